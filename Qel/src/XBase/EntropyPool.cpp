@@ -1,13 +1,13 @@
 #include "XBase/EntropyPool.h"
 
 #include "XBase/QelAssert.h"
+#include "XBase/StandardWrappers.h"
 #include "XBase/TigerHash.h"
 #include "port/cpu/TimeStampCounter.h"
 #include "port/win32/PerformanceCounter.h"
 
 #include <algorithm>
 #include <ctime>
-#include <cstring>
 #include <mutex>
 
 namespace {
@@ -76,7 +76,7 @@ HRESULT EntropyPool::GetBytes(uint8_t* pDest)
         const uint32_t n = std::min(TigerHash::kDigestSize, kPoolSize - p);
         for (uint32_t i = 0; i < n; ++i) s_state.pool[p + i] ^= digest[i];
     }
-    std::memcpy(pDest, s_state.pool, kBytesPerRequest);
+    QelMemcpy(pDest, s_state.pool, kBytesPerRequest);
     return S_OK;
 }
 
@@ -101,5 +101,5 @@ uint32_t EntropyPool::GetWritePosition()
 void EntropyPool::CopyPool(uint8_t (&pDest)[kPoolSize])
 {
     std::lock_guard guard(s_state.lock);
-    std::memcpy(pDest, s_state.pool, kPoolSize);
+    QelMemcpy(pDest, s_state.pool, kPoolSize);
 }

@@ -1,8 +1,7 @@
 #include "XBase/QelCriticalSection.h"
 
 #include "XBase/QelAssert.h"
-
-#include <cstring>
+#include "XBase/StandardWrappers.h"
 
 // The slot table and the lock that guards it. Made on first use: the function-local static is
 // initialised exactly once even when two threads ask for their first lock at the same time.
@@ -34,13 +33,13 @@ QelCriticalSection* QelCriticalSection::Get(const char* pszName, QelCriticalSect
 
     // The name is copied into a fixed field: a longer one is refused rather than cut, because a
     // cut name would silently share the lock of another name.
-    const bool bNameFits = pszName && std::strlen(pszName) <= kMaxNameLength;
+    const bool bNameFits = pszName && QelStrlen(pszName) <= kMaxNameLength;
     QELASSERT(bNameFits && "QelCriticalSection names have at most 15 characters");
     if (!bNameFits) return nullptr;
 
     for (int i = 0; i < kMaxCriticalSections; ++i) {
         QelCriticalSection& slot = registry.slots[i];
-        if (registry.c_pInstanceUsed[i] && std::strcmp(slot.m_szName, pszName) == 0) {
+        if (registry.c_pInstanceUsed[i] && QelStrcmp(slot.m_szName, pszName) == 0) {
             rpHolder = &slot;
             ++slot.m_uRefCount;
             return rpHolder;
@@ -48,7 +47,7 @@ QelCriticalSection* QelCriticalSection::Get(const char* pszName, QelCriticalSect
     }
 
     if (QelCriticalSection* pNew = AllocateSlot()) {
-        std::strcpy(pNew->m_szName, pszName);
+        QelStrcpy(pNew->m_szName, pszName);
         pNew->m_uRefCount = 1;
         rpHolder = pNew;
     }
