@@ -113,6 +113,18 @@ void TigerHash::Compress()
     m_abc[2] += c;
 }
 
+XString TigerHash::ToHex() const
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    char text[2 * kDigestSize];
+    const Digest digest = GetDigest();
+    for (uint32_t i = 0; i < kDigestSize; ++i) {
+        text[2 * i] = kDigits[digest[i] >> 4];
+        text[2 * i + 1] = kDigits[digest[i] & 0xF];
+    }
+    return XString(text, sizeof text);
+}
+
 TigerHash::Digest TigerHash::GetDigest() const
 {
     Digest digest;

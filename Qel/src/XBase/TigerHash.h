@@ -11,6 +11,8 @@
 //
 // Reset (or construct), Update any number of times, Final; Reset again before reuse.
 
+#include "XBase/XString.h"
+
 #include <array>
 #include <cstdint>
 
@@ -28,6 +30,10 @@ public:
     // Pads, compresses the last block and answers the digest: the chaining words a, b and c,
     // each least significant byte first.
     Digest Final();
+
+    // The digest of a finished hash as 48 upper-case hexadecimal characters, two per byte in
+    // digest order.
+    XString ToHex() const;
 
 private:
     static constexpr uint32_t kBlockSize = 64;

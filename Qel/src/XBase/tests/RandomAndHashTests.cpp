@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,22 +18,12 @@ std::vector<uint32_t> Draws(RandomGenerator& generator, int count)
     return draws;
 }
 
-std::string Hex(const TigerHash::Digest& digest)
-{
-    std::string text;
-    char byte[3];
-    for (uint8_t b : digest) {
-        std::snprintf(byte, sizeof byte, "%02X", b);
-        text += byte;
-    }
-    return text;
-}
-
 std::string HashOf(const std::string& bytes)
 {
     TigerHash hash;
     hash.Update(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    return Hex(hash.Final());
+    hash.Final();
+    return hash.ToHex().CStr();
 }
 
 }  // namespace
@@ -101,7 +90,12 @@ TEST(TigerHash, FeedingInPiecesOrAfterResetGivesTheSameDigest)
     hash.Reset();
     for (size_t at = 0; at < text.size(); at += 7)
         hash.Update(text.data() + at, static_cast<uint32_t>(std::min<size_t>(7, text.size() - at)));
-    EXPECT_EQ(Hex(hash.Final()), HashOf(text));
+    const TigerHash::Digest digest = hash.Final();
+    const std::string hex = hash.ToHex().CStr();
+    EXPECT_EQ(hex, HashOf(text));
+    // The text spells the digest bytes in order.
+    EXPECT_EQ(std::stoul(hex.substr(0, 2), nullptr, 16), digest[0]);
+    EXPECT_EQ(std::stoul(hex.substr(46, 2), nullptr, 16), digest[23]);
 }
 
 // Stored hashes depend on the padding rule, which leaves the last 63 bytes of a 64k + 63 byte
