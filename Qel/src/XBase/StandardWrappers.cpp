@@ -1,5 +1,7 @@
 #include "XBase/StandardWrappers.h"
 
+#include "XBase/EntropyPool.h"
+
 #include <climits>
 #include <cstdlib>
 
@@ -200,6 +202,7 @@ FILE* QelFopen(const char* pszFilename, const char* pszOptions)
     QELASSERT(pszFilename != NULL && "QelFopen does not accept a NULL filename");
     QELASSERT(pszOptions != NULL && "QelFopen does not accept a NULL option string");
     FILE* pFile = (pszFilename && pszOptions) ? std::fopen(pszFilename, pszOptions) : nullptr;
+    EntropyPool::AddTimerSamples();
     return pFile;
 }
 
@@ -209,6 +212,7 @@ int QelFclose(FILE* pFile)
     if (!pFile) return EOF;
     if (pFile == stdout) std::printf("Qel closing stdout\n");
     const int result = std::fclose(pFile);
+    EntropyPool::AddTimerSamples();
     return result;
 }
 

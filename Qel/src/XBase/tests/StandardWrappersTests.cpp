@@ -1,4 +1,5 @@
 #include "XBase/StandardWrappers.h"
+#include "XBase/EntropyPool.h"
 #include "XBase/QelAssertCapture.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,12 @@ int VsnprintfInto(char* buffer, size_t size, const char* format, ...)
     const int n = QelVsnprintf(buffer, size, format, args);
     va_end(args);
     return n;
+}
+
+// Every bit mixed into the entropy pool moves this count on (modulo the pool's size in bits).
+uint32_t EntropyBitsMixed()
+{
+    return EntropyPool::GetWritePosition() * 8 + EntropyPool::GetBitCount();
 }
 
 std::string TempPath(const char* name)
@@ -332,6 +339,19 @@ TEST(StandardWrappers, FilesRoundTripThroughByteCountsAndPositions)
     std::filesystem::remove(path);
 
     EXPECT_EQ(QelFopen(TempPath("no_such_folder/no_such_file").c_str(), "rb"), nullptr);
+}
+
+TEST(StandardWrappers, OpeningAndClosingFeedTheEntropyPoolEvenOnFailure)
+{
+    uint32_t before = EntropyBitsMixed();
+    EXPECT_EQ(QelFopen(TempPath("no_such_folder/no_such_file").c_str(), "rb"), nullptr);
+    EXPECT_NE(EntropyBitsMixed(), before);
+
+    FILE* file = tmpfile();
+    ASSERT_NE(file, nullptr);
+    before = EntropyBitsMixed();
+    EXPECT_EQ(QelFclose(file), 0);
+    EXPECT_NE(EntropyBitsMixed(), before);
 }
 
 TEST(StandardWrappers, PositionsBeyondSignedThirtyTwoBitsAreRefused)
