@@ -22,6 +22,8 @@ inline float QelSqrt(float x) { return static_cast<float>(std::sqrt(static_cast<
 // index (and NaN) land on the index of x86's invalid-conversion answer, 0x80000000, on every host.
 void QelSinCos(float angle, float& sine, float& cosine);
 
+// Fixed polynomials for per-frame code, most accurate near 0; the arc sine and arc cosine take
+// x in [0, 1].
 float QelFastSin(float x);
 float QelFastCos(float x);
 float QelFastTan0(float x);

@@ -4,6 +4,7 @@
 #include "XMath/XMatrix4.h"
 #include "XMath/XMatrix43.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -27,35 +28,26 @@ XVector3f TransformPoint(const Matrix& a, const XVector3f& p)
 template <typename Matrix>
 void TransformSphere(XBoundSphere& out, const XBoundSphere& sphere, const Matrix& a)
 {
-    float largest = 0.0f;
-    for (int r = 0; r < 3; ++r) {
-        const float lengthSquared = a.m[r][0] * a.m[r][0] + a.m[r][1] * a.m[r][1] + a.m[r][2] * a.m[r][2];
-        if (r == 0 || lengthSquared > largest) largest = lengthSquared;
-    }
+    const auto rowLengthSquared = [&](int r) { return a.m[r][0] * a.m[r][0] + a.m[r][1] * a.m[r][1] + a.m[r][2] * a.m[r][2]; };
+    const float largest = std::max({rowLengthSquared(0), rowLengthSquared(1), rowLengthSquared(2)});
     const float radius = std::fabs(largest - 1.0f) < 0.01f ? sphere.radius : sphere.radius * QelSqrt(largest);
     out.center = TransformPoint(a, sphere.center);
     out.radius = radius;
 }
 
-// The index of the first point with the smallest (or largest) component, the component chosen
-// by a pointer to member.
-uint32_t FirstMinimum(const XVector3f* points, uint32_t count, float XVector3f::*axis)
+// The first point with the smallest and the first with the largest value on one axis, searched
+// from sentinels at the largest and the lowest float.
+struct AxisExtremes
 {
-    uint32_t found = 0;
-    float least = FLT_MAX;
-    for (uint32_t i = 0; i < count; ++i)
-        if (points[i].*axis < least) least = points[i].*axis, found = i;
-    return found;
-}
+    uint32_t low = 0, high = 0;
+    float lowValue = FLT_MAX, highValue = -FLT_MAX;
 
-uint32_t FirstMaximum(const XVector3f* points, uint32_t count, float XVector3f::*axis)
-{
-    uint32_t found = 0;
-    float greatest = -FLT_MAX;
-    for (uint32_t i = 0; i < count; ++i)
-        if (points[i].*axis > greatest) greatest = points[i].*axis, found = i;
-    return found;
-}
+    void Add(float value, uint32_t index)
+    {
+        if (value < lowValue) lowValue = value, low = index;
+        if (value > highValue) highValue = value, high = index;
+    }
+};
 
 }  // namespace
 
@@ -66,18 +58,19 @@ void XBoundSphere::FromPoints(const XVector3f* points, uint32_t count)
         return;
     }
 
-    // The widest pair of axis extremes seeds the sphere; z is taken only when strictly widest.
-    const XVector3f* pair[3][2];
-    float spread[3];
-    float XVector3f::*const axes[3] = {&XVector3f::x, &XVector3f::y, &XVector3f::z};
-    for (int a = 0; a < 3; ++a) {
-        pair[a][0] = &points[FirstMinimum(points, count, axes[a])];
-        pair[a][1] = &points[FirstMaximum(points, count, axes[a])];
-        spread[a] = DistanceSquared(*pair[a][0], *pair[a][1]);
+    AxisExtremes extremes[3];
+    for (uint32_t i = 0; i < count; ++i) {
+        extremes[0].Add(points[i].x, i);
+        extremes[1].Add(points[i].y, i);
+        extremes[2].Add(points[i].z, i);
     }
+
+    // The widest pair seeds the sphere; z is taken only when strictly widest.
+    float spread[3];
+    for (int a = 0; a < 3; ++a) spread[a] = DistanceSquared(points[extremes[a].low], points[extremes[a].high]);
     const int widest = spread[2] > spread[0] && spread[2] > spread[1] ? 2 : spread[0] >= spread[1] ? 0 : 1;
-    const XVector3f& low = *pair[widest][0];
-    const XVector3f& high = *pair[widest][1];
+    const XVector3f& low = points[extremes[widest].low];
+    const XVector3f& high = points[extremes[widest].high];
 
     center = {(low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f, (low.z + high.z) * 0.5f};
     float radiusSquared = DistanceSquared(high, center);

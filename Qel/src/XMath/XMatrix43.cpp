@@ -24,12 +24,6 @@ XMatrix3f XMatrix43f::Part3x3() const
     return part;
 }
 
-void XMatrix43f::SetPart3x3(const XMatrix3f& part)
-{
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) m[r][c] = part.m[r][c];
-}
-
 void XMatrix43f::SetScale(float a, float b, float c)
 {
     XMatrix3f part;

@@ -59,7 +59,6 @@ struct XMatrix43f
 
 private:
     XMatrix3f Part3x3() const;
-    void SetPart3x3(const XMatrix3f& part);
 };
 
 template <typename Write>
