@@ -1,9 +1,8 @@
 #include "XBase/QelGuid.h"
 
-#include <cstring>
+#include "XBase/StandardWrappers.h"
 
 int QelCompareGuid(const GUID& a, const GUID& b)
 {
-    const int r = std::memcmp(&a, &b, sizeof(GUID));
-    return (r > 0) - (r < 0);
+    return QelMemcmp(&a, &b, sizeof(GUID));
 }
