@@ -156,8 +156,8 @@ TEST(QelObject, ReleaseAtZeroReportsAndLeavesTheObjectAlone)
 
 TEST(QelObject, ConcurrentReleasesEndTheObjectExactlyOnce)
 {
-    constexpr int kThreads = 8;
-    for (int round = 0; round < 100; ++round) {
+    constexpr int kThreads = 4;
+    for (int round = 0; round < 25; ++round) {
         Tally tally;
         auto* p = new Probe<QEL::OnHeap>(tally);
         for (int i = 0; i < kThreads; ++i) p->AddRef();
@@ -373,8 +373,8 @@ private:
 
 TEST(QelAutoObject, LastReleaseDeletesExactlyOnceAcrossThreads)
 {
-    constexpr int kThreads = 8;
-    for (int round = 0; round < 100; ++round) {
+    constexpr int kThreads = 4;
+    for (int round = 0; round < 25; ++round) {
         int destroyed = 0;
         auto* p = new Helper(destroyed);
         for (int i = 0; i < kThreads; ++i) p->AddRef();

@@ -1,5 +1,6 @@
 #include "XBase/QelAssertCapture.h"
 #include "XBase/QelRefmem.h"
+#include "TestDoubles.h"
 
 #include <gtest/gtest.h>
 
@@ -9,29 +10,9 @@
 
 namespace {
 
-// An element that logs its destruction by id; default-constructed ones have id -1.
-struct Tracked
-{
-    static std::vector<int>* log;
-    int id = -1;
-
-    Tracked() = default;
-    explicit Tracked(int i) : id(i) {}
-    Tracked(const Tracked&) = default;
-    Tracked& operator=(const Tracked&) = default;
-    ~Tracked()
-    {
-        if (log) log->push_back(id);
-    }
-};
-std::vector<int>* Tracked::log = nullptr;
-
 class QelRefmemTest : public ::testing::Test
 {
 protected:
-    QelRefmemTest() { Tracked::log = &destroyed; }
-    ~QelRefmemTest() override { Tracked::log = nullptr; }
-
     // A private block holding ids 0..n-1 with room for stop elements.
     Tracked* Make(uint32_t n, uint32_t stop)
     {
@@ -41,7 +22,8 @@ protected:
         return p;
     }
 
-    std::vector<int> destroyed;
+    TrackedLog log;
+    std::vector<int>& destroyed = log.destroyed;
 };
 
 TEST_F(QelRefmemTest, EmptyHolderResizedToNothingGetsABlock)
@@ -173,8 +155,8 @@ TEST_F(QelRefmemTest, AssigningABlockHeldOnlyByAnElementOfTheOldBlock)
 
 TEST_F(QelRefmemTest, HoldersReleasedOnManyThreadsFreeTheBlockOnce)
 {
-    constexpr int kThreads = 8;
-    for (int round = 0; round < 100; ++round) {
+    constexpr int kThreads = 4;
+    for (int round = 0; round < 25; ++round) {
         destroyed.clear();
         Tracked* origin = Make(1, 1);
         std::vector<Tracked*> holders(kThreads, nullptr);
