@@ -46,13 +46,15 @@ HRESULT QelInternalQueryInterface(const QEL_INTMAP_ENTRY* pEntries, void* pThis,
 // The chain entry's function: dw is the address of a QEL_CHAIN_DATA.
 HRESULT QelChainQueryInterface(void* pThis, const GUID& riid, void** ppv, uintptr_t dw);
 
-// Byte offset of base B inside an object of class D. The address is never dereferenced.
+// Byte offset of base B inside an object of class D, from the conversion of a made-up, suitably
+// aligned address that is never dereferenced.
 template <class B, class D>
 uintptr_t QelOffsetOfBase()
 {
-    alignas(D) static unsigned char s_probe[sizeof(D)];
-    D* pDerived = reinterpret_cast<D*>(s_probe);
-    return static_cast<uintptr_t>(reinterpret_cast<unsigned char*>(static_cast<B*>(pDerived)) - s_probe);
+    constexpr uintptr_t kProbe = 0x10000;
+    static_assert(kProbe % alignof(D) == 0);
+    D* pDerived = reinterpret_cast<D*>(kProbe);
+    return reinterpret_cast<uintptr_t>(static_cast<B*>(pDerived)) - kProbe;
 }
 
 template <class B, class D>
