@@ -7,6 +7,8 @@
 
 namespace {
 
+using namespace QelTest;
+
 class Tracker : public QelAutoObject
 {
 public:

@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace QelTest;
+
 class QelRefArrayTest : public ::testing::Test
 {
 protected:

@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace QelTest;
+
 class QelRefmemTest : public ::testing::Test
 {
 protected:

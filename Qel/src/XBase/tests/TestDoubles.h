@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace QelTest {
+
 // An element that logs its id when destroyed, while a TrackedLog is in scope.
 // Default-constructed elements have id -1.
 struct Tracked
@@ -60,3 +62,5 @@ private:
     int m_id;
     std::vector<int>* m_releases;
 };
+
+}  // namespace QelTest

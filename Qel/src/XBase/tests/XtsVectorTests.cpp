@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace QelTest;
+
 class XtsVectorTest : public ::testing::Test
 {
 protected:
