@@ -1,0 +1,182 @@
+#pragma once
+// The engine's door to the C library's memory, string and number functions. Every wrapper checks
+// its pointers first, with a report that names the wrapper, and then does exactly the library's
+// work. After a failed check a wrapper touches nothing through the null pointer and answers a
+// neutral result: the destination, 0 or null.
+//
+// Comparisons take bytes as unsigned values and know no locale: a byte of 0x80 or above sorts
+// after every 7-bit character, and only 'A'-'Z' / 'a'-'z' count as letters.
+//
+// QelStrcpy and QelStrcat cannot know the destination's size. New code uses QelStrncpy (and
+// terminates the result itself) or XString.
+
+#include "XBase/QelAssert.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+// ---- Memory ---------------------------------------------------------------------------------
+// A count of 0 is valid with null pointers everywhere except QelMemset, which reports a null
+// destination whatever the count.
+
+inline void* QelMemcpy(void* pDest, const void* pSrc, size_t nBytes)
+{
+    QELASSERT(((pDest && pSrc) || nBytes==0) && "QelMemcpy does not handle NULL buffers");
+    if (pDest && pSrc && nBytes) std::memcpy(pDest, pSrc, nBytes);
+    return pDest;
+}
+
+inline void* QelMemmove(void* pDest, const void* pSrc, size_t nBytes)
+{
+    QELASSERT(((pDest && pSrc) || nBytes==0) && "QelMemmove does not handle NULL buffers");
+    if (pDest && pSrc && nBytes) std::memmove(pDest, pSrc, nBytes);
+    return pDest;
+}
+
+// The fill byte is the low 8 bits of `nValue`.
+inline void* QelMemset(void* pDest, int nValue, size_t nBytes)
+{
+    QELASSERT(pDest && "QelMemset does not handle NULL buffers");
+    if (pDest && nBytes) std::memset(pDest, nValue, nBytes);
+    return pDest;
+}
+
+// -1, 0 or +1 by the first differing byte in address order. Class and interface identifiers
+// are ordered with it.
+inline int QelMemcmp(const void* pBuff1, const void* pBuff2, size_t nBytes)
+{
+    QELASSERT(((pBuff1 && pBuff2) || (nBytes==0)) && "QelMemcmp does not handle NULL buffers");
+    if (!pBuff1 || !pBuff2 || !nBytes) return 0;
+    const int r = std::memcmp(pBuff1, pBuff2, nBytes);
+    return (r > 0) - (r < 0);
+}
+
+// ---- Strings --------------------------------------------------------------------------------
+
+inline size_t QelStrlen(const char* pszText)
+{
+    QELASSERT(pszText && "QelStrlen does not handle NULL strings");
+    return pszText ? std::strlen(pszText) : 0;
+}
+
+inline char* QelStrcpy(char* pszDest, const char* pszSource)
+{
+    QELASSERT(pszDest && pszSource && "QelStrcpy does not handle NULL strings");
+    if (pszDest && pszSource) std::memcpy(pszDest, pszSource, std::strlen(pszSource) + 1);
+    return pszDest;
+}
+
+// As strncpy: copies at most nCount characters, pads a shorter source with terminators up to
+// nCount, and writes NO terminator when the source has nCount characters or more.
+inline char* QelStrncpy(char* pszDest, const char* pszSource, size_t nCount)
+{
+    QELASSERT(pszDest && pszSource && "QelStrncpy does not handle NULL strings");
+    if (!pszDest || !pszSource) return pszDest;
+    size_t i = 0;
+    for (; i < nCount && pszSource[i]; ++i) pszDest[i] = pszSource[i];
+    for (; i < nCount; ++i) pszDest[i] = 0;
+    return pszDest;
+}
+
+inline char* QelStrcat(char* pszDest, const char* pszSource)
+{
+    QELASSERT(pszDest && pszSource && "QelStrcat does not handle NULL strings");
+    if (pszDest && pszSource) std::memcpy(pszDest + std::strlen(pszDest), pszSource, std::strlen(pszSource) + 1);
+    return pszDest;
+}
+
+// -1, 0 or +1; a text sorts before every longer text that begins with it.
+inline int QelStrcmp(const char* pszStr1, const char* pszStr2)
+{
+    QELASSERT(pszStr1 && pszStr2 && "QelStrcmp does not handle NULL strings");
+    if (!pszStr1 || !pszStr2) return 0;
+    const int r = std::strcmp(pszStr1, pszStr2);
+    return (r > 0) - (r < 0);
+}
+
+// Negative, zero or positive, as strncmp answers.
+inline int QelStrncmp(const char* pszStr1, const char* pszStr2, size_t nCount)
+{
+    QELASSERT(pszStr1 && pszStr2 && "QelStrncmp does not handle NULL strings");
+    if (!pszStr1 || !pszStr2) return 0;
+    return std::strncmp(pszStr1, pszStr2, nCount);
+}
+
+// Letter case ignored: the difference of the first differing lower-cased bytes, or 0.
+int QelStrnicmp(const char* pszStr1, const char* pszStr2, size_t nCount);
+
+inline int QelStricmp(const char* pszStr1, const char* pszStr2)
+{
+    QELASSERT(pszStr1 && pszStr2 && "QelStricmp does not handle NULL strings");
+    if (!pszStr1 || !pszStr2) return 0;
+    return QelStrnicmp(pszStr1, pszStr2, SIZE_MAX);
+}
+
+// Searches answer a pointer into the searched text, or null.
+inline const char* QelStrstr(const char* pszSearchIn, const char* pszSearchFor)
+{
+    QELASSERT(pszSearchIn && pszSearchFor && "QelStrstr does not handle NULL strings");
+    if (!pszSearchIn || !pszSearchFor) return nullptr;
+    return std::strstr(pszSearchIn, pszSearchFor);
+}
+
+inline char* QelStrstr(char* pszSearchIn, const char* pszSearchFor)
+{
+    return const_cast<char*>(QelStrstr(static_cast<const char*>(pszSearchIn), pszSearchFor));
+}
+
+// Searching for the terminator finds it.
+inline const char* QelStrchr(const char* pszSearchIn, int nChar)
+{
+    QELASSERT(pszSearchIn && "QelStrchr does not handle NULL strings");
+    return pszSearchIn ? std::strchr(pszSearchIn, nChar) : nullptr;
+}
+
+inline char* QelStrchr(char* pszSearchIn, int nChar)
+{
+    return const_cast<char*>(QelStrchr(static_cast<const char*>(pszSearchIn), nChar));
+}
+
+inline const char* QelStrRchr(const char* pszSearchIn, int nChar)
+{
+    QELASSERT(pszSearchIn && "QelStrRchr does not handle NULL strings");
+    return pszSearchIn ? std::strrchr(pszSearchIn, nChar) : nullptr;
+}
+
+inline char* QelStrRchr(char* pszSearchIn, int nChar)
+{
+    return const_cast<char*>(QelStrRchr(static_cast<const char*>(pszSearchIn), nChar));
+}
+
+// In-place case conversion of 'A'-'Z' / 'a'-'z' only; every other byte or unit stays as it is.
+char* QelStrlwr(char* pszStr);
+char16_t* QelStrlwr(char16_t* pszStr);
+char* QelStrupr(char* pszStr);
+char16_t* QelStrupr(char16_t* pszStr);
+
+// ---- Numbers --------------------------------------------------------------------------------
+
+// Base-10 text with a leading '-' for negative values. `pszDest` holds at least 12 bytes.
+char* QelItoa(int32_t nValue, char* pszDest);
+
+// Leading white space, an optional sign, then decimal digits up to the first other character;
+// no digits give 0. A value beyond the result's range gives the nearest limit.
+int64_t QelAtoi64(const char* pszSource);
+
+inline int32_t QelAtoi(const char* pszSource)
+{
+    QELASSERT(pszSource && "QelAtoi does not handle NULL strings");
+    if (!pszSource) return 0;
+    const int64_t n = QelAtoi64(pszSource);
+    if (n > INT32_MAX) return INT32_MAX;
+    if (n < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(n);
+}
+
+// Neither infinite nor NaN.
+inline bool QelFinite(float f)
+{
+    return std::isfinite(static_cast<double>(f));
+}

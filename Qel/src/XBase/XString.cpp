@@ -1,0 +1,392 @@
+#include "XBase/XString.h"
+
+#include "XBase/StandardWrappers.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <new>
+#include <stdexcept>
+
+namespace {
+
+// The block every string made empty from nothing shares. It lives in static storage, is never
+// written and never freed, and is recognised by its address whatever its count.
+struct EmptyBlock
+{
+    XStringHeader header;
+    char text[1];
+};
+static_assert(offsetof(EmptyBlock, text) == sizeof(XStringHeader), "the text follows the header directly");
+
+constinit EmptyBlock s_empty{{1u, 0u, 1u}, {0}};
+
+constexpr uint32_t kMaxRefs = 0xffffffff;
+
+// Lengths are 32-bit and the block size is one more: a longer text would wrap it.
+uint32_t CheckedLength(uint64_t nBytes)
+{
+    if (nBytes >= UINT32_MAX) throw std::length_error("XString text of 4 GB or more");
+    return static_cast<uint32_t>(nBytes);
+}
+
+// Bytes a text of nLen bytes needs, its NUL included.
+uint32_t RoomFor(uint64_t nLen)
+{
+    return CheckedLength(nLen) + 1;
+}
+
+uint32_t TextLength(const char* pszText)
+{
+    return CheckedLength(QelStrlen(pszText));
+}
+
+char LowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+char UpperAscii(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c;
+}
+
+int IndexIn(const char* pszBase, const char* pFound)
+{
+    return pFound ? static_cast<int>(pFound - pszBase) : -1;
+}
+
+// Range checks whose report texts are fixed: callers and tests know them as written.
+void CheckBelowLength(uint32_t nValue, uint32_t nLen, int nLine, const char* pszCondition)
+{
+    if (nValue >= nLen) QelAssertFailed(__FILE__, nLine, pszCondition);
+}
+
+}  // namespace
+
+uint32_t XStringHeader::AddRef()
+{
+    uint32_t n = nRefs.load(std::memory_order_relaxed);
+    do {
+        if (n == kMaxRefs) {
+            QelAssertFailed(__FILE__, __LINE__, "nRefs != 0xffffffff");
+            return n;
+        }
+    } while (!nRefs.compare_exchange_weak(n, n + 1, std::memory_order_relaxed));
+    return n + 1;
+}
+
+// ---- Blocks ---------------------------------------------------------------------------------
+
+constexpr XString::XString(StaticEmpty) : m_pszData(s_empty.text) {}
+
+constinit const XString XString::c_Empty{StaticEmpty{}};
+
+bool XString::IsSharedEmpty() const
+{
+    return Header() == &s_empty.header;
+}
+
+bool XString::CanWriteInPlace(uint32_t nRoom) const
+{
+    const XStringHeader* h = Header();
+    return !IsSharedEmpty() && h->nRefs.load(std::memory_order_acquire) <= 1 && h->nCapacity >= nRoom;
+}
+
+void XString::AllocBlock(uint32_t nCapacity)
+{
+    void* p = ::operator new(sizeof(XStringHeader) + nCapacity);
+    XStringHeader* h = new (p) XStringHeader{1u, 0u, nCapacity};
+    m_pszData = reinterpret_cast<char*>(h + 1);
+    m_pszData[0] = 0;
+}
+
+char* XString::Reallocate(uint32_t nCapacity, uint32_t nKeep)
+{
+    char* pszOld = m_pszData;
+    AllocBlock(nCapacity);
+    QelMemcpy(m_pszData, pszOld, nKeep);
+    return pszOld;
+}
+
+void XString::SetLength(uint32_t n)
+{
+    Header()->nLen = n;
+    m_pszData[n] = 0;
+}
+
+void XString::DropText(char* pszData)
+{
+    if (!pszData) return;
+    XStringHeader* h = reinterpret_cast<XStringHeader*>(pszData - sizeof(XStringHeader));
+    if (h->nRefs.fetch_sub(1, std::memory_order_acq_rel) == 1 && h != &s_empty.header) {
+        h->~XStringHeader();
+        ::operator delete(h);
+    }
+}
+
+void XString::Release()
+{
+    DropText(m_pszData);
+}
+
+// ---- Construction ---------------------------------------------------------------------------
+
+XString::XString() : m_pszData(s_empty.text)
+{
+    Header()->AddRef();
+}
+
+XString::XString(const XString& other) : m_pszData(other.m_pszData)
+{
+    Header()->AddRef();
+}
+
+XString::XString(const char* pszText) : XString(pszText, pszText ? TextLength(pszText) : 0) {}
+
+XString::XString(const char* pszText, uint32_t n) : m_pszData(s_empty.text)
+{
+    if (!pszText || !*pszText) {
+        Header()->AddRef();
+        return;
+    }
+    AllocBlock(RoomFor(n));
+    // Stop at the text's end rather than read past it when n overshoots.
+    const uint32_t nLen = static_cast<uint32_t>(strnlen(pszText, n));
+    QelMemcpy(m_pszData, pszText, nLen);
+    SetLength(nLen);
+}
+
+XString::XString(const char* pszText, uint32_t nStart, uint32_t nCount)
+    : XString(pszText ? pszText + nStart : nullptr, nCount)
+{
+}
+
+XString::~XString()
+{
+    Release();
+}
+
+XString XString::FromInt(int32_t nValue)
+{
+    char text[12];
+    return XString(QelItoa(nValue, text));
+}
+
+// ---- Assignment -----------------------------------------------------------------------------
+
+XString& XString::operator=(const XString& other)
+{
+    // The new reference first: the other string may share this block.
+    other.Header()->AddRef();
+    char* pszOld = m_pszData;
+    m_pszData = other.m_pszData;
+    DropText(pszOld);
+    return *this;
+}
+
+XString& XString::operator=(const char* pszText)
+{
+    if (!pszText || !*pszText) return *this = c_Empty;
+    return Assign(pszText, TextLength(pszText));
+}
+
+XString& XString::Assign(const char* pszText, uint32_t n)
+{
+    const uint32_t nRoom = RoomFor(n);
+    char* pszOld = CanWriteInPlace(nRoom) ? nullptr : Reallocate(nRoom, 0);
+    // Text from this string's own block may overlap its new place; a null text is reported
+    // by the copy and leaves the string empty.
+    QelMemmove(m_pszData, pszText, n);
+    SetLength(pszText ? n : 0);
+    DropText(pszOld);
+    return *this;
+}
+
+XString& XString::AssignPrefix(const XString& other, uint32_t n)
+{
+    const XString hold(other);  // `other` may be this string
+    return Assign(hold.m_pszData, std::min(n, hold.GetLength()));
+}
+
+XString& XString::AssignSuffix(const XString& other, uint32_t n)
+{
+    const XString hold(other);  // `other` may be this string
+    const uint32_t nLen = hold.GetLength();
+    n = std::min(n, nLen);
+    return Assign(hold.m_pszData + nLen - n, n);
+}
+
+// ---- Appending ------------------------------------------------------------------------------
+
+XString& XString::Append(const char* pszText)
+{
+    Append(pszText, TextLength(pszText));
+    return *this;
+}
+
+XString& XString::Append(char c)
+{
+    const char text[2] = {c, 0};
+    return Append(text);
+}
+
+uint32_t XString::Append(const char* pszText, uint32_t n)
+{
+    const uint32_t nLen = GetLength();
+    const uint32_t nRoom = RoomFor(uint64_t{nLen} + n);
+    // The old block goes only after the copy: the text may lie inside it.
+    char* pszOld = CanWriteInPlace(nRoom) ? nullptr : Reallocate(nRoom, nLen);
+    QelMemmove(m_pszData + nLen, pszText, n);
+    SetLength(pszText ? nLen + n : nLen);
+    DropText(pszOld);
+    return n;
+}
+
+XString operator+(const XString& a, const XString& b)
+{
+    XString result(a);
+    result.Append(b.CStr(), b.GetLength());
+    return result;
+}
+
+XString operator+(const XString& a, const char* pszText)
+{
+    XString result(a);
+    result.Append(pszText);
+    return result;
+}
+
+// ---- Editing --------------------------------------------------------------------------------
+
+uint32_t XString::Truncate(uint32_t nCharCount)
+{
+    const uint32_t nLen = GetLength();
+    QELASSERT(nCharCount <= nLen);
+    nCharCount = std::min(nCharCount, nLen);
+    if (!CanWriteInPlace(nCharCount + 1)) DropText(Reallocate(nLen + 1, nCharCount));
+    SetLength(nCharCount);
+    return nCharCount;
+}
+
+XString& XString::SetAt(uint32_t uIndex, char c)
+{
+    QELASSERT(uIndex < GetLength());
+    const uint32_t nLen = GetLength();
+    if (uIndex >= nLen) return *this;
+    if (!CanWriteInPlace(nLen + 1)) {
+        DropText(Reallocate(Header()->nCapacity, nLen));
+        SetLength(nLen);
+    }
+    m_pszData[uIndex] = c;
+    return *this;
+}
+
+void XString::GetBufferSetLength(uint32_t n, char** ppBuffer)
+{
+    DropText(Reallocate(RoomFor(n), 0));
+    SetLength(n);
+    if (ppBuffer) *ppBuffer = m_pszData;
+}
+
+XString& XString::MakeLower()
+{
+    const uint32_t nLen = GetLength();
+    if (!CanWriteInPlace(nLen + 1)) DropText(Reallocate(nLen + 1, nLen));
+    std::transform(m_pszData, m_pszData + nLen, m_pszData, LowerAscii);
+    SetLength(nLen);
+    return *this;
+}
+
+XString& XString::MakeUpper()
+{
+    const uint32_t nLen = GetLength();
+    if (!CanWriteInPlace(nLen + 1)) DropText(Reallocate(nLen + 1, nLen));
+    std::transform(m_pszData, m_pszData + nLen, m_pszData, UpperAscii);
+    SetLength(nLen);
+    return *this;
+}
+
+XString& XString::Replace(const char* pszSearch, const char* pszReplacement)
+{
+    const uint32_t nSearch = TextLength(pszSearch);
+    const uint32_t nReplacement = TextLength(pszReplacement);
+    if (!pszSearch || !pszReplacement || nSearch == 0) return *this;
+
+    // Count first, so that the result is built once in a block of exactly its size.
+    uint64_t nFound = 0;
+    for (const char* p = QelStrstr(m_pszData, pszSearch); p; p = QelStrstr(p + nSearch, pszSearch)) ++nFound;
+    if (nFound == 0) return *this;
+
+    const uint32_t nLen = GetLength();
+    XString result;
+    char* out = nullptr;
+    result.GetBufferSetLength(CheckedLength(nLen - nFound * nSearch + nFound * nReplacement), &out);
+    const char* from = m_pszData;
+    for (const char* hit = QelStrstr(from, pszSearch); hit; hit = QelStrstr(from, pszSearch)) {
+        out = std::copy(from, hit, out);
+        out = std::copy(pszReplacement, pszReplacement + nReplacement, out);
+        from = hit + nSearch;
+    }
+    std::copy(from, static_cast<const char*>(m_pszData + nLen), out);
+    return *this = result;
+}
+
+// ---- Reading --------------------------------------------------------------------------------
+
+int XString::Compare(const char* s) const
+{
+    QELASSERT(m_pszData && s);
+    return QelStrcmp(m_pszData, s ? s : "");
+}
+
+int XString::CompareN(const char* s, uint32_t n) const
+{
+    QELASSERT(m_pszData && s);
+    return QelStrncmp(m_pszData, s ? s : "", n);
+}
+
+int XString::Find(char c) const
+{
+    return IndexIn(m_pszData, QelStrchr(m_pszData, c));
+}
+
+int XString::ReverseFind(char c) const
+{
+    return IndexIn(m_pszData, QelStrRchr(m_pszData, c));
+}
+
+int XString::Find(const char* pszText, uint32_t nStart) const
+{
+    if (nStart > GetLength()) return -1;
+    return IndexIn(m_pszData, QelStrstr(m_pszData + nStart, pszText));
+}
+
+XString XString::Left(uint32_t nChars) const
+{
+    const uint32_t nLen = GetLength();
+    CheckBelowLength(nChars, nLen, __LINE__, "(uint)nChars < GetLength()");
+    return XString(m_pszData, std::min(nChars, nLen));
+}
+
+XString XString::Right(uint32_t nChars) const
+{
+    const uint32_t nLen = GetLength();
+    CheckBelowLength(nChars, nLen, __LINE__, "(uint)nChars < GetLength()");
+    nChars = std::min(nChars, nLen);
+    return XString(m_pszData, nLen - nChars, nChars);
+}
+
+XString XString::Mid(uint32_t nStart, uint32_t nCount) const
+{
+    const uint32_t nLen = GetLength();
+    CheckBelowLength(nStart, nLen, __LINE__, "(uint)nStart < GetLength()");
+    nStart = std::min(nStart, nLen);
+    return XString(m_pszData, nStart, std::min(nCount, nLen - nStart));
+}
+
+XString XString::Mid(uint32_t nStart) const
+{
+    const uint32_t nLen = GetLength();
+    CheckBelowLength(nStart, nLen, __LINE__, "(uint)nStart < GetLength()");
+    return XString(m_pszData + std::min(nStart, nLen));
+}
