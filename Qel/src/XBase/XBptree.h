@@ -14,6 +14,7 @@
 // used by one thread at a time.
 
 #include "XBase/QelAssert.h"
+#include "XBase/XString.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -22,12 +23,20 @@
 #include <type_traits>
 #include <utility>
 
-// The key order of XBptree: unsigned order for integers, address order for pointers. Key types
-// with another order specialise it. Two keys are equal when neither is less than the other.
+// The key order of XBptree: numeric order for the (unsigned) integer keys, address order for
+// pointers. Key types with another order specialise it. Two keys are equal when neither is less than the other.
 template <class K>
 struct XBptreeKeyOrder
 {
     static bool Less(const K& a, const K& b) { return std::less<K>()(a, b); }
+};
+
+// Text keys follow XString::Compare: bytes as unsigned values, case-sensitive ('B' before 'a'),
+// a text before every longer text that begins with it.
+template <>
+struct XBptreeKeyOrder<XString>
+{
+    static bool Less(const XString& a, const XString& b) { return a.Compare(b.CStr()) < 0; }
 };
 
 template <class K, class V, uint32_t N>

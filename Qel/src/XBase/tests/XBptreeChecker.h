@@ -56,14 +56,16 @@ private:
 
     void Where(int depth, size_t index)
     {
-        std::ostringstream s;
-        s << "level " << depth << " node " << index << ": ";
-        m_where = s.str();
+        m_depth = depth;
+        m_index = index;
     }
 
-    void Fail(const std::string& what)
+    void Fail(const char* what)
     {
-        if (m_fault.empty()) m_fault = m_where + what;
+        if (!m_fault.empty()) return;
+        std::ostringstream s;
+        s << "level " << m_depth << " node " << m_index << ": " << what;
+        m_fault = s.str();
     }
 
     void CheckNode(const Node& node, bool isRoot, bool levelIsLeaves, std::vector<const Node*>& below)
@@ -117,7 +119,8 @@ private:
             CheckLinksOf<Core>(level, depth);
     }
 
-    std::string m_where;
+    int m_depth = 0;
+    size_t m_index = 0;
     std::string m_fault;
 };
 

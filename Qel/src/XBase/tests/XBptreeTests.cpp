@@ -1,5 +1,7 @@
 #include "XBase/XBptree.h"
 #include "XBase/QelAssertCapture.h"
+#include "XBase/XString.h"
+#include "XBase/XTempString.h"
 #include "XBptreeChecker.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +9,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 using XBptreeChecker::Check;
@@ -113,6 +117,32 @@ TEST(XBptree, KeysOrderUnsigned)
     narrow.Insert(0x80000000u, 1);
     narrow.Insert(1, 1);
     EXPECT_EQ(Keys(narrow), (std::vector<uint32_t>{1, 0x80000000u, 0xFFFFFFFFu}));
+}
+
+TEST(XBptree, TextKeysOrderByBytes)
+{
+    XBptree<XString, uint32_t, 20> names;
+    const char* const fixed[] = {"abc", "a", "B", "ab", "", "\xC3\xA9t\xC3\xA9", "Z", "b"};
+    for (const char* text : fixed) ASSERT_EQ(names.Insert(XString(text), 1), 0u);
+    EXPECT_EQ(names.Insert(XString("ab"), 2), decltype(names)::kResult_KeyExists);
+
+    std::vector<std::string> ordered;
+    for (const XString& key : Keys(names)) ordered.push_back(key.CStr());
+    EXPECT_EQ(ordered, (std::vector<std::string>{"", "B", "Z", "a", "ab", "abc", "b", "\xC3\xA9t\xC3\xA9"}));
+
+    // Enough names to split nodes; std::string orders its bytes as unsigned values too.
+    std::set<std::string> model(ordered.begin(), ordered.end());
+    for (uint32_t i = 0; i < 300; ++i) {
+        const XTempString<16> text("%c%u", "aBz_"[i % 4], (i * 7919u) % 997u);
+        const bool fresh = model.insert(std::string(text)).second;
+        ASSERT_EQ(names.Insert(XString(text), i), fresh ? 0u : decltype(names)::kResult_KeyExists);
+    }
+    ASSERT_EQ(Check(names), "");
+    ordered.clear();
+    for (const XString& key : Keys(names)) ordered.push_back(key.CStr());
+    EXPECT_EQ(ordered, std::vector<std::string>(model.begin(), model.end()));
+    EXPECT_EQ(names.Search(XString("B"), nullptr), 0u);
+    EXPECT_EQ(names.Search(XString("b0"), nullptr), decltype(names)::kResult_KeyNotFound);
 }
 
 TEST(XBptree, PointerKeysOrderByAddress)
