@@ -14,6 +14,7 @@
 // used by one thread at a time.
 
 #include "XBase/QelAssert.h"
+#include "XBase/QelPtr.h"
 #include "XBase/XString.h"
 
 #include <algorithm>
@@ -37,6 +38,13 @@ template <>
 struct XBptreeKeyOrder<XString>
 {
     static bool Less(const XString& a, const XString& b) { return a.Compare(b.CStr()) < 0; }
+};
+
+// Counted pointers order by the address of the object they hold.
+template <class T>
+struct XBptreeKeyOrder<QelPtr<T>>
+{
+    static bool Less(const QelPtr<T>& a, const QelPtr<T>& b) { return std::less<T*>()(a, b); }
 };
 
 template <class K, class V, uint32_t N>

@@ -1,6 +1,8 @@
 #include "XBase/XBptree.h"
 #include "XBase/QelAssertCapture.h"
+#include "XBase/QelPtr.h"
 #include "XBase/XString.h"
+#include "XBase/XtsVector.h"
 #include "XBase/XTempString.h"
 #include "XBptreeChecker.h"
 
@@ -8,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -162,6 +165,96 @@ TEST(XBptree, PointerKeysOrderByAddress)
         Watcher* key = nullptr;
         ASSERT_EQ(byWatcher.GetKeyAt(i, &key), 0u);
         EXPECT_EQ(key, &watchers[i]);
+    }
+}
+
+// The shape of a configuration node: a deleting destructor and a plain count after the
+// virtual table, counted by QelPtr through its traits.
+class Datum
+{
+public:
+    explicit Datum(int& destroyed) : m_destroyed(destroyed) {}
+    virtual ~Datum() { ++m_destroyed; }
+
+    uint32_t m_nRefs = 0;
+
+private:
+    int& m_destroyed;
+};
+
+}  // namespace
+
+template <>
+struct QelPtrTraits<const Datum>
+{
+    static void AddRef(const Datum* p) { ++const_cast<Datum*>(p)->m_nRefs; }
+    static void Release(const Datum* p)
+    {
+        if (--const_cast<Datum*>(p)->m_nRefs == 0) delete p;
+    }
+};
+
+namespace {
+
+// Both equipment maps: identifier to datum and datum to identifier. The trees hold the only
+// references (cores keep copies of their children's greatest keys), so a node lives exactly as
+// long as its entries.
+TEST(XBptree, CountedPointerKeysAndValuesLiveAsLongAsTheirEntries)
+{
+    int destroyed = 0;
+    XBptree<QelPtr<const Datum>, uint32_t, 8> byDatum;
+    XBptree<uint32_t, QelPtr<const Datum>, 8> byId;
+    std::vector<const Datum*> nodes;
+    for (uint32_t id = 0; id < 100; ++id) {
+        const Datum* node = new Datum(destroyed);
+        nodes.push_back(node);
+        ASSERT_EQ(byDatum.Insert(QelPtr<const Datum>(node), id), 0u);
+        ASSERT_EQ(byId.Insert(id, QelPtr<const Datum>(node)), 0u);
+    }
+    EXPECT_EQ(destroyed, 0);
+    ASSERT_EQ(Check(byDatum), "");
+    std::sort(nodes.begin(), nodes.end(), std::less<const Datum*>());
+    for (uint32_t i = 0; i < nodes.size(); ++i) {
+        QelPtr<const Datum> key;
+        ASSERT_EQ(byDatum.GetKeyAt(i, &key), 0u);
+        EXPECT_EQ(static_cast<const Datum*>(key), nodes[i]) << "keys in address order";
+    }
+
+    for (uint32_t id = 0; id < 100; id += 2) {
+        QelPtr<const Datum> node;
+        ASSERT_EQ(byId.Remove(id, &node), 0u);
+        ASSERT_EQ(byDatum.Remove(node, nullptr), 0u);
+    }
+    EXPECT_EQ(destroyed, 50);
+    ASSERT_EQ(Check(byDatum), "");
+    ASSERT_EQ(Check(byId), "");
+
+    byDatum.Clear();
+    EXPECT_EQ(destroyed, 50);
+    byId.Clear();
+    EXPECT_EQ(destroyed, 100);
+}
+
+// The GUI maps keep arrays as values.
+TEST(XBptree, ArrayValuesCopyInAndOut)
+{
+    struct Item
+    {
+    };
+    Item items[64];
+    XBptree<Item*, XtsVector<uint32_t>, 7> hashesOf;
+    for (uint32_t i = 0; i < 64; ++i) {
+        XtsVector<uint32_t> hashes;
+        for (uint32_t h = 0; h <= i % 5; ++h) hashes.PushBack(i * 100 + h);
+        ASSERT_EQ(hashesOf.Insert(&items[i], hashes), 0u);
+    }
+    for (uint32_t i = 0; i < 64; i += 3) ASSERT_EQ(hashesOf.Remove(&items[i], nullptr), 0u);
+    ASSERT_EQ(Check(hashesOf), "");
+    for (uint32_t i = 1; i < 64; i += 3) {
+        XtsVector<uint32_t> hashes;
+        ASSERT_EQ(hashesOf.Search(&items[i], &hashes), 0u);
+        ASSERT_EQ(hashes.GetTailSize(), i % 5 + 1);
+        EXPECT_EQ(hashes.At(i % 5), i * 100 + i % 5);
     }
 }
 
