@@ -1,8 +1,9 @@
 #pragma once
-// The engine's door to the C library's memory, string and number functions. Every wrapper checks
-// its pointers first, with a report that names the wrapper, and then does exactly the library's
-// work. After a failed check a wrapper touches nothing through the null pointer and answers a
-// neutral result: the destination, 0 or null.
+// The engine's door to the C library: memory, string and number functions, formatted printing,
+// buffered files, calendar times and the environment. Every wrapper checks its pointers first,
+// with a report that names the wrapper, and then does exactly the library's work. After a failed
+// check a wrapper touches nothing through the null pointer and answers a neutral result: the
+// destination, 0, -1 or null.
 //
 // Comparisons take bytes as unsigned values and know no locale: a byte of 0x80 or above sorts
 // after every 7-bit character, and only 'A'-'Z' / 'a'-'z' count as letters.
@@ -13,9 +14,12 @@
 #include "XBase/QelAssert.h"
 
 #include <cmath>
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 
 // ---- Memory ---------------------------------------------------------------------------------
 // A count of 0 is valid with null pointers everywhere except QelMemset, which reports a null
@@ -180,3 +184,66 @@ inline bool QelFinite(float f)
 {
     return std::isfinite(static_cast<double>(f));
 }
+
+// ---- Formatted printing ---------------------------------------------------------------------
+// The standard printf format language, nothing added. An argument list handed to a V form is
+// copied before use, so the caller may format the same list again.
+
+#define QEL_PRINTF_FORMAT(formatIndex, firstArg) __attribute__((format(printf, formatIndex, firstArg)))
+
+// Characters written to standard output; negative on an output error.
+int QelPrintf(const char* pszFormat, ...) QEL_PRINTF_FORMAT(1, 2);
+
+// Unbounded: the caller guarantees the room. Callers that cannot bound the text use QelSnprintf.
+int QelSprintf(char* pBuffer, const char* pszFormat, ...) QEL_PRINTF_FORMAT(2, 3);
+int QelVsprintf(char* pszBuffer, const char* pszFormat, va_list args) QEL_PRINTF_FORMAT(2, 0);
+
+// Always leaves a terminated text of at most iMaxSize - 1 characters in the buffer. Answers its
+// length, or -1 when the text was cut (a text of exactly iMaxSize characters is cut as well).
+int QelSnprintf(char* pBuffer, size_t iMaxSize, const char* pszFormat, ...) QEL_PRINTF_FORMAT(3, 4);
+int QelVsnprintf(char* pBuffer, size_t iMaxSize, const char* pszFormat, va_list args) QEL_PRINTF_FORMAT(3, 0);
+
+// Characters written; negative on an output error.
+int QelFprintf(FILE* pFile, const char* pszFormat, ...) QEL_PRINTF_FORMAT(2, 3);
+
+// ---- Files ----------------------------------------------------------------------------------
+// Opening and closing a file, whether it succeeds or not, feeds three timer readings to the
+// entropy pool.
+
+// Null when the file cannot be opened.
+FILE* QelFopen(const char* pszFilename, const char* pszOptions);
+
+// 0 or the end-of-file value. Closing standard output announces itself there first.
+int QelFclose(FILE* pFile);
+
+// Offsets and positions are signed 32-bit: these wrappers address files of up to 2 GB - 1 bytes.
+// An offset outside that range is reported and refused (non-zero, the position unchanged);
+// a position beyond it is reported and answered as -1, the library's failure value.
+int QelFseek(FILE* pFile, int64_t nOffset, int nOrigin);
+int32_t QelFtell(FILE* pFile);
+
+// Byte counts: short on an error or at the end of the file.
+inline size_t QelFwrite(const void* pBuffer, size_t nBytes, FILE* pStream)
+{
+    QELASSERT(pBuffer && pStream && "QelFwrite does not handle NULL buffers or streams");
+    return (pBuffer && pStream) ? std::fwrite(pBuffer, 1, nBytes, pStream) : 0;
+}
+
+inline size_t QelFread(void* pBuffer, size_t nBytes, FILE* pStream)
+{
+    QELASSERT(pBuffer && pStream && "QelFread does not handle NULL buffers or streams");
+    return (pBuffer && pStream) ? std::fread(pBuffer, 1, nBytes, pStream) : 0;
+}
+
+// ---- Times and the environment --------------------------------------------------------------
+// Times are seconds since 1970-01-01 00:00 UTC. The results point into storage of the calling
+// thread that the next call of the same kind overwrites: callers copy what they keep. A time
+// beyond the library's range gives null.
+
+std::tm* QelGmtime(const int64_t* pTime);
+std::tm* QelLocaltime(const int64_t* pTime);
+// 24 characters, a line feed and the terminator; null for a year that does not fit.
+char* QelAsctime(const std::tm* pTime);
+
+// Points into the process environment; null when the variable is not set.
+const char* QelGetenv(const char* pszName);

@@ -55,6 +55,35 @@ int IndexIn(const char* pszBase, const char* pFound)
     return pFound ? static_cast<int>(pFound - pszBase) : -1;
 }
 
+bool IsContinuationByte(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+uint32_t EncodedLength(char16_t u)
+{
+    return u <= 0x7F ? 1 : u <= 0x7FF ? 2 : 3;
+}
+
+// Writes at most nMaxUnits characters of the text and a zero unit.
+char16_t* WidenInto(const char* pszText, char16_t* pOut, size_t nMaxUnits)
+{
+    size_t nUnits = 0;
+    for (const char* p = pszText; *p && nUnits < nMaxUnits; ++nUnits) {
+        uint32_t nBytes = 0;
+        pOut[nUnits] = static_cast<char16_t>(XString::DecodeUTF8Char(&nBytes, p));
+        p += nBytes;
+    }
+    pOut[nUnits] = 0;
+    return pOut;
+}
+
+// Formatting happens here, then the string takes its block: one allocation per formatting.
+constexpr uint32_t kFormatBufferSize = XString::kMaxFormatted + 1;
+
+// Callers that pass no output buffer share nothing across threads.
+thread_local char t_encodeScratch[4];
+
 // Range checks whose report texts are fixed: callers and tests know them as written.
 void CheckBelowLength(uint32_t nValue, uint32_t nLen, int nLine, const char* pszCondition)
 {
@@ -389,4 +418,169 @@ XString XString::Mid(uint32_t nStart) const
     const uint32_t nLen = GetLength();
     CheckBelowLength(nStart, nLen, __LINE__, "(uint)nStart < GetLength()");
     return XString(m_pszData + std::min(nStart, nLen));
+}
+
+// ---- UTF-8 characters -----------------------------------------------------------------------
+
+char* XString::EncodeUTF8Char(char* pOut, uint32_t* pnBytes, char16_t u)
+{
+    char* out = pOut ? pOut : t_encodeScratch;
+    const uint32_t nBytes = EncodedLength(u);
+    if (nBytes == 1) {
+        out[0] = static_cast<char>(u);
+    } else if (nBytes == 2) {
+        out[0] = static_cast<char>(0xC0 | (u >> 6));
+        out[1] = static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+        out[0] = static_cast<char>(0xE0 | ((u >> 12) & 0x0F));
+        out[1] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (u & 0x3F));
+    }
+    out[nBytes] = 0;
+    if (pnBytes) *pnBytes = nBytes;
+    return out;
+}
+
+uint32_t XString::DecodeUTF8Char(uint32_t* pnBytes, const char* p)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(p);
+    uint32_t nBytes = 1;
+    uint32_t value = ' ';
+    if (s[0] < 0x80) {
+        value = s[0];
+    } else if ((s[0] & 0xE0) == 0xC0 && s[1]) {
+        value = (s[0] & 0x1Fu) << 6 | (s[1] & 0x3Fu);
+        nBytes = 2;
+    } else if ((s[0] & 0xF0) == 0xE0 && s[1] && s[2]) {
+        value = (s[0] & 0x0Fu) << 12 | (s[1] & 0x3Fu) << 6 | (s[2] & 0x3Fu);
+        nBytes = 3;
+    } else {
+        // The run of high bytes ends at the terminator at the latest: its top bit is clear.
+        while (s[nBytes] & 0x80) ++nBytes;
+    }
+    if (pnBytes) *pnBytes = nBytes;
+    return value;
+}
+
+char16_t* XString::UTF8ToWide(const char* pszText, char16_t* pOut)
+{
+    const size_t nLen = QelStrlen(pszText);
+    if (!pszText) pszText = "";
+    // Never more units than bytes.
+    if (!pOut) pOut = new char16_t[nLen + 1];
+    return WidenInto(pszText, pOut, SIZE_MAX);
+}
+
+char16_t* XString::UTF8ToWideN(uint32_t n, const char* const* ppszText, char16_t* pOut)
+{
+    QELASSERT(ppszText && *ppszText && pOut && "UTF8ToWideN needs a text and an output array");
+    if (n == 0 || !pOut) return pOut;
+    return WidenInto(ppszText && *ppszText ? *ppszText : "", pOut, n - 1);
+}
+
+const char* XString::FromWide(const char16_t* pwszText)
+{
+    const char16_t* const pwszFrom = pwszText ? pwszText : u"";
+    uint64_t nBytes = 0;
+    for (const char16_t* p = pwszFrom; *p; ++p) nBytes += EncodedLength(*p);
+    const uint32_t nRoom = RoomFor(nBytes);
+    char* pszOld = CanWriteInPlace(nRoom) ? nullptr : Reallocate(nRoom, 0);
+    uint32_t uUTF8Pos = 0;
+    for (const char16_t* p = pwszFrom; *p; ++p) {
+        uint32_t nCharBytes = 0;
+        EncodeUTF8Char(m_pszData + uUTF8Pos, &nCharBytes, *p);
+        uUTF8Pos += nCharBytes;
+    }
+    SetLength(uUTF8Pos);
+    DropText(pszOld);
+    return m_pszData;
+}
+
+uint32_t XString::GetUTF8Length() const
+{
+    uint32_t nChars = 0;
+    for (const char* p = m_pszData; *p; ++p) nChars += !IsContinuationByte(*p);
+    return nChars;
+}
+
+uint32_t XString::GetUTF8ByteCount(uint32_t uNumberofChars) const
+{
+    QELASSERT(uNumberofChars <= GetUTF8Length());
+    if (uNumberofChars == 0) return 0;
+    uint32_t nChars = 0;
+    const char* p = m_pszData;
+    for (; *p; ++p) {
+        if (IsContinuationByte(*p)) continue;
+        if (nChars == uNumberofChars) break;  // the lead byte of the next character
+        ++nChars;
+    }
+    return static_cast<uint32_t>(p - m_pszData);
+}
+
+void XString::TruncateUTF8(uint32_t nCharCount)
+{
+    const uint32_t nBytes = GetUTF8ByteCount(nCharCount);
+    const uint32_t nLen = GetLength();
+    if (nCharCount > nLen) QelAssertFailed(__FILE__, __LINE__, "(uint)nCharCount <= nLen");
+    const uint32_t realLen = GetUTF8Length();
+    QELASSERT(nCharCount <= realLen);
+    if (!CanWriteInPlace(nBytes + 1)) DropText(Reallocate(nLen + 1, nBytes));
+    SetLength(nBytes);
+}
+
+XString& XString::AssignUTF8Prefix(const XString& other, uint32_t n)
+{
+    const uint32_t nBytes = other.GetUTF8ByteCount(std::min(n, other.GetUTF8Length()));
+    // Assign is safe with text from this string's own block.
+    return Assign(other.m_pszData, nBytes);
+}
+
+XString& XString::AssignUTF8Suffix(const XString& other, uint32_t n)
+{
+    n = std::min(n, other.GetUTF8Length());
+    const uint32_t nLen = other.GetLength();
+    uint32_t nBytes = 0;
+    for (uint32_t nChars = 0; nChars < n && nBytes < nLen; ++nBytes)
+        nChars += !IsContinuationByte(other.m_pszData[nLen - 1 - nBytes]);
+    return Assign(other.m_pszData + nLen - nBytes, nBytes);
+}
+
+// ---- Formatting -----------------------------------------------------------------------------
+
+XString& XString::Format(const char* pszFormat, ...)
+{
+    va_list args;
+    va_start(args, pszFormat);
+    FormatV(pszFormat, args);
+    va_end(args);
+    return *this;
+}
+
+XString& XString::FormatV(const char* pszFormat, va_list args)
+{
+    char buffer[kFormatBufferSize];
+    buffer[0] = 0;
+    // Answers -1 for a cut text; the buffer then holds its first kMaxFormatted bytes.
+    const int nLength = QelVsnprintf(buffer, sizeof buffer, pszFormat, args);
+    QELASSERT(nLength >= 0);
+    if (!buffer[0]) return *this = c_Empty;
+    return Assign(buffer, TextLength(buffer));
+}
+
+XString& XString::AppendFormat(const char* pszFormat, ...)
+{
+    XString text;
+    va_list args;
+    va_start(args, pszFormat);
+    text.FormatV(pszFormat, args);
+    va_end(args);
+    Append(text.m_pszData, text.GetLength());
+    return *this;
+}
+
+XString XString::FromFloat(double dValue)
+{
+    char text[32];
+    if (QelSnprintf(text, sizeof text, "%f", dValue) < 0) QelSnprintf(text, sizeof text, "%e", dValue);
+    return XString(text);
 }

@@ -3,13 +3,16 @@
 // header directly before it. Copies share the text under a reference count; a writer first makes
 // its own copy. Every string made empty from nothing shares one static empty block.
 //
-// Lengths and indices count bytes. A string and every string sharing its block belong to one
+// Lengths and indices count bytes, except in the UTF-8 operations, which count characters.
+// A string and every string sharing its block belong to one
 // thread at a time; the count itself is atomic because the shared empty block is touched by
 // every thread that makes an empty string.
 
 #include "XBase/QelAssert.h"
+#include "XBase/StandardWrappers.h"
 
 #include <atomic>
+#include <cstdarg>
 #include <cstdint>
 
 // Lies directly before the characters: m_pszData - sizeof(XStringHeader).
@@ -96,6 +99,50 @@ public:
     XString Mid(uint32_t nStart) const;
 
     const XStringHeader* GetHeader() const;
+
+    // ---- UTF-8 characters -------------------------------------------------------------------
+    // The UTF-8 that 16-bit units reach: sequences of one to three bytes, one char16_t per
+    // character. Each unit is encoded on its own, so the two halves of a surrogate pair become
+    // two three-byte sequences and any 16-bit text survives the round trip. Invalid text never
+    // fails: a lead byte that starts no supported sequence, or a sequence cut short by the
+    // terminator, becomes one space together with the run of high bytes behind it. No walk
+    // passes the terminating NUL. Continuation bytes are not checked otherwise.
+
+    // Writes the one to three bytes of u and a NUL to pOut (at least 4 bytes) or, without pOut,
+    // to a scratch buffer of the calling thread. Answers where it wrote; reports the byte count.
+    static char* EncodeUTF8Char(char* pOut, uint32_t* pnBytes, char16_t u);
+    // The character at p as its 16-bit value; reports the bytes it takes, at least 1.
+    static uint32_t DecodeUTF8Char(uint32_t* pnBytes, const char* p);
+    // The zero-terminated 16-bit form of the text, in pOut (length + 1 units) or, without pOut,
+    // in a new array that the caller frees with delete[].
+    static char16_t* UTF8ToWide(const char* pszText, char16_t* pOut = nullptr);
+    // At most n - 1 units of *ppszText and a zero unit into pOut; *ppszText is not advanced.
+    // With n = 0 nothing is written.
+    static char16_t* UTF8ToWideN(uint32_t n, const char* const* ppszText, char16_t* pOut);
+
+    // Sets the string to the UTF-8 form of zero-terminated 16-bit text (null reads as empty).
+    const char* FromWide(const char16_t* pwszText);
+    uint32_t GetUTF8Length() const;
+    // Bytes of the first uNumberofChars characters, their continuation bytes included.
+    uint32_t GetUTF8ByteCount(uint32_t uNumberofChars) const;
+    // Keeps the first nCharCount characters.
+    void TruncateUTF8(uint32_t nCharCount);
+    // The first / last min(n, its character count) characters of `other`, which may be this string.
+    XString& AssignUTF8Prefix(const XString& other, uint32_t n);
+    XString& AssignUTF8Suffix(const XString& other, uint32_t n);
+
+    // ---- Formatting -------------------------------------------------------------------------
+    // The standard printf format language. One formatting keeps at most kMaxFormatted bytes; a
+    // longer text is reported as "nLength >= 0" and cut. An empty result is the shared empty block.
+    static constexpr uint32_t kMaxFormatted = 1023;
+
+    XString& Format(const char* pszFormat, ...) QEL_PRINTF_FORMAT(2, 3);
+    XString& FormatV(const char* pszFormat, va_list args) QEL_PRINTF_FORMAT(2, 0);
+    // Appends one formatting, so at most kMaxFormatted bytes per call.
+    XString& AppendFormat(const char* pszFormat, ...) QEL_PRINTF_FORMAT(2, 3);
+    // "%f": six digits after the point. A value whose "%f" text passes 31 characters is written
+    // as "%e" instead, which keeps its magnitude and six digits after the point.
+    static XString FromFloat(double dValue);
 
 private:
     struct StaticEmpty {};

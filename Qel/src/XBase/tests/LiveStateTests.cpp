@@ -17,6 +17,8 @@
 
 namespace {
 
+using namespace QelTest;
+
 template <class TRun>
 void FillRun(TRun& run, uint8_t uFirst)
 {

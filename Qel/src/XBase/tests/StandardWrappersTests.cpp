@@ -1,12 +1,63 @@
 #include "XBase/StandardWrappers.h"
+#include "XBase/EntropyPool.h"
 #include "XBase/QelAssertCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Formats the same argument list twice, as a caller that measures and then writes would.
+int TwoAttempts(char* first, char* second, size_t size, const char* format, ...) QEL_PRINTF_FORMAT(4, 5);
+int TwoAttempts(char* first, char* second, size_t size, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    QelVsprintf(first, format, args);
+    const int n = QelVsnprintf(second, size, format, args);
+    va_end(args);
+    return n;
+}
+
+int VsprintfInto(char* buffer, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int n = QelVsprintf(buffer, format, args);
+    va_end(args);
+    return n;
+}
+
+int VsnprintfInto(char* buffer, size_t size, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int n = QelVsnprintf(buffer, size, format, args);
+    va_end(args);
+    return n;
+}
+
+// Every bit mixed into the entropy pool moves this count on (modulo the pool's size in bits).
+uint32_t EntropyBitsMixed()
+{
+    return EntropyPool::GetWritePosition() * 8 + EntropyPool::GetBitCount();
+}
+
+std::string TempPath(const char* name)
+{
+    return (std::filesystem::path(testing::TempDir()) / name).string();
+}
+
+}  // namespace
 
 TEST(StandardWrappers, StrcmpOrdersUnsignedBytesAndAnswersOnlyMinusOneZeroOne)
 {
@@ -196,6 +247,203 @@ TEST(StandardWrappers, NullPointersAreReportedByNameAndNothingIsTouched)
     for (const Case& c : cases) {
         capture.Clear();
         c.call(buffer);
+        ASSERT_EQ(capture.Count(), 1u) << c.condition;
+        EXPECT_EQ(capture.Entries()[0].condition, c.condition);
+        EXPECT_EQ(capture.Entries()[0].file, "StandardWrappers");
+    }
+    EXPECT_STREQ(buffer, "abc");
+}
+
+TEST(StandardWrappers, SnprintfAlwaysTerminatesAndAnswersMinusOneForACutText)
+{
+    struct Case { const char* text; int expected; const char* kept; };
+    const Case cases[] = {
+        {"abc", 3, "abc"},
+        {"", 0, ""},
+        {"1234567", 7, "1234567"},
+        {"12345678", -1, "1234567"},
+        {"12345678901234567890", -1, "1234567"},
+    };
+    for (const Case& c : cases) {
+        char buffer[9];
+        QelMemset(buffer, 'x', sizeof buffer);
+        EXPECT_EQ(QelSnprintf(buffer, 8, "%s", c.text), c.expected) << c.text;
+        EXPECT_STREQ(buffer, c.kept);
+        EXPECT_EQ(buffer[8], 'x');  // nothing beyond the size
+    }
+    char one[1] = {'x'};
+    EXPECT_EQ(QelSnprintf(one, 1, "%d", 5), -1);
+    EXPECT_EQ(one[0], '\0');
+}
+
+TEST(StandardWrappers, ArgumentListsSurviveEveryFormattingAttempt)
+{
+    char first[64];
+    char second[64];
+    EXPECT_EQ(TwoAttempts(first, second, sizeof second, "%d %s %.1f %lld", 7, "seven", 7.5, 77LL), 14);
+    EXPECT_STREQ(first, "7 seven 7.5 77");
+    EXPECT_STREQ(second, "7 seven 7.5 77");
+
+    char buffer[16];
+    EXPECT_EQ(QelSprintf(buffer, "%03d|%s", 4, "ab"), 6);
+    EXPECT_STREQ(buffer, "004|ab");
+}
+
+TEST(StandardWrappers, ClosingStandardOutputAnnouncesItOnce)
+{
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    std::fflush(stdout);  // the child must not repeat the parent's pending output
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        const int closed = QelFclose(stdout);
+        const int again = std::printf("after close\n");  // must go nowhere
+        _exit(closed == 0 && again < 0 ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    std::string output;
+    char chunk[64];
+    for (ssize_t n; (n = read(pipeEnds[0], chunk, sizeof chunk)) > 0;) output.append(chunk, static_cast<size_t>(n));
+    close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(output, "Qel closing stdout\n");
+}
+
+TEST(StandardWrappers, FilesRoundTripThroughByteCountsAndPositions)
+{
+    const std::string path = TempPath("wrappers_round_trip.bin");
+    FILE* out = QelFopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(QelFwrite("0123456789", 10, out), 10u);
+    EXPECT_EQ(QelFprintf(out, "<%d>", 42), 4);
+    EXPECT_EQ(QelFtell(out), 14);
+    EXPECT_EQ(QelFclose(out), 0);
+
+    FILE* in = QelFopen(path.c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    char buffer[8] = {};
+    EXPECT_EQ(QelFseek(in, -4, SEEK_END), 0);
+    EXPECT_EQ(QelFread(buffer, sizeof buffer, in), 4u);  // short at the end of the file
+    EXPECT_STREQ(buffer, "<42>");
+    EXPECT_EQ(QelFseek(in, 3, SEEK_SET), 0);
+    EXPECT_EQ(QelFseek(in, 2, SEEK_CUR), 0);
+    EXPECT_EQ(QelFtell(in), 5);
+    EXPECT_NE(QelFseek(in, -1, SEEK_SET), 0);
+    EXPECT_EQ(QelFclose(in), 0);
+    std::filesystem::remove(path);
+
+    EXPECT_EQ(QelFopen(TempPath("no_such_folder/no_such_file").c_str(), "rb"), nullptr);
+}
+
+TEST(StandardWrappers, OpeningAndClosingFeedTheEntropyPoolEvenOnFailure)
+{
+    uint32_t before = EntropyBitsMixed();
+    EXPECT_EQ(QelFopen(TempPath("no_such_folder/no_such_file").c_str(), "rb"), nullptr);
+    EXPECT_NE(EntropyBitsMixed(), before);
+
+    FILE* file = tmpfile();
+    ASSERT_NE(file, nullptr);
+    before = EntropyBitsMixed();
+    EXPECT_EQ(QelFclose(file), 0);
+    EXPECT_NE(EntropyBitsMixed(), before);
+}
+
+TEST(StandardWrappers, PositionsBeyondSignedThirtyTwoBitsAreRefused)
+{
+    QelAssertCapture capture;
+    const std::string path = TempPath("wrappers_positions.bin");
+    FILE* file = QelFopen(path.c_str(), "wb+");
+    ASSERT_NE(file, nullptr);
+
+    EXPECT_NE(QelFseek(file, int64_t{INT32_MAX} + 1, SEEK_SET), 0);
+    EXPECT_NE(QelFseek(file, int64_t{INT32_MIN} - 1, SEEK_CUR), 0);
+    EXPECT_EQ(QelFtell(file), 0);  // refused seeks do not move
+    EXPECT_EQ(QelFseek(file, INT32_MAX, SEEK_SET), 0);
+    EXPECT_EQ(QelFtell(file), INT32_MAX);
+    EXPECT_EQ(capture.Count(), 2u);
+
+    EXPECT_EQ(QelFseek(file, 1, SEEK_CUR), 0);  // lands on 2 GB, beyond what a position can say
+    EXPECT_EQ(QelFtell(file), -1);
+    const auto entries = capture.Entries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].condition, entries[1].condition);
+    EXPECT_EQ(entries[0].condition, "nOffset >= INT32_MIN && nOffset <= INT32_MAX && \"QelFseek takes signed 32-bit offsets\"");
+    EXPECT_EQ(entries[2].condition, "nPosition <= INT32_MAX && \"QelFtell answers signed 32-bit positions\"");
+    EXPECT_EQ(QelFclose(file), 0);
+    std::filesystem::remove(path);
+}
+
+TEST(StandardWrappers, TimesBreakDownInUtc)
+{
+    const int64_t epoch = 0;
+    const std::tm* t = QelGmtime(&epoch);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->tm_year, 70);
+    EXPECT_EQ(t->tm_mon, 0);
+    EXPECT_EQ(t->tm_mday, 1);
+    EXPECT_EQ(t->tm_hour + t->tm_min + t->tm_sec, 0);
+    EXPECT_EQ(t->tm_wday, 4);
+    EXPECT_STREQ(QelAsctime(t), "Thu Jan  1 00:00:00 1970\n");
+
+    const int64_t leapDay = 951782400;  // 2000-02-29 00:00:00 UTC
+    EXPECT_STREQ(QelAsctime(QelGmtime(&leapDay)), "Tue Feb 29 00:00:00 2000\n");
+    EXPECT_NE(QelLocaltime(&leapDay), nullptr);
+
+    const int64_t farAway = INT64_MAX;
+    EXPECT_EQ(QelGmtime(&farAway), nullptr);
+    std::tm tooLate{};
+    tooLate.tm_year = 100000;  // a five-digit year does not fit the 26-byte text
+    EXPECT_EQ(QelAsctime(&tooLate), nullptr);
+}
+
+TEST(StandardWrappers, EnvironmentLookups)
+{
+    ASSERT_EQ(setenv("QEL_WRAPPER_TEST", "value", 1), 0);
+    EXPECT_STREQ(QelGetenv("QEL_WRAPPER_TEST"), "value");
+    unsetenv("QEL_WRAPPER_TEST");
+    EXPECT_EQ(QelGetenv("QEL_WRAPPER_TEST"), nullptr);
+}
+
+TEST(StandardWrappers, NullArgumentsOfPrintsFilesAndTimesAreReportedByName)
+{
+    QelAssertCapture capture;
+    char buffer[4] = "abc";
+    const char* const noFormat = nullptr;  // a variable, so the compiler's format check lets it through
+    struct Case { void (*call)(char* buffer, const char* noFormat); const char* condition; };
+    const Case cases[] = {
+        {[](char*, const char* f) { EXPECT_LT(QelPrintf(f), 0); }, "pszFormat != NULL && \"QelPrintf does not accept a NULL string\""},
+        {[](char*, const char*) { QelSprintf(nullptr, "x"); }, "pBuffer != NULL && \"QelSprintf does not accept a NULL buffer\""},
+        {[](char* b, const char* f) { QelSprintf(b, f); }, "pszFormat != NULL && \"QelSprintf does not accept a NULL format string\""},
+        {[](char*, const char*) { EXPECT_EQ(QelSnprintf(nullptr, 4, "x"), -1); }, "pBuffer != NULL && \"QelSnprintf does not accept a NULL buffer\""},
+        {[](char* b, const char* f) { EXPECT_EQ(QelSnprintf(b, 4, f), -1); }, "pszFormat != NULL && \"QelSnprintf does not accept a NULL format string\""},
+        {[](char* b, const char*) { EXPECT_EQ(QelSnprintf(b, 0, "x"), -1); }, "iMaxSize > 0"},
+        {[](char*, const char*) { EXPECT_EQ(VsprintfInto(nullptr, "x"), -1); }, "pszBuffer != NULL && \"QelVsprintf does not accept a NULL buffer\""},
+        {[](char* b, const char* f) { EXPECT_EQ(VsprintfInto(b, f), -1); }, "pszFormat != NULL && \"QelVsprintf does not accept a NULL format string\""},
+        {[](char*, const char*) { EXPECT_EQ(VsnprintfInto(nullptr, 4, "x"), -1); }, "pBuffer != NULL && \"QelVsnprintf does not accept a NULL buffer\""},
+        {[](char* b, const char* f) { EXPECT_EQ(VsnprintfInto(b, 4, f), -1); }, "pszFormat != NULL && \"QelVsnprintf does not accept a NULL format string\""},
+        {[](char*, const char*) { EXPECT_EQ(QelFopen(nullptr, "rb"), nullptr); }, "pszFilename != NULL && \"QelFopen does not accept a NULL filename\""},
+        {[](char*, const char*) { EXPECT_EQ(QelFopen("x", nullptr), nullptr); }, "pszOptions != NULL && \"QelFopen does not accept a NULL option string\""},
+        {[](char*, const char*) { EXPECT_NE(QelFseek(nullptr, 0, SEEK_SET), 0); }, "pFile != NULL && \"QelFseek does not accept a NULL file handle\""},
+        {[](char*, const char*) { EXPECT_EQ(QelFtell(nullptr), -1); }, "pFile != NULL && \"QelFtell does not accept a NULL file handle\""},
+        {[](char*, const char*) { EXPECT_EQ(QelFclose(nullptr), EOF); }, "pFile != NULL && \"QelFclose does not accept a NULL file handle\""},
+        {[](char*, const char*) { EXPECT_LT(QelFprintf(nullptr, "x"), 0); }, "pFile != NULL && \"QelFprintf does not accept a NULL file handle\""},
+        {[](char*, const char* f) { EXPECT_LT(QelFprintf(stderr, f), 0); }, "pszFormat != NULL && \"QelFprintf does not accept a NULL format string\""},
+        {[](char* b, const char*) { EXPECT_EQ(QelFwrite(b, 3, nullptr), 0u); }, "pBuffer && pStream && \"QelFwrite does not handle NULL buffers or streams\""},
+        {[](char*, const char*) { EXPECT_EQ(QelFread(nullptr, 3, stdin), 0u); }, "pBuffer && pStream && \"QelFread does not handle NULL buffers or streams\""},
+        {[](char*, const char*) { EXPECT_EQ(QelGmtime(nullptr), nullptr); }, "pTime != NULL && \"QelGmtime does not accept a NULL time pointer\""},
+        {[](char*, const char*) { EXPECT_EQ(QelLocaltime(nullptr), nullptr); }, "pTime != NULL && \"QelLocaltime does not accept a NULL time pointer\""},
+        {[](char*, const char*) { EXPECT_EQ(QelAsctime(nullptr), nullptr); }, "pTime != NULL && \"QelAsctime does not accept a NULL time pointer\""},
+        {[](char*, const char*) { EXPECT_EQ(QelGetenv(nullptr), nullptr); }, "pszName != NULL && \"QelGetenv does not accept a NULL variable name\""},
+    };
+    for (const Case& c : cases) {
+        capture.Clear();
+        c.call(buffer, noFormat);
         ASSERT_EQ(capture.Count(), 1u) << c.condition;
         EXPECT_EQ(capture.Entries()[0].condition, c.condition);
         EXPECT_EQ(capture.Entries()[0].file, "StandardWrappers");

@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace QelTest;
+
 // Logs its hooks and its restore, to show what the task manager calls and in which order.
 class HookLogger : public TaskObject
 {

@@ -1,5 +1,7 @@
 #include "XBase/tests/doubles/DynamicWaterMan.h"
 
+namespace QelTest {
+
 DynamicWaterMan::DynamicWaterMan(uint32_t uTaskId) : QelLiveLevel(uTaskId)
 {
     QelCriticalSection::Get("DynamicWater", m_pWaterLock);
@@ -25,3 +27,5 @@ uint32_t DynamicWaterMan::RestoreLiveData(const uint8_t* pIn)
     QelCriticalSection::Leave(m_pWaterLock);
     return uBytes;
 }
+
+}  // namespace QelTest

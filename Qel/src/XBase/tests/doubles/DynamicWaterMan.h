@@ -6,6 +6,8 @@
 #include "XBase/QelLiveLevel.h"
 #include "XBase/tests/doubles/TaskObject.h"
 
+namespace QelTest {
+
 struct DynamicWaterLive
 {
     uint8_t abWater[1684040];
@@ -33,3 +35,5 @@ class DynamicWaterPC : public DynamicWaterMan
 public:
     using DynamicWaterMan::DynamicWaterMan;
 };
+
+}  // namespace QelTest

@@ -8,6 +8,8 @@
 #include "XBase/tests/doubles/TaskMan.h"
 #include "XBase/tests/doubles/TaskObject.h"
 
+namespace QelTest {
+
 struct PhysicalEntityLive
 {
     float afPosition[2];
@@ -80,3 +82,5 @@ public:
 private:
     TaskObject* m_pTarget = nullptr;
 };
+
+}  // namespace QelTest

@@ -2,6 +2,8 @@
 
 #include "XBase/QelAssert.h"
 
+namespace QelTest {
+
 uint32_t PhysicsMan::SaveLiveData(uint8_t* pOut) const
 {
     QELASSERT(!m_bSimulationRunning);
@@ -20,3 +22,5 @@ void PhysicsMan::Step(const std::function<void()>& body)
     body();
     m_bSimulationRunning = false;
 }
+
+}  // namespace QelTest

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace QelTest {
+
 struct PhysicsManLive
 {
     uint8_t abBodies[263424];
@@ -26,3 +28,5 @@ public:
 private:
     bool m_bSimulationRunning = false;
 };
+
+}  // namespace QelTest

@@ -2,7 +2,7 @@
 
 #include "XBase/QelAssert.h"
 
-namespace Property {
+namespace QelTest::Property {
 
 Mode g_Mode = kMode_Simulation;
 
@@ -18,4 +18,4 @@ std::vector<Range>& Registered()
     return ranges;
 }
 
-}  // namespace Property
+}  // namespace QelTest::Property

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-namespace Property {
+namespace QelTest::Property {
 
 enum Mode { kMode_Game, kMode_Simulation };
 extern Mode g_Mode;
@@ -19,4 +19,4 @@ struct Range
 void Register(const void* pFirst, const void* pBehind);
 std::vector<Range>& Registered();
 
-}  // namespace Property
+}  // namespace QelTest::Property

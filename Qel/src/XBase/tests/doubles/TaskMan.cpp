@@ -2,6 +2,8 @@
 
 #include "XBase/QelAssert.h"
 
+namespace QelTest {
+
 namespace {
 
 TaskObject* FindInTree(TaskObject* pObj, uint32_t uTaskId)
@@ -90,3 +92,5 @@ void TaskMan::CallOnTree(TaskObject* pObj, void (TaskObject::*pfnHook)())
     for (TaskObject* pChild = pObj->GetFirstChild(); pChild; pChild = pChild->GetNextSibling())
         CallOnTree(pChild, pfnHook);
 }
+
+}  // namespace QelTest

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace QelTest {
+
 class TaskMan
 {
 public:
@@ -39,3 +41,5 @@ private:
     uint32_t m_uLastClock = 0;
     bool m_InUpdate = false;
 };
+
+}  // namespace QelTest

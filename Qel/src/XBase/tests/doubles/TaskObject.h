@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace QelTest {
+
 class TaskMan;
 
 class TaskObject
@@ -50,3 +52,5 @@ private:
     TaskObject* m_pFirstChild = nullptr;
     TaskObject* m_pNextSibling = nullptr;
 };
+
+}  // namespace QelTest
