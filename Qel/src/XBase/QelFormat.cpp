@@ -9,8 +9,8 @@ namespace {
 
 constexpr size_t kStackBytes = 4096;
 
-// The C library directly, not QelVsnprintf: the length that a cut text needed tells the heap
-// buffer's size, so the text is formatted at most twice. Negative on a format error.
+// The C library directly, not QelVsnprintf: the length that a cut text needed sizes the heap
+// buffer, so a long text is formatted twice, not once per doubling. Negative on a format error.
 int FormatInto(char* pBuffer, size_t nBytes, const char* pszFormat, va_list args)
 {
     va_list copy;

@@ -48,7 +48,7 @@ constexpr uint16_t kInvalidEventToken = 0x7FFF;
 // Fills the header, enables the log and resets its time stamps (registered names and the
 // listener stay), registers the built-in names "EventLog.Start", "EventLog.End",
 // "EventLog.Marker", "EventLog.TimeStamp", "EventLog.OpenBracket" and "EventLog.CloseBracket"
-// (tokens 0 to 5 in a fresh process), then sends the Start event. Returns &header.
+// (tokens 0 to 5 when nothing was registered before), then sends the Start event. Returns &header.
 XEventLogHeader* ConfigureEventLog(XEventLogHeader& header);
 
 // Sends the End event (when enabled) and then the end-of-log mark to the listener.
