@@ -135,11 +135,15 @@ HRESULT XLafStream::NextRecord()
     HRESULT hResult = m_pSource->Read(header, sizeof(header), &nRead);
     if (XSUCCEEDED(hResult) && nRead != sizeof(header)) hResult = E_FAIL;
     QELASSERT(XSUCCEEDED(hResult));
-    if (XFAILED(hResult)) return hResult;
-
-    m_nHead = ReadU32LE(header);
-    QELASSERT(m_nTail <= m_nHead && m_nHead <= m_nSourceSize);
-    return (m_nTail <= m_nHead && m_nHead <= m_nSourceSize) ? S_OK : E_FAIL;
+    if (XSUCCEEDED(hResult)) {
+        m_nHead = ReadU32LE(header);
+        QELASSERT(m_nTail <= m_nHead && m_nHead <= m_nSourceSize);
+        if (m_nTail <= m_nHead && m_nHead <= m_nSourceSize) return S_OK;
+        hResult = E_FAIL;
+    }
+    // Holders of earlier records see an empty record rather than bytes from beyond the file.
+    m_nHead = m_nTail;
+    return hResult;
 }
 
 // ---- XDiscHelp --------------------------------------------------------------------------------

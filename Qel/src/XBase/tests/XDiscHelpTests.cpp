@@ -245,10 +245,14 @@ TEST_F(LoadAheadTest, BrokenRecordsFailTheOpenAndEndLoadAhead)
         SCOPED_TRACE(c.what);
         disc = XDiscHelp();
         Start(c.file);
-        EXPECT_EQ(ReadAll(Take()), "ok");
+        QelPtr<IXStream> held = Take();
+        EXPECT_EQ(ReadAll(held), "ok");
         QelAssertCapture capture;
         EXPECT_TRUE(Take(E_FAIL) == nullptr);
         EXPECT_TRUE(capture.Saw(c.report));
+        XStreamStats stats{};
+        held->Stat(&stats);
+        EXPECT_EQ(stats.nSize, 0u) << "an earlier holder sees an empty record";
         EXPECT_TRUE(Take(S_FALSE) == nullptr) << "later opens go by name";
     }
 }
