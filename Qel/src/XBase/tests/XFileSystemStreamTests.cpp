@@ -1,3 +1,4 @@
+#include "XBase/EntropyPool.h"
 #include "XBase/QelAssertCapture.h"
 #include "XBase/XFileSystemStorage.h"
 #include "XBase/XFileSystemStream.h"
@@ -58,7 +59,10 @@ TEST_F(XFileSystemStreamTest, ModesChooseTheAccessAndRefuseWhatHasNone)
         if (c.before) WriteHostFile("f.bin", c.before);
 
         QelPtr<IXStream> stream;
+        const uint32_t entropyBefore = EntropyPool::GetWritePosition() * 8 + EntropyPool::GetBitCount();
         ASSERT_EQ(Open("f.bin", c.mode, stream), c.hr);
+        EXPECT_NE(EntropyPool::GetWritePosition() * 8 + EntropyPool::GetBitCount(), entropyBefore)
+            << "every open feeds the entropy pool, refused ones too";
         EXPECT_EQ(stream == nullptr, XFAILED(c.hr));
         if (!stream) {
             EXPECT_EQ(std::filesystem::exists("f.bin"), c.before != nullptr);
