@@ -9,8 +9,6 @@
 
 #include "XBase/PrimitiveTypeImpl.h"
 
-class IXUnknown;
-
 namespace XBase {
 
 class VoidTypeInfo final : public PrimitiveTypeInfo

@@ -37,11 +37,6 @@ public:
     // registered list and is tried again by a later call.
     static HRESULT InitialiseAll();
 
-    // The class's initialisation: its base first (a failure is returned at once), then its
-    // initialise callback; on success it is marked initialised and the observers and the class
-    // signal are told.
-    static HRESULT EnsureInitialised(QelClass* pClass);
-
     // The record whose name equals pszName exactly, from the initialised and then the
     // registered list; null when absent.
     static QelClass* FindClass(const char* pszName);
@@ -70,6 +65,13 @@ public:
     static void DisconnectClassSignal(void* pReceiver);
 
 private:
+    friend class QelClass;
+
+    // QelClass::EnsureInitialised: the base first (a failure is returned at once), then the
+    // initialise callback; on success the class is marked initialised and the observers and the
+    // class signal are told.
+    static HRESULT EnsureInitialised(QelClass* pClass);
+
     static void PushFront(QelClass*& pHead, QelClass* pClass);
     // Takes the record out of the list; false when it is not there.
     static bool Unlink(QelClass*& pHead, QelClass* pClass);
