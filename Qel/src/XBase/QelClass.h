@@ -103,6 +103,10 @@ public:
     }
     QelPublishCallback GetCallback() const { return m_pfnPublish; }
 
+protected:
+    // Singleton records switch their factory between making the instance and answering it.
+    void SetCreateInstance(QelCreateInstanceFn pfnCreateInstance) { m_pfnCreateInstance = pfnCreateInstance; }
+
 private:
     friend class QelClassManager;
 

@@ -23,6 +23,8 @@ bool IsWriting(uint32_t nMode)
 
 }  // namespace
 
+QEL_IMPLEMENT_CLASS(XMultiStorage, XMultiStorage, &CLSID_XMultiStorage);
+
 template <class Out, class Open>
 HRESULT XMultiStorage::Search(uint32_t nMode, Out** ppOut, Open open)
 {

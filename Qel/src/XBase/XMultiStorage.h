@@ -15,6 +15,7 @@
 
 #include "XBase/IXStorage.h"
 #include "XBase/QEL.h"
+#include "XBase/QelClass.h"
 #include "XBase/QelObject.h"
 #include "XBase/QelPtr.h"
 #include "XBase/XDiscHelp.h"
@@ -25,15 +26,14 @@ inline constexpr GUID CLSID_XMultiStorage = QelMakeGuid("{41278E55-9D21-4E74-BEF
 
 class XMultiStorage : public QelObject<IXStorage, QEL::OnHeap>
 {
-public:
+    QEL_DECLARE_CLASS()
+
     XMultiStorage() = default;
 
     QEL_BEGIN_INTERFACE_MAP(XMultiStorage)
         QEL_INTERFACE_ENTRY(IXStorage)
     QEL_END_INTERFACE_MAP()
 
-    // The class record is not declared yet: the seam answers null until the type records exist.
-    QelClass* GetClass() override { return nullptr; }
 
     // Without drive lookup: the primary first for writes and appends, then the listed storages.
     HRESULT OpenStreamDirect(const char* pszName, uint32_t nMode, IXStream** ppStream) override;

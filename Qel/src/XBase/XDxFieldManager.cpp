@@ -1,0 +1,162 @@
+#include "XBase/XDxFieldManager.h"
+
+#include "XBase/QelAssert.h"
+#include "XBase/StandardWrappers.h"
+
+#include <cstdlib>
+
+QEL_IMPLEMENT_SINGLETON_CLASS(XDxFieldManager, XDxFieldManager, &CLSID_XDxFieldManager);
+
+XDxFieldManager* XDxFieldManager::c_pManager = nullptr;
+
+XDxFieldManager::XDxFieldManager() : m_uDataSize(0), m_uFreeHead(0)
+{
+    // Slot 0 is the empty record of every object without dynamic data.
+    m_CtrData.PushBack(Slot{nullptr, 0, 0});
+    c_pManager = this;
+    QelObjectBase::SetDxFieldReleaser(&ReleaseObjectFields);
+}
+
+XDxFieldManager::~XDxFieldManager()
+{
+    if (c_pManager == this) {
+        c_pManager = nullptr;
+        QelObjectBase::SetDxFieldReleaser(nullptr);
+    }
+    for (Slot& slot : m_CtrData) std::free(slot.pData);
+    m_CtrData.Clear();
+    m_Descriptors.Clear();
+}
+
+void XDxFieldManager::ReleaseObjectFields(QelObjectBase& object)
+{
+    if (c_pManager) c_pManager->FreeIndex(object);
+}
+
+XDxFieldDescriptor* XDxFieldManager::FindDescriptor(const char* pszName)
+{
+    for (uint32_t i = 0; i < m_Descriptors.size(); ++i) {
+        XDxFieldDescriptor* pDescriptor = GetDescriptor(i);
+        if (QelStricmp(pDescriptor->GetName(), pszName) == 0) return pDescriptor;
+    }
+    return nullptr;
+}
+
+HRESULT XDxFieldManager::Reserved5(uintptr_t)
+{
+    return E_NOTIMPL;
+}
+
+XDxFieldDescriptor* XDxFieldManager::GetDescriptor(uint32_t nIndex)
+{
+    QELASSERT(nIndex < m_Descriptors.size());
+    if (nIndex >= m_Descriptors.size()) return nullptr;
+    return static_cast<XDxFieldDescriptor*>(static_cast<IXDxFieldDescriptor*>(static_cast<IXUnknown*>(m_Descriptors[nIndex])));
+}
+
+template <class Descriptor>
+Descriptor* XDxFieldManager::CreateField(const char* pszName, XBase::TypeInfo& type)
+{
+    const char* pszField = pszName ? pszName : "";
+    if (FindDescriptor(pszField)) return nullptr;
+
+    const uint32_t uAlignment = type.GetAlignment() ? type.GetAlignment() : 1;
+    const uint32_t uOffset = (m_uDataSize + uAlignment - 1) / uAlignment * uAlignment;
+    // Offsets and indices are 16-bit in the descriptors.
+    QELASSERT(uOffset + type.GetSize() <= 0xFFFF && m_Descriptors.size() < 0xFFFF);
+    if (uOffset + type.GetSize() > 0xFFFF || m_Descriptors.size() >= 0xFFFF) return nullptr;
+
+    Descriptor* pDescriptor = new Descriptor();
+    pDescriptor->Bind(this, static_cast<uint16_t>(m_Descriptors.size()), pszField, static_cast<uint16_t>(uOffset));
+    m_Descriptors.Insert(m_Descriptors.End(), static_cast<IXDxFieldDescriptor*>(pDescriptor));
+    m_uDataSize = uOffset + type.GetSize();
+    return pDescriptor;
+}
+
+XDxBoolDescriptor* XDxFieldManager::CreateBoolField(const char* pszName)
+{
+    return CreateField<XDxBoolDescriptor>(pszName, XBase::BooleanTypeInfo::c_type);
+}
+
+XDxInt32Descriptor* XDxFieldManager::CreateInt32Field(const char* pszName)
+{
+    return CreateField<XDxInt32Descriptor>(pszName, XBase::Int32TypeInfo::c_type);
+}
+
+XDxUint32Descriptor* XDxFieldManager::CreateUint32Field(const char* pszName)
+{
+    return CreateField<XDxUint32Descriptor>(pszName, XBase::Uint32TypeInfo::c_type);
+}
+
+XDxRefDescriptor* XDxFieldManager::CreateRefField(const char* pszName)
+{
+    return CreateField<XDxRefDescriptor>(pszName, XBase::InterfaceTypeInfo::c_type);
+}
+
+XDxFieldManager::Slot* XDxFieldManager::FindSlot(QelObjectBase& object, int nLine)
+{
+    const uint32_t nIndex = object.GetDxFieldIndex();
+    if (nIndex < m_CtrData.size()) return &m_CtrData[nIndex];
+    QelAssertFailed(__FILE__, nLine, "nIndex < m_CtrData.size()");
+    return nullptr;
+}
+
+uint8_t* XDxFieldManager::GetData(QelObjectBase& object, uint32_t nBytes)
+{
+    const Slot* pSlot = FindSlot(object, __LINE__);
+    if (!pSlot || !pSlot->pData || pSlot->uSize < nBytes) return nullptr;
+    return pSlot->pData;
+}
+
+uint8_t* XDxFieldManager::GetWritableData(QelObjectBase& object, uint32_t nBytes)
+{
+    if (!FindSlot(object, __LINE__)) return nullptr;
+
+    uint32_t nIndex = object.GetDxFieldIndex();
+    if (nIndex == 0) {
+        if (m_uFreeHead != 0) {
+            nIndex = m_uFreeHead;
+            m_uFreeHead = m_CtrData[nIndex].uNextFree;
+            m_CtrData[nIndex] = Slot{nullptr, 0, 0};
+        } else {
+            nIndex = m_CtrData.size();
+            // A wider index would be cut to 24 bits and share another object's record.
+            if (nIndex >= kMaxSlots) {
+                QelAssertFailed(__FILE__, __LINE__, "nIndex < (1 << 24)");
+                return nullptr;
+            }
+            m_CtrData.PushBack(Slot{nullptr, 0, 0});
+        }
+        object.SetDxFieldIndex(nIndex);
+    }
+
+    Slot& slot = m_CtrData[nIndex];
+    if (nBytes > slot.uSize) {
+        auto* pData = static_cast<uint8_t*>(std::malloc(nBytes));
+        if (slot.pData) QelMemcpy(pData, slot.pData, slot.uSize);
+        QelMemset(pData + slot.uSize, 0, nBytes - slot.uSize);
+        std::free(slot.pData);
+        slot.pData = pData;
+        slot.uSize = nBytes;
+    }
+    return slot.pData;
+}
+
+uint32_t XDxFieldManager::FreeIndex(QelObjectBase& object)
+{
+    const uint32_t nIndex = object.GetDxFieldIndex();
+    QELASSERT(nIndex);
+    if (nIndex == 0 || !FindSlot(object, __LINE__)) return 0;
+
+    for (uint32_t i = 0; i < m_Descriptors.size(); ++i) {
+        XDxFieldDescriptor* pDescriptor = GetDescriptor(i);
+        if (pDescriptor->GetValueType() != &XBase::InterfaceTypeInfo::c_type) continue;
+        if (!pDescriptor->HasNoStorage(object)) static_cast<XDxRefDescriptor*>(pDescriptor)->SetValue(object, nullptr);
+    }
+
+    Slot& slot = m_CtrData[nIndex];
+    std::free(slot.pData);
+    slot = Slot{nullptr, 0, m_uFreeHead};
+    m_uFreeHead = nIndex;
+    return nIndex;
+}
