@@ -1,0 +1,37 @@
+#include "QelStartup/RegisterAllClasses.h"
+
+#include "XBase/RegisterXBaseClasses.h"
+#include "XBase/XBaseUnit.h"
+#include "XMath/XMathUnit.h"
+
+namespace {
+
+using RegisterFn = void (*)();
+
+void RegisterXMathUnit()
+{
+    XMathUnit();
+}
+
+// In unit order.
+const RegisterFn kUnitRegistrations[] = {
+    &RegisterXBaseUnit,
+    &RegisterXMathUnit,
+};
+
+// In library order.
+const RegisterFn kClassRegistrations[] = {
+    &RegisterXBaseClasses,
+};
+
+}  // namespace
+
+void RegisterAllUnits()
+{
+    for (RegisterFn pfnRegister : kUnitRegistrations) pfnRegister();
+}
+
+void RegisterAllClasses()
+{
+    for (RegisterFn pfnRegister : kClassRegistrations) pfnRegister();
+}
