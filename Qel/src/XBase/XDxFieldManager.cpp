@@ -9,7 +9,8 @@ QEL_IMPLEMENT_SINGLETON_CLASS(XDxFieldManager, XDxFieldManager, &CLSID_XDxFieldM
 
 XDxFieldManager* XDxFieldManager::c_pManager = nullptr;
 
-XDxFieldManager::XDxFieldManager() : m_uDataSize(0), m_uFreeHead(0)
+XDxFieldManager::XDxFieldManager(uint32_t uMaxSlots)
+    : m_uDataSize(0), m_uFreeHead(0), m_uMaxSlots(uMaxSlots < kMaxSlots ? uMaxSlots : kMaxSlots)
 {
     // Slot 0 is the empty record of every object without dynamic data.
     m_CtrData.PushBack(Slot{nullptr, 0, 0});
@@ -121,7 +122,7 @@ uint8_t* XDxFieldManager::GetWritableData(QelObjectBase& object, uint32_t nBytes
         } else {
             nIndex = m_CtrData.size();
             // A wider index would be cut to 24 bits and share another object's record.
-            if (nIndex >= kMaxSlots) {
+            if (nIndex >= m_uMaxSlots) {
                 QelAssertFailed(__FILE__, __LINE__, "nIndex < (1 << 24)");
                 return nullptr;
             }

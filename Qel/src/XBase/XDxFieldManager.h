@@ -43,7 +43,8 @@ class XDxFieldManager : public QelObject<IXDxFieldManager, QEL::OnHeap>
 {
     QEL_DECLARE_SINGLETON_CLASS()
 
-    XDxFieldManager();
+    // uMaxSlots bounds the slot table below the 24-bit limit (tests use small tables).
+    explicit XDxFieldManager(uint32_t uMaxSlots = kMaxSlots);
     ~XDxFieldManager() override;
 
     QEL_BEGIN_INTERFACE_MAP(XDxFieldManager)
@@ -69,7 +70,7 @@ class XDxFieldManager : public QelObject<IXDxFieldManager, QEL::OnHeap>
     uint8_t* GetData(QelObjectBase& object, uint32_t nBytes);
     // The object's record, grown to nBytes (new bytes 0); the object gets a slot on its first
     // write. Null when the object's index lies outside the slot table or every one of the 2^24 - 1
-    // slots is taken; the object's index then stays as it was.
+    // slots (or of the manager's smaller bound) is taken; the object's index then stays as it was.
     uint8_t* GetWritableData(QelObjectBase& object, uint32_t nBytes);
     // Releases the object's references, frees its record and its slot (handed out next); answers
     // the freed index. The object's own index is left: the object is being destroyed.
@@ -101,4 +102,5 @@ private:
     uint32_t m_uDataSize;
     xtl::vector<Slot> m_CtrData;
     uint32_t m_uFreeHead;
+    uint32_t m_uMaxSlots;
 };
