@@ -8,6 +8,8 @@
 #include "XBase/QelmoImpl.h"
 #include "XBase/RegisterXBaseClasses.h"
 #include "XBase/XBaseUnit.h"
+#include "XBase/XFileSystemStorage.h"
+#include "XBase/XMultiStorage.h"
 #include "XBase/XString.h"
 #include "XBase/XTypeConverter.h"
 #include "ClassDoubles.h"
@@ -117,6 +119,9 @@ TEST_F(QelEngineTest, StartBringsUpTheBaseAndStopTakesItDownOnce)
     ComponentRegistry::AddPending(&first);
     ComponentRegistry::AddPending(&second);
 
+    QelPtr<IXStorage> searchPath(new XMultiStorage());
+    SetDefaultStorage(searchPath);
+
     QelEngineStart();
     QelEngineStart();
     EXPECT_TRUE(QelEngineIsStarted());
@@ -146,6 +151,7 @@ TEST_F(QelEngineTest, StartBringsUpTheBaseAndStopTakesItDownOnce)
     EXPECT_EQ(g_log.deleted, 4);
     EXPECT_EQ(GetXBaseUnit()->m_bStarted, 0);
     EXPECT_EQ(QelGetValueTypeConverter(), nullptr);
+    EXPECT_NE(GetDefaultFileSystemStorage(), searchPath);
     // A stopped unit logs through the engine channel.
     EXPECT_EQ(GetXBaseUnitContext().GetErrorStream(), &g_log.engineStream);
 }
