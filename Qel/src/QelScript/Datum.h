@@ -5,8 +5,8 @@
 //
 // Nodes are counted with a plain (non-atomic) 32-bit count in the word after the virtual-table
 // pointer; the release that takes it to 0 deletes the node, and with it the references to its
-// children. A tree belongs to one thread at a time. Hold nodes in QelPtr<Datum> or
-// QelPtr<const Datum>; a new node has no references until its first holder takes one.
+// children. A tree belongs to one thread at a time. Nodes are held in QelPtr<Datum> or
+// QelPtr<const Datum>; AllocNode hands a new node out already held.
 //
 // Children are shared, not owned exclusively: AppendChild hands the same node to a second parent.
 // The parent link names the first parent that took the node and is cleared when that parent lets
