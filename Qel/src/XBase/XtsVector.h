@@ -6,12 +6,20 @@
 // bytes (see QelRefmem.h). Reads never lock or copy; GetWritable and every resize first make
 // the block the array's own. Appending grows the allocation by exactly one element: callers that
 // know the final size call SetSize or Reallocate first.
+//
+// An XtsVector<char> also serves as a text block: the characters and their NUL, tail and stop
+// size both the text length + 1. An empty holder is no text at all, unlike the block of the
+// empty text, which holds just the NUL.
 
 #include "XBase/QelAssert.h"
 #include "XBase/QelRefmem.h"
+#include "XBase/StandardWrappers.h"
+#include "XBase/XString.h"
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 
 template <class T>
 class XtsVector
@@ -25,6 +33,44 @@ public:
         return *this;
     }
     ~XtsVector() { QelRefmem::Release(&m_pData); }
+
+    // ---- Text blocks ------------------------------------------------------------------------
+
+    // Null text gives an empty holder.
+    explicit XtsVector(const char* pszText) requires std::same_as<T, char> : m_pData(nullptr)
+    {
+        if (pszText) CopyText(pszText, QelStrlen(pszText));
+    }
+
+    // The empty string gives an empty holder.
+    explicit XtsVector(const XString& str) requires std::same_as<T, char> : m_pData(nullptr)
+    {
+        if (!str.IsEmpty()) CopyText(str.CStr(), str.GetLength());
+    }
+
+    // Equal when both hold the same block (or none), or blocks of one size with one text.
+    // Texts are read up to their NUL and never past the block. != is the negation.
+    bool operator==(const XtsVector& other) const requires std::same_as<T, char>
+    {
+        if (m_pData == other.m_pData) return true;
+        const uint32_t uTail = GetTailSize();
+        if (uTail != other.GetTailSize()) return false;
+        return uTail == 0 || QelStrncmp(m_pData, other.m_pData, uTail) == 0;
+    }
+
+    // An empty holder or a null text is reported; the two then equal only each other.
+    bool operator==(const char* pszText) const requires std::same_as<T, char>
+    {
+        if (!m_pData || !pszText) {
+            QelStrcmp(m_pData, pszText);
+            return !m_pData && !pszText;
+        }
+        const uint32_t uTail = GetTailSize();
+        uint32_t i = 0;
+        for (; i < uTail && m_pData[i]; ++i)
+            if (m_pData[i] != pszText[i]) return false;
+        return pszText[i] == 0;
+    }
 
     uint32_t GetTailSize() const { return QelRefmemGetTailSize(&m_pData); }
     uint32_t GetStopSize() const { return QelRefmem::GetStopSize(&m_pData); }
@@ -79,6 +125,13 @@ public:
     const T* End() const { return m_pData ? m_pData + GetTailSize() : nullptr; }
 
 private:
+    void CopyText(const char* pszText, size_t nLength) requires std::same_as<T, char>
+    {
+        if (nLength >= UINT32_MAX) throw std::length_error("a text block holds less than 4 GB");
+        const uint32_t n = static_cast<uint32_t>(nLength) + 1;
+        QelMemcpy(SetSize(n), pszText, n);
+    }
+
     bool Holds(const T* p) const
     {
         const std::less<const T*> less;
