@@ -1,10 +1,11 @@
 #include "QelScript/QelScript.h"
 
 #include "XBase/QelAssert.h"
+#include "XBase/QelFormat.h"
+#include "XBase/XtsVector.h"
 
 #include <cstdio>
 #include <mutex>
-#include <vector>
 
 namespace QelScript {
 
@@ -31,18 +32,6 @@ XString Copy(const XString& text)
     return XString(text.CStr(), text.GetLength());
 }
 
-// Formats a text of any length: failure texts quote names and values from data files.
-XString Format(const char* pszFormat, va_list args)
-{
-    char stackBuffer[512];
-    if (QelVsnprintf(stackBuffer, sizeof(stackBuffer), pszFormat, args) >= 0) return XString(stackBuffer);
-    std::vector<char> buffer(sizeof(stackBuffer));
-    do {
-        buffer.resize(buffer.size() * 2);
-    } while (QelVsnprintf(buffer.data(), buffer.size(), pszFormat, args) < 0);
-    return XString(buffer.data());
-}
-
 }  // namespace
 
 uint32_t HashName(const char* pszName)
@@ -60,8 +49,10 @@ void ReportFailure(const char* pszFormat, ...)
 {
     va_list args;
     va_start(args, pszFormat);
-    const XString text = Format(pszFormat ? pszFormat : "", args);
+    XtsVector<char> block;  // failure texts quote names and values from data files, of any length
+    QelFormatV(block, pszFormat, args);
     va_end(args);
+    const XString text(block.Begin());
     // Stands in for the engine's error log until the log streams exist.
     QelFprintf(stderr, "%s", text.CStr());
 
