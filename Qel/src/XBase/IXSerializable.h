@@ -9,6 +9,7 @@ class IXObjectOutputStream;
 class IXObjectInputStream;
 
 inline constexpr GUID IID_IXTypedObject = QelMakeGuid("{E5B71E46-7A76-4972-828C-31C9A5E1211F}");
+inline constexpr GUID IID_IXSerializable = QelMakeGuid("{7F141ED4-0B64-471D-938B-C4E1DDC4A97C}");
 
 class IXTypedObject : public IXUnknown
 {

@@ -1,0 +1,228 @@
+#include "XBase/XDiscHelp.h"
+
+#include "XBase/StandardWrappers.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsSeparator(char c)
+{
+    return c == '/' || c == '\\';
+}
+
+bool IsAsciiLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// True when the rest, joined to the prefix, stays inside the prefix's folder: no component that
+// holds characters of the rest is "..", and the rest does not start at a drive-letter root
+// ("C:"), which a Windows host would take as absolute. Components that lie wholly in the prefix
+// are the mount's own and are trusted.
+bool StaysInsideDrive(const char* pszPrefix, const char* pszRest)
+{
+    const char* pszStart = pszRest;
+    while (IsSeparator(*pszStart)) ++pszStart;
+    if (IsAsciiLetter(pszStart[0]) && pszStart[1] == ':') return false;
+
+    // The component that the prefix leaves open runs on into the rest.
+    const char* pszTail = pszPrefix + QelStrlen(pszPrefix);
+    while (pszTail > pszPrefix && !IsSeparator(pszTail[-1])) --pszTail;
+    size_t nLength = 0;
+    bool bAllDots = true;
+    for (const char* p = pszTail; *p; ++p, ++nLength) bAllDots = bAllDots && *p == '.';
+
+    bool bHasRest = false;
+    for (const char* p = pszRest;; ++p) {
+        if (*p == '\0' || IsSeparator(*p)) {
+            if (bHasRest && nLength == 2 && bAllDots) return false;
+            if (*p == '\0') return true;
+            nLength = 0;
+            bAllDots = true;
+            bHasRest = false;
+        } else {
+            ++nLength;
+            bAllDots = bAllDots && *p == '.';
+            bHasRest = true;
+        }
+    }
+}
+
+// prefix + rest with leading separators dropped, backslashes made slashes and runs of separators
+// joined into one.
+XString JoinNormalised(const char* pszPrefix, const char* pszRest)
+{
+    XString path;
+    char* pOut = nullptr;
+    path.GetBufferSetLength(static_cast<uint32_t>(QelStrlen(pszPrefix) + QelStrlen(pszRest)), &pOut);
+    uint32_t n = 0;
+    for (const char* pszPart : {pszPrefix, pszRest}) {
+        for (const char* p = pszPart; *p; ++p) {
+            const char c = *p == '\\' ? '/' : *p;
+            if (c == '/' && (n == 0 || pOut[n - 1] == '/')) continue;
+            pOut[n++] = c;
+        }
+    }
+    path.Truncate(n);
+    return path;
+}
+
+uint32_t ReadU32LE(const uint8_t (&bytes)[4])
+{
+    return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
+}
+
+}  // namespace
+
+// ---- XLafStream -------------------------------------------------------------------------------
+
+XLafStream::XLafStream(IXStream* pSource)
+    : m_pSource(pSource), m_nHead(0), m_nTail(0), m_nCurr(0), m_nSourceSize(0)
+{
+    XStreamStats stats{};
+    if (m_pSource && XSUCCEEDED(m_pSource->Stat(&stats))) m_nSourceSize = stats.nSize;
+}
+
+HRESULT XLafStream::Read(void* pDest, uint32_t nBytes, uint32_t* pnRead)
+{
+    const uint32_t nCut = std::min(nBytes, m_nHead - m_nCurr);
+    m_nCurr += nCut;
+    return m_pSource->Read(pDest, nCut, pnRead);
+}
+
+HRESULT XLafStream::Write(const void*, uint32_t, uint32_t*)
+{
+    QELASSERT(false);
+    return E_NOTIMPL;
+}
+
+HRESULT XLafStream::Seek(int32_t nPosition, uint32_t nMode, uint32_t* pnOldPosition)
+{
+    if (pnOldPosition) *pnOldPosition = m_nCurr;
+    QELASSERT((nMode != kSeekSet) || (m_nCurr == m_nTail + nPosition));
+    QELASSERT((nMode != kSeekEnd) || (m_nCurr == m_nHead - nPosition));
+    QELASSERT((nMode != kSeekCurrent) || (nPosition == 0));
+    return S_OK;
+}
+
+HRESULT XLafStream::SetSize(uint32_t)
+{
+    QELASSERT(false);
+    return E_NOTIMPL;
+}
+
+HRESULT XLafStream::Stat(XStreamStats* pStats)
+{
+    QELASSERT(((pStats) != 0) && QelIsValidAddress((pStats), sizeof(XStreamStats), false));
+    if (!pStats) return E_POINTER;
+    pStats->nSize = m_nHead - m_nTail;
+    pStats->pszName = nullptr;
+    pStats->nKind = kStreamKind;
+    return S_OK;
+}
+
+HRESULT XLafStream::NextRecord()
+{
+    QELASSERT(m_nCurr == m_nHead);
+    // The next header lies at the end of the current record, which a reader that stopped early
+    // has left the source short of.
+    if (m_nCurr != m_nHead) m_pSource->Seek(static_cast<int32_t>(m_nHead), kSeekSet, nullptr);
+
+    m_nTail = m_nCurr = m_nHead + 4;
+    uint8_t header[4];
+    uint32_t nRead = 0;
+    HRESULT hResult = m_pSource->Read(header, sizeof(header), &nRead);
+    if (XSUCCEEDED(hResult) && nRead != sizeof(header)) hResult = E_FAIL;
+    QELASSERT(XSUCCEEDED(hResult));
+    if (XSUCCEEDED(hResult)) {
+        m_nHead = ReadU32LE(header);
+        QELASSERT(m_nTail <= m_nHead && m_nHead <= m_nSourceSize);
+        if (m_nTail <= m_nHead && m_nHead <= m_nSourceSize) return S_OK;
+        hResult = E_FAIL;
+    }
+    // Holders of earlier records see an empty record rather than bytes from beyond the file.
+    m_nHead = m_nTail;
+    return hResult;
+}
+
+// ---- XDiscHelp --------------------------------------------------------------------------------
+
+XDiscHelp::XDiscHelp() : m_nLoadAheadDisable(1)
+{
+}
+
+void XDiscHelp::MountDrive(const char* pszDrive, const char* pszPath, IXStorage* pStorage)
+{
+    for (auto it = m_Drives.rbegin(); it != m_Drives.rend(); ++it) {
+        if (it->name.Compare(pszDrive ? pszDrive : "") == 0) {
+            it->path = pszPath;
+            it->storage = pStorage;
+            return;
+        }
+    }
+    m_Drives.push_back({XString(pszDrive), XString(pszPath), QelPtr<IXStorage>(pStorage)});
+}
+
+void XDiscHelp::UnmountDrive(const char* pszDrive)
+{
+    for (size_t i = m_Drives.size(); i-- > 0;) {
+        if (m_Drives[i].name.Compare(pszDrive ? pszDrive : "") == 0) {
+            m_Drives[i] = m_Drives.back();
+            m_Drives.pop_back();
+            return;
+        }
+    }
+}
+
+HRESULT XDiscHelp::ResolvePath(const char* pszName, XString* pPath, IXStorage** ppStorage) const
+{
+    const char* pszColon = pszName ? QelStrchr(pszName, ':') : nullptr;
+    if (!pszColon) return E_FAIL;
+    const uint32_t nDriveLength = static_cast<uint32_t>(pszColon - pszName);
+
+    // The latest mount first; "dat:" must not find "data", nor "data:" a shorter drive.
+    const Drive* pDrive = nullptr;
+    for (auto it = m_Drives.rbegin(); it != m_Drives.rend() && !pDrive; ++it)
+        if (it->name.GetLength() == nDriveLength && it->name.CompareN(pszName, nDriveLength) == 0) pDrive = &*it;
+    if (!pDrive) return E_FAIL;
+
+    const char* pszRest = pszColon + 1;
+    const char* pszPrefix = pDrive->path.CStr();
+    const bool bInStorage = ppStorage && pDrive->storage;
+    if (bInStorage) {
+        // Inside the storage the drive's path counts from behind its "./", else its colon.
+        if (const char* pszDot = QelStrstr(pszPrefix, "./"))
+            pszPrefix = pszDot + 2;
+        else if (const char* pszDriveColon = QelStrchr(pszPrefix, ':'))
+            pszPrefix = pszDriveColon + 1;
+    }
+
+    const bool bInside = StaysInsideDrive(pszPrefix, pszRest);
+    QELASSERT(bInside && "a drive name may not leave its drive's folder");
+    if (!bInside) return E_FAIL;
+
+    *pPath = JoinNormalised(pszPrefix, pszRest);
+    if (ppStorage) *ppStorage = bInStorage ? static_cast<IXStorage*>(pDrive->storage) : nullptr;
+    return S_OK;
+}
+
+void XDiscHelp::SetLoadAheadSource(IXStream* pSource)
+{
+    m_pLaf = pSource ? new XLafStream(pSource) : nullptr;
+}
+
+HRESULT XDiscHelp::TakeLoadAheadStream(IXStream** ppStream)
+{
+    if (m_nLoadAheadDisable != 0 || !m_pLaf) return S_FALSE;
+    const HRESULT hr = m_pLaf->NextRecord();
+    if (XFAILED(hr)) {
+        // A broken record file cannot be trusted for the records behind it either: later opens
+        // go by their names again.
+        m_pLaf = nullptr;
+        return hr;
+    }
+    m_pLaf->AddRef();
+    *ppStream = m_pLaf;
+    return S_OK;
+}

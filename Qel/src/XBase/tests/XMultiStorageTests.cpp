@@ -1,0 +1,220 @@
+#include "XBase/QelAssertCapture.h"
+#include "XBase/XFile.h"
+#include "XBase/XFileSystemStorage.h"
+#include "XBase/XMultiStorage.h"
+#include "StorageTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace QelTest;
+
+// The application base's start-up: the search path lists the host file system as its primary
+// storage and becomes the default storage; then the game mounts its drives.
+class SearchPathTest : public WorkingFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkingFolderTest::SetUp();
+        host = GetDefaultFileSystemStorage();
+        ASSERT_EQ(search->AddStorage(host), S_OK);
+        ASSERT_EQ(search->SetPrimaryStorage(host), S_OK);
+        SetDefaultStorage(search);
+        MountGameDrives(search);
+        search->SetMissingFileListener(missing);
+    }
+
+    std::string ReadByName(const char* name, uint32_t mode = kStorageMode_Read)
+    {
+        XFile file;
+        if (XFAILED(file.Open(name, mode))) return "<failed>";
+        return ReadAll(&file);
+    }
+
+    IXStorage* host = nullptr;
+    QelPtr<XMultiStorage> search = new XMultiStorage;
+    QelPtr<MissingFileLog> missing = new MissingFileLog;
+};
+
+TEST_F(SearchPathTest, DriveNamesOpenHostFilesThroughTheDefaultStorage)
+{
+    EXPECT_EQ(GetDefaultFileSystemStorage(), static_cast<IXStorage*>(search));
+    WriteHostFile("DataPC/FrontEnd.gui", "gui");
+    WriteHostFile("DataPC/sub/file", "sub");
+    WriteHostFile("Default.cfg", "cfg");
+
+    EXPECT_EQ(ReadByName("data:/FrontEnd.gui"), "gui");
+    EXPECT_EQ(ReadByName("data:\\sub\\\\file"), "sub");
+    EXPECT_EQ(ReadByName("root:/Default.cfg"), "cfg");
+    EXPECT_EQ(ReadByName("root:/default.CFG"), "cfg") << "host names ignore letter case";
+    EXPECT_TRUE(missing->names.empty());
+}
+
+TEST_F(SearchPathTest, ALargeFileRoundTripsByteForByte)
+{
+    std::string bytes(70 * 1024, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 131) ^ (i >> 8));
+    {
+        XFile file;
+        ASSERT_EQ(file.Open("root:/x.bin", kStorageMode_Write), S_OK);
+        uint32_t n = 0;
+        ASSERT_EQ(file.Write(bytes.data(), static_cast<uint32_t>(bytes.size()), &n), S_OK);
+        EXPECT_EQ(n, bytes.size());
+    }
+    EXPECT_EQ(ReadHostFile("x.bin"), bytes);
+    EXPECT_EQ(ReadByName("root:/x.bin"), bytes);
+}
+
+TEST_F(SearchPathTest, UnopenedNamesAreToldToTheListenerUnlessQuietOrSuppressed)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t mode;
+        bool suppressed;
+        HRESULT hr;
+        bool told;
+    };
+    const Case cases[] = {
+        {"nocolon", kStorageMode_Read, false, E_FAIL, true},
+        {"nodrive:/x", kStorageMode_Read, false, E_FAIL, true},
+        {"data:/missing.gui", kStorageMode_Read, false, kStreamError_OpenFailed, true},
+        {"data:/missing.gui", kStorageMode_Read | kStorageMode_Quiet, false, kStreamError_OpenFailed, false},
+        {"nocolon", kStorageMode_Read | kStorageMode_Quiet, false, E_FAIL, false},
+        {"data:/missing.gui", kStorageMode_Read, true, kStreamError_OpenFailed, false},
+        {"nodrive:/x", kStorageMode_Read, true, E_FAIL, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " mode " << c.mode << (c.suppressed ? " suppressed" : ""));
+        missing->names.clear();
+        if (c.suppressed) SuppressMissingFileReports(true);
+        IXStream* pStream = reinterpret_cast<IXStream*>(uintptr_t{1});
+        EXPECT_EQ(search->OpenStream(c.name, c.mode, &pStream), c.hr);
+        EXPECT_EQ(pStream, nullptr);
+        if (c.suppressed) SuppressMissingFileReports(false);
+        EXPECT_EQ(missing->names, c.told ? std::vector<std::string>{c.name} : std::vector<std::string>{});
+        EXPECT_EQ(GetMissingFileReportSuppression(), 0);
+    }
+
+    QelAssertCapture capture;
+    EXPECT_EQ(ReadByName("userContent:/../../secret"), "<failed>");
+    EXPECT_TRUE(capture.Saw("bInside && \"a drive name may not leave its drive's folder\""));
+    EXPECT_EQ(missing->names.back(), "userContent:/../../secret");
+}
+
+TEST_F(SearchPathTest, StorageListRefusesDuplicatesAndUnlistedPrimaries)
+{
+    QelPtr<MemoryStorage> other(new MemoryStorage);
+    EXPECT_EQ(search->AddStorage(host), E_FAIL);
+    EXPECT_EQ(search->SetPrimaryStorage(other), E_FAIL);
+    EXPECT_EQ(search->AddStorage(other), S_OK);
+    EXPECT_EQ(search->AddStorage(other), E_FAIL);
+    EXPECT_EQ(search->SetPrimaryStorage(other), S_OK);
+    EXPECT_EQ(search->SetPrimaryStorage(nullptr), S_OK);
+}
+
+TEST_F(SearchPathTest, WritesAskThePrimaryFirstAndReadsFollowTheList)
+{
+    QelPtr<XMultiStorage> own(new XMultiStorage);
+    QelPtr<MemoryStorage> first(new MemoryStorage);
+    QelPtr<MemoryStorage> second(new MemoryStorage);
+    own->MountDrive("m", "Folder/", nullptr);
+    own->AddStorage(first);
+    own->AddStorage(second);
+    own->SetPrimaryStorage(second);
+    second->files["Folder/f"] = "second";
+
+    IXStream* pStream = nullptr;
+    ASSERT_EQ(own->OpenStream("m:/f", kStorageMode_Read, &pStream), S_OK);
+    EXPECT_EQ(ReadAll(pStream), "second");
+    pStream->Release();
+    EXPECT_EQ(first->opened, std::vector<std::string>{"Folder/f"});
+
+    first->opened.clear();
+    for (uint32_t mode : {kStorageMode_Write, kStorageMode_Append}) {
+        ASSERT_EQ(own->OpenStream("m:/g", mode, &pStream), S_OK);
+        pStream->Release();
+    }
+    EXPECT_TRUE(first->opened.empty()) << "the primary took the writes";
+    EXPECT_EQ(second->written.size(), 1u);
+}
+
+TEST_F(SearchPathTest, DataPackDrivesLookIntoThePackFirstAndFallBackToTheirFolders)
+{
+    QelPtr<MemoryStorage> pack(new MemoryStorage);
+    MountDataPack(search, pack);
+    pack->files["commondata/StoryGrammar.lef"] = "packed";
+    WriteHostFile("commondata/StoryGrammar.lef", "loose");
+    WriteHostFile("commondata/Other.txt", "other");
+
+    EXPECT_EQ(ReadByName("common:/StoryGrammar.lef"), "packed");
+    EXPECT_EQ(ReadByName("common:/Other.txt"), "other");
+    EXPECT_EQ(ReadByName("common:/None.txt"), "<failed>");
+    EXPECT_EQ(pack->opened, (std::vector<std::string>{"commondata/StoryGrammar.lef", "commondata/Other.txt",
+                                                      "commondata/None.txt"}));
+    EXPECT_EQ(missing->names, std::vector<std::string>{"common:/None.txt"}) << "told once, for the whole search";
+}
+
+TEST_F(SearchPathTest, ANestedSearchPathLeavesReportsToTheOuterOne)
+{
+    QelPtr<XMultiStorage> inner(new XMultiStorage);
+    QelPtr<MissingFileLog> innerMissing(new MissingFileLog);
+    inner->SetMissingFileListener(innerMissing);
+    inner->MountDrive("x", "", nullptr);
+    ASSERT_EQ(search->AddStorage(inner), S_OK);
+
+    EXPECT_EQ(ReadByName("data:/absent.bin"), "<failed>");
+    EXPECT_EQ(missing->names, std::vector<std::string>{"data:/absent.bin"});
+    EXPECT_TRUE(innerMissing->names.empty());
+    EXPECT_EQ(GetMissingFileReportSuppression(), 0);
+
+    IXStream* pStream = nullptr;
+    EXPECT_EQ(inner->OpenStream("x:/inner-only", kStorageMode_Read, &pStream), E_FAIL) << "it lists no storage";
+    EXPECT_EQ(innerMissing->names, std::vector<std::string>{"x:/inner-only"}) << "opened on its own, it reports";
+}
+
+TEST_F(SearchPathTest, SecondaryOpensGoToTheFirstListedStorage)
+{
+    QelPtr<XMultiStorage> own(new XMultiStorage);
+    QelPtr<MemoryStorage> first(new MemoryStorage);
+    QelPtr<MemoryStorage> second(new MemoryStorage);
+    own->MountDrive("data", "DataPC/", nullptr);
+    own->AddStorage(first);
+    own->AddStorage(second);
+
+    IXStream* pStream = nullptr;
+    EXPECT_EQ(own->OpenStreamSecondary("data:/a", kStorageMode_Read, &pStream), S_OK);
+    EXPECT_EQ(own->OpenStreamSecondary("unresolved", kStorageMode_Read, &pStream), S_OK);
+    EXPECT_EQ(pStream, nullptr);
+    EXPECT_EQ(first->opened, (std::vector<std::string>{"secondary DataPC/a", "secondary unresolved"}));
+    EXPECT_TRUE(second->opened.empty());
+}
+
+TEST_F(SearchPathTest, LoadAheadRecordsStandInForReadOpens)
+{
+    std::string laf;
+    for (const char* record : {"one", "two", "three"}) {
+        const uint32_t end = static_cast<uint32_t>(laf.size() + 4 + QelStrlen(record));
+        for (int shift = 0; shift < 32; shift += 8) laf.push_back(static_cast<char>(end >> shift));
+        laf += record;
+    }
+    WriteHostFile("run.laf", laf);
+    WriteHostFile("DataPC/real.txt", "real");
+    ASSERT_EQ(search->SetLoadAheadFile("root:/run.laf"), S_OK);
+    EXPECT_EQ(ReadByName("data:/real.txt"), "real") << "load-ahead starts disabled";
+
+    ASSERT_EQ(search->EnableLoadAhead(true), S_OK);
+    EXPECT_EQ(ReadByName("data:/real.txt"), "one");
+    EXPECT_EQ(ReadByName("root:/w.bin", kStorageMode_Write), "") << "writes go by name";
+    EXPECT_TRUE(std::filesystem::exists("w.bin"));
+    EXPECT_EQ(ReadByName("anything at all"), "two");
+    EXPECT_EQ(ReadByName("data:/real.txt", kStorageMode_Read | kStorageMode_Quiet), "real");
+    EXPECT_EQ(ReadByName("nodrive:/x"), "three");
+
+    ASSERT_EQ(search->SetLoadAheadFile(nullptr), S_OK);
+    EXPECT_EQ(ReadByName("data:/real.txt"), "real");
+}
+
+}  // namespace
