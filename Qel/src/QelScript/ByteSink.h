@@ -2,6 +2,7 @@
 // Where the text form of a configuration tree goes: a file, a hash, a text in memory. The tree
 // writers know only this interface, so any byte target can stand behind it.
 
+#include "XBase/IXStream.h"
 #include "XBase/QelTypes.h"
 #include "XBase/XString.h"
 
@@ -33,6 +34,24 @@ public:
 
 private:
     XString m_text;
+};
+
+// Hands the bytes to an engine stream; a short write fails.
+class StreamSink final : public ByteSink
+{
+public:
+    explicit StreamSink(IXSequentialStream* pStream) : m_pStream(pStream) {}
+
+    HRESULT Write(const void* pBytes, uint32_t uCount) override
+    {
+        uint32_t uWritten = uCount;  // some sinks leave the count alone
+        const HRESULT hr = m_pStream->Write(pBytes, uCount, &uWritten);
+        if (XFAILED(hr)) return hr;
+        return uWritten == uCount ? S_OK : E_FAIL;
+    }
+
+private:
+    IXSequentialStream* m_pStream;
 };
 
 }  // namespace QelScript

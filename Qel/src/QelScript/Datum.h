@@ -17,6 +17,7 @@
 
 #include "QelScript/ByteSink.h"
 #include "QelScript/Text.h"
+#include "XBase/IXStream.h"
 #include "XBase/QelPtr.h"
 #include "XBase/QelTypes.h"
 #include "XBase/XString.h"
@@ -158,6 +159,16 @@ public:
     // Reads a text: the first top-level entry (later entries are read and dropped), or null after
     // a failure report naming the source and the line.
     static QelPtr<Datum> Parse(const char* pText, uint32_t uLength, const char* pszSourceName);
+
+    // ---- Files ------------------------------------------------------------------------------
+    // Reads a text file through the default storage ("scripts:/Platform.txt"), as Parse. A file
+    // that cannot be opened is reported as "couldn't open file '<name>'".
+    static QelPtr<Datum> Load(const char* pszFileName);
+    // Reads the rest of the stream, from its position, as a text under the source name. A stream
+    // whose size cannot be had is reported as "couldn't stat stream '<name>'".
+    static QelPtr<Datum> Load(IXStream* pStream, const char* pszSourceName);
+    // Writes the tree as a text file through the default storage, in the form Load reads.
+    static HRESULT Dump(const Datum* pDatum, const char* pszFileName);
 
 private:
     Datum();

@@ -1,5 +1,5 @@
 #pragma once
-// The fixture of the configuration-tree tests: holds the pools, captures check reports, starts
+// The fixture of the configuration-tree tests, over any base fixture: holds the pools, captures check reports, starts
 // with an empty failure record and, at the end, checks that no node outlived the test.
 
 #include "QelScript/ByteSink.h"
@@ -16,10 +16,11 @@ namespace QelScriptTest {
 
 using QelScript::Datum;
 
-class DatumTest : public ::testing::Test
+template <class Base>
+class DatumTestOn : public Base
 {
 protected:
-    DatumTest()
+    DatumTestOn()
     {
         Datum::AddPoolRef();
         QelScript::ClearFailures();
@@ -29,6 +30,7 @@ protected:
     {
         Datum::ReleasePoolRef();
         EXPECT_FALSE(asserts.Saw("g_Lock == 0")) << "a node outlived the test";
+        Base::TearDown();
     }
 
     // The text form of a tree.
@@ -64,5 +66,7 @@ protected:
 
     QelAssertCapture asserts;
 };
+
+using DatumTest = DatumTestOn<::testing::Test>;
 
 }  // namespace QelScriptTest
