@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -87,8 +86,9 @@ TEST_F(LoggingTest, TheBannerComesOnceBeforeTheStampedLines)
     GetLogStream(XLogChannel::kEngine, XLogSeverity::kInfo)->WriteString("hello\n");
     std::vector<std::string> lines = Lines(debug->Bytes());
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_TRUE(std::regex_match(lines[0], std::regex("---------------- Start log @ \\w{3} \\w{3} .* [0-9]{4}")))
-        << lines[0];
+    // The C library's time text: "Thu Dec 17 09:40:02 2026".
+    EXPECT_EQ(lines[0].substr(0, 29), "---------------- Start log @ ");
+    EXPECT_EQ(lines[0].size(), 29u + 24u) << lines[0];
     EXPECT_EQ(lines[1], "   1234 | + hello");
 
     StopLogging();
