@@ -53,7 +53,7 @@ protected:
 private:
     // Makes the block that holds the current position the buffered one.
     HRESULT FillBlock();
-    // The block of the inner stream with no inner stream set.
+    // A call made before an inner stream was set: reported, E_FAIL.
     HRESULT NoStream() const;
 
     QelPtr<IXStream> m_pOutput;
