@@ -55,6 +55,7 @@ int QelEngineStop()
     XAutoInit::ShutdownUnits();
     QelClassManager::Shutdown();
     QelStopLogging();
+    g_bLogStarted = false;
     g_bStarted = false;
     g_bStopped = true;
     return 0;

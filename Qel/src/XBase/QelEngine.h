@@ -3,7 +3,7 @@
 // through it.
 //
 // The program's entry registers every library's units and classes, configures the event log and
-// then calls QelEngineStart: logging starts (once per process), the registered classes go to the
+// then calls QelEngineStart: logging starts (unless it runs already), the registered classes go to the
 // object manager, the object manager learns the logon name of the user, the component registry is
 // finished and every unit starts with its modules. QelEngineStop, called last, undoes it in the
 // opposite order. Main thread only.

@@ -1,29 +1,28 @@
 #include "XBase/RegisterXBaseClasses.h"
 
+#include "XBase/IXObjectInputStream.h"
 #include "XBase/QelClassManager.h"
 #include "XBase/QelSingletonClass.h"
+#include "XBase/XBufferedStream.h"
 #include "XBase/XDxFieldManager.h"
+#include "XBase/XFakeStream.h"
 #include "XBase/XMultiStorage.h"
+#include "XBase/XMultiStream.h"
+#include "XBase/XNullStream.h"
 #include "XBase/XTypeConverter.h"
 
 namespace {
 
 // Records of engine-base classes whose code is not in the engine base yet: the object archives,
-// publishers, browse manager and circular buffer of the container library, and the memory,
-// buffered and utility streams. Each carries its class's name, identifier and base, so the
+// publishers, browse manager and circular buffer of the container library. Each carries its class's name, identifier and base, so the
 // registry and the object manager know the class; none makes objects until its class replaces
 // the record here.
 constexpr GUID CLSID_XValidatingObjectOutputStream = QelMakeGuid("{A700BCBE-6DFF-43C0-A828-F37847660378}");
 constexpr GUID CLSID_XValidatingObjectInputStream = QelMakeGuid("{2C8ACACB-B3CE-432F-8814-5AFDB21A4BC2}");
-constexpr GUID CLSID_XNullStream = QelMakeGuid("{BEF7CE06-0A5A-4D76-9434-A89DF5E972FE}");
-constexpr GUID CLSID_XMultiStream = QelMakeGuid("{2109D20E-991B-435E-9DC4-115EAACE5290}");
 constexpr GUID CLSID_XCallbackPublisher = QelMakeGuid("{557ABA73-27A7-44A3-9EC5-83AF890755EA}");
-constexpr GUID CLSID_XBufferedStream = QelMakeGuid("{11B5B7AD-7476-422B-BDFB-7638E165781E}");
 constexpr GUID CLSID_XBinaryObjectOut = QelMakeGuid("{94CF4788-297E-4A14-8672-83CEE7075A92}");
-constexpr GUID CLSID_XBinaryObjectIn = QelMakeGuid("{5CA7F4A6-57EB-4EE2-B20A-79D64613D9A4}");
 constexpr GUID CLSID_XRootPublisher = QelMakeGuid("{E37D96DE-04B5-434E-852C-B0FE65295AD9}");
 constexpr GUID CLSID_XBrowseManager = QelMakeGuid("{16A6BC96-1E3A-4673-94C0-A42D89B36AC3}");
-constexpr GUID CLSID_XFakeStream = QelMakeGuid("{C44D5342-79CE-4A2D-B8D5-FD373FBA10B2}");
 constexpr GUID CLSID_XCircularBuffer = QelMakeGuid("{C9D8C5A1-D0BE-4512-BA5E-AE08DC573445}");
 
 template <class Record>
@@ -57,33 +56,28 @@ ClassRecord g_validatingOut("XValidatingObjectOutputStream", &CLSID_XValidatingO
                             &g_binaryObjectOut.record);
 ClassRecord g_validatingIn("XValidatingObjectInputStream", &CLSID_XValidatingObjectInputStream,
                            &g_binaryObjectIn.record);
-ClassRecord g_nullStream("XNullStream", &CLSID_XNullStream, nullptr);
-ClassRecord g_multiStream("XMultiStream", &CLSID_XMultiStream, nullptr);
 ClassRecord g_callbackPublisher("XCallbackPublisher", &CLSID_XCallbackPublisher, nullptr);
-ClassRecord g_bufferedStream("XBufferedStream", &CLSID_XBufferedStream, nullptr);
-ClassRecord g_staticNullStream("StaticNullStream", nullptr, &g_nullStream.record);
 SingletonClassRecord g_rootPublisher("XRootPublisher", &CLSID_XRootPublisher, nullptr);
 SingletonClassRecord g_browseManager("XBrowseManager", &CLSID_XBrowseManager, nullptr);
-ClassRecord g_fakeStream("XFakeStream", &CLSID_XFakeStream, nullptr);
 ClassRecord g_circularBuffer("XCircularBuffer", &CLSID_XCircularBuffer, nullptr);
 
 QelClass* const g_apClasses[] = {
     &g_validatingOut.record,
     &g_validatingIn.record,
-    &g_nullStream.record,
-    &g_multiStream.record,
+    &XNullStream::c_class,
+    &XMultiStream::c_class,
     &XMultiStorage::c_class,
     &g_callbackPublisher.record,
-    &g_bufferedStream.record,
+    &XBufferedStream::c_class,
     &g_binaryObjectOut.record,
     &g_binaryObjectIn.record,
     &XTypeConverter::c_class,
-    &g_staticNullStream.record,
+    &StaticNullStream::c_class,
     &XDxFieldManager::c_class,
     &QelClass::c_class,
     &g_rootPublisher.record,
     &g_browseManager.record,
-    &g_fakeStream.record,
+    &XFakeStream::c_class,
     &g_circularBuffer.record,
 };
 

@@ -12,11 +12,16 @@
 #include "XBase/XMultiStorage.h"
 #include "XBase/XString.h"
 #include "XBase/XTypeConverter.h"
+#include "XBase/Logging.h"
+#include "XBase/XLogStream.h"
 #include "ClassDoubles.h"
+#include "StorageTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 #include <pwd.h>
 #include <string>
 #include <unistd.h>
@@ -188,6 +193,36 @@ TEST_F(QelEngineTest, BaseModulesStartInTheirFixedOrder)
                                                                  {"CPU_id", 0},
                                                                  {"ValueType", 0},
                                                                  {"Qelmo", -100}}));
+}
+
+// With the log's own operations, a unit's lines carry the channel's prefix and then the unit's.
+TEST(QelEngineLogTest, UnitLinesCarryTheChannelAndUnitPrefixes)
+{
+    QelPtr<QelTest::MemoryStream> debug(new QelTest::MemoryStream());
+    SetLogDebuggerSink(debug);
+    XTimeStream::SetClock([] { return 42u; });
+    XUnitContext context;
+    XUnit game = {"Game", nullptr, nullptr, nullptr, 0, &context, 0, 0};
+    XAutoInit::RegisterUnit(&game);
+    RegisterXBaseUnit();
+    RegisterXBaseClasses();
+
+    QelEngineStart();
+    for (auto [pStream, pszText] : {std::pair{GetXBaseUnitContext().GetErrorStream(), "engine\n"},
+                                    std::pair{context.GetErrorStream(), "game\n"}}) {
+        EXPECT_NE(pStream, nullptr);
+        if (pStream) pStream->Write(pszText, static_cast<uint32_t>(std::strlen(pszText)), nullptr);
+    }
+    const std::string text = debug->Bytes();
+    EXPECT_NE(text.find("     42 | * XBase      | engine\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("     42 | ***Error   : Game       | game\n"), std::string::npos) << text;
+
+    QelEngineStop();
+    EXPECT_EQ(context.GetErrorStream(), nullptr);  // no log, no streams
+    XAutoInit::UnregisterUnit(&game);
+    XAutoInit::UnregisterUnit(GetXBaseUnit());
+    SetLogDebuggerSink(nullptr);
+    XTimeStream::SetClock(nullptr);
 }
 
 TEST(QelCpuFeaturesTest, FlagsComeFromFeatureBits25_26_31_30)
