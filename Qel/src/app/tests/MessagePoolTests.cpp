@@ -61,7 +61,9 @@ TEST_F(WrappingPool, ThisFramesMessagesAreNeverOverwritten)
     QelAssertCapture capture;
     ASSERT_NE(pool.Alloc(16), nullptr);
     ASSERT_NE(pool.Alloc(16), nullptr);
-    EXPECT_EQ(pool.Alloc(1), nullptr);  // a second wrap in the frame
+    EXPECT_EQ(pool.Alloc(1), nullptr);   // would sit behind the fence
+    EXPECT_TRUE(capture.Saw("uNeed <= m_uFence - m_uBufferPosition"));
+    EXPECT_EQ(pool.Alloc(16), nullptr);  // a second wrap in the frame
     EXPECT_TRUE(capture.Saw("m_uFence <= m_uBufferPosition"));
     pool.SetFence();
     EXPECT_NE(pool.Alloc(1), nullptr);  // the next frame has room again
