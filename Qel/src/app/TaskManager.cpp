@@ -293,7 +293,7 @@ HRESULT TaskManager::SendMessage(Message* pMsg, uint32_t uTaskId, bool bRecursiv
 
 HRESULT TaskManager::SendMessageToChildren(Message* pMsg, uint32_t uTaskId)
 {
-    QELASSERT(MessagePool::GetInstance()->Contains(pMsg));
+    if (!m_messagePool.Contains(pMsg)) QelAssertFailed(__FILE__, __LINE__, "MessagePool::GetInstance()->Contains(pMsg)");
     TaskControlBlock* pTcb = m_pTable ? m_pTable->FindBlock(uTaskId) : nullptr;
     if (!pMsg || !pTcb) return E_FAIL;
     std::vector<uint32_t> ids;
@@ -398,7 +398,9 @@ HRESULT TaskManager::Update(uint32_t* puTime)
     GraphicalPass(kTaskCategoryService, m_uGraphicalTime);
     SetGraphicalTime(GraphicalTimeFor(uClock));
     GraphicalPass(kTaskCategoryEntity, m_uGraphicalTime);
-    QELASSERT(m_pTable->m_schedules[kTaskCategoryLogic].perFrame.empty());
+    // Logic entities have no graphical update: one that asked for the next frame is a fault.
+    if (!m_pTable->m_schedules[kTaskCategoryLogic].perFrame.empty())
+        QelAssertFailed(__FILE__, __LINE__, "m_pUpdateOnceList->IsEmpty()");
     m_pTable->m_deadList.Clear();
     return S_OK;
 }

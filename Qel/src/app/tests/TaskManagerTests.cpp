@@ -1,6 +1,7 @@
 #include "app/tests/TaskProbes.h"
 
 #include "XBase/QelAssertCapture.h"
+#include "XBase/QelClassManager.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,15 @@ TEST_F(TaskManagerTest, PlainModeServicesJoinThePerFrameListAfterTheirFirstUpdat
     EXPECT_EQ(TaskLog(), (Log{"s U0", "s U33", "s U66"}));
 }
 
+TEST_F(TaskManagerTest, APlainLogicEntityAskingForTheNextFrameIsReportedAtTheFrameEnd)
+{
+    QelAssertCapture capture;
+    auto* pLogic = Add(new ProbeLogic("l"));
+    pLogic->onUpdate = [](uint32_t) { return BaseTask::kUpdateNextFrame; };
+    Frame(0);
+    EXPECT_TRUE(capture.Saw("m_pUpdateOnceList->IsEmpty()"));
+}
+
 TEST_F(TaskManagerTest, PerFrameRemovalMovesTheLastEntryIntoThePlace)
 {
     manager->SetSplitUpdate(true);
@@ -166,6 +176,31 @@ TEST_F(TaskManagerTest, PostedMessagesArriveAtTheStartOfTheNextFrameInPostingOrd
     EXPECT_TRUE(TaskLog().empty());
     Frame(10);
     EXPECT_EQ(TaskLog(), (Log{"b M300", "a M301", "b M302", "a M302", "a U10"}));
+}
+
+TEST_F(TaskManagerTest, ImmediateDeliveryNamesTheReceiversKindAndReachesSubclassesThroughTheRegistry)
+{
+    auto* pService = Add(new ProbeService("s"));
+    auto* pOther = Add(new AProbeService("a"));
+    Message msg(300);
+    EXPECT_EQ(manager->SendMessage(&msg, pService->GetTaskId() + 0x1000, false), E_FAIL);
+    EXPECT_EQ(manager->SendMessage(nullptr, pService->GetTaskId(), false), E_FAIL);
+    pService->result = 7;
+    EXPECT_EQ(manager->SendMessage(&msg, pService->GetTaskId(), false), 7);
+    EXPECT_EQ(manager->GetUpdateType(), static_cast<uint32_t>(kUpdateTypeMessageService));
+    TaskLog().clear();
+    EXPECT_EQ(manager->SendMessageToClass(&msg, &Service::c_class, true), S_OK);
+    EXPECT_TRUE(TaskLog().empty());  // neither probe class is registered
+    QelClassManager::RegisterClass(&ProbeService::c_class);
+    QelClassManager::RegisterClass(&AProbeService::c_class);
+    EXPECT_EQ(manager->SendMessageToClass(&msg, &Service::c_class, true), S_OK);
+    EXPECT_EQ(TaskLog(), (Log{"a M300", "s M300"}));
+    TaskLog().clear();
+    pOther->result = E_FAIL;
+    EXPECT_EQ(manager->SendMessageToClass(&msg, &Service::c_class, true), E_FAIL);
+    EXPECT_EQ(TaskLog(), (Log{"a M300"}));
+    QelClassManager::UnregisterClass(&ProbeService::c_class);
+    QelClassManager::UnregisterClass(&AProbeService::c_class);
 }
 
 TEST_F(TaskManagerTest, PostingRefusesForeignMessagesUnknownTasksAndAFullQueue)
