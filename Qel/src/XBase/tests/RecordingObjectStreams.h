@@ -73,6 +73,8 @@ public:
 class ScriptedInputStream : public UncountedStream<IXObjectInputStream>
 {
 public:
+    HRESULT SetStream(IXStream*) override { return E_NOTIMPL; }
+    HRESULT SetObjectCallback(QelObjectReadCallback) override { return E_NOTIMPL; }
     HRESULT BeginAttributes(const char* n, uintptr_t) override { return Record("Begin", n, ""); }
     HRESULT EndAttributes(uintptr_t) override { return Record("End", nullptr, ""); }
     HRESULT ReadObject(IXSerializable** pp, const char* n, uintptr_t) override
