@@ -3,6 +3,7 @@
 #include "XBase/RegisterXBaseClasses.h"
 #include "XBase/XBaseUnit.h"
 #include "XMath/XMathUnit.h"
+#include "app/XAppClasses.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ const RegisterFn kUnitRegistrations[] = {
 
 // In library order.
 const RegisterFn kClassRegistrations[] = {
+    &RegisterXAppClasses,
     &RegisterXBaseClasses,
 };
 

@@ -48,7 +48,7 @@ TEST_F(StartupTest, UnitsStandInTheirFixedOrder)
     EXPECT_EQ(GetXMathUnit()->m_bEngineUnit, 1);
 }
 
-TEST_F(StartupTest, EngineBaseClassesArePendingLastFirstWithTheirIdentifiers)
+TEST_F(StartupTest, ClassesArePendingLastFirstWithTheirIdentifiers)
 {
     const struct
     {
@@ -74,11 +74,14 @@ TEST_F(StartupTest, EngineBaseClassesArePendingLastFirstWithTheirIdentifiers)
         {"XCircularBuffer", "{C9D8C5A1-D0BE-4512-BA5E-AE08DC573445}"},
     };
 
-    // The pending list runs from the last class registered back to the first.
-    std::vector<QelClass*> pending;
+    // The pending list runs from the last class registered back to the first: the tasks and
+    // services library's records, from TaskManager on, and then the engine base's.
+    std::vector<QelClass*> all;
     for (QelClass* pClass = QelClassManager::GetFirstPending(); pClass; pClass = pClass->GetNextClass())
-        pending.insert(pending.begin(), pClass);
-    ASSERT_EQ(pending.size(), std::size(expected));
+        all.insert(all.begin(), pClass);
+    ASSERT_GT(all.size(), std::size(expected));
+    EXPECT_STREQ(all.front()->GetName(), "TaskManager");
+    const std::vector<QelClass*> pending(all.end() - std::size(expected), all.end());
     for (size_t i = 0; i < pending.size(); ++i) {
         EXPECT_STREQ(pending[i]->GetName(), expected[i].name);
         const GUID* pGuid = pending[i]->GetGuid();
@@ -111,7 +114,6 @@ TEST_F(StartupTest, StartedEngineServesTheEngineBaseClasses)
     ASSERT_NE(pStaticNull, nullptr);
     EXPECT_EQ(pStaticNull->GetBaseClass(), QelClassManager::FindClass("XNullStream"));
     Qelmo* pQelmo = Qelmo::Get();
-    EXPECT_EQ(pQelmo->GetClassCount(), 16u);
     for (uint32_t i = 0; i < pQelmo->GetClassCount(); ++i) EXPECT_NE(pQelmo->GetClassAt(i), pStaticNull);
 
     QelPtr<IXUnknown> pStorage(pQelmo->CreateObject(CLSID_XMultiStorage));
