@@ -243,7 +243,7 @@ HRESULT PointerTypeInfo::ReadValue(IXObjectInputStream* pStream, void* pValue, c
         uint32_t uStored = 0;
         const HRESULT hr = pStream->ReadUint32(&uStored, pszName);
         if (XFAILED(hr)) return hr;
-        pElements[i] = nullptr;
+        if (pElements) pElements[i] = nullptr;
     }
     return S_OK;
 }
@@ -285,7 +285,7 @@ HRESULT InterfaceTypeInfo::ReadValue(IXObjectInputStream* pStream, void* pValue,
         IXSerializable* pObj = nullptr;
         const HRESULT hr = pStream->ReadObject(&pObj, pszName, 0);
         if (XFAILED(hr)) return hr;
-        pElements[i] = pObj;
+        if (pElements) pElements[i] = pObj;
     }
     return S_OK;
 }
