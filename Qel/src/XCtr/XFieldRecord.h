@@ -5,6 +5,7 @@
 #include "XBase/TypeInfo.h"
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 
 class XContainer;
@@ -64,6 +65,16 @@ struct XFieldRecord
     uint8_t GetFieldIndex() const { return static_cast<uint8_t>(uLayout >> 16); }
     uint8_t GetFlags() const { return static_cast<uint8_t>(uLayout >> 24); }
 };
+
+// The byte offset of a field inside its container class. Containers are not standard-layout
+// (they have virtual functions), for which offsetof is conditionally supported; g++ supports it
+// for classes without virtual bases, which containers never have.
+#define XCTR_FIELD_OFFSET(Class, member)                                                          \
+    ([]() constexpr {                                                                             \
+        _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"") \
+        return static_cast<uint16_t>(offsetof(Class, member));                                    \
+        _Pragma("GCC diagnostic pop")                                                             \
+    }())
 
 // The default bits of a float field.
 constexpr uint64_t MakeFieldDefault(float f)
