@@ -276,6 +276,7 @@ struct SignalLog
 TEST(XContainerClassIndex, BindingsMoveClassesAndRestampLiveObjects)
 {
     XContainerClass::ShutdownAll();
+    XContainer::c_class.EnsureInitialised();
     XContainer::SetupClass(&XContainer::c_class);
     SignalLog log;
     XContainerClass::ConnectClassAdded(&log, [](void* p, uint32_t u) { static_cast<SignalLog*>(p)->added.push_back(u); });

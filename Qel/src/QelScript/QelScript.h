@@ -1,0 +1,30 @@
+#pragma once
+// What every part of the script machine shares: the name hash by which names, arguments, events
+// and store values are found, and the failure report of script-callable functions.
+
+#include "XBase/QelTypes.h"
+#include "XBase/StandardWrappers.h"
+#include "XBase/XString.h"
+
+#include <cstdint>
+
+namespace QelScript {
+
+// Seed 5381, then for each byte: hash = lower-case(byte) XOR (hash * 33), in 32 bits. Only
+// 'A'-'Z' fold, so the hash ignores letter case exactly as the name comparisons do. Null hashes
+// like the empty text (5381).
+uint32_t HashName(const char* pszName);
+
+// Formats the caller's text verbatim (no prefix is added) and writes it to the log. By
+// convention it reads "<qualified name> : *** FAILURE ***\n\t...<reason>\n". The script machine
+// goes on afterwards. The last kMaxFailures texts are kept for inspection; any thread may report.
+void ReportFailure(const char* pszFormat, ...) QEL_PRINTF_FORMAT(1, 2);
+
+constexpr uint32_t kMaxFailures = 32;
+
+// The kept texts, index 0 the oldest. An index beyond them is reported and gives the empty text.
+uint32_t GetFailureCount();
+XString GetFailure(uint32_t uIndex);
+void ClearFailures();
+
+}  // namespace QelScript
