@@ -201,7 +201,47 @@ struct XMFImpl
         return E_FAIL;
     }
 
+    // ---- Sharing equal arrays (fields by their position in the complete field list) ----
+
+    // True when field nA of pA and field nB of pB hold different arrays of equal counts and
+    // equal element bytes.
+    template <class TCtr>
+    static bool CanShare(uint32_t nA, TCtr* pA, TCtr* pB, uint32_t nB)
+    {
+        auto* pDestFD = pA->GetContainerClass()->GetField(nA);
+        auto* pSrcFD = pB->GetContainerClass()->GetField(nB);
+        if (!pDestFD || !pSrcFD || !pDestFD->IsMField() || !pSrcFD->IsMField()) return false;
+        const uint32_t uElemSize = pDestFD->GetType()->GetSize();
+        if (!(pSrcFD->GetType()->GetSize() == uElemSize)) {
+            QelAssertFailed(__FILE__, __LINE__, "pSrcFD->GetType()->GetSize() == uElemSize");
+            return false;
+        }
+        const auto* pArrayA = *reinterpret_cast<TArrayOf<TCtr>* const*>(reinterpret_cast<const char*>(pA) + pDestFD->GetOffset());
+        const auto* pArrayB = *reinterpret_cast<TArrayOf<TCtr>* const*>(reinterpret_cast<const char*>(pB) + pSrcFD->GetOffset());
+        return pArrayA != pArrayB && pArrayA->GetCount() == pArrayB->GetCount() &&
+               std::memcmp(pArrayA->GetElements(), pArrayB->GetElements(), size_t{pArrayA->GetCount()} * uElemSize) == 0;
+    }
+
+    // Field nDest of pDest drops its array and shares field nSrc's array of pSrc.
+    template <class TCtr>
+    static void ShareArray(uint32_t nDest, TCtr* pDest, TCtr* pSrc, uint32_t nSrc)
+    {
+        auto* pDestFD = pDest->GetContainerClass()->GetField(nDest);
+        auto* pSrcFD = pSrc->GetContainerClass()->GetField(nSrc);
+        if (!pDestFD || !pSrcFD) return;
+        auto** ppDest = reinterpret_cast<TArrayOf<TCtr>**>(reinterpret_cast<char*>(pDest) + pDestFD->GetOffset());
+        auto* pShared = *reinterpret_cast<TArrayOf<TCtr>**>(reinterpret_cast<char*>(pSrc) + pSrcFD->GetOffset());
+        pShared->AddRef();
+        auto* pOld = *ppDest;
+        *ppDest = pShared;
+        pOld->Release();
+    }
+
 private:
+    // The array type of a container class's fields (named by the container library).
+    template <class TCtr>
+    using TArrayOf = typename TCtr::FieldArray;
+
     static constexpr uint32_t kKeepValues = 2;
 
     template <class TArray>

@@ -6,6 +6,7 @@
 #include "XBase/IXObjectInputStream.h"
 #include "XBase/IXObjectOutputStream.h"
 #include "XBase/QelAssert.h"
+#include "XBase/XMFImpl.h"
 
 namespace {
 
@@ -106,6 +107,35 @@ void XContainer::CopyFrom(XContainer* pSrc)
     SetObjectFlags(static_cast<uint8_t>((GetObjectFlags() & ~kInternalFlags) | (pSrc->GetObjectFlags() & kInternalFlags)));
 }
 
+namespace {
+
+XContainer* ContainerOf(QelObjectBase* pObj)
+{
+    return static_cast<XContainer*>(static_cast<QEL::OnHeapWithID*>(pObj));
+}
+
+}  // namespace
+
+uint32_t XContainer::ShareEqualArrays()
+{
+    uint32_t nShared = 0;
+    for (XContainerClass* pClass = XContainerClass::GetFirstContainerClass(); pClass;
+         pClass = pClass->GetNextContainerClass()) {
+        if (pClass->GetCategory() != 2) continue;
+        for (QelObjectBase* p = pClass->GetFirstLive(); p; p = p->GetNextLive()) {
+            for (QelObjectBase* q = p->GetNextLive(); q; q = q->GetNextLive()) {
+                for (uint32_t f = 0; f < pClass->GetFieldCount(); ++f) {
+                    XFieldDescriptor* pDescriptor = pClass->GetField(f);
+                    if (!pDescriptor->IsMField() || !XMFImpl::CanShare(f, ContainerOf(p), ContainerOf(q), f)) continue;
+                    pDescriptor->CopyValue(ContainerOf(q), ContainerOf(p), pDescriptor);
+                    ++nShared;
+                }
+            }
+        }
+    }
+    return nShared;
+}
+
 XContainer* XContainer::Clone()
 {
     IXUnknown* pNew = GetClass()->CreateInstance();
@@ -133,7 +163,7 @@ uint32_t XContainer::ReplaceArrays(QelArray* const* ppOld, QelArray* const* ppNe
     for (XContainerClass* pClass = XContainerClass::GetFirstContainerClass(); pClass;
          pClass = pClass->GetNextContainerClass()) {
         for (QelObjectBase* pObj = pClass->GetFirstLive(); pObj; pObj = pObj->GetNextLive()) {
-            XContainer* pCtr = static_cast<XContainer*>(static_cast<QEL::OnHeapWithID*>(pObj));
+            XContainer* pCtr = ContainerOf(pObj);
             for (uint32_t f = 0; f < pClass->GetFieldCount(); ++f) {
                 XFieldDescriptor* pDescriptor = pClass->GetField(f);
                 if (!pDescriptor->IsMField()) continue;

@@ -28,6 +28,9 @@ class XContainer : public QelObject<IXSerializable, QEL::OnHeapWithID>
     XCTR_DECLARE_CLASS()
 
 public:
+    // The value array of multi-valued fields.
+    using FieldArray = QelArray;
+
     // The internal flag bits that archives store and CopyFrom copies.
     static constexpr uint8_t kInternalFlags = 0x0D;
 
@@ -66,6 +69,10 @@ public:
     // Over every live container: where a multi-valued field holds ppOld[j], stores ppNew[j]
     // (references are the caller's business). Answers the number replaced.
     static uint32_t ReplaceArrays(QelArray* const* ppOld, QelArray* const* ppNew, uint32_t nCount);
+    // Over every pair of live containers of one class: a later object's multi-valued field that
+    // holds its own array equal to the earlier object's shares the earlier one's array instead.
+    // Answers the number of fields shared.
+    static uint32_t ShareEqualArrays();
 
 protected:
     explicit XContainer(XContainerClass& cls = c_class);

@@ -1,6 +1,7 @@
 #include "ContainerTestClasses.h"
 
 #include "XBase/QelAssertCapture.h"
+#include "XBase/XMFImpl.h"
 #include "XBase/tests/RecordingObjectStreams.h"
 
 #include <gtest/gtest.h>
@@ -248,6 +249,24 @@ TEST_F(XContainerTest, ReplaceArraysSwapsArrayPointersOfLiveObjects)
     EXPECT_EQ(XContainer::ReplaceArrays(&pOld, &pNew, 1), 1u);
     EXPECT_EQ(a->m_pValues, pNew);
     pOld->Release();
+}
+
+TEST_F(XContainerTest, EqualArraysOfLiveObjectsAreShared)
+{
+    Held<TestDerived> a, b, c;
+    Fill(a.get());
+    Fill(b.get());
+    Fill(c.get());
+    static_cast<uint32_t*>(QelArray::Resize(&c->m_pValues, 3, 4, 0))[2] = 99;
+    const uint32_t nValues = 6;  // "Values" in the complete field list
+    EXPECT_TRUE(XMFImpl::CanShare(nValues, a.get(), b.get(), nValues));
+    EXPECT_FALSE(XMFImpl::CanShare(nValues, a.get(), c.get(), nValues));
+
+    EXPECT_EQ(XContainer::ShareEqualArrays(), 1u);
+    EXPECT_EQ(a->m_pValues, b->m_pValues);
+    EXPECT_NE(a->m_pValues, c->m_pValues);
+    EXPECT_FALSE(XMFImpl::CanShare(nValues, a.get(), b.get(), nValues)) << "fields that already share";
+    EXPECT_EQ(XContainer::ShareEqualArrays(), 0u);
 }
 
 // ---- Class indices -------------------------------------------------------------------------------
