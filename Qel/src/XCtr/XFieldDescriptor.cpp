@@ -76,6 +76,8 @@ HRESULT XFieldDescriptor::ReadField(IXObjectInputStream* pStream, XContainer* pC
 
     XContainerClass* pClass = XContainerClass::FindOwnField(pCtr->GetContainerClass(), GetFieldIndex(), nullptr);
     QELASSERT(pClass != 0);
+    // A descriptor from outside the object's class chain cannot know where its value lives.
+    if (!pClass) return E_FAIL;
     const uint8_t uVersion = pStream->GetClassVersion(pClass);
 
     uint8_t uFrom = 0;

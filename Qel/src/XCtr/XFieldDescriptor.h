@@ -79,5 +79,6 @@ private:
     const XFieldRecord* m_pRecord;
 };
 
-// The pointer asked for IXSerializable; null for null or when the object refuses.
+// The pointer asked for IXSerializable, with a reference added; null for null or when the object
+// refuses.
 IXSerializable* QuerySerializable(IXUnknown* pUnknown);
