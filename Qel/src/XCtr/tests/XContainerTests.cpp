@@ -307,6 +307,10 @@ TEST(XContainerClassIndex, BindingsMoveClassesAndRestampLiveObjects)
 
     Indexed1::c_class.EnsureInitialised();
     EXPECT_EQ(log.added, (std::vector<uint32_t>{1})) << "the registry's announcement reaches container listeners";
+    static const XBase::TypeDescription otherInfo = XBase::MakeClassDescription("NotAContainer", 8, nullptr);
+    static QelClass other(otherInfo, nullptr, nullptr, 0, nullptr);
+    other.EnsureInitialised();
+    EXPECT_EQ(log.added.size(), 1u) << "classes of other roots are not announced";
 
     Held<XContainer> root;
     Held<Indexed3> third;
@@ -328,6 +332,9 @@ TEST(XContainerClassIndex, BindingsMoveClassesAndRestampLiveObjects)
     EXPECT_EQ(XContainerClass::GetMaxIndex(), 20u);
     EXPECT_EQ(XContainerClass::GetByIndex(20), &Indexed4::c_class);
     for (uint32_t i = 4; i < 20; ++i) EXPECT_EQ(XContainerClass::GetByIndex(i), nullptr) << i;
+
+    uint32_t index = 0;
+    EXPECT_EQ(XContainerClass::FindIndexByClassId(&CLSID_TestBase, &index), E_FAIL) << "not in the table";
 
     QelAssertCapture capture;
     EXPECT_EQ(XContainerClass::GetByIndex(21), nullptr);
