@@ -18,10 +18,14 @@ class IXTypeResolver;
 class QelClass;
 class XString;
 
+inline constexpr GUID IID_IXObjectInputStream = QelMakeGuid("{20359098-FC0E-444C-8387-803EBDA20E37}");
+// The binary archive reader, which the engine base makes through the object manager.
+inline constexpr GUID CLSID_XBinaryObjectIn = QelMakeGuid("{5CA7F4A6-57EB-4EE2-B20A-79D64613D9A4}");
+
 // Runs after the whole object graph has been read, highest priority first.
 using XObjectFixupFn = HRESULT (*)(void* pUserData, IXObjectInputStream* pReader);
-// Called after each object has been read.
-using XObjectReadCallback = void (*)();
+// Called after each object of an archive has been read.
+using QelObjectReadCallback = void (*)();
 
 // Told about the objects and values an archive reader meets. Not counted: the reader only
 // stores the pointer.
@@ -48,11 +52,13 @@ public:
     virtual HRESULT BeginAttributes(const char* pszName, uintptr_t uWord) = 0;
     virtual HRESULT EndAttributes(uintptr_t uWord) = 0;
 
-    virtual HRESULT SetObjectCallback(XObjectReadCallback pfnCallback) = 0;
+    // Null for none.
+    virtual HRESULT SetObjectCallback(QelObjectReadCallback pfnCallback) = 0;
     // ReadObject, then the interface riid of the object (null for a null reference).
     virtual HRESULT ReadObjectAs(void** ppv, const GUID& riid, const char* pszName) = 0;
-    // The whole archive when the reader is idle, else a reference: *ppObj receives the object, or
-    // null for a null reference. The word is for text archives.
+    // An object reference: *ppObj receives the object, or null for a null reference. The word
+    // is for text archives. On a reader that is not reading yet, the whole archive is read and
+    // *ppObj receives its root object with one reference.
     virtual HRESULT ReadObject(IXSerializable** ppObj, const char* pszName, uintptr_t uWord) = 0;
     virtual HRESULT ReadObjectArray(IXSerializable** ppObjs, uint32_t nCount, const char* pszName) = 0;
     virtual HRESULT AddFixup(void* pUserData, XObjectFixupFn pfnFixup, int32_t nPriority) = 0;

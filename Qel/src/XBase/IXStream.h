@@ -18,6 +18,7 @@
 inline constexpr GUID IID_IXSequentialStream = QelMakeGuid("{6BCBAC72-2166-4D46-8EF2-B0300ABDB296}");
 inline constexpr GUID IID_IXStream = QelMakeGuid("{6D19D7F3-3710-43B3-B370-0560581F36D0}");
 inline constexpr GUID IID_IXExtendedStream = QelMakeGuid("{7F3804E1-C4B1-49A9-A470-AC786B718846}");
+inline constexpr GUID IID_IXMemoryMappedStream = QelMakeGuid("{12F9A66D-6AEF-4826-BE00-723939446718}");
 
 // Seek origins.
 constexpr uint32_t kSeekSet = 0;
@@ -64,4 +65,17 @@ class IXExtendedStream : public IXStream
 public:
     // Pushes written data to the underlying device.
     virtual HRESULT Flush() = 0;
+};
+
+// The block behind a stream that lives in memory, and its allocated size.
+struct XStreamMapping
+{
+    uint8_t* pData;
+    uint32_t nCapacity;
+};
+
+class IXMemoryMappedStream : public IXStream
+{
+public:
+    virtual HRESULT GetMapping(XStreamMapping* pMapping) = 0;
 };

@@ -9,6 +9,7 @@
 #include "XBase/QelAssert.h"
 #include "XBase/StandardWrappers.h"
 #include "XBase/XString.h"
+#include "XBase/XTextStream.h"
 
 #include <cstdlib>
 #include <limits>
@@ -95,6 +96,20 @@ public:
         return S_OK;
     }
 
+    // 32-bit and narrower values take the text stream's signed 32-bit conversion (in radix 10 the
+    // Uint32 3000000000 is written as -1294967296, which FromText reads back to the same bits).
+    HRESULT WriteText(XTextStream& stream, const void* pValue, const char* const*) override
+    {
+        const T value = *static_cast<const T*>(pValue);
+        if constexpr (sizeof(T) == 8 && std::is_signed_v<T>)
+            stream.WriteInt64(value);
+        else if constexpr (sizeof(T) == 8)
+            stream.WriteUInt64(value);
+        else
+            stream.WriteInt(static_cast<int32_t>(value));
+        return S_OK;
+    }
+
     // Text is read as a signed 32-bit number. A number beyond an 8- or 16-bit kind is reported
     // and its low bits are kept; the 64-bit kinds widen it (sign-extended for Int64).
     HRESULT FromText(void* pValue, const char* pszText, const char* const*) override
@@ -134,6 +149,15 @@ public:
     HRESULT ToText(XString& text, const void* pValue, const char* const*, uint32_t) override
     {
         text.Format("%f", static_cast<double>(*static_cast<const T*>(pValue)));
+        return S_OK;
+    }
+
+    HRESULT WriteText(XTextStream& stream, const void* pValue, const char* const*) override
+    {
+        if constexpr (sizeof(T) == sizeof(float))
+            stream.WriteFloat(*static_cast<const T*>(pValue));
+        else
+            stream.WriteDouble(*static_cast<const T*>(pValue));
         return S_OK;
     }
 

@@ -77,6 +77,27 @@ size_t SharedPrefixLength(const char* a, const char* b)
     return n;
 }
 
+// An enumeration's name list: how many names, and how many leading characters all of them share.
+// A list without a name is reported and has none.
+struct EnumNames
+{
+    uint32_t nCount = 0;
+    size_t nPrefix = 0;
+};
+
+EnumNames MeasureEnumNames(const char* const* ppIt, const char* pszFile, int nLine)
+{
+    EnumNames names;
+    if (!ppIt || !ppIt[0]) {
+        QelAssertFailed(pszFile, nLine, "ppIt[0]");
+        return names;
+    }
+    names.nPrefix = QelStrlen(ppIt[0]);
+    for (; ppIt[names.nCount]; ++names.nCount)
+        names.nPrefix = std::min(names.nPrefix, SharedPrefixLength(ppIt[0], ppIt[names.nCount]));
+    return names;
+}
+
 bool IsDecimalNumber(const char* pszText)
 {
     if (!pszText || !*pszText) return false;
@@ -128,6 +149,12 @@ InterfaceTypeInfo::InterfaceTypeInfo() : PrimitiveTypeInfo(kInterfaceInfo) {}
 PointerTypeInfo::PointerTypeInfo() : PrimitiveTypeInfo(kPointerInfo) {}
 EnumTypeInfo::EnumTypeInfo() : ScalarTypeInfo(kEnumInfo) {}
 
+HRESULT PrimitiveTypeInfo::WriteText(XTextStream&, const void*, const char* const*)
+{
+    QelDebugBreak();
+    return E_NOTIMPL;
+}
+
 // ---- Void ---------------------------------------------------------------------------------------
 
 HRESULT VoidTypeInfo::WriteValue(IXObjectOutputStream*, const void*, const char*, uint32_t, uint32_t)
@@ -147,6 +174,11 @@ HRESULT VoidTypeInfo::ToText(XString& text, const void*, const char* const*, uin
 }
 
 HRESULT VoidTypeInfo::FromText(void*, const char*, const char* const*)
+{
+    return S_OK;
+}
+
+HRESULT VoidTypeInfo::WriteText(XTextStream&, const void*, const char* const*)
 {
     return S_OK;
 }
@@ -175,6 +207,12 @@ HRESULT BooleanTypeInfo::FromText(void* pValue, const char* pszText, const char*
     return S_OK;
 }
 
+HRESULT BooleanTypeInfo::WriteText(XTextStream& stream, const void* pValue, const char* const*)
+{
+    stream.WriteBool(*static_cast<const bool*>(pValue));
+    return S_OK;
+}
+
 // ---- String -------------------------------------------------------------------------------------
 
 HRESULT StringTypeInfo::ToText(XString& text, const void* pValue, const char* const*, uint32_t)
@@ -192,18 +230,19 @@ HRESULT StringTypeInfo::FromText(void* pValue, const char* pszText, const char* 
     return S_OK;
 }
 
+HRESULT StringTypeInfo::WriteText(XTextStream& stream, const void* pValue, const char* const*)
+{
+    stream.WriteXString(*static_cast<const XString*>(pValue));
+    return S_OK;
+}
+
 // ---- Enum ---------------------------------------------------------------------------------------
 
 HRESULT EnumTypeInfo::FromText(void* pValue, const char* pszText, const char* const* ppIt)
 {
-    uint32_t nCount = 0;
-    size_t nPrefix = 0;
-    if (ppIt && ppIt[0]) {
-        nPrefix = QelStrlen(ppIt[0]);
-        for (; ppIt[nCount]; ++nCount) nPrefix = std::min(nPrefix, SharedPrefixLength(ppIt[0], ppIt[nCount]));
-    } else {
-        QelAssertFailed(__FILE__, __LINE__, "ppIt[0]");
-    }
+    const EnumNames names = MeasureEnumNames(ppIt, __FILE__, __LINE__);
+    const uint32_t nCount = names.nCount;
+    const size_t nPrefix = names.nPrefix;
 
     uint32_t* pData = static_cast<uint32_t*>(pValue);
     if (pszText) {
@@ -219,6 +258,17 @@ HRESULT EnumTypeInfo::FromText(void* pValue, const char* pszText, const char* co
     const uint32_t uNumber = static_cast<uint32_t>(QelAtoi(pszText));
     if (uNumber >= nCount) return E_FAIL;
     *pData = uNumber;
+    return S_OK;
+}
+
+HRESULT EnumTypeInfo::WriteText(XTextStream& stream, const void* pValue, const char* const* ppIt)
+{
+    const EnumNames names = MeasureEnumNames(ppIt, __FILE__, __LINE__);
+    const uint32_t uValue = *static_cast<const uint32_t*>(pValue);
+    if (uValue < names.nCount)
+        stream.WriteString(ppIt[uValue] + names.nPrefix);
+    else
+        stream.Printf("Invalid enum value (%d)", static_cast<int32_t>(uValue));
     return S_OK;
 }
 
@@ -258,6 +308,12 @@ HRESULT PointerTypeInfo::FromText(void* pValue, const char* pszText, const char*
 {
     const uintptr_t uAddress = static_cast<uint32_t>(QelAtoi(pszText));
     *static_cast<void**>(pValue) = reinterpret_cast<void*>(uAddress);
+    return S_OK;
+}
+
+HRESULT PointerTypeInfo::WriteText(XTextStream& stream, const void* pValue, const char* const*)
+{
+    stream.WritePointer(*static_cast<void* const*>(pValue));
     return S_OK;
 }
 
@@ -301,6 +357,12 @@ HRESULT InterfaceTypeInfo::FromText(void* pValue, const char* pszText, const cha
 {
     if (QelAtoi(pszText) != 0) return E_FAIL;
     *static_cast<IXUnknown**>(pValue) = nullptr;
+    return S_OK;
+}
+
+HRESULT InterfaceTypeInfo::WriteText(XTextStream& stream, const void* pValue, const char* const*)
+{
+    stream.WritePointer(*static_cast<IXUnknown* const*>(pValue));
     return S_OK;
 }
 

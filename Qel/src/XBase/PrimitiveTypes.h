@@ -4,8 +4,9 @@
 // Pointer or Interface one pointer, 8 bytes each.
 //
 // Their text forms: Void "<nil>"; Boolean "true"/"false"; integers in decimal; floats "%f";
-// a String its own text; an Interface the pointer in hexadecimal. Enumerations read their names
-// through the name list handed to FromText and have no ToText of their own.
+// a String its own text; an Interface the pointer in hexadecimal. Enumerations read and write
+// their names through the name list handed to FromText and WriteText and have no ToText of their
+// own. WriteText writes through a text stream, with its radix, width and precision.
 
 #include "XBase/PrimitiveTypeImpl.h"
 
@@ -20,6 +21,8 @@ public:
     HRESULT ReadValue(IXObjectInputStream*, void*, const char*, uint32_t, uint32_t) override;
     HRESULT ToText(XString& text, const void* pValue, const char* const* ppszEnumNames, uint32_t uFlags) override;
     HRESULT FromText(void* pValue, const char* pszText, const char* const* ppszEnumNames) override;
+    // Writes nothing.
+    HRESULT WriteText(XTextStream& stream, const void* pValue, const char* const* ppszEnumNames) override;
 
 private:
     VoidTypeInfo();
@@ -33,6 +36,7 @@ public:
     HRESULT ToText(XString& text, const void* pValue, const char* const* ppszEnumNames, uint32_t uFlags) override;
     // "true" or "false" in any mix of case; any other text gives E_FAIL and keeps the value.
     HRESULT FromText(void* pValue, const char* pszText, const char* const* ppszEnumNames) override;
+    HRESULT WriteText(XTextStream& stream, const void* pValue, const char* const* ppszEnumNames) override;
 
 private:
     BooleanTypeInfo();
@@ -163,6 +167,7 @@ public:
     HRESULT ToText(XString& text, const void* pValue, const char* const* ppszEnumNames, uint32_t uFlags) override;
     // A null or empty text gives the empty string.
     HRESULT FromText(void* pValue, const char* pszText, const char* const* ppszEnumNames) override;
+    HRESULT WriteText(XTextStream& stream, const void* pValue, const char* const* ppszEnumNames) override;
 
 private:
     StringTypeInfo();
@@ -177,6 +182,9 @@ public:
     // The whole name or the name without the prefix that all names share gives its index; so
     // does a number below the name count. Anything else gives E_FAIL and keeps the value.
     HRESULT FromText(void* pValue, const char* pszText, const char* const* ppszEnumNames) override;
+    // A value below the name count is written as its name without the shared prefix (a list of
+    // one name therefore writes ""); any other as "Invalid enum value (<n>)".
+    HRESULT WriteText(XTextStream& stream, const void* pValue, const char* const* ppszEnumNames) override;
 
 private:
     EnumTypeInfo();
@@ -196,6 +204,8 @@ public:
     HRESULT ToText(XString& text, const void* pValue, const char* const* ppszEnumNames, uint32_t uFlags) override;
     // A decimal number.
     HRESULT FromText(void* pValue, const char* pszText, const char* const* ppszEnumNames) override;
+    // The address in hexadecimal.
+    HRESULT WriteText(XTextStream& stream, const void* pValue, const char* const* ppszEnumNames) override;
 
 private:
     PointerTypeInfo();
@@ -216,6 +226,8 @@ public:
     HRESULT ToText(XString& text, const void* pValue, const char* const* ppszEnumNames, uint32_t uFlags) override;
     // Only the number 0 (a null reference) can be read: no reference can be made from a number.
     HRESULT FromText(void* pValue, const char* pszText, const char* const* ppszEnumNames) override;
+    // The address in hexadecimal.
+    HRESULT WriteText(XTextStream& stream, const void* pValue, const char* const* ppszEnumNames) override;
 
 private:
     InterfaceTypeInfo();

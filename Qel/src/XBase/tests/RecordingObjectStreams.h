@@ -166,7 +166,7 @@ class ScriptedInputStream : public UncountedStream<IXObjectInputStream>
 public:
     HRESULT BeginAttributes(const char* n, uintptr_t) override { return Record("Begin", n, ""); }
     HRESULT EndAttributes(uintptr_t) override { return Record("End", nullptr, ""); }
-    HRESULT SetObjectCallback(XObjectReadCallback) override { return S_OK; }
+    HRESULT SetObjectCallback(QelObjectReadCallback) override { return S_OK; }
     HRESULT ReadObjectAs(void** ppv, const GUID& riid, const char* n) override
     {
         IXSerializable* pObj = nullptr;
