@@ -3,8 +3,11 @@
 #include "XCtr/XContainer.h"
 
 #include "XBase/IXObjectInputStream.h"
+#include "XBase/PrimitiveTypeInfo.h"
 #include "XBase/QelAssert.h"
 #include "XBase/StandardWrappers.h"
+#include "XBase/XString.h"
+#include "XBase/XTextStream.h"
 
 HRESULT XFieldDescriptor::SetFromFloats(XContainer*, uint32_t, const float*)
 {
@@ -87,6 +90,18 @@ HRESULT XFieldDescriptor::ReadField(IXObjectInputStream* pStream, XContainer* pC
     }
     if (!FromVersion("Obsolete", &uFrom) || uVersion >= uFrom) return S_FALSE;
     return ReadValue(pStream, nullptr);
+}
+
+void XFieldDescriptor::PrintOne(XTextStream& out, XBase::TypeInfo* pType, const void* pValue,
+                                const char* const* ppszNames)
+{
+    if (pType->IsPrimitive()) {
+        static_cast<XBase::PrimitiveTypeInfo*>(pType)->WriteText(out, pValue, ppszNames);
+        return;
+    }
+    XString text;
+    pType->ToText(text, pValue, ppszNames, 0);
+    out.WriteXString(text);
 }
 
 IXSerializable* QuerySerializable(IXUnknown* pUnknown)

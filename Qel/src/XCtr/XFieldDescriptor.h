@@ -20,6 +20,7 @@ class IXUnknown;
 class XContainer;
 class XContainerClass;
 class XString;
+class XTextStream;
 
 class XFieldDescriptor
 {
@@ -36,8 +37,8 @@ public:
     // Sets the field from animated float channels (nMask 1: the first float). Kinds without a
     // float form answer E_NOTIMPL and change nothing.
     virtual HRESULT SetFromFloats(XContainer* pCtr, uint32_t nMask, const float* pfValues);
-    // Appends the value's text to out; with no object, what the kind prints for none.
-    virtual void PrintValue(XString& out, const XContainer* pCtr) = 0;
+    // Writes the value's text; with no object, what the kind prints for none.
+    virtual void PrintValue(XTextStream& out, const XContainer* pCtr) = 0;
     virtual HRESULT WriteValue(IXObjectOutputStream* pStream, const XContainer* pCtr) = 0;
     // With no object the stored value is consumed and dropped.
     virtual HRESULT ReadValue(IXObjectInputStream* pStream, XContainer* pCtr) = 0;
@@ -71,6 +72,9 @@ protected:
     // The value's (or the array reference's) address inside the object.
     const void* AddressIn(const XContainer* pCtr) const;
     void* AddressIn(XContainer* pCtr) const;
+    // One value's text: primitive types write it through the text stream (with its number
+    // format), value structures through their text form.
+    static void PrintOne(XTextStream& out, XBase::TypeInfo* pType, const void* pValue, const char* const* ppszNames);
 
 private:
     // The "FromVersion" of the named attribute as an unsigned 8-bit number; false without one.

@@ -8,6 +8,7 @@
 #include "XBase/QelAssert.h"
 #include "XBase/XMFImpl.h"
 #include "XBase/XString.h"
+#include "XBase/XTextStream.h"
 
 #include <cstring>
 
@@ -67,23 +68,21 @@ void XMFDescriptor::CopyValue(XContainer* pDest, const XContainer* pSrc, XFieldD
     pOld->Release();
 }
 
-void XMFDescriptor::PrintValue(XString& out, const XContainer* pCtr)
+void XMFDescriptor::PrintValue(XTextStream& out, const XContainer* pCtr)
 {
-    out.Append(GetType()->GetName());
+    out.WriteString(GetType()->GetName());
     if (!pCtr) {
-        out.Append("[0] { }");
+        out.WriteString("[0] { }");
         return;
     }
     const QelArray* pArray = GetArray(pCtr);
-    out.AppendFormat("[%u] { ", pArray->GetCount());
+    out.WriteString("[").WriteInt(pArray->GetCount()).WriteString("] { ");
     const char* pElement = static_cast<const char*>(pArray->GetElements());
     for (uint32_t i = 0; i < pArray->GetCount(); ++i, pElement += GetElementSize()) {
-        XString text;
-        GetType()->ToText(text, pElement, nullptr, 0);
-        out.Append(text.CStr());
-        if (i + 1 < pArray->GetCount()) out.Append(", ");
+        PrintOne(out, GetType(), pElement, nullptr);
+        if (i + 1 < pArray->GetCount()) out.WriteString(", ");
     }
-    out.Append(" }");
+    out.WriteString(" }");
 }
 
 HRESULT XMFDescriptor::WriteValue(IXObjectOutputStream* pStream, const XContainer* pCtr)

@@ -32,7 +32,7 @@ public:
     // The destination shares the source's array; no element is copied.
     void CopyValue(XContainer* pDest, const XContainer* pSrc, XFieldDescriptor* pSrcFD) override;
     // "<Type>[<count>] { a, b }"; with no object "<Type>[0] { }".
-    void PrintValue(XString& out, const XContainer* pCtr) override;
+    void PrintValue(XTextStream& out, const XContainer* pCtr) override;
     // The count, then the elements: one block for one-byte elements, else through the type.
     HRESULT WriteValue(IXObjectOutputStream* pStream, const XContainer* pCtr) override;
     // A count that cannot be read, or 0, leaves the field as it was and answers 0.

@@ -6,6 +6,7 @@
 #include "XBase/IXObjectOutputStream.h"
 #include "XBase/QelAssert.h"
 #include "XBase/StandardWrappers.h"
+#include "XBase/XTextStream.h"
 
 #include <cmath>
 #include <cstring>
@@ -40,15 +41,13 @@ bool XSFDescriptor::IsEqual(const XContainer* pA, const XContainer* pB)
     return std::memcmp(AddressIn(pA), AddressIn(pB), GetType()->GetSize()) == 0;
 }
 
-void XSFDescriptor::PrintValue(XString& out, const XContainer* pCtr)
+void XSFDescriptor::PrintValue(XTextStream& out, const XContainer* pCtr)
 {
     if (!pCtr) {
-        out.Append("N/A (temporarily disabled)");
+        out.WriteString("N/A (temporarily disabled)");
         return;
     }
-    XString text;
-    GetType()->ToText(text, AddressIn(pCtr), GetEnumNames(), 0);
-    out.Append(text.CStr());
+    PrintOne(out, GetType(), AddressIn(pCtr), GetEnumNames());
 }
 
 HRESULT XSFDescriptor::WriteValue(IXObjectOutputStream* pStream, const XContainer* pCtr)
@@ -218,22 +217,20 @@ uint32_t SharedPrefixLength(const char* const* ppszNames, uint32_t nNames)
 
 }  // namespace
 
-void XSFEnumDescriptor::PrintValue(XString& out, const XContainer* pCtr)
+void XSFEnumDescriptor::PrintValue(XTextStream& out, const XContainer* pCtr)
 {
     const uint32_t value = pCtr ? Get(pCtr) : GetDefault();
     const char* const* ppszNames = GetEnumNames();
-    XString text;
     if (!ppszNames) {
-        text.Format("%u", value);
-    } else {
-        uint32_t nNames = 0;
-        while (ppszNames[nNames]) ++nNames;
-        if (value >= nNames)
-            text.Format("Invalid (%d)", static_cast<int32_t>(value));
-        else
-            text = ppszNames[value] + SharedPrefixLength(ppszNames, nNames);
+        out.Printf("%u", value);
+        return;
     }
-    out.Append(text.CStr());
+    uint32_t nNames = 0;
+    while (ppszNames[nNames]) ++nNames;
+    if (value >= nNames)
+        out.Printf("Invalid (%d)", static_cast<int32_t>(value));
+    else
+        out.WriteString(ppszNames[value] + SharedPrefixLength(ppszNames, nNames));
 }
 
 XSFPointerDescriptor* XSFPointerDescriptor::Create(const XFieldRecord& record, XContainerClass* pClass)

@@ -28,7 +28,7 @@ public:
     // Byte-wise over the type's value size: 0.0 and -0.0 differ, equal NaN bits are equal.
     bool IsEqual(const XContainer* pA, const XContainer* pB) override;
     // "N/A (temporarily disabled)" with no object.
-    void PrintValue(XString& out, const XContainer* pCtr) override;
+    void PrintValue(XTextStream& out, const XContainer* pCtr) override;
     HRESULT WriteValue(IXObjectOutputStream* pStream, const XContainer* pCtr) override;
     HRESULT ReadValue(IXObjectInputStream* pStream, XContainer* pCtr) override;
 
@@ -98,7 +98,7 @@ public:
     static XSFEnumDescriptor* Create(const XFieldRecord& record, XContainerClass* pClass);
 
     // With no object, the default value's name.
-    void PrintValue(XString& out, const XContainer* pCtr) override;
+    void PrintValue(XTextStream& out, const XContainer* pCtr) override;
 
 protected:
     const char* CopyCheckText() const override { return "pSFD->GetType() == GetType()"; }

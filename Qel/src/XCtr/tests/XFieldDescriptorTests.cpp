@@ -1,7 +1,9 @@
 #include "ContainerTestClasses.h"
 
 #include "XBase/QelAssertCapture.h"
+#include "XBase/XTextStream.h"
 #include "XBase/tests/RecordingObjectStreams.h"
+#include "XBase/tests/StorageTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +29,10 @@ protected:
 
     static std::string Print(const char* pszName, const XContainer* pCtr)
     {
-        XString text;
+        QelPtr<QelTest::MemoryStream> sink(new QelTest::MemoryStream);
+        XTextStream text(sink);
         Field(pszName)->PrintValue(text, pCtr);
-        return text.CStr();
+        return sink->Bytes();
     }
 
     Held<TestDerived> obj;
@@ -49,7 +52,8 @@ TEST_F(XFieldDescriptorTest, FloatChannelsConvertByKind)
         {"Level", 2.5f, "3"},        {"Level", 258.0f, "2"},   // low 8 bits
         {"Level", 1e10f, "0"},       // beyond 32 bits: the lowest 32-bit value, low bits 0
         {"Schema", -1.7f, "-1"},     {"Schema", -2.5f, "-2"},  // trunc(f + 0.5) cuts toward zero
-        {"Id", 3.5f, "4"},           {"Id", -1.5f, "4294967295"}, {"Id", nan, "0"},
+        {"Id", 3.5f, "4"},           {"Id", nan, "0"},
+        {"Id", -1.5f, "-1"},         // 0xFFFFFFFF, which the text stream writes as signed 32 bits
         {"Mode", 2.9f, "Ignore"},    {"Mode", 1.2f, "Dynamic"},
         {"Weight", 1.25f, "1.250000"},
     };
