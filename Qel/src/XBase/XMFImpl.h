@@ -216,10 +216,11 @@ struct XMFImpl
             QelAssertFailed(__FILE__, __LINE__, "pSrcFD->GetType()->GetSize() == uElemSize");
             return false;
         }
-        const auto* pArrayA = *reinterpret_cast<TArrayOf<TCtr>* const*>(reinterpret_cast<const char*>(pA) + pDestFD->GetOffset());
-        const auto* pArrayB = *reinterpret_cast<TArrayOf<TCtr>* const*>(reinterpret_cast<const char*>(pB) + pSrcFD->GetOffset());
+        const auto* pArrayA = SlotOf<TArrayOf<TCtr>>(pA, pDestFD->GetOffset());
+        const auto* pArrayB = SlotOf<TArrayOf<TCtr>>(pB, pSrcFD->GetOffset());
+        const size_t nBytes = size_t{pArrayA->GetCount()} * uElemSize;
         return pArrayA != pArrayB && pArrayA->GetCount() == pArrayB->GetCount() &&
-               std::memcmp(pArrayA->GetElements(), pArrayB->GetElements(), size_t{pArrayA->GetCount()} * uElemSize) == 0;
+               std::memcmp(pArrayA->GetElements(), pArrayB->GetElements(), nBytes) == 0;
     }
 
     // Field nDest of pDest drops its array and shares field nSrc's array of pSrc.
@@ -230,7 +231,7 @@ struct XMFImpl
         auto* pSrcFD = pSrc->GetContainerClass()->GetField(nSrc);
         if (!pDestFD || !pSrcFD) return;
         auto** ppDest = reinterpret_cast<TArrayOf<TCtr>**>(reinterpret_cast<char*>(pDest) + pDestFD->GetOffset());
-        auto* pShared = *reinterpret_cast<TArrayOf<TCtr>**>(reinterpret_cast<char*>(pSrc) + pSrcFD->GetOffset());
+        auto* pShared = SlotOf<TArrayOf<TCtr>>(pSrc, pSrcFD->GetOffset());
         pShared->AddRef();
         auto* pOld = *ppDest;
         *ppDest = pShared;

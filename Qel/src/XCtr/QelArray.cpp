@@ -148,6 +148,12 @@ void* QelArray::Resize(QelArray** ppSlot, uint32_t nCount, uint32_t nElementSize
 // ---- Counted kinds -------------------------------------------------------------------------------
 
 template <class Slot>
+QelArray* QelCountedArray<Slot>::NewOfMyKind(uint32_t nCapacity)
+{
+    return GetManager()->NewArray(nCapacity, 0, GetArrayFlags());
+}
+
+template <class Slot>
 QelCountedArray<Slot>::~QelCountedArray()
 {
     Slot* pSlots = Slots();
@@ -158,7 +164,7 @@ template <class Slot>
 QelArray* QelCountedArray<Slot>::Clone(uint32_t nCount, uint32_t nElementSize, bool bCopy)
 {
     QELASSERT(nElementSize == sizeof(Slot));
-    auto* pNew = static_cast<QelCountedArray*>(GetManager()->NewArray(RoomFor(nCount, sizeof(Slot)), 0, GetArrayFlags()));
+    auto* pNew = static_cast<QelCountedArray*>(NewOfMyKind(RoomFor(nCount, sizeof(Slot))));
     Slot* pTo = pNew->Slots();
     for (uint32_t i = 0; i < nCount; ++i) InitSlot(pTo + i);
     if (bCopy) {
@@ -184,7 +190,7 @@ QelArray* QelCountedArray<Slot>::Reallocate(uint32_t nCount, uint32_t nElementSi
     }
 
     // A private array hands its elements over as they are: their references move with them.
-    auto* pNew = static_cast<QelCountedArray*>(GetManager()->NewArray(RoomFor(nCount, sizeof(Slot)), 0, GetArrayFlags()));
+    auto* pNew = static_cast<QelCountedArray*>(NewOfMyKind(RoomFor(nCount, sizeof(Slot))));
     const uint32_t nMoved = std::min(nCount, GetCount());
     std::memcpy(static_cast<void*>(pNew->Slots()), static_cast<const void*>(Slots()), size_t{nMoved} * sizeof(Slot));
     for (uint32_t i = nMoved; i < nCount; ++i) InitSlot(pNew->Slots() + i);

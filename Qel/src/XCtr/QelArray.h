@@ -141,6 +141,8 @@ protected:
     ~QelCountedArray() override;
 
     Slot* Slots() { return static_cast<Slot*>(GetElements()); }
+    // An empty array of this kind with the same array flags.
+    QelArray* NewOfMyKind(uint32_t nCapacity);
 };
 
 class QelContainerArray final : public QelCountedArray<IXUnknown*>

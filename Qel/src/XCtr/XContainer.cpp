@@ -56,7 +56,8 @@ HRESULT XContainer::Write(IXObjectOutputStream* pStream)
     if (XSUCCEEDED(hr)) hr = pStream->WriteUint8(0, "DxFieldCount", true);
     if (XFAILED(hr)) return hr;
 
-    for (XContainerClass* pClass = GetContainerClass(); pClass && pClass != &c_class; pClass = pClass->GetContainerBase()) {
+    for (XContainerClass* pClass = GetContainerClass(); pClass && pClass != &c_class;
+         pClass = pClass->GetContainerBase()) {
         for (uint32_t i = 0; i < pClass->GetDescriptorCount(); ++i) {
             hr = pClass->GetDescriptor(i)->WriteField(pStream, this);
             if (XFAILED(hr)) return hr;
@@ -83,7 +84,8 @@ HRESULT XContainer::Read(IXObjectInputStream* pStream)
     if (XFAILED(hr)) return hr;
     QELASSERT(nDxFieldCount == 0);
 
-    for (XContainerClass* pClass = GetContainerClass(); pClass && pClass != &c_class; pClass = pClass->GetContainerBase()) {
+    for (XContainerClass* pClass = GetContainerClass(); pClass && pClass != &c_class;
+         pClass = pClass->GetContainerBase()) {
         for (uint32_t i = 0; i < pClass->GetDescriptorCount(); ++i) {
             hr = pClass->GetDescriptor(i)->ReadField(pStream, this);
             if (XFAILED(hr)) return hr;
@@ -104,7 +106,8 @@ void XContainer::CopyFrom(XContainer* pSrc)
         if (pDescriptor->IsObsolete()) continue;
         pDescriptor->CopyValue(this, pSrc, pDescriptor);
     }
-    SetObjectFlags(static_cast<uint8_t>((GetObjectFlags() & ~kInternalFlags) | (pSrc->GetObjectFlags() & kInternalFlags)));
+    const uint8_t uCopied = pSrc->GetObjectFlags() & kInternalFlags;
+    SetObjectFlags(static_cast<uint8_t>((GetObjectFlags() & ~kInternalFlags) | uCopied));
 }
 
 namespace {
@@ -167,7 +170,8 @@ uint32_t XContainer::ReplaceArrays(QelArray* const* ppOld, QelArray* const* ppNe
             for (uint32_t f = 0; f < pClass->GetFieldCount(); ++f) {
                 XFieldDescriptor* pDescriptor = pClass->GetField(f);
                 if (!pDescriptor->IsMField()) continue;
-                QelArray** ppSlot = reinterpret_cast<QelArray**>(reinterpret_cast<char*>(pCtr) + pDescriptor->GetOffset());
+                char* pField = reinterpret_cast<char*>(pCtr) + pDescriptor->GetOffset();
+                QelArray** ppSlot = reinterpret_cast<QelArray**>(pField);
                 for (uint32_t j = 0; j < nCount; ++j) {
                     if (*ppSlot == ppOld[j]) {
                         *ppSlot = ppNew[j];

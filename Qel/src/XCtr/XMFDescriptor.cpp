@@ -43,8 +43,9 @@ bool XMFDescriptor::IsEqual(const XContainer* pA, const XContainer* pB)
 {
     const QelArray* pArrayA = GetArray(pA);
     const QelArray* pArrayB = GetArray(pB);
+    const size_t nBytes = size_t{pArrayA->GetCount()} * GetElementSize();
     return pArrayA->GetCount() == pArrayB->GetCount() &&
-           std::memcmp(pArrayA->GetElements(), pArrayB->GetElements(), size_t{pArrayA->GetCount()} * GetElementSize()) == 0;
+           std::memcmp(pArrayA->GetElements(), pArrayB->GetElements(), nBytes) == 0;
 }
 
 void XMFDescriptor::CopyValue(XContainer* pDest, const XContainer* pSrc, XFieldDescriptor* pSrcFD)
