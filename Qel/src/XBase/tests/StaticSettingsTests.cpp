@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
-TEST(StaticSettingsTest, KnownNamesAnswerTheirValueWhateverTheCase)
+TEST(StaticSettingsTest, NamesAnswerTheirRowWhateverTheCaseAndOnlyWhole)
 {
     struct Case
     {
@@ -13,17 +15,35 @@ TEST(StaticSettingsTest, KnownNamesAnswerTheirValueWhateverTheCase)
         HRESULT hr;
         int32_t value;
     } cases[] = {
+        {"Core.MaxTasks", S_OK, 128},
+        {"core.maxtasks", S_OK, 128},
+        {"CORE.MAXTASKS", S_OK, 128},
+        {"GRM.MaxParticleSet", S_OK, 0},  // a zero row is still set
+        {"DRM.MaxInstances", S_OK, 6050},
         {"QEL.FileBuffering", S_OK, 1},
-        {"qel.filebuffering", S_OK, 1},
+        {"Core.MaxTask", E_FAIL, -7},
+        {"Core.MaxTasks ", E_FAIL, -7},
+        {"", E_FAIL, -7},
         {"QEL.EventLog.Enable", E_FAIL, -7},
         {"QEL.EventLog.BufferSize", E_FAIL, -7},
-        {"QEL.EventLog.UseHighMemory", E_FAIL, -7},
+        {"XXml.TaggingEnabled", E_FAIL, -7},
     };
     for (const Case& c : cases) {
         int32_t value = -7;
         EXPECT_EQ(GetStaticSetting(c.name, &value), c.hr) << c.name;
         EXPECT_EQ(value, c.value) << c.name;
     }
+}
+
+TEST(StaticSettingsTest, TableHoldsNineteenRowsInItsOrder)
+{
+    const StaticSetting* pRows = GetStaticSettings();
+    int nRows = 0;
+    while (pRows[nRows].pszName) ++nRows;
+    EXPECT_EQ(nRows, 19);
+    EXPECT_EQ(std::string(pRows[0].pszName), "DRM.MaxInstances");
+    EXPECT_EQ(std::string(pRows[12].pszName), "Core.MaxTasks");
+    EXPECT_EQ(std::string(pRows[18].pszName), "QEL.FileBuffering");
 }
 
 TEST(StaticSettingsTest, NullArgumentsAreReported)

@@ -1,0 +1,3 @@
+#include "app/TelnetService.h"
+
+QEL_IMPLEMENT_TASK_CLASS(TelnetService, Service, XServiceClass, &CLSID_TelnetService);
