@@ -15,7 +15,6 @@
 // Names are matched without regard to case: by their name hash first, then letter by letter.
 // Paths are names joined by '.', matched segment by segment; the empty path names the node itself.
 
-#include "QelScript/ByteSink.h"
 #include "QelScript/Text.h"
 #include "XBase/IXStream.h"
 #include "XBase/QelPtr.h"
@@ -25,6 +24,8 @@
 #include <cstdint>
 #include <utility>
 #include <vector>
+
+class XTextStream;
 
 namespace QelScript {
 class Datum;
@@ -148,10 +149,13 @@ public:
     // double quotes, with \" and \\ for quotes and backslashes), then ";" CR LF for a leaf, or
     // " =" (when there is no value) CR LF, "{" CR LF, the children one level deeper and "}" CR LF,
     // the braces indented like the name. Names and word values that would not read back as one
-    // word are quoted as well. Stops at the first failure of the sink and answers it.
-    HRESULT WriteText(ByteSink& sink, uint32_t uDepth = 0) const;
-    // The node and its subtree, pre-order, in the text form above: the bytes that tree digests hash.
-    HRESULT WriteTo(ByteSink& sink) const;
+    // word are quoted as well. Every piece goes through the stream's escaping writers: with
+    // escaping off (as files are written) the bytes are exactly this form, with escaping on the
+    // whole form, quotes included, becomes markup text.
+    void WriteText(XTextStream& stream, uint32_t uDepth = 0) const;
+    // The node and its subtree, pre-order, in the text form above at depth 0, unescaped: the bytes
+    // that tree digests hash. Answers the stream's failure, and E_FAIL for a short write.
+    HRESULT WriteTo(IXSequentialStream* pStream) const;
     // The Tiger hash of WriteTo's bytes as 48 upper-case hexadecimal characters. Trees of equal
     // content give equal texts.
     XString GetDigest() const;

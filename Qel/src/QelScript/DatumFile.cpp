@@ -58,8 +58,7 @@ HRESULT Datum::Dump(const Datum* pDatum, const char* pszFileName)
         ReportFailure("QelScript::Datum::Dump : *** FAILURE ***\n\t...couldn't open file '%s'\n", pszName);
         return hr;
     }
-    StreamSink sink(&file);
-    hr = pDatum->WriteText(sink);
+    hr = pDatum->WriteTo(&file);
     if (XFAILED(hr))
         ReportFailure("QelScript::Datum::Dump : *** FAILURE ***\n\t...couldn't write file '%s'\n", pszName);
     return hr;

@@ -3,7 +3,10 @@
 #include "QelScript/Datum.h"
 
 #include "QelScript/DatumParser.h"
+#include "XBase/QelAssert.h"
 #include "XBase/TigerHash.h"
+#include "XBase/XMemStorage.h"
+#include "XBase/XTextStream.h"
 
 #include <string>
 
@@ -11,123 +14,97 @@ namespace QelScript {
 
 namespace {
 
-// Writes nodes in pieces of a few kilobytes and remembers the sink's first failure.
-class TextWriter
+// A text reads back as a word when it is not empty, holds none of the bytes that end a word and
+// does not begin like a comment.
+bool IsWord(const Text& text)
 {
-public:
-    explicit TextWriter(ByteSink& sink) : m_sink(sink) {}
-
-    HRESULT Finish()
-    {
-        Flush();
-        return m_hr;
+    const char* p = text.CStr();
+    if (text.IsEmpty() || (p[0] == '/' && (p[1] == '/' || p[1] == '*'))) return false;
+    for (; *p; ++p) {
+        const char c = *p;
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == '=' || c == ';' ||
+            c == '{' || c == '}' || c == '"')
+            return false;
     }
+    return true;
+}
 
-    void WriteNode(const Datum& node, uint32_t uDepth)
-    {
-        const bool bHasValue = !node.GetValue().IsEmpty();
-        m_buffer.append(size_t{uDepth} * 4, ' ');
-        WriteToken(node.GetName(), false);
-        if (bHasValue) {
-            m_buffer += " = ";
-            WriteToken(node.GetValue(), node.GetKind() == TokenKind::String);
-        }
-        if (node.GetCount() == 0) {
-            m_buffer += ";\r\n";
-        } else {
-            if (!bHasValue) m_buffer += " =";
-            m_buffer += "\r\n";
-            m_buffer.append(size_t{uDepth} * 4, ' ');
-            m_buffer += "{\r\n";
-            for (uint32_t i = 0; i < node.GetCount() && XSUCCEEDED(m_hr); ++i) WriteNode(*node.GetAt(i), uDepth + 1);
-            m_buffer.append(size_t{uDepth} * 4, ' ');
-            m_buffer += "}\r\n";
-        }
-        if (m_buffer.size() >= kFlushSize) Flush();
-    }
-
-private:
-    static constexpr size_t kFlushSize = 4096;
-
-    // A text reads back as a word when it is not empty, holds none of the bytes that end a word
-    // and does not begin like a comment.
-    static bool IsWord(const Text& text)
-    {
-        const char* p = text.CStr();
-        if (text.IsEmpty() || (p[0] == '/' && (p[1] == '/' || p[1] == '*'))) return false;
-        for (; *p; ++p) {
-            const char c = *p;
-            if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == '=' || c == ';' ||
-                c == '{' || c == '}' || c == '"')
-                return false;
-        }
-        return true;
-    }
-
-    void WriteToken(const Text& text, bool bQuoted)
-    {
-        if (!bQuoted && IsWord(text)) {
-            m_buffer.append(text.CStr(), text.GetLength());
-            return;
-        }
-        m_buffer += '"';
-        for (const char* p = text.CStr(); *p; ++p) {
-            if (*p == '"' || *p == '\\') m_buffer += '\\';
-            m_buffer += *p;
-        }
-        m_buffer += '"';
-    }
-
-    void Flush()
-    {
-        if (XSUCCEEDED(m_hr) && !m_buffer.empty())
-            m_hr = m_sink.Write(m_buffer.data(), static_cast<uint32_t>(m_buffer.size()));
-        m_buffer.clear();
-    }
-
-    ByteSink& m_sink;
-    std::string m_buffer;
-    HRESULT m_hr = S_OK;
-};
-
-class HashSink final : public ByteSink
+// Through the escaping writer, like every other piece of the form: with escaping on, the quotes
+// around a string become markup text along with the characters inside it.
+void WriteToken(XTextStream& stream, const Text& text, bool bQuoted)
 {
-public:
-    HRESULT Write(const void* pBytes, uint32_t uCount) override
-    {
-        m_hash.Update(pBytes, uCount);
-        return S_OK;
+    if (!bQuoted && IsWord(text)) {
+        stream.WriteXString(text.GetString());
+        return;
     }
-
-    XString Finish()
-    {
-        m_hash.Final();
-        return m_hash.ToHex();
+    std::string quoted = "\"";
+    for (const char* p = text.CStr(); *p; ++p) {
+        if (*p == '"' || *p == '\\') quoted += '\\';
+        quoted += *p;
     }
+    quoted += '"';
+    stream.WriteString(quoted.c_str());
+}
 
-private:
-    TigerHash m_hash;
-};
+// Hands the text form at depth 0, unescaped, to the user as one block of bytes. A text stream
+// does not pass its target's failures on, so the writers that must know of a short write make the
+// form in memory first and check the one write of the block.
+template <class Use>
+auto WithTextForm(const Datum& node, Use use)
+{
+    const QelPtr<XMemoryStream> pBlock(XMemoryStream::Create());
+    {
+        XTextStream text(pBlock);
+        node.WriteText(text);
+    }
+    XStreamStats stats = {};
+    XStreamMapping mapping = {};
+    pBlock->Stat(&stats);
+    pBlock->GetMapping(&mapping);
+    return use(mapping.pData, stats.nSize);
+}
 
 }  // namespace
 
-HRESULT Datum::WriteText(ByteSink& sink, uint32_t uDepth) const
+void Datum::WriteText(XTextStream& stream, uint32_t uDepth) const
 {
-    TextWriter writer(sink);
-    writer.WriteNode(*this, uDepth);
-    return writer.Finish();
+    const bool bHasValue = !GetValue().IsEmpty();
+    stream.WriteSpaces(uDepth * 4);
+    WriteToken(stream, GetName(), false);
+    if (bHasValue) {
+        stream.WriteString(" = ");
+        WriteToken(stream, GetValue(), GetKind() == TokenKind::String);
+    }
+    if (GetCount() == 0) {
+        stream.WriteString(";\r\n");
+        return;
+    }
+    stream.WriteString(bHasValue ? "\r\n" : " =\r\n");
+    stream.WriteSpaces(uDepth * 4);
+    stream.WriteString("{\r\n");
+    for (const QelPtr<Datum>& pChild : m_Children) pChild->WriteText(stream, uDepth + 1);
+    stream.WriteSpaces(uDepth * 4);
+    stream.WriteString("}\r\n");
 }
 
-HRESULT Datum::WriteTo(ByteSink& sink) const
+HRESULT Datum::WriteTo(IXSequentialStream* pStream) const
 {
-    return WriteText(sink, 0);
+    QELASSERT(pStream != 0);
+    if (!pStream) return E_POINTER;
+    return WithTextForm(*this, [pStream](const uint8_t* pBytes, uint32_t uCount) -> HRESULT {
+        uint32_t uWritten = uCount;  // some streams leave the count alone
+        const HRESULT hr = pStream->Write(pBytes, uCount, &uWritten);
+        if (XFAILED(hr)) return hr;
+        return uWritten == uCount ? S_OK : E_FAIL;
+    });
 }
 
 XString Datum::GetDigest() const
 {
-    HashSink sink;
-    WriteTo(sink);
-    return sink.Finish();
+    TigerHash hash;
+    WithTextForm(*this, [&hash](const uint8_t* pBytes, uint32_t uCount) { hash.Update(pBytes, uCount); });
+    hash.Final();
+    return hash.ToHex();
 }
 
 QelPtr<Datum> Datum::Parse(const char* pText, uint32_t uLength, const char* pszSourceName)

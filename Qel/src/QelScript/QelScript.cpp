@@ -1,10 +1,11 @@
 #include "QelScript/QelScript.h"
 
+#include "XBase/Logging.h"
 #include "XBase/QelAssert.h"
 #include "XBase/QelFormat.h"
+#include "XBase/XLogStream.h"
 #include "XBase/XtsVector.h"
 
-#include <cstdio>
 #include <mutex>
 
 namespace QelScript {
@@ -32,6 +33,20 @@ XString Copy(const XString& text)
     return XString(text.CStr(), text.GetLength());
 }
 
+// The script machine has no log streams of its own, so its failures go to the engine channel's
+// warning stream. The lock keeps the stream alive while it is written: the log may stop on
+// another thread. Before the log starts and after it stops, only the record keeps the text.
+void WriteToLog(const XString& text)
+{
+    if (text.IsEmpty()) return;
+    std::lock_guard lock(GetLogLock());
+    XEventLogStream* pLog = GetLogStream(XLogChannel::kEngine, XLogSeverity::kWarning);
+    if (!pLog) return;
+    pLog->WriteXString(text);
+    // A text left open is ended, so that the next report starts a line with its own prefix.
+    if (text.CStr()[text.GetLength() - 1] != '\n') pLog->WriteChar('\n');
+}
+
 }  // namespace
 
 uint32_t HashName(const char* pszName)
@@ -53,8 +68,7 @@ void ReportFailure(const char* pszFormat, ...)
     QelFormatV(block, pszFormat, args);
     va_end(args);
     const XString text(block.Begin());
-    // Stands in for the engine's error log until the log streams exist.
-    QelFprintf(stderr, "%s", text.CStr());
+    WriteToLog(text);
 
     FailureRecord& record = Record();
     std::lock_guard lock(record.mutex);

@@ -15,9 +15,11 @@ namespace QelScript {
 // like the empty text (5381).
 uint32_t HashName(const char* pszName);
 
-// Formats the caller's text verbatim (no prefix is added) and writes it to the log. By
-// convention it reads "<qualified name> : *** FAILURE ***\n\t...<reason>\n". The script machine
-// goes on afterwards. The last kMaxFailures texts are kept for inspection; any thread may report.
+// Formats the caller's text verbatim (no prefix is added) and writes it to the engine channel's
+// warning stream of the log, ending its last line when the text leaves it open. By convention it
+// reads "<qualified name> : *** FAILURE ***\n\t...<reason>\n". The script machine goes on
+// afterwards. The last kMaxFailures texts are kept for inspection, also while the log is not
+// started; any thread may report.
 void ReportFailure(const char* pszFormat, ...) QEL_PRINTF_FORMAT(1, 2);
 
 constexpr uint32_t kMaxFailures = 32;

@@ -2,10 +2,11 @@
 // The fixture of the configuration-tree tests, over any base fixture: holds the pools, captures check reports, starts
 // with an empty failure record and, at the end, checks that no node outlived the test.
 
-#include "QelScript/ByteSink.h"
 #include "QelScript/Datum.h"
 #include "QelScript/QelScript.h"
 #include "XBase/QelAssertCapture.h"
+#include "XBase/XTextStream.h"
+#include "XBase/tests/StorageTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -33,12 +34,14 @@ protected:
         Base::TearDown();
     }
 
-    // The text form of a tree.
-    static std::string TextOf(const Datum* pNode, uint32_t uDepth = 0)
+    // The text form of a tree, as a text stream with the escape flag given writes it.
+    static std::string TextOf(const Datum* pNode, uint32_t uDepth = 0, bool bEscape = false)
     {
-        QelScript::StringSink sink;
-        pNode->WriteText(sink, uDepth);
-        return sink.GetText().CStr();
+        const QelPtr<QelTest::MemoryStream> pTarget(new QelTest::MemoryStream);
+        XTextStream text(pTarget);
+        text.SetEscape(bEscape);
+        pNode->WriteText(text, uDepth);
+        return pTarget->Bytes();
     }
 
     static QelPtr<Datum> Parse(const std::string& text, const char* pszSource = "test.txt")

@@ -174,25 +174,43 @@ TEST_F(DatumTextTest, DigestsFollowContent)
     EXPECT_STRNE(b->GetDigest().CStr(), digest.CStr()) << "a quoted value differs from a word";
 }
 
-// Refuses every write.
-class FailingSink final : public QelScript::ByteSink
+TEST_F(DatumTextTest, EscapingIsTheTextStreamsChoice)
+{
+    const QelPtr<Datum> root = Parse("Tag = \"say \\\"<hi>\\\" & 'go'\" { Inner = a<b; }");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(TextOf(root), "Tag = \"say \\\"<hi>\\\" & 'go'\"\r\n{\r\n    Inner = a<b;\r\n}\r\n");
+    EXPECT_EQ(TextOf(root, 0, true),
+              "Tag = &quot;say \\&quot;&lt;hi&gt;\\&quot; &amp; &apos;go&apos;&quot;\r\n{\r\n    Inner = a&lt;b;\r\n}\r\n");
+}
+
+// Takes the first half of every write.
+class ShortStream final : public QelTest::MemoryStream
 {
 public:
-    HRESULT Write(const void*, uint32_t) override
+    HRESULT Write(const void* pSource, uint32_t nBytes, uint32_t* pnWritten) override
     {
-        ++writes;
-        return E_ABORT;
+        return MemoryStream::Write(pSource, nBytes / 2, pnWritten);
     }
-    int writes = 0;
 };
 
-TEST_F(DatumTextTest, WriterStopsAtTheSinksFirstFailure)
+// Refuses every write.
+class RefusingStream final : public QelTest::MemoryStream
 {
-    const QelPtr<Datum> root = Datum::AllocNode();
-    for (uint32_t i = 0; i < 2000; ++i) root->InsertNumber("Entry", i);
-    FailingSink sink;
-    EXPECT_EQ(root->WriteText(sink), E_ABORT);
-    EXPECT_EQ(sink.writes, 1);
+public:
+    HRESULT Write(const void*, uint32_t, uint32_t*) override { return E_ABORT; }
+};
+
+TEST_F(DatumTextTest, WriteToAnswersTheStreamsFailures)
+{
+    const QelPtr<Datum> root = Parse("Data { Name = \"Bob\"; Score = 10; }");
+    const QelPtr<QelTest::MemoryStream> whole(new QelTest::MemoryStream);
+    EXPECT_EQ(root->WriteTo(whole), S_OK);
+    EXPECT_EQ(whole->Bytes(), TextOf(root));
+
+    const QelPtr<ShortStream> cut(new ShortStream);
+    EXPECT_EQ(root->WriteTo(cut), E_FAIL) << "a short write is a failure";
+    const QelPtr<RefusingStream> refusing(new RefusingStream);
+    EXPECT_EQ(root->WriteTo(refusing), E_ABORT);
 }
 
 }  // namespace

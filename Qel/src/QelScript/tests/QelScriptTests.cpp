@@ -1,5 +1,8 @@
 #include "QelScript/QelScript.h"
+#include "XBase/Logging.h"
 #include "XBase/QelAssertCapture.h"
+#include "XBase/XLogStream.h"
+#include "XBase/tests/StorageTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +57,52 @@ TEST(ReportFailure, KeepsOnlyTheLatestTexts)
     QelAssertCapture asserts;
     EXPECT_STREQ(QelScript::GetFailure(QelScript::kMaxFailures).CStr(), "");
     EXPECT_EQ(asserts.Count(), 1u);
+}
+
+// The log started over a captured debug target, with a fixed clock.
+class ReportFailureLogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetLogDebuggerSink(debug);
+        XTimeStream::SetClock([] { return 7u; });
+        ASSERT_EQ(StartLogging(), S_OK);
+        QelScript::ClearFailures();
+    }
+
+    void TearDown() override
+    {
+        StopLogging();
+        SetLogDebuggerSink(nullptr);
+        XTimeStream::SetClock(nullptr);
+    }
+
+    // The debug output after the start banner.
+    std::string Logged() const
+    {
+        const std::string& bytes = debug->Bytes();
+        return bytes.substr(bytes.find('\n') + 1);
+    }
+
+    QelPtr<QelTest::MemoryStream> debug{new QelTest::MemoryStream};
+};
+
+TEST_F(ReportFailureLogTest, ReportsReachTheEngineWarningLogLineByLine)
+{
+    QelScript::ReportFailure("ScriptGameStateHook : *** FAILURE ***\n\t...there is no %s instance\n", "game state");
+    QelScript::ReportFailure("QelScriptThrowHook : +++ WARNING +++");
+    QelScript::ReportFailure("next");
+    EXPECT_EQ(Logged(),
+              "      7 | ! ScriptGameStateHook : *** FAILURE ***\n"
+              "      7 | ! \t...there is no game state instance\n"
+              "      7 | ! QelScriptThrowHook : +++ WARNING +++\n"
+              "      7 | ! next\n");
+    EXPECT_STREQ(QelScript::GetFailure(1).CStr(), "QelScriptThrowHook : +++ WARNING +++") << "the record keeps the text as written";
+
+    StopLogging();
+    QelScript::ReportFailure("after the log");
+    EXPECT_EQ(QelScript::GetFailureCount(), 4u);
 }
 
 }  // namespace
