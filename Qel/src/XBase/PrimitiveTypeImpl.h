@@ -67,9 +67,11 @@ public:
     HRESULT ReadValue(IXObjectInputStream* pStream, void* pValue, const char* pszName, uint32_t nCount,
                       uint32_t) override
     {
+        // Without storage the values are read and dropped (fields that are no longer kept).
         T* pElements = static_cast<T*>(pValue);
         for (uint32_t i = 0; i < nCount; ++i) {
-            const HRESULT hr = PrimitiveIo::Read(pStream, pElements + i, pszName);
+            T dropped{};
+            const HRESULT hr = PrimitiveIo::Read(pStream, pElements ? pElements + i : &dropped, pszName);
             if (XFAILED(hr)) return hr;
         }
         return S_OK;

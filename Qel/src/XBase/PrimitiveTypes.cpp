@@ -293,7 +293,7 @@ HRESULT PointerTypeInfo::ReadValue(IXObjectInputStream* pStream, void* pValue, c
         uint32_t uStored = 0;
         const HRESULT hr = pStream->ReadUint32(&uStored, pszName);
         if (XFAILED(hr)) return hr;
-        pElements[i] = nullptr;
+        if (pElements) pElements[i] = nullptr;
     }
     return S_OK;
 }
@@ -341,7 +341,7 @@ HRESULT InterfaceTypeInfo::ReadValue(IXObjectInputStream* pStream, void* pValue,
         IXSerializable* pObj = nullptr;
         const HRESULT hr = pStream->ReadObject(&pObj, pszName, 0);
         if (XFAILED(hr)) return hr;
-        pElements[i] = pObj;
+        if (pElements) pElements[i] = pObj;
     }
     return S_OK;
 }

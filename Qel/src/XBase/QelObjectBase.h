@@ -22,6 +22,8 @@ public:
     void ReleaseDxFields();
 
     uint16_t GetClassIndex() const { return m_nClassIndex; }
+    // Classes whose index moves restamp their live objects.
+    void SetClassIndex(uint16_t uClassIndex) { m_nClassIndex = uClassIndex; }
 
     // Bits 0-23 of the dynamic-field word: the object's record, 0 = none.
     uint32_t GetDxFieldIndex() const { return m_uDxField & kDxIndexMask; }

@@ -141,7 +141,8 @@ public:
     virtual uintptr_t Reserved6();
 
     // nCount values from pValue on, each written or read under pszName; a failing element ends
-    // the call with its result.
+    // the call with its result. A read without storage (pValue null) consumes the values and
+    // drops them.
     virtual HRESULT WriteValue(IXObjectOutputStream* pStream, const void* pValue, const char* pszName,
                                uint32_t nCount, uint32_t uFlags);
     virtual HRESULT ReadValue(IXObjectInputStream* pStream, void* pValue, const char* pszName, uint32_t nCount,

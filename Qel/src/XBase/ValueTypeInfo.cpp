@@ -40,13 +40,15 @@ HRESULT ValueTypeInfo::WriteValue(IXObjectOutputStream* pStream, const void* pVa
 HRESULT ValueTypeInfo::ReadValue(IXObjectInputStream* pStream, void* pValue, const char* pszName, uint32_t nCount,
                                  uint32_t uFlags)
 {
+    // Without storage every field is read and dropped.
     unsigned char* pElement = static_cast<unsigned char*>(pValue);
-    for (uint32_t i = 0; i < nCount; ++i, pElement += m_pInfo->uSize) {
+    for (uint32_t i = 0; i < nCount; ++i) {
         HRESULT hr = pStream->BeginAttributes(pszName, 0);
         for (uint32_t f = 0; f < m_pInfo->uFieldCount && XSUCCEEDED(hr); ++f) {
             const FieldEntry& field = m_pInfo->pFields[f];
-            hr = field.pType->ReadValue(pStream, pElement + field.uOffset, field.pszName, 1, uFlags);
+            hr = field.pType->ReadValue(pStream, pElement ? pElement + field.uOffset : nullptr, field.pszName, 1, uFlags);
         }
+        if (pElement) pElement += m_pInfo->uSize;
         if (XSUCCEEDED(hr)) hr = pStream->EndAttributes(0);
         if (XFAILED(hr)) return hr;
     }

@@ -171,6 +171,32 @@ public:
     HRESULT ReadUint8(uint8_t*, const char*) override { return E_NOTIMPL; }
     HRESULT ReadInt8(int8_t*, const char*) override { return E_NOTIMPL; }
     HRESULT ReadBool(bool*, const char*) override { return E_NOTIMPL; }
+    HRESULT ReadObjectAs(void**, const GUID&, const char*) override { return E_NOTIMPL; }
+    HRESULT ReadObjectArray(IXSerializable**, uint32_t, const char*) override { return E_NOTIMPL; }
+    HRESULT AddFixup(void*, XObjectFixupFn, int32_t) override { return E_NOTIMPL; }
+    HRESULT ReadGuid(GUID*, const char*) override { return E_NOTIMPL; }
+    HRESULT ReadGuidArray(GUID*, uint32_t, const char*) override { return E_NOTIMPL; }
+    HRESULT ReadStringArray(XString*, uint32_t, const char*) override { return E_NOTIMPL; }
+    HRESULT ReadFloat64Array(double*, uint32_t, const char*) override { return E_NOTIMPL; }
+    HRESULT ReadFloat32Array(float*, uint32_t, const char*) override { return E_NOTIMPL; }
+    HRESULT ReadUint64Array(uint64_t*, uint32_t, const char*) override { return E_NOTIMPL; }
+    HRESULT ReadInt64Array(int64_t*, uint32_t, const char*) override { return E_NOTIMPL; }
+    HRESULT ReadUint32Array(uint32_t*, uint32_t, const char*) override { return E_NOTIMPL; }
+    HRESULT ReadInt32Array(int32_t*, uint32_t, const char*) override { return E_NOTIMPL; }
+    HRESULT ReadUint16Array(uint16_t*, uint32_t, const char*) override { return E_NOTIMPL; }
+    HRESULT ReadInt16Array(int16_t*, uint32_t, const char*) override { return E_NOTIMPL; }
+    HRESULT ReadUint8Array(uint8_t*, uint32_t, const char*) override { return E_NOTIMPL; }
+    HRESULT ReadInt8Array(int8_t*, uint32_t, const char*) override { return E_NOTIMPL; }
+    HRESULT ReadBoolArray(bool*, uint32_t, const char*) override { return E_NOTIMPL; }
+    HRESULT ReadEnum(uint32_t*, const char* const*, const char*) override { return E_NOTIMPL; }
+    HRESULT ReadEnumArray(uint32_t*, uint32_t, const char* const*, const char*) override { return E_NOTIMPL; }
+    HRESULT ReadBytes(void*, uint32_t, const char*) override { return E_NOTIMPL; }
+    HRESULT ExpectTag(const void*, uint32_t, const char*) override { return E_NOTIMPL; }
+    HRESULT ReadCount(uint32_t*, const char*) override { return E_NOTIMPL; }
+    HRESULT SetObjectListener(IXObjectListener*) override { return E_NOTIMPL; }
+    HRESULT SetTypeResolver(IXTypeResolver*) override { return E_NOTIMPL; }
+    bool IsTextArchive() override { return false; }
+    uint8_t GetClassVersion(QelClass*) override { return 0; }
 
     struct Record
     {

@@ -432,6 +432,11 @@ TEST(ValueTypeInfo, TextAndArchivesGoFieldByField)
     EXPECT_EQ(read.z, 9);
     EXPECT_EQ(in.calls.front(), "Begin pos ");
     EXPECT_EQ(in.calls.back(), "End - ");
+
+    ScriptedInputStream dropped;
+    dropped.values = {"1", "2", "3", "4", "5", "6", "next"};
+    EXPECT_EQ(vector3.ReadValue(&dropped, nullptr, "pos", 2, 0), S_OK) << "without storage the values are dropped";
+    EXPECT_EQ(dropped.values.front(), "next");
 }
 
 TEST(TypeInfo, FromVersionIsFoundByExactName)
