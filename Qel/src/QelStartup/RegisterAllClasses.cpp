@@ -4,6 +4,7 @@
 #include "XBase/XBaseUnit.h"
 #include "XMath/XMathUnit.h"
 #include "app/XAppClasses.h"
+#include "app/XAppUnit.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ void RegisterXMathUnit()
 // In unit order.
 const RegisterFn kUnitRegistrations[] = {
     &RegisterXBaseUnit,
+    &RegisterXAppUnit,
     &RegisterXMathUnit,
 };
 

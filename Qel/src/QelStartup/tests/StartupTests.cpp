@@ -9,6 +9,7 @@
 #include "XBase/XMultiStorage.h"
 #include "XMath/QelInvSqrt.h"
 #include "XMath/XMathUnit.h"
+#include "app/XAppUnit.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@ protected:
     {
         QelEngineStop();
         XAutoInit::UnregisterUnit(GetXMathUnit());
+        XAutoInit::UnregisterUnit(GetXAppUnit());
         XAutoInit::UnregisterUnit(GetXBaseUnit());
     }
 };
@@ -39,13 +41,51 @@ TEST_F(StartupTest, UnitsStandInTheirFixedOrder)
 {
     std::vector<std::string> units;
     for (XUnit* pUnit = XAutoInit::GetFirstUnit(); pUnit; pUnit = pUnit->m_pNext) units.push_back(pUnit->m_pszName);
-    EXPECT_EQ(units, (std::vector<std::string>{"XBase", "XMath"}));
+    EXPECT_EQ(units, (std::vector<std::string>{"XBase", "XApp", "XMath"}));
+
+    std::vector<std::string> appModules;
+    for (XModule* pModule = GetXAppUnit()->m_pModules; pModule; pModule = pModule->m_pNext)
+        appModules.push_back(pModule->m_pszName);
+    EXPECT_EQ(appModules, (std::vector<std::string>{"XEntityClass", "XServiceClass", "XLogicEntityClass"}));
 
     const XModule* pInvSqrt = GetXMathUnit()->m_pModules;
     ASSERT_NE(pInvSqrt, nullptr);
     EXPECT_STREQ(pInvSqrt->m_pszName, "InvSqrt");
     EXPECT_EQ(pInvSqrt->m_nPriority, 32);
     EXPECT_EQ(GetXMathUnit()->m_bEngineUnit, 1);
+}
+
+std::vector<std::string> g_events;
+
+const char* const kProbedUnits[] = {"XBase", "XApp", "XMath"};
+
+template <int kUnit, bool kStart>
+HRESULT RecordProbe()
+{
+    g_events.push_back(std::string(kProbedUnits[kUnit]) + (kStart ? " start" : " stop"));
+    return S_OK;
+}
+
+// Each unit gets a module behind its own ones that records when the unit's modules have run.
+TEST_F(StartupTest, EngineStartsUnitsInOrderAndStopsThemInReverse)
+{
+    g_events.clear();
+    XModule probes[] = {
+        {"Probe", &RecordProbe<0, true>, &RecordProbe<0, false>, -1000, GetXBaseUnit()},
+        {"Probe", &RecordProbe<1, true>, &RecordProbe<1, false>, -1000, GetXAppUnit()},
+        {"Probe", &RecordProbe<2, true>, &RecordProbe<2, false>, -1000, GetXMathUnit()},
+    };
+    for (XModule& probe : probes) XAutoInit::RegisterModule(&probe);
+
+    QelEngineStart();
+    ASSERT_TRUE(QelEngineIsStarted());
+    for (XUnit* pUnit : {GetXBaseUnit(), GetXAppUnit(), GetXMathUnit()}) EXPECT_EQ(pUnit->m_bStarted, 1);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"XBase start", "XApp start", "XMath start"}));
+
+    g_events.clear();
+    EXPECT_EQ(QelEngineStop(), 0);
+    for (XUnit* pUnit : {GetXBaseUnit(), GetXAppUnit(), GetXMathUnit()}) EXPECT_EQ(pUnit->m_bStarted, 0);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"XMath stop", "XApp stop", "XBase stop"}));
 }
 
 TEST_F(StartupTest, ClassesArePendingLastFirstWithTheirIdentifiers)
