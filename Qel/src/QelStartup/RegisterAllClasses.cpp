@@ -2,6 +2,7 @@
 
 #include "XBase/RegisterXBaseClasses.h"
 #include "XBase/XBaseUnit.h"
+#include "XCtr/XCtrLibrary.h"
 #include "XMath/XMathUnit.h"
 #include "app/XAppClasses.h"
 
@@ -18,12 +19,14 @@ void RegisterXMathUnit()
 const RegisterFn kUnitRegistrations[] = {
     &RegisterXBaseUnit,
     &RegisterXMathUnit,
+    &RegisterXCtrUnit,
 };
 
 // In library order.
 const RegisterFn kClassRegistrations[] = {
     &RegisterXAppClasses,
     &RegisterXBaseClasses,
+    &RegisterXCtrClasses,
 };
 
 }  // namespace
