@@ -2,6 +2,7 @@
 
 #include "XBase/RegisterXBaseClasses.h"
 #include "XBase/XBaseUnit.h"
+#include "XCtr/XCtrLibrary.h"
 #include "XMath/XMathUnit.h"
 #include "app/XAppClasses.h"
 #include "app/XAppUnit.h"
@@ -20,12 +21,14 @@ const RegisterFn kUnitRegistrations[] = {
     &RegisterXBaseUnit,
     &RegisterXAppUnit,
     &RegisterXMathUnit,
+    &RegisterXCtrUnit,
 };
 
 // In library order.
 const RegisterFn kClassRegistrations[] = {
     &RegisterXAppClasses,
     &RegisterXBaseClasses,
+    &RegisterXCtrClasses,
 };
 
 }  // namespace

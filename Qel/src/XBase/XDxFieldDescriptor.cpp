@@ -24,7 +24,8 @@ uint8_t* XDxFieldDescriptor::WriteStorage(QelObjectBase& object)
     return pData ? pData + m_uOffset : nullptr;
 }
 
-XDxRefDescriptor::XDxRefDescriptor() : XDxFieldDescriptor(&XBase::InterfaceTypeInfo::c_type)
+XDxRefDescriptor::XDxRefDescriptor()
+    : XDxFieldDescriptor(&XBase::InterfaceTypeInfo::c_type, sizeof(IXUnknown*), alignof(IXUnknown*))
 {
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Descriptors of dynamic fields: a named value (boolean, signed or unsigned 32-bit, or an object
-// reference) declared once, through the dynamic-field manager, for every engine object, and stored
+// Descriptors of dynamic fields: a named value (boolean, signed or unsigned 32-bit, GUID, or an
+// object reference) declared once, through the dynamic-field manager, for every engine object, and stored
 // per object only for the objects that are given a value. A descriptor knows where its value lies
 // in an object's dynamic-data record; reading a field that was never written for an object finds
 // no storage.
@@ -22,8 +22,10 @@ class IXDxFieldDescriptor : public IXUnknown
 {
 public:
     virtual const char* GetName() = 0;
+    // Null for the GUID: no primitive kind describes one.
     virtual XBase::TypeInfo* GetValueType() = 0;
-    // 1 for the boolean, 4 for the 32-bit values, 8 (a pointer) for the object reference.
+    // 1 for the boolean, 4 for the 32-bit values, 16 for the GUID, 8 (a pointer) for the object
+    // reference.
     virtual uint32_t GetValueSize() = 0;
     // True when the object's record is too small to hold the field: it was never written.
     virtual bool HasNoStorage(QelObjectBase& object) = 0;
@@ -41,17 +43,21 @@ public:
 
     const char* GetName() override { return m_name.CStr(); }
     XBase::TypeInfo* GetValueType() override { return m_pType; }
-    uint32_t GetValueSize() override { return m_pType ? m_pType->GetSize() : 0; }
+    uint32_t GetValueSize() override { return m_uSize; }
     bool HasNoStorage(QelObjectBase& object) override { return ReadStorage(object) == nullptr; }
 
     uint16_t GetIndex() const { return m_uIndex; }
     uint16_t GetOffset() const { return m_uOffset; }
+    uint32_t GetValueAlignment() const { return m_uAlignment; }
 
     // Done by the manager when it declares the field.
     void Bind(XDxFieldManager* pManager, uint16_t uIndex, const char* pszName, uint16_t uOffset);
 
 protected:
-    explicit XDxFieldDescriptor(XBase::TypeInfo* pType) : m_pType(pType) {}
+    XDxFieldDescriptor(XBase::TypeInfo* pType, uint32_t uSize, uint32_t uAlignment)
+        : m_pType(pType), m_uSize(uSize), m_uAlignment(uAlignment)
+    {
+    }
 
     // The field's bytes in the object's record; null when it has none.
     const uint8_t* ReadStorage(QelObjectBase& object);
@@ -63,6 +69,8 @@ private:
     uint16_t m_uIndex = 0;
     uint16_t m_uOffset = 0;
     XBase::TypeInfo* m_pType;
+    uint32_t m_uSize;
+    uint32_t m_uAlignment;
     XDxFieldManager* m_pManager = nullptr;
 };
 
@@ -83,13 +91,18 @@ inline XBase::TypeInfo* XDxValueType<uint32_t>()
 {
     return &XBase::Uint32TypeInfo::c_type;
 }
+template <>
+inline XBase::TypeInfo* XDxValueType<GUID>()
+{
+    return nullptr;
+}
 
-// A boolean, signed or unsigned 32-bit field.
+// A boolean, signed or unsigned 32-bit or GUID field.
 template <class V>
 class XDxValueDescriptor : public XDxFieldDescriptor
 {
 public:
-    XDxValueDescriptor() : XDxFieldDescriptor(XDxValueType<V>()) {}
+    XDxValueDescriptor() : XDxFieldDescriptor(XDxValueType<V>(), sizeof(V), alignof(V)) {}
 
     // False, with *pValue left alone, when the field was never written for the object.
     bool GetValue(QelObjectBase& object, V* pValue)
@@ -109,6 +122,7 @@ public:
 using XDxBoolDescriptor = XDxValueDescriptor<bool>;
 using XDxInt32Descriptor = XDxValueDescriptor<int32_t>;
 using XDxUint32Descriptor = XDxValueDescriptor<uint32_t>;
+using XDxGuidDescriptor = XDxValueDescriptor<GUID>;
 
 // An object-reference field: the record holds one reference to the object it names.
 class XDxRefDescriptor : public XDxFieldDescriptor

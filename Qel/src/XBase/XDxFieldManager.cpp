@@ -1,6 +1,7 @@
 #include "XBase/XDxFieldManager.h"
 
 #include "XBase/QelAssert.h"
+#include "XBase/QelPtr.h"
 #include "XBase/StandardWrappers.h"
 
 #include <cstdlib>
@@ -56,42 +57,48 @@ XDxFieldDescriptor* XDxFieldManager::GetDescriptor(uint32_t nIndex)
 }
 
 template <class Descriptor>
-Descriptor* XDxFieldManager::CreateField(const char* pszName, XBase::TypeInfo& type)
+Descriptor* XDxFieldManager::CreateField(const char* pszName)
 {
     const char* pszField = pszName ? pszName : "";
     if (FindDescriptor(pszField)) return nullptr;
 
-    const uint32_t uAlignment = type.GetAlignment() ? type.GetAlignment() : 1;
+    QelPtr<Descriptor> pDescriptor(new Descriptor());
+    const uint32_t uSize = pDescriptor->GetValueSize();
+    const uint32_t uAlignment = pDescriptor->GetValueAlignment();
     const uint32_t uOffset = (m_uDataSize + uAlignment - 1) / uAlignment * uAlignment;
     // Offsets and indices are 16-bit in the descriptors.
-    QELASSERT(uOffset + type.GetSize() <= 0xFFFF && m_Descriptors.size() < 0xFFFF);
-    if (uOffset + type.GetSize() > 0xFFFF || m_Descriptors.size() >= 0xFFFF) return nullptr;
+    QELASSERT(uOffset + uSize <= 0xFFFF && m_Descriptors.size() < 0xFFFF);
+    if (uOffset + uSize > 0xFFFF || m_Descriptors.size() >= 0xFFFF) return nullptr;
 
-    Descriptor* pDescriptor = new Descriptor();
     pDescriptor->Bind(this, static_cast<uint16_t>(m_Descriptors.size()), pszField, static_cast<uint16_t>(uOffset));
     m_Descriptors.Insert(m_Descriptors.End(), static_cast<IXDxFieldDescriptor*>(pDescriptor));
-    m_uDataSize = uOffset + type.GetSize();
+    m_uDataSize = uOffset + uSize;
     return pDescriptor;
 }
 
 XDxBoolDescriptor* XDxFieldManager::CreateBoolField(const char* pszName)
 {
-    return CreateField<XDxBoolDescriptor>(pszName, XBase::BooleanTypeInfo::c_type);
+    return CreateField<XDxBoolDescriptor>(pszName);
 }
 
 XDxInt32Descriptor* XDxFieldManager::CreateInt32Field(const char* pszName)
 {
-    return CreateField<XDxInt32Descriptor>(pszName, XBase::Int32TypeInfo::c_type);
+    return CreateField<XDxInt32Descriptor>(pszName);
 }
 
 XDxUint32Descriptor* XDxFieldManager::CreateUint32Field(const char* pszName)
 {
-    return CreateField<XDxUint32Descriptor>(pszName, XBase::Uint32TypeInfo::c_type);
+    return CreateField<XDxUint32Descriptor>(pszName);
+}
+
+XDxGuidDescriptor* XDxFieldManager::CreateGuidField(const char* pszName)
+{
+    return CreateField<XDxGuidDescriptor>(pszName);
 }
 
 XDxRefDescriptor* XDxFieldManager::CreateRefField(const char* pszName)
 {
-    return CreateField<XDxRefDescriptor>(pszName, XBase::InterfaceTypeInfo::c_type);
+    return CreateField<XDxRefDescriptor>(pszName);
 }
 
 XDxFieldManager::Slot* XDxFieldManager::FindSlot(QelObjectBase& object, int nLine)

@@ -35,6 +35,7 @@ public:
     virtual XDxBoolDescriptor* CreateBoolField(const char* pszName) = 0;
     virtual XDxInt32Descriptor* CreateInt32Field(const char* pszName) = 0;
     virtual XDxUint32Descriptor* CreateUint32Field(const char* pszName) = 0;
+    virtual XDxGuidDescriptor* CreateGuidField(const char* pszName) = 0;
     virtual XDxRefDescriptor* CreateRefField(const char* pszName) = 0;
     virtual QelClass* GetClass() = 0;
 };
@@ -61,6 +62,7 @@ class XDxFieldManager : public QelObject<IXDxFieldManager, QEL::OnHeap>
     XDxBoolDescriptor* CreateBoolField(const char* pszName) override;
     XDxInt32Descriptor* CreateInt32Field(const char* pszName) override;
     XDxUint32Descriptor* CreateUint32Field(const char* pszName) override;
+    XDxGuidDescriptor* CreateGuidField(const char* pszName) override;
     XDxRefDescriptor* CreateRefField(const char* pszName) override;
 
     // Bytes of one object's record as the fields are laid out so far.
@@ -90,7 +92,7 @@ private:
     };
 
     template <class Descriptor>
-    Descriptor* CreateField(const char* pszName, XBase::TypeInfo& type);
+    Descriptor* CreateField(const char* pszName);
     // The object's slot; null, with a report, for an index outside the table.
     Slot* FindSlot(QelObjectBase& object, int nLine);
 

@@ -7,6 +7,7 @@
 #include "XBase/XBaseUnit.h"
 #include "XBase/XDxFieldManager.h"
 #include "XBase/XMultiStorage.h"
+#include "XCtr/XCtrLibrary.h"
 #include "XMath/QelInvSqrt.h"
 #include "XMath/XMathUnit.h"
 #include "app/XAppUnit.h"
@@ -31,6 +32,7 @@ protected:
     void TearDown() override
     {
         QelEngineStop();
+        XAutoInit::UnregisterUnit(GetXCtrUnit());
         XAutoInit::UnregisterUnit(GetXMathUnit());
         XAutoInit::UnregisterUnit(GetXAppUnit());
         XAutoInit::UnregisterUnit(GetXBaseUnit());
@@ -41,7 +43,7 @@ TEST_F(StartupTest, UnitsStandInTheirFixedOrder)
 {
     std::vector<std::string> units;
     for (XUnit* pUnit = XAutoInit::GetFirstUnit(); pUnit; pUnit = pUnit->m_pNext) units.push_back(pUnit->m_pszName);
-    EXPECT_EQ(units, (std::vector<std::string>{"XBase", "XApp", "XMath"}));
+    EXPECT_EQ(units, (std::vector<std::string>{"XBase", "XApp", "XMath", "XCtr"}));
 
     std::vector<std::string> appModules;
     for (XModule* pModule = GetXAppUnit()->m_pModules; pModule; pModule = pModule->m_pNext)
@@ -115,13 +117,15 @@ TEST_F(StartupTest, ClassesArePendingLastFirstWithTheirIdentifiers)
     };
 
     // The pending list runs from the last class registered back to the first: the tasks and
-    // services library's records, from TaskManager on, and then the engine base's.
+    // services library's records, from TaskManager on, then the engine base's, then the two of the
+    // containers library.
     std::vector<QelClass*> all;
     for (QelClass* pClass = QelClassManager::GetFirstPending(); pClass; pClass = pClass->GetNextClass())
         all.insert(all.begin(), pClass);
     ASSERT_GT(all.size(), std::size(expected));
     EXPECT_STREQ(all.front()->GetName(), "TaskManager");
-    const std::vector<QelClass*> pending(all.end() - std::size(expected), all.end());
+    const auto engineBaseEnd = all.end() - 2;
+    const std::vector<QelClass*> pending(engineBaseEnd - std::size(expected), engineBaseEnd);
     for (size_t i = 0; i < pending.size(); ++i) {
         EXPECT_STREQ(pending[i]->GetName(), expected[i].name);
         const GUID* pGuid = pending[i]->GetGuid();

@@ -141,6 +141,39 @@ TEST_F(XDxFieldManagerTest, DestroyedObjectReleasesItsReferencesAndItsSlotIsReus
     EXPECT_EQ(pTarget->GetValue(*fourth), nullptr);
 }
 
+TEST_F(XDxFieldManagerTest, GuidFieldHoldsSixteenBytesOnAFourByteBoundary)
+{
+    XDxBoolDescriptor* pFlag = manager->CreateBoolField("Flag");
+    XDxGuidDescriptor* pKind = manager->CreateGuidField("Kind");
+    XDxBoolDescriptor* pAfter = manager->CreateBoolField("After");
+    ASSERT_TRUE(pFlag && pKind && pAfter);
+    EXPECT_EQ(pKind->GetOffset(), 4);
+    EXPECT_EQ(pKind->GetValueSize(), 16u);
+    EXPECT_EQ(pKind->GetValueType(), nullptr);
+    EXPECT_EQ(pAfter->GetOffset(), 20);
+    EXPECT_EQ(manager->CreateGuidField("KIND"), nullptr);
+    EXPECT_EQ(manager->FindDescriptor("kind"), pKind);
+
+    constexpr GUID kKind = QelMakeGuid("{01DEF8F6-037B-4028-8DCD-1525D8E6ABFD}");
+    QelPtr<Gadget> gadget(new Gadget());
+    GUID value = kKind;
+    EXPECT_FALSE(pKind->GetValue(*gadget, &value));
+    EXPECT_TRUE(QelIsEqualGUID(value, kKind));
+
+    // Writing the field behind it zero-fills the GUID: it reads back as the null GUID.
+    pAfter->SetValue(*gadget, true);
+    ASSERT_TRUE(pKind->GetValue(*gadget, &value));
+    EXPECT_TRUE(QelIsEqualGUID(value, GUID{}));
+
+    pKind->SetValue(*gadget, kKind);
+    value = GUID{};
+    ASSERT_TRUE(pKind->GetValue(*gadget, &value));
+    EXPECT_TRUE(QelIsEqualGUID(value, kKind));
+    bool bAfter = false;
+    ASSERT_TRUE(pAfter->GetValue(*gadget, &bAfter));
+    EXPECT_TRUE(bAfter);
+}
+
 TEST(XDxFieldManagerLimit, FullSlotTableRefusesTheWriteAndLeavesTheIndexAtZero)
 {
     // The engine's manager stops below 2^24 slots, where an index would no longer fit the

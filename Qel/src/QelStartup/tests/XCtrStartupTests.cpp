@@ -1,0 +1,102 @@
+#include "QelStartup/RegisterAllClasses.h"
+#include "XBase/QelClass.h"
+#include "XBase/QelClassManager.h"
+#include "XBase/QelEngine.h"
+#include "XBase/QelPtr.h"
+#include "XBase/QelmoImpl.h"
+#include "XBase/XBaseUnit.h"
+#include "XCtr/QelArray.h"
+#include "XCtr/XContainer.h"
+#include "XCtr/XCtrLibrary.h"
+#include "XMath/XMathUnit.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class XCtrStartupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterAllUnits();
+        RegisterAllClasses();
+    }
+
+    void TearDown() override
+    {
+        QelEngineStop();
+        for (XUnit* pUnit = XAutoInit::GetFirstUnit(); pUnit; pUnit = XAutoInit::GetFirstUnit())
+            XAutoInit::UnregisterUnit(pUnit);
+    }
+};
+
+TEST_F(XCtrStartupTest, ContainerUnitFollowsTheMathUnitWithItsModulesByOrder)
+{
+    std::vector<std::string> units;
+    for (XUnit* pUnit = XAutoInit::GetFirstUnit(); pUnit; pUnit = pUnit->m_pNext) units.push_back(pUnit->m_pszName);
+    ASSERT_GE(units.size(), 2u);
+    EXPECT_EQ(units.back(), "XCtr");
+    EXPECT_EQ(units[units.size() - 2], "XMath");
+
+    XUnit* pUnit = GetXCtrUnit();
+    EXPECT_TRUE(QelIsEqualGUID(*pUnit->m_pGuid, QelMakeGuid("{EA63281A-FBDB-4E98-8619-D00E5452711D}")));
+    EXPECT_EQ(pUnit->m_nPriority, 0);
+    EXPECT_EQ(pUnit->m_bEngineUnit, 1);
+    EXPECT_EQ(pUnit->m_pHook, &GetXCtrUnitContext());
+
+    std::vector<std::pair<std::string, int32_t>> modules;
+    for (const XModule* pModule = pUnit->m_pModules; pModule; pModule = pModule->m_pNext)
+        modules.emplace_back(pModule->m_pszName, pModule->m_nPriority);
+    EXPECT_EQ(modules, (std::vector<std::pair<std::string, int32_t>>{{"MFImpl", 90}, {"XContainer", 0}}));
+}
+
+TEST_F(XCtrStartupTest, ContainerClassesCloseThePendingList)
+{
+    // The last class registered heads the list.
+    QelClass* pLast = QelClassManager::GetFirstPending();
+    ASSERT_NE(pLast, nullptr);
+    QelClass* pBefore = pLast->GetNextClass();
+    ASSERT_NE(pBefore, nullptr);
+    EXPECT_EQ(pLast, &XContainerClass::c_class);
+    EXPECT_EQ(pBefore, &XContainer::c_class);
+    EXPECT_STREQ(pBefore->GetName(), "XContainer");
+    EXPECT_EQ(pBefore->GetCategory(), 2u);
+    EXPECT_TRUE(QelIsEqualGUID(*pBefore->GetGuid(), QelMakeGuid("{5E1CD446-48A3-44FE-A55A-E247B8F5E713}")));
+    EXPECT_STREQ(pLast->GetName(), "XContainerClass");
+    EXPECT_EQ(pLast->GetCategory(), 4u);
+    EXPECT_TRUE(QelIsEqualGUID(*pLast->GetGuid(), QelMakeGuid("{28E07C48-0C85-41EA-A663-089D59436874}")));
+}
+
+TEST_F(XCtrStartupTest, EngineStartAndStopRunTheContainerModules)
+{
+    QelEngineStart();
+    ASSERT_TRUE(QelEngineIsStarted());
+    EXPECT_EQ(GetXCtrUnit()->m_bStarted, 1);
+
+    // The first container made through the object manager sets its class up: it takes a class index.
+    QelPtr<IXUnknown> pContainer(Qelmo::Get()->CreateObject(CLSID_XContainer));
+    ASSERT_NE(static_cast<IXUnknown*>(pContainer), nullptr);
+    pContainer = nullptr;
+    uint32_t nIndex = 99;
+    ASSERT_EQ(XContainerClass::FindIndexByClassId(&CLSID_XContainer, &nIndex), S_OK);
+    EXPECT_EQ(XContainerClass::GetByIndex(nIndex), &XContainer::c_class);
+
+    // "MFImpl" holds one permanent reference to the shared empty array; hold one more to watch it.
+    QelArray* pEmpty = QelArrayManager::c_manager.GetEmpty();
+    pEmpty->AddRef();
+    const uint16_t nHeld = pEmpty->GetRefCount();
+
+    EXPECT_EQ(QelEngineStop(), 0);
+    EXPECT_EQ(GetXCtrUnit()->m_bStarted, 0);
+    EXPECT_EQ(pEmpty->GetRefCount(), nHeld - 1);
+    EXPECT_NE(QelArrayManager::c_manager.GetEmpty(), pEmpty);
+    pEmpty->Release();
+    // "XContainer" emptied the class-index table.
+    EXPECT_EQ(XContainerClass::FindIndexByClassId(&CLSID_XContainer, &nIndex), E_FAIL);
+}
+
+}  // namespace
