@@ -3,6 +3,7 @@
 #include "XBase/IXObjectInputStream.h"
 #include "XBase/QelClassManager.h"
 #include "XBase/QelSingletonClass.h"
+#include "XBase/XBinaryObjectOut.h"
 #include "XBase/XBufferedStream.h"
 #include "XBase/XDxFieldManager.h"
 #include "XBase/XFakeStream.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr GUID CLSID_XValidatingObjectOutputStream = QelMakeGuid("{A700BCBE-6DFF-43C0-A828-F37847660378}");
 constexpr GUID CLSID_XValidatingObjectInputStream = QelMakeGuid("{2C8ACACB-B3CE-432F-8814-5AFDB21A4BC2}");
 constexpr GUID CLSID_XCallbackPublisher = QelMakeGuid("{557ABA73-27A7-44A3-9EC5-83AF890755EA}");
-constexpr GUID CLSID_XBinaryObjectOut = QelMakeGuid("{94CF4788-297E-4A14-8672-83CEE7075A92}");
 constexpr GUID CLSID_XRootPublisher = QelMakeGuid("{E37D96DE-04B5-434E-852C-B0FE65295AD9}");
 constexpr GUID CLSID_XBrowseManager = QelMakeGuid("{16A6BC96-1E3A-4673-94C0-A42D89B36AC3}");
 constexpr GUID CLSID_XCircularBuffer = QelMakeGuid("{C9D8C5A1-D0BE-4512-BA5E-AE08DC573445}");
@@ -50,10 +50,9 @@ struct SingletonRecord : QelSingletonClass
 using ClassRecord = ClassStandIn<PlainRecord>;
 using SingletonClassRecord = ClassStandIn<SingletonRecord>;
 
-ClassRecord g_binaryObjectOut("XBinaryObjectOut", &CLSID_XBinaryObjectOut, nullptr);
 ClassRecord g_binaryObjectIn("XBinaryObjectIn", &CLSID_XBinaryObjectIn, nullptr);
 ClassRecord g_validatingOut("XValidatingObjectOutputStream", &CLSID_XValidatingObjectOutputStream,
-                            &g_binaryObjectOut.record);
+                            &XBinaryObjectOut::c_class);
 ClassRecord g_validatingIn("XValidatingObjectInputStream", &CLSID_XValidatingObjectInputStream,
                            &g_binaryObjectIn.record);
 ClassRecord g_callbackPublisher("XCallbackPublisher", &CLSID_XCallbackPublisher, nullptr);
@@ -69,7 +68,7 @@ QelClass* const g_apClasses[] = {
     &XMultiStorage::c_class,
     &g_callbackPublisher.record,
     &XBufferedStream::c_class,
-    &g_binaryObjectOut.record,
+    &XBinaryObjectOut::c_class,
     &g_binaryObjectIn.record,
     &XTypeConverter::c_class,
     &StaticNullStream::c_class,
