@@ -3,6 +3,7 @@
 #include "XBase/IXObjectInputStream.h"
 #include "XBase/QelClassManager.h"
 #include "XBase/QelSingletonClass.h"
+#include "XBase/XBinaryObjectIn.h"
 #include "XBase/XBinaryObjectOut.h"
 #include "XBase/XBufferedStream.h"
 #include "XBase/XDxFieldManager.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-// Records of engine-base classes whose code is not in the engine base yet: the object archives,
+// Records of engine-base classes whose code is not in the engine base yet: the compact archives,
 // publishers, browse manager and circular buffer of the container library. Each carries its class's name, identifier and base, so the
 // registry and the object manager know the class; none makes objects until its class replaces
 // the record here.
@@ -50,11 +51,10 @@ struct SingletonRecord : QelSingletonClass
 using ClassRecord = ClassStandIn<PlainRecord>;
 using SingletonClassRecord = ClassStandIn<SingletonRecord>;
 
-ClassRecord g_binaryObjectIn("XBinaryObjectIn", &CLSID_XBinaryObjectIn, nullptr);
 ClassRecord g_validatingOut("XValidatingObjectOutputStream", &CLSID_XValidatingObjectOutputStream,
                             &XBinaryObjectOut::c_class);
 ClassRecord g_validatingIn("XValidatingObjectInputStream", &CLSID_XValidatingObjectInputStream,
-                           &g_binaryObjectIn.record);
+                           &XBinaryObjectIn::c_class);
 ClassRecord g_callbackPublisher("XCallbackPublisher", &CLSID_XCallbackPublisher, nullptr);
 SingletonClassRecord g_rootPublisher("XRootPublisher", &CLSID_XRootPublisher, nullptr);
 SingletonClassRecord g_browseManager("XBrowseManager", &CLSID_XBrowseManager, nullptr);
@@ -69,7 +69,7 @@ QelClass* const g_apClasses[] = {
     &g_callbackPublisher.record,
     &XBufferedStream::c_class,
     &XBinaryObjectOut::c_class,
-    &g_binaryObjectIn.record,
+    &XBinaryObjectIn::c_class,
     &XTypeConverter::c_class,
     &StaticNullStream::c_class,
     &XDxFieldManager::c_class,
