@@ -49,12 +49,12 @@ HRESULT XBinaryObjectIn::ReadObjectAs(void** ppv, const GUID& riid, const char* 
 {
     *ppv = nullptr;
     IXSerializable* pObj = nullptr;
-    HRESULT hr = ReadObject(&pObj, pszName, 0);
-    if (XFAILED(hr) || !pObj) return hr;
-    hr = pObj->QueryInterface(riid, ppv);
-    QELASSERT(((HRESULT)(hr) >= 0) && "Interface not supported");
+    HRESULT hRes = ReadObject(&pObj, pszName, 0);
+    if (XFAILED(hRes) || !pObj) return hRes;
+    hRes = pObj->QueryInterface(riid, ppv);
+    QELASSERT(((HRESULT)(hRes) >= 0) && "Interface not supported");
     pObj->Release();
-    return hr;
+    return hRes;
 }
 
 HRESULT XBinaryObjectIn::ReadObject(IXSerializable** ppObj, const char*, uintptr_t)

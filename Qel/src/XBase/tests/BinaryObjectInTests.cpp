@@ -1,6 +1,7 @@
 #include "ArchiveTestNodes.h"
 
 #include "XBase/QelAssertCapture.h"
+#include "XBase/QelObjectFile.h"
 #include "XBase/XBinaryObjectIn.h"
 #include "XBase/XBinaryObjectOut.h"
 #include "XBase/XMemStorage.h"
@@ -277,6 +278,21 @@ TEST_F(BinaryObjectInTest, ReadsWithoutStorageConsumeTheirValues)
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->value, 0x12345678);
     EXPECT_TRUE(read->flag) << "any non-zero byte is true";
+}
+
+TEST_F(BinaryObjectInTest, ObjectFilesAreReadByTheRegisteredReader)
+{
+    const std::string bytes = Write(Graph().a);
+    QelPtr<Qelmo> qelmo = Qelmo::Get();
+    ASSERT_EQ(qelmo->RegisterClass(&XBinaryObjectIn::c_class), S_OK);
+    IXSerializable* pRoot = nullptr;
+    EXPECT_EQ(QelReadObjectFromMemory(bytes.data(), static_cast<uint32_t>(bytes.size()), &pRoot), S_OK);
+    root.Attach(pRoot);
+    qelmo->UnregisterClass(&XBinaryObjectIn::c_class);
+    auto* a = QelDynamicCast<ArchiveNode>(pRoot);
+    ASSERT_NE(a, nullptr);
+    EXPECT_STREQ(a->label.CStr(), "alpha");
+    QelDynamicCast<ArchiveNode>(static_cast<IXSerializable*>(a->links[0]))->Unlink();
 }
 
 }  // namespace
