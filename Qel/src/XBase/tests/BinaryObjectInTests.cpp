@@ -2,6 +2,8 @@
 
 #include "XBase/QelAssertCapture.h"
 #include "XBase/QelObjectFile.h"
+#include "XBase/QelSingletonClass.h"
+#include "XBase/XBinaryArchiveFormat.h"
 #include "XBase/XBinaryObjectIn.h"
 #include "XBase/XBinaryObjectOut.h"
 #include "XBase/XMemStorage.h"
@@ -293,6 +295,31 @@ TEST_F(BinaryObjectInTest, ObjectFilesAreReadByTheRegisteredReader)
     ASSERT_NE(a, nullptr);
     EXPECT_STREQ(a->label.CStr(), "alpha");
     QelDynamicCast<ArchiveNode>(static_cast<IXSerializable*>(a->links[0]))->Unlink();
+}
+
+// A singleton whose factory would have side effects (a server starting, say).
+int g_nSingletonsMade = 0;
+IXUnknown* MakeSingleton()
+{
+    ++g_nSingletonsMade;
+    return QelPrimaryUnknown(new ArchiveItem);
+}
+constexpr GUID CLSID_ArchiveService = QelMakeGuid("{6A0B1C2D-3E4F-4A5B-8C6D-7E8F90A1B2C7}");
+const XBase::TypeDescription c_serviceInfo = XBase::MakeClassDescription("ArchiveService", 0, &CLSID_ArchiveService);
+QelSingletonClass g_serviceClass(c_serviceInfo, nullptr, &MakeSingleton);
+
+TEST_F(BinaryObjectInTest, ArchivesCannotMakeSingletons)
+{
+    QelPtr<ArchiveItem> item = new ArchiveItem;
+    std::string bytes = Write(item);  // one type entry: ArchiveItem
+    std::string wire(16, '\0');
+    XBinaryArchive::PutGuid(reinterpret_cast<uint8_t*>(wire.data()), CLSID_ArchiveService);
+    bytes.replace(64 + 16, 16, wire);
+    QelPtr<Qelmo> qelmo = Qelmo::Get();
+    ASSERT_EQ(qelmo->RegisterClass(&g_serviceClass), S_OK);
+    EXPECT_EQ(Read(bytes), E_FAIL);
+    qelmo->UnregisterClass(&g_serviceClass);
+    EXPECT_EQ(g_nSingletonsMade, 0);
 }
 
 }  // namespace
