@@ -21,6 +21,8 @@ class IXSerializable;
 class IXStream;
 class XString;
 
+inline constexpr GUID IID_IXObjectOutputStream = QelMakeGuid("{E7E585FF-8EA3-4F44-B502-FE65CE8A370B}");
+
 class IXObjectOutputStream : public IXUnknown
 {
 public:

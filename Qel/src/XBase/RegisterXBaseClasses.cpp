@@ -3,6 +3,8 @@
 #include "XBase/IXObjectInputStream.h"
 #include "XBase/QelClassManager.h"
 #include "XBase/QelSingletonClass.h"
+#include "XBase/XBinaryObjectIn.h"
+#include "XBase/XBinaryObjectOut.h"
 #include "XBase/XBufferedStream.h"
 #include "XBase/XDxFieldManager.h"
 #include "XBase/XFakeStream.h"
@@ -13,14 +15,13 @@
 
 namespace {
 
-// Records of engine-base classes whose code is not in the engine base yet: the object archives,
+// Records of engine-base classes whose code is not in the engine base yet: the compact archives,
 // publishers, browse manager and circular buffer of the container library. Each carries its class's name, identifier and base, so the
 // registry and the object manager know the class; none makes objects until its class replaces
 // the record here.
 constexpr GUID CLSID_XValidatingObjectOutputStream = QelMakeGuid("{A700BCBE-6DFF-43C0-A828-F37847660378}");
 constexpr GUID CLSID_XValidatingObjectInputStream = QelMakeGuid("{2C8ACACB-B3CE-432F-8814-5AFDB21A4BC2}");
 constexpr GUID CLSID_XCallbackPublisher = QelMakeGuid("{557ABA73-27A7-44A3-9EC5-83AF890755EA}");
-constexpr GUID CLSID_XBinaryObjectOut = QelMakeGuid("{94CF4788-297E-4A14-8672-83CEE7075A92}");
 constexpr GUID CLSID_XRootPublisher = QelMakeGuid("{E37D96DE-04B5-434E-852C-B0FE65295AD9}");
 constexpr GUID CLSID_XBrowseManager = QelMakeGuid("{16A6BC96-1E3A-4673-94C0-A42D89B36AC3}");
 constexpr GUID CLSID_XCircularBuffer = QelMakeGuid("{C9D8C5A1-D0BE-4512-BA5E-AE08DC573445}");
@@ -50,12 +51,10 @@ struct SingletonRecord : QelSingletonClass
 using ClassRecord = ClassStandIn<PlainRecord>;
 using SingletonClassRecord = ClassStandIn<SingletonRecord>;
 
-ClassRecord g_binaryObjectOut("XBinaryObjectOut", &CLSID_XBinaryObjectOut, nullptr);
-ClassRecord g_binaryObjectIn("XBinaryObjectIn", &CLSID_XBinaryObjectIn, nullptr);
 ClassRecord g_validatingOut("XValidatingObjectOutputStream", &CLSID_XValidatingObjectOutputStream,
-                            &g_binaryObjectOut.record);
+                            &XBinaryObjectOut::c_class);
 ClassRecord g_validatingIn("XValidatingObjectInputStream", &CLSID_XValidatingObjectInputStream,
-                           &g_binaryObjectIn.record);
+                           &XBinaryObjectIn::c_class);
 ClassRecord g_callbackPublisher("XCallbackPublisher", &CLSID_XCallbackPublisher, nullptr);
 SingletonClassRecord g_rootPublisher("XRootPublisher", &CLSID_XRootPublisher, nullptr);
 SingletonClassRecord g_browseManager("XBrowseManager", &CLSID_XBrowseManager, nullptr);
@@ -69,8 +68,8 @@ QelClass* const g_apClasses[] = {
     &XMultiStorage::c_class,
     &g_callbackPublisher.record,
     &XBufferedStream::c_class,
-    &g_binaryObjectOut.record,
-    &g_binaryObjectIn.record,
+    &XBinaryObjectOut::c_class,
+    &XBinaryObjectIn::c_class,
     &XTypeConverter::c_class,
     &StaticNullStream::c_class,
     &XDxFieldManager::c_class,

@@ -92,12 +92,15 @@ struct TypeDescription
     uint8_t uFieldCount;  // value structures
     const TypeAttribute* pAttributes;  // null when the type has none
     const FieldEntry* pFields;         // value structures
+    // Classes: the layout version that object archives record per class (GetClassVersion).
+    uint8_t uVersion = 0;
 };
 
 // The description of a class: flags 0, the object size and the class identifier.
-constexpr TypeDescription MakeClassDescription(const char* pszName, uint32_t uSize, const GUID* pGuid)
+constexpr TypeDescription MakeClassDescription(const char* pszName, uint32_t uSize, const GUID* pGuid,
+                                               uint8_t uVersion = 0)
 {
-    return TypeDescription{pszName, 0, uSize, pGuid, nullptr, 0, 0, nullptr, nullptr};
+    return TypeDescription{pszName, 0, uSize, pGuid, nullptr, 0, 0, nullptr, nullptr, uVersion};
 }
 
 // The root of all descriptive records. Records answer no interface query.

@@ -1,0 +1,75 @@
+#pragma once
+// Small persistable classes for the archive tests: ArchiveItem (a root class with one number),
+// ArchiveLeaf (an item with a float, no strings, no references) and ArchiveNode (an item with a
+// label and references to other items, class version 3).
+
+#include "XBase/IXObjectInputStream.h"
+#include "XBase/IXObjectOutputStream.h"
+#include "XBase/QelClass.h"
+#include "XBase/QelPtr.h"
+#include "XBase/QelmoImpl.h"
+#include "XBase/XString.h"
+
+#include <vector>
+
+namespace ArchiveTest {
+
+inline constexpr GUID CLSID_ArchiveItem = QelMakeGuid("{6A0B1C2D-3E4F-4A5B-8C6D-7E8F90A1B2C3}");
+inline constexpr GUID CLSID_ArchiveLeaf = QelMakeGuid("{6A0B1C2D-3E4F-4A5B-8C6D-7E8F90A1B2C4}");
+inline constexpr GUID CLSID_ArchiveNode = QelMakeGuid("{6A0B1C2D-3E4F-4A5B-8C6D-7E8F90A1B2C5}");
+
+class ArchiveItem : public QelObject<IXSerializable, QEL::OnHeap>
+{
+    QEL_DECLARE_CLASS()
+
+public:
+    QEL_BEGIN_INTERFACE_MAP(ArchiveItem)
+        QEL_INTERFACE_ENTRY(IXSerializable)
+    QEL_END_INTERFACE_MAP()
+
+    HRESULT Write(IXObjectOutputStream* pStream) override { return pStream->WriteInt32(value, "value", false); }
+    HRESULT Read(IXObjectInputStream* pStream) override { return pStream->ReadInt32(&value, "value"); }
+
+    int32_t value = 0;
+};
+
+class ArchiveLeaf : public ArchiveItem
+{
+    QEL_DECLARE_CLASS()
+
+public:
+    HRESULT Write(IXObjectOutputStream* pStream) override;
+    HRESULT Read(IXObjectInputStream* pStream) override;
+
+    float weight = 0.0f;
+};
+
+class ArchiveNode : public ArchiveItem
+{
+    QEL_DECLARE_CLASS()
+
+public:
+    HRESULT Write(IXObjectOutputStream* pStream) override;
+    HRESULT Read(IXObjectInputStream* pStream) override;
+
+    // Breaks cycles so that the graph can be freed.
+    void Unlink() { links.clear(); }
+
+    XString label;
+    std::vector<QelPtr<IXSerializable>> links;
+};
+
+// Registers the three classes with the object manager for the life of the object.
+class ArchiveClasses
+{
+public:
+    ArchiveClasses();
+    ~ArchiveClasses();
+    ArchiveClasses(const ArchiveClasses&) = delete;
+    ArchiveClasses& operator=(const ArchiveClasses&) = delete;
+
+private:
+    QelPtr<Qelmo> m_qelmo;
+};
+
+}  // namespace ArchiveTest
