@@ -4,6 +4,7 @@
 #include "XBase/QelClassManager.h"
 #include "XBase/QelSingletonClass.h"
 #include "XBase/XBufferedStream.h"
+#include "XBase/XCircularBuffer.h"
 #include "XBase/XDxFieldManager.h"
 #include "XBase/XFakeStream.h"
 #include "XBase/XMultiStorage.h"
@@ -14,7 +15,7 @@
 namespace {
 
 // Records of engine-base classes whose code is not in the engine base yet: the object archives,
-// publishers, browse manager and circular buffer of the container library. Each carries its class's name, identifier and base, so the
+// publishers and browse manager of the container library. Each carries its class's name, identifier and base, so the
 // registry and the object manager know the class; none makes objects until its class replaces
 // the record here.
 constexpr GUID CLSID_XValidatingObjectOutputStream = QelMakeGuid("{A700BCBE-6DFF-43C0-A828-F37847660378}");
@@ -23,7 +24,6 @@ constexpr GUID CLSID_XCallbackPublisher = QelMakeGuid("{557ABA73-27A7-44A3-9EC5-
 constexpr GUID CLSID_XBinaryObjectOut = QelMakeGuid("{94CF4788-297E-4A14-8672-83CEE7075A92}");
 constexpr GUID CLSID_XRootPublisher = QelMakeGuid("{E37D96DE-04B5-434E-852C-B0FE65295AD9}");
 constexpr GUID CLSID_XBrowseManager = QelMakeGuid("{16A6BC96-1E3A-4673-94C0-A42D89B36AC3}");
-constexpr GUID CLSID_XCircularBuffer = QelMakeGuid("{C9D8C5A1-D0BE-4512-BA5E-AE08DC573445}");
 
 template <class Record>
 struct ClassStandIn
@@ -59,7 +59,6 @@ ClassRecord g_validatingIn("XValidatingObjectInputStream", &CLSID_XValidatingObj
 ClassRecord g_callbackPublisher("XCallbackPublisher", &CLSID_XCallbackPublisher, nullptr);
 SingletonClassRecord g_rootPublisher("XRootPublisher", &CLSID_XRootPublisher, nullptr);
 SingletonClassRecord g_browseManager("XBrowseManager", &CLSID_XBrowseManager, nullptr);
-ClassRecord g_circularBuffer("XCircularBuffer", &CLSID_XCircularBuffer, nullptr);
 
 QelClass* const g_apClasses[] = {
     &g_validatingOut.record,
@@ -78,7 +77,7 @@ QelClass* const g_apClasses[] = {
     &g_rootPublisher.record,
     &g_browseManager.record,
     &XFakeStream::c_class,
-    &g_circularBuffer.record,
+    &XCircularBuffer::c_class,
 };
 
 }  // namespace
