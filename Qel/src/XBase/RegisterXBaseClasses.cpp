@@ -2,28 +2,27 @@
 
 #include "XBase/IXObjectInputStream.h"
 #include "XBase/QelClassManager.h"
-#include "XBase/QelSingletonClass.h"
+#include "XBase/XBrowseManager.h"
 #include "XBase/XBufferedStream.h"
+#include "XBase/XCallbackPublisher.h"
 #include "XBase/XCircularBuffer.h"
 #include "XBase/XDxFieldManager.h"
 #include "XBase/XFakeStream.h"
 #include "XBase/XMultiStorage.h"
 #include "XBase/XMultiStream.h"
 #include "XBase/XNullStream.h"
+#include "XBase/XRootPublisher.h"
 #include "XBase/XTypeConverter.h"
 
 namespace {
 
-// Records of engine-base classes whose code is not in the engine base yet: the object archives,
-// publishers and browse manager of the container library. Each carries its class's name, identifier and base, so the
+// Records of engine-base classes whose code is not in the engine base yet: the object archives
+// of the container library. Each carries its class's name, identifier and base, so the
 // registry and the object manager know the class; none makes objects until its class replaces
 // the record here.
 constexpr GUID CLSID_XValidatingObjectOutputStream = QelMakeGuid("{A700BCBE-6DFF-43C0-A828-F37847660378}");
 constexpr GUID CLSID_XValidatingObjectInputStream = QelMakeGuid("{2C8ACACB-B3CE-432F-8814-5AFDB21A4BC2}");
-constexpr GUID CLSID_XCallbackPublisher = QelMakeGuid("{557ABA73-27A7-44A3-9EC5-83AF890755EA}");
 constexpr GUID CLSID_XBinaryObjectOut = QelMakeGuid("{94CF4788-297E-4A14-8672-83CEE7075A92}");
-constexpr GUID CLSID_XRootPublisher = QelMakeGuid("{E37D96DE-04B5-434E-852C-B0FE65295AD9}");
-constexpr GUID CLSID_XBrowseManager = QelMakeGuid("{16A6BC96-1E3A-4673-94C0-A42D89B36AC3}");
 
 template <class Record>
 struct ClassStandIn
@@ -42,13 +41,7 @@ struct PlainRecord : QelClass
     PlainRecord(const XBase::TypeDescription& info, QelClass* pBase) : QelClass(info, pBase, nullptr, 0, nullptr) {}
 };
 
-struct SingletonRecord : QelSingletonClass
-{
-    SingletonRecord(const XBase::TypeDescription& info, QelClass* pBase) : QelSingletonClass(info, pBase, nullptr) {}
-};
-
 using ClassRecord = ClassStandIn<PlainRecord>;
-using SingletonClassRecord = ClassStandIn<SingletonRecord>;
 
 ClassRecord g_binaryObjectOut("XBinaryObjectOut", &CLSID_XBinaryObjectOut, nullptr);
 ClassRecord g_binaryObjectIn("XBinaryObjectIn", &CLSID_XBinaryObjectIn, nullptr);
@@ -56,9 +49,6 @@ ClassRecord g_validatingOut("XValidatingObjectOutputStream", &CLSID_XValidatingO
                             &g_binaryObjectOut.record);
 ClassRecord g_validatingIn("XValidatingObjectInputStream", &CLSID_XValidatingObjectInputStream,
                            &g_binaryObjectIn.record);
-ClassRecord g_callbackPublisher("XCallbackPublisher", &CLSID_XCallbackPublisher, nullptr);
-SingletonClassRecord g_rootPublisher("XRootPublisher", &CLSID_XRootPublisher, nullptr);
-SingletonClassRecord g_browseManager("XBrowseManager", &CLSID_XBrowseManager, nullptr);
 
 QelClass* const g_apClasses[] = {
     &g_validatingOut.record,
@@ -66,7 +56,7 @@ QelClass* const g_apClasses[] = {
     &XNullStream::c_class,
     &XMultiStream::c_class,
     &XMultiStorage::c_class,
-    &g_callbackPublisher.record,
+    &XCallbackPublisher::c_class,
     &XBufferedStream::c_class,
     &g_binaryObjectOut.record,
     &g_binaryObjectIn.record,
@@ -74,8 +64,8 @@ QelClass* const g_apClasses[] = {
     &StaticNullStream::c_class,
     &XDxFieldManager::c_class,
     &QelClass::c_class,
-    &g_rootPublisher.record,
-    &g_browseManager.record,
+    &XRootPublisher::c_class,
+    &XBrowseManager::c_class,
     &XFakeStream::c_class,
     &XCircularBuffer::c_class,
 };
