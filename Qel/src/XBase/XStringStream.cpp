@@ -65,7 +65,7 @@ HRESULT XStringStream::SetSize(uint32_t nSize)
 
 HRESULT XStringStream::Stat(XStreamStats* pStats)
 {
-    if (!HasTarget()) return E_POINTER;
+    if (!HasTarget() || !pStats) return E_POINTER;
     *pStats = {m_pTargetString->GetLength(), "XStringStream", kStreamKind};
     return S_OK;
 }
