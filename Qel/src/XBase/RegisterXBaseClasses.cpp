@@ -2,63 +2,49 @@
 
 #include "XBase/IXObjectInputStream.h"
 #include "XBase/QelClassManager.h"
-#include "XBase/QelSingletonClass.h"
 #include "XBase/XBinaryObjectIn.h"
 #include "XBase/XBinaryObjectOut.h"
+#include "XBase/XBrowseManager.h"
 #include "XBase/XBufferedStream.h"
+#include "XBase/XCallbackPublisher.h"
+#include "XBase/XCircularBuffer.h"
 #include "XBase/XDxFieldManager.h"
 #include "XBase/XFakeStream.h"
 #include "XBase/XMultiStorage.h"
 #include "XBase/XMultiStream.h"
 #include "XBase/XNullStream.h"
+#include "XBase/XRootPublisher.h"
 #include "XBase/XTypeConverter.h"
 
 namespace {
 
-// Records of engine-base classes whose code is not in the engine base yet: the compact archives,
-// publishers, browse manager and circular buffer of the container library. Each carries its class's name, identifier and base, so the
+// Records of engine-base classes whose code is not in the engine base yet: the validating object
+// streams of the container library. Each carries its class's name, identifier and base, so the
 // registry and the object manager know the class; none makes objects until its class replaces
 // the record here.
 constexpr GUID CLSID_XValidatingObjectOutputStream = QelMakeGuid("{A700BCBE-6DFF-43C0-A828-F37847660378}");
 constexpr GUID CLSID_XValidatingObjectInputStream = QelMakeGuid("{2C8ACACB-B3CE-432F-8814-5AFDB21A4BC2}");
-constexpr GUID CLSID_XCallbackPublisher = QelMakeGuid("{557ABA73-27A7-44A3-9EC5-83AF890755EA}");
-constexpr GUID CLSID_XRootPublisher = QelMakeGuid("{E37D96DE-04B5-434E-852C-B0FE65295AD9}");
-constexpr GUID CLSID_XBrowseManager = QelMakeGuid("{16A6BC96-1E3A-4673-94C0-A42D89B36AC3}");
-constexpr GUID CLSID_XCircularBuffer = QelMakeGuid("{C9D8C5A1-D0BE-4512-BA5E-AE08DC573445}");
-
-template <class Record>
-struct ClassStandIn
-{
-    ClassStandIn(const char* pszName, const GUID* pGuid, QelClass* pBase)
-        : info(XBase::MakeClassDescription(pszName, 0, pGuid)), record(info, pBase)
-    {
-    }
-
-    XBase::TypeDescription info;
-    Record record;
-};
 
 struct PlainRecord : QelClass
 {
     PlainRecord(const XBase::TypeDescription& info, QelClass* pBase) : QelClass(info, pBase, nullptr, 0, nullptr) {}
 };
 
-struct SingletonRecord : QelSingletonClass
+struct ClassRecord
 {
-    SingletonRecord(const XBase::TypeDescription& info, QelClass* pBase) : QelSingletonClass(info, pBase, nullptr) {}
-};
+    ClassRecord(const char* pszName, const GUID* pGuid, QelClass* pBase)
+        : info(XBase::MakeClassDescription(pszName, 0, pGuid)), record(info, pBase)
+    {
+    }
 
-using ClassRecord = ClassStandIn<PlainRecord>;
-using SingletonClassRecord = ClassStandIn<SingletonRecord>;
+    XBase::TypeDescription info;
+    PlainRecord record;
+};
 
 ClassRecord g_validatingOut("XValidatingObjectOutputStream", &CLSID_XValidatingObjectOutputStream,
                             &XBinaryObjectOut::c_class);
 ClassRecord g_validatingIn("XValidatingObjectInputStream", &CLSID_XValidatingObjectInputStream,
                            &XBinaryObjectIn::c_class);
-ClassRecord g_callbackPublisher("XCallbackPublisher", &CLSID_XCallbackPublisher, nullptr);
-SingletonClassRecord g_rootPublisher("XRootPublisher", &CLSID_XRootPublisher, nullptr);
-SingletonClassRecord g_browseManager("XBrowseManager", &CLSID_XBrowseManager, nullptr);
-ClassRecord g_circularBuffer("XCircularBuffer", &CLSID_XCircularBuffer, nullptr);
 
 QelClass* const g_apClasses[] = {
     &g_validatingOut.record,
@@ -66,7 +52,7 @@ QelClass* const g_apClasses[] = {
     &XNullStream::c_class,
     &XMultiStream::c_class,
     &XMultiStorage::c_class,
-    &g_callbackPublisher.record,
+    &XCallbackPublisher::c_class,
     &XBufferedStream::c_class,
     &XBinaryObjectOut::c_class,
     &XBinaryObjectIn::c_class,
@@ -74,10 +60,10 @@ QelClass* const g_apClasses[] = {
     &StaticNullStream::c_class,
     &XDxFieldManager::c_class,
     &QelClass::c_class,
-    &g_rootPublisher.record,
-    &g_browseManager.record,
+    &XRootPublisher::c_class,
+    &XBrowseManager::c_class,
     &XFakeStream::c_class,
-    &g_circularBuffer.record,
+    &XCircularBuffer::c_class,
 };
 
 }  // namespace

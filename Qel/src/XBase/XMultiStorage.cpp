@@ -1,5 +1,6 @@
 #include "XBase/XMultiStorage.h"
 
+#include "XBase/QelAssert.h"
 #include "XBase/XFileSystemStorage.h"
 
 #include <algorithm>
@@ -182,6 +183,31 @@ HRESULT XMultiStorage::AddStorage(IXStorage* pStorage)
 {
     if (!pStorage || IsListed(pStorage)) return E_FAIL;
     m_Storages.emplace_back(pStorage);
+    return S_OK;
+}
+
+HRESULT XMultiStorage::InsertStorage(IXStorage* pStorage)
+{
+    if (!pStorage || IsListed(pStorage)) return E_FAIL;
+    m_Storages.emplace(m_Storages.begin(), pStorage);
+    return S_OK;
+}
+
+IXStorage* XMultiStorage::GetStorage(uint32_t nIndex)
+{
+    if (nIndex >= m_Storages.size()) {
+        QelAssertFailed(__FILE__, __LINE__, "nIndex < m_StorageArray.size()");
+        return nullptr;
+    }
+    return m_Storages[nIndex];
+}
+
+HRESULT XMultiStorage::RemoveStorage(IXStorage* pStorage)
+{
+    const auto it = std::find(m_Storages.begin(), m_Storages.end(), pStorage);
+    if (!pStorage || it == m_Storages.end()) return E_FAIL;
+    if (m_pPrimary == pStorage) m_pPrimary = nullptr;
+    m_Storages.erase(it);
     return S_OK;
 }
 

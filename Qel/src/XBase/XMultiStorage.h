@@ -23,8 +23,28 @@
 #include <vector>
 
 inline constexpr GUID CLSID_XMultiStorage = QelMakeGuid("{41278E55-9D21-4E74-BEF8-02DA954A772F}");
+inline constexpr GUID IID_IXMultiStorage = QelMakeGuid("{156F2265-807D-4BE1-9F59-ABE44EEEB8A3}");
 
-class XMultiStorage : public QelObject<IXStorage, QEL::OnHeap>
+// The search list of a storage of storages, for code that made it by class identifier.
+class IXMultiStorage : public IXStorage
+{
+public:
+    // Appends a storage to the search order; E_FAIL when it is listed already.
+    virtual HRESULT AddStorage(IXStorage* pStorage) = 0;
+    // Puts a storage first in the search order; E_FAIL when it is listed already.
+    virtual HRESULT InsertStorage(IXStorage* pStorage) = 0;
+    // The storage asked first for writes and appends: a listed storage, or null for none.
+    // E_FAIL for a storage that is not listed.
+    virtual HRESULT SetPrimaryStorage(IXStorage* pStorage) = 0;
+    virtual uint32_t GetStorageCount() = 0;
+    // No reference added; beyond the count a report and null.
+    virtual IXStorage* GetStorage(uint32_t nIndex) = 0;
+    // Later storages move up; removing the primary leaves none. E_FAIL when it is not listed.
+    virtual HRESULT RemoveStorage(IXStorage* pStorage) = 0;
+    virtual QelClass* GetClass() = 0;
+};
+
+class XMultiStorage : public QelObject<IXMultiStorage, QEL::OnHeap>
 {
     QEL_DECLARE_CLASS()
 
@@ -32,6 +52,7 @@ class XMultiStorage : public QelObject<IXStorage, QEL::OnHeap>
 
     QEL_BEGIN_INTERFACE_MAP(XMultiStorage)
         QEL_INTERFACE_ENTRY(IXStorage)
+        QEL_INTERFACE_ENTRY(IXMultiStorage)
     QEL_END_INTERFACE_MAP()
 
 
@@ -57,11 +78,12 @@ class XMultiStorage : public QelObject<IXStorage, QEL::OnHeap>
     HRESULT ResolvePath(const char* pszName, XString* pPath, IXStorage** ppStorage) override;
     HRESULT SetMissingFileListener(IXMissingFileListener* pListener) override;
 
-    // Appends a storage to the search order; E_FAIL when it is listed already.
-    HRESULT AddStorage(IXStorage* pStorage);
-    // The storage asked first for writes and appends: a listed storage, or null for none.
-    // E_FAIL for a storage that is not listed.
-    HRESULT SetPrimaryStorage(IXStorage* pStorage);
+    HRESULT AddStorage(IXStorage* pStorage) override;
+    HRESULT InsertStorage(IXStorage* pStorage) override;
+    HRESULT SetPrimaryStorage(IXStorage* pStorage) override;
+    uint32_t GetStorageCount() override { return static_cast<uint32_t>(m_Storages.size()); }
+    IXStorage* GetStorage(uint32_t nIndex) override;
+    HRESULT RemoveStorage(IXStorage* pStorage) override;
 
     const XDiscHelp& GetDiscHelp() const { return m_Disc; }
 

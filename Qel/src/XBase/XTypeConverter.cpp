@@ -67,16 +67,17 @@ HRESULT ConvertEach(const void* pFrom, XBase::TypeInfo*, void* pTo, XBase::TypeI
 }
 
 // Floats go to integers truncated toward zero through a 32-bit integer (a 64-bit one for Uint32,
-// so values from 2^31 up keep their magnitude), the low bits kept. Values outside those ranges,
-// and NaN, give 0 rather than undefined behaviour.
+// so values from 2^31 up keep their magnitude), the low bits kept. Stored values were made by the
+// x86 truncating conversion, so values outside those ranges, and NaN, give its "integer
+// indefinite" (the lowest value) on every host instead of undefined behaviour.
 int32_t TruncateTo32(float f)
 {
-    return (f >= -2147483648.0f && f < 2147483648.0f) ? static_cast<int32_t>(f) : 0;
+    return (f >= -2147483648.0f && f < 2147483648.0f) ? static_cast<int32_t>(f) : INT32_MIN;
 }
 
 int64_t TruncateTo64(float f)
 {
-    return (f >= -9223372036854775808.0f && f < 9223372036854775808.0f) ? static_cast<int64_t>(f) : 0;
+    return (f >= -9223372036854775808.0f && f < 9223372036854775808.0f) ? static_cast<int64_t>(f) : INT64_MIN;
 }
 
 template <class To>

@@ -1,4 +1,5 @@
 #include "XBase/QelAssertCapture.h"
+#include "XBase/QelmoImpl.h"
 #include "XBase/XFile.h"
 #include "XBase/XFileSystemStorage.h"
 #include "XBase/XMultiStorage.h"
@@ -215,6 +216,88 @@ TEST_F(SearchPathTest, LoadAheadRecordsStandInForReadOpens)
 
     ASSERT_EQ(search->SetLoadAheadFile(nullptr), S_OK);
     EXPECT_EQ(ReadByName("data:/real.txt"), "real");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace QelTest;
+
+// A search path made by class identifier, with two memory storages that both hold "Folder/f".
+class SearchListTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Qelmo::Get()->RegisterClass(&XMultiStorage::c_class);
+        void* pv = nullptr;
+        ASSERT_EQ(Qelmo::Get()->CreateInstance(CLSID_XMultiStorage, IID_IXMultiStorage, &pv), S_OK);
+        list.Attach(static_cast<IXMultiStorage*>(pv));
+        list->MountDrive("m", "Folder/", nullptr);
+        first->files["Folder/f"] = "first";
+        second->files["Folder/f"] = "second";
+        second->files["nocolon"] = "second";
+    }
+
+    void TearDown() override { Qelmo::Get()->UnregisterClass(&XMultiStorage::c_class); }
+
+    std::string Read(const char* name, uint32_t mode = kStorageMode_Read)
+    {
+        IXStream* pStream = nullptr;
+        if (XFAILED(list->OpenStream(name, mode, &pStream))) return "<failed>";
+        std::string text = ReadAll(pStream);
+        pStream->Release();
+        return text;
+    }
+
+    QelPtr<IXMultiStorage> list;
+    QelPtr<MemoryStorage> first = new MemoryStorage;
+    QelPtr<MemoryStorage> second = new MemoryStorage;
+};
+
+TEST_F(SearchListTest, TheEarliestListedStorageSupplies)
+{
+    ASSERT_EQ(list->AddStorage(first), S_OK);
+    ASSERT_EQ(list->AddStorage(second), S_OK);
+    EXPECT_EQ(Read("m:/f"), "first");
+
+    ASSERT_EQ(list->RemoveStorage(second), S_OK);
+    ASSERT_EQ(list->InsertStorage(second), S_OK);
+    EXPECT_EQ(list->InsertStorage(first), E_FAIL);
+    EXPECT_EQ(list->GetStorageCount(), 2u);
+    EXPECT_EQ(list->GetStorage(0), static_cast<IXStorage*>(second));
+    EXPECT_EQ(list->GetStorage(1), static_cast<IXStorage*>(first));
+    EXPECT_EQ(Read("m:/f"), "second");
+
+    // A name without a drive never reaches the list, even where a listed storage holds it.
+    EXPECT_EQ(Read("nocolon"), "<failed>");
+}
+
+TEST_F(SearchListTest, RemovingThePrimaryLeavesNone)
+{
+    ASSERT_EQ(list->AddStorage(first), S_OK);
+    ASSERT_EQ(list->AddStorage(second), S_OK);
+    ASSERT_EQ(list->SetPrimaryStorage(second), S_OK);
+    EXPECT_EQ(Read("m:/g", kStorageMode_Write), "");
+    EXPECT_EQ(second->written.count("Folder/g"), 1u) << "writes ask the primary first";
+    EXPECT_TRUE(first->written.empty());
+
+    ASSERT_EQ(list->RemoveStorage(second), S_OK);
+    EXPECT_EQ(list->RemoveStorage(second), E_FAIL);
+    EXPECT_EQ(list->GetStorageCount(), 1u);
+    EXPECT_EQ(Read("m:/h", kStorageMode_Write), "");
+    EXPECT_EQ(first->written.count("Folder/h"), 1u);
+    EXPECT_EQ(list->SetPrimaryStorage(second), E_FAIL) << "an unlisted storage cannot be primary";
+}
+
+TEST_F(SearchListTest, AnIndexBeyondTheListIsReported)
+{
+    ASSERT_EQ(list->AddStorage(first), S_OK);
+    QelAssertCapture capture;
+    EXPECT_EQ(list->GetStorage(1), nullptr);
+    EXPECT_TRUE(capture.Saw("nIndex < m_StorageArray.size()"));
+    EXPECT_EQ(list->GetClass(), &XMultiStorage::c_class);
 }
 
 }  // namespace

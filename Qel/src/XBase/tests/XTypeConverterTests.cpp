@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <limits>
+
 namespace {
 
 using namespace XBase;
@@ -57,6 +60,38 @@ TEST_F(XTypeConverterTest, BaseConversionsTruncateAndWiden)
     bool b = false;
     EXPECT_EQ(Convert(uint8_t{7}, Uint8TypeInfo::c_type, &b, BooleanTypeInfo::c_type), S_OK);
     EXPECT_TRUE(b);
+}
+
+TEST_F(XTypeConverterTest, FloatsOutsideTheIntegerRangeConvertAsOnX86)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        float f;
+        int32_t i32;
+        uint32_t u32;
+        int16_t i16;
+    };
+    const Case cases[] = {
+        {nan, INT32_MIN, 0, 0},
+        {3.0e9f, INT32_MIN, 3000000000u, 0},
+        {-3.0e9f, INT32_MIN, 1294967296u, 0},
+        {5.0e9f, INT32_MIN, 705032704u, 0},
+        {2.0e19f, INT32_MIN, 0, 0},
+        {-1.0f, -1, 0xFFFFFFFFu, -1},
+        {70000.9f, 70000, 70000u, 4464},
+    };
+    for (const Case& c : cases) {
+        int32_t i32 = 7;
+        uint32_t u32 = 7;
+        int16_t i16 = 7;
+        EXPECT_EQ(Convert(c.f, Float32TypeInfo::c_type, &i32, Int32TypeInfo::c_type), S_OK);
+        EXPECT_EQ(Convert(c.f, Float32TypeInfo::c_type, &u32, Uint32TypeInfo::c_type), S_OK);
+        EXPECT_EQ(Convert(c.f, Float32TypeInfo::c_type, &i16, Int16TypeInfo::c_type), S_OK);
+        EXPECT_EQ(i32, c.i32) << c.f;
+        EXPECT_EQ(u32, c.u32) << c.f;
+        EXPECT_EQ(i16, c.i16) << c.f;
+    }
 }
 
 TEST_F(XTypeConverterTest, PairsWithoutAFunctionAreNotImplemented)
