@@ -15,40 +15,14 @@
 #include "XBase/XNullStream.h"
 #include "XBase/XRootPublisher.h"
 #include "XBase/XTypeConverter.h"
+#include "XBase/XValidatingObjectInputStream.h"
+#include "XBase/XValidatingObjectOutputStream.h"
 
 namespace {
 
-// Records of engine-base classes whose code is not in the engine base yet: the validating object
-// streams of the container library. Each carries its class's name, identifier and base, so the
-// registry and the object manager know the class; none makes objects until its class replaces
-// the record here.
-constexpr GUID CLSID_XValidatingObjectOutputStream = QelMakeGuid("{A700BCBE-6DFF-43C0-A828-F37847660378}");
-constexpr GUID CLSID_XValidatingObjectInputStream = QelMakeGuid("{2C8ACACB-B3CE-432F-8814-5AFDB21A4BC2}");
-
-struct PlainRecord : QelClass
-{
-    PlainRecord(const XBase::TypeDescription& info, QelClass* pBase) : QelClass(info, pBase, nullptr, 0, nullptr) {}
-};
-
-struct ClassRecord
-{
-    ClassRecord(const char* pszName, const GUID* pGuid, QelClass* pBase)
-        : info(XBase::MakeClassDescription(pszName, 0, pGuid)), record(info, pBase)
-    {
-    }
-
-    XBase::TypeDescription info;
-    PlainRecord record;
-};
-
-ClassRecord g_validatingOut("XValidatingObjectOutputStream", &CLSID_XValidatingObjectOutputStream,
-                            &XBinaryObjectOut::c_class);
-ClassRecord g_validatingIn("XValidatingObjectInputStream", &CLSID_XValidatingObjectInputStream,
-                           &XBinaryObjectIn::c_class);
-
 QelClass* const g_apClasses[] = {
-    &g_validatingOut.record,
-    &g_validatingIn.record,
+    &XValidatingObjectOutputStream::c_class,
+    &XValidatingObjectInputStream::c_class,
     &XNullStream::c_class,
     &XMultiStream::c_class,
     &XMultiStorage::c_class,

@@ -272,6 +272,11 @@ uint32_t XBinaryObjectIn::GetHeaderWord(uint32_t nOffset) const
     return GetUint32(m_header + nOffset);
 }
 
+void XBinaryObjectIn::SetHeaderWord(uint32_t nOffset, uint32_t nValue)
+{
+    PutUint32(m_header + nOffset, nValue);
+}
+
 HRESULT XBinaryObjectIn::ReadHeader()
 {
     std::memset(m_header, 0, sizeof(m_header));

@@ -111,6 +111,8 @@ protected:
     HRESULT ReadVarUint(uint32_t* pnValue);
 
     uint32_t GetHeaderWord(uint32_t nOffset) const;
+    // For header readers whose layout leaves out words the archive reader relies on.
+    void SetHeaderWord(uint32_t nOffset, uint32_t nValue);
     std::vector<TypeEntry>& GetTypeEntries() { return m_types; }
     std::vector<XString>& GetStrings() { return m_strings; }
     IXTypeResolver* GetTypeResolver() const { return m_pResolver; }

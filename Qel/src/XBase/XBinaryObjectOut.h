@@ -108,6 +108,8 @@ protected:
     uint32_t GetObjectId(IXSerializable* pObj) const;
     // The entries in archive order (ascending byte order of the class names).
     const std::map<std::string, TypeEntry>& GetTypeMap() const { return m_types; }
+    // The archive's strings in table order; a string table writer numbers them.
+    std::map<std::string, uint32_t>& GetStringMap() { return m_strings; }
 
 private:
     HRESULT WriteArchive(IXSerializable* pRoot);
