@@ -29,6 +29,11 @@ public:
     virtual uint32_t GetValueSize() = 0;
     // True when the object's record is too small to hold the field: it was never written.
     virtual bool HasNoStorage(QelObjectBase& object) = 0;
+    // Gives the destination the source's value; an unwritten source gives the default (false,
+    // 0, the null GUID or no object), which is then written on the destination.
+    virtual void Copy(QelObjectBase& destination, QelObjectBase& source) = 0;
+    // Whether the two objects' values are the same, unwritten values counting as the default.
+    virtual bool Equals(QelObjectBase& a, QelObjectBase& b) = 0;
 };
 
 class XDxFieldDescriptor : public QelObject<IXDxFieldDescriptor, QEL::OnHeap>
@@ -117,6 +122,24 @@ public:
     {
         if (uint8_t* pStorage = WriteStorage(object)) std::memcpy(pStorage, &value, sizeof(V));
     }
+
+    void Copy(QelObjectBase& destination, QelObjectBase& source) override { SetValue(destination, ValueOf(source)); }
+
+    // Compared byte for byte: the GUID has no equality of its own.
+    bool Equals(QelObjectBase& a, QelObjectBase& b) override
+    {
+        const V valueA = ValueOf(a);
+        const V valueB = ValueOf(b);
+        return std::memcmp(&valueA, &valueB, sizeof(V)) == 0;
+    }
+
+private:
+    V ValueOf(QelObjectBase& object)
+    {
+        V value{};
+        GetValue(object, &value);
+        return value;
+    }
 };
 
 using XDxBoolDescriptor = XDxValueDescriptor<bool>;
@@ -134,4 +157,8 @@ public:
     IXUnknown* GetValue(QelObjectBase& object);
     // Takes a reference to pValue before it releases the object held before.
     void SetValue(QelObjectBase& object, IXUnknown* pValue);
+
+    // Both objects then hold a reference.
+    void Copy(QelObjectBase& destination, QelObjectBase& source) override { SetValue(destination, GetValue(source)); }
+    bool Equals(QelObjectBase& a, QelObjectBase& b) override { return GetValue(a) == GetValue(b); }
 };

@@ -174,6 +174,39 @@ TEST_F(XDxFieldManagerTest, GuidFieldHoldsSixteenBytesOnAFourByteBoundary)
     EXPECT_TRUE(bAfter);
 }
 
+TEST_F(XDxFieldManagerTest, CopyAndEqualsTreatAnUnwrittenValueAsTheDefault)
+{
+    XDxGuidDescriptor* pKind = manager->CreateGuidField("Kind");
+    XDxRefDescriptor* pTarget = manager->CreateRefField("Target");
+    QelPtr<Gadget> source(new Gadget());
+    QelPtr<Gadget> destination(new Gadget());
+    QelPtr<Gadget> blank(new Gadget());
+
+    constexpr GUID kKind = QelMakeGuid("{01DEF8F6-037B-4028-8DCD-1525D8E6ABFD}");
+    pKind->SetValue(*source, kKind);
+    EXPECT_FALSE(pKind->Equals(*source, *destination));
+    pKind->Copy(*destination, *source);
+    EXPECT_TRUE(pKind->Equals(*source, *destination));
+    pKind->Copy(*destination, *blank);  // the null GUID is written, not left out
+    GUID value = kKind;
+    ASSERT_TRUE(pKind->GetValue(*destination, &value));
+    EXPECT_TRUE(QelIsEqualGUID(value, GUID{}));
+    EXPECT_TRUE(pKind->Equals(*destination, *blank));
+
+    const int nLiveBefore = Gadget::Live();
+    pTarget->SetValue(*source, new Gadget());
+    IXUnknown* pHeld = pTarget->GetValue(*source);
+    pTarget->SetValue(*source, pHeld);  // setting the same object keeps it alive
+    EXPECT_EQ(pTarget->GetValue(*source), pHeld);
+    pTarget->Copy(*destination, *source);
+    EXPECT_TRUE(pTarget->Equals(*source, *destination));
+    source = nullptr;  // the source goes; the destination's reference keeps the object
+    EXPECT_EQ(Gadget::Live(), nLiveBefore);
+    EXPECT_EQ(pTarget->GetValue(*destination), pHeld);
+    pTarget->Copy(*destination, *blank);
+    EXPECT_EQ(Gadget::Live(), nLiveBefore - 1);
+}
+
 TEST(XDxFieldManagerLimit, FullSlotTableRefusesTheWriteAndLeavesTheIndexAtZero)
 {
     // The engine's manager stops below 2^24 slots, where an index would no longer fit the
