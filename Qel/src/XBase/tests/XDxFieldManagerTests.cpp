@@ -113,6 +113,21 @@ TEST_F(XDxFieldManagerTest, RecordsGrowOnFirstWriteOnly)
     EXPECT_EQ(manager->GetData(*gadget, 9), nullptr);
 }
 
+TEST_F(XDxFieldManagerTest, WritingALaterFieldCoversTheEarlierOnesWithZero)
+{
+    XDxInt32Descriptor* pCount = manager->CreateInt32Field("Count");
+    manager->CreateBoolField("First");
+    XDxBoolDescriptor* pSecond = manager->CreateBoolField("Second");
+    ASSERT_EQ(pSecond->GetOffset(), 5);
+    QelPtr<Gadget> gadget(new Gadget());
+
+    pSecond->SetValue(*gadget, true);
+    EXPECT_FALSE(pCount->HasNoStorage(*gadget));
+    int32_t nValue = -1;
+    ASSERT_TRUE(pCount->GetValue(*gadget, &nValue));
+    EXPECT_EQ(nValue, 0);
+}
+
 TEST_F(XDxFieldManagerTest, DestroyedObjectReleasesItsReferencesAndItsSlotIsReusedFirst)
 {
     XDxRefDescriptor* pTarget = manager->CreateRefField("Target");
