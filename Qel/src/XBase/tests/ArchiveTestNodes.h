@@ -59,6 +59,27 @@ public:
     std::vector<QelPtr<IXSerializable>> links;
 };
 
+// Root A -> {B, L, B}, B -> {A}: a shared object, a cycle, strings, forward and backward references.
+struct ArchiveGraph
+{
+    ArchiveGraph()
+    {
+        a->value = 1;
+        a->label = "alpha";
+        b->value = 2;
+        b->label = "beta";
+        leaf->value = 3;
+        leaf->weight = -0.25f;
+        a->links = {QelPtr<IXSerializable>(b), QelPtr<IXSerializable>(leaf), QelPtr<IXSerializable>(b)};
+        b->links = {QelPtr<IXSerializable>(a)};
+    }
+    ~ArchiveGraph() { b->Unlink(); }
+
+    QelPtr<ArchiveNode> a = new ArchiveNode;
+    QelPtr<ArchiveNode> b = new ArchiveNode;
+    QelPtr<ArchiveLeaf> leaf = new ArchiveLeaf;
+};
+
 // Registers the three classes with the object manager for the life of the object.
 class ArchiveClasses
 {

@@ -57,30 +57,10 @@ protected:
     QelPtr<IXSerializable> root;
 };
 
-// Root A -> {B, L, B}, B -> {A}: a shared object, a cycle, forward and backward references.
-struct Graph
-{
-    Graph()
-    {
-        a->value = 1;
-        a->label = "alpha";
-        b->value = 2;
-        b->label = "beta";
-        leaf->value = 3;
-        leaf->weight = -0.25f;
-        a->links = {QelPtr<IXSerializable>(b), QelPtr<IXSerializable>(leaf), QelPtr<IXSerializable>(b)};
-        b->links = {QelPtr<IXSerializable>(a)};
-    }
-    ~Graph() { b->Unlink(); }
-
-    QelPtr<ArchiveNode> a = new ArchiveNode;
-    QelPtr<ArchiveNode> b = new ArchiveNode;
-    QelPtr<ArchiveLeaf> leaf = new ArchiveLeaf;
-};
 
 TEST_F(BinaryObjectInTest, AGraphWithSharingAndACycleComesBackEqual)
 {
-    const std::string bytes = Write(Graph().a);
+    const std::string bytes = Write(ArchiveGraph().a);
     ASSERT_EQ(Read(bytes), S_OK);
 
     auto* a = QelDynamicCast<ArchiveNode>(static_cast<IXSerializable*>(root));
@@ -103,7 +83,7 @@ TEST_F(BinaryObjectInTest, AGraphWithSharingAndACycleComesBackEqual)
     b->Unlink();
 }
 
-// Offsets into the archive of Graph (see the writer's layout): the three type entries, the
+// Offsets into the archive of ArchiveGraph (see the writer's layout): the three type entries, the
 // sections, the string table and the objects' fields.
 constexpr size_t kLeafEntry = 64 + 64;
 constexpr size_t kNodeEntry = 64 + 128;
@@ -122,7 +102,7 @@ void Put32(std::string& s, size_t at, uint32_t v)
 
 TEST_F(BinaryObjectInTest, HostileOrTruncatedArchivesFailCleanly)
 {
-    const std::string good = Write(Graph().a);
+    const std::string good = Write(ArchiveGraph().a);
     ASSERT_EQ(good.size(), kAFirstLink + 3 + 7u);
     ASSERT_EQ(good.substr(kText, 11), std::string("alpha\0beta\0", 11));
 
@@ -163,7 +143,7 @@ TEST_F(BinaryObjectInTest, HostileOrTruncatedArchivesFailCleanly)
 
 TEST_F(BinaryObjectInTest, RootIdZeroReadsEveryObjectAndGivesNoRoot)
 {
-    std::string bytes = Write(Graph().a);
+    std::string bytes = Write(ArchiveGraph().a);
     Put32(bytes, 32, 0);
     struct Count : IXObjectListener
     {
@@ -284,7 +264,7 @@ TEST_F(BinaryObjectInTest, ReadsWithoutStorageConsumeTheirValues)
 
 TEST_F(BinaryObjectInTest, ObjectFilesAreReadByTheRegisteredReader)
 {
-    const std::string bytes = Write(Graph().a);
+    const std::string bytes = Write(ArchiveGraph().a);
     QelPtr<Qelmo> qelmo = Qelmo::Get();
     ASSERT_EQ(qelmo->RegisterClass(&XBinaryObjectIn::c_class), S_OK);
     IXSerializable* pRoot = nullptr;

@@ -64,31 +64,11 @@ protected:
     QelPtr<IXSerializable> root;
 };
 
-// Root A -> {B, L, B}, B -> {A}: a shared object, a cycle, strings, forward and backward references.
-struct Graph
-{
-    Graph()
-    {
-        a->value = 1;
-        a->label = "alpha";
-        b->value = 2;
-        b->label = "beta";
-        leaf->value = 3;
-        leaf->weight = -0.25f;
-        a->links = {QelPtr<IXSerializable>(b), QelPtr<IXSerializable>(leaf), QelPtr<IXSerializable>(b)};
-        b->links = {QelPtr<IXSerializable>(a)};
-    }
-    ~Graph() { b->Unlink(); }
-
-    QelPtr<ArchiveNode> a = new ArchiveNode;
-    QelPtr<ArchiveNode> b = new ArchiveNode;
-    QelPtr<ArchiveLeaf> leaf = new ArchiveLeaf;
-};
 
 TEST_F(ValidatingObjectStreamTest, AGraphComesBackThroughTheCompactFormat)
 {
     std::string bytes;
-    ASSERT_EQ(WriteCompact(Graph().a, {&kUnusedA, &CLSID_ArchiveNode, &CLSID_ArchiveLeaf}, &bytes), S_OK);
+    ASSERT_EQ(WriteCompact(ArchiveGraph().a, {&kUnusedA, &CLSID_ArchiveNode, &CLSID_ArchiveLeaf}, &bytes), S_OK);
     // Header; runs (1 zero, then Node 2, Leaf 1); strings "alpha", "beta"; then the objects.
     const std::string sections = std::string("\xD1\x00\x04\x01\x02\x02\x01", 7) + std::string("\x02\x00\x0B\x00\x00\x00\x06\x00", 8) +
                                  std::string("alpha\0beta\0", 11);
@@ -170,7 +150,7 @@ HRESULT RecordError(XErrorRecord* pRecord)
 
 TEST_F(ValidatingObjectStreamTest, ClassesOutsideTheMappingAreRaisedAndFailTheArchive)
 {
-    Graph graph;
+    ArchiveGraph graph;
     g_raised.clear();
     XErrorHook::SetHandler(&RecordError);
     EXPECT_EQ(WriteCompact(graph.a, {&CLSID_ArchiveNode}, nullptr), E_FAIL);
@@ -182,7 +162,7 @@ TEST_F(ValidatingObjectStreamTest, ClassesOutsideTheMappingAreRaisedAndFailTheAr
 
 TEST_F(ValidatingObjectStreamTest, WhatTheCompactFieldsCannotHoldIsRefused)
 {
-    Graph graph;
+    ArchiveGraph graph;
     EXPECT_EQ(WriteCompact(graph.a, {&CLSID_ArchiveLeaf, &CLSID_ArchiveNode}, nullptr), E_FAIL)
         << "the root's class must come first: the format has no root id";
 
@@ -212,7 +192,7 @@ private:
 
 TEST_F(ValidatingObjectStreamTest, EveryFailedSectionWriteIsTheArchivesResult)
 {
-    Graph graph;
+    ArchiveGraph graph;
     const Mapping mapping = {&CLSID_ArchiveNode, &CLSID_ArchiveLeaf};
     // Header, runs, string header, offsets, text.
     for (size_t nRoom : {size_t{0}, size_t{2}, size_t{7}, size_t{11}, size_t{15}}) {
@@ -225,7 +205,7 @@ TEST_F(ValidatingObjectStreamTest, HostileOrTruncatedArchivesFailCleanly)
 {
     const Mapping mapping = {&CLSID_ArchiveNode, &CLSID_ArchiveLeaf};
     std::string bytes;
-    ASSERT_EQ(WriteCompact(Graph().a, mapping, &bytes), S_OK);
+    ASSERT_EQ(WriteCompact(ArchiveGraph().a, mapping, &bytes), S_OK);
     // D1 00 | 04 00 02 02 01 | 02 00 0B 00 | 00 00 06 00 | "alpha\0beta\0" | objects
     for (size_t n = 0; n < bytes.size(); ++n) EXPECT_NE(ReadCompact(bytes.substr(0, n), mapping), S_OK) << "first " << n << " bytes";
 
