@@ -5,6 +5,7 @@
 #include "XCtr/XCtrLibrary.h"
 #include "XMath/XMathUnit.h"
 #include "app/XAppClasses.h"
+#include "app/QelHelpClasses.h"
 #include "app/XAppUnit.h"
 
 namespace {
@@ -27,6 +28,7 @@ const RegisterFn kUnitRegistrations[] = {
 // In library order.
 const RegisterFn kClassRegistrations[] = {
     &RegisterXAppClasses,
+    &RegisterQelHelpClasses,
     &RegisterXBaseClasses,
     &RegisterXCtrClasses,
 };

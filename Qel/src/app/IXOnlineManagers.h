@@ -1,0 +1,31 @@
+#pragma once
+// What the application base uses of the analytics and HTTP managers: start-up with a settings
+// record, shut-down and the per-frame update. The online library implements them; until it is in
+// the program, tests register doubles under the class identifiers.
+
+#include "XBase/IXUnknown.h"
+
+#include <cstdint>
+
+inline constexpr GUID CLSID_XAnalyticsManager = QelMakeGuid("{A11CDB2A-F28D-41AB-B8D7-7C91243B2444}");
+inline constexpr GUID CLSID_XHttpManager = QelMakeGuid("{73EB6731-20FE-4FCB-8CDC-752C5F72C266}");
+
+inline constexpr GUID IID_IXAnalyticsManager = QelMakeGuid("{8E3B9FAE-EA08-4638-AA45-C06AF2A1A1E3}");
+inline constexpr GUID IID_IXHttpManager = QelMakeGuid("{A6AB9BA6-364F-4E4E-8AEC-7927A0D21104}");
+
+// The settings record is a counted object of the manager's own kind, or null.
+class IXAnalyticsManager : public IXUnknown
+{
+public:
+    virtual HRESULT Initialise(IXUnknown* pSettings) = 0;
+    virtual HRESULT Shutdown() = 0;
+    virtual HRESULT Update(uint32_t uStepMs) = 0;
+};
+
+class IXHttpManager : public IXUnknown
+{
+public:
+    virtual HRESULT Init(IXUnknown* pSettings) = 0;
+    virtual HRESULT Shutdown() = 0;
+    virtual HRESULT Update(uint32_t uStepMs) = 0;
+};

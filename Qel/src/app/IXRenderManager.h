@@ -1,0 +1,89 @@
+#pragma once
+// What the application base uses of the renderer: the render manager made by class identifier,
+// its render window, the event handlers it tells about its window, and the OpenGL resource
+// manager that hears about a lost or restored graphics context. The renderer's library
+// implements these interfaces; until it is in the program, tests register doubles under the
+// class identifiers.
+
+#include "XBase/IXUnknown.h"
+#include "port/win32/WindowMessages.h"
+
+#include <cstdint>
+
+inline constexpr GUID CLSID_XOpenGLRenderManager = QelMakeGuid("{93D5E7BA-0629-43EC-A7AA-D62D39B0E49A}");
+inline constexpr GUID CLSID_XOglApiResourceManager = QelMakeGuid("{A8D2C872-3DA9-4BCB-ACA2-8106FEDDF298}");
+
+inline constexpr GUID IID_IXRenderManager = QelMakeGuid("{C2E3E094-FD53-4BC3-A1DA-099F4FCBF819}");
+inline constexpr GUID IID_IXRenderWindow = QelMakeGuid("{72D0F9BA-FE5B-4E4B-A7D2-C1998CA0D6BC}");
+inline constexpr GUID IID_IXRenderEventHandler = QelMakeGuid("{ECD68268-2039-487C-8D3A-55F65D1946B4}");
+inline constexpr GUID IID_IXOglApiResourceManager = QelMakeGuid("{1887F983-1074-47A2-8FAB-8EDBE1129C53}");
+
+// The display mode the render manager copies (32 bytes in memory).
+struct XDisplayMode
+{
+    int32_t nWidth;
+    int32_t nHeight;
+    int32_t nRefreshRate;
+    int32_t nSecondRefreshRate;
+    int32_t nFirstBitCount;
+    int32_t nSecondBitCount;
+    int32_t nVerticalSync;
+    uint8_t bFullScreen;
+    uint8_t bOption1;  // display options the renderer gives a meaning to
+    uint8_t bOption2;
+    uint8_t uPadding;
+};
+static_assert(sizeof(XDisplayMode) == 32, "the render manager copies a 32-byte mode record");
+
+// Called by the render window for each of its messages before its own handling, with the context
+// it was installed with as the window; nonzero when the callback consumed the message. Messages
+// carry the Win32 values (port/win32/WindowMessages.h).
+using XWindowMessageCallback = port::LRESULT (*)(port::HWND hWnd, uint32_t uMsg, port::WPARAM wParam, port::LPARAM lParam);
+
+class IXRenderWindow : public IXUnknown
+{
+public:
+    virtual void SetMessageCallback(XWindowMessageCallback pfnCallback, void* pContext) = 0;
+};
+
+// Told about the render manager's context and window. Only the window event has a use in the
+// application base: the window was made again, so its message callback must be installed again.
+class IXRenderEventHandler : public IXUnknown
+{
+public:
+    virtual HRESULT OnContextLost() = 0;
+    virtual HRESULT OnContextRestored() = 0;
+    virtual HRESULT OnWindowCreated() = 0;
+    virtual HRESULT OnWindowDestroyed() = 0;
+};
+
+class IXRenderManager : public IXUnknown
+{
+public:
+    virtual HRESULT Initialise() = 0;
+    virtual HRESULT Shutdown() = 0;
+    // Makes the context again in the new mode and restarts its passes.
+    virtual HRESULT SetFullScreen(bool bFullScreen) = 0;
+    virtual HRESULT Render(uint32_t uStepMs) = 0;
+    // Copies the record.
+    virtual HRESULT SetDisplayMode(const XDisplayMode& mode) = 0;
+    // Adding ignores a handler that is there already.
+    virtual HRESULT AddEventHandler(IXRenderEventHandler* pHandler) = 0;
+    virtual HRESULT RemoveEventHandler(IXRenderEventHandler* pHandler) = 0;
+    // The graphical resource manager the render manager holds; no reference added.
+    virtual IXUnknown* GetGraphicalResourceManager() = 0;
+    // Sets bit 0 of a flag word of the render manager.
+    virtual void SetFlag(bool bSet) = 0;
+    // False after construction; while true the main loop writes no frame rate.
+    virtual void SetQuiet(bool bQuiet) = 0;
+    virtual bool IsQuiet() = 0;
+    // The render window (its IXRenderWindow by query); no reference added.
+    virtual IXUnknown* GetWindow() = 0;
+};
+
+class IXOglApiResourceManager : public IXUnknown
+{
+public:
+    // Called when the graphics context is lost (false) or restored (true).
+    virtual HRESULT OnContextChange(bool bRestored) = 0;
+};

@@ -1,0 +1,347 @@
+#include "app/QelTaskAppBase.h"
+
+#include "app/ConfigFileText.h"
+#include "app/IXRenderManager.h"
+#include "app/TimerService.h"
+#include "app/XCmdLine.h"
+
+#include "XBase/IXStream.h"
+#include "XBase/Logging.h"
+#include "XBase/QelAssert.h"
+#include "XBase/QelClassManager.h"
+#include "XBase/QelmoImpl.h"
+#include "XBase/StandardWrappers.h"
+#include "XBase/XFileSystemStorage.h"
+
+#include <string>
+
+namespace QelHelp {
+
+QEL_IMPLEMENT_CLASS_EX(QelTaskAppBase, "QelTaskAppBase", Qel3dAppBase, nullptr, 0, nullptr, nullptr);
+
+namespace {
+
+// The log mask while the classes are set up: engine errors only.
+constexpr uint32_t kClassSetUpLogMask = kLogMask_Error;
+
+uint32_t LogMaskFromOption(const XString& value)
+{
+    if (value.Compare("ALL") == 0) return kLogMask_All;
+    if (value.Compare("WARN") == 0) return kLogMask_Warn;
+    if (value.Compare("ERROR") == 0) return kLogMask_Error;
+    return 0;
+}
+
+// A task made by class identifier, or null when the class is unknown or makes no task.
+QelPtr<BaseTask> CreateTaskObject(const GUID& clsid)
+{
+    IXUnknown* pUnknown = Qelmo::Get()->CreateObject(clsid);
+    BaseTask* pTask = dynamic_cast<BaseTask*>(pUnknown);
+    QelPtr<IXUnknown> pHeld = pUnknown;  // frees an object of the wrong kind
+    return pTask;
+}
+
+}  // namespace
+
+template <class I>
+QelPtr<I> QelTaskAppBase::CreateByClassId(const GUID& clsid, const GUID& iid)
+{
+    I* pObject = nullptr;
+    Qelmo::Get()->CreateInstance(clsid, iid, reinterpret_cast<void**>(&pObject));
+    QelPtr<I> pHeld;
+    pHeld.Attach(pObject);
+    return pHeld;
+}
+
+QelTaskAppBase::QelTaskAppBase()
+{
+    s_pTheTaskApp = this;
+}
+
+QelTaskAppBase::~QelTaskAppBase()
+{
+    m_pTaskManager = nullptr;
+    m_pArm = nullptr;
+    m_pDataResourceManager = nullptr;
+    m_AnalyticsManager = nullptr;
+    m_HttpMan = nullptr;
+    m_MovieManager = nullptr;
+    m_pResourceManager = nullptr;
+    if (s_pTheTaskApp == this) s_pTheTaskApp = nullptr;
+}
+
+HRESULT QelTaskAppBase::Initialise(uint32_t uSplitUpdate)
+{
+    CompleteClassSetUp();
+    m_pResourceManager = Qelmo::Get()->GetInstance(CLSID_XResourceManager);
+    m_pDataResourceManager = CreateByClassId<IXDataResourceManager>(CLSID_XDataResourceManager, IID_IXDataResourceManager);
+    CreateTaskManager(uSplitUpdate);
+    const HRESULT hrRenderer = Qel3dAppBase::Initialise(uSplitUpdate);
+    if (m_pRenderManager) StartRenderer();
+    CreateAudioManager();
+    return hrRenderer;
+}
+
+// Every registered class is set up with only engine errors logged: setting up hundreds of
+// classes would otherwise flood the log.
+void QelTaskAppBase::CompleteClassSetUp()
+{
+    const uint32_t uOldMask = GetLogMask();
+    SetLogMask(kClassSetUpLogMask);
+    QelClassManager::InitialiseAll();
+    SetLogMask(uOldMask);
+}
+
+void QelTaskAppBase::CreateTaskManager(uint32_t uSplitUpdate)
+{
+    IXUnknown* pUnknown = Qelmo::Get()->CreateObject(CLSID_TaskManager);
+    m_pTaskManager = dynamic_cast<TaskManager*>(pUnknown);
+    QelPtr<IXUnknown> pHeld = pUnknown;  // frees an object of the wrong kind
+    if (!m_pTaskManager) return;
+    m_pTaskManager->Initialise();
+    m_pTaskManager->SetSplitUpdate(uSplitUpdate != 0);
+    if (QelPtr<BaseTask> pTimer = CreateTaskObject(CLSID_TimerService)) m_pTaskManager->CreateTask(pTimer);
+}
+
+void QelTaskAppBase::CreateAudioManager()
+{
+    m_pArm = CreateByClassId<IXAudioManager>(CLSID_XAudioManager, IID_IXAudioManager);
+    if (!m_pArm) return;
+    QELASSERT(m_pArm);
+    m_pArm->Initialise();
+}
+
+void QelTaskAppBase::StartRenderer()
+{
+    if (!m_pRenderManager) return;
+    m_pRendererGrm = m_pRenderManager->GetGraphicalResourceManager();
+    OnRendererStarting();
+    m_pRenderManager->Initialise();
+    if (m_pDataResourceManager) m_pDataResourceManager->Initialise();
+}
+
+HRESULT QelTaskAppBase::Shutdown()
+{
+    if (m_pTaskManager) m_pTaskManager->DestroyAllTasks();
+    Qel3dAppBase::Shutdown();
+    if (m_pRendererGrm) Qelmo::Get()->RevokeInstance(CLSID_XGraphicalResourceManager, m_pRendererGrm);
+    m_pRendererGrm = nullptr;
+    if (m_AnalyticsManager) m_AnalyticsManager->Shutdown();
+    if (m_HttpMan) m_HttpMan->Shutdown();
+    return 0;
+}
+
+void QelTaskAppBase::UpdateFrame(uint32_t uStepMs)
+{
+    const bool bPaused = m_pTaskManager && m_pTaskManager->IsPaused();
+    if (bPaused)
+        m_uPausedTime += uStepMs;
+    else
+        m_uAppTime += uStepMs;
+    uint32_t uTime = m_uAppTime + (bPaused ? m_uPausedTime : 0);
+    if (m_pTaskManager) m_pTaskManager->Update(&uTime);
+    if (m_pArm) m_pArm->Update(uStepMs);
+    if (m_MovieManager) m_MovieManager->Update(uStepMs);
+    if (m_AnalyticsManager) m_AnalyticsManager->Update(uStepMs);
+    if (m_HttpMan) m_HttpMan->Update(uStepMs);
+}
+
+void QelTaskAppBase::SetRendererFlag(bool bSet)
+{
+    if (m_pRenderManager) m_pRenderManager->SetFlag(bSet);
+}
+
+HRESULT QelTaskAppBase::SetTime(uint32_t uTimeMs)
+{
+    if (m_pTaskManager) m_pTaskManager->SetTime(uTimeMs);
+    m_uAppTime = uTimeMs;
+    return 0;
+}
+
+HRESULT QelTaskAppBase::Pause()
+{
+    if (m_nPauseCount++ != 0) return 1;
+    if (m_pTaskManager) m_pTaskManager->RequestPause();
+    return 0;
+}
+
+HRESULT QelTaskAppBase::Resume()
+{
+    if (--m_nPauseCount != 0) return 1;
+    if (m_pTaskManager) m_pTaskManager->RequestResume();
+    return 0;
+}
+
+bool QelTaskAppBase::IsPaused() const
+{
+    return m_nPauseCount > 0 || (m_pTaskManager && m_pTaskManager->IsPaused());
+}
+
+void QelTaskAppBase::SetTaskUpdateMode(uint8_t uSplitUpdate)
+{
+    if (m_pTaskManager) m_pTaskManager->SetSplitUpdate(uSplitUpdate != 0);
+}
+
+HRESULT QelTaskAppBase::SetOptionFloat(const char* pszKey, float fValue)
+{
+    XString value;
+    value.Format("%f", static_cast<double>(fValue));
+    return SetOption(pszKey, value.CStr());
+}
+
+HRESULT QelTaskAppBase::SetOptionUnsigned(const char* pszKey, uint32_t uValue)
+{
+    XString value;
+    value.Format("%u", uValue);
+    return SetOption(pszKey, value.CStr());
+}
+
+HRESULT QelTaskAppBase::SetOptionInt(const char* pszKey, int32_t nValue)
+{
+    XString value;
+    value.Format("%i", nValue);
+    return SetOption(pszKey, value.CStr());
+}
+
+HRESULT QelTaskAppBase::SetOption(const char* pszKey, const char* pszValue)
+{
+    if (QelConfigEntry* pEntry = m_config.Find(pszKey)) {
+        pEntry->value = pszValue;
+        pEntry->disabled = false;
+    } else {
+        QelConfigEntry entry = QelConfigEntry::Parse(pszKey);
+        entry.value = pszValue;
+        if (!m_config.Add(entry)) QelAssertFailed(__FILE__, __LINE__, "m_uNumUsedLines < kMaxConfigLines-1");
+    }
+    return m_config.Write();
+}
+
+HRESULT QelTaskAppBase::SetOptionEmpty(const char* pszKey)
+{
+    return SetOption(pszKey, "");
+}
+
+HRESULT QelTaskAppBase::DisableOption(const char* pszKey)
+{
+    QelConfigEntry* pEntry = m_config.Find(pszKey);
+    if (!pEntry || pEntry->disabled) return 1;
+    pEntry->disabled = true;
+    return m_config.Write();
+}
+
+void QelTaskAppBase::OnGraphicsLost()
+{
+    TellOglApiResourceManager(false);
+}
+
+void QelTaskAppBase::OnGraphicsRestored()
+{
+    TellOglApiResourceManager(true);
+}
+
+void QelTaskAppBase::TellOglApiResourceManager(bool bRestored)
+{
+    QelPtr<IXUnknown> pInstance = Qelmo::Get()->GetInstance(CLSID_XOglApiResourceManager);
+    IXOglApiResourceManager* pApi = nullptr;
+    if (pInstance) pInstance->QueryInterface(IID_IXOglApiResourceManager, reinterpret_cast<void**>(&pApi));
+    QelPtr<IXOglApiResourceManager> pHeld;
+    pHeld.Attach(pApi);
+    if (pHeld) pHeld->OnContextChange(bRestored);
+}
+
+void QelTaskAppBase::ParseCommandLine(const XCmdLine& words)
+{
+    for (uint32_t i = 0; i < words.GetArgCount(); ++i) {
+        const XString& word = words.GetArg(i);
+        const int nColon = word.Find(':');
+        if (nColon < 0) {
+            HandleOption(word, XString());
+        } else {
+            HandleOption(word.Left(static_cast<uint32_t>(nColon)), word.Mid(static_cast<uint32_t>(nColon) + 1));
+        }
+    }
+}
+
+void QelTaskAppBase::LoadConfigFile(const char* pszFileName)
+{
+    m_config.SetFile(pszFileName);
+    IXStream* pOpened = nullptr;
+    const HRESULT hr = GetDefaultFileSystemStorage()->OpenStream(m_config.GetFile().CStr(), kStorageMode_Read, &pOpened);
+    QelPtr<IXStream> pStream;
+    pStream.Attach(pOpened);
+    if (XFAILED(hr) || !pStream) return;
+
+    std::string text;
+    char buffer[4096];
+    uint32_t uRead = 0;
+    while (XSUCCEEDED(pStream->Read(buffer, sizeof(buffer), &uRead)) && uRead > 0) text.append(buffer, uRead);
+    pStream = nullptr;
+
+    XCmdLine words;
+    words.Split(CleanConfigText(text).c_str());
+    ParseCommandLine(words);
+}
+
+void QelTaskAppBase::HandleOption(const XString& key, const XString& value)
+{
+    if (key.Compare("/WIN") == 0) {
+        m_uDisplayFlags &= ~kDisplayFullScreen;
+    } else if (key.Compare("/FS") == 0) {
+        m_uDisplayFlags |= kDisplayFullScreen;
+    } else if (key.Compare("/W") == 0) {
+        m_uWidth = static_cast<uint32_t>(QelAtoi(value.CStr()));
+    } else if (key.Compare("/H") == 0) {
+        m_uHeight = static_cast<uint32_t>(QelAtoi(value.CStr()));
+    } else if (key.Compare("/LOG") == 0) {
+        SetLogMask(LogMaskFromOption(value));
+    } else if (key.Compare("/REFRESH") == 0) {
+        m_uRefreshRate = static_cast<uint8_t>(QelAtoi(value.CStr()));
+        m_uSecondRefreshRate = m_uRefreshRate;
+    } else if (key.Compare("/VSYNC") == 0) {
+        m_nVerticalSync = QelAtoi(value.CStr());
+    }
+}
+
+void QelTaskAppBase::CreateMovieManager(uint32_t uArgument)
+{
+    QELASSERT(!m_MovieManager);
+    if (m_MovieManager) return;
+    m_MovieManager = CreateByClassId<IXMovieManager>(CLSID_XMovieManager, IID_IXMovieManager);
+    if (m_MovieManager) m_MovieManager->Initialise(uArgument);
+}
+
+void QelTaskAppBase::DestroyMovieManager()
+{
+    QELASSERT(m_MovieManager);
+    if (!m_MovieManager) return;
+    Qelmo::Get()->RevokeInstance(CLSID_XMovieManager, m_MovieManager);
+    m_MovieManager = nullptr;
+}
+
+void QelTaskAppBase::CreateAnalyticsManager(const GUID& clsid, IXUnknown* pSettings)
+{
+    QELASSERT(!m_AnalyticsManager);
+    if (m_AnalyticsManager) return;
+    m_AnalyticsManager = CreateByClassId<IXAnalyticsManager>(clsid, IID_IXAnalyticsManager);
+    if (m_AnalyticsManager) m_AnalyticsManager->Initialise(pSettings);
+}
+
+void QelTaskAppBase::CreateHttpManager(IXUnknown* pSettings)
+{
+    if (m_HttpMan) {
+        QelAssertFailed(__FILE__, __LINE__, "m_HttpMan == NULL");
+        return;
+    }
+    m_HttpMan = CreateByClassId<IXHttpManager>(CLSID_XHttpManager, IID_IXHttpManager);
+    if (m_HttpMan) m_HttpMan->Init(pSettings);
+}
+
+IXAnalyticsManager* QelTaskAppBase::GetAnalyticsManager()
+{
+    QelTaskAppBase* pApp = GetTaskApp();
+    if (!pApp) return nullptr;
+    if (!pApp->m_AnalyticsManager) pApp->CreateAnalyticsManager(CLSID_XAnalyticsManager, nullptr);
+    return pApp->m_AnalyticsManager;
+}
+
+}  // namespace QelHelp

@@ -1,0 +1,171 @@
+#pragma once
+// Doubles of the managers that the application base makes by class identifier (renderer, camera,
+// resource managers, audio, movie, analytics, HTTP), registered with the object manager under the
+// real identifiers. Each records what it is asked in one shared log, so that tests can check
+// what the application did and in which order.
+
+#include "app/IXCamera.h"
+#include "app/IXMediaManagers.h"
+#include "app/IXOnlineManagers.h"
+#include "app/IXRenderManager.h"
+#include "app/IXResourceManagers.h"
+
+#include "XBase/QEL.h"
+#include "XBase/QelClass.h"
+#include "XBase/QelObject.h"
+#include "XBase/QelPtr.h"
+
+#include <string>
+#include <vector>
+
+namespace QelTest {
+
+std::vector<std::string>& AppLog();
+void LogCall(const std::string& entry);
+
+class FakeRenderWindow : public QelObject<IXRenderWindow, QEL::OnHeap>
+{
+public:
+    QEL_BEGIN_INTERFACE_MAP(FakeRenderWindow)
+        QEL_INTERFACE_ENTRY(IXRenderWindow)
+    QEL_END_INTERFACE_MAP()
+    QelClass* GetClass() override { return nullptr; }
+
+    void SetMessageCallback(XWindowMessageCallback pfnCallback, void* pContext) override;
+
+    XWindowMessageCallback callback = nullptr;
+    void* context = nullptr;
+};
+
+class FakeRenderManager : public QelObject<IXRenderManager, QEL::OnHeap>
+{
+    QEL_DECLARE_CLASS()
+
+    FakeRenderManager();
+    ~FakeRenderManager() override;
+
+    QEL_BEGIN_INTERFACE_MAP(FakeRenderManager)
+        QEL_INTERFACE_ENTRY(IXRenderManager)
+    QEL_END_INTERFACE_MAP()
+
+    // The render manager alive, or null.
+    static FakeRenderManager* Current();
+
+    HRESULT Initialise() override;
+    HRESULT Shutdown() override;
+    HRESULT SetFullScreen(bool bFullScreen) override;
+    HRESULT Render(uint32_t uStepMs) override;
+    HRESULT SetDisplayMode(const XDisplayMode& mode) override;
+    HRESULT AddEventHandler(IXRenderEventHandler* pHandler) override;
+    HRESULT RemoveEventHandler(IXRenderEventHandler* pHandler) override;
+    IXUnknown* GetGraphicalResourceManager() override;
+    void SetFlag(bool bSet) override;
+    void SetQuiet(bool bQuiet) override { quiet = bQuiet; }
+    bool IsQuiet() override { return quiet; }
+    IXUnknown* GetWindow() override { return window; }
+
+    XDisplayMode mode{};
+    bool quiet = true;
+    QelPtr<FakeRenderWindow> window;
+    QelPtr<IXUnknown> resourceManager;
+    std::vector<QelPtr<IXRenderEventHandler>> handlers;
+};
+
+// A plain object for the managers that the application only holds.
+class FakeResourceManager : public QelObject<IXUnknown, QEL::OnHeap>
+{
+    QEL_DECLARE_CLASS()
+    FakeResourceManager();
+    QEL_BEGIN_INTERFACE_MAP(FakeResourceManager)
+        QEL_INTERFACE_ENTRY(IXUnknown)
+    QEL_END_INTERFACE_MAP()
+};
+
+class FakeGraphicalResourceManager : public QelObject<IXUnknown, QEL::OnHeap>
+{
+    QEL_DECLARE_CLASS()
+    QEL_BEGIN_INTERFACE_MAP(FakeGraphicalResourceManager)
+        QEL_INTERFACE_ENTRY(IXUnknown)
+    QEL_END_INTERFACE_MAP()
+};
+
+class FakeCamera : public QelObject<IXCamera, QEL::OnHeap>
+{
+    QEL_DECLARE_CLASS()
+    FakeCamera();
+    QEL_BEGIN_INTERFACE_MAP(FakeCamera)
+        QEL_INTERFACE_ENTRY(IXCamera)
+    QEL_END_INTERFACE_MAP()
+
+    void SetPosition(float x, float y, float z) override;
+    void SetTarget(float x, float y, float z) override;
+    void SetUpDirection(float x, float y, float z) override;
+    void SetFrustum(const XCameraFrustum& frustum) override;
+};
+
+class FakeDataResourceManager : public QelObject<IXDataResourceManager, QEL::OnHeap>
+{
+    QEL_DECLARE_CLASS()
+    FakeDataResourceManager();
+    QEL_BEGIN_INTERFACE_MAP(FakeDataResourceManager)
+        QEL_INTERFACE_ENTRY(IXDataResourceManager)
+    QEL_END_INTERFACE_MAP()
+    HRESULT Initialise() override;
+};
+
+class FakeAudioManager : public QelObject<IXAudioManager, QEL::OnHeap>
+{
+    QEL_DECLARE_CLASS()
+    FakeAudioManager();
+    QEL_BEGIN_INTERFACE_MAP(FakeAudioManager)
+        QEL_INTERFACE_ENTRY(IXAudioManager)
+    QEL_END_INTERFACE_MAP()
+    HRESULT Initialise() override;
+    HRESULT Update(uint32_t uStepMs) override;
+};
+
+class FakeMovieManager : public QelObject<IXMovieManager, QEL::OnHeap>
+{
+    QEL_DECLARE_CLASS()
+    QEL_BEGIN_INTERFACE_MAP(FakeMovieManager)
+        QEL_INTERFACE_ENTRY(IXMovieManager)
+    QEL_END_INTERFACE_MAP()
+    HRESULT Initialise(uint32_t uArgument) override;
+    HRESULT Update(uint32_t uStepMs) override;
+};
+
+class FakeAnalyticsManager : public QelObject<IXAnalyticsManager, QEL::OnHeap>
+{
+    QEL_DECLARE_CLASS()
+    QEL_BEGIN_INTERFACE_MAP(FakeAnalyticsManager)
+        QEL_INTERFACE_ENTRY(IXAnalyticsManager)
+    QEL_END_INTERFACE_MAP()
+    HRESULT Initialise(IXUnknown* pSettings) override;
+    HRESULT Shutdown() override;
+    HRESULT Update(uint32_t uStepMs) override;
+};
+
+class FakeHttpManager : public QelObject<IXHttpManager, QEL::OnHeap>
+{
+    QEL_DECLARE_CLASS()
+    QEL_BEGIN_INTERFACE_MAP(FakeHttpManager)
+        QEL_INTERFACE_ENTRY(IXHttpManager)
+    QEL_END_INTERFACE_MAP()
+    HRESULT Init(IXUnknown* pSettings) override;
+    HRESULT Shutdown() override;
+    HRESULT Update(uint32_t uStepMs) override;
+};
+
+class FakeOglApiResourceManager : public QelObject<IXOglApiResourceManager, QEL::OnHeap>
+{
+    QEL_DECLARE_CLASS()
+    QEL_BEGIN_INTERFACE_MAP(FakeOglApiResourceManager)
+        QEL_INTERFACE_ENTRY(IXOglApiResourceManager)
+    QEL_END_INTERFACE_MAP()
+    HRESULT OnContextChange(bool bRestored) override;
+};
+
+// Every double's class record, for registering with the object manager.
+std::vector<QelClass*> AppDoubleClasses();
+
+}  // namespace QelTest

@@ -1,0 +1,191 @@
+#include "app/tests/AppTestSupport.h"
+
+#include "app/RunApplication.h"
+
+#include "XBase/QelAssertCapture.h"
+#include "XBase/XFileSystemStorage.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace QelTest {
+namespace {
+
+using Log = std::vector<std::string>;
+
+TEST_F(AppTest, StartNamesTheAppInstallsTheSearchPathAndInitialisesInOrder)
+{
+    app = std::make_unique<TestApp>();
+    IXStorage* pHostStorage = GetDefaultFileSystemStorage();
+    ASSERT_EQ(app->Start(), S_OK);
+
+    XString name;
+    qelmo->GetAppName(name);
+    EXPECT_STREQ(name.CStr(), "Salvo");
+    EXPECT_STREQ(app->GetName().CStr(), "Salvo");
+
+    IXMultiStorage* pSearchPath = app->GetSearchPath();
+    ASSERT_NE(pSearchPath, nullptr);
+    EXPECT_EQ(GetDefaultFileSystemStorage(), static_cast<IXStorage*>(pSearchPath));
+    ASSERT_EQ(pSearchPath->GetStorageCount(), 1u);
+    EXPECT_EQ(pSearchPath->GetStorage(0), pHostStorage);
+    EXPECT_EQ(app->GetStorage(), pHostStorage);
+
+    EXPECT_EQ(AppLog(), (Log{
+                            "ResourceManager made",
+                            "DataResourceManager made",
+                            "RenderManager made",
+                            "RenderManager.SetDisplayMode 800x600",
+                            "Camera made",
+                            "Camera.SetPosition 7 10 4",
+                            "Camera.SetTarget 0 0 0",
+                            "Camera.SetUpDirection 0 1 0",
+                            "Camera.SetFrustum -0.64 0.64 -0.48 0.48 1 1000 0",
+                            "RenderManager.GetGraphicalResourceManager",
+                            "RenderManager.Initialise",
+                            "DataResourceManager.Initialise",
+                            "AudioManager made",
+                            "AudioManager.Initialise",
+                        }));
+
+    // The task manager runs split updates with the timer service as its one task.
+    TaskManager* pTaskManager = app->GetTaskManager();
+    ASSERT_NE(pTaskManager, nullptr);
+    EXPECT_EQ(TaskManager::GetInstance(), pTaskManager);
+    EXPECT_TRUE(pTaskManager->IsSplitUpdate());
+    uint32_t uTasks = 0;
+    pTaskManager->CountChildren(kRootTaskId, &uTasks);
+    EXPECT_EQ(uTasks, 1u);
+    EXPECT_STREQ(pTaskManager->GetTask(pTaskManager->GetFirstChild(kRootTaskId))->GetClass()->GetName(), "TimerService");
+    EXPECT_EQ(app->GetRendererResourceManager(), FakeRenderManager::Current()->resourceManager);
+}
+
+TEST_F(AppTest, TheDisplayRecordCarriesTheEngineDefaults)
+{
+    StartApp();
+    const XDisplayMode& mode = FakeRenderManager::Current()->mode;
+    uint8_t bytes[sizeof(XDisplayMode)];
+    std::memcpy(bytes, &mode, sizeof(bytes));
+    const int32_t expected[] = {800, 600, 60, 60, 24, 32, 1};
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        int32_t nValue = 0;
+        std::memcpy(&nValue, bytes + 4 * i, 4);
+        EXPECT_EQ(nValue, expected[i]) << "field " << i;
+    }
+    EXPECT_EQ(bytes[28], 0);  // windowed
+    EXPECT_EQ(app->GetDisplayFlags(), QelHelp::Qel3dAppBase::kDisplayRenderingEnabled);
+}
+
+TEST_F(AppTest, SetDisplayModeAppliesOneBitCountAndOneRefreshToBoth)
+{
+    StartApp();
+    app->SetDisplayMode(true, 16, 1024, 768, 75, 0);
+    EXPECT_TRUE(app->GetDisplayFlags() & QelHelp::Qel3dAppBase::kDisplayModePending);
+    app->Tick(10);
+    const XDisplayMode& mode = FakeRenderManager::Current()->mode;
+    EXPECT_EQ(mode.nWidth, 1024);
+    EXPECT_EQ(mode.nHeight, 768);
+    EXPECT_EQ(mode.nFirstBitCount, 16);
+    EXPECT_EQ(mode.nSecondBitCount, 16);
+    EXPECT_EQ(mode.nRefreshRate, 75);
+    EXPECT_EQ(mode.nSecondRefreshRate, 75);
+    EXPECT_EQ(mode.nVerticalSync, 0);
+    EXPECT_EQ(mode.bFullScreen, 1);
+    EXPECT_FALSE(app->GetDisplayFlags() & QelHelp::Qel3dAppBase::kDisplayModePending);
+    EXPECT_EQ(Logged("RenderManager.Set"), (Log{"RenderManager.SetDisplayMode 1024x768", "RenderManager.SetFullScreen 1"}));
+}
+
+TEST_F(AppTest, ExitShutsDownAndForgetsTheGraphicalResourceManager)
+{
+    StartApp();
+    app->CreateAnalyticsManager(CLSID_XAnalyticsManager, nullptr);
+    app->CreateHttpManager(nullptr);
+    IXUnknown* pGrm = app->GetRendererResourceManager();
+    ASSERT_EQ(qelmo->GetInstance(CLSID_XGraphicalResourceManager), pGrm);
+    AppLog().clear();
+
+    app->Exit();
+    EXPECT_EQ(AppLog(), (Log{"RenderManager.Shutdown", "AnalyticsManager.Shutdown", "HttpManager.Shutdown"}));
+    EXPECT_EQ(app->GetRenderManager(), nullptr);
+    EXPECT_EQ(qelmo->RevokeInstance(CLSID_XGraphicalResourceManager, pGrm), E_FAIL);
+    XString name("unchanged");
+    qelmo->GetAppName(name);
+    EXPECT_STREQ(name.CStr(), "");
+    uint32_t uTasks = 1;
+    app->GetTaskManager()->CountChildren(kRootTaskId, &uTasks);
+    EXPECT_EQ(uTasks, 0u);
+}
+
+TEST_F(AppTest, ManagersMadeOnDemandAreMadeOnceAndUpdatedEachFrame)
+{
+    StartApp();
+    app->CreateMovieManager(7);
+    app->CreateHttpManager(nullptr);
+    EXPECT_NE(QelHelp::QelTaskAppBase::GetAnalyticsManager(), nullptr);
+    {
+        QelAssertCapture capture;
+        app->CreateMovieManager(7);
+        app->CreateHttpManager(nullptr);
+        app->CreateAnalyticsManager(CLSID_XAnalyticsManager, nullptr);
+        EXPECT_TRUE(capture.Saw("!m_MovieManager"));
+        EXPECT_TRUE(capture.Saw("m_HttpMan == NULL"));
+        EXPECT_TRUE(capture.Saw("!m_AnalyticsManager"));
+    }
+    AppLog().clear();
+    app->UpdateFrame(33);
+    EXPECT_EQ(AppLog(), (Log{"UpdateFrame 33", "AudioManager.Update 33", "MovieManager.Update 33", "AnalyticsManager.Update 33",
+                             "HttpManager.Update 33"}));
+
+    app->DestroyMovieManager();
+    EXPECT_EQ(app->GetMovieManager(), nullptr);
+    QelAssertCapture capture;
+    app->DestroyMovieManager();
+    EXPECT_TRUE(capture.Saw("m_MovieManager"));
+}
+
+TEST_F(AppTest, GraphicsLossAndRestoreReachTheOpenGlResourceManager)
+{
+    StartApp();
+    QelPtr<IXUnknown> pApi = new FakeOglApiResourceManager;
+    qelmo->RegisterInstance(CLSID_XOglApiResourceManager, pApi);
+    app->OnGraphicsLost();
+    app->OnGraphicsRestored();
+    EXPECT_EQ(AppLog(), (Log{"OglApiResourceManager.OnContextChange lost", "OglApiResourceManager.OnContextChange restored"}));
+    qelmo->RevokeInstance(CLSID_XOglApiResourceManager, pApi);
+}
+
+// Without a render manager the start fails and the loop never runs: it would have nothing to
+// render with.
+TEST_F(AppTest, AFailedStartSkipsTheLoopAndNothingRendersWithoutARenderManager)
+{
+    qelmo->UnregisterClass(&FakeRenderManager::c_class);
+    app = std::make_unique<TestApp>();
+    bool bRan = false;
+    app->onBeforeRun = [&bRan] { bRan = true; };
+    EXPECT_EQ(QelHelp::RunApplication(*app), E_FAIL);
+    EXPECT_FALSE(bRan);
+
+    app->Tick(10);
+    EXPECT_TRUE(Logged("RenderManager").empty());
+    qelmo->RegisterClass(&FakeRenderManager::c_class);
+}
+
+TEST_F(AppTest, RunApplicationStartsRunsAndExits)
+{
+    app = std::make_unique<TestApp>();
+    app->onBeforeRun = [this] {
+        LogCall("OnBeforeRun");
+        app->Quit();
+    };
+    EXPECT_EQ(QelHelp::RunApplication(*app), S_OK);
+    const Log& log = AppLog();
+    const auto before = std::find(log.begin(), log.end(), "OnBeforeRun");
+    const auto shutdown = std::find(log.begin(), log.end(), "RenderManager.Shutdown");
+    ASSERT_NE(before, log.end());
+    ASSERT_NE(shutdown, log.end());
+    EXPECT_LT(before, shutdown);
+    EXPECT_TRUE(Logged("UpdateFrame").empty());  // a pass of a stopped application does nothing
+}
+
+}  // namespace
+}  // namespace QelTest
