@@ -1,0 +1,171 @@
+#include "app/tests/AppTestSupport.h"
+
+#include "app/ApplicationMessages.h"
+
+#include "XBase/QelAssertCapture.h"
+
+namespace QelTest {
+namespace {
+
+using Log = std::vector<std::string>;
+using QelHelp::Qel3dAppBase;
+
+TEST_F(AppTest, TickClampsFixesScalesAndNeverStepsByZero)
+{
+    const struct
+    {
+        uint32_t uElapsed;
+        uint32_t uFixed;
+        float fScale;
+        uint32_t uStep;
+    } cases[] = {
+        {10000, 0, 1.0f, 150},      {150, 0, 1.0f, 150},  {151, 0, 1.0f, 150},
+        {0xFFFFFFFF, 0, 1.0f, 150},  // a clock that went backwards is a huge unsigned step
+        {10000, 33, 1.0f, 33},      {5, 33, 1.0f, 33},    {10000, 500, 1.0f, 500},  // the fixed step is not clamped
+        {20, 0, 0.0f, 1},           {15, 0, 0.5f, 7},     {0, 0, 1.0f, 1},
+        {20, 0, -1.0f, 1},
+    };
+    StartApp();
+    for (const auto& c : cases) {
+        app->SetFixedStep(c.uFixed);
+        app->SetTimeScale(c.fScale);
+        AppLog().clear();
+        app->Tick(c.uElapsed);
+        const std::string step = std::to_string(c.uStep);
+        EXPECT_EQ(Logged("UpdateFrame"), Log{"UpdateFrame " + step}) << c.uElapsed << " " << c.fScale;
+        EXPECT_EQ(Logged("RenderManager.Render"), Log{"RenderManager.Render " + step}) << c.uElapsed << " " << c.fScale;
+    }
+    EXPECT_EQ(app->GetFrameCounter(), std::size(cases));
+}
+
+TEST_F(AppTest, APausedTaskManagerStepsByZeroAndRenderingGoesOn)
+{
+    StartApp();
+    app->SetTimeScale(0.0f);
+    app->GetTaskManager()->SetPaused(true);
+    app->Tick(40);
+    EXPECT_EQ(Logged("UpdateFrame"), Log{"UpdateFrame 0"});
+    EXPECT_EQ(Logged("RenderManager.Render"), Log{"RenderManager.Render 0"});
+
+    AppLog().clear();
+    app->DisableRendering();
+    app->Tick(40);
+    EXPECT_TRUE(Logged("RenderManager.Render").empty());
+}
+
+TEST_F(AppTest, APassUpdatesThenPumpsThenTogglesThenRenders)
+{
+    StartApp();
+    PostAppMessage(kMsgAppToggleFullScreen);
+    app->Tick(20);
+    EXPECT_EQ(AppLog(), (Log{"UpdateFrame 20", "AudioManager.Update 20", "Dispatch " + std::to_string(kWindowAppMessage + 513),
+                             "RenderManager.SetFullScreen 1", "RenderManager.Render 20"}));
+    EXPECT_TRUE(app->GetDisplayFlags() & Qel3dAppBase::kDisplayFullScreen);
+}
+
+TEST_F(AppTest, TwoTogglesInOnePumpToggleOnceAndAModeChangeWaitsForTheToggle)
+{
+    StartApp();
+    PostAppMessage(kMsgAppToggleFullScreen);
+    PostAppMessage(kMsgAppToggleFullScreen);
+    app->SetDisplayMode(false, 32, 1280, 720, 60, 1);
+    app->Tick(20);
+    EXPECT_EQ(Logged("RenderManager.Set"), Log{"RenderManager.SetFullScreen 1"});
+
+    AppLog().clear();
+    app->Tick(20);
+    EXPECT_EQ(Logged("RenderManager.Set"), (Log{"RenderManager.SetDisplayMode 1280x720", "RenderManager.SetFullScreen 1"}));
+    EXPECT_EQ(app->GetDisplayFlags() & (Qel3dAppBase::kDisplayTogglePending | Qel3dAppBase::kDisplayModePending), 0);
+}
+
+TEST_F(AppTest, ApplicationMessagesChangeTheLoopAndTheDisplayBits)
+{
+    const struct
+    {
+        uint16_t uKind;
+        HRESULT hrResult;
+        bool bRunning;
+        uint8_t uFlags;
+    } cases[] = {
+        {kMsgAppClose, 0, false, Qel3dAppBase::kDisplayRenderingEnabled},
+        {kMsgAppQuit, 0, false, Qel3dAppBase::kDisplayRenderingEnabled},
+        {kMsgAppWindowed, 1, true, Qel3dAppBase::kDisplayRenderingEnabled},
+        {kMsgAppFullScreen, 1, true, Qel3dAppBase::kDisplayRenderingEnabled | Qel3dAppBase::kDisplayFullScreen},
+        {kMsgAppToggleFullScreen, 1, true, Qel3dAppBase::kDisplayRenderingEnabled | Qel3dAppBase::kDisplayTogglePending},
+        {kMsgAppShown, 1, true, Qel3dAppBase::kDisplayRenderingEnabled},
+    };
+    for (const auto& c : cases) {
+        TestApp testApp;
+        testApp.m_uDisplayFlags |= Qel3dAppBase::kDisplayFullScreen * (c.uKind == kMsgAppWindowed);
+        Message msg(c.uKind);
+        EXPECT_EQ(testApp.HandleMessage(&msg), c.hrResult) << c.uKind;
+        EXPECT_EQ(testApp.IsRunning(), c.bRunning) << c.uKind;
+        EXPECT_EQ(testApp.GetDisplayFlags(), c.uFlags) << c.uKind;
+    }
+}
+
+TEST_F(AppTest, CloseEndsTheLoopAfterTheCurrentPass)
+{
+    StartApp();
+    app->onBeforeRun = [] { PostAppMessage(kMsgAppClose); };
+    app->Run();
+    EXPECT_EQ(app->GetFrameCounter(), 1u);
+    EXPECT_EQ(Logged("RenderManager.Render").size(), 1u);
+}
+
+TEST_F(AppTest, AQuitMessageStopsThePumpButNotTheLoop)
+{
+    StartApp();
+    app->onBeforeRun = [] {
+        port::PostQuitMessage(0);
+        PostAppMessage(kMsgAppClose);
+    };
+    app->Run();
+    EXPECT_EQ(app->GetFrameCounter(), 2u);
+    EXPECT_EQ(Logged("Dispatch").size(), 1u);
+}
+
+TEST_F(AppTest, ANestedPumpIsReported)
+{
+    StartApp();
+    port::SetWindowProcedure(kTestWindow, [](port::HWND, uint32_t, port::WPARAM, port::LPARAM) -> port::LRESULT {
+        return QelHelp::QelTaskAppBase::GetTaskApp()->PumpMessages();
+    });
+    port::PostMessageA(kTestWindow, 1, 0, 0);
+    QelAssertCapture capture;
+    EXPECT_EQ(app->PumpMessages(), 0u);
+    EXPECT_TRUE(capture.Saw("m_bInEventPump == false"));
+    EXPECT_FALSE(app->GetStateFlags() & Qel3dAppBase::kStateInEventPump);
+}
+
+TEST_F(AppTest, PauseAndResumeNest)
+{
+    StartApp();
+    EXPECT_EQ(app->Pause(), 0);
+    EXPECT_EQ(app->Pause(), 1);
+    app->Tick(20);
+    EXPECT_TRUE(app->GetTaskManager()->IsPaused());
+    EXPECT_EQ(app->Resume(), 1);
+    app->Tick(20);
+    EXPECT_TRUE(app->IsPaused());
+    EXPECT_TRUE(app->GetTaskManager()->IsPaused());
+    EXPECT_EQ(app->Resume(), 0);
+    app->Tick(20);
+    EXPECT_FALSE(app->IsPaused());
+}
+
+TEST_F(AppTest, PausedStepsCountAsPausedTimeAndTheTaskManagerGetsBoth)
+{
+    StartApp();
+    app->SetTime(1000);
+    app->UpdateFrame(20);
+    EXPECT_EQ(app->GetApplicationTime(), 1020u);
+    app->GetTaskManager()->SetPaused(true);
+    app->UpdateFrame(30);
+    EXPECT_EQ(app->GetApplicationTime(), 1020u);
+    EXPECT_EQ(app->GetPausedTime(), 30u);
+    EXPECT_EQ(app->GetTaskManager()->GetGraphicalTime(), 1050u);
+}
+
+}  // namespace
+}  // namespace QelTest

@@ -1,0 +1,178 @@
+#include "app/tests/AppTestSupport.h"
+
+#include "app/ConfigFileText.h"
+#include "app/XCmdLine.h"
+
+#include "XBase/QelAssertCapture.h"
+
+namespace QelTest {
+namespace {
+
+using Options = std::vector<std::pair<std::string, std::string>>;
+using QelHelp::Qel3dAppBase;
+
+TEST(ConfigFileTextTest, CleaningJoinsLinesAndDropsCommentWords)
+{
+    const struct
+    {
+        const char* text;
+        const char* cleaned;
+    } cases[] = {
+        {"/W:1024\r\n/H:768\r\n", "/W:1024 /H:768 "},
+        {"\r\n\t/W:1", "/W:1"},
+        {"/W:1024\r\n// /H:768", "/W:1024  /H:768"},
+        {"///H:768 /W:1", " /W:1"},
+        {"//\"/CONFIG:a b\" /FS", " /FS"},
+        {"a  b", "a  b"},
+        {"\"/URL:http://host/x\" /W:1", "\"/URL:http://host/x\" /W:1"},  // "//" inside quotes stays
+    };
+    for (const auto& c : cases) EXPECT_EQ(CleanConfigText(c.text), c.cleaned) << c.text;
+}
+
+TEST_F(AppTest, CommandLineOptionsSetTheDisplayMembersAndTheLogMask)
+{
+    const struct
+    {
+        std::vector<const char*> words;
+        uint32_t uWidth;
+        uint32_t uHeight;
+        uint32_t uLogMask;
+        uint8_t uRefresh;
+    } cases[] = {
+        {{"/W:1024", "/H:768", "/LOG:WARN"}, 1024, 768, 54, 60},
+        {{"/LOG:ALL"}, 800, 600, 63, 60},
+        {{"/LOG:ERROR"}, 800, 600, 20, 60},
+        {{"/LOG:warn"}, 800, 600, 0, 60},
+        {{"/w:1024", "/h:768", "/W"}, 0, 600, 63, 60},  // lower-case keys are not the engine's; "/W" alone is 0
+        {{"/REFRESH:75"}, 800, 600, 63, 75},
+        {{"/REFRESH:300"}, 800, 600, 63, 44},
+    };
+    for (const auto& c : cases) {
+        SetLogMask(kLogMask_All);
+        TestApp testApp;
+        XCmdLine cmdLine;
+        cmdLine.SetArgs(static_cast<uint32_t>(c.words.size()), c.words.data());
+        testApp.ParseCommandLine(cmdLine);
+        EXPECT_EQ(testApp.GetWidth(), c.uWidth) << c.words[0];
+        EXPECT_EQ(testApp.GetHeight(), c.uHeight) << c.words[0];
+        EXPECT_EQ(GetLogMask(), c.uLogMask) << c.words[0];
+        const XDisplayMode mode = testApp.GetDisplayModeRecord();
+        EXPECT_EQ(mode.nRefreshRate, c.uRefresh) << c.words[0];
+        EXPECT_EQ(mode.nSecondRefreshRate, c.uRefresh) << c.words[0];
+    }
+}
+
+TEST_F(AppTest, WindowFullScreenAndVsyncOptions)
+{
+    TestApp testApp;
+    XCmdLine cmdLine;
+    cmdLine.Split("/FS /VSYNC:0");
+    testApp.ParseCommandLine(cmdLine);
+    EXPECT_EQ(testApp.GetDisplayModeRecord().bFullScreen, 1);
+    EXPECT_EQ(testApp.GetDisplayModeRecord().nVerticalSync, 0);
+    cmdLine.Split("/WIN");
+    testApp.ParseCommandLine(cmdLine);
+    EXPECT_EQ(testApp.GetDisplayModeRecord().bFullScreen, 0);
+}
+
+TEST_F(AppTest, ParsingSplitsEachWordAtItsFirstColon)
+{
+    TestApp testApp;
+    XCmdLine cmdLine;
+    cmdLine.Split("\"/CONFIG:root:/My Config.cfg\" /NOSOUND /X:");
+    testApp.ParseCommandLine(cmdLine);
+    EXPECT_EQ(testApp.options, (Options{{"/CONFIG", "root:/My Config.cfg"}, {"/NOSOUND", ""}, {"/X", ""}}));
+}
+
+TEST_F(AppTest, AConfigFileAppliesItsWordsAndSkipsSwitchedOffOnes)
+{
+    const struct
+    {
+        const char* file;
+        Options options;
+    } cases[] = {
+        {"/W:1024\r\n// /H:768\r\n", {{"/W", "1024"}, {"/H", "768"}}},
+        {"/W:1024\r\n///H:768\r\n", {{"/W", "1024"}}},
+        {"", {}},
+        {"\"/URL:http://host/x y\"\n", {{"/URL", "http://host/x y"}}},
+    };
+    for (const auto& c : cases) {
+        WriteHostFile("Default.cfg", c.file);
+        TestApp testApp;
+        testApp.LoadConfigFile("Default.cfg");
+        EXPECT_EQ(testApp.options, c.options) << c.file;
+        EXPECT_STREQ(testApp.GetConfigStore().GetFile().CStr(), "Default.cfg");
+    }
+    TestApp testApp;
+    testApp.LoadConfigFile("Missing.cfg");
+    EXPECT_TRUE(testApp.options.empty());
+}
+
+TEST_F(AppTest, TheOptionStoreWritesItsEntriesInOrderAndReadsThemBack)
+{
+    TestApp testApp;
+    testApp.LoadConfigFile("Options.cfg");
+    EXPECT_EQ(testApp.SetOptionUnsigned("/W", 1280), S_OK);
+    EXPECT_EQ(testApp.SetOptionInt("/H", 720), S_OK);
+    EXPECT_EQ(testApp.SetOptionEmpty("/WIN"), S_OK);
+    EXPECT_EQ(testApp.DisableOption("/WIN"), S_OK);
+    EXPECT_EQ(ReadHostFile("Options.cfg"), "/W:1280\r\n/H:720\r\n//WIN\r\n");
+    EXPECT_EQ(testApp.DisableOption("/WIN"), 1);
+    EXPECT_EQ(testApp.DisableOption("/FS"), 1);
+
+    EXPECT_EQ(testApp.SetOption("/CONFIG", "root:/My Config.cfg"), S_OK);
+    EXPECT_EQ(testApp.SetOptionFloat("/SCALE", 0.5f), S_OK);
+    EXPECT_EQ(ReadHostFile("Options.cfg"),
+              "/W:1280\r\n/H:720\r\n//WIN\r\n\"/CONFIG:root:/My Config.cfg\"\r\n/SCALE:0.500000\r\n");
+
+    TestApp reader;
+    reader.LoadConfigFile("Options.cfg");
+    EXPECT_EQ(reader.options,
+              (Options{{"/W", "1280"}, {"/H", "720"}, {"/CONFIG", "root:/My Config.cfg"}, {"/SCALE", "0.500000"}}));
+    EXPECT_EQ(reader.GetConfigStore().GetCount(), 0u);  // loading never fills the store
+}
+
+TEST_F(AppTest, NewStoreEntriesAreParsedFromTheKeyText)
+{
+    const struct
+    {
+        const char* keyText;
+        const char* key;
+        const char* value;
+        bool disabled;
+    } cases[] = {
+        {"/W", "/W", "", false},
+        {"//WIN", "/WIN", "", true},
+        {"///H:100", "/H", "100", true},
+        {"\"/LOG\"", "/LOG", "", false},
+        {"/CONFIG:root:/x.cfg", "/CONFIG", "root:/x.cfg", false},
+        {"FS", "/FS", "", false},
+    };
+    for (const auto& c : cases) {
+        const QelConfigEntry entry = QelConfigEntry::Parse(c.keyText);
+        EXPECT_STREQ(entry.key.CStr(), c.key) << c.keyText;
+        EXPECT_STREQ(entry.value.CStr(), c.value) << c.keyText;
+        EXPECT_EQ(entry.disabled, c.disabled) << c.keyText;
+    }
+}
+
+TEST_F(AppTest, TheStoreKeepsNineteenOptionsAndAWriteFailureIsAnswered)
+{
+    TestApp testApp;
+    testApp.LoadConfigFile("Many.cfg");
+    for (int i = 0; i < 19; ++i) EXPECT_EQ(testApp.SetOptionInt(("/K" + std::to_string(i)).c_str(), i), S_OK);
+    QelAssertCapture capture;
+    EXPECT_EQ(testApp.SetOptionInt("/K19", 19), S_OK);
+    EXPECT_TRUE(capture.Saw("m_uNumUsedLines < kMaxConfigLines-1"));
+    EXPECT_EQ(testApp.GetConfigStore().GetCount(), 19u);
+    const std::string text = ReadHostFile("Many.cfg");
+    EXPECT_NE(text.find("/K18:18\r\n"), std::string::npos);
+    EXPECT_EQ(text.find("/K19"), std::string::npos);
+
+    TestApp unwritable;
+    unwritable.LoadConfigFile("NoSuchFolder/Options.cfg");
+    EXPECT_LT(unwritable.SetOptionInt("/W", 1), 0);
+}
+
+}  // namespace
+}  // namespace QelTest
