@@ -1,0 +1,175 @@
+#include "QelStartup/ProgramEntry.h"
+
+#include "XBase/QEL.h"
+#include "XBase/QelClass.h"
+#include "XBase/QelEngine.h"
+#include "XBase/QelObject.h"
+#include "XBase/QelmoImpl.h"
+#include "XBase/XAutoInit.h"
+#include "XBase/XBaseUnit.h"
+#include "XCtr/XCtrLibrary.h"
+#include "XMath/XMathUnit.h"
+#include "app/QelTaskAppBase.h"
+#include "app/RunApplication.h"
+#include "app/XAppUnit.h"
+#include "app/XCmdLine.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> g_log;
+
+class RecordingShortcuts : public port::AccessibilityShortcuts
+{
+public:
+    void Save() override { g_log.push_back("Save"); }
+    void Disable() override { g_log.push_back("Disable"); }
+    void Restore() override { g_log.push_back("Restore"); }
+};
+
+// The least a render manager and a camera must do for the loop to run.
+class EntryRenderManager : public QelObject<IXRenderManager, QEL::OnHeap>
+{
+    QEL_DECLARE_CLASS()
+    QEL_BEGIN_INTERFACE_MAP(EntryRenderManager)
+        QEL_INTERFACE_ENTRY(IXRenderManager)
+    QEL_END_INTERFACE_MAP()
+
+    HRESULT Initialise() override { return S_OK; }
+    HRESULT Shutdown() override { return S_OK; }
+    HRESULT SetFullScreen(bool) override { return S_OK; }
+    HRESULT Render(uint32_t) override { return S_OK; }
+    HRESULT SetDisplayMode(const XDisplayMode&) override { return S_OK; }
+    HRESULT AddEventHandler(IXRenderEventHandler*) override { return S_OK; }
+    HRESULT RemoveEventHandler(IXRenderEventHandler*) override { return S_OK; }
+    IXUnknown* GetGraphicalResourceManager() override { return nullptr; }
+    void SetFlag(bool) override {}
+    void SetQuiet(bool) override {}
+    bool IsQuiet() override { return true; }
+    IXUnknown* GetWindow() override { return nullptr; }
+};
+QEL_IMPLEMENT_CLASS(EntryRenderManager, EntryRenderManager, &CLSID_XOpenGLRenderManager);
+
+class EntryCamera : public QelObject<IXCamera, QEL::OnHeap>
+{
+    QEL_DECLARE_CLASS()
+    QEL_BEGIN_INTERFACE_MAP(EntryCamera)
+        QEL_INTERFACE_ENTRY(IXCamera)
+    QEL_END_INTERFACE_MAP()
+
+    void SetPosition(float, float, float) override {}
+    void SetTarget(float, float, float) override {}
+    void SetUpDirection(float, float, float) override {}
+    void SetFrustum(const XCameraFrustum&) override {}
+};
+QEL_IMPLEMENT_CLASS(EntryCamera, EntryCamera, &CLSID_XCamera);
+
+class EntryApp : public QelHelp::QelTaskAppBase
+{
+public:
+    EntryApp() { g_log.push_back("construct"); }
+    ~EntryApp() override { g_log.push_back("destroy"); }
+    HRESULT Initialise(uint32_t uSplitUpdate) override
+    {
+        g_log.push_back("Initialise");
+        return QelTaskAppBase::Initialise(uSplitUpdate);
+    }
+    void OnBeforeRun() override
+    {
+        g_log.push_back("Run");
+        Quit();
+    }
+    HRESULT Shutdown() override
+    {
+        g_log.push_back("Shutdown");
+        return QelTaskAppBase::Shutdown();
+    }
+};
+
+std::vector<std::string> g_words;
+uint32_t g_uWidth = 0;
+
+void RecordCommandLine()
+{
+    g_words.clear();
+    const XCmdLine* pCmdLine = GetCurrentCmdLine();
+    ASSERT_NE(pCmdLine, nullptr);
+    for (uint32_t i = 0; i < pCmdLine->GetArgCount(); ++i) g_words.push_back(pCmdLine->GetArg(i).CStr());
+}
+
+// The game's main function as far as the application: make it, parse the command line, drive it.
+void DrivingGameMain()
+{
+    RecordCommandLine();
+    EXPECT_TRUE(QelEngineIsStarted());
+    Qelmo* pQelmo = Qelmo::Get();
+    pQelmo->RegisterClass(&EntryRenderManager::c_class);
+    pQelmo->RegisterClass(&EntryCamera::c_class);
+    {
+        auto pApp = std::make_unique<EntryApp>();
+        pApp->ParseCommandLine(*GetCurrentCmdLine());
+        g_uWidth = pApp->GetWidth();
+        EXPECT_EQ(QelHelp::RunApplication(*pApp), S_OK);
+    }
+    g_log.push_back("GameMain returns");
+    pQelmo->UnregisterClass(&EntryCamera::c_class);
+    pQelmo->UnregisterClass(&EntryRenderManager::c_class);
+}
+
+void ThrowingGameMain()
+{
+    RecordCommandLine();
+    throw std::runtime_error("the game gave up");
+}
+
+class ProgramEntryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_log.clear();
+        g_words.clear();
+    }
+
+    void TearDown() override
+    {
+        QelEngineStop();
+        XAutoInit::UnregisterUnit(GetXCtrUnit());
+        XAutoInit::UnregisterUnit(GetXMathUnit());
+        XAutoInit::UnregisterUnit(GetXAppUnit());
+        XAutoInit::UnregisterUnit(GetXBaseUnit());
+    }
+
+    RecordingShortcuts shortcuts;
+};
+
+TEST_F(ProgramEntryTest, TheEntryBracketsTheGameAndDrivesTheApplication)
+{
+    const char* const argv[] = {"Salvo", "/W:1024", "/CONFIG:root:/My Files/a.cfg", "\"/LOG:WARN\""};
+    EXPECT_EQ(QelProgramEntry(4, argv, &DrivingGameMain, shortcuts), 0);
+
+    EXPECT_EQ(g_words, (std::vector<std::string>{"/W:1024", "/CONFIG:root:/My Files/a.cfg", "\"/LOG:WARN\""}));
+    EXPECT_EQ(g_uWidth, 1024u);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"Save", "Disable", "construct", "Initialise", "Run", "Shutdown", "destroy",
+                                               "GameMain returns", "Restore"}));
+    EXPECT_EQ(GetCurrentCmdLine(), nullptr);
+    EXPECT_TRUE(QelEngineIsStopped());
+}
+
+TEST_F(ProgramEntryTest, AnExceptionEndsTheRunQuietlyAndStillRestoresTheSettings)
+{
+    const char* const argv[] = {"Salvo"};
+    EXPECT_EQ(QelProgramEntry(1, argv, &ThrowingGameMain, shortcuts), 0);
+    EXPECT_TRUE(g_words.empty());
+    EXPECT_EQ(g_log, (std::vector<std::string>{"Save", "Disable", "Restore"}));
+    EXPECT_EQ(GetCurrentCmdLine(), nullptr);
+    EXPECT_TRUE(QelEngineIsStarted());  // the stop is skipped
+}
+
+}  // namespace
