@@ -31,7 +31,6 @@ class XFrameCapture
 {
 public:
     static constexpr uint32_t kPacketBufferSize = 1048576;
-    static constexpr uint32_t kPacketHeaderSize = 20;
     static constexpr uint32_t kSendWaitMilliseconds = 100;
     static constexpr uint32_t kMaxSendWaits = 20;
 
