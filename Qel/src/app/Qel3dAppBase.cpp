@@ -1,6 +1,7 @@
 #include "app/Qel3dAppBase.h"
 
 #include "app/ApplicationMessages.h"
+#include "app/FrameRateMeter.h"
 #include "app/Message.h"
 #include "app/TaskManager.h"
 
@@ -56,6 +57,9 @@ Qel3dAppBase::Qel3dAppBase()
     m_pOutputStream.Attach(pStream);
     m_pTextWriter = std::make_unique<XTextStream>(m_pOutputStream);
     SetDebugTextWriter(m_pTextWriter.get());
+    // Only a running capture records.
+    m_pFrameProfiler = std::make_unique<XFrameProfiler>();
+    m_pFrameProfiler->EnableProfiling(false);
 }
 
 Qel3dAppBase::~Qel3dAppBase()
@@ -65,6 +69,8 @@ Qel3dAppBase::~Qel3dAppBase()
         m_pTextWriter.reset();
     }
     m_pOutputStream = nullptr;
+    m_capture.SetListener(nullptr);
+    m_pFrameProfiler.reset();
     m_pRenderManager = nullptr;
     m_pCamera = nullptr;
 }
@@ -95,7 +101,9 @@ HRESULT Qel3dAppBase::HandleMessage(Message* pMsg)
 void Qel3dAppBase::Run()
 {
     OnBeforeRun();
-    RestartLoopTimer();
+    const uint32_t uNow = Win32Timer::GetElapsedMilliseconds();
+    FrameRateMeter::RestartFrameRateTiming(uNow);
+    *GetLoopTimer() = uNow;
     while (RunPass()) {
     }
 }
@@ -103,8 +111,15 @@ void Qel3dAppBase::Run()
 bool Qel3dAppBase::RunPass()
 {
     if (!m_bRunning) return false;
+    XTextStream* pWriter = GetDebugTextWriter();
+    if (m_pRenderManager && !m_pRenderManager->IsQuiet() && pWriter)
+        pWriter->Printf("FPS: %3.1f\n", static_cast<double>(FrameRateMeter::GetFrameRate()));
     const uint32_t uElapsed = TakeLoopElapsed();
+    m_pFrameProfiler->BeginFrame();
     if (m_bRunning) Tick(uElapsed);
+    m_pFrameProfiler->EndFrame();
+    m_capture.Serve(*m_pFrameProfiler);
+    FrameRateMeter::CountFrame();
     return m_bRunning;
 }
 

@@ -9,10 +9,15 @@
 //   scaled = time scale x step, truncated; 0 becomes 1; a paused task manager makes it 0;
 //   then UpdateFrame(scaled), the message pump, a pending full-screen toggle or else a pending
 //   mode change, and the render with scaled (also while paused or with updates off).
+// Each pass is one frame of the frame profiler; after the step the pass serves the frame-capture
+// link and counts the frame in the frame-rate meter. Unless the render manager is quiet, a pass
+// writes "FPS: %3.1f\n" to the debug text writer.
 
 #include "app/IXCamera.h"
 #include "app/IXRenderManager.h"
 #include "app/QelAppBase.h"
+#include "app/XFrameCapture.h"
+#include "app/XFrameProfiler.h"
 
 #include "XBase/IXStream.h"
 
@@ -101,6 +106,9 @@ class Qel3dAppBase : public QelAppBase
     uint32_t GetUpdateTime() const { return m_uUpdateTime; }
     IXRenderManager* GetRenderManager() const { return m_pRenderManager; }
     IXCamera* GetCamera() const { return m_pCamera; }
+    XFrameProfiler& GetFrameProfiler() { return *m_pFrameProfiler; }
+    // A developer build hands the link a listener (XCaptureSocketListener::Open).
+    XFrameCapture& GetFrameCapture() { return m_capture; }
 
     // The process-wide time of the main loop's last pass, in milliseconds.
     static uint32_t* GetLoopTimer();
@@ -134,6 +142,8 @@ protected:
     uint8_t m_uStateFlags = kStateUpdatesEnabled | kStateOwnsTextWriter;
     uint32_t m_uFixedStep = 0;
     uint32_t m_uFrameCounter = 0;
+    std::unique_ptr<XFrameProfiler> m_pFrameProfiler;
+    XFrameCapture m_capture;
 
 private:
     void ApplyDisplayChanges();

@@ -32,6 +32,18 @@ uint32_t LogMaskFromOption(const XString& value)
     return 0;
 }
 
+XProfileScope g_renderScope("Render.Update");
+XProfileScope g_audioScope("ARM.Update");
+XProfileScope g_taskScope("Task.Update");
+
+// The scopes take their numbers, in this order, in the first frame.
+void NumberProfileScopes()
+{
+    g_renderScope.GetNumber();
+    g_audioScope.GetNumber();
+    g_taskScope.GetNumber();
+}
+
 // A task made by class identifier, or null when the class is unknown or makes no task.
 QelPtr<BaseTask> CreateTaskObject(const GUID& clsid)
 {
@@ -133,14 +145,21 @@ HRESULT QelTaskAppBase::Shutdown()
 
 void QelTaskAppBase::UpdateFrame(uint32_t uStepMs)
 {
+    NumberProfileScopes();
+    XFrameProfiler& profiler = GetFrameProfiler();
+
     const bool bPaused = m_pTaskManager && m_pTaskManager->IsPaused();
     if (bPaused)
         m_uPausedTime += uStepMs;
     else
         m_uAppTime += uStepMs;
     uint32_t uTime = m_uAppTime + (bPaused ? m_uPausedTime : 0);
+    profiler.OpenBracket(g_taskScope.GetName());
     if (m_pTaskManager) m_pTaskManager->Update(&uTime);
+    profiler.CloseBracket(g_taskScope.GetName());
+    profiler.OpenBracket(g_audioScope.GetName());
     if (m_pArm) m_pArm->Update(uStepMs);
+    profiler.CloseBracket(g_audioScope.GetName());
     if (m_MovieManager) m_MovieManager->Update(uStepMs);
     if (m_AnalyticsManager) m_AnalyticsManager->Update(uStepMs);
     if (m_HttpMan) m_HttpMan->Update(uStepMs);
@@ -256,9 +275,11 @@ void QelTaskAppBase::ParseCommandLine(const XCmdLine& words)
         const int nColon = word.Find(':');
         if (nColon < 0) {
             HandleOption(word, XString());
-        } else {
-            HandleOption(word.Left(static_cast<uint32_t>(nColon)), word.Mid(static_cast<uint32_t>(nColon) + 1));
+            continue;
         }
+        const uint32_t uValueStart = static_cast<uint32_t>(nColon) + 1;
+        HandleOption(word.Left(static_cast<uint32_t>(nColon)),
+                     uValueStart < word.GetLength() ? word.Mid(uValueStart) : XString());
     }
 }
 

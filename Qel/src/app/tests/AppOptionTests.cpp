@@ -110,20 +110,22 @@ TEST_F(AppTest, AConfigFileAppliesItsWordsAndSkipsSwitchedOffOnes)
 
 TEST_F(AppTest, TheOptionStoreWritesItsEntriesInOrderAndReadsThemBack)
 {
-    TestApp testApp;
-    testApp.LoadConfigFile("Options.cfg");
-    EXPECT_EQ(testApp.SetOptionUnsigned("/W", 1280), S_OK);
-    EXPECT_EQ(testApp.SetOptionInt("/H", 720), S_OK);
-    EXPECT_EQ(testApp.SetOptionEmpty("/WIN"), S_OK);
-    EXPECT_EQ(testApp.DisableOption("/WIN"), S_OK);
-    EXPECT_EQ(ReadHostFile("Options.cfg"), "/W:1280\r\n/H:720\r\n//WIN\r\n");
-    EXPECT_EQ(testApp.DisableOption("/WIN"), 1);
-    EXPECT_EQ(testApp.DisableOption("/FS"), 1);
+    {
+        TestApp testApp;
+        testApp.LoadConfigFile("Options.cfg");
+        EXPECT_EQ(testApp.SetOptionUnsigned("/W", 1280), S_OK);
+        EXPECT_EQ(testApp.SetOptionInt("/H", 720), S_OK);
+        EXPECT_EQ(testApp.SetOptionEmpty("/WIN"), S_OK);
+        EXPECT_EQ(testApp.DisableOption("/WIN"), S_OK);
+        EXPECT_EQ(ReadHostFile("Options.cfg"), "/W:1280\r\n/H:720\r\n//WIN\r\n");
+        EXPECT_EQ(testApp.DisableOption("/WIN"), 1);
+        EXPECT_EQ(testApp.DisableOption("/FS"), 1);
 
-    EXPECT_EQ(testApp.SetOption("/CONFIG", "root:/My Config.cfg"), S_OK);
-    EXPECT_EQ(testApp.SetOptionFloat("/SCALE", 0.5f), S_OK);
-    EXPECT_EQ(ReadHostFile("Options.cfg"),
-              "/W:1280\r\n/H:720\r\n//WIN\r\n\"/CONFIG:root:/My Config.cfg\"\r\n/SCALE:0.500000\r\n");
+        EXPECT_EQ(testApp.SetOption("/CONFIG", "root:/My Config.cfg"), S_OK);
+        EXPECT_EQ(testApp.SetOptionFloat("/SCALE", 0.5f), S_OK);
+        EXPECT_EQ(ReadHostFile("Options.cfg"),
+                  "/W:1280\r\n/H:720\r\n//WIN\r\n\"/CONFIG:root:/My Config.cfg\"\r\n/SCALE:0.500000\r\n");
+    }
 
     TestApp reader;
     reader.LoadConfigFile("Options.cfg");
@@ -158,16 +160,18 @@ TEST_F(AppTest, NewStoreEntriesAreParsedFromTheKeyText)
 
 TEST_F(AppTest, TheStoreKeepsNineteenOptionsAndAWriteFailureIsAnswered)
 {
-    TestApp testApp;
-    testApp.LoadConfigFile("Many.cfg");
-    for (int i = 0; i < 19; ++i) EXPECT_EQ(testApp.SetOptionInt(("/K" + std::to_string(i)).c_str(), i), S_OK);
-    QelAssertCapture capture;
-    EXPECT_EQ(testApp.SetOptionInt("/K19", 19), S_OK);
-    EXPECT_TRUE(capture.Saw("m_uNumUsedLines < kMaxConfigLines-1"));
-    EXPECT_EQ(testApp.GetConfigStore().GetCount(), 19u);
-    const std::string text = ReadHostFile("Many.cfg");
-    EXPECT_NE(text.find("/K18:18\r\n"), std::string::npos);
-    EXPECT_EQ(text.find("/K19"), std::string::npos);
+    {
+        TestApp testApp;
+        testApp.LoadConfigFile("Many.cfg");
+        for (int i = 0; i < 19; ++i) EXPECT_EQ(testApp.SetOptionInt(("/K" + std::to_string(i)).c_str(), i), S_OK);
+        QelAssertCapture capture;
+        EXPECT_EQ(testApp.SetOptionInt("/K19", 19), S_OK);
+        EXPECT_TRUE(capture.Saw("m_uNumUsedLines < kMaxConfigLines-1"));
+        EXPECT_EQ(testApp.GetConfigStore().GetCount(), 19u);
+        const std::string text = ReadHostFile("Many.cfg");
+        EXPECT_NE(text.find("/K18:18\r\n"), std::string::npos);
+        EXPECT_EQ(text.find("/K19"), std::string::npos);
+    }
 
     TestApp unwritable;
     unwritable.LoadConfigFile("NoSuchFolder/Options.cfg");

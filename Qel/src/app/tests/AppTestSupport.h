@@ -10,6 +10,7 @@
 #include "app/TimerService.h"
 
 #include "XBase/Logging.h"
+#include "XBase/QelClassManager.h"
 #include "XBase/QelmoImpl.h"
 #include "XBase/XMultiStorage.h"
 #include "XBase/XNullStream.h"
@@ -90,6 +91,9 @@ protected:
         app.reset();
         for (QelClass* pClass : m_classes) qelmo->UnregisterClass(pClass);
         qelmo = nullptr;
+        // Making objects by class set their classes (and bases) up; other tests of the library
+        // expect the records in no list of the class registry.
+        while (QelClass* pClass = QelClassManager::GetFirstInitialised()) QelClassManager::UnregisterClass(pClass);
         port::SetWindowProcedure(kTestWindow, nullptr);
         port::ClearThreadMessageQueue();
         SetLogMask(m_uLogMask);
