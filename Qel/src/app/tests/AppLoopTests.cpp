@@ -2,7 +2,13 @@
 
 #include "app/ApplicationMessages.h"
 
+#include "app/tests/FakeCaptureLink.h"
+
+#include "XBase/DebugTextWriter.h"
 #include "XBase/QelAssertCapture.h"
+#include "XBase/XTextStream.h"
+
+#include <cstring>
 
 namespace QelTest {
 namespace {
@@ -165,6 +171,49 @@ TEST_F(AppTest, PausedStepsCountAsPausedTimeAndTheTaskManagerGetsBoth)
     EXPECT_EQ(app->GetApplicationTime(), 1020u);
     EXPECT_EQ(app->GetPausedTime(), 30u);
     EXPECT_EQ(app->GetTaskManager()->GetGraphicalTime(), 1050u);
+}
+
+// Five passes with a capture tool asking for three frames and a render manager that is not quiet.
+TEST_F(AppTest, EachPassWritesTheFrameRateAndServesTheCaptureLink)
+{
+    StartApp();
+    FakeRenderManager::Current()->quiet = false;
+    QelPtr<MemoryStream> pText = new MemoryStream;
+    XTextStream writer(pText);
+    XTextStream* pOldWriter = SetDebugTextWriter(&writer);
+
+    QelPtr<FakeCaptureConnection> pConnection = new FakeCaptureConnection;
+    pConnection->SendCommand(3);
+    QelPtr<FakeCaptureListener> pListener = new FakeCaptureListener;
+    pListener->pWaiting = static_cast<FakeCaptureConnection*>(pConnection);
+    app->GetFrameCapture().SetListener(pListener);
+
+    int nPasses = 0;
+    app->onUpdateFrame = [this, &nPasses] {
+        if (++nPasses == 5) app->Quit();
+    };
+    app->Run();
+    SetDebugTextWriter(pOldWriter);
+
+    std::string text = pText->Bytes();
+    size_t uLines = 0;
+    for (size_t at = 0; (at = text.find("FPS: ", at)) != std::string::npos; at += 5) ++uLines;
+    EXPECT_EQ(uLines, 5u);
+
+    const std::vector<uint8_t>& bytes = pConnection->outbound;
+    uint32_t uPackets = 0;
+    for (size_t at = 0; at + 4 <= bytes.size(); ++uPackets) {
+        uint32_t uSize = 0;
+        std::memcpy(&uSize, bytes.data() + at, 4);
+        ASSERT_GE(uSize, 20u);
+        at += uSize;
+    }
+    EXPECT_EQ(uPackets, 3u);
+    const std::string packets(bytes.begin(), bytes.end());
+    EXPECT_NE(packets.find("Task.Update"), std::string::npos);
+    EXPECT_NE(packets.find("ARM.Update"), std::string::npos);
+    EXPECT_FALSE(app->GetFrameProfiler().IsProfilingEnabled());
+    app->GetFrameCapture().SetListener(nullptr);
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ public:
     {
         LogCall("UpdateFrame " + std::to_string(uStepMs));
         QelTaskAppBase::UpdateFrame(uStepMs);
+        if (onUpdateFrame) onUpdateFrame();
     }
     void OnBeforeRun() override
     {
@@ -48,6 +49,7 @@ public:
     using QelTaskAppBase::m_uDisplayFlags;
 
     std::function<void()> onBeforeRun;
+    std::function<void()> onUpdateFrame;
     std::vector<std::pair<std::string, std::string>> options;
 };
 
