@@ -6,6 +6,7 @@
 #include "XMath/XMathUnit.h"
 #include "app/XAppClasses.h"
 #include "app/QelHelpClasses.h"
+#include "app/QelHelpUnit.h"
 #include "app/XAppUnit.h"
 
 namespace {
@@ -23,6 +24,7 @@ const RegisterFn kUnitRegistrations[] = {
     &RegisterXAppUnit,
     &RegisterXMathUnit,
     &RegisterXCtrUnit,
+    &RegisterQelHelpUnit,
 };
 
 // In library order.

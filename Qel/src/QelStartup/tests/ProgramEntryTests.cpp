@@ -11,6 +11,7 @@
 #include "XMath/XMathUnit.h"
 #include "app/QelTaskAppBase.h"
 #include "app/RunApplication.h"
+#include "app/QelHelpUnit.h"
 #include "app/XAppUnit.h"
 #include "app/XCmdLine.h"
 
@@ -140,6 +141,7 @@ protected:
     void TearDown() override
     {
         QelEngineStop();
+        XAutoInit::UnregisterUnit(GetQelHelpUnit());
         XAutoInit::UnregisterUnit(GetXCtrUnit());
         XAutoInit::UnregisterUnit(GetXMathUnit());
         XAutoInit::UnregisterUnit(GetXAppUnit());

@@ -10,6 +10,7 @@
 #include "XCtr/XCtrLibrary.h"
 #include "XMath/QelInvSqrt.h"
 #include "XMath/XMathUnit.h"
+#include "app/QelHelpUnit.h"
 #include "app/XAppUnit.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,7 @@ protected:
     void TearDown() override
     {
         QelEngineStop();
+        XAutoInit::UnregisterUnit(GetQelHelpUnit());
         XAutoInit::UnregisterUnit(GetXCtrUnit());
         XAutoInit::UnregisterUnit(GetXMathUnit());
         XAutoInit::UnregisterUnit(GetXAppUnit());
@@ -43,7 +45,7 @@ TEST_F(StartupTest, UnitsStandInTheirFixedOrder)
 {
     std::vector<std::string> units;
     for (XUnit* pUnit = XAutoInit::GetFirstUnit(); pUnit; pUnit = pUnit->m_pNext) units.push_back(pUnit->m_pszName);
-    EXPECT_EQ(units, (std::vector<std::string>{"XBase", "XApp", "XMath", "XCtr"}));
+    EXPECT_EQ(units, (std::vector<std::string>{"XBase", "XApp", "XMath", "XCtr", "QelHelp"}));
 
     std::vector<std::string> appModules;
     for (XModule* pModule = GetXAppUnit()->m_pModules; pModule; pModule = pModule->m_pNext)

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -38,9 +40,10 @@ TEST_F(XCtrStartupTest, ContainerUnitFollowsTheMathUnitWithItsModulesByOrder)
 {
     std::vector<std::string> units;
     for (XUnit* pUnit = XAutoInit::GetFirstUnit(); pUnit; pUnit = pUnit->m_pNext) units.push_back(pUnit->m_pszName);
-    ASSERT_GE(units.size(), 2u);
-    EXPECT_EQ(units.back(), "XCtr");
-    EXPECT_EQ(units[units.size() - 2], "XMath");
+    const auto itXCtr = std::find(units.begin(), units.end(), "XCtr");
+    ASSERT_NE(itXCtr, units.end());
+    ASSERT_NE(itXCtr, units.begin());
+    EXPECT_EQ(*(itXCtr - 1), "XMath");
 
     XUnit* pUnit = GetXCtrUnit();
     EXPECT_TRUE(QelIsEqualGUID(*pUnit->m_pGuid, QelMakeGuid("{EA63281A-FBDB-4E98-8619-D00E5452711D}")));

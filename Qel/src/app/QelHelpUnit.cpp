@@ -1,0 +1,24 @@
+#include "app/QelHelpUnit.h"
+
+namespace {
+
+XUnitContext g_context;
+
+XUnit g_unit = {"QelHelp", nullptr, nullptr, &UNITID_QelHelp, 0, &g_context, 0, 1};
+
+}  // namespace
+
+void RegisterQelHelpUnit()
+{
+    XAutoInit::RegisterUnit(&g_unit);
+}
+
+XUnit* GetQelHelpUnit()
+{
+    return &g_unit;
+}
+
+XUnitContext& GetQelHelpUnitContext()
+{
+    return g_context;
+}
