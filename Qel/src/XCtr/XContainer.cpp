@@ -138,7 +138,7 @@ public:
     uint32_t Replace(XContainer* pCtr, XFieldDescriptor* pDescriptor)
     {
         if (pDescriptor->GetType() != &XCtr::ContainerTypeInfo::c_type) return 0;
-        if (pDescriptor->IsMField()) return ReplaceElements(pCtr, static_cast<XMFCtrDescriptor*>(pDescriptor));
+        if (pDescriptor->IsMField()) return ReplaceElements(pCtr, static_cast<XMFDescriptor*>(pDescriptor));
         auto* pSFD = static_cast<XSFCtrDescriptor*>(pDescriptor);
         XContainer* pValue = pSFD->Get(pCtr);
         if (!IsOld(pValue)) return 0;
@@ -154,7 +154,7 @@ public:
 private:
     bool IsOld(XContainer* p) const { return p && std::find(m_ppOld, m_ppOldEnd, p) != m_ppOldEnd; }
 
-    uint32_t ReplaceElements(XContainer* pCtr, XMFCtrDescriptor* pMFD)
+    uint32_t ReplaceElements(XContainer* pCtr, XMFDescriptor* pMFD)
     {
         uint32_t nCount = 0;
         XContainer* const* pElements = static_cast<XContainer* const*>(pMFD->GetElements(pCtr, &nCount));

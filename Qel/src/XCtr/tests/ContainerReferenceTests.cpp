@@ -25,7 +25,7 @@ using namespace XCtrTest;
 inline constexpr GUID CLSID_TestLink = QelMakeGuid("{6A0F3C1E-2B7D-4E58-9C41-7D2E8B9F0A13}");
 inline constexpr GUID CLSID_NotAContainer = QelMakeGuid("{6A0F3C1E-2B7D-4E58-9C41-7D2E8B9F0A14}");
 
-// A container with one reference to another container and an array of them.
+// A container with a reference to another link and an array of references to TestBase objects.
 class TestLink : public XContainer
 {
     XCTR_DECLARE_CLASS()
@@ -67,13 +67,16 @@ public:
 
 XCTR_IMPLEMENT_CLASS(TestLink, XContainer, &CLSID_TestLink, &TestLink::Setup);
 
+const XFieldTypeParams g_linkParams = {"TestLink", 0, nullptr};
+const XFieldTypeParams g_baseParams = {"TestBase", 0, nullptr};
+
 XFieldRecord g_linkFields[] = {
     {"Value", MakeFieldLayout(XCTR_FIELD_OFFSET(TestLink, m_uValue), 0, kFieldDeclared), &XBase::Uint32TypeInfo::c_type,
      nullptr, nullptr, 0, nullptr, nullptr, 0},
     {"Target", MakeFieldLayout(XCTR_FIELD_OFFSET(TestLink, m_pTarget), 1, kFieldDeclared), &XCtr::ContainerTypeInfo::c_type,
-     nullptr, nullptr, 0, nullptr, nullptr, 0},
+     &g_linkParams, nullptr, 0, nullptr, nullptr, 0},
     {"Targets", MakeFieldLayout(XCTR_FIELD_OFFSET(TestLink, m_pTargets), 2, kFieldDeclared | kFieldMulti),
-     &XCtr::ContainerTypeInfo::c_type, nullptr, nullptr, 0, nullptr, nullptr, 0},
+     &XCtr::ContainerTypeInfo::c_type, &g_baseParams, nullptr, 0, nullptr, nullptr, 0},
 };
 
 HRESULT TestLink::Setup(QelClass* pClass)
@@ -274,8 +277,8 @@ TEST_F(ContainerReferenceTest, ReadingStoresReleasesOrRefusesEachReference)
     }
 }
 
-// Archives the graph root -> {a, b}, a -> b, b -> root through the binary archive and reads it
-// back.
+// Archives the graph root -> {a, [b, null]}, a -> {root, [b]} through the binary archive and
+// reads it back.
 TEST_F(ContainerReferenceTest, ReferencesSurviveABinaryArchive)
 {
     QelPtr<Qelmo> qelmo = Qelmo::Get();
@@ -289,14 +292,15 @@ TEST_F(ContainerReferenceTest, ReferencesSurviveABinaryArchive)
         root->m_uValue = 1;
         a->m_uValue = 2;
         b->m_uId = 3;
-        root->SetTargets({a.get(), nullptr, b.get()});
-        TestLink::Descriptor(1)->Set(a.get(), b.get());
-        TestLink::Descriptor(1)->Set(root.get(), root.get());
+        TestLink::Descriptor(1)->Set(root.get(), a.get());
+        root->SetTargets({b.get(), nullptr});
+        TestLink::Descriptor(1)->Set(a.get(), root.get());
+        a->SetTargets({b.get()});
 
         QelPtr<XBinaryObjectOut> writer = new XBinaryObjectOut;
         ASSERT_EQ(writer->SetStream(stream), S_OK);
         ASSERT_EQ(writer->WriteObject(root.get(), "root"), S_OK);
-        root->Clear();
+        a->Clear();
     }
 
     ASSERT_EQ(stream->Seek(0, kSeekSet, nullptr), S_OK);
@@ -308,20 +312,49 @@ TEST_F(ContainerReferenceTest, ReferencesSurviveABinaryArchive)
     ASSERT_EQ(root->GetClass(), &TestLink::c_class);
 
     EXPECT_EQ(root->m_uValue, 1u);
-    EXPECT_EQ(root->m_pTarget, root) << "a reference to itself";
-    const std::vector<XContainer*> targets = root->Targets();
-    ASSERT_EQ(targets.size(), 3u);
-    EXPECT_EQ(targets[1], nullptr);
-    ASSERT_EQ(targets[0]->GetClass(), &TestLink::c_class);
-    ASSERT_EQ(targets[2]->GetClass(), &TestBase::c_class);
-    auto* a = static_cast<TestLink*>(targets[0]);
+    ASSERT_NE(root->m_pTarget, nullptr);
+    ASSERT_EQ(root->m_pTarget->GetClass(), &TestLink::c_class);
+    auto* a = static_cast<TestLink*>(root->m_pTarget);
     EXPECT_EQ(a->m_uValue, 2u);
-    EXPECT_EQ(a->m_pTarget, targets[2]) << "the object reached along two paths is read once";
-    EXPECT_EQ(static_cast<TestBase*>(targets[2])->m_uId, 3u);
+    EXPECT_EQ(a->m_pTarget, root) << "both sides of the cycle resolve";
+    const std::vector<XContainer*> targets = root->Targets();
+    ASSERT_EQ(targets.size(), 2u);
+    EXPECT_EQ(targets[1], nullptr);
+    ASSERT_NE(targets[0], nullptr);
+    ASSERT_EQ(targets[0]->GetClass(), &TestBase::c_class);
+    EXPECT_EQ(static_cast<TestBase*>(targets[0])->m_uId, 3u);
+    EXPECT_EQ(a->Targets(), std::vector<XContainer*>{targets[0]}) << "an object reached along two paths is read once";
 
-    root->Clear();
+    a->Clear();
     pRead->Release();
     for (QelClass* pClass : {&XContainer::c_class, &TestBase::c_class, &TestLink::c_class}) qelmo->UnregisterClass(pClass);
+}
+
+TEST_F(ContainerReferenceTest, AReferenceToAnotherClassThanTheFieldNamesIsNotKept)
+{
+    Held<TestLink> link;
+    Held<TestLink> other;
+    Held<TestDerived> derived;
+    Held<TestBase> base;
+
+    TestLink::Descriptor(1)->Set(link.get(), other.get());
+    CountingReader in;
+    in.objects = {base.get(), link.get()};
+    EXPECT_EQ(TestLink::Descriptor(1)->ReadValue(&in, link.get()), E_FAIL);
+    EXPECT_EQ(link->m_pTarget, other.get()) << "the field keeps what it held";
+    EXPECT_EQ(RefCount(base.get()), 1u);
+    EXPECT_EQ(TestLink::Descriptor(1)->ReadValue(&in, link.get()), S_OK);
+    EXPECT_EQ(link->m_pTarget, link.get());
+    EXPECT_EQ(RefCount(other.get()), 1u);
+    TestLink::Descriptor(1)->Set(link.get(), nullptr);
+
+    CountingReader many;
+    many.values = {"3"};
+    many.objects = {derived.get(), other.get(), base.get()};
+    EXPECT_EQ(TestLink::c_class.GetField(2)->ReadValue(&many, link.get()), E_FAIL);
+    EXPECT_EQ(link->Targets(), (std::vector<XContainer*>{derived.get(), nullptr, base.get()}))
+        << "a derived class is of the named class; another class is dropped";
+    EXPECT_EQ(RefCount(other.get()), 1u);
 }
 
 TEST_F(ContainerReferenceTest, ReplaceReferencesRedirectsEveryFieldAndArrayElement)
