@@ -173,6 +173,8 @@ TEST_F(ContainerReferenceTest, PrintsTheAddressAndTakesNoText)
     std::snprintf(expected, sizeof expected, "0x%08llx",
                   static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(static_cast<XContainer*>(target.get()))));
     EXPECT_EQ(Printed(pTarget, link.get()), expected);
+    link->SetTargets({nullptr, target.get()});
+    EXPECT_EQ(Printed(TestLink::c_class.GetField(2), link.get()), std::string("Container[2] { 0x00000000, ") + expected + " }");
 
     // No text can name a container: a number is never taken for an address.
     for (const char* pszText : {"0", "12345", "0x10", ""}) {
