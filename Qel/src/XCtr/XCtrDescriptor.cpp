@@ -1,5 +1,6 @@
 #include "XCtr/XCtrDescriptor.h"
 
+#include "XCtr/QelArray.h"
 #include "XCtr/XContainer.h"
 #include "XCtr/XContainerClass.h"
 
@@ -61,8 +62,14 @@ XMFCtrDescriptor* XMFCtrDescriptor::Create(XContainerClass* pClass, const XField
 
 HRESULT XMFCtrDescriptor::ReadValue(IXObjectInputStream* pStream, XContainer* pCtr)
 {
+    if (!pCtr) return XMFDescriptor::ReadValue(pStream, nullptr);
+    // A read that finds no elements leaves the array as it was, change count included; what the
+    // field held before is not the archive's doing. (A read that replaces the array makes the new
+    // one before the old one goes, so the two never share an address.)
+    const QelArray* pBefore = GetArray(pCtr);
+    const uint16_t nChangesBefore = pBefore->GetChanges();
     HRESULT hr = XMFDescriptor::ReadValue(pStream, pCtr);
-    if (!pCtr) return hr;
+    if (GetArray(pCtr) == pBefore && pBefore->GetChanges() == nChangesBefore) return hr;
     uint32_t nCount = 0;
     XContainer* const* pElements = static_cast<XContainer* const*>(GetElements(pCtr, &nCount));
     for (uint32_t i = 0; i < nCount; ++i) {

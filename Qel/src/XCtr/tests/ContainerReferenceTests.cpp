@@ -357,6 +357,13 @@ TEST_F(ContainerReferenceTest, AReferenceToAnotherClassThanTheFieldNamesIsNotKep
     EXPECT_EQ(link->Targets(), (std::vector<XContainer*>{derived.get(), nullptr, base.get()}))
         << "a derived class is of the named class; another class is dropped";
     EXPECT_EQ(RefCount(other.get()), 1u);
+
+    // An empty read leaves the elements as they were, whatever their class.
+    link->SetTargets({other.get()});
+    CountingReader none;
+    none.values = {"0"};
+    EXPECT_EQ(TestLink::c_class.GetField(2)->ReadValue(&none, link.get()), S_OK);
+    EXPECT_EQ(link->Targets(), std::vector<XContainer*>{other.get()});
 }
 
 TEST_F(ContainerReferenceTest, ReplaceReferencesRedirectsEveryFieldAndArrayElement)
