@@ -340,8 +340,19 @@ HRESULT InterfaceTypeInfo::ReadValue(IXObjectInputStream* pStream, void* pValue,
     for (uint32_t i = 0; i < nCount; ++i) {
         IXSerializable* pObj = nullptr;
         const HRESULT hr = pStream->ReadObject(&pObj, pszName, 0);
-        if (XFAILED(hr)) return hr;
-        if (pElements) pElements[i] = pObj;
+        if (XFAILED(hr)) {
+            if (pObj) pObj->Release();
+            return hr;
+        }
+        // The read reference is ours: a dropped field lets it go, a stored one replaces (and
+        // releases) the slot's old object.
+        if (!pElements) {
+            if (pObj) pObj->Release();
+            continue;
+        }
+        IXUnknown* pOld = pElements[i];
+        pElements[i] = pObj;
+        if (pOld) pOld->Release();
     }
     return S_OK;
 }

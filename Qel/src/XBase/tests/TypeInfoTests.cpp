@@ -365,6 +365,28 @@ TEST(PrimitiveTypes, ValuesComeBackFromTheArchive)
                                                   "ReadUint32 p 9", "ReadObject i object", "ReadObject i null"}));
 }
 
+TEST(PrimitiveTypes, InterfaceReadsKeepEveryReferenceCounted)
+{
+    // The scripted stream hands objects out uncounted; each test object is given the reference a
+    // real archive would hand over.
+    ScriptedInputStream in;
+    Persistent old, replacement, dropped;
+    old.AddRef();
+    replacement.AddRef();
+    dropped.AddRef();
+
+    IXUnknown* slot = &old;
+    in.objects = {&replacement};
+    EXPECT_EQ(InterfaceTypeInfo::c_type.ReadValue(&in, &slot, "i", 1, 0), S_OK);
+    EXPECT_EQ(slot, static_cast<IXUnknown*>(&replacement));
+    EXPECT_EQ(old.Count(), 0) << "the replaced object is released";
+    EXPECT_EQ(replacement.Count(), 1);
+
+    in.objects = {&dropped};
+    EXPECT_EQ(InterfaceTypeInfo::c_type.ReadValue(&in, nullptr, "i", 1, 0), S_OK);
+    EXPECT_EQ(dropped.Count(), 0) << "a dropped field lets go of what it read";
+}
+
 // ---- Value structures ---------------------------------------------------------------------------
 
 struct Vector3
