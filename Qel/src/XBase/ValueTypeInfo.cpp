@@ -68,7 +68,8 @@ HRESULT ValueTypeInfo::ReadValue(IXObjectInputStream* pStream, void* pValue, con
 {
     constexpr uint8_t kOneRun = kLayoutBackToBack | kLayoutSameType;
     unsigned char* pElement = static_cast<unsigned char*>(pValue);
-    if (!pStream->IsTextArchive() && (GetLayout() & kOneRun) == kOneRun) {
+    const bool bRunFits = m_pInfo->uFieldCount != 0 && nCount <= UINT32_MAX / m_pInfo->uFieldCount;
+    if (!pStream->IsTextArchive() && (GetLayout() & kOneRun) == kOneRun && bRunFits) {
         const FieldEntry& first = m_pInfo->pFields[0];
         // Without storage the whole run is read and dropped.
         return first.pType->ReadValue(pStream, pElement ? pElement + first.uOffset : nullptr, first.pszName,
