@@ -291,6 +291,8 @@ const FieldEntry kBoundBoxFields[] = {
     {"max_y", 0, 16, &Float32TypeInfo::c_type},
     {"max_z", 0, 20, &Float32TypeInfo::c_type},
 };
+// The member names that archives know. The structure keeps bottom before top, so "Top" names the
+// float at offset 8; binary archives store the floats by offset and are unaffected.
 const FieldEntry kFrustumFields[] = {
     {"Left", 0, 0, &Float32TypeInfo::c_type},
     {"Right", 0, 4, &Float32TypeInfo::c_type},
