@@ -98,7 +98,8 @@ HRESULT ValueTypeInfo::ReadFieldByField(IXObjectInputStream* pStream, unsigned c
 HRESULT ValueTypeInfo::ToText(XString& text, const void* pValue, const char* const* ppszEnumNames, uint32_t uFlags)
 {
     TypeInfo* pStringType = &StringTypeInfo::c_type;
-    if (IXTypeConverter* pConverter = QelGetValueTypeConverter(); pConverter && pConverter->CanConvert(this, pStringType))
+    IXTypeConverter* pConverter = QelGetValueTypeConverter();
+    if (pConverter && pConverter->CanConvert(this, pStringType))
         return pConverter->Convert(pValue, this, &text, pStringType);
 
     const unsigned char* pBytes = static_cast<const unsigned char*>(pValue);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 
 namespace {
@@ -59,26 +60,23 @@ void SetPosition(XContainer* pCtr, const void* pValue)
     static_cast<MathHolder*>(pCtr)->m_position = *static_cast<const XVector3f*>(pValue);
 }
 
-#define FIELD(name, member, index, type) \
-    {name, MakeFieldLayout(XCTR_FIELD_OFFSET(MathHolder, member), index, kFieldDeclared), &type::c_type, nullptr, nullptr, 0, nullptr, nullptr, 0}
-#define MFIELD(name, member, index, type)                                                                         \
-    {name, MakeFieldLayout(XCTR_FIELD_OFFSET(MathHolder, member), index, kFieldDeclared | kFieldMulti), &type::c_type, \
+#define FIELD(name, member, index, flags, type)                                                    \
+    {name, MakeFieldLayout(XCTR_FIELD_OFFSET(MathHolder, member), index, kFieldDeclared | flags), &type::c_type, \
      nullptr, nullptr, 0, nullptr, nullptr, 0}
 
 XFieldRecord g_fields[] = {
-    {"Position", MakeFieldLayout(XCTR_FIELD_OFFSET(MathHolder, m_position), 0, kFieldDeclared), &XVector3fTypeInfo::c_type,
-     nullptr, nullptr, 0, &GetPosition, &SetPosition, 0},
-    FIELD("Tint", m_tint, 1, XColor4ubTypeInfo),
-    FIELD("Extent", m_extent, 2, XVector4fTypeInfo),
-    FIELD("Packed", m_packed, 3, XColor4444TypeInfo),
-    FIELD("Origin", m_origin, 4, XCoord3fTypeInfo),
-    FIELD("View", m_view, 5, XFrustumTypeInfo),
-    MFIELD("Bones", m_pBones, 6, XMatrix4fTypeInfo),
-    MFIELD("Spins", m_pSpins, 7, XQuatTypeInfo),
+    {"Position", MakeFieldLayout(XCTR_FIELD_OFFSET(MathHolder, m_position), 0, kFieldDeclared),
+     &XVector3fTypeInfo::c_type, nullptr, nullptr, 0, &GetPosition, &SetPosition, 0},
+    FIELD("Tint", m_tint, 1, 0, XColor4ubTypeInfo),
+    FIELD("Extent", m_extent, 2, 0, XVector4fTypeInfo),
+    FIELD("Packed", m_packed, 3, 0, XColor4444TypeInfo),
+    FIELD("Origin", m_origin, 4, 0, XCoord3fTypeInfo),
+    FIELD("View", m_view, 5, 0, XFrustumTypeInfo),
+    FIELD("Bones", m_pBones, 6, kFieldMulti, XMatrix4fTypeInfo),
+    FIELD("Spins", m_pSpins, 7, kFieldMulti, XQuatTypeInfo),
 };
 
 #undef FIELD
-#undef MFIELD
 
 HRESULT MathHolder::Setup(QelClass*)
 {
@@ -100,8 +98,7 @@ protected:
     void SetUp() override
     {
         qelmo = Qelmo::Get();
-        for (QelClass* pClass : {static_cast<QelClass*>(&XContainer::c_class), static_cast<QelClass*>(&MathHolder::c_class)})
-            ASSERT_EQ(qelmo->RegisterClass(pClass), S_OK);
+        for (QelClass* pClass : Classes()) ASSERT_EQ(qelmo->RegisterClass(pClass), S_OK);
         MathHolder::c_class.EnsureInitialised();
         a = New();
         b = New();
@@ -112,10 +109,12 @@ protected:
     {
         a = nullptr;
         b = nullptr;
-        for (QelClass* pClass : {static_cast<QelClass*>(&MathHolder::c_class), static_cast<QelClass*>(&XContainer::c_class)})
-            qelmo->UnregisterClass(pClass);
+        for (QelClass* pClass : Classes()) qelmo->UnregisterClass(pClass);
         qelmo = nullptr;
     }
+
+    // The archive reader makes objects by class id and knows the class chain through the manager.
+    static std::array<QelClass*, 2> Classes() { return {&XContainer::c_class, &MathHolder::c_class}; }
 
     static QelPtr<MathHolder> New()
     {
