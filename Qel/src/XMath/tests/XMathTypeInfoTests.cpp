@@ -198,6 +198,10 @@ TEST(XMathTypeInfo, TextListsTheMembers)
     XString text;
     EXPECT_EQ(XVector3fTypeInfo::c_type.ToText(text, vector, nullptr, 0), S_OK);
     EXPECT_STREQ(text.CStr(), "(x = 1.000000, y = 2.000000, z = 3.000000)");
+
+    float parsed[3] = {};
+    EXPECT_EQ(XVector3fTypeInfo::c_type.FromText(parsed, "(x = 1, y = 2, z = 3)", nullptr), E_NOTIMPL);
+    EXPECT_EQ(parsed[0], 0.0f);
 }
 
 // Whole-value compares take in the three bytes behind the flag, so every value made holds them
