@@ -115,7 +115,7 @@ void XSFValueDescriptor<T, Rule>::CopyValue(XContainer* pDest, const XContainer*
 }
 
 template <class T, XFloatRule Rule>
-HRESULT XSFValueDescriptor<T, Rule>::SetFromFloats(XContainer* pCtr, uint32_t nMask, const float* pfValues)
+HRESULT XSFValueDescriptor<T, Rule>::SetFromFloats(XContainer* pCtr, uint32_t nMask, float* pfValues)
 {
     if constexpr (Rule == XFloatRule::kNone) {
         return XSFDescriptor::SetFromFloats(pCtr, nMask, pfValues);
