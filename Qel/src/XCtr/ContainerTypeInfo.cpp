@@ -3,6 +3,7 @@
 #include "XCtr/XContainer.h"
 
 #include "XBase/IXObjectInputStream.h"
+#include "XBase/ObjectReferenceRun.h"
 #include "XBase/IXObjectOutputStream.h"
 #include "XBase/StandardWrappers.h"
 #include "XBase/XTempString.h"
@@ -52,29 +53,7 @@ HRESULT ContainerTypeInfo::WriteValue(IXObjectOutputStream* pStream, const void*
 HRESULT ContainerTypeInfo::ReadValue(IXObjectInputStream* pStream, void* pValue, const char* pszName,
                                      uint32_t nCount, uint32_t)
 {
-    XContainer** pElements = static_cast<XContainer**>(pValue);
-    for (uint32_t i = 0; i < nCount; ++i) {
-        IXSerializable* pObj = nullptr;
-        const HRESULT hr = pStream->ReadObject(&pObj, pszName, 0);
-        if (XFAILED(hr)) {
-            if (pObj) pObj->Release();
-            return hr;
-        }
-        XContainer* pRead = pObj ? AsContainer(pObj) : nullptr;
-        if (pObj && !pRead) {
-            pObj->Release();
-            return E_FAIL;
-        }
-        if (!pElements) {
-            if (pRead) pRead->Release();
-            continue;
-        }
-        // The slot never names an object that is on its way out.
-        XContainer* pOld = pElements[i];
-        pElements[i] = pRead;
-        if (pOld) pOld->Release();
-    }
-    return S_OK;
+    return XBase::ReadObjectReferences(pStream, static_cast<XContainer**>(pValue), pszName, nCount, AsContainer);
 }
 
 HRESULT ContainerTypeInfo::FromText(void*, const char*, const char* const*)
