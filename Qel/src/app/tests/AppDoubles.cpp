@@ -1,6 +1,7 @@
 #include "app/tests/AppDoubles.h"
 
 #include "XBase/QelmoImpl.h"
+#include "XBase/tests/StorageTestSupport.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +17,7 @@ QEL_IMPLEMENT_CLASS(FakeAudioManager, FakeAudioManager, &CLSID_XAudioManager);
 QEL_IMPLEMENT_CLASS(FakeMovieManager, FakeMovieManager, &CLSID_XMovieManager);
 QEL_IMPLEMENT_CLASS(FakeAnalyticsManager, FakeAnalyticsManager, &CLSID_XAnalyticsManager);
 QEL_IMPLEMENT_CLASS(FakeHttpManager, FakeHttpManager, &CLSID_XHttpManager);
+QEL_IMPLEMENT_CLASS(FakeZipManager, FakeZipManager, &CLSID_XZipManager);
 QEL_IMPLEMENT_CLASS(FakeOglApiResourceManager, FakeOglApiResourceManager, &CLSID_XOglApiResourceManager);
 
 namespace {
@@ -237,12 +239,20 @@ HRESULT FakeOglApiResourceManager::OnContextChange(bool bRestored)
     return S_OK;
 }
 
+HRESULT FakeZipManager::OpenArchive(const char* pszFileName, IXStorage** ppStorage)
+{
+    LogCall(std::string("ZipManager.OpenArchive ") + pszFileName);
+    *ppStorage = new MemoryStorage;
+    (*ppStorage)->AddRef();
+    return S_OK;
+}
+
 std::vector<QelClass*> AppDoubleClasses()
 {
     return {&FakeRenderManager::c_class,  &FakeResourceManager::c_class, &FakeGraphicalResourceManager::c_class,
             &FakeCamera::c_class,         &FakeDataResourceManager::c_class, &FakeAudioManager::c_class,
             &FakeMovieManager::c_class,   &FakeAnalyticsManager::c_class,    &FakeHttpManager::c_class,
-            &FakeOglApiResourceManager::c_class};
+            &FakeZipManager::c_class,     &FakeOglApiResourceManager::c_class};
 }
 
 }  // namespace QelTest

@@ -165,6 +165,16 @@ class FakeOglApiResourceManager : public QelObject<IXOglApiResourceManager, QEL:
     HRESULT OnContextChange(bool bRestored) override;
 };
 
+// Opens every archive as an empty storage of its own.
+class FakeZipManager : public QelObject<IXZipManager, QEL::OnHeap>
+{
+    QEL_DECLARE_CLASS()
+    QEL_BEGIN_INTERFACE_MAP(FakeZipManager)
+        QEL_INTERFACE_ENTRY(IXZipManager)
+    QEL_END_INTERFACE_MAP()
+    HRESULT OpenArchive(const char* pszFileName, IXStorage** ppStorage) override;
+};
+
 // Every double's class record, for registering with the object manager.
 std::vector<QelClass*> AppDoubleClasses();
 

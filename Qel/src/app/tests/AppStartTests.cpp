@@ -6,6 +6,7 @@
 #include "XBase/XFileSystemStorage.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <cstring>
 
 namespace QelTest {
@@ -58,6 +59,24 @@ TEST_F(AppTest, StartNamesTheAppInstallsTheSearchPathAndInitialisesInOrder)
     EXPECT_EQ(uTasks, 1u);
     EXPECT_STREQ(pTaskManager->GetTask(pTaskManager->GetFirstChild(kRootTaskId))->GetClass()->GetName(), "TimerService");
     EXPECT_EQ(app->GetRendererResourceManager(), FakeRenderManager::Current()->resourceManager);
+}
+
+TEST_F(AppTest, SearchPathsGoInFrontAndZipArchivesOpenThroughTheZipManager)
+{
+    std::filesystem::create_directory("Mods");
+    StartApp();
+    IXMultiStorage* pSearchPath = app->GetSearchPath();
+    IXStorage* pHost = pSearchPath->GetStorage(0);
+    EXPECT_EQ(app->AddSearchPath("Mods"), S_OK);
+    EXPECT_EQ(app->AddSearchPath("Extra.ZIP"), S_OK);
+    EXPECT_EQ(AppLog(), Log{"ZipManager.OpenArchive Extra.ZIP"});
+    ASSERT_EQ(pSearchPath->GetStorageCount(), 3u);
+    EXPECT_EQ(pSearchPath->GetStorage(2), pHost);
+
+    QelAssertCapture capture;
+    EXPECT_EQ(app->AddStorageToSearchPath(pHost, true), S_OK);
+    EXPECT_TRUE(capture.Saw("((HRESULT)(hRes) >= 0)"));
+    EXPECT_EQ(pSearchPath->GetStorageCount(), 3u);
 }
 
 TEST_F(AppTest, TheDisplayRecordCarriesTheEngineDefaults)
