@@ -44,13 +44,13 @@ void NumberProfileScopes()
     g_taskScope.GetNumber();
 }
 
-// A task made by class identifier, or null when the class is unknown or makes no task.
-QelPtr<BaseTask> CreateTaskObject(const GUID& clsid)
+// An object made by class identifier as a T; null when the class is unknown or makes no T (that
+// object is freed again).
+template <class T>
+QelPtr<T> CreateObjectAs(const GUID& clsid)
 {
-    IXUnknown* pUnknown = Qelmo::Get()->CreateObject(clsid);
-    BaseTask* pTask = dynamic_cast<BaseTask*>(pUnknown);
-    QelPtr<IXUnknown> pHeld = pUnknown;  // frees an object of the wrong kind
-    return pTask;
+    const QelPtr<IXUnknown> pObject = Qelmo::Get()->CreateObject(clsid);
+    return dynamic_cast<T*>(static_cast<IXUnknown*>(pObject));
 }
 
 }  // namespace
@@ -106,21 +106,17 @@ void QelTaskAppBase::CompleteClassSetUp()
 
 void QelTaskAppBase::CreateTaskManager(uint32_t uSplitUpdate)
 {
-    IXUnknown* pUnknown = Qelmo::Get()->CreateObject(CLSID_TaskManager);
-    m_pTaskManager = dynamic_cast<TaskManager*>(pUnknown);
-    QelPtr<IXUnknown> pHeld = pUnknown;  // frees an object of the wrong kind
+    m_pTaskManager = CreateObjectAs<TaskManager>(CLSID_TaskManager);
     if (!m_pTaskManager) return;
     m_pTaskManager->Initialise();
     m_pTaskManager->SetSplitUpdate(uSplitUpdate != 0);
-    if (QelPtr<BaseTask> pTimer = CreateTaskObject(CLSID_TimerService)) m_pTaskManager->CreateTask(pTimer);
+    if (const QelPtr<BaseTask> pTimer = CreateObjectAs<BaseTask>(CLSID_TimerService)) m_pTaskManager->CreateTask(pTimer);
 }
 
 void QelTaskAppBase::CreateAudioManager()
 {
     m_pArm = CreateByClassId<IXAudioManager>(CLSID_XAudioManager, IID_IXAudioManager);
-    if (!m_pArm) return;
-    QELASSERT(m_pArm);
-    m_pArm->Initialise();
+    if (m_pArm) m_pArm->Initialise();
 }
 
 void QelTaskAppBase::StartRenderer()
