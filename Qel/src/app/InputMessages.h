@@ -158,7 +158,9 @@ class PointerEventMessage : public Message
 {
 public:
     PointerEventMessage(const float (&afValues)[4], uint32_t uPointerId)
-        : Message(kMsgPointerEvent), m_afValues{afValues[0], afValues[1], afValues[2], afValues[3]}, m_uPointerId(uPointerId)
+        : Message(kMsgPointerEvent),
+          m_afValues{afValues[0], afValues[1], afValues[2], afValues[3]},
+          m_uPointerId(uPointerId)
     {
     }
     float GetValue(uint32_t uIndex) const { return uIndex < 4 ? m_afValues[uIndex] : 0.0f; }

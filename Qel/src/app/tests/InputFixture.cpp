@@ -110,7 +110,8 @@ HRESULT InputFixture::RecordInputMessage(uintptr_t uTarget, Message* pMsg)
 {
     auto* self = reinterpret_cast<InputFixture*>(uTarget);
     self->inputs.push_back(DescribeInputMessage(*pMsg));
-    if (pMsg->GetKind() == kMsgJoystickAxis) self->axisValues.push_back(static_cast<JoystickAxisMessage*>(pMsg)->GetValue());
+    if (pMsg->GetKind() == kMsgJoystickAxis)
+        self->axisValues.push_back(static_cast<JoystickAxisMessage*>(pMsg)->GetValue());
     return S_OK;
 }
 

@@ -74,8 +74,9 @@ TEST_F(WindowMessageCallbackTest, WindowLifeBecomesApplicationMessages)
     EXPECT_EQ(Fake::GetScript().nCreated, 0) << "no input service, no device manager";
 
     // Nothing for the window's other states and commands, nor for input without the service.
-    for (const WindowMessage& m : {WindowMessage{WM_ACTIVATE, 3, 0}, WindowMessage{WM_SYSCOMMAND, 0xF020, 0}, kAltReturn,
-                                   WindowMessage{WM_KEYDOWN, 0x41, 0}, WindowMessage{WM_MOUSEWHEEL, MakeWParam(0, 120), 0}}) {
+    const WindowMessage ignored[] = {{WM_ACTIVATE, 3, 0},  {WM_SYSCOMMAND, 0xF020, 0}, kAltReturn,
+                                     {WM_KEYDOWN, 0x41, 0}, {WM_MOUSEWHEEL, MakeWParam(0, 120), 0}};
+    for (const WindowMessage& m : ignored) {
         LRESULT result = -1;
         EXPECT_EQ(Send(m, &result), Kinds{}) << "message " << m.uMsg;
         EXPECT_EQ(result, 0) << "message " << m.uMsg;
@@ -129,8 +130,11 @@ TEST_F(WindowMessageCallbackTest, AltReturnTogglesFullScreenAndOtherKeysAreConsu
     EXPECT_EQ(result, appResult);
     EXPECT_EQ(appContexts, std::vector<void*>{nullptr}) << "a plain message, without the window";
 
-    for (const WindowMessage& m : {WindowMessage{WM_SYSKEYDOWN, VK_RETURN, 1}, WindowMessage{WM_SYSKEYDOWN, 0x73, kKeyAltHeldBit},
-                                   WindowMessage{WM_KEYDOWN, VK_RETURN, kKeyAltHeldBit}, WindowMessage{WM_SYSKEYUP, VK_RETURN, kKeyAltHeldBit}}) {
+    const WindowMessage consumed[] = {{WM_SYSKEYDOWN, VK_RETURN, 1},
+                                      {WM_SYSKEYDOWN, 0x73, kKeyAltHeldBit},
+                                      {WM_KEYDOWN, VK_RETURN, kKeyAltHeldBit},
+                                      {WM_SYSKEYUP, VK_RETURN, kKeyAltHeldBit}};
+    for (const WindowMessage& m : consumed) {
         EXPECT_EQ(Send(m, &result), Kinds{}) << "message " << m.uMsg << " " << m.wParam;
         EXPECT_EQ(result, 1) << "message " << m.uMsg << " " << m.wParam;
     }
@@ -183,7 +187,8 @@ TEST_F(WindowMessageCallbackTest, WithoutRoomInThePoolNothingIsDelivered)
     ExhaustPool();
     QelAssertCapture capture;
     LRESULT result = -1;
-    for (const WindowMessage& m : {WindowMessage{WM_CLOSE, 0, 0}, WindowMessage{WM_ACTIVATE, WA_INACTIVE, 0}, kAltReturn}) {
+    const WindowMessage toApplication[] = {{WM_CLOSE, 0, 0}, {WM_ACTIVATE, WA_INACTIVE, 0}, kAltReturn};
+    for (const WindowMessage& m : toApplication) {
         EXPECT_EQ(Send(m, &result), Kinds{});
         EXPECT_EQ(result, 0) << "left to the window";
     }
