@@ -76,8 +76,8 @@ void XActionBinder::Bind(uint32_t nCtrId, QelActionMethod_t pfnMethod, uint8_t u
         m_kinds[nCtrId] = uKind;
     }
     const bool bCoversSubclasses = (k & kActionBind_ClassOnly) == 0;
-    const bool bEntryCoveredOwnClassOnly = (c & kActionBind_ClassOnly) != 0;
-    if (!bCoversSubclasses || !(bStore || bEntryCoveredOwnClassOnly)) return;
+    const bool bEntryBindsItsClassOnly = (c & kActionBind_ClassOnly) != 0;
+    if (!bCoversSubclasses || !(bStore || bEntryBindsItsClassOnly)) return;
 
     for (uint32_t nSub : Subclasses(nCtrId)) Bind(nSub, pfnMethod, kInherited);
 }

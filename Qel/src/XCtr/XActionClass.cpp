@@ -113,7 +113,7 @@ void XActionClass::BuildDispatchTable()
 {
     XActionDispatchTable* pTable = GetClassTable();
     BuildMethodTable();
-    // A derived class may be added to the index table while its base builds: walk a copy.
+    // Walk a copy: making a table may set classes up, which adds to the index table.
     const std::vector<XActionClass*> classes = ActionClassArray();
     for (XActionClass* pClass : classes)
         if (pClass && pClass->GetActionBase() == this) pClass->BuildDispatchTable();
