@@ -261,6 +261,16 @@ TEST_F(XActionTest, ApplyRunsBeginTheClassMethodAndEnd)
     pTable->AddMethod(&CtrC::c_class, &QelActionStopMethod, 1);
     EXPECT_EQ(action->Apply(c.get()), kActionResult_StopTraversal);
     EXPECT_EQ(static_cast<uint32_t>(kActionResult_StopTraversal), 0x90000005u);
+
+    // A header whose index the table does not reach is reported, never read past.
+    ASSERT_LT(static_cast<XActionDispatchTable*>(pTable)->GetMethodCount(), 1000u);
+    c.get()->SetClassIndex(1000);
+    QelAssertCapture capture;
+    action->m_log.clear();
+    EXPECT_EQ(action->Apply(c.get()), E_FAIL);
+    EXPECT_EQ(action->m_log, "begin end ");
+    EXPECT_TRUE(SawIn(capture, "nCtrId < m_MethodTable.size()", "XAction"));
+    c.get()->SetClassIndex(static_cast<uint16_t>(CtrC::c_class.GetIndex()));
 }
 
 TEST_F(XActionTest, OptionBitsCountModulo32)
