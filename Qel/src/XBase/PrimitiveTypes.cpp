@@ -1,6 +1,7 @@
 #include "XBase/PrimitiveTypes.h"
 
 #include "XBase/IXSerializable.h"
+#include "XBase/ObjectReferenceRun.h"
 
 #include <algorithm>
 
@@ -336,14 +337,8 @@ HRESULT InterfaceTypeInfo::WriteValue(IXObjectOutputStream* pStream, const void*
 HRESULT InterfaceTypeInfo::ReadValue(IXObjectInputStream* pStream, void* pValue, const char* pszName,
                                      uint32_t nCount, uint32_t)
 {
-    IXUnknown** pElements = static_cast<IXUnknown**>(pValue);
-    for (uint32_t i = 0; i < nCount; ++i) {
-        IXSerializable* pObj = nullptr;
-        const HRESULT hr = pStream->ReadObject(&pObj, pszName, 0);
-        if (XFAILED(hr)) return hr;
-        if (pElements) pElements[i] = pObj;
-    }
-    return S_OK;
+    return ReadObjectReferences(pStream, static_cast<IXUnknown**>(pValue), pszName, nCount,
+                                [](IXSerializable* pObj) -> IXUnknown* { return pObj; });
 }
 
 HRESULT InterfaceTypeInfo::ToText(XString& text, const void* pValue, const char* const*, uint32_t)

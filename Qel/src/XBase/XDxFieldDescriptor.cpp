@@ -2,43 +2,35 @@
 
 #include "XBase/XDxFieldManager.h"
 
-void XDxFieldDescriptor::Bind(XDxFieldManager* pManager, uint16_t uIndex, const char* pszName, uint16_t uOffset)
-{
-    m_pManager = pManager;
-    m_uIndex = uIndex;
-    m_name = pszName ? pszName : "";
-    m_uOffset = uOffset;
-}
-
-const uint8_t* XDxFieldDescriptor::ReadStorage(QelObjectBase& object)
+template <class I, class T>
+const uint8_t* XDxDescriptorImpl<I, T>::ReadStorage(QelObjectBase& object)
 {
     if (!m_pManager) return nullptr;
-    const uint8_t* pData = m_pManager->GetData(object, m_uOffset + GetValueSize());
+    const uint8_t* pData = m_pManager->GetData(object, m_uOffset + sizeof(T));
     return pData ? pData + m_uOffset : nullptr;
 }
 
-uint8_t* XDxFieldDescriptor::WriteStorage(QelObjectBase& object)
+template <class I, class T>
+uint8_t* XDxDescriptorImpl<I, T>::WriteStorage(QelObjectBase& object)
 {
     if (!m_pManager) return nullptr;
-    uint8_t* pData = m_pManager->GetWritableData(object, m_uOffset + GetValueSize());
+    uint8_t* pData = m_pManager->GetWritableData(object, m_uOffset + sizeof(T));
     return pData ? pData + m_uOffset : nullptr;
 }
 
-XDxRefDescriptor::XDxRefDescriptor()
-    : XDxFieldDescriptor(&XBase::InterfaceTypeInfo::c_type, sizeof(IXUnknown*), alignof(IXUnknown*))
-{
-}
+template class XDxDescriptorImpl<IXDxBoolDescriptor, bool>;
+template class XDxDescriptorImpl<IXDxInt32Descriptor, int32_t>;
+template class XDxDescriptorImpl<IXDxUint32Descriptor, uint32_t>;
+template class XDxDescriptorImpl<IXDxGuidDescriptor, GUID>;
+template class XDxDescriptorImpl<IXDxRefDescriptor, IXUnknown*>;
 
-IXUnknown* XDxRefDescriptor::GetValue(QelObjectBase& object)
-{
-    const uint8_t* pStorage = ReadStorage(object);
-    if (!pStorage) return nullptr;
-    IXUnknown* pValue;
-    std::memcpy(&pValue, pStorage, sizeof(pValue));
-    return pValue;
-}
+QEL_IMPLEMENT_CLASS_EX(XDxBoolDescriptor, "XDxBoolDescriptor", XDxBoolDescriptor, nullptr, 0, nullptr, nullptr);
+QEL_IMPLEMENT_CLASS_EX(XDxInt32Descriptor, "XDxInt32Descriptor", XDxInt32Descriptor, nullptr, 0, nullptr, nullptr);
+QEL_IMPLEMENT_CLASS_EX(XDxUint32Descriptor, "XDxUint32Descriptor", XDxUint32Descriptor, nullptr, 0, nullptr, nullptr);
+QEL_IMPLEMENT_CLASS_EX(XDxGuidDescriptor, "XDxGuidDescriptor", XDxGuidDescriptor, nullptr, 0, nullptr, nullptr);
+QEL_IMPLEMENT_CLASS_EX(XDxRefDescriptor, "XDxRefDescriptor", XDxRefDescriptor, nullptr, 0, nullptr, nullptr);
 
-void XDxRefDescriptor::SetValue(QelObjectBase& object, IXUnknown* pValue)
+void XDxRefDescriptor::Set(QelObjectBase& object, IXUnknown* pValue)
 {
     uint8_t* pStorage = WriteStorage(object);
     if (!pStorage) return;

@@ -35,10 +35,10 @@ void XDxFieldManager::ReleaseObjectFields(QelObjectBase& object)
     if (c_pManager) c_pManager->FreeIndex(object);
 }
 
-XDxFieldDescriptor* XDxFieldManager::FindDescriptor(const char* pszName)
+IXDxFieldDescriptor* XDxFieldManager::FindDescriptor(const char* pszName)
 {
     for (uint32_t i = 0; i < m_Descriptors.size(); ++i) {
-        XDxFieldDescriptor* pDescriptor = GetDescriptor(i);
+        IXDxFieldDescriptor* pDescriptor = GetDescriptor(i);
         if (QelStricmp(pDescriptor->GetName(), pszName) == 0) return pDescriptor;
     }
     return nullptr;
@@ -49,11 +49,11 @@ HRESULT XDxFieldManager::Reserved5(uintptr_t)
     return E_NOTIMPL;
 }
 
-XDxFieldDescriptor* XDxFieldManager::GetDescriptor(uint32_t nIndex)
+IXDxFieldDescriptor* XDxFieldManager::GetDescriptor(uint32_t nIndex)
 {
     QELASSERT(nIndex < m_Descriptors.size());
     if (nIndex >= m_Descriptors.size()) return nullptr;
-    return static_cast<XDxFieldDescriptor*>(static_cast<IXDxFieldDescriptor*>(static_cast<IXUnknown*>(m_Descriptors[nIndex])));
+    return static_cast<IXDxFieldDescriptor*>(static_cast<IXUnknown*>(m_Descriptors[nIndex]));
 }
 
 template <class Descriptor>
@@ -63,8 +63,9 @@ Descriptor* XDxFieldManager::CreateField(const char* pszName)
     if (FindDescriptor(pszField)) return nullptr;
 
     QelPtr<Descriptor> pDescriptor(new Descriptor());
-    const uint32_t uSize = pDescriptor->GetValueSize();
-    const uint32_t uAlignment = pDescriptor->GetValueAlignment();
+    const uint32_t uSize = pDescriptor->GetSize();
+    // The value type's alignment; the GUID, which has no type record, that of its first member.
+    const uint32_t uAlignment = alignof(typename Descriptor::Value);
     const uint32_t uOffset = (m_uDataSize + uAlignment - 1) / uAlignment * uAlignment;
     // Offsets and indices are 16-bit in the descriptors.
     QELASSERT(uOffset + uSize <= 0xFFFF && m_Descriptors.size() < 0xFFFF);
@@ -157,9 +158,9 @@ uint32_t XDxFieldManager::FreeIndex(QelObjectBase& object)
     if (nIndex == 0 || !FindSlot(object, __LINE__)) return 0;
 
     for (uint32_t i = 0; i < m_Descriptors.size(); ++i) {
-        XDxFieldDescriptor* pDescriptor = GetDescriptor(i);
-        if (pDescriptor->GetValueType() != &XBase::InterfaceTypeInfo::c_type) continue;
-        if (!pDescriptor->HasNoStorage(object)) static_cast<XDxRefDescriptor*>(pDescriptor)->SetValue(object, nullptr);
+        IXDxFieldDescriptor* pDescriptor = GetDescriptor(i);
+        if (pDescriptor->GetType() != &XBase::InterfaceTypeInfo::c_type || pDescriptor->IsUnset(object)) continue;
+        static_cast<IXDxRefDescriptor*>(pDescriptor)->Set(object, nullptr);
     }
 
     Slot& slot = m_CtrData[nIndex];

@@ -25,12 +25,12 @@ class IXDxFieldManager : public IXUnknown
 {
 public:
     // The first field whose name equals pszName ignoring case, or null.
-    virtual XDxFieldDescriptor* FindDescriptor(const char* pszName) = 0;
+    virtual IXDxFieldDescriptor* FindDescriptor(const char* pszName) = 0;
     // Has no meaning; E_NOTIMPL.
     virtual HRESULT Reserved5(uintptr_t nArgument) = 0;
     virtual uint32_t GetDescriptorCount() = 0;
     // No reference added; null, with a report, beyond the count.
-    virtual XDxFieldDescriptor* GetDescriptor(uint32_t nIndex) = 0;
+    virtual IXDxFieldDescriptor* GetDescriptor(uint32_t nIndex) = 0;
     // A new field, or null when the name is taken (ignoring case). A null name makes an empty one.
     virtual XDxBoolDescriptor* CreateBoolField(const char* pszName) = 0;
     virtual XDxInt32Descriptor* CreateInt32Field(const char* pszName) = 0;
@@ -55,10 +55,10 @@ class XDxFieldManager : public QelObject<IXDxFieldManager, QEL::OnHeap>
     // The manager while one exists, else null.
     static XDxFieldManager* Get() { return c_pManager; }
 
-    XDxFieldDescriptor* FindDescriptor(const char* pszName) override;
+    IXDxFieldDescriptor* FindDescriptor(const char* pszName) override;
     HRESULT Reserved5(uintptr_t nArgument) override;
     uint32_t GetDescriptorCount() override { return m_Descriptors.size(); }
-    XDxFieldDescriptor* GetDescriptor(uint32_t nIndex) override;
+    IXDxFieldDescriptor* GetDescriptor(uint32_t nIndex) override;
     XDxBoolDescriptor* CreateBoolField(const char* pszName) override;
     XDxInt32Descriptor* CreateInt32Field(const char* pszName) override;
     XDxUint32Descriptor* CreateUint32Field(const char* pszName) override;

@@ -145,6 +145,12 @@ IXTypeConverter* TheConverter()
 
 IXTypeConverter* g_pValueTypeConverter = nullptr;
 
+// A program that ends without stopping the engine still lets go of the converter.
+struct ValueTypeConverterDestroyer
+{
+    ~ValueTypeConverterDestroyer() { QelValueTypeStop(); }
+} g_valueTypeConverterDestroyer;
+
 }  // namespace
 
 HRESULT QelBaseTypeConvertersStart()

@@ -1,12 +1,16 @@
 #include "XCtr/XContainer.h"
 
+#include "XCtr/ContainerTypeInfo.h"
 #include "XCtr/QelArray.h"
-#include "XCtr/XFieldDescriptor.h"
+#include "XCtr/XCtrDescriptor.h"
 
 #include "XBase/IXObjectInputStream.h"
 #include "XBase/IXObjectOutputStream.h"
 #include "XBase/QelAssert.h"
 #include "XBase/XMFImpl.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -118,6 +122,82 @@ XContainer* ContainerOf(QelObjectBase* pObj)
 }
 
 }  // namespace
+
+namespace {
+
+// Replaces the old objects in one container's reference fields; the references given up are
+// collected in released.
+class ReferenceReplacer
+{
+public:
+    ReferenceReplacer(XContainer* const* ppOld, uint32_t nOld, XContainer* pNew)
+        : m_ppOld(ppOld), m_ppOldEnd(ppOld + nOld), m_pNew(pNew)
+    {
+    }
+
+    uint32_t Replace(XContainer* pCtr, XFieldDescriptor* pDescriptor)
+    {
+        if (pDescriptor->GetType() != &XCtr::ContainerTypeInfo::c_type) return 0;
+        if (pDescriptor->IsMField()) return ReplaceElements(pCtr, static_cast<XMFDescriptor*>(pDescriptor));
+        auto* pSFD = static_cast<XSFCtrDescriptor*>(pDescriptor);
+        XContainer* pValue = pSFD->Get(pCtr);
+        if (!IsOld(pValue)) return 0;
+        // The setter gives up the field's reference; ours keeps the object until the walk ends.
+        pValue->AddRef();
+        released.push_back(pValue);
+        pSFD->Set(pCtr, m_pNew);
+        return 1;
+    }
+
+    std::vector<XContainer*> released;
+
+private:
+    bool IsOld(XContainer* p) const { return p && std::find(m_ppOld, m_ppOldEnd, p) != m_ppOldEnd; }
+
+    uint32_t ReplaceElements(XContainer* pCtr, XMFDescriptor* pMFD)
+    {
+        uint32_t nCount = 0;
+        XContainer* const* pElements = static_cast<XContainer* const*>(pMFD->GetElements(pCtr, &nCount));
+        XContainer** pWritable = nullptr;
+        uint32_t nReplaced = 0;
+        for (uint32_t i = 0; i < nCount; ++i) {
+            XContainer* pOld = pWritable ? pWritable[i] : pElements[i];
+            if (!IsOld(pOld)) continue;
+            // A shared array is copied once, before its first element changes.
+            if (!pWritable)
+                pWritable = static_cast<XContainer**>(pMFD->EditElements(pCtr, 0, XMFDescriptor::kAppend, nullptr));
+            if (m_pNew) m_pNew->AddRef();
+            pWritable[i] = m_pNew;
+            released.push_back(pOld);
+            ++nReplaced;
+        }
+        return nReplaced;
+    }
+
+    XContainer* const* m_ppOld;
+    XContainer* const* m_ppOldEnd;
+    XContainer* m_pNew;
+};
+
+}  // namespace
+
+uint32_t XContainer::ReplaceReferences(XContainer* const* ppOld, uint32_t nOld, XContainer* pNew)
+{
+    ReferenceReplacer replacer(ppOld, nOld, pNew);
+    uint32_t nReplaced = 0;
+    for (XContainerClass* pCtrClass = XContainerClass::GetFirstContainerClass(); pCtrClass;
+         pCtrClass = pCtrClass->GetNextContainerClass()) {
+        if (pCtrClass->GetCategory() != 2 || !pCtrClass->IsInitialised()) continue;
+        for (QelObjectBase* pObj = pCtrClass->GetFirstLive(); pObj; pObj = pObj->GetNextLive()) {
+            XContainer* pItCtr = ContainerOf(pObj);
+            QELASSERT(pItCtr->GetClass() == pCtrClass);
+            for (uint32_t f = 0; f < pCtrClass->GetFieldCount(); ++f)
+                nReplaced += replacer.Replace(pItCtr, pCtrClass->GetField(f));
+        }
+    }
+    for (XContainer* pReleased : replacer.released) pReleased->Release();
+    return nReplaced;
+}
 
 uint32_t XContainer::ShareEqualArrays()
 {

@@ -66,6 +66,11 @@ public:
     // Copies pSrc's field nSrcField into pDest's field nDestField through the latter's descriptor.
     static void CopyField(XContainer* pDest, uint32_t nDestField, XContainer* pSrc, uint32_t nSrcField);
 
+    // Over every live container of an initialised container class: every container-reference
+    // field (single-valued, or an element of a multi-valued one) that names one of the nOld
+    // objects ppOld names pNew instead. The references given up are released once the walk is
+    // over, so no object dies while the live lists are walked. Answers the number replaced.
+    static uint32_t ReplaceReferences(XContainer* const* ppOld, uint32_t nOld, XContainer* pNew);
     // Over every live container: where a multi-valued field holds ppOld[j], stores ppNew[j]
     // (references are the caller's business). Answers the number replaced.
     static uint32_t ReplaceArrays(QelArray* const* ppOld, QelArray* const* ppNew, uint32_t nCount);

@@ -9,7 +9,7 @@
 #include "XBase/XString.h"
 #include "XBase/XTextStream.h"
 
-HRESULT XFieldDescriptor::SetFromFloats(XContainer*, uint32_t, const float*)
+HRESULT XFieldDescriptor::SetFromFloats(XContainer*, uint32_t, float*)
 {
     return E_NOTIMPL;
 }

@@ -35,8 +35,9 @@ public:
     virtual void CopyValue(XContainer* pDest, const XContainer* pSrc, XFieldDescriptor* pSrcFD) = 0;
     virtual bool IsEqual(const XContainer* pA, const XContainer* pB) = 0;
     // Sets the field from animated float channels (nMask 1: the first float). Kinds without a
-    // float form answer E_NOTIMPL and change nothing.
-    virtual HRESULT SetFromFloats(XContainer* pCtr, uint32_t nMask, const float* pfValues);
+    // float form answer E_NOTIMPL and change nothing. Math kinds of float components write the
+    // components that nMask leaves out back into pfValues, so it ends up holding the stored value.
+    virtual HRESULT SetFromFloats(XContainer* pCtr, uint32_t nMask, float* pfValues);
     // Writes the value's text; with no object, what the kind prints for none.
     virtual void PrintValue(XTextStream& out, const XContainer* pCtr) = 0;
     virtual HRESULT WriteValue(IXObjectOutputStream* pStream, const XContainer* pCtr) = 0;

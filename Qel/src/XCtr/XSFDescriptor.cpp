@@ -1,5 +1,6 @@
 #include "XCtr/XSFDescriptor.h"
 
+#include "XCtr/XContainer.h"
 #include "XCtr/XContainerClass.h"
 
 #include "XBase/IXObjectInputStream.h"
@@ -79,10 +80,10 @@ void XSFValueDescriptor<T, Rule>::Set(XContainer* pCtr, const T& value) const
         return;
     }
     T& stored = *static_cast<T*>(AddressIn(pCtr));
-    if constexpr (std::is_same_v<T, IXUnknown*>) {
+    if constexpr (std::is_same_v<T, IXUnknown*> || std::is_same_v<T, XContainer*>) {
         // The field holds a reference: the new one is taken before the old one goes.
         if (value) value->AddRef();
-        IXUnknown* pOld = stored;
+        T pOld = stored;
         stored = value;
         if (pOld) pOld->Release();
     } else {
@@ -114,7 +115,7 @@ void XSFValueDescriptor<T, Rule>::CopyValue(XContainer* pDest, const XContainer*
 }
 
 template <class T, XFloatRule Rule>
-HRESULT XSFValueDescriptor<T, Rule>::SetFromFloats(XContainer* pCtr, uint32_t nMask, const float* pfValues)
+HRESULT XSFValueDescriptor<T, Rule>::SetFromFloats(XContainer* pCtr, uint32_t nMask, float* pfValues)
 {
     if constexpr (Rule == XFloatRule::kNone) {
         return XSFDescriptor::SetFromFloats(pCtr, nMask, pfValues);
@@ -173,6 +174,7 @@ template class XSFValueDescriptor<uint32_t, XFloatRule::kNone>;
 template class XSFValueDescriptor<uint64_t, XFloatRule::kNone>;
 template class XSFValueDescriptor<void*, XFloatRule::kNone>;
 template class XSFValueDescriptor<IXUnknown*, XFloatRule::kNone>;
+template class XSFValueDescriptor<XContainer*, XFloatRule::kNone>;
 template class XSFValueDescriptor<XString, XFloatRule::kNone>;
 
 #define XCTR_INSTANTIATE_CREATE(T, Rule) \

@@ -61,7 +61,7 @@ public:
     T GetDefault() const;
 
     void CopyValue(XContainer* pDest, const XContainer* pSrc, XFieldDescriptor* pSrcFD) override;
-    HRESULT SetFromFloats(XContainer* pCtr, uint32_t nMask, const float* pfValues) override;
+    HRESULT SetFromFloats(XContainer* pCtr, uint32_t nMask, float* pfValues) override;
     HRESULT SetFromString(XContainer* pCtr, const char* pszText) override;
 
     // Makes the descriptor for the record and appends it to the class's own descriptors.

@@ -1,5 +1,8 @@
 #pragma once
-// The 2-D float vector: a plain record, copied by value.
+// The 2-D vectors: floats, and signed 16-bit and 8-bit integers for quantised data. Plain
+// records, copied by value.
+
+#include <cstdint>
 
 struct XVector2f
 {
@@ -7,4 +10,14 @@ struct XVector2f
 
     // Scales the vector to unit length. A zero vector reports the check and comes out non-finite.
     XVector2f& Normalize();
+};
+
+struct XVector2s
+{
+    int16_t x, y;
+};
+
+struct XVector2b
+{
+    int8_t x, y;
 };

@@ -1,6 +1,6 @@
 #pragma once
-// The 3-D vectors: floats for positions and directions, signed 16-bit integers for quantised
-// vertices. Plain records, copied by value.
+// The 3-D vectors: floats for positions and directions, signed 16-bit and 8-bit integers for
+// quantised vertices. Plain records, copied by value.
 
 #include "XBase/XTempString.h"
 
@@ -31,4 +31,9 @@ struct XVector3s
 
     // "(x,y,z)" in decimal, as text streams write the vector.
     XTempString<192> ToText() const;
+};
+
+struct XVector3b
+{
+    int8_t x, y, z;
 };

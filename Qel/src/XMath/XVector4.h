@@ -1,6 +1,6 @@
 #pragma once
-// The 4-component vectors: floats for homogeneous points and colours, signed 16-bit integers for
-// quantised vertices with a fourth value. Plain records, copied by value.
+// The 4-component vectors: floats for homogeneous points and colours, signed 16-bit and 8-bit
+// integers for quantised vertices with a fourth value. Plain records, copied by value.
 
 #include <cstdint>
 
@@ -39,4 +39,9 @@ struct XVector4s
         if (other.w < w) w = other.w;
         return *this;
     }
+};
+
+struct XVector4b
+{
+    int8_t x, y, z, w;
 };

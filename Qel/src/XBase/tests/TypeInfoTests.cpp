@@ -1,11 +1,15 @@
 #include "XBase/PrimitiveTypes.h"
 #include "XBase/QelAssertCapture.h"
 #include "XBase/ValueTypeInfo.h"
+#include "XBase/QelPtr.h"
+#include "XBase/QelmoImpl.h"
+#include "XBase/XTypeConverter.h"
 #include "RecordingObjectStreams.h"
 #include "TestDoubles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -365,6 +369,28 @@ TEST(PrimitiveTypes, ValuesComeBackFromTheArchive)
                                                   "ReadUint32 p 9", "ReadObject i object", "ReadObject i null"}));
 }
 
+TEST(PrimitiveTypes, InterfaceReadsKeepEveryReferenceCounted)
+{
+    // The scripted stream hands objects out uncounted; each test object is given the reference a
+    // real archive would hand over.
+    ScriptedInputStream in;
+    Persistent old, replacement, dropped;
+    old.AddRef();
+    replacement.AddRef();
+    dropped.AddRef();
+
+    IXUnknown* slot = &old;
+    in.objects = {&replacement};
+    EXPECT_EQ(InterfaceTypeInfo::c_type.ReadValue(&in, &slot, "i", 1, 0), S_OK);
+    EXPECT_EQ(slot, static_cast<IXUnknown*>(&replacement));
+    EXPECT_EQ(old.Count(), 0) << "the replaced object is released";
+    EXPECT_EQ(replacement.Count(), 1);
+
+    in.objects = {&dropped};
+    EXPECT_EQ(InterfaceTypeInfo::c_type.ReadValue(&in, nullptr, "i", 1, 0), S_OK);
+    EXPECT_EQ(dropped.Count(), 0) << "a dropped field lets go of what it read";
+}
+
 // ---- Value structures ---------------------------------------------------------------------------
 
 struct Vector3
@@ -382,6 +408,12 @@ const TypeAttribute kVector3Attributes[] = {{"Editor", "Slider"}, {"Min", "0"}, 
 const TypeDescription kVector3Info = {
     "Vector3f", MakeValueTypeFlags(TypeKind::kValueType, kTypeValueStructure), sizeof(Vector3), &kVector3Id, nullptr,
     4, 3, kVector3Attributes, kVector3Fields};
+
+class TextInputStream : public ScriptedInputStream
+{
+public:
+    bool IsTextArchive() override { return true; }
+};
 
 TEST(ValueTypeInfo, DescribesItsFieldsOnce)
 {
@@ -424,7 +456,7 @@ TEST(ValueTypeInfo, TextAndArchivesGoFieldByField)
     EXPECT_EQ(vector3.WriteValue(&failing, values, "pos", 2, 0), E_FAIL);
     EXPECT_EQ(failing.calls.size(), 3u) << "the first failing field ends the write";
 
-    ScriptedInputStream in;
+    TextInputStream in;
     in.values = {"7", "8", "9"};
     Vector3 read{};
     EXPECT_EQ(vector3.ReadValue(&in, &read, "pos", 1, 0), S_OK);
@@ -437,6 +469,122 @@ TEST(ValueTypeInfo, TextAndArchivesGoFieldByField)
     dropped.values = {"1", "2", "3", "4", "5", "6", "next"};
     EXPECT_EQ(vector3.ReadValue(&dropped, nullptr, "pos", 2, 0), S_OK) << "without storage the values are dropped";
     EXPECT_EQ(dropped.values.front(), "next");
+}
+
+// A float record that notes each run it is asked to read.
+class CountingFloatType : public TypeInfo
+{
+public:
+    const TypeDescription* GetInfo() override { return Float32TypeInfo::c_type.GetInfo(); }
+    QelClass* GetClass() override { return nullptr; }
+    HRESULT ReadValue(IXObjectInputStream* pStream, void* pValue, const char* pszName, uint32_t nCount,
+                      uint32_t uFlags) override
+    {
+        runs.push_back(std::string(pszName) + " x" + std::to_string(nCount));
+        return Float32TypeInfo::c_type.ReadValue(pStream, pValue, pszName, nCount, uFlags);
+    }
+
+    std::vector<std::string> runs;
+};
+
+struct LayoutCase
+{
+    const char* name;
+    FieldEntry fields[3];
+    uint8_t layout;
+};
+
+TEST(ValueTypeInfo, OnlyBackToBackFieldsOfOneTypeReadAsOneRun)
+{
+    CountingFloatType counting;
+    const LayoutCase cases[] = {
+        {"same type, back to back",
+         {{"x", 0, 0, &counting}, {"y", 0, 4, &counting}, {"z", 0, 8, &counting}},
+         ValueTypeInfo::kLayoutComputed | ValueTypeInfo::kLayoutSameType | ValueTypeInfo::kLayoutBackToBack},
+        {"gap before z",
+         {{"x", 0, 0, &counting}, {"y", 0, 4, &counting}, {"z", 0, 12, &counting}},
+         ValueTypeInfo::kLayoutComputed | ValueTypeInfo::kLayoutSameType},
+        {"a bool after two floats",
+         {{"x", 0, 0, &counting}, {"y", 0, 4, &counting}, {"z", 0, 8, &BooleanTypeInfo::c_type}},
+         ValueTypeInfo::kLayoutComputed | ValueTypeInfo::kLayoutBackToBack},
+    };
+    for (const LayoutCase& c : cases) {
+        const TypeDescription info = {"Probe", MakeValueTypeFlags(TypeKind::kValueType, kTypeValueStructure), 16,
+                                      &kVector3Id, nullptr, 4, 3, nullptr, c.fields};
+        ValueTypeInfo type(info);
+        EXPECT_EQ(type.GetLayout(), c.layout) << c.name;
+
+        counting.runs.clear();
+        ScriptedInputStream in;
+        in.values.assign(6, "1");
+        unsigned char values[32] = {};
+        EXPECT_EQ(type.ReadValue(&in, values, "v", 2, 0), S_OK) << c.name;
+        if (c.layout & ValueTypeInfo::kLayoutSameType && c.layout & ValueTypeInfo::kLayoutBackToBack)
+            EXPECT_EQ(counting.runs, (std::vector<std::string>{"x x6"})) << c.name;
+        else
+            EXPECT_EQ(in.calls.front(), "Begin v ") << c.name << ": read field by field";
+    }
+}
+
+TEST(ValueTypeInfo, BinaryArchivesReadARunOfVectorsInOneCallTextArchivesFieldByField)
+{
+    CountingFloatType counting;
+    const FieldEntry fields[] = {{"x", 0, 0, &counting}, {"y", 0, 4, &counting}, {"z", 0, 8, &counting}};
+    const TypeDescription info = {"Vector3f", MakeValueTypeFlags(TypeKind::kValueType, kTypeValueStructure), 12,
+                                  &kVector3Id, nullptr, 4, 3, nullptr, fields};
+    ValueTypeInfo vector3(info);
+
+    std::vector<Vector3> values(100);
+    ScriptedInputStream binary;
+    for (int i = 0; i < 300; ++i) binary.values.push_back(std::to_string(i));
+    EXPECT_EQ(vector3.ReadValue(&binary, values.data(), "pos", 100, 0), S_OK);
+    EXPECT_EQ(counting.runs, (std::vector<std::string>{"x x300"}));
+    EXPECT_EQ(values[99].z, 299.0f);
+
+    counting.runs.clear();
+    TextInputStream text;
+    for (int i = 0; i < 300; ++i) text.values.push_back(std::to_string(-i));
+    EXPECT_EQ(vector3.ReadValue(&text, values.data(), "pos", 100, 0), S_OK);
+    ASSERT_EQ(counting.runs.size(), 300u);
+    EXPECT_EQ(counting.runs[1], "y x1");
+    EXPECT_EQ(std::count(text.calls.begin(), text.calls.end(), "Begin pos "), 100);
+    EXPECT_EQ(values[99].z, -299.0f);
+
+    // Without storage the run is still consumed.
+    ScriptedInputStream dropped;
+    dropped.values = {"1", "2", "3", "next"};
+    EXPECT_EQ(vector3.ReadValue(&dropped, nullptr, "pos", 1, 0), S_OK);
+    EXPECT_EQ(dropped.values.front(), "next");
+}
+
+XString g_convertedText;
+
+HRESULT VectorToText(const void*, TypeInfo*, void* pTo, TypeInfo*, uint32_t)
+{
+    *static_cast<XString*>(pTo) = g_convertedText;
+    return S_OK;
+}
+
+TEST(ValueTypeInfo, TextComesFromTheConverterWhileTheModuleHoldsOne)
+{
+    ValueTypeInfo vector3(kVector3Info);
+    const Vector3 value = {1, 2, 3};
+    QelPtr<IQelmo> qelmo = Qelmo::Get();
+    qelmo->RegisterClass(&XTypeConverter::c_class);
+    ASSERT_EQ(QelValueTypeStart(), S_OK);
+    QelGetValueTypeConverter()->RegisterConverter(&vector3, &StringTypeInfo::c_type, &VectorToText);
+
+    g_convertedText = "<1 2 3>";
+    XString text;
+    EXPECT_EQ(vector3.ToText(text, &value, nullptr, 0), S_OK);
+    EXPECT_STREQ(text.CStr(), "<1 2 3>");
+
+    EXPECT_EQ(QelValueTypeStop(), S_OK);
+    EXPECT_EQ(vector3.ToText(text, &value, nullptr, 0), S_OK);
+    EXPECT_STREQ(text.CStr(), "(x = 1.000000, y = 2.000000, z = 3.000000)") << "no converter: field by field";
+
+    EXPECT_EQ(QelBaseTypeConvertersStop(), S_OK);
+    qelmo->UnregisterClass(&XTypeConverter::c_class);
 }
 
 TEST(TypeInfo, FromVersionIsFoundByExactName)

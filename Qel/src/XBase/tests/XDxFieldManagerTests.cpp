@@ -66,13 +66,13 @@ TEST_F(XDxFieldManagerTest, FieldsAreLaidOutByAlignmentAndNamedOnceIgnoringCase)
     XDxRefDescriptor* pRef = manager->CreateRefField("Target");
     ASSERT_NE(pRef, nullptr);
     EXPECT_EQ(pRef->GetOffset(), 16);
-    EXPECT_EQ(pRef->GetValueSize(), 8u);
+    EXPECT_EQ(pRef->GetSize(), 8u);
     EXPECT_EQ(manager->GetDataSize(), 24u);
 
     EXPECT_EQ(manager->CreateUint32Field("COUNT"), nullptr);
-    EXPECT_EQ(manager->FindDescriptor("flag"), pFlag);
+    EXPECT_EQ(manager->FindDescriptor("flag"), static_cast<IXDxFieldDescriptor*>(pFlag));
     EXPECT_EQ(manager->GetDescriptorCount(), 4u);
-    EXPECT_EQ(manager->GetDescriptor(1), pCount);
+    EXPECT_EQ(manager->GetDescriptor(1), static_cast<IXDxFieldDescriptor*>(pCount));
     EXPECT_EQ(pCount->GetIndex(), 1);
     EXPECT_EQ(manager->Reserved5(0), E_NOTIMPL);
 
@@ -89,26 +89,33 @@ TEST_F(XDxFieldManagerTest, FieldsAreLaidOutByAlignmentAndNamedOnceIgnoringCase)
     EXPECT_TRUE(capture.Saw("nIndex < m_Descriptors.size()"));
 }
 
-TEST_F(XDxFieldManagerTest, RecordsGrowOnFirstWriteOnly)
+TEST_F(XDxFieldManagerTest, GetAnswersTheDefaultWithoutMakingARecord)
 {
     XDxBoolDescriptor* pFlag = manager->CreateBoolField("Flag");
     XDxInt32Descriptor* pCount = manager->CreateInt32Field("Count");
+    XDxUint32Descriptor* pMark = manager->CreateUint32Field("Mark");
+    XDxGuidDescriptor* pKind = manager->CreateGuidField("Kind");
+    XDxRefDescriptor* pTarget = manager->CreateRefField("Target");
     QelPtr<Gadget> gadget(new Gadget());
 
-    int32_t nValue = -7;
-    EXPECT_FALSE(pCount->GetValue(*gadget, &nValue));
-    EXPECT_EQ(nValue, -7);
-    EXPECT_TRUE(pFlag->HasNoStorage(*gadget));
+    EXPECT_FALSE(pFlag->Get(*gadget));
+    EXPECT_EQ(pCount->Get(*gadget), 0);
+    EXPECT_EQ(pMark->Get(*gadget), 0u);
+    GUID kind = QelMakeGuid("{01DEF8F6-037B-4028-8DCD-1525D8E6ABFD}");
+    pKind->Get(*gadget, &kind);
+    EXPECT_TRUE(QelIsEqualGUID(kind, GUID{}));
+    EXPECT_EQ(pTarget->Get(*gadget), nullptr);
+    for (IXDxFieldDescriptor* pField : std::initializer_list<IXDxFieldDescriptor*>{pFlag, pCount, pMark, pKind, pTarget})
+        EXPECT_TRUE(pField->IsUnset(*gadget)) << pField->GetName();
     EXPECT_EQ(gadget->GetDxFieldIndex(), 0u);
 
-    pCount->SetValue(*gadget, 1234);
+    pCount->Set(*gadget, -1234);
     EXPECT_NE(gadget->GetDxFieldIndex(), 0u);
     EXPECT_EQ(gadget->GetObjectFlags(), 2);  // the flag byte beside the index is kept
-    ASSERT_TRUE(pCount->GetValue(*gadget, &nValue));
-    EXPECT_EQ(nValue, 1234);
-    bool bFlag = true;
-    ASSERT_TRUE(pFlag->GetValue(*gadget, &bFlag));  // the record covers it, zeroed
-    EXPECT_FALSE(bFlag);
+    EXPECT_EQ(pCount->Get(*gadget), -1234);
+    EXPECT_FALSE(pFlag->IsUnset(*gadget)) << "the record covers the earlier field, zeroed";
+    EXPECT_FALSE(pFlag->Get(*gadget));
+    EXPECT_TRUE(pMark->IsUnset(*gadget));
     EXPECT_NE(manager->GetData(*gadget, 8), nullptr);
     EXPECT_EQ(manager->GetData(*gadget, 9), nullptr);
 }
@@ -121,11 +128,47 @@ TEST_F(XDxFieldManagerTest, WritingALaterFieldCoversTheEarlierOnesWithZero)
     ASSERT_EQ(pSecond->GetOffset(), 5);
     QelPtr<Gadget> gadget(new Gadget());
 
-    pSecond->SetValue(*gadget, true);
-    EXPECT_FALSE(pCount->HasNoStorage(*gadget));
-    int32_t nValue = -1;
-    ASSERT_TRUE(pCount->GetValue(*gadget, &nValue));
-    EXPECT_EQ(nValue, 0);
+    pSecond->Set(*gadget, true);
+    EXPECT_FALSE(pCount->IsUnset(*gadget));
+    EXPECT_EQ(pCount->Get(*gadget), 0);
+    EXPECT_TRUE(pSecond->Get(*gadget));
+}
+
+TEST_F(XDxFieldManagerTest, EachKindAnswersItsOwnInterfaceAndHasAClassRecord)
+{
+    struct Case
+    {
+        IXDxFieldDescriptor* pField;
+        const GUID* pInterface;
+        const char* pszClass;
+        XBase::TypeInfo* pType;
+        uint32_t uSize;
+    };
+    const Case cases[] = {
+        {manager->CreateBoolField("Flag"), &IID_IXDxBoolDescriptor, "XDxBoolDescriptor", &XBase::BooleanTypeInfo::c_type, 1},
+        {manager->CreateInt32Field("Count"), &IID_IXDxInt32Descriptor, "XDxInt32Descriptor", &XBase::Int32TypeInfo::c_type, 4},
+        {manager->CreateUint32Field("Mark"), &IID_IXDxUint32Descriptor, "XDxUint32Descriptor", &XBase::Uint32TypeInfo::c_type, 4},
+        {manager->CreateGuidField("Kind"), &IID_IXDxGuidDescriptor, "XDxGuidDescriptor", nullptr, 16},
+        {manager->CreateRefField("Target"), &IID_IXDxRefDescriptor, "XDxRefDescriptor", &XBase::InterfaceTypeInfo::c_type,
+         sizeof(void*)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszClass);
+        EXPECT_EQ(c.pField->GetType(), c.pType);
+        EXPECT_EQ(c.pField->GetSize(), c.uSize);
+        void* pv = nullptr;
+        ASSERT_EQ(c.pField->QueryInterface(*c.pInterface, &pv), S_OK);
+        EXPECT_EQ(pv, c.pField);
+        c.pField->Release();
+        ASSERT_EQ(c.pField->QueryInterface(IID_IXDxFieldDescriptor, &pv), S_OK);
+        c.pField->Release();
+        for (const Case& other : cases) {
+            if (&other == &c) continue;
+            EXPECT_NE(c.pField->QueryInterface(*other.pInterface, &pv), S_OK) << other.pszClass;
+        }
+    }
+    EXPECT_STREQ(static_cast<XDxBoolDescriptor*>(cases[0].pField)->GetClass()->GetName(), "XDxBoolDescriptor");
+    EXPECT_STREQ(static_cast<XDxRefDescriptor*>(cases[4].pField)->GetClass()->GetName(), "XDxRefDescriptor");
 }
 
 TEST_F(XDxFieldManagerTest, DestroyedObjectReleasesItsReferencesAndItsSlotIsReusedFirst)
@@ -136,8 +179,8 @@ TEST_F(XDxFieldManagerTest, DestroyedObjectReleasesItsReferencesAndItsSlotIsReus
 
     QelPtr<Gadget> first(new Gadget());
     QelPtr<Gadget> second(new Gadget());
-    pMark->SetValue(*first, 1);
-    pTarget->SetValue(*second, new Gadget());
+    pMark->Set(*first, 1);
+    pTarget->Set(*second, new Gadget());
     EXPECT_EQ(Gadget::Live(), nLiveBefore + 3);
     const uint32_t uFirstSlot = first->GetDxFieldIndex();
     const uint32_t uSecondSlot = second->GetDxFieldIndex();
@@ -149,11 +192,11 @@ TEST_F(XDxFieldManagerTest, DestroyedObjectReleasesItsReferencesAndItsSlotIsReus
     // Last freed, first handed out.
     QelPtr<Gadget> third(new Gadget());
     QelPtr<Gadget> fourth(new Gadget());
-    pMark->SetValue(*third, 3);
-    pMark->SetValue(*fourth, 4);
+    pMark->Set(*third, 3);
+    pMark->Set(*fourth, 4);
     EXPECT_EQ(third->GetDxFieldIndex(), uFirstSlot);
     EXPECT_EQ(fourth->GetDxFieldIndex(), uSecondSlot);
-    EXPECT_EQ(pTarget->GetValue(*fourth), nullptr);
+    EXPECT_EQ(pTarget->Get(*fourth), nullptr);
 }
 
 TEST_F(XDxFieldManagerTest, GuidFieldHoldsSixteenBytesOnAFourByteBoundary)
@@ -163,30 +206,25 @@ TEST_F(XDxFieldManagerTest, GuidFieldHoldsSixteenBytesOnAFourByteBoundary)
     XDxBoolDescriptor* pAfter = manager->CreateBoolField("After");
     ASSERT_TRUE(pFlag && pKind && pAfter);
     EXPECT_EQ(pKind->GetOffset(), 4);
-    EXPECT_EQ(pKind->GetValueSize(), 16u);
-    EXPECT_EQ(pKind->GetValueType(), nullptr);
     EXPECT_EQ(pAfter->GetOffset(), 20);
     EXPECT_EQ(manager->CreateGuidField("KIND"), nullptr);
-    EXPECT_EQ(manager->FindDescriptor("kind"), pKind);
+    EXPECT_EQ(manager->FindDescriptor("kind"), static_cast<IXDxFieldDescriptor*>(pKind));
 
     constexpr GUID kKind = QelMakeGuid("{01DEF8F6-037B-4028-8DCD-1525D8E6ABFD}");
     QelPtr<Gadget> gadget(new Gadget());
     GUID value = kKind;
-    EXPECT_FALSE(pKind->GetValue(*gadget, &value));
-    EXPECT_TRUE(QelIsEqualGUID(value, kKind));
 
     // Writing the field behind it zero-fills the GUID: it reads back as the null GUID.
-    pAfter->SetValue(*gadget, true);
-    ASSERT_TRUE(pKind->GetValue(*gadget, &value));
+    pAfter->Set(*gadget, true);
+    EXPECT_FALSE(pKind->IsUnset(*gadget));
+    pKind->Get(*gadget, &value);
     EXPECT_TRUE(QelIsEqualGUID(value, GUID{}));
 
-    pKind->SetValue(*gadget, kKind);
+    pKind->Set(*gadget, kKind);
     value = GUID{};
-    ASSERT_TRUE(pKind->GetValue(*gadget, &value));
+    pKind->Get(*gadget, &value);
     EXPECT_TRUE(QelIsEqualGUID(value, kKind));
-    bool bAfter = false;
-    ASSERT_TRUE(pAfter->GetValue(*gadget, &bAfter));
-    EXPECT_TRUE(bAfter);
+    EXPECT_TRUE(pAfter->Get(*gadget));
 }
 
 TEST_F(XDxFieldManagerTest, CopyAndEqualsTreatAnUnwrittenValueAsTheDefault)
@@ -198,26 +236,27 @@ TEST_F(XDxFieldManagerTest, CopyAndEqualsTreatAnUnwrittenValueAsTheDefault)
     QelPtr<Gadget> blank(new Gadget());
 
     constexpr GUID kKind = QelMakeGuid("{01DEF8F6-037B-4028-8DCD-1525D8E6ABFD}");
-    pKind->SetValue(*source, kKind);
+    pKind->Set(*source, kKind);
     EXPECT_FALSE(pKind->Equals(*source, *destination));
     pKind->Copy(*destination, *source);
     EXPECT_TRUE(pKind->Equals(*source, *destination));
     pKind->Copy(*destination, *blank);  // the null GUID is written, not left out
+    EXPECT_FALSE(pKind->IsUnset(*destination));
     GUID value = kKind;
-    ASSERT_TRUE(pKind->GetValue(*destination, &value));
+    pKind->Get(*destination, &value);
     EXPECT_TRUE(QelIsEqualGUID(value, GUID{}));
     EXPECT_TRUE(pKind->Equals(*destination, *blank));
 
     const int nLiveBefore = Gadget::Live();
-    pTarget->SetValue(*source, new Gadget());
-    IXUnknown* pHeld = pTarget->GetValue(*source);
-    pTarget->SetValue(*source, pHeld);  // setting the same object keeps it alive
-    EXPECT_EQ(pTarget->GetValue(*source), pHeld);
+    pTarget->Set(*source, new Gadget());
+    IXUnknown* pHeld = pTarget->Get(*source);
+    pTarget->Set(*source, pHeld);  // setting the same object keeps it alive
+    EXPECT_EQ(pTarget->Get(*source), pHeld);
     pTarget->Copy(*destination, *source);
     EXPECT_TRUE(pTarget->Equals(*source, *destination));
     source = nullptr;  // the source goes; the destination's reference keeps the object
     EXPECT_EQ(Gadget::Live(), nLiveBefore);
-    EXPECT_EQ(pTarget->GetValue(*destination), pHeld);
+    EXPECT_EQ(pTarget->Get(*destination), pHeld);
     pTarget->Copy(*destination, *blank);
     EXPECT_EQ(Gadget::Live(), nLiveBefore - 1);
 }
@@ -229,19 +268,19 @@ TEST(XDxFieldManagerLimit, FullSlotTableRefusesTheWriteAndLeavesTheIndexAtZero)
     QelPtr<XDxFieldManager> small(new XDxFieldManager(4));
     XDxBoolDescriptor* pFlag = small->CreateBoolField("Flag");
     QelPtr<Gadget> taken[3] = {new Gadget(), new Gadget(), new Gadget()};
-    for (QelPtr<Gadget>& gadget : taken) pFlag->SetValue(*gadget, true);
+    for (QelPtr<Gadget>& gadget : taken) pFlag->Set(*gadget, true);
     EXPECT_EQ(taken[2]->GetDxFieldIndex(), 3u);
 
     QelPtr<Gadget> refused(new Gadget());
     QelAssertCapture capture;
-    pFlag->SetValue(*refused, true);
+    pFlag->Set(*refused, true);
     EXPECT_TRUE(capture.Saw("nIndex < (1 << 24)"));
     EXPECT_EQ(refused->GetDxFieldIndex(), 0u);
-    EXPECT_TRUE(pFlag->HasNoStorage(*refused));
+    EXPECT_TRUE(pFlag->IsUnset(*refused));
 
     // A freed slot is handed out again.
     taken[1] = nullptr;
-    pFlag->SetValue(*refused, true);
+    pFlag->Set(*refused, true);
     EXPECT_EQ(refused->GetDxFieldIndex(), 2u);
     for (QelPtr<Gadget>& gadget : taken) gadget = nullptr;
     refused = nullptr;
@@ -254,9 +293,9 @@ TEST_F(XDxFieldManagerTest, IndexOutsideTheTableIsReportedAndTouchesNothing)
     gadget->SetDxFieldIndex(5000);
 
     QelAssertCapture capture;
-    pCount->SetValue(*gadget, 1);
-    int32_t nValue = 0;
-    EXPECT_FALSE(pCount->GetValue(*gadget, &nValue));
+    pCount->Set(*gadget, 1);
+    EXPECT_TRUE(pCount->IsUnset(*gadget));
+    EXPECT_EQ(pCount->Get(*gadget), 0);
     EXPECT_TRUE(capture.Saw("nIndex < m_CtrData.size()"));
     EXPECT_EQ(capture.Entries()[0].file, "XDxFieldManager");
     gadget->SetDxFieldIndex(0);

@@ -58,10 +58,11 @@ TEST_F(XFieldDescriptorTest, FloatChannelsConvertByKind)
         {"Weight", 1.25f, "1.250000"},
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(Field(c.field)->SetFromFloats(obj.get(), 1, &c.f), S_OK) << c.field;
+        float f = c.f;
+        ASSERT_EQ(Field(c.field)->SetFromFloats(obj.get(), 1, &f), S_OK) << c.field;
         EXPECT_EQ(Print(c.field, obj.get()), c.expected) << c.field << " from " << c.f;
     }
-    const float f = 1.0f;
+    float f = 1.0f;
     EXPECT_EQ(Field("Name")->SetFromFloats(obj.get(), 1, &f), E_NOTIMPL);
     EXPECT_EQ(Field("Values")->SetFromFloats(obj.get(), 1, &f), E_NOTIMPL);
 }
