@@ -88,6 +88,11 @@ void QelDebugBreak()
     g_breakHook();
 }
 
+bool QelIsAssertReporting()
+{
+    return t_reporting;
+}
+
 bool QelIsValidAddress(const void* p, size_t bytes, bool write)
 {
     if (!p) return false;

@@ -28,6 +28,10 @@ QelAssertSink QelSetAssertSink(QelAssertSink sink);
 QelBreakHook QelSetBreakHook(QelBreakHook hook);
 void QelDebugBreak();
 
+// True on the calling thread while a failed check is being reported (inside the sink). Code that
+// a sink may reach again (a window procedure pumped by a report dialog) uses it to stay out.
+bool QelIsAssertReporting();
+
 // True when the pointer is not null and the whole range can be read (and written, when asked).
 // A diagnostic probe only: never a guard before trusting a pointer from outside.
 bool QelIsValidAddress(const void* p, size_t bytes, bool write);

@@ -56,6 +56,18 @@ std::vector<Receiver<XCtrIndicesChangedFn>>& IndicesChangedReceivers()
 
 bool g_bEventHelperConnected = false;
 
+// The class records are static objects of many files and go at exit in the reverse order of
+// their construction. The tables above are made on first use; making them from every record's
+// constructor makes them before the first record, so they go after the last one, which may
+// still leave them.
+void MakeTables()
+{
+    c_ContainerClassArray();
+    Bindings();
+    ClassAddedReceivers();
+    IndicesChangedReceivers();
+}
+
 // The first binding, in registration order, that names the class; false when none does.
 bool FindBinding(XContainerClass* pClass, uint32_t* pnIndex)
 {
@@ -87,6 +99,7 @@ XContainerClass::XContainerClass(const XBase::TypeDescription& info, QelClass* p
       m_pNameIndex(nullptr),
       m_pNextContainerClass(g_pFirstContainerClass)
 {
+    MakeTables();
     g_pFirstContainerClass = this;
 }
 
@@ -98,6 +111,8 @@ XContainerClass::~XContainerClass()
             break;
         }
     }
+    std::vector<XContainerClass*>& classes = c_ContainerClassArray();
+    std::replace(classes.begin(), classes.end(), this, static_cast<XContainerClass*>(nullptr));
     FreeFields();
 }
 

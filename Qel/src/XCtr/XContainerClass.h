@@ -45,6 +45,8 @@ public:
     // Category 2; linked into the list of all container class records.
     XContainerClass(const XBase::TypeDescription& info, QelClass* pBaseClass, QelCreateInstanceFn pfnCreateInstance,
                     QelClassInitFn pfnInitialise);
+    // Leaves the list of container classes and the class-index table, frees its descriptors and
+    // leaves the class registry.
     ~XContainerClass() override;
 
     // The record of container class records, "XContainerClass" (category 4).

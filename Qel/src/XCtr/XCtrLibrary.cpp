@@ -1,6 +1,8 @@
 #include "XCtr/XCtrLibrary.h"
 
 #include "XCtr/QelArray.h"
+#include "XCtr/XAction.h"
+#include "XCtr/XActionDispatchTable.h"
 #include "XCtr/XContainer.h"
 
 #include "XBase/QelClassManager.h"
@@ -14,6 +16,8 @@ XUnit g_unit = {kXCtrUnitName, nullptr, nullptr, &UNITID_XCtr, 0, &g_context, 0,
 // The containers need nothing at start: their class records are set up as the class registry
 // initialises them.
 XModule g_containers("XContainer", nullptr, &XContainerClass::ShutdownAll, 0, &g_unit);
+// Action classes are set up as the class registry initialises them; the stop frees their index table.
+XModule g_actions("XAction", nullptr, &XActionClass::Shutdown, 10, &g_unit);
 XModule g_arrays("MFImpl", &QelArrayManager::StartModule, &QelArrayManager::StopModule, 90, &g_unit);
 
 }  // namespace
@@ -22,6 +26,7 @@ void RegisterXCtrUnit()
 {
     XAutoInit::RegisterUnit(&g_unit);
     XAutoInit::RegisterModule(&g_containers);
+    XAutoInit::RegisterModule(&g_actions);
     XAutoInit::RegisterModule(&g_arrays);
 }
 
@@ -38,5 +43,7 @@ XUnitContext& GetXCtrUnitContext()
 void RegisterXCtrClasses()
 {
     QelClassManager::RegisterClass(&XContainer::c_class);
+    QelClassManager::RegisterClass(&XActionDispatchTable::c_class);
+    QelClassManager::RegisterClass(&XAction::c_class);
     QelClassManager::RegisterClass(&XContainerClass::c_class);
 }

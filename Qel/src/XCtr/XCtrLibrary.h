@@ -2,6 +2,7 @@
 // The container library's part in engine start-up and shut-down: its unit "XCtr" and the unit's
 // modules, run by the engine's start-up in this order and stopped in reverse:
 //   "MFImpl"     (order 90): QelArrayManager::StartModule / QelArrayManager::StopModule
+//   "XAction"    (order 10): start does nothing; stop is XActionClass::Shutdown
 //   "XContainer" (order 0):  start does nothing; stop is XContainerClass::ShutdownAll
 // The unit's context gives the library's log streams, prefixed "XCtr       | ".
 
@@ -18,6 +19,7 @@ void RegisterXCtrUnit();
 XUnit* GetXCtrUnit();
 XUnitContext& GetXCtrUnitContext();
 
-// Hands the library's class records (XContainer and the container meta-class) to the class
-// registry; called once from the program's registration order.
+// Hands the library's class records (XContainer, XActionDispatchTable, XAction and the container
+// meta-class, each pushed at the head of the pending list) to the class registry; called once
+// from the program's registration order.
 void RegisterXCtrClasses();

@@ -1,6 +1,7 @@
 #include "app/XAppClasses.h"
 
 #include "app/Entity.h"
+#include "app/InputService.h"
 #include "app/LogicEntity.h"
 #include "app/MessageRegistrationService.h"
 #include "app/Service.h"
@@ -23,6 +24,7 @@ void RegisterXAppClasses()
         &TimerService::c_class,
         &Service::c_class,
         &MessageRegistrationService::c_class,
+        &InputService::c_class,
         &LogicEntity::c_class,
         &Entity::c_class,
         &XMessageRelayService::c_class,

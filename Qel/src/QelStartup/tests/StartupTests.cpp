@@ -119,14 +119,14 @@ TEST_F(StartupTest, ClassesArePendingLastFirstWithTheirIdentifiers)
     };
 
     // The pending list runs from the last class registered back to the first: the tasks and
-    // services library's records, from TaskManager on, then the engine base's, then the two of the
+    // services library's records, from TaskManager on, then the engine base's, then the four of the
     // containers library.
     std::vector<QelClass*> all;
     for (QelClass* pClass = QelClassManager::GetFirstPending(); pClass; pClass = pClass->GetNextClass())
         all.insert(all.begin(), pClass);
     ASSERT_GT(all.size(), std::size(expected));
     EXPECT_STREQ(all.front()->GetName(), "TaskManager");
-    const auto engineBaseEnd = all.end() - 2;
+    const auto engineBaseEnd = all.end() - 4;
     const std::vector<QelClass*> pending(engineBaseEnd - std::size(expected), engineBaseEnd);
     for (size_t i = 0; i < pending.size(); ++i) {
         EXPECT_STREQ(pending[i]->GetName(), expected[i].name);

@@ -6,6 +6,7 @@
 #include "XBase/QelmoImpl.h"
 #include "XBase/XBaseUnit.h"
 #include "XCtr/QelArray.h"
+#include "XCtr/XAction.h"
 #include "XCtr/XContainer.h"
 #include "XCtr/XCtrLibrary.h"
 #include "XMath/XMathUnit.h"
@@ -54,24 +55,33 @@ TEST_F(XCtrStartupTest, ContainerUnitFollowsTheMathUnitWithItsModulesByOrder)
     std::vector<std::pair<std::string, int32_t>> modules;
     for (const XModule* pModule = pUnit->m_pModules; pModule; pModule = pModule->m_pNext)
         modules.emplace_back(pModule->m_pszName, pModule->m_nPriority);
-    EXPECT_EQ(modules, (std::vector<std::pair<std::string, int32_t>>{{"MFImpl", 90}, {"XContainer", 0}}));
+    EXPECT_EQ(modules, (std::vector<std::pair<std::string, int32_t>>{{"MFImpl", 90}, {"XAction", 10}, {"XContainer", 0}}));
 }
 
 TEST_F(XCtrStartupTest, ContainerClassesCloseThePendingList)
 {
-    // The last class registered heads the list.
-    QelClass* pLast = QelClassManager::GetFirstPending();
-    ASSERT_NE(pLast, nullptr);
-    QelClass* pBefore = pLast->GetNextClass();
-    ASSERT_NE(pBefore, nullptr);
-    EXPECT_EQ(pLast, &XContainerClass::c_class);
-    EXPECT_EQ(pBefore, &XContainer::c_class);
-    EXPECT_STREQ(pBefore->GetName(), "XContainer");
-    EXPECT_EQ(pBefore->GetCategory(), 2u);
-    EXPECT_TRUE(QelIsEqualGUID(*pBefore->GetGuid(), QelMakeGuid("{5E1CD446-48A3-44FE-A55A-E247B8F5E713}")));
-    EXPECT_STREQ(pLast->GetName(), "XContainerClass");
-    EXPECT_EQ(pLast->GetCategory(), 4u);
-    EXPECT_TRUE(QelIsEqualGUID(*pLast->GetGuid(), QelMakeGuid("{28E07C48-0C85-41EA-A663-089D59436874}")));
+    const struct
+    {
+        const char* name;
+        uint32_t category;
+        GUID guid;
+    } expected[] = {
+        // Pushed last, so first in the list.
+        {"XContainerClass", 4, QelMakeGuid("{28E07C48-0C85-41EA-A663-089D59436874}")},
+        {"XAction", 1, QelMakeGuid("{CFD71DBE-ACAC-4502-BB0E-FDBB9E43E663}")},
+        {"XActionDispatchTable", 0, QelMakeGuid("{29A8253B-8262-44AD-BAB7-A6DFBCE1F8E1}")},
+        {"XContainer", 2, QelMakeGuid("{5E1CD446-48A3-44FE-A55A-E247B8F5E713}")},
+    };
+    const QelClass* records[] = {&XContainerClass::c_class, &XAction::c_class, &XActionDispatchTable::c_class,
+                                 &XContainer::c_class};
+    QelClass* pClass = QelClassManager::GetFirstPending();
+    for (size_t i = 0; i < std::size(expected); ++i, pClass = pClass->GetNextClass()) {
+        ASSERT_NE(pClass, nullptr) << i;
+        EXPECT_EQ(pClass, records[i]);
+        EXPECT_STREQ(pClass->GetName(), expected[i].name);
+        EXPECT_EQ(pClass->GetCategory(), expected[i].category) << expected[i].name;
+        EXPECT_TRUE(QelIsEqualGUID(*pClass->GetGuid(), expected[i].guid)) << expected[i].name;
+    }
 }
 
 TEST_F(XCtrStartupTest, EngineStartAndStopRunTheContainerModules)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -248,6 +249,29 @@ TEST_F(ClassRegistry, FindClassIsCaseSensitiveAndShutdownForgetsEveryClass)
     EXPECT_FALSE(QelClassManager::IsClass(&widget.record));
     EXPECT_EQ(pQelmo->AddRef(), 1u) << "the registry gave its reference back";
     pQelmo->Release();
+}
+
+TEST_F(ClassRegistry, ARecordThatGoesLeavesItsListAndTheObjectManager)
+{
+    // As at exit, where every static record goes whatever list it is in.
+    auto initialised = std::make_unique<ClassDouble>("Initialised", &kIdA);
+    auto registered = std::make_unique<ClassDouble>("Registered", &kIdB);
+    ClassDouble staying("Staying", &kIdC);
+    Start({initialised.get(), registered.get(), &staying});
+    initialised->record.EnsureInitialised();
+    auto pending = std::make_unique<ClassDouble>("Pending");
+    QelClassManager::RegisterClass(&pending->record);
+    Qelmo* pQelmo = Qelmo::Get();
+    ASSERT_EQ(pQelmo->GetClassCount(), 3u);
+
+    for (auto* p : {&initialised, &registered, &pending}) p->reset();
+    EXPECT_EQ(QelClassManager::GetFirstPending(), nullptr);
+    EXPECT_EQ(QelClassManager::GetFirstInitialised(), nullptr);
+    EXPECT_EQ(Names(QelClassManager::GetFirstRegistered()), std::vector<std::string>{"Staying"});
+    EXPECT_EQ(pQelmo->FindClass(kIdA), nullptr);
+    EXPECT_EQ(pQelmo->FindClass(kIdB), nullptr);
+    EXPECT_EQ(pQelmo->FindClass(kIdC), &staying.record);
+    EXPECT_EQ(pQelmo->GetClassCount(), 1u);
 }
 
 TEST_F(ClassRegistry, ObserversAreHeldAndMayLeaveInTheirDestructor)

@@ -1,4 +1,5 @@
 #include "app/Entity.h"
+#include "app/InputService.h"
 #include "app/LogicEntity.h"
 #include "app/MessageRegistrationService.h"
 #include "app/TaskManager.h"
@@ -33,6 +34,7 @@ TEST(XAppClassesTest, RecordsCarryTheirKindsAndBases)
         {&Entity::c_class, "Entity", 9, &BaseTask::c_class, &XEntityClass::c_class},
         {&TimerService::c_class, "TimerService", 10, &Service::c_class, &XServiceClass::c_class},
         {&TelnetService::c_class, "TelnetService", 10, &Service::c_class, &XServiceClass::c_class},
+        {&InputService::c_class, "InputService", 10, &Service::c_class, &XServiceClass::c_class},
         {&XServiceClass::c_class, "XServiceClass", 4, &XServiceClass::c_class, &QelClass::c_class},
     };
     for (const Case& c : cases) {
@@ -42,16 +44,17 @@ TEST(XAppClassesTest, RecordsCarryTheirKindsAndBases)
         EXPECT_EQ(c.pClass->GetClass(), c.pRecordClass) << c.name;
     }
     EXPECT_EQ(TelnetService::c_class.GetGuid(), &CLSID_TelnetService);
+    EXPECT_EQ(InputService::c_class.GetGuid(), &CLSID_InputService);
 }
 
 TEST(XAppClassesTest, RegistrationLinksTheRecordsInItsOrder)
 {
     RegisterXAppClasses();
     std::vector<std::string> names;
-    for (QelClass* p = QelClassManager::GetFirstPending(); p && names.size() < 12; p = p->GetNextClass())
+    for (QelClass* p = QelClassManager::GetFirstPending(); p && names.size() < 13; p = p->GetNextClass())
         names.push_back(p->GetName());
     EXPECT_EQ(names, (std::vector<std::string>{"TelnetService", "XMessageRelayService", "Entity", "LogicEntity",
-                                               "MessageRegistrationService", "Service", "TimerService",
+                                               "InputService", "MessageRegistrationService", "Service", "TimerService",
                                                "XEntityClass", "XLogicEntityClass", "XServiceClass", "BaseTask",
                                                "TaskManager"}));
     while (QelClass* p = QelClassManager::GetFirstPending()) QelClassManager::UnregisterClass(p);

@@ -1,7 +1,8 @@
 #pragma once
-// Stand-in for the Win32 window-message vocabulary: the parameter types and the message numbers
-// the engine looks at, with the values Windows gives them. On Linux the window backend and the
-// tests produce these messages themselves.
+// Stand-in for the Win32 window-message vocabulary: the message numbers, the parameter types and
+// the word helpers that window procedures use. The values are the ones Windows gives these
+// messages, so code written against them reads the same; on Linux the window backend and the
+// tests produce these messages themselves (nothing here talks to a window system).
 
 #include <cstdint>
 
@@ -12,6 +13,79 @@ using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
 using LRESULT = intptr_t;
 
+// Window life.
+inline constexpr uint32_t WM_ACTIVATE = 0x0006;
+inline constexpr uint32_t WM_CLOSE = 0x0010;
 inline constexpr uint32_t WM_QUIT = 0x0012;
+inline constexpr uint32_t WM_SHOWWINDOW = 0x0018;
+inline constexpr uint32_t WM_SYSCOMMAND = 0x0112;
+
+// Keyboard.
+inline constexpr uint32_t WM_KEYDOWN = 0x0100;
+inline constexpr uint32_t WM_SYSKEYDOWN = 0x0104;
+inline constexpr uint32_t WM_SYSKEYUP = 0x0105;
+
+// Mouse, in client coordinates.
+inline constexpr uint32_t WM_MOUSEMOVE = 0x0200;
+inline constexpr uint32_t WM_LBUTTONDOWN = 0x0201;
+inline constexpr uint32_t WM_LBUTTONUP = 0x0202;
+inline constexpr uint32_t WM_LBUTTONDBLCLK = 0x0203;
+inline constexpr uint32_t WM_RBUTTONDOWN = 0x0204;
+inline constexpr uint32_t WM_RBUTTONUP = 0x0205;
+inline constexpr uint32_t WM_RBUTTONDBLCLK = 0x0206;
+inline constexpr uint32_t WM_MBUTTONDOWN = 0x0207;
+inline constexpr uint32_t WM_MBUTTONUP = 0x0208;
+inline constexpr uint32_t WM_MBUTTONDBLCLK = 0x0209;
+inline constexpr uint32_t WM_MOUSEWHEEL = 0x020A;
+inline constexpr uint32_t WM_XBUTTONDOWN = 0x020B;
+inline constexpr uint32_t WM_XBUTTONUP = 0x020C;
+inline constexpr uint32_t WM_XBUTTONDBLCLK = 0x020D;
+
+// Low word of WM_ACTIVATE's word parameter.
+inline constexpr uint32_t WA_INACTIVE = 0;
+inline constexpr uint32_t WA_ACTIVE = 1;
+inline constexpr uint32_t WA_CLICKACTIVE = 2;
+
+// WM_SYSCOMMAND commands.
+inline constexpr WPARAM SC_CLOSE = 0xF060;
+inline constexpr WPARAM SC_RESTORE = 0xF120;
+
+// High word of an X-button message's word parameter.
+inline constexpr uint32_t XBUTTON1 = 1;
+inline constexpr uint32_t XBUTTON2 = 2;
+
+// Key-state bits in the low byte of a mouse message's word parameter.
+inline constexpr uint32_t MK_LBUTTON = 0x01;
+inline constexpr uint32_t MK_RBUTTON = 0x02;
+inline constexpr uint32_t MK_SHIFT = 0x04;
+inline constexpr uint32_t MK_CONTROL = 0x08;
+inline constexpr uint32_t MK_MBUTTON = 0x10;
+
+// Virtual key of the Return key; bit 29 of a key message's long parameter says Alt is held.
+inline constexpr WPARAM VK_RETURN = 0x0D;
+inline constexpr LPARAM kKeyAltHeldBit = LPARAM{1} << 29;
+
+// One notch of a mouse wheel, in the units of WM_MOUSEWHEEL's high word.
+inline constexpr int32_t WHEEL_DELTA = 120;
+
+inline constexpr uint16_t LoWord(uintptr_t v)
+{
+    return static_cast<uint16_t>(v & 0xFFFF);
+}
+inline constexpr uint16_t HiWord(uintptr_t v)
+{
+    return static_cast<uint16_t>((v >> 16) & 0xFFFF);
+}
+
+// Makes the long parameter of a mouse message from client coordinates.
+inline constexpr LPARAM MakeLParam(uint16_t uLow, uint16_t uHigh)
+{
+    return static_cast<LPARAM>(static_cast<uint32_t>(uLow) | (static_cast<uint32_t>(uHigh) << 16));
+}
+// Makes a word parameter from its two halves (the wheel amount or X button in the high one).
+inline constexpr WPARAM MakeWParam(uint16_t uLow, uint16_t uHigh)
+{
+    return static_cast<WPARAM>(static_cast<uint32_t>(uLow) | (static_cast<uint32_t>(uHigh) << 16));
+}
 
 }  // namespace port
