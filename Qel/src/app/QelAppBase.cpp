@@ -1,5 +1,6 @@
 #include "app/QelAppBase.h"
 
+#include "app/ApplicationMessages.h"
 #include "app/IXResourceManagers.h"
 
 #include "XBase/QelAssert.h"
@@ -13,10 +14,18 @@ QEL_IMPLEMENT_CLASS_EX(QelAppBase, "QelAppBase", QelAppBase, nullptr, 0, nullptr
 
 namespace {
 
+// The door through which the window-message callback and the input service reach the
+// application's HandleMessage.
+HRESULT ForwardApplicationMessage(void* pApplication, Message* pMsg)
+{
+    return static_cast<QelAppBase*>(pApplication)->HandleMessage(pMsg);
+}
+
 bool HasZipExtension(const XString& name)
 {
-    if (name.GetLength() < 4) return false;
-    XString extension = name.Right(4);
+    const uint32_t uLength = name.GetLength();
+    if (uLength < 4) return false;
+    XString extension(name.CStr() + uLength - 4);
     extension.MakeLower();
     return extension.Compare(".zip") == 0;
 }
@@ -31,10 +40,12 @@ QelAppBase::QelAppBase()
 
     QELASSERT(s_pTheApp == 0);
     s_pTheApp = this;
+    RegisterApplicationMessageHandler(&ForwardApplicationMessage, this);
 }
 
 QelAppBase::~QelAppBase()
 {
+    UnregisterApplicationMessageHandler(this);
     // Storage first, then the search path that lists it, then the name.
     m_pStorage = nullptr;
     m_pSearchPath = nullptr;

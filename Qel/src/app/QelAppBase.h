@@ -7,7 +7,9 @@
 //   > destroy
 //
 // There is one application object per process (GetTheApp). It lives on the stack or inside the
-// game's main function: AddRef and Release do nothing. Everything here runs on the main thread.
+// game's main function: AddRef and Release do nothing. While it lives, application messages sent
+// with SendApplicationMessage (ApplicationMessages.h) reach its HandleMessage. Everything here
+// runs on the main thread.
 
 #include "XBase/IXStorage.h"
 #include "XBase/QEL.h"

@@ -2,8 +2,14 @@
 
 #include "app/ConfigFileText.h"
 #include "app/IXRenderManager.h"
+#include "app/QelTaskAppBaseRenderEventHandler.h"
 #include "app/TimerService.h"
+#include "app/WindowMessageCallback.h"
 #include "app/XCmdLine.h"
+
+#include "XCtr/XAction.h"
+#include "XCtr/XActionClass.h"
+#include "XCtr/XActionDispatchTable.h"
 
 #include "XBase/IXStream.h"
 #include "XBase/Logging.h"
@@ -75,8 +81,10 @@ QelTaskAppBase::~QelTaskAppBase()
     m_pTaskManager = nullptr;
     m_pArm = nullptr;
     m_pDataResourceManager = nullptr;
+    m_pInput = nullptr;
     m_AnalyticsManager = nullptr;
     m_HttpMan = nullptr;
+    m_pRenderEventHandler = nullptr;
     m_MovieManager = nullptr;
     m_pResourceManager = nullptr;
     if (s_pTheTaskApp == this) s_pTheTaskApp = nullptr;
@@ -89,18 +97,27 @@ HRESULT QelTaskAppBase::Initialise(uint32_t uSplitUpdate)
     m_pDataResourceManager = CreateByClassId<IXDataResourceManager>(CLSID_XDataResourceManager, IID_IXDataResourceManager);
     CreateTaskManager(uSplitUpdate);
     const HRESULT hrRenderer = Qel3dAppBase::Initialise(uSplitUpdate);
-    if (m_pRenderManager) StartRenderer();
+    if (m_pRenderManager) {
+        StartRenderer();
+        InstallWindowCallback();
+        CreateRenderEventHandler();
+    }
     CreateAudioManager();
+    if (m_bCreateInput) CreateInputService();
     return hrRenderer;
 }
 
-// Every registered class is set up with only engine errors logged: setting up hundreds of
-// classes would otherwise flood the log.
+// Every registered class is set up with only engine errors logged, and without the action
+// classes checking their tables one by one: the dispatch tables are built once, afterwards.
 void QelTaskAppBase::CompleteClassSetUp()
 {
     const uint32_t uOldMask = GetLogMask();
     SetLogMask(kClassSetUpLogMask);
+    XActionClass::SetVerification(false);
     QelClassManager::InitialiseAll();
+    XActionClass::SetVerification(true);
+    XActionDispatchTable::InvalidateAll();
+    XAction::c_class.BuildDispatchTable();
     SetLogMask(uOldMask);
 }
 
@@ -111,6 +128,30 @@ void QelTaskAppBase::CreateTaskManager(uint32_t uSplitUpdate)
     m_pTaskManager->Initialise();
     m_pTaskManager->SetSplitUpdate(uSplitUpdate != 0);
     if (const QelPtr<BaseTask> pTimer = CreateObjectAs<BaseTask>(CLSID_TimerService)) m_pTaskManager->CreateTask(pTimer);
+}
+
+void QelTaskAppBase::InstallWindowCallback()
+{
+    IXUnknown* pWindow = m_pRenderManager ? m_pRenderManager->GetWindow() : nullptr;
+    IXRenderWindow* pRenderWindow = nullptr;
+    if (pWindow) pWindow->QueryInterface(IID_IXRenderWindow, reinterpret_cast<void**>(&pRenderWindow));
+    QelPtr<IXRenderWindow> pHeld;
+    pHeld.Attach(pRenderWindow);
+    if (pHeld) pHeld->SetMessageCallback(&WindowMessageCallback, pWindow);
+}
+
+void QelTaskAppBase::CreateRenderEventHandler()
+{
+    m_pRenderEventHandler = new QelTaskAppBaseRenderEventHandler(*this, m_pRenderManager);
+    m_pRenderManager->AddEventHandler(m_pRenderEventHandler);
+}
+
+void QelTaskAppBase::CreateInputService()
+{
+    QELASSERT(m_pInput == 0);
+    if (m_pInput) return;
+    m_pInput = CreateObjectAs<InputService>(CLSID_InputService);
+    if (m_pInput && m_pTaskManager) m_pTaskManager->CreateTask(m_pInput);
 }
 
 void QelTaskAppBase::CreateAudioManager()
@@ -131,6 +172,8 @@ void QelTaskAppBase::StartRenderer()
 HRESULT QelTaskAppBase::Shutdown()
 {
     if (m_pTaskManager) m_pTaskManager->DestroyAllTasks();
+    // The handler leaves the render manager before the render manager goes.
+    if (m_pRenderEventHandler) m_pRenderEventHandler->Detach();
     Qel3dAppBase::Shutdown();
     if (m_pRendererGrm) Qelmo::Get()->RevokeInstance(CLSID_XGraphicalResourceManager, m_pRendererGrm);
     m_pRendererGrm = nullptr;
@@ -247,11 +290,13 @@ HRESULT QelTaskAppBase::DisableOption(const char* pszKey)
 void QelTaskAppBase::OnGraphicsLost()
 {
     TellOglApiResourceManager(false);
+    if (m_pInput) m_pInput->ReleaseInputManager();
 }
 
 void QelTaskAppBase::OnGraphicsRestored()
 {
     TellOglApiResourceManager(true);
+    if (m_pInput) m_pInput->CreateInputManager();
 }
 
 void QelTaskAppBase::TellOglApiResourceManager(bool bRestored)

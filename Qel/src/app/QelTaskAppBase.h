@@ -17,6 +17,7 @@
 //   made, or at a later mode change.
 
 #include "app/IXMediaManagers.h"
+#include "app/InputService.h"
 #include "app/IXOnlineManagers.h"
 #include "app/IXResourceManagers.h"
 #include "app/Qel3dAppBase.h"
@@ -26,6 +27,8 @@
 class XCmdLine;
 
 namespace QelHelp {
+
+class QelTaskAppBaseRenderEventHandler;
 
 class QelTaskAppBase : public Qel3dAppBase
 {
@@ -66,7 +69,8 @@ class QelTaskAppBase : public Qel3dAppBase
     // switched-off entry.
     virtual HRESULT DisableOption(const char* pszKey);
 
-    // The graphics context was lost or is back: the OpenGL resource manager is told.
+    // The graphics context was lost or is back: the OpenGL resource manager is told, and the
+    // input service lets its device manager go or makes a new one.
     virtual void OnGraphicsLost();
     virtual void OnGraphicsRestored();
     // Called by StartRenderer before the render manager starts.
@@ -89,6 +93,12 @@ class QelTaskAppBase : public Qel3dAppBase
     bool IsPaused() const;
     void SetTaskUpdateMode(uint8_t uSplitUpdate);
 
+    // Installs the window-message callback (WindowMessageCallback.h) on the render manager's
+    // window, with the window as its context.
+    void InstallWindowCallback();
+    // Makes the input service and adds it to the task manager; a second one is reported.
+    void CreateInputService();
+
     // Each manager is made once (a second call is reported) by class identifier and initialised.
     void CreateMovieManager(uint32_t uArgument);
     void DestroyMovieManager();
@@ -103,6 +113,7 @@ class QelTaskAppBase : public Qel3dAppBase
     IXAudioManager* GetAudioManager() const { return m_pArm; }
     IXMovieManager* GetMovieManager() const { return m_MovieManager; }
     IXHttpManager* GetHttpManager() const { return m_HttpMan; }
+    InputService* GetInputService() const { return m_pInput; }
     IXUnknown* GetRendererResourceManager() const { return m_pRendererGrm; }
     uint32_t GetApplicationTime() const { return m_uAppTime; }
     uint32_t GetPausedTime() const { return m_uPausedTime; }
@@ -110,6 +121,7 @@ class QelTaskAppBase : public Qel3dAppBase
 
 private:
     void CompleteClassSetUp();
+    void CreateRenderEventHandler();
     void CreateTaskManager(uint32_t uSplitUpdate);
     void CreateAudioManager();
     void TellOglApiResourceManager(bool bRestored);
@@ -124,10 +136,12 @@ private:
     QelPtr<IXDataResourceManager> m_pDataResourceManager;
     QelPtr<IXUnknown> m_pResourceManager;
     bool m_bCreateInput = true;
+    QelPtr<InputService> m_pInput;
     QelPtr<IXMovieManager> m_MovieManager;
     QelPtr<IXAudioManager> m_pArm;
     QelPtr<IXAnalyticsManager> m_AnalyticsManager;
     QelPtr<IXHttpManager> m_HttpMan;
+    QelPtr<QelTaskAppBaseRenderEventHandler> m_pRenderEventHandler;
     IXUnknown* m_pRendererGrm = nullptr;
     uint32_t m_uAppTime = 0;
     uint32_t m_uPausedTime = 0;

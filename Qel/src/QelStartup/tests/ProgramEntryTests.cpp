@@ -9,6 +9,7 @@
 #include "XBase/XBaseUnit.h"
 #include "XCtr/XCtrLibrary.h"
 #include "XMath/XMathUnit.h"
+#include "app/IQelInputDeviceManager.h"
 #include "app/QelTaskAppBase.h"
 #include "app/RunApplication.h"
 #include "app/QelHelpUnit.h"
@@ -34,7 +35,7 @@ public:
     void Restore() override { g_log.push_back("Restore"); }
 };
 
-// The least a render manager and a camera must do for the loop to run.
+// The least a render manager, a camera and an input device manager must do for the loop to run.
 class EntryRenderManager : public QelObject<IXRenderManager, QEL::OnHeap>
 {
     QEL_DECLARE_CLASS()
@@ -70,6 +71,24 @@ class EntryCamera : public QelObject<IXCamera, QEL::OnHeap>
     void SetFrustum(const XCameraFrustum&) override {}
 };
 QEL_IMPLEMENT_CLASS(EntryCamera, EntryCamera, &CLSID_XCamera);
+
+class EntryInputDeviceManager : public QelObject<IQelInputDeviceManager, QEL::OnHeap>
+{
+    QEL_DECLARE_CLASS()
+    QEL_BEGIN_INTERFACE_MAP(EntryInputDeviceManager)
+        QEL_INTERFACE_ENTRY(IQelInputDeviceManager)
+    QEL_END_INTERFACE_MAP()
+
+    HRESULT Start(bool) override { return S_OK; }
+    HRESULT Update() override { return S_OK; }
+    QelInputDevice* const* GetDeviceList(uint32_t* puCount) override
+    {
+        *puCount = 0;
+        return nullptr;
+    }
+    HRESULT SetEventCallback(QelInputEventCallback, void*, uint32_t) override { return S_OK; }
+};
+QEL_IMPLEMENT_CLASS(EntryInputDeviceManager, EntryInputDeviceManager, &CLSID_QelInputDeviceManagerDx);
 
 class EntryApp : public QelHelp::QelTaskAppBase
 {
@@ -112,6 +131,7 @@ void DrivingGameMain()
     Qelmo* pQelmo = Qelmo::Get();
     pQelmo->RegisterClass(&EntryRenderManager::c_class);
     pQelmo->RegisterClass(&EntryCamera::c_class);
+    pQelmo->RegisterClass(&EntryInputDeviceManager::c_class);
     {
         auto pApp = std::make_unique<EntryApp>();
         pApp->ParseCommandLine(*GetCurrentCmdLine());
@@ -119,6 +139,7 @@ void DrivingGameMain()
         EXPECT_EQ(QelHelp::RunApplication(*pApp), S_OK);
     }
     g_log.push_back("GameMain returns");
+    pQelmo->UnregisterClass(&EntryInputDeviceManager::c_class);
     pQelmo->UnregisterClass(&EntryCamera::c_class);
     pQelmo->UnregisterClass(&EntryRenderManager::c_class);
 }

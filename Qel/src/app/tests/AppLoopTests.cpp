@@ -69,11 +69,11 @@ TEST_F(AppTest, APassUpdatesThenPumpsThenTogglesThenRenders)
     EXPECT_TRUE(app->GetDisplayFlags() & Qel3dAppBase::kDisplayFullScreen);
 }
 
-TEST_F(AppTest, TwoTogglesInOnePumpToggleOnceAndAModeChangeWaitsForTheToggle)
+TEST_F(AppTest, TwoAltReturnsInOnePumpToggleOnceAndAModeChangeWaitsForTheToggle)
 {
     StartApp();
-    PostAppMessage(kMsgAppToggleFullScreen);
-    PostAppMessage(kMsgAppToggleFullScreen);
+    PostAltReturn();
+    PostAltReturn();
     app->SetDisplayMode(false, 32, 1280, 720, 60, 1);
     app->Tick(20);
     EXPECT_EQ(Logged("RenderManager.Set"), Log{"RenderManager.SetFullScreen 1"});
@@ -82,6 +82,16 @@ TEST_F(AppTest, TwoTogglesInOnePumpToggleOnceAndAModeChangeWaitsForTheToggle)
     app->Tick(20);
     EXPECT_EQ(Logged("RenderManager.Set"), (Log{"RenderManager.SetDisplayMode 1280x720", "RenderManager.SetFullScreen 1"}));
     EXPECT_EQ(app->GetDisplayFlags() & (Qel3dAppBase::kDisplayTogglePending | Qel3dAppBase::kDisplayModePending), 0);
+}
+
+TEST_F(AppTest, SentApplicationMessagesReachTheApplication)
+{
+    StartApp();
+    Message msg(kMsgAppQuit);
+    EXPECT_EQ(SendApplicationMessage(&msg), 0);
+    EXPECT_FALSE(app->IsRunning());
+    app.reset();
+    EXPECT_EQ(GetRegisteredApplication(), nullptr);
 }
 
 TEST_F(AppTest, ApplicationMessagesChangeTheLoopAndTheDisplayBits)
@@ -110,10 +120,10 @@ TEST_F(AppTest, ApplicationMessagesChangeTheLoopAndTheDisplayBits)
     }
 }
 
-TEST_F(AppTest, CloseEndsTheLoopAfterTheCurrentPass)
+TEST_F(AppTest, ClosingTheWindowEndsTheLoopAfterTheCurrentPass)
 {
     StartApp();
-    app->onBeforeRun = [] { PostAppMessage(kMsgAppClose); };
+    app->onBeforeRun = [] { port::PostMessageA(kTestWindow, port::WM_CLOSE, 0, 0); };
     app->Run();
     EXPECT_EQ(app->GetFrameCounter(), 1u);
     EXPECT_EQ(Logged("RenderManager.Render").size(), 1u);

@@ -1,6 +1,7 @@
 #include "app/tests/AppTestSupport.h"
 
 #include "app/RunApplication.h"
+#include "app/WindowMessageCallback.h"
 
 #include "XBase/QelAssertCapture.h"
 #include "XBase/XFileSystemStorage.h"
@@ -45,20 +46,31 @@ TEST_F(AppTest, StartNamesTheAppInstallsTheSearchPathAndInitialisesInOrder)
                             "RenderManager.GetGraphicalResourceManager",
                             "RenderManager.Initialise",
                             "DataResourceManager.Initialise",
+                            "Window.SetMessageCallback",
+                            "RenderManager.AddEventHandler",
                             "AudioManager made",
                             "AudioManager.Initialise",
                         }));
 
-    // The task manager runs split updates with the timer service as its one task.
+    // The task manager runs split updates with the timer and input services as its tasks.
     TaskManager* pTaskManager = app->GetTaskManager();
     ASSERT_NE(pTaskManager, nullptr);
     EXPECT_EQ(TaskManager::GetInstance(), pTaskManager);
     EXPECT_TRUE(pTaskManager->IsSplitUpdate());
-    uint32_t uTasks = 0;
-    pTaskManager->CountChildren(kRootTaskId, &uTasks);
-    EXPECT_EQ(uTasks, 1u);
-    EXPECT_STREQ(pTaskManager->GetTask(pTaskManager->GetFirstChild(kRootTaskId))->GetClass()->GetName(), "TimerService");
-    EXPECT_EQ(app->GetRendererResourceManager(), FakeRenderManager::Current()->resourceManager);
+    std::vector<std::string> tasks;
+    for (uint32_t uId = pTaskManager->GetFirstChild(kRootTaskId); uId != 0 && uId != kTaskIdInvalid;
+         uId = pTaskManager->GetNextSibling(uId))
+        tasks.push_back(pTaskManager->GetTask(uId)->GetClass()->GetName());
+    std::sort(tasks.begin(), tasks.end());
+    EXPECT_EQ(tasks, (std::vector<std::string>{"InputService", "TimerService"}));
+    ASSERT_NE(app->GetInputService(), nullptr);
+    EXPECT_NE(app->GetInputService()->GetInputManager(), nullptr);
+
+    const FakeRenderManager* pRenderManager = FakeRenderManager::Current();
+    EXPECT_EQ(app->GetRendererResourceManager(), pRenderManager->resourceManager);
+    EXPECT_EQ(pRenderManager->window->callback, &WindowMessageCallback);
+    EXPECT_EQ(pRenderManager->window->context, static_cast<FakeRenderWindow*>(pRenderManager->window));
+    EXPECT_EQ(pRenderManager->handlers.size(), 1u);
 }
 
 TEST_F(AppTest, SearchPathsGoInFrontAndZipArchivesOpenThroughTheZipManager)
@@ -77,6 +89,16 @@ TEST_F(AppTest, SearchPathsGoInFrontAndZipArchivesOpenThroughTheZipManager)
     EXPECT_EQ(app->AddStorageToSearchPath(pHost, true), S_OK);
     EXPECT_TRUE(capture.Saw("((HRESULT)(hRes) >= 0)"));
     EXPECT_EQ(pSearchPath->GetStorageCount(), 3u);
+}
+
+TEST_F(AppTest, AWindowMadeAgainGetsTheCallbackAgain)
+{
+    StartApp();
+    FakeRenderManager* pRenderManager = FakeRenderManager::Current();
+    pRenderManager->window->callback = nullptr;
+    ASSERT_EQ(pRenderManager->handlers.size(), 1u);
+    pRenderManager->handlers[0]->OnWindowCreated();
+    EXPECT_EQ(pRenderManager->window->callback, &WindowMessageCallback);
 }
 
 TEST_F(AppTest, TheDisplayRecordCarriesTheEngineDefaults)
@@ -124,7 +146,8 @@ TEST_F(AppTest, ExitShutsDownAndForgetsTheGraphicalResourceManager)
     AppLog().clear();
 
     app->Exit();
-    EXPECT_EQ(AppLog(), (Log{"RenderManager.Shutdown", "AnalyticsManager.Shutdown", "HttpManager.Shutdown"}));
+    EXPECT_EQ(AppLog(), (Log{"RenderManager.RemoveEventHandler", "RenderManager.Shutdown", "AnalyticsManager.Shutdown",
+                             "HttpManager.Shutdown"}));
     EXPECT_EQ(app->GetRenderManager(), nullptr);
     EXPECT_EQ(qelmo->RevokeInstance(CLSID_XGraphicalResourceManager, pGrm), E_FAIL);
     XString name("unchanged");
@@ -168,7 +191,9 @@ TEST_F(AppTest, GraphicsLossAndRestoreReachTheOpenGlResourceManager)
     QelPtr<IXUnknown> pApi = new FakeOglApiResourceManager;
     qelmo->RegisterInstance(CLSID_XOglApiResourceManager, pApi);
     app->OnGraphicsLost();
+    EXPECT_EQ(app->GetInputService()->GetInputManager(), nullptr);
     app->OnGraphicsRestored();
+    EXPECT_NE(app->GetInputService()->GetInputManager(), nullptr);
     EXPECT_EQ(AppLog(), (Log{"OglApiResourceManager.OnContextChange lost", "OglApiResourceManager.OnContextChange restored"}));
     qelmo->RevokeInstance(CLSID_XOglApiResourceManager, pApi);
 }

@@ -4,7 +4,9 @@
 // and message queue, and a test application that logs its frame updates.
 
 #include "app/tests/AppDoubles.h"
+#include "app/tests/FakeInputDeviceManager.h"
 
+#include "app/InputService.h"
 #include "app/Message.h"
 #include "app/QelTaskAppBase.h"
 #include "app/TimerService.h"
@@ -54,15 +56,20 @@ public:
 };
 
 // The render window of the tests: message kWindowAppMessage + k hands application message k to
-// the application; every dispatched message is logged.
+// the application, any other goes to the message callback installed on the render manager's
+// window; every dispatched message is logged.
 inline int g_testWindow;
 inline const port::HWND kTestWindow = &g_testWindow;
 inline constexpr uint32_t kWindowAppMessage = 0x8000;
 
-inline port::LRESULT TestWindowProcedure(port::HWND, uint32_t uMsg, port::WPARAM, port::LPARAM)
+inline port::LRESULT TestWindowProcedure(port::HWND, uint32_t uMsg, port::WPARAM wParam, port::LPARAM lParam)
 {
     LogCall("Dispatch " + std::to_string(uMsg));
-    if (uMsg < kWindowAppMessage) return 0;
+    if (uMsg < kWindowAppMessage) {
+        const FakeRenderManager* pRenderManager = FakeRenderManager::Current();
+        if (!pRenderManager || !pRenderManager->window->callback) return 0;
+        return pRenderManager->window->callback(pRenderManager->window->context, uMsg, wParam, lParam);
+    }
     Message msg(static_cast<uint16_t>(uMsg - kWindowAppMessage));
     return QelHelp::QelTaskAppBase::GetTaskApp()->HandleMessage(&msg);
 }
@@ -70,6 +77,12 @@ inline port::LRESULT TestWindowProcedure(port::HWND, uint32_t uMsg, port::WPARAM
 inline void PostAppMessage(uint16_t uKind)
 {
     port::PostMessageA(kTestWindow, kWindowAppMessage + uKind, 0, 0);
+}
+
+// What the window posts for a press of Alt+Return.
+inline void PostAltReturn()
+{
+    port::PostMessageA(kTestWindow, port::WM_SYSKEYDOWN, port::VK_RETURN, port::kKeyAltHeldBit);
 }
 
 class AppTest : public WorkingFolderTest
@@ -83,7 +96,9 @@ protected:
         port::SetWindowProcedure(kTestWindow, &TestWindowProcedure);
         m_uLogMask = GetLogMask();
         qelmo = Qelmo::Get();
-        m_classes = {&XNullStream::c_class, &XMultiStorage::c_class, &TaskManager::c_class, &TimerService::c_class};
+        FakeInputDeviceManager::ResetScript();
+        m_classes = {&XNullStream::c_class,  &XMultiStorage::c_class,   &TaskManager::c_class,
+                     &TimerService::c_class, &InputService::c_class,    &FakeInputDeviceManager::c_class};
         for (QelClass* pClass : AppDoubleClasses()) m_classes.push_back(pClass);
         for (QelClass* pClass : m_classes) qelmo->RegisterClass(pClass);
     }
