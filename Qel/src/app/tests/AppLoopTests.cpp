@@ -8,6 +8,7 @@
 #include "XBase/QelAssertCapture.h"
 #include "XBase/XTextStream.h"
 
+#include <cfenv>
 #include <cstring>
 
 namespace QelTest {
@@ -152,6 +153,24 @@ TEST_F(AppTest, ANestedPumpIsReported)
     EXPECT_EQ(app->PumpMessages(), 0u);
     EXPECT_TRUE(capture.Saw("m_bInEventPump == false"));
     EXPECT_FALSE(app->GetStateFlags() & Qel3dAppBase::kStateInEventPump);
+}
+
+// The 3-D application's frame puts the floating-point mode back; the task application's frame
+// leaves it alone, as the game's frame always has.
+TEST_F(AppTest, OnlyThe3dFrameRestoresTheFloatingPointMode)
+{
+    StartApp();
+    std::fesetround(FE_UPWARD);
+    feenableexcept(FE_DIVBYZERO);
+    app->UpdateFrame(10);
+    EXPECT_EQ(std::fegetround(), FE_UPWARD);
+    EXPECT_EQ(fegetexcept(), FE_DIVBYZERO);
+
+    app->Qel3dAppBase::UpdateFrame(10);
+    EXPECT_EQ(std::fegetround(), FE_TONEAREST);
+    EXPECT_EQ(fegetexcept(), 0);
+    std::fesetround(FE_TONEAREST);
+    fedisableexcept(FE_ALL_EXCEPT);
 }
 
 TEST_F(AppTest, PauseAndResumeNest)
