@@ -7,7 +7,8 @@
 // Initialise (called by Start with 1, the task manager's split-update setting) makes everything
 // the loop needs, in this order: class set-up and action dispatch tables, resource manager root,
 // data resource manager, task manager, timer service, render manager and camera, renderer start,
-// window-message callback, render event handler, audio manager, input service. A derived
+// window-message callback, render event handler, audio manager, input service. It answers
+// E_FAIL when no render manager could be made, and the loop must not run then. A derived
 // application keeps the base Initialise and Shutdown in its own.
 //
 // Engine options (HandleOption; keys compare exactly, case-sensitive):
@@ -17,9 +18,9 @@
 //   made, or at a later mode change.
 
 #include "app/IXMediaManagers.h"
-#include "app/InputService.h"
 #include "app/IXOnlineManagers.h"
 #include "app/IXResourceManagers.h"
+#include "app/InputService.h"
 #include "app/Qel3dAppBase.h"
 #include "app/QelConfigStore.h"
 #include "app/TaskManager.h"
