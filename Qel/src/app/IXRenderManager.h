@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+class XTextStream;
+
 inline constexpr GUID CLSID_XOpenGLRenderManager = QelMakeGuid("{93D5E7BA-0629-43EC-A7AA-D62D39B0E49A}");
 inline constexpr GUID CLSID_XOglApiResourceManager = QelMakeGuid("{A8D2C872-3DA9-4BCB-ACA2-8106FEDDF298}");
 
@@ -79,6 +81,9 @@ public:
     virtual bool IsQuiet() = 0;
     // The render window (its IXRenderWindow by query); no reference added.
     virtual IXUnknown* GetWindow() = 0;
+    // Makes the on-screen text output and answers its writer, which the render manager owns and
+    // keeps while it lives; null when it has none.
+    virtual XTextStream* CreateTextOutput(uint32_t uArgument) = 0;
 };
 
 class IXOglApiResourceManager : public IXUnknown

@@ -132,6 +132,7 @@ HRESULT Qel3dAppBase::Initialise(uint32_t)
 
 HRESULT Qel3dAppBase::Shutdown()
 {
+    if (!(m_uStateFlags & kStateOwnsTextWriter) && m_pRenderManager) SetDebugTextWriter(nullptr);
     if (m_pRenderManager) m_pRenderManager->Shutdown();
     m_pRenderManager = nullptr;
     return 0;
@@ -252,6 +253,17 @@ void Qel3dAppBase::SetDisplayMode(bool bFullScreen, uint32_t uBitsPerPixel, uint
     m_nVerticalSync = nVerticalSync;
     SetFlag(m_uDisplayFlags, kDisplayFullScreen, bFullScreen);
     m_uDisplayFlags |= kDisplayModePending;
+}
+
+void Qel3dAppBase::UseRendererTextOutput(uint32_t uArgument)
+{
+    XTextStream* pWriter = m_pRenderManager ? m_pRenderManager->CreateTextOutput(uArgument) : nullptr;
+    if (!pWriter) return;
+    if (m_uStateFlags & kStateOwnsTextWriter) {
+        m_pTextWriter.reset();
+        m_uStateFlags &= ~kStateOwnsTextWriter;
+    }
+    SetDebugTextWriter(pWriter);
 }
 
 void Qel3dAppBase::SetFullScreen(bool bFullScreen)

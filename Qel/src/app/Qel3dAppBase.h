@@ -62,7 +62,8 @@ class Qel3dAppBase : public QelAppBase
     // Makes the render manager with the display mode, then the camera with its default view.
     // E_FAIL when there is no render manager: the loop cannot run without one.
     HRESULT Initialise(uint32_t uSplitUpdate) override;
-    // Shuts the render manager down and lets it go.
+    // Shuts the render manager down and lets it go (and its text writer, when it is the debug
+    // text writer).
     HRESULT Shutdown() override;
 
     // Answers the old scale.
@@ -89,6 +90,9 @@ class Qel3dAppBase : public QelAppBase
     void SetFixedStep(uint32_t uStepMs) { m_uFixedStep = uStepMs; }
     // The frame step stops asking the render manager to render.
     void DisableRendering() { m_uDisplayFlags &= ~kDisplayRenderingEnabled; }
+    // The render manager's on-screen text output becomes the debug text writer (the application's
+    // own writer is deleted), when the render manager makes one.
+    void UseRendererTextOutput(uint32_t uArgument);
     // Straight to the render manager, without the pending bits.
     void SetFullScreen(bool bFullScreen);
     // The camera with a reference added.

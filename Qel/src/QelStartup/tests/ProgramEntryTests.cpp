@@ -55,6 +55,7 @@ class EntryRenderManager : public QelObject<IXRenderManager, QEL::OnHeap>
     void SetQuiet(bool) override {}
     bool IsQuiet() override { return true; }
     IXUnknown* GetWindow() override { return nullptr; }
+    XTextStream* CreateTextOutput(uint32_t) override { return nullptr; }
 };
 QEL_IMPLEMENT_CLASS(EntryRenderManager, EntryRenderManager, &CLSID_XOpenGLRenderManager);
 

@@ -121,6 +121,13 @@ IXUnknown* FakeRenderManager::GetGraphicalResourceManager()
     return resourceManager;
 }
 
+XTextStream* FakeRenderManager::CreateTextOutput(uint32_t uArgument)
+{
+    LogCall("RenderManager.CreateTextOutput " + std::to_string(uArgument));
+    textOutput = std::make_unique<XTextStream>();
+    return textOutput.get();
+}
+
 void FakeRenderManager::SetFlag(bool bSet)
 {
     LogCall("RenderManager.SetFlag " + std::to_string(bSet));

@@ -15,6 +15,9 @@
 #include "XBase/QelObject.h"
 #include "XBase/QelPtr.h"
 
+#include "XBase/XTextStream.h"
+
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,12 +66,14 @@ class FakeRenderManager : public QelObject<IXRenderManager, QEL::OnHeap>
     void SetQuiet(bool bQuiet) override { quiet = bQuiet; }
     bool IsQuiet() override { return quiet; }
     IXUnknown* GetWindow() override { return window; }
+    XTextStream* CreateTextOutput(uint32_t uArgument) override;
 
     XDisplayMode mode{};
     bool quiet = true;
     QelPtr<FakeRenderWindow> window;
     QelPtr<IXUnknown> resourceManager;
     std::vector<QelPtr<IXRenderEventHandler>> handlers;
+    std::unique_ptr<XTextStream> textOutput;
 };
 
 // A plain object for the managers that the application only holds.

@@ -3,6 +3,7 @@
 #include "app/RunApplication.h"
 #include "app/WindowMessageCallback.h"
 
+#include "XBase/DebugTextWriter.h"
 #include "XBase/QelAssertCapture.h"
 #include "XBase/XFileSystemStorage.h"
 
@@ -99,6 +100,19 @@ TEST_F(AppTest, AWindowMadeAgainGetsTheCallbackAgain)
     ASSERT_EQ(pRenderManager->handlers.size(), 1u);
     pRenderManager->handlers[0]->OnWindowCreated();
     EXPECT_EQ(pRenderManager->window->callback, &WindowMessageCallback);
+}
+
+TEST_F(AppTest, TheRenderersTextOutputBecomesTheDebugTextWriterWhileTheRendererLives)
+{
+    StartApp();
+    XTextStream* pOwn = GetDebugTextWriter();
+    ASSERT_NE(pOwn, nullptr);
+    app->UseRendererTextOutput(3);
+    FakeRenderManager* pRenderManager = FakeRenderManager::Current();
+    EXPECT_EQ(GetDebugTextWriter(), pRenderManager->textOutput.get());
+    EXPECT_FALSE(app->GetStateFlags() & QelHelp::Qel3dAppBase::kStateOwnsTextWriter);
+    app->Exit();
+    EXPECT_EQ(GetDebugTextWriter(), nullptr);
 }
 
 TEST_F(AppTest, TheDisplayRecordCarriesTheEngineDefaults)
