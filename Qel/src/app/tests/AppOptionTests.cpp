@@ -33,32 +33,32 @@ TEST_F(AppTest, CommandLineOptionsSetTheDisplayMembersAndTheLogMask)
 {
     const struct
     {
-        std::vector<const char*> words;
+        const char* text;
         uint32_t uWidth;
         uint32_t uHeight;
         uint32_t uLogMask;
         uint8_t uRefresh;
     } cases[] = {
-        {{"/W:1024", "/H:768", "/LOG:WARN"}, 1024, 768, 54, 60},
-        {{"/LOG:ALL"}, 800, 600, 63, 60},
-        {{"/LOG:ERROR"}, 800, 600, 20, 60},
-        {{"/LOG:warn"}, 800, 600, 0, 60},
-        {{"/w:1024", "/h:768", "/W"}, 0, 600, 63, 60},  // lower-case keys are not the engine's; "/W" alone is 0
-        {{"/REFRESH:75"}, 800, 600, 63, 75},
-        {{"/REFRESH:300"}, 800, 600, 63, 44},
+        {"/W:1024 /H:768 \"/LOG:WARN\"", 1024, 768, 54, 60},
+        {"/LOG:ALL", 800, 600, 63, 60},
+        {"/LOG:ERROR", 800, 600, 20, 60},
+        {"/LOG:warn", 800, 600, 0, 60},
+        {"/w:1024 /h:768 /W", 0, 600, 63, 60},  // lower-case keys are not the engine's; "/W" alone is 0
+        {"/REFRESH:75", 800, 600, 63, 75},
+        {"/REFRESH:300", 800, 600, 63, 44},
     };
     for (const auto& c : cases) {
         SetLogMask(kLogMask_All);
         TestApp testApp;
         XCmdLine cmdLine;
-        cmdLine.SetArgs(static_cast<uint32_t>(c.words.size()), c.words.data());
+        cmdLine.Split(c.text);
         testApp.ParseCommandLine(cmdLine);
-        EXPECT_EQ(testApp.GetWidth(), c.uWidth) << c.words[0];
-        EXPECT_EQ(testApp.GetHeight(), c.uHeight) << c.words[0];
-        EXPECT_EQ(GetLogMask(), c.uLogMask) << c.words[0];
+        EXPECT_EQ(testApp.GetWidth(), c.uWidth) << c.text;
+        EXPECT_EQ(testApp.GetHeight(), c.uHeight) << c.text;
+        EXPECT_EQ(GetLogMask(), c.uLogMask) << c.text;
         const XDisplayMode mode = testApp.GetDisplayModeRecord();
-        EXPECT_EQ(mode.nRefreshRate, c.uRefresh) << c.words[0];
-        EXPECT_EQ(mode.nSecondRefreshRate, c.uRefresh) << c.words[0];
+        EXPECT_EQ(mode.nRefreshRate, c.uRefresh) << c.text;
+        EXPECT_EQ(mode.nSecondRefreshRate, c.uRefresh) << c.text;
     }
 }
 
