@@ -37,7 +37,8 @@ void RunEngine(int argc, const char* const* argv, GameMainFunction pfnGameMain)
 
 }  // namespace
 
-int QelProgramEntry(int argc, const char* const* argv, GameMainFunction pfnGameMain, port::AccessibilityShortcuts& shortcuts)
+int QelProgramEntry(int argc, const char* const* argv, GameMainFunction pfnGameMain,
+                    port::AccessibilityShortcuts& shortcuts)
 {
     port::AccessibilityShortcutsGuard accessibility(shortcuts);
     try {

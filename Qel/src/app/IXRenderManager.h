@@ -40,7 +40,8 @@ static_assert(sizeof(XDisplayMode) == 32, "the render manager copies a 32-byte m
 // Called by the render window for each of its messages before its own handling, with the context
 // it was installed with as the window; nonzero when the callback consumed the message. Messages
 // carry the Win32 values (port/win32/WindowMessages.h).
-using XWindowMessageCallback = port::LRESULT (*)(port::HWND hWnd, uint32_t uMsg, port::WPARAM wParam, port::LPARAM lParam);
+using XWindowMessageCallback = port::LRESULT (*)(port::HWND hWnd, uint32_t uMsg, port::WPARAM wParam,
+                                                 port::LPARAM lParam);
 
 class IXRenderWindow : public IXUnknown
 {

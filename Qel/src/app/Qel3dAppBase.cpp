@@ -143,7 +143,8 @@ void Qel3dAppBase::CreateRenderer()
     switch (m_nRendererKind) {
     case kRendererOpenGL: {
         IXRenderManager* pRenderManager = nullptr;
-        Qelmo::Get()->CreateInstance(CLSID_XOpenGLRenderManager, IID_IXRenderManager, reinterpret_cast<void**>(&pRenderManager));
+        Qelmo::Get()->CreateInstance(CLSID_XOpenGLRenderManager, IID_IXRenderManager,
+                                     reinterpret_cast<void**>(&pRenderManager));
         m_pRenderManager.Attach(pRenderManager);
         if (m_pRenderManager) m_pRenderManager->SetDisplayMode(GetDisplayModeRecord());
         break;

@@ -84,8 +84,8 @@ class Qel3dAppBase : public QelAppBase
 
     // Stores the mode (one bit count for both, one refresh rate for both) and asks for a mode
     // change at the next frame step.
-    void SetDisplayMode(bool bFullScreen, uint32_t uBitsPerPixel, uint32_t uWidth, uint32_t uHeight, uint32_t uRefreshRate,
-                        int32_t nVerticalSync);
+    void SetDisplayMode(bool bFullScreen, uint32_t uBitsPerPixel, uint32_t uWidth, uint32_t uHeight,
+                        uint32_t uRefreshRate, int32_t nVerticalSync);
     // 0 goes back to measured time.
     void SetFixedStep(uint32_t uStepMs) { m_uFixedStep = uStepMs; }
     // The frame step stops asking the render manager to render.

@@ -58,8 +58,8 @@ HRESULT QelConfigStore::Write() const
 {
     QelPtr<IXStream> pStream;
     IXStream* pOpened = nullptr;
-    const HRESULT hr = GetDefaultFileSystemStorage()->OpenStream(m_ConfigFile.CStr(), kStorageMode_Write | kStorageMode_Flag4,
-                                                                 &pOpened);
+    const HRESULT hr = GetDefaultFileSystemStorage()->OpenStream(m_ConfigFile.CStr(),
+                                                                 kStorageMode_Write | kStorageMode_Flag4, &pOpened);
     pStream.Attach(pOpened);
     if (XFAILED(hr)) return hr;
     if (!pStream) return E_FAIL;

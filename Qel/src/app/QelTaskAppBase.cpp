@@ -94,7 +94,8 @@ HRESULT QelTaskAppBase::Initialise(uint32_t uSplitUpdate)
 {
     CompleteClassSetUp();
     m_pResourceManager = Qelmo::Get()->GetInstance(CLSID_XResourceManager);
-    m_pDataResourceManager = CreateByClassId<IXDataResourceManager>(CLSID_XDataResourceManager, IID_IXDataResourceManager);
+    m_pDataResourceManager =
+        CreateByClassId<IXDataResourceManager>(CLSID_XDataResourceManager, IID_IXDataResourceManager);
     CreateTaskManager(uSplitUpdate);
     const HRESULT hrRenderer = Qel3dAppBase::Initialise(uSplitUpdate);
     if (m_pRenderManager) {
@@ -127,7 +128,8 @@ void QelTaskAppBase::CreateTaskManager(uint32_t uSplitUpdate)
     if (!m_pTaskManager) return;
     m_pTaskManager->Initialise();
     m_pTaskManager->SetSplitUpdate(uSplitUpdate != 0);
-    if (const QelPtr<BaseTask> pTimer = CreateObjectAs<BaseTask>(CLSID_TimerService)) m_pTaskManager->CreateTask(pTimer);
+    if (const QelPtr<BaseTask> pTimer = CreateObjectAs<BaseTask>(CLSID_TimerService))
+        m_pTaskManager->CreateTask(pTimer);
 }
 
 void QelTaskAppBase::InstallWindowCallback()
@@ -328,7 +330,8 @@ void QelTaskAppBase::LoadConfigFile(const char* pszFileName)
 {
     m_config.SetFile(pszFileName);
     IXStream* pOpened = nullptr;
-    const HRESULT hr = GetDefaultFileSystemStorage()->OpenStream(m_config.GetFile().CStr(), kStorageMode_Read, &pOpened);
+    const HRESULT hr =
+        GetDefaultFileSystemStorage()->OpenStream(m_config.GetFile().CStr(), kStorageMode_Read, &pOpened);
     QelPtr<IXStream> pStream;
     pStream.Attach(pOpened);
     if (XFAILED(hr) || !pStream) return;

@@ -180,8 +180,8 @@ TEST_F(ProgramEntryTest, TheEntryBracketsTheGameAndDrivesTheApplication)
 
     EXPECT_EQ(g_words, (std::vector<std::string>{"/W:1024", "/CONFIG:root:/My Files/a.cfg", "\"/LOG:WARN\""}));
     EXPECT_EQ(g_uWidth, 1024u);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"Save", "Disable", "construct", "Initialise", "Run", "Shutdown", "destroy",
-                                               "GameMain returns", "Restore"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"Save", "Disable", "construct", "Initialise", "Run", "Shutdown",
+                                               "destroy", "GameMain returns", "Restore"}));
     EXPECT_EQ(GetCurrentCmdLine(), nullptr);
     EXPECT_TRUE(QelEngineIsStopped());
 }
