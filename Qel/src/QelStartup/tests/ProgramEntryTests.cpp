@@ -1,4 +1,5 @@
 #include "QelStartup/ProgramEntry.h"
+#include "StartupTestSupport.h"
 
 #include "XBase/QEL.h"
 #include "XBase/QelClass.h"
@@ -162,12 +163,7 @@ protected:
 
     void TearDown() override
     {
-        QelEngineStop();
-        XAutoInit::UnregisterUnit(GetQelHelpUnit());
-        XAutoInit::UnregisterUnit(GetXCtrUnit());
-        XAutoInit::UnregisterUnit(GetXMathUnit());
-        XAutoInit::UnregisterUnit(GetXAppUnit());
-        XAutoInit::UnregisterUnit(GetXBaseUnit());
+        StopEngineAndUnregisterAllUnits();
     }
 
     RecordingShortcuts shortcuts;

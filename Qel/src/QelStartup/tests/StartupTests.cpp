@@ -1,4 +1,5 @@
 #include "QelStartup/RegisterAllClasses.h"
+#include "StartupTestSupport.h"
 #include "XBase/QelClass.h"
 #include "XBase/QelClassManager.h"
 #include "XBase/QelEngine.h"
@@ -32,12 +33,7 @@ protected:
 
     void TearDown() override
     {
-        QelEngineStop();
-        XAutoInit::UnregisterUnit(GetQelHelpUnit());
-        XAutoInit::UnregisterUnit(GetXCtrUnit());
-        XAutoInit::UnregisterUnit(GetXMathUnit());
-        XAutoInit::UnregisterUnit(GetXAppUnit());
-        XAutoInit::UnregisterUnit(GetXBaseUnit());
+        StopEngineAndUnregisterAllUnits();
     }
 };
 

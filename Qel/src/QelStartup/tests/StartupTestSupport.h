@@ -1,0 +1,21 @@
+#pragma once
+// Undoing a whole start-up between tests: the engine stops and every unit RegisterAllUnits added
+// leaves the unit list, last first.
+
+#include "XBase/QelEngine.h"
+#include "XBase/XAutoInit.h"
+#include "XBase/XBaseUnit.h"
+#include "XCtr/XCtrLibrary.h"
+#include "XMath/XMathUnit.h"
+#include "app/QelHelpUnit.h"
+#include "app/XAppUnit.h"
+
+inline void StopEngineAndUnregisterAllUnits()
+{
+    QelEngineStop();
+    XAutoInit::UnregisterUnit(GetQelHelpUnit());
+    XAutoInit::UnregisterUnit(GetXCtrUnit());
+    XAutoInit::UnregisterUnit(GetXMathUnit());
+    XAutoInit::UnregisterUnit(GetXAppUnit());
+    XAutoInit::UnregisterUnit(GetXBaseUnit());
+}
