@@ -201,6 +201,10 @@ void QelClassManager::UnregisterClass(QelClass* pClass)
 
 HRESULT QelClassManager::Shutdown()
 {
+    // The libraries' stops undo what their classes' set-ups built (container fields and class
+    // indices, action tables): a class forgotten here is set up afresh when the engine starts again.
+    for (QelClass* pClass = g_pFirstInitialised; pClass; pClass = pClass->m_pNextClass)
+        pClass->m_uFlags &= static_cast<uint8_t>(~QelClass::kInitialised);
     while (g_pFirstInitialised) UnregisterClass(g_pFirstInitialised);
     while (g_pFirstRegistered) UnregisterClass(g_pFirstRegistered);
     ClassSignal().clear();

@@ -50,8 +50,9 @@ public:
     // Takes a record out of the object manager (while the registry holds it) and out of its list.
     static void UnregisterClass(QelClass* pClass);
 
-    // Unregisters every registered and initialised class, disconnects the class signal and
-    // releases the object manager. The pending list is left alone.
+    // Unregisters every registered and initialised class (clearing their "initialised" bits, so
+    // a later start initialises them again), disconnects the class signal and releases the object
+    // manager. The pending list is left alone.
     static HRESULT Shutdown();
 
     // Each observer holds one reference; they are told in the order they were added.

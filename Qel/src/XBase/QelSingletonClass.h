@@ -58,10 +58,12 @@ public:
     // The record's factory while the instance lives.
     static IXUnknown* ReturnInstance() { return c_pTheInstance ? QelPrimaryUnknown(c_pTheInstance) : nullptr; }
 
-    // The instance's final-release step: the next demand makes a new instance.
+    // The instance's final-release step: the next demand makes a new instance. An object of the
+    // class made directly, not by the record, was never linked or shared and leaves all as it is.
     static void Forget(T* pInstance)
     {
-        if (c_pTheInstance == pInstance) c_pTheInstance = nullptr;
+        if (c_pTheInstance != pInstance) return;
+        c_pTheInstance = nullptr;
         T::c_class.SetCreateInstance(&CreateOnce);
         T::c_class.UnlinkLive(*pInstance);
     }

@@ -354,5 +354,8 @@ HRESULT XContainerClass::ShutdownAll()
     c_ContainerClassArray().shrink_to_fit();
     ClassAddedReceivers().clear();
     IndicesChangedReceivers().clear();
+    // The engine stop drops the class registry's receivers too: the next set-up connects anew.
+    QelClassManager::DisconnectClassSignal(&g_bEventHelperConnected);
+    g_bEventHelperConnected = false;
     return S_OK;
 }

@@ -102,7 +102,8 @@ public:
     XContainerClass* GetNextContainerClass() const { return m_pNextContainerClass; }
 
     // The shut-down of the module "XContainer": frees every class's descriptors and name index,
-    // empties the class-index table and disconnects the receivers of both signals.
+    // empties the class-index table, disconnects the receivers of both signals and lets the event
+    // helper connect again at the next set-up.
     static HRESULT ShutdownAll();
 
     // Listens to the class registry's class-initialised signal; a class whose base chain reaches

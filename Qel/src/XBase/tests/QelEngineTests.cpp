@@ -100,6 +100,9 @@ protected:
         g_log = {};
         g_componentHooks.clear();
         m_pOldHooks = QelSetLoggingHooks(&kRecordingHooks);
+        // Classes that other tests made objects of sit in the registry's initialised list, where
+        // registering them again leaves them; the program starts with none.
+        QelClassManager::Shutdown();
         RegisterXBaseUnit();
         RegisterXBaseClasses();
     }
@@ -107,6 +110,8 @@ protected:
     void TearDown() override
     {
         QelEngineStop();
+        // A test that never starts the engine leaves the classes it registered pending.
+        while (QelClass* pClass = QelClassManager::GetFirstPending()) QelClassManager::UnregisterClass(pClass);
         XAutoInit::UnregisterUnit(GetXBaseUnit());
         ComponentRegistry::Clear();
         QelSetLoggingHooks(m_pOldHooks);

@@ -24,6 +24,29 @@ int64_t Frequency()
     return frequency;
 }
 
+// The clock starts at its first use, once per process. Tests run in any order and others read the
+// clock too, so the first use is taken, bracketed by counter readings, before any test runs.
+class FirstClockUse : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        if (bTaken) return;
+        bTaken = true;
+        beforeStart = Counter();
+        firstReading = Win32Timer::GetElapsedMilliseconds();
+        afterStart = Counter();
+    }
+
+    static inline bool bTaken = false;
+    static inline int64_t beforeStart = 0;
+    static inline uint32_t firstReading = 0;
+    static inline int64_t afterStart = 0;
+};
+
+[[maybe_unused]] const ::testing::Environment* const g_pFirstClockUse =
+    ::testing::AddGlobalTestEnvironment(new FirstClockUse);
+
 }  // namespace
 
 TEST(PerformanceCounter, TicksAtTenMegahertzAndNeverGoesBack)
@@ -39,9 +62,10 @@ TEST(PerformanceCounter, TicksAtTenMegahertzAndNeverGoesBack)
 // however the machine schedules the test.
 TEST(Win32Timer, ElapsedMillisecondsStartAtZeroAndFollowTheCounter)
 {
-    const int64_t beforeStart = Counter();
-    EXPECT_EQ(Win32Timer::GetElapsedMilliseconds(), 0u);
-    const int64_t afterStart = Counter();
+    ASSERT_TRUE(FirstClockUse::bTaken);
+    const int64_t beforeStart = FirstClockUse::beforeStart;
+    EXPECT_EQ(FirstClockUse::firstReading, 0u);
+    const int64_t afterStart = FirstClockUse::afterStart;
 
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -108,14 +109,19 @@ TEST_F(EventLogTest, ConfigureSignsTheHeaderAndRegistersTheBuiltInNames)
 
 TEST_F(EventLogTest, RegisterKeepsItsOwnCopyOfEachNameOnce)
 {
-    char szName[] = "Test.Copied";
+    // Names stay registered for good: each run of the test needs names of its own.
+    static int s_nRun = 0;
+    const std::string name = "Test.Copied" + std::to_string(++s_nRun);
+    std::string copy = name;
     const uint32_t uCount = GetRegisteredEventCount();
-    const uint16_t token = RegisterEvent(szName);
+    const uint16_t token = RegisterEvent(copy.c_str());
     EXPECT_EQ(token, uCount);
-    szName[0] = 'X';
-    EXPECT_STREQ(GetEventName(token), "Test.Copied");
-    EXPECT_EQ(RegisterEvent("Test.Copied"), token);
-    EXPECT_NE(RegisterEvent("test.copied"), token);
+    copy[0] = 'X';
+    EXPECT_STREQ(GetEventName(token), name.c_str());
+    EXPECT_EQ(RegisterEvent(name.c_str()), token);
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_NE(RegisterEvent(lower.c_str()), token);
 }
 
 TEST_F(EventLogTest, BadNamesAndTokensAreReported)

@@ -230,9 +230,11 @@ class SearchListTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Qelmo::Get()->RegisterClass(&XMultiStorage::c_class);
+        // Held for the test, so that the object manager goes with it.
+        qelmo = Qelmo::Get();
+        qelmo->RegisterClass(&XMultiStorage::c_class);
         void* pv = nullptr;
-        ASSERT_EQ(Qelmo::Get()->CreateInstance(CLSID_XMultiStorage, IID_IXMultiStorage, &pv), S_OK);
+        ASSERT_EQ(qelmo->CreateInstance(CLSID_XMultiStorage, IID_IXMultiStorage, &pv), S_OK);
         list.Attach(static_cast<IXMultiStorage*>(pv));
         list->MountDrive("m", "Folder/", nullptr);
         first->files["Folder/f"] = "first";
@@ -240,7 +242,7 @@ protected:
         second->files["nocolon"] = "second";
     }
 
-    void TearDown() override { Qelmo::Get()->UnregisterClass(&XMultiStorage::c_class); }
+    void TearDown() override { qelmo->UnregisterClass(&XMultiStorage::c_class); }
 
     std::string Read(const char* name, uint32_t mode = kStorageMode_Read)
     {
@@ -251,6 +253,7 @@ protected:
         return text;
     }
 
+    QelPtr<IQelmo> qelmo;
     QelPtr<IXMultiStorage> list;
     QelPtr<MemoryStorage> first = new MemoryStorage;
     QelPtr<MemoryStorage> second = new MemoryStorage;

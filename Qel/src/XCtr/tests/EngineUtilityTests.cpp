@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <cstdlib>
 #include <pthread.h>
 #include <string>
 
@@ -97,7 +98,7 @@ TEST(ThreadName, LongNamesAreCutToFifteenCharacters)
     SetThreadNameForDebugger(before);
 }
 
-TEST(ActiveUsers, ClosedCounterRefusesNewUsersAndReportsWhenEmpty)
+void CloseWithOneUserInside()
 {
     uint32_t word = 7;
     ASSERT_EQ(EnterActive(&word), S_OK);
@@ -107,6 +108,17 @@ TEST(ActiveUsers, ClosedCounterRefusesNewUsersAndReportsWhenEmpty)
     EXPECT_EQ(EnterActive(&word), E_FAIL);
     LeaveActive();
     EXPECT_TRUE(IsActiveClosed());
+}
+
+// Closing is for good, so it happens in a child process.
+TEST(ActiveUsers, ClosedCounterRefusesNewUsersAndReportsWhenEmpty)
+{
+    EXPECT_EXIT(
+        {
+            CloseWithOneUserInside();
+            std::exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

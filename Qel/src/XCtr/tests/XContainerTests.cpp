@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -292,7 +293,7 @@ struct SignalLog
     int changed = 0;
 };
 
-TEST(XContainerClassIndex, BindingsMoveClassesAndRestampLiveObjects)
+void BindIndicesAndWatchTheClassesMove()
 {
     XContainerClass::ShutdownAll();
     XContainer::c_class.EnsureInitialised();
@@ -340,6 +341,17 @@ TEST(XContainerClassIndex, BindingsMoveClassesAndRestampLiveObjects)
     EXPECT_EQ(XContainerClass::GetByIndex(21), nullptr);
     EXPECT_TRUE(capture.Saw("nCtrId < c_ContainerClassArray.size()"));
     XContainerClass::Disconnect(&log);
+}
+
+// Index bindings stay registered for good, so they are added in a child process.
+TEST(XContainerClassIndex, BindingsMoveClassesAndRestampLiveObjects)
+{
+    EXPECT_EXIT(
+        {
+            BindIndicesAndWatchTheClassesMove();
+            std::exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

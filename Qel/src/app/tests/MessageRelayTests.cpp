@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace QelTest {
 namespace {
@@ -67,6 +68,27 @@ protected:
 
     uint32_t Relay(int iNumber, uint32_t uDue) { return XMessageRelayService::Relay(new NumberMessage(kind, iNumber), uDue); }
 
+    void RelayFourAndDeliverThem()
+    {
+        EXPECT_EQ(Relay(1, 50), (1u << 8) + 255);
+        Relay(2, 20);
+        Relay(3, 50);
+        Relay(4, 20);
+        {
+            QelAssertCapture capture;
+            manager->GetMessagePool().SetFence();
+            while (new NumberMessage(kind, 99)) {  // the ring comes round over the originals
+            }
+        }
+        EXPECT_EQ(relay->Update(20), XMessageRelayService::kUpdateIntervalMs);
+        EXPECT_TRUE(TaskLog().empty());
+        relay->Update(21);
+        EXPECT_EQ(TaskLog(), (Log{"#2", "#4"}));
+        relay->Update(51);
+        EXPECT_EQ(TaskLog(), (Log{"#2", "#4", "#1", "#3"}));
+        EXPECT_EQ(XMessageRelayService::GetQueuedCount(), 0u);
+    }
+
     QelPtr<MessageRegistrationService> registry;
     QelPtr<XMessageRelayService> relay;
     Listener* listener = nullptr;
@@ -74,25 +96,17 @@ protected:
     uint16_t kind = 0;
 };
 
+// The slots' generations count on for the whole process, so the first handle is known only in a
+// fresh one: the test runs in a child process that starts the program anew.
 TEST_F(MessageRelayTest, CopiesGoOutInDueOrderStrictlyAfterTheirDueTime)
 {
-    EXPECT_EQ(Relay(1, 50), (1u << 8) + 255);
-    Relay(2, 20);
-    Relay(3, 50);
-    Relay(4, 20);
-    {
-        QelAssertCapture capture;
-        manager->GetMessagePool().SetFence();
-        while (new NumberMessage(kind, 99)) {  // the ring comes round over the originals
-        }
-    }
-    EXPECT_EQ(relay->Update(20), XMessageRelayService::kUpdateIntervalMs);
-    EXPECT_TRUE(TaskLog().empty());
-    relay->Update(21);
-    EXPECT_EQ(TaskLog(), (Log{"#2", "#4"}));
-    relay->Update(51);
-    EXPECT_EQ(TaskLog(), (Log{"#2", "#4", "#1", "#3"}));
-    EXPECT_EQ(XMessageRelayService::GetQueuedCount(), 0u);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            RelayFourAndDeliverThem();
+            std::exit(HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MessageRelayTest, CancelMatchesOnlyTheCurrentHandleOfASlot)
