@@ -112,4 +112,27 @@ TEST_F(XCtrStartupTest, EngineStartAndStopRunTheContainerModules)
     EXPECT_EQ(XContainerClass::FindIndexByClassId(&CLSID_XContainer, &nIndex), E_FAIL);
 }
 
+// Stopping the engine undoes the container classes' set-ups; a second start must make them anew
+// and announce them again.
+TEST_F(XCtrStartupTest, ASecondStartSetsTheContainerClassesUpAgain)
+{
+    QelEngineStart();
+    QelPtr<IXUnknown>(Qelmo::Get()->CreateObject(CLSID_XContainer));
+    QelEngineStop();
+    RegisterAllClasses();
+    QelEngineStart();
+
+    std::vector<uint32_t> announced;
+    XContainerClass::ConnectClassAdded(&announced, [](void* p, uint32_t u) {
+        static_cast<std::vector<uint32_t>*>(p)->push_back(u);
+    });
+    QelPtr<IXUnknown> pContainer(Qelmo::Get()->CreateObject(CLSID_XContainer));
+    ASSERT_NE(static_cast<IXUnknown*>(pContainer), nullptr);
+    uint32_t nIndex = 99;
+    ASSERT_EQ(XContainerClass::FindIndexByClassId(&CLSID_XContainer, &nIndex), S_OK);
+    EXPECT_EQ(XContainerClass::GetByIndex(nIndex), &XContainer::c_class);
+    EXPECT_EQ(announced, std::vector<uint32_t>{nIndex});
+    XContainerClass::Disconnect(&announced);
+}
+
 }  // namespace

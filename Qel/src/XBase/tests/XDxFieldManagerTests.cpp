@@ -265,6 +265,7 @@ TEST(XDxFieldManagerLimit, FullSlotTableRefusesTheWriteAndLeavesTheIndexAtZero)
 {
     // The engine's manager stops below 2^24 slots, where an index would no longer fit the
     // object's 24 bits; a manager of 4 slots, made on its own, shows the same refusal after 3.
+    const uint32_t uLive = XDxFieldManager::c_class.GetLiveCount();
     QelPtr<XDxFieldManager> small(new XDxFieldManager(4));
     XDxBoolDescriptor* pFlag = small->CreateBoolField("Flag");
     QelPtr<Gadget> taken[3] = {new Gadget(), new Gadget(), new Gadget()};
@@ -284,6 +285,10 @@ TEST(XDxFieldManagerLimit, FullSlotTableRefusesTheWriteAndLeavesTheIndexAtZero)
     EXPECT_EQ(refused->GetDxFieldIndex(), 2u);
     for (QelPtr<Gadget>& gadget : taken) gadget = nullptr;
     refused = nullptr;
+
+    // Made on its own, it was never the class's shared instance: its going leaves the class alone.
+    small = nullptr;
+    EXPECT_EQ(XDxFieldManager::c_class.GetLiveCount(), uLive);
 }
 
 TEST_F(XDxFieldManagerTest, IndexOutsideTheTableIsReportedAndTouchesNothing)
