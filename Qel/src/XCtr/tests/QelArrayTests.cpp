@@ -192,9 +192,11 @@ TEST(QelArray, SaturatedCountKeepsTheArray)
     EXPECT_EQ(pArray->AddRef(), 0xFFFFu);
     EXPECT_TRUE(capture.Saw("m_nRefCnt != 0xffff"));
     EXPECT_EQ(pArray->Release(), 0xFFFFu) << "a saturated count never falls back";
-    // The array is kept for good; a static keeps it reachable for the leak checker.
-    static QelArray* s_pKept = pArray;
-    EXPECT_EQ(s_pKept->GetRefCount(), 0xFFFF);
+    // The array is kept for good; a list that outlives the statics' destruction keeps the array
+    // of every run reachable for the leak checker.
+    static std::vector<QelArray*>* s_pKept = new std::vector<QelArray*>;
+    s_pKept->push_back(pArray);
+    EXPECT_EQ(s_pKept->back()->GetRefCount(), 0xFFFF);
 }
 
 TEST(QelCtrArray, ReserveGrowsByADoublingGrowCount)

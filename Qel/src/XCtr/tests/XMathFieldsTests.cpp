@@ -99,7 +99,15 @@ protected:
     {
         qelmo = Qelmo::Get();
         for (QelClass* pClass : Classes()) ASSERT_EQ(qelmo->RegisterClass(pClass), S_OK);
-        MathHolder::c_class.EnsureInitialised();
+        // Other tests shut the container classes down, which frees every class's fields: set the
+        // class up afresh, the first time through the class registry, afterwards directly.
+        XContainerClass::ShutdownAll();
+        if (!MathHolder::c_class.IsInitialised()) {
+            MathHolder::c_class.EnsureInitialised();
+        } else {
+            XContainer::SetupClass(&XContainer::c_class);
+            MathHolder::Setup(&MathHolder::c_class);
+        }
         a = New();
         b = New();
         MathHolder::s_nGets = 0;
