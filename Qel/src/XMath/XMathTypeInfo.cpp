@@ -84,151 +84,61 @@ const FieldEntry kColor4ubFields[] = {
     {"b", 0, 2, &Uint8TypeInfo::c_type},
     {"a", 0, 3, &Uint8TypeInfo::c_type},
 };
-const FieldEntry kColor4444Fields[] = {
+// The two packed 16-bit colours.
+const FieldEntry kPackedColorFields[] = {
     {"color", 0, 0, &Uint16TypeInfo::c_type},
 };
-const FieldEntry kColor1555Fields[] = {
-    {"color", 0, 0, &Uint16TypeInfo::c_type},
-};
-const FieldEntry kCoord1fFields[] = {
+// Coordinates, vectors, normals and quaternions share their member tables: x, y, z, w of one
+// component type.
+const FieldEntry kComponents1fFields[] = {
     {"x", 0, 0, &Float32TypeInfo::c_type},
 };
-const FieldEntry kCoord2fFields[] = {
-    {"x", 0, 0, &Float32TypeInfo::c_type},
-    {"y", 0, 4, &Float32TypeInfo::c_type},
-};
-const FieldEntry kCoord3fFields[] = {
-    {"x", 0, 0, &Float32TypeInfo::c_type},
-    {"y", 0, 4, &Float32TypeInfo::c_type},
-    {"z", 0, 8, &Float32TypeInfo::c_type},
-};
-const FieldEntry kCoord4fFields[] = {
-    {"x", 0, 0, &Float32TypeInfo::c_type},
-    {"y", 0, 4, &Float32TypeInfo::c_type},
-    {"z", 0, 8, &Float32TypeInfo::c_type},
-    {"w", 0, 12, &Float32TypeInfo::c_type},
-};
-const FieldEntry kCoord1sFields[] = {
-    {"x", 0, 0, &Int16TypeInfo::c_type},
-};
-const FieldEntry kCoord2sFields[] = {
-    {"x", 0, 0, &Int16TypeInfo::c_type},
-    {"y", 0, 2, &Int16TypeInfo::c_type},
-};
-const FieldEntry kCoord3sFields[] = {
-    {"x", 0, 0, &Int16TypeInfo::c_type},
-    {"y", 0, 2, &Int16TypeInfo::c_type},
-    {"z", 0, 4, &Int16TypeInfo::c_type},
-};
-const FieldEntry kCoord4sFields[] = {
-    {"x", 0, 0, &Int16TypeInfo::c_type},
-    {"y", 0, 2, &Int16TypeInfo::c_type},
-    {"z", 0, 4, &Int16TypeInfo::c_type},
-    {"w", 0, 6, &Int16TypeInfo::c_type},
-};
-const FieldEntry kCoord1bFields[] = {
-    {"x", 0, 0, &Int8TypeInfo::c_type},
-};
-const FieldEntry kCoord2bFields[] = {
-    {"x", 0, 0, &Int8TypeInfo::c_type},
-    {"y", 0, 1, &Int8TypeInfo::c_type},
-};
-const FieldEntry kCoord3bFields[] = {
-    {"x", 0, 0, &Int8TypeInfo::c_type},
-    {"y", 0, 1, &Int8TypeInfo::c_type},
-    {"z", 0, 2, &Int8TypeInfo::c_type},
-};
-const FieldEntry kCoord4bFields[] = {
-    {"x", 0, 0, &Int8TypeInfo::c_type},
-    {"y", 0, 1, &Int8TypeInfo::c_type},
-    {"z", 0, 2, &Int8TypeInfo::c_type},
-    {"w", 0, 3, &Int8TypeInfo::c_type},
-};
-const FieldEntry kNormal2fFields[] = {
+const FieldEntry kComponents2fFields[] = {
     {"x", 0, 0, &Float32TypeInfo::c_type},
     {"y", 0, 4, &Float32TypeInfo::c_type},
 };
-const FieldEntry kNormal3fFields[] = {
+const FieldEntry kComponents3fFields[] = {
     {"x", 0, 0, &Float32TypeInfo::c_type},
     {"y", 0, 4, &Float32TypeInfo::c_type},
     {"z", 0, 8, &Float32TypeInfo::c_type},
 };
-const FieldEntry kNormal4fFields[] = {
+const FieldEntry kComponents4fFields[] = {
     {"x", 0, 0, &Float32TypeInfo::c_type},
     {"y", 0, 4, &Float32TypeInfo::c_type},
     {"z", 0, 8, &Float32TypeInfo::c_type},
     {"w", 0, 12, &Float32TypeInfo::c_type},
 };
-const FieldEntry kNormal2sFields[] = {
+const FieldEntry kComponents1sFields[] = {
+    {"x", 0, 0, &Int16TypeInfo::c_type},
+};
+const FieldEntry kComponents2sFields[] = {
     {"x", 0, 0, &Int16TypeInfo::c_type},
     {"y", 0, 2, &Int16TypeInfo::c_type},
 };
-const FieldEntry kNormal3sFields[] = {
-    {"x", 0, 0, &Int16TypeInfo::c_type},
-    {"y", 0, 2, &Int16TypeInfo::c_type},
-    {"z", 0, 4, &Int16TypeInfo::c_type},
-};
-const FieldEntry kNormal4sFields[] = {
-    {"x", 0, 0, &Int16TypeInfo::c_type},
-    {"y", 0, 2, &Int16TypeInfo::c_type},
-    {"z", 0, 4, &Int16TypeInfo::c_type},
-    {"w", 0, 6, &Int16TypeInfo::c_type},
-};
-const FieldEntry kNormal2bFields[] = {
-    {"x", 0, 0, &Int8TypeInfo::c_type},
-    {"y", 0, 1, &Int8TypeInfo::c_type},
-};
-const FieldEntry kNormal3bFields[] = {
-    {"x", 0, 0, &Int8TypeInfo::c_type},
-    {"y", 0, 1, &Int8TypeInfo::c_type},
-    {"z", 0, 2, &Int8TypeInfo::c_type},
-};
-const FieldEntry kNormal4bFields[] = {
-    {"x", 0, 0, &Int8TypeInfo::c_type},
-    {"y", 0, 1, &Int8TypeInfo::c_type},
-    {"z", 0, 2, &Int8TypeInfo::c_type},
-    {"w", 0, 3, &Int8TypeInfo::c_type},
-};
-const FieldEntry kVector2fFields[] = {
-    {"x", 0, 0, &Float32TypeInfo::c_type},
-    {"y", 0, 4, &Float32TypeInfo::c_type},
-};
-const FieldEntry kVector3fFields[] = {
-    {"x", 0, 0, &Float32TypeInfo::c_type},
-    {"y", 0, 4, &Float32TypeInfo::c_type},
-    {"z", 0, 8, &Float32TypeInfo::c_type},
-};
-const FieldEntry kVector4fFields[] = {
-    {"x", 0, 0, &Float32TypeInfo::c_type},
-    {"y", 0, 4, &Float32TypeInfo::c_type},
-    {"z", 0, 8, &Float32TypeInfo::c_type},
-    {"w", 0, 12, &Float32TypeInfo::c_type},
-};
-const FieldEntry kVector2sFields[] = {
-    {"x", 0, 0, &Int16TypeInfo::c_type},
-    {"y", 0, 2, &Int16TypeInfo::c_type},
-};
-const FieldEntry kVector3sFields[] = {
+const FieldEntry kComponents3sFields[] = {
     {"x", 0, 0, &Int16TypeInfo::c_type},
     {"y", 0, 2, &Int16TypeInfo::c_type},
     {"z", 0, 4, &Int16TypeInfo::c_type},
 };
-const FieldEntry kVector4sFields[] = {
+const FieldEntry kComponents4sFields[] = {
     {"x", 0, 0, &Int16TypeInfo::c_type},
     {"y", 0, 2, &Int16TypeInfo::c_type},
     {"z", 0, 4, &Int16TypeInfo::c_type},
     {"w", 0, 6, &Int16TypeInfo::c_type},
 };
-const FieldEntry kVector2bFields[] = {
+const FieldEntry kComponents1bFields[] = {
+    {"x", 0, 0, &Int8TypeInfo::c_type},
+};
+const FieldEntry kComponents2bFields[] = {
     {"x", 0, 0, &Int8TypeInfo::c_type},
     {"y", 0, 1, &Int8TypeInfo::c_type},
 };
-const FieldEntry kVector3bFields[] = {
+const FieldEntry kComponents3bFields[] = {
     {"x", 0, 0, &Int8TypeInfo::c_type},
     {"y", 0, 1, &Int8TypeInfo::c_type},
     {"z", 0, 2, &Int8TypeInfo::c_type},
 };
-const FieldEntry kVector4bFields[] = {
+const FieldEntry kComponents4bFields[] = {
     {"x", 0, 0, &Int8TypeInfo::c_type},
     {"y", 0, 1, &Int8TypeInfo::c_type},
     {"z", 0, 2, &Int8TypeInfo::c_type},
@@ -311,12 +221,6 @@ const FieldEntry kRayFields[] = {
     {"Dir_z", 0, 20, &Float32TypeInfo::c_type},
     {"Infinite", 0, 24, &BooleanTypeInfo::c_type},
 };
-const FieldEntry kQuatFields[] = {
-    {"x", 0, 0, &Float32TypeInfo::c_type},
-    {"y", 0, 4, &Float32TypeInfo::c_type},
-    {"z", 0, 8, &Float32TypeInfo::c_type},
-    {"w", 0, 12, &Float32TypeInfo::c_type},
-};
 
 const GUID kColor1fId = QelMakeGuid("{31F02DFD-5D4D-4502-90A9-8272970CB494}");
 const GUID kColor2fId = QelMakeGuid("{3874556C-D5D6-4F5E-A5F8-0607D8870D79}");
@@ -375,38 +279,38 @@ const TypeDescription kColor1ubInfo = MathDescription("Color1ub", 1, kColor1ubId
 const TypeDescription kColor2ubInfo = MathDescription("Color2ub", 2, kColor2ubId, 2, kColor2ubFields);
 const TypeDescription kColor3ubInfo = MathDescription("Color3ub", 3, kColor3ubId, 4, kColor3ubFields);
 const TypeDescription kColor4ubInfo = MathDescription("Color4ub", 4, kColor4ubId, 4, kColor4ubFields);
-const TypeDescription kColor4444Info = MathDescription("Color4444", 2, kColor4444Id, 4, kColor4444Fields);
-const TypeDescription kColor1555Info = MathDescription("Color1555", 2, kColor1555Id, 4, kColor1555Fields);
-const TypeDescription kCoord1fInfo = MathDescription("Coord1f", 4, kCoord1fId, 4, kCoord1fFields);
-const TypeDescription kCoord2fInfo = MathDescription("Coord2f", 8, kCoord2fId, 4, kCoord2fFields);
-const TypeDescription kCoord3fInfo = MathDescription("Coord3f", 12, kCoord3fId, 4, kCoord3fFields);
-const TypeDescription kCoord4fInfo = MathDescription("Coord4f", 16, kCoord4fId, 4, kCoord4fFields);
-const TypeDescription kCoord1sInfo = MathDescription("Coord1s", 2, kCoord1sId, 2, kCoord1sFields);
-const TypeDescription kCoord2sInfo = MathDescription("Coord2s", 4, kCoord2sId, 2, kCoord2sFields);
-const TypeDescription kCoord3sInfo = MathDescription("Coord3s", 6, kCoord3sId, 2, kCoord3sFields);
-const TypeDescription kCoord4sInfo = MathDescription("Coord4s", 8, kCoord4sId, 2, kCoord4sFields);
-const TypeDescription kCoord1bInfo = MathDescription("Coord1b", 1, kCoord1bId, 2, kCoord1bFields);
-const TypeDescription kCoord2bInfo = MathDescription("Coord2b", 2, kCoord2bId, 2, kCoord2bFields);
-const TypeDescription kCoord3bInfo = MathDescription("Coord3b", 3, kCoord3bId, 2, kCoord3bFields);
-const TypeDescription kCoord4bInfo = MathDescription("Coord4b", 4, kCoord4bId, 2, kCoord4bFields);
-const TypeDescription kNormal2fInfo = MathDescription("Normal2f", 8, kNormal2fId, 4, kNormal2fFields);
-const TypeDescription kNormal3fInfo = MathDescription("Normal3f", 12, kNormal3fId, 4, kNormal3fFields);
-const TypeDescription kNormal4fInfo = MathDescription("Normal4f", 16, kNormal4fId, 4, kNormal4fFields);
-const TypeDescription kNormal2sInfo = MathDescription("Normal2s", 4, kNormal2sId, 2, kNormal2sFields);
-const TypeDescription kNormal3sInfo = MathDescription("Normal3s", 6, kNormal3sId, 2, kNormal3sFields);
-const TypeDescription kNormal4sInfo = MathDescription("Normal4s", 8, kNormal4sId, 2, kNormal4sFields);
-const TypeDescription kNormal2bInfo = MathDescription("Normal2b", 2, kNormal2bId, 2, kNormal2bFields);
-const TypeDescription kNormal3bInfo = MathDescription("Normal3b", 3, kNormal3bId, 2, kNormal3bFields);
-const TypeDescription kNormal4bInfo = MathDescription("Normal4b", 4, kNormal4bId, 2, kNormal4bFields);
-const TypeDescription kVector2fInfo = MathDescription("Vector2f", 8, kVector2fId, 4, kVector2fFields);
-const TypeDescription kVector3fInfo = MathDescription("Vector3f", 12, kVector3fId, 4, kVector3fFields);
-const TypeDescription kVector4fInfo = MathDescription("Vector4f", 16, kVector4fId, 4, kVector4fFields);
-const TypeDescription kVector2sInfo = MathDescription("Vector2s", 4, kVector2sId, 4, kVector2sFields);
-const TypeDescription kVector3sInfo = MathDescription("Vector3s", 6, kVector3sId, 4, kVector3sFields);
-const TypeDescription kVector4sInfo = MathDescription("Vector4s", 8, kVector4sId, 4, kVector4sFields);
-const TypeDescription kVector2bInfo = MathDescription("Vector2b", 2, kVector2bId, 4, kVector2bFields);
-const TypeDescription kVector3bInfo = MathDescription("Vector3b", 3, kVector3bId, 4, kVector3bFields);
-const TypeDescription kVector4bInfo = MathDescription("Vector4b", 4, kVector4bId, 4, kVector4bFields);
+const TypeDescription kColor4444Info = MathDescription("Color4444", 2, kColor4444Id, 4, kPackedColorFields);
+const TypeDescription kColor1555Info = MathDescription("Color1555", 2, kColor1555Id, 4, kPackedColorFields);
+const TypeDescription kCoord1fInfo = MathDescription("Coord1f", 4, kCoord1fId, 4, kComponents1fFields);
+const TypeDescription kCoord2fInfo = MathDescription("Coord2f", 8, kCoord2fId, 4, kComponents2fFields);
+const TypeDescription kCoord3fInfo = MathDescription("Coord3f", 12, kCoord3fId, 4, kComponents3fFields);
+const TypeDescription kCoord4fInfo = MathDescription("Coord4f", 16, kCoord4fId, 4, kComponents4fFields);
+const TypeDescription kCoord1sInfo = MathDescription("Coord1s", 2, kCoord1sId, 2, kComponents1sFields);
+const TypeDescription kCoord2sInfo = MathDescription("Coord2s", 4, kCoord2sId, 2, kComponents2sFields);
+const TypeDescription kCoord3sInfo = MathDescription("Coord3s", 6, kCoord3sId, 2, kComponents3sFields);
+const TypeDescription kCoord4sInfo = MathDescription("Coord4s", 8, kCoord4sId, 2, kComponents4sFields);
+const TypeDescription kCoord1bInfo = MathDescription("Coord1b", 1, kCoord1bId, 2, kComponents1bFields);
+const TypeDescription kCoord2bInfo = MathDescription("Coord2b", 2, kCoord2bId, 2, kComponents2bFields);
+const TypeDescription kCoord3bInfo = MathDescription("Coord3b", 3, kCoord3bId, 2, kComponents3bFields);
+const TypeDescription kCoord4bInfo = MathDescription("Coord4b", 4, kCoord4bId, 2, kComponents4bFields);
+const TypeDescription kNormal2fInfo = MathDescription("Normal2f", 8, kNormal2fId, 4, kComponents2fFields);
+const TypeDescription kNormal3fInfo = MathDescription("Normal3f", 12, kNormal3fId, 4, kComponents3fFields);
+const TypeDescription kNormal4fInfo = MathDescription("Normal4f", 16, kNormal4fId, 4, kComponents4fFields);
+const TypeDescription kNormal2sInfo = MathDescription("Normal2s", 4, kNormal2sId, 2, kComponents2sFields);
+const TypeDescription kNormal3sInfo = MathDescription("Normal3s", 6, kNormal3sId, 2, kComponents3sFields);
+const TypeDescription kNormal4sInfo = MathDescription("Normal4s", 8, kNormal4sId, 2, kComponents4sFields);
+const TypeDescription kNormal2bInfo = MathDescription("Normal2b", 2, kNormal2bId, 2, kComponents2bFields);
+const TypeDescription kNormal3bInfo = MathDescription("Normal3b", 3, kNormal3bId, 2, kComponents3bFields);
+const TypeDescription kNormal4bInfo = MathDescription("Normal4b", 4, kNormal4bId, 2, kComponents4bFields);
+const TypeDescription kVector2fInfo = MathDescription("Vector2f", 8, kVector2fId, 4, kComponents2fFields);
+const TypeDescription kVector3fInfo = MathDescription("Vector3f", 12, kVector3fId, 4, kComponents3fFields);
+const TypeDescription kVector4fInfo = MathDescription("Vector4f", 16, kVector4fId, 4, kComponents4fFields);
+const TypeDescription kVector2sInfo = MathDescription("Vector2s", 4, kVector2sId, 4, kComponents2sFields);
+const TypeDescription kVector3sInfo = MathDescription("Vector3s", 6, kVector3sId, 4, kComponents3sFields);
+const TypeDescription kVector4sInfo = MathDescription("Vector4s", 8, kVector4sId, 4, kComponents4sFields);
+const TypeDescription kVector2bInfo = MathDescription("Vector2b", 2, kVector2bId, 4, kComponents2bFields);
+const TypeDescription kVector3bInfo = MathDescription("Vector3b", 3, kVector3bId, 4, kComponents3bFields);
+const TypeDescription kVector4bInfo = MathDescription("Vector4b", 4, kVector4bId, 4, kComponents4bFields);
 const TypeDescription kMatrix3fInfo = MathDescription("Matrix3f", 36, kMatrix3fId, 4, kMatrix3fFields);
 const TypeDescription kMatrix43fInfo = MathDescription("Matrix43f", 48, kMatrix43fId, 4, kMatrix43fFields);
 const TypeDescription kMatrix4fInfo = MathDescription("Matrix4f", 64, kMatrix4fId, 4, kMatrix4fFields);
@@ -414,7 +318,7 @@ const TypeDescription kBoundSphereInfo = MathDescription("BoundSphere", 16, kBou
 const TypeDescription kBoundBoxInfo = MathDescription("BoundBox", 24, kBoundBoxId, 4, kBoundBoxFields);
 const TypeDescription kFrustumInfo = MathDescription("Frustum", 28, kFrustumId, 4, kFrustumFields);
 const TypeDescription kRayInfo = MathDescription("Ray", 28, kRayId, 4, kRayFields);
-const TypeDescription kQuatInfo = MathDescription("Quat", 16, kQuatId, 4, kQuatFields);
+const TypeDescription kQuatInfo = MathDescription("Quat", 16, kQuatId, 4, kComponents4fFields);
 
 }  // namespace
 
