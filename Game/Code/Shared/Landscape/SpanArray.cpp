@@ -213,11 +213,16 @@ int32_t SpanArray::CountSolidAbove(uint32_t x, int32_t a, int32_t b) const
 
 bool SpanArray::ReachesColumns(int64_t cx, int32_t radius, int64_t columns, int64_t& lastUseful)
 {
-    // Column cx + i lies in 0 .. columns - 1 for offsets -cx .. columns - 1 - cx, and column
-    // cx - i for cx - columns + 1 .. cx: a disc far off the columns needs no walk at all.
-    const int64_t firstUseful = std::min(std::max<int64_t>(0, -cx), std::max<int64_t>(0, cx - columns + 1));
-    lastUseful = std::max(columns - 1 - cx, cx);
-    return firstUseful < radius && firstUseful <= lastUseful;
+    // Column cx + i lies in 0 .. columns - 1 for offsets -cx .. columns - 1 - cx, column cx - i
+    // for cx - columns + 1 .. cx; a disc that reaches neither needs no walk at all.
+    const int64_t ranges[2][2] = {{-cx, columns - 1 - cx}, {cx - columns + 1, cx}};
+    lastUseful = -1;
+    for (const auto& range : ranges) {
+        const int64_t low = std::max<int64_t>(range[0], 0);
+        const int64_t high = std::min<int64_t>(range[1], static_cast<int64_t>(radius) - 1);
+        if (low <= high) lastUseful = std::max(lastUseful, high);
+    }
+    return lastUseful >= 0;
 }
 
 int32_t SpanArray::ClippedSegmentHit(int64_t x, int64_t y, int64_t length) const
@@ -648,28 +653,43 @@ bool SpanArray::ReadSpanFile(IXStream* pStream, uint32_t& width, uint32_t& heigh
     ClearContent();
     width = 0;
     height = 0;
+    uint16_t fileWidth = 0, fileHeight = 0, numLines = 0, numNodes = 0;
+    if (!ReadSpanFileRecords(pStream, fileWidth, fileHeight, numLines, numNodes)) {
+        ClearContent();
+        return false;
+    }
+    m_NumLines = numLines;
+    m_NumNodes = numNodes;
+    m_MaxLineLength = fileHeight;
+    width = fileWidth;
+    height = fileHeight;
+    return true;
+}
 
+bool SpanArray::ReadSpanFileRecords(IXStream* pStream, uint16_t& Width, uint16_t& Height, uint16_t& numLines,
+                                    uint16_t& numNodes)
+{
     LandscapeFileReader reader(pStream);
-    uint16_t Width = 0, Height = 0, numLines = 0, numNodes = 0;
     reader.ReadU16(Width);
     reader.ReadU16(Height);
     reader.ReadU16(numLines);
     reader.ReadU16(numNodes);
-    bool bValid = reader.Ok();
-    if (bValid && numLines > kMaxSpanLines) {
+    bool bComplete = reader.Ok();
+    QELASSERT(bComplete && "Span data ends early");
+    if (!bComplete) return false;
+    if (numLines > kMaxSpanLines) {
         QelAssertFailed(__FILE__, __LINE__, "m_NumLines <= kMaxSpanLines");
-        bValid = false;
+        return false;
     }
-    if (bValid) {
-        QELASSERT(Width <= XLandscapeDefs::kMaxLandscapeWidth && Height <= XLandscapeDefs::kMaxLandscapeHeight);
-        bValid = Width <= XLandscapeDefs::kMaxLandscapeWidth && Height <= XLandscapeDefs::kMaxLandscapeHeight;
-    }
-    for (uint32_t x = 0; bValid && x < numLines; ++x) {
+    QELASSERT(Width <= XLandscapeDefs::kMaxLandscapeWidth && Height <= XLandscapeDefs::kMaxLandscapeHeight);
+    if (Width > XLandscapeDefs::kMaxLandscapeWidth || Height > XLandscapeDefs::kMaxLandscapeHeight) return false;
+
+    for (uint32_t x = 0; x < numLines; ++x) {
         reader.ReadU16(m_Lines[x].SpanIndex);
         reader.ReadU16(m_Lines[x].NumSpans);
     }
     SpanNode* pNodes = CurrentNodes();
-    for (uint32_t i = 0; bValid && reader.Ok() && i < numNodes; ++i) {
+    for (uint32_t i = 0; i < numNodes && reader.Ok(); ++i) {
         uint16_t start = 0, end = 0;
         uint8_t kind = 0;
         reader.ReadU16(start);
@@ -679,23 +699,11 @@ bool SpanArray::ReadSpanFile(IXStream* pStream, uint32_t& width, uint32_t& heigh
         pNodes[i].SetStart(start);
         pNodes[i].SetEnd(end);
         pNodes[i].SetKind(kind);
-        bValid = IsSpanRowValid(pNodes[i].GetStart(), Height) && IsSpanRowValid(pNodes[i].GetEnd(), Height);
+        if (!IsSpanRowValid(pNodes[i].GetStart(), Height) || !IsSpanRowValid(pNodes[i].GetEnd(), Height)) return false;
     }
-    if (bValid) {
-        const bool bComplete = reader.Ok();
-        QELASSERT(bComplete && "Span data ends early");
-        bValid = bComplete && AreSpanLinesValid(m_Lines, numLines, numNodes);
-    }
-    if (!bValid) {
-        ClearContent();
-        return false;
-    }
-    m_NumLines = numLines;
-    m_NumNodes = numNodes;
-    m_MaxLineLength = Height;
-    width = Width;
-    height = Height;
-    return true;
+    bComplete = reader.Ok();
+    QELASSERT(bComplete && "Span data ends early");
+    return bComplete && AreSpanLinesValid(m_Lines, numLines, numNodes);
 }
 
 uint32_t SpanArray::GetPackedSize() const

@@ -205,6 +205,10 @@ private:
     // The rows of a column edit after the checks all edits share; false when the edit is
     // ignored.
     bool PrepareColumnEdit(int32_t x, int32_t& yStart, int32_t& yEnd) const;
+    // The fields of a span file into the lines and the current node buffer; false (reported) at
+    // the first thing wrong.
+    bool ReadSpanFileRecords(IXStream* pStream, uint16_t& Width, uint16_t& Height, uint16_t& numLines,
+                             uint16_t& numNodes);
     // Whether a disc of the radius around column cx reaches any of `columns` columns, and the
     // last column offset that can.
     static bool ReachesColumns(int64_t cx, int32_t radius, int64_t columns, int64_t& lastUseful);
