@@ -104,14 +104,21 @@ public:
         static FakeLandscape3D* s_pLast = nullptr;
         return s_pLast;
     }
+    static int& LiveCount()
+    {
+        static int s_live = 0;
+        return s_live;
+    }
     static ILandscape3D* Make()
     {
         Last() = new FakeLandscape3D;
+        ++LiveCount();
         return Last();
     }
 
     ~FakeLandscape3D() override
     {
+        --LiveCount();
         if (Last() == this) Last() = nullptr;
     }
 
