@@ -433,34 +433,41 @@ bool SpanArray::SetRowsKind(UpdateLine& line, uint32_t yStart, uint32_t yEnd, ui
     return true;
 }
 
-void SpanArray::EraseSpan(int32_t x, int32_t yStart, int32_t yEnd, bool eraseIndestructible)
+template <class Edit>
+void SpanArray::ApplyColumnEdit(int32_t x, int32_t yStart, int32_t yEnd, Edit edit)
 {
     if (!PrepareColumnEdit(x, yStart, yEnd)) return;
-    UpdateLine* pUpdateLine = CopyLineToUpdateLine(static_cast<uint32_t>(x));
-    const UpdateLine before = *pUpdateLine;
-    if (!EraseRows(*pUpdateLine, static_cast<uint32_t>(yStart), static_cast<uint32_t>(yEnd), eraseIndestructible))
-        *pUpdateLine = before;
+    UpdateLine& line = *CopyLineToUpdateLine(static_cast<uint32_t>(x));
+    // An edit that runs out of room leaves the line as it was. Slots beyond the count are never
+    // read, so the count and the nodes below it are all there is to keep.
+    SpanNode saved[kMaxUpdateSpanNodes];
+    const uint16_t savedCount = line.m_NumNodes;
+    std::memcpy(saved, line.m_Nodes, savedCount * sizeof(SpanNode));
+    if (!edit(line, static_cast<uint32_t>(yStart), static_cast<uint32_t>(yEnd))) {
+        std::memcpy(line.m_Nodes, saved, savedCount * sizeof(SpanNode));
+        line.m_NumNodes = savedCount;
+    }
     CompactUpdateLine(static_cast<uint32_t>(x));
+}
+
+void SpanArray::EraseSpan(int32_t x, int32_t yStart, int32_t yEnd, bool eraseIndestructible)
+{
+    ApplyColumnEdit(x, yStart, yEnd, [eraseIndestructible](UpdateLine& line, uint32_t top, uint32_t bottom) {
+        return EraseRows(line, top, bottom, eraseIndestructible);
+    });
 }
 
 void SpanArray::AddSpan(int32_t x, int32_t yStart, int32_t yEnd)
 {
-    if (!PrepareColumnEdit(x, yStart, yEnd)) return;
-    UpdateLine* pUpdateLine = CopyLineToUpdateLine(static_cast<uint32_t>(x));
-    const UpdateLine before = *pUpdateLine;
-    if (!AddRows(*pUpdateLine, static_cast<uint32_t>(yStart), static_cast<uint32_t>(yEnd))) *pUpdateLine = before;
-    CompactUpdateLine(static_cast<uint32_t>(x));
+    ApplyColumnEdit(x, yStart, yEnd, &AddRows);
 }
 
 void SpanArray::SetSpanKind(int32_t x, int32_t yStart, int32_t yEnd, bool indestructible)
 {
-    if (!PrepareColumnEdit(x, yStart, yEnd)) return;
-    UpdateLine* pUpdateLine = CopyLineToUpdateLine(static_cast<uint32_t>(x));
-    const UpdateLine before = *pUpdateLine;
     const uint32_t kind = indestructible ? kSpanKind_Indestructible : kSpanKind_Land;
-    if (!SetRowsKind(*pUpdateLine, static_cast<uint32_t>(yStart), static_cast<uint32_t>(yEnd), kind))
-        *pUpdateLine = before;
-    CompactUpdateLine(static_cast<uint32_t>(x));
+    ApplyColumnEdit(x, yStart, yEnd, [kind](UpdateLine& line, uint32_t top, uint32_t bottom) {
+        return SetRowsKind(line, top, bottom, kind);
+    });
 }
 
 uint32_t SpanArray::JoinUpdateNodes(UpdateLine& line, uint32_t maxGap, uint32_t maxJoins)
@@ -541,9 +548,12 @@ void SpanArray::EraseCircle(int32_t cx, int32_t cy, int32_t radius, bool erase, 
 
 void SpanArray::CommitUpdateLines()
 {
+    // Only the edited lines are looked at: the update lines lie far apart in memory.
+    std::sort(m_EditedColumns, m_EditedColumns + m_NumEditedColumns);
     uint32_t total = 0;
-    for (uint32_t x = 0; x < m_NumLines; ++x)
-        total += IsColumnEdited(x) ? m_UpdateLines[x].m_NumNodes : m_Lines[x].NumSpans;
+    for (uint32_t x = 0; x < m_NumLines; ++x) total += m_Lines[x].NumSpans;
+    for (uint32_t i = 0; i < m_NumEditedColumns && m_EditedColumns[i] < m_NumLines; ++i)
+        total += m_UpdateLines[m_EditedColumns[i]].m_NumNodes - m_Lines[m_EditedColumns[i]].NumSpans;
     QELASSERT(total <= kMaxSpanNodes && "The committed spans would not fit the node buffer");
     if (total > kMaxSpanNodes) {
         DiscardEdits();
@@ -554,27 +564,38 @@ void SpanArray::CommitUpdateLines()
     m_CurrentBuffer ^= 1;
     SpanNode* pNew = CurrentNodes();
     uint32_t count = 0;
+    uint32_t nextEdited = 0;
+    // Unedited columns whose spans follow each other in the old buffer go over in one copy.
+    uint32_t runSource = 0, runLength = 0, runTarget = 0;
     for (uint32_t x = 0; x < m_NumLines; ++x) {
         SpanLine& line = m_Lines[x];
-        if (IsColumnEdited(x)) {
+        if (nextEdited < m_NumEditedColumns && m_EditedColumns[nextEdited] == x) {
             const UpdateLine& update = m_UpdateLines[x];
             std::memcpy(pNew + count, update.m_Nodes, update.m_NumNodes * sizeof(SpanNode));
             line.NumSpans = update.m_NumNodes;
+            ++nextEdited;
         } else {
-            std::memcpy(pNew + count, pOld + line.SpanIndex, line.NumSpans * sizeof(SpanNode));
+            if (runLength == 0 || line.SpanIndex != runSource + runLength || runTarget + runLength != count) {
+                std::memcpy(pNew + runTarget, pOld + runSource, runLength * sizeof(SpanNode));
+                runSource = line.SpanIndex;
+                runTarget = count;
+                runLength = 0;
+            }
+            runLength += line.NumSpans;
         }
         line.SpanIndex = static_cast<uint16_t>(count);
         count += line.NumSpans;
     }
+    std::memcpy(pNew + runTarget, pOld + runSource, runLength * sizeof(SpanNode));
     m_NumNodes = static_cast<uint16_t>(count);
     DiscardEdits();
 }
 
 void SpanArray::DiscardEdits()
 {
-    // Only edited lines ever leave the all-0xFF "not edited" state.
-    for (uint32_t i = 0; i < m_NumEditedColumns; ++i)
-        std::memset(&m_UpdateLines[m_EditedColumns[i]], 0xFF, sizeof(UpdateLine));
+    // Only edited lines ever leave the "not edited" state, and nothing reads the slots of a line
+    // beyond its count: the mark is all there is to put back.
+    for (uint32_t i = 0; i < m_NumEditedColumns; ++i) m_UpdateLines[m_EditedColumns[i]].m_NumNodes = UpdateLine::kNotEdited;
     m_NumEditedColumns = 0;
 }
 

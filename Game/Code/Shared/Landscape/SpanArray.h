@@ -202,6 +202,10 @@ public:
 private:
     static void InitArcTable();
 
+    // One column edit: the checks, the update line, the edit (false when it ran out of room) and
+    // the compaction.
+    template <class Edit>
+    void ApplyColumnEdit(int32_t x, int32_t yStart, int32_t yEnd, Edit edit);
     // The rows of a column edit after the checks all edits share; false when the edit is
     // ignored.
     bool PrepareColumnEdit(int32_t x, int32_t& yStart, int32_t& yEnd) const;

@@ -217,6 +217,23 @@ TEST(SpanArrayTest, EditsOfAColumnAccumulateUntilOneCommit)
     EXPECT_FALSE(spans->IsColumnEdited(1));
 }
 
+TEST(SpanArrayTest, ACommitLaysOutColumnsThatAFileHadInAnyOrder)
+{
+    // Column 0's span lies after column 1's in the node list.
+    const uint8_t block[] = {3, 0, 3, 0,  1, 0, 1, 0,  0, 0, 1, 0,  2, 0, 1, 0,
+                             5, 0, 6, 8,  10, 0, 11, 8,  20, 0, 21, 8};
+    const auto spans = std::make_unique<SpanArray>();
+    spans->Reset(64);
+    ASSERT_TRUE(spans->Unpack(block, sizeof block));
+    EXPECT_EQ(SpansOf(*spans, 0), (Column{{10, 11}}));
+    spans->AddSpan(1, 30, 31);
+    spans->CommitUpdateLines();
+    EXPECT_EQ(SpansOf(*spans, 0), (Column{{10, 11}}));
+    EXPECT_EQ(SpansOf(*spans, 1), (Column{{5, 6}, {30, 31}}));
+    EXPECT_EQ(SpansOf(*spans, 2), (Column{{20, 21}}));
+    EXPECT_EQ(spans->GetLine(2).SpanIndex, 3);
+}
+
 TEST(SpanArrayTest, ADiscOfRadiusOneChangesOnePixelAndRadiusZeroOnlyCommits)
 {
     const auto spans = MakeSpans(32, std::vector<Column>(5, Column{{0, 31}}));
