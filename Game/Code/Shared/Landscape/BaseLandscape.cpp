@@ -26,7 +26,7 @@ constexpr uint16_t kWrittenBackSample = 19837;
 // Depth bits of a front sample (bit 15 marks a carved one).
 constexpr uint16_t kSampleDepthMask = 0x7FFF;
 
-int32_t ClampToRange(int64_t value, int64_t low, int64_t high)
+int32_t ClampToLandscape(int64_t value, int64_t low, int64_t high)
 {
     return static_cast<int32_t>(std::max(low, std::min(value, high)));
 }
@@ -222,10 +222,10 @@ bool BaseLandscape::IsCircleClear(float x, float y, float radius) const
 bool BaseLandscape::IsRectClear(float x, float y, float halfWidth, float halfHeight) const
 {
     if (m_Width == 0 || m_Height == 0) return !IsOutsideSolid();
-    const int32_t x0 = ClampToRange(WorldToPixelX(x - halfWidth), 0, m_Width - 1);
-    const int32_t y0 = ClampToRange(WorldToPixelY(y + halfHeight), 0, m_Height - 1);
-    const int32_t x1 = ClampToRange(WorldToPixelX(x + halfWidth), 0, m_Width - 1);
-    const int32_t y1 = ClampToRange(WorldToPixelY(y - halfHeight), 0, m_Height - 1);
+    const int32_t x0 = ClampToLandscape(WorldToPixelX(x - halfWidth), 0, m_Width - 1);
+    const int32_t y0 = ClampToLandscape(WorldToPixelY(y + halfHeight), 0, m_Height - 1);
+    const int32_t x1 = ClampToLandscape(WorldToPixelX(x + halfWidth), 0, m_Width - 1);
+    const int32_t y1 = ClampToLandscape(WorldToPixelY(y - halfHeight), 0, m_Height - 1);
     uint16_t hitX = 0, hitY = 0;
     return !m_SpanArray.IsLandInRect(static_cast<uint32_t>(x0), static_cast<uint16_t>(y0), static_cast<uint32_t>(x1),
                                      static_cast<uint16_t>(y1), hitX, hitY);
@@ -234,10 +234,10 @@ bool BaseLandscape::IsRectClear(float x, float y, float halfWidth, float halfHei
 bool BaseLandscape::IsBoxSolid(float x, float y, float halfWidth, float halfHeight) const
 {
     if (m_Width == 0 || m_Height == 0) return IsOutsideSolid();
-    const int32_t x0 = ClampToRange(WorldToPixelX(x - halfWidth), 0, m_Width);
-    const int32_t y0 = ClampToRange(WorldToPixelY(y + halfHeight), 0, m_Height);
-    const int32_t x1 = ClampToRange(WorldToPixelX(x + halfWidth), 0, m_Width);
-    const int32_t y1 = ClampToRange(WorldToPixelY(y - halfHeight), 0, m_Height);
+    const int32_t x0 = ClampToLandscape(WorldToPixelX(x - halfWidth), 0, m_Width);
+    const int32_t y0 = ClampToLandscape(WorldToPixelY(y + halfHeight), 0, m_Height);
+    const int32_t x1 = ClampToLandscape(WorldToPixelX(x + halfWidth), 0, m_Width);
+    const int32_t y1 = ClampToLandscape(WorldToPixelY(y - halfHeight), 0, m_Height);
     uint16_t freeX = 0, freeY = 0;
     return m_SpanArray.IsRectSolid(static_cast<uint32_t>(x0), static_cast<uint16_t>(y0), static_cast<uint32_t>(x1),
                                    static_cast<uint16_t>(y1), freeX, freeY);
@@ -486,8 +486,8 @@ void BaseLandscape::AddLandBox(float x, float y, float width, float height)
                        QelTruncToInt32(std::floor(y * m_PixelsPerUnitY + 0.5f));
     const int64_t y1 = y0 + heightPx;
     // The renderer writes every column and row of the box: keep it on the landscape.
-    g_pLodLand->RaiseRegion(ClampToRange(x0, 0, m_Width - 1), ClampToRange(y0, 0, m_Height - 1),
-                            ClampToRange(x1, 0, m_Width - 1), ClampToRange(y1, 0, m_Height - 1), &m_SpanArray);
+    g_pLodLand->RaiseRegion(ClampToLandscape(x0, 0, m_Width - 1), ClampToLandscape(y0, 0, m_Height - 1),
+                            ClampToLandscape(x1, 0, m_Width - 1), ClampToLandscape(y1, 0, m_Height - 1), &m_SpanArray);
 }
 
 // ---- Spans and height maps --------------------------------------------------------------------

@@ -44,8 +44,8 @@ public:
     // and active flags stay.
     void Clear();
 
-    // Read a ".spn" or ".alp" file through the default storage. A file that cannot be opened, or
-    // is malformed or short, is reported and leaves the array cleared (no heights, for ".alp").
+    // Read a ".spn" or ".alp" file through the default storage. A file of either kind that cannot
+    // be opened, or is malformed or short, is reported and leaves the array cleared (Clear).
     void Load(const char* path);
     void LoadHeights(const char* path);
     // The reading steps of Load and LoadHeights from an open stream: false, with a report and
