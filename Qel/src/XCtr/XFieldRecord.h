@@ -21,6 +21,7 @@ enum : uint8_t
     kFieldTransient = 0x04,  // never written to or read from an archive
     kFieldDeclared = 0x08,   // set on every declared field
     kFieldObsolete = 0x20,   // never written; read and dropped from archives older than its "Obsolete" version
+    kFieldVertexData = 0x40, // vertex and index data arrays; carried as data, tested by nothing
 };
 
 // Bits 0-15 byte offset of the value (or of the array reference), bits 16-23 field index,
