@@ -17,8 +17,8 @@ public:
     explicit XShape(XContainerClass& cls = c_class);
     static HRESULT Setup(QelClass* pClass);
 
-    uint32_t GetFlags() const { return m_Flags; }
-    void SetFlags(uint32_t uFlags) { m_Flags = uFlags; }
+    uint32_t GetShapeFlags() const { return m_Flags; }
+    void SetShapeFlags(uint32_t uFlags) { m_Flags = uFlags; }
     // An "XShader"; the shader classes come with the materials.
     XContainer* GetShader() const { return m_Shader; }
     void SetShader(XContainer* pShader);
