@@ -75,8 +75,12 @@ HRESULT StoryCompiler::Compile(const Datum* pRoot, StoryGrammar& Grammar)
     bool bOk = pRoot != nullptr || Fail(nullptr, "there is no source");
     if (bOk && (!IsStoryKeyword(pRoot, "StoryGrammar") || pRoot->GetCount() == 0))
         bOk = Fail(pRoot, "the source is one block named 'StoryGrammar'");
+    // The "Words" entries are interned first, wherever they stand, then the rules in order.
     bool bVersion = false;
-    for (uint32_t i = 0; bOk && i < pRoot->GetCount(); ++i) bOk = CompileEntry(pRoot->GetAt(i), Grammar, bVersion);
+    for (uint32_t i = 0; bOk && i < pRoot->GetCount(); ++i)
+        if (!IsStoryKeyword(pRoot->GetAt(i), "Rule")) bOk = CompileEntry(pRoot->GetAt(i), Grammar, bVersion);
+    for (uint32_t i = 0; bOk && i < pRoot->GetCount(); ++i)
+        if (IsStoryKeyword(pRoot->GetAt(i), "Rule")) bOk = CompileRule(pRoot->GetAt(i), Grammar);
     if (bOk && !bVersion) bOk = Fail(pRoot, "'Version' is missing");
     if (!bOk) {
         Grammar.Clear();
@@ -89,19 +93,18 @@ HRESULT StoryCompiler::Compile(const Datum* pRoot, StoryGrammar& Grammar)
 
 bool StoryCompiler::CompileEntry(const Datum* pEntry, StoryGrammar& Grammar, bool& bVersion)
 {
-    if (IsStoryKeyword(pEntry, "Rule")) return CompileRule(pEntry, Grammar);
+    const bool bVersionEntry = IsStoryKeyword(pEntry, "Version");
+    if (!bVersionEntry && !IsStoryKeyword(pEntry, "Words"))
+        return Fail(pEntry, "unknown entry " + QuoteName(pEntry) + " (expected 'Version', 'Words' or 'Rule')");
     if (pEntry->GetCount() > 0) return Fail(pEntry, QuoteName(pEntry) + " is no block");
-    if (IsStoryKeyword(pEntry, "Version")) {
+    if (bVersionEntry) {
         if (bVersion) return Fail(pEntry, "'Version' is given twice");
         if (QelStrcmp(pEntry->GetValue().CStr(), "1") != 0) return Fail(pEntry, "only 'Version = 1' is known");
         bVersion = true;
         return true;
     }
-    if (IsStoryKeyword(pEntry, "Words")) {
-        std::vector<const StoryAtom*> words;
-        return InternWords(pEntry, words, false, Grammar);
-    }
-    return Fail(pEntry, "unknown entry " + QuoteName(pEntry) + " (expected 'Version', 'Words' or 'Rule')");
+    std::vector<const StoryAtom*> words;
+    return InternWords(pEntry, words, false, Grammar);
 }
 
 bool StoryCompiler::CompileRule(const Datum* pRule, StoryGrammar& Grammar)
@@ -194,7 +197,7 @@ HRESULT StoryCompiler::WriteFiles(const StoryGrammar& Grammar, const char* pszFo
     const StoryLexicon* pLexicon = Grammar.GetLexicon();
     if (!pLexicon) return E_FAIL;
     std::string folder = pszFolder ? pszFolder : "";
-    if (!folder.empty() && folder.back() != '/' && folder.back() != ':') folder += '/';
+    if (!folder.empty() && folder.back() != '/') folder += '/';  // "common:" gives "common:/..."
 
     StreamWriter lexicon;
     HRESULT hr = lexicon.Open((folder + "StoryLexicon.lef").c_str(), bSwap);

@@ -24,7 +24,7 @@
 // Names hold letters, digits, '_' and '-', a '-' only between two such characters ("Exp-Range"):
 // a binary minus has a blank before it. Nesting is at most StoryGrammar::kMaxDepth.
 //
-// The lexicon lists atoms in order of first appearance: the "Words" entries, then for each rule
+// The lexicon lists atoms in order of first appearance: all "Words" entries, then for each rule
 // its When, its names, calls and word values. The compiled lexicon's atoms are its file atoms.
 
 #include "XBase/QelTypes.h"
@@ -58,6 +58,7 @@ public:
     static HRESULT CompileFile(const char* pszSource, const char* pszFolder, bool bSwap, XString& Error);
 
 private:
+    // "Version" and "Words"; anything else but "Rule" is an error.
     bool CompileEntry(const QelScript::Datum* pEntry, StoryGrammar& Grammar, bool& bVersion);
     bool CompileRule(const QelScript::Datum* pRule, StoryGrammar& Grammar);
     bool CompileAssignment(const QelScript::Datum* pEntry, StoryRule& rule, StoryGrammar& Grammar);
