@@ -133,7 +133,11 @@ bool StoryCompiler::CompileAssignment(const Datum* pEntry, StoryRule& rule, Stor
     const char* pszName = pEntry->GetName().CStr();
     const uint32_t uNameLength = pEntry->GetName().GetLength();
     const std::string_view name(pszName, uNameLength);
-    if (uNameLength == 0 || uNameLength > StoryAtom::kMaxLength || name.find_first_of(" \t\r\n") != name.npos)
+    float fNumber = 0;
+    // A name is one word, and never a number: numbers in stories are values.
+    if (uNameLength == 0 || uNameLength > StoryAtom::kMaxLength ||
+        name.find_first_of(std::string_view(" \t\r\n\0", 5)) != name.npos ||
+        StoryAtom::ReadNumber(pszName, uNameLength, fNumber))
         return Fail(pEntry, QuoteName(pEntry) + " cannot be a name");
     for (const StoryAssignment& assignment : rule.Assignments)
         if (name == assignment.Name->GetText()) return Fail(pEntry, QuoteName(pEntry) + " is assigned twice in its rule");
@@ -142,12 +146,12 @@ bool StoryCompiler::CompileAssignment(const Datum* pEntry, StoryRule& rule, Stor
     assignment.Name = lexicon.Intern(pszName, uNameLength, StoryAtom::kType_Norm);
     const char* pszValue = pEntry->GetValue().CStr();
     const uint32_t uValueLength = pEntry->GetValue().GetLength();
-    float fNumber = 0;
     if (StoryAtom::ReadNumber(pszValue, uValueLength, fNumber)) {
         assignment.Value = StoryNode(StoryNode::kKind_Number, nullptr, fNumber);
     } else if (uValueLength > 0 && pszValue[0] == '@') {
         const std::string_view word(pszValue + 1, uValueLength - 1);
-        if (word.empty() || word.size() > StoryAtom::kMaxLength || word.find_first_of(" \t\r\n") != word.npos)
+        if (word.empty() || word.size() > StoryAtom::kMaxLength ||
+            word.find_first_of(std::string_view(" \t\r\n\0", 5)) != word.npos)
             return Fail(pEntry, "the value of " + QuoteName(pEntry) + " is no single word after '@'");
         const uint8_t Type = StoryAtom::ReadNumber(word.data(), static_cast<uint32_t>(word.size()), fNumber)
                                  ? StoryAtom::kType_Number
@@ -180,6 +184,7 @@ bool StoryCompiler::InternWords(const Datum* pAt, std::vector<const StoryAtom*>&
             continue;
         }
         if (word.size() > StoryAtom::kMaxLength) return Fail(pAt, "a word is longer than 1024 bytes");
+        if (word.find('\0') != word.npos) return Fail(pAt, "a word holds a NUL byte");
         float fValue;
         const uint8_t Type = StoryAtom::ReadNumber(word.data(), static_cast<uint32_t>(word.size()), fValue)
                                  ? StoryAtom::kType_Number

@@ -35,6 +35,7 @@ TEST_F(StoryCompilerTest, ErrorsNameTheSourceLineAndReason)
         {"Rule { When = \"  \"; X = 1; }", "grammar.txt(4): 'When' holds no word"},
         {"Rule { When = \"A\"; }", "grammar.txt(4): the rule assigns nothing"},
         {"Rule { X = 1; X = 2; }", "grammar.txt(4): 'X' is assigned twice in its rule"},
+        {"Rule { 5 = 1; }", "grammar.txt(4): '5' cannot be a name"},
         {"Rule { }", "grammar.txt(4): a rule is a block of assignments"},
         {"Rule = 5;", "grammar.txt(4): a rule is a block of assignments"},
         {"Rule { X { Y = 1; } }", "grammar.txt(4): 'X' is no block"},
