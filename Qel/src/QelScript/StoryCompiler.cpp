@@ -23,7 +23,7 @@ bool IsStoryKeyword(const Datum* pEntry, const char* pszKeyword)
     return QelStrcmp(pEntry->GetName().CStr(), pszKeyword) == 0;
 }
 
-std::string QuoteName(const Datum* pEntry)
+std::string QuoteStoryName(const Datum* pEntry)
 {
     return "'" + std::string(pEntry->GetName().CStr()) + "'";
 }
@@ -95,8 +95,8 @@ bool StoryCompiler::CompileEntry(const Datum* pEntry, StoryGrammar& Grammar, boo
 {
     const bool bVersionEntry = IsStoryKeyword(pEntry, "Version");
     if (!bVersionEntry && !IsStoryKeyword(pEntry, "Words"))
-        return Fail(pEntry, "unknown entry " + QuoteName(pEntry) + " (expected 'Version', 'Words' or 'Rule')");
-    if (pEntry->GetCount() > 0) return Fail(pEntry, QuoteName(pEntry) + " is no block");
+        return Fail(pEntry, "unknown entry " + QuoteStoryName(pEntry) + " (expected 'Version', 'Words' or 'Rule')");
+    if (pEntry->GetCount() > 0) return Fail(pEntry, QuoteStoryName(pEntry) + " is no block");
     if (bVersionEntry) {
         if (bVersion) return Fail(pEntry, "'Version' is given twice");
         if (QelStrcmp(pEntry->GetValue().CStr(), "1") != 0) return Fail(pEntry, "only 'Version = 1' is known");
@@ -113,7 +113,7 @@ bool StoryCompiler::CompileRule(const Datum* pRule, StoryGrammar& Grammar)
     StoryRule rule;
     for (uint32_t i = 0; i < pRule->GetCount(); ++i) {
         const Datum* pEntry = pRule->GetAt(i);
-        if (pEntry->GetCount() > 0) return Fail(pEntry, QuoteName(pEntry) + " is no block");
+        if (pEntry->GetCount() > 0) return Fail(pEntry, QuoteStoryName(pEntry) + " is no block");
         if (IsStoryKeyword(pEntry, "When")) {
             if (i != 0) return Fail(pEntry, "'When' comes first in its rule, once");
             if (!InternWords(pEntry, rule.When, true, Grammar)) return false;
@@ -138,9 +138,9 @@ bool StoryCompiler::CompileAssignment(const Datum* pEntry, StoryRule& rule, Stor
     if (uNameLength == 0 || uNameLength > StoryAtom::kMaxLength ||
         name.find_first_of(std::string_view(" \t\r\n\0", 5)) != name.npos ||
         StoryAtom::ReadNumber(pszName, uNameLength, fNumber))
-        return Fail(pEntry, QuoteName(pEntry) + " cannot be a name");
+        return Fail(pEntry, QuoteStoryName(pEntry) + " cannot be a name");
     for (const StoryAssignment& assignment : rule.Assignments)
-        if (name == assignment.Name->GetText()) return Fail(pEntry, QuoteName(pEntry) + " is assigned twice in its rule");
+        if (name == assignment.Name->GetText()) return Fail(pEntry, QuoteStoryName(pEntry) + " is assigned twice in its rule");
 
     StoryAssignment assignment;
     assignment.Name = lexicon.Intern(pszName, uNameLength, StoryAtom::kType_Norm);
@@ -152,17 +152,17 @@ bool StoryCompiler::CompileAssignment(const Datum* pEntry, StoryRule& rule, Stor
         const std::string_view word(pszValue + 1, uValueLength - 1);
         if (word.empty() || word.size() > StoryAtom::kMaxLength ||
             word.find_first_of(std::string_view(" \t\r\n\0", 5)) != word.npos)
-            return Fail(pEntry, "the value of " + QuoteName(pEntry) + " is no single word after '@'");
+            return Fail(pEntry, "the value of " + QuoteStoryName(pEntry) + " is no single word after '@'");
         const uint8_t Type = StoryAtom::ReadNumber(word.data(), static_cast<uint32_t>(word.size()), fNumber)
                                  ? StoryAtom::kType_Number
                                  : StoryAtom::kType_Norm;
         const StoryAtom* pWord = lexicon.Intern(word.data(), static_cast<uint32_t>(word.size()), Type);
-        if (!pWord) return Fail(pEntry, "the value of " + QuoteName(pEntry) + " cannot be a word");
+        if (!pWord) return Fail(pEntry, "the value of " + QuoteStoryName(pEntry) + " cannot be a word");
         assignment.Value = StoryNode(StoryNode::kKind_Word, pWord, 0);
     } else {
         StoryExpressionParser parser(lexicon, std::string_view(pszValue, uValueLength));
         if (!parser.Parse(assignment.Value))
-            return Fail(pEntry, "in the value of " + QuoteName(pEntry) + ": " + parser.GetReason());
+            return Fail(pEntry, "in the value of " + QuoteStoryName(pEntry) + ": " + parser.GetReason());
     }
     rule.Assignments.push_back(std::move(assignment));
     return true;

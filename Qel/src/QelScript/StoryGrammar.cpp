@@ -76,9 +76,9 @@ namespace {
 
 // The smallest node (kind, atom, number, child count) and the smallest rule (an empty pattern and
 // no assignments).
-constexpr uint32_t kMinNodeBytes = 1 + 4 + 4 + 4;
-constexpr uint32_t kMinRuleBytes = 4 + 4;
-constexpr uint32_t kMinAssignmentBytes = 4 + kMinNodeBytes;
+constexpr uint32_t kMinStoryNodeBytes = 1 + 4 + 4 + 4;
+constexpr uint32_t kMinStoryRuleBytes = 4 + 4;
+constexpr uint32_t kMinStoryAssignmentBytes = 4 + kMinStoryNodeBytes;
 
 // Which kinds carry an atom, and how many children each takes (-1: any number).
 bool StoryNodeKindHasAtom(uint8_t uKind)
@@ -138,7 +138,7 @@ HRESULT StoryGrammar::ReadRules(StreamReader& Reader, std::vector<StoryRule>& ru
     // The rules point at the lexicon's atoms: only file atoms stay where they are for good.
     if (!m_Lexicon || !StoryStream::ReadTag(Reader, "QGRM") || XFAILED(Reader.ReadValue(uVersion)) ||
         uVersion != kVersion || XFAILED(Reader.ReadValue(uAtomLimit)) || uAtomLimit > m_Lexicon->GetFileCount() ||
-        XFAILED(Reader.ReadValue(uRules)) || !StoryStream::CanHold(Reader, uRules, kMinRuleBytes))
+        XFAILED(Reader.ReadValue(uRules)) || !StoryStream::CanHold(Reader, uRules, kMinStoryRuleBytes))
         return E_FAIL;
     rules.resize(uRules);
     for (StoryRule& rule : rules) {
@@ -152,7 +152,7 @@ HRESULT StoryGrammar::ReadRules(StreamReader& Reader, std::vector<StoryRule>& ru
         }
         uint32_t uAssignments = 0;
         if (XFAILED(Reader.ReadValue(uAssignments)) ||
-            !StoryStream::CanHold(Reader, uAssignments, kMinAssignmentBytes))
+            !StoryStream::CanHold(Reader, uAssignments, kMinStoryAssignmentBytes))
             return E_FAIL;
         rule.Assignments.resize(uAssignments);
         for (StoryAssignment& assignment : rule.Assignments) {
@@ -182,7 +182,7 @@ HRESULT StoryGrammar::ReadNode(StreamReader& Reader, uint32_t uAtomLimit, uint32
     if ((bHasAtom ? uCode >= uAtomLimit : uCode != kNoAtom) ||
         (nArity >= 0 && uChildren != static_cast<uint32_t>(nArity)) ||
         (uKind == StoryNode::kKind_Number && !QelFinite(fNumber)) || (uKind == StoryNode::kKind_Word && uDepth != 1) ||
-        !StoryStream::CanHold(Reader, uChildren, kMinNodeBytes))
+        !StoryStream::CanHold(Reader, uChildren, kMinStoryNodeBytes))
         return E_FAIL;
     node = StoryNode(static_cast<StoryNode::Kind>(uKind), bHasAtom ? m_Lexicon->GetAtom(uCode) : nullptr, fNumber);
     for (uint32_t i = 0; i < uChildren; ++i)
