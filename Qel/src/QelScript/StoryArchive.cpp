@@ -6,6 +6,9 @@
 #include "XBase/QelAssert.h"
 #include "XBase/StandardWrappers.h"
 
+#include <charconv>
+#include <system_error>
+
 void StoryArchive::Init(StoryLexicon* pLexicon)
 {
     QELASSERT(m_Lexicon == 0);
@@ -71,9 +74,11 @@ void StoryArchive::AddWordsOf(const char* pText, uint32_t uLength)
 void StoryArchive::AddNumber(float Value)
 {
     if (!RequireOpen()) return;
-    char text[64];  // "%f" of the largest float takes 46 characters
-    const int nLength = QelSnprintf(text, sizeof(text), "%f", static_cast<double>(Value));
-    if (nLength > 0) AddWordsOf(text, static_cast<uint32_t>(nLength));
+    // The text of "%f", made without the C library's locale so that every peer writes the same.
+    char text[64];  // the largest float takes 46 characters
+    const std::to_chars_result result =
+        std::to_chars(text, text + sizeof(text), static_cast<double>(Value), std::chars_format::fixed, 6);
+    if (result.ec == std::errc()) AddWordsOf(text, static_cast<uint32_t>(result.ptr - text));
 }
 
 void StoryArchive::AddNumber(const char* pszWord, float Value)

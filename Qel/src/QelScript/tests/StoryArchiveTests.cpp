@@ -119,6 +119,17 @@ TEST_F(StoryArchiveTest, NumbersMakeTheAtomsTheirTextMakes)
     EXPECT_TRUE(lexicon.Find("2.500000")->IsNumber());
     EXPECT_EQ(asserts.Count(), 0u);
 
+    // Numbers are written as "%f" writes them.
+    for (const float fValue : {0.0000005f, 0.0000015f, 123456.789f, -1e30f, 3.4028235e38f, 1e-30f}) {
+        char expected[64];
+        QelSnprintf(expected, sizeof(expected), "%f", static_cast<double>(fValue));
+        archive.Enter();
+        archive.AddNumber(fValue);
+        const uint32_t uStory = archive.Leave();
+        EXPECT_EQ(ChainOf(uStory), expected);
+        archive.Release(uStory);
+    }
+
     archive.Enter();
     archive.AddPair("Push-Delta-x", -0.25f, "Push-Delta-y", 1.0f);
     archive.AddWords("Torque");
