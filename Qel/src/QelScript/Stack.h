@@ -65,6 +65,8 @@ public:
     void SetTop(uint32_t uTop);
 
 private:
+    friend class Interpreter;  // keeps the top in a register while it runs
+
     Value& Absent();
 
     std::unique_ptr<Value[]> m_pSlots;
