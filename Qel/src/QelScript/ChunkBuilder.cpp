@@ -10,7 +10,7 @@ namespace QelScript {
 
 namespace {
 
-HRESULT WriteValues(StreamWriter& writer, const std::vector<Value>& values)
+HRESULT WriteChunkValues(StreamWriter& writer, const std::vector<Value>& values)
 {
     HRESULT hr = writer.WriteValue(static_cast<uint32_t>(values.size()));
     for (size_t i = 0; i < values.size() && XSUCCEEDED(hr); ++i) hr = WriteValue(writer, values[i]);
@@ -72,8 +72,8 @@ HRESULT ChunkBuilder::Write(StreamWriter& writer) const
 {
     HRESULT hr = writer.Write(Chunk::kMagic, sizeof(Chunk::kMagic));
     if (XSUCCEEDED(hr)) hr = writer.WriteValue(Chunk::kVersion);
-    if (XSUCCEEDED(hr)) hr = WriteValues(writer, m_globals);
-    if (XSUCCEEDED(hr)) hr = WriteValues(writer, m_constants);
+    if (XSUCCEEDED(hr)) hr = WriteChunkValues(writer, m_globals);
+    if (XSUCCEEDED(hr)) hr = WriteChunkValues(writer, m_constants);
     if (XSUCCEEDED(hr)) hr = writer.WriteValue(static_cast<uint32_t>(m_functions.size()));
     for (size_t i = 0; i < m_functions.size() && XSUCCEEDED(hr); ++i) {
         const FunctionRecord& f = m_functions[i];

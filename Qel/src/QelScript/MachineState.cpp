@@ -26,7 +26,7 @@ enum class ReferenceArea : uint8_t
     StoreValue = 2,
 };
 
-bool Contains(const Value* pFirst, size_t uCount, const Value* p, uint32_t& uIndex)
+bool FindStateValue(const Value* pFirst, size_t uCount, const Value* p, uint32_t& uIndex)
 {
     for (size_t i = 0; i < uCount; ++i) {
         if (pFirst + i == p) {
@@ -135,13 +135,13 @@ private:
 
     bool LocateReference(const Fibre& fibre, const Value* pTarget, ReferenceArea& eArea, uint32_t& a, uint32_t& b) const
     {
-        if (Contains(fibre.stack.GetSlots(), fibre.stack.GetTop(), pTarget, a)) {
+        if (FindStateValue(fibre.stack.GetSlots(), fibre.stack.GetTop(), pTarget, a)) {
             eArea = ReferenceArea::Slot;
             return true;
         }
         const auto& scripts = m_machine.GetScripts();
         for (size_t i = 0; i < scripts.size(); ++i) {
-            if (Contains(scripts[i]->globals.data(), scripts[i]->globals.size(), pTarget, b)) {
+            if (FindStateValue(scripts[i]->globals.data(), scripts[i]->globals.size(), pTarget, b)) {
                 eArea = ReferenceArea::Global;
                 a = static_cast<uint32_t>(i);
                 return true;
