@@ -26,69 +26,23 @@ HRESULT ReportCannotConvert(const char* pszReader, ValueKind eKind, const char* 
 
 }  // namespace
 
-Value::Value(const Value& other) : m_eKind(ValueKind::None), m_uBits(0)
+Value& Value::AssignText(const Value& other)
 {
-    CopyFrom(other);
-}
-
-Value& Value::operator=(const Value& other)
-{
-    if (this != &other) {
-        // The other value may be held through this one's text: copy before releasing.
-        Value copy(other);
-        Clear();
-        CopyFrom(copy);
-    }
-    return *this;
-}
-
-void Value::CopyFrom(const Value& other)
-{
+    if (this == &other) return *this;
+    const ValueKind eKind = other.m_eKind;
     if (other.IsText()) {
-        new (&m_text) Text(other.m_text);
+        // Counted before this value lets go of its own text, which may be the same.
+        Text text(other.m_text);
+        Clear();
+        new (&m_text) Text(std::move(text));
     } else {
-        std::memcpy(&m_uBits, &other.m_uBits, sizeof(m_uBits));
+        uint64_t uBits;
+        std::memcpy(&uBits, &other.m_uBits, sizeof(uBits));
+        Clear();
+        m_uBits = uBits;
     }
-    m_eKind = other.m_eKind;
-}
-
-void Value::Clear()
-{
-    if (IsText()) m_text.~Text();
-    m_eKind = ValueKind::None;
-    m_uBits = 0;
-}
-
-Value Value::FromBool(bool b)
-{
-    Value v;
-    v.m_eKind = ValueKind::Bool;
-    v.m_b = b;
-    return v;
-}
-
-Value Value::FromUint(uint32_t u)
-{
-    Value v;
-    v.m_eKind = ValueKind::Unsigned;
-    v.m_u = u;
-    return v;
-}
-
-Value Value::FromSint(int32_t s)
-{
-    Value v;
-    v.m_eKind = ValueKind::Signed;
-    v.m_s = s;
-    return v;
-}
-
-Value Value::FromFloat(float f)
-{
-    Value v;
-    v.m_eKind = ValueKind::Float;
-    v.m_f = f;
-    return v;
+    m_eKind = eKind;
+    return *this;
 }
 
 Value Value::FromText(const char* pszText)
@@ -109,16 +63,6 @@ Value Value::FromReference(Value* pTarget)
     Value v;
     v.SetReference(pTarget);
     return v;
-}
-
-const Value& Value::Target() const
-{
-    return m_eKind == ValueKind::Reference ? *m_pRef : *this;
-}
-
-Value& Value::Target()
-{
-    return m_eKind == ValueKind::Reference ? *m_pRef : *this;
 }
 
 const char* Value::KindName(ValueKind eKind)

@@ -20,6 +20,7 @@
 #include "XBase/QelTypes.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace QelScript {
 
@@ -47,15 +48,24 @@ class Value
 {
 public:
     Value() : m_eKind(ValueKind::None), m_uBits(0) {}
-    Value(const Value& other);
-    Value& operator=(const Value& other);
+    Value(const Value& other) : m_eKind(ValueKind::None), m_uBits(0) { *this = other; }
+    // Copies the value as it stands (a reference stays a reference); the old text is released.
+    Value& operator=(const Value& other)
+    {
+        // The interpreter copies values all the time: values without texts take the short way.
+        if (IsText() || other.IsText()) return AssignText(other);
+        std::memcpy(&m_uBits, &other.m_uBits, sizeof(m_uBits));
+        m_eKind = other.m_eKind;
+        return *this;
+    }
     ~Value() { Clear(); }
 
     // Values of one kind, for tables and tests.
-    static Value FromBool(bool b);
-    static Value FromUint(uint32_t u);
-    static Value FromSint(int32_t s);
-    static Value FromFloat(float f);  // any float, non-finite included
+    static Value FromBool(bool b) { return Value(ValueKind::Bool, &b, sizeof(b)); }
+    static Value FromUint(uint32_t u) { return Value(ValueKind::Unsigned, &u, sizeof(u)); }
+    static Value FromSint(int32_t s) { return Value(ValueKind::Signed, &s, sizeof(s)); }
+    // Any float, non-finite included.
+    static Value FromFloat(float f) { return Value(ValueKind::Float, &f, sizeof(f)); }
     static Value FromText(const char* pszText);
     static Value FromText(const Text& text, ValueKind eKind = ValueKind::Text);
     static Value FromReference(Value* pTarget);
@@ -63,8 +73,8 @@ public:
     ValueKind GetKind() const { return m_eKind; }
     bool IsText() const { return m_eKind == ValueKind::Text || m_eKind == ValueKind::Identifier; }
     // The value a reference stands for, or this value.
-    const Value& Target() const;
-    Value& Target();
+    const Value& Target() const { return m_eKind == ValueKind::Reference ? *m_pRef : *this; }
+    Value& Target() { return m_eKind == ValueKind::Reference ? *m_pRef : *this; }
 
     // Payload access without conversion, for the interpreter and the state writer; each assumes
     // its kind.
@@ -115,13 +125,23 @@ public:
     // refer to references.
     void SetReference(Value* pTarget);
     // Releases a text (the shared empty text is never freed) and makes the value uninitialised.
-    void Clear();
+    void Clear()
+    {
+        if (IsText()) m_text.~Text();
+        m_eKind = ValueKind::None;
+        m_uBits = 0;
+    }
 
     // The kind's name in reports: "uninitialised", "bool", "text", "unsigned" ...
     static const char* KindName(ValueKind eKind);
 
 private:
-    void CopyFrom(const Value& other);
+    // A scalar kind with the payload's bytes, the rest of the payload zero.
+    Value(ValueKind eKind, const void* pPayload, size_t uBytes) : m_eKind(eKind), m_uBits(0)
+    {
+        std::memcpy(&m_uBits, pPayload, uBytes);
+    }
+    Value& AssignText(const Value& other);
 
     ValueKind m_eKind;
     union {
@@ -131,8 +151,8 @@ private:
         float m_f;
         NativeThunk m_pfnThunk;
         Value* m_pRef;
-        uint64_t m_uBits;
-        Text m_text;  // alive exactly while the kind is Text or Identifier
+        uint64_t m_uBits;  // the whole payload of the kinds without a text, copied as one
+        Text m_text;       // alive exactly while the kind is Text or Identifier
     };
 };
 

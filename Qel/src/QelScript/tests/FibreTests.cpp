@@ -12,7 +12,7 @@ std::vector<std::string>& Notes()
     return notes;
 }
 
-std::string Describe(const Value& value)
+std::string NoteText(const Value& value)
 {
     switch (value.GetKind()) {
     case ValueKind::Bool: return value.AsBool() ? "true" : "false";
@@ -27,7 +27,7 @@ HRESULT NoteThunk(Stack& stack)
 {
     static const uint32_t c_names[] = {HashName("what")};
     stack.AttachNames(c_names, 1);
-    Notes().push_back(Describe(stack[c_names[0]]));
+    Notes().push_back(NoteText(stack[c_names[0]]));
     stack.DetachNames();
     return S_OK;
 }

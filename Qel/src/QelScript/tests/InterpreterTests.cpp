@@ -9,7 +9,7 @@ using namespace QelScriptTest;
 using QelScript::Stack;
 using QelScript::Text;
 
-std::string Describe(const Value& value)
+std::string DescribeResult(const Value& value)
 {
     char text[64];
     switch (value.GetKind()) {
@@ -77,7 +77,7 @@ protected:
         AddScript(name, builder);
         if (QelScript::Load(name.c_str()) != S_OK) return "load: " + ::testing::PrintToString(Failures());
         EXPECT_EQ(QelScript::Exec(name.c_str()), S_OK);
-        return Failures().empty() ? Describe(*m_pResult) : DescribeFailure(name);
+        return Failures().empty() ? DescribeResult(*m_pResult) : DescribeFailure(name);
     }
 
     // Result = a <op> b, or <op> a when b is absent.
@@ -135,7 +135,7 @@ TEST_F(InterpreterTest, OperatorsFollowTheKindsOfTheirOperands)
         {Value::FromBool(true), Opcode::LT, Value::FromBool(false), "failure: cannot apply LT to bool and bool"},
         {Value(), Opcode::ADD, Value::FromUint(1), "failure: cannot apply ADD to uninitialised and unsigned"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Operation(c.a, c.op, &c.b), c.expected) << Describe(c.a) << " " << Describe(c.b);
+    for (const auto& c : cases) EXPECT_EQ(Operation(c.a, c.op, &c.b), c.expected) << DescribeResult(c.a) << " " << DescribeResult(c.b);
 
     EXPECT_EQ(Operation(Value::FromUint(5), Opcode::NEG, nullptr), "s:-5");
     EXPECT_EQ(Operation(Value::FromFloat(0.5f), Opcode::NEG, nullptr), "f:-0.5");
@@ -212,7 +212,7 @@ TEST_F(InterpreterTest, ArgumentsArriveAsValuesAndRetGivesNothing)
     b.Emit(Opcode::STS, HashName("Local"));
     b.Emit(Opcode::END);
     EXPECT_EQ(RunBuilt(b), "none");
-    EXPECT_EQ(Describe(local), "u:1");
+    EXPECT_EQ(DescribeResult(local), "u:1");
 }
 
 TEST_F(InterpreterTest, RunawayScriptsRaiseExceptions)
