@@ -61,7 +61,6 @@ public:
     // The code words, and one zero word behind them so that reading an opcode's first operand
     // never leaves the block.
     const std::vector<uint32_t>& GetCode() const { return m_code; }
-    uint32_t GetCodeSize() const { return static_cast<uint32_t>(m_depth.size()); }
     // The operand depth before the instruction at the word, or kNoDepth.
     uint16_t GetDepth(uint32_t uWord) const { return uWord < m_depth.size() ? m_depth[uWord] : kNoDepth; }
     // The function's index, or -1.

@@ -68,9 +68,10 @@ HRESULT Machine::Load(const char* pszName)
 
 HRESULT Machine::Exec(const char* pszName)
 {
-    const std::shared_ptr<Script> pScript = FindScript(pszName ? pszName : "");
+    if (!pszName) pszName = "";
+    const std::shared_ptr<Script> pScript = FindScript(pszName);
     if (!pScript) {
-        ReportFailure("QelScript::Exec : *** FAILURE ***\n\t...the script '%s' is not loaded\n", pszName ? pszName : "");
+        ReportFailure("QelScript::Exec : *** FAILURE ***\n\t...the script '%s' is not loaded\n", pszName);
         return E_FAIL;
     }
     const int32_t nMain = pScript->chunk.FindFunction(HashName("main"));
@@ -90,9 +91,10 @@ HRESULT Machine::Exec(const char* pszName)
 
 HRESULT Machine::Free(const char* pszName)
 {
-    const std::shared_ptr<Script> pScript = FindScript(pszName ? pszName : "");
+    if (!pszName) pszName = "";
+    const std::shared_ptr<Script> pScript = FindScript(pszName);
     if (!pScript) {
-        ReportFailure("QelScript::Free : *** FAILURE ***\n\t...the script '%s' is not loaded\n", pszName ? pszName : "");
+        ReportFailure("QelScript::Free : *** FAILURE ***\n\t...the script '%s' is not loaded\n", pszName);
         return E_FAIL;
     }
     for (const std::unique_ptr<Fibre>& pFibre : m_fibres)

@@ -54,8 +54,6 @@ public:
 
     Fibre* GetRunningFibre() const { return m_pRunning; }
     uint32_t GetFibreIdent() const { return m_pRunning ? m_pRunning->uId : 0; }
-    // The stamp of a wait that begins now.
-    uint64_t GetPassSerial() const { return m_uPassSerial; }
 
     // A new fibre at the function, waiting on time 0 so that it first runs at the next
     // UpdateFibres. The name is looked up in the running fibre's script, then in the loaded

@@ -50,11 +50,6 @@ bool Stack::Push(const Value& value)
     return true;
 }
 
-void Stack::Pop(uint32_t uCount)
-{
-    SetTop(m_uTop - std::min(uCount, m_uTop));
-}
-
 void Stack::SetTop(uint32_t uTop)
 {
     uTop = std::min(uTop, m_uCapacity);

@@ -59,8 +59,6 @@ public:
     const Value* GetSlots() const { return m_pSlots.get(); }
     // False when the stack is full.
     bool Push(const Value& value);
-    // Clears the top uCount slots (at most the top) and lowers the top below them.
-    void Pop(uint32_t uCount);
     // Raises the top over uninitialised slots, or clears the slots above the new top.
     void SetTop(uint32_t uTop);
 

@@ -1,6 +1,7 @@
 #include "QelScript/Value.h"
 
 #include "QelScript/QelScript.h"
+#include "XBase/QelAssert.h"
 #include "XBase/StandardWrappers.h"
 
 #include <cmath>
@@ -268,6 +269,8 @@ void Value::Store(const Value& source)
 
 void Value::SetReference(Value* pTarget)
 {
+    QELASSERT(pTarget != 0);
+    if (!pTarget) return Clear();
     Value* pFinal = &pTarget->Target();
     Clear();
     m_eKind = ValueKind::Reference;

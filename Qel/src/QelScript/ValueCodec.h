@@ -29,7 +29,6 @@ public:
     explicit ValueReader(StreamReader& reader);
 
     bool IsSized() const { return m_bSized; }
-    uint64_t GetBytesLeft() const { return m_uLeft; }
 
     // Each answers false when the bytes are not there (or the stream fails).
     bool ReadU8(uint8_t& u);
