@@ -60,7 +60,7 @@ public:
     }
     ~Value() { Clear(); }
 
-    // Values of one kind, for tables and tests.
+    // Values made whole, for the interpreter, tables and tests.
     static Value FromBool(bool b) { return Value(ValueKind::Bool, &b, sizeof(b)); }
     static Value FromUint(uint32_t u) { return Value(ValueKind::Unsigned, &u, sizeof(u)); }
     static Value FromSint(int32_t s) { return Value(ValueKind::Signed, &s, sizeof(s)); }
