@@ -1,12 +1,17 @@
 #pragma once
 // What the script runtime's fuzz targets share: the library started once for the process, the
-// fibre hooks and a few natives in its store, and a folder of its own for the scripts it loads.
+// fibre hooks and a few natives in its store, a folder of its own for the scripts it loads, the
+// scripts the seeds are made of, and the seeding of an empty corpus folder.
+//
+// Seeds are made by the code below, never committed: each target's LLVMFuzzerInitialize writes them
+// into every corpus folder it is given that holds nothing but its .gitignore.
 
 #include "QelScript/ChunkBuilder.h"
 #include "QelScript/FibreHooks.h"
 #include "QelScript/QelScript.h"
 #include "QelScript/Runtime.h"
 #include "QelScript/Stack.h"
+#include "XBase/QelAssert.h"
 #include "XBase/XMemStorage.h"
 #include "XBase/StreamReader.h"
 #include "XBase/StreamWriter.h"
@@ -14,6 +19,7 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <unistd.h>
@@ -81,16 +87,26 @@ public:
     }
 
     // The machine state, as the snapshot code would take it.
-    static void TakeState()
+    static std::string TakeState(bool bSwap = false)
     {
         QelPtr<XMemoryStream> pStream(XMemoryStream::Create());
         StreamWriter writer;
-        if (XSUCCEEDED(writer.Attach(pStream, false))) WriteState(writer);
+        if (XFAILED(writer.Attach(pStream, bSwap)) || XFAILED(WriteState(writer))) return {};
+        return BytesOf(pStream);
+    }
+
+    static std::string BytesOf(XMemoryStream* pStream)
+    {
+        XStreamMapping mapping{};
+        XStreamStats stats{};
+        if (XFAILED(pStream->GetMapping(&mapping)) || XFAILED(pStream->Stat(&stats))) return {};
+        return std::string(reinterpret_cast<const char*>(mapping.pData), stats.nSize);
     }
 
 private:
     FuzzRuntime()
     {
+        QelSetAssertSink(&IgnoreReport);  // checks on hostile data are expected, and slow to print
         m_folder = std::filesystem::temp_directory_path() / ("qelscript_fuzz_" + std::to_string(::getpid()));
         std::filesystem::create_directories(m_folder);
         Initialise();
@@ -114,6 +130,8 @@ private:
         std::filesystem::remove_all(m_folder, ignored);
     }
 
+    static void IgnoreReport(const QelAssertReport&) {}
+
     void Enter(const char* pszName, NativeThunk pfnThunk)
     {
         m_values.emplace_back();
@@ -124,5 +142,116 @@ private:
     std::filesystem::path m_folder;
     std::deque<Value> m_values;
 };
+
+// Fibres that wait on time, on events, two calls deep and with references on their stacks.
+inline ChunkBuilder WaitingFibresScript()
+{
+    ChunkBuilder b;
+    const uint32_t uCount = b.AddGlobal(Value::FromUint(5));
+    const uint32_t uText = b.AddGlobal(Value::FromText("g"));
+
+    b.BeginFunction("ticker", 0, 0);
+    const uint32_t uLoop = b.PushConstant(Value::FromUint(33));
+    b.Emit(Opcode::CALLN, HashName("Sleep"), 1);
+    b.Emit(Opcode::PUSHG, uCount);
+    b.PushConstant(Value::FromUint(1));
+    b.Emit(Opcode::ADD);
+    b.Emit(Opcode::STG, uCount);
+    b.Emit(Opcode::JMP, uLoop);
+
+    b.BeginFunction("holder", 0, 1);
+    b.Emit(Opcode::REFG, uText);
+    b.Emit(Opcode::REFS, HashName("Counter"));
+    b.Emit(Opcode::REFL, 0);
+    b.Emit(Opcode::WAIT, HashName("OnFuzz"));
+    b.Emit(Opcode::CALLN, HashName("Keep"), 1);
+    b.Emit(Opcode::CALLN, HashName("Keep"), 1);
+    b.Emit(Opcode::CALLN, HashName("Keep"), 1);
+    b.Emit(Opcode::END);
+
+    const uint32_t uInner = b.BeginFunction("inner", 1, 1);
+    b.Emit(Opcode::PUSHL, 0);
+    b.Emit(Opcode::STL, 1);
+    b.Emit(Opcode::WAIT, HashName("OnFuzz"));
+    b.Emit(Opcode::PUSHL, 1);
+    b.Emit(Opcode::RETV);
+
+    b.BeginFunction("main", 0, 1);
+    for (const char* pszFunction : {"ticker", "holder"}) {
+        b.Emit(Opcode::REFL, 0);
+        b.PushConstant(Value::FromText(pszFunction));
+        b.Emit(Opcode::CALLN, HashName("MakeFibre"), 2);
+    }
+    b.PushConstant(Value::FromSint(-7));
+    b.Emit(Opcode::CALL, uInner, 1);
+    b.Emit(Opcode::STS, HashName("Counter"));
+    b.Emit(Opcode::END);
+    return b;
+}
+
+// Every operator once, a call, natives, a jump and a wait.
+inline ChunkBuilder OperatorsScript()
+{
+    ChunkBuilder b;
+    const uint32_t uTwice = b.BeginFunction("twice", 1, 0);
+    b.Emit(Opcode::PUSHL, 0);
+    b.Emit(Opcode::PUSHL, 0);
+    b.Emit(Opcode::ADD);
+    b.Emit(Opcode::RETV);
+
+    b.BeginFunction("main", 0, 1);
+    for (Opcode eOp : {Opcode::ADD, Opcode::SUB, Opcode::MUL, Opcode::DIV, Opcode::MOD, Opcode::EQ, Opcode::NE,
+                       Opcode::LT, Opcode::LE, Opcode::GT, Opcode::GE}) {
+        b.PushConstant(Value::FromSint(-9));
+        b.PushConstant(Value::FromFloat(2.5f));
+        b.Emit(eOp);
+        b.Emit(Opcode::POP);
+    }
+    b.PushConstant(Value::FromText("a"));
+    b.PushConstant(Value::FromText("b"));
+    b.Emit(Opcode::ADD);
+    b.Emit(Opcode::STL, 0);
+    b.Emit(Opcode::REFL, 0);
+    b.Emit(Opcode::CALLN, HashName("Keep"), 1);
+    b.PushConstant(Value::FromUint(3));
+    b.Emit(Opcode::CALL, uTwice, 1);
+    b.Emit(Opcode::NEG);
+    b.Emit(Opcode::NOT);
+    const uint32_t uJump = b.Emit(Opcode::JZ, 0);
+    b.PushConstant(Value::FromText("OnFuzz"));
+    b.Emit(Opcode::CALLN, HashName("Raise"), 1);
+    b.PatchWord(uJump + 1, b.GetCodeSize());
+    b.Emit(Opcode::WAIT, HashName("OnFuzz"));
+    b.Emit(Opcode::END);
+    return b;
+}
+
+// The chunk file's bytes, mark included.
+inline std::string ChunkFileBytes(const ChunkBuilder& builder, bool bSwap)
+{
+    QelPtr<XMemoryStream> pStream(XMemoryStream::Create());
+    StreamWriter writer;
+    if (XFAILED(writer.Attach(pStream, bSwap)) || XFAILED(builder.Write(writer))) return {};
+    return FuzzRuntime::BytesOf(pStream);
+}
+
+// Calls pfnWrite for each corpus folder among the arguments that holds nothing but .gitignore.
+inline void SeedEmptyCorpora(int nArgs, char** ppArgs, void (*pfnWrite)(const std::filesystem::path& folder))
+{
+    for (int i = 1; i < nArgs; ++i) {
+        std::error_code error;
+        const std::filesystem::path folder(ppArgs[i]);
+        if (ppArgs[i][0] == '-' || !std::filesystem::is_directory(folder, error)) continue;
+        bool bEmpty = true;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+            bEmpty = bEmpty && entry.path().filename() == ".gitignore";
+        if (bEmpty && !error) pfnWrite(folder);
+    }
+}
+
+inline void WriteSeed(const std::filesystem::path& folder, const char* pszName, const std::string& bytes)
+{
+    std::ofstream(folder / pszName, std::ios::binary) << bytes;
+}
 
 }  // namespace QelScriptFuzz
