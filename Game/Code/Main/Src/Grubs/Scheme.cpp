@@ -71,7 +71,7 @@ Datum* Scheme::FindDatum(const char* pszPath) const
 
 // ---- Reading and writing ------------------------------------------------------------------------
 
-XString Scheme::ReadWord(const Datum* pNode, const char* pszKey) const
+XString Scheme::ReadWord(const Datum* pNode, const char* pszKey)
 {
     XString word;
     CheckSchemeRead(QelScript::ToString(pszKey, pNode, word));

@@ -154,7 +154,7 @@ private:
     void SetDatum(QelScript::Datum* pDatum);
 
     // The word stored under the key, lower case; "" after a report when it does not read.
-    XString ReadWord(const QelScript::Datum* pNode, const char* pszKey) const;
+    static XString ReadWord(const QelScript::Datum* pNode, const char* pszKey);
 
     template <eSchemeValue Index>
     SchemeValueType<Index> ReadOption(const char* pszKey, SchemeValueType<Index> NoDatum) const;
