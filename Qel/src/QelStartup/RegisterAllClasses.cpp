@@ -1,5 +1,8 @@
 #include "QelStartup/RegisterAllClasses.h"
 
+#include "Grubs/GameClasses.h"
+#include "Grubs/GameUnit.h"
+
 #include "XBase/RegisterXBaseClasses.h"
 #include "XBase/XBaseUnit.h"
 #include "XCtr/XCtrLibrary.h"
@@ -25,6 +28,7 @@ const RegisterFn kUnitRegistrations[] = {
     &RegisterXMathUnit,
     &RegisterXCtrUnit,
     &RegisterQelHelpUnit,
+    &RegisterGameUnit,
 };
 
 // In library order.
@@ -33,6 +37,7 @@ const RegisterFn kClassRegistrations[] = {
     &RegisterQelHelpClasses,
     &RegisterXBaseClasses,
     &RegisterXCtrClasses,
+    &RegisterGameClasses,
 };
 
 }  // namespace

@@ -1,0 +1,3 @@
+#include "Grubs/BaseEntity.h"
+
+GRUBS_IMPLEMENT_TASK_CLASS(BaseEntity, TaskObject, XEntityClass, &CLSID_BaseEntity);
