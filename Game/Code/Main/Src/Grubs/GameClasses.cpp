@@ -2,6 +2,7 @@
 
 #include "Grubs/BaseEntity.h"
 #include "Grubs/BaseManager.h"
+#include "Grubs/BaseMesh.h"
 #include "Grubs/TaskMan.h"
 #include "Grubs/TaskObject.h"
 
@@ -14,6 +15,7 @@ void RegisterGameClasses()
     QelClass* const apClasses[] = {
         &TaskObject::c_class,
         &TaskMan::c_class,
+        &BaseMesh::c_class,
         &BaseManager::c_class,
         &BaseEntity::c_class,
     };
