@@ -116,13 +116,15 @@ TEST_F(StartupTest, ClassesArePendingLastFirstWithTheirIdentifiers)
 
     // The pending list runs from the last class registered back to the first: the tasks and
     // services library's records, from TaskManager on, then the engine base's, then the four of the
-    // containers library.
+    // containers library and the game library's.
     std::vector<QelClass*> all;
     for (QelClass* pClass = QelClassManager::GetFirstPending(); pClass; pClass = pClass->GetNextClass())
         all.insert(all.begin(), pClass);
     ASSERT_GT(all.size(), std::size(expected));
     EXPECT_STREQ(all.front()->GetName(), "TaskManager");
-    const auto engineBaseEnd = all.end() - 4;
+    const auto engineBaseEnd = std::find_if(all.begin(), all.end(),
+                                            [](QelClass* pClass) { return std::string(pClass->GetName()) == "XContainer"; });
+    ASSERT_NE(engineBaseEnd, all.end());
     const std::vector<QelClass*> pending(engineBaseEnd - std::size(expected), engineBaseEnd);
     for (size_t i = 0; i < pending.size(); ++i) {
         EXPECT_STREQ(pending[i]->GetName(), expected[i].name);

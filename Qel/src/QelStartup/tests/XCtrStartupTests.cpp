@@ -58,7 +58,7 @@ TEST_F(XCtrStartupTest, ContainerUnitFollowsTheMathUnitWithItsModulesByOrder)
     EXPECT_EQ(modules, (std::vector<std::pair<std::string, int32_t>>{{"MFImpl", 90}, {"XAction", 10}, {"XContainer", 0}}));
 }
 
-TEST_F(XCtrStartupTest, ContainerClassesCloseThePendingList)
+TEST_F(XCtrStartupTest, ContainerClassesFollowTheEngineBaseInThePendingList)
 {
     const struct
     {
@@ -74,7 +74,9 @@ TEST_F(XCtrStartupTest, ContainerClassesCloseThePendingList)
     };
     const QelClass* records[] = {&XContainerClass::c_class, &XAction::c_class, &XActionDispatchTable::c_class,
                                  &XContainer::c_class};
+    // The game library's classes come after them, so before them in the list.
     QelClass* pClass = QelClassManager::GetFirstPending();
+    while (pClass && pClass != &XContainerClass::c_class) pClass = pClass->GetNextClass();
     for (size_t i = 0; i < std::size(expected); ++i, pClass = pClass->GetNextClass()) {
         ASSERT_NE(pClass, nullptr) << i;
         EXPECT_EQ(pClass, records[i]);
