@@ -266,6 +266,20 @@ TEST_F(TaskTreeTest, BirthResetsTheClocksAndTheRootAndTheClassFactoryListsItsObj
     manager->Shutdown();
 }
 
+bool g_bNetClockRunning = false;
+
+TEST_F(TaskTreeTest, GameClockIsTheNetworkClockWhileItRuns)
+{
+    taskMan->SetTime(330);
+    EXPECT_EQ(GameClock(), 330u);
+    GetGameHooks().pfnIsNetClockRunning = [] { return g_bNetClockRunning; };
+    GetGameHooks().pfnGetNetClock = [] { return 9999u; };
+    EXPECT_EQ(GameClock(), 330u);
+    g_bNetClockRunning = true;
+    EXPECT_EQ(GameClock(), 9999u);
+    g_bNetClockRunning = false;
+}
+
 // Driven by the engine: each logical pass that falls due adds exactly 33 ms, however many fall
 // due in one frame.
 TEST_F(TaskTreeTest, EveryDueLogicalPassAddsExactly33)
