@@ -12,7 +12,7 @@
 
 namespace {
 
-bool IsKey(const XString& key, const char* pszKey)
+bool IsSwitchKey(const XString& key, const char* pszKey)
 {
     return QelStricmp(key.CStr(), pszKey) == 0;
 }
@@ -51,30 +51,30 @@ uint64_t ParseLobbyId(const char* pszText)
 bool HandleFinalSwitch(QelHelp::QelTaskAppBase& app, const XString& key, const XString& value)
 {
     GameSwitches& switches = GameSwitches::Get();
-    if (IsKey(key, "/CONFIG")) {
+    if (IsSwitchKey(key, "/CONFIG")) {
         app.LoadConfigFile(value.CStr());
-    } else if (IsKey(key, "/NOMOVIES")) {
+    } else if (IsSwitchKey(key, "/NOMOVIES")) {
         GameOptions::DisableMovies();
-    } else if (IsKey(key, "/FORCESAVEONBOOT")) {
+    } else if (IsSwitchKey(key, "/FORCESAVEONBOOT")) {
         GameOptions::SetTrue("ForceSaveOnBoot");
-    } else if (IsKey(key, "/NORENDER")) {
+    } else if (IsSwitchKey(key, "/NORENDER")) {
         app.DisableRendering();
     } else if (key.GetLength() >= 12 && QelStrnicmp(key.CStr(), "/AUDIOASSERT", 12) == 0) {
         GameOptions::SetTrue("AudioAsserts");
-    } else if (IsKey(key, "/NOPLAYABLEINTRO")) {
+    } else if (IsSwitchKey(key, "/NOPLAYABLEINTRO")) {
         GameOptions::SetTrue("NoPlayableIntro");
-    } else if (IsKey(key, "/LOCALE")) {
-        if (IsKey(value, "US"))
+    } else if (IsSwitchKey(key, "/LOCALE")) {
+        if (IsSwitchKey(value, "US"))
             switches.m_Locale = GameSwitches::kLocale_US;
-        else if (IsKey(value, "EUROPE"))
+        else if (IsSwitchKey(value, "EUROPE"))
             switches.m_Locale = GameSwitches::kLocale_Europe;
-        else if (IsKey(value, "KOREA"))
+        else if (IsSwitchKey(value, "KOREA"))
             switches.m_Locale = GameSwitches::kLocale_Korea;
-        else if (IsKey(value, "JAPAN"))
+        else if (IsSwitchKey(value, "JAPAN"))
             switches.m_Locale = GameSwitches::kLocale_Japan;
-    } else if (IsKey(key, "/NOSOUND")) {
+    } else if (IsSwitchKey(key, "/NOSOUND")) {
         GameOptions::SetTrue("NoSound");
-    } else if (IsKey(key, "/NOMUSIC")) {
+    } else if (IsSwitchKey(key, "/NOMUSIC")) {
         GameOptions::SetTrue("NoMusic");
     } else {
         return false;
@@ -86,27 +86,27 @@ bool HandleFinalSwitch(QelHelp::QelTaskAppBase& app, const XString& key, const X
 void HandleRendererSwitch(const XString& key, const XString& value)
 {
     GameSwitches& switches = GameSwitches::Get();
-    if (IsKey(key, "/AA")) {
-        switches.m_AntiAliasing = IsKey(value, "Fxaa") ? GameSwitches::kAntiAliasing_Fxaa : GameSwitches::kAntiAliasing_None;
-    } else if (IsKey(key, "/AmbientOcclusion")) {
-        const bool bOn = QelAtoi(value.CStr()) != 0 || IsKey(value, "TRUE") || IsKey(value, "ON");
+    if (IsSwitchKey(key, "/AA")) {
+        switches.m_AntiAliasing = IsSwitchKey(value, "Fxaa") ? GameSwitches::kAntiAliasing_Fxaa : GameSwitches::kAntiAliasing_None;
+    } else if (IsSwitchKey(key, "/AmbientOcclusion")) {
+        const bool bOn = QelAtoi(value.CStr()) != 0 || IsSwitchKey(value, "TRUE") || IsSwitchKey(value, "ON");
         switches.m_AmbientOcclusion = bOn ? 1 : 0;
         SetShaderDefine("-DAMBIENT_OCCLUSION", bOn ? 1 : 0);
-    } else if (IsKey(key, "/LoadingScreenUpdateTime")) {
+    } else if (IsSwitchKey(key, "/LoadingScreenUpdateTime")) {
         switches.m_LoadingScreenUpdateTime = QelAtoi(value.CStr());
-    } else if (IsKey(key, "/WaterComplexity")) {
+    } else if (IsSwitchKey(key, "/WaterComplexity")) {
         switches.m_WaterComplexity = GameSwitches::kWaterComplexity_Undefined;
-        if (IsKey(value, "Low"))
+        if (IsSwitchKey(value, "Low"))
             switches.m_WaterComplexity = GameSwitches::kWaterComplexity_Low;
-        else if (IsKey(value, "High"))
+        else if (IsSwitchKey(value, "High"))
             switches.m_WaterComplexity = GameSwitches::kWaterComplexity_High;
         else
             QELASSERT(false && "Unknown water complexity setting");
-    } else if (IsKey(key, "/ShadowQuality")) {
+    } else if (IsSwitchKey(key, "/ShadowQuality")) {
         static const char* const kQualities[] = {"Off", "Low", "Medium", "High"};
         switches.m_ShadowQuality = GameSwitches::kShadowQuality_Undefined;
         for (int32_t i = 0; i < 4; ++i)
-            if (IsKey(value, kQualities[i])) switches.m_ShadowQuality = i;
+            if (IsSwitchKey(value, kQualities[i])) switches.m_ShadowQuality = i;
         SetShaderDefine("-DSHADOW_QUALITY", switches.m_ShadowQuality);
     }
 }
@@ -119,7 +119,7 @@ void HandleGameOption(QelHelp::QelTaskAppBase& app, const XString& key, const XS
     HandleRendererSwitch(key, value);
 
     GameSwitches& switches = GameSwitches::Get();
-    if (IsKey(key, "+connect_lobby")) {
+    if (IsSwitchKey(key, "+connect_lobby")) {
         switches.m_bLobbyFollows = 1;
         return;
     }
@@ -128,6 +128,6 @@ void HandleGameOption(QelHelp::QelTaskAppBase& app, const XString& key, const XS
         switches.m_bLobbyFollows = 0;
         return;
     }
-    if (IsKey(key, "/FastLandscapeShader")) switches.m_FastLandscapeShader = QelAtoi(value.CStr()) != 0 ? 1 : 0;
+    if (IsSwitchKey(key, "/FastLandscapeShader")) switches.m_FastLandscapeShader = QelAtoi(value.CStr()) != 0 ? 1 : 0;
     app.QelTaskAppBase::HandleOption(key, value);
 }

@@ -8,17 +8,17 @@ namespace {
 constexpr uint32_t kTrackableIndexMask = 0xFFFF;
 constexpr uint32_t kTrackableIdMask = 0xFFFFFF;  // index and generation
 
-Trackable* g_Array[Trackable::kMaxTrackables] = {};
-uint32_t g_Index = 0;
-uint32_t g_Generation = 0;
+Trackable* g_TrackableArray[Trackable::kMaxTrackables] = {};
+uint32_t g_TrackableCursor = 0;
+uint32_t g_TrackableGeneration = 0;
 
-uint32_t IndexOf(TrackableHandle handle)
+uint32_t TrackableIndexOf(TrackableHandle handle)
 {
     return handle & kTrackableIndexMask;
 }
 
 // Reports a reader's type check; true when the record may be read as the type.
-bool CheckReadable(const PeekPokeData& data, uint32_t eType, const char* pszCondition)
+bool CheckPeekPokeReadable(const PeekPokeData& data, uint32_t eType, const char* pszCondition)
 {
     if (data.m_eType == PeekPokeData::kt_Unset) {
         QelAssertFailed(__FILE__, __LINE__, "kt_Unset != m_eType && \"PeekPokePanic: Attempting to read unset data.\"");
@@ -37,7 +37,7 @@ bool CheckReadable(const PeekPokeData& data, uint32_t eType, const char* pszCond
 }
 
 template <class T>
-T ScalarOf(const PeekPokeData& data)
+T PeekPokeScalar(const PeekPokeData& data)
 {
     T value;
     QelMemcpy(&value, &data.m_Scalar, sizeof value);
@@ -45,7 +45,7 @@ T ScalarOf(const PeekPokeData& data)
 }
 
 template <class T>
-void SetScalar(PeekPokeData& data, T value, uint32_t eType)
+void SetPeekPokeScalar(PeekPokeData& data, T value, uint32_t eType)
 {
     data.m_Scalar = 0;
     QelMemcpy(&data.m_Scalar, &value, sizeof value);
@@ -56,13 +56,13 @@ void SetScalar(PeekPokeData& data, T value, uint32_t eType)
 
 Trackable::Trackable() : m_Handle(g_NullTrackable)
 {
-    uint32_t uIndex = g_Index;
-    uint32_t uGeneration = g_Generation;
+    uint32_t uIndex = g_TrackableCursor;
+    uint32_t uGeneration = g_TrackableGeneration;
     for (uint32_t uTried = 0; uTried < kMaxTrackables; ++uTried) {
-        if (!g_Array[uIndex]) {
-            g_Array[uIndex] = this;
-            g_Index = uIndex;
-            g_Generation = uGeneration;
+        if (!g_TrackableArray[uIndex]) {
+            g_TrackableArray[uIndex] = this;
+            g_TrackableCursor = uIndex;
+            g_TrackableGeneration = uGeneration;
             m_Handle = uIndex | (uGeneration << 16);
             return;
         }
@@ -78,9 +78,9 @@ Trackable::Trackable() : m_Handle(g_NullTrackable)
 Trackable::~Trackable()
 {
     if (m_Handle == g_NullTrackable) return;  // never had an entry
-    const uint32_t uIndex = IndexOf(m_Handle);
-    if (uIndex < kMaxTrackables && g_Array[uIndex] == this) {
-        g_Array[uIndex] = nullptr;
+    const uint32_t uIndex = TrackableIndexOf(m_Handle);
+    if (uIndex < kMaxTrackables && g_TrackableArray[uIndex] == this) {
+        g_TrackableArray[uIndex] = nullptr;
         return;
     }
     QelAssertFailed(__FILE__, __LINE__, "g_Array[uIndex] == this");
@@ -88,9 +88,9 @@ Trackable::~Trackable()
 
 Trackable* Trackable::Find(TrackableHandle handle)
 {
-    const uint32_t uIndex = IndexOf(handle);
+    const uint32_t uIndex = TrackableIndexOf(handle);
     if (uIndex >= kMaxTrackables) return nullptr;
-    Trackable* pEntity = g_Array[uIndex];
+    Trackable* pEntity = g_TrackableArray[uIndex];
     if (!pEntity || ((pEntity->m_Handle ^ handle) & kTrackableIdMask) != 0) return nullptr;
     return pEntity;
 }
@@ -142,7 +142,7 @@ XVector3f Trackable::ReadVector3(PeekPokeData& data)
 
 XVector2f Trackable::ReadVector2(PeekPokeData& data)
 {
-    CheckReadable(data, PeekPokeData::kt_Vector2,
+    CheckPeekPokeReadable(data, PeekPokeData::kt_Vector2,
                   "kt_Vector2 == m_eType && \"PeekPokePanic: Attempting to read incorrectly formatted data.\"");
     MarkComplete(data);
     return data.m_Vector2;
@@ -150,23 +150,23 @@ XVector2f Trackable::ReadVector2(PeekPokeData& data)
 
 float Trackable::ReadFloat32(PeekPokeData& data)
 {
-    CheckReadable(data, PeekPokeData::kt_Float32,
+    CheckPeekPokeReadable(data, PeekPokeData::kt_Float32,
                   "kt_Float32 == m_eType && \"PeekPokePanic: Attempting to read incorrectly formatted data.\"");
     MarkComplete(data);
-    return ScalarOf<float>(data);
+    return PeekPokeScalar<float>(data);
 }
 
 int32_t Trackable::ReadInt32(PeekPokeData& data)
 {
-    CheckReadable(data, PeekPokeData::kt_Int32,
+    CheckPeekPokeReadable(data, PeekPokeData::kt_Int32,
                   "kt_Int32 == m_eType && \"PeekPokePanic: Attempting to read incorrectly formatted data.\"");
     MarkComplete(data);
-    return ScalarOf<int32_t>(data);
+    return PeekPokeScalar<int32_t>(data);
 }
 
 uint32_t Trackable::ReadUint32(PeekPokeData& data)
 {
-    CheckReadable(data, PeekPokeData::kt_Uint32,
+    CheckPeekPokeReadable(data, PeekPokeData::kt_Uint32,
                   "kt_Uint32 == m_eType && \"PeekPokePanic: Attempting to read incorrectly formatted data.\"");
     MarkComplete(data);
     return data.m_Scalar;
@@ -174,7 +174,7 @@ uint32_t Trackable::ReadUint32(PeekPokeData& data)
 
 bool Trackable::ReadBool(PeekPokeData& data)
 {
-    CheckReadable(data, PeekPokeData::kt_Bool,
+    CheckPeekPokeReadable(data, PeekPokeData::kt_Bool,
                   "kt_Bool == m_eType && \"PeekPokePanic: Attempting to read incorrectly formatted data.\"");
     MarkComplete(data);
     return (data.m_Scalar & 0xFF) != 0;
@@ -182,7 +182,7 @@ bool Trackable::ReadBool(PeekPokeData& data)
 
 TrackableHandle Trackable::ReadTrackableHandle(PeekPokeData& data)
 {
-    CheckReadable(data, PeekPokeData::kt_TrackableHandle,
+    CheckPeekPokeReadable(data, PeekPokeData::kt_TrackableHandle,
                   "kt_TrackableHandle == m_eType && \"PeekPokePanic: Attempting to read incorrectly formatted data.\"");
     MarkComplete(data);
     return data.m_Handle;
@@ -202,22 +202,22 @@ void Trackable::WriteVector2(PeekPokeData& data, const XVector2f& value)
 
 void Trackable::WriteFloat32(PeekPokeData& data, float value)
 {
-    SetScalar(data, value, PeekPokeData::kt_Float32);
+    SetPeekPokeScalar(data, value, PeekPokeData::kt_Float32);
 }
 
 void Trackable::WriteInt32(PeekPokeData& data, int32_t value)
 {
-    SetScalar(data, value, PeekPokeData::kt_Int32);
+    SetPeekPokeScalar(data, value, PeekPokeData::kt_Int32);
 }
 
 void Trackable::WriteUint32(PeekPokeData& data, uint32_t value)
 {
-    SetScalar(data, value, PeekPokeData::kt_Uint32);
+    SetPeekPokeScalar(data, value, PeekPokeData::kt_Uint32);
 }
 
 void Trackable::WriteBool(PeekPokeData& data, bool value)
 {
-    SetScalar(data, static_cast<uint8_t>(value ? 1 : 0), PeekPokeData::kt_Bool);
+    SetPeekPokeScalar(data, static_cast<uint8_t>(value ? 1 : 0), PeekPokeData::kt_Bool);
 }
 
 void Trackable::WriteTrackableHandle(PeekPokeData& data, TrackableHandle value)
