@@ -8,12 +8,18 @@
 #include "Grubs/TaskObject.h"
 #include "Grubs/Trackable.h"
 
+class StoryHelper;
+
 inline constexpr GUID CLSID_BaseEntity = QelMakeGuid("{C762E8D8-4800-430C-90F2-F62908471B1B}");
 
 class BaseEntity : public TaskObject, public Trackable
 {
     QEL_DECLARE_TASK_CLASS(XEntityClass)
 
+    // Describe the entity in the story being built in the context's archive, as the interaction's
+    // source or as one of its targets. A plain entity is "Collidable".
+    virtual void DescribeAsSource(StoryHelper& context);
+    virtual void DescribeAsTarget(StoryHelper& context);
     // The results of an interaction, by story id: a shock, a story to describe against and apply,
     // and a story's values applied (true when the entity applied something).
     virtual void OnStoryShock(uint32_t /*uStoryId*/, uint32_t /*uSourceStoryId*/) {}

@@ -1,6 +1,11 @@
 #include "Grubs/BaseEntity.h"
 #include "Grubs/BaseManager.h"
 
+#include "QelScript/StoryArchive.h"
+#include "QelScript/StoryAtomPool.h"
+#include "QelScript/StoryHelper.h"
+#include "QelScript/StoryLexicon.h"
+
 #include "XBase/QelAssertCapture.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +134,29 @@ TEST(TrackableTest, APlainEntityAnswersNothingAndAppliesNoStory)
     Trackable::Poke(data, pEntity->GetHandle(), kTRad);
     EXPECT_TRUE(capture.Saw("m_bComplete && \"PeekPokePanic: Poke failed (Trackable didn't recognise FourCC)\""));
     EXPECT_FALSE(pEntity->ApplyStory(3));
+}
+
+TEST(TrackableTest, APlainEntityDescribesItselfAsCollidable)
+{
+    StoryAtomPool pool;
+    StoryLexicon lexicon(&pool);
+    StoryArchive archive(&lexicon);
+    StoryHelper& context = StoryHelper::GetInstance();
+    context.Set(&archive, nullptr);
+    QelPtr<BaseEntity> pEntity = new BaseEntity();
+    for (bool bSource : {true, false}) {
+        archive.Enter();
+        if (bSource)
+            pEntity->DescribeAsSource(context);
+        else
+            pEntity->DescribeAsTarget(context);
+        std::vector<const StoryAtom*> chain;
+        archive.GetChain(archive.Leave(), chain);
+        ASSERT_EQ(chain.size(), 1u);
+        EXPECT_STREQ(chain[0]->GetText(), "Collidable");
+    }
+    context.Set(nullptr, nullptr);
+    pEntity->DescribeAsSource(context);  // no archive: nothing to add to
 }
 
 TEST(TrackableTest, TypedWritersAndReadersRoundTrip)
