@@ -7,6 +7,7 @@
 #include "XBase/XBaseUnit.h"
 #include "XCtr/XCtrLibrary.h"
 #include "XMath/XMathUnit.h"
+#include "XS/XSLibrary.h"
 #include "app/XAppClasses.h"
 #include "app/QelHelpClasses.h"
 #include "app/QelHelpUnit.h"
@@ -27,6 +28,7 @@ const RegisterFn kUnitRegistrations[] = {
     &RegisterXAppUnit,
     &RegisterXMathUnit,
     &RegisterXCtrUnit,
+    &RegisterXSUnit,
     &RegisterQelHelpUnit,
     &RegisterGameUnit,
 };
@@ -37,6 +39,7 @@ const RegisterFn kClassRegistrations[] = {
     &RegisterQelHelpClasses,
     &RegisterXBaseClasses,
     &RegisterXCtrClasses,
+    &RegisterSceneGraphClasses,
     &RegisterGameClasses,
 };
 

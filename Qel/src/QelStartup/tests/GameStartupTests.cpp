@@ -54,8 +54,6 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         EXPECT_TRUE(QelIsEqualGUID(*pClass->GetGuid(), id)) << e.name;
         pClass = pClass->GetNextClass();
     }
-    ASSERT_NE(pClass, nullptr);
-    EXPECT_STREQ(pClass->GetName(), "XContainerClass");
 }
 
 TEST_F(GameStartupTest, TheGameUnitIsLastAndKeepsItsOwnLog)

@@ -8,6 +8,7 @@
 #include "XBase/XBaseUnit.h"
 #include "XCtr/XCtrLibrary.h"
 #include "XMath/XMathUnit.h"
+#include "XS/XSLibrary.h"
 #include "app/QelHelpUnit.h"
 #include "app/XAppUnit.h"
 
@@ -16,6 +17,7 @@ inline void StopEngineAndUnregisterAllUnits()
     QelEngineStop();
     XAutoInit::UnregisterUnit(GetGameUnit());
     XAutoInit::UnregisterUnit(GetQelHelpUnit());
+    XAutoInit::UnregisterUnit(GetXSUnit());
     XAutoInit::UnregisterUnit(GetXCtrUnit());
     XAutoInit::UnregisterUnit(GetXMathUnit());
     XAutoInit::UnregisterUnit(GetXAppUnit());
