@@ -1,6 +1,10 @@
 #include "Grubs/GameState.h"
 
+#include "QelScript/QelScript.h"
+#include "QelScript/Stack.h"
+
 #include "XBase/QelAssert.h"
+#include "XBase/StandardWrappers.h"
 
 namespace {
 
@@ -81,4 +85,34 @@ GameState* GameState::Reset()
     for (Observer& observer : m_ObserverArray) observer = {};
     c_pInstance = this;
     return this;
+}
+
+HRESULT ScriptGameStateHook(QelScript::Stack& stack)
+{
+    GameState* pState = GameState::Get();
+    if (!pState) {
+        QelScript::ReportFailure("ScriptGameStateHook : *** FAILURE ***\n\t...there is no game state instance\n");
+        return E_FAIL;
+    }
+    static const uint32_t c_uGameState = QelScript::HashName("GameState");
+    QelScript::Text name;
+    const HRESULT hr = stack[c_uGameState].GetText(name);
+    if (XFAILED(hr)) return hr;
+    for (int32_t i = 0; i < GameState::kGameState_Count; ++i) {
+        if (QelStricmp(name.CStr(), GameState::GetName(i)) == 0) {
+            pState->Set(i);
+            return S_OK;
+        }
+    }
+    QelScript::ReportFailure("ScriptGameStateHook : *** FAILURE ***\n\t...'%s' is not a valid game state\n", name.CStr());
+    return E_FAIL;
+}
+
+HRESULT ScriptGameStateHookThunk(QelScript::Stack& stack)
+{
+    static const uint32_t c_names[] = {QelScript::HashName("GameState")};
+    stack.AttachNames(c_names, 1);
+    const HRESULT hr = ScriptGameStateHook(stack);
+    stack.DetachNames();
+    return hr;
 }

@@ -7,7 +7,13 @@
 // accepted state; a request that returns to the notified state before the next update is not
 // seen at all.
 
+#include "XBase/QelTypes.h"
+
 #include <cstdint>
+
+namespace QelScript {
+class Stack;
+}
 
 class GameState
 {
@@ -80,3 +86,11 @@ private:
     uint32_t m_ObserverCount = 0;
     Observer m_ObserverArray[kMaxObservers] = {};
 };
+
+// The script hook that requests a state by name: its argument "GameState" (text) is compared with
+// the state names without regard to case ("kgamestate_inmatch"). Without a game state instance, or
+// for a text that names no state, it reports and answers E_FAIL; an argument that cannot be read
+// as text answers the reader's failure. ScriptGameStateHook reads a frame whose argument names are
+// attached; the thunk (the hook table's entry) attaches them for the call.
+HRESULT ScriptGameStateHook(QelScript::Stack& stack);
+HRESULT ScriptGameStateHookThunk(QelScript::Stack& stack);

@@ -3,6 +3,8 @@
 #include "Grubs/GameHooks.h"
 #include "Grubs/Property.h"
 
+#include "QelScript/Runtime.h"
+
 #include "app/Message.h"
 
 #include "XBase/QelAssert.h"
@@ -79,6 +81,7 @@ uint32_t TaskMan::LogicalUpdate(uint32_t)
         else
             m_GameClock += kLogicalStepMs;
         m_RunClock += kLogicalStepMs;
+        if (QelScript::HasFibres()) QelScript::UpdateFibres();
         UpdateTree(m_pRoot);
     }
 
