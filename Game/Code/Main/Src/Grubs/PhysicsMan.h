@@ -55,6 +55,8 @@ struct LandscapeSpanRecord
 
 class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
 {
+    using LiveLevel = QelLiveLevel<BaseManager, PhysicsLiveData, 263424>;
+
     QEL_DECLARE_TASK_CLASS(XEntityClass)
 
     static constexpr uint32_t kCheckBufferSize = 16500;
@@ -123,7 +125,7 @@ class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
     int32_t RegisterEntity(BaseEntity* pEntity);
     // Null for -1; null (reported) for any other index outside the storage.
     BaseEntity* GetEntity(int32_t Index) const;
-    int32_t GetEntityCount() const { return m_NumEntities; }
+    uint32_t GetEntityCount() const { return m_NumEntities; }
 
     // ---- Broad phase.
 
@@ -160,15 +162,18 @@ class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
     // The solid landscape spans inside the avatar's shape (circles), at most 256; the records
     // stay until the next query.
     uint32_t QueryLandscape(uint32_t uSlot, const LandscapeSpanRecord*& pRecords);
-    // The circle half height for column k (0 .. 2r) of a circle of pixel radius r (1 .. 299),
-    // read from the circle table; -1 outside the table.
+    // The half height of column k (from 0) of a circle of pixel radius r (1 .. 300), read from the
+    // circle table as it lies: a column after the 2r + 1st reads on into radius r + 1. -1 for a
+    // radius outside the table or an entry beyond it.
     int32_t GetCircleHalfHeight(int32_t r, int32_t k) const;
     // Where radius r's entries begin in the circle table.
     int32_t GetCircleOffset(int32_t r) const { return (r >= 1 && r <= kMaxAvatarRadius) ? m_CircleOffsets[r] : -1; }
 
-    // The update list, in list order; its count is checked against the pool.
+    // The update list, in list order; its count comes from the live block and is checked
+    // against the pool (a larger one is reported and answers 0).
     uint32_t GetUpdateListCount() const;
     uint16_t GetListedSlot(uint32_t uPosition) const;
+    PhysicsAvatar* GetListedAvatar(uint32_t uPosition) const;
     // A listed avatar's checks.
     uint16_t GetCheckPartner(uint32_t uIndex) const;
     const CollisionCheck* GetCheck(uint32_t uIndex) const;
@@ -220,9 +225,14 @@ private:
     // The check of a listed pair: handler, selector and swap mark.
     CollisionCheck MakeCheck(const AvatarBody& subject, const AvatarBody& partner) const;
     void CollectChecksOf(uint32_t uSlot, bool bOwnMasksOnly);
+    // Room for one more check; a full buffer is reported.
+    bool HasCheckRoom() const;
+    static void ComputeInversePair(float fA, float fB, float& fInverseA, float& fInverseB);
     void CallPreStepHooks();
-    // The explorer queries' common part, between the optional sweep and the restore.
-    bool RunExplorer(uint32_t uSlot, uint32_t uSensor, uint32_t uMask, bool bSweep, bool bRestoreBothPoses);
+    // The explorer queries: bReenter enters the avatar's span at its predicted position and
+    // sweeps (else the spans are swept when dirty); bAtCurrentPose leaves both poses at the
+    // current one.
+    bool RunExplorer(uint32_t uSlot, uint32_t uSensor, uint32_t uMask, bool bReenter, bool bAtCurrentPose);
     void SetCurrentPair(uint32_t uSubject, uint32_t uPartner);
     void CachePairShape(uint32_t uWhich);
     void ScanCircleLandscape();
@@ -250,7 +260,6 @@ private:
     uint32_t m_nNextIntersectionCheck = kCheckBufferSize;
     uint32_t m_nLandscapeRecordCount = 0;
     uint8_t m_bSimulationRunning = 0;
-    uint8_t m_bPaused = 0;
     int32_t m_nStepMode = 0;
     uint32_t m_uUpdateMask = kAF_Update;
 
@@ -259,14 +268,13 @@ private:
     XVector2f m_vBoundsMargin = {0.0f, 0.0f};
 
     BaseEntity* m_Entities[AVATARS_MAX];
-    int32_t m_NumEntities = 0;
+    uint32_t m_NumEntities = 0;
 
     // The current pair of the narrow phase and the queries: subject (0) and partner (1).
     PhysicsAvatar* m_pA[2] = {nullptr, nullptr};
     uint16_t m_uA[2] = {kPAI_Invalid, kPAI_Invalid};
     PairShape m_PairShapes[2] = {};
 
-    uint32_t m_nInteractionCount = 0;
     uint32_t m_nReEntrantOverlapCount = 0;
     uint32_t m_nSegmentCandidateCount = 0;
 
