@@ -2,6 +2,8 @@
 // Shared pieces of the game library's tests: a task object that records its calls, a fixture
 // with a fresh game task manager and an empty hook table, and hook recorders.
 
+#include "CallLog.h"
+
 #include "Grubs/GameHooks.h"
 #include "Grubs/Property.h"
 #include "Grubs/TaskMan.h"
@@ -15,17 +17,6 @@
 #include <vector>
 
 namespace GrubsTest {
-
-inline std::vector<std::string>& CallLog()
-{
-    static std::vector<std::string> s_log;
-    return s_log;
-}
-
-inline void LogCall(std::string entry)
-{
-    CallLog().push_back(std::move(entry));
-}
 
 // Logs "<name> L<clock>", "<name> G<clock>", "<name> kill" and the state hooks.
 class Recorder : public TaskObject

@@ -14,12 +14,6 @@ FakePickList* g_pLastPickList = nullptr;
 
 }  // namespace
 
-std::vector<std::string>& CallLog()
-{
-    static std::vector<std::string> s_log;
-    return s_log;
-}
-
 // ---- Users ----------------------------------------------------------------------------------------
 
 PlatformRef FakeUserMan::GetPeepGamer(uint32_t uPeepIndex)

@@ -4,6 +4,8 @@
 // files them with the object manager. They claim nothing of the real systems: each answers from a
 // few plain fields the test sets, and records what it is asked in one shared log.
 
+#include "CallLog.h"
+
 #include "Grubs/IFePickList.h"
 #include "Grubs/IGamePlatform.h"
 #include "Grubs/IGrubNameGenerator.h"
@@ -29,8 +31,6 @@
 #include <vector>
 
 namespace GrubsTest {
-
-std::vector<std::string>& CallLog();
 
 class FakeGamer : public QelObject<IPlatformGamer, QEL::OnHeap>
 {
