@@ -15,7 +15,7 @@ using namespace PhysicsTest;
 namespace {
 
 // An entity that counts the pre-step hook.
-class HookedEntity : public BaseEntity
+class PreStepCountingEntity : public BaseEntity
 {
 public:
     void UpdateCollisionInfo() override { ++hooks; }
@@ -83,6 +83,12 @@ TEST(PhysicsManWithoutLandscape, InitReportsAndLeavesTheLandscapeAvatarWithoutSi
     ASSERT_EQ(BaseLandscape::GetInstance(), nullptr);
     QelAssertCapture capture;
     QelPtr<PhysicsMan> man = MakePhysicsMan();
+    // Constructed: no slot knows its index yet, and no avatar is in use.
+    for (const PhysicsAvatar& avatar : man->GetLiveData().m_pAvatarArray) {
+        ASSERT_EQ(avatar.m_uIndex, kPAI_Invalid);
+        ASSERT_FALSE(avatar.IsInUse());
+    }
+    EXPECT_EQ(man->GetActiveAvatar(), kPAI_Invalid);
     man->Start();
     EXPECT_TRUE(capture.Saw("pLandscape"));
     const PhysicsAvatar& land = *man->GetAvatar(0);
@@ -299,7 +305,7 @@ TEST_F(PhysicsManTest, CountsAndIndicesFromAForeignBlockAreCheckedWhereTheyAreUs
 TEST_F(PhysicsManTest, EntityStorageKeepsItsLimitAndAnswersOnlyStoredEntities)
 {
     Start(64, 32, GroundFrom(20));
-    QelPtr<HookedEntity> entity = new HookedEntity;
+    QelPtr<PreStepCountingEntity> entity = new PreStepCountingEntity;
     QelAssertCapture capture;
     EXPECT_EQ(man->GetEntity(-1), nullptr);
     EXPECT_EQ(capture.Count(), 0u);
@@ -320,8 +326,8 @@ TEST_F(PhysicsManTest, EntityStorageKeepsItsLimitAndAnswersOnlyStoredEntities)
 TEST_F(PhysicsManTest, PreStepHooksReachEveryStoredEntityOrTheSimulatedAvatarsOwners)
 {
     Start(64, 32, GroundFrom(20));
-    QelPtr<HookedEntity> first = new HookedEntity;
-    QelPtr<HookedEntity> second = new HookedEntity;
+    QelPtr<PreStepCountingEntity> first = new PreStepCountingEntity;
+    QelPtr<PreStepCountingEntity> second = new PreStepCountingEntity;
     const int32_t nFirst = man->RegisterEntity(first);
     man->RegisterEntity(second);
     AvatarHandle owned;
@@ -369,4 +375,10 @@ TEST_F(PhysicsManTest, SkipMarkGoesOnAndOff)
     QelAssertCapture capture;
     EXPECT_EQ(man->SkipAvatar(600), nullptr);
     EXPECT_TRUE(capture.Saw("uSlot < AVATARS_MAX"));
+
+    // The developer display's choice is only stored.
+    man->SetActiveAvatar(box.GetIdent());
+    man->SetDisplayFlag(3);
+    EXPECT_EQ(man->GetActiveAvatar(), box.GetIdent());
+    EXPECT_EQ(man->GetDisplayFlag(), 3);
 }

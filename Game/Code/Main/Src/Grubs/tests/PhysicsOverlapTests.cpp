@@ -13,26 +13,26 @@ using namespace PhysicsTest;
 namespace {
 
 // Selectors that only tell themselves apart.
-bool PlainSelector(PhysicsMan&, PairTestFn&) { return false; }
-bool GrubOnLandscapeSelector(PhysicsMan&, PairTestFn&) { return false; }
-bool LandscapeOnGrubSelector(PhysicsMan&, PairTestFn&) { return false; }
+bool TestPlainSelector(PhysicsMan&, PairTestFn&) { return false; }
+bool TestGrubOnLandscapeSelector(PhysicsMan&, PairTestFn&) { return false; }
+bool TestLandscapeOnGrubSelector(PhysicsMan&, PairTestFn&) { return false; }
 
-std::vector<uint16_t> ListedSlots(const PhysicsMan& man)
+std::vector<uint16_t> ListedPhysicsSlots(const PhysicsMan& man)
 {
     std::vector<uint16_t> slots;
     for (uint32_t i = 0; i < man.GetUpdateListCount(); ++i) slots.push_back(man.GetListedSlot(i));
     return slots;
 }
 
-struct SpanBox
+struct PhysicsSpanBox
 {
     int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-    bool operator==(const SpanBox&) const = default;
+    bool operator==(const PhysicsSpanBox&) const = default;
 };
 
-SpanBox BoxOf(const PhysicsMan& man, uint32_t slot)
+PhysicsSpanBox PhysicsSpanBoxOf(const PhysicsMan& man, uint32_t slot)
 {
-    SpanBox box;
+    PhysicsSpanBox box;
     EXPECT_TRUE(man.GetSpans().GetBox(static_cast<int32_t>(slot), box.x0, box.x1, box.y0, box.y1));
     return box;
 }
@@ -54,18 +54,18 @@ TEST_F(PhysicsOverlapTest, TheRebuildListsSlotsInOrderWithTheLandscapeLastAndSwe
     b.SetVelocity({-2.5f, 4.0f});
     b.SetDrag(0.5f);
     man->RebuildOverlapSpans();
-    EXPECT_EQ(ListedSlots(*man), (std::vector<uint16_t>{a.GetIdent(), b.GetIdent(), c.GetIdent(), 0}));
+    EXPECT_EQ(ListedPhysicsSlots(*man), (std::vector<uint16_t>{a.GetIdent(), b.GetIdent(), c.GetIdent(), 0}));
     EXPECT_EQ(man->GetListedAvatar(3), &Avatar(0));
 
     // Half size plus margin around the position; a positive velocity moves the right or top
     // edge, any other the left or bottom one; everything truncated towards zero.
-    EXPECT_EQ(BoxOf(*man, a.GetIdent()), (SpanBox{96, 107, 31, 44}));
+    EXPECT_EQ(PhysicsSpanBoxOf(*man, a.GetIdent()), (PhysicsSpanBox{96, 107, 31, 44}));
     // Drag is applied first: b moves (-1.25, 2).
-    EXPECT_EQ(BoxOf(*man, b.GetIdent()), (SpanBox{45, 53, 36, 45}));
+    EXPECT_EQ(PhysicsSpanBoxOf(*man, b.GetIdent()), (PhysicsSpanBox{45, 53, 36, 45}));
     EXPECT_EQ(a.GetNewPosition().x, 100.0f);
 
     // The probe is neither listed nor anywhere in the spans.
-    const SpanBox probe = BoxOf(*man, 1);
+    const PhysicsSpanBox probe = PhysicsSpanBoxOf(*man, 1);
     EXPECT_LT(probe.y1, probe.y0);
 }
 
@@ -83,9 +83,9 @@ TEST_F(PhysicsOverlapTest, AvatarsMovedInNeitherModeLeaveTheSpansAndTheOtherMode
     simulated.SetFlags(kAF_Update_Sim);
     man->RebuildOverlapSpans();
     EXPECT_EQ(CollisionPartners(moving.GetIdent()), (std::vector<uint16_t>{0, simulated.GetIdent()}));
-    const SpanBox emptied = BoxOf(*man, resting.GetIdent());
+    const PhysicsSpanBox emptied = PhysicsSpanBoxOf(*man, resting.GetIdent());
     EXPECT_LT(emptied.y1, emptied.y0);
-    EXPECT_EQ(ListedSlots(*man), (std::vector<uint16_t>{moving.GetIdent(), 0}));
+    EXPECT_EQ(ListedPhysicsSlots(*man), (std::vector<uint16_t>{moving.GetIdent(), 0}));
 }
 
 // The pair rule: a collision check when either side's collide mask holds the bit of the other's
@@ -148,9 +148,9 @@ TEST_F(PhysicsOverlapTest, ChecksFollowThePairRule)
 
 TEST_F(PhysicsOverlapTest, TheSelectorComesFromTheResponsesToTheShapeSensor)
 {
-    PhysicsMan::SetShapeShifter(0, 0, &PlainSelector);
-    PhysicsMan::SetShapeShifter(0, 1, &GrubOnLandscapeSelector);
-    PhysicsMan::SetShapeShifter(1, 0, &LandscapeOnGrubSelector);
+    PhysicsMan::SetShapeShifter(0, 0, &TestPlainSelector);
+    PhysicsMan::SetShapeShifter(0, 1, &TestGrubOnLandscapeSelector);
+    PhysicsMan::SetShapeShifter(1, 0, &TestLandscapeOnGrubSelector);
     PhysicsMan::SetShapeShifterSensor(2);
     EXPECT_EQ(PhysicsMan::GetShapeShifter(1, 1), nullptr);
 
@@ -160,8 +160,8 @@ TEST_F(PhysicsOverlapTest, TheSelectorComesFromTheResponsesToTheShapeSensor)
         ShapeShifterFn expected;
     };
     const Case cases[] = {
-        {0, 0, &PlainSelector}, {0, 1, &GrubOnLandscapeSelector}, {1, 0, &LandscapeOnGrubSelector},
-        {1, 1, nullptr},         {-1, 1, &PlainSelector},          {2, 0, &PlainSelector},
+        {0, 0, &TestPlainSelector}, {0, 1, &TestGrubOnLandscapeSelector}, {1, 0, &TestLandscapeOnGrubSelector},
+        {1, 1, nullptr},         {-1, 1, &TestPlainSelector},          {2, 0, &TestPlainSelector},
     };
     AvatarHandle a = MakeBody(kAS_Circle, {40.0f, 40.0f}, 2.0f);
     AvatarHandle b = MakeBody(kAS_Circle, {42.0f, 40.0f}, 2.0f);
@@ -229,7 +229,7 @@ TEST_F(PhysicsOverlapTest, ChecksDependOnlyOnTheCurrentBoxes)
     auto record = [this] {
         man->RebuildOverlapSpans();
         std::vector<std::vector<uint16_t>> checks;
-        for (uint16_t slot : ListedSlots(*man)) {
+        for (uint16_t slot : ListedPhysicsSlots(*man)) {
             checks.push_back(CollisionPartners(slot));
             checks.push_back(IntersectionPartners(slot));
         }
@@ -294,7 +294,7 @@ TEST_F(PhysicsOverlapTest, ExplorerQueriesListTheAvatarsOwnChecksAndPutEverythin
     EXPECT_EQ(explorer.GetNewAngle(), 2.0f);
     EXPECT_EQ(explorer.GetPosition().x, 40.0f);
     EXPECT_EQ(explorer.GetNewPosition().x, 58.0f);
-    EXPECT_EQ(BoxOf(*man, slot), (SpanBox{54, 62, 36, 44}));
+    EXPECT_EQ(PhysicsSpanBoxOf(*man, slot), (PhysicsSpanBox{54, 62, 36, 44}));
 
     // At the current pose: no sweep while the spans are clean, and both poses end at the current
     // one.

@@ -13,7 +13,7 @@ namespace {
 
 // Every byte of a record, so that a test sees the explicit zero halves too.
 template <class T>
-bool AllBytesEqual(const T& a, const T& b)
+bool RecordBytesEqual(const T& a, const T& b)
 {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
@@ -70,8 +70,8 @@ TEST(PhysicsRecords, ResetInUseKeepsTheSlotAndTheForceFactors)
     expected.m_fGravityFactor = 1.0f;
     expected.m_fWindFactor = 0.5f;
     expected.m_uFlags = kAF_InUse;
-    EXPECT_TRUE(AllBytesEqual(avatar, expected));
-    EXPECT_TRUE(AllBytesEqual(body, AvatarBody()));
+    EXPECT_TRUE(RecordBytesEqual(avatar, expected));
+    EXPECT_TRUE(RecordBytesEqual(body, AvatarBody()));
 }
 
 // The record rules, one case each: shape extents, step preparation, inertia and angles.
