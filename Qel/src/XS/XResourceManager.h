@@ -65,11 +65,14 @@ private:
     // The object file's root, cached as an image or a graph set; anything else is E_FAIL.
     HRESULT LoadObjectFile(const char* pszName, IXUnknown** ppObject);
 
+    template <class T>
+    static IXUnknown* HeldObject(const Entry<T>& entry) { return entry.Object; }
+    static IXUnknown* HeldObject(const QelPtr<XAttribute>& pAttribute) { return static_cast<XAttribute*>(pAttribute); }
+
     // One scan of ReleaseUnused over a list: drops what only the cache holds, starting again from
     // the first entry after each drop. True when anything was dropped.
-    template <class T>
-    static bool DropUnreferenced(std::vector<Entry<T>>& entries);
-    static bool DropUnreferenced(std::vector<QelPtr<XAttribute>>& pool);
+    template <class E>
+    static bool DropUnreferenced(std::vector<E>& entries);
 
     QelPtr<IXResourceRequestHandler> m_pRequestHandler;
     QelPtr<IXCompareGraphsAction> m_pCompareAction;

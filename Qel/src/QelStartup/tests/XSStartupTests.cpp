@@ -4,6 +4,7 @@
 #include "XBase/QelPtr.h"
 #include "XBase/QelmoImpl.h"
 #include "XCtr/XContainer.h"
+#include "XS/XAttribute.h"
 #include "XS/XGroup.h"
 #include "XS/XSLibrary.h"
 #include "XS/XShape.h"
@@ -45,13 +46,15 @@ TEST_F(XSStartupTest, SceneGraphUnitFollowsTheContainerUnit)
 }
 
 // The scene-graph records are registered behind the containers' own, so the list runs from the
-// library's last record back to its first (XShape) and then to the containers' records.
+// library's last record back to its first (XAttribute) and then to the containers' records.
 TEST_F(XSStartupTest, SceneGraphClassesArePendingBeforeTheContainerClasses)
 {
     QelClass* pClass = QelClassManager::GetFirstPending();
     uint32_t nScene = 0;
-    for (; pClass && pClass != &XShape::c_class; pClass = pClass->GetNextClass(), ++nScene)
-        EXPECT_TRUE(pClass->IsKindOf(&XContainer::c_class)) << pClass->GetName();
+    for (; pClass && pClass != &XAttribute::c_class; pClass = pClass->GetNextClass(), ++nScene) {
+        // Besides the containers, the library registers its cache, loader, graph set and state manager.
+        EXPECT_TRUE(pClass->IsKindOf(&XContainer::c_class) || pClass->IsRoot()) << pClass->GetName();
+    }
     ASSERT_NE(pClass, nullptr);
     EXPECT_GT(nScene, 0u);
     EXPECT_EQ(pClass->GetNextClass(), &XContainerClass::c_class);
