@@ -33,7 +33,7 @@ public:
     // GetImage, "RTG" through GetGraphSet, "QEL" from the object file (an image root is cached as
     // an image, a graph-set root as a graph set, any other root fails with E_FAIL). A name without
     // a '.' answers E_FAIL, any other extension E_INVALIDARG.
-    virtual HRESULT GetContainer(const char* pszName, IXUnknown** ppObject) = 0;
+    virtual HRESULT GetContainer(const char* pszName, IXUnknown** ppCtr) = 0;
     // The first pooled attribute equal to the candidate, else the candidate, which joins the pool.
     // No reference is added for the caller, who replaces its attribute by the answer and takes
     // its own reference.

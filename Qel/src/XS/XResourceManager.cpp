@@ -120,23 +120,23 @@ HRESULT XResourceManager::GetGraphSet(const char* pszName, IXGraphSet** ppGraphS
     return hr;
 }
 
-HRESULT XResourceManager::GetContainer(const char* pszName, IXUnknown** ppObject)
+HRESULT XResourceManager::GetContainer(const char* pszName, IXUnknown** ppCtr)
 {
-    QELASSERT(ppObject != 0);
+    QELASSERT(ppCtr != 0);
     QELASSERT(pszName != 0);
-    if (!ppObject || !pszName) return E_INVALIDARG;
-    *ppObject = nullptr;
+    if (!ppCtr || !pszName) return E_INVALIDARG;
+    *ppCtr = nullptr;
 
     int32_t nIndex = Find(m_Images, pszName);
     if (nIndex >= 0) {
-        *ppObject = ImageUnknown(m_Images[nIndex].Object);
-        (*ppObject)->AddRef();
+        *ppCtr = ImageUnknown(m_Images[nIndex].Object);
+        (*ppCtr)->AddRef();
         return S_OK;
     }
     nIndex = Find(m_GraphSets, pszName);
     if (nIndex >= 0) {
-        *ppObject = m_GraphSets[nIndex].Object;
-        (*ppObject)->AddRef();
+        *ppCtr = m_GraphSets[nIndex].Object;
+        (*ppCtr)->AddRef();
         return S_OK;
     }
 
@@ -147,16 +147,16 @@ HRESULT XResourceManager::GetContainer(const char* pszName, IXUnknown** ppObject
         QelStricmp(pszExtension, "TIFF") == 0) {
         XContainer* pImage = nullptr;
         const HRESULT hr = GetImage(pszName, &pImage);
-        if (pImage) *ppObject = ImageUnknown(pImage);
+        if (pImage) *ppCtr = ImageUnknown(pImage);
         return hr;
     }
     if (QelStricmp(pszExtension, "RTG") == 0) {
         IXGraphSet* pGraphSet = nullptr;
         const HRESULT hr = GetGraphSet(pszName, &pGraphSet);
-        *ppObject = pGraphSet;
+        *ppCtr = pGraphSet;
         return hr;
     }
-    if (QelStricmp(pszExtension, "QEL") == 0) return LoadObjectFile(pszName, ppObject);
+    if (QelStricmp(pszExtension, "QEL") == 0) return LoadObjectFile(pszName, ppCtr);
     return E_INVALIDARG;
 }
 

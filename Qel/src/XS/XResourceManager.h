@@ -40,7 +40,7 @@ public:
     HRESULT AddGraphSet(const char* pszName, IXGraphSet* pGraphSet) override;
     HRESULT GetImage(const char* pszName, XContainer** ppImage) override;
     HRESULT GetGraphSet(const char* pszName, IXGraphSet** ppGraphSet) override;
-    HRESULT GetContainer(const char* pszName, IXUnknown** ppObject) override;
+    HRESULT GetContainer(const char* pszName, IXUnknown** ppCtr) override;
     XAttribute* ShareContainer(XAttribute* pAttribute) override;
     HRESULT ReleaseUnused(bool bAll) override;
 
