@@ -138,12 +138,14 @@ HRESULT XResourceRequestHandler::LoadImageFile(const char* pszName, XContainer**
     pMemory->SetSingleAllocation(true);
     hr = pMemory->SetSize(stats.nSize);
     if (XFAILED(hr)) return hr;
-    XStreamMapping mapping{};
-    pMemory->GetMapping(&mapping);
-    uint32_t nRead = 0;
-    hr = pFile->Read(mapping.pData, stats.nSize, &nRead);
-    if (XFAILED(hr)) return hr;
-    if (nRead != stats.nSize) return E_FAIL;
+    if (stats.nSize > 0) {
+        XStreamMapping mapping{};
+        pMemory->GetMapping(&mapping);
+        uint32_t nRead = 0;
+        hr = pFile->Read(mapping.pData, stats.nSize, &nRead);
+        if (XFAILED(hr)) return hr;
+        if (nRead != stats.nSize) return E_FAIL;
+    }
     pFile = nullptr;
 
     const char* pszExtension = RequestExtension(pszName);

@@ -87,7 +87,8 @@ void XStateManager::SetDefaultAttributes(XAttribute* const* ppAttributes, uint32
 
 HRESULT XStateManager::ApplyAttributes(XAttribute* const* ppAttributes, uint32_t nCount)
 {
-    QELASSERT(XStateManagerSingleton::c_nAttributeCount <= XStateManagerSingleton::kMaxAttributeCount);
+    if (!(XStateManagerSingleton::c_nAttributeCount <= XStateManagerSingleton::kMaxAttributeCount))
+        QelAssertFailed(__FILE__, __LINE__, "XStateManagerSingleton::c_nAttributeCount <= kMaxAttributeCount");
     // Indices beyond the record, or beyond the mask, belong to no slot: such an attribute is passed over.
     const uint32_t nSlots = static_cast<uint32_t>(
         std::min<size_t>({m_ApiState.size(), m_DefaultState.size(), XStateManagerSingleton::kMaxAttributeCount}));
