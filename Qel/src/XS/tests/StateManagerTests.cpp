@@ -20,11 +20,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <map>
 #include <set>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 // ---- Attribute classes of the tests ---------------------------------------------------------------
 
@@ -459,7 +460,8 @@ bool SetUpCapClasses(std::index_sequence<N...>)
 
 TEST(SceneStateManagerCap, NoClassIsGivenAnIndexAbove31)
 {
-    EXPECT_EXIT(std::exit(SetUpCapClasses(std::make_index_sequence<32>()) ? 0 : 1), ::testing::ExitedWithCode(0), "");
+    // The child leaves at once: the engine it shares with the parent is the parent's to stop.
+    EXPECT_EXIT(::_exit(SetUpCapClasses(std::make_index_sequence<32>()) ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 // ---- Attribute equality ---------------------------------------------------------------------------
