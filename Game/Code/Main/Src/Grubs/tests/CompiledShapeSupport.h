@@ -6,6 +6,7 @@
 #include "PhysicsTestSupport.h"
 
 #include "Grubs/AvatarDescriptor.h"
+#include "Grubs/PairTests.h"
 
 #include "QelScript/Datum.h"
 #include "XBase/XFileSystemStorage.h"
@@ -91,6 +92,24 @@ inline QelPtr<QelScript::Datum> ParseTemplate(const std::string& text)
     QelPtr<QelScript::Datum> pTemplate = QelScript::Datum::Parse(text.data(), static_cast<uint32_t>(text.size()), "template");
     EXPECT_TRUE(pTemplate) << text;
     return pTemplate;
+}
+
+// Makes two slots the current pair and answers their test (the swap flag lands in the pair state).
+inline PairTestFn SelectPair(PhysicsMan& man, uint32_t subject, uint32_t partner)
+{
+    man.SetSubject(subject);
+    man.SetPartner(partner);
+    PairTestFn test = nullptr;
+    ShapeShifter::SelectPairTest(man, test);
+    return test;
+}
+
+// The penetration records of the last test or hook.
+inline std::vector<Penetration> Records(PhysicsMan& man)
+{
+    std::vector<Penetration> records;
+    for (uint32_t i = 0; i < man.GetPenetrationCount(); ++i) records.push_back(man.GetPenetration(i));
+    return records;
 }
 
 // A started physics manager whose default storage holds files in memory ("root:/Spans/...").
