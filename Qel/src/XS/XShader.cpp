@@ -13,7 +13,8 @@ XCTR_IMPLEMENT_CLASS_EX(XSimpleShader, XShader, &CLSID_XSimpleShader, &XSimpleSh
                         XContainerClass::kCategory);
 XCTR_IMPLEMENT_CLASS_EX(XLightmapShader, XShader, &CLSID_XLightmapShader, &XLightmapShader::Setup, 0,
                         XContainerClass::kCategory);
-XCTR_IMPLEMENT_CLASS_EX(XMultiShader, XShader, &CLSID_XMultiShader, &XMultiShader::Setup, 0, XContainerClass::kCategory);
+XCTR_IMPLEMENT_CLASS_EX(XMultiShader, XShader, &CLSID_XMultiShader, &XMultiShader::Setup, 0,
+                        XContainerClass::kCategory);
 XCTR_IMPLEMENT_CLASS_EX(XMultiTexShader, XShader, &CLSID_XMultiTexShader, &XMultiTexShader::Setup, 0,
                         XContainerClass::kCategory);
 

@@ -293,7 +293,8 @@ TEST_F(XActionTest, AnActionOverItsOwnInterfaceSharesTheActionOperations)
     EXPECT_EQ(pInterface->Apply(c.get()), S_OK);
     EXPECT_EQ(pInterface->GetVisits(), 1u);
     EXPECT_EQ(action->GetActionClass(), &OwnInterfaceAction::c_class);
-    EXPECT_EQ(action->GetMethodCount(), static_cast<XActionDispatchTable*>(action->GetDispatchTable())->GetMethodCount());
+    auto* pTable = static_cast<XActionDispatchTable*>(action->GetDispatchTable());
+    EXPECT_EQ(action->GetMethodCount(), pTable->GetMethodCount());
 
     EXPECT_TRUE(pInterface->GetOption(0));
     pInterface->SetOption(31, true);

@@ -198,15 +198,18 @@ TEST(SceneRenderAttributes, NewAttributesHoldTheirDefaults)
     EXPECT_EQ(offset->GetZSlopeScale(), 0.0f);
 }
 
+template <class T>
+QelPtr<XAttribute> NewKind()
+{
+    return QelPtr<XAttribute>(New<T>());
+}
+
 // Each kind's factory, by class id.
-const std::function<QelPtr<XAttribute>()> kAttributeKinds[] = {
-    [] { return QelPtr<XAttribute>(New<XMaterial>()); },           [] { return QelPtr<XAttribute>(New<XAlphaTest>()); },
-    [] { return QelPtr<XAttribute>(New<XPerPixelAlphaBlend>()); }, [] { return QelPtr<XAttribute>(New<XIgnoreVertexAlpha>()); },
-    [] { return QelPtr<XAttribute>(New<XDrawMask>()); },           [] { return QelPtr<XAttribute>(New<XStencilTest>()); },
-    [] { return QelPtr<XAttribute>(New<XZBufferWriteEnable>()); }, [] { return QelPtr<XAttribute>(New<XDepthTest>()); },
-    [] { return QelPtr<XAttribute>(New<XShadeMode>()); },          [] { return QelPtr<XAttribute>(New<XCullFace>()); },
-    [] { return QelPtr<XAttribute>(New<XFillMode>()); },           [] { return QelPtr<XAttribute>(New<XLightingEnable>()); },
-    [] { return QelPtr<XAttribute>(New<XPolygonOffset>()); },      [] { return QelPtr<XAttribute>(New<XBlendModeGL>()); },
+QelPtr<XAttribute> (*const kAttributeKinds[])() = {
+    &NewKind<XMaterial>,      &NewKind<XAlphaTest>,   &NewKind<XPerPixelAlphaBlend>, &NewKind<XIgnoreVertexAlpha>,
+    &NewKind<XDrawMask>,      &NewKind<XStencilTest>, &NewKind<XZBufferWriteEnable>, &NewKind<XDepthTest>,
+    &NewKind<XShadeMode>,     &NewKind<XCullFace>,    &NewKind<XFillMode>,           &NewKind<XLightingEnable>,
+    &NewKind<XPolygonOffset>, &NewKind<XBlendModeGL>,
 };
 
 // Every field's setter (the record's, which descriptors and archives' tools use) stores and marks

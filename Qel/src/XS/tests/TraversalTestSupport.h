@@ -29,9 +29,9 @@ class RecordingTraversal : public QelActionImpl<IXRecordingTraversal>
 
 public:
     QEL_BEGIN_INTERFACE_MAP(RecordingTraversal)
-        QEL_INTERFACE_ENTRY(IXTypedObject)
-        QEL_INTERFACE_ENTRY(IXAction)
-        QEL_INTERFACE_ENTRY(IXRecordingTraversal)
+    QEL_INTERFACE_ENTRY(IXTypedObject)
+    QEL_INTERFACE_ENTRY(IXAction)
+    QEL_INTERFACE_ENTRY(IXRecordingTraversal)
     QEL_END_INTERFACE_MAP()
 
     RecordingTraversal() : RecordingTraversal(c_class) {}

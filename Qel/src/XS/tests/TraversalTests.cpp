@@ -84,7 +84,9 @@ TEST_F(SceneTraversal, GroupsHandTheirChildrenToTheirCores)
              mask->SetMask(2);
              return QelPtr<XCore>(mask);
          },
-         0, 0, {}},
+         0,
+         0,
+         {}},
         {"mask 2 with option bit 1",
          [] {
              QelPtr<XTraversalMask> mask = New<XTraversalMask>();
@@ -367,21 +369,21 @@ TEST_F(SceneTraversal, AFullScreenQuadMustBeHandledByTheAction)
 
 // ---- Transforms ------------------------------------------------------------------------------------
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kTraversalPi = 3.14159265358979f;
 
 ::testing::AssertionResult MatricesNear(const XMatrix43f& actual, const XMatrix43f& expected)
 {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 3; ++c)
             if (!(std::fabs(actual.m[r][c] - expected.m[r][c]) <= 1e-6f))
-                return ::testing::AssertionFailure() << "[" << r << "][" << c << "] is " << actual.m[r][c] << ", expected "
-                                                     << expected.m[r][c];
+                return ::testing::AssertionFailure()
+                       << "[" << r << "][" << c << "] is " << actual.m[r][c] << ", expected " << expected.m[r][c];
     return ::testing::AssertionSuccess();
 }
 
 void SetComponents(XTransform* pTransform)
 {
-    pTransform->SetRotate({0.3f, -0.7f, kPi / 2});
+    pTransform->SetRotate({0.3f, -0.7f, kTraversalPi / 2});
     pTransform->SetRotateOrder(kRotateOrderZXY);
     pTransform->SetScale({2.0f, 1.0f, 0.5f});
     pTransform->SetTranslate({1.0f, 2.0f, 3.0f});
@@ -390,7 +392,7 @@ void SetComponents(XTransform* pTransform)
 TEST_F(SceneTraversal, ATraversalRebuildsAChangedTransform)
 {
     QelPtr<XTransform> transform = New<XTransform>();
-    transform->SetRotate({0.0f, 0.0f, kPi / 2});
+    transform->SetRotate({0.0f, 0.0f, kTraversalPi / 2});
     transform->SetScale({2.0f, 1.0f, 1.0f});
     transform->SetTranslate({1.0f, 2.0f, 3.0f});
     QelPtr<XGroup> group = GroupOfShapes(transform);
