@@ -4,6 +4,8 @@
 
 #include "Grubs/GameDrives.h"
 
+#include "XBase/StandardWrappers.h"
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -20,8 +22,7 @@ constexpr const char* kTreePage = "README.md";
 
 std::string LowerAscii(std::string text)
 {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    QelStrlwr(text.data());
     return text;
 }
 
