@@ -31,7 +31,8 @@ std::vector<std::string>& LintReports()
 // that each check report lands behind the failure it follows.
 void TakeScriptFailures()
 {
-    for (uint32_t i = 0; i < QelScript::GetFailureCount(); ++i) LintReports().push_back(QelScript::GetFailure(i).CStr());
+    for (uint32_t i = 0; i < QelScript::GetFailureCount(); ++i)
+        LintReports().push_back(QelScript::GetFailure(i).CStr());
     QelScript::ClearFailures();
 }
 
@@ -118,7 +119,10 @@ void ContentLinter::CheckText(const std::string& source)
     });
     uint32_t nEntries = 0;
     if (bParsed && pFile) {
-        const QelPtr<Datum> pWrapped = Datum::Parse(wrapped.data(), static_cast<uint32_t>(wrapped.size()), path.c_str());
+        QelPtr<Datum> pWrapped;
+        CollectReports(path, [&] {
+            pWrapped = Datum::Parse(wrapped.data(), static_cast<uint32_t>(wrapped.size()), path.c_str());
+        });
         nEntries = pWrapped ? pWrapped->GetCount() : 0;
         if (nEntries > 1) {
             const Datum* pSecond = pWrapped->GetAt(1);

@@ -16,7 +16,9 @@
 namespace {
 
 // Binaries the build makes; a copy committed under content/ would go stale unseen.
-constexpr const char* kProducedFormats[] = {".lef", ".gui", ".bin", ".bdl", ".qel", ".sam", ".aim", ".pob", ".zip", ".rpg"};
+constexpr const char* kProducedFormats[] = {
+    ".lef", ".gui", ".bin", ".bdl", ".qel", ".sam", ".aim", ".pob", ".zip", ".rpg",
+};
 
 constexpr const char* kTreePage = "README.md";
 
@@ -152,7 +154,9 @@ void ContentTree::FindTwiceStaged()
     for (const StagedFile& file : m_staged) {
         const auto [it, bNew] = first.emplace(file.staged, &file);
         if (bNew) continue;
-        const auto origin = [](const StagedFile& f) { return (f.bProduced ? "made from " : "copied from ") + f.source; };
+        const auto origin = [](const StagedFile& f) {
+            return (f.bProduced ? "made from " : "copied from ") + f.source;
+        };
         AddProblem(file.staged, "is staged twice: " + origin(*it->second) + " and " + origin(file));
     }
 }

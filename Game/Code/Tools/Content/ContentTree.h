@@ -54,7 +54,8 @@ class ContentTree
 public:
     // The drives whose files ship, with a folder under content/.
     static constexpr const char* kDrives[] = {
-        "scripts", "common", "root", "data", "zips", "bundles", "argot", "objects", "video", "audio", "QelPlatformscripts",
+        "scripts", "common", "root", "data", "zips", "bundles",
+        "argot", "objects", "video", "audio", "QelPlatformscripts",
     };
 
     static ContentKind KindOf(const std::string& source);

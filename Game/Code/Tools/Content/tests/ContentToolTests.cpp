@@ -91,7 +91,8 @@ protected:
     {
         std::map<std::string, fs::file_time_type> times;
         for (const auto& entry : fs::recursive_directory_iterator(run))
-            if (entry.is_regular_file()) times[fs::relative(entry.path(), run).generic_string()] = entry.last_write_time();
+            if (entry.is_regular_file())
+                times[fs::relative(entry.path(), run).generic_string()] = entry.last_write_time();
         return times;
     }
 
@@ -164,7 +165,8 @@ TEST_F(ContentToolTest, TreeFaultsFailTheStageAndTheLintNamingTheFile)
         {"scripts/Scripts/Table.dat", "x", "scripts/Scripts/Table.dat", "no kind of content source"},
         {"scripts/Scripts/themes.txt", "Themes { }", "scripts/Scripts/themes.txt", "differ only in letter case"},
         {"scripts/scripts/Masks.txt", "Masks { }", "scripts/scripts", "differ only in letter case"},
-        {"common/aistables.txt", "AIStables { }", "commondata/aistables.txt", "differ only in letter case in the run folder"},
+        {"common/aistables.txt", "AIStables { }", "commondata/aistables.txt",
+         "differ only in letter case in the run folder"},
         {"common/AIStables.txt", "AIStables { }", "commondata/AIStables.txt", "is staged twice"},
     };
     for (const auto& c : cases) {
