@@ -9,6 +9,7 @@
 #include "app/QelHelpClasses.h"
 #include "app/QelHelpUnit.h"
 #include "app/XAppUnit.h"
+#include "xml/XXmlLibrary.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ const RegisterFn kUnitRegistrations[] = {
     &RegisterXCtrUnit,
     &RegisterXSUnit,
     &RegisterQelHelpUnit,
+    &RegisterXXmlUnit,
 };
 
 // In library order.
@@ -36,6 +38,7 @@ const RegisterFn kClassRegistrations[] = {
     &RegisterXBaseClasses,
     &RegisterXCtrClasses,
     &RegisterSceneGraphClasses,
+    &XXmlRegisterClasses,
 };
 
 }  // namespace

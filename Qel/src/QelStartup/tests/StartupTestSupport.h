@@ -10,10 +10,12 @@
 #include "XS/XSLibrary.h"
 #include "app/QelHelpUnit.h"
 #include "app/XAppUnit.h"
+#include "xml/XXmlLibrary.h"
 
 inline void StopEngineAndUnregisterAllUnits()
 {
     QelEngineStop();
+    XAutoInit::UnregisterUnit(GetXXmlUnit());
     XAutoInit::UnregisterUnit(GetQelHelpUnit());
     XAutoInit::UnregisterUnit(GetXSUnit());
     XAutoInit::UnregisterUnit(GetXCtrUnit());

@@ -45,10 +45,12 @@ TEST_F(XSStartupTest, SceneGraphUnitFollowsTheContainerUnit)
 }
 
 // The scene-graph records are registered behind the containers' own, so the list runs from the
-// library's last record back to its first (XShape) and then to the containers' records.
+// library's last record back to its first (XShape) and then to the containers' records. The
+// libraries behind the scene graph in the library order (XML archives) stand in front of it.
 TEST_F(XSStartupTest, SceneGraphClassesArePendingBeforeTheContainerClasses)
 {
     QelClass* pClass = QelClassManager::GetFirstPending();
+    while (pClass && !pClass->IsKindOf(&XContainer::c_class)) pClass = pClass->GetNextClass();
     uint32_t nScene = 0;
     for (; pClass && pClass != &XShape::c_class; pClass = pClass->GetNextClass(), ++nScene)
         EXPECT_TRUE(pClass->IsKindOf(&XContainer::c_class)) << pClass->GetName();
