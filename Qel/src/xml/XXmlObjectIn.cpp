@@ -76,7 +76,6 @@ void XXmlObjectIn::XmlParserDeleter::operator()(XML_ParserStruct* pParser) const
 void XXmlObjectIn::XmlObjectData::Clear()
 {
     pObject = nullptr;
-    className.clear();
     elements.clear();
     elementsByName.clear();
     attributes.clear();
@@ -321,7 +320,7 @@ void XXmlObjectIn::OnEndElement(void* pUserData, const char* pszName)
         if (name == "qelObjects") pReader->m_eState = kStateArchive;
         break;
     case kStateObject:
-        pReader->EndObject(pszName);
+        pReader->EndObject();
         break;
     case kStateField:
         pReader->m_eState = kStateObject;
@@ -400,16 +399,15 @@ void XXmlObjectIn::StartObject(const char* pszName, const char** ppszAttributes)
         // The objects stand in document order: the element's own, whatever its id.
         m_ObjectData.pObject = m_Objects[m_nNextObject++];
     }
-    m_ObjectData.className = pszName;
     for (const char** pp = ppszAttributes; *pp; pp += 2) m_ObjectData.attributes.push_back({pp[0], pp[1]});
     for (uint32_t i = 0; i < m_ObjectData.attributes.size(); ++i)
         m_ObjectData.attributesByName.emplace(m_ObjectData.attributes[i].name, i);
     m_eState = kStateObject;
 }
 
-void XXmlObjectIn::EndObject(const char* pszName)
+void XXmlObjectIn::EndObject()
 {
-    if (m_ObjectData.className != pszName) return Fail(E_FAIL, "Bad object terminator tag\n");
+    // The parser has matched the tags: a closing tag of another name is not well-formed XML.
     if (m_bFirstPass) {
         const auto itAttr = m_ObjectData.attributesByName.find(std::string_view("id"));
         if (itAttr == m_ObjectData.attributesByName.end()) return Fail(E_FAIL, "Object element without an id");

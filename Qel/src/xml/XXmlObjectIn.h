@@ -174,7 +174,6 @@ private:
     struct XmlObjectData
     {
         QelPtr<IXSerializable> pObject;
-        std::string className;
         std::vector<XmlElementRecord> elements;
         XmlNameMap elementsByName;
         std::vector<XmlAttribute> attributes;
@@ -215,7 +214,7 @@ private:
                                const char* pszPublicId, int bHasInternalSubset);
 
     void StartObject(const char* pszName, const char** ppszAttributes);
-    void EndObject(const char* pszName);
+    void EndObject();
     void StartField(const char* pszName, const char** ppszAttributes);
     void EndField();
     HRESULT CreateObject(const char* pszClassName, QelPtr<IXSerializable>* ppObj);

@@ -155,16 +155,14 @@ HRESULT XXmlObjectOut::Collect(IXSerializable* pObj)
 
 void XXmlObjectOut::AssignIds()
 {
-    for (XmlObjectEntry& entry : m_ObjectList) {
-        if (entry.id.empty()) {
-            XString generated;
-            if (m_pIdGenerator && XSUCCEEDED(m_pIdGenerator->GenerateId(generated, entry.pObject)))
-                entry.id.assign(generated.CStr(), generated.GetLength());
-            else
-                entry.id = MakeUniqueId();
-        } else if (m_UsedIds.count(entry.id)) {
+    m_UsedIds.insert(m_ObjectList[0].id);
+    for (size_t i = 1; i < m_ObjectList.size(); ++i) {
+        XmlObjectEntry& entry = m_ObjectList[i];
+        XString generated;
+        if (m_pIdGenerator && XSUCCEEDED(m_pIdGenerator->GenerateId(generated, entry.pObject)))
+            entry.id.assign(generated.CStr(), generated.GetLength());
+        else
             entry.id = MakeUniqueId();
-        }
         m_UsedIds.insert(entry.id);
     }
 }
