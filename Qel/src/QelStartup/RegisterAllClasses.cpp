@@ -1,5 +1,8 @@
 #include "QelStartup/RegisterAllClasses.h"
 
+#include "Grubs/GameClasses.h"
+#include "Grubs/GameUnit.h"
+
 #include "XBase/RegisterXBaseClasses.h"
 #include "XBase/XBaseUnit.h"
 #include "XCtr/XCtrLibrary.h"
@@ -29,6 +32,7 @@ const RegisterFn kUnitRegistrations[] = {
     &RegisterXSUnit,
     &RegisterQelHelpUnit,
     &RegisterXXmlUnit,
+    &RegisterGameUnit,
 };
 
 // In library order.
@@ -39,6 +43,7 @@ const RegisterFn kClassRegistrations[] = {
     &RegisterXCtrClasses,
     &RegisterSceneGraphClasses,
     &XXmlRegisterClasses,
+    &RegisterGameClasses,
 };
 
 }  // namespace

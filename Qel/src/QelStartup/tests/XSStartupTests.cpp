@@ -46,7 +46,7 @@ TEST_F(XSStartupTest, SceneGraphUnitFollowsTheContainerUnit)
 
 // The scene-graph records are registered behind the containers' own, so the list runs from the
 // library's last record back to its first (XShape) and then to the containers' records. The
-// libraries behind the scene graph in the library order (XML archives) stand in front of it.
+// libraries behind the scene graph in the library order (XML archives, the game) stand in front.
 TEST_F(XSStartupTest, SceneGraphClassesArePendingBeforeTheContainerClasses)
 {
     QelClass* pClass = QelClassManager::GetFirstPending();

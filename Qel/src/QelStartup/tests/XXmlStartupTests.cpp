@@ -4,6 +4,7 @@
 #include "XBase/QelClassManager.h"
 #include "XBase/QelPtr.h"
 #include "XBase/QelmoImpl.h"
+#include "XCtr/XContainer.h"
 #include "xml/IXXmlObjectOutputStream.h"
 #include "xml/XXmlLibrary.h"
 #include "xml/XXmlObjectIn.h"
@@ -27,29 +28,36 @@ protected:
     void TearDown() override { StopEngineAndUnregisterAllUnits(); }
 };
 
-TEST_F(XXmlStartupTest, XmlUnitIsLastWithItsTaggingModule)
+// The last engine unit: only the game's stands behind it.
+TEST_F(XXmlStartupTest, XmlUnitClosesTheEngineUnitsWithItsTaggingModule)
 {
-    XUnit* pLast = XAutoInit::GetFirstUnit();
-    while (pLast && pLast->m_pNext) pLast = pLast->m_pNext;
-    ASSERT_EQ(pLast, GetXXmlUnit());
-    EXPECT_STREQ(pLast->m_pszName, "XXml");
-    EXPECT_TRUE(QelIsEqualGUID(*pLast->m_pGuid, QelMakeGuid("{7D83E996-0376-45D6-A3F4-657D98EC0D4D}")));
-    EXPECT_EQ(pLast->m_nPriority, 0);
-    EXPECT_EQ(pLast->m_bEngineUnit, 0);
-    EXPECT_EQ(pLast->m_pHook, &GetXXmlUnitContext());
+    XUnit* pUnit = XAutoInit::GetFirstUnit();
+    while (pUnit && pUnit != GetXXmlUnit()) pUnit = pUnit->m_pNext;
+    ASSERT_EQ(pUnit, GetXXmlUnit());
+    EXPECT_EQ(pUnit->m_pNext, GetGameUnit());
+    EXPECT_STREQ(pUnit->m_pszName, "XXml");
+    EXPECT_TRUE(QelIsEqualGUID(*pUnit->m_pGuid, QelMakeGuid("{7D83E996-0376-45D6-A3F4-657D98EC0D4D}")));
+    EXPECT_EQ(pUnit->m_nPriority, 0);
+    EXPECT_EQ(pUnit->m_bEngineUnit, 0);
+    EXPECT_EQ(pUnit->m_pHook, &GetXXmlUnitContext());
 
-    const XModule* pModule = pLast->m_pModules;
+    const XModule* pModule = pUnit->m_pModules;
     ASSERT_NE(pModule, nullptr);
     EXPECT_STREQ(pModule->m_pszName, "XXml_tagging");
     EXPECT_EQ(pModule->m_nPriority, 0);
     EXPECT_EQ(pModule->m_pNext, nullptr);
 }
 
-TEST_F(XXmlStartupTest, XmlClassesHeadThePendingListReaderFirst)
+// The XML library's records are registered behind the scene graph's and before the game's, the
+// writer's first, so the reader's comes first in the pending list.
+TEST_F(XXmlStartupTest, XmlClassesStandBetweenTheSceneGraphAndTheGame)
 {
-    QelClass* pFirst = QelClassManager::GetFirstPending();
-    ASSERT_EQ(pFirst, &XXmlObjectIn::c_class);
-    EXPECT_EQ(pFirst->GetNextClass(), &XXmlObjectOut::c_class);
+    QelClass* pClass = QelClassManager::GetFirstPending();
+    while (pClass && pClass != &XXmlObjectIn::c_class) pClass = pClass->GetNextClass();
+    ASSERT_NE(pClass, nullptr);
+    EXPECT_EQ(pClass->GetNextClass(), &XXmlObjectOut::c_class);
+    ASSERT_NE(XXmlObjectOut::c_class.GetNextClass(), nullptr);
+    EXPECT_TRUE(XXmlObjectOut::c_class.GetNextClass()->IsKindOf(&XContainer::c_class));
     EXPECT_STREQ(XXmlObjectIn::c_class.GetName(), "XXmlObjectIn");
     EXPECT_STREQ(XXmlObjectOut::c_class.GetName(), "XXmlObjectOut");
 }
