@@ -140,6 +140,11 @@ HRESULT XXmlObjectOut::WriteArchive(IXSerializable* pRoot, const char* pszName)
         m_eState = kStateIdle;
     }
     m_bArchiveOpen = false;
+    if (XFAILED(hr)) {
+        // What a failed archive left unwritten never reaches the stream.
+        m_text.clear();
+        m_bEmitAttributes = false;
+    }
     return XFAILED(hr) ? hr : S_OK;
 }
 

@@ -17,7 +17,7 @@ constexpr std::array<uint8_t, 256> MakeBase64Inverse()
 
 constexpr std::array<uint8_t, 256> kBase64Inverse = MakeBase64Inverse();
 
-constexpr size_t kBlockCountLength = 8;
+constexpr size_t kBase64BlockCountLength = 8;
 
 uint32_t Base64Value(char c)
 {
@@ -69,7 +69,7 @@ void XmlEncodeBlock(std::string& text, const uint8_t* pBytes, uint32_t nCount)
 HRESULT XmlDecodeBlock(std::string& bytes, const char* pszText, size_t nLength, uint32_t nMaxCount)
 {
     bytes.clear();
-    const size_t nCountLength = std::min(nLength, kBlockCountLength);
+    const size_t nCountLength = std::min(nLength, kBase64BlockCountLength);
     XmlBase64Decode(bytes, pszText, nCountLength);
     uint32_t nCount = 0;
     for (size_t i = std::min<size_t>(bytes.size(), 4); i-- > 0;)

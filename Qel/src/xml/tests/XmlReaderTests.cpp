@@ -84,7 +84,7 @@ std::string Number(T value)
     return std::to_string(value);
 }
 
-const char* const kBlendNames[] = {"kBlendNone", "kBlendAdd", "kBlendMultiply", nullptr};
+const char* const kReaderBlendNames[] = {"kBlendNone", "kBlendAdd", "kBlendMultiply", nullptr};
 
 template <class T, class Read>
 std::function<std::string(IXObjectInputStream*)> Reads(T preset, Read read)
@@ -119,7 +119,7 @@ TEST(XmlReader, ValuesAreReadFromTheirTextForms)
     const auto str = [](auto* s, XString* p) { return s->ReadString(p, "v"); };
     const auto flag = [](auto* s, bool* p) { return s->ReadBool(p, "v"); };
     const auto guid = [](auto* s, GUID* p) { return s->ReadGuid(p, "v"); };
-    const auto blend = [](auto* s, uint32_t* p) { return s->ReadEnum(p, kBlendNames, "v"); };
+    const auto blend = [](auto* s, uint32_t* p) { return s->ReadEnum(p, kReaderBlendNames, "v"); };
     const ValueCase cases[] = {
         {"int8", "-1", Reads<int8_t>(0, i8), "-1"},
         {"int8 cut to its width", "255", Reads<int8_t>(0, i8), "-1"},

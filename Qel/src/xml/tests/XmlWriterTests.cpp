@@ -81,9 +81,9 @@ TEST(XmlWriter, ObjectsComeInFirstMeetingOrderAndReferToEachOtherByHref)
                                "    </XmlNode>\n" + kTail);
 }
 
-const char* const kBlendNames[] = {"kBlendNone", "kBlendAdd", nullptr};
-const char* const kOnlyName[] = {"kOnly", nullptr};
-const char* const kPrefixNames[] = {"kA", "kAB", nullptr};
+const char* const kWriterBlendNames[] = {"kBlendNone", "kBlendAdd", nullptr};
+const char* const kWriterOnlyName[] = {"kOnly", nullptr};
+const char* const kWriterPrefixNames[] = {"kA", "kAB", nullptr};
 
 TEST(XmlWriter, ValuesAreWrittenInTheirTextForms)
 {
@@ -110,10 +110,10 @@ TEST(XmlWriter, ValuesAreWrittenInTheirTextForms)
         {"false", [](auto* s) { return s->WriteBool(false, "v", false); }, "<v>false</v>"},
         {"guid", [&](auto* s) { return s->WriteGuid(kId, "v", false); },
          "<v>{01DEF8F6-037B-4028-8DCD-1525D8E6ABFD}</v>"},
-        {"enum", [](auto* s) { return s->WriteEnum(1, kBlendNames, "v", false); }, "<v>Add</v>"},
-        {"single enum name", [](auto* s) { return s->WriteEnum(0, kOnlyName, "v", false); }, "<v>kOnly</v>"},
-        {"name that is all prefix", [](auto* s) { return s->WriteEnum(0, kPrefixNames, "v", false); }, "<v>kA</v>"},
-        {"name beyond the prefix", [](auto* s) { return s->WriteEnum(1, kPrefixNames, "v", false); }, "<v>B</v>"},
+        {"enum", [](auto* s) { return s->WriteEnum(1, kWriterBlendNames, "v", false); }, "<v>Add</v>"},
+        {"single enum name", [](auto* s) { return s->WriteEnum(0, kWriterOnlyName, "v", false); }, "<v>kOnly</v>"},
+        {"name that is all prefix", [](auto* s) { return s->WriteEnum(0, kWriterPrefixNames, "v", false); }, "<v>kA</v>"},
+        {"name beyond the prefix", [](auto* s) { return s->WriteEnum(1, kWriterPrefixNames, "v", false); }, "<v>B</v>"},
         {"string", [](auto* s) { return s->WriteString(XString("a<b&c'\"d>"), "v", false); },
          "<v>a&lt;b&amp;c'\"d&gt;</v>"},
         {"empty string", [](auto* s) { return s->WriteString(XString(), "v", false); }, "<v></v>"},
@@ -304,7 +304,7 @@ TEST(XmlWriter, CallerErrorsAreReportedAndRefusedRatherThanWritten)
     };
     const char* const noNames[] = {nullptr};
     const Case cases[] = {
-        {"value beyond the names", [](auto* s) { return s->WriteEnum(2, kBlendNames, "v", false); },
+        {"value beyond the names", [](auto* s) { return s->WriteEnum(2, kWriterBlendNames, "v", false); },
          "uEnumValue < uEnumCount"},
         {"no names", [&](auto* s) { return s->WriteEnum(0, noNames, "v", false); }, "ppIt[0]"},
         {"group in a group",
