@@ -187,6 +187,9 @@ public:
         *ppInstance = pInstance;
         return S_OK;
     }
+    HRESULT LoadBundleByName(const char*) override { return E_NOTIMPL; }
+    HRESULT UnloadBundleByName(const char*) override { return E_NOTIMPL; }
+    IXUnknown* FindDescriptor(const char*) override { return nullptr; }
 
     std::map<std::string, std::vector<FakeClip>> resources;
     std::set<std::string> flipBooks;  // resources whose instances carry a flip-book player
