@@ -3,6 +3,7 @@
 #include "Grubs/BaseEntity.h"
 #include "Grubs/BaseManager.h"
 #include "Grubs/BaseMesh.h"
+#include "Grubs/PhysicsMan.h"
 #include "Grubs/ResourceGroupMan.h"
 #include "Grubs/TaskMan.h"
 #include "Grubs/TaskObject.h"
@@ -19,6 +20,7 @@ void RegisterGameClasses()
         &BaseMesh::c_class,
         &BaseManager::c_class,
         &BaseEntity::c_class,
+        &PhysicsMan::c_class,
         // Behind the game's own classes.
         &ResourceGroupMan::c_class,
     };
