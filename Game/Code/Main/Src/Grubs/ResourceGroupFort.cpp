@@ -25,8 +25,8 @@ HRESULT ResourceGroupMan::ReadFort(uint32_t uIndex, FortInfo& info)
     ReadText("GameName", pBlock, info.GameName);
     ReadText("FrontendResource", pBlock, info.FrontendResource);
     ReadText("MappedPath", pBlock, info.MappedPath);
-    ReadNumber("FEScaleMultiplier", pBlock, info.FEScaleMultiplier);
-    QelScript::ToVector("FEOffset", pBlock, info.FEOffset);
+    ReadNumber("?FEScaleMultiplier", pBlock, info.FEScaleMultiplier);
+    QelScript::ToVector("?FEOffset", pBlock, info.FEOffset);
     ReadText("?ProgressRequired", pBlock, info.ProgressRequired);
     return S_OK;
 }

@@ -20,8 +20,8 @@ HRESULT ResourceGroupMan::ReadGravestone(uint32_t uIndex, GravestoneInfo& info)
     ReadText("Desc", pBlock, info.Desc);
     ReadText("Resource", pBlock, info.Resource);
     ReadText("MappedPath", pBlock, info.MappedPath);
-    ReadNumber("FEScaleMultiplier", pBlock, info.FEScaleMultiplier);
-    QelScript::ToVector("FEOffset", pBlock, info.FEOffset);
+    ReadNumber("?FEScaleMultiplier", pBlock, info.FEScaleMultiplier);
+    QelScript::ToVector("?FEOffset", pBlock, info.FEOffset);
     ReadText("?ProgressRequired", pBlock, info.ProgressRequired);
     return S_OK;
 }

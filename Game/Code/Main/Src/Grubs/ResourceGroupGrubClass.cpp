@@ -14,13 +14,13 @@ HRESULT ResourceGroupMan::ReadGrubClass(uint32_t uIndex, GrubClassInfo& info)
     ReadText("MeshResource", pBlock, info.MeshResource);
     ReadText("ElectrocutedMeshResource", pBlock, info.ElectrocutedMeshResource);
     ReadText("ShortName", pBlock, info.ShortName);
-    ReadNumber("DefaultCoyness", pBlock, info.DefaultCoyness);
-    ReadNumber("DefaultEyeZone", pBlock, info.DefaultEyeZone);
-    ReadNumber("DefaultBlendRate", pBlock, info.DefaultBlendRate);
-    ReadNumber("DefaultNeckInertia", pBlock, info.DefaultNeckInertia);
-    ReadNumber("DefaultNeckBlend", pBlock, info.DefaultNeckBlend);
-    ReadNumber("EyeLevel", pBlock, info.EyeLevel);
-    ReadNumber("SpeechPitch", pBlock, info.SpeechPitch);
+    ReadNumber("?DefaultCoyness", pBlock, info.DefaultCoyness);
+    ReadNumber("?DefaultEyeZone", pBlock, info.DefaultEyeZone);
+    ReadNumber("?DefaultBlendRate", pBlock, info.DefaultBlendRate);
+    ReadNumber("?DefaultNeckInertia", pBlock, info.DefaultNeckInertia);
+    ReadNumber("?DefaultNeckBlend", pBlock, info.DefaultNeckBlend);
+    ReadNumber("?EyeLevel", pBlock, info.EyeLevel);
+    ReadNumber("?SpeechPitch", pBlock, info.SpeechPitch);
     return S_OK;
 }
 

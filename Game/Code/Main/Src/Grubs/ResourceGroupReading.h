@@ -4,7 +4,8 @@
 // files only.
 //
 // A required key that is missing is reported by the tree's typed readers and leaves its field as
-// it was; a "?" key is optional and silent. A missing block is reported "Child != 0" by the tree.
+// it was; a "?" key is optional and silent. Numbers and vectors that have a default are optional:
+// a missing one leaves the default. A missing block is reported "Child != 0" by the tree.
 
 #include "Grubs/ResourceGroupMan.h"
 

@@ -22,8 +22,8 @@ HRESULT ResourceGroupMan::ReadVictoryDance(uint32_t uIndex, VictoryDanceInfo& in
     ReadText("MappedPath", pBlock, info.MappedPath);
     ReadText("FrontendResource", pBlock, info.FrontendResource);
     ReadText("?ProgressRequired", pBlock, info.ProgressRequired);
-    ReadNumber("FEScaleMultiplier", pBlock, info.FEScaleMultiplier);
-    QelScript::ToVector("FEOffset", pBlock, info.FEOffset);
+    ReadNumber("?FEScaleMultiplier", pBlock, info.FEScaleMultiplier);
+    QelScript::ToVector("?FEOffset", pBlock, info.FEOffset);
     return S_OK;
 }
 

@@ -58,7 +58,7 @@ TEST_F(ResourceGroupReaderTest, ACreatureClassWithoutNumbersGetsItsDefaults)
     EXPECT_EQ(info.DefaultNeckBlend, 6.0f);
     EXPECT_EQ(info.EyeLevel, 9.0f);
     EXPECT_EQ(info.SpeechPitch, 0.0f);
-    EXPECT_EQ(QelScript::GetFailureCount(), 7u) << "each missing number is reported";
+    EXPECT_EQ(QelScript::GetFailureCount(), 0u) << "a number with a default may be left out";
 
     ASSERT_EQ(ResourceGroupMan::ReadGrubClassByName("TUNED", info), S_OK);
     EXPECT_EQ(info.Name, nullptr);
