@@ -7,6 +7,7 @@
 #include "Grubs/UserTeamData.h"
 
 #include "QelScript/QelScript.h"
+#include "QelScript/Token.h"
 #include "QelScript/Utils.h"
 #include "XBase/QelAssert.h"
 #include "app/IXRenderManager.h"
@@ -78,6 +79,17 @@ XString RequiredThemeText(const Datum* pTheme, const char* pszPath)
     const HRESULT hRes = QelScript::ToString(pszPath, pTheme, out);
     if (XFAILED(hRes)) QelAssertFailed(__FILE__, __LINE__, "XSUCCEEDED(hRes)");
     return out;
+}
+
+// An optional number of the current theme, found child by child rather than by a dotted path, so
+// that the readers called every frame allocate nothing. False, quietly, when the key is missing.
+template <class T>
+bool ReadOptionalThemeNumber(const char* pszKey, T& out)
+{
+    const Datum* pTheme = ThemeMan::FindTheme();
+    const Datum* pBlock = pTheme ? pTheme->FindNext("Theme") : nullptr;
+    const Datum* pKey = pBlock ? pBlock->FindNext(pszKey) : nullptr;
+    return pKey && XSUCCEEDED(QelScript::Token::ToNumber(pKey->GetValue().CStr(), out));
 }
 
 XColor4ub RequiredThemeColour(const Datum* pTheme, const char* pszPath, const char* pszCheck)
@@ -494,7 +506,7 @@ float GetFastShaderColourScale()
 float GetWindParticleTilt()
 {
     float fTilt = 1.0f;
-    if (const Datum* pTheme = FindTheme()) QelScript::ToNumber("?Theme.WindParticleTilt", pTheme, fTilt);
+    ReadOptionalThemeNumber("WindParticleTilt", fTilt);
     return fTilt;
 }
 
@@ -519,21 +531,21 @@ uint32_t GetNativeHeight()
 uint32_t GetWindParticleGap()
 {
     uint32_t uGap = 7000;
-    if (const Datum* pTheme = FindTheme()) QelScript::ToNumber("?Theme.WindParticleGap", pTheme, uGap);
+    ReadOptionalThemeNumber("WindParticleGap", uGap);
     return std::clamp<uint32_t>(uGap, 1000, 7000);
 }
 
 uint32_t GetMaxWindParticles()
 {
     uint32_t uMax = 3;
-    if (const Datum* pTheme = FindTheme()) QelScript::ToNumber("?Theme.MaxWindParticles", pTheme, uMax);
+    ReadOptionalThemeNumber("MaxWindParticles", uMax);
     return std::min<uint32_t>(uMax, 20);
 }
 
 bool GetWindParticleSolid()
 {
     uint32_t uSolid = 1;
-    if (const Datum* pTheme = FindTheme()) QelScript::ToNumber("?Theme.WindParticleSolid", pTheme, uSolid);
+    ReadOptionalThemeNumber("WindParticleSolid", uSolid);
     return uSolid != 0;
 }
 
