@@ -35,7 +35,7 @@ int64_t ResourceGroupDayNumber(int64_t nYear, uint32_t uMonth, uint32_t uDay)
     return nEra * 146097 + nDayOfEra - 719468;
 }
 
-uint32_t FindTypeIndex(const char* pszType)
+uint32_t FindResourceTypeIndex(const char* pszType)
 {
     if (!pszType) return kResourceType_Count;
     for (uint32_t i = 0; i < kResourceType_Count; ++i)
@@ -104,7 +104,7 @@ void ResourceGroupMan::AddGroups(Datum* pFile)
     }
     for (uint32_t i = uFirstGroup; i < pFile->GetCount(); ++i) {
         Datum* pGroup = pFile->GetAt(i);
-        const uint32_t uType = FindTypeIndex(QelScript::AsText("Type", pGroup));
+        const uint32_t uType = FindResourceTypeIndex(QelScript::AsText("Type", pGroup));
         if (uType == kResourceType_Count) {
             // Filed under no kind, the group could never be found: it is left out.
             QelAssertFailed(__FILE__, __LINE__,

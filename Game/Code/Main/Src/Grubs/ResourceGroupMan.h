@@ -31,7 +31,6 @@
 #include <cstdint>
 #include <vector>
 
-class UserTeamData;
 
 inline constexpr GUID CLSID_ResourceGroupMan = QelMakeGuid("{114B09AC-0577-4543-A118-9A48006C58BC}");
 

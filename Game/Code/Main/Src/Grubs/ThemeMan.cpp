@@ -4,6 +4,7 @@
 #include "Grubs/GameServices.h"
 #include "Grubs/GameUnit.h"
 #include "Grubs/IGameRendering.h"
+#include "Grubs/ResourceGroupMan.h"
 #include "Grubs/UserTeamData.h"
 
 #include "QelScript/QelScript.h"
@@ -22,7 +23,7 @@ using QelScript::Datum;
 namespace {
 
 // QelScript::HashName(""): the slot value that means nothing of that type is loaded.
-constexpr uint32_t kNothingLoaded = 5381;
+constexpr uint32_t kThemeNothingLoaded = 5381;
 
 // The cached current theme: its tree, its hash, and the resource-group generation it was found
 // in (a later generation may have freed the tree).
@@ -30,8 +31,8 @@ const Datum* g_pTheme = nullptr;
 uint32_t g_uThemeHash = 0;
 uint32_t g_uThemeGeneration = 0;
 
-uint32_t g_Loaded[ThemeMan::kLoadedTypeCount] = {kNothingLoaded, kNothingLoaded, kNothingLoaded, kNothingLoaded,
-                                                 kNothingLoaded};
+uint32_t g_Loaded[ThemeMan::kLoadedTypeCount] = {kThemeNothingLoaded, kThemeNothingLoaded, kThemeNothingLoaded, kThemeNothingLoaded,
+                                                 kThemeNothingLoaded};
 
 void CacheTheme(const Datum* pTheme, uint32_t uHash)
 {
@@ -52,13 +53,13 @@ uint32_t CurrentThemeHash()
 
 constexpr uint32_t kLandscapeType_PlayableIntro = 4;
 
-uint32_t MatchLandscapeType()
+uint32_t ThemeMatchLandscapeType()
 {
     const auto pfn = GetGameHooks().pfnGetMatchLandscapeType;
     return pfn ? pfn() : 0;
 }
 
-const char* MatchText(const char* (*pfn)())
+const char* ThemeMatchText(const char* (*pfn)())
 {
     const char* pszText = pfn ? pfn() : nullptr;
     return pszText ? pszText : "";
@@ -99,14 +100,14 @@ XColor4ub RequiredThemeColour(const Datum* pTheme, const char* pszPath, const ch
     return XColor4ub{rgba[0], rgba[1], rgba[2], rgba[3]};
 }
 
-XColor4f ToFloatColour(XColor4ub colour)
+XColor4f ThemeColourToFloats(XColor4ub colour)
 {
     return XColor4f{colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f, colour.a / 255.0f};
 }
 
 XColor4f RequiredThemeFloatColour(const Datum* pTheme, const char* pszPath)
 {
-    return ToFloatColour(RequiredThemeColour(pTheme, pszPath, "XSUCCEEDED(hRes)"));
+    return ThemeColourToFloats(RequiredThemeColour(pTheme, pszPath, "XSUCCEEDED(hRes)"));
 }
 
 // ---- Resource manager, render context and sound --------------------------------------------------
@@ -126,14 +127,14 @@ QelPtr<IGameRenderContext> FindThemeRenderContext()
                           : nullptr;
 }
 
-void SetColourUniform(const char* pszUniform, float r, float g, float b, float a)
+void SetThemeColourUniform(const char* pszUniform, float r, float g, float b, float a)
 {
     const QelPtr<IGameRenderContext> pContext = FindThemeRenderContext();
     IXUniformVector4f* pValue = pContext ? pContext->FindGlobalUniformVector4f(pszUniform) : nullptr;
     if (pValue) pValue->SetValue(r, g, b, a);
 }
 
-void CreateColourUniform(const char* pszUniform, float r, float g, float b, float a)
+void CreateThemeColourUniform(const char* pszUniform, float r, float g, float b, float a)
 {
     const QelPtr<IGameRenderContext> pContext = FindThemeRenderContext();
     if (pContext) pContext->AddGlobalUniformVector4f("NoName", pszUniform, 2, r, g, b, a);
@@ -208,8 +209,8 @@ HRESULT LoadFortBundlesWith(ThemeBundleLoad& load)
 XString CampaignBundleName()
 {
     const GameHooks& hooks = GetGameHooks();
-    const char* pszCampaign = MatchText(hooks.pfnGetMatchCampaignName);
-    const char* pszMission = MatchText(hooks.pfnGetMatchMissionName);
+    const char* pszCampaign = ThemeMatchText(hooks.pfnGetMatchCampaignName);
+    const char* pszMission = ThemeMatchText(hooks.pfnGetMatchMissionName);
     if (!*pszCampaign || !*pszMission) return XString();
     CampaignInfo info;
     if (XFAILED(ResourceGroupMan::GetCampaignInfoByMission(info, pszCampaign, pszMission)) || !info.LandscapeTextures)
@@ -217,7 +218,7 @@ XString CampaignBundleName()
     return XString(info.LandscapeTextures);
 }
 
-bool IsMatchFort()
+bool IsThemeMatchFort()
 {
     return GameHook::Ask(GetGameHooks().pfnIsMatchFort);
 }
@@ -228,8 +229,8 @@ HRESULT LoadLandscapeBundles(const Datum* pTheme, ThemeBundleLoad& load)
     XString bundle;
     if (!ReadThemeString(pTheme, "Theme.BundleName", bundle) || XFAILED(load.Load(bundle))) return E_FAIL;
     if (!ReadThemeString(pTheme, "Theme.ExtrasBundleName", bundle) || XFAILED(load.Load(bundle))) return E_FAIL;
-    if (MatchLandscapeType() == kLandscapeType_PlayableIntro) return load.Load(kPlayableIntroBundle);
-    if (IsMatchFort()) return LoadFortBundlesWith(load);
+    if (ThemeMatchLandscapeType() == kLandscapeType_PlayableIntro) return load.Load(kPlayableIntroBundle);
+    if (IsThemeMatchFort()) return LoadFortBundlesWith(load);
     const XString campaignBundle = CampaignBundleName();
     if (!campaignBundle.IsEmpty()) load.Load(campaignBundle);
     const XString landscapeBundle = RequiredThemeText(pTheme, "Theme.LandscapeBundleName");
@@ -242,9 +243,9 @@ void UnloadLandscapeBundles(const Datum* pTheme)
     XString bundle;
     if (ReadThemeString(pTheme, "Theme.BundleName", bundle)) UnloadThemeBundle(bundle);
     if (ReadThemeString(pTheme, "Theme.ExtrasBundleName", bundle)) UnloadThemeBundle(bundle);
-    if (MatchLandscapeType() == kLandscapeType_PlayableIntro) {
+    if (ThemeMatchLandscapeType() == kLandscapeType_PlayableIntro) {
         UnloadThemeBundle(kPlayableIntroBundle);
-    } else if (IsMatchFort()) {
+    } else if (IsThemeMatchFort()) {
         ThemeMan::UnloadFortBundles();
     } else {
         ThemeMan::UnloadCampaignBundle();
@@ -280,7 +281,7 @@ void PointThemeTextures(const Datum* pTheme)
 void UnloadSlotBefore(uint32_t uLoadedType, uint32_t uMask, uint32_t uThemeHash)
 {
     const uint32_t uHeld = g_Loaded[uLoadedType];
-    ThemeMan::UnloadResources(uHeld == kNothingLoaded ? uThemeHash : uHeld, uMask);
+    ThemeMan::UnloadResources(uHeld == kThemeNothingLoaded ? uThemeHash : uHeld, uMask);
 }
 
 HRESULT LoadLandscapePart(const Datum* pTheme, uint32_t uThemeHash)
@@ -320,6 +321,11 @@ void LoadSoundPart(const Datum* pTheme, uint32_t uThemeHash)
     if (GameHook::Ask(hooks.pfnHasSoundEventSystem) && hooks.pfnSetReverbPreset)
         hooks.pfnSetReverbPreset(reverb.CStr());
     g_Loaded[ThemeMan::kLoadedType_Sound] = uThemeHash;
+}
+
+XString PreviewBundleOf(uint32_t uThemeIndex)
+{
+    return RequiredThemeText(ResourceGroupMan::GetGroup(kResourceType_Theme, uThemeIndex), "Theme.PreviewBundle");
 }
 
 void LogThemeUnload(uint32_t uMask, uint32_t uThemeHash)
@@ -458,7 +464,7 @@ XString GetBarrierType()
 XString GetIntroTrack()
 {
     const Datum* pTheme = FindTheme();
-    if (g_Loaded[kLoadedType_Sound] == kNothingLoaded)
+    if (g_Loaded[kLoadedType_Sound] == kThemeNothingLoaded)
         QelAssertFailed(__FILE__, __LINE__, "g_Loaded[kLoadedType_Sound] != QelScript::HashName(\"\")");
     return pTheme ? RequiredThemeText(pTheme, "Theme.IntroTrack") : XString();
 }
@@ -466,7 +472,7 @@ XString GetIntroTrack()
 XString GetAmbientTrack()
 {
     const Datum* pTheme = FindTheme();
-    if (g_Loaded[kLoadedType_Sound] == kNothingLoaded)
+    if (g_Loaded[kLoadedType_Sound] == kThemeNothingLoaded)
         QelAssertFailed(__FILE__, __LINE__, "g_Loaded[kLoadedType_Sound] != QelScript::HashName(\"\")");
     return pTheme ? RequiredThemeText(pTheme, "Theme.AmbientTrack") : XString();
 }
@@ -619,18 +625,18 @@ void UnloadResources(uint32_t uThemeHash, uint32_t uMask)
             pTheme = ResourceGroupMan::GetGroup(kResourceType_Theme, 0);
     }
 
-    if ((uMask & kMask_Landscape) && g_Loaded[kLoadedType_Landscape] != kNothingLoaded) {
+    if ((uMask & kMask_Landscape) && g_Loaded[kLoadedType_Landscape] != kThemeNothingLoaded) {
         UnloadLandscapeBundles(pTheme);
         ResetSkylight();
         SetShadowColourUniform(0.6f, 0.6f, 0.6f, 0.0f);
         ResetColourAdjustGrid();
-        g_Loaded[kLoadedType_Landscape] = kNothingLoaded;
+        g_Loaded[kLoadedType_Landscape] = kThemeNothingLoaded;
     }
-    if ((uMask & kMask_Music) && g_Loaded[kLoadedType_Music] != kNothingLoaded) {
+    if ((uMask & kMask_Music) && g_Loaded[kLoadedType_Music] != kThemeNothingLoaded) {
         if (const auto pfn = GetGameHooks().pfnStopMusicTrack) pfn(0);
-        g_Loaded[kLoadedType_Music] = kNothingLoaded;
+        g_Loaded[kLoadedType_Music] = kThemeNothingLoaded;
     }
-    if ((uMask & kMask_Sound) && g_Loaded[kLoadedType_Sound] != kNothingLoaded) {
+    if ((uMask & kMask_Sound) && g_Loaded[kLoadedType_Sound] != kThemeNothingLoaded) {
         const XString ambient = RequiredThemeText(pTheme, "Theme.AmbientSoundGroup");
         const XString physics = RequiredThemeText(pTheme, "Theme.PhysicsSoundGroup");
         const GameHooks& hooks = GetGameHooks();
@@ -638,7 +644,7 @@ void UnloadResources(uint32_t uThemeHash, uint32_t uMask)
             hooks.pfnUnloadSoundGroup(ambient.CStr());
             hooks.pfnUnloadSoundGroup(physics.CStr());
         }
-        g_Loaded[kLoadedType_Sound] = kNothingLoaded;
+        g_Loaded[kLoadedType_Sound] = kThemeNothingLoaded;
     }
 }
 
@@ -656,7 +662,7 @@ void UnloadCurrentTheme()
 
 uint32_t GetLoadedTheme(uint32_t uLoadedType)
 {
-    return uLoadedType < kLoadedTypeCount ? g_Loaded[uLoadedType] : kNothingLoaded;
+    return uLoadedType < kLoadedTypeCount ? g_Loaded[uLoadedType] : kThemeNothingLoaded;
 }
 
 HRESULT LoadPreviewBundles()
@@ -665,8 +671,7 @@ HRESULT LoadPreviewBundles()
     if (!pManager) return E_FAIL;
     const uint32_t uCount = ResourceGroupMan::GetGroupCount(kResourceType_Theme);
     for (uint32_t i = 0; i < uCount; ++i) {
-        const XString bundle = RequiredThemeText(ResourceGroupMan::GetGroup(kResourceType_Theme, i), "Theme.PreviewBundle");
-        if (XFAILED(pManager->LoadBundleByName(bundle.CStr()))) return E_FAIL;
+        if (XFAILED(pManager->LoadBundleByName(PreviewBundleOf(i).CStr()))) return E_FAIL;
     }
     if (XFAILED(pManager->LoadBundleByName(kCommonPreviewBundle))) return E_FAIL;
     LoadTexture("WaterRefection", "Reflection_RandomLandscape");
@@ -676,8 +681,7 @@ HRESULT LoadPreviewBundles()
 void UnloadPreviewBundles()
 {
     const uint32_t uCount = ResourceGroupMan::GetGroupCount(kResourceType_Theme);
-    for (uint32_t i = 0; i < uCount; ++i)
-        UnloadThemeBundle(RequiredThemeText(ResourceGroupMan::GetGroup(kResourceType_Theme, i), "Theme.PreviewBundle"));
+    for (uint32_t i = 0; i < uCount; ++i) UnloadThemeBundle(PreviewBundleOf(i));
     UnloadThemeBundle(kCommonPreviewBundle);
 }
 
@@ -764,28 +768,28 @@ void ResetColourAdjustGrid()
 
 void CreateWaterColourUniform(float r, float g, float b, float a)
 {
-    CreateColourUniform("ThemeWaterColour", r, g, b, a);
+    CreateThemeColourUniform("ThemeWaterColour", r, g, b, a);
 }
 
 void CreateShadowColourUniform(float r, float g, float b, float a)
 {
-    CreateColourUniform("Themeshadowcolour", r, g, b, a);
+    CreateThemeColourUniform("Themeshadowcolour", r, g, b, a);
 }
 
 void SetWaterColourUniform(float r, float g, float b, float a)
 {
-    SetColourUniform("ThemeWaterColour", r, g, b, a);
+    SetThemeColourUniform("ThemeWaterColour", r, g, b, a);
 }
 
 void SetShadowColourUniform(float r, float g, float b, float a)
 {
-    SetColourUniform("Themeshadowcolour", r, g, b, a);
+    SetThemeColourUniform("Themeshadowcolour", r, g, b, a);
 }
 
 void ResetState()
 {
     CacheTheme(nullptr, 0);
-    for (uint32_t& uSlot : g_Loaded) uSlot = kNothingLoaded;
+    for (uint32_t& uSlot : g_Loaded) uSlot = kThemeNothingLoaded;
 }
 
 }  // namespace ThemeMan

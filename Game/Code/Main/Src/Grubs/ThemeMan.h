@@ -13,8 +13,6 @@
 //
 // Main thread only.
 
-#include "Grubs/ResourceGroupMan.h"
-
 #include "QelScript/Datum.h"
 #include "XBase/QelTypes.h"
 #include "XBase/XString.h"
