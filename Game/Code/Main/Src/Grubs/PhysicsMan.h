@@ -310,7 +310,9 @@ class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
     void SetStepOnce(bool bStepOnce) { m_bStepOnce = bStepOnce ? 1 : 0; }
     bool IsAutoStep() const { return m_bAutoStep != 0; }
     bool IsStepOnce() const { return m_bStepOnce != 0; }
+    // The pass of the step; copied into penetration records.
     int32_t GetStepMode() const { return m_nStepMode; }
+    void SetStepMode(int32_t nMode) { m_nStepMode = nMode; }
     const XVector2f& GetBoundsMargin() const { return m_vBoundsMargin; }
     const AvatarHandle& GetLandscapeHandle() const { return m_LandscapeHandle; }
     const AvatarHandle& GetProbeHandle() const { return m_ProbeHandle; }
