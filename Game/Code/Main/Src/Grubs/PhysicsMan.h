@@ -234,6 +234,10 @@ class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
 
     // ---- Compiled shapes: at most 30 loaded, by template name.
 
+    // Loads the template of a shape name: the physics-object resource group of that name, else
+    // the current theme's physics object of that name ("pChild != 0" is reported and nothing is
+    // loaded when neither has it); then as AddDescriptor.
+    AvatarDescriptor* LoadDescriptor(const char* pszName);
     // Loads a template datum into the first free entry; null, reported ("uIndex !=
     // DESCRIPTORS_MAX"), when all are in use. Loading a template twice takes two entries.
     AvatarDescriptor* AddDescriptor(const QelScript::Datum* pTemplate);

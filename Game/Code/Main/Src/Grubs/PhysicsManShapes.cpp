@@ -4,8 +4,12 @@
 #include "Grubs/PhysicsMan.h"
 
 #include "Grubs/PairTests.h"
+#include "Grubs/ResourceGroupMan.h"
+#include "Grubs/ThemeMan.h"
 
 #include "Landscape/BaseLandscape.h"
+#include "QelScript/Datum.h"
+#include "QelScript/QelScript.h"
 #include "XBase/QelAssert.h"
 #include "XBase/StandardWrappers.h"
 #include "XMath/QelMath.h"
@@ -188,6 +192,22 @@ void PhysicsMan::RasteriseObstacles(uint16_t* pMap, float fScale, float fOffset)
 }
 
 // ---- Compiled shapes ---------------------------------------------------------------------------
+
+AvatarDescriptor* PhysicsMan::LoadDescriptor(const char* pszName)
+{
+    if (!pszName) pszName = "";
+    // A resource group of its own wins over the current theme's physics objects.
+    const QelScript::Datum* pChild = nullptr;
+    uint32_t uGroup = 0;
+    if (XSUCCEEDED(ResourceGroupMan::FindEntry(kResourceType_PhysicsObject, QelScript::HashName(pszName), &uGroup)))
+        pChild = ResourceGroupMan::GetGroup(kResourceType_PhysicsObject, uGroup);
+    if (!pChild) {
+        const QelScript::Datum* pObjects = ThemeMan::GetPhysicsObjects();
+        pChild = pObjects ? pObjects->FindNext(pszName) : nullptr;
+    }
+    QELASSERT(pChild != 0);
+    return pChild ? AddDescriptor(pChild) : nullptr;
+}
 
 AvatarDescriptor* PhysicsMan::AddDescriptor(const QelScript::Datum* pTemplate)
 {
