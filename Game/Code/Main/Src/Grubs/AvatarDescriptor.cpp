@@ -251,7 +251,10 @@ HRESULT AvatarDescriptor::ReadChecked(IXStream* pStream, uint32_t uFileBytes)
     const float fMass = PobReadFloat(bytes.data() + 8);
     const float fMoment = PobReadFloat(bytes.data() + 12);
     const float fMaxRadiusSq = PobReadFloat(bytes.data() + 16);
-    QELASSERT(fMoment == -1.0f || fMoment >= 0.0f);
+    // Values that would put NaN or a negative inertia or radius into the bodies that use the shape.
+    if (!QelFinite(vCentreOfMass.x) || !QelFinite(vCentreOfMass.y) || !QelFinite(fMass) || !QelFinite(fMaxRadiusSq) ||
+        fMaxRadiusSq < 0.0f || !(fMoment == -1.0f || (QelFinite(fMoment) && fMoment >= 0.0f)))
+        return E_FAIL;
 
     if (!PobReadField(pStream, bytes, kGridSide * kGridSide * 8)) return E_FAIL;
     DistanceCell grid[kGridSide * kGridSide];

@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace {
@@ -264,6 +265,12 @@ TEST(AvatarDescriptorFile, ADamagedFileIsRefusedWholeAndLeavesAnEmptyShape)
         std::memcpy(bytes.data() + offset, &value, 4);
         return bytes;
     };
+    const auto withFloat = [&](size_t offset, float value) {
+        std::string bytes = good;
+        std::memcpy(bytes.data() + offset, &value, 4);
+        return bytes;
+    };
+    const size_t massAt = rotationsAt + 12 * 360 + 8;
     const int32_t nFirstLine0 = shape.GetRotationEntry(0).nFirstLine;
 
     struct DamageCase
@@ -285,6 +292,11 @@ TEST(AvatarDescriptorFile, ADamagedFileIsRefusedWholeAndLeavesAnEmptyShape)
         {"half a rotation without spans", withInt(rotationsAt + 4, -1)},
         {"a negative first row", withInt(rotationsAt, -5)},
         {"rows beyond the table", withInt(rotationsAt + 12 * 359, C - (N - shape.GetRotationEntry(359).nFirstLine) + 1)},
+        {"a centre of mass that is not a number", withFloat(massAt - 8, std::numeric_limits<float>::quiet_NaN())},
+        {"an infinite mass", withFloat(massAt, std::numeric_limits<float>::infinity())},
+        {"a negative moment other than -1", withFloat(massAt + 4, -5.0f)},
+        {"a moment that is not a number", withFloat(massAt + 4, std::numeric_limits<float>::quiet_NaN())},
+        {"a negative squared radius", withFloat(massAt + 8, -1.0f)},
     };
     ASSERT_GT(nFirstLine0, 0);
     for (const DamageCase& c : cases) {
