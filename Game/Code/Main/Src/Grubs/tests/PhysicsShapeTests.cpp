@@ -249,3 +249,30 @@ TEST_F(PhysicsShapeTest, MappedShapesMarkTheirCellsInTheObstacleMap)
     map = rasterise(4.0f, 0.0f);
     EXPECT_EQ(std::count(map.begin(), map.end(), 0xFFFF), static_cast<std::ptrdiff_t>(map.size()));
 }
+
+TEST_F(PhysicsShapeTest, TheLandscapeQueryOfACompiledShapeGivesTheLandItCoversAndCuttingRemovesIt)
+{
+    // The disc (radius 4 units, 8 pixels) at (30, 16.5) reaches rows 100 and 101 of the ground.
+    ASSERT_GE(LoadShape("Disc", DiscImage(32, 8.0f)), 0);
+    AvatarHandle disc = MakeShapeBody("Disc", {30.0f, 16.5f});
+    const LandscapeSpanRecord* pRecords = nullptr;
+    const uint32_t count = man->QueryLandscape(disc.GetIdent(), pRecords);
+    ASSERT_GT(count, 0u);
+    for (uint32_t i = 0; i < count; ++i) {
+        EXPECT_GE(pRecords[i].nColumn, 52);
+        EXPECT_LE(pRecords[i].nColumn, 68);
+        EXPECT_GE(pRecords[i].nFirstRow, 100);
+        EXPECT_LE(pRecords[i].nLastRow, 102);
+        EXPECT_LE(pRecords[i].nFirstRow, pRecords[i].nLastRow);
+    }
+    EXPECT_TRUE(disc.TouchesLandscape());
+    EXPECT_TRUE(disc.CutFromLandscape());
+    EXPECT_FALSE(disc.TouchesLandscape());
+
+    // Clear of the ground, or without its descriptor: no land.
+    disc.SetPosition({90.0f, 40.0f});
+    EXPECT_EQ(man->QueryLandscape(disc.GetIdent(), pRecords), 0u);
+    disc.SetPosition({90.0f, 16.5f});
+    Avatar(disc.GetIdent()).m_nDescriptor = -1;
+    EXPECT_EQ(man->QueryLandscape(disc.GetIdent(), pRecords), 0u);
+}
