@@ -304,7 +304,10 @@ public:
     static void SetAllianceName(uint32_t AllianceIndex, const char* Value);
     static uint32_t GetNumAllianceTeams(uint32_t AllianceIndex) { return AllianceAt(AllianceIndex).Teams.GetCount(); }
     static void SetNumAllianceTeams(uint32_t AllianceIndex, uint32_t Count);
-    static uint32_t GetAllianceTeam(uint32_t AllianceIndex, uint32_t Slot) { return AllianceAt(AllianceIndex).Teams.Get(Slot); }
+    static uint32_t GetAllianceTeam(uint32_t AllianceIndex, uint32_t Slot)
+    {
+        return AllianceAt(AllianceIndex).Teams.Get(Slot);
+    }
     static void SetAllianceTeam(uint32_t AllianceIndex, uint32_t Slot, uint32_t TeamIndex);
 
     // The first alliance (in index order) that lists the team; a team no alliance lists is
@@ -334,7 +337,10 @@ public:
     MS_ROUND_REF(GUID, const GUID&, TurnLogicClass)
     MS_ROUND_REF(GUID, const GUID&, TurnEnderClass)
     MS_ROUND_VALUE(uint32_t, RoundValue1)
-    static uint32_t GetNumRoundStringList(uint32_t RoundIndex) { return RoundAt(RoundIndex).RoundStringList.GetCount(); }
+    static uint32_t GetNumRoundStringList(uint32_t RoundIndex)
+    {
+        return RoundAt(RoundIndex).RoundStringList.GetCount();
+    }
     static void ClearRoundStringList(uint32_t RoundIndex);
     static XString GetRoundStringListEntry(uint32_t RoundIndex, uint32_t Index);
     static void SetRoundStringListEntry(uint32_t RoundIndex, uint32_t Index, const char* Value);
@@ -394,7 +400,10 @@ public:
     MS_ROUND_VALUE(bool, RoundTimerVisible)
     MS_ROUND_VALUE(uint8_t, HotSeatTime)
     MS_ROUND_VALUE(uint8_t, TurnTime)
-    static uint8_t GetRetreatTime(uint32_t RoundIndex, uint32_t EquipKind) { return RoundAt(RoundIndex).RetreatTimes.Get(EquipKind); }
+    static uint8_t GetRetreatTime(uint32_t RoundIndex, uint32_t EquipKind)
+    {
+        return RoundAt(RoundIndex).RetreatTimes.Get(EquipKind);
+    }
     static void SetRetreatTime(uint32_t RoundIndex, uint32_t EquipKind, uint8_t Value);
     MS_ROUND_VALUE(bool, AreDudMinesEnabled)
     MS_ROUND_VALUE(uint8_t, MineFuse)
@@ -431,7 +440,10 @@ public:
     MS_ROUND_VALUE(float, Restitution)
     MS_ROUND_VALUE(float, Friction)
     MS_ROUND_VALUE(float, GravityFactor)
-    static uint32_t GetNumRoundStringList2(uint32_t RoundIndex) { return RoundAt(RoundIndex).RoundStringList2.GetCount(); }
+    static uint32_t GetNumRoundStringList2(uint32_t RoundIndex)
+    {
+        return RoundAt(RoundIndex).RoundStringList2.GetCount();
+    }
     static void ClearRoundStringList2(uint32_t RoundIndex);
     static XString GetRoundStringList2Entry(uint32_t RoundIndex, uint32_t Index);
     static void SetRoundStringList2Entry(uint32_t RoundIndex, uint32_t Index, const char* Value);
@@ -488,7 +500,10 @@ public:
     MS_CURRENT_ROUND_VALUE(bool, RoundTimerVisible)
     MS_CURRENT_ROUND_VALUE(uint8_t, HotSeatTime)
     MS_CURRENT_ROUND_VALUE(uint8_t, TurnTime)
-    static uint8_t GetCurrentRoundRetreatTime(uint32_t EquipKind) { return CurrentRoundSpec().RetreatTimes.Get(EquipKind); }
+    static uint8_t GetCurrentRoundRetreatTime(uint32_t EquipKind)
+    {
+        return CurrentRoundSpec().RetreatTimes.Get(EquipKind);
+    }
     MS_CURRENT_ROUND_VALUE(bool, AreDudMinesEnabled)
     MS_CURRENT_ROUND_VALUE(bool, InfiniteTeleSwings)
     MS_CURRENT_ROUND_VALUE(uint8_t, NumTeleSwings)
@@ -632,11 +647,17 @@ public:
     static void SetNumPlacedTeams(uint32_t Count) { g_Ms.m_Round.Teams.SetCount(Count); }
     static uint32_t GetNumPlacedGrubs(uint32_t TeamIndex) { return g_Ms.m_Round.Teams.Get(TeamIndex).Grubs.GetCount(); }
     static void SetNumPlacedGrubs(uint32_t TeamIndex, uint32_t Count);
-    static bool GetPlacedGrubHasPosition(uint32_t TeamIndex, uint32_t UnitIndex) { return PlacedGrubAt(TeamIndex, UnitIndex).HasPosition; }
+    static bool GetPlacedGrubHasPosition(uint32_t TeamIndex, uint32_t UnitIndex)
+    {
+        return PlacedGrubAt(TeamIndex, UnitIndex).HasPosition;
+    }
     // Reports a creature without a start position and answers the stored one.
     static const XVector2f& GetPlacedGrubPosition(uint32_t TeamIndex, uint32_t UnitIndex);
     static void SetPlacedGrubPosition(uint32_t TeamIndex, uint32_t UnitIndex, const XVector2f& Position);
-    static uint32_t GetGrubPlacementMode(uint32_t TeamIndex, uint32_t UnitIndex) { return PlacedGrubAt(TeamIndex, UnitIndex).PlacementMode; }
+    static uint32_t GetGrubPlacementMode(uint32_t TeamIndex, uint32_t UnitIndex)
+    {
+        return PlacedGrubAt(TeamIndex, UnitIndex).PlacementMode;
+    }
     // Any mode but 0 (the stored position) first clears the start position.
     static void SetGrubPlacementMode(uint32_t TeamIndex, uint32_t UnitIndex, uint32_t Value);
 
@@ -647,7 +668,10 @@ private:
     static HRESULT ReadStaged(StreamReader& Reader, bool bHeaderWords);
 
     static const MatchSpecTypes::MatchTeam& TeamAt(uint32_t TeamIndex) { return g_Ms.m_Match.Teams.Get(TeamIndex); }
-    static MatchSpecTypes::MatchTeam* WritableTeam(uint32_t TeamIndex) { return g_Ms.m_Match.Teams.GetWritable(TeamIndex); }
+    static MatchSpecTypes::MatchTeam* WritableTeam(uint32_t TeamIndex)
+    {
+        return g_Ms.m_Match.Teams.GetWritable(TeamIndex);
+    }
     static const MatchSpecTypes::MatchGrub& GrubAt(uint32_t TeamIndex, uint32_t UnitIndex)
     {
         return TeamAt(TeamIndex).Grubs.Get(UnitIndex);
@@ -659,9 +683,15 @@ private:
     }
 
     static const MatchSpecTypes::RoundSpec& RoundAt(uint32_t RoundIndex) { return g_Ms.m_Match.Rounds.Get(RoundIndex); }
-    static MatchSpecTypes::RoundSpec* WritableRound(uint32_t RoundIndex) { return g_Ms.m_Match.Rounds.GetWritable(RoundIndex); }
+    static MatchSpecTypes::RoundSpec* WritableRound(uint32_t RoundIndex)
+    {
+        return g_Ms.m_Match.Rounds.GetWritable(RoundIndex);
+    }
     // -1 (no round opened) reads as an index beyond every capacity.
-    static const MatchSpecTypes::RoundSpec& CurrentRoundSpec() { return RoundAt(static_cast<uint32_t>(g_Ms.CurrentRound)); }
+    static const MatchSpecTypes::RoundSpec& CurrentRoundSpec()
+    {
+        return RoundAt(static_cast<uint32_t>(g_Ms.CurrentRound));
+    }
     static const MatchSpecTypes::RoundTeam& RoundTeamAt(uint32_t RoundIndex, uint32_t TeamIndex)
     {
         return RoundAt(RoundIndex).Teams.Get(TeamIndex);

@@ -17,7 +17,8 @@ TEST(EquipTable, RowsAreTheEquipmentIdsInTheirFixedOrder)
         const std::string name = EquipTable::GetName(id);
         names.insert(name);
         const bool bPlaceholder = id == 0 || name.rfind("PADDING", 0) == 0;
-        EXPECT_EQ(EquipTable::GetPromptKey(id), bPlaceholder ? "Gui.WeaponPanel..Prompt" : "Gui.WeaponPanel." + name + ".Prompt");
+        const std::string prompt = bPlaceholder ? "Gui.WeaponPanel..Prompt" : "Gui.WeaponPanel." + name + ".Prompt";
+        EXPECT_EQ(EquipTable::GetPromptKey(id), prompt);
         if (bPlaceholder) {
             EXPECT_EQ(EquipTable::GetGadgetKind(id), kGadget_Null) << id;
             EXPECT_EQ(EquipTable::GetPayloadKind(id), kPayload_None) << id;
@@ -46,13 +47,15 @@ TEST(EquipTable, RowsAreTheEquipmentIdsInTheirFixedOrder)
         {kEquip_PADDING3, "PADDING3", kGadget_Null, kPayload_None, kEquipCategory_None},
         {kEquip_PADDING4, "PADDING4", kGadget_Null, kPayload_None, kEquipCategory_None},
         {kEquip_FlameOrb, "FlameOrb", kGadget_UnpoweredProjectile, kPayload_FlameOrb, kEquipCategory_Weapon},
-        {kEquip_FlameThrower, "FlameThrower", kGadget_UnpoweredProjectile, kPayload_FlameThrower, kEquipCategory_Weapon},
+        {kEquip_FlameThrower, "FlameThrower", kGadget_UnpoweredProjectile, kPayload_FlameThrower,
+         kEquipCategory_Weapon},
         {kEquip_Teleswap, "Teleswap", kGadget_TeleSwap, kPayload_None, kEquipCategory_Utility},
         {kEquip_Teleshield, "Teleshield", kGadget_TeleShield, kPayload_None, kEquipCategory_Utility},
         {kEquip_CrateStrike, "CrateStrike", kGadget_CrateStrike, kPayload_WeaponCrate, kEquipCategory_Utility},
         {kEquip_PoisonBomb, "PoisonBomb", kGadget_Projectile, kPayload_PoisonBomb, kEquipCategory_Weapon},
         {kEquip_MegaMortar, "MegaMortar", kGadget_Projectile, kPayload_MegaMortar, kEquipCategory_Weapon},
-        {kEquip_ControlledStrike, "ControlledStrike", kGadget_ControlledStrike, kPayload_SkydiverStrike, kEquipCategory_Weapon},
+        {kEquip_ControlledStrike, "ControlledStrike", kGadget_ControlledStrike, kPayload_SkydiverStrike,
+         kEquipCategory_Weapon},
         {kEquip_PobjectSpawner, "PobjectSpawner", kGadget_PobjectSpawner, kPayload_None, kEquipCategory_Utility},
     };
     for (const Row& row : rows) {

@@ -12,6 +12,7 @@ using MatchSpecAccessors = MatchSpecTest;
 
 const Report c_CountReport{"Count <= size", "MatchSpecTypes"};
 const Report c_IndexReport{"Index < m_Count", "MatchSpecTypes"};
+const Report c_TooManyGrubsReport{"NumGrubs <= g_Ms.m_Match.Teams[TeamIndex].Grubs.GetCount()", "MatchSpec"};
 
 XString LookUpInBrackets(const char* pszKey)
 {
@@ -206,17 +207,12 @@ TEST_F(MatchSpecAccessors, RoundTeamsFieldNoMoreCreaturesThanTheirMatchTeam)
     EXPECT_TRUE(TakeReports().empty());
 
     MatchSpec::SetNumRoundTeamGrubs(0, 0, 3);
-    EXPECT_EQ(TakeReports(), (std::vector<Report>{{"NumGrubs <= g_Ms.m_Match.Teams[TeamIndex].Grubs.GetCount()", "MatchSpec"}}));
+    EXPECT_EQ(TakeReports(), std::vector<Report>{c_TooManyGrubsReport});
     EXPECT_EQ(MatchSpec::GetNumRoundTeamGrubs(0, 0), 3u) << "stored all the same";
 
     // The match team first, then the count, then round and team, then the capacity.
     MatchSpec::SetNumRoundTeamGrubs(0, 1, 17);
-    const std::vector<Report> expected = {
-        c_IndexReport,
-        {"NumGrubs <= g_Ms.m_Match.Teams[TeamIndex].Grubs.GetCount()", "MatchSpec"},
-        c_IndexReport,
-        c_CountReport,
-    };
+    const std::vector<Report> expected = {c_IndexReport, c_TooManyGrubsReport, c_IndexReport, c_CountReport};
     EXPECT_EQ(TakeReports(), expected);
     EXPECT_EQ(MatchSpec::GetNumRoundTeamGrubs(0, 1), 16u);
     TakeReports();
@@ -237,8 +233,9 @@ TEST_F(MatchSpecAccessors, StartPositionsAreReportedWhenMissingAndClearedByPlace
     MatchSpec::ClearGrubPosition(0, 0, 0);
     EXPECT_TRUE(TakeReports().empty());
     EXPECT_EQ(MatchSpec::GetGrubPosition(0, 0, 0).x, 0.0f);
-    EXPECT_EQ(TakeReports(), (std::vector<Report>{
-                                 {"g_Ms.m_Match.Rounds[RoundIndex].Teams[TeamIndex].Grubs[UnitIndex].HasPosition.Get()", "MatchSpec"}}));
+    const Report roundPositionReport{
+        "g_Ms.m_Match.Rounds[RoundIndex].Teams[TeamIndex].Grubs[UnitIndex].HasPosition.Get()", "MatchSpec"};
+    EXPECT_EQ(TakeReports(), std::vector<Report>{roundPositionReport});
 
     MatchSpec::SetNumPlacedTeams(1);
     MatchSpec::SetNumPlacedGrubs(0, 2);
@@ -249,7 +246,8 @@ TEST_F(MatchSpecAccessors, StartPositionsAreReportedWhenMissingAndClearedByPlace
         EXPECT_EQ(MatchSpec::GetPlacedGrubHasPosition(0, 1), nMode == 0);
         EXPECT_EQ(MatchSpec::GetPlacedGrubPosition(0, 1).x, nMode == 0 ? 1.5f : 0.0f);
     }
-    EXPECT_EQ(TakeReports(), (std::vector<Report>{{"g_Ms.m_Round.Teams[TeamIndex].Grubs[UnitIndex].HasPosition.Get()", "MatchSpec"}}));
+    const Report placedPositionReport{"g_Ms.m_Round.Teams[TeamIndex].Grubs[UnitIndex].HasPosition.Get()", "MatchSpec"};
+    EXPECT_EQ(TakeReports(), std::vector<Report>{placedPositionReport});
 }
 
 TEST_F(MatchSpecAccessors, RangeSettersReportAndStoreAllTheSame)
@@ -268,10 +266,12 @@ TEST_F(MatchSpecAccessors, RangeSettersReportAndStoreAllTheSame)
         {[] { MatchSpec::SetDayNightDuration(0, std::numeric_limits<float>::quiet_NaN()); },
          {{"fDuration>=0.0f", "MatchSpec"}}},
         {[] { MatchSpec::SetNumRopeSwings(0, 0); },
-         {{"(NumRopeSwings > 0) && \"Number of rope swings is decremented each usage so must be greater then 0 to start\"",
+         {{"(NumRopeSwings > 0) && "
+           "\"Number of rope swings is decremented each usage so must be greater then 0 to start\"",
            "MatchSpec"}}},
         {[] { MatchSpec::SetNumTeleSwings(0, 0); },
-         {{"(NumSwings > 0) && \"Number of tele swings is decremented each usage so must be greater then 0 to start\"",
+         {{"(NumSwings > 0) && "
+           "\"Number of tele swings is decremented each usage so must be greater then 0 to start\"",
            "MatchSpec"}}},
         {[] { MatchSpec::SetNumRopeSwings(0, 1); }, {}},
     };

@@ -62,7 +62,10 @@ struct LiveState
     uint32_t nHeaderWord;
     int32_t nCurrentRound;
 
-    static LiveState Take() { return {WriteForm(), g_State, MatchSpec::GetHeaderWord(), MatchSpec::GetCurrentRoundIndex()}; }
+    static LiveState Take()
+    {
+        return {WriteForm(), g_State, MatchSpec::GetHeaderWord(), MatchSpec::GetCurrentRoundIndex()};
+    }
     bool operator==(const LiveState&) const = default;
 };
 
@@ -256,7 +259,8 @@ TEST_F(MatchSpecBinary, StoredTextsEndAtTheirFirstZeroByteOrTheirCount)
     };
     for (const Case& c : cases) {
         MatchSpec::SetStoryLexicon("old");
-        const std::string form = c_EmptyFormLE.substr(0, c_nStoryLexicon) + c.stored + c_EmptyFormLE.substr(c_nStoryLexicon + 5);
+        std::string form = c_EmptyFormLE;
+        form.replace(c_nStoryLexicon, 5, c.stored);
         ASSERT_EQ(ReadForm(form), S_OK);
         EXPECT_EQ(std::string(MatchSpec::GetStoryLexicon().CStr()), c.text);
     }

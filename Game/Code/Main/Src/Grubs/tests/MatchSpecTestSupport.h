@@ -39,7 +39,8 @@ protected:
     std::vector<Report> TakeReports()
     {
         std::vector<Report> reports;
-        for (const QelAssertCapture::Entry& entry : m_asserts.Entries()) reports.emplace_back(entry.condition, entry.file);
+        for (const QelAssertCapture::Entry& entry : m_asserts.Entries())
+            reports.emplace_back(entry.condition, entry.file);
         m_asserts.Clear();
         return reports;
     }

@@ -10,7 +10,8 @@ using MatchSpecValidate = MatchSpecTest;
 
 TEST_F(MatchSpecValidate, ASpecificationAsTheBuilderMakesItPasses)
 {
-    for (const auto& [nTeams, nGrubs, nRounds] : {std::tuple{2u, 3u, 3u}, std::tuple{4u, 4u, 17u}, std::tuple{1u, 16u, 1u}}) {
+    const std::tuple<uint32_t, uint32_t, uint32_t> shapes[] = {{2, 3, 3}, {4, 4, 17}, {1, 16, 1}};
+    for (const auto& [nTeams, nGrubs, nRounds] : shapes) {
         auto pFresh = std::make_unique<MatchSpecImage>();
         MatchSpec::Swap(*pFresh);
         BuildConsistentSpec(nTeams, nGrubs, nRounds);
@@ -52,11 +53,13 @@ TEST_F(MatchSpecValidate, EachBrokenRuleIsRefusedWithOneReportNamingIt)
         {"state 10", [] { g_State = 10; }, "g_State <= kState_Final_Sync"},
         {"a round with fewer round teams", [] { g_Ms.m_Match.Rounds.GetWritable(0)->Teams.SetCount(1); },
          "g_Ms.m_Match.Rounds[RoundIndex].Teams.GetCount() == g_Ms.m_Match.Teams.GetCount()"},
-        {"70 equipment entries", [] { g_Ms.m_Match.Rounds.GetWritable(0)->Teams.GetWritable(1)->Equipment.SetCount(70); },
+        {"70 equipment entries",
+         [] { g_Ms.m_Match.Rounds.GetWritable(0)->Teams.GetWritable(1)->Equipment.SetCount(70); },
          "g_Ms.m_Match.Rounds[RoundIndex].Teams[TeamIndex].Equipment.GetCount() == kEquip_Max"},
         {"70 retreat times", [] { g_Ms.m_Match.Rounds.GetWritable(0)->RetreatTimes.SetCount(70); },
          "g_Ms.m_Match.Rounds[RoundIndex].RetreatTimes.GetCount() == kEquip_Max"},
-        {"more creatures than the match team", [] { g_Ms.m_Match.Rounds.GetWritable(0)->Teams.GetWritable(0)->Grubs.SetCount(9); },
+        {"more creatures than the match team",
+         [] { g_Ms.m_Match.Rounds.GetWritable(0)->Teams.GetWritable(0)->Grubs.SetCount(9); },
          "NumGrubs <= g_Ms.m_Match.Teams[TeamIndex].Grubs.GetCount()"},
         {"17 creatures in one round",
          [] {
@@ -67,7 +70,8 @@ TEST_F(MatchSpecValidate, EachBrokenRuleIsRefusedWithOneReportNamingIt)
          },
          "NumRoundGrubs <= kMaxGrubsPerRound"},
         {"a physics link naming object 5 of 3", [] { MatchSpec::SetPhysicsLinkObject2(0, 5); },
-         "(Link.Object1 < g_Ms.m_Round.PhysicsObjects.GetCount()) && (Link.Object2 < g_Ms.m_Round.PhysicsObjects.GetCount())"},
+         "(Link.Object1 < g_Ms.m_Round.PhysicsObjects.GetCount()) && "
+         "(Link.Object2 < g_Ms.m_Round.PhysicsObjects.GetCount())"},
         {"three magnets, two polarities", [] { g_Ms.m_Round.MagnetPositions.SetCount(3); },
          "g_Ms.m_Round.MagnetPolarities.GetCount() == g_Ms.m_Round.MagnetPositions.GetCount()"},
         {"two sentry guns, one alliance", [] { g_Ms.m_Round.SentryGunAlliances.SetCount(1); },
