@@ -58,51 +58,51 @@ struct TeamGrubClasses
 // Each line names one field; getters answer numbers and flags by value, texts as XString copies
 // (set from C text), class identifiers and the other multi-byte values by reference where noted.
 
-#define MS_MATCH_VALUE(Type, Field)                                  \
-    static Type Get##Field() { return g_Ms.m_Match.Field; }          \
+#define MS_MATCH_VALUE(Type, Field)                         \
+    static Type Get##Field() { return g_Ms.m_Match.Field; } \
     static void Set##Field(Type Value) { g_Ms.m_Match.Field = Value; }
 
-#define MS_MATCH_TEXT(Field)                                         \
-    static XString Get##Field() { return g_Ms.m_Match.Field; }       \
+#define MS_MATCH_TEXT(Field)                                   \
+    static XString Get##Field() { return g_Ms.m_Match.Field; } \
     static void Set##Field(const char* Value) { g_Ms.m_Match.Field = Value; }
 
-#define MS_MATCH_CLASS(Field)                                        \
-    static const GUID& Get##Field() { return g_Ms.m_Match.Field; }   \
+#define MS_MATCH_CLASS(Field)                                      \
+    static const GUID& Get##Field() { return g_Ms.m_Match.Field; } \
     static void Set##Field(const GUID& Value) { g_Ms.m_Match.Field = Value; }
 
-#define MS_TEAM_VALUE(Type, Field)                                                   \
-    static Type Get##Field(uint32_t TeamIndex) { return TeamAt(TeamIndex).Field; }     \
-    static void Set##Field(uint32_t TeamIndex, Type Value)                           \
-    {                                                                                \
+#define MS_TEAM_VALUE(Type, Field)                                                            \
+    static Type Get##Field(uint32_t TeamIndex) { return TeamAt(TeamIndex).Field; }            \
+    static void Set##Field(uint32_t TeamIndex, Type Value)                                    \
+    {                                                                                         \
         if (MatchSpecTypes::MatchTeam* pTeam = WritableTeam(TeamIndex)) pTeam->Field = Value; \
     }
 
-#define MS_TEAM_TEXT(Field)                                                          \
-    static XString Get##Field(uint32_t TeamIndex) { return TeamAt(TeamIndex).Field; }  \
-    static void Set##Field(uint32_t TeamIndex, const char* Value)                    \
-    {                                                                                \
+#define MS_TEAM_TEXT(Field)                                                                   \
+    static XString Get##Field(uint32_t TeamIndex) { return TeamAt(TeamIndex).Field; }         \
+    static void Set##Field(uint32_t TeamIndex, const char* Value)                             \
+    {                                                                                         \
         if (MatchSpecTypes::MatchTeam* pTeam = WritableTeam(TeamIndex)) pTeam->Field = Value; \
     }
 
-#define MS_ROUND_VALUE(Type, Field)                                                  \
-    static Type Get##Field(uint32_t RoundIndex) { return RoundAt(RoundIndex).Field; }  \
-    static void Set##Field(uint32_t RoundIndex, Type Value)                          \
-    {                                                                                \
+#define MS_ROUND_VALUE(Type, Field)                                                               \
+    static Type Get##Field(uint32_t RoundIndex) { return RoundAt(RoundIndex).Field; }             \
+    static void Set##Field(uint32_t RoundIndex, Type Value)                                       \
+    {                                                                                             \
         if (MatchSpecTypes::RoundSpec* pRound = WritableRound(RoundIndex)) pRound->Field = Value; \
     }
 
-#define MS_ROUND_TEXT(Field)                                                         \
-    static XString Get##Field(uint32_t RoundIndex) { return RoundAt(RoundIndex).Field; } \
-    static void Set##Field(uint32_t RoundIndex, const char* Value)                   \
-    {                                                                                \
+#define MS_ROUND_TEXT(Field)                                                                      \
+    static XString Get##Field(uint32_t RoundIndex) { return RoundAt(RoundIndex).Field; }          \
+    static void Set##Field(uint32_t RoundIndex, const char* Value)                                \
+    {                                                                                             \
         if (MatchSpecTypes::RoundSpec* pRound = WritableRound(RoundIndex)) pRound->Field = Value; \
     }
 
 // By reference: class identifiers, the round bytes, the landscape centre and two scene texts.
-#define MS_ROUND_REF(Type, SetType, Field)                                                 \
-    static const Type& Get##Field(uint32_t RoundIndex) { return RoundAt(RoundIndex).Field; } \
-    static void Set##Field(uint32_t RoundIndex, SetType Value)                             \
-    {                                                                                      \
+#define MS_ROUND_REF(Type, SetType, Field)                                                        \
+    static const Type& Get##Field(uint32_t RoundIndex) { return RoundAt(RoundIndex).Field; }      \
+    static void Set##Field(uint32_t RoundIndex, SetType Value)                                    \
+    {                                                                                             \
         if (MatchSpecTypes::RoundSpec* pRound = WritableRound(RoundIndex)) pRound->Field = Value; \
     }
 
@@ -112,34 +112,34 @@ struct TeamGrubClasses
 #define MS_CURRENT_ROUND_REF(Type, Field) \
     static const Type& GetCurrentRound##Field() { return CurrentRoundSpec().Field; }
 
-#define MS_ROUND_GRUB_VALUE(Type, Field)                                                  \
-    static Type Get##Field(uint32_t RoundIndex, uint32_t TeamIndex, uint32_t UnitIndex)   \
-    {                                                                                     \
-        return RoundGrubAt(RoundIndex, TeamIndex, UnitIndex).Field;                         \
-    }                                                                                     \
+#define MS_ROUND_GRUB_VALUE(Type, Field)                                                            \
+    static Type Get##Field(uint32_t RoundIndex, uint32_t TeamIndex, uint32_t UnitIndex)             \
+    {                                                                                               \
+        return RoundGrubAt(RoundIndex, TeamIndex, UnitIndex).Field;                                 \
+    }                                                                                               \
     static void Set##Field(uint32_t RoundIndex, uint32_t TeamIndex, uint32_t UnitIndex, Type Value) \
-    {                                                                                     \
+    {                                                                                               \
         if (MatchSpecTypes::RoundGrub* pGrub = WritableRoundGrub(RoundIndex, TeamIndex, UnitIndex)) \
-            pGrub->Field = Value;                                                         \
+            pGrub->Field = Value;                                                                   \
     }
 
 #define MS_LAND_VALUE(Type, Field)                          \
     static Type Get##Field() { return g_Ms.m_Round.Field; } \
     static void Set##Field(Type Value) { g_Ms.m_Round.Field = Value; }
 
-#define MS_LAND_COUNT(Name, Array)                                              \
-    static uint32_t GetNum##Name() { return g_Ms.m_Round.Array.GetCount(); }    \
+#define MS_LAND_COUNT(Name, Array)                                           \
+    static uint32_t GetNum##Name() { return g_Ms.m_Round.Array.GetCount(); } \
     static void SetNum##Name(uint32_t Count) { g_Ms.m_Round.Array.SetCount(Count); }
 
-#define MS_LAND_LIST(Name, Array, Type)                                                 \
-    static Type Get##Name(uint32_t Index) { return g_Ms.m_Round.Array.Get(Index); }     \
+#define MS_LAND_LIST(Name, Array, Type)                                             \
+    static Type Get##Name(uint32_t Index) { return g_Ms.m_Round.Array.Get(Index); } \
     static void Set##Name(uint32_t Index, Type Value) { g_Ms.m_Round.Array.Set(Index, Value); }
 
-#define MS_LAND_ELEMENT(Name, Array, Type, Field)                                             \
+#define MS_LAND_ELEMENT(Name, Array, Type, Field)                                                \
     static Type Get##Name##Field(uint32_t Index) { return g_Ms.m_Round.Array.Get(Index).Field; } \
-    static void Set##Name##Field(uint32_t Index, Type Value)                                  \
-    {                                                                                         \
-        if (auto* pElement = g_Ms.m_Round.Array.GetWritable(Index)) pElement->Field = Value;  \
+    static void Set##Name##Field(uint32_t Index, Type Value)                                     \
+    {                                                                                            \
+        if (auto* pElement = g_Ms.m_Round.Array.GetWritable(Index)) pElement->Field = Value;     \
     }
 
 class MatchSpec
