@@ -261,6 +261,15 @@ int32_t AvatarHandle::ResponseOf(uint16_t uOther) const
     return pOther ? pOther->GetResponse(pBody->m_uSensor) : 0;
 }
 
+int32_t AvatarHandle::SensorResponseOf(uint32_t uMaskId, uint16_t uOther) const
+{
+    if (!(uMaskId == Postmaster_GetSensorMaskId(GetSensor())))
+        QelAssertFailed(__FILE__, __LINE__,
+                        "\"Mismatch between Sensor and Expected Return Type\" && GetSensorMaskId<type>() == "
+                        "Postmaster_GetSensorMaskId( GetSensor() )");
+    return ResponseOf(uOther);
+}
+
 uint32_t AvatarHandle::MaskedResponse(uint16_t uOther) const
 {
     const AvatarBody* pBody = Body();
@@ -377,6 +386,20 @@ bool AvatarHandle::CutFromLandscape()
 }
 
 // ---- Interactions and snapshots ----------------------------------------------------------------
+
+bool AvatarHandle::NextInteraction(Interaction& out)
+{
+    PhysicsAvatar* pAvatar = Avatar();
+    if (!pAvatar || pAvatar->m_nInteractionHead < 0) return false;
+    const Interaction* pEntry = PhysicsMan::GetInstance()->GetInteraction(pAvatar->m_nInteractionHead);
+    if (!pEntry) {
+        pAvatar->m_nInteractionHead = -1;
+        return false;
+    }
+    out = *pEntry;
+    pAvatar->m_nInteractionHead = pEntry->m_nNext;
+    return true;
+}
 
 void AvatarHandle::SaveInteractionHead()
 {

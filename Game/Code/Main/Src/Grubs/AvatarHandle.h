@@ -15,6 +15,7 @@
 
 #include "Grubs/PhysicsAvatar.h"
 #include "Grubs/PhysicsDefs.h"
+#include "Grubs/Postmaster.h"
 
 #include "XMath/XVector2.h"
 
@@ -23,6 +24,7 @@
 class AvatarDescriptor;
 class BaseEntity;
 struct AvatarSnapshot;
+struct Interaction;
 struct PhysicsLink;
 
 class AvatarHandle
@@ -93,6 +95,14 @@ public:
     int32_t ResponseOf(uint16_t uOther) const;
     // That response AND this avatar's collide mask.
     uint32_t MaskedResponse(uint16_t uOther) const;
+    // What the other avatar is to this avatar's sensor, as a value of the sensor's mask type: a
+    // mask type other than the sensor's is reported; 0 for kPAI_Invalid.
+    template <typename T>
+    T GetSensorResponse(uint16_t uOther, T& out) const
+    {
+        out = static_cast<T>(SensorResponseOf(GetSensorMaskId<T>(), uOther));
+        return out;
+    }
 
     // ---- Mass properties and geometry.
 
@@ -131,6 +141,9 @@ public:
 
     // ---- Interactions and snapshots.
 
+    // Takes the next interaction off the avatar's chain (no validity checks); false at the end.
+    // A head outside the interactions in use ends the chain (reported).
+    bool NextInteraction(Interaction& out);
     void SaveInteractionHead();
     void RestoreInteractionHead();
     // Fills a snapshot record (the handle, with the slot's current key for the owner's, and a
@@ -201,6 +214,8 @@ public:
     void SetRestThreshold(float fThreshold);
 
 private:
+    int32_t SensorResponseOf(uint32_t uMaskId, uint16_t uOther) const;
+
     // The slot's records, or null (reported) when the handle cannot reach one.
     PhysicsAvatar* Avatar() const;
     AvatarBody* Body() const;
