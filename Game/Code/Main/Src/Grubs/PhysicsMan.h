@@ -525,8 +525,8 @@ private:
 
     // ---- Scratch of the step: never saved.
     uint8_t m_bPaused = 0;
-    XVector2f m_vCachedImpulse[AVATARS_MAX];
-    float m_fCachedAngularImpulse[AVATARS_MAX];
+    XVector2f m_vCachedImpulse[AVATARS_MAX] = {};
+    float m_fCachedAngularImpulse[AVATARS_MAX] = {};
     float m_fRestitution = 1.0f;
     PairFilterFn m_pPairFilter = nullptr;
     PairResponseFn m_pPairResponse = nullptr;
@@ -535,22 +535,22 @@ private:
     int32_t m_nLevelCount = 0;
 
     // The contact graph.
-    uint16_t m_uCollisionPartners[COLLISIONS_MAX];
+    uint16_t m_uCollisionPartners[COLLISIONS_MAX] = {};
     uint32_t m_nCollisionCounter = 0;
-    uint16_t m_uTarjanStack[AVATARS_MAX];
+    uint16_t m_uTarjanStack[AVATARS_MAX] = {};
     int32_t m_nStackTop = 0;
     int32_t m_nNextIndex = 0;
-    uint16_t m_uComponentFirst[AVATARS_MAX];
-    uint16_t m_uComponentSize[AVATARS_MAX];
-    uint16_t m_uSCCContent[AVATARS_MAX];
+    uint16_t m_uComponentFirst[AVATARS_MAX] = {};
+    uint16_t m_uComponentSize[AVATARS_MAX] = {};
+    uint16_t m_uSCCContent[AVATARS_MAX] = {};
     uint32_t m_uSCCContentTop = 0;
     uint16_t m_uComponentCount = 0;
-    uint16_t m_uNodeFirstChild[AVATARS_MAX];
-    uint16_t m_uNodeChildCount[AVATARS_MAX];
-    uint16_t m_uSCCChildren[COLLISIONS_MAX];
+    uint16_t m_uNodeFirstChild[AVATARS_MAX] = {};
+    uint16_t m_uNodeChildCount[AVATARS_MAX] = {};
+    uint16_t m_uSCCChildren[COLLISIONS_MAX] = {};
     uint32_t m_uSCCGraphTop = 0;
-    uint16_t m_uComponentMarks[AVATARS_MAX];
-    int32_t m_nComponentDepth[AVATARS_MAX];
+    uint16_t m_uComponentMarks[AVATARS_MAX] = {};
+    int32_t m_nComponentDepth[AVATARS_MAX] = {};
 
     // Interactions of the current step.
     Interaction m_Interactions[INTERACTIONS_MAX];

@@ -45,7 +45,7 @@ protected:
     }
 
     // Gravity for one step, as owners add it: force x 0.033² x mass.
-    void AddGravity(const std::vector<AvatarHandle*>& bodies, float fForce = -9.8f * 30.0f)
+    void AddGravity(const std::vector<AvatarHandle*>& bodies, float fForce = -30.0f)
     {
         for (AvatarHandle* h : bodies) h->AddImpulse({0.0f, fForce * 0.033f * 0.033f * h->GetMass()});
     }
