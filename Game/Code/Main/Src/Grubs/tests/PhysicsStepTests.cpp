@@ -199,3 +199,27 @@ TEST_F(PhysicsStepTest, ALinkGraphAvatarMakesNoEdgeBackToItsSupport)
     EXPECT_EQ(Avatar(linked.GetIdent()).m_nLevel, 1);
     EXPECT_EQ(Avatar(support.GetIdent()).m_nLevel, 2);
 }
+
+TEST_F(PhysicsStepTest, ExplorerQueriesOfferWhatThePredictedPoseTouches)
+{
+    AvatarHandle probe = MakeMover(kAS_Circle, {40.0f, 60.0f}, 1.0f);
+    AvatarHandle ball = MakeMover(kAS_Circle, {60.0f, 60.0f}, 1.0f);
+    Body(ball.GetIdent()).m_Responses[g_uProbeExplorer] = kTestProbe_Ball;
+    man->RebuildOverlapSpans();
+    probe.SetNewPosition({59.0f, 60.0f});
+
+    QelAssertCapture capture;
+    EXPECT_TRUE(man->QueryExplorer(probe.GetIdent(), g_uProbeExplorer, AvatarBody::ResponseBit(kTestProbe_Ball)));
+    ASSERT_FALSE(g_Offered.empty());
+    EXPECT_EQ(g_Offered[0].m_Partner.GetIdent(), ball.GetIdent());
+    EXPECT_EQ(g_Offered[0].m_nStepMode, PhysicsMan::kStepMode_Explorer);
+    EXPECT_EQ(probe.GetPosition().x, 40.0f);
+    EXPECT_EQ(ball.GetVelocity().x, 0.0f);
+    EXPECT_EQ(capture.Count(), 0u);
+
+    // Nothing there: false. A contact sensor is reported as no explorer.
+    probe.SetNewPosition({40.0f, 60.0f});
+    EXPECT_FALSE(man->QueryExplorer(probe.GetIdent(), g_uProbeExplorer, AvatarBody::ResponseBit(kTestProbe_Ball)));
+    man->QueryExplorer(probe.GetIdent(), g_uBallSensor, 0);
+    EXPECT_TRUE(capture.Saw("g_uSensorTypes[ sensor ] == kSensorType_Explorer"));
+}
