@@ -119,8 +119,18 @@ public:
         return true;
     }
 
+    bool IsOnlineSession() override { return hasSession && onlineTransport; }
+    bool CollectRivals(std::vector<PlatformRef>& Rivals) override
+    {
+        if (!hasSession) return false;
+        Rivals = rivals;
+        return true;
+    }
+
     bool hasSession = false;
+    bool onlineTransport = false;
     std::vector<PlatformRef> sessionGamers;
+    std::vector<PlatformRef> rivals;
 };
 
 // "Generated1", "Generated2" ...
