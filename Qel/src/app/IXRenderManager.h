@@ -46,7 +46,8 @@ using XWindowMessageCallback = port::LRESULT (*)(port::HWND hWnd, uint32_t uMsg,
 class IXRenderWindow : public IXUnknown
 {
 public:
-    virtual void SetMessageCallback(XWindowMessageCallback pfnCallback, void* pContext) = 0;
+    // Installs the callback and the value kept beside it (not passed to the callback); S_OK.
+    virtual HRESULT SetMessageCallback(XWindowMessageCallback pfnCallback, void* pContext) = 0;
 };
 
 // Told about the render manager's context and window. Only the window event has a use in the

@@ -34,7 +34,7 @@ public:
     QEL_END_INTERFACE_MAP()
     QelClass* GetClass() override { return nullptr; }
 
-    void SetMessageCallback(XWindowMessageCallback pfnCallback, void* pContext) override;
+    HRESULT SetMessageCallback(XWindowMessageCallback pfnCallback, void* pContext) override;
 
     XWindowMessageCallback callback = nullptr;
     void* context = nullptr;
