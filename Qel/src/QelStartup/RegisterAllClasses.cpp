@@ -12,6 +12,7 @@
 #include "app/QelHelpClasses.h"
 #include "app/QelHelpUnit.h"
 #include "app/XAppUnit.h"
+#include "xsogl/XSOglLibrary.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ const RegisterFn kUnitRegistrations[] = {
     &RegisterXCtrUnit,
     &RegisterXSUnit,
     &RegisterQelHelpUnit,
+    &RegisterXSOglUnit,
     &RegisterGameUnit,
 };
 
@@ -40,6 +42,7 @@ const RegisterFn kClassRegistrations[] = {
     &RegisterXBaseClasses,
     &RegisterXCtrClasses,
     &RegisterSceneGraphClasses,
+    &RegisterOglClasses,
     &RegisterGameClasses,
 };
 
