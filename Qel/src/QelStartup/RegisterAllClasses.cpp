@@ -12,6 +12,7 @@
 #include "app/QelHelpClasses.h"
 #include "app/QelHelpUnit.h"
 #include "app/XAppUnit.h"
+#include "xml/XXmlLibrary.h"
 #include "xsogl/XSOglLibrary.h"
 
 namespace {
@@ -32,6 +33,7 @@ const RegisterFn kUnitRegistrations[] = {
     &RegisterXSUnit,
     &RegisterQelHelpUnit,
     &RegisterXSOglUnit,
+    &RegisterXXmlUnit,
     &RegisterGameUnit,
 };
 
@@ -42,6 +44,7 @@ const RegisterFn kClassRegistrations[] = {
     &RegisterXBaseClasses,
     &RegisterXCtrClasses,
     &RegisterSceneGraphClasses,
+    &XXmlRegisterClasses,
     &RegisterOglClasses,
     &RegisterGameClasses,
 };
