@@ -54,6 +54,7 @@ void XOglApiResource::ClearOwner()
             if (pGeometry->GetDisplayList() == m_uHandle) pGeometry->SetDisplayList(0);
         }
         return;
+    case kApiResource_Texture:
     case kApiResource_SlProgram:
     case kApiResource_PsProgram:
         if (XOglApiResourceManager::ClearOwnerFn pfnClear = XOglApiResourceManager::GetClearOwnerStep(m_eType))
@@ -61,7 +62,6 @@ void XOglApiResource::ClearOwner()
         // A programmable-shader program is compiled again before its next use.
         if (m_eType == kApiResource_PsProgram) m_pOwner->SetChanged();
         return;
-    case kApiResource_Texture:
     case kApiResource_Framebuffer: return;
     }
 }

@@ -12,6 +12,8 @@
 // deleted it), GL objects are taken as gone with it. Shader programs (types 3 and 4) are destroyed
 // and cleared from their owners by the functions their libraries register per type; without them
 // a record is tracked and untracked, and its release reports that it could not destroy its handle.
+// Texture owners (type 0) are cleared by the step their library registers; display lists clear the
+// geometry's own word; framebuffer owners keep their member.
 // Main thread only.
 
 #include "xsogl/XOglApiResource.h"
@@ -65,9 +67,9 @@ class XOglApiResourceManager final : public QelObject<IXOglApiResourceManager, Q
 
     const std::vector<XContainer*>& GetTrackedOwners() const { return m_TrackedOwners; }
 
-    // What a library registers for the handle types whose owners and objects it brings (shader
-    // programs): the destroy step and the step that clears the owner's member when it still holds
-    // the handle. Null takes a step away.
+    // What a library registers for the handle types whose owners or objects it brings (texture
+    // stages, shader programs): the destroy step and the step that clears the owner's member when
+    // it still holds the handle. Null takes a step away.
     using DestroyHandleFn = void (*)(uint32_t uHandle);
     using ClearOwnerFn = void (*)(XContainer& owner, uint32_t uHandle);
     static void SetHandleTypeSteps(XOglApiResourceType eType, DestroyHandleFn pfnDestroy, ClearOwnerFn pfnClearOwner);

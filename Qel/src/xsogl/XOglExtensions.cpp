@@ -71,18 +71,6 @@ const XOglProbedExtension kProbedExtensions[] = {
     {"GL_ARB_vertex_buffer_object", &g_bVertexBufferObject},
 };
 
-// A whole space-separated token of the list; a null list holds nothing.
-bool ExtensionListHolds(const char* pszList, std::string_view name)
-{
-    if (!pszList) return false;
-    const std::string_view list(pszList);
-    for (size_t at = list.find(name); at != std::string_view::npos; at = list.find(name, at + 1)) {
-        const size_t end = at + name.size();
-        if ((at == 0 || list[at - 1] == ' ') && (end == list.size() || list[end] == ' ')) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 const XOglProbedExtension* GetProbedExtensions(size_t* pnCount)
@@ -97,11 +85,15 @@ bool IsExtensionAdvertised(const char* pszName)
     const std::string_view name(pszName);
     if (name.empty() || name.find(' ') != std::string_view::npos) return false;
 
+    // A context without the string (none current, or a core profile) lists nothing.
+    const auto listHolds = [&name](const char* pszList) {
+        return pszList && port::gl::ExtensionListHasToken(pszList, name);
+    };
     const port::gl::GlFunctions& gl = port::gl::Gl();
-    if (ExtensionListHolds(reinterpret_cast<const char*>(gl.glGetString(GL_EXTENSIONS)), name)) return true;
+    if (listHolds(reinterpret_cast<const char*>(gl.glGetString(GL_EXTENSIONS)))) return true;
     using GetExtensionsString = const char* (*)(port::HDC);
     auto pfnWgl = reinterpret_cast<GetExtensionsString>(gl.wglGetProcAddress("wglGetExtensionsStringARB"));
-    return pfnWgl && ExtensionListHolds(pfnWgl(port::wglGetCurrentDC()), name);
+    return pfnWgl && listHolds(pfnWgl(port::wglGetCurrentDC()));
 }
 
 void ProbeExtensions()

@@ -394,18 +394,6 @@ std::string_view LoaderText(const char* psz)
     return psz ? std::string_view(psz) : std::string_view();
 }
 
-// True when the name stands in the list as a whole space-separated token.
-bool LoaderListHasToken(std::string_view list, std::string_view name)
-{
-    for (size_t at = list.find(name); at != std::string_view::npos; at = list.find(name, at + 1)) {
-        const bool bStarts = at == 0 || list[at - 1] == ' ';
-        const size_t end = at + name.size();
-        const bool bEnds = end == list.size() || list[end] == ' ';
-        if (bStarts && bEnds) return true;
-    }
-    return false;
-}
-
 const std::string& LoaderCombinedString()
 {
     LoaderStrings& strings = LoaderStringStore();
@@ -455,12 +443,24 @@ bool LoaderLoadOne(std::string_view name)
 {
     bool bVersion = false;
     if (LoaderIsVersionName(name, &bVersion)) return bVersion;
-    if (!LoaderListHasToken(LoaderCombinedString(), name)) return false;
+    if (!ExtensionListHasToken(LoaderCombinedString(), name)) return false;
     const ExtensionRecord* pRecord = FindExtensionRecord(std::string(name).c_str());
     return pRecord && LoaderFetchEntryPoints(*pRecord);
 }
 
 }  // namespace
+
+bool ExtensionListHasToken(std::string_view list, std::string_view name)
+{
+    if (name.empty()) return false;
+    for (size_t at = list.find(name); at != std::string_view::npos; at = list.find(name, at + 1)) {
+        const bool bStarts = at == 0 || list[at - 1] == ' ';
+        const size_t end = at + name.size();
+        const bool bEnds = end == list.size() || list[end] == ' ';
+        if (bStarts && bEnds) return true;
+    }
+    return false;
+}
 
 const ExtensionRecord* FindExtensionRecord(const char* pszName)
 {

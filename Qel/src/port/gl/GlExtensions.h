@@ -14,6 +14,7 @@
 #include "port/gl/Wgl.h"
 
 #include <cstddef>
+#include <string_view>
 
 namespace port::gl {
 
@@ -340,6 +341,9 @@ bool LoadExtensions(const char* pszNames);
 const char* GetLoadFailures();
 // Frees the combined extension string and the failure list.
 void FreeLoaderStrings();
+
+// Whether the name stands in the space-separated list as a whole token; an empty name never does.
+bool ExtensionListHasToken(std::string_view list, std::string_view name);
 
 // The extensions the loader knows, by registry name: the offsets of their entry points in
 // ExtensionEntryPoints, in registry order.
