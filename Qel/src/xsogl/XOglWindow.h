@@ -9,6 +9,8 @@
 // The window procedure forwards a message to the callback only while the engine is started and
 // the window is known; a callback answering nonzero has consumed the message, which then answers 0
 // without reaching the default procedure. Main thread only.
+//
+// ReadPixels answers E_NOTIMPL until the engine has its image class to read into.
 
 #include "xsogl/IXOglRenderTarget.h"
 
