@@ -29,24 +29,10 @@ public:
     void SetUp() override
     {
         ASSERT_TRUE(port::SelectVideoBackend(port::VideoBackendKind::kHeadless));
-        RegisterXBaseUnit();
-        XMathUnit();
-        RegisterXCtrUnit();
-        RegisterXSUnit();
-        RegisterXSOglUnit();
-        RegisterXBaseClasses();
-        RegisterXCtrClasses();
-        RegisterSceneGraphClasses();
-        RegisterOglClasses();
-        QelEngineStart();
+        StartEngine();
     }
 
-    void TearDown() override
-    {
-        QelEngineStop();
-        for (XUnit* pUnit = XAutoInit::GetFirstUnit(); pUnit; pUnit = XAutoInit::GetFirstUnit())
-            XAutoInit::UnregisterUnit(pUnit);
-    }
+    void TearDown() override { StopEngine(); }
 };
 
 [[maybe_unused]] const ::testing::Environment* const g_pOglEngine =
@@ -172,6 +158,27 @@ const port::gl::GlFunctions kRecordingTable = {
 };
 
 }  // namespace
+
+void StartEngine()
+{
+    RegisterXBaseUnit();
+    XMathUnit();
+    RegisterXCtrUnit();
+    RegisterXSUnit();
+    RegisterXSOglUnit();
+    RegisterXBaseClasses();
+    RegisterXCtrClasses();
+    RegisterSceneGraphClasses();
+    RegisterOglClasses();
+    QelEngineStart();
+}
+
+void StopEngine()
+{
+    QelEngineStop();
+    for (XUnit* pUnit = XAutoInit::GetFirstUnit(); pUnit; pUnit = XAutoInit::GetFirstUnit())
+        XAutoInit::UnregisterUnit(pUnit);
+}
 
 const SharedGl& MakeSharedGlCurrent()
 {

@@ -19,6 +19,10 @@
 
 namespace OglTest {
 
+// The engine with the renderer's libraries, as the test environment starts and stops it.
+void StartEngine();
+void StopEngine();
+
 // A new object made by class id through the object manager, by the interface asked for.
 template <class I>
 QelPtr<I> Create(const GUID& clsid, const GUID& iid)

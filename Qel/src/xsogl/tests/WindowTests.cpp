@@ -217,6 +217,20 @@ TEST_F(WindowTest, MessagesBeforeTheWindowIsKnownReachOnlyTheDefaultProcedure)
     EXPECT_TRUE(g_messages.callback.empty());
 }
 
+TEST_F(WindowTest, MessagesWhileTheEngineIsStoppedReachOnlyTheDefaultProcedure)
+{
+    ASSERT_EQ(CreateWindowed(), S_OK);
+    m_pWindow->SetMessageCallback(&RecordingCallback, nullptr);
+    g_messages.callbackAnswer = 1;
+    OglTest::StopEngine();
+    g_messages.defaultProcedure.clear();
+    Send(port::WM_MOUSEMOVE);
+    OglTest::StartEngine();
+    EXPECT_TRUE(g_messages.callback.empty());
+    EXPECT_TRUE(Contains(g_messages.defaultProcedure, port::WM_MOUSEMOVE));
+    m_pWindow->SetMessageCallback(nullptr, nullptr);
+}
+
 TEST_F(WindowTest, TheCallbackSeesMessagesAndMayConsumeThem)
 {
     ASSERT_EQ(CreateWindowed(), S_OK);
