@@ -35,6 +35,21 @@ LRESULT SdlTestProcedure(HWND, uint32_t uMsg, WPARAM wParam, LPARAM lParam)
 class SdlBackendTest : public ::testing::Test
 {
 protected:
+    // SDL's EGL teardown, when the headless backend comes back, unloads Mesa's driver, whose own
+    // allocations would then read as leaks; a headless context made first keeps the driver loaded
+    // for the process, as in any process that has drawn headless.
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(SelectVideoBackend(VideoBackendKind::kHeadless));
+        const WNDCLASSW windowClass = {CS_OWNDC, &SdlTestProcedure, u"SdlBackendTestHeadless"};
+        RegisterClassW(&windowClass);
+        HWND hWnd = CreateWindowExW(0, u"SdlBackendTestHeadless", u"", 0, 0, 0, 8, 8);
+        SetPixelFormat(GetDC(hWnd), 1, nullptr);
+        wglDeleteContext(wglCreateContext(GetDC(hWnd)));
+        DestroyWindow(hWnd);
+        UnregisterClassW(u"SdlBackendTestHeadless");
+    }
+
     void SetUp() override
     {
         const char* pszDriver = std::getenv("SDL_VIDEODRIVER");
