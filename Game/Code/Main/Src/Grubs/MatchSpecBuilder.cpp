@@ -206,8 +206,9 @@ void ResetMatchFields(bool IsRivalMatch)
 void BuildRounds(bool Networked, bool IsRivalMatch)
 {
     const Scheme& scheme = Ump::GetScheme();
-    if (HasSession()) QELASSERT(scheme.IsValid());
     const bool bValid = scheme.IsValid();
+    // An online match is always built from a scheme; without one the defaults below apply.
+    if (!bValid && HasSession()) QelAssertFailed(__FILE__, __LINE__, "g_Scheme.IsValid()");
 
     const uint32_t uNumRounds = ComputeNumRounds();
     const uint8_t uNumTeams = Ump::g_MatchTeamData.NumTeams;
