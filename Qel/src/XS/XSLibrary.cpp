@@ -11,6 +11,7 @@
 #include "XS/XGraphSet.h"
 #include "XS/XGroup.h"
 #include "XS/XIndexArray.h"
+#include "XS/XImage.h"
 #include "XS/XIndexedGeoSet.h"
 #include "XS/XInteriorNode.h"
 #include "XS/XInterleavedGeoSet.h"
@@ -21,6 +22,7 @@
 #include "XS/XNamedAttribute.h"
 #include "XS/XNode.h"
 #include "XS/XParameterChunk.h"
+#include "XS/XPalette.h"
 #include "XS/XParticleSet.h"
 #include "XS/XPivotTransform.h"
 #include "XS/XRenderAttributes.h"
@@ -38,6 +40,8 @@
 #include "XS/XStateManager.h"
 #include "XS/XStateManagerSingleton.h"
 #include "XS/XSwitch.h"
+#include "XS/XTextureGen.h"
+#include "XS/XTextureStage.h"
 #include "XS/XTransform.h"
 #include "XS/XTraversalMask.h"
 #include "XS/XVertexAttributeSets.h"
@@ -60,6 +64,12 @@ XModule g_stateManagerModule("StateManager", &XStateManagerSingleton::StartModul
 // The library's fixed registration order. Classes of the library that are not built yet have no
 // entry; each takes its place in this order when it comes.
 QelClass* const kSceneGraphClasses[] = {
+    &XGenericTextureGen::c_class,
+    &XTextureMatrix::c_class,
+    &XTextureGen::c_class,
+    &XTextureStage::c_class,
+    &XPalette::c_class,
+    &XImage::c_class,
     &XBlendModeGL::c_class,
     &XPolygonOffset::c_class,
     &XLightingEnable::c_class,
