@@ -41,6 +41,8 @@
 #include "XS/XStateManagerSingleton.h"
 #include "XS/XSwitch.h"
 #include "XS/XTextureGen.h"
+#include "XS/XTextureMap.h"
+#include "XS/XTexturePlacement2D.h"
 #include "XS/XTextureStage.h"
 #include "XS/XTransform.h"
 #include "XS/XTraversalMask.h"
@@ -64,7 +66,12 @@ XModule g_stateManagerModule("StateManager", &XStateManagerSingleton::StartModul
 // The library's fixed registration order. Classes of the library that are not built yet have no
 // entry; each takes its place in this order when it comes.
 QelClass* const kSceneGraphClasses[] = {
+    &XOglTextureMap::c_class,
+    &XTextureMap::c_class,
+    &XMultiTextureStage::c_class,
     &XGenericTextureGen::c_class,
+    &XTexturePlacement2DParameters::c_class,
+    &XTexturePlacement2D::c_class,
     &XTextureMatrix::c_class,
     &XTextureGen::c_class,
     &XTextureStage::c_class,
@@ -159,18 +166,23 @@ QelClass* const kSceneGraphClasses[] = {
     &XGraphSet::c_class,
     &XStateManager::c_class,
     &XInterleavedGeoSet::c_class,
+    &XScreenCopy::c_class,
     &XCoord4psSet::c_class,
     &XCoord4sSet::c_class,
     &XCoord3psSet::c_class,
     &XSceneFunc::c_class,
     &XLightmapShader::c_class,
+    &XSlTextureMap::c_class,
     &XNamedAttribute::c_class,
     &XSlGeoSet::c_class,
+    &XSLCubeTexture::c_class,
+    &XSlShadowMap::c_class,
     &XDataMatrix4f::c_class,
     &XData::c_class,
     &XDataVector4f::c_class,
     &XDataFloat::c_class,
     &XDataMatrixHandles::c_class,
+    &XSlProxyTexture::c_class,
     &XRenderCanvas::c_class,
     &XTangent4bSet::c_class,
     &XTangent4fSet::c_class,

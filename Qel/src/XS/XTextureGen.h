@@ -5,7 +5,7 @@
 //                        when new;
 //   XGenericTextureGen   a generator kind; binding it changes nothing (its Matrix is not loaded);
 //   XTextureSpherical    sphere-map coordinates.
-// The placement (XTexturePlacement2D) is a texture matrix too. Setters only store.
+// The placement (XTexturePlacement2D.h) is a texture matrix too. Setters only store.
 
 #include "XCtr/XContainer.h"
 
@@ -21,7 +21,8 @@ class XTextureGen : public XContainer
     XCTR_DECLARE_CLASS()
 
 public:
-    explicit XTextureGen(XContainerClass& cls = c_class) : XContainer(cls) {}
+    // A new generator is marked changed: a placement builds its matrix at its first binding.
+    explicit XTextureGen(XContainerClass& cls = c_class) : XContainer(cls) { SetChanged(); }
 
 protected:
     ~XTextureGen() override = default;

@@ -8,10 +8,13 @@
 #include "XCtr/XMathFields.h"
 #include "XCtr/XSFDescriptor.h"
 
+#include "XBase/XMFImpl.h"
+
 #include "XMath/XMathTypeInfo.h"
 
 XCTR_IMPLEMENT_CLASS_EX(XTextureStage, XContainer, &CLSID_XTextureStage, &XTextureStage::Setup, 3,
                         XContainerClass::kCategory);
+XCTR_IMPLEMENT_CLASS(XMultiTextureStage, XContainer, &CLSID_XMultiTextureStage, &XMultiTextureStage::Setup);
 
 namespace {
 
@@ -25,6 +28,7 @@ constexpr const char* kFilterModeNames[] = {"kFilterModeNone",        "kFilterMo
 constexpr XFieldTypeParams kFilterModeParams = {"FilterMode", 0, kFilterModeNames};
 
 constexpr XFieldTypeParams kStageTextureGenParams = {"XTextureGen", 0, nullptr};
+constexpr XFieldTypeParams kMultiStageStageParams = {"XTextureStage", 0, nullptr};
 
 }  // namespace
 
@@ -104,4 +108,40 @@ XTextureGen* XTextureStage::GetTextureGen() const
 void XTextureStage::SetTextureGen(XTextureGen* pGen)
 {
     XS::AssignReference(m_TextureGen, pGen);
+}
+
+// ---- XMultiTextureStage --------------------------------------------------------------------------
+
+const XFieldRecord XMultiTextureStage::c_fields[] = {
+    XS::MakeRecord("TextureStages", XCTR_FIELD_OFFSET(XMultiTextureStage, m_TextureStages), 0, XS::kArray,
+                   &XCtr::ContainerTypeInfo::c_type, &kMultiStageStageParams),
+};
+
+XMultiTextureStage::XMultiTextureStage(XContainerClass& cls)
+    : XContainer(cls), m_TextureStages(QelContainerArrayManager::c_manager.GetInitialValue())
+{
+    SetChanged();
+}
+
+XMultiTextureStage::~XMultiTextureStage()
+{
+    m_TextureStages->Release();
+}
+
+HRESULT XMultiTextureStage::Setup(QelClass* pClass)
+{
+    QELASSERT(pClass == &c_class);
+    XMFCtrDescriptor::Create(&c_class, c_fields[0]);
+    XContainerClass::CompleteSetup(&c_class);
+    return S_OK;
+}
+
+XTextureStage* XMultiTextureStage::GetTextureStage(uint32_t n) const
+{
+    return static_cast<XTextureStage*>(XS::ReferenceAt(m_TextureStages, n));
+}
+
+void XMultiTextureStage::AppendTextureStage(XTextureStage* pStage)
+{
+    XMFImpl::AppendContainer(this, XCTR_FIELD_OFFSET(XMultiTextureStage, m_TextureStages), pStage);
 }

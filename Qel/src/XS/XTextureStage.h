@@ -12,11 +12,14 @@
 
 #include "XS/XSClassIds.h"
 
+#include "XCtr/QelArray.h"
 #include "XCtr/XContainer.h"
 
 #include <cstdint>
 
 class XTextureGen;
+
+inline constexpr GUID CLSID_XMultiTextureStage = QelMakeGuid("{E98B5BF7-1A83-4081-B0F8-F3373D27A1BD}");
 
 // Each value is the position of its name, which text archives store.
 enum AddressMode : uint32_t
@@ -82,3 +85,26 @@ private:
     static const XFieldRecord c_fields[];
 };
 
+
+// Stages used together: element i is bound to texture unit i. Setters only store.
+class XMultiTextureStage : public XContainer
+{
+    XCTR_DECLARE_CLASS()
+
+public:
+    explicit XMultiTextureStage(XContainerClass& cls = c_class);
+    static HRESULT Setup(QelClass* pClass);
+
+    uint32_t GetTextureStageCount() const { return m_TextureStages->GetCount(); }
+    // Null beyond the list, with a report.
+    XTextureStage* GetTextureStage(uint32_t n) const;
+    void AppendTextureStage(XTextureStage* pStage);
+
+protected:
+    ~XMultiTextureStage() override;
+
+    QelArray* m_TextureStages;
+
+private:
+    static const XFieldRecord c_fields[];
+};
