@@ -45,6 +45,7 @@
 #include "XS/XTexturePlacement2D.h"
 #include "XS/XTextureStage.h"
 #include "XS/XTransform.h"
+#include "XS/XUniform.h"
 #include "XS/XTraversalMask.h"
 #include "XS/XVertexAttributeSets.h"
 #include "XS/XVertexDataSet.h"
@@ -182,6 +183,17 @@ QelClass* const kSceneGraphClasses[] = {
     &XDataVector4f::c_class,
     &XDataFloat::c_class,
     &XDataMatrixHandles::c_class,
+    &XUniformInstance::c_class,
+    &XUniformLightData::c_class,
+    &XUniformVector4f::c_class,
+    &XUniformTime::c_class,
+    &XUniformFloat::c_class,
+    &XUniformMatrixArray::c_class,
+    &XUniformMatrix4f::c_class,
+    &XUniformViewMatrixInverse::c_class,
+    &XUniformWorldViewProjectionMatrix::c_class,
+    &XUniformWorldViewMatrix::c_class,
+    &XUniform::c_class,
     &XSlProxyTexture::c_class,
     &XRenderCanvas::c_class,
     &XTangent4bSet::c_class,
@@ -197,6 +209,12 @@ QelClass* const kSceneGraphClasses[] = {
     &XTangentSet::c_class,
     &XBinormalSet::c_class,
     &XFullScreenQuad::c_class,
+    &XUniformGameTime::c_class,
+    &XUniformTextureSize::c_class,
+    &XUniformVector2f::c_class,
+    &XUniformShadowMatrix::c_class,
+    &XUniformProxy::c_class,
+    &XUniformViewMatrix::c_class,
     &XSkeletonRoot::c_class,
 };
 
