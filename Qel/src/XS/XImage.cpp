@@ -17,6 +17,7 @@
 #include <iterator>
 
 XCTR_IMPLEMENT_CLASS_EX(XImage, XContainer, &CLSID_XImage, &XImage::Setup, 7, XContainerClass::kCategory);
+XCTR_IMPLEMENT_CLASS(XImage3D, XImage, &CLSID_XImage3D, &XImage3D::Setup);
 
 namespace {
 
@@ -499,5 +500,19 @@ HRESULT XImage::ApplyColorKey(const XColor4f& key)
         }
     }
     SetAlphaClass(kAlphaClassCutOut);
+    return S_OK;
+}
+
+// ---- XImage3D ------------------------------------------------------------------------------------
+
+const XFieldRecord XImage3D::c_fields[] = {
+    XS::MakeRecord("Depth", XCTR_FIELD_OFFSET(XImage3D, m_Depth), 13, XS::kSingle, &XBase::Uint16TypeInfo::c_type),
+};
+
+HRESULT XImage3D::Setup(QelClass* pClass)
+{
+    QELASSERT(pClass == &c_class);
+    XSFUint16Descriptor::Create(c_fields[0], &c_class);
+    XContainerClass::CompleteSetup(&c_class);
     return S_OK;
 }

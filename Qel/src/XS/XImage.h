@@ -35,6 +35,8 @@
 
 #include <cstdint>
 
+inline constexpr GUID CLSID_XImage3D = QelMakeGuid("{46C978A7-A263-4D3B-91EC-D2478C46DBDD}");
+
 // Each value is the position of its name, which text archives store.
 enum ImageFormat : uint32_t
 {
@@ -199,5 +201,27 @@ private:
 
     uint16_t m_uSerialNumber;
 
+    static const XFieldRecord c_fields[];
+};
+
+// A volume image: Depth slices, each laid out as an image of its own (the renderer uploads it as a
+// 3-D texture). Accepted wherever an image is.
+class XImage3D : public XImage
+{
+    XCTR_DECLARE_CLASS()
+
+public:
+    explicit XImage3D(XContainerClass& cls = c_class) : XImage(cls), m_Depth(0) {}
+    static HRESULT Setup(QelClass* pClass);
+
+    uint16_t GetDepth() const { return m_Depth; }
+    void SetDepth(uint16_t uDepth) { m_Depth = uDepth; }
+
+protected:
+    ~XImage3D() override = default;
+
+    uint16_t m_Depth;
+
+private:
     static const XFieldRecord c_fields[];
 };

@@ -3,8 +3,11 @@
 #include "XS/XAttribute.h"
 #include "XS/XChildSelector.h"
 #include "XS/XCore.h"
+#include "XS/XCubeTextureMap.h"
+#include "XS/XCustomShaders.h"
 #include "XS/XData.h"
 #include "XS/XDetail.h"
+#include "XS/XFog.h"
 #include "XS/XFullScreenQuad.h"
 #include "XS/XGeoSet.h"
 #include "XS/XGeometry.h"
@@ -172,6 +175,13 @@ QelClass* const kSceneGraphClasses[] = {
     &XCoord4sSet::c_class,
     &XCoord3psSet::c_class,
     &XSceneFunc::c_class,
+    &XFog::c_class,
+    &XCloudShader::c_class,
+    &XWaterShader::c_class,
+    &XEnvironmentMapShader::c_class,
+    &XCubeTextureMap::c_class,
+    &XTextureSpherical::c_class,
+    &XImage3D::c_class,
     &XLightmapShader::c_class,
     &XSlTextureMap::c_class,
     &XNamedAttribute::c_class,
