@@ -6,6 +6,7 @@
 #include "XCtr/XSFDescriptor.h"
 
 #include "XBase/QelAssertCapture.h"
+#include "XBase/tests/RecordingObjectStreams.h"
 
 #include <gtest/gtest.h>
 
@@ -456,6 +457,43 @@ TEST(SceneImages, ArchivesKeepPixelsAndPaletteButNoHandle)
     EXPECT_EQ(read->GetPalette()->GetIndexSize(), 8);
     read->UpdateAlphaClass();
     EXPECT_EQ(read->GetAlphaClass(), kAlphaClassCutOut);
+}
+
+// Compression came with layout version 5, Modifiable with 6 and the hint bits with 7: older
+// archives leave them at their defaults.
+TEST(SceneImages, OlderArchivesLackTheNewerFields)
+{
+    struct Case
+    {
+        uint8_t uVersion;
+        CompressionOp eCompression;
+        bool bModifiable;
+        uint32_t uHints;
+    };
+    const Case cases[] = {
+        {4, kCompressionOpUseBest, false, 0},
+        {5, kCompressionOpForceDXT5, false, 0},
+        {6, kCompressionOpForceDXT5, true, 0},
+        {7, kCompressionOpForceDXT5, true, 9},
+    };
+    for (const Case& c : cases) {
+        QelPtr<XImage> image = New<XImage>();
+        QelTest::ScriptedInputStream in;
+        in.versions[&XImage::c_class] = c.uVersion;
+        in.values = {"CTNR", "0", "0", "0", "Rock", "2", "1", "1", "4"};
+        if (c.uVersion >= 7) in.values.push_back("9");
+        for (const char* pszValue : {"1", "6", "1", "0", "1"}) in.values.push_back(pszValue);  // strides, offsets, format
+        if (c.uVersion >= 5) in.values.push_back("4");
+        if (c.uVersion >= 6) in.values.push_back("1");
+        for (const char* pszValue : {"6", "1", "2", "3", "4", "5", "6"}) in.values.push_back(pszValue);  // data
+        ASSERT_EQ(image->Read(&in), S_OK) << int(c.uVersion);
+        EXPECT_TRUE(in.values.empty()) << int(c.uVersion);
+        EXPECT_EQ(image->GetCompression(), c.eCompression) << int(c.uVersion);
+        EXPECT_EQ(image->GetModifiable(), c.bModifiable) << int(c.uVersion);
+        EXPECT_EQ(image->GetHintFlagsBitField(), c.uHints) << int(c.uVersion);
+        EXPECT_EQ(image->GetFormat(), kImageFormat_A8R8G8B8);
+        EXPECT_EQ(DataOf(image), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
+    }
 }
 
 TEST(SceneImages, SerialNumbersCountUpFromImageToImage)
