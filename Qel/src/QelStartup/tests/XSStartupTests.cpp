@@ -53,10 +53,10 @@ TEST_F(XSStartupTest, SceneGraphUnitFollowsTheContainerUnit)
 }
 
 // The scene-graph records are registered behind the containers' own, so the list runs from the
-// library's last record back to its first (XBlendModeGL) and then to the containers' records.
+// library's last record back to its first (XBlendModeGL) and then to the containers' records. The
+// libraries behind the scene graph in the library order (XML archives, the game) stand in front.
 TEST_F(XSStartupTest, SceneGraphClassesArePendingBeforeTheContainerClasses)
 {
-    // The game library's classes, registered after them, head the list.
     QelClass* pClass = QelClassManager::GetFirstPending();
     while (pClass && !pClass->IsKindOf(&XContainer::c_class)) pClass = pClass->GetNextClass();
     uint32_t nScene = 0;
