@@ -455,6 +455,7 @@ public:
     // beyond (or before the first round) zero values do.
 
     MS_CURRENT_ROUND_VALUE(uint32_t, GameType)
+    MS_CURRENT_ROUND_VALUE(uint32_t, PlayMode)
     MS_CURRENT_ROUND_VALUE(uint32_t, RoundValue1)
     MS_CURRENT_ROUND_REF(GUID, TurnLogicClass)
     MS_CURRENT_ROUND_REF(GUID, TurnEnderClass)
