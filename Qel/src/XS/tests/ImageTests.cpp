@@ -17,7 +17,7 @@ namespace {
 
 using namespace XSTest;
 
-QelPtr<XImage> NewImage(ImageFormat eFormat, uint16_t uWidth, uint16_t uHeight, uint16_t uLevels = 1)
+QelPtr<XImage> NewLaidOutImage(ImageFormat eFormat, uint16_t uWidth, uint16_t uHeight, uint16_t uLevels = 1)
 {
     QelPtr<XImage> image = New<XImage>();
     image->SetFormat(eFormat);
@@ -120,7 +120,7 @@ TEST(SceneImages, AllocateLaysOutEachLevelByItsFormatsRule)
         {"depth and stencil", kImageFormat_D24S8, 2, 2, 1, {8}, {0}, 16},
     };
     for (const Case& c : cases) {
-        QelPtr<XImage> image = NewImage(c.eFormat, c.uWidth, c.uHeight, c.uLevels);
+        QelPtr<XImage> image = NewLaidOutImage(c.eFormat, c.uWidth, c.uHeight, c.uLevels);
         EXPECT_EQ(StridesOf(image), c.strides) << c.pszCase;
         EXPECT_EQ(OffsetsOf(image), c.offsets) << c.pszCase;
         EXPECT_EQ(DataOf(image).size(), c.nTotal) << c.pszCase;
@@ -129,7 +129,7 @@ TEST(SceneImages, AllocateLaysOutEachLevelByItsFormatsRule)
 
 TEST(SceneImages, AllocateKeepsTheBytesItHoldsAndRefusesFormatsWithoutASize)
 {
-    QelPtr<XImage> image = NewImage(kImageFormat_A8, 4, 2);
+    QelPtr<XImage> image = NewLaidOutImage(kImageFormat_A8, 4, 2);
     FillData(image, {1, 2, 3, 4, 5, 6, 7, 8});
     image->SetHeight(3);
     ASSERT_EQ(image->Allocate(), S_OK);
@@ -171,7 +171,7 @@ TEST(SceneImages, ClassifyAlpha32ReadsTheFourthByteOfEveryPixel)
 
 TEST(SceneImages, UpdateAlphaClassStoresTheClassInFlagsBitsOneAndTwo)
 {
-    QelPtr<XImage> image = NewImage(kImageFormat_A8R8G8B8, 2, 2);
+    QelPtr<XImage> image = NewLaidOutImage(kImageFormat_A8R8G8B8, 2, 2);
     image->SetImageFlags(0x49);
     FillData(image, {1, 1, 1, 255, 1, 1, 1, 0, 1, 1, 1, 255, 1, 1, 1, 0});
     image->UpdateAlphaClass();
@@ -191,7 +191,7 @@ TEST(SceneImages, UpdateAlphaClassStoresTheClassInFlagsBitsOneAndTwo)
         {kImageFormat_DXT1, kAlphaClassOpaque},        {kImageFormat_X8R8G8B8, kAlphaClassOpaque},
     };
     for (auto [eFormat, eClass] : byFormat) {
-        QelPtr<XImage> other = NewImage(eFormat, 4, 4);
+        QelPtr<XImage> other = NewLaidOutImage(eFormat, 4, 4);
         other->SetAlphaClass(kAlphaClassCutOut);
         other->UpdateAlphaClass();
         EXPECT_EQ(other->GetAlphaClass(), eClass) << eFormat;
@@ -201,7 +201,7 @@ TEST(SceneImages, UpdateAlphaClassStoresTheClassInFlagsBitsOneAndTwo)
 TEST(SceneImages, PalettisedImagesAreClassifiedByTheirEntriesAlphas)
 {
     // Every index used, every entry opaque.
-    QelPtr<XImage> p8 = NewImage(kImageFormat_P8, 16, 16);
+    QelPtr<XImage> p8 = NewLaidOutImage(kImageFormat_P8, 16, 16);
     std::vector<uint8_t> indices(256);
     for (uint32_t n = 0; n < 256; ++n) indices[n] = static_cast<uint8_t>(n);
     FillData(p8, indices);
@@ -224,7 +224,7 @@ TEST(SceneImages, PalettisedImagesAreClassifiedByTheirEntriesAlphas)
 
     // A 4-bit image reads the left pixel from the low nibble: only index 1 of 0x21 is drawn
     // in a one-pixel-wide image.
-    QelPtr<XImage> p4 = NewImage(kImageFormat_P4, 1, 1);
+    QelPtr<XImage> p4 = NewLaidOutImage(kImageFormat_P4, 1, 1);
     FillData(p4, {0x21});
     p4->SetPalette(NewPalette(4, {{2, 0}}));
     p4->UpdateAlphaClass();
@@ -236,7 +236,7 @@ TEST(SceneImages, PalettisedImagesAreClassifiedByTheirEntriesAlphas)
 
 TEST(SceneImages, PalettisedClassificationSurvivesMissingAndShortPalettes)
 {
-    QelPtr<XImage> p8 = NewImage(kImageFormat_P8, 2, 1);
+    QelPtr<XImage> p8 = NewLaidOutImage(kImageFormat_P8, 2, 1);
     FillData(p8, {3, 200});
     {
         QelAssertCapture capture;
@@ -260,7 +260,7 @@ TEST(SceneImages, PalettisedClassificationSurvivesMissingAndShortPalettes)
 // Loaded data may not hold the level its fields describe: every pixel operation checks first.
 TEST(SceneImages, PixelOperationsRefuseALevelThatDataDoesNotHold)
 {
-    QelPtr<XImage> image = NewImage(kImageFormat_A8R8G8B8, 4, 4);
+    QelPtr<XImage> image = NewLaidOutImage(kImageFormat_A8R8G8B8, 4, 4);
     FillData(image, std::vector<uint8_t>(64, 0));
     image->SetHeight(40);
     {
@@ -276,7 +276,7 @@ TEST(SceneImages, PixelOperationsRefuseALevelThatDataDoesNotHold)
         EXPECT_EQ(image->GetWidth(), 4);
         EXPECT_EQ(DataOf(image).size(), 64u);
     }
-    QelPtr<XImage> rgb = NewImage(kImageFormat_R8G8B8, 2, 2);
+    QelPtr<XImage> rgb = NewLaidOutImage(kImageFormat_R8G8B8, 2, 2);
     rgb->SetWidth(300);
     {
         QelAssertCapture capture;
@@ -290,7 +290,7 @@ TEST(SceneImages, PixelOperationsRefuseALevelThatDataDoesNotHold)
 TEST(SceneImages, CropKeepsTheRowsBelowTopAndTheColumnsFromLeft)
 {
     // Each pixel of an 8 x 8 A8 image holds row x 16 + column.
-    QelPtr<XImage> image = NewImage(kImageFormat_A8, 8, 8, 4);
+    QelPtr<XImage> image = NewLaidOutImage(kImageFormat_A8, 8, 8, 4);
     std::vector<uint8_t> bytes = DataOf(image);
     for (uint32_t y = 0; y < 8; ++y)
         for (uint32_t x = 0; x < 8; ++x) bytes[y * 8 + x] = static_cast<uint8_t>(y * 16 + x);
@@ -304,7 +304,7 @@ TEST(SceneImages, CropKeepsTheRowsBelowTopAndTheColumnsFromLeft)
     EXPECT_EQ(DataOf(image), (std::vector<uint8_t>{0x22, 0x23, 0x24, 0x32, 0x33, 0x34, 0x42, 0x43, 0x44, 0x52,
                                                    0x53, 0x54}));
 
-    QelPtr<XImage> rgb = NewImage(kImageFormat_R8G8B8, 2, 2);
+    QelPtr<XImage> rgb = NewLaidOutImage(kImageFormat_R8G8B8, 2, 2);
     FillData(rgb, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
     ASSERT_EQ(rgb->Crop(1, 2, 1, 1), S_OK);
     EXPECT_EQ(DataOf(rgb), (std::vector<uint8_t>{10, 11, 12}));
@@ -322,7 +322,7 @@ TEST(SceneImages, AFailedCropLeavesTheImageAsItWas)
         {5, 4, 4, 1, "uLeft+uWidth <= nCurWidth"}, {0, 1, 1, 2, "uTop >= uHeight"},
         {0, 9, 1, 1, "uTop <= nCurHeight"},
     };
-    QelPtr<XImage> image = NewImage(kImageFormat_P8, 8, 8);
+    QelPtr<XImage> image = NewLaidOutImage(kImageFormat_P8, 8, 8);
     for (const Case& c : cases) {
         QelAssertCapture capture;
         EXPECT_EQ(image->Crop(c.uLeft, c.uTop, c.uWidth, c.uHeight), E_INVALIDARG) << c.pszReport;
@@ -332,7 +332,7 @@ TEST(SceneImages, AFailedCropLeavesTheImageAsItWas)
     }
 
     // A format that crop does not copy keeps its size and pixels.
-    QelPtr<XImage> dxt = NewImage(kImageFormat_DXT1, 8, 8);
+    QelPtr<XImage> dxt = NewLaidOutImage(kImageFormat_DXT1, 8, 8);
     QelAssertCapture capture;
     EXPECT_EQ(dxt->Crop(0, 4, 4, 4), E_NOTIMPL);
     EXPECT_EQ(capture.Count(), 1u);
@@ -342,9 +342,9 @@ TEST(SceneImages, AFailedCropLeavesTheImageAsItWas)
 
 TEST(SceneImages, ColorKeyMakesTheKeyedPixelsTransparentBlack)
 {
-    QelPtr<XImage> image = NewImage(kImageFormat_R8G8B8, 2, 1);
+    QelPtr<XImage> image = NewLaidOutImage(kImageFormat_R8G8B8, 2, 1);
     FillData(image, {255, 0, 255, 10, 20, 30});
-    QelPtr<XImage> unkeyed = NewImage(kImageFormat_R8G8B8, 2, 1);
+    QelPtr<XImage> unkeyed = NewLaidOutImage(kImageFormat_R8G8B8, 2, 1);
     FillData(unkeyed, {1, 2, 3, 10, 20, 30});
     QelPtr<XImage> sharing = static_cast<XImage*>(image->Clone());
 
@@ -360,7 +360,7 @@ TEST(SceneImages, ColorKeyMakesTheKeyedPixelsTransparentBlack)
     EXPECT_EQ(DataOf(sharing), (std::vector<uint8_t>{255, 0, 255, 10, 20, 30})) << "a copy keeps its pixels";
 
     // Key bytes are rounded: 0.5 is 128.
-    QelPtr<XImage> grey = NewImage(kImageFormat_R8G8B8, 1, 1);
+    QelPtr<XImage> grey = NewLaidOutImage(kImageFormat_R8G8B8, 1, 1);
     FillData(grey, {128, 128, 128});
     ASSERT_EQ(grey->ApplyColorKey({0.5f, 0.5f, 0.5f, 1}), S_OK);
     EXPECT_EQ(DataOf(grey), (std::vector<uint8_t>(4, 0)));
@@ -384,7 +384,7 @@ TEST(SceneImages, ColorKeyLeavesWhatItCannotConvert)
         {kImageFormat_R8G8B8, 2, E_FAIL, "m_MipLevels == 1"},
     };
     for (const Case& c : cases) {
-        QelPtr<XImage> image = NewImage(c.eFormat, 4, 4, c.uLevels);
+        QelPtr<XImage> image = NewLaidOutImage(c.eFormat, 4, 4, c.uLevels);
         const std::vector<uint8_t> before = DataOf(image);  // all zero: the key below matches
         QelAssertCapture capture;
         EXPECT_EQ(image->ApplyColorKey({0, 0, 0, 1}), c.hr) << c.eFormat;
@@ -436,7 +436,7 @@ TEST(SceneImages, SettersOnlyStore)
 
 TEST(SceneImages, ArchivesKeepPixelsAndPaletteButNoHandle)
 {
-    QelPtr<XImage> image = NewImage(kImageFormat_P8, 2, 2, 2);
+    QelPtr<XImage> image = NewLaidOutImage(kImageFormat_P8, 2, 2, 2);
     FillData(image, {1, 2, 3, 4, 5});
     image->SetImageName("Rock");
     image->SetHintFlagsBitField(0xABCD);
