@@ -661,7 +661,11 @@ CGprogram cgCreateProgram(CGcontext context, CGenum type, const char* pszText, C
                              : !CgStageOfProfile(profile, stage) ? "port/cg: the profile is neither vertex nor fragment"
                                                                 : nullptr;
     if (pszRefusal) {
-        if (pContext) SetCgError(type != CG_SOURCE ? CG_INVALID_ENUMERANT_ERROR : CG_INVALID_PROFILE_ERROR, "cgCreateProgram");
+        if (pContext)
+            SetCgError(type != CG_SOURCE             ? CG_INVALID_ENUMERANT_ERROR
+                       : !pszText || !pszEntry       ? CG_INVALID_PARAMETER_ERROR
+                                                     : CG_INVALID_PROFILE_ERROR,
+                       "cgCreateProgram");
         SetCgListing(pszRefusal);
         return 0;
     }

@@ -209,18 +209,20 @@ TEST_F(CgRuntimeTest, BadArgumentsAnswerNoProgramAndAListing)
         CGprofile profile;
         const char* pszEntry;
         const char* pszListing;
+        CGerror eError;
     };
     const Case cases[] = {
-        {kPassVertex.c_str(), CG_PROFILE_UNKNOWN, "vs", "port/cg: the profile is neither vertex nor fragment"},
-        {kPassVertex.c_str(), CG_PROFILE_GLSLV, nullptr, "port/cg: no entry point"},
-        {nullptr, CG_PROFILE_GLSLV, "vs", "port/cg: no program text"},
-        {"void main(){}", CG_PROFILE_GLSLV, "vs", "port/cg: program text must be GLSL (#version …)"},
+        {kPassVertex.c_str(), CG_PROFILE_UNKNOWN, "vs", "port/cg: the profile is neither vertex nor fragment", CG_INVALID_PROFILE_ERROR},
+        {kPassVertex.c_str(), CG_PROFILE_GLSLV, nullptr, "port/cg: no entry point", CG_INVALID_PARAMETER_ERROR},
+        {nullptr, CG_PROFILE_GLSLV, "vs", "port/cg: no program text", CG_INVALID_PARAMETER_ERROR},
+        {"void main(){}", CG_PROFILE_GLSLV, "vs", "port/cg: program text must be GLSL (#version …)", CG_COMPILER_ERROR},
     };
     cgSetAutoCompile(m_context, CG_COMPILE_IMMEDIATE);
     for (const Case& c : cases) {
         EXPECT_EQ(cgCreateProgram(m_context, CG_SOURCE, c.pszText, c.profile, c.pszEntry, nullptr), 0u);
         ASSERT_NE(cgGetLastListing(m_context), nullptr);
         EXPECT_STREQ(cgGetLastListing(m_context), c.pszListing);
+        EXPECT_EQ(cgGetError(), c.eError) << c.pszListing;
     }
     EXPECT_EQ(cgCreateProgram(m_context + 1000000, CG_SOURCE, kPassVertex.c_str(), CG_PROFILE_GLSLV, "vs", nullptr), 0u);
     EXPECT_EQ(cgGetError(), CG_INVALID_CONTEXT_HANDLE_ERROR);
