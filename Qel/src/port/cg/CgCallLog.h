@@ -1,6 +1,7 @@
 #pragma once
 // Counts the GL calls the Cg stand-in makes, by entry-point name, so that tests can tell which
-// calls reached the driver (or that none did) without a recording driver.
+// calls reached the driver (or that none did) without a recording driver. The one-time look at
+// the driver's version and extensions, when the entry points are fetched, is not counted.
 
 #include <cstdint>
 #include <string_view>

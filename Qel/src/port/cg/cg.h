@@ -50,6 +50,7 @@ constexpr CGbool CG_TRUE = 1;
 
 CGcontext cgCreateContext();
 // Programs of the context go with it; makes no GL call, so it may come after the GL context.
+// Their GL objects stay while that context lives: destroy programs first (cgDestroyProgram).
 void cgDestroyContext(CGcontext context);
 void cgSetAutoCompile(CGcontext context, CGenum mode);
 
