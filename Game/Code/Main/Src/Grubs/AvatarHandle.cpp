@@ -1,6 +1,7 @@
 #include "Grubs/AvatarHandle.h"
 
 #include "Grubs/PhysicsMan.h"
+#include "Grubs/StaticToken.h"
 
 #include "Landscape/BaseLandscape.h"
 #include "Landscape/ILandscape3D.h"
@@ -202,6 +203,57 @@ void AvatarHandle::SetSensor(uint32_t uSensor)
         pBody->m_uCollideMask = 0;
         pBody->m_uIntersectMask = 0;
     }
+}
+
+void AvatarHandle::SetSensorByName(const char* pszName)
+{
+    const int32_t nSensor = Postmaster::GetSensorID(pszName);
+    QELASSERT(nSensor > 0 && "a sensor name that was never registered");
+    if (nSensor <= 0) return;
+    SetSensor(static_cast<uint32_t>(nSensor));
+    SetFlags(kAF_SensorSet);
+}
+
+namespace {
+
+// The mask bit of the code the avatar's sensor gives a name.
+uint32_t HandleResponseBitOf(uint32_t uSensor, const char* pszName)
+{
+    const int32_t nToken = StaticToken::Get(pszName);
+    return 1u << (static_cast<uint32_t>(Postmaster::GetTokenCode(uSensor, static_cast<uint32_t>(nToken))) & 31u);
+}
+
+}  // namespace
+
+void AvatarHandle::CollideResponse(const char* pszName)
+{
+    if (AvatarBody* pBody = Body()) SetCollideBits(HandleResponseBitOf(pBody->m_uSensor, pszName));
+}
+
+void AvatarHandle::IntersectResponse(const char* pszName)
+{
+    if (AvatarBody* pBody = Body()) SetIntersectBits(HandleResponseBitOf(pBody->m_uSensor, pszName));
+}
+
+void AvatarHandle::IgnoreResponse(const char* pszName)
+{
+    if (AvatarBody* pBody = Body()) ClearMaskBits(HandleResponseBitOf(pBody->m_uSensor, pszName));
+}
+
+void AvatarHandle::SetResponse(uint32_t uSensor, uint32_t uToken)
+{
+    AvatarBody* pBody = Body();
+    if (!pBody) return;
+    QELASSERT(uSensor < AvatarBody::kResponseCount);
+    if (uSensor < AvatarBody::kResponseCount) pBody->m_Responses[uSensor] = Postmaster::GetTokenCode(uSensor, uToken);
+}
+
+void AvatarHandle::ResetResponses()
+{
+    AvatarBody* pBody = Body();
+    if (!pBody) return;
+    const int32_t* pDefaults = Postmaster::GetDefaultResponses();
+    for (uint32_t s = 0; s < AvatarBody::kResponseCount; ++s) pBody->m_Responses[s] = pDefaults[s];
 }
 
 uint32_t AvatarHandle::GetSensor() const

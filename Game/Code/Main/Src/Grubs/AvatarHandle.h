@@ -82,6 +82,17 @@ public:
 
     // The sensor, with both masks cleared.
     void SetSensor(uint32_t uSensor);
+    // The sensor registered under the name, both masks cleared, kAF_SensorSet.
+    void SetSensorByName(const char* pszName);
+    // The bit of the code the sensor gives the name: into the collide mask (out of the intersect
+    // mask), into the intersect mask (out of the collide mask), or out of both.
+    void CollideResponse(const char* pszName);
+    void IntersectResponse(const char* pszName);
+    void IgnoreResponse(const char* pszName);
+    // This avatar's response to a sensor: the code that sensor gives the token.
+    void SetResponse(uint32_t uSensor, uint32_t uToken);
+    // Every response back to the Postmaster's defaults.
+    void ResetResponses();
     uint32_t GetSensor() const;
     // Bits into one mask, out of the other; or out of both.
     void SetCollideBits(uint32_t uBits);

@@ -293,3 +293,36 @@ TEST(StaticTokenLimits, AFullTableAnswersMinusOneAndThePostmasterRefusesIt)
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+TEST_F(PostmasterTest, HandlesSetTheirSensorMasksAndResponsesByName)
+{
+    AvatarHandle ball = MakeBody(kAS_Circle, {20.0f, 20.0f}, 1.0f);
+    QelAssertCapture capture;
+    ball.SetSensorByName("TestBallSensor");
+    EXPECT_EQ(ball.GetSensor(), g_uBallSensor);
+    EXPECT_TRUE(ball.HasFlag(kAF_SensorSet));
+
+    const uint32_t uSwallow = 1u << kTestBall_Swallow;
+    ball.CollideResponse("TestSwallow");
+    EXPECT_EQ(ball.GetCollideMask(), uSwallow);
+    ball.IntersectResponse("TestSwallow");
+    EXPECT_EQ(ball.GetCollideMask(), 0u);
+    EXPECT_EQ(ball.GetIntersectMask(), uSwallow);
+    ball.CollideResponse("Nothing");
+    EXPECT_EQ(ball.GetCollideMask(), 0x80000000u);
+    ball.IgnoreResponse("TestSwallow");
+    EXPECT_EQ(ball.GetIntersectMask(), 0u);
+
+    ball.SetResponse(g_uBallSensor, Token("TestBall"));
+    EXPECT_EQ(ball.GetResponse(g_uBallSensor), kTestBall_Ball);
+    ball.SetResponse(g_uBallSensor, Token("Nothing"));
+    EXPECT_EQ(ball.GetResponse(g_uBallSensor), -1);
+    ball.SetResponse(g_uBallSensor, Token("TestBall"));
+    ball.ResetResponses();
+    EXPECT_EQ(ball.GetResponse(g_uBallSensor), -1);
+    EXPECT_EQ(capture.Count(), 0u);
+
+    ball.SetSensorByName("TestNeverBound");
+    EXPECT_EQ(ball.GetSensor(), g_uBallSensor) << "an unregistered name changes nothing";
+    EXPECT_EQ(capture.Count(), 1u);
+}
