@@ -177,7 +177,7 @@ TEST_F(PhysicsStepTest, StackedBoxesGetLevelsFromTheTopDownToTheLandscape)
     EXPECT_EQ(Avatar(upper.GetIdent()).m_nLevel, 1);
     EXPECT_EQ(Avatar(lower.GetIdent()).m_nLevel, 2);
     EXPECT_EQ(nLand, man->GetLevelCount());
-    EXPECT_GT(nLand, 2);
+    EXPECT_EQ(nLand, 3) << "one above the deepest";
     EXPECT_EQ(Avatar(alone.GetIdent()).m_nLevel, 1);
     EXPECT_EQ(Avatar(left.GetIdent()).m_uComponent, Avatar(right.GetIdent()).m_uComponent);
     EXPECT_EQ(Avatar(left.GetIdent()).m_nLevel, Avatar(right.GetIdent()).m_nLevel);
