@@ -1,7 +1,5 @@
 #include "crypt/XCryptRandom.h"
 
-#include "XBase/EntropyPool.h"
-
 #include <cerrno>
 #include <string.h>
 #include <sys/random.h>
@@ -33,11 +31,6 @@ HRESULT XCryptSystemFreshBytes(uint8_t* pDest)
         }
         nDone += static_cast<uint32_t>(nGot);
     }
-    uint8_t pool[EntropyPool::kBytesPerRequest];
-    if (XSUCCEEDED(EntropyPool::GetBytes(pool))) {
-        for (uint32_t i = 0; i < XCryptRandom::kFreshBytes; ++i) pDest[i] ^= pool[i];
-    }
-    explicit_bzero(pool, sizeof pool);
     return S_OK;
 }
 

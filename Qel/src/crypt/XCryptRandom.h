@@ -1,7 +1,8 @@
 #pragma once
 // The random source of the cipher library (see IXCryptRandom). Fresh bytes come from the
-// operating system (getrandom), mixed with the engine's entropy pool; tests may put a source of
-// their own behind it.
+// operating system (getrandom) alone: the engine's entropy pool is not secret, and whitening it
+// for every 16 bytes of output would cost far more than it adds. Tests may put a source of their
+// own behind it.
 
 #include "crypt/IXCrypt.h"
 
@@ -17,7 +18,7 @@ using XCryptFreshBytesFn = HRESULT (*)(uint8_t* pDest);
 // it replaced. For tests.
 XCryptFreshBytesFn XCryptSetFreshBytesSource(XCryptFreshBytesFn pfnSource);
 
-// 32 bytes from getrandom(2), each exclusive-or a byte of the entropy pool.
+// 32 bytes from getrandom(2).
 HRESULT XCryptSystemFreshBytes(uint8_t* pDest);
 
 class XCryptRandom : public QelObject<IXCryptRandom, QEL::OnHeap>
