@@ -12,7 +12,9 @@
 #include "app/QelHelpClasses.h"
 #include "app/QelHelpUnit.h"
 #include "app/XAppUnit.h"
+#include "crypt/XCryptLibrary.h"
 #include "xml/XXmlLibrary.h"
+#include "zip/XZipLibrary.h"
 
 namespace {
 
@@ -31,6 +33,8 @@ const RegisterFn kUnitRegistrations[] = {
     &RegisterXCtrUnit,
     &RegisterXSUnit,
     &RegisterQelHelpUnit,
+    &RegisterXCryptUnit,
+    &RegisterXZipUnit,
     &RegisterXXmlUnit,
     &RegisterGameUnit,
 };
@@ -42,7 +46,9 @@ const RegisterFn kClassRegistrations[] = {
     &RegisterXBaseClasses,
     &RegisterXCtrClasses,
     &RegisterSceneGraphClasses,
+    &XCryptRegisterClasses,
     &XXmlRegisterClasses,
+    &XZipRegisterClasses,
     &RegisterGameClasses,
 };
 

@@ -11,13 +11,17 @@
 #include "XS/XSLibrary.h"
 #include "app/QelHelpUnit.h"
 #include "app/XAppUnit.h"
+#include "crypt/XCryptLibrary.h"
 #include "xml/XXmlLibrary.h"
+#include "zip/XZipLibrary.h"
 
 inline void StopEngineAndUnregisterAllUnits()
 {
     QelEngineStop();
     XAutoInit::UnregisterUnit(GetGameUnit());
     XAutoInit::UnregisterUnit(GetXXmlUnit());
+    XAutoInit::UnregisterUnit(GetXZipUnit());
+    XAutoInit::UnregisterUnit(GetXCryptUnit());
     XAutoInit::UnregisterUnit(GetQelHelpUnit());
     XAutoInit::UnregisterUnit(GetXSUnit());
     XAutoInit::UnregisterUnit(GetXCtrUnit());
