@@ -2,6 +2,8 @@
 
 #include "zip/XZipMaker.h"
 
+#include "XBase/XFileSystemStorage.h"
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -24,6 +26,7 @@ protected:
     void TearDown() override
     {
         std::filesystem::remove_all(m_folder);
+        SetDefaultStorage(nullptr);
         ZipTestBase::TearDown();
     }
 
@@ -110,6 +113,16 @@ TEST_F(ZipMakerTest, MadeArchiveReadsBackStoredWithTheFixedLayout)
     QelPtr<IXStream> pEntry = OpenEntry(pArchive, "a.txt");
     ASSERT_TRUE(pEntry);
     EXPECT_EQ(ReadAll(pEntry, 2), "hello");
+
+    // The same file opened by path through the default storage; a missing one answers the
+    // storage's error.
+    IXStorage* pByPath = nullptr;
+    ASSERT_EQ(XZipManager::Get()->OpenArchive(m_path.c_str(), &pByPath), S_OK);
+    QelPtr<IXStorage> pHeld;
+    pHeld.Attach(pByPath);
+    EXPECT_EQ(ReadAll(OpenEntry(pHeld, "A.TXT"), 100), "hello");
+    EXPECT_LT(XZipManager::Get()->OpenArchive((m_folder / "missing.zip").string().c_str(), &pByPath), 0);
+    EXPECT_EQ(pByPath, nullptr);
 }
 
 TEST_F(ZipMakerTest, OnlyWritingStartsAnEntryAndARefusalClosesTheOpenOne)
