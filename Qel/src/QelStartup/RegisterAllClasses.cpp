@@ -15,6 +15,7 @@
 #include "crypt/XCryptLibrary.h"
 #include "xml/XXmlLibrary.h"
 #include "zip/XZipLibrary.h"
+#include "xsogl/XSOglLibrary.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ const RegisterFn kUnitRegistrations[] = {
     &RegisterQelHelpUnit,
     &RegisterXCryptUnit,
     &RegisterXZipUnit,
+    &RegisterXSOglUnit,
     &RegisterXXmlUnit,
     &RegisterGameUnit,
 };
@@ -49,6 +51,7 @@ const RegisterFn kClassRegistrations[] = {
     &XCryptRegisterClasses,
     &XXmlRegisterClasses,
     &XZipRegisterClasses,
+    &RegisterOglClasses,
     &RegisterGameClasses,
 };
 

@@ -14,12 +14,14 @@
 #include "crypt/XCryptLibrary.h"
 #include "xml/XXmlLibrary.h"
 #include "zip/XZipLibrary.h"
+#include "xsogl/XSOglLibrary.h"
 
 inline void StopEngineAndUnregisterAllUnits()
 {
     QelEngineStop();
     XAutoInit::UnregisterUnit(GetGameUnit());
     XAutoInit::UnregisterUnit(GetXXmlUnit());
+    XAutoInit::UnregisterUnit(GetXSOglUnit());
     XAutoInit::UnregisterUnit(GetXZipUnit());
     XAutoInit::UnregisterUnit(GetXCryptUnit());
     XAutoInit::UnregisterUnit(GetQelHelpUnit());
