@@ -7,6 +7,7 @@
 #include "XBase/XBaseUnit.h"
 #include "XCtr/XCtrLibrary.h"
 #include "XMath/XMathUnit.h"
+#include "XRm/XRmLibrary.h"
 #include "XS/XSLibrary.h"
 #include "app/XAppClasses.h"
 #include "app/QelHelpClasses.h"
@@ -31,6 +32,7 @@ const RegisterFn kUnitRegistrations[] = {
     &RegisterXMathUnit,
     &RegisterXCtrUnit,
     &RegisterXSUnit,
+    &RegisterXrmUnit,
     &RegisterQelHelpUnit,
     &RegisterXSOglUnit,
     &RegisterXXmlUnit,
@@ -46,6 +48,7 @@ const RegisterFn kClassRegistrations[] = {
     &RegisterSceneGraphClasses,
     &XXmlRegisterClasses,
     &RegisterOglClasses,
+    &RegisterXrmClasses,
     &RegisterGameClasses,
 };
 

@@ -6,7 +6,7 @@
 // implements them; until it is in the program, tests register doubles under the class
 // identifiers.
 
-#include "XBase/IXUnknown.h"
+#include "XBase/IXSerializable.h"
 
 #include <cstdint>
 
@@ -37,7 +37,7 @@ public:
     virtual HRESULT OpenArchive(const char* pszFileName, IXStorage** ppStorage) = 0;
 };
 
-class IXGraphicalResourceManager : public IXUnknown
+class IXGraphicalResourceManager : public IXTypedObject
 {
 public:
     // A new instance of the named resource in the render layers ("Main:Grubs,ForegroundShadow:
@@ -49,7 +49,7 @@ public:
     // Unloads a bundle file; 1 when the manager does not know it.
     virtual HRESULT UnloadBundleByName(const char* pszFileName) = 0;
     // The resource descriptor of that name, or null; no reference added.
-    virtual IXUnknown* FindDescriptor(const char* pszName) = 0;
+    virtual IXUnknown* GetDescriptor(const char* pszName) = 0;
 };
 
 // A shader uniform of one float, and one of four floats.
