@@ -8,6 +8,7 @@
 #include "XBase/XBaseUnit.h"
 #include "XCtr/XCtrLibrary.h"
 #include "XMath/XMathUnit.h"
+#include "XRm/XRmLibrary.h"
 #include "XS/XSLibrary.h"
 #include "app/QelHelpUnit.h"
 #include "app/XAppUnit.h"
@@ -21,6 +22,7 @@ inline void StopEngineAndUnregisterAllUnits()
     XAutoInit::UnregisterUnit(GetXXmlUnit());
     XAutoInit::UnregisterUnit(GetXSOglUnit());
     XAutoInit::UnregisterUnit(GetQelHelpUnit());
+    XAutoInit::UnregisterUnit(GetXrmUnit());
     XAutoInit::UnregisterUnit(GetXSUnit());
     XAutoInit::UnregisterUnit(GetXCtrUnit());
     XAutoInit::UnregisterUnit(GetXMathUnit());

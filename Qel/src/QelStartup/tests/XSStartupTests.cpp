@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -58,7 +60,10 @@ TEST_F(XSStartupTest, SceneGraphUnitFollowsTheContainerUnit)
 // libraries behind the scene graph in the library order (XML archives, the game) stand in front.
 TEST_F(XSStartupTest, SceneGraphClassesArePendingBeforeTheContainerClasses)
 {
+    // The resource library's records (its last one "XDataBank") stand before the renderer's.
     QelClass* pClass = QelClassManager::GetFirstPending();
+    while (pClass && std::strcmp(pClass->GetName(), "XDataBank") != 0) pClass = pClass->GetNextClass();
+    if (pClass) pClass = pClass->GetNextClass();
     while (pClass && !pClass->IsKindOf(&XContainer::c_class)) pClass = pClass->GetNextClass();
     uint32_t nScene = 0;
     for (; pClass && pClass != &XOglTextureMap::c_class; pClass = pClass->GetNextClass(), ++nScene) {
