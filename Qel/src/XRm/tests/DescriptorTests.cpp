@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -38,6 +38,17 @@ TEST(ResourceDescriptor, TheBaseIsNoKindAndLeavesTheKindsOperationsUnbuilt)
     EXPECT_EQ(nPosition, -1);
     EXPECT_EQ(capture.Count(), 4u);
     EXPECT_TRUE(capture.Saw("false"));
+}
+
+TEST(ResourceDescriptor, TheInstanceCountSaturatesInsteadOfWrapping)
+{
+    QelPtr<XBaseResourceDescriptor> pBase = new XBaseResourceDescriptor;
+    QelAssertCapture capture;
+    pBase->LowerInstanceCount();
+    EXPECT_EQ(pBase->GetNumInstances(), 0u);
+    for (uint32_t i = 0; i <= 0x7FFF; ++i) pBase->RaiseInstanceCount();
+    EXPECT_EQ(pBase->GetNumInstances(), 0x7FFFu);
+    EXPECT_EQ(capture.Count(), 2u);
 }
 
 TEST(ResourceDescriptor, TheNullKindLoadsAndChecksItIsLoaded)
@@ -105,6 +116,37 @@ TEST(ResourceDescriptor, IdAndSectionSurviveBothArchives)
         ASSERT_TRUE(pCopy);
         EXPECT_STREQ(pCopy->GetName(), "Spawn_Point");
         EXPECT_EQ(pCopy->GetSectionId(), 199u);
+    }
+}
+
+TEST(ResourceDescriptor, AStoredSectionIdBeyondTheSectionsIsRefused)
+{
+    QelPtr<XNullDescriptor> pNull = new XNullDescriptor;
+    pNull->SetResourceId("Spawn_Point");
+    pNull->SetSectionId(199);
+    QelPtr<XMemoryStream> stream = XMemoryStream::Create();
+    QelPtr<XXmlObjectOut> writer = new XXmlObjectOut;
+    writer->SetStream(stream);
+    ASSERT_EQ(writer->WriteObject(static_cast<IXSerializable*>(Raw(pNull)), "root"), S_OK);
+    XStreamMapping mapping{};
+    XStreamStats stats{};
+    stream->GetMapping(&mapping);
+    stream->Stat(&stats);
+    std::string text(reinterpret_cast<const char*>(mapping.pData), stats.nSize);
+    const size_t nAt = text.find("199");
+    ASSERT_NE(nAt, std::string::npos);
+    text.replace(nAt, 3, "250");
+
+    QelPtr<XMemoryStream> input = XMemoryStream::Create();
+    input->SetData(text.data(), static_cast<uint32_t>(text.size()));
+    QelPtr<XXmlObjectIn> reader = new XXmlObjectIn;
+    reader->SetStream(input);
+    IXSerializable* pRead = nullptr;
+    EXPECT_TRUE(XFAILED(reader->ReadObject(&pRead, nullptr, 0)));
+    QelPtr<IXSerializable> pHeld;
+    pHeld.Attach(pRead);
+    if (XNullDescriptor* pCopy = QelDynamicCast<XNullDescriptor>(Raw(pHeld))) {
+        EXPECT_LT(pCopy->GetSectionId(), 200u);
     }
 }
 
