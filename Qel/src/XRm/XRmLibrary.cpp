@@ -16,11 +16,16 @@ XUnitContext g_xrmContext;
 
 XUnit g_xrmUnit = {kXrmUnitName, nullptr, nullptr, &UNITID_Xrm, 0, &g_xrmContext, 0, 1};
 
-// A record of a class of this library that a later change builds.
+// A record of a class of this library that a later change builds. A null id leaves the class id
+// free.
 struct XrmStandIn
 {
     XrmStandIn(const char* pszName, GUID guid, QelClass* pBase)
         : id(guid), info(XBase::MakeClassDescription(pszName, 0, &id)), record(info, pBase, nullptr, 0, nullptr)
+    {
+    }
+    XrmStandIn(const char* pszName, QelClass* pBase)
+        : id{}, info(XBase::MakeClassDescription(pszName, 0, nullptr)), record(info, pBase, nullptr, 0, nullptr)
     {
     }
 
@@ -40,7 +45,9 @@ XrmStandIn g_XBundleTextResource("XBundleTextResource", QelMakeGuid("{E3492D99-F
 XrmStandIn g_XBundleNullResource("XBundleNullResource", QelMakeGuid("{13DEAD6C-84DF-4FAD-B2DC-A64B761B0C9C}"), &g_XBundleNode.record);
 XrmStandIn g_XBundleGeometrySetResource("XBundleGeometrySetResource", QelMakeGuid("{6171C442-C062-4DBF-B125-80D77009790C}"), &g_XBundleNode.record);
 XrmStandIn g_XBundleShaderLibResource("XBundleShaderLibResource", QelMakeGuid("{57BC7E81-2234-4150-9E07-B1C71CC9E569}"), &g_XBundleNode.record);
-XrmStandIn g_XDataResourceManager("XDataResourceManager", QelMakeGuid("{8C6941F9-39DA-43B0-AE72-42B8ECE5403D}"), nullptr);
+// The application asks for the data resource manager by class id at start-up and does without
+// when no class has the id; a record under the id that cannot create would be reported instead.
+XrmStandIn g_XDataResourceManager("XDataResourceManager", nullptr);
 XrmStandIn g_XBundleStringTables("XBundleStringTables", QelMakeGuid("{4DBF3F94-6613-42E6-9D1E-D21ACB0C65AC}"), &XInteriorNode::c_class);
 XrmStandIn g_XBitmapDescriptor("XBitmapDescriptor", QelMakeGuid("{87CF794F-A2AA-4C44-A9DB-7C9091245CB3}"), &XBaseResourceDescriptor::c_class);
 XrmStandIn g_XCustomDescriptor("XCustomDescriptor", QelMakeGuid("{754BA91E-A04B-4AE7-8677-E53055DBE1D9}"), &XBaseResourceDescriptor::c_class);
