@@ -13,7 +13,9 @@
 #include "app/QelHelpClasses.h"
 #include "app/QelHelpUnit.h"
 #include "app/XAppUnit.h"
+#include "crypt/XCryptLibrary.h"
 #include "xml/XXmlLibrary.h"
+#include "zip/XZipLibrary.h"
 #include "xsogl/XSOglLibrary.h"
 
 namespace {
@@ -34,6 +36,8 @@ const RegisterFn kUnitRegistrations[] = {
     &RegisterXSUnit,
     &RegisterXrmUnit,
     &RegisterQelHelpUnit,
+    &RegisterXCryptUnit,
+    &RegisterXZipUnit,
     &RegisterXSOglUnit,
     &RegisterXXmlUnit,
     &RegisterGameUnit,
@@ -45,10 +49,12 @@ const RegisterFn kClassRegistrations[] = {
     &RegisterQelHelpClasses,
     &RegisterXBaseClasses,
     &RegisterXCtrClasses,
-    &RegisterSceneGraphClasses,
-    &XXmlRegisterClasses,
-    &RegisterOglClasses,
     &RegisterXrmClasses,
+    &RegisterSceneGraphClasses,
+    &XCryptRegisterClasses,
+    &XXmlRegisterClasses,
+    &XZipRegisterClasses,
+    &RegisterOglClasses,
     &RegisterGameClasses,
 };
 

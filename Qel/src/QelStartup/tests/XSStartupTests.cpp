@@ -19,8 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -56,14 +54,12 @@ TEST_F(XSStartupTest, SceneGraphUnitFollowsTheContainerUnit)
 }
 
 // The scene-graph records are registered behind the containers' own, so the list runs from the
-// library's last record back to its first (XOglTextureMap) and then to the containers' records. The
-// libraries behind the scene graph in the library order (XML archives, the game) stand in front.
+// library's last record back to its first (XOglTextureMap), then through the resource library's
+// records to the containers' records. The libraries behind the scene graph in the library order
+// (XML archives, the game) stand in front.
 TEST_F(XSStartupTest, SceneGraphClassesArePendingBeforeTheContainerClasses)
 {
-    // The resource library's records (its last one "XDataBank") stand before the renderer's.
     QelClass* pClass = QelClassManager::GetFirstPending();
-    while (pClass && std::strcmp(pClass->GetName(), "XDataBank") != 0) pClass = pClass->GetNextClass();
-    if (pClass) pClass = pClass->GetNextClass();
     while (pClass && !pClass->IsKindOf(&XContainer::c_class)) pClass = pClass->GetNextClass();
     uint32_t nScene = 0;
     for (; pClass && pClass != &XOglTextureMap::c_class; pClass = pClass->GetNextClass(), ++nScene) {
@@ -72,7 +68,11 @@ TEST_F(XSStartupTest, SceneGraphClassesArePendingBeforeTheContainerClasses)
     }
     ASSERT_NE(pClass, nullptr);
     EXPECT_GT(nScene, 0u);
-    EXPECT_EQ(pClass->GetNextClass(), &XContainerClass::c_class);
+    pClass = pClass->GetNextClass();
+    ASSERT_NE(pClass, nullptr);
+    EXPECT_STREQ(pClass->GetName(), "XBundleProcessInfo");
+    for (int i = 0; i < 30 && pClass; ++i) pClass = pClass->GetNextClass();
+    EXPECT_EQ(pClass, &XContainerClass::c_class);
 }
 
 TEST_F(XSStartupTest, StartedEngineMakesSceneGraphObjectsByClassId)
