@@ -7,6 +7,7 @@
 #include "XBase/XBaseUnit.h"
 #include "XCtr/XCtrLibrary.h"
 #include "XMath/XMathUnit.h"
+#include "XRm/XRmLibrary.h"
 #include "XS/XSLibrary.h"
 #include "app/XAppClasses.h"
 #include "app/QelHelpClasses.h"
@@ -33,6 +34,7 @@ const RegisterFn kUnitRegistrations[] = {
     &RegisterXMathUnit,
     &RegisterXCtrUnit,
     &RegisterXSUnit,
+    &RegisterXrmUnit,
     &RegisterQelHelpUnit,
     &RegisterXCryptUnit,
     &RegisterXZipUnit,
@@ -47,6 +49,7 @@ const RegisterFn kClassRegistrations[] = {
     &RegisterQelHelpClasses,
     &RegisterXBaseClasses,
     &RegisterXCtrClasses,
+    &RegisterXrmClasses,
     &RegisterSceneGraphClasses,
     &XCryptRegisterClasses,
     &XXmlRegisterClasses,

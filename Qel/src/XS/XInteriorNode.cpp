@@ -58,3 +58,10 @@ void XInteriorNode::SetChild(uint32_t n, XNode* pChild)
 {
     XMFImpl::SetContainer(this, XCTR_FIELD_OFFSET(XInteriorNode, m_Children), pChild, n);
 }
+
+void XInteriorNode::RemoveChild(uint32_t n)
+{
+    QELASSERT(n < GetChildCount());
+    if (n >= GetChildCount()) return;
+    XMFImpl::RemoveContainers(this, XCTR_FIELD_OFFSET(XInteriorNode, m_Children), n, 1);
+}

@@ -19,6 +19,8 @@ public:
     // Each child is held by one reference per place in the list.
     void AppendChild(XNode* pChild);
     void SetChild(uint32_t n, XNode* pChild);
+    // Takes the child at n out of the list, releasing its reference; beyond the list, a report.
+    void RemoveChild(uint32_t n);
 
 protected:
     ~XInteriorNode() override;

@@ -6,7 +6,7 @@
 // implements them; until it is in the program, tests register doubles under the class
 // identifiers.
 
-#include "XBase/IXUnknown.h"
+#include "XBase/IXSerializable.h"
 
 #include <cstdint>
 
@@ -44,7 +44,7 @@ public:
     virtual HRESULT CreateMaker(const char* pszHostPath, IXStorage** ppMaker) = 0;
 };
 
-class IXGraphicalResourceManager : public IXUnknown
+class IXGraphicalResourceManager : public IXTypedObject
 {
 public:
     // A new instance of the named resource in the render layers ("Main:Grubs,ForegroundShadow:
@@ -56,7 +56,7 @@ public:
     // Unloads a bundle file; 1 when the manager does not know it.
     virtual HRESULT UnloadBundleByName(const char* pszFileName) = 0;
     // The resource descriptor of that name, or null; no reference added.
-    virtual IXUnknown* FindDescriptor(const char* pszName) = 0;
+    virtual IXUnknown* GetDescriptor(const char* pszName) = 0;
 };
 
 // A shader uniform of one float, and one of four floats.

@@ -54,8 +54,9 @@ TEST_F(XSStartupTest, SceneGraphUnitFollowsTheContainerUnit)
 }
 
 // The scene-graph records are registered behind the containers' own, so the list runs from the
-// library's last record back to its first (XOglTextureMap) and then to the containers' records. The
-// libraries behind the scene graph in the library order (XML archives, the game) stand in front.
+// library's last record back to its first (XOglTextureMap), then through the resource library's
+// records to the containers' records. The libraries behind the scene graph in the library order
+// (XML archives, the game) stand in front.
 TEST_F(XSStartupTest, SceneGraphClassesArePendingBeforeTheContainerClasses)
 {
     QelClass* pClass = QelClassManager::GetFirstPending();
@@ -67,7 +68,11 @@ TEST_F(XSStartupTest, SceneGraphClassesArePendingBeforeTheContainerClasses)
     }
     ASSERT_NE(pClass, nullptr);
     EXPECT_GT(nScene, 0u);
-    EXPECT_EQ(pClass->GetNextClass(), &XContainerClass::c_class);
+    pClass = pClass->GetNextClass();
+    ASSERT_NE(pClass, nullptr);
+    EXPECT_STREQ(pClass->GetName(), "XBundleProcessInfo");
+    for (int i = 0; i < 30 && pClass; ++i) pClass = pClass->GetNextClass();
+    EXPECT_EQ(pClass, &XContainerClass::c_class);
 }
 
 TEST_F(XSStartupTest, StartedEngineMakesSceneGraphObjectsByClassId)

@@ -1,7 +1,7 @@
 #pragma once
 // What the game asks of the resources' descriptors and of the render context beyond the
 // engine's interfaces: the texture and image behind a bitmap descriptor (found with
-// IXGraphicalResourceManager::FindDescriptor), and the render context's surfaces, proxy textures
+// IXGraphicalResourceManager::GetDescriptor), and the render context's surfaces, proxy textures
 // and global uniforms (IXRenderManager::GetRenderContext). The resources and renderer libraries
 // implement these under the identifiers below; tests use doubles.
 

@@ -723,7 +723,7 @@ void LoadTexture(const XString& texture, const XString& image)
     const QelPtr<IXGraphicalResourceManager> pManager = FindThemeResourceManager();
     if (!pManager) return;
     const QelPtr<IGameResourceDescriptor> pDescriptor =
-        QueryGameObject<IGameResourceDescriptor>(pManager->FindDescriptor(texture.CStr()), IID_IGameResourceDescriptor);
+        QueryGameObject<IGameResourceDescriptor>(pManager->GetDescriptor(texture.CStr()), IID_IGameResourceDescriptor);
     if (!pDescriptor) return;
     if (pDescriptor->GetType() != IGameResourceDescriptor::kType_Bitmap) {
         QelAssertFailed(__FILE__, __LINE__, "RequiredDescriptor::GetStaticType() == pOriginalDescriptor->GetType()");

@@ -239,7 +239,7 @@ public:
         LogCall(std::string("unload ") + pszFileName);
         return S_OK;
     }
-    IXUnknown* FindDescriptor(const char* pszName) override
+    IXUnknown* GetDescriptor(const char* pszName) override
     {
         const auto it = descriptors.find(pszName);
         return it == descriptors.end() ? nullptr : static_cast<IXUnknown*>(it->second);

@@ -1,0 +1,98 @@
+#include "XRm/XResourceInstancePool.h"
+#include "XRm/XResourceTrie.h"
+
+#include "XBase/QelPtr.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Lookups of 2000 filed names of 8 to 24 characters: one step per character.
+void BM_TrieFind(benchmark::State& state)
+{
+    std::mt19937 random(41);
+    const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789_";
+    std::vector<QelPtr<XBaseResourceDescriptor>> descriptors;
+    std::vector<std::string> names;
+    XResourceTrie trie;
+    while (names.size() < 2000) {
+        std::string name(8 + random() % 17, 'a');
+        for (char& c : name) c = kAlphabet[random() % (sizeof(kAlphabet) - 1)];
+        QelPtr<XBaseResourceDescriptor> pDescriptor = new XBaseResourceDescriptor;
+        pDescriptor->SetResourceId(name.c_str());
+        if (trie.Insert(pDescriptor) != S_OK) continue;
+        descriptors.push_back(pDescriptor);
+        names.push_back(name);
+    }
+    size_t i = 0;
+    for (auto _ : state) {
+        XBaseResourceDescriptor* pFound = nullptr;
+        benchmark::DoNotOptimize(trie.Find(names[i].c_str(), pFound));
+        benchmark::DoNotOptimize(pFound);
+        i = (i + 1) % names.size();
+    }
+    for (const std::string& name : names) trie.Remove(name.c_str());
+}
+BENCHMARK(BM_TrieFind);
+
+class BenchInstance : public IXResourceInstance
+{
+public:
+    HRESULT QueryInterface(const GUID&, void** ppv) override
+    {
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    uint32_t AddRef() override { return m_uCount++; }
+    uint32_t Release() override
+    {
+        if (--m_uCount == 0) Recycle();
+        return m_uCount;
+    }
+    QelClass* GetClass() override { return nullptr; }
+    void SetPoolIndex(uint16_t uIndex) override { m_uIndex = uIndex; }
+    uint16_t GetPoolIndex() override { return m_uIndex; }
+    bool IsUsed() override { return m_uCount != 0; }
+    IXBaseResourceDescriptor* GetDescriptor() override { return m_pDescriptor; }
+    uint8_t GetSectionId() override { return 0; }
+    HRESULT Initialise(IXBaseResourceDescriptor* pDescriptor, const XString&, bool) override
+    {
+        m_pDescriptor = pDescriptor;
+        return S_OK;
+    }
+    void Recycle() override { m_pDescriptor->ReleaseInstance(this); }
+
+private:
+    uint16_t m_uCount = 0;
+    uint16_t m_uIndex = 0;
+    IXBaseResourceDescriptor* m_pDescriptor = nullptr;
+};
+
+using BenchPool = XResourceInstancePool<BenchInstance>;
+
+class BenchDescriptor : public XBaseResourceDescriptor
+{
+public:
+    HRESULT ReleaseInstance(IXResourceInstance* pInstance) override { return BenchPool::ReleaseInstance(this, pInstance); }
+};
+
+// One pooled creation and its release: no heap allocation once the pool is built.
+void BM_PooledCreateRelease(benchmark::State& state)
+{
+    BenchPool::InitialiseInstancePool(64);
+    QelPtr<BenchDescriptor> descriptor = new BenchDescriptor;
+    const XString layers;
+    for (auto _ : state) {
+        QelPtr<IXResourceInstance> pInstance;
+        BenchPool::CreateInstance(descriptor, pInstance, layers, false);
+        benchmark::DoNotOptimize(static_cast<IXResourceInstance*>(pInstance));
+    }
+    BenchPool::InitialiseInstancePool(0);
+}
+BENCHMARK(BM_PooledCreateRelease);
+
+}  // namespace

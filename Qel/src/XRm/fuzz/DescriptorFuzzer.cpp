@@ -1,0 +1,124 @@
+// Descriptors from outside: a binary object archive whose root should be a resource descriptor,
+// as bundle files hold them. Whatever the reader accepts must keep its section id below the
+// manager's sections, file into a resource trie under its name, answer the token search and
+// write back.
+// Seeds: written by LLVMFuzzerInitialize into an empty corpus folder (a null descriptor in a
+// high section, a base descriptor with an empty name, one with punctuation in its name).
+
+#include "XRm/XNullDescriptor.h"
+#include "XRm/XRmLibrary.h"
+#include "XRm/XResourceTrie.h"
+
+#include "XS/XSLibrary.h"
+
+#include "XCtr/XCtrLibrary.h"
+
+#include "XMath/XMathUnit.h"
+
+#include "XBase/QelAssert.h"
+#include "XBase/QelEngine.h"
+#include "XBase/QelObjectFile.h"
+#include "XBase/QelPtr.h"
+#include "XBase/RegisterXBaseClasses.h"
+#include "XBase/XBaseUnit.h"
+#include "XBase/XBinaryObjectOut.h"
+#include "XBase/XMemStorage.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+void IgnoreDescriptorFuzzReport(const QelAssertReport&) {}
+
+void StartResourceEngineForFuzzing()
+{
+    static const bool s_bStarted = [] {
+        QelSetAssertSink(&IgnoreDescriptorFuzzReport);
+        RegisterXBaseUnit();
+        XMathUnit();
+        RegisterXCtrUnit();
+        RegisterXSUnit();
+        RegisterXrmUnit();
+        RegisterXBaseClasses();
+        RegisterXCtrClasses();
+        RegisterSceneGraphClasses();
+        RegisterXrmClasses();
+        QelEngineStart();
+        return true;
+    }();
+    (void)s_bStarted;
+}
+
+std::string DescriptorArchiveBytes(IXSerializable* pRoot)
+{
+    QelPtr<XMemoryStream> pStream = XMemoryStream::Create();
+    QelPtr<XBinaryObjectOut> pWriter = new XBinaryObjectOut;
+    pWriter->SetStream(pStream);
+    if (XFAILED(pWriter->WriteObject(pRoot, "root"))) return {};
+    XStreamMapping mapping{};
+    XStreamStats stats{};
+    pStream->GetMapping(&mapping);
+    pStream->Stat(&stats);
+    return std::string(reinterpret_cast<const char*>(mapping.pData), stats.nSize);
+}
+
+void WriteDescriptorSeeds(const std::filesystem::path& folder)
+{
+    QelPtr<XNullDescriptor> pNull = new XNullDescriptor;
+    pNull->SetResourceId("Spawn_Point_01");
+    pNull->SetSectionId(199);
+    std::ofstream(folder / "null", std::ios::binary) << DescriptorArchiveBytes(pNull);
+
+    QelPtr<XBaseResourceDescriptor> pBase = new XBaseResourceDescriptor;
+    std::ofstream(folder / "empty-name", std::ios::binary) << DescriptorArchiveBytes(pBase);
+    pBase->SetResourceId("Crate.Lid (Red)");
+    pBase->SetSectionId(3);
+    std::ofstream(folder / "punctuation", std::ios::binary) << DescriptorArchiveBytes(pBase);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
+{
+    StartResourceEngineForFuzzing();
+    for (int i = 1; i < *pArgc; ++i) {
+        std::error_code error;
+        const std::filesystem::path folder((*pArgv)[i]);
+        if ((*pArgv)[i][0] == '-' || !std::filesystem::is_directory(folder, error)) continue;
+        bool bEmpty = true;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+            bEmpty = bEmpty && entry.path().filename() == ".gitignore";
+        if (bEmpty && !error) WriteDescriptorSeeds(folder);
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
+{
+    StartResourceEngineForFuzzing();
+    if (uSize > (1u << 20)) return 0;
+    IXSerializable* pRootRaw = nullptr;
+    const HRESULT hr = QelReadObjectFromMemory(pData, static_cast<uint32_t>(uSize), &pRootRaw);
+    QelPtr<IXSerializable> pRoot;
+    pRoot.Attach(pRootRaw);
+    if (XFAILED(hr) || !pRoot) return 0;
+    XBaseResourceDescriptor* pDescriptor = QelDynamicCast<XBaseResourceDescriptor>(static_cast<IXSerializable*>(pRoot));
+    if (!pDescriptor) return 0;
+    if (pDescriptor->GetSectionId() >= kMaxResourceSections) std::abort();
+
+    XResourceTrie trie;
+    if (trie.Insert(pDescriptor) == S_OK) {
+        XBaseResourceDescriptor* pFound = nullptr;
+        if (trie.Find(pDescriptor->GetName(), pFound) != S_OK || pFound != pDescriptor) std::abort();
+        const std::string name = pDescriptor->GetName();
+        trie.FindByToken(name.substr(0, name.size() / 2).c_str(), "a", pFound);
+        trie.Remove(pDescriptor->GetName());
+    }
+    DescriptorArchiveBytes(pRoot);
+    return 0;
+}

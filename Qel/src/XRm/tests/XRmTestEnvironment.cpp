@@ -1,0 +1,49 @@
+#include "XRm/XRmLibrary.h"
+
+#include "XS/XSLibrary.h"
+
+#include "xml/XXmlLibrary.h"
+
+#include "XBase/QelEngine.h"
+#include "XBase/RegisterXBaseClasses.h"
+#include "XBase/XBaseUnit.h"
+#include "XCtr/XCtrLibrary.h"
+#include "XMath/XMathUnit.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The libraries the resource library stands on register in the program's order and the engine
+// starts once for all tests: the manager makes its light root and fog by class id.
+class ResourceLibraryEngine : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        RegisterXBaseUnit();
+        XMathUnit();
+        RegisterXCtrUnit();
+        RegisterXSUnit();
+        RegisterXrmUnit();
+        RegisterXXmlUnit();
+        RegisterXBaseClasses();
+        RegisterXCtrClasses();
+        RegisterSceneGraphClasses();
+        XXmlRegisterClasses();
+        RegisterXrmClasses();
+        QelEngineStart();
+    }
+
+    void TearDown() override
+    {
+        QelEngineStop();
+        for (XUnit* pUnit = XAutoInit::GetFirstUnit(); pUnit; pUnit = XAutoInit::GetFirstUnit())
+            XAutoInit::UnregisterUnit(pUnit);
+    }
+};
+
+[[maybe_unused]] const ::testing::Environment* const g_pResourceLibraryEngine =
+    ::testing::AddGlobalTestEnvironment(new ResourceLibraryEngine);
+
+}  // namespace
