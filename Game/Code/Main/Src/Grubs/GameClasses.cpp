@@ -3,6 +3,7 @@
 #include "Grubs/BaseEntity.h"
 #include "Grubs/BaseManager.h"
 #include "Grubs/BaseMesh.h"
+#include "Grubs/GrubStats.h"
 #include "Grubs/PhysicsMan.h"
 #include "Grubs/ResourceGroupMan.h"
 #include "Grubs/TaskMan.h"
@@ -23,6 +24,7 @@ void RegisterGameClasses()
         &PhysicsMan::c_class,
         // Behind the game's own classes.
         &ResourceGroupMan::c_class,
+        &GrubStats::c_class,
     };
     for (QelClass* pClass : apClasses) {
         QELASSERT(((pClass) != 0) && QelIsValidAddress((pClass), sizeof(QelClass), false));

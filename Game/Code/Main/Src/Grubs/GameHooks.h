@@ -67,6 +67,11 @@ struct GameHooks
     // Users and progress: whether the gamer of the GUI user (its index among the GUI users) has
     // reached the named progress criterion, in *pbReached; false when that user has no gamer.
     bool (*pfnHasProgressCriterion)(uint32_t uGuiUser, const char* pszCriterion, bool* pbReached) = nullptr;
+
+    // ---- Creatures -------------------------------------------------------------------------------
+    // The team logic's creature table: the round's creature index of a team's unit, in *pnGrub;
+    // false when the pair names no creature.
+    bool (*pfnGetGrubId)(int32_t nTeam, int32_t nUnit, int32_t* pnGrub) = nullptr;
 };
 
 GameHooks& GetGameHooks();
