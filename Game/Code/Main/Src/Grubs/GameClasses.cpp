@@ -3,6 +3,7 @@
 #include "Grubs/BaseEntity.h"
 #include "Grubs/BaseManager.h"
 #include "Grubs/BaseMesh.h"
+#include "Grubs/GrubStats.h"
 #include "Grubs/PhysicsMan.h"
 #include "Grubs/Postmaster.h"
 #include "Grubs/ResourceGroupMan.h"
@@ -25,6 +26,7 @@ void RegisterGameClasses()
         &Postmaster::c_class,
         // Behind the game's own classes.
         &ResourceGroupMan::c_class,
+        &GrubStats::c_class,
     };
     for (QelClass* pClass : apClasses) {
         QELASSERT(((pClass) != 0) && QelIsValidAddress((pClass), sizeof(QelClass), false));

@@ -79,6 +79,11 @@ struct GameHooks
     // The AI's shot simulation: whether a contact (its record, and the avatar's slot and key) is
     // kept as an interaction while it simulates; empty: false.
     bool (*pfnAcceptsContact)(const Penetration& record, uint16_t uIdent, uint32_t uKey) = nullptr;
+
+    // ---- Creatures -------------------------------------------------------------------------------
+    // The team logic's creature table: the round's creature index of a team's unit, in *pnGrub;
+    // false when the pair names no creature.
+    bool (*pfnGetGrubId)(int32_t nTeam, int32_t nUnit, int32_t* pnGrub) = nullptr;
 };
 
 GameHooks& GetGameHooks();

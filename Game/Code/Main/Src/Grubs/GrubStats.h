@@ -1,0 +1,113 @@
+#pragma once
+// The class-dependent tuning of the creatures of a round: for each of the 16 creature slots its
+// class name, up to four extra story words from the match specification, its 70 statistics (walk
+// speed, jumps, fall damage, sliding, rope, crush ...) and its class's index in the launch-offset
+// cache. The statistics are not fixed per class in code: each creature's values come from the
+// rule grammar, evaluated in a story of "Turn-Start" and the creature's own words, so the data
+// decides them per class.
+//
+// A singleton entity of the round (GetInstance answers null, after a report, before Create).
+// Everything but the cache is live state: one 5312-byte run, then the task object's flag.
+
+#include "Grubs/BaseEntity.h"
+#include "Grubs/ILaunchOffsetCache.h"
+#include "Grubs/PropertyArray.h"
+
+#include "XBase/QelLiveLevel.h"
+#include "XBase/QelPtr.h"
+#include "XBase/XString.h"
+#include "XMath/XVector2.h"
+
+#include <cstdint>
+
+class StoryArchive;
+
+inline constexpr GUID CLSID_GrubStats = QelMakeGuid("{F62262B7-ACD2-464E-9DC8-E41A920945E3}");
+
+// A creature's class name, zero-terminated, at most 31 characters.
+struct GrubClassRecord
+{
+    char m_Text[32];
+};
+
+// The statistic kinds, by their rule-grammar keyword (GrubStatKeywords[k]).
+enum eGrubStat : uint32_t
+{
+    kGrubStat_GrubScale = 0,
+    kGrubStat_WalkSpeed = 1,
+    kGrubStat_Mass = 2,
+    kGrubStat_CollisionBoxHeight = 16,
+    kGrubStat_WalkAnimSpeedTweak = 65,
+    kGrubStat_WalkAnimThrustTweak = 66,
+    kGrubStat_CrushDamageCap = 69,
+    kGrubStatCount = 70,
+};
+
+extern const char* const GrubStatKeywords[kGrubStatCount];
+
+struct GrubStatsLive
+{
+    static constexpr uint32_t kGrubs = 16;
+    static constexpr uint32_t kWordsPerGrub = 4;
+
+    PropertyArray<int32_t, kGrubs> m_ClassCacheIndex;
+    PropertyArray<GrubClassRecord, kGrubs> m_ClassRecords;
+    PropertyArray<int32_t, kGrubs * kWordsPerGrub> m_Words;   // creature n's word i at n * 4 + i
+    PropertyArray<float, kGrubStatCount * kGrubs> m_Stats;  // kind k of creature n at k * 16 + n
+};
+
+class GrubStats : public QelLiveLevel<BaseEntity, GrubStatsLive, 5312>
+{
+    QEL_DECLARE_TASK_CLASS(XEntityClass)
+
+    static constexpr uint32_t kGrubs = GrubStatsLive::kGrubs;
+    // The equipment rows of each class record of the launch-offset cache.
+    static constexpr uint32_t kLaunchEquipmentCount = 71;
+
+    GrubStats();
+    ~GrubStats() override;
+
+    // A new singleton, filed in the class's live list.
+    static QelPtr<GrubStats> Create();
+    static GrubStats* GetInstance();
+
+    void RegisterLiveData() override;
+
+    // At round start: the words and class text of each creature of the match's teams, in team
+    // and creature order (at most 16; more are reported and left out), then the launch offsets.
+    void Setup();
+    // Reads the cache (when there is one) and finds each creature's class in it by the hash of
+    // its class name; -1 where it is not found.
+    void LoadLaunchOffsets();
+    // The cache the launch points come from; null for none. Not owned.
+    void SetLaunchOffsetCache(ILaunchOffsetCache* pCache) { m_pLaunchCache = pCache; }
+
+    // Evaluates the 70 statistics of creature n in a story of "Turn-Start" and the creature's
+    // story, through the story context's archive and reader. Takes over the caller's reference
+    // on the creature's story.
+    void BindStoryKeywords(int32_t n, uint32_t uGrubStory);
+    float GetStat(int32_t n, uint32_t k) const;
+
+    // The launch point of a gadget for creature n: negated for facing 0, as given for facing 1,
+    // zero for any other facing, and zero for a class the cache does not know.
+    void GetLaunchOffset(int32_t n, uint32_t uEquipId, uint32_t uFacing, float fValue, XVector2f& offset,
+                         XVector2f* pDirection = nullptr) const;
+
+    // The "ShortName" of creature n's class group; "" when that is empty, "SD" (reported) when
+    // no creature class has the name.
+    XString GetClassName(int32_t n) const;
+    const GrubClassRecord& GetClassRecord(int32_t n) const { return m_live.m_ClassRecords[n]; }
+    // The class group's "SpeechPitch", or 0 when no creature class has the name.
+    float GetClassValue(int32_t n) const;
+    int32_t GetClassCacheIndex(int32_t n) const { return m_live.m_ClassCacheIndex[n]; }
+    int32_t GetWord(int32_t n, uint32_t i) const;
+
+    // Appends the class name of the team's unit to the open story of the archive; the creature
+    // is found through the team logic (GameHooks::pfnGetGrubId).
+    void LogClassWord(int32_t nTeam, int32_t nUnit, StoryArchive& story) const;
+
+private:
+    static GrubStats* c_pTheInstance;
+
+    ILaunchOffsetCache* m_pLaunchCache = nullptr;
+};
