@@ -7,7 +7,9 @@
 //   1. a load-ahead record, when load-ahead is active and the mode is exactly kStorageMode_Read;
 //   2. the drive's own storage, when it has one, with the path inside it;
 //   3. the host path (drive path + rest): for writes and appends the primary storage first, then
-//      every listed storage in order; the first success wins.
+//      every listed storage in order; the first success wins. The host file system (a storage
+//      that answers IXHostStorage) opens the rest beneath the drive's folder, so that a link
+//      inside the folder cannot lead out of it.
 // A name that does not resolve, or that no storage opens, is told to the missing-file listener
 // unless the mode has kStorageMode_Quiet or reports are suppressed (SuppressMissingFileReports).
 // The search itself suppresses reports while it runs, so that a search path listed inside
