@@ -132,14 +132,15 @@ HRESULT XMultiStorage::Reserved9(uintptr_t)
 HRESULT XMultiStorage::OpenStreamSecondary(const char* pszName, uint32_t nMode, IXStream** ppStream)
 {
     *ppStream = nullptr;
+    // A name the drive table refuses reaches no storage: as it stands it could name any host file.
     XString path;
-    const char* pszPath = pszName ? pszName : "";
-    if (XSUCCEEDED(m_Disc.ResolvePath(pszName, &path, nullptr))) pszPath = path.CStr();
+    HRESULT hr = m_Disc.ResolvePath(pszName, &path, nullptr);
+    if (XFAILED(hr)) return hr;
 
     SuppressionScope scope;
-    HRESULT hr = E_FAIL;
+    hr = E_FAIL;
     for (IXStorage* pStorage : m_Storages) {
-        hr = pStorage->OpenStreamSecondary(pszPath, nMode, ppStream);
+        hr = pStorage->OpenStreamSecondary(path.CStr(), nMode, ppStream);
         if (XSUCCEEDED(hr)) break;
     }
     return hr;

@@ -68,7 +68,8 @@ class XMultiStorage : public QelObject<IXMultiStorage, QEL::OnHeap>
     // E_NOTIMPL.
     HRESULT EnumElements(IXStorageEnum** ppEnum) override;
     HRESULT Reserved9(uintptr_t nArgument) override;
-    // Resolves the name (the name itself when that fails) and asks the listed storages in order.
+    // Resolves the name and asks the listed storages in order; a name that does not resolve
+    // answers the drive table's refusal and reaches no storage.
     HRESULT OpenStreamSecondary(const char* pszName, uint32_t nMode, IXStream** ppStream) override;
     // Calls nest: true undoes one false. Load-ahead starts disabled once.
     HRESULT EnableLoadAhead(bool bEnable) override;

@@ -184,7 +184,7 @@ TEST_F(SearchPathTest, ANestedSearchPathLeavesReportsToTheOuterOne)
     EXPECT_EQ(innerMissing->names, std::vector<std::string>{"x:/inner-only"}) << "opened on its own, it reports";
 }
 
-TEST_F(SearchPathTest, SecondaryOpensGoToTheFirstListedStorage)
+TEST_F(SearchPathTest, SecondaryOpensGoToTheFirstListedStorageAndRefusedNamesNowhere)
 {
     QelPtr<XMultiStorage> own(new XMultiStorage);
     QelPtr<MemoryStorage> first(new MemoryStorage);
@@ -195,9 +195,13 @@ TEST_F(SearchPathTest, SecondaryOpensGoToTheFirstListedStorage)
 
     IXStream* pStream = nullptr;
     EXPECT_EQ(own->OpenStreamSecondary("data:/a", kStorageMode_Read, &pStream), S_OK);
-    EXPECT_EQ(own->OpenStreamSecondary("unresolved", kStorageMode_Read, &pStream), S_OK);
     EXPECT_EQ(pStream, nullptr);
-    EXPECT_EQ(first->opened, (std::vector<std::string>{"secondary DataPC/a", "secondary unresolved"}));
+    QelAssertCapture capture;
+    for (const char* refused : {"unresolved", "data:/../a", "other:/a"}) {
+        EXPECT_EQ(own->OpenStreamSecondary(refused, kStorageMode_Read, &pStream), E_FAIL) << refused;
+        EXPECT_EQ(pStream, nullptr);
+    }
+    EXPECT_EQ(first->opened, (std::vector<std::string>{"secondary DataPC/a"})) << "refused names reach no storage";
     EXPECT_TRUE(second->opened.empty());
 }
 
