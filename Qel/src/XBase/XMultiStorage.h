@@ -59,10 +59,11 @@ class XMultiStorage : public QelObject<IXMultiStorage, QEL::OnHeap>
 
 
     // Without drive lookup: the primary first for writes and appends, then the listed storages.
+    // The name reaches the host file system as a host path: never one from outside.
     HRESULT OpenStreamDirect(const char* pszName, uint32_t nMode, IXStream** ppStream) override;
     // The search described above.
     HRESULT OpenStream(const char* pszName, uint32_t nMode, IXStream** ppStream) override;
-    // Forwarded as OpenStreamDirect is.
+    // Forwarded as OpenStreamDirect is, host paths included.
     HRESULT OpenStorageDirect(const char* pszName, uint32_t nMode, IXStorage** ppStorage) override;
     HRESULT OpenStorage(const char* pszName, uint32_t nMode, IXStorage** ppStorage) override;
     // E_NOTIMPL.
