@@ -1,12 +1,13 @@
 # qel_library(<name> [DEPENDS <libs>...] [TEST_DEPENDS <libs>...])
 #
 # One static library per engine or game folder: every .cpp below the folder except those in a
-# tests/ or benchmarks/ folder. The tests/ folder becomes <name>_tests, one GoogleTest program
-# registered with CTest; a benchmarks/ folder becomes <name>_benchmarks when Google Benchmark is there.
+# tests/, benchmarks/ or fuzz/ folder (fuzz targets are built apart, with clang). The tests/ folder
+# becomes <name>_tests, one GoogleTest program registered with CTest; a benchmarks/ folder becomes
+# <name>_benchmarks when Google Benchmark is there.
 function(qel_library name)
   cmake_parse_arguments(ARG "" "" "DEPENDS;TEST_DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  list(FILTER sources EXCLUDE REGEX "/(tests|benchmarks)/")
+  list(FILTER sources EXCLUDE REGEX "/(tests|benchmarks|fuzz)/")
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/Qel/src ${PROJECT_SOURCE_DIR}/Qel/include)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} Threads::Threads)
