@@ -1,9 +1,12 @@
 #include "Content/ContentCheckers.h"
 
 #include "Grubs/GameOptions.h"
+#include "Grubs/GameHooks.h"
 #include "Grubs/Interest.h"
+#include "Grubs/ResourceGroupMan.h"
 #include "Grubs/Scheme.h"
 #include "Grubs/SchemeValueMapping.h"
+#include "Grubs/ThemeMan.h"
 #include "Grubs/UserDataCache.h"
 
 #include "QelScript/Datum.h"
@@ -11,6 +14,7 @@
 #include "QelScript/StoryAtomPool.h"
 #include "QelScript/StoryGrammar.h"
 #include "QelScript/StoryLexicon.h"
+#include "QelScript/Utils.h"
 
 #include "XBase/QelAssert.h"
 #include "XBase/StandardWrappers.h"
@@ -128,11 +132,78 @@ void CheckRuleGrammar(const char*)
     QELASSERT(XSUCCEEDED(hrGrammar));
 }
 
+// A resource-group file loads through the game's manager: an unknown kind or a file that does not
+// read is reported by the load.
+void CheckResourceGroupFile(const char* pszName)
+{
+    const QelPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();
+    pGroups->LoadScriptLibrary("", pszName);
+}
+
+// Every creature class reads as the game reads it.
+void CheckGrubClasses(const char* pszName)
+{
+    const QelPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();
+    pGroups->LoadScriptLibrary("", pszName);
+    for (uint32_t i = 0; i < ResourceGroupMan::GetGroupCount(kResourceType_GrubClass); ++i) {
+        GrubClassInfo info;
+        ResourceGroupMan::ReadGrubClass(i, info);
+    }
+}
+
+uint32_t g_uCheckedTheme = 0;
+
+// Each theme, made the current one, answers every key the game reads of it: the key readers
+// report what they miss, the keys only the resource loads read are read here.
+void CheckThemes(const char* pszName)
+{
+    static const char* const kLoadedKeys[] = {
+        "Theme.BundleName",        "Theme.ExtrasBundleName",  "Theme.LandscapeBundleName", "Theme.PreviewBundle",
+        "Theme.Skylight",          "Theme.WaterReflection",   "Theme.WaterReflectionCavern",
+        "Theme.RippleColour",      "Theme.ColourAdjustGrid",  "Theme.MusicTrack",          "Theme.MusicSoundGroup",
+        "Theme.AmbientTrack",      "Theme.AmbientReverb",     "Theme.AmbientSoundGroup",   "Theme.PhysicsSoundGroup",
+        "Theme.IntroTrack",        "Theme.Debris",            "Theme.Physics.Friction",    "Theme.Physics.GravityFactor",
+        "Theme.Physics.Restitution",
+    };
+    const QelPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();
+    pGroups->LoadScriptLibrary("", pszName);
+    const GameHooks savedHooks = GetGameHooks();
+    GetGameHooks().pfnGetLandThemeHash = [] { return g_uCheckedTheme; };
+    for (uint32_t i = 0; i < ResourceGroupMan::GetGroupCount(kResourceType_Theme); ++i) {
+        const Datum* pTheme = ResourceGroupMan::GetGroup(kResourceType_Theme, i);
+        g_uCheckedTheme = pTheme->GetName().GetHash();
+        XString text;
+        for (const char* pszKey : kLoadedKeys) QelScript::ToString(pszKey, pTheme, text);
+        ThemeInfo info;
+        ThemeMan::GetThemeInfo(info, i);
+        ThemeMan::GetPhysicsObjects();
+        ThemeMan::GetDofTweaks();
+        ThemeMan::GetLandscapeDrownParticle();
+        ThemeMan::GetCrustMappedPath();
+        ThemeMan::IsCloudBarrier();
+        ThemeMan::GetForegroundUniform();
+        ThemeMan::GetFastShaderColourScale();
+        ThemeMan::GetNativeWidth();
+        ThemeMan::GetNativeHeight();
+        ThemeMan::GetShadowColour();
+        ThemeMan::GetWaterColour();
+        ThemeMan::GetDynamicWaterColour();
+        ThemeMan::GetBackgroundColour();
+        ThemeMan::GetThemeColour();
+        XColor4f top{}, bottom{};
+        ThemeMan::GetLandscapeColours(top, bottom);
+    }
+    GetGameHooks() = savedHooks;
+    ThemeMan::ResetState();
+}
+
 constexpr ContentChecker kCheckers[] = {
     {"commondata/Scripts/GameOptions.txt", CheckGameOptions},
     {"commondata/AIStables.txt", CheckComputerTeams},
+    {"commondata/Scripts/Themes.txt", CheckThemes},
+    {"commondata/Scripts/GrubClasses.txt", CheckGrubClasses},
     // The scheme list is a resource-group file, not a scheme.
-    {"commondata/Scripts/Schemes/SchemeList.txt", nullptr},
+    {"commondata/Scripts/Schemes/SchemeList.txt", CheckResourceGroupFile},
     {"commondata/Scripts/Schemes/*.txt", CheckScheme},
     {"commondata/StoryGrammar.lef", CheckRuleGrammar},
 };

@@ -4,6 +4,7 @@
 #include "Grubs/BaseManager.h"
 #include "Grubs/BaseMesh.h"
 #include "Grubs/PhysicsMan.h"
+#include "Grubs/ResourceGroupMan.h"
 #include "Grubs/TaskMan.h"
 #include "Grubs/TaskObject.h"
 
@@ -20,6 +21,8 @@ void RegisterGameClasses()
         &BaseManager::c_class,
         &BaseEntity::c_class,
         &PhysicsMan::c_class,
+        // Behind the game's own classes.
+        &ResourceGroupMan::c_class,
     };
     for (QelClass* pClass : apClasses) {
         QELASSERT(((pClass) != 0) && QelIsValidAddress((pClass), sizeof(QelClass), false));

@@ -206,6 +206,14 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
         {"scripts/Scripts/Schemes/DeathmatchPro.txt", "HealthInCrate = medium;", "HealthInCrate = \"very  high\";",
          "DeathmatchPro.txt"},
         {"common/StoryGrammar.txt", "Exp-Range = 50;", "Exp-Range = (50;", "StoryGrammar.txt("},
+        {"scripts/Scripts/Themes.txt", "IntroTrack = \"Orchard/Intro\";", "", "Theme.IntroTrack"},
+        {"scripts/Scripts/Themes.txt", "BarrierType = Water;", "BarrierType = Mud;", "'Mud'"},
+        {"scripts/Scripts/Themes.txt", "ShadowColor { red = 36; green = 40; blue = 64; alpha = 150; }", "",
+         "Theme.ShadowColor"},
+        {"scripts/Scripts/Themes.txt", "Type = Theme;", "Type = Themes;", "Type Not Defined"},
+        {"scripts/Scripts/GrubClasses.txt", "ShortName = Soldier;", "", "ShortName"},
+        {"scripts/Scripts/GrubClasses.txt", "Type = GrubClass;", "", "Type Not Defined"},
+        {"scripts/Scripts/Schemes/SchemeList.txt", "Type = Scheme;", "Type = Schema;", "Type Not Defined"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.source) + ": " + c.to);
