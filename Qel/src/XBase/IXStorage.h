@@ -54,13 +54,15 @@ public:
 class IXStorage : public IXUnknown
 {
 public:
-    // Opens a name the storage understands itself, without drive lookup.
+    // Opens a name the storage understands itself, without drive lookup. For the host file system
+    // that is a host path, confined to no folder: it must never come from outside (a data file, a
+    // download, a peer), whose names go through a drive of the search path instead.
     virtual HRESULT OpenStreamDirect(const char* pszName, uint32_t nMode, IXStream** ppStream) = 0;
     // The open every caller uses: the search path resolves drive prefixes here; the other
     // storages treat it as OpenStreamDirect.
     virtual HRESULT OpenStream(const char* pszName, uint32_t nMode, IXStream** ppStream) = 0;
     virtual HRESULT OpenStorageDirect(const char* pszName, uint32_t nMode, IXStorage** ppStorage) = 0;
-    // A sub-storage (sub-folder).
+    // A sub-storage (sub-folder). For the host file system a host path, as OpenStreamDirect's.
     virtual HRESULT OpenStorage(const char* pszName, uint32_t nMode, IXStorage** ppStorage) = 0;
     virtual HRESULT EnumElements(IXStorageEnum** ppEnum) = 0;
     // No meaning yet: the host file system and the zip reader answer S_OK, the others E_NOTIMPL.

@@ -2,6 +2,9 @@
 // A small reference-counted base for auxiliary objects that need only a count and a virtual
 // destructor (pick lists, input mappers and targets, trackers, checkers). The count starts at 0;
 // the holder that takes the first reference owns the object from then on (see QelPtr).
+//
+// The count stops at 0x7FFFFFFF and then stays, as an engine object's does at its ceiling: the
+// object lives for good rather than being ended under holders the count no longer knows.
 
 #include <atomic>
 #include <cstdint>
@@ -15,17 +18,18 @@ public:
     QelAutoObject& operator=(const QelAutoObject&) { return *this; }
     virtual ~QelAutoObject();
 
-    void AddRef() { m_Refs.fetch_add(1, std::memory_order_relaxed); }
+    // At the ceiling: reported, and the count stays.
+    void AddRef();
 
-    // The release that takes the count from 1 to 0 runs FinalRelease, exactly once.
-    void Release()
-    {
-        if (m_Refs.fetch_sub(1, std::memory_order_acq_rel) == 1) FinalRelease();
-    }
+    // The release that takes the count from 1 to 0 runs FinalRelease, exactly once. A release at
+    // 0 is reported and changes nothing; one at the ceiling changes nothing.
+    void Release();
 
 protected:
     // Runs when the last reference goes; deletes the object unless a class says otherwise.
     virtual void FinalRelease() { delete this; }
+
+    static constexpr int32_t kMaxRefs = INT32_MAX;
 
     std::atomic<int32_t> m_Refs;
 };

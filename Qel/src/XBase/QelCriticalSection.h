@@ -34,7 +34,7 @@ public:
     static void Leave(QelCriticalSection* pSection);
 
     const char* GetName() const { return m_szName; }
-    uint8_t GetRefCount() const { return m_uRefCount; }
+    uint32_t GetRefCount() const { return m_uRefCount; }
 
     QelCriticalSection(const QelCriticalSection&) = delete;
     QelCriticalSection& operator=(const QelCriticalSection&) = delete;
@@ -50,5 +50,7 @@ private:
 
     std::recursive_mutex m_section;
     char m_szName[kMaxNameLength + 1] = {};
-    uint8_t m_uRefCount = 0;
+    // Holders of the name. Each holder is a pointer kept somewhere, so the count cannot reach 2^32;
+    // a narrower count could wrap and free the slot under the holders that remain.
+    uint32_t m_uRefCount = 0;
 };

@@ -10,6 +10,10 @@
 //
 // AddRef answers the count before its increment (a new object's first AddRef gives 0), unlike
 // COM; callers such as the object manager's instance probe rely on it.
+//
+// The count is 16 bits wide. It stops at 0xFFFF, and a count that has stopped there stays: the
+// object then lives for good (a leak; each AddRef at the ceiling is reported), which is the only
+// safe outcome once the count no longer tells how many holders remain.
 
 #include "XBase/IXSerializable.h"
 #include "XBase/QelAssert.h"
@@ -33,7 +37,7 @@ public:
             do {
                 // The 16-bit count saturates rather than wrap to 0, which would let the next
                 // Release delete an object that is still referenced.
-                if (nBefore == 0xffff) {
+                if (nBefore == kMaxRefCnt) {
                     QelAssertFailed(__FILE__, __LINE__, "m_nRefCnt != 0xffff");
                     return nBefore;
                 }
@@ -56,6 +60,8 @@ public:
                     QelAssertFailed(__FILE__, __LINE__, "m_nRefCnt");
                     return 0;
                 }
+                // Counting down from a saturated count would end the object under its holders.
+                if (nBefore == kMaxRefCnt) return nBefore;
             } while (!this->m_nRefCnt.compare_exchange_weak(nBefore, static_cast<uint16_t>(nBefore - 1),
                                                             std::memory_order_acq_rel));
             if (nBefore != 1) return nBefore - 1u;
@@ -69,6 +75,8 @@ public:
     virtual HRESULT Read(IXObjectInputStream*) { return E_NOTIMPL; }
 
 protected:
+    static constexpr uint16_t kMaxRefCnt = 0xffff;
+
     QelObject() = default;
     ~QelObject() override = default;
 

@@ -33,6 +33,8 @@ public:
         if (m_p) Traits::AddRef(m_p);
     }
     QelPtr(const QelPtr& other) : QelPtr(other.m_p) {}
+    // A move hands the reference over: no count changes, the source is left empty.
+    QelPtr(QelPtr&& other) noexcept : m_p(other.m_p) { other.m_p = nullptr; }
     ~QelPtr()
     {
         if (m_p) Traits::Release(m_p);
@@ -49,6 +51,11 @@ public:
         return *this;
     }
     QelPtr& operator=(const QelPtr& other) { return *this = other.m_p; }
+    QelPtr& operator=(QelPtr&& other) noexcept
+    {
+        if (this != &other) Attach(other.Detach());
+        return *this;
+    }
 
     T* operator->() const
     {

@@ -2,6 +2,8 @@
 
 #include "XBase/QelAssert.h"
 
+#include <utility>
+
 QelRefArray::QelRefArray() : m_nCount(0), m_nCapacity(0), m_nGrowCount(kInitialGrowCount), m_pSlots(nullptr)
 {
 }
@@ -32,7 +34,7 @@ void QelRefArray::SetCount(int nEltCount)
         for (uint32_t i = n; i < m_nCount; ++i) m_pSlots[i] = nullptr;
     } else {
         Slot* pSlots = Slot::NewArray(n);
-        for (uint32_t i = 0; i < m_nCount; ++i) pSlots[i] = m_pSlots[i];
+        for (uint32_t i = 0; i < m_nCount; ++i) pSlots[i] = std::move(m_pSlots[i]);
         Slot::DeleteArray(m_pSlots);
         m_pSlots = pSlots;
         m_nCapacity = static_cast<uint16_t>(n);
@@ -67,7 +69,7 @@ QelRefArray::Slot* QelRefArray::Insert(Slot* pPos, IXUnknown* pObj)
     Reserve(static_cast<int>(m_nCount) + 1);
     if (m_nCount >= m_nCapacity) return nullptr;  // at the limit: Reserve has reported it
 
-    for (uint32_t i = m_nCount; i > nIndex; --i) m_pSlots[i] = m_pSlots[i - 1];
+    for (uint32_t i = m_nCount; i > nIndex; --i) m_pSlots[i] = std::move(m_pSlots[i - 1]);
     m_pSlots[nIndex] = pObj;
     ++m_nCount;
     return m_pSlots + nIndex;
@@ -83,7 +85,7 @@ QelRefArray::Slot* QelRefArray::Erase(Slot* pFirst, Slot* pLast)
     for (uint32_t i = nFirst; i < nLast; ++i) m_pSlots[i] = nullptr;
     // The remaining references move down as they are: no count changes, the vacated tail is null.
     const uint32_t n = nLast - nFirst;
-    for (uint32_t i = nLast; i < m_nCount; ++i) m_pSlots[i - n].Attach(m_pSlots[i].Detach());
+    for (uint32_t i = nLast; i < m_nCount; ++i) m_pSlots[i - n] = std::move(m_pSlots[i]);
     m_nCount -= n;
     return pFirst;
 }

@@ -31,6 +31,11 @@ constexpr uint32_t kGuidSize = 16;
 constexpr uint32_t kMaxNameLength = 31;
 constexpr uint32_t kMaxVarUintSize = 5;
 
+// The most objects one archive may hold. The game's largest archives (resource bundles and
+// exported levels) hold some tens of thousands of objects; this leaves a margin of more than
+// ten times over them, and keeps what a hostile archive can make to a few hundred megabytes.
+constexpr uint32_t kMaxObjectCount = 1u << 20;
+
 // Header offsets.
 constexpr uint32_t kHeaderMagic = 0;
 constexpr uint32_t kHeaderVersion = 4;

@@ -103,11 +103,9 @@ HRESULT XBinaryObjectIn::GetBytesLeft(uint64_t* pnLeft)
 {
     *pnLeft = 0;
     uint32_t nPosition = 0;
-    XStreamStats stats{};
-    HRESULT hr = m_pStream->Seek(0, kSeekCurrent, &nPosition);
-    if (XSUCCEEDED(hr)) hr = m_pStream->Stat(&stats);
+    const HRESULT hr = m_pStream->Seek(0, kSeekCurrent, &nPosition);
     if (XFAILED(hr)) return hr;
-    if (stats.nSize > nPosition) *pnLeft = stats.nSize - nPosition;
+    if (m_nStreamSize > nPosition) *pnLeft = m_nStreamSize - nPosition;
     return S_OK;
 }
 
@@ -254,7 +252,20 @@ HRESULT XBinaryObjectIn::ExpectTag(const void* pExpected, uint32_t nBytes, const
 
 HRESULT XBinaryObjectIn::ReadCount(uint32_t* pnCount, const char*)
 {
-    return ReadVarUint(pnCount);
+    HRESULT hr = ReadVarUint(pnCount);
+    uint64_t nLeft = 0;
+    if (XSUCCEEDED(hr)) hr = GetBytesLeft(&nLeft);
+    if (XFAILED(hr)) return hr;
+    // Every counted element takes at least one byte of what follows, and callers size their
+    // storage by the count: a larger count is refused before anything is allocated for it. It
+    // fails the archive even where the caller goes on (an unreadable count leaves a
+    // multi-valued field as it was and answers success).
+    const bool bHeld = *pnCount <= nLeft;
+    QELASSERT(bHeld && "an archive's count may not exceed the bytes that follow it");
+    if (bHeld) return S_OK;
+    *pnCount = 0;
+    m_hrRefused = E_FAIL;
+    return E_FAIL;
 }
 
 uint8_t XBinaryObjectIn::GetClassVersion(QelClass* pClass)
@@ -385,8 +396,27 @@ HRESULT XBinaryObjectIn::CreateObjectsOf(const TypeEntry& entry)
     return S_OK;
 }
 
+HRESULT XBinaryObjectIn::CheckObjectCount(uint64_t nObjects)
+{
+    uint64_t nLeft = 0;
+    const HRESULT hr = GetBytesLeft(&nLeft);
+    if (XFAILED(hr)) return hr;
+    // Every object but the root is reached through a reference in the object data, and a
+    // reference takes at least one byte: an archive cannot hold more objects than the bytes
+    // left after its tables, plus one.
+    const bool bHeld = nObjects <= kMaxObjectCount && nObjects <= nLeft + 1;
+    QELASSERT(bHeld && "an archive may not declare more objects than its bytes can hold");
+    return bHeld ? S_OK : E_FAIL;
+}
+
 HRESULT XBinaryObjectIn::CreateObjects()
 {
+    uint64_t nObjects = 0;
+    for (const TypeEntry& entry : m_types) nObjects += entry.nInstanceCount;
+    const HRESULT hrCount = CheckObjectCount(nObjects);
+    if (XFAILED(hrCount)) return hrCount;
+
+    m_objects.reserve(static_cast<size_t>(nObjects) + 1);
     m_objects.assign(1, nullptr);
     for (const TypeEntry& entry : m_types) {
         const HRESULT hr = CreateObjectsOf(entry);
@@ -399,7 +429,8 @@ HRESULT XBinaryObjectIn::ReadObjects()
 {
     for (uint32_t nId = 1; nId < m_objects.size(); ++nId) {
         IXSerializable* pObj = m_objects[nId];
-        const HRESULT hr = pObj->Read(this);
+        HRESULT hr = pObj->Read(this);
+        if (XSUCCEEDED(hr)) hr = m_hrRefused;
         if (XFAILED(hr)) return hr;
         if (m_pListener) m_pListener->OnObjectRead(nId, pObj);
         if (m_pfnCallback) m_pfnCallback();
@@ -428,6 +459,7 @@ void XBinaryObjectIn::FinishArchive()
     for (IXSerializable* pObj : objects)
         if (pObj) pObj->Release();
     m_fixups.clear();
+    m_hrRefused = S_OK;
     m_eState = kStateIdle;
 }
 
@@ -439,7 +471,10 @@ HRESULT XBinaryObjectIn::ReadArchive(IXSerializable** ppRoot)
     m_eState = kStateReading;
     QelPtr<Qelmo> pQelmo = Qelmo::Get();
 
-    HRESULT hr = ReadHeader();
+    XStreamStats stats{};
+    HRESULT hr = m_pStream->Stat(&stats);
+    m_nStreamSize = stats.nSize;
+    if (XSUCCEEDED(hr)) hr = ReadHeader();
     if (XSUCCEEDED(hr)) hr = ReadTypeTable();
     if (XSUCCEEDED(hr)) hr = ReadGuidSection();
     if (XSUCCEEDED(hr)) hr = ReadSchema();

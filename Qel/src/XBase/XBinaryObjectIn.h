@@ -6,7 +6,9 @@
 //
 // Archives are data from outside: every count, id, string index and offset is checked against
 // the archive's own tables and the stream's size before it is used, and a short read stops the
-// archive with an error. Only classes that implement IXSerializable and are not singletons can be
+// archive with an error. Nothing is allocated by a count the remaining bytes cannot back: the
+// declared objects (at most kMaxObjectCount, and no more than one per byte left after the
+// tables, plus the root) and every element count (ReadCount: one byte per element at least). Only classes that implement IXSerializable and are not singletons can be
 // made from an archive. While reading, the reader holds one reference to every object it made,
 // released after the fix-ups, so an object dropped by a field replacement stays valid and a
 // failed archive leaks nothing.
@@ -105,7 +107,8 @@ protected:
     HRESULT ReadExact(void* pDest, uint32_t nBytes);
     // Moves forward; E_FAIL when fewer bytes are left.
     HRESULT Skip(uint64_t nBytes);
-    // Bytes between the position and the end of the stream.
+    // Bytes between the position and the end of the stream, whose size is taken once when the
+    // archive starts (asking a file for its size on every count would flush its buffer).
     HRESULT GetBytesLeft(uint64_t* pnLeft);
     // At most five bytes; a longer one is E_FAIL.
     HRESULT ReadVarUint(uint32_t* pnValue);
@@ -126,6 +129,8 @@ private:
     };
 
     HRESULT ReadArchive(IXSerializable** ppRoot);
+    // E_FAIL, making nothing, when the archive declares more objects than it can hold.
+    HRESULT CheckObjectCount(uint64_t nObjects);
     HRESULT CreateObjects();
     HRESULT CreateObjectsOf(const TypeEntry& entry);
     HRESULT ReadObjects();
@@ -136,7 +141,10 @@ private:
     HRESULT ReadBlock(T* pValues, uint32_t nCount);
 
     QelPtr<IXStream> m_pStream;
+    uint64_t m_nStreamSize = 0;
     State m_eState = kStateIdle;
+    // A count refused while reading (ReadCount), which fails the archive.
+    HRESULT m_hrRefused = S_OK;
     // Entry 0 is the null reference; each other entry holds one reference while reading.
     std::vector<IXSerializable*> m_objects;
     IXObjectListener* m_pListener = nullptr;

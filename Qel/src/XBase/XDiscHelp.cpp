@@ -1,6 +1,7 @@
 #include "XBase/XDiscHelp.h"
 
 #include "XBase/StandardWrappers.h"
+#include "port/win32/HostFiles.h"
 
 #include <algorithm>
 
@@ -50,22 +51,35 @@ bool StaysInsideDrive(const char* pszPrefix, const char* pszRest)
 }
 
 // prefix + rest with backslashes made slashes and runs of separators joined into one. Leading
-// separators are dropped, except the one that makes a host folder's path absolute (bKeepRoot).
-XString JoinNormalised(const char* pszPrefix, const char* pszRest, bool bKeepRoot)
+// separators are dropped, except the one that makes a host folder's path absolute
+// (bKeepRoot). *pnInnerStart receives where the name below the drive's folder starts: behind
+// the last separator that ends a component lying wholly in the prefix (the prefix's last
+// component is open when the rest runs on into it, as "Glue" and "file" make "Gluefile").
+XString JoinNormalised(const char* pszPrefix, const char* pszRest, size_t nLength, bool bKeepRoot,
+                       uint32_t* pnInnerStart)
 {
     XString path;
     char* pOut = nullptr;
-    path.GetBufferSetLength(static_cast<uint32_t>(QelStrlen(pszPrefix) + QelStrlen(pszRest)), &pOut);
+    path.GetBufferSetLength(static_cast<uint32_t>(nLength), &pOut);
     uint32_t n = 0;
-    for (const char* pszPart : {pszPrefix, pszRest}) {
+    auto append = [&](const char* pszPart, bool bMayStartAtRoot) {
         for (const char* p = pszPart; *p; ++p) {
             const char c = *p == '\\' ? '/' : *p;
-            const bool bRoot = bKeepRoot && p == pszPrefix;
+            const bool bRoot = bMayStartAtRoot && p == pszPart;
             if (c == '/' && !bRoot && (n == 0 || pOut[n - 1] == '/')) continue;
             pOut[n++] = c;
         }
+    };
+    append(pszPrefix, bKeepRoot);
+    uint32_t nInnerStart = n;
+    if (!IsSeparator(*pszRest) || n == 0 || pOut[n - 1] == '/') {
+        while (nInnerStart > 0 && pOut[nInnerStart - 1] != '/') --nInnerStart;
+    } else {
+        ++nInnerStart;  // the rest's separator closes the prefix's last component
     }
+    append(pszRest, false);
     path.Truncate(n);
+    *pnInnerStart = std::min(nInnerStart, n);
     return path;
 }
 
@@ -176,7 +190,8 @@ void XDiscHelp::UnmountDrive(const char* pszDrive)
     }
 }
 
-HRESULT XDiscHelp::ResolvePath(const char* pszName, XString* pPath, IXStorage** ppStorage) const
+HRESULT XDiscHelp::ResolvePath(const char* pszName, XString* pPath, IXStorage** ppStorage,
+                               uint32_t* pnInnerStart) const
 {
     const char* pszColon = pszName ? QelStrchr(pszName, ':') : nullptr;
     if (!pszColon) return E_FAIL;
@@ -199,12 +214,21 @@ HRESULT XDiscHelp::ResolvePath(const char* pszName, XString* pPath, IXStorage** 
             pszPrefix = pszDriveColon + 1;
     }
 
+    // Lengths add in size_t: no joined name is cut to 32 bits, and none longer than the host
+    // accepts is joined at all.
+    const size_t nLength = QelStrlen(pszPrefix) + QelStrlen(pszRest);
+    const bool bShort = nLength <= port::kMaxHostPath;
+    QELASSERT(bShort && "a drive name may not be longer than the host allows");
+    if (!bShort) return E_FAIL;
+
     const bool bInside = StaysInsideDrive(pszPrefix, pszRest);
     QELASSERT(bInside && "a drive name may not leave its drive's folder");
     if (!bInside) return E_FAIL;
 
-    *pPath = JoinNormalised(pszPrefix, pszRest, !bInStorage);
+    uint32_t nInnerStart = 0;
+    *pPath = JoinNormalised(pszPrefix, pszRest, nLength, !bInStorage, &nInnerStart);
     if (ppStorage) *ppStorage = bInStorage ? static_cast<IXStorage*>(pDrive->storage) : nullptr;
+    if (pnInnerStart) *pnInnerStart = bInStorage ? 0 : nInnerStart;
     return S_OK;
 }
 

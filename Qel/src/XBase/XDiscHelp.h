@@ -5,7 +5,10 @@
 // Drives: "data" mounted on "DataPC/" makes "data:/FrontEnd.gui" the host path
 // "DataPC/FrontEnd.gui". A drive may also have a storage of its own (a data pack), which is then
 // asked first with the path inside it. A resolved name never leaves the folder its drive is
-// mounted on: a ".." component or a drive-letter root in the part behind the colon is refused.
+// mounted on: a ".." component or a drive-letter root in the part behind the colon is refused,
+// and the search path opens host files beneath the drive's folder, so that no link below it
+// leads out either. A drive's own path is trusted as given; one that starts with "/" is an
+// absolute host folder.
 //
 // Load-ahead: a file of records, each the bytes of one file in the order a run reads them, so
 // that the run's data can come sequentially from one file. While load-ahead is enabled, every
@@ -77,13 +80,18 @@ public:
     // The last entry moves into the freed place. An unknown name changes nothing.
     void UnmountDrive(const char* pszDrive);
     // E_FAIL for a name without a colon, a drive that is not mounted (names compare exactly, the
-    // latest mount first) or a rest that would leave the drive's folder (reported). On success
-    // the path is normalised: leading separators dropped, backslashes made slashes, runs of
-    // separators joined. With ppStorage and a drive that has a storage, the path lies inside that
-    // storage (the drive's path behind its "./", else behind its colon, plus the rest) and the
-    // storage is stored without a reference; otherwise the path is the drive's path plus the
-    // rest and the storage, when asked for, is null.
-    HRESULT ResolvePath(const char* pszName, XString* pPath, IXStorage** ppStorage) const;
+    // latest mount first), or a rest that would leave the drive's folder or make a name longer
+    // than the host accepts (both reported). On success the path is normalised: backslashes
+    // made slashes, runs of separators joined, leading separators dropped except the one of a
+    // drive mounted on an absolute host folder. With ppStorage and a drive that has a storage,
+    // the path lies inside that storage (the drive's path behind its "./", else behind its
+    // colon, plus the rest; leading separators dropped) and the storage is stored without a
+    // reference; otherwise the path is the drive's path plus the rest and the storage, when
+    // asked for, is null. For a host path, *pnInnerStart (when asked for) is where the name
+    // below the drive's folder starts: the path's text before it is the mount's own, the text
+    // from it on must resolve beneath that folder (XFileSystemStorage's OpenStreamBeneath).
+    HRESULT ResolvePath(const char* pszName, XString* pPath, IXStorage** ppStorage,
+                        uint32_t* pnInnerStart = nullptr) const;
 
     struct Drive
     {

@@ -38,6 +38,16 @@ HRESULT XFileSystemStorage::OpenStream(const char* pszName, uint32_t nMode, IXSt
     return OpenStreamDirect(pszName, nMode & ~kStorageMode_Flag4, ppStream);
 }
 
+HRESULT XFileSystemStorage::OpenStreamBeneath(const char* pszFolder, const char* pszInner, uint32_t nMode,
+                                              IXStream** ppStream)
+{
+    QelPtr<XFileSystemStream> pStream(new XFileSystemStream);
+    pStream->SetOwner(this);
+    const HRESULT hr = pStream->OpenBeneath(pszFolder, pszInner, nMode & ~kStorageMode_Flag4);
+    *ppStream = XSUCCEEDED(hr) ? pStream.Detach() : nullptr;
+    return hr;
+}
+
 HRESULT XFileSystemStorage::OpenStorageDirect(const char*, uint32_t, IXStorage** ppStorage)
 {
     *ppStorage = nullptr;

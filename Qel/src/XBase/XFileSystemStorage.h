@@ -15,7 +15,20 @@
 
 #include <cstdint>
 
-class XFileSystemStorage : public QelObject<IXStorage, QEL::OnHeap>
+inline constexpr GUID IID_IXHostStorage = QelMakeGuid("{8042CA2E-CD25-4477-A960-7B6F04BBA2B2}");
+
+// The host file system's confined open, which the search path uses for the names of its drives:
+// the drive's folder is the mount's own, the name inside it comes from outside.
+class IXHostStorage : public IXUnknown
+{
+public:
+    // Opens pszInner beneath the folder pszFolder (taken as given, links included); a name
+    // whose resolution would leave the folder fails. Modes as OpenStream.
+    virtual HRESULT OpenStreamBeneath(const char* pszFolder, const char* pszInner, uint32_t nMode,
+                                      IXStream** ppStream) = 0;
+};
+
+class XFileSystemStorage : public QelObject<IXStorage, QEL::OnHeap>, public IXHostStorage
 {
 public:
     // An empty root stands for the working folder; a sub-storage's root ends with a separator.
@@ -23,19 +36,28 @@ public:
 
     QEL_BEGIN_INTERFACE_MAP(XFileSystemStorage)
         QEL_INTERFACE_ENTRY(IXStorage)
+        QEL_INTERFACE_ENTRY(IXHostStorage)
     QEL_END_INTERFACE_MAP()
 
+    uint32_t AddRef() override { return QelObject::AddRef(); }
+    uint32_t Release() override { return QelObject::Release(); }
     QelClass* GetClass() override { return nullptr; }
 
     // Opens the host file pszName as XFileSystemStream::Open does. The name is not joined to
     // the root: the engine opens files through the default storage only, whose root is empty.
+    // Host names reach the host as they stand, confined to no folder: they must never come
+    // from outside (a data file, a peer); such names go through a drive of the search path.
     HRESULT OpenStreamDirect(const char* pszName, uint32_t nMode, IXStream** ppStream) override;
     // OpenStreamDirect without kStorageMode_Flag4.
     HRESULT OpenStream(const char* pszName, uint32_t nMode, IXStream** ppStream) override;
+    // As XFileSystemStream::OpenBeneath, without kStorageMode_Flag4.
+    HRESULT OpenStreamBeneath(const char* pszFolder, const char* pszInner, uint32_t nMode,
+                              IXStream** ppStream) override;
     // S_OK without a storage.
     HRESULT OpenStorageDirect(const char* pszName, uint32_t nMode, IXStorage** ppStorage) override;
     // A storage for the existing folder root + name (found ignoring letter case like files);
-    // E_FAIL when there is no such folder.
+    // E_FAIL when there is no such folder. A host name like OpenStreamDirect's: never one from
+    // outside.
     HRESULT OpenStorage(const char* pszName, uint32_t nMode, IXStorage** ppStorage) override;
     // S_OK without an enumerator.
     HRESULT EnumElements(IXStorageEnum** ppEnum) override;

@@ -60,17 +60,35 @@ void XFileSystemStream::Close()
 
 HRESULT XFileSystemStream::Open(const char* pszName, uint32_t nMode)
 {
+    return OpenHost(nullptr, pszName, nMode);
+}
+
+HRESULT XFileSystemStream::OpenBeneath(const char* pszFolder, const char* pszInner, uint32_t nMode)
+{
+    QELASSERT(pszFolder && pszInner);
+    if (!pszFolder || !pszInner) return E_INVALIDARG;
+    return OpenHost(pszFolder, pszInner, nMode);
+}
+
+HRESULT XFileSystemStream::OpenHost(const char* pszFolder, const char* pszName, uint32_t nMode)
+{
     Close();
     m_bBorrowed = false;
 
     const char* pszAccess = AccessText(nMode);
+    QELASSERT(pszName != NULL && "a host file needs a name");
+    port::HostOpen eResult = port::HostOpen::kFailed;
     FILE* pFile = nullptr;
-    if (pszAccess) {
-        const std::string hostName = port::FindHostPath(pszName);
-        pFile = QelFopen(pszName ? hostName.c_str() : nullptr, pszAccess);
+    if (pszAccess && pszName) {
+        pFile = pszFolder ? port::OpenHostFileBeneath(pszFolder, pszName, pszAccess, &eResult)
+                          : port::OpenHostFile(pszName, pszAccess, &eResult);
     }
     EntropyPool::AddTimerSamples();
     if (!pszAccess) return E_INVALIDARG;
+    // A folder would fail every read after a successful open, and a FIFO or a device is no file
+    // of the game's: neither is a stream.
+    QELASSERT(eResult != port::HostOpen::kNotAFile && "only a regular file opens as a stream");
+    if (eResult == port::HostOpen::kNotAFile) return E_FAIL;
     if (!pFile) return kStreamError_OpenFailed;
 
     const int64_t nLength = port::FileLength(pFile);
@@ -84,7 +102,7 @@ HRESULT XFileSystemStream::Open(const char* pszName, uint32_t nMode)
     if (nMode & kStorageMode_Append) QelFseek(m_pFile, 0, SEEK_END);
     ReadBackPosition();
     m_eLastOperation = kLastNone;
-    m_Name = pszName;
+    m_Name = pszFolder ? XString(pszFolder) + pszName : XString(pszName);
     return S_OK;
 }
 

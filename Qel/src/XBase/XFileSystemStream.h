@@ -47,9 +47,16 @@ public:
     // choose the access: read "rb", write "wb", append "ab" (also with write), read and write
     // "r+b" (no truncation); any other combination is E_INVALIDARG. kStorageMode_Flag4 and
     // kStorageMode_Quiet do not change the access. A name not found as written is looked up
-    // ignoring letter case. Failures: kStreamError_OpenFailed (also for a file of 2 GB or more).
-    // Every open, whatever its outcome, feeds the entropy pool.
+    // ignoring letter case. Only a regular file opens: a folder, FIFO, device or socket is
+    // reported and answers E_FAIL, and the open never waits. Other failures:
+    // kStreamError_OpenFailed (also for a file of 2 GB or more). Every open, whatever its
+    // outcome, feeds the entropy pool.
     HRESULT Open(const char* pszName, uint32_t nMode);
+    // As Open for pszInner inside the folder pszFolder, which is taken as given (links
+    // included): pszInner resolves only beneath it, and a name whose resolution would leave the
+    // folder (a "..", an absolute link or a link leading out) fails with kStreamError_OpenFailed.
+    // The stream's name is the folder's text followed by pszInner.
+    HRESULT OpenBeneath(const char* pszFolder, const char* pszInner, uint32_t nMode);
 
     // The storage kept alive while the stream lives (one reference; a previous one is released).
     void SetOwner(IXStorage* pOwner) { m_pOwner = pOwner; }
@@ -62,6 +69,8 @@ private:
         kLastWrite = 1,
     };
 
+    // Open and OpenBeneath; pszFolder null opens pszName as a host path.
+    HRESULT OpenHost(const char* pszFolder, const char* pszName, uint32_t nMode);
     void Close();
     // The seek the C library needs between writing and reading.
     bool SwitchDirection(LastOperation next);

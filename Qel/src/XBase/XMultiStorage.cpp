@@ -22,6 +22,19 @@ bool IsWriting(uint32_t nMode)
     return (nMode & (kStorageMode_Write | kStorageMode_Append)) != 0;
 }
 
+// A drive's host path: the host file system opens the name beneath the drive's folder, so that
+// no link inside it leads out; any other storage takes the whole path.
+HRESULT OpenResolved(IXStorage* pStorage, const XString& path, uint32_t nInnerStart, uint32_t nMode,
+                     IXStream** ppStream)
+{
+    IXHostStorage* pHost = nullptr;
+    if (XFAILED(pStorage->QueryInterface(IID_IXHostStorage, reinterpret_cast<void**>(&pHost))) || !pHost)
+        return pStorage->OpenStream(path.CStr(), nMode, ppStream);
+    const HRESULT hr = pHost->OpenStreamBeneath(path.Left(nInnerStart).CStr(), path.CStr() + nInnerStart, nMode, ppStream);
+    pHost->Release();
+    return hr;
+}
+
 }  // namespace
 
 QEL_IMPLEMENT_CLASS(XMultiStorage, XMultiStorage, &CLSID_XMultiStorage);
@@ -70,7 +83,8 @@ HRESULT XMultiStorage::OpenStream(const char* pszName, uint32_t nMode, IXStream*
 
     XString path;
     IXStorage* pDriveStorage = nullptr;
-    HRESULT hr = m_Disc.ResolvePath(pszName, &path, &pDriveStorage);
+    uint32_t nInnerStart = 0;
+    HRESULT hr = m_Disc.ResolvePath(pszName, &path, &pDriveStorage, &nInnerStart);
     if (XSUCCEEDED(hr)) {
         // The drive's storage and the host folders are one search: nothing is missing until
         // both have failed.
@@ -78,11 +92,11 @@ HRESULT XMultiStorage::OpenStream(const char* pszName, uint32_t nMode, IXStream*
         if (pDriveStorage) {
             hr = pDriveStorage->OpenStream(path.CStr(), nMode, ppStream);
             if (XSUCCEEDED(hr)) return hr;
-            hr = m_Disc.ResolvePath(pszName, &path, nullptr);
+            hr = m_Disc.ResolvePath(pszName, &path, nullptr, &nInnerStart);
         }
         if (XSUCCEEDED(hr)) {
             hr = Search(nMode, ppStream, [&](IXStorage* pStorage, IXStream** ppOut) {
-                return pStorage->OpenStream(path.CStr(), nMode, ppOut);
+                return OpenResolved(pStorage, path, nInnerStart, nMode, ppOut);
             });
         }
     }
@@ -118,14 +132,15 @@ HRESULT XMultiStorage::Reserved9(uintptr_t)
 HRESULT XMultiStorage::OpenStreamSecondary(const char* pszName, uint32_t nMode, IXStream** ppStream)
 {
     *ppStream = nullptr;
+    // A name the drive table refuses reaches no storage: as it stands it could name any host file.
     XString path;
-    const char* pszPath = pszName ? pszName : "";
-    if (XSUCCEEDED(m_Disc.ResolvePath(pszName, &path, nullptr))) pszPath = path.CStr();
+    HRESULT hr = m_Disc.ResolvePath(pszName, &path, nullptr);
+    if (XFAILED(hr)) return hr;
 
     SuppressionScope scope;
-    HRESULT hr = E_FAIL;
+    hr = E_FAIL;
     for (IXStorage* pStorage : m_Storages) {
-        hr = pStorage->OpenStreamSecondary(pszPath, nMode, ppStream);
+        hr = pStorage->OpenStreamSecondary(path.CStr(), nMode, ppStream);
         if (XSUCCEEDED(hr)) break;
     }
     return hr;

@@ -7,7 +7,9 @@
 //   1. a load-ahead record, when load-ahead is active and the mode is exactly kStorageMode_Read;
 //   2. the drive's own storage, when it has one, with the path inside it;
 //   3. the host path (drive path + rest): for writes and appends the primary storage first, then
-//      every listed storage in order; the first success wins.
+//      every listed storage in order; the first success wins. The host file system (a storage
+//      that answers IXHostStorage) opens the rest beneath the drive's folder, so that a link
+//      inside the folder cannot lead out of it.
 // A name that does not resolve, or that no storage opens, is told to the missing-file listener
 // unless the mode has kStorageMode_Quiet or reports are suppressed (SuppressMissingFileReports).
 // The search itself suppresses reports while it runs, so that a search path listed inside
@@ -57,16 +59,18 @@ class XMultiStorage : public QelObject<IXMultiStorage, QEL::OnHeap>
 
 
     // Without drive lookup: the primary first for writes and appends, then the listed storages.
+    // The name reaches the host file system as a host path: never one from outside.
     HRESULT OpenStreamDirect(const char* pszName, uint32_t nMode, IXStream** ppStream) override;
     // The search described above.
     HRESULT OpenStream(const char* pszName, uint32_t nMode, IXStream** ppStream) override;
-    // Forwarded as OpenStreamDirect is.
+    // Forwarded as OpenStreamDirect is, host paths included.
     HRESULT OpenStorageDirect(const char* pszName, uint32_t nMode, IXStorage** ppStorage) override;
     HRESULT OpenStorage(const char* pszName, uint32_t nMode, IXStorage** ppStorage) override;
     // E_NOTIMPL.
     HRESULT EnumElements(IXStorageEnum** ppEnum) override;
     HRESULT Reserved9(uintptr_t nArgument) override;
-    // Resolves the name (the name itself when that fails) and asks the listed storages in order.
+    // Resolves the name and asks the listed storages in order; a name that does not resolve
+    // answers the drive table's refusal and reaches no storage.
     HRESULT OpenStreamSecondary(const char* pszName, uint32_t nMode, IXStream** ppStream) override;
     // Calls nest: true undoes one false. Load-ahead starts disabled once.
     HRESULT EnableLoadAhead(bool bEnable) override;

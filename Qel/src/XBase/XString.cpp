@@ -104,6 +104,15 @@ uint32_t XStringHeader::AddRef()
     return n + 1;
 }
 
+bool XStringHeader::Release()
+{
+    uint32_t n = nRefs.load(std::memory_order_relaxed);
+    do {
+        if (n == kMaxRefs) return false;
+    } while (!nRefs.compare_exchange_weak(n, n - 1, std::memory_order_acq_rel));
+    return n == 1;
+}
+
 // ---- Blocks ---------------------------------------------------------------------------------
 
 constexpr XString::XString(StaticEmpty) : m_pszData(s_empty.text) {}
@@ -147,7 +156,7 @@ void XString::DropText(char* pszData)
 {
     if (!pszData) return;
     XStringHeader* h = reinterpret_cast<XStringHeader*>(pszData - sizeof(XStringHeader));
-    if (h->nRefs.fetch_sub(1, std::memory_order_acq_rel) == 1 && h != &s_empty.header) {
+    if (h->Release() && h != &s_empty.header) {
         h->~XStringHeader();
         ::operator delete(h);
     }

@@ -25,6 +25,8 @@ struct XStringHeader
     // Returns the new count. A count that has reached 0xFFFFFFFF is reported and stays there:
     // the block then lives for good rather than being freed under its holders.
     uint32_t AddRef();
+    // Drops one reference; true when that was the last. A count at 0xFFFFFFFF stays.
+    bool Release();
 };
 static_assert(sizeof(XStringHeader) == 12, "the header is three packed 32-bit fields");
 static_assert(std::atomic<uint32_t>::is_always_lock_free, "the count needs lock-free 32-bit atomics");

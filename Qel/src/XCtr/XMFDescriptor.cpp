@@ -106,6 +106,12 @@ HRESULT XMFDescriptor::ReadValue(IXObjectInputStream* pStream, XContainer* pCtr)
 {
     uint32_t nCount = 0;
     if (XFAILED(pStream->ReadCount(&nCount, GetName())) || nCount == 0) return S_OK;
+    // The storage is sized by the count before the values arrive, and a private array's room is
+    // rounded up to a power of two. No archive holds 2 GB of values (files stay below 2 GB): a
+    // larger count is refused here rather than left to fail the allocation.
+    const bool bFits = uint64_t{nCount} * GetElementSize() <= kMaxReadBytes;
+    QELASSERT(bFits && "a multi-valued field read from an archive holds less than 2 GB");
+    if (!bFits) return E_FAIL;
 
     void* pStorage = nullptr;
     if (pCtr) {

@@ -35,8 +35,11 @@ public:
     void PrintValue(XTextStream& out, const XContainer* pCtr) override;
     // The count, then the elements: one block for one-byte elements, else through the type.
     HRESULT WriteValue(IXObjectOutputStream* pStream, const XContainer* pCtr) override;
-    // A count that cannot be read, or 0, leaves the field as it was and answers 0.
+    // A count that cannot be read, or 0, leaves the field as it was and answers 0; a count of
+    // more than kMaxReadBytes of elements leaves it too, reported, and answers E_FAIL.
     HRESULT ReadValue(IXObjectInputStream* pStream, XContainer* pCtr) override;
+
+    static constexpr uint64_t kMaxReadBytes = uint64_t{1} << 31;
 
 private:
     QelArray** SlotIn(XContainer* pCtr) const;

@@ -68,6 +68,8 @@ uint32_t MessageInterest::Release()
 {
     QELASSERT(m_uRefs != 0);
     if (m_uRefs == 0) return 0;
+    // A saturated count no longer knows its holders: the interest stays out of the pool for good.
+    if (m_uRefs == 0xffffffff) return m_uRefs;
     if (--m_uRefs != 0) return m_uRefs;
     Recycle();
     return 0;

@@ -23,6 +23,8 @@ class ArchiveItem : public QelObject<IXSerializable, QEL::OnHeap>
     QEL_DECLARE_CLASS()
 
 public:
+    ArchiveItem() { ++s_nMade; }
+
     QEL_BEGIN_INTERFACE_MAP(ArchiveItem)
         QEL_INTERFACE_ENTRY(IXSerializable)
     QEL_END_INTERFACE_MAP()
@@ -31,6 +33,8 @@ public:
     HRESULT Read(IXObjectInputStream* pStream) override { return pStream->ReadInt32(&value, "value"); }
 
     int32_t value = 0;
+    // Items (of every class here) made so far: tests see whether a reader made any.
+    static inline int s_nMade = 0;
 };
 
 class ArchiveLeaf : public ArchiveItem

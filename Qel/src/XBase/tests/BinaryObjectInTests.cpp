@@ -141,6 +141,86 @@ TEST_F(BinaryObjectInTest, HostileOrTruncatedArchivesFailCleanly)
     }
 }
 
+TEST_F(BinaryObjectInTest, DeclaredObjectsBeyondWhatTheBytesHoldAreRefusedBeforeAnyIsMade)
+{
+    QelPtr<ArchiveItem> item = new ArchiveItem;
+    const std::string good = Write(item);  // one type entry, ArchiveItem, and 4 bytes of data
+    QelAssertCapture capture;
+    struct Case
+    {
+        uint32_t declared;
+        size_t spare;  // bytes appended behind the object data
+    };
+    const Case cases[] = {
+        {0x7FFFFFFF, 0},
+        {16000000, 0},
+        {6, 0},  // one more than the 4 bytes of data and the root
+        {XBinaryArchive::kMaxObjectCount + 1, XBinaryArchive::kMaxObjectCount},  // the bytes are there
+    };
+    for (const Case& c : cases) {
+        std::string bad = good;
+        Put32(bad, 28, c.declared);
+        Put32(bad, 64 + 8, c.declared);
+        bad.append(c.spare, '\0');
+        capture.Clear();
+        const int nMadeBefore = ArchiveItem::s_nMade;
+        EXPECT_EQ(Read(bad), E_FAIL) << c.declared;
+        EXPECT_EQ(ArchiveItem::s_nMade, nMadeBefore) << c.declared;
+        EXPECT_TRUE(capture.Saw("bHeld && \"an archive may not declare more objects than its bytes can hold\""));
+    }
+}
+
+TEST_F(BinaryObjectInTest, AnArchiveOfAHundredThousandSmallObjectsReads)
+{
+    std::string bytes;
+    {
+        QelPtr<ArchiveNode> node = new ArchiveNode;
+        node->links.reserve(99999);
+        for (int i = 1; i < 100000; ++i) {
+            QelPtr<ArchiveLeaf> leaf = new ArchiveLeaf;
+            leaf->value = i;
+            node->links.emplace_back(leaf);
+        }
+        bytes = Write(node);
+    }
+    ASSERT_EQ(Read(bytes), S_OK);
+    auto* node = QelDynamicCast<ArchiveNode>(static_cast<IXSerializable*>(root));
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(node->links.size(), 99999u);
+    for (int i = 1; i < 100000; ++i) {
+        auto* leaf = QelDynamicCast<ArchiveLeaf>(static_cast<IXSerializable*>(node->links[i - 1]));
+        ASSERT_NE(leaf, nullptr);
+        ASSERT_EQ(leaf->value, i);
+    }
+}
+
+TEST_F(BinaryObjectInTest, AnObjectReferredToBeyondItsCountCeilingStaysAlive)
+{
+    QelAssertCapture capture;  // every AddRef at the ceiling is reported
+    std::string bytes;
+    {
+        auto* pSource = new ArchiveLeaf;
+        pSource->value = 7;
+        QelPtr<ArchiveNode> node = new ArchiveNode;
+        node->links.assign(70000, QelPtr<IXSerializable>(pSource));
+        bytes = Write(node);
+        node->Unlink();
+        delete pSource;  // kept for good by its saturated count: the test gives it back
+    }
+    ASSERT_EQ(Read(bytes), S_OK);
+    auto* node = QelDynamicCast<ArchiveNode>(static_cast<IXSerializable*>(root));
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(node->links.size(), 70000u);
+    auto* leaf = QelDynamicCast<ArchiveLeaf>(static_cast<IXSerializable*>(node->links[0]));
+    ASSERT_NE(leaf, nullptr);
+    for (const QelPtr<IXSerializable>& link : node->links) ASSERT_EQ(link, node->links[0]);
+    node->Unlink();
+    root = nullptr;
+    EXPECT_EQ(leaf->value, 7) << "every holder is gone and the object lives on";
+    EXPECT_EQ(leaf->AddRef(), 0xffffu);
+    delete leaf;
+}
+
 TEST_F(BinaryObjectInTest, RootIdZeroReadsEveryObjectAndGivesNoRoot)
 {
     std::string bytes = Write(ArchiveGraph().a);

@@ -41,6 +41,25 @@ TEST(QelCriticalSection, SameNameSharesOneInstanceUntilTheLastRelease)
     QelCriticalSection::Release(pAgain);
 }
 
+TEST(QelCriticalSection, ManyHoldersOfOneNameKeepItsSlotUntilTheLast)
+{
+    // More holders than a byte counts: the slot is freed by the last release, not before.
+    std::vector<QelCriticalSection*> holders(300, nullptr);
+    for (QelCriticalSection*& holder : holders) QelCriticalSection::Get("Shared", holder);
+    QelCriticalSection* const pShared = holders[0];
+    ASSERT_NE(pShared, nullptr);
+    EXPECT_EQ(pShared->GetRefCount(), 300u);
+    for (size_t i = 1; i < holders.size(); ++i) QelCriticalSection::Release(holders[i]);
+    EXPECT_EQ(pShared->GetRefCount(), 1u);
+    EXPECT_STREQ(pShared->GetName(), "Shared");
+
+    QelCriticalSection* pOther = nullptr;
+    QelCriticalSection::Get("Other", pOther);
+    EXPECT_NE(pOther, pShared) << "a slot still held is not handed to another name";
+    QelCriticalSection::Release(pOther);
+    QelCriticalSection::Release(holders[0]);
+}
+
 TEST(QelCriticalSection, NamesAreCaseSensitive)
 {
     QelCriticalSection* pUpper = nullptr;

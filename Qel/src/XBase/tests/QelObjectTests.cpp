@@ -138,7 +138,22 @@ TEST(QelObject, CountSaturatesInsteadOfWrapping)
     EXPECT_EQ(capture.Entries()[0].condition, "m_nRefCnt != 0xffff");
     EXPECT_EQ(capture.Entries()[0].file, "QelObject");
     EXPECT_EQ(p.Count(), 0xffff);
-    EXPECT_EQ(p.Release(), 0xfffeu);
+    EXPECT_EQ(p.Release(), 0xffffu) << "a saturated count stays";
+    EXPECT_EQ(capture.Count(), 1u) << "only the AddRef at the ceiling is reported";
+}
+
+TEST(QelObject, AnObjectHeldBeyondTheCeilingIsNeverEndedUnderItsHolders)
+{
+    QelAssertCapture capture;
+    Tally tally;
+    auto* p = new Probe<QEL::OnHeap>(tally);
+    for (int i = 0; i < 70000; ++i) p->AddRef();
+    for (int i = 0; i < 70000; ++i) p->Release();
+    EXPECT_EQ(tally.finalReleases, 0);
+    EXPECT_EQ(tally.destroyed, 0);
+    EXPECT_EQ(p->Count(), 0xffff) << "the object lives for good";
+    EXPECT_EQ(capture.Count(), 70000u - 0xffffu);
+    delete p;  // what the engine keeps for good, the test gives back
 }
 
 TEST(QelObject, ReleaseAtZeroReportsAndLeavesTheObjectAlone)
@@ -366,6 +381,9 @@ class Helper : public QelAutoObject
 public:
     explicit Helper(int& destroyed) : m_destroyed(destroyed) {}
     ~Helper() override { ++m_destroyed; }
+    int32_t Refs() const { return m_Refs; }
+    // Counts near the ceiling are reached directly: two billion AddRefs are not a test.
+    void SetRefs(int32_t n) { m_Refs = n; }
 
 private:
     int& m_destroyed;
@@ -389,6 +407,33 @@ TEST(QelAutoObject, LastReleaseDeletesExactlyOnceAcrossThreads)
         for (auto& t : threads) t.join();
         ASSERT_EQ(destroyed, 1);
     }
+}
+
+TEST(QelAutoObject, CountStopsAtItsCeilingAndAReleaseAtZeroChangesNothing)
+{
+    QelAssertCapture capture;
+    int destroyed = 0;
+    auto* p = new Helper(destroyed);
+    p->SetRefs(0x7ffffffe);
+    p->AddRef();
+    EXPECT_EQ(capture.Count(), 0u);
+    p->AddRef();
+    ASSERT_EQ(capture.Count(), 1u);
+    EXPECT_EQ(capture.Entries()[0].condition, "m_Refs != 0x7fffffff");
+    for (int i = 0; i < 3; ++i) p->Release();
+    EXPECT_EQ(p->Refs(), 0x7fffffff) << "a saturated count stays";
+    EXPECT_EQ(destroyed, 0);
+
+    p->SetRefs(0);
+    capture.Clear();
+    p->Release();
+    ASSERT_EQ(capture.Count(), 1u);
+    EXPECT_EQ(capture.Entries()[0].condition, "m_Refs > 0");
+    EXPECT_EQ(p->Refs(), 0);
+    EXPECT_EQ(destroyed, 0);
+    p->AddRef();
+    p->Release();
+    EXPECT_EQ(destroyed, 1) << "the count still works after the refused release";
 }
 
 TEST(QelAutoObject, DestroyingAReferencedObjectIsReported)

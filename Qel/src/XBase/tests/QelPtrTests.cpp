@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 using namespace QelTest;
@@ -112,6 +115,37 @@ TEST(QelPtr, ReplacingAnObjectTakesTheNewReferenceFirst)
     EXPECT_EQ(raw, &first);
     EXPECT_EQ(first.Count(), 1);
     raw->Release();
+}
+
+TEST(QelPtr, MovesHandTheReferenceOverWithoutCounting)
+{
+    std::vector<int> releases;
+    CountedObject obj(1, &releases), other(2, &releases);
+    {
+        // A growing vector moves its elements: the object is never released on the way.
+        std::vector<QelPtr<IXUnknown>> holders;
+        for (int i = 0; i < 1000; ++i) holders.emplace_back(&obj);
+        EXPECT_EQ(obj.Count(), 1000);
+        EXPECT_TRUE(releases.empty());
+
+        QelPtr<IXUnknown> moved(std::move(holders.back()));
+        EXPECT_EQ(static_cast<IXUnknown*>(holders.back()), nullptr);
+        EXPECT_EQ(obj.Count(), 1000);
+
+        QelPtr<IXUnknown> target(&other);
+        target = std::move(moved);
+        EXPECT_EQ(static_cast<IXUnknown*>(target), &obj);
+        EXPECT_EQ(static_cast<IXUnknown*>(moved), nullptr);
+        EXPECT_EQ(releases, std::vector<int>{2}) << "only the replaced object is released";
+        EXPECT_EQ(obj.Count(), 1000);
+
+        QelPtr<IXUnknown>& self = target;
+        target = std::move(self);
+        EXPECT_EQ(static_cast<IXUnknown*>(target), &obj) << "a move onto itself keeps the reference";
+        EXPECT_EQ(obj.Count(), 1000);
+    }
+    EXPECT_EQ(obj.Count(), 0);
+    EXPECT_EQ(other.Count(), 0);
 }
 
 TEST(QelPtr, DeleteArrayReleasesFromTheLastElement)

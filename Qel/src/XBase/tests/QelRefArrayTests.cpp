@@ -73,7 +73,9 @@ TEST_F(QelRefArrayTest, SetCountReleasesInOrderOrReallocatesExactly)
 
     QelRefArray small;
     Fill(small, 3);
+    releases.clear();
     small.SetCount(10);
+    EXPECT_TRUE(releases.empty()) << "the references move to the new slots";
     EXPECT_EQ(small.GetCapacity(), 10u);
     EXPECT_EQ(small.size(), 10u);
     for (uint32_t i = 3; i < 10; ++i) EXPECT_EQ(static_cast<IXUnknown*>(small[i]), nullptr);
@@ -100,12 +102,14 @@ TEST_F(QelRefArrayTest, InsertAtTheFrontShiftsEverySlot)
 {
     QelRefArray array;
     Fill(array, 4);  // full: the insert reallocates
+    releases.clear();
     QelRefArray::Slot* slot = array.Insert(array.Begin(), Object(9));
     EXPECT_EQ(slot, array.Begin());
     ASSERT_EQ(array.size(), 5u);
     EXPECT_EQ(static_cast<IXUnknown*>(array[0]), Object(9));
     for (uint32_t i = 1; i < 5; ++i) EXPECT_EQ(static_cast<IXUnknown*>(array[i]), Object(static_cast<int>(i) - 1));
     EXPECT_EQ(Counts(4), (std::vector<uint16_t>{1, 1, 1, 1}));
+    EXPECT_TRUE(releases.empty()) << "shifting moves references, it never drops one";
 }
 
 TEST_F(QelRefArrayTest, AssignCopiesReferencesAndSelfAssignChangesNothing)

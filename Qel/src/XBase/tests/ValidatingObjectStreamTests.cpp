@@ -1,6 +1,7 @@
 #include "ArchiveTestNodes.h"
 #include "StorageTestSupport.h"
 
+#include "XBase/QelAssertCapture.h"
 #include "XBase/XErrorHook.h"
 #include "XBase/XValidatingObjectInputStream.h"
 #include "XBase/XValidatingObjectOutputStream.h"
@@ -223,13 +224,18 @@ TEST_F(ValidatingObjectStreamTest, HostileOrTruncatedArchivesFailCleanly)
         {"string count past the bytes", 7, '\x7F'},
         {"string offset outside the text", 11, '\x0B'},
         {"text without its zero byte", 25, 'x'},
+        {"more objects than the bytes hold", 5, '\xFF'},
     };
+    QelAssertCapture capture;
     for (const Patch& p : patches) {
         std::string bad = bytes;
         bad[p.at] = p.value;
+        const int nMadeBefore = ArchiveItem::s_nMade;
         EXPECT_EQ(ReadCompact(bad, mapping), E_FAIL) << p.pszWhat;
         EXPECT_EQ(root, nullptr) << p.pszWhat;
+        EXPECT_EQ(ArchiveItem::s_nMade, nMadeBefore) << p.pszWhat << ": refused before any object is made";
     }
+    EXPECT_TRUE(capture.Saw("bHeld && \"an archive may not declare more objects than its bytes can hold\""));
     EXPECT_EQ(ReadCompact(bytes, {&CLSID_ArchiveNode, &kUnusedA}), E_FAIL) << "a mapped class nobody knows";
 }
 

@@ -1,8 +1,11 @@
 #include "XBase/QelAssertCapture.h"
 #include "XBase/XDiscHelp.h"
 #include "StorageTestSupport.h"
+#include "port/win32/HostFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -57,6 +60,7 @@ TEST(XDiscHelp, ResolvesDrivesToNormalisedPaths)
         {"abs:\\\\x", true, S_OK, "/srv/game/data/x", false},
         {"absPack:/x", true, S_OK, "pack/x", true},  // inside a storage the old rule holds
         {"absPack:/x", false, S_OK, "/pack/x", false},
+        {"root:/etc/passwd", true, S_OK, "./etc/passwd", false},
         {"nocolon", true, E_FAIL, nullptr, false},
         {"DATA:/x", true, E_FAIL, nullptr, false},
         {"missing:/x", true, E_FAIL, nullptr, false},
@@ -90,6 +94,62 @@ TEST(XDiscHelp, NamesThatWouldLeaveTheirDriveAreRefused)
         EXPECT_TRUE(path.IsEmpty()) << name;
         EXPECT_TRUE(capture.Saw(kEscapeReport)) << name;
     }
+}
+
+TEST(XDiscHelp, TheDrivesOwnFolderEndsWhereItsPathDoes)
+{
+    XDiscHelp disc;
+    disc.MountDrive("data", "DataPC/", nullptr);
+    disc.MountDrive("video", "DataPC/Movies", nullptr);
+    disc.MountDrive("glue", "Sub/Glue", nullptr);
+    disc.MountDrive("root", "./", nullptr);
+    disc.MountDrive("abs", "/srv/data", nullptr);
+    disc.MountDrive("top", "/", nullptr);
+    disc.MountDrive("none", "", nullptr);
+    struct Case
+    {
+        const char* name;
+        const char* folder;  // the path's text before the inner name
+        const char* inner;
+    };
+    const Case cases[] = {
+        {"data:/FrontEnd.gui", "DataPC/", "FrontEnd.gui"},
+        {"data:", "DataPC/", ""},
+        {"video:/x.wmv", "DataPC/Movies/", "x.wmv"},
+        {"video:", "DataPC/", "Movies"},
+        {"glue:file", "Sub/", "Gluefile"},  // the rest runs on into the path's last component
+        {"root:a/b", "./", "a/b"},
+        {"abs:\\x", "/srv/data/", "x"},
+        {"top:/etc/x", "/", "etc/x"},
+        {"none:/a/b", "", "a/b"},
+    };
+    for (const Case& c : cases) {
+        XString path;
+        uint32_t nInnerStart = 0xFFFF;
+        ASSERT_EQ(disc.ResolvePath(c.name, &path, nullptr, &nInnerStart), S_OK) << c.name;
+        ASSERT_LE(nInnerStart, path.GetLength()) << c.name;
+        EXPECT_STREQ(path.Left(nInnerStart).CStr(), c.folder) << c.name;
+        EXPECT_STREQ(path.CStr() + nInnerStart, c.inner) << c.name;
+    }
+}
+
+TEST(XDiscHelp, NamesLongerThanTheHostAllowsAreRefusedBeforeTheyAreJoined)
+{
+    XDiscHelp disc;
+    disc.MountDrive("data", "DataPC/", nullptr);  // 7 characters
+    const size_t nFits = port::kMaxHostPath - 7;
+    XString path;
+    EXPECT_EQ(disc.ResolvePath(("data:" + std::string(nFits, 'a')).c_str(), &path, nullptr), S_OK);
+    EXPECT_EQ(path.GetLength(), port::kMaxHostPath);
+
+    QelAssertCapture capture;
+    for (size_t nRest : {nFits + 1, size_t{1} << 20}) {
+        path = "untouched";
+        EXPECT_EQ(disc.ResolvePath(("data:" + std::string(nRest, 'a')).c_str(), &path, nullptr), E_FAIL) << nRest;
+        EXPECT_STREQ(path.CStr(), "untouched");
+    }
+    EXPECT_EQ(capture.Count(), 2u);
+    EXPECT_TRUE(capture.Saw("bShort && \"a drive name may not be longer than the host allows\""));
 }
 
 TEST(XDiscHelp, MountingReplacesAndUnmountingMovesTheLastEntry)

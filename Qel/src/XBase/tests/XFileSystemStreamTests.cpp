@@ -3,12 +3,16 @@
 #include "XBase/XFileSystemStorage.h"
 #include "XBase/XFileSystemStream.h"
 #include "StorageTestSupport.h"
+#include "port/win32/HostFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdio>
 #include <filesystem>
+#include <string>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -294,6 +298,40 @@ TEST_F(XFileSystemStreamTest, NamesNotFoundAsWrittenAreFoundIgnoringCase)
     EXPECT_EQ(ReadHostFile("DataPC/FrontEnd.gui"), "") << "the existing file was rewritten";
     EXPECT_TRUE(std::filesystem::exists("DataPC/New.bin")) << "a new file goes into the folder found";
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1);
+}
+
+TEST_F(XFileSystemStreamTest, OnlyRegularFilesOpenAndNoOpenWaits)
+{
+    std::filesystem::create_directory("folder");
+    ASSERT_EQ(::mkfifo("pipe", 0600), 0);  // no writer: an open that waited would never return
+    QelAssertCapture capture;
+    for (const char* name : {"folder", "pipe", "/dev/null"}) {
+        QelPtr<IXStream> stream;
+        EXPECT_EQ(Open(name, kStorageMode_Read, stream), E_FAIL) << name;
+        EXPECT_TRUE(stream == nullptr);
+    }
+    EXPECT_EQ(capture.Count(), 3u);
+    EXPECT_TRUE(capture.Saw("eResult != port::HostOpen::kNotAFile && \"only a regular file opens as a stream\""));
+
+    // Writes are refused by the host itself: a folder cannot be opened for writing, nor a FIFO
+    // that nobody reads.
+    for (const char* name : {"folder", "pipe"}) {
+        QelPtr<IXStream> stream;
+        EXPECT_LT(Open(name, kStorageMode_Write, stream), 0) << name;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo("pipe"));
+}
+
+TEST_F(XFileSystemStreamTest, HostNamesLongerThanTheHostAllowsFailWithoutALookup)
+{
+    std::filesystem::create_directory("a");
+    for (size_t n : {size_t{PATH_MAX}, size_t{1} << 20}) {
+        std::string name = "a/";
+        while (name.size() < n) name += "b/";
+        QelPtr<IXStream> stream;
+        EXPECT_EQ(Open(name.c_str(), kStorageMode_Write, stream), kStreamError_OpenFailed) << n;
+        EXPECT_EQ(port::FindHostPath(name.c_str()), name);
+    }
 }
 
 TEST_F(XFileSystemStreamTest, SubStoragesStandForExistingFolders)

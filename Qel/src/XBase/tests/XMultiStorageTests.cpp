@@ -7,6 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <sys/stat.h>
+
 namespace {
 
 using namespace QelTest;
@@ -176,7 +184,7 @@ TEST_F(SearchPathTest, ANestedSearchPathLeavesReportsToTheOuterOne)
     EXPECT_EQ(innerMissing->names, std::vector<std::string>{"x:/inner-only"}) << "opened on its own, it reports";
 }
 
-TEST_F(SearchPathTest, SecondaryOpensGoToTheFirstListedStorage)
+TEST_F(SearchPathTest, SecondaryOpensGoToTheFirstListedStorageAndRefusedNamesNowhere)
 {
     QelPtr<XMultiStorage> own(new XMultiStorage);
     QelPtr<MemoryStorage> first(new MemoryStorage);
@@ -187,9 +195,13 @@ TEST_F(SearchPathTest, SecondaryOpensGoToTheFirstListedStorage)
 
     IXStream* pStream = nullptr;
     EXPECT_EQ(own->OpenStreamSecondary("data:/a", kStorageMode_Read, &pStream), S_OK);
-    EXPECT_EQ(own->OpenStreamSecondary("unresolved", kStorageMode_Read, &pStream), S_OK);
     EXPECT_EQ(pStream, nullptr);
-    EXPECT_EQ(first->opened, (std::vector<std::string>{"secondary DataPC/a", "secondary unresolved"}));
+    QelAssertCapture capture;
+    for (const char* refused : {"unresolved", "data:/../a", "other:/a"}) {
+        EXPECT_EQ(own->OpenStreamSecondary(refused, kStorageMode_Read, &pStream), E_FAIL) << refused;
+        EXPECT_EQ(pStream, nullptr);
+    }
+    EXPECT_EQ(first->opened, (std::vector<std::string>{"secondary DataPC/a"})) << "refused names reach no storage";
     EXPECT_TRUE(second->opened.empty());
 }
 
@@ -216,6 +228,124 @@ TEST_F(SearchPathTest, LoadAheadRecordsStandInForReadOpens)
 
     ASSERT_EQ(search->SetLoadAheadFile(nullptr), S_OK);
     EXPECT_EQ(ReadByName("data:/real.txt"), "real");
+}
+
+namespace fs = std::filesystem;
+
+// The drive "game" on an absolute folder that holds files, links that stay inside and links that
+// lead out, a link loop, a FIFO and a folder; beside it a folder outside the mount; below the
+// working folder a decoy at the mount path's relative spelling.
+class MountedFolderTest : public SearchPathTest
+{
+protected:
+    void SetUp() override
+    {
+        SearchPathTest::SetUp();
+        mount = fs::current_path() / "mount";
+        outside = fs::current_path() / "outside";
+        WriteHostFile("mount/file.txt", "file");
+        WriteHostFile("mount/nested/deeper/file.txt", "deep");
+        WriteHostFile("mount/Mixed/Case.txt", "case");
+        WriteHostFile("outside/secret.txt", "secret");
+        fs::create_directory("mount/folder");
+        fs::create_symlink("nested/deeper/file.txt", "mount/inside-link");
+        fs::create_directory_symlink("nested", "mount/inside-dir");
+        fs::create_symlink("../file.txt", "mount/nested/up");
+        fs::create_symlink(outside / "secret.txt", "mount/outside-file");
+        fs::create_symlink("../outside/secret.txt", "mount/outside-relative");
+        fs::create_directory_symlink(outside, "mount/outside-dir");
+        fs::create_symlink(outside / "created.txt", "mount/dangling");
+        fs::create_symlink("loop", "mount/loop");
+        ASSERT_EQ(::mkfifo("mount/pipe", 0600), 0);
+        decoy = mount.relative_path() / "file.txt";
+        WriteHostFile(decoy.string(), "decoy");
+        search->MountDrive("game", (mount.string() + "/").c_str(), nullptr);
+        entries = Entries(mount);
+    }
+
+    // Every entry below the folder, links not followed.
+    static std::vector<std::string> Entries(const fs::path& folder)
+    {
+        std::vector<std::string> names;
+        Collect(folder, folder, names);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    static void Collect(const fs::path& folder, const fs::path& base, std::vector<std::string>& names)
+    {
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+            names.push_back(entry.path().lexically_relative(base).string());
+            if (fs::is_directory(fs::symlink_status(entry.path()))) Collect(entry.path(), base, names);
+        }
+    }
+
+    fs::path mount;
+    fs::path outside;
+    fs::path decoy;
+    std::vector<std::string> entries;  // the mount's entries as made
+};
+
+TEST_F(MountedFolderTest, LegitimateNamesOpenTheMountedFolderItself)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"game:/file.txt", "file"},
+        {"game:nested/deeper/file.txt", "deep"},
+        {"game:\\nested\\deeper\\file.txt", "deep"},
+        {"game:/inside-link", "deep"},
+        {"game:/inside-dir/deeper/file.txt", "deep"},
+        {"game:/nested/up", "file"},  // a link that climbs, but stays inside
+        {"game:/mixed/CASE.txt", "case"},
+    };
+    for (const auto& [name, content] : cases) EXPECT_EQ(ReadByName(name), content) << name;
+
+    EXPECT_EQ(ReadByName("game:/New.txt", kStorageMode_Write), "");
+    EXPECT_TRUE(fs::exists(mount / "New.txt")) << "a new file goes into the absolute folder";
+    EXPECT_EQ(ReadHostFile(decoy.string()), "decoy");
+    EXPECT_EQ(Entries(decoy.parent_path()), std::vector<std::string>{"file.txt"});
+    EXPECT_TRUE(missing->names.empty());
+}
+
+TEST_F(MountedFolderTest, HostileNamesReadAndWriteNothingOutsideTheMount)
+{
+    std::string deep = "game:";
+    for (int i = 0; i < 300; ++i) deep += "/d";
+    const std::string names[] = {
+        "game:/../outside/secret.txt",
+        "game:..\\outside\\secret.txt",
+        "game:/nested/../../outside/secret.txt",
+        "game:/NESTED/deeper/../../../outside/secret.txt",
+        "game:" + (outside / "secret.txt").string(),
+        "game:C:/outside/secret.txt",
+        "game:/" + std::string(5000, 'a'),
+        "game:/" + std::string(1 << 20, 'b'),
+        deep,
+        std::string("game:/folder\0/../../outside/secret.txt", 38),
+        "game:/outside-file",
+        "game:/outside-relative",
+        "game:/outside-dir/secret.txt",
+        "game:/outside-dir/created.txt",
+        "game:/dangling",
+        "game:/loop",
+        "game:/pipe",
+        "game:/folder",
+        "game:",
+    };
+    QelAssertCapture capture;
+    for (const std::string& name : names) {
+        for (uint32_t mode : {kStorageMode_Read, kStorageMode_Write, kStorageMode_Append,
+                              kStorageMode_Read | kStorageMode_Write}) {
+            IXStream* pStream = reinterpret_cast<IXStream*>(uintptr_t{1});
+            EXPECT_LT(search->OpenStream(name.c_str(), mode, &pStream), 0) << name.substr(0, 64) << ", mode " << mode;
+            EXPECT_EQ(pStream, nullptr);
+        }
+    }
+    EXPECT_EQ(ReadHostFile((outside / "secret.txt").string()), "secret");
+    EXPECT_EQ(Entries(outside), std::vector<std::string>{"secret.txt"}) << "nothing was made outside";
+    EXPECT_EQ(Entries(mount), entries) << "nor inside";
+    EXPECT_TRUE(capture.Saw("bShort && \"a drive name may not be longer than the host allows\""));
+    EXPECT_TRUE(capture.Saw("bInside && \"a drive name may not leave its drive's folder\""));
+    EXPECT_TRUE(capture.Saw("eResult != port::HostOpen::kNotAFile && \"only a regular file opens as a stream\""));
 }
 
 }  // namespace

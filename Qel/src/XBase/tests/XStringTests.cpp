@@ -302,6 +302,10 @@ TEST(XString, CountAtItsLimitIsReportedAndStays)
     ASSERT_EQ(capture.Count(), 1u);
     EXPECT_EQ(capture.Entries()[0].condition, "nRefs != 0xffffffff");
     EXPECT_EQ(capture.Entries()[0].file, "XString");
+
+    // The holders are no longer counted: no release may bring the block to its end.
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(header.Release());
+    EXPECT_EQ(header.nRefs.load(), 0xffffffffu);
 }
 
 TEST(XString, CountsHoldUnderThreads)

@@ -1,6 +1,10 @@
 #include "ContainerTestClasses.h"
 
 #include "XBase/QelAssertCapture.h"
+#include "XBase/QelmoImpl.h"
+#include "XBase/XBinaryObjectIn.h"
+#include "XBase/XBinaryObjectOut.h"
+#include "XBase/XMemStorage.h"
 #include "XBase/XTextStream.h"
 #include "XBase/tests/RecordingObjectStreams.h"
 #include "XBase/tests/StorageTestSupport.h"
@@ -150,6 +154,62 @@ TEST_F(XFieldDescriptorTest, ArrayReadKeepsTheFieldWhenNoCountArrives)
     dropped.values = {"2", "5", "6", "end"};
     EXPECT_EQ(pValues->ReadValue(&dropped, nullptr), S_OK) << "without an object the values are consumed";
     EXPECT_EQ(dropped.values.front(), "end");
+}
+
+TEST_F(XFieldDescriptorTest, ArrayReadRefusesACountNoArchiveCanHold)
+{
+    XFieldDescriptor* pValues = Field("Values");  // 4-byte elements
+    QelArray* pBefore = obj->m_pValues;
+    QelAssertCapture capture;
+    for (const char* pszCount : {"536870913", "4294967295"}) {  // 2 GB and one element; the largest
+        ScriptedInputStream huge;
+        huge.values = {pszCount, "5"};
+        EXPECT_EQ(pValues->ReadValue(&huge, obj.get()), E_FAIL) << pszCount;
+        EXPECT_EQ(obj->m_pValues, pBefore) << "nothing is allocated for the count";
+        EXPECT_EQ(huge.values.front(), "5");
+    }
+    EXPECT_TRUE(capture.Saw("bFits && \"a multi-valued field read from an archive holds less than 2 GB\""));
+}
+
+TEST_F(XFieldDescriptorTest, ArrayCountBeyondTheArchiveFailsItWithoutAllocating)
+{
+    uint32_t* p = static_cast<uint32_t*>(QelArray::Resize(&obj->m_pValues, 2, 4, 0));
+    p[0] = 5;
+    p[1] = 6;
+    QelPtr<XMemoryStream> stream = XMemoryStream::Create();
+    QelPtr<XBinaryObjectOut> writer = new XBinaryObjectOut;
+    ASSERT_EQ(writer->SetStream(stream), S_OK);
+    ASSERT_EQ(writer->WriteObject(obj.get(), "root"), S_OK);
+    XStreamMapping mapping{};
+    XStreamStats stats{};
+    stream->GetMapping(&mapping);
+    stream->Stat(&stats);
+    std::string bytes(reinterpret_cast<const char*>(mapping.pData), stats.nSize);
+
+    // The count 2 becomes 0xFFFFFFFF. Spare bytes behind the object let the fields after it read
+    // on: only the refused count can fail the archive.
+    const size_t at = bytes.find(std::string("\x02\x05\0\0\0\x06\0\0\0", 9));
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 1, "\xFF\xFF\xFF\xFF\x0F");
+    bytes.append(64, '\0');
+
+    QelPtr<Qelmo> qelmo = Qelmo::Get();
+    for (QelClass* pClass : {&XContainer::c_class, &TestBase::c_class, &TestDerived::c_class}) qelmo->RegisterClass(pClass);
+    QelPtr<XMemoryStream> source = XMemoryStream::Create();
+    ASSERT_EQ(source->SetData(bytes.data(), static_cast<uint32_t>(bytes.size())), S_OK);
+    QelPtr<XBinaryObjectIn> reader = new XBinaryObjectIn;
+    ASSERT_EQ(reader->SetStream(source), S_OK);
+    QelAssertCapture capture;
+    IXSerializable* pRead = nullptr;
+    EXPECT_EQ(reader->ReadObject(&pRead, "root", 0), E_FAIL);
+    QelPtr<IXSerializable> root;
+    root.Attach(pRead);
+    for (QelClass* pClass : {&XContainer::c_class, &TestBase::c_class, &TestDerived::c_class}) qelmo->UnregisterClass(pClass);
+
+    EXPECT_TRUE(capture.Saw("bHeld && \"an archive's count may not exceed the bytes that follow it\""));
+    ASSERT_NE(pRead, nullptr);
+    auto* pDerived = static_cast<TestDerived*>(static_cast<XContainer*>(pRead));
+    EXPECT_EQ(pDerived->m_pValues, QelArrayManager::c_manager.GetInitialValue()) << "the field was left as it was";
 }
 
 TEST_F(XFieldDescriptorTest, OneByteElementsTravelAsOneBlock)
