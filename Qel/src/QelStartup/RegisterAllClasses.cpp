@@ -12,6 +12,7 @@
 #include "app/QelHelpClasses.h"
 #include "app/QelHelpUnit.h"
 #include "app/XAppUnit.h"
+#include "devservers/XUtilLibrary.h"
 #include "xml/XXmlLibrary.h"
 
 namespace {
@@ -31,6 +32,7 @@ const RegisterFn kUnitRegistrations[] = {
     &RegisterXCtrUnit,
     &RegisterXSUnit,
     &RegisterQelHelpUnit,
+    &RegisterXUtilUnit,
     &RegisterXXmlUnit,
     &RegisterGameUnit,
 };
@@ -41,6 +43,7 @@ const RegisterFn kClassRegistrations[] = {
     &RegisterQelHelpClasses,
     &RegisterXBaseClasses,
     &RegisterXCtrClasses,
+    &RegisterUtilClasses,
     &RegisterSceneGraphClasses,
     &XXmlRegisterClasses,
     &RegisterGameClasses,

@@ -11,6 +11,7 @@
 #include "XS/XSLibrary.h"
 #include "app/QelHelpUnit.h"
 #include "app/XAppUnit.h"
+#include "devservers/XUtilLibrary.h"
 #include "xml/XXmlLibrary.h"
 
 inline void StopEngineAndUnregisterAllUnits()
@@ -18,6 +19,7 @@ inline void StopEngineAndUnregisterAllUnits()
     QelEngineStop();
     XAutoInit::UnregisterUnit(GetGameUnit());
     XAutoInit::UnregisterUnit(GetXXmlUnit());
+    XAutoInit::UnregisterUnit(GetXUtilUnit());
     XAutoInit::UnregisterUnit(GetQelHelpUnit());
     XAutoInit::UnregisterUnit(GetXSUnit());
     XAutoInit::UnregisterUnit(GetXCtrUnit());

@@ -7,6 +7,7 @@
 #include "XCtr/XActionClass.h"
 #include "XCtr/XContainer.h"
 #include "XS/IXResourceManager.h"
+#include "devservers/XHttpServer.h"
 #include "XS/XAttribute.h"
 #include "XS/XGroup.h"
 #include "XS/XLineAttributes.h"
@@ -55,6 +56,8 @@ TEST_F(XSStartupTest, SceneGraphUnitFollowsTheContainerUnit)
 // The scene-graph records are registered behind the containers' own, so the list runs from the
 // library's last record back to its first (XBlendModeGL) and then to the containers' records. The
 // libraries behind the scene graph in the library order (XML archives, the game) stand in front.
+QelClass* const kUtilityClassesLastFirst[] = {&XHttpServer::c_class};
+
 TEST_F(XSStartupTest, SceneGraphClassesArePendingBeforeTheContainerClasses)
 {
     QelClass* pClass = QelClassManager::GetFirstPending();
@@ -66,7 +69,13 @@ TEST_F(XSStartupTest, SceneGraphClassesArePendingBeforeTheContainerClasses)
     }
     ASSERT_NE(pClass, nullptr);
     EXPECT_GT(nScene, 0u);
-    EXPECT_EQ(pClass->GetNextClass(), &XContainerClass::c_class);
+    // The developer utilities' records stand between the scene graph's and the containers'.
+    QelClass* pNext = pClass->GetNextClass();
+    for (QelClass* pUtility : kUtilityClassesLastFirst) {
+        EXPECT_EQ(pNext, pUtility);
+        if (pNext) pNext = pNext->GetNextClass();
+    }
+    EXPECT_EQ(pNext, &XContainerClass::c_class);
 }
 
 TEST_F(XSStartupTest, StartedEngineMakesSceneGraphObjectsByClassId)
