@@ -1,5 +1,6 @@
 #include "devservers/XUtilLibrary.h"
 
+#include "devservers/XEventLogPipeConnection.h"
 #include "devservers/XHttpServer.h"
 
 #include "XBase/QelAssert.h"
@@ -25,6 +26,7 @@ XUnit* GetXUtilUnit()
 void RegisterUtilClasses()
 {
     QelClass* const apClasses[] = {
+        &XEventLogPipeConnection::c_class,
         &XHttpServer::c_class,
     };
     for (QelClass* pClass : apClasses) {
