@@ -2,6 +2,7 @@
 
 #include "devservers/XEventLogPipeConnection.h"
 #include "devservers/XHttpServer.h"
+#include "devservers/XTelnetConsole.h"
 
 #include "XBase/QelAssert.h"
 #include "XBase/QelClassManager.h"
@@ -28,6 +29,7 @@ void RegisterUtilClasses()
     QelClass* const apClasses[] = {
         &XEventLogPipeConnection::c_class,
         &XHttpServer::c_class,
+        &XTelnetConsole::c_class,
     };
     for (QelClass* pClass : apClasses) {
         QELASSERT(((pClass) != 0) && QelIsValidAddress((pClass), sizeof(QelClass), false));

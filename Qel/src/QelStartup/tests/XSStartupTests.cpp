@@ -9,6 +9,7 @@
 #include "XS/IXResourceManager.h"
 #include "devservers/XEventLogPipeConnection.h"
 #include "devservers/XHttpServer.h"
+#include "devservers/XTelnetConsole.h"
 #include "XS/XAttribute.h"
 #include "XS/XGroup.h"
 #include "XS/XLineAttributes.h"
@@ -57,7 +58,8 @@ TEST_F(XSStartupTest, SceneGraphUnitFollowsTheContainerUnit)
 // The scene-graph records are registered behind the containers' own, so the list runs from the
 // library's last record back to its first (XBlendModeGL) and then to the containers' records. The
 // libraries behind the scene graph in the library order (XML archives, the game) stand in front.
-QelClass* const kUtilityClassesLastFirst[] = {&XHttpServer::c_class, &XEventLogPipeConnection::c_class};
+QelClass* const kUtilityClassesLastFirst[] = {&XTelnetConsole::c_class, &XHttpServer::c_class,
+                                              &XEventLogPipeConnection::c_class};
 
 TEST_F(XSStartupTest, SceneGraphClassesArePendingBeforeTheContainerClasses)
 {
