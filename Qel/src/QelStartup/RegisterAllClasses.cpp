@@ -14,6 +14,7 @@
 #include "app/XAppUnit.h"
 #include "devservers/XUtilLibrary.h"
 #include "xml/XXmlLibrary.h"
+#include "xsogl/XSOglLibrary.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ const RegisterFn kUnitRegistrations[] = {
     &RegisterXCtrUnit,
     &RegisterXSUnit,
     &RegisterQelHelpUnit,
+    &RegisterXSOglUnit,
     &RegisterXUtilUnit,
     &RegisterXXmlUnit,
     &RegisterGameUnit,
@@ -46,6 +48,7 @@ const RegisterFn kClassRegistrations[] = {
     &RegisterUtilClasses,
     &RegisterSceneGraphClasses,
     &XXmlRegisterClasses,
+    &RegisterOglClasses,
     &RegisterGameClasses,
 };
 

@@ -1,7 +1,7 @@
 #pragma once
-// The developer-utilities library's part in engine start-up: its unit "XUtil" (behind the scene
-// graph's, in front of the XML library's) and the registration of its class records (behind the
-// containers' in the class order).
+// The developer-utilities library's part in engine start-up: its unit "XUtil" (behind the OpenGL
+// scene library's, in front of the XML library's) and the registration of its class records
+// (behind the containers' in the class order).
 
 #include "XBase/QelGuid.h"
 #include "XBase/XAutoInit.h"

@@ -13,6 +13,7 @@
 #include "app/XAppUnit.h"
 #include "devservers/XUtilLibrary.h"
 #include "xml/XXmlLibrary.h"
+#include "xsogl/XSOglLibrary.h"
 
 inline void StopEngineAndUnregisterAllUnits()
 {
@@ -20,6 +21,7 @@ inline void StopEngineAndUnregisterAllUnits()
     XAutoInit::UnregisterUnit(GetGameUnit());
     XAutoInit::UnregisterUnit(GetXXmlUnit());
     XAutoInit::UnregisterUnit(GetXUtilUnit());
+    XAutoInit::UnregisterUnit(GetXSOglUnit());
     XAutoInit::UnregisterUnit(GetQelHelpUnit());
     XAutoInit::UnregisterUnit(GetXSUnit());
     XAutoInit::UnregisterUnit(GetXCtrUnit());
