@@ -329,7 +329,7 @@ XHttpServer::XHttpServer() : m_pShared(std::make_shared<HttpServerShared>())
 
 XHttpServer::~XHttpServer()
 {
-    Stop();
+    if (m_pRun) Stop();
     std::lock_guard lock(g_httpStatisticsLock);
     if (g_pHttpStatistics == m_pShared) g_pHttpStatistics = nullptr;
 }

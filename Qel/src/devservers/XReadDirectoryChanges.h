@@ -13,12 +13,10 @@
 
 #include "XBase/XString.h"
 
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 class XReadChangesServer;
 
