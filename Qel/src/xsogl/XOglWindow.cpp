@@ -8,6 +8,8 @@
 
 #include "app/InputService.h"
 
+#include "XS/XImage.h"
+
 #include "XBase/QelAssert.h"
 #include "XBase/QelEngine.h"
 #include "XBase/XString.h"
@@ -290,7 +292,47 @@ HRESULT XOglWindow::GetMessageCallback(XWindowMessageCallback* ppfnCallback, voi
     return S_OK;
 }
 
-HRESULT XOglWindow::ReadPixels(int32_t, int32_t, int32_t, int32_t, XImage*, uintptr_t, uintptr_t)
+HRESULT XOglWindow::ReadPixels(int32_t x, int32_t y, int32_t nWidth, int32_t nHeight, XImage* pImage, uintptr_t,
+                               uintptr_t)
 {
-    return E_NOTIMPL;
+    if (!pImage) {
+        QelAssertFailed(__FILE__, __LINE__, "pImage");
+        return E_POINTER;
+    }
+    // Rows of a multiple of four RGB pixels are whole 32-bit words, whatever the pack alignment.
+    const int64_t nRoundedWidth = (static_cast<int64_t>(nWidth) + 3) & ~int64_t{3};
+    if (nWidth <= 0 || nHeight <= 0 || nRoundedWidth > UINT16_MAX || nHeight > UINT16_MAX) {
+        QelAssertFailed(__FILE__, __LINE__, "0 < nWidth && 0 < nHeight && \"the image is too large\"");
+        return E_INVALIDARG;
+    }
+    pImage->SetWidth(static_cast<uint16_t>(nRoundedWidth));
+    pImage->SetHeight(static_cast<uint16_t>(nHeight));
+    pImage->SetFormat(kImageFormat_R8G8B8);
+    pImage->SetMipLevels(1);
+    if (XFAILED(pImage->Allocate())) return E_FAIL;
+    uint8_t* pPixels = pImage->GetWritableData();
+    if (!m_hDC || !pPixels) return E_FAIL;
+    return ReadFrontBuffer(x, y, static_cast<int32_t>(nRoundedWidth), nHeight, pPixels);
+}
+
+// Reads through a context of our own made on the window's device context, which shares the
+// window's buffers, so whatever context the caller has current is left alone. The caller's pair
+// is current again on every way out; a context that cannot be made or a read that fails answers
+// E_FAIL and leaves the pixels zeroed.
+HRESULT XOglWindow::ReadFrontBuffer(int32_t x, int32_t y, int32_t nWidth, int32_t nHeight, uint8_t* pPixels)
+{
+    const port::HDC hPreviousDC = port::wglGetCurrentDC();
+    const port::HGLRC hPrevious = port::wglGetCurrentContext();
+    const port::HGLRC hReader = port::wglCreateContext(m_hDC);
+    HRESULT hr = E_FAIL;
+    if (hReader && port::wglMakeCurrent(m_hDC, hReader)) {
+        while (glGetError() != GL_NO_ERROR) {}
+        glReadBuffer(GL_FRONT);
+        glReadPixels(x, y, nWidth, nHeight, GL_RGB, GL_UNSIGNED_BYTE, pPixels);
+        if (glGetError() == GL_NO_ERROR) hr = S_OK;
+    }
+    if (XFAILED(hr)) std::fill_n(pPixels, static_cast<size_t>(nWidth) * 3 * static_cast<size_t>(nHeight), 0);
+    port::wglMakeCurrent(hPreviousDC, hPrevious);
+    if (hReader) port::wglDeleteContext(hReader);
+    return hr;
 }

@@ -10,7 +10,8 @@
 // the window is known; a callback answering nonzero has consumed the message, which then answers 0
 // without reaching the default procedure. Main thread only.
 //
-// ReadPixels answers E_NOTIMPL until the engine has its image class to read into.
+// ReadPixels copies a rectangle of what the last Present showed (the front buffer) into an
+// R8G8B8 image of one level, its width rounded up to a multiple of four.
 
 #include "xsogl/IXOglRenderTarget.h"
 
@@ -74,6 +75,8 @@ private:
     using WindowPair = std::pair<port::HWND, XOglWindow*>;
     // Every window made or adopted and not yet released, no references held.
     static std::vector<WindowPair>& Windows();
+
+    HRESULT ReadFrontBuffer(int32_t x, int32_t y, int32_t nWidth, int32_t nHeight, uint8_t* pPixels);
 
     static port::LRESULT ForwardMessage(XOglWindow* pWindow, port::HWND hWnd, uint32_t uMsg, port::WPARAM wParam,
                                         port::LPARAM lParam);

@@ -10,6 +10,9 @@
 #include "port/window/Win32Display.h"
 
 #include "XBase/QelEngine.h"
+#include "XBase/QelAssertCapture.h"
+#include "XS/XImage.h"
+#include "XS/tests/SceneTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -366,6 +369,63 @@ TEST_F(WindowTest, AContextOnTheWindowDrawsAndPresents)
     port::wglMakeCurrent(hPreviousDC, hPrevious);
     port::wglDeleteContext(hReader);
     port::wglDeleteContext(hContext);
+}
+
+// What Present showed, read back into an image; the caller's context is current again afterwards.
+TEST_F(WindowTest, ReadPixelsCopiesThePresentedFrameIntoAnRgbImage)
+{
+    ASSERT_EQ(CreateWindowed(), S_OK);
+    auto* pWindow = static_cast<XOglWindow*>(static_cast<IXOglWindow*>(m_pWindow));
+    const port::HDC hDC = pWindow->GetDeviceContext();
+    const port::HGLRC hPrevious = port::wglGetCurrentContext();
+    const port::HDC hPreviousDC = port::wglGetCurrentDC();
+    const port::HGLRC hContext = port::wglCreateContext(hDC);
+    ASSERT_TRUE(port::wglMakeCurrent(hDC, hContext));
+    glClearColor(1.0f, 0.5f, 0.25f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ASSERT_EQ(m_pWindow->Present(), S_OK);
+    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);  // not presented: the read still sees the first frame
+
+    QelPtr<XImage> image = XSTest::New<XImage>();
+    ASSERT_EQ(m_pWindow->ReadPixels(0, 0, 10, 1, image, 0, 0), S_OK);
+    EXPECT_EQ(port::wglGetCurrentContext(), hContext);
+    EXPECT_EQ(port::wglGetCurrentDC(), hDC);
+    EXPECT_EQ(image->GetWidth(), 12);
+    EXPECT_EQ(image->GetHeight(), 1);
+    EXPECT_EQ(image->GetMipLevels(), 1);
+    EXPECT_EQ(image->GetFormat(), kImageFormat_R8G8B8);
+    uint32_t nBytes = 0;
+    const uint8_t* pPixels = image->GetData(&nBytes);
+    ASSERT_EQ(nBytes, 36u);
+    for (uint32_t n = 0; n < 12; ++n) {
+        EXPECT_NEAR(pPixels[3 * n], 255, 1) << n;
+        EXPECT_NEAR(pPixels[3 * n + 1], 128, 1) << n;
+        EXPECT_NEAR(pPixels[3 * n + 2], 64, 1) << n;
+    }
+
+    port::wglMakeCurrent(hPreviousDC, hPrevious);
+    port::wglDeleteContext(hContext);
+}
+
+TEST_F(WindowTest, ReadPixelsRefusesWhatItCannotRead)
+{
+    QelAssertCapture asserts;
+    QelPtr<XImage> image = XSTest::New<XImage>();
+    EXPECT_EQ(m_pWindow->ReadPixels(0, 0, 4, 4, image, 0, 0), E_FAIL) << "no window";
+    ASSERT_EQ(CreateWindowed(), S_OK);
+    EXPECT_EQ(m_pWindow->ReadPixels(0, 0, 4, 4, nullptr, 0, 0), E_POINTER);
+    EXPECT_EQ(m_pWindow->ReadPixels(0, 0, 0, 4, image, 0, 0), E_INVALIDARG);
+    EXPECT_EQ(m_pWindow->ReadPixels(0, 0, 65534, 4, image, 0, 0), E_INVALIDARG) << "65536 wide after rounding";
+    EXPECT_EQ(asserts.Entries().size(), 3u);
+
+    // With no context current before, none is current after.
+    const port::HDC hPreviousDC = port::wglGetCurrentDC();
+    const port::HGLRC hPrevious = port::wglGetCurrentContext();
+    port::wglMakeCurrent(nullptr, nullptr);
+    EXPECT_EQ(m_pWindow->ReadPixels(0, 0, 4, 4, image, 0, 0), S_OK);
+    EXPECT_EQ(port::wglGetCurrentContext(), nullptr);
+    port::wglMakeCurrent(hPreviousDC, hPrevious);
 }
 
 }  // namespace
