@@ -12,8 +12,10 @@
 #include "app/QelHelpClasses.h"
 #include "app/QelHelpUnit.h"
 #include "app/XAppUnit.h"
+#include "crypt/XCryptLibrary.h"
 #include "devservers/XUtilLibrary.h"
 #include "xml/XXmlLibrary.h"
+#include "zip/XZipLibrary.h"
 #include "xsogl/XSOglLibrary.h"
 
 namespace {
@@ -33,6 +35,8 @@ const RegisterFn kUnitRegistrations[] = {
     &RegisterXCtrUnit,
     &RegisterXSUnit,
     &RegisterQelHelpUnit,
+    &RegisterXCryptUnit,
+    &RegisterXZipUnit,
     &RegisterXSOglUnit,
     &RegisterXUtilUnit,
     &RegisterXXmlUnit,
@@ -47,7 +51,9 @@ const RegisterFn kClassRegistrations[] = {
     &RegisterXCtrClasses,
     &RegisterUtilClasses,
     &RegisterSceneGraphClasses,
+    &XCryptRegisterClasses,
     &XXmlRegisterClasses,
+    &XZipRegisterClasses,
     &RegisterOglClasses,
     &RegisterGameClasses,
 };

@@ -11,8 +11,10 @@
 #include "XS/XSLibrary.h"
 #include "app/QelHelpUnit.h"
 #include "app/XAppUnit.h"
+#include "crypt/XCryptLibrary.h"
 #include "devservers/XUtilLibrary.h"
 #include "xml/XXmlLibrary.h"
+#include "zip/XZipLibrary.h"
 #include "xsogl/XSOglLibrary.h"
 
 inline void StopEngineAndUnregisterAllUnits()
@@ -22,6 +24,8 @@ inline void StopEngineAndUnregisterAllUnits()
     XAutoInit::UnregisterUnit(GetXXmlUnit());
     XAutoInit::UnregisterUnit(GetXUtilUnit());
     XAutoInit::UnregisterUnit(GetXSOglUnit());
+    XAutoInit::UnregisterUnit(GetXZipUnit());
+    XAutoInit::UnregisterUnit(GetXCryptUnit());
     XAutoInit::UnregisterUnit(GetQelHelpUnit());
     XAutoInit::UnregisterUnit(GetXSUnit());
     XAutoInit::UnregisterUnit(GetXCtrUnit());
