@@ -14,6 +14,7 @@
 #include "app/QelHelpUnit.h"
 #include "app/XAppUnit.h"
 #include "crypt/XCryptLibrary.h"
+#include "devservers/XUtilLibrary.h"
 #include "xml/XXmlLibrary.h"
 #include "zip/XZipLibrary.h"
 #include "xsogl/XSOglLibrary.h"
@@ -39,6 +40,7 @@ const RegisterFn kUnitRegistrations[] = {
     &RegisterXCryptUnit,
     &RegisterXZipUnit,
     &RegisterXSOglUnit,
+    &RegisterXUtilUnit,
     &RegisterXXmlUnit,
     &RegisterGameUnit,
 };
@@ -49,6 +51,7 @@ const RegisterFn kClassRegistrations[] = {
     &RegisterQelHelpClasses,
     &RegisterXBaseClasses,
     &RegisterXCtrClasses,
+    &RegisterUtilClasses,
     &RegisterXrmClasses,
     &RegisterSceneGraphClasses,
     &XCryptRegisterClasses,

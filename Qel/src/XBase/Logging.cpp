@@ -220,6 +220,17 @@ XEventLogStream* GetLogStream(XLogChannel channel, XLogSeverity severity)
     return State().apStreams[static_cast<uint32_t>(channel)][static_cast<uint32_t>(severity)];
 }
 
+void WriteLogLine(XLogChannel channel, XLogSeverity severity, const char* pszText)
+{
+    if (!pszText || !*pszText) return;
+    // The lock keeps the stream alive while it is written: the log may stop on another thread.
+    std::lock_guard lock(GetLogLock());
+    XEventLogStream* const pLog = GetLogStream(channel, severity);
+    if (!pLog) return;
+    pLog->WriteString(pszText);
+    if (pszText[QelStrlen(pszText) - 1] != '\n') pLog->WriteChar('\n');
+}
+
 void SetLogDebuggerSink(IXSequentialStream* pSink)
 {
     std::lock_guard lock(GetLogLock());

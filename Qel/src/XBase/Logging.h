@@ -96,6 +96,11 @@ uint32_t GetLogMask();
 // A channel's stream of a severity; null while the log is not started.
 XEventLogStream* GetLogStream(XLogChannel channel, XLogSeverity severity);
 
+// Writes the text to a channel's stream of a severity under the log lock, ending it with a line
+// feed when it has none, so that the next line starts with its own prefix. Any thread may call
+// it; while the log is stopped the text goes nowhere.
+void WriteLogLine(XLogChannel channel, XLogSeverity severity, const char* pszText);
+
 // The stream that the next StartLogging uses in place of the debugger-output sink (one reference
 // while installed); null goes back to the sink. Tests capture the debug output with it.
 void SetLogDebuggerSink(IXSequentialStream* pSink);

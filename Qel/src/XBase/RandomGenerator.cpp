@@ -78,3 +78,8 @@ uint32_t RandomGenerator::Next()
     m_iIndex = 3;
     return m_w[3];
 }
+
+float RandomGenerator::NextFloat()
+{
+    return static_cast<float>((Next() & 0xFFFFFE) / 16777215.0);
+}

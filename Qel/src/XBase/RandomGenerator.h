@@ -18,6 +18,8 @@ class RandomGenerator
 public:
     void Seed(uint32_t uSeed);
     uint32_t Next();
+    // (Next() & 0xFFFFFE) / 16777215.0 as a float: 0 <= r < 1, never 1, since bit 0 is dropped.
+    float NextFloat();
 
     int16_t GetIndex() const { return m_iIndex; }
     int16_t GetStirCountdown() const { return m_iStirCountdown; }

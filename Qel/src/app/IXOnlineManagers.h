@@ -8,6 +8,8 @@
 #include <cstdint>
 
 inline constexpr GUID CLSID_XAnalyticsManager = QelMakeGuid("{A11CDB2A-F28D-41AB-B8D7-7C91243B2444}");
+// The makers' own analytics service, beside the general one.
+inline constexpr GUID CLSID_XCorvidAnalyticsManager = QelMakeGuid("{10A7325E-349A-4C98-BE7F-399E87775480}");
 inline constexpr GUID CLSID_XHttpManager = QelMakeGuid("{73EB6731-20FE-4FCB-8CDC-752C5F72C266}");
 
 inline constexpr GUID IID_IXAnalyticsManager = QelMakeGuid("{8E3B9FAE-EA08-4638-AA45-C06AF2A1A1E3}");

@@ -1,6 +1,8 @@
 #pragma once
-// The service that will drive the developer telnet menu. The class is registered and can be made
-// by its class id; until the telnet menu exists it behaves as a plain service.
+// The service that drives the developer telnet menu (TelnetObject): its birth starts the module
+// on port 23 (or QEL_TELNET_PORT), each update accepts, serves the menus, checks for Ctrl+C and
+// redraws, every 100 ms of task time; its end shuts the module down. One instance at a time; the
+// class is registered and made by class id, and nothing in the engine makes one itself.
 
 #include "app/Service.h"
 
@@ -9,4 +11,15 @@ inline constexpr GUID CLSID_TelnetService = QelMakeGuid("{261EA768-E91B-4F35-A99
 class TelnetService : public Service
 {
     QEL_DECLARE_TASK_CLASS(XServiceClass)
+
+    static constexpr uint32_t kIntervalMs = 100;
+
+    TelnetService();
+    ~TelnetService() override;
+
+    HRESULT HandleMessage(Message* pMsg) override;
+    uint32_t Update(uint32_t uTime) override;
+
+private:
+    static inline TelnetService* c_pTheInstance = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "app/QelHelpUnit.h"
 #include "app/XAppUnit.h"
 #include "crypt/XCryptLibrary.h"
+#include "devservers/XUtilLibrary.h"
 #include "xml/XXmlLibrary.h"
 #include "zip/XZipLibrary.h"
 #include "xsogl/XSOglLibrary.h"
@@ -22,6 +23,7 @@ inline void StopEngineAndUnregisterAllUnits()
     QelEngineStop();
     XAutoInit::UnregisterUnit(GetGameUnit());
     XAutoInit::UnregisterUnit(GetXXmlUnit());
+    XAutoInit::UnregisterUnit(GetXUtilUnit());
     XAutoInit::UnregisterUnit(GetXSOglUnit());
     XAutoInit::UnregisterUnit(GetXZipUnit());
     XAutoInit::UnregisterUnit(GetXCryptUnit());

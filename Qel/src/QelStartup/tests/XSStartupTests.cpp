@@ -7,6 +7,9 @@
 #include "XCtr/XActionClass.h"
 #include "XCtr/XContainer.h"
 #include "XS/IXResourceManager.h"
+#include "devservers/XEventLogPipeConnection.h"
+#include "devservers/XHttpServer.h"
+#include "devservers/XTelnetConsole.h"
 #include "XS/XAttribute.h"
 #include "XS/XGroup.h"
 #include "XS/XLineAttributes.h"
@@ -55,8 +58,11 @@ TEST_F(XSStartupTest, SceneGraphUnitFollowsTheContainerUnit)
 
 // The scene-graph records are registered behind the containers' own, so the list runs from the
 // library's last record back to its first (XOglTextureMap), then through the resource library's
-// records to the containers' records. The libraries behind the scene graph in the library order
-// (XML archives, the game) stand in front.
+// records and the developer utilities' records to the containers' records. The libraries behind
+// the scene graph in the library order (XML archives, the game) stand in front.
+QelClass* const kUtilityClassesLastFirst[] = {&XTelnetConsole::c_class, &XHttpServer::c_class,
+                                              &XEventLogPipeConnection::c_class};
+
 TEST_F(XSStartupTest, SceneGraphClassesArePendingBeforeTheContainerClasses)
 {
     QelClass* pClass = QelClassManager::GetFirstPending();
@@ -72,7 +78,13 @@ TEST_F(XSStartupTest, SceneGraphClassesArePendingBeforeTheContainerClasses)
     ASSERT_NE(pClass, nullptr);
     EXPECT_STREQ(pClass->GetName(), "XBundleProcessInfo");
     for (int i = 0; i < 30 && pClass; ++i) pClass = pClass->GetNextClass();
-    EXPECT_EQ(pClass, &XContainerClass::c_class);
+    // The developer utilities' records stand between the resource library's and the containers'.
+    QelClass* pNext = pClass;
+    for (QelClass* pUtility : kUtilityClassesLastFirst) {
+        EXPECT_EQ(pNext, pUtility);
+        if (pNext) pNext = pNext->GetNextClass();
+    }
+    EXPECT_EQ(pNext, &XContainerClass::c_class);
 }
 
 TEST_F(XSStartupTest, StartedEngineMakesSceneGraphObjectsByClassId)

@@ -87,24 +87,45 @@ void LoopbackStream::WaitWritable(uint32_t uMilliseconds)
     poll(&entry, 1, static_cast<int>(std::min<uint32_t>(uMilliseconds, INT_MAX)));
 }
 
-std::unique_ptr<LoopbackListener> LoopbackListener::Open(uint16_t uPort)
+int OpenLoopbackListenSocket(uint16_t uPort, int nBacklog, bool bNonBlocking, int* pnError)
 {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) return nullptr;
-
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | (bNonBlocking ? SOCK_NONBLOCK : 0), 0);
+    if (fd < 0) {
+        if (pnError) *pnError = errno;
+        return -1;
+    }
     const int nReuse = 1;
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &nReuse, sizeof nReuse);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(uPort);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || listen(fd, nBacklog) != 0) {
+        if (pnError) *pnError = errno;
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+uint16_t GetLocalPort(int fd)
+{
+    sockaddr_in address{};
     socklen_t uLength = sizeof address;
-    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || listen(fd, kBacklog) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &uLength) != 0) {
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &uLength) != 0) return 0;
+    return ntohs(address.sin_port);
+}
+
+std::unique_ptr<LoopbackListener> LoopbackListener::Open(uint16_t uPort, int* pnError)
+{
+    const int fd = OpenLoopbackListenSocket(uPort, kBacklog, true, pnError);
+    if (fd < 0) return nullptr;
+    const uint16_t uBound = GetLocalPort(fd);
+    if (uBound == 0) {
         close(fd);
         return nullptr;
     }
-    return std::unique_ptr<LoopbackListener>(new LoopbackListener(fd, ntohs(address.sin_port)));
+    return std::unique_ptr<LoopbackListener>(new LoopbackListener(fd, uBound));
 }
 
 LoopbackListener::~LoopbackListener()

@@ -9,6 +9,13 @@
 
 namespace port {
 
+// A TCP socket listening on 127.0.0.1 at the port (0 lets the system choose one), blocking unless
+// asked otherwise, closed on exec. -1 when it cannot be made; *pnError (may be null) then holds the
+// system's reason (errno).
+int OpenLoopbackListenSocket(uint16_t uPort, int nBacklog, bool bNonBlocking, int* pnError);
+// The local port of a bound socket; 0 when it cannot be read.
+uint16_t GetLocalPort(int fd);
+
 class LoopbackStream
 {
 public:
@@ -42,8 +49,9 @@ private:
 class LoopbackListener
 {
 public:
-    // Listens on 127.0.0.1 at the port (0 lets the system choose one); null when it cannot.
-    static std::unique_ptr<LoopbackListener> Open(uint16_t uPort);
+    // Listens on 127.0.0.1 at the port (0 lets the system choose one); null when it cannot, with
+    // the system's reason in *pnError when asked for.
+    static std::unique_ptr<LoopbackListener> Open(uint16_t uPort, int* pnError = nullptr);
     ~LoopbackListener();
     LoopbackListener(const LoopbackListener&) = delete;
     LoopbackListener& operator=(const LoopbackListener&) = delete;
