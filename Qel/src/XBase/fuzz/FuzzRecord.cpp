@@ -318,13 +318,13 @@ HRESULT FuzzRecord::WriteStep(IXObjectOutputStream* p, const Step& step)
 
 void FuzzRecord::RegisterClasses()
 {
-    static const bool s_bRegistered = [] {
+    // The object manager keeps its classes only while someone holds it: the fuzzer does, for good.
+    static const QelPtr<Qelmo> s_pQelmo = [] {
         QelPtr<Qelmo> pQelmo = Qelmo::Get();
         pQelmo->RegisterClass(&FuzzRecord::c_class);
         pQelmo->RegisterClass(&FuzzLeafRecord::c_class);
-        return true;
+        return pQelmo;
     }();
-    (void)s_bRegistered;
 }
 
 size_t FuzzRecord::LiveCount()

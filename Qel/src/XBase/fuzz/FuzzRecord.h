@@ -61,7 +61,7 @@ public:
 
     std::vector<Step> steps;
 
-    // Registers both classes with the object manager, once.
+    // Registers both classes with the object manager, once, and keeps the manager.
     static void RegisterClasses();
     // How many records are alive; tests of an archive expect 0 once it and its graph are gone.
     static size_t LiveCount();
