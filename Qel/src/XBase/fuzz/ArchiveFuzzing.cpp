@@ -5,7 +5,9 @@
 
 #include "XBase/XMemStorage.h"
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace QelFuzz {
 
@@ -65,27 +67,31 @@ FuzzRecord::Step ObjectStep(FuzzRecord::Kind kind, std::vector<QelPtr<IXSerializ
     return step;
 }
 
-// A record with one step of every kind, referring to a leaf record.
+// A record with one step of every kind, referring to a leaf record and to itself.
 QelPtr<FuzzRecord> EveryKind()
 {
     using R = FuzzRecord;
     QelPtr<FuzzRecord> leaf = new FuzzLeafRecord;
     leaf->steps.push_back(NumberStep(R::kInt32, std::string("\x2A\0\0\0", 4), 1));
+
     QelPtr<FuzzRecord> root = new FuzzRecord;
-    const std::string eight("\x01\x02\x03\x04\x05\x06\x07\x08", 8);
-    for (R::Kind kind : {R::kBool, R::kInt8, R::kUint8}) root->steps.push_back(NumberStep(kind, "\x01", 1));
-    for (R::Kind kind : {R::kInt16, R::kUint16}) root->steps.push_back(NumberStep(kind, eight.substr(0, 2), 1));
-    for (R::Kind kind : {R::kInt32, R::kUint32, R::kFloat32, R::kEnum, R::kFixup})
-        root->steps.push_back(NumberStep(kind, eight.substr(0, 4), 1));
-    for (R::Kind kind : {R::kInt64, R::kUint64, R::kFloat64}) root->steps.push_back(NumberStep(kind, eight, 1));
-    root->steps.push_back(NumberStep(R::kGuid, eight + eight, 1));
-    for (R::Kind kind : {R::kBoolArray, R::kInt8Array, R::kUint8Array, R::kBytes})
-        root->steps.push_back(NumberStep(kind, std::string("\x00\x01", 2), 2));
-    for (R::Kind kind : {R::kInt16Array, R::kUint16Array}) root->steps.push_back(NumberStep(kind, eight.substr(0, 4), 2));
-    for (R::Kind kind : {R::kInt32Array, R::kUint32Array, R::kFloat32Array, R::kEnumArray})
-        root->steps.push_back(NumberStep(kind, eight, 2));
-    for (R::Kind kind : {R::kInt64Array, R::kUint64Array, R::kFloat64Array, R::kGuidArray})
-        root->steps.push_back(NumberStep(kind, eight + eight, 16 / (kind == R::kGuidArray ? 16 : 8)));
+    const auto add = [&](std::initializer_list<R::Kind> kinds, const std::string& bytes, uint32_t nCount) {
+        for (R::Kind kind : kinds) root->steps.push_back(NumberStep(kind, bytes, nCount));
+    };
+    const std::string sixteen("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F\x10", 16);
+    // Bools keep to the bytes 0 and 1, the only ones a bool may hold.
+    add({R::kBool, R::kInt8, R::kUint8}, "\x01", 1);
+    add({R::kInt16, R::kUint16}, sixteen.substr(0, 2), 1);
+    add({R::kInt32, R::kUint32, R::kFloat32, R::kEnum, R::kFixup}, sixteen.substr(0, 4), 1);
+    add({R::kInt64, R::kUint64, R::kFloat64}, sixteen.substr(0, 8), 1);
+    add({R::kGuid}, sixteen, 1);
+    add({R::kBoolArray, R::kInt8Array, R::kUint8Array, R::kBytes}, std::string("\x00\x01", 2), 2);
+    add({R::kInt16Array, R::kUint16Array}, sixteen.substr(0, 4), 2);
+    add({R::kInt32Array, R::kUint32Array, R::kFloat32Array, R::kEnumArray}, sixteen.substr(0, 8), 2);
+    add({R::kInt64Array, R::kUint64Array, R::kFloat64Array}, sixteen, 2);
+    add({R::kGuidArray}, sixteen + sixteen, 2);
+    add({R::kTag}, {}, 0);
+
     FuzzRecord::Step text;
     text.kind = R::kString;
     text.texts = {XString("first")};
@@ -94,7 +100,7 @@ QelPtr<FuzzRecord> EveryKind()
     text.texts = {XString("first"), XString("second")};
     text.count = 2;
     root->steps.push_back(text);
-    root->steps.push_back(NumberStep(R::kTag, {}, 0));
+
     root->steps.push_back(ObjectStep(R::kObject, {QelPtr<IXSerializable>(leaf)}));
     root->steps.push_back(ObjectStep(R::kObjectAs, {QelPtr<IXSerializable>()}));
     root->steps.push_back(ObjectStep(R::kObjectArray, {QelPtr<IXSerializable>(leaf), QelPtr<IXSerializable>(root)}));
