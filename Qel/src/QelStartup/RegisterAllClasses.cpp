@@ -4,6 +4,7 @@
 #include "XBase/XBaseUnit.h"
 #include "XCtr/XCtrLibrary.h"
 #include "XMath/XMathUnit.h"
+#include "XS/XSLibrary.h"
 #include "app/XAppClasses.h"
 #include "app/QelHelpClasses.h"
 #include "app/QelHelpUnit.h"
@@ -24,6 +25,7 @@ const RegisterFn kUnitRegistrations[] = {
     &RegisterXAppUnit,
     &RegisterXMathUnit,
     &RegisterXCtrUnit,
+    &RegisterXSUnit,
     &RegisterQelHelpUnit,
 };
 
@@ -33,6 +35,7 @@ const RegisterFn kClassRegistrations[] = {
     &RegisterQelHelpClasses,
     &RegisterXBaseClasses,
     &RegisterXCtrClasses,
+    &RegisterSceneGraphClasses,
 };
 
 }  // namespace

@@ -33,6 +33,9 @@ public:
 
     // The internal flag bits that archives store and CopyFrom copies.
     static constexpr uint8_t kInternalFlags = 0x0D;
+    // The run-time "changed" bit of the internal flags: derived data (a transform's matrix, a
+    // render attribute's state) must be brought up to date. Never archived.
+    static constexpr uint8_t kFlagChanged = 0x02;
 
     QEL_BEGIN_INTERFACE_MAP(XContainer)
         QEL_INTERFACE_ENTRY(IXSerializable)
@@ -55,6 +58,9 @@ public:
     XContainerClass* GetContainerClass() { return static_cast<XContainerClass*>(GetClass()); }
     uint8_t GetFlags() const { return GetObjectFlags(); }
     void SetFlags(uint8_t uFlags) { SetObjectFlags(uFlags); }
+    bool IsChanged() const { return (GetObjectFlags() & kFlagChanged) != 0; }
+    void SetChanged() { SetObjectFlags(static_cast<uint8_t>(GetObjectFlags() | kFlagChanged)); }
+    void ClearChanged() { SetObjectFlags(static_cast<uint8_t>(GetObjectFlags() & ~kFlagChanged)); }
 
     // Copies every field of pSrc, an object of the same class, except obsolete ones, and the
     // internal flag bits.

@@ -17,7 +17,6 @@ QelClass XContainerClass::c_class(XContainerClass::c_info, &XContainerClass::c_c
 namespace {
 
 constexpr uint32_t kMaxDepth = 32;
-constexpr uint32_t kContainerCategory = 2;
 constexpr uint16_t kUnplaced = 0xFFFF;
 
 // Constant-initialised, so records built by any static initialiser find it ready.
@@ -94,8 +93,9 @@ void StoreIndex(XContainerClass* pClass, uint32_t nID)
 }  // namespace
 
 XContainerClass::XContainerClass(const XBase::TypeDescription& info, QelClass* pBaseClass,
-                                 QelCreateInstanceFn pfnCreateInstance, QelClassInitFn pfnInitialise)
-    : QelClass(info, pBaseClass, pfnCreateInstance, kContainerCategory, pfnInitialise),
+                                 QelCreateInstanceFn pfnCreateInstance, QelClassInitFn pfnInitialise,
+                                 uint32_t uCategory)
+    : QelClass(info, pBaseClass, pfnCreateInstance, uCategory, pfnInitialise),
       m_pNameIndex(nullptr),
       m_pNextContainerClass(g_pFirstContainerClass)
 {

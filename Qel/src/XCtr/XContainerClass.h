@@ -42,9 +42,12 @@ using XCtrIndicesChangedFn = void (*)(void* pReceiver);
 class XContainerClass : public QelClass
 {
 public:
-    // Category 2; linked into the list of all container class records.
+    // The category of plain container classes; render attributes use 3.
+    static constexpr uint32_t kCategory = 2;
+
+    // Linked into the list of all container class records.
     XContainerClass(const XBase::TypeDescription& info, QelClass* pBaseClass, QelCreateInstanceFn pfnCreateInstance,
-                    QelClassInitFn pfnInitialise);
+                    QelClassInitFn pfnInitialise, uint32_t uCategory = kCategory);
     // Leaves the list of container classes and the class-index table, frees its descriptors and
     // leaves the class registry.
     ~XContainerClass() override;
@@ -125,12 +128,18 @@ private:
 
 // Declares and defines a container class's record, as QEL_DECLARE_CLASS / QEL_IMPLEMENT_CLASS do
 // for other classes; pfnSetup creates the descriptors and ends with XContainerClass::CompleteSetup.
+// The _EX form also gives the class's archive layout version (which binary archives store per
+// class and GetClassVersion answers; by rule the highest "FromVersion" among the class's own
+// fields, else 0) and its category.
 #define XCTR_DECLARE_CLASS()                     \
 public:                                          \
     static const XBase::TypeDescription c_info;  \
     static XContainerClass c_class;              \
     QelClass* GetClass() override { return &c_class; }
 
-#define XCTR_IMPLEMENT_CLASS(Class, Base, pGuid, pfnSetup)                                             \
-    const XBase::TypeDescription Class::c_info = XBase::MakeClassDescription(#Class, sizeof(Class), pGuid); \
-    XContainerClass Class::c_class(Class::c_info, &Base::c_class, &QelFactory<Class>, pfnSetup)
+#define XCTR_IMPLEMENT_CLASS_EX(Class, Base, pGuid, pfnSetup, uVersion, uCategory)                              \
+    const XBase::TypeDescription Class::c_info = XBase::MakeClassDescription(#Class, sizeof(Class), pGuid, uVersion); \
+    XContainerClass Class::c_class(Class::c_info, &Base::c_class, &QelFactory<Class>, pfnSetup, uCategory)
+
+#define XCTR_IMPLEMENT_CLASS(Class, Base, pGuid, pfnSetup) \
+    XCTR_IMPLEMENT_CLASS_EX(Class, Base, pGuid, pfnSetup, 0, XContainerClass::kCategory)

@@ -21,6 +21,7 @@ enum : uint8_t
     kFieldTransient = 0x04,  // never written to or read from an archive
     kFieldDeclared = 0x08,   // set on every declared field
     kFieldObsolete = 0x20,   // never written; read and dropped from archives older than its "Obsolete" version
+    kFieldVertexData = 0x40, // vertex and index data arrays; carried as data, tested by nothing
 };
 
 // Bits 0-15 byte offset of the value (or of the array reference), bits 16-23 field index,
@@ -68,12 +69,15 @@ struct XFieldRecord
 
 // The byte offset of a field inside its container class. Containers are not standard-layout
 // (they have virtual functions), for which offsetof is conditionally supported; g++ supports it
-// for classes without virtual bases, which containers never have.
+// for classes without virtual bases, which containers never have. Offsets are 16-bit: a field
+// beyond 64 KiB from the start of its object cannot be described and fails to compile.
 #define XCTR_FIELD_OFFSET(Class, member)                                                          \
     ([]() constexpr {                                                                             \
         _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"") \
-        return static_cast<uint16_t>(offsetof(Class, member));                                    \
+        constexpr size_t uFieldOffset = offsetof(Class, member);                                  \
         _Pragma("GCC diagnostic pop")                                                             \
+        static_assert(uFieldOffset <= 0xFFFF, "field offsets are 16-bit");                        \
+        return static_cast<uint16_t>(uFieldOffset);                                               \
     }())
 
 // The default bits of a float field.

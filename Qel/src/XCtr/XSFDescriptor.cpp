@@ -245,6 +245,19 @@ HRESULT XSFPointerDescriptor::WriteValue(IXObjectOutputStream* pStream, const XC
     return pStream->WriteUint32(0, GetName(), false);
 }
 
+HRESULT XSFPointerDescriptor::ReadValue(IXObjectInputStream* pStream, XContainer* pCtr)
+{
+    void* pRead = nullptr;
+    const HRESULT hr = GetType()->ReadValue(pStream, &pRead, GetName(), 1, 0);
+    if (XSUCCEEDED(hr) && pCtr) Set(pCtr, pRead);
+    return hr;
+}
+
+HRESULT XSFPointerDescriptor::SetFromString(XContainer*, const char*)
+{
+    return E_NOTIMPL;
+}
+
 XSFInterfaceDescriptor* XSFInterfaceDescriptor::Create(const XFieldRecord& record, XContainerClass* pClass)
 {
     return XSFValueDescriptor::Create<XSFInterfaceDescriptor>(record, pClass);

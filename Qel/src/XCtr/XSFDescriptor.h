@@ -104,7 +104,9 @@ protected:
     const char* CopyCheckText() const override { return "pSFD->GetType() == GetType()"; }
 };
 
-// A raw pointer: archived as a 32-bit 0, since an address means nothing in a file.
+// A raw pointer: archived as a 32-bit 0, since an address means nothing in a file. Only code sets
+// a pointer: text (a console, an editor, a text form) must never choose an address, which may be
+// a function that is then called, so SetFromString answers E_NOTIMPL and changes nothing.
 class XSFPointerDescriptor : public XSFValueDescriptor<void*, XFloatRule::kNone>
 {
 public:
@@ -113,6 +115,10 @@ public:
     static XSFPointerDescriptor* Create(const XFieldRecord& record, XContainerClass* pClass);
 
     HRESULT WriteValue(IXObjectOutputStream* pStream, const XContainer* pCtr) override;
+    // Stores what the archive gives (always null) through the field's setter, so a field that
+    // keeps a typed pointer (a function) is written only through its accessors.
+    HRESULT ReadValue(IXObjectInputStream* pStream, XContainer* pCtr) override;
+    HRESULT SetFromString(XContainer* pCtr, const char* pszText) override;
 };
 
 // An interface reference, archived as a reference to the object's serialisable part.

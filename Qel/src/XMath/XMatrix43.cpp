@@ -47,6 +47,46 @@ void XMatrix43f::SetAxisAngle(float x, float y, float z, float angle)
 
 void XMatrix43f::SetAxisAngle(const XVector3f& axis, float angle) { SetAxisAngle(axis.x, axis.y, axis.z, angle); }
 
+void XMatrix43f::FromEuler(XMatrix43f& out, const XVector3f& angles, uint32_t order)
+{
+    XMatrix4f r;
+    r.SetIdentity();
+    switch (order) {
+    case kEulerYZX:
+        r.RotateY(angles.y);
+        r.RotateZ(angles.z);
+        r.RotateX(angles.x);
+        break;
+    case kEulerZXY:
+        r.RotateZ(angles.z);
+        r.RotateX(angles.x);
+        r.RotateY(angles.y);
+        break;
+    case kEulerXZY:
+        r.RotateX(angles.x);
+        r.RotateZ(angles.z);
+        r.RotateY(angles.y);
+        break;
+    case kEulerYXZ:
+        r.RotateY(angles.y);
+        r.RotateX(angles.x);
+        r.RotateZ(angles.z);
+        break;
+    case kEulerZYX:
+        r.RotateZ(angles.z);
+        r.RotateY(angles.y);
+        r.RotateX(angles.x);
+        break;
+    default:
+        r.RotateX(angles.x);
+        r.RotateY(angles.y);
+        r.RotateZ(angles.z);
+        break;
+    }
+    for (int row = 0; row < 3; ++row)
+        for (int c = 0; c < 3; ++c) out.m[row][c] = r.m[row][c];
+}
+
 void XMatrix43f::Multiply(const XMatrix43f& first, const XMatrix43f& second, XMatrix43f& out)
 {
     XMatrix43f product;

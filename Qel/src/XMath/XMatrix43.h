@@ -32,6 +32,22 @@ struct XMatrix43f
     void SetAxisAngle(float x, float y, float z, float angle);
     void SetAxisAngle(const XVector3f& axis, float angle);
 
+    // The rotation order codes of Euler angles: the axis rotations are applied in the order the
+    // letters name, the first letter first (XYZ gives Rx·Ry·Rz).
+    enum EulerOrder : uint32_t
+    {
+        kEulerXYZ,
+        kEulerYZX,
+        kEulerZXY,
+        kEulerXZY,
+        kEulerYXZ,
+        kEulerZYX,
+    };
+    // Rows 0 to 2 of out become the rotation by the angles (radians about X, Y and Z) in the
+    // given order; any other order code is taken as XYZ. The translation is left alone. Sines
+    // and cosines come from the run time, as XMatrix4f's rotations take them.
+    static void FromEuler(XMatrix43f& out, const XVector3f& angles, uint32_t order);
+
     // out = first followed by second. out may be either input.
     static void Multiply(const XMatrix43f& first, const XMatrix43f& second, XMatrix43f& out);
     void Scale(float a, float b, float c);         // all four rows, translation included

@@ -7,6 +7,7 @@
 #include "XBase/XBaseUnit.h"
 #include "XCtr/XCtrLibrary.h"
 #include "XMath/XMathUnit.h"
+#include "XS/XSLibrary.h"
 #include "app/QelHelpUnit.h"
 #include "app/XAppUnit.h"
 
@@ -14,6 +15,7 @@ inline void StopEngineAndUnregisterAllUnits()
 {
     QelEngineStop();
     XAutoInit::UnregisterUnit(GetQelHelpUnit());
+    XAutoInit::UnregisterUnit(GetXSUnit());
     XAutoInit::UnregisterUnit(GetXCtrUnit());
     XAutoInit::UnregisterUnit(GetXMathUnit());
     XAutoInit::UnregisterUnit(GetXAppUnit());

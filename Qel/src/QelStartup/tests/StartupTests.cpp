@@ -41,7 +41,7 @@ TEST_F(StartupTest, UnitsStandInTheirFixedOrder)
 {
     std::vector<std::string> units;
     for (XUnit* pUnit = XAutoInit::GetFirstUnit(); pUnit; pUnit = pUnit->m_pNext) units.push_back(pUnit->m_pszName);
-    EXPECT_EQ(units, (std::vector<std::string>{"XBase", "XApp", "XMath", "XCtr", "QelHelp"}));
+    EXPECT_EQ(units, (std::vector<std::string>{"XBase", "XApp", "XMath", "XCtr", "XS", "QelHelp"}));
 
     std::vector<std::string> appModules;
     for (XModule* pModule = GetXAppUnit()->m_pModules; pModule; pModule = pModule->m_pNext)
@@ -115,14 +115,16 @@ TEST_F(StartupTest, ClassesArePendingLastFirstWithTheirIdentifiers)
     };
 
     // The pending list runs from the last class registered back to the first: the tasks and
-    // services library's records, from TaskManager on, then the engine base's, then the four of the
-    // containers library.
+    // services library's records, from TaskManager on, then the engine base's, then those of the
+    // containers library (from XContainer on) and the libraries behind it.
     std::vector<QelClass*> all;
     for (QelClass* pClass = QelClassManager::GetFirstPending(); pClass; pClass = pClass->GetNextClass())
         all.insert(all.begin(), pClass);
     ASSERT_GT(all.size(), std::size(expected));
     EXPECT_STREQ(all.front()->GetName(), "TaskManager");
-    const auto engineBaseEnd = all.end() - 4;
+    const auto engineBaseEnd =
+        std::find_if(all.begin(), all.end(), [](QelClass* p) { return std::string(p->GetName()) == "XContainer"; });
+    ASSERT_GE(engineBaseEnd - all.begin(), static_cast<std::ptrdiff_t>(std::size(expected)));
     const std::vector<QelClass*> pending(engineBaseEnd - std::size(expected), engineBaseEnd);
     for (size_t i = 0; i < pending.size(); ++i) {
         EXPECT_STREQ(pending[i]->GetName(), expected[i].name);

@@ -58,7 +58,7 @@ TEST_F(XCtrStartupTest, ContainerUnitFollowsTheMathUnitWithItsModulesByOrder)
     EXPECT_EQ(modules, (std::vector<std::pair<std::string, int32_t>>{{"MFImpl", 90}, {"XAction", 10}, {"XContainer", 0}}));
 }
 
-TEST_F(XCtrStartupTest, ContainerClassesCloseThePendingList)
+TEST_F(XCtrStartupTest, ContainerClassesFollowTheLibrariesBehindThem)
 {
     const struct
     {
@@ -66,7 +66,7 @@ TEST_F(XCtrStartupTest, ContainerClassesCloseThePendingList)
         uint32_t category;
         GUID guid;
     } expected[] = {
-        // Pushed last, so first in the list.
+        // Pushed last of the library, so first of its records.
         {"XContainerClass", 4, QelMakeGuid("{28E07C48-0C85-41EA-A663-089D59436874}")},
         {"XAction", 1, QelMakeGuid("{CFD71DBE-ACAC-4502-BB0E-FDBB9E43E663}")},
         {"XActionDispatchTable", 0, QelMakeGuid("{29A8253B-8262-44AD-BAB7-A6DFBCE1F8E1}")},
@@ -74,7 +74,9 @@ TEST_F(XCtrStartupTest, ContainerClassesCloseThePendingList)
     };
     const QelClass* records[] = {&XContainerClass::c_class, &XAction::c_class, &XActionDispatchTable::c_class,
                                  &XContainer::c_class};
+    // The libraries registered after the containers head the list.
     QelClass* pClass = QelClassManager::GetFirstPending();
+    while (pClass && pClass != &XContainerClass::c_class) pClass = pClass->GetNextClass();
     for (size_t i = 0; i < std::size(expected); ++i, pClass = pClass->GetNextClass()) {
         ASSERT_NE(pClass, nullptr) << i;
         EXPECT_EQ(pClass, records[i]);

@@ -287,6 +287,25 @@ XCTR_TEST_CLASS(Indexed2, "{6A2B4C3D-1111-4E5F-8A9B-0C1D2E3F4A52}");
 XCTR_TEST_CLASS(Indexed3, "{6A2B4C3D-1111-4E5F-8A9B-0C1D2E3F4A53}");
 XCTR_TEST_CLASS(Indexed4, "{6A2B4C3D-1111-4E5F-8A9B-0C1D2E3F4A54}");
 
+// A render attribute's record: its own layout version and category.
+inline constexpr GUID CLSID_VersionedAttribute = QelMakeGuid("{6A2B4C3D-1111-4E5F-8A9B-0C1D2E3F4A55}");
+class VersionedAttribute : public XContainer
+{
+    XCTR_DECLARE_CLASS()
+public:
+    VersionedAttribute() : XContainer(c_class) {}
+};
+XCTR_IMPLEMENT_CLASS_EX(VersionedAttribute, XContainer, &CLSID_VersionedAttribute, nullptr, 5, 3);
+
+TEST(XContainerClassRecord, RecordsCarryTheirVersionAndCategory)
+{
+    EXPECT_EQ(VersionedAttribute::c_class.GetInfo()->uVersion, 5);
+    EXPECT_EQ(VersionedAttribute::c_class.GetCategory(), 3u);
+    EXPECT_EQ(Indexed1::c_class.GetInfo()->uVersion, 0);
+    EXPECT_EQ(Indexed1::c_class.GetCategory(), XContainerClass::kCategory);
+    EXPECT_EQ(XContainerClass::kCategory, 2u);
+}
+
 struct SignalLog
 {
     std::vector<uint32_t> added;

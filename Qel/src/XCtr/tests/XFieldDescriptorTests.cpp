@@ -184,6 +184,18 @@ TEST_F(XFieldDescriptorTest, PointerFieldsAreArchivedAsZero)
     EXPECT_EQ(out.calls, (std::vector<std::string>{"WriteUint32 Raw 0"}));
 }
 
+// Text never chooses an address: a pointer may be a function that is then called.
+TEST_F(XFieldDescriptorTest, PointerFieldsTakeNoValueFromText)
+{
+    static XFieldRecord record = {"Raw", MakeFieldLayout(XCTR_FIELD_OFFSET(TestDerived, m_pValues), 0, kFieldDeclared),
+                                  &XBase::PointerTypeInfo::c_type, nullptr, nullptr, 0, nullptr, nullptr, 0};
+    XSFPointerDescriptor descriptor(record);
+    QelArray* pBefore = obj->m_pValues;
+    for (const char* pszText : {"4198400", "0", "0x401000", ""})
+        EXPECT_EQ(descriptor.SetFromString(obj.get(), pszText), E_NOTIMPL) << pszText;
+    EXPECT_EQ(obj->m_pValues, pBefore);
+}
+
 TEST_F(XFieldDescriptorTest, AttributesAndComponents)
 {
     XFieldDescriptor* pOld = Field("OldCount");

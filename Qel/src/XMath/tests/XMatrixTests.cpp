@@ -331,6 +331,44 @@ TEST(XMatrix43f, FromMatrix4fDropsColumn3)
     EXPECT_TRUE(Near(Widen(a), widened, 0));
 }
 
+// The axis rotations written out, multiplied in the order each code names.
+TEST(XMatrix43f, FromEulerMultipliesTheAxisRotationsInTheNamedOrder)
+{
+    const XVector3f angles = {0.3f, -1.1f, 2.0f};
+    const float cx = std::cos(angles.x), sx = std::sin(angles.x);
+    const float cy = std::cos(angles.y), sy = std::sin(angles.y);
+    const float cz = std::cos(angles.z), sz = std::sin(angles.z);
+    const XMatrix3f rx = Matrix3({1, 0, 0, 0, cx, sx, 0, -sx, cx});
+    const XMatrix3f ry = Matrix3({cy, 0, -sy, 0, 1, 0, sy, 0, cy});
+    const XMatrix3f rz = Matrix3({cz, sz, 0, -sz, cz, 0, 0, 0, 1});
+    const struct
+    {
+        uint32_t order;
+        const XMatrix3f* first;
+        const XMatrix3f* second;
+        const XMatrix3f* third;
+    } cases[] = {
+        {XMatrix43f::kEulerXYZ, &rx, &ry, &rz}, {XMatrix43f::kEulerYZX, &ry, &rz, &rx},
+        {XMatrix43f::kEulerZXY, &rz, &rx, &ry}, {XMatrix43f::kEulerXZY, &rx, &rz, &ry},
+        {XMatrix43f::kEulerYXZ, &ry, &rx, &rz}, {XMatrix43f::kEulerZYX, &rz, &ry, &rx},
+        {6, &rx, &ry, &rz},                     {0xFFFFFFFF, &rx, &ry, &rz},  // unknown codes: XYZ
+    };
+    for (const auto& c : cases) {
+        XMatrix3f expected;
+        XMatrix3f::Multiply(*c.first, *c.second, expected);
+        XMatrix3f::Multiply(expected, *c.third, expected);
+        XMatrix43f out(Matrix3({9, 9, 9, 9, 9, 9, 9, 9, 9}), {7, 8, 9});
+        XMatrix43f::FromEuler(out, angles, c.order);
+        EXPECT_TRUE(Near(out, XMatrix43f(expected, {7, 8, 9}))) << "order " << c.order;
+    }
+    // Row 0 of XYZ, as the formula gives it.
+    XMatrix43f xyz = XMatrix43f::Identity;
+    XMatrix43f::FromEuler(xyz, angles, XMatrix43f::kEulerXYZ);
+    EXPECT_NEAR(xyz.m[0][0], cy * cz, 1e-6f);
+    EXPECT_NEAR(xyz.m[0][1], cy * sz, 1e-6f);
+    EXPECT_NEAR(xyz.m[0][2], -sy, 1e-6f);
+}
+
 TEST(XMatrix4f, TransformsPointsAndVectors)
 {
     const XMatrix4f a = Matrix4({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});

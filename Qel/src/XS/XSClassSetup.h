@@ -1,0 +1,85 @@
+#pragma once
+// What the scene-graph classes' sources share to describe their fields: the flag combinations of
+// their field records, the archive version rules, a record maker, the set-up of a class without
+// fields of its own and the assignment of a counted reference.
+//
+// Each class keeps its records in a private static array c_fields, in field order, and its set-up
+// makes one descriptor from each in that order (archives are written and read in the order the
+// descriptors were made, so another order would corrupt them silently).
+
+#include "XCtr/QelArray.h"
+#include "XCtr/XContainer.h"
+#include "XCtr/XContainerClass.h"
+#include "XCtr/XFieldRecord.h"
+
+#include "XBase/QelAssert.h"
+#include "XBase/TypeInfo.h"
+
+#include <cstdint>
+
+namespace XS {
+
+inline constexpr uint8_t kSingle = kFieldDeclared;                             // 0x08
+inline constexpr uint8_t kArray = kFieldDeclared | kFieldMulti;                // 0x09
+inline constexpr uint8_t kDataArray = kArray | kFieldVertexData;               // 0x49: vertex and index data
+inline constexpr uint8_t kTransientSingle = kFieldDeclared | kFieldTransient;  // 0x0C: renderer handles
+inline constexpr uint8_t kTransientArray = kArray | kFieldTransient;           // 0x0D
+inline constexpr uint8_t kObsoleteSingle = kFieldDeclared | kFieldObsolete;    // 0x28: no storage
+
+inline constexpr XBase::FieldAttribute kFromVersion2[] = {{"2", "FromVersion"}, {nullptr, nullptr}};
+inline constexpr XBase::FieldAttribute kFromVersion3[] = {{"3", "FromVersion"}, {nullptr, nullptr}};
+
+// Read only from archives whose class version is at least N.
+inline constexpr XFieldAttribute kSchemaFrom2[] = {{"Schema", kFromVersion2}, {nullptr, nullptr}};
+inline constexpr XFieldAttribute kSchemaFrom3[] = {{"Schema", kFromVersion3}, {nullptr, nullptr}};
+// Read and dropped from archives whose class version is below N.
+inline constexpr XFieldAttribute kObsoleteFrom2[] = {{"Obsolete", kFromVersion2}, {nullptr, nullptr}};
+
+// The values of enumerations shared by several classes.
+inline constexpr const char* kUpdateModeNames[] = {"kUpdateModeStatic", "kUpdateModeDynamic", "kUpdateModeIgnore",
+                                                   nullptr};
+inline constexpr XFieldTypeParams kUpdateModeParams = {"UpdateMode", 0, kUpdateModeNames};
+
+constexpr XFieldRecord MakeRecord(const char* pszName, uint16_t uOffset, uint8_t uIndex, uint8_t uFlags,
+                                  XBase::TypeInfo* pType, const XFieldTypeParams* pParams = nullptr,
+                                  const XFieldAttribute* pAttributes = nullptr, uint64_t uDefault = 0,
+                                  XFieldGetFn pfnGet = nullptr, XFieldSetFn pfnSet = nullptr)
+{
+    return {pszName, MakeFieldLayout(uOffset, uIndex, uFlags), pType, pParams, pAttributes, 0, pfnGet, pfnSet, uDefault};
+}
+
+// The set-up of a class that declares no field: its index and its field list.
+template <class T>
+HRESULT SetupWithoutFields(QelClass* pClass)
+{
+    QELASSERT(pClass == &T::c_class);
+    XContainerClass::CompleteSetup(&T::c_class);
+    return S_OK;
+}
+
+// Stores a counted reference: the new target gains its reference before the old one loses its
+// own, so storing the target already held is safe.
+inline void AssignReference(XContainer*& pSlot, XContainer* pNew)
+{
+    if (pNew) pNew->AddRef();
+    XContainer* pOld = pSlot;
+    pSlot = pNew;
+    if (pOld) pOld->Release();
+}
+
+// Releases a counted reference and clears the slot; destructors call it in field order.
+inline void ReleaseReference(XContainer*& pSlot)
+{
+    if (pSlot) pSlot->Release();
+    pSlot = nullptr;
+}
+
+// Element n of a multi-valued reference field; null beyond its count, with a report.
+inline XContainer* ReferenceAt(const QelArray* pArray, uint32_t n)
+{
+    QELASSERT(n < pArray->GetCount());
+    if (n >= pArray->GetCount()) return nullptr;
+    return static_cast<XContainer* const*>(pArray->GetElements())[n];
+}
+
+}  // namespace XS

@@ -1,0 +1,149 @@
+#include "XS/XSLibrary.h"
+
+#include "XS/XChildSelector.h"
+#include "XS/XCore.h"
+#include "XS/XData.h"
+#include "XS/XDetail.h"
+#include "XS/XGeoSet.h"
+#include "XS/XGeometry.h"
+#include "XS/XGroup.h"
+#include "XS/XIndexArray.h"
+#include "XS/XIndexedGeoSet.h"
+#include "XS/XInteriorNode.h"
+#include "XS/XInterleavedGeoSet.h"
+#include "XS/XJointTransform.h"
+#include "XS/XMatrix.h"
+#include "XS/XNamedAttribute.h"
+#include "XS/XNode.h"
+#include "XS/XParameterChunk.h"
+#include "XS/XPivotTransform.h"
+#include "XS/XQuatTransform.h"
+#include "XS/XRenderCanvas.h"
+#include "XS/XSceneFunc.h"
+#include "XS/XShape.h"
+#include "XS/XSkeletonRoot.h"
+#include "XS/XSlGeoSet.h"
+#include "XS/XSwitch.h"
+#include "XS/XTransform.h"
+#include "XS/XTraversalMask.h"
+#include "XS/XVertexAttributeSets.h"
+#include "XS/XVertexDataSet.h"
+#include "XS/XViewPlaneAlignTransform.h"
+
+#include "XBase/QelClassManager.h"
+
+namespace {
+
+XUnitContext g_sceneGraphContext;
+
+XUnit g_sceneGraphUnit = {kXSUnitName, nullptr, nullptr, &UNITID_XS, 0, &g_sceneGraphContext, 0, 1};
+
+// The library's fixed registration order. Classes of the library that are not built yet have no
+// entry; each takes its place in this order when it comes.
+QelClass* const kSceneGraphClasses[] = {
+    &XShape::c_class,
+    &XParameterChunk::c_class,
+    &XCore::c_class,
+    &XGroup::c_class,
+    &XInteriorNode::c_class,
+    &XNode::c_class,
+    &XDetailSwitch::c_class,
+    &XDetail::c_class,
+    &XTraversalMask::c_class,
+    &XViewPlaneAlignTransform::c_class,
+    &XJointTransform::c_class,
+    &XPivotTransform::c_class,
+    &XTransform::c_class,
+    &XQuatTransform::c_class,
+    &XMatrix::c_class,
+    &XChildSelector::c_class,
+    &XSwitch::c_class,
+    &XMultiIndexSet::c_class,
+    &XIndexSet8::c_class,
+    &XIndexSet::c_class,
+    &XIndexArray::c_class,
+    &XTexCoord4sSet::c_class,
+    &XTexCoord2sSet::c_class,
+    &XTexCoord3fSet::c_class,
+    &XTexCoord2fSet::c_class,
+    &XMultiTexCoordSet::c_class,
+    &XConstColorSet::c_class,
+    &XColor4444Set::c_class,
+    &XColor4ubSet::c_class,
+    &XColor4fSet::c_class,
+    &XNormal4bSet::c_class,
+    &XNormal4fSet::c_class,
+    &XNormal3bSet::c_class,
+    &XNormal3fSet::c_class,
+    &XNormal3sSet_1uScale::c_class,
+    &XNormal3sSet::c_class,
+    &XCoord4fSet::c_class,
+    &XCoord3sSet_1uScale::c_class,
+    &XCoord3sSet_4fScale::c_class,
+    &XCoord3sSet::c_class,
+    &XCoord3fSet::c_class,
+    &XTexCoordSet::c_class,
+    &XColorSet::c_class,
+    &XNormalSet::c_class,
+    &XCoordSet::c_class,
+    &XVertexDataSet::c_class,
+    &XIndexedTriangleFanSet::c_class,
+    &XIndexedTriangleStripSet::c_class,
+    &XIndexedQuadSet::c_class,
+    &XIndexedTriangleSet::c_class,
+    &XIndexedGeoSet::c_class,
+    &XTriangleFanSet::c_class,
+    &XTriangleStripSet::c_class,
+    &XQuadSet::c_class,
+    &XTriangleSet::c_class,
+    &XGeoSet::c_class,
+    &XGeometry::c_class,
+    &XInterleavedGeoSet::c_class,
+    &XCoord4psSet::c_class,
+    &XCoord4sSet::c_class,
+    &XCoord3psSet::c_class,
+    &XSceneFunc::c_class,
+    &XNamedAttribute::c_class,
+    &XSlGeoSet::c_class,
+    &XDataMatrix4f::c_class,
+    &XData::c_class,
+    &XDataVector4f::c_class,
+    &XDataFloat::c_class,
+    &XDataMatrixHandles::c_class,
+    &XRenderCanvas::c_class,
+    &XTangent4bSet::c_class,
+    &XTangent4fSet::c_class,
+    &XBinormal4bSet::c_class,
+    &XBinormal4fSet::c_class,
+    &XTangent3bSet::c_class,
+    &XTangent3fSet::c_class,
+    &XBinormal3bSet::c_class,
+    &XBinormal3fSet::c_class,
+    &XTangent3sSet::c_class,
+    &XBinormal3sSet::c_class,
+    &XTangentSet::c_class,
+    &XBinormalSet::c_class,
+    &XSkeletonRoot::c_class,
+};
+
+}  // namespace
+
+void RegisterXSUnit()
+{
+    XAutoInit::RegisterUnit(&g_sceneGraphUnit);
+}
+
+XUnit* GetXSUnit()
+{
+    return &g_sceneGraphUnit;
+}
+
+XUnitContext& GetXSUnitContext()
+{
+    return g_sceneGraphContext;
+}
+
+void RegisterSceneGraphClasses()
+{
+    for (QelClass* pClass : kSceneGraphClasses) QelClassManager::RegisterClass(pClass);
+}

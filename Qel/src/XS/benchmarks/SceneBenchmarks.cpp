@@ -1,0 +1,149 @@
+// Speed of what traversals and loads do per node and per byte: rebuilding a transform's matrix
+// from its components, and reading geometry data from a binary archive in memory.
+
+#include "XS/XIndexedGeoSet.h"
+#include "XS/XJointTransform.h"
+#include "XS/XPivotTransform.h"
+#include "XS/XSLibrary.h"
+#include "XS/XVertexAttributeSets.h"
+
+#include "XBase/QelEngine.h"
+#include "XBase/QelPtr.h"
+#include "XBase/QelmoImpl.h"
+#include "XBase/RegisterXBaseClasses.h"
+#include "XBase/XBaseUnit.h"
+#include "XBase/XBinaryObjectIn.h"
+#include "XBase/XBinaryObjectOut.h"
+#include "XBase/XMemStorage.h"
+#include "XCtr/XCtrLibrary.h"
+#include "XMath/XMathUnit.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+// The engine runs once for the whole program, as in the game: the archive reader makes objects by
+// class id through the object manager.
+class SceneGraphEngineForBenchmarks
+{
+public:
+    SceneGraphEngineForBenchmarks()
+    {
+        RegisterXBaseUnit();
+        XMathUnit();
+        RegisterXCtrUnit();
+        RegisterXSUnit();
+        RegisterXBaseClasses();
+        RegisterXCtrClasses();
+        RegisterSceneGraphClasses();
+        QelEngineStart();
+    }
+    ~SceneGraphEngineForBenchmarks() { QelEngineStop(); }
+};
+
+void EnsureEngine()
+{
+    static SceneGraphEngineForBenchmarks s_engine;
+}
+
+template <class T>
+QelPtr<T> MakeCore()
+{
+    EnsureEngine();
+    QelPtr<IXUnknown> pUnknown(Qelmo::Get()->CreateObject(*T::c_class.GetGuid()));
+    return static_cast<T*>(static_cast<IXSerializable*>(static_cast<IXUnknown*>(pUnknown)));
+}
+
+template <class T>
+void RebuildLoop(benchmark::State& state, T* pTransform)
+{
+    pTransform->SetRotate({0.3f, -1.2f, 2.1f});
+    pTransform->SetScale({1.5f, 0.5f, 2.0f});
+    pTransform->SetTranslate({4.0f, -2.0f, 7.5f});
+    pTransform->SetRotateOrder(kRotateOrderZXY);
+    for (auto _ : state) {
+        pTransform->RebuildMatrix();
+        benchmark::DoNotOptimize(pTransform->GetMatrix());
+        benchmark::ClobberMemory();
+    }
+}
+
+// Nanoseconds per rebuild; argument 0 the plain rule, 1 the pivot rule, 2 the joint rule.
+void BM_RebuildTransform(benchmark::State& state)
+{
+    switch (state.range(0)) {
+    case 0:
+        state.SetLabel("XTransform");
+        RebuildLoop(state, static_cast<XTransform*>(MakeCore<XTransform>()));
+        break;
+    case 1: {
+        QelPtr<XPivotTransform> pivot = MakeCore<XPivotTransform>();
+        pivot->SetRotatePivot({1.0f, 2.0f, 3.0f});
+        state.SetLabel("XPivotTransform");
+        RebuildLoop(state, static_cast<XPivotTransform*>(pivot));
+        break;
+    }
+    default: {
+        QelPtr<XJointTransform> joint = MakeCore<XJointTransform>();
+        joint->SetRotateAxis({0.1f, 0.2f, 0.3f});
+        joint->SetJointOrientation({-0.4f, 0.5f, -0.6f});
+        state.SetLabel("XJointTransform");
+        RebuildLoop(state, static_cast<XJointTransform*>(joint));
+        break;
+    }
+    }
+}
+BENCHMARK(BM_RebuildTransform)->DenseRange(0, 2);
+
+// A 65536-vertex position set with three indices per vertex, under an indexed triangle set.
+std::vector<uint8_t> MakeGeometryArchive()
+{
+    constexpr uint32_t kVertices = 65536;
+    QelPtr<XIndexedTriangleSet> triangles = MakeCore<XIndexedTriangleSet>();
+    QelPtr<XCoord3fSet> coords = MakeCore<XCoord3fSet>();
+    QelPtr<XIndexSet> indices = MakeCore<XIndexSet>();
+    XCoord3f* pCoords = coords->EditData(kVertices);
+    for (uint32_t i = 0; i < kVertices; ++i)
+        pCoords[i] = {static_cast<float>(i % 256), static_cast<float>(i / 256), static_cast<float>(i) * 0.25f};
+    uint16_t* pIndices = indices->EditData(3 * kVertices);
+    for (uint32_t i = 0; i < 3 * kVertices; ++i) pIndices[i] = static_cast<uint16_t>((i * 7) % kVertices);
+    triangles->SetCoordSet(coords);
+    triangles->SetIndexSet(indices);
+    triangles->SetPrimitiveCount(kVertices);
+
+    QelPtr<XMemoryStream> stream = XMemoryStream::Create();
+    QelPtr<XBinaryObjectOut> writer = new XBinaryObjectOut;
+    writer->SetStream(stream);
+    writer->WriteObject(triangles, "root");
+    XStreamMapping mapping{};
+    XStreamStats stats{};
+    stream->GetMapping(&mapping);
+    stream->Stat(&stats);
+    const uint8_t* pData = static_cast<const uint8_t*>(mapping.pData);
+    return std::vector<uint8_t>(pData, pData + stats.nSize);
+}
+
+// Archive bytes read per second.
+void BM_ReadGeometryArchive(benchmark::State& state)
+{
+    const std::vector<uint8_t> bytes = MakeGeometryArchive();
+    std::vector<uint8_t> block = bytes;
+    for (auto _ : state) {
+        QelPtr<XStaticStream> stream = XStaticStream::Create(block.data(), static_cast<uint32_t>(block.size()));
+        QelPtr<XBinaryObjectIn> reader = new XBinaryObjectIn;
+        reader->SetStream(stream);
+        IXSerializable* pRoot = nullptr;
+        if (XFAILED(reader->ReadObject(&pRoot, "root", 0)) || !pRoot) {
+            state.SkipWithError("the archive did not read");
+            break;
+        }
+        benchmark::DoNotOptimize(pRoot);
+        pRoot->Release();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_ReadGeometryArchive)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,246 @@
+#include "SceneTestSupport.h"
+
+#include "XS/XChildSelector.h"
+#include "XS/XCore.h"
+#include "XS/XData.h"
+#include "XS/XDetail.h"
+#include "XS/XGeoSet.h"
+#include "XS/XGroup.h"
+#include "XS/XIndexArray.h"
+#include "XS/XIndexedGeoSet.h"
+#include "XS/XInterleavedGeoSet.h"
+#include "XS/XJointTransform.h"
+#include "XS/XNamedAttribute.h"
+#include "XS/XParameterChunk.h"
+#include "XS/XPivotTransform.h"
+#include "XS/XQuatTransform.h"
+#include "XS/XRenderCanvas.h"
+#include "XS/XSceneFunc.h"
+#include "XS/XShape.h"
+#include "XS/XSkeletonRoot.h"
+#include "XS/XSlGeoSet.h"
+#include "XS/XSwitch.h"
+#include "XS/XTraversalMask.h"
+#include "XS/XVertexAttributeSets.h"
+#include "XS/XViewPlaneAlignTransform.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace XSTest;
+
+struct ClassRow
+{
+    XContainerClass* pClass;
+    const char* pszName;
+    const char* pszGuid;
+    QelClass* pBase;
+    uint8_t uVersion;
+};
+
+#define XS_ROW(Class, Base, guid, version) {&Class::c_class, #Class, guid, &Base::c_class, version}
+
+// Every class of the library: name, identifier, base and archive layout version.
+const ClassRow kClasses[] = {
+    XS_ROW(XNode, XContainer, "{BF1E8B2B-025D-4EB2-B937-05575E5771D3}", 3),
+    XS_ROW(XInteriorNode, XNode, "{8BE307A9-B705-4753-9D80-55F01B2122F8}", 0),
+    XS_ROW(XGroup, XInteriorNode, "{DED0CDAE-4DB7-42E2-84A7-8BC056730BA7}", 2),
+    XS_ROW(XSkeletonRoot, XGroup, "{629B5CD1-73D3-46D2-984C-D80EEC96072B}", 0),
+    XS_ROW(XShape, XNode, "{F39F012E-DE00-451B-9B10-CB09402F24B4}", 3),
+    XS_ROW(XCore, XContainer, "{342A9484-87C8-4D47-B5A2-76A71267E169}", 0),
+    XS_ROW(XSceneFunc, XContainer, "{0372D972-C224-4712-A382-88055AFA06E4}", 0),
+    XS_ROW(XRenderCanvas, XContainer, "{5116B4B3-83F7-4205-B95B-338186AC7A23}", 0),
+    XS_ROW(XParameterChunk, XContainer, "{8C883ED9-6A31-4D63-A1AA-173636EC85AA}", 0),
+    XS_ROW(XData, XContainer, "{877559F8-D365-4AFA-B924-98C4C03FB6C3}", 0),
+    XS_ROW(XDataMatrix4f, XData, "{AE3FE1BF-33B5-4968-9D83-DA02BB658145}", 0),
+    XS_ROW(XDataFloat, XData, "{98185C11-708C-4C36-B891-6394D7CF6C43}", 0),
+    XS_ROW(XDataVector4f, XData, "{3DDECDAE-00E8-4E8E-BE1F-B9BBB78429A2}", 0),
+    XS_ROW(XDataMatrixHandles, XData, "{5D1CD37A-686B-4391-B4C6-5751CE2DAC9B}", 0),
+    XS_ROW(XNamedAttribute, XContainer, "{8164D72A-CA68-428C-B597-38E0F0FB21C8}", 3),
+    XS_ROW(XSwitch, XCore, "{6D0B4510-61B3-44F0-A283-C117E3B45ABF}", 0),
+    XS_ROW(XChildSelector, XCore, "{8E446EEA-06D9-4573-ABD0-99632618C817}", 0),
+    XS_ROW(XMatrix, XCore, "{51672D19-B40A-4E08-B836-72A4CC51A649}", 0),
+    XS_ROW(XQuatTransform, XMatrix, "{9CCAF022-4453-4B46-BA87-B5D6312941D8}", 0),
+    XS_ROW(XTransform, XMatrix, "{6FBF0008-51C8-4407-9BA0-00864B1A0A8E}", 0),
+    XS_ROW(XPivotTransform, XTransform, "{2E8C61CC-E742-4CFF-A89D-DD043C76437C}", 0),
+    XS_ROW(XJointTransform, XTransform, "{2752EA87-BAD4-48EC-AF92-86470A92B186}", 0),
+    XS_ROW(XViewPlaneAlignTransform, XTransform, "{87D5E0B2-BB99-47FE-AE60-30CF894CCD79}", 0),
+    XS_ROW(XTraversalMask, XCore, "{205CEF8F-1718-4CCF-9394-132C0353AF8E}", 0),
+    XS_ROW(XDetail, XCore, "{1FCCBA77-C894-4FAC-A5A3-A3F99D2E91C9}", 0),
+    XS_ROW(XDetailSwitch, XDetail, "{F5E7812F-0355-4BED-ABBE-84644A893305}", 0),
+    XS_ROW(XVertexDataSet, XContainer, "{C5E4D088-A8CA-4A64-A6ED-A17534CB4271}", 0),
+    XS_ROW(XCoordSet, XVertexDataSet, "{3F6F9329-3368-46C9-8C1F-5D7068E5B6FB}", 0),
+    XS_ROW(XNormalSet, XVertexDataSet, "{B388D1D9-5A78-451C-88D2-012ABCBC06F4}", 0),
+    XS_ROW(XBinormalSet, XVertexDataSet, "{F6DD0F6C-BEBE-4CC2-B714-4950A1856A89}", 0),
+    XS_ROW(XTangentSet, XVertexDataSet, "{C722E567-8545-4FA6-9D9B-F6614DBECFD8}", 0),
+    XS_ROW(XColorSet, XVertexDataSet, "{7245A8DC-FC83-4375-BC62-5D6A2E48B277}", 0),
+    XS_ROW(XTexCoordSet, XVertexDataSet, "{1918AFD0-3D89-4FC8-AE3F-D129A8F7F7D0}", 0),
+    XS_ROW(XCoord3fSet, XCoordSet, "{896D8D3E-E9DE-42B1-ACD0-33B0249B2838}", 0),
+    XS_ROW(XCoord3sSet, XCoordSet, "{FA0A3268-9312-4824-B0F9-91C5201BEA73}", 0),
+    XS_ROW(XCoord3psSet, XCoord3sSet, "{AA403EC1-F3A6-4A4E-AD32-E8600EC7AF5D}", 0),
+    XS_ROW(XCoord3sSet_4fScale, XCoord3sSet, "{6CA85B5A-23E2-40F1-B000-BF667408DF49}", 0),
+    XS_ROW(XCoord3sSet_1uScale, XCoord3sSet, "{C327099F-7DE0-462A-8F17-9D9D64DF976A}", 0),
+    XS_ROW(XCoord4fSet, XCoordSet, "{4F48566F-2A7D-4F04-B189-4853F42E2CC3}", 0),
+    XS_ROW(XCoord4sSet, XCoordSet, "{239614D3-B6C3-4265-BA18-D72D684D7859}", 0),
+    XS_ROW(XCoord4psSet, XCoord4sSet, "{8BAF0309-5B3E-42A2-9B4E-955E9FBB5619}", 0),
+    XS_ROW(XNormal3fSet, XNormalSet, "{5A319FAB-2807-42CF-B8F5-E45CFD49DFE1}", 0),
+    XS_ROW(XNormal3sSet, XNormalSet, "{EC8CEC6B-C37D-4B5E-A2C1-AB789FDF998D}", 0),
+    XS_ROW(XNormal3sSet_1uScale, XNormal3sSet, "{E647218D-A085-4818-A920-98CBE16F26E2}", 0),
+    XS_ROW(XNormal3bSet, XNormalSet, "{2FD59F6D-C8BD-42BE-9BE3-B67FB1D53210}", 0),
+    XS_ROW(XNormal4fSet, XNormalSet, "{4D28C3EE-60A8-4761-9B0E-D1C9C6451224}", 0),
+    XS_ROW(XNormal4bSet, XNormalSet, "{7F368278-BF3C-4819-AD69-DB1BC3F65A7D}", 0),
+    XS_ROW(XBinormal3fSet, XBinormalSet, "{1E2949F2-A501-470C-A44A-757EE217F577}", 0),
+    XS_ROW(XBinormal3sSet, XBinormalSet, "{DF23A938-7504-459D-835E-96C081D05F36}", 0),
+    XS_ROW(XBinormal3bSet, XBinormalSet, "{E7A150BC-188D-4387-8FCC-7027895E9A14}", 0),
+    XS_ROW(XBinormal4fSet, XBinormalSet, "{9AD46626-2410-4005-9F4B-E9B3EC5BFA56}", 0),
+    XS_ROW(XBinormal4bSet, XBinormalSet, "{3FF60492-CD02-427C-AE58-CC5E1B7AE7FA}", 0),
+    XS_ROW(XTangent3fSet, XTangentSet, "{BF24F90E-7699-4DA1-98DB-2291111397EB}", 0),
+    XS_ROW(XTangent3sSet, XTangentSet, "{818C8770-B91D-48E2-8F3C-157F62CD2D65}", 0),
+    XS_ROW(XTangent3bSet, XTangentSet, "{84173DE6-BAEC-473A-86B3-B644A2B42CF0}", 0),
+    XS_ROW(XTangent4fSet, XTangentSet, "{D0DABC40-FA50-4B3C-9E90-F9C324C92C44}", 0),
+    XS_ROW(XTangent4bSet, XTangentSet, "{55165D9B-C5EA-48E5-8D6C-CFF649178E51}", 0),
+    XS_ROW(XColor4fSet, XColorSet, "{76FE9FF8-21EB-4EF6-97AF-8321148906A9}", 0),
+    XS_ROW(XColor4ubSet, XColorSet, "{1E96CAA0-6108-4256-9425-BB3D0075970B}", 0),
+    XS_ROW(XColor4444Set, XColorSet, "{CC1DD5A5-2B77-44AC-8839-E5A638D373E1}", 0),
+    XS_ROW(XConstColorSet, XColorSet, "{BD86901B-845C-41BD-8FAF-0F352AE66A3C}", 0),
+    XS_ROW(XTexCoord2fSet, XTexCoordSet, "{00F8A32F-30D6-4C86-B065-D3C986CF4CF0}", 0),
+    XS_ROW(XTexCoord3fSet, XTexCoordSet, "{E9672490-9F02-4AD9-983B-E3EE700CD7B0}", 0),
+    XS_ROW(XTexCoord2sSet, XTexCoordSet, "{ADAC2024-9D14-4C46-B4E8-93E0B4A15229}", 0),
+    XS_ROW(XTexCoord4sSet, XTexCoordSet, "{29A5FE20-0354-4C13-B490-3F6C072A9CAD}", 0),
+    XS_ROW(XMultiTexCoordSet, XTexCoordSet, "{98B18C27-E7B9-42B0-B681-25C6E0A704AC}", 0),
+    XS_ROW(XIndexArray, XContainer, "{4F350A17-ED9F-4048-A5A2-7D1B9DBC594A}", 0),
+    XS_ROW(XIndexSet, XIndexArray, "{3980830B-1963-43FA-B753-116C5DA74C16}", 0),
+    XS_ROW(XIndexSet8, XIndexArray, "{2AFBF81A-E13E-4920-8FA6-B813E68835A3}", 0),
+    XS_ROW(XMultiIndexSet, XIndexArray, "{5834DADC-96BB-427B-96A4-60B1E8B3F253}", 0),
+    XS_ROW(XGeometry, XContainer, "{5B23F9B9-EF3F-4DE0-B7A9-87367921A69D}", 0),
+    XS_ROW(XGeoSet, XGeometry, "{F1337197-F57E-4ACB-9770-63794A52DEAE}", 2),
+    XS_ROW(XTriangleSet, XGeoSet, "{E56F2656-B077-43E6-AB05-EA9FE008A0C0}", 0),
+    XS_ROW(XQuadSet, XGeoSet, "{A775C61B-1556-4A21-9438-F4C0FA234A99}", 0),
+    XS_ROW(XTriangleStripSet, XGeoSet, "{D4F0041D-DF34-41C3-A7CD-11638993247B}", 0),
+    XS_ROW(XTriangleFanSet, XGeoSet, "{F2407411-DF9B-4CA1-B135-F0687DA85E81}", 0),
+    XS_ROW(XIndexedGeoSet, XGeoSet, "{7DD1BB1B-5A50-4266-BFD6-9C66CB7EEA47}", 0),
+    XS_ROW(XIndexedTriangleSet, XIndexedGeoSet, "{99504FA1-C2D2-4E88-972C-38194B782488}", 0),
+    XS_ROW(XIndexedQuadSet, XIndexedGeoSet, "{3C4A9FAF-2AF3-487C-AC37-38436180A595}", 0),
+    XS_ROW(XIndexedTriangleStripSet, XIndexedGeoSet, "{F9EA3152-F471-4189-9AA5-3E374C0355CD}", 0),
+    XS_ROW(XIndexedTriangleFanSet, XIndexedGeoSet, "{D7697586-71C9-4A44-9167-166631AC7B92}", 0),
+    XS_ROW(XInterleavedGeoSet, XGeoSet, "{FDD2CCB5-81ED-46CB-A189-D97B46176C49}", 0),
+    XS_ROW(XSlGeoSet, XGeometry, "{71575EC4-C4AF-44C3-9872-11C6EEA0E876}", 2),
+};
+
+#undef XS_ROW
+
+TEST(SceneClassRecords, EveryClassIsMadeByItsIdentifierAfterStartUp)
+{
+    Qelmo* pQelmo = Qelmo::Get();
+    std::set<uint32_t> indices;
+    for (const ClassRow& row : kClasses) {
+        GUID id{};
+        ASSERT_TRUE(QelParseGuid(row.pszGuid, &id)) << row.pszName;
+        EXPECT_TRUE(QelIsEqualGUID(*row.pClass->GetGuid(), id)) << row.pszName;
+        EXPECT_STREQ(row.pClass->GetName(), row.pszName);
+        EXPECT_EQ(row.pClass->GetBaseClass(), row.pBase) << row.pszName;
+        EXPECT_EQ(row.pClass->GetCategory(), XContainerClass::kCategory) << row.pszName;
+        EXPECT_EQ(row.pClass->GetInfo()->uVersion, row.uVersion) << row.pszName;
+        EXPECT_EQ(pQelmo->FindClass(id), row.pClass) << row.pszName;
+
+        QelPtr<IXUnknown> pObject(pQelmo->CreateObject(id));
+        ASSERT_NE(static_cast<IXUnknown*>(pObject), nullptr) << row.pszName;
+        auto* pCtr = static_cast<XContainer*>(static_cast<IXSerializable*>(static_cast<IXUnknown*>(pObject)));
+        EXPECT_EQ(pCtr->GetClass(), row.pClass) << row.pszName;
+        EXPECT_EQ(pCtr->GetClassIndex(), row.pClass->GetClassIndex()) << row.pszName;
+        EXPECT_EQ(XContainerClass::GetByIndex(row.pClass->GetClassIndex()), row.pClass) << row.pszName;
+        indices.insert(row.pClass->GetClassIndex());
+    }
+    EXPECT_EQ(indices.size(), std::size(kClasses)) << "every class has an index of its own";
+}
+
+// Field lists run along the class chain, each field at the position of its field index, and
+// every name finds its field.
+TEST(SceneClassRecords, FieldIndicesRunAlongTheClassChain)
+{
+    const struct
+    {
+        XContainerClass* pClass;
+        std::vector<std::string> fields;
+    } cases[] = {
+        {&XGroup::c_class, {"Bounds", "BoundBox", "BoundMode", "Name", "Children", "Core", "Visible"}},
+        {&XShape::c_class, {"Bounds", "BoundBox", "BoundMode", "Name", "Flags", "Shader", "Geometry", "SortKey", "Parameters"}},
+        {&XNamedAttribute::c_class, {"ApiHandle", "uApiHandle", "Name", "Data", "DataModified"}},
+        {&XRenderCanvas::c_class, {"Name", "ColorBuffer", "DepthBuffer", "ResolveColour", "ResolveDepth"}},
+        {&XDataMatrixHandles::c_class, {"Name", "World", "WorldView", "WorldViewProj"}},
+        {&XPivotTransform::c_class,
+         {"Matrix", "Flags", "Translate", "Rotate", "Scale", "RotateOrder", "RotatePivot", "ScalePivot"}},
+        {&XJointTransform::c_class,
+         {"Matrix", "Flags", "Translate", "Rotate", "Scale", "RotateOrder", "RotateAxis", "JointOrientation"}},
+        {&XQuatTransform::c_class, {"Matrix", "Flags", "Quat"}},
+        {&XDetailSwitch::c_class, {"Detail", "DetailMode", "Center", "Range"}},
+        {&XIndexedTriangleStripSet::c_class,
+         {"BoundBox", "BoundMode", "Flags", "PrimitiveCount", "CoordSet", "NormalSet", "BiNormalSet", "TangentSet",
+          "ColorSet", "TexCoordSet", "WeightSet", "IndexSet", "StripLength"}},
+        {&XTriangleFanSet::c_class,
+         {"BoundBox", "BoundMode", "Flags", "PrimitiveCount", "CoordSet", "NormalSet", "BiNormalSet", "TangentSet",
+          "ColorSet", "TexCoordSet", "WeightSet", "FanLength"}},
+        {&XInterleavedGeoSet::c_class,
+         {"BoundBox", "BoundMode", "Flags", "PrimitiveCount", "CoordSet", "NormalSet", "BiNormalSet", "TangentSet",
+          "ColorSet", "TexCoordSet", "WeightSet", "CoordFormat", "NormalFormat", "ColorFormat", "TexCoordFormat",
+          "WeightFormat", "Type", "NumVertices", "VertexData", "InternalVertexFormat", "CoordScale", "Stride",
+          "TexCoordOffset", "ColorOffset", "NormalOffset", "CoordOffset"}},
+        {&XSlGeoSet::c_class,
+         {"BoundBox", "BoundMode", "Flags", "PrimitiveCount", "VertexData", "IndexSet", "Attributes", "StripLength", "Type"}},
+        {&XCoord3psSet::c_class, {"SlHandle", "VbHandle", "Coord", "Origin", "Scale"}},
+        {&XCoord4psSet::c_class, {"SlHandle", "VbHandle", "Coord", "Origin", "Scale"}},
+        {&XCoord4fSet::c_class, {"SlHandle", "VbHandle", "Coord", "Skinned"}},
+        {&XMultiTexCoordSet::c_class, {"SlHandle", "VbHandle", "TexCoordSets"}},
+        {&XMultiIndexSet::c_class, {"IndexAPIHandle", "PositionIndices", "NormalIndices", "ColorIndices", "TexCoordIndices"}},
+        {&XIndexSet8::c_class, {"IndexAPIHandle", "Index"}},
+    };
+    for (const auto& c : cases) {
+        c.pClass->EnsureInitialised();
+        ASSERT_EQ(c.pClass->GetFieldCount(), c.fields.size()) << c.pClass->GetName();
+        for (uint32_t n = 0; n < c.fields.size(); ++n) {
+            XFieldDescriptor* pField = c.pClass->GetField(n);
+            EXPECT_EQ(pField->GetName(), c.fields[n]) << c.pClass->GetName();
+            EXPECT_EQ(pField->GetFieldIndex(), n) << c.pClass->GetName() << "." << c.fields[n];
+            EXPECT_EQ(Field(*c.pClass, c.fields[n].c_str()), pField) << c.pClass->GetName() << "." << c.fields[n];
+        }
+    }
+}
+
+// The flag byte of each kind of field as archives and tools see it.
+TEST(SceneClassRecords, FieldFlagsFollowTheFieldKinds)
+{
+    const struct
+    {
+        XContainerClass* pClass;
+        const char* pszField;
+        uint8_t uFlags;
+    } cases[] = {
+        {&XNode::c_class, "Bounds", 0x08},
+        {&XInteriorNode::c_class, "Children", 0x09},
+        {&XNamedAttribute::c_class, "ApiHandle", 0x28},
+        {&XNamedAttribute::c_class, "uApiHandle", 0x0C},
+        {&XVertexDataSet::c_class, "SlHandle", 0x0C},
+        {&XIndexArray::c_class, "IndexAPIHandle", 0x0C},
+        {&XRenderCanvas::c_class, "ColorBuffer", 0x0C},
+        {&XCoord3fSet::c_class, "Coord", 0x49},
+        {&XCoord4fSet::c_class, "Skinned", 0x0D},
+        {&XIndexSet::c_class, "Index", 0x49},
+        {&XInterleavedGeoSet::c_class, "VertexData", 0x49},
+        {&XConstColorSet::c_class, "Color", 0x08},
+        {&XMultiTexCoordSet::c_class, "TexCoordSets", 0x09},
+        {&XTriangleStripSet::c_class, "StripLength", 0x09},
+    };
+    for (const auto& c : cases) {
+        c.pClass->EnsureInitialised();
+        XFieldDescriptor* pField = Field(*c.pClass, c.pszField);
+        ASSERT_NE(pField, nullptr) << c.pszField;
+        EXPECT_EQ(pField->GetRecord()->GetFlags(), c.uFlags) << c.pClass->GetName() << "." << c.pszField;
+    }
+}
+
+}  // namespace
