@@ -7,7 +7,7 @@
 #                cannot rot (optimised builds only: not with sanitizers or for fuzzing);
 #   fuzz/        in fuzzing builds (QEL_FUZZ), one libFuzzer program per <Target>Fuzzer.cpp, named
 #                after the file and seeded from fuzz/corpus/<Target>Fuzzer/; the folder's other .cpp
-#                files are helpers compiled into each of its programs.
+#                files are helpers compiled into each of its programs, and QEL_FUZZ_DIR names the folder.
 # Everything here compiles in unity batches; see "Build" in docs/DESIGN.md for the rules that follow.
 function(qel_library name)
   cmake_parse_arguments(ARG "" "" "DEPENDS;TEST_DEPENDS" ${ARGN})
@@ -71,6 +71,7 @@ function(qel_fuzz_targets library)
     add_executable(${target} ${source} ${helpers})
     target_link_libraries(${target} PRIVATE ${library})
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+    target_compile_definitions(${target} PRIVATE QEL_FUZZ_DIR="${folder}")
     qel_compile_in_batches(${target})
     add_dependencies(qel_fuzzers ${target})
     set_property(GLOBAL APPEND PROPERTY QEL_FUZZ_PROGRAMS

@@ -25,9 +25,19 @@ inline void QelFuzzRequire(bool bHolds, const char* pszWhat)
 // Seeds made by code, for formats that are better written by their writers than committed as
 // bytes: tools/fuzz names a folder in QEL_FUZZ_SEED_DIR, and each call made from
 // LLVMFuzzerInitialize writes one seed file there. Without the variable nothing is written.
-inline void QelFuzzWriteSeed(const std::string& name, const std::string& bytes)
+inline const char* QelFuzzSeedFolder()
 {
     const char* pszFolder = std::getenv("QEL_FUZZ_SEED_DIR");
-    if (!pszFolder || !*pszFolder) return;
-    std::ofstream(std::string(pszFolder) + "/" + name, std::ios::binary).write(bytes.data(), bytes.size());
+    return pszFolder && *pszFolder ? pszFolder : nullptr;
+}
+
+inline bool QelFuzzSeedsWanted()
+{
+    return QelFuzzSeedFolder() != nullptr;
+}
+
+inline void QelFuzzWriteSeed(const std::string& name, const std::string& bytes)
+{
+    if (!QelFuzzSeedsWanted()) return;
+    std::ofstream(std::string(QelFuzzSeedFolder()) + "/" + name, std::ios::binary).write(bytes.data(), bytes.size());
 }
