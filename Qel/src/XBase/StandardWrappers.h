@@ -185,6 +185,13 @@ inline bool QelFinite(float f)
     return std::isfinite(static_cast<double>(f));
 }
 
+// Truncation toward zero as x86's conversion does it: NaN and values outside the 32-bit range
+// give INT32_MIN ("integer indefinite") on every host instead of undefined behaviour.
+inline int32_t QelTruncToInt32(float f)
+{
+    return (f >= -2147483648.0f && f < 2147483648.0f) ? static_cast<int32_t>(f) : INT32_MIN;
+}
+
 // ---- Formatted printing ---------------------------------------------------------------------
 // The standard printf format language, nothing added. An argument list handed to a V form is
 // copied before use, so the caller may format the same list again.

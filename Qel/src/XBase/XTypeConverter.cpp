@@ -72,7 +72,7 @@ HRESULT ConvertEach(const void* pFrom, XBase::TypeInfo*, void* pTo, XBase::TypeI
 // indefinite" (the lowest value) on every host instead of undefined behaviour.
 int32_t TruncateTo32(float f)
 {
-    return (f >= -2147483648.0f && f < 2147483648.0f) ? static_cast<int32_t>(f) : INT32_MIN;
+    return QelTruncToInt32(f);
 }
 
 int64_t TruncateTo64(float f)
