@@ -1,5 +1,8 @@
 #include "QelStartup/RegisterAllClasses.h"
 
+#include "Grubs/GameClasses.h"
+#include "Grubs/GameUnit.h"
+
 #include "XBase/RegisterXBaseClasses.h"
 #include "XBase/XBaseUnit.h"
 #include "XCtr/XCtrLibrary.h"
@@ -27,6 +30,7 @@ const RegisterFn kUnitRegistrations[] = {
     &RegisterXCtrUnit,
     &RegisterXSUnit,
     &RegisterQelHelpUnit,
+    &RegisterGameUnit,
 };
 
 // In library order.
@@ -36,6 +40,7 @@ const RegisterFn kClassRegistrations[] = {
     &RegisterXBaseClasses,
     &RegisterXCtrClasses,
     &RegisterSceneGraphClasses,
+    &RegisterGameClasses,
 };
 
 }  // namespace

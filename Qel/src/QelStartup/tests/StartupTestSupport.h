@@ -2,6 +2,7 @@
 // Undoing a whole start-up between tests: the engine stops and every unit RegisterAllUnits added
 // leaves the unit list, last first.
 
+#include "Grubs/GameUnit.h"
 #include "XBase/QelEngine.h"
 #include "XBase/XAutoInit.h"
 #include "XBase/XBaseUnit.h"
@@ -14,6 +15,7 @@
 inline void StopEngineAndUnregisterAllUnits()
 {
     QelEngineStop();
+    XAutoInit::UnregisterUnit(GetGameUnit());
     XAutoInit::UnregisterUnit(GetQelHelpUnit());
     XAutoInit::UnregisterUnit(GetXSUnit());
     XAutoInit::UnregisterUnit(GetXCtrUnit());

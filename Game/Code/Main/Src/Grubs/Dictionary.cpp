@@ -1,0 +1,55 @@
+#include "Grubs/Dictionary.h"
+
+#include "Grubs/Property.h"
+
+#include "QelScript/StoryAtomPool.h"
+#include "QelScript/StoryLexicon.h"
+
+#include "XBase/QelAssert.h"
+
+namespace {
+
+// The dictionary's own lexicon over its own atoms, made on first use.
+struct DictionaryLexicon
+{
+    StoryAtomPool pool;
+    StoryLexicon lexicon{&pool};
+};
+
+StoryLexicon& TheDictionaryLexicon()
+{
+    static DictionaryLexicon s_dictionary;
+    return s_dictionary.lexicon;
+}
+
+}  // namespace
+
+int32_t Dictionary::Intern(const XString& text)
+{
+    QELASSERT(Property::g_Mode == Property::kMode_Logical);
+    if (text.IsEmpty()) return kNoText;
+    const StoryAtom* pAtom = TheDictionaryLexicon().Intern(text.CStr(), text.GetLength(), StoryAtom::kType_Norm);
+    return pAtom ? static_cast<int32_t>(pAtom->GetCode()) : kNoText;
+}
+
+void Dictionary::GetString(int32_t id, XString& out)
+{
+    const StoryLexicon& lexicon = TheDictionaryLexicon();
+    // An id from a damaged replay may lie beyond the entries: it names no text.
+    if (id < 0 || static_cast<uint32_t>(id) >= lexicon.GetCount()) {
+        out = XString();
+        return;
+    }
+    const StoryAtom* pAtom = lexicon.GetAtom(static_cast<uint32_t>(id));
+    out = XString(pAtom->GetText(), pAtom->GetLength());
+}
+
+HRESULT Dictionary::WriteState(StreamWriter& writer)
+{
+    return TheDictionaryLexicon().WriteState(writer);
+}
+
+HRESULT Dictionary::ReadState(StreamReader& reader)
+{
+    return TheDictionaryLexicon().ReadState(reader);
+}

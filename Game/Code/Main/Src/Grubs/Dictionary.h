@@ -1,0 +1,32 @@
+#pragma once
+// The game dictionary: texts that game objects must remember in their live state (names, labels,
+// script identifiers) become small ids, given from 0 upwards in order of first use; -1 stands for
+// no text. Ids are live state, so the dictionary is part of the snapshot (WriteState and
+// ReadState, the snapshot service's dictionary option), and new texts are added only in the
+// logical pass, so every peer and every replay gives the same ids.
+
+#include "XBase/QelTypes.h"
+#include "XBase/XString.h"
+
+#include <cstdint>
+
+class StreamReader;
+class StreamWriter;
+
+namespace Dictionary {
+
+inline constexpr int32_t kNoText = -1;
+
+// The text's id, added when the text is new (compared by its bytes). Outside the logical pass it
+// is reported ("Property::g_Mode == Property::kMode_Logical") and added all the same. The empty
+// text, and a text the dictionary cannot hold (over 1024 bytes), give kNoText.
+int32_t Intern(const XString& text);
+// The id's text; kNoText, and any id the dictionary does not hold, give the empty text.
+void GetString(int32_t id, XString& out);
+
+// The dictionary's entries in the snapshot form of its lexicon. A state that does not read
+// soundly answers E_FAIL and changes nothing.
+HRESULT WriteState(StreamWriter& writer);
+HRESULT ReadState(StreamReader& reader);
+
+}  // namespace Dictionary

@@ -1,0 +1,60 @@
+#pragma once
+// The calls that the game's task tree, its clock and the network time scale make into game
+// systems built elsewhere in the game (platform, replays, network game, users, GUI, front-end
+// screens, in-game helper and time, network waiting dots, snapshots, cameras).
+//
+// One process-wide table, one named entry per call, in the order the logical pass makes them. A
+// library fills its entries when it starts and clears them (sets them to null) when it stops:
+//   GetGameHooks().pfnNetGamePump = &NetGame::Pump;
+// An empty entry is skipped; an empty query answers false; an empty camera entry leaves the point
+// as it stands. A library adds the entries it needs at their place in this table.
+
+#include <cstdint>
+
+struct GameHooks
+{
+    // The logical pass's pumps, in their order.
+    void (*pfnPlatformPump)() = nullptr;           // platform messages (also once per graphical pass)
+    void (*pfnReplayBeforeInput)() = nullptr;      // replay playback of the frame's recorded input
+    void (*pfnNetGamePump)() = nullptr;            // network game channels, received input included
+    void (*pfnUsersUpdate)() = nullptr;            // local users' input
+    void (*pfnGuiInputRoute)(uint32_t uGameClock) = nullptr;  // logical GUI input routing
+    void (*pfnReplayAfterInput)() = nullptr;       // replay recording's end of frame
+    void (*pfnNetGameSendInput)() = nullptr;       // network game's input channel
+    void (*pfnFrontEndScreens)() = nullptr;        // front-end screen manager
+    void (*pfnGuiPump)() = nullptr;                // GUI core
+
+    // In-game helper: the pause it holds, and its per-frame hook.
+    bool (*pfnIsHelperPaused)() = nullptr;
+    void (*pfnHelperHook)() = nullptr;
+
+    // In-game time: whether it stands still, and its stop and resume.
+    bool (*pfnIsTimeStopped)() = nullptr;
+    void (*pfnStopTime)() = nullptr;
+    void (*pfnResumeTime)() = nullptr;
+
+    // Network waiting dots: arm them, and set their show time (0xFFFFFFFF: none).
+    void (*pfnArmDots)() = nullptr;
+    void (*pfnSetDotsShowTime)(uint32_t uShowTime) = nullptr;
+
+    // Network game's shared clock: whether it runs, and its time in ms.
+    bool (*pfnIsNetClockRunning)() = nullptr;
+    uint32_t (*pfnGetNetClock)() = nullptr;
+
+    // Snapshot service: carries out the pending snapshot saves and restores.
+    void (*pfnServiceSnapshots)() = nullptr;
+
+    // Turns a point given relative to the current camera's view into the world point in front of
+    // that camera, written to pWorld (three floats).
+    void (*pfnCameraPointToWorld)(float x, float y, float* pWorld) = nullptr;
+};
+
+GameHooks& GetGameHooks();
+
+// The helpers through which the game calls the table: each skips an empty entry.
+namespace GameHook {
+
+void Call(void (*pfn)());
+bool Ask(bool (*pfn)());
+
+}  // namespace GameHook

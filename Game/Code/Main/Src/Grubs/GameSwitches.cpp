@@ -1,0 +1,7 @@
+#include "Grubs/GameSwitches.h"
+
+GameSwitches& GameSwitches::Get()
+{
+    static GameSwitches s_switches;
+    return s_switches;
+}

@@ -1,0 +1,25 @@
+#include "Grubs/GameUnit.h"
+
+namespace {
+
+XUnitContext g_gameUnitContext;
+
+// Not an engine unit: the game logs to its own channel.
+XUnit g_gameUnit = {"Game", nullptr, nullptr, &UNITID_Game, 0, &g_gameUnitContext, 0, 0};
+
+}  // namespace
+
+void RegisterGameUnit()
+{
+    XAutoInit::RegisterUnit(&g_gameUnit);
+}
+
+XUnit* GetGameUnit()
+{
+    return &g_gameUnit;
+}
+
+XUnitContext& GetGameUnitContext()
+{
+    return g_gameUnitContext;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// What match set-up uses of a local gamer's save data: the saved teams (siblings), their names,
+// and the sibling the gamer plays by default. The saves library implements it as the class
+// CLSID_SaveGameHelper; without it nothing is saved: reads fail, names are empty, counts 0.
+
+#include "Grubs/Sibling.h"
+
+#include "XBase/IXUnknown.h"
+#include "XBase/QelTypes.h"
+#include "XBase/XString.h"
+
+#include <cstdint>
+
+class UserTeamData;
+
+inline constexpr GUID CLSID_SaveGameHelper = QelMakeGuid("{C83ACD9E-8AFC-4525-BECD-C385D2B8205A}");
+inline constexpr GUID IID_ISaveGameHelper = QelMakeGuid("{3C0CE2D7-AC39-4570-8641-5FE1EDC8D43D}");
+
+class ISaveGameHelper : public IXUnknown
+{
+public:
+    // Fills the team from the save of the sibling's gamer, at the sibling's index.
+    virtual HRESULT ReadTeamData(const Sibling& sibling, UserTeamData& Team) = 0;
+    // The "Name" of the team saved at the sibling; empty when there is none.
+    virtual XString ReadTeamName(const Sibling& sibling) = 0;
+    // The gamer's "DefaultSibling"; invalid when the save has none.
+    virtual Sibling GetDefaultSibling(IPlatformGamer* pGamer) = 0;
+    // Records the sibling as its gamer's "DefaultSibling".
+    virtual void SetDefaultSibling(const Sibling& sibling) = 0;
+    // The number of teams the gamer has saved.
+    virtual uint32_t GetSiblingCount(IPlatformGamer* pGamer) = 0;
+};

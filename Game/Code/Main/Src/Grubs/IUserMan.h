@@ -1,0 +1,34 @@
+#pragma once
+// What match set-up uses of the local users: the seven user slots (peeps), each with its gamer,
+// the saved team (sibling) it plays and the GUI user it is mapped to. The users library
+// implements it as the class CLSID_UserMan; without it every question answers "no peep".
+
+#include "Grubs/Sibling.h"
+
+#include "XBase/IXUnknown.h"
+
+#include <cstdint>
+
+inline constexpr GUID CLSID_UserMan = QelMakeGuid("{09571CF3-D8A2-4913-AD7D-B78609D54455}");
+inline constexpr GUID IID_IUserMan = QelMakeGuid("{60A926B5-8862-4E9E-9502-675A6EFC07FA}");
+
+inline constexpr uint32_t kMaxPeeps = 7;
+// The peep index that names no local user.
+inline constexpr uint32_t kNoPeep = 100;
+
+class IUserMan : public IXUnknown
+{
+public:
+    // The gamer of a peep; null for an unused slot or an index of kMaxPeeps or more.
+    virtual PlatformRef GetPeepGamer(uint32_t uPeepIndex) = 0;
+    // The peep's gamer and the sibling slot it currently plays; invalid when it has none.
+    virtual Sibling GetPeepSibling(uint32_t uPeepIndex) = 0;
+    // The peep whose gamer (by code) and sibling slot are the sibling's; kNoPeep when none.
+    virtual uint32_t PeepOfSibling(const Sibling& sibling) = 0;
+    // The gamer and sibling slot of the peep whose gamer has this gamer's code; invalid when none.
+    virtual Sibling SiblingOfGamer(IPlatformGamer* pGamer) = 0;
+    // Points the peep that plays OldSibling at NewSibling.
+    virtual void SetPeepSibling(const Sibling& OldSibling, const Sibling& NewSibling) = 0;
+    // The gamer and sibling slot of the peep mapped to the GUI user; slot -1 when none.
+    virtual Sibling GuiUserToGamerAndSlot(uint32_t uGuiUser) = 0;
+};

@@ -1,0 +1,299 @@
+#include "Grubs/TaskMan.h"
+
+#include "Grubs/GameHooks.h"
+#include "Grubs/Property.h"
+
+#include "QelScript/Runtime.h"
+
+#include "app/Message.h"
+
+#include "XBase/QelAssert.h"
+
+GRUBS_IMPLEMENT_TASK_CLASS(TaskMan, Service, XServiceClass, &CLSID_TaskMan);
+
+namespace {
+
+// Visits the object and then its subtree, pre-order, disabled objects included. Each object is
+// held while it is visited and its next sibling is read afterwards.
+template <class Fn>
+void ForEachTaskObject(TaskObject* pObject, Fn& fn)
+{
+    if (!pObject) return;
+    fn(pObject);
+    QelPtr<TaskObject> pChild = pObject->GetFirstChild();
+    while (pChild) {
+        ForEachTaskObject(pChild, fn);
+        pChild = pChild->GetNextSibling();
+    }
+}
+
+}  // namespace
+
+TaskMan::TaskMan()
+{
+    QELASSERT(c_pTheInstance == 0);
+    c_pTheInstance = this;
+}
+
+TaskMan::~TaskMan()
+{
+    if (c_pTheInstance == this) c_pTheInstance = nullptr;
+}
+
+HRESULT TaskMan::HandleMessage(Message* pMsg)
+{
+    const HRESULT hr = Service::HandleMessage(pMsg);
+    if (pMsg->GetKind() != kMsgTaskBirth) return hr;
+    if (XFAILED(hr)) return E_FAIL;
+    ResetFields();
+    return S_OK;
+}
+
+void TaskMan::ResetFields()
+{
+    m_pRoot = nullptr;
+    m_RunClock = m_GameClock = m_StoppedClock = 0;
+    m_LastGraphicalTime = m_GraphicalClock = 0;
+    m_UpdateCount = 0;
+}
+
+uint32_t TaskMan::LogicalUpdate(uint32_t)
+{
+    GameHooks& hooks = GetGameHooks();
+    m_InUpdate = true;
+    Property::SetMode(Property::kMode_Logical);
+
+    GameHook::Call(hooks.pfnPlatformPump);
+    GameHook::Call(hooks.pfnReplayBeforeInput);
+    GameHook::Call(hooks.pfnNetGamePump);
+    GameHook::Call(hooks.pfnUsersUpdate);
+    if (hooks.pfnGuiInputRoute) hooks.pfnGuiInputRoute(m_GameClock);
+    GameHook::Call(hooks.pfnReplayAfterInput);
+    GameHook::Call(hooks.pfnNetGameSendInput);
+    GameHook::Call(hooks.pfnFrontEndScreens);
+    GameHook::Call(hooks.pfnGuiPump);
+    GameHook::Call(hooks.pfnHelperHook);
+
+    if (!GameHook::Ask(hooks.pfnIsHelperPaused)) {
+        m_UpdateCount = 0;
+        if (GameHook::Ask(hooks.pfnIsTimeStopped))
+            m_StoppedClock += kLogicalStepMs;
+        else
+            m_GameClock += kLogicalStepMs;
+        m_RunClock += kLogicalStepMs;
+        if (QelScript::HasFibres()) QelScript::UpdateFibres();
+        UpdateTree(m_pRoot);
+    }
+
+    // The state walks of the snapshot service refuse to run inside the update.
+    m_InUpdate = false;
+    GameHook::Call(hooks.pfnServiceSnapshots);
+    Property::SetMode(Property::kMode_Outside);
+    return kLogicalStepMs;
+}
+
+void TaskMan::UpdateTree(TaskObject* pObject)
+{
+    if (!pObject || pObject->IsDisabled()) return;
+    pObject->LogicalUpdate(m_GameClock);
+    ++m_UpdateCount;
+    QelPtr<TaskObject> pChild = pObject->GetFirstChild();
+    while (pChild) {
+        UpdateTree(pChild);
+        pChild = pChild->GetNextSibling();
+    }
+}
+
+uint32_t TaskMan::GraphicalUpdate(uint32_t uTime)
+{
+    Property::SetMode(Property::kMode_Graphical);
+    GameHook::Call(GetGameHooks().pfnPlatformPump);
+    m_GraphicalClock += uTime - m_LastGraphicalTime;
+    GraphicalTree(m_pRoot);
+    m_LastGraphicalTime = uTime;
+    Property::SetMode(Property::kMode_Outside);
+    return kUpdateNextFrame;
+}
+
+// Holds references as the logical walk does: an object killed in its own update stays alive
+// until the walk has left it.
+void TaskMan::GraphicalTree(TaskObject* pObject)
+{
+    if (!pObject || pObject->IsDisabled()) return;
+    pObject->GraphicalUpdate(m_GraphicalClock);
+    QelPtr<TaskObject> pChild = pObject->GetFirstChild();
+    while (pChild) {
+        GraphicalTree(pChild);
+        pChild = pChild->GetNextSibling();
+    }
+}
+
+void TaskMan::CheckUnlocked() const
+{
+    QELASSERT(!m_bLocked);
+}
+
+void TaskMan::SetRoot(TaskObject* pObject)
+{
+    CheckUnlocked();
+    if (pObject) pObject->Start();
+    m_pRoot = pObject;
+}
+
+void TaskMan::AddChild(TaskObject* pParent, TaskObject* pChild)
+{
+    QELASSERT(pParent && "Invalid Parent");
+    QELASSERT(pChild && "Invalid Child");
+    CheckUnlocked();
+    if (!pParent || !pChild) return;
+    QelPtr<TaskObject>* pLink = &pParent->m_pFirstChild;
+    while (*pLink) pLink = &(*pLink)->m_pNextSibling;
+    *pLink = pChild;
+}
+
+void TaskMan::MoveChildToEnd(TaskObject* pParent, TaskObject* pChild)
+{
+    QELASSERT(pParent && "Invalid Parent");
+    QELASSERT(pChild && "Invalid Child");
+    CheckUnlocked();
+    if (!pParent || !pChild) return;
+    QelPtr<TaskObject> pHold = pChild;
+    if (!Unlink(pParent, pChild)) return;
+    QelPtr<TaskObject>* pLink = &pParent->m_pFirstChild;
+    while (*pLink) pLink = &(*pLink)->m_pNextSibling;
+    *pLink = pChild;
+}
+
+bool TaskMan::Unlink(TaskObject* pParent, TaskObject* pObject)
+{
+    QelPtr<TaskObject>* pLink = &pParent->m_pFirstChild;
+    while (*pLink && *pLink != pObject) pLink = &(*pLink)->m_pNextSibling;
+    if (!*pLink) return false;
+    // The caller holds the object: the link may drop its reference.
+    *pLink = pObject->m_pNextSibling;
+    pObject->m_pNextSibling = nullptr;
+    return true;
+}
+
+void TaskMan::KillChildren(TaskObject* pObject)
+{
+    CheckUnlocked();
+    if (!pObject) return;
+    QelPtr<TaskObject> pChild = pObject->m_pFirstChild;
+    while (pChild) {
+        QelPtr<TaskObject> pNext = pChild->m_pNextSibling;
+        KillChildren(pChild);
+        pChild->OnKill();
+        pChild->m_pNextSibling = nullptr;
+        pChild = pNext;
+    }
+    pObject->m_pFirstChild = nullptr;
+}
+
+void TaskMan::Kill(TaskObject* pObject, TaskObject* pParent)
+{
+    CheckUnlocked();
+    if (!pObject) return;
+    QelPtr<TaskObject> pHold = pObject;
+    KillChildren(pObject);
+    pObject->OnKill();
+    if (pParent) Unlink(pParent, pObject);
+}
+
+void TaskMan::Kill(TaskObject* pObject)
+{
+    Kill(pObject, FindParent(pObject));
+}
+
+void TaskMan::Detach(TaskObject* pObject)
+{
+    CheckUnlocked();
+    TaskObject* pParent = FindParent(pObject);
+    if (!pParent) return;
+    QelPtr<TaskObject> pHold = pObject;
+    Unlink(pParent, pObject);
+}
+
+void TaskMan::ClearRoot()
+{
+    CheckUnlocked();
+    if (!m_pRoot) return;
+    KillChildren(m_pRoot);
+    m_pRoot = nullptr;
+}
+
+TaskObject* TaskMan::FindParent(const TaskObject* pObject) const
+{
+    TaskObject* pFound = nullptr;
+    auto findParent = [&](TaskObject* pCandidate) {
+        if (pFound) return;
+        for (TaskObject* pChild = pCandidate->GetFirstChild(); pChild; pChild = pChild->GetNextSibling())
+            if (pChild == pObject) pFound = pCandidate;
+    };
+    if (pObject) ForEachTaskObject(m_pRoot, findParent);
+    return pFound;
+}
+
+void TaskMan::SetTime(uint32_t uTime)
+{
+    m_GameClock = uTime;
+    m_GraphicalClock = uTime;
+}
+
+uint32_t TaskMan::GetStateSize() const
+{
+    uint32_t uSize = 4;
+    auto add = [&](TaskObject* pObject) { uSize += pObject->GetDataSize(); };
+    ForEachTaskObject(m_pRoot, add);
+    return uSize;
+}
+
+uint32_t TaskMan::SaveState(uint8_t* pBuffer)
+{
+    QELASSERT(!m_InUpdate);
+    auto preSave = [](TaskObject* pObject) { pObject->OnPreSave(); };
+    ForEachTaskObject(m_pRoot, preSave);
+
+    pBuffer[0] = static_cast<uint8_t>(m_GameClock);
+    pBuffer[1] = static_cast<uint8_t>(m_GameClock >> 8);
+    pBuffer[2] = static_cast<uint8_t>(m_GameClock >> 16);
+    pBuffer[3] = static_cast<uint8_t>(m_GameClock >> 24);
+    uint32_t uTotal = 0;
+    auto save = [&](TaskObject* pObject) {
+        const uint32_t uSize = pObject->SaveLiveData(pBuffer + 4 + uTotal);
+        QELASSERT(uSize == pObject->GetDataSize());
+        uTotal += uSize;
+    };
+    ForEachTaskObject(m_pRoot, save);
+    return uTotal;
+}
+
+bool TaskMan::RestoreState(const uint8_t* pBuffer, uint32_t uLength)
+{
+    QELASSERT(!m_InUpdate);
+    if (!pBuffer || uLength < GetStateSize()) return false;
+
+    auto preRestore = [](TaskObject* pObject) { pObject->OnPreRestore(); };
+    ForEachTaskObject(m_pRoot, preRestore);
+    const uint32_t uClock = static_cast<uint32_t>(pBuffer[0]) | static_cast<uint32_t>(pBuffer[1]) << 8 |
+                            static_cast<uint32_t>(pBuffer[2]) << 16 | static_cast<uint32_t>(pBuffer[3]) << 24;
+    SetTime(uClock);
+    uint32_t uTotal = 0;
+    auto restore = [&](TaskObject* pObject) {
+        const uint32_t uSize = pObject->RestoreLiveData(pBuffer + 4 + uTotal);
+        QELASSERT(uSize == pObject->GetDataSize());
+        uTotal += uSize;
+    };
+    ForEachTaskObject(m_pRoot, restore);
+    auto postRestore = [](TaskObject* pObject) { pObject->OnPostRestore(); };
+    ForEachTaskObject(m_pRoot, postRestore);
+    return true;
+}
+
+uint32_t GameClock()
+{
+    const GameHooks& hooks = GetGameHooks();
+    if (GameHook::Ask(hooks.pfnIsNetClockRunning) && hooks.pfnGetNetClock) return hooks.pfnGetNetClock();
+    const TaskMan* pTaskMan = TaskMan::GetInstance();
+    return pTaskMan ? pTaskMan->GetGameClock() : 0;
+}

@@ -1,0 +1,115 @@
+#include "Grubs/TeamReferences.h"
+
+#include "Grubs/GameServices.h"
+#include "Grubs/IFePickList.h"
+#include "Grubs/ISaveGameHelper.h"
+#include "Grubs/IToyMan.h"
+#include "Grubs/IUserMan.h"
+#include "Grubs/UserDataCache.h"
+#include "Grubs/UserTeamData.h"
+
+#include "XBase/QelAssert.h"
+
+namespace {
+
+// The open choice; all empty while none is open.
+QelPtr<IFePickList> g_pPickList;
+SiblingChosenFn g_CallbackFunc = nullptr;
+void* g_CallbackContext = nullptr;
+Sibling g_CurrentSibling;
+
+QelPtr<ISaveGameHelper> FindSaveGameHelper()
+{
+    return FindGameService<ISaveGameHelper>(CLSID_SaveGameHelper, IID_ISaveGameHelper);
+}
+
+XString ReadSiblingTeamName(ISaveGameHelper* pSaves, const Sibling& sibling)
+{
+    return pSaves ? pSaves->ReadTeamName(sibling) : XString();
+}
+
+// The pick list's response. The choice stays open until the callback has returned, so the
+// callback cannot open another list.
+void OnSiblingChosen(uint32_t uResponse, int32_t nValue, void*)
+{
+    Sibling result;
+    if (uResponse == 1) {
+        const Sibling chosen(g_CurrentSibling.GetGamer(), nValue);
+        if (!(chosen == g_CurrentSibling)) {
+            result = chosen;
+            SelectSibling(chosen);
+        }
+    } else if (uResponse != 0) {
+        QELASSERT(false && "shouldn't get this response - different bits of code are mismatched in their expectations");
+    }
+    if (g_CallbackFunc) g_CallbackFunc(result, g_CallbackContext);
+    g_CallbackFunc = nullptr;
+    g_CallbackContext = nullptr;
+    g_CurrentSibling.Reset();
+    g_pPickList = nullptr;
+}
+
+void FillSiblingPickList(IFePickList& list)
+{
+    const QelPtr<ISaveGameHelper> pSaves = FindSaveGameHelper();
+    IPlatformGamer* pGamer = g_CurrentSibling.GetGamer();
+    const int32_t nCurrent = g_CurrentSibling.GetIndex();
+
+    list.SetTitle(GetGamerName(pGamer));
+    list.AddItem(ReadSiblingTeamName(pSaves, g_CurrentSibling), nCurrent, true);
+    const uint32_t uCount = pSaves ? pSaves->GetSiblingCount(pGamer) : 0;
+    for (uint32_t i = 0; i < uCount; ++i) {
+        const int32_t nIndex = static_cast<int32_t>(i);
+        if (nIndex != nCurrent) list.AddItem(ReadSiblingTeamName(pSaves, Sibling(pGamer, nIndex)), nIndex, false);
+    }
+}
+
+}  // namespace
+
+void SelectSibling(const Sibling& NewSibling)
+{
+    const QelPtr<ISaveGameHelper> pSaves = FindSaveGameHelper();
+    const QelPtr<IUserMan> pUsers = FindGameService<IUserMan>(CLSID_UserMan, IID_IUserMan);
+
+    const Sibling OldSibling = pSaves ? pSaves->GetDefaultSibling(NewSibling.GetGamer()) : Sibling();
+    if (pSaves) pSaves->SetDefaultSibling(NewSibling);
+
+    UserDataCache::RemoveUser(UserDataCache::TokenFromSibling(OldSibling));
+    if (pUsers) pUsers->SetPeepSibling(OldSibling, NewSibling);
+
+    UserTeamData team;
+    if (pSaves) pSaves->ReadTeamData(NewSibling, team);
+    UserDataCache::AddUser(team, UserDataCache::TokenFromSibling(NewSibling));
+
+    if (const QelPtr<IToyMan> pToys = FindGameService<IToyMan>(IID_IToyMan, IID_IToyMan)) {
+        pToys->RefreshToysNamed("ChangeUniformToy");
+        pToys->RefreshToysNamed("CustomScreenDanceChangeToy");
+    }
+}
+
+void ChooseSibling(uint32_t uGuiUser, SiblingChosenFn pfnCallback, void* pContext)
+{
+    QELASSERT(g_pPickList == 0);
+    QELASSERT(g_CallbackFunc == 0);
+    QELASSERT(g_CallbackContext == 0);
+    QELASSERT(!g_CurrentSibling.IsValid());
+    if (g_pPickList) return;
+
+    g_CallbackFunc = pfnCallback;
+    g_CallbackContext = pContext;
+    const QelPtr<IUserMan> pUsers = FindGameService<IUserMan>(CLSID_UserMan, IID_IUserMan);
+    g_CurrentSibling = pUsers ? pUsers->GuiUserToGamerAndSlot(uGuiUser) : Sibling();
+
+    g_pPickList = CreateGameObject<IFePickList>(CLSID_FePickList, IID_IFePickList);
+    if (!g_pPickList || XFAILED(g_pPickList->Create("ScreenPickListNew", uGuiUser))) {
+        // Without a list the person cannot choose: the choice ends as cancelled.
+        QelAssertFailed(__FILE__, __LINE__, "m_Impl");
+        OnSiblingChosen(0, 0, nullptr);
+        return;
+    }
+    FillSiblingPickList(*g_pPickList);
+    // The list may answer at once; it holds itself while it does.
+    const QelPtr<IFePickList> pList = g_pPickList;
+    pList->SetResponseHandler(&OnSiblingChosen, nullptr);
+    pList->Open();
+}

@@ -1,0 +1,36 @@
+// Restores task-tree state blocks of any bytes (as replays and peers hand them over) onto a tree
+// of a root, a plain entity and a mesh entity.
+
+#include "Grubs/BaseEntity.h"
+#include "Grubs/BaseMesh.h"
+#include "Grubs/TaskMan.h"
+
+#include "XBase/QelAssert.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+void IgnoreReport(const QelAssertReport&) {}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
+{
+    static const QelAssertSink s_quiet = QelSetAssertSink(&IgnoreReport);
+    (void)s_quiet;
+    QelPtr<TaskMan> pTaskMan = new TaskMan();
+    QelPtr<TaskObject> pRoot = new TaskObject();
+    QelPtr<BaseEntity> pEntity = new BaseEntity();
+    QelPtr<BaseMesh> pMesh = new BaseMesh();
+    pTaskMan->SetRoot(pRoot);
+    pTaskMan->AddChild(pRoot, pEntity);
+    pTaskMan->AddChild(pEntity, pMesh);
+    if (pTaskMan->RestoreState(pData, static_cast<uint32_t>(nSize))) {
+        pTaskMan->LogicalUpdate(0);
+        pTaskMan->GraphicalUpdate(16);
+    }
+    pTaskMan->ClearRoot();
+    return 0;
+}

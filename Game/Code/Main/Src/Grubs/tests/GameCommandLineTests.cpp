@@ -1,0 +1,183 @@
+#include "Grubs/GameCommandLine.h"
+#include "Grubs/GameOptions.h"
+#include "Grubs/GameSwitches.h"
+
+#include "app/QelTaskAppBase.h"
+#include "app/XCmdLine.h"
+
+#include "XBase/QelAssertCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The game application's part of option handling, with the base's handler and the configuration
+// file loading recorded.
+class SwitchApp : public QelHelp::QelTaskAppBase
+{
+public:
+    void HandleOption(const XString& key, const XString& value) override { HandleGameOption(*this, key, value); }
+    void LoadConfigFile(const char* pszFileName) override { configFiles.push_back(pszFileName); }
+
+    std::vector<std::string> configFiles;
+};
+
+class GameCommandLineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GameSwitches::Get().Reset();
+        GameOptions::Create();
+    }
+    void TearDown() override
+    {
+        GameOptions::Release();
+        GameSwitches::Get().Reset();
+    }
+
+    void Parse(const char* pszText)
+    {
+        XCmdLine words;
+        words.Split(pszText);
+        app.ParseCommandLine(words);
+    }
+
+    static std::string Option(const char* pszPath)
+    {
+        XString text;
+        return XSUCCEEDED(GameOptions::GetText(pszPath, text)) ? text.CStr() : "<none>";
+    }
+
+    static std::vector<std::string> Defines()
+    {
+        std::vector<std::string> defines;
+        for (const XString& define : GameSwitches::Get().m_ShaderDefines) defines.emplace_back(define.CStr());
+        return defines;
+    }
+
+    SwitchApp app;
+};
+
+TEST_F(GameCommandLineTest, SwitchesWriteTheirGameOptions)
+{
+    const struct
+    {
+        const char* line;
+        const char* option;
+        const char* value;
+    } cases[] = {
+        {"/audioassert", "?AudioAsserts", "true"},
+        {"/AUDIOASSERTIONS", "?AudioAsserts", "true"},
+        {"/AUDIOASSER", "?AudioAsserts", "<none>"},
+        {"/nomovies", "?ShowMovies", "0"},
+        {"/ForceSaveOnBoot", "?ForceSaveOnBoot", "true"},
+        {"/NOPLAYABLEINTRO", "?NoPlayableIntro", "true"},
+        {"/NoMusic", "?NoMusic", "true"},
+    };
+    for (const auto& c : cases) {
+        GameOptions::Create();
+        Parse(c.line);
+        EXPECT_EQ(Option(c.option), c.value) << c.line;
+    }
+}
+
+TEST_F(GameCommandLineTest, ConnectLobbyTakesTheNextWordAsTheLobbyWhenItIsANumber)
+{
+    Parse("+connect_lobby /NOSOUND 42");
+    EXPECT_EQ(Option("NoSound"), "true");
+    EXPECT_EQ(GameSwitches::Get().m_LobbyToJoin, 42u);
+    EXPECT_EQ(GameSwitches::Get().m_bLobbyFollows, 0);
+
+    const struct
+    {
+        const char* line;
+        uint64_t lobby;
+    } cases[] = {
+        {"+connect_lobby 18446744073709551615", 18446744073709551615ull},
+        {"+connect_lobby 18446744073709551616", 0},
+        {"+connect_lobby 12x", 0},
+        {"+connect_lobby -5", 0},
+        {"+CONNECT_LOBBY 7 9", 7},
+    };
+    for (const auto& c : cases) {
+        GameSwitches::Get().Reset();
+        Parse(c.line);
+        EXPECT_EQ(GameSwitches::Get().m_LobbyToJoin, c.lobby) << c.line;
+        EXPECT_EQ(GameSwitches::Get().m_bLobbyFollows, 0) << c.line;
+    }
+}
+
+TEST_F(GameCommandLineTest, RendererSwitchesSetTheirValuesAndShaderDefines)
+{
+    const struct
+    {
+        const char* value;
+        uint8_t on;
+    } occlusion[] = {{"on", 1}, {"1", 1}, {"TRUE", 1}, {"yes", 0}, {"", 0}, {"0", 0}};
+    for (const auto& c : occlusion) {
+        GameSwitches::Get().Reset();
+        Parse((std::string("/AmbientOcclusion:") + c.value).c_str());
+        EXPECT_EQ(GameSwitches::Get().m_AmbientOcclusion, c.on) << c.value;
+        EXPECT_EQ(Defines(), (std::vector<std::string>{std::string("-DAMBIENT_OCCLUSION=") + (c.on ? "1" : "0")}));
+    }
+
+    GameSwitches::Get().Reset();
+    Parse("/ShadowQuality:High /AmbientOcclusion:0 /ShadowQuality:Low /AA:fxaa /LOCALE:japan /FastLandscapeShader:2 "
+          "/LoadingScreenUpdateTime:120");
+    EXPECT_EQ(Defines(), (std::vector<std::string>{"-DSHADOW_QUALITY=1", "-DAMBIENT_OCCLUSION=0"}));
+    const GameSwitches& switches = GameSwitches::Get();
+    EXPECT_EQ(switches.m_ShadowQuality, GameSwitches::kShadowQuality_Low);
+    EXPECT_EQ(switches.m_AntiAliasing, GameSwitches::kAntiAliasing_Fxaa);
+    EXPECT_EQ(switches.m_Locale, GameSwitches::kLocale_Japan);
+    EXPECT_EQ(switches.m_FastLandscapeShader, 1);
+    EXPECT_EQ(switches.m_LoadingScreenUpdateTime, 120);
+
+    Parse("/ShadowQuality:Ultra /LOCALE:Mars");
+    EXPECT_EQ(Defines(), (std::vector<std::string>{"-DSHADOW_QUALITY=4", "-DAMBIENT_OCCLUSION=0"}));
+    EXPECT_EQ(switches.m_Locale, GameSwitches::kLocale_Japan);
+}
+
+TEST_F(GameCommandLineTest, AnUnknownWaterComplexityIsReportedAndStaysUndefined)
+{
+    QelAssertCapture capture;
+    Parse("/WaterComplexity:Low");
+    EXPECT_EQ(GameSwitches::Get().m_WaterComplexity, GameSwitches::kWaterComplexity_Low);
+    EXPECT_EQ(capture.Count(), 0u);
+    Parse("/WaterComplexity:Medium");
+    EXPECT_EQ(GameSwitches::Get().m_WaterComplexity, GameSwitches::kWaterComplexity_Undefined);
+    EXPECT_TRUE(capture.Saw("false && \"Unknown water complexity setting\""));
+}
+
+TEST_F(GameCommandLineTest, ConfigNoRenderAndEngineSwitchesReachTheApplication)
+{
+    Parse("/config:root:/Default.cfg /NORENDER /W:640 /win /h:480");
+    EXPECT_EQ(app.configFiles, (std::vector<std::string>{"root:/Default.cfg"}));
+    EXPECT_EQ(app.GetDisplayFlags() & QelHelp::Qel3dAppBase::kDisplayRenderingEnabled, 0);
+    EXPECT_EQ(app.GetWidth(), 640u);
+    EXPECT_EQ(app.GetHeight(), 600u);  // "/h" is not the engine's key
+    EXPECT_EQ(app.GetDisplayFlags() & QelHelp::Qel3dAppBase::kDisplayFullScreen, 0);
+}
+
+TEST(GameSwitchesTest, ResetGivesTheDefaults)
+{
+    GameSwitches switches;
+    switches.m_ShaderDefines.emplace_back("-DX=1");
+    switches.m_ShadowQuality = 0;
+    switches.Reset();
+    EXPECT_EQ(switches.m_Locale, 0);
+    EXPECT_EQ(switches.m_AntiAliasing, 0);
+    EXPECT_EQ(switches.m_ShadowQuality, 2);
+    EXPECT_EQ(switches.m_AmbientOcclusion, 1);
+    EXPECT_EQ(switches.m_WaterComplexity, 1);
+    EXPECT_EQ(switches.m_FastLandscapeShader, 0);
+    EXPECT_EQ(switches.m_bLobbyFollows, 0);
+    EXPECT_EQ(switches.m_LobbyToJoin, 0u);
+    EXPECT_TRUE(switches.m_ShaderDefines.empty());
+    EXPECT_EQ(switches.m_LoadingScreenUpdateTime, 50);
+}
+
+}  // namespace

@@ -1,0 +1,229 @@
+#pragma once
+// Doubles of the game systems that match set-up reaches through its interfaces (gamers, local
+// users, saves, platform session, name generator, pick list, toy manager), and the fixture that
+// files them with the object manager. They claim nothing of the real systems: each answers from a
+// few plain fields the test sets, and records what it is asked in one shared log.
+
+#include "CallLog.h"
+
+#include "Grubs/IFePickList.h"
+#include "Grubs/IGamePlatform.h"
+#include "Grubs/IGrubNameGenerator.h"
+#include "Grubs/IPlatformGamer.h"
+#include "Grubs/ISaveGameHelper.h"
+#include "Grubs/IToyMan.h"
+#include "Grubs/IUserMan.h"
+#include "Grubs/UserDataCache.h"
+
+#include "QelScript/Datum.h"
+#include "QelScript/QelScript.h"
+#include "XBase/QEL.h"
+#include "XBase/QelAssertCapture.h"
+#include "XBase/QelClass.h"
+#include "XBase/QelObject.h"
+#include "XBase/QelmoImpl.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace GrubsTest {
+
+class FakeGamer : public QelObject<IPlatformGamer, QEL::OnHeap>
+{
+public:
+    explicit FakeGamer(uint64_t uCode, const char* pszName = "Gamer") : code(uCode), name(pszName) {}
+
+    QEL_BEGIN_INTERFACE_MAP(FakeGamer)
+        QEL_INTERFACE_ENTRY(IPlatformGamer)
+    QEL_END_INTERFACE_MAP()
+    QelClass* GetClass() override { return nullptr; }
+
+    uint64_t GetGamerCode() override { return code; }
+    bool IsLocal() override { return true; }
+    XString GetName() override { return XString(name.c_str()); }
+
+    uint64_t code;
+    std::string name;
+};
+
+// Seven user slots; a slot is in use while it has a gamer.
+class FakeUserMan : public QelObject<IUserMan, QEL::OnHeap>
+{
+public:
+    struct Peep
+    {
+        PlatformRef gamer;
+        int32_t slot = -1;
+        uint32_t guiUser = ~0u;
+    };
+
+    QEL_BEGIN_INTERFACE_MAP(FakeUserMan)
+        QEL_INTERFACE_ENTRY(IUserMan)
+    QEL_END_INTERFACE_MAP()
+    QelClass* GetClass() override { return nullptr; }
+
+    PlatformRef GetPeepGamer(uint32_t uPeepIndex) override;
+    Sibling GetPeepSibling(uint32_t uPeepIndex) override;
+    uint32_t PeepOfSibling(const Sibling& sibling) override;
+    Sibling SiblingOfGamer(IPlatformGamer* pGamer) override;
+    void SetPeepSibling(const Sibling& OldSibling, const Sibling& NewSibling) override;
+    Sibling GuiUserToGamerAndSlot(uint32_t uGuiUser) override;
+
+    Peep peeps[kMaxPeeps];
+};
+
+// Each gamer's saved team names, by gamer code, and the default sibling index.
+class FakeSaveGameHelper : public QelObject<ISaveGameHelper, QEL::OnHeap>
+{
+public:
+    struct Save
+    {
+        std::vector<std::string> teams;
+        int32_t defaultSibling = -1;
+    };
+
+    QEL_BEGIN_INTERFACE_MAP(FakeSaveGameHelper)
+        QEL_INTERFACE_ENTRY(ISaveGameHelper)
+    QEL_END_INTERFACE_MAP()
+    QelClass* GetClass() override { return nullptr; }
+
+    // The team is named after the saved name and remembers its sibling.
+    HRESULT ReadTeamData(const Sibling& sibling, UserTeamData& Team) override;
+    XString ReadTeamName(const Sibling& sibling) override;
+    Sibling GetDefaultSibling(IPlatformGamer* pGamer) override;
+    void SetDefaultSibling(const Sibling& sibling) override;
+    uint32_t GetSiblingCount(IPlatformGamer* pGamer) override;
+
+    std::map<uint64_t, Save> saves;
+
+private:
+    const std::string* TeamName(const Sibling& sibling);
+};
+
+class FakeGamePlatform : public QelObject<IGamePlatform, QEL::OnHeap>
+{
+public:
+    QEL_BEGIN_INTERFACE_MAP(FakeGamePlatform)
+        QEL_INTERFACE_ENTRY(IGamePlatform)
+    QEL_END_INTERFACE_MAP()
+    QelClass* GetClass() override { return nullptr; }
+
+    bool CollectSessionGamers(std::vector<PlatformRef>& Gamers) override
+    {
+        if (!hasSession) return false;
+        Gamers = sessionGamers;
+        return true;
+    }
+
+    bool hasSession = false;
+    std::vector<PlatformRef> sessionGamers;
+};
+
+// "Generated1", "Generated2" ...
+class FakeNameGenerator : public QelObject<IGrubNameGenerator, QEL::OnHeap>
+{
+public:
+    QEL_BEGIN_INTERFACE_MAP(FakeNameGenerator)
+        QEL_INTERFACE_ENTRY(IGrubNameGenerator)
+    QEL_END_INTERFACE_MAP()
+    QelClass* GetClass() override { return nullptr; }
+
+    XString GenerateName() override { return XString(("Generated" + std::to_string(++count)).c_str()); }
+
+    int count = 0;
+};
+
+class FakeToyMan : public QelObject<IToyMan, QEL::OnHeap>
+{
+public:
+    QEL_BEGIN_INTERFACE_MAP(FakeToyMan)
+        QEL_INTERFACE_ENTRY(IToyMan)
+    QEL_END_INTERFACE_MAP()
+    QelClass* GetClass() override { return nullptr; }
+
+    void RefreshToysNamed(const char* pszName) override { CallLog().push_back(std::string("Refresh ") + pszName); }
+};
+
+// Made by class identifier; the newest one is Last() while it lives.
+class FakePickList : public QelObject<IFePickList, QEL::OnHeap>
+{
+    QEL_DECLARE_CLASS()
+
+public:
+    struct Item
+    {
+        std::string text;
+        int32_t value;
+        bool selected;
+    };
+
+    FakePickList();
+    ~FakePickList() override;
+
+    QEL_BEGIN_INTERFACE_MAP(FakePickList)
+        QEL_INTERFACE_ENTRY(IFePickList)
+    QEL_END_INTERFACE_MAP()
+
+    static FakePickList* Last();
+
+    HRESULT Create(const char* pszScreenName, uint32_t uGuiUser) override;
+    void SetTitle(const XString& Title) override { title = Title.CStr(); }
+    void AddItem(const XString& text, int32_t nValue, bool bSelected) override
+    {
+        items.push_back({text.CStr(), nValue, bSelected});
+    }
+    void SetResponseHandler(FePickListResponseFn pfnHandler, void* pContext) override
+    {
+        handler = pfnHandler;
+        context = pContext;
+    }
+    void Open() override { opened = true; }
+
+    // What the screen does when the user chooses or cancels.
+    void Respond(uint32_t uResponse, int32_t nValue);
+
+    std::string screen;
+    uint32_t guiUser = ~0u;
+    std::string title;
+    std::vector<Item> items;
+    FePickListResponseFn handler = nullptr;
+    void* context = nullptr;
+    bool opened = false;
+};
+
+// Holds the object manager, the configuration-tree pools and a report capture, files doubles with
+// the object manager for one test, and leaves the user data cache empty.
+class MatchSetupTest : public ::testing::Test
+{
+protected:
+    MatchSetupTest();
+    void TearDown() override;
+
+    // Files the object under the identifier until the test ends; answers the object.
+    template <class T>
+    T* Provide(const GUID& id, T* pObject)
+    {
+        qelmo->RegisterInstance(id, pObject);
+        m_provided.emplace_back(id, pObject);
+        return pObject;
+    }
+    // Lets the pick-list class be made by its identifier.
+    void ProvidePickLists();
+
+    // (condition, file) of every check report so far.
+    std::vector<std::pair<std::string, std::string>> Reports() const;
+    static std::vector<std::string> Failures();
+
+    QelAssertCapture asserts;
+    QelPtr<IQelmo> qelmo;
+
+private:
+    std::vector<std::pair<GUID, QelPtr<IXUnknown>>> m_provided;
+    bool m_bPickLists = false;
+};
+
+}  // namespace GrubsTest

@@ -1,0 +1,196 @@
+#pragma once
+// A graphical resource manager and mesh instances in memory for the mesh entity's tests. The
+// manager makes an instance of any resource it knows, with the clips given for that resource;
+// instances record what they are told.
+
+#include "app/IXResourceManagers.h"
+
+#include "XBase/QEL.h"
+#include "XBase/QelObject.h"
+#include "XBase/QelPtr.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace GrubsTest {
+
+class FakeUniform : public QelObject<IXUniformFloat, QEL::OnHeap>
+{
+public:
+    QEL_BEGIN_INTERFACE_MAP(FakeUniform)
+        QEL_INTERFACE_ENTRY(IXUniformFloat)
+    QEL_END_INTERFACE_MAP()
+    QelClass* GetClass() override { return nullptr; }
+    void SetValue(float fValue) override { values.push_back(fValue); }
+    std::vector<float> values;
+};
+
+class FakeUniformVector : public QelObject<IXUniformVector4f, QEL::OnHeap>
+{
+public:
+    QEL_BEGIN_INTERFACE_MAP(FakeUniformVector)
+        QEL_INTERFACE_ENTRY(IXUniformVector4f)
+    QEL_END_INTERFACE_MAP()
+    QelClass* GetClass() override { return nullptr; }
+    void SetValue(float x, float y, float z, float w) override { value = {x, y, z, w}; }
+    std::vector<float> value;
+};
+
+struct FakeClip
+{
+    std::string name;
+    float fDuration;
+};
+
+class FakeMeshInstance : public QelObject<IXMeshInstance, QEL::OnHeap>
+{
+public:
+    QEL_BEGIN_INTERFACE_MAP(FakeMeshInstance)
+        QEL_INTERFACE_ENTRY(IXMeshInstance)
+    QEL_END_INTERFACE_MAP()
+    QelClass* GetClass() override { return nullptr; }
+
+    HRESULT GetAnimIndex(const char* pszName, int32_t* pnIndex) override
+    {
+        for (size_t i = 0; i < clips.size(); ++i)
+            if (clips[i].name == pszName) {
+                *pnIndex = static_cast<int32_t>(i);
+                return S_OK;
+            }
+        return E_FAIL;
+    }
+    float GetAnimDuration(int32_t nIndex) override { return clips.at(static_cast<size_t>(nIndex)).fDuration; }
+    uint32_t GetAnimCount() override { return static_cast<uint32_t>(clips.size()); }
+    HRESULT SetAnimIndex(int32_t nIndex, float fTime, float fWeight) override
+    {
+        pose[nIndex] = {fTime, fWeight};
+        return S_OK;
+    }
+    HRESULT StopAnim(int32_t nHandle) override
+    {
+        log.push_back("stop " + std::to_string(nHandle));
+        return S_OK;
+    }
+    HRESULT ApplyAnimations() override
+    {
+        log.push_back("apply");
+        return S_OK;
+    }
+    void SetPosition(float x, float y, float z) override { position = {x, y, z}; }
+    void SetRotation(float x, float y, float z) override { rotation = {x, y, z}; }
+    void SetScale(float x, float y, float z) override { scale = {x, y, z}; }
+    bool HasColourSet() override { return bColourSet; }
+    void SetColour(float r, float g, float b, float a) override { colour = {r, g, b, a}; }
+    void SetVisible(bool bVisible) override { visible = bVisible; }
+    void GetWorldPosition(float* pPosition) override
+    {
+        pPosition[0] = position[0] + 100;
+        pPosition[1] = position[1];
+        pPosition[2] = position[2];
+    }
+    HRESULT AttachChild(IXMeshInstance* pChild, const char* pszNodeName) override
+    {
+        children.emplace_back(pChild, pszNodeName);
+        return S_OK;
+    }
+    HRESULT DetachChild(IXMeshInstance* pChild) override
+    {
+        for (auto it = children.begin(); it != children.end(); ++it)
+            if (it->first == pChild) {
+                children.erase(it);
+                return S_OK;
+            }
+        return E_FAIL;
+    }
+    void SetRenderLayers(const char* pszLayers) override { layers = pszLayers; }
+    IXUnknown* GetGraphRoot() override { return nullptr; }
+    bool HasLighting() override { return bLighting; }
+    HRESULT ShareLightScopeFrom(IXMeshInstance* pOther) override
+    {
+        lightScopeFrom = pOther;
+        return S_OK;
+    }
+    void ClearLightScope() override { log.push_back("clear light scope"); }
+    bool HasFlipBook() override { return bFlipBook; }
+    int32_t FindFlipBookClip(const char* pszName) override { return std::string(pszName) == "Flap" ? 0 : -1; }
+    HRESULT PlayFlipBookClip(int32_t, float, float, float) override
+    {
+        bFlipBookPlaying = true;
+        return S_OK;
+    }
+    bool IsFlipBookPlaying() override { return bFlipBookPlaying; }
+    HRESULT FindFloatUniform(const char* pszName, IXUniformFloat** ppUniform) override
+    {
+        log.push_back(std::string("find uniform ") + pszName);
+        return Hand(floatUniforms, pszName, ppUniform);
+    }
+    HRESULT FindShaderFloat(const char* pszShader, const char* pszParameter, IXUniformFloat** ppUniform) override
+    {
+        return Hand(floatUniforms, std::string(pszShader) + "." + pszParameter, ppUniform);
+    }
+    HRESULT FindShaderVector4(const char* pszShader, const char* pszParameter, IXUniformVector4f** ppUniform) override
+    {
+        return Hand(vectorUniforms, std::string(pszShader) + "." + pszParameter, ppUniform);
+    }
+
+    std::vector<FakeClip> clips;
+    std::map<int32_t, std::pair<float, float>> pose;  // clip: time, weight
+    std::vector<float> position, rotation, scale, colour;
+    bool visible = false;
+    bool bColourSet = true;
+    bool bLighting = false;
+    bool bFlipBook = false;
+    bool bFlipBookPlaying = false;
+    std::string layers;
+    std::vector<std::pair<IXMeshInstance*, std::string>> children;
+    IXMeshInstance* lightScopeFrom = nullptr;
+    std::map<std::string, QelPtr<FakeUniform>> floatUniforms;
+    std::map<std::string, QelPtr<FakeUniformVector>> vectorUniforms;
+    std::vector<std::string> log;
+
+private:
+    template <class Map, class I>
+    static HRESULT Hand(Map& map, const std::string& name, I** ppOut)
+    {
+        *ppOut = nullptr;
+        const auto it = map.find(name);
+        if (it == map.end()) return E_FAIL;
+        it->second->AddRef();
+        *ppOut = it->second;
+        return S_OK;
+    }
+};
+
+class FakeGraphicalResourceManager : public QelObject<IXGraphicalResourceManager, QEL::OnHeap>
+{
+public:
+    QEL_BEGIN_INTERFACE_MAP(FakeGraphicalResourceManager)
+        QEL_INTERFACE_ENTRY(IXGraphicalResourceManager)
+    QEL_END_INTERFACE_MAP()
+    QelClass* GetClass() override { return nullptr; }
+
+    HRESULT CreateResourceInstance(const char* pszName, IXUnknown** ppInstance, const char* pszLayers,
+                                   uint32_t) override
+    {
+        *ppInstance = nullptr;
+        const auto it = resources.find(pszName);
+        if (it == resources.end()) return E_FAIL;
+        FakeMeshInstance* pInstance = new FakeMeshInstance;
+        pInstance->clips = it->second;
+        pInstance->layers = pszLayers;
+        pInstance->bFlipBook = flipBooks.count(pszName) != 0;
+        pInstance->AddRef();
+        made.push_back(pInstance);
+        *ppInstance = pInstance;
+        return S_OK;
+    }
+
+    std::map<std::string, std::vector<FakeClip>> resources;
+    std::set<std::string> flipBooks;  // resources whose instances carry a flip-book player
+    std::vector<QelPtr<FakeMeshInstance>> made;
+};
+
+}  // namespace GrubsTest

@@ -1,0 +1,306 @@
+#include "GrubsTestSupport.h"
+
+#include "app/TaskManager.h"
+
+#include "XBase/QelAssertCapture.h"
+
+namespace GrubsTest {
+namespace {
+
+using Log = std::vector<std::string>;
+
+TEST_F(TaskTreeTest, StateSizeSaveAndRestoreCoverEveryObjectInPreOrder)
+{
+    EXPECT_EQ(taskMan->GetStateSize(), 4u);
+    auto pRoot = MakeRoot();
+    auto pA = AddChild(pRoot, "a");
+    auto pB = AddChild(pA, "b");
+    pA->Disable();
+    EXPECT_EQ(taskMan->GetStateSize(), 7u);
+
+    taskMan->SetTime(0x01020304);
+    uint8_t buffer[7] = {};
+    EXPECT_EQ(taskMan->SaveState(buffer), 3u);
+    EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + 7), (std::vector<uint8_t>{4, 3, 2, 1, 0, 1, 0}));
+    EXPECT_EQ(CallLog(), (Log{"root presave", "a presave", "b presave"}));
+
+    CallLog().clear();
+    pA->Enable();
+    pB->Disable();
+    const uint8_t saved[7] = {0x10, 0x27, 0, 0, 1, 0, 0};
+    EXPECT_TRUE(taskMan->RestoreState(saved, sizeof saved));
+    EXPECT_TRUE(pRoot->IsDisabled());
+    EXPECT_FALSE(pA->IsDisabled());
+    EXPECT_FALSE(pB->IsDisabled());
+    EXPECT_EQ(taskMan->GetGameClock(), 10000u);
+    EXPECT_EQ(taskMan->GetGraphicalClock(), 10000u);
+    EXPECT_EQ(CallLog(), (Log{"root prerestore", "a prerestore", "b prerestore", "root postrestore",
+                              "a postrestore", "b postrestore"}));
+}
+
+TEST_F(TaskTreeTest, ARestoreFromAShortOrMissingBlockChangesNothing)
+{
+    auto pRoot = MakeRoot();
+    AddChild(pRoot, "a");
+    taskMan->SetTime(500);
+    const uint8_t block[6] = {1, 0, 0, 0, 1, 1};
+    EXPECT_FALSE(taskMan->RestoreState(block, 5));
+    EXPECT_FALSE(taskMan->RestoreState(nullptr, 6));
+    EXPECT_EQ(taskMan->GetGameClock(), 500u);
+    EXPECT_FALSE(pRoot->IsDisabled());
+    EXPECT_TRUE(CallLog().empty());
+    EXPECT_TRUE(taskMan->RestoreState(block, 6));
+    EXPECT_TRUE(pRoot->IsDisabled());
+}
+
+TEST_F(TaskTreeTest, ADisabledSubtreeGetsNoUpdatesInEitherPass)
+{
+    auto pRoot = MakeRoot();
+    auto pA = AddChild(pRoot, "a");
+    AddChild(pA, "a1");
+    AddChild(pRoot, "b");
+    pA->Disable();
+    taskMan->LogicalUpdate(0);
+    taskMan->GraphicalUpdate(40);
+    EXPECT_EQ(CallLog(), (Log{"root L33", "b L33", "root G40", "b G40"}));
+    EXPECT_EQ(taskMan->GetUpdateCount(), 2u);
+}
+
+TEST_F(TaskTreeTest, TheLogicalPassPumpsInOrderThenWalksWithTheModeSet)
+{
+    GameHooks& hooks = GetGameHooks();
+    hooks.pfnPlatformPump = [] { LogCall("platform"); };
+    hooks.pfnReplayBeforeInput = [] { LogCall("replay-in"); };
+    hooks.pfnNetGamePump = [] { LogCall("net"); };
+    hooks.pfnUsersUpdate = [] { LogCall("users"); };
+    hooks.pfnGuiInputRoute = [](uint32_t uClock) { LogCall("gui-input " + std::to_string(uClock)); };
+    hooks.pfnReplayAfterInput = [] { LogCall("replay-out"); };
+    hooks.pfnNetGameSendInput = [] { LogCall("net-send"); };
+    hooks.pfnFrontEndScreens = [] { LogCall("screens"); };
+    hooks.pfnGuiPump = [] { LogCall("gui"); };
+    hooks.pfnHelperHook = [] { LogCall("helper"); };
+    hooks.pfnServiceSnapshots = [] {
+        LogCall("snapshots in-update=" + std::to_string(TaskMan::GetInstance()->IsInUpdate()) +
+                " mode=" + std::to_string(Property::g_Mode));
+    };
+    auto pRoot = MakeRoot();
+    pRoot->onLogical = [this] {
+        LogCall("mode=" + std::to_string(Property::g_Mode) + " in-update=" + std::to_string(taskMan->IsInUpdate()));
+    };
+    taskMan->SetTime(100);
+
+    EXPECT_EQ(taskMan->LogicalUpdate(0), 33u);
+    EXPECT_EQ(CallLog(), (Log{"platform", "replay-in", "net", "users", "gui-input 100", "replay-out", "net-send",
+                              "screens", "gui", "helper", "root L133", "mode=1 in-update=1",
+                              "snapshots in-update=0 mode=1"}));
+    EXPECT_EQ(Property::g_Mode, Property::kMode_Outside);
+}
+
+bool g_bHelperPaused = false;
+bool g_bTimeStopped = false;
+
+TEST_F(TaskTreeTest, PauseHoldsEveryClockAndTheTreeWhileStoppedTimeMovesOnlyTheGameClockAside)
+{
+    GetGameHooks().pfnIsHelperPaused = [] { return g_bHelperPaused; };
+    GetGameHooks().pfnIsTimeStopped = [] { return g_bTimeStopped; };
+    MakeRoot();
+    const struct
+    {
+        bool bPaused, bStopped;
+        uint32_t uGame, uRun, uStopped;
+        Log walked;
+    } cases[] = {
+        {false, false, 33, 33, 0, {"root L33"}},
+        {true, false, 33, 33, 0, {}},
+        {true, true, 33, 33, 0, {}},
+        {false, true, 33, 66, 33, {"root L33"}},
+        {false, false, 66, 99, 33, {"root L66"}},
+    };
+    for (const auto& c : cases) {
+        CallLog().clear();
+        g_bHelperPaused = c.bPaused;
+        g_bTimeStopped = c.bStopped;
+        taskMan->LogicalUpdate(0);
+        EXPECT_EQ(taskMan->GetGameClock(), c.uGame);
+        EXPECT_EQ(taskMan->GetRunClock(), c.uRun);
+        EXPECT_EQ(taskMan->GetStoppedClock(), c.uStopped);
+        EXPECT_EQ(CallLog(), c.walked);
+    }
+    g_bHelperPaused = g_bTimeStopped = false;
+}
+
+TEST_F(TaskTreeTest, TheGraphicalClockAddsTheDifferencesOfTheFrameTimes)
+{
+    MakeRoot();
+    taskMan->GraphicalUpdate(40);
+    taskMan->GraphicalUpdate(50);
+    taskMan->SetTime(1000);
+    EXPECT_EQ(taskMan->GraphicalUpdate(83), BaseTask::kUpdateNextFrame);
+    EXPECT_EQ(CallLog(), (Log{"root G40", "root G50", "root G1033"}));
+    EXPECT_EQ(Property::g_Mode, Property::kMode_Outside);
+}
+
+// The object kills itself in its own update, in either pass: it lives until the walk leaves it
+// (its child goes at once), and its later siblings are not visited in that pass.
+TEST_F(TaskTreeTest, AnObjectKilledInItsOwnUpdateLivesOnAndItsLaterSiblingsWait)
+{
+    for (bool bLogical : {true, false}) {
+        CallLog().clear();
+        auto pRoot = MakeRoot();
+        auto pA = AddChild(pRoot, "a");
+        AddChild(pA, "a1");
+        AddChild(pRoot, "b");
+        Recorder* pRawA = pA;
+        auto kill = [this, pRawA] {
+            taskMan->Kill(pRawA);
+            LogCall("alive " + std::to_string(Recorder::Live()));
+        };
+        (bLogical ? pA->onLogical : pA->onGraphical) = kill;
+        pA = nullptr;
+        if (bLogical)
+            taskMan->LogicalUpdate(0);
+        else
+            taskMan->GraphicalUpdate(10);
+        const std::string pass = bLogical ? " L33" : " G10";
+        EXPECT_EQ(CallLog(), (Log{"root" + pass, "a" + pass, "a1 kill", "a kill", "alive 3"}));
+        EXPECT_EQ(Recorder::Live(), 2);
+        taskMan->ClearRoot();
+        pRoot = nullptr;
+        taskMan->SetTime(0);
+    }
+}
+
+TEST_F(TaskTreeTest, AnObjectAddedDuringTheWalkIsUpdatedInTheSamePass)
+{
+    auto pRoot = MakeRoot();
+    auto pA = AddChild(pRoot, "a");
+    pA->onLogical = [this, pRoot = pRoot.operator Recorder*()] {
+        QelPtr<Recorder> pLate = new Recorder("late");
+        taskMan->AddChild(pRoot, pLate);
+    };
+    taskMan->LogicalUpdate(0);
+    EXPECT_EQ(CallLog(), (Log{"root L33", "a L33", "late L33"}));
+}
+
+TEST_F(TaskTreeTest, TreeOperationsKeepTheListsAndCallOnKillOncePerObject)
+{
+    auto pRoot = MakeRoot();
+    auto pA = AddChild(pRoot, "a");
+    auto pB = AddChild(pRoot, "b");
+    auto pC = AddChild(pRoot, "c");
+    auto pA1 = AddChild(pA, "a1");
+    auto first = [&] { return pRoot->GetFirstChild(); };
+
+    QelPtr<Recorder> pStranger = new Recorder("x");
+    taskMan->MoveChildToEnd(pRoot, pStranger);
+    taskMan->MoveChildToEnd(pA, pA1);
+    EXPECT_EQ(pA->GetFirstChild(), pA1.operator Recorder*());
+    taskMan->MoveChildToEnd(pRoot, pA);
+    EXPECT_EQ(first(), pB.operator Recorder*());
+    EXPECT_EQ(pB->GetNextSibling(), pC.operator Recorder*());
+    EXPECT_EQ(pC->GetNextSibling(), pA.operator Recorder*());
+    EXPECT_EQ(pA->GetNextSibling(), nullptr);
+
+    EXPECT_EQ(taskMan->FindParent(pA1), pA.operator Recorder*());
+    EXPECT_EQ(taskMan->FindParent(pRoot), nullptr);
+    taskMan->Detach(pC);
+    EXPECT_EQ(pB->GetNextSibling(), pA.operator Recorder*());
+    EXPECT_EQ(pC->GetNextSibling(), nullptr);
+    taskMan->RemoveChild(pRoot, pA);
+    EXPECT_EQ(CallLog(), (Log{"a1 kill", "a kill"}));
+    EXPECT_EQ(pA->GetFirstChild(), nullptr);
+    EXPECT_EQ(first(), pB.operator Recorder*());
+    EXPECT_EQ(pB->GetNextSibling(), nullptr);
+
+    // An object that is not in the parent's list stays linked as it was.
+    CallLog().clear();
+    taskMan->AddChild(pRoot, pC);
+    taskMan->Kill(pC, pA);
+    EXPECT_EQ(CallLog(), (Log{"c kill"}));
+    EXPECT_EQ(pB->GetNextSibling(), pC.operator Recorder*());
+
+    CallLog().clear();
+    taskMan->ClearRoot();
+    EXPECT_EQ(CallLog(), (Log{"b kill", "c kill"}));
+    EXPECT_EQ(taskMan->GetRoot(), nullptr);
+}
+
+TEST_F(TaskTreeTest, LockedTreeChangesAndMissingArgumentsAreReported)
+{
+    QelAssertCapture capture;
+    auto pRoot = MakeRoot();
+    taskMan->SetLocked(true);
+    auto pA = AddChild(pRoot, "a");
+    EXPECT_TRUE(capture.Saw("!m_bLocked"));
+    EXPECT_EQ(pRoot->GetFirstChild(), pA.operator Recorder*());  // carried out all the same
+    taskMan->SetLocked(false);
+    capture.Clear();
+    taskMan->AddChild(nullptr, pA);
+    taskMan->MoveChildToEnd(pRoot, nullptr);
+    EXPECT_TRUE(capture.Saw("pParent && \"Invalid Parent\""));
+    EXPECT_TRUE(capture.Saw("pChild && \"Invalid Child\""));
+
+    capture.Clear();
+    TaskObject::SetCreationEnabled(false);
+    QelPtr<TaskObject> pLate = new TaskObject();
+    TaskObject::SetCreationEnabled(true);
+    EXPECT_TRUE(capture.Saw("g_CreationEnabled"));
+}
+
+TEST_F(TaskTreeTest, BirthResetsTheClocksAndTheRootAndTheClassFactoryListsItsObjects)
+{
+    MakeRoot();
+    taskMan->SetTime(99);
+    QelPtr<TaskManager> manager = new TaskManager();
+    manager->Initialise();
+    manager->SetSplitUpdate(true);
+    ASSERT_NE(manager->CreateTask(taskMan), kTaskIdInvalid);
+    EXPECT_EQ(taskMan->GetRoot(), nullptr);
+    EXPECT_EQ(taskMan->GetGameClock(), 0u);
+
+    const uint32_t uLive = TaskObject::c_class.GetLiveCount();
+    QelPtr<IXUnknown> pObject = TaskObject::c_class.CreateInstance();
+    EXPECT_EQ(TaskObject::c_class.GetLiveCount(), uLive + 1);
+    pObject = nullptr;
+    EXPECT_EQ(TaskObject::c_class.GetLiveCount(), uLive);
+    manager->Shutdown();
+}
+
+bool g_bNetClockRunning = false;
+
+TEST_F(TaskTreeTest, GameClockIsTheNetworkClockWhileItRuns)
+{
+    taskMan->SetTime(330);
+    EXPECT_EQ(GameClock(), 330u);
+    GetGameHooks().pfnIsNetClockRunning = [] { return g_bNetClockRunning; };
+    GetGameHooks().pfnGetNetClock = [] { return 9999u; };
+    EXPECT_EQ(GameClock(), 330u);
+    g_bNetClockRunning = true;
+    EXPECT_EQ(GameClock(), 9999u);
+    g_bNetClockRunning = false;
+}
+
+// Driven by the engine: each logical pass that falls due adds exactly 33 ms, however many fall
+// due in one frame.
+TEST_F(TaskTreeTest, EveryDueLogicalPassAddsExactly33)
+{
+    QelPtr<TaskManager> manager = new TaskManager();
+    manager->Initialise();
+    manager->SetSplitUpdate(true);
+    manager->CreateTask(taskMan);
+    MakeRoot();
+    const struct
+    {
+        uint32_t uFrame;
+        uint32_t uGameClock;
+    } frames[] = {{0, 33}, {20, 33}, {33, 66}, {100, 132}, {166, 198}};
+    for (const auto& f : frames) {
+        uint32_t uClock = f.uFrame;
+        manager->Update(&uClock);
+        EXPECT_EQ(taskMan->GetGameClock(), f.uGameClock) << f.uFrame;
+    }
+    manager->Shutdown();
+}
+
+}  // namespace
+}  // namespace GrubsTest

@@ -1,0 +1,72 @@
+#include "QelStartup/RegisterAllClasses.h"
+#include "StartupTestSupport.h"
+
+#include "Grubs/GameUnit.h"
+
+#include "XBase/QelClass.h"
+#include "XBase/QelClassManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class GameStartupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterAllUnits();
+        RegisterAllClasses();
+    }
+
+    void TearDown() override
+    {
+        StopEngineAndUnregisterAllUnits();
+    }
+};
+
+TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
+{
+    const struct
+    {
+        const char* name;
+        uint32_t category;
+        const char* guid;
+    } expected[] = {
+        // Pushed last, so first in the list.
+        {"BaseEntity", 9, "{C762E8D8-4800-430C-90F2-F62908471B1B}"},
+        {"BaseManager", 9, "{E9F8AE17-A585-485D-942E-69271C661507}"},
+        {"BaseMesh", 9, "{DF43C783-7E5C-491C-9C7C-E41B9396FFC1}"},
+        {"TaskMan", 10, "{29BCC281-3EEC-4120-85FC-F9CBB12FCBF5}"},
+        {"TaskObject", 0, "{846B3F4F-A13B-4F77-9D8C-7394D6BFE1F0}"},
+    };
+    QelClass* pClass = QelClassManager::GetFirstPending();
+    for (const auto& e : expected) {
+        ASSERT_NE(pClass, nullptr) << e.name;
+        EXPECT_STREQ(pClass->GetName(), e.name);
+        EXPECT_EQ(pClass->GetCategory(), e.category) << e.name;
+        GUID id{};
+        ASSERT_TRUE(QelParseGuid(e.guid, &id));
+        ASSERT_NE(pClass->GetGuid(), nullptr) << e.name;
+        EXPECT_TRUE(QelIsEqualGUID(*pClass->GetGuid(), id)) << e.name;
+        pClass = pClass->GetNextClass();
+    }
+}
+
+TEST_F(GameStartupTest, TheGameUnitIsLastAndKeepsItsOwnLog)
+{
+    XUnit* pLast = XAutoInit::GetFirstUnit();
+    while (pLast && pLast->m_pNext) pLast = pLast->m_pNext;
+    ASSERT_EQ(pLast, GetGameUnit());
+    EXPECT_STREQ(pLast->m_pszName, "Game");
+    EXPECT_EQ(pLast->m_bEngineUnit, 0);
+    EXPECT_EQ(pLast->m_pHook, &GetGameUnitContext());
+    GUID id{};
+    ASSERT_TRUE(QelParseGuid("{FDBB87B6-4815-4BD1-B7EB-9C1093B8139D}", &id));
+    EXPECT_TRUE(QelIsEqualGUID(*pLast->m_pGuid, id));
+}
+
+}  // namespace
