@@ -1,6 +1,7 @@
 #pragma once
-// Told by the class registry each time a class has been initialised. Observers are engine
-// objects that their owners free themselves (policy QEL::OnHeapNoDestroy).
+// Told by the class registry each time a class has been initialised, and each time a class leaves
+// the registry while the engine runs. Observers are engine objects that their owners free
+// themselves (policy QEL::OnHeapNoDestroy).
 
 #include "XBase/IXUnknown.h"
 
@@ -12,4 +13,5 @@ class IQelClassObserver : public IXUnknown
 {
 public:
     virtual void OnClassInitialised(QelClass* pClass) = 0;
+    virtual void OnClassRemoved(QelClass* pClass) = 0;
 };

@@ -195,8 +195,19 @@ void QelClassManager::UnregisterClass(QelClass* pClass)
         g_pQelmo->UnregisterClass(pClass);
         pClass->m_uFlags &= static_cast<uint8_t>(~QelClass::kRegistered);
     }
-    if (!Unlink(g_pFirstInitialised, pClass) && !Unlink(g_pFirstRegistered, pClass)) Unlink(c_pFirstClass, pClass);
+    const bool bListed = Unlink(g_pFirstInitialised, pClass) || Unlink(g_pFirstRegistered, pClass);
+    if (!bListed) Unlink(c_pFirstClass, pClass);
     pClass->m_pNextClass = nullptr;
+    // The observer list is a function-local static that is gone by the time the records are
+    // destroyed at exit, which the engine's stop (releasing the object manager) precedes.
+    if (bListed && g_pQelmo) NotifyRemoved(pClass);
+}
+
+void QelClassManager::NotifyRemoved(QelClass* pClass)
+{
+    const QelRefArray observers(Observers());
+    for (uint32_t i = 0; i < observers.size(); ++i)
+        static_cast<IQelClassObserver*>(static_cast<IXUnknown*>(observers[i]))->OnClassRemoved(pClass);
 }
 
 HRESULT QelClassManager::Shutdown()

@@ -48,6 +48,8 @@ public:
     static QelClass* GetFirstInitialised();
 
     // Takes a record out of the object manager (while the registry holds it) and out of its list.
+    // While the registry holds the object manager, the observers are told of a record that was
+    // registered or initialised; at process exit (after Shutdown) nobody is told.
     static void UnregisterClass(QelClass* pClass);
 
     // Unregisters every registered and initialised class (clearing their "initialised" bits, so
@@ -78,4 +80,5 @@ private:
     static bool Unlink(QelClass*& pHead, QelClass* pClass);
     static bool Contains(const QelClass* pHead, const void* p);
     static void Notify(QelClass* pClass);
+    static void NotifyRemoved(QelClass* pClass);
 };

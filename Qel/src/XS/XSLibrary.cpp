@@ -1,28 +1,39 @@
 #include "XS/XSLibrary.h"
 
+#include "XS/XAttribute.h"
 #include "XS/XChildSelector.h"
 #include "XS/XCore.h"
 #include "XS/XData.h"
 #include "XS/XDetail.h"
+#include "XS/XFullScreenQuad.h"
 #include "XS/XGeoSet.h"
 #include "XS/XGeometry.h"
+#include "XS/XGraphSet.h"
 #include "XS/XGroup.h"
 #include "XS/XIndexArray.h"
 #include "XS/XIndexedGeoSet.h"
 #include "XS/XInteriorNode.h"
 #include "XS/XInterleavedGeoSet.h"
 #include "XS/XJointTransform.h"
+#include "XS/XLineAttributes.h"
+#include "XS/XLineSet.h"
 #include "XS/XMatrix.h"
 #include "XS/XNamedAttribute.h"
 #include "XS/XNode.h"
 #include "XS/XParameterChunk.h"
+#include "XS/XParticleSet.h"
 #include "XS/XPivotTransform.h"
 #include "XS/XQuatTransform.h"
 #include "XS/XRenderCanvas.h"
+#include "XS/XResourceManager.h"
+#include "XS/XResourceRequestHandler.h"
 #include "XS/XSceneFunc.h"
+#include "XS/XScreenText.h"
 #include "XS/XShape.h"
 #include "XS/XSkeletonRoot.h"
 #include "XS/XSlGeoSet.h"
+#include "XS/XStateManager.h"
+#include "XS/XStateManagerSingleton.h"
 #include "XS/XSwitch.h"
 #include "XS/XTransform.h"
 #include "XS/XTraversalMask.h"
@@ -38,9 +49,15 @@ XUnitContext g_sceneGraphContext;
 
 XUnit g_sceneGraphUnit = {kXSUnitName, nullptr, nullptr, &UNITID_XS, 0, &g_sceneGraphContext, 0, 1};
 
+// The render-state manager exists while the engine runs, so that every attribute class set up
+// gets its index.
+XModule g_stateManagerModule("StateManager", &XStateManagerSingleton::StartModule, &XStateManagerSingleton::StopModule,
+                             0, &g_sceneGraphUnit);
+
 // The library's fixed registration order. Classes of the library that are not built yet have no
 // entry; each takes its place in this order when it comes.
 QelClass* const kSceneGraphClasses[] = {
+    &XAttribute::c_class,
     &XShape::c_class,
     &XParameterChunk::c_class,
     &XCore::c_class,
@@ -96,8 +113,20 @@ QelClass* const kSceneGraphClasses[] = {
     &XTriangleStripSet::c_class,
     &XQuadSet::c_class,
     &XTriangleSet::c_class,
+    &XLineStipple::c_class,
+    &XLineWidth::c_class,
+    &XLineSet::c_class,
+    &XLineStripSet::c_class,
+    &XIndexedLineSet::c_class,
+    &XIndexedLineStripSet::c_class,
     &XGeoSet::c_class,
+    &XScreenText::c_class,
+    &XParticleSet::c_class,
     &XGeometry::c_class,
+    &XResourceRequestHandler::c_class,
+    &XResourceManager::c_class,
+    &XGraphSet::c_class,
+    &XStateManager::c_class,
     &XInterleavedGeoSet::c_class,
     &XCoord4psSet::c_class,
     &XCoord4sSet::c_class,
@@ -123,6 +152,7 @@ QelClass* const kSceneGraphClasses[] = {
     &XBinormal3sSet::c_class,
     &XTangentSet::c_class,
     &XBinormalSet::c_class,
+    &XFullScreenQuad::c_class,
     &XSkeletonRoot::c_class,
 };
 
@@ -131,6 +161,7 @@ QelClass* const kSceneGraphClasses[] = {
 void RegisterXSUnit()
 {
     XAutoInit::RegisterUnit(&g_sceneGraphUnit);
+    XAutoInit::RegisterModule(&g_stateManagerModule);
 }
 
 XUnit* GetXSUnit()

@@ -1,7 +1,7 @@
 #pragma once
 // The scene-graph library's part in engine start-up: its unit "XS" (behind "XCtr" in the unit
-// order; its modules come with the render-state manager and skinning) and the registration of
-// its class records.
+// order) with the module "StateManager" (the render-state manager), and the registration of its
+// class records.
 
 #include "XBase/QelGuid.h"
 #include "XBase/XAutoInit.h"

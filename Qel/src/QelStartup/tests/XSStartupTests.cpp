@@ -1,12 +1,19 @@
 #include "QelStartup/RegisterAllClasses.h"
 #include "StartupTestSupport.h"
+#include "XBase/QelAssertCapture.h"
 #include "XBase/QelClassManager.h"
 #include "XBase/QelPtr.h"
 #include "XBase/QelmoImpl.h"
+#include "XCtr/XActionClass.h"
 #include "XCtr/XContainer.h"
+#include "XS/IXResourceManager.h"
+#include "XS/XAttribute.h"
 #include "XS/XGroup.h"
+#include "XS/XLineAttributes.h"
 #include "XS/XSLibrary.h"
 #include "XS/XShape.h"
+#include "XS/XStateManagerSingleton.h"
+#include "app/IXResourceManagers.h"
 
 #include <gtest/gtest.h>
 
@@ -45,15 +52,17 @@ TEST_F(XSStartupTest, SceneGraphUnitFollowsTheContainerUnit)
 }
 
 // The scene-graph records are registered behind the containers' own, so the list runs from the
-// library's last record back to its first (XShape) and then to the containers' records.
+// library's last record back to its first (XAttribute) and then to the containers' records.
 TEST_F(XSStartupTest, SceneGraphClassesArePendingBeforeTheContainerClasses)
 {
     // The game library's classes, registered after them, head the list.
     QelClass* pClass = QelClassManager::GetFirstPending();
     while (pClass && !pClass->IsKindOf(&XContainer::c_class)) pClass = pClass->GetNextClass();
     uint32_t nScene = 0;
-    for (; pClass && pClass != &XShape::c_class; pClass = pClass->GetNextClass(), ++nScene)
-        EXPECT_TRUE(pClass->IsKindOf(&XContainer::c_class)) << pClass->GetName();
+    for (; pClass && pClass != &XAttribute::c_class; pClass = pClass->GetNextClass(), ++nScene) {
+        // Besides the containers, the library registers its cache, loader, graph set and state manager.
+        EXPECT_TRUE(pClass->IsKindOf(&XContainer::c_class) || pClass->IsRoot()) << pClass->GetName();
+    }
     ASSERT_NE(pClass, nullptr);
     EXPECT_GT(nScene, 0u);
     EXPECT_EQ(pClass->GetNextClass(), &XContainerClass::c_class);
@@ -74,6 +83,68 @@ TEST_F(XSStartupTest, StartedEngineMakesSceneGraphObjectsByClassId)
 
     EXPECT_EQ(QelEngineStop(), 0);
     EXPECT_EQ(GetXSUnit()->m_bStarted, 0);
+}
+
+// The application's start-up sets every class up: the render-state manager indexes the attribute
+// classes and shares their defaults through the scene resource cache, and none of it is reported.
+// A second start indexes the classes again.
+TEST_F(XSStartupTest, EveryStartIndexesTheAttributeClassesWithoutAReport)
+{
+    for (int nStart = 0; nStart < 2; ++nStart) {
+        if (nStart > 0) RegisterAllClasses();
+        QelAssertCapture capture;
+        QelEngineStart();
+        XActionClass::SetVerification(false);
+        QelClassManager::InitialiseAll();
+        XActionClass::SetVerification(true);
+
+        XStateManagerSingleton* pStates = XStateManagerSingleton::GetInstance();
+        ASSERT_NE(pStates, nullptr) << nStart;
+        const uint8_t uWidth = XStateManagerSingleton::GetAttributeIndex(XLineWidth::c_class.GetClassIndex());
+        const uint8_t uStipple = XStateManagerSingleton::GetAttributeIndex(XLineStipple::c_class.GetClassIndex());
+        EXPECT_NE(uWidth, 0) << nStart;
+        EXPECT_NE(uStipple, 0) << nStart;
+        EXPECT_NE(uWidth, uStipple) << nStart;
+        EXPECT_EQ(XStateManagerSingleton::GetAttributeIndex(XAttribute::c_class.GetClassIndex()), 0) << nStart;
+        ASSERT_NE(pStates->GetDefault(uWidth), nullptr) << nStart;
+        EXPECT_EQ(pStates->GetDefault(uWidth)->GetClass(), &XLineWidth::c_class) << nStart;
+
+        QelPtr<IXUnknown> pWidth(Qelmo::Get()->CreateObject(CLSID_XLineWidth));
+        ASSERT_NE(static_cast<IXUnknown*>(pWidth), nullptr) << nStart;
+        auto* pAttribute = static_cast<XAttribute*>(static_cast<IXSerializable*>(static_cast<IXUnknown*>(pWidth)));
+        EXPECT_EQ(pAttribute->GetAttributeIndex(), uWidth) << nStart;
+        pWidth = nullptr;
+
+        for (const auto& entry : capture.Entries()) ADD_FAILURE() << entry.text;
+        EXPECT_EQ(QelEngineStop(), 0);
+        EXPECT_EQ(XStateManagerSingleton::GetInstance(), nullptr);
+        EXPECT_TRUE(XStateManagerSingleton::c_AttributeIdMap.empty()) << "the stop forgets every index";
+    }
+}
+
+// The cache is one instance at a time: once its last reference goes, the next request makes a new one.
+TEST_F(XSStartupTest, TheSceneResourceCacheIsMadeAgainAfterItsLastReference)
+{
+    QelEngineStart();
+    IXUnknown* pFirst = Qelmo::Get()->GetInstance(CLSID_XResourceManager);
+    ASSERT_NE(pFirst, nullptr);
+    EXPECT_EQ(Qelmo::Get()->GetInstance(CLSID_XResourceManager), pFirst);
+
+    IXResourceManager* pCache = nullptr;
+    ASSERT_EQ(pFirst->QueryInterface(IID_IXResourceManager, reinterpret_cast<void**>(&pCache)), S_OK);
+    QelPtr<IXUnknown> pImage(Qelmo::Get()->CreateObject(CLSID_XGroup));
+    pCache->AddImage("marker", static_cast<XContainer*>(static_cast<IXSerializable*>(static_cast<IXUnknown*>(pImage))));
+    pCache->Release();
+    ASSERT_EQ(Qelmo::Get()->RevokeInstance(CLSID_XResourceManager, pFirst), S_OK);
+
+    IXUnknown* pSecond = Qelmo::Get()->GetInstance(CLSID_XResourceManager);
+    ASSERT_NE(pSecond, nullptr);
+    ASSERT_EQ(pSecond->QueryInterface(IID_IXResourceManager, reinterpret_cast<void**>(&pCache)), S_OK);
+    XContainer* pFound = nullptr;
+    pCache->SetRequestHandler(nullptr);
+    EXPECT_EQ(pCache->GetImage("marker", &pFound), E_FAIL) << "a new cache";
+    pCache->Release();
+    EXPECT_EQ(QelEngineStop(), 0);
 }
 
 }  // namespace

@@ -68,9 +68,11 @@ public:
 
     QelClass* GetClass() override { return nullptr; }
     void OnClassInitialised(QelClass* pClass) override { seen.push_back(pClass->GetName()); }
+    void OnClassRemoved(QelClass* pClass) override { removed.push_back(pClass->GetName()); }
     uint16_t Count() const { return m_nRefCnt.load(); }
 
     std::vector<std::string> seen;
+    std::vector<std::string> removed;
 };
 
 void OnSignal(void* pReceiver, QelClass* pClass)
@@ -291,6 +293,30 @@ TEST_F(ClassRegistry, ObserversAreHeldAndMayLeaveInTheirDestructor)
 
     QelClassManager::ClearObservers();
     EXPECT_EQ(staying.Count(), 0);
+}
+
+TEST_F(ClassRegistry, ObserversAreToldOfClassesThatLeaveWhileTheEngineRuns)
+{
+    ClassDouble registered("Registered", nullptr, nullptr, &Succeed);
+    ClassDouble initialised("Initialised", nullptr, nullptr, &Succeed);
+    Start({&registered, &initialised});
+    ClassDouble pending("Pending", nullptr, nullptr, &Succeed);
+    QelClassManager::RegisterClass(&pending.record);
+    Observer observer;
+    QelClassManager::AddObserver(&observer);
+    initialised.record.EnsureInitialised();
+
+    QelClassManager::UnregisterClass(&initialised.record);
+    QelClassManager::UnregisterClass(&registered.record);
+    QelClassManager::UnregisterClass(&pending.record);
+    EXPECT_EQ(observer.removed, (std::vector<std::string>{"Initialised", "Registered"}))
+        << "a pending record never reached the registry";
+
+    QelClassManager::RegisterClass(&registered.record);
+    QelClassManager::RegisterStaticClasses();
+    QelClassManager::Shutdown();
+    EXPECT_EQ(observer.removed, (std::vector<std::string>{"Initialised", "Registered", "Registered"}))
+        << "the stop unregisters every class";
 }
 
 }  // namespace

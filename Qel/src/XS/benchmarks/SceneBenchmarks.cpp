@@ -1,10 +1,15 @@
 // Speed of what traversals and loads do per node and per byte: rebuilding a transform's matrix
-// from its components, and reading geometry data from a binary archive in memory.
+// from its components, reading geometry data from a binary archive in memory, and applying a
+// shader's attribute list through the render-state manager (which must allocate nothing: the
+// program counts every operator new).
 
 #include "XS/XIndexedGeoSet.h"
 #include "XS/XJointTransform.h"
+#include "XS/XLineAttributes.h"
 #include "XS/XPivotTransform.h"
+#include "XS/XSClassSetup.h"
 #include "XS/XSLibrary.h"
+#include "XS/XStateManager.h"
 #include "XS/XVertexAttributeSets.h"
 
 #include "XBase/QelEngine.h"
@@ -15,12 +20,83 @@
 #include "XBase/XBinaryObjectIn.h"
 #include "XBase/XBinaryObjectOut.h"
 #include "XBase/XMemStorage.h"
+#include "XCtr/XAction.h"
 #include "XCtr/XCtrLibrary.h"
 #include "XMath/XMathUnit.h"
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <vector>
+
+namespace {
+
+std::atomic<uint64_t> g_nOperatorNewCalls{0};
+
+void* CountedAllocation(std::size_t nBytes)
+{
+    g_nOperatorNewCalls.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(nBytes ? nBytes : 1)) return p;
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t nBytes)
+{
+    return CountedAllocation(nBytes);
+}
+
+void* operator new[](std::size_t nBytes)
+{
+    return CountedAllocation(nBytes);
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+// Render attributes of six more kinds, so that a list can hold eight of different indices.
+template <int N>
+class BenchAttribute : public XAttribute
+{
+public:
+    static const XBase::TypeDescription c_info;
+    static XContainerClass c_class;
+    QelClass* GetClass() override { return &c_class; }
+
+    explicit BenchAttribute(XContainerClass& cls = c_class) : XAttribute(cls) {}
+
+protected:
+    ~BenchAttribute() override = default;
+};
+
+template <int N>
+const XBase::TypeDescription BenchAttribute<N>::c_info =
+    XBase::MakeClassDescription("BenchAttribute", sizeof(BenchAttribute<N>), nullptr);
+
+template <int N>
+XContainerClass BenchAttribute<N>::c_class(BenchAttribute<N>::c_info, &XAttribute::c_class,
+                                           &QelFactory<BenchAttribute<N>>, &XS::SetupWithoutFields<BenchAttribute<N>>,
+                                           XAttribute::kCategory);
 
 namespace {
 
@@ -145,5 +221,73 @@ void BM_ReadGeometryArchive(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
 }
 BENCHMARK(BM_ReadGeometryArchive)->Unit(benchmark::kMicrosecond);
+
+// A draw action whose attribute handler only counts.
+class CountingDrawAction : public XAction
+{
+public:
+    CountingDrawAction() : XAction(XAction::c_class)
+    {
+        GetDispatchTable()->AddMethod(&XAttribute::c_class, &Count, kActionBind_Inherit);
+    }
+
+    static HRESULT Count(XActionBase* pAction, XContainer*)
+    {
+        ++static_cast<CountingDrawAction*>(pAction)->nSent;
+        return S_OK;
+    }
+
+    uint64_t nSent = 0;
+};
+
+template <class T>
+XAttribute* MakeAttribute(std::vector<QelPtr<XAttribute>>& keep)
+{
+    QelPtr<IXUnknown> pObject(T::c_class.CreateInstance());
+    keep.push_back(static_cast<XAttribute*>(static_cast<XContainer*>(static_cast<IXSerializable*>(
+        static_cast<IXUnknown*>(pObject)))));
+    return keep.back();
+}
+
+// One attribute of each of eight kinds.
+std::vector<XAttribute*> MakeEightAttributes(std::vector<QelPtr<XAttribute>>& keep)
+{
+    return {MakeAttribute<XLineWidth>(keep),        MakeAttribute<XLineStipple>(keep),
+            MakeAttribute<BenchAttribute<0>>(keep), MakeAttribute<BenchAttribute<1>>(keep),
+            MakeAttribute<BenchAttribute<2>>(keep), MakeAttribute<BenchAttribute<3>>(keep),
+            MakeAttribute<BenchAttribute<4>>(keep), MakeAttribute<BenchAttribute<5>>(keep)};
+}
+
+// Nanoseconds per ApplyAttributes of an eight-attribute list; argument 0 applies one list
+// unchanged, 1 alternates two lists of other objects of the same kinds (every call sends eight).
+// The counter "operator_new" is the allocations made while applying: 0.
+void BM_ApplyAttributes(benchmark::State& state)
+{
+    EnsureEngine();
+    XAction::c_class.EnsureInitialised();
+    std::vector<QelPtr<XAttribute>> keep;
+    const std::vector<XAttribute*> first = MakeEightAttributes(keep);
+    const std::vector<XAttribute*> second = MakeEightAttributes(keep);
+    QelPtr<CountingDrawAction> action = new CountingDrawAction;
+    QelPtr<XStateManager> manager = new XStateManager;
+    manager->Init(action, action);
+    manager->ApplyAttributes(first.data(), 8);
+    manager->ApplyAttributes(second.data(), 8);
+    action->nSent = 0;
+
+    const bool bAlternate = state.range(0) != 0;
+    state.SetLabel(bAlternate ? "two lists alternating" : "one list unchanged");
+    bool bSecond = false;
+    const uint64_t nNewBefore = g_nOperatorNewCalls.load();
+    for (auto _ : state) {
+        const std::vector<XAttribute*>& list = bAlternate && bSecond ? second : first;
+        manager->ApplyAttributes(list.data(), 8);
+        bSecond = !bSecond;
+    }
+    state.counters["operator_new"] = static_cast<double>(g_nOperatorNewCalls.load() - nNewBefore);
+    state.counters["sent_per_call"] =
+        benchmark::Counter(static_cast<double>(action->nSent), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ApplyAttributes)->Arg(0)->Arg(1);
 
 }  // namespace

@@ -1,24 +1,34 @@
 #include "SceneTestSupport.h"
 
+#include "XS/XAttribute.h"
 #include "XS/XChildSelector.h"
 #include "XS/XCore.h"
 #include "XS/XData.h"
 #include "XS/XDetail.h"
+#include "XS/XFullScreenQuad.h"
 #include "XS/XGeoSet.h"
+#include "XS/XGraphSet.h"
 #include "XS/XGroup.h"
 #include "XS/XIndexArray.h"
 #include "XS/XIndexedGeoSet.h"
 #include "XS/XInterleavedGeoSet.h"
 #include "XS/XJointTransform.h"
+#include "XS/XLineAttributes.h"
+#include "XS/XLineSet.h"
 #include "XS/XNamedAttribute.h"
 #include "XS/XParameterChunk.h"
+#include "XS/XParticleSet.h"
 #include "XS/XPivotTransform.h"
 #include "XS/XQuatTransform.h"
 #include "XS/XRenderCanvas.h"
+#include "XS/XResourceManager.h"
+#include "XS/XResourceRequestHandler.h"
 #include "XS/XSceneFunc.h"
+#include "XS/XScreenText.h"
 #include "XS/XShape.h"
 #include "XS/XSkeletonRoot.h"
 #include "XS/XSlGeoSet.h"
+#include "XS/XStateManager.h"
 #include "XS/XSwitch.h"
 #include "XS/XTraversalMask.h"
 #include "XS/XVertexAttributeSets.h"
@@ -41,9 +51,12 @@ struct ClassRow
     const char* pszGuid;
     QelClass* pBase;
     uint8_t uVersion;
+    uint32_t uCategory;
 };
 
-#define XS_ROW(Class, Base, guid, version) {&Class::c_class, #Class, guid, &Base::c_class, version}
+#define XS_ROW(Class, Base, guid, version) \
+    {&Class::c_class, #Class, guid, &Base::c_class, version, XContainerClass::kCategory}
+#define XS_ATTRIBUTE_ROW(Class, Base, guid) {&Class::c_class, #Class, guid, &Base::c_class, 0, XAttribute::kCategory}
 
 // Every class of the library: name, identifier, base and archive layout version.
 const ClassRow kClasses[] = {
@@ -130,8 +143,19 @@ const ClassRow kClasses[] = {
     XS_ROW(XIndexedTriangleFanSet, XIndexedGeoSet, "{D7697586-71C9-4A44-9167-166631AC7B92}", 0),
     XS_ROW(XInterleavedGeoSet, XGeoSet, "{FDD2CCB5-81ED-46CB-A189-D97B46176C49}", 0),
     XS_ROW(XSlGeoSet, XGeometry, "{71575EC4-C4AF-44C3-9872-11C6EEA0E876}", 2),
+    XS_ROW(XLineSet, XGeoSet, "{28FE2F58-C1BB-411F-96E4-D3D7BA186FC5}", 0),
+    XS_ROW(XLineStripSet, XGeoSet, "{84D636BA-7F2C-4D6A-96E0-CE32AB3EC8E6}", 0),
+    XS_ROW(XIndexedLineSet, XIndexedGeoSet, "{9CAEDA2D-4FC6-4102-917B-977A8AD8EBC2}", 0),
+    XS_ROW(XIndexedLineStripSet, XIndexedGeoSet, "{F0EE677B-511C-4502-83EC-813BBD139CEC}", 0),
+    XS_ROW(XFullScreenQuad, XGeometry, "{4DF679B8-1F99-4ABD-90BD-AB98D9801F29}", 0),
+    XS_ROW(XParticleSet, XGeometry, "{E5BFAFCC-D9F2-4DFD-9507-A68A34C25482}", 0),
+    XS_ROW(XScreenText, XGeometry, "{E6FDA4DD-AB56-4539-9528-900F611FCBC5}", 0),
+    XS_ATTRIBUTE_ROW(XAttribute, XContainer, "{8CB8D55A-66B7-4FC6-8635-E74C3CEC029B}"),
+    XS_ATTRIBUTE_ROW(XLineWidth, XAttribute, "{C0EEACB9-6D3A-40C4-8969-7714203C2FF8}"),
+    XS_ATTRIBUTE_ROW(XLineStipple, XAttribute, "{66284828-7ABD-4628-968A-2AF9FB521532}"),
 };
 
+#undef XS_ATTRIBUTE_ROW
 #undef XS_ROW
 
 TEST(SceneClassRecords, EveryClassIsMadeByItsIdentifierAfterStartUp)
@@ -144,7 +168,7 @@ TEST(SceneClassRecords, EveryClassIsMadeByItsIdentifierAfterStartUp)
         EXPECT_TRUE(QelIsEqualGUID(*row.pClass->GetGuid(), id)) << row.pszName;
         EXPECT_STREQ(row.pClass->GetName(), row.pszName);
         EXPECT_EQ(row.pClass->GetBaseClass(), row.pBase) << row.pszName;
-        EXPECT_EQ(row.pClass->GetCategory(), XContainerClass::kCategory) << row.pszName;
+        EXPECT_EQ(row.pClass->GetCategory(), row.uCategory) << row.pszName;
         EXPECT_EQ(row.pClass->GetInfo()->uVersion, row.uVersion) << row.pszName;
         EXPECT_EQ(pQelmo->FindClass(id), row.pClass) << row.pszName;
 
@@ -157,6 +181,46 @@ TEST(SceneClassRecords, EveryClassIsMadeByItsIdentifierAfterStartUp)
         indices.insert(row.pClass->GetClassIndex());
     }
     EXPECT_EQ(indices.size(), std::size(kClasses)) << "every class has an index of its own";
+}
+
+// The library's engine objects that are not containers: the graph set, the cache and its loader
+// are made by their identifiers; the two singletons answer their one instance.
+TEST(SceneClassRecords, TheResourceClassesAreMadeByTheirIdentifiers)
+{
+    const struct
+    {
+        QelClass* pClass;
+        const char* pszName;
+        const char* pszGuid;
+        uint32_t uCategory;
+    } rows[] = {
+        {&XGraphSet::c_class, "XGraphSet", "{64BF3D0B-3941-40BB-B179-8F882D14449B}", 0},
+        {&XResourceRequestHandler::c_class, "XResourceRequestHandler", "{0EFC5697-124E-4F3C-89AA-E5E47B6B2A6B}", 0},
+        {&XResourceManager::c_class, "XResourceManager", "{077244A8-F83C-4977-89C8-6A28D6A05E4D}", 7},
+        {&XStateManager::c_class, "XStateManager", "{94EE9F3E-30B5-4D3D-9B5F-4FAC866965AD}", 7},
+    };
+    for (const auto& row : rows) {
+        GUID id{};
+        ASSERT_TRUE(QelParseGuid(row.pszGuid, &id)) << row.pszName;
+        EXPECT_STREQ(row.pClass->GetName(), row.pszName);
+        EXPECT_TRUE(QelIsEqualGUID(*row.pClass->GetGuid(), id)) << row.pszName;
+        EXPECT_TRUE(row.pClass->IsRoot()) << row.pszName;
+        EXPECT_EQ(row.pClass->GetCategory(), row.uCategory) << row.pszName;
+        QelPtr<IXUnknown> pObject(Qelmo::Get()->CreateObject(id));
+        ASSERT_NE(static_cast<IXUnknown*>(pObject), nullptr) << row.pszName;
+        IXUnknown* pSame = nullptr;
+        EXPECT_EQ(pObject->QueryInterface(IID_IXUnknown, reinterpret_cast<void**>(&pSame)), S_OK) << row.pszName;
+        pSame->Release();
+    }
+
+    QelPtr<IXUnknown> pSet(Qelmo::Get()->CreateObject(CLSID_XGraphSet));
+    for (const GUID& iid : {IID_IXGraphSet, IID_IXSerializable, IID_IXTypedObject}) {
+        IXUnknown* pInterface = nullptr;
+        EXPECT_EQ(pSet->QueryInterface(iid, reinterpret_cast<void**>(&pInterface)), S_OK);
+        if (pInterface) pInterface->Release();
+    }
+    QelPtr<IXUnknown> pCache(Qelmo::Get()->GetInstance(CLSID_XResourceManager));
+    EXPECT_EQ(static_cast<IXUnknown*>(pCache), Qelmo::Get()->GetInstance(CLSID_XResourceManager)) << "one cache";
 }
 
 // Field lists run along the class chain, each field at the position of its field index, and
@@ -198,6 +262,16 @@ TEST(SceneClassRecords, FieldIndicesRunAlongTheClassChain)
         {&XMultiTexCoordSet::c_class, {"SlHandle", "VbHandle", "TexCoordSets"}},
         {&XMultiIndexSet::c_class, {"IndexAPIHandle", "PositionIndices", "NormalIndices", "ColorIndices", "TexCoordIndices"}},
         {&XIndexSet8::c_class, {"IndexAPIHandle", "Index"}},
+        {&XLineStripSet::c_class,
+         {"BoundBox", "BoundMode", "Flags", "PrimitiveCount", "CoordSet", "NormalSet", "BiNormalSet", "TangentSet",
+          "ColorSet", "TexCoordSet", "WeightSet", "StripLength"}},
+        {&XIndexedLineStripSet::c_class,
+         {"BoundBox", "BoundMode", "Flags", "PrimitiveCount", "CoordSet", "NormalSet", "BiNormalSet", "TangentSet",
+          "ColorSet", "TexCoordSet", "WeightSet", "IndexSet", "StripLength"}},
+        {&XParticleSet::c_class, {"BoundBox", "BoundMode", "PositionSize", "Alpha", "Color", "Frame", "Rotation"}},
+        {&XScreenText::c_class, {"BoundBox", "BoundMode", "Font", "Text", "Color", "FontSize", "Position"}},
+        {&XLineWidth::c_class, {"LineWidth"}},
+        {&XLineStipple::c_class, {"RepeatFactor", "Pattern"}},
     };
     for (const auto& c : cases) {
         c.pClass->EnsureInitialised();

@@ -42,7 +42,7 @@ inline XFieldDescriptor* Field(XContainerClass& cls, const char* pszName)
 }
 
 // The archive's bytes for the graph below pRoot.
-inline std::vector<uint8_t> WriteArchive(XContainer* pRoot)
+inline std::vector<uint8_t> WriteArchive(IXSerializable* pRoot)
 {
     QelPtr<XMemoryStream> stream = XMemoryStream::Create();
     QelPtr<XBinaryObjectOut> writer = new XBinaryObjectOut;
@@ -54,6 +54,21 @@ inline std::vector<uint8_t> WriteArchive(XContainer* pRoot)
     stream->Stat(&stats);
     const uint8_t* pData = static_cast<const uint8_t*>(mapping.pData);
     return std::vector<uint8_t>(pData, pData + stats.nSize);
+}
+
+// The root read back from archive bytes as the reader hands it out; null when the archive fails.
+inline QelPtr<IXSerializable> ReadArchiveRoot(const std::vector<uint8_t>& bytes)
+{
+    QelPtr<XMemoryStream> stream = XMemoryStream::Create();
+    stream->Write(bytes.data(), static_cast<uint32_t>(bytes.size()), nullptr);
+    stream->Seek(0, kSeekSet, nullptr);
+    QelPtr<XBinaryObjectIn> reader = new XBinaryObjectIn;
+    reader->SetStream(stream);
+    IXSerializable* pRead = nullptr;
+    QelPtr<IXSerializable> pRoot;
+    if (XSUCCEEDED(reader->ReadObject(&pRead, "root", 0))) pRoot.Attach(pRead);
+    else if (pRead) pRead->Release();
+    return pRoot;
 }
 
 // The root read back from archive bytes; null when the archive fails.

@@ -1,0 +1,146 @@
+// Multi-graph files from outside: a binary object archive whose root should be a graph set, as the
+// request handler and the scene resource cache read one. Whatever the reader accepts must answer
+// every lookup and write back without reading outside its items.
+// Seeds: written by LLVMFuzzerInitialize into an empty corpus folder (a set of three items, two
+// sharing one group; an empty set; a set holding line and particle geometry).
+
+#include "XS/XGraphSet.h"
+#include "XS/XGroup.h"
+#include "XS/XLineSet.h"
+#include "XS/XParticleSet.h"
+#include "XS/XSLibrary.h"
+
+#include "XCtr/XCtrLibrary.h"
+
+#include "XMath/XMathUnit.h"
+
+#include "XBase/QelAssert.h"
+#include "XBase/QelEngine.h"
+#include "XBase/QelObjectFile.h"
+#include "XBase/QelPtr.h"
+#include "XBase/QelmoImpl.h"
+#include "XBase/RegisterXBaseClasses.h"
+#include "XBase/XBaseUnit.h"
+#include "XBase/XBinaryObjectOut.h"
+#include "XBase/XMemStorage.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+void IgnoreGraphSetFuzzReport(const QelAssertReport&) {}
+
+// The engine runs once for the whole run, with the libraries the scene graph stands on.
+void StartSceneEngineForFuzzing()
+{
+    static const bool s_bStarted = [] {
+        QelSetAssertSink(&IgnoreGraphSetFuzzReport);
+        RegisterXBaseUnit();
+        XMathUnit();
+        RegisterXCtrUnit();
+        RegisterXSUnit();
+        RegisterXBaseClasses();
+        RegisterXCtrClasses();
+        RegisterSceneGraphClasses();
+        QelEngineStart();
+        return true;
+    }();
+    (void)s_bStarted;
+}
+
+template <class T>
+QelPtr<T> MakeFuzzObject(const GUID& clsid)
+{
+    QelPtr<IXUnknown> pObject(Qelmo::Get()->CreateObject(clsid));
+    return static_cast<T*>(static_cast<IXSerializable*>(static_cast<IXUnknown*>(pObject)));
+}
+
+std::string ArchiveBytes(IXSerializable* pRoot)
+{
+    QelPtr<XMemoryStream> pStream = XMemoryStream::Create();
+    QelPtr<XBinaryObjectOut> pWriter = new XBinaryObjectOut;
+    pWriter->SetStream(pStream);
+    if (XFAILED(pWriter->WriteObject(pRoot, "root"))) return {};
+    XStreamMapping mapping{};
+    XStreamStats stats{};
+    pStream->GetMapping(&mapping);
+    pStream->Stat(&stats);
+    return std::string(reinterpret_cast<const char*>(mapping.pData), stats.nSize);
+}
+
+void WriteGraphSetSeeds(const std::filesystem::path& folder)
+{
+    QelPtr<IXUnknown> pEmpty(Qelmo::Get()->CreateObject(CLSID_XGraphSet));
+    std::ofstream(folder / "empty", std::ios::binary) << ArchiveBytes(static_cast<IXGraphSet*>(static_cast<IXUnknown*>(pEmpty)));
+
+    QelPtr<IXUnknown> pObject(Qelmo::Get()->CreateObject(CLSID_XGraphSet));
+    auto* pSet = static_cast<IXGraphSet*>(static_cast<IXUnknown*>(pObject));
+    QelPtr<XGroup> pShared = MakeFuzzObject<XGroup>(CLSID_XGroup);
+    pSet->AddItem(GUID_GraphicalResource, static_cast<XContainer*>(pShared), "resource");
+    pSet->AddItem(GUID_PrimaryGraph, static_cast<XContainer*>(pShared), "primary");
+    QelPtr<XLineStripSet> pLines = MakeFuzzObject<XLineStripSet>(CLSID_XLineStripSet);
+    pLines->EditStripLengths(2)[1] = 5;
+    pSet->AddItem(GUID_GeometryGraph, static_cast<XContainer*>(pLines), "geometry");
+    std::ofstream(folder / "three-items", std::ios::binary) << ArchiveBytes(pSet);
+
+    QelPtr<XParticleSet> pParticles = MakeFuzzObject<XParticleSet>(CLSID_XParticleSet);
+    pParticles->EditPositionSize(4);
+    pParticles->EditAlpha(2);
+    pSet->AddItem(GUID_GeometryGraph, static_cast<XContainer*>(pParticles), "particles");
+    std::ofstream(folder / "particles", std::ios::binary) << ArchiveBytes(pSet);
+}
+
+// Every lookup of every item, then a write of the whole set.
+void WalkGraphSet(IXGraphSet* pSet)
+{
+    const uint32_t nItems = pSet->GetItemCount();
+    for (uint32_t i = 0; i < nItems && i < 4096; ++i) {
+        GUID type{};
+        IXSerializable* pGraph = nullptr;
+        XString name;
+        if (XFAILED(pSet->GetItem(i, &type, &pGraph, &name))) continue;
+        if (pGraph) pGraph->Release();
+        const uint32_t nOfType = pSet->GetTypeCount(type);
+        if (XSUCCEEDED(pSet->GetGraphByType(type, nOfType - 1, &pGraph)) && pGraph) pGraph->Release();
+        if (XSUCCEEDED(pSet->GetGraphByTypeAndName(type, name.CStr(), &pGraph)) && pGraph) pGraph->Release();
+    }
+    ArchiveBytes(pSet);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
+{
+    StartSceneEngineForFuzzing();
+    for (int i = 1; i < *pArgc; ++i) {
+        std::error_code error;
+        const std::filesystem::path folder((*pArgv)[i]);
+        if ((*pArgv)[i][0] == '-' || !std::filesystem::is_directory(folder, error)) continue;
+        bool bEmpty = true;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+            bEmpty = bEmpty && entry.path().filename() == ".gitignore";
+        if (bEmpty && !error) WriteGraphSetSeeds(folder);
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
+{
+    StartSceneEngineForFuzzing();
+    if (uSize > (1u << 20)) return 0;
+    IXSerializable* pRootRaw = nullptr;
+    const HRESULT hr = QelReadObjectFromMemory(pData, static_cast<uint32_t>(uSize), &pRootRaw);
+    QelPtr<IXSerializable> pRoot;
+    pRoot.Attach(pRootRaw);
+    if (XFAILED(hr) || !pRoot) return 0;
+    IXGraphSet* pSet = nullptr;
+    if (XSUCCEEDED(pRoot->QueryInterface(IID_IXGraphSet, reinterpret_cast<void**>(&pSet)))) {
+        WalkGraphSet(pSet);
+        pSet->Release();
+    }
+    return 0;
+}
