@@ -12,6 +12,7 @@
 #include "app/QelHelpClasses.h"
 #include "app/QelHelpUnit.h"
 #include "app/XAppUnit.h"
+#include "xml/XXmlLibrary.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ const RegisterFn kUnitRegistrations[] = {
     &RegisterXCtrUnit,
     &RegisterXSUnit,
     &RegisterQelHelpUnit,
+    &RegisterXXmlUnit,
     &RegisterGameUnit,
 };
 
@@ -40,6 +42,7 @@ const RegisterFn kClassRegistrations[] = {
     &RegisterXBaseClasses,
     &RegisterXCtrClasses,
     &RegisterSceneGraphClasses,
+    &XXmlRegisterClasses,
     &RegisterGameClasses,
 };
 

@@ -4,8 +4,8 @@
 // destination first, then (for arrays) the element count, then the field's name.
 //
 // The declaration order is the slot order of the archives' tables, which is not the writer's:
-// all scalar reads come before all array reads. The binary reader accepts a null destination
-// for array reads and then skips the data; the text reader does not.
+// all scalar reads come before all array reads. Every reader accepts a null destination, for
+// scalar and array reads alike: the values are taken out of the archive and nothing is stored.
 
 #include "XBase/IXUnknown.h"
 

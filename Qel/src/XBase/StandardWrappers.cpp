@@ -104,6 +104,23 @@ int64_t QelAtoi64(const char* pszSource)
     return negative ? static_cast<int64_t>(0u - magnitude) : static_cast<int64_t>(magnitude);
 }
 
+uint64_t QelAtoui64(const char* pszSource)
+{
+    QELASSERT(pszSource != NULL && "QelAtoui64 does not accept a NULL string");
+    if (!pszSource) return 0;
+    const char* p = pszSource;
+    while (IsSpace(*p)) ++p;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    uint64_t magnitude = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        const unsigned digit = static_cast<unsigned>(*p - '0');
+        if (magnitude > (UINT64_MAX - digit) / 10) return UINT64_MAX;
+        magnitude = magnitude * 10 + digit;
+    }
+    return negative ? 0u - magnitude : magnitude;
+}
+
 // ---- Formatted printing ---------------------------------------------------------------------
 // Every formatting attempt gets its own copy of the argument list: on x86-64 a va_list that has
 // been walked once cannot be walked again.

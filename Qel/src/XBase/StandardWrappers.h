@@ -168,6 +168,9 @@ char* QelItoa(int32_t nValue, char* pszDest);
 // Leading white space, an optional sign, then decimal digits up to the first other character;
 // no digits give 0. A value beyond the result's range gives the nearest limit.
 int64_t QelAtoi64(const char* pszSource);
+// The same text read as unsigned: a value beyond UINT64_MAX gives UINT64_MAX, and a '-' negates
+// the value modulo 2^64, as the C library's strtoull does.
+uint64_t QelAtoui64(const char* pszSource);
 
 inline int32_t QelAtoi(const char* pszSource)
 {

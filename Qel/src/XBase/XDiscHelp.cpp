@@ -49,9 +49,9 @@ bool StaysInsideDrive(const char* pszPrefix, const char* pszRest)
     }
 }
 
-// prefix + rest with leading separators dropped, backslashes made slashes and runs of separators
-// joined into one.
-XString JoinNormalised(const char* pszPrefix, const char* pszRest)
+// prefix + rest with backslashes made slashes and runs of separators joined into one. Leading
+// separators are dropped, except the one that makes a host folder's path absolute (bKeepRoot).
+XString JoinNormalised(const char* pszPrefix, const char* pszRest, bool bKeepRoot)
 {
     XString path;
     char* pOut = nullptr;
@@ -60,7 +60,8 @@ XString JoinNormalised(const char* pszPrefix, const char* pszRest)
     for (const char* pszPart : {pszPrefix, pszRest}) {
         for (const char* p = pszPart; *p; ++p) {
             const char c = *p == '\\' ? '/' : *p;
-            if (c == '/' && (n == 0 || pOut[n - 1] == '/')) continue;
+            const bool bRoot = bKeepRoot && p == pszPrefix;
+            if (c == '/' && !bRoot && (n == 0 || pOut[n - 1] == '/')) continue;
             pOut[n++] = c;
         }
     }
@@ -202,7 +203,7 @@ HRESULT XDiscHelp::ResolvePath(const char* pszName, XString* pPath, IXStorage** 
     QELASSERT(bInside && "a drive name may not leave its drive's folder");
     if (!bInside) return E_FAIL;
 
-    *pPath = JoinNormalised(pszPrefix, pszRest);
+    *pPath = JoinNormalised(pszPrefix, pszRest, !bInStorage);
     if (ppStorage) *ppStorage = bInStorage ? static_cast<IXStorage*>(pDrive->storage) : nullptr;
     return S_OK;
 }

@@ -1,14 +1,17 @@
 #include "XCtr/XAction.h"
 
-#include "XCtr/XContainer.h"
-
 #include "XBase/QelAssert.h"
 
 const XBase::TypeDescription XAction::c_info = XBase::MakeClassDescription("XAction", sizeof(XAction), &CLSID_XAction);
 XActionClass XAction::c_class(XAction::c_info, &XAction::c_class, &XAction::Create);
 
 XActionBase::XActionBase(XActionClass& cls)
-    : m_pClass(&cls), m_pCurrentGroup(nullptr), m_pMethods(nullptr), m_pDispatchTable(nullptr), m_uOptions(1)
+    : m_pClass(&cls),
+      m_pCurrentGroup(nullptr),
+      m_pMethods(nullptr),
+      m_pDispatchTable(nullptr),
+      m_uOptions(1),
+      m_nMethodCount(0)
 {
     IXUnknown* pNew = XActionDispatchTable::c_class.CreateInstance();
     m_pDispatchTable = static_cast<XActionDispatchTable*>(static_cast<IXActionDispatchTable*>(pNew));
@@ -25,6 +28,33 @@ XActionBase::~XActionBase()
 void XActionBase::RefreshMethods()
 {
     m_pMethods = m_pDispatchTable->GetMethodTable();
+    m_nMethodCount = m_pDispatchTable->GetMethodCount();
+}
+
+HRESULT XActionBase::ApplyAction(IXAction& self, XContainer* pContainer)
+{
+    m_pClass = static_cast<XActionClass*>(self.GetClass());
+    RefreshMethods();
+    QELASSERT(pContainer);
+    if (!pContainer) return E_POINTER;
+
+    HRESULT hr = self.BeginApply(pContainer);
+    if (XFAILED(hr)) return hr;
+    hr = Dispatch(this, pContainer);
+    self.EndApply(pContainer);
+    return hr;
+}
+
+HRESULT XActionBase::SetOptionBit(uint32_t nBit, bool bOn)
+{
+    const uint32_t uMask = 1u << (nBit % 32);
+    m_uOptions = bOn ? (m_uOptions | uMask) : (m_uOptions & ~uMask);
+    return S_OK;
+}
+
+bool XActionBase::GetOptionBit(uint32_t nBit) const
+{
+    return (m_uOptions & (1u << (nBit % 32))) != 0;
 }
 
 IXUnknown* XAction::Create()
@@ -32,50 +62,25 @@ IXUnknown* XAction::Create()
     return QelPrimaryUnknown(new XAction(c_class));
 }
 
-XAction::XAction(XActionClass& cls) : XActionBase(cls)
+HRESULT QelActionUnknownClass()
 {
-    cls.LinkLive(*this);
+    QelAssertFailed(__FILE__, __LINE__, "nCtrId < m_MethodTable.size()");
+    return E_FAIL;
 }
 
-void XAction::FinalRelease()
+HRESULT CallBaseClassMethod(XContainerClass* pClass, XActionBase* pAction, XContainer* pContainer)
 {
-    GetClass()->UnlinkLive(*this);
-}
-
-HRESULT XAction::Apply(XContainer* pContainer)
-{
-    m_pClass = static_cast<XActionClass*>(GetClass());
-    RefreshMethods();
-    QELASSERT(pContainer);
-    if (!pContainer) return E_POINTER;
-
-    HRESULT hr = BeginApply(pContainer);
-    if (XFAILED(hr)) return hr;
-    const uint32_t nCtrId = pContainer->GetClassIndex();
-    if (nCtrId < m_pDispatchTable->GetMethodCount()) {
-        hr = m_pMethods[nCtrId](this, pContainer);
-    } else {
-        // A container of a class the table does not know yet.
-        QelAssertFailed(__FILE__, __LINE__, "nCtrId < m_MethodTable.size()");
-        hr = E_FAIL;
+    if (!pClass) {
+        QelAssertFailed(__FILE__, __LINE__, "pClass != 0");
+        return E_FAIL;
     }
-    EndApply(pContainer);
-    return hr;
+    const uint32_t nBaseId = pClass->GetBaseClass()->GetClassIndex();
+    if (!(nBaseId < pAction->GetMethodCount())) return QelActionUnknownClass();
+    return pAction->GetMethods()[nBaseId](pAction, pContainer);
 }
 
-HRESULT XAction::SetOption(uint32_t nBit, bool bOn)
+HRESULT NotImplementedMethod(XActionBase*, XContainer*)
 {
-    const uint32_t uMask = 1u << (nBit % 32);
-    m_uOptions = bOn ? (m_uOptions | uMask) : (m_uOptions & ~uMask);
-    return S_OK;
-}
-
-bool XAction::GetOption(uint32_t nBit)
-{
-    return (m_uOptions & (1u << (nBit % 32))) != 0;
-}
-
-IXActionDispatchTable* XAction::GetDispatchTable()
-{
-    return m_pDispatchTable;
+    QelAssertFailed(__FILE__, __LINE__, "false && \"This action has not been implemented!\"");
+    return E_FAIL;
 }

@@ -8,7 +8,7 @@
 //
 // Action classes have a 10-bit class index of their own, from their own index table.
 //
-//     class XFooAction : public XAction
+//     class XFooAction : public QelActionImpl<IXFooAction>   (XAction.h)
 //     {
 //         XACTION_DECLARE_CLASS()
 //         ...

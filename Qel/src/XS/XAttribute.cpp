@@ -12,6 +12,8 @@ XCTR_IMPLEMENT_CLASS_EX(XAttribute, XContainer, &CLSID_XAttribute, &XS::SetupWit
 XAttribute::XAttribute(XContainerClass& cls)
     : XContainer(cls), m_uAttributeIndex(XStateManagerSingleton::GetAttributeIndex(cls.GetClassIndex()))
 {
+    // A new attribute has never been sent.
+    SetChanged();
 }
 
 bool XAttribute::IsEqual(XAttribute* pOther)

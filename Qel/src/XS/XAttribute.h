@@ -42,5 +42,14 @@ public:
 protected:
     ~XAttribute() override = default;
 
+    // What every field setter of an attribute class does: stores the value and sets the changed
+    // bit, also when the value is the one held.
+    template <class TField, class TValue>
+    void StoreField(TField& field, TValue value)
+    {
+        field = static_cast<TField>(value);
+        SetChanged();
+    }
+
     uint16_t m_uAttributeIndex;
 };

@@ -17,7 +17,7 @@ public:
     static HRESULT Setup(QelClass* pClass);
 
     float GetLineWidth() const { return m_LineWidth; }
-    void SetLineWidth(float fWidth);
+    void SetLineWidth(float fWidth) { StoreField(m_LineWidth, fWidth); }
 
 protected:
     ~XLineWidth() override = default;
@@ -25,8 +25,6 @@ protected:
     float m_LineWidth;
 
 private:
-    static void SetLineWidthField(XContainer* pCtr, const void* pValue);
-
     static const XFieldRecord c_fields[];
 };
 
@@ -40,9 +38,9 @@ public:
     static HRESULT Setup(QelClass* pClass);
 
     uint16_t GetRepeatFactor() const { return m_RepeatFactor; }
-    void SetRepeatFactor(uint16_t uFactor);
+    void SetRepeatFactor(uint16_t uFactor) { StoreField(m_RepeatFactor, uFactor); }
     uint16_t GetPattern() const { return m_Pattern; }
-    void SetPattern(uint16_t uPattern);
+    void SetPattern(uint16_t uPattern) { StoreField(m_Pattern, uPattern); }
 
 protected:
     ~XLineStipple() override = default;
@@ -51,8 +49,5 @@ protected:
     uint16_t m_Pattern;
 
 private:
-    static void SetRepeatFactorField(XContainer* pCtr, const void* pValue);
-    static void SetPatternField(XContainer* pCtr, const void* pValue);
-
     static const XFieldRecord c_fields[];
 };

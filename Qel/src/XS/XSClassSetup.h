@@ -1,7 +1,8 @@
 #pragma once
 // What the scene-graph classes' sources share to describe their fields: the flag combinations of
 // their field records, the archive version rules, a record maker, the set-up of a class without
-// fields of its own and the assignment of a counted reference.
+// fields of its own, the setter of fields that mark their object changed and the assignment of a
+// counted reference.
 //
 // Each class keeps its records in a private static array c_fields, in field order, and its set-up
 // makes one descriptor from each in that order (archives are written and read in the order the
@@ -55,6 +56,27 @@ HRESULT SetupWithoutFields(QelClass* pClass)
     QELASSERT(pClass == &T::c_class);
     XContainerClass::CompleteSetup(&T::c_class);
     return S_OK;
+}
+
+// The class and value type of a pointer to a data member.
+template <class TMember>
+struct MemberOf;
+template <class TClass, class TValue>
+struct MemberOf<TValue TClass::*>
+{
+    using Class = TClass;
+    using Value = TValue;
+};
+
+// The field-record setter of a field whose every write sets the changed bit (render attributes:
+// the renderer makes the attribute's state again), even a write of the value it holds.
+template <auto pMember>
+void SetFieldAndMarkChanged(XContainer* pCtr, const void* pValue)
+{
+    using Member = MemberOf<decltype(pMember)>;
+    auto* pObject = static_cast<typename Member::Class*>(pCtr);
+    pObject->*pMember = *static_cast<const typename Member::Value*>(pValue);
+    pObject->SetChanged();
 }
 
 // Stores a counted reference: the new target gains its reference before the old one loses its

@@ -23,15 +23,18 @@
 #include "XS/XParameterChunk.h"
 #include "XS/XParticleSet.h"
 #include "XS/XPivotTransform.h"
+#include "XS/XRenderAttributes.h"
 #include "XS/XQuatTransform.h"
 #include "XS/XRenderCanvas.h"
 #include "XS/XResourceManager.h"
 #include "XS/XResourceRequestHandler.h"
 #include "XS/XSceneFunc.h"
+#include "XS/XShader.h"
 #include "XS/XScreenText.h"
 #include "XS/XShape.h"
 #include "XS/XSkeletonRoot.h"
 #include "XS/XSlGeoSet.h"
+#include "XS/StdActionMethods.h"
 #include "XS/XStateManager.h"
 #include "XS/XStateManagerSingleton.h"
 #include "XS/XSwitch.h"
@@ -57,7 +60,25 @@ XModule g_stateManagerModule("StateManager", &XStateManagerSingleton::StartModul
 // The library's fixed registration order. Classes of the library that are not built yet have no
 // entry; each takes its place in this order when it comes.
 QelClass* const kSceneGraphClasses[] = {
+    &XBlendModeGL::c_class,
+    &XPolygonOffset::c_class,
+    &XLightingEnable::c_class,
+    &XFillMode::c_class,
+    &XCullFace::c_class,
+    &XShadeMode::c_class,
+    &XDepthTest::c_class,
+    &XZBufferWriteEnable::c_class,
+    &XStencilTest::c_class,
+    &XDrawMask::c_class,
+    &XIgnoreVertexAlpha::c_class,
+    &XPerPixelAlphaBlend::c_class,
+    &XAlphaTest::c_class,
+    &XMaterial::c_class,
     &XAttribute::c_class,
+    &XMultiTexShader::c_class,
+    &XMultiShader::c_class,
+    &XSimpleShader::c_class,
+    &XShader::c_class,
     &XShape::c_class,
     &XParameterChunk::c_class,
     &XCore::c_class,
@@ -132,6 +153,7 @@ QelClass* const kSceneGraphClasses[] = {
     &XCoord4sSet::c_class,
     &XCoord3psSet::c_class,
     &XSceneFunc::c_class,
+    &XLightmapShader::c_class,
     &XNamedAttribute::c_class,
     &XSlGeoSet::c_class,
     &XDataMatrix4f::c_class,
@@ -177,4 +199,5 @@ XUnitContext& GetXSUnitContext()
 void RegisterSceneGraphClasses()
 {
     for (QelClass* pClass : kSceneGraphClasses) QelClassManager::RegisterClass(pClass);
+    RegisterStandardActionMethods();
 }

@@ -17,5 +17,6 @@ XUnit* GetXSUnit();
 XUnitContext& GetXSUnitContext();
 
 // Hands the library's class records to the class registry, each pushed at the head of the pending
-// list, in the library's fixed order; called once from the program's registration order.
+// list, in the library's fixed order, and its method-binding lists to the component registry;
+// called once from the program's registration order.
 void RegisterSceneGraphClasses();

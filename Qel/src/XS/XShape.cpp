@@ -3,6 +3,7 @@
 #include "XS/XGeometry.h"
 #include "XS/XParameterChunk.h"
 #include "XS/XSClassSetup.h"
+#include "XS/XShader.h"
 
 #include "XCtr/ContainerTypeInfo.h"
 #include "XCtr/QelArray.h"
@@ -61,7 +62,12 @@ HRESULT XShape::Setup(QelClass* pClass)
     return S_OK;
 }
 
-void XShape::SetShader(XContainer* pShader)
+XShader* XShape::GetShader() const
+{
+    return static_cast<XShader*>(m_Shader);
+}
+
+void XShape::SetShader(XShader* pShader)
 {
     XS::AssignReference(m_Shader, pShader);
 }

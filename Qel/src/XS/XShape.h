@@ -6,6 +6,7 @@
 
 class XGeometry;
 class XParameterChunk;
+class XShader;
 
 inline constexpr GUID CLSID_XShape = QelMakeGuid("{F39F012E-DE00-451B-9B10-CB09402F24B4}");
 
@@ -19,9 +20,8 @@ public:
 
     uint32_t GetShapeFlags() const { return m_Flags; }
     void SetShapeFlags(uint32_t uFlags) { m_Flags = uFlags; }
-    // An "XShader"; the shader classes come with the materials.
-    XContainer* GetShader() const { return m_Shader; }
-    void SetShader(XContainer* pShader);
+    XShader* GetShader() const;
+    void SetShader(XShader* pShader);
     XGeometry* GetGeometry() const;
     void SetGeometry(XGeometry* pGeometry);
     uint32_t GetSortKey() const { return m_SortKey; }

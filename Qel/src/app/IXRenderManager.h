@@ -85,6 +85,9 @@ public:
     // Makes the on-screen text output and answers its writer, which the render manager owns and
     // keeps while it lives; null when it has none.
     virtual XTextStream* CreateTextOutput(uint32_t uArgument) = 0;
+    // The render context (surfaces, global uniforms, proxy textures); null before it is made.
+    // No reference added.
+    virtual IXUnknown* GetRenderContext() = 0;
 };
 
 class IXOglApiResourceManager : public IXUnknown

@@ -44,6 +44,12 @@ public:
     // Shadow"), with one reference for the caller; E_FAIL when no resource has the name.
     virtual HRESULT CreateResourceInstance(const char* pszName, IXUnknown** ppInstance, const char* pszLayers,
                                            uint32_t uFlags) = 0;
+    // Loads a bundle file ("bundles:/FortGeneral.bdl"); negative on failure.
+    virtual HRESULT LoadBundleByName(const char* pszFileName) = 0;
+    // Unloads a bundle file; 1 when the manager does not know it.
+    virtual HRESULT UnloadBundleByName(const char* pszFileName) = 0;
+    // The resource descriptor of that name, or null; no reference added.
+    virtual IXUnknown* FindDescriptor(const char* pszName) = 0;
 };
 
 // A shader uniform of one float, and one of four floats.

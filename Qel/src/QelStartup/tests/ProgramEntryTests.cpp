@@ -57,6 +57,7 @@ class EntryRenderManager : public QelObject<IXRenderManager, QEL::OnHeap>
     bool IsQuiet() override { return true; }
     IXUnknown* GetWindow() override { return nullptr; }
     XTextStream* CreateTextOutput(uint32_t) override { return nullptr; }
+    IXUnknown* GetRenderContext() override { return nullptr; }
 };
 QEL_IMPLEMENT_CLASS(EntryRenderManager, EntryRenderManager, &CLSID_XOpenGLRenderManager);
 

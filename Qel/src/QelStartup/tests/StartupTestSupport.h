@@ -11,11 +11,13 @@
 #include "XS/XSLibrary.h"
 #include "app/QelHelpUnit.h"
 #include "app/XAppUnit.h"
+#include "xml/XXmlLibrary.h"
 
 inline void StopEngineAndUnregisterAllUnits()
 {
     QelEngineStop();
     XAutoInit::UnregisterUnit(GetGameUnit());
+    XAutoInit::UnregisterUnit(GetXXmlUnit());
     XAutoInit::UnregisterUnit(GetQelHelpUnit());
     XAutoInit::UnregisterUnit(GetXSUnit());
     XAutoInit::UnregisterUnit(GetXCtrUnit());

@@ -151,6 +151,21 @@ TEST(StandardWrappers, AtoiParsesSignAndDigitsAndSaturates)
     }
 }
 
+TEST(StandardWrappers, Atoui64ReadsTheWholeUnsignedRangeAndSaturates)
+{
+    struct Case { const char* text; uint64_t value; };
+    const Case cases[] = {
+        {" +42x", 42},
+        {"4000000000", 4000000000u},
+        {"18446744073709551615", UINT64_MAX},
+        {"18446744073709551616", UINT64_MAX},
+        {"-1", UINT64_MAX},
+        {"-99999999999999999999", UINT64_MAX},
+        {"abc", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(QelAtoui64(c.text), c.value) << c.text;
+}
+
 TEST(StandardWrappers, StrncpyPadsShortSourcesAndLeavesLongOnesUnterminated)
 {
     const std::string longName(70, 'n');
@@ -243,6 +258,8 @@ TEST(StandardWrappers, NullPointersAreReportedByNameAndNothingIsTouched)
         {[](char*) { QelItoa(5, nullptr); }, "pszDest != NULL && \"QelItoa does not accept a NULL string\""},
         {[](char*) { EXPECT_EQ(QelAtoi64(nullptr), 0); },
          "pszSource != NULL && \"QelAtoi64 does not accept a NULL string\""},
+        {[](char*) { EXPECT_EQ(QelAtoui64(nullptr), 0u); },
+         "pszSource != NULL && \"QelAtoui64 does not accept a NULL string\""},
     };
     for (const Case& c : cases) {
         capture.Clear();

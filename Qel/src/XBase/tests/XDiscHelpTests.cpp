@@ -29,6 +29,8 @@ TEST(XDiscHelp, ResolvesDrivesToNormalisedPaths)
     disc.MountDrive("zipped", "zips:/data.zip", pack);
     disc.MountDrive("both", "x:./inner", pack);
     disc.MountDrive("shared", "../Shared", nullptr);
+    disc.MountDrive("abs", "/srv/game//data/", nullptr);
+    disc.MountDrive("absPack", "\\pack\\", pack);
 
     struct Case
     {
@@ -51,6 +53,10 @@ TEST(XDiscHelp, ResolvesDrivesToNormalisedPaths)
         {"both:/y", true, S_OK, "inner/y", true},
         {"shared:/x", true, S_OK, "../Shared/x", false},
         {"data:/a..b/.../x", true, S_OK, "DataPC/a..b/.../x", false},
+        {"abs:/x", true, S_OK, "/srv/game/data/x", false},
+        {"abs:\\\\x", true, S_OK, "/srv/game/data/x", false},
+        {"absPack:/x", true, S_OK, "pack/x", true},  // inside a storage the old rule holds
+        {"absPack:/x", false, S_OK, "/pack/x", false},
         {"nocolon", true, E_FAIL, nullptr, false},
         {"DATA:/x", true, E_FAIL, nullptr, false},
         {"missing:/x", true, E_FAIL, nullptr, false},

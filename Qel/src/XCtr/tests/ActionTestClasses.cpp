@@ -14,6 +14,7 @@ XCTR_IMPLEMENT_CLASS(CtrE, CtrA, &CLSID_CtrE, &CtrE::Setup);
 
 XACTION_IMPLEMENT_CLASS(TestAction, XAction, &CLSID_TestAction);
 XACTION_IMPLEMENT_CLASS(TestSubAction, TestAction, &CLSID_TestSubAction);
+XACTION_IMPLEMENT_CLASS(OwnInterfaceAction, XAction, &CLSID_OwnInterfaceAction);
 
 namespace {
 
@@ -58,6 +59,7 @@ void SetUpActionTest(std::initializer_list<XActionMethodList*> lists, bool bVeri
     SetUpActionClass(XAction::c_class);
     SetUpActionClass(TestAction::c_class);
     SetUpActionClass(TestSubAction::c_class);
+    SetUpActionClass(OwnInterfaceAction::c_class);
 }
 
 void TearDownActionTest()

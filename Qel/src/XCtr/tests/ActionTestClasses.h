@@ -1,7 +1,8 @@
 #pragma once
 // The hierarchy the action tests dispatch over: container classes A > B > C and A > D, a
-// container class E that is never set up, and two action classes, TestAction (derived from
-// XAction) and TestSubAction (derived from TestAction).
+// container class E that is never set up, and three action classes, TestAction (derived from
+// XAction), TestSubAction (derived from TestAction) and OwnInterfaceAction (an action over an
+// interface of its own, with XAction as the base of its record).
 
 #include "XCtr/XAction.h"
 #include "XCtr/XContainer.h"
@@ -32,6 +33,8 @@ XACTION_TEST_CONTAINER(CtrE, CtrA, "{7B3F0A10-2C4D-4E5F-8061-7283940A1B05}");
 
 inline constexpr GUID CLSID_TestAction = QelMakeGuid("{7B3F0A10-2C4D-4E5F-8061-7283940A1C01}");
 inline constexpr GUID CLSID_TestSubAction = QelMakeGuid("{7B3F0A10-2C4D-4E5F-8061-7283940A1C02}");
+inline constexpr GUID CLSID_OwnInterfaceAction = QelMakeGuid("{7B3F0A10-2C4D-4E5F-8061-7283940A1C03}");
+inline constexpr GUID IID_IXOwnInterfaceAction = QelMakeGuid("{7B3F0A10-2C4D-4E5F-8061-7283940A1D01}");
 
 // Notes its hooks in a log; BeginApply answers m_hrBegin.
 class TestAction : public XAction
@@ -62,6 +65,36 @@ class TestSubAction : public TestAction
 
 public:
     TestSubAction() : TestAction(c_class) {}
+};
+
+class IXOwnInterfaceAction : public IXAction
+{
+public:
+    virtual uint32_t GetVisits() = 0;
+};
+
+// Counts what its methods visit; its interface adds one operation to IXAction's.
+class OwnInterfaceAction : public QelActionImpl<IXOwnInterfaceAction>
+{
+    XACTION_DECLARE_CLASS()
+
+public:
+    QEL_BEGIN_INTERFACE_MAP(OwnInterfaceAction)
+        QEL_INTERFACE_ENTRY(IXTypedObject)
+        QEL_INTERFACE_ENTRY(IXAction)
+        QEL_INTERFACE_ENTRY(IXOwnInterfaceAction)
+    QEL_END_INTERFACE_MAP()
+
+    OwnInterfaceAction() : QelActionImpl(c_class) {}
+
+    uint32_t GetVisits() override { return m_nVisits; }
+    static HRESULT Visit(XActionBase* pAction, XContainer*)
+    {
+        ++static_cast<OwnInterfaceAction*>(pAction)->m_nVisits;
+        return S_OK;
+    }
+
+    uint32_t m_nVisits = 0;
 };
 
 // Each answers its own number, so a result tells which method ran; each notes itself in the

@@ -273,6 +273,68 @@ TEST_F(XActionTest, ApplyRunsBeginTheClassMethodAndEnd)
     c.get()->SetClassIndex(static_cast<uint16_t>(CtrC::c_class.GetIndex()));
 }
 
+// An action over an interface of its own applies, dispatches and keeps its options as the root
+// action does; its methods receive its XActionBase part.
+TEST_F(XActionTest, AnActionOverItsOwnInterfaceSharesTheActionOperations)
+{
+    SetUpActionTest({}, false);
+    HeldAction<OwnInterfaceAction> action;
+    XCtrTest::Held<CtrC> c;
+    EXPECT_EQ(action->GetClass(), &OwnInterfaceAction::c_class);
+    EXPECT_EQ(OwnInterfaceAction::c_class.GetBaseClass(), &XAction::c_class);
+    for (const GUID* pIid : {&IID_IXAction, &IID_IXOwnInterfaceAction, &IID_IXTypedObject}) {
+        IXUnknown* pInterface = nullptr;
+        EXPECT_EQ(action->QueryInterface(*pIid, reinterpret_cast<void**>(&pInterface)), S_OK);
+        if (pInterface) pInterface->Release();
+    }
+
+    EXPECT_EQ(action->GetDispatchTable()->AddMethod(&CtrB::c_class, &OwnInterfaceAction::Visit, 0), S_OK);
+    IXOwnInterfaceAction* pInterface = action.operator->();
+    EXPECT_EQ(pInterface->Apply(c.get()), S_OK);
+    EXPECT_EQ(pInterface->GetVisits(), 1u);
+    EXPECT_EQ(action->GetActionClass(), &OwnInterfaceAction::c_class);
+    auto* pTable = static_cast<XActionDispatchTable*>(action->GetDispatchTable());
+    EXPECT_EQ(action->GetMethodCount(), pTable->GetMethodCount());
+
+    EXPECT_TRUE(pInterface->GetOption(0));
+    pInterface->SetOption(31, true);
+    EXPECT_EQ(action->GetOptions(), 0x80000001u);
+}
+
+// Methods reach further containers through the array Apply cached: Dispatch by the container's
+// class, CallBaseClassMethod by the base of the class the method names.
+TEST_F(XActionTest, DispatchAndBaseClassMethodsUseTheCachedArray)
+{
+    SetUpActionTest({}, false);
+    HeldAction<TestAction> action;
+    XCtrTest::Held<CtrC> c;
+    IXActionDispatchTable* pTable = action->GetDispatchTable();
+    pTable->AddMethod(&CtrA::c_class, &Method<1>, 1);
+    pTable->AddMethod(&CtrB::c_class, &Method<2>, 1);
+    pTable->AddMethod(&CtrC::c_class, &Method<3>, 1);
+    ASSERT_EQ(action->Apply(c.get()), 3);
+
+    XActionBase* pBase = action.operator->();
+    action->m_log.clear();
+    EXPECT_EQ(Dispatch(pBase, c.get()), 3);
+    EXPECT_EQ(CallBaseClassMethod(&CtrC::c_class, pBase, c.get()), 2);
+    EXPECT_EQ(CallBaseClassMethod(&CtrB::c_class, pBase, c.get()), 1);
+    EXPECT_EQ(action->m_log, "m3 m2 m1 ");
+
+    QelAssertCapture capture;
+    EXPECT_EQ(CallBaseClassMethod(nullptr, pBase, c.get()), E_FAIL);
+    EXPECT_TRUE(SawIn(capture, "pClass != 0", "XAction"));
+    EXPECT_EQ(NotImplementedMethod(pBase, c.get()), E_FAIL);
+    EXPECT_TRUE(SawIn(capture, "false && \"This action has not been implemented!\"", "XAction"));
+
+    // A container of a class set up after the array was taken lies beyond it.
+    c.get()->SetClassIndex(static_cast<uint16_t>(action->GetMethodCount()));
+    EXPECT_EQ(Dispatch(pBase, c.get()), E_FAIL);
+    EXPECT_TRUE(SawIn(capture, "nCtrId < m_MethodTable.size()", "XAction"));
+    c.get()->SetClassIndex(static_cast<uint16_t>(CtrC::c_class.GetIndex()));
+    EXPECT_EQ(action->m_log, "m3 m2 m1 ") << "nothing else ran";
+}
+
 TEST_F(XActionTest, OptionBitsCountModulo32)
 {
     SetUpActionTest({}, false);

@@ -1,14 +1,18 @@
-// Speed of what traversals and loads do per node and per byte: rebuilding a transform's matrix
-// from its components, reading geometry data from a binary archive in memory, and applying a
-// shader's attribute list through the render-state manager (which must allocate nothing: the
-// program counts every operator new).
+// Speed of what traversals and loads do per node and per byte: walking a graph with the standard
+// methods, rebuilding a transform's matrix from its components, reading geometry data from a
+// binary archive in memory, and applying a shader's attribute list through the render-state
+// manager (which must allocate nothing: the program counts every operator new).
 
+#include "XS/XGroup.h"
 #include "XS/XIndexedGeoSet.h"
 #include "XS/XJointTransform.h"
 #include "XS/XLineAttributes.h"
 #include "XS/XPivotTransform.h"
+#include "XS/XRenderAttributes.h"
 #include "XS/XSClassSetup.h"
 #include "XS/XSLibrary.h"
+#include "XS/XShader.h"
+#include "XS/XShape.h"
 #include "XS/XStateManager.h"
 #include "XS/XVertexAttributeSets.h"
 
@@ -172,6 +176,61 @@ void BM_RebuildTransform(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RebuildTransform)->DenseRange(0, 2);
+
+// 10,000 nodes: a root group over 2,000 groups with transform cores, each over four shapes. Every
+// shape has its own simple shader with two shared attributes and its own indexed triangle set
+// over positions, normals and indices.
+struct TraversalGraph
+{
+    static constexpr uint32_t kGroups = 2000;
+    static constexpr uint32_t kShapesPerGroup = 4;
+    // Root; group and core; shape, shader, two attributes, geometry, index, position and normal sets.
+    static constexpr uint32_t kVisited = 1 + kGroups * 2 + kGroups * kShapesPerGroup * 8;
+
+    QelPtr<XGroup> root = MakeCore<XGroup>();
+
+    TraversalGraph()
+    {
+        QelPtr<XBlendModeGL> blend = MakeCore<XBlendModeGL>();
+        QelPtr<XDepthTest> depth = MakeCore<XDepthTest>();
+        for (uint32_t g = 0; g < kGroups; ++g) {
+            QelPtr<XGroup> group = MakeCore<XGroup>();
+            QelPtr<XTransform> transform = MakeCore<XTransform>();
+            transform->SetTranslate({static_cast<float>(g), 0.0f, 0.0f});
+            group->SetCore(transform);
+            for (uint32_t n = 0; n < kShapesPerGroup; ++n) {
+                QelPtr<XSimpleShader> shader = MakeCore<XSimpleShader>();
+                XShader::SetAttribute(shader, blend);
+                XShader::SetAttribute(shader, depth);
+                QelPtr<XIndexedTriangleSet> triangles = MakeCore<XIndexedTriangleSet>();
+                triangles->SetCoordSet(MakeCore<XCoord3fSet>());
+                triangles->SetNormalSet(MakeCore<XNormal3fSet>());
+                triangles->SetIndexSet(MakeCore<XIndexSet>());
+                QelPtr<XShape> shape = MakeCore<XShape>();
+                shape->SetShader(shader);
+                shape->SetGeometry(triangles);
+                group->AppendChild(shape);
+            }
+            root->AppendChild(group);
+        }
+    }
+};
+
+// The root action over the graph, transforms rebuilt on the first pass only. The counter
+// "per_container" is the time per visited container.
+void BM_TraverseGraph(benchmark::State& state)
+{
+    EnsureEngine();
+    XAction::c_class.EnsureInitialised();
+    TraversalGraph graph;
+    QelPtr<IXUnknown> pObject(XAction::Create());
+    auto* pAction = static_cast<IXAction*>(static_cast<IXUnknown*>(pObject));
+    pAction->Apply(graph.root);
+    for (auto _ : state) benchmark::DoNotOptimize(pAction->Apply(graph.root));
+    state.counters["per_container"] = benchmark::Counter(
+        TraversalGraph::kVisited, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TraverseGraph)->Unit(benchmark::kMicrosecond);
 
 // A 65536-vertex position set with three indices per vertex, under an indexed triangle set.
 std::vector<uint8_t> MakeGeometryArchive()

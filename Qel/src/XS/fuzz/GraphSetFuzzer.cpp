@@ -2,12 +2,16 @@
 // request handler and the scene resource cache read one. Whatever the reader accepts must answer
 // every lookup and write back without reading outside its items.
 // Seeds: written by LLVMFuzzerInitialize (a set of three items, two sharing one group; an empty
-// set; a set holding line and particle geometry).
+// set; a set holding line and particle geometry; a set holding a shape with a shader and its render
+// attributes).
 
 #include "XS/XGraphSet.h"
 #include "XS/XGroup.h"
 #include "XS/XLineSet.h"
 #include "XS/XParticleSet.h"
+#include "XS/XRenderAttributes.h"
+#include "XS/XShader.h"
+#include "XS/XShape.h"
 #include "XS/XSLibrary.h"
 
 #include "XCtr/XCtrLibrary.h"
@@ -88,6 +92,20 @@ void WriteGraphSetSeeds()
     pParticles->EditAlpha(2);
     pSet->AddItem(GUID_GeometryGraph, static_cast<XContainer*>(pParticles), "particles");
     QelFuzzWriteSeed("particles", ArchiveBytes(pSet));
+
+    QelPtr<IXUnknown> pShadedObject(Qelmo::Get()->CreateObject(CLSID_XGraphSet));
+    auto* pShadedSet = static_cast<IXGraphSet*>(static_cast<IXUnknown*>(pShadedObject));
+    QelPtr<XShape> pShape = MakeFuzzObject<XShape>(CLSID_XShape);
+    QelPtr<XSimpleShader> pShader = MakeFuzzObject<XSimpleShader>(CLSID_XSimpleShader);
+    QelPtr<XStencilTest> pStencil = MakeFuzzObject<XStencilTest>(CLSID_XStencilTest);
+    pStencil->SetTestMask(0x0F);
+    XShader::SetAttribute(pShader, MakeFuzzObject<XMaterial>(CLSID_XMaterial));
+    XShader::SetAttribute(pShader, pStencil);
+    pShader->SetName("shader");
+    pShape->SetShader(pShader);
+    pShape->SetGeometry(pLines);
+    pShadedSet->AddItem(GUID_PrimaryGraph, static_cast<XContainer*>(pShape), "shaded");
+    QelFuzzWriteSeed("shaded", ArchiveBytes(pShadedSet));
 }
 
 // Every lookup of every item, then a write of the whole set.

@@ -20,11 +20,13 @@
 #include "XS/XParticleSet.h"
 #include "XS/XPivotTransform.h"
 #include "XS/XQuatTransform.h"
+#include "XS/XRenderAttributes.h"
 #include "XS/XRenderCanvas.h"
 #include "XS/XResourceManager.h"
 #include "XS/XResourceRequestHandler.h"
 #include "XS/XSceneFunc.h"
 #include "XS/XScreenText.h"
+#include "XS/XShader.h"
 #include "XS/XShape.h"
 #include "XS/XSkeletonRoot.h"
 #include "XS/XSlGeoSet.h"
@@ -153,6 +155,25 @@ const ClassRow kClasses[] = {
     XS_ATTRIBUTE_ROW(XAttribute, XContainer, "{8CB8D55A-66B7-4FC6-8635-E74C3CEC029B}"),
     XS_ATTRIBUTE_ROW(XLineWidth, XAttribute, "{C0EEACB9-6D3A-40C4-8969-7714203C2FF8}"),
     XS_ATTRIBUTE_ROW(XLineStipple, XAttribute, "{66284828-7ABD-4628-968A-2AF9FB521532}"),
+    XS_ROW(XShader, XContainer, "{58A4C3A0-8C4D-4E94-AE28-975CC0D246E0}", 0),
+    XS_ROW(XSimpleShader, XShader, "{21BE2651-4990-41C0-A528-E1562E8F1FD0}", 0),
+    XS_ROW(XLightmapShader, XShader, "{58D66D66-898D-4863-BFF8-7895BEB86C70}", 0),
+    XS_ROW(XMultiShader, XShader, "{29081EF5-4287-43BA-8F57-8756FC2CF6F4}", 0),
+    XS_ROW(XMultiTexShader, XShader, "{2ACCB1D3-7864-4B28-84F8-458F441BE900}", 0),
+    XS_ATTRIBUTE_ROW(XMaterial, XAttribute, "{38CC48EC-6CAF-41FD-B74E-ED5C9E610BAE}"),
+    XS_ATTRIBUTE_ROW(XAlphaTest, XAttribute, "{75287369-18AD-4F7B-A462-578E6409DCDD}"),
+    XS_ATTRIBUTE_ROW(XPerPixelAlphaBlend, XAttribute, "{DDB62A70-A40E-4B31-BF35-A1F993C0CD64}"),
+    XS_ATTRIBUTE_ROW(XIgnoreVertexAlpha, XAttribute, "{F4340E48-56AC-43A3-A82B-64E3FAD9FEC7}"),
+    XS_ATTRIBUTE_ROW(XDrawMask, XAttribute, "{CACB6632-BBE6-480D-B329-DFAE521D0A57}"),
+    XS_ATTRIBUTE_ROW(XStencilTest, XAttribute, "{C2C235D9-D561-4FA9-9C7E-096F56EA46F6}"),
+    XS_ATTRIBUTE_ROW(XZBufferWriteEnable, XAttribute, "{B27CAC2C-EAFF-405A-9F27-C2B7527DE113}"),
+    XS_ATTRIBUTE_ROW(XDepthTest, XAttribute, "{60FE094A-07FC-4715-9A3C-3C625A2BBB3A}"),
+    XS_ATTRIBUTE_ROW(XShadeMode, XAttribute, "{1A23E6FF-8022-4660-9403-667A8C1CA368}"),
+    XS_ATTRIBUTE_ROW(XCullFace, XAttribute, "{37466FD7-03E7-45DD-A426-5741C759724A}"),
+    XS_ATTRIBUTE_ROW(XFillMode, XAttribute, "{8534B6B6-BF3C-4302-AEB3-8D7A49F0A0C6}"),
+    XS_ATTRIBUTE_ROW(XLightingEnable, XAttribute, "{82FBBB09-FE60-4810-BA94-5B5DDAC5D958}"),
+    XS_ATTRIBUTE_ROW(XPolygonOffset, XAttribute, "{1A3DF60C-E9C2-440F-97AD-D735C06ADAE8}"),
+    XS_ATTRIBUTE_ROW(XBlendModeGL, XAttribute, "{EF995274-86AA-4002-975C-DE2B248ABFE7}"),
 };
 
 #undef XS_ATTRIBUTE_ROW
@@ -272,6 +293,27 @@ TEST(SceneClassRecords, FieldIndicesRunAlongTheClassChain)
         {&XScreenText::c_class, {"BoundBox", "BoundMode", "Font", "Text", "Color", "FontSize", "Position"}},
         {&XLineWidth::c_class, {"LineWidth"}},
         {&XLineStipple::c_class, {"RepeatFactor", "Pattern"}},
+        {&XSimpleShader::c_class, {"Flags", "Name", "TextureStages", "Attributes"}},
+        {&XLightmapShader::c_class, {"Flags", "Name", "Attributes", "Diffuse", "Lightmap"}},
+        {&XMultiShader::c_class, {"Flags", "Name", "Shaders"}},
+        {&XMultiTexShader::c_class, {"Flags", "Name", "Attributes", "Layer1", "Layer2"}},
+        {&XMaterial::c_class,
+         {"Diffuse", "Ambient", "Specular", "Emissive", "DiffuseSource", "AmbientSource", "SpecularSource",
+          "EmissiveSource", "Power"}},
+        {&XAlphaTest::c_class, {"Enable", "CompareFunction", "RefValue"}},
+        {&XPerPixelAlphaBlend::c_class, {"Enable"}},
+        {&XIgnoreVertexAlpha::c_class, {"Enable"}},
+        {&XDrawMask::c_class, {"Mask"}},
+        {&XStencilTest::c_class,
+         {"Enable", "CompareFunction", "FailOp", "DepthPassOp", "DepthFailOp", "RefValue", "TestMask"}},
+        {&XZBufferWriteEnable::c_class, {"Enable"}},
+        {&XDepthTest::c_class, {"CompareFunction", "Enable", "NearZ", "FarZ"}},
+        {&XShadeMode::c_class, {"ShadeMode"}},
+        {&XCullFace::c_class, {"CullMode"}},
+        {&XFillMode::c_class, {"FillMode"}},
+        {&XLightingEnable::c_class, {"Enable", "TwoSided", "LocalViewer", "Normalize", "AmbientColor"}},
+        {&XPolygonOffset::c_class, {"ZOffset", "ZSlopeScale"}},
+        {&XBlendModeGL::c_class, {"SourceFactor", "DestFactor"}},
     };
     for (const auto& c : cases) {
         c.pClass->EnsureInitialised();
@@ -308,6 +350,11 @@ TEST(SceneClassRecords, FieldFlagsFollowTheFieldKinds)
         {&XConstColorSet::c_class, "Color", 0x08},
         {&XMultiTexCoordSet::c_class, "TexCoordSets", 0x09},
         {&XTriangleStripSet::c_class, "StripLength", 0x09},
+        {&XShader::c_class, "Flags", 0x08},
+        {&XSimpleShader::c_class, "Attributes", 0x09},
+        {&XMultiTexShader::c_class, "Layer1", 0x08},
+        {&XMaterial::c_class, "Diffuse", 0x08},
+        {&XStencilTest::c_class, "TestMask", 0x08},
     };
     for (const auto& c : cases) {
         c.pClass->EnsureInitialised();

@@ -1,3 +1,5 @@
+#include "TraversalTestSupport.h"
+
 #include "XS/XSLibrary.h"
 
 #include "XBase/QelEngine.h"
@@ -12,7 +14,8 @@ namespace {
 
 // The libraries the scene graph stands on register their units and classes in the program's
 // order and the engine starts once for all tests: objects are made by class id through the object
-// manager, and every class is set up once per start.
+// manager, and every class is set up once per start. The test actions' binding lists are
+// registered with the library's.
 class SceneGraphEngine : public ::testing::Environment
 {
 public:
@@ -25,6 +28,7 @@ public:
         RegisterXBaseClasses();
         RegisterXCtrClasses();
         RegisterSceneGraphClasses();
+        XSTest::RegisterTraversalTestMethods();
         QelEngineStart();
     }
 

@@ -378,18 +378,24 @@ TEST_F(SceneStateManager, RestoringDefaultsStopsAtTheFirstFailure)
 {
     Apply({width, stipple, blend});
     TakeSent();
-    action->results[DefaultOf(stipple)] = E_ABORT;
+    // Defaults go in index order, which is the order the classes were set up in: the later of
+    // the two fails.
+    XAttribute* pWidth = width;
+    XAttribute* pStipple = stipple;
+    XAttribute* pEarlier = pWidth->GetAttributeIndex() < pStipple->GetAttributeIndex() ? pWidth : pStipple;
+    XAttribute* pLater = pEarlier == pWidth ? pStipple : pWidth;
+    action->results[DefaultOf(pLater)] = E_ABORT;
     EXPECT_EQ(manager->RestoreDefaults(), E_ABORT);
     Sent sent = TakeSent();
     ASSERT_FALSE(sent.empty());
-    EXPECT_EQ(sent.back(), DefaultOf(stipple));
+    EXPECT_EQ(sent.back(), DefaultOf(pLater));
 
     // The failed index kept its record; a failed send of a list is recorded all the same.
     action->results.clear();
     EXPECT_EQ(manager->RestoreDefaults(), S_OK);
     sent = TakeSent();
-    EXPECT_NE(std::find(sent.begin(), sent.end(), DefaultOf(stipple)), sent.end());
-    EXPECT_EQ(std::find(sent.begin(), sent.end(), DefaultOf(width)), sent.end());
+    EXPECT_NE(std::find(sent.begin(), sent.end(), DefaultOf(pLater)), sent.end());
+    EXPECT_EQ(std::find(sent.begin(), sent.end(), DefaultOf(pEarlier)), sent.end());
 
     action->results[blend] = E_FAIL;
     EXPECT_EQ(Apply({blend}), S_OK);

@@ -67,6 +67,7 @@ class FakeRenderManager : public QelObject<IXRenderManager, QEL::OnHeap>
     bool IsQuiet() override { return quiet; }
     IXUnknown* GetWindow() override { return window; }
     XTextStream* CreateTextOutput(uint32_t uArgument) override;
+    IXUnknown* GetRenderContext() override { return nullptr; }
 
     XDisplayMode mode{};
     bool quiet = true;

@@ -3,6 +3,8 @@
 #include "Grubs/BaseEntity.h"
 #include "Grubs/BaseManager.h"
 #include "Grubs/BaseMesh.h"
+#include "Grubs/PhysicsMan.h"
+#include "Grubs/ResourceGroupMan.h"
 #include "Grubs/TaskMan.h"
 #include "Grubs/TaskObject.h"
 
@@ -18,6 +20,9 @@ void RegisterGameClasses()
         &BaseMesh::c_class,
         &BaseManager::c_class,
         &BaseEntity::c_class,
+        &PhysicsMan::c_class,
+        // Behind the game's own classes.
+        &ResourceGroupMan::c_class,
     };
     for (QelClass* pClass : apClasses) {
         QELASSERT(((pClass) != 0) && QelIsValidAddress((pClass), sizeof(QelClass), false));

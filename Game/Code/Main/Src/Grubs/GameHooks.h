@@ -47,6 +47,38 @@ struct GameHooks
     // Turns a point given relative to the current camera's view into the world point in front of
     // that camera, written to pWorld (three floats).
     void (*pfnCameraPointToWorld)(float x, float y, float* pWorld) = nullptr;
+
+    // ---- Content: resource groups and the theme manager ----------------------------------------
+    // Match specification: the current round's landscape type (4: the playable intro), its fort
+    // and cavern flags; the team and alliance counts, a team's alliance and fort group name; the
+    // campaign and mission names ("" for none). Texts stay valid until the specification changes.
+    uint32_t (*pfnGetMatchLandscapeType)() = nullptr;
+    bool (*pfnIsMatchFort)() = nullptr;
+    bool (*pfnIsMatchCavern)() = nullptr;
+    uint32_t (*pfnGetMatchNumTeams)() = nullptr;
+    uint32_t (*pfnGetMatchNumAlliances)() = nullptr;
+    uint32_t (*pfnGetMatchAllianceOfTeam)(uint32_t uTeam) = nullptr;
+    const char* (*pfnGetMatchTeamFort)(uint32_t uTeam) = nullptr;
+    const char* (*pfnGetMatchCampaignName)() = nullptr;
+    const char* (*pfnGetMatchMissionName)() = nullptr;
+    // The online service's time (seconds since 1970), when it knows it; false otherwise.
+    bool (*pfnGetServerTime)(int64_t* pnSeconds) = nullptr;
+    // The landscape editor's theme hash, while an editor exists and is enabled; false otherwise.
+    bool (*pfnGetEditorThemeHash)(uint32_t* puThemeHash) = nullptr;
+    // The current land data's theme hash; 0 without land data.
+    uint32_t (*pfnGetLandThemeHash)() = nullptr;
+    // Sound resource manager: music track n from a sound group and an event; stopping a track
+    // that exists and runs (it is then marked stopped); loading a sound group with its flag.
+    void (*pfnCreateMusicTrack)(uint32_t uTrack, const char* pszSoundGroup, const char* pszEvent) = nullptr;
+    void (*pfnStopMusicTrack)(uint32_t uTrack) = nullptr;
+    void (*pfnLoadSoundGroup)(const char* pszSoundGroup, uint32_t uFlag) = nullptr;
+    // Sound event system: whether it exists, its reverb preset, unloading a sound group.
+    bool (*pfnHasSoundEventSystem)() = nullptr;
+    void (*pfnSetReverbPreset)(const char* pszPreset) = nullptr;
+    void (*pfnUnloadSoundGroup)(const char* pszSoundGroup) = nullptr;
+    // Users and progress: whether the gamer of the GUI user (its index among the GUI users) has
+    // reached the named progress criterion, in *pbReached; false when that user has no gamer.
+    bool (*pfnHasProgressCriterion)(uint32_t uGuiUser, const char* pszCriterion, bool* pbReached) = nullptr;
 };
 
 GameHooks& GetGameHooks();

@@ -1,8 +1,13 @@
 #pragma once
-// A graphical resource manager and mesh instances in memory for the mesh entity's tests. The
-// manager makes an instance of any resource it knows, with the clips given for that resource;
+// A graphical resource manager, mesh instances and bitmap descriptors in memory for the mesh
+// entity's and the theme manager's tests. The manager makes an instance of any resource it knows,
+// with the clips given for that resource, loads and unloads bundles (logging "load <name>" and
+// "unload <name>" to the call log; names in failingBundles fail) and answers its descriptors;
 // instances record what they are told.
 
+#include "CallLog.h"
+
+#include "Grubs/IGameRendering.h"
 #include "app/IXResourceManagers.h"
 
 #include "XBase/QEL.h"
@@ -164,6 +169,43 @@ private:
     }
 };
 
+class FakeImage : public QelObject<IGameImage, QEL::OnHeap>
+{
+public:
+    QEL_BEGIN_INTERFACE_MAP(FakeImage)
+        QEL_INTERFACE_ENTRY(IGameImage)
+    QEL_END_INTERFACE_MAP()
+    QelClass* GetClass() override { return nullptr; }
+    void SetName(const char* pszName) override { name = pszName; }
+    std::string name;
+};
+
+class FakeTexture : public QelObject<IGameTexture, QEL::OnHeap>
+{
+public:
+    QEL_BEGIN_INTERFACE_MAP(FakeTexture)
+        QEL_INTERFACE_ENTRY(IGameTexture)
+    QEL_END_INTERFACE_MAP()
+    QelClass* GetClass() override { return nullptr; }
+    IGameImage* GetImage() override { return image; }
+    QelPtr<FakeImage> image = new FakeImage;
+};
+
+// A descriptor of the given kind; a bitmap holds a texture with an image.
+class FakeDescriptor : public QelObject<IGameResourceDescriptor, QEL::OnHeap>
+{
+public:
+    explicit FakeDescriptor(uint32_t uKind = kType_Bitmap) : kind(uKind) {}
+    QEL_BEGIN_INTERFACE_MAP(FakeDescriptor)
+        QEL_INTERFACE_ENTRY(IGameResourceDescriptor)
+    QEL_END_INTERFACE_MAP()
+    QelClass* GetClass() override { return nullptr; }
+    uint32_t GetType() override { return kind; }
+    IGameTexture* GetTexture() override { return texture; }
+    uint32_t kind;
+    QelPtr<FakeTexture> texture = new FakeTexture;
+};
+
 class FakeGraphicalResourceManager : public QelObject<IXGraphicalResourceManager, QEL::OnHeap>
 {
 public:
@@ -187,10 +229,34 @@ public:
         *ppInstance = pInstance;
         return S_OK;
     }
+    HRESULT LoadBundleByName(const char* pszFileName) override
+    {
+        LogCall(std::string("load ") + pszFileName);
+        return failingBundles.count(pszFileName) ? E_FAIL : S_OK;
+    }
+    HRESULT UnloadBundleByName(const char* pszFileName) override
+    {
+        LogCall(std::string("unload ") + pszFileName);
+        return S_OK;
+    }
+    IXUnknown* FindDescriptor(const char* pszName) override
+    {
+        const auto it = descriptors.find(pszName);
+        return it == descriptors.end() ? nullptr : static_cast<IXUnknown*>(it->second);
+    }
+
+    // The name of the image behind a bitmap's texture ("" when there is no such descriptor).
+    std::string ImageOf(const std::string& descriptor) const
+    {
+        const auto it = descriptors.find(descriptor);
+        return it == descriptors.end() ? "" : it->second->texture->image->name;
+    }
 
     std::map<std::string, std::vector<FakeClip>> resources;
     std::set<std::string> flipBooks;  // resources whose instances carry a flip-book player
     std::vector<QelPtr<FakeMeshInstance>> made;
+    std::set<std::string> failingBundles;
+    std::map<std::string, QelPtr<FakeDescriptor>> descriptors;
 };
 
 }  // namespace GrubsTest

@@ -1,0 +1,28 @@
+#pragma once
+// One entry of the physics manager's check buffer: what the narrow phase does with one listed
+// pair. The partner's slot is kept beside it, in the buffer's parallel array.
+
+#include <cstdint>
+
+class PhysicsMan;
+class Penetration;
+
+// A pair test: tests the manager's current pair (subject and partner, their shapes loaded) and
+// answers true on contact.
+using PairTestFn = bool (*)(PhysicsMan& man);
+// A shape-pair selector: loads the current pair's two shapes into the manager, hands out the pair
+// test for their kinds and answers whether that test takes the partner as its first shape.
+using ShapeShifterFn = bool (*)(PhysicsMan& man, PairTestFn& test);
+// A contact handler of a sensor: offered a contact's penetration record; true when it takes the
+// contact over (no physical response).
+using PenetrationHandlerFn = bool (*)(Penetration& record);
+
+struct CollisionCheck
+{
+    // Null: a plain physical collision.
+    PenetrationHandlerFn pHandler = nullptr;
+    // Null only where no selector is installed: such a check is reported and not tested.
+    ShapeShifterFn pShapeShifter = nullptr;
+    // 1 when the handler belongs to the partner: the record is swapped before it is offered.
+    uint32_t uSwap = 0;
+};

@@ -1,0 +1,286 @@
+#pragma once
+// The game's two-dimensional physics world: the singleton manager that owns every avatar slot,
+// the broad phase (OrderedSpanArray.h), the checks of the narrow phase, the links and the storage
+// of physical entities. Game code reaches it through avatar handles (AvatarHandle.h).
+//
+// Its live state is one block, PhysicsLiveData: both record arrays, the links, the slot keys and
+// the counts of the update and link lists. Snapshots, replays and the AI's shot simulation rewind
+// the world by copying that block; everything else (spans, checks, scratch, entity storage) is
+// rebuilt, and after a restore the spans of every slot are emptied so that the next rebuild
+// enters each listed avatar afresh. The block comes from other peers, replays and old snapshots:
+// every index read from it is checked where it is used, and the block is never rewritten.
+//
+// About a megabyte: it is made on the heap by its class's creation function.
+
+#include "Grubs/AvatarBody.h"
+#include "Grubs/AvatarHandle.h"
+#include "Grubs/BaseManager.h"
+#include "Grubs/CollisionCheck.h"
+#include "Grubs/OrderedSpanArray.h"
+#include "Grubs/PhysicsAvatar.h"
+#include "Grubs/PhysicsDefs.h"
+#include "Grubs/PhysicsLink.h"
+
+#include "XBase/QelLiveLevel.h"
+#include "XMath/XVector2.h"
+
+#include <cstdint>
+
+class BaseEntity;
+
+inline constexpr GUID CLSID_PhysicsMan = QelMakeGuid("{7D9ED6EF-16E4-4094-81BC-959B653DBD30}");
+
+// The manager's live block: these fields in this order and nothing else, no padding.
+struct PhysicsLiveData
+{
+    AvatarBody m_pBodyArray[AVATARS_MAX];
+    PhysicsAvatar m_pAvatarArray[AVATARS_MAX];
+    PhysicsLink m_Links[LINKS_MAX];
+    uint32_t m_uValidationKeys[AVATARS_MAX];
+    uint32_t m_uUpdateListCount;
+    uint32_t m_nActiveLinkCount;
+    uint32_t m_uLinkIndexesCount[kLinkMaterialCount];
+    uint32_t m_uLinkIndexes[kLinkMaterialCount][LINKS_MAX];
+};
+
+static_assert(sizeof(PhysicsLiveData) == 263424, "the physics manager's live block is 263424 bytes");
+
+// What the landscape query finds: solid rows first .. last (inclusive) of one pixel column.
+struct LandscapeSpanRecord
+{
+    int32_t nColumn;
+    int32_t nFirstRow;
+    int32_t nLastRow;
+};
+
+class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
+{
+    using LiveLevel = QelLiveLevel<BaseManager, PhysicsLiveData, 263424>;
+
+    QEL_DECLARE_TASK_CLASS(XEntityClass)
+
+    static constexpr uint32_t kCheckBufferSize = 16500;
+    static constexpr uint32_t kQueryBufferSize = 1000;
+    static constexpr uint32_t kLandscapeRecordsMax = 256;
+    // Circle table: for each pixel radius 1 .. 300, 2r + 1 half heights.
+    static constexpr int32_t kCircleTableSize = 90600;
+    // The step mode of the explorer queries.
+    static constexpr int32_t kStepMode_Explorer = 7;
+    // Milliseconds of game time between logical updates.
+    static constexpr uint32_t kUpdateIntervalMs = 33;
+
+    PhysicsMan();
+    ~PhysicsMan() override;
+
+    PhysicsMan(const PhysicsMan&) = delete;
+    PhysicsMan& operator=(const PhysicsMan&) = delete;
+
+    static PhysicsMan* GetInstance() { return c_pTheInstance; }
+
+    // ---- Task object.
+
+    // The start: Init.
+    void Start() override { Init(); }
+    // The logical update: Update.
+    uint32_t LogicalUpdate(uint32_t /*uGameClock*/) override { return Update(); }
+    // The live block, checked: "!m_bSimulationRunning".
+    uint32_t SaveLiveData(uint8_t* pOut) const override;
+    uint32_t RestoreLiveData(const uint8_t* pIn) override;
+    // Empties the spans of every slot.
+    void OnPostRestore() override;
+
+    // Slot numbers and keys, the landscape avatar (slot 0, covering the world from the origin)
+    // and the segment probe (slot 1); stepping on.
+    void Init();
+    // Rebuilds the spans and checks while stepping is on; answers 33.
+    uint32_t Update();
+
+    // ---- The pool.
+
+    // The lowest free slot, reset and in use; kPAI_Invalid (reported) when all are in use. The
+    // slot's key is not touched.
+    virtual uint16_t CreateAvatar(int32_t eShape, int32_t nEntity);
+    // Frees the slot: flags 0, span emptied, key raised. Other fields and links stay.
+    virtual void DestroyAvatar(uint32_t index);
+
+    // The slot's records; null (reported) for a slot beyond the pool.
+    PhysicsAvatar* GetAvatar(uint32_t uSlot);
+    AvatarBody* GetBody(uint32_t uSlot);
+    // The slot's validation key; 0 (reported) for a slot beyond the pool.
+    uint32_t GetKey(uint32_t uSlot) const;
+    const PhysicsLiveData& GetLiveData() const { return m_Pd; }
+
+    // The pair of inverses of the collision response, from the avatars' mass (or inertia)
+    // copies: 1 / value for a positive value, 0 for a negative one, and a zero value leaves its
+    // own inverse at 1 but makes the partner's 0.
+    static void InverseMasses(const PhysicsAvatar& a, const PhysicsAvatar& b, float& fInverseA, float& fInverseB);
+    static void InverseInertias(const PhysicsAvatar& a, const PhysicsAvatar& b, float& fInverseA, float& fInverseB);
+    // The skip mark on or off; answer the avatar (null for a slot beyond the pool).
+    PhysicsAvatar* SkipAvatar(uint32_t uSlot);
+    PhysicsAvatar* UnskipAvatar(uint32_t uSlot);
+
+    // ---- Entity storage: entries are appended and never removed.
+
+    // The entity's index; -1 (reported, nothing stored) when the storage is full.
+    int32_t RegisterEntity(BaseEntity* pEntity);
+    // Null for -1; null (reported) for any other index outside the storage.
+    BaseEntity* GetEntity(int32_t Index) const;
+    uint32_t GetEntityCount() const { return m_NumEntities; }
+
+    // ---- Broad phase.
+
+    // Enters the avatar's box (position, half size and margin) into the spans.
+    void RefreshAvatarBounds(uint32_t uSlot);
+    // Before every step: lists the avatars the update mask selects, prepares them and enters
+    // their boxes widened by their velocity, empties the spans of avatars not updated in either
+    // mode, calls the entities' pre-step hooks, sweeps and collects every listed avatar's checks.
+    void RebuildOverlapSpans();
+    void CollectChecks(uint32_t uSlot);
+    // As CollectChecks, with the avatar's own masks only.
+    void CollectOwnChecks(uint32_t uSlot);
+    // Slots of every avatar whose span meets the box (corners truncated towards zero); more than
+    // nBufferSize are reported and cut. Answers the number written.
+    uint32_t QueryBox(const XVector2f& vMin, const XVector2f& vMax, uint32_t* pBuffer, uint32_t nBufferSize);
+    // QueryBox over the box of two points into the shared query buffer; the count is kept as the
+    // segment candidate count.
+    uint32_t QuerySegmentBox(const XVector2f& vA, const XVector2f& vB);
+    // Nested box queries: the result goes into the shared query buffer behind the entries open
+    // queries hold, and stays held until EndNestedQuery with the same count.
+    uint32_t BeginNestedQuery(const XVector2f& vMin, const XVector2f& vMax, const uint32_t*& pResult);
+    void EndNestedQuery(uint32_t uCount);
+    static const uint32_t* GetQueryBuffer() { return c_QueryBuffer; }
+    uint32_t GetSegmentCandidateCount() const { return m_nSegmentCandidateCount; }
+    uint32_t GetReEntrantOverlapCount() const { return m_nReEntrantOverlapCount; }
+
+    // What an avatar touches at its predicted pose through an explorer sensor: the avatar's
+    // span is entered at its predicted position and swept, its own checks collected with the
+    // sensor and mask, and its angle, position, sensor and masks restored. QueryExplorerAt
+    // sweeps only when the spans are dirty and restores both poses.
+    bool QueryExplorer(uint32_t uSlot, uint32_t uSensor, uint32_t uMask);
+    bool QueryExplorerAt(uint32_t uSlot, uint32_t uSensor, uint32_t uMask);
+
+    // The solid landscape spans inside the avatar's shape (circles), at most 256; the records
+    // stay until the next query.
+    uint32_t QueryLandscape(uint32_t uSlot, const LandscapeSpanRecord*& pRecords);
+    // The half height of column k (from 0) of a circle of pixel radius r (1 .. 300), read from the
+    // circle table as it lies: a column after the 2r + 1st reads on into radius r + 1. -1 for a
+    // radius outside the table or an entry beyond it.
+    int32_t GetCircleHalfHeight(int32_t r, int32_t k) const;
+    // Where radius r's entries begin in the circle table.
+    int32_t GetCircleOffset(int32_t r) const { return (r >= 1 && r <= kMaxAvatarRadius) ? m_CircleOffsets[r] : -1; }
+
+    // The update list, in list order; its count comes from the live block and is checked
+    // against the pool (a larger one is reported and answers 0).
+    uint32_t GetUpdateListCount() const;
+    uint16_t GetListedSlot(uint32_t uPosition) const;
+    PhysicsAvatar* GetListedAvatar(uint32_t uPosition) const;
+    // A listed avatar's checks.
+    uint16_t GetCheckPartner(uint32_t uIndex) const;
+    const CollisionCheck* GetCheck(uint32_t uIndex) const;
+    uint32_t GetNextCollisionCheck() const { return m_nNextCollisionCheck; }
+    uint32_t GetNextIntersectionCheck() const { return m_nNextIntersectionCheck; }
+    const OrderedSpanArray& GetSpans() const { return m_Spans; }
+
+    // The shape-pair selectors, by the subject's and the partner's response (0 or 1) to the
+    // shape sensor; (0, 0) also serves every other pair of responses.
+    static void SetShapeShifter(uint32_t uSubject, uint32_t uPartner, ShapeShifterFn pShapeShifter);
+    static ShapeShifterFn GetShapeShifter(uint32_t uSubject, uint32_t uPartner);
+    // The sensor whose responses choose the selector.
+    static void SetShapeShifterSensor(uint32_t uSensor) { c_uShapeShifterSensor = uSensor; }
+
+    // ---- Modes.
+
+    // kAF_Update for the game's steps, kAF_Update_Sim for the AI's simulated ones.
+    void SetUpdateMask(uint32_t uMask) { m_uUpdateMask = uMask; }
+    uint32_t GetUpdateMask() const { return m_uUpdateMask; }
+    void SetSimulationRunning(bool bRunning) { m_bSimulationRunning = bRunning ? 1 : 0; }
+    bool IsSimulationRunning() const { return m_bSimulationRunning != 0; }
+    void SetAutoStep(bool bAutoStep) { m_bAutoStep = bAutoStep ? 1 : 0; }
+    void SetStepOnce(bool bStepOnce) { m_bStepOnce = bStepOnce ? 1 : 0; }
+    bool IsAutoStep() const { return m_bAutoStep != 0; }
+    bool IsStepOnce() const { return m_bStepOnce != 0; }
+    int32_t GetStepMode() const { return m_nStepMode; }
+    const XVector2f& GetBoundsMargin() const { return m_vBoundsMargin; }
+    const AvatarHandle& GetLandscapeHandle() const { return m_LandscapeHandle; }
+    const AvatarHandle& GetProbeHandle() const { return m_ProbeHandle; }
+
+    // The avatar and display byte that the developer display shows; no physics reads them.
+    void SetActiveAvatar(uint32_t uSlot);
+    uint16_t GetActiveAvatar() const { return m_uActiveAvatar; }
+    void SetDisplayFlag(uint8_t uValue) { m_bDisplayFlag = uValue; }
+    uint8_t GetDisplayFlag() const { return m_bDisplayFlag; }
+
+private:
+    // A cached shape of the current pair.
+    struct PairShape
+    {
+        int32_t eKind;
+        int32_t nDescriptor;
+        float fRadius;
+        XVector2f vHalfSize;
+    };
+
+    void BuildCircleTable();
+    void SetupLandscapeAvatar();
+    // The check of a listed pair: handler, selector and swap mark.
+    CollisionCheck MakeCheck(const AvatarBody& subject, const AvatarBody& partner) const;
+    void CollectChecksOf(uint32_t uSlot, bool bOwnMasksOnly);
+    // Room for one more check; a full buffer is reported.
+    bool HasCheckRoom() const;
+    static void ComputeInversePair(float fA, float fB, float& fInverseA, float& fInverseB);
+    void CallPreStepHooks();
+    // The explorer queries: bReenter enters the avatar's span at its predicted position and
+    // sweeps (else the spans are swept when dirty); bAtCurrentPose leaves both poses at the
+    // current one.
+    bool RunExplorer(uint32_t uSlot, uint32_t uSensor, uint32_t uMask, bool bReenter, bool bAtCurrentPose);
+    void SetCurrentPair(uint32_t uSubject, uint32_t uPartner);
+    void CachePairShape(uint32_t uWhich);
+    void ScanCircleLandscape();
+    void AddLandscapeRecord(int32_t nColumn, int32_t nFirstRow, int32_t nLastRow);
+
+    static PhysicsMan* c_pTheInstance;
+    static uint32_t c_QueryBuffer[kQueryBufferSize];
+    static ShapeShifterFn c_ShapeShifters[2][2];
+    static uint32_t c_uShapeShifterSensor;
+
+    uint8_t m_bAutoStep = 0;
+    uint8_t m_bStepOnce = 0;
+    OrderedSpanArray m_Spans;
+    // The update list: the avatars a step moves and their slots.
+    PhysicsAvatar* m_pUpdateList[AVATARS_MAX];
+    uint16_t m_uUpdateIdents[AVATARS_MAX];
+    // The check buffer: collision checks from the bottom, intersection checks from the top.
+    uint16_t m_uCheckPartners[kCheckBufferSize];
+    CollisionCheck m_Checks[kCheckBufferSize];
+    LandscapeSpanRecord m_LandscapeRecords[kLandscapeRecordsMax];
+    // The live block under its own name.
+    PhysicsLiveData& m_Pd = m_live;
+
+    uint32_t m_nNextCollisionCheck = 0;
+    uint32_t m_nNextIntersectionCheck = kCheckBufferSize;
+    uint32_t m_nLandscapeRecordCount = 0;
+    uint8_t m_bSimulationRunning = 0;
+    int32_t m_nStepMode = 0;
+    uint32_t m_uUpdateMask = kAF_Update;
+
+    int32_t m_CircleTable[kCircleTableSize];
+    int32_t m_CircleOffsets[kMaxAvatarRadius + 1];
+    XVector2f m_vBoundsMargin = {0.0f, 0.0f};
+
+    BaseEntity* m_Entities[AVATARS_MAX];
+    uint32_t m_NumEntities = 0;
+
+    // The current pair of the narrow phase and the queries: subject (0) and partner (1).
+    PhysicsAvatar* m_pA[2] = {nullptr, nullptr};
+    uint16_t m_uA[2] = {kPAI_Invalid, kPAI_Invalid};
+    PairShape m_PairShapes[2] = {};
+
+    uint32_t m_nReEntrantOverlapCount = 0;
+    uint32_t m_nSegmentCandidateCount = 0;
+
+    AvatarHandle m_LandscapeHandle;
+    AvatarHandle m_ProbeHandle;
+
+    uint16_t m_uActiveAvatar = kPAI_Invalid;
+    uint8_t m_bDisplayFlag = 0;
+};

@@ -1,0 +1,58 @@
+// The theme lookup that every theme key reader makes, many times a frame, and one such reader.
+// With the theme unchanged neither allocates: the lookup compares cached hashes, and the wind
+// readers find their key child by child.
+
+#include "Grubs/GameHooks.h"
+#include "Grubs/ResourceGroupMan.h"
+#include "Grubs/ThemeMan.h"
+
+#include "QelScript/Datum.h"
+#include "QelScript/QelScript.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+namespace {
+
+const char* const kBenchThemes = R"(Themes {
+    Meadow { Type = Theme; Theme { WindParticleGap = 2500; MaxWindParticles = 8; NativeWidth = 2048; } }
+    Glacier { Type = Theme; Theme { WindParticleGap = 5000; } }
+})";
+
+uint32_t g_uBenchTheme = 0;
+
+struct BenchThemes
+{
+    BenchThemes() : groups(new ResourceGroupMan())
+    {
+        const QelPtr<QelScript::Datum> pFile =
+            QelScript::Datum::Parse(kBenchThemes, static_cast<uint32_t>(std::strlen(kBenchThemes)), "bench");
+        groups->AddGroups(pFile);
+        g_uBenchTheme = QelScript::HashName("Meadow");
+        GetGameHooks().pfnGetLandThemeHash = [] { return g_uBenchTheme; };
+    }
+    ~BenchThemes()
+    {
+        GetGameHooks() = GameHooks();
+        ThemeMan::ResetState();
+    }
+
+    QelPtr<ResourceGroupMan> groups;
+};
+
+void BM_FindThemeUnchanged(benchmark::State& state)
+{
+    BenchThemes themes;
+    for (auto _ : state) benchmark::DoNotOptimize(ThemeMan::FindTheme());
+}
+BENCHMARK(BM_FindThemeUnchanged);
+
+void BM_GetWindParticleGap(benchmark::State& state)
+{
+    BenchThemes themes;
+    for (auto _ : state) benchmark::DoNotOptimize(ThemeMan::GetWindParticleGap());
+}
+BENCHMARK(BM_GetWindParticleGap);
+
+}  // namespace

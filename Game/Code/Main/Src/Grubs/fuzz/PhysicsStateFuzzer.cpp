@@ -1,0 +1,130 @@
+// Restores the physics manager's live block as a peer or a replay hands it over, then runs the
+// rebuild, the queries and the handle operations that read indices from it. The input is laid
+// over a block saved from a small populated world: its first four bytes choose where (modulo the
+// block's size), the rest are the bytes written there, wrapping round. Any input is usable, so
+// the target needs no seeds.
+
+#include "Grubs/AvatarHandle.h"
+#include "Grubs/BaseEntity.h"
+#include "Grubs/PhysicsMan.h"
+
+#include "Landscape/BaseLandscape.h"
+#include "Landscape/SpanArray.h"
+#include "XBase/QelAssert.h"
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+void IgnorePhysicsFuzzReport(const QelAssertReport&) {}
+
+// A 256 x 128 landscape with ground, a manager with two stored entities and a dozen bodies, and
+// the block saved from it.
+struct PhysicsFuzzWorld
+{
+    PhysicsFuzzWorld()
+    {
+        QelSetAssertSink(&IgnorePhysicsFuzzReport);
+        landscape->SetScale(0.5f);
+        landscape->CreateLandscape(0, 256, 128, false, false, false);
+        SpanArray& spans = landscape->GetSpanArray();
+        spans.Reset(128);
+        for (uint32_t x = 0; x < 256; ++x) {
+            spans.StartLine(x);
+            spans.StartSpan(static_cast<uint16_t>(90 + x % 20));
+            spans.EndSpan(127);
+        }
+        packedSpans.resize(spans.GetPackedSize());
+        spans.Pack(packedSpans.data(), static_cast<uint32_t>(packedSpans.size()));
+
+        QelPtr<IXUnknown> pObject = PhysicsMan::c_class.CreateInstance();
+        man = static_cast<PhysicsMan*>(static_cast<IXSerializable*>(pObject.operator->()));
+        man->Start();
+        for (QelPtr<BaseEntity>& entity : entities) {
+            entity = new BaseEntity();
+            man->RegisterEntity(entity);
+        }
+        for (int i = 0; i < 12; ++i) {
+            AvatarHandle handle;
+            handle.Create(i % 3 ? kAS_Circle : kAS_Box, i % 3 - 1);
+            handle.SetRadius(1.0f + static_cast<float>(i % 4));
+            handle.SetFlags(kAF_Active);
+            handle.SetUpdateFlag();
+            handle.SetCollideBits(i % 2 ? 0x8000000F : 0);
+            handle.SetIntersectBits(i % 2 ? 0 : 0x30);
+            handle.SetPosition({10.0f * static_cast<float>(i), 10.0f + static_cast<float>(i % 5)});
+            handle.SetVelocity({1.0f, -2.0f});
+        }
+        man->Update();
+        block.resize(man->GetDataSize());
+        man->SaveLiveData(block.data());
+    }
+
+    std::unique_ptr<BaseLandscape> landscape = std::make_unique<BaseLandscape>();
+    std::vector<uint8_t> packedSpans;
+    QelPtr<BaseEntity> entities[2];
+    QelPtr<PhysicsMan> man;
+    std::vector<uint8_t> block;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
+{
+    static PhysicsFuzzWorld* s_pWorld = new PhysicsFuzzWorld();
+    PhysicsFuzzWorld& world = *s_pWorld;
+    if (nSize < 5) return 0;
+
+    std::vector<uint8_t> block = world.block;
+    uint32_t uAt = 0;
+    std::memcpy(&uAt, pData, 4);
+    uAt %= static_cast<uint32_t>(block.size());
+    for (size_t i = 4; i < nSize; ++i) block[(uAt + i - 4) % block.size()] = pData[i];
+
+    PhysicsMan& man = *world.man;
+    man.RestoreLiveData(block.data());
+    man.OnPostRestore();
+    man.Update();
+
+    const uint32_t* pFound = nullptr;
+    const uint32_t uHeld = man.BeginNestedQuery({0.0f, 0.0f}, {128.0f, 64.0f}, pFound);
+    man.EndNestedQuery(uHeld);
+    for (uint32_t i = 0; i < man.GetUpdateListCount(); ++i) (void)man.GetListedAvatar(i);
+
+    for (uint32_t slot = 0; slot < AVATARS_MAX; ++slot) {
+        if (!man.GetAvatar(slot)->IsInUse()) continue;
+        // A copy of the slot's handle, as an owner would have saved it, with the block's key.
+        AvatarSnapshot record;
+        std::array<uint8_t, 8> handleBytes = {static_cast<uint8_t>(slot), static_cast<uint8_t>(slot >> 8), 0, 0};
+        const uint32_t uKey = man.GetKey(slot);
+        std::memcpy(&handleBytes[4], &uKey, 4);
+        record.m_Handle = std::bit_cast<AvatarHandle>(handleBytes);
+        record.m_Avatar = *man.GetAvatar(slot);
+        AvatarHandle handle;
+        bool bValid = false;
+        handle.RestoreState(record, bValid);
+
+        (void)handle.GetEntity();
+        (void)handle.HasLinks();
+        (void)handle.ResponseOf(man.GetListedSlot(0));
+        (void)handle.MaskedResponse(static_cast<uint16_t>(slot));
+        handle.TouchesLandscape();
+        handle.QueryExplorer(handle.GetSensor(), handle.GetIntersectMask());
+        man.QueryExplorerAt(slot, 3, 0xFFFFFFFF);
+    }
+    // Cutting edits the landscape: it is put back for the next input.
+    AvatarHandle cutter;
+    cutter.Create(kAS_Circle, -1);
+    cutter.SetRadius(3.0f);
+    cutter.SetPosition({60.0f, 12.0f});
+    cutter.CutFromLandscape();
+    cutter.Release();
+    world.landscape->GetSpanArray().Unpack(world.packedSpans.data(), static_cast<uint32_t>(world.packedSpans.size()));
+    return 0;
+}

@@ -1,0 +1,86 @@
+#pragma once
+// A render manager whose render context records what the game asks of it: surfaces handed over
+// ("surface <image name>" in the call log), proxy-texture refreshes ("proxies"), and global
+// four-float uniforms kept by uniform name with their node name and flags.
+
+#include "CallLog.h"
+#include "MeshDoubles.h"
+
+#include "Grubs/IGameRendering.h"
+#include "app/IXRenderManager.h"
+
+#include "XBase/QEL.h"
+#include "XBase/QelObject.h"
+#include "XBase/QelPtr.h"
+
+#include <map>
+#include <string>
+
+namespace GrubsTest {
+
+class FakeRenderContext : public QelObject<IGameRenderContext, QEL::OnHeap>
+{
+public:
+    QEL_BEGIN_INTERFACE_MAP(FakeRenderContext)
+        QEL_INTERFACE_ENTRY(IGameRenderContext)
+    QEL_END_INTERFACE_MAP()
+    QelClass* GetClass() override { return nullptr; }
+
+    HRESULT AddOrReplaceSurface(IGameTexture* pTexture) override
+    {
+        LogCall("surface " + static_cast<FakeImage*>(pTexture->GetImage())->name);
+        return S_OK;
+    }
+    void MarkProxyTexturesChanged() override { LogCall("proxies"); }
+    IXUniformVector4f* FindGlobalUniformVector4f(const char* pszUniformName) override
+    {
+        const auto it = uniforms.find(pszUniformName);
+        return it == uniforms.end() ? nullptr : static_cast<IXUniformVector4f*>(it->second.value);
+    }
+    HRESULT AddGlobalUniformVector4f(const char* pszNodeName, const char* pszUniformName, uint32_t uFlags, float x,
+                                     float y, float z, float w) override
+    {
+        Uniform& uniform = uniforms[pszUniformName];
+        uniform.node = pszNodeName;
+        uniform.flags = uFlags;
+        uniform.value = new FakeUniformVector;
+        uniform.value->SetValue(x, y, z, w);
+        return S_OK;
+    }
+
+    struct Uniform
+    {
+        std::string node;
+        uint32_t flags = 0;
+        QelPtr<FakeUniformVector> value;
+    };
+    std::map<std::string, Uniform> uniforms;
+};
+
+class FakeRenderManager : public QelObject<IXRenderManager, QEL::OnHeap>
+{
+public:
+    QEL_BEGIN_INTERFACE_MAP(FakeRenderManager)
+        QEL_INTERFACE_ENTRY(IXRenderManager)
+    QEL_END_INTERFACE_MAP()
+    QelClass* GetClass() override { return nullptr; }
+
+    HRESULT Initialise() override { return S_OK; }
+    HRESULT Shutdown() override { return S_OK; }
+    HRESULT SetFullScreen(bool) override { return S_OK; }
+    HRESULT Render(uint32_t) override { return S_OK; }
+    HRESULT SetDisplayMode(const XDisplayMode&) override { return S_OK; }
+    HRESULT AddEventHandler(IXRenderEventHandler*) override { return S_OK; }
+    HRESULT RemoveEventHandler(IXRenderEventHandler*) override { return S_OK; }
+    IXUnknown* GetGraphicalResourceManager() override { return nullptr; }
+    void SetFlag(bool) override {}
+    void SetQuiet(bool) override {}
+    bool IsQuiet() override { return true; }
+    IXUnknown* GetWindow() override { return nullptr; }
+    XTextStream* CreateTextOutput(uint32_t) override { return nullptr; }
+    IXUnknown* GetRenderContext() override { return context; }
+
+    QelPtr<FakeRenderContext> context = new FakeRenderContext;
+};
+
+}  // namespace GrubsTest

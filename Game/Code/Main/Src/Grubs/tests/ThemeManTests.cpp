@@ -1,0 +1,587 @@
+#include "CallLog.h"
+#include "MeshDoubles.h"
+#include "RenderDoubles.h"
+#include "ResourceGroupTestSupport.h"
+
+#include "Grubs/UserTeamData.h"
+
+#include "QelScript/QelScript.h"
+#include "XBase/QelLoggingHooks.h"
+#include "XBase/XMemStorage.h"
+#include "app/TaskManager.h"
+
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <string>
+
+namespace {
+
+using namespace GrubsTest;
+using QelScript::HashName;
+
+// A theme with every key; its texts carry the theme's name.
+std::string FullTheme(const std::string& name, const std::string& extra = "")
+{
+    std::string text = R"(@ { Type = Theme; Theme {
+        BundleName = "bundles:/@.bdl"; ExtrasBundleName = "bundles:/@Extras.bdl";
+        LandscapeBundleName = "bundles:/@Land.bdl"; PreviewBundle = "bundles:/@Preview.bdl";
+        Skylight = @Sky; WaterReflection = @Water; WaterReflectionCavern = @Cave; RippleColour = @Ripples;
+        ColourAdjustGrid = @Grade; MusicTrack = @Tune; MusicSoundGroup = @Music; AmbientTrack = @Waves;
+        AmbientReverb = @Reverb; AmbientSoundGroup = @Ambience; PhysicsSoundGroup = @Thuds; IntroTrack = @Intro;
+        ShadowColor { red = 51; green = 102; blue = 153; alpha = 255; }
+        WaterColour { red = 0; green = 0; blue = 255; alpha = 51; }
+        DynamicWaterColour { red = 1; green = 2; blue = 3; alpha = 4; }
+        BackgroundColour { red = 5; green = 6; blue = 7; alpha = 8; }
+        ThemeColour { red = 9; green = 10; blue = 11; alpha = 12; }
+        LandscapeColourTop { red = 255; green = 0; blue = 0; alpha = 255; }
+        LandscapeColourBottom { red = 0; green = 255; blue = 0; alpha = 255; }
+        FastShaderColourScale = 2.5; NativeWidth = 1920; NativeHeight = 1080; ForegroundUniform = 0.25;
+        BarrierType = Water; CrustMappedPath = "crust:/@"; LandscapeDrownParticle = @Splash;
+        Physics { Objects { Barrel { } } Friction = 0.5; GravityFactor = 1; Restitution = 0.2; }
+        Dof { Near = 1; } Debris = @Debris;
+        FrontendResource = @Fe; MappedPath = "themes:/@"; DrawingResource = @Drawing; PreviewBorder = @Border;
+        Title = "@ title";
+        )" + extra + "} }\n";
+    for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + name.size()))
+        text.replace(at, 1, name);
+    return text;
+}
+
+struct MatchFacts
+{
+    uint32_t uLandscapeType = 0;
+    bool bFort = false;
+    bool bCavern = false;
+    std::vector<uint32_t> teamAlliances;
+    uint32_t uAlliances = 0;
+    std::vector<std::string> teamForts;
+    std::string campaign;
+    std::string mission;
+};
+
+MatchFacts g_match;
+uint32_t g_uLandTheme = 0;
+bool g_bEditor = false;
+uint32_t g_uEditorTheme = 0;
+
+void InstallThemeHooks()
+{
+    GameHooks& hooks = GetGameHooks();
+    hooks.pfnGetLandThemeHash = [] { return g_uLandTheme; };
+    hooks.pfnGetEditorThemeHash = [](uint32_t* puHash) {
+        *puHash = g_uEditorTheme;
+        return g_bEditor;
+    };
+    hooks.pfnGetMatchLandscapeType = [] { return g_match.uLandscapeType; };
+    hooks.pfnIsMatchFort = [] { return g_match.bFort; };
+    hooks.pfnIsMatchCavern = [] { return g_match.bCavern; };
+    hooks.pfnGetMatchNumTeams = [] { return static_cast<uint32_t>(g_match.teamAlliances.size()); };
+    hooks.pfnGetMatchNumAlliances = [] { return g_match.uAlliances; };
+    hooks.pfnGetMatchAllianceOfTeam = [](uint32_t uTeam) { return g_match.teamAlliances.at(uTeam); };
+    hooks.pfnGetMatchTeamFort = [](uint32_t uTeam) { return g_match.teamForts.at(uTeam).c_str(); };
+    hooks.pfnGetMatchCampaignName = [] { return g_match.campaign.c_str(); };
+    hooks.pfnGetMatchMissionName = [] { return g_match.mission.c_str(); };
+    hooks.pfnCreateMusicTrack = [](uint32_t uTrack, const char* pszGroup, const char* pszEvent) {
+        LogCall("music " + std::to_string(uTrack) + " " + pszGroup + " " + pszEvent);
+    };
+    hooks.pfnStopMusicTrack = [](uint32_t uTrack) { LogCall("stop music " + std::to_string(uTrack)); };
+    hooks.pfnLoadSoundGroup = [](const char* pszGroup, uint32_t uFlag) {
+        LogCall(std::string("sound group ") + pszGroup + " " + std::to_string(uFlag));
+    };
+    hooks.pfnHasSoundEventSystem = [] { return true; };
+    hooks.pfnSetReverbPreset = [](const char* pszPreset) { LogCall(std::string("reverb ") + pszPreset); };
+    hooks.pfnUnloadSoundGroup = [](const char* pszGroup) { LogCall(std::string("unload sound group ") + pszGroup); };
+}
+
+// The game's log, as the engine channel's information stream.
+XMemoryStream* g_pLogCapture = nullptr;
+const QelLoggingHooks kThemeLogHooks = {
+    [] { return S_OK; }, [] { return S_OK; }, [](bool, XLogOutput, const char*) -> IXSequentialStream* { return nullptr; },
+    [](IXSequentialStream*) {},
+    [](XLogOutput output) -> IXSequentialStream* { return output == kLogOutput_Information ? g_pLogCapture : nullptr; },
+};
+
+class ThemeManTest : public ResourceGroupTest
+{
+protected:
+    void SetUp() override
+    {
+        ResourceGroupTest::SetUp();
+        g_match = MatchFacts();
+        g_uLandTheme = 0;
+        g_bEditor = false;
+        InstallThemeHooks();
+        grm = Provide(CLSID_XGraphicalResourceManager, new FakeGraphicalResourceManager);
+        for (const char* pszTexture : {"ThemeSkylight", "WaterRefection", "ThemeRipplesColour", "ColourAdjustGrid"})
+            grm->descriptors[pszTexture] = new FakeDescriptor;
+        render = Provide(CLSID_XOpenGLRenderManager, new FakeRenderManager);
+        ThemeMan::CreateWaterColourUniform(0, 0, 0, 0);
+        ThemeMan::CreateShadowColourUniform(0, 0, 0, 0);
+        logCapture = XMemoryStream::Create();
+        g_pLogCapture = logCapture;
+        m_pOldLogHooks = QelSetLoggingHooks(&kThemeLogHooks);
+        CallLog().clear();
+    }
+
+    void TearDown() override
+    {
+        QelSetLoggingHooks(m_pOldLogHooks);
+        g_pLogCapture = nullptr;
+        ResourceGroupTest::TearDown();
+    }
+
+    // A manager holding only this file's groups; the land's theme is the first theme named.
+    void UseGroups(const std::string& groupsText, const char* pszLandTheme)
+    {
+        groups = nullptr;
+        groups = new ResourceGroupMan();
+        ASSERT_EQ(Load("Groups { " + groupsText + " }"), S_OK);
+        g_uLandTheme = HashName(pszLandTheme);
+        asserts.Clear();
+        QelScript::ClearFailures();
+        CallLog().clear();
+    }
+
+    // A theme of one block body, made current.
+    void UseThemeBody(const std::string& body) { UseGroups("Only { Type = Theme; Theme { " + body + " } }", "Only"); }
+
+    std::vector<float> Uniform(const char* pszName) { return render->context->uniforms[pszName].value->value; }
+
+    std::string LoggedText()
+    {
+        uint32_t uEnd = 0;
+        logCapture->Seek(0, kSeekCurrent, &uEnd);
+        XStreamMapping mapping{};
+        logCapture->GetMapping(&mapping);
+        return std::string(reinterpret_cast<const char*>(mapping.pData), uEnd);
+    }
+
+    FakeGraphicalResourceManager* grm = nullptr;
+    FakeRenderManager* render = nullptr;
+    QelPtr<XMemoryStream> logCapture;
+
+private:
+    const QelLoggingHooks* m_pOldLogHooks = nullptr;
+};
+
+// ---- Lookup ----------------------------------------------------------------------------------
+
+TEST_F(ThemeManTest, TheCurrentThemeFollowsTheEditorOrTheLand)
+{
+    UseGroups(FullTheme("Beach") + FullTheme("Arctic"), "Beach");
+    EXPECT_STREQ(ThemeMan::GetThemeName(), "Beach");
+    g_uLandTheme = HashName("ARCTIC");
+    EXPECT_STREQ(ThemeMan::GetThemeName(), "Arctic");
+    g_uLandTheme = 0;
+    EXPECT_STREQ(ThemeMan::GetThemeName(), "Arctic") << "no land theme keeps the cached one";
+
+    g_bEditor = true;
+    g_uEditorTheme = HashName("Beach");
+    g_uLandTheme = HashName("Arctic");
+    EXPECT_STREQ(ThemeMan::GetThemeName(), "Beach");
+    g_bEditor = false;
+    EXPECT_TRUE(Checks().empty());
+
+    g_uLandTheme = HashName("Jungle");
+    EXPECT_STREQ(ThemeMan::GetThemeName(), "Beach") << "an unknown theme falls back to the first";
+    EXPECT_EQ(Checks(), std::vector<std::string>{"Could not find the theme group"});
+}
+
+TEST_F(ThemeManTest, WithoutAThemeEveryReaderAnswersItsDefault)
+{
+    UseGroups("Castle { Type = Fort; }", "Beach");
+    EXPECT_EQ(ThemeMan::FindTheme(), nullptr);
+    EXPECT_STREQ(ThemeMan::GetThemeName(), "");
+    EXPECT_EQ(ThemeMan::GetFastShaderColourScale(), 1.7f);
+    EXPECT_EQ(ThemeMan::GetNativeWidth(), 2048u);
+    EXPECT_EQ(ThemeMan::GetWindParticleGap(), 7000u);
+    EXPECT_TRUE(ThemeMan::GetWindParticleSolid());
+    EXPECT_FALSE(ThemeMan::IsCloudBarrier());
+    EXPECT_TRUE(ThemeMan::GetBarrierType().IsEmpty());
+    EXPECT_EQ(ThemeMan::GetWaterColour().b, 0.0f);
+    asserts.Clear();
+    EXPECT_EQ(ThemeMan::GetPhysicsObjects(), nullptr);
+    EXPECT_EQ(ThemeMan::GetDofTweaks(), nullptr);
+    const std::string noThemes = "g_pTheme != 0 && \"No Theme Descriptions have been loaded!\"";
+    EXPECT_EQ(Checks(), (std::vector<std::string>{noThemes, "pTheme", noThemes, "pTheme"}));
+}
+
+// A newer file replaces the theme's group; the cache never points at the freed tree.
+TEST_F(ThemeManTest, AReplacedThemeGroupIsFoundAgain)
+{
+    UseGroups(FullTheme("Beach"), "Beach");
+    EXPECT_EQ(ThemeMan::GetNativeWidth(), 1920u);
+    Load("Newer { Header { Version = 5; } Beach { Type = Theme; Theme { NativeWidth = 640; } } }");
+    EXPECT_EQ(ThemeMan::GetNativeWidth(), 640u);
+    g_uLandTheme = 0;
+    groups = nullptr;
+    groups = new ResourceGroupMan();
+    EXPECT_EQ(ThemeMan::FindTheme(), nullptr);
+}
+
+TEST_F(ThemeManTest, ThemesAreDescribedListedAndPicked)
+{
+    UseGroups(FullTheme("Beach") + FullTheme("Arctic") + "Castle { Type = Fort; }", "Beach");
+    ThemeInfo info;
+    ASSERT_EQ(ThemeMan::GetThemeInfoByName("arctic", info), S_OK);
+    EXPECT_STREQ(info.GroupName, "Arctic");
+    EXPECT_EQ(info.NameHash, HashName("Arctic"));
+    EXPECT_EQ(info.GroupIndex, 1u);
+    EXPECT_STREQ(info.MappedPath, "themes:/Arctic");
+    EXPECT_STREQ(info.Title, "Arctic title");
+    EXPECT_STREQ(info.PreviewBorder, "ArcticBorder");
+
+    EXPECT_EQ(ThemeMan::GetThemeInfoByHash(HashName("Castle"), info), E_FAIL);
+    EXPECT_EQ(info.GroupName, nullptr);
+    EXPECT_EQ(info.NameHash, 0u);
+    EXPECT_EQ(info.Title, nullptr);
+    EXPECT_EQ(info.GroupIndex, 0u);
+    EXPECT_TRUE(Checks().empty());
+    EXPECT_EQ(ThemeMan::GetThemeInfo(info, 2), E_FAIL);
+    EXPECT_EQ(Checks(), std::vector<std::string>{"uResourceGroupIndex < rGroups.size()"});
+
+    UserTeamData team;
+    ThemeMan::AddAllThemes(team);
+    ASSERT_EQ(team.GetNumThemeHashes(), 2u);
+    EXPECT_EQ(team.GetThemeHash(0), HashName("Beach"));
+    EXPECT_EQ(team.GetThemeHash(1), HashName("Arctic"));
+
+    const QelPtr<TaskManager> taskManager = new TaskManager();
+    taskManager->SetUpdateType(kUpdateTypeGraphical);
+    const uint32_t uLogicalBefore = taskManager->GetLogicalRandomState().Next();
+    std::set<uint32_t> picked;
+    for (int i = 0; i < 40; ++i) picked.insert(ThemeMan::PickRandomTheme());
+    EXPECT_EQ(picked, (std::set<uint32_t>{HashName("Beach"), HashName("Arctic")}));
+    EXPECT_EQ(taskManager->GetLogicalRandomState().Next(), uLogicalBefore) << "the logical generator is not used";
+}
+
+// ---- Keys ------------------------------------------------------------------------------------
+
+TEST_F(ThemeManTest, WindParticleKeysAreBoundedAndDefaulted)
+{
+    struct Case
+    {
+        const char* pszBody;
+        uint32_t uGap, uMax;
+        bool bSolid;
+        float fTilt;
+    };
+    const Case cases[] = {
+        {"", 7000, 3, true, 1.0f},
+        {"WindParticleGap = 500; MaxWindParticles = 50; WindParticleSolid = 0; WindParticleTilt = 0.5;", 1000, 20, false, 0.5f},
+        {"WindParticleGap = 9000; MaxWindParticles = 7; WindParticleSolid = 2;", 7000, 7, true, 1.0f},
+        {"WindParticleGap = 4000; MaxWindParticles = 20;", 4000, 20, true, 1.0f},
+    };
+    for (const Case& c : cases) {
+        UseThemeBody(c.pszBody);
+        EXPECT_EQ(ThemeMan::GetWindParticleGap(), c.uGap) << c.pszBody;
+        EXPECT_EQ(ThemeMan::GetMaxWindParticles(), c.uMax) << c.pszBody;
+        EXPECT_EQ(ThemeMan::GetWindParticleSolid(), c.bSolid) << c.pszBody;
+        EXPECT_EQ(ThemeMan::GetWindParticleTilt(), c.fTilt) << c.pszBody;
+        EXPECT_TRUE(Checks().empty());
+        EXPECT_EQ(QelScript::GetFailureCount(), 0u) << "the wind keys are optional";
+    }
+}
+
+TEST_F(ThemeManTest, MissingKeysAreReportedAndGiveTheirDefaults)
+{
+    UseThemeBody("DynamicWaterColour { red = 1; green = 2; blue = 3; }");
+    EXPECT_EQ(ThemeMan::GetNativeWidth(), 2048u);
+    EXPECT_EQ(ThemeMan::GetNativeHeight(), 1024u);
+    EXPECT_EQ(ThemeMan::GetForegroundUniform(), 0.0f);
+    EXPECT_EQ(ThemeMan::GetFastShaderColourScale(), 1.7f);
+    EXPECT_TRUE(ThemeMan::GetCrustMappedPath().IsEmpty());
+    EXPECT_EQ(ThemeMan::GetDynamicWaterColour().r, 0u);
+    EXPECT_EQ(ThemeMan::GetThemeColour().a, 0u);
+    EXPECT_EQ(ThemeMan::GetPhysicsObjects(), nullptr);
+    EXPECT_EQ(ThemeMan::GetDofTweaks(), nullptr);
+    EXPECT_EQ(Checks(), (std::vector<std::string>{"XSUCCEEDED(hRes)", "XSUCCEEDED(hRes)", "XSUCCEEDED(hRes)",
+                                                  "XSUCCEEDED(hRes)", "XSUCCEEDED(hRet)", "XSUCCEEDED(hRes)",
+                                                  "pPhysics", "Theme does not contain a DOF block"}));
+    EXPECT_EQ(QelScript::GetFailureCount(), 7u) << "each missing key is named by the tree";
+}
+
+TEST_F(ThemeManTest, PresentKeysReadAsTheirKinds)
+{
+    UseGroups(FullTheme("Beach"), "Beach");
+    EXPECT_EQ(ThemeMan::GetNativeWidth(), 1920u);
+    EXPECT_EQ(ThemeMan::GetNativeHeight(), 1080u);
+    EXPECT_EQ(ThemeMan::GetForegroundUniform(), 0.25f);
+    EXPECT_EQ(ThemeMan::GetFastShaderColourScale(), 2.5f);
+    EXPECT_STREQ(ThemeMan::GetCrustMappedPath().CStr(), "crust:/Beach");
+    EXPECT_STREQ(ThemeMan::GetLandscapeDrownParticle().CStr(), "BeachSplash");
+    ASSERT_NE(ThemeMan::GetPhysicsObjects(), nullptr);
+    EXPECT_EQ(ThemeMan::GetPhysicsObjects()->GetCount(), 1u);
+    ASSERT_NE(ThemeMan::GetDofTweaks(), nullptr);
+
+    const XColor4ub dynamic = ThemeMan::GetDynamicWaterColour();
+    EXPECT_EQ(dynamic.r, 1u);
+    EXPECT_EQ(dynamic.a, 4u);
+    EXPECT_EQ(ThemeMan::GetBackgroundColour().g, 6u);
+    EXPECT_EQ(ThemeMan::GetThemeColour().b, 11u);
+    const XColor4f shadow = ThemeMan::GetShadowColour();
+    EXPECT_EQ(shadow.r, 51 / 255.0f);
+    EXPECT_EQ(shadow.g, 102 / 255.0f);
+    EXPECT_EQ(shadow.a, 1.0f);
+    EXPECT_EQ(ThemeMan::GetWaterColour().a, 51 / 255.0f);
+    XColor4f top{}, bottom{};
+    ThemeMan::GetLandscapeColours(top, bottom);
+    EXPECT_EQ(top.r, 1.0f);
+    EXPECT_EQ(bottom.g, 1.0f);
+    EXPECT_EQ(bottom.r, 0.0f);
+    EXPECT_TRUE(Checks().empty());
+}
+
+TEST_F(ThemeManTest, OnlyACloudBarrierIsCloudInAnyCase)
+{
+    for (const auto& [pszBarrier, bCloud] : {std::pair{"cloud", true}, std::pair{"CLOUD", true},
+                                             std::pair{"Water", false}, std::pair{"Lava", false}}) {
+        UseThemeBody(std::string("BarrierType = ") + pszBarrier + ";");
+        EXPECT_EQ(ThemeMan::IsCloudBarrier(), bCloud) << pszBarrier;
+        EXPECT_STREQ(ThemeMan::GetBarrierType().CStr(), pszBarrier);
+    }
+    EXPECT_TRUE(Checks().empty());
+}
+
+TEST_F(ThemeManTest, TracksNeedTheThemesSoundsLoaded)
+{
+    UseGroups(FullTheme("Beach"), "Beach");
+    EXPECT_STREQ(ThemeMan::GetIntroTrack().CStr(), "BeachIntro");
+    EXPECT_EQ(Checks().size(), 1u);
+    ASSERT_EQ(ThemeMan::LoadResources(ThemeMan::kMask_Sound, HashName("Beach")), S_OK);
+    asserts.Clear();
+    EXPECT_STREQ(ThemeMan::GetAmbientTrack().CStr(), "BeachWaves");
+    EXPECT_STREQ(ThemeMan::GetIntroTrack().CStr(), "BeachIntro");
+    EXPECT_TRUE(Checks().empty());
+}
+
+// ---- Resources -------------------------------------------------------------------------------
+
+TEST_F(ThemeManTest, ARoundsLoadsTakeEachPartOnceAndAlwaysRefreshTheColours)
+{
+    UseGroups(FullTheme("Beach"), "Beach");
+    const uint32_t uBeach = HashName("Beach");
+    ASSERT_EQ(ThemeMan::LoadResources(0xB, uBeach), S_OK);
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{
+                             "load bundles:/Beach.bdl", "load bundles:/BeachExtras.bdl", "load bundles:/BeachLand.bdl",
+                             "surface BeachSky", "proxies", "surface BeachWater", "proxies", "surface BeachRipples",
+                             "proxies", "surface BeachGrade", "proxies", "sound group BeachAmbience 1",
+                             "sound group BeachThuds 0", "reverb BeachReverb"}));
+    EXPECT_EQ(grm->ImageOf("ThemeSkylight"), "BeachSky");
+    EXPECT_EQ(grm->ImageOf("ColourAdjustGrid"), "BeachGrade");
+    EXPECT_EQ(Uniform("Themeshadowcolour"), (std::vector<float>{51 / 255.0f, 102 / 255.0f, 153 / 255.0f, 1.0f}));
+    EXPECT_EQ(Uniform("ThemeWaterColour"), (std::vector<float>{0.0f, 0.0f, 1.0f, 51 / 255.0f}));
+    EXPECT_EQ(ThemeMan::GetLoadedTheme(ThemeMan::kLoadedType_Landscape), uBeach);
+    EXPECT_EQ(ThemeMan::GetLoadedTheme(ThemeMan::kLoadedType_Sound), uBeach);
+    EXPECT_EQ(ThemeMan::GetLoadedTheme(ThemeMan::kLoadedType_Music), HashName(""));
+    EXPECT_EQ(LoggedText(), "ThemeMan::UnloadResources: 1 " + std::to_string(uBeach) +
+                                "\nThemeMan::UnloadResources: 8 " + std::to_string(uBeach) + "\n");
+
+    CallLog().clear();
+    render->context->uniforms["ThemeWaterColour"].value->SetValue(9, 9, 9, 9);
+    render->context->uniforms["Themeshadowcolour"].value->SetValue(9, 9, 9, 9);
+    ASSERT_EQ(ThemeMan::LoadResources(0xB, uBeach), S_OK);
+    EXPECT_TRUE(CallLog().empty());
+    EXPECT_EQ(Uniform("ThemeWaterColour")[2], 1.0f);
+    EXPECT_EQ(Uniform("Themeshadowcolour")[0], 51 / 255.0f);
+
+    ASSERT_EQ(ThemeMan::LoadResources(ThemeMan::kMask_Music, uBeach), S_OK);
+    EXPECT_EQ(CallLog(), std::vector<std::string>{"music 0 BeachMusic BeachTune"});
+    EXPECT_EQ(ThemeMan::LoadResources(0x2, uBeach), S_OK);
+    EXPECT_EQ(CallLog().size(), 1u) << "mask bit 0x2 loads nothing";
+    EXPECT_TRUE(Checks().empty());
+}
+
+TEST_F(ThemeManTest, TheLandscapeBundlesFollowTheMatch)
+{
+    UseGroups(FullTheme("Beach") + R"(
+        Keep { Type = Fort; Fort { GameName = KeepFort; } }
+        Tower { Type = Fort; Fort { GameName = TowerFort; } }
+        Isle { Type = Campaign; CampaignData { } CampaignGuiData { }
+               CampaignGroupDisplayData { Landing { LandscapeTextures = "bundles:/Landing.bdl";
+                                                    Medals { Bronze { Time = 1; } Silver { Time = 1; } Gold { Time = 1; } } } }
+               CampaignToyData { ToyGID = ""; } })",
+              "Beach");
+    const uint32_t uBeach = HashName("Beach");
+    struct Case
+    {
+        const char* pszWhat;
+        std::function<void(MatchFacts&)> set;
+        std::vector<std::string> bundles;
+    };
+    const Case cases[] = {
+        {"playable intro", [](MatchFacts& m) { m.uLandscapeType = 4; m.bFort = true; },
+         {"load bundles:/PlayableIntro.bdl"}},
+        {"fort match",
+         [](MatchFacts& m) {
+             m.bFort = true;
+             m.uAlliances = 2;
+             m.teamAlliances = {1, 0, 1};
+             m.teamForts = {"Keep", "Tower", "Keep"};
+         },
+         {"load bundles:/TowerFort_R.bdl", "load bundles:/KeepFort.bdl", "load bundles:/FortGeneral.bdl"}},
+        {"campaign mission", [](MatchFacts& m) { m.campaign = "isle"; m.mission = "LANDING"; },
+         {"load bundles:/Landing.bdl", "load bundles:/BeachLand.bdl"}},
+        {"mission without a campaign", [](MatchFacts& m) { m.mission = "Landing"; }, {"load bundles:/BeachLand.bdl"}},
+    };
+    for (const Case& c : cases) {
+        g_match = MatchFacts();
+        c.set(g_match);
+        CallLog().clear();
+        ASSERT_EQ(ThemeMan::LoadResources(ThemeMan::kMask_Landscape, uBeach), S_OK) << c.pszWhat;
+        std::vector<std::string> bundles(CallLog().begin() + 2, CallLog().begin() + 2 + c.bundles.size());
+        EXPECT_EQ(bundles, c.bundles) << c.pszWhat;
+
+        CallLog().clear();
+        ThemeMan::UnloadResources(uBeach, ThemeMan::kMask_All);
+        std::vector<std::string> expected{"unload bundles:/Beach.bdl", "unload bundles:/BeachExtras.bdl"};
+        for (const std::string& load : c.bundles) expected.push_back("un" + load);
+        std::vector<std::string> unloaded(CallLog().begin(), CallLog().begin() + expected.size());
+        EXPECT_EQ(unloaded, expected) << c.pszWhat;
+    }
+    EXPECT_TRUE(Checks().empty());
+
+    g_match = MatchFacts();
+    g_match.uAlliances = 1;
+    CallLog().clear();
+    EXPECT_EQ(ThemeMan::LoadFortBundles(), S_OK);
+    EXPECT_EQ(Checks(), std::vector<std::string>{"false && \"the fort match has an alliance without a team\""});
+    EXPECT_EQ(CallLog(), std::vector<std::string>{"load bundles:/FortGeneral.bdl"});
+}
+
+TEST_F(ThemeManTest, UnloadingEverythingResetsTheLookAndEmptiesEverySlot)
+{
+    UseGroups(FullTheme("Beach"), "Beach");
+    const uint32_t uBeach = HashName("Beach");
+    ASSERT_EQ(ThemeMan::LoadResources(0xF, uBeach), S_OK);
+    g_match.bCavern = true;  // the water reflection is left alone
+    CallLog().clear();
+    logCapture->SetSize(0);
+    logCapture->Seek(0, kSeekSet, nullptr);
+
+    ThemeMan::UnloadCurrentTheme();
+    EXPECT_EQ(LoggedText(), "ThemeMan::UnloadResources: 4294967295 " + std::to_string(uBeach) + "\n");
+    for (uint32_t uType : {0u, 1u, 2u, 3u, 4u}) EXPECT_EQ(ThemeMan::GetLoadedTheme(uType), HashName(""));
+    EXPECT_EQ(grm->ImageOf("ThemeSkylight"), "Skylight_RandomLandscape");
+    EXPECT_EQ(grm->ImageOf("ColourAdjustGrid"), "ColourAdjustGrid_Frontend");
+    EXPECT_EQ(grm->ImageOf("WaterRefection"), "BeachWater");
+    EXPECT_EQ(Uniform("Themeshadowcolour"), (std::vector<float>{0.6f, 0.6f, 0.6f, 0.0f}));
+    EXPECT_EQ(Uniform("ThemeWaterColour")[2], 1.0f);
+    const std::vector<std::string> tail(CallLog().end() - 3, CallLog().end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"stop music 0", "unload sound group BeachAmbience",
+                                              "unload sound group BeachThuds"}));
+
+    CallLog().clear();
+    ThemeMan::UnloadResources(uBeach, ThemeMan::kMask_All);
+    EXPECT_TRUE(CallLog().empty()) << "nothing is loaded any more";
+    EXPECT_TRUE(Checks().empty());
+}
+
+TEST_F(ThemeManTest, TexturesAreRepointedAsTheMatchAndKeysSay)
+{
+    UseGroups(FullTheme("Beach") + "Dull { Type = Theme; Theme { BundleName = a; ExtrasBundleName = b; "
+                                   "LandscapeBundleName = c; Skylight = DullSky; WaterReflection = DullWater; "
+                                   "WaterReflectionCavern = DullCave; RippleColour = \"\"; ColourAdjustGrid = DullGrade; "
+                                   "ShadowColor { red = 0; green = 0; blue = 0; alpha = 0; } "
+                                   "WaterColour { red = 0; green = 0; blue = 0; alpha = 0; } } }",
+              "Beach");
+    g_match.bCavern = true;
+    ASSERT_EQ(ThemeMan::LoadResources(ThemeMan::kMask_Landscape, HashName("Beach")), S_OK);
+    EXPECT_EQ(grm->ImageOf("WaterRefection"), "BeachCave");
+    EXPECT_EQ(grm->ImageOf("ThemeRipplesColour"), "BeachRipples");
+
+    g_uLandTheme = HashName("Dull");
+    g_match.bCavern = false;
+    ASSERT_EQ(ThemeMan::LoadResources(ThemeMan::kMask_Landscape, HashName("Dull")), S_OK);
+    EXPECT_EQ(grm->ImageOf("WaterRefection"), "DullWater");
+    EXPECT_EQ(grm->ImageOf("ThemeRipplesColour"), "BeachRipples") << "an empty ripple image leaves the texture";
+    EXPECT_EQ(grm->ImageOf("ThemeSkylight"), "DullSky");
+
+    // Only a bitmap descriptor has a texture to repoint; an unknown one is left alone.
+    grm->descriptors["Mesh"] = new FakeDescriptor(3);
+    ThemeMan::LoadTexture("Mesh", "Anything");
+    ThemeMan::LoadTexture("Nowhere", "Anything");
+    EXPECT_EQ(Checks(), std::vector<std::string>{"RequiredDescriptor::GetStaticType() == pOriginalDescriptor->GetType()"});
+    EXPECT_EQ(grm->ImageOf("Mesh"), "");
+}
+
+// A part loaded for one theme is released under that theme's names before another theme's
+// part is loaded.
+TEST_F(ThemeManTest, LoadingAnotherThemeReleasesThePreviousThemesParts)
+{
+    UseGroups(FullTheme("Beach") + FullTheme("Arctic"), "Beach");
+    ASSERT_EQ(ThemeMan::LoadResources(0xF, HashName("Beach")), S_OK);
+    CallLog().clear();
+    g_uLandTheme = HashName("Arctic");
+    ASSERT_EQ(ThemeMan::LoadResources(0xF, HashName("Arctic")), S_OK);
+    const std::vector<std::string> log = CallLog();
+    const auto has = [&](const std::string& entry) { return std::find(log.begin(), log.end(), entry) != log.end(); };
+    for (const char* pszEntry : {"unload bundles:/Beach.bdl", "unload bundles:/BeachExtras.bdl",
+                                 "unload bundles:/BeachLand.bdl", "load bundles:/Arctic.bdl", "stop music 0",
+                                 "music 0 ArcticMusic ArcticTune", "unload sound group BeachAmbience",
+                                 "unload sound group BeachThuds", "sound group ArcticAmbience 1"})
+        EXPECT_TRUE(has(pszEntry)) << pszEntry;
+    EXPECT_FALSE(has("unload bundles:/Arctic.bdl"));
+    EXPECT_EQ(ThemeMan::GetLoadedTheme(ThemeMan::kLoadedType_Landscape), HashName("Arctic"));
+    EXPECT_TRUE(Checks().empty());
+}
+
+// What a failed load had loaded is unloaded again; nothing is left behind an empty slot.
+TEST_F(ThemeManTest, AFailedBundleLoadUnloadsWhatItLoaded)
+{
+    UseGroups(FullTheme("Beach") + "Keep { Type = Fort; Fort { GameName = KeepFort; } }", "Beach");
+    grm->failingBundles = {"bundles:/BeachLand.bdl"};
+    EXPECT_EQ(ThemeMan::LoadResources(0xB, HashName("Beach")), E_FAIL);
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"load bundles:/Beach.bdl", "load bundles:/BeachExtras.bdl",
+                                                   "load bundles:/BeachLand.bdl", "unload bundles:/BeachExtras.bdl",
+                                                   "unload bundles:/Beach.bdl"}));
+    EXPECT_EQ(ThemeMan::GetLoadedTheme(ThemeMan::kLoadedType_Landscape), HashName(""));
+    EXPECT_EQ(ThemeMan::GetLoadedTheme(ThemeMan::kLoadedType_Sound), HashName("")) << "a failed load stops there";
+
+    grm->failingBundles = {"bundles:/FortGeneral.bdl"};
+    g_match.bFort = true;
+    g_match.uAlliances = 1;
+    g_match.teamAlliances = {0};
+    g_match.teamForts = {"Keep"};
+    CallLog().clear();
+    EXPECT_EQ(ThemeMan::LoadFortBundles(), E_FAIL);
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"load bundles:/KeepFort.bdl", "load bundles:/FortGeneral.bdl",
+                                                   "unload bundles:/KeepFort.bdl"}));
+
+    CallLog().clear();
+    EXPECT_EQ(ThemeMan::LoadResources(0xB, HashName("Jungle")), E_FAIL);
+    EXPECT_TRUE(CallLog().empty());
+    EXPECT_STREQ(ThemeMan::GetThemeName(), "Beach");
+}
+
+TEST_F(ThemeManTest, PreviewBundlesCoverEveryTheme)
+{
+    UseGroups(FullTheme("Beach") + FullTheme("Arctic"), "Beach");
+    ASSERT_EQ(ThemeMan::LoadPreviewBundles(), S_OK);
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"load bundles:/BeachPreview.bdl", "load bundles:/ArcticPreview.bdl",
+                                                   "load bundles:/CommonPreview.bdl", "surface Reflection_RandomLandscape",
+                                                   "proxies"}));
+    CallLog().clear();
+    ThemeMan::UnloadPreviewBundles();
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"unload bundles:/BeachPreview.bdl", "unload bundles:/ArcticPreview.bdl",
+                                                   "unload bundles:/CommonPreview.bdl"}));
+    grm->failingBundles = {"bundles:/CommonPreview.bdl"};
+    EXPECT_EQ(ThemeMan::LoadPreviewBundles(), E_FAIL);
+}
+
+TEST_F(ThemeManTest, ColourUniformsAreGlobalProxiesOfFourFloats)
+{
+    const FakeRenderContext::Uniform& water = render->context->uniforms["ThemeWaterColour"];
+    EXPECT_EQ(water.node, "NoName");
+    EXPECT_EQ(water.flags, 2u);
+    EXPECT_EQ(render->context->uniforms.count("Themeshadowcolour"), 1u);
+    ThemeMan::SetWaterColourUniform(0.1f, 0.2f, 0.3f, 0.4f);
+    EXPECT_EQ(Uniform("ThemeWaterColour"), (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f}));
+
+    render->context->uniforms.clear();
+    ThemeMan::SetShadowColourUniform(1, 1, 1, 1);
+    EXPECT_TRUE(render->context->uniforms.empty()) << "setting never makes a uniform";
+}
+
+}  // namespace

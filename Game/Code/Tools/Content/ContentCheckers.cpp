@@ -1,0 +1,216 @@
+#include "Content/ContentCheckers.h"
+
+#include "Grubs/GameOptions.h"
+#include "Grubs/GameHooks.h"
+#include "Grubs/Interest.h"
+#include "Grubs/ResourceGroupMan.h"
+#include "Grubs/Scheme.h"
+#include "Grubs/SchemeValueMapping.h"
+#include "Grubs/ThemeMan.h"
+#include "Grubs/UserDataCache.h"
+
+#include "QelScript/Datum.h"
+#include "QelScript/QelScript.h"
+#include "QelScript/StoryAtomPool.h"
+#include "QelScript/StoryGrammar.h"
+#include "QelScript/StoryLexicon.h"
+#include "QelScript/Utils.h"
+
+#include "XBase/QelAssert.h"
+#include "XBase/StandardWrappers.h"
+
+#include <string>
+
+namespace {
+
+using QelScript::Datum;
+
+// The fifteen copied values are reported by the load itself; every interest tweak must name an
+// interest level.
+void CheckGameOptions(const char*)
+{
+    GameOptions::Create();
+    GameOptions::Load();
+    if (const Datum* pInterest = GameOptions::GetInterestTree()) {
+        for (uint32_t i = 0; i < pInterest->GetCount(); ++i) {
+            const Datum* pTweak = pInterest->GetAt(i);
+            if (InterestIdFromName(pTweak->GetValue().CStr()) != kInterestMax) continue;
+            QelScript::ReportFailure("ContentCheck::GameOptions : *** FAILURE ***\n\t...'%s' of 'Interest.%s' is no "
+                                     "interest level\n",
+                                     pTweak->GetValue().CStr(), pTweak->GetName().CStr());
+        }
+    }
+    GameOptions::Release();
+}
+
+// Every key the loader requires is reported by the load; the creatures' classes and the team
+// names must also be ones the game accepts.
+void CheckComputerTeams(const char*)
+{
+    UserDataCache::LoadAIStables();
+    const char* pszNoClass = UserDataCache::GetClassIcon(nullptr);
+    for (int32_t i = 0; const UserTeamData* pTeam = UserDataCache::FindTeam(UserDataCache::MakeAIToken(i)); ++i) {
+        if (!UserDataCache::IsValidTeamName(pTeam->GetName().CStr()))
+            QelScript::ReportFailure("ContentCheck::ComputerTeams : *** FAILURE ***\n\t...'%s' is no valid team "
+                                     "name\n",
+                                     pTeam->GetName().CStr());
+        for (uint8_t c = 0; c < pTeam->GetNumGrubs(); ++c) {
+            const UserGrubEntry& grub = pTeam->GetGrub(c);
+            if (QelStrcmp(UserDataCache::GetClassIcon(grub.Class.CStr()), pszNoClass) != 0) continue;
+            QelScript::ReportFailure("ContentCheck::ComputerTeams : *** FAILURE ***\n\t...'%s' of creature %u of "
+                                     "'%s' is no creature class\n",
+                                     grub.Class.CStr(), unsigned{c}, pTeam->GetName().CStr());
+        }
+    }
+    UserDataCache::ReleaseAIStables();
+    UserDataCache::RemoveAllUsers();
+}
+
+// Every getter of a scheme of the list: each reports a key it cannot read or a word its value
+// table lacks.
+void CheckScheme(const char* pszName)
+{
+    SchemeValueMapping::Initialise();
+    Datum::AddPoolRef();
+    if (const QelPtr<Datum> pTree = Datum::Load(pszName)) {
+        const Scheme scheme(nullptr, pTree, Scheme::kSource_List, QelScript::HashName(pTree->GetName().CStr()),
+                            Scheme::kDefaultID);
+        const auto read = [&](auto getter) { (void)(scheme.*getter)(); };
+        read(&Scheme::GetGameType);
+        read(&Scheme::GetMineFuse);
+        read(&Scheme::GetAvailableInCrewGames);
+        read(&Scheme::GetReplays);
+        read(&Scheme::GetArtilleryMode);
+        read(&Scheme::GetShowRoundTime);
+        read(&Scheme::GetNumRopeSwings);
+        read(&Scheme::GetNumTeleportGunSwings);
+        read(&Scheme::GetWaterRiseRate);
+        read(&Scheme::GetSuddenDeathType);
+        read(&Scheme::GetHealthInCrate);
+        read(&Scheme::GetMines);
+        read(&Scheme::GetBarrels);
+        read(&Scheme::GetMagnets);
+        read(&Scheme::GetSentryGuns);
+        read(&Scheme::GetDynamicWater);
+        read(&Scheme::GetPhysicsObjects);
+        read(&Scheme::GetGrubHealth);
+        read(&Scheme::GetRetreatTime);
+        read(&Scheme::GetCratesPerTurn);
+        read(&Scheme::GetHealthCrateChance);
+        read(&Scheme::GetWeaponCrateChance);
+        read(&Scheme::GetUtilityCrateChance);
+        read(&Scheme::GetCoinChance);
+        read(&Scheme::GetRoundsToWin);
+        read(&Scheme::GetRoundTime);
+        read(&Scheme::GetTurnTime);
+        read(&Scheme::GetSelectGrub);
+        read(&Scheme::GetTeleportIn);
+        read(&Scheme::GetDudMines);
+        read(&Scheme::GetFallDamage);
+        read(&Scheme::GetIndestructibleTerrain);
+        read(&Scheme::GetRestrictedGirders);
+        read(&Scheme::GetName);
+        read(&Scheme::GetHotSeatTime);
+        read(&Scheme::GetJetpackFuel);
+        read(&Scheme::IsDefault);
+        read(&Scheme::IsHidden);
+        read(&Scheme::GetRopeRetreatTime);
+    }
+    Datum::ReleasePoolRef();
+    SchemeValueMapping::Shutdown();
+}
+
+// The lexicon and the grammar load as a round loads them; each loader reports a file it refuses.
+void CheckRuleGrammar(const char*)
+{
+    StoryAtomPool pool;
+    StoryLexicon lexicon(&pool);
+    StoryGrammar grammar(&lexicon);
+    const HRESULT hrLexicon = lexicon.Load("common:/StoryLexicon.lef");
+    QELASSERT(XSUCCEEDED(hrLexicon));
+    const HRESULT hrGrammar = grammar.Load("common:/StoryGrammar.lef");
+    QELASSERT(XSUCCEEDED(hrGrammar));
+}
+
+// A resource-group file loads through the game's manager: an unknown kind or a file that does not
+// read is reported by the load.
+void CheckResourceGroupFile(const char* pszName)
+{
+    const QelPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();
+    pGroups->LoadScriptLibrary("", pszName);
+}
+
+// Every creature class reads as the game reads it.
+void CheckGrubClasses(const char* pszName)
+{
+    const QelPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();
+    pGroups->LoadScriptLibrary("", pszName);
+    for (uint32_t i = 0; i < ResourceGroupMan::GetGroupCount(kResourceType_GrubClass); ++i) {
+        GrubClassInfo info;
+        ResourceGroupMan::ReadGrubClass(i, info);
+    }
+}
+
+uint32_t g_uCheckedTheme = 0;
+
+// Each theme, made the current one, answers every key the game reads of it: the key readers
+// report what they miss, the keys only the resource loads read are read here.
+void CheckThemes(const char* pszName)
+{
+    static const char* const kLoadedKeys[] = {
+        "Theme.BundleName",        "Theme.ExtrasBundleName",  "Theme.LandscapeBundleName", "Theme.PreviewBundle",
+        "Theme.Skylight",          "Theme.WaterReflection",   "Theme.WaterReflectionCavern",
+        "Theme.RippleColour",      "Theme.ColourAdjustGrid",  "Theme.MusicTrack",          "Theme.MusicSoundGroup",
+        "Theme.AmbientTrack",      "Theme.AmbientReverb",     "Theme.AmbientSoundGroup",   "Theme.PhysicsSoundGroup",
+        "Theme.IntroTrack",        "Theme.Debris",            "Theme.Physics.Friction",    "Theme.Physics.GravityFactor",
+        "Theme.Physics.Restitution",
+    };
+    const QelPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();
+    pGroups->LoadScriptLibrary("", pszName);
+    const GameHooks savedHooks = GetGameHooks();
+    GetGameHooks().pfnGetLandThemeHash = [] { return g_uCheckedTheme; };
+    for (uint32_t i = 0; i < ResourceGroupMan::GetGroupCount(kResourceType_Theme); ++i) {
+        const Datum* pTheme = ResourceGroupMan::GetGroup(kResourceType_Theme, i);
+        g_uCheckedTheme = pTheme->GetName().GetHash();
+        XString text;
+        for (const char* pszKey : kLoadedKeys) QelScript::ToString(pszKey, pTheme, text);
+        ThemeInfo info;
+        ThemeMan::GetThemeInfo(info, i);
+        ThemeMan::GetPhysicsObjects();
+        ThemeMan::GetDofTweaks();
+        ThemeMan::GetLandscapeDrownParticle();
+        ThemeMan::GetCrustMappedPath();
+        ThemeMan::IsCloudBarrier();
+        ThemeMan::GetForegroundUniform();
+        ThemeMan::GetFastShaderColourScale();
+        ThemeMan::GetNativeWidth();
+        ThemeMan::GetNativeHeight();
+        ThemeMan::GetShadowColour();
+        ThemeMan::GetWaterColour();
+        ThemeMan::GetDynamicWaterColour();
+        ThemeMan::GetBackgroundColour();
+        ThemeMan::GetThemeColour();
+        XColor4f top{}, bottom{};
+        ThemeMan::GetLandscapeColours(top, bottom);
+    }
+    GetGameHooks() = savedHooks;
+    ThemeMan::ResetState();
+}
+
+constexpr ContentChecker kCheckers[] = {
+    {"commondata/Scripts/GameOptions.txt", CheckGameOptions},
+    {"commondata/AIStables.txt", CheckComputerTeams},
+    {"commondata/Scripts/Themes.txt", CheckThemes},
+    {"commondata/Scripts/GrubClasses.txt", CheckGrubClasses},
+    // The scheme list is a resource-group file, not a scheme.
+    {"commondata/Scripts/Schemes/SchemeList.txt", CheckResourceGroupFile},
+    {"commondata/Scripts/Schemes/*.txt", CheckScheme},
+    {"commondata/StoryGrammar.lef", CheckRuleGrammar},
+};
+
+}  // namespace
+
+std::span<const ContentChecker> GetContentCheckers()
+{
+    return kCheckers;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The checkers of the content lint: for a kind of file of the run folder, the game's own reader
+// loads it as the game does, through the game's drives. A checker reports what it finds through
+// the engine's checks and script-failure reports; the lint counts every report raised while it
+// runs against the file, so a reader that only reports still fails the lint.
+//
+// An issue that brings a reader of a shipped kind of file adds its row here.
+
+#include <span>
+
+struct ContentChecker
+{
+    // A pattern of staged paths, relative to the run folder ("commondata/Scripts/Schemes/*.txt").
+    // A file is checked by the first row it matches; a row without a function marks files that
+    // only the text checks of the lint look at yet.
+    const char* pszStaged;
+    // Loads the file by the game's name of it ("scripts:/Scripts/GameOptions.txt").
+    void (*pfnCheck)(const char* pszName);
+};
+
+std::span<const ContentChecker> GetContentCheckers();

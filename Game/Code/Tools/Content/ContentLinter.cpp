@@ -1,0 +1,166 @@
+#include "Content/ContentLinter.h"
+
+#include "Content/ContentCheckers.h"
+#include "Content/ContentPattern.h"
+#include "Content/ContentStager.h"
+
+#include "QelScript/Datum.h"
+#include "QelScript/QelScript.h"
+
+#include "Grubs/GameDrives.h"
+
+#include "XBase/QelAssert.h"
+#include "XBase/XFileSystemStorage.h"
+#include "XBase/XMultiStorage.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+using QelScript::Datum;
+
+// The reports raised while a lint step runs, in the order they came (the lint runs on one thread).
+std::vector<std::string>& LintReports()
+{
+    static std::vector<std::string> s_reports;
+    return s_reports;
+}
+
+// Script-failure reports are kept by the script machine; they are taken over as they come, so
+// that each check report lands behind the failure it follows.
+void TakeScriptFailures()
+{
+    for (uint32_t i = 0; i < QelScript::GetFailureCount(); ++i)
+        LintReports().push_back(QelScript::GetFailure(i).CStr());
+    QelScript::ClearFailures();
+}
+
+void RecordLintAssert(const QelAssertReport& report)
+{
+    TakeScriptFailures();
+    LintReports().push_back(report.text);
+}
+
+// A report's text without the line end that closes it.
+std::string TrimReport(std::string text)
+{
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
+// The text inside a block of its own, on the text's first line so that every line keeps its
+// number: the block's children are the text's top-level entries.
+std::string WrapTopLevel(const std::string& text)
+{
+    return "ContentLintFile { " + text + "\n}";
+}
+
+// The program's view of the run folder while it lives: the application's search path over the
+// host file system, with the game's drives on the run folder, as the default storage.
+class RunFolderDrives
+{
+public:
+    explicit RunFolderDrives(const std::filesystem::path& run) : m_pPrevious(GetDefaultFileSystemStorage())
+    {
+        m_pSearch->AddStorage(m_pPrevious);
+        m_pSearch->SetPrimaryStorage(m_pPrevious);
+        MountGameDrives(m_pSearch, run.string().c_str());
+        SetDefaultStorage(m_pSearch);
+    }
+    ~RunFolderDrives() { SetDefaultStorage(m_pPrevious); }
+    RunFolderDrives(const RunFolderDrives&) = delete;
+    RunFolderDrives& operator=(const RunFolderDrives&) = delete;
+
+private:
+    QelPtr<IXStorage> m_pPrevious;
+    QelPtr<XMultiStorage> m_pSearch = new XMultiStorage;
+};
+
+}  // namespace
+
+ContentLinter::ContentLinter(const ContentTree& tree, std::filesystem::path run) : m_tree(tree), m_run(std::move(run))
+{
+}
+
+bool ContentLinter::Lint()
+{
+    m_problems = m_tree.GetProblems();
+    for (const ContentProblem& problem : m_problems) m_faultySources.insert(problem.file);
+
+    for (const std::string& source : m_tree.GetSources()) {
+        const bool bSound = !m_faultySources.contains(m_tree.SourcePath(source));
+        if (bSound && ContentTree::KindOf(source) == ContentKind::kDatumText) CheckText(source);
+    }
+    if (!m_tree.GetProblems().empty()) return false;
+
+    ContentStager stager(m_tree, m_run);
+    if (!stager.Stage()) {
+        m_problems.insert(m_problems.end(), stager.GetProblems().begin(), stager.GetProblems().end());
+        return false;
+    }
+    const RunFolderDrives drives(m_run);
+    for (const StagedFile& file : m_tree.GetStaged())
+        if (!m_faultySources.contains(m_tree.SourcePath(file.source))) CheckStagedFile(file);
+    return m_problems.empty();
+}
+
+void ContentLinter::CheckText(const std::string& source)
+{
+    const std::string path = m_tree.SourcePath(source);
+    std::ifstream in(m_tree.GetRoot() / source, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string wrapped = WrapTopLevel(text);
+
+    Datum::AddPoolRef();
+    QelPtr<Datum> pFile;
+    const bool bParsed = CollectReports(path, [&] {
+        pFile = Datum::Parse(text.data(), static_cast<uint32_t>(text.size()), path.c_str());
+    });
+    uint32_t nEntries = 0;
+    if (bParsed && pFile) {
+        QelPtr<Datum> pWrapped;
+        CollectReports(path, [&] {
+            pWrapped = Datum::Parse(wrapped.data(), static_cast<uint32_t>(wrapped.size()), path.c_str());
+        });
+        nEntries = pWrapped ? pWrapped->GetCount() : 0;
+        if (nEntries > 1) {
+            const Datum* pSecond = pWrapped->GetAt(1);
+            m_problems.push_back({path, "holds " + std::to_string(nEntries) +
+                                            " top-level entries: the readers see only the first, '" +
+                                            pFile->GetName().CStr() + "', and would drop '" +
+                                            pSecond->GetName().CStr() + "' at line " +
+                                            std::to_string(pSecond->GetLine()) + " and any after it"});
+        }
+    }
+    if (nEntries != 1) m_faultySources.insert(path);
+    pFile = nullptr;
+    Datum::ReleasePoolRef();
+}
+
+void ContentLinter::CheckStagedFile(const StagedFile& file)
+{
+    for (const ContentChecker& checker : GetContentCheckers()) {
+        if (!MatchContentPattern(checker.pszStaged, file.staged)) continue;
+        if (!checker.pfnCheck) return;
+        const std::string where = file.bProduced ? (m_run / file.staged).generic_string() + " (made from " +
+                                                       m_tree.SourcePath(file.source) + ")"
+                                                 : m_tree.SourcePath(file.source);
+        CollectReports(where, [&] { checker.pfnCheck(file.name.c_str()); });
+        return;
+    }
+}
+
+template <class Step>
+bool ContentLinter::CollectReports(const std::string& file, Step step)
+{
+    LintReports().clear();
+    QelScript::ClearFailures();
+    const QelAssertSink previous = QelSetAssertSink(&RecordLintAssert);
+    step();
+    QelSetAssertSink(previous);
+    TakeScriptFailures();
+
+    for (const std::string& report : LintReports()) m_problems.push_back({file, TrimReport(report)});
+    return LintReports().empty();
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The content lint: everything the content build ships must load cleanly.
+//
+//   1. the scan's problems (ContentTree);
+//   2. every configuration-tree text parses, and holds exactly one top-level entry (the readers
+//      see only the first, so a second would be dropped without a word);
+//   3. when the tree is sound, it is staged (ContentStager) and every staged file that a checker
+//      of ContentCheckers matches is loaded by it through the game's drives, which the lint mounts
+//      on the run folder for the time of the checks; each check report and script-failure report
+//      raised meanwhile is a problem of that file.
+//
+// The engine must be started. The text checks and the staging read and write host files by
+// their paths, with the process's default storage as it is.
+
+#include "Content/ContentTree.h"
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+class ContentLinter
+{
+public:
+    ContentLinter(const ContentTree& tree, std::filesystem::path run);
+
+    bool Lint();
+    const std::vector<ContentProblem>& GetProblems() const { return m_problems; }
+
+private:
+    void CheckText(const std::string& source);
+    void CheckStagedFile(const StagedFile& file);
+    // Runs the step and makes every report it raises a problem of the file; false when it raised any.
+    template <class Step>
+    bool CollectReports(const std::string& file, Step step);
+
+    const ContentTree& m_tree;
+    std::filesystem::path m_run;
+    std::set<std::string> m_faultySources;
+    std::vector<ContentProblem> m_problems;
+};

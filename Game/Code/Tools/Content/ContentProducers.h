@@ -1,0 +1,22 @@
+#pragma once
+// The producers of the content build: the writers that turn a readable source into the files the
+// game reads. A source sits in the drive folder of its outputs and is not staged as data.
+//
+// An issue that brings a writer for a shipped kind of file adds its row here.
+
+#include <span>
+#include <string>
+
+struct ContentProducer
+{
+    // The source: a pattern relative to the content root ("common/StoryGrammar.txt").
+    const char* pszSource;
+    // The outputs, relative to the content root like their source; a '*' takes what the
+    // source's '*' stood for.
+    std::span<const char* const> outputs;
+    // Writes every output, under its file name, into the folder (absolute, existing); false with
+    // the reason in error ("<source>(<line>): <reason>" where the writer knows the line).
+    bool (*pfnProduce)(const std::string& source, const std::string& folder, std::string& error);
+};
+
+std::span<const ContentProducer> GetContentProducers();

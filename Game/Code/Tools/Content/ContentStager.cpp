@@ -1,0 +1,188 @@
+#include "Content/ContentStager.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <system_error>
+
+namespace {
+
+bool ReadBytes(const std::filesystem::path& file, std::string& bytes)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// Time and size: a change of either is a change of the file.
+std::string FileStamp(const std::filesystem::path& file)
+{
+    std::error_code error;
+    const auto time = std::filesystem::last_write_time(file, error).time_since_epoch().count();
+    const auto size = std::filesystem::file_size(file, error);
+    return error ? std::string("?") : std::to_string(time) + ":" + std::to_string(size);
+}
+
+// The content tool itself is an input of every producer: a new writer may write other bytes.
+const std::string& ProgramStamp()
+{
+    static const std::string s_stamp = FileStamp("/proc/self/exe");
+    return s_stamp;
+}
+
+// A folder of its own under the system's temporary folder, removed with its holder.
+class ScratchFolder
+{
+public:
+    ScratchFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "salvo-contentXXXXXX").string();
+        if (::mkdtemp(pattern.data())) m_path = pattern;
+    }
+    ~ScratchFolder()
+    {
+        std::error_code error;
+        if (!m_path.empty()) std::filesystem::remove_all(m_path, error);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+}  // namespace
+
+ContentStager::ContentStager(const ContentTree& tree, std::filesystem::path run) : m_tree(tree), m_run(std::move(run))
+{
+}
+
+bool ContentStager::Stage()
+{
+    if (!m_tree.GetProblems().empty()) {
+        AddProblem(m_tree.GetRoot().string(), "has problems: nothing is staged");
+        return false;
+    }
+    ReadState();
+    for (const StagedFile& file : m_tree.GetStaged())
+        if (!file.bProduced) CopyDataFile(file);
+    for (const ProducerRun& run : m_tree.GetProducerRuns()) Produce(run);
+    RemoveStaleFiles();
+    WriteState();
+    return m_problems.empty();
+}
+
+void ContentStager::ReadState()
+{
+    std::ifstream in(m_run / kStateFile);
+    std::string kind, path, stamp;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        if (!std::getline(fields, kind, '\t') || !std::getline(fields, path, '\t')) continue;
+        if (kind == "staged") m_previouslyStaged.insert(path);
+        if (kind == "produced" && std::getline(fields, stamp)) m_previousStamps[path] = stamp;
+    }
+}
+
+void ContentStager::WriteState()
+{
+    std::string state;
+    for (const StagedFile& file : m_tree.GetStaged()) state += "staged\t" + file.staged + "\n";
+    for (const auto& [source, stamp] : m_stamps) state += "produced\t" + source + "\t" + stamp + "\n";
+    WriteIfChanged(kStateFile, state);
+}
+
+void ContentStager::CopyDataFile(const StagedFile& file)
+{
+    std::string bytes;
+    if (!ReadBytes(m_tree.GetRoot() / file.source, bytes)) {
+        AddProblem(m_tree.SourcePath(file.source), "cannot be read");
+        return;
+    }
+    WriteIfChanged(file.staged, bytes);
+}
+
+void ContentStager::Produce(const ProducerRun& run)
+{
+    const std::string stamp = InputStamp(run.source);
+    const auto previous = m_previousStamps.find(run.source);
+    const auto present = [&](const std::string& staged) { return std::filesystem::is_regular_file(m_run / staged); };
+    if (previous != m_previousStamps.end() && previous->second == stamp &&
+        std::all_of(run.staged.begin(), run.staged.end(), present)) {
+        m_stamps[run.source] = stamp;
+        return;
+    }
+
+    const ScratchFolder scratch;
+    std::string error;
+    if (scratch.Path().empty()) {
+        AddProblem(m_tree.SourcePath(run.source), "cannot be produced: no temporary folder");
+    } else if (!run.pProducer->pfnProduce(m_tree.SourcePath(run.source), scratch.Path().string(), error)) {
+        AddProblem(m_tree.SourcePath(run.source), error);
+    } else {
+        const size_t nProblems = m_problems.size();
+        Publish(run, scratch.Path());
+        if (m_problems.size() == nProblems) m_stamps[run.source] = stamp;
+    }
+}
+
+void ContentStager::Publish(const ProducerRun& run, const std::filesystem::path& scratch)
+{
+    for (const std::string& staged : run.staged) {
+        std::string bytes;
+        if (!ReadBytes(scratch / std::filesystem::path(staged).filename(), bytes)) {
+            AddProblem(m_tree.SourcePath(run.source), "did not produce " + staged);
+            continue;
+        }
+        WriteIfChanged(staged, bytes);
+    }
+}
+
+void ContentStager::RemoveStaleFiles()
+{
+    std::set<std::string> current;
+    for (const StagedFile& file : m_tree.GetStaged()) current.insert(file.staged);
+    for (const std::string& staged : m_previouslyStaged) {
+        std::error_code error;
+        if (!current.contains(staged)) std::filesystem::remove(m_run / staged, error);
+    }
+}
+
+std::string ContentStager::InputStamp(const std::string& source) const
+{
+    return FileStamp(m_tree.GetRoot() / source) + " " + ProgramStamp();
+}
+
+bool ContentStager::WriteIfChanged(const std::string& staged, const std::string& bytes)
+{
+    const std::filesystem::path target = m_run / staged;
+    std::string current;
+    if (ReadBytes(target, current) && current == bytes) return true;
+
+    // A whole new file or none: a reader never meets half of one.
+    std::error_code error;
+    std::filesystem::create_directories(target.parent_path(), error);
+    const std::filesystem::path temporary = target.string() + ".partial";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out.flush()) error = std::make_error_code(std::errc::io_error);
+    }
+    if (!error) std::filesystem::rename(temporary, target, error);
+    if (error) {
+        std::filesystem::remove(temporary, error);
+        AddProblem(target.string(), "cannot be written");
+        return false;
+    }
+    return true;
+}
+
+void ContentStager::AddProblem(const std::string& file, const std::string& message)
+{
+    m_problems.push_back({file, message});
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Brings a run folder up to date with a scanned content tree: copies every data file and runs
+// every producer whose inputs changed. A file of the run folder is written only when its bytes
+// change, so an edit touches only what it changes; files an earlier stage made that the tree no
+// longer makes are removed.
+//
+// What the last stage did is kept in the run folder's ".content-state": the files it made, and
+// for each producer run the stamp (time and size) of its source and of the content tool, which
+// together are its inputs.
+
+#include "Content/ContentTree.h"
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+class ContentStager
+{
+public:
+    static constexpr const char* kStateFile = ".content-state";
+
+    ContentStager(const ContentTree& tree, std::filesystem::path run);
+
+    // False with problems; a tree with problems stages nothing.
+    bool Stage();
+    const std::vector<ContentProblem>& GetProblems() const { return m_problems; }
+
+private:
+    void ReadState();
+    void WriteState();
+    void CopyDataFile(const StagedFile& file);
+    void Produce(const ProducerRun& run);
+    // The producer's outputs from its scratch folder into the run folder.
+    void Publish(const ProducerRun& run, const std::filesystem::path& scratch);
+    void RemoveStaleFiles();
+    std::string InputStamp(const std::string& source) const;
+    // Writes when the bytes differ from the file's; false after a problem.
+    bool WriteIfChanged(const std::string& staged, const std::string& bytes);
+    void AddProblem(const std::string& file, const std::string& message);
+
+    const ContentTree& m_tree;
+    std::filesystem::path m_run;
+    std::set<std::string> m_previouslyStaged;
+    std::map<std::string, std::string> m_previousStamps;  // by source
+    std::map<std::string, std::string> m_stamps;
+    std::vector<ContentProblem> m_problems;
+};

@@ -1,0 +1,79 @@
+#include "Content/ContentTool.h"
+
+#include "Content/ContentLinter.h"
+#include "Content/ContentStager.h"
+#include "Content/ContentTree.h"
+
+#include "QelStartup/RegisterAllClasses.h"
+#include "XBase/QelEngine.h"
+#include "XBase/XEventLog.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The engine as the program entry starts it.
+class ContentToolEngine
+{
+public:
+    ContentToolEngine()
+    {
+        RegisterAllUnits();
+        RegisterAllClasses();
+        ConfigureEventLog(m_header);
+        QelEngineStart();
+    }
+    ~ContentToolEngine()
+    {
+        QelEngineStop();
+        ShutdownEventLog();
+    }
+    ContentToolEngine(const ContentToolEngine&) = delete;
+    ContentToolEngine& operator=(const ContentToolEngine&) = delete;
+
+private:
+    XEventLogHeader m_header{};
+};
+
+void PrintProblems(const std::vector<ContentProblem>& problems)
+{
+    for (const ContentProblem& problem : problems)
+        std::fprintf(stderr, "%s: %s\n", problem.file.c_str(), problem.message.c_str());
+    if (!problems.empty()) std::fprintf(stderr, "salvo_content: %zu problem(s)\n", problems.size());
+}
+
+}  // namespace
+
+int RunContentTool(int argc, const char* const* argv)
+{
+    const bool bStage = argc == 4 && std::strcmp(argv[1], "stage") == 0;
+    const bool bLint = argc == 4 && std::strcmp(argv[1], "lint") == 0;
+    if (!bStage && !bLint) {
+        std::fprintf(stderr, "usage: salvo_content stage|lint <content folder> <run folder>\n");
+        return 2;
+    }
+    const std::filesystem::path content = std::filesystem::absolute(argv[2]);
+    const std::filesystem::path run = std::filesystem::absolute(argv[3]);
+
+    std::vector<ContentProblem> problems;
+    {
+        const ContentToolEngine engine;
+        ContentTree tree;
+        tree.Scan(content);
+        if (bStage) {
+            ContentStager stager(tree, run);
+            problems = tree.GetProblems();
+            if (!stager.Stage() && problems.empty()) problems = stager.GetProblems();
+        } else {
+            ContentLinter linter(tree, run);
+            linter.Lint();
+            problems = linter.GetProblems();
+        }
+    }
+    PrintProblems(problems);
+    return problems.empty() ? 0 : 1;
+}

@@ -1,0 +1,238 @@
+// The content tool as the build and the tests run it: the program on a copy of the shipped
+// content tree in a temporary folder, with one fault added at a time.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun
+{
+    int status = -1;
+    std::string output;
+};
+
+class ContentToolTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::path(testing::TempDir()) / "contenttoolXXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder = fs::absolute(pattern);
+        content = folder / "content";
+        run = folder / "run";
+        fs::copy(SALVO_CONTENT_DIR, content, fs::copy_options::recursive);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    // The program with the command on the test's content and run folders; stdout and stderr.
+    ToolRun Run(const char* pszCommand) const
+    {
+        const std::string log = (folder / "output.txt").string();
+        const std::string contentArg = content.string();
+        const std::string runArg = run.string();
+        const char* argv[] = {SALVO_CONTENT_PROGRAM, pszCommand, contentArg.c_str(), runArg.c_str(), nullptr};
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        pid_t pid = 0;
+        ToolRun result;
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ) == 0) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        std::ifstream in(log, std::ios::binary);
+        result.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return result;
+    }
+
+    void Write(const std::string& source, const std::string& bytes) const
+    {
+        const fs::path path = content / source;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    }
+
+    std::string Read(const fs::path& path) const
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // Replaces the first occurrence of a text in a source; the test fails when there is none.
+    void Edit(const std::string& source, const std::string& from, const std::string& to) const
+    {
+        std::string text = Read(content / source);
+        const size_t n = text.find(from);
+        ASSERT_NE(n, std::string::npos) << source << " holds no " << from;
+        Write(source, text.replace(n, from.size(), to));
+    }
+
+    // The modification time of every file of the run folder.
+    std::map<std::string, fs::file_time_type> RunFolderTimes() const
+    {
+        std::map<std::string, fs::file_time_type> times;
+        for (const auto& entry : fs::recursive_directory_iterator(run))
+            if (entry.is_regular_file())
+                times[fs::relative(entry.path(), run).generic_string()] = entry.last_write_time();
+        return times;
+    }
+
+    // Moves every file of the run folder an hour into the past, so that a rewrite shows.
+    void AgeRunFolder() const
+    {
+        const auto past = fs::file_time_type::clock::now() - std::chrono::hours(1);
+        for (const auto& entry : fs::recursive_directory_iterator(run))
+            if (entry.is_regular_file()) fs::last_write_time(entry.path(), past);
+    }
+
+    fs::path folder;
+    fs::path content;
+    fs::path run;
+};
+
+TEST_F(ContentToolTest, TheShippedTreeStagesIntoTheDrivesHostFoldersAndLintsClean)
+{
+    const ToolRun lint = Run("lint");
+    EXPECT_EQ(lint.status, 0) << lint.output;
+    for (const char* pszStaged :
+         {"commondata/Scripts/GameOptions.txt", "commondata/Scripts/Themes.txt", "commondata/Scripts/GrubClasses.txt",
+          "commondata/Scripts/Schemes/SchemeList.txt", "commondata/Scripts/Schemes/DeathmatchBeginner.txt",
+          "commondata/AIStables.txt", "commondata/StoryLexicon.lef", "commondata/StoryGrammar.lef"})
+        EXPECT_TRUE(fs::is_regular_file(run / pszStaged)) << pszStaged;
+    EXPECT_EQ(Read(run / "commondata/Scripts/Themes.txt"), Read(content / "scripts/Scripts/Themes.txt"));
+    EXPECT_FALSE(fs::exists(run / "commondata/StoryGrammar.txt")) << "a producer's source is not data";
+    EXPECT_FALSE(fs::exists(run / "README.md"));
+}
+
+TEST_F(ContentToolTest, AStageRewritesOnlyWhatAnEditChanges)
+{
+    ASSERT_EQ(Run("stage").status, 0);
+    AgeRunFolder();
+    const auto before = RunFolderTimes();
+
+    Edit("scripts/Scripts/Themes.txt", "Debris_Orchard", "Debris_Orchard2");
+    // The grammar's source is touched but keeps its bytes: it is compiled again, to the same files.
+    fs::last_write_time(content / "common/StoryGrammar.txt", fs::file_time_type::clock::now());
+    ASSERT_EQ(Run("stage").status, 0);
+
+    const auto after = RunFolderTimes();
+    for (const auto& [file, time] : before) {
+        if (file == ".content-state") continue;
+        EXPECT_EQ(after.at(file) != time, file == "commondata/Scripts/Themes.txt") << file;
+    }
+    EXPECT_NE(Read(run / "commondata/Scripts/Themes.txt").find("Debris_Orchard2"), std::string::npos);
+
+    // A source that goes takes its staged copy with it.
+    fs::remove(content / "scripts/Scripts/GrubClasses.txt");
+    ASSERT_EQ(Run("stage").status, 0);
+    EXPECT_FALSE(fs::exists(run / "commondata/Scripts/GrubClasses.txt"));
+    EXPECT_TRUE(fs::exists(run / "commondata/Scripts/Themes.txt"));
+}
+
+TEST_F(ContentToolTest, TreeFaultsFailTheStageAndTheLintNamingTheFile)
+{
+    const struct
+    {
+        const char* source;
+        std::string bytes;
+        const char* named;  // the file the report names
+        const char* says;
+    } cases[] = {
+        {"scripts/Scripts/Nul.txt", std::string("Nul { A = 1; }\0", 15), "scripts/Scripts/Nul.txt", "NUL byte"},
+        {"common/Extra.lef", "QLEX", "common/Extra.lef", "produced format (.lef)"},
+        {"scripts/Scripts/Bundle.BDL", "x", "scripts/Scripts/Bundle.BDL", "produced format (.bdl)"},
+        {"levels/Level1.txt", "Level1 { }", "levels/Level1.txt", "outside the drive folders"},
+        {"Notes.txt", "Notes { }", "content/Notes.txt", "outside the drive folders"},
+        {"scripts/Scripts/Table.dat", "x", "scripts/Scripts/Table.dat", "no kind of content source"},
+        {"scripts/Scripts/themes.txt", "Themes { }", "scripts/Scripts/themes.txt", "differ only in letter case"},
+        {"scripts/scripts/Masks.txt", "Masks { }", "scripts/scripts", "differ only in letter case"},
+        {"common/aistables.txt", "AIStables { }", "commondata/aistables.txt",
+         "differ only in letter case in the run folder"},
+        {"common/AIStables.txt", "AIStables { }", "commondata/AIStables.txt", "is staged twice"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        TearDown();
+        SetUp();
+        Write(c.source, c.bytes);
+        const ToolRun stage = Run("stage");
+        const ToolRun lint = Run("lint");
+        EXPECT_EQ(stage.status, 1) << stage.output;
+        EXPECT_EQ(lint.status, 1) << lint.output;
+        for (const ToolRun& result : {stage, lint}) {
+            EXPECT_NE(result.output.find(c.named), std::string::npos) << result.output;
+            EXPECT_NE(result.output.find(c.says), std::string::npos) << result.output;
+        }
+        EXPECT_FALSE(fs::exists(run / "commondata/Scripts/GameOptions.txt")) << "a faulty tree stages nothing";
+    }
+}
+
+TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
+{
+    const struct
+    {
+        const char* source;
+        const char* from;  // empty: the whole file becomes `to`
+        const char* to;
+        const char* says;
+    } cases[] = {
+        {"scripts/Scripts/Broken.txt", "", "Broken\n{\n    A = 1;\n    B = ;\n}\n", "at line 4"},
+        {"scripts/Scripts/Twice.txt", "", "One { A = 1; }\n\nTwo { B = 2; }\n", "would drop 'Two' at line 3"},
+        {"scripts/Scripts/GameOptions.txt", "FlameMass = 0.05;", "", "FlameMass"},
+        {"scripts/Scripts/GameOptions.txt", "Explosion = High;", "Explosion = Loud;", "'Loud' of 'Interest.Explosion'"},
+        {"scripts/AIStables.txt", "TeamName = \"Mud Larks\";", "", "+TeamName"},
+        {"scripts/AIStables.txt", "GrubClass = Heavy;", "GrubClass = Wizard;", "'Wizard' of creature"},
+        {"scripts/Scripts/Schemes/DeathmatchPro.txt", "TurnTime = 30;", "TurnTime = 25;", "DeathmatchPro.txt"},
+        {"scripts/Scripts/Schemes/DeathmatchPro.txt", "CoinChance = 5;", "", "CoinChance"},
+        {"scripts/Scripts/Schemes/DeathmatchPro.txt", "HealthInCrate = medium;", "HealthInCrate = \"very  high\";",
+         "DeathmatchPro.txt"},
+        {"common/StoryGrammar.txt", "Exp-Range = 50;", "Exp-Range = (50;", "StoryGrammar.txt("},
+        {"scripts/Scripts/Themes.txt", "IntroTrack = \"Orchard/Intro\";", "", "Theme.IntroTrack"},
+        {"scripts/Scripts/Themes.txt", "BarrierType = Water;", "BarrierType = Mud;", "'Mud'"},
+        {"scripts/Scripts/Themes.txt", "ShadowColor { red = 36; green = 40; blue = 64; alpha = 150; }", "",
+         "Theme.ShadowColor"},
+        {"scripts/Scripts/Themes.txt", "Type = Theme;", "Type = Themes;", "Type Not Defined"},
+        {"scripts/Scripts/GrubClasses.txt", "ShortName = Soldier;", "", "ShortName"},
+        {"scripts/Scripts/GrubClasses.txt", "Type = GrubClass;", "", "Type Not Defined"},
+        {"scripts/Scripts/Schemes/SchemeList.txt", "Type = Scheme;", "Type = Schema;", "Type Not Defined"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.source) + ": " + c.to);
+        TearDown();
+        SetUp();
+        if (*c.from == '\0')
+            Write(c.source, c.to);
+        else
+            Edit(c.source, c.from, c.to);
+        const ToolRun lint = Run("lint");
+        EXPECT_EQ(lint.status, 1) << lint.output;
+        EXPECT_NE(lint.output.find(c.source), std::string::npos) << lint.output;
+        EXPECT_NE(lint.output.find(c.says), std::string::npos) << lint.output;
+    }
+}
+
+TEST_F(ContentToolTest, AWrongCommandLineIsRefused)
+{
+    EXPECT_EQ(Run("build").status, 2);
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+#pragma once
+// The standard methods: what the root action XAction does with the scene graph's nodes,
+// shaders and geometry, and so what every action does with a class it binds nothing for. They
+// walk the graph: interior nodes visit their children in order, a group with a core hands its
+// children to the core's method, shapes visit their shader and geometry, shaders their
+// attributes and stages, geometry its index and vertex sets, and transform cores bring their
+// matrices up to date on the way.
+//
+// Referenced containers are visited with Dispatch; null references are skipped. A method that
+// visits a list stops at the first negative result and answers it, unless said otherwise. The
+// binding list "XAction_Methods" binds them (RegisterStandardActionMethods, from the library's
+// class registration): every row with its subclasses, the four transforms strongly, so that an
+// action binding something to one of their base classes still has them rebuild their matrices.
+
+#include "XCtr/XAction.h"
+
+class XInteriorNode;
+
+// Visits each child of the node in order, skipping null ones; the first negative result stops
+// the walk and is answered, else 0 (also for no children).
+HRESULT TraverseChildren(XInteriorNode* pNode, XActionBase* pAction);
+// TraverseChildren over the action's current group; 0 without one. Methods of cores use it.
+HRESULT TraverseCurrentGroup(XActionBase* pAction);
+
+// XSceneFunc: calls its Function with (action, node) when it has one; answers 0 whatever the
+// function answers.
+HRESULT StdSceneFuncMethod(XActionBase* pAction, XContainer* pContainer);
+// XInteriorNode: its children.
+HRESULT StdInteriorNodeMethod(XActionBase* pAction, XContainer* pContainer);
+// XGroup: with a core, the group is the action's current group while the core is visited, and
+// the core's result is answered; without one, its children. The current group is set back
+// afterwards.
+HRESULT StdGroupMethod(XActionBase* pAction, XContainer* pContainer);
+// XCore and XSwitch: all children of the current group (a switch's ChildMask is for the actions
+// that choose).
+HRESULT StdCoreMethod(XActionBase* pAction, XContainer* pContainer);
+// XDetail: the current group's children, stopping at the first failure; answers the last result.
+HRESULT StdDetailMethod(XActionBase* pAction, XContainer* pContainer);
+// XTraversalMask: the current group's children when the action's options and Mask share a bit.
+HRESULT StdTraversalMaskMethod(XActionBase* pAction, XContainer* pContainer);
+// XShape: Shader (its result ignored), then Geometry; answers the geometry's result, 0 without.
+HRESULT StdShapeMethod(XActionBase* pAction, XContainer* pContainer);
+// XSimpleShader: each of Attributes, then the first of TextureStages.
+HRESULT StdSimpleShaderMethod(XActionBase* pAction, XContainer* pContainer);
+// XMultiShader: the first of Shaders.
+HRESULT StdMultiShaderMethod(XActionBase* pAction, XContainer* pContainer);
+// XMultiTexShader: each of Attributes, then Layer1 and Layer2.
+HRESULT StdMultiTexShaderMethod(XActionBase* pAction, XContainer* pContainer);
+// XNamedAttribute: Data.
+HRESULT StdNamedAttributeMethod(XActionBase* pAction, XContainer* pContainer);
+// XGeoSet: CoordSet, ColorSet, NormalSet, TexCoordSet and WeightSet, results ignored; answers 0.
+// The binormal and tangent sets are not visited.
+HRESULT StdGeoSetMethod(XActionBase* pAction, XContainer* pContainer);
+// XIndexedGeoSet: IndexSet, then the action's XGeoSet method.
+HRESULT StdIndexedGeoSetMethod(XActionBase* pAction, XContainer* pContainer);
+// XSlGeoSet: IndexSet, then each of VertexData; answers 0.
+HRESULT StdSlGeoSetMethod(XActionBase* pAction, XContainer* pContainer);
+// XMultiTexCoordSet: each of TexCoordSets, results ignored; answers 0.
+HRESULT StdMultiTexCoordSetMethod(XActionBase* pAction, XContainer* pContainer);
+// The transforms: when the changed bit is set, clear it and rebuild Matrix by the class's rule
+// (XViewPlaneAlignTransform by XTransform's); then the action's method for the base class, in
+// the end its XMatrix method.
+HRESULT StdTransformMethod(XActionBase* pAction, XContainer* pContainer);
+HRESULT StdPivotTransformMethod(XActionBase* pAction, XContainer* pContainer);
+HRESULT StdJointTransformMethod(XActionBase* pAction, XContainer* pContainer);
+HRESULT StdViewPlaneAlignTransformMethod(XActionBase* pAction, XContainer* pContainer);
+
+// The selector method, which no standard list binds (the cull-and-sort action binds it for
+// XChildSelector): the current group's child at SelectedChild; 0 when there is no such child.
+HRESULT ChildSelectorMethod(XActionBase* pAction, XContainer* pContainer);
+
+// Hands "XAction_Methods" to the component registry; once, before the engine starts.
+void RegisterStandardActionMethods();
