@@ -1,4 +1,4 @@
-# qel_library(<name> [DEPENDS <libs>...] [TEST_DEPENDS <libs>...])
+# qel_library(<name> [DEPENDS <libs>...] [TEST_DEPENDS <libs>...] [TEST_ENVIRONMENT <VAR=value>...])
 #
 # One static library per engine or game folder: every .cpp below the folder except those in a
 # tests/, benchmarks/ or fuzz/ folder. Beside it, from the same folder:
@@ -8,9 +8,10 @@
 #   fuzz/        in fuzzing builds (QEL_FUZZ), one libFuzzer program per <Target>Fuzzer.cpp, named
 #                after the file and seeded from fuzz/corpus/<Target>Fuzzer/; the folder's other .cpp
 #                files are helpers compiled into each of its programs, and QEL_FUZZ_DIR names the folder.
+# TEST_ENVIRONMENT is set for every test and benchmark run that CTest makes.
 # Everything here compiles in unity batches; see "Build" in docs/DESIGN.md for the rules that follow.
 function(qel_library name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;TEST_DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;TEST_DEPENDS;TEST_ENVIRONMENT" ${ARGN})
   file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(sources ${all_sources})
   list(FILTER sources EXCLUDE REGEX "/(tests|benchmarks|fuzz)/")
@@ -26,7 +27,11 @@ function(qel_library name)
       target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPENDS} GTest::gtest_main GTest::gmock)
       qel_compile_in_batches(${name}_tests)
       target_compile_options(${name}_tests PRIVATE ${QEL_TEST_COMPILE_OPTIONS})
-      gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60)
+      if(ARG_TEST_ENVIRONMENT)
+        gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${ARG_TEST_ENVIRONMENT}")
+      else()
+        gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60)
+      endif()
     endif()
   endif()
 
@@ -37,7 +42,7 @@ function(qel_library name)
       target_link_libraries(${name}_benchmarks PRIVATE ${name} benchmark::benchmark_main)
       qel_compile_in_batches(${name}_benchmarks)
       add_test(NAME ${name}_benchmarks COMMAND ${name}_benchmarks --benchmark_min_time=0.001)
-      set_tests_properties(${name}_benchmarks PROPERTIES LABELS benchmark)
+      set_tests_properties(${name}_benchmarks PROPERTIES LABELS benchmark ENVIRONMENT "${ARG_TEST_ENVIRONMENT}")
       add_dependencies(qel_benchmarks ${name}_benchmarks)
       set_property(GLOBAL APPEND PROPERTY QEL_BENCHMARK_PROGRAMS ${name}_benchmarks)
     endif()

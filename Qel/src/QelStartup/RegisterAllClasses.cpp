@@ -13,6 +13,7 @@
 #include "app/QelHelpUnit.h"
 #include "app/XAppUnit.h"
 #include "xml/XXmlLibrary.h"
+#include "xsogl/XSOglLibrary.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ const RegisterFn kUnitRegistrations[] = {
     &RegisterXCtrUnit,
     &RegisterXSUnit,
     &RegisterQelHelpUnit,
+    &RegisterXSOglUnit,
     &RegisterXXmlUnit,
     &RegisterGameUnit,
 };
@@ -43,6 +45,7 @@ const RegisterFn kClassRegistrations[] = {
     &RegisterXCtrClasses,
     &RegisterSceneGraphClasses,
     &XXmlRegisterClasses,
+    &RegisterOglClasses,
     &RegisterGameClasses,
 };
 

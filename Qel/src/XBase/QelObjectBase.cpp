@@ -26,6 +26,8 @@ void QelObjectBase::ReleaseDxFields()
 {
     if (GetDxFieldIndex() == 0) return;
     if (QelDxFieldReleaser pfn = g_pfnDxFieldReleaser.load(std::memory_order_acquire)) pfn(*this);
+    // The slot is free (and may be handed out again): a later release must not free it twice.
+    SetDxFieldIndex(0);
 }
 
 void QelObjectBase::SetDxFieldIndex(uint32_t uIndex)

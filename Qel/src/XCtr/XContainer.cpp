@@ -43,6 +43,9 @@ XContainer::XContainer(XContainerClass& cls)
 
 void XContainer::FinalRelease()
 {
+    // What the dynamic fields hold may still reach back into the container (a GL handle record
+    // clears its owner's handle), so they go while the container is whole, before its destructors.
+    ReleaseDxFields();
     GetClass()->UnlinkLive(*this);
 }
 

@@ -2,10 +2,12 @@
 
 #include "XS/XChildSelector.h"
 #include "XS/XCore.h"
+#include "XS/XCustomShaders.h"
 #include "XS/XDetail.h"
 #include "XS/XFullScreenQuad.h"
 #include "XS/XGeoSet.h"
 #include "XS/XGroup.h"
+#include "XS/XImage.h"
 #include "XS/XIndexedGeoSet.h"
 #include "XS/XInteriorNode.h"
 #include "XS/XJointTransform.h"
@@ -16,8 +18,11 @@
 #include "XS/XShape.h"
 #include "XS/XSlGeoSet.h"
 #include "XS/XSwitch.h"
+#include "XS/XTextureGen.h"
+#include "XS/XTextureMap.h"
 #include "XS/XTransform.h"
 #include "XS/XTraversalMask.h"
+#include "XS/XUniform.h"
 #include "XS/XVertexAttributeSets.h"
 #include "XS/XViewPlaneAlignTransform.h"
 
@@ -48,12 +53,20 @@ HRESULT RebuildAndCallBase(XContainerClass& cls, XActionBase* pAction, XContaine
 
 HRESULT TraverseChildren(XInteriorNode* pNode, XActionBase* pAction)
 {
-    // The count and each child are read afresh: a method may change the list it is visited from.
-    for (uint32_t n = 0; n < pNode->GetChildCount(); ++n) {
-        const HRESULT hr = DispatchReference(pAction, pNode->GetChild(n));
-        if (XFAILED(hr)) return hr;
+    // Nested walks count their depth on the thread, so that a graph that leads back into itself
+    // (an archive can make a group its own descendant) ends in a report, not in a stack overflow.
+    thread_local uint32_t t_nTraversalDepth = 0;
+    if (t_nTraversalDepth >= kMaxTraversalDepth) {
+        QelAssertFailed(__FILE__, __LINE__, "nDepth < kMaxTraversalDepth && \"the scene graph is cyclic or too deep\"");
+        return E_FAIL;
     }
-    return S_OK;
+    ++t_nTraversalDepth;
+    HRESULT hr = S_OK;
+    // The count and each child are read afresh: a method may change the list it is visited from.
+    for (uint32_t n = 0; n < pNode->GetChildCount() && XSUCCEEDED(hr); ++n)
+        hr = DispatchReference(pAction, pNode->GetChild(n));
+    --t_nTraversalDepth;
+    return XFAILED(hr) ? hr : S_OK;
 }
 
 HRESULT TraverseCurrentGroup(XActionBase* pAction)
@@ -136,6 +149,18 @@ HRESULT StdMultiShaderMethod(XActionBase* pAction, XContainer* pContainer)
     return pShader->GetShaderCount() != 0 ? DispatchReference(pAction, pShader->GetShader(0)) : S_OK;
 }
 
+HRESULT StdEnvironmentMapShaderMethod(XActionBase* pAction, XContainer* pContainer)
+{
+    auto* pShader = static_cast<XEnvironmentMapShader*>(pContainer);
+    for (uint32_t n = 0; n < pShader->GetAttributeCount(); ++n) {
+        const HRESULT hr = DispatchReference(pAction, pShader->GetAttribute(n));
+        if (XFAILED(hr)) return hr;
+    }
+    const HRESULT hr = DispatchReference(pAction, pShader->GetBaseTexture());
+    if (XFAILED(hr)) return hr;
+    return DispatchReference(pAction, pShader->GetReflectionTexture());
+}
+
 HRESULT StdMultiTexShaderMethod(XActionBase* pAction, XContainer* pContainer)
 {
     auto* pShader = static_cast<XMultiTexShader*>(pContainer);
@@ -151,6 +176,11 @@ HRESULT StdMultiTexShaderMethod(XActionBase* pAction, XContainer* pContainer)
 HRESULT StdNamedAttributeMethod(XActionBase* pAction, XContainer* pContainer)
 {
     return DispatchReference(pAction, static_cast<XNamedAttribute*>(pContainer)->GetData());
+}
+
+HRESULT StdTextureMapMethod(XActionBase* pAction, XContainer* pContainer)
+{
+    return DispatchReference(pAction, static_cast<XTextureMap*>(pContainer)->GetTexture());
 }
 
 HRESULT StdGeoSetMethod(XActionBase* pAction, XContainer* pContainer)
@@ -183,10 +213,35 @@ HRESULT StdSlGeoSetMethod(XActionBase* pAction, XContainer* pContainer)
     return S_OK;
 }
 
+HRESULT StdMultiTextureStageMethod(XActionBase* pAction, XContainer* pContainer)
+{
+    auto* pStages = static_cast<XMultiTextureStage*>(pContainer);
+    for (uint32_t n = 0; n < pStages->GetTextureStageCount(); ++n)
+        DispatchReference(pAction, pStages->GetTextureStage(n));
+    return S_OK;
+}
+
+HRESULT StdTextureStageMethod(XActionBase* pAction, XContainer* pContainer)
+{
+    return DispatchReference(pAction, static_cast<XTextureStage*>(pContainer)->GetTextureGen());
+}
+
 HRESULT StdMultiTexCoordSetMethod(XActionBase* pAction, XContainer* pContainer)
 {
     auto* pSet = static_cast<XMultiTexCoordSet*>(pContainer);
     for (uint32_t n = 0; n < pSet->GetChannelCount(); ++n) DispatchReference(pAction, pSet->GetChannel(n));
+    return S_OK;
+}
+
+HRESULT StdUniformProxyMethod(XActionBase* pAction, XContainer* pContainer)
+{
+    DispatchReference(pAction, static_cast<XUniformProxy*>(pContainer)->GetUniform());
+    return S_OK;
+}
+
+HRESULT StdUniformInstanceMethod(XActionBase* pAction, XContainer* pContainer)
+{
+    DispatchReference(pAction, static_cast<XUniformInstance*>(pContainer)->GetContents());
     return S_OK;
 }
 
@@ -233,13 +288,19 @@ const XActionMethodBinding kStandardMethodRows[] = {
     {&CLSID_XShape, &StdShapeMethod, kActionBindIndex_Own, 0},
     {&CLSID_XSimpleShader, &StdSimpleShaderMethod, kActionBindIndex_Own, 0},
     {&CLSID_XMultiShader, &StdMultiShaderMethod, kActionBindIndex_Own, 0},
+    {&CLSID_XEnvironmentMapShader, &StdEnvironmentMapShaderMethod, kActionBindIndex_Own, 0},
     {&CLSID_XMultiTexShader, &StdMultiTexShaderMethod, kActionBindIndex_Own, 0},
     {&CLSID_XNamedAttribute, &StdNamedAttributeMethod, kActionBindIndex_Own, 0},
+    {&CLSID_XTextureMap, &StdTextureMapMethod, kActionBindIndex_Own, 0},
     {&CLSID_XGeoSet, &StdGeoSetMethod, kActionBindIndex_Own, 0},
     {&CLSID_XIndexedGeoSet, &StdIndexedGeoSetMethod, kActionBindIndex_Own, 0},
     {&CLSID_XSlGeoSet, &StdSlGeoSetMethod, kActionBindIndex_Own, 0},
     {&CLSID_XFullScreenQuad, &NotImplementedMethod, kActionBindIndex_Own, 0},
+    {&CLSID_XMultiTextureStage, &StdMultiTextureStageMethod, kActionBindIndex_Own, 0},
+    {&CLSID_XTextureStage, &StdTextureStageMethod, kActionBindIndex_Own, 0},
     {&CLSID_XMultiTexCoordSet, &StdMultiTexCoordSetMethod, kActionBindIndex_Own, 0},
+    {&CLSID_XUniformProxy, &StdUniformProxyMethod, kActionBindIndex_Own, 0},
+    {&CLSID_XUniformInstance, &StdUniformInstanceMethod, kActionBindIndex_Own, 0},
     {&CLSID_XTransform, &StdTransformMethod, kActionBindIndex_Strong, 0},
     {&CLSID_XPivotTransform, &StdPivotTransformMethod, kActionBindIndex_Strong, 0},
     {&CLSID_XJointTransform, &StdJointTransformMethod, kActionBindIndex_Strong, 0},

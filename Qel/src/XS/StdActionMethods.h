@@ -16,8 +16,13 @@
 
 class XInteriorNode;
 
+// How many walks over children may be nested on one thread: deeper means the graph leads back
+// into itself (or is deeper than any scene).
+inline constexpr uint32_t kMaxTraversalDepth = 1024;
+
 // Visits each child of the node in order, skipping null ones; the first negative result stops
-// the walk and is answered, else 0 (also for no children).
+// the walk and is answered, else 0 (also for no children). A walk nested kMaxTraversalDepth deep
+// is reported and answers E_FAIL, which ends every walk around it.
 HRESULT TraverseChildren(XInteriorNode* pNode, XActionBase* pAction);
 // TraverseChildren over the action's current group; 0 without one. Methods of cores use it.
 HRESULT TraverseCurrentGroup(XActionBase* pAction);
@@ -44,10 +49,15 @@ HRESULT StdShapeMethod(XActionBase* pAction, XContainer* pContainer);
 HRESULT StdSimpleShaderMethod(XActionBase* pAction, XContainer* pContainer);
 // XMultiShader: the first of Shaders.
 HRESULT StdMultiShaderMethod(XActionBase* pAction, XContainer* pContainer);
+// XEnvironmentMapShader: each of Attributes, then BaseTexture and ReflectionTexture; the first
+// failure is answered.
+HRESULT StdEnvironmentMapShaderMethod(XActionBase* pAction, XContainer* pContainer);
 // XMultiTexShader: each of Attributes, then Layer1 and Layer2.
 HRESULT StdMultiTexShaderMethod(XActionBase* pAction, XContainer* pContainer);
 // XNamedAttribute: Data.
 HRESULT StdNamedAttributeMethod(XActionBase* pAction, XContainer* pContainer);
+// XTextureMap: Texture.
+HRESULT StdTextureMapMethod(XActionBase* pAction, XContainer* pContainer);
 // XGeoSet: CoordSet, ColorSet, NormalSet, TexCoordSet and WeightSet, results ignored; answers 0.
 // The binormal and tangent sets are not visited.
 HRESULT StdGeoSetMethod(XActionBase* pAction, XContainer* pContainer);
@@ -55,8 +65,16 @@ HRESULT StdGeoSetMethod(XActionBase* pAction, XContainer* pContainer);
 HRESULT StdIndexedGeoSetMethod(XActionBase* pAction, XContainer* pContainer);
 // XSlGeoSet: IndexSet, then each of VertexData; answers 0.
 HRESULT StdSlGeoSetMethod(XActionBase* pAction, XContainer* pContainer);
+// XMultiTextureStage: each of TextureStages, results ignored; answers 0.
+HRESULT StdMultiTextureStageMethod(XActionBase* pAction, XContainer* pContainer);
+// XTextureStage: TextureGen.
+HRESULT StdTextureStageMethod(XActionBase* pAction, XContainer* pContainer);
 // XMultiTexCoordSet: each of TexCoordSets, results ignored; answers 0.
 HRESULT StdMultiTexCoordSetMethod(XActionBase* pAction, XContainer* pContainer);
+// XUniformProxy: Uniform, its result ignored; answers 0.
+HRESULT StdUniformProxyMethod(XActionBase* pAction, XContainer* pContainer);
+// XUniformInstance: Contents, its result ignored; answers 0.
+HRESULT StdUniformInstanceMethod(XActionBase* pAction, XContainer* pContainer);
 // The transforms: when the changed bit is set, clear it and rebuild Matrix by the class's rule
 // (XViewPlaneAlignTransform by XTransform's); then the action's method for the base class, in
 // the end its XMatrix method.

@@ -42,6 +42,19 @@ public:
 protected:
     ~XAttribute() override = default;
 
+    // IsEqual of the kinds with an enable switch: two disabled attributes that both carry flag
+    // 0x01 (shared defaults) describe the same state whatever their other fields hold; otherwise
+    // the fields decide.
+    template <class T>
+    static bool IsEqualOrBothDisabled(T* pThis, XAttribute* pOther)
+    {
+        if (!pOther || pOther->GetClass() != pThis->GetClass()) return false;
+        const T* pOtherKind = static_cast<const T*>(pOther);
+        if (!pOtherKind->GetEnable() && pOtherKind->IsDefault() && !pThis->GetEnable() && pThis->IsDefault())
+            return true;
+        return pThis->FieldsEqual(pOther);
+    }
+
     // What every field setter of an attribute class does: stores the value and sets the changed
     // bit, also when the value is the one held.
     template <class TField, class TValue>

@@ -168,6 +168,11 @@ HRESULT XAlphaTest::Setup(QelClass* pClass)
     return S_OK;
 }
 
+bool XAlphaTest::IsEqual(XAttribute* pOther)
+{
+    return IsEqualOrBothDisabled(this, pOther);
+}
+
 // ---- XPerPixelAlphaBlend ------------------------------------------------------------------------
 
 const XFieldRecord XPerPixelAlphaBlend::c_fields[] = {
@@ -272,6 +277,11 @@ HRESULT XStencilTest::Setup(QelClass* pClass)
     return S_OK;
 }
 
+bool XStencilTest::IsEqual(XAttribute* pOther)
+{
+    return IsEqualOrBothDisabled(this, pOther);
+}
+
 // ---- XZBufferWriteEnable ------------------------------------------------------------------------
 
 const XFieldRecord XZBufferWriteEnable::c_fields[] = {
@@ -319,6 +329,11 @@ HRESULT XDepthTest::Setup(QelClass* pClass)
     XSFFloat32Descriptor::Create(c_fields[3], &c_class);
     XContainerClass::CompleteSetup(&c_class);
     return S_OK;
+}
+
+bool XDepthTest::IsEqual(XAttribute* pOther)
+{
+    return IsEqualOrBothDisabled(this, pOther);
 }
 
 // ---- XShadeMode ---------------------------------------------------------------------------------
@@ -415,6 +430,11 @@ HRESULT XLightingEnable::Setup(QelClass* pClass)
     XSFColor4fDescriptor::Create(c_fields[4], &c_class)->SetDefault({0.0f, 0.0f, 0.0f, 1.0f});
     XContainerClass::CompleteSetup(&c_class);
     return S_OK;
+}
+
+bool XLightingEnable::IsEqual(XAttribute* pOther)
+{
+    return IsEqualOrBothDisabled(this, pOther);
 }
 
 // ---- XPolygonOffset -----------------------------------------------------------------------------

@@ -171,6 +171,9 @@ public:
     explicit XAlphaTest(XContainerClass& cls = c_class);
     static HRESULT Setup(QelClass* pClass);
 
+    // Two disabled shared defaults are equal whatever else they hold.
+    bool IsEqual(XAttribute* pOther) override;
+
     bool GetEnable() const { return m_Enable; }
     void SetEnable(bool bEnable) { StoreField(m_Enable, bEnable); }
     CompareFunction GetCompareFunction() const { return static_cast<CompareFunction>(m_CompareFunction); }
@@ -259,6 +262,9 @@ public:
     explicit XStencilTest(XContainerClass& cls = c_class);
     static HRESULT Setup(QelClass* pClass);
 
+    // Two disabled shared defaults are equal whatever else they hold.
+    bool IsEqual(XAttribute* pOther) override;
+
     bool GetEnable() const { return m_Enable; }
     void SetEnable(bool bEnable) { StoreField(m_Enable, bEnable); }
     CompareFunction GetCompareFunction() const { return static_cast<CompareFunction>(m_CompareFunction); }
@@ -321,6 +327,9 @@ class XDepthTest : public XAttribute
 public:
     explicit XDepthTest(XContainerClass& cls = c_class);
     static HRESULT Setup(QelClass* pClass);
+
+    // Two disabled shared defaults are equal whatever else they hold.
+    bool IsEqual(XAttribute* pOther) override;
 
     CompareFunction GetCompareFunction() const { return static_cast<CompareFunction>(m_CompareFunction); }
     void SetCompareFunction(CompareFunction eFunction) { StoreField(m_CompareFunction, eFunction); }
@@ -413,6 +422,9 @@ class XLightingEnable : public XAttribute
 public:
     explicit XLightingEnable(XContainerClass& cls = c_class);
     static HRESULT Setup(QelClass* pClass);
+
+    // Two disabled shared defaults are equal whatever else they hold.
+    bool IsEqual(XAttribute* pOther) override;
 
     bool GetEnable() const { return m_Enable; }
     void SetEnable(bool bEnable) { StoreField(m_Enable, bEnable); }

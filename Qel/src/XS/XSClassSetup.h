@@ -26,20 +26,31 @@ inline constexpr uint8_t kDataArray = kArray | kFieldVertexData;               /
 inline constexpr uint8_t kTransientSingle = kFieldDeclared | kFieldTransient;  // 0x0C: renderer handles
 inline constexpr uint8_t kTransientArray = kArray | kFieldTransient;           // 0x0D
 inline constexpr uint8_t kObsoleteSingle = kFieldDeclared | kFieldObsolete;    // 0x28: no storage
+inline constexpr uint8_t kObsoleteArray = kArray | kFieldObsolete;             // 0x29: no storage
 
 inline constexpr XBase::FieldAttribute kFromVersion2[] = {{"2", "FromVersion"}, {nullptr, nullptr}};
 inline constexpr XBase::FieldAttribute kFromVersion3[] = {{"3", "FromVersion"}, {nullptr, nullptr}};
+inline constexpr XBase::FieldAttribute kFromVersion5[] = {{"5", "FromVersion"}, {nullptr, nullptr}};
+inline constexpr XBase::FieldAttribute kFromVersion6[] = {{"6", "FromVersion"}, {nullptr, nullptr}};
+inline constexpr XBase::FieldAttribute kFromVersion7[] = {{"7", "FromVersion"}, {nullptr, nullptr}};
 
 // Read only from archives whose class version is at least N.
 inline constexpr XFieldAttribute kSchemaFrom2[] = {{"Schema", kFromVersion2}, {nullptr, nullptr}};
 inline constexpr XFieldAttribute kSchemaFrom3[] = {{"Schema", kFromVersion3}, {nullptr, nullptr}};
+inline constexpr XFieldAttribute kSchemaFrom5[] = {{"Schema", kFromVersion5}, {nullptr, nullptr}};
+inline constexpr XFieldAttribute kSchemaFrom6[] = {{"Schema", kFromVersion6}, {nullptr, nullptr}};
+inline constexpr XFieldAttribute kSchemaFrom7[] = {{"Schema", kFromVersion7}, {nullptr, nullptr}};
 // Read and dropped from archives whose class version is below N.
 inline constexpr XFieldAttribute kObsoleteFrom2[] = {{"Obsolete", kFromVersion2}, {nullptr, nullptr}};
+inline constexpr XFieldAttribute kObsoleteFrom3[] = {{"Obsolete", kFromVersion3}, {nullptr, nullptr}};
 
 // The values of enumerations shared by several classes.
 inline constexpr const char* kUpdateModeNames[] = {"kUpdateModeStatic", "kUpdateModeDynamic", "kUpdateModeIgnore",
                                                    nullptr};
 inline constexpr XFieldTypeParams kUpdateModeParams = {"UpdateMode", 0, kUpdateModeNames};
+inline constexpr const char* kOglBlendNames[] = {"kOglBlendReplace", "kOglBlendModulate", "kOglBlendDecal",
+                                                 "kOglBlendBlend", "kOglBlendAdd", nullptr};
+inline constexpr XFieldTypeParams kOglBlendParams = {"OglBlend", 0, kOglBlendNames};
 
 constexpr XFieldRecord MakeRecord(const char* pszName, uint16_t uOffset, uint8_t uIndex, uint8_t uFlags,
                                   XBase::TypeInfo* pType, const XFieldTypeParams* pParams = nullptr,

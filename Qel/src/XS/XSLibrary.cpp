@@ -3,14 +3,18 @@
 #include "XS/XAttribute.h"
 #include "XS/XChildSelector.h"
 #include "XS/XCore.h"
+#include "XS/XCubeTextureMap.h"
+#include "XS/XCustomShaders.h"
 #include "XS/XData.h"
 #include "XS/XDetail.h"
+#include "XS/XFog.h"
 #include "XS/XFullScreenQuad.h"
 #include "XS/XGeoSet.h"
 #include "XS/XGeometry.h"
 #include "XS/XGraphSet.h"
 #include "XS/XGroup.h"
 #include "XS/XIndexArray.h"
+#include "XS/XImage.h"
 #include "XS/XIndexedGeoSet.h"
 #include "XS/XInteriorNode.h"
 #include "XS/XInterleavedGeoSet.h"
@@ -21,6 +25,7 @@
 #include "XS/XNamedAttribute.h"
 #include "XS/XNode.h"
 #include "XS/XParameterChunk.h"
+#include "XS/XPalette.h"
 #include "XS/XParticleSet.h"
 #include "XS/XPivotTransform.h"
 #include "XS/XRenderAttributes.h"
@@ -38,7 +43,12 @@
 #include "XS/XStateManager.h"
 #include "XS/XStateManagerSingleton.h"
 #include "XS/XSwitch.h"
+#include "XS/XTextureGen.h"
+#include "XS/XTextureMap.h"
+#include "XS/XTexturePlacement2D.h"
+#include "XS/XTextureStage.h"
 #include "XS/XTransform.h"
+#include "XS/XUniform.h"
 #include "XS/XTraversalMask.h"
 #include "XS/XVertexAttributeSets.h"
 #include "XS/XVertexDataSet.h"
@@ -60,6 +70,17 @@ XModule g_stateManagerModule("StateManager", &XStateManagerSingleton::StartModul
 // The library's fixed registration order. Classes of the library that are not built yet have no
 // entry; each takes its place in this order when it comes.
 QelClass* const kSceneGraphClasses[] = {
+    &XOglTextureMap::c_class,
+    &XTextureMap::c_class,
+    &XMultiTextureStage::c_class,
+    &XGenericTextureGen::c_class,
+    &XTexturePlacement2DParameters::c_class,
+    &XTexturePlacement2D::c_class,
+    &XTextureMatrix::c_class,
+    &XTextureGen::c_class,
+    &XTextureStage::c_class,
+    &XPalette::c_class,
+    &XImage::c_class,
     &XBlendModeGL::c_class,
     &XPolygonOffset::c_class,
     &XLightingEnable::c_class,
@@ -149,18 +170,41 @@ QelClass* const kSceneGraphClasses[] = {
     &XGraphSet::c_class,
     &XStateManager::c_class,
     &XInterleavedGeoSet::c_class,
+    &XScreenCopy::c_class,
     &XCoord4psSet::c_class,
     &XCoord4sSet::c_class,
     &XCoord3psSet::c_class,
     &XSceneFunc::c_class,
+    &XFog::c_class,
+    &XCloudShader::c_class,
+    &XWaterShader::c_class,
+    &XEnvironmentMapShader::c_class,
+    &XCubeTextureMap::c_class,
+    &XTextureSpherical::c_class,
+    &XImage3D::c_class,
     &XLightmapShader::c_class,
+    &XSlTextureMap::c_class,
     &XNamedAttribute::c_class,
     &XSlGeoSet::c_class,
+    &XSLCubeTexture::c_class,
+    &XSlShadowMap::c_class,
     &XDataMatrix4f::c_class,
     &XData::c_class,
     &XDataVector4f::c_class,
     &XDataFloat::c_class,
     &XDataMatrixHandles::c_class,
+    &XUniformInstance::c_class,
+    &XUniformLightData::c_class,
+    &XUniformVector4f::c_class,
+    &XUniformTime::c_class,
+    &XUniformFloat::c_class,
+    &XUniformMatrixArray::c_class,
+    &XUniformMatrix4f::c_class,
+    &XUniformViewMatrixInverse::c_class,
+    &XUniformWorldViewProjectionMatrix::c_class,
+    &XUniformWorldViewMatrix::c_class,
+    &XUniform::c_class,
+    &XSlProxyTexture::c_class,
     &XRenderCanvas::c_class,
     &XTangent4bSet::c_class,
     &XTangent4fSet::c_class,
@@ -175,6 +219,12 @@ QelClass* const kSceneGraphClasses[] = {
     &XTangentSet::c_class,
     &XBinormalSet::c_class,
     &XFullScreenQuad::c_class,
+    &XUniformGameTime::c_class,
+    &XUniformTextureSize::c_class,
+    &XUniformVector2f::c_class,
+    &XUniformShadowMatrix::c_class,
+    &XUniformProxy::c_class,
+    &XUniformViewMatrix::c_class,
     &XSkeletonRoot::c_class,
 };
 

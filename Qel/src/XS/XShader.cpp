@@ -1,6 +1,7 @@
 #include "XS/XShader.h"
 
 #include "XS/XSClassSetup.h"
+#include "XS/XTextureStage.h"
 
 #include "XCtr/ContainerTypeInfo.h"
 #include "XCtr/XCtrDescriptor.h"
@@ -146,12 +147,12 @@ uint32_t XSimpleShader::GetAttributesOffset()
     return XCTR_FIELD_OFFSET(XSimpleShader, m_Attributes);
 }
 
-XContainer* XSimpleShader::GetTextureStage(uint32_t n) const
+XTextureStage* XSimpleShader::GetTextureStage(uint32_t n) const
 {
-    return XS::ReferenceAt(m_TextureStages, n);
+    return static_cast<XTextureStage*>(XS::ReferenceAt(m_TextureStages, n));
 }
 
-void XSimpleShader::AppendTextureStage(XContainer* pStage)
+void XSimpleShader::AppendTextureStage(XTextureStage* pStage)
 {
     XMFImpl::AppendContainer(this, XCTR_FIELD_OFFSET(XSimpleShader, m_TextureStages), pStage);
 }
@@ -208,12 +209,22 @@ void XLightmapShader::AppendAttribute(XAttribute* pAttribute)
     XMFImpl::AppendContainer(this, XCTR_FIELD_OFFSET(XLightmapShader, m_Attributes), pAttribute);
 }
 
-void XLightmapShader::SetDiffuse(XContainer* pStage)
+XTextureStage* XLightmapShader::GetDiffuse() const
+{
+    return static_cast<XTextureStage*>(m_Diffuse);
+}
+
+void XLightmapShader::SetDiffuse(XTextureStage* pStage)
 {
     XS::AssignReference(m_Diffuse, pStage);
 }
 
-void XLightmapShader::SetLightmap(XContainer* pStage)
+XTextureStage* XLightmapShader::GetLightmap() const
+{
+    return static_cast<XTextureStage*>(m_Lightmap);
+}
+
+void XLightmapShader::SetLightmap(XTextureStage* pStage)
 {
     XS::AssignReference(m_Lightmap, pStage);
 }
@@ -285,12 +296,22 @@ void XMultiTexShader::AppendAttribute(XAttribute* pAttribute)
     XMFImpl::AppendContainer(this, XCTR_FIELD_OFFSET(XMultiTexShader, m_Attributes), pAttribute);
 }
 
-void XMultiTexShader::SetLayer1(XContainer* pStage)
+XTextureStage* XMultiTexShader::GetLayer1() const
+{
+    return static_cast<XTextureStage*>(m_Layer1);
+}
+
+void XMultiTexShader::SetLayer1(XTextureStage* pStage)
 {
     XS::AssignReference(m_Layer1, pStage);
 }
 
-void XMultiTexShader::SetLayer2(XContainer* pStage)
+XTextureStage* XMultiTexShader::GetLayer2() const
+{
+    return static_cast<XTextureStage*>(m_Layer2);
+}
+
+void XMultiTexShader::SetLayer2(XTextureStage* pStage)
 {
     XS::AssignReference(m_Layer2, pStage);
 }

@@ -11,9 +11,6 @@
 //   XMultiShader     a list of simple shaders;
 //   XMultiTexShader  render attributes and two texture layers.
 // No field setter of a shader sets the changed bit; a new shader has it set.
-//
-// Texture stages are "XTextureStage" objects; until that class is in the library they are
-// handed out as XContainer*.
 
 #include "XS/XAttribute.h"
 
@@ -21,6 +18,8 @@
 #include "XCtr/XContainer.h"
 
 #include <cstdint>
+
+class XTextureStage;
 
 inline constexpr GUID CLSID_XShader = QelMakeGuid("{58A4C3A0-8C4D-4E94-AE28-975CC0D246E0}");
 inline constexpr GUID CLSID_XSimpleShader = QelMakeGuid("{21BE2651-4990-41C0-A528-E1562E8F1FD0}");
@@ -80,8 +79,8 @@ public:
 
     uint32_t GetTextureStageCount() const { return m_TextureStages->GetCount(); }
     // Null beyond the list, with a report.
-    XContainer* GetTextureStage(uint32_t n) const;
-    void AppendTextureStage(XContainer* pStage);
+    XTextureStage* GetTextureStage(uint32_t n) const;
+    void AppendTextureStage(XTextureStage* pStage);
 
     uint32_t GetAttributeCount() const { return m_Attributes->GetCount(); }
     // The list as it stands, for the render-state manager.
@@ -115,10 +114,10 @@ public:
     // Null beyond the list, with a report.
     XAttribute* GetAttribute(uint32_t n) const;
     void AppendAttribute(XAttribute* pAttribute);
-    XContainer* GetDiffuse() const { return m_Diffuse; }
-    void SetDiffuse(XContainer* pStage);
-    XContainer* GetLightmap() const { return m_Lightmap; }
-    void SetLightmap(XContainer* pStage);
+    XTextureStage* GetDiffuse() const;
+    void SetDiffuse(XTextureStage* pStage);
+    XTextureStage* GetLightmap() const;
+    void SetLightmap(XTextureStage* pStage);
 
 protected:
     ~XLightmapShader() override;
@@ -165,10 +164,10 @@ public:
     // Null beyond the list, with a report.
     XAttribute* GetAttribute(uint32_t n) const;
     void AppendAttribute(XAttribute* pAttribute);
-    XContainer* GetLayer1() const { return m_Layer1; }
-    void SetLayer1(XContainer* pStage);
-    XContainer* GetLayer2() const { return m_Layer2; }
-    void SetLayer2(XContainer* pStage);
+    XTextureStage* GetLayer1() const;
+    void SetLayer1(XTextureStage* pStage);
+    XTextureStage* GetLayer2() const;
+    void SetLayer2(XTextureStage* pStage);
 
 protected:
     ~XMultiTexShader() override;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class XContainer;
 class XTextStream;
 
 inline constexpr GUID CLSID_XOpenGLRenderManager = QelMakeGuid("{93D5E7BA-0629-43EC-A7AA-D62D39B0E49A}");
@@ -46,7 +47,8 @@ using XWindowMessageCallback = port::LRESULT (*)(port::HWND hWnd, uint32_t uMsg,
 class IXRenderWindow : public IXUnknown
 {
 public:
-    virtual void SetMessageCallback(XWindowMessageCallback pfnCallback, void* pContext) = 0;
+    // Installs the callback and the value kept beside it (not passed to the callback); S_OK.
+    virtual HRESULT SetMessageCallback(XWindowMessageCallback pfnCallback, void* pContext) = 0;
 };
 
 // Told about the render manager's context and window. Only the window event has a use in the
@@ -90,9 +92,29 @@ public:
     virtual IXUnknown* GetRenderContext() = 0;
 };
 
+// Ties GL objects and shader programs to the engine objects that own them, so that each dies
+// with its owner, when its owner gets a new one, or before the GL context goes. An owner carries
+// at most one handle; adding one releases the handle it had. A null owner is reported and answers
+// E_POINTER, changing nothing.
 class IXOglApiResourceManager : public IXUnknown
 {
 public:
-    // Called when the graphics context is lost (false) or restored (true).
+    virtual HRESULT AddTextureHandle(XContainer* pOwner, uint32_t uHandle) = 0;
+    virtual HRESULT RemoveTextureHandle(XContainer* pOwner) = 0;
+    virtual HRESULT AddSlProgramHandle(XContainer* pOwner, uint32_t uHandle) = 0;
+    virtual HRESULT RemoveSlProgramHandle(XContainer* pOwner) = 0;
+    virtual HRESULT AddPsProgramHandle(XContainer* pOwner, uint32_t uHandle) = 0;
+    virtual HRESULT RemovePsProgramHandle(XContainer* pOwner) = 0;
+    virtual HRESULT AddDisplayListHandle(XContainer* pOwner, uint32_t uHandle) = 0;
+    virtual HRESULT RemoveDisplayListHandle(XContainer* pOwner) = 0;
+    virtual HRESULT AddFramebufferHandle(XContainer* pOwner, uint32_t uHandle) = 0;
+    virtual HRESULT RemoveFramebufferHandle(XContainer* pOwner) = 0;
+    virtual HRESULT Track(XContainer* pOwner) = 0;
+    // Whether the owner was tracked.
+    virtual bool Untrack(XContainer* pOwner) = 0;
+    // Called when the graphics context is lost (false: every handle is released while the context
+    // still exists) or restored (true: handles are made again on use).
     virtual HRESULT OnContextChange(bool bRestored) = 0;
+    // The handle the owner carries, or 0.
+    virtual uint32_t GetHandle(XContainer* pOwner) = 0;
 };

@@ -12,12 +12,14 @@
 #include "app/QelHelpUnit.h"
 #include "app/XAppUnit.h"
 #include "xml/XXmlLibrary.h"
+#include "xsogl/XSOglLibrary.h"
 
 inline void StopEngineAndUnregisterAllUnits()
 {
     QelEngineStop();
     XAutoInit::UnregisterUnit(GetGameUnit());
     XAutoInit::UnregisterUnit(GetXXmlUnit());
+    XAutoInit::UnregisterUnit(GetXSOglUnit());
     XAutoInit::UnregisterUnit(GetQelHelpUnit());
     XAutoInit::UnregisterUnit(GetXSUnit());
     XAutoInit::UnregisterUnit(GetXCtrUnit());

@@ -14,6 +14,7 @@
 #include "XS/XSLibrary.h"
 #include "XS/XShape.h"
 #include "XS/XStateManagerSingleton.h"
+#include "XS/XTextureMap.h"
 #include "app/IXResourceManagers.h"
 
 #include <gtest/gtest.h>
@@ -53,14 +54,14 @@ TEST_F(XSStartupTest, SceneGraphUnitFollowsTheContainerUnit)
 }
 
 // The scene-graph records are registered behind the containers' own, so the list runs from the
-// library's last record back to its first (XBlendModeGL) and then to the containers' records. The
+// library's last record back to its first (XOglTextureMap) and then to the containers' records. The
 // libraries behind the scene graph in the library order (XML archives, the game) stand in front.
 TEST_F(XSStartupTest, SceneGraphClassesArePendingBeforeTheContainerClasses)
 {
     QelClass* pClass = QelClassManager::GetFirstPending();
     while (pClass && !pClass->IsKindOf(&XContainer::c_class)) pClass = pClass->GetNextClass();
     uint32_t nScene = 0;
-    for (; pClass && pClass != &XBlendModeGL::c_class; pClass = pClass->GetNextClass(), ++nScene) {
+    for (; pClass && pClass != &XOglTextureMap::c_class; pClass = pClass->GetNextClass(), ++nScene) {
         // Besides the containers, the library registers its cache, loader, graph set and state manager.
         EXPECT_TRUE(pClass->IsKindOf(&XContainer::c_class) || pClass->IsRoot()) << pClass->GetName();
     }

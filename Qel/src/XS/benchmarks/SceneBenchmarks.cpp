@@ -1,9 +1,11 @@
 // Speed of what traversals and loads do per node and per byte: walking a graph with the standard
 // methods, rebuilding a transform's matrix from its components, reading geometry data from a
-// binary archive in memory, and applying a shader's attribute list through the render-state
-// manager (which must allocate nothing: the program counts every operator new).
+// binary archive in memory, applying a shader's attribute list through the render-state
+// manager (which must allocate nothing: the program counts every operator new), and the pixel
+// scans run over every loaded image (alpha classes, colour keys).
 
 #include "XS/XGroup.h"
+#include "XS/XImage.h"
 #include "XS/XIndexedGeoSet.h"
 #include "XS/XJointTransform.h"
 #include "XS/XLineAttributes.h"
@@ -31,6 +33,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstring>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -348,5 +351,70 @@ void BM_ApplyAttributes(benchmark::State& state)
         benchmark::Counter(static_cast<double>(action->nSent), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ApplyAttributes)->Arg(0)->Arg(1);
+
+// ---- Image scans ------------------------------------------------------------------------------------
+
+// An image of the size and format with every byte set to uFill.
+QelPtr<XImage> MakeFilledImage(ImageFormat eFormat, uint16_t uWidth, uint16_t uHeight, uint8_t uFill)
+{
+    QelPtr<XImage> image = MakeCore<XImage>();
+    image->SetFormat(eFormat);
+    image->SetWidth(uWidth);
+    image->SetHeight(uHeight);
+    image->Allocate();
+    uint32_t nBytes = 0;
+    image->GetData(&nBytes);
+    std::memset(image->GetWritableData(), uFill, nBytes);
+    return image;
+}
+
+// Megabytes of opaque 32-bit pixels classified per second (every pixel is read).
+void BM_ClassifyAlpha32(benchmark::State& state)
+{
+    const std::vector<uint8_t> pixels(1024 * 1024 * 4, 255);
+    for (auto _ : state) benchmark::DoNotOptimize(ClassifyAlpha32(1024, 1024, pixels.data()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(pixels.size()));
+}
+BENCHMARK(BM_ClassifyAlpha32)->Unit(benchmark::kMicrosecond);
+
+// Megabytes of 8-bit indices classified per second through an opaque 256-entry palette.
+void BM_UpdateAlphaClassP8(benchmark::State& state)
+{
+    QelPtr<XImage> image = MakeFilledImage(kImageFormat_P8, 1024, 1024, 0);
+    uint8_t* pIndices = image->GetWritableData();
+    for (uint32_t n = 0; n < 1024 * 1024; ++n) pIndices[n] = static_cast<uint8_t>(n);
+    QelPtr<XPalette> palette = MakeCore<XPalette>();
+    palette->SetIndexSize(8);
+    std::memset(palette->EditData(256 * 4), 255, 256 * 4);
+    image->SetPalette(palette);
+    for (auto _ : state) {
+        image->UpdateAlphaClass();
+        benchmark::DoNotOptimize(image->GetAlphaClass());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 1024 * 1024);
+}
+BENCHMARK(BM_UpdateAlphaClassP8)->Unit(benchmark::kMicrosecond);
+
+// Megabytes of 24-bit pixels keyed per second: the key is the last pixel, so the whole image is
+// scanned, then converted to 32 bits.
+void BM_ApplyColorKey(benchmark::State& state)
+{
+    constexpr uint32_t kBytes = 512 * 512 * 3;
+    std::vector<uint8_t> source(kBytes, 200);
+    source[kBytes - 3] = source[kBytes - 2] = source[kBytes - 1] = 255;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QelPtr<XImage> image = MakeFilledImage(kImageFormat_R8G8B8, 512, 512, 0);
+        std::memcpy(image->GetWritableData(), source.data(), kBytes);
+        state.ResumeTiming();
+        image->ApplyColorKey({1.0f, 1.0f, 1.0f, 1.0f});
+        benchmark::DoNotOptimize(image->GetFormat());
+        state.PauseTiming();
+        image = nullptr;
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBytes);
+}
+BENCHMARK(BM_ApplyColorKey)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -3,12 +3,16 @@
 #include "XS/XAttribute.h"
 #include "XS/XChildSelector.h"
 #include "XS/XCore.h"
+#include "XS/XCubeTextureMap.h"
+#include "XS/XCustomShaders.h"
 #include "XS/XData.h"
 #include "XS/XDetail.h"
+#include "XS/XFog.h"
 #include "XS/XFullScreenQuad.h"
 #include "XS/XGeoSet.h"
 #include "XS/XGraphSet.h"
 #include "XS/XGroup.h"
+#include "XS/XImage.h"
 #include "XS/XIndexArray.h"
 #include "XS/XIndexedGeoSet.h"
 #include "XS/XInterleavedGeoSet.h"
@@ -16,6 +20,7 @@
 #include "XS/XLineAttributes.h"
 #include "XS/XLineSet.h"
 #include "XS/XNamedAttribute.h"
+#include "XS/XPalette.h"
 #include "XS/XParameterChunk.h"
 #include "XS/XParticleSet.h"
 #include "XS/XPivotTransform.h"
@@ -32,7 +37,12 @@
 #include "XS/XSlGeoSet.h"
 #include "XS/XStateManager.h"
 #include "XS/XSwitch.h"
+#include "XS/XTextureGen.h"
+#include "XS/XTextureMap.h"
+#include "XS/XTexturePlacement2D.h"
+#include "XS/XTextureStage.h"
 #include "XS/XTraversalMask.h"
+#include "XS/XUniform.h"
 #include "XS/XVertexAttributeSets.h"
 #include "XS/XViewPlaneAlignTransform.h"
 
@@ -174,6 +184,46 @@ const ClassRow kClasses[] = {
     XS_ATTRIBUTE_ROW(XLightingEnable, XAttribute, "{82FBBB09-FE60-4810-BA94-5B5DDAC5D958}"),
     XS_ATTRIBUTE_ROW(XPolygonOffset, XAttribute, "{1A3DF60C-E9C2-440F-97AD-D735C06ADAE8}"),
     XS_ATTRIBUTE_ROW(XBlendModeGL, XAttribute, "{EF995274-86AA-4002-975C-DE2B248ABFE7}"),
+    XS_ROW(XImage, XContainer, "{963FBF22-3230-4C89-A440-9566FEC7DAA4}", 7),
+    XS_ROW(XPalette, XContainer, "{EBFCFD09-03F8-4C35-BB90-C3F84946A947}", 0),
+    XS_ROW(XTextureStage, XContainer, "{73798F07-9792-4DDE-AD87-76D1AEA37684}", 3),
+    XS_ROW(XTextureGen, XContainer, "{8A314940-920F-42EA-A576-9AEFD6D624D3}", 0),
+    XS_ROW(XTextureMatrix, XTextureGen, "{9DE53889-C3F3-4D9A-8ACC-CE6D6CAAB8F0}", 0),
+    XS_ROW(XTexturePlacement2D, XTextureMatrix, "{DFBF2335-CCE5-465D-8D60-87A06CB24575}", 0),
+    XS_ROW(XTexturePlacement2DParameters, XParameterChunk, "{97B5C6D6-F1EB-44D4-B6C0-67A82ACD6ACB}", 0),
+    XS_ROW(XGenericTextureGen, XTextureMatrix, "{127D47DA-456A-45E4-82D4-368E571C23E3}", 0),
+    XS_ROW(XMultiTextureStage, XContainer, "{E98B5BF7-1A83-4081-B0F8-F3373D27A1BD}", 0),
+    XS_ROW(XTextureMap, XTextureStage, "{EDE002E0-1BD1-4B80-8A2E-C2A042C58B1A}", 0),
+    XS_ROW(XOglTextureMap, XTextureMap, "{BB248D9C-0051-4E53-B0C1-60355A2D215F}", 0),
+    XS_ROW(XSlTextureMap, XOglTextureMap, "{EDF4D9F1-0875-4928-AA8A-F126EA84F96C}", 2),
+    XS_ROW(XSlShadowMap, XSlTextureMap, "{0C41C60C-3F21-4531-B36D-71146CD55167}", 0),
+    XS_ROW(XSlProxyTexture, XSlTextureMap, "{9759F007-DD25-49C9-B614-E6A9929A1ADF}", 0),
+    XS_ROW(XSLCubeTexture, XSlTextureMap, "{225E9173-0299-427B-B358-C852710C58C0}", 0),
+    XS_ROW(XScreenCopy, XTextureStage, "{8D86D960-1AE0-4F3A-99DA-40DFC4166758}", 0),
+    XS_ROW(XUniform, XContainer, "{80241820-1285-41E1-AF3C-9BAFA8D5B8AB}", 0),
+    XS_ROW(XUniformWorldViewMatrix, XUniform, "{BD1D787F-BF5A-48A6-A915-769A9EC98BFB}", 0),
+    XS_ROW(XUniformWorldViewProjectionMatrix, XUniform, "{E30BE9BF-9F3B-46FB-B604-19E3F13AEB99}", 0),
+    XS_ROW(XUniformViewMatrixInverse, XUniform, "{B0DEA6C3-D4C6-4ACB-BBC9-05C7AC608793}", 0),
+    XS_ROW(XUniformViewMatrix, XUniform, "{C96EB0FF-04CC-457B-A650-54A41F003565}", 0),
+    XS_ROW(XUniformMatrix4f, XUniform, "{0C44391A-4A9C-408A-979A-3AA3F9057FDE}", 0),
+    XS_ROW(XUniformShadowMatrix, XUniformMatrix4f, "{5DECDFCF-5888-481E-817F-EF5C9587C07D}", 0),
+    XS_ROW(XUniformMatrixArray, XUniform, "{5B0494A0-369C-49F8-A38C-E43E2A723D74}", 0),
+    XS_ROW(XUniformFloat, XUniform, "{E3334EF4-D990-4A73-BA40-55B26BCAF25A}", 0),
+    XS_ROW(XUniformTime, XUniform, "{16042AD4-9403-4A6C-95D9-C01577F38F9A}", 0),
+    XS_ROW(XUniformGameTime, XUniform, "{B4A82F40-8E8E-4E44-A6AB-2777B4A7F217}", 0),
+    XS_ROW(XUniformVector4f, XUniform, "{4DB65027-36FA-4B14-A188-6C1293F3B56F}", 0),
+    XS_ROW(XUniformVector2f, XUniform, "{6DF26D42-447B-4D55-91C2-5DBFD09A836B}", 0),
+    XS_ROW(XUniformTextureSize, XUniformVector2f, "{330EC28D-7698-4F67-A2CB-CD8909508C6A}", 0),
+    XS_ROW(XUniformLightData, XUniform, "{AF1B4521-0A63-4578-84A5-CF1FB73431B1}", 3),
+    XS_ROW(XUniformInstance, XContainer, "{D8E98FF5-29E4-48C9-B745-F44F8D8C29AB}", 2),
+    XS_ROW(XUniformProxy, XUniform, "{4F21ED0C-D263-4B5B-BDD0-F11291E6D2DC}", 0),
+    XS_ROW(XWaterShader, XShader, "{F240411A-6486-4470-B678-4A288B1AE657}", 0),
+    XS_ROW(XCloudShader, XShader, "{A89E43AF-A379-4774-AA6E-8259757E3FB7}", 0),
+    XS_ATTRIBUTE_ROW(XFog, XAttribute, "{279DB758-4C1A-4601-9FC7-C0F9A44B7B0F}"),
+    XS_ROW(XCubeTextureMap, XTextureStage, "{DAB2F571-6D05-4186-BA9E-D74561D7CD7F}", 0),
+    XS_ROW(XEnvironmentMapShader, XShader, "{A8D20124-65FB-4EC2-AFCC-2C96BED783BD}", 0),
+    XS_ROW(XTextureSpherical, XTextureGen, "{AD4E1856-BE25-496A-B937-EAEEFBC5B60D}", 0),
+    XS_ROW(XImage3D, XImage, "{46C978A7-A263-4D3B-91EC-D2478C46DBDD}", 0),
 };
 
 #undef XS_ATTRIBUTE_ROW
@@ -314,6 +364,46 @@ TEST(SceneClassRecords, FieldIndicesRunAlongTheClassChain)
         {&XLightingEnable::c_class, {"Enable", "TwoSided", "LocalViewer", "Normalize", "AmbientColor"}},
         {&XPolygonOffset::c_class, {"ZOffset", "ZSlopeScale"}},
         {&XBlendModeGL::c_class, {"SourceFactor", "DestFactor"}},
+        {&XImage3D::c_class,
+         {"Name", "Width", "Height", "MipLevels", "Flags", "HintFlagsBitField", "Strides", "Offsets", "Format",
+          "Compression", "Modifiable", "Data", "Palette", "Depth"}},
+        {&XPalette::c_class, {"ApiHandle", "IndexSize", "Flags", "Format", "Data"}},
+        {&XCubeTextureMap::c_class,
+         {"ApiHandle", "MaxAnisotropy", "FourCC", "Enable", "TexCoordIndex", "MaxMipMapLevel", "AddressModeS",
+          "AddressModeT", "MagFilter", "MinFilter", "MipFilter", "Matrix", "TextureGen", "Blend", "Right", "Left",
+          "Top", "Bottom", "Front", "Back"}},
+        {&XSlShadowMap::c_class,
+         {"ApiHandle", "MaxAnisotropy", "FourCC", "Enable", "TexCoordIndex", "MaxMipMapLevel", "AddressModeS",
+          "AddressModeT", "MagFilter", "MinFilter", "MipFilter", "Matrix", "TextureGen", "Texture", "Blend",
+          "BlendColor", "SlName", "SlApiHandle", "DataModified", "ShadowMappedLight"}},
+        {&XSLCubeTexture::c_class,
+         {"ApiHandle", "MaxAnisotropy", "FourCC", "Enable", "TexCoordIndex", "MaxMipMapLevel", "AddressModeS",
+          "AddressModeT", "MagFilter", "MinFilter", "MipFilter", "Matrix", "TextureGen", "Texture", "Blend",
+          "BlendColor", "SlName", "SlApiHandle", "DataModified", "Right", "Left", "Top", "Bottom", "Front", "Back"}},
+        {&XScreenCopy::c_class,
+         {"ApiHandle", "MaxAnisotropy", "FourCC", "Enable", "TexCoordIndex", "MaxMipMapLevel", "AddressModeS",
+          "AddressModeT", "MagFilter", "MinFilter", "MipFilter", "Matrix", "TextureGen", "Image"}},
+        {&XTexturePlacement2D::c_class, {"Matrix", "Offset", "RepeatUV", "RotateUV"}},
+        {&XTexturePlacement2DParameters::c_class, {"Offset", "RepeatUV", "RotateUV"}},
+        {&XMultiTextureStage::c_class, {"TextureStages"}},
+        {&XUniformTextureSize::c_class, {"Name", "DataModified", "Tag", "Value", "RenderCanvasBufferName", "TextureMap"}},
+        {&XUniformLightData::c_class,
+         {"Name", "DataModified", "Tag", "LightDataHandles", "uLightDataHandles", "LightIndex", "LightName"}},
+        {&XUniformInstance::c_class, {"ParameterHandle", "uParameterHandle", "Contents"}},
+        {&XUniformProxy::c_class, {"Name", "DataModified", "Tag", "ProxyName", "Uniform"}},
+        {&XUniformShadowMatrix::c_class, {"Name", "DataModified", "Tag", "Value"}},
+        {&XUniformMatrixArray::c_class, {"Name", "DataModified", "Tag", "Data"}},
+        {&XWaterShader::c_class,
+         {"Flags", "Name", "SurfaceTexture", "RefractionTexture", "ReflectionTexture", "OffsetTexture",
+          "SpecularTexture", "Attributes", "WaveOffset", "Rotation1", "Rotation2", "SurfaceOffsetU",
+          "SurfaceOffsetV"}},
+        {&XCloudShader::c_class,
+         {"Flags", "Name", "CloudTexture", "BaseTexture", "Attributes", "BaseOffsetU", "BaseOffsetV", "CloudOffsetU",
+          "CloudOffsetV", "ScaleFactor"}},
+        {&XEnvironmentMapShader::c_class, {"Flags", "Name", "BaseTexture", "ReflectionTexture", "Attributes", "BlendType"}},
+        {&XFog::c_class, {"Enable", "Mode", "Color", "Start", "End", "Density"}},
+        {&XTextureSpherical::c_class, {}},
+        {&XUniformTime::c_class, {"Name", "DataModified", "Tag"}},
     };
     for (const auto& c : cases) {
         c.pClass->EnsureInitialised();
@@ -355,6 +445,19 @@ TEST(SceneClassRecords, FieldFlagsFollowTheFieldKinds)
         {&XMultiTexShader::c_class, "Layer1", 0x08},
         {&XMaterial::c_class, "Diffuse", 0x08},
         {&XStencilTest::c_class, "TestMask", 0x08},
+        {&XImage::c_class, "Strides", 0x09},
+        {&XPalette::c_class, "ApiHandle", 0x0C},
+        {&XTextureStage::c_class, "ApiHandle", 0x0C},
+        {&XTextureStage::c_class, "FourCC", 0x28},
+        {&XTextureStage::c_class, "Enable", 0x28},
+        {&XTextureStage::c_class, "Matrix", 0x28},
+        {&XSlTextureMap::c_class, "SlApiHandle", 0x0C},
+        {&XUniformTextureSize::c_class, "TextureMap", 0x0C},
+        {&XUniformLightData::c_class, "LightDataHandles", 0x29},
+        {&XUniformLightData::c_class, "uLightDataHandles", 0x0D},
+        {&XUniformInstance::c_class, "ParameterHandle", 0x28},
+        {&XUniformInstance::c_class, "uParameterHandle", 0x0C},
+        {&XUniformProxy::c_class, "Uniform", 0x08},
     };
     for (const auto& c : cases) {
         c.pClass->EnsureInitialised();

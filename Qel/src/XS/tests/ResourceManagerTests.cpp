@@ -2,6 +2,7 @@
 
 #include "XS/XGraphSet.h"
 #include "XS/XGroup.h"
+#include "XS/XImage.h"
 #include "XS/XLineAttributes.h"
 #include "XS/XResourceManager.h"
 
@@ -183,6 +184,24 @@ TEST_F(SceneResourceCache, ObjectFilesAreCachedAsGraphSetsOrRefused)
     QelAssertCapture capture;
     EXPECT_EQ(cache->GetContainer("/etc/level.qel", &pObject), E_INVALIDARG);
     EXPECT_EQ(capture.Count(), 1u);
+}
+
+TEST_F(SceneResourceCache, AnObjectFileHoldingAnImageIsCachedAsAnImage)
+{
+    QelPtr<XImage3D> volume = New<XImage3D>();
+    volume->SetWidth(7);
+    WriteFile("x.qel", WriteArchive(static_cast<XContainer*>(volume)));
+    cache->SetRequestHandler(nullptr);
+
+    IXUnknown* pObject = nullptr;
+    ASSERT_EQ(cache->GetContainer("test:/x.qel", &pObject), S_OK) << "an image of a derived class is an image";
+    XContainer* pImage = nullptr;
+    ASSERT_EQ(cache->GetImage("test:/x.qel", &pImage), S_OK);
+    EXPECT_EQ(static_cast<XImage*>(pImage)->GetWidth(), 7);
+    IXGraphSet* pSet = nullptr;
+    EXPECT_EQ(cache->GetGraphSet("test:/x.qel", &pSet), E_FAIL) << "not a graph set";
+    pImage->Release();
+    pObject->Release();
 }
 
 TEST_F(SceneResourceCache, NullArgumentsAreRefused)

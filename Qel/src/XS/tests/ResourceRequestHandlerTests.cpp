@@ -2,6 +2,7 @@
 
 #include "XS/XGraphSet.h"
 #include "XS/XGroup.h"
+#include "XS/XImage.h"
 #include "XS/XResourceRequestHandler.h"
 
 #include "XBase/QelAssertCapture.h"
@@ -96,6 +97,27 @@ TEST_F(SceneRequestHandler, ImagesTryTheirObjectFileQuietlyThenThePlainFile)
         EXPECT_EQ(OpenedOnDrive(), c.opened) << c.pszName;
         EXPECT_EQ(missing->names, c.missing) << c.pszName;
     }
+}
+
+// An image's object file is all it takes: the plain file of the name is never opened, and the
+// image is named as it was asked for.
+TEST_F(SceneRequestHandler, AnImageComesFromItsObjectFile)
+{
+    QelPtr<XImage> stored = New<XImage>();
+    stored->SetImageName("Stone");
+    stored->SetHeight(9);
+    WriteFile("Rock.qel", WriteArchive(static_cast<XContainer*>(stored)));
+    WriteFile("Rock", {1, 2, 3});
+
+    XContainer* pImage = nullptr;
+    ASSERT_EQ(handler->LoadImage("test:/Rock", &pImage), S_OK);
+    ASSERT_NE(pImage, nullptr);
+    ASSERT_TRUE(pImage->GetClass()->IsKindOf(&XImage::c_class));
+    auto* pRock = static_cast<XImage*>(pImage);
+    EXPECT_EQ(pRock->GetHeight(), 9);
+    EXPECT_STREQ(pRock->GetImageName().CStr(), "test:/Rock");
+    EXPECT_EQ(OpenedOnDrive(), std::vector<std::string>{"Rock.qel"});
+    EXPECT_EQ(pImage->Release(), 0u) << "the caller holds the only reference";
 }
 
 TEST_F(SceneRequestHandler, OnlyNamesShorterThan251CharactersTryAnObjectFile)

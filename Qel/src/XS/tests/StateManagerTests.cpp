@@ -7,6 +7,7 @@
 #include "XS/XSClassSetup.h"
 #include "XS/XStateManager.h"
 #include "XS/XStateManagerSingleton.h"
+#include "XS/XTextureStage.h"
 
 #include "app/IXResourceManagers.h"
 
@@ -423,11 +424,29 @@ TEST_F(SceneStateManager, StagesAreSentWhenTheyDifferFromTheRecord)
     EXPECT_EQ(manager->ApplyStage(0, other), S_OK);
     EXPECT_EQ(TakeSent(), (Sent{stage, other}));
 
-    // Until a texture stage class is there, the default stage is none and sends nothing.
-    if (!Singleton()->GetDefaultTextureStage()) {
-        EXPECT_EQ(manager->ApplyDefaultStage(0), S_OK);
-        EXPECT_EQ(TakeSent(), Sent{});
+}
+
+// The default stage is a texture stage with the class defaults, made when the class is set up;
+// every stage restores it, sending it once until something else is sent on that unit.
+TEST_F(SceneStateManager, EveryStageRestoresTheDefaultTextureStage)
+{
+    XTextureStage::c_class.EnsureInitialised();
+    XContainer* pDefault = Singleton()->GetDefaultTextureStage();
+    ASSERT_NE(pDefault, nullptr);
+    ASSERT_EQ(pDefault->GetClass(), &XTextureStage::c_class);
+    EXPECT_EQ(static_cast<XTextureStage*>(pDefault)->GetAddressModeS(), kAddressModeRepeat);
+
+    manager->SetStageCount(3);
+    for (uint32_t n = 0; n < 3; ++n) {
+        EXPECT_EQ(manager->ApplyDefaultStage(n), S_OK);
+        EXPECT_EQ(manager->ApplyDefaultStage(n), S_OK);
     }
+    EXPECT_EQ(TakeSent(), (Sent{pDefault, pDefault, pDefault})) << "once per stage";
+
+    QelPtr<XTextureStage> stage = New<XTextureStage>();
+    EXPECT_EQ(manager->ApplyStage(1, stage), S_OK);
+    EXPECT_EQ(manager->ApplyDefaultStage(1), S_OK);
+    EXPECT_EQ(TakeSent(), (Sent{stage, pDefault}));
 }
 
 // Managers made before a class arrives follow it: the new index is undetermined and gets the default.

@@ -4,11 +4,13 @@
 #include "XS/StdActionMethods.h"
 #include "XS/XChildSelector.h"
 #include "XS/XCore.h"
+#include "XS/XCustomShaders.h"
 #include "XS/XData.h"
 #include "XS/XDetail.h"
 #include "XS/XFullScreenQuad.h"
 #include "XS/XGeoSet.h"
 #include "XS/XGroup.h"
+#include "XS/XImage.h"
 #include "XS/XIndexedGeoSet.h"
 #include "XS/XJointTransform.h"
 #include "XS/XNamedAttribute.h"
@@ -19,8 +21,11 @@
 #include "XS/XShape.h"
 #include "XS/XSlGeoSet.h"
 #include "XS/XSwitch.h"
+#include "XS/XTextureMap.h"
+#include "XS/XTexturePlacement2D.h"
 #include "XS/XTransform.h"
 #include "XS/XTraversalMask.h"
+#include "XS/XUniform.h"
 #include "XS/XVertexAttributeSets.h"
 #include "XS/XViewPlaneAlignTransform.h"
 
@@ -168,6 +173,45 @@ TEST_F(SceneTraversal, EmptyListsAndNestedGroups)
     EXPECT_EQ(action->GetCurrentGroup(), nullptr);
 }
 
+// A graph that leads back into itself (an archive can make one) ends in one report and a
+// failure, not in a stack overflow; a deep graph that does not is walked whole.
+TEST_F(SceneTraversal, ACyclicGraphIsReportedAndItsWalkStops)
+{
+    action->Record(XShape::c_class);
+    QelPtr<XGroup> top = New<XGroup>(), middle = New<XGroup>();
+    middle->SetCore(New<XCore>());
+    top->AppendChild(shapes[0]);
+    top->AppendChild(middle);
+    top->AppendChild(shapes[2]);
+    middle->AppendChild(shapes[1]);
+    middle->AppendChild(top);
+    {
+        QelAssertCapture capture;
+        EXPECT_EQ(action->Apply(top), E_FAIL);
+        ASSERT_EQ(capture.Count(), 1u);
+        EXPECT_EQ(capture.Entries()[0].condition,
+                  "nDepth < kMaxTraversalDepth && \"the scene graph is cyclic or too deep\"");
+    }
+    // Each round down the cycle nests two walks (the top's children, the middle core's) and visits
+    // shapes 0 and 1.
+    EXPECT_EQ(action->GetVisits().size(), kMaxTraversalDepth);
+    EXPECT_EQ(action->GetCurrentGroup(), nullptr);
+    middle->SetChild(1, nullptr);
+
+    // The depth is counted down again: a chain just below the limit is walked.
+    QelPtr<RecordingTraversal> traversal = new RecordingTraversal;
+    traversal->Record(XShape::c_class);
+    QelPtr<XGroup> chain = New<XGroup>();
+    chain->AppendChild(shapes[2]);
+    for (uint32_t n = 1; n < kMaxTraversalDepth; ++n) {
+        QelPtr<XGroup> parent = New<XGroup>();
+        parent->AppendChild(chain);
+        chain = parent;
+    }
+    EXPECT_EQ(traversal->Apply(chain), S_OK);
+    EXPECT_EQ(traversal->GetVisits(), Shapes({2}));
+}
+
 TEST_F(SceneTraversal, TheSelectorMethodVisitsTheSelectedChildOnly)
 {
     action->Record(XShape::c_class);
@@ -260,15 +304,14 @@ TEST_F(SceneTraversal, TextureChannelsAreAllVisited)
     EXPECT_EQ(action->GetVisits(), (Visits{uv0, uv1}));
 }
 
-// Texture stages stand in as data objects here: the traversal only dispatches them.
 TEST_F(SceneTraversal, ShadersVisitTheirAttributesAndStages)
 {
     action->Record(XAttribute::c_class);
-    action->Record(XData::c_class);
+    action->Record(XTextureStage::c_class);
     QelPtr<XBlendModeGL> blend = New<XBlendModeGL>();
     QelPtr<XDepthTest> depth = New<XDepthTest>();
-    QelPtr<XDataFloat> stage0 = New<XDataFloat>();
-    QelPtr<XDataFloat> stage1 = New<XDataFloat>();
+    QelPtr<XTextureStage> stage0 = New<XTextureStage>();
+    QelPtr<XTextureStage> stage1 = New<XTextureStage>();
 
     QelPtr<XSimpleShader> simple = New<XSimpleShader>();
     simple->AppendAttribute(blend);
@@ -284,14 +327,14 @@ TEST_F(SceneTraversal, ShadersVisitTheirAttributesAndStages)
     multiTex->SetLayer2(stage0);
     QelPtr<RecordingTraversal> second = new RecordingTraversal;
     second->Record(XAttribute::c_class);
-    second->Record(XData::c_class);
+    second->Record(XTextureStage::c_class);
     EXPECT_EQ(second->Apply(multiTex), S_OK);
     EXPECT_EQ(second->GetVisits(), (Visits{depth, stage1, stage0}));
 
     // An attribute's failure ends the list and the shader.
     QelPtr<RecordingTraversal> third = new RecordingTraversal;
     third->Record(XAttribute::c_class);
-    third->Record(XData::c_class);
+    third->Record(XTextureStage::c_class);
     third->AnswerFor(blend, E_FAIL);
     EXPECT_EQ(third->Apply(simple), E_FAIL);
     EXPECT_EQ(third->GetVisits(), (Visits{blend}));
@@ -306,6 +349,82 @@ TEST_F(SceneTraversal, ShadersVisitTheirAttributesAndStages)
     fourth->AnswerFor(simple, 3);
     EXPECT_EQ(fourth->Apply(multi), 3);
     EXPECT_EQ(fourth->GetVisits(), (Visits{simple}));
+}
+
+TEST_F(SceneTraversal, AnEnvironmentMapVisitsItsAttributesThenBothTextures)
+{
+    action->Record(XAttribute::c_class);
+    action->Record(XTextureStage::c_class);
+    QelPtr<XDepthTest> depth = New<XDepthTest>();
+    QelPtr<XTextureMap> base = New<XTextureMap>(), reflection = New<XTextureMap>();
+    QelPtr<XEnvironmentMapShader> shader = New<XEnvironmentMapShader>();
+    shader->AppendAttribute(depth);
+    shader->SetReflectionTexture(reflection);
+    EXPECT_EQ(action->Apply(shader), S_OK) << "a missing base texture is skipped";
+    EXPECT_EQ(action->GetVisits(), (Visits{depth, reflection}));
+
+    shader->SetBaseTexture(base);
+    const struct
+    {
+        XContainer* pFailing;
+        Visits expected;
+    } cases[] = {
+        {depth, {depth}},
+        {base, {depth, base}},
+        {reflection, {depth, base, reflection}},
+    };
+    for (const auto& c : cases) {
+        QelPtr<RecordingTraversal> traversal = new RecordingTraversal;
+        traversal->Record(XAttribute::c_class);
+        traversal->Record(XTextureStage::c_class);
+        traversal->AnswerFor(c.pFailing, E_ABORT);
+        EXPECT_EQ(traversal->Apply(shader), E_ABORT);
+        EXPECT_EQ(traversal->GetVisits(), c.expected);
+    }
+}
+
+TEST_F(SceneTraversal, StagesVisitTheirGeneratorAndMapsTheirImage)
+{
+    action->Record(XTextureGen::c_class);
+    action->Record(XImage::c_class);
+    QelPtr<XTexturePlacement2D> placement = New<XTexturePlacement2D>();
+    QelPtr<XImage> image = New<XImage>();
+    QelPtr<XTextureStage> stage = New<XTextureStage>();
+    stage->SetTextureGen(placement);
+    action->AnswerFor(placement, 5);
+    EXPECT_EQ(action->Apply(stage), 5);
+
+    QelPtr<XOglTextureMap> map = New<XOglTextureMap>();
+    map->SetTextureGen(placement);
+    EXPECT_EQ(action->Apply(map), S_OK) << "a map without an image";
+    map->SetTexture(image);
+    action->AnswerFor(image, E_ABORT);
+    EXPECT_EQ(action->Apply(map), E_ABORT);
+    EXPECT_EQ(action->GetVisits(), (Visits{placement, image})) << "a map visits its image, not its generator";
+
+    // A stage group visits every stage whatever they answer.
+    QelPtr<RecordingTraversal> traversal = new RecordingTraversal;
+    traversal->Record(XTextureStage::c_class);
+    QelPtr<XMultiTextureStage> stages = New<XMultiTextureStage>();
+    stages->AppendTextureStage(stage);
+    stages->AppendTextureStage(map);
+    traversal->AnswerFor(stage, E_FAIL);
+    EXPECT_EQ(traversal->Apply(stages), S_OK);
+    EXPECT_EQ(traversal->GetVisits(), (Visits{stage, map}));
+}
+
+TEST_F(SceneTraversal, UniformInstancesAndProxiesVisitTheirUniform)
+{
+    action->Record(XUniformFloat::c_class);
+    QelPtr<XUniformFloat> value = New<XUniformFloat>();
+    QelPtr<XUniformProxy> proxy = New<XUniformProxy>();
+    QelPtr<XUniformInstance> instance = New<XUniformInstance>();
+    EXPECT_EQ(action->Apply(instance), S_OK) << "no contents";
+    proxy->SetUniform(value);
+    instance->SetContents(proxy);
+    action->AnswerFor(value, E_FAIL);
+    EXPECT_EQ(action->Apply(instance), S_OK) << "the uniform's answer is ignored";
+    EXPECT_EQ(action->GetVisits(), (Visits{value}));
 }
 
 TEST_F(SceneTraversal, ANamedAttributeVisitsItsData)

@@ -44,11 +44,12 @@ void LogCall(const std::string& entry)
     AppLog().push_back(entry);
 }
 
-void FakeRenderWindow::SetMessageCallback(XWindowMessageCallback pfnCallback, void* pContext)
+HRESULT FakeRenderWindow::SetMessageCallback(XWindowMessageCallback pfnCallback, void* pContext)
 {
     LogCall("Window.SetMessageCallback");
     callback = pfnCallback;
     context = pContext;
+    return S_OK;
 }
 
 // Like the real one, the render manager takes the graphical resource manager registered with the

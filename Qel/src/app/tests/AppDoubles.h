@@ -34,7 +34,7 @@ public:
     QEL_END_INTERFACE_MAP()
     QelClass* GetClass() override { return nullptr; }
 
-    void SetMessageCallback(XWindowMessageCallback pfnCallback, void* pContext) override;
+    HRESULT SetMessageCallback(XWindowMessageCallback pfnCallback, void* pContext) override;
 
     XWindowMessageCallback callback = nullptr;
     void* context = nullptr;
@@ -168,7 +168,20 @@ class FakeOglApiResourceManager : public QelObject<IXOglApiResourceManager, QEL:
     QEL_BEGIN_INTERFACE_MAP(FakeOglApiResourceManager)
         QEL_INTERFACE_ENTRY(IXOglApiResourceManager)
     QEL_END_INTERFACE_MAP()
+    HRESULT AddTextureHandle(XContainer*, uint32_t) override { return S_OK; }
+    HRESULT RemoveTextureHandle(XContainer*) override { return S_OK; }
+    HRESULT AddSlProgramHandle(XContainer*, uint32_t) override { return S_OK; }
+    HRESULT RemoveSlProgramHandle(XContainer*) override { return S_OK; }
+    HRESULT AddPsProgramHandle(XContainer*, uint32_t) override { return S_OK; }
+    HRESULT RemovePsProgramHandle(XContainer*) override { return S_OK; }
+    HRESULT AddDisplayListHandle(XContainer*, uint32_t) override { return S_OK; }
+    HRESULT RemoveDisplayListHandle(XContainer*) override { return S_OK; }
+    HRESULT AddFramebufferHandle(XContainer*, uint32_t) override { return S_OK; }
+    HRESULT RemoveFramebufferHandle(XContainer*) override { return S_OK; }
+    HRESULT Track(XContainer*) override { return S_OK; }
+    bool Untrack(XContainer*) override { return false; }
     HRESULT OnContextChange(bool bRestored) override;
+    uint32_t GetHandle(XContainer*) override { return 0; }
 };
 
 // Opens every archive as an empty storage of its own.

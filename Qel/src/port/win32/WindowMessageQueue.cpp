@@ -3,6 +3,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace port {
 namespace {
@@ -27,6 +28,9 @@ ProcedureTable& Procedures()
     return s_table;
 }
 
+thread_local WindowProcedure t_pfnDefWindowProcHook = nullptr;
+thread_local MessagePump t_pfnMessagePump = nullptr;
+
 }  // namespace
 
 bool PostMessageA(HWND hwnd, uint32_t uMsg, WPARAM wParam, LPARAM lParam)
@@ -42,6 +46,7 @@ void PostQuitMessage(int nExitCode)
 
 bool PeekMessageA(WindowMessage* pMsg, uint32_t uRemove)
 {
+    if (t_pfnMessagePump) t_pfnMessagePump();
     std::deque<WindowMessage>& queue = ThreadQueue();
     if (queue.empty() || !pMsg) return false;
     *pMsg = queue.front();
@@ -57,15 +62,35 @@ bool TranslateMessage(const WindowMessage*)
 LRESULT DispatchMessageA(const WindowMessage* pMsg)
 {
     if (!pMsg) return 0;
+    return SendMessageA(pMsg->hwnd, pMsg->message, pMsg->wParam, pMsg->lParam);
+}
+
+LRESULT SendMessageA(HWND hwnd, uint32_t uMsg, WPARAM wParam, LPARAM lParam)
+{
     WindowProcedure pfnProcedure = nullptr;
     {
         ProcedureTable& table = Procedures();
         std::lock_guard guard(table.lock);
-        const auto it = table.procedures.find(pMsg->hwnd);
+        const auto it = table.procedures.find(hwnd);
         if (it != table.procedures.end()) pfnProcedure = it->second;
     }
     // Called outside the lock: a procedure may register windows or post messages.
-    return pfnProcedure ? pfnProcedure(pMsg->hwnd, pMsg->message, pMsg->wParam, pMsg->lParam) : 0;
+    return pfnProcedure ? pfnProcedure(hwnd, uMsg, wParam, lParam) : 0;
+}
+
+LRESULT DefWindowProcW(HWND hwnd, uint32_t uMsg, WPARAM wParam, LPARAM lParam)
+{
+    return t_pfnDefWindowProcHook ? t_pfnDefWindowProcHook(hwnd, uMsg, wParam, lParam) : 0;
+}
+
+WindowProcedure SetDefWindowProcHook(WindowProcedure pfnHook)
+{
+    return std::exchange(t_pfnDefWindowProcHook, pfnHook);
+}
+
+MessagePump SetMessagePump(MessagePump pfnPump)
+{
+    return std::exchange(t_pfnMessagePump, pfnPump);
 }
 
 void SetWindowProcedure(HWND hwnd, WindowProcedure pfnProcedure)

@@ -49,6 +49,23 @@ LRESULT DispatchMessageA(const WindowMessage* pMsg);
 // Registers the procedure of a window; null takes the registration away.
 void SetWindowProcedure(HWND hwnd, WindowProcedure pfnProcedure);
 
+// Calls the window's procedure at once and answers its result; 0 when the window has none.
+LRESULT SendMessageA(HWND hwnd, uint32_t uMsg, WPARAM wParam, LPARAM lParam);
+
+// The default window procedure has no default actions here: it answers 0 for every message
+// (WM_CLOSE destroys nothing; the application closes its window through its own message), unless
+// a test has installed a procedure in its place.
+LRESULT DefWindowProcW(HWND hwnd, uint32_t uMsg, WPARAM wParam, LPARAM lParam);
+// Tests see the messages that reach the default procedure through a procedure of their own, which
+// answers for it; null takes it away. Per thread; answers the procedure installed before.
+WindowProcedure SetDefWindowProcHook(WindowProcedure pfnHook);
+
+// A thread's message pump: PeekMessageA calls it first, so that a window backend can move the
+// events of its real windows into the queue as messages. Per thread; null takes it away. Answers
+// the pump installed before.
+using MessagePump = void (*)();
+MessagePump SetMessagePump(MessagePump pfnPump);
+
 // Drops every message of the calling thread's queue.
 void ClearThreadMessageQueue();
 

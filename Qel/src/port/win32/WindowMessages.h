@@ -14,10 +14,16 @@ using LPARAM = intptr_t;
 using LRESULT = intptr_t;
 
 // Window life.
+inline constexpr uint32_t WM_SIZE = 0x0005;
 inline constexpr uint32_t WM_ACTIVATE = 0x0006;
 inline constexpr uint32_t WM_CLOSE = 0x0010;
 inline constexpr uint32_t WM_QUIT = 0x0012;
+inline constexpr uint32_t WM_PAINT = 0x000F;
 inline constexpr uint32_t WM_SHOWWINDOW = 0x0018;
+inline constexpr uint32_t WM_ACTIVATEAPP = 0x001C;
+inline constexpr uint32_t WM_NCHITTEST = 0x0084;
+inline constexpr uint32_t WM_NCRBUTTONUP = 0x00A5;
+inline constexpr uint32_t WM_COMMAND = 0x0111;
 inline constexpr uint32_t WM_SYSCOMMAND = 0x0112;
 
 // Keyboard.
@@ -46,9 +52,21 @@ inline constexpr uint32_t WA_INACTIVE = 0;
 inline constexpr uint32_t WA_ACTIVE = 1;
 inline constexpr uint32_t WA_CLICKACTIVE = 2;
 
-// WM_SYSCOMMAND commands.
+// WM_SIZE kinds (word parameter).
+inline constexpr WPARAM SIZE_RESTORED = 0;
+inline constexpr WPARAM SIZE_MINIMIZED = 1;
+inline constexpr WPARAM SIZE_MAXIMIZED = 2;
+
+// WM_NCHITTEST answers.
+inline constexpr LRESULT HTNOWHERE = 0;
+inline constexpr LRESULT HTSYSMENU = 3;
+
+// WM_SYSCOMMAND commands (the word parameter masked with 0xFFF0).
 inline constexpr WPARAM SC_CLOSE = 0xF060;
+inline constexpr WPARAM SC_KEYMENU = 0xF100;
 inline constexpr WPARAM SC_RESTORE = 0xF120;
+inline constexpr WPARAM SC_SCREENSAVE = 0xF140;
+inline constexpr WPARAM SC_MONITORPOWER = 0xF170;
 
 // High word of an X-button message's word parameter.
 inline constexpr uint32_t XBUTTON1 = 1;
@@ -60,6 +78,8 @@ inline constexpr uint32_t MK_RBUTTON = 0x02;
 inline constexpr uint32_t MK_SHIFT = 0x04;
 inline constexpr uint32_t MK_CONTROL = 0x08;
 inline constexpr uint32_t MK_MBUTTON = 0x10;
+inline constexpr uint32_t MK_XBUTTON1 = 0x20;
+inline constexpr uint32_t MK_XBUTTON2 = 0x40;
 
 // Virtual key of the Return key; bit 29 of a key message's long parameter says Alt is held.
 inline constexpr WPARAM VK_RETURN = 0x0D;

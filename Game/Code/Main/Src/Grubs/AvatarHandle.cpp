@@ -271,12 +271,64 @@ uint32_t AvatarHandle::MaskedResponse(uint16_t uOther) const
 
 void AvatarHandle::ComputeWorkInertia()
 {
-    if (PhysicsAvatar* pAvatar = Avatar()) pAvatar->ComputeWorkInertia(*Body());
+    if (PhysicsAvatar* pAvatar = Avatar()) pAvatar->ComputeWorkInertia(*Body(), GetDescriptor());
 }
 
 void AvatarHandle::DistanceTo(const XVector2f& vPoint, XVector2f* pResult) const
 {
-    if (const PhysicsAvatar* pAvatar = Avatar()) pAvatar->DistanceTo(vPoint, pResult);
+    if (const PhysicsAvatar* pAvatar = Avatar()) pAvatar->DistanceTo(vPoint, pResult, GetDescriptor());
+}
+
+// ---- Compiled shape ----------------------------------------------------------------------------
+
+void AvatarHandle::SetDescriptor(const char* pszName)
+{
+    PhysicsAvatar* pAvatar = Avatar();
+    if (!pAvatar) return;
+    PhysicsMan& man = *PhysicsMan::GetInstance();
+    pAvatar->m_nDescriptor = man.FindDescriptor(pszName);
+    const AvatarDescriptor* pDescriptor = man.GetDescriptor(pAvatar->m_nDescriptor);
+    if (!pDescriptor) return;
+
+    AvatarBody& body = *Body();
+    pAvatar->SetMass(body, pDescriptor->GetMass());
+    pAvatar->SetWorkInertia(body, pDescriptor->GetMomentOfInertia());
+    const AvatarTemplate& shape = pDescriptor->GetTemplate();
+    pAvatar->m_fFriction = shape.m_fFriction;
+    pAvatar->m_fElasticity = shape.m_fElasticity;
+    body.m_fDrag = shape.m_fDrag;
+    const float fRadius = pDescriptor->GetBoundingRadius();
+    SetHalfSize(fRadius, fRadius);
+    pAvatar->SetRadius(fRadius);
+    pAvatar->m_fGravityFactor = shape.m_fGravityMultiplier;
+    pAvatar->m_fWindFactor = shape.m_fWindFactor;
+}
+
+AvatarDescriptor* AvatarHandle::GetDescriptor() const
+{
+    const PhysicsAvatar* pAvatar = Avatar();
+    return pAvatar ? PhysicsMan::GetInstance()->GetDescriptor(pAvatar->m_nDescriptor) : nullptr;
+}
+
+// ---- Links -------------------------------------------------------------------------------------
+
+PhysicsLink* AvatarHandle::AddLink(const AvatarHandle& second, float fLength, float fMaxLength, float fCompressStiffness,
+                                   float fStretchStiffness, bool bRigid, uint32_t eMaterial, const XVector2f& vFirstAnchor,
+                                   const XVector2f& vSecondAnchor)
+{
+    if (!Avatar()) return nullptr;
+    return PhysicsMan::GetInstance()->AddLink(m_uIdent, second.m_uIdent, fLength, fMaxLength, fCompressStiffness,
+                                              fStretchStiffness, bRigid, eMaterial, vFirstAnchor, vSecondAnchor);
+}
+
+void AvatarHandle::RemoveLinkTo(const AvatarHandle& other)
+{
+    if (Avatar()) PhysicsMan::GetInstance()->RemoveLink(m_uIdent, other.m_uIdent);
+}
+
+void AvatarHandle::SetLinkAnchor(const AvatarHandle& other, const XVector2f* pPoint)
+{
+    if (Avatar()) PhysicsMan::GetInstance()->SetLinkAnchor(pPoint, m_uIdent, other.m_uIdent);
 }
 
 void AvatarHandle::VelocityAt(const XVector2f& vPoint, XVector2f* pResult) const
@@ -285,6 +337,11 @@ void AvatarHandle::VelocityAt(const XVector2f& vPoint, XVector2f* pResult) const
 }
 
 // ---- Queries -----------------------------------------------------------------------------------
+
+bool AvatarHandle::IsInsideLandscape()
+{
+    return Avatar() && PhysicsMan::GetInstance()->IsAvatarInsideLandscape(m_uIdent);
+}
 
 bool AvatarHandle::QueryExplorer(uint32_t uSensor, uint32_t uMask)
 {

@@ -20,8 +20,10 @@
 
 #include <cstdint>
 
+class AvatarDescriptor;
 class BaseEntity;
 struct AvatarSnapshot;
+struct PhysicsLink;
 
 class AvatarHandle
 {
@@ -29,6 +31,8 @@ public:
     static constexpr uint32_t kNoKey = 0xFFFFFFFF;
 
     AvatarHandle() = default;
+    // A handle of a slot with a key (0 makes it the owner's).
+    AvatarHandle(uint16_t uIdent, uint32_t uValidationKey) : m_uIdent(uIdent), m_uValidationKey(uValidationKey) {}
 
     uint16_t GetIdent() const { return m_uIdent; }
     uint32_t GetValidationKey() const { return m_uValidationKey; }
@@ -96,7 +100,27 @@ public:
     void DistanceTo(const XVector2f& vPoint, XVector2f* pResult) const;
     void VelocityAt(const XVector2f& vPoint, XVector2f* pResult) const;
 
+    // ---- Compiled shape.
+
+    // Takes the first loaded descriptor of exactly this name (PhysicsMan::LoadDescriptor) with
+    // its mass, inertia, friction, elasticity, drag, radius and half size, gravity and wind
+    // factors. Without one the descriptor index becomes -1 and nothing else changes.
+    void SetDescriptor(const char* pszName);
+    // The loaded descriptor, null for none.
+    AvatarDescriptor* GetDescriptor() const;
+
+    // ---- Links, with this avatar first (PhysicsMan::AddLink ...).
+
+    PhysicsLink* AddLink(const AvatarHandle& second, float fLength, float fMaxLength, float fCompressStiffness,
+                         float fStretchStiffness, bool bRigid, uint32_t eMaterial, const XVector2f& vFirstAnchor,
+                         const XVector2f& vSecondAnchor);
+    void RemoveLinkTo(const AvatarHandle& other);
+    void SetLinkAnchor(const AvatarHandle& other, const XVector2f* pPoint);
+
     // ---- Queries.
+
+    // PhysicsMan::IsAvatarInsideLandscape for this avatar.
+    bool IsInsideLandscape();
 
     // PhysicsMan::QueryExplorer for this avatar.
     bool QueryExplorer(uint32_t uSensor, uint32_t uMask);

@@ -49,18 +49,6 @@ struct GameHooks
     void (*pfnCameraPointToWorld)(float x, float y, float* pWorld) = nullptr;
 
     // ---- Content: resource groups and the theme manager ----------------------------------------
-    // Match specification: the current round's landscape type (4: the playable intro), its fort
-    // and cavern flags; the team and alliance counts, a team's alliance and fort group name; the
-    // campaign and mission names ("" for none). Texts stay valid until the specification changes.
-    uint32_t (*pfnGetMatchLandscapeType)() = nullptr;
-    bool (*pfnIsMatchFort)() = nullptr;
-    bool (*pfnIsMatchCavern)() = nullptr;
-    uint32_t (*pfnGetMatchNumTeams)() = nullptr;
-    uint32_t (*pfnGetMatchNumAlliances)() = nullptr;
-    uint32_t (*pfnGetMatchAllianceOfTeam)(uint32_t uTeam) = nullptr;
-    const char* (*pfnGetMatchTeamFort)(uint32_t uTeam) = nullptr;
-    const char* (*pfnGetMatchCampaignName)() = nullptr;
-    const char* (*pfnGetMatchMissionName)() = nullptr;
     // The online service's time (seconds since 1970), when it knows it; false otherwise.
     bool (*pfnGetServerTime)(int64_t* pnSeconds) = nullptr;
     // The landscape editor's theme hash, while an editor exists and is enabled; false otherwise.

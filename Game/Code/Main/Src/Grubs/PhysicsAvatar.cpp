@@ -1,5 +1,7 @@
 #include "Grubs/PhysicsAvatar.h"
 
+#include "Grubs/AvatarDescriptor.h"
+
 #include "XBase/QelAssert.h"
 #include "XBase/StandardWrappers.h"
 #include "XMath/QelMath.h"
@@ -64,7 +66,7 @@ void PhysicsAvatar::SetWorkInertia(AvatarBody& body, float fWorkI)
     QELASSERT(m_fWorkI >= 0.0f || m_fWorkI == -1.0f);
 }
 
-void PhysicsAvatar::ComputeWorkInertia(AvatarBody& body)
+void PhysicsAvatar::ComputeWorkInertia(AvatarBody& body, const AvatarDescriptor* pDescriptor)
 {
     const float fMass = body.m_fMass;
     float fWorkI = 0.0f;
@@ -75,6 +77,14 @@ void PhysicsAvatar::ComputeWorkInertia(AvatarBody& body)
     case kAS_Box:
         fWorkI = fMass * (m_vHalfSize.x * m_vHalfSize.x + m_vHalfSize.y * m_vHalfSize.y) / 3.0f;
         break;
+    case kAS_Compiled: {
+        if (!pDescriptor) return;
+        // A shape that does not rotate, or has no mass to share its moment over, stays still.
+        const float fMoment = pDescriptor->GetMomentOfInertia();
+        const float fShapeMass = pDescriptor->GetMass();
+        fWorkI = (fMoment >= 0.0f && fShapeMass > 0.0f) ? fMass * (fMoment / fShapeMass) : -1.0f;
+        break;
+    }
     default:
         return;
     }
@@ -108,12 +118,19 @@ void PhysicsAvatar::PrepareStep(const AvatarBody& body)
     if (m_fAngle < 0.0f) m_fAngle += kPhysicsTwoPi;
 }
 
-void PhysicsAvatar::DistanceTo(const XVector2f& vPoint, XVector2f* pResult) const
+void PhysicsAvatar::DistanceTo(const XVector2f& vPoint, XVector2f* pResult, const AvatarDescriptor* pDescriptor) const
 {
     QELASSERT(pResult);
-    if (!pResult || GetShapeKind() == kAS_Compiled) return;
+    if (!pResult) return;
     const float dx = vPoint.x - m_vPos.x;
     const float dy = vPoint.y - m_vPos.y;
+    if (GetShapeKind() == kAS_Compiled) {
+        const float c = m_vRot.x;
+        const float s = m_vRot.y;
+        const XVector2f vLocal = {c * dx + s * dy, c * dy - s * dx};
+        *pResult = (pDescriptor ? *pDescriptor : AvatarDescriptor::GetEmpty()).QueryDistance(vLocal);
+        return;
+    }
     *pResult = {QelSqrt(dx * dx + dy * dy), 0.0f};
 }
 

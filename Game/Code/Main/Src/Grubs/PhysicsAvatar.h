@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+class AvatarDescriptor;
+
 struct PhysicsAvatar
 {
     static constexpr uint32_t kMaxLinks = 10;
@@ -87,8 +89,9 @@ struct PhysicsAvatar
     // Mass and inertia live in the body; the avatar keeps a copy of each.
     void SetMass(AvatarBody& body, float fMass);
     void SetWorkInertia(AvatarBody& body, float fWorkI);
-    // Inertia from mass and shape (circles and boxes; other kinds keep theirs).
-    void ComputeWorkInertia(AvatarBody& body);
+    // Inertia from mass and shape: circles, boxes, and compiled shapes from their descriptor
+    // (the slot's, null for none); other kinds keep theirs.
+    void ComputeWorkInertia(AvatarBody& body, const AvatarDescriptor* pDescriptor);
     static void AddImpulse(AvatarBody& body, const XVector2f& vImpulse);
     static void SetImpulse(AvatarBody& body, const XVector2f& vImpulse);
 
@@ -96,9 +99,10 @@ struct PhysicsAvatar
     // into 0 .. 2 pi (one correction each way).
     void PrepareStep(const AvatarBody& body);
 
-    // (distance to the point, lever) for shapes other than compiled ones. "pResult" reports a
-    // null output.
-    void DistanceTo(const XVector2f& vPoint, XVector2f* pResult) const;
+    // (distance to the point, lever): a compiled shape asks its descriptor (the slot's; without
+    // one it has no outline) in its own frame, every other kind answers (|d|, 0). "pResult"
+    // reports a null output.
+    void DistanceTo(const XVector2f& vPoint, XVector2f* pResult, const AvatarDescriptor* pDescriptor) const;
     // Velocity of the body's point at vPoint.
     void VelocityAt(const XVector2f& vPoint, XVector2f* pResult) const;
 

@@ -12,6 +12,11 @@ inline constexpr uint32_t LINKS_MAX = 100;
 inline constexpr uint32_t kLinkMaterialCount = 4;
 // A circle tested against the landscape must have a pixel radius below this.
 inline constexpr int32_t kMaxAvatarRadius = 300;
+// Penetration records of one pair test, and pixel samples a pair test keeps for its hook.
+inline constexpr uint32_t PENETRATIONS_MAX = 256;
+inline constexpr uint32_t kPenetrationSamplesMax = 256;
+// Compiled shapes loaded at once.
+inline constexpr uint32_t DESCRIPTORS_MAX = 30;
 
 // The slot index of a handle that holds no avatar.
 inline constexpr uint16_t kPAI_Invalid = 0xFFFF;

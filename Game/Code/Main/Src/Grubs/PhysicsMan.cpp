@@ -1,6 +1,7 @@
 #include "Grubs/PhysicsMan.h"
 
 #include "Grubs/BaseEntity.h"
+#include "Grubs/PairTests.h"
 
 #include "Landscape/BaseLandscape.h"
 #include "Landscape/SpanArray.h"
@@ -127,6 +128,12 @@ void PhysicsMan::OnPostRestore()
     for (uint32_t s = 0; s < AVATARS_MAX; ++s) m_Spans.Empty(static_cast<int32_t>(s));
 }
 
+void PhysicsMan::OnKill()
+{
+    LiveLevel::OnKill();
+    for (std::unique_ptr<AvatarDescriptor>& pDescriptor : m_Descriptors) pDescriptor.reset();
+}
+
 // ---- The pool ----------------------------------------------------------------------------------
 
 uint16_t PhysicsMan::CreateAvatar(int32_t eShape, int32_t nEntity)
@@ -151,12 +158,20 @@ void PhysicsMan::DestroyAvatar(uint32_t index)
     if (index >= AVATARS_MAX) return;
     QELASSERT(m_Pd.m_pAvatarArray[index].GetFlags() & kAF_InUse);
     if (!m_Pd.m_pAvatarArray[index].IsInUse()) return;
+    // A link left to a freed slot would tie a later avatar of that slot to a stranger.
+    RemoveAvatarLinks(index);
     m_Pd.m_pAvatarArray[index].m_uFlags = 0;
     m_Spans.Empty(static_cast<int32_t>(index));
     ++m_Pd.m_uValidationKeys[index];
 }
 
 PhysicsAvatar* PhysicsMan::GetAvatar(uint32_t uSlot)
+{
+    QELASSERT(uSlot < AVATARS_MAX);
+    return uSlot < AVATARS_MAX ? &m_Pd.m_pAvatarArray[uSlot] : nullptr;
+}
+
+const PhysicsAvatar* PhysicsMan::GetAvatar(uint32_t uSlot) const
 {
     QELASSERT(uSlot < AVATARS_MAX);
     return uSlot < AVATARS_MAX ? &m_Pd.m_pAvatarArray[uSlot] : nullptr;
@@ -461,22 +476,33 @@ bool PhysicsMan::RunExplorer(uint32_t uSlot, uint32_t uSensor, uint32_t uMask, b
 
 void PhysicsMan::SetCurrentPair(uint32_t uSubject, uint32_t uPartner)
 {
-    const uint32_t auSlots[2] = {uSubject, uPartner};
-    for (uint32_t i = 0; i < 2; ++i) {
-        const bool bValid = auSlots[i] < AVATARS_MAX;
-        m_pA[i] = bValid ? &m_Pd.m_pAvatarArray[auSlots[i]] : nullptr;
-        m_uA[i] = bValid ? static_cast<uint16_t>(auSlots[i]) : kPAI_Invalid;
-    }
+    SetSubject(uSubject);
+    SetPartner(uPartner);
+}
+
+void PhysicsMan::SetSubject(uint32_t uSlot)
+{
+    const bool bValid = uSlot < AVATARS_MAX;
+    m_Pair.m_pA[0] = bValid ? &m_Pd.m_pAvatarArray[uSlot] : nullptr;
+    m_Pair.m_uA[0] = bValid ? static_cast<uint16_t>(uSlot) : kPAI_Invalid;
+}
+
+void PhysicsMan::SetPartner(uint32_t uSlot)
+{
+    const bool bValid = uSlot < AVATARS_MAX;
+    m_Pair.m_pA[1] = bValid ? &m_Pd.m_pAvatarArray[uSlot] : nullptr;
+    m_Pair.m_uA[1] = bValid ? static_cast<uint16_t>(uSlot) : kPAI_Invalid;
 }
 
 void PhysicsMan::CachePairShape(uint32_t uWhich)
 {
-    const PhysicsAvatar* pAvatar = m_pA[uWhich];
+    const PhysicsAvatar* pAvatar = m_Pair.m_pA[uWhich & 1];
+    PairShape& shape = m_Pair.m_Shapes[uWhich & 1];
     if (!pAvatar) {
-        m_PairShapes[uWhich] = {kAS_None, -1, 0.0f, {0.0f, 0.0f}};
+        shape = PairShape();
         return;
     }
-    m_PairShapes[uWhich] = {pAvatar->GetShapeKind(), pAvatar->m_nDescriptor, pAvatar->m_fRadius, pAvatar->m_vHalfSize};
+    shape = {pAvatar->GetShapeKind(), pAvatar->m_nDescriptor, pAvatar->m_fRadius, pAvatar->m_vHalfSize};
 }
 
 uint32_t PhysicsMan::QueryLandscape(uint32_t uSlot, const LandscapeSpanRecord*& pRecords)
@@ -486,7 +512,18 @@ uint32_t PhysicsMan::QueryLandscape(uint32_t uSlot, const LandscapeSpanRecord*& 
     if (!GetAvatar(uSlot)) return 0;
     SetCurrentPair(uSlot, m_LandscapeHandle.GetIdent());
     CachePairShape(0);
-    if (m_PairShapes[0].eKind == kAS_Circle) ScanCircleLandscape();
+    switch (m_Pair.m_Shapes[0].eKind) {
+    case kAS_Circle:
+        // The circle test's samples carry one row each; the scan gives the rows themselves.
+        ScanCircleLandscape();
+        break;
+    case kAS_Box:
+    case kAS_Compiled:
+        m_nLandscapeRecordCount = CollectLandscapeOverlaps(*this, m_LandscapeRecords, kLandscapeRecordsMax);
+        break;
+    default:
+        break;
+    }
     return m_nLandscapeRecordCount;
 }
 
@@ -505,9 +542,9 @@ void PhysicsMan::AddLandscapeRecord(int32_t nColumn, int32_t nFirstRow, int32_t 
 void PhysicsMan::ScanCircleLandscape()
 {
     const BaseLandscape* pLandscape = BaseLandscape::GetInstance();
-    const PhysicsAvatar* pSubject = m_pA[0];
+    const PhysicsAvatar* pSubject = m_Pair.m_pA[0];
     if (!pLandscape || !pSubject) return;
-    const PairShape& shape = m_PairShapes[0];
+    const PairShape& shape = m_Pair.m_Shapes[0];
 
     int32_t nRadius = QelTruncToInt32(std::floor(shape.fRadius * pLandscape->GetPixelsPerUnitX() + 0.5f));
     // A circle of pixel radius 0 touches the landscape only at its centre, which gives a

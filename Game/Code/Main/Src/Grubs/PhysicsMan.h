@@ -13,10 +13,13 @@
 // About a megabyte: it is made on the heap by its class's creation function.
 
 #include "Grubs/AvatarBody.h"
+#include "Grubs/AvatarDescriptor.h"
 #include "Grubs/AvatarHandle.h"
 #include "Grubs/BaseManager.h"
 #include "Grubs/CollisionCheck.h"
 #include "Grubs/OrderedSpanArray.h"
+#include "Grubs/PairTestState.h"
+#include "Grubs/Penetration.h"
 #include "Grubs/PhysicsAvatar.h"
 #include "Grubs/PhysicsDefs.h"
 #include "Grubs/PhysicsLink.h"
@@ -25,8 +28,13 @@
 #include "XMath/XVector2.h"
 
 #include <cstdint>
+#include <memory>
 
 class BaseEntity;
+
+namespace QelScript {
+class Datum;
+}
 
 inline constexpr GUID CLSID_PhysicsMan = QelMakeGuid("{7D9ED6EF-16E4-4094-81BC-959B653DBD30}");
 
@@ -53,6 +61,13 @@ struct LandscapeSpanRecord
     int32_t nLastRow;
 };
 
+// What a segment cast hit: the avatar (with its slot's current key) and the point.
+struct SegmentHit
+{
+    AvatarHandle m_Avatar;
+    XVector2f m_vPoint = {0.0f, 0.0f};
+};
+
 class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
 {
     using LiveLevel = QelLiveLevel<BaseManager, PhysicsLiveData, 263424>;
@@ -68,6 +83,14 @@ class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
     static constexpr int32_t kStepMode_Explorer = 7;
     // Milliseconds of game time between logical updates.
     static constexpr uint32_t kUpdateIntervalMs = 33;
+    // The step mode of the collision graph: a circle never pushes an immovable partner there.
+    static constexpr int32_t kStepMode_CollisionGraph = 1;
+    // The link drawn as a ribbon 1.2 world units wide, its texture repeating every 1.2 units.
+    static constexpr float kLinkRibbonHalfWidth = 0.6f;
+    static constexpr float kLinkTextureRepeat = 1.2f;
+    // The water's obstacle map (RasteriseObstacles).
+    static constexpr uint32_t kObstacleMapColumns = 1024;
+    static constexpr uint32_t kObstacleMapRows = 194;
 
     PhysicsMan();
     ~PhysicsMan() override;
@@ -88,6 +111,8 @@ class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
     uint32_t RestoreLiveData(const uint8_t* pIn) override;
     // Empties the spans of every slot.
     void OnPostRestore() override;
+    // Frees every loaded compiled shape.
+    void OnKill() override;
 
     // Slot numbers and keys, the landscape avatar (slot 0, covering the world from the origin)
     // and the segment probe (slot 1); stepping on.
@@ -100,11 +125,12 @@ class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
     // The lowest free slot, reset and in use; kPAI_Invalid (reported) when all are in use. The
     // slot's key is not touched.
     virtual uint16_t CreateAvatar(int32_t eShape, int32_t nEntity);
-    // Frees the slot: flags 0, span emptied, key raised. Other fields and links stay.
+    // Frees the slot: its links removed, flags 0, span emptied, key raised. Other fields stay.
     virtual void DestroyAvatar(uint32_t index);
 
     // The slot's records; null (reported) for a slot beyond the pool.
     PhysicsAvatar* GetAvatar(uint32_t uSlot);
+    const PhysicsAvatar* GetAvatar(uint32_t uSlot) const;
     AvatarBody* GetBody(uint32_t uSlot);
     // The slot's validation key; 0 (reported) for a slot beyond the pool.
     uint32_t GetKey(uint32_t uSlot) const;
@@ -169,6 +195,95 @@ class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
     // Where radius r's entries begin in the circle table.
     int32_t GetCircleOffset(int32_t r) const { return (r >= 1 && r <= kMaxAvatarRadius) ? m_CircleOffsets[r] : -1; }
 
+    // ---- Narrow phase (PairTests.h, PenetrationHooks.h).
+
+    PairTestState& GetPairState() { return m_Pair; }
+    const PairTestState& GetPairState() const { return m_Pair; }
+    // The current pair's subject and partner; a slot beyond the pool leaves none.
+    void SetSubject(uint32_t uSlot);
+    void SetPartner(uint32_t uSlot);
+    // Loads the subject's (0) or the partner's (1) shape into the pair state.
+    void CachePairShape(uint32_t uWhich);
+    // Runs the current pair's test over the step's motion: sub-steps no longer than the
+    // smaller inner size of the two shapes, then halvings down to one world unit, then the
+    // test's hook. Pairs with a compiled shape or the landscape sweep on past a contact whose
+    // normal does not face the motion. Both avatars' predicted poses are restored. Answers
+    // whether any test reported contact.
+    bool SweepPair(PairTestFn test);
+
+    // The next penetration record for the current pair (point and normal, the rest by
+    // MakePenetration); null, reported, when the buffer is full.
+    Penetration* AddPenetration(const XVector2f& vPoint, const XVector2f& vNormal);
+    uint32_t GetPenetrationCount() const { return m_nPenetrationCount; }
+    void SetPenetrationCount(uint32_t uCount) { m_nPenetrationCount = uCount < PENETRATIONS_MAX ? uCount : PENETRATIONS_MAX; }
+    Penetration& GetPenetration(uint32_t uIndex) { return m_Penetrations[uIndex % PENETRATIONS_MAX]; }
+
+    // The nearest hit of a segment among the avatars whose span meets its box, skipping those
+    // with the skip mark and those whose response to the sensor is not in the mask. Answers the
+    // fraction along the segment (and fills the hit when given), or -1 without a hit.
+    float CastSegment(const XVector2f& vFrom, const XVector2f& vTo, uint32_t uSensor, uint32_t uMask, SegmentHit* pHit);
+
+    // Whether the avatar's compiled shape lies inside the landscape (other kinds are reported:
+    // circles and boxes answer true, the rest false).
+    bool IsAvatarInsideLandscape(uint32_t uSlot);
+    // Writes the slot index of every listed kAF_Mapped compiled avatar into the cells its spans
+    // cover in a 1024 x 194 map (row-major): map column trunc(u a p + b a), map row trunc(v a p)
+    // for a landscape pixel column u and row v counted from the bottom, p being the landscape's
+    // world size of a pixel.
+    void RasteriseObstacles(uint16_t* pMap, float fScale, float fOffset);
+
+    // ---- Compiled shapes: at most 30 loaded, by template name.
+
+    // Loads the template of a shape name: the physics-object resource group of that name, else
+    // the current theme's physics object of that name ("pChild != 0" is reported and nothing is
+    // loaded when neither has it); then as AddDescriptor.
+    AvatarDescriptor* LoadDescriptor(const char* pszName);
+    // Loads a template datum into the first free entry; null, reported ("uIndex !=
+    // DESCRIPTORS_MAX"), when all are in use. Loading a template twice takes two entries.
+    AvatarDescriptor* AddDescriptor(const QelScript::Datum* pTemplate);
+    // Null for a negative index; null (reported) beyond the entries.
+    AvatarDescriptor* GetDescriptor(int32_t nIndex) const;
+    // The entry of the first loaded descriptor whose name equals this one exactly; -1 for none.
+    int32_t FindDescriptor(const char* pszName) const;
+    // The shape of a compiled avatar: its descriptor, or the empty one when it has none.
+    const AvatarDescriptor& GetShapeDescriptor(int32_t nIndex) const;
+
+    // ---- Links: at most 100, the records 0 .. count - 1, listed in both avatars' link slots and
+    // in one of four render lists (0 for rigid links and material 0, never drawn).
+
+    // The new link (stiffnesses stored as absolute values); null, reported, when 100 are in use.
+    PhysicsLink* AddLink(uint32_t uFirst, uint32_t uSecond, float fLength, float fMaxLength, float fCompressStiffness,
+                         float fStretchStiffness, bool bRigid, uint32_t eMaterial, const XVector2f& vFirstAnchor,
+                         const XVector2f& vSecondAnchor);
+    // Every link between the two, in either order; the last link moves into each freed record.
+    void RemoveLink(uint32_t uA, uint32_t uB);
+    // Every link of the avatar.
+    void RemoveAvatarLinks(uint32_t uA);
+    // The used link slots of an avatar; 550: of all avatars together; -1: 0.
+    uint32_t CountLinks(int32_t nSlot) const;
+    // The first link from uFirst to uSecond (in this order) gets its second anchor; nothing
+    // without a point or such a link.
+    void SetLinkAnchor(const XVector2f* pPoint, uint32_t uFirst, uint32_t uSecond);
+    void SetLinkLengths(uint32_t uLink, float fLength, float fMaxLength);
+    // Stored as given.
+    void SetLinkStiffness(uint32_t uLink, float fStretch, float fCompression);
+    // The links in use; a count beyond the records (one read from a foreign block) is reported
+    // and answers 0.
+    uint32_t GetActiveLinkCount() const;
+    const PhysicsLink* GetLink(uint32_t uLink) const { return uLink < LINKS_MAX ? &m_Pd.m_Links[uLink] : nullptr; }
+    // Render list of a material (0 .. 3) and its count, checked like the link count.
+    uint32_t GetLinkRenderCount(uint32_t uMaterial) const;
+    const uint32_t* GetLinkRenderList(uint32_t uMaterial) const { return m_Pd.m_uLinkIndexes[uMaterial % kLinkMaterialCount]; }
+    // The list a link is drawn from: 0 for rigid links and links without a (known) material.
+    static uint32_t GetLinkRenderListOf(const PhysicsLink& link);
+    // The world attachment points of a link: each avatar's position plus its anchor turned by the
+    // avatar's rotation. False when a slot lies beyond the pool.
+    bool GetLinkEnds(const PhysicsLink& link, XVector2f& vA, XVector2f& vB) const;
+    // The ribbons of render list uMaterial in list order: 12 position floats (A + s, A - s,
+    // B + s, B - s, z 0) and 8 texture-coordinate floats per link. At most uCapacity links;
+    // answers how many were written.
+    uint32_t BuildLinkRibbons(uint32_t uMaterial, float* pPositions, float* pTexCoords, uint32_t uCapacity) const;
+
     // The update list, in list order; its count comes from the live block and is checked
     // against the pool (a larger one is reported and answers 0).
     uint32_t GetUpdateListCount() const;
@@ -199,7 +314,9 @@ class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
     void SetStepOnce(bool bStepOnce) { m_bStepOnce = bStepOnce ? 1 : 0; }
     bool IsAutoStep() const { return m_bAutoStep != 0; }
     bool IsStepOnce() const { return m_bStepOnce != 0; }
+    // The pass of the step; copied into penetration records.
     int32_t GetStepMode() const { return m_nStepMode; }
+    void SetStepMode(int32_t nMode) { m_nStepMode = nMode; }
     const XVector2f& GetBoundsMargin() const { return m_vBoundsMargin; }
     const AvatarHandle& GetLandscapeHandle() const { return m_LandscapeHandle; }
     const AvatarHandle& GetProbeHandle() const { return m_ProbeHandle; }
@@ -211,15 +328,6 @@ class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
     uint8_t GetDisplayFlag() const { return m_bDisplayFlag; }
 
 private:
-    // A cached shape of the current pair.
-    struct PairShape
-    {
-        int32_t eKind;
-        int32_t nDescriptor;
-        float fRadius;
-        XVector2f vHalfSize;
-    };
-
     void BuildCircleTable();
     void SetupLandscapeAvatar();
     // The check of a listed pair: handler, selector and swap mark.
@@ -234,8 +342,12 @@ private:
     // current one.
     bool RunExplorer(uint32_t uSlot, uint32_t uSensor, uint32_t uMask, bool bReenter, bool bAtCurrentPose);
     void SetCurrentPair(uint32_t uSubject, uint32_t uPartner);
-    void CachePairShape(uint32_t uWhich);
     void ScanCircleLandscape();
+    // Sweep placement: both avatars at the fraction s of their motion.
+    void PlacePairAt(const XVector2f (&vTarget)[2], const float (&fTargetAngle)[2], float s);
+    // Link bookkeeping.
+    void RemoveLinkAt(uint32_t j);
+    bool LinkJoins(const PhysicsLink& link, uint32_t uA, uint32_t uB) const;
     void AddLandscapeRecord(int32_t nColumn, int32_t nFirstRow, int32_t nLastRow);
 
     static PhysicsMan* c_pTheInstance;
@@ -270,10 +382,12 @@ private:
     BaseEntity* m_Entities[AVATARS_MAX];
     uint32_t m_NumEntities = 0;
 
-    // The current pair of the narrow phase and the queries: subject (0) and partner (1).
-    PhysicsAvatar* m_pA[2] = {nullptr, nullptr};
-    uint16_t m_uA[2] = {kPAI_Invalid, kPAI_Invalid};
-    PairShape m_PairShapes[2] = {};
+    // The current pair of the narrow phase and the queries, and its scratch.
+    PairTestState m_Pair;
+    Penetration m_Penetrations[PENETRATIONS_MAX];
+    uint32_t m_nPenetrationCount = 0;
+
+    std::unique_ptr<AvatarDescriptor> m_Descriptors[DESCRIPTORS_MAX];
 
     uint32_t m_nReEntrantOverlapCount = 0;
     uint32_t m_nSegmentCandidateCount = 0;

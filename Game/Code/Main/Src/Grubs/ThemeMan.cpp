@@ -4,6 +4,7 @@
 #include "Grubs/GameServices.h"
 #include "Grubs/GameUnit.h"
 #include "Grubs/IGameRendering.h"
+#include "Grubs/MatchSpec.h"
 #include "Grubs/ResourceGroupMan.h"
 #include "Grubs/UserTeamData.h"
 
@@ -55,14 +56,7 @@ constexpr uint32_t kLandscapeType_PlayableIntro = 4;
 
 uint32_t ThemeMatchLandscapeType()
 {
-    const auto pfn = GetGameHooks().pfnGetMatchLandscapeType;
-    return pfn ? pfn() : 0;
-}
-
-const char* ThemeMatchText(const char* (*pfn)())
-{
-    const char* pszText = pfn ? pfn() : nullptr;
-    return pszText ? pszText : "";
+    return MatchSpec::GetCurrentRoundPlayMode();
 }
 
 // ---- Keys --------------------------------------------------------------------------------------
@@ -177,20 +171,18 @@ const char* const kCommonPreviewBundle = "bundles:/CommonPreview.bdl";
 // One bundle per alliance: the fort of its lowest team, the left half for the side of team 0.
 std::vector<XString> FortSideBundles()
 {
-    const GameHooks& hooks = GetGameHooks();
-    const uint32_t uTeams = hooks.pfnGetMatchNumTeams ? hooks.pfnGetMatchNumTeams() : 0;
-    const uint32_t uAlliances = hooks.pfnGetMatchNumAlliances ? hooks.pfnGetMatchNumAlliances() : 0;
+    const uint32_t uTeams = MatchSpec::GetNumTeams();
+    const uint32_t uAlliances = MatchSpec::GetNumAlliances();
     std::vector<XString> bundles;
     for (uint32_t uAlliance = 0; uAlliance < uAlliances; ++uAlliance) {
         uint32_t uTeam = 0;
-        while (uTeam < uTeams && hooks.pfnGetMatchAllianceOfTeam(uTeam) != uAlliance) ++uTeam;
+        while (uTeam < uTeams && MatchSpec::GetAllianceOfTeam(uTeam) != uAlliance) ++uTeam;
         if (uTeam == uTeams) {
             QelAssertFailed(__FILE__, __LINE__, "false && \"the fort match has an alliance without a team\"");
             continue;
         }
         XString gameName;
-        const char* pszFort = hooks.pfnGetMatchTeamFort ? hooks.pfnGetMatchTeamFort(uTeam) : nullptr;
-        ResourceGroupMan::GetFortGameName(pszFort ? pszFort : "", gameName);
+        ResourceGroupMan::GetFortGameName(MatchSpec::GetFortGID(uTeam).CStr(), gameName);
         XString bundle;
         bundle.Format(uTeam == 0 ? "bundles:/%s.bdl" : "bundles:/%s_R.bdl", gameName.CStr());
         bundles.push_back(bundle);
@@ -208,19 +200,19 @@ HRESULT LoadFortBundlesWith(ThemeBundleLoad& load)
 // The match's campaign mission's landscape-texture bundle; "" when there is none.
 XString CampaignBundleName()
 {
-    const GameHooks& hooks = GetGameHooks();
-    const char* pszCampaign = ThemeMatchText(hooks.pfnGetMatchCampaignName);
-    const char* pszMission = ThemeMatchText(hooks.pfnGetMatchMissionName);
-    if (!*pszCampaign || !*pszMission) return XString();
+    const XString campaign = MatchSpec::GetCampaignName();
+    const XString mission = MatchSpec::GetMissionName();
+    if (campaign.IsEmpty() || mission.IsEmpty()) return XString();
     CampaignInfo info;
-    if (XFAILED(ResourceGroupMan::GetCampaignInfoByMission(info, pszCampaign, pszMission)) || !info.LandscapeTextures)
+    if (XFAILED(ResourceGroupMan::GetCampaignInfoByMission(info, campaign.CStr(), mission.CStr())) ||
+        !info.LandscapeTextures)
         return XString();
     return XString(info.LandscapeTextures);
 }
 
 bool IsThemeMatchFort()
 {
-    return GameHook::Ask(GetGameHooks().pfnIsMatchFort);
+    return MatchSpec::GetLandFlag1();
 }
 
 // The bundles of the landscape part; E_FAIL at the first failed load that counts.
@@ -263,7 +255,7 @@ void PointThemeTextures(const Datum* pTheme)
     else
         QelAssertFailed(__FILE__, __LINE__, "XSUCCEEDED(hRes)");
 
-    const bool bCavern = GameHook::Ask(GetGameHooks().pfnIsMatchCavern);
+    const bool bCavern = MatchSpec::GetLandFlag5();
     ThemeMan::LoadTexture("WaterRefection",
                           RequiredThemeText(pTheme, bCavern ? "Theme.WaterReflectionCavern" : "Theme.WaterReflection"));
 

@@ -349,9 +349,14 @@ TEST_F(PhysicsOverlapTest, TheLandscapeQueryOfACircleFindsTheSpansItsDiscMeets)
     ball.SetPosition({20.0f, 5.0f});
     EXPECT_FALSE(ball.TouchesLandscape());
 
-    // Only circles are scanned.
+    // A box finds the ground inside its pixel rectangle: columns 36 .. 44, rows 113 .. 121.
     AvatarHandle box = MakeBody(kAS_Box, {20.0f, 5.0f}, 2.0f);
-    EXPECT_EQ(man->QueryLandscape(box.GetIdent(), pRecords), 0u);
+    ASSERT_EQ(man->QueryLandscape(box.GetIdent(), pRecords), 9u);
+    for (int32_t i = 0; i < 9; ++i) {
+        EXPECT_EQ(pRecords[i].nColumn, 36 + i);
+        EXPECT_EQ(pRecords[i].nFirstRow, 113);
+        EXPECT_EQ(pRecords[i].nLastRow, 121);
+    }
 }
 
 TEST_F(PhysicsOverlapTest, CuttingACircleErasesExactlyItsRecords)

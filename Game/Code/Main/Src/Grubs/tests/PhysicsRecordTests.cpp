@@ -167,7 +167,7 @@ TEST(PhysicsRecords, RecordRules)
         avatar.m_vHalfSize = {c.fHalfX, c.fHalfY};
         body.m_fMass = c.fMass;
         avatar.SetWorkInertia(body, 7.0f);
-        avatar.ComputeWorkInertia(body);
+        avatar.ComputeWorkInertia(body, nullptr);
         EXPECT_EQ(body.m_fWorkI, c.fExpected) << "shape " << c.eShape;
         EXPECT_EQ(avatar.m_fWorkI, c.fExpected);
     }
@@ -236,7 +236,7 @@ TEST(PhysicsRecords, DistanceAndPointVelocity)
     avatar.m_fSpin = 0.5f;
 
     XVector2f result = {-1.0f, -1.0f};
-    avatar.DistanceTo({4.0f, 5.0f}, &result);
+    avatar.DistanceTo({4.0f, 5.0f}, &result, nullptr);
     EXPECT_EQ(result.x, 5.0f);
     EXPECT_EQ(result.y, 0.0f);
     avatar.VelocityAt({3.0f, 5.0f}, &result);
@@ -244,7 +244,7 @@ TEST(PhysicsRecords, DistanceAndPointVelocity)
     EXPECT_EQ(result.y, 3.0f + 0.5f * 2.0f);
 
     QelAssertCapture capture;
-    avatar.DistanceTo({0.0f, 0.0f}, nullptr);
+    avatar.DistanceTo({0.0f, 0.0f}, nullptr, nullptr);
     avatar.VelocityAt({0.0f, 0.0f}, nullptr);
     EXPECT_EQ(capture.Count(), 2u);
     EXPECT_TRUE(capture.Saw("pResult"));

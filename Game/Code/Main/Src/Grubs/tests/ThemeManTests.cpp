@@ -3,6 +3,7 @@
 #include "RenderDoubles.h"
 #include "ResourceGroupTestSupport.h"
 
+#include "Grubs/MatchSpec.h"
 #include "Grubs/UserTeamData.h"
 
 #include "QelScript/QelScript.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -60,7 +62,30 @@ struct MatchFacts
     std::string mission;
 };
 
-MatchFacts g_match;
+// Makes the live match specification one that holds just these facts, in one current round.
+void UseMatch(const MatchFacts& m)
+{
+    auto pFresh = std::make_unique<MatchSpecImage>();  // large: kept off the stack
+    MatchSpec::Swap(*pFresh);
+    MatchSpec::SetNumRounds(1);
+    g_Ms.CurrentRound = 0;
+    MatchSpec::SetPlayMode(0, m.uLandscapeType);
+    MatchSpec::SetLandFlag1(m.bFort);
+    MatchSpec::SetLandFlag5(m.bCavern);
+    MatchSpec::SetNumTeams(static_cast<uint32_t>(m.teamAlliances.size()));
+    for (uint32_t uTeam = 0; uTeam < m.teamForts.size(); ++uTeam) MatchSpec::SetFortGID(uTeam, m.teamForts[uTeam].c_str());
+    MatchSpec::SetNumAlliances(m.uAlliances);
+    for (uint32_t uAlliance = 0; uAlliance < m.uAlliances; ++uAlliance) {
+        std::vector<uint32_t> members;
+        for (uint32_t uTeam = 0; uTeam < m.teamAlliances.size(); ++uTeam)
+            if (m.teamAlliances[uTeam] == uAlliance) members.push_back(uTeam);
+        MatchSpec::SetNumAllianceTeams(uAlliance, static_cast<uint32_t>(members.size()));
+        for (uint32_t uSlot = 0; uSlot < members.size(); ++uSlot) MatchSpec::SetAllianceTeam(uAlliance, uSlot, members[uSlot]);
+    }
+    MatchSpec::SetCampaignName(m.campaign.c_str());
+    MatchSpec::SetMissionName(m.mission.c_str());
+}
+
 uint32_t g_uLandTheme = 0;
 bool g_bEditor = false;
 uint32_t g_uEditorTheme = 0;
@@ -73,15 +98,6 @@ void InstallThemeHooks()
         *puHash = g_uEditorTheme;
         return g_bEditor;
     };
-    hooks.pfnGetMatchLandscapeType = [] { return g_match.uLandscapeType; };
-    hooks.pfnIsMatchFort = [] { return g_match.bFort; };
-    hooks.pfnIsMatchCavern = [] { return g_match.bCavern; };
-    hooks.pfnGetMatchNumTeams = [] { return static_cast<uint32_t>(g_match.teamAlliances.size()); };
-    hooks.pfnGetMatchNumAlliances = [] { return g_match.uAlliances; };
-    hooks.pfnGetMatchAllianceOfTeam = [](uint32_t uTeam) { return g_match.teamAlliances.at(uTeam); };
-    hooks.pfnGetMatchTeamFort = [](uint32_t uTeam) { return g_match.teamForts.at(uTeam).c_str(); };
-    hooks.pfnGetMatchCampaignName = [] { return g_match.campaign.c_str(); };
-    hooks.pfnGetMatchMissionName = [] { return g_match.mission.c_str(); };
     hooks.pfnCreateMusicTrack = [](uint32_t uTrack, const char* pszGroup, const char* pszEvent) {
         LogCall("music " + std::to_string(uTrack) + " " + pszGroup + " " + pszEvent);
     };
@@ -108,7 +124,8 @@ protected:
     void SetUp() override
     {
         ResourceGroupTest::SetUp();
-        g_match = MatchFacts();
+        MatchSpec::Swap(*m_pOutsideMatch);
+        UseMatch(MatchFacts());
         g_uLandTheme = 0;
         g_bEditor = false;
         InstallThemeHooks();
@@ -128,6 +145,7 @@ protected:
     {
         QelSetLoggingHooks(m_pOldLogHooks);
         g_pLogCapture = nullptr;
+        MatchSpec::Swap(*m_pOutsideMatch);
         ResourceGroupTest::TearDown();
     }
 
@@ -163,6 +181,7 @@ protected:
 
 private:
     const QelLoggingHooks* m_pOldLogHooks = nullptr;
+    std::unique_ptr<MatchSpecImage> m_pOutsideMatch = std::make_unique<MatchSpecImage>();
 };
 
 // ---- Lookup ----------------------------------------------------------------------------------
@@ -426,8 +445,9 @@ TEST_F(ThemeManTest, TheLandscapeBundlesFollowTheMatch)
         {"mission without a campaign", [](MatchFacts& m) { m.mission = "Landing"; }, {"load bundles:/BeachLand.bdl"}},
     };
     for (const Case& c : cases) {
-        g_match = MatchFacts();
-        c.set(g_match);
+        MatchFacts facts;
+        c.set(facts);
+        UseMatch(facts);
         CallLog().clear();
         ASSERT_EQ(ThemeMan::LoadResources(ThemeMan::kMask_Landscape, uBeach), S_OK) << c.pszWhat;
         std::vector<std::string> bundles(CallLog().begin() + 2, CallLog().begin() + 2 + c.bundles.size());
@@ -442,8 +462,9 @@ TEST_F(ThemeManTest, TheLandscapeBundlesFollowTheMatch)
     }
     EXPECT_TRUE(Checks().empty());
 
-    g_match = MatchFacts();
-    g_match.uAlliances = 1;
+    MatchFacts allianceWithoutTeam;
+    allianceWithoutTeam.uAlliances = 1;
+    UseMatch(allianceWithoutTeam);
     CallLog().clear();
     EXPECT_EQ(ThemeMan::LoadFortBundles(), S_OK);
     EXPECT_EQ(Checks(), std::vector<std::string>{"false && \"the fort match has an alliance without a team\""});
@@ -455,7 +476,7 @@ TEST_F(ThemeManTest, UnloadingEverythingResetsTheLookAndEmptiesEverySlot)
     UseGroups(FullTheme("Beach"), "Beach");
     const uint32_t uBeach = HashName("Beach");
     ASSERT_EQ(ThemeMan::LoadResources(0xF, uBeach), S_OK);
-    g_match.bCavern = true;  // the water reflection is left alone
+    MatchSpec::SetLandFlag5(true);  // a cavern: the water reflection is left alone
     CallLog().clear();
     logCapture->SetSize(0);
     logCapture->Seek(0, kSeekSet, nullptr);
@@ -486,13 +507,13 @@ TEST_F(ThemeManTest, TexturesAreRepointedAsTheMatchAndKeysSay)
                                    "ShadowColor { red = 0; green = 0; blue = 0; alpha = 0; } "
                                    "WaterColour { red = 0; green = 0; blue = 0; alpha = 0; } } }",
               "Beach");
-    g_match.bCavern = true;
+    MatchSpec::SetLandFlag5(true);
     ASSERT_EQ(ThemeMan::LoadResources(ThemeMan::kMask_Landscape, HashName("Beach")), S_OK);
     EXPECT_EQ(grm->ImageOf("WaterRefection"), "BeachCave");
     EXPECT_EQ(grm->ImageOf("ThemeRipplesColour"), "BeachRipples");
 
     g_uLandTheme = HashName("Dull");
-    g_match.bCavern = false;
+    MatchSpec::SetLandFlag5(false);
     ASSERT_EQ(ThemeMan::LoadResources(ThemeMan::kMask_Landscape, HashName("Dull")), S_OK);
     EXPECT_EQ(grm->ImageOf("WaterRefection"), "DullWater");
     EXPECT_EQ(grm->ImageOf("ThemeRipplesColour"), "BeachRipples") << "an empty ripple image leaves the texture";
@@ -540,10 +561,12 @@ TEST_F(ThemeManTest, AFailedBundleLoadUnloadsWhatItLoaded)
     EXPECT_EQ(ThemeMan::GetLoadedTheme(ThemeMan::kLoadedType_Sound), HashName("")) << "a failed load stops there";
 
     grm->failingBundles = {"bundles:/FortGeneral.bdl"};
-    g_match.bFort = true;
-    g_match.uAlliances = 1;
-    g_match.teamAlliances = {0};
-    g_match.teamForts = {"Keep"};
+    MatchFacts fort;
+    fort.bFort = true;
+    fort.uAlliances = 1;
+    fort.teamAlliances = {0};
+    fort.teamForts = {"Keep"};
+    UseMatch(fort);
     CallLog().clear();
     EXPECT_EQ(ThemeMan::LoadFortBundles(), E_FAIL);
     EXPECT_EQ(CallLog(), (std::vector<std::string>{"load bundles:/KeepFort.bdl", "load bundles:/FortGeneral.bdl",

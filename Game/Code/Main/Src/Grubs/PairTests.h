@@ -1,0 +1,72 @@
+#pragma once
+// The narrow phase: one test per pair of shape kinds, chosen from a fixed 6 x 6 table by the
+// subject's and the partner's kind, and swept over the step by PhysicsMan::SweepPair. A test
+// reads the manager's current pair (PairTestState.h) and answers true on contact; it writes its
+// penetration records itself (and leaves the empty hook), or leaves pixel samples and a hook that
+// turns them into records after the sweep (PenetrationHooks.h). Records name the subject first
+// and their normals point from the subject towards the partner.
+//
+// A test's first shape is the subject unless the table's swap flag is set, in which case it is
+// the partner. Segment tests store the hit fraction (0 at the segment's start, 1 at its end) in
+// the pair state.
+//
+// Compiled shapes are placed as ShapePlacement.h says; a compiled avatar whose descriptor is
+// missing collides as a shape without spans. Box tests other than circle/box take boxes as
+// unrotated and report one that could rotate.
+
+#include "Grubs/CollisionCheck.h"
+#include "Grubs/PairTestState.h"
+
+#include <cstdint>
+
+class PhysicsMan;
+struct LandscapeSpanRecord;
+
+struct PairTestEntry
+{
+    PairTestFn pTest;
+    // The test's first shape is the partner.
+    bool bSwap;
+};
+
+// Shape kinds 0 (none) to 5 (landscape); kind 0, segment/segment and landscape/landscape have no
+// test and are never tested.
+using PairTestTable = PairTestEntry[6][6];
+
+// The table, fixed at compile time.
+const PairTestTable& InitPairTestTable();
+
+class ShapeShifter
+{
+public:
+    // Loads both shapes of the current pair (subject first), records and answers the swap flag
+    // and hands out the table's test for their kinds (null for a pair without one).
+    static bool SelectPairTest(PhysicsMan& man, PairTestFn& test);
+};
+
+// What the sweep steps by: half the radius of circles and compiled shapes, the smaller half
+// extent of boxes, 1000 for the rest.
+float GetInnerSize(const PairShape& shape);
+
+bool TestCircleCircle(PhysicsMan& man);
+bool TestCircleBox(PhysicsMan& man);
+bool TestBoxBox(PhysicsMan& man);
+bool TestCircleLandscape(PhysicsMan& man);
+bool TestBoxLandscape(PhysicsMan& man);
+bool TestCompiledCircle(PhysicsMan& man);
+bool TestCompiledBox(PhysicsMan& man);
+bool TestCompiledCompiled(PhysicsMan& man);
+bool TestCompiledLandscape(PhysicsMan& man);
+bool TestSegmentCircle(PhysicsMan& man);
+bool TestSegmentBox(PhysicsMan& man);
+bool TestSegmentLandscape(PhysicsMan& man);
+bool TestSegmentCompiled(PhysicsMan& man);
+
+// True when every span of the subject's compiled shape, at its predicted position, lies inside
+// the landscape's columns and rows.
+bool IsShapeInsideLandscape(PhysicsMan& man);
+
+// The solid landscape inside the subject's box or compiled shape at its predicted position, as
+// (column, first row, last row) records: the overlaps the box and compiled landscape tests
+// sample. At most uCapacity are written; answers how many.
+uint32_t CollectLandscapeOverlaps(PhysicsMan& man, LandscapeSpanRecord* pRecords, uint32_t uCapacity);

@@ -1,0 +1,161 @@
+#include "Grubs/PenetrationHooks.h"
+
+#include "Grubs/PhysicsMan.h"
+
+#include "Landscape/BaseLandscape.h"
+#include "XBase/QelAssert.h"
+#include "XMath/XVector3.h"
+
+#include <cmath>
+
+namespace {
+
+// The first, last and middle of n kept samples, the first min(n, 3) of them.
+uint32_t HookChooseSamples(uint32_t n, uint32_t (&indices)[3])
+{
+    const uint32_t chosen[3] = {0, n - 1, n / 2};
+    const uint32_t nCount = n < 3 ? n : 3;
+    for (uint32_t i = 0; i < nCount; ++i) indices[i] = chosen[i];
+    return nCount;
+}
+
+XVector2f HookDirection(float fPhi)
+{
+    return {static_cast<float>(std::cos(static_cast<double>(fPhi))), static_cast<float>(std::sin(static_cast<double>(fPhi)))};
+}
+
+XVector2f HookNegated(const XVector2f& v)
+{
+    return {-v.x, -v.y};
+}
+
+// The landscape's normal at a point, asked with the moving avatar's velocity; false when the land
+// around it cancels out and the landscape has no normal of its own.
+bool HookLandscapeNormal(const BaseLandscape& landscape, const PairTestState& pair, const XVector2f& vPoint, XVector2f& vNormal)
+{
+    XVector3f out;
+    bool bDegenerate = false;
+    const XVector2f& v = pair.m_vCachedPenetration_AvatarVelocity;
+    landscape.GetNormal(out, vPoint.x, vPoint.y, v.x, v.y, &bDegenerate);
+    vNormal = {out.x, out.y};
+    return !bDegenerate;
+}
+
+}  // namespace
+
+void HookCircleLandscape(PhysicsMan& man)
+{
+    PairTestState& pair = man.GetPairState();
+    const BaseLandscape* pLandscape = BaseLandscape::GetInstance();
+    man.SetPenetrationCount(0);
+    if (!pLandscape) return;
+    uint32_t indices[3];
+    const uint32_t nCount = HookChooseSamples(pair.m_nSamplesKept, indices);
+    for (uint32_t i = 0; i < nCount; ++i) {
+        const PenetrationSample& sample = pair.m_Samples[indices[i]];
+        const XVector2f vPoint = PhysicsPixelPoint(*pLandscape, static_cast<float>(sample.nColumn), static_cast<float>(sample.nRow));
+        const XVector2f& c = pair.m_vCircleCentre;
+        XVector2f d = pair.m_bSwap ? XVector2f{c.x - vPoint.x, c.y - vPoint.y} : XVector2f{vPoint.x - c.x, vPoint.y - c.y};
+        if (d.x * d.x + d.y * d.y > 0.00001f) {
+            d.Normalize();
+        } else {
+            d = {0.0f, -1.0f};
+        }
+        man.AddPenetration(vPoint, d);
+    }
+    --pair.m_nPendingHookCount;
+}
+
+void HookBoxLandscape(PhysicsMan& man)
+{
+    PairTestState& pair = man.GetPairState();
+    const BaseLandscape* pLandscape = BaseLandscape::GetInstance();
+    man.SetPenetrationCount(0);
+    if (!pLandscape) return;
+    const PhysicsAvatar& box = *pair.m_pA[pair.m_bSwap ? 1 : 0];
+    const uint32_t n = pair.m_nSamplesKept;
+    const uint32_t indices[2] = {0, n - 1};
+    const uint32_t nCount = n >= 2 ? 2 : n;
+    for (uint32_t i = 0; i < nCount; ++i) {
+        const PenetrationSample& sample = pair.m_Samples[indices[i]];
+        const XVector2f vPoint = PhysicsPixelPoint(*pLandscape, static_cast<float>(sample.nColumn), static_cast<float>(sample.nRow));
+        XVector2f vCollisionNormal;
+        if (!HookLandscapeNormal(*pLandscape, pair, vPoint, vCollisionNormal)) {
+            vCollisionNormal = {box.m_vPos.x - vPoint.x, box.m_vPos.y - vPoint.y};
+            if (vCollisionNormal.x * vCollisionNormal.x + vCollisionNormal.y * vCollisionNormal.y > 0.0f) {
+                vCollisionNormal.Normalize();
+            } else {
+                QelAssertFailed(__FILE__, __LINE__, "vCollisionNormal.MagnitudeSquared() > 0.0f");
+            }
+        }
+        man.AddPenetration(vPoint, pair.m_bSwap ? vCollisionNormal : HookNegated(vCollisionNormal));
+    }
+    --pair.m_nPendingHookCount;
+}
+
+void HookCompiledLandscape(PhysicsMan& man)
+{
+    PairTestState& pair = man.GetPairState();
+    const BaseLandscape* pLandscape = BaseLandscape::GetInstance();
+    man.SetPenetrationCount(0);
+    if (!pLandscape) return;
+    uint32_t indices[3];
+    const uint32_t nCount = HookChooseSamples(pair.m_nSamplesKept, indices);
+    for (uint32_t i = 0; i < nCount; ++i) {
+        const PenetrationSample& sample = pair.m_Samples[indices[i]];
+        const float fRow = static_cast<float>(sample.nRow + sample.nSecondRow) * 0.5f;
+        const XVector2f vPoint = PhysicsPixelPoint(*pLandscape, static_cast<float>(sample.nColumn), fRow);
+        XVector2f vNormal;
+        if (HookLandscapeNormal(*pLandscape, pair, vPoint, vNormal)) {
+            vNormal = pair.m_bSwap ? vNormal : HookNegated(vNormal);
+        } else {
+            // Land on every side (a flat-bottomed pit): the shape's own outward normal points into
+            // the land.
+            const XVector2f vOut = HookDirection(pair.m_ShapePose.GetNormalAngle(static_cast<float>(sample.nColumn), static_cast<float>(sample.nRow)));
+            vNormal = pair.m_bSwap ? HookNegated(vOut) : vOut;
+        }
+        man.AddPenetration(vPoint, vNormal);
+    }
+    --pair.m_nPendingHookCount;
+}
+
+void HookCompiledCompiled(PhysicsMan& man)
+{
+    PairTestState& pair = man.GetPairState();
+    const BaseLandscape* pLandscape = BaseLandscape::GetInstance();
+    man.SetPenetrationCount(0);
+    if (!pLandscape) return;
+    uint32_t indices[3];
+    const uint32_t nCount = HookChooseSamples(pair.m_nSamplesKept, indices);
+    for (uint32_t i = 0; i < nCount; ++i) {
+        const PenetrationSample& sample = pair.m_Samples[indices[i]];
+        const float fColumn = static_cast<float>(sample.nColumn);
+        const float fRow = static_cast<float>(sample.nRow);
+        const XVector2f vOut = HookDirection(pair.m_ShapePose.GetNormalAngle(fColumn, fRow));
+        man.AddPenetration(PhysicsPixelPoint(*pLandscape, fColumn, fRow), pair.m_bReferenceIsSubject ? vOut : HookNegated(vOut));
+    }
+}
+
+void HookCompiledBox(PhysicsMan& man)
+{
+    PairTestState& pair = man.GetPairState();
+    const BaseLandscape* pLandscape = BaseLandscape::GetInstance();
+    man.SetPenetrationCount(0);
+    if (!pLandscape) return;
+    for (uint32_t i = 0; i < pair.m_nSamplesKept; ++i) {
+        const PenetrationSample& sample = pair.m_Samples[i];
+        const float fColumn = static_cast<float>(sample.nColumn);
+        const float fRow = static_cast<float>(sample.nRow);
+        const bool bEdgeRow = sample.nRow == pair.m_nBoxTopRow || sample.nRow == pair.m_nBoxBottomRow;
+        XVector2f vNormal;
+        if (sample.nColumn == pair.m_nBoxLeftColumn || sample.nColumn == pair.m_nBoxRightColumn) {
+            // A corner takes the shape's normal; the rest of an edge column the box's side.
+            const float fSide = sample.nColumn == pair.m_nBoxLeftColumn ? 1.0f : -1.0f;
+            vNormal = bEdgeRow ? HookDirection(pair.m_ShapePose.GetNormalAngle(fColumn, fRow)) : XVector2f{fSide, 0.0f};
+        } else {
+            vNormal = sample.nRow == pair.m_nBoxTopRow ? XVector2f{0.0f, -1.0f} : XVector2f{0.0f, 1.0f};
+        }
+        man.AddPenetration(PhysicsPixelPoint(*pLandscape, fColumn, fRow), pair.m_bSwap ? HookNegated(vNormal) : vNormal);
+    }
+    --pair.m_nPendingHookCount;
+}

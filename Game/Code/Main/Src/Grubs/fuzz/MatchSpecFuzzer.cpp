@@ -1,0 +1,88 @@
+// Reads match specifications from outside bytes, as the network game and the level readers do:
+// no input may crash, touch memory outside the records, or change the live specification when
+// its read fails. A form that reads and validates must survive the accessors and write back to a
+// form that reads to the same bytes again.
+
+#include "Grubs/MatchSpec.h"
+#include "XBase/QelAssert.h"
+#include "XBase/QelPtr.h"
+#include "XBase/StreamReader.h"
+#include "XBase/StreamWriter.h"
+#include "XBase/XMemStorage.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+void IgnoreMatchSpecFuzzReport(const QelAssertReport&) {}
+
+std::string WriteLiveMatchSpec(HRESULT& hr)
+{
+    QelPtr<XMemoryStream> pStream(XMemoryStream::Create());
+    StreamWriter writer;
+    hr = writer.Attach(pStream, false);
+    if (XSUCCEEDED(hr)) hr = MatchSpec::WriteBinary(writer);
+    XStreamStats stats{};
+    XStreamMapping mapping{};
+    pStream->Stat(&stats);
+    pStream->GetMapping(&mapping);
+    return std::string(reinterpret_cast<const char*>(mapping.pData), stats.nSize);
+}
+
+HRESULT ReadMatchSpecFrom(const void* pData, size_t nSize)
+{
+    QelPtr<XMemoryStream> pStream(XMemoryStream::Create());
+    pStream->SetData(pData, static_cast<uint32_t>(nSize));
+    StreamReader reader;
+    const HRESULT hr = reader.Attach(pStream);
+    return XSUCCEEDED(hr) ? MatchSpec::ReadBinary(reader) : hr;
+}
+
+// Every accessor family over everything a consistent specification holds.
+void WalkLiveMatchSpec()
+{
+    for (uint32_t t = 0; t < MatchSpec::GetNumTeams(); ++t) {
+        MatchSpec::GetTeamDisplayName(t);
+        MatchSpec::GetTeamColour(t);
+        MatchSpec::GetAllianceOfTeam(t);
+        for (uint32_t u = 0; u < MatchSpec::GetNumGrubs(t); ++u) MatchSpec::GetGrubDisplayName(t, u);
+    }
+    for (uint32_t a = 0; a < MatchSpec::GetNumAlliances(); ++a) {
+        MatchSpec::AllianceHasHuman(a);
+        MatchSpec::IsAllianceAllAI(a);
+    }
+    for (uint32_t r = 0; r < MatchSpec::GetNumRounds(); ++r) {
+        for (uint32_t t = 0; t < MatchSpec::GetNumRoundTeams(r); ++t) {
+            MatchSpec::GetTotalGrubHealth(r, t);
+            for (uint32_t k = 0; k <= kEquip_Max; ++k) MatchSpec::GetEquipAmmo(r, t, k);
+        }
+    }
+    MatchSpec::GetCurrentRoundTurnLogicClass();
+    MatchSpec::GetCurrentRoundRetreatTime(kEquip_Bazooka);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
+{
+    static const bool s_bQuiet = (QelSetAssertSink(&IgnoreMatchSpecFuzzReport), true);
+    (void)s_bQuiet;
+
+    HRESULT hr = S_OK;
+    const std::string before = WriteLiveMatchSpec(hr);
+    if (XFAILED(ReadMatchSpecFrom(pData, nSize))) {
+        if (WriteLiveMatchSpec(hr) != before) std::abort();  // a failed read changed the live specification
+        return 0;
+    }
+    if (XFAILED(MatchSpec::Validate())) return 0;
+    WalkLiveMatchSpec();
+
+    const std::string written = WriteLiveMatchSpec(hr);
+    if (XFAILED(hr)) return 0;  // a text of 1023 characters read without its zero byte
+    if (XFAILED(ReadMatchSpecFrom(written.data(), written.size()))) std::abort();
+    if (WriteLiveMatchSpec(hr) != written) std::abort();
+    return 0;
+}

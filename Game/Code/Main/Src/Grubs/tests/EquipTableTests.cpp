@@ -1,0 +1,133 @@
+#include "Grubs/EquipTable.h"
+#include "Grubs/TeamColours.h"
+#include "XBase/QelAssertCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+TEST(EquipTable, RowsAreTheEquipmentIdsInTheirFixedOrder)
+{
+    QelAssertCapture asserts;
+    std::set<std::string> names;
+    for (int32_t id = 0; id < static_cast<int32_t>(kEquip_Max); ++id) {
+        const std::string name = EquipTable::GetName(id);
+        names.insert(name);
+        const bool bPlaceholder = id == 0 || name.rfind("PADDING", 0) == 0;
+        const std::string prompt = bPlaceholder ? "Gui.WeaponPanel..Prompt" : "Gui.WeaponPanel." + name + ".Prompt";
+        EXPECT_EQ(EquipTable::GetPromptKey(id), prompt);
+        if (bPlaceholder) {
+            EXPECT_EQ(EquipTable::GetGadgetKind(id), kGadget_Null) << id;
+            EXPECT_EQ(EquipTable::GetPayloadKind(id), kPayload_None) << id;
+            EXPECT_EQ(EquipTable::GetCategory(id), kEquipCategory_None) << id;
+        } else {
+            EXPECT_NE(EquipTable::GetCategory(id), kEquipCategory_None) << id;
+        }
+    }
+    EXPECT_EQ(names.size(), 71u);
+    EXPECT_EQ(asserts.Count(), 0u);
+
+    struct Row
+    {
+        kEquip id;
+        const char* name;
+        kGadget gadget;
+        kPayload payload;
+        kEquipCategory category;
+    } rows[] = {
+        {kEquip_Nothing, "Nothing", kGadget_Null, kPayload_None, kEquipCategory_None},
+        {kEquip_PADDING1, "PADDING1", kGadget_Null, kPayload_None, kEquipCategory_None},
+        {kEquip_PADDING2, "PADDING2", kGadget_Null, kPayload_None, kEquipCategory_None},
+        {kEquip_GrappleRope, "GrappleRope", kGadget_GrappleRope, kPayload_None, kEquipCategory_Utility},
+        {kEquip_PassTurn, "PassTurn", kGadget_PassTurn, kPayload_None, kEquipCategory_Utility},
+        {kEquip_GrubSelect, "GrubSelect", kGadget_GrubSelect, kPayload_None, kEquipCategory_Utility},
+        {kEquip_PADDING3, "PADDING3", kGadget_Null, kPayload_None, kEquipCategory_None},
+        {kEquip_PADDING4, "PADDING4", kGadget_Null, kPayload_None, kEquipCategory_None},
+        {kEquip_FlameOrb, "FlameOrb", kGadget_UnpoweredProjectile, kPayload_FlameOrb, kEquipCategory_Weapon},
+        {kEquip_FlameThrower, "FlameThrower", kGadget_UnpoweredProjectile, kPayload_FlameThrower,
+         kEquipCategory_Weapon},
+        {kEquip_Teleswap, "Teleswap", kGadget_TeleSwap, kPayload_None, kEquipCategory_Utility},
+        {kEquip_Teleshield, "Teleshield", kGadget_TeleShield, kPayload_None, kEquipCategory_Utility},
+        {kEquip_CrateStrike, "CrateStrike", kGadget_CrateStrike, kPayload_WeaponCrate, kEquipCategory_Utility},
+        {kEquip_PoisonBomb, "PoisonBomb", kGadget_Projectile, kPayload_PoisonBomb, kEquipCategory_Weapon},
+        {kEquip_MegaMortar, "MegaMortar", kGadget_Projectile, kPayload_MegaMortar, kEquipCategory_Weapon},
+        {kEquip_ControlledStrike, "ControlledStrike", kGadget_ControlledStrike, kPayload_SkydiverStrike,
+         kEquipCategory_Weapon},
+        {kEquip_PobjectSpawner, "PobjectSpawner", kGadget_PobjectSpawner, kPayload_None, kEquipCategory_Utility},
+    };
+    for (const Row& row : rows) {
+        const int32_t id = static_cast<int32_t>(row.id);
+        EXPECT_STREQ(EquipTable::GetName(id), row.name);
+        EXPECT_EQ(EquipTable::GetGadgetKind(id), row.gadget) << row.name;
+        EXPECT_EQ(EquipTable::GetPayloadKind(id), row.payload) << row.name;
+        EXPECT_EQ(EquipTable::GetCategory(id), row.category) << row.name;
+    }
+    EXPECT_EQ(static_cast<uint32_t>(kEquip_GrappleRope), 33u);
+    EXPECT_EQ(static_cast<uint32_t>(kEquip_PassTurn), 37u);
+    EXPECT_EQ(static_cast<uint32_t>(kEquip_GrubSelect), 44u);
+}
+
+TEST(EquipTable, AnIdOutsideTheTableIsReportedAndHasNoEquipment)
+{
+    QelAssertCapture asserts;
+    for (int32_t id : {71, -1, 1000}) {
+        EXPECT_STREQ(EquipTable::GetName(id), "[unknown equip]");
+        EXPECT_EQ(EquipTable::GetGadgetKind(id), kGadget_Max);
+        EXPECT_STREQ(EquipTable::GetPromptKey(id), "");
+    }
+    const auto entries = asserts.Entries();
+    ASSERT_EQ(entries.size(), 9u);
+    EXPECT_EQ(entries[0].condition, "(0 <= EquipID) && (EquipID < kEquip_Max)");
+    EXPECT_EQ(entries[0].file, "EquipTable");
+}
+
+TEST(EquipTable, KindNames)
+{
+    EXPECT_STREQ(EquipTable::GetGadgetKindName(kGadget_Null), "kGadget_Null");
+    EXPECT_STREQ(EquipTable::GetGadgetKindName(kGadget_PobjectSpawner), "kGadget_PobjectSpawner");
+    EXPECT_STREQ(EquipTable::GetGadgetKindName(kGadget_Max), "[unknown gadget]");
+    EXPECT_STREQ(EquipTable::GetPayloadKindName(kPayload_PetrolBomb), "kPayload_PetrolBomb");
+    EXPECT_STREQ(EquipTable::GetPayloadKindName(11), "[unknown payload]");
+    EXPECT_STREQ(EquipTable::GetPayloadKindName(12), "[unknown payload]");
+    EXPECT_STREQ(EquipTable::GetPayloadKindName(kPayload_NapalmStrike), "kPayload_NapalmStrike");
+    EXPECT_STREQ(EquipTable::GetPayloadKindName(kPayload_SkydiverStrike), "kPayload_SkydiverStrike");
+    EXPECT_STREQ(EquipTable::GetPayloadKindName(kPayload_Max), "[unknown payload]");
+    EXPECT_STREQ(EquipTable::GetStandalonePayloadName(0), "HealthCrate");
+    EXPECT_STREQ(EquipTable::GetStandalonePayloadName(6), "ExplosionTool");
+    EXPECT_STREQ(EquipTable::GetStandalonePayloadName(7), "Max");
+    EXPECT_EQ(static_cast<uint32_t>(kPayload_Max), 43u);
+    EXPECT_EQ(static_cast<uint32_t>(kGadget_Max), 49u);
+}
+
+TEST(TeamColours, FourColoursInThreeBrightnessesAndWhiteForAnythingElse)
+{
+    struct Case
+    {
+        uint32_t index, main, dark, light, number;
+    } cases[] = {
+        {0, 0xFF5A5AFF, 0xFF2034DF, 0xFF8AB7FF, 1},
+        {1, 0xFFFF6440, 0xFFD46C43, 0xFFEDF65A, 2},
+        {2, 0xFF00E1FF, 0xFF0077FF, 0xFF2FEBFF, 3},
+        {3, 0xFF0EC057, 0xFF00A700, 0xFF25F8BD, 4},
+        {4, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 1},
+        {255, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 1},
+    };
+    for (const Case& c : cases) {
+        QelAssertCapture asserts;
+        EXPECT_EQ(TeamColours::GetColour(c.index), c.main) << c.index;
+        EXPECT_EQ(TeamColours::GetDarkColour(c.index), c.dark) << c.index;
+        EXPECT_EQ(TeamColours::GetLightColour(c.index), c.light) << c.index;
+        EXPECT_EQ(TeamColours::GetTeamNumber(c.index), c.number) << c.index;
+        const bool bFallback = c.index >= kTeamColourCount;
+        ASSERT_EQ(asserts.Count(), bFallback ? 4u : 0u) << c.index;
+        if (bFallback) {
+            EXPECT_EQ(asserts.Entries()[0].condition, "uTeamColourIndex < kTeamColourCount");
+            EXPECT_EQ(asserts.Entries()[0].file, "TeamColours");
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,456 @@
+#include "CompiledShapeSupport.h"
+
+#include "Grubs/PairTests.h"
+#include "Grubs/PenetrationHooks.h"
+
+#include "XBase/QelAssertCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace PhysicsTest;
+
+namespace {
+
+// The world point of pixel (column, row) in the contact tests' landscape (0.5 a pixel, 128 rows).
+XVector2f ContactPixelPoint(int32_t column, float row)
+{
+    return {static_cast<float>(column) * 0.5f, (127.0f - row) * 0.5f};
+}
+
+float ContactDot(const XVector2f& a, const XVector2f& b)
+{
+    return a.x * b.x + a.y * b.y;
+}
+
+void ExpectUnit(const XVector2f& v)
+{
+    EXPECT_NEAR(ContactDot(v, v), 1.0f, 1e-5f);
+}
+
+}  // namespace
+
+// Ground from row 100 (y <= 13.75) in a 256 x 128 landscape.
+class PhysicsContactTest : public CompiledShapeTest
+{
+protected:
+    void SetUp() override
+    {
+        CompiledShapeTest::SetUp();
+        Start(256, 128, GroundFrom(100));
+    }
+
+    // Runs the test of the pair (selected as the table says) once, on the predicted state.
+    bool Touch(const AvatarHandle& subject, const AvatarHandle& partner)
+    {
+        const PairTestFn test = SelectPair(*man, subject.GetIdent(), partner.GetIdent());
+        return test && test(*man);
+    }
+    // The whole sweep with its hook.
+    bool Sweep(const AvatarHandle& subject, const AvatarHandle& partner)
+    {
+        const PairTestFn test = SelectPair(*man, subject.GetIdent(), partner.GetIdent());
+        man->SetPenetrationCount(0);
+        return test && man->SweepPair(test);
+    }
+
+    const AvatarHandle& Land() { return man->GetLandscapeHandle(); }
+};
+
+// ---- Records written by the tests ---------------------------------------------------------------
+
+TEST_F(PhysicsContactTest, CirclesTouchOnTheirPredictionAndRecordFromTheirPositions)
+{
+    AvatarHandle a = MakeBody(kAS_Circle, {20.0f, 30.0f}, 2.0f);
+    AvatarHandle b = MakeBody(kAS_Circle, {23.0f, 30.0f}, 2.0f);
+    a.SetMass(1.0f);
+    b.SetMass(1.0f);
+    ASSERT_TRUE(Touch(a, b));
+    ASSERT_EQ(man->GetPenetrationCount(), 1u);
+    const Penetration& record = man->GetPenetration(0);
+    EXPECT_EQ(record.m_vPoint.x, 21.5f);
+    EXPECT_EQ(record.m_vPoint.y, 30.0f);
+    EXPECT_EQ(record.m_vNormal.x, 1.0f);
+    EXPECT_EQ(record.m_Subject.GetIdent(), a.GetIdent());
+    EXPECT_EQ(record.m_Subject.GetValidationKey(), man->GetKey(a.GetIdent()));
+    EXPECT_EQ(record.m_Partner.GetIdent(), b.GetIdent());
+    EXPECT_EQ(man->GetPairState().m_pPenetrationHook, nullptr);
+
+    struct CircleCase
+    {
+        const char* what;
+        XVector2f bPos;
+        XVector2f bNew;
+        float aMass;
+        float bMass;
+        int32_t stepMode;
+        bool contact;
+    };
+    const CircleCase cases[] = {
+        {"apart", {24.5f, 30.0f}, {24.5f, 30.0f}, 1.0f, 1.0f, 0, false},
+        {"touching only", {24.0f, 30.0f}, {24.0f, 30.0f}, 1.0f, 1.0f, 0, false},
+        {"apart now, overlapping predicted", {30.0f, 30.0f}, {23.0f, 30.0f}, 1.0f, 1.0f, 0, true},
+        {"an immovable partner", {23.0f, 30.0f}, {23.0f, 30.0f}, 1.0f, -1.0f, 0, true},
+        {"an immovable partner in the graph pass", {23.0f, 30.0f}, {23.0f, 30.0f}, 1.0f, -1.0f, 1, false},
+        {"both immovable", {23.0f, 30.0f}, {23.0f, 30.0f}, -1.0f, -1.0f, 0, false},
+    };
+    for (const CircleCase& c : cases) {
+        b.SetPosition(c.bPos);
+        b.SetNewPosition(c.bNew);
+        a.SetMass(c.aMass);
+        b.SetMass(c.bMass);
+        man->SetStepMode(c.stepMode);
+        EXPECT_EQ(Touch(a, b), c.contact) << c.what;
+    }
+    man->SetStepMode(0);
+
+    // Circles on one spot touch along (0, 1).
+    a.SetMass(1.0f);
+    b.SetPosition({20.0f, 30.0f});
+    ASSERT_TRUE(Touch(a, b));
+    EXPECT_EQ(man->GetPenetration(0).m_vNormal.x, 0.0f);
+    EXPECT_EQ(man->GetPenetration(0).m_vNormal.y, 1.0f);
+}
+
+TEST_F(PhysicsContactTest, ACircleMeetsABoxOnItsFacesCornersAndInside)
+{
+    AvatarHandle box = MakeBody(kAS_Box, {50.0f, 30.0f}, 2.0f);
+    AvatarHandle ball = MakeBody(kAS_Circle, {0.0f, 0.0f}, 1.0f);
+    struct BoxCase
+    {
+        const char* what;
+        XVector2f circle;
+        bool contact;
+        XVector2f point;
+        XVector2f normal;
+    };
+    const float h = std::sqrt(0.5f);
+    const BoxCase cases[] = {
+        {"above", {50.5f, 32.5f}, true, {50.5f, 32.0f}, {0.0f, -1.0f}},
+        {"right", {52.5f, 30.5f}, true, {52.0f, 30.5f}, {-1.0f, 0.0f}},
+        {"at a corner", {52.5f, 32.5f}, true, {52.0f, 32.0f}, {-h, -h}},
+        {"beyond a corner", {52.8f, 32.8f}, false, {}, {}},
+        {"beyond a face", {50.0f, 33.0f}, false, {}, {}},
+        {"inside, near the top", {50.5f, 31.8f}, true, {50.5f, 32.8f}, {0.0f, 1.0f}},
+    };
+    for (const BoxCase& c : cases) {
+        ball.SetPosition(c.circle);
+        ASSERT_EQ(Touch(ball, box), c.contact) << c.what;
+        if (!c.contact) continue;
+        const Penetration& record = man->GetPenetration(0);
+        EXPECT_NEAR(record.m_vPoint.x, c.point.x, 1e-5f) << c.what;
+        EXPECT_NEAR(record.m_vPoint.y, c.point.y, 1e-5f) << c.what;
+        EXPECT_NEAR(record.m_vNormal.x, c.normal.x, 1e-5f) << c.what;
+        EXPECT_NEAR(record.m_vNormal.y, c.normal.y, 1e-5f) << c.what;
+        // With the box as subject the record turns round.
+        ASSERT_TRUE(Touch(box, ball)) << c.what;
+        EXPECT_EQ(man->GetPenetration(0).m_Subject.GetIdent(), box.GetIdent());
+        EXPECT_NEAR(man->GetPenetration(0).m_vNormal.x, -c.normal.x, 1e-5f) << c.what;
+        EXPECT_NEAR(man->GetPenetration(0).m_vNormal.y, -c.normal.y, 1e-5f) << c.what;
+    }
+
+    // A box turned a quarter: its long side (half 3) now stands upright.
+    box.SetHalfSize(3.0f, 1.0f);
+    box.SetAngle(1.5707964f);
+    ball.SetPosition({50.0f, 33.5f});
+    ASSERT_TRUE(Touch(ball, box));
+    EXPECT_NEAR(man->GetPenetration(0).m_vPoint.y, 33.0f, 1e-5f);
+    EXPECT_NEAR(man->GetPenetration(0).m_vNormal.y, -1.0f, 1e-5f);
+    ball.SetPosition({52.5f, 33.5f});
+    EXPECT_FALSE(Touch(ball, box));
+}
+
+TEST_F(PhysicsContactTest, BoxesMeetOnTheFaceThatOverlappedLast)
+{
+    AvatarHandle a = MakeBody(kAS_Box, {0.0f, 0.0f}, 2.0f);
+    AvatarHandle b = MakeBody(kAS_Box, {0.0f, 0.0f}, 2.0f);
+    struct BoxBoxCase
+    {
+        const char* what;
+        XVector2f aPos;
+        XVector2f aNew;
+        XVector2f bPos;
+        bool contact;
+        XVector2f point;
+        XVector2f normal;
+    };
+    const BoxBoxCase cases[] = {
+        {"moving right into it", {10.0f, 30.0f}, {13.0f, 30.0f}, {16.0f, 30.0f}, true, {14.0f, 30.0f}, {1.0f, 0.0f}},
+        {"moving left into it", {22.0f, 31.0f}, {19.0f, 31.0f}, {16.0f, 30.0f}, true, {18.0f, 30.5f}, {-1.0f, 0.0f}},
+        {"falling onto it", {20.0f, 36.0f}, {20.0f, 33.5f}, {20.0f, 30.0f}, true, {20.0f, 32.0f}, {0.0f, -1.0f}},
+        {"resting in it", {10.0f, 30.0f}, {10.0f, 30.0f}, {13.0f, 30.5f}, true, {11.0f, 30.25f}, {1.0f, 0.0f}},
+        {"beside it", {10.0f, 30.0f}, {10.0f, 30.0f}, {14.0f, 30.0f}, false, {}, {}},
+    };
+    for (const BoxBoxCase& c : cases) {
+        a.SetPosition(c.aPos);
+        a.SetNewPosition(c.aNew);
+        b.SetPosition(c.bPos);
+        ASSERT_EQ(Touch(a, b), c.contact) << c.what;
+        if (!c.contact) continue;
+        const Penetration& record = man->GetPenetration(0);
+        EXPECT_FLOAT_EQ(record.m_vPoint.x, c.point.x) << c.what;
+        EXPECT_FLOAT_EQ(record.m_vPoint.y, c.point.y) << c.what;
+        EXPECT_EQ(record.m_vNormal.x, c.normal.x) << c.what;
+        EXPECT_EQ(record.m_vNormal.y, c.normal.y) << c.what;
+    }
+}
+
+// ---- Landscape tests and their hooks -----------------------------------------------------------
+
+TEST_F(PhysicsContactTest, ACircleOnTheGroundGivesRecordsAtItsFirstLastAndMiddleSamples)
+{
+    // Pixel radius 4 at column 40, centre row 99: seven columns reach into the ground.
+    AvatarHandle ball = MakeBody(kAS_Circle, {20.0f, 14.0f}, 2.0f);
+    ASSERT_TRUE(Sweep(ball, Land()));
+    const std::vector<Penetration> records = Records(*man);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_LT(records[0].m_vPoint.x, 20.0f);
+    EXPECT_GT(records[1].m_vPoint.x, 20.0f);
+    EXPECT_EQ(records[2].m_vPoint.x, 20.0f);
+    for (const Penetration& record : records) {
+        // From the centre into the ground, at a sample's pixel.
+        EXPECT_LT(record.m_vNormal.y, 0.0f);
+        ExpectUnit(record.m_vNormal);
+        EXPECT_EQ(record.m_Subject.GetIdent(), ball.GetIdent());
+        EXPECT_EQ(record.m_Partner.GetIdent(), 0);
+    }
+    EXPECT_EQ(records[2].m_vNormal.y, -1.0f);
+    EXPECT_EQ(man->GetPairState().m_nPendingHookCount, 0);
+
+    // The landscape as subject: the normals point from the land into the circle.
+    ASSERT_TRUE(Sweep(Land(), ball));
+    for (const Penetration& record : Records(*man)) {
+        EXPECT_GT(record.m_vNormal.y, 0.0f);
+        EXPECT_EQ(record.m_Subject.GetIdent(), 0);
+    }
+
+    // Clear of the ground, or only sharing its first row: nothing.
+    for (float y : {30.0f, 15.5f}) {
+        ball.SetPosition({20.0f, y});
+        EXPECT_FALSE(Sweep(ball, Land())) << y;
+    }
+}
+
+TEST_F(PhysicsContactTest, ASampleAtTheCircleCentreGivesAStraightDownNormal)
+{
+    AvatarHandle ball = MakeBody(kAS_Circle, {20.0f, 14.0f}, 2.0f);
+    SelectPair(*man, ball.GetIdent(), 0);
+    PairTestState& pair = man->GetPairState();
+    pair.m_vCircleCentre = ContactPixelPoint(40, 99.0f);
+    pair.StartSamples();
+    pair.AddSample(40, 99, 0);
+    pair.KeepSamples();
+    HookCircleLandscape(*man);
+    ASSERT_EQ(man->GetPenetrationCount(), 1u);
+    EXPECT_EQ(man->GetPenetration(0).m_vNormal.x, 0.0f);
+    EXPECT_EQ(man->GetPenetration(0).m_vNormal.y, -1.0f);
+}
+
+TEST_F(PhysicsContactTest, ACircleWithoutPixelRadiusTouchesOnlyWithItsCentreInLand)
+{
+    AvatarHandle dot = MakeBody(kAS_Circle, {20.0f, 5.0f}, 0.2f);
+    QelAssertCapture capture;
+    ASSERT_TRUE(Touch(Land(), dot));
+    ASSERT_EQ(man->GetPenetrationCount(), 1u);
+    EXPECT_EQ(man->GetPenetration(0).m_vPoint.x, 20.0f);
+    EXPECT_EQ(man->GetPenetration(0).m_vNormal.x, 0.0f);
+    EXPECT_EQ(man->GetPenetration(0).m_vNormal.y, 1.0f);
+    EXPECT_EQ(man->GetPenetration(0).m_Subject.GetIdent(), 0);
+    EXPECT_EQ(man->GetPairState().m_pPenetrationHook, nullptr);
+    EXPECT_EQ(man->GetPairState().m_nPendingHookCount, 1);
+    dot.SetPosition({20.0f, 30.0f});
+    EXPECT_FALSE(Touch(dot, Land()));
+
+    // A circle too large for the circle table is reported and scanned at the table's largest.
+    AvatarHandle huge = MakeBody(kAS_Circle, {64.0f, 14.0f}, 200.0f);
+    EXPECT_TRUE(Touch(huge, Land()));
+    EXPECT_TRUE(capture.Saw("nRadius < kMaxAvatarRadius"));
+}
+
+TEST_F(PhysicsContactTest, ABoxSamplesEveryLandPixelItCoversAndKeepsTheLast256)
+{
+    // Columns 36 .. 44, rows 113 .. 121 of ground: 81 pixels.
+    AvatarHandle box = MakeBody(kAS_Box, {20.0f, 5.0f}, 2.0f);
+    box.SetVelocity({1.0f, -2.0f});
+    ASSERT_TRUE(Touch(box, Land()));
+    PairTestState& pair = man->GetPairState();
+    EXPECT_EQ(pair.m_nSamplesWritten, 81u);
+    EXPECT_EQ(pair.m_nSamplesKept, 81u);
+    EXPECT_EQ(pair.m_Samples[0].nColumn, 36);
+    EXPECT_EQ(pair.m_Samples[0].nRow, 113);
+    EXPECT_EQ(pair.m_Samples[1].nRow, 114);
+    EXPECT_EQ(pair.m_vCachedPenetration_AvatarVelocity.y, -2.0f);
+    EXPECT_EQ(pair.m_pPenetrationHook, HookBoxLandscape);
+    // The hook takes the first and the last: deep in the ground the land has no normal, and the
+    // normal runs from the box's centre.
+    HookBoxLandscape(*man);
+    const std::vector<Penetration> records = Records(*man);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].m_vPoint.x, ContactPixelPoint(36, 113.0f).x);
+    EXPECT_EQ(records[1].m_vPoint.y, ContactPixelPoint(44, 121.0f).y);
+    for (const Penetration& record : records) ExpectUnit(record.m_vNormal);
+
+    // A bigger box: 17 x 17 pixels; the list wraps and keeps the last 256.
+    box.SetHalfSize(4.0f, 4.0f);
+    box.SetPosition({20.0f, 8.0f});
+    ASSERT_TRUE(Touch(box, Land()));
+    EXPECT_EQ(pair.m_nSamplesWritten, 289u);
+    EXPECT_EQ(pair.m_nSamplesKept, 256u);
+    // Sample 256 (column 32 + 256 / 17, row 103 + 256 % 17) overwrote entry 0.
+    EXPECT_EQ(pair.m_Samples[0].nColumn, 32 + 256 / 17);
+    EXPECT_EQ(pair.m_Samples[0].nRow, 103 + 256 % 17);
+
+    // Boxes here must not rotate, and a velocity that is not finite is reported.
+    QelAssertCapture capture;
+    box.SetWorkInertia(3.0f);
+    box.SetNewAngle(0.25f);
+    box.SetVelocity({std::numeric_limits<float>::infinity(), 0.0f});
+    EXPECT_TRUE(Touch(box, Land()));
+    EXPECT_TRUE(capture.Saw("pBox->GetInvI() == 0"));
+    EXPECT_TRUE(capture.Saw("pBox->GetNewAngle() == 0"));
+    EXPECT_TRUE(capture.Saw("QelFinite(m_vCachedPenetration_AvatarVelocity.x) && QelFinite(m_vCachedPenetration_AvatarVelocity.y)"));
+}
+
+TEST_F(PhysicsContactTest, ABoxOverOneLandPixelGivesOneRecord)
+{
+    m_landscape.landscape->CreateLandscape(0, 64, 64, false, false, false);
+    LandscapeTest::BuildPixels(landscape().GetSpanArray(), 64, 64, [](int x, int y) { return x == 20 && y == 40; });
+    // Pixel (20, 40) lies at (10, 11.5); a box of half 1 around (10.2, 11.7) covers it.
+    AvatarHandle box = MakeBody(kAS_Box, {10.2f, 11.7f}, 1.0f);
+    ASSERT_TRUE(Sweep(box, Land()));
+    const std::vector<Penetration> records = Records(*man);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].m_vPoint.x, 10.0f);
+    EXPECT_EQ(records[0].m_vPoint.y, 11.5f);
+    ExpectUnit(records[0].m_vNormal);
+    EXPECT_EQ(man->GetPairState().m_nPendingHookCount, 0);
+}
+
+TEST_F(PhysicsContactTest, ACompiledShapeTakesTheLandsNormalOrItsOwnWhereTheLandHasNone)
+{
+    ASSERT_GE(LoadShape("Disc", DiscImage(32, 8.0f)), 0);
+    // The disc (radius 4 units) reaches two rows into the ground.
+    AvatarHandle disc = MakeShapeBody("Disc", {30.0f, 16.5f});
+    ASSERT_TRUE(Sweep(disc, Land()));
+    std::vector<Penetration> records = Records(*man);
+    ASSERT_EQ(records.size(), 3u);
+    for (const Penetration& record : records) {
+        EXPECT_NEAR(record.m_vNormal.x, 0.0f, 1e-5f);
+        EXPECT_EQ(record.m_vNormal.y, -1.0f);
+    }
+    EXPECT_EQ(man->GetPairState().m_nPendingHookCount, 0);
+
+    // Buried: land on every side of every sample, so the shape's own outward normals point into
+    // it: left at the first column, right at the last, up at the middle column's top.
+    disc.SetPosition({30.0f, 6.0f});
+    ASSERT_TRUE(Sweep(disc, Land()));
+    records = Records(*man);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_LT(records[0].m_vNormal.x, -0.7f);
+    EXPECT_GT(records[1].m_vNormal.x, 0.7f);
+    EXPECT_GT(records[2].m_vNormal.y, 0.7f);
+    for (const Penetration& record : records) ExpectUnit(record.m_vNormal);
+    // From the land's side the same normals turn round.
+    ASSERT_TRUE(Sweep(Land(), disc));
+    EXPECT_GT(Records(*man)[0].m_vNormal.x, 0.7f);
+
+    // Without its descriptor a compiled avatar has no spans.
+    Avatar(disc.GetIdent()).m_nDescriptor = -1;
+    EXPECT_FALSE(Touch(disc, Land()));
+}
+
+TEST_F(PhysicsContactTest, ACompiledShapeMeetsCirclesBoxesAndOtherShapesAlongItsOwnNormals)
+{
+    ASSERT_GE(LoadShape("Disc", DiscImage(32, 8.0f)), 0);
+    ASSERT_GE(LoadShape("Big", DiscImage(48, 12.0f)), 0);
+    AvatarHandle disc = MakeShapeBody("Disc", {30.0f, 40.0f});
+
+    // A circle on its right (radius 1.5, 3 pixels) overlapping its edge: the disc's last line
+    // (column 67) is not examined, so the overlap lies on columns 65 and 66.
+    AvatarHandle ball = MakeBody(kAS_Circle, {34.0f, 40.0f}, 1.5f);
+    ASSERT_TRUE(Touch(disc, ball));
+    ASSERT_EQ(man->GetPenetrationCount(), 1u);
+    const Penetration record = man->GetPenetration(0);
+    EXPECT_GT(record.m_vNormal.x, 0.9f);
+    ExpectUnit(record.m_vNormal);
+    EXPECT_GT(record.m_vPoint.x, 32.5f);
+    EXPECT_LT(record.m_vPoint.x, 33.0f);
+    EXPECT_EQ(man->GetPairState().m_pPenetrationHook, nullptr);
+    ASSERT_TRUE(Touch(ball, disc));
+    EXPECT_EQ(man->GetPenetration(0).m_vNormal.x, -record.m_vNormal.x);
+    EXPECT_EQ(man->GetPenetration(0).m_vPoint.x, record.m_vPoint.x);
+    ball.SetPosition({37.0f, 40.0f});
+    EXPECT_FALSE(Touch(disc, ball));
+
+    // A tall box on its right (columns 65 .. 73, rows 35 .. 59): where the disc's span lies well
+    // inside the box's left edge column the sample pushes along +x.
+    AvatarHandle box = MakeBody(kAS_Box, {34.5f, 40.0f}, 2.0f);
+    box.SetHalfSize(2.0f, 6.0f);
+    ASSERT_TRUE(Sweep(disc, box));
+    bool bSawEdge = false;
+    for (const Penetration& edge : Records(*man)) {
+        ExpectUnit(edge.m_vNormal);
+        if (edge.m_vPoint.x == 32.5f && edge.m_vNormal.x == 1.0f) bSawEdge = true;
+    }
+    EXPECT_TRUE(bSawEdge);
+    ASSERT_TRUE(Sweep(box, disc));
+    EXPECT_LE(Records(*man)[0].m_vNormal.x, 0.0f);
+
+    // Two shapes: the larger one's normals, from the subject towards the partner.
+    AvatarHandle big = MakeShapeBody("Big", {22.0f, 40.0f});
+    const int32_t nPending = man->GetPairState().m_nPendingHookCount;
+    ASSERT_TRUE(Sweep(disc, big));
+    ASSERT_FALSE(Records(*man).empty());
+    for (const Penetration& shared : Records(*man)) EXPECT_LT(shared.m_vNormal.x, -0.7f);
+    ASSERT_TRUE(Sweep(big, disc));
+    for (const Penetration& shared : Records(*man)) EXPECT_GT(shared.m_vNormal.x, 0.7f);
+    EXPECT_EQ(man->GetPairState().m_nPendingHookCount, nPending);
+    big.SetPosition({10.0f, 40.0f});
+    EXPECT_FALSE(Touch(disc, big));
+}
+
+// ---- Records -----------------------------------------------------------------------------------
+
+TEST_F(PhysicsContactTest, RecordsSwapBackAndTheBufferNeverOverflows)
+{
+    AvatarHandle a = MakeBody(kAS_Circle, {20.0f, 30.0f}, 2.0f);
+    AvatarHandle b = MakeBody(kAS_Circle, {23.0f, 30.0f}, 2.0f);
+    b.SetNewPosition({24.0f, 31.0f});
+    man->DestroyAvatar(MakeBody(kAS_Circle, {0.0f, 0.0f}, 1.0f).GetIdent());
+    SelectPair(*man, a.GetIdent(), b.GetIdent());
+    man->SetPenetrationCount(0);
+    Penetration& record = *man->AddPenetration({1.0f, 2.0f}, {0.6f, 0.8f});
+    EXPECT_EQ(record.m_vSubjectReference.x, 20.0f);
+    EXPECT_EQ(record.m_vPartnerReference.x, 24.0f);
+    EXPECT_EQ(PenetrationPairKey(record), static_cast<uint32_t>(b.GetIdent()) << 16 | a.GetIdent());
+    record.m_fElasticity[0] = 0.1f;
+    record.m_fInverseMass[1] = 0.5f;
+    record.m_fFriction[0] = 0.3f;
+    const Penetration original = record;
+
+    Penetration swapped = record;
+    SwapPenetration(*man, swapped);
+    EXPECT_EQ(swapped.m_Subject.GetIdent(), b.GetIdent());
+    EXPECT_EQ(swapped.m_Partner.GetIdent(), a.GetIdent());
+    EXPECT_EQ(swapped.m_vNormal.x, -0.6f);
+    EXPECT_EQ(swapped.m_fElasticity[1], 0.1f);
+    EXPECT_EQ(swapped.m_fInverseMass[0], 0.5f);
+    EXPECT_EQ(swapped.m_vSubjectReference.x, 20.0f);
+    EXPECT_EQ(PenetrationPairKey(swapped), static_cast<uint32_t>(a.GetIdent()) << 16 | b.GetIdent());
+    SwapPenetration(*man, swapped);
+    EXPECT_EQ(std::memcmp(&swapped, &original, sizeof(Penetration)), 0);
+
+    // A partner key of 0 is taken from the key table.
+    swapped.m_Partner = AvatarHandle(b.GetIdent(), 0);
+    SwapPenetration(*man, swapped);
+    EXPECT_EQ(swapped.m_Subject.GetValidationKey(), man->GetKey(b.GetIdent()));
+
+    QelAssertCapture capture;
+    for (uint32_t i = 1; i < PENETRATIONS_MAX; ++i) ASSERT_NE(man->AddPenetration({0.0f, 0.0f}, {0.0f, 1.0f}), nullptr);
+    EXPECT_EQ(capture.Count(), 0u);
+    EXPECT_EQ(man->AddPenetration({0.0f, 0.0f}, {0.0f, 1.0f}), nullptr);
+    EXPECT_TRUE(capture.Saw("m_nPenetrationCount < PENETRATIONS_MAX && \"Imminent memory stomp!\""));
+    EXPECT_EQ(man->GetPenetrationCount(), PENETRATIONS_MAX);
+}

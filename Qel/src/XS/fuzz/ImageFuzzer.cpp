@@ -1,0 +1,129 @@
+// Image object files from outside: a binary object archive whose root is an image, as the request
+// handler reads one before the renderer uploads it. Whatever the reader accepts goes through the
+// pixel operations that run on loaded images (alpha class, crop, colour key), which must never
+// read outside the arrays the archive gave, whatever Width, Height, Strides and the palette say.
+// Seeds: written by LLVMFuzzerInitialize (a 32-bit image with transparent pixels, a palettised
+// image with its palette, a 24-bit image holding the key colour).
+
+#include "XS/XImage.h"
+#include "XS/XPalette.h"
+#include "XS/XSLibrary.h"
+
+#include "XCtr/XCtrLibrary.h"
+
+#include "XMath/XMathUnit.h"
+
+#include "XBase/QelAssert.h"
+#include "XBase/QelEngine.h"
+#include "XBase/QelObjectFile.h"
+#include "XBase/QelPtr.h"
+#include "XBase/QelmoImpl.h"
+#include "XBase/RegisterXBaseClasses.h"
+#include "XBase/XBaseUnit.h"
+#include "XBase/XBinaryObjectOut.h"
+#include "XBase/XMemStorage.h"
+#include "XBase/fuzz/FuzzSupport.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace {
+
+void IgnoreImageFuzzReport(const QelAssertReport&) {}
+
+// The engine runs once for the whole run, with the libraries the images stand on.
+void StartImageEngineForFuzzing()
+{
+    static const bool s_bStarted = [] {
+        QelSetAssertSink(&IgnoreImageFuzzReport);
+        RegisterXBaseUnit();
+        XMathUnit();
+        RegisterXCtrUnit();
+        RegisterXSUnit();
+        RegisterXBaseClasses();
+        RegisterXCtrClasses();
+        RegisterSceneGraphClasses();
+        QelEngineStart();
+        return true;
+    }();
+    (void)s_bStarted;
+}
+
+template <class T>
+QelPtr<T> MakeImageFuzzObject()
+{
+    QelPtr<IXUnknown> pObject(Qelmo::Get()->CreateObject(*T::c_class.GetGuid()));
+    return static_cast<T*>(static_cast<IXSerializable*>(static_cast<IXUnknown*>(pObject)));
+}
+
+std::string ImageArchiveBytes(IXSerializable* pRoot)
+{
+    QelPtr<XMemoryStream> pStream = XMemoryStream::Create();
+    QelPtr<XBinaryObjectOut> pWriter = new XBinaryObjectOut;
+    pWriter->SetStream(pStream);
+    if (XFAILED(pWriter->WriteObject(pRoot, "root"))) return {};
+    XStreamMapping mapping{};
+    XStreamStats stats{};
+    pStream->GetMapping(&mapping);
+    pStream->Stat(&stats);
+    return std::string(reinterpret_cast<const char*>(mapping.pData), stats.nSize);
+}
+
+QelPtr<XImage> MakeSeedImage(ImageFormat eFormat, uint16_t uWidth, uint16_t uHeight, uint8_t uFill)
+{
+    QelPtr<XImage> pImage = MakeImageFuzzObject<XImage>();
+    pImage->SetFormat(eFormat);
+    pImage->SetWidth(uWidth);
+    pImage->SetHeight(uHeight);
+    pImage->Allocate();
+    uint32_t nBytes = 0;
+    pImage->GetData(&nBytes);
+    std::memset(pImage->GetWritableData(), uFill, nBytes);
+    return pImage;
+}
+
+void WriteImageSeeds()
+{
+    QelPtr<XImage> pAlpha = MakeSeedImage(kImageFormat_A8R8G8B8, 4, 4, 255);
+    pAlpha->GetWritableData()[7] = 0;
+    QelFuzzWriteSeed("alpha", ImageArchiveBytes(pAlpha));
+
+    QelPtr<XImage> pIndexed = MakeSeedImage(kImageFormat_P8, 8, 2, 3);
+    QelPtr<XPalette> pPalette = MakeImageFuzzObject<XPalette>();
+    pPalette->SetIndexSize(8);
+    std::memset(pPalette->EditData(256 * 4), 255, 256 * 4);
+    pIndexed->SetPalette(pPalette);
+    QelFuzzWriteSeed("palettised", ImageArchiveBytes(pIndexed));
+
+    QelPtr<XImage> pKeyed = MakeSeedImage(kImageFormat_R8G8B8, 3, 3, 0);
+    QelFuzzWriteSeed("keyed", ImageArchiveBytes(pKeyed));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    StartImageEngineForFuzzing();
+    if (QelFuzzSeedsWanted()) WriteImageSeeds();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
+{
+    StartImageEngineForFuzzing();
+    if (uSize > (1u << 20)) return 0;
+    IXSerializable* pRootRaw = nullptr;
+    const HRESULT hr = QelReadObjectFromMemory(pData, static_cast<uint32_t>(uSize), &pRootRaw);
+    QelPtr<IXSerializable> pRoot;
+    pRoot.Attach(pRootRaw);
+    if (XFAILED(hr) || !pRoot || !pRoot->GetClass()->IsKindOf(&XImage::c_class)) return 0;
+    auto* pImage = static_cast<XImage*>(static_cast<XContainer*>(static_cast<IXSerializable*>(pRoot)));
+    pImage->UpdateAlphaClass();
+    const uint32_t nWidth = pImage->GetWidth(), nHeight = pImage->GetHeight();
+    pImage->Crop(nWidth / 4, nHeight - nHeight / 4, nWidth / 2, nHeight / 2);
+    pImage->ApplyColorKey({0.0f, 0.0f, 0.0f, 1.0f});
+    pImage->UpdateAlphaClass();
+    return 0;
+}

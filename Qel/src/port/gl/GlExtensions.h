@@ -1,0 +1,364 @@
+#pragma once
+// The extension loader: the entry points of the extensions the renderer probes, process-wide and
+// named as in the OpenGL extension registry, and the loading of an extension's entry points by
+// name. It follows the registry as any loader does; only its behaviour on a missing entry point
+// is fixed: an extension's entry points are fetched in registry order and loading stops at the
+// first one that cannot be resolved, so a failed extension may leave some of its pointers set.
+//
+// The pointers are members of one structure (g_ext.glActiveTextureARB), since the plain names
+// are taken by the functions OpenGL's own headers declare. They stay set until the program ends;
+// the two loader strings (the combined extension string and the failure list) are freed by
+// FreeLoaderStrings and built again on the next use. WGL entry points are kept as untyped
+// procedures: nothing here calls them.
+
+#include "port/gl/Wgl.h"
+
+#include <cstddef>
+#include <string_view>
+
+namespace port::gl {
+
+struct ExtensionEntryPoints
+{
+    // WGL_ARB_pbuffer
+    PROC wglCreatePbufferARB;
+    PROC wglGetPbufferDCARB;
+    PROC wglReleasePbufferDCARB;
+    PROC wglDestroyPbufferARB;
+    PROC wglQueryPbufferARB;
+    // WGL_ARB_pixel_format
+    PROC wglGetPixelFormatAttribivARB;
+    PROC wglGetPixelFormatAttribfvARB;
+    PROC wglChoosePixelFormatARB;
+    // WGL_ARB_render_texture
+    PROC wglBindTexImageARB;
+    PROC wglReleaseTexImageARB;
+    PROC wglSetPbufferAttribARB;
+    // GL_ARB_multisample
+    PFNGLSAMPLECOVERAGEARBPROC glSampleCoverageARB;
+    // GL_NV_fence
+    PFNGLDELETEFENCESNVPROC glDeleteFencesNV;
+    PFNGLGENFENCESNVPROC glGenFencesNV;
+    PFNGLISFENCENVPROC glIsFenceNV;
+    PFNGLTESTFENCENVPROC glTestFenceNV;
+    PFNGLGETFENCEIVNVPROC glGetFenceivNV;
+    PFNGLFINISHFENCENVPROC glFinishFenceNV;
+    PFNGLSETFENCENVPROC glSetFenceNV;
+    // GL_NV_vertex_array_range
+    PFNGLFLUSHVERTEXARRAYRANGENVPROC glFlushVertexArrayRangeNV;
+    PFNGLVERTEXARRAYRANGENVPROC glVertexArrayRangeNV;
+    // GL_NV_pixel_data_range
+    PFNGLPIXELDATARANGENVPROC glPixelDataRangeNV;
+    PFNGLFLUSHPIXELDATARANGENVPROC glFlushPixelDataRangeNV;
+    // GL_ARB_transpose_matrix
+    PFNGLLOADTRANSPOSEMATRIXFARBPROC glLoadTransposeMatrixfARB;
+    PFNGLLOADTRANSPOSEMATRIXDARBPROC glLoadTransposeMatrixdARB;
+    PFNGLMULTTRANSPOSEMATRIXFARBPROC glMultTransposeMatrixfARB;
+    PFNGLMULTTRANSPOSEMATRIXDARBPROC glMultTransposeMatrixdARB;
+    // GL_EXT_compiled_vertex_array
+    PFNGLLOCKARRAYSEXTPROC glLockArraysEXT;
+    PFNGLUNLOCKARRAYSEXTPROC glUnlockArraysEXT;
+    // GL_EXT_blend_minmax
+    PFNGLBLENDEQUATIONEXTPROC glBlendEquationEXT;
+    // GL_ARB_texture_compression
+    PFNGLCOMPRESSEDTEXIMAGE3DARBPROC glCompressedTexImage3DARB;
+    PFNGLCOMPRESSEDTEXIMAGE2DARBPROC glCompressedTexImage2DARB;
+    PFNGLCOMPRESSEDTEXIMAGE1DARBPROC glCompressedTexImage1DARB;
+    PFNGLCOMPRESSEDTEXSUBIMAGE3DARBPROC glCompressedTexSubImage3DARB;
+    PFNGLCOMPRESSEDTEXSUBIMAGE2DARBPROC glCompressedTexSubImage2DARB;
+    PFNGLCOMPRESSEDTEXSUBIMAGE1DARBPROC glCompressedTexSubImage1DARB;
+    PFNGLGETCOMPRESSEDTEXIMAGEARBPROC glGetCompressedTexImageARB;
+    // GL_EXT_texture3D
+    PFNGLTEXIMAGE3DEXTPROC glTexImage3DEXT;
+    PFNGLTEXSUBIMAGE3DEXTPROC glTexSubImage3DEXT;
+    // GL_EXT_paletted_texture
+    PFNGLCOLORTABLEEXTPROC glColorTableEXT;
+    PFNGLGETCOLORTABLEEXTPROC glGetColorTableEXT;
+    PFNGLGETCOLORTABLEPARAMETERIVEXTPROC glGetColorTableParameterivEXT;
+    PFNGLGETCOLORTABLEPARAMETERFVEXTPROC glGetColorTableParameterfvEXT;
+    // GL_EXT_point_parameters
+    PFNGLPOINTPARAMETERFEXTPROC glPointParameterfEXT;
+    PFNGLPOINTPARAMETERFVEXTPROC glPointParameterfvEXT;
+    // GL_EXT_fog_coord
+    PFNGLFOGCOORDFEXTPROC glFogCoordfEXT;
+    PFNGLFOGCOORDFVEXTPROC glFogCoordfvEXT;
+    PFNGLFOGCOORDDEXTPROC glFogCoorddEXT;
+    PFNGLFOGCOORDDVEXTPROC glFogCoorddvEXT;
+    PFNGLFOGCOORDPOINTEREXTPROC glFogCoordPointerEXT;
+    // GL_NV_register_combiners
+    PFNGLCOMBINERPARAMETERFVNVPROC glCombinerParameterfvNV;
+    PFNGLCOMBINERPARAMETERFNVPROC glCombinerParameterfNV;
+    PFNGLCOMBINERPARAMETERIVNVPROC glCombinerParameterivNV;
+    PFNGLCOMBINERPARAMETERINVPROC glCombinerParameteriNV;
+    PFNGLCOMBINERINPUTNVPROC glCombinerInputNV;
+    PFNGLCOMBINEROUTPUTNVPROC glCombinerOutputNV;
+    PFNGLFINALCOMBINERINPUTNVPROC glFinalCombinerInputNV;
+    PFNGLGETCOMBINERINPUTPARAMETERFVNVPROC glGetCombinerInputParameterfvNV;
+    PFNGLGETCOMBINERINPUTPARAMETERIVNVPROC glGetCombinerInputParameterivNV;
+    PFNGLGETCOMBINEROUTPUTPARAMETERFVNVPROC glGetCombinerOutputParameterfvNV;
+    PFNGLGETCOMBINEROUTPUTPARAMETERIVNVPROC glGetCombinerOutputParameterivNV;
+    PFNGLGETFINALCOMBINERINPUTPARAMETERFVNVPROC glGetFinalCombinerInputParameterfvNV;
+    PFNGLGETFINALCOMBINERINPUTPARAMETERIVNVPROC glGetFinalCombinerInputParameterivNV;
+    // GL_NV_occlusion_query
+    PFNGLGENOCCLUSIONQUERIESNVPROC glGenOcclusionQueriesNV;
+    PFNGLDELETEOCCLUSIONQUERIESNVPROC glDeleteOcclusionQueriesNV;
+    PFNGLISOCCLUSIONQUERYNVPROC glIsOcclusionQueryNV;
+    PFNGLBEGINOCCLUSIONQUERYNVPROC glBeginOcclusionQueryNV;
+    PFNGLENDOCCLUSIONQUERYNVPROC glEndOcclusionQueryNV;
+    PFNGLGETOCCLUSIONQUERYIVNVPROC glGetOcclusionQueryivNV;
+    PFNGLGETOCCLUSIONQUERYUIVNVPROC glGetOcclusionQueryuivNV;
+    // GL_NV_vertex_program
+    PFNGLAREPROGRAMSRESIDENTNVPROC glAreProgramsResidentNV;
+    PFNGLBINDPROGRAMNVPROC glBindProgramNV;
+    PFNGLDELETEPROGRAMSNVPROC glDeleteProgramsNV;
+    PFNGLEXECUTEPROGRAMNVPROC glExecuteProgramNV;
+    PFNGLGENPROGRAMSNVPROC glGenProgramsNV;
+    PFNGLGETPROGRAMPARAMETERDVNVPROC glGetProgramParameterdvNV;
+    PFNGLGETPROGRAMPARAMETERFVNVPROC glGetProgramParameterfvNV;
+    PFNGLGETPROGRAMIVNVPROC glGetProgramivNV;
+    PFNGLGETPROGRAMSTRINGNVPROC glGetProgramStringNV;
+    PFNGLGETTRACKMATRIXIVNVPROC glGetTrackMatrixivNV;
+    PFNGLGETVERTEXATTRIBDVNVPROC glGetVertexAttribdvNV;
+    PFNGLGETVERTEXATTRIBFVNVPROC glGetVertexAttribfvNV;
+    PFNGLGETVERTEXATTRIBIVNVPROC glGetVertexAttribivNV;
+    PFNGLGETVERTEXATTRIBPOINTERVNVPROC glGetVertexAttribPointervNV;
+    PFNGLISPROGRAMNVPROC glIsProgramNV;
+    PFNGLLOADPROGRAMNVPROC glLoadProgramNV;
+    PFNGLPROGRAMPARAMETER4DNVPROC glProgramParameter4dNV;
+    PFNGLPROGRAMPARAMETER4DVNVPROC glProgramParameter4dvNV;
+    PFNGLPROGRAMPARAMETER4FNVPROC glProgramParameter4fNV;
+    PFNGLPROGRAMPARAMETER4FVNVPROC glProgramParameter4fvNV;
+    PFNGLPROGRAMPARAMETERS4DVNVPROC glProgramParameters4dvNV;
+    PFNGLPROGRAMPARAMETERS4FVNVPROC glProgramParameters4fvNV;
+    PFNGLREQUESTRESIDENTPROGRAMSNVPROC glRequestResidentProgramsNV;
+    PFNGLTRACKMATRIXNVPROC glTrackMatrixNV;
+    PFNGLVERTEXATTRIBPOINTERNVPROC glVertexAttribPointerNV;
+    PFNGLVERTEXATTRIB1DNVPROC glVertexAttrib1dNV;
+    PFNGLVERTEXATTRIB1DVNVPROC glVertexAttrib1dvNV;
+    PFNGLVERTEXATTRIB1FNVPROC glVertexAttrib1fNV;
+    PFNGLVERTEXATTRIB1FVNVPROC glVertexAttrib1fvNV;
+    PFNGLVERTEXATTRIB1SNVPROC glVertexAttrib1sNV;
+    PFNGLVERTEXATTRIB1SVNVPROC glVertexAttrib1svNV;
+    PFNGLVERTEXATTRIB2DNVPROC glVertexAttrib2dNV;
+    PFNGLVERTEXATTRIB2DVNVPROC glVertexAttrib2dvNV;
+    PFNGLVERTEXATTRIB2FNVPROC glVertexAttrib2fNV;
+    PFNGLVERTEXATTRIB2FVNVPROC glVertexAttrib2fvNV;
+    PFNGLVERTEXATTRIB2SNVPROC glVertexAttrib2sNV;
+    PFNGLVERTEXATTRIB2SVNVPROC glVertexAttrib2svNV;
+    PFNGLVERTEXATTRIB3DNVPROC glVertexAttrib3dNV;
+    PFNGLVERTEXATTRIB3DVNVPROC glVertexAttrib3dvNV;
+    PFNGLVERTEXATTRIB3FNVPROC glVertexAttrib3fNV;
+    PFNGLVERTEXATTRIB3FVNVPROC glVertexAttrib3fvNV;
+    PFNGLVERTEXATTRIB3SNVPROC glVertexAttrib3sNV;
+    PFNGLVERTEXATTRIB3SVNVPROC glVertexAttrib3svNV;
+    PFNGLVERTEXATTRIB4DNVPROC glVertexAttrib4dNV;
+    PFNGLVERTEXATTRIB4DVNVPROC glVertexAttrib4dvNV;
+    PFNGLVERTEXATTRIB4FNVPROC glVertexAttrib4fNV;
+    PFNGLVERTEXATTRIB4FVNVPROC glVertexAttrib4fvNV;
+    PFNGLVERTEXATTRIB4SNVPROC glVertexAttrib4sNV;
+    PFNGLVERTEXATTRIB4SVNVPROC glVertexAttrib4svNV;
+    PFNGLVERTEXATTRIB4UBNVPROC glVertexAttrib4ubNV;
+    PFNGLVERTEXATTRIB4UBVNVPROC glVertexAttrib4ubvNV;
+    PFNGLVERTEXATTRIBS1DVNVPROC glVertexAttribs1dvNV;
+    PFNGLVERTEXATTRIBS1FVNVPROC glVertexAttribs1fvNV;
+    PFNGLVERTEXATTRIBS1SVNVPROC glVertexAttribs1svNV;
+    PFNGLVERTEXATTRIBS2DVNVPROC glVertexAttribs2dvNV;
+    PFNGLVERTEXATTRIBS2FVNVPROC glVertexAttribs2fvNV;
+    PFNGLVERTEXATTRIBS2SVNVPROC glVertexAttribs2svNV;
+    PFNGLVERTEXATTRIBS3DVNVPROC glVertexAttribs3dvNV;
+    PFNGLVERTEXATTRIBS3FVNVPROC glVertexAttribs3fvNV;
+    PFNGLVERTEXATTRIBS3SVNVPROC glVertexAttribs3svNV;
+    PFNGLVERTEXATTRIBS4DVNVPROC glVertexAttribs4dvNV;
+    PFNGLVERTEXATTRIBS4FVNVPROC glVertexAttribs4fvNV;
+    PFNGLVERTEXATTRIBS4SVNVPROC glVertexAttribs4svNV;
+    PFNGLVERTEXATTRIBS4UBVNVPROC glVertexAttribs4ubvNV;
+    // GL_ARB_multitexture
+    PFNGLACTIVETEXTUREARBPROC glActiveTextureARB;
+    PFNGLCLIENTACTIVETEXTUREARBPROC glClientActiveTextureARB;
+    PFNGLMULTITEXCOORD1DARBPROC glMultiTexCoord1dARB;
+    PFNGLMULTITEXCOORD1DVARBPROC glMultiTexCoord1dvARB;
+    PFNGLMULTITEXCOORD1FARBPROC glMultiTexCoord1fARB;
+    PFNGLMULTITEXCOORD1FVARBPROC glMultiTexCoord1fvARB;
+    PFNGLMULTITEXCOORD1IARBPROC glMultiTexCoord1iARB;
+    PFNGLMULTITEXCOORD1IVARBPROC glMultiTexCoord1ivARB;
+    PFNGLMULTITEXCOORD1SARBPROC glMultiTexCoord1sARB;
+    PFNGLMULTITEXCOORD1SVARBPROC glMultiTexCoord1svARB;
+    PFNGLMULTITEXCOORD2DARBPROC glMultiTexCoord2dARB;
+    PFNGLMULTITEXCOORD2DVARBPROC glMultiTexCoord2dvARB;
+    PFNGLMULTITEXCOORD2FARBPROC glMultiTexCoord2fARB;
+    PFNGLMULTITEXCOORD2FVARBPROC glMultiTexCoord2fvARB;
+    PFNGLMULTITEXCOORD2IARBPROC glMultiTexCoord2iARB;
+    PFNGLMULTITEXCOORD2IVARBPROC glMultiTexCoord2ivARB;
+    PFNGLMULTITEXCOORD2SARBPROC glMultiTexCoord2sARB;
+    PFNGLMULTITEXCOORD2SVARBPROC glMultiTexCoord2svARB;
+    PFNGLMULTITEXCOORD3DARBPROC glMultiTexCoord3dARB;
+    PFNGLMULTITEXCOORD3DVARBPROC glMultiTexCoord3dvARB;
+    PFNGLMULTITEXCOORD3FARBPROC glMultiTexCoord3fARB;
+    PFNGLMULTITEXCOORD3FVARBPROC glMultiTexCoord3fvARB;
+    PFNGLMULTITEXCOORD3IARBPROC glMultiTexCoord3iARB;
+    PFNGLMULTITEXCOORD3IVARBPROC glMultiTexCoord3ivARB;
+    PFNGLMULTITEXCOORD3SARBPROC glMultiTexCoord3sARB;
+    PFNGLMULTITEXCOORD3SVARBPROC glMultiTexCoord3svARB;
+    PFNGLMULTITEXCOORD4DARBPROC glMultiTexCoord4dARB;
+    PFNGLMULTITEXCOORD4DVARBPROC glMultiTexCoord4dvARB;
+    PFNGLMULTITEXCOORD4FARBPROC glMultiTexCoord4fARB;
+    PFNGLMULTITEXCOORD4FVARBPROC glMultiTexCoord4fvARB;
+    PFNGLMULTITEXCOORD4IARBPROC glMultiTexCoord4iARB;
+    PFNGLMULTITEXCOORD4IVARBPROC glMultiTexCoord4ivARB;
+    PFNGLMULTITEXCOORD4SARBPROC glMultiTexCoord4sARB;
+    PFNGLMULTITEXCOORD4SVARBPROC glMultiTexCoord4svARB;
+    // GL_ARB_shader_objects
+    PFNGLDELETEOBJECTARBPROC glDeleteObjectARB;
+    PFNGLGETHANDLEARBPROC glGetHandleARB;
+    PFNGLDETACHOBJECTARBPROC glDetachObjectARB;
+    PFNGLCREATESHADEROBJECTARBPROC glCreateShaderObjectARB;
+    PFNGLSHADERSOURCEARBPROC glShaderSourceARB;
+    PFNGLCOMPILESHADERARBPROC glCompileShaderARB;
+    PFNGLCREATEPROGRAMOBJECTARBPROC glCreateProgramObjectARB;
+    PFNGLATTACHOBJECTARBPROC glAttachObjectARB;
+    PFNGLLINKPROGRAMARBPROC glLinkProgramARB;
+    PFNGLUSEPROGRAMOBJECTARBPROC glUseProgramObjectARB;
+    PFNGLVALIDATEPROGRAMARBPROC glValidateProgramARB;
+    PFNGLUNIFORM1FARBPROC glUniform1fARB;
+    PFNGLUNIFORM2FARBPROC glUniform2fARB;
+    PFNGLUNIFORM3FARBPROC glUniform3fARB;
+    PFNGLUNIFORM4FARBPROC glUniform4fARB;
+    PFNGLUNIFORM1IARBPROC glUniform1iARB;
+    PFNGLUNIFORM2IARBPROC glUniform2iARB;
+    PFNGLUNIFORM3IARBPROC glUniform3iARB;
+    PFNGLUNIFORM4IARBPROC glUniform4iARB;
+    PFNGLUNIFORM1FVARBPROC glUniform1fvARB;
+    PFNGLUNIFORM2FVARBPROC glUniform2fvARB;
+    PFNGLUNIFORM3FVARBPROC glUniform3fvARB;
+    PFNGLUNIFORM4FVARBPROC glUniform4fvARB;
+    PFNGLUNIFORM1IVARBPROC glUniform1ivARB;
+    PFNGLUNIFORM2IVARBPROC glUniform2ivARB;
+    PFNGLUNIFORM3IVARBPROC glUniform3ivARB;
+    PFNGLUNIFORM4IVARBPROC glUniform4ivARB;
+    PFNGLUNIFORMMATRIX2FVARBPROC glUniformMatrix2fvARB;
+    PFNGLUNIFORMMATRIX3FVARBPROC glUniformMatrix3fvARB;
+    PFNGLUNIFORMMATRIX4FVARBPROC glUniformMatrix4fvARB;
+    PFNGLGETOBJECTPARAMETERFVARBPROC glGetObjectParameterfvARB;
+    PFNGLGETOBJECTPARAMETERIVARBPROC glGetObjectParameterivARB;
+    PFNGLGETINFOLOGARBPROC glGetInfoLogARB;
+    PFNGLGETATTACHEDOBJECTSARBPROC glGetAttachedObjectsARB;
+    PFNGLGETUNIFORMLOCATIONARBPROC glGetUniformLocationARB;
+    PFNGLGETACTIVEUNIFORMARBPROC glGetActiveUniformARB;
+    PFNGLGETUNIFORMFVARBPROC glGetUniformfvARB;
+    PFNGLGETUNIFORMIVARBPROC glGetUniformivARB;
+    PFNGLGETSHADERSOURCEARBPROC glGetShaderSourceARB;
+    // GL_ARB_vertex_program
+    PFNGLVERTEXATTRIB1DARBPROC glVertexAttrib1dARB;
+    PFNGLVERTEXATTRIB1DVARBPROC glVertexAttrib1dvARB;
+    PFNGLVERTEXATTRIB1FARBPROC glVertexAttrib1fARB;
+    PFNGLVERTEXATTRIB1FVARBPROC glVertexAttrib1fvARB;
+    PFNGLVERTEXATTRIB1SARBPROC glVertexAttrib1sARB;
+    PFNGLVERTEXATTRIB1SVARBPROC glVertexAttrib1svARB;
+    PFNGLVERTEXATTRIB2DARBPROC glVertexAttrib2dARB;
+    PFNGLVERTEXATTRIB2DVARBPROC glVertexAttrib2dvARB;
+    PFNGLVERTEXATTRIB2FARBPROC glVertexAttrib2fARB;
+    PFNGLVERTEXATTRIB2FVARBPROC glVertexAttrib2fvARB;
+    PFNGLVERTEXATTRIB2SARBPROC glVertexAttrib2sARB;
+    PFNGLVERTEXATTRIB2SVARBPROC glVertexAttrib2svARB;
+    PFNGLVERTEXATTRIB3DARBPROC glVertexAttrib3dARB;
+    PFNGLVERTEXATTRIB3DVARBPROC glVertexAttrib3dvARB;
+    PFNGLVERTEXATTRIB3FARBPROC glVertexAttrib3fARB;
+    PFNGLVERTEXATTRIB3FVARBPROC glVertexAttrib3fvARB;
+    PFNGLVERTEXATTRIB3SARBPROC glVertexAttrib3sARB;
+    PFNGLVERTEXATTRIB3SVARBPROC glVertexAttrib3svARB;
+    PFNGLVERTEXATTRIB4NBVARBPROC glVertexAttrib4NbvARB;
+    PFNGLVERTEXATTRIB4NIVARBPROC glVertexAttrib4NivARB;
+    PFNGLVERTEXATTRIB4NSVARBPROC glVertexAttrib4NsvARB;
+    PFNGLVERTEXATTRIB4NUBARBPROC glVertexAttrib4NubARB;
+    PFNGLVERTEXATTRIB4NUBVARBPROC glVertexAttrib4NubvARB;
+    PFNGLVERTEXATTRIB4NUIVARBPROC glVertexAttrib4NuivARB;
+    PFNGLVERTEXATTRIB4NUSVARBPROC glVertexAttrib4NusvARB;
+    PFNGLVERTEXATTRIB4BVARBPROC glVertexAttrib4bvARB;
+    PFNGLVERTEXATTRIB4DARBPROC glVertexAttrib4dARB;
+    PFNGLVERTEXATTRIB4DVARBPROC glVertexAttrib4dvARB;
+    PFNGLVERTEXATTRIB4FARBPROC glVertexAttrib4fARB;
+    PFNGLVERTEXATTRIB4FVARBPROC glVertexAttrib4fvARB;
+    PFNGLVERTEXATTRIB4IVARBPROC glVertexAttrib4ivARB;
+    PFNGLVERTEXATTRIB4SARBPROC glVertexAttrib4sARB;
+    PFNGLVERTEXATTRIB4SVARBPROC glVertexAttrib4svARB;
+    PFNGLVERTEXATTRIB4UBVARBPROC glVertexAttrib4ubvARB;
+    PFNGLVERTEXATTRIB4UIVARBPROC glVertexAttrib4uivARB;
+    PFNGLVERTEXATTRIB4USVARBPROC glVertexAttrib4usvARB;
+    PFNGLVERTEXATTRIBPOINTERARBPROC glVertexAttribPointerARB;
+    PFNGLENABLEVERTEXATTRIBARRAYARBPROC glEnableVertexAttribArrayARB;
+    PFNGLDISABLEVERTEXATTRIBARRAYARBPROC glDisableVertexAttribArrayARB;
+    PFNGLGETVERTEXATTRIBDVARBPROC glGetVertexAttribdvARB;
+    PFNGLGETVERTEXATTRIBFVARBPROC glGetVertexAttribfvARB;
+    PFNGLGETVERTEXATTRIBIVARBPROC glGetVertexAttribivARB;
+    PFNGLGETVERTEXATTRIBPOINTERVARBPROC glGetVertexAttribPointervARB;
+    // GL_ARB_vertex_shader
+    PFNGLBINDATTRIBLOCATIONARBPROC glBindAttribLocationARB;
+    PFNGLGETACTIVEATTRIBARBPROC glGetActiveAttribARB;
+    PFNGLGETATTRIBLOCATIONARBPROC glGetAttribLocationARB;
+    // GL_EXT_framebuffer_object
+    PFNGLISRENDERBUFFEREXTPROC glIsRenderbufferEXT;
+    PFNGLBINDRENDERBUFFEREXTPROC glBindRenderbufferEXT;
+    PFNGLDELETERENDERBUFFERSEXTPROC glDeleteRenderbuffersEXT;
+    PFNGLGENRENDERBUFFERSEXTPROC glGenRenderbuffersEXT;
+    PFNGLRENDERBUFFERSTORAGEEXTPROC glRenderbufferStorageEXT;
+    PFNGLGETRENDERBUFFERPARAMETERIVEXTPROC glGetRenderbufferParameterivEXT;
+    PFNGLISFRAMEBUFFEREXTPROC glIsFramebufferEXT;
+    PFNGLBINDFRAMEBUFFEREXTPROC glBindFramebufferEXT;
+    PFNGLDELETEFRAMEBUFFERSEXTPROC glDeleteFramebuffersEXT;
+    PFNGLGENFRAMEBUFFERSEXTPROC glGenFramebuffersEXT;
+    PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC glCheckFramebufferStatusEXT;
+    PFNGLFRAMEBUFFERTEXTURE1DEXTPROC glFramebufferTexture1DEXT;
+    PFNGLFRAMEBUFFERTEXTURE2DEXTPROC glFramebufferTexture2DEXT;
+    PFNGLFRAMEBUFFERTEXTURE3DEXTPROC glFramebufferTexture3DEXT;
+    PFNGLFRAMEBUFFERRENDERBUFFEREXTPROC glFramebufferRenderbufferEXT;
+    PFNGLGETFRAMEBUFFERATTACHMENTPARAMETERIVEXTPROC glGetFramebufferAttachmentParameterivEXT;
+    PFNGLGENERATEMIPMAPEXTPROC glGenerateMipmapEXT;
+    // GL_ARB_vertex_buffer_object
+    PFNGLBINDBUFFERARBPROC glBindBufferARB;
+    PFNGLDELETEBUFFERSARBPROC glDeleteBuffersARB;
+    PFNGLGENBUFFERSARBPROC glGenBuffersARB;
+    PFNGLISBUFFERARBPROC glIsBufferARB;
+    PFNGLBUFFERDATAARBPROC glBufferDataARB;
+    PFNGLBUFFERSUBDATAARBPROC glBufferSubDataARB;
+    PFNGLGETBUFFERSUBDATAARBPROC glGetBufferSubDataARB;
+    PFNGLMAPBUFFERARBPROC glMapBufferARB;
+    PFNGLUNMAPBUFFERARBPROC glUnmapBufferARB;
+    PFNGLGETBUFFERPARAMETERIVARBPROC glGetBufferParameterivARB;
+    PFNGLGETBUFFERPOINTERVARBPROC glGetBufferPointervARB;
+};
+
+// The one table of loaded entry points; all null until loaded.
+extern ExtensionEntryPoints g_ext;
+
+// Loads the space-separated extensions (names of the form "GL_VERSION_1_2" to "GL_VERSION_1_5" are
+// answered from the GL_VERSION string). True when every name is advertised in the combined
+// extension string (GL_EXTENSIONS, a space, the current device context's WGL extension string, a
+// space; built on first use) and all its entry points resolve; each failing name is added, with a
+// space, to the failure list. A name the loader has no table for loads nothing and fails.
+// Extension strings and entry points come through the GL table (GlFunctions.h).
+bool LoadExtensions(const char* pszNames);
+// The names that failed to load, each followed by a space; "" when none has.
+const char* GetLoadFailures();
+// Frees the combined extension string and the failure list.
+void FreeLoaderStrings();
+
+// Whether the name stands in the space-separated list as a whole token; an empty name never does.
+bool ExtensionListHasToken(std::string_view list, std::string_view name);
+
+// The extensions the loader knows, by registry name: the offsets of their entry points in
+// ExtensionEntryPoints, in registry order.
+struct ExtensionEntryPoint
+{
+    const char* pszName;
+    size_t uOffset;
+};
+struct ExtensionRecord
+{
+    const char* pszName;
+    const ExtensionEntryPoint* pEntryPoints;
+    size_t nEntryPoints;
+};
+// Null for a name the loader does not know.
+const ExtensionRecord* FindExtensionRecord(const char* pszName);
+
+}  // namespace port::gl

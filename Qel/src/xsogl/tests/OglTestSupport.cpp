@@ -1,0 +1,242 @@
+#include "OglTestSupport.h"
+
+#include "xsogl/XSOglLibrary.h"
+
+#include "port/window/VideoBackend.h"
+#include "port/window/Win32Display.h"
+
+#include "XBase/QelEngine.h"
+#include "XBase/RegisterXBaseClasses.h"
+#include "XBase/XBaseUnit.h"
+#include "XCtr/XCtrLibrary.h"
+#include "XMath/XMathUnit.h"
+#include "XS/XSLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace OglTest {
+
+namespace {
+
+// The renderer's libraries register in the program's order and the engine starts once for all
+// tests, on the headless backend whatever the machine has.
+class OglEngine : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(port::SelectVideoBackend(port::VideoBackendKind::kHeadless));
+        StartEngine();
+    }
+
+    void TearDown() override { StopEngine(); }
+};
+
+[[maybe_unused]] const ::testing::Environment* const g_pOglEngine =
+    ::testing::AddGlobalTestEnvironment(new OglEngine);
+
+port::LRESULT SharedGlProcedure(port::HWND, uint32_t, port::WPARAM, port::LPARAM)
+{
+    return 0;
+}
+
+std::string HexCall(const char* pszName, std::initializer_list<unsigned long long> args)
+{
+    std::string call = pszName;
+    char text[24];
+    for (unsigned long long arg : args) {
+        std::snprintf(text, sizeof text, " 0x%llx", arg);
+        call += text;
+    }
+    return call;
+}
+
+void RecordCall(const char* pszName, std::initializer_list<unsigned long long> args)
+{
+    if (RecordingGl* pGl = RecordingGl::Current()) pGl->Record(HexCall(pszName, args));
+}
+
+const GLubyte* RecordingGetString(GLenum eName)
+{
+    const RecordingGl* pGl = RecordingGl::Current();
+    if (eName == GL_EXTENSIONS)
+        return pGl->bHasExtensionString ? reinterpret_cast<const GLubyte*>(pGl->extensions.c_str()) : nullptr;
+    if (eName == GL_VERSION) return reinterpret_cast<const GLubyte*>(pGl->version.c_str());
+    return nullptr;
+}
+
+void RecordingGetIntegerv(GLenum eName, GLint* pnValues)
+{
+    const auto& integers = RecordingGl::Current()->integers;
+    const auto it = integers.find(eName);
+    *pnValues = it == integers.end() ? 0 : it->second;
+}
+
+void RecordingEnable(GLenum eCap)
+{
+    RecordCall("glEnable", {eCap});
+}
+
+void RecordingDisable(GLenum eCap)
+{
+    RecordCall("glDisable", {eCap});
+}
+
+void RecordingEnableClientState(GLenum eArray)
+{
+    RecordCall("glEnableClientState", {eArray});
+}
+
+void RecordingDisableClientState(GLenum eArray)
+{
+    RecordCall("glDisableClientState", {eArray});
+}
+
+void RecordingColor4f(GLfloat, GLfloat, GLfloat, GLfloat)
+{
+    RecordCall("glColor4f", {});
+}
+
+void RecordingMatrixMode(GLenum eMode)
+{
+    RecordCall("glMatrixMode", {eMode});
+}
+
+void RecordingLoadIdentity()
+{
+    RecordCall("glLoadIdentity", {});
+}
+
+void RecordingDrawArrays(GLenum eMode, GLint nFirst, GLsizei nCount)
+{
+    RecordCall("glDrawArrays", {eMode, static_cast<unsigned long long>(nFirst), static_cast<unsigned long long>(nCount)});
+}
+
+void RecordingDrawElements(GLenum eMode, GLsizei nCount, GLenum eType, const void*)
+{
+    RecordCall("glDrawElements", {eMode, static_cast<unsigned long long>(nCount), eType});
+}
+
+void RecordingActiveTexture(GLenum eUnit)
+{
+    RecordCall("glActiveTexture", {eUnit});
+}
+
+void RecordingClientActiveTexture(GLenum eUnit)
+{
+    RecordCall("glClientActiveTexture", {eUnit});
+}
+
+void RecordingEntryPoint()
+{
+    RecordCall("entry point", {});
+}
+
+const char* RecordingWglExtensionsString(port::HDC)
+{
+    return RecordingGl::Current()->wglExtensions.c_str();
+}
+
+port::PROC RecordingGetProcAddress(const char* pszName)
+{
+    const std::string name(pszName);
+    const auto& unresolvable = RecordingGl::Current()->unresolvable;
+    if (std::find(unresolvable.begin(), unresolvable.end(), name) != unresolvable.end()) return nullptr;
+    if (name == "wglGetExtensionsStringARB") return reinterpret_cast<port::PROC>(&RecordingWglExtensionsString);
+    if (name == "glActiveTextureARB") return reinterpret_cast<port::PROC>(&RecordingActiveTexture);
+    if (name == "glClientActiveTextureARB") return reinterpret_cast<port::PROC>(&RecordingClientActiveTexture);
+    return &RecordingEntryPoint;
+}
+
+const port::gl::GlFunctions kRecordingTable = {
+    &RecordingGetString,   &RecordingGetIntegerv,        &RecordingEnable,     &RecordingDisable,
+    &RecordingEnableClientState, &RecordingDisableClientState, &RecordingColor4f, &RecordingMatrixMode,
+    &RecordingLoadIdentity, &RecordingDrawArrays,        &RecordingDrawElements, &RecordingGetProcAddress,
+};
+
+}  // namespace
+
+void StartEngine()
+{
+    RegisterXBaseUnit();
+    XMathUnit();
+    RegisterXCtrUnit();
+    RegisterXSUnit();
+    RegisterXSOglUnit();
+    RegisterXBaseClasses();
+    RegisterXCtrClasses();
+    RegisterSceneGraphClasses();
+    RegisterOglClasses();
+    QelEngineStart();
+}
+
+void StopEngine()
+{
+    QelEngineStop();
+    for (XUnit* pUnit = XAutoInit::GetFirstUnit(); pUnit; pUnit = XAutoInit::GetFirstUnit())
+        XAutoInit::UnregisterUnit(pUnit);
+}
+
+const SharedGl& MakeSharedGlCurrent()
+{
+    static SharedGl s_gl = [] {
+        SharedGl gl;
+        const port::WNDCLASSW windowClass = {port::CS_OWNDC, &SharedGlProcedure, u"OglTestWindow"};
+        port::RegisterClassW(&windowClass);
+        gl.hWnd = port::CreateWindowExW(0, u"OglTestWindow", u"", 0, 0, 0, 64, 48);
+        gl.hDC = port::GetDC(gl.hWnd);
+        port::SetPixelFormat(gl.hDC, 1, nullptr);
+        gl.hContext = port::wglCreateContext(gl.hDC);
+        port::wglMakeCurrent(gl.hDC, gl.hContext);
+        ProbeExtensions();
+        return gl;
+    }();
+    port::wglMakeCurrent(s_gl.hDC, s_gl.hContext);
+    return s_gl;
+}
+
+ProbeStateGuard::ProbeStateGuard() : m_savedEntryPoints(port::gl::g_ext)
+{
+    size_t nCount = 0;
+    const XOglProbedExtension* pExtensions = GetProbedExtensions(&nCount);
+    for (size_t i = 0; i < nCount; ++i) m_savedFlags.push_back(*pExtensions[i].pbFlag);
+    m_savedFlags.push_back(g_bTextureCompressionS3TC);
+    port::gl::FreeLoaderStrings();
+}
+
+ProbeStateGuard::~ProbeStateGuard()
+{
+    port::gl::g_ext = m_savedEntryPoints;
+    size_t nCount = 0;
+    const XOglProbedExtension* pExtensions = GetProbedExtensions(&nCount);
+    for (size_t i = 0; i < nCount; ++i) *pExtensions[i].pbFlag = m_savedFlags[i];
+    g_bTextureCompressionS3TC = m_savedFlags.back();
+    port::gl::FreeLoaderStrings();
+}
+
+RecordingGl* RecordingGl::s_pCurrent = nullptr;
+
+RecordingGl::RecordingGl() : m_pPreviousTable(port::gl::SetGlFunctions(&kRecordingTable))
+{
+    s_pCurrent = this;
+    port::gl::g_ext.glActiveTextureARB = &RecordingActiveTexture;
+    port::gl::g_ext.glClientActiveTextureARB = &RecordingClientActiveTexture;
+}
+
+RecordingGl::~RecordingGl()
+{
+    port::gl::SetGlFunctions(m_pPreviousTable);
+    s_pCurrent = nullptr;
+}
+
+size_t RecordingGl::Count(const std::string& name) const
+{
+    return static_cast<size_t>(std::count_if(m_calls.begin(), m_calls.end(), [&name](const std::string& call) {
+        return call == name || call.rfind(name + " ", 0) == 0;
+    }));
+}
+
+}  // namespace OglTest

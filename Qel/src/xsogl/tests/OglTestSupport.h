@@ -1,0 +1,97 @@
+#pragma once
+// Helpers of the renderer's tests: the engine started once with the renderer's classes on the
+// headless video backend, one window with a current GL context shared by the tests that draw, and
+// a recording GL call table for the tests that count calls without a context.
+
+#include "xsogl/XOglExtensions.h"
+
+#include "port/gl/GlExtensions.h"
+#include "port/gl/GlFunctions.h"
+#include "port/gl/Wgl.h"
+
+#include "XBase/QelPtr.h"
+#include "XBase/QelmoImpl.h"
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace OglTest {
+
+// The engine with the renderer's libraries, as the test environment starts and stops it.
+void StartEngine();
+void StopEngine();
+
+// A new object made by class id through the object manager, by the interface asked for.
+template <class I>
+QelPtr<I> Create(const GUID& clsid, const GUID& iid)
+{
+    I* pObject = nullptr;
+    if (XFAILED(Qelmo::Get()->CreateInstance(clsid, iid, reinterpret_cast<void**>(&pObject)))) return nullptr;
+    QelPtr<I> pResult;
+    pResult.Attach(pObject);
+    return pResult;
+}
+
+// A 64 x 48 window with pixel format 1 and a GL context, made on first use and kept for the
+// process; MakeCurrent makes the context current (and probes the extensions the first time), as
+// the render context does at its first use.
+struct SharedGl
+{
+    port::HWND hWnd = nullptr;
+    port::HDC hDC = nullptr;
+    port::HGLRC hContext = nullptr;
+};
+const SharedGl& MakeSharedGlCurrent();
+
+// Every process-wide value the probe and the loader write, restored on destruction.
+class ProbeStateGuard
+{
+public:
+    ProbeStateGuard();
+    ~ProbeStateGuard();
+    ProbeStateGuard(const ProbeStateGuard&) = delete;
+    ProbeStateGuard& operator=(const ProbeStateGuard&) = delete;
+
+private:
+    port::gl::ExtensionEntryPoints m_savedEntryPoints;
+    std::vector<bool> m_savedFlags;
+};
+
+// Installs a GL call table that records every call instead of making it, answers the unit counts
+// and strings set on it, and resolves every entry-point name to a recording function except the
+// names taken away; glActiveTextureARB and glClientActiveTextureARB are its own while it is
+// installed. One at a time; the driver's table and the process-wide state come back on destruction.
+class RecordingGl
+{
+public:
+    RecordingGl();
+    ~RecordingGl();
+    RecordingGl(const RecordingGl&) = delete;
+    RecordingGl& operator=(const RecordingGl&) = delete;
+
+    // Calls so far, each as its name and its arguments in hexadecimal, e.g. "glEnable 0xde1".
+    const std::vector<std::string>& Calls() const { return m_calls; }
+    size_t Count(const std::string& name) const;
+    void ClearCalls() { m_calls.clear(); }
+
+    std::map<GLenum, GLint> integers = {{GL_MAX_TEXTURE_UNITS, 8}, {GL_MAX_TEXTURE_IMAGE_UNITS, 16}};
+    std::string extensions;
+    std::string version = "4.5 (Compatibility Profile)";
+    // False: glGetString(GL_EXTENSIONS) answers null, as without a context.
+    bool bHasExtensionString = true;
+    std::string wglExtensions;
+    std::vector<std::string> unresolvable;
+
+    static RecordingGl* Current() { return s_pCurrent; }
+    void Record(std::string call) { m_calls.push_back(std::move(call)); }
+
+private:
+    static RecordingGl* s_pCurrent;
+    const port::gl::GlFunctions* m_pPreviousTable;
+    ProbeStateGuard m_probeState;
+    std::vector<std::string> m_calls;
+};
+
+}  // namespace OglTest
