@@ -2,11 +2,11 @@
 
 #include "xsogl/XOglApiResourceManager.h"
 
+#include "port/cg/cg.h"
 #include "port/gl/GlExtensions.h"
 
 #include "XS/XGeometry.h"
 
-#include "XBase/QelAssert.h"
 
 XOglApiResource::XOglApiResource(XOglApiResourceType eType, uint32_t uHandle, XContainer* pOwner,
                                  XOglApiResourceManager* pManager)
@@ -36,10 +36,7 @@ void XOglApiResource::DestroyHandle()
         return;
     case kApiResource_SlProgram:
     case kApiResource_PsProgram:
-        if (XOglApiResourceManager::DestroyHandleFn pfnDestroy = XOglApiResourceManager::GetDestroyStep(m_eType))
-            pfnDestroy(m_uHandle);
-        else
-            QelAssertFailed(__FILE__, __LINE__, "pfnDestroy && \"No destroy step for this handle type\"");
+        cgDestroyProgram(m_uHandle);
         return;
     }
 }

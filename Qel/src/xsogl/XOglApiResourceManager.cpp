@@ -12,17 +12,11 @@ QEL_IMPLEMENT_SINGLETON_CLASS(XOglApiResourceManager, XOglApiResourceManager, &C
 
 namespace {
 
-struct HandleTypeSteps
-{
-    XOglApiResourceManager::DestroyHandleFn pfnDestroy = nullptr;
-    XOglApiResourceManager::ClearOwnerFn pfnClearOwner = nullptr;
-};
-
 constexpr int kHandleTypeCount = kApiResource_Framebuffer + 1;
 
-HandleTypeSteps& StepsOfHandleType(XOglApiResourceType eType)
+XOglApiResourceManager::ClearOwnerFn& ClearOwnerStepOfHandleType(XOglApiResourceType eType)
 {
-    static HandleTypeSteps s_steps[kHandleTypeCount];
+    static XOglApiResourceManager::ClearOwnerFn s_steps[kHandleTypeCount] = {};
     return s_steps[eType];
 }
 
@@ -179,19 +173,12 @@ uint32_t XOglApiResourceManager::GetHandle(XContainer* pOwner)
     return pRecord ? pRecord->GetHandle() : 0;
 }
 
-void XOglApiResourceManager::SetHandleTypeSteps(XOglApiResourceType eType, DestroyHandleFn pfnDestroy,
-                                                ClearOwnerFn pfnClearOwner)
+void XOglApiResourceManager::SetClearOwnerStep(XOglApiResourceType eType, ClearOwnerFn pfnClearOwner)
 {
-    if (!IsHandleType(eType)) return;
-    StepsOfHandleType(eType) = {pfnDestroy, pfnClearOwner};
-}
-
-XOglApiResourceManager::DestroyHandleFn XOglApiResourceManager::GetDestroyStep(XOglApiResourceType eType)
-{
-    return IsHandleType(eType) ? StepsOfHandleType(eType).pfnDestroy : nullptr;
+    if (IsHandleType(eType)) ClearOwnerStepOfHandleType(eType) = pfnClearOwner;
 }
 
 XOglApiResourceManager::ClearOwnerFn XOglApiResourceManager::GetClearOwnerStep(XOglApiResourceType eType)
 {
-    return IsHandleType(eType) ? StepsOfHandleType(eType).pfnClearOwner : nullptr;
+    return IsHandleType(eType) ? ClearOwnerStepOfHandleType(eType) : nullptr;
 }

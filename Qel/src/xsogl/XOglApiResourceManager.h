@@ -9,9 +9,9 @@
 // demand makes a new one. Records that outlive it still destroy their handles.
 //
 // Destroying a handle needs the GL context current; with none current (after the render context
-// deleted it), GL objects are taken as gone with it. Shader programs (types 3 and 4) are destroyed
-// and cleared from their owners by the functions their libraries register per type; without them
-// a record is tracked and untracked, and its release reports that it could not destroy its handle.
+// deleted it), GL objects are taken as gone with it. Shader programs (types 3 and 4) are Cg programs
+// (port/cg), destroyed with cgDestroyProgram, which itself leaves GL alone without their context;
+// they are cleared from their owners by the step their libraries register per type.
 // Texture owners (type 0) are cleared by the step their library registers; display lists clear the
 // geometry's own word; framebuffer owners keep their member.
 // Main thread only.
@@ -67,13 +67,11 @@ class XOglApiResourceManager final : public QelObject<IXOglApiResourceManager, Q
 
     const std::vector<XContainer*>& GetTrackedOwners() const { return m_TrackedOwners; }
 
-    // What a library registers for the handle types whose owners or objects it brings (texture
-    // stages, shader programs): the destroy step and the step that clears the owner's member when
-    // it still holds the handle. Null takes a step away.
-    using DestroyHandleFn = void (*)(uint32_t uHandle);
+    // What a library registers for the handle types whose owners it brings (texture stages, shader
+    // programs): the step that clears the owner's member when it still holds the handle. Null
+    // takes the step away.
     using ClearOwnerFn = void (*)(XContainer& owner, uint32_t uHandle);
-    static void SetHandleTypeSteps(XOglApiResourceType eType, DestroyHandleFn pfnDestroy, ClearOwnerFn pfnClearOwner);
-    static DestroyHandleFn GetDestroyStep(XOglApiResourceType eType);
+    static void SetClearOwnerStep(XOglApiResourceType eType, ClearOwnerFn pfnClearOwner);
     static ClearOwnerFn GetClearOwnerStep(XOglApiResourceType eType);
 
 protected:

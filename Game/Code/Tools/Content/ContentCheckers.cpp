@@ -3,11 +3,15 @@
 #include "Grubs/GameOptions.h"
 #include "Grubs/GameHooks.h"
 #include "Grubs/Interest.h"
+#include "Grubs/MatchSpec.h"
+#include "Grubs/MatchSpecBuilder.h"
 #include "Grubs/ResourceGroupMan.h"
 #include "Grubs/Scheme.h"
+#include "Grubs/SchemeMan.h"
 #include "Grubs/SchemeValueMapping.h"
 #include "Grubs/ThemeMan.h"
 #include "Grubs/UserDataCache.h"
+#include "Grubs/UserMatchParameters.h"
 
 #include "QelScript/Datum.h"
 #include "QelScript/QelScript.h"
@@ -18,6 +22,9 @@
 
 #include "XBase/QelAssert.h"
 #include "XBase/StandardWrappers.h"
+#include "XBase/StreamReader.h"
+#include "XBase/StreamWriter.h"
+#include "XBase/XMemStorage.h"
 
 #include <string>
 
@@ -120,6 +127,76 @@ void CheckScheme(const char* pszName)
     SchemeValueMapping::Shutdown();
 }
 
+// The live specification's binary form in one byte order, read back and written again: the two
+// forms must be equal.
+void CheckMatchSpecRoundTrip(bool bSwap)
+{
+    const auto write = [bSwap](QelPtr<XMemoryStream>& pStream) {
+        pStream = XMemoryStream::Create();
+        StreamWriter writer;
+        HRESULT hr = writer.Attach(pStream, bSwap);
+        if (XSUCCEEDED(hr)) hr = MatchSpec::WriteBinary(writer);
+        return hr;
+    };
+    QelPtr<XMemoryStream> pFirst, pSecond;
+    HRESULT hr = write(pFirst);
+    if (XSUCCEEDED(hr)) {
+        pFirst->Seek(0, kSeekSet, nullptr);
+        StreamReader reader;
+        hr = reader.Attach(pFirst);
+        if (XSUCCEEDED(hr)) hr = MatchSpec::ReadBinary(reader);
+    }
+    if (XSUCCEEDED(hr)) hr = write(pSecond);
+    XStreamStats first{}, second{};
+    XStreamMapping firstBytes{}, secondBytes{};
+    if (XSUCCEEDED(hr)) {
+        pFirst->Stat(&first);
+        pSecond->Stat(&second);
+        pFirst->GetMapping(&firstBytes);
+        pSecond->GetMapping(&secondBytes);
+    }
+    if (XFAILED(hr) || first.nSize != second.nSize || QelMemcmp(firstBytes.pData, secondBytes.pData, first.nSize) != 0)
+        QelScript::ReportFailure("ContentCheck::SchemeList : *** FAILURE ***\n\t...the match of the shipped computer "
+                                 "teams does not read back from its %s binary form\n",
+                                 bSwap ? "byte-swapped" : "native");
+}
+
+// The list loads through the scheme list manager without a report; the schemes the set-up
+// screens ask for and the default exist; a match of the first two computer teams built with the
+// default scheme is valid and reads back from its binary form in both byte orders.
+void CheckSchemeList(const char*)
+{
+    const QelPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();
+    pGroups->LoadScriptLibrary("scripts:/Scripts/", "Themes.txt");
+    SchemeMan::LoadSchemeList();
+    for (const char* pszName : {"DeathmatchBeginner", "DeathmatchIntermediate", "DeathmatchPro", "DeathmatchLeague"})
+        SchemeMan::CloneNamedScheme(pszName);
+    const Scheme defaultScheme = SchemeMan::CloneDefaultScheme();
+    if (!defaultScheme.IsValid())
+        QelScript::ReportFailure("ContentCheck::SchemeList : *** FAILURE ***\n\t...no scheme of the list is the "
+                                 "default\n");
+
+    UserDataCache::LoadAIStables();
+    UserMatchParameters::Reset();
+    for (int32_t i = 0; i < 2; ++i) {
+        const TeamToken token = UserDataCache::MakeAIToken(i);
+        if (const UserTeamData* pTeam = UserDataCache::FindTeam(token))
+            UserMatchParameters::AddAITeam(*pTeam, "AI.Normal", token);
+    }
+    UserMatchParameters::SetScheme(defaultScheme);
+    MatchSpec::Kill();
+    MatchSpecBuilder::BuildMatchSpecWithSeed(1, false, false);
+    QELASSERT(XSUCCEEDED(MatchSpec::Validate()));
+    CheckMatchSpecRoundTrip(false);
+    CheckMatchSpecRoundTrip(true);
+    MatchSpec::Kill();
+
+    UserMatchParameters::Reset();
+    UserDataCache::ReleaseAIStables();
+    UserDataCache::RemoveAllUsers();
+    SchemeMan::Shutdown();
+}
+
 // The lexicon and the grammar load as a round loads them; each loader reports a file it refuses.
 void CheckRuleGrammar(const char*)
 {
@@ -130,14 +207,6 @@ void CheckRuleGrammar(const char*)
     QELASSERT(XSUCCEEDED(hrLexicon));
     const HRESULT hrGrammar = grammar.Load("common:/StoryGrammar.lef");
     QELASSERT(XSUCCEEDED(hrGrammar));
-}
-
-// A resource-group file loads through the game's manager: an unknown kind or a file that does not
-// read is reported by the load.
-void CheckResourceGroupFile(const char* pszName)
-{
-    const QelPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();
-    pGroups->LoadScriptLibrary("", pszName);
 }
 
 // Every creature class reads as the game reads it.
@@ -203,7 +272,7 @@ constexpr ContentChecker kCheckers[] = {
     {"commondata/Scripts/Themes.txt", CheckThemes},
     {"commondata/Scripts/GrubClasses.txt", CheckGrubClasses},
     // The scheme list is a resource-group file, not a scheme.
-    {"commondata/Scripts/Schemes/SchemeList.txt", CheckResourceGroupFile},
+    {"commondata/Scripts/Schemes/SchemeList.txt", CheckSchemeList},
     {"commondata/Scripts/Schemes/*.txt", CheckScheme},
     {"commondata/StoryGrammar.lef", CheckRuleGrammar},
 };

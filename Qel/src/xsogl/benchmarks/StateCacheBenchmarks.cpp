@@ -1,14 +1,12 @@
 // The GL state cache's flush: with nothing changed, and with one unit's target switched each
 // time, on a counting call table (the cache's own cost) and on llvmpipe (with the driver's).
 // The counter "gl_calls" is the GL calls one flush issues.
-#include "xsogl/XOglExtensions.h"
+#include "BenchmarkGl.h"
+
 #include "xsogl/Xgl.h"
 
 #include "port/gl/GlExtensions.h"
 #include "port/gl/GlFunctions.h"
-#include "port/gl/Wgl.h"
-#include "port/window/VideoBackend.h"
-#include "port/window/Win32Display.h"
 
 #include <benchmark/benchmark.h>
 
@@ -94,29 +92,6 @@ void BM_FlushCounting(benchmark::State& state)
     port::gl::SetGlFunctions(pPrevious);
 }
 BENCHMARK(BM_FlushCounting)->ArgName("switch")->Arg(0)->Arg(1);
-
-port::LRESULT BenchmarkWindowProcedure(port::HWND, uint32_t, port::WPARAM, port::LPARAM)
-{
-    return 0;
-}
-
-// A headless 64 x 48 window with a current context, probed as the render context probes.
-bool MakeDriverContextCurrent()
-{
-    static const bool s_bMade = [] {
-        if (!port::SelectVideoBackend(port::VideoBackendKind::kHeadless)) return false;
-        const port::WNDCLASSW windowClass = {port::CS_OWNDC, &BenchmarkWindowProcedure, u"XglBenchmark"};
-        port::RegisterClassW(&windowClass);
-        port::HWND hWnd = port::CreateWindowExW(0, u"XglBenchmark", u"", 0, 0, 0, 64, 48);
-        port::HDC hDC = port::GetDC(hWnd);
-        port::SetPixelFormat(hDC, 1, nullptr);
-        port::HGLRC hContext = port::wglCreateContext(hDC);
-        if (!hContext || !port::wglMakeCurrent(hDC, hContext)) return false;
-        ProbeExtensions();
-        return true;
-    }();
-    return s_bMade;
-}
 
 void BM_FlushLlvmpipe(benchmark::State& state)
 {

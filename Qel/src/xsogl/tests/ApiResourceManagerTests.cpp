@@ -1,8 +1,11 @@
 // The GL resource manager: handles die with their owners, when an owner gets a new one, and at
-// ReleaseAll, on llvmpipe; shader-program types through the steps their libraries register.
+// ReleaseAll, on llvmpipe; shader programs are Cg programs, cleared from their owners by the step
+// their libraries register.
 #include "OglTestSupport.h"
 
 #include "xsogl/XOglApiResourceManager.h"
+
+#include "port/cg/cg.h"
 
 #include "XS/XGeometry.h"
 
@@ -29,22 +32,26 @@ GLuint NewTexture()
     return uTexture;
 }
 
-// What the registered program steps saw.
-struct ProgramSteps
-{
-    std::vector<uint32_t> destroyed;
-    std::vector<uint32_t> cleared;
-};
-ProgramSteps g_programSteps;
-
-void DestroyTestProgram(uint32_t uHandle)
-{
-    g_programSteps.destroyed.push_back(uHandle);
-}
+// What the registered clearing steps saw.
+std::vector<uint32_t> g_clearedHandles;
 
 void ClearTestProgramOwner(XContainer&, uint32_t uHandle)
 {
-    g_programSteps.cleared.push_back(uHandle);
+    g_clearedHandles.push_back(uHandle);
+}
+
+// A Cg program that compiles on first use, so it needs no GL yet.
+CGprogram NewCgProgram(CGcontext context)
+{
+    cgSetAutoCompile(context, CG_COMPILE_LAZY);
+    return cgCreateProgram(context, CG_SOURCE, "#version 330 compatibility\nvoid main(){}\n", CG_PROFILE_GLSLF, "main",
+                           nullptr);
+}
+
+bool IsLiveCgProgram(CGprogram program)
+{
+    cgIsProgramCompiled(program);
+    return cgGetError() == CG_NO_ERROR;
 }
 
 class ApiResourceManagerTest : public ::testing::Test
@@ -56,14 +63,16 @@ protected:
         m_pManager = Create<IXOglApiResourceManager>(CLSID_XOglApiResourceManager, IID_IXOglApiResourceManager);
         ASSERT_NE(m_pManager, nullptr);
         m_pImpl = static_cast<XOglApiResourceManager*>(static_cast<IXOglApiResourceManager*>(m_pManager));
-        g_programSteps = {};
+        g_clearedHandles.clear();
+        m_cgContext = cgCreateContext();
     }
 
     void TearDown() override
     {
         m_pManager->OnContextChange(false);
         for (XOglApiResourceType eType : {kApiResource_Texture, kApiResource_SlProgram, kApiResource_PsProgram})
-            XOglApiResourceManager::SetHandleTypeSteps(eType, nullptr, nullptr);
+            XOglApiResourceManager::SetClearOwnerStep(eType, nullptr);
+        cgDestroyContext(m_cgContext);
     }
 
     size_t TrackedCount(XContainer* pOwner) const
@@ -74,6 +83,7 @@ protected:
 
     QelPtr<IXOglApiResourceManager> m_pManager;
     XOglApiResourceManager* m_pImpl = nullptr;
+    CGcontext m_cgContext = 0;
 };
 
 TEST_F(ApiResourceManagerTest, ANewHandleReplacesTheOldOne)
@@ -100,9 +110,9 @@ TEST_F(ApiResourceManagerTest, ANewHandleReplacesTheOldOne)
 // Every type's GL object goes, and its owner's member where the owner has one.
 TEST_F(ApiResourceManagerTest, ReleaseAllDestroysEveryHandleAndClearsItsOwner)
 {
-    XOglApiResourceManager::SetHandleTypeSteps(kApiResource_SlProgram, &DestroyTestProgram, &ClearTestProgramOwner);
-    XOglApiResourceManager::SetHandleTypeSteps(kApiResource_PsProgram, &DestroyTestProgram, &ClearTestProgramOwner);
-    XOglApiResourceManager::SetHandleTypeSteps(kApiResource_Texture, nullptr, &ClearTestProgramOwner);
+    XOglApiResourceManager::SetClearOwnerStep(kApiResource_SlProgram, &ClearTestProgramOwner);
+    XOglApiResourceManager::SetClearOwnerStep(kApiResource_PsProgram, &ClearTestProgramOwner);
+    XOglApiResourceManager::SetClearOwnerStep(kApiResource_Texture, &ClearTestProgramOwner);
 
     QelPtr<XGeometry> pListOwner = NewGeometry();
     QelPtr<XGeometry> pTextureOwner = NewGeometry();
@@ -124,8 +134,10 @@ TEST_F(ApiResourceManagerTest, ReleaseAllDestroysEveryHandleAndClearsItsOwner)
     m_pManager->AddDisplayListHandle(pListOwner, uList);
     m_pManager->AddTextureHandle(pTextureOwner, uTexture);
     m_pManager->AddFramebufferHandle(pFramebufferOwner, uFramebuffer);
-    m_pManager->AddSlProgramHandle(pSlOwner, 31);
-    m_pManager->AddPsProgramHandle(pPsOwner, 41);
+    const CGprogram slProgram = NewCgProgram(m_cgContext);
+    const CGprogram psProgram = NewCgProgram(m_cgContext);
+    m_pManager->AddSlProgramHandle(pSlOwner, slProgram);
+    m_pManager->AddPsProgramHandle(pPsOwner, psProgram);
     EXPECT_EQ(m_pImpl->GetTrackedOwners().size(), 5u);
 
     EXPECT_EQ(m_pManager->OnContextChange(true), S_OK);
@@ -137,8 +149,9 @@ TEST_F(ApiResourceManagerTest, ReleaseAllDestroysEveryHandleAndClearsItsOwner)
     EXPECT_EQ(pListOwner->GetDisplayList(), 0u);
     EXPECT_FALSE(glIsTexture(uTexture));
     EXPECT_FALSE(port::gl::g_ext.glIsFramebufferEXT(uFramebuffer));
-    EXPECT_EQ(g_programSteps.destroyed, (std::vector<uint32_t>{41, 31}));
-    EXPECT_EQ(g_programSteps.cleared, (std::vector<uint32_t>{41, 31, uTexture}));
+    EXPECT_FALSE(IsLiveCgProgram(slProgram));
+    EXPECT_FALSE(IsLiveCgProgram(psProgram));
+    EXPECT_EQ(g_clearedHandles, (std::vector<uint32_t>{psProgram, slProgram, uTexture}));
     EXPECT_TRUE(pPsOwner->IsChanged()) << "compiled again before its next use";
     EXPECT_FALSE(pSlOwner->IsChanged());
     for (XGeometry* pOwner : {static_cast<XGeometry*>(pListOwner), static_cast<XGeometry*>(pTextureOwner), static_cast<XGeometry*>(pFramebufferOwner)})
@@ -191,15 +204,17 @@ TEST_F(ApiResourceManagerTest, WithoutAContextHandlesAreTakenAsGoneWithIt)
     glDeleteTextures(1, &uTexture);
 }
 
-TEST_F(ApiResourceManagerTest, ProgramsWithoutRegisteredStepsAreOnlyTracked)
+TEST_F(ApiResourceManagerTest, ProgramsWithoutAClearingStepAreStillDestroyed)
 {
     QelPtr<XGeometry> pOwner = NewGeometry();
-    EXPECT_EQ(m_pManager->AddSlProgramHandle(pOwner, 7), S_OK);
-    EXPECT_EQ(m_pManager->GetHandle(pOwner), 7u);
+    const CGprogram program = NewCgProgram(m_cgContext);
+    EXPECT_EQ(m_pManager->AddSlProgramHandle(pOwner, program), S_OK);
+    EXPECT_EQ(m_pManager->GetHandle(pOwner), program);
     EXPECT_EQ(m_pManager->RemoveSlProgramHandle(pOwner), S_OK);
     EXPECT_EQ(m_pManager->GetHandle(pOwner), 0u);
     EXPECT_TRUE(m_pImpl->GetTrackedOwners().empty());
-    EXPECT_TRUE(g_programSteps.destroyed.empty());
+    EXPECT_FALSE(IsLiveCgProgram(program));
+    EXPECT_TRUE(g_clearedHandles.empty());
 }
 
 TEST_F(ApiResourceManagerTest, NullOwnersChangeNothing)

@@ -1,6 +1,7 @@
 #pragma once
-// What match set-up uses of the game's side of the platform layer: the gamers of the current
-// online session, in session order. The platform library implements it as the class
+// What match set-up uses of the game's side of the platform layer: the current online session,
+// its gamers in session order, whether it runs over the online transport, and its rivals (the
+// players of the match session). The platform library implements it as the class
 // CLSID_GamePlatform; without it there is no session.
 
 #include "Grubs/IPlatformGamer.h"
@@ -17,4 +18,9 @@ class IGamePlatform : public IXUnknown
 public:
     // False, with the list left alone, when there is no current session.
     virtual bool CollectSessionGamers(std::vector<PlatformRef>& Gamers) = 0;
+    // True when there is a current session and its transport is the online one (not a link on
+    // this machine or the local network).
+    virtual bool IsOnlineSession() = 0;
+    // The rival list of the current match session; false, with the list left alone, without one.
+    virtual bool CollectRivals(std::vector<PlatformRef>& Rivals) = 0;
 };

@@ -1,10 +1,11 @@
 #pragma once
 // What match set-up uses of a local gamer's save data: the saved teams (siblings), their names,
-// and the sibling the gamer plays by default. The saves library implements it as the class
+// the sibling the gamer plays by default, and the gamer's own schemes. The saves library implements it as the class
 // CLSID_SaveGameHelper; without it nothing is saved: reads fail, names are empty, counts 0.
 
 #include "Grubs/Sibling.h"
 
+#include "QelScript/Datum.h"
 #include "XBase/IXUnknown.h"
 #include "XBase/QelTypes.h"
 #include "XBase/XString.h"
@@ -29,4 +30,9 @@ public:
     virtual void SetDefaultSibling(const Sibling& sibling) = 0;
     // The number of teams the gamer has saved.
     virtual uint32_t GetSiblingCount(IPlatformGamer* pGamer) = 0;
+    // The gamer's schemes, the list "SchemeList" whose entries are named "Scheme": entries beyond
+    // the length are removed and missing ones appended. The gamer is named by its 64-bit code.
+    virtual void SetSchemeListLength(uint64_t uGamerCode, uint32_t uLength) = 0;
+    // Stores a copy of the tree as entry uIndex of "SchemeList", named "Scheme".
+    virtual void StoreScheme(uint64_t uGamerCode, uint32_t uIndex, const QelScript::Datum* pScheme) = 0;
 };

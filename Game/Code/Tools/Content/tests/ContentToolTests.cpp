@@ -214,6 +214,10 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
         {"scripts/Scripts/GrubClasses.txt", "ShortName = Soldier;", "", "ShortName"},
         {"scripts/Scripts/GrubClasses.txt", "Type = GrubClass;", "", "Type Not Defined"},
         {"scripts/Scripts/Schemes/SchemeList.txt", "Type = Scheme;", "Type = Schema;", "Type Not Defined"},
+        {"scripts/Scripts/Schemes/SchemeList.txt", "Schemes/DeathmatchPro.txt", "Schemes/DeathmatchPr.txt",
+         "points to non-existent Scheme file"},
+        {"scripts/Scripts/Schemes/SchemeList.txt", "DeathmatchLeague {", "DeathmatchLeagues {",
+         "Named scheme not found"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.source) + ": " + c.to);

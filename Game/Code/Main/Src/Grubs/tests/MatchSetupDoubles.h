@@ -11,6 +11,7 @@
 #include "Grubs/IGrubNameGenerator.h"
 #include "Grubs/IPlatformGamer.h"
 #include "Grubs/ISaveGameHelper.h"
+#include "Grubs/ISaveGameMan.h"
 #include "Grubs/IToyMan.h"
 #include "Grubs/IUserMan.h"
 #include "Grubs/UserDataCache.h"
@@ -97,11 +98,37 @@ public:
     Sibling GetDefaultSibling(IPlatformGamer* pGamer) override;
     void SetDefaultSibling(const Sibling& sibling) override;
     uint32_t GetSiblingCount(IPlatformGamer* pGamer) override;
+    void SetSchemeListLength(uint64_t uGamerCode, uint32_t uLength) override
+    {
+        schemeLists[uGamerCode].resize(uLength);
+    }
+    void StoreScheme(uint64_t uGamerCode, uint32_t uIndex, const QelScript::Datum* pScheme) override
+    {
+        std::vector<QelPtr<QelScript::Datum>>& schemes = schemeLists[uGamerCode];
+        if (uIndex < schemes.size()) schemes[uIndex] = pScheme->Clone();
+    }
 
     std::map<uint64_t, Save> saves;
+    // Each gamer's stored scheme copies.
+    std::map<uint64_t, std::vector<QelPtr<QelScript::Datum>>> schemeLists;
 
 private:
     const std::string* TeamName(const Sibling& sibling);
+};
+
+// Idle unless told otherwise; logs "SyncGamerList".
+class FakeSaveGameMan : public QelObject<ISaveGameMan, QEL::OnHeap>
+{
+public:
+    QEL_BEGIN_INTERFACE_MAP(FakeSaveGameMan)
+        QEL_INTERFACE_ENTRY(ISaveGameMan)
+    QEL_END_INTERFACE_MAP()
+    QelClass* GetClass() override { return nullptr; }
+
+    bool IsIdle() override { return idle; }
+    void SyncGamerList() override { CallLog().push_back("SyncGamerList"); }
+
+    bool idle = true;
 };
 
 class FakeGamePlatform : public QelObject<IGamePlatform, QEL::OnHeap>
@@ -119,8 +146,18 @@ public:
         return true;
     }
 
+    bool IsOnlineSession() override { return hasSession && onlineTransport; }
+    bool CollectRivals(std::vector<PlatformRef>& Rivals) override
+    {
+        if (!hasSession) return false;
+        Rivals = rivals;
+        return true;
+    }
+
     bool hasSession = false;
+    bool onlineTransport = false;
     std::vector<PlatformRef> sessionGamers;
+    std::vector<PlatformRef> rivals;
 };
 
 // "Generated1", "Generated2" ...

@@ -1,0 +1,33 @@
+#include "BenchmarkGl.h"
+
+#include "xsogl/XOglExtensions.h"
+
+#include "port/gl/Wgl.h"
+#include "port/window/VideoBackend.h"
+#include "port/window/Win32Display.h"
+
+namespace {
+
+port::LRESULT BenchmarkWindowProcedure(port::HWND, uint32_t, port::WPARAM, port::LPARAM)
+{
+    return 0;
+}
+
+}  // namespace
+
+bool MakeDriverContextCurrent()
+{
+    static const bool s_bMade = [] {
+        if (!port::SelectVideoBackend(port::VideoBackendKind::kHeadless)) return false;
+        const port::WNDCLASSW windowClass = {port::CS_OWNDC, &BenchmarkWindowProcedure, u"XglBenchmark"};
+        port::RegisterClassW(&windowClass);
+        port::HWND hWnd = port::CreateWindowExW(0, u"XglBenchmark", u"", 0, 0, 0, 64, 48);
+        port::HDC hDC = port::GetDC(hWnd);
+        port::SetPixelFormat(hDC, 1, nullptr);
+        port::HGLRC hContext = port::wglCreateContext(hDC);
+        if (!hContext || !port::wglMakeCurrent(hDC, hContext)) return false;
+        ProbeExtensions();
+        return true;
+    }();
+    return s_bMade;
+}
