@@ -1,31 +1,103 @@
 # qel_library(<name> [DEPENDS <libs>...] [TEST_DEPENDS <libs>...] [TEST_ENVIRONMENT <VAR=value>...])
 #
 # One static library per engine or game folder: every .cpp below the folder except those in a
-# tests/, benchmarks/ or fuzz/ folder (fuzz targets are built apart, with clang). The tests/ folder
-# becomes <name>_tests, one GoogleTest program registered with CTest; a benchmarks/ folder becomes
-# <name>_benchmarks when Google Benchmark is there. TEST_ENVIRONMENT is set for every test CTest runs.
+# tests/, benchmarks/ or fuzz/ folder. Beside it, from the same folder:
+#   tests/       <name>_tests, one GoogleTest program registered with CTest (when QEL_TESTS is on);
+#   benchmarks/  <name>_benchmarks, a Google Benchmark program that CTest runs once, briefly, so it
+#                cannot rot (optimised builds only: not with sanitizers or for fuzzing);
+#   fuzz/        in fuzzing builds (QEL_FUZZ), one libFuzzer program per <Target>Fuzzer.cpp, named
+#                after the file and seeded from fuzz/corpus/<Target>Fuzzer/; the folder's other .cpp
+#                files are helpers compiled into each of its programs, and QEL_FUZZ_DIR names the folder.
+# TEST_ENVIRONMENT is set for every test and benchmark run that CTest makes.
+# Everything here compiles in unity batches; see "Build" in docs/DESIGN.md for the rules that follow.
 function(qel_library name)
   cmake_parse_arguments(ARG "" "" "DEPENDS;TEST_DEPENDS;TEST_ENVIRONMENT" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(sources ${all_sources})
   list(FILTER sources EXCLUDE REGEX "/(tests|benchmarks|fuzz)/")
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/Qel/src ${PROJECT_SOURCE_DIR}/Qel/include)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} Threads::Threads)
+  qel_compile_in_batches(${name})
 
-  file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
-  if(tests)
-    add_executable(${name}_tests ${tests})
-    target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPENDS} GTest::gtest_main GTest::gmock)
-    if(ARG_TEST_ENVIRONMENT)
-      gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${ARG_TEST_ENVIRONMENT}")
-    else()
-      gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60)
+  if(QEL_TESTS)
+    file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+    if(tests)
+      add_executable(${name}_tests ${tests})
+      target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPENDS} GTest::gtest_main GTest::gmock)
+      qel_compile_in_batches(${name}_tests)
+      target_compile_options(${name}_tests PRIVATE ${QEL_TEST_COMPILE_OPTIONS})
+      if(ARG_TEST_ENVIRONMENT)
+        gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${ARG_TEST_ENVIRONMENT}")
+      else()
+        gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60)
+      endif()
     endif()
   endif()
 
-  file(GLOB_RECURSE benches CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/benchmarks/*.cpp)
-  if(benches AND benchmark_FOUND)
-    add_executable(${name}_benchmarks ${benches})
-    target_link_libraries(${name}_benchmarks PRIVATE ${name} benchmark::benchmark_main)
+  if(QEL_BENCHMARKS)
+    file(GLOB_RECURSE benches CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/benchmarks/*.cpp)
+    if(benches)
+      add_executable(${name}_benchmarks ${benches})
+      target_link_libraries(${name}_benchmarks PRIVATE ${name} benchmark::benchmark_main)
+      qel_compile_in_batches(${name}_benchmarks)
+      add_test(NAME ${name}_benchmarks COMMAND ${name}_benchmarks --benchmark_min_time=0.001)
+      set_tests_properties(${name}_benchmarks PROPERTIES LABELS benchmark ENVIRONMENT "${ARG_TEST_ENVIRONMENT}")
+      add_dependencies(qel_benchmarks ${name}_benchmarks)
+      set_property(GLOBAL APPEND PROPERTY QEL_BENCHMARK_PROGRAMS ${name}_benchmarks)
+    endif()
   endif()
+
+  if(QEL_FUZZ)
+    qel_fuzz_targets(${name} ${all_sources})
+  endif()
+endfunction()
+
+# Unity batches: a library's files compile a few at a time as one translation unit, which parses
+# the shared headers once per batch instead of once per file.
+function(qel_compile_in_batches target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QEL_UNITY_BATCH_SIZE})
+endfunction()
+
+# The fuzz programs of every fuzz/ folder among the library's sources.
+function(qel_fuzz_targets library)
+  set(targets ${ARGN})
+  list(FILTER targets INCLUDE REGEX "/fuzz/[^/]+Fuzzer\\.cpp$")
+  foreach(source IN LISTS targets)
+    get_filename_component(target ${source} NAME_WE)
+    get_filename_component(folder ${source} DIRECTORY)
+    set(helpers "")
+    foreach(file IN LISTS ARGN)
+      get_filename_component(dir ${file} DIRECTORY)
+      if(dir STREQUAL folder AND NOT file MATCHES "Fuzzer\\.cpp$")
+        list(APPEND helpers ${file})
+      endif()
+    endforeach()
+    add_executable(${target} ${source} ${helpers})
+    target_link_libraries(${target} PRIVATE ${library})
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+    target_compile_definitions(${target} PRIVATE QEL_FUZZ_DIR="${folder}")
+    qel_compile_in_batches(${target})
+    add_dependencies(qel_fuzzers ${target})
+    set_property(GLOBAL APPEND PROPERTY QEL_FUZZ_PROGRAMS
+                 "${target}\t$<TARGET_FILE:${target}>\t${folder}/corpus/${target}")
+  endforeach()
+endfunction()
+
+# Lists for tools/bench and tools/fuzz in the build folder: benchmarks.txt (one program a line) and
+# fuzzers.txt (target, program and seed folder, tab-separated, a line). Called once, at the end.
+function(qel_write_program_lists)
+  get_property(benchmarks GLOBAL PROPERTY QEL_BENCHMARK_PROGRAMS)
+  set(lines "")
+  foreach(target IN LISTS benchmarks)
+    string(APPEND lines "$<TARGET_FILE:${target}>\n")
+  endforeach()
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/benchmarks.txt CONTENT "${lines}")
+
+  get_property(fuzzers GLOBAL PROPERTY QEL_FUZZ_PROGRAMS)
+  list(JOIN fuzzers "\n" lines)
+  if(fuzzers)
+    string(APPEND lines "\n")
+  endif()
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzzers.txt CONTENT "${lines}")
 endfunction()

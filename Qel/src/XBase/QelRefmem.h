@@ -20,10 +20,13 @@
 #include <functional>
 #include <memory>
 #include <new>
-#include <thread>
 
+// Only what the spin lock's pause needs: <immintrin.h> and <thread> are among the largest headers
+// there are, and this one reaches most of the engine.
 #if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
+#include <xmmintrin.h>
+#else
+#include <thread>
 #endif
 
 class QelRefmem

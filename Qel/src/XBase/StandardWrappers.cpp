@@ -1,24 +1,12 @@
 #include "XBase/StandardWrappers.h"
 
+#include "XBase/AsciiCase.h"
 #include "XBase/EntropyPool.h"
 
 #include <climits>
 #include <cstdlib>
 
 namespace {
-
-// ASCII only: the library's tolower depends on the locale and is undefined for negative chars.
-template <typename Char>
-constexpr Char LowerAscii(Char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<Char>(c + ('a' - 'A')) : c;
-}
-
-template <typename Char>
-constexpr Char UpperAscii(Char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<Char>(c - ('a' - 'A')) : c;
-}
 
 template <typename Char, typename Convert>
 Char* ConvertInPlace(Char* pszStr, Convert convert)
@@ -47,8 +35,8 @@ int QelStrnicmp(const char* pszStr1, const char* pszStr2, size_t nCount)
     QELASSERT(pszStr1 != NULL && pszStr2 != NULL && "QelStrnicmp does not accept NULL parameters");
     if (!pszStr1 || !pszStr2) return 0;
     for (size_t i = 0; i < nCount; ++i) {
-        const unsigned char a = LowerAscii(static_cast<unsigned char>(pszStr1[i]));
-        const unsigned char b = LowerAscii(static_cast<unsigned char>(pszStr2[i]));
+        const unsigned char a = QelLowerAscii(static_cast<unsigned char>(pszStr1[i]));
+        const unsigned char b = QelLowerAscii(static_cast<unsigned char>(pszStr2[i]));
         if (a == 0 || a != b) return a - b;
     }
     return 0;
@@ -57,25 +45,25 @@ int QelStrnicmp(const char* pszStr1, const char* pszStr2, size_t nCount)
 char* QelStrlwr(char* pszStr)
 {
     QELASSERT(pszStr != NULL && "QelStrlwr does not accept a NULL string");
-    return pszStr ? ConvertInPlace(pszStr, LowerAscii<char>) : pszStr;
+    return pszStr ? ConvertInPlace(pszStr, QelLowerAscii<char>) : pszStr;
 }
 
 char16_t* QelStrlwr(char16_t* pszStr)
 {
     QELASSERT(pszStr != NULL && "QelStrlwr does not accept a NULL string");
-    return pszStr ? ConvertInPlace(pszStr, LowerAscii<char16_t>) : pszStr;
+    return pszStr ? ConvertInPlace(pszStr, QelLowerAscii<char16_t>) : pszStr;
 }
 
 char* QelStrupr(char* pszStr)
 {
     QELASSERT(pszStr != NULL && "QelStrupr does not accept a NULL string");
-    return pszStr ? ConvertInPlace(pszStr, UpperAscii<char>) : pszStr;
+    return pszStr ? ConvertInPlace(pszStr, QelUpperAscii<char>) : pszStr;
 }
 
 char16_t* QelStrupr(char16_t* pszStr)
 {
     QELASSERT(pszStr != NULL && "QelStrupr does not accept a NULL string");
-    return pszStr ? ConvertInPlace(pszStr, UpperAscii<char16_t>) : pszStr;
+    return pszStr ? ConvertInPlace(pszStr, QelUpperAscii<char16_t>) : pszStr;
 }
 
 char* QelItoa(int32_t nValue, char* pszDest)

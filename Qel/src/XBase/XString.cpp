@@ -1,5 +1,6 @@
 #include "XBase/XString.h"
 
+#include "XBase/AsciiCase.h"
 #include "XBase/StandardWrappers.h"
 
 #include <algorithm>
@@ -38,16 +39,6 @@ uint32_t RoomFor(uint64_t nLen)
 uint32_t TextLength(const char* pszText)
 {
     return CheckedLength(QelStrlen(pszText));
-}
-
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
-}
-
-char UpperAscii(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c;
 }
 
 int IndexIn(const char* pszBase, const char* pFound)
@@ -330,7 +321,7 @@ XString& XString::MakeLower()
 {
     const uint32_t nLen = GetLength();
     if (!CanWriteInPlace(nLen + 1)) DropText(Reallocate(nLen + 1, nLen));
-    std::transform(m_pszData, m_pszData + nLen, m_pszData, LowerAscii);
+    std::transform(m_pszData, m_pszData + nLen, m_pszData, QelLowerAscii<char>);
     SetLength(nLen);
     return *this;
 }
@@ -339,7 +330,7 @@ XString& XString::MakeUpper()
 {
     const uint32_t nLen = GetLength();
     if (!CanWriteInPlace(nLen + 1)) DropText(Reallocate(nLen + 1, nLen));
-    std::transform(m_pszData, m_pszData + nLen, m_pszData, UpperAscii);
+    std::transform(m_pszData, m_pszData + nLen, m_pszData, QelUpperAscii<char>);
     SetLength(nLen);
     return *this;
 }

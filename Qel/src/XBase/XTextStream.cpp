@@ -41,7 +41,7 @@ uint32_t EscapedLength(const char* pszText)
     return n;
 }
 
-int FormatInto(char* pBuffer, size_t nBytes, const char* pszFormat, va_list args)
+int PrintInto(char* pBuffer, size_t nBytes, const char* pszFormat, va_list args)
 {
     va_list copy;
     va_copy(copy, args);
@@ -107,13 +107,13 @@ XTextStream& XTextStream::Printf(const char* pszFormat, ...)
     std::unique_ptr<char[]> pHeap;
     char* pBuffer = szStack;
     size_t nBytes = sizeof(szStack);
-    int n = FormatInto(pBuffer, nBytes, pszFormat, args);
+    int n = PrintInto(pBuffer, nBytes, pszFormat, args);
     // The C library answers the length a cut text needed, so one more pass fits it.
     while (n >= 0 && static_cast<size_t>(n) >= nBytes) {
         nBytes = static_cast<size_t>(n) + 1;
         pHeap.reset(new char[nBytes]);
         pBuffer = pHeap.get();
-        n = FormatInto(pBuffer, nBytes, pszFormat, args);
+        n = PrintInto(pBuffer, nBytes, pszFormat, args);
     }
     va_end(args);
 

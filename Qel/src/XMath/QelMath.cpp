@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr float kIndexPerRadian = 10430.378f;  // 65536 / 2 pi
 constexpr float kRadianPerIndex = 9.58738e-05f;  // 2 pi / 65536
 constexpr int32_t kQuarterTurn = 16384;
@@ -43,7 +42,7 @@ float ArcCosineTerm(float x)
 
 void QelSinCos(float angle, float& sine, float& cosine)
 {
-    const int32_t index = TruncateToIndex((angle + kPi) * kIndexPerRadian);
+    const int32_t index = TruncateToIndex((angle + kQelPi) * kIndexPerRadian);
     // The index counts from -pi: recentre its low 16 bits on angle 0.
     const int32_t t = static_cast<int32_t>(static_cast<uint32_t>(index) & 0xFFFFu) - 32768;
     const int32_t u = t < 0 ? -t : t;

@@ -11,6 +11,9 @@
 #include <cmath>
 #include <cstdint>
 
+// Pi, rounded to float.
+inline constexpr float kQelPi = 3.1415927f;
+
 // The tolerance of the compares and checks that take none of their own.
 inline constexpr float kQelMathTolerance = 0.00001f;
 static_assert(std::bit_cast<uint32_t>(kQelMathTolerance) == 0x3727C5ACu);

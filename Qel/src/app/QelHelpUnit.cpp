@@ -4,18 +4,18 @@ namespace {
 
 XUnitContext g_context;
 
-XUnit g_unit = {"QelHelp", nullptr, nullptr, &UNITID_QelHelp, 0, &g_context, 0, 1};
+XUnit g_qelHelpUnit = {"QelHelp", nullptr, nullptr, &UNITID_QelHelp, 0, &g_context, 0, 1};
 
 }  // namespace
 
 void RegisterQelHelpUnit()
 {
-    XAutoInit::RegisterUnit(&g_unit);
+    XAutoInit::RegisterUnit(&g_qelHelpUnit);
 }
 
 XUnit* GetQelHelpUnit()
 {
-    return &g_unit;
+    return &g_qelHelpUnit;
 }
 
 XUnitContext& GetQelHelpUnitContext()

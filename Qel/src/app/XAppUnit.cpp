@@ -2,7 +2,7 @@
 
 namespace {
 
-XUnit g_unit = {"XApp", nullptr, nullptr, &UNITID_XApp, 0, nullptr, 0, 1};
+XUnit g_xappUnit = {"XApp", nullptr, nullptr, &UNITID_XApp, 0, nullptr, 0, 1};
 
 HRESULT Succeed()
 {
@@ -10,20 +10,20 @@ HRESULT Succeed()
 }
 
 XModule g_modules[] = {
-    {"XEntityClass", &Succeed, &Succeed, 0, &g_unit},
-    {"XServiceClass", &Succeed, &Succeed, 0, &g_unit},
-    {"XLogicEntityClass", &Succeed, &Succeed, 0, &g_unit},
+    {"XEntityClass", &Succeed, &Succeed, 0, &g_xappUnit},
+    {"XServiceClass", &Succeed, &Succeed, 0, &g_xappUnit},
+    {"XLogicEntityClass", &Succeed, &Succeed, 0, &g_xappUnit},
 };
 
 }  // namespace
 
 void RegisterXAppUnit()
 {
-    XAutoInit::RegisterUnit(&g_unit);
+    XAutoInit::RegisterUnit(&g_xappUnit);
     for (XModule& module : g_modules) XAutoInit::RegisterModule(&module);
 }
 
 XUnit* GetXAppUnit()
 {
-    return &g_unit;
+    return &g_xappUnit;
 }

@@ -9,19 +9,19 @@
 
 namespace {
 
-void WriteChunkSeeds(const std::filesystem::path& folder)
+void WriteChunkSeeds()
 {
     using namespace QelScriptFuzz;
-    WriteSeed(folder, "fibres", ChunkFileBytes(WaitingFibresScript(), false));
-    WriteSeed(folder, "fibres-swapped", ChunkFileBytes(WaitingFibresScript(), true));
-    WriteSeed(folder, "operators", ChunkFileBytes(OperatorsScript(), false));
+    QelFuzzWriteSeed("fibres", ChunkFileBytes(WaitingFibresScript(), false));
+    QelFuzzWriteSeed("fibres-swapped", ChunkFileBytes(WaitingFibresScript(), true));
+    QelFuzzWriteSeed("operators", ChunkFileBytes(OperatorsScript(), false));
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
+extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    QelScriptFuzz::SeedEmptyCorpora(*pArgc, *pArgv, &WriteChunkSeeds);
+    WriteChunkSeeds();
     return 0;
 }
 

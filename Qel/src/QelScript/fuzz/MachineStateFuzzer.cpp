@@ -25,16 +25,16 @@ bool StateFuzzScriptLoaded()
     return c_bLoaded;
 }
 
-void WriteStateSeeds(const std::filesystem::path& folder)
+void WriteStateSeeds()
 {
     const std::string empty = FuzzRuntime::TakeState();
-    WriteSeed(folder, "empty", empty);
+    QelFuzzWriteSeed("empty", empty);
     Exec(FuzzRuntime::Get().ScriptName("state").c_str());
-    WriteSeed(folder, "started", FuzzRuntime::TakeState());
-    WriteSeed(folder, "started-swapped", FuzzRuntime::TakeState(true));
+    QelFuzzWriteSeed("started", FuzzRuntime::TakeState());
+    QelFuzzWriteSeed("started-swapped", FuzzRuntime::TakeState(true));
     UpdateFibres();
     UpdateFibres();
-    WriteSeed(folder, "running", FuzzRuntime::TakeState());
+    QelFuzzWriteSeed("running", FuzzRuntime::TakeState());
 
     // Back to the machine without fibres that every input starts from.
     QelPtr<XMemoryStream> pStream(XMemoryStream::Create());
@@ -45,9 +45,9 @@ void WriteStateSeeds(const std::filesystem::path& folder)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
+extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    if (StateFuzzScriptLoaded()) SeedEmptyCorpora(*pArgc, *pArgv, &WriteStateSeeds);
+    if (StateFuzzScriptLoaded() && QelFuzzSeedsWanted()) WriteStateSeeds();
     return 0;
 }
 

@@ -1,17 +1,17 @@
 #pragma once
 // What the script runtime's fuzz targets share: the library started once for the process, the
-// fibre hooks and a few natives in its store, a folder of its own for the scripts it loads, the
-// scripts the seeds are made of, and the seeding of an empty corpus folder.
+// fibre hooks and a few natives in its store, a folder of its own for the scripts it loads, and the
+// scripts the seeds are made of.
 //
 // Seeds are made by the code below, never committed: each target's LLVMFuzzerInitialize writes them
-// into every corpus folder it is given that holds nothing but its .gitignore.
+// through QelFuzzWriteSeed (XBase/fuzz/FuzzSupport.h).
 
 #include "QelScript/ChunkBuilder.h"
 #include "QelScript/FibreHooks.h"
 #include "QelScript/QelScript.h"
 #include "QelScript/Runtime.h"
 #include "QelScript/Stack.h"
-#include "XBase/QelAssert.h"
+#include "XBase/fuzz/FuzzSupport.h"
 #include "XBase/XMemStorage.h"
 #include "XBase/StreamReader.h"
 #include "XBase/StreamWriter.h"
@@ -19,7 +19,6 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include <unistd.h>
@@ -106,7 +105,7 @@ public:
 private:
     FuzzRuntime()
     {
-        QelSetAssertSink(&IgnoreReport);  // checks on hostile data are expected, and slow to print
+        QelFuzzSilenceChecks();
         m_folder = std::filesystem::temp_directory_path() / ("qelscript_fuzz_" + std::to_string(::getpid()));
         std::filesystem::create_directories(m_folder);
         Initialise();
@@ -129,8 +128,6 @@ private:
         std::error_code ignored;
         std::filesystem::remove_all(m_folder, ignored);
     }
-
-    static void IgnoreReport(const QelAssertReport&) {}
 
     void Enter(const char* pszName, NativeThunk pfnThunk)
     {
@@ -233,25 +230,6 @@ inline std::string ChunkFileBytes(const ChunkBuilder& builder, bool bSwap)
     StreamWriter writer;
     if (XFAILED(writer.Attach(pStream, bSwap)) || XFAILED(builder.Write(writer))) return {};
     return FuzzRuntime::BytesOf(pStream);
-}
-
-// Calls pfnWrite for each corpus folder among the arguments that holds nothing but .gitignore.
-inline void SeedEmptyCorpora(int nArgs, char** ppArgs, void (*pfnWrite)(const std::filesystem::path& folder))
-{
-    for (int i = 1; i < nArgs; ++i) {
-        std::error_code error;
-        const std::filesystem::path folder(ppArgs[i]);
-        if (ppArgs[i][0] == '-' || !std::filesystem::is_directory(folder, error)) continue;
-        bool bEmpty = true;
-        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-            bEmpty = bEmpty && entry.path().filename() == ".gitignore";
-        if (bEmpty && !error) pfnWrite(folder);
-    }
-}
-
-inline void WriteSeed(const std::filesystem::path& folder, const char* pszName, const std::string& bytes)
-{
-    std::ofstream(folder / pszName, std::ios::binary) << bytes;
 }
 
 }  // namespace QelScriptFuzz

@@ -1,26 +1,32 @@
 // Reads a lexicon file followed by a grammar file (each behind its own byte-order mark), as a round
 // loads them, then evaluates every name the grammar assigns on stories made of the lexicon's atoms.
-// Seeds: the two files that storyc writes, one after the other (see make-seeds).
+// Seeds: the two files that the compiler writes for each readable source of StoryCompilerFuzzer,
+// one after the other, in both byte orders.
 
 #include "QelScript/StoryArchive.h"
 #include "QelScript/StoryAtomPool.h"
+#include "QelScript/StoryCompiler.h"
 #include "QelScript/StoryFunctions.h"
 #include "QelScript/StoryGrammar.h"
 #include "QelScript/StoryLexicon.h"
 #include "QelScript/StoryReader.h"
-#include "XBase/QelAssert.h"
 #include "XBase/QelPtr.h"
 #include "XBase/StreamReader.h"
 #include "XBase/XMemStorage.h"
+#include "XBase/fuzz/FuzzSupport.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
-namespace {
+#include <unistd.h>
 
-void IgnoreStoryFuzzReport(const QelAssertReport&) {}
+namespace {
 
 void EvaluateEveryName(StoryArchive& archive, StoryGrammar& grammar, StoryReader& reader)
 {
@@ -45,12 +51,41 @@ void EvaluateEveryName(StoryArchive& archive, StoryGrammar& grammar, StoryReader
     }
 }
 
+std::string FileBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteGrammarSeeds()
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("story_grammar_seeds_" + std::to_string(::getpid()));
+    std::error_code error;
+    fs::create_directories(folder, error);
+    for (const fs::directory_entry& source :
+         fs::directory_iterator(fs::path(QEL_FUZZ_DIR) / "corpus" / "StoryCompilerFuzzer", error)) {
+        for (const bool bSwap : {false, true}) {
+            XString message;
+            if (XFAILED(StoryCompiler::CompileFile(source.path().c_str(), folder.c_str(), bSwap, message))) continue;
+            QelFuzzWriteSeed(source.path().stem().string() + (bSwap ? "-swap" : "-plain"),
+                             FileBytes(folder / "StoryLexicon.lef") + FileBytes(folder / "StoryGrammar.lef"));
+        }
+    }
+    fs::remove_all(folder, error);
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    QelFuzzSilenceChecks();
+    if (QelFuzzSeedsWanted()) WriteGrammarSeeds();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
 {
-    static const QelAssertSink s_previous = QelSetAssertSink(&IgnoreStoryFuzzReport);
-    (void)s_previous;
     if (uSize > (1u << 20)) return 0;
     std::vector<uint8_t> bytes(pData, pData + uSize);
     const QelPtr<IXStream> pStream(XStaticStream::Create(bytes.data(), static_cast<uint32_t>(bytes.size())));

@@ -1,5 +1,5 @@
 #pragma once
-// Small persistable classes for the archive tests: ArchiveItem (a root class with one number),
+// Small persistable classes for the archive tests, and a byte helper: ArchiveItem (a root class with one number),
 // ArchiveLeaf (an item with a float, no strings, no references) and ArchiveNode (an item with a
 // label and references to other items, class version 3).
 
@@ -10,6 +10,7 @@
 #include "XBase/QelmoImpl.h"
 #include "XBase/XString.h"
 
+#include <string>
 #include <vector>
 
 namespace ArchiveTest {
@@ -62,6 +63,14 @@ public:
     XString label;
     std::vector<QelPtr<IXSerializable>> links;
 };
+
+// The four bytes of a little-endian 32-bit archive field.
+inline std::string Le32(uint32_t v)
+{
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; ++i) s[i] = static_cast<char>(v >> (8 * i));
+    return s;
+}
 
 // Root A -> {B, L, B}, B -> {A}: a shared object, a cycle, strings, forward and backward references.
 struct ArchiveGraph

@@ -13,14 +13,8 @@
 namespace {
 
 using namespace ArchiveTest;
+using QelTest::FullDiscStream;
 using QelTest::MemoryStream;
-
-std::string Le32(uint32_t v)
-{
-    std::string s(4, '\0');
-    XBinaryArchive::PutUint32(reinterpret_cast<uint8_t*>(s.data()), v);
-    return s;
-}
 
 std::string GuidBytes(const GUID& g)
 {
@@ -128,25 +122,6 @@ TEST(XBinaryObjectOut, IdsGoClassByClassAndSharedObjectsAndStringsAreStoredOnce)
     const std::string bBytes = Le32(2) + std::string("\x00\x01\x02", 3);          // label 0, 1 link: A
     EXPECT_EQ(bytes.substr(objects), leafBytes + aBytes + bBytes);
 }
-
-// Accepts a fixed number of bytes, then fails like a full disc.
-class FullDiscStream : public MemoryStream
-{
-public:
-    explicit FullDiscStream(size_t nRoom) : m_nRoom(nRoom) {}
-
-    HRESULT Write(const void* pSource, uint32_t nBytes, uint32_t* pnWritten) override
-    {
-        if (Bytes().size() + nBytes > m_nRoom) {
-            if (pnWritten) *pnWritten = 0;
-            return static_cast<HRESULT>(0x80070070);
-        }
-        return MemoryStream::Write(pSource, nBytes, pnWritten);
-    }
-
-private:
-    size_t m_nRoom;
-};
 
 TEST(XBinaryObjectOut, EveryFailedWriteIsTheArchivesResult)
 {

@@ -24,8 +24,6 @@ protected:
     QelAssertCapture capture;
 };
 
-}  // namespace
-
 TEST_F(FillQueueTest, FullQueueDropsTheNextPush)
 {
     for (int32_t i = 0; i < FillQueue::FILL_QUEUESIZE; ++i) queue->Push(i, -i);
@@ -76,3 +74,5 @@ TEST_F(FillQueueTest, PopOnEmptyReportsAndKeepsTheQueueEmpty)
     queue->Clear();
     EXPECT_TRUE(queue->IsEmpty());
 }
+
+}  // namespace

@@ -57,20 +57,20 @@ struct LogRecord
     int deleted = 0;
     std::vector<MadeStream> made;
     SinkStream engineStream;
-} g_log;
+} g_engineLog;
 
 const QelLoggingHooks kRecordingHooks = {
-    [] { return ++g_log.starts, S_OK; },
-    [] { return ++g_log.stops, S_OK; },
+    [] { return ++g_engineLog.starts, S_OK; },
+    [] { return ++g_engineLog.stops, S_OK; },
     [](bool bEngineChannel, XLogOutput output, const char* pszPrefix) -> IXSequentialStream* {
-        g_log.made.push_back({bEngineChannel, output, pszPrefix});
+        g_engineLog.made.push_back({bEngineChannel, output, pszPrefix});
         return new SinkStream();
     },
     [](IXSequentialStream* pStream) {
-        ++g_log.deleted;
+        ++g_engineLog.deleted;
         delete static_cast<SinkStream*>(pStream);
     },
-    [](XLogOutput) -> IXSequentialStream* { return &g_log.engineStream; },
+    [](XLogOutput) -> IXSequentialStream* { return &g_engineLog.engineStream; },
 };
 
 std::string ExpectedUserName()
@@ -97,7 +97,7 @@ class QelEngineTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        g_log = {};
+        g_engineLog = {};
         g_componentHooks.clear();
         m_pOldHooks = QelSetLoggingHooks(&kRecordingHooks);
         // Classes that other tests made objects of sit in the registry's initialised list, where
@@ -135,7 +135,7 @@ TEST_F(QelEngineTest, StartBringsUpTheBaseAndStopTakesItDownOnce)
     QelEngineStart();
     QelEngineStart();
     EXPECT_TRUE(QelEngineIsStarted());
-    EXPECT_EQ(g_log.starts, 1);
+    EXPECT_EQ(g_engineLog.starts, 1);
     EXPECT_EQ(Qelmo::Get()->FindClass(kGadgetId), &gadget.record);
 
     XString userName;
@@ -146,24 +146,24 @@ TEST_F(QelEngineTest, StartBringsUpTheBaseAndStopTakesItDownOnce)
     EXPECT_EQ(GetXBaseUnit()->m_bStarted, 1);
     EXPECT_NE(QelGetValueTypeConverter(), nullptr);
 
-    ASSERT_EQ(g_log.made.size(), 4u);
-    for (const MadeStream& made : g_log.made) {
+    ASSERT_EQ(g_engineLog.made.size(), 4u);
+    for (const MadeStream& made : g_engineLog.made) {
         EXPECT_TRUE(made.bEngineChannel);
         EXPECT_EQ(made.prefix, "XBase      | ");
     }
-    EXPECT_NE(GetXBaseUnitContext().GetErrorStream(), &g_log.engineStream);
+    EXPECT_NE(GetXBaseUnitContext().GetErrorStream(), &g_engineLog.engineStream);
 
     EXPECT_EQ(QelEngineStop(), 0);
     EXPECT_EQ(QelEngineStop(), 1);
     EXPECT_TRUE(QelEngineIsStopped());
     EXPECT_FALSE(QelEngineIsStarted());
-    EXPECT_EQ(g_log.stops, 1);
-    EXPECT_EQ(g_log.deleted, 4);
+    EXPECT_EQ(g_engineLog.stops, 1);
+    EXPECT_EQ(g_engineLog.deleted, 4);
     EXPECT_EQ(GetXBaseUnit()->m_bStarted, 0);
     EXPECT_EQ(QelGetValueTypeConverter(), nullptr);
     EXPECT_NE(GetDefaultFileSystemStorage(), searchPath);
     // A stopped unit logs through the engine channel.
-    EXPECT_EQ(GetXBaseUnitContext().GetErrorStream(), &g_log.engineStream);
+    EXPECT_EQ(GetXBaseUnitContext().GetErrorStream(), &g_engineLog.engineStream);
 }
 
 TEST_F(QelEngineTest, FailedUnitIsReportedAndTheEngineStillStarts)

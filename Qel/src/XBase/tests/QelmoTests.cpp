@@ -14,7 +14,7 @@ using QelTest::Gadget;
 constexpr GUID kLow = QelMakeGuid("{00000002-0000-0000-0000-000000000000}");
 constexpr GUID kHigh = QelMakeGuid("{01000000-0000-0000-0000-000000000000}");
 constexpr GUID kUnknown = QelMakeGuid("{7E57E57E-0000-0000-0000-000000000000}");
-constexpr GUID IID_IXMissing = QelMakeGuid("{7E57E57E-0000-0000-0000-000000000001}");
+constexpr GUID IID_IXNotImplemented = QelMakeGuid("{7E57E57E-0000-0000-0000-000000000001}");
 
 class ObjectManager : public ::testing::Test
 {
@@ -117,7 +117,7 @@ TEST_F(ObjectManager, CreateInstanceHandsOutOneReferenceOrLeavesNothing)
     };
     const Case cases[] = {
         {&kUnknown, &QelTest::IID_IXGadget, E_FAIL},
-        {&kLow, &IID_IXMissing, E_NOINTERFACE},
+        {&kLow, &IID_IXNotImplemented, E_NOINTERFACE},
         {&kLow, &QelTest::IID_IXGadget, S_OK},
     };
     for (const Case& c : cases) {

@@ -121,6 +121,25 @@ private:
     uint32_t m_nPosition = 0;
 };
 
+// Accepts a fixed number of bytes, then fails like a full disc.
+class FullDiscStream : public MemoryStream
+{
+public:
+    explicit FullDiscStream(size_t nRoom) : m_nRoom(nRoom) {}
+
+    HRESULT Write(const void* pSource, uint32_t nBytes, uint32_t* pnWritten) override
+    {
+        if (Bytes().size() + nBytes > m_nRoom) {
+            if (pnWritten) *pnWritten = 0;
+            return static_cast<HRESULT>(0x80070070);
+        }
+        return MemoryStream::Write(pSource, nBytes, pnWritten);
+    }
+
+private:
+    size_t m_nRoom;
+};
+
 // A storage of named files in memory (a data pack, say) that logs every open it is asked for.
 // Reads of unknown names fail with kStreamError_OpenFailed; writes store what is written.
 class MemoryStorage : public QelObject<IXStorage, QEL::OnHeap>

@@ -12,7 +12,7 @@ namespace {
 using QelTest::MemoryStream;
 
 // Fails every write, counting the attempts.
-class RefusingStream : public MemoryStream
+class FailingStream : public MemoryStream
 {
 public:
     HRESULT Write(const void*, uint32_t, uint32_t*) override
@@ -84,7 +84,7 @@ TEST(XMultiStream, WritesToEachStreamUntilOneFails)
 
     EXPECT_EQ(fanOut->RemoveStream(first), S_OK);
     EXPECT_EQ(fanOut->RemoveStream(first), E_FAIL);
-    QelPtr<RefusingStream> refusing(new RefusingStream);
+    QelPtr<FailingStream> refusing(new FailingStream);
     fanOut->RemoveAll();
     ASSERT_EQ(fanOut->AddStream(refusing), S_OK);
     ASSERT_EQ(fanOut->AddStream(second), S_OK);

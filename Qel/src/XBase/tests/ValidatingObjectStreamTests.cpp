@@ -14,6 +14,7 @@
 namespace {
 
 using namespace ArchiveTest;
+using QelTest::FullDiscStream;
 using QelTest::MemoryStream;
 
 constexpr GUID kUnusedA = QelMakeGuid("{11111111-2222-3333-4444-555555555501}");
@@ -21,13 +22,6 @@ constexpr GUID kUnusedB = QelMakeGuid("{11111111-2222-3333-4444-555555555502}");
 constexpr GUID kUnusedC = QelMakeGuid("{11111111-2222-3333-4444-555555555503}");
 
 using Mapping = std::vector<const GUID*>;
-
-std::string Le32(uint32_t v)
-{
-    std::string s(4, '\0');
-    for (int i = 0; i < 4; ++i) s[i] = static_cast<char>(v >> (8 * i));
-    return s;
-}
 
 // Writes the graph of pRoot compactly; the mapping gets its null terminator here.
 HRESULT WriteCompact(IXSerializable* pRoot, Mapping mapping, std::string* pBytes, IXStream* pStream = nullptr)
@@ -171,25 +165,6 @@ TEST_F(ValidatingObjectStreamTest, WhatTheCompactFieldsCannotHoldIsRefused)
     for (int i = 0; i < 256; ++i) pRoot->links.emplace_back(new ArchiveLeaf);
     EXPECT_EQ(WriteCompact(pRoot, {&CLSID_ArchiveNode, &CLSID_ArchiveLeaf}, nullptr), E_FAIL) << "256 objects of a class";
 }
-
-// Accepts a fixed number of bytes, then fails like a full disc.
-class FullDiscStream : public MemoryStream
-{
-public:
-    explicit FullDiscStream(size_t nRoom) : m_nRoom(nRoom) {}
-
-    HRESULT Write(const void* pSource, uint32_t nBytes, uint32_t* pnWritten) override
-    {
-        if (Bytes().size() + nBytes > m_nRoom) {
-            if (pnWritten) *pnWritten = 0;
-            return static_cast<HRESULT>(0x80070070);
-        }
-        return MemoryStream::Write(pSource, nBytes, pnWritten);
-    }
-
-private:
-    size_t m_nRoom;
-};
 
 TEST_F(ValidatingObjectStreamTest, EveryFailedSectionWriteIsTheArchivesResult)
 {

@@ -9,26 +9,26 @@
 
 namespace {
 
-std::vector<std::string> g_calls;
+std::vector<std::string> g_initCalls;
 bool g_failBeta = false;
 
 template <const char* Name>
 HRESULT Start()
 {
-    g_calls.push_back(std::string("start ") + Name);
+    g_initCalls.push_back(std::string("start ") + Name);
     return S_OK;
 }
 
 template <const char* Name>
 HRESULT Stop()
 {
-    g_calls.push_back(std::string("stop ") + Name);
+    g_initCalls.push_back(std::string("stop ") + Name);
     return S_OK;
 }
 
 HRESULT StartBeta()
 {
-    g_calls.push_back("start beta");
+    g_initCalls.push_back("start beta");
     return g_failBeta ? E_FAIL : S_OK;
 }
 
@@ -37,12 +37,12 @@ class RecordingHook : public IXUnitHook
 public:
     HRESULT OnUnitStart(XUnit* pUnit) override
     {
-        g_calls.push_back(std::string("hook start ") + pUnit->m_pszName);
+        g_initCalls.push_back(std::string("hook start ") + pUnit->m_pszName);
         return S_OK;
     }
     HRESULT OnUnitStop(XUnit* pUnit) override
     {
-        g_calls.push_back(std::string("hook stop ") + pUnit->m_pszName);
+        g_initCalls.push_back(std::string("hook stop ") + pUnit->m_pszName);
         return S_OK;
     }
 };
@@ -57,7 +57,7 @@ class XAutoInitTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        g_calls.clear();
+        g_initCalls.clear();
         g_failBeta = false;
     }
 
@@ -99,7 +99,7 @@ TEST_F(XAutoInitTest, UnitsAndModulesRunByPriorityThenRegistrationAndStopInRever
     EXPECT_EQ(XAutoInit::ShutdownUnits(), S_OK);
     for (XUnit* pUnit : {&first, &second, &third, &low}) EXPECT_EQ(pUnit->m_bStarted, 0) << pUnit->m_pszName;
 
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"hook start First", "start b", "start a", "start c",
+    EXPECT_EQ(g_initCalls, (std::vector<std::string>{"hook start First", "start b", "start a", "start c",
                                                  "hook start Second", "start d",
                                                  "stop d", "hook stop Second",
                                                  "stop c", "stop a", "stop b", "hook stop First"}));
@@ -119,10 +119,10 @@ TEST_F(XAutoInitTest, FailedStartLeavesLaterUnitsForTheNextCall)
     EXPECT_EQ(second.m_bStarted, 0);
     EXPECT_EQ(third.m_bStarted, 0);
 
-    g_calls.clear();
+    g_initCalls.clear();
     g_failBeta = false;
     EXPECT_EQ(XAutoInit::InitialiseUnits(), S_OK);
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"hook start Second", "start beta"}));
+    EXPECT_EQ(g_initCalls, (std::vector<std::string>{"hook start Second", "start beta"}));
     EXPECT_EQ(third.m_bStarted, 1);
 }
 

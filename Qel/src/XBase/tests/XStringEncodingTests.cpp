@@ -1,3 +1,5 @@
+#include "StringTestSupport.h"
+
 #include "XBase/XString.h"
 #include "XBase/QelAssertCapture.h"
 
@@ -10,8 +12,8 @@
 
 namespace {
 
-uint32_t Capacity(const XString& s) { return s.GetHeader()->nCapacity; }
-bool IsSharedEmpty(const XString& s) { return s.CStr() == XString::c_Empty.CStr(); }
+using QelTest::Capacity;
+using QelTest::IsSharedEmpty;
 
 std::string Bytes(const char* p, size_t n) { return std::string(p, n); }
 

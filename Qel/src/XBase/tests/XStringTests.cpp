@@ -1,3 +1,5 @@
+#include "StringTestSupport.h"
+
 #include "XBase/XString.h"
 #include "XBase/QelAssertCapture.h"
 
@@ -10,10 +12,10 @@
 
 namespace {
 
-uint32_t Refs(const XString& s) { return s.GetHeader()->nRefs.load(); }
-uint32_t Capacity(const XString& s) { return s.GetHeader()->nCapacity; }
-bool Shares(const XString& a, const XString& b) { return a.CStr() == b.CStr(); }
-bool IsSharedEmpty(const XString& s) { return Shares(s, XString::c_Empty); }
+using QelTest::Capacity;
+using QelTest::IsSharedEmpty;
+using QelTest::Refs;
+using QelTest::Shares;
 
 }  // namespace
 

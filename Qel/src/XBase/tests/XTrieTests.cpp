@@ -58,8 +58,6 @@ protected:
     CountingTrie trie;
 };
 
-}  // namespace
-
 TEST_F(XTrieTest, NamesMatchIgnoringCaseAndWhichPunctuation)
 {
     Named gun{"Big.Gun"};
@@ -185,3 +183,5 @@ TEST_F(XTrieTest, RunningOutOfNodesFailsWithoutLeavingTheBanks)
     EXPECT_EQ(Found(longest.name.c_str()), nullptr);
     EXPECT_EQ(trie.GetItemCount(), 0u);
 }
+
+}  // namespace

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
@@ -34,11 +33,11 @@ TEST(QelSinCos, KnownAngles)
         float angle, sine, cosine, tolerance;
     } cases[] = {
         {0.0f, 0.0f, 1.0f, 0.0f},
-        {kPi / 2, 1.0f, 0.0f, 0.0f},
-        {-kPi / 2, -1.0f, 0.0f, 0.0f},
+        {kQelPi / 2, 1.0f, 0.0f, 0.0f},
+        {-kQelPi / 2, -1.0f, 0.0f, 0.0f},
         // Elsewhere the quarter-turn polynomials are good to about 0.0012.
-        {kPi / 6, 0.5f, 0.8660254f, 1.5e-3f},
-        {-kPi / 4, -0.70710678f, 0.70710678f, 1.5e-3f},
+        {kQelPi / 6, 0.5f, 0.8660254f, 1.5e-3f},
+        {-kQelPi / 4, -0.70710678f, 0.70710678f, 1.5e-3f},
         {2.5f, std::sin(2.5f), std::cos(2.5f), 1.5e-3f},
         {-3.0f, std::sin(-3.0f), std::cos(-3.0f), 1.5e-3f},
     };
@@ -51,7 +50,7 @@ TEST(QelSinCos, KnownAngles)
 
 TEST(QelSinCos, AnglesOnTheSameIndexAgree)
 {
-    const float pairs[][2] = {{kPi, -kPi}, {0.0f, 2 * kPi}, {kPi / 2, kPi / 2 + 2 * kPi}, {-kPi / 2, -kPi / 2 + 4 * kPi}};
+    const float pairs[][2] = {{kQelPi, -kQelPi}, {0.0f, 2 * kQelPi}, {kQelPi / 2, kQelPi / 2 + 2 * kQelPi}, {-kQelPi / 2, -kQelPi / 2 + 4 * kQelPi}};
     for (const auto& pair : pairs) {
         const SinCos a = Evaluate(pair[0]), b = Evaluate(pair[1]);
         EXPECT_EQ(a.s, b.s) << pair[0] << " vs " << pair[1];
@@ -62,7 +61,7 @@ TEST(QelSinCos, AnglesOnTheSameIndexAgree)
 TEST(QelSinCos, AnglesBeyondTheIndexRangeLandOnTheHalfTurn)
 {
     // The index 0x80000000 is a half turn from angle 0, as x86's conversion gives on every host.
-    const SinCos halfTurn = Evaluate(kPi);
+    const SinCos halfTurn = Evaluate(kQelPi);
     for (float angle : {kNaN, kInf, -kInf, 1e30f, -1e30f, 3e5f}) {
         const SinCos r = Evaluate(angle);
         EXPECT_EQ(r.s, halfTurn.s) << angle;

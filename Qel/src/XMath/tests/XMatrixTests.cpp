@@ -1,3 +1,4 @@
+#include "XMath/QelMath.h"
 #include "XMath/XMatrix3.h"
 #include "XMath/XMatrix4.h"
 #include "XMath/XMatrix43.h"
@@ -9,8 +10,6 @@
 #include <string>
 
 namespace {
-
-constexpr float kPi = 3.1415927f;
 
 XMatrix3f Matrix3(std::initializer_list<float> e)
 {
@@ -91,7 +90,7 @@ TEST(XMatrix3f, RotateXQuarterTurnOnIdentity)
 {
     XMatrix3f a;
     a.SetIdentity();
-    a.RotateX(kPi / 2);
+    a.RotateX(kQelPi / 2);
     EXPECT_TRUE(Near(a, Matrix3({1, 0, 0, 0, 0, 1, 0, -1, 0}), 0));
     EXPECT_TRUE(std::signbit(a.m[1][1]));  // the quarter turn's cosine is -0
 }
@@ -225,14 +224,14 @@ TEST(XMatrix3f, ToAxisAngle)
         {"Rz(1)", Matrix3({c, s, 0, -s, c, 0, 0, 0, 1}), {0, 0, 1}, 1.0f},
         {"identity", Matrix3({1, 0, 0, 0, 1, 0, 0, 0, 1}), {1, 0, 0}, 0.0f},
         // Half turns: M = 2·n·nᵀ − I; the signs of the axis come from trying candidates.
-        {"half turn (1,-1,0)", Matrix3({0, -1, 0, -1, 0, 0, 0, 0, -1}), {0.70710678f, -0.70710678f, 0}, kPi},
-        {"half turn (0,1,1)", Matrix3({-1, 0, 0, 0, 0, 1, 0, 1, 0}), {0, 0.70710678f, 0.70710678f}, kPi},
+        {"half turn (1,-1,0)", Matrix3({0, -1, 0, -1, 0, 0, 0, 0, -1}), {0.70710678f, -0.70710678f, 0}, kQelPi},
+        {"half turn (0,1,1)", Matrix3({-1, 0, 0, 0, 0, 1, 0, 1, 0}), {0, 0.70710678f, 0.70710678f}, kQelPi},
         {"half turn (1,-1,-1)", Matrix3({-h, -2 * h, -2 * h, -2 * h, -h, 2 * h, -2 * h, 2 * h, -h}),
-         {0.57735027f, -0.57735027f, -0.57735027f}, kPi},
+         {0.57735027f, -0.57735027f, -0.57735027f}, kQelPi},
         {"half turn (1,1,-1), untested last candidate",
          Matrix3({-h, 2 * h, -2 * h, 2 * h, -h, -2 * h, -2 * h, -2 * h, -h}), {0.57735027f, 0.57735027f, -0.57735027f},
-         kPi},
-        {"half turn with rounding below -1", Matrix3({-1.0000001f, 0, 0, 0, 1, 0, 0, 0, -1}), {0, 1, 0}, kPi},
+         kQelPi},
+        {"half turn with rounding below -1", Matrix3({-1.0000001f, 0, 0, 0, 1, 0, 0, 0, -1}), {0, 1, 0}, kQelPi},
     };
     for (const auto& t : cases) {
         XVector3f axis;
@@ -258,7 +257,7 @@ TEST(XMatrix3f, IdentityAndOrthonormalTests)
 
     // Rz(1) then a quarter turn about x, whose sine and cosine are exact.
     XMatrix3f rotation = Matrix3({std::cos(1.0f), std::sin(1.0f), 0, -std::sin(1.0f), std::cos(1.0f), 0, 0, 0, 1});
-    rotation.RotateX(kPi / 2);
+    rotation.RotateX(kQelPi / 2);
     EXPECT_TRUE(rotation.IsOrthonormal());
     rotation.Scale(1, 1.0001f, 1);
     EXPECT_FALSE(rotation.IsOrthonormal());

@@ -1,3 +1,4 @@
+#include "XMath/QelMath.h"
 #include "XMath/XMatrix3.h"
 #include "XMath/XMatrix4.h"
 #include "XMath/XQuat.h"
@@ -5,11 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kTolerance = 1e-5f;
 
 void ExpectQuat(const XQuat& q, float x, float y, float z, float w, const char* what)
@@ -107,7 +106,7 @@ TEST(XQuat, ProductRotatesByTheFirstThenTheSecond)
 
     // A rotation about the y axis: the point (1, 0, 0) as a row vector goes to (cos, 0, -sin).
     XMatrix4f turn;
-    XQuat::ToMatrix4f(turn, AxisAngle(0, 1, 0, kPi / 2));
+    XQuat::ToMatrix4f(turn, AxisAngle(0, 1, 0, kQelPi / 2));
     XVector3f p;
     turn.TransformPoint({1, 0, 0}, p);
     EXPECT_NEAR(p.x, 0, kTolerance);
@@ -117,8 +116,8 @@ TEST(XQuat, ProductRotatesByTheFirstThenTheSecond)
 TEST(XQuat, EulerAnglesComposeXThenYThenZ)
 {
     XQuat q;
-    XQuat::FromEuler(q, kPi / 2, 0, 0);
-    ExpectQuat(q, 0, 0, std::sin(kPi / 4), std::cos(kPi / 4), "a alone turns about z");
+    XQuat::FromEuler(q, kQelPi / 2, 0, 0);
+    ExpectQuat(q, 0, 0, std::sin(kQelPi / 4), std::cos(kQelPi / 4), "a alone turns about z");
 
     const float a = 0.3f, b = -1.1f, c = 2.0f;
     XQuat::FromEuler(q, a, b, c);
@@ -186,7 +185,7 @@ TEST(XQuat, ZeroAxisAndOversizedWGiveDefinedResults)
     XQuat::ToAxisAngle({0.5f, 0, 0, 1.5f}, ax, ay, az, angle);
     EXPECT_EQ(angle, 0.0f);
     XQuat::ToAxisAngle({0.5f, 0, 0, -1.5f}, ax, ay, az, angle);
-    EXPECT_NEAR(angle, 2 * kPi, kTolerance);
+    EXPECT_NEAR(angle, 2 * kQelPi, kTolerance);
     EXPECT_EQ(ax, 1.0f);
 }
 

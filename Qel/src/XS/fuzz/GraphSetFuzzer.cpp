@@ -1,9 +1,9 @@
 // Multi-graph files from outside: a binary object archive whose root should be a graph set, as the
 // request handler and the scene resource cache read one. Whatever the reader accepts must answer
 // every lookup and write back without reading outside its items.
-// Seeds: written by LLVMFuzzerInitialize into an empty corpus folder (a set of three items, two
-// sharing one group; an empty set; a set holding line and particle geometry; a set holding a
-// shape with a shader and its render attributes).
+// Seeds: written by LLVMFuzzerInitialize (a set of three items, two sharing one group; an empty
+// set; a set holding line and particle geometry; a set holding a shape with a shader and its render
+// attributes).
 
 #include "XS/XGraphSet.h"
 #include "XS/XGroup.h"
@@ -18,7 +18,6 @@
 
 #include "XMath/XMathUnit.h"
 
-#include "XBase/QelAssert.h"
 #include "XBase/QelEngine.h"
 #include "XBase/QelObjectFile.h"
 #include "XBase/QelPtr.h"
@@ -27,22 +26,19 @@
 #include "XBase/XBaseUnit.h"
 #include "XBase/XBinaryObjectOut.h"
 #include "XBase/XMemStorage.h"
+#include "XBase/fuzz/FuzzSupport.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
-
-void IgnoreGraphSetFuzzReport(const QelAssertReport&) {}
 
 // The engine runs once for the whole run, with the libraries the scene graph stands on.
 void StartSceneEngineForFuzzing()
 {
     static const bool s_bStarted = [] {
-        QelSetAssertSink(&IgnoreGraphSetFuzzReport);
+        QelFuzzSilenceChecks();
         RegisterXBaseUnit();
         XMathUnit();
         RegisterXCtrUnit();
@@ -76,10 +72,10 @@ std::string ArchiveBytes(IXSerializable* pRoot)
     return std::string(reinterpret_cast<const char*>(mapping.pData), stats.nSize);
 }
 
-void WriteGraphSetSeeds(const std::filesystem::path& folder)
+void WriteGraphSetSeeds()
 {
     QelPtr<IXUnknown> pEmpty(Qelmo::Get()->CreateObject(CLSID_XGraphSet));
-    std::ofstream(folder / "empty", std::ios::binary) << ArchiveBytes(static_cast<IXGraphSet*>(static_cast<IXUnknown*>(pEmpty)));
+    QelFuzzWriteSeed("empty", ArchiveBytes(static_cast<IXGraphSet*>(static_cast<IXUnknown*>(pEmpty))));
 
     QelPtr<IXUnknown> pObject(Qelmo::Get()->CreateObject(CLSID_XGraphSet));
     auto* pSet = static_cast<IXGraphSet*>(static_cast<IXUnknown*>(pObject));
@@ -89,13 +85,13 @@ void WriteGraphSetSeeds(const std::filesystem::path& folder)
     QelPtr<XLineStripSet> pLines = MakeFuzzObject<XLineStripSet>(CLSID_XLineStripSet);
     pLines->EditStripLengths(2)[1] = 5;
     pSet->AddItem(GUID_GeometryGraph, static_cast<XContainer*>(pLines), "geometry");
-    std::ofstream(folder / "three-items", std::ios::binary) << ArchiveBytes(pSet);
+    QelFuzzWriteSeed("three-items", ArchiveBytes(pSet));
 
     QelPtr<XParticleSet> pParticles = MakeFuzzObject<XParticleSet>(CLSID_XParticleSet);
     pParticles->EditPositionSize(4);
     pParticles->EditAlpha(2);
     pSet->AddItem(GUID_GeometryGraph, static_cast<XContainer*>(pParticles), "particles");
-    std::ofstream(folder / "particles", std::ios::binary) << ArchiveBytes(pSet);
+    QelFuzzWriteSeed("particles", ArchiveBytes(pSet));
 
     QelPtr<IXUnknown> pShadedObject(Qelmo::Get()->CreateObject(CLSID_XGraphSet));
     auto* pShadedSet = static_cast<IXGraphSet*>(static_cast<IXUnknown*>(pShadedObject));
@@ -109,7 +105,7 @@ void WriteGraphSetSeeds(const std::filesystem::path& folder)
     pShape->SetShader(pShader);
     pShape->SetGeometry(pLines);
     pShadedSet->AddItem(GUID_PrimaryGraph, static_cast<XContainer*>(pShape), "shaded");
-    std::ofstream(folder / "shaded", std::ios::binary) << ArchiveBytes(pShadedSet);
+    QelFuzzWriteSeed("shaded", ArchiveBytes(pShadedSet));
 }
 
 // Every lookup of every item, then a write of the whole set.
@@ -131,18 +127,17 @@ void WalkGraphSet(IXGraphSet* pSet)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
+// Reference cycles that a hostile archive makes outlive it by design (see the design notes on graph
+// sets): leaks are no finding for this target.
+extern "C" const char* __asan_default_options()
+{
+    return "detect_leaks=0";
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartSceneEngineForFuzzing();
-    for (int i = 1; i < *pArgc; ++i) {
-        std::error_code error;
-        const std::filesystem::path folder((*pArgv)[i]);
-        if ((*pArgv)[i][0] == '-' || !std::filesystem::is_directory(folder, error)) continue;
-        bool bEmpty = true;
-        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-            bEmpty = bEmpty && entry.path().filename() == ".gitignore";
-        if (bEmpty && !error) WriteGraphSetSeeds(folder);
-    }
+    if (QelFuzzSeedsWanted()) WriteGraphSetSeeds();
     return 0;
 }
 

@@ -2,8 +2,8 @@
 // handler reads one before the renderer uploads it. Whatever the reader accepts goes through the
 // pixel operations that run on loaded images (alpha class, crop, colour key), which must never
 // read outside the arrays the archive gave, whatever Width, Height, Strides and the palette say.
-// Seeds: written by LLVMFuzzerInitialize into an empty corpus folder (a 32-bit image with
-// transparent pixels, a palettised image with its palette, a 24-bit image holding the key colour).
+// Seeds: written by LLVMFuzzerInitialize (a 32-bit image with transparent pixels, a palettised
+// image with its palette, a 24-bit image holding the key colour).
 
 #include "XS/XImage.h"
 #include "XS/XPalette.h"
@@ -22,12 +22,11 @@
 #include "XBase/XBaseUnit.h"
 #include "XBase/XBinaryObjectOut.h"
 #include "XBase/XMemStorage.h"
+#include "XBase/fuzz/FuzzSupport.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -85,37 +84,29 @@ QelPtr<XImage> MakeSeedImage(ImageFormat eFormat, uint16_t uWidth, uint16_t uHei
     return pImage;
 }
 
-void WriteImageSeeds(const std::filesystem::path& folder)
+void WriteImageSeeds()
 {
     QelPtr<XImage> pAlpha = MakeSeedImage(kImageFormat_A8R8G8B8, 4, 4, 255);
     pAlpha->GetWritableData()[7] = 0;
-    std::ofstream(folder / "alpha", std::ios::binary) << ImageArchiveBytes(pAlpha);
+    QelFuzzWriteSeed("alpha", ImageArchiveBytes(pAlpha));
 
     QelPtr<XImage> pIndexed = MakeSeedImage(kImageFormat_P8, 8, 2, 3);
     QelPtr<XPalette> pPalette = MakeImageFuzzObject<XPalette>();
     pPalette->SetIndexSize(8);
     std::memset(pPalette->EditData(256 * 4), 255, 256 * 4);
     pIndexed->SetPalette(pPalette);
-    std::ofstream(folder / "palettised", std::ios::binary) << ImageArchiveBytes(pIndexed);
+    QelFuzzWriteSeed("palettised", ImageArchiveBytes(pIndexed));
 
     QelPtr<XImage> pKeyed = MakeSeedImage(kImageFormat_R8G8B8, 3, 3, 0);
-    std::ofstream(folder / "keyed", std::ios::binary) << ImageArchiveBytes(pKeyed);
+    QelFuzzWriteSeed("keyed", ImageArchiveBytes(pKeyed));
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
+extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartImageEngineForFuzzing();
-    for (int i = 1; i < *pArgc; ++i) {
-        std::error_code error;
-        const std::filesystem::path folder((*pArgv)[i]);
-        if ((*pArgv)[i][0] == '-' || !std::filesystem::is_directory(folder, error)) continue;
-        bool bEmpty = true;
-        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-            bEmpty = bEmpty && entry.path().filename() == ".gitignore";
-        if (bEmpty && !error) WriteImageSeeds(folder);
-    }
+    if (QelFuzzSeedsWanted()) WriteImageSeeds();
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "app/XFrameCapture.h"
 
 #include "FakeCaptureLink.h"
+#include "SteppingCounter.h"
 #include "XBase/QelAssertCapture.h"
 
 #include <gtest/gtest.h>
@@ -16,12 +17,8 @@ namespace {
 using QelTest::FakeCaptureConnection;
 using QelTest::FakeCaptureListener;
 
-// Every read of the clock moves it on by 10 ticks, one microsecond.
-uint64_t s_uTicks = 0;
-uint64_t SteppingCounter()
-{
-    return s_uTicks += 10;
-}
+using QelTest::g_uSteppingTicks;
+using QelTest::SteppingCounter;
 
 struct Packet
 {
@@ -132,7 +129,7 @@ class XFrameCaptureTest : public ::testing::Test
 protected:
     XFrameCaptureTest()
     {
-        s_uTicks = 1000;
+        g_uSteppingTicks = 1000;
         profiler.EnableProfiling(false);  // as the application makes it
         capture.SetListener(listener);
         listener->pWaiting = connection;

@@ -1,5 +1,6 @@
 #include "app/XFrameProfiler.h"
 
+#include "SteppingCounter.h"
 #include "XBase/QelAssertCapture.h"
 
 #include <gtest/gtest.h>
@@ -8,17 +9,13 @@
 
 namespace {
 
-// Every read of the clock moves it on by 10 ticks.
-uint64_t s_uTicks = 0;
-uint64_t SteppingCounter()
-{
-    return s_uTicks += 10;
-}
+using QelTest::g_uSteppingTicks;
+using QelTest::SteppingCounter;
 
 class XFrameProfilerTest : public ::testing::Test
 {
 protected:
-    XFrameProfilerTest() { s_uTicks = 1000; }
+    XFrameProfilerTest() { g_uSteppingTicks = 1000; }
 
     QelAssertCapture asserts;
     XFrameProfiler profiler{&SteppingCounter};

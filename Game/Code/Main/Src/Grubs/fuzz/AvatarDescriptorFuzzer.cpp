@@ -1,8 +1,8 @@
 // Compiled shape files (".pob") from outside: whatever the reader accepts must give every rotation
 // rows inside its span table, place on a landscape at every angle, answer its queries, and write
 // back byte for byte; whatever it refuses must leave the empty shape.
-// Seeds: written by LLVMFuzzerInitialize into an empty corpus folder (a disc, a ring, a box at
-// scale 2, a shape without solid pixels, and a disc cut short).
+// Seeds: written by LLVMFuzzerInitialize (a disc, a ring, a box at scale 2, a shape without solid
+// pixels, and a disc cut short).
 
 #include "Grubs/AvatarDescriptor.h"
 #include "Grubs/PhysicsAvatar.h"
@@ -12,11 +12,10 @@
 #include "XBase/QelAssert.h"
 #include "XBase/QelPtr.h"
 #include "XBase/XMemStorage.h"
+#include "XBase/fuzz/FuzzSupport.h"
 
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -52,17 +51,14 @@ std::string ShapeFuzzSeed(int32_t nSize, int32_t nScale, const std::function<boo
     return ShapeFuzzBytes(descriptor);
 }
 
-void WriteShapeSeeds(const std::filesystem::path& folder)
+void WriteShapeSeeds()
 {
-    const auto write = [&folder](const char* pszName, const std::string& bytes) {
-        std::ofstream(folder / pszName, std::ios::binary) << bytes;
-    };
     const std::string disc = ShapeFuzzSeed(24, 1, [](float x, float y) { return x * x + y * y < 81.0f; });
-    write("disc", disc);
-    write("ring", ShapeFuzzSeed(32, 1, [](float x, float y) { return x * x + y * y < 196.0f && x * x + y * y > 49.0f; }));
-    write("box", ShapeFuzzSeed(16, 2, [](float x, float y) { return x > -6 && x < 6 && y > -3 && y < 5; }));
-    write("empty", ShapeFuzzSeed(8, 1, [](float, float) { return false; }));
-    write("short", disc.substr(0, disc.size() / 2));
+    QelFuzzWriteSeed("disc", disc);
+    QelFuzzWriteSeed("ring", ShapeFuzzSeed(32, 1, [](float x, float y) { return x * x + y * y < 196.0f && x * x + y * y > 49.0f; }));
+    QelFuzzWriteSeed("box", ShapeFuzzSeed(16, 2, [](float x, float y) { return x > -6 && x < 6 && y > -3 && y < 5; }));
+    QelFuzzWriteSeed("empty", ShapeFuzzSeed(8, 1, [](float, float) { return false; }));
+    QelFuzzWriteSeed("short", disc.substr(0, disc.size() / 2));
 }
 
 // A 256 x 128 landscape at half a world unit per pixel, for placing shapes.
@@ -114,17 +110,9 @@ void PlaceEverywhere(const BaseLandscape& landscape, const AvatarDescriptor& des
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
+extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    for (int i = 1; i < *pArgc; ++i) {
-        std::error_code error;
-        const std::filesystem::path folder((*pArgv)[i]);
-        if ((*pArgv)[i][0] == '-' || !std::filesystem::is_directory(folder, error)) continue;
-        bool bEmpty = true;
-        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-            bEmpty = bEmpty && entry.path().filename() == ".gitignore";
-        if (bEmpty && !error) WriteShapeSeeds(folder);
-    }
+    if (QelFuzzSeedsWanted()) WriteShapeSeeds();
     return 0;
 }
 

@@ -8,7 +8,7 @@
 //   4  a colour is chosen
 //   5  the teams are cleared; 6 the cache is reset; 7 a missing record arrives
 // After every event each cached player has one team, and the cache holds at most 8.
-// Seeds: corpus/OnlineTeamFuzzer, made by fuzz/make-seeds.
+// Seeds: made by fuzz/make-seeds.
 
 #include "Grubs/FeOnlineCache.h"
 #include "Grubs/GameServices.h"
