@@ -164,12 +164,13 @@ void XOglContext::ReadVendor()
 void XOglContext::ReleaseGlContext()
 {
     if (!m_hContext) return;
-    // Everything below belongs to this context: make sure it is the one the calls reach.
-    if (XSUCCEEDED(MakeCurrent())) {
-        if (m_pResourceManager) m_pResourceManager->OnContextChange(false);
-        if (m_uFramebuffer && port::gl::g_ext.glDeleteFramebuffersEXT)
-            port::gl::g_ext.glDeleteFramebuffersEXT(1, &m_uFramebuffer);
-    }
+    // Everything below belongs to this context: make sure it is the one the calls reach. When it
+    // cannot be made current, no context may be: the objects then go with it, uncalled.
+    const bool bCurrent = XSUCCEEDED(MakeCurrent());
+    if (!bCurrent) port::wglMakeCurrent(nullptr, nullptr);
+    if (m_pResourceManager) m_pResourceManager->OnContextChange(false);
+    if (bCurrent && m_uFramebuffer && port::gl::g_ext.glDeleteFramebuffersEXT)
+        port::gl::g_ext.glDeleteFramebuffersEXT(1, &m_uFramebuffer);
     m_uFramebuffer = 0;
     port::wglDeleteContext(m_hContext);
     m_hContext = nullptr;
@@ -427,11 +428,10 @@ HRESULT XOglContext::EnableVertexProfile()
     m_bVertexProfileEnabled = true;
     // The vertex program reads its streams itself: the fixed-function arrays go off, in GL and in
     // the cache.
-    xglDisableClientState(GL_VERTEX_ARRAY);
-    xglDisableClientState(GL_COLOR_ARRAY);
-    xglDisableClientState(GL_NORMAL_ARRAY);
+    for (GLenum eArray : {GL_VERTEX_ARRAY, GL_COLOR_ARRAY, GL_NORMAL_ARRAY})
+        m_ApiState.m_aWantedClientArray[eArray - kMinRenderState] = 0;
     for (uint8_t& uUnit : m_ApiState.m_aWantedUnit) uUnit = static_cast<uint8_t>(uUnit & ~kXglUnitCoordArray);
-    xglFlush();
+    if (g_pApiState == &m_ApiState) xglFlush();
     return S_OK;
 }
 
