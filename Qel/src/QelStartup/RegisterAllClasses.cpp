@@ -12,7 +12,9 @@
 #include "app/QelHelpClasses.h"
 #include "app/QelHelpUnit.h"
 #include "app/XAppUnit.h"
+#include "crypt/XCryptLibrary.h"
 #include "xml/XXmlLibrary.h"
+#include "zip/XZipLibrary.h"
 #include "xsogl/XSOglLibrary.h"
 
 namespace {
@@ -32,6 +34,8 @@ const RegisterFn kUnitRegistrations[] = {
     &RegisterXCtrUnit,
     &RegisterXSUnit,
     &RegisterQelHelpUnit,
+    &RegisterXCryptUnit,
+    &RegisterXZipUnit,
     &RegisterXSOglUnit,
     &RegisterXXmlUnit,
     &RegisterGameUnit,
@@ -44,7 +48,9 @@ const RegisterFn kClassRegistrations[] = {
     &RegisterXBaseClasses,
     &RegisterXCtrClasses,
     &RegisterSceneGraphClasses,
+    &XCryptRegisterClasses,
     &XXmlRegisterClasses,
+    &XZipRegisterClasses,
     &RegisterOglClasses,
     &RegisterGameClasses,
 };

@@ -28,9 +28,19 @@ constexpr uint32_t kStorageMode_Flag4 = 0x04;   // passed by some writers with W
 constexpr uint32_t kStorageMode_Append = 0x08;  // write at the end
 constexpr uint32_t kStorageMode_Quiet = 0x10;   // the search path does not report a missing file
 
-// An enumerator over a storage's elements. No storage hands one out yet.
+// An enumerator over a storage's elements (zip archives hand one out). A cursor walks the
+// elements in the storage's order and wraps round to before the first after the last.
 class IXStorageEnum : public IXUnknown
 {
+public:
+    // Fills up to nCount records with the next elements; *pnFetched (when not null) receives the
+    // number filled. S_FALSE when the elements ran out first. Names stay valid while the storage
+    // lives.
+    virtual HRESULT Next(XStreamStats* pElements, uint32_t nCount, uint32_t* pnFetched) = 0;
+    // Steps over nCount elements without reporting them.
+    virtual HRESULT Skip(uint32_t nCount) = 0;
+    // Back to before the first element.
+    virtual HRESULT Reset() = 0;
 };
 
 // Told by the search path about each file that no storage could open.

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class IXStorage;
+class IXStream;
 
 inline constexpr GUID CLSID_XResourceManager = QelMakeGuid("{077244A8-F83C-4977-89C8-6A28D6A05E4D}");
 inline constexpr GUID CLSID_XGraphicalResourceManager = QelMakeGuid("{D22C035C-EE5A-42E1-B2BF-3362943DBE5B}");
@@ -35,6 +36,12 @@ class IXZipManager : public IXUnknown
 public:
     // The archive as a storage, with one reference.
     virtual HRESULT OpenArchive(const char* pszFileName, IXStorage** ppStorage) = 0;
+    // The same for an archive already open as a seekable stream (a deciphered package in memory).
+    virtual HRESULT OpenArchiveFromStream(IXStream* pStream, IXStorage** ppStorage) = 0;
+    // A write-only storage that makes a new zip file at a host path (not a drive path): each
+    // stream opened for writing becomes one stored entry. The file is complete once the maker
+    // goes or is closed.
+    virtual HRESULT CreateMaker(const char* pszHostPath, IXStorage** ppMaker) = 0;
 };
 
 class IXGraphicalResourceManager : public IXUnknown

@@ -11,7 +11,9 @@
 #include "XS/XSLibrary.h"
 #include "app/QelHelpUnit.h"
 #include "app/XAppUnit.h"
+#include "crypt/XCryptLibrary.h"
 #include "xml/XXmlLibrary.h"
+#include "zip/XZipLibrary.h"
 #include "xsogl/XSOglLibrary.h"
 
 inline void StopEngineAndUnregisterAllUnits()
@@ -20,6 +22,8 @@ inline void StopEngineAndUnregisterAllUnits()
     XAutoInit::UnregisterUnit(GetGameUnit());
     XAutoInit::UnregisterUnit(GetXXmlUnit());
     XAutoInit::UnregisterUnit(GetXSOglUnit());
+    XAutoInit::UnregisterUnit(GetXZipUnit());
+    XAutoInit::UnregisterUnit(GetXCryptUnit());
     XAutoInit::UnregisterUnit(GetQelHelpUnit());
     XAutoInit::UnregisterUnit(GetXSUnit());
     XAutoInit::UnregisterUnit(GetXCtrUnit());

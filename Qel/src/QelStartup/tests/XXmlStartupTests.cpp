@@ -9,6 +9,7 @@
 #include "xml/XXmlLibrary.h"
 #include "xml/XXmlObjectIn.h"
 #include "xml/XXmlObjectOut.h"
+#include "crypt/XCryptSymKey.h"
 
 #include <gtest/gtest.h>
 
@@ -48,16 +49,15 @@ TEST_F(XXmlStartupTest, XmlUnitClosesTheEngineUnitsWithItsTaggingModule)
     EXPECT_EQ(pModule->m_pNext, nullptr);
 }
 
-// The XML library's records are registered behind the scene graph's and before the game's, the
-// writer's first, so the reader's comes first in the pending list.
-TEST_F(XXmlStartupTest, XmlClassesStandBetweenTheSceneGraphAndTheGame)
+// The XML library's records are registered behind the cipher library's and before the zip
+// library's, the writer's first, so the reader's comes first in the pending list.
+TEST_F(XXmlStartupTest, XmlClassesStandBetweenTheCipherAndZipLibraries)
 {
     QelClass* pClass = QelClassManager::GetFirstPending();
     while (pClass && pClass != &XXmlObjectIn::c_class) pClass = pClass->GetNextClass();
     ASSERT_NE(pClass, nullptr);
     EXPECT_EQ(pClass->GetNextClass(), &XXmlObjectOut::c_class);
-    ASSERT_NE(XXmlObjectOut::c_class.GetNextClass(), nullptr);
-    EXPECT_TRUE(XXmlObjectOut::c_class.GetNextClass()->IsKindOf(&XContainer::c_class));
+    EXPECT_EQ(XXmlObjectOut::c_class.GetNextClass(), &XCryptSymKey::c_class);
     EXPECT_STREQ(XXmlObjectIn::c_class.GetName(), "XXmlObjectIn");
     EXPECT_STREQ(XXmlObjectOut::c_class.GetName(), "XXmlObjectOut");
 }

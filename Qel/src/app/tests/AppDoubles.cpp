@@ -255,6 +255,20 @@ HRESULT FakeZipManager::OpenArchive(const char* pszFileName, IXStorage** ppStora
     return S_OK;
 }
 
+HRESULT FakeZipManager::OpenArchiveFromStream(IXStream*, IXStorage** ppStorage)
+{
+    LogCall("ZipManager.OpenArchiveFromStream");
+    *ppStorage = nullptr;
+    return E_NOTIMPL;
+}
+
+HRESULT FakeZipManager::CreateMaker(const char* pszHostPath, IXStorage** ppMaker)
+{
+    LogCall(std::string("ZipManager.CreateMaker ") + pszHostPath);
+    *ppMaker = nullptr;
+    return E_NOTIMPL;
+}
+
 std::vector<QelClass*> AppDoubleClasses()
 {
     return {&FakeRenderManager::c_class,  &FakeResourceManager::c_class, &FakeGraphicalResourceManager::c_class,

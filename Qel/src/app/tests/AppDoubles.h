@@ -192,6 +192,9 @@ class FakeZipManager : public QelObject<IXZipManager, QEL::OnHeap>
         QEL_INTERFACE_ENTRY(IXZipManager)
     QEL_END_INTERFACE_MAP()
     HRESULT OpenArchive(const char* pszFileName, IXStorage** ppStorage) override;
+    // Neither is used by the application: both are logged and refused.
+    HRESULT OpenArchiveFromStream(IXStream* pStream, IXStorage** ppStorage) override;
+    HRESULT CreateMaker(const char* pszHostPath, IXStorage** ppMaker) override;
 };
 
 // Every double's class record, for registering with the object manager.
