@@ -1,11 +1,14 @@
 #include "Grubs/AvatarBody.h"
 
+#include "Grubs/Postmaster.h"
+
 #include "XBase/QelAssert.h"
 #include "XBase/StandardWrappers.h"
 
 void AvatarBody::Reset()
 {
-    for (int32_t& nResponse : m_Responses) nResponse = 0;
+    const int32_t* pDefaults = Postmaster::GetDefaultResponses();
+    for (uint32_t s = 0; s < kResponseCount; ++s) m_Responses[s] = pDefaults[s];
     m_fWaterSpeed = -1.0f;
     m_fWaterDrag = 0.0f;
     m_fDisplacement = 0.0f;

@@ -54,8 +54,8 @@ struct AvatarBody
 
     AvatarBody() { Reset(); }
 
-    // The reset values: every response 0 (the default response table until sensors are
-    // registered), sensor 1, masks 0, no entity or stories, water speed -1 and water friction 1.
+    // The reset values: the Postmaster's default responses (-1 for every registered sensor),
+    // sensor 1, masks 0, no entity or stories, water speed -1 and water friction 1.
     void Reset();
 
     // The response towards a partner with the given sensor. A sensor id beyond the table (one

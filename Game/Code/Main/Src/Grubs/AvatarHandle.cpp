@@ -1,6 +1,7 @@
 #include "Grubs/AvatarHandle.h"
 
 #include "Grubs/PhysicsMan.h"
+#include "Grubs/StaticToken.h"
 
 #include "Landscape/BaseLandscape.h"
 #include "Landscape/ILandscape3D.h"
@@ -204,6 +205,57 @@ void AvatarHandle::SetSensor(uint32_t uSensor)
     }
 }
 
+void AvatarHandle::SetSensorByName(const char* pszName)
+{
+    const int32_t nSensor = Postmaster::GetSensorID(pszName);
+    QELASSERT(nSensor > 0 && "a sensor name that was never registered");
+    if (nSensor <= 0) return;
+    SetSensor(static_cast<uint32_t>(nSensor));
+    SetFlags(kAF_SensorSet);
+}
+
+namespace {
+
+// The mask bit of the code the avatar's sensor gives a name.
+uint32_t HandleResponseBitOf(uint32_t uSensor, const char* pszName)
+{
+    const int32_t nToken = StaticToken::Get(pszName);
+    return 1u << (static_cast<uint32_t>(Postmaster::GetTokenCode(uSensor, static_cast<uint32_t>(nToken))) & 31u);
+}
+
+}  // namespace
+
+void AvatarHandle::CollideResponse(const char* pszName)
+{
+    if (AvatarBody* pBody = Body()) SetCollideBits(HandleResponseBitOf(pBody->m_uSensor, pszName));
+}
+
+void AvatarHandle::IntersectResponse(const char* pszName)
+{
+    if (AvatarBody* pBody = Body()) SetIntersectBits(HandleResponseBitOf(pBody->m_uSensor, pszName));
+}
+
+void AvatarHandle::IgnoreResponse(const char* pszName)
+{
+    if (AvatarBody* pBody = Body()) ClearMaskBits(HandleResponseBitOf(pBody->m_uSensor, pszName));
+}
+
+void AvatarHandle::SetResponse(uint32_t uSensor, uint32_t uToken)
+{
+    AvatarBody* pBody = Body();
+    if (!pBody) return;
+    QELASSERT(uSensor < AvatarBody::kResponseCount);
+    if (uSensor < AvatarBody::kResponseCount) pBody->m_Responses[uSensor] = Postmaster::GetTokenCode(uSensor, uToken);
+}
+
+void AvatarHandle::ResetResponses()
+{
+    AvatarBody* pBody = Body();
+    if (!pBody) return;
+    const int32_t* pDefaults = Postmaster::GetDefaultResponses();
+    for (uint32_t s = 0; s < AvatarBody::kResponseCount; ++s) pBody->m_Responses[s] = pDefaults[s];
+}
+
 uint32_t AvatarHandle::GetSensor() const
 {
     const AvatarBody* pBody = Body();
@@ -259,6 +311,15 @@ int32_t AvatarHandle::ResponseOf(uint16_t uOther) const
     if (!pBody) return 0;
     const AvatarBody* pOther = PhysicsMan::GetInstance()->GetBody(uOther);
     return pOther ? pOther->GetResponse(pBody->m_uSensor) : 0;
+}
+
+int32_t AvatarHandle::SensorResponseOf(uint32_t uMaskId, uint16_t uOther) const
+{
+    if (!(uMaskId == Postmaster_GetSensorMaskId(GetSensor())))
+        QelAssertFailed(__FILE__, __LINE__,
+                        "\"Mismatch between Sensor and Expected Return Type\" && GetSensorMaskId<type>() == "
+                        "Postmaster_GetSensorMaskId( GetSensor() )");
+    return ResponseOf(uOther);
 }
 
 uint32_t AvatarHandle::MaskedResponse(uint16_t uOther) const
@@ -377,6 +438,20 @@ bool AvatarHandle::CutFromLandscape()
 }
 
 // ---- Interactions and snapshots ----------------------------------------------------------------
+
+bool AvatarHandle::NextInteraction(Interaction& out)
+{
+    PhysicsAvatar* pAvatar = Avatar();
+    if (!pAvatar || pAvatar->m_nInteractionHead < 0) return false;
+    const Interaction* pEntry = PhysicsMan::GetInstance()->GetInteraction(pAvatar->m_nInteractionHead);
+    if (!pEntry) {
+        pAvatar->m_nInteractionHead = -1;
+        return false;
+    }
+    out = *pEntry;
+    pAvatar->m_nInteractionHead = pEntry->m_nNext;
+    return true;
+}
 
 void AvatarHandle::SaveInteractionHead()
 {

@@ -15,6 +15,7 @@
 
 #include "Grubs/PhysicsAvatar.h"
 #include "Grubs/PhysicsDefs.h"
+#include "Grubs/Postmaster.h"
 
 #include "XMath/XVector2.h"
 
@@ -23,6 +24,7 @@
 class AvatarDescriptor;
 class BaseEntity;
 struct AvatarSnapshot;
+struct Interaction;
 struct PhysicsLink;
 
 class AvatarHandle
@@ -80,6 +82,17 @@ public:
 
     // The sensor, with both masks cleared.
     void SetSensor(uint32_t uSensor);
+    // The sensor registered under the name, both masks cleared, kAF_SensorSet.
+    void SetSensorByName(const char* pszName);
+    // The bit of the code the sensor gives the name: into the collide mask (out of the intersect
+    // mask), into the intersect mask (out of the collide mask), or out of both.
+    void CollideResponse(const char* pszName);
+    void IntersectResponse(const char* pszName);
+    void IgnoreResponse(const char* pszName);
+    // This avatar's response to a sensor: the code that sensor gives the token.
+    void SetResponse(uint32_t uSensor, uint32_t uToken);
+    // Every response back to the Postmaster's defaults.
+    void ResetResponses();
     uint32_t GetSensor() const;
     // Bits into one mask, out of the other; or out of both.
     void SetCollideBits(uint32_t uBits);
@@ -93,6 +106,14 @@ public:
     int32_t ResponseOf(uint16_t uOther) const;
     // That response AND this avatar's collide mask.
     uint32_t MaskedResponse(uint16_t uOther) const;
+    // What the other avatar is to this avatar's sensor, as a value of the sensor's mask type: a
+    // mask type other than the sensor's is reported; 0 for kPAI_Invalid.
+    template <typename T>
+    T GetSensorResponse(uint16_t uOther, T& out) const
+    {
+        out = static_cast<T>(SensorResponseOf(GetSensorMaskId<T>(), uOther));
+        return out;
+    }
 
     // ---- Mass properties and geometry.
 
@@ -131,6 +152,9 @@ public:
 
     // ---- Interactions and snapshots.
 
+    // Takes the next interaction off the avatar's chain (no validity checks); false at the end.
+    // A head outside the interactions in use ends the chain (reported).
+    bool NextInteraction(Interaction& out);
     void SaveInteractionHead();
     void RestoreInteractionHead();
     // Fills a snapshot record (the handle, with the slot's current key for the owner's, and a
@@ -201,6 +225,8 @@ public:
     void SetRestThreshold(float fThreshold);
 
 private:
+    int32_t SensorResponseOf(uint32_t uMaskId, uint16_t uOther) const;
+
     // The slot's records, or null (reported) when the handle cannot reach one.
     PhysicsAvatar* Avatar() const;
     AvatarBody* Body() const;

@@ -4,6 +4,7 @@
 #include "Grubs/BaseManager.h"
 #include "Grubs/BaseMesh.h"
 #include "Grubs/PhysicsMan.h"
+#include "Grubs/Postmaster.h"
 #include "Grubs/ResourceGroupMan.h"
 #include "Grubs/TaskMan.h"
 #include "Grubs/TaskObject.h"
@@ -21,6 +22,7 @@ void RegisterGameClasses()
         &BaseManager::c_class,
         &BaseEntity::c_class,
         &PhysicsMan::c_class,
+        &Postmaster::c_class,
         // Behind the game's own classes.
         &ResourceGroupMan::c_class,
     };

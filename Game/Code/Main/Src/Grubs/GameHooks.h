@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+struct Penetration;
+
 struct GameHooks
 {
     // The logical pass's pumps, in their order.
@@ -67,6 +69,16 @@ struct GameHooks
     // Users and progress: whether the gamer of the GUI user (its index among the GUI users) has
     // reached the named progress criterion, in *pbReached; false when that user has no gamer.
     bool (*pfnHasProgressCriterion)(uint32_t uGuiUser, const char* pszCriterion, bool* pbReached) = nullptr;
+
+    // ---- Physics ----------------------------------------------------------------------------
+    // Dynamic water: the water's answer for a body of the given weight, box and velocity, into
+    // pAnswer (four floats): water velocity x, y, immersion, and a fourth value the body keeps.
+    // While empty, water moves nothing.
+    void (*pfnQueryWater)(float fWeight, float fMinX, float fMinY, float fMaxX, float fMaxY, float fVelX, float fVelY,
+                          float* pAnswer) = nullptr;
+    // The AI's shot simulation: whether a contact (its record, and the avatar's slot and key) is
+    // kept as an interaction while it simulates; empty: false.
+    bool (*pfnAcceptsContact)(const Penetration& record, uint16_t uIdent, uint32_t uKey) = nullptr;
 };
 
 GameHooks& GetGameHooks();

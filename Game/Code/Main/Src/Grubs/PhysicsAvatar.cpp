@@ -173,3 +173,36 @@ bool PhysicsAvatar::HasLinks() const
     }
     return false;
 }
+
+void PhysicsAvatar::Predict()
+{
+    m_vNewPos = {m_vPos.x + m_vVel.x, m_vPos.y + m_vVel.y};
+    SetAngle(m_fAngle + m_fSpin);
+}
+
+void PhysicsAvatar::ResetPrediction()
+{
+    m_vNewPos = m_vPos;
+    SetAngle(m_fAngle);
+}
+
+void PhysicsAvatar::RefreshMassCopies(const AvatarBody& body)
+{
+    m_fMass = body.m_fMass;
+    m_fWorkI = body.m_fWorkI;
+    QELASSERT((m_fWorkI == -1) || (m_eShape != kAS_Box ));
+}
+
+void PhysicsAvatar::AddVelocity(const XVector2f& v)
+{
+    m_vVel.x += v.x;
+    m_vVel.y += v.y;
+    QELASSERT(QelFinite(m_vVel.x) && QelFinite(m_vVel.y));
+}
+
+void PhysicsAvatar::SubVelocity(const XVector2f& v)
+{
+    m_vVel.x -= v.x;
+    m_vVel.y -= v.y;
+    QELASSERT(QelFinite(m_vVel.x) && QelFinite(m_vVel.y));
+}

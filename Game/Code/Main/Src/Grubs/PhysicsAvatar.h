@@ -106,6 +106,24 @@ struct PhysicsAvatar
     // Velocity of the body's point at vPoint.
     void VelocityAt(const XVector2f& vPoint, XVector2f* pResult) const;
 
+    // ---- The step's operations.
+
+    // The predicted pose: position plus velocity, angle plus spin.
+    void Predict();
+    // The predicted pose back to the current one.
+    void ResetPrediction();
+    // The mass and inertia copies from the body ("(m_fWorkI == -1) || (m_eShape != kAS_Box )"
+    // reports a box that rotates).
+    void RefreshMassCopies(const AvatarBody& body);
+    // Immovable until the copies are refreshed.
+    void MakeImmovable() { m_fMass = -1.0f; m_fWorkI = -1.0f; }
+    // 1 / copy for a copy above 0, else 0.
+    float GetInverseMass() const { return m_fMass > 0.0f ? 1.0f / m_fMass : 0.0f; }
+    float GetInverseInertia() const { return m_fWorkI > 0.0f ? 1.0f / m_fWorkI : 0.0f; }
+    // Adds (subtracts) to the velocity; a result that is not finite is reported and kept.
+    void AddVelocity(const XVector2f& v);
+    void SubVelocity(const XVector2f& v);
+
     // A link index into the first free entry ("!\"Too many links added to avatar!\"" when all ten
     // are used); removal moves the last used entry into the gap.
     void AddLinkIndex(int32_t nLink);

@@ -2,6 +2,7 @@
 
 #include "Grubs/BaseEntity.h"
 #include "Grubs/PairTests.h"
+#include "Grubs/Postmaster.h"
 
 #include "Landscape/BaseLandscape.h"
 #include "Landscape/SpanArray.h"
@@ -67,7 +68,11 @@ void PhysicsMan::BuildCircleTable()
 void PhysicsMan::Init()
 {
     m_bSimulationRunning = 0;
+    m_bPaused = 0;
     m_vBoundsMargin = {2.0f, 2.0f};
+    m_bCanAppendInteractions = false;
+    // The Postmaster must exist by now: bodies take their responses from its tables.
+    Postmaster::RegisterSensors(Postmaster::GetInstance());
     for (uint32_t s = 0; s < AVATARS_MAX; ++s) {
         m_Pd.m_uValidationKeys[s] = 1;
         m_Pd.m_pAvatarArray[s].m_uIndex = static_cast<uint16_t>(s);
@@ -89,6 +94,9 @@ void PhysicsMan::SetupLandscapeAvatar()
     m_LandscapeHandle.Create(kAS_Landscape, -1);
     m_LandscapeHandle.SetUpdateFlag();
     m_LandscapeHandle.SetFlags(kAF_Active);
+    const int32_t nNullSensor = Postmaster::GetSensorID("NullSensor");
+    QELASSERT(nNullSensor > 0);
+    if (nNullSensor > 0) m_LandscapeHandle.SetSensor(static_cast<uint32_t>(nNullSensor));
     m_LandscapeHandle.SetFlags(kAF_SensorSet);
     m_LandscapeHandle.SetFriction(1.0f);
 
@@ -105,7 +113,10 @@ void PhysicsMan::SetupLandscapeAvatar()
 uint32_t PhysicsMan::Update()
 {
     QELASSERT(m_nReEntrantOverlapCount==0);
-    if (m_bAutoStep || m_bStepOnce) RebuildOverlapSpans();
+    if (m_bAutoStep || m_bStepOnce) {
+        RebuildOverlapSpans();
+        Step();
+    }
     m_bStepOnce = 0;
     return kUpdateIntervalMs;
 }
@@ -269,6 +280,7 @@ void PhysicsMan::RefreshAvatarBounds(uint32_t uSlot)
 void PhysicsMan::RebuildOverlapSpans()
 {
     m_Pd.m_uUpdateListCount = 0;
+    m_nInteractionCount = 0;
     // The landscape is listed last.
     for (uint32_t i = 1; i <= AVATARS_MAX; ++i) {
         const uint32_t s = i % AVATARS_MAX;
@@ -355,6 +367,13 @@ bool PhysicsMan::HasCheckRoom() const
 CollisionCheck PhysicsMan::MakeCheck(const AvatarBody& subject, const AvatarBody& partner) const
 {
     CollisionCheck check;
+    // The collision check's handler: the subject's for the partner's response, else the
+    // partner's for the subject's (offered the swapped record); both set must agree.
+    const PenetrationHandlerFn pFunc1 = Postmaster::GetHandler(subject.m_uSensor, partner.GetResponse(subject.m_uSensor));
+    const PenetrationHandlerFn pFunc2 = Postmaster::GetHandler(partner.m_uSensor, subject.GetResponse(partner.m_uSensor));
+    QELASSERT((intptr_t)pFunc1 == 0 || (intptr_t)pFunc2 == 0 || (pFunc1 == pFunc2));
+    check.pHandler = pFunc1 ? pFunc1 : pFunc2;
+    check.uSwap = (!pFunc1 && pFunc2) ? 1 : 0;
     const uint32_t qA = static_cast<uint32_t>(subject.GetResponse(c_uShapeShifterSensor));
     const uint32_t qB = static_cast<uint32_t>(partner.GetResponse(c_uShapeShifterSensor));
     check.pShapeShifter = (qA < 2 && qB < 2) ? c_ShapeShifters[qA][qB] : c_ShapeShifters[0][0];
@@ -380,13 +399,21 @@ void PhysicsMan::CollectChecksOf(uint32_t uSlot, bool bOwnMasksOnly)
                               (!bOwnMasksOnly && (bodyB.m_uCollideMask & AvatarBody::ResponseBit(rA)) != 0);
         if (bCollide && HasCheckRoom()) {
             m_uCheckPartners[m_nNextCollisionCheck] = static_cast<uint16_t>(nB);
-            m_Checks[m_nNextCollisionCheck] = MakeCheck(bodyA, bodyB);
+            CollisionCheck check = MakeCheck(bodyA, bodyB);
+            if (bOwnMasksOnly) {
+                check.pHandler = Postmaster::GetHandler(bodyA.m_uSensor, rB);
+                check.uSwap = 0;
+            }
+            m_Checks[m_nNextCollisionCheck] = check;
             ++m_nNextCollisionCheck;
         }
         if ((bodyA.m_uIntersectMask & AvatarBody::ResponseBit(rB)) != 0 && HasCheckRoom()) {
             --m_nNextIntersectionCheck;
             m_uCheckPartners[m_nNextIntersectionCheck] = static_cast<uint16_t>(nB);
-            m_Checks[m_nNextIntersectionCheck] = MakeCheck(bodyA, bodyB);
+            CollisionCheck check = MakeCheck(bodyA, bodyB);
+            check.pHandler = Postmaster::GetHandler(bodyA.m_uSensor, rB);
+            check.uSwap = 0;
+            m_Checks[m_nNextIntersectionCheck] = check;
         }
     });
 
@@ -435,6 +462,8 @@ bool PhysicsMan::QueryExplorerAt(uint32_t uSlot, uint32_t uSensor, uint32_t uMas
 
 bool PhysicsMan::RunExplorer(uint32_t uSlot, uint32_t uSensor, uint32_t uMask, bool bReenter, bool bAtCurrentPose)
 {
+    if (Postmaster::GetSensorType(uSensor) != kSensorType_Explorer)
+        QelAssertFailed(__FILE__, __LINE__, "g_uSensorTypes[ sensor ] == kSensorType_Explorer");
     PhysicsAvatar* pAvatar = GetAvatar(uSlot);
     if (!pAvatar || !pAvatar->IsInUse()) return false;
     PhysicsAvatar& avatar = *pAvatar;
@@ -460,7 +489,17 @@ bool PhysicsMan::RunExplorer(uint32_t uSlot, uint32_t uSensor, uint32_t uMask, b
     body.m_uIntersectMask = uMask;
     body.m_uCollideMask = 0;
     CollectOwnChecks(uSlot);
+
+    m_pPairResponse = &ReportIntersections;
     m_nStepMode = kStepMode_Explorer;
+    m_pPairFilter = &FilterNotSkipped;
+    const float fSavedAngle = avatar.m_fAngle;
+    const XVector2f vSavedPos = avatar.m_vPos;
+    avatar.m_fAngle = avatar.m_fNewAngle;
+    avatar.m_vPos = avatar.m_vNewPos;
+    const bool bResult = IntersectAvatar(avatar, static_cast<uint16_t>(uSlot));
+    avatar.m_fAngle = fSavedAngle;
+    avatar.m_vPos = vSavedPos;
 
     body.m_uSensor = uSavedSensor;
     body.m_uIntersectMask = uSavedIntersect;
@@ -469,7 +508,7 @@ bool PhysicsMan::RunExplorer(uint32_t uSlot, uint32_t uSensor, uint32_t uMask, b
         avatar.SetAngle(avatar.m_fAngle);
         avatar.m_vNewPos = avatar.m_vPos;
     }
-    return false;
+    return bResult;
 }
 
 // ---- Landscape query ---------------------------------------------------------------------------

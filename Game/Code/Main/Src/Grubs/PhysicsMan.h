@@ -17,6 +17,7 @@
 #include "Grubs/AvatarHandle.h"
 #include "Grubs/BaseManager.h"
 #include "Grubs/CollisionCheck.h"
+#include "Grubs/Interaction.h"
 #include "Grubs/OrderedSpanArray.h"
 #include "Grubs/PairTestState.h"
 #include "Grubs/Penetration.h"
@@ -60,6 +61,13 @@ struct LandscapeSpanRecord
     int32_t nFirstRow;
     int32_t nLastRow;
 };
+
+class PhysicsMan;
+
+// A pass's pair filter: whether the pair (subject, partner) is tested.
+using PairFilterFn = bool (*)(const PhysicsMan& man, const PhysicsAvatar& a, const PhysicsAvatar& b, uint16_t uA, uint16_t uB);
+// A pass's pair response: consumes the penetration records of the tested pair.
+using PairResponseFn = bool (*)(PhysicsMan& man, PhysicsAvatar& a, const CollisionCheck& check);
 
 // What a segment cast hit: the avatar (with its slot's current key) and the point.
 struct SegmentHit
@@ -117,7 +125,7 @@ class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
     // Slot numbers and keys, the landscape avatar (slot 0, covering the world from the origin)
     // and the segment probe (slot 1); stepping on.
     void Init();
-    // Rebuilds the spans and checks while stepping is on; answers 33.
+    // Rebuilds the spans and checks and steps while stepping is on; answers 33.
     uint32_t Update();
 
     // ---- The pool.
@@ -303,15 +311,121 @@ class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
     // The sensor whose responses choose the selector.
     static void SetShapeShifterSensor(uint32_t uSensor) { c_uShapeShifterSensor = uSensor; }
 
+    // ---- The step (PhysicsManStep.cpp, PhysicsManResponse.cpp, PhysicsManGraph.cpp).
+
+    // Step modes, copied into every penetration record.
+    static constexpr int32_t kStepMode_Predict = 0;
+    static constexpr int32_t kStepMode_LowerLevel = 4;
+    static constexpr int32_t kStepMode_SameLevel = 5;
+    static constexpr int32_t kStepMode_Intersect = 6;
+    // Limits of the contact graph.
+    static constexpr uint32_t COLLISIONS_MAX = 3000;
+    static constexpr uint32_t INTERACTIONS_MAX = 3000;
+    // Quiet steps after which a body stops dead.
+    static constexpr int32_t kRestSteps = 10;
+
+    // Advances every listed avatar by one step of 33 ms.
+    void Step();
+    void ApplyWaterForces();
+    void CacheImpulses();
+    void PredictElastic();
+    void ApplyCachedImpulses();
+    void ResolveContacts();
+    void IntegrateAndSettle();
+    void ProcessIntersections();
+    // The avatar's collision (intersection) checks with the installed filter and response; the
+    // OR of the responses' results.
+    bool CollideAvatar(PhysicsAvatar& a, uint16_t uIdent);
+    bool IntersectAvatar(PhysicsAvatar& a, uint16_t uIdent);
+    // The installed filter and the link solver for each link of the avatar.
+    void ProcessAvatarLinks(uint16_t uIdent);
+    void SolveRigidLink(const XVector2f& vAnchorA, const XVector2f& vAnchorB, const PhysicsLink& link, PhysicsAvatar& a,
+                        PhysicsAvatar& b);
+    void SolveElasticLink(const XVector2f& vAnchorA, const XVector2f& vAnchorB, const PhysicsLink& link, PhysicsAvatar& a,
+                          PhysicsAvatar& b);
+
+    // The contact graph and its levels.
+    void BuildCollisionGraph();
+    void AddLinkEdges(uint16_t uIdent);
+    void FindContactComponents();
+    void VisitComponent(uint16_t v);
+    void BuildComponentGraph();
+    void AssignContactLevels();
+    void ComputeComponentDepth(uint16_t q);
+    int32_t GetLevelCount() const { return m_nLevelCount; }
+    uint16_t GetComponentCount() const { return m_uComponentCount; }
+
+    // The pass installed: filter, response, restitution factor and step mode.
+    void SetPairFilter(PairFilterFn pFilter) { m_pPairFilter = pFilter; }
+    void SetPairResponse(PairResponseFn pResponse) { m_pPairResponse = pResponse; }
+    PairFilterFn GetPairFilter() const { return m_pPairFilter; }
+    void SetRestitution(float fRestitution) { m_fRestitution = fRestitution; }
+    float GetRestitution() const { return m_fRestitution; }
+    int32_t GetCurrentLevel() const { return m_nCurrentLevel; }
+    int32_t GetContactsProcessed() const { return m_nContactsProcessed; }
+
+    // Pair filters ("once": the subject's ident below the partner's).
+    static bool FilterPredict(const PhysicsMan& man, const PhysicsAvatar& a, const PhysicsAvatar& b, uint16_t uA, uint16_t uB);
+    static bool FilterPredictSim(const PhysicsMan& man, const PhysicsAvatar& a, const PhysicsAvatar& b, uint16_t uA, uint16_t uB);
+    static bool FilterNotSkipped(const PhysicsMan& man, const PhysicsAvatar& a, const PhysicsAvatar& b, uint16_t uA, uint16_t uB);
+    static bool FilterSameLevel(const PhysicsMan& man, const PhysicsAvatar& a, const PhysicsAvatar& b, uint16_t uA, uint16_t uB);
+    static bool FilterSameLevelSim(const PhysicsMan& man, const PhysicsAvatar& a, const PhysicsAvatar& b, uint16_t uA, uint16_t uB);
+    static bool FilterLowerLevel(const PhysicsMan& man, const PhysicsAvatar& a, const PhysicsAvatar& b, uint16_t uA, uint16_t uB);
+
+    // Pair responses: impulses (the simulation's twin moves only avatars of the simulation), the
+    // sensor-only report, any record at all, and the collision graph's edges.
+    static bool RespondToContacts(PhysicsMan& man, PhysicsAvatar& a, const CollisionCheck& check);
+    static bool RespondToContactsSim(PhysicsMan& man, PhysicsAvatar& a, const CollisionCheck& check);
+    static bool ReportIntersections(PhysicsMan& man, PhysicsAvatar& a, const CollisionCheck& check);
+    static bool RespondAnyContact(PhysicsMan& man, PhysicsAvatar& a, const CollisionCheck& check);
+    static bool RecordCollisionEdges(PhysicsMan& man, PhysicsAvatar& a, const CollisionCheck& check);
+
+    // The collision-partner list of the graph: a body's [m_nFirstPartner, + m_nPartnerCount).
+    uint32_t GetCollisionCounter() const { return m_nCollisionCounter; }
+    uint16_t GetCollisionPartner(uint32_t uIndex) const { return uIndex < COLLISIONS_MAX ? m_uCollisionPartners[uIndex] : kPAI_Invalid; }
+
+    // ---- Interactions (PhysicsManInteractions.cpp).
+
+    // Keeps one interaction per avatar pair on the avatar's chain, merged by the function;
+    // null when nothing was appended or changed. Only inside a step.
+    Interaction* AppendInteraction(uint16_t uIdent, const Penetration& record, InteractionMergeFn pMerge, int32_t nValue);
+    // The next interaction of the avatar whose handles are both still valid; null at the end.
+    // An index outside the interactions in use ends the chain (reported).
+    Interaction* PopInteraction(PhysicsAvatar& avatar);
+    // A fresh interaction; null (reported) when 3000 are in use.
+    Interaction* NewInteraction(int32_t& nIndex);
+    // The interaction at an index in use this step; null (reported) otherwise.
+    Interaction* GetInteraction(int32_t nIndex);
+    uint32_t GetInteractionCount() const { return m_nInteractionCount; }
+    bool CanAppendInteractions() const { return m_bCanAppendInteractions; }
+    // The six statistics of the step: appended, dropped for an existing one, same pair seen,
+    // other pair seen, visited, overwritten.
+    enum InteractionStat
+    {
+        kIS_Appended,
+        kIS_Kept,
+        kIS_SamePair,
+        kIS_OtherPair,
+        kIS_Visited,
+        kIS_Overwritten,
+        kIS_Count
+    };
+    int32_t GetInteractionStat(InteractionStat eStat) const { return m_nInteractionStats[eStat]; }
+
     // ---- Modes.
 
     // kAF_Update for the game's steps, kAF_Update_Sim for the AI's simulated ones.
     void SetUpdateMask(uint32_t uMask) { m_uUpdateMask = uMask; }
     uint32_t GetUpdateMask() const { return m_uUpdateMask; }
+    // The AI simulation mark: the simulation filters and responses.
     void SetSimulationRunning(bool bRunning) { m_bSimulationRunning = bRunning ? 1 : 0; }
     bool IsSimulationRunning() const { return m_bSimulationRunning != 0; }
     void SetAutoStep(bool bAutoStep) { m_bAutoStep = bAutoStep ? 1 : 0; }
     void SetStepOnce(bool bStepOnce) { m_bStepOnce = bStepOnce ? 1 : 0; }
+    // The pause mark: the step applies impulses, moves, settles, acts on links and senses, but
+    // collides only elastic avatars in the prediction passes.
+    void SetPhysicsPaused(bool bPaused) { m_bPaused = bPaused ? 1 : 0; }
+    bool IsPhysicsPaused() const { return m_bPaused != 0; }
     bool IsAutoStep() const { return m_bAutoStep != 0; }
     bool IsStepOnce() const { return m_bStepOnce != 0; }
     // The pass of the step; copied into penetration records.
@@ -349,6 +463,17 @@ private:
     void RemoveLinkAt(uint32_t j);
     bool LinkJoins(const PhysicsLink& link, uint32_t uA, uint32_t uB) const;
     void AddLandscapeRecord(int32_t nColumn, int32_t nFirstRow, int32_t nLastRow);
+    // The step's record responses: takes the records from the last; bSim moves only avatars of
+    // the simulation and counts nothing.
+    bool RespondToRecords(PhysicsAvatar& a, const CollisionCheck& check, bool bSim);
+    void ApplyImpulsePair(PhysicsAvatar& a, PhysicsAvatar& b, const Penetration& record);
+    void ApplyLinkImpulse(PhysicsAvatar& a, PhysicsAvatar& b, float fLambda, const XVector2f& d, float kA, float kB);
+    // Runs one check of the current subject: partner, shapes, sweep (or a single test), response.
+    bool RunCheck(PhysicsAvatar& a, uint32_t uCheck, bool bSweep);
+    // The step's passes over the listed avatars on one level.
+    void ResolveLevelPass(int32_t nLevel, bool bInUseOnly);
+    // A partner's range in the collision-partner list, clamped to the entries written.
+    uint32_t PartnerEnd(const AvatarBody& body) const;
 
     static PhysicsMan* c_pTheInstance;
     static uint32_t c_QueryBuffer[kQueryBufferSize];
@@ -397,4 +522,39 @@ private:
 
     uint16_t m_uActiveAvatar = kPAI_Invalid;
     uint8_t m_bDisplayFlag = 0;
+
+    // ---- Scratch of the step: never saved.
+    uint8_t m_bPaused = 0;
+    XVector2f m_vCachedImpulse[AVATARS_MAX] = {};
+    float m_fCachedAngularImpulse[AVATARS_MAX] = {};
+    float m_fRestitution = 1.0f;
+    PairFilterFn m_pPairFilter = nullptr;
+    PairResponseFn m_pPairResponse = nullptr;
+    int32_t m_nContactsProcessed = 0;
+    int32_t m_nCurrentLevel = 0;
+    int32_t m_nLevelCount = 0;
+
+    // The contact graph.
+    uint16_t m_uCollisionPartners[COLLISIONS_MAX] = {};
+    uint32_t m_nCollisionCounter = 0;
+    uint16_t m_uTarjanStack[AVATARS_MAX] = {};
+    int32_t m_nStackTop = 0;
+    int32_t m_nNextIndex = 0;
+    uint16_t m_uComponentFirst[AVATARS_MAX] = {};
+    uint16_t m_uComponentSize[AVATARS_MAX] = {};
+    uint16_t m_uSCCContent[AVATARS_MAX] = {};
+    uint32_t m_uSCCContentTop = 0;
+    uint16_t m_uComponentCount = 0;
+    uint16_t m_uNodeFirstChild[AVATARS_MAX] = {};
+    uint16_t m_uNodeChildCount[AVATARS_MAX] = {};
+    uint16_t m_uSCCChildren[COLLISIONS_MAX] = {};
+    uint32_t m_uSCCGraphTop = 0;
+    uint16_t m_uComponentMarks[AVATARS_MAX] = {};
+    int32_t m_nComponentDepth[AVATARS_MAX] = {};
+
+    // Interactions of the current step.
+    Interaction m_Interactions[INTERACTIONS_MAX];
+    uint32_t m_nInteractionCount = 0;
+    bool m_bCanAppendInteractions = false;
+    int32_t m_nInteractionStats[kIS_Count] = {};
 };

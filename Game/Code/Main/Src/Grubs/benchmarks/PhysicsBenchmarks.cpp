@@ -1,8 +1,12 @@
 // The physics broad phase: one overlap rebuild (spans updated, swept and the checks of every
-// listed avatar collected) per 33 ms step, with the avatars drifting a little between steps.
+// listed avatar collected) per 33 ms step, with the avatars drifting a little between steps; and
+// the whole step (rebuild, prediction, contact graph, level passes, rest and sensing) of bodies
+// falling onto, bouncing over and resting on the ground.
 
 #include "Grubs/AvatarHandle.h"
+#include "Grubs/PairTests.h"
 #include "Grubs/PhysicsMan.h"
+#include "Grubs/Postmaster.h"
 
 #include "Landscape/BaseLandscape.h"
 #include "Landscape/SpanArray.h"
@@ -30,6 +34,9 @@ struct PhysicsBench
             spans.StartSpan(800);
             spans.EndSpan(1023);
         }
+        QelPtr<IXUnknown> pPostmaster = Postmaster::c_class.CreateInstance();
+        postmaster = static_cast<Postmaster*>(static_cast<IXSerializable*>(pPostmaster.operator->()));
+        postmaster->Start();
         QelPtr<IXUnknown> pObject = PhysicsMan::c_class.CreateInstance();
         man = static_cast<PhysicsMan*>(static_cast<IXSerializable*>(pObject.operator->()));
         man->Start();
@@ -70,6 +77,7 @@ struct PhysicsBench
     }
 
     std::unique_ptr<BaseLandscape> landscape = std::make_unique<BaseLandscape>();
+    QelPtr<Postmaster> postmaster;
     QelPtr<PhysicsMan> man;
     std::vector<AvatarHandle> handles;
 };
@@ -92,5 +100,36 @@ void PhysicsMan_RebuildOverlapSpans(benchmark::State& state)
 }
 // 32 bodies, and a full pool: 548 bodies besides the landscape and the probe.
 BENCHMARK(PhysicsMan_RebuildOverlapSpans)->Arg(32)->Arg(548)->Unit(benchmark::kMicrosecond);
+
+// The logical update of the physics manager (rebuild and step) with `count` bodies of mass 1
+// under gravity, which fall onto the ground (y 111.5), bounce, settle, and are thrown up again
+// every 150 steps so that some always move.
+void PhysicsStep(benchmark::State& state)
+{
+    PhysicsBench bench(static_cast<int>(state.range(0)));
+    PhysicsMan::SetShapeShifter(0, 0, &ShapeShifter::SelectPairTest);
+    for (AvatarHandle& handle : bench.handles) {
+        handle.SetMass(1.0f);
+        if (bench.man->GetAvatar(handle.GetIdent())->GetShapeKind() == kAS_Circle) handle.ComputeWorkInertia();
+        handle.SetElasticity(0.3f);
+        handle.SetFriction(0.5f);
+        handle.SetRestThreshold(0.0004f);
+        handle.SetCollideBits(AvatarBody::ResponseBit(-1));
+        handle.SetPosition({handle.GetPosition().x, handle.GetPosition().y * 0.5f + 60.0f});
+    }
+    const float fGravity = -30.0f * 0.033f * 0.033f;
+    uint32_t uStep = 0;
+    for (auto _ : state) {
+        for (AvatarHandle& handle : bench.handles) {
+            handle.AddImpulse({0.0f, fGravity});
+            if (uStep % 150 == 149) handle.AddImpulse({0.0f, 1.0f});
+        }
+        benchmark::DoNotOptimize(bench.man->Update());
+        ++uStep;
+    }
+    PhysicsMan::SetShapeShifter(0, 0, nullptr);
+    state.counters["levels"] = static_cast<double>(bench.man->GetLevelCount());
+}
+BENCHMARK(PhysicsStep)->Arg(32)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

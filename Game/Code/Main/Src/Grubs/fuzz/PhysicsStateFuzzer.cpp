@@ -1,12 +1,15 @@
 // Restores the physics manager's live block as a peer or a replay hands it over, then runs the
-// rebuild, the queries and the handle operations that read indices from it. The input is laid
+// rebuild and the step, reads the interactions, and runs the queries and the handle operations
+// that read indices from it. The input is laid
 // over a block saved from a small populated world: its first four bytes choose where (modulo the
 // block's size), the rest are the bytes written there, wrapping round. Any input is usable, so
 // the target needs no seeds.
 
 #include "Grubs/AvatarHandle.h"
 #include "Grubs/BaseEntity.h"
+#include "Grubs/PairTests.h"
 #include "Grubs/PhysicsMan.h"
+#include "Grubs/Postmaster.h"
 
 #include "Landscape/BaseLandscape.h"
 #include "Landscape/SpanArray.h"
@@ -43,6 +46,10 @@ struct PhysicsFuzzWorld
         packedSpans.resize(spans.GetPackedSize());
         spans.Pack(packedSpans.data(), static_cast<uint32_t>(packedSpans.size()));
 
+        QelPtr<IXUnknown> pPostmaster = Postmaster::c_class.CreateInstance();
+        postmaster = static_cast<Postmaster*>(static_cast<IXSerializable*>(pPostmaster.operator->()));
+        postmaster->Start();
+        PhysicsMan::SetShapeShifter(0, 0, &ShapeShifter::SelectPairTest);
         QelPtr<IXUnknown> pObject = PhysicsMan::c_class.CreateInstance();
         man = static_cast<PhysicsMan*>(static_cast<IXSerializable*>(pObject.operator->()));
         man->Start();
@@ -69,6 +76,7 @@ struct PhysicsFuzzWorld
     std::unique_ptr<BaseLandscape> landscape = std::make_unique<BaseLandscape>();
     std::vector<uint8_t> packedSpans;
     QelPtr<BaseEntity> entities[2];
+    QelPtr<Postmaster> postmaster;
     QelPtr<PhysicsMan> man;
     std::vector<uint8_t> block;
 };
@@ -99,6 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 
     for (uint32_t slot = 0; slot < AVATARS_MAX; ++slot) {
         if (!man.GetAvatar(slot)->IsInUse()) continue;
+        while (man.PopInteraction(*man.GetAvatar(slot))) {
+        }
         // A copy of the slot's handle, as an owner would have saved it, with the block's key.
         AvatarSnapshot record;
         std::array<uint8_t, 8> handleBytes = {static_cast<uint8_t>(slot), static_cast<uint8_t>(slot >> 8), 0, 0};

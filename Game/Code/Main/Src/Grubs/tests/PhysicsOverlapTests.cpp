@@ -74,7 +74,8 @@ TEST_F(PhysicsOverlapTest, AvatarsMovedInNeitherModeLeaveTheSpansAndTheOtherMode
     AvatarHandle moving = MakeBody(kAS_Circle, {40.0f, 40.0f}, 2.0f);
     AvatarHandle resting = MakeBody(kAS_Circle, {42.0f, 40.0f}, 2.0f);
     AvatarHandle simulated = MakeBody(kAS_Circle, {38.0f, 40.0f}, 2.0f);
-    for (AvatarHandle* h : {&moving, &resting, &simulated}) h->SetCollideBits(1);
+    // Every body answers the null sensor with no response (bit 31).
+    for (AvatarHandle* h : {&moving, &resting, &simulated}) h->SetCollideBits(AvatarBody::ResponseBit(-1));
     man->RebuildOverlapSpans();
     EXPECT_EQ(CollisionPartners(moving.GetIdent()), (std::vector<uint16_t>{0, simulated.GetIdent(), resting.GetIdent()}));
 

@@ -4,6 +4,7 @@
 
 #include "Grubs/AvatarHandle.h"
 #include "Grubs/PhysicsMan.h"
+#include "Grubs/Postmaster.h"
 
 #include "Landscape/tests/LandscapeTestSupport.h"
 #include "XBase/QelPtr.h"
@@ -21,6 +22,13 @@ inline QelPtr<PhysicsMan> MakePhysicsMan()
 {
     QelPtr<IXUnknown> pObject = PhysicsMan::c_class.CreateInstance();
     return static_cast<PhysicsMan*>(static_cast<IXSerializable*>(pObject.operator->()));
+}
+
+// A new Postmaster through its class record; the physics manager's start needs one.
+inline QelPtr<Postmaster> MakePostmaster()
+{
+    QelPtr<IXUnknown> pObject = Postmaster::c_class.CreateInstance();
+    return static_cast<Postmaster*>(static_cast<IXSerializable*>(pObject.operator->()));
 }
 
 // The manager's live block, as the task tree would save it.
@@ -65,11 +73,17 @@ protected:
     {
         landscape().CreateLandscape(0, static_cast<uint32_t>(width), static_cast<uint32_t>(height), false, false, false);
         LandscapeTest::BuildPixels(landscape().GetSpanArray(), width, height, isLand);
+        postmaster = MakePostmaster();
+        postmaster->Start();
         man = MakePhysicsMan();
         man->Start();
     }
 
-    void TearDown() override { man = nullptr; }
+    void TearDown() override
+    {
+        man = nullptr;
+        postmaster = nullptr;
+    }
 
     BaseLandscape& landscape() { return *m_landscape.landscape; }
     PhysicsAvatar& Avatar(uint32_t slot) { return *man->GetAvatar(slot); }
@@ -109,6 +123,7 @@ protected:
 
     LandscapeTest::LandscapeScope m_landscape;
     ShapeShifterScope m_shapeShifters;
+    QelPtr<Postmaster> postmaster;
     QelPtr<PhysicsMan> man;
 };
 

@@ -1,0 +1,290 @@
+// The pair responses of the step: impulses along the contact normal with friction along its
+// tangent, the sensor-only report, and the two link solvers. Every response changes velocities
+// and spins only; positions change when the step integrates.
+
+#include "Grubs/PhysicsMan.h"
+
+#include "XBase/QelAssert.h"
+#include "XBase/StandardWrappers.h"
+#include "XMath/QelMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+float ResponseCross(const XVector2f& a, const XVector2f& b)
+{
+    return a.x * b.y - a.y * b.x;
+}
+
+float ResponseDot(const XVector2f& a, const XVector2f& b)
+{
+    return a.x * b.x + a.y * b.y;
+}
+
+// Velocity of the point at r from the body's reference point.
+XVector2f ResponsePointVelocity(const PhysicsAvatar& avatar, const XVector2f& r)
+{
+    return {avatar.m_vVel.x + avatar.m_fSpin * -r.y, avatar.m_vVel.y + avatar.m_fSpin * r.x};
+}
+
+// A point of a link: the avatar's predicted position plus the anchor turned by its predicted
+// angle.
+XVector2f ResponseLinkPoint(const PhysicsAvatar& avatar, const XVector2f& vAnchor)
+{
+    const float c = avatar.m_vRot.x;
+    const float s = avatar.m_vRot.y;
+    return {avatar.m_vNewPos.x + (vAnchor.x * c - vAnchor.y * s), avatar.m_vNewPos.y + (vAnchor.x * s + vAnchor.y * c)};
+}
+
+constexpr float kResponseMinLength = 0.00001f;
+
+}  // namespace
+
+// ---- Contacts ----------------------------------------------------------------------------------
+
+bool PhysicsMan::RespondToContacts(PhysicsMan& man, PhysicsAvatar& a, const CollisionCheck& check)
+{
+    return man.RespondToRecords(a, check, false);
+}
+
+bool PhysicsMan::RespondToContactsSim(PhysicsMan& man, PhysicsAvatar& a, const CollisionCheck& check)
+{
+    return man.RespondToRecords(a, check, true);
+}
+
+bool PhysicsMan::RespondToRecords(PhysicsAvatar& a, const CollisionCheck& check, bool bSim)
+{
+    const bool bAny = m_nPenetrationCount > 0;
+    if (!bSim) m_nContactsProcessed += static_cast<int32_t>(m_nPenetrationCount);
+
+    while (m_nPenetrationCount > 0) {
+        Penetration& record = m_Penetrations[--m_nPenetrationCount];
+        const uint16_t uB = record.m_Partner.GetIdent();
+        if (uB >= AVATARS_MAX) continue;
+        PhysicsAvatar& b = m_Pd.m_pAvatarArray[uB];
+
+        const XVector2f rA = {record.m_vPoint.x - record.m_vSubjectReference.x, record.m_vPoint.y - record.m_vSubjectReference.y};
+        const XVector2f rB = {record.m_vPoint.x - record.m_vPartnerReference.x, record.m_vPoint.y - record.m_vPartnerReference.y};
+        const XVector2f vA = ResponsePointVelocity(a, rA);
+        const XVector2f vB = ResponsePointVelocity(b, rB);
+        const XVector2f rel = {vB.x - vA.x, vB.y - vA.y};
+        const XVector2f n = record.m_vNormal;
+        const float vn = ResponseDot(n, rel);
+        record.m_fNormalSpeed = -vn;
+        InverseMasses(a, b, record.m_fInverseMass[0], record.m_fInverseMass[1]);
+        InverseInertias(a, b, record.m_fInverseInertia[0], record.m_fInverseInertia[1]);
+        record.m_fElasticity[0] = a.m_fElasticity;
+        record.m_fElasticity[1] = b.m_fElasticity;
+        record.m_fFriction[0] = a.m_fCurFriction;
+        record.m_fFriction[1] = b.m_fCurFriction;
+
+        if (check.pHandler) {
+            if (check.uSwap) SwapPenetration(*this, record);
+            record.m_nStepMode = m_nStepMode;
+            if (check.pHandler(record)) return true;
+            if (check.uSwap) SwapPenetration(*this, record);
+        }
+        if (bSim) {
+            // Avatars outside the simulation do not move.
+            if (!(a.GetFlags() & kAF_Update_Sim)) record.m_fInverseMass[0] = record.m_fInverseInertia[0] = 0.0f;
+            if (!(b.GetFlags() & kAF_Update_Sim)) record.m_fInverseMass[1] = record.m_fInverseInertia[1] = 0.0f;
+        }
+        if (m_nStepMode == kStepMode_Intersect) continue;
+        if (vn < 0.0f) ApplyImpulsePair(a, b, record);
+    }
+    return bAny;
+}
+
+void PhysicsMan::ApplyImpulsePair(PhysicsAvatar& a, PhysicsAvatar& b, const Penetration& record)
+{
+    const XVector2f n = record.m_vNormal;
+    const XVector2f t = {-n.y, n.x};
+    const XVector2f rA = {record.m_vPoint.x - record.m_vSubjectReference.x, record.m_vPoint.y - record.m_vSubjectReference.y};
+    const XVector2f rB = {record.m_vPoint.x - record.m_vPartnerReference.x, record.m_vPoint.y - record.m_vPartnerReference.y};
+    const XVector2f vA = ResponsePointVelocity(a, rA);
+    const XVector2f vB = ResponsePointVelocity(b, rB);
+    const XVector2f rel = {vB.x - vA.x, vB.y - vA.y};
+    const float vn = ResponseDot(n, rel);
+    const float vt = ResponseDot(t, rel);
+    const float imA = record.m_fInverseMass[0];
+    const float imB = record.m_fInverseMass[1];
+    const float iiA = record.m_fInverseInertia[0];
+    const float iiB = record.m_fInverseInertia[1];
+
+    const float kA = ResponseCross(rA, n);
+    const float kB = ResponseCross(rB, n);
+    const float D = imA + imB + kA * kA * iiA + kB * kB * iiB;
+    if (D == 0.0f) return;
+    const float e = m_nStepMode < kStepMode_LowerLevel
+                        ? m_fRestitution * std::min(record.m_fElasticity[0], record.m_fElasticity[1])
+                        : m_fRestitution;
+    const float j = vn * (e + 1.0f) / D;
+    a.AddVelocity({imA * j * n.x, imA * j * n.y});
+    a.m_fSpin += j * kA * iiA;
+    b.SubVelocity({imB * j * n.x, imB * j * n.y});
+    b.m_fSpin -= j * kB * iiB;
+
+    // Friction: the tangential impulse within the cone of the normal one (j is negative).
+    const float lA = ResponseCross(rA, t);
+    const float lB = ResponseCross(rB, t);
+    const float Dt = imA + imB + lA * lA * iiA + lB * lB * iiB;
+    float jt = Dt != 0.0f ? vt / Dt : 0.0f;
+    const float mu = record.m_fFriction[0] * record.m_fFriction[1];
+    if (jt < 0.0f) {
+        if (jt < j * mu) jt = j * mu;
+    } else if (jt > -j * mu) {
+        jt = -j * mu;
+    }
+    a.AddVelocity({imA * jt * t.x, imA * jt * t.y});
+    a.m_fSpin += jt * lA * iiA;
+    b.SubVelocity({imB * jt * t.x, imB * jt * t.y});
+    b.m_fSpin -= jt * lB * iiB;
+}
+
+bool PhysicsMan::ReportIntersections(PhysicsMan& man, PhysicsAvatar& a, const CollisionCheck& check)
+{
+    const bool bAny = man.m_nPenetrationCount > 0;
+    if (!check.pHandler || check.uSwap || !bAny) return bAny;
+    while (man.m_nPenetrationCount > 0) {
+        Penetration& record = man.m_Penetrations[--man.m_nPenetrationCount];
+        const uint16_t uB = record.m_Partner.GetIdent();
+        if (uB >= AVATARS_MAX) continue;
+        const PhysicsAvatar& b = man.m_Pd.m_pAvatarArray[uB];
+        const XVector2f rA = {record.m_vPoint.x - record.m_vSubjectReference.x, record.m_vPoint.y - record.m_vSubjectReference.y};
+        const XVector2f rB = {record.m_vPoint.x - record.m_vPartnerReference.x, record.m_vPoint.y - record.m_vPartnerReference.y};
+        const XVector2f vA = ResponsePointVelocity(a, rA);
+        const XVector2f vB = ResponsePointVelocity(b, rB);
+        record.m_fNormalSpeed = -ResponseDot(record.m_vNormal, {vB.x - vA.x, vB.y - vA.y});
+        InverseMasses(a, b, record.m_fInverseMass[0], record.m_fInverseMass[1]);
+        InverseInertias(a, b, record.m_fInverseInertia[0], record.m_fInverseInertia[1]);
+        record.m_fElasticity[0] = a.m_fElasticity;
+        record.m_fElasticity[1] = b.m_fElasticity;
+        record.m_fFriction[0] = a.m_fCurFriction;
+        record.m_fFriction[1] = b.m_fCurFriction;
+        record.m_nStepMode = man.m_nStepMode;
+        check.pHandler(record);
+    }
+    return true;
+}
+
+bool PhysicsMan::RespondAnyContact(PhysicsMan& man, PhysicsAvatar&, const CollisionCheck&)
+{
+    return man.m_nPenetrationCount > 0;
+}
+
+// ---- Links -------------------------------------------------------------------------------------
+
+void PhysicsMan::ApplyLinkImpulse(PhysicsAvatar& a, PhysicsAvatar& b, float fLambda, const XVector2f& d, float kA, float kB)
+{
+    float imA = 0.0f;
+    float imB = 0.0f;
+    float iiA = 0.0f;
+    float iiB = 0.0f;
+    InverseMasses(a, b, imA, imB);
+    InverseInertias(a, b, iiA, iiB);
+    // A gets +lambda d, B -lambda d; changes that are not finite are reported and applied.
+    const auto apply = [&](PhysicsAvatar& avatar, float fSign, float fInverseMass, float fInverseInertia, float k) {
+        const XVector2f vVel = {fInverseMass * fLambda * d.x, fInverseMass * fLambda * d.y};
+        QELASSERT(QelFinite(vVel.x) && QelFinite(vVel.y));
+        avatar.m_vVel.x += fSign * vVel.x;
+        avatar.m_vVel.y += fSign * vVel.y;
+        const float fSpin = fLambda * k * fInverseInertia;
+        QELASSERT(QelFinite(fSpin));
+        avatar.m_fSpin += fSign * fSpin;
+    };
+    apply(a, 1.0f, imA, iiA, kA);
+    apply(b, -1.0f, imB, iiB, kB);
+}
+
+void PhysicsMan::SolveRigidLink(const XVector2f& vAnchorA, const XVector2f& vAnchorB, const PhysicsLink& link, PhysicsAvatar& a,
+                                PhysicsAvatar& b)
+{
+    const XVector2f wA = ResponseLinkPoint(a, vAnchorA);
+    const XVector2f wB = ResponseLinkPoint(b, vAnchorB);
+    const XVector2f m = {(wA.x + wB.x) * 0.5f, (wA.y + wB.y) * 0.5f};
+    const XVector2f d = {wB.x - wA.x, wB.y - wA.y};
+    const float W = ResponseDot(d, d);
+    if (!(W > 0.0f)) return;
+    // A pin (rest length 0) would divide by zero as soon as its ends part.
+    const float fRest = link.m_fMaxLength;
+    if (!(fRest > kResponseMinLength)) {
+        QelAssertFailed(__FILE__, __LINE__, "link.m_fMaxLength > 0.00001f && \"a rigid link needs a rest length\"");
+        return;
+    }
+
+    const float fMin = link.m_fLength;
+    const float fMinSquared = fMin * fMin;
+    float s = 0.0f;
+    float g = 1.0f;
+    if (W < fMinSquared) {
+        s = -(fMinSquared - W) / fMinSquared;
+        g = 1.0f;
+    } else {
+        const float r = W / (fRest * fRest);
+        g = std::min(r, 1.0f);
+        s = std::max(r - 1.0f, 0.0f);
+    }
+
+    const XVector2f rA = {m.x - a.m_vNewPos.x, m.y - a.m_vNewPos.y};
+    const XVector2f rB = {m.x - b.m_vNewPos.x, m.y - b.m_vNewPos.y};
+    const XVector2f vA = ResponsePointVelocity(a, rA);
+    const XVector2f vB = ResponsePointVelocity(b, rB);
+    const float fApproach = ResponseDot({vB.x - vA.x, vB.y - vA.y}, d);
+    const float k = fApproach > 0.0f ? link.m_fStretchStiffness : link.m_fCompressStiffness;
+
+    const float kA = ResponseCross(rA, d);
+    const float kB = ResponseCross(rB, d);
+    float imA = 0.0f;
+    float imB = 0.0f;
+    float iiA = 0.0f;
+    float iiB = 0.0f;
+    InverseMasses(a, b, imA, imB);
+    InverseInertias(a, b, iiA, iiB);
+    const float D = (imA + imB) * W + kA * kA * iiA + kB * kB * iiB;
+    // Two immovable ends: nothing to solve (and no infinite lambda).
+    const float fLambda = D != 0.0f ? (fApproach * g + k * s) / D : 0.0f;
+    ApplyLinkImpulse(a, b, fLambda, d, kA, kB);
+}
+
+void PhysicsMan::SolveElasticLink(const XVector2f& vAnchorA, const XVector2f& vAnchorB, const PhysicsLink& link,
+                                  PhysicsAvatar& a, PhysicsAvatar& b)
+{
+    const XVector2f wA = ResponseLinkPoint(a, vAnchorA);
+    const XVector2f wB = ResponseLinkPoint(b, vAnchorB);
+    const XVector2f d = {wB.x - wA.x, wB.y - wA.y};
+    const float W = ResponseDot(d, d);
+    if (!(W > 0.0f)) return;
+    const float fLength = QelSqrt(W);
+
+    const float fMin = link.m_fLength;
+    float fExt = 0.0f;
+    float fForce = 0.0f;
+    if (fMin > 0.0f) {
+        fExt = fLength - fMin;
+        fForce = (fExt >= 0.0f ? link.m_fStretchStiffness : link.m_fCompressStiffness) * fExt;
+    } else {
+        fExt = std::fabs(fLength);
+        fForce = link.m_fStretchStiffness * fExt;
+    }
+    float fDamp = std::clamp(fExt, 0.0f, 1.0f);
+    if (fMin <= kResponseMinLength && link.m_fStretchStiffness >= 1.0f && fExt < 5.0f) {
+        fDamp = 1.0f;
+        fForce = fForce * fExt * 0.2f;
+    }
+
+    const XVector2f rA = {wA.x - a.m_vNewPos.x, wA.y - a.m_vNewPos.y};
+    const XVector2f rB = {wB.x - b.m_vNewPos.x, wB.y - b.m_vNewPos.y};
+    const float kA = ResponseCross(rA, d);
+    const float kB = ResponseCross(rB, d);
+    float imA = 0.0f;
+    float imB = 0.0f;
+    float iiA = 0.0f;
+    float iiB = 0.0f;
+    InverseMasses(a, b, imA, imB);
+    InverseInertias(a, b, iiA, iiB);
+    const float D = (imA + imB) * W + kA * kA * iiA + kB * kB * iiB;
+    const float fLambda = D != 0.0f ? (1.0f + fDamp) * fForce / D : 0.0f;
+    ApplyLinkImpulse(a, b, fLambda, d, kA, kB);
+}

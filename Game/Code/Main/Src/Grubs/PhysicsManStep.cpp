@@ -1,0 +1,380 @@
+// The physics step: water, impulses, elastic prediction, the contact graph's level passes,
+// integration with rest, and the sensor pass. Every phase walks the update list in list order and
+// every pass runs exactly as counted, so peers and replays reproduce the step bit for bit.
+
+#include "Grubs/PhysicsMan.h"
+
+#include "Grubs/GameHooks.h"
+
+#include "XBase/QelAssert.h"
+#include "XBase/StandardWrappers.h"
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+constexpr int32_t kStepPredictionPasses = 3;
+constexpr int32_t kStepContactPasses = 5;
+constexpr int32_t kStepContactRounds = 10;
+constexpr float kStepFirstRestitution = -0.8f;
+constexpr float kStepRestitutionRise = 0.3f;
+constexpr float kStepStillDistance = 1e-10f;
+constexpr float kStepSubmergedImmersion = 2.0f;
+
+}  // namespace
+
+void PhysicsMan::Step()
+{
+    m_Pair.m_nPendingHookCount = 0;
+    ApplyWaterForces();
+    CacheImpulses();
+    m_bCanAppendInteractions = true;
+    for (int32_t& nStat : m_nInteractionStats) nStat = 0;
+    PredictElastic();
+    ApplyCachedImpulses();
+    if (!m_bPaused) {
+        BuildCollisionGraph();
+        FindContactComponents();
+        BuildComponentGraph();
+        AssignContactLevels();
+        ResolveContacts();
+    }
+    IntegrateAndSettle();
+    ProcessIntersections();
+    const uint32_t uCount = GetUpdateListCount();
+    for (uint32_t i = 0; i < uCount; ++i) m_pUpdateList[i]->m_eShape &= ~kAS_SkipMark;
+    m_bCanAppendInteractions = false;
+}
+
+void PhysicsMan::ApplyWaterForces()
+{
+    // The base friction is the current one unless water replaces it.
+    const uint32_t uCount = GetUpdateListCount();
+    for (uint32_t i = 0; i < uCount; ++i) {
+        PhysicsAvatar& avatar = *m_pUpdateList[i];
+        avatar.m_uFlags &= ~kAF_Submerged;
+        avatar.m_fCurFriction = avatar.m_fFriction;
+    }
+    const auto pfnQueryWater = GetGameHooks().pfnQueryWater;
+    if (!pfnQueryWater) return;
+
+    const float w = m_uUpdateMask == kAF_Update_Sim ? 0.0f : 1.0f;
+    for (uint32_t i = 0; i < uCount; ++i) {
+        PhysicsAvatar& avatar = *m_pUpdateList[i];
+        AvatarBody& body = m_Pd.m_pBodyArray[m_uUpdateIdents[i]];
+        if (body.m_fWaterSpeed < 0.0f) continue;
+
+        const XVector2f& p = avatar.m_vPos;
+        const XVector2f& h = avatar.m_vHalfSize;
+        float answer[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        pfnQueryWater(body.m_fMass * body.m_fDisplacement * w, p.x - h.x, p.y - h.y, p.x + h.x, p.y + h.y, avatar.m_vVel.x,
+                      avatar.m_vVel.y, answer);
+        body.m_fWaterResult = answer[3];
+
+        const XVector2f dv = {answer[0] - avatar.m_vVel.x, answer[1] - avatar.m_vVel.y};
+        const float u = answer[2];
+        if (u > 0.0f && u * u * (dv.x * dv.x + dv.y * dv.y) > body.m_fWaterSpeed * body.m_fWaterSpeed) {
+            const float fMass = body.m_fMass;
+            const float k = u / (body.m_fWaterDrag * fMass);
+            const float f = body.m_fMaxDrag > k ? k : body.m_fMaxDrag;
+            PhysicsAvatar::AddImpulse(body, {f * fMass * dv.x, f * fMass * dv.y});
+            avatar.m_fCurFriction = body.m_fWaterFriction;
+        }
+        if (u > kStepSubmergedImmersion) avatar.m_uFlags |= kAF_Submerged;
+    }
+}
+
+void PhysicsMan::CacheImpulses()
+{
+    const uint32_t uCount = GetUpdateListCount();
+    for (uint32_t nI = 0; nI < uCount; ++nI) {
+        AvatarBody& body = m_Pd.m_pBodyArray[m_uUpdateIdents[nI]];
+        m_vCachedImpulse[nI] = body.m_vImpulse;
+        QELASSERT(QelFinite(m_vCachedImpulse[nI].x) && QelFinite(m_vCachedImpulse[nI].y));
+        m_fCachedAngularImpulse[nI] = body.m_fAngularImpulse;
+        body.m_vImpulse = {0.0f, 0.0f};
+        body.m_fAngularImpulse = 0.0f;
+    }
+}
+
+void PhysicsMan::PredictElastic()
+{
+    const bool bSim = m_bSimulationRunning != 0;
+    m_nStepMode = kStepMode_Predict;
+    m_pPairResponse = bSim ? &RespondToContactsSim : &RespondToContacts;
+    m_pPairFilter = bSim ? &FilterPredictSim : &FilterPredict;
+    m_fRestitution = 1.0f;
+
+    const uint32_t uCount = GetUpdateListCount();
+    for (int32_t nPass = 0; nPass < kStepPredictionPasses; ++nPass) {
+        for (uint32_t i = 0; i < uCount; ++i) {
+            PhysicsAvatar& a = *m_pUpdateList[i];
+            const float fInverseMass = a.GetInverseMass();
+            const float fInverseInertia = a.GetInverseInertia();
+            a.m_vNewPos = {a.m_vPos.x + a.m_vVel.x + m_vCachedImpulse[i].x * fInverseMass,
+                           a.m_vPos.y + a.m_vVel.y + m_vCachedImpulse[i].y * fInverseMass};
+            a.SetAngle(a.m_fAngle + a.m_fSpin + m_fCachedAngularImpulse[i] * fInverseInertia);
+        }
+        for (uint32_t i = 0; i < uCount; ++i) ProcessAvatarLinks(m_uUpdateIdents[i]);
+        for (uint32_t i = 0; i < uCount; ++i) {
+            PhysicsAvatar& a = *m_pUpdateList[i];
+            if (a.m_fElasticity > 0.0f) CollideAvatar(a, m_uUpdateIdents[i]);
+        }
+    }
+}
+
+void PhysicsMan::ApplyCachedImpulses()
+{
+    const uint32_t uCount = GetUpdateListCount();
+    for (uint32_t i = 0; i < uCount; ++i) {
+        PhysicsAvatar& a = *m_pUpdateList[i];
+        const float fInverseMass = a.GetInverseMass();
+        a.m_vVel.x += m_vCachedImpulse[i].x * fInverseMass;
+        a.m_vVel.y += m_vCachedImpulse[i].y * fInverseMass;
+        a.m_fSpin += m_fCachedAngularImpulse[i] * a.GetInverseInertia();
+        m_vCachedImpulse[i] = {0.0f, 0.0f};
+        m_fCachedAngularImpulse[i] = 0.0f;
+        a.Predict();
+    }
+}
+
+void PhysicsMan::ResolveLevelPass(int32_t nLevel, bool bInUseOnly)
+{
+    const uint32_t uCount = GetUpdateListCount();
+    for (uint32_t i = 0; i < uCount; ++i) {
+        const PhysicsAvatar& a = *m_pUpdateList[i];
+        if (a.m_nLevel == nLevel && (!bInUseOnly || a.IsInUse())) ProcessAvatarLinks(m_uUpdateIdents[i]);
+    }
+    for (uint32_t i = 0; i < uCount; ++i) {
+        PhysicsAvatar& a = *m_pUpdateList[i];
+        if (a.m_nLevel == nLevel && (!bInUseOnly || a.IsInUse())) CollideAvatar(a, m_uUpdateIdents[i]);
+    }
+}
+
+void PhysicsMan::ResolveContacts()
+{
+    const bool bSim = m_bSimulationRunning != 0;
+    m_fRestitution = kStepFirstRestitution;
+    m_pPairResponse = bSim ? &RespondToContactsSim : &RespondToContacts;
+
+    const uint32_t uCount = GetUpdateListCount();
+    for (int32_t nPass = 1; nPass <= kStepContactPasses; ++nPass) {
+        for (int32_t L = m_nLevelCount; L >= 1; --L) {
+            m_nCurrentLevel = L;
+            for (int32_t nRound = 0; nRound < kStepContactRounds; ++nRound) {
+                m_nContactsProcessed = 0;
+                for (uint32_t i = 0; i < uCount; ++i) {
+                    if (m_pUpdateList[i]->m_nLevel >= L) m_pUpdateList[i]->Predict();
+                }
+                m_nStepMode = kStepMode_SameLevel;
+                m_pPairFilter = bSim ? &FilterSameLevelSim : &FilterSameLevel;
+                ResolveLevelPass(L, false);
+                m_nStepMode = kStepMode_LowerLevel;
+                m_pPairFilter = &FilterLowerLevel;
+                ResolveLevelPass(L, true);
+            }
+            // Shock propagation: the finished level carries the levels above it.
+            if (nPass == kStepContactPasses) {
+                for (uint32_t i = 0; i < uCount; ++i) {
+                    if (m_pUpdateList[i]->m_nLevel == L) m_pUpdateList[i]->MakeImmovable();
+                }
+            }
+        }
+        m_fRestitution += kStepRestitutionRise;
+        if (!(m_fRestitution < 0.0f)) m_fRestitution = 0.0f;
+    }
+    // The intersection pass keeps this filter: with level 0 it takes every partner not skipped.
+    m_nCurrentLevel = 0;
+
+    if (bSim) return;
+    for (uint32_t i = 0; i < uCount; ++i) {
+        PhysicsAvatar& a = *m_pUpdateList[i];
+        const float dx = a.m_vNewPos.x - a.m_vPos.x;
+        const float dy = a.m_vNewPos.y - a.m_vPos.y;
+        if (dx * dx + dy * dy <= kStepStillDistance && a.m_vVel.x * a.m_vVel.x + a.m_vVel.y * a.m_vVel.y > kStepStillDistance)
+            a.m_vVel = {0.0f, 0.0f};
+    }
+}
+
+void PhysicsMan::IntegrateAndSettle()
+{
+    const uint32_t uCount = GetUpdateListCount();
+    for (uint32_t i = 0; i < uCount; ++i) {
+        PhysicsAvatar& a = *m_pUpdateList[i];
+        AvatarBody& body = m_Pd.m_pBodyArray[m_uUpdateIdents[i]];
+        const float fEnergy = a.m_vVel.x * a.m_vVel.x + a.m_vVel.y * a.m_vVel.y + std::fabs(a.m_fSpin);
+        if (body.m_fRestThreshold > fEnergy) {
+            ++body.m_nRestCount;
+        } else {
+            body.m_nRestCount = 0;
+        }
+        if (body.m_nRestCount >= kRestSteps) {
+            a.m_vVel = {0.0f, 0.0f};
+            a.m_fSpin = 0.0f;
+            a.ResetPrediction();
+        } else {
+            a.m_vPos = {a.m_vPos.x + a.m_vVel.x, a.m_vPos.y + a.m_vVel.y};
+            a.m_vNewPos = a.m_vPos;
+            a.m_fAngle += a.m_fSpin;
+            a.SetAngle(a.m_fAngle);
+        }
+        a.RefreshMassCopies(body);
+    }
+}
+
+void PhysicsMan::ProcessIntersections()
+{
+    m_nStepMode = kStepMode_Intersect;
+    m_pPairResponse = &ReportIntersections;
+    const uint32_t uCount = GetUpdateListCount();
+    for (uint32_t i = 0; i < uCount; ++i) IntersectAvatar(*m_pUpdateList[i], m_uUpdateIdents[i]);
+}
+
+// ---- Pairs -------------------------------------------------------------------------------------
+
+bool PhysicsMan::RunCheck(PhysicsAvatar& a, uint32_t uCheck, bool bSweep)
+{
+    SetPartner(m_uCheckPartners[uCheck]);
+    m_nPenetrationCount = 0;
+    const CollisionCheck& check = m_Checks[uCheck];
+    if (!check.pShapeShifter) {
+        QelAssertFailed(__FILE__, __LINE__, "check.pShapeShifter != 0");
+        return false;
+    }
+    PairTestFn test = nullptr;
+    check.pShapeShifter(*this, test);
+    if (bSweep) {
+        SweepPair(test);
+    } else if (test && test(*this) && m_Pair.m_pPenetrationHook) {
+        m_Pair.m_pPenetrationHook(*this);
+    }
+    return m_pPairResponse ? m_pPairResponse(*this, a, check) : false;
+}
+
+bool PhysicsMan::CollideAvatar(PhysicsAvatar& a, uint16_t uIdent)
+{
+    if (a.IsSkipped()) return false;
+    SetSubject(uIdent);
+    // The check range comes from the avatar's record: only a range inside the checks of this
+    // rebuild is used.
+    const int32_t nFirst = a.m_nFirstCheck;
+    const int32_t nEnd = a.m_nEndCheck;
+    if (nFirst < 0 || nEnd <= nFirst || static_cast<uint32_t>(nEnd) > m_nNextCollisionCheck) return false;
+    const uint32_t uFirst = static_cast<uint32_t>(nFirst);
+    const uint32_t uLast = static_cast<uint32_t>(nEnd) - 1;
+
+    // The lower-level pass tests the landscape last.
+    uint32_t uExchanged = uLast;
+    if (m_nStepMode == kStepMode_LowerLevel) {
+        for (uint32_t c = uFirst; c < uLast; ++c) {
+            if (m_uCheckPartners[c] == 0 && m_Pd.m_pAvatarArray[0].GetShapeKind() == kAS_Landscape) {
+                uExchanged = c;
+                std::swap(m_uCheckPartners[c], m_uCheckPartners[uLast]);
+                std::swap(m_Checks[c], m_Checks[uLast]);
+                break;
+            }
+        }
+    }
+
+    bool bResult = false;
+    for (uint32_t c = uFirst; c <= uLast; ++c) {
+        const uint16_t uB = m_uCheckPartners[c];
+        if (uB >= AVATARS_MAX) continue;
+        if (m_pPairFilter && !m_pPairFilter(*this, a, m_Pd.m_pAvatarArray[uB], uIdent, uB)) continue;
+        bResult |= RunCheck(a, c, true);
+        SetSubject(uIdent);
+    }
+
+    if (uExchanged != uLast) {
+        std::swap(m_uCheckPartners[uExchanged], m_uCheckPartners[uLast]);
+        std::swap(m_Checks[uExchanged], m_Checks[uLast]);
+    }
+    return bResult;
+}
+
+bool PhysicsMan::IntersectAvatar(PhysicsAvatar& a, uint16_t uIdent)
+{
+    if (a.IsSkipped()) return false;
+    SetSubject(uIdent);
+    const AvatarBody& body = m_Pd.m_pBodyArray[uIdent];
+    const int32_t nFirst = body.m_nFirstIntersect;
+    const int32_t nEnd = body.m_nEndIntersect;
+    if (nFirst < 0 || nEnd <= nFirst || static_cast<uint32_t>(nFirst) < m_nNextIntersectionCheck ||
+        static_cast<uint32_t>(nEnd) > kCheckBufferSize)
+        return false;
+
+    bool bResult = false;
+    for (uint32_t c = static_cast<uint32_t>(nFirst); c < static_cast<uint32_t>(nEnd); ++c) {
+        const uint16_t uB = m_uCheckPartners[c];
+        if (uB >= AVATARS_MAX) continue;
+        if (m_pPairFilter && !m_pPairFilter(*this, a, m_Pd.m_pAvatarArray[uB], uIdent, uB)) continue;
+        bResult |= RunCheck(a, c, false);
+        SetSubject(uIdent);
+    }
+    return bResult;
+}
+
+void PhysicsMan::ProcessAvatarLinks(uint16_t uIdent)
+{
+    if (uIdent >= AVATARS_MAX) return;
+    PhysicsAvatar& a = m_Pd.m_pAvatarArray[uIdent];
+    const uint32_t uLinkCount = GetActiveLinkCount();
+    for (int32_t nLink : a.m_Links) {
+        if (nLink < 0) break;
+        // Link indices come from the live block.
+        if (static_cast<uint32_t>(nLink) >= uLinkCount) {
+            QelAssertFailed(__FILE__, __LINE__, "nLink < m_Pd.m_nActiveLinkCount");
+            continue;
+        }
+        const PhysicsLink& link = m_Pd.m_Links[nLink];
+        const bool bFirst = link.m_uFirst == uIdent;
+        const uint16_t uB = bFirst ? link.m_uSecond : link.m_uFirst;
+        if (uB >= AVATARS_MAX) continue;
+        PhysicsAvatar& b = m_Pd.m_pAvatarArray[uB];
+        if (m_pPairFilter && !m_pPairFilter(*this, a, b, uIdent, uB)) continue;
+        const XVector2f& vAnchorA = bFirst ? link.m_vFirstAnchor : link.m_vSecondAnchor;
+        const XVector2f& vAnchorB = bFirst ? link.m_vSecondAnchor : link.m_vFirstAnchor;
+        if (link.m_bRigid) {
+            SolveRigidLink(vAnchorA, vAnchorB, link, a, b);
+        } else {
+            SolveElasticLink(vAnchorA, vAnchorB, link, a, b);
+        }
+    }
+}
+
+// ---- Filters -----------------------------------------------------------------------------------
+
+bool PhysicsMan::FilterPredict(const PhysicsMan&, const PhysicsAvatar&, const PhysicsAvatar& b, uint16_t uA, uint16_t uB)
+{
+    return !b.IsSkipped() && uA < uB;
+}
+
+bool PhysicsMan::FilterPredictSim(const PhysicsMan&, const PhysicsAvatar& a, const PhysicsAvatar& b, uint16_t uA, uint16_t uB)
+{
+    const PhysicsAvatar* pB1 = &a;
+    QELASSERT(pB1->GetFlags() & kAF_Update_Sim);
+    if (b.IsSkipped()) return false;
+    return (b.GetFlags() & kAF_Update_Sim) ? uA < uB : true;
+}
+
+bool PhysicsMan::FilterNotSkipped(const PhysicsMan&, const PhysicsAvatar&, const PhysicsAvatar& b, uint16_t, uint16_t)
+{
+    return !b.IsSkipped();
+}
+
+bool PhysicsMan::FilterSameLevel(const PhysicsMan& man, const PhysicsAvatar&, const PhysicsAvatar& b, uint16_t uA, uint16_t uB)
+{
+    return b.m_nLevel == man.m_nCurrentLevel && !b.IsSkipped() && uA < uB;
+}
+
+bool PhysicsMan::FilterSameLevelSim(const PhysicsMan& man, const PhysicsAvatar&, const PhysicsAvatar& b, uint16_t uA, uint16_t uB)
+{
+    if (b.m_nLevel != man.m_nCurrentLevel || b.IsSkipped()) return false;
+    return (b.GetFlags() & kAF_Update_Sim) ? uA < uB : true;
+}
+
+bool PhysicsMan::FilterLowerLevel(const PhysicsMan& man, const PhysicsAvatar&, const PhysicsAvatar& b, uint16_t, uint16_t)
+{
+    return b.m_nLevel > man.m_nCurrentLevel && !b.IsSkipped();
+}

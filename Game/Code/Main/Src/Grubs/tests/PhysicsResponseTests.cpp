@@ -1,0 +1,215 @@
+#include "PhysicsStepSupport.h"
+
+#include "XBase/QelAssertCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace PhysicsTest;
+using namespace SensorTest;
+
+// Responses to hand-made records: subject A on the left, partner B on the right, the normal
+// from A to B, the contact point between them. Neither rotates.
+class PhysicsResponseTest : public PhysicsStepTest
+{
+protected:
+    void SetUp() override
+    {
+        PhysicsStepTest::SetUp();
+        a = MakeMover(kAS_Circle, {20.0f, 40.0f}, 1.0f);
+        b = MakeMover(kAS_Circle, {22.0f, 40.0f}, 1.0f);
+        for (AvatarHandle* h : {&a, &b}) h->SetWorkInertia(-1.0f);
+        man->RebuildOverlapSpans();
+    }
+
+    // A record of the pair at the point along the normal; answers the response's result.
+    bool Respond(XVector2f normal, XVector2f point, const CollisionCheck& check = {}, uint32_t uRecords = 1,
+                 PairResponseFn response = &PhysicsMan::RespondToContacts)
+    {
+        man->SetSubject(a.GetIdent());
+        man->SetPartner(b.GetIdent());
+        man->SetPenetrationCount(0);
+        for (uint32_t i = 0; i < uRecords; ++i) man->AddPenetration(point, normal);
+        return response(*man, Avatar(a.GetIdent()), check);
+    }
+
+    AvatarHandle a;
+    AvatarHandle b;
+};
+
+TEST_F(PhysicsResponseTest, ImpulsesFollowMassesElasticityAndRestitution)
+{
+    struct Case
+    {
+        const char* name;
+        float massA, massB, elasticity, restitution;
+        int32_t mode;
+        XVector2f velA, velB, wantA, wantB;
+    } cases[] = {
+        {"elastic balls exchange their speeds", 1, 1, 1, 1, 0, {1, 0}, {-1, 0}, {-1, 0}, {1, 0}},
+        {"the first contact pass removes a fifth", 1, 1, 1, -0.8f, 5, {1, 0}, {-1, 0}, {0.8f, 0}, {-0.8f, 0}},
+        {"the lower-level pass ignores elasticity", 1, 1, 0, -0.8f, 4, {1, 0}, {-1, 0}, {0.8f, 0}, {-0.8f, 0}},
+        {"only the movable one moves", 1, -1, 1, 1, 0, {1, 0}, {0, 0}, {-1, 0}, {0, 0}},
+        {"two immovable ones stay", -1, -1, 1, 1, 0, {1, 0}, {-1, 0}, {1, 0}, {-1, 0}},
+        {"a massless one bounces as off a wall", 0, 1, 1, 1, 0, {1, 0}, {0, 0}, {-1, 0}, {0, 0}},
+        {"parting bodies are left alone", 1, 1, 1, 1, 0, {-1, 0}, {1, 0}, {-1, 0}, {1, 0}},
+        {"the intersection pass applies nothing", 1, 1, 1, 1, 6, {1, 0}, {-1, 0}, {1, 0}, {-1, 0}},
+    };
+    for (const Case& c : cases) {
+        a.SetMass(c.massA);
+        b.SetMass(c.massB);
+        a.SetElasticity(c.elasticity);
+        b.SetElasticity(c.elasticity);
+        a.SetVelocity(c.velA);
+        b.SetVelocity(c.velB);
+        man->SetRestitution(c.restitution);
+        man->SetStepMode(c.mode);
+        EXPECT_TRUE(Respond({1, 0}, {21, 40})) << c.name;
+        EXPECT_FLOAT_EQ(a.GetVelocity().x, c.wantA.x) << c.name;
+        EXPECT_FLOAT_EQ(b.GetVelocity().x, c.wantB.x) << c.name;
+        EXPECT_EQ(man->GetPenetrationCount(), 0u) << c.name;
+    }
+}
+
+TEST_F(PhysicsResponseTest, FrictionNeedsBothSides)
+{
+    // A slides right while falling onto immovable B below it.
+    b.SetMass(-1.0f);
+    a.SetElasticity(1.0f);
+    b.SetElasticity(1.0f);
+    man->SetRestitution(1.0f);
+    man->SetStepMode(0);
+    for (float fFriction : {0.0f, 1.0f}) {
+        a.SetVelocity({1.0f, -1.0f});
+        b.SetVelocity({0.0f, 0.0f});
+        Avatar(a.GetIdent()).m_fCurFriction = 1.0f;
+        Avatar(b.GetIdent()).m_fCurFriction = fFriction;
+        Respond({0, -1}, {20, 39});
+        EXPECT_FLOAT_EQ(a.GetVelocity().y, 1.0f);
+        EXPECT_FLOAT_EQ(a.GetVelocity().x, fFriction == 0.0f ? 1.0f : 0.0f) << fFriction;
+    }
+}
+
+TEST_F(PhysicsResponseTest, AConsumingHandlerEndsThePairAndASwappedOneSeesItsOwnSide)
+{
+    a.SetElasticity(1.0f);
+    b.SetElasticity(1.0f);
+    a.SetVelocity({1, 0});
+    b.SetVelocity({-1, 0});
+    man->SetRestitution(1.0f);
+    man->SetStepMode(0);
+
+    // Two records: the last is offered first; taken over, the pair ends there.
+    g_bConsume = true;
+    EXPECT_TRUE(Respond({1, 0}, {21, 40}, {&RecordingHandler, nullptr, 0}, 2));
+    ASSERT_EQ(g_Offered.size(), 1u);
+    EXPECT_EQ(man->GetPenetrationCount(), 1u) << "the record not yet taken stays";
+    EXPECT_EQ(a.GetVelocity().x, 1.0f);
+    EXPECT_EQ(g_Offered[0].m_nStepMode, 0);
+    EXPECT_EQ(g_Offered[0].m_fNormalSpeed, 2.0f);
+    EXPECT_EQ(g_Offered[0].m_fInverseMass[0], 1.0f);
+
+    // The partner's handler sees the record swapped, and the response goes on unswapped.
+    g_bConsume = false;
+    g_Offered.clear();
+    EXPECT_TRUE(Respond({1, 0}, {21, 40}, {&RecordingHandler, nullptr, 1}));
+    ASSERT_EQ(g_Offered.size(), 1u);
+    EXPECT_EQ(g_Offered[0].m_Subject.GetIdent(), b.GetIdent());
+    EXPECT_EQ(g_Offered[0].m_vNormal.x, -1.0f);
+    EXPECT_EQ(man->GetPenetration(0).m_Subject.GetIdent(), a.GetIdent());
+    EXPECT_FLOAT_EQ(a.GetVelocity().x, -1.0f);
+
+    // The sensor-only report fills and offers the records, never moves anything, and skips a
+    // swapped check.
+    g_Offered.clear();
+    man->SetStepMode(PhysicsMan::kStepMode_Intersect);
+    EXPECT_TRUE(Respond({1, 0}, {21, 40}, {&RecordingHandler, nullptr, 0}, 3, &PhysicsMan::ReportIntersections));
+    EXPECT_EQ(g_Offered.size(), 3u);
+    EXPECT_EQ(g_Offered[0].m_nStepMode, PhysicsMan::kStepMode_Intersect);
+    EXPECT_TRUE(Respond({1, 0}, {21, 40}, {&RecordingHandler, nullptr, 1}, 1, &PhysicsMan::ReportIntersections));
+    EXPECT_FALSE(Respond({1, 0}, {21, 40}, {&RecordingHandler, nullptr, 0}, 0, &PhysicsMan::ReportIntersections));
+    EXPECT_EQ(g_Offered.size(), 3u);
+    EXPECT_FLOAT_EQ(a.GetVelocity().x, -1.0f);
+    EXPECT_FLOAT_EQ(b.GetVelocity().x, 1.0f);
+}
+
+TEST_F(PhysicsResponseTest, TheSimulationMovesOnlyItsOwnAvatars)
+{
+    a.SetFlags(kAF_Update_Sim);
+    a.SetElasticity(1.0f);
+    b.SetElasticity(1.0f);
+    a.SetVelocity({1, 0});
+    b.SetVelocity({-1, 0});
+    man->SetRestitution(1.0f);
+    man->SetStepMode(0);
+    Respond({1, 0}, {21, 40}, {}, 1, &PhysicsMan::RespondToContactsSim);
+    EXPECT_FLOAT_EQ(a.GetVelocity().x, -3.0f) << "B counts as immovable";
+    EXPECT_FLOAT_EQ(b.GetVelocity().x, -1.0f);
+}
+
+// ---- Links -------------------------------------------------------------------------------------
+
+TEST_F(PhysicsResponseTest, LinksPullAndPushTheirEnds)
+{
+    struct Case
+    {
+        const char* name;
+        bool rigid;
+        float minLength, restLength, stretch, compress;
+        float gap;
+        float wantVelA;  // along +x, towards B
+    } cases[] = {
+        // force 2 x 2 x 0.2 = 0.8, damp 1: lambda = 2 x 0.8 / (2 x 4), A gets 0.2 x 2.
+        {"a short elastic link", false, 0.0f, 0.0f, 1.0f, 1.0f, 2.0f, 0.4f},
+        // beyond the rest length: s = 4 - 1 = 3, lambda = 3 / 8, A gets 0.375 x 2.
+        {"a stretched rigid link", true, 0.5f, 1.0f, 1.0f, 1.0f, 2.0f, 0.75f},
+        // below the minimum: s = -(1 - 0.25), lambda = -0.75 / 0.5, A gets -1.5 x 0.5.
+        {"a squeezed rigid link", true, 1.0f, 2.0f, 1.0f, 1.0f, 0.5f, -0.75f},
+        {"a slack rigid link", true, 0.5f, 3.0f, 1.0f, 1.0f, 2.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        a.SetVelocity({0, 0});
+        b.SetVelocity({0, 0});
+        Avatar(a.GetIdent()).SetNewPosition({20.0f, 40.0f});
+        Avatar(b.GetIdent()).SetNewPosition({20.0f + c.gap, 40.0f});
+        PhysicsLink link;
+        link.m_bRigid = c.rigid ? 1 : 0;
+        link.m_fLength = c.minLength;
+        link.m_fMaxLength = c.restLength;
+        link.m_fStretchStiffness = c.stretch;
+        link.m_fCompressStiffness = c.compress;
+        if (c.rigid) {
+            man->SolveRigidLink({0, 0}, {0, 0}, link, Avatar(a.GetIdent()), Avatar(b.GetIdent()));
+        } else {
+            man->SolveElasticLink({0, 0}, {0, 0}, link, Avatar(a.GetIdent()), Avatar(b.GetIdent()));
+        }
+        EXPECT_FLOAT_EQ(a.GetVelocity().x, c.wantVelA) << c.name;
+        EXPECT_FLOAT_EQ(b.GetVelocity().x, -c.wantVelA) << c.name;
+    }
+}
+
+TEST_F(PhysicsResponseTest, RigidLinksWithoutRestLengthOrMovableEndsStayFinite)
+{
+    Avatar(a.GetIdent()).SetNewPosition({20.0f, 40.0f});
+    Avatar(b.GetIdent()).SetNewPosition({22.0f, 40.0f});
+    PhysicsLink pin;
+    pin.m_bRigid = 1;
+    pin.m_fStretchStiffness = pin.m_fCompressStiffness = 1.0f;
+    {
+        QelAssertCapture capture;
+        man->SolveRigidLink({0, 0}, {0, 0}, pin, Avatar(a.GetIdent()), Avatar(b.GetIdent()));
+        EXPECT_TRUE(capture.Saw("link.m_fMaxLength > 0.00001f && \"a rigid link needs a rest length\""));
+    }
+    EXPECT_EQ(a.GetVelocity().x, 0.0f);
+
+    PhysicsLink link = pin;
+    link.m_fMaxLength = 1.0f;
+    a.SetMass(-1.0f);
+    b.SetMass(-1.0f);
+    QelAssertCapture capture;
+    man->SolveRigidLink({0, 0}, {0, 0}, link, Avatar(a.GetIdent()), Avatar(b.GetIdent()));
+    EXPECT_EQ(capture.Count(), 0u);
+    EXPECT_EQ(a.GetVelocity().x, 0.0f);
+    EXPECT_EQ(b.GetVelocity().x, 0.0f);
+}

@@ -1,0 +1,225 @@
+#include "PhysicsStepSupport.h"
+
+#include "XBase/QelAssertCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace PhysicsTest;
+using namespace SensorTest;
+
+TEST_F(PhysicsStepTest, AQuietBodyStopsDeadOnTheTenthQuietStep)
+{
+    AvatarHandle body = MakeMover(kAS_Circle, {40.0f, 60.0f}, 1.0f, {0.01f, 0.0f});
+    body.SetRestThreshold(0.001f);
+    for (int step = 1; step <= 9; ++step) {
+        man->Update();
+        ASSERT_EQ(body.GetVelocity().x, 0.01f) << step;
+    }
+    const float fBefore = body.GetPosition().x;
+    man->Update();
+    EXPECT_EQ(body.GetVelocity().x, 0.0f);
+    EXPECT_EQ(body.GetPosition().x, fBefore) << "the tenth quiet step does not move it";
+
+    // One loud step starts the count again.
+    body.SetVelocity({0.01f, 0.0f});
+    for (int step = 0; step < 5; ++step) man->Update();
+    EXPECT_EQ(body.GetVelocity().x, 0.0f);
+    Body(body.GetIdent()).m_nRestCount = 5;
+    body.SetVelocity({0.5f, 0.0f});
+    man->Update();
+    EXPECT_EQ(Body(body.GetIdent()).m_nRestCount, 0);
+    body.SetVelocity({0.01f, 0.0f});
+    for (int step = 1; step <= 9; ++step) man->Update();
+    EXPECT_EQ(body.GetVelocity().x, 0.01f);
+}
+
+// With the pause mark only the prediction passes collide, and there only elastic subjects, each
+// pair once from its lower slot.
+TEST_F(PhysicsStepTest, PausedStepsCollideOnlyElasticSubjectsOnceAPair)
+{
+    struct Case
+    {
+        float lowElasticity, highElasticity;
+        bool collide;
+    } cases[] = {{0.0f, 1.0f, false}, {1.0f, 0.0f, true}, {1.0f, 1.0f, true}, {0.0f, 0.0f, false}};
+    man->SetPhysicsPaused(true);
+    for (const Case& c : cases) {
+        AvatarHandle low = MakeMover(kAS_Circle, {38.0f, 60.0f}, 1.0f, {1.0f, 0.0f}, c.lowElasticity);
+        AvatarHandle high = MakeMover(kAS_Circle, {41.5f, 60.0f}, 1.0f, {-1.0f, 0.0f}, c.highElasticity);
+        ASSERT_LT(low.GetIdent(), high.GetIdent());
+        man->Update();
+        EXPECT_EQ(low.GetVelocity().x < 1.0f, c.collide) << c.lowElasticity << " " << c.highElasticity;
+        low.Release();
+        high.Release();
+    }
+}
+
+TEST_F(PhysicsStepTest, PausedStepsStillApplyImpulsesMoveActOnLinksAndSense)
+{
+    man->SetPhysicsPaused(true);
+    AvatarHandle pushed = MakeMover(kAS_Circle, {40.0f, 60.0f}, 1.0f);
+    pushed.AddImpulse({0.5f, 0.0f});
+    AvatarHandle first = MakeMover(kAS_Circle, {80.0f, 60.0f}, 1.0f);
+    AvatarHandle second = MakeMover(kAS_Circle, {90.0f, 60.0f}, 1.0f);
+    first.AddLink(second, 0.0f, 0.0f, 1.0f, 1.0f, false, 0, {0, 0}, {0, 0});
+    AvatarHandle sensor = MakeMover(kAS_Circle, {120.0f, 60.0f}, 1.0f);
+    AvatarHandle sensed = MakeMover(kAS_Circle, {121.0f, 60.0f}, 1.0f);
+    sensor.SetSensor(g_uBallSensor);
+    sensor.SetIntersectBits(AvatarBody::ResponseBit(kTestBall_Swallow));
+    Body(sensed.GetIdent()).m_Responses[g_uBallSensor] = kTestBall_Swallow;
+
+    man->Update();
+    EXPECT_EQ(pushed.GetVelocity().x, 0.5f);
+    EXPECT_EQ(pushed.GetPosition().x, 40.5f);
+    EXPECT_GT(first.GetVelocity().x, 0.0f);
+    EXPECT_LT(second.GetVelocity().x, 0.0f);
+    ASSERT_FALSE(g_Offered.empty());
+    EXPECT_EQ(g_Offered[0].m_Partner.GetIdent(), sensed.GetIdent());
+    EXPECT_EQ(g_Offered[0].m_nStepMode, PhysicsMan::kStepMode_Intersect);
+    EXPECT_EQ(sensed.GetVelocity().x, 0.0f) << "sensing moves nothing";
+}
+
+TEST_F(PhysicsStepTest, ASkippedAvatarSitsOutOneStep)
+{
+    AvatarHandle low = MakeMover(kAS_Circle, {38.0f, 60.0f}, 1.0f, {1.0f, 0.0f}, 1.0f);
+    AvatarHandle high = MakeMover(kAS_Circle, {41.5f, 60.0f}, 1.0f, {-1.0f, 0.0f}, 1.0f);
+    man->SkipAvatar(high.GetIdent());
+    man->Update();
+    EXPECT_EQ(low.GetVelocity().x, 1.0f);
+    EXPECT_EQ(high.GetVelocity().x, -1.0f);
+    EXPECT_FALSE(Avatar(high.GetIdent()).IsSkipped());
+    man->Update();
+    EXPECT_LT(low.GetVelocity().x, 1.0f) << "free again, they meet";
+}
+
+namespace {
+
+struct ScriptedWater
+{
+    static inline float answer[4] = {};
+    static inline std::vector<float> weights;
+    static void Query(float fWeight, float, float, float, float, float, float, float* pAnswer)
+    {
+        weights.push_back(fWeight);
+        for (int i = 0; i < 4; ++i) pAnswer[i] = answer[i];
+    }
+};
+
+}  // namespace
+
+TEST_F(PhysicsStepTest, WaterPushesOnlyPastItsSpeedAndCapsTheDrag)
+{
+    AvatarHandle body = MakeMover(kAS_Circle, {40.0f, 60.0f}, 1.0f);
+    body.SetMass(2.0f);
+    body.SetDisplacement(3.0f);
+    body.SetWaterSpeed(1.0f);
+    body.SetWaterDrag(0.5f);
+    body.SetWaterFriction(0.25f);
+    Avatar(body.GetIdent()).m_fFriction = 0.75f;
+    GetGameHooks().pfnQueryWater = &ScriptedWater::Query;
+
+    struct Case
+    {
+        float vx, u, maxDrag;
+        float wantImpulse;  // f x mass x dv
+        bool submerged;
+    } cases[] = {
+        {2.0f, 0.0f, 10.0f, 0.0f, false},           // not in the water
+        {1.0f, 1.0f, 10.0f, 0.0f, false},           // u² |dv|² equals the water speed²
+        {2.0f, 1.0f, 10.0f, 1.0f * 2.0f * 2.0f, false},  // k = 1 / (0.5 x 2) = 1
+        {2.0f, 1.0f, 1.0f, 1.0f * 2.0f * 2.0f, false},   // the cap equals k: the cap
+        {2.0f, 3.0f, 0.5f, 0.5f * 2.0f * 2.0f, true},    // k = 3 above the cap 0.5; u > 2
+    };
+    for (const Case& c : cases) {
+        body.SetMaxDrag(c.maxDrag);
+        body.SetImpulse({0.0f, 0.0f});
+        ScriptedWater::answer[0] = c.vx;
+        ScriptedWater::answer[2] = c.u;
+        ScriptedWater::answer[3] = 7.0f;
+        ScriptedWater::weights.clear();
+        man->RebuildOverlapSpans();
+        man->ApplyWaterForces();
+        EXPECT_FLOAT_EQ(body.GetImpulse().x, c.wantImpulse) << c.u << " " << c.vx;
+        EXPECT_EQ(body.HasFlag(kAF_Submerged), c.submerged) << c.u;
+        EXPECT_EQ(Avatar(body.GetIdent()).m_fCurFriction, c.wantImpulse != 0.0f ? 0.25f : 0.75f) << c.u;
+        EXPECT_EQ(body.GetWaterResult(), 7.0f);
+        ASSERT_FALSE(ScriptedWater::weights.empty());
+        EXPECT_EQ(ScriptedWater::weights.back(), 6.0f);
+    }
+
+    // The AI's simulated steps weigh nothing.
+    body.SetFlags(kAF_Update_Sim);
+    man->SetUpdateMask(kAF_Update_Sim);
+    man->RebuildOverlapSpans();
+    man->ApplyWaterForces();
+    EXPECT_EQ(ScriptedWater::weights.back(), 0.0f);
+    man->SetUpdateMask(kAF_Update);
+}
+
+// ---- Contact graph and levels -------------------------------------------------------------------
+
+TEST_F(PhysicsStepTest, StackedBoxesGetLevelsFromTheTopDownToTheLandscape)
+{
+    // Ground at y 13.75: the lower box rests on it, the upper one on the lower one.
+    AvatarHandle lower = MakeMover(kAS_Box, {40.0f, 15.75f}, 2.0f);
+    AvatarHandle upper = MakeMover(kAS_Box, {40.0f, 19.75f}, 2.0f);
+    AvatarHandle alone = MakeMover(kAS_Circle, {100.0f, 60.0f}, 1.0f);
+    AvatarHandle left = MakeMover(kAS_Circle, {150.0f, 60.0f}, 1.0f, {0.5f, 0.0f});
+    AvatarHandle right = MakeMover(kAS_Circle, {151.5f, 60.0f}, 1.0f, {-0.5f, 0.0f});
+    man->SkipAvatar(alone.GetIdent());
+    AddGravity({&lower, &upper});
+    man->Update();
+
+    const int32_t nLand = Avatar(0).m_nLevel;
+    EXPECT_EQ(Avatar(upper.GetIdent()).m_nLevel, 1);
+    EXPECT_EQ(Avatar(lower.GetIdent()).m_nLevel, 2);
+    EXPECT_EQ(nLand, man->GetLevelCount());
+    EXPECT_EQ(nLand, 3) << "one above the deepest";
+    EXPECT_EQ(Avatar(alone.GetIdent()).m_nLevel, 1);
+    EXPECT_EQ(Avatar(left.GetIdent()).m_uComponent, Avatar(right.GetIdent()).m_uComponent);
+    EXPECT_EQ(Avatar(left.GetIdent()).m_nLevel, Avatar(right.GetIdent()).m_nLevel);
+    EXPECT_NE(Avatar(left.GetIdent()).m_uComponent, Avatar(upper.GetIdent()).m_uComponent);
+}
+
+TEST_F(PhysicsStepTest, ALinkGraphAvatarMakesNoEdgeBackToItsSupport)
+{
+    AvatarHandle support = MakeMover(kAS_Circle, {40.0f, 60.0f}, 1.0f, {0.0f, -0.5f});
+    AvatarHandle linked = MakeMover(kAS_Circle, {40.0f, 57.8f}, 1.0f, {0.0f, 0.5f});
+    linked.SetFlags(kAF_LinkEdges);
+    man->Update();
+    // The support lists the linked avatar; the linked one lists nothing back.
+    const AvatarBody& s = Body(support.GetIdent());
+    const AvatarBody& l = Body(linked.GetIdent());
+    ASSERT_EQ(s.m_nPartnerCount, 1);
+    EXPECT_EQ(man->GetCollisionPartner(static_cast<uint32_t>(s.m_nFirstPartner)), linked.GetIdent());
+    EXPECT_EQ(l.m_nPartnerCount, 0);
+    EXPECT_EQ(Avatar(linked.GetIdent()).m_nLevel, 1);
+    EXPECT_EQ(Avatar(support.GetIdent()).m_nLevel, 2);
+}
+
+TEST_F(PhysicsStepTest, ExplorerQueriesOfferWhatThePredictedPoseTouches)
+{
+    AvatarHandle probe = MakeMover(kAS_Circle, {40.0f, 60.0f}, 1.0f);
+    AvatarHandle ball = MakeMover(kAS_Circle, {60.0f, 60.0f}, 1.0f);
+    Body(ball.GetIdent()).m_Responses[g_uProbeExplorer] = kTestProbe_Ball;
+    man->RebuildOverlapSpans();
+    probe.SetNewPosition({59.0f, 60.0f});
+
+    QelAssertCapture capture;
+    EXPECT_TRUE(man->QueryExplorer(probe.GetIdent(), g_uProbeExplorer, AvatarBody::ResponseBit(kTestProbe_Ball)));
+    ASSERT_FALSE(g_Offered.empty());
+    EXPECT_EQ(g_Offered[0].m_Partner.GetIdent(), ball.GetIdent());
+    EXPECT_EQ(g_Offered[0].m_nStepMode, PhysicsMan::kStepMode_Explorer);
+    EXPECT_EQ(probe.GetPosition().x, 40.0f);
+    EXPECT_EQ(ball.GetVelocity().x, 0.0f);
+    EXPECT_EQ(capture.Count(), 0u);
+
+    // Nothing there: false. A contact sensor is reported as no explorer.
+    probe.SetNewPosition({40.0f, 60.0f});
+    EXPECT_FALSE(man->QueryExplorer(probe.GetIdent(), g_uProbeExplorer, AvatarBody::ResponseBit(kTestProbe_Ball)));
+    man->QueryExplorer(probe.GetIdent(), g_uBallSensor, 0);
+    EXPECT_TRUE(capture.Saw("g_uSensorTypes[ sensor ] == kSensorType_Explorer"));
+}
