@@ -1,6 +1,7 @@
 #include "xsogl/XSOglLibrary.h"
 
 #include "xsogl/XOglApiResourceManager.h"
+#include "xsogl/XOglContext.h"
 #include "xsogl/XOglRenderSurface.h"
 #include "xsogl/XOglScreen.h"
 #include "xsogl/XOglWindow.h"
@@ -17,13 +18,11 @@ XUnitContext g_oglUnitContext;
 
 XUnit g_oglUnit = {kXSOglUnitName, nullptr, nullptr, &UNITID_XSOgl, 0, &g_oglUnitContext, 0, 1};
 
-// Records of the classes that come with the render context and the drawing: named and identified,
+// Records of the classes that come with the drawing: named and identified,
 // without a factory, each its own base.
 const XBase::TypeDescription c_OglDrawActionInfo =
     XBase::MakeClassDescription("XOglDrawAction", 0, &CLSID_XOglDrawAction);
 QelClass c_OglDrawActionRecord(c_OglDrawActionInfo, &c_OglDrawActionRecord, nullptr, 0, nullptr);
-const XBase::TypeDescription c_OglContextInfo = XBase::MakeClassDescription("XOglContext", 0, &CLSID_XOglContext);
-QelClass c_OglContextRecord(c_OglContextInfo, &c_OglContextRecord, nullptr, 0, nullptr);
 const XBase::TypeDescription c_OglCompileActionInfo =
     XBase::MakeClassDescription("XOglCompileAction", 0, &CLSID_XOglCompileAction);
 QelClass c_OglCompileActionRecord(c_OglCompileActionInfo, &c_OglCompileActionRecord, nullptr, 0, nullptr);
@@ -33,7 +32,7 @@ QelClass* const kOglClasses[] = {
     &XOglScreen::c_class,
     &XOglRenderSurface::c_class,
     &c_OglDrawActionRecord,
-    &c_OglContextRecord,
+    &XOglContext::c_class,
     &c_OglCompileActionRecord,
     &XOglApiResourceManager::c_class,
 };

@@ -1,6 +1,6 @@
 #pragma once
 // The OpenGL renderer's part in engine start-up: its unit "XSOgl" and the registration of its class
-// records. The render context, the OpenGL draw action and the compile action are listed by their
+// records. The OpenGL draw action and the compile action are listed by their
 // records (name, identifier, no factory) until their classes arrive.
 
 #include "XBase/QelGuid.h"

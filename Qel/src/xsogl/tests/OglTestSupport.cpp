@@ -65,6 +65,7 @@ const GLubyte* RecordingGetString(GLenum eName)
     if (eName == GL_EXTENSIONS)
         return pGl->bHasExtensionString ? reinterpret_cast<const GLubyte*>(pGl->extensions.c_str()) : nullptr;
     if (eName == GL_VERSION) return reinterpret_cast<const GLubyte*>(pGl->version.c_str());
+    if (eName == GL_VENDOR) return reinterpret_cast<const GLubyte*>(pGl->pszVendor);
     return nullptr;
 }
 

@@ -82,6 +82,8 @@ public:
     // False: glGetString(GL_EXTENSIONS) answers null, as without a context.
     bool bHasExtensionString = true;
     std::string wglExtensions;
+    // What glGetString(GL_VENDOR) answers; null as without a context.
+    const char* pszVendor = nullptr;
     std::vector<std::string> unresolvable;
 
     static RecordingGl* Current() { return s_pCurrent; }

@@ -185,7 +185,7 @@ TEST(RenderSurfaceTest, InitialiseKeepsOnlyWhatIsAScreen)
     EXPECT_EQ(pSurface->Reserved7(), E_NOTIMPL);
 }
 
-TEST(OglRegistrationTest, ClassesAreListedAndTheFourBuiltHereAreMadeByClassId)
+TEST(OglRegistrationTest, ClassesAreListedAndTheFiveBuiltHereAreMadeByClassId)
 {
     size_t nCount = 0;
     QelClass* const* ppClasses = GetOglClasses(&nCount);
@@ -199,7 +199,7 @@ TEST(OglRegistrationTest, ClassesAreListedAndTheFourBuiltHereAreMadeByClassId)
         {"XOglScreen", QelMakeGuid("{C9978CC3-D264-4607-8695-950228527463}"), true},
         {"XOglRenderSurface", QelMakeGuid("{1B5F1DB9-7BB0-4826-8E1F-48F89126C3CC}"), true},
         {"XOglDrawAction", QelMakeGuid("{685BF5C0-9CEE-4912-B91C-753C3D9E40CC}"), false},
-        {"XOglContext", QelMakeGuid("{CF28071A-0421-4AA9-B292-6C0CB888D600}"), false},
+        {"XOglContext", QelMakeGuid("{CF28071A-0421-4AA9-B292-6C0CB888D600}"), true},
         {"XOglCompileAction", QelMakeGuid("{42E5EBB1-E492-4F07-B3B3-F530BC089711}"), false},
         {"XOglApiResourceManager", QelMakeGuid("{A8D2C872-3DA9-4BCB-ACA2-8106FEDDF298}"), true},
     };
