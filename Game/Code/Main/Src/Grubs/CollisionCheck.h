@@ -5,7 +5,7 @@
 #include <cstdint>
 
 class PhysicsMan;
-class Penetration;
+struct Penetration;
 
 // A pair test: tests the manager's current pair (subject and partner, their shapes loaded) and
 // answers true on contact.
