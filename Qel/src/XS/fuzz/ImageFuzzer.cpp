@@ -103,6 +103,13 @@ void WriteImageSeeds()
 
 }  // namespace
 
+// An archive may name any scene class, so a hostile one can make the reference cycles that outlive
+// it by design (see the design notes on graph sets): leaks are no finding for this target.
+extern "C" const char* __asan_default_options()
+{
+    return "detect_leaks=0";
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartImageEngineForFuzzing();
