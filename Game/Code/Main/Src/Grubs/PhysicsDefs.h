@@ -48,3 +48,8 @@ inline constexpr uint32_t kAF_LinkEdges = 0x400;
 
 // 2 pi in single precision, the bound that step preparation keeps angles under.
 inline constexpr float kPhysicsTwoPi = 6.2831855f;
+
+// Non-zero while the AI's simulation runs the physics to predict a shot: contact handlers and
+// explosion responses then record what would happen instead of applying it. One byte for the
+// whole program; the AI's simulation is its only writer.
+extern uint8_t g_SimulationMode;

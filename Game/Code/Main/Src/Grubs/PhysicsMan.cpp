@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 
+uint8_t g_SimulationMode = 0;
+
 GRUBS_IMPLEMENT_TASK_CLASS(PhysicsMan, BaseManager, XEntityClass, &CLSID_PhysicsMan);
 
 PhysicsMan* PhysicsMan::c_pTheInstance = nullptr;
