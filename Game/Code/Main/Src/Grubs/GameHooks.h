@@ -84,6 +84,21 @@ struct GameHooks
     // The team logic's creature table: the round's creature index of a team's unit, in *pnGrub;
     // false when the pair names no creature.
     bool (*pfnGetGrubId)(int32_t nTeam, int32_t nUnit, int32_t* pnGrub) = nullptr;
+
+    // ---- Contact handlers of later owners ----------------------------------------------------------
+    // Installed by the sensor catalogue when the sensors are registered, so an owner fills its
+    // entries before that; an empty entry leaves its codes a plain contact. Each takes the contact
+    // record and answers true when it takes the contact over (no physical response).
+    bool (*pfnOnCrateObstacle)(Penetration& record) = nullptr;         // crates: landscape, obstacle
+    bool (*pfnOnCratePayloadObstacle)(Penetration& record) = nullptr;  // crates: a payload in the way
+    bool (*pfnOnCrateDestroy)(Penetration& record) = nullptr;          // crates: what destroys them
+    bool (*pfnOnCrateCollect)(Penetration& record) = nullptr;          // crates: what collects them
+    bool (*pfnOnCrateGrub)(Penetration& record) = nullptr;             // crates: a creature
+    bool (*pfnOnLocationFind)(Penetration& record) = nullptr;          // the place query's find
+    bool (*pfnOnAIVicinityFind)(Penetration& record) = nullptr;        // the AI's vicinity test
+    bool (*pfnOnBarrelObstacle)(Penetration& record) = nullptr;        // barrels: an obstacle
+    bool (*pfnOnBarrelPayload)(Penetration& record) = nullptr;         // barrels: a payload
+    bool (*pfnOnBarrelDestroy)(Penetration& record) = nullptr;         // barrels: what destroys them
 };
 
 GameHooks& GetGameHooks();
