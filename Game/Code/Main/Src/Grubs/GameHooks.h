@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+class AvatarHandle;
 struct Penetration;
 
 struct GameHooks
@@ -85,7 +86,13 @@ struct GameHooks
     // false when the pair names no creature.
     bool (*pfnGetGrubId)(int32_t nTeam, int32_t nUnit, int32_t* pnGrub) = nullptr;
 
-    // ---- Contact handlers of later owners ----------------------------------------------------------
+    // ---- Interaction bots ----------------------------------------------------------------------
+    // The avatar of the sound interaction bot, and the gadget interaction bot's mailbox avatar, in
+    // *pAvatar; false while the bot does not exist. The contact handlers record on them.
+    bool (*pfnGetSoundBotAvatar)(AvatarHandle* pAvatar) = nullptr;
+    bool (*pfnGetGadgetMailbox)(AvatarHandle* pAvatar) = nullptr;
+
+    // ---- Contact handlers of later owners --------------------------------------------------------
     // Installed by the sensor catalogue when the sensors are registered, so an owner fills its
     // entries before that; an empty entry leaves its codes a plain contact. Each takes the contact
     // record and answers true when it takes the contact over (no physical response).

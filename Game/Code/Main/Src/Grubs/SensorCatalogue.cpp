@@ -121,14 +121,24 @@ constexpr SensorTokenBinding kGrubSensorTokens[] = {
     {"Grub", 6}, {"Gravestone", 7}, {"Payload", 8}, {"CavernBorderL", 9}, {"CavernBorderR", 10},
     {"CavernBorderT", 11}
 };
+constexpr SensorHandlerBinding kGrubSensorHandlers[] = {
+    {&GrubBarrelHandler, nullptr, Code(0)},
+    {&GrubObstacleHandler, nullptr, Code(1) | Code(4) | Code(5)},
+    {&GrubGrubHandler, nullptr, Code(6) | Code(7)},
+    {&GrubBorderLeftHandler, nullptr, Code(9)},
+    {&GrubBorderRightHandler, nullptr, Code(10)},
+};
 constexpr SensorDefinition kGrubSensorDefinition = {
-    &GetSensorMaskId<GrubSensorMask>, &g_uGrubSensor, kGrubSensorTokens, {}, nullptr};
+    &GetSensorMaskId<GrubSensorMask>, &g_uGrubSensor, kGrubSensorTokens, kGrubSensorHandlers, nullptr};
 
 constexpr SensorTokenBinding kPhysicsObjectSensorTokens[] = {
     {"Obstacle", 0}, {"Landscape", 1}, {"PhysicsObject", 2}, {"Anchor", 3}
 };
+constexpr SensorHandlerBinding kPhysicsObjectSensorHandlers[] = {
+    {&PhysicsObjectHandler, nullptr, Codes(0, 3)},
+};
 constexpr SensorDefinition kPhysicsObjectSensorDefinition = {
-    &GetSensorMaskId<PhysicsObjectSensorMask>, &g_uPhysicsObjectSensor, kPhysicsObjectSensorTokens, {}, nullptr};
+    &GetSensorMaskId<PhysicsObjectSensorMask>, &g_uPhysicsObjectSensor, kPhysicsObjectSensorTokens, kPhysicsObjectSensorHandlers, nullptr};
 
 constexpr SensorTokenBinding kChainSensorTokens[] = {
     {"Landscape", 0}, {"PhysicsObject", 1}
@@ -145,40 +155,58 @@ constexpr SensorDefinition kAIShotScoringSensorDefinition = {
 constexpr SensorTokenBinding kRopeSegmentSensorTokens[] = {
     {"Landscape", 0}, {"Obstacle", 1}, {"Grub", 2}, {"Payload", 5}, {"PhysicsObject", 6}, {"ActiveGrub", 7}
 };
+constexpr SensorHandlerBinding kRopeSegmentSensorHandlers[] = {
+    {&RopeSegmentHandler, nullptr, Code(0) | Code(1) | Code(2) | Code(5) | Code(6)},
+};
 constexpr SensorDefinition kRopeSegmentSensorDefinition = {
-    &GetSensorMaskId<RopeSensorMask>, &g_uRopeSegmentSensor, kRopeSegmentSensorTokens, {}, nullptr};
+    &GetSensorMaskId<RopeSensorMask>, &g_uRopeSegmentSensor, kRopeSegmentSensorTokens, kRopeSegmentSensorHandlers, nullptr};
 
 constexpr SensorTokenBinding kRopeGrubSensorTokens[] = {
     {"Landscape", 0}, {"Obstacle", 1}, {"Grub", 2}, {"Crate", 3}, {"Barrel", 4}, {"Payload", 5}
 };
+constexpr SensorHandlerBinding kRopeGrubSensorHandlers[] = {
+    {&RopeGrubHandler, nullptr, Code(0) | Code(1) | Code(4)},
+};
 constexpr SensorDefinition kRopeGrubSensorDefinition = {
-    &GetSensorMaskId<RopeSensorMask>, &g_uRopeGrubSensor, kRopeGrubSensorTokens, {}, nullptr};
+    &GetSensorMaskId<RopeSensorMask>, &g_uRopeGrubSensor, kRopeGrubSensorTokens, kRopeGrubSensorHandlers, nullptr};
 
 constexpr SensorTokenBinding kPayloadSensorTokens[] = {
     {"Landscape", 0}, {"Grub", 1}, {"Payload", 2}, {"Obstacle", 3}, {"ActiveGrub", 4}, {"Barrel", 5},
     {"CavernBorderL", 6}, {"CavernBorderR", 7}, {"CavernBorderT", 8}, {"Nothing", -1}
 };
+constexpr SensorHandlerBinding kPayloadSensorHandlers[] = {
+    {&PayloadHandler, nullptr, Code(0) | Code(1) | Code(3) | Code(4) | Code(6) | Code(7) | Code(8)},
+};
 constexpr SensorDefinition kPayloadSensorDefinition = {
-    &GetSensorMaskId<PayloadSensorMask>, &g_uPayloadSensor, kPayloadSensorTokens, {}, nullptr};
+    &GetSensorMaskId<PayloadSensorMask>, &g_uPayloadSensor, kPayloadSensorTokens, kPayloadSensorHandlers, nullptr};
 
 constexpr SensorTokenBinding kPayloadBunkerBusterSensorTokens[] = {
     {"Landscape", 0}, {"Grub", 1}, {"Payload", 2}, {"Obstacle", 3}, {"ActiveGrub", 4}
 };
+constexpr SensorHandlerBinding kPayloadBunkerBusterSensorHandlers[] = {
+    {&BunkerBusterHandler, nullptr, Code(0) | Code(1) | Code(3) | Code(4)},
+};
 constexpr SensorDefinition kPayloadBunkerBusterSensorDefinition = {
-    &GetSensorMaskId<PayloadSensorMask>, &g_uPayloadBunkerBusterSensor, kPayloadBunkerBusterSensorTokens, {}, nullptr};
+    &GetSensorMaskId<PayloadSensorMask>, &g_uPayloadBunkerBusterSensor, kPayloadBunkerBusterSensorTokens, kPayloadBunkerBusterSensorHandlers, nullptr};
 
 constexpr SensorTokenBinding kPayloadMonolithSensorTokens[] = {
     {"Landscape", 0}, {"Grub", 1}, {"Payload", 2}, {"Obstacle", 3}, {"ActiveGrub", 4}, {"Barrel", 5},
     {"Gravestone", 6}, {"Crate", 7}, {"Mine", 8}
 };
+constexpr SensorHandlerBinding kPayloadMonolithSensorHandlers[] = {
+    {&ReportAndConsume, nullptr, Code(0) | Code(1) | Code(2) | Code(3) | Code(4) | Code(6) | Code(8)},
+};
 constexpr SensorDefinition kPayloadMonolithSensorDefinition = {
-    &GetSensorMaskId<MonolithSensorMask>, &g_uPayloadMonolithSensor, kPayloadMonolithSensorTokens, {}, nullptr};
+    &GetSensorMaskId<MonolithSensorMask>, &g_uPayloadMonolithSensor, kPayloadMonolithSensorTokens, kPayloadMonolithSensorHandlers, nullptr};
 
 constexpr SensorTokenBinding kTriggerSensorTokens[] = {
     {"Alliance1Grub", 0}, {"Alliance2Grub", 1}, {"Alliance3Grub", 2}, {"Alliance4Grub", 3}
 };
+constexpr SensorHandlerBinding kTriggerSensorHandlers[] = {
+    {&ReportAndConsume, nullptr, Codes(0, 3)},
+};
 constexpr SensorDefinition kTriggerSensorDefinition = {
-    &GetSensorMaskId<TriggerSensorMask>, &g_uTriggerSensor, kTriggerSensorTokens, {}, nullptr};
+    &GetSensorMaskId<TriggerSensorMask>, &g_uTriggerSensor, kTriggerSensorTokens, kTriggerSensorHandlers, nullptr};
 
 constexpr SensorTokenBinding kExplosionSensorTokens[] = {
     {"NotBlastable", 0}
@@ -190,20 +218,29 @@ constexpr SensorTokenBinding kMeleeSensorTokens[] = {
     {"Grub", 0}, {"ValidTarget", 1}, {"InvalidTarget", 2}, {"Landscape", 3}, {"CavernBorderL", 4},
     {"CavernBorderR", 5}, {"CavernBorderT", 6}, {"Object", 7}, {"Flame", 8}
 };
+constexpr SensorHandlerBinding kMeleeSensorHandlers[] = {
+    {&ReportAndResolve, nullptr, Codes(0, 8)},
+};
 constexpr SensorDefinition kMeleeSensorDefinition = {
-    &GetSensorMaskId<MeleeSensorMask>, &g_uMeleeSensor, kMeleeSensorTokens, {}, nullptr};
+    &GetSensorMaskId<MeleeSensorMask>, &g_uMeleeSensor, kMeleeSensorTokens, kMeleeSensorHandlers, nullptr};
 
 constexpr SensorTokenBinding kGraveDiggerSensorTokens[] = {
     {"Gravestone", 0}
 };
+constexpr SensorHandlerBinding kGraveDiggerSensorHandlers[] = {
+    {&ReportAndResolve, nullptr, Code(0)},
+};
 constexpr SensorDefinition kGraveDiggerSensorDefinition = {
-    &GetSensorMaskId<GraveDiggerSensorMask>, &g_uGraveDiggerSensor, kGraveDiggerSensorTokens, {}, nullptr};
+    &GetSensorMaskId<GraveDiggerSensorMask>, &g_uGraveDiggerSensor, kGraveDiggerSensorTokens, kGraveDiggerSensorHandlers, nullptr};
 
 constexpr SensorTokenBinding kWrenchSensorTokens[] = {
     {"Damageable", 0}, {"Repairable", 1}, {"Obstacle", 2}, {"Landscape", 3}, {"InvalidTarget", 4}
 };
+constexpr SensorHandlerBinding kWrenchSensorHandlers[] = {
+    {&ReportAndResolve, nullptr, Codes(0, 4)},
+};
 constexpr SensorDefinition kWrenchSensorDefinition = {
-    &GetSensorMaskId<WrenchSensorMask>, &g_uWrenchSensor, kWrenchSensorTokens, {}, nullptr};
+    &GetSensorMaskId<WrenchSensorMask>, &g_uWrenchSensor, kWrenchSensorTokens, kWrenchSensorHandlers, nullptr};
 
 constexpr SensorTokenBinding kDirectFireSensorTokens[] = {
     {"Grub", 0}, {"ActiveGrub", 1}, {"Object", 2}, {"Landscape", 3}, {"Obstacle", 4}
@@ -227,26 +264,39 @@ constexpr SensorDefinition kCrateSensorDefinition = {
 constexpr SensorTokenBinding kStrikeSensorTokens[] = {
     {"DestroyTarget", 0}, {"DeductHealth", 1}, {"ResurrectTarget", 2}, {"StrikeTarget", 3}
 };
+constexpr SensorHandlerBinding kStrikeSensorHandlers[] = {
+    {&ReportAndConsume, nullptr, Codes(0, 3)},
+};
 constexpr SensorDefinition kStrikeSensorDefinition = {
-    &GetSensorMaskId<StrikeSensorMask>, &g_uStrikeSensor, kStrikeSensorTokens, {}, nullptr};
+    &GetSensorMaskId<StrikeSensorMask>, &g_uStrikeSensor, kStrikeSensorTokens, kStrikeSensorHandlers, nullptr};
 
 constexpr SensorTokenBinding kKamikazeSensorTokens[] = {
     {"Landscape", 0}, {"Pushable", 1}, {"NotPushable", 2}
 };
+constexpr SensorHandlerBinding kKamikazeSensorHandlers[] = {
+    {&KamikazeHandler, nullptr, Codes(0, 2)},
+};
 constexpr SensorDefinition kKamikazeSensorDefinition = {
-    &GetSensorMaskId<KamikazeSensorMask>, &g_uKamikazeSensor, kKamikazeSensorTokens, {}, nullptr};
+    &GetSensorMaskId<KamikazeSensorMask>, &g_uKamikazeSensor, kKamikazeSensorTokens, kKamikazeSensorHandlers, nullptr};
 
 constexpr SensorTokenBinding kTelekinesisSensorTokens[] = {
     {"Landscape", 0}, {"Object", 1}, {"Obstacle", 2}
 };
+constexpr SensorHandlerBinding kTelekinesisSensorHandlers[] = {
+    {&ReportAndConsume, nullptr, Code(0) | Code(2)},
+    {&TelekinesisObjectHandler, nullptr, Code(1)},
+};
 constexpr SensorDefinition kTelekinesisSensorDefinition = {
-    &GetSensorMaskId<TelekinesisSensorMask>, &g_uTelekinesisSensor, kTelekinesisSensorTokens, {}, nullptr};
+    &GetSensorMaskId<TelekinesisSensorMask>, &g_uTelekinesisSensor, kTelekinesisSensorTokens, kTelekinesisSensorHandlers, nullptr};
 
 constexpr SensorTokenBinding kPneumaticDrillSensorTokens[] = {
     {"Damageable", 0}, {"NotDamageable", 1}
 };
+constexpr SensorHandlerBinding kPneumaticDrillSensorHandlers[] = {
+    {&ReportAndConsume, nullptr, Code(0) | Code(1)},
+};
 constexpr SensorDefinition kPneumaticDrillSensorDefinition = {
-    &GetSensorMaskId<PneumaticDrillSensorMask>, &g_uPneumaticDrillSensor, kPneumaticDrillSensorTokens, {}, nullptr};
+    &GetSensorMaskId<PneumaticDrillSensorMask>, &g_uPneumaticDrillSensor, kPneumaticDrillSensorTokens, kPneumaticDrillSensorHandlers, nullptr};
 
 constexpr SensorTokenBinding kLocationExplorerTokens[] = {
     {"Grub", 0}, {"ActiveGrub", 1}, {"Landscape", 2}, {"CavernBorderL", 3}, {"CavernBorderR", 4},
@@ -260,11 +310,9 @@ constexpr SensorHandlerBinding kLocationExplorerHandlers[] = {
 constexpr SensorDefinition kLocationExplorerDefinition = {
     &GetSensorMaskId<LocationExplorerMask>, &g_uLocationExplorer, kLocationExplorerTokens, kLocationExplorerHandlers, nullptr};
 
-constexpr SensorTokenBinding kGrubOverlapExplorerTokens[] = {
-    {"Grub", 0}, {"ActiveGrub", 1}
-};
+// The kind's own set-up binds its tokens and installs its handler.
 constexpr SensorDefinition kGrubOverlapExplorerDefinition = {
-    &GetSensorMaskId<GrubOverlapExplorerMask>, &g_uGrubOverlapExplorer, kGrubOverlapExplorerTokens, {}, nullptr};
+    &GetSensorMaskId<GrubOverlapExplorerMask>, &g_uGrubOverlapExplorer, {}, {}, &GrubOverlapExplorer::Setup};
 
 constexpr SensorTokenBinding kAIVicinityExplorerTokens[] = {
     {"Grub", 0}, {"Dynamite", 1}, {"Girder", 2}, {"Magnet", 3}, {"GrubCharm", 4}, {"Mine", 5}, {"SentryGun", 6},
@@ -286,8 +334,12 @@ constexpr SensorDefinition kTailRaycheckSensorDefinition = {
 constexpr SensorTokenBinding kFlameSensorTokens[] = {
     {"Obstacle", 0}, {"PushableDamageTarget", 1}, {"UnpushableDamageTarget", 2}, {"Flame", 3}
 };
+constexpr SensorHandlerBinding kFlameSensorHandlers[] = {
+    {&FlameObstacleHandler, nullptr, Code(0)},
+    {&FlameTargetHandler, nullptr, Code(1) | Code(2)},
+};
 constexpr SensorDefinition kFlameSensorDefinition = {
-    &GetSensorMaskId<FlameSensorMask>, &g_uFlameSensor, kFlameSensorTokens, {}, nullptr};
+    &GetSensorMaskId<FlameSensorMask>, &g_uFlameSensor, kFlameSensorTokens, kFlameSensorHandlers, nullptr};
 
 constexpr SensorTokenBinding kPoisonPayloadSensorTokens[] = {
     {"Landscape", 0}, {"Obstacle", 3}
@@ -298,14 +350,20 @@ constexpr SensorDefinition kPoisonPayloadSensorDefinition = {
 constexpr SensorTokenBinding kPoisonBombSensorTokens[] = {
     {"Landscape", 0}
 };
+constexpr SensorHandlerBinding kPoisonBombSensorHandlers[] = {
+    {&ReportAndConsume, nullptr, Code(0)},
+};
 constexpr SensorDefinition kPoisonBombSensorDefinition = {
-    &GetSensorMaskId<PoisonBombSensorMask>, &g_uPoisonBombSensor, kPoisonBombSensorTokens, {}, nullptr};
+    &GetSensorMaskId<PoisonBombSensorMask>, &g_uPoisonBombSensor, kPoisonBombSensorTokens, kPoisonBombSensorHandlers, nullptr};
 
 constexpr SensorTokenBinding kUFOSensorTokens[] = {
     {"Teleportable", 0}
 };
+constexpr SensorHandlerBinding kUFOSensorHandlers[] = {
+    {&TeleportableHandler, nullptr, Code(0)},
+};
 constexpr SensorDefinition kUFOSensorDefinition = {
-    &GetSensorMaskId<UFOSensorMask>, &g_uUFOSensor, kUFOSensorTokens, {}, nullptr};
+    &GetSensorMaskId<UFOSensorMask>, &g_uUFOSensor, kUFOSensorTokens, kUFOSensorHandlers, nullptr};
 
 constexpr SensorTokenBinding kUFORayCastSensorTokens[] = {
     {"Collidable", 0}
@@ -322,8 +380,12 @@ constexpr SensorDefinition kSoundInteractionSensorDefinition = {
 constexpr SensorTokenBinding kSentryGunSensorTokens[] = {
     {"Alliance1Grub", 0}, {"Alliance2Grub", 1}, {"Alliance3Grub", 2}, {"Alliance4Grub", 3}, {"Obstacle", 4}
 };
+constexpr SensorHandlerBinding kSentryGunSensorHandlers[] = {
+    {&SentryGunTargetHandler, nullptr, Codes(0, 3)},
+    {&ReportAndConsume, nullptr, Code(4)},
+};
 constexpr SensorDefinition kSentryGunSensorDefinition = {
-    &GetSensorMaskId<SentryGunSensorMask>, &g_uSentryGunSensor, kSentryGunSensorTokens, {}, nullptr};
+    &GetSensorMaskId<SentryGunSensorMask>, &g_uSentryGunSensor, kSentryGunSensorTokens, kSentryGunSensorHandlers, nullptr};
 
 constexpr SensorTokenBinding kAISensorTokens[] = {
     {"Landscape", 0}, {"Grub", 1}, {"Gravestone", 2}, {"Payload", 3}, {"Object", 4}, {"PhysicsObject", 5},
@@ -345,8 +407,12 @@ constexpr SensorDefinition kCrateBotSensorDefinition = {
 constexpr SensorTokenBinding kGrubInteractionSensorTokens[] = {
     {"ActiveGrub", 0}, {"Grub", 1}, {"ExplosiveObject", 2}, {"PoisonousObject", 3}, {"WaterObject", 4}
 };
+constexpr SensorHandlerBinding kGrubInteractionSensorHandlers[] = {
+    {&GrubTouchGrubHandler, nullptr, Code(0) | Code(1)},
+    {&GrubTouchObjectHandler, nullptr, Codes(2, 4)},
+};
 constexpr SensorDefinition kGrubInteractionSensorDefinition = {
-    &GetSensorMaskId<GrubInteractionSensorMask>, &g_uGrubInteractionSensor, kGrubInteractionSensorTokens, {}, nullptr};
+    &GetSensorMaskId<GrubInteractionSensorMask>, &g_uGrubInteractionSensor, kGrubInteractionSensorTokens, kGrubInteractionSensorHandlers, nullptr};
 
 constexpr SensorTokenBinding kBarrelSensorTokens[] = {
     {"Gravestone", 0}, {"Obstacle", 1}, {"Payload", 2}, {"Destroy", 3}
@@ -368,8 +434,11 @@ constexpr SensorDefinition kBarrelBotSensorDefinition = {
 constexpr SensorTokenBinding kMagnetSensorTokens[] = {
     {"MagneticPayload", 0}, {"Ignore", 1}
 };
+constexpr SensorHandlerBinding kMagnetSensorHandlers[] = {
+    {&MagnetHandler, nullptr, Code(0)},
+};
 constexpr SensorDefinition kMagnetSensorDefinition = {
-    &GetSensorMaskId<MagnetSensorMask>, &g_uMagnetSensor, kMagnetSensorTokens, {}, nullptr};
+    &GetSensorMaskId<MagnetSensorMask>, &g_uMagnetSensor, kMagnetSensorTokens, kMagnetSensorHandlers, nullptr};
 
 constexpr SensorTokenBinding kRandomCrateDropSensorTokens[] = {
     {"Obstacle", 0}
@@ -382,26 +451,38 @@ constexpr SensorTokenBinding kTeleportGunSensorTokens[] = {
     {"CavernBorderT", 5}, {"Dynamite", 6}, {"Magnet", 7}, {"GrubCharm", 8}, {"PlugHole", 9}, {"Mine", 10},
     {"SentryGun", 11}, {"Barrel", 12}, {"Crate", 13}, {"Object", 14}, {"EscapingPayload", 15}
 };
+constexpr SensorHandlerBinding kTeleportGunSensorHandlers[] = {
+    {&ReportAndConsume, nullptr, Codes(0, 15)},
+};
 constexpr SensorDefinition kTeleportGunSensorDefinition = {
-    &GetSensorMaskId<TeleportGunSensorMask>, &g_uTeleportGunSensor, kTeleportGunSensorTokens, {}, nullptr};
+    &GetSensorMaskId<TeleportGunSensorMask>, &g_uTeleportGunSensor, kTeleportGunSensorTokens, kTeleportGunSensorHandlers, nullptr};
 
 constexpr SensorTokenBinding kGrubCharmSensorTokens[] = {
     {"Grub", 0}
 };
+constexpr SensorHandlerBinding kGrubCharmSensorHandlers[] = {
+    {&ReportAndConsume, nullptr, Code(0)},
+};
 constexpr SensorDefinition kGrubCharmSensorDefinition = {
-    &GetSensorMaskId<GrubCharmSensorMask>, &g_uGrubCharmSensor, kGrubCharmSensorTokens, {}, nullptr};
+    &GetSensorMaskId<GrubCharmSensorMask>, &g_uGrubCharmSensor, kGrubCharmSensorTokens, kGrubCharmSensorHandlers, nullptr};
 
 constexpr SensorTokenBinding kScriptTriggerSensorTokens[] = {
     {"Grub", 0}, {"ActiveGrub", 1}
 };
+constexpr SensorHandlerBinding kScriptTriggerSensorHandlers[] = {
+    {&ReportAndResolve, nullptr, Code(0) | Code(1)},
+};
 constexpr SensorDefinition kScriptTriggerSensorDefinition = {
-    &GetSensorMaskId<ScriptTriggerSensorMask>, &g_uScriptTriggerSensor, kScriptTriggerSensorTokens, {}, nullptr};
+    &GetSensorMaskId<ScriptTriggerSensorMask>, &g_uScriptTriggerSensor, kScriptTriggerSensorTokens, kScriptTriggerSensorHandlers, nullptr};
 
 constexpr SensorTokenBinding kLandEditorSensorTokens[] = {
     {"Obstacle", 0}, {"Landscape", 1}, {"Probe", 2}
 };
+constexpr SensorHandlerBinding kLandEditorSensorHandlers[] = {
+    {&ReportAndConsume, nullptr, Code(0) | Code(1)},
+};
 constexpr SensorDefinition kLandEditorSensorDefinition = {
-    &GetSensorMaskId<LandEditorSensorMask>, &g_uLandEditorSensor, kLandEditorSensorTokens, {}, nullptr};
+    &GetSensorMaskId<LandEditorSensorMask>, &g_uLandEditorSensor, kLandEditorSensorTokens, kLandEditorSensorHandlers, nullptr};
 
 constexpr SensorKind kSensorKinds[] = {
     {"NullSensor", kSensorType_Contact, &DefineSensorKind<kNullSensorDefinition>},

@@ -5,7 +5,12 @@
 //
 // A mask type's values are the response codes its sensor gives its tokens, named by the tokens.
 // Kinds that share a mask type give the tokens they both bind the same code.
+//
+// The mask types of the payload sensors and of the creature overlap explorer are declared beside
+// their handlers (ContactHandlers.h, GrubOverlapExplorer.h).
 
+#include "Grubs/ContactHandlers.h"
+#include "Grubs/GrubOverlapExplorer.h"
 #include "Grubs/Postmaster.h"
 
 #include <cstdint>
@@ -17,189 +22,173 @@ GRUBS_SENSOR_MASK_NAME(NullSensorMask);
 
 enum ShapeShifterSensorMask : int32_t
 {
-    kShapeShifterSensor_Grub = 0,
-    kShapeShifterSensor_Landscape = 1,
+    kShapeShifter_Grub = 0,
+    kShapeShifter_Landscape = 1,
 };
 GRUBS_SENSOR_MASK_NAME(ShapeShifterSensorMask);
 
 enum GrubSensorMask : int32_t
 {
-    kGrubSensor_Barrel = 0,
-    kGrubSensor_Obstacle = 1,
-    kGrubSensor_Monolith = 2,
-    kGrubSensor_Crate = 3,
-    kGrubSensor_Landscape = 4,
-    kGrubSensor_PhysicsObject = 5,
-    kGrubSensor_Grub = 6,
-    kGrubSensor_Gravestone = 7,
-    kGrubSensor_Payload = 8,
-    kGrubSensor_CavernBorderL = 9,
-    kGrubSensor_CavernBorderR = 10,
-    kGrubSensor_CavernBorderT = 11,
+    kGrub_Barrel = 0,
+    kGrub_Obstacle = 1,
+    kGrub_Monolith = 2,
+    kGrub_Crate = 3,
+    kGrub_Landscape = 4,
+    kGrub_PhysicsObject = 5,
+    kGrub_Grub = 6,
+    kGrub_Gravestone = 7,
+    kGrub_Payload = 8,
+    kGrub_CavernBorderL = 9,
+    kGrub_CavernBorderR = 10,
+    kGrub_CavernBorderT = 11,
 };
 GRUBS_SENSOR_MASK_NAME(GrubSensorMask);
 
 enum PhysicsObjectSensorMask : int32_t
 {
-    kPhysicsObjectSensor_Obstacle = 0,
-    kPhysicsObjectSensor_Landscape = 1,
-    kPhysicsObjectSensor_PhysicsObject = 2,
-    kPhysicsObjectSensor_Anchor = 3,
+    kPhysicsObject_Obstacle = 0,
+    kPhysicsObject_Landscape = 1,
+    kPhysicsObject_PhysicsObject = 2,
+    kPhysicsObject_Anchor = 3,
 };
 GRUBS_SENSOR_MASK_NAME(PhysicsObjectSensorMask);
 
 enum ChainSensorMask : int32_t
 {
-    kChainSensor_Landscape = 0,
-    kChainSensor_PhysicsObject = 1,
+    kChain_Landscape = 0,
+    kChain_PhysicsObject = 1,
 };
 GRUBS_SENSOR_MASK_NAME(ChainSensorMask);
 
 enum AIShotScoringSensorMask : int32_t
 {
-    kAIShotScoringSensor_Landscape = 0,
+    kAIShotScoring_Landscape = 0,
 };
 GRUBS_SENSOR_MASK_NAME(AIShotScoringSensorMask);
 
 // Shared by RopeSegmentSensor and RopeGrubSensor.
 enum RopeSensorMask : int32_t
 {
-    kRopeSensor_Landscape = 0,
-    kRopeSensor_Obstacle = 1,
-    kRopeSensor_Grub = 2,
-    kRopeSensor_Crate = 3,
-    kRopeSensor_Barrel = 4,
-    kRopeSensor_Payload = 5,
-    kRopeSensor_PhysicsObject = 6,
-    kRopeSensor_ActiveGrub = 7,
+    kRope_Landscape = 0,
+    kRope_Obstacle = 1,
+    kRope_Grub = 2,
+    kRope_Crate = 3,
+    kRope_Barrel = 4,
+    kRope_Payload = 5,
+    kRope_PhysicsObject = 6,
+    kRope_ActiveGrub = 7,
 };
 GRUBS_SENSOR_MASK_NAME(RopeSensorMask);
 
-// Shared by PayloadSensor, PayloadBunkerBusterSensor and PoisonPayloadSensor.
-enum PayloadSensorMask : int32_t
-{
-    kPayloadSensor_Landscape = 0,
-    kPayloadSensor_Grub = 1,
-    kPayloadSensor_Payload = 2,
-    kPayloadSensor_Obstacle = 3,
-    kPayloadSensor_ActiveGrub = 4,
-    kPayloadSensor_Barrel = 5,
-    kPayloadSensor_CavernBorderL = 6,
-    kPayloadSensor_CavernBorderR = 7,
-    kPayloadSensor_CavernBorderT = 8,
-    kPayloadSensor_Nothing = -1,
-};
-GRUBS_SENSOR_MASK_NAME(PayloadSensorMask);
-
 enum MonolithSensorMask : int32_t
 {
-    kMonolithSensor_Landscape = 0,
-    kMonolithSensor_Grub = 1,
-    kMonolithSensor_Payload = 2,
-    kMonolithSensor_Obstacle = 3,
-    kMonolithSensor_ActiveGrub = 4,
-    kMonolithSensor_Barrel = 5,
-    kMonolithSensor_Gravestone = 6,
-    kMonolithSensor_Crate = 7,
-    kMonolithSensor_Mine = 8,
+    kMonolith_Landscape = 0,
+    kMonolith_Grub = 1,
+    kMonolith_Payload = 2,
+    kMonolith_Obstacle = 3,
+    kMonolith_ActiveGrub = 4,
+    kMonolith_Barrel = 5,
+    kMonolith_Gravestone = 6,
+    kMonolith_Crate = 7,
+    kMonolith_Mine = 8,
 };
 GRUBS_SENSOR_MASK_NAME(MonolithSensorMask);
 
 enum TriggerSensorMask : int32_t
 {
-    kTriggerSensor_Alliance1Grub = 0,
-    kTriggerSensor_Alliance2Grub = 1,
-    kTriggerSensor_Alliance3Grub = 2,
-    kTriggerSensor_Alliance4Grub = 3,
+    kTrigger_Alliance1Grub = 0,
+    kTrigger_Alliance2Grub = 1,
+    kTrigger_Alliance3Grub = 2,
+    kTrigger_Alliance4Grub = 3,
 };
 GRUBS_SENSOR_MASK_NAME(TriggerSensorMask);
 
 enum ExplosionSensorMask : int32_t
 {
-    kExplosionSensor_NotBlastable = 0,
+    kExplosion_NotBlastable = 0,
 };
 GRUBS_SENSOR_MASK_NAME(ExplosionSensorMask);
 
 enum MeleeSensorMask : int32_t
 {
-    kMeleeSensor_Grub = 0,
-    kMeleeSensor_ValidTarget = 1,
-    kMeleeSensor_InvalidTarget = 2,
-    kMeleeSensor_Landscape = 3,
-    kMeleeSensor_CavernBorderL = 4,
-    kMeleeSensor_CavernBorderR = 5,
-    kMeleeSensor_CavernBorderT = 6,
-    kMeleeSensor_Object = 7,
-    kMeleeSensor_Flame = 8,
+    kMelee_Grub = 0,
+    kMelee_ValidTarget = 1,
+    kMelee_InvalidTarget = 2,
+    kMelee_Landscape = 3,
+    kMelee_CavernBorderL = 4,
+    kMelee_CavernBorderR = 5,
+    kMelee_CavernBorderT = 6,
+    kMelee_Object = 7,
+    kMelee_Flame = 8,
 };
 GRUBS_SENSOR_MASK_NAME(MeleeSensorMask);
 
 enum GraveDiggerSensorMask : int32_t
 {
-    kGraveDiggerSensor_Gravestone = 0,
+    kGraveDigger_Gravestone = 0,
 };
 GRUBS_SENSOR_MASK_NAME(GraveDiggerSensorMask);
 
 enum WrenchSensorMask : int32_t
 {
-    kWrenchSensor_Damageable = 0,
-    kWrenchSensor_Repairable = 1,
-    kWrenchSensor_Obstacle = 2,
-    kWrenchSensor_Landscape = 3,
-    kWrenchSensor_InvalidTarget = 4,
+    kWrench_Damageable = 0,
+    kWrench_Repairable = 1,
+    kWrench_Obstacle = 2,
+    kWrench_Landscape = 3,
+    kWrench_InvalidTarget = 4,
 };
 GRUBS_SENSOR_MASK_NAME(WrenchSensorMask);
 
 enum DirectFireSensorMask : int32_t
 {
-    kDirectFireSensor_Grub = 0,
-    kDirectFireSensor_ActiveGrub = 1,
-    kDirectFireSensor_Object = 2,
-    kDirectFireSensor_Landscape = 3,
-    kDirectFireSensor_Obstacle = 4,
+    kDirectFire_Grub = 0,
+    kDirectFire_ActiveGrub = 1,
+    kDirectFire_Object = 2,
+    kDirectFire_Landscape = 3,
+    kDirectFire_Obstacle = 4,
 };
 GRUBS_SENSOR_MASK_NAME(DirectFireSensorMask);
 
 enum CrateSensorMask : int32_t
 {
-    kCrateSensor_Landscape = 0,
-    kCrateSensor_Obstacle = 1,
-    kCrateSensor_PayloadObstacle = 2,
-    kCrateSensor_Destroy = 3,
-    kCrateSensor_Collect = 4,
-    kCrateSensor_Grub = 5,
+    kCrate_Landscape = 0,
+    kCrate_Obstacle = 1,
+    kCrate_PayloadObstacle = 2,
+    kCrate_Destroy = 3,
+    kCrate_Collect = 4,
+    kCrate_Grub = 5,
 };
 GRUBS_SENSOR_MASK_NAME(CrateSensorMask);
 
 enum StrikeSensorMask : int32_t
 {
-    kStrikeSensor_DestroyTarget = 0,
-    kStrikeSensor_DeductHealth = 1,
-    kStrikeSensor_ResurrectTarget = 2,
-    kStrikeSensor_StrikeTarget = 3,
+    kStrike_DestroyTarget = 0,
+    kStrike_DeductHealth = 1,
+    kStrike_ResurrectTarget = 2,
+    kStrike_StrikeTarget = 3,
 };
 GRUBS_SENSOR_MASK_NAME(StrikeSensorMask);
 
 enum KamikazeSensorMask : int32_t
 {
-    kKamikazeSensor_Landscape = 0,
-    kKamikazeSensor_Pushable = 1,
-    kKamikazeSensor_NotPushable = 2,
+    kKamikaze_Landscape = 0,
+    kKamikaze_Pushable = 1,
+    kKamikaze_NotPushable = 2,
 };
 GRUBS_SENSOR_MASK_NAME(KamikazeSensorMask);
 
 enum TelekinesisSensorMask : int32_t
 {
-    kTelekinesisSensor_Landscape = 0,
-    kTelekinesisSensor_Object = 1,
-    kTelekinesisSensor_Obstacle = 2,
+    kTelekinesis_Landscape = 0,
+    kTelekinesis_Object = 1,
+    kTelekinesis_Obstacle = 2,
 };
 GRUBS_SENSOR_MASK_NAME(TelekinesisSensorMask);
 
 enum PneumaticDrillSensorMask : int32_t
 {
-    kPneumaticDrillSensor_Damageable = 0,
-    kPneumaticDrillSensor_NotDamageable = 1,
+    kPneumaticDrill_Damageable = 0,
+    kPneumaticDrill_NotDamageable = 1,
 };
 GRUBS_SENSOR_MASK_NAME(PneumaticDrillSensorMask);
 
@@ -227,13 +216,6 @@ enum LocationExplorerMask : int32_t
 };
 GRUBS_SENSOR_MASK_NAME(LocationExplorerMask);
 
-enum GrubOverlapExplorerMask : int32_t
-{
-    kGrubOverlapExplorer_Grub = 0,
-    kGrubOverlapExplorer_ActiveGrub = 1,
-};
-GRUBS_SENSOR_MASK_NAME(GrubOverlapExplorerMask);
-
 enum AIVicinityExplorerMask : int32_t
 {
     kAIVicinityExplorer_Grub = 0,
@@ -256,38 +238,38 @@ GRUBS_SENSOR_MASK_NAME(AIVicinityExplorerMask);
 
 enum TailRaycheckSensorMask : int32_t
 {
-    kTailRaycheckSensor_Grub = 0,
-    kTailRaycheckSensor_Gravestone = 1,
-    kTailRaycheckSensor_Object = 2,
-    kTailRaycheckSensor_Landscape = 3,
-    kTailRaycheckSensor_Payload = 4,
+    kTailRaycheck_Grub = 0,
+    kTailRaycheck_Gravestone = 1,
+    kTailRaycheck_Object = 2,
+    kTailRaycheck_Landscape = 3,
+    kTailRaycheck_Payload = 4,
 };
 GRUBS_SENSOR_MASK_NAME(TailRaycheckSensorMask);
 
 enum FlameSensorMask : int32_t
 {
-    kFlameSensor_Obstacle = 0,
-    kFlameSensor_PushableDamageTarget = 1,
-    kFlameSensor_UnpushableDamageTarget = 2,
-    kFlameSensor_Flame = 3,
+    kFlame_Obstacle = 0,
+    kFlame_PushableDamageTarget = 1,
+    kFlame_UnpushableDamageTarget = 2,
+    kFlame_Flame = 3,
 };
 GRUBS_SENSOR_MASK_NAME(FlameSensorMask);
 
 enum PoisonBombSensorMask : int32_t
 {
-    kPoisonBombSensor_Landscape = 0,
+    kPoisonBomb_Landscape = 0,
 };
 GRUBS_SENSOR_MASK_NAME(PoisonBombSensorMask);
 
 enum UFOSensorMask : int32_t
 {
-    kUFOSensor_Teleportable = 0,
+    kUFO_Teleportable = 0,
 };
 GRUBS_SENSOR_MASK_NAME(UFOSensorMask);
 
 enum UFORayCastSensorMask : int32_t
 {
-    kUFORayCastSensor_Collidable = 0,
+    kUFORayCast_Collidable = 0,
 };
 GRUBS_SENSOR_MASK_NAME(UFORayCastSensorMask);
 
@@ -305,35 +287,35 @@ GRUBS_SENSOR_MASK_NAME(SoundInteractionMask);
 
 enum SentryGunSensorMask : int32_t
 {
-    kSentryGunSensor_Alliance1Grub = 0,
-    kSentryGunSensor_Alliance2Grub = 1,
-    kSentryGunSensor_Alliance3Grub = 2,
-    kSentryGunSensor_Alliance4Grub = 3,
-    kSentryGunSensor_Obstacle = 4,
+    kSentryGun_Alliance1Grub = 0,
+    kSentryGun_Alliance2Grub = 1,
+    kSentryGun_Alliance3Grub = 2,
+    kSentryGun_Alliance4Grub = 3,
+    kSentryGun_Obstacle = 4,
 };
 GRUBS_SENSOR_MASK_NAME(SentryGunSensorMask);
 
 enum AISensorMask : int32_t
 {
-    kAISensor_Landscape = 0,
-    kAISensor_Grub = 1,
-    kAISensor_Gravestone = 2,
-    kAISensor_Payload = 3,
-    kAISensor_Object = 4,
-    kAISensor_PhysicsObject = 5,
-    kAISensor_HealthCrate = 6,
-    kAISensor_WeaponCrate = 7,
-    kAISensor_UtilityCrate = 8,
-    kAISensor_CoinCrate = 9,
-    kAISensor_UnlockCrate = 10,
-    kAISensor_CrateCollectionBot = 11,
-    kAISensor_CrateDestructionBot = 12,
-    kAISensor_CrateInteractionBot = 13,
-    kAISensor_BarrelDestructionBot = 14,
-    kAISensor_ActiveGrub = 15,
-    kAISensor_Barrel = 16,
-    kAISensor_SentryGun = 17,
-    kAISensor_Nothing = -1,
+    kAI_Landscape = 0,
+    kAI_Grub = 1,
+    kAI_Gravestone = 2,
+    kAI_Payload = 3,
+    kAI_Object = 4,
+    kAI_PhysicsObject = 5,
+    kAI_HealthCrate = 6,
+    kAI_WeaponCrate = 7,
+    kAI_UtilityCrate = 8,
+    kAI_CoinCrate = 9,
+    kAI_UnlockCrate = 10,
+    kAI_CrateCollectionBot = 11,
+    kAI_CrateDestructionBot = 12,
+    kAI_CrateInteractionBot = 13,
+    kAI_BarrelDestructionBot = 14,
+    kAI_ActiveGrub = 15,
+    kAI_Barrel = 16,
+    kAI_SentryGun = 17,
+    kAI_Nothing = -1,
 };
 GRUBS_SENSOR_MASK_NAME(AISensorMask);
 
@@ -353,20 +335,20 @@ GRUBS_SENSOR_MASK_NAME(CrateBotMask);
 
 enum GrubInteractionSensorMask : int32_t
 {
-    kGrubInteractionSensor_ActiveGrub = 0,
-    kGrubInteractionSensor_Grub = 1,
-    kGrubInteractionSensor_ExplosiveObject = 2,
-    kGrubInteractionSensor_PoisonousObject = 3,
-    kGrubInteractionSensor_WaterObject = 4,
+    kGrubInteraction_ActiveGrub = 0,
+    kGrubInteraction_Grub = 1,
+    kGrubInteraction_ExplosiveObject = 2,
+    kGrubInteraction_PoisonousObject = 3,
+    kGrubInteraction_WaterObject = 4,
 };
 GRUBS_SENSOR_MASK_NAME(GrubInteractionSensorMask);
 
 enum BarrelSensorMask : int32_t
 {
-    kBarrelSensor_Gravestone = 0,
-    kBarrelSensor_Obstacle = 1,
-    kBarrelSensor_Payload = 2,
-    kBarrelSensor_Destroy = 3,
+    kBarrel_Gravestone = 0,
+    kBarrel_Obstacle = 1,
+    kBarrel_Payload = 2,
+    kBarrel_Destroy = 3,
 };
 GRUBS_SENSOR_MASK_NAME(BarrelSensorMask);
 
@@ -380,59 +362,58 @@ GRUBS_SENSOR_MASK_NAME(BarrelBotMask);
 
 enum MagnetSensorMask : int32_t
 {
-    kMagnetSensor_MagneticPayload = 0,
-    kMagnetSensor_Ignore = 1,
+    kMagnet_MagneticPayload = 0,
+    kMagnet_Ignore = 1,
 };
 GRUBS_SENSOR_MASK_NAME(MagnetSensorMask);
 
 enum RandomCrateDropSensorMask : int32_t
 {
-    kRandomCrateDropSensor_Obstacle = 0,
+    kRandomCrateDrop_Obstacle = 0,
 };
 GRUBS_SENSOR_MASK_NAME(RandomCrateDropSensorMask);
 
 enum TeleportGunSensorMask : int32_t
 {
-    kTeleportGunSensor_Grub = 0,
-    kTeleportGunSensor_ActiveGrub = 1,
-    kTeleportGunSensor_Landscape = 2,
-    kTeleportGunSensor_CavernBorderL = 3,
-    kTeleportGunSensor_CavernBorderR = 4,
-    kTeleportGunSensor_CavernBorderT = 5,
-    kTeleportGunSensor_Dynamite = 6,
-    kTeleportGunSensor_Magnet = 7,
-    kTeleportGunSensor_GrubCharm = 8,
-    kTeleportGunSensor_PlugHole = 9,
-    kTeleportGunSensor_Mine = 10,
-    kTeleportGunSensor_SentryGun = 11,
-    kTeleportGunSensor_Barrel = 12,
-    kTeleportGunSensor_Crate = 13,
-    kTeleportGunSensor_Object = 14,
-    kTeleportGunSensor_EscapingPayload = 15,
+    kTeleportGun_Grub = 0,
+    kTeleportGun_ActiveGrub = 1,
+    kTeleportGun_Landscape = 2,
+    kTeleportGun_CavernBorderL = 3,
+    kTeleportGun_CavernBorderR = 4,
+    kTeleportGun_CavernBorderT = 5,
+    kTeleportGun_Dynamite = 6,
+    kTeleportGun_Magnet = 7,
+    kTeleportGun_GrubCharm = 8,
+    kTeleportGun_PlugHole = 9,
+    kTeleportGun_Mine = 10,
+    kTeleportGun_SentryGun = 11,
+    kTeleportGun_Barrel = 12,
+    kTeleportGun_Crate = 13,
+    kTeleportGun_Object = 14,
+    kTeleportGun_EscapingPayload = 15,
 };
 GRUBS_SENSOR_MASK_NAME(TeleportGunSensorMask);
 
 enum GrubCharmSensorMask : int32_t
 {
-    kGrubCharmSensor_Grub = 0,
+    kGrubCharm_Grub = 0,
 };
 GRUBS_SENSOR_MASK_NAME(GrubCharmSensorMask);
 
 enum ScriptTriggerSensorMask : int32_t
 {
-    kScriptTriggerSensor_Grub = 0,
-    kScriptTriggerSensor_ActiveGrub = 1,
+    kScriptTrigger_Grub = 0,
+    kScriptTrigger_ActiveGrub = 1,
 };
 GRUBS_SENSOR_MASK_NAME(ScriptTriggerSensorMask);
 
 enum LandEditorSensorMask : int32_t
 {
-    kLandEditorSensor_Obstacle = 0,
-    kLandEditorSensor_Landscape = 1,
-    kLandEditorSensor_Probe = 2,
+    kLandEditor_Obstacle = 0,
+    kLandEditor_Landscape = 1,
+    kLandEditor_Probe = 2,
 };
 GRUBS_SENSOR_MASK_NAME(LandEditorSensorMask);
-
 // The id registration gave each kind; 0 until the sensors are registered.
 extern uint32_t g_uNullSensor;
 extern uint32_t g_uShapeShifterSensor;
