@@ -256,10 +256,21 @@ void PhysicsMan::SetActiveAvatar(uint32_t uSlot)
 
 int32_t PhysicsMan::RegisterEntity(BaseEntity* pEntity)
 {
+    for (uint32_t i = 0; i < m_NumEntities; ++i) {
+        if (m_Entities[i]) continue;
+        m_Entities[i] = pEntity;
+        return static_cast<int32_t>(i);
+    }
     QELASSERT((m_NumEntities<AVATARS_MAX) && "Out of entity storage");
     if (m_NumEntities >= AVATARS_MAX) return -1;
     m_Entities[m_NumEntities] = pEntity;
     return static_cast<int32_t>(m_NumEntities++);
+}
+
+void PhysicsMan::UnregisterEntity(int32_t Index, const BaseEntity* pEntity)
+{
+    if (Index >= 0 && static_cast<uint32_t>(Index) < m_NumEntities && m_Entities[Index] == pEntity)
+        m_Entities[Index] = nullptr;
 }
 
 BaseEntity* PhysicsMan::GetEntity(int32_t Index) const

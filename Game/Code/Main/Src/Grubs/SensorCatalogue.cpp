@@ -1,6 +1,7 @@
 #include "Grubs/SensorCatalogue.h"
 
 #include "Grubs/GameHooks.h"
+#include "Grubs/PhysicsMan.h"
 #include "Grubs/StaticToken.h"
 
 #include <span>
@@ -208,11 +209,9 @@ constexpr SensorHandlerBinding kTriggerSensorHandlers[] = {
 constexpr SensorDefinition kTriggerSensorDefinition = {
     &GetSensorMaskId<TriggerSensorMask>, &g_uTriggerSensor, kTriggerSensorTokens, kTriggerSensorHandlers, nullptr};
 
-constexpr SensorTokenBinding kExplosionSensorTokens[] = {
-    {"NotBlastable", 0}
-};
+// The kind's own set-up binds its tokens and installs its handler.
 constexpr SensorDefinition kExplosionSensorDefinition = {
-    &GetSensorMaskId<ExplosionSensorMask>, &g_uExplosionSensor, kExplosionSensorTokens, {}, nullptr};
+    &GetSensorMaskId<ExplosionSensorMask>, &g_uExplosionSensor, {}, {}, &PhysicsMan::RegisterExplosionSensor};
 
 constexpr SensorTokenBinding kMeleeSensorTokens[] = {
     {"Grub", 0}, {"ValidTarget", 1}, {"InvalidTarget", 2}, {"Landscape", 3}, {"CavernBorderL", 4},

@@ -103,6 +103,8 @@ enum TriggerSensorMask : int32_t
 };
 GRUBS_SENSOR_MASK_NAME(TriggerSensorMask);
 
+// What a body is to an explosion: "NotBlastable" bodies answer 0 and are never pushed
+// (PhysicsMan::RegisterExplosionSensor binds it); any other response lets the push through.
 enum ExplosionSensorMask : int32_t
 {
     kExplosion_NotBlastable = 0,
