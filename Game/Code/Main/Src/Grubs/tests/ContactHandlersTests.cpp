@@ -35,11 +35,11 @@ bool ContactTestMailbox(AvatarHandle* pAvatar)
 }
 
 // What runs inside the next step, once.
-std::function<void()> g_InsideStep;
+std::function<void()> g_ContactTestInsideStep;
 
 bool ContactTestStepHandler(Penetration&)
 {
-    if (g_InsideStep) std::exchange(g_InsideStep, nullptr)();
+    if (g_ContactTestInsideStep) std::exchange(g_ContactTestInsideStep, nullptr)();
     return false;
 }
 
@@ -89,7 +89,7 @@ protected:
         }
         Postmaster::SetSensorMaskId(kContactTestPayloadSensor, uSavedPayloadMask);
         g_SimulationMode = 0;
-        g_InsideStep = nullptr;
+        g_ContactTestInsideStep = nullptr;
         g_ContactSoundBot = AvatarHandle();
         g_ContactMailbox = AvatarHandle();
         PhysicsStepTest::TearDown();
@@ -120,7 +120,7 @@ public:
     {
         bool bResult = false;
         bool bRan = false;
-        g_InsideStep = [&] {
+        g_ContactTestInsideStep = [&] {
             bResult = handler(record);
             bRan = true;
         };
@@ -177,16 +177,16 @@ struct ContactCase
     std::function<void(const Penetration&)> check;
 };
 
-constexpr int32_t kPredict = PhysicsMan::kStepMode_Predict;
-constexpr int32_t kContact = PhysicsMan::kStepMode_LowerLevel;
+constexpr int32_t kContactTestPredict = PhysicsMan::kStepMode_Predict;
+constexpr int32_t kContactTestPass = PhysicsMan::kStepMode_LowerLevel;
 
-void ExpectNormal(const Penetration& r, float x, float y)
+void ExpectContactNormal(const Penetration& r, float x, float y)
 {
     EXPECT_EQ(r.m_vNormal.x, x);
     EXPECT_EQ(r.m_vNormal.y, y);
 }
 
-void ExpectElasticities(const Penetration& r, float fA, float fB)
+void ExpectContactElasticities(const Penetration& r, float fA, float fB)
 {
     EXPECT_EQ(r.m_fElasticity[0], fA);
     EXPECT_EQ(r.m_fElasticity[1], fB);
@@ -199,151 +199,151 @@ TEST_F(ContactHandlersTest, HandlersChangeConsumeAndRecordAsTheirRulesSay)
     using T = ContactHandlersTest;
     const auto walking = [](T& t, Penetration&) { t.GrubA() = {0, kGCK_Walking, 0.0f, 0.7f, 0, 1, 1, 0}; };
     const ContactCase cases[] = {
-        {"report and consume", &ReportAndConsume, {0, -1}, 1.0f, kContact, nullptr, true, "A0", nullptr},
-        {"report and resolve", &ReportAndResolve, {0, -1}, 1.0f, kContact, nullptr, false, "A0", nullptr},
+        {"report and consume", &ReportAndConsume, {0, -1}, 1.0f, kContactTestPass, nullptr, true, "A0", nullptr},
+        {"report and resolve", &ReportAndResolve, {0, -1}, 1.0f, kContactTestPass, nullptr, false, "A0", nullptr},
 
         // Creatures against obstacles.
-        {"walking, predicted: consumed", &GrubObstacleHandler, {0, -1}, 1.0f, kPredict, walking, true, "", nullptr},
-        {"walking, contact pass", &GrubObstacleHandler, {0, -1}, 1.0f, kContact, walking, false, "A8 S0",
+        {"walking, predicted: consumed", &GrubObstacleHandler, {0, -1}, 1.0f, kContactTestPredict, walking, true, "", nullptr},
+        {"walking, contact pass", &GrubObstacleHandler, {0, -1}, 1.0f, kContactTestPass, walking, false, "A8 S0",
          [](const Penetration& r) {
-             ExpectElasticities(r, 0.0f, 0.0f);
+             ExpectContactElasticities(r, 0.0f, 0.0f);
              EXPECT_EQ(r.m_fFriction[0], 20.0f);
          }},
-        {"walking, quiet: no sound", &GrubObstacleHandler, {0, -1}, 0.3f, kContact, walking, false, "A8", nullptr},
-        {"walking, changed friction", &GrubObstacleHandler, {0, -1}, 1.0f, kContact,
+        {"walking, quiet: no sound", &GrubObstacleHandler, {0, -1}, 0.3f, kContactTestPass, walking, false, "A8", nullptr},
+        {"walking, changed friction", &GrubObstacleHandler, {0, -1}, 1.0f, kContactTestPass,
          [&](T& t, Penetration& r) {
              walking(t, r);
              r.m_fFriction[0] = 0.25f;
          },
          false, "A8 S0", [](const Penetration& r) { EXPECT_EQ(r.m_fFriction[0], 0.25f); }},
-        {"walking, too steep for grip", &GrubObstacleHandler, {-0.8f, -0.6f}, 1.0f, kContact, walking, false, "A8 S0",
+        {"walking, too steep for grip", &GrubObstacleHandler, {-0.8f, -0.6f}, 1.0f, kContactTestPass, walking, false, "A8 S0",
          [](const Penetration& r) { EXPECT_EQ(r.m_fFriction[0], 0.5f); }},
-        {"standing still", &GrubObstacleHandler, {0, -1}, 0.00001f, kPredict, walking, false, "",
+        {"standing still", &GrubObstacleHandler, {0, -1}, 0.00001f, kContactTestPredict, walking, false, "",
          [](const Penetration& r) {
-             ExpectElasticities(r, 0.5f, 0.5f);
+             ExpectContactElasticities(r, 0.5f, 0.5f);
              EXPECT_EQ(r.m_fFriction[0], 0.5f);
          }},
-        {"simulated prediction", &GrubObstacleHandler, {0, -1}, 1.0f, kPredict,
+        {"simulated prediction", &GrubObstacleHandler, {0, -1}, 1.0f, kContactTestPredict,
          [&](T& t, Penetration& r) {
              walking(t, r);
              g_SimulationMode = 1;
          },
-         false, "A8 S0", [](const Penetration& r) { ExpectElasticities(r, 0.0f, 0.0f); }},
-        {"jumping into a wall", &GrubObstacleHandler, {1, 0}, 1.0f, kPredict,
+         false, "A8 S0", [](const Penetration& r) { ExpectContactElasticities(r, 0.0f, 0.0f); }},
+        {"jumping into a wall", &GrubObstacleHandler, {1, 0}, 1.0f, kContactTestPredict,
          [](T& t, Penetration&) { t.GrubA().m_uContactKind = kGCK_Jumping; }, false, "A8 S0",
-         [](const Penetration& r) { ExpectElasticities(r, 0.5f, 0.5f); }},
-        {"blasted onto the ground", &GrubObstacleHandler, {0, -1}, 1.0f, kContact,
+         [](const Penetration& r) { ExpectContactElasticities(r, 0.5f, 0.5f); }},
+        {"blasted onto the ground", &GrubObstacleHandler, {0, -1}, 1.0f, kContactTestPass,
          [](T& t, Penetration&) { t.GrubA().m_uContactKind = kGCK_Blasted; }, false, "A8 S0",
          [](const Penetration& r) {
              EXPECT_EQ(r.m_fFriction[0], 0.0f);
              EXPECT_EQ(r.m_fFriction[1], 0.0f);
          }},
-        {"ignoring surfaces", &GrubObstacleHandler, {0, -1}, 1.0f, kPredict,
+        {"ignoring surfaces", &GrubObstacleHandler, {0, -1}, 1.0f, kContactTestPredict,
          [](T& t, Penetration&) { t.GrubA() = {kGCR_IgnoresSurface, kGCK_Walking, 0.0f, 0.0f, 0, 1, 1, 0}; }, false, "A8 S0",
          [](const Penetration& r) {
-             ExpectElasticities(r, 0.5f, 0.5f);
+             ExpectContactElasticities(r, 0.5f, 0.5f);
              EXPECT_EQ(r.m_fFriction[0], 0.5f);
          }},
-        {"barrel", &GrubBarrelHandler, {0, -1}, 1.0f, kContact, walking, false, "A8 S0",
+        {"barrel", &GrubBarrelHandler, {0, -1}, 1.0f, kContactTestPass, walking, false, "A8 S0",
          [](const Penetration& r) { EXPECT_EQ(r.m_fInverseMass[1], 0.0f); }},
-        {"border left", &GrubBorderLeftHandler, {0.6f, -0.8f}, 1.0f, kContact, nullptr, false, "A0",
-         [](const Penetration& r) { ExpectNormal(r, -1.0f, 0.0f); }},
-        {"border right", &GrubBorderRightHandler, {0.6f, -0.8f}, 1.0f, kContact, nullptr, false, "A0",
-         [](const Penetration& r) { ExpectNormal(r, 1.0f, 0.0f); }},
+        {"border left", &GrubBorderLeftHandler, {0.6f, -0.8f}, 1.0f, kContactTestPass, nullptr, false, "A0",
+         [](const Penetration& r) { ExpectContactNormal(r, -1.0f, 0.0f); }},
+        {"border right", &GrubBorderRightHandler, {0.6f, -0.8f}, 1.0f, kContactTestPass, nullptr, false, "A0",
+         [](const Penetration& r) { ExpectContactNormal(r, 1.0f, 0.0f); }},
 
         // Creatures against creatures.
-        {"creature on a creature", &GrubGrubHandler, {0, -0.8f}, 1.0f, kContact, nullptr, false, "A0 B0",
-         [](const Penetration& r) { ExpectElasticities(r, 0.0f, 0.0f); }},
-        {"creature beside a creature", &GrubGrubHandler, {1, 0}, 1.0f, kContact, nullptr, false, "A0 B0",
-         [](const Penetration& r) { ExpectElasticities(r, 0.5f, 0.5f); }},
-        {"creatures parting", &GrubGrubHandler, {1, 0}, 0.0f, kContact, nullptr, false, "", nullptr},
-        {"sliding into a knockable one", &GrubGrubHandler, {1, 0}, 1.0f, kContact,
+        {"creature on a creature", &GrubGrubHandler, {0, -0.8f}, 1.0f, kContactTestPass, nullptr, false, "A0 B0",
+         [](const Penetration& r) { ExpectContactElasticities(r, 0.0f, 0.0f); }},
+        {"creature beside a creature", &GrubGrubHandler, {1, 0}, 1.0f, kContactTestPass, nullptr, false, "A0 B0",
+         [](const Penetration& r) { ExpectContactElasticities(r, 0.5f, 0.5f); }},
+        {"creatures parting", &GrubGrubHandler, {1, 0}, 0.0f, kContactTestPass, nullptr, false, "", nullptr},
+        {"sliding into a knockable one", &GrubGrubHandler, {1, 0}, 1.0f, kContactTestPass,
          [](T& t, Penetration&) {
              t.GrubA().m_uContactKind = kGCK_SlidingFast;
              t.GrubB() = {kGCR_Knockable, kGCK_Standing, 0.0f, 0.0f, 0, 1, 1, 0};
          },
          false, "B2", [](const Penetration& r) { EXPECT_EQ(r.m_fInverseMass[1], 100.0f); }},
-        {"knocked by a sliding one", &GrubGrubHandler, {1, 0}, 1.0f, kContact,
+        {"knocked by a sliding one", &GrubGrubHandler, {1, 0}, 1.0f, kContactTestPass,
          [](T& t, Penetration&) {
              t.GrubA() = {kGCR_Knockable, kGCK_Walking, 0.0f, 0.0f, 0, 1, 1, 0};
              t.GrubB().m_uContactKind = kGCK_SlidingFast;
          },
          false, "A2", [](const Penetration& r) { EXPECT_EQ(r.m_fInverseMass[0], 100.0f); }},
-        {"sliding into a blasted one", &GrubGrubHandler, {1, 0}, 1.0f, kContact,
+        {"sliding into a blasted one", &GrubGrubHandler, {1, 0}, 1.0f, kContactTestPass,
          [](T& t, Penetration&) {
              t.GrubA().m_uContactKind = kGCK_SlidingFast;
              t.GrubB() = {kGCR_Knockable, kGCK_Blasted, 0.0f, 0.0f, 0, 1, 1, 0};
          },
          false, "A4", nullptr},
-        {"standing under a jumping one", &GrubGrubHandler, {0, -1}, 1.0f, kContact,
+        {"standing under a jumping one", &GrubGrubHandler, {0, -1}, 1.0f, kContactTestPass,
          [](T& t, Penetration&) {
              t.GrubA().m_uContactKind = kGCK_Standing;
              t.GrubB().m_uContactKind = kGCK_Jumping;
          },
          false, "A0 B0", [](const Penetration& r) { EXPECT_EQ(r.m_fInverseMass[0], 0.035f); }},
-        {"jumping beside a standing one", &GrubGrubHandler, {1, 0}, 1.0f, kContact,
+        {"jumping beside a standing one", &GrubGrubHandler, {1, 0}, 1.0f, kContactTestPass,
          [](T& t, Penetration&) {
              t.GrubA().m_uContactKind = kGCK_Jumping;
              t.GrubB().m_uContactKind = kGCK_Standing;
          },
          false, "A0 B0", [](const Penetration& r) { EXPECT_EQ(r.m_fInverseMass[1], 0.0f); }},
-        {"held gadget watches A", &GrubGrubHandler, {1, 0}, 1.0f, kContact,
+        {"held gadget watches A", &GrubGrubHandler, {1, 0}, 1.0f, kContactTestPass,
          [](T& t, Penetration&) { t.GrubA().m_bGrubContactsUnwatched = 0; }, false, "M0",
          [](const Penetration& r) { EXPECT_EQ(r.m_fInverseMass[1], 0.0f); }},
-        {"held gadget watches B", &GrubGrubHandler, {1, 0}, 1.0f, kContact,
+        {"held gadget watches B", &GrubGrubHandler, {1, 0}, 1.0f, kContactTestPass,
          [](T& t, Penetration&) { t.GrubB().m_bGrubContactsUnwatched = 0; }, false, "M0",
          [](const Penetration& r) { EXPECT_EQ(r.m_fInverseMass[0], 0.0f); }},
-        {"overlapping creatures pass through", &GrubGrubHandler, {0, -0.8f}, 1.0f, kContact,
+        {"overlapping creatures pass through", &GrubGrubHandler, {0, -0.8f}, 1.0f, kContactTestPass,
          [](T& t, Penetration&) {
              t.GrubB().m_uFlags = kGCR_UsesOverlapList;
              GrubOverlapExplorer::AddOverlap(t.b.GetIdent(), t.a.GetIdent());
          },
          true, "A0 B0", nullptr},
-        {"overlap list not used", &GrubGrubHandler, {1, 0}, 1.0f, kContact,
+        {"overlap list not used", &GrubGrubHandler, {1, 0}, 1.0f, kContactTestPass,
          [](T& t, Penetration&) { GrubOverlapExplorer::AddOverlap(t.b.GetIdent(), t.a.GetIdent()); }, false, "A0 B0", nullptr},
-        {"touching a passive creature", &GrubTouchGrubHandler, {1, 0}, 1.0f, kContact, nullptr, false, "", nullptr},
-        {"touching the active creature", &GrubTouchGrubHandler, {1, 0}, 1.0f, kContact,
+        {"touching a passive creature", &GrubTouchGrubHandler, {1, 0}, 1.0f, kContactTestPass, nullptr, false, "", nullptr},
+        {"touching the active creature", &GrubTouchGrubHandler, {1, 0}, 1.0f, kContactTestPass,
          [](T& t, Penetration&) { t.GrubB().m_bActive = 1; }, true, "A0", nullptr},
-        {"touching an object", &GrubTouchObjectHandler, {1, 0}, 1.0f, kContact, nullptr, true, "A0", nullptr},
+        {"touching an object", &GrubTouchObjectHandler, {1, 0}, 1.0f, kContactTestPass, nullptr, true, "A0", nullptr},
 
         // Payloads.
-        {"payload, slow bounce", &PayloadHandler, {0, -1}, 2.0f, kContact,
+        {"payload, slow bounce", &PayloadHandler, {0, -1}, 2.0f, kContactTestPass,
          [](T& t, Penetration&) { t.PayloadA().m_fBounceSpeed = 4.0f; }, false, "A0 S0",
          [](const Penetration& r) { EXPECT_EQ(r.m_fElasticity[0], 0.25f); }},
-        {"payload, fast bounce", &PayloadHandler, {0, -1}, 8.0f, kContact,
+        {"payload, fast bounce", &PayloadHandler, {0, -1}, 8.0f, kContactTestPass,
          [](T& t, Penetration&) { t.PayloadA().m_fBounceSpeed = 4.0f; }, false, "A0 S0",
          [](const Penetration& r) { EXPECT_EQ(r.m_fElasticity[0], 0.5f); }},
-        {"payload that never bounces", &PayloadHandler, {0, -1}, 1.0f, kContact,
+        {"payload that never bounces", &PayloadHandler, {0, -1}, 1.0f, kContactTestPass,
          [](T& t, Penetration&) { t.PayloadA().m_uFlags = kPCR_NeverBounces; }, false, "A0 S0",
          [](const Penetration& r) { EXPECT_EQ(r.m_fElasticity[0], 0.0f); }},
-        {"payload in simulation: no sound", &PayloadHandler, {0, -1}, 1.0f, kContact,
+        {"payload in simulation: no sound", &PayloadHandler, {0, -1}, 1.0f, kContactTestPass,
          [](T&, Penetration&) { g_SimulationMode = 1; }, false, "A0", nullptr},
-        {"payload passing through creatures", &PayloadHandler, {1, 0}, 1.0f, kContact,
+        {"payload passing through creatures", &PayloadHandler, {1, 0}, 1.0f, kContactTestPass,
          [](T& t, Penetration&) {
              t.PayloadA().m_uFlags = kPCR_PassesGrubs;
              t.TargetIs(kPSM_Grub);
          },
          true, "A256", nullptr},
-        {"payload passing the active creature", &PayloadHandler, {1, 0}, 1.0f, kContact,
+        {"payload passing the active creature", &PayloadHandler, {1, 0}, 1.0f, kContactTestPass,
          [](T& t, Penetration&) {
              t.PayloadA().m_uFlags = kPCR_PassesActiveGrub;
              t.TargetIs(kPSM_ActiveGrub);
          },
          true, "A256", nullptr},
-        {"payload landing on its base", &PayloadHandler, {0.1f, -0.99f}, 0.2f, kContact,
+        {"payload landing on its base", &PayloadHandler, {0.1f, -0.99f}, 0.2f, kContactTestPass,
          [](T& t, Penetration&) { t.PayloadA().m_uFlags = kPCR_ReportsBaseLanding; }, false, "A16", nullptr},
-        {"payload landing on its side", &PayloadHandler, {0.6f, -0.8f}, 0.2f, kContact,
+        {"payload landing on its side", &PayloadHandler, {0.6f, -0.8f}, 0.2f, kContactTestPass,
          [](T& t, Penetration&) { t.PayloadA().m_uFlags = kPCR_ReportsBaseLanding; }, false, "A0", nullptr},
-        {"payload against the left border", &PayloadHandler, {0, -1}, 0.0f, kContact,
+        {"payload against the left border", &PayloadHandler, {0, -1}, 0.0f, kContactTestPass,
          [](T& t, Penetration&) { t.TargetIs(kPSM_CavernBorderL); }, false, "A0",
-         [](const Penetration& r) { ExpectNormal(r, -1.0f, 0.0f); }},
-        {"payload against the right border", &PayloadHandler, {0, -1}, 0.0f, kContact,
+         [](const Penetration& r) { ExpectContactNormal(r, -1.0f, 0.0f); }},
+        {"payload against the right border", &PayloadHandler, {0, -1}, 0.0f, kContactTestPass,
          [](T& t, Penetration&) { t.TargetIs(kPSM_CavernBorderR); }, false, "A0",
-         [](const Penetration& r) { ExpectNormal(r, 1.0f, 0.0f); }},
-        {"payload against the top border", &PayloadHandler, {0.6f, 0.8f}, 0.0f, kContact,
+         [](const Penetration& r) { ExpectContactNormal(r, 1.0f, 0.0f); }},
+        {"payload against the top border", &PayloadHandler, {0.6f, 0.8f}, 0.0f, kContactTestPass,
          [](T& t, Penetration&) { t.TargetIs(kPSM_CavernBorderT); }, false, "A0",
-         [](const Penetration& r) { ExpectNormal(r, 0.6f, 0.8f); }},
-        {"payload pushing a creature", &PayloadHandler, {1, 0}, 0.2f, kContact,
+         [](const Penetration& r) { ExpectContactNormal(r, 0.6f, 0.8f); }},
+        {"payload pushing a creature", &PayloadHandler, {1, 0}, 0.2f, kContactTestPass,
          [](T& t, Penetration&) {
              t.PayloadA().m_uFlags = kPCR_NoGrubSpin;
              t.TargetIs(kPSM_Grub);
@@ -353,20 +353,20 @@ TEST_F(ContactHandlersTest, HandlersChangeConsumeAndRecordAsTheirRulesSay)
              EXPECT_EQ(r.m_fInverseMass[1], 0.03f);
              EXPECT_EQ(r.m_fInverseInertia[0], 0.0f);
          }},
-        {"creature standing on a payload", &PayloadHandler, {0, 1}, 0.2f, kPredict,
+        {"creature standing on a payload", &PayloadHandler, {0, 1}, 0.2f, kContactTestPredict,
          [](T& t, Penetration&) {
              t.PayloadA().m_uFlags = kPCR_Standable;
              t.TargetIs(kPSM_Grub);
              t.GrubB() = {0, kGCK_Walking, 0.0f, 0.7f, 0, 1, 1, 0};
          },
          true, "A0", nullptr},
-        {"active creature walking into a payload", &PayloadHandler, {1, 0}, 0.2f, kContact,
+        {"active creature walking into a payload", &PayloadHandler, {1, 0}, 0.2f, kContactTestPass,
          [](T& t, Penetration&) {
              t.TargetIs(kPSM_ActiveGrub);
              t.GrubB().m_uContactKind = kGCK_Walking;
          },
-         false, "A0 B8", [](const Penetration& r) { ExpectElasticities(r, 0.0f, 0.0f); }},
-        {"active creature jumping into a watched payload", &PayloadHandler, {1, 0}, 0.2f, kContact,
+         false, "A0 B8", [](const Penetration& r) { ExpectContactElasticities(r, 0.0f, 0.0f); }},
+        {"active creature jumping into a watched payload", &PayloadHandler, {1, 0}, 0.2f, kContactTestPass,
          [](T& t, Penetration&) {
              t.TargetIs(kPSM_ActiveGrub);
              t.GrubB() = {0, kGCK_Jumping, 0.0f, 0.0f, 1, 1, 0, 0};
@@ -376,47 +376,47 @@ TEST_F(ContactHandlersTest, HandlersChangeConsumeAndRecordAsTheirRulesSay)
              EXPECT_EQ(r.m_fInverseMass[0], 0.05f);
              EXPECT_EQ(r.m_fInverseInertia[0], 0.0f);
          }},
-        {"impact payload hitting the active creature", &PayloadHandler, {1, 0}, 0.2f, kContact,
+        {"impact payload hitting the active creature", &PayloadHandler, {1, 0}, 0.2f, kContactTestPass,
          [](T& t, Penetration&) {
              t.PayloadA().m_uFlags = kPCR_Impact;
              t.TargetIs(kPSM_ActiveGrub);
          },
-         false, "A0", [](const Penetration& r) { ExpectElasticities(r, 0.5f, 0.5f); }},
-        {"bunker buster", &BunkerBusterHandler, {0, -1}, 1.0f, kContact, nullptr, true, "A0", nullptr},
-        {"bunker buster, parting", &BunkerBusterHandler, {0, -1}, 0.0f, kContact, nullptr, false, "", nullptr},
-        {"magnet, magnetic payload", &MagnetHandler, {1, 0}, 1.0f, kContact,
+         false, "A0", [](const Penetration& r) { ExpectContactElasticities(r, 0.5f, 0.5f); }},
+        {"bunker buster", &BunkerBusterHandler, {0, -1}, 1.0f, kContactTestPass, nullptr, true, "A0", nullptr},
+        {"bunker buster, parting", &BunkerBusterHandler, {0, -1}, 0.0f, kContactTestPass, nullptr, false, "", nullptr},
+        {"magnet, magnetic payload", &MagnetHandler, {1, 0}, 1.0f, kContactTestPass,
          [](T& t, Penetration&) { CollisionResponseTables::Payload(t.b.GetIdent()).m_fMagneticStrength = 2.0f; }, true, "A0",
          nullptr},
-        {"magnet, other payload", &MagnetHandler, {1, 0}, 1.0f, kContact, nullptr, true, "", nullptr},
-        {"kamikaze in simulation", &KamikazeHandler, {1, 0}, 1.0f, kContact, [](T&, Penetration&) { g_SimulationMode = 1; }, true,
+        {"magnet, other payload", &MagnetHandler, {1, 0}, 1.0f, kContactTestPass, nullptr, true, "", nullptr},
+        {"kamikaze in simulation", &KamikazeHandler, {1, 0}, 1.0f, kContactTestPass, [](T&, Penetration&) { g_SimulationMode = 1; }, true,
          "A0 S0", nullptr},
 
         // Physics objects, ropes, flames and tools.
-        {"physics object", &PhysicsObjectHandler, {0, -1}, 1.0f, kContact, nullptr, false, "A0 S0", nullptr},
-        {"physics object in simulation", &PhysicsObjectHandler, {0, -1}, 1.0f, kContact,
+        {"physics object", &PhysicsObjectHandler, {0, -1}, 1.0f, kContactTestPass, nullptr, false, "A0 S0", nullptr},
+        {"physics object in simulation", &PhysicsObjectHandler, {0, -1}, 1.0f, kContactTestPass,
          [](T&, Penetration&) { g_SimulationMode = 1; }, false, "A0", nullptr},
-        {"physics object, parting", &PhysicsObjectHandler, {0, -1}, -1.0f, kContact, nullptr, false, "", nullptr},
-        {"loose rope segment", &RopeSegmentHandler, {0, -1}, 1.0f, kContact, nullptr, true, "A0", nullptr},
-        {"attached rope segment", &RopeSegmentHandler, {0, -1}, 1.0f, kContact,
+        {"physics object, parting", &PhysicsObjectHandler, {0, -1}, -1.0f, kContactTestPass, nullptr, false, "", nullptr},
+        {"loose rope segment", &RopeSegmentHandler, {0, -1}, 1.0f, kContactTestPass, nullptr, true, "A0", nullptr},
+        {"attached rope segment", &RopeSegmentHandler, {0, -1}, 1.0f, kContactTestPass,
          [](T& t, Penetration&) { CollisionResponseTables::Rope(t.a.GetIdent()) = kRope_Attached; }, false, "A0",
          [](const Penetration& r) {
              EXPECT_EQ(r.m_fInverseMass[1], 0.0f);
              EXPECT_EQ(r.m_fInverseInertia[1], 0.0f);
          }},
-        {"creature on the rope", &RopeGrubHandler, {0, -1}, 1.0f, kContact, nullptr, false, "M0",
+        {"creature on the rope", &RopeGrubHandler, {0, -1}, 1.0f, kContactTestPass, nullptr, false, "M0",
          [](const Penetration& r) { EXPECT_EQ(r.m_fInverseMass[1], 0.0f); }},
-        {"flame on an obstacle", &FlameObstacleHandler, {0, -1}, 1.0f, kContact, nullptr, false, "A0",
-         [](const Penetration& r) { ExpectElasticities(r, 0.0f, 0.0f); }},
-        {"flame under a target", &FlameTargetHandler, {0, 1}, 1.0f, kContact, nullptr, true, "A0", nullptr},
-        {"flame on a target", &FlameTargetHandler, {0, -1}, 1.0f, kContact, nullptr, false, "A0", nullptr},
-        {"telekinesis, linked object", &TelekinesisObjectHandler, {1, 0}, 1.0f, kContact,
+        {"flame on an obstacle", &FlameObstacleHandler, {0, -1}, 1.0f, kContactTestPass, nullptr, false, "A0",
+         [](const Penetration& r) { ExpectContactElasticities(r, 0.0f, 0.0f); }},
+        {"flame under a target", &FlameTargetHandler, {0, 1}, 1.0f, kContactTestPass, nullptr, true, "A0", nullptr},
+        {"flame on a target", &FlameTargetHandler, {0, -1}, 1.0f, kContactTestPass, nullptr, false, "A0", nullptr},
+        {"telekinesis, linked object", &TelekinesisObjectHandler, {1, 0}, 1.0f, kContactTestPass,
          [](T& t, Penetration&) { CollisionResponseTables::Linked(t.b.GetIdent()) = 1; }, false, "A1", nullptr},
-        {"teleporting a linked body", &TeleportableHandler, {1, 0}, 1.0f, kContact,
+        {"teleporting a linked body", &TeleportableHandler, {1, 0}, 1.0f, kContactTestPass,
          [](T& t, Penetration&) { CollisionResponseTables::Linked(t.b.GetIdent()) = 1; }, false, "", nullptr},
-        {"teleporting a loose body", &TeleportableHandler, {1, 0}, 1.0f, kContact, nullptr, false, "A0", nullptr},
-        {"sentry gun, moving creature", &SentryGunTargetHandler, {1, 0}, 1.0f, kContact,
+        {"teleporting a loose body", &TeleportableHandler, {1, 0}, 1.0f, kContactTestPass, nullptr, false, "A0", nullptr},
+        {"sentry gun, moving creature", &SentryGunTargetHandler, {1, 0}, 1.0f, kContactTestPass,
          [](T& t, Penetration&) { t.GrubB().m_uFlags = kGCR_Moving; }, true, "A0", nullptr},
-        {"sentry gun, still creature", &SentryGunTargetHandler, {1, 0}, 1.0f, kContact, nullptr, true, "", nullptr},
+        {"sentry gun, still creature", &SentryGunTargetHandler, {1, 0}, 1.0f, kContactTestPass, nullptr, true, "", nullptr},
     };
 
     for (const ContactCase& c : cases) {
@@ -462,7 +462,7 @@ TEST_F(ContactHandlersTest, RecordsForAMissingBotAreSkipped)
         Penetration obstacle = MakeRecord({0, -1}, 1.0f);
         EXPECT_FALSE(Handle(&GrubObstacleHandler, obstacle));
         EXPECT_EQ(Recorded(), "A8");
-        ExpectElasticities(obstacle, 0.0f, 0.0f);
+        ExpectContactElasticities(obstacle, 0.0f, 0.0f);
 
         Penetration rope = MakeRecord({0, -1}, 1.0f);
         EXPECT_FALSE(Handle(&RopeGrubHandler, rope));
@@ -480,7 +480,7 @@ TEST_F(ContactHandlersTest, RecordsOnTheOtherBodyAreItsOwnView)
     Handle(&GrubGrubHandler, record);
     ASSERT_EQ(Recorded(), "B2");
     EXPECT_EQ(firsts, std::vector<uint16_t>{b.GetIdent()});
-    ExpectNormal(record, 1.0f, 0.0f);
+    ExpectContactNormal(record, 1.0f, 0.0f);
 
     firsts.clear();
     GrubB().m_bGrubContactsUnwatched = 0;
@@ -488,4 +488,30 @@ TEST_F(ContactHandlersTest, RecordsOnTheOtherBodyAreItsOwnView)
     Handle(&GrubGrubHandler, record);
     ASSERT_EQ(Recorded(), "M0");
     EXPECT_EQ(firsts, std::vector<uint16_t>{b.GetIdent()}) << "the mailbox hears of B's contact";
+}
+
+// Several contacts of one pair in a step: a creature's surface contact keeps the fastest, plain
+// reports keep the latest.
+TEST_F(ContactHandlersTest, ContactsOfOneStepMergeByTheirRules)
+{
+    GrubA() = {0, kGCK_Walking, 0.0f, 0.7f, 0, 1, 1, 0};
+    std::vector<float> surface;
+    std::vector<float> report;
+    g_ContactTestInsideStep = [&] {
+        for (float fSpeed : {0.2f, 2.0f, 1.0f}) {
+            Penetration record = MakeRecord({0, -1}, fSpeed);
+            GrubObstacleHandler(record);
+        }
+        Interaction* pFirst = man->GetInteraction(Avatar(a.GetIdent()).m_nInteractionHead);
+        if (pFirst) surface.push_back(pFirst->m_fSpeed);
+        for (float fSpeed : {2.0f, 1.0f}) {
+            Penetration record = MakeRecord({0, -1}, fSpeed);
+            ReportAndResolve(record);
+        }
+        if (pFirst) report.push_back(pFirst->m_fSpeed);
+    };
+    man->Update();
+    EXPECT_EQ(surface, std::vector<float>{2.0f});
+    EXPECT_EQ(report, std::vector<float>{1.0f});
+    EXPECT_EQ(Recorded(), "A0 S0");
 }
