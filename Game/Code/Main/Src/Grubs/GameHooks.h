@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+class AvatarHandle;
 struct Penetration;
 struct StoryPrediction;
 
@@ -88,6 +89,12 @@ struct GameHooks
     // The team logic's creature table: the round's creature index of a team's unit, in *pnGrub;
     // false when the pair names no creature.
     bool (*pfnGetGrubId)(int32_t nTeam, int32_t nUnit, int32_t* pnGrub) = nullptr;
+
+    // ---- Interaction bots ----------------------------------------------------------------------
+    // The avatar of the sound interaction bot, and the gadget interaction bot's mailbox avatar, in
+    // *pAvatar; false while the bot does not exist. The contact handlers record on them.
+    bool (*pfnGetSoundBotAvatar)(AvatarHandle* pAvatar) = nullptr;
+    bool (*pfnGetGadgetMailbox)(AvatarHandle* pAvatar) = nullptr;
 };
 
 GameHooks& GetGameHooks();

@@ -40,6 +40,14 @@ class Datum;
 
 inline constexpr GUID CLSID_PhysicsMan = QelMakeGuid("{7D9ED6EF-16E4-4094-81BC-959B653DBD30}");
 
+// What a body is to an explosion: "NotBlastable" bodies answer 0 and are never pushed
+// (PhysicsMan::RegisterExplosionSensor binds it); any other response lets the push through.
+enum ExplosionSensorMask : int32_t
+{
+    kExplosion_NotBlastable = 0,
+};
+GRUBS_SENSOR_MASK_NAME(ExplosionSensorMask);
+
 // The manager's live block: these fields in this order and nothing else, no padding.
 struct PhysicsLiveData
 {

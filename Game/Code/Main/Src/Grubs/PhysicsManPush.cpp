@@ -5,7 +5,6 @@
 
 #include "Grubs/BaseEntity.h"
 #include "Grubs/GameHooks.h"
-#include "Grubs/SensorCatalogue.h"
 #include "Grubs/StaticToken.h"
 
 #include "QelScript/StoryArchive.h"

@@ -12,13 +12,5 @@ enum NullSensorMask : int32_t
 };
 GRUBS_SENSOR_MASK_NAME(NullSensorMask);
 
-// What a body is to an explosion: "NotBlastable" bodies answer 0 and are never pushed
-// (PhysicsMan::RegisterExplosionSensor binds it); any other response lets the push through.
-enum ExplosionSensorMask : int32_t
-{
-    kExplosion_NotBlastable = 0,
-};
-GRUBS_SENSOR_MASK_NAME(ExplosionSensorMask);
-
 // The id registration gave each kind.
 extern uint32_t g_uNullSensor;

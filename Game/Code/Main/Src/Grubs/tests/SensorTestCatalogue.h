@@ -73,6 +73,6 @@ inline const SensorCatalogue kTestCatalogue = {kTestKinds, 3};
 // Every text the catalogue and the tests name.
 inline const char* const kTestNames[] = {"TestBallSensor", "TestProbeExplorer", "Landscape",  "TestBall",
                                          "TestSwallow",    "Nothing",           "NullSensor", "TestNeverBound",
-                                         "NotBlastable"};
+                                         "Grub",           "ActiveGrub",        "NotBlastable"};
 
 }  // namespace SensorTest
