@@ -34,6 +34,7 @@ PhysicsMan::PhysicsMan()
         m_pUpdateList[i] = &m_Pd.m_pAvatarArray[0];
         m_uUpdateIdents[i] = 0;
         m_Entities[i] = nullptr;
+        m_PreparedStories[i][0] = m_PreparedStories[i][1] = -1;
     }
     for (uint16_t& uPartner : m_uCheckPartners) uPartner = 0;
     for (LandscapeSpanRecord& record : m_LandscapeRecords) record = {0, 0, 0};
@@ -76,6 +77,7 @@ void PhysicsMan::Init()
     m_bPaused = 0;
     m_vBoundsMargin = {2.0f, 2.0f};
     m_bCanAppendInteractions = false;
+    for (auto& pair : m_PreparedStories) pair[0] = pair[1] = -1;
     // The Postmaster must exist by now: bodies take their responses from its tables.
     Postmaster::RegisterSensors(Postmaster::GetInstance());
     InstallShapeShifters(g_uShapeShifterSensor);

@@ -40,6 +40,14 @@ class Datum;
 
 inline constexpr GUID CLSID_PhysicsMan = QelMakeGuid("{7D9ED6EF-16E4-4094-81BC-959B653DBD30}");
 
+// What a body is to an explosion: "NotBlastable" bodies answer 0 and are never pushed
+// (PhysicsMan::RegisterExplosionSensor binds it); any other response lets the push through.
+enum ExplosionSensorMask : int32_t
+{
+    kExplosion_NotBlastable = 0,
+};
+GRUBS_SENSOR_MASK_NAME(ExplosionSensorMask);
+
 // The manager's live block: these fields in this order and nothing else, no padding.
 struct PhysicsLiveData
 {
@@ -190,6 +198,13 @@ class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
     // The body's words in the current story as party 0 (source) or 1 (target): its prepared
     // story of that party, or its entity's description.
     void DescribeAvatar(uint32_t uSlot, StoryHelper& context, uint32_t uParty);
+    // A new story on the base, left at once, as the body's prepared story of the party (its
+    // previous one released).
+    void PrepareStory(uint32_t uSlot, uint32_t uParty, uint32_t uBaseId);
+    // The same into the manager's table of prepared stories, which lies outside the live block.
+    void StoreStory(uint32_t uBaseId, uint32_t uSlot, uint32_t uParty);
+    // The table's entry; -1 for none and for a slot or party out of range.
+    int32_t GetStoredStory(uint32_t uSlot, uint32_t uParty) const;
 
     // ---- Broad phase.
 
@@ -484,6 +499,8 @@ private:
     // ExplosionPush and DirectionalPush: the reach of the base story and the push of each body in
     // it, along the vector when one is given.
     void PushBodiesInReach(uint32_t uBaseId, const XVector2f& vPoint, const XVector2f* pPush);
+    // A new story on the base, left at once, in place of the story held in nStoryId (released).
+    void ReplacePreparedStory(int32_t& nStoryId, uint32_t uBaseId);
     // The explorer queries: bReenter enters the avatar's span at its predicted position and
     // sweeps (else the spans are swept when dirty); bAtCurrentPose leaves both poses at the
     // current one.
@@ -537,6 +554,9 @@ private:
     int32_t m_CircleTable[kCircleTableSize];
     int32_t m_CircleOffsets[kMaxAvatarRadius + 1];
     XVector2f m_vBoundsMargin = {0.0f, 0.0f};
+
+    // Stories prepared for each slot as first and second party (StoreStory); -1 for none.
+    int32_t m_PreparedStories[AVATARS_MAX][2];
 
     BaseEntity* m_Entities[AVATARS_MAX];
     uint32_t m_NumEntities = 0;

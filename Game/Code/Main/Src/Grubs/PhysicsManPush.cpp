@@ -5,7 +5,6 @@
 
 #include "Grubs/BaseEntity.h"
 #include "Grubs/GameHooks.h"
-#include "Grubs/SensorCatalogue.h"
 #include "Grubs/StaticToken.h"
 
 #include "QelScript/StoryArchive.h"
@@ -190,4 +189,33 @@ void PhysicsMan::DescribeAvatar(uint32_t uSlot, StoryHelper& context, uint32_t u
     } else {
         pEntity->DescribeAsTarget(context);
     }
+}
+
+void PhysicsMan::ReplacePreparedStory(int32_t& nStoryId, uint32_t uBaseId)
+{
+    StoryHelper& context = StoryHelper::GetInstance();
+    if (!PhysicsStoriesReady(context)) return;
+    StoryArchive& archive = *context.GetArchive();
+    // An overwritten story would hold its entry of the archive for the rest of the round.
+    if (nStoryId != -1) archive.Release(static_cast<uint32_t>(nStoryId));
+    nStoryId = -1;
+    if (archive.Enter(uBaseId) == StoryArchive::kNone) return;
+    nStoryId = static_cast<int32_t>(archive.Leave());
+}
+
+void PhysicsMan::PrepareStory(uint32_t uSlot, uint32_t uParty, uint32_t uBaseId)
+{
+    QELASSERT(uParty < 2);
+    if (uParty < 2 && GetAvatar(uSlot)) ReplacePreparedStory(m_Pd.m_pBodyArray[uSlot].m_StoryIds[uParty], uBaseId);
+}
+
+void PhysicsMan::StoreStory(uint32_t uBaseId, uint32_t uSlot, uint32_t uParty)
+{
+    QELASSERT(uParty < 2);
+    if (uParty < 2 && GetAvatar(uSlot)) ReplacePreparedStory(m_PreparedStories[uSlot][uParty], uBaseId);
+}
+
+int32_t PhysicsMan::GetStoredStory(uint32_t uSlot, uint32_t uParty) const
+{
+    return (uSlot < AVATARS_MAX && uParty < 2) ? m_PreparedStories[uSlot][uParty] : -1;
 }

@@ -6,8 +6,9 @@
 // A mask type's values are the response codes its sensor gives its tokens, named by the tokens.
 // Kinds that share a mask type give the tokens they both bind the same code.
 //
-// The mask types of the payload sensors and of the creature overlap explorer are declared beside
-// their handlers (ContactHandlers.h, GrubOverlapExplorer.h).
+// The mask types of the payload sensors, of the creature overlap explorer and of the explosion
+// sensor are declared beside the code that reads them (ContactHandlers.h, GrubOverlapExplorer.h,
+// PhysicsMan.h).
 
 #include "Grubs/ContactHandlers.h"
 #include "Grubs/GrubOverlapExplorer.h"
@@ -102,14 +103,6 @@ enum TriggerSensorMask : int32_t
     kTrigger_Alliance4Grub = 3,
 };
 GRUBS_SENSOR_MASK_NAME(TriggerSensorMask);
-
-// What a body is to an explosion: "NotBlastable" bodies answer 0 and are never pushed
-// (PhysicsMan::RegisterExplosionSensor binds it); any other response lets the push through.
-enum ExplosionSensorMask : int32_t
-{
-    kExplosion_NotBlastable = 0,
-};
-GRUBS_SENSOR_MASK_NAME(ExplosionSensorMask);
 
 enum MeleeSensorMask : int32_t
 {

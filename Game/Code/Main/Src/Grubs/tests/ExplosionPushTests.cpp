@@ -342,6 +342,35 @@ TEST_F(ExplosionPushTest, TheHandleDescribesItsAvatarAndEvaluatesStoriesThroughT
     EXPECT_TRUE(asserts.Saw("BaseId != ~0u"));
 }
 
+TEST_F(ExplosionPushTest, PreparedStoriesReplaceTheirPredecessors)
+{
+    StoryProbeEntity& entity = MakeEntity({10.0f, 10.0f});
+    const uint16_t uSlot = entity.GetAvatar().GetIdent();
+    const uint32_t uBase = Story("Blast");
+    EXPECT_EQ(man->GetStoredStory(uSlot, 1), -1);
+    for (int i = 0; i < 2; ++i) {
+        man->PrepareStory(uSlot, 1, uBase);
+        man->StoreStory(uBase, uSlot, 0);
+    }
+    const int32_t nPrepared = Body(uSlot).m_StoryIds[1];
+    const int32_t nStored = man->GetStoredStory(uSlot, 0);
+    ASSERT_NE(nPrepared, -1);
+    ASSERT_NE(nStored, -1);
+    EXPECT_EQ(Archive().GetBase(static_cast<uint32_t>(nPrepared)), uBase);
+    EXPECT_EQ(Archive().GetBase(static_cast<uint32_t>(nStored)), uBase);
+    EXPECT_EQ(Archive().GetStoryCount(), 3u) << "the first two were released";
+    EXPECT_EQ(man->GetStoredStory(AVATARS_MAX, 0), -1);
+
+    Explode("Blast", {10.0f, 10.0f});
+    ASSERT_EQ(entity.stories.size(), 1u);
+    EXPECT_EQ(entity.stories[0].substr(entity.stories[0].rfind(' ') + 1), std::to_string(nPrepared));
+    Archive().Release(static_cast<uint32_t>(nPrepared));
+    Archive().Release(static_cast<uint32_t>(nStored));
+    Archive().Release(uBase);
+    EXPECT_EQ(Archive().GetStoryCount(), 0u);
+    EXPECT_EQ(asserts.Count(), 0u);
+}
+
 TEST_F(ExplosionPushTest, TheExplosionSensorIsRegisteredWithItsMaskAndNotBlastable)
 {
     const uint32_t uSensor = PhysicsMan::GetExplosionSensor();
