@@ -1,5 +1,6 @@
 #include "GrubsTestSupport.h"
 #include "MeshDoubles.h"
+#include "SceneEngine.h"
 
 #include "Grubs/BaseMesh.h"
 
@@ -369,7 +370,14 @@ QelPtr<XGroup> MovedGroup(const char* pszName, float x, float y)
     return pGroup;
 }
 
-TEST_F(BaseMeshTest, NodeTransformsAreFoundOnceAndComposedFromTheCurrentMatrices)
+// Scene-graph nodes are made by class id, through the started engine.
+class BaseMeshNodeTest : public BaseMeshTest
+{
+protected:
+    static void SetUpTestSuite() { UseSceneEngine(); }
+};
+
+TEST_F(BaseMeshNodeTest, NodeTransformsAreFoundOnceAndComposedFromTheCurrentMatrices)
 {
     XMatrix43f out;
     EXPECT_FALSE(mesh->GetNodeTransform("locator1", out));

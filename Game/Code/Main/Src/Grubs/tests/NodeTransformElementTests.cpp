@@ -1,3 +1,5 @@
+#include "SceneEngine.h"
+
 #include "Grubs/NodeTransformElement.h"
 
 #include "XS/XGroup.h"
@@ -41,6 +43,8 @@ XMatrix43f TurnAboutZ(float fAngle)
 class NodeTransformTest : public ::testing::Test
 {
 protected:
+    static void SetUpTestSuite() { GrubsTest::UseSceneEngine(); }
+
     // A group named pszName under pParent (none for a root); with a matrix core when given one.
     XGroup* Group(XGroup* pParent, const char* pszName, const XMatrix43f* pMatrix = nullptr)
     {
