@@ -210,7 +210,8 @@ bool LandscapeMan::LoadLevelBin(const char* pszFileName)
     std::vector<uint16_t> samples(width * height, 0);
     if (!LoadHeightMapFile(pszFileName, samples.data(), samples.size(), "Could not load in the level bin file"))
         return false;
-    // The renderer's maps have the landscape's size; one that does not is given nothing to overrun.
+    // The renderer reads a whole map of its own size: one that differs from the landscape's is
+    // given nothing to overrun.
     if (g_pLodLand && g_pLodLand->GetHeightMapWidth() == width && g_pLodLand->GetHeightMapHeight() == height)
         g_pLodLand->LoadLevelHeightMap(samples.data());
     return true;
@@ -223,9 +224,7 @@ bool LandscapeMan::LoadFortBin(const char* pszFileName, bool bLeft)
     std::vector<uint16_t> samples(size_t(halfWidth) * height, 0);
     if (!LoadHeightMapFile(pszFileName, samples.data(), samples.size(), "Could not load in the fort bin file"))
         return false;
-    if (g_pLodLand && g_pLodLand->GetHeightMapWidth() == static_cast<uint32_t>(m_Landscape.GetWidth()) &&
-        g_pLodLand->GetHeightMapHeight() == height)
-        g_pLodLand->LoadFortHeightMap(samples.data(), halfWidth, height, bLeft ? 0 : halfWidth);
+    if (g_pLodLand) g_pLodLand->LoadFortHeightMap(samples.data(), halfWidth, height, bLeft ? 0 : halfWidth);
     return true;
 }
 

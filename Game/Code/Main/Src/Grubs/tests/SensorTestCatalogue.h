@@ -24,10 +24,18 @@ enum TestProbeExplorerMask : int32_t
 };
 GRUBS_SENSOR_MASK_NAME(TestProbeExplorerMask);
 
+// The placement queries' explorer, under the name the landscape manager looks up.
+enum TestLocationExplorerMask : int32_t
+{
+    kTestLocation_Ball = 0,
+};
+GRUBS_SENSOR_MASK_NAME(TestLocationExplorerMask);
+
 namespace SensorTest {
 
 inline uint32_t g_uBallSensor = 0;
 inline uint32_t g_uProbeExplorer = 0;
+inline uint32_t g_uLocationExplorer = 0;
 
 // What the recording handler was offered, and what it answers.
 inline std::vector<Penetration> g_Offered;
@@ -63,15 +71,24 @@ inline void DefineProbeExplorer(uint32_t uId)
     Postmaster::SetTokenHandler(uId, Token("TestBall"), &RecordingHandler);
 }
 
+inline void DefineLocationExplorer(uint32_t uId)
+{
+    Postmaster::SetSensorMaskId(uId, GetSensorMaskId<TestLocationExplorerMask>());
+    g_uLocationExplorer = uId;
+    Postmaster::AddToken(uId, Token("TestBall"), kTestLocation_Ball);
+}
+
 inline const SensorKind kTestKinds[] = {
     GetSensorCatalogue().pKinds[0],
     {"TestBallSensor", kSensorType_Contact, &DefineBallSensor},
     {"TestProbeExplorer", kSensorType_Explorer, &DefineProbeExplorer},
+    {"LocationExplorer", kSensorType_Explorer, &DefineLocationExplorer},
 };
-inline const SensorCatalogue kTestCatalogue = {kTestKinds, 3};
+inline const SensorCatalogue kTestCatalogue = {kTestKinds, 4};
 
 // Every text the catalogue and the tests name.
 inline const char* const kTestNames[] = {"TestBallSensor", "TestProbeExplorer", "Landscape",  "TestBall",
-                                         "TestSwallow",    "Nothing",           "NullSensor", "TestNeverBound"};
+                                         "TestSwallow",    "Nothing",           "NullSensor", "TestNeverBound",
+                                         "LocationExplorer"};
 
 }  // namespace SensorTest
