@@ -24,7 +24,7 @@ protected:
         LandscapeTest::BuildPixels(man->GetLandscape().GetSpanArray(), 256, 128, isLand);
         postmaster = PhysicsTest::MakePostmaster();
         postmaster->Start();
-        Postmaster::RegisterSensors(postmaster.operator->(), SensorTest::kTestCatalogue);
+        Postmaster::RegisterSensors(postmaster.operator->(), SensorTest::kPlacementCatalogue);
         physics = PhysicsTest::MakePhysicsMan();
         physics->Start();
         PhysicsMan::SetShapeShifter(0, 0, &ShapeShifter::SelectPairTest);
@@ -35,6 +35,8 @@ protected:
 
     void TearDown() override
     {
+        // Other tests' bodies know the tests' catalogue only.
+        if (postmaster) Postmaster::RegisterSensors(postmaster.operator->(), SensorTest::kTestCatalogue);
         physics = nullptr;
         postmaster = nullptr;
         man = nullptr;

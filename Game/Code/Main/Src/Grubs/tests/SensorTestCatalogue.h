@@ -1,7 +1,8 @@
 #pragma once
 // A small sensor catalogue of the tests: the null sensor, a contact sensor for balls with a
-// handler on one code, and an explorer. Its names are tokenized in the writing phase by the
-// binary's environment (PostmasterEnvironment.cpp), so registering it in a test reports nothing.
+// handler on one code, and an explorer (the location explorer in the placement tests). Its names
+// are tokenized in the writing phase by the binary's environment (PostmasterEnvironment.cpp), so
+// registering it in a test reports nothing.
 
 #include "Grubs/Penetration.h"
 #include "Grubs/Postmaster.h"
@@ -82,9 +83,17 @@ inline const SensorKind kTestKinds[] = {
     GetSensorCatalogue().pKinds[0],
     {"TestBallSensor", kSensorType_Contact, &DefineBallSensor},
     {"TestProbeExplorer", kSensorType_Explorer, &DefineProbeExplorer},
+};
+inline const SensorCatalogue kTestCatalogue = {kTestKinds, 3};
+
+// The placement queries' tests: the location explorer in the probe explorer's place, so that
+// the class-level tables of every id keep what the tests' catalogue gives them.
+inline const SensorKind kPlacementKinds[] = {
+    kTestKinds[0],
+    kTestKinds[1],
     {"LocationExplorer", kSensorType_Explorer, &DefineLocationExplorer},
 };
-inline const SensorCatalogue kTestCatalogue = {kTestKinds, 4};
+inline const SensorCatalogue kPlacementCatalogue = {kPlacementKinds, 3};
 
 // Every text the catalogue and the tests name.
 inline const char* const kTestNames[] = {"TestBallSensor", "TestProbeExplorer", "Landscape",  "TestBall",
