@@ -1,6 +1,8 @@
 #include "LandscapeManTestSupport.h"
+#include "ResourceGroupTestSupport.h"
 
 #include "Grubs/GameOptions.h"
+#include "Grubs/MatchSpec.h"
 
 #include "XBase/QelObject.h"
 #include "XBase/tests/StorageTestSupport.h"
@@ -432,3 +434,71 @@ TEST_F(LandscapeManTest, TheViewLooksAtTheMiddleOfTheWorld)
 }
 
 }  // namespace
+
+// ---- Campaign levels ------------------------------------------------------------------------
+
+const char* const kLandscapeCampaigns = R"(Campaigns {
+    Island {
+        Type = Campaign;
+        CampaignData { MappedPath = "campaign:/Island"; MappedScriptPath = "scripts:/Island"; MappedSceneLibraryPath = S;
+                       GlobalCampaignSetNumber = 3; TeamSetByScript = false; Type = Story; Category = Tropical; }
+        CampaignGuiData { GuiControl = IslandButtons; OverrideCamera = false; CameraAngle = 90;
+                          CameraPosition { x = 1; y = 2; z = 3; } Button = "Island Button"; SetTitle = "The Island";
+                          PhotoName = GuiPhoto; PreStartHelpGIDs = HowToPlay; }
+        CampaignGroupDisplayData {
+            Arrival { Medals { Bronze { Time = 3; } Silver { Time = 2; } Gold { Time = 1; } }
+                      LevelBin = "level:/Arrival.bin"; LandscapeTextures = "bundles:/ArrivalLand.bdl"; }
+            Departure { Medals { Bronze { Time = 3; } Silver { Time = 2; } Gold { Time = 1; } }
+                        LevelBin = "level:/Departure.bin"; }
+        }
+        CampaignToyData { ToyGID = ""; }
+    }
+})";
+
+class LandscapeCampaignTest : public GrubsTest::ResourceGroupTest
+{
+protected:
+    void SetUp() override
+    {
+        ResourceGroupTest::SetUp();
+        MatchSpec::Swap(*m_pOutsideMatch);
+        ASSERT_EQ(Load(kLandscapeCampaigns), S_OK);
+    }
+
+    void TearDown() override
+    {
+        man = nullptr;
+        MatchSpec::Swap(*m_pOutsideMatch);
+        ResourceGroupTest::TearDown();
+    }
+
+    LandscapeManScope scope;
+    QelPtr<LandscapeMan> man = MakeLandscapeMan();
+
+private:
+    std::unique_ptr<MatchSpecImage> m_pOutsideMatch = std::make_unique<MatchSpecImage>();
+};
+
+TEST_F(LandscapeCampaignTest, AMissionWithLandscapeTexturesGivesTheRendererItsFortTextureMode)
+{
+    const struct
+    {
+        const char* campaign;
+        const char* mission;
+        bool level;
+    } cases[] = {
+        {"Island", "Arrival", true},
+        {"Island", "Departure", false},  // a level height map alone plays no part
+        {"Island", "", false},
+        {"", "Arrival", false},
+        {"Moon", "Arrival", false},
+    };
+    man->Start();
+    for (const auto& c : cases) {
+        MatchSpec::SetCampaignName(c.campaign);
+        MatchSpec::SetMissionName(c.mission);
+        EXPECT_EQ(LandscapeMan::IsCampaignLevel(), c.level) << c.campaign << " " << c.mission;
+        man->CreateLandscape(64, 32);
+        EXPECT_EQ(Renderer().calls[1].args[5], c.level ? 1.0 : 0.0) << c.campaign << " " << c.mission;
+    }
+}
