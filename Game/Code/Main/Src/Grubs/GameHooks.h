@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+class AvatarHandle;
 struct Penetration;
 
 // Called by the landscape lights' search for each child of the node found: whether the child is
@@ -106,6 +107,12 @@ struct GameHooks
                                   void* pContext) = nullptr;
     // Whether the shadow manager exists.
     bool (*pfnHasShadowManager)() = nullptr;
+
+    // ---- Interaction bots ----------------------------------------------------------------------
+    // The avatar of the sound interaction bot, and the gadget interaction bot's mailbox avatar, in
+    // *pAvatar; false while the bot does not exist. The contact handlers record on them.
+    bool (*pfnGetSoundBotAvatar)(AvatarHandle* pAvatar) = nullptr;
+    bool (*pfnGetGadgetMailbox)(AvatarHandle* pAvatar) = nullptr;
 };
 
 GameHooks& GetGameHooks();
