@@ -181,10 +181,13 @@ void PhysicalEntity::OnStory(uint32_t uStoryId)
     QELASSERT(pArchive);
     if (!pArchive) return;
     context.SetBaseId(static_cast<int32_t>(uStoryId));
-    if (pArchive->Enter(uStoryId) == StoryArchive::kNone) return;
-    DescribeAsTarget(context);
-    const uint32_t uOwnStory = pArchive->Leave();
-    if (uOwnStory == StoryArchive::kNone) return;
+    const bool bEntered = pArchive->Enter(uStoryId) != StoryArchive::kNone;
+    if (bEntered) DescribeAsTarget(context);
+    const uint32_t uOwnStory = bEntered ? pArchive->Leave() : StoryArchive::kNone;
+    if (uOwnStory == StoryArchive::kNone) {
+        context.ClearBaseId();
+        return;
+    }
     ApplyStory(uOwnStory);
     pArchive->Release(uOwnStory);
 }

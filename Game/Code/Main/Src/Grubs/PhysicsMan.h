@@ -24,6 +24,7 @@
 #include "Grubs/PhysicsAvatar.h"
 #include "Grubs/PhysicsDefs.h"
 #include "Grubs/PhysicsLink.h"
+#include "Grubs/Postmaster.h"
 
 #include "XBase/QelLiveLevel.h"
 #include "XMath/XVector2.h"
@@ -182,10 +183,9 @@ class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
     // pushed.
     static void RegisterExplosionSensor(uint32_t uSensorID);
     static uint32_t GetExplosionSensor() { return c_uExplosionSensor; }
-    // Every body within the reach of the base story's "Exp-Range" of the point is pushed away from
-    // it through a push story; one touching a body strictly nearer than its radius plus the reach.
-    // Explosions may nest: the candidates are held in the shared query buffer behind those of
-    // open queries.
+    // Every body whose distance from the point is below its radius plus the base story's
+    // "Exp-Range" is pushed away from the point through a push story. Explosions may nest: the
+    // candidates are held in the shared query buffer behind those of open queries.
     void ExplosionPush(uint32_t uBaseId, const XVector2f& vPoint);
     // The same reach; every body in it is pushed along the vector.
     void DirectionalPush(uint32_t uBaseId, const XVector2f& vPoint, const XVector2f& vPush);

@@ -77,8 +77,9 @@ void PhysicsMan::PushBodiesInReach(uint32_t uBaseId, const XVector2f& vPoint, co
 
     // The candidates stay held while the bodies respond: a response may set off another push.
     const uint32_t* pCandidates = nullptr;
-    const uint32_t uCount = BeginNestedQuery({vPoint.x - fRange, vPoint.y - fRange}, {vPoint.x + fRange, vPoint.y + fRange},
-                                             pCandidates);
+    const XVector2f vMin = {vPoint.x - fRange, vPoint.y - fRange};
+    const XVector2f vMax = {vPoint.x + fRange, vPoint.y + fRange};
+    const uint32_t uCount = BeginNestedQuery(vMin, vMax, pCandidates);
     for (uint32_t i = 0; i < uCount; ++i) {
         const uint32_t uSlot = pCandidates[i];
         if (uSlot >= AVATARS_MAX) continue;
@@ -90,9 +91,12 @@ void PhysicsMan::PushBodiesInReach(uint32_t uBaseId, const XVector2f& vPoint, co
         XVector2f d = {avatar.m_vPos.x - vPoint.x, avatar.m_vPos.y - vPoint.y};
         XVector2f vReach = {1.0f, 0.0f};  // (distance, lever) of a body right at the point
         if (d.x != 0.0f || d.y != 0.0f) {
-            avatar.DistanceTo(vPoint, &vReach, avatar.GetShapeKind() == kAS_Compiled ? &GetShapeDescriptor(avatar.m_nDescriptor) : nullptr);
-            d.Normalize();
-            d = {d.x * vReach.x, d.y * vReach.x};
+            const bool bCompiled = avatar.GetShapeKind() == kAS_Compiled;
+            avatar.DistanceTo(vPoint, &vReach, bCompiled ? &GetShapeDescriptor(avatar.m_nDescriptor) : nullptr);
+            // A distance too small to square has no direction: it pushes like the point itself.
+            const float fLengthSquared = d.x * d.x + d.y * d.y;
+            const float fScale = fLengthSquared != 0.0f ? 1.0f / QelSqrt(fLengthSquared) : 0.0f;
+            d = {d.x * fScale * vReach.x, d.y * fScale * vReach.x};
         }
         if (!(vReach.x < avatar.m_fRadius + fRange)) continue;
         if (pPush) {

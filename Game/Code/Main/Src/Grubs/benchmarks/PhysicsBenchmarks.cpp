@@ -199,7 +199,9 @@ void ExplosionPush(benchmark::State& state)
         entity.CreateAvatar(kAS_Circle);
         entity.GetAvatar().SetRadius(2.0f);
         entity.GetAvatar().SetMass(1.0f);
-        entity.GetAvatar().SetPosition({500.0f + static_cast<float>(i % 8) * 4.0f, 300.0f + static_cast<float>(i / 8) * 4.0f});
+        const float x = 500.0f + static_cast<float>(i % 8) * 4.0f;
+        const float y = 300.0f + static_cast<float>(i / 8) * 4.0f;
+        entity.GetAvatar().SetPosition({x, y});
         bench.man->GetBody(entity.GetAvatar().GetIdent())->m_Responses[kBenchExplosionSensor] = -1;
     }
     const uint32_t uStory = stories.archive.EnterAddLeave(StoryArchive::kNone, "Payload BenchRound");
