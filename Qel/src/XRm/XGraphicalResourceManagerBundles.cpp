@@ -127,7 +127,7 @@ HRESULT XGraphicalResourceManager::LoadBundle(const char* pszPath, const char* p
         std::printf("ERROR! Failed to load bundle %s\n", pszPath ? pszPath : pszName);
         QELASSERT(0);
         m_Bundles.erase(itRecord);
-        return XFAILED(hr) ? hr : E_FAIL;
+        return E_FAIL;
     }
 
     const uint32_t uCount = pSet->GetItemCount();
