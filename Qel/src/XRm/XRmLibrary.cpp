@@ -70,7 +70,6 @@ QelClass* const kXrmClasses[] = {
     &XBundleNullResource::c_class,
     &XBundleGeometrySetResource::c_class,
     &XBundleShaderLibResource::c_class,
-    &XCollectBundleNodesAction::c_class,
     &g_XDataResourceManager.record,
     &XBundleStringTables::c_class,
     &XGraphicalResourceManager::c_class,
@@ -90,6 +89,7 @@ QelClass* const kXrmClasses[] = {
     &g_XContainerResourceDetails.record,
     &g_XColorResourceDetails.record,
     &g_XDataBank.record,
+    &XCollectBundleNodesAction::c_class,
 };
 
 }  // namespace
