@@ -3,10 +3,10 @@
 #include "Content/BundleContent.h"
 
 #include "Grubs/GameOptions.h"
-#include "Grubs/GameHooks.h"
 #include "Grubs/Interest.h"
 #include "Grubs/MatchSpec.h"
 #include "Grubs/MatchSpecBuilder.h"
+#include "Grubs/PreviewLandData.h"
 #include "Grubs/ResourceGroupMan.h"
 #include "Grubs/Scheme.h"
 #include "Grubs/SchemeMan.h"
@@ -222,8 +222,6 @@ void CheckGrubClasses(const char* pszName)
     }
 }
 
-uint32_t g_uCheckedTheme = 0;
-
 // Each theme, made the current one, answers every key the game reads of it: the key readers
 // report what they miss, the keys only the resource loads read are read here.
 void CheckThemes(const char* pszName)
@@ -238,11 +236,12 @@ void CheckThemes(const char* pszName)
     };
     const QelPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();
     pGroups->LoadScriptLibrary("", pszName);
-    const GameHooks savedHooks = GetGameHooks();
-    GetGameHooks().pfnGetLandThemeHash = [] { return g_uCheckedTheme; };
+    PreviewLandData checkedLand;
+    LandData* const pSavedLand = g_LandData;
+    g_LandData = &checkedLand;
     for (uint32_t i = 0; i < ResourceGroupMan::GetGroupCount(kResourceType_Theme); ++i) {
         const Datum* pTheme = ResourceGroupMan::GetGroup(kResourceType_Theme, i);
-        g_uCheckedTheme = pTheme->GetName().GetHash();
+        checkedLand.m_ThemeHash = pTheme->GetName().GetHash();
         XString text;
         for (const char* pszKey : kLoadedKeys) QelScript::ToString(pszKey, pTheme, text);
         ThemeInfo info;
@@ -264,7 +263,7 @@ void CheckThemes(const char* pszName)
         XColor4f top{}, bottom{};
         ThemeMan::GetLandscapeColours(top, bottom);
     }
-    GetGameHooks() = savedHooks;
+    g_LandData = pSavedLand;
     ThemeMan::ResetState();
 }
 

@@ -55,8 +55,6 @@ struct GameHooks
     bool (*pfnGetServerTime)(int64_t* pnSeconds) = nullptr;
     // The landscape editor's theme hash, while an editor exists and is enabled; false otherwise.
     bool (*pfnGetEditorThemeHash)(uint32_t* puThemeHash) = nullptr;
-    // The current land data's theme hash; 0 without land data.
-    uint32_t (*pfnGetLandThemeHash)() = nullptr;
     // Sound resource manager: music track n from a sound group and an event; stopping a track
     // that exists and runs (it is then marked stopped); loading a sound group with its flag.
     void (*pfnCreateMusicTrack)(uint32_t uTrack, const char* pszSoundGroup, const char* pszEvent) = nullptr;

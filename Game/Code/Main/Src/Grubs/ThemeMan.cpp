@@ -4,6 +4,7 @@
 #include "Grubs/GameServices.h"
 #include "Grubs/GameUnit.h"
 #include "Grubs/IGameRendering.h"
+#include "Grubs/LandData.h"
 #include "Grubs/MatchSpec.h"
 #include "Grubs/ResourceGroupMan.h"
 #include "Grubs/UserTeamData.h"
@@ -47,7 +48,7 @@ uint32_t CurrentThemeHash()
     const GameHooks& hooks = GetGameHooks();
     uint32_t uHash = 0;
     if (hooks.pfnGetEditorThemeHash && hooks.pfnGetEditorThemeHash(&uHash)) return uHash;
-    return hooks.pfnGetLandThemeHash ? hooks.pfnGetLandThemeHash() : 0;
+    return g_LandData ? g_LandData->GetThemeHash() : 0;
 }
 
 // ---- What the theme manager reads of the match -------------------------------------------------

@@ -3,6 +3,7 @@
 // readers find their key child by child.
 
 #include "Grubs/GameHooks.h"
+#include "Grubs/PreviewLandData.h"
 #include "Grubs/ResourceGroupMan.h"
 #include "Grubs/ThemeMan.h"
 
@@ -20,7 +21,7 @@ const char* const kBenchThemes = R"(Themes {
     Glacier { Type = Theme; Theme { WindParticleGap = 5000; } }
 })";
 
-uint32_t g_uBenchTheme = 0;
+PreviewLandData g_BenchLand;
 
 struct BenchThemes
 {
@@ -29,12 +30,13 @@ struct BenchThemes
         const QelPtr<QelScript::Datum> pFile =
             QelScript::Datum::Parse(kBenchThemes, static_cast<uint32_t>(std::strlen(kBenchThemes)), "bench");
         groups->AddGroups(pFile);
-        g_uBenchTheme = QelScript::HashName("Meadow");
-        GetGameHooks().pfnGetLandThemeHash = [] { return g_uBenchTheme; };
+        g_BenchLand.m_ThemeHash = QelScript::HashName("Meadow");
+        g_LandData = &g_BenchLand;
     }
     ~BenchThemes()
     {
         GetGameHooks() = GameHooks();
+        g_LandData = nullptr;
         ThemeMan::ResetState();
     }
 

@@ -4,6 +4,7 @@
 // Seeds: readable group files in corpus/ResourceGroupFuzzer.
 
 #include "Grubs/GameHooks.h"
+#include "Grubs/PreviewLandData.h"
 #include "Grubs/ResourceGroupMan.h"
 #include "Grubs/ThemeMan.h"
 
@@ -20,7 +21,7 @@ namespace {
 
 void IgnoreResourceGroupFuzzReport(const QelAssertReport&) {}
 
-uint32_t g_uFuzzTheme = 0;
+PreviewLandData g_ResourceFuzzLand;
 
 void ReadEveryKind()
 {
@@ -123,7 +124,7 @@ void ReadMoodsAndHelp()
 void ReadThemes()
 {
     for (uint32_t i = 0; i < ResourceGroupMan::GetGroupCount(kResourceType_Theme); ++i) {
-        g_uFuzzTheme = ResourceGroupMan::GetGroup(kResourceType_Theme, i)->GetName().GetHash();
+        g_ResourceFuzzLand.m_ThemeHash = ResourceGroupMan::GetGroup(kResourceType_Theme, i)->GetName().GetHash();
         ThemeInfo info;
         ThemeMan::GetThemeInfo(info, i);
         ThemeMan::GetPhysicsObjects();
@@ -138,7 +139,7 @@ void ReadThemes()
         ThemeMan::GetDynamicWaterColour();
         XColor4f top{}, bottom{};
         ThemeMan::GetLandscapeColours(top, bottom);
-        ThemeMan::LoadResources(ThemeMan::kMask_All, g_uFuzzTheme);
+        ThemeMan::LoadResources(ThemeMan::kMask_All, g_ResourceFuzzLand.m_ThemeHash);
         ThemeMan::UnloadCurrentTheme();
     }
     ThemeMan::PickRandomTheme();
@@ -156,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
         pTaskManager->AddRef();  // the generators, for the whole run
         pTaskManager->SetUpdateType(kUpdateTypeLogical);
         GameHooks& hooks = GetGameHooks();
-        hooks.pfnGetLandThemeHash = [] { return g_uFuzzTheme; };
+        g_LandData = &g_ResourceFuzzLand;
         hooks.pfnGetServerTime = [](int64_t* pnSeconds) {
             *pnSeconds = 1718193600;  // a fixed day, so a seed reads the same every run
             return true;

@@ -1,6 +1,7 @@
 #include "CompiledShapeSupport.h"
 
 #include "Grubs/GameHooks.h"
+#include "Grubs/PreviewLandData.h"
 #include "Grubs/ResourceGroupMan.h"
 #include "Grubs/ThemeMan.h"
 
@@ -34,6 +35,7 @@ protected:
         groups = nullptr;
         ThemeMan::ResetState();
         GetGameHooks() = m_savedHooks;
+        g_LandData = nullptr;
         CompiledShapeTest::TearDown();
     }
 
@@ -45,7 +47,8 @@ protected:
         std::string block = "Groups { " + text + " }";
         const QelPtr<XStaticStream> pStream = XStaticStream::Create(block.data(), static_cast<uint32_t>(block.size()));
         ASSERT_EQ(groups->LoadScriptLibrary(pStream, "scripts:/Scripts/Test.txt"), S_OK);
-        GetGameHooks().pfnGetLandThemeHash = [] { return QelScript::HashName("Beach"); };
+        m_land.m_ThemeHash = QelScript::HashName("Beach");
+        g_LandData = &m_land;
     }
 
     // Loads shapes until the manager refuses one.
@@ -57,6 +60,7 @@ protected:
     }
 
     QelPtr<ResourceGroupMan> groups;
+    PreviewLandData m_land;
 
 private:
     GameHooks m_savedHooks;

@@ -4,6 +4,7 @@
 #include "ResourceGroupTestSupport.h"
 
 #include "Grubs/MatchSpec.h"
+#include "Grubs/PreviewLandData.h"
 #include "Grubs/UserTeamData.h"
 
 #include "QelScript/QelScript.h"
@@ -86,14 +87,14 @@ void UseMatch(const MatchFacts& m)
     MatchSpec::SetMissionName(m.mission.c_str());
 }
 
-uint32_t g_uLandTheme = 0;
+PreviewLandData g_ThemeTestLand;
 bool g_bEditor = false;
 uint32_t g_uEditorTheme = 0;
 
 void InstallThemeHooks()
 {
+    g_LandData = &g_ThemeTestLand;
     GameHooks& hooks = GetGameHooks();
-    hooks.pfnGetLandThemeHash = [] { return g_uLandTheme; };
     hooks.pfnGetEditorThemeHash = [](uint32_t* puHash) {
         *puHash = g_uEditorTheme;
         return g_bEditor;
@@ -126,7 +127,7 @@ protected:
         ResourceGroupTest::SetUp();
         MatchSpec::Swap(*m_pOutsideMatch);
         UseMatch(MatchFacts());
-        g_uLandTheme = 0;
+        g_ThemeTestLand.m_ThemeHash = 0;
         g_bEditor = false;
         InstallThemeHooks();
         grm = Provide(CLSID_XGraphicalResourceManager, new FakeGraphicalResourceManager);
@@ -146,6 +147,7 @@ protected:
         QelSetLoggingHooks(m_pOldLogHooks);
         g_pLogCapture = nullptr;
         MatchSpec::Swap(*m_pOutsideMatch);
+        g_LandData = nullptr;
         ResourceGroupTest::TearDown();
     }
 
@@ -155,7 +157,7 @@ protected:
         groups = nullptr;
         groups = new ResourceGroupMan();
         ASSERT_EQ(Load("Groups { " + groupsText + " }"), S_OK);
-        g_uLandTheme = HashName(pszLandTheme);
+        g_ThemeTestLand.m_ThemeHash = HashName(pszLandTheme);
         asserts.Clear();
         QelScript::ClearFailures();
         CallLog().clear();
@@ -190,19 +192,19 @@ TEST_F(ThemeManTest, TheCurrentThemeFollowsTheEditorOrTheLand)
 {
     UseGroups(FullTheme("Beach") + FullTheme("Arctic"), "Beach");
     EXPECT_STREQ(ThemeMan::GetThemeName(), "Beach");
-    g_uLandTheme = HashName("ARCTIC");
+    g_ThemeTestLand.m_ThemeHash = HashName("ARCTIC");
     EXPECT_STREQ(ThemeMan::GetThemeName(), "Arctic");
-    g_uLandTheme = 0;
+    g_ThemeTestLand.m_ThemeHash = 0;
     EXPECT_STREQ(ThemeMan::GetThemeName(), "Arctic") << "no land theme keeps the cached one";
 
     g_bEditor = true;
     g_uEditorTheme = HashName("Beach");
-    g_uLandTheme = HashName("Arctic");
+    g_ThemeTestLand.m_ThemeHash = HashName("Arctic");
     EXPECT_STREQ(ThemeMan::GetThemeName(), "Beach");
     g_bEditor = false;
     EXPECT_TRUE(Checks().empty());
 
-    g_uLandTheme = HashName("Jungle");
+    g_ThemeTestLand.m_ThemeHash = HashName("Jungle");
     EXPECT_STREQ(ThemeMan::GetThemeName(), "Beach") << "an unknown theme falls back to the first";
     EXPECT_EQ(Checks(), std::vector<std::string>{"Could not find the theme group"});
 }
@@ -233,7 +235,7 @@ TEST_F(ThemeManTest, AReplacedThemeGroupIsFoundAgain)
     EXPECT_EQ(ThemeMan::GetNativeWidth(), 1920u);
     Load("Newer { Header { Version = 5; } Beach { Type = Theme; Theme { NativeWidth = 640; } } }");
     EXPECT_EQ(ThemeMan::GetNativeWidth(), 640u);
-    g_uLandTheme = 0;
+    g_ThemeTestLand.m_ThemeHash = 0;
     groups = nullptr;
     groups = new ResourceGroupMan();
     EXPECT_EQ(ThemeMan::FindTheme(), nullptr);
@@ -512,7 +514,7 @@ TEST_F(ThemeManTest, TexturesAreRepointedAsTheMatchAndKeysSay)
     EXPECT_EQ(grm->ImageOf("WaterRefection"), "BeachCave");
     EXPECT_EQ(grm->ImageOf("ThemeRipplesColour"), "BeachRipples");
 
-    g_uLandTheme = HashName("Dull");
+    g_ThemeTestLand.m_ThemeHash = HashName("Dull");
     MatchSpec::SetLandFlag5(false);
     ASSERT_EQ(ThemeMan::LoadResources(ThemeMan::kMask_Landscape, HashName("Dull")), S_OK);
     EXPECT_EQ(grm->ImageOf("WaterRefection"), "DullWater");
@@ -534,7 +536,7 @@ TEST_F(ThemeManTest, LoadingAnotherThemeReleasesThePreviousThemesParts)
     UseGroups(FullTheme("Beach") + FullTheme("Arctic"), "Beach");
     ASSERT_EQ(ThemeMan::LoadResources(0xF, HashName("Beach")), S_OK);
     CallLog().clear();
-    g_uLandTheme = HashName("Arctic");
+    g_ThemeTestLand.m_ThemeHash = HashName("Arctic");
     ASSERT_EQ(ThemeMan::LoadResources(0xF, HashName("Arctic")), S_OK);
     const std::vector<std::string> log = CallLog();
     const auto has = [&](const std::string& entry) { return std::find(log.begin(), log.end(), entry) != log.end(); };

@@ -1,0 +1,3 @@
+#include "Grubs/LandData.h"
+
+LandData* g_LandData = nullptr;
