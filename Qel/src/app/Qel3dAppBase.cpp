@@ -278,6 +278,12 @@ IXCamera* Qel3dAppBase::GetHeldInterface()
     return m_pCamera;
 }
 
+void Qel3dAppBase::SetLightView(uint32_t uIndex, IXCamera* pView)
+{
+    QELASSERT(uIndex < kLightViewCount);
+    if (uIndex < kLightViewCount) m_apLightViews[uIndex] = pView;
+}
+
 XDisplayMode Qel3dAppBase::GetDisplayModeRecord() const
 {
     XDisplayMode mode{};

@@ -97,6 +97,12 @@ class Qel3dAppBase : public QelAppBase
     void SetFullScreen(bool bFullScreen);
     // The camera with a reference added.
     IXCamera* GetHeldInterface();
+    // The two light views (0: the shadow view), empty until the game fills them; null for an
+    // empty slot or an index of 2 or more.
+    static constexpr uint32_t kLightViewCount = 2;
+    IXCamera* GetLightView(uint32_t uIndex) const { return uIndex < kLightViewCount ? m_apLightViews[uIndex] : nullptr; }
+    // An index of 2 or more is reported and ignored.
+    void SetLightView(uint32_t uIndex, IXCamera* pView);
     // The record handed to the render manager.
     XDisplayMode GetDisplayModeRecord() const;
 
@@ -139,6 +145,7 @@ protected:
     uint8_t m_uRefreshRate = 60;
     uint8_t m_uSecondRefreshRate = 60;
     QelPtr<IXCamera> m_pCamera;
+    QelPtr<IXCamera> m_apLightViews[kLightViewCount];
     uint32_t m_uUpdateTime = 0;
     QelPtr<IXRenderManager> m_pRenderManager;
     QelPtr<IXStream> m_pOutputStream;

@@ -8,8 +8,11 @@
 // (column c, span row r) of a landscape H rows high is sample c + (H - r - 1) x width. Bit 15 of
 // a front sample marks a carved sample; every reader of depths masks it off.
 
+#include "XMath/XVector3.h"
+
 #include <cstdint>
 
+class IXCamera;
 class SpanArray;
 
 class ILandscape3D
@@ -60,6 +63,30 @@ public:
     virtual uint32_t GetHeightMapHeight() const = 0;
     // Depth-layer value `index` (0 to 13): 5 is the front-layer height value, 7 the back-layer one.
     virtual float GetDepthLayer(uint32_t index) const = 0;
+    // The mesh's size in cells: the rectangle UpdateTextureRegion takes for the whole landscape.
+    virtual int32_t GetMeshWidth() const = 0;
+    virtual int32_t GetMeshHeight() const = 0;
+
+    // ---- What the landscape manager drives.
+
+    // A hidden renderer draws nothing; a new one is visible until the manager hides it.
+    virtual void SetVisible(bool visible) = 0;
+    virtual bool IsVisible() const = 0;
+    // The three distances at which the mesh switches to a coarser level of detail, stored as given.
+    virtual void SetLODDistanceValues(float first, float second, float third) = 0;
+    // Whether the renderer draws with its fast shader, and that shader's "ColourScale" value.
+    virtual bool UsesFastShader() const = 0;
+    virtual void SetColourScale(float scale) = 0;
+    virtual void SetShadowIntensity(float intensity) = 0;
+    // The sun's direction (unit length), for the shading and the smoke passes.
+    virtual void SetLightDirection(const XVector3f& direction) = 0;
+    // The per-frame update with the view, the shadow view (null: none) and the water level.
+    virtual void Update(IXCamera* pView, IXCamera* pLightView, float waterLevel) = 0;
+    // Height maps as stored in a level file: W x H samples for the whole landscape, or a fort
+    // half of halfWidth x height samples placed from column columnOffset on; rows in file order.
+    virtual void LoadLevelHeightMap(const uint16_t* pSamples) = 0;
+    virtual void LoadFortHeightMap(const uint16_t* pSamples, uint32_t halfWidth, uint32_t height,
+                                   uint32_t columnOffset) = 0;
 };
 
 // The one renderer, null when there is none.

@@ -41,6 +41,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"ResourceGroupMan", 10, "{114B09AC-0577-4543-A118-9A48006C58BC}"},
         {"Postmaster", 9, "{ECE94830-971E-4A1F-A2B5-E1B088389BAE}"},
         {"PhysicsMan", 9, "{7D9ED6EF-16E4-4094-81BC-959B653DBD30}"},
+        {"LandscapeMan", 10, "{6752C758-B4DE-45ED-9BEE-8DF21BBD79BF}"},
         {"BaseEntity", 9, "{C762E8D8-4800-430C-90F2-F62908471B1B}"},
         {"BaseManager", 9, "{E9F8AE17-A585-485D-942E-69271C661507}"},
         {"BaseMesh", 9, "{DF43C783-7E5C-491C-9C7C-E41B9396FFC1}"},

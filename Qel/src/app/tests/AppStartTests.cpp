@@ -131,6 +131,24 @@ TEST_F(AppTest, TheDisplayRecordCarriesTheEngineDefaults)
     EXPECT_EQ(app->GetDisplayFlags(), QelHelp::Qel3dAppBase::kDisplayRenderingEnabled);
 }
 
+TEST_F(AppTest, TheLightViewSlotsStartEmptyAndHoldWhatTheGameGivesThem)
+{
+    StartApp();
+    QelPtr<FakeCamera> shadow = new FakeCamera;
+    EXPECT_EQ(app->GetLightView(0), nullptr);
+    EXPECT_EQ(app->GetLightView(1), nullptr);
+    app->SetLightView(0, shadow);
+    EXPECT_EQ(app->GetLightView(0), shadow.operator->());
+    EXPECT_EQ(app->GetLightView(1), nullptr);
+
+    QelAssertCapture capture;
+    app->SetLightView(2, shadow);
+    EXPECT_TRUE(capture.Saw("uIndex < kLightViewCount"));
+    EXPECT_EQ(app->GetLightView(2), nullptr);
+    app->SetLightView(0, nullptr);
+    EXPECT_EQ(app->GetLightView(0), nullptr);
+}
+
 TEST_F(AppTest, SetDisplayModeAppliesOneBitCountAndOneRefreshToBoth)
 {
     StartApp();

@@ -4,6 +4,7 @@
 #include "Grubs/BaseManager.h"
 #include "Grubs/BaseMesh.h"
 #include "Grubs/GrubStats.h"
+#include "Grubs/LandscapeMan.h"
 #include "Grubs/PhysicsMan.h"
 #include "Grubs/Postmaster.h"
 #include "Grubs/ResourceGroupMan.h"
@@ -22,6 +23,7 @@ void RegisterGameClasses()
         &BaseMesh::c_class,
         &BaseManager::c_class,
         &BaseEntity::c_class,
+        &LandscapeMan::c_class,
         &PhysicsMan::c_class,
         &Postmaster::c_class,
         // Behind the game's own classes.

@@ -11,7 +11,12 @@
 
 #include <cstdint>
 
+class AvatarHandle;
 struct Penetration;
+
+// Called by the landscape lights' search for each child of the node found: whether the child is
+// a light that is switched on, and its scalar setting.
+using LandscapeLightChildFn = void (*)(void* pContext, bool bSwitchedOnLight, float fScalar);
 
 struct GameHooks
 {
@@ -82,6 +87,32 @@ struct GameHooks
     // The team logic's creature table: the round's creature index of a team's unit, in *pnGrub;
     // false when the pair names no creature.
     bool (*pfnGetGrubId)(int32_t nTeam, int32_t nUnit, int32_t* pnGrub) = nullptr;
+    // The creature tracker's entry uGrub (0 .. 15): whether that creature is active, and its
+    // position in *pfX, *pfY.
+    bool (*pfnGetTrackedGrub)(uint32_t uGrub, float* pfX, float* pfY) = nullptr;
+
+    // ---- Landscape -------------------------------------------------------------------------------
+    // The turn statistics' water level, in *pfLevel; false while there are no turn statistics.
+    bool (*pfnGetTurnWaterLevel)(float* pfLevel) = nullptr;
+    // The dynamic water manager's amount of water in the box (world units); empty while there is
+    // no dynamic water manager.
+    float (*pfnGetWaterAmountInBox)(float fMinX, float fMinY, float fMaxX, float fMaxY) = nullptr;
+    // The random landscape generator back to its idle stage.
+    void (*pfnResetLandGenStage)() = nullptr;
+    // Landscape lights: whether their manager exists and holds its scene; and the search of that
+    // scene for a named node: its world matrix as rows of four floats (16, into pafWorld) and
+    // each of its children through pfnChild; false without the scene or when no node has the name.
+    bool (*pfnHasLandscapeLightScene)() = nullptr;
+    bool (*pfnFindLandscapeLight)(const char* pszName, float* pafWorld, LandscapeLightChildFn pfnChild,
+                                  void* pContext) = nullptr;
+    // Whether the shadow manager exists.
+    bool (*pfnHasShadowManager)() = nullptr;
+
+    // ---- Interaction bots ----------------------------------------------------------------------
+    // The avatar of the sound interaction bot, and the gadget interaction bot's mailbox avatar, in
+    // *pAvatar; false while the bot does not exist. The contact handlers record on them.
+    bool (*pfnGetSoundBotAvatar)(AvatarHandle* pAvatar) = nullptr;
+    bool (*pfnGetGadgetMailbox)(AvatarHandle* pAvatar) = nullptr;
 };
 
 GameHooks& GetGameHooks();

@@ -1,6 +1,7 @@
 #include "Grubs/PhysicsMan.h"
 
 #include "Grubs/BaseEntity.h"
+#include "Grubs/CollisionResponseTables.h"
 #include "Grubs/PairTests.h"
 #include "Grubs/Postmaster.h"
 
@@ -173,6 +174,8 @@ void PhysicsMan::DestroyAvatar(uint32_t index)
     if (!m_Pd.m_pAvatarArray[index].IsInUse()) return;
     // A link left to a freed slot would tie a later avatar of that slot to a stranger.
     RemoveAvatarLinks(index);
+    // The slot's next body must not inherit what its owner last told the contact handlers.
+    CollisionResponseTables::ResetEntries(index);
     m_Pd.m_pAvatarArray[index].m_uFlags = 0;
     m_Spans.Empty(static_cast<int32_t>(index));
     ++m_Pd.m_uValidationKeys[index];

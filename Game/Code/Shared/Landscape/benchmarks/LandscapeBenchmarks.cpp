@@ -1,5 +1,6 @@
-// The span work of craters and circle tests on a full-size landscape: 2048 x 1024 pixels at 0.5
-// world units per pixel, a hilly ground with caves (1 to 4 spans a column), no renderer.
+// The span work of craters, circle tests and the water copy on a full-size landscape: 2048 x 1024
+// pixels at 0.5 world units per pixel, a hilly ground with caves (1 to 4 spans a column), no
+// renderer.
 
 #include "Landscape/BaseLandscape.h"
 #include "Landscape/ILandscape3D.h"
@@ -126,5 +127,19 @@ void BM_IsCircleClearOpenSky(benchmark::State& state)
     CircleTest(state, 60.0f);
 }
 BENCHMARK(BM_IsCircleClearOpenSky);
+
+// The copy the landscape manager makes for the water thread every logical frame.
+void BM_CopyToWaterCopy(benchmark::State& state)
+{
+    Setup& setup = GetSetup();
+    setup.Restore();
+    SpanArray& spans = setup.landscape->GetSpanArray();
+    for (auto _ : state) {
+        spans.CopyTo(&setup.landscape->GetWaterSpanArray());
+        benchmark::ClobberMemory();
+    }
+    state.counters["nodes"] = spans.GetNumNodes();
+}
+BENCHMARK(BM_CopyToWaterCopy);
 
 }  // namespace

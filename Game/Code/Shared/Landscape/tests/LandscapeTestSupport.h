@@ -127,6 +127,7 @@ public:
     {
         Record("Init", {extentX, extentY, extentZ, double(resX), double(resY), double(mode), double(obstructionMap),
                         double(shadowMap), double(fastShader)});
+        fast = fastShader;
         width = static_cast<uint32_t>(resX) * 2;
         height = static_cast<uint32_t>(resY) * 2;
         front.assign(size_t(width) * height, 0);
@@ -171,6 +172,33 @@ public:
         return index == kDepthLayer_FrontHeight ? kFrontLayer : index == kDepthLayer_BackHeight ? kBackLayer : 0.0f;
     }
 
+    int32_t GetMeshWidth() const override { return static_cast<int32_t>(width / 2); }
+    int32_t GetMeshHeight() const override { return static_cast<int32_t>(height / 2); }
+    void SetVisible(bool value) override { visible = value; }
+    bool IsVisible() const override { return visible; }
+    void SetLODDistanceValues(float first, float second, float third) override { lod = {first, second, third}; }
+    bool UsesFastShader() const override { return fast; }
+    void SetColourScale(float scale) override { Record("SetColourScale", {scale}); }
+    void SetShadowIntensity(float intensity) override { Record("SetShadowIntensity", {intensity}); }
+    void SetLightDirection(const XVector3f& direction) override
+    {
+        Record("SetLightDirection", {direction.x, direction.y, direction.z});
+    }
+    void Update(IXCamera* pView, IXCamera* pLightView, float waterLevel) override
+    {
+        updates.push_back({pView, pLightView, waterLevel});
+    }
+    void LoadLevelHeightMap(const uint16_t* pSamples) override
+    {
+        Record("LoadLevelHeightMap", {});
+        loaded.assign(pSamples, pSamples + size_t(width) * height);
+    }
+    void LoadFortHeightMap(const uint16_t* pSamples, uint32_t halfWidth, uint32_t rows, uint32_t columnOffset) override
+    {
+        Record("LoadFortHeightMap", {double(halfWidth), double(rows), double(columnOffset)});
+        loaded.assign(pSamples, pSamples + size_t(halfWidth) * rows);
+    }
+
     // The front sample of pixel (column, span row).
     uint16_t& FrontAt(int column, int row) { return front[column + (height - row - 1) * width]; }
 
@@ -187,6 +215,18 @@ public:
     std::vector<uint16_t> front;
     std::vector<uint16_t> back;
     float isCavern = 0.0f;
+    bool fast = false;
+    bool visible = true;
+    std::vector<float> lod;
+    struct UpdateCall
+    {
+        IXCamera* pView;
+        IXCamera* pLightView;
+        float waterLevel;
+    };
+    std::vector<UpdateCall> updates;
+    // The samples of the last height-map load.
+    std::vector<uint16_t> loaded;
 
 private:
     void Record(const char* name, std::vector<double> args, const SpanArray* pSpans = nullptr)

@@ -1,7 +1,8 @@
 #pragma once
 // A small sensor catalogue of the tests: the null sensor, a contact sensor for balls with a
-// handler on one code, and an explorer. Its names are tokenized in the writing phase by the
-// binary's environment (PostmasterEnvironment.cpp), so registering it in a test reports nothing.
+// handler on one code, and an explorer (the location explorer in the placement tests). Its names
+// are tokenized in the writing phase by the binary's environment (PostmasterEnvironment.cpp), so
+// registering it in a test reports nothing.
 
 #include "Grubs/Penetration.h"
 #include "Grubs/Postmaster.h"
@@ -24,10 +25,18 @@ enum TestProbeExplorerMask : int32_t
 };
 GRUBS_SENSOR_MASK_NAME(TestProbeExplorerMask);
 
+// The placement queries' explorer, under the name the landscape manager looks up.
+enum TestLocationExplorerMask : int32_t
+{
+    kTestLocation_Ball = 0,
+};
+GRUBS_SENSOR_MASK_NAME(TestLocationExplorerMask);
+
 namespace SensorTest {
 
 inline uint32_t g_uBallSensor = 0;
 inline uint32_t g_uProbeExplorer = 0;
+inline uint32_t g_uLocationExplorer = 0;
 
 // What the recording handler was offered, and what it answers.
 inline std::vector<Penetration> g_Offered;
@@ -63,6 +72,13 @@ inline void DefineProbeExplorer(uint32_t uId)
     Postmaster::SetTokenHandler(uId, Token("TestBall"), &RecordingHandler);
 }
 
+inline void DefineLocationExplorer(uint32_t uId)
+{
+    Postmaster::SetSensorMaskId(uId, GetSensorMaskId<TestLocationExplorerMask>());
+    g_uLocationExplorer = uId;
+    Postmaster::AddToken(uId, Token("TestBall"), kTestLocation_Ball);
+}
+
 inline const SensorKind kTestKinds[] = {
     GetSensorCatalogue().pKinds[0],
     {"TestBallSensor", kSensorType_Contact, &DefineBallSensor},
@@ -70,8 +86,18 @@ inline const SensorKind kTestKinds[] = {
 };
 inline const SensorCatalogue kTestCatalogue = {kTestKinds, 3};
 
+// The placement queries' tests: the location explorer in the probe explorer's place, so that
+// the class-level tables of every id keep what the tests' catalogue gives them.
+inline const SensorKind kPlacementKinds[] = {
+    kTestKinds[0],
+    kTestKinds[1],
+    {"LocationExplorer", kSensorType_Explorer, &DefineLocationExplorer},
+};
+inline const SensorCatalogue kPlacementCatalogue = {kPlacementKinds, 3};
+
 // Every text the catalogue and the tests name.
 inline const char* const kTestNames[] = {"TestBallSensor", "TestProbeExplorer", "Landscape",  "TestBall",
-                                         "TestSwallow",    "Nothing",           "NullSensor", "TestNeverBound"};
+                                         "TestSwallow",    "Nothing",           "NullSensor", "TestNeverBound",
+                                         "LocationExplorer", "Grub",        "ActiveGrub"};
 
 }  // namespace SensorTest

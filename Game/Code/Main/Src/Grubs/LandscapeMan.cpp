@@ -1,0 +1,338 @@
+#include "Grubs/LandscapeMan.h"
+
+#include "Grubs/GameHooks.h"
+#include "Grubs/GameOptions.h"
+#include "Grubs/GameSwitches.h"
+#include "Grubs/GameUnit.h"
+#include "Grubs/HeightMapFile.h"
+#include "Grubs/MatchSpec.h"
+#include "Grubs/ResourceGroupMan.h"
+#include "Grubs/ThemeMan.h"
+
+#include "Landscape/ILandscape3D.h"
+#include "Landscape/LandscapeFileReader.h"
+#include "XBase/QelAssert.h"
+#include "app/IXCamera.h"
+#include "app/Message.h"
+#include "app/Qel3dAppBase.h"
+
+#include <cstring>
+#include <vector>
+
+QEL_IMPLEMENT_TASK_CLASS(LandscapeMan, Service, XServiceClass, &CLSID_LandscapeMan);
+
+namespace {
+
+// The distance past which the coarsest level of detail is used: beyond any view.
+constexpr float kLandscapeFarLod = 4294967296.0f;
+// The colour scale of the fort landscapes' fast shader.
+constexpr float kFortColourScale = 1.1f;
+
+QelHelp::Qel3dAppBase* LandscapeApp()
+{
+    return QelDynamicCast<QelHelp::Qel3dAppBase>(QelHelp::QelAppBase::GetTheApp());
+}
+
+// The application's view, held for the call.
+QelPtr<IXCamera> LandscapeView()
+{
+    QelPtr<IXCamera> pView;
+    if (QelHelp::Qel3dAppBase* pApp = LandscapeApp()) pView.Attach(pApp->GetHeldInterface());
+    return pView;
+}
+
+struct SunLightSearch
+{
+    uint32_t uChildren = 0;
+    float fValue = 0.0f;
+};
+
+void CollectSunLightChild(void* pContext, bool bSwitchedOnLight, float fScalar)
+{
+    auto& search = *static_cast<SunLightSearch*>(pContext);
+    ++search.uChildren;
+    if (bSwitchedOnLight) search.fValue = fScalar;
+}
+
+}  // namespace
+
+LandscapeMan::LandscapeMan()
+{
+    if (c_pTheInstance != nullptr) QelAssertFailed(__FILE__, __LINE__, "c_pTheInstance == 0");
+    c_pTheInstance = this;
+}
+
+LandscapeMan::~LandscapeMan()
+{
+    if (c_pTheInstance == nullptr) QelAssertFailed(__FILE__, __LINE__, "c_pTheInstance != 0");
+    // An older manager that a newer one replaced leaves the live one its place.
+    if (c_pTheInstance == this) c_pTheInstance = nullptr;
+}
+
+void LandscapeMan::Log(const char* pszLine)
+{
+    if (IXSequentialStream* pLog = GetGameUnitContext().GetInfoStream())
+        pLog->Write(pszLine, static_cast<uint32_t>(std::strlen(pszLine)), nullptr);
+}
+
+// ---- Service ----------------------------------------------------------------------------------
+
+HRESULT LandscapeMan::HandleMessage(Message* pMsg)
+{
+    switch (pMsg->GetKind()) {
+    case kMsgTaskBirth:
+        if (XFAILED(Service::HandleMessage(pMsg))) return E_FAIL;
+        Initialise();
+        return S_OK;
+    case kMsgTaskDeath:
+        CleanUp();
+        return Service::HandleMessage(pMsg);
+    default:
+        return Service::HandleMessage(pMsg);
+    }
+}
+
+void LandscapeMan::CleanUp()
+{
+    Log("LandscapeMan::CleanUp()\n");
+    Log("DestroyLandscape3D()\n");
+    delete g_pLodLand;
+    g_pLodLand = nullptr;
+    m_Landscape.SetIndestructible(false);
+    m_Landscape.SetOutsideSolid(false);
+}
+
+uint32_t LandscapeMan::LogicalUpdate(uint32_t)
+{
+    if (m_bActive) {
+        UpdateSunLight();
+        if (m_Landscape.m_bGougesConsumed) {
+            m_Landscape.m_GougeCount = 0;
+            m_Landscape.m_bGougesConsumed = false;
+        }
+        m_Landscape.GetSpanArray().CopyTo(&m_Landscape.GetWaterSpanArray());
+    }
+    return 33;
+}
+
+uint32_t LandscapeMan::GraphicalUpdate(uint32_t)
+{
+    if (!m_bActive || !g_pLodLand) return kUpdateNextFrame;
+    QelPtr<IXCamera> pView = LandscapeView();
+    QelHelp::Qel3dAppBase* pApp = LandscapeApp();
+    IXCamera* pShadowView = pApp ? pApp->GetLightView(0) : nullptr;
+    g_pLodLand->Update(pView, pShadowView, WaterLevelOr(0.0f));
+    return kUpdateNextFrame;
+}
+
+float LandscapeMan::WaterLevelOr(float fNone)
+{
+    float fLevel = fNone;
+    if (auto pfn = GetGameHooks().pfnGetTurnWaterLevel; pfn && !pfn(&fLevel)) fLevel = fNone;
+    return fLevel;
+}
+
+// ---- Activity ---------------------------------------------------------------------------------
+
+void LandscapeMan::Start()
+{
+    if (m_bActive) return;
+    m_Landscape.SetScale(0.5f);
+    m_Landscape.SetOutsideSolid(false);
+    GameHook::Call(GetGameHooks().pfnResetLandGenStage);
+    m_bActive = true;
+}
+
+void LandscapeMan::End()
+{
+    Log("LandscapeMan::End() 1\n");
+    if (!m_bActive) return;
+    Log("LandscapeMan::End() 2\n");
+    DestroyLandscape();
+    m_Landscape.SetOutsideSolid(false);
+    m_bActive = false;
+}
+
+void LandscapeMan::DestroyLandscape()
+{
+    Log("LandscapeMan::DestroyLandscape()\n");
+    Log("DestroyLandscape3D()\n");
+    delete g_pLodLand;
+    g_pLodLand = nullptr;
+    m_Landscape.SetIndestructible(false);
+    m_Landscape.SetOutsideSolid(false);
+}
+
+// ---- Creation and loading ---------------------------------------------------------------------
+
+void LandscapeMan::CreateLandscape(uint32_t width, uint32_t height)
+{
+    // Only makes sure a theme is found (it reports otherwise).
+    ThemeMan::FindTheme();
+    const GameSwitches& switches = GameSwitches::Get();
+    m_Landscape.CreateLandscape(IsCampaignLevel() ? 1 : 0, width, height, switches.m_AmbientOcclusion != 0,
+                                switches.m_ShadowQuality != GameSwitches::kShadowQuality_Off,
+                                switches.m_FastLandscapeShader != 0);
+    if (!g_pLodLand) return;
+    // Hidden until the game flow or the editor shows it.
+    g_pLodLand->SetVisible(false);
+    const float fColourScale = ThemeMan::GetFastShaderColourScale();
+    if (g_pLodLand->UsesFastShader()) g_pLodLand->SetColourScale(fColourScale);
+    UpdateLodDistances();
+}
+
+bool LandscapeMan::IsCampaignLevel()
+{
+    const XString campaign = MatchSpec::GetCampaignName();
+    const XString mission = MatchSpec::GetMissionName();
+    if (campaign.IsEmpty() || mission.IsEmpty()) return false;
+    // A failed lookup leaves the record empty, which answers false.
+    CampaignInfo info;
+    ResourceGroupMan::GetCampaignInfoByMission(info, campaign.CStr(), mission.CStr());
+    return info.LandscapeTextures != nullptr && info.LandscapeTextures[0] != '\0';
+}
+
+bool LandscapeMan::LoadHeightMapFile(const char* pszFileName, uint16_t* pSamples, size_t count, const char* pszFailure)
+{
+    LandscapeFileReader reader;
+    if (!pszFileName || XFAILED(reader.Open(pszFileName))) {
+        QelAssertFailed(__FILE__, __LINE__, pszFailure);
+        return false;
+    }
+    HeightMapFile::ReadSamples(reader.GetStream(), pSamples, count);
+    return true;
+}
+
+bool LandscapeMan::LoadLevelBin(const char* pszFileName)
+{
+    const size_t width = static_cast<size_t>(m_Landscape.GetWidth());
+    const size_t height = static_cast<size_t>(m_Landscape.GetHeight());
+    std::vector<uint16_t> samples(width * height, 0);
+    if (!LoadHeightMapFile(pszFileName, samples.data(), samples.size(), "Could not load in the level bin file"))
+        return false;
+    // The renderer reads a whole map of its own size: one that differs from the landscape's is
+    // given nothing to overrun.
+    if (g_pLodLand && g_pLodLand->GetHeightMapWidth() == width && g_pLodLand->GetHeightMapHeight() == height)
+        g_pLodLand->LoadLevelHeightMap(samples.data());
+    return true;
+}
+
+bool LandscapeMan::LoadFortBin(const char* pszFileName, bool bLeft)
+{
+    const uint32_t halfWidth = static_cast<uint32_t>(m_Landscape.GetWidth()) / 2;
+    const uint32_t height = static_cast<uint32_t>(m_Landscape.GetHeight());
+    std::vector<uint16_t> samples(size_t(halfWidth) * height, 0);
+    if (!LoadHeightMapFile(pszFileName, samples.data(), samples.size(), "Could not load in the fort bin file"))
+        return false;
+    if (g_pLodLand) g_pLodLand->LoadFortHeightMap(samples.data(), halfWidth, height, bLeft ? 0 : halfWidth);
+    return true;
+}
+
+void LandscapeMan::LoadLevelSpans(const char* pszSamFileName)
+{
+    if (!pszSamFileName) {
+        QelAssertFailed(__FILE__, __LINE__, "BIN level has invalid SAM filename ");
+        return;
+    }
+    const GameSwitches& switches = GameSwitches::Get();
+    m_Landscape.GetSpanArray().Load(pszSamFileName, switches.m_AmbientOcclusion != 0,
+                                    switches.m_ShadowQuality != GameSwitches::kShadowQuality_Off,
+                                    switches.m_FastLandscapeShader != 0);
+    if (!g_pLodLand) return;
+    g_pLodLand->RebuildVertices(1, false);
+    g_pLodLand->UpdateTextureRegion(0, 0, g_pLodLand->GetMeshWidth(), g_pLodLand->GetMeshHeight(), nullptr);
+    g_pLodLand->RebuildVertices(0, true);
+    UpdateLodDistances();
+}
+
+void LandscapeMan::FinishFortLandscape()
+{
+    m_Landscape.RebuildSpansFromHeightMap();
+    if (g_pLodLand && g_pLodLand->UsesFastShader()) g_pLodLand->SetColourScale(kFortColourScale);
+}
+
+// ---- Renderer support -------------------------------------------------------------------------
+
+void LandscapeMan::UpdateSunLight()
+{
+    const GameHooks& hooks = GetGameHooks();
+    if (!GameHook::Ask(hooks.pfnHasLandscapeLightScene) || !GameHook::Ask(hooks.pfnHasShadowManager)) return;
+    float fValue = 0.0f;
+    FindSunLight(kSunLightName, m_SunDirection, fValue);
+    const XVector3f& d = m_SunDirection;
+    if (QelHelp::Qel3dAppBase* pApp = LandscapeApp()) {
+        // The shadow view first: the one the graphical update hands the renderer.
+        for (uint32_t i = 0; i < QelHelp::Qel3dAppBase::kLightViewCount; ++i) {
+            IXCamera* pLightView = pApp->GetLightView(i);
+            if (!pLightView) continue;
+            pLightView->SetPosition(-d.x, -d.y, -d.z);
+            pLightView->SetTarget(d.x, d.y, d.z);
+            pLightView->SetUpDirection(0.0f, 1.0f, 0.0f);
+        }
+    }
+    if (g_pLodLand) {
+        g_pLodLand->SetShadowIntensity(fValue);
+        g_pLodLand->SetLightDirection(d);
+    }
+}
+
+bool LandscapeMan::FindSunLight(const char* pszName, XVector3f& direction, float& value)
+{
+    auto pfnFind = GetGameHooks().pfnFindLandscapeLight;
+    float m[16] = {};
+    SunLightSearch search;
+    if (!pfnFind || !pfnFind(pszName, m, &CollectSunLightChild, &search)) return false;
+
+    // The node's forward axis (0, 0, -1) through the matrix's 3 x 3 part, tilted towards the
+    // viewer.
+    direction = {-m[8], -m[9], -m[10]};
+    direction.z -= 60.0f;
+    direction.Normalize();
+
+    if (search.uChildren > 1) QelAssertFailed(__FILE__, __LINE__, "NumChildren <= 1");
+    value = search.fValue;
+    if (value < 0.00001f) return false;
+    value *= 2.0f;
+    return true;
+}
+
+void LandscapeMan::UpdateLodDistances()
+{
+    if (m_uOptionsGeneration != GameOptions::GetGeneration()) {
+        m_uOptionsGeneration = GameOptions::GetGeneration();
+        // A distance the options lack keeps the value read before.
+        GameOptions::GetFloat("?Camera.Close.Distance", m_CameraDistances[0]);
+        GameOptions::GetFloat("?Camera.Mid.Distance", m_CameraDistances[1]);
+        GameOptions::GetFloat("?Camera.Far.Distance", m_CameraDistances[2]);
+    }
+    if (!g_pLodLand) return;
+    const float fClose = m_CameraDistances[0];
+    const float fMid = m_CameraDistances[1];
+    const float fFar = m_CameraDistances[2];
+    g_pLodLand->SetLODDistanceValues(fClose + (fMid - fClose) * 0.5f, fMid + (fFar - fMid) * 0.5f, kLandscapeFarLod);
+}
+
+void LandscapeMan::UpdateViewTarget()
+{
+    QelPtr<IXCamera> pView = LandscapeView();
+    if (!pView) return;
+    const float x = m_Landscape.GetWorldWidth() * 0.5f;
+    const float y = m_Landscape.GetWorldHeight() * 0.5f;
+    pView->SetPosition(x, y, 1600.0f);
+    pView->SetTarget(x, y, 1599.0f);
+}
+
+bool LandscapeMan::IsRendererVisible() const
+{
+    return g_pLodLand && g_pLodLand->IsVisible();
+}
+
+void LandscapeMan::SetRendererVisible(bool bVisible)
+{
+    if (m_bActive && g_pLodLand) g_pLodLand->SetVisible(bVisible);
+}
+
+void LandscapeMan::UseFinestLod()
+{
+    if (g_pLodLand) g_pLodLand->SetLODDistanceValues(500000.5f, 1.0f, kLandscapeFarLod);
+}
