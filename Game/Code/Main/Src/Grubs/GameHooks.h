@@ -13,6 +13,7 @@
 
 class AvatarHandle;
 struct Penetration;
+struct StoryPrediction;
 
 // Called by the landscape lights' search for each child of the node found: whether the child is
 // a light that is switched on, and its scalar setting.
@@ -82,6 +83,9 @@ struct GameHooks
     // The AI's shot simulation: whether a contact (its record, and the avatar's slot and key) is
     // kept as an interaction while it simulates; empty: false.
     bool (*pfnAcceptsContact)(const Penetration& record, uint16_t uIdent, uint32_t uKey) = nullptr;
+    // The AI's shot simulation: what an explosion story would do to an entity (the entity's
+    // trackable handle as its key, and its prediction); empty: the prediction is dropped.
+    void (*pfnRecordPrediction)(uint32_t uEntityKey, const StoryPrediction& record) = nullptr;
 
     // ---- Creatures -------------------------------------------------------------------------------
     // The team logic's creature table: the round's creature index of a team's unit, in *pnGrub;
