@@ -1,5 +1,7 @@
 #include "Content/ContentCheckers.h"
 
+#include "Content/BundleContent.h"
+
 #include "Grubs/GameOptions.h"
 #include "Grubs/GameHooks.h"
 #include "Grubs/GrubStats.h"
@@ -357,6 +359,8 @@ constexpr ContentChecker kCheckers[] = {
     {"commondata/Scripts/Schemes/SchemeList.txt", CheckSchemeList},
     {"commondata/Scripts/Schemes/*.txt", CheckScheme},
     {"commondata/StoryGrammar.lef", CheckRuleGrammar},
+    {"DataPC/Bundles/BundleStrings.qel", CheckBundleStrings},
+    {"DataPC/Bundles/*.bdl", CheckBundle},
 };
 
 }  // namespace

@@ -116,7 +116,8 @@ TEST_F(ContentToolTest, TheShippedTreeStagesIntoTheDrivesHostFoldersAndLintsClea
     for (const char* pszStaged :
          {"commondata/Scripts/GameOptions.txt", "commondata/Scripts/Themes.txt", "commondata/Scripts/GrubClasses.txt",
           "commondata/Scripts/Schemes/SchemeList.txt", "commondata/Scripts/Schemes/DeathmatchBeginner.txt",
-          "commondata/AIStables.txt", "commondata/StoryLexicon.lef", "commondata/StoryGrammar.lef"})
+          "commondata/AIStables.txt", "commondata/StoryLexicon.lef", "commondata/StoryGrammar.lef",
+          "DataPC/Bundles/BundleStrings.qel", "DataPC/Bundles/FortGeneral.bdl"})
         EXPECT_TRUE(fs::is_regular_file(run / pszStaged)) << pszStaged;
     EXPECT_EQ(Read(run / "commondata/Scripts/Themes.txt"), Read(content / "scripts/Scripts/Themes.txt"));
     EXPECT_FALSE(fs::exists(run / "commondata/StoryGrammar.txt")) << "a producer's source is not data";
@@ -183,6 +184,31 @@ TEST_F(ContentToolTest, TreeFaultsFailTheStageAndTheLintNamingTheFile)
             EXPECT_NE(result.output.find(c.says), std::string::npos) << result.output;
         }
         EXPECT_FALSE(fs::exists(run / "commondata/Scripts/GameOptions.txt")) << "a faulty tree stages nothing";
+    }
+}
+
+TEST_F(ContentToolTest, BundleSourceFaultsFailTheStageNamingTheFile)
+{
+    const struct
+    {
+        const char* source;
+        const char* bytes;
+        const char* says;
+    } cases[] = {
+        {"bundles/Broken.bdl.txt", "Broken { Resource { Name = \"Lamp\"; Kind = \"Mesh\"; } }", "no writer for the kind Mesh"},
+        {"bundles/Far.bdl.txt", "Far { Resource { Name = \"Lamp\"; Kind = \"Null\"; Section = 200; } }",
+         "the section must lie below 200"},
+        {"bundles/Odd.bdl.txt", "Odd { Lamp { } }", "Lamp is no Resource"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        TearDown();
+        SetUp();
+        Write(c.source, c.bytes);
+        const ToolRun stage = Run("stage");
+        EXPECT_EQ(stage.status, 1) << stage.output;
+        EXPECT_NE(stage.output.find(c.source), std::string::npos) << stage.output;
+        EXPECT_NE(stage.output.find(c.says), std::string::npos) << stage.output;
     }
 }
 
