@@ -1,5 +1,7 @@
 #include "XRm/XGraphicalResourceManager.h"
 
+#include "devservers/XReadDirectoryChanges.h"
+
 #include "XBase/QelAssert.h"
 #include "XBase/QelmoImpl.h"
 #include "XBase/StaticSettings.h"
@@ -63,6 +65,13 @@ XGraphicalResourceManager::XGraphicalResourceManager()
     m_BundleFolder = "Bundles/";
     m_SectionFilePattern = "Bundl%03d.qel";
     c_pfnProgress = nullptr;
+    c_pBundleStrings = nullptr;
+    c_pProjectDocument = nullptr;
+    c_pProjectSettings = nullptr;
+    c_BundlePath = XString();
+    c_bReplacing = false;
+    c_CallbackFunctions.clear();
+    c_CustomData.clear();
 
     SizePoolsFromSettings();
 
@@ -72,7 +81,20 @@ XGraphicalResourceManager::XGraphicalResourceManager()
 
 XGraphicalResourceManager::~XGraphicalResourceManager()
 {
+    if (m_pWatcher) m_pWatcher->Terminate();
+    m_pWatcher.reset();
+    c_pProjectDocument = nullptr;
+    c_pProjectSettings = nullptr;
+    c_pBundleStrings = nullptr;
     Shutdown();
+    c_CallbackFunctions.clear();
+    c_CustomData.clear();
+    // Bundles and single resources go with the manager; their descriptors are unloaded first.
+    while (!m_Bundles.empty()) UnloadBundle(m_Bundles.front().name.CStr());
+    while (!m_Resources.empty()) {
+        m_Resources.front().uCount = 1;
+        UnloadResource(m_Resources.front().name.CStr());
+    }
     if (c_pInstance == this) c_pInstance = nullptr;
 }
 
@@ -173,6 +195,9 @@ HRESULT XGraphicalResourceManager::Reinitialise()
 HRESULT XGraphicalResourceManager::Shutdown()
 {
     if (m_bInitialised) {
+        // Every section without live instances goes now.
+        for (uint8_t uSection = 0; uSection < kMaxSections; ++uSection) SetSectionAutoUnload(uSection, true);
+        PurgeSections();
         for (uint32_t uKind = 0; uKind < kRDT_NumTypes; ++uKind) {
             const DescriptorPool* pPool = PoolOf(uKind);
             if (pPool && pPool->pfnGetNumAllocated() != 0)
@@ -296,16 +321,6 @@ HRESULT XGraphicalResourceManager::FindDescriptor(const char* pszName)
 HRESULT XGraphicalResourceManager::CreateResourceInstance(const char*, IXUnknown** ppInstance, const char*, uint32_t)
 {
     if (ppInstance) *ppInstance = nullptr;
-    return E_NOTIMPL;
-}
-
-HRESULT XGraphicalResourceManager::LoadBundleByName(const char*)
-{
-    return E_NOTIMPL;
-}
-
-HRESULT XGraphicalResourceManager::UnloadBundleByName(const char*)
-{
     return E_NOTIMPL;
 }
 

@@ -18,6 +18,9 @@
 // process-wide statics.
 
 #include "XRm/IXBaseResourceDescriptor.h"
+#include "XRm/XBundleNode.h"
+#include "XRm/XBundleStringTables.h"
+#include "XRm/XBundlerProjectSettings.h"
 #include "XRm/XResourceTrie.h"
 
 #include "XS/IXCullSortAction.h"
@@ -33,7 +36,12 @@
 #include "XBase/XString.h"
 
 #include <cstdint>
+#include <list>
 #include <memory>
+#include <vector>
+
+class IXStream;
+class XReadDirectoryChanges;
 
 inline constexpr GUID CLSID_XDirectionalLight = QelMakeGuid("{B55FB36A-D16D-4CA2-9AB0-04347D45EC19}");
 inline constexpr GUID CLSID_XLight = QelMakeGuid("{F067D53F-C570-4ED5-BA90-70E3D9A52D6D}");
@@ -50,6 +58,24 @@ public:
 
     // Called with (0, 0) by ResetProgress, and with the loading progress.
     using ProgressCallback = void (*)(uint32_t uDone, uint32_t uTotal);
+    // A function that bundles name by index; each user casts it to the form it calls.
+    using BundleCallbackFunction = void (*)();
+
+    // One loaded bundle: its descriptors in file order, one reference each.
+    struct BundleRecord
+    {
+        XString name;
+        uint32_t uNameHash;
+        std::vector<QelPtr<IXBaseResourceDescriptor>> descriptors;
+    };
+    // One single resource file: its descriptor (one reference) and how often it was loaded.
+    struct ResourceRecord
+    {
+        XString name;
+        uint32_t uNameHash;
+        QelPtr<IXBaseResourceDescriptor> descriptor;
+        uint32_t uCount;
+    };
     // Reads one integer setting: S_OK and the value, or a failure when it is not set.
     using SettingLookup = HRESULT (*)(const char* pszName, int32_t* pnValue);
 
@@ -131,12 +157,114 @@ public:
     XFog* GetDefaultFog() const { return m_pDefaultFog; }
     IXCullSortAction* GetCullSortAction() const { return m_pCullSort; }
 
-    // Instance creation and bundle loading come with their own parts of the manager; until then
-    // these answer E_NOTIMPL.
+    // Instance creation comes with its own part of the manager; until then it answers E_NOTIMPL.
     HRESULT CreateResourceInstance(const char* pszName, IXUnknown** ppInstance, const char* pszLayers,
                                    uint32_t uFlags) override;
+
+    // ---- The resource table (XGraphicalResourceManagerTable.cpp) ----
+    // Descriptors found by the table hash of their names, in their home slot or the first free
+    // slot after it. Nothing the manager loads enters it by itself: callers that want a
+    // descriptor found by section enter it. The table holds at most kMaxResources - 1 entries.
+
+    // The name's hash: every byte as a signed 8-bit value, ELF style. Reported for a null name
+    // and a name of 32 characters or more (which still hash).
+    static uint32_t TableHash(const char* pszName);
+    // One reference to the descriptor in the table; false when an entry of the same name was
+    // met (the descriptor is entered all the same) or when the table is full (not entered).
+    bool AddResource(IXBaseResourceDescriptor* pDescriptor);
+    // S_OK and the slot; E_FAIL when no entry has exactly the name. A second lookup through the
+    // same name pointer is answered from a 256-entry cache (still checked against the name).
+    HRESULT FindResourceIndex(const char* pszName, uint16_t& ruIndex);
+    // E_NOTIMPL when the name is in the table, else E_FAIL (reported).
+    HRESULT GetResourceIndex(const char* pszName);
+    // The first occupied slot from the cursor on (no reference added), the cursor moved past it;
+    // false after the last.
+    bool GetNextResource(uint32_t& ruCursor, IXBaseResourceDescriptor** ppDescriptor);
+
+    // ---- Sections (XGraphicalResourceManagerTable.cpp) ----
+    // A section's file, named by the section pattern and the id (no folder), holds descriptors
+    // that take over unloaded table entries of the same name, kind and section.
+    HRESULT LoadSection(const uint8_t& sectionID);
+    HRESULT QueueSectionLoad(const uint8_t& sectionID);
+    // Unloads the section's loaded descriptors. Descriptors with live instances are kept, and
+    // then the section stays loaded and E_FAIL is answered.
+    HRESULT UnloadSection(const uint8_t& sectionID);
+    // Unloads the section's descriptors without live instances; the section stays loaded.
+    HRESULT UnloadSectionUnused(const uint8_t& sectionID);
+    // Unloads every auto-unload section that is loaded and has no live instances; does nothing
+    // while a progress callback is set (a load is under way).
+    HRESULT PurgeSections();
+    HRESULT SetSectionAutoUnload(const uint8_t& sectionID, bool bAutoUnload);
+    HRESULT IsSectionUnused(const uint8_t& sectionID, bool* pbUnused);
+    HRESULT IsSectionLoaded(const uint8_t& sectionID, bool* pbLoaded);
+    // The ids QueueSectionLoad collected, oldest first.
+    const std::vector<uint8_t>& GetPendingSections() const { return m_PendingSections; }
+
+    // ---- Bundles and single resources (XGraphicalResourceManagerBundles.cpp) ----
+    // Bundle, resource and callback names are found by this hash (djb2, XOR form) and then
+    // compared whole.
+    static uint32_t HashName(const char* pszName);
+
+    // Reads a bundle (an object file whose root graph set holds one descriptor per item) from
+    // the stream, or from the path when there is none, and files its descriptors by name (a name
+    // filed already keeps its descriptor). E_FAIL for a name loaded already and for a file that
+    // cannot be read; items that are no descriptors are reported, skipped and make it E_FAIL.
+    HRESULT LoadBundle(const char* pszPath, const char* pszName, IXStream* pStream, uint32_t uSize);
+    HRESULT LoadBundleByName(const char* pszName, IXStream* pStream, uint32_t uSize);
     HRESULT LoadBundleByName(const char* pszFileName) override;
+    // Unloads and releases the bundle's descriptors; a trie entry goes only when it is this
+    // bundle's descriptor. E_FAIL (reported) for a bundle that is not loaded.
+    HRESULT UnloadBundle(const char* pszName);
     HRESULT UnloadBundleByName(const char* pszFileName) override;
+    // Live reload: the mesh descriptors of a loaded bundle take over those read from the path.
+    HRESULT ReplaceBundle(const char* pszPath, const char* pszName);
+    // Reads folder + name + ".qel", whose root is the descriptor; a loaded name only counts.
+    HRESULT LoadResource(const char* pszFolder, const char* pszName);
+    // The last unload of a name unloads and releases its descriptor.
+    HRESULT UnloadResource(const char* pszName);
+    BundleRecord* FindLoadedBundle(const char* pszName);
+    ResourceRecord* FindLoadedResource(const char* pszName);
+    uint32_t GetBundleResourceCount(const char* pszName);
+    XString GetBundleResourceName(const char* pszName, uint32_t uIndex);
+    uint32_t CountBundleResourcesOfType(uint32_t uKind);
+    // The n-th descriptor of the kind, bundles newest first and descriptors in file order; no
+    // reference added.
+    bool GetBundleResourceOfType(uint32_t uKind, uint32_t n, IXBaseResourceDescriptor** ppDescriptor);
+
+    // ---- Bundle strings (XGraphicalResourceManagerBundles.cpp) ----
+    // The string tables are the first item of type GUID_PrimaryGraph of a graph-set file.
+    HRESULT LoadBundleStrings(const char* pszPath, IXStream* pStream, uint32_t uSize);
+    HRESULT LoadBundleStringsFile(const char* pszPath);
+    // Binds a function to a name of the callback list; E_FAIL for a name not listed or bound.
+    HRESULT RegisterCallbackFunction(const char* pszName, BundleCallbackFunction pfnFunction);
+    HRESULT GetCallbackFunction(uint32_t uIndex, BundleCallbackFunction* ppfnFunction);
+    // A custom datum's decimal value, or the address of its text when that value is 0.
+    HRESULT GetCustomData(uint32_t uIndex, intptr_t* pnValue);
+    static XBundleStringTables* GetBundleStrings();
+
+    // ---- Live reload (XGraphicalResourceManagerLive.cpp) ----
+    // Loading from the bundler project is a developer's tool and off until the application
+    // allows it (a developer build with "?DynamicLoading" set); it then reads only files inside
+    // the project's bundles folder. Process-wide; the previous setting is answered.
+    static bool SetLiveReloadAllowed(bool bAllowed);
+    HRESULT SetBundlerProjectPath(const char* pszPath);
+    // Always S_OK; a project that cannot be read leaves the earlier one in place.
+    HRESULT LoadBundlerProject(const char* pszPath);
+    // 1, keeping the selection, for a name that is not a SKU.
+    HRESULT SelectSKU(const char* pszName);
+    uint32_t GetSelectedSKU() const { return m_uSkuIndex; }
+    // Without a project these are LoadBundleByName and UnloadBundle.
+    HRESULT LoadBundleLive(const char* pszName);
+    HRESULT UnloadBundleLive(const char* pszName);
+    XString GetBundleName(XBundleNode* pNode);
+    XString GetLiveLoadPath(XBundleNode* pNode);
+    int32_t FindBundleIndex(const char* pszName);
+    XString GetBundlesTargetFolder();
+    XBundleNode* FindBundleNodeByLivePath(const char* pszPath);
+    void OnBundleFileChanged(const char* pszPath);
+    // The changes the watcher has queued, oldest first, each handed to OnBundleFileChanged.
+    void ProcessBundleFileChanges();
+    static XBundleNode* GetProjectDocument() { return c_pProjectDocument; }
 
 protected:
     ~XGraphicalResourceManager() override;
@@ -145,9 +273,34 @@ protected:
 private:
     struct LookupCacheEntry
     {
-        IXBaseResourceDescriptor* pDescriptor;
+        const char* pszName;
         uint16_t uIndex;
     };
+    struct CallbackEntry
+    {
+        XString name;
+        uint32_t uNameHash;
+        BundleCallbackFunction pfnFunction;
+    };
+    struct CustomDataEntry
+    {
+        XString text;
+        intptr_t nValue;
+    };
+
+    static uint32_t LookupCacheSlot(const char* pszName);
+    // The section file's name for the id; empty when the pattern is not one integer conversion.
+    XString SectionFileName(uint8_t uSectionId) const;
+    HRESULT LoadSectionFile(uint8_t uSectionId);
+    // Unloads the section's loaded descriptors; bKeepUsed keeps those with live instances.
+    HRESULT UnloadSectionDescriptors(uint8_t uSectionId, bool* pbKeptUsed);
+    static void ReleaseUnusedSceneResources();
+    // Reads an object file from the stream or from the path (the progress hook then runs per
+    // object).
+    static HRESULT ReadObjectFile(const char* pszPath, IXStream* pStream, IXSerializable** ppRoot);
+    static void ReportReadProgress();
+    void RebuildBundleStringArrays();
+    bool IsInsideBundlesTarget(const char* pszHostPath) const;
 
     static const DescriptorPool* PoolOf(uint32_t uKind);
     void SizePoolsFromSettings();
@@ -174,4 +327,22 @@ private:
     QelPtr<XFog> m_pDefaultFog;
     XResourceTrie m_Trie;
     QelPtr<XInteriorNode> m_pLightRoot;
+    std::vector<uint8_t> m_PendingSections;
+    std::list<BundleRecord> m_Bundles;
+    std::list<ResourceRecord> m_Resources;
+
+    // Bundle strings and the bundler project are process-wide, as the descriptors see them.
+    static inline QelPtr<XBundleStringTables> c_pBundleStrings;
+    static inline std::vector<CallbackEntry> c_CallbackFunctions;
+    static inline std::vector<CustomDataEntry> c_CustomData;
+    static inline QelPtr<XBundlerProjectSettings> c_pProjectSettings;
+    static inline QelPtr<XBundleNode> c_pProjectDocument;
+    static inline XString c_BundlePath;
+    static inline bool c_bReplacing = false;
+    static inline XString c_LastChangePath;
+
+    XString m_BundlerProjectPath;
+    uint32_t m_uSkuIndex = 0;
+    std::unique_ptr<XReadDirectoryChanges> m_pWatcher;
+    static inline bool c_bLiveReloadAllowed = false;
 };

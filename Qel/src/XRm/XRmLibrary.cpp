@@ -1,6 +1,11 @@
 #include "XRm/XRmLibrary.h"
 
 #include "XRm/XBaseResourceDescriptor.h"
+#include "XRm/XBundleNode.h"
+#include "XRm/XBundleProcessInfo.h"
+#include "XRm/XBundleStringTables.h"
+#include "XRm/XBundlerProjectSettings.h"
+#include "XRm/XCollectBundleNodesAction.h"
 #include "XRm/XGraphicalResourceManager.h"
 #include "XRm/XNullDescriptor.h"
 
@@ -34,21 +39,9 @@ struct XrmStandIn
     QelClass record;
 };
 
-XrmStandIn g_XBundleProcessInfo("XBundleProcessInfo", QelMakeGuid("{A902804C-1F88-4CC5-A249-0EC4F669B27A}"), &XContainer::c_class);
-XrmStandIn g_XBundleProcessInfos("XBundleProcessInfos", QelMakeGuid("{C6FCA7BE-8BF5-4643-8DA2-1245D49AB519}"), &XInteriorNode::c_class);
-XrmStandIn g_XBundlerProjectSettings("XBundlerProjectSettings", QelMakeGuid("{73BE0D0A-AEF4-4E6A-AF5F-C7329FC5F72E}"), &XInteriorNode::c_class);
-XrmStandIn g_XBundleNode("XBundleNode", QelMakeGuid("{66AB774E-FB17-455E-87DA-BD9FF32CCFD6}"), &XInteriorNode::c_class);
-XrmStandIn g_XBundleBitmapResource("XBundleBitmapResource", QelMakeGuid("{451AA579-BFC0-4F3A-9DEC-0D88F42A62A8}"), &g_XBundleNode.record);
-XrmStandIn g_XBundleMeshResource("XBundleMeshResource", QelMakeGuid("{157227C3-799F-4A07-ABE7-7F5ADC178B4B}"), &g_XBundleNode.record);
-XrmStandIn g_XBundleCustomResource("XBundleCustomResource", QelMakeGuid("{8A571466-7557-4558-BBB8-CC46EAA7281A}"), &g_XBundleNode.record);
-XrmStandIn g_XBundleTextResource("XBundleTextResource", QelMakeGuid("{E3492D99-FD62-4AEC-8972-088FA3EB342A}"), &g_XBundleNode.record);
-XrmStandIn g_XBundleNullResource("XBundleNullResource", QelMakeGuid("{13DEAD6C-84DF-4FAD-B2DC-A64B761B0C9C}"), &g_XBundleNode.record);
-XrmStandIn g_XBundleGeometrySetResource("XBundleGeometrySetResource", QelMakeGuid("{6171C442-C062-4DBF-B125-80D77009790C}"), &g_XBundleNode.record);
-XrmStandIn g_XBundleShaderLibResource("XBundleShaderLibResource", QelMakeGuid("{57BC7E81-2234-4150-9E07-B1C71CC9E569}"), &g_XBundleNode.record);
 // The application asks for the data resource manager by class id at start-up and does without
 // when no class has the id; a record under the id that cannot create would be reported instead.
 XrmStandIn g_XDataResourceManager("XDataResourceManager", nullptr);
-XrmStandIn g_XBundleStringTables("XBundleStringTables", QelMakeGuid("{4DBF3F94-6613-42E6-9D1E-D21ACB0C65AC}"), &XInteriorNode::c_class);
 XrmStandIn g_XBitmapDescriptor("XBitmapDescriptor", QelMakeGuid("{87CF794F-A2AA-4C44-A9DB-7C9091245CB3}"), &XBaseResourceDescriptor::c_class);
 XrmStandIn g_XCustomDescriptor("XCustomDescriptor", QelMakeGuid("{754BA91E-A04B-4AE7-8677-E53055DBE1D9}"), &XBaseResourceDescriptor::c_class);
 XrmStandIn g_XMeshDescriptor("XMeshDescriptor", QelMakeGuid("{A8E8B2DB-0AC3-4BF0-A476-96F47CF924D2}"), &XBaseResourceDescriptor::c_class);
@@ -66,19 +59,19 @@ XrmStandIn g_XDataBank("XDataBank", QelMakeGuid("{93E661AC-D941-442A-A18E-E99B79
 
 // The library's fixed order: a walk from the registry's head meets them in this order.
 QelClass* const kXrmClasses[] = {
-    &g_XBundleProcessInfo.record,
-    &g_XBundleProcessInfos.record,
-    &g_XBundlerProjectSettings.record,
-    &g_XBundleNode.record,
-    &g_XBundleBitmapResource.record,
-    &g_XBundleMeshResource.record,
-    &g_XBundleCustomResource.record,
-    &g_XBundleTextResource.record,
-    &g_XBundleNullResource.record,
-    &g_XBundleGeometrySetResource.record,
-    &g_XBundleShaderLibResource.record,
+    &XBundleProcessInfo::c_class,
+    &XBundleProcessInfos::c_class,
+    &XBundlerProjectSettings::c_class,
+    &XBundleNode::c_class,
+    &XBundleBitmapResource::c_class,
+    &XBundleMeshResource::c_class,
+    &XBundleCustomResource::c_class,
+    &XBundleTextResource::c_class,
+    &XBundleNullResource::c_class,
+    &XBundleGeometrySetResource::c_class,
+    &XBundleShaderLibResource::c_class,
     &g_XDataResourceManager.record,
-    &g_XBundleStringTables.record,
+    &XBundleStringTables::c_class,
     &XGraphicalResourceManager::c_class,
     &XBaseResourceDescriptor::c_class,
     &g_XBitmapDescriptor.record,
@@ -96,6 +89,7 @@ QelClass* const kXrmClasses[] = {
     &g_XContainerResourceDetails.record,
     &g_XColorResourceDetails.record,
     &g_XDataBank.record,
+    &XCollectBundleNodesAction::c_class,
 };
 
 }  // namespace
@@ -114,4 +108,5 @@ void RegisterXrmClasses()
 {
     // Each record is pushed at the head of the pending list: the last pushed is met first.
     for (auto it = std::rbegin(kXrmClasses); it != std::rend(kXrmClasses); ++it) QelClassManager::RegisterClass(*it);
+    XCollectBundleNodesAction::RegisterMethods();
 }

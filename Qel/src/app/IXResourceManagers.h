@@ -53,7 +53,7 @@ public:
                                            uint32_t uFlags) = 0;
     // Loads a bundle file ("bundles:/FortGeneral.bdl"); negative on failure.
     virtual HRESULT LoadBundleByName(const char* pszFileName) = 0;
-    // Unloads a bundle file; 1 when the manager does not know it.
+    // Unloads a bundle file; E_FAIL (reported) when the manager has not loaded it.
     virtual HRESULT UnloadBundleByName(const char* pszFileName) = 0;
     // The resource descriptor of that name, or null; no reference added.
     virtual IXUnknown* GetDescriptor(const char* pszName) = 0;

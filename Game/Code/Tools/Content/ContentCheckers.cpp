@@ -1,5 +1,7 @@
 #include "Content/ContentCheckers.h"
 
+#include "Content/BundleContent.h"
+
 #include "Grubs/GameOptions.h"
 #include "Grubs/Interest.h"
 #include "Grubs/MatchSpec.h"
@@ -15,9 +17,12 @@
 
 #include "QelScript/Datum.h"
 #include "QelScript/QelScript.h"
+#include "QelScript/StoryArchive.h"
 #include "QelScript/StoryAtomPool.h"
+#include "QelScript/StoryFunctions.h"
 #include "QelScript/StoryGrammar.h"
 #include "QelScript/StoryLexicon.h"
+#include "QelScript/StoryReader.h"
 #include "QelScript/Utils.h"
 
 #include "XBase/QelAssert.h"
@@ -197,6 +202,58 @@ void CheckSchemeList(const char*)
     SchemeMan::Shutdown();
 }
 
+void ReportExplosionRule(const char* pszName, const char* pszWant)
+{
+    QelScript::ReportFailure("ContentCheck::RuleGrammar : *** FAILURE ***\n\t...'%s' of a 'Payload BazookaRound' "
+                             "explosion must %s\n",
+                             pszName, pszWant);
+}
+
+// The push story the physics writes for a body at a distance from the explosion, in a direction.
+uint32_t MakePushStory(StoryArchive& archive, uint32_t uExplosion, float fDistance, float fDirX, float fDirY)
+{
+    archive.Enter(uExplosion);
+    archive.AddPair("Shock-Range", fDistance, "Push-Range", fDistance);
+    archive.AddPair("Push-Delta-x", fDirX, "Push-Delta-y", fDirY);
+    archive.AddWords("Torque");
+    archive.AddNumber(0.0f);
+    archive.AddWords("Collidable");
+    return archive.Leave();
+}
+
+// What the explosion push reads of the rule grammar: a reach, and shock damage and a push along
+// each axis that are there at the centre and gone at the reach (a story's own numbers would pass
+// through a missing rule unchanged).
+void CheckExplosionRules(StoryLexicon& lexicon, StoryGrammar& grammar)
+{
+    StoryArchive archive(&lexicon);
+    RegisterStoryFunctions(grammar);
+    StoryReader reader(&archive, &grammar);
+    const uint32_t uExplosion = archive.EnterAddLeave(StoryArchive::kNone, "Payload BazookaRound");
+    float fRange = 0.0f;
+    if (!reader.Lookup(uExplosion, "Exp-Range", fRange) || !(fRange > 0.0f)) {
+        ReportExplosionRule("Exp-Range", "give a reach above 0");
+        archive.Release(uExplosion);
+        return;
+    }
+    const struct
+    {
+        const char* pszName;
+        float fDirX, fDirY;
+    } values[] = {{"Shock-Damage", 1.0f, 0.0f}, {"Push-Delta-x", 1.0f, 0.0f}, {"Push-Delta-y", 0.0f, 1.0f}};
+    for (const auto& v : values) {
+        for (const float fDistance : {0.0f, fRange}) {
+            const uint32_t uPush = MakePushStory(archive, uExplosion, fDistance, v.fDirX, v.fDirY);
+            float fValue = -1.0f;
+            const bool bRead = reader.Lookup(uPush, v.pszName, fValue);
+            archive.Release(uPush);
+            if (fDistance == 0.0f && !(bRead && fValue > 0.0f)) ReportExplosionRule(v.pszName, "be above 0 at the centre");
+            if (fDistance != 0.0f && !(bRead && fValue == 0.0f)) ReportExplosionRule(v.pszName, "fall to 0 at Exp-Range");
+        }
+    }
+    archive.Release(uExplosion);
+}
+
 // The lexicon and the grammar load as a round loads them; each loader reports a file it refuses.
 void CheckRuleGrammar(const char*)
 {
@@ -207,6 +264,7 @@ void CheckRuleGrammar(const char*)
     QELASSERT(XSUCCEEDED(hrLexicon));
     const HRESULT hrGrammar = grammar.Load("common:/StoryGrammar.lef");
     QELASSERT(XSUCCEEDED(hrGrammar));
+    if (XSUCCEEDED(hrLexicon) && XSUCCEEDED(hrGrammar)) CheckExplosionRules(lexicon, grammar);
 }
 
 // Every creature class reads as the game reads it.
@@ -274,6 +332,8 @@ constexpr ContentChecker kCheckers[] = {
     {"commondata/Scripts/Schemes/SchemeList.txt", CheckSchemeList},
     {"commondata/Scripts/Schemes/*.txt", CheckScheme},
     {"commondata/StoryGrammar.lef", CheckRuleGrammar},
+    {"DataPC/Bundles/BundleStrings.qel", CheckBundleStrings},
+    {"DataPC/Bundles/*.bdl", CheckBundle},
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "Content/ContentProducers.h"
 
+#include "Content/BundleContent.h"
+
 #include "QelScript/StoryCompiler.h"
 #include "XBase/XString.h"
 
@@ -15,8 +17,13 @@ bool CompileRuleGrammar(const std::string& source, const std::string& folder, st
 
 constexpr const char* kRuleGrammarOutputs[] = {"common/StoryLexicon.lef", "common/StoryGrammar.lef"};
 
+constexpr const char* kBundleOutputs[] = {"bundles/*.bdl"};
+constexpr const char* kBundleStringsOutputs[] = {"bundles/BundleStrings.qel"};
+
 constexpr ContentProducer kProducers[] = {
     {"common/StoryGrammar.txt", kRuleGrammarOutputs, CompileRuleGrammar},
+    {"bundles/*.bdl.txt", kBundleOutputs, ProduceBundle},
+    {"bundles/BundleStrings.txt", kBundleStringsOutputs, ProduceBundleStrings},
 };
 
 }  // namespace

@@ -39,6 +39,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         // Pushed last, so first in the list.
         {"GrubStats", 9, "{F62262B7-ACD2-464E-9DC8-E41A920945E3}"},
         {"ResourceGroupMan", 10, "{114B09AC-0577-4543-A118-9A48006C58BC}"},
+        {"PhysicalEntity", 9, "{9785C5E4-145B-4B57-A49F-BEE95E509ED8}"},
         {"Postmaster", 9, "{ECE94830-971E-4A1F-A2B5-E1B088389BAE}"},
         {"PhysicsMan", 9, "{7D9ED6EF-16E4-4094-81BC-959B653DBD30}"},
         {"LandscapeMan", 10, "{6752C758-B4DE-45ED-9BEE-8DF21BBD79BF}"},

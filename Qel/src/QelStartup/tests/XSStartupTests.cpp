@@ -77,7 +77,8 @@ TEST_F(XSStartupTest, SceneGraphClassesArePendingBeforeTheContainerClasses)
     pClass = pClass->GetNextClass();
     ASSERT_NE(pClass, nullptr);
     EXPECT_STREQ(pClass->GetName(), "XBundleProcessInfo");
-    for (int i = 0; i < 30 && pClass; ++i) pClass = pClass->GetNextClass();
+    // The resource library registers thirty-one records.
+    for (int i = 0; i < 31 && pClass; ++i) pClass = pClass->GetNextClass();
     // The developer utilities' records stand between the resource library's and the containers'.
     QelClass* pNext = pClass;
     for (QelClass* pUtility : kUtilityClassesLastFirst) {

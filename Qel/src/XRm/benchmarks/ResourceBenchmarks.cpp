@@ -1,7 +1,24 @@
+#include "XRm/XBundleWriter.h"
+#include "XRm/XGraphicalResourceManager.h"
+#include "XRm/XNullDescriptor.h"
+#include "XRm/XRmLibrary.h"
 #include "XRm/XResourceInstancePool.h"
 #include "XRm/XResourceTrie.h"
 
+#include "XS/XSLibrary.h"
+
+#include "xml/XXmlLibrary.h"
+
+#include "XCtr/XCtrLibrary.h"
+
+#include "XMath/XMathUnit.h"
+
+#include "XBase/QelAssert.h"
+#include "XBase/QelEngine.h"
 #include "XBase/QelPtr.h"
+#include "XBase/RegisterXBaseClasses.h"
+#include "XBase/XBaseUnit.h"
+#include "XBase/XMemStorage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -94,5 +111,78 @@ void BM_PooledCreateRelease(benchmark::State& state)
     BenchPool::InitialiseInstancePool(0);
 }
 BENCHMARK(BM_PooledCreateRelease);
+
+// Loading reads objects by class id: the engine starts once, its reports silenced.
+void StartResourceBenchmarkEngine()
+{
+    static const bool s_bStarted = [] {
+        QelSetAssertSink([](const QelAssertReport&) {});
+        RegisterXBaseUnit();
+        XMathUnit();
+        RegisterXCtrUnit();
+        RegisterXSUnit();
+        RegisterXrmUnit();
+        RegisterXXmlUnit();
+        RegisterXBaseClasses();
+        RegisterXCtrClasses();
+        RegisterSceneGraphClasses();
+        XXmlRegisterClasses();
+        RegisterXrmClasses();
+        QelEngineStart();
+        return true;
+    }();
+    (void)s_bStarted;
+}
+
+// A bundle of 1000 null descriptors loaded from memory, filed and unloaded again.
+void BM_LoadBundleFromMemory(benchmark::State& state)
+{
+    StartResourceBenchmarkEngine();
+    std::vector<QelPtr<XNullDescriptor>> held;
+    std::vector<IXBaseResourceDescriptor*> descriptors;
+    for (int i = 0; i < 1000; ++i) {
+        held.push_back(new XNullDescriptor);
+        held.back()->SetResourceId(("Resource_" + std::to_string(i)).c_str());
+        descriptors.push_back(held.back());
+    }
+    QelPtr<XMemoryStream> pBundle = XMemoryStream::Create();
+    XBundleWriter::WriteBundle(pBundle, descriptors);
+    XStreamStats stats{};
+    pBundle->Stat(&stats);
+    QelPtr<XGraphicalResourceManager> pManager = new XGraphicalResourceManager;
+    for (auto _ : state) {
+        pBundle->Seek(0, kSeekSet, nullptr);
+        benchmark::DoNotOptimize(pManager->LoadBundleByName("Bench", pBundle, stats.nSize));
+        pManager->UnloadBundle("Bench");
+    }
+    state.SetLabel("1000 descriptors");
+}
+BENCHMARK(BM_LoadBundleFromMemory)->Unit(benchmark::kMillisecond);
+
+// Table lookups: through 1000 different name pointers (the cache mostly misses) and through one
+// pointer asked again (the cache answers).
+void BM_FindResourceIndex(benchmark::State& state)
+{
+    StartResourceBenchmarkEngine();
+    const bool bWarm = state.range(0) != 0;
+    QelPtr<XGraphicalResourceManager> pManager = new XGraphicalResourceManager;
+    std::vector<QelPtr<XNullDescriptor>> held;
+    std::vector<std::string> names;
+    for (int i = 0; i < 1000; ++i) {
+        names.push_back("Resource_" + std::to_string(i));
+        held.push_back(new XNullDescriptor);
+        held.back()->SetResourceId(names.back().c_str());
+        pManager->AddResource(held.back());
+    }
+    size_t i = 0;
+    for (auto _ : state) {
+        uint16_t uIndex = 0;
+        benchmark::DoNotOptimize(pManager->FindResourceIndex(names[i].c_str(), uIndex));
+        if (!bWarm) i = (i + 1) % names.size();
+    }
+    state.SetLabel(bWarm ? "warm cache" : "cold cache");
+    pManager->ClearResourceTable();
+}
+BENCHMARK(BM_FindResourceIndex)->Arg(0)->Arg(1);
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "ResourceTestSupport.h"
 
 #include "XRm/GrmFunctions.h"
+#include "XRm/XBundleWriter.h"
+#include "XRm/XNullDescriptor.h"
 
 #include "XBase/QelAssertCapture.h"
 #include "XBase/QelmoImpl.h"
@@ -15,41 +17,6 @@
 namespace {
 
 using namespace XRmTest;
-
-// Records how the manager sets up the cull/sort action.
-class CullSortDouble : public QelObject<IXCullSortAction, QEL::OnHeap>
-{
-public:
-    QEL_BEGIN_INTERFACE_MAP(CullSortDouble)
-        QEL_INTERFACE_ENTRY(IXCullSortAction)
-    QEL_END_INTERFACE_MAP()
-    QelClass* GetClass() override { return nullptr; }
-
-    HRESULT SetBinCount(uint32_t uBins) override
-    {
-        ++calls;
-        modes.assign(uBins, 0);
-        return S_OK;
-    }
-    uint32_t GetBinCount() override { return static_cast<uint32_t>(modes.size()); }
-    HRESULT SetGeomClassBin(uint32_t uClass, uint32_t uBin) override
-    {
-        ++calls;
-        geometryBins.emplace_back(uClass, uBin);
-        return S_OK;
-    }
-    HRESULT SetBinSortMode(uint32_t uBin, uint32_t uMode) override
-    {
-        ++calls;
-        if (uBin < modes.size()) modes[uBin] = uMode;
-        return S_OK;
-    }
-    uint32_t GetBinSortMode(uint32_t uBin) override { return uBin < modes.size() ? modes[uBin] : 0; }
-
-    int calls = 0;
-    std::vector<uint32_t> modes;
-    std::vector<std::pair<uint32_t, uint32_t>> geometryBins;
-};
 
 HRESULT WithoutCustomSetting(const char* pszName, int32_t* pnValue)
 {
@@ -348,6 +315,42 @@ TEST_F(SharedGraphicalResourceManager, OneManagerAtATime)
     QelPtr<IXUnknown> pNext = Qelmo::Get()->GetInstance(CLSID_XGraphicalResourceManager);
     ASSERT_TRUE(pNext);
     EXPECT_NE(XGraphicalResourceManager::GetInstancePtr(), nullptr);
+}
+
+TEST_F(SharedGraphicalResourceManager, ShortcutsReachTheBundleOperations)
+{
+    QelPtr<IXUnknown> pShared = Qelmo::Get()->GetInstance(CLSID_XGraphicalResourceManager);
+    XGraphicalResourceManager* pManager = XGraphicalResourceManager::GetInstancePtr();
+    ASSERT_TRUE(pManager);
+    QelPtr<XNullDescriptor> pA = new XNullDescriptor, pB = new XNullDescriptor;
+    pA->SetResourceId("ShortcutA");
+    pB->SetResourceId("ShortcutB");
+    QelPtr<XMemoryStream> pStream = XMemoryStream::Create();
+    ASSERT_EQ(XBundleWriter::WriteBundle(pStream, {pA, pB}), S_OK);
+    pStream->Seek(0, kSeekSet, nullptr);
+
+    ASSERT_EQ(GrmLoadBundle("Shortcuts", pStream, 0), S_OK);
+    EXPECT_EQ(GrmGetBundleValue("Shortcuts"), 2u);
+    EXPECT_EQ(GrmCountInstancesOfType(kRDT_Null), 2u);
+    IXBaseResourceDescriptor* pSecond = nullptr;
+    ASSERT_TRUE(GrmGetInstanceOfType(kRDT_Null, 1, &pSecond));
+    EXPECT_STREQ(pSecond->GetName(), "ShortcutB");
+    EXPECT_TRUE(GrmHasResource("ShortcutA"));
+
+    pManager->AddResource(pA);
+    uint32_t uCursor = 0;
+    IXBaseResourceDescriptor* pNext = nullptr;
+    ASSERT_TRUE(GrmNextResource(uCursor, &pNext));
+    EXPECT_EQ(pNext, static_cast<IXBaseResourceDescriptor*>(pA));
+    EXPECT_FALSE(GrmNextResource(uCursor, &pNext));
+    pManager->ClearResourceTable();
+
+    QelAssertCapture capture;
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(GrmLoadResourceByPath("no-such-folder/Missing"), E_FAIL);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "ERROR! Failed to load resource Missing\n");
+    EXPECT_EQ(pManager->UnloadBundle("Shortcuts"), S_OK);
+    EXPECT_FALSE(GrmHasResource("ShortcutA"));
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace XRmTest {
 
 template <class T>
@@ -105,6 +108,41 @@ const XGraphicalResourceManager::DescriptorPool* KindPoolOperations()
         &KindPool<K>::GetNumAllocatedInstances, &KindPool<K>::CountSectionInstances};
     return &pool;
 }
+
+// Records how the manager sets up the cull/sort action.
+class CullSortDouble : public QelObject<IXCullSortAction, QEL::OnHeap>
+{
+public:
+    QEL_BEGIN_INTERFACE_MAP(CullSortDouble)
+        QEL_INTERFACE_ENTRY(IXCullSortAction)
+    QEL_END_INTERFACE_MAP()
+    QelClass* GetClass() override { return nullptr; }
+
+    HRESULT SetBinCount(uint32_t uBins) override
+    {
+        ++calls;
+        modes.assign(uBins, 0);
+        return S_OK;
+    }
+    uint32_t GetBinCount() override { return static_cast<uint32_t>(modes.size()); }
+    HRESULT SetGeomClassBin(uint32_t uClass, uint32_t uBin) override
+    {
+        ++calls;
+        geometryBins.emplace_back(uClass, uBin);
+        return S_OK;
+    }
+    HRESULT SetBinSortMode(uint32_t uBin, uint32_t uMode) override
+    {
+        ++calls;
+        if (uBin < modes.size()) modes[uBin] = uMode;
+        return S_OK;
+    }
+    uint32_t GetBinSortMode(uint32_t uBin) override { return uBin < modes.size() ? modes[uBin] : 0; }
+
+    int calls = 0;
+    std::vector<uint32_t> modes;
+    std::vector<std::pair<uint32_t, uint32_t>> geometryBins;
+};
 
 // Registers a test pool for every kind and takes them away again; pools end empty.
 class PooledKinds : public ::testing::Test

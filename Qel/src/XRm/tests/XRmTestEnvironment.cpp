@@ -1,9 +1,12 @@
+#include "LiveReloadTestClasses.h"
+
 #include "XRm/XRmLibrary.h"
 
 #include "XS/XSLibrary.h"
 
 #include "xml/XXmlLibrary.h"
 
+#include "XBase/QelClassManager.h"
 #include "XBase/QelEngine.h"
 #include "XBase/RegisterXBaseClasses.h"
 #include "XBase/XBaseUnit.h"
@@ -11,6 +14,17 @@
 #include "XMath/XMathUnit.h"
 
 #include <gtest/gtest.h>
+
+namespace XRmTest {
+
+QEL_IMPLEMENT_CLASS(ReplaceableTestMesh, XBaseResourceDescriptor, &CLSID_ReplaceableTestMesh);
+
+void RegisterXrmTestClasses()
+{
+    QelClassManager::RegisterClass(&ReplaceableTestMesh::c_class);
+}
+
+}  // namespace XRmTest
 
 namespace {
 
@@ -32,6 +46,7 @@ public:
         RegisterSceneGraphClasses();
         XXmlRegisterClasses();
         RegisterXrmClasses();
+        XRmTest::RegisterXrmTestClasses();
         QelEngineStart();
     }
 

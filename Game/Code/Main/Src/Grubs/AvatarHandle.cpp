@@ -120,6 +120,16 @@ BaseEntity* AvatarHandle::GetEntity() const
     return pBody ? PhysicsMan::GetInstance()->GetEntity(pBody->m_nEntity) : nullptr;
 }
 
+void AvatarHandle::DescribeIntoStory(StoryHelper& context, uint32_t uParty) const
+{
+    if (Avatar()) PhysicsMan::GetInstance()->DescribeAvatar(m_uIdent, context, uParty);
+}
+
+void AvatarHandle::EvaluateStory(uint32_t uBaseId) const
+{
+    if (Avatar()) PhysicsMan::GetInstance()->QueryEntityStory(uBaseId, m_uIdent);
+}
+
 // ---- Shape, place and flags --------------------------------------------------------------------
 
 void AvatarHandle::SetPosition(const XVector2f& vPos)

@@ -23,6 +23,7 @@
 
 class AvatarDescriptor;
 class BaseEntity;
+class StoryHelper;
 struct AvatarSnapshot;
 struct Interaction;
 struct PhysicsLink;
@@ -149,6 +150,13 @@ public:
     bool TouchesLandscape();
     // Erases the landscape inside this avatar's shape; true when there was some.
     bool CutFromLandscape();
+
+    // ---- Stories (PhysicsMan::DescribeAvatar, PhysicsMan::QueryEntityStory).
+
+    // This avatar's words in the current story as party 0 (source) or 1 (target).
+    void DescribeIntoStory(StoryHelper& context, uint32_t uParty) const;
+    // A story on the base with this avatar as its target, answered by its entity.
+    void EvaluateStory(uint32_t uBaseId) const;
 
     // ---- Interactions and snapshots.
 

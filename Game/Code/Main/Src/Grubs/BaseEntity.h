@@ -10,6 +10,16 @@
 
 class StoryHelper;
 
+// What an entity would take from a story it is asked to predict (the AI's shot simulation):
+// shock damage, a value no entity fills yet (0), and the push.
+struct StoryPrediction
+{
+    float m_fShockDamage = 0.0f;
+    float m_fReserved = 0.0f;
+    float m_fPushX = 0.0f;
+    float m_fPushY = 0.0f;
+};
+
 inline constexpr GUID CLSID_BaseEntity = QelMakeGuid("{C762E8D8-4800-430C-90F2-F62908471B1B}");
 
 class BaseEntity : public TaskObject, public Trackable
@@ -20,9 +30,10 @@ class BaseEntity : public TaskObject, public Trackable
     // source or as one of its targets. A plain entity is "Collidable".
     virtual void DescribeAsSource(StoryHelper& context);
     virtual void DescribeAsTarget(StoryHelper& context);
-    // The results of an interaction, by story id: a shock, a story to describe against and apply,
-    // and a story's values applied (true when the entity applied something).
-    virtual void OnStoryShock(uint32_t /*uStoryId*/, uint32_t /*uSourceStoryId*/) {}
+    // The results of an interaction: what the story under evaluation in the context's reader
+    // would do (the evaluation stays the caller's), a story to describe against and apply, and a
+    // story's values applied (true when the entity applied something).
+    virtual void OnStoryShock(StoryHelper& /*context*/, StoryPrediction& /*record*/) {}
     virtual void OnStory(uint32_t /*uStoryId*/) {}
     virtual bool ApplyStory(uint32_t /*uStoryId*/) { return false; }
     // Publishes the collision attributes and impact sound of the entity's physics body.

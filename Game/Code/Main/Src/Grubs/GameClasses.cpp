@@ -5,6 +5,7 @@
 #include "Grubs/BaseMesh.h"
 #include "Grubs/GrubStats.h"
 #include "Grubs/LandscapeMan.h"
+#include "Grubs/PhysicalEntity.h"
 #include "Grubs/PhysicsMan.h"
 #include "Grubs/Postmaster.h"
 #include "Grubs/ResourceGroupMan.h"
@@ -26,7 +27,8 @@ void RegisterGameClasses()
         &LandscapeMan::c_class,
         &PhysicsMan::c_class,
         &Postmaster::c_class,
-        // Behind the game's own classes.
+        // Behind the game's own list: the physics classes first, then the rest.
+        &PhysicalEntity::c_class,
         &ResourceGroupMan::c_class,
         &GrubStats::c_class,
     };

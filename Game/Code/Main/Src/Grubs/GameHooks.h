@@ -11,7 +11,9 @@
 
 #include <cstdint>
 
+class AvatarHandle;
 struct Penetration;
+struct StoryPrediction;
 
 // Called by the landscape lights' search for each child of the node found: whether the child is
 // a light that is switched on, and its scalar setting.
@@ -81,6 +83,9 @@ struct GameHooks
     // The AI's shot simulation: whether a contact (its record, and the avatar's slot and key) is
     // kept as an interaction while it simulates; empty: false.
     bool (*pfnAcceptsContact)(const Penetration& record, uint16_t uIdent, uint32_t uKey) = nullptr;
+    // The AI's shot simulation: what an explosion story would do to an entity (the entity's
+    // trackable handle as its key, and its prediction); empty: the prediction is dropped.
+    void (*pfnRecordPrediction)(uint32_t uEntityKey, const StoryPrediction& record) = nullptr;
 
     // ---- Creatures -------------------------------------------------------------------------------
     // The team logic's creature table: the round's creature index of a team's unit, in *pnGrub;
@@ -106,6 +111,12 @@ struct GameHooks
                                   void* pContext) = nullptr;
     // Whether the shadow manager exists.
     bool (*pfnHasShadowManager)() = nullptr;
+
+    // ---- Interaction bots ----------------------------------------------------------------------
+    // The avatar of the sound interaction bot, and the gadget interaction bot's mailbox avatar, in
+    // *pAvatar; false while the bot does not exist. The contact handlers record on them.
+    bool (*pfnGetSoundBotAvatar)(AvatarHandle* pAvatar) = nullptr;
+    bool (*pfnGetGadgetMailbox)(AvatarHandle* pAvatar) = nullptr;
 };
 
 GameHooks& GetGameHooks();

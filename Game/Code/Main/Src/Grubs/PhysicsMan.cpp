@@ -1,6 +1,7 @@
 #include "Grubs/PhysicsMan.h"
 
 #include "Grubs/BaseEntity.h"
+#include "Grubs/CollisionResponseTables.h"
 #include "Grubs/PairTests.h"
 #include "Grubs/Postmaster.h"
 
@@ -31,6 +32,7 @@ PhysicsMan::PhysicsMan()
         m_pUpdateList[i] = &m_Pd.m_pAvatarArray[0];
         m_uUpdateIdents[i] = 0;
         m_Entities[i] = nullptr;
+        m_PreparedStories[i][0] = m_PreparedStories[i][1] = -1;
     }
     for (uint16_t& uPartner : m_uCheckPartners) uPartner = 0;
     for (LandscapeSpanRecord& record : m_LandscapeRecords) record = {0, 0, 0};
@@ -73,6 +75,7 @@ void PhysicsMan::Init()
     m_bPaused = 0;
     m_vBoundsMargin = {2.0f, 2.0f};
     m_bCanAppendInteractions = false;
+    for (auto& pair : m_PreparedStories) pair[0] = pair[1] = -1;
     // The Postmaster must exist by now: bodies take their responses from its tables.
     Postmaster::RegisterSensors(Postmaster::GetInstance());
     for (uint32_t s = 0; s < AVATARS_MAX; ++s) {
@@ -173,6 +176,8 @@ void PhysicsMan::DestroyAvatar(uint32_t index)
     if (!m_Pd.m_pAvatarArray[index].IsInUse()) return;
     // A link left to a freed slot would tie a later avatar of that slot to a stranger.
     RemoveAvatarLinks(index);
+    // The slot's next body must not inherit what its owner last told the contact handlers.
+    CollisionResponseTables::ResetEntries(index);
     m_Pd.m_pAvatarArray[index].m_uFlags = 0;
     m_Spans.Empty(static_cast<int32_t>(index));
     ++m_Pd.m_uValidationKeys[index];
@@ -249,10 +254,21 @@ void PhysicsMan::SetActiveAvatar(uint32_t uSlot)
 
 int32_t PhysicsMan::RegisterEntity(BaseEntity* pEntity)
 {
+    for (uint32_t i = 0; i < m_NumEntities; ++i) {
+        if (m_Entities[i]) continue;
+        m_Entities[i] = pEntity;
+        return static_cast<int32_t>(i);
+    }
     QELASSERT((m_NumEntities<AVATARS_MAX) && "Out of entity storage");
     if (m_NumEntities >= AVATARS_MAX) return -1;
     m_Entities[m_NumEntities] = pEntity;
     return static_cast<int32_t>(m_NumEntities++);
+}
+
+void PhysicsMan::UnregisterEntity(int32_t Index, const BaseEntity* pEntity)
+{
+    if (Index >= 0 && static_cast<uint32_t>(Index) < m_NumEntities && m_Entities[Index] == pEntity)
+        m_Entities[Index] = nullptr;
 }
 
 BaseEntity* PhysicsMan::GetEntity(int32_t Index) const

@@ -24,6 +24,7 @@
 #include "Grubs/PhysicsAvatar.h"
 #include "Grubs/PhysicsDefs.h"
 #include "Grubs/PhysicsLink.h"
+#include "Grubs/Postmaster.h"
 
 #include "XBase/QelLiveLevel.h"
 #include "XMath/XVector2.h"
@@ -32,12 +33,21 @@
 #include <memory>
 
 class BaseEntity;
+class StoryHelper;
 
 namespace QelScript {
 class Datum;
 }
 
 inline constexpr GUID CLSID_PhysicsMan = QelMakeGuid("{7D9ED6EF-16E4-4094-81BC-959B653DBD30}");
+
+// What a body is to an explosion: "NotBlastable" bodies answer 0 and are never pushed
+// (PhysicsMan::RegisterExplosionSensor binds it); any other response lets the push through.
+enum ExplosionSensorMask : int32_t
+{
+    kExplosion_NotBlastable = 0,
+};
+GRUBS_SENSOR_MASK_NAME(ExplosionSensorMask);
 
 // The manager's live block: these fields in this order and nothing else, no padding.
 struct PhysicsLiveData
@@ -153,13 +163,48 @@ class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
     PhysicsAvatar* SkipAvatar(uint32_t uSlot);
     PhysicsAvatar* UnskipAvatar(uint32_t uSlot);
 
-    // ---- Entity storage: entries are appended and never removed.
+    // ---- Entity storage: an entry for every living physical entity. An entity clears its entry
+    // when it dies and a new one takes the lowest cleared entry, so living entities keep theirs.
 
-    // The entity's index; -1 (reported, nothing stored) when the storage is full.
+    // The entity's index; -1 (reported, nothing stored) when all 550 entries hold entities.
     int32_t RegisterEntity(BaseEntity* pEntity);
-    // Null for -1; null (reported) for any other index outside the storage.
+    // Clears the entry when it holds this entity.
+    void UnregisterEntity(int32_t Index, const BaseEntity* pEntity);
+    // Null for -1 and for a cleared entry; null (reported) for any other index outside the storage.
     BaseEntity* GetEntity(int32_t Index) const;
+    // The entries ever used: living entities and cleared entries below the highest.
     uint32_t GetEntityCount() const { return m_NumEntities; }
+
+    // ---- Explosions and stories (PhysicsManPush.cpp). The rule grammar is reached through
+    // StoryHelper::GetInstance(); without its archive and reader nothing happens (reported).
+
+    // The explosion sensor: its mask id, and "NotBlastable" bound to response 0, which no
+    // explosion pushes. Until it is registered every body answers 0 to sensor 0 and nothing is
+    // pushed.
+    static void RegisterExplosionSensor(uint32_t uSensorID);
+    static uint32_t GetExplosionSensor() { return c_uExplosionSensor; }
+    // Every body whose distance from the point is below its radius plus the base story's
+    // "Exp-Range" is pushed away from the point through a push story. Explosions may nest: the
+    // candidates are held in the shared query buffer behind those of open queries.
+    void ExplosionPush(uint32_t uBaseId, const XVector2f& vPoint);
+    // The same reach; every body in it is pushed along the vector.
+    void DirectionalPush(uint32_t uBaseId, const XVector2f& vPoint, const XVector2f& vPush);
+    // The push story of one body: "Shock-Range" and "Push-Range" |d|, the unit direction as
+    // "Push-Delta-x" and "Push-Delta-y", "Torque" and the lever, on the base story.
+    void Push(uint32_t uBaseId, uint32_t uSlot, float fLever, XVector2f vDelta);
+    // A story on the base with the body as its target, answered by the body's entity: applied,
+    // or while the AI simulates, predicted and handed to GameHooks::pfnRecordPrediction.
+    void QueryEntityStory(uint32_t uBaseId, uint32_t uSlot);
+    // The body's words in the current story as party 0 (source) or 1 (target): its prepared
+    // story of that party, or its entity's description.
+    void DescribeAvatar(uint32_t uSlot, StoryHelper& context, uint32_t uParty);
+    // A new story on the base, left at once, as the body's prepared story of the party (its
+    // previous one released).
+    void PrepareStory(uint32_t uSlot, uint32_t uParty, uint32_t uBaseId);
+    // The same into the manager's table of prepared stories, which lies outside the live block.
+    void StoreStory(uint32_t uBaseId, uint32_t uSlot, uint32_t uParty);
+    // The table's entry; -1 for none and for a slot or party out of range.
+    int32_t GetStoredStory(uint32_t uSlot, uint32_t uParty) const;
 
     // ---- Broad phase.
 
@@ -474,6 +519,11 @@ private:
     bool HasCheckRoom() const;
     static void ComputeInversePair(float fA, float fB, float& fInverseA, float& fInverseB);
     void CallPreStepHooks();
+    // ExplosionPush and DirectionalPush: the reach of the base story and the push of each body in
+    // it, along the vector when one is given.
+    void PushBodiesInReach(uint32_t uBaseId, const XVector2f& vPoint, const XVector2f* pPush);
+    // A new story on the base, left at once, in place of the story held in nStoryId (released).
+    void ReplacePreparedStory(int32_t& nStoryId, uint32_t uBaseId);
     // The explorer queries: bReenter enters the avatar's span at its predicted position and
     // sweeps (else the spans are swept when dirty); bAtCurrentPose leaves both poses at the
     // current one.
@@ -504,6 +554,7 @@ private:
     static uint32_t c_QueryBuffer[kQueryBufferSize];
     static ShapeShifterFn c_ShapeShifters[2][2];
     static uint32_t c_uShapeShifterSensor;
+    static uint32_t c_uExplosionSensor;
 
     uint8_t m_bAutoStep = 0;
     uint8_t m_bStepOnce = 0;
@@ -528,6 +579,9 @@ private:
     int32_t m_CircleTable[kCircleTableSize];
     int32_t m_CircleOffsets[kMaxAvatarRadius + 1];
     XVector2f m_vBoundsMargin = {0.0f, 0.0f};
+
+    // Stories prepared for each slot as first and second party (StoreStory); -1 for none.
+    int32_t m_PreparedStories[AVATARS_MAX][2];
 
     BaseEntity* m_Entities[AVATARS_MAX];
     uint32_t m_NumEntities = 0;

@@ -116,7 +116,8 @@ TEST_F(ContentToolTest, TheShippedTreeStagesIntoTheDrivesHostFoldersAndLintsClea
     for (const char* pszStaged :
          {"commondata/Scripts/GameOptions.txt", "commondata/Scripts/Themes.txt", "commondata/Scripts/GrubClasses.txt",
           "commondata/Scripts/Schemes/SchemeList.txt", "commondata/Scripts/Schemes/DeathmatchBeginner.txt",
-          "commondata/AIStables.txt", "commondata/StoryLexicon.lef", "commondata/StoryGrammar.lef"})
+          "commondata/AIStables.txt", "commondata/StoryLexicon.lef", "commondata/StoryGrammar.lef",
+          "DataPC/Bundles/BundleStrings.qel", "DataPC/Bundles/FortGeneral.bdl"})
         EXPECT_TRUE(fs::is_regular_file(run / pszStaged)) << pszStaged;
     EXPECT_EQ(Read(run / "commondata/Scripts/Themes.txt"), Read(content / "scripts/Scripts/Themes.txt"));
     EXPECT_FALSE(fs::exists(run / "commondata/StoryGrammar.txt")) << "a producer's source is not data";
@@ -186,6 +187,31 @@ TEST_F(ContentToolTest, TreeFaultsFailTheStageAndTheLintNamingTheFile)
     }
 }
 
+TEST_F(ContentToolTest, BundleSourceFaultsFailTheStageNamingTheFile)
+{
+    const struct
+    {
+        const char* source;
+        const char* bytes;
+        const char* says;
+    } cases[] = {
+        {"bundles/Broken.bdl.txt", "Broken { Resource { Name = \"Lamp\"; Kind = \"Mesh\"; } }", "no writer for the kind Mesh"},
+        {"bundles/Far.bdl.txt", "Far { Resource { Name = \"Lamp\"; Kind = \"Null\"; Section = 200; } }",
+         "the section must lie below 200"},
+        {"bundles/Odd.bdl.txt", "Odd { Lamp { } }", "Lamp is no Resource"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        TearDown();
+        SetUp();
+        Write(c.source, c.bytes);
+        const ToolRun stage = Run("stage");
+        EXPECT_EQ(stage.status, 1) << stage.output;
+        EXPECT_NE(stage.output.find(c.source), std::string::npos) << stage.output;
+        EXPECT_NE(stage.output.find(c.says), std::string::npos) << stage.output;
+    }
+}
+
 TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
 {
     const struct
@@ -206,6 +232,11 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
         {"scripts/Scripts/Schemes/DeathmatchPro.txt", "HealthInCrate = medium;", "HealthInCrate = \"very  high\";",
          "DeathmatchPro.txt"},
         {"common/StoryGrammar.txt", "Exp-Range = 50;", "Exp-Range = (50;", "StoryGrammar.txt("},
+        {"common/StoryGrammar.txt", "Exp-Range = 60;", "Exp-Range = 0;", "'Exp-Range' of a 'Payload BazookaRound'"},
+        {"common/StoryGrammar.txt", "Push-Delta-y = \"story(Push-Delta-y) * Push-Strength\";", "",
+         "'Push-Delta-y' of a 'Payload BazookaRound' explosion must fall to 0"},
+        {"common/StoryGrammar.txt", "/ Exp-Range))\";\n        Push-Delta-x", "/ 100))\";\n        Push-Delta-x",
+         "'Push-Delta-x' of a 'Payload BazookaRound' explosion must fall to 0"},
         {"scripts/Scripts/Themes.txt", "IntroTrack = \"Orchard/Intro\";", "", "Theme.IntroTrack"},
         {"scripts/Scripts/Themes.txt", "BarrierType = Water;", "BarrierType = Mud;", "'Mud'"},
         {"scripts/Scripts/Themes.txt", "ShadowColor { red = 36; green = 40; blue = 64; alpha = 150; }", "",

@@ -1,15 +1,27 @@
 // The physics broad phase: one overlap rebuild (spans updated, swept and the checks of every
-// listed avatar collected) per 33 ms step, with the avatars drifting a little between steps; and
-// the whole step (rebuild, prediction, contact graph, level passes, rest and sensing) of bodies
-// falling onto, bouncing over and resting on the ground.
+// listed avatar collected) per 33 ms step, with the avatars drifting a little between steps; the
+// whole step (rebuild, prediction, contact graph, level passes, rest and sensing) of bodies
+// falling onto, bouncing over and resting on the ground; and one explosion pushing the bodies of
+// physical entities through a small rule grammar.
 
 #include "Grubs/AvatarHandle.h"
 #include "Grubs/PairTests.h"
+#include "Grubs/PhysicalEntity.h"
 #include "Grubs/PhysicsMan.h"
 #include "Grubs/Postmaster.h"
+#include "Grubs/StaticToken.h"
 
 #include "Landscape/BaseLandscape.h"
 #include "Landscape/SpanArray.h"
+#include "QelScript/Datum.h"
+#include "QelScript/StoryArchive.h"
+#include "QelScript/StoryAtomPool.h"
+#include "QelScript/StoryCompiler.h"
+#include "QelScript/StoryFunctions.h"
+#include "QelScript/StoryGrammar.h"
+#include "QelScript/StoryHelper.h"
+#include "QelScript/StoryLexicon.h"
+#include "QelScript/StoryReader.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,6 +48,14 @@ struct PhysicsBench
         }
         QelPtr<IXUnknown> pPostmaster = Postmaster::c_class.CreateInstance();
         postmaster = static_cast<Postmaster*>(static_cast<IXSerializable*>(pPostmaster.operator->()));
+        // The one writing phase of the program's tokens, whichever benchmark comes first: the
+        // game's sensors and the explosion sensor's token.
+        if (StaticToken::IsWriteEmpty()) {
+            StaticToken::BeginWriting();
+            Postmaster::RegisterSensors(postmaster.operator->());
+            StaticToken::Get("NotBlastable");
+            StaticToken::EndWriting();
+        }
         postmaster->Start();
         QelPtr<IXUnknown> pObject = PhysicsMan::c_class.CreateInstance();
         man = static_cast<PhysicsMan*>(static_cast<IXSerializable*>(pObject.operator->()));
@@ -131,5 +151,70 @@ void PhysicsStep(benchmark::State& state)
     state.counters["levels"] = static_cast<double>(bench.man->GetLevelCount());
 }
 BENCHMARK(PhysicsStep)->Arg(32)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// A round's story objects with a grammar of the push rules: damage and push falling to 0 at the
+// explosion's reach.
+struct ExplosionStories
+{
+    ExplosionStories()
+    {
+        static const char kGrammar[] =
+            "StoryGrammar { Version = 1;"
+            " Rule { Exp-Range = 40; Exp-Shock = 50; Exp-Push = 70; }"
+            " Rule { Shock-Damage = \"max(0, Exp-Shock * (1 - story(Shock-Range) / Exp-Range))\";"
+            "  Push-Strength = \"max(0, Exp-Push * (1 - story(Push-Range) / Exp-Range))\";"
+            "  Push-Delta-x = \"story(Push-Delta-x) * Push-Strength\";"
+            "  Push-Delta-y = \"story(Push-Delta-y) * Push-Strength\"; } }";
+        QelScript::Datum::AddPoolRef();
+        {
+            const QelPtr<QelScript::Datum> pRoot = QelScript::Datum::Parse(kGrammar, sizeof kGrammar - 1, "bench");
+            StoryCompiler compiler;
+            compiler.Compile(pRoot, grammar);
+        }
+        QelScript::Datum::ReleasePoolRef();
+        RegisterStoryFunctions(grammar);
+        reader = std::make_unique<StoryReader>(&archive, &grammar);
+        StoryHelper::GetInstance().Set(&archive, reader.get());
+    }
+    ~ExplosionStories() { StoryHelper::GetInstance().Set(nullptr, nullptr); }
+
+    StoryAtomPool pool;
+    StoryLexicon lexicon{&pool};
+    StoryArchive archive{&lexicon};
+    StoryGrammar grammar{&lexicon};
+    std::unique_ptr<StoryReader> reader;
+};
+
+// One explosion among 32 physical entities, every one in reach, each answering its push story.
+void ExplosionPush(benchmark::State& state)
+{
+    PhysicsBench bench(0);
+    ExplosionStories stories;
+    // An id no catalogue registers; bodies show it -1, as they show every registered sensor.
+    constexpr uint32_t kBenchExplosionSensor = 40;
+    PhysicsMan::RegisterExplosionSensor(kBenchExplosionSensor);
+    std::vector<QelPtr<PhysicalEntity>> entities;
+    for (int i = 0; i < 32; ++i) {
+        PhysicalEntity& entity = *entities.emplace_back(new PhysicalEntity());
+        entity.CreateAvatar(kAS_Circle);
+        entity.GetAvatar().SetRadius(2.0f);
+        entity.GetAvatar().SetMass(1.0f);
+        const float x = 500.0f + static_cast<float>(i % 8) * 4.0f;
+        const float y = 300.0f + static_cast<float>(i / 8) * 4.0f;
+        entity.GetAvatar().SetPosition({x, y});
+        bench.man->GetBody(entity.GetAvatar().GetIdent())->m_Responses[kBenchExplosionSensor] = -1;
+    }
+    const uint32_t uStory = stories.archive.EnterAddLeave(StoryArchive::kNone, "Payload BenchRound");
+    for (auto _ : state) {
+        bench.man->ExplosionPush(uStory, {510.0f, 305.0f});
+        for (QelPtr<PhysicalEntity>& entity : entities) entity->ClearPendingDamage();
+    }
+    int pushed = 0;
+    for (QelPtr<PhysicalEntity>& entity : entities) pushed += entity->GetAvatar().GetImpulse().x != 0.0f ? 1 : 0;
+    state.counters["pushed"] = pushed;
+    stories.archive.Release(uStory);
+    entities.clear();
+}
+BENCHMARK(ExplosionPush)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Restores the physics manager's live block as a peer or a replay hands it over, then runs the
-// rebuild and the step, reads the interactions, and runs the queries and the handle operations
-// that read indices from it. The input is laid
+// rebuild and the step, reads the interactions, runs the queries and the handle operations that
+// read indices from it, and pushes the bodies from two explosions. The input is laid
 // over a block saved from a small populated world: its first four bytes choose where (modulo the
 // block's size), the rest are the bytes written there, wrapping round. Any input is usable, so
 // the target needs no seeds.
@@ -13,6 +13,12 @@
 
 #include "Landscape/BaseLandscape.h"
 #include "Landscape/SpanArray.h"
+#include "QelScript/StoryArchive.h"
+#include "QelScript/StoryAtomPool.h"
+#include "QelScript/StoryGrammar.h"
+#include "QelScript/StoryHelper.h"
+#include "QelScript/StoryLexicon.h"
+#include "QelScript/StoryReader.h"
 #include "XBase/QelAssert.h"
 
 #include <array>
@@ -68,13 +74,27 @@ struct PhysicsFuzzWorld
             handle.SetPosition({10.0f * static_cast<float>(i), 10.0f + static_cast<float>(i % 5)});
             handle.SetVelocity({1.0f, -2.0f});
         }
+        // The explosion sensor on an id no catalogue registers, which the bodies answer -1.
+        PhysicsMan::RegisterExplosionSensor(kExplosionSensor);
+        for (uint32_t slot = 0; slot < AVATARS_MAX; ++slot) man->GetBody(slot)->m_Responses[kExplosionSensor] = -1;
+        StoryHelper::GetInstance().Set(&archive, &reader);
+        explosion = archive.EnterAddLeave(StoryArchive::kNone, "Exp-Range 40");
         man->Update();
         block.resize(man->GetDataSize());
         man->SaveLiveData(block.data());
     }
 
+    static constexpr uint32_t kExplosionSensor = 40;
+
     std::unique_ptr<BaseLandscape> landscape = std::make_unique<BaseLandscape>();
     std::vector<uint8_t> packedSpans;
+    // A round's story objects without rules: the explosion's reach is its story's number.
+    StoryAtomPool pool;
+    StoryLexicon lexicon{&pool};
+    StoryArchive archive{&lexicon};
+    StoryGrammar grammar{&lexicon};
+    StoryReader reader{&archive, &grammar};
+    uint32_t explosion = StoryArchive::kNone;
     QelPtr<BaseEntity> entities[2];
     QelPtr<Postmaster> postmaster;
     QelPtr<PhysicsMan> man;
@@ -128,6 +148,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         handle.QueryExplorer(handle.GetSensor(), handle.GetIntersectMask());
         man.QueryExplorerAt(slot, 3, 0xFFFFFFFF);
     }
+    // The bodies' story ids, entities, responses and shapes come from the block.
+    man.ExplosionPush(world.explosion, {60.0f, 12.0f});
+    man.DirectionalPush(world.explosion, {20.0f, 12.0f}, {1.0f, 2.0f});
     // Cutting edits the landscape: it is put back for the next input.
     AvatarHandle cutter;
     cutter.Create(kAS_Circle, -1);

@@ -98,6 +98,6 @@ inline const SensorCatalogue kPlacementCatalogue = {kPlacementKinds, 3};
 // Every text the catalogue and the tests name.
 inline const char* const kTestNames[] = {"TestBallSensor", "TestProbeExplorer", "Landscape",  "TestBall",
                                          "TestSwallow",    "Nothing",           "NullSensor", "TestNeverBound",
-                                         "LocationExplorer"};
+                                         "LocationExplorer", "Grub",        "ActiveGrub",   "NotBlastable"};
 
 }  // namespace SensorTest

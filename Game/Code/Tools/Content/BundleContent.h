@@ -1,0 +1,27 @@
+#pragma once
+// The content build's bundles: the producers that write the resource manager's bundle files and
+// bundle strings from their readable sources in content/bundles/, and the checkers that load them
+// back as the game does.
+//
+//     FortGeneral                          (bundles/FortGeneral.bdl.txt → "bundles:/FortGeneral.bdl")
+//     {
+//         Resource { Name = "Spawn_Point"; Kind = "Null"; Section = 0; }
+//     }
+//
+//     BundleStrings                        (bundles/BundleStrings.txt → "bundles:/BundleStrings.qel")
+//     {
+//         BundleNames { Name = "FortGeneral"; }
+//         SceneNames { }
+//         CallbackFunctions { }
+//         CustomData { }
+//     }
+//
+// Kinds are written by their descriptor classes; a kind whose class has not arrived is refused.
+
+#include <string>
+
+bool ProduceBundle(const std::string& source, const std::string& folder, std::string& error);
+bool ProduceBundleStrings(const std::string& source, const std::string& folder, std::string& error);
+
+void CheckBundle(const char* pszName);
+void CheckBundleStrings(const char* pszName);

@@ -1,0 +1,63 @@
+#pragma once
+// The bundle fuzz target's seeds, written by the bundle writer: an empty bundle, three null
+// descriptors, a bundle with items that are no descriptors, a single resource file and bundle
+// strings. Needs the engine started (the string tables are made by class id).
+
+#include "XRm/XBundleStringTables.h"
+#include "XRm/XBundleWriter.h"
+#include "XRm/XNullDescriptor.h"
+
+#include "XS/XGraphSet.h"
+
+#include "XBase/QelPtr.h"
+#include "XBase/QelmoImpl.h"
+#include "XBase/XBinaryObjectOut.h"
+#include "XBase/XMemStorage.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+inline std::string BundleSeedBytes(XMemoryStream* pStream)
+{
+    XStreamMapping mapping{};
+    XStreamStats stats{};
+    pStream->GetMapping(&mapping);
+    pStream->Stat(&stats);
+    return std::string(reinterpret_cast<const char*>(mapping.pData), stats.nSize);
+}
+
+inline std::vector<std::pair<std::string, std::string>> MakeBundleFuzzSeeds()
+{
+    std::vector<std::pair<std::string, std::string>> seeds;
+    auto add = [&seeds](const char* pszName, auto write) {
+        QelPtr<XMemoryStream> pStream = XMemoryStream::Create();
+        if (XSUCCEEDED(write(static_cast<IXStream*>(pStream)))) seeds.emplace_back(pszName, BundleSeedBytes(pStream));
+    };
+    QelPtr<XNullDescriptor> pA = new XNullDescriptor, pB = new XNullDescriptor, pC = new XNullDescriptor;
+    pA->SetResourceId("Spawn_A");
+    pB->SetResourceId("Crate.Lid (Red)");
+    pB->SetSectionId(199);
+    pC->SetResourceId("Spawn_A");
+    add("empty", [](IXStream* p) { return XBundleWriter::WriteBundle(p, {}); });
+    add("three", [&](IXStream* p) { return XBundleWriter::WriteBundle(p, {pA, pB, pC}); });
+    add("resource", [&](IXStream* p) { return XBundleWriter::WriteResource(p, pB); });
+    add("mixed", [&](IXStream* p) {
+        QelPtr<XGraphSet> pSet = new XGraphSet;
+        pSet->AddItem(GUID_GraphicalResource, static_cast<IXBaseResourceDescriptor*>(pA), "Spawn_A");
+        pSet->AddItem(GUID_PrimaryGraph, static_cast<IXBaseResourceDescriptor*>(pB), "B");
+        pSet->AddItem(GUID_GraphicalResource, nullptr, "Null");
+        QelPtr<XBinaryObjectOut> pWriter = new XBinaryObjectOut;
+        pWriter->SetStream(p);
+        return pWriter->WriteObject(static_cast<IXGraphSet*>(pSet), "root");
+    });
+    const QelPtr<IXUnknown> pObject(Qelmo::Get()->CreateObject(CLSID_XBundleStringTables));
+    if (XBundleStringTables* pTables = QelDynamicCast<XBundleStringTables>(
+            static_cast<XContainer*>(static_cast<IXSerializable*>(static_cast<IXUnknown*>(pObject))))) {
+        pTables->SetStrings(XBundleStringTables::kBundleNames, {"Startup", "Theme"});
+        pTables->SetStrings(XBundleStringTables::kCallbackFunctions, {"Spin", "Fuzz"});
+        pTables->SetStrings(XBundleStringTables::kCustomData, {"42", "abc"});
+        add("strings", [&](IXStream* p) { return XBundleWriter::WriteBundleStrings(p, pTables); });
+    }
+    return seeds;
+}
