@@ -130,18 +130,6 @@ void BaseLandscape::SetOutsideSolid(bool outsideSolid)
 
 // ---- Conversions ------------------------------------------------------------------------------
 
-int32_t BaseLandscape::WorldToPixelX(float x) const
-{
-    return QelTruncToInt32(std::floor(x * m_PixelsPerUnitX + 0.5f));
-}
-
-int32_t BaseLandscape::WorldToPixelY(float y) const
-{
-    const int32_t fromBottom = QelTruncToInt32(std::floor(y * m_PixelsPerUnitY + 0.5f));
-    const int64_t row = static_cast<int64_t>(m_MaxRow) - fromBottom;
-    return (fromBottom == INT32_MIN || row > INT32_MAX || row < INT32_MIN) ? INT32_MIN : static_cast<int32_t>(row);
-}
-
 float BaseLandscape::PixelToWorldX(int32_t column) const
 {
     return static_cast<float>(column) * m_UnitsPerPixelX;

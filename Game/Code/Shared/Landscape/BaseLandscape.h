@@ -9,8 +9,10 @@
 // which lies outside. World distances become pixel counts by truncation.
 
 #include "Landscape/SpanArray.h"
+#include "XBase/StandardWrappers.h"
 #include "XMath/XVector3.h"
 
+#include <cmath>
 #include <cstdint>
 
 // Set by gouges and by the normal table; the smoke simulation reads and clears it to rebuild its
@@ -90,9 +92,15 @@ public:
     // fallback direction, or (0, -1, 0) without one.
     void GetNormal(XVector3f& out, float x, float y, float fallbackX, float fallbackY, bool* pDegenerate) const;
 
-    // Pixel conversions and the AI's grid (bands of 32 columns and 16 rows).
-    int32_t WorldToPixelX(float x) const;
-    int32_t WorldToPixelY(float y) const;
+    // Pixel conversions and the AI's grid (bands of 32 columns and 16 rows). The two world-to-pixel
+    // conversions are inline: the pair tests run them several times per sub-step.
+    int32_t WorldToPixelX(float x) const { return QelTruncToInt32(std::floor(x * m_PixelsPerUnitX + 0.5f)); }
+    int32_t WorldToPixelY(float y) const
+    {
+        const int32_t fromBottom = QelTruncToInt32(std::floor(y * m_PixelsPerUnitY + 0.5f));
+        const int64_t row = static_cast<int64_t>(m_MaxRow) - fromBottom;
+        return (fromBottom == INT32_MIN || row > INT32_MAX || row < INT32_MIN) ? INT32_MIN : static_cast<int32_t>(row);
+    }
     float PixelToWorldX(int32_t column) const;
     float PixelToWorldY(int32_t row) const;
     uint32_t WorldToColumnBand(float x) const;

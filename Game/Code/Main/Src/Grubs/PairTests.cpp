@@ -542,11 +542,18 @@ bool TestCircleLandscape(PhysicsMan& man)
     const int64_t nLeft = pLandscape->WorldToPixelX(circle.m_vNewPos.x - fRadius);
     const int64_t nRight = pLandscape->WorldToPixelX(circle.m_vNewPos.x + fRadius);
     const int64_t nCentreRow = pLandscape->WorldToPixelY(circle.m_vNewPos.y);
-    for (int64_t nColumn = nLeft; nColumn <= nRight; ++nColumn) {
-        const int32_t h = man.GetCircleHalfHeight(r, static_cast<int32_t>(nColumn - nLeft));
+    // Only columns inside the landscape hold spans, and the circle table ends the columns of the
+    // largest radii: the walk reads just the columns both allow.
+    const SpanArray& spans = pLandscape->GetSpanArray();
+    int32_t nHeights = 0;
+    const int32_t* pHalfHeights = man.GetCircleHalfHeights(r, nHeights);
+    const int64_t nFirst = std::max<int64_t>(nLeft, 0);
+    const int64_t nLast = std::min({nRight, nLeft + nHeights - 1, static_cast<int64_t>(spans.GetNumLines()) - 1});
+    for (int64_t nColumn = nFirst; nColumn <= nLast; ++nColumn) {
+        const int32_t h = pHalfHeights[nColumn - nLeft];
         if (h < 0) break;
         const PixelRows disc = {nCentreRow - h, nCentreRow + h};
-        for (const SpanNode& node : PairLandscapeSpans(*pLandscape, nColumn)) {
+        for (const SpanNode& node : spans.GetSpans(static_cast<uint32_t>(nColumn))) {
             const PixelRows span = PairNodeRows(node);
             if (!PixelRowsOverlap(span, disc)) continue;
             pair.AddSample(nColumn, PairFloorHalf(std::max(span.nFirst, disc.nFirst) + std::min(span.nLast, disc.nLast)), 0);

@@ -105,15 +105,12 @@ void HookCompiledLandscape(PhysicsMan& man)
         const PenetrationSample& sample = pair.m_Samples[indices[i]];
         const float fRow = static_cast<float>(sample.nRow + sample.nSecondRow) * 0.5f;
         const XVector2f vPoint = PhysicsPixelPoint(*pLandscape, static_cast<float>(sample.nColumn), fRow);
+        // The landscape always answers a direction: where the land cancels out (a thin ledge,
+        // land on every side) it is the way the shape came, reversed, so the shape is held
+        // against its motion rather than pushed through.
         XVector2f vNormal;
-        if (HookLandscapeNormal(*pLandscape, pair, vPoint, vNormal)) {
-            vNormal = pair.m_bSwap ? vNormal : HookNegated(vNormal);
-        } else {
-            // Land on every side (a flat-bottomed pit): the shape's own outward normal points into
-            // the land.
-            const XVector2f vOut = HookDirection(pair.m_ShapePose.GetNormalAngle(static_cast<float>(sample.nColumn), static_cast<float>(sample.nRow)));
-            vNormal = pair.m_bSwap ? HookNegated(vOut) : vOut;
-        }
+        HookLandscapeNormal(*pLandscape, pair, vPoint, vNormal);
+        if (!pair.m_bSwap) vNormal = HookNegated(vNormal);
         man.AddPenetration(vPoint, vNormal);
     }
     --pair.m_nPendingHookCount;

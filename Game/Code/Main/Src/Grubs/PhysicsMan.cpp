@@ -541,20 +541,6 @@ void PhysicsMan::SetCurrentPair(uint32_t uSubject, uint32_t uPartner)
     SetPartner(uPartner);
 }
 
-void PhysicsMan::SetSubject(uint32_t uSlot)
-{
-    const bool bValid = uSlot < AVATARS_MAX;
-    m_Pair.m_pA[0] = bValid ? &m_Pd.m_pAvatarArray[uSlot] : nullptr;
-    m_Pair.m_uA[0] = bValid ? static_cast<uint16_t>(uSlot) : kPAI_Invalid;
-}
-
-void PhysicsMan::SetPartner(uint32_t uSlot)
-{
-    const bool bValid = uSlot < AVATARS_MAX;
-    m_Pair.m_pA[1] = bValid ? &m_Pd.m_pAvatarArray[uSlot] : nullptr;
-    m_Pair.m_uA[1] = bValid ? static_cast<uint16_t>(uSlot) : kPAI_Invalid;
-}
-
 void PhysicsMan::CachePairShape(uint32_t uWhich)
 {
     const PhysicsAvatar* pAvatar = m_Pair.m_pA[uWhich & 1];
@@ -586,13 +572,6 @@ uint32_t PhysicsMan::QueryLandscape(uint32_t uSlot, const LandscapeSpanRecord*& 
         break;
     }
     return m_nLandscapeRecordCount;
-}
-
-int32_t PhysicsMan::GetCircleHalfHeight(int32_t r, int32_t k) const
-{
-    const int32_t nOffset = GetCircleOffset(r);
-    if (nOffset < 0 || k < 0 || k >= kCircleTableSize - nOffset) return -1;
-    return m_CircleTable[nOffset + k];
 }
 
 void PhysicsMan::AddLandscapeRecord(int32_t nColumn, int32_t nFirstRow, int32_t nLastRow)

@@ -244,17 +244,40 @@ class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
     // The half height of column k (from 0) of a circle of pixel radius r (1 .. 300), read from the
     // circle table as it lies: a column after the 2r + 1st reads on into radius r + 1. -1 for a
     // radius outside the table or an entry beyond it.
-    int32_t GetCircleHalfHeight(int32_t r, int32_t k) const;
+    int32_t GetCircleHalfHeight(int32_t r, int32_t k) const
+    {
+        const int32_t nOffset = GetCircleOffset(r);
+        if (nOffset < 0 || k < 0 || k >= kCircleTableSize - nOffset) return -1;
+        return m_CircleTable[nOffset + k];
+    }
     // Where radius r's entries begin in the circle table.
     int32_t GetCircleOffset(int32_t r) const { return (r >= 1 && r <= kMaxAvatarRadius) ? m_CircleOffsets[r] : -1; }
+    // The entries GetCircleHalfHeight reads for radius r, from column 0 on, and how many the
+    // table holds from there; null for a radius outside the table.
+    const int32_t* GetCircleHalfHeights(int32_t r, int32_t& nCount) const
+    {
+        const int32_t nOffset = GetCircleOffset(r);
+        nCount = nOffset < 0 ? 0 : kCircleTableSize - nOffset;
+        return nOffset < 0 ? nullptr : m_CircleTable + nOffset;
+    }
 
     // ---- Narrow phase (PairTests.h, PenetrationHooks.h).
 
     PairTestState& GetPairState() { return m_Pair; }
     const PairTestState& GetPairState() const { return m_Pair; }
     // The current pair's subject and partner; a slot beyond the pool leaves none.
-    void SetSubject(uint32_t uSlot);
-    void SetPartner(uint32_t uSlot);
+    void SetSubject(uint32_t uSlot)
+    {
+        const bool bValid = uSlot < AVATARS_MAX;
+        m_Pair.m_pA[0] = bValid ? &m_Pd.m_pAvatarArray[uSlot] : nullptr;
+        m_Pair.m_uA[0] = bValid ? static_cast<uint16_t>(uSlot) : kPAI_Invalid;
+    }
+    void SetPartner(uint32_t uSlot)
+    {
+        const bool bValid = uSlot < AVATARS_MAX;
+        m_Pair.m_pA[1] = bValid ? &m_Pd.m_pAvatarArray[uSlot] : nullptr;
+        m_Pair.m_uA[1] = bValid ? static_cast<uint16_t>(uSlot) : kPAI_Invalid;
+    }
     // Loads the subject's (0) or the partner's (1) shape into the pair state.
     void CachePairShape(uint32_t uWhich);
     // Runs the current pair's test over the step's motion: sub-steps no longer than the
@@ -522,6 +545,8 @@ private:
     bool RunCheck(PhysicsAvatar& a, uint32_t uCheck, bool bSweep);
     // The step's passes over the listed avatars on one level.
     void ResolveLevelPass(int32_t nLevel, bool bInUseOnly);
+    // Sorts the update list's positions by contact level (list order within a level).
+    void OrderByLevel();
     // A partner's range in the collision-partner list, clamped to the entries written.
     uint32_t PartnerEnd(const AvatarBody& body) const;
 
@@ -587,6 +612,10 @@ private:
     int32_t m_nContactsProcessed = 0;
     int32_t m_nCurrentLevel = 0;
     int32_t m_nLevelCount = 0;
+    // Update-list positions by level: level L (1 .. count) at [m_uLevelStart[L],
+    // m_uLevelStart[L + 1]); bucket 0 holds levels below 1, bucket count + 1 those above.
+    uint16_t m_uLevelOrder[AVATARS_MAX] = {};
+    uint16_t m_uLevelStart[AVATARS_MAX + 4] = {};
 
     // The contact graph.
     uint16_t m_uCollisionPartners[COLLISIONS_MAX] = {};

@@ -45,11 +45,16 @@ bool PhysicsMan::SweepPair(PairTestFn test)
     const bool bSweepOn = m_Pair.m_Shapes[0].eKind > kAS_Segment || m_Pair.m_Shapes[1].eKind > kAS_Segment;
 
     bool bContact = false;
+    // A sweep of one step without bisection tests the predicted poses as they stand.
+    bool bPlaced = false;
     float fPrevious = 0.0f;
     for (int32_t i = 1; i <= n; ++i) {
         // A single step tests the predicted state itself.
         const float s = n == 1 ? 1.0f : static_cast<float>(i) / static_cast<float>(n);
-        if (n != 1) PlacePairAt(vTarget, fTargetAngle, s);
+        if (n != 1) {
+            PlacePairAt(vTarget, fTargetAngle, s);
+            bPlaced = true;
+        }
         if (!test(*this)) {
             fPrevious = s;
             continue;
@@ -62,6 +67,7 @@ bool PhysicsMan::SweepPair(PairTestFn test)
             L = L / 2.0f;
             const float fMid = (fHigh + fLow) / 2.0f;
             PlacePairAt(vTarget, fTargetAngle, fMid);
+            bPlaced = true;
             if (test(*this)) {
                 fHigh = fMid;
             } else {
@@ -78,6 +84,7 @@ bool PhysicsMan::SweepPair(PairTestFn test)
         fPrevious = s;
     }
 
+    if (!bPlaced) return bContact;
     for (uint32_t k = 0; k < 2; ++k) {
         m_Pair.m_pA[k]->m_vNewPos = vTarget[k];
         m_Pair.m_pA[k]->SetAngle(fTargetAngle[k]);

@@ -9,6 +9,7 @@
 #include "XBase/QelAssert.h"
 #include "XBase/StandardWrappers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -139,16 +140,35 @@ void PhysicsMan::ApplyCachedImpulses()
     }
 }
 
+void PhysicsMan::OrderByLevel()
+{
+    // A counting sort: levels run from 1 to the level count (at most one above the number of
+    // listed avatars); anything else would go to the buckets at either end.
+    const int32_t nTop = std::min<int32_t>(m_nLevelCount, static_cast<int32_t>(AVATARS_MAX) + 1) + 1;
+    const auto bucketOf = [nTop](int32_t nLevel) { return static_cast<uint32_t>(std::clamp(nLevel, 0, nTop)); };
+    const uint32_t uCount = GetUpdateListCount();
+    for (int32_t b = 0; b <= nTop + 1; ++b) m_uLevelStart[b] = 0;
+    for (uint32_t i = 0; i < uCount; ++i) ++m_uLevelStart[bucketOf(m_pUpdateList[i]->m_nLevel) + 1];
+    for (int32_t b = 1; b <= nTop + 1; ++b) m_uLevelStart[b] = static_cast<uint16_t>(m_uLevelStart[b] + m_uLevelStart[b - 1]);
+    uint16_t uNext[AVATARS_MAX + 4];
+    std::copy(m_uLevelStart, m_uLevelStart + nTop + 1, uNext);
+    for (uint32_t i = 0; i < uCount; ++i) m_uLevelOrder[uNext[bucketOf(m_pUpdateList[i]->m_nLevel)]++] = static_cast<uint16_t>(i);
+}
+
 void PhysicsMan::ResolveLevelPass(int32_t nLevel, bool bInUseOnly)
 {
-    const uint32_t uCount = GetUpdateListCount();
-    for (uint32_t i = 0; i < uCount; ++i) {
+    const uint32_t uFirst = m_uLevelStart[nLevel];
+    const uint32_t uEnd = m_uLevelStart[nLevel + 1];
+    for (uint32_t k = uFirst; k < uEnd; ++k) {
+        const uint32_t i = m_uLevelOrder[k];
         const PhysicsAvatar& a = *m_pUpdateList[i];
-        if (a.m_nLevel == nLevel && (!bInUseOnly || a.IsInUse())) ProcessAvatarLinks(m_uUpdateIdents[i]);
+        // An avatar without links has nothing to solve.
+        if (a.m_Links[0] >= 0 && (!bInUseOnly || a.IsInUse())) ProcessAvatarLinks(m_uUpdateIdents[i]);
     }
-    for (uint32_t i = 0; i < uCount; ++i) {
+    for (uint32_t k = uFirst; k < uEnd; ++k) {
+        const uint32_t i = m_uLevelOrder[k];
         PhysicsAvatar& a = *m_pUpdateList[i];
-        if (a.m_nLevel == nLevel && (!bInUseOnly || a.IsInUse())) CollideAvatar(a, m_uUpdateIdents[i]);
+        if (!bInUseOnly || a.IsInUse()) CollideAvatar(a, m_uUpdateIdents[i]);
     }
 }
 
@@ -159,14 +179,15 @@ void PhysicsMan::ResolveContacts()
     m_pPairResponse = bSim ? &RespondToContactsSim : &RespondToContacts;
 
     const uint32_t uCount = GetUpdateListCount();
+    OrderByLevel();
+    const uint32_t uOrderEnd = m_uLevelStart[std::min<int32_t>(m_nLevelCount, static_cast<int32_t>(AVATARS_MAX) + 1) + 2];
     for (int32_t nPass = 1; nPass <= kStepContactPasses; ++nPass) {
         for (int32_t L = m_nLevelCount; L >= 1; --L) {
             m_nCurrentLevel = L;
             for (int32_t nRound = 0; nRound < kStepContactRounds; ++nRound) {
                 m_nContactsProcessed = 0;
-                for (uint32_t i = 0; i < uCount; ++i) {
-                    if (m_pUpdateList[i]->m_nLevel >= L) m_pUpdateList[i]->Predict();
-                }
+                // Level L and above: the tail of the level order.
+                for (uint32_t k = m_uLevelStart[L]; k < uOrderEnd; ++k) m_pUpdateList[m_uLevelOrder[k]]->Predict();
                 m_nStepMode = kStepMode_SameLevel;
                 m_pPairFilter = bSim ? &FilterSameLevelSim : &FilterSameLevel;
                 ResolveLevelPass(L, false);
@@ -176,9 +197,7 @@ void PhysicsMan::ResolveContacts()
             }
             // Shock propagation: the finished level carries the levels above it.
             if (nPass == kStepContactPasses) {
-                for (uint32_t i = 0; i < uCount; ++i) {
-                    if (m_pUpdateList[i]->m_nLevel == L) m_pUpdateList[i]->MakeImmovable();
-                }
+                for (uint32_t k = m_uLevelStart[L]; k < m_uLevelStart[L + 1]; ++k) m_pUpdateList[m_uLevelOrder[k]]->MakeImmovable();
             }
         }
         m_fRestitution += kStepRestitutionRise;

@@ -1,4 +1,5 @@
 #include "CompiledShapeSupport.h"
+#include "SensorTestCatalogue.h"
 
 #include "Grubs/PairTests.h"
 #include "Grubs/PenetrationHooks.h"
@@ -328,7 +329,7 @@ TEST_F(PhysicsContactTest, ABoxOverOneLandPixelGivesOneRecord)
     EXPECT_EQ(man->GetPairState().m_nPendingHookCount, 0);
 }
 
-TEST_F(PhysicsContactTest, ACompiledShapeTakesTheLandsNormalOrItsOwnWhereTheLandHasNone)
+TEST_F(PhysicsContactTest, ACompiledShapeTakesTheLandsNormalOrFacesItsMotionWhereTheLandCancelsOut)
 {
     ASSERT_GE(LoadShape("Disc", DiscImage(32, 8.0f)), 0);
     // The disc (radius 4 units) reaches two rows into the ground.
@@ -342,23 +343,59 @@ TEST_F(PhysicsContactTest, ACompiledShapeTakesTheLandsNormalOrItsOwnWhereTheLand
     }
     EXPECT_EQ(man->GetPairState().m_nPendingHookCount, 0);
 
-    // Buried: land on every side of every sample, so the shape's own outward normals point into
-    // it: left at the first column, right at the last, up at the middle column's top.
+    // Buried: land on every side of every sample cancels out, and the land answers the way the
+    // shape moves, reversed (straight down while it stands still): every record faces the
+    // shape's motion, whatever the shape's own outline says.
+    const struct
+    {
+        XVector2f vel;
+        XVector2f normal;
+    } buried[] = {{{0.0f, -0.5f}, {0.0f, -1.0f}}, {{0.6f, 0.0f}, {1.0f, 0.0f}}, {{0.0f, 0.0f}, {0.0f, 1.0f}}};
     disc.SetPosition({30.0f, 6.0f});
-    ASSERT_TRUE(Sweep(disc, Land()));
-    records = Records(*man);
-    ASSERT_EQ(records.size(), 3u);
-    EXPECT_LT(records[0].m_vNormal.x, -0.7f);
-    EXPECT_GT(records[1].m_vNormal.x, 0.7f);
-    EXPECT_GT(records[2].m_vNormal.y, 0.7f);
-    for (const Penetration& record : records) ExpectUnit(record.m_vNormal);
-    // From the land's side the same normals turn round.
-    ASSERT_TRUE(Sweep(Land(), disc));
-    EXPECT_GT(Records(*man)[0].m_vNormal.x, 0.7f);
+    for (const auto& c : buried) {
+        disc.SetVelocity(c.vel);
+        ASSERT_TRUE(Sweep(disc, Land()));
+        records = Records(*man);
+        ASSERT_EQ(records.size(), 3u);
+        for (const Penetration& record : records) {
+            EXPECT_EQ(record.m_vNormal.x, c.normal.x) << c.vel.x << ", " << c.vel.y;
+            EXPECT_EQ(record.m_vNormal.y, c.normal.y) << c.vel.x << ", " << c.vel.y;
+        }
+        // From the land's side the same normals turn round.
+        ASSERT_TRUE(Sweep(Land(), disc));
+        EXPECT_EQ(Records(*man)[0].m_vNormal.y, -c.normal.y);
+        EXPECT_EQ(Records(*man)[0].m_vNormal.x, -c.normal.x);
+    }
+    disc.SetVelocity({0.0f, 0.0f});
 
     // Without its descriptor a compiled avatar has no spans.
     Avatar(disc.GetIdent()).m_nDescriptor = -1;
     EXPECT_FALSE(Touch(disc, Land()));
+}
+
+// A thin ledge's land cancels out around every sample; held against its fall, a shape lands on
+// the ledge instead of sinking through it.
+TEST_F(PhysicsContactTest, ACompiledShapeLandsOnAThinLedgeInsteadOfSinkingThrough)
+{
+    Postmaster::RegisterSensors(postmaster.operator->(), SensorTest::kTestCatalogue);
+    PhysicsMan::SetShapeShifter(0, 0, &ShapeShifter::SelectPairTest);
+    ASSERT_GE(LoadShape("Slab", BoxImage(16, 6.0f, 3.0f), 3.0f), 0);
+    for (const int thickness : {1, 3}) {
+        // The ledge's top row 60 lies at y 33.5; the ground far below at y 13.5.
+        LandscapeTest::BuildPixels(landscape().GetSpanArray(), 256, 128,
+                                   [thickness](int x, int y) { return y >= 100 || (x >= 40 && x < 140 && y >= 60 && y < 60 + thickness); });
+        AvatarHandle slab = MakeShapeBody("Slab", {45.0f, 42.0f});
+        slab.SetElasticity(0.2f);
+        slab.SetCollideBits(AvatarBody::ResponseBit(-1));
+        slab.SetRestThreshold(0.0004f);
+        for (int step = 0; step < 150; ++step) {
+            slab.AddImpulse({0.0f, -30.0f * 0.033f * 0.033f * slab.GetMass()});
+            man->Update();
+        }
+        EXPECT_GT(slab.GetPosition().y, 33.5f) << "ledge " << thickness << " pixels thick";
+        EXPECT_LT(slab.GetPosition().y, 38.0f) << "ledge " << thickness << " pixels thick";
+        slab.Release();
+    }
 }
 
 TEST_F(PhysicsContactTest, ACompiledShapeMeetsCirclesBoxesAndOtherShapesAlongItsOwnNormals)
