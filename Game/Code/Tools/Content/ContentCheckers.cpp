@@ -3,6 +3,8 @@
 #include "Content/BundleContent.h"
 
 #include "Grubs/GameOptions.h"
+#include "Grubs/GameHooks.h"
+#include "Grubs/GrubStats.h"
 #include "Grubs/Interest.h"
 #include "Grubs/MatchSpec.h"
 #include "Grubs/MatchSpecBuilder.h"
@@ -21,6 +23,7 @@
 #include "QelScript/StoryAtomPool.h"
 #include "QelScript/StoryFunctions.h"
 #include "QelScript/StoryGrammar.h"
+#include "QelScript/StoryHelper.h"
 #include "QelScript/StoryLexicon.h"
 #include "QelScript/StoryReader.h"
 #include "QelScript/Utils.h"
@@ -267,15 +270,39 @@ void CheckRuleGrammar(const char*)
     if (XSUCCEEDED(hrLexicon) && XSUCCEEDED(hrGrammar)) CheckExplosionRules(lexicon, grammar);
 }
 
-// Every creature class reads as the game reads it.
+// Every creature class reads as the game reads it, and the rule grammar gives a creature of each
+// class all its statistics at turn start: the creature statistics report every keyword the
+// grammar does not answer.
 void CheckGrubClasses(const char* pszName)
 {
     const QelPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();
     pGroups->LoadScriptLibrary("", pszName);
+
+    StoryAtomPool pool;
+    StoryLexicon lexicon(&pool);
+    StoryGrammar grammar(&lexicon);
+    const bool bGrammar = XSUCCEEDED(lexicon.Load("common:/StoryLexicon.lef")) &&
+                          XSUCCEEDED(grammar.Load("common:/StoryGrammar.lef"));
+    if (!bGrammar)
+        QelScript::ReportFailure("ContentCheck::GrubClasses : *** FAILURE ***\n\t...the rule grammar does not load, "
+                                 "so no creature class gets its statistics\n");
+    StoryArchive archive(&lexicon);
+    StoryReader reader(&archive, &grammar);
+    StoryHelper& helper = StoryHelper::GetInstance();
+    StoryArchive* const pSavedArchive = helper.GetArchive();
+    StoryReader* const pSavedReader = helper.GetReader();
+    helper.Set(&archive, &reader);
+    const QelPtr<GrubStats> pStats = new GrubStats();
+
     for (uint32_t i = 0; i < ResourceGroupMan::GetGroupCount(kResourceType_GrubClass); ++i) {
         GrubClassInfo info;
         ResourceGroupMan::ReadGrubClass(i, info);
+        if (!bGrammar) continue;
+        archive.Enter();
+        if (info.ShortName) archive.AddWords(info.ShortName);
+        pStats->BindStoryKeywords(0, archive.Leave());
     }
+    helper.Set(pSavedArchive, pSavedReader);
 }
 
 // Each theme, made the current one, answers every key the game reads of it: the key readers

@@ -4,6 +4,9 @@
 #include "Grubs/Property.h"
 #include "Grubs/TaskMan.h"
 
+#include "XCtr/XContainer.h"
+
+#include "XBase/IXSerializable.h"
 #include "XBase/QelAssert.h"
 #include "XBase/QelmoImpl.h"
 #include "XBase/StandardWrappers.h"
@@ -125,6 +128,7 @@ void BaseMesh::CreateMeshInstance(const char* pszRenderLayers)
     Enable();
     m_pFloatUniform = nullptr;
     m_uFloatUniformHash = 0;
+    NodeTransformElement::Clear(m_NodeChain);
 }
 
 void BaseMesh::ReleaseMeshInstance()
@@ -140,6 +144,7 @@ void BaseMesh::ReleaseMeshInstance()
     m_live.m_Visible = 1;
     m_pFloatUniform = nullptr;
     m_uFloatUniformHash = 0;
+    NodeTransformElement::Clear(m_NodeChain);
     m_pMeshInst = nullptr;
     Disable();
 }
@@ -230,6 +235,29 @@ XVector3f BaseMesh::GetWorldPosition()
         position = XVector3f{world[0], world[1], world[2]};
     }
     return position;
+}
+
+bool BaseMesh::GetNodeTransform(const char* pszNodeName, XMatrix43f& out)
+{
+    if (!m_pMeshInst || !pszNodeName) return false;
+    if (NodeTransformElement::HashName(pszNodeName) != m_NodeChain.m_uNameHash) {
+        XContainer* pRoot = GetGraphRootNode();
+        if (!pRoot || XFAILED(NodeTransformElement::FindChain(pszNodeName, m_NodeChain, pRoot))) return false;
+    }
+    NodeTransformElement::Compose(m_NodeChain, out);
+    return true;
+}
+
+XContainer* BaseMesh::GetGraphRootNode() const
+{
+    IXUnknown* pRoot = m_pMeshInst->GetGraphRoot();
+    IXSerializable* pObject = nullptr;
+    if (!pRoot || XFAILED(pRoot->QueryInterface(IID_IXSerializable, reinterpret_cast<void**>(&pObject))) || !pObject)
+        return nullptr;
+    // The graph holds the root; the query's reference is not kept.
+    pObject->Release();
+    QelClass* pClass = pObject->GetClass();
+    return pClass && pClass->IsKindOf(&XContainer::c_class) ? static_cast<XContainer*>(pObject) : nullptr;
 }
 
 // ---- Animation slots -----------------------------------------------------------------------

@@ -13,6 +13,7 @@
 // operation given -1, or a clip no slot holds, does nothing and answers its neutral value.
 
 #include "Grubs/BaseEntity.h"
+#include "Grubs/NodeTransformElement.h"
 
 #include "app/IXResourceManagers.h"
 
@@ -111,6 +112,11 @@ class BaseMesh : public QelLiveLevel<BaseEntity, BaseMeshLive, 412>
     void SetDepthScale(float fDepthScale) { m_live.m_DepthScale = fDepthScale; }
     void SetUseRunClock(bool bUse) { m_live.m_UseRunClock = bUse ? 1 : 0; }
     XVector3f GetWorldPosition();
+    // The transform of the node of that name in the instance's graph (rotation rows, then the
+    // translation), composed from the current matrices of the transforms above it; false
+    // without an instance or such a node. The chain of the last name found is kept, so asking
+    // again for the same name composes without a search.
+    bool GetNodeTransform(const char* pszNodeName, XMatrix43f& out);
 
     // Animation slots.
     int32_t GetClipIndex(const char* pszName);
@@ -173,9 +179,13 @@ private:
     void ReapplyAnims();
     void RestoreShaderParameter();
     void ReportMissingMesh(const char* pszCondition) const;
+    // The instance's graph root as a scene-graph container; null when it is none.
+    XContainer* GetGraphRootNode() const;
 
     QelPtr<IXMeshInstance> m_pMeshInst;
     QelPtr<IXUniformVector4f> m_pBoundParam;
     QelPtr<IXUniformFloat> m_pFloatUniform;
     uint32_t m_uFloatUniformHash = 0;
+    // The chain of the node last found by GetNodeTransform, in the current instance's graph.
+    NodeTransformElement m_NodeChain;
 };

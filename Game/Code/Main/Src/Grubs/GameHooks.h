@@ -117,6 +117,21 @@ struct GameHooks
     // *pAvatar; false while the bot does not exist. The contact handlers record on them.
     bool (*pfnGetSoundBotAvatar)(AvatarHandle* pAvatar) = nullptr;
     bool (*pfnGetGadgetMailbox)(AvatarHandle* pAvatar) = nullptr;
+
+    // ---- Contact handlers of later owners --------------------------------------------------------
+    // Installed by the sensor catalogue when the sensors are registered, so an owner fills its
+    // entries before that; an empty entry leaves its codes a plain contact. Each takes the contact
+    // record and answers true when it takes the contact over (no physical response).
+    bool (*pfnOnCrateObstacle)(Penetration& record) = nullptr;         // crates: landscape, obstacle
+    bool (*pfnOnCratePayloadObstacle)(Penetration& record) = nullptr;  // crates: a payload in the way
+    bool (*pfnOnCrateDestroy)(Penetration& record) = nullptr;          // crates: what destroys them
+    bool (*pfnOnCrateCollect)(Penetration& record) = nullptr;          // crates: what collects them
+    bool (*pfnOnCrateGrub)(Penetration& record) = nullptr;             // crates: a creature
+    bool (*pfnOnLocationFind)(Penetration& record) = nullptr;          // the place query's find
+    bool (*pfnOnAIVicinityFind)(Penetration& record) = nullptr;        // the AI's vicinity test
+    bool (*pfnOnBarrelObstacle)(Penetration& record) = nullptr;        // barrels: an obstacle
+    bool (*pfnOnBarrelPayload)(Penetration& record) = nullptr;         // barrels: a payload
+    bool (*pfnOnBarrelDestroy)(Penetration& record) = nullptr;         // barrels: what destroys them
 };
 
 GameHooks& GetGameHooks();

@@ -4,6 +4,8 @@
 #include "Grubs/CollisionResponseTables.h"
 #include "Grubs/PairTests.h"
 #include "Grubs/Postmaster.h"
+#include "Grubs/SensorCatalogue.h"
+#include "Grubs/ShapeShifters.h"
 
 #include "Landscape/BaseLandscape.h"
 #include "Landscape/SpanArray.h"
@@ -78,6 +80,7 @@ void PhysicsMan::Init()
     for (auto& pair : m_PreparedStories) pair[0] = pair[1] = -1;
     // The Postmaster must exist by now: bodies take their responses from its tables.
     Postmaster::RegisterSensors(Postmaster::GetInstance());
+    InstallShapeShifters(g_uShapeShifterSensor);
     for (uint32_t s = 0; s < AVATARS_MAX; ++s) {
         m_Pd.m_uValidationKeys[s] = 1;
         m_Pd.m_pAvatarArray[s].m_uIndex = static_cast<uint16_t>(s);
@@ -103,6 +106,7 @@ void PhysicsMan::SetupLandscapeAvatar()
     QELASSERT(nNullSensor > 0);
     if (nNullSensor > 0) m_LandscapeHandle.SetSensor(static_cast<uint32_t>(nNullSensor));
     m_LandscapeHandle.SetFlags(kAF_SensorSet);
+    Postmaster::SetupAvatarSensors("<Landscape>", m_LandscapeHandle);
     m_LandscapeHandle.SetFriction(1.0f);
 
     // The box covers the world from the origin; without a landscape it has no size.

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+class AvatarHandle;
+
 inline constexpr GUID CLSID_Postmaster = QelMakeGuid("{ECE94830-971E-4A1F-A2B5-E1B088389BAE}");
 
 // Sensor ids 1 .. 49 (0 is no sensor); tokens below 150; response codes 0 .. 31 (-1: none).
@@ -120,6 +122,18 @@ class Postmaster : public BaseManager
     static const int32_t* GetDefaultResponses() { return c_nDefaultResponses; }
     // The sensor id of a sensor's name, through its token; -1 for a name not registered.
     static int32_t GetSensorID(const char* pszName);
+
+    // ---- Tag strings (PostmasterTags.cpp): what a body is to every sensor, from a list of tags
+    // such as "<Alliance2> <Grub>". A tag counts only with its angle brackets (a byte-exact,
+    // case-sensitive search; blanks between tags do not matter); within a sensor the last
+    // matching entry of its table wins, whatever the order of the tags. A null tag string is
+    // reported once and taken as empty. The sensors must be registered.
+
+    // Resets every response of the body, then applies the first and the second tag table.
+    static void SetupAvatarSensors(const char* pszTags, AvatarHandle& handle);
+    // Applies the second tag table (the changeable part: the active creature, an escaping
+    // payload ...) without a reset: responses its matches do not write stay as they were.
+    static void UpdateAvatarSensors(const char* pszTags, AvatarHandle& handle);
 
 private:
     static Postmaster* c_pTheInstance;

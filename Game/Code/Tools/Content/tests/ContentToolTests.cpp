@@ -265,6 +265,15 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
     }
 }
 
+TEST_F(ContentToolTest, ACreatureStatisticTheGrammarDoesNotAnswerFailsTheCreatureClasses)
+{
+    Edit("common/StoryGrammar.txt", "CrushDamageCap = 30;", "");
+    const ToolRun lint = Run("lint");
+    EXPECT_EQ(lint.status, 1) << lint.output;
+    EXPECT_NE(lint.output.find("scripts/Scripts/GrubClasses.txt"), std::string::npos) << lint.output;
+    EXPECT_NE(lint.output.find("Keyword missing from story grammer"), std::string::npos) << lint.output;
+}
+
 TEST_F(ContentToolTest, AWrongCommandLineIsRefused)
 {
     EXPECT_EQ(Run("build").status, 2);

@@ -1,7 +1,11 @@
 #include "GrubsTestSupport.h"
 #include "MeshDoubles.h"
+#include "SceneEngine.h"
 
 #include "Grubs/BaseMesh.h"
+
+#include "XS/XGroup.h"
+#include "XS/XMatrix.h"
 
 #include "XBase/QelAssertCapture.h"
 #include "XBase/QelmoImpl.h"
@@ -344,6 +348,64 @@ TEST_F(BaseMeshTest, OnlyAFlipBookMeshTakesBreatheAsItsBasePose)
         EXPECT_EQ(mesh->PlayFlipBookClip(0, 1, 2, 3), c.bFlipBook) << c.resource;
         EXPECT_EQ(mesh->IsFlipBookPlaying(), c.bFlipBook) << c.resource;
     }
+}
+
+// A scene-graph object made by class id, as the object manager makes it.
+template <class T>
+QelPtr<T> NewNode()
+{
+    QelPtr<IXUnknown> pUnknown(Qelmo::Get()->CreateObject(*T::c_class.GetGuid()));
+    return static_cast<T*>(static_cast<IXSerializable*>(static_cast<IXUnknown*>(pUnknown)));
+}
+
+QelPtr<XGroup> MovedGroup(const char* pszName, float x, float y)
+{
+    QelPtr<XGroup> pGroup = NewNode<XGroup>();
+    pGroup->SetName(pszName);
+    QelPtr<XMatrix> pMatrix = NewNode<XMatrix>();
+    XMatrix43f m = XMatrix43f::Identity;
+    m.SetTranslation(x, y, 0);
+    pMatrix->SetMatrix(m);
+    pGroup->SetCore(pMatrix);
+    return pGroup;
+}
+
+// Scene-graph nodes are made by class id, through the started engine.
+class BaseMeshNodeTest : public BaseMeshTest
+{
+protected:
+    static void SetUpTestSuite() { UseSceneEngine(); }
+};
+
+TEST_F(BaseMeshNodeTest, NodeTransformsAreFoundOnceAndComposedFromTheCurrentMatrices)
+{
+    XMatrix43f out;
+    EXPECT_FALSE(mesh->GetNodeTransform("locator1", out));
+
+    FakeMeshInstance* pInstance = MakeInstance();
+    EXPECT_FALSE(mesh->GetNodeTransform("locator1", out)) << "an instance without a graph";
+    QelPtr<XGroup> pRoot = MovedGroup("Root", 1, 0);
+    QelPtr<XGroup> pLocator = MovedGroup("locator1", 0, 2);
+    pRoot->AppendChild(pLocator);
+    pInstance->graphRoot = static_cast<IXSerializable*>(pRoot.operator->());
+
+    ASSERT_TRUE(mesh->GetNodeTransform("locator1", out));
+    EXPECT_FLOAT_EQ(out.m[3][0], 1.0f);
+    EXPECT_FLOAT_EQ(out.m[3][1], 2.0f);
+    EXPECT_FALSE(mesh->GetNodeTransform("Locator1", out)) << "names keep their case";
+
+    // The chain is kept: the same name composes the moved matrix without a new search, even
+    // with the node gone from the graph.
+    XMatrix43f moved = XMatrix43f::Identity;
+    moved.SetTranslation(0, 5, 0);
+    static_cast<XMatrix*>(pLocator->GetCore())->SetMatrix(moved);
+    pRoot->RemoveChild(0);
+    ASSERT_TRUE(mesh->GetNodeTransform("locator1", out));
+    EXPECT_FLOAT_EQ(out.m[3][1], 5.0f);
+
+    // A new instance has a new graph.
+    mesh->ReleaseMeshInstance();
+    EXPECT_FALSE(mesh->GetNodeTransform("locator1", out));
 }
 
 TEST_F(BaseMeshTest, LiveDataIsRegisteredAsOneBlock)

@@ -24,9 +24,10 @@ protected:
         LandscapeTest::BuildPixels(man->GetLandscape().GetSpanArray(), 256, 128, isLand);
         postmaster = PhysicsTest::MakePostmaster();
         postmaster->Start();
-        Postmaster::RegisterSensors(postmaster.operator->(), SensorTest::kPlacementCatalogue);
         physics = PhysicsTest::MakePhysicsMan();
+        // The start registers the game's catalogue; the tests' goes over it.
         physics->Start();
+        Postmaster::RegisterSensors(postmaster.operator->(), SensorTest::kPlacementCatalogue);
         PhysicsMan::SetShapeShifter(0, 0, &ShapeShifter::SelectPairTest);
         avatar = MakeBox({40.0f, 40.0f}, {1.0f, 1.0f});
         slot = avatar.GetIdent();

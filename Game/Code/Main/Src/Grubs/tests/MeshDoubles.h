@@ -111,7 +111,7 @@ public:
         return E_FAIL;
     }
     void SetRenderLayers(const char* pszLayers) override { layers = pszLayers; }
-    IXUnknown* GetGraphRoot() override { return nullptr; }
+    IXUnknown* GetGraphRoot() override { return graphRoot; }
     bool HasLighting() override { return bLighting; }
     HRESULT ShareLightScopeFrom(IXMeshInstance* pOther) override
     {
@@ -151,6 +151,7 @@ public:
     bool bFlipBookPlaying = false;
     std::string layers;
     std::vector<std::pair<IXMeshInstance*, std::string>> children;
+    QelPtr<IXUnknown> graphRoot;
     IXMeshInstance* lightScopeFrom = nullptr;
     std::map<std::string, QelPtr<FakeUniform>> floatUniforms;
     std::map<std::string, QelPtr<FakeUniformVector>> vectorUniforms;

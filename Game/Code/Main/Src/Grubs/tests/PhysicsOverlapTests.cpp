@@ -115,6 +115,8 @@ TEST_F(PhysicsOverlapTest, ChecksFollowThePairRule)
     const uint16_t slotA = a.GetIdent(), slotB = b.GetIdent();
     a.SetSensor(4);
     b.SetSensor(7);
+    // The landscape, which overlaps both, gives A's sensor code 0, which no case lists.
+    Body(man->GetLandscapeHandle().GetIdent()).m_Responses[4] = 0;
     for (const Case& c : cases) {
         Body(slotB).m_Responses[4] = c.responseOfBToA;
         Body(slotA).m_Responses[7] = c.responseOfAToB;

@@ -75,5 +75,5 @@ TEST_F(PhysicsScenarioTest, BodiesComeToRestAndTheStepReproducesBitForBit)
     hash.Update(end.data(), static_cast<uint32_t>(end.size()));
     hash.Final();
     // Every build and every peer computes exactly this world.
-    EXPECT_EQ(std::string(hash.ToHex().CStr()), "090F89E05B5233EFBA55DE7A9293B6012CA91D2EB41490BE");
+    EXPECT_EQ(std::string(hash.ToHex().CStr()), "B3A45BC0D689896F153EB8490958AE0FCDCF4FAD7C455EA3");
 }

@@ -1,0 +1,39 @@
+#include "Grubs/ShapeShifters.h"
+
+#include "Grubs/PairTests.h"
+#include "Grubs/PhysicsMan.h"
+
+namespace {
+
+constexpr float kGrubOnLandscapeWidth = 0.2f;
+
+}  // namespace
+
+bool ShapeShifterPlain(PhysicsMan& man, PairTestFn& test)
+{
+    return ShapeShifter::SelectPairTest(man, test);
+}
+
+bool ShapeShifterGrubOnLandscape(PhysicsMan& man, PairTestFn& test)
+{
+    const bool bSwap = ShapeShifterPlain(man, test);
+    man.GetPairState().m_Shapes[0].vHalfSize.x *= kGrubOnLandscapeWidth;
+    return bSwap;
+}
+
+bool ShapeShifterLandscapeOnGrub(PhysicsMan& man, PairTestFn& test)
+{
+    const bool bSwap = ShapeShifterPlain(man, test);
+    man.GetPairState().m_Shapes[1].vHalfSize.x *= kGrubOnLandscapeWidth;
+    return bSwap;
+}
+
+void InstallShapeShifters(uint32_t uShapeShifterSensor)
+{
+    PhysicsMan::SetShapeShifterSensor(uShapeShifterSensor);
+    PhysicsMan::SetShapeShifter(0, 0, &ShapeShifterPlain);
+    PhysicsMan::SetShapeShifter(0, 1, &ShapeShifterGrubOnLandscape);
+    PhysicsMan::SetShapeShifter(1, 0, &ShapeShifterLandscapeOnGrub);
+    // Two landscape bodies are never listed as a pair.
+    PhysicsMan::SetShapeShifter(1, 1, nullptr);
+}

@@ -1,0 +1,53 @@
+#include "SceneEngine.h"
+
+#include "XS/XSLibrary.h"
+
+#include "XBase/QelEngine.h"
+#include "XBase/RegisterXBaseClasses.h"
+#include "XBase/XBaseUnit.h"
+#include "XCtr/XCtrLibrary.h"
+#include "XMath/XMathUnit.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool g_bSceneEngineStarted = false;
+
+// Stops the engine after the last test, while every static object still lives.
+class SceneEngineStop : public ::testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        if (!g_bSceneEngineStarted) return;
+        QelEngineStop();
+        for (XUnit* pUnit = XAutoInit::GetFirstUnit(); pUnit; pUnit = XAutoInit::GetFirstUnit())
+            XAutoInit::UnregisterUnit(pUnit);
+        g_bSceneEngineStarted = false;
+    }
+};
+
+[[maybe_unused]] const ::testing::Environment* const g_pSceneEngineStop =
+    ::testing::AddGlobalTestEnvironment(new SceneEngineStop);
+
+}  // namespace
+
+namespace GrubsTest {
+
+void UseSceneEngine()
+{
+    if (g_bSceneEngineStarted) return;
+    RegisterXBaseUnit();
+    XMathUnit();
+    RegisterXCtrUnit();
+    RegisterXSUnit();
+    RegisterXBaseClasses();
+    RegisterXCtrClasses();
+    RegisterSceneGraphClasses();
+    QelEngineStart();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    g_bSceneEngineStarted = true;
+}
+
+}  // namespace GrubsTest
