@@ -15,6 +15,9 @@ inline constexpr int32_t kMaxAvatarRadius = 300;
 // Penetration records of one pair test, and pixel samples a pair test keeps for its hook.
 inline constexpr uint32_t PENETRATIONS_MAX = 256;
 inline constexpr uint32_t kPenetrationSamplesMax = 256;
+// Sub-steps of one pair's sweep. A body in play moves a few of its inner sizes a step; only a
+// corrupted or hostile state moves millions, and the sweep must still end.
+inline constexpr int32_t kSweepStepsMax = 4096;
 // Compiled shapes loaded at once.
 inline constexpr uint32_t DESCRIPTORS_MAX = 30;
 

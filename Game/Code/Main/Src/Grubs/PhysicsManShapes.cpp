@@ -39,7 +39,11 @@ bool PhysicsMan::SweepPair(PairTestFn test)
                          (pSubject->m_vNewPos.y - pSubject->m_vPos.y) - (pPartner->m_vNewPos.y - pPartner->m_vPos.y)};
     float L = QelSqrt(d.x * d.x + d.y * d.y);
     // A shape without inner size (a point) would divide by zero: it steps by one world unit.
-    const int32_t n = QelTruncToInt32(U > 0.00001f ? L / U : L) + 1;
+    int32_t n = QelTruncToInt32(U > 0.00001f ? L / U : L) + 1;
+    if (n > kSweepStepsMax) {
+        QELASSERT(!"A pair moved too far in one step to be swept: the sweep is cut short");
+        n = kSweepStepsMax;
+    }
     const XVector2f vTarget[2] = {pSubject->m_vNewPos, pPartner->m_vNewPos};
     const float fTargetAngle[2] = {pSubject->m_fNewAngle, pPartner->m_fNewAngle};
     const bool bSweepOn = m_Pair.m_Shapes[0].eKind > kAS_Segment || m_Pair.m_Shapes[1].eKind > kAS_Segment;

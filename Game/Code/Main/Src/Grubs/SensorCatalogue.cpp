@@ -105,7 +105,7 @@ void DefineSensorKind(uint32_t uSensorID)
             Postmaster::SetTokenHandler(uSensorID, static_cast<uint32_t>(StaticToken::Get(binding.pszToken)), pHandler);
         }
     }
-    if (kDefinition.pfnSetup) kDefinition.pfnSetup(uSensorID);
+    if constexpr (kDefinition.pfnSetup != nullptr) kDefinition.pfnSetup(uSensorID);
 }
 
 constexpr SensorDefinition kNullSensorDefinition = {

@@ -197,6 +197,17 @@ TEST_F(PhysicsSweepTest, ABodyWithoutInnerSizeStepsByOneWorldUnit)
     EXPECT_EQ(SweepProbe::Calls()[0].x, 0.75f);
 }
 
+TEST_F(PhysicsSweepTest, ASweepOfAHostileMoveIsCutShortWithAReport)
+{
+    // Restored state can move a body millions of units in one step: the sweep still ends.
+    QelAssertCapture asserts;
+    Moving(kAS_Circle, 2.0f, kAS_Circle, 2.0e7f);
+    SweepProbe::ContactFrom() = 3.0e7f;
+    EXPECT_FALSE(man->SweepPair(&SweepProbe::Test));
+    EXPECT_EQ(SweepProbe::Calls().size(), static_cast<size_t>(kSweepStepsMax));
+    EXPECT_EQ(asserts.Entries().size(), 1u);
+}
+
 TEST_F(PhysicsSweepTest, PixelShapesSweepOnWhileTheContactNormalDoesNotFaceTheMotion)
 {
     struct SweepOnCase

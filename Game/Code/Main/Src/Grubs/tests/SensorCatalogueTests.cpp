@@ -127,7 +127,9 @@ TEST_F(SensorCatalogueTest, TokensGiveTheirCodesAndTheHandlersOfThoseCodes)
     for (const auto& c : kCases) {
         SCOPED_TRACE(std::to_string(c.uSensor) + " " + c.pszToken);
         EXPECT_EQ(Postmaster::GetTokenCode(c.uSensor, TokenOf(c.pszToken)), c.nCode);
-        if (c.nCode >= 0) EXPECT_EQ(Postmaster::GetHandler(c.uSensor, c.nCode), c.pHandler);
+        if (c.nCode >= 0) {
+            EXPECT_EQ(Postmaster::GetHandler(c.uSensor, c.nCode), c.pHandler);
+        }
     }
     // A token a kind does not bind has no code.
     EXPECT_EQ(Postmaster::GetTokenCode(g_uGraveDiggerSensor, TokenOf("Grub")), -1);
