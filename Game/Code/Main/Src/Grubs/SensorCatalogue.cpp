@@ -90,6 +90,13 @@ struct SensorDefinition
     void (*pfnSetup)(uint32_t uSensorID);
 };
 
+// Most kinds have no further set-up. Kept out of the template, where each kind's function is a
+// constant and the null test would read as always true.
+void RunFurtherSensorSetup(void (*pfnSetup)(uint32_t), uint32_t uSensorID)
+{
+    if (pfnSetup) pfnSetup(uSensorID);
+}
+
 template <const SensorDefinition& kDefinition>
 void DefineSensorKind(uint32_t uSensorID)
 {
@@ -105,7 +112,7 @@ void DefineSensorKind(uint32_t uSensorID)
             Postmaster::SetTokenHandler(uSensorID, static_cast<uint32_t>(StaticToken::Get(binding.pszToken)), pHandler);
         }
     }
-    if constexpr (kDefinition.pfnSetup != nullptr) kDefinition.pfnSetup(uSensorID);
+    RunFurtherSensorSetup(kDefinition.pfnSetup, uSensorID);
 }
 
 constexpr SensorDefinition kNullSensorDefinition = {
