@@ -176,6 +176,10 @@ uint8_t XActionClass::GetFeatureMask()
 
 HRESULT XActionClass::Shutdown()
 {
+    // The tables were built over this run's container indices and method lists; the next start
+    // assigns both anew, so every table (the class tables, which the records keep, included)
+    // builds again on its next use.
+    XActionDispatchTable::InvalidateAll();
     ActionClassArray().clear();
     ActionClassArray().shrink_to_fit();
     return S_OK;

@@ -71,7 +71,8 @@ public:
     // processor feature flags when asked, so a table built after detection sees them.
     static uint8_t GetFeatureMask();
 
-    // The shut-down of the module "XAction": frees the action-class index table.
+    // The shut-down of the module "XAction": frees the action-class index table and has every
+    // dispatch table build again on its next use, over the next start's indices and lists.
     static HRESULT Shutdown();
 
 private:

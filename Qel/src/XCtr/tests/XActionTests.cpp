@@ -372,6 +372,31 @@ TEST_F(XActionTest, ReindexingContainerClassesInvalidatesLiveTables)
     EXPECT_EQ(capture.Count(), 0u);
 }
 
+// The class tables outlive an engine stop with their records, but the next start assigns the
+// container indices anew: the stop leaves every table to build again, and it does, to the same
+// methods, once the classes are set up again.
+TEST_F(XActionTest, TheActionLibrarysStopLeavesEveryTableToBuildAgain)
+{
+    SetUpActionTest({}, false);
+    HeldAction<TestSubAction> action;
+    XCtrTest::Held<CtrC> c;
+    XActionDispatchTable* pTable = static_cast<XActionDispatchTable*>(action->GetDispatchTable());
+    pTable->AddMethod(&CtrC::c_class, &Method<3>, 1);
+    ASSERT_EQ(action->Apply(c.get()), 3);
+    XActionDispatchTable* pClassTables[] = {XAction::c_class.GetClassTable(), TestAction::c_class.GetClassTable(),
+                                            TestSubAction::c_class.GetClassTable()};
+    for (XActionDispatchTable* pClassTable : pClassTables) ASSERT_TRUE(pClassTable->IsBuilt());
+
+    QelAssertCapture capture;
+    ASSERT_EQ(XActionClass::Shutdown(), S_OK);
+    EXPECT_FALSE(pTable->IsBuilt());
+    for (XActionDispatchTable* pClassTable : pClassTables) EXPECT_FALSE(pClassTable->IsBuilt());
+
+    SetUpActionTest({}, true);
+    EXPECT_EQ(action->Apply(c.get()), 3);
+    EXPECT_EQ(capture.Count(), 0u);
+}
+
 // ---- Teardown ------------------------------------------------------------------------------------
 
 TEST(XCtrTeardown, ARecordThatGoesLeavesTheRegistryTheClassListAndTheIndexTable)
