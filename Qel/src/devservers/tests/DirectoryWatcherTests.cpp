@@ -145,7 +145,13 @@ TEST_F(DirectoryWatcherTest, EachWatchedFolderReportsItsOwnChanges)
 
 TEST_F(DirectoryWatcherTest, QueueHoldsAThousandChangesAndTellsOfTheRestOnce)
 {
-    for (int i = 0; i < 1001; ++i) folder.Write("Watched/Sub/f" + std::to_string(i) + ".txt", "x");
+    // Each file arrives whole by a rename from outside the watched tree: one change a file, so the
+    // watcher pushes exactly 1001 and nothing trails the overflow, however slowly it settles.
+    for (int i = 0; i < 1001; ++i) {
+        const std::string name = "f" + std::to_string(i) + ".txt";
+        folder.Write("Other/" + name, "x");
+        std::filesystem::rename(folder / ("Other/" + name), folder / ("Watched/Sub/" + name));
+    }
     const auto deadline = Clock::now() + std::chrono::seconds(60);
     bool bOverflow = false;
     while (!bOverflow && Clock::now() < deadline) {
