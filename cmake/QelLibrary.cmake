@@ -1,4 +1,4 @@
-# qel_library(<name> [DEPENDS <libs>...] [TEST_DEPENDS <libs>...] [TEST_ENVIRONMENT <VAR=value>...])
+# qel_library(<name> [FOLDERS] [DEPENDS <libs>...] [TEST_DEPENDS <libs>...] [TEST_ENVIRONMENT <VAR=value>...])
 #
 # One static library per engine or game folder: every .cpp below the folder except those in a
 # tests/, benchmarks/ or fuzz/ folder. Beside it, from the same folder:
@@ -8,10 +8,16 @@
 #   fuzz/        in fuzzing builds (QEL_FUZZ), one libFuzzer program per <Target>Fuzzer.cpp, named
 #                after the file and seeded from fuzz/corpus/<Target>Fuzzer/; the folder's other .cpp
 #                files are helpers compiled into each of its programs, and QEL_FUZZ_DIR names the folder.
+# FOLDERS: the library is split into subfolders, each with its own tests/ and benchmarks/ beside its
+# code; all of them go into the one <name>_tests and <name>_benchmarks (the game library does this).
 # TEST_ENVIRONMENT is set for every test and benchmark run that CTest makes.
 # Everything here compiles in unity batches; see "Build" in docs/DESIGN.md for the rules that follow.
 function(qel_library name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;TEST_DEPENDS;TEST_ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "FOLDERS" "" "DEPENDS;TEST_DEPENDS;TEST_ENVIRONMENT" ${ARGN})
+  set(below "")
+  if(ARG_FOLDERS)
+    set(below "([^/]+/)?")
+  endif()
   file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(sources ${all_sources})
   list(FILTER sources EXCLUDE REGEX "/(tests|benchmarks|fuzz)/")
@@ -21,7 +27,8 @@ function(qel_library name)
   qel_compile_in_batches(${name})
 
   if(QEL_TESTS)
-    file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+    set(tests ${all_sources})
+    list(FILTER tests INCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${below}tests/")
     if(tests)
       add_executable(${name}_tests ${tests})
       target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPENDS} GTest::gtest_main GTest::gmock)
@@ -36,7 +43,8 @@ function(qel_library name)
   endif()
 
   if(QEL_BENCHMARKS)
-    file(GLOB_RECURSE benches CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/benchmarks/*.cpp)
+    set(benches ${all_sources})
+    list(FILTER benches INCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${below}benchmarks/")
     if(benches)
       add_executable(${name}_benchmarks ${benches})
       target_link_libraries(${name}_benchmarks PRIVATE ${name} benchmark::benchmark_main)

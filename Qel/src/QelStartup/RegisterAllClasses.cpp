@@ -1,7 +1,7 @@
 #include "QelStartup/RegisterAllClasses.h"
 
-#include "Grubs/GameClasses.h"
-#include "Grubs/GameUnit.h"
+#include "Grubs/Game/GameClasses.h"
+#include "Grubs/Game/GameUnit.h"
 
 #include "XBase/RegisterXBaseClasses.h"
 #include "XBase/XBaseUnit.h"

@@ -7,7 +7,7 @@
 #include "QelScript/Datum.h"
 #include "QelScript/QelScript.h"
 
-#include "Grubs/GameDrives.h"
+#include "Grubs/Game/GameDrives.h"
 
 #include "XBase/QelAssert.h"
 #include "XBase/XFileSystemStorage.h"

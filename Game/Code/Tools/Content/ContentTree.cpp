@@ -2,7 +2,7 @@
 
 #include "Content/ContentPattern.h"
 
-#include "Grubs/GameDrives.h"
+#include "Grubs/Game/GameDrives.h"
 
 #include "XBase/StandardWrappers.h"
 

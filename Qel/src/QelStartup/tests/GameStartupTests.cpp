@@ -1,7 +1,7 @@
 #include "QelStartup/RegisterAllClasses.h"
 #include "StartupTestSupport.h"
 
-#include "Grubs/GameUnit.h"
+#include "Grubs/Game/GameUnit.h"
 
 #include "XBase/QelClass.h"
 #include "XBase/QelClassManager.h"

@@ -2,7 +2,7 @@
 // Undoing a whole start-up between tests: the engine stops and every unit RegisterAllUnits added
 // leaves the unit list, last first.
 
-#include "Grubs/GameUnit.h"
+#include "Grubs/Game/GameUnit.h"
 #include "XBase/QelEngine.h"
 #include "XBase/XAutoInit.h"
 #include "XBase/XBaseUnit.h"

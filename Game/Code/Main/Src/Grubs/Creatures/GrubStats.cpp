@@ -1,10 +1,10 @@
-#include "Grubs/GrubStats.h"
+#include "Grubs/Creatures/GrubStats.h"
 
-#include "Grubs/Dictionary.h"
-#include "Grubs/GameHooks.h"
-#include "Grubs/MatchSpec.h"
-#include "Grubs/Property.h"
-#include "Grubs/ResourceGroupMan.h"
+#include "Grubs/Game/Dictionary.h"
+#include "Grubs/Game/GameHooks.h"
+#include "Grubs/Match/MatchSpec.h"
+#include "Grubs/Flow/Property.h"
+#include "Grubs/Game/ResourceGroupMan.h"
 
 #include "QelScript/QelScript.h"
 #include "QelScript/StoryArchive.h"

@@ -9,9 +9,9 @@
 // A singleton entity of the round (GetInstance answers null, after a report, before Create).
 // Everything but the cache is live state: one 5312-byte run, then the task object's flag.
 
-#include "Grubs/BaseEntity.h"
-#include "Grubs/ILaunchOffsetCache.h"
-#include "Grubs/PropertyArray.h"
+#include "Grubs/Game/BaseEntity.h"
+#include "Grubs/Creatures/ILaunchOffsetCache.h"
+#include "Grubs/Game/PropertyArray.h"
 
 #include "XBase/QelLiveLevel.h"
 #include "XBase/QelPtr.h"

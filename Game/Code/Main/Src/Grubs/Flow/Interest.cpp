@@ -1,4 +1,4 @@
-#include "Grubs/Interest.h"
+#include "Grubs/Flow/Interest.h"
 
 #include "XBase/StandardWrappers.h"
 

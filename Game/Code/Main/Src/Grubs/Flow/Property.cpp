@@ -1,4 +1,4 @@
-#include "Grubs/Property.h"
+#include "Grubs/Flow/Property.h"
 
 #include "XBase/QelAssert.h"
 

@@ -1,4 +1,4 @@
-#include "Grubs/BaseEntity.h"
+#include "Grubs/Game/BaseEntity.h"
 
 #include "QelScript/StoryArchive.h"
 #include "QelScript/StoryHelper.h"

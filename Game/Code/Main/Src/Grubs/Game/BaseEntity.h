@@ -5,8 +5,8 @@
 // interaction code asks the source and each affected entity to describe themselves, and hands
 // the results back through the story hooks.
 
-#include "Grubs/TaskObject.h"
-#include "Grubs/Trackable.h"
+#include "Grubs/Game/TaskObject.h"
+#include "Grubs/Game/Trackable.h"
 
 class StoryHelper;
 

@@ -1,3 +1,3 @@
-#include "Grubs/BaseManager.h"
+#include "Grubs/Game/BaseManager.h"
 
 GRUBS_IMPLEMENT_TASK_CLASS(BaseManager, TaskObject, XEntityClass, &CLSID_BaseManager);

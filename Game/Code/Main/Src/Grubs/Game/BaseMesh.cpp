@@ -1,8 +1,8 @@
-#include "Grubs/BaseMesh.h"
+#include "Grubs/Game/BaseMesh.h"
 
-#include "Grubs/GameHooks.h"
-#include "Grubs/Property.h"
-#include "Grubs/TaskMan.h"
+#include "Grubs/Game/GameHooks.h"
+#include "Grubs/Flow/Property.h"
+#include "Grubs/Game/TaskMan.h"
 
 #include "XCtr/XContainer.h"
 

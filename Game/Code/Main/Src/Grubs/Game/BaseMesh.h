@@ -12,8 +12,8 @@
 // Clips are named by their index in the instance's clip library (GetClipIndex); every per-clip
 // operation given -1, or a clip no slot holds, does nothing and answers its neutral value.
 
-#include "Grubs/BaseEntity.h"
-#include "Grubs/NodeTransformElement.h"
+#include "Grubs/Game/BaseEntity.h"
+#include "Grubs/Physics/NodeTransformElement.h"
 
 #include "app/IXResourceManagers.h"
 

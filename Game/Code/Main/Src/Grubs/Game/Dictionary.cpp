@@ -1,6 +1,6 @@
-#include "Grubs/Dictionary.h"
+#include "Grubs/Game/Dictionary.h"
 
-#include "Grubs/Property.h"
+#include "Grubs/Flow/Property.h"
 
 #include "QelScript/StoryAtomPool.h"
 #include "QelScript/StoryLexicon.h"

@@ -1,7 +1,7 @@
-#include "Grubs/GameCommandLine.h"
+#include "Grubs/Game/GameCommandLine.h"
 
-#include "Grubs/GameOptions.h"
-#include "Grubs/GameSwitches.h"
+#include "Grubs/Game/GameOptions.h"
+#include "Grubs/Game/GameSwitches.h"
 
 #include "app/QelTaskAppBase.h"
 

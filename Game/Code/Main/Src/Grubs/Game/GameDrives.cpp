@@ -1,4 +1,4 @@
-#include "Grubs/GameDrives.h"
+#include "Grubs/Game/GameDrives.h"
 
 #include "XBase/StandardWrappers.h"
 

@@ -1,4 +1,4 @@
-#include "Grubs/GameHooks.h"
+#include "Grubs/Game/GameHooks.h"
 
 GameHooks& GetGameHooks()
 {

@@ -1,6 +1,6 @@
-#include "Grubs/GameOptions.h"
+#include "Grubs/Game/GameOptions.h"
 
-#include "Grubs/Interest.h"
+#include "Grubs/Flow/Interest.h"
 
 #include "QelScript/Token.h"
 #include "QelScript/Utils.h"

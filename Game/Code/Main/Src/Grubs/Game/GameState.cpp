@@ -1,4 +1,4 @@
-#include "Grubs/GameState.h"
+#include "Grubs/Game/GameState.h"
 
 #include "QelScript/QelScript.h"
 #include "QelScript/Stack.h"

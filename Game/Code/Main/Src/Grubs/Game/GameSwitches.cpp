@@ -1,4 +1,4 @@
-#include "Grubs/GameSwitches.h"
+#include "Grubs/Game/GameSwitches.h"
 
 GameSwitches& GameSwitches::Get()
 {

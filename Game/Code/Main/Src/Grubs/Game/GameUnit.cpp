@@ -1,4 +1,4 @@
-#include "Grubs/GameUnit.h"
+#include "Grubs/Game/GameUnit.h"
 
 namespace {
 

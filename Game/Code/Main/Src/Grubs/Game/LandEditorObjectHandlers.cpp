@@ -1,4 +1,4 @@
-#include "Grubs/LandEditorObjectHandlers.h"
+#include "Grubs/Game/LandEditorObjectHandlers.h"
 
 #include "Landscape/BaseLandscape.h"
 

@@ -9,7 +9,7 @@
 // released; the turning buttons turn the held object while they are held and stop it in the
 // first frame that sees the release.
 
-#include "Grubs/ILandEditorObjectHost.h"
+#include "Grubs/Editor/ILandEditorObjectHost.h"
 
 #include "XMath/XVector2.h"
 

@@ -1,6 +1,6 @@
-#include "Grubs/NetTime.h"
+#include "Grubs/Game/NetTime.h"
 
-#include "Grubs/GameHooks.h"
+#include "Grubs/Game/GameHooks.h"
 
 #include "app/Qel3dAppBase.h"
 

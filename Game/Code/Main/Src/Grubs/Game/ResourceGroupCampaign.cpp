@@ -1,8 +1,8 @@
 // Campaigns (kind Campaign): one group per campaign, one child of "CampaignGroupDisplayData" per
 // mission. A mission is read together with its campaign's data into a CampaignInfo.
 
-#include "Grubs/GuiHash.h"
-#include "Grubs/ResourceGroupReading.h"
+#include "Grubs/Gui/GuiHash.h"
+#include "Grubs/Game/ResourceGroupReading.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // Crew badges (kind CrewBadge, block "CrewBadge").
 
-#include "Grubs/ResourceGroupReading.h"
+#include "Grubs/Game/ResourceGroupReading.h"
 
 using namespace ResourceGroupReading;
 

@@ -1,6 +1,6 @@
 // Crew titles (kind CrewTitle, block "CrewTitle").
 
-#include "Grubs/ResourceGroupReading.h"
+#include "Grubs/Game/ResourceGroupReading.h"
 
 using namespace ResourceGroupReading;
 

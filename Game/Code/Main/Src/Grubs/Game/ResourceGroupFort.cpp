@@ -1,6 +1,6 @@
 // Fort halves (kind Fort, block "Fort").
 
-#include "Grubs/ResourceGroupReading.h"
+#include "Grubs/Game/ResourceGroupReading.h"
 
 #include "app/TaskManager.h"
 

@@ -1,6 +1,6 @@
 // Gravestones (kind GraveStone, block "Gravestone").
 
-#include "Grubs/ResourceGroupReading.h"
+#include "Grubs/Game/ResourceGroupReading.h"
 
 using namespace ResourceGroupReading;
 

@@ -1,6 +1,6 @@
 // Creature classes (kind GrubClass, block "GrubClass").
 
-#include "Grubs/ResourceGroupReading.h"
+#include "Grubs/Game/ResourceGroupReading.h"
 
 using namespace ResourceGroupReading;
 

@@ -1,6 +1,6 @@
 // Health bars (kind HealthBar, block "HealthBar").
 
-#include "Grubs/ResourceGroupReading.h"
+#include "Grubs/Game/ResourceGroupReading.h"
 
 using namespace ResourceGroupReading;
 

@@ -1,7 +1,7 @@
 // Help dialogs (kind Help): one page per "HelpData" child (exact name).
 
-#include "Grubs/GameHooks.h"
-#include "Grubs/ResourceGroupReading.h"
+#include "Grubs/Game/GameHooks.h"
+#include "Grubs/Game/ResourceGroupReading.h"
 
 #include <cstring>
 

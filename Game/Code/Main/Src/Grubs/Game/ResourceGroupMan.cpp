@@ -1,7 +1,7 @@
-#include "Grubs/ResourceGroupMan.h"
+#include "Grubs/Game/ResourceGroupMan.h"
 
-#include "Grubs/GameHooks.h"
-#include "Grubs/GuiHash.h"
+#include "Grubs/Game/GameHooks.h"
+#include "Grubs/Gui/GuiHash.h"
 
 #include "QelScript/QelScript.h"
 #include "QelScript/Utils.h"

@@ -18,7 +18,7 @@
 //
 // Every operation runs on the main thread.
 
-#include "Grubs/ResourceGroupRecords.h"
+#include "Grubs/Game/ResourceGroupRecords.h"
 
 #include "QelScript/Datum.h"
 #include "XBase/IXStream.h"

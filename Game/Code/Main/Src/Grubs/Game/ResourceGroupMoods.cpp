@@ -1,7 +1,7 @@
 // Mood scripts (kind Mood, block "Moods"): a start action and weighted actions, each a list of
 // "Do" commands that a toy's mood interpreter steps through one at a time.
 
-#include "Grubs/ResourceGroupReading.h"
+#include "Grubs/Game/ResourceGroupReading.h"
 
 #include "app/TaskManager.h"
 

@@ -7,7 +7,7 @@
 // it was; a "?" key is optional and silent. Numbers and vectors that have a default are optional:
 // a missing one leaves the default. A missing block is reported "Child != 0" by the tree.
 
-#include "Grubs/ResourceGroupMan.h"
+#include "Grubs/Game/ResourceGroupMan.h"
 
 #include "QelScript/Datum.h"
 #include "QelScript/QelScript.h"

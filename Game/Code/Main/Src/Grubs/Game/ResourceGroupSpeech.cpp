@@ -1,6 +1,6 @@
 // Speech banks (kind Speech, block "Speech").
 
-#include "Grubs/ResourceGroupReading.h"
+#include "Grubs/Game/ResourceGroupReading.h"
 
 using namespace ResourceGroupReading;
 

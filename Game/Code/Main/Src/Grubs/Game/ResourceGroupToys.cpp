@@ -2,7 +2,7 @@
 // classes: base, positioned, then a cursor or a moody toy, and after moody a creature, camera,
 // particle or mesh toy; each fills its part and the parts before it.
 
-#include "Grubs/ResourceGroupReading.h"
+#include "Grubs/Game/ResourceGroupReading.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 // Downloaded user content (kind UGC): the keys lie on the group itself.
 
-#include "Grubs/ResourceGroupReading.h"
+#include "Grubs/Game/ResourceGroupReading.h"
 
 using namespace ResourceGroupReading;
 

@@ -1,6 +1,6 @@
 // Victory dances (kind VictoryDance, block "VictoryDance").
 
-#include "Grubs/ResourceGroupReading.h"
+#include "Grubs/Game/ResourceGroupReading.h"
 
 using namespace ResourceGroupReading;
 

@@ -1,7 +1,7 @@
-#include "Grubs/TaskMan.h"
+#include "Grubs/Game/TaskMan.h"
 
-#include "Grubs/GameHooks.h"
-#include "Grubs/Property.h"
+#include "Grubs/Game/GameHooks.h"
+#include "Grubs/Flow/Property.h"
 
 #include "QelScript/Runtime.h"
 

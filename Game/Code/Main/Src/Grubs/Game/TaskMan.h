@@ -17,7 +17,7 @@
 // of the same shape; the match flow locks the tree (SetLocked, TaskObject::SetCreationEnabled)
 // while that shape must hold.
 
-#include "Grubs/TaskObject.h"
+#include "Grubs/Game/TaskObject.h"
 
 #include "app/Service.h"
 

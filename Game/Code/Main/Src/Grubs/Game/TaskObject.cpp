@@ -1,4 +1,4 @@
-#include "Grubs/TaskObject.h"
+#include "Grubs/Game/TaskObject.h"
 
 #include "XBase/QelAssert.h"
 #include "XBase/QelLiveLevel.h"

@@ -1,4 +1,4 @@
-#include "Grubs/Trackable.h"
+#include "Grubs/Game/Trackable.h"
 
 #include "XBase/QelAssert.h"
 #include "XBase/StandardWrappers.h"

@@ -14,7 +14,7 @@
 // returns at once when the record already has a type, else writes the value of a code it knows
 // with one of the writers below (or answers no comment).
 
-#include "Grubs/PeekPokeData.h"
+#include "Grubs/Cameras/PeekPokeData.h"
 
 #include <cstdint>
 

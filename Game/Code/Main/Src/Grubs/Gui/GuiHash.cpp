@@ -1,4 +1,4 @@
-#include "Grubs/GuiHash.h"
+#include "Grubs/Gui/GuiHash.h"
 
 #include "XBase/QelAssert.h"
 

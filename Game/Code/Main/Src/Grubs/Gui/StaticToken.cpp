@@ -1,6 +1,6 @@
-#include "Grubs/StaticToken.h"
+#include "Grubs/Gui/StaticToken.h"
 
-#include "Grubs/GuiHash.h"
+#include "Grubs/Gui/GuiHash.h"
 
 #include "XBase/QelAssert.h"
 

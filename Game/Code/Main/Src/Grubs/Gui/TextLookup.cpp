@@ -1,4 +1,4 @@
-#include "Grubs/TextLookup.h"
+#include "Grubs/Gui/TextLookup.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Grubs/HeightMapFile.h"
+#include "Grubs/Landscape/HeightMapFile.h"
 
 #include "XBase/IXStream.h"
 

@@ -1,3 +1,3 @@
-#include "Grubs/LandData.h"
+#include "Grubs/Landscape/LandData.h"
 
 LandData* g_LandData = nullptr;

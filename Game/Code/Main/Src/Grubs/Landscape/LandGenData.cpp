@@ -1,7 +1,7 @@
-#include "Grubs/LandGenData.h"
+#include "Grubs/Landscape/LandGenData.h"
 
-#include "Grubs/MatchSpec.h"
-#include "Grubs/SchemeValueMapping.h"
+#include "Grubs/Match/MatchSpec.h"
+#include "Grubs/Match/SchemeValueMapping.h"
 
 #include "Landscape/BaseLandscape.h"
 

@@ -3,7 +3,7 @@
 // being played (g_Ms.m_Round) and from the size of the one landscape. It has no placed objects,
 // and the generator always draws the mask variant.
 
-#include "Grubs/LandData.h"
+#include "Grubs/Landscape/LandData.h"
 
 class LandGenData final : public LandData
 {

@@ -1,12 +1,12 @@
 // The landscape manager's placement queries. Their random draws come from the logical generator
 // in a fixed order, which is part of the network's sync: never reorder or skip a draw.
-#include "Grubs/LandscapeMan.h"
+#include "Grubs/Landscape/LandscapeMan.h"
 
-#include "Grubs/GameHooks.h"
-#include "Grubs/MatchSpecTypes.h"
-#include "Grubs/PhysicsAvatar.h"
-#include "Grubs/PhysicsMan.h"
-#include "Grubs/Postmaster.h"
+#include "Grubs/Game/GameHooks.h"
+#include "Grubs/Match/MatchSpecTypes.h"
+#include "Grubs/Physics/PhysicsAvatar.h"
+#include "Grubs/Physics/PhysicsMan.h"
+#include "Grubs/Physics/Postmaster.h"
 
 #include "XBase/QelAssert.h"
 #include "app/TaskManager.h"

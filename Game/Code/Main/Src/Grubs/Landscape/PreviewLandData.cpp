@@ -1,8 +1,8 @@
-#include "Grubs/PreviewLandData.h"
+#include "Grubs/Landscape/PreviewLandData.h"
 
-#include "Grubs/GameOptions.h"
-#include "Grubs/LandGenData.h"
-#include "Grubs/MatchSpec.h"
+#include "Grubs/Game/GameOptions.h"
+#include "Grubs/Landscape/LandGenData.h"
+#include "Grubs/Match/MatchSpec.h"
 
 #include "XBase/QelAssert.h"
 

@@ -16,8 +16,8 @@
 // each a u32 count and the elements: positions 8 bytes, floats and integers 4, bytes and booleans
 // 1. Width and height are not packed.
 
-#include "Grubs/LandData.h"
-#include "Grubs/MatchSpecTypes.h"
+#include "Grubs/Landscape/LandData.h"
+#include "Grubs/Match/MatchSpecTypes.h"
 
 #include "XBase/XtsVector.h"
 

@@ -1,4 +1,4 @@
-#include "Grubs/ButtonValueMapping.h"
+#include "Grubs/Match/ButtonValueMapping.h"
 
 #include "XBase/QelAssert.h"
 

@@ -7,8 +7,8 @@
 // The friend-slot tables are reached through GetFriendSlotsMapping only. Asked for while the
 // tables are not built, a table is reported and answered empty.
 
-#include "Grubs/SchemeTypes.h"
-#include "Grubs/ValueMap.h"
+#include "Grubs/Match/SchemeTypes.h"
+#include "Grubs/Game/ValueMap.h"
 
 #include <cstdint>
 #include <tuple>

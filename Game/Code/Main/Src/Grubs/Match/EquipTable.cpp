@@ -1,4 +1,4 @@
-#include "Grubs/EquipTable.h"
+#include "Grubs/Match/EquipTable.h"
 
 #include "XBase/QelAssert.h"
 

@@ -1,8 +1,8 @@
-#include "Grubs/FeOnlineCache.h"
+#include "Grubs/Match/FeOnlineCache.h"
 
-#include "Grubs/GameServices.h"
-#include "Grubs/IGamePlatform.h"
-#include "Grubs/MatchSpecTypes.h"
+#include "Grubs/Game/GameServices.h"
+#include "Grubs/Online/IGamePlatform.h"
+#include "Grubs/Match/MatchSpecTypes.h"
 
 #include "XBase/QelAssert.h"
 

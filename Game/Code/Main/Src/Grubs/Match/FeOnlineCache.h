@@ -9,9 +9,9 @@
 // itself names: whoever applies a received record must take the owner from the sender's
 // identity, not from the record.
 
-#include "Grubs/IPlatformGamer.h"
-#include "Grubs/Scheme.h"
-#include "Grubs/UserTeamData.h"
+#include "Grubs/Online/IPlatformGamer.h"
+#include "Grubs/Match/Scheme.h"
+#include "Grubs/Match/UserTeamData.h"
 
 #include "XBase/IXUnknown.h"
 #include "XBase/QelPtr.h"

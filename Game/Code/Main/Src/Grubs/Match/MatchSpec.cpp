@@ -1,9 +1,9 @@
-#include "Grubs/MatchSpec.h"
+#include "Grubs/Match/MatchSpec.h"
 
-#include "Grubs/EquipTable.h"
-#include "Grubs/MatchSpecIO.h"
-#include "Grubs/TeamColours.h"
-#include "Grubs/TextLookup.h"
+#include "Grubs/Match/EquipTable.h"
+#include "Grubs/Match/MatchSpecIO.h"
+#include "Grubs/Match/TeamColours.h"
+#include "Grubs/Gui/TextLookup.h"
 #include "XBase/QelAssert.h"
 #include "XBase/StandardWrappers.h"
 

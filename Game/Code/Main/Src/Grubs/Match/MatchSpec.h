@@ -14,7 +14,7 @@
 // said in MatchSpecTypes.h. They run many times a frame and allocate nothing but the reference of
 // a returned XString. Main thread only.
 
-#include "Grubs/MatchSpecTypes.h"
+#include "Grubs/Match/MatchSpecTypes.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "Grubs/MatchSpecIO.h"
+#include "Grubs/Match/MatchSpecIO.h"
 
 #include <bit>
 

@@ -8,7 +8,7 @@
 // A read that fails answers the stream's failure (E_FAIL when bytes are missing) or E_FAIL for a
 // count beyond what the form allows, and leaves the field it was reading as it was.
 
-#include "Grubs/MatchSpecTypes.h"
+#include "Grubs/Match/MatchSpecTypes.h"
 #include "XBase/StreamReader.h"
 #include "XBase/StreamWriter.h"
 

@@ -6,7 +6,7 @@
 // Each record lists its fields once, in ForEachField, in the order of the binary form; the binary
 // reader and writer, and the exchange of a whole specification, walk that list.
 
-#include "Grubs/EquipTable.h"
+#include "Grubs/Match/EquipTable.h"
 #include "XBase/QelAssert.h"
 #include "XBase/QelTypes.h"
 #include "XBase/XString.h"

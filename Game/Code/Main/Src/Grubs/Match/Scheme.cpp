@@ -1,4 +1,4 @@
-#include "Grubs/Scheme.h"
+#include "Grubs/Match/Scheme.h"
 
 #include "QelScript/Utils.h"
 #include "XBase/QelAssert.h"

@@ -12,9 +12,9 @@
 // type's zero. Setters work on editable schemes only (user schemes and copies), never create a
 // key, and keep the stored word when given a value the option does not allow.
 
-#include "Grubs/IPlatformGamer.h"
-#include "Grubs/SchemeTypes.h"
-#include "Grubs/SchemeValueMapping.h"
+#include "Grubs/Online/IPlatformGamer.h"
+#include "Grubs/Match/SchemeTypes.h"
+#include "Grubs/Match/SchemeValueMapping.h"
 
 #include "QelScript/Datum.h"
 #include "XBase/QelPtr.h"

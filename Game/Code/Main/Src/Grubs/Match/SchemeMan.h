@@ -17,8 +17,8 @@
 // deep copy with no owner, kSource_Copy and the listed scheme's name key and identifier. A failed
 // lookup gives the invalid scheme (no tree, kSource_Invalid).
 
-#include "Grubs/Scheme.h"
-#include "Grubs/SchemeTypes.h"
+#include "Grubs/Match/Scheme.h"
+#include "Grubs/Match/SchemeTypes.h"
 
 #include "QelScript/Datum.h"
 #include "XBase/QelTypes.h"

@@ -1,4 +1,4 @@
-#include "Grubs/SchemeValueMapping.h"
+#include "Grubs/Match/SchemeValueMapping.h"
 
 #include "XBase/QelAssert.h"
 

@@ -9,8 +9,8 @@
 // while the tables are not built, or for an index out of range, both report and answer an empty
 // table, whose lookups then report and answer zero.
 
-#include "Grubs/SchemeTypes.h"
-#include "Grubs/ValueMap.h"
+#include "Grubs/Match/SchemeTypes.h"
+#include "Grubs/Game/ValueMap.h"
 
 #include <cstdint>
 #include <tuple>

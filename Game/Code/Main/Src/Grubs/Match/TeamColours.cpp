@@ -1,4 +1,4 @@
-#include "Grubs/TeamColours.h"
+#include "Grubs/Match/TeamColours.h"
 
 #include "XBase/QelAssert.h"
 

@@ -1,12 +1,12 @@
-#include "Grubs/TeamReferences.h"
+#include "Grubs/Match/TeamReferences.h"
 
-#include "Grubs/GameServices.h"
-#include "Grubs/IFePickList.h"
-#include "Grubs/ISaveGameHelper.h"
-#include "Grubs/IToyMan.h"
-#include "Grubs/IUserMan.h"
-#include "Grubs/UserDataCache.h"
-#include "Grubs/UserTeamData.h"
+#include "Grubs/Game/GameServices.h"
+#include "Grubs/FrontEnd/IFePickList.h"
+#include "Grubs/Users/ISaveGameHelper.h"
+#include "Grubs/FrontEnd/IToyMan.h"
+#include "Grubs/Users/IUserMan.h"
+#include "Grubs/Match/UserDataCache.h"
+#include "Grubs/Match/UserTeamData.h"
 
 #include "XBase/QelAssert.h"
 

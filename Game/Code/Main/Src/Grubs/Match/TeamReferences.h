@@ -2,7 +2,7 @@
 // Switching a local person to another of the teams saved by their gamer, and the pick list
 // through which a person chooses one. At most one choice is open at a time.
 
-#include "Grubs/Sibling.h"
+#include "Grubs/Users/Sibling.h"
 
 #include <cstdint>
 

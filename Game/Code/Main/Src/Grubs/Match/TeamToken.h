@@ -6,8 +6,8 @@
 //
 // The checked accessors are part of the cache (UserDataCache.cpp) and report under its name.
 
-#include "Grubs/IPlatformGamer.h"
-#include "Grubs/IUserMan.h"
+#include "Grubs/Online/IPlatformGamer.h"
+#include "Grubs/Users/IUserMan.h"
 
 #include <cstdint>
 

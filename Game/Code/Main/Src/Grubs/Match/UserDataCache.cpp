@@ -1,10 +1,10 @@
-#include "Grubs/UserDataCache.h"
+#include "Grubs/Match/UserDataCache.h"
 
-#include "Grubs/GameServices.h"
-#include "Grubs/IGrubNameGenerator.h"
-#include "Grubs/ISaveGameHelper.h"
-#include "Grubs/IUserMan.h"
-#include "Grubs/TextLookup.h"
+#include "Grubs/Game/GameServices.h"
+#include "Grubs/Creatures/IGrubNameGenerator.h"
+#include "Grubs/Users/ISaveGameHelper.h"
+#include "Grubs/Users/IUserMan.h"
+#include "Grubs/Gui/TextLookup.h"
 
 #include "QelScript/Datum.h"
 #include "QelScript/Utils.h"

@@ -10,9 +10,9 @@
 // The cache also keeps the table of creature classes and their front-end icons, and the rule by
 // which team and creature names are accepted.
 
-#include "Grubs/Sibling.h"
-#include "Grubs/TeamToken.h"
-#include "Grubs/UserTeamData.h"
+#include "Grubs/Users/Sibling.h"
+#include "Grubs/Match/TeamToken.h"
+#include "Grubs/Match/UserTeamData.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "Grubs/UserMatchParameters.h"
+#include "Grubs/Match/UserMatchParameters.h"
 
-#include "Grubs/TeamColours.h"
+#include "Grubs/Match/TeamColours.h"
 
 #include "XBase/QelAssert.h"
 

@@ -11,11 +11,11 @@
 //
 // Misuse (a slot out of range, a full slot set) is reported and answered with a fixed fallback.
 
-#include "Grubs/MatchSpecTypes.h"
-#include "Grubs/Scheme.h"
-#include "Grubs/Sibling.h"
-#include "Grubs/TeamToken.h"
-#include "Grubs/UserTeamData.h"
+#include "Grubs/Match/MatchSpecTypes.h"
+#include "Grubs/Match/Scheme.h"
+#include "Grubs/Users/Sibling.h"
+#include "Grubs/Match/TeamToken.h"
+#include "Grubs/Match/UserTeamData.h"
 
 #include "XBase/XString.h"
 

@@ -1,8 +1,8 @@
-#include "Grubs/UserTeamData.h"
+#include "Grubs/Match/UserTeamData.h"
 
-#include "Grubs/GameServices.h"
-#include "Grubs/IGamePlatform.h"
-#include "Grubs/UserDataCache.h"
+#include "Grubs/Game/GameServices.h"
+#include "Grubs/Online/IGamePlatform.h"
+#include "Grubs/Match/UserDataCache.h"
 
 #include "XBase/QelAssert.h"
 

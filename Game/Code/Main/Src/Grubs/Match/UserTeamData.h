@@ -3,8 +3,8 @@
 // controls it. Records live in the user data cache, in the match slots and in the team messages
 // that peers exchange.
 
-#include "Grubs/Sibling.h"
-#include "Grubs/TeamToken.h"
+#include "Grubs/Users/Sibling.h"
+#include "Grubs/Match/TeamToken.h"
 
 #include "XBase/XString.h"
 

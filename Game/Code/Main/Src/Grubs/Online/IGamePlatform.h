@@ -4,7 +4,7 @@
 // players of the match session). The platform library implements it as the class
 // CLSID_GamePlatform; without it there is no session.
 
-#include "Grubs/IPlatformGamer.h"
+#include "Grubs/Online/IPlatformGamer.h"
 
 #include "XBase/IXUnknown.h"
 

@@ -1,6 +1,6 @@
-#include "Grubs/AvatarBody.h"
+#include "Grubs/Physics/AvatarBody.h"
 
-#include "Grubs/Postmaster.h"
+#include "Grubs/Physics/Postmaster.h"
 
 #include "XBase/QelAssert.h"
 #include "XBase/StandardWrappers.h"

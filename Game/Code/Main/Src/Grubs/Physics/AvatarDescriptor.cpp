@@ -1,4 +1,4 @@
-#include "Grubs/AvatarDescriptor.h"
+#include "Grubs/Physics/AvatarDescriptor.h"
 
 #include "Landscape/BaseLandscape.h"
 #include "QelScript/Datum.h"

@@ -2,9 +2,9 @@
 // distance grid of a square 32-bit image. It runs offline (or at content build time), so it may
 // take its time; the run time only reads the tables.
 
-#include "Grubs/AvatarDescriptor.h"
+#include "Grubs/Physics/AvatarDescriptor.h"
 
-#include "Grubs/PhysicsDefs.h"
+#include "Grubs/Physics/PhysicsDefs.h"
 
 #include "XBase/QelAssert.h"
 #include "XBase/StandardWrappers.h"

@@ -1,7 +1,7 @@
-#include "Grubs/AvatarHandle.h"
+#include "Grubs/Physics/AvatarHandle.h"
 
-#include "Grubs/PhysicsMan.h"
-#include "Grubs/StaticToken.h"
+#include "Grubs/Physics/PhysicsMan.h"
+#include "Grubs/Gui/StaticToken.h"
 
 #include "Landscape/BaseLandscape.h"
 #include "Landscape/ILandscape3D.h"

@@ -13,9 +13,9 @@
 // manager, then do nothing (getters answer zero). A stale copy still reaches its slot: callers
 // that care ask IsValid first.
 
-#include "Grubs/PhysicsAvatar.h"
-#include "Grubs/PhysicsDefs.h"
-#include "Grubs/Postmaster.h"
+#include "Grubs/Physics/PhysicsAvatar.h"
+#include "Grubs/Physics/PhysicsDefs.h"
+#include "Grubs/Physics/Postmaster.h"
 
 #include "XMath/XVector2.h"
 

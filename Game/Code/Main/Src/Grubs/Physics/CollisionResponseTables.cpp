@@ -1,4 +1,4 @@
-#include "Grubs/CollisionResponseTables.h"
+#include "Grubs/Physics/CollisionResponseTables.h"
 
 #include "XBase/QelAssert.h"
 

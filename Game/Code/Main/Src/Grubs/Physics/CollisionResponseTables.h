@@ -12,7 +12,7 @@
 // An ident of 550 or more is reported ("uIdent < AVATARS_MAX") and reaches a scratch entry, reset
 // to the initial value before each such access, never outside a table.
 
-#include "Grubs/PhysicsDefs.h"
+#include "Grubs/Physics/PhysicsDefs.h"
 
 #include "XBase/XString.h"
 

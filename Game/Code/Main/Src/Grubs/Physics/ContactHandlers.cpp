@@ -1,11 +1,11 @@
-#include "Grubs/ContactHandlers.h"
+#include "Grubs/Physics/ContactHandlers.h"
 
-#include "Grubs/AvatarHandle.h"
-#include "Grubs/CollisionResponseTables.h"
-#include "Grubs/GameHooks.h"
-#include "Grubs/GrubOverlapExplorer.h"
-#include "Grubs/Interaction.h"
-#include "Grubs/PhysicsMan.h"
+#include "Grubs/Physics/AvatarHandle.h"
+#include "Grubs/Physics/CollisionResponseTables.h"
+#include "Grubs/Game/GameHooks.h"
+#include "Grubs/Physics/GrubOverlapExplorer.h"
+#include "Grubs/Physics/Interaction.h"
+#include "Grubs/Physics/PhysicsMan.h"
 
 namespace {
 

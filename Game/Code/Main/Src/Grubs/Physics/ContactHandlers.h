@@ -12,8 +12,8 @@
 // go to the avatars the bots publish through GameHooks; with no bot, or a handle that is no longer
 // valid, that record is skipped and nothing else changes. They run inside the step only.
 
-#include "Grubs/Penetration.h"
-#include "Grubs/Postmaster.h"
+#include "Grubs/Physics/Penetration.h"
+#include "Grubs/Physics/Postmaster.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
-#include "Grubs/GrubOverlapExplorer.h"
+#include "Grubs/Physics/GrubOverlapExplorer.h"
 
-#include "Grubs/PhysicsMan.h"
-#include "Grubs/StaticToken.h"
+#include "Grubs/Physics/PhysicsMan.h"
+#include "Grubs/Gui/StaticToken.h"
 
 #include "XBase/QelAssert.h"
 

@@ -8,9 +8,9 @@
 // One list of 16 creature idents per avatar slot (0xFFFF free), filled from the front and emptied
 // as a whole. The lists live for the whole run, outside every live block.
 
-#include "Grubs/AvatarHandle.h"
-#include "Grubs/Penetration.h"
-#include "Grubs/Postmaster.h"
+#include "Grubs/Physics/AvatarHandle.h"
+#include "Grubs/Physics/Penetration.h"
+#include "Grubs/Physics/Postmaster.h"
 
 #include <cstdint>
 

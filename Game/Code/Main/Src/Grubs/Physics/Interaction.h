@@ -4,7 +4,7 @@
 // (PhysicsMan::AppendInteraction), the owner takes them off with PhysicsMan::PopInteraction. The
 // physics manager holds 3000, handed out in order and emptied by the next overlap rebuild.
 
-#include "Grubs/AvatarHandle.h"
+#include "Grubs/Physics/AvatarHandle.h"
 
 #include "XMath/XVector2.h"
 

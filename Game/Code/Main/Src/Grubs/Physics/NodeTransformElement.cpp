@@ -1,6 +1,6 @@
-#include "Grubs/NodeTransformElement.h"
+#include "Grubs/Physics/NodeTransformElement.h"
 
-#include "Grubs/GuiHash.h"
+#include "Grubs/Gui/GuiHash.h"
 
 #include "XS/StdActionMethods.h"
 #include "XS/XGroup.h"

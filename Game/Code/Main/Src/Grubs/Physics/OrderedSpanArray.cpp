@@ -1,4 +1,4 @@
-#include "Grubs/OrderedSpanArray.h"
+#include "Grubs/Physics/OrderedSpanArray.h"
 
 #include "XBase/QelAssert.h"
 

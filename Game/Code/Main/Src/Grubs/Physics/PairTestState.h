@@ -4,8 +4,8 @@
 // the hook needs, and the segment probe's ends and hit. Valid from a pair test until its response
 // has run; never saved.
 
-#include "Grubs/PhysicsDefs.h"
-#include "Grubs/ShapePlacement.h"
+#include "Grubs/Physics/PhysicsDefs.h"
+#include "Grubs/Physics/ShapePlacement.h"
 
 #include "XMath/XVector2.h"
 

@@ -1,7 +1,7 @@
-#include "Grubs/PairTests.h"
+#include "Grubs/Physics/PairTests.h"
 
-#include "Grubs/PenetrationHooks.h"
-#include "Grubs/PhysicsMan.h"
+#include "Grubs/Physics/PenetrationHooks.h"
+#include "Grubs/Physics/PhysicsMan.h"
 
 #include "Landscape/BaseLandscape.h"
 #include "Landscape/SpanArray.h"

@@ -14,8 +14,8 @@
 // missing collides as a shape without spans. Box tests other than circle/box take boxes as
 // unrotated and report one that could rotate.
 
-#include "Grubs/CollisionCheck.h"
-#include "Grubs/PairTestState.h"
+#include "Grubs/Physics/CollisionCheck.h"
+#include "Grubs/Physics/PairTestState.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "Grubs/Penetration.h"
+#include "Grubs/Physics/Penetration.h"
 
-#include "Grubs/PhysicsMan.h"
+#include "Grubs/Physics/PhysicsMan.h"
 
 #include <utility>
 

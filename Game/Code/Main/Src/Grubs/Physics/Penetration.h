@@ -7,7 +7,7 @@
 // Records are scratch of one pair test: they hold handles with the slots' current keys (never an
 // owner's key) and lie in no live block.
 
-#include "Grubs/AvatarHandle.h"
+#include "Grubs/Physics/AvatarHandle.h"
 
 #include "XMath/XVector2.h"
 

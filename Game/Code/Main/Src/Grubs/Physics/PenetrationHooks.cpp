@@ -1,6 +1,6 @@
-#include "Grubs/PenetrationHooks.h"
+#include "Grubs/Physics/PenetrationHooks.h"
 
-#include "Grubs/PhysicsMan.h"
+#include "Grubs/Physics/PhysicsMan.h"
 
 #include "Landscape/BaseLandscape.h"
 #include "XBase/QelAssert.h"

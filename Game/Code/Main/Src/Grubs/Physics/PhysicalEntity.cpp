@@ -1,7 +1,7 @@
-#include "Grubs/PhysicalEntity.h"
+#include "Grubs/Physics/PhysicalEntity.h"
 
-#include "Grubs/PhysicsMan.h"
-#include "Grubs/Property.h"
+#include "Grubs/Physics/PhysicsMan.h"
+#include "Grubs/Flow/Property.h"
 
 #include "QelScript/StoryArchive.h"
 #include "QelScript/StoryHelper.h"

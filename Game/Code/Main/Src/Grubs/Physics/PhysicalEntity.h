@@ -12,8 +12,8 @@
 // Live state: the 40-byte run below, then the task object's flag (41 bytes). The avatar is kept
 // as its slot handle, whose key lives in the physics block, so it stays right across a restore.
 
-#include "Grubs/AvatarHandle.h"
-#include "Grubs/BaseEntity.h"
+#include "Grubs/Physics/AvatarHandle.h"
+#include "Grubs/Game/BaseEntity.h"
 
 #include "XBase/QelLiveLevel.h"
 #include "XBase/XString.h"

@@ -1,6 +1,6 @@
-#include "Grubs/PhysicsAvatar.h"
+#include "Grubs/Physics/PhysicsAvatar.h"
 
-#include "Grubs/AvatarDescriptor.h"
+#include "Grubs/Physics/AvatarDescriptor.h"
 
 #include "XBase/QelAssert.h"
 #include "XBase/StandardWrappers.h"

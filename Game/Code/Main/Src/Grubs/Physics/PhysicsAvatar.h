@@ -6,8 +6,8 @@
 // Operations that also touch the slot's body take it as an argument; the manager and the handles
 // hand in the body of the same slot.
 
-#include "Grubs/AvatarBody.h"
-#include "Grubs/PhysicsDefs.h"
+#include "Grubs/Physics/AvatarBody.h"
+#include "Grubs/Physics/PhysicsDefs.h"
 
 #include "XMath/XVector2.h"
 

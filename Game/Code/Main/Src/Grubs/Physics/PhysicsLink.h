@@ -2,7 +2,7 @@
 // A link between two avatars, as the physics manager's live block holds it (44 bytes, no
 // padding): the avatars are slot numbers, the anchors lie in each avatar's own frame.
 
-#include "Grubs/PhysicsDefs.h"
+#include "Grubs/Physics/PhysicsDefs.h"
 
 #include "XMath/XVector2.h"
 

@@ -1,11 +1,11 @@
-#include "Grubs/PhysicsMan.h"
+#include "Grubs/Physics/PhysicsMan.h"
 
-#include "Grubs/BaseEntity.h"
-#include "Grubs/CollisionResponseTables.h"
-#include "Grubs/PairTests.h"
-#include "Grubs/Postmaster.h"
-#include "Grubs/SensorCatalogue.h"
-#include "Grubs/ShapeShifters.h"
+#include "Grubs/Game/BaseEntity.h"
+#include "Grubs/Physics/CollisionResponseTables.h"
+#include "Grubs/Physics/PairTests.h"
+#include "Grubs/Physics/Postmaster.h"
+#include "Grubs/Physics/SensorCatalogue.h"
+#include "Grubs/Physics/ShapeShifters.h"
 
 #include "Landscape/BaseLandscape.h"
 #include "Landscape/SpanArray.h"

@@ -3,7 +3,7 @@
 // top of every stack (level 1) down to the landscape (the level count). All arrays are fixed;
 // their limits are reported and never written past.
 
-#include "Grubs/PhysicsMan.h"
+#include "Grubs/Physics/PhysicsMan.h"
 
 #include "XBase/QelAssert.h"
 

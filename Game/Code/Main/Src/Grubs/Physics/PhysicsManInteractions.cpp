@@ -3,9 +3,9 @@
 // overlap rebuild; a chain head read from the live block is trusted only inside the
 // interactions in use.
 
-#include "Grubs/PhysicsMan.h"
+#include "Grubs/Physics/PhysicsMan.h"
 
-#include "Grubs/GameHooks.h"
+#include "Grubs/Game/GameHooks.h"
 
 #include "XBase/QelAssert.h"
 

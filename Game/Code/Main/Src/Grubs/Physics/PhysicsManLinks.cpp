@@ -3,7 +3,7 @@
 // ribbons that draw them. Counts, slots and indices come from the live block, which may be a
 // peer's or a replay's: each is checked where it is used, and the block is never rewritten.
 
-#include "Grubs/PhysicsMan.h"
+#include "Grubs/Physics/PhysicsMan.h"
 
 #include "XBase/QelAssert.h"
 #include "XMath/QelMath.h"

@@ -1,11 +1,11 @@
 // Explosions and the stories of bodies: the physics writes what happened to a body as words and
 // numbers into a story, and the body's entity reads its values back from the rule grammar.
 
-#include "Grubs/PhysicsMan.h"
+#include "Grubs/Physics/PhysicsMan.h"
 
-#include "Grubs/BaseEntity.h"
-#include "Grubs/GameHooks.h"
-#include "Grubs/StaticToken.h"
+#include "Grubs/Game/BaseEntity.h"
+#include "Grubs/Game/GameHooks.h"
+#include "Grubs/Gui/StaticToken.h"
 
 #include "QelScript/StoryArchive.h"
 #include "QelScript/StoryHelper.h"

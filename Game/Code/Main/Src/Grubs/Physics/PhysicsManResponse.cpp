@@ -2,7 +2,7 @@
 // tangent, the sensor-only report, and the two link solvers. Every response changes velocities
 // and spins only; positions change when the step integrates.
 
-#include "Grubs/PhysicsMan.h"
+#include "Grubs/Physics/PhysicsMan.h"
 
 #include "XBase/QelAssert.h"
 #include "XBase/StandardWrappers.h"

@@ -1,11 +1,11 @@
 // The physics manager's narrow phase and compiled shapes: the sweep of a pair test, the
 // penetration buffer, segment casts, the obstacle map of the water, and the loaded descriptors.
 
-#include "Grubs/PhysicsMan.h"
+#include "Grubs/Physics/PhysicsMan.h"
 
-#include "Grubs/PairTests.h"
-#include "Grubs/ResourceGroupMan.h"
-#include "Grubs/ThemeMan.h"
+#include "Grubs/Physics/PairTests.h"
+#include "Grubs/Game/ResourceGroupMan.h"
+#include "Grubs/Game/ThemeMan.h"
 
 #include "Landscape/BaseLandscape.h"
 #include "QelScript/Datum.h"

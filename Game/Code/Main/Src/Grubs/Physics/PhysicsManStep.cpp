@@ -2,9 +2,9 @@
 // integration with rest, and the sensor pass. Every phase walks the update list in list order and
 // every pass runs exactly as counted, so peers and replays reproduce the step bit for bit.
 
-#include "Grubs/PhysicsMan.h"
+#include "Grubs/Physics/PhysicsMan.h"
 
-#include "Grubs/GameHooks.h"
+#include "Grubs/Game/GameHooks.h"
 
 #include "XBase/QelAssert.h"
 #include "XBase/StandardWrappers.h"

@@ -1,6 +1,6 @@
-#include "Grubs/Postmaster.h"
+#include "Grubs/Physics/Postmaster.h"
 
-#include "Grubs/StaticToken.h"
+#include "Grubs/Gui/StaticToken.h"
 
 #include "XBase/QelAssert.h"
 

@@ -8,9 +8,9 @@
 // instance's live state is the task object's flag). The instance must exist before the physics
 // manager starts, which registers the sensors again on each start.
 
-#include "Grubs/BaseManager.h"
-#include "Grubs/CollisionCheck.h"
-#include "Grubs/GuiHash.h"
+#include "Grubs/Game/BaseManager.h"
+#include "Grubs/Physics/CollisionCheck.h"
+#include "Grubs/Gui/GuiHash.h"
 
 #include <cstdint>
 

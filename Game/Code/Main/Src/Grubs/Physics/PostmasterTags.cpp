@@ -1,7 +1,7 @@
-#include "Grubs/Postmaster.h"
+#include "Grubs/Physics/Postmaster.h"
 
-#include "Grubs/AvatarHandle.h"
-#include "Grubs/StaticToken.h"
+#include "Grubs/Physics/AvatarHandle.h"
+#include "Grubs/Gui/StaticToken.h"
 
 #include "XBase/QelAssert.h"
 #include "XBase/StandardWrappers.h"

@@ -1,8 +1,8 @@
-#include "Grubs/SensorCatalogue.h"
+#include "Grubs/Physics/SensorCatalogue.h"
 
-#include "Grubs/GameHooks.h"
-#include "Grubs/PhysicsMan.h"
-#include "Grubs/StaticToken.h"
+#include "Grubs/Game/GameHooks.h"
+#include "Grubs/Physics/PhysicsMan.h"
+#include "Grubs/Gui/StaticToken.h"
 
 #include <span>
 

@@ -10,9 +10,9 @@
 // sensor are declared beside the code that reads them (ContactHandlers.h, GrubOverlapExplorer.h,
 // PhysicsMan.h).
 
-#include "Grubs/ContactHandlers.h"
-#include "Grubs/GrubOverlapExplorer.h"
-#include "Grubs/Postmaster.h"
+#include "Grubs/Physics/ContactHandlers.h"
+#include "Grubs/Physics/GrubOverlapExplorer.h"
+#include "Grubs/Physics/Postmaster.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "Grubs/ShapePlacement.h"
+#include "Grubs/Physics/ShapePlacement.h"
 
-#include "Grubs/PhysicsAvatar.h"
+#include "Grubs/Physics/PhysicsAvatar.h"
 
 #include "Landscape/BaseLandscape.h"
 #include "XBase/StandardWrappers.h"

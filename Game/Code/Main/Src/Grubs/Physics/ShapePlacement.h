@@ -9,7 +9,7 @@
 // Pixel positions are 64-bit: a body far outside the landscape (or one with a non-finite
 // position, whose pixel is INT32_MIN) gives columns that no landscape has, never an overflow.
 
-#include "Grubs/AvatarDescriptor.h"
+#include "Grubs/Physics/AvatarDescriptor.h"
 
 #include "XMath/XVector2.h"
 

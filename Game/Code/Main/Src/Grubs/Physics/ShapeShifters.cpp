@@ -1,7 +1,7 @@
-#include "Grubs/ShapeShifters.h"
+#include "Grubs/Physics/ShapeShifters.h"
 
-#include "Grubs/PairTests.h"
-#include "Grubs/PhysicsMan.h"
+#include "Grubs/Physics/PairTests.h"
+#include "Grubs/Physics/PhysicsMan.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // its full width. Only the shapes loaded for that one pair test are narrowed, never the bodies'
 // records.
 
-#include "Grubs/CollisionCheck.h"
+#include "Grubs/Physics/CollisionCheck.h"
 
 class PhysicsMan;
 

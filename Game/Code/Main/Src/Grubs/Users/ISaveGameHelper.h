@@ -3,7 +3,7 @@
 // the sibling the gamer plays by default, and the gamer's own schemes. The saves library implements it as the class
 // CLSID_SaveGameHelper; without it nothing is saved: reads fail, names are empty, counts 0.
 
-#include "Grubs/Sibling.h"
+#include "Grubs/Users/Sibling.h"
 
 #include "QelScript/Datum.h"
 #include "XBase/IXUnknown.h"

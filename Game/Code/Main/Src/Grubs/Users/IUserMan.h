@@ -3,7 +3,7 @@
 // the saved team (sibling) it plays and the GUI user it is mapped to. The users library
 // implements it as the class CLSID_UserMan; without it every question answers "no peep".
 
-#include "Grubs/Sibling.h"
+#include "Grubs/Users/Sibling.h"
 
 #include "XBase/IXUnknown.h"
 

@@ -1,4 +1,4 @@
-#include "Grubs/Sibling.h"
+#include "Grubs/Users/Sibling.h"
 
 #include "XBase/QelAssert.h"
 

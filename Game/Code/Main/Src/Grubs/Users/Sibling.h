@@ -4,7 +4,7 @@
 // of the person who brought them, and the user data cache finds the local user (peep) that
 // currently uses one. A copy holds its own reference to the gamer.
 
-#include "Grubs/IPlatformGamer.h"
+#include "Grubs/Online/IPlatformGamer.h"
 
 #include <cstdint>
 

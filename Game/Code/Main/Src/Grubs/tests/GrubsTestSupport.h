@@ -4,10 +4,10 @@
 
 #include "CallLog.h"
 
-#include "Grubs/GameHooks.h"
-#include "Grubs/Property.h"
-#include "Grubs/TaskMan.h"
-#include "Grubs/TaskObject.h"
+#include "Grubs/Game/GameHooks.h"
+#include "Grubs/Flow/Property.h"
+#include "Grubs/Game/TaskMan.h"
+#include "Grubs/Game/TaskObject.h"
 
 #include <gtest/gtest.h>
 

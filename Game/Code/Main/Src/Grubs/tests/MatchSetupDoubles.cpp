@@ -1,6 +1,6 @@
 #include "MatchSetupDoubles.h"
 
-#include "Grubs/UserTeamData.h"
+#include "Grubs/Match/UserTeamData.h"
 
 #include "XBase/QelClassManager.h"
 

@@ -3,8 +3,8 @@
 // puts the process's own back afterwards, with the check reports of the test collected; and
 // helpers that write and read the binary form in memory and build specifications.
 
-#include "Grubs/MatchSpec.h"
-#include "Grubs/TextLookup.h"
+#include "Grubs/Match/MatchSpec.h"
+#include "Grubs/Gui/TextLookup.h"
 #include "XBase/QelAssertCapture.h"
 #include "XBase/QelPtr.h"
 #include "XBase/StreamReader.h"

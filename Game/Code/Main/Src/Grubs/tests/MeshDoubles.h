@@ -7,7 +7,7 @@
 
 #include "CallLog.h"
 
-#include "Grubs/IGameRendering.h"
+#include "Grubs/Game/IGameRendering.h"
 #include "app/IXResourceManagers.h"
 
 #include "XBase/QEL.h"

@@ -2,9 +2,9 @@
 // Pieces of the physics tests: a physics manager made by its class's creation function over a
 // landscape built in code, with the manager's process-wide selector table put back afterwards.
 
-#include "Grubs/AvatarHandle.h"
-#include "Grubs/PhysicsMan.h"
-#include "Grubs/Postmaster.h"
+#include "Grubs/Physics/AvatarHandle.h"
+#include "Grubs/Physics/PhysicsMan.h"
+#include "Grubs/Physics/Postmaster.h"
 
 #include "Landscape/tests/LandscapeTestSupport.h"
 #include "XBase/QelPtr.h"

@@ -6,7 +6,7 @@
 #include "CallLog.h"
 #include "MeshDoubles.h"
 
-#include "Grubs/IGameRendering.h"
+#include "Grubs/Game/IGameRendering.h"
 #include "app/IXRenderManager.h"
 
 #include "XBase/QEL.h"

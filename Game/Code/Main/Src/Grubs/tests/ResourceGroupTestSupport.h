@@ -4,9 +4,9 @@
 
 #include "MatchSetupDoubles.h"
 
-#include "Grubs/GameHooks.h"
-#include "Grubs/ResourceGroupMan.h"
-#include "Grubs/ThemeMan.h"
+#include "Grubs/Game/GameHooks.h"
+#include "Grubs/Game/ResourceGroupMan.h"
+#include "Grubs/Game/ThemeMan.h"
 
 #include "XBase/XMemStorage.h"
 

@@ -4,10 +4,10 @@
 // are tokenized in the writing phase by the binary's environment (PostmasterEnvironment.cpp), so
 // registering it in a test reports nothing.
 
-#include "Grubs/Penetration.h"
-#include "Grubs/Postmaster.h"
-#include "Grubs/SensorCatalogue.h"
-#include "Grubs/StaticToken.h"
+#include "Grubs/Physics/Penetration.h"
+#include "Grubs/Physics/Postmaster.h"
+#include "Grubs/Physics/SensorCatalogue.h"
+#include "Grubs/Gui/StaticToken.h"
 
 #include <vector>
 
@@ -36,7 +36,7 @@ namespace SensorTest {
 
 inline uint32_t g_uBallSensor = 0;
 inline uint32_t g_uProbeExplorer = 0;
-inline uint32_t g_uLocationExplorer = 0;
+inline uint32_t g_uTestLocationExplorer = 0;
 
 // What the recording handler was offered, and what it answers.
 inline std::vector<Penetration> g_Offered;
@@ -75,7 +75,7 @@ inline void DefineProbeExplorer(uint32_t uId)
 inline void DefineLocationExplorer(uint32_t uId)
 {
     Postmaster::SetSensorMaskId(uId, GetSensorMaskId<TestLocationExplorerMask>());
-    g_uLocationExplorer = uId;
+    g_uTestLocationExplorer = uId;
     Postmaster::AddToken(uId, Token("TestBall"), kTestLocation_Ball);
 }
 

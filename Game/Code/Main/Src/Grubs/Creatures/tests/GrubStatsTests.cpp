@@ -1,10 +1,10 @@
-#include "ResourceGroupTestSupport.h"
+#include "Grubs/tests/ResourceGroupTestSupport.h"
 
-#include "Grubs/Dictionary.h"
-#include "Grubs/GrubStats.h"
-#include "Grubs/MatchSpec.h"
-#include "Grubs/Property.h"
-#include "Grubs/PropertyArray.h"
+#include "Grubs/Game/Dictionary.h"
+#include "Grubs/Creatures/GrubStats.h"
+#include "Grubs/Match/MatchSpec.h"
+#include "Grubs/Flow/Property.h"
+#include "Grubs/Game/PropertyArray.h"
 
 #include "QelScript/StoryHelper.h"
 #include "QelScript/tests/StoryTestSupport.h"

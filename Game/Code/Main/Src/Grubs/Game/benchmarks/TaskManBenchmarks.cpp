@@ -1,6 +1,6 @@
 // The game task tree's passes and state walks over 1000 plain objects.
 
-#include "Grubs/TaskMan.h"
+#include "Grubs/Game/TaskMan.h"
 
 #include <benchmark/benchmark.h>
 

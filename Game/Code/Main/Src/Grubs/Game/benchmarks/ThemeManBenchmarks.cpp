@@ -2,10 +2,10 @@
 // With the theme unchanged neither allocates: the lookup compares cached hashes, and the wind
 // readers find their key child by child.
 
-#include "Grubs/GameHooks.h"
-#include "Grubs/PreviewLandData.h"
-#include "Grubs/ResourceGroupMan.h"
-#include "Grubs/ThemeMan.h"
+#include "Grubs/Game/GameHooks.h"
+#include "Grubs/Landscape/PreviewLandData.h"
+#include "Grubs/Game/ResourceGroupMan.h"
+#include "Grubs/Game/ThemeMan.h"
 
 #include "QelScript/Datum.h"
 #include "QelScript/QelScript.h"

@@ -3,10 +3,10 @@
 // tables, mood scripts to their ends, help dialogs, and each theme's keys and resource loads.
 // Seeds: readable group files in corpus/ResourceGroupFuzzer.
 
-#include "Grubs/GameHooks.h"
-#include "Grubs/PreviewLandData.h"
-#include "Grubs/ResourceGroupMan.h"
-#include "Grubs/ThemeMan.h"
+#include "Grubs/Game/GameHooks.h"
+#include "Grubs/Landscape/PreviewLandData.h"
+#include "Grubs/Game/ResourceGroupMan.h"
+#include "Grubs/Game/ThemeMan.h"
 
 #include "QelScript/Datum.h"
 #include "QelScript/QelScript.h"

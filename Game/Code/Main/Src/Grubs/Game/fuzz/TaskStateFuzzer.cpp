@@ -1,9 +1,9 @@
 // Restores task-tree state blocks of any bytes (as replays and peers hand them over) onto a tree
 // of a root, a plain entity and a mesh entity.
 
-#include "Grubs/BaseEntity.h"
-#include "Grubs/BaseMesh.h"
-#include "Grubs/TaskMan.h"
+#include "Grubs/Game/BaseEntity.h"
+#include "Grubs/Game/BaseMesh.h"
+#include "Grubs/Game/TaskMan.h"
 
 #include "XBase/QelAssert.h"
 

@@ -1,8 +1,8 @@
-#include "GrubsTestSupport.h"
-#include "MeshDoubles.h"
-#include "SceneEngine.h"
+#include "Grubs/tests/GrubsTestSupport.h"
+#include "Grubs/tests/MeshDoubles.h"
+#include "Grubs/tests/SceneEngine.h"
 
-#include "Grubs/BaseMesh.h"
+#include "Grubs/Game/BaseMesh.h"
 
 #include "XS/XGroup.h"
 #include "XS/XMatrix.h"

@@ -1,5 +1,5 @@
-#include "Grubs/Dictionary.h"
-#include "Grubs/Property.h"
+#include "Grubs/Game/Dictionary.h"
+#include "Grubs/Flow/Property.h"
 
 #include "XBase/QelAssertCapture.h"
 #include "XBase/StreamReader.h"

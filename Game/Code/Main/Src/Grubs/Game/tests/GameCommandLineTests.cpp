@@ -1,6 +1,6 @@
-#include "Grubs/GameCommandLine.h"
-#include "Grubs/GameOptions.h"
-#include "Grubs/GameSwitches.h"
+#include "Grubs/Game/GameCommandLine.h"
+#include "Grubs/Game/GameOptions.h"
+#include "Grubs/Game/GameSwitches.h"
 
 #include "app/QelTaskAppBase.h"
 #include "app/XCmdLine.h"

@@ -1,5 +1,5 @@
-#include "Grubs/GameOptions.h"
-#include "Grubs/Interest.h"
+#include "Grubs/Game/GameOptions.h"
+#include "Grubs/Flow/Interest.h"
 
 #include "QelScript/QelScript.h"
 

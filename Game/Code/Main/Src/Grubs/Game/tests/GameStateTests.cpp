@@ -1,4 +1,4 @@
-#include "Grubs/GameState.h"
+#include "Grubs/Game/GameState.h"
 
 #include "XBase/QelAssertCapture.h"
 

@@ -1,7 +1,7 @@
 // The landscape editor's object-placement handlers driven frame by frame, as the editor runs them:
 // the action step with the button states, then the tool update with the cursor.
 
-#include "Grubs/LandEditorObjectHandlers.h"
+#include "Grubs/Game/LandEditorObjectHandlers.h"
 
 #include "Landscape/BaseLandscape.h"
 

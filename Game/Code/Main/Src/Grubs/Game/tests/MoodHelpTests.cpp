@@ -1,6 +1,6 @@
-#include "ResourceGroupTestSupport.h"
+#include "Grubs/tests/ResourceGroupTestSupport.h"
 
-#include "Grubs/GuiHash.h"
+#include "Grubs/Gui/GuiHash.h"
 
 #include "QelScript/QelScript.h"
 #include "QelScript/Utils.h"

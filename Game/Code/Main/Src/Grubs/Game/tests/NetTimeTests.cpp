@@ -1,5 +1,5 @@
-#include "Grubs/GameHooks.h"
-#include "Grubs/NetTime.h"
+#include "Grubs/Game/GameHooks.h"
+#include "Grubs/Game/NetTime.h"
 
 #include "app/QelTaskAppBase.h"
 

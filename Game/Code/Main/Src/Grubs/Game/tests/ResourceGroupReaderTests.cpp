@@ -1,4 +1,4 @@
-#include "ResourceGroupTestSupport.h"
+#include "Grubs/tests/ResourceGroupTestSupport.h"
 
 #include "app/TaskManager.h"
 

@@ -1,9 +1,9 @@
 // The game's joins with the script runtime: the game-state hook and the fibre step of the logical
 // pass.
 
-#include "GrubsTestSupport.h"
+#include "Grubs/tests/GrubsTestSupport.h"
 
-#include "Grubs/GameState.h"
+#include "Grubs/Game/GameState.h"
 
 #include "QelScript/Stack.h"
 #include "QelScript/tests/ScriptTestSupport.h"

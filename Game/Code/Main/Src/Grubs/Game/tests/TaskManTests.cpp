@@ -1,4 +1,4 @@
-#include "GrubsTestSupport.h"
+#include "Grubs/tests/GrubsTestSupport.h"
 
 #include "app/TaskManager.h"
 

@@ -1,11 +1,11 @@
-#include "CallLog.h"
-#include "MeshDoubles.h"
-#include "RenderDoubles.h"
-#include "ResourceGroupTestSupport.h"
+#include "Grubs/tests/CallLog.h"
+#include "Grubs/tests/MeshDoubles.h"
+#include "Grubs/tests/RenderDoubles.h"
+#include "Grubs/tests/ResourceGroupTestSupport.h"
 
-#include "Grubs/MatchSpec.h"
-#include "Grubs/PreviewLandData.h"
-#include "Grubs/UserTeamData.h"
+#include "Grubs/Match/MatchSpec.h"
+#include "Grubs/Landscape/PreviewLandData.h"
+#include "Grubs/Match/UserTeamData.h"
 
 #include "QelScript/QelScript.h"
 #include "XBase/QelLoggingHooks.h"

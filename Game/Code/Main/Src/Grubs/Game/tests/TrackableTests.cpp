@@ -1,5 +1,5 @@
-#include "Grubs/BaseEntity.h"
-#include "Grubs/BaseManager.h"
+#include "Grubs/Game/BaseEntity.h"
+#include "Grubs/Game/BaseManager.h"
 
 #include "QelScript/StoryArchive.h"
 #include "QelScript/StoryAtomPool.h"

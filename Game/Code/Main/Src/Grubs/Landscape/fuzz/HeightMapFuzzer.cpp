@@ -2,7 +2,7 @@
 // landscape manager reads them: the first input byte chooses the map's size. Every whole sample
 // the file holds arrives in order, little-endian, and the rest of the map stays 0.
 
-#include "Grubs/HeightMapFile.h"
+#include "Grubs/Landscape/HeightMapFile.h"
 
 #include "XBase/XBufferedStream.h"
 #include "XBase/XMemStorage.h"

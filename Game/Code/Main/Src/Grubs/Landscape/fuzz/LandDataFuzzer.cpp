@@ -4,7 +4,7 @@
 // Seeds: written by LLVMFuzzerInitialize (a record without placed objects, and one with an object
 // of every kind).
 
-#include "Grubs/PreviewLandData.h"
+#include "Grubs/Landscape/PreviewLandData.h"
 
 #include "XBase/fuzz/FuzzSupport.h"
 

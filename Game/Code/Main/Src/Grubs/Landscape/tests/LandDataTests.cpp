@@ -1,12 +1,12 @@
 // The land data: the match's own answers from the round, the preview record's settings, lists,
 // comparison and copy, and its packed form as peers exchange it, hostile forms included.
 
-#include "MatchSpecTestSupport.h"
+#include "Grubs/tests/MatchSpecTestSupport.h"
 
-#include "Grubs/GameOptions.h"
-#include "Grubs/LandGenData.h"
-#include "Grubs/PreviewLandData.h"
-#include "Grubs/SchemeValueMapping.h"
+#include "Grubs/Game/GameOptions.h"
+#include "Grubs/Landscape/LandGenData.h"
+#include "Grubs/Landscape/PreviewLandData.h"
+#include "Grubs/Match/SchemeValueMapping.h"
 
 #include "Landscape/BaseLandscape.h"
 #include "QelScript/Datum.h"

@@ -3,9 +3,9 @@
 // factory, an empty hook table, a task manager in its logical pass and the game's log captured;
 // all put back afterwards.
 
-#include "Grubs/GameHooks.h"
-#include "Grubs/GameSwitches.h"
-#include "Grubs/LandscapeMan.h"
+#include "Grubs/Game/GameHooks.h"
+#include "Grubs/Game/GameSwitches.h"
+#include "Grubs/Landscape/LandscapeMan.h"
 
 #include "Landscape/tests/LandscapeTestSupport.h"
 #include "XBase/QelAssertCapture.h"

@@ -1,8 +1,8 @@
 #include "LandscapeManTestSupport.h"
-#include "ResourceGroupTestSupport.h"
+#include "Grubs/tests/ResourceGroupTestSupport.h"
 
-#include "Grubs/GameOptions.h"
-#include "Grubs/MatchSpec.h"
+#include "Grubs/Game/GameOptions.h"
+#include "Grubs/Match/MatchSpec.h"
 
 #include "XBase/QelObject.h"
 #include "XBase/tests/StorageTestSupport.h"

@@ -1,8 +1,8 @@
 #include "LandscapeManTestSupport.h"
-#include "PhysicsTestSupport.h"
-#include "SensorTestCatalogue.h"
+#include "Grubs/tests/PhysicsTestSupport.h"
+#include "Grubs/tests/SensorTestCatalogue.h"
 
-#include "Grubs/PairTests.h"
+#include "Grubs/Physics/PairTests.h"
 
 #include <cmath>
 #include <functional>
@@ -10,7 +10,7 @@
 namespace {
 
 using namespace LandscapeManTest;
-using SensorTest::g_uLocationExplorer;
+using SensorTest::g_uTestLocationExplorer;
 
 // A 256 x 128 pixel landscape (128 x 64 world units) with its physics, the tests' sensors
 // registered and a 2 x 2 box avatar to place.
@@ -58,7 +58,7 @@ protected:
     void FillWorldWithABall()
     {
         AvatarHandle ball = MakeBox({64.0f, 32.0f}, {70.0f, 40.0f});
-        physics->GetBody(ball.GetIdent())->m_Responses[g_uLocationExplorer] = kTestLocation_Ball;
+        physics->GetBody(ball.GetIdent())->m_Responses[g_uTestLocationExplorer] = kTestLocation_Ball;
     }
 
     // The generator as it will be after n more draws.

@@ -1,7 +1,7 @@
 // The match specification's hot paths: the binary form a peer sends and reads at match start,
 // and the equipment lookups the weapon panel and the team logic make every frame.
 
-#include "Grubs/MatchSpec.h"
+#include "Grubs/Match/MatchSpec.h"
 #include "XBase/QelAssert.h"
 #include "XBase/QelPtr.h"
 #include "XBase/StreamReader.h"

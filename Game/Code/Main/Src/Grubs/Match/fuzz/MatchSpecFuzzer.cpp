@@ -3,7 +3,7 @@
 // its read fails. A form that reads and validates must survive the accessors and write back to a
 // form that reads to the same bytes again.
 
-#include "Grubs/MatchSpec.h"
+#include "Grubs/Match/MatchSpec.h"
 #include "XBase/QelAssert.h"
 #include "XBase/QelPtr.h"
 #include "XBase/StreamReader.h"

@@ -10,9 +10,9 @@
 // After every event each cached player has one team, and the cache holds at most 8.
 // Seeds: made by fuzz/make-seeds.
 
-#include "Grubs/FeOnlineCache.h"
-#include "Grubs/GameServices.h"
-#include "Grubs/IGamePlatform.h"
+#include "Grubs/Match/FeOnlineCache.h"
+#include "Grubs/Game/GameServices.h"
+#include "Grubs/Online/IGamePlatform.h"
 
 #include "QelScript/Datum.h"
 #include "XBase/QEL.h"

@@ -2,8 +2,8 @@
 // and every setter of an editable copy, with values inside and outside each option's list. Seeds:
 // readable scheme texts in corpus/SchemeFuzzer.
 
-#include "Grubs/Scheme.h"
-#include "Grubs/SchemeValueMapping.h"
+#include "Grubs/Match/Scheme.h"
+#include "Grubs/Match/SchemeValueMapping.h"
 
 #include "QelScript/Datum.h"
 #include "XBase/QelAssert.h"

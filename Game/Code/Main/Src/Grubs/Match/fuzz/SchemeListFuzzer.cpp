@@ -5,12 +5,12 @@
 // updated and deleted, and a match is built with the default scheme and validated. Seeds:
 // readable lists in corpus/SchemeListFuzzer.
 
-#include "Grubs/GameDrives.h"
-#include "Grubs/MatchSpec.h"
-#include "Grubs/MatchSpecBuilder.h"
-#include "Grubs/ResourceGroupMan.h"
-#include "Grubs/SchemeMan.h"
-#include "Grubs/UserMatchParameters.h"
+#include "Grubs/Game/GameDrives.h"
+#include "Grubs/Match/MatchSpec.h"
+#include "Grubs/Match/MatchSpecBuilder.h"
+#include "Grubs/Game/ResourceGroupMan.h"
+#include "Grubs/Match/SchemeMan.h"
+#include "Grubs/Match/UserMatchParameters.h"
 
 #include "QelScript/Datum.h"
 #include "QelScript/QelScript.h"

@@ -1,7 +1,7 @@
-#include "MatchSetupDoubles.h"
+#include "Grubs/tests/MatchSetupDoubles.h"
 
-#include "Grubs/TextLookup.h"
-#include "Grubs/UserDataCache.h"
+#include "Grubs/Gui/TextLookup.h"
+#include "Grubs/Match/UserDataCache.h"
 
 #include "XBase/XFileSystemStorage.h"
 #include "XBase/tests/StorageTestSupport.h"

@@ -1,5 +1,5 @@
-#include "Grubs/EquipTable.h"
-#include "Grubs/TeamColours.h"
+#include "Grubs/Match/EquipTable.h"
+#include "Grubs/Match/TeamColours.h"
 #include "XBase/QelAssertCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "MatchSetupDoubles.h"
+#include "Grubs/tests/MatchSetupDoubles.h"
 
-#include "Grubs/FeOnlineCache.h"
+#include "Grubs/Match/FeOnlineCache.h"
 
 #include <string>
 #include <vector>

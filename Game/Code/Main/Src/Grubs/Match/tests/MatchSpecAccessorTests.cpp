@@ -1,6 +1,6 @@
-#include "MatchSpecTestSupport.h"
+#include "Grubs/tests/MatchSpecTestSupport.h"
 
-#include "Grubs/EquipTable.h"
+#include "Grubs/Match/EquipTable.h"
 
 #include <limits>
 

@@ -1,6 +1,6 @@
-#include "MatchSpecTestSupport.h"
+#include "Grubs/tests/MatchSpecTestSupport.h"
 
-#include "Grubs/MatchSpecIO.h"
+#include "Grubs/Match/MatchSpecIO.h"
 
 #include <algorithm>
 

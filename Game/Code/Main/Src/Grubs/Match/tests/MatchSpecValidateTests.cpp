@@ -1,4 +1,4 @@
-#include "MatchSpecTestSupport.h"
+#include "Grubs/tests/MatchSpecTestSupport.h"
 
 #include <tuple>
 

@@ -1,8 +1,8 @@
-#include "MatchSetupDoubles.h"
+#include "Grubs/tests/MatchSetupDoubles.h"
 
-#include "Grubs/ResourceGroupMan.h"
-#include "Grubs/SchemeMan.h"
-#include "Grubs/TextLookup.h"
+#include "Grubs/Game/ResourceGroupMan.h"
+#include "Grubs/Match/SchemeMan.h"
+#include "Grubs/Gui/TextLookup.h"
 
 #include "XBase/XFileSystemStorage.h"
 #include "XBase/tests/StorageTestSupport.h"

@@ -1,7 +1,7 @@
-#include "MatchSetupDoubles.h"
+#include "Grubs/tests/MatchSetupDoubles.h"
 
-#include "Grubs/Scheme.h"
-#include "Grubs/SchemeValueMapping.h"
+#include "Grubs/Match/Scheme.h"
+#include "Grubs/Match/SchemeValueMapping.h"
 
 #include "QelScript/QelScript.h"
 

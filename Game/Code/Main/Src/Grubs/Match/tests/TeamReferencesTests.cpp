@@ -1,7 +1,7 @@
-#include "MatchSetupDoubles.h"
+#include "Grubs/tests/MatchSetupDoubles.h"
 
-#include "Grubs/TeamReferences.h"
-#include "Grubs/UserDataCache.h"
+#include "Grubs/Match/TeamReferences.h"
+#include "Grubs/Match/UserDataCache.h"
 
 #include <string>
 #include <tuple>

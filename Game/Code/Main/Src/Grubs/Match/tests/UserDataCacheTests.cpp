@@ -1,6 +1,6 @@
-#include "MatchSetupDoubles.h"
+#include "Grubs/tests/MatchSetupDoubles.h"
 
-#include "Grubs/UserDataCache.h"
+#include "Grubs/Match/UserDataCache.h"
 
 #include <functional>
 #include <string>

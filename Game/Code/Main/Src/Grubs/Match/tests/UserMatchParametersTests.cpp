@@ -1,7 +1,7 @@
-#include "MatchSetupDoubles.h"
+#include "Grubs/tests/MatchSetupDoubles.h"
 
-#include "Grubs/TeamColours.h"
-#include "Grubs/UserMatchParameters.h"
+#include "Grubs/Match/TeamColours.h"
+#include "Grubs/Match/UserMatchParameters.h"
 
 #include <string>
 #include <vector>

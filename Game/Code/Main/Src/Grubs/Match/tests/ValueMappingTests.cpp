@@ -1,8 +1,8 @@
-#include "MatchSetupDoubles.h"
+#include "Grubs/tests/MatchSetupDoubles.h"
 
-#include "Grubs/ButtonValueMapping.h"
-#include "Grubs/SchemeValueMapping.h"
-#include "Grubs/ValueMap.h"
+#include "Grubs/Match/ButtonValueMapping.h"
+#include "Grubs/Match/SchemeValueMapping.h"
+#include "Grubs/Game/ValueMap.h"
 
 #include <cstdio>
 #include <string>

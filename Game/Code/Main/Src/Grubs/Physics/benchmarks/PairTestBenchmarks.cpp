@@ -3,10 +3,10 @@
 // ground. Every candidate pair of every pass of every step pays for these; the time per iteration
 // is the time per call.
 
-#include "Grubs/AvatarDescriptor.h"
-#include "Grubs/AvatarHandle.h"
-#include "Grubs/PairTests.h"
-#include "Grubs/PhysicsMan.h"
+#include "Grubs/Physics/AvatarDescriptor.h"
+#include "Grubs/Physics/AvatarHandle.h"
+#include "Grubs/Physics/PairTests.h"
+#include "Grubs/Physics/PhysicsMan.h"
 
 #include "Landscape/BaseLandscape.h"
 #include "Landscape/SpanArray.h"

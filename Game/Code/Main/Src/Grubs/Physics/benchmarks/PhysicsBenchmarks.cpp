@@ -4,12 +4,12 @@
 // falling onto, bouncing over and resting on the ground; and one explosion pushing the bodies of
 // physical entities through a small rule grammar.
 
-#include "Grubs/AvatarHandle.h"
-#include "Grubs/PairTests.h"
-#include "Grubs/PhysicalEntity.h"
-#include "Grubs/PhysicsMan.h"
-#include "Grubs/Postmaster.h"
-#include "Grubs/StaticToken.h"
+#include "Grubs/Physics/AvatarHandle.h"
+#include "Grubs/Physics/PairTests.h"
+#include "Grubs/Physics/PhysicalEntity.h"
+#include "Grubs/Physics/PhysicsMan.h"
+#include "Grubs/Physics/Postmaster.h"
+#include "Grubs/Gui/StaticToken.h"
 
 #include "Landscape/BaseLandscape.h"
 #include "Landscape/SpanArray.h"

@@ -1,10 +1,10 @@
 // A body's responses from its tag string: a full set-up (reset, both tag tables: about 450
 // searches) and an update (the second table alone), for a creature's tags.
 
-#include "Grubs/AvatarHandle.h"
-#include "Grubs/PhysicsMan.h"
-#include "Grubs/Postmaster.h"
-#include "Grubs/StaticToken.h"
+#include "Grubs/Physics/AvatarHandle.h"
+#include "Grubs/Physics/PhysicsMan.h"
+#include "Grubs/Physics/Postmaster.h"
+#include "Grubs/Gui/StaticToken.h"
 
 #include "Landscape/BaseLandscape.h"
 

@@ -4,9 +4,9 @@
 // Seeds: written by LLVMFuzzerInitialize (a disc, a ring, a box at scale 2, a shape without solid
 // pixels, and a disc cut short).
 
-#include "Grubs/AvatarDescriptor.h"
-#include "Grubs/PhysicsAvatar.h"
-#include "Grubs/ShapePlacement.h"
+#include "Grubs/Physics/AvatarDescriptor.h"
+#include "Grubs/Physics/PhysicsAvatar.h"
+#include "Grubs/Physics/ShapePlacement.h"
 
 #include "Landscape/BaseLandscape.h"
 #include "XBase/QelAssert.h"

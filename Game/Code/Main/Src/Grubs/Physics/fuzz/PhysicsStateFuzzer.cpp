@@ -5,11 +5,11 @@
 // block's size), the rest are the bytes written there, wrapping round. Any input is usable, so
 // the target needs no seeds.
 
-#include "Grubs/AvatarHandle.h"
-#include "Grubs/BaseEntity.h"
-#include "Grubs/PairTests.h"
-#include "Grubs/PhysicsMan.h"
-#include "Grubs/Postmaster.h"
+#include "Grubs/Physics/AvatarHandle.h"
+#include "Grubs/Game/BaseEntity.h"
+#include "Grubs/Physics/PairTests.h"
+#include "Grubs/Physics/PhysicsMan.h"
+#include "Grubs/Physics/Postmaster.h"
 
 #include "Landscape/BaseLandscape.h"
 #include "Landscape/SpanArray.h"

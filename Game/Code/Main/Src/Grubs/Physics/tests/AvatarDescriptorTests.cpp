@@ -1,6 +1,6 @@
 #include "CompiledShapeSupport.h"
 
-#include "Grubs/AvatarDescriptor.h"
+#include "Grubs/Physics/AvatarDescriptor.h"
 
 #include "XBase/QelAssertCapture.h"
 

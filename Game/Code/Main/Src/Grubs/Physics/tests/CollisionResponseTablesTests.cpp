@@ -1,6 +1,6 @@
-#include "PhysicsTestSupport.h"
+#include "Grubs/tests/PhysicsTestSupport.h"
 
-#include "Grubs/CollisionResponseTables.h"
+#include "Grubs/Physics/CollisionResponseTables.h"
 
 #include "XBase/QelAssertCapture.h"
 

@@ -3,10 +3,10 @@
 // ".pob" bytes of a descriptor, physics templates as datum text, and a physics fixture whose
 // default storage is a storage in memory, so that shapes can be compiled, stored and loaded.
 
-#include "PhysicsTestSupport.h"
+#include "Grubs/tests/PhysicsTestSupport.h"
 
-#include "Grubs/AvatarDescriptor.h"
-#include "Grubs/PairTests.h"
+#include "Grubs/Physics/AvatarDescriptor.h"
+#include "Grubs/Physics/PairTests.h"
 
 #include "QelScript/Datum.h"
 #include "XBase/XFileSystemStorage.h"

@@ -1,8 +1,8 @@
 #include "PhysicsStepSupport.h"
 
-#include "Grubs/CollisionResponseTables.h"
-#include "Grubs/ContactHandlers.h"
-#include "Grubs/GrubOverlapExplorer.h"
+#include "Grubs/Physics/CollisionResponseTables.h"
+#include "Grubs/Physics/ContactHandlers.h"
+#include "Grubs/Physics/GrubOverlapExplorer.h"
 
 #include "XBase/QelAssertCapture.h"
 

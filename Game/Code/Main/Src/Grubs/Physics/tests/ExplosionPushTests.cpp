@@ -1,8 +1,8 @@
-#include "PhysicsTestSupport.h"
-#include "SensorTestCatalogue.h"
+#include "Grubs/tests/PhysicsTestSupport.h"
+#include "Grubs/tests/SensorTestCatalogue.h"
 
-#include "Grubs/GameHooks.h"
-#include "Grubs/PhysicalEntity.h"
+#include "Grubs/Game/GameHooks.h"
+#include "Grubs/Physics/PhysicalEntity.h"
 
 #include "QelScript/StoryAtom.h"
 #include "QelScript/StoryHelper.h"

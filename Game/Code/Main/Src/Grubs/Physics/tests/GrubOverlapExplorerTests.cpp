@@ -1,7 +1,7 @@
 #include "PhysicsStepSupport.h"
 
-#include "Grubs/GrubOverlapExplorer.h"
-#include "Grubs/GuiHash.h"
+#include "Grubs/Physics/GrubOverlapExplorer.h"
+#include "Grubs/Gui/GuiHash.h"
 
 #include "XBase/QelAssertCapture.h"
 

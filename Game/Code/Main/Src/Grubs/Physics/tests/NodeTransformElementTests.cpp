@@ -1,6 +1,6 @@
-#include "SceneEngine.h"
+#include "Grubs/tests/SceneEngine.h"
 
-#include "Grubs/NodeTransformElement.h"
+#include "Grubs/Physics/NodeTransformElement.h"
 
 #include "XS/XGroup.h"
 #include "XS/XMatrix.h"

@@ -1,7 +1,7 @@
-#include "PhysicsTestSupport.h"
+#include "Grubs/tests/PhysicsTestSupport.h"
 
-#include "Grubs/PhysicalEntity.h"
-#include "Grubs/Property.h"
+#include "Grubs/Physics/PhysicalEntity.h"
+#include "Grubs/Flow/Property.h"
 
 #include "XBase/QelAssertCapture.h"
 

@@ -1,8 +1,8 @@
 #include "CompiledShapeSupport.h"
-#include "SensorTestCatalogue.h"
+#include "Grubs/tests/SensorTestCatalogue.h"
 
-#include "Grubs/PairTests.h"
-#include "Grubs/PenetrationHooks.h"
+#include "Grubs/Physics/PairTests.h"
+#include "Grubs/Physics/PenetrationHooks.h"
 
 #include "XBase/QelAssertCapture.h"
 

@@ -1,4 +1,4 @@
-#include "PhysicsTestSupport.h"
+#include "Grubs/tests/PhysicsTestSupport.h"
 
 #include "XBase/QelAssertCapture.h"
 

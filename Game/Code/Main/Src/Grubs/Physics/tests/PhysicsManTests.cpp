@@ -1,6 +1,6 @@
-#include "PhysicsTestSupport.h"
+#include "Grubs/tests/PhysicsTestSupport.h"
 
-#include "Grubs/BaseEntity.h"
+#include "Grubs/Game/BaseEntity.h"
 
 #include "XBase/QelAssertCapture.h"
 

@@ -1,6 +1,6 @@
-#include "Grubs/AvatarBody.h"
-#include "Grubs/PhysicsAvatar.h"
-#include "Grubs/PhysicsLink.h"
+#include "Grubs/Physics/AvatarBody.h"
+#include "Grubs/Physics/PhysicsAvatar.h"
+#include "Grubs/Physics/PhysicsLink.h"
 
 #include "XBase/QelAssertCapture.h"
 

@@ -1,9 +1,9 @@
 #include "CompiledShapeSupport.h"
 
-#include "Grubs/GameHooks.h"
-#include "Grubs/PreviewLandData.h"
-#include "Grubs/ResourceGroupMan.h"
-#include "Grubs/ThemeMan.h"
+#include "Grubs/Game/GameHooks.h"
+#include "Grubs/Landscape/PreviewLandData.h"
+#include "Grubs/Game/ResourceGroupMan.h"
+#include "Grubs/Game/ThemeMan.h"
 
 #include "QelScript/QelScript.h"
 #include "XBase/QelAssertCapture.h"

@@ -3,11 +3,11 @@
 // tests' sensor catalogue registered, the plain shape selector installed, and bodies that collide
 // with everything that gives no response to their sensor.
 
-#include "PhysicsTestSupport.h"
-#include "SensorTestCatalogue.h"
+#include "Grubs/tests/PhysicsTestSupport.h"
+#include "Grubs/tests/SensorTestCatalogue.h"
 
-#include "Grubs/GameHooks.h"
-#include "Grubs/PairTests.h"
+#include "Grubs/Game/GameHooks.h"
+#include "Grubs/Physics/PairTests.h"
 
 namespace PhysicsTest {
 

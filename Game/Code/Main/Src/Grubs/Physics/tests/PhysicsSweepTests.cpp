@@ -1,6 +1,6 @@
 #include "CompiledShapeSupport.h"
 
-#include "Grubs/PairTests.h"
+#include "Grubs/Physics/PairTests.h"
 
 #include "XBase/QelAssertCapture.h"
 

@@ -1,5 +1,5 @@
-#include "PhysicsTestSupport.h"
-#include "SensorTestCatalogue.h"
+#include "Grubs/tests/PhysicsTestSupport.h"
+#include "Grubs/tests/SensorTestCatalogue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "PhysicsTestSupport.h"
-#include "SensorTestCatalogue.h"
+#include "Grubs/tests/PhysicsTestSupport.h"
+#include "Grubs/tests/SensorTestCatalogue.h"
 
-#include "Grubs/GuiHash.h"
+#include "Grubs/Gui/GuiHash.h"
 
 #include "XBase/QelAssertCapture.h"
 

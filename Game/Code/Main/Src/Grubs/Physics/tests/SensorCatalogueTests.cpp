@@ -1,11 +1,11 @@
-#include "PhysicsTestSupport.h"
+#include "Grubs/tests/PhysicsTestSupport.h"
 
-#include "Grubs/ContactHandlers.h"
-#include "Grubs/GameHooks.h"
-#include "Grubs/GrubOverlapExplorer.h"
-#include "Grubs/SensorCatalogue.h"
-#include "Grubs/ShapeShifters.h"
-#include "Grubs/StaticToken.h"
+#include "Grubs/Physics/ContactHandlers.h"
+#include "Grubs/Game/GameHooks.h"
+#include "Grubs/Physics/GrubOverlapExplorer.h"
+#include "Grubs/Physics/SensorCatalogue.h"
+#include "Grubs/Physics/ShapeShifters.h"
+#include "Grubs/Gui/StaticToken.h"
 
 #include "XBase/QelAssertCapture.h"
 

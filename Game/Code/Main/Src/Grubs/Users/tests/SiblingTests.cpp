@@ -1,6 +1,6 @@
-#include "MatchSetupDoubles.h"
+#include "Grubs/tests/MatchSetupDoubles.h"
 
-#include "Grubs/Sibling.h"
+#include "Grubs/Users/Sibling.h"
 
 namespace {
 
