@@ -1,8 +1,8 @@
 #include "XS/StdActionMethods.h"
 
 #include "XS/XChildSelector.h"
-#include "XS/XCore.h"
 #include "XS/XContainerSelector.h"
+#include "XS/XCore.h"
 #include "XS/XCustomShaders.h"
 #include "XS/XDetail.h"
 #include "XS/XDisplayList.h"
