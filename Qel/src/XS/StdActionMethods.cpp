@@ -1,9 +1,12 @@
 #include "XS/StdActionMethods.h"
 
 #include "XS/XChildSelector.h"
+#include "XS/XContainerSelector.h"
 #include "XS/XCore.h"
 #include "XS/XCustomShaders.h"
 #include "XS/XDetail.h"
+#include "XS/XDisplayList.h"
+#include "XS/XExternalReference.h"
 #include "XS/XFullScreenQuad.h"
 #include "XS/XGeoSet.h"
 #include "XS/XGroup.h"
@@ -13,6 +16,7 @@
 #include "XS/XJointTransform.h"
 #include "XS/XNamedAttribute.h"
 #include "XS/XPivotTransform.h"
+#include "XS/XPlatformSelector.h"
 #include "XS/XSceneFunc.h"
 #include "XS/XShader.h"
 #include "XS/XShape.h"
@@ -49,24 +53,35 @@ HRESULT RebuildAndCallBase(XContainerClass& cls, XActionBase* pAction, XContaine
     return CallBaseClassMethod(&cls, pAction, pContainer);
 }
 
+// Nested walks count their depth on the thread, so that a graph that leads back into itself (an
+// archive can make a group its own descendant, or a selector its own choice) ends in a report,
+// not in a stack overflow.
+thread_local uint32_t t_nSceneWalkDepth = 0;
+
+template <class Walk>
+HRESULT WalkOneLevelDeeper(Walk&& walk)
+{
+    if (t_nSceneWalkDepth >= kMaxTraversalDepth) {
+        QelAssertFailed(__FILE__, __LINE__, "nDepth < kMaxTraversalDepth && \"the scene graph is cyclic or too deep\"");
+        return E_FAIL;
+    }
+    ++t_nSceneWalkDepth;
+    const HRESULT hr = walk();
+    --t_nSceneWalkDepth;
+    return hr;
+}
+
 }  // namespace
 
 HRESULT TraverseChildren(XInteriorNode* pNode, XActionBase* pAction)
 {
-    // Nested walks count their depth on the thread, so that a graph that leads back into itself
-    // (an archive can make a group its own descendant) ends in a report, not in a stack overflow.
-    thread_local uint32_t t_nTraversalDepth = 0;
-    if (t_nTraversalDepth >= kMaxTraversalDepth) {
-        QelAssertFailed(__FILE__, __LINE__, "nDepth < kMaxTraversalDepth && \"the scene graph is cyclic or too deep\"");
-        return E_FAIL;
-    }
-    ++t_nTraversalDepth;
-    HRESULT hr = S_OK;
-    // The count and each child are read afresh: a method may change the list it is visited from.
-    for (uint32_t n = 0; n < pNode->GetChildCount() && XSUCCEEDED(hr); ++n)
-        hr = DispatchReference(pAction, pNode->GetChild(n));
-    --t_nTraversalDepth;
-    return XFAILED(hr) ? hr : S_OK;
+    return WalkOneLevelDeeper([pNode, pAction] {
+        HRESULT hr = S_OK;
+        // The count and each child are read afresh: a method may change the list it is visited from.
+        for (uint32_t n = 0; n < pNode->GetChildCount() && XSUCCEEDED(hr); ++n)
+            hr = DispatchReference(pAction, pNode->GetChild(n));
+        return XFAILED(hr) ? hr : S_OK;
+    });
 }
 
 HRESULT TraverseCurrentGroup(XActionBase* pAction)
@@ -265,6 +280,46 @@ HRESULT StdViewPlaneAlignTransformMethod(XActionBase* pAction, XContainer* pCont
     return RebuildAndCallBase<XTransform>(XViewPlaneAlignTransform::c_class, pAction, pContainer);
 }
 
+HRESULT StdDisplayListMethod(XActionBase* pAction, XContainer* pContainer)
+{
+    auto* pList = static_cast<XDisplayList*>(pContainer);
+    HRESULT hrLastFailure = S_OK;
+    for (uint32_t n = 0; n < pList->GetChildCount(); ++n) {
+        const HRESULT hr = DispatchReference(pAction, pList->GetChild(n));
+        if (XFAILED(hr)) hrLastFailure = hr;
+    }
+    return hrLastFailure;
+}
+
+HRESULT StdExternalReferenceMethod(XActionBase* pAction, XContainer* pContainer)
+{
+    XContainer* pTarget = static_cast<XExternalReference*>(pContainer)->GetResolvedTarget();
+    if (!pTarget) return S_OK;
+    return WalkOneLevelDeeper([pAction, pTarget] { return Dispatch(pAction, pTarget); });
+}
+
+HRESULT StdPlatformSelectorMethod(XActionBase* pAction, XContainer* pContainer)
+{
+    if (!static_cast<XPlatformSelector*>(pContainer)->TakesPartHere()) return S_OK;
+    return CallBaseClassMethod(&XPlatformSelector::c_class, pAction, pContainer);
+}
+
+HRESULT StdContainerSelectorMethod(XActionBase* pAction, XContainer* pContainer)
+{
+    auto* pSelector = static_cast<XContainerSelector*>(pContainer);
+    const uint32_t nChoice = pSelector->GetCurrentChoice();
+    if (nChoice >= pSelector->GetChoiceCount()) {
+        QelAssertFailed(__FILE__, __LINE__, "nChoice < nCount");
+        return S_OK;
+    }
+    XContainer* pChoice = pSelector->GetChoice(nChoice);
+    if (!pChoice) {
+        QelAssertFailed(__FILE__, __LINE__, "pChoices[nChoice] != 0");
+        return S_OK;
+    }
+    return WalkOneLevelDeeper([pAction, pChoice] { return Dispatch(pAction, pChoice); });
+}
+
 HRESULT ChildSelectorMethod(XActionBase* pAction, XContainer* pContainer)
 {
     auto* pGroup = static_cast<XGroup*>(pAction->GetCurrentGroup());
@@ -299,6 +354,10 @@ const XActionMethodBinding kStandardMethodRows[] = {
     {&CLSID_XMultiTextureStage, &StdMultiTextureStageMethod, kActionBindIndex_Own, 0},
     {&CLSID_XTextureStage, &StdTextureStageMethod, kActionBindIndex_Own, 0},
     {&CLSID_XMultiTexCoordSet, &StdMultiTexCoordSetMethod, kActionBindIndex_Own, 0},
+    {&CLSID_XDisplayList, &StdDisplayListMethod, kActionBindIndex_Own, 0},
+    {&CLSID_XExternalReference, &StdExternalReferenceMethod, kActionBindIndex_Own, 0},
+    {&CLSID_XPlatformSelector, &StdPlatformSelectorMethod, kActionBindIndex_Own, 0},
+    {&CLSID_XContainerSelector, &StdContainerSelectorMethod, kActionBindIndex_Own, 0},
     {&CLSID_XUniformProxy, &StdUniformProxyMethod, kActionBindIndex_Own, 0},
     {&CLSID_XUniformInstance, &StdUniformInstanceMethod, kActionBindIndex_Own, 0},
     {&CLSID_XTransform, &StdTransformMethod, kActionBindIndex_Strong, 0},

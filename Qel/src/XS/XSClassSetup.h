@@ -28,6 +28,7 @@ inline constexpr uint8_t kTransientArray = kArray | kFieldTransient;           /
 inline constexpr uint8_t kObsoleteSingle = kFieldDeclared | kFieldObsolete;    // 0x28: no storage
 inline constexpr uint8_t kObsoleteArray = kArray | kFieldObsolete;             // 0x29: no storage
 
+inline constexpr XBase::FieldAttribute kFromVersion1[] = {{"1", "FromVersion"}, {nullptr, nullptr}};
 inline constexpr XBase::FieldAttribute kFromVersion2[] = {{"2", "FromVersion"}, {nullptr, nullptr}};
 inline constexpr XBase::FieldAttribute kFromVersion3[] = {{"3", "FromVersion"}, {nullptr, nullptr}};
 inline constexpr XBase::FieldAttribute kFromVersion5[] = {{"5", "FromVersion"}, {nullptr, nullptr}};
@@ -41,6 +42,7 @@ inline constexpr XFieldAttribute kSchemaFrom5[] = {{"Schema", kFromVersion5}, {n
 inline constexpr XFieldAttribute kSchemaFrom6[] = {{"Schema", kFromVersion6}, {nullptr, nullptr}};
 inline constexpr XFieldAttribute kSchemaFrom7[] = {{"Schema", kFromVersion7}, {nullptr, nullptr}};
 // Read and dropped from archives whose class version is below N.
+inline constexpr XFieldAttribute kObsoleteFrom1[] = {{"Obsolete", kFromVersion1}, {nullptr, nullptr}};
 inline constexpr XFieldAttribute kObsoleteFrom2[] = {{"Obsolete", kFromVersion2}, {nullptr, nullptr}};
 inline constexpr XFieldAttribute kObsoleteFrom3[] = {{"Obsolete", kFromVersion3}, {nullptr, nullptr}};
 

@@ -1,12 +1,18 @@
 #include "SceneTestSupport.h"
 
 #include "XS/XAttribute.h"
+#include "XS/XBinSelector.h"
+#include "XS/XCamera.h"
 #include "XS/XChildSelector.h"
+#include "XS/XContainerSelector.h"
 #include "XS/XCore.h"
 #include "XS/XCubeTextureMap.h"
 #include "XS/XCustomShaders.h"
 #include "XS/XData.h"
 #include "XS/XDetail.h"
+#include "XS/XDisplayList.h"
+#include "XS/XExportAttribute.h"
+#include "XS/XExternalReference.h"
 #include "XS/XFog.h"
 #include "XS/XFullScreenQuad.h"
 #include "XS/XGeoSet.h"
@@ -17,24 +23,34 @@
 #include "XS/XIndexedGeoSet.h"
 #include "XS/XInterleavedGeoSet.h"
 #include "XS/XJointTransform.h"
+#include "XS/XMatrixEntry.h"
 #include "XS/XLineAttributes.h"
 #include "XS/XLineSet.h"
 #include "XS/XNamedAttribute.h"
 #include "XS/XPalette.h"
 #include "XS/XParameterChunk.h"
 #include "XS/XParticleSet.h"
+#include "XS/XPfxEffectBase.h"
+#include "XS/XPfxEmitterBase.h"
+#include "XS/XPfxModuleBase.h"
 #include "XS/XPivotTransform.h"
+#include "XS/XPlatformSelector.h"
+#include "XS/XProxy.h"
+#include "XS/XQelInfoNode.h"
 #include "XS/XQuatTransform.h"
 #include "XS/XRenderAttributes.h"
 #include "XS/XRenderCanvas.h"
+#include "XS/XRenderEffectShapes.h"
 #include "XS/XResourceManager.h"
 #include "XS/XResourceRequestHandler.h"
+#include "XS/XSceneCamera.h"
 #include "XS/XSceneFunc.h"
 #include "XS/XScreenText.h"
 #include "XS/XShader.h"
 #include "XS/XShape.h"
 #include "XS/XSkeletonRoot.h"
 #include "XS/XSlGeoSet.h"
+#include "XS/XSpriteSets.h"
 #include "XS/XStateManager.h"
 #include "XS/XSwitch.h"
 #include "XS/XTextureGen.h"
@@ -162,6 +178,37 @@ const ClassRow kClasses[] = {
     XS_ROW(XFullScreenQuad, XGeometry, "{4DF679B8-1F99-4ABD-90BD-AB98D9801F29}", 0),
     XS_ROW(XParticleSet, XGeometry, "{E5BFAFCC-D9F2-4DFD-9507-A68A34C25482}", 0),
     XS_ROW(XScreenText, XGeometry, "{E6FDA4DD-AB56-4539-9528-900F611FCBC5}", 0),
+    XS_ROW(XSpriteSet, XGeometry, "{40EC7673-FB47-4B31-A3FC-F96EC0C4BBBA}", 0),
+    XS_ROW(XBillboardSpriteSet, XSpriteSet, "{4985D553-9683-4548-AAC6-A3C71E896C68}", 0),
+    XS_ROW(XPlaneAlignedSpriteSet, XSpriteSet, "{FB56F686-ACF9-436F-936C-D11B3A4CAEA1}", 0),
+    XS_ROW(XDepthSpriteSet, XGeometry, "{47C81F60-A115-446C-8973-13F1746DB8F3}", 0),
+    XS_ROW(XMultiPageSpriteSet, XGeometry, "{F345786F-5CF1-43AB-AB41-0E40776D0897}", 2),
+    XS_ROW(XRenderCopy, XShape, "{DB38E73B-29E7-4F11-8C38-8FAFEA88297A}", 0),
+    XS_ROW(XRenderSetTarget, XShape, "{E80445E4-3879-4EEC-9134-87A0103E538A}", 0),
+    XS_ROW(XBlurEffect, XShape, "{9347EB99-17A2-45DD-86E4-F665E0F12720}", 0),
+    XS_ROW(XFocusBlurShape, XShape, "{9E6D41B2-A8EF-4EBE-A463-28565669502B}", 0),
+    XS_ROW(XBloomShape, XShape, "{A69D7DDB-8499-4109-A552-AFD7C84A65BD}", 0),
+    XS_ROW(XSceneCamera, XNode, "{1EB62FEE-6ADD-4105-81FC-65F0E70542BB}", 0),
+    XS_ROW(XBinSelector, XGroup, "{D6A2E9C4-C341-496C-80B7-BE5DD0F3739B}", 0),
+    XS_ROW(XBinModifier, XGroup, "{E23BC99B-DF77-4542-9F75-BE560952B306}", 0),
+    XS_ROW(XPlatformSelector, XInteriorNode, "{CB936D86-7C8B-4C6B-9183-BE29146C0A37}", 0),
+    XS_ROW(XProxy, XNode, "{3F53286E-6847-46D1-A9D3-5BE9E91D3A15}", 0),
+    XS_ROW(XContainerSelector, XContainer, "{D57E1573-5A42-4FA8-ADA1-2766A590834C}", 0),
+    XS_ROW(XExternalReference, XContainer, "{C3F194F2-F890-4ED9-AC21-3FCB02FA051D}", 0),
+    XS_ROW(XDisplayList, XContainer, "{79CFC642-E57F-469B-8C47-8A7EA890A8EE}", 0),
+    XS_ROW(XUnfilteredDisplayList, XContainer, "{1AAE6D7E-3C5D-48CA-90A6-843CBE376957}", 0),
+    XS_ROW(XMatrixEntry, XContainer, "{CDE7DFF9-2195-4355-AD0D-01CD046938B9}", 1),
+    XS_ROW(XProjectionMatrixEntry, XMatrixEntry, "{6FB60C8C-6D1D-4E7F-92C2-B5ECA14E48E9}", 0),
+    XS_ROW(XViewMatrixEntry, XMatrixEntry, "{6734C849-75B9-4057-A32A-47E7DB1BBE23}", 0),
+    XS_ROW(XExportAttribute, XContainer, "{EC8D36C7-5EC4-4D1E-9B62-752347C48FD3}", 0),
+    XS_ROW(XExportAttributeInt, XExportAttribute, "{3A944E12-533B-48BB-83C4-31F9C721F51B}", 0),
+    XS_ROW(XExportAttributeBool, XExportAttribute, "{0BAE18FF-3243-4D48-840D-845F6DAD0385}", 0),
+    XS_ROW(XExportAttributeString, XExportAttribute, "{3D4352B8-BCF3-4844-8A9A-02B0255EEB90}", 0),
+    XS_ROW(XExportAttributeFloat, XExportAttribute, "{E868B773-F15E-4E58-BCA4-56C584D2A5AA}", 0),
+    XS_ROW(XQelInfoNode, XContainer, "{E6FBE86E-C6DD-4383-A13D-D1409DFCB6E2}", 0),
+    XS_ROW(XPfxModuleBase, XContainer, "{E92688FA-C763-4AFB-95C1-77970AB27C38}", 0),
+    XS_ROW(XPfxEmitterBase, XNode, "{225F9819-4C8D-4F0F-9016-DDE102BAB067}", 3),
+    XS_ROW(XPfxEffectBase, XInteriorNode, "{62577B96-C5B8-4670-81F5-C4A28956C462}", 0),
     XS_ATTRIBUTE_ROW(XAttribute, XContainer, "{8CB8D55A-66B7-4FC6-8635-E74C3CEC029B}"),
     XS_ATTRIBUTE_ROW(XLineWidth, XAttribute, "{C0EEACB9-6D3A-40C4-8969-7714203C2FF8}"),
     XS_ATTRIBUTE_ROW(XLineStipple, XAttribute, "{66284828-7ABD-4628-968A-2AF9FB521532}"),
@@ -254,8 +301,8 @@ TEST(SceneClassRecords, EveryClassIsMadeByItsIdentifierAfterStartUp)
     EXPECT_EQ(indices.size(), std::size(kClasses)) << "every class has an index of its own";
 }
 
-// The library's engine objects that are not containers: the graph set, the cache and its loader
-// are made by their identifiers; the two singletons answer their one instance.
+// The library's engine objects that are not containers: the graph set, the cache, its loader and
+// the camera are made by their identifiers; the two singletons answer their one instance.
 TEST(SceneClassRecords, TheResourceClassesAreMadeByTheirIdentifiers)
 {
     const struct
@@ -269,6 +316,7 @@ TEST(SceneClassRecords, TheResourceClassesAreMadeByTheirIdentifiers)
         {&XResourceRequestHandler::c_class, "XResourceRequestHandler", "{0EFC5697-124E-4F3C-89AA-E5E47B6B2A6B}", 0},
         {&XResourceManager::c_class, "XResourceManager", "{077244A8-F83C-4977-89C8-6A28D6A05E4D}", 7},
         {&XStateManager::c_class, "XStateManager", "{94EE9F3E-30B5-4D3D-9B5F-4FAC866965AD}", 7},
+        {&XCamera::c_class, "XCamera", "{FFE4C5F7-607D-4DAC-9BCC-9538B409CFB7}", 0},
     };
     for (const auto& row : rows) {
         GUID id{};
@@ -404,6 +452,43 @@ TEST(SceneClassRecords, FieldIndicesRunAlongTheClassChain)
         {&XFog::c_class, {"Enable", "Mode", "Color", "Start", "End", "Density"}},
         {&XTextureSpherical::c_class, {}},
         {&XUniformTime::c_class, {"Name", "DataModified", "Tag"}},
+        {&XSpriteSet::c_class,
+         {"BoundBox", "BoundMode", "FrameNumber", "Position", "Rotation", "Size", "Color", "Enable", "CurrentVBStride",
+          "IndexAPIHandle", "CurrentMaxSpriteCount", "RenderHints"}},
+        {&XPlaneAlignedSpriteSet::c_class,
+         {"BoundBox", "BoundMode", "FrameNumber", "Position", "Rotation", "Size", "Color", "Enable", "CurrentVBStride",
+          "IndexAPIHandle", "CurrentMaxSpriteCount", "RenderHints", "PlaneXAxis", "PlaneYAxis"}},
+        {&XDepthSpriteSet::c_class,
+         {"BoundBox", "BoundMode", "FrameNumber", "DepthImage", "Position", "Rotation", "Size", "Color", "Enable",
+          "CurrentVBStride", "IndexAPIHandle", "CurrentMaxSpriteCount", "RenderHints"}},
+        {&XMultiPageSpriteSet::c_class,
+         {"BoundBox", "BoundMode", "FrameNumber", "Position", "Rotation", "Size", "Color", "Enable", "RenderHints",
+          "GradientSettings", "TopColor", "BottomColor", "FirstGradientCharacter"}},
+        {&XRenderCopy::c_class,
+         {"Bounds", "BoundBox", "BoundMode", "Name", "Flags", "Shader", "Geometry", "SortKey", "Parameters", "Image"}},
+        {&XBlurEffect::c_class,
+         {"Bounds", "BoundBox", "BoundMode", "Name", "Flags", "Shader", "Geometry", "SortKey", "Parameters",
+          "BlendColour", "BlurSeparation", "FeedbackColour"}},
+        {&XSceneCamera::c_class,
+         {"Bounds", "BoundBox", "BoundMode", "Name", "FocalLength", "NearClip", "FarClip", "Aperture"}},
+        {&XBinSelector::c_class,
+         {"Bounds", "BoundBox", "BoundMode", "Name", "Children", "Core", "Visible", "OpaqueBin", "TransparentBin"}},
+        {&XBinModifier::c_class,
+         {"Bounds", "BoundBox", "BoundMode", "Name", "Children", "Core", "Visible", "OpaqueModifier",
+          "TransparentModifier"}},
+        {&XPlatformSelector::c_class, {"Bounds", "BoundBox", "BoundMode", "Name", "Children", "Platform"}},
+        {&XContainerSelector::c_class, {"CurrentChoice", "Choices"}},
+        {&XExternalReference::c_class, {"ResourceName", "ResolvedTarget"}},
+        {&XDisplayList::c_class, {"Children"}},
+        {&XUnfilteredDisplayList::c_class, {"DisplayListStream"}},
+        {&XViewMatrixEntry::c_class, {"FrustumIntersectionMask", "Matrix"}},
+        {&XExportAttributeFloat::c_class, {"AttributeName", "QelObjectName", "AttributeType", "FloatAttribute"}},
+        {&XQelInfoNode::c_class, {"Attributes"}},
+        {&XPfxEffectBase::c_class,
+         {"Bounds", "BoundBox", "BoundMode", "Name", "Children", "EffectWsPosition", "EffectWsRotation",
+          "EffectPosition", "EffectRotation"}},
+        {&XPfxEmitterBase::c_class, {"Bounds", "BoundBox", "BoundMode", "Name", "Enabled", "Children", "PassTag"}},
+        {&XPfxModuleBase::c_class, {"Enabled"}},
     };
     for (const auto& c : cases) {
         c.pClass->EnsureInitialised();
@@ -458,6 +543,16 @@ TEST(SceneClassRecords, FieldFlagsFollowTheFieldKinds)
         {&XUniformInstance::c_class, "ParameterHandle", 0x28},
         {&XUniformInstance::c_class, "uParameterHandle", 0x0C},
         {&XUniformProxy::c_class, "Uniform", 0x08},
+        {&XSpriteSet::c_class, "FrameNumber", 0x09},
+        {&XSpriteSet::c_class, "RenderHints", 0x0C},
+        {&XMultiPageSpriteSet::c_class, "RenderHints", 0x08},
+        {&XPlaneAlignedSpriteSet::c_class, "PlaneYAxis", 0x0C},
+        {&XDepthSpriteSet::c_class, "IndexAPIHandle", 0x0C},
+        {&XMatrixEntry::c_class, "FrustumIntersectionMask", 0x28},
+        {&XDisplayList::c_class, "Children", 0x09},
+        {&XPfxEffectBase::c_class, "EffectWsRotation", 0x0C},
+        {&XPfxEffectBase::c_class, "EffectRotation", 0x08},
+        {&XPfxEmitterBase::c_class, "PassTag", 0x08},
     };
     for (const auto& c : cases) {
         c.pClass->EnsureInitialised();
