@@ -16,7 +16,6 @@
 // instance over. Made through its class record after InputSystem::Initialise (a device not
 // registered then gets no source); on its birth message it listens to the input service.
 
-#include "Grubs/Game/HudMetrics.h"
 #include "Grubs/Users/InputDevice.h"
 #include "Grubs/Users/InputSource.h"
 
