@@ -1,6 +1,6 @@
 #include "Grubs/Users/RawInputTranslator.h"
 
-#include "Grubs/Game/HudMetrics.h"
+#include "Grubs/Hud/HudMetrics.h"
 #include "Grubs/Users/InputSystem.h"
 
 #include "input/InputControlTable.h"

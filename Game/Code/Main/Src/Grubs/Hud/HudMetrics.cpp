@@ -1,4 +1,4 @@
-#include "Grubs/Game/HudMetrics.h"
+#include "Grubs/Hud/HudMetrics.h"
 
 #include "app/Qel3dAppBase.h"
 
