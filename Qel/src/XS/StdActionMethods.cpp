@@ -51,10 +51,6 @@ HRESULT RebuildAndCallBase(XContainerClass& cls, XActionBase* pAction, XContaine
     return CallBaseClassMethod(&cls, pAction, pContainer);
 }
 
-}  // namespace
-
-namespace {
-
 // One level of nested walks. Walks count their depth on the thread, so that a graph that leads
 // back into itself (an archive can make a group its own descendant, or a skin its own skeleton)
 // ends in a report, not in a stack overflow. A level that would pass the limit is reported and
