@@ -18,6 +18,7 @@ constexpr size_t kGuiDataHeaderSize = 9;
 struct GuiDataLibState
 {
     std::unique_ptr<uint8_t[]> Body;
+    uint32_t Size = 0;
     Gui::IdTable Table;
     bool bSwap = false;
     bool bFlag = false;
@@ -67,14 +68,16 @@ bool DataLibImpl::Parse(const uint8_t* pBytes, size_t nSize)
         const uint32_t nBody = LoadU32(pBytes + 5, parsed.bSwap);
         bValid = nBody <= nSize - kGuiDataHeaderSize;
         if (bValid) {
+            parsed.Size = nBody;
             parsed.Body = std::make_unique<uint8_t[]>(nBody ? nBody : 1);
             if (nBody) std::memcpy(parsed.Body.get(), pBytes + kGuiDataHeaderSize, nBody);
             const uint8_t* pBody = parsed.Body.get();
             const bool bSwap = parsed.bSwap;
+            // Checked on the converted body, which the cursors read.
             const auto bRecordFits = [pBody, nBody, bSwap](uint32_t uOffset) {
                 return uOffset <= nBody && nBody - uOffset >= 4 && nBody - uOffset - 4 >= LoadU32(pBody + uOffset, bSwap);
             };
-            bValid = parsed.Table.Convert(parsed.Body.get(), nBody, parsed.bSwap, bRecordFits);
+            bValid = parsed.Table.Convert(parsed.Body.get(), nBody, bSwap) && parsed.Table.AllTargetsFit(bRecordFits);
         }
     }
     if (!bValid) {
@@ -88,6 +91,12 @@ bool DataLibImpl::Parse(const uint8_t* pBytes, size_t nSize)
 bool DataLibImpl::HasBody()
 {
     return GuiDataLib().Body != nullptr;
+}
+
+std::span<const uint8_t> DataLibImpl::GetBody()
+{
+    const GuiDataLibState& lib = GuiDataLib();
+    return lib.Body ? std::span<const uint8_t>(lib.Body.get(), lib.Size) : std::span<const uint8_t>();
 }
 
 DataLibImpl::Entry DataLibImpl::Find(uint32_t Id)

@@ -10,8 +10,9 @@
 //
 // Only the count and the table are converted to machine order when the file loads; record
 // contents are converted value by value by the cursors. A file is checked whole before it is
-// taken: the header, the table and every record (4 + L bytes) inside the body. A file that fails
-// is refused and reported ("the GUI file is damaged"), leaving no body.
+// taken: the header, the table (its ids strictly ascending) and every record (4 + L bytes) inside
+// the body. A file that fails is refused and reported ("the GUI file is damaged"), leaving no
+// body.
 //
 // Module state, main thread only; Init and Done clear it.
 
@@ -19,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace Gui {
 
@@ -43,6 +45,8 @@ public:
     static bool Parse(const uint8_t* pBytes, size_t nSize);
 
     static bool HasBody();
+    // The loaded body (empty without one); record addresses point into it.
+    static std::span<const uint8_t> GetBody();
     // The record's table entry; none for an absent id or without a body.
     static Entry Find(uint32_t Id);
     // Stands the cursor on the record's first content byte with m_Size its length. An absent id

@@ -14,11 +14,11 @@ namespace Gui {
 class IdTable
 {
 public:
-    // Checks that the body holds its count and offset and the whole table, then converts them
-    // in place. Each entry's offset is handed to bTargetFits(offset), which says whether what it
-    // designates lies inside the body. False refuses the body (left partly converted).
-    template <class TargetFits>
-    bool Convert(uint8_t* pBody, uint32_t nSize, bool bSwap, TargetFits bTargetFits)
+    // Checks that the body holds its count and offset and the whole table, its ids strictly
+    // ascending (a binary search finds nothing sure in any other table), then converts them in
+    // place; false refuses the body. What the entries designate is checked afterwards
+    // (AllTargetsFit), on the converted body: a record or string may overlap the table.
+    bool Convert(uint8_t* pBody, uint32_t nSize, bool bSwap)
     {
         *this = IdTable();
         if (nSize < 8) return false;
@@ -26,19 +26,23 @@ public:
         const uint32_t nTable = LoadU32(pBody + 4, bSwap);
         if (nTable > nSize || nCount > (nSize - nTable) / 8) return false;
         uint8_t* pEntries = pBody + nTable;
-        for (uint32_t i = 0; i < nCount; ++i) {
-            uint8_t* pEntry = pEntries + 8 * i;
-            const uint32_t uId = LoadU32(pEntry, bSwap);
-            const uint32_t uOffset = LoadU32(pEntry + 4, bSwap);
-            if (!bTargetFits(uOffset)) return false;
-            StoreU32(pEntry, uId, false);
-            StoreU32(pEntry + 4, uOffset, false);
-        }
+        for (uint32_t i = 1; i < nCount; ++i)
+            if (LoadU32(pEntries + 8 * (i - 1), bSwap) >= LoadU32(pEntries + 8 * i, bSwap)) return false;
+        for (uint32_t i = 0; i < 2 * nCount; ++i) StoreU32(pEntries + 4 * i, LoadU32(pEntries + 4 * i, bSwap), false);
         StoreU32(pBody, nCount, false);
         StoreU32(pBody + 4, nTable, false);
         m_pBody = pBody;
         m_nCount = nCount;
         m_pEntries = pEntries;
+        return true;
+    }
+
+    // Whether bTargetFits(offset) holds for every entry.
+    template <class TargetFits>
+    bool AllTargetsFit(TargetFits bTargetFits) const
+    {
+        for (uint32_t i = 0; i < m_nCount; ++i)
+            if (!bTargetFits(GetOffset(i))) return false;
         return true;
     }
 

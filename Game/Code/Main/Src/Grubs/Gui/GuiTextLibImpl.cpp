@@ -73,17 +73,12 @@ bool GuiParseTextTable(const uint8_t* pBytes, size_t nSize, GuiTextTable& table,
     parsed.Body = std::make_unique<uint8_t[]>(nBody ? nBody : 1);
     if (nBody) std::memcpy(parsed.Body.get(), pBytes + kGuiTextHeaderSize, nBody);
 
+    if (!parsed.Table.Convert(parsed.Body.get(), nBody, bSwap)) return false;
     // Every string starting at or before the last NUL ends inside the body.
-    const uint8_t* pLastNul = nullptr;
-    for (uint32_t i = nBody; i-- > 0;) {
-        if (parsed.Body[i] == 0) {
-            pLastNul = &parsed.Body[i];
-            break;
-        }
-    }
-    const int64_t nLastNul = pLastNul ? pLastNul - parsed.Body.get() : -1;
+    int64_t nLastNul = static_cast<int64_t>(nBody) - 1;
+    while (nLastNul >= 0 && parsed.Body[nLastNul] != 0) --nLastNul;
     const auto bStringFits = [nLastNul](uint32_t uOffset) { return uOffset >= 8 && uOffset <= nLastNul; };
-    if (!parsed.Table.Convert(parsed.Body.get(), nBody, bSwap, bStringFits)) return false;
+    if (!parsed.Table.AllTargetsFit(bStringFits)) return false;
     table = std::move(parsed);
     return true;
 }

@@ -10,9 +10,9 @@
 // Body: count N at 0, table offset at 4; at the table N entries {text id, offset of the string
 // from the body's start}, ascending by id as unsigned; the strings are NUL-terminated inside it.
 //
-// A file is checked whole before it is taken: the table inside the body, every string starting
-// behind the body's count and table offset and ending with a NUL inside the body. A file that
-// fails is refused and reported ("the text table is damaged").
+// A file is checked whole before it is taken: the table inside the body with its ids strictly
+// ascending, every string starting behind the body's count and table offset and ending with a
+// NUL inside the body. A file that fails is refused and reported ("the text table is damaged").
 //
 // A table that a new main table replaces (and the additional tables it drops) is retired, not
 // freed: texts taken from it stay readable and static until Done.

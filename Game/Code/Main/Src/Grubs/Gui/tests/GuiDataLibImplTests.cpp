@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <string>
@@ -23,6 +24,13 @@ constexpr std::endian kGuiOtherOrder = std::endian::native == std::endian::littl
 
 const uint32_t kButtonId = Gui::Hash::Of("MainMenuButton");
 const uint32_t kEmptyId = Gui::Hash::Of("Nothing");
+
+std::string GuiHexBytes(const std::string& hex)
+{
+    std::string bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
 
 bool ParseGuiFile(const std::string& bytes)
 {
@@ -219,6 +227,10 @@ TEST_F(GuiDataLibTest, DamagedFilesAreRefusedWhole)
         {"a record outside the body", withWord(good, 17 + 4, nBody - 2)},
         {"a record longer than the body", withWord(good, 33, nBody - 24 - 4 + 1)},
         {"a record length that wraps", withWord(good, 33, 0xFFFFFFFD)},
+        {"ids out of order", withWord(good, 17, 0xFFFFFFFF)},
+        {"ids out of order, as the fuzzer found them",
+         GuiHexBytes("00010000004e00000003000000080000006add870b20000000d0dffd0b27000000020000002b00000003000000010203"
+                     "000000001f0000002a87613a051500000000003ffdffffff0700ff102030f47a89134672616d65")},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(ParseGuiFile(good));
@@ -231,6 +243,29 @@ TEST_F(GuiDataLibTest, DamagedFilesAreRefusedWhole)
         ASSERT_EQ(m_asserts.Count(), 1u) << c.pszWhat;
         EXPECT_EQ(m_asserts.Entries()[0].condition, "the GUI file is damaged");
     }
+}
+
+// A record may overlap the count and the table, which loading converts to machine order: it is
+// checked as the cursors will read it, after the conversion.
+TEST_F(GuiDataLibTest, ARecordOverlappingTheTableIsCheckedAsConverted)
+{
+    // Other order: the count 1 at the record's place reads back as the length 0x01000000.
+    const std::string swapped = GuiHexBytes(
+        "00000000010000001400000001000000087c00000000000000000000000000000000000000000000000000000000000000000000"
+        "000000000000000000000000000000000000008dbde70000001000000000");
+    EXPECT_FALSE(ParseGuiFile(swapped));
+    EXPECT_TRUE(m_asserts.Saw("the GUI file is damaged"));
+
+    // Machine order: the count is the length 1, and the record's byte is the table offset's first.
+    std::string native = swapped.substr(0, 29);
+    for (size_t nAt = 1; nAt < 29; nAt += 4) std::reverse(native.begin() + nAt, native.begin() + nAt + 4);
+    ASSERT_TRUE(ParseGuiFile(native));
+    Gui::DataCursor cursor;
+    ASSERT_TRUE(Gui::DataLibImpl::Open(cursor, 0x7C000000u));
+    uint8_t uByte = 0;
+    cursor.ReadBytes(1, &uByte);
+    EXPECT_EQ(uByte, 8u);
+    EXPECT_EQ(cursor.m_Size, 0u);
 }
 
 TEST_F(GuiDataLibTest, TheFileLoadsFromTheDataDrive)

@@ -196,6 +196,8 @@ TEST_F(GuiTextLibTest, DamagedTablesAreRefusedWhole)
         {"a string outside the body", withWord(good, 8 + 8 + 4, nBody)},
         {"a string past the last NUL", withWord(withWord(good + "xyz", 4, nBody + 3), 8 + 8 + 4, nBody)},
         {"a string on the count", withWord(good, 8 + 8 + 4, 0)},
+        {"ids out of order", withWord(good, 8 + 8, 0xFFFFFFFF)},
+        {"an id twice", withWord(good, 8 + 8, Gui::LoadU32(reinterpret_cast<const uint8_t*>(good.data()) + 8 + 8 + 8, false))},
         {"a string without its NUL", withWord(good.substr(0, good.size() - 1), 4, nBody - 1)},
     };
     for (const Case& c : cases) {
