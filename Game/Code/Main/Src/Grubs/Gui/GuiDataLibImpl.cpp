@@ -36,7 +36,7 @@ namespace Gui {
 
 void DataLibImpl::Init()
 {
-    GuiDataLib() = GuiDataLibState();
+    Done();
 }
 
 void DataLibImpl::Done()

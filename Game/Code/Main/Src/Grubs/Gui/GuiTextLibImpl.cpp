@@ -106,7 +106,7 @@ namespace Gui {
 
 void TextLibImpl::Init()
 {
-    GuiTextLib() = GuiTextLibState();
+    Done();
 }
 
 void TextLibImpl::Done()
