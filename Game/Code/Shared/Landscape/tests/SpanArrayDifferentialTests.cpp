@@ -135,17 +135,24 @@ private:
     int32_t AnyColumn() { return Between(-40, m_scenario.width + 40); }
     int32_t AnyRow() { return Between(-40, m_scenario.height + 40); }
 
-    // A crater as the landscape carves it: refused while the node buffer is nearly full.
+    // A crater, mostly as the landscape carves it: refused while the node buffer is nearly full.
     std::string Crater()
     {
         static const int32_t kRadii[] = {0, 1, 2, 5, 20, 50, 50, 300, 100000};
-        const int32_t radius = Below(4) == 0 ? Between(0, 80) : kRadii[Below(std::size(kRadii))];
-        const int32_t cx = Below(20) == 0 ? Between(-100000, 100000) : AnyColumn();
-        const int32_t cy = AnyRow();
+        int32_t radius = Below(4) == 0 ? Between(0, 80) : kRadii[Below(std::size(kRadii))];
+        int32_t cx = Below(20) == 0 ? Between(-100000, 100000) : AnyColumn();
+        int32_t cy = AnyRow();
+        if (!m_targets.empty() && Below(8) == 0) {
+            const auto& [column, row] = m_targets[Below(static_cast<uint32_t>(m_targets.size()))];
+            cx = column;
+            cy = row + Between(-1, 1);
+            radius = Between(0, 2);
+        }
         const bool erase = Below(6) != 0;
         const bool force = Below(5) == 0;
+        const bool landscapeRule = Below(4) != 0;
         m_pair.Both([&](auto& s) {
-            if (s.GetNumNodes() > SpanArray::kEditNodeLimit)
+            if (landscapeRule && s.GetNumNodes() > SpanArray::kEditNodeLimit)
                 s.DiscardEdits();
             else
                 s.EraseCircle(cx, cy, radius, erase, force);
@@ -190,9 +197,10 @@ private:
             EXPECT_EQ(m_pair.spans->IsColumnEdited(column), m_pair.reference->IsColumnEdited(column)) << x;
         }
         const bool commit = Below(4) != 0;
+        const bool landscapeRule = Below(4) != 0;
         m_pair.Both([&](auto& s) {
             // The landscape's rule for kind changes: no commit while the buffer is nearly full.
-            if (commit && s.GetNumNodes() <= SpanArray::kEditNodeLimit)
+            if (commit && (!landscapeRule || s.GetNumNodes() <= SpanArray::kEditNodeLimit))
                 s.CommitUpdateLines();
             else
                 s.DiscardEdits();
@@ -212,8 +220,9 @@ private:
         m_pair.Both([&](auto& s) { EXPECT_TRUE(s.Unpack(bytes.data(), static_cast<uint32_t>(bytes.size()))); });
     }
 
-    // The same columns with their nodes in a shuffled order, a column that shares another's nodes
-    // and a node that no column uses: all a packed block may hold.
+    // The same columns with their nodes in a shuffled order, a column that shares another's nodes,
+    // a node that no column uses, a column whose line runs on over the nodes after it (spans out of
+    // order and overlapping) and one of odd spans: all that a packed block may hold.
     std::vector<uint8_t> Scrambled(const std::vector<uint8_t>& bytes)
     {
         const auto word = [&bytes](size_t offset) { return static_cast<uint16_t>(bytes[offset] | (bytes[offset + 1] << 8)); };
@@ -230,9 +239,36 @@ private:
             const size_t first = 4 + 4 * lines + 4 * size_t(index);
             nodes.insert(nodes.end(), bytes.begin() + first, bytes.begin() + first + 4 * size_t(count));
         }
-        if (lines >= 2 && nodes.size() / 4 < SpanArray::kMaxSpanNodes) {
+        const auto putNode = [&nodes](uint32_t startWord, uint32_t end, uint32_t kind) {
+            const uint32_t endWord = end | kind << 11;
+            nodes.insert(nodes.end(), {static_cast<uint8_t>(startWord), static_cast<uint8_t>(startWord >> 8),
+                                       static_cast<uint8_t>(endWord), static_cast<uint8_t>(endWord >> 8)});
+        };
+        const uint32_t h = static_cast<uint32_t>(m_scenario.height);
+        if (lines >= 2 && nodes.size() / 4 + 11 <= SpanArray::kMaxSpanNodes) {
             placed[Below(lines)] = placed[Below(lines)];
-            nodes.insert(nodes.end(), {3, 0, 4, 8});
+            putNode(3, 4, 1);
+            // Touching spans of one kind, a span upside down, protected kinds and bits carried
+            // above a start row.
+            placed[Below(lines)] = {static_cast<uint16_t>(nodes.size() / 4), 6};
+            putNode(h / 8 | 0x2800, h / 4, 1);
+            putNode(h / 4 + 1, h / 2, 1);
+            putNode(h / 2 + 3, h / 2, 1);
+            putNode(h / 2 + 2, 5 * h / 8, 3);
+            putNode(5 * h / 8 + 1, 3 * h / 4, 3);
+            putNode(3 * h / 4 + 2, h, 2);
+            // Spans that come to touch a neighbour upside down when row h / 2 or 5h / 8 is cut
+            // from them; small craters aim at those rows.
+            const uint32_t odd = Below(lines);
+            placed[odd] = {static_cast<uint16_t>(nodes.size() / 4), 4};
+            putNode(h / 4, h / 2, 1);
+            putNode(h / 2, h / 2 - 3, 1);
+            putNode(5 * h / 8 + 2, 5 * h / 8, 1);
+            putNode(5 * h / 8, 3 * h / 4, 1);
+            m_targets = {{static_cast<int32_t>(odd), static_cast<int32_t>(h / 2)},
+                         {static_cast<int32_t>(odd), static_cast<int32_t>(5 * h / 8)}};
+            auto& [index, count] = placed[Below(lines)];
+            count = static_cast<uint16_t>(std::min<size_t>(count + Below(6), nodes.size() / 4 - index));
         }
         std::vector<uint8_t> block;
         const auto put = [&block](uint16_t value) {
@@ -299,6 +335,8 @@ private:
     std::mt19937 m_random;
     Pair m_pair;
     Pair m_spare;
+    // Columns and rows of the last odd spans unpacked.
+    std::vector<std::pair<int32_t, int32_t>> m_targets;
 };
 
 int CaveGround(int x)
@@ -327,9 +365,10 @@ TEST(SpanArrayDifferentialTest, EditsCopiesAndPackedFormsMatchTheReferenceCommit
         {"layers", 97, 1200,
          [](int x, int y) { return x == 40 ? y % 8 < 3 : (y / (3 + x % 5)) % 3 != 0 && (x * 7 + y) % 29 != 0; }, 77,
          4000, 1},
-        // 32 one-row spans a column, 31 in the last: every node in use, beyond the edit limit. Edits that
-        // grow it are dropped, erases and fills shrink it below the limits; it is often built again.
-        {"full node buffer", 2048, 100, [](int x, int y) { return y < (x == 2047 ? 93 : 96) && y % 3 == 0; }, 5,
+        // 32 spans of three rows a column, 31 in the last: every node in use, beyond the edit limit.
+        // Edits that grow it are dropped, erases and fills shrink it below the limits; it is often
+        // built again.
+        {"full node buffer", 2048, 128, [](int x, int y) { return y < (x == 2047 ? 124 : 128) && y % 4 != 3; }, 5,
          1500, 10},
         {"small", 12, 40, [](int x, int y) { return (x + y) % 7 > 2; }, 99, 1500, 1},
     };
