@@ -28,7 +28,7 @@ void CopySpans(SpanNode* pTo, const SpanNode* pFrom, uint32_t count)
     for (uint32_t i = 0; i < 4 && i < count; ++i) pTo[i] = pFrom[i];
 }
 
-bool Touch(const SpanNode& first, const SpanNode& second)
+bool Touches(const SpanNode& first, const SpanNode& second)
 {
     return first.GetEnd() + 1u == second.GetStart() && first.GetKind() == second.GetKind();
 }
@@ -43,7 +43,7 @@ bool TrimForErase(SpanNode* pNodes, uint32_t count, uint32_t yStart, uint32_t yE
     SpanNode trimmed{};
     for (uint32_t i = 0; i < count; ++i) {
         const SpanNode& node = pNodes[i];
-        if (i + 1 < count && Touch(node, pNodes[i + 1])) return false;
+        if (i + 1 < count && Touches(node, pNodes[i + 1])) return false;
         const uint32_t start = node.GetStart();
         const uint32_t end = node.GetEnd();
         if ((!eraseIndestructible && (node.GetKind() & kSpanKindProtectedBit)) || end < yStart || start > yEnd) continue;
@@ -56,7 +56,7 @@ bool TrimForErase(SpanNode* pNodes, uint32_t count, uint32_t yStart, uint32_t yE
             trimmed.SetEnd(yStart - 1);
     }
     if (hit == count) return true;
-    if ((hit > 0 && Touch(pNodes[hit - 1], trimmed)) || (hit + 1 < count && Touch(trimmed, pNodes[hit + 1]))) return false;
+    if ((hit > 0 && Touches(pNodes[hit - 1], trimmed)) || (hit + 1 < count && Touches(trimmed, pNodes[hit + 1]))) return false;
     pNodes[hit] = trimmed;
     return true;
 }
@@ -379,7 +379,7 @@ UpdateLine* SpanArray::CopyLineToUpdateLine(uint32_t x)
     QELASSERT(pCurrentLine->NumSpans <= kMaxUpdateSpanNodes && "Too many span nodes to fit in update line");
     const uint32_t count = std::min<uint32_t>(pCurrentLine->NumSpans, kMaxUpdateSpanNodes);
     UpdateLine* pUpdateLine = &m_UpdateLines[m_NumEditedColumns];
-    std::memcpy(pUpdateLine->m_Nodes, CurrentNodes() + pCurrentLine->SpanIndex, count * sizeof(SpanNode));
+    CopySpans(pUpdateLine->m_Nodes, CurrentNodes() + pCurrentLine->SpanIndex, count);
     pUpdateLine->m_NumNodes = static_cast<uint16_t>(count);
     m_UpdateLineOf[x] = m_NumEditedColumns;
     m_EditedColumns[m_NumEditedColumns++] = static_cast<uint16_t>(x);
@@ -619,12 +619,9 @@ void SpanArray::CarveDisc(int64_t cx, int64_t cy, int32_t radius, int64_t lastUs
             !TrimForErase(pNodes + line.SpanIndex, line.NumSpans, top, bottom, eraseIndestructible))
             CarveColumn(static_cast<uint32_t>(x), top, bottom, eraseIndestructible);
     };
+    // Left to right: neighbouring columns look alike, and the walk through them is predictable.
     const uint16_t* pHalves = GetDiscHalves(radius);
-    carve(cx, pHalves[0]);
-    for (int64_t i = 1; i <= lastUseful; ++i) {
-        carve(cx + i, pHalves[i]);
-        carve(cx - i, pHalves[i]);
-    }
+    for (int64_t i = -lastUseful; i <= lastUseful; ++i) carve(cx + i, pHalves[i < 0 ? -i : i]);
 }
 
 const uint16_t* SpanArray::GetDiscHalves(int32_t radius)
@@ -754,7 +751,7 @@ void SpanArray::LayOut(bool withEdits)
             pSource = update.m_Nodes;
             line.NumSpans = update.m_NumNodes;
         }
-        std::memcpy(pNew + count, pSource, line.NumSpans * sizeof(SpanNode));
+        CopySpans(pNew + count, pSource, line.NumSpans);
         line.SpanIndex = static_cast<uint16_t>(count);
         m_Room[x] = line.NumSpans;
         count += line.NumSpans;
