@@ -81,13 +81,14 @@ public:
     // ---- Building: Reset, then StartLine per column (0, 1, 2 ...) with StartSpan/EndSpan per run.
 
     // Switches to the other node buffer and empties the array; columns get `height` rows. Pending
-    // edits stay pending. Building appends nodes one after another: a laid-out array is first
-    // written out plainly again, in column order.
+    // edits stay pending.
     void Reset(uint16_t height);
     // Closes an open span at the last row, makes column x current and counts it. Refused, with a
     // report, for x of kMaxSpanLines or more and when kMaxSpanLines columns are in use.
     void StartLine(uint32_t x);
-    // As StartLine, without resetting or counting the column.
+    // As StartLine, without resetting or counting the column. Building appends nodes after the
+    // last one: this and StartSpan first write a laid-out array out plainly again, its columns one
+    // after another from node 0.
     void SetCurrentLine(uint32_t x);
     // Opens a land span at row y in the current column; false, changing nothing, when every node
     // is in use or no column is current.
@@ -138,7 +139,8 @@ public:
     void SetSpanKind(int32_t x, int32_t yStart, int32_t yEnd, bool indestructible);
     // EraseSpan (erase) or AddSpan for every column x0 .. x1, then commits.
     void EraseRect(int32_t x0, int32_t x1, int32_t yStart, int32_t yEnd, bool erase, bool eraseIndestructible);
-    // Erases (erase) or fills a disc, then commits, also for a radius of 0 or less.
+    // Erases (erase) or fills a disc, then commits, also for a radius of 0 or less. A crater on a
+    // laid-out array with no other edit pending is carved straight into its columns' slots.
     void EraseCircle(int32_t cx, int32_t cy, int32_t radius, bool erase, bool eraseIndestructible);
     // Makes every pending column edit current. The first commit after building, reading or
     // unpacking lays every column out afresh in the other node buffer; later ones write the edited
@@ -181,6 +183,7 @@ public:
     uint16_t GetNumNodes() const { return m_NumNodes; }
     uint16_t GetNumLines() const { return m_NumLines; }
     uint16_t GetMaxLineLength() const { return m_MaxLineLength; }
+    // The node buffer that queries read; laying the columns out afresh switches it.
     uint32_t GetCurrentBuffer() const { return m_CurrentBuffer; }
     // Column x's line as the packed form holds it (in a laid-out array the line is counted up
     // from the columns before it); an empty line at or beyond GetNumLines().
