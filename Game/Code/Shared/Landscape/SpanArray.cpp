@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <numeric>
 
 uint16_t SpanArray::ms_uArc[SpanArray::kArcResolution];
 bool SpanArray::ms_bInitialisedArc = false;
@@ -46,7 +45,8 @@ bool TrimForErase(SpanNode* pNodes, uint32_t count, uint32_t yStart, uint32_t yE
         if (i + 1 < count && Touches(node, pNodes[i + 1])) return false;
         const uint32_t start = node.GetStart();
         const uint32_t end = node.GetEnd();
-        if ((!eraseIndestructible && (node.GetKind() & kSpanKindProtectedBit)) || end < yStart || start > yEnd) continue;
+        if ((!eraseIndestructible && (node.GetKind() & kSpanKindProtectedBit)) || end < yStart || start > yEnd)
+            continue;
         if (hit != count || (yStart <= start && yEnd >= end) || (yStart > start && yEnd < end)) return false;
         hit = i;
         trimmed = node;
@@ -56,7 +56,8 @@ bool TrimForErase(SpanNode* pNodes, uint32_t count, uint32_t yStart, uint32_t yE
             trimmed.SetEnd(yStart - 1);
     }
     if (hit == count) return true;
-    if ((hit > 0 && Touches(pNodes[hit - 1], trimmed)) || (hit + 1 < count && Touches(trimmed, pNodes[hit + 1]))) return false;
+    if ((hit > 0 && Touches(pNodes[hit - 1], trimmed)) || (hit + 1 < count && Touches(trimmed, pNodes[hit + 1])))
+        return false;
     pNodes[hit] = trimmed;
     return true;
 }
@@ -607,10 +608,14 @@ bool SpanArray::CanCarveInPlace(int64_t cx, int32_t radius, int64_t lastUseful) 
 void SpanArray::CarveDisc(int64_t cx, int64_t cy, int32_t radius, int64_t lastUseful, bool eraseIndestructible)
 {
     const int64_t height = m_MaxLineLength;
+    const uint16_t* pHalves = GetDiscHalves(radius);
     SpanNode* pNodes = CurrentNodes();
-    const auto carve = [&](int64_t x, int32_t half) {
+    // Left to right: neighbouring columns look alike, and the walk through them is predictable.
+    for (int64_t i = -lastUseful; i <= lastUseful; ++i) {
+        const int64_t x = cx + i;
         // Columns beyond the lines are dropped by the commit: erasing them has no effect.
-        if (x < 0 || x >= m_NumLines) return;
+        if (x < 0 || x >= m_NumLines) continue;
+        const int64_t half = pHalves[i < 0 ? -i : i];
         const auto top = static_cast<uint32_t>(std::clamp<int64_t>(cy - half, 0, height));
         const auto bottom = static_cast<uint32_t>(std::clamp<int64_t>(cy + half, 0, height));
         // Most columns of a crater lie in the open or carved already, or lose the top of one span.
@@ -618,10 +623,7 @@ void SpanArray::CarveDisc(int64_t cx, int64_t cy, int32_t radius, int64_t lastUs
         if (2u * line.NumSpans >= kNearlyFullLine ||
             !TrimForErase(pNodes + line.SpanIndex, line.NumSpans, top, bottom, eraseIndestructible))
             CarveColumn(static_cast<uint32_t>(x), top, bottom, eraseIndestructible);
-    };
-    // Left to right: neighbouring columns look alike, and the walk through them is predictable.
-    const uint16_t* pHalves = GetDiscHalves(radius);
-    for (int64_t i = -lastUseful; i <= lastUseful; ++i) carve(cx + i, pHalves[i < 0 ? -i : i]);
+    }
 }
 
 const uint16_t* SpanArray::GetDiscHalves(int32_t radius)
@@ -642,7 +644,8 @@ void SpanArray::CarveColumn(uint32_t x, uint32_t yStart, uint32_t yEnd, bool era
     // Long columns go through their update lines, which cut them to size, refuse a split beyond it
     // and close small gaps, to be committed with the disc.
     if (2u * line.NumSpans >= kNearlyFullLine) {
-        EraseSpan(static_cast<int32_t>(x), static_cast<int32_t>(yStart), static_cast<int32_t>(yEnd), eraseIndestructible);
+        EraseSpan(static_cast<int32_t>(x), static_cast<int32_t>(yStart), static_cast<int32_t>(yEnd),
+                  eraseIndestructible);
         return;
     }
     UpdateLine carved;
@@ -717,7 +720,8 @@ bool SpanArray::CommitInSlots(uint32_t total)
     uint32_t needed = 0;
     for (uint32_t i = 0; i < m_NumEditedColumns; ++i) {
         const uint32_t x = m_EditedColumns[i];
-        if (x < m_NumLines && m_UpdateLines[i].m_NumNodes > m_Room[x]) needed += m_UpdateLines[i].m_NumNodes + kGrowthRoom;
+        const uint32_t count = m_UpdateLines[i].m_NumNodes;
+        if (x < m_NumLines && count > m_Room[x]) needed += count + kGrowthRoom;
     }
     if (m_UsedNodes + needed > SlotLimit(total)) return false;
     for (uint32_t i = 0; i < m_NumEditedColumns; ++i)
@@ -911,9 +915,9 @@ SpanLine SpanArray::GetLine(uint32_t x) const
 {
     if (x >= m_NumLines) return ms_EmptyLine;
     if (!m_bLaidOut) return m_Lines[x];
-    return {static_cast<uint16_t>(std::accumulate(m_Lines, m_Lines + x, 0u,
-                                                  [](uint32_t sum, const SpanLine& line) { return sum + line.NumSpans; })),
-            m_Lines[x].NumSpans};
+    uint32_t index = 0;
+    for (uint32_t c = 0; c < x; ++c) index += m_Lines[c].NumSpans;
+    return {static_cast<uint16_t>(index), m_Lines[x].NumSpans};
 }
 
 uint32_t SpanArray::GetPackedSize() const

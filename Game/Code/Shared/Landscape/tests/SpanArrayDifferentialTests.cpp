@@ -4,7 +4,6 @@
 // reads the spans of its columns, so equal spans give equal answers.
 
 #include "Landscape/SpanArray.h"
-#include "LandscapeTestSupport.h"
 #include "ReferenceSpanArray.h"
 #include "XBase/QelAssertCapture.h"
 
@@ -13,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -90,7 +88,7 @@ void Build(Spans& spans, int height, const Runs& runs)
 class Driver
 {
 public:
-    Driver(const Scenario& scenario) : m_scenario(scenario), m_runs(RunsOf(scenario)), m_random(scenario.seed)
+    explicit Driver(const Scenario& scenario) : m_scenario(scenario), m_runs(RunsOf(scenario)), m_random(scenario.seed)
     {
         BuildAfresh();
     }
