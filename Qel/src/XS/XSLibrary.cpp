@@ -27,6 +27,12 @@
 #include "XS/XParameterChunk.h"
 #include "XS/XPalette.h"
 #include "XS/XParticleSet.h"
+#include "XS/XPsGeoSet.h"
+#include "XS/XPsProg.h"
+#include "XS/XPsShape.h"
+#include "XS/XPsShaderInstance.h"
+#include "XS/XPsTexFont.h"
+#include "XS/XPsTextureReference.h"
 #include "XS/XPivotTransform.h"
 #include "XS/XRenderAttributes.h"
 #include "XS/XQuatTransform.h"
@@ -34,11 +40,18 @@
 #include "XS/XResourceManager.h"
 #include "XS/XResourceRequestHandler.h"
 #include "XS/XSceneFunc.h"
+#include "XS/XSetShaderAttributeAction.h"
 #include "XS/XShader.h"
 #include "XS/XScreenText.h"
 #include "XS/XShape.h"
+#include "XS/XShaderLibraryNode.h"
+#include "XS/XShaderProgLibrary.h"
 #include "XS/XSkeletonRoot.h"
 #include "XS/XSlGeoSet.h"
+#include "XS/XSlProg.h"
+#include "XS/XSlShader.h"
+#include "XS/XStringTable.h"
+#include "XS/XTexFont.h"
 #include "XS/StdActionMethods.h"
 #include "XS/XStateManager.h"
 #include "XS/XStateManagerSingleton.h"
@@ -96,6 +109,10 @@ QelClass* const kSceneGraphClasses[] = {
     &XAlphaTest::c_class,
     &XMaterial::c_class,
     &XAttribute::c_class,
+    &XStringTable::c_class,
+    &XMultiTexFont::c_class,
+    &XMultiTexFontPage::c_class,
+    &XTexFont::c_class,
     &XMultiTexShader::c_class,
     &XMultiShader::c_class,
     &XSimpleShader::c_class,
@@ -165,6 +182,7 @@ QelClass* const kSceneGraphClasses[] = {
     &XScreenText::c_class,
     &XParticleSet::c_class,
     &XGeometry::c_class,
+    &XSetShaderAttributeAction::c_class,
     &XResourceRequestHandler::c_class,
     &XResourceManager::c_class,
     &XGraphSet::c_class,
@@ -187,6 +205,13 @@ QelClass* const kSceneGraphClasses[] = {
     &XNamedAttribute::c_class,
     &XSlGeoSet::c_class,
     &XSLCubeTexture::c_class,
+    &XSlProg::c_class,
+    &XSlCgProg::c_class,
+    &XSlGeomProg::c_class,
+    &XSlFragProg::c_class,
+    &XSlVertProg::c_class,
+    &XSlShader::c_class,
+    &XSlShaderInstance::c_class,
     &XSlShadowMap::c_class,
     &XDataMatrix4f::c_class,
     &XData::c_class,
@@ -205,6 +230,28 @@ QelClass* const kSceneGraphClasses[] = {
     &XUniformWorldViewMatrix::c_class,
     &XUniform::c_class,
     &XSlProxyTexture::c_class,
+    &XSlSkinnedVertProg::c_class,
+    &XShaderLibraryFolder::c_class,
+    &XPsShaderLibraryRedirect::c_class,
+    &XPsShaderLibraryShader::c_class,
+    &XShaderLibraryRedirect::c_class,
+    &XShaderLibraryShader::c_class,
+    &XShaderLibraryNode::c_class,
+    &XShaderProgLibraryFolder::c_class,
+    &XShaderProgLibraryReference::c_class,
+    &XPsProgReference::c_class,
+    &XPsSkinShape::c_class,
+    &XPsShape::c_class,
+    &XPsGeoSet::c_class,
+    &XPsVertexDataSet::c_class,
+    &XPsShaderInstance::c_class,
+    &XPsShaderPrototype::c_class,
+    &XPsFragProg::c_class,
+    &XPsSkinnedVertProg::c_class,
+    &XPsVertProg::c_class,
+    &XPsProg::c_class,
+    &XPsProxyTexture::c_class,
+    &XPsTextureReference::c_class,
     &XRenderCanvas::c_class,
     &XTangent4bSet::c_class,
     &XTangent4fSet::c_class,
@@ -219,13 +266,27 @@ QelClass* const kSceneGraphClasses[] = {
     &XTangentSet::c_class,
     &XBinormalSet::c_class,
     &XFullScreenQuad::c_class,
+    &XPsMultiGeoSet::c_class,
+    &XPsMultiShape::c_class,
+    &XPsGeoBatch::c_class,
     &XUniformGameTime::c_class,
+    &XPsMultiTexFont::c_class,
+    &XPsMultiTexFontPage::c_class,
+    &XPsTexFont::c_class,
     &XUniformTextureSize::c_class,
     &XUniformVector2f::c_class,
     &XUniformShadowMatrix::c_class,
+    &XPsPreCompiledFragProg::c_class,
+    &XPsPreCompiledSkinnedVertProg::c_class,
+    &XPsPreCompiledVertProg::c_class,
+    &XPsPreCompiledProg::c_class,
     &XUniformProxy::c_class,
     &XUniformViewMatrix::c_class,
     &XSkeletonRoot::c_class,
+    &XPsPreCompiledGeoProg::c_class,
+    &XPsPreCompiledExportProg::c_class,
+    &XPsGeoProg::c_class,
+    &XPsExportProg::c_class,
 };
 
 }  // namespace
@@ -249,5 +310,6 @@ XUnitContext& GetXSUnitContext()
 void RegisterSceneGraphClasses()
 {
     for (QelClass* pClass : kSceneGraphClasses) QelClassManager::RegisterClass(pClass);
+    RegisterSetShaderAttributeMethods();
     RegisterStandardActionMethods();
 }
