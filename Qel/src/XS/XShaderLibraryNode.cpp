@@ -10,6 +10,8 @@
 
 #include "XBase/XMFImpl.h"
 
+#include <string_view>
+
 XCTR_IMPLEMENT_CLASS(XShaderLibraryNode, XContainer, &CLSID_XShaderLibraryNode, &XS::SetupWithoutFields<XShaderLibraryNode>);
 XCTR_IMPLEMENT_CLASS_EX(XShaderLibraryFolder, XShaderLibraryNode, &CLSID_XShaderLibraryFolder,
                         &XShaderLibraryFolder::Setup, 2, XContainerClass::kCategory);
@@ -43,6 +45,13 @@ const XString* LibraryLeafName(XContainer* pNode)
         return pPsShader->GetShaderInstance() ? &pPsShader->GetShaderName() : nullptr;
     if (auto* pPsRedirect = QelDynamicCast<XPsShaderLibraryRedirect>(pNode)) return &pPsRedirect->GetName();
     return nullptr;
+}
+
+// Whether the wanted path goes on below the folder's path: the folder's path, a bar, the rest.
+bool LibraryPathContinues(std::string_view wanted, std::string_view folder)
+{
+    return wanted.size() > folder.size() && wanted.substr(0, folder.size()) == folder &&
+           wanted[folder.size()] == '|';
 }
 
 }  // namespace
@@ -134,7 +143,13 @@ XShaderLibraryNode* XShaderLibraryFolder::FindBelow(XShaderLibraryFolder* pFolde
         return nullptr;
     }
     const XString path = parent.IsEmpty() ? pFolder->m_Name : parent + "|" + pFolder->m_Name;
-    if (path.Compare(wanted.CStr()) == 0 && path.GetLength() == wanted.GetLength()) return pFolder;
+    const std::string_view wantedPath(wanted.CStr(), wanted.GetLength());
+    const std::string_view folderPath(path.CStr(), path.GetLength());
+    if (wantedPath == folderPath) return pFolder;
+    // Every path below the folder starts with its own and a bar: a wanted path that does not
+    // can be found nowhere below.
+    if (!LibraryPathContinues(wantedPath, folderPath)) return nullptr;
+    const std::string_view wantedLeaf = wantedPath.substr(folderPath.size() + 1);
 
     const auto* ppNodes = static_cast<XContainer* const*>(pFolder->m_Nodes->GetElements());
     for (uint32_t i = 0; i < pFolder->m_Nodes->GetCount(); ++i) {
@@ -145,9 +160,7 @@ XShaderLibraryNode* XShaderLibraryFolder::FindBelow(XShaderLibraryFolder* pFolde
             continue;
         }
         const XString* pName = LibraryLeafName(pNode);
-        if (!pName) continue;
-        const XString leafPath = path + "|" + *pName;
-        if (leafPath.Compare(wanted.CStr()) == 0 && leafPath.GetLength() == wanted.GetLength())
+        if (pName && std::string_view(pName->CStr(), pName->GetLength()) == wantedLeaf)
             return static_cast<XShaderLibraryNode*>(pNode);
     }
     return nullptr;
