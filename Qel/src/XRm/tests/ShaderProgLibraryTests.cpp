@@ -43,7 +43,7 @@ QelPtr<T> ProgramWithText(const char* pszText)
     return pProgram;
 }
 
-QelPtr<XShaderProgLibraryReference> Entry(const char* pszName, XPsProg* pProgram)
+QelPtr<XShaderProgLibraryReference> LibraryEntry(const char* pszName, XPsProg* pProgram)
 {
     QelPtr<XShaderProgLibraryReference> pEntry = NewLibraryObject<XShaderProgLibraryReference>();
     pEntry->SetName(pszName);
@@ -91,8 +91,8 @@ TEST_F(ShaderProgLibrary, TheFirstLibraryOfANameWins)
     EXPECT_EQ(manager->GetNumShaderProgs(), 0u);
     EXPECT_EQ(manager->GetShaderProgByIndex(0), nullptr);
 
-    ASSERT_EQ(Load(LibraryBytes({Entry("P", ProgramWithText("first")), Entry("P", ProgramWithText("repeat"))})), S_OK);
-    ASSERT_EQ(Load(LibraryBytes({Entry("Q", ProgramWithText("q")), Entry("P", ProgramWithText("second"))})), S_OK);
+    ASSERT_EQ(Load(LibraryBytes({LibraryEntry("P", ProgramWithText("first")), LibraryEntry("P", ProgramWithText("repeat"))})), S_OK);
+    ASSERT_EQ(Load(LibraryBytes({LibraryEntry("Q", ProgramWithText("q")), LibraryEntry("P", ProgramWithText("second"))})), S_OK);
     EXPECT_EQ(Names(), (std::vector<std::string>{"P", "P", "Q"}));
     ASSERT_NE(manager->GetShaderProg("P"), nullptr);
     EXPECT_STREQ(manager->GetShaderProg("P")->GetShaderProg().CStr(), "first");
@@ -111,16 +111,16 @@ TEST_F(ShaderProgLibrary, TheFirstLibraryOfANameWins)
 // file at all, changes nothing.
 TEST_F(ShaderProgLibrary, BrokenFilesAndEntriesChangeNothing)
 {
-    ASSERT_EQ(Load(LibraryBytes({Entry("Empty", nullptr), Entry("A", ProgramWithText("a"))})), S_OK);
+    ASSERT_EQ(Load(LibraryBytes({LibraryEntry("Empty", nullptr), LibraryEntry("A", ProgramWithText("a"))})), S_OK);
     EXPECT_EQ(manager->GetShaderProg("Empty"), nullptr);
     EXPECT_EQ(manager->GetShaderProgByIndex(0), nullptr);
-    ASSERT_EQ(Load(LibraryBytes({Entry("Empty", ProgramWithText("now whole")), Entry("A", ProgramWithText("b"))})), S_OK);
+    ASSERT_EQ(Load(LibraryBytes({LibraryEntry("Empty", ProgramWithText("now whole")), LibraryEntry("A", ProgramWithText("b"))})), S_OK);
     EXPECT_STREQ(manager->GetShaderProg("Empty")->GetShaderProg().CStr(), "now whole");
     EXPECT_STREQ(manager->GetShaderProg("A")->GetShaderProg().CStr(), "a");
     const std::vector<std::string> before = Names();
 
     QelPtr<XPsShaderInstance> pForeignRoot = NewLibraryObject<XPsShaderInstance>();
-    const std::string library = LibraryBytes({Entry("B", ProgramWithText("b"))});
+    const std::string library = LibraryBytes({LibraryEntry("B", ProgramWithText("b"))});
     const struct
     {
         const char* name;
@@ -155,7 +155,7 @@ TEST_F(ShaderProgLibrary, FilesAreReadFromTheDrivesOnly)
     pSearch->AddStorage(GetDefaultFileSystemStorage());
     pSearch->MountDrive("bundles", (folder.string() + "/").c_str(), nullptr);
     SetDefaultStorage(static_cast<IXStorage*>(pSearch));
-    const std::string bytes = LibraryBytes({Entry("OnDisk", ProgramWithText("disk"))});
+    const std::string bytes = LibraryBytes({LibraryEntry("OnDisk", ProgramWithText("disk"))});
     std::ofstream(folder / "Library.qel", std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 
     for (const std::string& path : {(folder / "Library.qel").string(), std::string("bundles:/../Library.qel"),
@@ -177,8 +177,8 @@ TEST_F(ShaderProgLibrary, SkinnedVariantsAreMadeOnceFromTheirTemplate)
     QelPtr<XPsSkinnedVertProg> pTemplate = ProgramWithText<XPsSkinnedVertProg>("skin text");
     pTemplate->SetBoneCount(32);
     pTemplate->SetSrcFileName("content/bundles/Base.glsl");
-    ASSERT_EQ(Load(LibraryBytes({Entry("Plain.Skinned.32", ProgramWithText<XPsVertProg>("not skinned")),
-                                 Entry("Base.Skinned.32", pTemplate)})),
+    ASSERT_EQ(Load(LibraryBytes({LibraryEntry("Plain.Skinned.32", ProgramWithText<XPsVertProg>("not skinned")),
+                                 LibraryEntry("Base.Skinned.32", pTemplate)})),
               S_OK);
     XPsProg* pStored = manager->GetShaderProg("Base.Skinned.32");
     ASSERT_NE(pStored, nullptr);
