@@ -61,7 +61,7 @@ QelPtr<TaskObject> CreateFlowObject(TaskObject* pParent, const GUID& clsid, cons
         return nullptr;
     }
 
-    QelPtr<TaskObject> pObject = static_cast<TaskObject*>(pSerializable.operator->());
+    QelPtr<TaskObject> pObject = static_cast<TaskObject*>(static_cast<IXSerializable*>(pSerializable));
     pObject->Start();
     TaskMan* pTaskMan = TaskMan::GetInstance();
     QELASSERT(pTaskMan != 0);

@@ -26,7 +26,7 @@ template <class T>
 QelPtr<T> CreateFlowObject(TaskObject* pParent, const GUID& clsid, const char* pszKindCheck)
 {
     const QelPtr<TaskObject> pObject = CreateFlowObject(pParent, clsid, &T::c_class, pszKindCheck);
-    return static_cast<T*>(pObject.operator->());
+    return static_cast<T*>(static_cast<TaskObject*>(pObject));
 }
 
 // Forgets which identifiers were reported missing (for tests).
