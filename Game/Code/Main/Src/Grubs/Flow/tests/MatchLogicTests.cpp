@@ -268,6 +268,23 @@ TEST_F(MatchLogicTest, TeamsWithoutAGuiUserGetGuestsForTheMatchOnly)
     EXPECT_TRUE(TakeConditions().empty());
 }
 
+TEST_F(MatchLogicTest, ATeamWithoutAGuestKeepsNoneAndNothingIsRemovedForIt)
+{
+    BuildSpec(4, 1);
+    FakeUserMan* pUsers = Provide(CLSID_UserMan, new FakeUserMan);
+    for (uint32_t i = 0; i < 6; ++i) pUsers->peeps[i].gamer = new FakeGamer(10 + i);
+    pUsers->peeps[0].guiUser = 0;  // one free slot left for a guest
+    StartMatch();
+    ASSERT_TRUE(RunToStep(BaseMatchLogic::kStep_WatchRound));
+    EXPECT_EQ(logic->GetTeamGuest(1), 6);
+    EXPECT_EQ(logic->GetTeamGuest(2), 100);
+    EXPECT_EQ(logic->GetTeamGuest(3), 100);
+    PlayRound(kSignal_Done, {0});
+    ASSERT_TRUE(RunUntil([&] { return logic->IsSignalled(kSignal_Dead); }));
+    EXPECT_EQ(Log("RemovePeep"), std::vector<std::string>{"RemovePeep 6"});
+    EXPECT_TRUE(TakeConditions().empty());
+}
+
 TEST_F(MatchLogicTest, UsersBeyondTheTeamsAreReportedAndNoGuestIsMadeForThem)
 {
     FakeUserMan* pUsers = Provide(CLSID_UserMan, new FakeUserMan);
