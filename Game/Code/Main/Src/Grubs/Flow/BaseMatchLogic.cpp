@@ -25,8 +25,8 @@ GRUBS_IMPLEMENT_TASK_CLASS(BaseMatchLogic, BaseFlowLogic, XEntityClass, &CLSID_B
 
 namespace {
 
-constexpr const char* kRoundLogicKind = "m_FlowLogic->GetClass()->IsKindOf(XRUNTIME_CLASS(BaseFlowLogic))";
-constexpr const char* kRoundEnderKind = "m_FlowEnder->GetClass()->IsKindOf(XRUNTIME_CLASS(BaseFlowEnder))";
+constexpr const char* kMatchRoundLogicKind = "m_FlowLogic->GetClass()->IsKindOf(XRUNTIME_CLASS(BaseFlowLogic))";
+constexpr const char* kMatchRoundEnderKind = "m_FlowEnder->GetClass()->IsKindOf(XRUNTIME_CLASS(BaseFlowEnder))";
 
 QelPtr<IUserMan> MatchLogicUsers()
 {
@@ -213,16 +213,16 @@ void BaseMatchLogic::CreateRoundPair()
     // A round class that cannot be made, or is of another kind, gives way to the base class of
     // its role: a round without a logic could not be played at all.
     const GUID& enderClass = MatchSpec::GetRoundEnderClass(uRound);
-    m_FlowEnder = CreateFlowObject<BaseFlowEnder>(this, enderClass, kRoundEnderKind);
+    m_FlowEnder = CreateFlowObject<BaseFlowEnder>(this, enderClass, kMatchRoundEnderKind);
     if (!m_FlowEnder && !QelIsEqualGUID(enderClass, CLSID_BaseRoundEnder)) {
         QelAssertFailed(__FILE__, __LINE__, "m_FlowEnder != 0");
-        m_FlowEnder = CreateFlowObject<BaseFlowEnder>(this, CLSID_BaseRoundEnder, kRoundEnderKind);
+        m_FlowEnder = CreateFlowObject<BaseFlowEnder>(this, CLSID_BaseRoundEnder, kMatchRoundEnderKind);
     }
     const GUID& logicClass = MatchSpec::GetRoundLogicClass(uRound);
-    m_FlowLogic = CreateFlowObject<BaseFlowLogic>(this, logicClass, kRoundLogicKind);
+    m_FlowLogic = CreateFlowObject<BaseFlowLogic>(this, logicClass, kMatchRoundLogicKind);
     if (!m_FlowLogic && !QelIsEqualGUID(logicClass, CLSID_BaseRoundLogic)) {
         QelAssertFailed(__FILE__, __LINE__, "m_FlowLogic != 0");
-        m_FlowLogic = CreateFlowObject<BaseFlowLogic>(this, CLSID_BaseRoundLogic, kRoundLogicKind);
+        m_FlowLogic = CreateFlowObject<BaseFlowLogic>(this, CLSID_BaseRoundLogic, kMatchRoundLogicKind);
     }
     if (m_FlowLogic) m_FlowLogic->Prepare(m_FlowEnder);
 }

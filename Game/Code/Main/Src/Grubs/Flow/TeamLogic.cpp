@@ -29,12 +29,12 @@ void ClearGrubTeam(GrubTeam& team)
     team.EquipPanelType = 2;
 }
 
-uint64_t CrewCodeOf(const CrewSlot& crew)
+uint64_t TeamLogicCrewCode(const CrewSlot& crew)
 {
     return uint64_t{crew.m_CrewCode[0]} | (uint64_t{crew.m_CrewCode[1]} << 32);
 }
 
-void SetCrewCode(CrewSlot& crew, uint64_t uCode)
+void TeamLogicSetCrewCode(CrewSlot& crew, uint64_t uCode)
 {
     crew.m_CrewCode[0] = static_cast<uint32_t>(uCode);
     crew.m_CrewCode[1] = static_cast<uint32_t>(uCode >> 32);
@@ -47,7 +47,7 @@ PlatformRef TeamLogicRivalOf(int32_t nTeam)
     return pUsers && nTeam >= 0 ? pUsers->FindGamerByInput(static_cast<uint32_t>(nTeam)) : PlatformRef();
 }
 
-uint32_t CurrentRoundIndex()
+uint32_t TeamLogicRoundIndex()
 {
     return static_cast<uint32_t>(MatchSpec::GetCurrentRoundIndex());
 }
@@ -60,7 +60,7 @@ uint8_t TeamDelayOf(uint8_t uSchemeDelay)
     return static_cast<uint8_t>(std::min<uint32_t>(uSchemeDelay + 1u, kDelayNever - 1));
 }
 
-int32_t CurrentTurnTeam()
+int32_t TeamLogicTurnTeam()
 {
     const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
     return pTurn ? static_cast<int32_t>(pTurn->GetCurrentTeam()) : -1;
@@ -148,8 +148,8 @@ void TeamLogic::SetUpCrews()
         }
         for (uint32_t c = 0; c < kMaxCrewsPerRound; ++c) {
             CrewSlot& crew = m_live.m_Crews[c];
-            if (CrewCodeOf(crew) != 0 && CrewCodeOf(crew) != uCode) continue;
-            SetCrewCode(crew, uCode);
+            if (TeamLogicCrewCode(crew) != 0 && TeamLogicCrewCode(crew) != uCode) continue;
+            TeamLogicSetCrewCode(crew, uCode);
             team.uCrewIndex = c;
             break;
         }
@@ -158,7 +158,7 @@ void TeamLogic::SetUpCrews()
 
 void TeamLogic::SetUpTeam(uint32_t uTeam, uint32_t& uNextGrubId)
 {
-    const uint32_t uRound = CurrentRoundIndex();
+    const uint32_t uRound = TeamLogicRoundIndex();
     const uint32_t nGrubs = std::min(MatchSpec::GetNumTeamGrubs(uTeam), GrubTeam::kGrubs);
     GrubTeam& team = m_live.m_GrubTeams[uTeam];
 
@@ -191,10 +191,10 @@ void TeamLogic::SetUpTeam(uint32_t uTeam, uint32_t& uNextGrubId)
 
 void TeamLogic::SetUpCrewEquipment()
 {
-    const uint32_t uRound = CurrentRoundIndex();
+    const uint32_t uRound = TeamLogicRoundIndex();
     for (uint32_t c = 0; c < kMaxCrewsPerRound; ++c) {
         CrewSlot& crew = m_live.m_Crews[c];
-        if (CrewCodeOf(crew) == 0) continue;
+        if (TeamLogicCrewCode(crew) == 0) continue;
         uint32_t uTeamIndex = 0;
         for (; uTeamIndex < NumTeams(); ++uTeamIndex) {
             const uint32_t uCrewIndex = m_live.m_GrubTeams[uTeamIndex].uCrewIndex;
@@ -469,7 +469,7 @@ TeamLogic::EquipStore TeamLogic::FindEquipStore(int32_t nTeam)
 
 EquipPanelCell::Entry* TeamLogic::FindPanelEntry(int32_t nTeam, uint32_t uEquip)
 {
-    if (!m_pEquipModel || uEquip >= kEquip_Max || nTeam < 0 || nTeam != CurrentTurnTeam()) return nullptr;
+    if (!m_pEquipModel || uEquip >= kEquip_Max || nTeam < 0 || nTeam != TeamLogicTurnTeam()) return nullptr;
     return &m_pEquipModel->m_Entries[uEquip];
 }
 
@@ -553,32 +553,32 @@ void TeamLogic::AddCoins(int32_t nTeam, int32_t nDelta)
 
 uint8_t TeamLogic::GetCurrentAmmo(uint32_t uEquip) const
 {
-    return GetAmmo(CurrentTurnTeam(), uEquip);
+    return GetAmmo(TeamLogicTurnTeam(), uEquip);
 }
 
 void TeamLogic::SetCurrentAmmo(uint32_t uEquip, uint32_t uValue)
 {
-    SetAmmo(CurrentTurnTeam(), uEquip, uValue);
+    SetAmmo(TeamLogicTurnTeam(), uEquip, uValue);
 }
 
 uint8_t TeamLogic::GetCurrentDelay(uint32_t uEquip) const
 {
-    return GetDelay(CurrentTurnTeam(), uEquip);
+    return GetDelay(TeamLogicTurnTeam(), uEquip);
 }
 
 void TeamLogic::SetCurrentDelay(uint32_t uEquip, uint8_t uValue)
 {
-    SetDelay(CurrentTurnTeam(), uEquip, uValue);
+    SetDelay(TeamLogicTurnTeam(), uEquip, uValue);
 }
 
 void TeamLogic::UseCurrentAmmo(uint32_t uEquip)
 {
-    SubtractAmmo(CurrentTurnTeam(), uEquip, 1);
+    SubtractAmmo(TeamLogicTurnTeam(), uEquip, 1);
 }
 
 void TeamLogic::AddCurrentAmmo(uint32_t uEquip)
 {
-    AddAmmo(CurrentTurnTeam(), uEquip, 1);
+    AddAmmo(TeamLogicTurnTeam(), uEquip, 1);
 }
 
 // ---- Rotation -------------------------------------------------------------------------------------
@@ -647,7 +647,7 @@ void TeamLogic::BeginTeamTurn()
 {
     QELASSERT(BaseTurnStats::GetInstance() != 0);
     if (!BaseTurnStats::GetInstance()) return;
-    const int32_t nTeam = CurrentTurnTeam();
+    const int32_t nTeam = TeamLogicTurnTeam();
     if (BaseRoundStats* pRound = BaseRoundStats::GetInstance()) {
         pRound->AddGameTurn();
         pRound->AddTeamTurn(static_cast<uint32_t>(nTeam));
@@ -658,7 +658,7 @@ void TeamLogic::BeginTeamTurn()
     const bool bCavern = g_LandData && g_LandData->IsCavern();
     const QelPtr<IEquipmentData> pEquipData =
         m_pEquipModel ? FindGameService<IEquipmentData>(CLSID_EquipmentData, IID_IEquipmentData) : nullptr;
-    const uint32_t uRound = CurrentRoundIndex();
+    const uint32_t uRound = TeamLogicRoundIndex();
     for (uint32_t e = 0; e < kEquip_Max; ++e) {
         const uint8_t uAmmo = GetAmmo(nTeam, e);
         uint8_t uDelay = GetDelay(nTeam, e);
