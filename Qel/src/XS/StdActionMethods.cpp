@@ -1,9 +1,12 @@
 #include "XS/StdActionMethods.h"
 
 #include "XS/XChildSelector.h"
+#include "XS/XContainerSelector.h"
 #include "XS/XCore.h"
 #include "XS/XCustomShaders.h"
 #include "XS/XDetail.h"
+#include "XS/XDisplayList.h"
+#include "XS/XExternalReference.h"
 #include "XS/XFullScreenQuad.h"
 #include "XS/XGeoSet.h"
 #include "XS/XGroup.h"
@@ -13,9 +16,11 @@
 #include "XS/XJointTransform.h"
 #include "XS/XNamedAttribute.h"
 #include "XS/XPivotTransform.h"
+#include "XS/XPlatformSelector.h"
 #include "XS/XSceneFunc.h"
 #include "XS/XShader.h"
 #include "XS/XShape.h"
+#include "XS/XSkin.h"
 #include "XS/XSlGeoSet.h"
 #include "XS/XSwitch.h"
 #include "XS/XTextureGen.h"
@@ -25,6 +30,7 @@
 #include "XS/XUniform.h"
 #include "XS/XVertexAttributeSets.h"
 #include "XS/XViewPlaneAlignTransform.h"
+#include "XS/XWeightSet.h"
 
 #include "XBase/ComponentRegistry.h"
 
@@ -49,23 +55,48 @@ HRESULT RebuildAndCallBase(XContainerClass& cls, XActionBase* pAction, XContaine
     return CallBaseClassMethod(&cls, pAction, pContainer);
 }
 
+// One level of nested walks. Walks count their depth on the thread, so that a graph that leads
+// back into itself (an archive can make a group its own descendant, a skin its own skeleton, a
+// selector its own choice) ends in a report, not in a stack overflow. A level that would pass the
+// limit is reported and not entered.
+class TraversalLevel
+{
+public:
+    TraversalLevel() : m_bEntered(t_nDepth < kMaxTraversalDepth)
+    {
+        if (!m_bEntered) {
+            QelAssertFailed(__FILE__, __LINE__,
+                            "nDepth < kMaxTraversalDepth && \"the scene graph is cyclic or too deep\"");
+            return;
+        }
+        ++t_nDepth;
+    }
+    ~TraversalLevel()
+    {
+        if (m_bEntered) --t_nDepth;
+    }
+    TraversalLevel(const TraversalLevel&) = delete;
+    TraversalLevel& operator=(const TraversalLevel&) = delete;
+
+    bool IsEntered() const { return m_bEntered; }
+
+private:
+    static thread_local uint32_t t_nDepth;
+    const bool m_bEntered;
+};
+
+thread_local uint32_t TraversalLevel::t_nDepth = 0;
+
 }  // namespace
 
 HRESULT TraverseChildren(XInteriorNode* pNode, XActionBase* pAction)
 {
-    // Nested walks count their depth on the thread, so that a graph that leads back into itself
-    // (an archive can make a group its own descendant) ends in a report, not in a stack overflow.
-    thread_local uint32_t t_nTraversalDepth = 0;
-    if (t_nTraversalDepth >= kMaxTraversalDepth) {
-        QelAssertFailed(__FILE__, __LINE__, "nDepth < kMaxTraversalDepth && \"the scene graph is cyclic or too deep\"");
-        return E_FAIL;
-    }
-    ++t_nTraversalDepth;
+    const TraversalLevel level;
+    if (!level.IsEntered()) return E_FAIL;
     HRESULT hr = S_OK;
     // The count and each child are read afresh: a method may change the list it is visited from.
     for (uint32_t n = 0; n < pNode->GetChildCount() && XSUCCEEDED(hr); ++n)
         hr = DispatchReference(pAction, pNode->GetChild(n));
-    --t_nTraversalDepth;
     return XFAILED(hr) ? hr : S_OK;
 }
 
@@ -131,6 +162,17 @@ HRESULT StdShapeMethod(XActionBase* pAction, XContainer* pContainer)
     auto* pShape = static_cast<XShape*>(pContainer);
     DispatchReference(pAction, pShape->GetShader());
     return DispatchReference(pAction, pShape->GetGeometry());
+}
+
+HRESULT StdSkinMethod(XActionBase* pAction, XContainer* pContainer)
+{
+    // The skeleton is visited outside the child walk: the skin's own level keeps a skeleton that
+    // leads back to the skin under the depth limit.
+    const TraversalLevel level;
+    if (!level.IsEntered()) return E_FAIL;
+    const HRESULT hr = DispatchReference(pAction, static_cast<XSkin*>(pContainer)->GetSkeleton());
+    if (XFAILED(hr)) return hr;
+    return CallBaseClassMethod(&XSkin::c_class, pAction, pContainer);
 }
 
 HRESULT StdSimpleShaderMethod(XActionBase* pAction, XContainer* pContainer)
@@ -265,6 +307,48 @@ HRESULT StdViewPlaneAlignTransformMethod(XActionBase* pAction, XContainer* pCont
     return RebuildAndCallBase<XTransform>(XViewPlaneAlignTransform::c_class, pAction, pContainer);
 }
 
+HRESULT StdDisplayListMethod(XActionBase* pAction, XContainer* pContainer)
+{
+    auto* pList = static_cast<XDisplayList*>(pContainer);
+    HRESULT hrLastFailure = S_OK;
+    for (uint32_t n = 0; n < pList->GetChildCount(); ++n) {
+        const HRESULT hr = DispatchReference(pAction, pList->GetChild(n));
+        if (XFAILED(hr)) hrLastFailure = hr;
+    }
+    return hrLastFailure;
+}
+
+HRESULT StdExternalReferenceMethod(XActionBase* pAction, XContainer* pContainer)
+{
+    XContainer* pTarget = static_cast<XExternalReference*>(pContainer)->GetResolvedTarget();
+    if (!pTarget) return S_OK;
+    const TraversalLevel level;
+    return level.IsEntered() ? Dispatch(pAction, pTarget) : E_FAIL;
+}
+
+HRESULT StdPlatformSelectorMethod(XActionBase* pAction, XContainer* pContainer)
+{
+    if (!static_cast<XPlatformSelector*>(pContainer)->TakesPartHere()) return S_OK;
+    return CallBaseClassMethod(&XPlatformSelector::c_class, pAction, pContainer);
+}
+
+HRESULT StdContainerSelectorMethod(XActionBase* pAction, XContainer* pContainer)
+{
+    auto* pSelector = static_cast<XContainerSelector*>(pContainer);
+    const uint32_t nChoice = pSelector->GetCurrentChoice();
+    if (nChoice >= pSelector->GetChoiceCount()) {
+        QelAssertFailed(__FILE__, __LINE__, "nChoice < nCount");
+        return S_OK;
+    }
+    XContainer* pChoice = pSelector->GetChoice(nChoice);
+    if (!pChoice) {
+        QelAssertFailed(__FILE__, __LINE__, "pChoices[nChoice] != 0");
+        return S_OK;
+    }
+    const TraversalLevel level;
+    return level.IsEntered() ? Dispatch(pAction, pChoice) : E_FAIL;
+}
+
 HRESULT ChildSelectorMethod(XActionBase* pAction, XContainer* pContainer)
 {
     auto* pGroup = static_cast<XGroup*>(pAction->GetCurrentGroup());
@@ -286,6 +370,7 @@ const XActionMethodBinding kStandardMethodRows[] = {
     {&CLSID_XDetail, &StdDetailMethod, kActionBindIndex_Own, 0},
     {&CLSID_XTraversalMask, &StdTraversalMaskMethod, kActionBindIndex_Own, 0},
     {&CLSID_XShape, &StdShapeMethod, kActionBindIndex_Own, 0},
+    {&CLSID_XSkin, &StdSkinMethod, kActionBindIndex_Own, 0},
     {&CLSID_XSimpleShader, &StdSimpleShaderMethod, kActionBindIndex_Own, 0},
     {&CLSID_XMultiShader, &StdMultiShaderMethod, kActionBindIndex_Own, 0},
     {&CLSID_XEnvironmentMapShader, &StdEnvironmentMapShaderMethod, kActionBindIndex_Own, 0},
@@ -299,6 +384,10 @@ const XActionMethodBinding kStandardMethodRows[] = {
     {&CLSID_XMultiTextureStage, &StdMultiTextureStageMethod, kActionBindIndex_Own, 0},
     {&CLSID_XTextureStage, &StdTextureStageMethod, kActionBindIndex_Own, 0},
     {&CLSID_XMultiTexCoordSet, &StdMultiTexCoordSetMethod, kActionBindIndex_Own, 0},
+    {&CLSID_XDisplayList, &StdDisplayListMethod, kActionBindIndex_Own, 0},
+    {&CLSID_XExternalReference, &StdExternalReferenceMethod, kActionBindIndex_Own, 0},
+    {&CLSID_XPlatformSelector, &StdPlatformSelectorMethod, kActionBindIndex_Own, 0},
+    {&CLSID_XContainerSelector, &StdContainerSelectorMethod, kActionBindIndex_Own, 0},
     {&CLSID_XUniformProxy, &StdUniformProxyMethod, kActionBindIndex_Own, 0},
     {&CLSID_XUniformInstance, &StdUniformInstanceMethod, kActionBindIndex_Own, 0},
     {&CLSID_XTransform, &StdTransformMethod, kActionBindIndex_Strong, 0},

@@ -16,13 +16,14 @@
 
 class XInteriorNode;
 
-// How many walks over children may be nested on one thread: deeper means the graph leads back
-// into itself (or is deeper than any scene).
+// How many walks over children (and skins) may be nested on one thread: deeper means the graph
+// leads back into itself (or is deeper than any scene).
 inline constexpr uint32_t kMaxTraversalDepth = 1024;
 
 // Visits each child of the node in order, skipping null ones; the first negative result stops
 // the walk and is answered, else 0 (also for no children). A walk nested kMaxTraversalDepth deep
-// is reported and answers E_FAIL, which ends every walk around it.
+// (children, a container selector's choice and an external reference's target each count one
+// level) is reported and answers E_FAIL, which ends every walk around it.
 HRESULT TraverseChildren(XInteriorNode* pNode, XActionBase* pAction);
 // TraverseChildren over the action's current group; 0 without one. Methods of cores use it.
 HRESULT TraverseCurrentGroup(XActionBase* pAction);
@@ -45,6 +46,9 @@ HRESULT StdDetailMethod(XActionBase* pAction, XContainer* pContainer);
 HRESULT StdTraversalMaskMethod(XActionBase* pAction, XContainer* pContainer);
 // XShape: Shader (its result ignored), then Geometry; answers the geometry's result, 0 without.
 HRESULT StdShapeMethod(XActionBase* pAction, XContainer* pContainer);
+// XSkin: Skeleton, whose failure is answered, then the action's method for the skin's base (its
+// children). The skin counts as one level of the walks' nesting.
+HRESULT StdSkinMethod(XActionBase* pAction, XContainer* pContainer);
 // XSimpleShader: each of Attributes, then the first of TextureStages.
 HRESULT StdSimpleShaderMethod(XActionBase* pAction, XContainer* pContainer);
 // XMultiShader: the first of Shaders.
@@ -75,6 +79,16 @@ HRESULT StdMultiTexCoordSetMethod(XActionBase* pAction, XContainer* pContainer);
 HRESULT StdUniformProxyMethod(XActionBase* pAction, XContainer* pContainer);
 // XUniformInstance: Contents, its result ignored; answers 0.
 HRESULT StdUniformInstanceMethod(XActionBase* pAction, XContainer* pContainer);
+// XDisplayList: every item in order, going on after a failure; answers the last failure, else 0.
+HRESULT StdDisplayListMethod(XActionBase* pAction, XContainer* pContainer);
+// XExternalReference: ResolvedTarget when it is set, else 0.
+HRESULT StdExternalReferenceMethod(XActionBase* pAction, XContainer* pContainer);
+// XPlatformSelector: the base class's method (its children) when the selector takes part on this
+// platform, else 0.
+HRESULT StdPlatformSelectorMethod(XActionBase* pAction, XContainer* pContainer);
+// XContainerSelector: Choices[CurrentChoice]. A choice beyond the list ("nChoice < nCount") or a
+// null one ("pChoices[nChoice] != 0") is reported and visits nothing, answering 0.
+HRESULT StdContainerSelectorMethod(XActionBase* pAction, XContainer* pContainer);
 // The transforms: when the changed bit is set, clear it and rebuild Matrix by the class's rule
 // (XViewPlaneAlignTransform by XTransform's); then the action's method for the base class, in
 // the end its XMatrix method.

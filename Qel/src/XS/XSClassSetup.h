@@ -13,6 +13,8 @@
 #include "XCtr/XContainerClass.h"
 #include "XCtr/XFieldRecord.h"
 
+#include "XMath/XMatrix4.h"
+
 #include "XBase/QelAssert.h"
 #include "XBase/TypeInfo.h"
 
@@ -28,6 +30,7 @@ inline constexpr uint8_t kTransientArray = kArray | kFieldTransient;           /
 inline constexpr uint8_t kObsoleteSingle = kFieldDeclared | kFieldObsolete;    // 0x28: no storage
 inline constexpr uint8_t kObsoleteArray = kArray | kFieldObsolete;             // 0x29: no storage
 
+inline constexpr XBase::FieldAttribute kFromVersion1[] = {{"1", "FromVersion"}, {nullptr, nullptr}};
 inline constexpr XBase::FieldAttribute kFromVersion2[] = {{"2", "FromVersion"}, {nullptr, nullptr}};
 inline constexpr XBase::FieldAttribute kFromVersion3[] = {{"3", "FromVersion"}, {nullptr, nullptr}};
 inline constexpr XBase::FieldAttribute kFromVersion5[] = {{"5", "FromVersion"}, {nullptr, nullptr}};
@@ -41,6 +44,7 @@ inline constexpr XFieldAttribute kSchemaFrom5[] = {{"Schema", kFromVersion5}, {n
 inline constexpr XFieldAttribute kSchemaFrom6[] = {{"Schema", kFromVersion6}, {nullptr, nullptr}};
 inline constexpr XFieldAttribute kSchemaFrom7[] = {{"Schema", kFromVersion7}, {nullptr, nullptr}};
 // Read and dropped from archives whose class version is below N.
+inline constexpr XFieldAttribute kObsoleteFrom1[] = {{"Obsolete", kFromVersion1}, {nullptr, nullptr}};
 inline constexpr XFieldAttribute kObsoleteFrom2[] = {{"Obsolete", kFromVersion2}, {nullptr, nullptr}};
 inline constexpr XFieldAttribute kObsoleteFrom3[] = {{"Obsolete", kFromVersion3}, {nullptr, nullptr}};
 
@@ -67,6 +71,23 @@ HRESULT SetupWithoutFields(QelClass* pClass)
     QELASSERT(pClass == &T::c_class);
     XContainerClass::CompleteSetup(&T::c_class);
     return S_OK;
+}
+
+// The check a set-up starts with: it runs for its own class's record. A failure is reported as
+// coming from pszSource, the name under which the class's group reports its set-up, and the
+// set-up goes on.
+#define XS_CHECK_SETUP(pszSource) XS::CheckSetupRecord(pClass, &c_class, pszSource, __LINE__)
+
+inline void CheckSetupRecord(const QelClass* pClass, const QelClass* pOwn, const char* pszSource, int nLine)
+{
+    if (pClass != pOwn) QelAssertFailed(pszSource, nLine, "pClass == &c_class");
+}
+
+inline XMatrix4f IdentityMatrix4f()
+{
+    XMatrix4f identity;
+    identity.SetIdentity();
+    return identity;
 }
 
 // The class and value type of a pointer to a data member.

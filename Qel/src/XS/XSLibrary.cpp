@@ -1,12 +1,23 @@
 #include "XS/XSLibrary.h"
 
 #include "XS/XAttribute.h"
+#include "XS/XBinSelector.h"
+#include "XS/XBone.h"
+#include "XS/XBoundBoxGroup.h"
+#include "XS/XCamera.h"
 #include "XS/XChildSelector.h"
+#include "XS/XCollisionData.h"
+#include "XS/XConsoleSkinForms.h"
+#include "XS/XContainerSelector.h"
 #include "XS/XCore.h"
 #include "XS/XCubeTextureMap.h"
 #include "XS/XCustomShaders.h"
 #include "XS/XData.h"
 #include "XS/XDetail.h"
+#include "XS/XDetailObjectsData.h"
+#include "XS/XDisplayList.h"
+#include "XS/XExportAttribute.h"
+#include "XS/XExternalReference.h"
 #include "XS/XFog.h"
 #include "XS/XFullScreenQuad.h"
 #include "XS/XGeoSet.h"
@@ -19,26 +30,48 @@
 #include "XS/XInteriorNode.h"
 #include "XS/XInterleavedGeoSet.h"
 #include "XS/XJointTransform.h"
+#include "XS/XLevelExportedData.h"
+#include "XS/XLight.h"
+#include "XS/XLightGrid.h"
+#include "XS/XLightScope.h"
 #include "XS/XLineAttributes.h"
 #include "XS/XLineSet.h"
 #include "XS/XMatrix.h"
+#include "XS/XMatrixEntry.h"
 #include "XS/XNamedAttribute.h"
 #include "XS/XNode.h"
 #include "XS/XParameterChunk.h"
 #include "XS/XPalette.h"
 #include "XS/XParticleSet.h"
+#include "XS/XPathFinderData.h"
+#include "XS/XPfxEffectBase.h"
+#include "XS/XPfxEmitterBase.h"
+#include "XS/XPfxModuleBase.h"
 #include "XS/XPivotTransform.h"
+#include "XS/XPlatformSelector.h"
+#include "XS/XPositionData.h"
+#include "XS/XProxy.h"
+#include "XS/XPsLight.h"
+#include "XS/XQelInfoNode.h"
+#include "XS/XRegionData.h"
 #include "XS/XRenderAttributes.h"
 #include "XS/XQuatTransform.h"
 #include "XS/XRenderCanvas.h"
+#include "XS/XRenderEffectShapes.h"
 #include "XS/XResourceManager.h"
 #include "XS/XResourceRequestHandler.h"
+#include "XS/XSceneCamera.h"
 #include "XS/XSceneFunc.h"
+#include "XS/XSceneryEffectData.h"
 #include "XS/XShader.h"
 #include "XS/XScreenText.h"
 #include "XS/XShape.h"
+#include "XS/XSkeleton.h"
 #include "XS/XSkeletonRoot.h"
+#include "XS/XSkin.h"
+#include "XS/XSkinShape.h"
 #include "XS/XSlGeoSet.h"
+#include "XS/XSpriteSets.h"
 #include "XS/StdActionMethods.h"
 #include "XS/XStateManager.h"
 #include "XS/XStateManagerSingleton.h"
@@ -48,11 +81,15 @@
 #include "XS/XTexturePlacement2D.h"
 #include "XS/XTextureStage.h"
 #include "XS/XTransform.h"
+#include "XS/XTreeCullNode.h"
+#include "XS/XTriggerBox.h"
 #include "XS/XUniform.h"
 #include "XS/XTraversalMask.h"
 #include "XS/XVertexAttributeSets.h"
 #include "XS/XVertexDataSet.h"
 #include "XS/XViewPlaneAlignTransform.h"
+#include "XS/XVisibilityData.h"
+#include "XS/XWeightSet.h"
 
 #include "XBase/QelClassManager.h"
 
@@ -106,6 +143,33 @@ QelClass* const kSceneGraphClasses[] = {
     &XGroup::c_class,
     &XInteriorNode::c_class,
     &XNode::c_class,
+    &XExternalReference::c_class,
+    &XContainerSelector::c_class,
+    &XMultiPageSpriteSet::c_class,
+    &XPlaneAlignedSpriteSet::c_class,
+    &XBillboardSpriteSet::c_class,
+    &XDepthSpriteSet::c_class,
+    &XSpriteSet::c_class,
+    &XSceneCamera::c_class,
+    &XRenderSetTarget::c_class,
+    &XRenderCopy::c_class,
+    &XProxy::c_class,
+    &XSkeleton::c_class,
+    &XBone::c_class,
+    &XSkinShape::c_class,
+    &XSkin::c_class,
+    &XPaletteWeightSet::c_class,
+    &XWeightSet::c_class,
+    &XNgcSkinCoordSet::c_class,
+    &XPS2SkinnedTriStripSet::c_class,
+    &XPS2SkinnedTriSet::c_class,
+    &XPlatformSelector::c_class,
+    &XBinModifier::c_class,
+    &XBinSelector::c_class,
+    &XProjectionMatrixEntry::c_class,
+    &XMatrixEntry::c_class,
+    &XUnfilteredDisplayList::c_class,
+    &XDisplayList::c_class,
     &XDetailSwitch::c_class,
     &XDetail::c_class,
     &XTraversalMask::c_class,
@@ -169,11 +233,21 @@ QelClass* const kSceneGraphClasses[] = {
     &XResourceManager::c_class,
     &XGraphSet::c_class,
     &XStateManager::c_class,
+    &XCamera::c_class,
     &XInterleavedGeoSet::c_class,
     &XScreenCopy::c_class,
     &XCoord4psSet::c_class,
     &XCoord4sSet::c_class,
     &XCoord3psSet::c_class,
+    &XBlurEffect::c_class,
+    &XBloomShape::c_class,
+    &XFocusBlurShape::c_class,
+    &XExportAttributeInt::c_class,
+    &XExportAttribute::c_class,
+    &XQelInfoNode::c_class,
+    &XExportAttributeString::c_class,
+    &XExportAttributeFloat::c_class,
+    &XExportAttributeBool::c_class,
     &XSceneFunc::c_class,
     &XFog::c_class,
     &XCloudShader::c_class,
@@ -182,6 +256,28 @@ QelClass* const kSceneGraphClasses[] = {
     &XCubeTextureMap::c_class,
     &XTextureSpherical::c_class,
     &XImage3D::c_class,
+    &XLevelExportedData::c_class,
+    &XLightGrid::c_class,
+    &XPositionData::c_class,
+    &XVisibilityData::c_class,
+    &XVisibilityDataItem::c_class,
+    &XRegionData::c_class,
+    &XCollisionData::c_class,
+    &XCollisionGeometry::c_class,
+    &XPathFinderData::c_class,
+    &XTreeCullNode::c_class,
+    &XLightScope::c_class,
+    &XD3dSpotLight::c_class,
+    &XOglSpotLight::c_class,
+    &XSpotLight::c_class,
+    &XOglShadowSpotLight::c_class,
+    &XPointLight::c_class,
+    &XDirectionalLight::c_class,
+    &XLight::c_class,
+    &XDetailObjectsData::c_class,
+    &XSceneryEffectData::c_class,
+    &XTriggerBox::c_class,
+    &XBoundBoxGroup::c_class,
     &XLightmapShader::c_class,
     &XSlTextureMap::c_class,
     &XNamedAttribute::c_class,
@@ -193,6 +289,7 @@ QelClass* const kSceneGraphClasses[] = {
     &XDataVector4f::c_class,
     &XDataFloat::c_class,
     &XDataMatrixHandles::c_class,
+    &XViewMatrixEntry::c_class,
     &XUniformInstance::c_class,
     &XUniformLightData::c_class,
     &XUniformVector4f::c_class,
@@ -206,6 +303,9 @@ QelClass* const kSceneGraphClasses[] = {
     &XUniform::c_class,
     &XSlProxyTexture::c_class,
     &XRenderCanvas::c_class,
+    &XPfxEffectBase::c_class,
+    &XPfxEmitterBase::c_class,
+    &XPfxModuleBase::c_class,
     &XTangent4bSet::c_class,
     &XTangent4fSet::c_class,
     &XBinormal4bSet::c_class,
@@ -224,6 +324,7 @@ QelClass* const kSceneGraphClasses[] = {
     &XUniformVector2f::c_class,
     &XUniformShadowMatrix::c_class,
     &XUniformProxy::c_class,
+    &XPsLight::c_class,
     &XUniformViewMatrix::c_class,
     &XSkeletonRoot::c_class,
 };

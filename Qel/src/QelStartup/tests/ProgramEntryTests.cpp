@@ -10,6 +10,7 @@
 #include "XBase/XBaseUnit.h"
 #include "XCtr/XCtrLibrary.h"
 #include "XMath/XMathUnit.h"
+#include "XS/XCamera.h"
 #include "app/IQelInputDeviceManager.h"
 #include "app/QelTaskAppBase.h"
 #include "app/RunApplication.h"
@@ -27,6 +28,7 @@
 namespace {
 
 std::vector<std::string> g_log;
+bool g_bSceneCamera = false;
 
 class RecordingShortcuts : public port::AccessibilityShortcuts
 {
@@ -36,7 +38,8 @@ public:
     void Restore() override { g_log.push_back("Restore"); }
 };
 
-// The least a render manager, a camera and an input device manager must do for the loop to run.
+// The least a render manager and an input device manager must do for the loop to run; the camera
+// is the scene graph's own.
 class EntryRenderManager : public QelObject<IXRenderManager, QEL::OnHeap>
 {
     QEL_DECLARE_CLASS()
@@ -60,20 +63,6 @@ class EntryRenderManager : public QelObject<IXRenderManager, QEL::OnHeap>
     IXUnknown* GetRenderContext() override { return nullptr; }
 };
 QEL_IMPLEMENT_CLASS(EntryRenderManager, EntryRenderManager, &CLSID_XOpenGLRenderManager);
-
-class EntryCamera : public QelObject<IXCamera, QEL::OnHeap>
-{
-    QEL_DECLARE_CLASS()
-    QEL_BEGIN_INTERFACE_MAP(EntryCamera)
-        QEL_INTERFACE_ENTRY(IXCamera)
-    QEL_END_INTERFACE_MAP()
-
-    void SetPosition(float, float, float) override {}
-    void SetTarget(float, float, float) override {}
-    void SetUpDirection(float, float, float) override {}
-    void SetFrustum(const XCameraFrustum&) override {}
-};
-QEL_IMPLEMENT_CLASS(EntryCamera, EntryCamera, &CLSID_XCamera);
 
 class EntryInputDeviceManager : public QelObject<IQelInputDeviceManager, QEL::OnHeap>
 {
@@ -106,6 +95,7 @@ public:
     void OnBeforeRun() override
     {
         g_log.push_back("Run");
+        g_bSceneCamera = QelDynamicCast<XCamera>(GetCamera()) != nullptr;
         Quit();
     }
     HRESULT Shutdown() override
@@ -133,7 +123,6 @@ void DrivingGameMain()
     EXPECT_TRUE(QelEngineIsStarted());
     Qelmo* pQelmo = Qelmo::Get();
     pQelmo->RegisterClass(&EntryRenderManager::c_class);
-    pQelmo->RegisterClass(&EntryCamera::c_class);
     pQelmo->RegisterClass(&EntryInputDeviceManager::c_class);
     {
         auto pApp = std::make_unique<EntryApp>();
@@ -143,7 +132,6 @@ void DrivingGameMain()
     }
     g_log.push_back("GameMain returns");
     pQelmo->UnregisterClass(&EntryInputDeviceManager::c_class);
-    pQelmo->UnregisterClass(&EntryCamera::c_class);
     pQelmo->UnregisterClass(&EntryRenderManager::c_class);
 }
 
@@ -160,6 +148,7 @@ protected:
     {
         g_log.clear();
         g_words.clear();
+        g_bSceneCamera = false;
     }
 
     void TearDown() override
@@ -177,6 +166,7 @@ TEST_F(ProgramEntryTest, TheEntryBracketsTheGameAndDrivesTheApplication)
 
     EXPECT_EQ(g_words, (std::vector<std::string>{"/W:1024", "/CONFIG:root:/My Files/a.cfg", "\"/LOG:WARN\""}));
     EXPECT_EQ(g_uWidth, 1024u);
+    EXPECT_TRUE(g_bSceneCamera);
     EXPECT_EQ(g_log, (std::vector<std::string>{"Save", "Disable", "construct", "Initialise", "Run", "Shutdown",
                                                "destroy", "GameMain returns", "Restore"}));
     EXPECT_EQ(GetCurrentCmdLine(), nullptr);

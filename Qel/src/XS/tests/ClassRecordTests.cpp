@@ -1,12 +1,23 @@
 #include "SceneTestSupport.h"
 
 #include "XS/XAttribute.h"
+#include "XS/XBinSelector.h"
+#include "XS/XBone.h"
+#include "XS/XBoundBoxGroup.h"
+#include "XS/XCamera.h"
 #include "XS/XChildSelector.h"
+#include "XS/XCollisionData.h"
+#include "XS/XConsoleSkinForms.h"
+#include "XS/XContainerSelector.h"
 #include "XS/XCore.h"
 #include "XS/XCubeTextureMap.h"
 #include "XS/XCustomShaders.h"
 #include "XS/XData.h"
 #include "XS/XDetail.h"
+#include "XS/XDetailObjectsData.h"
+#include "XS/XDisplayList.h"
+#include "XS/XExportAttribute.h"
+#include "XS/XExternalReference.h"
 #include "XS/XFog.h"
 #include "XS/XFullScreenQuad.h"
 #include "XS/XGeoSet.h"
@@ -17,24 +28,46 @@
 #include "XS/XIndexedGeoSet.h"
 #include "XS/XInterleavedGeoSet.h"
 #include "XS/XJointTransform.h"
+#include "XS/XLevelExportedData.h"
+#include "XS/XLight.h"
+#include "XS/XLightGrid.h"
+#include "XS/XLightScope.h"
+#include "XS/XMatrixEntry.h"
 #include "XS/XLineAttributes.h"
 #include "XS/XLineSet.h"
 #include "XS/XNamedAttribute.h"
 #include "XS/XPalette.h"
 #include "XS/XParameterChunk.h"
 #include "XS/XParticleSet.h"
+#include "XS/XPathFinderData.h"
+#include "XS/XPfxEffectBase.h"
+#include "XS/XPfxEmitterBase.h"
+#include "XS/XPfxModuleBase.h"
 #include "XS/XPivotTransform.h"
+#include "XS/XPlatformSelector.h"
+#include "XS/XPositionData.h"
+#include "XS/XProxy.h"
+#include "XS/XPsLight.h"
+#include "XS/XQelInfoNode.h"
 #include "XS/XQuatTransform.h"
+#include "XS/XRegionData.h"
 #include "XS/XRenderAttributes.h"
 #include "XS/XRenderCanvas.h"
+#include "XS/XRenderEffectShapes.h"
 #include "XS/XResourceManager.h"
 #include "XS/XResourceRequestHandler.h"
+#include "XS/XSceneCamera.h"
 #include "XS/XSceneFunc.h"
+#include "XS/XSceneryEffectData.h"
 #include "XS/XScreenText.h"
 #include "XS/XShader.h"
 #include "XS/XShape.h"
+#include "XS/XSkeleton.h"
 #include "XS/XSkeletonRoot.h"
+#include "XS/XSkin.h"
+#include "XS/XSkinShape.h"
 #include "XS/XSlGeoSet.h"
+#include "XS/XSpriteSets.h"
 #include "XS/XStateManager.h"
 #include "XS/XSwitch.h"
 #include "XS/XTextureGen.h"
@@ -42,9 +75,13 @@
 #include "XS/XTexturePlacement2D.h"
 #include "XS/XTextureStage.h"
 #include "XS/XTraversalMask.h"
+#include "XS/XTreeCullNode.h"
+#include "XS/XTriggerBox.h"
 #include "XS/XUniform.h"
 #include "XS/XVertexAttributeSets.h"
 #include "XS/XViewPlaneAlignTransform.h"
+#include "XS/XVisibilityData.h"
+#include "XS/XWeightSet.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +199,37 @@ const ClassRow kClasses[] = {
     XS_ROW(XFullScreenQuad, XGeometry, "{4DF679B8-1F99-4ABD-90BD-AB98D9801F29}", 0),
     XS_ROW(XParticleSet, XGeometry, "{E5BFAFCC-D9F2-4DFD-9507-A68A34C25482}", 0),
     XS_ROW(XScreenText, XGeometry, "{E6FDA4DD-AB56-4539-9528-900F611FCBC5}", 0),
+    XS_ROW(XSpriteSet, XGeometry, "{40EC7673-FB47-4B31-A3FC-F96EC0C4BBBA}", 0),
+    XS_ROW(XBillboardSpriteSet, XSpriteSet, "{4985D553-9683-4548-AAC6-A3C71E896C68}", 0),
+    XS_ROW(XPlaneAlignedSpriteSet, XSpriteSet, "{FB56F686-ACF9-436F-936C-D11B3A4CAEA1}", 0),
+    XS_ROW(XDepthSpriteSet, XGeometry, "{47C81F60-A115-446C-8973-13F1746DB8F3}", 0),
+    XS_ROW(XMultiPageSpriteSet, XGeometry, "{F345786F-5CF1-43AB-AB41-0E40776D0897}", 2),
+    XS_ROW(XRenderCopy, XShape, "{DB38E73B-29E7-4F11-8C38-8FAFEA88297A}", 0),
+    XS_ROW(XRenderSetTarget, XShape, "{E80445E4-3879-4EEC-9134-87A0103E538A}", 0),
+    XS_ROW(XBlurEffect, XShape, "{9347EB99-17A2-45DD-86E4-F665E0F12720}", 0),
+    XS_ROW(XFocusBlurShape, XShape, "{9E6D41B2-A8EF-4EBE-A463-28565669502B}", 0),
+    XS_ROW(XBloomShape, XShape, "{A69D7DDB-8499-4109-A552-AFD7C84A65BD}", 0),
+    XS_ROW(XSceneCamera, XNode, "{1EB62FEE-6ADD-4105-81FC-65F0E70542BB}", 0),
+    XS_ROW(XBinSelector, XGroup, "{D6A2E9C4-C341-496C-80B7-BE5DD0F3739B}", 0),
+    XS_ROW(XBinModifier, XGroup, "{E23BC99B-DF77-4542-9F75-BE560952B306}", 0),
+    XS_ROW(XPlatformSelector, XInteriorNode, "{CB936D86-7C8B-4C6B-9183-BE29146C0A37}", 0),
+    XS_ROW(XProxy, XNode, "{3F53286E-6847-46D1-A9D3-5BE9E91D3A15}", 0),
+    XS_ROW(XContainerSelector, XContainer, "{D57E1573-5A42-4FA8-ADA1-2766A590834C}", 0),
+    XS_ROW(XExternalReference, XContainer, "{C3F194F2-F890-4ED9-AC21-3FCB02FA051D}", 0),
+    XS_ROW(XDisplayList, XContainer, "{79CFC642-E57F-469B-8C47-8A7EA890A8EE}", 0),
+    XS_ROW(XUnfilteredDisplayList, XContainer, "{1AAE6D7E-3C5D-48CA-90A6-843CBE376957}", 0),
+    XS_ROW(XMatrixEntry, XContainer, "{CDE7DFF9-2195-4355-AD0D-01CD046938B9}", 1),
+    XS_ROW(XProjectionMatrixEntry, XMatrixEntry, "{6FB60C8C-6D1D-4E7F-92C2-B5ECA14E48E9}", 0),
+    XS_ROW(XViewMatrixEntry, XMatrixEntry, "{6734C849-75B9-4057-A32A-47E7DB1BBE23}", 0),
+    XS_ROW(XExportAttribute, XContainer, "{EC8D36C7-5EC4-4D1E-9B62-752347C48FD3}", 0),
+    XS_ROW(XExportAttributeInt, XExportAttribute, "{3A944E12-533B-48BB-83C4-31F9C721F51B}", 0),
+    XS_ROW(XExportAttributeBool, XExportAttribute, "{0BAE18FF-3243-4D48-840D-845F6DAD0385}", 0),
+    XS_ROW(XExportAttributeString, XExportAttribute, "{3D4352B8-BCF3-4844-8A9A-02B0255EEB90}", 0),
+    XS_ROW(XExportAttributeFloat, XExportAttribute, "{E868B773-F15E-4E58-BCA4-56C584D2A5AA}", 0),
+    XS_ROW(XQelInfoNode, XContainer, "{E6FBE86E-C6DD-4383-A13D-D1409DFCB6E2}", 0),
+    XS_ROW(XPfxModuleBase, XContainer, "{E92688FA-C763-4AFB-95C1-77970AB27C38}", 0),
+    XS_ROW(XPfxEmitterBase, XNode, "{225F9819-4C8D-4F0F-9016-DDE102BAB067}", 3),
+    XS_ROW(XPfxEffectBase, XInteriorNode, "{62577B96-C5B8-4670-81F5-C4A28956C462}", 0),
     XS_ATTRIBUTE_ROW(XAttribute, XContainer, "{8CB8D55A-66B7-4FC6-8635-E74C3CEC029B}"),
     XS_ATTRIBUTE_ROW(XLineWidth, XAttribute, "{C0EEACB9-6D3A-40C4-8969-7714203C2FF8}"),
     XS_ATTRIBUTE_ROW(XLineStipple, XAttribute, "{66284828-7ABD-4628-968A-2AF9FB521532}"),
@@ -224,6 +292,38 @@ const ClassRow kClasses[] = {
     XS_ROW(XEnvironmentMapShader, XShader, "{A8D20124-65FB-4EC2-AFCC-2C96BED783BD}", 0),
     XS_ROW(XTextureSpherical, XTextureGen, "{AD4E1856-BE25-496A-B937-EAEEFBC5B60D}", 0),
     XS_ROW(XImage3D, XImage, "{46C978A7-A263-4D3B-91EC-D2478C46DBDD}", 0),
+    XS_ROW(XLight, XNode, "{F067D53F-C570-4ED5-BA90-70E3D9A52D6D}", 2),
+    XS_ROW(XDirectionalLight, XLight, "{B55FB36A-D16D-4CA2-9AB0-04347D45EC19}", 2),
+    XS_ROW(XPointLight, XLight, "{6A673B1F-2756-418C-B328-D3BC7713F32F}", 2),
+    XS_ROW(XSpotLight, XPointLight, "{9D5476FE-7B52-4F36-BC83-34AF5007E3E6}", 2),
+    XS_ROW(XOglSpotLight, XSpotLight, "{BF5EDC40-8751-4AC2-960A-666D9758E5FD}", 0),
+    XS_ROW(XD3dSpotLight, XSpotLight, "{EDB3D1D6-2054-4413-9A7F-7B8BF3FC5E64}", 0),
+    XS_ROW(XOglShadowSpotLight, XOglSpotLight, "{0E84687C-5FF4-496C-9DDA-5C33DF07059B}", 3),
+    XS_ROW(XPsLight, XNode, "{8457058F-3B12-46AA-B019-47575936CC19}", 0),
+    XS_ROW(XLightScope, XCore, "{E2C2CED7-C0A6-48B3-8E2F-596B71FC96E4}", 3),
+    XS_ROW(XSkin, XInteriorNode, "{428C389D-F4F7-41BD-AA94-359EAD62DF6E}", 2),
+    XS_ROW(XSkinShape, XShape, "{C8ABC4B3-92A0-4E04-B537-F7C3A403FF5A}", 0),
+    XS_ROW(XBone, XInteriorNode, "{0D0FFE87-0BED-47A4-A5EF-72E1F7496954}", 0),
+    XS_ROW(XSkeleton, XNode, "{19663B3F-0E63-452C-8C44-236A541E9C70}", 0),
+    XS_ROW(XNgcSkinCoordSet, XCoordSet, "{F0983CF9-8559-4579-8AEB-ABA3065E9FA6}", 0),
+    XS_ROW(XPS2SkinnedTriSet, XGeoSet, "{95A04FB1-70A6-490D-85AF-AA27423CD3D6}", 0),
+    XS_ROW(XPS2SkinnedTriStripSet, XGeoSet, "{A6A362C1-8683-45BD-AF76-1C73501F6CE5}", 0),
+    XS_ROW(XWeightSet, XVertexDataSet, "{BE31B087-5E35-4657-A955-06A97C7E6E96}", 0),
+    XS_ROW(XPaletteWeightSet, XWeightSet, "{90034327-AFD5-43C2-AC26-D99120CF03CC}", 0),
+    XS_ROW(XTreeCullNode, XCore, "{A5F81B33-CBBC-49EE-8476-FCB5EF95A26C}", 0),
+    XS_ROW(XVisibilityDataItem, XContainer, "{9DA5A578-D1B3-48F3-83E9-4676AA6EFB64}", 0),
+    XS_ROW(XVisibilityData, XContainer, "{0DDCF601-D963-4871-AEF9-63340C2BF681}", 0),
+    XS_ROW(XBoundBoxGroup, XGroup, "{930B9E29-91DD-42B9-8C35-DD3E646A9BC4}", 0),
+    XS_ROW(XRegionData, XContainer, "{8C9A275B-3949-4054-BDC7-B0997E16073D}", 0),
+    XS_ROW(XLightGrid, XContainer, "{36AF52AF-A8F3-4BAC-8A98-3D609BA925DA}", 0),
+    XS_ROW(XPathFinderData, XContainer, "{C1208DDC-8144-4955-A440-2113257B10C5}", 0),
+    XS_ROW(XCollisionGeometry, XNode, "{F61BF2D7-F882-4CDF-8893-3AA84AE16022}", 0),
+    XS_ROW(XCollisionData, XContainer, "{A5B702B6-4871-4065-8252-01117916FC0C}", 0),
+    XS_ROW(XPositionData, XContainer, "{DE034903-C8C5-451A-93A6-1353B47B69F9}", 0),
+    XS_ROW(XTriggerBox, XContainer, "{8F7A5A1E-1AC1-4A9C-B9A5-DA28067C43B8}", 0),
+    XS_ROW(XSceneryEffectData, XContainer, "{7B9DEA4B-CADF-423D-8844-69CB88102AE8}", 2),
+    XS_ROW(XDetailObjectsData, XContainer, "{110A17B3-B61F-4D34-B553-C46C14630BA7}", 0),
+    XS_ROW(XLevelExportedData, XContainer, "{8304C83C-35AD-4D23-9D15-23E5EF711E64}", 3),
 };
 
 #undef XS_ATTRIBUTE_ROW
@@ -254,8 +354,8 @@ TEST(SceneClassRecords, EveryClassIsMadeByItsIdentifierAfterStartUp)
     EXPECT_EQ(indices.size(), std::size(kClasses)) << "every class has an index of its own";
 }
 
-// The library's engine objects that are not containers: the graph set, the cache and its loader
-// are made by their identifiers; the two singletons answer their one instance.
+// The library's engine objects that are not containers: the graph set, the cache, its loader and
+// the camera are made by their identifiers; the two singletons answer their one instance.
 TEST(SceneClassRecords, TheResourceClassesAreMadeByTheirIdentifiers)
 {
     const struct
@@ -269,6 +369,7 @@ TEST(SceneClassRecords, TheResourceClassesAreMadeByTheirIdentifiers)
         {&XResourceRequestHandler::c_class, "XResourceRequestHandler", "{0EFC5697-124E-4F3C-89AA-E5E47B6B2A6B}", 0},
         {&XResourceManager::c_class, "XResourceManager", "{077244A8-F83C-4977-89C8-6A28D6A05E4D}", 7},
         {&XStateManager::c_class, "XStateManager", "{94EE9F3E-30B5-4D3D-9B5F-4FAC866965AD}", 7},
+        {&XCamera::c_class, "XCamera", "{FFE4C5F7-607D-4DAC-9BCC-9538B409CFB7}", 0},
     };
     for (const auto& row : rows) {
         GUID id{};
@@ -404,6 +505,106 @@ TEST(SceneClassRecords, FieldIndicesRunAlongTheClassChain)
         {&XFog::c_class, {"Enable", "Mode", "Color", "Start", "End", "Density"}},
         {&XTextureSpherical::c_class, {}},
         {&XUniformTime::c_class, {"Name", "DataModified", "Tag"}},
+        {&XSpriteSet::c_class,
+         {"BoundBox", "BoundMode", "FrameNumber", "Position", "Rotation", "Size", "Color", "Enable", "CurrentVBStride",
+          "IndexAPIHandle", "CurrentMaxSpriteCount", "RenderHints"}},
+        {&XPlaneAlignedSpriteSet::c_class,
+         {"BoundBox", "BoundMode", "FrameNumber", "Position", "Rotation", "Size", "Color", "Enable", "CurrentVBStride",
+          "IndexAPIHandle", "CurrentMaxSpriteCount", "RenderHints", "PlaneXAxis", "PlaneYAxis"}},
+        {&XDepthSpriteSet::c_class,
+         {"BoundBox", "BoundMode", "FrameNumber", "DepthImage", "Position", "Rotation", "Size", "Color", "Enable",
+          "CurrentVBStride", "IndexAPIHandle", "CurrentMaxSpriteCount", "RenderHints"}},
+        {&XMultiPageSpriteSet::c_class,
+         {"BoundBox", "BoundMode", "FrameNumber", "Position", "Rotation", "Size", "Color", "Enable", "RenderHints",
+          "GradientSettings", "TopColor", "BottomColor", "FirstGradientCharacter"}},
+        {&XRenderCopy::c_class,
+         {"Bounds", "BoundBox", "BoundMode", "Name", "Flags", "Shader", "Geometry", "SortKey", "Parameters", "Image"}},
+        {&XBlurEffect::c_class,
+         {"Bounds", "BoundBox", "BoundMode", "Name", "Flags", "Shader", "Geometry", "SortKey", "Parameters",
+          "BlendColour", "BlurSeparation", "FeedbackColour"}},
+        {&XSceneCamera::c_class,
+         {"Bounds", "BoundBox", "BoundMode", "Name", "FocalLength", "NearClip", "FarClip", "Aperture"}},
+        {&XBinSelector::c_class,
+         {"Bounds", "BoundBox", "BoundMode", "Name", "Children", "Core", "Visible", "OpaqueBin", "TransparentBin"}},
+        {&XBinModifier::c_class,
+         {"Bounds", "BoundBox", "BoundMode", "Name", "Children", "Core", "Visible", "OpaqueModifier",
+          "TransparentModifier"}},
+        {&XPlatformSelector::c_class, {"Bounds", "BoundBox", "BoundMode", "Name", "Children", "Platform"}},
+        {&XContainerSelector::c_class, {"CurrentChoice", "Choices"}},
+        {&XExternalReference::c_class, {"ResourceName", "ResolvedTarget"}},
+        {&XDisplayList::c_class, {"Children"}},
+        {&XUnfilteredDisplayList::c_class, {"DisplayListStream"}},
+        {&XViewMatrixEntry::c_class, {"FrustumIntersectionMask", "Matrix"}},
+        {&XExportAttributeFloat::c_class, {"AttributeName", "QelObjectName", "AttributeType", "FloatAttribute"}},
+        {&XQelInfoNode::c_class, {"Attributes"}},
+        {&XPfxEffectBase::c_class,
+         {"Bounds", "BoundBox", "BoundMode", "Name", "Children", "EffectWsPosition", "EffectWsRotation",
+          "EffectPosition", "EffectRotation"}},
+        {&XPfxEmitterBase::c_class, {"Bounds", "BoundBox", "BoundMode", "Name", "Enabled", "Children", "PassTag"}},
+        {&XPfxModuleBase::c_class, {"Enabled"}},
+        {&XLight::c_class,
+         {"Bounds", "BoundBox", "BoundMode", "Name", "Enable", "Scoped", "AmbientColor", "DiffuseColor",
+          "SpecularColor", "CapturedTransform", "Intensity"}},
+        {&XD3dSpotLight::c_class,
+         {"Bounds", "BoundBox", "BoundMode", "Name", "Enable", "Scoped", "AmbientColor", "DiffuseColor",
+          "SpecularColor", "CapturedTransform", "Intensity", "Position", "Range", "ConstantAttenuation",
+          "LinearAttenuation", "QuadraticAttenuation", "Direction", "Inner", "Falloff", "Outer"}},
+        {&XOglShadowSpotLight::c_class,
+         {"Bounds", "BoundBox", "BoundMode", "Name", "Enable", "Scoped", "AmbientColor", "DiffuseColor",
+          "SpecularColor", "CapturedTransform", "Intensity", "Position", "Range", "ConstantAttenuation",
+          "LinearAttenuation", "QuadraticAttenuation", "Direction", "Cutoff", "Exponent", "ShadowTextureStage",
+          "m_BufferApiHandle", "BufferApiHandle", "Dirty", "ShadowWidth", "ShadowHeight", "ShadowAngle", "NearClip",
+          "FarClip", "OffsetFactor", "OffsetUnits", "DrawShadows", "ShadowProjectionMatrix", "Contributors",
+          "ShaderTransform", "ShadowCameraTransform", "ShadowCameraProjection"}},
+        {&XDirectionalLight::c_class,
+         {"Bounds", "BoundBox", "BoundMode", "Name", "Enable", "Scoped", "AmbientColor", "DiffuseColor",
+          "SpecularColor", "CapturedTransform", "Intensity", "Direction"}},
+        {&XPsLight::c_class,
+         {"Bounds", "BoundBox", "BoundMode", "Name", "Enable", "CapturedTransform", "InScope", "Colour", "Intensity",
+          "isDirectional", "ConstantAttenuation", "LinearAttenuation", "QuadraticAttenuation", "Cutoff", "Exponent"}},
+        {&XLightScope::c_class, {"Lights", "ViewMatrix", "GroupNode"}},
+        {&XSkin::c_class, {"Bounds", "BoundBox", "BoundMode", "Name", "Children", "Skeleton", "Visible"}},
+        {&XSkinShape::c_class,
+         {"Bounds", "BoundBox", "BoundMode", "Name", "Flags", "Shader", "Geometry", "SortKey", "Parameters", "Bones"}},
+        {&XBone::c_class, {"Bounds", "BoundBox", "BoundMode", "Name", "Children", "PoseMatrix", "Transform", "Affine"}},
+        {&XSkeleton::c_class,
+         {"Bounds", "BoundBox", "BoundMode", "Name", "JointTransforms", "ParentTransforms", "JointNames",
+          "PoseMatrices", "Transforms"}},
+        {&XPaletteWeightSet::c_class,
+         {"SlHandle", "VbHandle", "WeightCount", "Weight", "Indices", "SlIndexHandle", "SlWeightHandle"}},
+        {&XNgcSkinCoordSet::c_class, {"SlHandle", "VbHandle", "Coord"}},
+        {&XPS2SkinnedTriStripSet::c_class,
+         {"BoundBox", "BoundMode", "Flags", "PrimitiveCount", "CoordSet", "NormalSet", "BiNormalSet", "TangentSet",
+          "ColorSet", "TexCoordSet", "WeightSet", "BoneIndices", "StripLength"}},
+        {&XPS2SkinnedTriSet::c_class,
+         {"BoundBox", "BoundMode", "Flags", "PrimitiveCount", "CoordSet", "NormalSet", "BiNormalSet", "TangentSet",
+          "ColorSet", "TexCoordSet", "WeightSet", "BoneIndices"}},
+        {&XTreeCullNode::c_class, {"Min", "Max", "ShapeIndex", "ShapeCount", "NextOutside", "Splits", "Axes", "PVS"}},
+        {&XVisibilityDataItem::c_class, {"Min", "Max", "ShapeCount", "ShapeIndex", "Left", "Right"}},
+        {&XVisibilityData::c_class, {"Data", "Shapes"}},
+        {&XBoundBoxGroup::c_class,
+         {"Bounds", "BoundBox", "BoundMode", "Name", "Children", "Core", "Visible", "Dimensions"}},
+        {&XRegionData::c_class, {"Vertices"}},
+        {&XLightGrid::c_class, {"Min", "Max", "XSize", "YSize", "ZSize", "Data"}},
+        {&XPathFinderData::c_class,
+         {"NodePosition", "NodeDirection", "NodeCost", "EdgeIndexBase", "EdgeCount", "EdgeTargets", "EdgeCost"}},
+        {&XCollisionGeometry::c_class,
+         {"Bounds", "BoundBox", "BoundMode", "Name", "Restitution", "Friction", "Mass", "Indices", "Vertices"}},
+        {&XCollisionData::c_class, {"SphereCentres", "SphereRadii", "Geom"}},
+        {&XPositionData::c_class, {"Name", "Type", "Pos", "Dir", "MineType"}},
+        {&XTriggerBox::c_class, {"eFlags", "bCanUsePlayerLockedCam", "vUpper", "vLower", "vTriggerCamPos"}},
+        {&XSceneryEffectData::c_class,
+         {"ScriptName", "EmitterNames", "EmitterRotation", "Position", "Orientation", "RotationSpeed", "MinActiveTime",
+          "MaxActiveTime", "MinInactiveTime", "MaxInactiveTime", "TimerActivated", "SoundEffectName", "WindFactor"}},
+        {&XDetailObjectsData::c_class,
+         {"DetailObjectFilePath", "DetailObjectScriptName", "DetailObjectPosition", "DetailObjectOrientation",
+          "DetailObjectScale"}},
+        {&XLevelExportedData::c_class,
+         {"Epoch", "FogNear", "FogFar", "FogType", "SkyBoxType", "SkyBoxPosition", "WaterType", "WaterHeight",
+          "RefPointName", "RefPointPosition", "RefPointOrientation", "BPName", "BPPosition", "BPVictoryLocation",
+          "BPBuildingType", "BPBonusType", "BPBuildingName", "BPBuildingPlayerId", "BPBuildingOrientation",
+          "BPBuildingConnections", "PhantomSphereName", "PhantomBoxName", "PhantomSpherePosition",
+          "PhantomBoxPosition", "PhantomSphereRadius", "PhantomBoxExtents", "SceneryEffects"}},
     };
     for (const auto& c : cases) {
         c.pClass->EnsureInitialised();
@@ -458,6 +659,33 @@ TEST(SceneClassRecords, FieldFlagsFollowTheFieldKinds)
         {&XUniformInstance::c_class, "ParameterHandle", 0x28},
         {&XUniformInstance::c_class, "uParameterHandle", 0x0C},
         {&XUniformProxy::c_class, "Uniform", 0x08},
+        {&XSpriteSet::c_class, "FrameNumber", 0x09},
+        {&XSpriteSet::c_class, "RenderHints", 0x0C},
+        {&XMultiPageSpriteSet::c_class, "RenderHints", 0x08},
+        {&XPlaneAlignedSpriteSet::c_class, "PlaneYAxis", 0x0C},
+        {&XDepthSpriteSet::c_class, "IndexAPIHandle", 0x0C},
+        {&XMatrixEntry::c_class, "FrustumIntersectionMask", 0x28},
+        {&XDisplayList::c_class, "Children", 0x09},
+        {&XPfxEffectBase::c_class, "EffectWsRotation", 0x0C},
+        {&XPfxEffectBase::c_class, "EffectRotation", 0x08},
+        {&XPfxEmitterBase::c_class, "PassTag", 0x08},
+        {&XLight::c_class, "CapturedTransform", 0x0C},
+        {&XPointLight::c_class, "Position", 0x28},
+        {&XOglShadowSpotLight::c_class, "BufferApiHandle", 0x0C},
+        {&XOglShadowSpotLight::c_class, "Contributors", 0x09},
+        {&XPsLight::c_class, "InScope", 0x0C},
+        {&XLightScope::c_class, "ViewMatrix", 0x28},
+        {&XSkinShape::c_class, "Bones", 0x09},
+        {&XSkeleton::c_class, "JointNames", 0x09},
+        {&XWeightSet::c_class, "Weight", 0x09},
+        {&XPaletteWeightSet::c_class, "Indices", 0x49},
+        {&XPaletteWeightSet::c_class, "SlWeightHandle", 0x0C},
+        {&XNgcSkinCoordSet::c_class, "Coord", 0x49},
+        {&XPS2SkinnedTriStripSet::c_class, "StripLength", 0x09},
+        {&XTreeCullNode::c_class, "PVS", 0x09},
+        {&XTriggerBox::c_class, "eFlags", 0x08},
+        {&XSceneryEffectData::c_class, "RotationSpeed", 0x28},
+        {&XLevelExportedData::c_class, "SceneryEffects", 0x09},
     };
     for (const auto& c : cases) {
         c.pClass->EnsureInitialised();

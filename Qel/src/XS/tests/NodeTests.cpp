@@ -3,12 +3,15 @@
 #include "XS/XData.h"
 #include "XS/XGeoSet.h"
 #include "XS/XGroup.h"
+#include "XS/XMatrixEntry.h"
 #include "XS/XNamedAttribute.h"
 #include "XS/XParameterChunk.h"
+#include "XS/XPfxEmitterBase.h"
 #include "XS/XRenderCanvas.h"
 #include "XS/XSceneFunc.h"
 #include "XS/XShape.h"
 #include "XS/XSlGeoSet.h"
+#include "XS/XSpriteSets.h"
 #include "XS/XTraversalMask.h"
 
 #include "XCtr/XMFDescriptor.h"
@@ -138,6 +141,16 @@ TEST(SceneNodes, OlderArchivesReadByTheirClassVersions)
          {"Flags", "PrimitiveCount", "CoordSet", "NormalSet", "ColorSet", "TexCoordSet", "WeightSet", "min_x"}},
         {"sl geoset v1", &XSlGeoSet::c_class, 1, {"0", "4", "0", "null", "0", "0"},
          {"Flags", "PrimitiveCount", "VertexData", "IndexSet", "Attributes", "StripLength", "min_x"}},
+        {"matrix entry v0", &XMatrixEntry::c_class, 0, {"9"}, {"FrustumIntersectionMask", "m11"}},
+        {"matrix entry v1", &XMatrixEntry::c_class, 1, {}, {"m11"}},
+        {"emitter v1", &XPfxEmitterBase::c_class, 1, {"0"}, {"Enabled", "x"}},
+        {"emitter v2", &XPfxEmitterBase::c_class, 2, {"0", "0"}, {"Enabled", "Children", "x"}},
+        {"emitter v3", &XPfxEmitterBase::c_class, 3, {"0", "0", "1297239886"}, {"Enabled", "Children", "PassTag", "x"}},
+        {"multi-page sprites v1", &XMultiPageSpriteSet::c_class, 1, {"0", "0", "0", "0", "0", "0", "3"},
+         {"FrameNumber", "Position", "Rotation", "Size", "Color", "Enable", "RenderHints", "min_x"}},
+        {"multi-page sprites v2", &XMultiPageSpriteSet::c_class, 2, {"0", "0", "0", "0", "0", "0", "3", "1"},
+         {"FrameNumber", "Position", "Rotation", "Size", "Color", "Enable", "RenderHints", "GradientSettings",
+          "r"}},
     };
     for (const OlderData& c : cases) {
         QelPtr<IXUnknown> pObject(Qelmo::Get()->CreateObject(*c.pClass->GetGuid()));
