@@ -6,6 +6,7 @@
 //       <qelObjects>
 //         <ClassName id='id-0'>
 //           <field>value</field>                    a scalar (& < > escaped)
+//           <field encoding='base64'>Yg==</field>   text XML cannot carry
 //           <group x='1' y='2' />                    BeginAttributes ... EndAttributes
 //           <link href='id-1'/>                      a reference ("Null" for none)
 //           <data><![CDATA[                          a byte block: Base64 of the count and the
@@ -18,7 +19,11 @@
 //
 // Every object is an element named after its class, every field an element or attribute named
 // after the field, in the order the object's Write writes them. Ids and attribute values escape
-// all five markup characters. Numbers are the C formats' text in the C locale: "%d", "%u", the
+// all five markup characters and TAB, LF and CR (as character references, which a parser does not
+// turn into spaces); value elements escape & < > and CR. Text that XML 1.0 cannot carry at all
+// (control characters other than TAB, LF and CR, bytes that are not UTF-8) is written as the
+// Base64 text of its bytes, marked (xml/XmlBase64.h), so every string reads back byte for byte;
+// an id from the generator that XML cannot carry is replaced by one of the writer's own. Numbers are the C formats' text in the C locale: "%d", "%u", the
 // 64-bit forms, and "%g" for floats, which therefore keep six significant digits (the binary
 // archive is the lossless one). GUIDs are written in their braced upper-case form, enumerations
 // by name without the prefix that all names of their table share.

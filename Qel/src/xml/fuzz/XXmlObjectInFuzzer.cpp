@@ -1,6 +1,9 @@
 // XML object archives from outside: the reader must refuse what it cannot read without reading
 // outside its data or making what the document cannot pay for, and whatever it reads must write
-// out as an archive it reads again. Seeds: readable archives in corpus/XXmlObjectInFuzzer.
+// out as an archive it reads again. Memory stays bounded by the document, so the target runs
+// with a 256 MB limit. Seeds: readable archives in corpus/XXmlObjectInFuzzer, and a document of
+// 4,000 byte blocks that each claim 128 KiB without data (written at start): 140 KB claiming
+// 500 MiB.
 
 #include "xml/XXmlLibrary.h"
 #include "xml/XXmlObjectIn.h"
@@ -14,6 +17,7 @@
 #include "XBase/XBaseUnit.h"
 #include "XBase/XMemStorage.h"
 #include "XBase/XString.h"
+#include "XBase/fuzz/FuzzSupport.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -182,7 +186,21 @@ void UnlinkXmlFuzzRecords()
     }
 }
 
+std::string ForgedXmlBlockDocument()
+{
+    std::string document = "<?xml version='1.0' ?>\n<qelArchive><qelObjects><FuzzRecord id='a'>";
+    for (int i = 0; i < 4000; ++i) document += "<data><![CDATA[AAACAA==]]></data>";
+    return document + "</FuzzRecord></qelObjects></qelArchive>\n";
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
+{
+    QelFuzzLimitMemory(pArgc, pArgv, 256);
+    QelFuzzWriteSeed("forged-blocks.xml", ForgedXmlBlockDocument());
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
 {

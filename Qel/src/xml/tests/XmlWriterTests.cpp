@@ -189,15 +189,16 @@ TEST(XmlWriter, IdsComeFromTheGeneratorOrTheWritersOwnCounter)
     class Generator : public XXmlObjectIdGenerator
     {
     public:
-        explicit Generator(bool bSucceed) : m_bSucceed(bSucceed) {}
+        explicit Generator(bool bSucceed, const char* pszPrefix = "o'") : m_bSucceed(bSucceed), m_pszPrefix(pszPrefix) {}
         HRESULT GenerateId(XString& id, IXSerializable*) override
         {
-            id = XString("o'") + XString(std::to_string(++m_nCalls).c_str());
+            id = XString(m_pszPrefix) + XString(std::to_string(++m_nCalls).c_str());
             return m_bSucceed ? S_OK : E_FAIL;
         }
 
     private:
         bool m_bSucceed;
+        const char* m_pszPrefix;
         int m_nCalls = 0;
     };
 
@@ -222,6 +223,13 @@ TEST(XmlWriter, IdsComeFromTheGeneratorOrTheWritersOwnCounter)
     EXPECT_NE(generated.find("<XmlNode id='o&apos;1'>"), std::string::npos) << generated;
     EXPECT_NE(generated.find("<link href='o&apos;2'/>"), std::string::npos) << generated;
     EXPECT_EQ(generated.find("id-"), std::string::npos) << "the counter was not used";
+
+    // An id XML cannot carry gives way to the counter's; the references follow it.
+    Generator unusable(true, "bell\x07");
+    const std::string replaced = WriteXml(a, &unusable).text;
+    EXPECT_NE(replaced.find("<XmlNode id='id-0'>"), std::string::npos) << replaced;
+    EXPECT_NE(replaced.find("<link href='id-1'/>"), std::string::npos) << replaced;
+    EXPECT_EQ(replaced.find('\x07'), std::string::npos) << replaced;
 }
 
 // A stream that takes a fixed number of bytes and then fails.
