@@ -154,7 +154,7 @@ HRESULT XXmlObjectOut::WriteObject(IXSerializable* pObj, const char* pszName)
     QELASSERT(pszName != 0);
     switch (m_eState) {
     case kStateIdle:
-        return WriteArchive(pObj, pszName);
+        return WriteArchive(pObj);
     case kStateCollecting:
         return Collect(pObj);
     case kStateWriting:
@@ -164,7 +164,7 @@ HRESULT XXmlObjectOut::WriteObject(IXSerializable* pObj, const char* pszName)
     return E_FAIL;
 }
 
-HRESULT XXmlObjectOut::WriteArchive(IXSerializable* pRoot, const char* pszName)
+HRESULT XXmlObjectOut::WriteArchive(IXSerializable* pRoot)
 {
     QELASSERT(m_pStream);
     if (!m_pStream) return E_FAIL;
@@ -174,7 +174,8 @@ HRESULT XXmlObjectOut::WriteArchive(IXSerializable* pRoot, const char* pszName)
     m_ObjectList.assign(1, XmlObjectEntry{nullptr, "Null"});
     m_UsedIds.clear();
 
-    HRESULT hr = WriteObject(pRoot, pszName);
+    HRESULT hr = CollectObjects(pRoot);
+    m_Reached.clear();
     if (XSUCCEEDED(hr)) {
         AssignIds();
         m_eState = kStateWriting;
@@ -194,12 +195,30 @@ HRESULT XXmlObjectOut::WriteArchive(IXSerializable* pRoot, const char* pszName)
 
 HRESULT XXmlObjectOut::Collect(IXSerializable* pObj)
 {
-    if (!pObj || m_ObjectMap.count(pObj)) return S_OK;
-    // Its element is named after its class.
-    if (!XmlOutClassName(pObj)) return E_FAIL;
-    m_ObjectMap.emplace(pObj, static_cast<uint32_t>(m_ObjectList.size()));
-    m_ObjectList.push_back(XmlObjectEntry{pObj, std::string()});
-    return pObj->Write(this);
+    // Only noted: CollectObjects takes the object's references once its Write has returned.
+    if (pObj && !m_ObjectMap.count(pObj)) m_Reached.push_back(pObj);
+    return S_OK;
+}
+
+HRESULT XXmlObjectOut::CollectObjects(IXSerializable* pRoot)
+{
+    // Depth first, pre-order, in the order each Write names its references: what a recursive walk
+    // gives, kept on a stack of our own so that a graph of any depth writes.
+    std::vector<IXSerializable*> stack{pRoot};
+    while (!stack.empty()) {
+        IXSerializable* pObj = stack.back();
+        stack.pop_back();
+        if (!pObj || m_ObjectMap.count(pObj)) continue;
+        // Its element is named after its class.
+        if (!XmlOutClassName(pObj)) return E_FAIL;
+        m_ObjectMap.emplace(pObj, static_cast<uint32_t>(m_ObjectList.size()));
+        m_ObjectList.push_back(XmlObjectEntry{pObj, std::string()});
+        m_Reached.clear();
+        const HRESULT hr = pObj->Write(this);
+        if (XFAILED(hr)) return hr;
+        stack.insert(stack.end(), m_Reached.rbegin(), m_Reached.rend());
+    }
+    return S_OK;
 }
 
 void XXmlObjectOut::AssignIds()

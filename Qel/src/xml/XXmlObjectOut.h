@@ -30,7 +30,7 @@
 //
 // WriteObject on an idle writer writes the whole archive in two passes over every object's Write:
 // collecting (depth first, pre-order from the root: an object comes before the objects its fields
-// reach first) and writing. A Write must therefore be repeatable: a reference first met in the
+// reach first; on a work stack, so a graph of any depth writes) and writing. A Write must therefore be repeatable: a reference first met in the
 // writing pass fails the archive (E_FAIL). The writer serves one archive; afterwards a
 // WriteObject prints one more reference line.
 //
@@ -124,8 +124,9 @@ protected:
     ~XXmlObjectOut() override = default;
 
 private:
-    HRESULT WriteArchive(IXSerializable* pRoot, const char* pszName);
+    HRESULT WriteArchive(IXSerializable* pRoot);
     HRESULT Collect(IXSerializable* pObj);
+    HRESULT CollectObjects(IXSerializable* pRoot);
     void AssignIds();
     std::string MakeUniqueId();
     HRESULT WriteObjects();
@@ -149,6 +150,7 @@ private:
     bool m_bSkipDefaults = true;
     std::unordered_map<IXSerializable*, uint32_t> m_ObjectMap;
     std::vector<XmlObjectEntry> m_ObjectList;
+    std::vector<IXSerializable*> m_Reached;  // the references of the Write being collected
     std::unordered_set<std::string> m_UsedIds;
     uint32_t m_uNextId = 0;
     std::string m_text;

@@ -3,7 +3,7 @@
 // out as an archive it reads again. Memory stays bounded by the document, so the target runs
 // with a 256 MB limit. Seeds: readable archives in corpus/XXmlObjectInFuzzer, and a document of
 // 4,000 byte blocks that each claim 128 KiB without data (written at start): 140 KB claiming
-// 500 MiB.
+// 500 MiB; and a chain of 300 records.
 
 #include "xml/XXmlLibrary.h"
 #include "xml/XXmlObjectIn.h"
@@ -186,6 +186,15 @@ void UnlinkXmlFuzzRecords()
     }
 }
 
+// A chain of 300 records, each naming the next.
+std::string DeepXmlChainDocument()
+{
+    std::string document = "<?xml version='1.0' ?>\n<qelArchive><qelObjects>";
+    for (int i = 0; i < 300; ++i)
+        document += "<FuzzRecord id='r" + std::to_string(i) + "'><link href='r" + std::to_string(i + 1) + "'/></FuzzRecord>";
+    return document + "<FuzzRecord id='r300'/></qelObjects></qelArchive>\n";
+}
+
 std::string ForgedXmlBlockDocument()
 {
     std::string document = "<?xml version='1.0' ?>\n<qelArchive><qelObjects><FuzzRecord id='a'>";
@@ -199,6 +208,7 @@ extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
 {
     QelFuzzLimitMemory(pArgc, pArgv, 256);
     QelFuzzWriteSeed("forged-blocks.xml", ForgedXmlBlockDocument());
+    QelFuzzWriteSeed("deep-chain.xml", DeepXmlChainDocument());
     return 0;
 }
 
@@ -209,12 +219,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
     if (uSize > (1u << 20)) return 0;
 
     QelPtr<IXSerializable> root;
+    QelPtr<IXSerializable> again;
     if (XSUCCEEDED(ReadXmlFuzzArchive(pData, uSize, &root)) && root) {
         // What was read writes out as an archive that reads again.
         const std::string text = WriteXmlFuzzArchive(root);
-        QelPtr<IXSerializable> again;
         if (XFAILED(ReadXmlFuzzArchive(text.data(), text.size(), &again)) || !again) std::abort();
     }
+    // The links go before the graphs, so that a deep one is not released one call per level.
     UnlinkXmlFuzzRecords();
     return 0;
 }

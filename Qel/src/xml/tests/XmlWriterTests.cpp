@@ -1,6 +1,7 @@
 #include "XmlTestSupport.h"
 
 #include "XBase/QelAssertCapture.h"
+#include "XBase/tests/SmallStack.h"
 
 #include <gtest/gtest.h>
 
@@ -230,6 +231,29 @@ TEST(XmlWriter, IdsComeFromTheGeneratorOrTheWritersOwnCounter)
     EXPECT_NE(replaced.find("<XmlNode id='id-0'>"), std::string::npos) << replaced;
     EXPECT_NE(replaced.find("<link href='id-1'/>"), std::string::npos) << replaced;
     EXPECT_EQ(replaced.find('\x07'), std::string::npos) << replaced;
+}
+
+// Whatever the reader accepts writes back: the collecting pass once went one call deeper per
+// link, and a chain of 19,117 records overflowed the default stack.
+TEST(XmlWriter, AChainOfAnyDepthWritesBack)
+{
+    ASSERT_TRUE(QelTest::RunOnSmallStack([] {
+        QelPtr<XmlNode> head = new XmlNode;
+        XmlNode* pTail = head;
+        for (int32_t i = 1; i < 20000; ++i) {
+            auto* pNext = new XmlNode;
+            pNext->value = i;
+            pTail->links.emplace_back(pNext);
+            pTail = pNext;
+        }
+        const WriteResult written = WriteXml(head);
+        UnlinkXmlChain(head);
+        ASSERT_EQ(written.hr, S_OK);
+        const ReadResult read = ReadXml(written.text);
+        ASSERT_EQ(read.hr, S_OK) << read.reason;
+        EXPECT_EQ(WriteXml(read.root).text, written.text);
+        UnlinkXmlChain(read.root);
+    }));
 }
 
 // A stream that takes a fixed number of bytes and then fails.
