@@ -1,8 +1,9 @@
 // Hit regions as a relayout makes them: 300 shown and active items register their regions at
 // the headless screen, then the pointer is tested 1,000 times over the screen. Each iteration is
 // one frame (recycle, register, test) after a first frame that fills the node pool; the counters
-// give the time per region and per test and the most heap allocations of a measured frame (0:
-// the nodes come from the pool). The program counts every operator new.
+// give the time per region and per test and the most heap allocations of a measured frame: the
+// nodes beyond the pool's 256 (44 here), since a recycle frees the rest. The program counts every
+// operator new.
 
 #include "Grubs/Gui/GuiBaseItemImpl.h"
 #include "Grubs/Gui/GuiScreenImpl.h"
