@@ -4,6 +4,8 @@
 #include "Grubs/Game/BaseManager.h"
 #include "Grubs/Game/BaseMesh.h"
 #include "Grubs/Creatures/GrubStats.h"
+#include "Grubs/Gadgets/BaseGadget.h"
+#include "Grubs/Gadgets/NullGadget.h"
 #include "Grubs/Landscape/LandscapeMan.h"
 #include "Grubs/Physics/PhysicalEntity.h"
 #include "Grubs/Physics/PhysicsMan.h"
@@ -27,6 +29,8 @@ void RegisterGameClasses()
         &BaseManager::c_class,
         &BaseEntity::c_class,
         &LandscapeMan::c_class,
+        &BaseGadget::c_class,
+        &NullGadget::c_class,
         &PhysicsMan::c_class,
         &Postmaster::c_class,
         // Behind the game's own list: the physics classes first, then the rest.
