@@ -1,6 +1,8 @@
 #include "GadgetTestSupport.h"
 
+#include "Grubs/Flow/Property.h"
 #include "Grubs/Gadgets/GadgetTime.h"
+#include "Grubs/Game/TaskMan.h"
 #include "Grubs/Physics/CollisionResponseTables.h"
 #include "Grubs/Physics/PhysicalEntity.h"
 
@@ -60,6 +62,14 @@ TEST_F(BaseGadgetTest, ANewGadgetIsIdleAndItsBlockIsTheRunThenTheFlag)
     EXPECT_EQ(std::vector<uint8_t>(block.begin() + 200, block.begin() + 212), std::vector<uint8_t>(12, 0))
         << "active, its padding and the position (0, 0)";
     EXPECT_EQ(block[212], 0u) << "the task object's flag";
+
+    // The run is what a simulation pass announces, then every child's.
+    const QelPtr<TaskMan> pTasks = new TaskMan();
+    pTasks->AddChild(&gadget, QelPtr<PhysicalEntity>(new PhysicalEntity()));
+    Property::SetMode(Property::kMode_Simulation);
+    gadget.RegisterLiveData();
+    EXPECT_EQ(Property::GetItemCount(), 2u);
+    Property::SetMode(Property::kMode_Outside);
 }
 
 TEST_F(BaseGadgetTest, ARestoredGadgetFindsItsDataTreeThroughItsHash)
