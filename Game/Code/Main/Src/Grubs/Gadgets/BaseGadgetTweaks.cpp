@@ -172,7 +172,9 @@ bool BaseGadget::IsSoundRun() const
 
 void BaseGadget::ReturnToIdle()
 {
-    // Reset must not follow a chain of a foreign run.
+    // A run that does not hold owns nothing: Reset must neither destroy the body its holder
+    // names nor follow its chain.
+    m_live.m_Holder = AvatarHandle();
     m_live.m_ChainedGadgetID = kGadget_Max;
     m_live.m_WatchedCount = 0;
     Reset();

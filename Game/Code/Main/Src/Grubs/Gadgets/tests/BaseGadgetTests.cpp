@@ -112,11 +112,16 @@ TEST_F(BaseGadgetTest, ARestoredRunThatDoesNotHoldIsReportedAndTheGadgetGoesIdle
         {32, 99, "Result == H2dMap::kResult_Success"},
         {36, 99, "Result == H2dMap::kResult_Success"},
     };
+    // The run names a body as its owner's: a run that does not hold must leave it alone.
+    AvatarHandle body;
+    body.Create(kAS_Circle, -1);
     ProbeGadget& source = Make();
     Equip(source, pTree);
     const std::vector<uint8_t> good = SaveGadget(source);
     for (const auto& c : cases) {
         std::vector<uint8_t> block = good;
+        PutWord(block, 48, body.GetIdent());
+        PutWord(block, 52, 0);
         PutWord(block, c.at, c.value);
         ProbeGadget& gadget = Make();
         asserts.Clear();
@@ -133,7 +138,10 @@ TEST_F(BaseGadgetTest, ARestoredRunThatDoesNotHoldIsReportedAndTheGadgetGoesIdle
         EXPECT_EQ(ld.m_EquipHash, 0u) << c.at;
         EXPECT_EQ(gadget.GetEquipData(), nullptr) << c.at;
         EXPECT_FALSE(gadget.HasFlag(BaseGadget::kFlag_InUse)) << c.at;
+        EXPECT_FALSE(gadget.GetHolderAvatar().IsValid()) << c.at;
+        EXPECT_NE(Avatar(body.GetIdent()).m_uFlags & kAF_InUse, 0u) << c.at;
     }
+    body.Release();
 }
 
 TEST_F(BaseGadgetTest, LoadingAnItemTakesItsTweaksAndStoriesAndLoadingAgainStartsAfresh)
