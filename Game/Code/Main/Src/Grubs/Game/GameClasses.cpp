@@ -6,6 +6,17 @@
 #include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Gadgets/BaseGadget.h"
 #include "Grubs/Gadgets/NullGadget.h"
+#include "Grubs/Flow/BaseBriefLogic.h"
+#include "Grubs/Flow/BaseFlowEnder.h"
+#include "Grubs/Flow/BaseFlowLogic.h"
+#include "Grubs/Flow/BaseMatchEnder.h"
+#include "Grubs/Flow/BaseMatchLogic.h"
+#include "Grubs/Flow/BaseMatchStats.h"
+#include "Grubs/Flow/BaseRoundStats.h"
+#include "Grubs/Flow/BaseTurnEnder.h"
+#include "Grubs/Flow/BaseTurnStats.h"
+#include "Grubs/Flow/StatsMan.h"
+#include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Landscape/LandscapeMan.h"
 #include "Grubs/Physics/PhysicalEntity.h"
 #include "Grubs/Physics/PhysicsMan.h"
@@ -29,6 +40,16 @@ void RegisterGameClasses()
         &BaseManager::c_class,
         &BaseEntity::c_class,
         &LandscapeMan::c_class,
+        &TeamLogic::c_class,
+        &StatsMan::c_class,
+        &BaseFlowLogic::c_class,
+        &BaseFlowEnder::c_class,
+        &BaseMatchLogic::c_class,
+        &BaseMatchEnder::c_class,
+        &BaseMatchStats::c_class,
+        &BaseRoundStats::c_class,
+        &BaseTurnStats::c_class,
+        &BaseBriefLogic::c_class,
         &BaseGadget::c_class,
         &NullGadget::c_class,
         &PhysicsMan::c_class,
@@ -37,6 +58,7 @@ void RegisterGameClasses()
         &PhysicalEntity::c_class,
         &ResourceGroupMan::c_class,
         &GrubStats::c_class,
+        &BaseTurnEnder::c_class,
     };
     for (QelClass* pClass : apClasses) {
         QELASSERT(((pClass) != 0) && QelIsValidAddress((pClass), sizeof(QelClass), false));

@@ -110,16 +110,11 @@ struct GameHooks
     void (*pfnSetInputNodeActive)(uint32_t uNode, bool bActive) = nullptr;
 
     // ---- Creatures -------------------------------------------------------------------------------
-    // The team logic's creature table: the round's creature index of a team's unit, in *pnGrub;
-    // false when the pair names no creature.
-    bool (*pfnGetGrubId)(int32_t nTeam, int32_t nUnit, int32_t* pnGrub) = nullptr;
     // The creature tracker's entry uGrub (0 .. 15): whether that creature is active, and its
     // position in *pfX, *pfY.
     bool (*pfnGetTrackedGrub)(uint32_t uGrub, float* pfX, float* pfY) = nullptr;
 
     // ---- Landscape -------------------------------------------------------------------------------
-    // The turn statistics' water level, in *pfLevel; false while there are no turn statistics.
-    bool (*pfnGetTurnWaterLevel)(float* pfLevel) = nullptr;
     // The dynamic water manager's amount of water in the box (world units); empty while there is
     // no dynamic water manager.
     float (*pfnGetWaterAmountInBox)(float fMinX, float fMinY, float fMaxX, float fMaxY) = nullptr;
