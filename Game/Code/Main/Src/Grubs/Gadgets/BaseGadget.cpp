@@ -1,6 +1,9 @@
 #include "Grubs/Gadgets/BaseGadget.h"
 
+#include "Grubs/Flow/BaseTurnEnder.h"
+#include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Flow/Property.h"
+#include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Gui/GuiHash.h"
 #include "Grubs/Hud/IGameHud.h"
@@ -33,6 +36,19 @@ QelPtr<IGameHud> FindGadgetHud()
 {
     if (IsGadgetSimulating()) return nullptr;
     return FindGameService<IGameHud>(CLSID_HudMan, IID_IGameHud);
+}
+
+// The turn ender's verdict; undecided without an ender.
+int32_t GadgetTurnVerdict()
+{
+    const BaseTurnEnder* pEnder = BaseTurnEnder::GetInstance();
+    return pEnder ? pEnder->GetSignal() : kSignal_None;
+}
+
+// Redo, Done and Abort end a gadget's use and forbid deploying; Stop only clears its look.
+bool IsGadgetTurnEnding(int32_t nVerdict)
+{
+    return nVerdict == kSignal_Redo || nVerdict == kSignal_Done || nVerdict == kSignal_Abort;
 }
 
 // Raises a script event while the script library runs.
@@ -165,6 +181,17 @@ void BaseGadget::ReleaseStories()
     }
 }
 
+int32_t BaseGadget::GetHolderCreatureId() const
+{
+    const TeamLogic* pTeams = TeamLogic::GetInstance();
+    if (!pTeams || m_live.m_TeamIndex < 0 || m_live.m_CreatureIndex < 0) return -1;
+    if (m_live.m_TeamIndex >= 4) {
+        QelAssertFailed(__FILE__, __LINE__, "(0 <= nIndex) && (nIndex < size)");
+        return -1;
+    }
+    return pTeams->GetGrubId(m_live.m_TeamIndex, m_live.m_CreatureIndex);
+}
+
 BaseEntity* BaseGadget::GetHolderEntity() const
 {
     return m_live.m_Holder.IsValid() ? m_live.m_Holder.GetEntity() : nullptr;
@@ -178,6 +205,10 @@ void BaseGadget::Update(GadgetUpdateRecord& record)
     if (!HasFlag(kFlag_AutoSelectNextTurn)) {
         record.m_bSetNextEquip = 1;
         record.m_NextEquip = kEquip_Nothing;
+    }
+    if (IsGadgetTurnEnding(GadgetTurnVerdict()) && m_live.m_Active) {
+        m_live.m_Active = 0;
+        OnTurnEnding();
     }
 }
 
@@ -194,6 +225,7 @@ void BaseGadget::ApplyControlledPayload(GadgetUpdateRecord& record)
 
 bool BaseGadget::IsDeploymentAvailable(const GadgetUpdateRecord& record) const
 {
+    if (IsGadgetTurnEnding(GadgetTurnVerdict())) return false;
     return m_live.m_DeploymentsUsed < m_live.m_DeploymentLimit && CanDeployInState(record);
 }
 
@@ -217,9 +249,31 @@ void BaseGadget::OnDeployment()
     m_live.m_PayloadsLaunched = 0;
     m_live.m_PayloadsFinished = 0;
     m_live.m_WatchedCount = 0;
+
+    const bool bSimulating = IsGadgetSimulating();
+    BaseTurnStats* pTurn = bSimulating ? nullptr : BaseTurnStats::GetInstance();
+    if (!bSimulating) {
+        if (pTurn) {
+            pTurn->SetTurnFlag(kTurnMark_GadgetUsed, 1);
+            pTurn->SetTurnFlag(kTurnMark_TargetChosen, 0);
+        }
+        // The item's ammunition goes with its first deployment after loading.
+        const int32_t nEquip = m_live.m_EquipId;
+        TeamLogic* pTeams = TeamLogic::GetInstance();
+        if (pTeams && IsEquipId(nEquip) && nEquip != kEquip_Nothing && m_live.m_DeploymentsUsed == 0)
+            pTeams->UseCurrentAmmo(static_cast<uint32_t>(nEquip));
+    }
     ++m_live.m_DeploymentsUsed;
+    if (pTurn && m_live.m_DeploymentsUsed >= m_live.m_DeploymentLimit) pTurn->SetBusy(1);
     m_live.m_Input.SetMaskBit(2, true);
-    if (!IsGadgetSimulating()) PlayDeploymentSound();
+    if (!bSimulating) {
+        PlayDeploymentSound();
+        if (pTurn) {
+            pTurn->SetClockRunning(0);
+            pTurn->SetActionFlag(0, 1);
+            pTurn->SetActionFlag(1, 1);
+        }
+    }
 }
 
 void BaseGadget::Complete()
@@ -232,6 +286,14 @@ void BaseGadget::Complete()
     const bool bSimulating = IsGadgetSimulating();
     if (!bSimulating) {
         RaiseGadgetScriptEvent("OnCompletion");
+        if (BaseTurnStats* pTurn = BaseTurnStats::GetInstance()) {
+            pTurn->SetClockRunning(1);
+            if (uMode == kCompletion_RetreatTime) pTurn->SetRetreatAsked(1);
+            pTurn->SetBusy(0);
+        }
+        // The ender keeps an abort.
+        if (BaseTurnEnder* pEnder = BaseTurnEnder::GetInstance(); pEnder && uMode == kCompletion_EndOfTurn)
+            pEnder->Signal(kSignal_Done);
         SetHelperNodesActive(false);
     }
     if (uMode == kCompletion_Deselect || uMode == kCompletion_Reequip) SetFlag(kFlag_Finished);

@@ -157,6 +157,14 @@ class BaseGadget : public QelLiveLevel<BaseEntity, BaseGadgetLive, 212>
     // The name of the base's input handler.
     static constexpr const char* kInputName = "BaseGadget";
 
+    // The turn statistics' marks as gadgets use them: turn flags 0 and 1 are the gadget-used
+    // mark and the target-chosen mark (one 16-bit store of 1 sets the first and clears the
+    // second); busy is the deployments-exhausted mark, clock running the use-complete mark,
+    // retreat asked the retreat mark, both action flags the acted mark, the first damage byte
+    // the stop flag, and the retreat time takes the round's value for the item.
+    static constexpr uint32_t kTurnMark_GadgetUsed = 0;
+    static constexpr uint32_t kTurnMark_TargetChosen = 1;
+
     // What ends one use ("OnCompletion").
     enum eCompletion : uint32_t
     {
@@ -333,6 +341,8 @@ class BaseGadget : public QelLiveLevel<BaseEntity, BaseGadgetLive, 212>
     // not valid).
     const AvatarHandle& GetHolderAvatar() const { return m_live.m_Holder; }
     BaseEntity* GetHolderEntity() const;
+    // The holder's creature id in the team logic; -1 without a holder or a team logic.
+    int32_t GetHolderCreatureId() const;
     int32_t GetEntityIndex() const { return m_nEntityIndex; }
 
 protected:

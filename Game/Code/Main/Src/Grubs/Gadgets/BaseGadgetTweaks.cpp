@@ -2,9 +2,11 @@
 
 #include "Grubs/Gadgets/BaseGadget.h"
 
+#include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Gadgets/TweakCache.h"
 #include "Grubs/Hud/IGameHud.h"
+#include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Physics/CollisionResponseTables.h"
 #include "Grubs/Physics/PhysicsDefs.h"
 #include "Grubs/Users/InputSystem.h"
@@ -111,6 +113,10 @@ void BaseGadget::LoadTweaks(int32_t nEquipId, const QelScript::Datum* pEquipData
     m_live.m_ChainedGadgetID = kGadget_Max;
 
     if (nEquipId != kEquip_Nothing && g_SimulationMode == 0) {
+        // The round's value for the item, which the turn logic takes as its retreat time.
+        BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+        if (pTurn && IsEquipId(nEquipId))
+            pTurn->SetRetreatTime(static_cast<float>(MatchSpec::GetCurrentRoundRetreatTime(static_cast<uint32_t>(nEquipId))));
         XString deploymentSound;
         ReadTweak("DeploymentSound", deploymentSound);
         if (m_pDeploymentSound && !m_pDeploymentSound->IsPlaying()) m_pDeploymentSound->SetEvent(deploymentSound.CStr());

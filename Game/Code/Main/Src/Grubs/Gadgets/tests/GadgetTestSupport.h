@@ -90,6 +90,7 @@ public:
     void OnAllPayloadsLaunched() override { LogCall("all launched"); }
     void OnFirstPayloadFinished() override { LogCall("first finished"); }
     void OnAllPayloadsFinished() override { LogCall("all finished"); }
+    void OnTurnEnding() override { LogCall("turn ending"); }
     void Reset() override
     {
         LogCall("reset " + name);
