@@ -157,11 +157,8 @@ class BaseGadget : public QelLiveLevel<BaseEntity, BaseGadgetLive, 212>
     // The name of the base's input handler.
     static constexpr const char* kInputName = "BaseGadget";
 
-    // The turn statistics' marks as gadgets use them: turn flags 0 and 1 are the gadget-used
-    // mark and the target-chosen mark (one 16-bit store of 1 sets the first and clears the
-    // second); busy is the deployments-exhausted mark, clock running the use-complete mark,
-    // retreat asked the retreat mark, both action flags the acted mark, the first damage byte
-    // the stop flag, and the retreat time takes the round's value for the item.
+    // The turn statistics' turn flags that are the gadget-used and target-chosen marks; the
+    // other marks and their fields are listed in this folder's DESIGN.md.
     static constexpr uint32_t kTurnMark_GadgetUsed = 0;
     static constexpr uint32_t kTurnMark_TargetChosen = 1;
 
