@@ -4,6 +4,8 @@
 #include "Grubs/Game/BaseManager.h"
 #include "Grubs/Game/BaseMesh.h"
 #include "Grubs/Creatures/GrubStats.h"
+#include "Grubs/Gadgets/BaseGadget.h"
+#include "Grubs/Gadgets/NullGadget.h"
 #include "Grubs/Flow/BaseBriefLogic.h"
 #include "Grubs/Flow/BaseFlowEnder.h"
 #include "Grubs/Flow/BaseFlowLogic.h"
@@ -48,6 +50,8 @@ void RegisterGameClasses()
         &BaseRoundStats::c_class,
         &BaseTurnStats::c_class,
         &BaseBriefLogic::c_class,
+        &BaseGadget::c_class,
+        &NullGadget::c_class,
         &PhysicsMan::c_class,
         &Postmaster::c_class,
         // Behind the game's own list: the physics classes first, then the rest.
