@@ -3,6 +3,11 @@
 #include "Grubs/Game/BaseEntity.h"
 #include "Grubs/Game/BaseManager.h"
 #include "Grubs/Game/BaseMesh.h"
+#include "Grubs/Cameras/BaseCamera.h"
+#include "Grubs/Cameras/CameraMan.h"
+#include "Grubs/Cameras/LocalCamera.h"
+#include "Grubs/Cameras/LocalSpectatorCam.h"
+#include "Grubs/Cameras/LogicalCamera.h"
 #include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Landscape/LandscapeMan.h"
 #include "Grubs/Physics/PhysicalEntity.h"
@@ -25,12 +30,17 @@ void RegisterGameClasses()
         &BaseManager::c_class,
         &BaseEntity::c_class,
         &LandscapeMan::c_class,
+        &CameraMan::c_class,
         &PhysicsMan::c_class,
         &Postmaster::c_class,
         // Behind the game's own list: the physics classes first, then the rest.
         &PhysicalEntity::c_class,
         &ResourceGroupMan::c_class,
         &GrubStats::c_class,
+        &BaseCamera::c_class,
+        &LocalCamera::c_class,
+        &LogicalCamera::c_class,
+        &LocalSpectatorCam::c_class,
     };
     for (QelClass* pClass : apClasses) {
         QELASSERT(((pClass) != 0) && QelIsValidAddress((pClass), sizeof(QelClass), false));

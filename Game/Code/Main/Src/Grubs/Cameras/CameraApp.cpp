@@ -1,0 +1,36 @@
+#include "Grubs/Cameras/CameraApp.h"
+
+#include "XBase/QelAssert.h"
+
+namespace {
+
+bool g_bForeignHeldCameraReported = false;
+
+}  // namespace
+
+namespace CameraApp {
+
+QelHelp::Qel3dAppBase* Find()
+{
+    return QelDynamicCast<QelHelp::Qel3dAppBase>(QelHelp::QelAppBase::GetTheApp());
+}
+
+QelPtr<XCamera> HeldCamera(QelHelp::Qel3dAppBase& app)
+{
+    QelPtr<IXCamera> pHeld;
+    pHeld.Attach(app.GetHeldInterface());
+    QelPtr<XCamera> pCamera = QelDynamicCast<XCamera>(pHeld.operator->());
+    if (pHeld && !pCamera && !g_bForeignHeldCameraReported) {
+        g_bForeignHeldCameraReported = true;
+        QelAssertFailed(__FILE__, __LINE__, "QelDynamicCast<XCamera>(pHeld) != 0");
+    }
+    return pCamera;
+}
+
+float HudHeight(const QelHelp::Qel3dAppBase& app)
+{
+    if (app.GetWidth() == 0) return 0.0f;
+    return kHudWidth * static_cast<float>(app.GetHeight()) / static_cast<float>(app.GetWidth());
+}
+
+}  // namespace CameraApp
