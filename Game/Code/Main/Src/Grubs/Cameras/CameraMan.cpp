@@ -98,11 +98,7 @@ uint32_t CameraMan::LogicalUpdate(uint32_t)
 {
     const uint32_t uNow = GameClock();
     auto& requests = m_live.m_Request;
-    for (int32_t* pWinner : {&m_live.m_CameraWinner, &m_live.m_ZoomWinner}) {
-        if (*pWinner != kInvalidCameraRequestId && requests[*pWinner].IsActive())
-            requests[*pWinner].m_eState = kRequestState_Waiting;
-        *pWinner = kInvalidCameraRequestId;
-    }
+    m_live.m_ZoomWinner = m_live.m_CameraWinner = kInvalidCameraRequestId;
 
     float fShakeSum = 0.0f;
     for (int32_t i = 0; i < static_cast<int32_t>(kMaxRequests); ++i) {
@@ -113,27 +109,32 @@ uint32_t CameraMan::LogicalUpdate(uint32_t)
             request.m_uTimeOut = 0xFFFFFFFF;
         }
         if (request.m_eState == kRequestState_Finished) continue;
-        int32_t* pWinner = nullptr;
-        if (request.m_eType == kRequestType_Zoom) pWinner = &m_live.m_ZoomWinner;
-        if (request.m_eType == kRequestType_Camera) pWinner = &m_live.m_CameraWinner;
-        if (pWinner) {
-            // Strictly greater: among equal values the lowest id keeps the win.
-            if (*pWinner == kInvalidCameraRequestId || request.GetIntValue() > requests[*pWinner].GetIntValue())
-                *pWinner = i;
-        } else if (request.m_eType == kRequestType_Shake && request.m_eState == kRequestState_New) {
-            request.m_eState = kRequestState_InProgress;
-            fShakeSum += request.GetShakeAmount();
+        if (request.m_eType == kRequestType_Shake) {
+            // Counted once, in the step after it was taken.
+            if (request.m_eState == kRequestState_New) {
+                request.m_eState = kRequestState_InProgress;
+                fShakeSum += request.GetShakeAmount();
+            }
+            continue;
         }
+        // Zoom and camera requests wait until they win; strictly greater, so that among equal
+        // values the lowest id keeps the win.
+        request.m_eState = kRequestState_Waiting;
+        int32_t& nWinner = request.m_eType == kRequestType_Zoom ? m_live.m_ZoomWinner : m_live.m_CameraWinner;
+        if (nWinner == kInvalidCameraRequestId || request.GetIntValue() > requests[nWinner].GetIntValue()) nWinner = i;
     }
 
-    int32_t anResults[2] = {kNoRequestResult, kNoRequestResult};
-    const int32_t anWinners[2] = {m_live.m_CameraWinner, m_live.m_ZoomWinner};
-    for (int i = 0; i < 2; ++i) {
-        if (anWinners[i] == kInvalidCameraRequestId) continue;
-        anResults[i] = requests[anWinners[i]].GetIntValue();
-        requests[anWinners[i]].m_eState = kRequestState_InProgress;
+    int32_t nZoomResult = kNoRequestResult;
+    int32_t nCameraResult = kNoRequestResult;
+    if (m_live.m_ZoomWinner != kInvalidCameraRequestId) {
+        nZoomResult = requests[m_live.m_ZoomWinner].GetIntValue();
+        requests[m_live.m_ZoomWinner].m_eState = kRequestState_InProgress;
     }
-    if (m_pViewSide) m_pViewSide->SetArbitrationResults(anResults[1], anResults[0], fShakeSum);
+    if (m_live.m_CameraWinner != kInvalidCameraRequestId) {
+        nCameraResult = requests[m_live.m_CameraWinner].GetIntValue();
+        requests[m_live.m_CameraWinner].m_eState = kRequestState_InProgress;
+    }
+    if (m_pViewSide) m_pViewSide->SetArbitrationResults(nZoomResult, nCameraResult, fShakeSum);
     return kUpdateIntervalMs;
 }
 
