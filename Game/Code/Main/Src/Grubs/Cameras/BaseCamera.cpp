@@ -53,7 +53,7 @@ void BaseCamera::Start()
 {
     m_pXCamera = nullptr;
     const QelPtr<IXCamera> pCreated = CreateGameObject<IXCamera>(CLSID_XCamera, IID_IXCamera);
-    m_pXCamera = QelDynamicCast<XCamera>(pCreated.operator->());
+    m_pXCamera = QelDynamicCast<XCamera>(static_cast<IXCamera*>(pCreated));
 }
 
 void BaseCamera::ReportPureSlot()

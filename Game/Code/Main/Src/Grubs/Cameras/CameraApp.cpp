@@ -19,7 +19,7 @@ QelPtr<XCamera> HeldCamera(QelHelp::Qel3dAppBase& app)
 {
     QelPtr<IXCamera> pHeld;
     pHeld.Attach(app.GetHeldInterface());
-    QelPtr<XCamera> pCamera = QelDynamicCast<XCamera>(pHeld.operator->());
+    QelPtr<XCamera> pCamera = QelDynamicCast<XCamera>(static_cast<IXCamera*>(pHeld));
     if (pHeld && !pCamera && !g_bForeignHeldCameraReported) {
         g_bForeignHeldCameraReported = true;
         QelAssertFailed(__FILE__, __LINE__, "QelDynamicCast<XCamera>(pHeld) != 0");
