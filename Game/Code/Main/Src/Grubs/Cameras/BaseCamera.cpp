@@ -372,8 +372,8 @@ bool BaseCamera::IsOnScreen(BaseCamera& camera, const XVector2f& point, float fH
 
 void BaseCamera::OpticalZoomIn(BaseCamera& camera, uint32_t uElapsed)
 {
-    const float fIncrement = ReadRootCameraSetting("UserInputOpticalZoomInc");
-    const float fMax = ReadRootCameraSetting("UserInputOpticalZoomMax");
+    const float fIncrement = GetOpticalZoomIncrement();
+    const float fMax = GetOpticalZoomMax();
     float fZoom = camera.GetZoom() + fIncrement * static_cast<float>(uElapsed) / 33.0f;
     if (fZoom > fMax) fZoom = fMax;
     camera.SetDesiredZoom(fZoom);
@@ -382,11 +382,21 @@ void BaseCamera::OpticalZoomIn(BaseCamera& camera, uint32_t uElapsed)
 
 void BaseCamera::OpticalZoomOut(BaseCamera& camera, uint32_t uElapsed)
 {
-    const float fIncrement = ReadRootCameraSetting("UserInputOpticalZoomInc");
+    const float fIncrement = GetOpticalZoomIncrement();
     float fZoom = camera.GetZoom() - fIncrement * static_cast<float>(uElapsed) / 33.0f;
     if (fZoom < 1.0f) fZoom = 1.0f;
     camera.SetDesiredZoom(fZoom);
     ApplyZoom(camera, fZoom);
+}
+
+float BaseCamera::GetOpticalZoomIncrement()
+{
+    return ReadRootCameraSetting("UserInputOpticalZoomInc");
+}
+
+float BaseCamera::GetOpticalZoomMax()
+{
+    return ReadRootCameraSetting("UserInputOpticalZoomMax");
 }
 
 uint32_t BaseCamera::ReplayCameraFromName(const char* pszName)

@@ -143,6 +143,9 @@ class BaseCamera : public BaseEntity
     // desired), up to UserInputOpticalZoomMax or down to 1.0.
     static void OpticalZoomIn(BaseCamera& camera, uint32_t uElapsed);
     static void OpticalZoomOut(BaseCamera& camera, uint32_t uElapsed);
+    // Camera.UserInputOpticalZoomInc and Camera.UserInputOpticalZoomMax (0 when unreadable, reported).
+    static float GetOpticalZoomIncrement();
+    static float GetOpticalZoomMax();
 
     // Replay camera kinds by name (without regard to case; kReplayCamera_Num when none matches)
     // and names by kind ("[Invalid CameraEnums]" from kReplayCamera_Num up).
