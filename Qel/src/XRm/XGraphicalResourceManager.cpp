@@ -328,13 +328,12 @@ HRESULT XGraphicalResourceManager::CreateResourceInstance(const char*, IXUnknown
 
 XNode* XGraphicalResourceManager::AddLight(const char* pszName, XNode* pLight, uint32_t)
 {
+    if (!m_pLightRoot) return nullptr;
     QelPtr<XNode> pHeld = pLight;
     if (!pHeld) {
-        pHeld = NewGrmNode(CLSID_XDirectionalLight);
-        QELASSERT(pHeld && "XDirectionalLight is registered");
-        if (!pHeld) return nullptr;
+        IXUnknown* pNew = XDirectionalLight::c_class.CreateInstance();
+        pHeld = static_cast<XDirectionalLight*>(static_cast<IXSerializable*>(pNew));
     }
-    if (!m_pLightRoot) return nullptr;
     pHeld->SetName(XString(pszName ? pszName : ""));
     m_pLightRoot->AppendChild(pHeld);
     m_pLightRoot->SetChanged();
@@ -371,11 +370,8 @@ HRESULT XGraphicalResourceManager::RemoveLight(const char* pszName)
     return S_OK;
 }
 
-XNode* XGraphicalResourceManager::FindLight(const char* pszName)
+XLight* XGraphicalResourceManager::FindLight(const char* pszName)
 {
     XInteriorNode* pParent = nullptr;
-    XNode* pFound = pszName ? FindNamedNode(m_pLightRoot, nullptr, pszName, &pParent) : nullptr;
-    const QelClass* pLightClass = Qelmo::Get()->FindClass(CLSID_XLight);
-    if (!pFound || !pLightClass || !pFound->GetClass()->IsKindOf(pLightClass)) return nullptr;
-    return pFound;
+    return QelDynamicCast<XLight>(pszName ? FindNamedNode(m_pLightRoot, nullptr, pszName, &pParent) : nullptr);
 }

@@ -26,6 +26,7 @@
 #include "XS/IXCullSortAction.h"
 #include "XS/XFog.h"
 #include "XS/XInteriorNode.h"
+#include "XS/XLight.h"
 
 #include "app/IXResourceManagers.h"
 
@@ -42,9 +43,6 @@
 
 class IXStream;
 class XReadDirectoryChanges;
-
-inline constexpr GUID CLSID_XDirectionalLight = QelMakeGuid("{B55FB36A-D16D-4CA2-9AB0-04347D45EC19}");
-inline constexpr GUID CLSID_XLight = QelMakeGuid("{F067D53F-C570-4ED5-BA90-70E3D9A52D6D}");
 
 class XGraphicalResourceManager : public QelObject<IXGraphicalResourceManager, QEL::OnHeap>
 {
@@ -145,14 +143,14 @@ public:
     HRESULT FindDescriptor(const char* pszName);
     XResourceTrie& GetResourceTrie() { return m_Trie; }
 
-    // Null light: a new directional light (null, reported, while that class is not registered).
-    // The light takes the name and joins the light root's children. No reference for the caller.
+    // Null light: a new directional light. The light takes the name and joins the light root's
+    // children. No reference for the caller.
     XNode* AddLight(const char* pszName, XNode* pLight, uint32_t uIgnored);
     // E_FAIL when no node under the light root has the name; a node deeper than the root's own
     // children is left where it is.
     HRESULT RemoveLight(const char* pszName);
     // The named node under the light root when it is a light, else null.
-    XNode* FindLight(const char* pszName);
+    XLight* FindLight(const char* pszName);
     XInteriorNode* GetLightRoot() const { return m_pLightRoot; }
     XFog* GetDefaultFog() const { return m_pDefaultFog; }
     IXCullSortAction* GetCullSortAction() const { return m_pCullSort; }

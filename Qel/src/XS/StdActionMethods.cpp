@@ -20,6 +20,7 @@
 #include "XS/XSceneFunc.h"
 #include "XS/XShader.h"
 #include "XS/XShape.h"
+#include "XS/XSkin.h"
 #include "XS/XSlGeoSet.h"
 #include "XS/XSwitch.h"
 #include "XS/XTextureGen.h"
@@ -29,6 +30,7 @@
 #include "XS/XUniform.h"
 #include "XS/XVertexAttributeSets.h"
 #include "XS/XViewPlaneAlignTransform.h"
+#include "XS/XWeightSet.h"
 
 #include "XBase/ComponentRegistry.h"
 
@@ -53,35 +55,49 @@ HRESULT RebuildAndCallBase(XContainerClass& cls, XActionBase* pAction, XContaine
     return CallBaseClassMethod(&cls, pAction, pContainer);
 }
 
-// Nested walks count their depth on the thread, so that a graph that leads back into itself (an
-// archive can make a group its own descendant, or a selector its own choice) ends in a report,
-// not in a stack overflow.
-thread_local uint32_t t_nSceneWalkDepth = 0;
-
-template <class Walk>
-HRESULT WalkOneLevelDeeper(Walk&& walk)
+// One level of nested walks. Walks count their depth on the thread, so that a graph that leads
+// back into itself (an archive can make a group its own descendant, a skin its own skeleton, a
+// selector its own choice) ends in a report, not in a stack overflow. A level that would pass the
+// limit is reported and not entered.
+class TraversalLevel
 {
-    if (t_nSceneWalkDepth >= kMaxTraversalDepth) {
-        QelAssertFailed(__FILE__, __LINE__, "nDepth < kMaxTraversalDepth && \"the scene graph is cyclic or too deep\"");
-        return E_FAIL;
+public:
+    TraversalLevel() : m_bEntered(t_nDepth < kMaxTraversalDepth)
+    {
+        if (!m_bEntered) {
+            QelAssertFailed(__FILE__, __LINE__,
+                            "nDepth < kMaxTraversalDepth && \"the scene graph is cyclic or too deep\"");
+            return;
+        }
+        ++t_nDepth;
     }
-    ++t_nSceneWalkDepth;
-    const HRESULT hr = walk();
-    --t_nSceneWalkDepth;
-    return hr;
-}
+    ~TraversalLevel()
+    {
+        if (m_bEntered) --t_nDepth;
+    }
+    TraversalLevel(const TraversalLevel&) = delete;
+    TraversalLevel& operator=(const TraversalLevel&) = delete;
+
+    bool IsEntered() const { return m_bEntered; }
+
+private:
+    static thread_local uint32_t t_nDepth;
+    const bool m_bEntered;
+};
+
+thread_local uint32_t TraversalLevel::t_nDepth = 0;
 
 }  // namespace
 
 HRESULT TraverseChildren(XInteriorNode* pNode, XActionBase* pAction)
 {
-    return WalkOneLevelDeeper([pNode, pAction] {
-        HRESULT hr = S_OK;
-        // The count and each child are read afresh: a method may change the list it is visited from.
-        for (uint32_t n = 0; n < pNode->GetChildCount() && XSUCCEEDED(hr); ++n)
-            hr = DispatchReference(pAction, pNode->GetChild(n));
-        return XFAILED(hr) ? hr : S_OK;
-    });
+    const TraversalLevel level;
+    if (!level.IsEntered()) return E_FAIL;
+    HRESULT hr = S_OK;
+    // The count and each child are read afresh: a method may change the list it is visited from.
+    for (uint32_t n = 0; n < pNode->GetChildCount() && XSUCCEEDED(hr); ++n)
+        hr = DispatchReference(pAction, pNode->GetChild(n));
+    return XFAILED(hr) ? hr : S_OK;
 }
 
 HRESULT TraverseCurrentGroup(XActionBase* pAction)
@@ -146,6 +162,17 @@ HRESULT StdShapeMethod(XActionBase* pAction, XContainer* pContainer)
     auto* pShape = static_cast<XShape*>(pContainer);
     DispatchReference(pAction, pShape->GetShader());
     return DispatchReference(pAction, pShape->GetGeometry());
+}
+
+HRESULT StdSkinMethod(XActionBase* pAction, XContainer* pContainer)
+{
+    // The skeleton is visited outside the child walk: the skin's own level keeps a skeleton that
+    // leads back to the skin under the depth limit.
+    const TraversalLevel level;
+    if (!level.IsEntered()) return E_FAIL;
+    const HRESULT hr = DispatchReference(pAction, static_cast<XSkin*>(pContainer)->GetSkeleton());
+    if (XFAILED(hr)) return hr;
+    return CallBaseClassMethod(&XSkin::c_class, pAction, pContainer);
 }
 
 HRESULT StdSimpleShaderMethod(XActionBase* pAction, XContainer* pContainer)
@@ -295,7 +322,8 @@ HRESULT StdExternalReferenceMethod(XActionBase* pAction, XContainer* pContainer)
 {
     XContainer* pTarget = static_cast<XExternalReference*>(pContainer)->GetResolvedTarget();
     if (!pTarget) return S_OK;
-    return WalkOneLevelDeeper([pAction, pTarget] { return Dispatch(pAction, pTarget); });
+    const TraversalLevel level;
+    return level.IsEntered() ? Dispatch(pAction, pTarget) : E_FAIL;
 }
 
 HRESULT StdPlatformSelectorMethod(XActionBase* pAction, XContainer* pContainer)
@@ -317,7 +345,8 @@ HRESULT StdContainerSelectorMethod(XActionBase* pAction, XContainer* pContainer)
         QelAssertFailed(__FILE__, __LINE__, "pChoices[nChoice] != 0");
         return S_OK;
     }
-    return WalkOneLevelDeeper([pAction, pChoice] { return Dispatch(pAction, pChoice); });
+    const TraversalLevel level;
+    return level.IsEntered() ? Dispatch(pAction, pChoice) : E_FAIL;
 }
 
 HRESULT ChildSelectorMethod(XActionBase* pAction, XContainer* pContainer)
@@ -341,6 +370,7 @@ const XActionMethodBinding kStandardMethodRows[] = {
     {&CLSID_XDetail, &StdDetailMethod, kActionBindIndex_Own, 0},
     {&CLSID_XTraversalMask, &StdTraversalMaskMethod, kActionBindIndex_Own, 0},
     {&CLSID_XShape, &StdShapeMethod, kActionBindIndex_Own, 0},
+    {&CLSID_XSkin, &StdSkinMethod, kActionBindIndex_Own, 0},
     {&CLSID_XSimpleShader, &StdSimpleShaderMethod, kActionBindIndex_Own, 0},
     {&CLSID_XMultiShader, &StdMultiShaderMethod, kActionBindIndex_Own, 0},
     {&CLSID_XEnvironmentMapShader, &StdEnvironmentMapShaderMethod, kActionBindIndex_Own, 0},

@@ -16,8 +16,8 @@
 
 class XInteriorNode;
 
-// How many walks over children may be nested on one thread: deeper means the graph leads back
-// into itself (or is deeper than any scene).
+// How many walks over children (and skins) may be nested on one thread: deeper means the graph
+// leads back into itself (or is deeper than any scene).
 inline constexpr uint32_t kMaxTraversalDepth = 1024;
 
 // Visits each child of the node in order, skipping null ones; the first negative result stops
@@ -46,6 +46,9 @@ HRESULT StdDetailMethod(XActionBase* pAction, XContainer* pContainer);
 HRESULT StdTraversalMaskMethod(XActionBase* pAction, XContainer* pContainer);
 // XShape: Shader (its result ignored), then Geometry; answers the geometry's result, 0 without.
 HRESULT StdShapeMethod(XActionBase* pAction, XContainer* pContainer);
+// XSkin: Skeleton, whose failure is answered, then the action's method for the skin's base (its
+// children). The skin counts as one level of the walks' nesting.
+HRESULT StdSkinMethod(XActionBase* pAction, XContainer* pContainer);
 // XSimpleShader: each of Attributes, then the first of TextureStages.
 HRESULT StdSimpleShaderMethod(XActionBase* pAction, XContainer* pContainer);
 // XMultiShader: the first of Shaders.

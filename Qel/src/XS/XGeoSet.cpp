@@ -1,6 +1,7 @@
 #include "XS/XGeoSet.h"
 
 #include "XS/XSClassSetup.h"
+#include "XS/XWeightSet.h"
 
 #include "XCtr/ContainerTypeInfo.h"
 #include "XCtr/XCtrDescriptor.h"
@@ -120,7 +121,12 @@ void XGeoSet::SetTexCoordSet(XTexCoordSet* pSet)
     XS::AssignReference(m_TexCoordSet, pSet);
 }
 
-void XGeoSet::SetWeightSet(XContainer* pSet)
+XWeightSet* XGeoSet::GetWeightSet() const
+{
+    return static_cast<XWeightSet*>(m_WeightSet);
+}
+
+void XGeoSet::SetWeightSet(XWeightSet* pSet)
 {
     XS::AssignReference(m_WeightSet, pSet);
 }
@@ -129,7 +135,8 @@ uint32_t XGeoSet::GetAvailableVertexCount()
 {
     if (!m_CoordSet) return 0;
     uint32_t nFewest = XVertexDataSet::kAnyVertexCount;
-    for (XContainer* pSet : {m_CoordSet, m_NormalSet, m_BiNormalSet, m_TangentSet, m_ColorSet, m_TexCoordSet})
+    for (XContainer* pSet :
+         {m_CoordSet, m_NormalSet, m_BiNormalSet, m_TangentSet, m_ColorSet, m_TexCoordSet, m_WeightSet})
         if (pSet) nFewest = std::min(nFewest, static_cast<XVertexDataSet*>(pSet)->GetVertexCount());
     return nFewest;
 }

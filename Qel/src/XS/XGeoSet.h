@@ -11,6 +11,8 @@
 
 #include "XCtr/QelArray.h"
 
+class XWeightSet;
+
 inline constexpr GUID CLSID_XGeoSet = QelMakeGuid("{F1337197-F57E-4ACB-9770-63794A52DEAE}");
 inline constexpr GUID CLSID_XTriangleSet = QelMakeGuid("{E56F2656-B077-43E6-AB05-EA9FE008A0C0}");
 inline constexpr GUID CLSID_XQuadSet = QelMakeGuid("{A775C61B-1556-4A21-9438-F4C0FA234A99}");
@@ -45,12 +47,11 @@ public:
     void SetColorSet(XColorSet* pSet);
     XTexCoordSet* GetTexCoordSet() const { return static_cast<XTexCoordSet*>(m_TexCoordSet); }
     void SetTexCoordSet(XTexCoordSet* pSet);
-    // An "XWeightSet"; the skinning classes come with skinning.
-    XContainer* GetWeightSet() const { return m_WeightSet; }
-    void SetWeightSet(XContainer* pSet);
+    XWeightSet* GetWeightSet() const;
+    void SetWeightSet(XWeightSet* pSet);
 
-    // The vertices every attached attribute set can feed (the fewest of them); 0 without
-    // positions. Skinning weights are the skinning draw's to check.
+    // The vertices every attached attribute set can feed (the fewest of them, skinning weights
+    // included); 0 without positions.
     uint32_t GetAvailableVertexCount();
 
 protected:

@@ -13,6 +13,8 @@
 #include "XCtr/XContainerClass.h"
 #include "XCtr/XFieldRecord.h"
 
+#include "XMath/XMatrix4.h"
+
 #include "XBase/QelAssert.h"
 #include "XBase/TypeInfo.h"
 
@@ -69,6 +71,23 @@ HRESULT SetupWithoutFields(QelClass* pClass)
     QELASSERT(pClass == &T::c_class);
     XContainerClass::CompleteSetup(&T::c_class);
     return S_OK;
+}
+
+// The check a set-up starts with: it runs for its own class's record. A failure is reported as
+// coming from pszSource, the name under which the class's group reports its set-up, and the
+// set-up goes on.
+#define XS_CHECK_SETUP(pszSource) XS::CheckSetupRecord(pClass, &c_class, pszSource, __LINE__)
+
+inline void CheckSetupRecord(const QelClass* pClass, const QelClass* pOwn, const char* pszSource, int nLine)
+{
+    if (pClass != pOwn) QelAssertFailed(pszSource, nLine, "pClass == &c_class");
+}
+
+inline XMatrix4f IdentityMatrix4f()
+{
+    XMatrix4f identity;
+    identity.SetIdentity();
+    return identity;
 }
 
 // The class and value type of a pointer to a data member.

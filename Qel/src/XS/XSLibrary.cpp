@@ -2,14 +2,19 @@
 
 #include "XS/XAttribute.h"
 #include "XS/XBinSelector.h"
+#include "XS/XBone.h"
+#include "XS/XBoundBoxGroup.h"
 #include "XS/XCamera.h"
 #include "XS/XChildSelector.h"
+#include "XS/XCollisionData.h"
+#include "XS/XConsoleSkinForms.h"
 #include "XS/XContainerSelector.h"
 #include "XS/XCore.h"
 #include "XS/XCubeTextureMap.h"
 #include "XS/XCustomShaders.h"
 #include "XS/XData.h"
 #include "XS/XDetail.h"
+#include "XS/XDetailObjectsData.h"
 #include "XS/XDisplayList.h"
 #include "XS/XExportAttribute.h"
 #include "XS/XExternalReference.h"
@@ -25,6 +30,10 @@
 #include "XS/XInteriorNode.h"
 #include "XS/XInterleavedGeoSet.h"
 #include "XS/XJointTransform.h"
+#include "XS/XLevelExportedData.h"
+#include "XS/XLight.h"
+#include "XS/XLightGrid.h"
+#include "XS/XLightScope.h"
 #include "XS/XLineAttributes.h"
 #include "XS/XLineSet.h"
 #include "XS/XMatrix.h"
@@ -34,13 +43,17 @@
 #include "XS/XParameterChunk.h"
 #include "XS/XPalette.h"
 #include "XS/XParticleSet.h"
+#include "XS/XPathFinderData.h"
 #include "XS/XPfxEffectBase.h"
 #include "XS/XPfxEmitterBase.h"
 #include "XS/XPfxModuleBase.h"
 #include "XS/XPivotTransform.h"
 #include "XS/XPlatformSelector.h"
+#include "XS/XPositionData.h"
 #include "XS/XProxy.h"
+#include "XS/XPsLight.h"
 #include "XS/XQelInfoNode.h"
+#include "XS/XRegionData.h"
 #include "XS/XRenderAttributes.h"
 #include "XS/XQuatTransform.h"
 #include "XS/XRenderCanvas.h"
@@ -49,10 +62,14 @@
 #include "XS/XResourceRequestHandler.h"
 #include "XS/XSceneCamera.h"
 #include "XS/XSceneFunc.h"
+#include "XS/XSceneryEffectData.h"
 #include "XS/XShader.h"
 #include "XS/XScreenText.h"
 #include "XS/XShape.h"
+#include "XS/XSkeleton.h"
 #include "XS/XSkeletonRoot.h"
+#include "XS/XSkin.h"
+#include "XS/XSkinShape.h"
 #include "XS/XSlGeoSet.h"
 #include "XS/XSpriteSets.h"
 #include "XS/StdActionMethods.h"
@@ -64,11 +81,15 @@
 #include "XS/XTexturePlacement2D.h"
 #include "XS/XTextureStage.h"
 #include "XS/XTransform.h"
+#include "XS/XTreeCullNode.h"
+#include "XS/XTriggerBox.h"
 #include "XS/XUniform.h"
 #include "XS/XTraversalMask.h"
 #include "XS/XVertexAttributeSets.h"
 #include "XS/XVertexDataSet.h"
 #include "XS/XViewPlaneAlignTransform.h"
+#include "XS/XVisibilityData.h"
+#include "XS/XWeightSet.h"
 
 #include "XBase/QelClassManager.h"
 
@@ -133,6 +154,15 @@ QelClass* const kSceneGraphClasses[] = {
     &XRenderSetTarget::c_class,
     &XRenderCopy::c_class,
     &XProxy::c_class,
+    &XSkeleton::c_class,
+    &XBone::c_class,
+    &XSkinShape::c_class,
+    &XSkin::c_class,
+    &XPaletteWeightSet::c_class,
+    &XWeightSet::c_class,
+    &XNgcSkinCoordSet::c_class,
+    &XPS2SkinnedTriStripSet::c_class,
+    &XPS2SkinnedTriSet::c_class,
     &XPlatformSelector::c_class,
     &XBinModifier::c_class,
     &XBinSelector::c_class,
@@ -226,6 +256,28 @@ QelClass* const kSceneGraphClasses[] = {
     &XCubeTextureMap::c_class,
     &XTextureSpherical::c_class,
     &XImage3D::c_class,
+    &XLevelExportedData::c_class,
+    &XLightGrid::c_class,
+    &XPositionData::c_class,
+    &XVisibilityData::c_class,
+    &XVisibilityDataItem::c_class,
+    &XRegionData::c_class,
+    &XCollisionData::c_class,
+    &XCollisionGeometry::c_class,
+    &XPathFinderData::c_class,
+    &XTreeCullNode::c_class,
+    &XLightScope::c_class,
+    &XD3dSpotLight::c_class,
+    &XOglSpotLight::c_class,
+    &XSpotLight::c_class,
+    &XOglShadowSpotLight::c_class,
+    &XPointLight::c_class,
+    &XDirectionalLight::c_class,
+    &XLight::c_class,
+    &XDetailObjectsData::c_class,
+    &XSceneryEffectData::c_class,
+    &XTriggerBox::c_class,
+    &XBoundBoxGroup::c_class,
     &XLightmapShader::c_class,
     &XSlTextureMap::c_class,
     &XNamedAttribute::c_class,
@@ -272,6 +324,7 @@ QelClass* const kSceneGraphClasses[] = {
     &XUniformVector2f::c_class,
     &XUniformShadowMatrix::c_class,
     &XUniformProxy::c_class,
+    &XPsLight::c_class,
     &XUniformViewMatrix::c_class,
     &XSkeletonRoot::c_class,
 };

@@ -1,6 +1,7 @@
 #include "XS/XTextureMap.h"
 
 #include "XS/XImage.h"
+#include "XS/XLight.h"
 #include "XS/XSClassSetup.h"
 
 #include "XCtr/ContainerTypeInfo.h"
@@ -153,7 +154,12 @@ HRESULT XSlShadowMap::Setup(QelClass* pClass)
     return S_OK;
 }
 
-void XSlShadowMap::SetShadowMappedLight(XContainer* pLight)
+XOglShadowSpotLight* XSlShadowMap::GetShadowMappedLight() const
+{
+    return static_cast<XOglShadowSpotLight*>(m_ShadowMappedLight);
+}
+
+void XSlShadowMap::SetShadowMappedLight(XOglShadowSpotLight* pLight)
 {
     XS::AssignReference(m_ShadowMappedLight, pLight);
 }

@@ -3,7 +3,7 @@
 //   XTextureMap      an image (none: the stage switches texturing off on its unit);
 //   XOglTextureMap   an image with a fixed-function combine mode and its constant colour;
 //   XSlTextureMap    bound to the sampler SlName of a shading-language program;
-//   XSlShadowMap     a shadow-casting spot light's shadow map ("XOglShadowSpotLight");
+//   XSlShadowMap     a shadow-casting spot light's shadow map;
 //   XSlProxyTexture  the render buffer named SlBufferName;
 //   XSLCubeTexture   six sampler maps, one per cube face (each may be missing);
 //   XScreenCopy      a copy of the frame buffer; its Image is carried only.
@@ -25,6 +25,7 @@ inline constexpr GUID CLSID_XSLCubeTexture = QelMakeGuid("{225E9173-0299-427B-B3
 inline constexpr GUID CLSID_XScreenCopy = QelMakeGuid("{8D86D960-1AE0-4F3A-99DA-40DFC4166758}");
 
 class XImage;
+class XOglShadowSpotLight;
 
 // The graphics library's texture environment modes; each value is the position of its name.
 enum OglBlend : uint32_t
@@ -114,9 +115,8 @@ public:
     explicit XSlShadowMap(XContainerClass& cls = c_class);
     static HRESULT Setup(QelClass* pClass);
 
-    // The light is a class of the lights library, handed out as a container.
-    XContainer* GetShadowMappedLight() const { return m_ShadowMappedLight; }
-    void SetShadowMappedLight(XContainer* pLight);
+    XOglShadowSpotLight* GetShadowMappedLight() const;
+    void SetShadowMappedLight(XOglShadowSpotLight* pLight);
 
 protected:
     ~XSlShadowMap() override;

@@ -2,6 +2,7 @@
 
 #include "XS/XSClassSetup.h"
 #include "XS/XVertexAttributeSets.h"
+#include "XS/XWeightSet.h"
 
 #include "XCtr/ContainerTypeInfo.h"
 #include "XCtr/XMFDescriptor.h"
@@ -43,6 +44,7 @@ HRESULT XVertexDataSet::Setup(QelClass* pClass)
 
 uint32_t XVertexDataSet::GetVertexCount()
 {
+    if (const XWeightSet* pWeights = QelDynamicCast<XWeightSet>(this)) return pWeights->GetVertexCount();
     XMultiTexCoordSet* pMulti = QelDynamicCast<XMultiTexCoordSet>(this);
     if (!pMulti) return GetOwnVertexCount();
     if (pMulti->GetChannelCount() == 0) return 0;

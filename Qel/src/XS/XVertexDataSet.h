@@ -37,8 +37,8 @@ public:
     void SetVbHandle(int32_t nHandle) { m_VbHandle = nHandle; }
 
     // The vertices the set's data feeds: its values' count, the fewest of its channels for
-    // multi-channel texture coordinates, kAnyVertexCount for a constant colour, 0 for a set
-    // without data.
+    // multi-channel texture coordinates, the whole vertices of a weight set's weights,
+    // kAnyVertexCount for a constant colour, 0 for a set without data.
     uint32_t GetVertexCount();
 
 protected:

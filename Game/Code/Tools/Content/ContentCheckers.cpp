@@ -18,6 +18,9 @@
 #include "Grubs/Game/ThemeMan.h"
 #include "Grubs/Match/UserDataCache.h"
 #include "Grubs/Match/UserMatchParameters.h"
+#include "Grubs/Users/DefaultBindings.h"
+#include "Grubs/Users/InputSystem.h"
+#include "Grubs/Users/RawInputTranslator.h"
 
 #include "QelScript/Datum.h"
 #include "QelScript/QelScript.h"
@@ -36,6 +39,7 @@
 #include "XBase/StreamWriter.h"
 #include "XBase/XMemStorage.h"
 
+#include <set>
 #include <string>
 
 namespace {
@@ -381,11 +385,40 @@ void CheckThemes(const char* pszName)
     ThemeMan::ResetState();
 }
 
+// The default controls bind every row for a user on pad 2, with the translator's sources and a
+// source of the user's own. The channels are the file's own names until the user manager brings
+// its table.
+void CheckDefaultBindings(const char*)
+{
+    static std::set<std::string> s_channelNames;  // registered names live for the run
+    InputSystem::Initialise();
+    if (const Datum* pTree = DefaultBindings::GetTree()) {
+        for (uint32_t i = 0; i < pTree->GetCount(); ++i) {
+            const char* pszName = s_channelNames.insert(pTree->GetAt(i)->GetName().CStr()).first->c_str();
+            if (InputSystem::FindChannel(pszName) == InputSystem::kNoChannel) InputSystem::RegisterChannel(pszName);
+        }
+        const QelPtr<RawInputTranslator> pTranslator = new RawInputTranslator();
+        static constexpr char kOwnDevice[] = "AnyInput { AnyInput = 0; }";
+        const QelPtr<InputDevice> pDevice = new InputDevice(Datum::Parse(kOwnDevice, sizeof kOwnDevice - 1, "AnyInput"));
+        const QelPtr<InputSource> pAnyInput = new InputSource("AnyInput", pDevice);
+        const QelPtr<InputBinder> pBinder = new InputBinder();
+        DefaultBindings::Apply(2, pAnyInput, pBinder);
+        for (uint32_t i = 0; i < pTree->GetCount(); ++i) {
+            const char* pszName = pTree->GetAt(i)->GetName().CStr();
+            if (!pBinder->GetMapperByName(pszName))
+                QelScript::ReportFailure("ContentCheck::DefaultBindings : *** FAILURE ***\n\t...'%s' does not bind\n",
+                                         pszName);
+        }
+    }
+    InputSystem::Shutdown();
+}
+
 constexpr ContentChecker kCheckers[] = {
     {"commondata/Scripts/GameOptions.txt", CheckGameOptions},
     {"commondata/AIStables.txt", CheckComputerTeams},
     {"commondata/Scripts/Themes.txt", CheckThemes},
     {"commondata/Scripts/GrubClasses.txt", CheckGrubClasses},
+    {"commondata/Scripts/DefaultBindings.txt", CheckDefaultBindings},
     // The scheme list is a resource-group file, not a scheme.
     {"commondata/Scripts/Schemes/SchemeList.txt", CheckSchemeList},
     {"commondata/Scripts/Schemes/*.txt", CheckScheme},

@@ -211,17 +211,19 @@ TEST_F(GraphicalResourceManager, LightsHangUnderTheLightRoot)
     EXPECT_EQ(pRoot->GetChild(0), Raw(pNode));
     EXPECT_TRUE(pRoot->IsChanged());
 
-    // Without a light class nothing is a light, and no directional light can be made.
-    EXPECT_EQ(manager->FindLight("Sun"), nullptr);
-    {
-        QelAssertCapture capture;
-        EXPECT_EQ(manager->AddLight("Moon", nullptr, 0), nullptr);
-        EXPECT_EQ(capture.Count(), 1u);
-    }
+    // Only lights are found as lights; without a light the manager makes a directional one.
+    EXPECT_EQ(manager->FindLight("Sun"), nullptr) << "an interior node is no light";
+    XNode* pMoon = manager->AddLight("Moon", nullptr, 0);
+    ASSERT_NE(pMoon, nullptr);
+    EXPECT_EQ(pMoon->GetClass(), &XDirectionalLight::c_class);
+    EXPECT_EQ(manager->FindLight("Moon"), pMoon);
+    ASSERT_EQ(pRoot->GetChildCount(), 2u);
+    EXPECT_EQ(pRoot->GetChild(1), pMoon);
 
-    EXPECT_EQ(manager->RemoveLight("Moon"), E_FAIL);
+    EXPECT_EQ(manager->RemoveLight("Mars"), E_FAIL);
     EXPECT_EQ(manager->RemoveLight("sun"), E_FAIL);
     EXPECT_EQ(manager->RemoveLight("Sun"), S_OK);
+    EXPECT_EQ(manager->RemoveLight("Moon"), S_OK);
     EXPECT_EQ(pRoot->GetChildCount(), 0u);
 }
 

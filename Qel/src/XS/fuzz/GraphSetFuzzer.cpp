@@ -4,32 +4,61 @@
 // Seeds: written by LLVMFuzzerInitialize (a set of three items, two sharing one group; an empty
 // set; a set holding line and particle geometry; a set holding a shape with a shader and its render
 // attributes; a set holding selectors, references, render-effect shapes, a scene camera, sprite sets
-// of every kind, display lists, matrix entries, particle bases and export attributes).
+// of every kind, display lists, matrix entries, particle bases and export attributes; a lit group
+// with every light class; a skin over a bone hierarchy with a skinned shape, palette weights, a
+// skeleton and the console forms; exported culling and level data, and level data as each of its
+// versions wrote it).
 
 #include "XS/XBinSelector.h"
+#include "XS/XBone.h"
+#include "XS/XBoundBoxGroup.h"
+#include "XS/XCollisionData.h"
+#include "XS/XConsoleSkinForms.h"
 #include "XS/XContainerSelector.h"
+#include "XS/XData.h"
+#include "XS/XDetailObjectsData.h"
 #include "XS/XDisplayList.h"
 #include "XS/XExportAttribute.h"
 #include "XS/XExternalReference.h"
 #include "XS/XGraphSet.h"
 #include "XS/XGroup.h"
 #include "XS/XImage.h"
+#include "XS/XLevelExportedData.h"
+#include "XS/XLight.h"
+#include "XS/XLightGrid.h"
+#include "XS/XLightScope.h"
 #include "XS/XLineSet.h"
 #include "XS/XMatrixEntry.h"
 #include "XS/XParticleSet.h"
+#include "XS/XPathFinderData.h"
 #include "XS/XPfxEffectBase.h"
 #include "XS/XPfxEmitterBase.h"
 #include "XS/XPfxModuleBase.h"
 #include "XS/XPlatformSelector.h"
+#include "XS/XPositionData.h"
 #include "XS/XProxy.h"
+#include "XS/XPsLight.h"
 #include "XS/XQelInfoNode.h"
+#include "XS/XRegionData.h"
 #include "XS/XRenderAttributes.h"
 #include "XS/XRenderEffectShapes.h"
 #include "XS/XSceneCamera.h"
+#include "XS/XSceneryEffectData.h"
 #include "XS/XShader.h"
 #include "XS/XShape.h"
+#include "XS/XSkeleton.h"
+#include "XS/XSkin.h"
+#include "XS/XSkinShape.h"
 #include "XS/XSpriteSets.h"
 #include "XS/XSLibrary.h"
+#include "XS/XTextureStage.h"
+#include "XS/XTreeCullNode.h"
+#include "XS/XTriggerBox.h"
+#include "XS/XVertexAttributeSets.h"
+#include "XS/XVisibilityData.h"
+#include "XS/XWeightSet.h"
+
+#include "XCtr/XMFDescriptor.h"
 
 #include "XCtr/XCtrLibrary.h"
 
@@ -41,12 +70,15 @@
 #include "XBase/QelmoImpl.h"
 #include "XBase/RegisterXBaseClasses.h"
 #include "XBase/XBaseUnit.h"
+#include "XBase/XBinaryArchiveFormat.h"
 #include "XBase/XBinaryObjectOut.h"
+#include "XBase/XMFImpl.h"
 #include "XBase/XMemStorage.h"
 #include "XBase/fuzz/FuzzSupport.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -175,6 +207,173 @@ void WriteSceneClassSeed()
     for (const QelPtr<XContainer>& pChoice : choices) pSelector->AppendChoice(pChoice);
     pSet->AddItem(GUID_PrimaryGraph, static_cast<XContainer*>(pSelector), "scene-classes");
     QelFuzzWriteSeed("scene-classes", ArchiveBytes(pSet));
+
+QelPtr<IXGraphSet> NewFuzzGraphSet()
+{
+    QelPtr<IXUnknown> pObject(Qelmo::Get()->CreateObject(CLSID_XGraphSet));
+    return static_cast<IXGraphSet*>(static_cast<IXUnknown*>(pObject));
+}
+
+// Fills the first nCount elements of a multi-valued field with bytes that are valid for every
+// plain element type (0 and 1); strings and references are left to the callers.
+void FillFuzzArray(XContainer* pCtr, const char* pszField, uint32_t nCount)
+{
+    auto* pField = static_cast<XMFDescriptor*>(XContainerClass::FindFieldByName(pCtr->GetContainerClass(), pszField));
+    auto* pBytes = static_cast<uint8_t*>(pField->EditElements(pCtr, nCount, 0, nullptr));
+    for (uint32_t n = 0; n < nCount * pField->GetElementSize(); ++n) pBytes[n] = static_cast<uint8_t>(n & 1);
+}
+
+void AppendFuzzReference(XContainer* pCtr, const char* pszField, XContainer* pItem)
+{
+    XFieldDescriptor* pField = XContainerClass::FindFieldByName(pCtr->GetContainerClass(), pszField);
+    XMFImpl::AppendContainer(pCtr, pField->GetOffset(), pItem);
+}
+
+// A group lit by a scope that lists every kind of light, each of which is also a child.
+void WriteLightSeed()
+{
+    QelPtr<XGroup> pGroup = MakeFuzzObject<XGroup>(CLSID_XGroup);
+    QelPtr<XLightScope> pScope = MakeFuzzObject<XLightScope>(CLSID_XLightScope);
+    pGroup->SetCore(pScope);
+    pScope->SetGroupNode(pGroup);
+    for (const GUID* pClsid : {&CLSID_XLight, &CLSID_XDirectionalLight, &CLSID_XPointLight, &CLSID_XSpotLight,
+                               &CLSID_XOglSpotLight, &CLSID_XD3dSpotLight, &CLSID_XOglShadowSpotLight, &CLSID_XPsLight}) {
+        QelPtr<XNode> pLight = MakeFuzzObject<XNode>(*pClsid);
+        pGroup->AppendChild(pLight);
+        pScope->AppendLight(pLight);
+    }
+    auto* pShadow = static_cast<XOglShadowSpotLight*>(pGroup->GetChild(6));
+    pShadow->SetShadowTextureStage(MakeFuzzObject<XTextureStage>(CLSID_XTextureStage));
+    pShadow->SetShadowProjectionMatrix(MakeFuzzObject<XDataMatrix4f>(CLSID_XDataMatrix4f));
+    pShadow->AppendContributor(pGroup->GetChild(0));
+
+    QelPtr<IXGraphSet> pSet = NewFuzzGraphSet();
+    pSet->AddItem(GUID_PrimaryGraph, static_cast<XContainer*>(pGroup), "lit");
+    QelFuzzWriteSeed("lights", ArchiveBytes(pSet));
+    pScope->Disconnect();
+}
+
+// A skin over a two-bone hierarchy whose shape is skinned by both bones over palette weights,
+// beside a flat skeleton and the console forms.
+void WriteSkinningSeed()
+{
+    QelPtr<XSkin> pSkin = MakeFuzzObject<XSkin>(CLSID_XSkin);
+    QelPtr<XBone> pRoot = MakeFuzzObject<XBone>(CLSID_XBone);
+    QelPtr<XBone> pArm = MakeFuzzObject<XBone>(CLSID_XBone);
+    pRoot->AppendChild(pArm);
+    pSkin->SetSkeleton(pRoot);
+    QelPtr<XSkinShape> pShape = MakeFuzzObject<XSkinShape>(CLSID_XSkinShape);
+    pShape->AppendBone(pRoot);
+    pShape->AppendBone(pArm);
+    QelPtr<XTriangleSet> pTriangles = MakeFuzzObject<XTriangleSet>(CLSID_XTriangleSet);
+    QelPtr<XCoord3fSet> pCoords = MakeFuzzObject<XCoord3fSet>(CLSID_XCoord3fSet);
+    pCoords->EditData(3);
+    QelPtr<XPaletteWeightSet> pWeights = MakeFuzzObject<XPaletteWeightSet>(CLSID_XPaletteWeightSet);
+    pWeights->SetWeightCount(2);
+    pWeights->EditWeights(6)[1] = 1.0f;
+    pWeights->EditIndices(6)[3] = 1;
+    pTriangles->SetCoordSet(pCoords);
+    pTriangles->SetWeightSet(pWeights);
+    pTriangles->SetPrimitiveCount(1);
+    pShape->SetGeometry(pTriangles);
+    pSkin->AppendChild(pShape);
+
+    QelPtr<XSkeleton> pSkeleton = MakeFuzzObject<XSkeleton>(CLSID_XSkeleton);
+    pSkeleton->EditJointTransforms(2);
+    pSkeleton->EditPoseMatrices(2);
+    pSkeleton->EditTransforms(2);
+    pSkeleton->EditJointNames(2)[1] = "Arm";
+    pSkeleton->EditParentTransforms(2)[1] = 0;
+    QelPtr<XNgcSkinCoordSet> pNgc = MakeFuzzObject<XNgcSkinCoordSet>(CLSID_XNgcSkinCoordSet);
+    pNgc->EditData(6);
+    QelPtr<XPS2SkinnedTriSet> pTris = MakeFuzzObject<XPS2SkinnedTriSet>(CLSID_XPS2SkinnedTriSet);
+    pTris->EditBoneIndices(2)[1] = 1;
+    QelPtr<XPS2SkinnedTriStripSet> pStrips = MakeFuzzObject<XPS2SkinnedTriStripSet>(CLSID_XPS2SkinnedTriStripSet);
+    pStrips->EditBoneIndices(1);
+    pStrips->EditStripLengths(1)[0] = 3;
+    pStrips->SetCoordSet(pNgc);
+
+    QelPtr<IXGraphSet> pSet = NewFuzzGraphSet();
+    pSet->AddItem(GUID_PrimaryGraph, static_cast<XContainer*>(pSkin), "skin");
+    pSet->AddItem(GUID_GraphicalResource, static_cast<XContainer*>(pSkeleton), "skeleton");
+    pSet->AddItem(GUID_GeometryGraph, static_cast<XContainer*>(pTris), "ps2");
+    pSet->AddItem(GUID_GeometryGraph, static_cast<XContainer*>(pStrips), "ps2 strips");
+    QelFuzzWriteSeed("skinning", ArchiveBytes(pSet));
+}
+
+// A box group culled by a tree node over a collision mesh, with every other exported class.
+void WriteExportedSeed()
+{
+    QelPtr<XBoundBoxGroup> pBox = MakeFuzzObject<XBoundBoxGroup>(CLSID_XBoundBoxGroup);
+    QelPtr<XTreeCullNode> pTree = MakeFuzzObject<XTreeCullNode>(CLSID_XTreeCullNode);
+    for (const char* pszField : {"Min", "Max", "ShapeIndex", "ShapeCount", "NextOutside", "Splits", "Axes", "PVS"})
+        FillFuzzArray(pTree, pszField, 2);
+    pBox->SetCore(pTree);
+    QelPtr<XCollisionGeometry> pMesh = MakeFuzzObject<XCollisionGeometry>(CLSID_XCollisionGeometry);
+    FillFuzzArray(pMesh, "Indices", 3);
+    FillFuzzArray(pMesh, "Vertices", 9);
+    pBox->AppendChild(pMesh);
+
+    QelPtr<XVisibilityData> pVisibility = MakeFuzzObject<XVisibilityData>(CLSID_XVisibilityData);
+    AppendFuzzReference(pVisibility, "Data", MakeFuzzObject<XVisibilityDataItem>(CLSID_XVisibilityDataItem));
+    AppendFuzzReference(pVisibility, "Shapes", MakeFuzzObject<XShape>(CLSID_XShape));
+    QelPtr<XCollisionData> pCollision = MakeFuzzObject<XCollisionData>(CLSID_XCollisionData);
+    FillFuzzArray(pCollision, "SphereCentres", 1);
+    FillFuzzArray(pCollision, "SphereRadii", 1);
+    AppendFuzzReference(pCollision, "Geom", pMesh);
+    QelPtr<XContainer> pRegion = MakeFuzzObject<XContainer>(CLSID_XRegionData);
+    FillFuzzArray(pRegion, "Vertices", 3);
+    QelPtr<XContainer> pGrid = MakeFuzzObject<XContainer>(CLSID_XLightGrid);
+    FillFuzzArray(pGrid, "Data", 8);
+    QelPtr<XContainer> pPaths = MakeFuzzObject<XContainer>(CLSID_XPathFinderData);
+    for (const char* pszField :
+         {"NodePosition", "NodeDirection", "NodeCost", "EdgeIndexBase", "EdgeCount", "EdgeTargets", "EdgeCost"})
+        FillFuzzArray(pPaths, pszField, 2);
+    QelPtr<XContainer> pPositions = MakeFuzzObject<XContainer>(CLSID_XPositionData);
+    for (const char* pszField : {"Type", "Pos", "Dir", "MineType"}) FillFuzzArray(pPositions, pszField, 1);
+    QelPtr<XContainer> pDetails = MakeFuzzObject<XContainer>(CLSID_XDetailObjectsData);
+    for (const char* pszField : {"DetailObjectPosition", "DetailObjectOrientation", "DetailObjectScale"})
+        FillFuzzArray(pDetails, pszField, 1);
+    QelPtr<XSceneryEffectData> pEffect = MakeFuzzObject<XSceneryEffectData>(CLSID_XSceneryEffectData);
+    pEffect->SetScriptName("Effect");
+    FillFuzzArray(pEffect, "EmitterRotation", 1);
+
+    QelPtr<IXGraphSet> pSet = NewFuzzGraphSet();
+    pSet->AddItem(GUID_PrimaryGraph, static_cast<XContainer*>(pBox), "level");
+    for (XContainer* pData : {static_cast<XContainer*>(pVisibility), static_cast<XContainer*>(pCollision),
+                              static_cast<XContainer*>(pRegion), static_cast<XContainer*>(pGrid),
+                              static_cast<XContainer*>(pPaths), static_cast<XContainer*>(pPositions),
+                              static_cast<XContainer*>(pDetails), static_cast<XContainer*>(pEffect)})
+        pSet->AddItem(GUID_GraphicalResource, pData, pData->GetClass()->GetName());
+    pSet->AddItem(GUID_GraphicalResource, static_cast<XContainer*>(MakeFuzzObject<XContainer>(CLSID_XTriggerBox)),
+                  "trigger");
+    QelFuzzWriteSeed("exported", ArchiveBytes(pSet));
+}
+
+// Level data as versions 1, 2 and 3 wrote it. Its arrays from BPBonusType on are empty, so its
+// object (the archive's last) ends in their one-byte counts: version 2 lacks the last of them
+// (SceneryEffects), version 1 one more (BPBonusType).
+void WriteLevelSeeds()
+{
+    QelPtr<XLevelExportedData> pLevel = MakeFuzzObject<XLevelExportedData>(CLSID_XLevelExportedData);
+    pLevel->SetEpoch(2);
+    for (const char* pszField :
+         {"RefPointPosition", "RefPointOrientation", "BPPosition", "BPVictoryLocation", "BPBuildingType"})
+        FillFuzzArray(pLevel, pszField, 2);
+    QelPtr<IXGraphSet> pSet = NewFuzzGraphSet();
+    pSet->AddItem(GUID_GraphicalResource, static_cast<XContainer*>(pLevel), "level");
+    const std::string bytes = ArchiveBytes(pSet);
+    for (uint8_t uVersion : {1, 2, 3}) {
+        std::string old = bytes.substr(0, bytes.size() - (3 - uVersion));
+        const uint32_t nTypes = XBinaryArchive::GetUint32(reinterpret_cast<const uint8_t*>(old.data()) +
+                                                          XBinaryArchive::kHeaderTypeCount);
+        for (uint32_t i = 0; i < nTypes; ++i) {
+            char* pEntry = old.data() + XBinaryArchive::kHeaderSize + i * XBinaryArchive::kTypeEntrySize;
+            if (std::strcmp(pEntry + XBinaryArchive::kEntryName, "XLevelExportedData") == 0)
+                pEntry[XBinaryArchive::kEntryVersion] = static_cast<char>(uVersion);
+        }
+        QelFuzzWriteSeed("level-v" + std::to_string(uVersion), old);
+    }
 }
 
 void WriteGraphSetSeeds()
@@ -212,6 +411,11 @@ void WriteGraphSetSeeds()
     pShadedSet->AddItem(GUID_PrimaryGraph, static_cast<XContainer*>(pShape), "shaded");
     QelFuzzWriteSeed("shaded", ArchiveBytes(pShadedSet));
     WriteSceneClassSeed();
+
+    WriteLightSeed();
+    WriteSkinningSeed();
+    WriteExportedSeed();
+    WriteLevelSeeds();
 }
 
 // Every lookup of every item, then a write of the whole set.

@@ -2,14 +2,19 @@
 
 #include "XS/XAttribute.h"
 #include "XS/XBinSelector.h"
+#include "XS/XBone.h"
+#include "XS/XBoundBoxGroup.h"
 #include "XS/XCamera.h"
 #include "XS/XChildSelector.h"
+#include "XS/XCollisionData.h"
+#include "XS/XConsoleSkinForms.h"
 #include "XS/XContainerSelector.h"
 #include "XS/XCore.h"
 #include "XS/XCubeTextureMap.h"
 #include "XS/XCustomShaders.h"
 #include "XS/XData.h"
 #include "XS/XDetail.h"
+#include "XS/XDetailObjectsData.h"
 #include "XS/XDisplayList.h"
 #include "XS/XExportAttribute.h"
 #include "XS/XExternalReference.h"
@@ -23,6 +28,10 @@
 #include "XS/XIndexedGeoSet.h"
 #include "XS/XInterleavedGeoSet.h"
 #include "XS/XJointTransform.h"
+#include "XS/XLevelExportedData.h"
+#include "XS/XLight.h"
+#include "XS/XLightGrid.h"
+#include "XS/XLightScope.h"
 #include "XS/XMatrixEntry.h"
 #include "XS/XLineAttributes.h"
 #include "XS/XLineSet.h"
@@ -30,14 +39,18 @@
 #include "XS/XPalette.h"
 #include "XS/XParameterChunk.h"
 #include "XS/XParticleSet.h"
+#include "XS/XPathFinderData.h"
 #include "XS/XPfxEffectBase.h"
 #include "XS/XPfxEmitterBase.h"
 #include "XS/XPfxModuleBase.h"
 #include "XS/XPivotTransform.h"
 #include "XS/XPlatformSelector.h"
+#include "XS/XPositionData.h"
 #include "XS/XProxy.h"
+#include "XS/XPsLight.h"
 #include "XS/XQelInfoNode.h"
 #include "XS/XQuatTransform.h"
+#include "XS/XRegionData.h"
 #include "XS/XRenderAttributes.h"
 #include "XS/XRenderCanvas.h"
 #include "XS/XRenderEffectShapes.h"
@@ -45,10 +58,14 @@
 #include "XS/XResourceRequestHandler.h"
 #include "XS/XSceneCamera.h"
 #include "XS/XSceneFunc.h"
+#include "XS/XSceneryEffectData.h"
 #include "XS/XScreenText.h"
 #include "XS/XShader.h"
 #include "XS/XShape.h"
+#include "XS/XSkeleton.h"
 #include "XS/XSkeletonRoot.h"
+#include "XS/XSkin.h"
+#include "XS/XSkinShape.h"
 #include "XS/XSlGeoSet.h"
 #include "XS/XSpriteSets.h"
 #include "XS/XStateManager.h"
@@ -58,9 +75,13 @@
 #include "XS/XTexturePlacement2D.h"
 #include "XS/XTextureStage.h"
 #include "XS/XTraversalMask.h"
+#include "XS/XTreeCullNode.h"
+#include "XS/XTriggerBox.h"
 #include "XS/XUniform.h"
 #include "XS/XVertexAttributeSets.h"
 #include "XS/XViewPlaneAlignTransform.h"
+#include "XS/XVisibilityData.h"
+#include "XS/XWeightSet.h"
 
 #include <gtest/gtest.h>
 
@@ -271,6 +292,38 @@ const ClassRow kClasses[] = {
     XS_ROW(XEnvironmentMapShader, XShader, "{A8D20124-65FB-4EC2-AFCC-2C96BED783BD}", 0),
     XS_ROW(XTextureSpherical, XTextureGen, "{AD4E1856-BE25-496A-B937-EAEEFBC5B60D}", 0),
     XS_ROW(XImage3D, XImage, "{46C978A7-A263-4D3B-91EC-D2478C46DBDD}", 0),
+    XS_ROW(XLight, XNode, "{F067D53F-C570-4ED5-BA90-70E3D9A52D6D}", 2),
+    XS_ROW(XDirectionalLight, XLight, "{B55FB36A-D16D-4CA2-9AB0-04347D45EC19}", 2),
+    XS_ROW(XPointLight, XLight, "{6A673B1F-2756-418C-B328-D3BC7713F32F}", 2),
+    XS_ROW(XSpotLight, XPointLight, "{9D5476FE-7B52-4F36-BC83-34AF5007E3E6}", 2),
+    XS_ROW(XOglSpotLight, XSpotLight, "{BF5EDC40-8751-4AC2-960A-666D9758E5FD}", 0),
+    XS_ROW(XD3dSpotLight, XSpotLight, "{EDB3D1D6-2054-4413-9A7F-7B8BF3FC5E64}", 0),
+    XS_ROW(XOglShadowSpotLight, XOglSpotLight, "{0E84687C-5FF4-496C-9DDA-5C33DF07059B}", 3),
+    XS_ROW(XPsLight, XNode, "{8457058F-3B12-46AA-B019-47575936CC19}", 0),
+    XS_ROW(XLightScope, XCore, "{E2C2CED7-C0A6-48B3-8E2F-596B71FC96E4}", 3),
+    XS_ROW(XSkin, XInteriorNode, "{428C389D-F4F7-41BD-AA94-359EAD62DF6E}", 2),
+    XS_ROW(XSkinShape, XShape, "{C8ABC4B3-92A0-4E04-B537-F7C3A403FF5A}", 0),
+    XS_ROW(XBone, XInteriorNode, "{0D0FFE87-0BED-47A4-A5EF-72E1F7496954}", 0),
+    XS_ROW(XSkeleton, XNode, "{19663B3F-0E63-452C-8C44-236A541E9C70}", 0),
+    XS_ROW(XNgcSkinCoordSet, XCoordSet, "{F0983CF9-8559-4579-8AEB-ABA3065E9FA6}", 0),
+    XS_ROW(XPS2SkinnedTriSet, XGeoSet, "{95A04FB1-70A6-490D-85AF-AA27423CD3D6}", 0),
+    XS_ROW(XPS2SkinnedTriStripSet, XGeoSet, "{A6A362C1-8683-45BD-AF76-1C73501F6CE5}", 0),
+    XS_ROW(XWeightSet, XVertexDataSet, "{BE31B087-5E35-4657-A955-06A97C7E6E96}", 0),
+    XS_ROW(XPaletteWeightSet, XWeightSet, "{90034327-AFD5-43C2-AC26-D99120CF03CC}", 0),
+    XS_ROW(XTreeCullNode, XCore, "{A5F81B33-CBBC-49EE-8476-FCB5EF95A26C}", 0),
+    XS_ROW(XVisibilityDataItem, XContainer, "{9DA5A578-D1B3-48F3-83E9-4676AA6EFB64}", 0),
+    XS_ROW(XVisibilityData, XContainer, "{0DDCF601-D963-4871-AEF9-63340C2BF681}", 0),
+    XS_ROW(XBoundBoxGroup, XGroup, "{930B9E29-91DD-42B9-8C35-DD3E646A9BC4}", 0),
+    XS_ROW(XRegionData, XContainer, "{8C9A275B-3949-4054-BDC7-B0997E16073D}", 0),
+    XS_ROW(XLightGrid, XContainer, "{36AF52AF-A8F3-4BAC-8A98-3D609BA925DA}", 0),
+    XS_ROW(XPathFinderData, XContainer, "{C1208DDC-8144-4955-A440-2113257B10C5}", 0),
+    XS_ROW(XCollisionGeometry, XNode, "{F61BF2D7-F882-4CDF-8893-3AA84AE16022}", 0),
+    XS_ROW(XCollisionData, XContainer, "{A5B702B6-4871-4065-8252-01117916FC0C}", 0),
+    XS_ROW(XPositionData, XContainer, "{DE034903-C8C5-451A-93A6-1353B47B69F9}", 0),
+    XS_ROW(XTriggerBox, XContainer, "{8F7A5A1E-1AC1-4A9C-B9A5-DA28067C43B8}", 0),
+    XS_ROW(XSceneryEffectData, XContainer, "{7B9DEA4B-CADF-423D-8844-69CB88102AE8}", 2),
+    XS_ROW(XDetailObjectsData, XContainer, "{110A17B3-B61F-4D34-B553-C46C14630BA7}", 0),
+    XS_ROW(XLevelExportedData, XContainer, "{8304C83C-35AD-4D23-9D15-23E5EF711E64}", 3),
 };
 
 #undef XS_ATTRIBUTE_ROW
@@ -489,6 +542,69 @@ TEST(SceneClassRecords, FieldIndicesRunAlongTheClassChain)
           "EffectPosition", "EffectRotation"}},
         {&XPfxEmitterBase::c_class, {"Bounds", "BoundBox", "BoundMode", "Name", "Enabled", "Children", "PassTag"}},
         {&XPfxModuleBase::c_class, {"Enabled"}},
+        {&XLight::c_class,
+         {"Bounds", "BoundBox", "BoundMode", "Name", "Enable", "Scoped", "AmbientColor", "DiffuseColor",
+          "SpecularColor", "CapturedTransform", "Intensity"}},
+        {&XD3dSpotLight::c_class,
+         {"Bounds", "BoundBox", "BoundMode", "Name", "Enable", "Scoped", "AmbientColor", "DiffuseColor",
+          "SpecularColor", "CapturedTransform", "Intensity", "Position", "Range", "ConstantAttenuation",
+          "LinearAttenuation", "QuadraticAttenuation", "Direction", "Inner", "Falloff", "Outer"}},
+        {&XOglShadowSpotLight::c_class,
+         {"Bounds", "BoundBox", "BoundMode", "Name", "Enable", "Scoped", "AmbientColor", "DiffuseColor",
+          "SpecularColor", "CapturedTransform", "Intensity", "Position", "Range", "ConstantAttenuation",
+          "LinearAttenuation", "QuadraticAttenuation", "Direction", "Cutoff", "Exponent", "ShadowTextureStage",
+          "m_BufferApiHandle", "BufferApiHandle", "Dirty", "ShadowWidth", "ShadowHeight", "ShadowAngle", "NearClip",
+          "FarClip", "OffsetFactor", "OffsetUnits", "DrawShadows", "ShadowProjectionMatrix", "Contributors",
+          "ShaderTransform", "ShadowCameraTransform", "ShadowCameraProjection"}},
+        {&XDirectionalLight::c_class,
+         {"Bounds", "BoundBox", "BoundMode", "Name", "Enable", "Scoped", "AmbientColor", "DiffuseColor",
+          "SpecularColor", "CapturedTransform", "Intensity", "Direction"}},
+        {&XPsLight::c_class,
+         {"Bounds", "BoundBox", "BoundMode", "Name", "Enable", "CapturedTransform", "InScope", "Colour", "Intensity",
+          "isDirectional", "ConstantAttenuation", "LinearAttenuation", "QuadraticAttenuation", "Cutoff", "Exponent"}},
+        {&XLightScope::c_class, {"Lights", "ViewMatrix", "GroupNode"}},
+        {&XSkin::c_class, {"Bounds", "BoundBox", "BoundMode", "Name", "Children", "Skeleton", "Visible"}},
+        {&XSkinShape::c_class,
+         {"Bounds", "BoundBox", "BoundMode", "Name", "Flags", "Shader", "Geometry", "SortKey", "Parameters", "Bones"}},
+        {&XBone::c_class, {"Bounds", "BoundBox", "BoundMode", "Name", "Children", "PoseMatrix", "Transform", "Affine"}},
+        {&XSkeleton::c_class,
+         {"Bounds", "BoundBox", "BoundMode", "Name", "JointTransforms", "ParentTransforms", "JointNames",
+          "PoseMatrices", "Transforms"}},
+        {&XPaletteWeightSet::c_class,
+         {"SlHandle", "VbHandle", "WeightCount", "Weight", "Indices", "SlIndexHandle", "SlWeightHandle"}},
+        {&XNgcSkinCoordSet::c_class, {"SlHandle", "VbHandle", "Coord"}},
+        {&XPS2SkinnedTriStripSet::c_class,
+         {"BoundBox", "BoundMode", "Flags", "PrimitiveCount", "CoordSet", "NormalSet", "BiNormalSet", "TangentSet",
+          "ColorSet", "TexCoordSet", "WeightSet", "BoneIndices", "StripLength"}},
+        {&XPS2SkinnedTriSet::c_class,
+         {"BoundBox", "BoundMode", "Flags", "PrimitiveCount", "CoordSet", "NormalSet", "BiNormalSet", "TangentSet",
+          "ColorSet", "TexCoordSet", "WeightSet", "BoneIndices"}},
+        {&XTreeCullNode::c_class, {"Min", "Max", "ShapeIndex", "ShapeCount", "NextOutside", "Splits", "Axes", "PVS"}},
+        {&XVisibilityDataItem::c_class, {"Min", "Max", "ShapeCount", "ShapeIndex", "Left", "Right"}},
+        {&XVisibilityData::c_class, {"Data", "Shapes"}},
+        {&XBoundBoxGroup::c_class,
+         {"Bounds", "BoundBox", "BoundMode", "Name", "Children", "Core", "Visible", "Dimensions"}},
+        {&XRegionData::c_class, {"Vertices"}},
+        {&XLightGrid::c_class, {"Min", "Max", "XSize", "YSize", "ZSize", "Data"}},
+        {&XPathFinderData::c_class,
+         {"NodePosition", "NodeDirection", "NodeCost", "EdgeIndexBase", "EdgeCount", "EdgeTargets", "EdgeCost"}},
+        {&XCollisionGeometry::c_class,
+         {"Bounds", "BoundBox", "BoundMode", "Name", "Restitution", "Friction", "Mass", "Indices", "Vertices"}},
+        {&XCollisionData::c_class, {"SphereCentres", "SphereRadii", "Geom"}},
+        {&XPositionData::c_class, {"Name", "Type", "Pos", "Dir", "MineType"}},
+        {&XTriggerBox::c_class, {"eFlags", "bCanUsePlayerLockedCam", "vUpper", "vLower", "vTriggerCamPos"}},
+        {&XSceneryEffectData::c_class,
+         {"ScriptName", "EmitterNames", "EmitterRotation", "Position", "Orientation", "RotationSpeed", "MinActiveTime",
+          "MaxActiveTime", "MinInactiveTime", "MaxInactiveTime", "TimerActivated", "SoundEffectName", "WindFactor"}},
+        {&XDetailObjectsData::c_class,
+         {"DetailObjectFilePath", "DetailObjectScriptName", "DetailObjectPosition", "DetailObjectOrientation",
+          "DetailObjectScale"}},
+        {&XLevelExportedData::c_class,
+         {"Epoch", "FogNear", "FogFar", "FogType", "SkyBoxType", "SkyBoxPosition", "WaterType", "WaterHeight",
+          "RefPointName", "RefPointPosition", "RefPointOrientation", "BPName", "BPPosition", "BPVictoryLocation",
+          "BPBuildingType", "BPBonusType", "BPBuildingName", "BPBuildingPlayerId", "BPBuildingOrientation",
+          "BPBuildingConnections", "PhantomSphereName", "PhantomBoxName", "PhantomSpherePosition",
+          "PhantomBoxPosition", "PhantomSphereRadius", "PhantomBoxExtents", "SceneryEffects"}},
     };
     for (const auto& c : cases) {
         c.pClass->EnsureInitialised();
@@ -553,6 +669,23 @@ TEST(SceneClassRecords, FieldFlagsFollowTheFieldKinds)
         {&XPfxEffectBase::c_class, "EffectWsRotation", 0x0C},
         {&XPfxEffectBase::c_class, "EffectRotation", 0x08},
         {&XPfxEmitterBase::c_class, "PassTag", 0x08},
+        {&XLight::c_class, "CapturedTransform", 0x0C},
+        {&XPointLight::c_class, "Position", 0x28},
+        {&XOglShadowSpotLight::c_class, "BufferApiHandle", 0x0C},
+        {&XOglShadowSpotLight::c_class, "Contributors", 0x09},
+        {&XPsLight::c_class, "InScope", 0x0C},
+        {&XLightScope::c_class, "ViewMatrix", 0x28},
+        {&XSkinShape::c_class, "Bones", 0x09},
+        {&XSkeleton::c_class, "JointNames", 0x09},
+        {&XWeightSet::c_class, "Weight", 0x09},
+        {&XPaletteWeightSet::c_class, "Indices", 0x49},
+        {&XPaletteWeightSet::c_class, "SlWeightHandle", 0x0C},
+        {&XNgcSkinCoordSet::c_class, "Coord", 0x49},
+        {&XPS2SkinnedTriStripSet::c_class, "StripLength", 0x09},
+        {&XTreeCullNode::c_class, "PVS", 0x09},
+        {&XTriggerBox::c_class, "eFlags", 0x08},
+        {&XSceneryEffectData::c_class, "RotationSpeed", 0x28},
+        {&XLevelExportedData::c_class, "SceneryEffects", 0x09},
     };
     for (const auto& c : cases) {
         c.pClass->EnsureInitialised();

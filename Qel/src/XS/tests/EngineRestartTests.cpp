@@ -1,42 +1,19 @@
+#include "SceneEngineRestart.h"
 #include "SceneTestSupport.h"
 #include "TraversalTestSupport.h"
 
 #include "XS/XGroup.h"
-#include "XS/XSLibrary.h"
 #include "XS/XShape.h"
 #include "XS/XTransform.h"
 
 #include "XBase/ComponentRegistry.h"
 #include "XBase/QelAssertCapture.h"
-#include "XBase/QelEngine.h"
-#include "XBase/RegisterXBaseClasses.h"
-#include "XBase/XBaseUnit.h"
-#include "XCtr/XCtrLibrary.h"
-#include "XMath/XMathUnit.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace XSTest;
-
-// Stops the engine the test environment started and starts it again the way a program does,
-// units and class records registered anew.
-void RestartSceneEngine()
-{
-    QelEngineStop();
-    for (XUnit* pUnit = XAutoInit::GetFirstUnit(); pUnit; pUnit = XAutoInit::GetFirstUnit())
-        XAutoInit::UnregisterUnit(pUnit);
-    RegisterXBaseUnit();
-    XMathUnit();
-    RegisterXCtrUnit();
-    RegisterXSUnit();
-    RegisterXBaseClasses();
-    RegisterXCtrClasses();
-    RegisterSceneGraphClasses();
-    RegisterTraversalTestMethods();
-    QelEngineStart();
-}
 
 uint32_t CountMethodLists(const char* pszName)
 {

@@ -28,6 +28,7 @@
 #include "XS/XUniform.h"
 #include "XS/XVertexAttributeSets.h"
 #include "XS/XViewPlaneAlignTransform.h"
+#include "XS/XWeightSet.h"
 
 #include "XBase/QelAssertCapture.h"
 
@@ -255,7 +256,7 @@ TEST_F(SceneTraversal, GeometrySetsVisitTheirIndexAndVertexSets)
     QelPtr<XColor4fSet> colors = New<XColor4fSet>();
     QelPtr<XNormal3fSet> normals = New<XNormal3fSet>();
     QelPtr<XTexCoord2fSet> uvs = New<XTexCoord2fSet>();
-    QelPtr<XCoord3fSet> weights = New<XCoord3fSet>();
+    QelPtr<XWeightSet> weights = New<XWeightSet>();
     QelPtr<XIndexSet> indices = New<XIndexSet>();
     action->AnswerFor(coords, E_FAIL);
 

@@ -115,9 +115,9 @@ TEST_F(ContentToolTest, TheShippedTreeStagesIntoTheDrivesHostFoldersAndLintsClea
     EXPECT_EQ(lint.status, 0) << lint.output;
     for (const char* pszStaged :
          {"commondata/Scripts/GameOptions.txt", "commondata/Scripts/Themes.txt", "commondata/Scripts/GrubClasses.txt",
-          "commondata/Scripts/Schemes/SchemeList.txt", "commondata/Scripts/Schemes/DeathmatchBeginner.txt",
-          "commondata/AIStables.txt", "commondata/StoryLexicon.lef", "commondata/StoryGrammar.lef",
-          "DataPC/Bundles/BundleStrings.qel", "DataPC/Bundles/FortGeneral.bdl"})
+          "commondata/Scripts/DefaultBindings.txt", "commondata/Scripts/Schemes/SchemeList.txt",
+          "commondata/Scripts/Schemes/DeathmatchBeginner.txt", "commondata/AIStables.txt", "commondata/StoryLexicon.lef",
+          "commondata/StoryGrammar.lef", "DataPC/Bundles/BundleStrings.qel", "DataPC/Bundles/FortGeneral.bdl"})
         EXPECT_TRUE(fs::is_regular_file(run / pszStaged)) << pszStaged;
     EXPECT_EQ(Read(run / "commondata/Scripts/Themes.txt"), Read(content / "scripts/Scripts/Themes.txt"));
     EXPECT_FALSE(fs::exists(run / "commondata/StoryGrammar.txt")) << "a producer's source is not data";
@@ -244,6 +244,10 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
         {"scripts/Scripts/Themes.txt", "Type = Theme;", "Type = Themes;", "Type Not Defined"},
         {"scripts/Scripts/GrubClasses.txt", "ShortName = Soldier;", "", "ShortName"},
         {"scripts/Scripts/GrubClasses.txt", "Type = GrubClass;", "", "Type Not Defined"},
+        {"scripts/Scripts/DefaultBindings.txt", "Source = Keyboard; Action = Lshift;",
+         "Source = Keyboard; Action = Lshfit;", "'Jump' does not bind"},
+        {"scripts/Scripts/DefaultBindings.txt", "Imin = 0.3; Imax = 1;", "Imin = 1; Imax = 1;",
+         "'NavigateScrollUp' does not bind"},
         {"scripts/Scripts/Schemes/SchemeList.txt", "Type = Scheme;", "Type = Schema;", "Type Not Defined"},
         {"scripts/Scripts/Schemes/SchemeList.txt", "Schemes/DeathmatchPro.txt", "Schemes/DeathmatchPr.txt",
          "points to non-existent Scheme file"},

@@ -27,10 +27,4 @@ QelPtr<XCamera> HeldCamera(QelHelp::Qel3dAppBase& app)
     return pCamera;
 }
 
-float HudHeight(const QelHelp::Qel3dAppBase& app)
-{
-    if (app.GetWidth() == 0) return 0.0f;
-    return kHudWidth * static_cast<float>(app.GetHeight()) / static_cast<float>(app.GetWidth());
-}
-
 }  // namespace CameraApp

@@ -1,6 +1,6 @@
 #pragma once
-// The running application as the camera code sees it: its screen size and the scene camera it
-// holds, for the projections between the world, the screen and the HUD.
+// The running application as the camera code sees it: the scene camera it holds, for the
+// projections between the world, the screen and the HUD.
 
 #include "XS/XCamera.h"
 
@@ -15,9 +15,5 @@ QelHelp::Qel3dAppBase* Find();
 // The application's held camera as the scene graph's camera. A held camera of another class
 // gives null, reported the first time.
 QelPtr<XCamera> HeldCamera(QelHelp::Qel3dAppBase& app);
-
-// The HUD's size: 480 wide and 480 x screen height / screen width high (0 for a screen of no width).
-inline constexpr float kHudWidth = 480.0f;
-float HudHeight(const QelHelp::Qel3dAppBase& app);
 
 }  // namespace CameraApp

@@ -16,6 +16,7 @@
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Game/TaskObject.h"
+#include "Grubs/Users/RawInputTranslator.h"
 
 #include "XBase/QelAssert.h"
 #include "XBase/QelClassManager.h"
@@ -26,6 +27,7 @@ void RegisterGameClasses()
     QelClass* const apClasses[] = {
         &TaskObject::c_class,
         &TaskMan::c_class,
+        &RawInputTranslator::c_class,
         &BaseMesh::c_class,
         &BaseManager::c_class,
         &BaseEntity::c_class,

@@ -3,7 +3,7 @@
 #include "Grubs/Match/EquipTable.h"
 #include "Grubs/Match/MatchSpecIO.h"
 #include "Grubs/Match/TeamColours.h"
-#include "Grubs/Gui/TextLookup.h"
+#include "Grubs/Gui/GuiTextLibImpl.h"
 #include "XBase/QelAssert.h"
 #include "XBase/StandardWrappers.h"
 
@@ -310,7 +310,7 @@ void MatchSpec::SetName(uint32_t TeamIndex, const char* Value)
 XString MatchSpec::GetTeamDisplayName(uint32_t TeamIndex)
 {
     const MatchSpecTypes::MatchTeam& team = TeamAt(TeamIndex);
-    return team.HasName ? LookupText(team.Name.CStr()) : team.Name;
+    return team.HasName ? XString(Gui::TextLibImpl::Lookup(team.Name.CStr())) : team.Name;
 }
 
 void MatchSpec::SetNumGrubs(uint32_t TeamIndex, uint32_t Count)
@@ -335,7 +335,7 @@ void MatchSpec::SetGrubName(uint32_t TeamIndex, uint32_t UnitIndex, const char* 
 XString MatchSpec::GetGrubDisplayName(uint32_t TeamIndex, uint32_t UnitIndex)
 {
     const MatchSpecTypes::MatchGrub& grub = GrubAt(TeamIndex, UnitIndex);
-    return grub.NameFlag ? LookupText(grub.Name.CStr()) : grub.Name;
+    return grub.NameFlag ? XString(Gui::TextLibImpl::Lookup(grub.Name.CStr())) : grub.Name;
 }
 
 uint32_t MatchSpec::GetNumGrubExtraStrings(uint32_t TeamIndex, uint32_t UnitIndex)

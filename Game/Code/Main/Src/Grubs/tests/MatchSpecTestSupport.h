@@ -4,7 +4,7 @@
 // helpers that write and read the binary form in memory and build specifications.
 
 #include "Grubs/Match/MatchSpec.h"
-#include "Grubs/Gui/TextLookup.h"
+#include "Grubs/Gui/GuiTextLibImpl.h"
 #include "XBase/QelAssertCapture.h"
 #include "XBase/QelPtr.h"
 #include "XBase/StreamReader.h"
@@ -27,12 +27,17 @@ using Report = std::pair<std::string, std::string>;  // condition, file
 class MatchSpecTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { MatchSpec::Swap(*m_pOutside); }
+    // Without a text table a name that is a text key is its own text.
+    void SetUp() override
+    {
+        MatchSpec::Swap(*m_pOutside);
+        Gui::TextLibImpl::Init();
+    }
 
     void TearDown() override
     {
         MatchSpec::Swap(*m_pOutside);
-        SetTextLookup(m_pfnOldLookup);
+        Gui::TextLibImpl::Done();
     }
 
     // The reports since the last call, in order.
@@ -49,7 +54,6 @@ protected:
 
 private:
     std::unique_ptr<MatchSpecImage> m_pOutside = std::make_unique<MatchSpecImage>();
-    TextLookupFn m_pfnOldLookup = SetTextLookup(nullptr);
 };
 
 inline std::string StreamBytes(IXMemoryMappedStream* pStream)
