@@ -1,6 +1,7 @@
 #include "Content/ContentCheckers.h"
 
 #include "Content/BundleContent.h"
+#include "Content/ShaderLibraryContent.h"
 
 #include "Grubs/Cameras/CameraHelpers.h"
 #include "Grubs/Cameras/LocalCamera.h"
@@ -424,6 +425,7 @@ constexpr ContentChecker kCheckers[] = {
     {"commondata/Scripts/Schemes/*.txt", CheckScheme},
     {"commondata/StoryGrammar.lef", CheckRuleGrammar},
     {"DataPC/Bundles/BundleStrings.qel", CheckBundleStrings},
+    {"DataPC/Bundles/ShaderProgLibrary.qel", nullptr, CheckShaderProgLibrary},
     {"DataPC/Bundles/*.bdl", CheckBundle},
 };
 

@@ -37,11 +37,22 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         const char* guid;
     } expected[] = {
         // Pushed last, so first in the list.
+        {"BaseTurnEnder", 9, "{6F983133-7A70-4EDD-8F2A-552DB254EA19}"},
         {"GrubStats", 9, "{F62262B7-ACD2-464E-9DC8-E41A920945E3}"},
         {"ResourceGroupMan", 10, "{114B09AC-0577-4543-A118-9A48006C58BC}"},
         {"PhysicalEntity", 9, "{9785C5E4-145B-4B57-A49F-BEE95E509ED8}"},
         {"Postmaster", 9, "{ECE94830-971E-4A1F-A2B5-E1B088389BAE}"},
         {"PhysicsMan", 9, "{7D9ED6EF-16E4-4094-81BC-959B653DBD30}"},
+        {"BaseBriefLogic", 9, "{E6CA6DB0-3975-4072-B8E4-1DEA659E6EB5}"},
+        {"BaseTurnStats", 9, "{A02764ED-8463-4503-AC6E-0C80B531C7B4}"},
+        {"BaseRoundStats", 9, "{8114A115-2DCA-44DE-9617-0ADC8ECB602C}"},
+        {"BaseMatchStats", 9, "{23650B37-8EA1-40E5-81C0-ECE585AE2D3E}"},
+        {"BaseMatchEnder", 9, "{5E4591C7-E112-4991-8BF8-04D01E3DBCFA}"},
+        {"BaseMatchLogic", 9, "{4644A97A-B7C4-4673-AE18-59724A61F382}"},
+        {"BaseFlowEnder", 9, "{FE5D023E-D458-40A8-AE0C-342568C3751A}"},
+        {"BaseFlowLogic", 9, "{3372F724-C240-4830-A92A-39DB4371A951}"},
+        {"StatsMan", 9, "{21231F5F-013C-438C-9FDA-76A357C7B5AE}"},
+        {"TeamLogic", 9, "{00C6BEC0-CF31-4DA6-A130-96BCA7DA845E}"},
         {"LandscapeMan", 10, "{6752C758-B4DE-45ED-9BEE-8DF21BBD79BF}"},
         {"BaseEntity", 9, "{C762E8D8-4800-430C-90F2-F62908471B1B}"},
         {"BaseManager", 9, "{E9F8AE17-A585-485D-942E-69271C661507}"},

@@ -1,7 +1,8 @@
 #include "Grubs/Cameras/CameraHelpers.h"
 
 #include "Grubs/Cameras/CameraVector.h"
-#include "Grubs/Game/GameHooks.h"
+#include "Grubs/Flow/BaseRoundStats.h"
+#include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Game/GameOptions.h"
 
 #include "XBase/QelAssert.h"
@@ -267,14 +268,15 @@ float UsableOpticalZoom(float fZoom)
     return kMinOpticalZoom;
 }
 
-// Until the round and turn statistics are in the game, the hook table hands their values over.
 WorldExtent GetWorldExtent()
 {
     WorldExtent world;
-    const GameHooks& hooks = GetGameHooks();
-    if (hooks.pfnGetRoundLandscapeSize && !hooks.pfnGetRoundLandscapeSize(&world.fLandscapeWidth, &world.fLandscapeHeight))
-        world.fLandscapeWidth = world.fLandscapeHeight = 0.0f;
-    if (hooks.pfnGetTurnWaterLevel && !hooks.pfnGetTurnWaterLevel(&world.fWaterLevel)) world.fWaterLevel = 0.0f;
+    if (const BaseRoundStats* pRound = BaseRoundStats::GetInstance()) {
+        const XVector2f size = pRound->GetLandscapeSize();
+        world.fLandscapeWidth = size.x;
+        world.fLandscapeHeight = size.y;
+    }
+    if (const BaseTurnStats* pTurn = BaseTurnStats::GetInstance()) world.fWaterLevel = pTurn->GetWaterLevel();
     return world;
 }
 

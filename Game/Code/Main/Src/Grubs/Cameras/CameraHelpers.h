@@ -81,7 +81,8 @@ float GetViewWidthFactor();
 // minimum, reported the first time.
 float UsableOpticalZoom(float fZoom);
 
-// The landscape's size and the water level the limits clamp against.
+// The landscape's size (the round statistics) and the water level (the turn statistics) the
+// limits clamp against; 0 without them.
 struct WorldExtent
 {
     float fLandscapeWidth = 0.0f;

@@ -9,6 +9,17 @@
 #include "Grubs/Cameras/LocalSpectatorCam.h"
 #include "Grubs/Cameras/LogicalCamera.h"
 #include "Grubs/Creatures/GrubStats.h"
+#include "Grubs/Flow/BaseBriefLogic.h"
+#include "Grubs/Flow/BaseFlowEnder.h"
+#include "Grubs/Flow/BaseFlowLogic.h"
+#include "Grubs/Flow/BaseMatchEnder.h"
+#include "Grubs/Flow/BaseMatchLogic.h"
+#include "Grubs/Flow/BaseMatchStats.h"
+#include "Grubs/Flow/BaseRoundStats.h"
+#include "Grubs/Flow/BaseTurnEnder.h"
+#include "Grubs/Flow/BaseTurnStats.h"
+#include "Grubs/Flow/StatsMan.h"
+#include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Landscape/LandscapeMan.h"
 #include "Grubs/Physics/PhysicalEntity.h"
 #include "Grubs/Physics/PhysicsMan.h"
@@ -32,13 +43,24 @@ void RegisterGameClasses()
         &BaseManager::c_class,
         &BaseEntity::c_class,
         &LandscapeMan::c_class,
+        &TeamLogic::c_class,
+        &StatsMan::c_class,
         &CameraMan::c_class,
+        &BaseFlowLogic::c_class,
+        &BaseFlowEnder::c_class,
+        &BaseMatchLogic::c_class,
+        &BaseMatchEnder::c_class,
+        &BaseMatchStats::c_class,
+        &BaseRoundStats::c_class,
+        &BaseTurnStats::c_class,
+        &BaseBriefLogic::c_class,
         &PhysicsMan::c_class,
         &Postmaster::c_class,
         // Behind the game's own list: the physics classes first, then the rest.
         &PhysicalEntity::c_class,
         &ResourceGroupMan::c_class,
         &GrubStats::c_class,
+        &BaseTurnEnder::c_class,
         &BaseCamera::c_class,
         &LocalCamera::c_class,
         &LogicalCamera::c_class,

@@ -86,16 +86,11 @@ struct GameHooks
     void (*pfnRecordPrediction)(uint32_t uEntityKey, const StoryPrediction& record) = nullptr;
 
     // ---- Creatures -------------------------------------------------------------------------------
-    // The team logic's creature table: the round's creature index of a team's unit, in *pnGrub;
-    // false when the pair names no creature.
-    bool (*pfnGetGrubId)(int32_t nTeam, int32_t nUnit, int32_t* pnGrub) = nullptr;
     // The creature tracker's entry uGrub (0 .. 15): whether that creature is active, and its
     // position in *pfX, *pfY.
     bool (*pfnGetTrackedGrub)(uint32_t uGrub, float* pfX, float* pfY) = nullptr;
 
     // ---- Landscape -------------------------------------------------------------------------------
-    // The turn statistics' water level, in *pfLevel; false while there are no turn statistics.
-    bool (*pfnGetTurnWaterLevel)(float* pfLevel) = nullptr;
     // The dynamic water manager's amount of water in the box (world units); empty while there is
     // no dynamic water manager.
     float (*pfnGetWaterAmountInBox)(float fMinX, float fMinY, float fMaxX, float fMaxY) = nullptr;
@@ -130,11 +125,6 @@ struct GameHooks
     bool (*pfnOnBarrelObstacle)(Penetration& record) = nullptr;        // barrels: an obstacle
     bool (*pfnOnBarrelPayload)(Penetration& record) = nullptr;         // barrels: a payload
     bool (*pfnOnBarrelDestroy)(Penetration& record) = nullptr;         // barrels: what destroys them
-
-    // ---- Cameras --------------------------------------------------------------------------------
-    // The round statistics' landscape width and height (world units), in *pfWidth and *pfHeight;
-    // false while there are no round statistics.
-    bool (*pfnGetRoundLandscapeSize)(float* pfWidth, float* pfHeight) = nullptr;
 };
 
 GameHooks& GetGameHooks();

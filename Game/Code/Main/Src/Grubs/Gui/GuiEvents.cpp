@@ -1,5 +1,7 @@
 #include "Grubs/Gui/GuiEvents.h"
 
+#include "Grubs/Gui/GuiBaseItemImpl.h"
+
 namespace Gui {
 
 bool BaseEventImpl::IsKindOf(uint32_t TypeId) const
@@ -72,9 +74,9 @@ void ChatEventImpl::GetTypeId(uint32_t& TypeId) const
     TypeId = g_TypeId;
 }
 
-Ref<ObjectImpl> ItemEvent::GetItem() const
+Ref<BaseItemImpl> ItemEvent::GetItem() const
 {
-    return Ref<ObjectImpl>(IsEmpty() ? nullptr : Get()->GetItem());
+    return Ref<BaseItemImpl>(IsEmpty() ? nullptr : Get()->GetItem());
 }
 
 int32_t UserEvent::GetUser() const
@@ -90,6 +92,20 @@ int32_t InputEvent::GetChannel() const
 float InputEvent::GetValue() const
 {
     return IsEmpty() ? 0.0f : Get()->GetValue();
+}
+
+bool SendDataEvent(BaseItemImpl* Item, uintptr_t Data)
+{
+    if (!Item) return false;
+    DataEventImpl Event(kEvent_Data, Item, Data);
+    return Item->HandleEvent(&Event);
+}
+
+bool SendDataEvent(Ref<BaseItemImpl>&& Item, uintptr_t Data)
+{
+    const bool bHandled = SendDataEvent(Item.Get(), Data);
+    Item.Release();
+    return bHandled;
 }
 
 }  // namespace Gui

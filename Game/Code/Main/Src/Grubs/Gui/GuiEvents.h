@@ -63,15 +63,15 @@ public:
     static constexpr uint32_t g_TypeId = Hash::Of("ItemEventImpl");
 
     // The item is not counted.
-    ItemEventImpl(int32_t Kind, ObjectImpl* Item) : BaseEventImpl(Kind), m_pItem(Item) {}
+    ItemEventImpl(int32_t Kind, BaseItemImpl* Item) : BaseEventImpl(Kind), m_pItem(Item) {}
 
     bool IsKindOf(uint32_t TypeId) const override;
     void GetTypeId(uint32_t& TypeId) const override;
 
-    ObjectImpl* GetItem() const { return m_pItem; }
+    BaseItemImpl* GetItem() const { return m_pItem; }
 
 private:
-    ObjectImpl* m_pItem;
+    BaseItemImpl* m_pItem;
 };
 
 class UserEventImpl : public ItemEventImpl
@@ -80,7 +80,7 @@ public:
     static constexpr uint32_t g_TypeId = Hash::Of("UserEventImpl");
 
     // User: the GUI user index, 0 to 4.
-    UserEventImpl(int32_t Kind, ObjectImpl* Item, int32_t User) : ItemEventImpl(Kind, Item), m_User(User) {}
+    UserEventImpl(int32_t Kind, BaseItemImpl* Item, int32_t User) : ItemEventImpl(Kind, Item), m_User(User) {}
 
     bool IsKindOf(uint32_t TypeId) const override;
     void GetTypeId(uint32_t& TypeId) const override;
@@ -97,7 +97,7 @@ public:
     static constexpr uint32_t g_TypeId = Hash::Of("InputEventImpl");
 
     // Channel 0 to 85; State the digital state -1, 0 or +1; Value the channel's analog value.
-    InputEventImpl(int32_t Kind, ObjectImpl* Item, int32_t User, int32_t Channel, int32_t State, float Value)
+    InputEventImpl(int32_t Kind, BaseItemImpl* Item, int32_t User, int32_t Channel, int32_t State, float Value)
         : UserEventImpl(Kind, Item, User), m_Channel(Channel), m_State(State), m_Value(Value)
     {
     }
@@ -121,7 +121,7 @@ public:
     static constexpr uint32_t g_TypeId = Hash::Of("PositionalEventImpl");
 
     // The user's cursor in GUI coordinates.
-    PositionalEventImpl(int32_t Kind, ObjectImpl* Item, int32_t User, float X, float Y)
+    PositionalEventImpl(int32_t Kind, BaseItemImpl* Item, int32_t User, float X, float Y)
         : UserEventImpl(Kind, Item, User), m_X(X), m_Y(Y)
     {
     }
@@ -143,7 +143,7 @@ public:
     static constexpr uint32_t g_TypeId = Hash::Of("DataEventImpl");
 
     // One word of the sender's, wide enough for an address.
-    DataEventImpl(int32_t Kind, ObjectImpl* Item, uintptr_t Data) : ItemEventImpl(Kind, Item), m_Data(Data) {}
+    DataEventImpl(int32_t Kind, BaseItemImpl* Item, uintptr_t Data) : ItemEventImpl(Kind, Item), m_Data(Data) {}
 
     bool IsKindOf(uint32_t TypeId) const override;
     void GetTypeId(uint32_t& TypeId) const override;
@@ -183,7 +183,7 @@ class ItemEvent : public Ref<ItemEventImpl>
 public:
     using Ref<ItemEventImpl>::Ref;
     // A counted handle on the item of the event.
-    Ref<ObjectImpl> GetItem() const;
+    Ref<BaseItemImpl> GetItem() const;
 };
 
 class UserEvent : public Ref<UserEventImpl>
@@ -200,5 +200,10 @@ public:
     int32_t GetChannel() const;
     float GetValue() const;
 };
+
+// Sends the item a data event (kind 3) carrying the word and answers its HandleEvent; false for
+// no item. The handle form releases the handle's reference after the send.
+bool SendDataEvent(BaseItemImpl* Item, uintptr_t Data);
+bool SendDataEvent(Ref<BaseItemImpl>&& Item, uintptr_t Data);
 
 }  // namespace Gui

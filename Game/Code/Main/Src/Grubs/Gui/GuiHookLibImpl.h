@@ -8,19 +8,17 @@
 //
 // Module state, main thread only.
 
+#include "Grubs/Gui/GuiObjectImpl.h"
+
 #include <cstdint>
 
 namespace Gui {
-
-class BaseItemImpl;
-class BaseEventImpl;
 
 class HookLibImpl
 {
 public:
     static constexpr int32_t kMaxHookRefs = 64;
-    // True when the handler dealt with the event.
-    using Handler = bool (*)(BaseItemImpl* Item, BaseEventImpl* Event);
+    using Handler = ItemHandler;
 
     static void Add(uint32_t Id, Handler pfnHandler);
     static void AddByName(const char* pszName, Handler pfnHandler);

@@ -18,6 +18,13 @@
 
 namespace Gui {
 
+class BaseEventImpl;
+class BaseItemImpl;
+class Text;
+
+// An item's event handler: true when it dealt with the event.
+using ItemHandler = bool (*)(BaseItemImpl* Item, BaseEventImpl* Event);
+
 // The names of the text alignments, stored beside the type ids for the text items.
 inline constexpr uint32_t g_LeftAlignId = Hash::Of("Left");
 inline constexpr uint32_t g_RightAlignId = Hash::Of("Right");
@@ -155,6 +162,38 @@ public:
     }
     // False for an empty handle.
     bool IsKindOf(uint32_t TypeId) const { return m_pObject && m_pObject->IsKindOf(TypeId); }
+
+    // Operations on the referenced item, for handles of item classes (T is BaseItemImpl or one of
+    // its C++ descendants); they are defined with the item (GuiBaseItemImpl.h). On an empty
+    // handle each does nothing or answers the empty value (0, false, none, the empty text).
+    uint32_t GetId() const;
+    // Queue the item on the kill or the pump list once; the list holds a reference of its own.
+    void QueueKill() const;
+    void QueuePump() const;
+    // Clears the item's handler, queues the kill and empties this handle.
+    void Kill();
+    void SetEnabled(bool bEnabled) const;
+    bool IsShown() const;
+    bool AreAnyFlags(uint32_t Mask) const;
+    bool AreAllFlags(uint32_t Mask) const;
+    // The item's SetSize, then the layout is redone at the next pump.
+    void SetSize(float Width, float Height) const;
+    uint8_t GetUserMask() const;
+    void SetUserMask(uint32_t UserMask) const;
+    // -1 for none.
+    int32_t GetCursorIndex() const;
+    void SetCursorIndex(int32_t CursorIndex) const;
+    // The handler data word and the handler.
+    uintptr_t GetUserData() const;
+    void SetUserData(uintptr_t Data) const;
+    ItemHandler GetHandler() const;
+    void SetHandler(ItemHandler pfnHandler) const;
+    // The item's parent, checked as a base item.
+    Ref<BaseItemImpl> GetParent() const;
+    Text GetPromptText() const;
+    bool HasPromptText() const;
+    // Shows the text as the item's prompt (sets the prompt flag).
+    void SetPromptText(const Text& PromptText) const;
 
 private:
     static bool IsAccepted(ObjectImpl* pObject)

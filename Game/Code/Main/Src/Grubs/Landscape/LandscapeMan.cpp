@@ -1,6 +1,7 @@
 #include "Grubs/Landscape/LandscapeMan.h"
 
 #include "Grubs/Cameras/CameraHelpers.h"
+#include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Game/GameHooks.h"
 #include "Grubs/Game/GameSwitches.h"
 #include "Grubs/Game/GameUnit.h"
@@ -127,9 +128,8 @@ uint32_t LandscapeMan::GraphicalUpdate(uint32_t)
 
 float LandscapeMan::WaterLevelOr(float fNone)
 {
-    float fLevel = fNone;
-    if (auto pfn = GetGameHooks().pfnGetTurnWaterLevel; pfn && !pfn(&fLevel)) fLevel = fNone;
-    return fLevel;
+    const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+    return pTurn ? pTurn->GetWaterLevel() : fNone;
 }
 
 // ---- Activity ---------------------------------------------------------------------------------

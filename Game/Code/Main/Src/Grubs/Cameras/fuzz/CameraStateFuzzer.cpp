@@ -7,7 +7,8 @@
 #include "Grubs/Cameras/CameraMan.h"
 #include "Grubs/Cameras/LocalCamera.h"
 #include "Grubs/Cameras/LogicalCamera.h"
-#include "Grubs/Game/GameHooks.h"
+#include "Grubs/Flow/BaseRoundStats.h"
+#include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/TaskMan.h"
 
@@ -94,18 +95,15 @@ struct CameraFuzzWorld
         }
         GameOptions::SetFloat("Camera.DefaultCam.PositionBlendSpeed", 0.12f);
         GameOptions::SetFloat("Camera.DefaultCam.LookAtBlendSpeed", 0.15f);
-        GetGameHooks().pfnGetRoundLandscapeSize = [](float* pfWidth, float* pfHeight) {
-            *pfWidth = 1000.0f;
-            *pfHeight = 500.0f;
-            return true;
-        };
-        GetGameHooks().pfnGetTurnWaterLevel = [](float* pfLevel) {
-            *pfLevel = 20.0f;
-            return true;
-        };
+        round = new BaseRoundStats();
+        round->SetLandscapeSize({1000.0f, 500.0f});
+        turn = new BaseTurnStats();
+        turn->SetWaterLevel(20.0f);
     }
 
     QelPtr<TaskMan> taskMan;
+    QelPtr<BaseRoundStats> round;
+    QelPtr<BaseTurnStats> turn;
 };
 
 CameraFuzzWorld& FuzzWorld()

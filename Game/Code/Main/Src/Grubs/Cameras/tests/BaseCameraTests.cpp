@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         CameraFixture::SetUp();
-        World::Get().Install(1000, 500, 0);
+        world.Install(1000, 500, 0);
         camera = new LocalCamera();
         camera->Start();
         camera->SetBaseProjection(&base);
@@ -103,7 +103,7 @@ TEST_F(CameraBlendTest, TheDesiredLookAtStaysAboveTheLowestHeightAndNearTheWater
         float expected;
     } const cases[] = {{100, 50, 85}, {100, 90, 90}, {0, -10, -10}, {-5, -10, -10}, {0, -20, -14}};
     for (const Case& c : cases) {
-        World::Get().Install(1000, 500, c.water);
+        world.Install(1000, 500, c.water);
         Place(*camera, {500, 300, 300}, {500, c.y, 0});
         camera->UpdateView(33, 33);
         EXPECT_FLOAT_EQ(camera->GetDesiredLookAt().y, c.expected) << c.water << " " << c.y;

@@ -105,7 +105,7 @@ TEST_F(CameraHelpersTest, DegenerateSettingsGiveFiniteValues)
 {
     GameOptions::SetFloat("Camera.Mid.Distance", 150.0f);
     EXPECT_FLOAT_EQ(GetLandscapeOffsetForDistance(150, kLandscapeOffset_Top), 100.0f);
-    World::Get().Install(1000, 500, 0);
+    world.Install(1000, 500, 0);
     XVector3f position = {500, 200, 300};
     ClampCameraPosition(position, 0.0f, 15);
     EXPECT_TRUE(std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z));
@@ -117,7 +117,7 @@ TEST_F(CameraHelpersTest, DegenerateSettingsGiveFiniteValues)
 TEST_F(CameraHelpersTest, TheEyeIsKeptInsideTheLandscapeForItsDistance)
 {
     // At 300: Width 20, Top 200, Bottom 10.
-    World::Get().Install(1000, 500, 40);
+    world.Install(1000, 500, 40);
     struct Case
     {
         XVector3f in;
@@ -144,12 +144,12 @@ TEST_F(CameraHelpersTest, TheEyeIsKeptInsideTheLandscapeForItsDistance)
     }
 
     // A landscape narrower than twice the margin: the lower bound wins.
-    World::Get().Install(30, 500, 0);
+    world.Install(30, 500, 0);
     XVector3f position = {25, 300, 300};
     EXPECT_TRUE(ClampCameraPosition(position, 1.0f, 15));
     EXPECT_EQ(position.x, 20.0f);
     // Optical zoom shortens the distance the offsets are read at: at 150 the margin is 10.
-    World::Get().Install(1000, 500, 0);
+    world.Install(1000, 500, 0);
     position = {5, 300, 300};
     ClampCameraPosition(position, 2.0f, 1);
     EXPECT_EQ(position.x, 10.0f);
@@ -158,7 +158,7 @@ TEST_F(CameraHelpersTest, TheEyeIsKeptInsideTheLandscapeForItsDistance)
 TEST_F(CameraHelpersTest, TheLookAtSwingsTowardTheAllowedAreaKeepingItsDistance)
 {
     // At 300: LookAtDist 100, LookAtWidth 60, LookAtTop 2; the landscape is 1000 x 100.
-    World::Get().Install(1000, 100, 0);
+    world.Install(1000, 100, 0);
     XVector3f inside = {520, 40, 0};
     EXPECT_FALSE(ClampCameraLookAt(inside, {500, 50, 300}, 1.0f));
     EXPECT_EQ(inside.x, 520.0f);

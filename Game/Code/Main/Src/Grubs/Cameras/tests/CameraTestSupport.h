@@ -1,8 +1,8 @@
 #pragma once
 // The camera tests' doubles and fixture: a view side that records what the camera manager hands
 // it (and is made by the view side's class identifier), a HUD that records its component
-// switches, the camera settings of the shipped options' shape, and the landscape's size and water
-// level as the statistics will give them. The doubles claim none of the later behaviour.
+// switches, the camera settings of the shipped options' shape, and the statistics that hold the
+// landscape's size and water level. The doubles claim none of the later behaviour.
 
 #include "Grubs/tests/CameraViewApp.h"
 #include "Grubs/tests/GrubsTestSupport.h"
@@ -10,6 +10,8 @@
 
 #include "Grubs/Cameras/CameraMan.h"
 #include "Grubs/Cameras/ICameraViewSide.h"
+#include "Grubs/Flow/BaseRoundStats.h"
+#include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Hud/IGameHud.h"
 #include "Grubs/Physics/PhysicsDefs.h"
@@ -127,34 +129,18 @@ public:
     }
 };
 
-// The landscape's size and the water level that the round and turn statistics will hold.
-struct World
+// The round and turn statistics, holding the landscape's size and the water level (0 x 0 and 0
+// until installed).
+struct CameraWorld
 {
-    static World& Get()
-    {
-        static World s_world;
-        return s_world;
-    }
-    // Hands the values over through the hook table (the fixture clears it afterwards).
     void Install(float fWidth, float fHeight, float fWater)
     {
-        width = fWidth;
-        height = fHeight;
-        water = fWater;
-        GetGameHooks().pfnGetRoundLandscapeSize = [](float* pfWidth, float* pfHeight) {
-            *pfWidth = Get().width;
-            *pfHeight = Get().height;
-            return true;
-        };
-        GetGameHooks().pfnGetTurnWaterLevel = [](float* pfLevel) {
-            *pfLevel = Get().water;
-            return true;
-        };
+        round->SetLandscapeSize({fWidth, fHeight});
+        turn->SetWaterLevel(fWater);
     }
 
-    float width = 0.0f;
-    float height = 0.0f;
-    float water = 0.0f;
+    QelPtr<BaseRoundStats> round;
+    QelPtr<BaseTurnStats> turn;
 };
 
 // Zoom distances 150, 300, 600; per level the landscape offsets Width 10 20 40, Top 100 200 400,
@@ -197,7 +183,8 @@ inline const QelLoggingHooks kCameraLogHooks = {
 };
 
 // A fresh task manager and hook table, the object manager with the recording view side's class,
-// the camera options, the game log captured and report capture; all put back afterwards.
+// the camera options, the game log captured, report capture and the round and turn statistics;
+// all put back afterwards.
 class CameraFixture : public GrubsTest::TaskTreeTest
 {
 protected:
@@ -211,9 +198,14 @@ protected:
         CameraLogCapture() = log;
         m_pOldLogHooks = QelSetLoggingHooks(&kCameraLogHooks);
         g_SimulationMode = 0;
+        // Without a match specification the statistics report its missing round as they are made.
+        world.round = new BaseRoundStats();
+        world.turn = new BaseTurnStats();
+        asserts.Clear();
     }
     void TearDown() override
     {
+        world = CameraWorld();
         for (const auto& [id, pObject] : m_provided) qelmo->RevokeInstance(id, pObject);
         m_provided.clear();
         QelSetLoggingHooks(m_pOldLogHooks);
@@ -250,6 +242,7 @@ protected:
     QelPtr<IQelmo> qelmo;
     QelPtr<XMemoryStream> log;
     QelAssertCapture asserts;
+    CameraWorld world;
 
 private:
     std::vector<std::pair<GUID, QelPtr<IXUnknown>>> m_provided;

@@ -1,5 +1,7 @@
+#include "Grubs/Gui/GuiBaseItemImpl.h"
 #include "Grubs/Gui/GuiEvents.h"
 #include "Grubs/Gui/GuiObjectImpl.h"
+#include "Grubs/Gui/GuiTreeItemImpl.h"
 
 #include "XBase/QelAssertCapture.h"
 
@@ -28,6 +30,8 @@ const std::vector<std::pair<std::string, uint32_t>>& GuiKnownTypeIds()
 {
     static const std::vector<std::pair<std::string, uint32_t>> s_ids = {
         {"ObjectImpl", Gui::ObjectImpl::g_TypeId},
+        {"TreeItemImpl", Gui::TreeItemImpl::g_TypeId},
+        {"BaseItemImpl", Gui::BaseItemImpl::g_TypeId},
         {"BaseEventImpl", Gui::BaseEventImpl::g_TypeId},
         {"ItemEventImpl", Gui::ItemEventImpl::g_TypeId},
         {"UserEventImpl", Gui::UserEventImpl::g_TypeId},
@@ -48,6 +52,9 @@ TEST(GuiObjectImpl, EachClassIsKindOfItselfAndItsBasesOnly)
     };
     const std::vector<Row> rows = {
         {[] { return std::make_unique<Gui::ObjectImpl>(); }, {"ObjectImpl"}},
+        {[] { return std::make_unique<Gui::TreeItemImpl>(); }, {"TreeItemImpl", "ObjectImpl"}},
+        // Built on the tree item, but no TreeItemImpl in the type tree.
+        {[] { return std::make_unique<Gui::BaseItemImpl>(); }, {"BaseItemImpl", "ObjectImpl"}},
         {[] { return std::make_unique<Gui::BaseEventImpl>(0); }, {"BaseEventImpl", "ObjectImpl"}},
         {[] { return std::make_unique<Gui::ItemEventImpl>(1, nullptr); }, {"ItemEventImpl", "BaseEventImpl", "ObjectImpl"}},
         {[] { return std::make_unique<Gui::UserEventImpl>(7, nullptr, 0); },
@@ -168,8 +175,8 @@ TEST_F(GuiRefTest, AnEventCountedAndReleasedIsNotFreed)
 
 TEST_F(GuiRefTest, EventHandlesReadTheirFields)
 {
-    TrackedObject* pItem = new TrackedObject(&m_nDestroyed);
-    Gui::Ref<Gui::ObjectImpl> itemHandle(pItem);
+    Gui::BaseItemImpl* pItem = new Gui::BaseItemImpl;
+    Gui::Ref<Gui::BaseItemImpl> itemHandle(pItem);
     Gui::InputEventImpl input(Gui::kEvent_InputPressed, pItem, 3, 85, -1, -0.75f);
     EXPECT_EQ(input.GetKind(), Gui::kEvent_InputPressed);
     EXPECT_EQ(input.GetState(), -1);
@@ -179,7 +186,7 @@ TEST_F(GuiRefTest, EventHandlesReadTheirFields)
     EXPECT_EQ(asInput.GetValue(), -0.75f);
     EXPECT_EQ(Gui::UserEvent(&input).GetUser(), 3);
     {
-        const Gui::Ref<Gui::ObjectImpl> item = Gui::ItemEvent(&input).GetItem();
+        const Gui::Ref<Gui::BaseItemImpl> item = Gui::ItemEvent(&input).GetItem();
         EXPECT_EQ(item.GetObject(), pItem);
         EXPECT_EQ(pItem->GetRefs(), 2);
     }
