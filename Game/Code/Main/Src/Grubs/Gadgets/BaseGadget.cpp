@@ -152,7 +152,7 @@ void BaseGadget::ReleaseControls()
     SetHelperNodesActive(false);
 
     m_live.m_Input.SetMaskBit(2, false);
-    if (QelPtr<IGameHud> pHud = FindGadgetHud()) pHud->SetComponent(kHudComponent_GadgetIcon, false);
+    if (QelPtr<IGameHud> pHud = FindGadgetHud()) pHud->ShowComponent(kHudComponent_GadgetIcon, false, false);
 
     SetFlag(kFlag_InUse);
     const bool bChained = HasFlag(kFlag_Chained);

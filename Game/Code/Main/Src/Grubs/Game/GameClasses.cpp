@@ -3,6 +3,11 @@
 #include "Grubs/Game/BaseEntity.h"
 #include "Grubs/Game/BaseManager.h"
 #include "Grubs/Game/BaseMesh.h"
+#include "Grubs/Cameras/BaseCamera.h"
+#include "Grubs/Cameras/CameraMan.h"
+#include "Grubs/Cameras/LocalCamera.h"
+#include "Grubs/Cameras/LocalSpectatorCam.h"
+#include "Grubs/Cameras/LogicalCamera.h"
 #include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Gadgets/BaseGadget.h"
 #include "Grubs/Gadgets/NullGadget.h"
@@ -42,6 +47,7 @@ void RegisterGameClasses()
         &LandscapeMan::c_class,
         &TeamLogic::c_class,
         &StatsMan::c_class,
+        &CameraMan::c_class,
         &BaseFlowLogic::c_class,
         &BaseFlowEnder::c_class,
         &BaseMatchLogic::c_class,
@@ -59,6 +65,10 @@ void RegisterGameClasses()
         &ResourceGroupMan::c_class,
         &GrubStats::c_class,
         &BaseTurnEnder::c_class,
+        &BaseCamera::c_class,
+        &LocalCamera::c_class,
+        &LogicalCamera::c_class,
+        &LocalSpectatorCam::c_class,
     };
     for (QelClass* pClass : apClasses) {
         QELASSERT(((pClass) != 0) && QelIsValidAddress((pClass), sizeof(QelClass), false));

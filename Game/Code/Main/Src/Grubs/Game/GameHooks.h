@@ -6,8 +6,8 @@
 // One process-wide table, one named entry per call, in the order the logical pass makes them. A
 // library fills its entries when it starts and clears them (sets them to null) when it stops:
 //   GetGameHooks().pfnNetGamePump = &NetGame::Pump;
-// An empty entry is skipped; an empty query answers false; an empty camera entry leaves the point
-// as it stands. A library adds the entries it needs at their place in this table.
+// An empty entry is skipped; an empty query answers false. A library adds the entries it needs at
+// their place in this table.
 
 #include <cstdint>
 
@@ -58,13 +58,11 @@ struct GameHooks
     // Network game's shared clock: whether it runs, and its time in ms.
     bool (*pfnIsNetClockRunning)() = nullptr;
     uint32_t (*pfnGetNetClock)() = nullptr;
+    // The AI input device's test clock in ms, which game code times with while the AI simulates.
+    uint32_t (*pfnGetSimulationClock)() = nullptr;
 
     // Snapshot service: carries out the pending snapshot saves and restores.
     void (*pfnServiceSnapshots)() = nullptr;
-
-    // Turns a point given relative to the current camera's view into the world point in front of
-    // that camera, written to pWorld (three floats).
-    void (*pfnCameraPointToWorld)(float x, float y, float* pWorld) = nullptr;
 
     // ---- Content: resource groups and the theme manager ----------------------------------------
     // The online service's time (seconds since 1970), when it knows it; false otherwise.

@@ -74,9 +74,9 @@ public:
     QEL_END_INTERFACE_MAP()
     QelClass* GetClass() override { return nullptr; }
 
-    void SetComponent(kHudComponent eComponent, bool bOn) override
+    void ShowComponent(kHudComponent eComponent, bool bOn, bool bApply) override
     {
-        LogCall("hud " + std::to_string(eComponent) + (bOn ? " on" : " off"));
+        LogCall("hud " + std::to_string(eComponent) + (bOn ? " on" : " off") + (bApply ? " now" : ""));
     }
     void SetEquippedItem(int32_t nEquip) override { LogCall("hud equip " + std::to_string(nEquip)); }
 };

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using QelScript::Datum;
+
 namespace {
 
 class TweakCacheTest : public QelScriptTest::DatumTest
