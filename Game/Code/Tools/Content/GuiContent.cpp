@@ -829,10 +829,11 @@ void CheckGuiItemFactory(const GuiSourceRecord& record, Gui::TypeLibImpl::Factor
     cursor.Read(uHandlerId);
     const Gui::Ref<Gui::ObjectImpl> object(pfnFactory(cursor));
     const uint32_t uLeft = record.bHotspot ? 8 : 0;
-    if (reports.Get() != 0 || cursor.m_Size != uLeft)
-        ReportFrontEndGui(record.name, "is not read to its end by the factory of its class (" +
-                                           std::to_string(cursor.m_Size) + " bytes left, " + std::to_string(uLeft) +
-                                           " expected, " + std::to_string(reports.Get()) + " reports)");
+    if (reports.Get() != 0)
+        ReportFrontEndGui(record.name, "does not build without reports (" + std::to_string(reports.Get()) + ")");
+    else if (cursor.m_Size != uLeft)
+        ReportFrontEndGui(record.name, "is left with " + std::to_string(cursor.m_Size) +
+                                           " bytes unread by the factory of its class, not " + std::to_string(uLeft));
 }
 
 void CheckGuiRecords(const GuiCompiledSource& source)
@@ -849,16 +850,15 @@ void CheckGuiRecords(const GuiCompiledSource& source)
             ReportFrontEndGui(record.name, "does not open");
             continue;
         }
-        Gui::DataCursor start = cursor;
-        std::string error;
-        if (!ReadGuiRecord(cursor, record, error)) {
-            ReportFrontEndGui(record.name, "does not read as its class reads it: " + error);
-            continue;
-        }
+        // The class itself reads the record where it is built; the class table where it is not yet.
         uint32_t uTypeId = 0;
-        if (start.m_Size >= 4) start.Read(uTypeId);
+        Gui::DataCursor peek = cursor;
+        if (peek.m_Size >= 4) peek.Read(uTypeId);
         const Gui::TypeLibImpl::Factory pfnFactory = FindGuiItemClass(uTypeId) ? Gui::TypeLibImpl::Find(uTypeId) : nullptr;
+        std::string error;
         if (pfnFactory) CheckGuiItemFactory(record, pfnFactory);
+        else if (!ReadGuiRecord(cursor, record, error))
+            ReportFrontEndGui(record.name, "does not read as its class reads it: " + error);
         for (const std::string& key : record.textKeys)
             if (!Gui::TextLibImpl::LookupId(Gui::Hash::Of(key.c_str())))
                 ReportFrontEndGui(record.name, "names the text key '" + key + "', which the English table lacks");
