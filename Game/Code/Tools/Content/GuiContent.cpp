@@ -125,8 +125,11 @@ constexpr GuiField kGuiMeshFields[] = {
     {"Animation", GuiFieldKind::kName},
 };
 constexpr GuiField kGuiVideoFields[] = {
-    {"Movie", GuiFieldKind::kName},      {"FrameWidth", GuiFieldKind::kWord},   {"FrameHeight", GuiFieldKind::kWord},
-    {"Loop", GuiFieldKind::kByte},       {"SecondOption", GuiFieldKind::kByte},
+    {"Movie", GuiFieldKind::kName},
+    {"FrameWidth", GuiFieldKind::kWord},
+    {"FrameHeight", GuiFieldKind::kWord},
+    {"Loop", GuiFieldKind::kByte},
+    {"SecondOption", GuiFieldKind::kByte},
 };
 constexpr GuiField kGuiTextEditFields[] = {
     {"Placeholder", GuiFieldKind::kTextKey},
@@ -383,7 +386,8 @@ bool GuiSourceCompiler::CollectFields(const Datum& node, const GuiClassRow& row,
     for (uint32_t i = 0; i < node.GetCount(); ++i) {
         const Datum& field = *node.GetAt(i);
         const std::string_view name = GuiNameOf(field);
-        if (!known(name)) return Fail(field, place.path, std::string(row.pszName) + " has no field '" + std::string(name) + "'");
+        if (!known(name))
+            return Fail(field, place.path, std::string(row.pszName) + " has no field '" + std::string(name) + "'");
         const auto [it, bNew] = fields.emplace(std::string(name), &field);
         if (!bNew)
             return Fail(field, place.path, std::string(name) + " is given twice, first at line " +
@@ -446,7 +450,8 @@ bool GuiSourceCompiler::WriteField(const GuiField& field, const Datum* pNode, ui
         return true;
     case GuiFieldKind::kCursor:
         if (pNode && value != "none" && (!ParseGuiUnsigned(value, 15, uValue)))
-            return Fail(*pNode, place.path, "'" + std::string(value) + "' of Cursor is no cursor from 0 to 15, nor none");
+            return Fail(*pNode, place.path,
+                        "'" + std::string(value) + "' of Cursor is no cursor from 0 to 15, nor none");
         out.Byte(static_cast<uint8_t>(pNode && value == "none" ? 255 : uValue));
         return true;
     case GuiFieldKind::kFloat:
@@ -510,11 +515,14 @@ bool GuiSourceCompiler::WriteChildren(const Datum& node, const Place& place, Rec
         if (!ExpectShape(child, inner, true)) return false;
         const GuiClassRow* pRow = FindType(child, inner.path);
         if (!pRow) return false;
-        if (!IsGuiItemKind(pRow->eKind)) return Fail(child, inner.path, std::string(pRow->pszName) + " is no item class");
+        if (!IsGuiItemKind(pRow->eKind))
+            return Fail(child, inner.path, std::string(pRow->pszName) + " is no item class");
         if (!WriteItem(child, *pRow, GuiHashOf(GuiNameOf(child)), inner, out, record)) return false;
 
         Layout& layout = layouts.emplace_back();
-        for (const auto& [pszName, pValue] : {std::pair{"X", &layout.fX}, {"Y", &layout.fY}, {"Rotation", &layout.fRotation}}) {
+        const std::pair<const char*, float*> fields[] = {
+            {"X", &layout.fX}, {"Y", &layout.fY}, {"Rotation", &layout.fRotation}};
+        for (const auto& [pszName, pValue] : fields) {
             uint32_t uCursor = 0;
             const Datum* pField = child.FindNext(pszName, &uCursor);
             if (!pField) continue;
@@ -537,7 +545,8 @@ bool GuiSourceCompiler::WriteNavigation(const Datum& node, const Place& place, R
     out.U32(node.GetCount());
     for (uint32_t i = 0; i < node.GetCount(); ++i) {
         const Datum& entry = *node.GetAt(i);
-        if (GuiNameOf(entry) != "Link") return Fail(entry, place.path, "Navigation holds '" + std::string(GuiNameOf(entry)) + "', no Link");
+        if (GuiNameOf(entry) != "Link")
+            return Fail(entry, place.path, "Navigation holds '" + std::string(GuiNameOf(entry)) + "', no Link");
         if (!ExpectShape(entry, place, true)) return false;
         uint32_t ids[6] = {Gui::Hash::kSeed, Gui::Hash::kSeed, Gui::Hash::kSeed,
                            Gui::Hash::kSeed, Gui::Hash::kSeed, Gui::Hash::kSeed};
@@ -546,7 +555,8 @@ bool GuiSourceCompiler::WriteNavigation(const Datum& node, const Place& place, R
             const Datum& link = *entry.GetAt(j);
             const auto* pLink = std::find_if(std::begin(kLinks), std::end(kLinks),
                                              [&](const char* pszLink) { return GuiNameOf(link) == pszLink; });
-            if (pLink == std::end(kLinks)) return Fail(link, place.path, "a Link has no field '" + std::string(GuiNameOf(link)) + "'");
+            if (pLink == std::end(kLinks))
+                return Fail(link, place.path, "a Link has no field '" + std::string(GuiNameOf(link)) + "'");
             const size_t n = static_cast<size_t>(pLink - std::begin(kLinks));
             if (bGiven[n]) return Fail(link, place.path, std::string(kLinks[n]) + " is given twice in a Link");
             if (!ExpectShape(link, place, false)) return false;
@@ -654,14 +664,16 @@ bool GuiSourceCompiler::ReadUnsigned(const Datum& node, const Place& place, uint
 bool GuiSourceCompiler::ExpectShape(const Datum& node, const Place& place, bool bBlock)
 {
     const bool bHasValue = node.GetValue().GetLength() != 0;
-    if (bBlock && bHasValue) return Fail(node, place.path, std::string(GuiNameOf(node)) + " takes a block, not a value");
-    if (!bBlock && node.GetCount() != 0) return Fail(node, place.path, std::string(GuiNameOf(node)) + " takes a value, not a block");
+    const std::string name(GuiNameOf(node));
+    if (bBlock && bHasValue) return Fail(node, place.path, name + " takes a block, not a value");
+    if (!bBlock && node.GetCount() != 0) return Fail(node, place.path, name + " takes a value, not a block");
     return true;
 }
 
 bool GuiSourceCompiler::Fail(const Datum& node, const std::string& path, const std::string& reason)
 {
-    m_error = std::string(node.GetSource().CStr()) + "(" + std::to_string(node.GetLine()) + "): " + path + ": " + reason;
+    m_error = std::string(node.GetSource().CStr()) + "(" + std::to_string(node.GetLine()) + "): " + path + ": " +
+              reason;
     return false;
 }
 
@@ -744,7 +756,8 @@ bool GuiRecordReader::ReadField(const GuiField& field, uint32_t uDepth)
         return ReadChildren(uDepth);
     case GuiFieldKind::kNavigation:
         if (!TakeWord(uValue, "the navigation count")) return false;
-        if (uValue > m_cursor.m_Size / 24) return Fail(std::to_string(uValue) + " navigation entries lie beyond its end");
+        if (uValue > m_cursor.m_Size / 24)
+            return Fail(std::to_string(uValue) + " navigation entries lie beyond its end");
         return Skip(uValue * 24, "the navigation entries");
     case GuiFieldKind::kRawBytes:
         return Skip(m_cursor.m_Size, pszWhat);
@@ -761,7 +774,8 @@ bool GuiRecordReader::ReadChildren(uint32_t uDepth)
     for (uint32_t i = 0; i < nChildren; ++i)
         if (!ReadItem(uDepth + 1)) return false;
     if (!TakeWord(nLayouts, "the layout count")) return false;
-    if (nLayouts > nChildren) return Fail(std::to_string(nLayouts) + " layouts for " + std::to_string(nChildren) + " children");
+    if (nLayouts > nChildren)
+        return Fail(std::to_string(nLayouts) + " layouts for " + std::to_string(nChildren) + " children");
     if (nLayouts > m_cursor.m_Size / 12) return Fail(std::to_string(nLayouts) + " layouts lie beyond its end");
     return Skip(nLayouts * 12, "the layouts");
 }
@@ -783,7 +797,8 @@ bool GuiRecordReader::Skip(uint32_t nBytes, const char* pszWhat)
 
 void ReportFrontEndGui(const std::string& record, const std::string& what)
 {
-    QelScript::ReportFailure("ContentCheck::FrontEndGui : *** FAILURE ***\n\t...'%s' %s\n", record.c_str(), what.c_str());
+    QelScript::ReportFailure("ContentCheck::FrontEndGui : *** FAILURE ***\n\t...'%s' %s\n", record.c_str(),
+                             what.c_str());
 }
 
 // Counts the check reports raised while it lives and passes each on to the sink it replaced.
@@ -854,7 +869,8 @@ void CheckGuiRecords(const GuiCompiledSource& source)
         uint32_t uTypeId = 0;
         Gui::DataCursor peek = cursor;
         if (peek.m_Size >= 4) peek.Read(uTypeId);
-        const Gui::TypeLibImpl::Factory pfnFactory = FindGuiItemClass(uTypeId) ? Gui::TypeLibImpl::Find(uTypeId) : nullptr;
+        const Gui::TypeLibImpl::Factory pfnFactory =
+            FindGuiItemClass(uTypeId) ? Gui::TypeLibImpl::Find(uTypeId) : nullptr;
         std::string error;
         if (pfnFactory) CheckGuiItemFactory(record, pfnFactory);
         else if (!ReadGuiRecord(cursor, record, error))

@@ -68,7 +68,11 @@ bool CheckTableText(std::string_view text, std::string& reason)
     char where[96];
     for (size_t i = 0; i < text.size();) {
         const auto lead = static_cast<uint8_t>(text[i]);
-        const size_t n = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+        const size_t n = lead < 0x80                ? 1
+                         : (lead & 0xE0) == 0xC0 ? 2
+                         : (lead & 0xF0) == 0xE0 ? 3
+                         : (lead & 0xF8) == 0xF0 ? 4
+                                                 : 0;
         uint32_t uCode = n == 1 ? lead : n == 2 ? lead & 0x1Fu : n == 3 ? lead & 0x0Fu : lead & 0x07u;
         bool bValid = n != 0 && i + n <= text.size();
         for (size_t k = 1; bValid && k < n; ++k) {
@@ -165,7 +169,8 @@ std::vector<std::string> RequiredTextKeys()
 {
     std::set<std::string> keys(std::begin(kTextKeysOfLaterCode), std::end(kTextKeysOfLaterCode));
     // The match builder names alliances by team colour.
-    for (uint32_t uColour = 1; uColour <= kTeamColourCount; ++uColour) keys.insert("Gui.Alliance" + std::to_string(uColour));
+    for (uint32_t uColour = 1; uColour <= kTeamColourCount; ++uColour)
+        keys.insert("Gui.Alliance" + std::to_string(uColour));
 
     ButtonValueMapping::Initialise();
     for (uint32_t i = 0; i < kButtonValueCount; ++i)
@@ -216,7 +221,8 @@ void CheckTextTable(const char* pszName, const char* pszSource)
     if (Gui::TextLibImpl::HasMainTable()) {
         for (const TextSourceEntry& entry : source.entries) {
             const char* pszText = Gui::TextLibImpl::LookupId(Gui::Hash::Of(entry.key.c_str()));
-            if (!pszText || entry.text != pszText) ReportTextTable(pszName, "does not give the text of '" + entry.key + "'");
+            if (!pszText || entry.text != pszText)
+                ReportTextTable(pszName, "does not give the text of '" + entry.key + "'");
         }
         for (const std::string& key : RequiredTextKeys())
             if (!Gui::TextLibImpl::LookupId(Gui::Hash::Of(key.c_str())))

@@ -241,7 +241,7 @@ TEST_F(ContentToolTest, GuiAndTextSourceFaultsFailTheStageAndWriteNothing)
     {
         const char* source;
         const char* from;
-        const char* to;
+        std::string to;
         const char* says;
         const char* output;
     } cases[] = {
@@ -249,21 +249,21 @@ TEST_F(ContentToolTest, GuiAndTextSourceFaultsFailTheStageAndWriteNothing)
          "FrontEnd.gui.txt(12): BlankScreen: GridItemImpl has no field 'Colour'", "DataPC/FrontEnd.gui"},
         {"data/FrontEnd.gui.txt", "    StdPara\n", "    StdPage { Type = PageStyle; }\n    StdPara\n",
          "FrontEnd.gui.txt(21): StdPage: the record name is given twice, first (line 17)", "DataPC/FrontEnd.gui"},
-        {"data/FrontEnd.gui.txt", "    StdPara\n", "    aaB { Type = PageStyle; }\n    aba { Type = PageStyle; }\n    StdPara\n",
+        {"data/FrontEnd.gui.txt", "    StdPara\n",
+         "    aaB { Type = PageStyle; }\n    aba { Type = PageStyle; }\n    StdPara\n",
          "FrontEnd.gui.txt(22): aba: has the id 0x0B873287 of the record 'aaB' (line 21)", "DataPC/FrontEnd.gui"},
         {"data/language/AllTextEng.txt", "Gui.Common.Any = \"Any\";", "Gui.Common.Any = \"Any\x01\";",
          "AllTextEng.txt(18): Gui.Common.Any: the text holds the control character U+0001 at byte 3",
          "DataPC/language/AllTextEng.bin"},
-        {"data/language/AllTextEng.txt", "Gui.Common.Any = \"Any\";", "Gui.Common.Any = \"", "AllTextEng.txt(18): Gui.Common.Any: the text holds 4096 bytes",
-         "DataPC/language/AllTextUsa.bin"},
+        {"data/language/AllTextEng.txt", "Gui.Common.Any = \"Any\";",
+         "Gui.Common.Any = \"" + std::string(4096, 'x') + "\";",
+         "AllTextEng.txt(18): Gui.Common.Any: the text holds 4096 bytes", "DataPC/language/AllTextUsa.bin"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says);
         TearDown();
         SetUp();
-        std::string to = c.to;
-        if (to.back() == '"') to += std::string(4096, 'x') + "\";";
-        Edit(c.source, c.from, to);
+        Edit(c.source, c.from, c.to);
         const ToolRun stage = Run("stage");
         EXPECT_EQ(stage.status, 1) << stage.output;
         EXPECT_NE(stage.output.find(c.says), std::string::npos) << stage.output;

@@ -189,7 +189,8 @@ TEST_F(GuiContentTest, TheBlankScreenSourceGivesTheGoldenBytes)
         "01 00 00 00 08 00 00 00 43 E4 3B 76 10 00 00 00 "
         "26 00 00 00 D0 33 4B 88 05 15 00 00 43 E4 3B 76 43 00 00 00 FF FF 00 00 80 44 00 00 10 44 "
         "05 15 00 00 00 00 00 00 00 00 00 00 ";
-    const std::string source = "FrontEnd { BlankScreen { Type = GridItemImpl; Flags = 0x43; Width = 1024; Height = 576; } }";
+    const std::string source =
+        "FrontEnd { BlankScreen { Type = GridItemImpl; Flags = 0x43; Width = 1024; Height = 576; } }";
     const GuiCompiledSource compiled = Compile(source);
     EXPECT_EQ(compiled.bytes.size(), 67u);
     EXPECT_EQ(GuiContentHex(compiled.bytes), golden);
@@ -320,7 +321,8 @@ TEST_F(GuiContentTest, SourceFaultsAreRefusedNamingFileLineAndRecord)
         {"F {\nA {\nType = GridItemImpl;\nColour { red = 1; green = 1; blue = 1; alpha = 1; } } }", "Test.gui.txt(4): A",
          "GridItemImpl has no field 'Colour'"},
         {"F {\nA { Type = GridItemImpl;\nwidth = 3; } }", "Test.gui.txt(3): A", "has no field 'width'"},
-        {"F {\nA { Type = GridItemImpl; Width = 3;\nWidth = 4; } }", "Test.gui.txt(3): A", "Width is given twice, first at line 2"},
+        {"F {\nA { Type = GridItemImpl; Width = 3;\nWidth = 4; } }", "Test.gui.txt(3): A",
+         "Width is given twice, first at line 2"},
         {"F {\nA { Type = GridItemImpl; UserMask = 256; } }", "Test.gui.txt(2): A", "no whole number from 0 to 255"},
         {"F {\nA { Type = GridItemImpl; Flags = -1; } }", "Test.gui.txt(2): A", "'-1' of Flags is no whole number"},
         {"F {\nA { Type = GridItemImpl; Cursor = 16; } }", "Test.gui.txt(2): A", "no cursor from 0 to 15, nor none"},
@@ -328,7 +330,8 @@ TEST_F(GuiContentTest, SourceFaultsAreRefusedNamingFileLineAndRecord)
         {"F {\nA { Type = GridItemImpl; Height = nan; } }", "Test.gui.txt(2): A", "'nan' of Height is no finite"},
         {"F {\nA { Type = MeshItemImpl; ModelWidth = 0; } }", "Test.gui.txt(2): A", "ModelWidth is 0"},
         {"F {\nA { Type = TextItemImpl; Align = Middle; } }", "Test.gui.txt(2): A", "none of Left, Right and Centre"},
-        {"F {\nA { Type = TextItemImpl; Colour { red = 1; green = 1; blue = 1; } } }", "Test.gui.txt(2): A", "Colour has no alpha"},
+        {"F {\nA { Type = TextItemImpl; Colour { red = 1; green = 1; blue = 1; } } }", "Test.gui.txt(2): A",
+         "Colour has no alpha"},
         {"F {\nA { Type = TextItemImpl; Colour = 5; } }", "Test.gui.txt(2): A", "Colour takes a block, not a value"},
         {"F {\nA { Type = GridItemImpl; }\nB { Type = GridItemImpl; }\nA { Type = GridItemImpl; } }", "Test.gui.txt(4): A",
          "the record name is given twice, first (line 2)"},
@@ -342,7 +345,8 @@ TEST_F(GuiContentTest, SourceFaultsAreRefusedNamingFileLineAndRecord)
         {"F {\nA { Type = GridItemImpl; Children {\nS { Type = PageStyle; } } } }", "Test.gui.txt(3): A.S",
          "PageStyle is no item class"},
         {"F {\nA { Type = GridItemImpl; X = 1; } }", "Test.gui.txt(2): A", "has no field 'X'"},
-        {"F {\nA { Type = FormItemImpl; Navigation {\nLink { Up = B; } } } }", "Test.gui.txt(3): A", "a Link names no Item"},
+        {"F {\nA { Type = FormItemImpl; Navigation {\nLink { Up = B; } } } }", "Test.gui.txt(3): A",
+         "a Link names no Item"},
         {"F {\nA { Type = PageStyle; Flags = 1; } }", "Test.gui.txt(2): A", "PageStyle has no field 'Flags'"},
         {"F {\nA { Type = Raw; Bytes { U16 = 65536; } } }", "Test.gui.txt(2): A", "'65536' of U16 is no whole number"},
         {"F {\nA { Type = Raw; Bytes { U64 = 1; } } }", "Test.gui.txt(2): A", "Bytes has no kind of value 'U64'"},
