@@ -1,7 +1,7 @@
 // GUI sources of any bytes, as a modder's replacement of data/FrontEnd.gui.txt reaches the content
 // build. A source the compiler refuses says why; one it accepts gives, in both byte orders, a file
 // that the GUI's data library loads, whose every record opens and reads to its end, within the
-// record, as its class reads it. Seeds: readable sources in corpus/GuiSourceFuzzer and the shipped
+// record, as its class reads it (a Raw record only stays within itself). Seeds: readable sources in corpus/GuiSourceFuzzer and the shipped
 // source (make-seeds).
 
 #include "Content/ContentSourceFile.h"
@@ -37,8 +37,12 @@ void CheckCompiledGuiSource(const QelScript::Datum& tree, std::endian order)
         Gui::DataCursor cursor;
         QelFuzzRequire(Gui::DataLibImpl::Open(cursor, record.id), "every record opens");
         const uint8_t* pEnd = cursor.m_Data + cursor.m_Size;
-        QelFuzzRequire(ReadGuiRecord(cursor, record, error), "every record reads as its class reads it");
-        QelFuzzRequire(cursor.m_Data == pEnd && cursor.m_Size == 0, "the read ends at the record's end");
+        const bool bRead = ReadGuiRecord(cursor, record, error);
+        QelFuzzRequire(cursor.m_Data + cursor.m_Size == pEnd, "no read leaves the record");
+        // Raw records are written as they stand, whatever class their first value names.
+        if (record.type == "Raw") continue;
+        QelFuzzRequire(bRead, "every record reads as its class reads it");
+        QelFuzzRequire(cursor.m_Size == 0, "the read ends at the record's end");
     }
     Gui::DataLibImpl::Done();
 }
