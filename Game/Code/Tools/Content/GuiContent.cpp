@@ -283,6 +283,9 @@ private:
     bool CollectFields(const Datum& node, const GuiClassRow& row, const Place& place, FieldMap& fields);
     bool WriteItem(const Datum& node, const GuiClassRow& row, uint32_t uId, const Place& place, Record& out,
                    GuiSourceRecord& record);
+    // The fields of one part of a class, each from the block or its default.
+    bool WritePart(std::span<const GuiField> part, const FieldMap& fields, uint32_t uTypeId, uint32_t uId,
+                   const Place& place, Record& out, GuiSourceRecord& record);
     bool WriteField(const GuiField& field, const Datum* pNode, uint32_t uTypeId, uint32_t uId, const Place& place,
                     Record& out, GuiSourceRecord& record);
     bool WriteChildren(const Datum& node, const Place& place, Record& out, GuiSourceRecord& record);
@@ -344,13 +347,8 @@ bool GuiSourceCompiler::CompileRecord(const Datum& node, GuiSourceRecord& record
     if (IsGuiItemKind(pRow->eKind)) return WriteItem(node, *pRow, record.id, place, out, record);
 
     FieldMap fields;
-    if (!CollectFields(node, *pRow, place, fields)) return false;
-    for (const GuiField& field : pRow->fields) {
-        const auto it = field.pszName ? fields.find(field.pszName) : fields.end();
-        if (!WriteField(field, it == fields.end() ? nullptr : it->second, 0, record.id, place, out, record))
-            return false;
-    }
-    return true;
+    return CollectFields(node, *pRow, place, fields) &&
+           WritePart(pRow->fields, fields, 0, record.id, place, out, record);
 }
 
 const GuiClassRow* GuiSourceCompiler::FindType(const Datum& node, const std::string& path)
@@ -403,18 +401,24 @@ bool GuiSourceCompiler::WriteItem(const Datum& node, const GuiClassRow& row, uin
     if (!CollectFields(node, row, place, fields)) return false;
     const uint32_t uTypeId = Gui::Hash::Of(row.pszName);
     const bool bWritten = ForEachGuiItemPart(row, [&](std::span<const GuiField> part) {
-        for (const GuiField& field : part) {
-            const auto it = field.pszName ? fields.find(field.pszName) : fields.end();
-            if (!WriteField(field, it == fields.end() ? nullptr : it->second, uTypeId, uId, place, out, record))
-                return false;
-        }
-        return true;
+        return WritePart(part, fields, uTypeId, uId, place, out, record);
     });
     if (!bWritten) return false;
     const auto hotspot = fields.find("Hotspot");
     if (hotspot == fields.end()) return true;
     record.bHotspot = true;
     return WriteHotspot(*hotspot->second, place, out);
+}
+
+bool GuiSourceCompiler::WritePart(std::span<const GuiField> part, const FieldMap& fields, uint32_t uTypeId,
+                                  uint32_t uId, const Place& place, Record& out, GuiSourceRecord& record)
+{
+    for (const GuiField& field : part) {
+        const auto it = field.pszName ? fields.find(field.pszName) : fields.end();
+        if (!WriteField(field, it == fields.end() ? nullptr : it->second, uTypeId, uId, place, out, record))
+            return false;
+    }
+    return true;
 }
 
 bool GuiSourceCompiler::WriteField(const GuiField& field, const Datum* pNode, uint32_t uTypeId, uint32_t uId,
@@ -449,7 +453,7 @@ bool GuiSourceCompiler::WriteField(const GuiField& field, const Datum* pNode, ui
         out.Byte(static_cast<uint8_t>(uValue));
         return true;
     case GuiFieldKind::kCursor:
-        if (pNode && value != "none" && (!ParseGuiUnsigned(value, 15, uValue)))
+        if (pNode && value != "none" && !ParseGuiUnsigned(value, 15, uValue))
             return Fail(*pNode, place.path,
                         "'" + std::string(value) + "' of Cursor is no cursor from 0 to 15, nor none");
         out.Byte(static_cast<uint8_t>(pNode && value == "none" ? 255 : uValue));
