@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <functional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -63,15 +64,6 @@ inline void RegisterListFactories()
     Gui::TypeLibImpl::Add(Gui::FormItemImpl::g_TypeId, &Gui::FormItemImpl::Factory);
 }
 
-// A base item built in code.
-inline Gui::Ref<Gui::BaseItemImpl> MakeItem(uint32_t Flags = kFocusable, float Width = 10.0f, float Height = 10.0f)
-{
-    Gui::Ref<Gui::BaseItemImpl> item(new Gui::BaseItemImpl);
-    item->SetFlags(Flags, 0);
-    item->SetSize(Width, Height);
-    return item;
-}
-
 // An item of the class with an id, built from a record of its base fields and, for the list
 // classes, no children, layouts or navigation entries (items built in code have id 0).
 template <class Item>
@@ -110,6 +102,148 @@ private:
     std::vector<std::string>& m_log;
     std::string m_name;
     Gui::ChildLayout m_transform;
+};
+
+// The channels the core tests bind; a test table in place of the game's bindings.
+enum CoreTestChannel : int32_t
+{
+    kChannelClick = 0,  // in the select mask, with 32 and 64
+    kChannelUp = 10,
+    kChannelDown = 11,
+    kChannelLeft = 12,
+    kChannelRight = 13,
+    kChannelSelect = 20,
+    kChannelCancel = 21,
+    kChannelButton = 30,
+    kChannelStick = 40,
+    kChannelPointerX = 84,
+    kChannelPointerY = 85,
+};
+
+inline Gui::CoreSettings CoreTestSettings()
+{
+    Gui::CoreSettings settings;
+    settings.HalfSize = {512.0f, 288.0f};
+    settings.Size = {1024.0f, 576.0f};
+    settings.SelectMask = 1u << kChannelClick;
+    settings.PointerXChannel = kChannelPointerX;
+    settings.PointerYChannel = kChannelPointerY;
+    settings.NavigateUpChannel = kChannelUp;
+    settings.NavigateDownChannel = kChannelDown;
+    settings.NavigateLeftChannel = kChannelLeft;
+    settings.NavigateRightChannel = kChannelRight;
+    settings.SelectChannel = kChannelSelect;
+    settings.CancelChannel = kChannelCancel;
+    settings.PromptName = "AutoPrompt";
+    for (int32_t u = 0; u < Gui::kMaxUsers; ++u) {
+        settings.CursorNames[u][0] = "DefaultCursorR";
+        settings.CursorNames[u][1] = "TargetCursorValid";
+        settings.CursorNames[u][2] = "NoSuchCursor";
+    }
+    return settings;
+}
+
+// One event an item heard: its id, the kind, the user, and for input events the channel and
+// state (-9 otherwise), at the input time.
+struct CoreEvent
+{
+    uint32_t Item;
+    int32_t Kind;
+    int32_t User;
+    int32_t Channel;
+    int32_t State;
+    uint32_t Time;
+};
+
+// The core started on a root grid "GuiRoot" that searches its children for the focus and has no
+// size, so the pointer hits only the items a test places; a frame runs the input steps in the pump's order, laying the tree out first when it
+// changed.
+class CoreTest : public ItemTest
+{
+protected:
+    void SetUp() override
+    {
+        ItemTest::SetUp();
+        root = MakeNamed<Gui::GridItemImpl>("GuiRoot", kShownActive | Gui::kListFlag_FocusChildren, 0.0f, 0.0f);
+        Gui::CoreImpl::Init(CoreTestSettings(), root.Get());
+    }
+
+    void TearDown() override
+    {
+        Gui::CoreImpl::Done();
+        root->RemoveAll();
+        root.Release();
+        ItemTest::TearDown();
+    }
+
+    // Enabled and unlocked.
+    static void Activate(int32_t User)
+    {
+        Gui::CoreImpl::Enable(User, true);
+    }
+
+    void Relayout()
+    {
+        Gui::ScreenImpl::RecycleHitRegions();
+        Gui::Vector2 size;
+        root->GetSize(size);
+        root->Draw(0, Gui::ChildLayout::Identity());
+    }
+
+    // Everything of a frame but the flip, which EndFrame does.
+    void BeginFrame()
+    {
+        if (!Gui::ScreenImpl::IsLayoutValid()) Relayout();
+        Gui::CoreImpl::DigitiseInput();
+        Gui::CoreImpl::UpdatePointer();
+        Gui::CoreImpl::UpdateDefaultFocus();
+        Gui::CoreImpl::DispatchInput();
+        Gui::CoreImpl::DrawCursor();
+        if (!Gui::ScreenImpl::IsLayoutValid()) Relayout();
+    }
+    static void EndFrame() { Gui::CoreImpl::FlipInput(); }
+    void Frame()
+    {
+        BeginFrame();
+        EndFrame();
+    }
+
+    // The item logs what it hears and answers what `answer` says (false by default).
+    void Watch(Gui::BaseItemImpl* Item) { React(Item, m_watch); }
+
+    std::vector<int32_t> Kinds(uint32_t Item = 0) const
+    {
+        std::vector<int32_t> kinds;
+        for (const CoreEvent& e : events)
+            if (Item == 0 || e.Item == Item) kinds.push_back(e.Kind);
+        return kinds;
+    }
+
+    // A shown, active item of the size at the point of the root.
+    Gui::Ref<Gui::BaseItemImpl> AddButton(const char* pszName, Gui::Vector2 At = {}, uint32_t Flags = kFocusable, float Size = 100.0f)
+    {
+        Gui::Ref<Gui::BaseItemImpl> button = MakeNamed<Gui::BaseItemImpl>(pszName, Flags, Size, Size);
+        root->Add(button.Get());
+        root->SetChildPosition(root->GetCount() - 1, At);
+        Watch(button.Get());
+        return button;
+    }
+
+    Gui::Ref<Gui::GridItemImpl> root;
+    std::vector<CoreEvent> events;
+    std::function<bool(Gui::BaseItemImpl*, Gui::BaseEventImpl*)> answer = [](Gui::BaseItemImpl*, Gui::BaseEventImpl*) { return false; };
+
+private:
+    const Reaction m_watch = [this](Gui::BaseItemImpl* Item, Gui::BaseEventImpl* Event) {
+        CoreEvent e{Item->GetId(), Event->GetKind(), -1, -1, -9, Gui::CoreImpl::GetInputTime()};
+        if (Event->IsKindOf(Gui::UserEventImpl::g_TypeId)) e.User = static_cast<Gui::UserEventImpl*>(Event)->GetUser();
+        if (Event->IsKindOf(Gui::InputEventImpl::g_TypeId)) {
+            e.Channel = static_cast<Gui::InputEventImpl*>(Event)->GetChannel();
+            e.State = static_cast<Gui::InputEventImpl*>(Event)->GetState();
+        }
+        events.push_back(e);
+        return answer(Item, Event);
+    };
 };
 
 }  // namespace GuiTest
