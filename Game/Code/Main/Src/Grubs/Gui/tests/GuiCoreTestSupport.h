@@ -155,7 +155,7 @@ struct CoreEvent
     uint32_t Time;
 };
 
-// The core started on a root grid "GuiRoot" that searches its children for the focus and has no
+// The core started on a root grid "GuiRoot" (the pointer channels analog) that searches its children for the focus and has no
 // size, so the pointer hits only the items a test places; a frame runs the input steps in the pump's order, laying the tree out first when it
 // changed.
 class CoreTest : public ItemTest
@@ -166,6 +166,9 @@ protected:
         ItemTest::SetUp();
         root = MakeNamed<Gui::GridItemImpl>("GuiRoot", kShownActive | Gui::kListFlag_FocusChildren, 0.0f, 0.0f);
         Gui::CoreImpl::Init(CoreTestSettings(), root.Get());
+        // As the game's input marks them.
+        Gui::CoreImpl::MarkAnalog(kChannelPointerX);
+        Gui::CoreImpl::MarkAnalog(kChannelPointerY);
     }
 
     void TearDown() override
