@@ -20,7 +20,7 @@ using GuiTest::kChannelPointerY;
 using GuiTest::kFocusable;
 using GuiTest::kShownActive;
 
-using KindList = std::vector<int32_t>;
+using GuiTest::KindList;
 
 // The cursor items drawn, with the layer they were drawn on and where.
 std::vector<std::string> g_GuiCursorDraws;

@@ -22,7 +22,7 @@ using GuiTest::kChannelDown;
 using GuiTest::kFocusable;
 using GuiTest::kShownActive;
 
-using KindList = std::vector<int32_t>;
+using GuiTest::KindList;
 
 std::string GuiCoreSave(int32_t User, bool bSwap, HRESULT* pResult = nullptr)
 {

@@ -143,6 +143,9 @@ inline Gui::CoreSettings CoreTestSettings()
     return settings;
 }
 
+// The kinds of the events heard, in order.
+using KindList = std::vector<int32_t>;
+
 // One event an item heard: its id, the kind, the user, and for input events the channel and
 // state (-9 otherwise), at the input time.
 struct CoreEvent
@@ -214,9 +217,9 @@ protected:
     // The item logs what it hears and answers what `answer` says (false by default).
     void Watch(Gui::BaseItemImpl* Item) { React(Item, m_watch); }
 
-    std::vector<int32_t> Kinds(uint32_t Item = 0) const
+    KindList Kinds(uint32_t Item = 0) const
     {
-        std::vector<int32_t> kinds;
+        KindList kinds;
         for (const CoreEvent& e : events)
             if (Item == 0 || e.Item == Item) kinds.push_back(e.Kind);
         return kinds;
