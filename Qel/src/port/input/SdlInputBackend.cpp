@@ -166,6 +166,8 @@ std::vector<JoystickInstance> SdlInputBackend::EnumerateJoysticks()
 {
     std::vector<JoystickInstance> instances;
     if (!m_bStarted) return instances;
+    // A new manager reads the pads at once: the slots must hold what is attached now.
+    UpdatePadSlots();
     // Controllers that went are closed; the others stay open under their identifiers.
     std::erase_if(m_joysticks, [](const OpenJoystick& joystick) {
         if (SDL_JoystickGetAttached(joystick.pJoystick)) return false;
