@@ -1,52 +1,17 @@
 #include "port/input/KeyboardLayout.h"
 #include "port/input/ScanCodes.h"
+#include "port/input/tests/LayoutVariables.h"
 
 #include <SDL_scancode.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 namespace {
 
 using namespace port::input;
 
-// Sets the layout for one test and puts the variables back afterwards.
-class LayoutVariables
-{
-public:
-    LayoutVariables(const char* pszLayout, const char* pszVariant)
-    {
-        Set("XKB_DEFAULT_LAYOUT", pszLayout, m_layout);
-        Set("XKB_DEFAULT_VARIANT", pszVariant, m_variant);
-    }
-    ~LayoutVariables()
-    {
-        Restore("XKB_DEFAULT_LAYOUT", m_layout);
-        Restore("XKB_DEFAULT_VARIANT", m_variant);
-    }
-
-private:
-    static void Set(const char* pszName, const char* pszValue, std::optional<std::string>& saved)
-    {
-        if (const char* pszOld = std::getenv(pszName)) saved = pszOld;
-        if (pszValue)
-            setenv(pszName, pszValue, 1);
-        else
-            unsetenv(pszName);
-    }
-    static void Restore(const char* pszName, const std::optional<std::string>& saved)
-    {
-        if (saved)
-            setenv(pszName, saved->c_str(), 1);
-        else
-            unsetenv(pszName);
-    }
-
-    std::optional<std::string> m_layout;
-    std::optional<std::string> m_variant;
-};
+using test::LayoutVariables;
 
 TEST(KeyboardLayoutTest, KeysTypeTheCharactersOfTheUsersLayout)
 {
