@@ -3,7 +3,8 @@
 //
 // - SDL's game-controller subsystem is started once and kept for the process, across the engine's
 //   device managers. The window backend (port/window) stays the only reader of SDL's queue: key
-//   and mouse events are taken on their way in by an event watch. Key repeats are skipped; SDL's
+//   and mouse events are taken on their way in by an event watch (which SDL may call from other
+//   threads for other events; those it leaves alone). Key repeats are skipped; SDL's
 //   scan codes become DirectInput's (ScanCodes.h); relative motion and the wheel (120 a notch,
 //   flipped direction honoured) are mouse axes 0, 1 and 2; left, right, middle, X1 and X2 are
 //   mouse buttons 0 to 4. The mouse reports 8 buttons and 3 axes.
@@ -12,6 +13,7 @@
 // - SDL joysticks that are not game controllers are the DirectInput controllers: opened when a
 //   device manager enumerates them, in SDL's order, axes over -32768..32767, hats in hundredths
 //   of a degree. SDL's game-controller test stands in for the WMI test.
+// - Controllers and pads read whether or not a window has the focus, as XInput pads do.
 // - Game controllers are the pads: each takes the lowest free slot when it is attached and frees
 //   it when it goes. The button word is built from SDL's buttons, thumb Y is SDL's Y turned
 //   round (saturated), triggers are SDL's 0..32767 shifted down by 7, and the packet number moves
