@@ -128,6 +128,24 @@ struct InputScript::EventFields
     const Datum* pRaw = nullptr;
 };
 
+bool InputScript::PushFlag(const EventFields& fields, VirtualEvent event, Kind eKind)
+{
+    if (fields.pValue || fields.pRaw || !ScriptFlag(fields.pAction, &event.nValue))
+        return Fail(fields.pAction, std::string(fields.pAction->GetName().CStr()) + " is 1 or 0");
+    event.eKind = eKind;
+    m_events.push_back(event);
+    return true;
+}
+
+bool InputScript::PushPress(const EventFields& fields, VirtualEvent event, Kind eKind)
+{
+    if (!fields.pValue || fields.pRaw || !ScriptFlag(fields.pValue, &event.nValue))
+        return Fail(fields.pAction, "a press's Value is 1 or 0");
+    event.eKind = eKind;
+    m_events.push_back(event);
+    return true;
+}
+
 bool InputScript::Fail(const Datum* pWhere, const std::string& reason)
 {
     if (!m_pFault) {
@@ -265,20 +283,14 @@ bool InputScript::ReadKeyboardEvent(const EventFields& fields, VirtualEvent even
 {
     const Datum* pAction = fields.pAction;
     if (IsNamed(pAction, "Focus")) {
-        if (fields.pValue || fields.pRaw || !ScriptFlag(pAction, &event.nValue)) return Fail(pAction, "Focus is 1 or 0");
-        event.eKind = Kind::kFocus;
         event.uDevice = 0;
-        m_events.push_back(event);
-        return true;
+        return PushFlag(fields, event, Kind::kFocus);
     }
     if (!IsNamed(pAction, "Key")) return Fail(pAction, "the keyboard has keys and the focus");
     bool bNamed = false;
     if (!ScriptControl(pAction, QelInput::GetKeyboardControls(), 255, &event.uControl, &bNamed))
         return Fail(pAction, "no key '" + std::string(pAction->GetValue().CStr()) + "'");
-    if (!fields.pValue || !ScriptFlag(fields.pValue, &event.nValue)) return Fail(pAction, "a key's Value is 1 or 0");
-    event.eKind = Kind::kKey;
-    m_events.push_back(event);
-    return true;
+    return PushPress(fields, event, Kind::kKey);
 }
 
 bool InputScript::ReadMouseEvent(const EventFields& fields, VirtualEvent event)
@@ -286,19 +298,13 @@ bool InputScript::ReadMouseEvent(const EventFields& fields, VirtualEvent event)
     const Datum* pAction = fields.pAction;
     const auto controls = QelInput::GetMouseControls();
     if (IsNamed(pAction, "Focus")) {
-        if (fields.pValue || fields.pRaw || !ScriptFlag(pAction, &event.nValue)) return Fail(pAction, "Focus is 1 or 0");
-        event.eKind = Kind::kFocus;
         event.uDevice = 1;
-        m_events.push_back(event);
-        return true;
+        return PushFlag(fields, event, Kind::kFocus);
     }
     if (IsNamed(pAction, "Button")) {
         if (!ScriptButton(pAction, controls, port::input::kMouseButtons - 1, &event.uControl))
             return Fail(pAction, "no mouse button '" + std::string(pAction->GetValue().CStr()) + "'");
-        if (!fields.pValue || !ScriptFlag(fields.pValue, &event.nValue)) return Fail(pAction, "a button's Value is 1 or 0");
-        event.eKind = Kind::kMouseButton;
-        m_events.push_back(event);
-        return true;
+        return PushPress(fields, event, Kind::kMouseButton);
     }
     if (IsNamed(pAction, "Axis")) {
         if (!ScriptAxis(pAction, controls, port::input::kMouseAxes - 1, &event.uControl))
@@ -337,22 +343,14 @@ bool InputScript::ReadPadEvent(const EventFields& fields, VirtualEvent event)
 {
     const Datum* pAction = fields.pAction;
     const auto controls = QelInput::GetGamePadControls();
-    if (IsNamed(pAction, "Plugged")) {
-        if (fields.pValue || fields.pRaw || !ScriptFlag(pAction, &event.nValue)) return Fail(pAction, "Plugged is 1 or 0");
-        event.eKind = Kind::kPadPlugged;
-        m_events.push_back(event);
-        return true;
-    }
+    if (IsNamed(pAction, "Plugged")) return PushFlag(fields, event, Kind::kPadPlugged);
     if (IsNamed(pAction, "Button")) {
         uint32_t uButton = 0;
         if (!ScriptButton(pAction, controls, XXInputDevice::kButtonCount - 1, &uButton) ||
             XXInputDevice::ButtonBit(uButton) == 0)
             return Fail(pAction, "no pad button '" + std::string(pAction->GetValue().CStr()) + "'");
-        if (!fields.pValue || !ScriptFlag(fields.pValue, &event.nValue)) return Fail(pAction, "a button's Value is 1 or 0");
-        event.eKind = Kind::kPadButtons;
         event.uControl = XXInputDevice::ButtonBit(uButton);
-        m_events.push_back(event);
-        return true;
+        return PushPress(fields, event, Kind::kPadButtons);
     }
     if (!IsNamed(pAction, "Axis")) return Fail(pAction, "a pad has buttons, axes and its plug");
     uint32_t uAxis = 0;
@@ -380,19 +378,11 @@ bool InputScript::ReadJoystickEvent(const EventFields& fields, VirtualEvent even
     const Datum* pAction = fields.pAction;
     const port::input::JoystickInfo& info = m_joysticks[event.uDevice];
     const auto controls = QelInput::GetGamePadControls();
-    if (IsNamed(pAction, "Plugged")) {
-        if (fields.pValue || fields.pRaw || !ScriptFlag(pAction, &event.nValue)) return Fail(pAction, "Plugged is 1 or 0");
-        event.eKind = Kind::kJoystickPlugged;
-        m_events.push_back(event);
-        return true;
-    }
+    if (IsNamed(pAction, "Plugged")) return PushFlag(fields, event, Kind::kJoystickPlugged);
     if (IsNamed(pAction, "Button")) {
         if (info.uButtons == 0 || !ScriptButton(pAction, controls, info.uButtons - 1, &event.uControl))
             return Fail(pAction, "no joystick button '" + std::string(pAction->GetValue().CStr()) + "'");
-        if (!fields.pValue || !ScriptFlag(fields.pValue, &event.nValue)) return Fail(pAction, "a button's Value is 1 or 0");
-        event.eKind = Kind::kJoystickButton;
-        m_events.push_back(event);
-        return true;
+        return PushPress(fields, event, Kind::kJoystickButton);
     }
     if (IsNamed(pAction, "Hat")) {
         int64_t nHat = 0;
@@ -414,7 +404,8 @@ bool InputScript::ReadJoystickEvent(const EventFields& fields, VirtualEvent even
     const port::input::AxisRange& range = info.aRanges[event.uControl];
     if (fields.pRaw) {
         int64_t nRaw = 0;
-        if (!ScriptIntegerIn(fields.pRaw, INT32_MIN, INT32_MAX, &nRaw)) return Fail(fields.pRaw, "Raw is a 32-bit number");
+        if (!ScriptIntegerIn(fields.pRaw, INT32_MIN, INT32_MAX, &nRaw))
+            return Fail(fields.pRaw, "Raw is a 32-bit number");
         event.nValue = static_cast<int32_t>(nRaw);
     } else {
         double dValue = 0.0;

@@ -76,6 +76,10 @@ private:
     bool ReadMouseEvent(const EventFields& fields, port::input::VirtualEvent event);
     bool ReadPadEvent(const EventFields& fields, port::input::VirtualEvent event);
     bool ReadJoystickEvent(const EventFields& fields, port::input::VirtualEvent event);
+    // An action whose own value is 1 or 0 (Plugged, Focus), with no Value or Raw beside it.
+    bool PushFlag(const EventFields& fields, port::input::VirtualEvent event, port::input::VirtualEvent::Kind eKind);
+    // A key or button pressed (Value 1) or released (Value 0).
+    bool PushPress(const EventFields& fields, port::input::VirtualEvent event, port::input::VirtualEvent::Kind eKind);
     // Keeps the first fault's place and reason; answers false.
     bool Fail(const QelScript::Datum* pWhere, const std::string& reason);
 

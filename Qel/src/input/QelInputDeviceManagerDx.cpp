@@ -25,9 +25,11 @@ QelInputDeviceManagerDx::QelInputDeviceManagerDx()
     m_pBackend = &port::input::GetInputBackend();
 
     QelPtr<IQelInputDevice> pKeyboard = MakeDevice(CLSID_XKeyboardDeviceDx, "XKeyboardDeviceDx");
+    if (auto* p = QelDynamicCast<XKeyboardDeviceDx>(static_cast<IQelInputDevice*>(pKeyboard)))
+        Append(pKeyboard, p->Initialise(m_pBackend, GetDeviceCount()) >= 0);
     QelPtr<IQelInputDevice> pMouse = MakeDevice(CLSID_XMouseDeviceDx, "XMouseDeviceDx");
-    if (auto* p = QelDynamicCast<XKeyboardDeviceDx>(static_cast<IQelInputDevice*>(pKeyboard))) Append(pKeyboard, p->Initialise(m_pBackend, 0) >= 0);
-    if (auto* p = QelDynamicCast<XMouseDeviceDx>(static_cast<IQelInputDevice*>(pMouse))) Append(pMouse, p->Initialise(m_pBackend, 1) >= 0);
+    if (auto* p = QelDynamicCast<XMouseDeviceDx>(static_cast<IQelInputDevice*>(pMouse)))
+        Append(pMouse, p->Initialise(m_pBackend, GetDeviceCount()) >= 0);
 
     for (const port::input::JoystickInstance& instance : m_pBackend->EnumerateJoysticks())
         if (!instance.bXInput) m_controllerInstances.push_back(instance);
@@ -99,8 +101,10 @@ HRESULT QelInputDeviceManagerDx::Update()
 HRESULT QelInputDeviceManagerDx::RefreshConnections(bool bIncremental)
 {
     if (!bIncremental) {
-        for (size_t i = 0; i < m_deviceList.size(); ++i)
-            m_connectedDeviceList[i] = m_deviceList[i]->IsConnected() ? static_cast<IQelInputDevice*>(m_deviceList[i]) : nullptr;
+        for (size_t i = 0; i < m_deviceList.size(); ++i) {
+            IQelInputDevice* pDevice = m_deviceList[i];
+            m_connectedDeviceList[i] = pDevice->IsConnected() ? pDevice : nullptr;
+        }
         return S_OK;
     }
     if (c_uConnectionCheckCounter >= kCheckInterval) {

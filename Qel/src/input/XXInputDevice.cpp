@@ -140,8 +140,9 @@ void XXInputDevice::ReportChanges(const PadState& fresh)
 
 HRESULT XXInputDevice::SetRumble(uint8_t uAmountA, uint8_t uAmountB)
 {
-    if (m_pBackend)
-        m_pBackend->SetPadVibration(m_uUserIndex, {static_cast<uint16_t>(uAmountB * 256), static_cast<uint16_t>(uAmountA * 256)});
+    const port::input::PadVibration vibration = {static_cast<uint16_t>(uAmountB * 256),
+                                                 static_cast<uint16_t>(uAmountA * 256)};
+    if (m_pBackend) m_pBackend->SetPadVibration(m_uUserIndex, vibration);
     return S_OK;
 }
 

@@ -77,8 +77,9 @@ TEST_F(InputStartupTest, TheInputClassesFollowTheContainersAndAreMadeById)
 
     QelEngineStart();
     IQelInputDevice* pMade = nullptr;
-    ASSERT_EQ(Qelmo::Get()->CreateInstance(CLSID_QelNullInputDevice, IID_IQelInputDevice, reinterpret_cast<void**>(&pMade)),
-              S_OK);
+    const HRESULT hr =
+        Qelmo::Get()->CreateInstance(CLSID_QelNullInputDevice, IID_IQelInputDevice, reinterpret_cast<void**>(&pMade));
+    ASSERT_EQ(hr, S_OK);
     QelPtr<IQelInputDevice> pNull;
     pNull.Attach(pMade);
     EXPECT_EQ(pNull->GetDeviceClass(), 5u);

@@ -77,7 +77,8 @@ void InputDevicePollIdle(benchmark::State& state)
 {
     PollBench bench;
     for (auto _ : state) benchmark::DoNotOptimize(bench.manager->Update());
-    state.counters["events"] = benchmark::Counter(static_cast<double>(bench.uEvents), benchmark::Counter::kAvgIterations);
+    state.counters["events"] =
+        benchmark::Counter(static_cast<double>(bench.uEvents), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(InputDevicePollIdle)->Unit(benchmark::kMicrosecond);
 
@@ -89,7 +90,8 @@ void InputDevicePollBusy(benchmark::State& state)
         bench.Feed(uStep++);
         benchmark::DoNotOptimize(bench.manager->Update());
     }
-    state.counters["events"] = benchmark::Counter(static_cast<double>(bench.uEvents), benchmark::Counter::kAvgIterations);
+    state.counters["events"] =
+        benchmark::Counter(static_cast<double>(bench.uEvents), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(InputDevicePollBusy)->Unit(benchmark::kMicrosecond);
 

@@ -19,7 +19,10 @@ using Kind = VirtualEvent::Kind;
 class InputScriptTest : public InputDeviceTest
 {
 protected:
-    bool Read(const std::string& text) { return script.Parse(text.data(), static_cast<uint32_t>(text.size()), "test.txt"); }
+    bool Read(const std::string& text)
+    {
+        return script.Parse(text.data(), static_cast<uint32_t>(text.size()), "test.txt");
+    }
 
     InputScript script;
 };
@@ -149,7 +152,8 @@ TEST_F(InputScriptTest, TheScriptNamedByTheEnvironmentPlaysOnTheFirstManager)
     EXPECT_EXIT(
         {
             QelTest::MemoryStorage* pStorage = new QelTest::MemoryStorage;
-            pStorage->files["scripts:/Input.txt"] = "Script { Event { At = 0; Device = Keyboard; Key = a; Value = 1; } }";
+            pStorage->files["scripts:/Input.txt"] =
+                "Script { Event { At = 0; Device = Keyboard; Key = a; Value = 1; } }";
             SetDefaultStorage(pStorage);
             setenv("QEL_INPUT_SCRIPT", "scripts:/Input.txt", 1);
             port::input::UseVirtualInput(false);

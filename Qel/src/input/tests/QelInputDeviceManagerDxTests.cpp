@@ -17,8 +17,10 @@ class DeviceManagerTest : public InputDeviceTest
 std::vector<uint32_t> ListenerCounts(QelInputDeviceManagerDx& manager)
 {
     std::vector<uint32_t> counts;
-    for (uint32_t i = 0; i < manager.GetDeviceCount(); ++i)
-        counts.push_back(static_cast<uint32_t>(dynamic_cast<QelInputDeviceBase*>(manager.GetDevice(i))->GetListenerCount()));
+    for (uint32_t i = 0; i < manager.GetDeviceCount(); ++i) {
+        const auto* pDevice = dynamic_cast<QelInputDeviceBase*>(manager.GetDevice(i));
+        counts.push_back(static_cast<uint32_t>(pDevice->GetListenerCount()));
+    }
     return counts;
 }
 

@@ -151,7 +151,8 @@ void SdlInputBackend::RenewRumbles()
 {
     const uint64_t uNow = SDL_GetTicks64();
     for (PadSlot& slot : m_pads) {
-        if (!slot.pController || slot.vibration == PadVibration() || uNow - slot.uRumbleSince < kRumbleRenewMs) continue;
+        const bool bOn = slot.pController && !(slot.vibration == PadVibration());
+        if (!bOn || uNow - slot.uRumbleSince < kRumbleRenewMs) continue;
         SDL_GameControllerRumble(slot.pController, slot.vibration.uLow, slot.vibration.uHigh, kRumbleMs);
         slot.uRumbleSince = uNow;
     }
@@ -303,7 +304,8 @@ bool SdlInputBackend::ReadJoystick(uint32_t uId, JoystickState* pState)
     GetJoystickInfo(uId, &info);
     JoystickState state;
     for (uint32_t a = 0; a < info.uAxes; ++a) state.anAxes[a] = SDL_JoystickGetAxis(pJoystick, static_cast<int>(a));
-    for (uint32_t h = 0; h < info.uHats; ++h) state.auHats[h] = HatAngleOf(SDL_JoystickGetHat(pJoystick, static_cast<int>(h)));
+    for (uint32_t h = 0; h < info.uHats; ++h)
+        state.auHats[h] = HatAngleOf(SDL_JoystickGetHat(pJoystick, static_cast<int>(h)));
     for (uint32_t b = 0; b < info.uButtons; ++b)
         state.auButtons[b] = SDL_JoystickGetButton(pJoystick, static_cast<int>(b)) ? kKeyDown : 0;
     *pState = state;

@@ -54,7 +54,9 @@ TEST(SdlInputBackendTest, ControllersStartHeadlessWithNoDevice)
     EXPECT_EQ(backend.GetDeviceStatus({DeviceKind::kMouse, 0}), kNotAttached);
     EXPECT_FALSE(backend.IsCapsLockOn());
     PadState state;
-    for (uint32_t uSlot = 0; uSlot < kPadSlots; ++uSlot) EXPECT_EQ(backend.GetPadState(uSlot, &state), kPadNotConnected);
+    for (uint32_t uSlot = 0; uSlot < kPadSlots; ++uSlot) {
+        EXPECT_EQ(backend.GetPadState(uSlot, &state), kPadNotConnected);
+    }
 }
 
 TEST(SdlInputBackendTest, AGameControllerTakesTheFirstFreePadSlot)
