@@ -103,6 +103,24 @@ TEST_F(InputScriptTest, ValuesAreScaledToTheRawUnitsOfTheirControl)
     EXPECT_EQ(script.GetEvents().back().uAt, 7u);
 }
 
+// Found by the fuzzer: a raw value beyond the declared range stays within it, as a controller's
+// would, so the axis never reads beyond 1.
+TEST_F(InputScriptTest, ARawAxisBeyondItsRangeReadsAtItsEnd)
+{
+    ASSERT_TRUE(Read(R"(Scpt
+{
+    Joystick { Name = "Wheel"; Buttons = 12; Axes = 4; Hats = 3; Min = 0; Max = 7; }
+    Event { At = 0; Device = Joystick0; Axis = LeftX; Value = 0.5; }
+    Event { At = 58; Device = Joystick0; Axis = 0; Raw = 99; }
+}
+)"));
+    script.ApplyTo(backend);
+    MakeManager();
+    manager->AddListener(recorder.Listener(), 2);
+    for (int i = 0; i < 4; ++i) manager->Update();
+    EXPECT_EQ(recorder.Take(), (Events{"2 6 2 0 -1", "2 1 2 0 0.428571", "2 1 2 0 1"}));
+}
+
 // A script with any fault is refused whole, with one report that names where.
 TEST_F(InputScriptTest, AFaultyScriptIsRefusedWholeWithOneReport)
 {

@@ -114,7 +114,11 @@ void VirtualInputBackend::PlugJoystick(uint32_t uJoystick, bool bPlugged)
 void VirtualInputBackend::SetJoystickAxis(uint32_t uJoystick, uint32_t uAxis, int32_t nRaw)
 {
     Joystick* pJoystick = FindJoystick(uJoystick);
-    if (pJoystick && uAxis < pJoystick->info.uAxes) pJoystick->state.anAxes[uAxis] = nRaw;
+    if (!pJoystick || uAxis >= pJoystick->info.uAxes) return;
+    // A controller reports an axis within the range it gives for it.
+    const AxisRange& range = pJoystick->info.aRanges[uAxis];
+    if (range.bReadable && range.nMin <= range.nMax) nRaw = std::clamp(nRaw, range.nMin, range.nMax);
+    pJoystick->state.anAxes[uAxis] = nRaw;
 }
 
 void VirtualInputBackend::SetJoystickHat(uint32_t uJoystick, uint32_t uHat, uint32_t uValue)

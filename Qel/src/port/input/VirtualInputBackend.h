@@ -77,6 +77,7 @@ public:
     uint32_t DeclareJoystick(const JoystickInfo& info);
     uint32_t GetJoystickCount() const { return static_cast<uint32_t>(m_joysticks.size()); }
     void PlugJoystick(uint32_t uJoystick, bool bPlugged);
+    // Kept within the axis's range when the range can be read, as a controller reports it.
     void SetJoystickAxis(uint32_t uJoystick, uint32_t uAxis, int32_t nRaw);
     // Hundredths of a degree clockwise from up, or kHatCentred.
     void SetJoystickHat(uint32_t uJoystick, uint32_t uHat, uint32_t uValue);
