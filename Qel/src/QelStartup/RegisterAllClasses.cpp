@@ -16,6 +16,7 @@
 #include "crypt/XCryptLibrary.h"
 #include "devservers/XUtilLibrary.h"
 #include "input/QelInputLibrary.h"
+#include "media/XSAnimLibrary.h"
 #include "xml/XXmlLibrary.h"
 #include "zip/XZipLibrary.h"
 #include "xsogl/XSOglLibrary.h"
@@ -37,6 +38,7 @@ const RegisterFn kUnitRegistrations[] = {
     &RegisterXCtrUnit,
     &RegisterXSUnit,
     &RegisterXrmUnit,
+    &RegisterXSAnimUnit,
     &RegisterQelHelpUnit,
     &RegisterXCryptUnit,
     &RegisterQelInputUnit,
@@ -57,6 +59,7 @@ const RegisterFn kClassRegistrations[] = {
     &RegisterUtilClasses,
     &RegisterXrmClasses,
     &RegisterSceneGraphClasses,
+    &RegisterAnimationClasses,
     &XCryptRegisterClasses,
     &XXmlRegisterClasses,
     &XZipRegisterClasses,
