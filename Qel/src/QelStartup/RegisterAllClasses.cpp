@@ -16,6 +16,7 @@
 #include "crypt/XCryptLibrary.h"
 #include "devservers/XUtilLibrary.h"
 #include "input/QelInputLibrary.h"
+#include "media/XPfxLibrary.h"
 #include "media/XSAnimLibrary.h"
 #include "xml/XXmlLibrary.h"
 #include "zip/XZipLibrary.h"
@@ -39,6 +40,7 @@ const RegisterFn kUnitRegistrations[] = {
     &RegisterXSUnit,
     &RegisterXrmUnit,
     &RegisterXSAnimUnit,
+    &RegisterXPfxUnit,
     &RegisterQelHelpUnit,
     &RegisterXCryptUnit,
     &RegisterQelInputUnit,
@@ -63,6 +65,7 @@ const RegisterFn kClassRegistrations[] = {
     &XCryptRegisterClasses,
     &XXmlRegisterClasses,
     &XZipRegisterClasses,
+    &RegisterXPfxClasses,
     &RegisterOglClasses,
     &RegisterGameClasses,
 };

@@ -1,3 +1,4 @@
+#include "media/XPfxLibrary.h"
 #include "media/XSAnimLibrary.h"
 
 #include "XS/XSLibrary.h"
@@ -26,10 +27,12 @@ public:
         RegisterXCtrUnit();
         RegisterXSUnit();
         RegisterXSAnimUnit();
+        RegisterXPfxUnit();
         RegisterXBaseClasses();
         RegisterXCtrClasses();
         RegisterSceneGraphClasses();
         RegisterAnimationClasses();
+        RegisterXPfxClasses();
         QelEngineStart();
     }
 

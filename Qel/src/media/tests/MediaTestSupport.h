@@ -7,6 +7,7 @@
 
 #include "XCtr/XContainer.h"
 #include "XCtr/XContainerClass.h"
+#include "XCtr/XFieldDescriptor.h"
 
 #include "XBase/QelPtr.h"
 #include "XBase/QelmoImpl.h"
@@ -17,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -112,6 +115,40 @@ inline std::vector<std::string> WrittenFieldNames(XContainer* pObject)
         if (names.empty() || names.back() != name) names.push_back(name);
     }
     return names;
+}
+
+// A reader that serves pObject's fields as an archive of older class versions holds them: the
+// fields the object writes now, less those newer than their class's version in `versions` (other
+// classes keep their own), plus the values of the obsolete fields that version still has, from
+// `dropped` by field name.
+inline void ScriptOldVersions(QelTest::ScriptedInputStream& in, XContainer* pObject,
+                              const std::map<QelClass*, uint8_t>& versions,
+                              const std::map<std::string, std::vector<std::string>>& dropped)
+{
+    QelTest::RecordingOutputStream header;
+    pObject->Write(&header);
+    for (int n = 0; n < 4; ++n) in.values.push_back(header.values[n]);  // tag and the three flag bytes
+    for (XContainerClass* pClass = pObject->GetContainerClass(); pClass && pClass != &XContainer::c_class;
+         pClass = pClass->GetContainerBase()) {
+        const auto it = versions.find(pClass);
+        const uint8_t uVersion = it != versions.end() ? it->second : pClass->GetInfo()->uVersion;
+        in.versions[pClass] = uVersion;
+        for (uint32_t i = 0; i < pClass->GetDescriptorCount(); ++i) {
+            XFieldDescriptor* pField = pClass->GetDescriptor(i);
+            if (pField->IsTransient()) continue;
+            const XFieldAttribute* pRule = pField->FindAttribute(pField->IsObsolete() ? "Obsolete" : "Schema");
+            const int nFrom = pRule ? std::atoi(pRule->pProperties[0].pszValue) : 0;
+            if (pField->IsObsolete()) {
+                if (uVersion < nFrom)
+                    for (const std::string& value : dropped.at(pField->GetName())) in.values.push_back(value);
+                continue;
+            }
+            if (uVersion < nFrom) continue;
+            QelTest::RecordingOutputStream out;
+            pField->WriteValue(&out, pObject);
+            in.values.insert(in.values.end(), out.values.begin(), out.values.end());
+        }
+    }
 }
 
 }  // namespace MediaTest
