@@ -32,11 +32,13 @@
 #include "XCtr/XSFDescriptor.h"
 
 #include "XBase/QelAssertCapture.h"
+#include "XBase/QelClassManager.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cfloat>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -350,6 +352,25 @@ TEST(PfxContainers, WorkingCurvesAreWrittenBackIntoTheirChannels)
     WriteBinary(pTrails);
     ExpectChannelHolds(pTrails->GetEmissionRateCurve(), *pTrails->GetRateWorkingCurve());
     EXPECT_FALSE(pTrails->GetMinVelocityCurve());
+}
+
+// A program without the channel class leaves the fields null, reports once and writes as usual.
+// The class is taken out in a child process, so this process keeps it.
+TEST(PfxContainers, WriteBackWithoutTheChannelClassLeavesTheFieldsNull)
+{
+    EXPECT_EXIT(
+        {
+            QelClassManager::UnregisterClass(&XAnimChannel::c_class);
+            QelAssertCapture capture;
+            QelPtr<XPfxBasicEmission> pEmission = New<XPfxBasicEmission>();
+            pEmission->SetWorkingCurves(MakeWorkingCurve(1, 2), MakeWorkingCurve(1, 2), nullptr);
+            QelTest::RecordingOutputStream first;
+            QelTest::RecordingOutputStream second;
+            const bool bWrote = pEmission->Write(&first) == S_OK && pEmission->Write(&second) == S_OK;
+            const bool bNull = !pEmission->GetEmissionRateCurve() && !pEmission->GetMinVelocityCurve();
+            std::exit(bWrote && bNull && capture.Count() == 1 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(PfxContainers, CopiesKeepSharedWorkingCurvesAfterTheirTemplateGoes)
