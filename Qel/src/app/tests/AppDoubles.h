@@ -129,6 +129,8 @@ class FakeAudioManager : public QelObject<IXAudioManager, QEL::OnHeap>
     QEL_END_INTERFACE_MAP()
     HRESULT Initialise() override;
     HRESULT Update(uint32_t uStepMs) override;
+    void PauseCategory(uint32_t uCategory) override;
+    void ResumeCategory(uint32_t uCategory) override;
 };
 
 class FakeMovieManager : public QelObject<IXMovieManager, QEL::OnHeap>

@@ -10,9 +10,13 @@
 #include "Grubs/Flow/BaseMatchEnder.h"
 #include "Grubs/Flow/BaseMatchLogic.h"
 #include "Grubs/Flow/BaseMatchStats.h"
+#include "Grubs/Flow/BaseRoundEnder.h"
 #include "Grubs/Flow/BaseRoundStats.h"
 #include "Grubs/Flow/BaseTurnEnder.h"
+#include "Grubs/Flow/BaseTurnLogic.h"
 #include "Grubs/Flow/BaseTurnStats.h"
+#include "Grubs/Flow/RoundEnderCrates.h"
+#include "Grubs/Flow/RoundEnderFastest.h"
 #include "Grubs/Flow/StatsMan.h"
 #include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Landscape/LandscapeMan.h"
@@ -45,9 +49,13 @@ void RegisterGameClasses()
         &BaseMatchLogic::c_class,
         &BaseMatchEnder::c_class,
         &BaseMatchStats::c_class,
+        &BaseRoundEnder::c_class,
         &BaseRoundStats::c_class,
+        &BaseTurnLogic::c_class,
         &BaseTurnStats::c_class,
         &BaseBriefLogic::c_class,
+        &RoundEnderFastest::c_class,
+        &RoundEnderCrates::c_class,
         &PhysicsMan::c_class,
         &Postmaster::c_class,
         // Behind the game's own list: the physics classes first, then the rest.

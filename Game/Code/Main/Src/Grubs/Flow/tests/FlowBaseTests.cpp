@@ -7,9 +7,13 @@
 #include "Grubs/Flow/BaseMatchEnder.h"
 #include "Grubs/Flow/BaseMatchLogic.h"
 #include "Grubs/Flow/BaseMatchStats.h"
+#include "Grubs/Flow/BaseRoundEnder.h"
 #include "Grubs/Flow/BaseRoundStats.h"
 #include "Grubs/Flow/BaseTurnEnder.h"
+#include "Grubs/Flow/BaseTurnLogic.h"
 #include "Grubs/Flow/BaseTurnStats.h"
+#include "Grubs/Flow/RoundEnderCrates.h"
+#include "Grubs/Flow/RoundEnderFastest.h"
 #include "Grubs/Flow/StatsMan.h"
 #include "Grubs/Flow/TeamLogic.h"
 
@@ -184,6 +188,10 @@ TEST_F(FlowBaseTest, EveryFlowClassIsMadeByItsIdentifierAndItsBlockRestoresWhole
         {&BaseMatchLogic::c_class, {&BaseFlowLogic::c_class, &BaseEntity::c_class}, 17, {}},
         {&BaseMatchEnder::c_class, {&BaseFlowEnder::c_class, &BaseEntity::c_class}, 6, {}},
         {&BaseTurnEnder::c_class, {&BaseFlowEnder::c_class, &BaseEntity::c_class}, 6, {}},
+        {&BaseTurnLogic::c_class, {&BaseFlowLogic::c_class, &BaseEntity::c_class}, 14, {}},
+        {&BaseRoundEnder::c_class, {&BaseFlowEnder::c_class, &BaseEntity::c_class}, 6, {}},
+        {&RoundEnderFastest::c_class, {&BaseRoundEnder::c_class, &BaseFlowEnder::c_class}, 7, {}},
+        {&RoundEnderCrates::c_class, {&BaseRoundEnder::c_class, &BaseFlowEnder::c_class}, 7, {}},
         {&BaseTurnStats::c_class, {&BaseEntity::c_class}, 77, {55, 75}},
         {&BaseRoundStats::c_class, {&BaseEntity::c_class}, 545, {465, 466, 467}},
         {&BaseMatchStats::c_class, {&BaseEntity::c_class}, 33, {31}},
