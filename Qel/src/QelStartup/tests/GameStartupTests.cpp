@@ -37,6 +37,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         const char* guid;
     } expected[] = {
         // Pushed last, so first in the list.
+        {"TallyMan", 9, "{B2D302E2-5A57-44B2-BD41-C2A64CDC2A45}"},
         {"BaseTurnEnder", 9, "{6F983133-7A70-4EDD-8F2A-552DB254EA19}"},
         {"GrubStats", 9, "{F62262B7-ACD2-464E-9DC8-E41A920945E3}"},
         {"ResourceGroupMan", 10, "{114B09AC-0577-4543-A118-9A48006C58BC}"},

@@ -18,6 +18,7 @@
 #include "Grubs/Flow/RoundEnderCrates.h"
 #include "Grubs/Flow/RoundEnderFastest.h"
 #include "Grubs/Flow/StatsMan.h"
+#include "Grubs/Flow/TallyMan.h"
 #include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Landscape/LandscapeMan.h"
 #include "Grubs/Physics/PhysicalEntity.h"
@@ -63,6 +64,7 @@ void RegisterGameClasses()
         &ResourceGroupMan::c_class,
         &GrubStats::c_class,
         &BaseTurnEnder::c_class,
+        &TallyMan::c_class,
     };
     for (QelClass* pClass : apClasses) {
         QELASSERT(((pClass) != 0) && QelIsValidAddress((pClass), sizeof(QelClass), false));

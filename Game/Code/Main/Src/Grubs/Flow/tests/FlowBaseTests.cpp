@@ -15,6 +15,7 @@
 #include "Grubs/Flow/RoundEnderCrates.h"
 #include "Grubs/Flow/RoundEnderFastest.h"
 #include "Grubs/Flow/StatsMan.h"
+#include "Grubs/Flow/TallyMan.h"
 #include "Grubs/Flow/TeamLogic.h"
 
 #include "XBase/IXSerializable.h"
@@ -196,6 +197,7 @@ TEST_F(FlowBaseTest, EveryFlowClassIsMadeByItsIdentifierAndItsBlockRestoresWhole
         {&BaseRoundStats::c_class, {&BaseEntity::c_class}, 545, {465, 466, 467}},
         {&BaseMatchStats::c_class, {&BaseEntity::c_class}, 33, {31}},
         {&StatsMan::c_class, {&BaseManager::c_class}, 1225, {}},
+        {&TallyMan::c_class, {&BaseManager::c_class}, 219293, {218278, 218279, 218417, 218418, 218419}},
         {&TeamLogic::c_class, {&BaseEntity::c_class}, 1569,
          {36 + 121, 36 + 122, 36 + 123, 36 + 270, 36 + 271, 1236, 1237, 1238, 1239, 1240 + 154, 1240 + 159, 1564, 1567}},
     };
