@@ -90,14 +90,14 @@ int32_t SelectTallyBest(const int32_t* pValues, uint32_t nValues, uint32_t& uMas
     return nBest;
 }
 
-uint32_t SumOfDamageTaken(const GrubTally& tally)
+uint32_t TallyDamageTaken(const GrubTally& tally)
 {
     uint32_t uSum = 0;
     for (uint32_t c = 0; c < GrubTally::kDamageCauses; ++c) uSum += tally.m_Words[GrubTally::kDamageTaken + c];
     return uSum;
 }
 
-uint32_t SumOfCrates(const GrubTally& tally)
+uint32_t TallyCrates(const GrubTally& tally)
 {
     return tally.m_Words[GrubTally::kCoinCrates] + tally.m_Words[GrubTally::kEquipCrates] +
            tally.m_Words[GrubTally::kHealthCrates];
@@ -708,12 +708,12 @@ float TallyMan::GetRoundDistanceFallen(int32_t nGrub) const
 
 uint32_t TallyMan::GetRoundDamageTaken(int32_t nGrub) const
 {
-    return IsGrub(nGrub) ? SumOfDamageTaken(m_live.m_RoundTallies[nGrub]) : 0;
+    return IsGrub(nGrub) ? TallyDamageTaken(m_live.m_RoundTallies[nGrub]) : 0;
 }
 
 uint32_t TallyMan::GetRoundCratesCollected(int32_t nGrub) const
 {
-    return IsGrub(nGrub) ? SumOfCrates(m_live.m_RoundTallies[nGrub]) : 0;
+    return IsGrub(nGrub) ? TallyCrates(m_live.m_RoundTallies[nGrub]) : 0;
 }
 
 int32_t TallyMan::GetRoundDamagePerTurn(int32_t nGrub) const
@@ -764,8 +764,8 @@ int32_t TallyMan::GrubAwardValue(int32_t nGrub, uint32_t uKind) const
         case 0: uValue = grub.m_Words[GrubTally::kEnemyKills]; break;
         case 1: uValue = grub.m_Words[GrubTally::kEnemyDamage]; break;
         case 2: uValue = grub.m_Words[GrubTally::kBestTurnKills]; break;
-        case 3: uValue = SumOfCrates(grub); break;
-        case 4: uValue = SumOfDamageTaken(grub); break;
+        case 3: uValue = TallyCrates(grub); break;
+        case 4: uValue = TallyDamageTaken(grub); break;
         case 5: uValue = grub.m_Words[GrubTally::kBestTurnDamage]; break;
         case 6: uValue = grub.m_Words[GrubTally::kDrowningTurns]; break;
         default: break;
@@ -784,7 +784,7 @@ int32_t TallyMan::TeamAwardValue(int32_t nGrub, uint32_t uKind) const
         case 2: uValue = w[GrubTally::kEnemyDamage]; break;
         case 3: uValue = w[GrubTally::kFriendlyDamage]; break;
         case 4: uValue = w[GrubTally::kEnemiesDrowned]; break;
-        case 5: uValue = SumOfDamageTaken(grub); break;
+        case 5: uValue = TallyDamageTaken(grub); break;
         case 6: uValue = w[GrubTally::kDamageTaken + 4]; break;
         case 7: uValue = w[GrubTally::kDamageTaken + 3]; break;
         case 8: uValue = w[GrubTally::kDamageTaken + 2]; break;
@@ -795,7 +795,7 @@ int32_t TallyMan::TeamAwardValue(int32_t nGrub, uint32_t uKind) const
         case 10: uValue = w[GrubTally::kBestTurnDamage]; break;
         case 11: uValue = w[GrubTally::kBestTurnKills]; break;
         case 12: return static_cast<int32_t>(TallyFloat(w[GrubTally::kDamagePerTurn]));
-        case 13: uValue = SumOfCrates(grub); break;
+        case 13: uValue = TallyCrates(grub); break;
         case 14: uValue = w[GrubTally::kCratesDestroyed]; break;
         default: break;
     }

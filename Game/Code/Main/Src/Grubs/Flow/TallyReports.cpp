@@ -28,8 +28,6 @@
 
 namespace {
 
-using Storage = IXAnalyticsManager::eStorage;
-
 // Play modes and game types the reports name.
 constexpr uint32_t kReportPlayMode_Mission = 6;
 constexpr uint32_t kReportGameType_Fort = 1;
@@ -57,17 +55,17 @@ bool PassesReportSessionCheck()
 }
 
 // Both texts set: a mission of the single-player campaign.
-bool IsSinglePlayerMission()
+bool IsReportMission()
 {
     return !MatchSpec::GetCampaignName().IsEmpty() && !MatchSpec::GetMissionName().IsEmpty();
 }
 
-XString MissionGroup()
+XString ReportMissionGroup()
 {
     return MatchSpec::GetCampaignName() + "/SinglePlayer";
 }
 
-XString Prefixed(const char* pszPrefix, const XString& text)
+XString ReportPrefixed(const char* pszPrefix, const XString& text)
 {
     return XString(pszPrefix) + text;
 }
@@ -97,19 +95,19 @@ void ForEachReportedSlot(Fn&& fn)
     }
 }
 
-const char* GameTypeName(uint32_t uGameType)
+const char* ReportGameTypeName(uint32_t uGameType)
 {
     static const char* const c_names[] = {"DeathMatch", "Vuzoz", "Racing", "Classic"};
     return uGameType < std::size(c_names) ? c_names[uGameType] : "unknown";
 }
 
-const char* PlayModeName(uint32_t uPlayMode)
+const char* ReportPlayModeName(uint32_t uPlayMode)
 {
     static const char* const c_names[] = {"Normal", "Training", "Campaign", "TimeAttack", "PlayableIntro"};
     return uPlayMode < std::size(c_names) ? c_names[uPlayMode] : "unknown";
 }
 
-const char* OnlineKindName(uint32_t uKind)
+const char* ReportOnlineKindName(uint32_t uKind)
 {
     switch (uKind) {
         case FeOnlineCache::kNetGame_None: return "Quick";
@@ -129,7 +127,7 @@ uint32_t AllianceOfReportTeam(uint32_t uTeam)
     return ~0u;
 }
 
-uint32_t DamageTakenOf(const GrubTally& tally)
+uint32_t ReportDamageTaken(const GrubTally& tally)
 {
     uint32_t uSum = 0;
     for (uint32_t c = 0; c < GrubTally::kDamageCauses; ++c) uSum += tally.m_Words[GrubTally::kDamageTaken + c];
@@ -185,7 +183,7 @@ void ReportGrubClass(IXAnalyticsManager& analytics, IPlatformGamer* pGamer, cons
     {
         const char* pszPrefix;
         int32_t nValue;
-        Storage eStorage;
+        IXAnalyticsManager::eStorage eStorage;
     } values[] = {
         {"ClassDeath/", AsReportInt(w[GrubTally::kDeaths]), IXAnalyticsManager::kStorage_Increment},
         {"ClassDrowned/", AsReportInt(w[GrubTally::kDrowned]), IXAnalyticsManager::kStorage_Increment},
@@ -193,7 +191,7 @@ void ReportGrubClass(IXAnalyticsManager& analytics, IPlatformGamer* pGamer, cons
         {"ClassHealthCollected/", AsReportInt(w[GrubTally::kCrateHealth]), IXAnalyticsManager::kStorage_Increment},
         {"ClassDamageDealt/", AsReportInt(w[GrubTally::kEnemyDamage]), IXAnalyticsManager::kStorage_Increment},
         {"ClassHighestRoundDamage/", AsReportInt(w[GrubTally::kEnemyDamage]), IXAnalyticsManager::kStorage_KeepHighest},
-        {"ClassDamageTaken/", AsReportInt(DamageTakenOf(tally)), IXAnalyticsManager::kStorage_Increment},
+        {"ClassDamageTaken/", AsReportInt(ReportDamageTaken(tally)), IXAnalyticsManager::kStorage_Increment},
         {"ClassEnemiesKilled/", AsReportInt(w[GrubTally::kEnemyKills]), IXAnalyticsManager::kStorage_Increment},
         {"ClassEnemiesDrowned/", AsReportInt(w[GrubTally::kEnemiesDrowned]), IXAnalyticsManager::kStorage_Increment},
         {"ClassAlliesKilled/", AsReportInt(w[GrubTally::kFriendlyKills]), IXAnalyticsManager::kStorage_Increment},
@@ -203,7 +201,7 @@ void ReportGrubClass(IXAnalyticsManager& analytics, IPlatformGamer* pGamer, cons
         {"ClassDistanceFallenMax/", TruncatedReportFloat(w[GrubTally::kLongestFall]), IXAnalyticsManager::kStorage_Increment},
     };
     for (const auto& value : values)
-        analytics.Value(pGamer, grubClass.CStr(), Prefixed(value.pszPrefix, mode).CStr(), value.nValue, value.eStorage);
+        analytics.Value(pGamer, grubClass.CStr(), ReportPrefixed(value.pszPrefix, mode).CStr(), value.nValue, value.eStorage);
 }
 
 void ReportGrubMatchType(IXAnalyticsManager& analytics, IPlatformGamer* pGamer, const GrubTally& tally,
@@ -215,11 +213,11 @@ void ReportGrubMatchType(IXAnalyticsManager& analytics, IPlatformGamer* pGamer, 
         uint32_t uValue;
     } values[] = {
         {"MatchTypeDamageDealt/", tally.m_Words[GrubTally::kEnemyDamage]},
-        {"MatchTypeDamageTaken/", DamageTakenOf(tally)},
+        {"MatchTypeDamageTaken/", ReportDamageTaken(tally)},
         {"MatchTypeEnemiesKilled/", tally.m_Words[GrubTally::kEnemyKills]},
     };
     for (const auto& value : values) {
-        analytics.Value(pGamer, matchType.CStr(), Prefixed(value.pszPrefix, mode).CStr(), AsReportInt(value.uValue),
+        analytics.Value(pGamer, matchType.CStr(), ReportPrefixed(value.pszPrefix, mode).CStr(), AsReportInt(value.uValue),
                         IXAnalyticsManager::kStorage_Increment);
     }
 }
@@ -239,7 +237,7 @@ void ReportTeamGrubs(IXAnalyticsManager& analytics, const TallyMan& tallies, IPl
         ReportGrubWeapons(analytics, pGamer, tally, grubClass + "/" + mode);
         ReportGrubClass(analytics, pGamer, tally, grubClass, mode);
         ReportGrubMatchType(analytics, pGamer, tally, matchType, mode);
-        analytics.Count(pGamer, grubClass.CStr(), Prefixed("ClassTimesUsed/", mode).CStr());
+        analytics.Count(pGamer, grubClass.CStr(), ReportPrefixed("ClassTimesUsed/", mode).CStr());
     }
 }
 
@@ -248,20 +246,20 @@ void ReportTeamGrubs(IXAnalyticsManager& analytics, const TallyMan& tallies, IPl
 void ReportTeamLooks(IXAnalyticsManager& analytics, IPlatformGamer* pGamer, uint32_t uTeam, const XString& mode)
 {
     const XString trinket = MatchSpec::GetTrinketAttachmentGID(uTeam);
-    analytics.Count(pGamer, MatchSpec::GetSpeechBank(uTeam).CStr(), Prefixed("MatchResults_SpeechbankUsed/", mode).CStr());
-    analytics.Count(pGamer, MatchSpec::GetGravestoneGID(uTeam).CStr(), Prefixed("MatchResults_GravestoneUsed/", mode).CStr());
-    analytics.Count(pGamer, trinket.IsEmpty() ? "None" : trinket.CStr(), Prefixed("MatchResults_TrinketUsed/", mode).CStr());
+    analytics.Count(pGamer, MatchSpec::GetSpeechBank(uTeam).CStr(), ReportPrefixed("MatchResults_SpeechbankUsed/", mode).CStr());
+    analytics.Count(pGamer, MatchSpec::GetGravestoneGID(uTeam).CStr(), ReportPrefixed("MatchResults_GravestoneUsed/", mode).CStr());
+    analytics.Count(pGamer, trinket.IsEmpty() ? "None" : trinket.CStr(), ReportPrefixed("MatchResults_TrinketUsed/", mode).CStr());
     analytics.Count(pGamer, MatchSpec::GetVictoryDanceAnim(uTeam).CStr(),
-                    Prefixed("MatchResults_VictoryDanceUsed/", mode).CStr());
+                    ReportPrefixed("MatchResults_VictoryDanceUsed/", mode).CStr());
     const XString hats[] = {MatchSpec::GetHeadAttachmentGID(uTeam), MatchSpec::GetEyesAttachmentGID(uTeam),
                             MatchSpec::GetMouthAttachmentGID(uTeam)};
     bool bAnyHat = false;
     for (const XString& hat : hats) {
         if (hat.IsEmpty()) continue;
         bAnyHat = true;
-        analytics.Count(pGamer, hat.CStr(), Prefixed("MatchResults_HatUsed/", mode).CStr());
+        analytics.Count(pGamer, hat.CStr(), ReportPrefixed("MatchResults_HatUsed/", mode).CStr());
     }
-    if (!bAnyHat) analytics.Count(pGamer, "None", Prefixed("MatchResults_HatUsed/", mode).CStr());
+    if (!bAnyHat) analytics.Count(pGamer, "None", ReportPrefixed("MatchResults_HatUsed/", mode).CStr());
 }
 
 void ReportStreaks(IXAnalyticsManager& analytics, IPlatformGamer* pGamer, bool bWon, const XString& mode)
@@ -280,7 +278,7 @@ void ReportStreaks(IXAnalyticsManager& analytics, IPlatformGamer* pGamer, bool b
         hRes = pSaves->ReadCounter(pGamer, "CurrentLosingStreak", nLosing);
         if (XFAILED(hRes)) QelAssertFailed(__FILE__, __LINE__, "XSUCCEEDED(hRes)");
     }
-    const XString group = Prefixed("MatchResults/", mode);
+    const XString group = ReportPrefixed("MatchResults/", mode);
     analytics.Value(pGamer, "HighestWinningStreak", group.CStr(), nWinning, IXAnalyticsManager::kStorage_KeepHighest);
     analytics.Value(pGamer, "HighestLosingStreak", group.CStr(), nLosing, IXAnalyticsManager::kStorage_KeepHighest);
 }
@@ -288,9 +286,9 @@ void ReportStreaks(IXAnalyticsManager& analytics, IPlatformGamer* pGamer, bool b
 void ReportCompositionAndFort(IXAnalyticsManager& analytics, IPlatformGamer* pGamer, uint32_t uTeam, const char* pszClasses,
                               const char* pszFort, const XString& mode)
 {
-    analytics.Count(pGamer, TallyCommon::ClassCompositionText(uTeam).CStr(), Prefixed(pszClasses, mode).CStr());
+    analytics.Count(pGamer, TallyCommon::ClassCompositionText(uTeam).CStr(), ReportPrefixed(pszClasses, mode).CStr());
     if (MatchSpec::GetCurrentRoundGameType() == kReportGameType_Fort)
-        analytics.Count(pGamer, MatchSpec::GetFortGID(uTeam).CStr(), Prefixed(pszFort, mode).CStr());
+        analytics.Count(pGamer, MatchSpec::GetFortGID(uTeam).CStr(), ReportPrefixed(pszFort, mode).CStr());
 }
 
 void ReportMatchResult(IXAnalyticsManager& analytics, const TallyMan& tallies, IPlatformGamer* pGamer, uint32_t uTeam,
@@ -299,10 +297,10 @@ void ReportMatchResult(IXAnalyticsManager& analytics, const TallyMan& tallies, I
     const bool bOnline = IsReportOnline();
     if (!bOnline || PassesReportSessionCheck()) {
         analytics.Count(pGamer, FormatReportText("%d_SlotsFilled", UserMatchParameters::GetOnlineSlotCount()).CStr(),
-                        Prefixed("MatchResults_NumPlayers/", mode).CStr());
+                        ReportPrefixed("MatchResults_NumPlayers/", mode).CStr());
     }
     analytics.Count(pGamer, FormatReportText("%d_GrubsPerTeam", AsReportInt(MatchSpec::GetNumTeamGrubs(uTeam))).CStr(),
-                    Prefixed("MatchResults_TeamSizeUsed/", mode).CStr());
+                    ReportPrefixed("MatchResults_TeamSizeUsed/", mode).CStr());
     ReportCompositionAndFort(analytics, pGamer, uTeam, "MatchResults_ClassesUsed/", "MatchResults_FortUsed/", mode);
 
     const uint32_t uWinner = static_cast<uint32_t>(tallies.GetMatchWinner());
@@ -329,7 +327,7 @@ void ReportSlotRound(IXAnalyticsManager& analytics, const TallyMan& tallies, IPl
     if (nRoundWinner >= 0 && tallies.GetDecidingKill() != 0) {
         const bool bRoundWon = AllianceOfReportTeam(uTeam) == static_cast<uint32_t>(nRoundWinner);
         analytics.WeaponValue(pGamer, TallyCommon::TallyIndexName(tallies.GetDecidingKill()),
-                              bRoundWon ? "RoundWinner" : "RoundLoser", Prefixed("/", mode).CStr(), 1,
+                              bRoundWon ? "RoundWinner" : "RoundLoser", ReportPrefixed("/", mode).CStr(), 1,
                               IXAnalyticsManager::kStorage_Increment);
     }
 
@@ -337,18 +335,18 @@ void ReportSlotRound(IXAnalyticsManager& analytics, const TallyMan& tallies, IPl
     if (bDecided) ReportMatchResult(analytics, tallies, pGamer, uTeam, mode);
     TallyReports::ReportPlayTime(tallies, pGamer);
 
-    analytics.Count(pGamer, matchType.CStr(), Prefixed("GamesPlayed/", mode).CStr());
+    analytics.Count(pGamer, matchType.CStr(), ReportPrefixed("GamesPlayed/", mode).CStr());
     if (bDecided) {
         const bool bWon = AllianceOfReportTeam(uTeam) == static_cast<uint32_t>(tallies.GetMatchWinner());
-        analytics.Count(pGamer, matchType.CStr(), Prefixed(bWon ? "GamesWon/" : "GamesLost/", mode).CStr());
+        analytics.Count(pGamer, matchType.CStr(), ReportPrefixed(bWon ? "GamesWon/" : "GamesLost/", mode).CStr());
     }
     if (IsReportOnline())
-        analytics.Count(pGamer, FeOnlineCache::GetScheme().GetName().CStr(), Prefixed("SchemesUsed/", mode).CStr());
+        analytics.Count(pGamer, FeOnlineCache::GetScheme().GetName().CStr(), ReportPrefixed("SchemesUsed/", mode).CStr());
 }
 
 // Whether the gamer of a GUI user's slot has reached the criterion; not without the progress
 // tracker or a GUI user.
-bool HasReachedCriterion(IUserMan& users, uint32_t uSlot, const char* pszCriterion)
+bool IsReportCriterionReached(IUserMan& users, uint32_t uSlot, const char* pszCriterion)
 {
     const GameHooks& hooks = GetGameHooks();
     if (!hooks.pfnHasProgressCriterion) return false;
@@ -360,7 +358,7 @@ bool HasReachedCriterion(IUserMan& users, uint32_t uSlot, const char* pszCriteri
     return hooks.pfnHasProgressCriterion(static_cast<uint32_t>(it - guiUsers.begin()), pszCriterion, &bReached) && bReached;
 }
 
-void AddBattleEvent(IBattleReview& review, const char* pszEvent, IPlatformGamer* pGamer, const XString& subject,
+void AddReportEvent(IBattleReview& review, const char* pszEvent, IPlatformGamer* pGamer, const XString& subject,
                     const XString& value)
 {
     review.AddEvent(pszEvent, pGamer, subject.CStr(), value.CStr());
@@ -380,10 +378,10 @@ XString TallyReports::ModeText()
 
 XString TallyReports::MatchTypeText()
 {
-    const XString gameType = GameTypeName(MatchSpec::GetCurrentRoundGameType());
-    if (IsReportOnline()) return gameType + " " + OnlineKindName(FeOnlineCache::GetGameType());
-    if (IsSinglePlayerMission()) return "Campaign";
-    return gameType + " " + PlayModeName(MatchSpec::GetCurrentRoundPlayMode());
+    const XString gameType = ReportGameTypeName(MatchSpec::GetCurrentRoundGameType());
+    if (IsReportOnline()) return gameType + " " + ReportOnlineKindName(FeOnlineCache::GetGameType());
+    if (IsReportMission()) return "Campaign";
+    return gameType + " " + ReportPlayModeName(MatchSpec::GetCurrentRoundPlayMode());
 }
 
 uint32_t TallyReports::MedalOfTime(uint32_t uTime, uint32_t uFirstLimit, uint32_t uSecondLimit, uint32_t uThirdLimit)
@@ -503,7 +501,7 @@ void TallyReports::ReportPlayTime(const TallyMan& tallies, IPlatformGamer* pGame
     const uint32_t uStart = tallies.GetRoundStartTime();
     if (!pAnalytics || uStart == TallyMan::kNoTime) return;
     const uint32_t uSeconds = (TallyMan::Now() - uStart) / 1000;
-    pAnalytics->Value(pGamer, MatchTypeText().CStr(), Prefixed("TotalPlayTime/", ModeText()).CStr(), AsReportInt(uSeconds),
+    pAnalytics->Value(pGamer, MatchTypeText().CStr(), ReportPrefixed("TotalPlayTime/", ModeText()).CStr(), AsReportInt(uSeconds),
                       IXAnalyticsManager::kStorage_Increment);
 }
 
@@ -526,19 +524,19 @@ void TallyReports::ReportTurn(const TallyMan& tallies)
             const XString name = MatchSpec::GetGrubName(static_cast<uint32_t>(nTeam), static_cast<uint32_t>(nIndex));
             const GrubTally& tally = tallies.GetTurnTally(g);
             const uint32_t uDealt = tally.m_Words[GrubTally::kEnemyDamage];
-            const uint32_t uTaken = DamageTakenOf(tally);
+            const uint32_t uTaken = ReportDamageTaken(tally);
             const uint32_t uKills = tally.m_Words[GrubTally::kEnemyKills];
-            if (uDealt != 0) AddBattleEvent(*pReview, "DamageDealt", pGamer, name, XString::FromInt(AsReportInt(uDealt)));
-            if (uTaken != 0) AddBattleEvent(*pReview, "DamageTaken", pGamer, name, XString::FromInt(AsReportInt(uTaken)));
-            if (uKills > 0) AddBattleEvent(*pReview, "Kills", pGamer, name, XString::FromInt(AsReportInt(uKills)));
-            if (tally.m_Words[GrubTally::kDeaths] > 0) AddBattleEvent(*pReview, "Died", pGamer, name, XString());
+            if (uDealt != 0) AddReportEvent(*pReview, "DamageDealt", pGamer, name, XString::FromInt(AsReportInt(uDealt)));
+            if (uTaken != 0) AddReportEvent(*pReview, "DamageTaken", pGamer, name, XString::FromInt(AsReportInt(uTaken)));
+            if (uKills > 0) AddReportEvent(*pReview, "Kills", pGamer, name, XString::FromInt(AsReportInt(uKills)));
+            if (tally.m_Words[GrubTally::kDeaths] > 0) AddReportEvent(*pReview, "Died", pGamer, name, XString());
         }
     }
     const BaseRoundStats* pRound = BaseRoundStats::GetInstance();
     if (!pRound) return;
     for (uint32_t t = 0; t < std::min(MatchSpec::GetNumTeams(), kMaxTeamsPerRound); ++t) {
         const PlatformRef pGamer = pUsers ? pUsers->FindGamerByInput(t) : nullptr;
-        AddBattleEvent(*pReview, "TeamHealth", pGamer, MatchSpec::GetName(t),
+        AddReportEvent(*pReview, "TeamHealth", pGamer, MatchSpec::GetName(t),
                        XString::FromInt(AsReportInt(pRound->GetTeamHealth(t))));
     }
 }
@@ -555,7 +553,7 @@ void TallyReports::ReportGadgetUsed(int32_t nGrub, int32_t nTallyIndex)
         return;
     const QelPtr<IUserMan> pUsers = ReportUsers();
     const PlatformRef pGamer = pUsers ? pUsers->FindGamerByInput(static_cast<uint32_t>(nTeam)) : nullptr;
-    AddBattleEvent(*pReview, "GadgetUsed", pGamer,
+    AddReportEvent(*pReview, "GadgetUsed", pGamer,
                    MatchSpec::GetGrubName(static_cast<uint32_t>(nTeam), static_cast<uint32_t>(nIndex)),
                    TallyCommon::TallyIndexName(nTallyIndex));
 }
@@ -581,29 +579,29 @@ void TallyReports::ReportRageQuit(const TallyMan& tallies)
         ReportPlayTime(tallies, pGamer);
     });
 
-    if (!IsSinglePlayerMission()) return;
+    if (!IsReportMission()) return;
     const QelPtr<IUserMan> pUsers = ReportUsers();
     const XString mission = MatchSpec::GetMissionName();
     const XString counter = "RageQuits_" + MatchSpec::GetCampaignName() + "_" + mission;
     ForEachReportedSlot([&](uint32_t uSlot, IPlatformGamer* pGamer) {
-        if (pUsers && HasReachedCriterion(*pUsers, uSlot, mission.CStr())) return;
+        if (pUsers && IsReportCriterionReached(*pUsers, uSlot, mission.CStr())) return;
         const int32_t nCount = AddToSaveCounter(pGamer, counter.CStr(), 1);
         if (pAnalytics)
-            pAnalytics->MissionValue(pGamer, mission.CStr(), "RageQuits", MissionGroup().CStr(), nCount,
+            pAnalytics->MissionValue(pGamer, mission.CStr(), "RageQuits", ReportMissionGroup().CStr(), nCount,
                                      IXAnalyticsManager::kStorage_Replace);
     });
 }
 
 void TallyReports::ReportRetry(const TallyMan&)
 {
-    if (!IsSinglePlayerMission()) return;
+    if (!IsReportMission()) return;
     IXAnalyticsManager* pAnalytics = ReportAnalytics();
     const XString mission = MatchSpec::GetMissionName();
     const XString counter = "Retries_" + MatchSpec::GetCampaignName() + "_" + mission;
     ForEachReportedSlot([&](uint32_t, IPlatformGamer* pGamer) {
         const int32_t nCount = AddToSaveCounter(pGamer, counter.CStr(), 1);
         if (pAnalytics)
-            pAnalytics->MissionValue(pGamer, mission.CStr(), "Retries", MissionGroup().CStr(), nCount - 1,
+            pAnalytics->MissionValue(pGamer, mission.CStr(), "Retries", ReportMissionGroup().CStr(), nCount - 1,
                                      IXAnalyticsManager::kStorage_Replace);
     });
 }
@@ -611,13 +609,13 @@ void TallyReports::ReportRetry(const TallyMan&)
 void TallyReports::ReportRestart(TallyMan& tallies)
 {
     const uint32_t uStart = tallies.GetPlayStartTime();
-    if (!IsSinglePlayerMission() || uStart == TallyMan::kNoTime) return;
+    if (!IsReportMission() || uStart == TallyMan::kNoTime) return;
     IXAnalyticsManager* pAnalytics = ReportAnalytics();
     const uint32_t uSeconds = (TallyMan::Now() - uStart) / 1000;
     const XString mission = MatchSpec::GetMissionName();
     ForEachReportedSlot([&](uint32_t, IPlatformGamer* pGamer) {
         if (pAnalytics)
-            pAnalytics->MissionValue(pGamer, mission.CStr(), "RestartTime", MissionGroup().CStr(), AsReportInt(uSeconds),
+            pAnalytics->MissionValue(pGamer, mission.CStr(), "RestartTime", ReportMissionGroup().CStr(), AsReportInt(uSeconds),
                                      IXAnalyticsManager::kStorage_Replace);
     });
     tallies.SetPlayStartTime();
@@ -628,7 +626,7 @@ void TallyReports::ReportMissionCompleted(IPlatformGamer* pGamer, uint32_t uTime
     IXAnalyticsManager* pAnalytics = ReportAnalytics();
     if (!pAnalytics) return;
     const XString mission = MatchSpec::GetMissionName();
-    const XString group = MissionGroup();
+    const XString group = ReportMissionGroup();
     pAnalytics->MissionValue(pGamer, mission.CStr(), "Completed", group.CStr(), 1, IXAnalyticsManager::kStorage_Increment);
     pAnalytics->MissionValue(pGamer, mission.CStr(), "FastestTime", group.CStr(), AsReportInt(uTime),
                              IXAnalyticsManager::kStorage_KeepLowest);
