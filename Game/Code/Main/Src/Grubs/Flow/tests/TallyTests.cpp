@@ -301,6 +301,31 @@ TEST_F(TallyTest, TeamQueriesAddTheTurnToTheRoundAndAnswer0OnceTheRoundHasEnded)
     EXPECT_EQ(TakeConditions(), std::vector<std::string>(6, kOutOfRange));
 }
 
+// A replayed block may name any attacker and damage index: a death then counts for its victim
+// alone, and no killer's record is written.
+TEST_F(TallyTest, ARestoredBlockWithForeignAttackersAndIndicesCreditsNoKill)
+{
+    std::string block = Block(*tallies);
+    const auto put = [&](uint32_t uOffset, int32_t nValue) { std::memcpy(&block[uOffset], &nValue, sizeof nValue); };
+    constexpr uint32_t kAttackers = 218280;
+    constexpr uint32_t kDamageTallies = kAttackers + 4 * TallyManLive::kGrubs;
+    put(kAttackers + 4 * 4, 1000);
+    put(kAttackers + 4 * 5, 0);
+    put(kDamageTallies + 4 * 5, 500);
+    Restore(*tallies, block);
+
+    tallies->OnGrubDied(4, 2);
+    tallies->OnGrubDied(5, 2);
+    EXPECT_EQ(Word(Turn(4), GrubTally::kDeaths), 1u);
+    EXPECT_EQ(Word(Turn(5), GrubTally::kDeaths), 1u);
+    EXPECT_EQ(tallies->GetTeamTally(2, TeamTally::kDeaths), 2u);
+    for (int32_t g = 0; g < 16; ++g) {
+        EXPECT_EQ(Word(Turn(g), GrubTally::kEnemyKills) + Word(Turn(g), GrubTally::kFriendlyKills), 0u) << g;
+    }
+    EXPECT_EQ(tallies->GetLastKill(), 0);
+    EXPECT_EQ(TakeConditions(), std::vector<std::string>(2, kOutOfRange));
+}
+
 TEST_F(TallyTest, FoldsSumCountsKeepMaximaAndWeighTheAverages)
 {
     GrubTally total{};
