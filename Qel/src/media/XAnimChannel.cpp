@@ -11,9 +11,9 @@ MEDIA_IMPLEMENT_CLASS(XAnimChannel, XContainer, &CLSID_XAnimChannel, &XAnimChann
 
 namespace {
 
-constexpr const char* kInfinityTypeNames[] = {"kInfinityConstant",      "kInfinityLinear",    "kInfinityCycle",
-                                              "kInfinityCycleRelative", "kInfinityOscillate", "kInfinityInvalid",
-                                              nullptr};
+constexpr const char* kInfinityTypeNames[] = {
+    "kInfinityConstant",  "kInfinityLinear",  "kInfinityCycle", "kInfinityCycleRelative",
+    "kInfinityOscillate", "kInfinityInvalid", nullptr};
 
 constexpr uint32_t kFloatsPerKey = 6;
 
@@ -82,10 +82,9 @@ float* XAnimChannel::EditKeyArray(uint32_t nCount)
 
 void XAnimChannel::ToCurve(XAnimCurve& curve) const
 {
-    curve.uFlags = static_cast<uint8_t>((m_IsLinear ? XAnimCurve::kIsLinear : 0) |
-                                        (m_IsStatic ? XAnimCurve::kIsStatic : 0) |
-                                        (m_IsWeighted ? XAnimCurve::kIsWeighted : 0) |
-                                        (m_MustContribute ? XAnimCurve::kMustContribute : 0));
+    curve.uFlags = static_cast<uint8_t>(
+        (m_IsLinear ? XAnimCurve::kIsLinear : 0) | (m_IsStatic ? XAnimCurve::kIsStatic : 0) |
+        (m_IsWeighted ? XAnimCurve::kIsWeighted : 0) | (m_MustContribute ? XAnimCurve::kMustContribute : 0));
     curve.ePreInfinity = ChannelInfinityBits(m_PreInfinity);
     curve.ePostInfinity = ChannelInfinityBits(m_PostInfinity);
     const uint32_t nKeys = GetKeyArrayCount() / kFloatsPerKey;
@@ -109,7 +108,8 @@ void XAnimChannel::FromCurve(const XAnimCurve& curve)
     float* pFloats = EditKeyArray(nKeys * kFloatsPerKey);
     for (uint32_t k = 0; k < nKeys; ++k) {
         const XAnimKey& key = curve.keys[k];
-        const float afKey[kFloatsPerKey] = {key.fTime, key.fValue, key.fInTanX, key.fInTanY, key.fOutTanX, key.fOutTanY};
+        const float afKey[kFloatsPerKey] = {key.fTime,   key.fValue,   key.fInTanX,
+                                            key.fInTanY, key.fOutTanX, key.fOutTanY};
         std::memcpy(pFloats + k * kFloatsPerKey, afKey, sizeof afKey);
     }
 }

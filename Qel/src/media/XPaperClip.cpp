@@ -44,11 +44,35 @@ HRESULT XPaperClip::Setup(QelClass* pClass)
     return Media::SetupFields(pClass, &c_class, "XSAnimImpl", __LINE__, c_fields);
 }
 
-const uint16_t* XPaperClip::GetActiveNodeElements() const { return Media::ArrayElements<uint16_t>(m_ActiveNodeElements); }
-uint16_t* XPaperClip::EditActiveNodeElements(uint32_t n) { return Media::EditArray<uint16_t>(&m_ActiveNodeElements, n); }
-const uint16_t* XPaperClip::GetNodeOffsets() const { return Media::ArrayElements<uint16_t>(m_NodeOffsets); }
-uint16_t* XPaperClip::EditNodeOffsets(uint32_t n) { return Media::EditArray<uint16_t>(&m_NodeOffsets, n); }
-const uint8_t* XPaperClip::GetNodeOrder() const { return Media::ArrayElements<uint8_t>(m_NodeOrder); }
-uint8_t* XPaperClip::EditNodeOrder(uint32_t n) { return Media::EditArray<uint8_t>(&m_NodeOrder, n); }
-const int16_t* XPaperClip::GetFrameData() const { return Media::ArrayElements<int16_t>(m_FrameData); }
-int16_t* XPaperClip::EditFrameData(uint32_t n) { return Media::EditArray<int16_t>(&m_FrameData, n); }
+const uint16_t* XPaperClip::GetActiveNodeElements() const
+{
+    return Media::ArrayElements<uint16_t>(m_ActiveNodeElements);
+}
+uint16_t* XPaperClip::EditActiveNodeElements(uint32_t n)
+{
+    return Media::EditArray<uint16_t>(&m_ActiveNodeElements, n);
+}
+const uint16_t* XPaperClip::GetNodeOffsets() const
+{
+    return Media::ArrayElements<uint16_t>(m_NodeOffsets);
+}
+uint16_t* XPaperClip::EditNodeOffsets(uint32_t n)
+{
+    return Media::EditArray<uint16_t>(&m_NodeOffsets, n);
+}
+const uint8_t* XPaperClip::GetNodeOrder() const
+{
+    return Media::ArrayElements<uint8_t>(m_NodeOrder);
+}
+uint8_t* XPaperClip::EditNodeOrder(uint32_t n)
+{
+    return Media::EditArray<uint8_t>(&m_NodeOrder, n);
+}
+const int16_t* XPaperClip::GetFrameData() const
+{
+    return Media::ArrayElements<int16_t>(m_FrameData);
+}
+int16_t* XPaperClip::EditFrameData(uint32_t n)
+{
+    return Media::EditArray<int16_t>(&m_FrameData, n);
+}
