@@ -368,7 +368,8 @@ TEST(PfxContainers, WriteBackWithoutTheChannelClassLeavesTheFieldsNull)
             QelTest::RecordingOutputStream second;
             const bool bWrote = pEmission->Write(&first) == S_OK && pEmission->Write(&second) == S_OK;
             const bool bNull = !pEmission->GetEmissionRateCurve() && !pEmission->GetMinVelocityCurve();
-            std::exit(bWrote && bNull && capture.Count() == 1 ? 0 : 1);
+            // Straight out: the running engine's statics are not for this child to tear down.
+            std::_Exit(bWrote && bNull && capture.Count() == 1 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
