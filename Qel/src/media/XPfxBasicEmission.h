@@ -28,9 +28,7 @@ public:
 
     // Shared with the copies a sub-emitter makes; null until the runtime builds them.
     const XPfxWorkingCurve& GetRateWorkingCurve() const { return m_pRateWorkingCurve; }
-    // Shared with the copies a sub-emitter makes; null until the runtime builds them.
     const XPfxWorkingCurve& GetMinVelocityWorkingCurve() const { return m_pMinVelocityWorkingCurve; }
-    // Shared with the copies a sub-emitter makes; null until the runtime builds them.
     const XPfxWorkingCurve& GetMaxVelocityWorkingCurve() const { return m_pMaxVelocityWorkingCurve; }
     void SetWorkingCurves(XPfxWorkingCurve pRate, XPfxWorkingCurve pMinVelocity, XPfxWorkingCurve pMaxVelocity);
     // Takes the source's working curves without owning them, as a sub-emitter's copy does.
