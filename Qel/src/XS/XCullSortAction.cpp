@@ -273,8 +273,8 @@ uint32_t XCullSortAction::GetBinSortMode(uint32_t uBin)
 
 HRESULT XCullSortAction::SetGeomClassBin(uint32_t uGeometryClass, uint32_t uBin)
 {
-    QELASSERT(uGeometryClass < kGeomClassCount);
-    QELASSERT(uBin < m_Bins.size());
+    if (uGeometryClass >= kGeomClassCount) QelAssertFailed(__FILE__, __LINE__, "eClass < kGeomClassCount");
+    if (!IsBin(uBin)) QelAssertFailed(__FILE__, __LINE__, "nBin < m_ShapeBinList.size()");
     // A bin beyond the list (or beyond a byte) is not stored: shapes would be filed past the bins.
     if (uGeometryClass >= kGeomClassCount || !IsBin(uBin) || uBin > 0xFF) return E_INVALIDARG;
     m_GeomClassBins[uGeometryClass] = static_cast<uint8_t>(uBin);
@@ -283,8 +283,9 @@ HRESULT XCullSortAction::SetGeomClassBin(uint32_t uGeometryClass, uint32_t uBin)
 
 uint32_t XCullSortAction::GetGeomClassBin(uint32_t uGeometryClass)
 {
-    QELASSERT(uGeometryClass < kGeomClassCount);
-    return uGeometryClass < kGeomClassCount ? m_GeomClassBins[uGeometryClass] : 0;
+    if (uGeometryClass < kGeomClassCount) return m_GeomClassBins[uGeometryClass];
+    QelAssertFailed(__FILE__, __LINE__, "eClass < kGeomClassCount");
+    return 0;
 }
 
 HRESULT XCullSortAction::SetPassTag(uint32_t uTag)
@@ -642,12 +643,8 @@ void XCullSortAction::PlaceEffect(XPfxEffectBase* pEffect) const
 
 void XCullSortAction::ComputeDepths(ShapeBin& bin, bool bAll)
 {
+    // Without a camera there is no view: depths are the fixed depth, else 0.
     XCamera* pCamera = bin.pCamera;
-    if (!pCamera && !bin.entries.empty() && !bin.bReportedNoCamera) {
-        // Without a camera there is no view: depths are the fixed depth, else 0.
-        QelAssertFailed(__FILE__, __LINE__, "pCamera && \"a bin with shapes has no camera\"");
-        bin.bReportedNoCamera = true;
-    }
     const float* pView = nullptr;
     float column[4] = {};
     if (pCamera) {
@@ -676,6 +673,11 @@ void XCullSortAction::ComputeDepths(ShapeBin& bin, bool bAll)
 void XCullSortAction::SortBin(ShapeBin& bin)
 {
     const uint32_t uMode = bin.uSortMode;
+    if (!bin.pCamera && !bin.entries.empty() && uMode != kSortDisabled && !bin.bReportedNoCamera) {
+        // Its shapes are drawn with whatever view is in force, and their depths are 0.
+        QelAssertFailed(__FILE__, __LINE__, "pCamera && \"a bin with shapes has no camera\"");
+        bin.bReportedNoCamera = true;
+    }
     const bool bNewCamera = bin.pCamera != bin.pLastCamera;
     const bool bSameAsLast = bin.uLastSortMode == uMode && !bNewCamera;
     auto& entries = bin.entries;
