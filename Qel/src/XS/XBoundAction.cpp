@@ -141,8 +141,10 @@ HRESULT XBoundAction::SetBoundBox(const XBoundBox& box)
 
 HRESULT XBoundAction::GrowTotalBox(const XBoundBox& box)
 {
-    GrowBoundBox(m_TotalBox, box.minimum);
-    GrowBoundBox(m_TotalBox, box.maximum);
+    XVector3f& lo = m_TotalBox.minimum;
+    XVector3f& hi = m_TotalBox.maximum;
+    lo = {std::fmin(lo.x, box.minimum.x), std::fmin(lo.y, box.minimum.y), std::fmin(lo.z, box.minimum.z)};
+    hi = {std::fmax(hi.x, box.maximum.x), std::fmax(hi.y, box.maximum.y), std::fmax(hi.z, box.maximum.z)};
     // Geometry without points gives the empty box, which grows nothing and is no fault.
     if (std::memcmp(&box, &XBoundBox::kEmpty, sizeof box) == 0) return S_OK;
     if (!(box.minimum.x <= box.maximum.x)) QelAssertFailed(__FILE__, __LINE__, "pBox->m_Min.x <= pBox->m_Max.x");
