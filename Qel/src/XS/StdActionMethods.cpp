@@ -132,6 +132,8 @@ HRESULT StdDetailMethod(XActionBase* pAction, XContainer*)
 {
     auto* pGroup = static_cast<XGroup*>(pAction->GetCurrentGroup());
     if (!pGroup) return S_OK;
+    const TraversalLevel level;
+    if (!level.IsEntered()) return E_FAIL;
     HRESULT hr = S_OK;
     for (uint32_t n = 0; n < pGroup->GetChildCount(); ++n) {
         XNode* pChild = pGroup->GetChild(n);
@@ -346,7 +348,8 @@ HRESULT ChildSelectorMethod(XActionBase* pAction, XContainer* pContainer)
     if (!pGroup) return S_OK;
     const uint32_t nChild = static_cast<XChildSelector*>(pContainer)->GetSelectedChild();
     if (nChild >= pGroup->GetChildCount()) return S_OK;
-    return DispatchReference(pAction, pGroup->GetChild(nChild));
+    const TraversalLevel level;
+    return level.IsEntered() ? DispatchReference(pAction, pGroup->GetChild(nChild)) : E_FAIL;
 }
 
 namespace {

@@ -474,7 +474,8 @@ HRESULT XCullSortAction::DetailMethod(XActionBase* pAction, XContainer* pContain
     uint32_t nChild = 0;
     if (std::isfinite(fDetail) && fDetail >= 1.0f)
         nChild = fDetail >= static_cast<float>(nLast) ? nLast : static_cast<uint32_t>(std::floor(fDetail));
-    return CullDispatch(pAction, pGroup->GetChild(nChild));
+    const TraversalLevel level;
+    return level.IsEntered() ? CullDispatch(pAction, pGroup->GetChild(nChild)) : E_FAIL;
 }
 
 HRESULT XCullSortAction::DetailSwitchMethod(XActionBase* pAction, XContainer* pContainer)
@@ -483,6 +484,8 @@ HRESULT XCullSortAction::DetailSwitchMethod(XActionBase* pAction, XContainer* pC
     auto* pGroup = static_cast<XGroup*>(pAction->GetCurrentGroup());
     if (!pGroup) return S_OK;
     auto* pSwitch = static_cast<XDetailSwitch*>(pContainer);
+    const TraversalLevel level;
+    if (!level.IsEntered()) return E_FAIL;
     const uint32_t nBands = std::min(pSwitch->GetRangeCount(), pGroup->GetChildCount());
     const bool bOuterRanged = pThis->m_bRangeFlag;
     const float fOuterNear = pThis->m_fNear;

@@ -6,6 +6,7 @@
 
 #include "XS/XBone.h"
 #include "XS/XCamera.h"
+#include "XS/XChildSelector.h"
 #include "XS/XCullSortAction.h"
 #include "XS/XDetail.h"
 #include "XS/XDisplayList.h"
@@ -637,6 +638,28 @@ TEST_F(SceneCullSort, IndicesPastSixteenBitsPointAtTheirOwnEntries)
     }
     EXPECT_EQ(nSets, 33000);
     EXPECT_TRUE(bInOrder);
+}
+
+// A core whose chosen child leads back to its group (an archive can make one) ends in the depth
+// report, under this action and under the standard detail method.
+TEST_F(SceneCullSort, CoresLeadingBackToTheirGroupEndInTheDepthReport)
+{
+    QelPtr<XDetailSwitch> bands = New<XDetailSwitch>();
+    bands->EditRanges(1)[0] = 10.0f;
+    QelPtr<XChildSelector> selector = New<XChildSelector>();
+    QelPtr<XDetail> detail = New<XDetail>();
+    for (XCore* pCore : {static_cast<XCore*>(detail), static_cast<XCore*>(bands), static_cast<XCore*>(selector)}) {
+        QelPtr<XGroup> group = New<XGroup>();
+        group->SetCore(pCore);
+        group->AppendChild(group);
+        QelAssertCapture capture;
+        action->ResetFrame();
+        EXPECT_EQ(action->Apply(group), E_FAIL) << pCore->GetClass()->GetName();
+        EXPECT_TRUE(capture.Saw("nDepth < kMaxTraversalDepth && \"the scene graph is cyclic or too deep\""));
+        QelPtr<RecordingTraversal> standard = new RecordingTraversal;
+        EXPECT_EQ(standard->Apply(group), E_FAIL) << pCore->GetClass()->GetName();
+        group->SetChild(0, nullptr);
+    }
 }
 
 // The pooled entries are containers of their classes: a renumbering of the class registry
