@@ -37,12 +37,18 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         const char* guid;
     } expected[] = {
         // Pushed last, so first in the list.
+        {"LocalSpectatorCam", 9, "{13244396-370A-4FE5-B5AF-A71302FFCD06}"},
+        {"LogicalCamera", 9, "{E8BB50C5-32A8-4541-AC8D-6C814853EF7A}"},
+        {"LocalCamera", 9, "{6F05C8E1-C4E2-4D0C-B595-B916245E3A61}"},
+        {"BaseCamera", 9, "{228D386E-9D29-46B5-8D74-7CF1B3A2FD4F}"},
         {"BaseTurnEnder", 9, "{6F983133-7A70-4EDD-8F2A-552DB254EA19}"},
         {"GrubStats", 9, "{F62262B7-ACD2-464E-9DC8-E41A920945E3}"},
         {"ResourceGroupMan", 10, "{114B09AC-0577-4543-A118-9A48006C58BC}"},
         {"PhysicalEntity", 9, "{9785C5E4-145B-4B57-A49F-BEE95E509ED8}"},
         {"Postmaster", 9, "{ECE94830-971E-4A1F-A2B5-E1B088389BAE}"},
         {"PhysicsMan", 9, "{7D9ED6EF-16E4-4094-81BC-959B653DBD30}"},
+        {"NullGadget", 9, "{6BBD7A0A-D4EF-4E21-BF91-4C32CA16A26A}"},
+        {"BaseGadget", 9, "{022A3895-1B0E-4F0D-AA9B-8F464607EA1E}"},
         {"BaseBriefLogic", 9, "{E6CA6DB0-3975-4072-B8E4-1DEA659E6EB5}"},
         {"BaseTurnStats", 9, "{A02764ED-8463-4503-AC6E-0C80B531C7B4}"},
         {"BaseRoundStats", 9, "{8114A115-2DCA-44DE-9617-0ADC8ECB602C}"},
@@ -51,6 +57,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"BaseMatchLogic", 9, "{4644A97A-B7C4-4673-AE18-59724A61F382}"},
         {"BaseFlowEnder", 9, "{FE5D023E-D458-40A8-AE0C-342568C3751A}"},
         {"BaseFlowLogic", 9, "{3372F724-C240-4830-A92A-39DB4371A951}"},
+        {"CameraMan", 9, "{B3D27EF6-27FA-43D6-894F-59AE496D3046}"},
         {"StatsMan", 9, "{21231F5F-013C-438C-9FDA-76A357C7B5AE}"},
         {"TeamLogic", 9, "{00C6BEC0-CF31-4DA6-A130-96BCA7DA845E}"},
         {"LandscapeMan", 10, "{6752C758-B4DE-45ED-9BEE-8DF21BBD79BF}"},

@@ -3,7 +3,14 @@
 #include "Grubs/Game/BaseEntity.h"
 #include "Grubs/Game/BaseManager.h"
 #include "Grubs/Game/BaseMesh.h"
+#include "Grubs/Cameras/BaseCamera.h"
+#include "Grubs/Cameras/CameraMan.h"
+#include "Grubs/Cameras/LocalCamera.h"
+#include "Grubs/Cameras/LocalSpectatorCam.h"
+#include "Grubs/Cameras/LogicalCamera.h"
 #include "Grubs/Creatures/GrubStats.h"
+#include "Grubs/Gadgets/BaseGadget.h"
+#include "Grubs/Gadgets/NullGadget.h"
 #include "Grubs/Flow/BaseBriefLogic.h"
 #include "Grubs/Flow/BaseFlowEnder.h"
 #include "Grubs/Flow/BaseFlowLogic.h"
@@ -40,6 +47,7 @@ void RegisterGameClasses()
         &LandscapeMan::c_class,
         &TeamLogic::c_class,
         &StatsMan::c_class,
+        &CameraMan::c_class,
         &BaseFlowLogic::c_class,
         &BaseFlowEnder::c_class,
         &BaseMatchLogic::c_class,
@@ -48,6 +56,8 @@ void RegisterGameClasses()
         &BaseRoundStats::c_class,
         &BaseTurnStats::c_class,
         &BaseBriefLogic::c_class,
+        &BaseGadget::c_class,
+        &NullGadget::c_class,
         &PhysicsMan::c_class,
         &Postmaster::c_class,
         // Behind the game's own list: the physics classes first, then the rest.
@@ -55,6 +65,10 @@ void RegisterGameClasses()
         &ResourceGroupMan::c_class,
         &GrubStats::c_class,
         &BaseTurnEnder::c_class,
+        &BaseCamera::c_class,
+        &LocalCamera::c_class,
+        &LogicalCamera::c_class,
+        &LocalSpectatorCam::c_class,
     };
     for (QelClass* pClass : apClasses) {
         QELASSERT(((pClass) != 0) && QelIsValidAddress((pClass), sizeof(QelClass), false));

@@ -20,6 +20,11 @@ inline constexpr uint32_t kNoPeep = 100;
 class IUserMan : public IXUnknown
 {
 public:
+    // Sets or clears the block flag of the players' game input actions (camera, movement, aiming,
+    // fuse, target, jump, equipment panel, firing, gadget toggles, pointer and chat): a blocked
+    // action reads as 0 for every user. A script's camera lock holds them.
+    virtual void BlockGameActions() = 0;
+    virtual void UnblockGameActions() = 0;
     // The gamer of a peep; null for an unused slot or an index of kMaxPeeps or more.
     virtual PlatformRef GetPeepGamer(uint32_t uPeepIndex) = 0;
     // The peep's gamer and the sibling slot it currently plays; invalid when it has none.

@@ -74,6 +74,9 @@ public:
     QEL_END_INTERFACE_MAP()
     QelClass* GetClass() override { return nullptr; }
 
+    // Logs "BlockGameActions" and "UnblockGameActions".
+    void BlockGameActions() override { CallLog().push_back("BlockGameActions"); }
+    void UnblockGameActions() override { CallLog().push_back("UnblockGameActions"); }
     PlatformRef GetPeepGamer(uint32_t uPeepIndex) override;
     Sibling GetPeepSibling(uint32_t uPeepIndex) override;
     uint32_t PeepOfSibling(const Sibling& sibling) override;

@@ -23,6 +23,8 @@
 
 namespace FlowTest {
 
+using GrubsTest::BuildConsistentSpec;
+
 // The kind checks of the round pair.
 inline constexpr const char* kEnderKind = "m_FlowEnder->GetClass()->IsKindOf(XRUNTIME_CLASS(BaseFlowEnder))";
 inline constexpr const char* kLogicKind = "m_FlowLogic->GetClass()->IsKindOf(XRUNTIME_CLASS(BaseFlowLogic))";
