@@ -18,6 +18,7 @@
 #include "XBase/QelObject.h"
 #include "XBase/QelPtr.h"
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -282,6 +283,7 @@ public:
         pInstance->clips = it->second;
         pInstance->layers = pszLayers;
         pInstance->bFlipBook = flipBooks.count(pszName) != 0;
+        if (prepare) prepare(pszName, *pInstance);
         pInstance->AddRef();
         made.push_back(pInstance);
         *ppInstance = pInstance;
@@ -312,6 +314,8 @@ public:
 
     std::map<std::string, std::vector<FakeClip>> resources;
     std::set<std::string> flipBooks;  // resources whose instances carry a flip-book player
+    // Called for each new instance, with its resource name, before it is handed out.
+    std::function<void(const std::string&, FakeMeshInstance&)> prepare;
     std::vector<QelPtr<FakeMeshInstance>> made;
     std::set<std::string> failingBundles;
     std::map<std::string, QelPtr<FakeDescriptor>> descriptors;
