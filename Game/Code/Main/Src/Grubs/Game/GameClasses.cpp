@@ -3,6 +3,8 @@
 #include "Grubs/Game/BaseEntity.h"
 #include "Grubs/Game/BaseManager.h"
 #include "Grubs/Game/BaseMesh.h"
+#include "Grubs/Creatures/GrubPoser.h"
+#include "Grubs/Creatures/GrubPoserCore.h"
 #include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Landscape/LandscapeMan.h"
 #include "Grubs/Physics/PhysicalEntity.h"
@@ -32,6 +34,8 @@ void RegisterGameClasses()
         // Behind the game's own list: the physics classes first, then the rest.
         &PhysicalEntity::c_class,
         &ResourceGroupMan::c_class,
+        &GrubPoser::c_class,
+        &GrubPoserCore::c_class,
         &GrubStats::c_class,
     };
     for (QelClass* pClass : apClasses) {

@@ -51,7 +51,7 @@ inline std::vector<FakeClip> GrubClips()
         {"HappyMouth", 2.0f},  {"Terror", 2.0f},     {"TerrorMouth", 2.0f}, {"Wave", 1.0f},
         {"Shrug", 0.66f},      {"Walk", 1.0f},       {"WalkTail", 1.0f},   {"Fall", 0.8f},
         {"Jump", 0.5f},        {"Die", 1.0f},        {"Blastflight", 0.6f}, {"Blastflight2", 0.6f},
-        {"Blastflight3", 0.6f}, {"RecoverBack", 0.3f}, {"Dizzy", 0.9f},    {"Electrocuted", 0.99f},
+        {"Blastflight3", 0.6f}, {"RecoverBack", 0.3f}, {"Dizzy", 0.9f},    {"Electrocuted", 0.95f},
         {"Vault", 0.4f},       {"Skid", 0.7f},
     };
 }
