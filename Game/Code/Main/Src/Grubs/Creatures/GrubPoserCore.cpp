@@ -505,8 +505,12 @@ void GrubPoserCore::UpdatePose()
 void GrubPoserCore::UpdateBlink()
 {
     GrubPoserCoreLive& live = m_live;
-    live.m_nBlinkCountdown -= 20;
-    if (live.m_nBlinkCountdown > 0) return;
+    // Wide, so that no countdown a restored run holds can overflow.
+    const int64_t nLeft = int64_t{live.m_nBlinkCountdown} - 20;
+    if (nLeft > 0) {
+        live.m_nBlinkCountdown = static_cast<int32_t>(nLeft);
+        return;
+    }
     TaskManager* pTaskManager = TaskManager::GetInstance();
     const uint32_t uDraw = pTaskManager ? pTaskManager->LogicalRandom() : 0;
     const uint32_t uSpan = live.m_uBlinkMax > live.m_uBlinkMin ? live.m_uBlinkMax - live.m_uBlinkMin : 0;

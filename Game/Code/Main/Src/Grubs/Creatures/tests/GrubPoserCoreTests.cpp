@@ -5,6 +5,7 @@
 
 #include "XS/XTransform.h"
 
+#include <climits>
 #include <cmath>
 #include <functional>
 
@@ -385,6 +386,8 @@ TEST_F(GrubPoserCoreTest, ARestoredRunWithChannelsOrClipsOutOfRangeIsReportedAnd
     const int32_t nBadClip = 999;
     std::memcpy(&block[offsetof(GrubPoserCoreLive, m_nActingAnim)], &nBadChannel, 4);
     std::memcpy(&block[offsetof(GrubPoserCoreLive, m_Pool)], &nBadClip, 4);
+    const int32_t nLowestCountdown = INT32_MIN + 2;
+    std::memcpy(&block[offsetof(GrubPoserCoreLive, m_nBlinkCountdown)], &nLowestCountdown, 4);
     ASSERT_EQ(core->RestoreLiveData(block.data()), 481u);
     core->UpdatePose();
     core->ApplyPose();
@@ -394,6 +397,8 @@ TEST_F(GrubPoserCoreTest, ARestoredRunWithChannelsOrClipsOutOfRangeIsReportedAnd
     EXPECT_EQ(core->GetSlot(0).m_nClip, nBadClip);
     EXPECT_EQ(core->GetSlot(0).m_fTime, 0.0f) << "a slot of a clip the mesh does not have stands still";
     EXPECT_EQ(mesh->pose.count(nBadClip), 0u);
+    EXPECT_GE(Live().m_nBlinkCountdown, 500) << "a countdown long run out draws a new one";
+    EXPECT_LT(Live().m_nBlinkCountdown, 3500);
 }
 
 // ---- Look and aim ----------------------------------------------------------------------------------
