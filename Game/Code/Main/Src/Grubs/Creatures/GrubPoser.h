@@ -194,12 +194,8 @@ class GrubPoser : public QelLiveLevel<GrubPoserCore, GrubPoserLive, 284>
     void SetWalkSoundMuted(bool bMuted) { m_live.m_bWalkSoundMuted = bMuted ? 1 : 0; }
     void SetOwnerId(uint32_t uOwnerId) { m_live.m_uOwnerId = uOwnerId; }
     void SetExternalStep(bool bExternal) { m_bExternalStep = bExternal; }
-    bool HasExternalStep() const { return m_bExternalStep; }
 
     const GrubPoserLive& GetPoserLive() const { return m_live; }
-    int32_t GetBodyClip(uint32_t eClip) const { return eClip < kBodyClipCount ? m_BodyClips[eClip] : -1; }
-    float GetBodyClipDuration(uint32_t eClip) const { return eClip < kBodyClipCount ? m_BodyDurations[eClip] : 0.0f; }
-    const NodeTransformElement& GetTailLocator(uint32_t uTail) const { return m_TailLocators[uTail < 4 ? uTail : 0]; }
 
 private:
     enum class EndRule : uint8_t

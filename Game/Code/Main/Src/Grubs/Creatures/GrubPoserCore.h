@@ -171,7 +171,6 @@ class GrubPoserCore : public QelLiveLevel<BaseEntity, GrubPoserCoreLive, 480>
     // shared emote shapes. E_FAIL (reported) for a null or empty identifier or an unknown class.
     // pszLayers null: the companion mesh's default layers.
     HRESULT Setup(const char* pszGrubClassGID, const char* pszLayers = nullptr);
-    bool IsSetUp() const { return m_bSetUp; }
     // The class's "ShortName": the variant of its accessories.
     const XString& GetClassShortName() const { return m_ClassShortName; }
 
@@ -246,9 +245,6 @@ class GrubPoserCore : public QelLiveLevel<BaseEntity, GrubPoserCoreLive, 480>
     };
     const LookAngles& GetLookAngles() const { return m_Look; }
     const XVector3f& GetLookDirection() const { return m_LookDirection; }
-    const XVector3f& GetGestureDirection() const { return m_GestureDirection; }
-    bool IsPoseChanged() const { return m_bPoseChanged; }
-    bool IsFocusChanged() const { return m_bFocusChanged; }
     uint32_t GetLastAppliedFrame() const { return m_uLastAppliedFrame; }
 
     // Look and aim (GrubPoserCoreLook.cpp), each a pass of ApplyPose.
@@ -283,7 +279,6 @@ protected:
     // The blend divisor as given, or 1 (reported) when it is not a positive finite number.
     static float CheckedBlendDivisor(float fDivisor);
 
-    bool HasMesh() const { return m_pMesh != nullptr; }
     GrubPoserCoreLive& CoreLive() { return m_live; }
 
 private:

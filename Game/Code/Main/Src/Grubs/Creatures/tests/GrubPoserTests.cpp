@@ -286,6 +286,17 @@ TEST_F(GrubPoserTest, ATumblingBlastSpinsWithTheSidewaysSpeedWithinItsBounds)
     EXPECT_TRUE(asserts.Saw("uIndex < kNumBlastFlightAnims"));
     EXPECT_FLOAT_EQ(poser->GetPoserLive().m_fSpinAngle, std::atan2(3.0f, 4.0f));
     EXPECT_EQ(poser->GetPoserLive().m_uBlastIndex, uBadIndex);
+
+    // So is a body state beyond the table: it animates as the rest state.
+    block = Block(*poser);
+    const int32_t nBadState = kBodyStateCount;
+    std::memcpy(&block[offsetof(GrubPoserLive, m_nBodyState)], &nBadState, 4);
+    poser->RestoreLiveData(block.data());
+    const float fSpin = poser->GetPoserLive().m_fSpinAngle;
+    Update(*poser);
+    EXPECT_TRUE(asserts.Saw("m_nBodyState < kNumBodyStates && \"No such body state\""));
+    EXPECT_EQ(poser->GetPoserLive().m_fSpinAngle, fSpin);
+    EXPECT_EQ(poser->GetBodyState(), nBadState);
 }
 
 // States that end with their clip end when it has played; without the clip, at once.
@@ -433,7 +444,8 @@ TEST_F(GrubPoserTest, AMeshlessCreatureDecidesWhatOneOnAMeshWithoutItsClipsDecid
             if (frame == 60) PokeId(*poser, "Anim", "Wave");
             if (frame == 90) PokeFloat(*poser, "Stop", 100.0f);
             Update(*poser, frame % 2);
-            if (frame % 3 == 0) poser->ApplyPose();
+            // Drawn at another rate than the meshless one is (which is not drawn at all).
+            for (int i = 0; i < (bMesh ? frame % 4 : 0); ++i) poser->ApplyPose();
             outcome.runs.push_back(Block(*poser));
             outcome.predicted.push_back(physics->GetAvatar(avatar.GetIdent())->m_vNewPos);
             outcome.flags.push_back(static_cast<uint8_t>(poser->IsDeathFinished() | poser->IsVaultFinished() << 1));
