@@ -236,17 +236,36 @@ void XBinaryObjectOut::Reset()
 
 HRESULT XBinaryObjectOut::RegisterObject(IXSerializable* pObj)
 {
-    if (!pObj || m_objectIds.count(pObj)) return S_OK;
-    QelClass* pClass = pObj->GetClass();
-    if (!pClass) return E_FAIL;
-    GetTypeEntry(pClass)->nInstanceCount++;
-    m_objectIds.emplace(pObj, 0);
-    m_objects.push_back(pObj);
-    for (QelClass* pBase = pClass; !pBase->IsRoot();) {
-        pBase = pBase->GetBaseClass();
-        GetTypeEntry(pBase);
+    // Only noted: CollectObjects takes the object's references once its Write has returned.
+    if (pObj && !m_objectIds.count(pObj)) m_reached.push_back(pObj);
+    return S_OK;
+}
+
+HRESULT XBinaryObjectOut::CollectObjects(IXSerializable* pRoot)
+{
+    // Depth first, each object before the objects its references reach, in the order its Write
+    // names them: the order a recursive walk gives, kept on a stack of our own so that a graph as
+    // deep as the reader accepts writes back on any thread's stack.
+    std::vector<IXSerializable*> stack{pRoot};
+    while (!stack.empty()) {
+        IXSerializable* pObj = stack.back();
+        stack.pop_back();
+        if (!pObj || m_objectIds.count(pObj)) continue;
+        QelClass* pClass = pObj->GetClass();
+        if (!pClass) return E_FAIL;
+        GetTypeEntry(pClass)->nInstanceCount++;
+        m_objectIds.emplace(pObj, 0);
+        m_objects.push_back(pObj);
+        for (QelClass* pBase = pClass; !pBase->IsRoot();) {
+            pBase = pBase->GetBaseClass();
+            GetTypeEntry(pBase);
+        }
+        m_reached.clear();
+        const HRESULT hr = pObj->Write(this);
+        if (XFAILED(hr)) return hr;
+        stack.insert(stack.end(), m_reached.rbegin(), m_reached.rend());
     }
-    return pObj->Write(this);
+    return S_OK;
 }
 
 void XBinaryObjectOut::AssignIds()
@@ -293,7 +312,8 @@ HRESULT XBinaryObjectOut::WriteArchive(IXSerializable* pRoot)
     Reset();
 
     m_eState = kStateCollecting;
-    HRESULT hr = WriteObject(pRoot, nullptr);
+    HRESULT hr = CollectObjects(pRoot);
+    m_reached.clear();
     if (XSUCCEEDED(hr)) {
         m_eState = kStateWriting;
         AssignIds();

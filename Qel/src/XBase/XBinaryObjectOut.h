@@ -1,7 +1,8 @@
 #pragma once
 // The binary archive writer (XBinaryArchiveFormat.h). WriteObject on an idle writer writes the
 // whole graph reachable from the root in two passes over every object's Write: the collecting
-// pass finds the objects, their classes and their strings; the writing pass emits the bytes,
+// pass finds the objects (depth first, on a work stack rather than the call stack, so a graph of
+// any depth writes), their classes and their strings; the writing pass emits the bytes,
 // references as ids and strings as indices into the sorted string table.
 //
 // A Write must therefore be repeatable: the same references and strings in both passes. A
@@ -114,6 +115,7 @@ protected:
 private:
     HRESULT WriteArchive(IXSerializable* pRoot);
     HRESULT RegisterObject(IXSerializable* pObj);
+    HRESULT CollectObjects(IXSerializable* pRoot);
     void AssignIds();
     HRESULT WriteSections();
     HRESULT WriteObjects();
@@ -127,6 +129,7 @@ private:
     std::map<std::string, TypeEntry> m_types;
     std::unordered_map<IXSerializable*, uint32_t> m_objectIds;
     std::vector<IXSerializable*> m_objects;
+    std::vector<IXSerializable*> m_reached;  // the references of the Write being collected
     std::map<std::string, uint32_t> m_strings;
     uint32_t m_nNextString = 1;
 };

@@ -17,44 +17,47 @@ bool IsAsciiLetter(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// True when the rest, joined to the prefix, stays inside the prefix's folder: no component that
-// holds characters of the rest is "..", and the rest does not start at a drive-letter root
-// ("C:"), which a Windows host would take as absolute. Components that lie wholly in the prefix
-// are the mount's own and are trusted.
-bool StaysInsideDrive(const char* pszPrefix, const char* pszRest)
+// True when the rest stays inside the folder it is joined to: no component of it is "..", and it
+// does not start at a drive-letter root ("C:"), which a Windows host would take as absolute.
+// Components of the drive's own path are the mount's and are trusted.
+bool StaysInsideDrive(const char* pszRest)
 {
     const char* pszStart = pszRest;
     while (IsSeparator(*pszStart)) ++pszStart;
     if (IsAsciiLetter(pszStart[0]) && pszStart[1] == ':') return false;
-
-    // The component that the prefix leaves open runs on into the rest.
-    const char* pszTail = pszPrefix + QelStrlen(pszPrefix);
-    while (pszTail > pszPrefix && !IsSeparator(pszTail[-1])) --pszTail;
     size_t nLength = 0;
     bool bAllDots = true;
-    for (const char* p = pszTail; *p; ++p, ++nLength) bAllDots = bAllDots && *p == '.';
-
-    bool bHasRest = false;
     for (const char* p = pszRest;; ++p) {
         if (*p == '\0' || IsSeparator(*p)) {
-            if (bHasRest && nLength == 2 && bAllDots) return false;
+            if (nLength == 2 && bAllDots) return false;
             if (*p == '\0') return true;
             nLength = 0;
             bAllDots = true;
-            bHasRest = false;
         } else {
             ++nLength;
             bAllDots = bAllDots && *p == '.';
-            bHasRest = true;
         }
     }
 }
 
+// A drive's path as the table keeps it: ending in exactly one "/" (a trailing run of separators
+// becomes one), so that a name is joined to the folder and never runs on into its last
+// component ("Glue" and "file" make "Glue/file"). An empty path stays empty: the working folder.
+XString MountFolder(const char* pszPath)
+{
+    if (!pszPath || !*pszPath) return XString();
+    size_t nKept = QelStrlen(pszPath);
+    while (nKept > 0 && IsSeparator(pszPath[nKept - 1])) --nKept;
+    // A path of separators only keeps one: the host's root.
+    XString folder(pszPath, static_cast<uint32_t>(nKept));
+    folder.Append("/");
+    return folder;
+}
+
 // prefix + rest with backslashes made slashes and runs of separators joined into one. Leading
 // separators are dropped, except the one that makes a host folder's path absolute
-// (bKeepRoot). *pnInnerStart receives where the name below the drive's folder starts: behind
-// the last separator that ends a component lying wholly in the prefix (the prefix's last
-// component is open when the rest runs on into it, as "Glue" and "file" make "Gluefile").
+// (bKeepRoot). The prefix is empty or ends in a separator; *pnInnerStart receives where the name
+// below the drive's folder starts, behind the prefix.
 XString JoinNormalised(const char* pszPrefix, const char* pszRest, size_t nLength, bool bKeepRoot,
                        uint32_t* pnInnerStart)
 {
@@ -71,15 +74,9 @@ XString JoinNormalised(const char* pszPrefix, const char* pszRest, size_t nLengt
         }
     };
     append(pszPrefix, bKeepRoot);
-    uint32_t nInnerStart = n;
-    if (!IsSeparator(*pszRest) || n == 0 || pOut[n - 1] == '/') {
-        while (nInnerStart > 0 && pOut[nInnerStart - 1] != '/') --nInnerStart;
-    } else {
-        ++nInnerStart;  // the rest's separator closes the prefix's last component
-    }
+    *pnInnerStart = n;
     append(pszRest, false);
     path.Truncate(n);
-    *pnInnerStart = std::min(nInnerStart, n);
     return path;
 }
 
@@ -171,12 +168,12 @@ void XDiscHelp::MountDrive(const char* pszDrive, const char* pszPath, IXStorage*
 {
     for (auto it = m_Drives.rbegin(); it != m_Drives.rend(); ++it) {
         if (it->name.Compare(pszDrive ? pszDrive : "") == 0) {
-            it->path = pszPath;
+            it->path = MountFolder(pszPath);
             it->storage = pStorage;
             return;
         }
     }
-    m_Drives.push_back({XString(pszDrive), XString(pszPath), QelPtr<IXStorage>(pStorage)});
+    m_Drives.push_back({XString(pszDrive), MountFolder(pszPath), QelPtr<IXStorage>(pStorage)});
 }
 
 void XDiscHelp::UnmountDrive(const char* pszDrive)
@@ -221,7 +218,7 @@ HRESULT XDiscHelp::ResolvePath(const char* pszName, XString* pPath, IXStorage** 
     QELASSERT(bShort && "a drive name may not be longer than the host allows");
     if (!bShort) return E_FAIL;
 
-    const bool bInside = StaysInsideDrive(pszPrefix, pszRest);
+    const bool bInside = StaysInsideDrive(pszRest);
     QELASSERT(bInside && "a drive name may not leave its drive's folder");
     if (!bInside) return E_FAIL;
 

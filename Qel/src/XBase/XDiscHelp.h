@@ -8,7 +8,9 @@
 // mounted on: a ".." component or a drive-letter root in the part behind the colon is refused,
 // and the search path opens host files beneath the drive's folder, so that no link below it
 // leads out either. A drive's own path is trusted as given; one that starts with "/" is an
-// absolute host folder.
+// absolute host folder. The table keeps it with exactly one trailing "/" (an empty one stays
+// empty), so a name is always joined below the folder: "video" on "DataPC/Movies" makes
+// "video:x.wmv" "DataPC/Movies/x.wmv", never a sibling "DataPC/Moviesx.wmv".
 //
 // Load-ahead: a file of records, each the bytes of one file in the order a run reads them, so
 // that the run's data can come sequentially from one file. While load-ahead is enabled, every
@@ -75,7 +77,7 @@ public:
 
     // ---- Drive table ----------------------------------------------------------------------------
     // A known name (exact case) gets the new path and storage in place; a new one is appended.
-    // A null path is empty; the storage may be null.
+    // The path is kept ending in one "/"; a null path is empty; the storage may be null.
     void MountDrive(const char* pszDrive, const char* pszPath, IXStorage* pStorage);
     // The last entry moves into the freed place. An unknown name changes nothing.
     void UnmountDrive(const char* pszDrive);
@@ -96,7 +98,7 @@ public:
     struct Drive
     {
         XString name;  // without the colon
-        XString path;  // host folder or prefix, joined to the rest as it stands; may be empty
+        XString path;  // host folder, ending in one "/", or empty
         QelPtr<IXStorage> storage;
     };
     const std::vector<Drive>& GetDrives() const { return m_Drives; }

@@ -83,8 +83,12 @@ HRESULT XMemoryStream::Seek(int32_t nPosition, uint32_t nMode, uint32_t* pnOldPo
 HRESULT XMemoryStream::SetSize(uint32_t nSize)
 {
     if (nSize > m_nCapacity) {
-        const uint64_t nCapacity = (uint64_t{nSize} + kGrowthStep) & ~uint64_t{kGrowthStep - 1};
-        if (nCapacity > UINT32_MAX) return E_FAIL;
+        const uint64_t nAsked = (uint64_t{nSize} + kGrowthStep) & ~uint64_t{kGrowthStep - 1};
+        if (nAsked > UINT32_MAX) return E_FAIL;
+        // Half as much again as the room it had, so that a stream written piece by piece copies
+        // each byte a bounded number of times; never beyond the largest block of whole steps.
+        const uint64_t nGrown = (uint64_t{m_nCapacity} * 3 / 2 + kGrowthStep - 1) & ~uint64_t{kGrowthStep - 1};
+        const uint64_t nCapacity = std::max(nAsked, std::min<uint64_t>(nGrown, UINT32_MAX & ~(kGrowthStep - 1)));
         QELASSERT(!m_bSingleAllocation || m_pBuffer == 0);
         // Also a single allocation that is grown again keeps its content: the caller's mistake is
         // reported, not paid for with the data.

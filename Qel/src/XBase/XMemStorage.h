@@ -28,8 +28,9 @@ public:
     HRESULT Write(const void* pSource, uint32_t nBytes, uint32_t* pnWritten) override;
     // kSeekEnd counts forwards from the end; a target outside 0..size is kStreamError_SeekOutOfRange.
     HRESULT Seek(int32_t nPosition, uint32_t nMode, uint32_t* pnOldPosition) override;
-    // Growing allocates in 16 KB steps, always more than asked (0x4000 bytes take 0x8000), and
-    // zeroes the bytes between the old and the new end; shrinking keeps the block.
+    // Growing allocates in 16 KB steps, always more than asked (0x4000 bytes take 0x8000) and at
+    // least half as much again as the room before, and zeroes the bytes between the old and the
+    // new end; shrinking keeps the block.
     HRESULT SetSize(uint32_t nSize) override;
     HRESULT Stat(XStreamStats* pStats) override;
     HRESULT GetMapping(XStreamMapping* pMapping) override;

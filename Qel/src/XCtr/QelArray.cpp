@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 constinit QelArrayManager QelArrayManager::c_manager;
 constinit QelContainerArrayManager QelContainerArrayManager::c_manager;
@@ -19,9 +20,38 @@ namespace {
 void InitSlot(IXUnknown**) {}  // the room is zeroed: the slot already holds null
 void InitSlot(XString* p) { ::new (p) XString(); }
 
+// The references whose release an element's release handed on, while the outermost release on
+// this thread runs its loop; null when none runs. A pointer to the loop's own stack rather than
+// a thread-local container, which could already be gone when arrays are released at exit.
+thread_local std::vector<IXUnknown*>* t_pDeferredReleases = nullptr;
+
+// Releases an element's reference without letting a deep tree of arrays recurse once per level:
+// a release that starts inside another one only queues, and the outermost release takes the
+// queue one element at a time. The order stays a recursive walk's: an element's own references
+// go, in order, before its later siblings.
+void ReleaseElement(IXUnknown* pElement)
+{
+    if (t_pDeferredReleases) {
+        t_pDeferredReleases->push_back(pElement);
+        return;
+    }
+    std::vector<IXUnknown*> pending;  // allocates only once a release hands references on
+    t_pDeferredReleases = &pending;
+    for (IXUnknown* pNext = pElement;;) {
+        const size_t nQueued = pending.size();
+        pNext->Release();
+        // What this release handed on goes next, its first element first.
+        std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(nQueued), pending.end());
+        if (pending.empty()) break;
+        pNext = pending.back();
+        pending.pop_back();
+    }
+    t_pDeferredReleases = nullptr;
+}
+
 void DestroySlot(IXUnknown** p)
 {
-    if (*p) (*p)->Release();
+    if (*p) ReleaseElement(*p);
     *p = nullptr;
 }
 void DestroySlot(XString* p)

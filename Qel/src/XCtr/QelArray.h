@@ -7,6 +7,9 @@
 // Four kinds, by what the elements are: plain bytes (QelArray itself), container pointers
 // (QelContainerArray), XString texts (QelStringArray) and interface pointers (QelInterfaceArray).
 // The last three hold a reference to each element; their element size is that of a pointer.
+// Element references are released in one loop per thread, not one call per level of arrays that
+// hold one another's owners, so a tree of nodes of any depth is freed on any stack, in the order
+// a recursive walk would free it.
 // Each kind has one static manager that makes its arrays and keeps two permanent empty arrays:
 // the one Resize installs for an emptied field, and the initial value of new containers' fields.
 //

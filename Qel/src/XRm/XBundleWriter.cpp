@@ -3,6 +3,7 @@
 #include "XRm/XBundleStringTables.h"
 
 #include "XS/XGraphSet.h"
+#include "XS/XShaderProgLibrary.h"
 
 #include "XBase/IXStorage.h"
 #include "XBase/QelPtr.h"
@@ -76,6 +77,11 @@ HRESULT WriteBundleStrings(IXStream* pStream, XBundleStringTables* pTables)
 HRESULT WriteBundleStringsFile(const char* pszPath, XBundleStringTables* pTables)
 {
     return WriteBundleFileWith(pszPath, [&](IXStream* pStream) { return WriteBundleStrings(pStream, pTables); });
+}
+
+HRESULT WriteShaderProgLibrary(IXStream* pStream, XShaderProgLibraryFolder* pLibrary)
+{
+    return WriteBundleArchive(pStream, pLibrary);
 }
 
 }  // namespace XBundleWriter

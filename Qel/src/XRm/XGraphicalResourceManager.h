@@ -27,6 +27,7 @@
 #include "XS/XFog.h"
 #include "XS/XInteriorNode.h"
 #include "XS/XLight.h"
+#include "XS/XShaderProgLibrary.h"
 
 #include "app/IXResourceManagers.h"
 
@@ -264,6 +265,34 @@ public:
     void ProcessBundleFileChanges();
     static XBundleNode* GetProjectDocument() { return c_pProjectDocument; }
 
+    // ---- The shader program library (XGraphicalResourceManagerShaderProgs.cpp) ----
+    // One library of programmable-shader programs, shared by every resource, found by name. Names
+    // compare whole, byte by byte; the first entry of a name wins. Entries that are empty, of
+    // another class or without a program (a file can hold such) are passed over everywhere.
+
+    // Reads a library file (an object file whose root is an XShaderProgLibraryFolder) from the
+    // stream, or from the path on one of the game's drives ("bundles:/...": a path without a drive
+    // or with a ".." component is refused, E_INVALIDARG) and merges it: the first library read
+    // becomes the library; a later one adds the entries whose names are not there yet. A file
+    // that cannot be read, or whose root is of another class, is reported and changes nothing.
+    HRESULT LoadShaderProgLibrary(const char* pszPath, IXStream* pStream = nullptr);
+    // The program of that name; a name containing ".Skinned." and ending in two digits (01 to 99)
+    // that no entry has is made once from the first entry that begins like it but for those
+    // digits, when that entry's program is a skinned vertex program: a new entry, appended, with a
+    // copy of the program for that many bones, changed and not compiled. Null for any other name
+    // (a null one reported). No reference is added.
+    XPsProg* GetShaderProg(const char* pszName);
+    // Entry n's program; null without a library, and beyond the entries with a report.
+    XPsProg* GetShaderProgByIndex(uint32_t uProgIndex);
+    uint32_t GetNumShaderProgs() const;
+    // Live reload's: a name the library has gets the program's text (every holder keeps its
+    // program object, which is marked changed, and every live programmable-shader instance and
+    // shape forgets its parameter handles); another name is appended with the program. Refused
+    // (E_FAIL, reported) while live reload is not allowed; E_INVALIDARG for a null name or
+    // program. Either way nothing else changes.
+    HRESULT AddShaderProg(const char* pszName, XPsProg* pProgram);
+    XShaderProgLibraryFolder* GetShaderProgLibrary() const { return m_pShaderProgLibrary; }
+
 protected:
     ~XGraphicalResourceManager() override;
     void FinalRelease() override { QelSingleton<XGraphicalResourceManager>::Forget(this); }
@@ -299,6 +328,10 @@ private:
     static void ReportReadProgress();
     void RebuildBundleStringArrays();
     bool IsInsideBundlesTarget(const char* pszHostPath) const;
+    // The first entry named so; null for none.
+    XShaderProgLibraryReference* FindShaderProgEntry(const char* pszName) const;
+    // A skinned variant made from its template, appended; null when the name makes none.
+    XPsProg* MakeSkinnedShaderProg(const char* pszName);
 
     static const DescriptorPool* PoolOf(uint32_t uKind);
     void SizePoolsFromSettings();
@@ -342,5 +375,6 @@ private:
     XString m_BundlerProjectPath;
     uint32_t m_uSkuIndex = 0;
     std::unique_ptr<XReadDirectoryChanges> m_pWatcher;
+    QelPtr<XShaderProgLibraryFolder> m_pShaderProgLibrary;
     static inline bool c_bLiveReloadAllowed = false;
 };

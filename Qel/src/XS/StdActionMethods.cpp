@@ -17,12 +17,19 @@
 #include "XS/XNamedAttribute.h"
 #include "XS/XPivotTransform.h"
 #include "XS/XPlatformSelector.h"
+#include "XS/XPsGeoSet.h"
+#include "XS/XPsShaderInstance.h"
+#include "XS/XPsShape.h"
+#include "XS/XPsTextureReference.h"
 #include "XS/XSceneFunc.h"
 #include "XS/XShader.h"
+#include "XS/XShaderLibraryNode.h"
 #include "XS/XShape.h"
 #include "XS/XSkin.h"
 #include "XS/XSlGeoSet.h"
+#include "XS/XSlShader.h"
 #include "XS/XSwitch.h"
+#include "XS/XTexFont.h"
 #include "XS/XTextureGen.h"
 #include "XS/XTextureMap.h"
 #include "XS/XTransform.h"
@@ -375,7 +382,15 @@ const XActionMethodBinding kStandardMethodRows[] = {
     {&CLSID_XMultiShader, &StdMultiShaderMethod, kActionBindIndex_Own, 0},
     {&CLSID_XEnvironmentMapShader, &StdEnvironmentMapShaderMethod, kActionBindIndex_Own, 0},
     {&CLSID_XMultiTexShader, &StdMultiTexShaderMethod, kActionBindIndex_Own, 0},
+    {&CLSID_XSlShaderInstance, &StdSlShaderInstanceMethod, kActionBindIndex_Own, 0},
     {&CLSID_XNamedAttribute, &StdNamedAttributeMethod, kActionBindIndex_Own, 0},
+    {&CLSID_XShaderLibraryFolder, &StdShaderLibraryFolderMethod, kActionBindIndex_Own, 0},
+    {&CLSID_XShaderLibraryShader, &StdShaderLibraryShaderMethod, kActionBindIndex_Own, 0},
+    {&CLSID_XShaderLibraryRedirect, &QelActionDefaultMethod, kActionBindIndex_Own, 0},
+    {&CLSID_XPsShaderLibraryShader, &StdPsShaderLibraryShaderMethod, kActionBindIndex_Own, 0},
+    {&CLSID_XPsShaderLibraryRedirect, &QelActionDefaultMethod, kActionBindIndex_Own, 0},
+    {&CLSID_XMultiTexFont, &StdMultiTexFontMethod, kActionBindIndex_Own, 0},
+    {&CLSID_XMultiTexFontPage, &StdMultiTexFontPageMethod, kActionBindIndex_Own, 0},
     {&CLSID_XTextureMap, &StdTextureMapMethod, kActionBindIndex_Own, 0},
     {&CLSID_XGeoSet, &StdGeoSetMethod, kActionBindIndex_Own, 0},
     {&CLSID_XIndexedGeoSet, &StdIndexedGeoSetMethod, kActionBindIndex_Own, 0},
@@ -388,8 +403,16 @@ const XActionMethodBinding kStandardMethodRows[] = {
     {&CLSID_XExternalReference, &StdExternalReferenceMethod, kActionBindIndex_Own, 0},
     {&CLSID_XPlatformSelector, &StdPlatformSelectorMethod, kActionBindIndex_Own, 0},
     {&CLSID_XContainerSelector, &StdContainerSelectorMethod, kActionBindIndex_Own, 0},
+    {&CLSID_XPsShape, &StdPsShapeMethod, kActionBindIndex_Own, 0},
+    {&CLSID_XPsMultiShape, &StdPsMultiShapeMethod, kActionBindIndex_Own, 0},
     {&CLSID_XUniformProxy, &StdUniformProxyMethod, kActionBindIndex_Own, 0},
     {&CLSID_XUniformInstance, &StdUniformInstanceMethod, kActionBindIndex_Own, 0},
+    {&CLSID_XPsGeoSet, &StdPsGeoSetMethod, kActionBindIndex_Own, 0},
+    {&CLSID_XPsGeoBatch, &StdPsGeoBatchMethod, kActionBindIndex_Own, 0},
+    {&CLSID_XPsMultiGeoSet, &StdPsMultiGeoSetMethod, kActionBindIndex_Own, 0},
+    {&CLSID_XPsShaderPrototype, &StdPsShaderPrototypeMethod, kActionBindIndex_Own, 0},
+    {&CLSID_XPsShaderInstance, &StdPsShaderInstanceMethod, kActionBindIndex_Own, 0},
+    {&CLSID_XPsTextureReference, &StdPsTextureReferenceMethod, kActionBindIndex_Own, 0},
     {&CLSID_XTransform, &StdTransformMethod, kActionBindIndex_Strong, 0},
     {&CLSID_XPivotTransform, &StdPivotTransformMethod, kActionBindIndex_Strong, 0},
     {&CLSID_XJointTransform, &StdJointTransformMethod, kActionBindIndex_Strong, 0},

@@ -14,6 +14,9 @@
 
 #include "XCtr/XAction.h"
 
+#include <initializer_list>
+
+class QelArray;
 class XInteriorNode;
 
 // How many walks over children (and skins) may be nested on one thread: deeper means the graph
@@ -89,6 +92,43 @@ HRESULT StdPlatformSelectorMethod(XActionBase* pAction, XContainer* pContainer);
 // XContainerSelector: Choices[CurrentChoice]. A choice beyond the list ("nChoice < nCount") or a
 // null one ("pChoices[nChoice] != 0") is reported and visits nothing, answering 0.
 HRESULT StdContainerSelectorMethod(XActionBase* pAction, XContainer* pContainer);
+
+// The shader and programmable-shader classes (StdShaderActionMethods.cpp).
+// XSlShaderInstance: each of Attributes, ShaderAttributes, then TextureStages, stopping at the
+// first failure.
+HRESULT StdSlShaderInstanceMethod(XActionBase* pAction, XContainer* pContainer);
+// XShaderLibraryFolder: each of Nodes, stopping at the first failure.
+HRESULT StdShaderLibraryFolderMethod(XActionBase* pAction, XContainer* pContainer);
+// XShaderLibraryShader and XPsShaderLibraryShader: ShaderInstance (checked as the node's
+// instance class, held while it is visited); answers 0. Redirects bind the do-nothing method.
+HRESULT StdShaderLibraryShaderMethod(XActionBase* pAction, XContainer* pContainer);
+HRESULT StdPsShaderLibraryShaderMethod(XActionBase* pAction, XContainer* pContainer);
+// Visits each element of the lists in turn, stopping at the first failure (XMultiTexFont:
+// Attributes, then FontPages).
+HRESULT TraverseNodeLists(XActionBase* pAction, std::initializer_list<const QelArray*> lists);
+HRESULT StdMultiTexFontMethod(XActionBase* pAction, XContainer* pContainer);
+// XMultiTexFontPage: Texture.
+HRESULT StdMultiTexFontPageMethod(XActionBase* pAction, XContainer* pContainer);
+// XPsShape: Shader, then Geometry; the geometry's result when there is geometry, else the
+// shader's.
+HRESULT StdPsShapeMethod(XActionBase* pAction, XContainer* pContainer);
+// XPsMultiShape: every one of Batches; answers the last result.
+HRESULT StdPsMultiShapeMethod(XActionBase* pAction, XContainer* pContainer);
+// XPsGeoSet: each of VertexData, then IndexSet, results ignored; answers 0.
+HRESULT StdPsGeoSetMethod(XActionBase* pAction, XContainer* pContainer);
+// XPsGeoBatch: each of Uniforms (results ignored), then Geometry, whose result it answers.
+HRESULT StdPsGeoBatchMethod(XActionBase* pAction, XContainer* pContainer);
+// XPsMultiGeoSet: set i when Visibilities[i] is exactly 1, results ignored; answers 0. Lists of
+// two lengths are reported and only the indices both hold are visited.
+HRESULT StdPsMultiGeoSetMethod(XActionBase* pAction, XContainer* pContainer);
+// XPsShaderPrototype: each of Programs, results ignored; answers 0.
+HRESULT StdPsShaderPrototypeMethod(XActionBase* pAction, XContainer* pContainer);
+// XPsShaderInstance: Prototype (held while it is visited), each of Textures, Uniforms, then
+// ShaderAttributes, stopping at the first failure.
+HRESULT StdPsShaderInstanceMethod(XActionBase* pAction, XContainer* pContainer);
+// XPsTextureReference: TextureMap.
+HRESULT StdPsTextureReferenceMethod(XActionBase* pAction, XContainer* pContainer);
+
 // The transforms: when the changed bit is set, clear it and rebuild Matrix by the class's rule
 // (XViewPlaneAlignTransform by XTransform's); then the action's method for the base class, in
 // the end its XMatrix method.

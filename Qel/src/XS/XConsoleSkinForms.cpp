@@ -4,8 +4,6 @@
 
 #include "XCtr/XMFDescriptor.h"
 
-#include "XBase/PrimitiveTypes.h"
-
 XCTR_IMPLEMENT_CLASS(XNgcSkinCoordSet, XCoordSet, &CLSID_XNgcSkinCoordSet, &XNgcSkinCoordSet::Setup);
 XCTR_IMPLEMENT_CLASS(XPS2SkinnedTriSet, XGeoSet, &CLSID_XPS2SkinnedTriSet, &XPS2SkinnedTriSet::Setup);
 XCTR_IMPLEMENT_CLASS(XPS2SkinnedTriStripSet, XGeoSet, &CLSID_XPS2SkinnedTriStripSet, &XPS2SkinnedTriStripSet::Setup);

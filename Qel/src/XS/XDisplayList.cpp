@@ -5,8 +5,6 @@
 #include "XCtr/QelArray.h"
 #include "XCtr/XMFDescriptor.h"
 
-#include "XBase/PrimitiveTypes.h"
-
 XCTR_IMPLEMENT_CLASS(XDisplayList, XContainer, &CLSID_XDisplayList, &XDisplayList::Setup);
 XCTR_IMPLEMENT_CLASS(XUnfilteredDisplayList, XContainer, &CLSID_XUnfilteredDisplayList, &XUnfilteredDisplayList::Setup);
 

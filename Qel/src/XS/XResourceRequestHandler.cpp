@@ -7,6 +7,7 @@
 #include "XCtr/XContainer.h"
 #include "XCtr/XSFDescriptor.h"
 
+#include "XBase/PrimitiveTypes.h"
 #include "XBase/QelAssert.h"
 #include "XBase/QelObjectFile.h"
 #include "XBase/QelmoImpl.h"

@@ -16,6 +16,7 @@
 #include "XMath/XMatrix4.h"
 
 #include "XBase/QelAssert.h"
+#include "XBase/PrimitiveTypes.h"
 #include "XBase/TypeInfo.h"
 
 #include <cstdint>
@@ -29,10 +30,13 @@ inline constexpr uint8_t kTransientSingle = kFieldDeclared | kFieldTransient;  /
 inline constexpr uint8_t kTransientArray = kArray | kFieldTransient;           // 0x0D
 inline constexpr uint8_t kObsoleteSingle = kFieldDeclared | kFieldObsolete;    // 0x28: no storage
 inline constexpr uint8_t kObsoleteArray = kArray | kFieldObsolete;             // 0x29: no storage
+// Obsolete fields that were never archived either: nothing is read for them.
+inline constexpr uint8_t kObsoleteTransientSingle = kTransientSingle | kFieldObsolete;  // 0x2C
 
 inline constexpr XBase::FieldAttribute kFromVersion1[] = {{"1", "FromVersion"}, {nullptr, nullptr}};
 inline constexpr XBase::FieldAttribute kFromVersion2[] = {{"2", "FromVersion"}, {nullptr, nullptr}};
 inline constexpr XBase::FieldAttribute kFromVersion3[] = {{"3", "FromVersion"}, {nullptr, nullptr}};
+inline constexpr XBase::FieldAttribute kFromVersion4[] = {{"4", "FromVersion"}, {nullptr, nullptr}};
 inline constexpr XBase::FieldAttribute kFromVersion5[] = {{"5", "FromVersion"}, {nullptr, nullptr}};
 inline constexpr XBase::FieldAttribute kFromVersion6[] = {{"6", "FromVersion"}, {nullptr, nullptr}};
 inline constexpr XBase::FieldAttribute kFromVersion7[] = {{"7", "FromVersion"}, {nullptr, nullptr}};
@@ -40,6 +44,7 @@ inline constexpr XBase::FieldAttribute kFromVersion7[] = {{"7", "FromVersion"}, 
 // Read only from archives whose class version is at least N.
 inline constexpr XFieldAttribute kSchemaFrom2[] = {{"Schema", kFromVersion2}, {nullptr, nullptr}};
 inline constexpr XFieldAttribute kSchemaFrom3[] = {{"Schema", kFromVersion3}, {nullptr, nullptr}};
+inline constexpr XFieldAttribute kSchemaFrom4[] = {{"Schema", kFromVersion4}, {nullptr, nullptr}};
 inline constexpr XFieldAttribute kSchemaFrom5[] = {{"Schema", kFromVersion5}, {nullptr, nullptr}};
 inline constexpr XFieldAttribute kSchemaFrom6[] = {{"Schema", kFromVersion6}, {nullptr, nullptr}};
 inline constexpr XFieldAttribute kSchemaFrom7[] = {{"Schema", kFromVersion7}, {nullptr, nullptr}};
@@ -47,6 +52,7 @@ inline constexpr XFieldAttribute kSchemaFrom7[] = {{"Schema", kFromVersion7}, {n
 inline constexpr XFieldAttribute kObsoleteFrom1[] = {{"Obsolete", kFromVersion1}, {nullptr, nullptr}};
 inline constexpr XFieldAttribute kObsoleteFrom2[] = {{"Obsolete", kFromVersion2}, {nullptr, nullptr}};
 inline constexpr XFieldAttribute kObsoleteFrom3[] = {{"Obsolete", kFromVersion3}, {nullptr, nullptr}};
+inline constexpr XFieldAttribute kObsoleteFrom5[] = {{"Obsolete", kFromVersion5}, {nullptr, nullptr}};
 
 // The values of enumerations shared by several classes.
 inline constexpr const char* kUpdateModeNames[] = {"kUpdateModeStatic", "kUpdateModeDynamic", "kUpdateModeIgnore",
@@ -119,6 +125,15 @@ inline void AssignReference(XContainer*& pSlot, XContainer* pNew)
     XContainer* pOld = pSlot;
     pSlot = pNew;
     if (pOld) pOld->Release();
+}
+
+// Calls fn with every live object of class T itself: an object sits in the live list of its
+// most-derived class only, so each subclass is a walk of its own. fn must end no object.
+template <class T, class Fn>
+void ForEachLive(Fn fn)
+{
+    for (QelObjectBase* pObject = T::c_class.GetFirstLive(); pObject; pObject = pObject->GetNextLive())
+        fn(static_cast<T*>(static_cast<XContainer*>(pObject)));
 }
 
 // Releases a counted reference and clears the slot; destructors call it in field order.

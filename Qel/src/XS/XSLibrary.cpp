@@ -47,6 +47,12 @@
 #include "XS/XPfxEffectBase.h"
 #include "XS/XPfxEmitterBase.h"
 #include "XS/XPfxModuleBase.h"
+#include "XS/XPsGeoSet.h"
+#include "XS/XPsProg.h"
+#include "XS/XPsShaderInstance.h"
+#include "XS/XPsShape.h"
+#include "XS/XPsTexFont.h"
+#include "XS/XPsTextureReference.h"
 #include "XS/XPivotTransform.h"
 #include "XS/XPlatformSelector.h"
 #include "XS/XPositionData.h"
@@ -63,15 +69,22 @@
 #include "XS/XSceneCamera.h"
 #include "XS/XSceneFunc.h"
 #include "XS/XSceneryEffectData.h"
-#include "XS/XShader.h"
 #include "XS/XScreenText.h"
+#include "XS/XSetShaderAttributeAction.h"
+#include "XS/XShader.h"
+#include "XS/XShaderLibraryNode.h"
+#include "XS/XShaderProgLibrary.h"
 #include "XS/XShape.h"
 #include "XS/XSkeleton.h"
 #include "XS/XSkeletonRoot.h"
 #include "XS/XSkin.h"
 #include "XS/XSkinShape.h"
 #include "XS/XSlGeoSet.h"
+#include "XS/XSlProg.h"
+#include "XS/XSlShader.h"
 #include "XS/XSpriteSets.h"
+#include "XS/XStringTable.h"
+#include "XS/XTexFont.h"
 #include "XS/StdActionMethods.h"
 #include "XS/XStateManager.h"
 #include "XS/XStateManagerSingleton.h"
@@ -133,6 +146,10 @@ QelClass* const kSceneGraphClasses[] = {
     &XAlphaTest::c_class,
     &XMaterial::c_class,
     &XAttribute::c_class,
+    &XStringTable::c_class,
+    &XMultiTexFont::c_class,
+    &XMultiTexFontPage::c_class,
+    &XTexFont::c_class,
     &XMultiTexShader::c_class,
     &XMultiShader::c_class,
     &XSimpleShader::c_class,
@@ -229,6 +246,7 @@ QelClass* const kSceneGraphClasses[] = {
     &XScreenText::c_class,
     &XParticleSet::c_class,
     &XGeometry::c_class,
+    &XSetShaderAttributeAction::c_class,
     &XResourceRequestHandler::c_class,
     &XResourceManager::c_class,
     &XGraphSet::c_class,
@@ -283,6 +301,13 @@ QelClass* const kSceneGraphClasses[] = {
     &XNamedAttribute::c_class,
     &XSlGeoSet::c_class,
     &XSLCubeTexture::c_class,
+    &XSlProg::c_class,
+    &XSlCgProg::c_class,
+    &XSlGeomProg::c_class,
+    &XSlFragProg::c_class,
+    &XSlVertProg::c_class,
+    &XSlShader::c_class,
+    &XSlShaderInstance::c_class,
     &XSlShadowMap::c_class,
     &XDataMatrix4f::c_class,
     &XData::c_class,
@@ -302,6 +327,28 @@ QelClass* const kSceneGraphClasses[] = {
     &XUniformWorldViewMatrix::c_class,
     &XUniform::c_class,
     &XSlProxyTexture::c_class,
+    &XSlSkinnedVertProg::c_class,
+    &XShaderLibraryFolder::c_class,
+    &XPsShaderLibraryRedirect::c_class,
+    &XPsShaderLibraryShader::c_class,
+    &XShaderLibraryRedirect::c_class,
+    &XShaderLibraryShader::c_class,
+    &XShaderLibraryNode::c_class,
+    &XShaderProgLibraryFolder::c_class,
+    &XShaderProgLibraryReference::c_class,
+    &XPsProgReference::c_class,
+    &XPsSkinShape::c_class,
+    &XPsShape::c_class,
+    &XPsGeoSet::c_class,
+    &XPsVertexDataSet::c_class,
+    &XPsShaderInstance::c_class,
+    &XPsShaderPrototype::c_class,
+    &XPsFragProg::c_class,
+    &XPsSkinnedVertProg::c_class,
+    &XPsVertProg::c_class,
+    &XPsProg::c_class,
+    &XPsProxyTexture::c_class,
+    &XPsTextureReference::c_class,
     &XRenderCanvas::c_class,
     &XPfxEffectBase::c_class,
     &XPfxEmitterBase::c_class,
@@ -319,14 +366,28 @@ QelClass* const kSceneGraphClasses[] = {
     &XTangentSet::c_class,
     &XBinormalSet::c_class,
     &XFullScreenQuad::c_class,
+    &XPsMultiGeoSet::c_class,
+    &XPsMultiShape::c_class,
+    &XPsGeoBatch::c_class,
     &XUniformGameTime::c_class,
+    &XPsMultiTexFont::c_class,
+    &XPsMultiTexFontPage::c_class,
+    &XPsTexFont::c_class,
     &XUniformTextureSize::c_class,
     &XUniformVector2f::c_class,
     &XUniformShadowMatrix::c_class,
+    &XPsPreCompiledFragProg::c_class,
+    &XPsPreCompiledSkinnedVertProg::c_class,
+    &XPsPreCompiledVertProg::c_class,
+    &XPsPreCompiledProg::c_class,
     &XUniformProxy::c_class,
     &XPsLight::c_class,
     &XUniformViewMatrix::c_class,
     &XSkeletonRoot::c_class,
+    &XPsPreCompiledGeoProg::c_class,
+    &XPsPreCompiledExportProg::c_class,
+    &XPsGeoProg::c_class,
+    &XPsExportProg::c_class,
 };
 
 }  // namespace
@@ -350,5 +411,6 @@ XUnitContext& GetXSUnitContext()
 void RegisterSceneGraphClasses()
 {
     for (QelClass* pClass : kSceneGraphClasses) QelClassManager::RegisterClass(pClass);
+    RegisterSetShaderAttributeMethods();
     RegisterStandardActionMethods();
 }

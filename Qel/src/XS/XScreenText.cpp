@@ -1,6 +1,7 @@
 #include "XS/XScreenText.h"
 
 #include "XS/XSClassSetup.h"
+#include "XS/XTexFont.h"
 
 #include "XCtr/ContainerTypeInfo.h"
 #include "XCtr/XCtrDescriptor.h"
@@ -56,19 +57,30 @@ HRESULT XScreenText::Setup(QelClass* pClass)
     return S_OK;
 }
 
-void XScreenText::SetFont(XContainer* pFont)
+XTexFont* XScreenText::GetFont() const
+{
+    return static_cast<XTexFont*>(m_Font);
+}
+
+void XScreenText::SetFont(XTexFont* pFont)
 {
     XS::AssignReference(m_Font, pFont);
 }
 
 void XScreenText::GetFontField(const XContainer* pCtr, void* pValue)
 {
-    *static_cast<XContainer**>(pValue) = static_cast<const XScreenText*>(pCtr)->GetFont();
+    *static_cast<XContainer**>(pValue) = static_cast<const XScreenText*>(pCtr)->m_Font;
 }
 
 void XScreenText::SetFontField(XContainer* pCtr, const void* pValue)
 {
-    static_cast<XScreenText*>(pCtr)->SetFont(*static_cast<XContainer* const*>(pValue));
+    XContainer* pFont = *static_cast<XContainer* const*>(pValue);
+    // Whatever holds the font draws with it as a font.
+    if (pFont && !pFont->GetClass()->IsKindOf(&XTexFont::c_class)) {
+        QelAssertFailed(__FILE__, __LINE__, "pObj->GetClass()->IsKindOf(&T::c_class)");
+        return;
+    }
+    static_cast<XScreenText*>(pCtr)->SetFont(static_cast<XTexFont*>(pFont));
 }
 
 XString* XScreenText::EditText(uint32_t nCount)

@@ -1,7 +1,7 @@
 #pragma once
 // Screen-space text items drawn with a texture font: entry i of every array belongs to item i.
-// Color, FontSize and Position hold as many entries as Text. Font names the class "XTexFont" of
-// the materials and is held as a container until that class arrives.
+// Color, FontSize and Position hold as many entries as Text. Font is the texture font that draws
+// them; its field takes nothing but a texture font.
 //
 // The arrays come from files: IsValid tells whether the counts keep the rule, and the renderer
 // draws nothing of a set that does not.
@@ -15,6 +15,8 @@
 
 #include "XBase/XString.h"
 
+class XTexFont;
+
 inline constexpr GUID CLSID_XScreenText = QelMakeGuid("{E6FDA4DD-AB56-4539-9528-900F611FCBC5}");
 
 class XScreenText : public XGeometry
@@ -26,9 +28,9 @@ public:
     static HRESULT Setup(QelClass* pClass);
 
     // The held font, without a reference for the caller.
-    XContainer* GetFont() const { return m_Font; }
+    XTexFont* GetFont() const;
     // References the new font before it releases the old one.
-    void SetFont(XContainer* pFont);
+    void SetFont(XTexFont* pFont);
 
     uint32_t GetTextCount() const { return m_Text->GetCount(); }
     const XString* GetText() const { return static_cast<const XString*>(m_Text->GetElements()); }

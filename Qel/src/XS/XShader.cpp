@@ -1,6 +1,8 @@
 #include "XS/XShader.h"
 
+#include "XS/XPsShaderInstance.h"
 #include "XS/XSClassSetup.h"
+#include "XS/XSlShader.h"
 #include "XS/XTextureStage.h"
 
 #include "XCtr/ContainerTypeInfo.h"
@@ -82,7 +84,10 @@ uint32_t XShader::AttributeListOffset(XShader* pShader)
 {
     // The list is found by the shader's class, never by the position of a field: another
     // class's field in that place is not an attribute list.
-    if (pShader->GetClass()->IsKindOf(&XSimpleShader::c_class)) return XSimpleShader::GetAttributesOffset();
+    QelClass* pClass = pShader->GetClass();
+    if (pClass->IsKindOf(&XSimpleShader::c_class)) return XSimpleShader::GetAttributesOffset();
+    if (pClass->IsKindOf(&XPsShaderInstance::c_class)) return XPsShaderInstance::GetShaderAttributesOffset();
+    if (pClass->IsKindOf(&XSlShaderInstance::c_class)) return XSlShaderInstance::GetShaderAttributesOffset();
     QelAssertFailed(__FILE__, __LINE__, "false && \"the shader's class keeps no attribute list for SetAttribute\"");
     return 0;
 }

@@ -40,8 +40,9 @@ public:
     // from it, is replaced (true); without one the attribute is appended (false). Either way the
     // list's change count advances. The list is the shader's own: one shared with a copy of the
     // shader is copied first. Only the shader classes that keep the list the renderer reads take
-    // attributes (XSimpleShader and its subclasses); another shader class, a null shader or a
-    // null attribute is reported and answers false.
+    // attributes (XSimpleShader's Attributes; the ShaderAttributes of XPsShaderInstance and
+    // XSlShaderInstance; and their subclasses); another shader class, a null shader or a null
+    // attribute is reported and answers false.
     static bool SetAttribute(XShader* pShader, XAttribute* pAttribute);
     // The index of the first attribute of the list SetAttribute fills whose class is pClass or
     // derives from it; -1 without one, and for what SetAttribute refuses (reported).

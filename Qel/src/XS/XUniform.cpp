@@ -287,6 +287,11 @@ void XUniformLightData::SetLightDataHandles(const uint32_t (&handles)[kLDH_Count
     std::copy(std::begin(handles), std::end(handles), pHandles);
 }
 
+void XUniformLightData::ClearLightDataHandles()
+{
+    XMFImpl::GetWritableData(this, XCTR_FIELD_OFFSET(XUniformLightData, m_uLightDataHandles), nullptr, 0, 0, 4);
+}
+
 // ---- XUniformInstance ----------------------------------------------------------------------------
 
 XUniformInstance::XUniformInstance(XContainerClass& cls)

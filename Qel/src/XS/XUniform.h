@@ -262,6 +262,9 @@ public:
     uint32_t GetLightDataHandleCount() const { return m_uLightDataHandles->GetCount(); }
     const uint32_t* GetLightDataHandles() const;
     void SetLightDataHandles(const uint32_t (&handles)[kLDH_Count]);
+    // Forgets the handles: the uniform's own array becomes empty (an unshared empty one only
+    // counts one change more).
+    void ClearLightDataHandles();
     uint32_t GetLightIndex() const { return m_LightIndex; }
     void SetLightIndex(uint32_t uIndex) { m_LightIndex = uIndex; }
     // When not empty, selects the light instead of LightIndex.

@@ -6,6 +6,7 @@
 // class identifiers.
 
 #include "XBase/IXUnknown.h"
+#include "XMath/XMatrix4.h"
 #include "port/win32/WindowMessages.h"
 
 #include <cstdint>
@@ -43,6 +44,16 @@ static_assert(sizeof(XDisplayMode) == 32, "the render manager copies a 32-byte m
 // carry the Win32 values (port/win32/WindowMessages.h).
 using XWindowMessageCallback = port::LRESULT (*)(port::HWND hWnd, uint32_t uMsg, port::WPARAM wParam,
                                                  port::LPARAM lParam);
+
+// One render layer as the GUI sees it: its viewport (x0, x1, y0, y1, the horizontal pair first),
+// its scale, and the view-projection of the layer's camera (row vectors: a point p gives the clip
+// coordinates p·ViewProjection), the identity for a layer without a camera.
+struct XRenderLayerView
+{
+    float Viewport[4];
+    float Scale;
+    XMatrix4f ViewProjection;
+};
 
 class IXRenderWindow : public IXUnknown
 {
@@ -90,6 +101,9 @@ public:
     // The render context (surfaces, global uniforms, proxy textures); null before it is made.
     // No reference added.
     virtual IXUnknown* GetRenderContext() = 0;
+    // The view of the named layer of the render-pass script; E_FAIL without a script or without
+    // that layer (the view is then untouched).
+    virtual HRESULT GetLayerView(const char* pszLayerName, XRenderLayerView& view) = 0;
 };
 
 // Ties GL objects and shader programs to the engine objects that own them, so that each dies

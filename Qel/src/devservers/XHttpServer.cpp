@@ -12,6 +12,7 @@
 #include "port/net/LoopbackSocket.h"
 #include "port/net/StopSignal.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -20,13 +21,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <netdb.h>
 #include <poll.h>
+#include <string_view>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 QEL_IMPLEMENT_SINGLETON_CLASS(XHttpServer, XHttpServer, &CLSID_XHttpServer);
 
@@ -48,7 +53,42 @@ struct HttpServerShared
     }
 };
 
+// One connection from accept until its reply has gone: the request bytes collected so far (at
+// most 4095 and a terminator) and the time by which the whole request must have arrived. It owns
+// its socket.
+struct HttpConnection
+{
+    static constexpr uint32_t kRequestBuffer = 4096;
+
+    HttpConnection() = default;
+    HttpConnection(int fdAccepted, std::chrono::steady_clock::time_point requestDeadline)
+        : fd(fdAccepted), deadline(requestDeadline), pRequest(std::make_unique<char[]>(kRequestBuffer))
+    {
+    }
+    HttpConnection(HttpConnection&& other) noexcept { *this = std::move(other); }
+    HttpConnection& operator=(HttpConnection&& other) noexcept
+    {
+        std::swap(fd, other.fd);
+        std::swap(uUsed, other.uUsed);
+        std::swap(deadline, other.deadline);
+        std::swap(pRequest, other.pRequest);
+        return *this;
+    }
+    ~HttpConnection()
+    {
+        if (fd >= 0) close(fd);
+    }
+
+    int fd = -1;
+    uint32_t uUsed = 0;
+    std::chrono::steady_clock::time_point deadline;
+    std::unique_ptr<char[]> pRequest;
+};
+
 // One run of the server, from Start to Stop, shared by the accepting thread and every client.
+// The accepting thread collects every request whole and queues it; client threads (at most
+// kMaxClients) take requests from the queue until it is empty, so a peer that sends slowly holds
+// no client thread.
 struct HttpServerRun
 {
     std::shared_ptr<HttpServerShared> pShared;
@@ -56,11 +96,15 @@ struct HttpServerRun
     port::StopSignal stop;
     int listenFd = -1;
     uint16_t uPort = 0;
+    std::chrono::milliseconds requestLimit{0};
 
     std::mutex lock;
     std::condition_variable changed;
     uint32_t uClients = 0;
     bool bRootDone = false;
+    std::deque<HttpConnection> waiting;  // whole requests that no client thread has taken yet
+    bool bAcceptPaused = false;          // the accepting thread holds all the connections it may
+    port::StopSignal taken;              // set when a client takes a request while accepting is paused
 
     ~HttpServerRun()
     {
@@ -70,8 +114,10 @@ struct HttpServerRun
 
 namespace {
 
-constexpr uint32_t kHttpRequestBuffer = 4096;
 constexpr uint32_t kHttpPiece = 1024;
+// Connections the server holds at once (arriving or waiting for a client thread); more wait in
+// the listen backlog.
+constexpr size_t kHttpMaxConnections = 256;
 constexpr int kHttpNetworkWaitMs = 10000;
 constexpr auto kHttpClientWait = std::chrono::milliseconds(5000);
 constexpr auto kHttpRootWait = std::chrono::milliseconds(10000);
@@ -97,55 +143,51 @@ bool SendHttpBytes(HttpServerRun& run, int fd, const void* pData, size_t uBytes)
     return true;
 }
 
+// A whole response: status line, headers that give the body's type and length, and a body that
+// names the status for a person reading it.
 void SendHttpErrorPage(HttpServerRun& run, int fd, uint32_t uStatus)
 {
-    char szPage[128];
-    const int n = std::snprintf(szPage, sizeof szPage, "<body><h1>%s</h1></body>", GetHttpStatusText(uStatus));
-    SendHttpBytes(run, fd, szPage, static_cast<size_t>(n));
+    const char* const pszStatus = GetHttpStatusText(uStatus);
+    char szBody[128];
+    const int nBody = std::snprintf(szBody, sizeof szBody, "<body><h1>%s</h1></body>", pszStatus);
+    char szReply[256];
+    const int nReply = std::snprintf(szReply, sizeof szReply,
+                                     "HTTP/1.0 %s\r\nContent-Type: text/html\r\nContent-Length: %d\r\n\r\n%s",
+                                     pszStatus, nBody, szBody);
+    SendHttpBytes(run, fd, szReply, static_cast<size_t>(nReply));
 }
 
-bool HasHttpHeaderEnd(const char* pText, uint32_t uBytes)
+// Sends the header and then the body that readPiece (buffer, size: bytes read, 0 at the end, -1
+// on failure) gives piece by piece. The first piece is read before the header goes, so a source
+// that cannot be read at all answers 500; a later failure ends the reply short. Answers the bytes
+// of the body sent.
+template <class ReadPiece>
+uint32_t SendHttpReply(HttpServerRun& run, int fd, const char* pHeader, size_t uHeader, ReadPiece readPiece)
 {
-    const std::string_view text(pText, uBytes);
-    return text.find("\r\n\r\n") != std::string_view::npos || text.find("\n\n") != std::string_view::npos;
-}
-
-// Receives until the header ends, the buffer is full (4095 bytes and a terminator) or the peer
-// stops sending; 0 when nothing came.
-uint32_t ReceiveHttpRequest(HttpServerRun& run, int fd, char (&buffer)[kHttpRequestBuffer])
-{
-    uint32_t uUsed = 0;
-    while (uUsed < kHttpRequestBuffer - 1 && !HasHttpHeaderEnd(buffer, uUsed)) {
-        if (port::WaitForSocket(fd, POLLIN, kHttpNetworkWaitMs, &run.stop) != port::SocketWait::Ready) break;
-        const ssize_t nRead = recv(fd, buffer + uUsed, kHttpRequestBuffer - 1 - uUsed, MSG_DONTWAIT);
-        if (nRead < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
-        if (nRead <= 0) break;
-        uUsed += static_cast<uint32_t>(nRead);
+    char piece[kHttpPiece];
+    ssize_t nRead = readPiece(piece, sizeof piece);
+    if (nRead < 0) {
+        SendHttpErrorPage(run, fd, kHttpStatus_InternalError);
+        return 0;
     }
-    buffer[uUsed] = '\0';
-    return uUsed;
+    if (!SendHttpBytes(run, fd, pHeader, uHeader)) return 0;
+    uint32_t uSent = 0;
+    while (nRead > 0 && SendHttpBytes(run, fd, piece, static_cast<size_t>(nRead))) {
+        uSent += static_cast<uint32_t>(nRead);
+        nRead = readPiece(piece, sizeof piece);
+    }
+    return uSent;
 }
 
-// The generated page: the no-cache header, then the stream from its start. Answers the bytes
-// of the page sent.
+// The generated page: the no-cache header, then the stream from its start.
 uint32_t SendHttpStream(HttpServerRun& run, int fd, IXStream* pPage)
 {
     static const char kHeader[] = "HTTP/1.0 200 OK\r\nPragma: no-cache\r\n\r\n";
-    if (!SendHttpBytes(run, fd, kHeader, sizeof kHeader - 1)) return 0;
     pPage->Seek(0, kSeekSet, nullptr);
-    uint32_t uSent = 0;
-    char piece[kHttpPiece];
-    for (;;) {
+    return SendHttpReply(run, fd, kHeader, sizeof kHeader - 1, [pPage](char* pPiece, uint32_t uSize) -> ssize_t {
         uint32_t uRead = 0;
-        const HRESULT hr = pPage->Read(piece, sizeof piece, &uRead);
-        if (XFAILED(hr)) {
-            SendHttpErrorPage(run, fd, kHttpStatus_InternalError);
-            break;
-        }
-        if (uRead == 0 || !SendHttpBytes(run, fd, piece, uRead)) break;
-        uSent += uRead;
-    }
-    return uSent;
+        return XFAILED(pPage->Read(pPiece, uSize, &uRead)) ? -1 : static_cast<ssize_t>(uRead);
+    });
 }
 
 // The regular file that the path names below the root, opened for reading; -1 when the path does
@@ -187,19 +229,8 @@ uint32_t ServeHttpFile(HttpServerRun& run, int fd, const char* pszPath)
                                       "HTTP/1.0 200 OK\r\nExpires: Sun, 06 Nov 1994 08:49:37 GMT\r\nMIME-Version: "
                                       "1.0\r\nContent-Type: %s\r\nContent-length:%lld\r\n\r\n",
                                       "text/html", static_cast<long long>(info.st_size));
-    uint32_t uSent = 0;
-    if (SendHttpBytes(run, fd, szHeader, static_cast<size_t>(nHeader))) {
-        char piece[kHttpPiece];
-        for (;;) {
-            const ssize_t nRead = read(file, piece, sizeof piece);
-            if (nRead < 0) {
-                SendHttpErrorPage(run, fd, kHttpStatus_InternalError);
-                break;
-            }
-            if (nRead == 0 || !SendHttpBytes(run, fd, piece, static_cast<size_t>(nRead))) break;
-            uSent += static_cast<uint32_t>(nRead);
-        }
-    }
+    const uint32_t uSent = SendHttpReply(run, fd, szHeader, static_cast<size_t>(nHeader),
+                                         [file](char* pPiece, uint32_t uSize) { return read(file, pPiece, uSize); });
     close(file);
     return uSent;
 }
@@ -220,57 +251,158 @@ uint32_t AnswerHttpGet(HttpServerRun& run, int fd, const char* pszPath)
     return bPublished ? SendHttpStream(run, fd, pPage) : ServeHttpFile(run, fd, pszPath);
 }
 
-void ServeHttpClient(const std::shared_ptr<HttpServerRun>& pRun, int fd)
+void ServeHttpClient(HttpServerRun& run, const HttpConnection& connection)
+{
+    run.pShared->uRequests += 1;
+    run.pShared->uBytesReceived += connection.uUsed;
+    HttpRequest parsed;
+    const uint32_t uStatus = ParseHttpRequest(connection.pRequest.get(), connection.uUsed, parsed);
+    if (uStatus != kHttpStatus_OK) {
+        SendHttpErrorPage(run, connection.fd, uStatus);
+    } else if (parsed.method == HttpMethod::Post) {
+        // The body is not read, and the reply does not count towards the bytes sent.
+        ServeHttpFile(run, connection.fd, "/home.html");
+    } else {
+        run.pShared->uBytesSent += AnswerHttpGet(run, connection.fd, parsed.szPath);
+    }
+}
+
+// A client thread: serves waiting requests until none is left, then ends.
+void RunHttpClient(std::shared_ptr<HttpServerRun> pRun)
 {
     HttpServerRun& run = *pRun;
-    char request[kHttpRequestBuffer] = {};
-    const uint32_t uReceived = ReceiveHttpRequest(run, fd, request);
-    if (uReceived > 0) {
-        run.pShared->uRequests += 1;
-        run.pShared->uBytesReceived += uReceived;
-        HttpRequest parsed;
-        const uint32_t uStatus = ParseHttpRequest(request, uReceived, parsed);
-        if (uStatus != kHttpStatus_OK) {
-            SendHttpErrorPage(run, fd, uStatus);
-        } else if (parsed.method == HttpMethod::Post) {
-            // The body is not read, and the reply does not count towards the bytes sent.
-            ServeHttpFile(run, fd, "/home.html");
-        } else {
-            run.pShared->uBytesSent += AnswerHttpGet(run, fd, parsed.szPath);
+    for (;;) {
+        HttpConnection connection;
+        {
+            std::lock_guard lock(run.lock);
+            if (run.waiting.empty() || run.stop.IsSignalled()) {
+                if (--run.uClients == 0) run.changed.notify_all();
+                return;
+            }
+            connection = std::move(run.waiting.front());
+            run.waiting.pop_front();
+            if (run.bAcceptPaused) run.taken.Signal();
+        }
+        ServeHttpClient(run, connection);
+    }
+}
+
+// Queues a whole request and starts a client thread for it unless kMaxClients run already.
+void HandHttpRequestOver(const std::shared_ptr<HttpServerRun>& pRun, HttpConnection connection)
+{
+    HttpServerRun& run = *pRun;
+    std::lock_guard lock(run.lock);
+    run.waiting.push_back(std::move(connection));
+    if (run.uClients >= XHttpServer::kMaxClients) return;
+    try {
+        std::thread(&RunHttpClient, pRun).detach();
+        ++run.uClients;
+    } catch (const std::system_error&) {
+        // Without a running client the request would wait for ever: drop it.
+        if (run.uClients == 0) run.waiting.pop_back();
+    }
+}
+
+enum class HttpArrival
+{
+    Arriving,
+    Whole,    // the header ended, the buffer is full, or the peer stopped sending
+    Dropped,  // the peer went without a request, or its time ran out
+};
+
+HttpArrival ReceiveHttpRequestBytes(HttpConnection& connection)
+{
+    char* const pRequest = connection.pRequest.get();
+    const uint32_t uBefore = connection.uUsed;
+    const ssize_t nRead =
+        recv(connection.fd, pRequest + uBefore, HttpConnection::kRequestBuffer - 1 - uBefore, MSG_DONTWAIT);
+    if (nRead < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? HttpArrival::Arriving : HttpArrival::Dropped;
+    if (nRead == 0) return uBefore > 0 ? HttpArrival::Whole : HttpArrival::Dropped;
+    connection.uUsed += static_cast<uint32_t>(nRead);
+    pRequest[connection.uUsed] = '\0';
+    if (connection.uUsed == HttpConnection::kRequestBuffer - 1) return HttpArrival::Whole;
+    // Only the new bytes and the three before them can complete the header's end.
+    const std::string_view tail(pRequest + (uBefore > 3 ? uBefore - 3 : 0), pRequest + connection.uUsed);
+    const bool bEnded = tail.find("\r\n\r\n") != std::string_view::npos || tail.find("\n\n") != std::string_view::npos;
+    return bEnded ? HttpArrival::Whole : HttpArrival::Arriving;
+}
+
+// Pauses accepting while the server holds kHttpMaxConnections; answers how many more it may take.
+size_t HttpConnectionRoom(HttpServerRun& run, size_t uArriving)
+{
+    std::lock_guard lock(run.lock);
+    const size_t uHeld = uArriving + run.waiting.size();
+    run.bAcceptPaused = uHeld >= kHttpMaxConnections;
+    return run.bAcceptPaused ? 0 : kHttpMaxConnections - uHeld;
+}
+
+void AcceptHttpConnections(HttpServerRun& run, std::vector<HttpConnection>& arriving, size_t uRoom)
+{
+    for (; uRoom > 0; --uRoom) {
+        const int fd = accept4(run.listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) return;
+        arriving.emplace_back(fd, std::chrono::steady_clock::now() + run.requestLimit);
+    }
+}
+
+// Reads what arrived, hands whole requests over and drops peers whose time ran out.
+void CollectHttpRequests(const std::shared_ptr<HttpServerRun>& pRun, std::vector<HttpConnection>& arriving,
+                         const pollfd* pEntries)
+{
+    const auto now = std::chrono::steady_clock::now();
+    size_t uKept = 0;
+    for (size_t i = 0; i < arriving.size(); ++i) {
+        HttpConnection& connection = arriving[i];
+        HttpArrival arrival = pEntries[i].revents ? ReceiveHttpRequestBytes(connection) : HttpArrival::Arriving;
+        if (arrival == HttpArrival::Arriving && now >= connection.deadline) arrival = HttpArrival::Dropped;
+        if (arrival == HttpArrival::Whole) {
+            HandHttpRequestOver(pRun, std::move(connection));
+        } else if (arrival == HttpArrival::Arriving) {
+            arriving[uKept++] = std::move(connection);
         }
     }
-    close(fd);
+    arriving.erase(arriving.begin() + static_cast<std::ptrdiff_t>(uKept), arriving.end());
 }
 
-void RunHttpClient(std::shared_ptr<HttpServerRun> pRun, int fd)
+// Milliseconds until the first arriving request's time runs out (rounded up); -1 with none.
+int MillisecondsToHttpDeadline(const std::vector<HttpConnection>& arriving)
 {
-    ServeHttpClient(pRun, fd);
-    std::lock_guard lock(pRun->lock);
-    if (--pRun->uClients == 0) pRun->changed.notify_all();
+    if (arriving.empty()) return -1;
+    auto first = arriving.front().deadline;
+    for (const HttpConnection& connection : arriving) first = std::min(first, connection.deadline);
+    const auto left = first - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) return 0;
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
 }
 
+// The accepting thread: one poll over the stop signal, the listening socket and every connection
+// whose request is still arriving.
 void RunHttpRoot(std::shared_ptr<HttpServerRun> pRun)
 {
     SetThreadNameForDebugger("QEL HTTP root thread");
     HttpServerRun& run = *pRun;
-    while (port::WaitForSocket(run.listenFd, POLLIN, -1, &run.stop) == port::SocketWait::Ready) {
-        const int fd = accept4(run.listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) continue;
-        std::unique_lock lock(run.lock);
-        if (run.uClients >= XHttpServer::kMaxClients) {
-            lock.unlock();
-            close(fd);
-            continue;
+    constexpr size_t kFixedEntries = 3;
+    std::vector<HttpConnection> arriving;
+    std::vector<pollfd> entries;
+    for (;;) {
+        const size_t uRoom = HttpConnectionRoom(run, arriving.size());
+        entries.assign({{run.stop.GetDescriptor(), POLLIN, 0},
+                        {run.taken.GetDescriptor(), POLLIN, 0},
+                        {uRoom > 0 ? run.listenFd : -1, POLLIN, 0}});
+        for (const HttpConnection& connection : arriving) entries.push_back({connection.fd, POLLIN, 0});
+        if (poll(entries.data(), entries.size(), MillisecondsToHttpDeadline(arriving)) < 0) {
+            if (errno == EINTR) continue;
+            break;
         }
-        try {
-            std::thread(&RunHttpClient, pRun, fd).detach();
-            ++run.uClients;
-        } catch (const std::system_error&) {
-            close(fd);
-        }
+        if (entries[0].revents) break;
+        if (entries[1].revents) run.taken.Reset();
+        CollectHttpRequests(pRun, arriving, entries.data() + kFixedEntries);
+        if (entries[2].revents) AcceptHttpConnections(run, arriving, uRoom);
     }
 
+    arriving.clear();
     std::unique_lock lock(run.lock);
+    run.waiting.clear();
     if (!run.changed.wait_for(lock, kHttpClientWait, [&] { return run.uClients == 0; }))
         DevServers::ReportWarning(kHttpServerName, "one or more client threads did not exit");
     run.bRootDone = true;
@@ -362,6 +494,7 @@ HRESULT XHttpServer::Listen(uint16_t uBindPort, uint16_t uGivenPort, const char*
     pRun->uPort = port::GetLocalPort(pRun->listenFd);
     pRun->root = root;
     pRun->pShared = m_pShared;
+    pRun->requestLimit = m_requestLimit;
     try {
         m_rootThread = std::thread(&RunHttpRoot, pRun);
     } catch (const std::system_error&) {

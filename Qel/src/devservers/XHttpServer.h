@@ -1,6 +1,6 @@
 #pragma once
-// The developer web server: HTTP/1.0 on 127.0.0.1, one request per connection, each on a thread
-// of its own. GET asks the page publisher first (the engine's root publisher declines every path)
+// The developer web server: HTTP/1.0 on 127.0.0.1, one request per connection, answered on one of
+// at most kMaxClients client threads. GET asks the page publisher first (the engine's root publisher declines every path)
 // and otherwise serves the file of that path below the document root; POST always serves
 // "/home.html". It keeps totals of requests and bytes for the statistics page.
 //
@@ -8,7 +8,10 @@
 // port 80 (or QEL_HTTP_PORT) with the root "$QEL/www/"; unset or empty QEL, a root that does not
 // fit, QEL_DEVSERVERS=off or a port it cannot bind leave it off with one report in the log.
 //
-// Client threads share a counted state block with the server and never touch the server object,
+// The accepting thread reads every request (a peer has 10 s from accept to send it whole, 4095
+// bytes at most) and hands whole ones to the client threads, so peers that send slowly hold no
+// client thread; beyond 256 connections held, new ones wait in the listen backlog. Every reply
+// has a status line. Client threads share a counted state block with the server and never touch the server object,
 // so a client that outlives Stop (it gets at most 5 s) is harmless; destroying a running server
 // stops it first.
 
@@ -20,6 +23,7 @@
 #include "XBase/QelPtr.h"
 #include "XBase/QelSingletonClass.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -51,6 +55,8 @@ class XHttpServer : public QelObject<IXHttpServer, QEL::OnHeap>
     HRESULT SetPublisher(IXPublisher* pPublisher) override;
     IXPublisher* GetPublisher() override;
 
+    // The time a peer has from accept to send its whole request (10 s); the next Start takes it.
+    void SetRequestTimeLimit(std::chrono::milliseconds limit) { m_requestLimit = limit; }
     // Start on a port the system chooses (GetBoundPort tells which); GetRoot then gives port 0.
     HRESULT StartOnFreePort(const char* pszRoot);
     // The port listened on; 0 while stopped.
@@ -72,4 +78,5 @@ private:
     std::thread m_rootThread;
     std::string m_root;
     uint16_t m_uGivenPort = 0;
+    std::chrono::milliseconds m_requestLimit{10000};
 };

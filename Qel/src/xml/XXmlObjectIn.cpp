@@ -161,11 +161,8 @@ HRESULT XXmlObjectIn::ReadArchive(IXSerializable** ppRoot)
 void XXmlObjectIn::Parse()
 {
     uint32_t nStart = 0;
-    XStreamStats stats{};
     HRESULT hr = m_pStream->Seek(0, kSeekCurrent, &nStart);
-    if (XSUCCEEDED(hr)) hr = m_pStream->Stat(&stats);
     if (XFAILED(hr)) return Fail(hr, nullptr);
-    m_nMaxBlockBytes = stats.nSize;
     if (!StartPass(true)) return;
 
     for (;;) {
@@ -234,6 +231,16 @@ void XXmlObjectIn::Fail(HRESULT hr, const char* pszReason)
     m_eState = kStateError;
 }
 
+void XXmlObjectIn::FailHere(HRESULT hr, const std::string& reason)
+{
+    XML_Parser pParser = m_pXmlParser.get();
+    char szWhere[64];
+    QelSnprintf(szWhere, sizeof szWhere, " (line %lu, column %lu)",
+                static_cast<unsigned long>(XML_GetCurrentLineNumber(pParser)),
+                static_cast<unsigned long>(XML_GetCurrentColumnNumber(pParser)));
+    Fail(hr, (reason + szWhere).c_str());
+}
+
 HRESULT XXmlObjectIn::RunFixups()
 {
     // Highest priority first; equal priorities keep their order of registration.
@@ -296,8 +303,7 @@ void XXmlObjectIn::OnStartElement(void* pUserData, const char* pszName, const ch
     case kStateError:
         break;
     default:
-        // An element inside a field element.
-        pReader->Fail(E_FAIL, nullptr);
+        pReader->FailHere(E_FAIL, "An element inside a field element");
         break;
     }
 }
@@ -335,13 +341,12 @@ void XXmlObjectIn::OnCharacterData(void* pUserData, const char* pText, int nLeng
     auto* pReader = static_cast<XXmlObjectIn*>(pUserData);
     if (pReader->m_bFirstPass || pReader->m_eState != kStateField) return;
     XmlElementRecord& element = pReader->m_ObjectData.elements.back();
-    if (element.bDecoded) return;
+    if (element.bBlock) return;
     std::string_view piece(pText, static_cast<size_t>(nLength));
     if (pReader->m_bInCdata) {
         // Block text comes in lines; their ends are no part of it.
         if (!piece.empty() && piece.back() == '\n') piece.remove_suffix(1);
         if (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
-        element.bCdata = true;
     }
     element.text.append(piece);
 }
@@ -357,13 +362,11 @@ void XXmlObjectIn::OnCdataEnd(void* pUserData)
     pReader->m_bInCdata = false;
     if (pReader->m_bFirstPass || pReader->m_eState != kStateField) return;
     XmlElementRecord& element = pReader->m_ObjectData.elements.back();
-    if (element.bDecoded) return;
-    std::string bytes;
-    if (XFAILED(XmlDecodeBlock(bytes, element.text.data(), element.text.size(), pReader->m_nMaxBlockBytes)))
-        return pReader->Fail(E_FAIL, "Byte block larger than the archive");
-    element.text.swap(bytes);
-    element.bCdata = true;
-    element.bDecoded = true;
+    if (element.bBlock) return;
+    // Only the count is checked here; the bytes are decoded when a Read asks for them.
+    if (XFAILED(XmlMeasureBlock(element.text.data(), element.text.size(), &element.nBlockCount)))
+        return pReader->FailHere(E_FAIL, "Byte block claiming more bytes than its text holds");
+    element.bBlock = true;
 }
 
 HRESULT XXmlObjectIn::CreateObject(const char* pszClassName, QelPtr<IXSerializable>* ppObj)
@@ -416,7 +419,11 @@ void XXmlObjectIn::EndObject()
         m_Objects.push_back(m_ObjectData.pObject);
     } else if (m_ObjectData.pObject) {
         const HRESULT hr = m_ObjectData.pObject->Read(this);
-        if (XFAILED(hr)) return Fail(hr, nullptr);
+        if (XFAILED(hr)) {
+            const auto itId = m_ObjectData.attributesByName.find(std::string_view("id"));
+            const std::string id = itId != m_ObjectData.attributesByName.end() ? m_ObjectData.attributes[itId->second].value : "";
+            return FailHere(hr, "Reading object '" + id + "' failed");
+        }
         // A reference the document cannot resolve fails the archive even when Read goes on.
         if (m_eState == kStateError) return;
         ReportUnread();
@@ -469,14 +476,41 @@ void XXmlObjectIn::TakeElement(XmlElementRecord& element)
     element.bTaken = true;
 }
 
+void XXmlObjectIn::DecodeTakenText(XmlElementRecord& element)
+{
+    std::string bytes;
+    if (element.bBlock) {
+        // Measured when its section ended: the decoding cannot fail.
+        XmlDecodeBlock(bytes, element.text.data(), element.text.size());
+    } else if (std::any_of(element.attributes.begin(), element.attributes.end(), [](const XmlAttribute& a) {
+                   return a.name == kXmlEncodingAttribute && a.value == kXmlBase64Encoding;
+               })) {
+        XmlBase64Decode(bytes, element.text.data(), element.text.size());
+    } else {
+        return;
+    }
+    element.text.swap(bytes);
+}
+
 const std::string* XXmlObjectIn::TakeValue(const char* pszName, bool bEmptyIsValue)
 {
     QELASSERT(pszName != 0);
     if (!pszName) return nullptr;
     if (m_pCurrentElement) {
-        for (XmlAttribute& attribute : m_pCurrentElement->attributes) {
+        std::vector<XmlAttribute>& attributes = m_pCurrentElement->attributes;
+        for (XmlAttribute& attribute : attributes) {
             if (!attribute.bTaken && attribute.name == pszName) {
                 attribute.bTaken = true;
+                return &attribute.value;
+            }
+        }
+        const std::string encodedName = std::string(pszName) + kXmlBase64AttributeSuffix;
+        for (XmlAttribute& attribute : attributes) {
+            if (!attribute.bTaken && attribute.name == encodedName) {
+                attribute.bTaken = true;
+                std::string bytes;
+                XmlBase64Decode(bytes, attribute.value.data(), attribute.value.size());
+                attribute.value.swap(bytes);
                 return &attribute.value;
             }
         }
@@ -494,6 +528,7 @@ const std::string* XXmlObjectIn::TakeValue(const char* pszName, bool bEmptyIsVal
     XmlElementRecord* pElement = PeekElement(name);
     if (pElement && (bEmptyIsValue || !pElement->text.empty())) {
         TakeElement(*pElement);
+        DecodeTakenText(*pElement);
         return &pElement->text;
     }
     if (m_pListener && m_ObjectData.pObject) m_pListener->OnMissingValue(m_ObjectData.pObject, pszName);
@@ -709,6 +744,7 @@ HRESULT XXmlObjectIn::ReadBytes(void* pData, uint32_t nBytes, const char* pszNam
     }
     TakeElement(*pElement);
     if (!pData) return S_OK;
+    DecodeTakenText(*pElement);
     const std::string& block = pElement->text;
     const size_t nCopied = std::min<size_t>(nBytes, block.size());
     auto* pBytes = static_cast<uint8_t*>(pData);
@@ -731,7 +767,7 @@ HRESULT XXmlObjectIn::ReadCount(uint32_t* pnCount, const char* pszName)
     if (it != m_ObjectData.elementsByName.end()) {
         for (size_t i = it->second.nHead; i < it->second.elements.size(); ++i) {
             const XmlElementRecord& element = m_ObjectData.elements[it->second.elements[i]];
-            if (!element.bTaken) nCount += element.bCdata ? element.text.size() : 1;
+            if (!element.bTaken) nCount += element.bBlock ? element.nBlockCount : 1;
         }
     }
     *pnCount = static_cast<uint32_t>(std::min<uint64_t>(nCount, UINT32_MAX));

@@ -25,7 +25,12 @@
 // parts belong, a class name that no class has or whose class cannot come from an archive
 // (singletons, classes without IXSerializable), an object element without "id", a reference
 // without "href" or to an id no object has, an element inside a field element, or a byte block
-// that claims more bytes than the stream holds; a failing Read or fix-up is the archive's result.
+// that claims more bytes than its own text holds; a failing Read or fix-up is the archive's
+// result. Byte blocks are decoded only when ReadBytes asks for them, so memory stays bounded by
+// the document however many blocks it holds.
+//
+// A value the writer encoded (a value element with encoding='base64', or an attribute named
+// "<name>.base64" in an attribute group) is read as the bytes its Base64 text holds.
 // The root is handed out whenever its element was complete, also when the archive fails.
 
 #include "XBase/IXObjectInputStream.h"
@@ -146,11 +151,11 @@ private:
     struct XmlElementRecord
     {
         std::string name;
-        // The element's text; after a CDATA section, the block's decoded bytes.
+        // The element's text: for a byte block, its Base64 text, decoded only when it is read.
         std::string text;
         std::vector<XmlAttribute> attributes;
-        bool bCdata = false;
-        bool bDecoded = false;
+        uint32_t nBlockCount = 0;  // the bytes a byte block holds
+        bool bBlock = false;       // a byte block: its CDATA section has ended, later text is no part of it
         bool bTaken = false;
     };
 
@@ -203,6 +208,8 @@ private:
     HRESULT RunFixups();
     // The first failure of an archive is kept: its result and, when there is one, its reason.
     void Fail(HRESULT hr, const char* pszReason);
+    // Fails with the reason and where the parser stands in the document.
+    void FailHere(HRESULT hr, const std::string& reason);
 
     // The parser's callbacks.
     static void OnStartElement(void* pUserData, const char* pszName, const char** ppszAttributes);
@@ -226,6 +233,8 @@ private:
     // The next untaken field element of the name, or null.
     XmlElementRecord* PeekElement(std::string_view name);
     void TakeElement(XmlElementRecord& element);
+    // A taken element's text as its value: a byte block's bytes, an encoded value's bytes.
+    static void DecodeTakenText(XmlElementRecord& element);
     template <class T, class Convert>
     HRESULT ReadValue(T* pValue, const char* pszName, Convert convert);
     template <class T, class EachFn>
@@ -252,8 +261,6 @@ private:
     bool m_bInCdata = false;
     XmlParserPtr m_pXmlParser;
     uint32_t m_nStartPosition = 0;
-    // No byte block can hold more bytes than the stream.
-    uint32_t m_nMaxBlockBytes = 0;
     uint32_t m_nNextObject = 0;
     HRESULT m_hrFailure = S_OK;
     std::string m_failureReason;

@@ -58,8 +58,49 @@ private:
     size_t m_nLength = 0;
 };
 
-// Markup characters as entities: & < > always, the quotes only inside attribute values.
-void XmlOutAppendEscaped(std::string& out, std::string_view text, bool bQuotes)
+// True when XML 1.0 can carry the text: well-formed UTF-8 of the characters XML allows (TAB, LF,
+// CR, and everything from U+0020 but the surrogates, U+FFFE and U+FFFF).
+bool XmlOutCanCarry(std::string_view text)
+{
+    static constexpr uint32_t kLowest[] = {0, 0x80, 0x800, 0x10000};
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<uint8_t>(text[i]);
+        if (lead < 0x80) {
+            if (lead < 0x20 && lead != '\t' && lead != '\n' && lead != '\r') return false;
+            ++i;
+            continue;
+        }
+        size_t nTrail = 0;
+        uint32_t code = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            nTrail = 1;
+            code = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            nTrail = 2;
+            code = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            nTrail = 3;
+            code = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (text.size() - i <= nTrail) return false;
+        for (size_t k = 1; k <= nTrail; ++k) {
+            const auto trail = static_cast<uint8_t>(text[i + k]);
+            if ((trail & 0xC0) != 0x80) return false;
+            code = (code << 6) | (trail & 0x3F);
+        }
+        const bool bSurrogate = code >= 0xD800 && code <= 0xDFFF;
+        if (code < kLowest[nTrail] || bSurrogate || code > 0x10FFFF || code == 0xFFFE || code == 0xFFFF) return false;
+        i += nTrail + 1;
+    }
+    return true;
+}
+
+// Markup characters as entities: & < > always, the quotes only inside attribute values. CR is a
+// character reference everywhere (a parser reads a bare one as LF), TAB and LF inside attribute
+// values too (a parser reads them there as spaces).
+void XmlOutAppendEscaped(std::string& out, std::string_view text, bool bAttribute)
 {
     size_t nPlain = 0;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -68,8 +109,11 @@ void XmlOutAppendEscaped(std::string& out, std::string_view text, bool bQuotes)
         case '&': pszEntity = "&amp;"; break;
         case '<': pszEntity = "&lt;"; break;
         case '>': pszEntity = "&gt;"; break;
-        case '"': pszEntity = bQuotes ? "&quot;" : nullptr; break;
-        case '\'': pszEntity = bQuotes ? "&apos;" : nullptr; break;
+        case '\r': pszEntity = "&#13;"; break;
+        case '"': pszEntity = bAttribute ? "&quot;" : nullptr; break;
+        case '\'': pszEntity = bAttribute ? "&apos;" : nullptr; break;
+        case '\t': pszEntity = bAttribute ? "&#9;" : nullptr; break;
+        case '\n': pszEntity = bAttribute ? "&#10;" : nullptr; break;
         default: break;
         }
         if (!pszEntity) continue;
@@ -110,7 +154,7 @@ HRESULT XXmlObjectOut::WriteObject(IXSerializable* pObj, const char* pszName)
     QELASSERT(pszName != 0);
     switch (m_eState) {
     case kStateIdle:
-        return WriteArchive(pObj, pszName);
+        return WriteArchive(pObj);
     case kStateCollecting:
         return Collect(pObj);
     case kStateWriting:
@@ -120,7 +164,7 @@ HRESULT XXmlObjectOut::WriteObject(IXSerializable* pObj, const char* pszName)
     return E_FAIL;
 }
 
-HRESULT XXmlObjectOut::WriteArchive(IXSerializable* pRoot, const char* pszName)
+HRESULT XXmlObjectOut::WriteArchive(IXSerializable* pRoot)
 {
     QELASSERT(m_pStream);
     if (!m_pStream) return E_FAIL;
@@ -130,7 +174,8 @@ HRESULT XXmlObjectOut::WriteArchive(IXSerializable* pRoot, const char* pszName)
     m_ObjectList.assign(1, XmlObjectEntry{nullptr, "Null"});
     m_UsedIds.clear();
 
-    HRESULT hr = WriteObject(pRoot, pszName);
+    HRESULT hr = CollectObjects(pRoot);
+    m_Reached.clear();
     if (XSUCCEEDED(hr)) {
         AssignIds();
         m_eState = kStateWriting;
@@ -150,12 +195,30 @@ HRESULT XXmlObjectOut::WriteArchive(IXSerializable* pRoot, const char* pszName)
 
 HRESULT XXmlObjectOut::Collect(IXSerializable* pObj)
 {
-    if (!pObj || m_ObjectMap.count(pObj)) return S_OK;
-    // Its element is named after its class.
-    if (!XmlOutClassName(pObj)) return E_FAIL;
-    m_ObjectMap.emplace(pObj, static_cast<uint32_t>(m_ObjectList.size()));
-    m_ObjectList.push_back(XmlObjectEntry{pObj, std::string()});
-    return pObj->Write(this);
+    // Only noted: CollectObjects takes the object's references once its Write has returned.
+    if (pObj && !m_ObjectMap.count(pObj)) m_Reached.push_back(pObj);
+    return S_OK;
+}
+
+HRESULT XXmlObjectOut::CollectObjects(IXSerializable* pRoot)
+{
+    // Depth first, pre-order, in the order each Write names its references: what a recursive walk
+    // gives, kept on a stack of our own so that a graph of any depth writes.
+    std::vector<IXSerializable*> stack{pRoot};
+    while (!stack.empty()) {
+        IXSerializable* pObj = stack.back();
+        stack.pop_back();
+        if (!pObj || m_ObjectMap.count(pObj)) continue;
+        // Its element is named after its class.
+        if (!XmlOutClassName(pObj)) return E_FAIL;
+        m_ObjectMap.emplace(pObj, static_cast<uint32_t>(m_ObjectList.size()));
+        m_ObjectList.push_back(XmlObjectEntry{pObj, std::string()});
+        m_Reached.clear();
+        const HRESULT hr = pObj->Write(this);
+        if (XFAILED(hr)) return hr;
+        stack.insert(stack.end(), m_Reached.rbegin(), m_Reached.rend());
+    }
+    return S_OK;
 }
 
 void XXmlObjectOut::AssignIds()
@@ -164,7 +227,9 @@ void XXmlObjectOut::AssignIds()
     for (size_t i = 1; i < m_ObjectList.size(); ++i) {
         XmlObjectEntry& entry = m_ObjectList[i];
         XString generated;
-        if (m_pIdGenerator && XSUCCEEDED(m_pIdGenerator->GenerateId(generated, entry.pObject)))
+        // An id XML cannot carry is replaced: ids only tie references to their objects.
+        if (m_pIdGenerator && XSUCCEEDED(m_pIdGenerator->GenerateId(generated, entry.pObject)) &&
+            XmlOutCanCarry(std::string_view(generated.CStr(), generated.GetLength())))
             entry.id.assign(generated.CStr(), generated.GetLength());
         else
             entry.id = MakeUniqueId();
@@ -254,12 +319,23 @@ HRESULT XXmlObjectOut::WriteValue(const char* pszName, std::string_view text)
     const char* pszElementName = pszName;
     QELASSERT(pszElementName);
     if (!pszElementName) return E_INVALIDARG;
+    // Text XML cannot carry goes as the Base64 text of its bytes, marked so that it reads back.
+    const bool bEncoded = !XmlOutCanCarry(text);
+    std::string encoded;
+    if (bEncoded) {
+        XmlBase64Encode(encoded, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+        text = encoded;
+    }
     if (m_bEmitAttributes) {
-        m_text.append(pszName).append("='");
+        m_text.append(pszName);
+        if (bEncoded) m_text.append(kXmlBase64AttributeSuffix);
+        m_text.append("='");
         XmlOutAppendEscaped(m_text, text, true);
         m_text.append("' ");
     } else {
-        m_text.append("      <").append(pszName).push_back('>');
+        m_text.append("      <").append(pszName);
+        if (bEncoded) m_text.append(" ").append(kXmlEncodingAttribute).append("='").append(kXmlBase64Encoding).append("'");
+        m_text.push_back('>');
         XmlOutAppendEscaped(m_text, text, false);
         m_text.append("</").append(pszName).append(">\n");
     }

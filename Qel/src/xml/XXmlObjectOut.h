@@ -6,6 +6,7 @@
 //       <qelObjects>
 //         <ClassName id='id-0'>
 //           <field>value</field>                    a scalar (& < > escaped)
+//           <field encoding='base64'>Yg==</field>   text XML cannot carry
 //           <group x='1' y='2' />                    BeginAttributes ... EndAttributes
 //           <link href='id-1'/>                      a reference ("Null" for none)
 //           <data><![CDATA[                          a byte block: Base64 of the count and the
@@ -18,14 +19,18 @@
 //
 // Every object is an element named after its class, every field an element or attribute named
 // after the field, in the order the object's Write writes them. Ids and attribute values escape
-// all five markup characters. Numbers are the C formats' text in the C locale: "%d", "%u", the
+// all five markup characters and TAB, LF and CR (as character references, which a parser does not
+// turn into spaces); value elements escape & < > and CR. Text that XML 1.0 cannot carry at all
+// (control characters other than TAB, LF and CR, bytes that are not UTF-8) is written as the
+// Base64 text of its bytes, marked (xml/XmlBase64.h), so every string reads back byte for byte;
+// an id from the generator that XML cannot carry is replaced by one of the writer's own. Numbers are the C formats' text in the C locale: "%d", "%u", the
 // 64-bit forms, and "%g" for floats, which therefore keep six significant digits (the binary
 // archive is the lossless one). GUIDs are written in their braced upper-case form, enumerations
 // by name without the prefix that all names of their table share.
 //
 // WriteObject on an idle writer writes the whole archive in two passes over every object's Write:
 // collecting (depth first, pre-order from the root: an object comes before the objects its fields
-// reach first) and writing. A Write must therefore be repeatable: a reference first met in the
+// reach first; on a work stack, so a graph of any depth writes) and writing. A Write must therefore be repeatable: a reference first met in the
 // writing pass fails the archive (E_FAIL). The writer serves one archive; afterwards a
 // WriteObject prints one more reference line.
 //
@@ -119,8 +124,9 @@ protected:
     ~XXmlObjectOut() override = default;
 
 private:
-    HRESULT WriteArchive(IXSerializable* pRoot, const char* pszName);
+    HRESULT WriteArchive(IXSerializable* pRoot);
     HRESULT Collect(IXSerializable* pObj);
+    HRESULT CollectObjects(IXSerializable* pRoot);
     void AssignIds();
     std::string MakeUniqueId();
     HRESULT WriteObjects();
@@ -144,6 +150,7 @@ private:
     bool m_bSkipDefaults = true;
     std::unordered_map<IXSerializable*, uint32_t> m_ObjectMap;
     std::vector<XmlObjectEntry> m_ObjectList;
+    std::vector<IXSerializable*> m_Reached;  // the references of the Write being collected
     std::unordered_set<std::string> m_UsedIds;
     uint32_t m_uNextId = 0;
     std::string m_text;

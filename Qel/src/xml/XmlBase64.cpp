@@ -24,6 +24,20 @@ uint32_t Base64Value(char c)
     return kBase64Inverse[static_cast<uint8_t>(c)];
 }
 
+// The bytes that nLength characters of text decode to, as XmlBase64Decode reads them.
+size_t XmlBase64DecodedLength(const char* pszText, size_t nLength)
+{
+    size_t nBytes = 0;
+    for (size_t i = 0; i + 1 < nLength; i += 4) {
+        nBytes += 1;
+        if (i + 2 >= nLength || pszText[i + 2] == '=') break;
+        nBytes += 1;
+        if (i + 3 >= nLength || pszText[i + 3] == '=') break;
+        nBytes += 1;
+    }
+    return nBytes;
+}
+
 }  // namespace
 
 void XmlBase64Encode(std::string& text, const uint8_t* pBytes, size_t nLength)
@@ -43,7 +57,7 @@ void XmlBase64Encode(std::string& text, const uint8_t* pBytes, size_t nLength)
 
 void XmlBase64Decode(std::string& bytes, const char* pszText, size_t nLength)
 {
-    bytes.reserve(bytes.size() + nLength / 4 * 3 + 2);
+    bytes.reserve(bytes.size() + XmlBase64DecodedLength(pszText, nLength));
     for (size_t i = 0; i + 1 < nLength; i += 4) {
         const uint32_t a = Base64Value(pszText[i]);
         const uint32_t b = Base64Value(pszText[i + 1]);
@@ -66,16 +80,27 @@ void XmlEncodeBlock(std::string& text, const uint8_t* pBytes, uint32_t nCount)
     XmlBase64Encode(text, pBytes, nCount);
 }
 
-HRESULT XmlDecodeBlock(std::string& bytes, const char* pszText, size_t nLength, uint32_t nMaxCount)
+HRESULT XmlMeasureBlock(const char* pszText, size_t nLength, uint32_t* pnCount)
+{
+    *pnCount = 0;
+    const size_t nCountLength = std::min(nLength, kBase64BlockCountLength);
+    std::string countBytes;
+    XmlBase64Decode(countBytes, pszText, nCountLength);
+    uint32_t nCount = 0;
+    for (size_t i = std::min<size_t>(countBytes.size(), 4); i-- > 0;)
+        nCount = (nCount << 8) | static_cast<uint8_t>(countBytes[i]);
+    if (nCount > XmlBase64DecodedLength(pszText + nCountLength, nLength - nCountLength)) return E_FAIL;
+    *pnCount = nCount;
+    return S_OK;
+}
+
+HRESULT XmlDecodeBlock(std::string& bytes, const char* pszText, size_t nLength)
 {
     bytes.clear();
-    const size_t nCountLength = std::min(nLength, kBase64BlockCountLength);
-    XmlBase64Decode(bytes, pszText, nCountLength);
     uint32_t nCount = 0;
-    for (size_t i = std::min<size_t>(bytes.size(), 4); i-- > 0;)
-        nCount = (nCount << 8) | static_cast<uint8_t>(bytes[i]);
-    bytes.clear();
-    if (nCount > nMaxCount) return E_FAIL;
+    const HRESULT hr = XmlMeasureBlock(pszText, nLength, &nCount);
+    if (XFAILED(hr)) return hr;
+    const size_t nCountLength = std::min(nLength, kBase64BlockCountLength);
     XmlBase64Decode(bytes, pszText + nCountLength, nLength - nCountLength);
     bytes.resize(nCount);
     return S_OK;

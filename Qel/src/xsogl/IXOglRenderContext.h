@@ -10,6 +10,7 @@
 #include "port/gl/Wgl.h"
 
 class XContainer;
+class XPsProg;
 
 inline constexpr GUID IID_IXOglRenderContext = QelMakeGuid("{100118C9-4D53-4C5D-B79E-E9A4D2DAAB93}");
 
@@ -25,6 +26,16 @@ enum XOglVendor : int32_t
 class IXOglRenderContext : public IXRenderContext
 {
 public:
+    // Forgets every binding drawing has cached for the programs of this context: the parameter
+    // handles of every live programmable-shader shape (and its instance's uniforms) and every live
+    // batch's handles. Calls no GL.
+    virtual HRESULT ResetShapeBindings() = 0;
+    // Sets the changed bit of every live proxy texture, so its canvas buffer is looked up again.
+    virtual HRESULT MarkProxyTexturesModified() = 0;
+    // Sets the changed bit of every live vertex, skinned vertex and fragment program; each is
+    // compiled again at its next use, the old program destroyed then.
+    virtual HRESULT MarkProgramsModified() = 0;
+
     // Adopts a GL context made elsewhere on the target window; 0.
     virtual HRESULT InitializeWithContext(port::HGLRC hContext, IXRenderTarget* pTarget) = 0;
     virtual port::HGLRC GetGlContext() = 0;
@@ -40,6 +51,12 @@ public:
     // stays changed (and the program registered), so it is compiled again at its next use.
     virtual HRESULT CompileProgramText(XContainer* pOwner, CGGLenum eStage, const char* pszText, uint32_t uBoneCount,
                                        uint32_t* puHandle) = 0;
+    // Compiles a programmable-shader program's text into its ApiHandle by its kind: a fragment
+    // program for the fragment stage, a vertex program for the vertex stage, a skinned one there
+    // too with its BoneCount as the size of "skinMatrixs". Compiled tells whether it compiled.
+    // Any other kind is reported ("!\"Unknown XPSProg type!\"") and answers E_FAIL, changing
+    // nothing; a null program answers E_INVALIDARG.
+    virtual HRESULT CompileProgram(XPsProg* pProgram) = 0;
 
     // 0 when the framebuffer-object extension is missing.
     virtual GLuint GetFramebuffer() = 0;

@@ -8,7 +8,11 @@
 
 #include "XS/IXRenderContext.h"
 #include "XS/XImage.h"
+#include "XS/XPsProg.h"
+#include "XS/XPsShape.h"
+#include "XS/XPsTextureReference.h"
 #include "XS/XRenderCanvas.h"
+#include "XS/XSClassSetup.h"
 #include "XS/XTextureMap.h"
 #include "XS/XUniform.h"
 
@@ -196,13 +200,41 @@ public:
         return S_OK;
     }
 
+    HRESULT ResetShapeBindings() override
+    {
+        const auto invalidate = [](XPsShape* pShape) { pShape->InvalidateParameterHandles(); };
+        XS::ForEachLive<XPsShape>(invalidate);
+        XS::ForEachLive<XPsSkinShape>(invalidate);
+        XS::ForEachLive<XPsMultiShape>(invalidate);
+        XS::ForEachLive<XPsGeoBatch>([](XPsGeoBatch* pBatch) { pBatch->ResetHandles(); });
+        return S_OK;
+    }
+
+    HRESULT MarkProxyTexturesModified() override
+    {
+        XS::ForEachLive<XPsProxyTexture>([](XPsProxyTexture* pProxy) { pProxy->SetChanged(); });
+        return S_OK;
+    }
+
+    HRESULT MarkProgramsModified() override
+    {
+        // A skinned program is no vertex program, but as much a compiled one.
+        XS::ForEachLive<XPsVertProg>([](XPsVertProg* pProgram) { pProgram->SetChanged(); });
+        XS::ForEachLive<XPsSkinnedVertProg>([](XPsSkinnedVertProg* pProgram) { pProgram->SetChanged(); });
+        XS::ForEachLive<XPsFragProg>([](XPsFragProg* pProgram) { pProgram->SetChanged(); });
+        return S_OK;
+    }
+
     uint32_t GetSurfaceCount() const { return m_Surfaces.size(); }
 
 protected:
     ~XContextImpl() override
     {
-        // Whatever looked its uniform up through this context's proxies looks again.
-        MarkUniformProxiesModified();
+        // Programs compiled after this context are bound afresh, and whatever looked its canvas
+        // buffer or its uniform up through this context looks again.
+        XContextImpl::ResetShapeBindings();
+        XContextImpl::MarkProxyTexturesModified();
+        XContextImpl::MarkUniformProxiesModified();
     }
 
     // Whether a surface of this format holds depth: such surfaces are filtered nearest.

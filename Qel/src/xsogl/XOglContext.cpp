@@ -7,6 +7,7 @@
 #include "port/gl/GlExtensions.h"
 #include "port/gl/GlFunctions.h"
 
+#include "XS/XPsProg.h"
 #include "XS/XRenderAttributes.h"
 #include "XS/XStateManager.h"
 
@@ -399,6 +400,26 @@ HRESULT XOglContext::CompileProgramText(XContainer* pOwner, CGGLenum eStage, con
     cgGLLoadProgram(program);
     pOwner->ClearChanged();
     return S_OK;
+}
+
+HRESULT XOglContext::CompileProgram(XPsProg* pProgram)
+{
+    if (!pProgram) return E_INVALIDARG;
+    const QelClass* pClass = pProgram->GetClass();
+    CGGLenum eStage = CG_GL_VERTEX;
+    uint32_t uBoneCount = 0;
+    if (pClass->IsKindOf(&XPsFragProg::c_class)) {
+        eStage = CG_GL_FRAGMENT;
+    } else if (pClass->IsKindOf(&XPsSkinnedVertProg::c_class)) {
+        uBoneCount = static_cast<XPsSkinnedVertProg*>(pProgram)->GetBoneCount();
+    } else if (!pClass->IsKindOf(&XPsVertProg::c_class)) {
+        QelAssertFailed(__FILE__, __LINE__, "!\"Unknown XPSProg type!\"");
+        return E_FAIL;
+    }
+    const HRESULT hr = CompileProgramText(pProgram, eStage, pProgram->GetShaderProg().CStr(), uBoneCount,
+                                          pProgram->GetApiHandleSlot());
+    pProgram->SetCompiled(XSUCCEEDED(hr));
+    return hr;
 }
 
 CGprofile XOglContext::GetVertexProfile()

@@ -71,6 +71,7 @@ class XOglContext final : public XContextImpl<OpenGlContextImpl>
     const char* const* GetCompileOptions() override;
     HRESULT CompileProgramText(XContainer* pOwner, CGGLenum eStage, const char* pszText, uint32_t uBoneCount,
                                uint32_t* puHandle) override;
+    HRESULT CompileProgram(XPsProg* pProgram) override;
 
     GLuint GetFramebuffer() override { return m_uFramebuffer; }
     CGcontext GetCgContext() override { return m_CgContext; }

@@ -7,6 +7,9 @@
 #include "xsogl/XOglWindow.h"
 #include "xsogl/XSOglClassIds.h"
 
+#include "XS/XPsProg.h"
+#include "XS/XSlProg.h"
+
 #include "XBase/QelClass.h"
 #include "XBase/QelClassManager.h"
 
@@ -37,6 +40,22 @@ QelClass* const kOglClasses[] = {
     &XOglApiResourceManager::c_class,
 };
 
+// The owner may hold a newer program by now (a compile registers its new program before the old
+// record goes): only the program that goes is forgotten.
+void ClearSlProgramOwner(XContainer& owner, uint32_t uHandle)
+{
+    auto* pProgram = QelDynamicCast<XSlProg>(&owner);
+    if (pProgram && pProgram->GetApiHandle() == uHandle) pProgram->SetApiHandle(0);
+}
+
+void ClearPsProgramOwner(XContainer& owner, uint32_t uHandle)
+{
+    auto* pProgram = QelDynamicCast<XPsProg>(&owner);
+    if (!pProgram || pProgram->GetApiHandle() != uHandle) return;
+    pProgram->SetApiHandle(0);
+    pProgram->SetCompiled(false);
+}
+
 }  // namespace
 
 void RegisterXSOglUnit()
@@ -52,6 +71,13 @@ XUnit* GetXSOglUnit()
 void RegisterOglClasses()
 {
     for (QelClass* pClass : kOglClasses) QelClassManager::RegisterClass(pClass);
+    RegisterOglOwnerSteps();
+}
+
+void RegisterOglOwnerSteps()
+{
+    XOglApiResourceManager::SetClearOwnerStep(kApiResource_SlProgram, &ClearSlProgramOwner);
+    XOglApiResourceManager::SetClearOwnerStep(kApiResource_PsProgram, &ClearPsProgramOwner);
 }
 
 QelClass* const* GetOglClasses(size_t* pnCount)

@@ -23,4 +23,8 @@ XUnit* GetXSOglUnit();
 // pending list then starts with the resource manager; called once from the program's registration
 // order.
 void RegisterOglClasses();
+// Registers with the GL resource manager how an owner forgets a shader program that goes: a
+// shading-language program's uApiHandle, a programmable-shader program's ApiHandle and Compiled,
+// each only while the owner still holds that program. RegisterOglClasses calls it.
+void RegisterOglOwnerSteps();
 QelClass* const* GetOglClasses(size_t* pnCount);

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 QEL_IMPLEMENT_CLASS(XZipArchive, XZipArchive, &CLSID_XZipArchive);
 
@@ -28,6 +29,7 @@ constexpr uint32_t kZipLocalHeaderSize = 30;
 // of the end.
 constexpr uint32_t kZipEndSearchSpan = 0xFFFF + kZipEndRecordSize;
 constexpr uint32_t kZipLookupNameLength = 255;
+constexpr uint32_t kZipNoEntry = ~0u;
 
 uint16_t ZipReadLe16(const uint8_t* p)
 {
@@ -115,23 +117,33 @@ HRESULT XZipArchive::ReadDirectory()
     uint8_t end[kZipEndRecordSize];
     if (XFAILED(FindEndRecord(nStreamSize, end))) return E_FAIL;
 
-    const uint32_t nRecords = ZipReadLe16(end + 10);
-    const uint32_t nDirectorySize = ZipReadLe32(end + 12);
-    const uint32_t nDirectoryOffset = ZipReadLe32(end + 16);
-    if (uint64_t{nDirectoryOffset} + nDirectorySize > nStreamSize) return E_FAIL;
-    if (uint64_t{nRecords} * kZipDirectoryHeaderSize > nDirectorySize) return E_FAIL;
+    ZipDirectory directory;
+    directory.nRecords = ZipReadLe16(end + 10);
+    directory.nSize = ZipReadLe32(end + 12);
+    directory.nOffset = ZipReadLe32(end + 16);
+    directory.nStreamSize = nStreamSize;
+    if (uint64_t{directory.nOffset} + directory.nSize > nStreamSize) return E_FAIL;
+    if (uint64_t{directory.nRecords} * kZipDirectoryHeaderSize > directory.nSize) return E_FAIL;
 
     // The table exists (possibly empty) once the directory holds together.
-    std::unique_ptr<uint8_t[]> pDirectory(new uint8_t[std::max(nDirectorySize, 1u)]);
-    if (nDirectorySize && XFAILED(ReadAt(nDirectoryOffset, pDirectory.get(), nDirectorySize))) return E_FAIL;
-    return ParseDirectory(pDirectory.get(), nDirectorySize, nRecords);
+    std::unique_ptr<uint8_t[]> pDirectory(new uint8_t[std::max(directory.nSize, 1u)]);
+    if (directory.nSize && XFAILED(ReadAt(directory.nOffset, pDirectory.get(), directory.nSize))) return E_FAIL;
+    return ParseDirectory(pDirectory.get(), directory);
 }
 
-HRESULT XZipArchive::ParseDirectory(const uint8_t* pDirectory, uint32_t nSize, uint32_t nRecords)
+HRESULT XZipArchive::ParseDirectory(const uint8_t* pDirectory, const ZipDirectory& directory)
 {
+    const uint32_t nSize = directory.nSize;
+    const uint32_t nRecords = directory.nRecords;
     XZipFileEntry* pFiles =
         static_cast<XZipFileEntry*>(std::calloc(std::max(nRecords, 1u), sizeof(XZipFileEntry)));
     if (!pFiles) return E_FAIL;
+
+    // What each record's local header and data take at least (the local extra field is only
+    // known when the entry opens), and the directory itself.
+    std::vector<ZipExtent> extents;
+    extents.reserve(nRecords + 1u);
+    if (nSize) extents.push_back({directory.nOffset, uint64_t{directory.nOffset} + nSize, kZipNoEntry});
 
     uint32_t nKept = 0;
     uint32_t nAt = 0;
@@ -150,9 +162,14 @@ HRESULT XZipArchive::ParseDirectory(const uint8_t* pDirectory, uint32_t nSize, u
         }
         nAt += nRecordSize;
 
+        const uint32_t nLocalHeaderOffset = ZipReadLe32(pHeader + 42);
+        const uint64_t nLeastEnd =
+            uint64_t{nLocalHeaderOffset} + kZipLocalHeaderSize + nNameLength + ZipReadLe32(pHeader + 20);
         // A longer name does not fit the table; the entry cannot be opened and is left out.
         QELASSERT(nNameLength + 1 < XZipFileEntry::kNameSize);
-        if (nNameLength > XZipFileEntry::kMaxNameLength) continue;
+        const bool bKept = nNameLength <= XZipFileEntry::kMaxNameLength;
+        extents.push_back({nLocalHeaderOffset, nLeastEnd, bKept ? nKept : kZipNoEntry});
+        if (!bKept) continue;
 
         XZipFileEntry& entry = pFiles[nKept++];
         std::memcpy(entry.Name, pHeader + kZipDirectoryHeaderSize, nNameLength);
@@ -162,11 +179,43 @@ HRESULT XZipArchive::ParseDirectory(const uint8_t* pDirectory, uint32_t nSize, u
         entry.m_nMethod = ZipReadLe16(pHeader + 10);
         entry.m_nCompressedSize = ZipReadLe32(pHeader + 20);
         entry.m_nUncompressedSize = ZipReadLe32(pHeader + 24);
-        entry.m_nLocalHeaderOffset = ZipReadLe32(pHeader + 42);
+        entry.m_nLocalHeaderOffset = nLocalHeaderOffset;
+    }
+    m_dataLimits.assign(nKept, 0);
+    if (!LayOutEntries(extents, directory.nStreamSize)) {
+        QelAssertFailed(__FILE__, __LINE__, "zip entries may not share bytes with one another or the directory");
+        std::free(pFiles);
+        m_dataLimits.clear();
+        return E_FAIL;
     }
     m_pFiles = pFiles;
     m_nEntries = nKept;
+    IndexNames();
     return S_OK;
+}
+
+bool XZipArchive::LayOutEntries(std::vector<ZipExtent>& extents, uint32_t nStreamSize)
+{
+    // Every entry's bytes end before the next entry or the directory starts, so no two entries
+    // can deliver the same stream (many entries over one deflated block would each inflate it).
+    std::sort(extents.begin(), extents.end(),
+              [](const ZipExtent& a, const ZipExtent& b) { return a.nStart < b.nStart; });
+    for (size_t i = 0; i < extents.size(); ++i) {
+        const uint64_t nNext = i + 1 < extents.size() ? extents[i + 1].nStart : nStreamSize;
+        if (extents[i].nEnd > nNext) return false;
+        // Opening checks the entry's whole extent, local extra field included, against the room.
+        if (extents[i].nEntry != kZipNoEntry) m_dataLimits[extents[i].nEntry] = static_cast<uint32_t>(nNext);
+    }
+    return true;
+}
+
+void XZipArchive::IndexNames()
+{
+    // Names in case-folded order; among equal names the first in the directory comes first.
+    m_nameOrder.resize(m_nEntries);
+    for (uint32_t i = 0; i < m_nEntries; ++i) m_nameOrder[i] = i;
+    std::stable_sort(m_nameOrder.begin(), m_nameOrder.end(),
+                     [this](uint32_t a, uint32_t b) { return QelStricmp(m_pFiles[a].Name, m_pFiles[b].Name) < 0; });
 }
 
 // ---- Entries ------------------------------------------------------------------------------------
@@ -175,9 +224,10 @@ const XZipFileEntry* XZipArchive::FindEntry(const char* pszName)
 {
     QELASSERT(pszName != 0);
     if (!pszName) return nullptr;
-    for (uint32_t i = 0; i < m_nEntries; ++i)
-        if (QelStricmp(m_pFiles[i].Name, pszName) == 0) return &m_pFiles[i];
-    return nullptr;
+    const auto it = std::lower_bound(m_nameOrder.begin(), m_nameOrder.end(), pszName,
+                                     [this](uint32_t n, const char* psz) { return QelStricmp(m_pFiles[n].Name, psz) < 0; });
+    if (it == m_nameOrder.end() || QelStricmp(m_pFiles[*it].Name, pszName) != 0) return nullptr;
+    return &m_pFiles[*it];
 }
 
 const XZipFileEntry* XZipArchive::GetFirstEntry()
@@ -199,6 +249,8 @@ HRESULT XZipArchive::FindEntryData(const XZipFileEntry& entry, uint32_t* pnDataO
     const uint64_t nDataOffset =
         uint64_t{entry.m_nLocalHeaderOffset} + kZipLocalHeaderSize + ZipReadLe16(header + 26) + ZipReadLe16(header + 28);
     if (nDataOffset + entry.m_nCompressedSize > INT32_MAX) return E_FAIL;
+    // The local header's own lengths may not carry the data into the next entry.
+    if (nDataOffset + entry.m_nCompressedSize > m_dataLimits[static_cast<size_t>(&entry - m_pFiles)]) return E_FAIL;
     *pnDataOffset = static_cast<uint32_t>(nDataOffset);
     return S_OK;
 }

@@ -4,7 +4,9 @@
 // bytes) and XZipStorageEnum lists them.
 //
 // Archives may come from outside (content packs, downloaded user content): every length in the
-// directory is checked against the bytes read, and entries are refused rather than misread.
+// directory is checked against the bytes read, and entries are refused rather than misread. No
+// two entries, and no entry and the directory, may share bytes: such an archive does not open.
+// Names are looked up through a table sorted by case-folded name.
 // Supported: a single disk, no Zip64, methods 0 and 8, no encryption; CRC-32 is not checked.
 
 #include "zip/IXZipArchive.h"
@@ -15,6 +17,7 @@
 #include "XBase/QelPtr.h"
 
 #include <cstdint>
+#include <vector>
 
 class XZipManager;
 
@@ -68,10 +71,30 @@ protected:
     ~XZipArchive() override;
 
 private:
+    // The end record's account of the directory.
+    struct ZipDirectory
+    {
+        uint32_t nRecords = 0;
+        uint32_t nSize = 0;
+        uint32_t nOffset = 0;
+        uint32_t nStreamSize = 0;
+    };
+    // Bytes a record's local header and data (or the directory) take; nEntry is the record's
+    // index in the table, or ~0u for the directory and for records left out.
+    struct ZipExtent
+    {
+        uint64_t nStart;
+        uint64_t nEnd;
+        uint32_t nEntry;
+    };
+
     HRESULT StreamSize(uint32_t* pnSize);
     HRESULT ReadAt(uint32_t nOffset, void* pDest, uint32_t nBytes);
     HRESULT FindEndRecord(uint32_t nStreamSize, uint8_t (&record)[22]);
-    HRESULT ParseDirectory(const uint8_t* pDirectory, uint32_t nSize, uint32_t nRecords);
+    HRESULT ParseDirectory(const uint8_t* pDirectory, const ZipDirectory& directory);
+    // False when two extents overlap; else fills m_dataLimits.
+    bool LayOutEntries(std::vector<ZipExtent>& extents, uint32_t nStreamSize);
+    void IndexNames();
     // Where the entry's data starts, from its local header.
     HRESULT FindEntryData(const XZipFileEntry& entry, uint32_t* pnDataOffset);
 
@@ -80,4 +103,8 @@ private:
     bool m_bDirectoryRead = false;
     uint32_t m_nEntries = 0;
     XZipFileEntry* m_pFiles = nullptr;
+    // Per entry: where the next entry or the directory starts, which its data may not pass.
+    std::vector<uint32_t> m_dataLimits;
+    // The entries by case-folded name, for lookups in logarithmic time.
+    std::vector<uint32_t> m_nameOrder;
 };

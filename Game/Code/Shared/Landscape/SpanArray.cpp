@@ -14,18 +14,75 @@ uint16_t SpanArray::ms_uArc[SpanArray::kArcResolution];
 bool SpanArray::ms_bInitialisedArc = false;
 const SpanLine SpanArray::ms_EmptyLine = {0, 0};
 
+namespace {
+
+// Most columns hold a few spans: those go over one by one, without the start-up cost of a block
+// copy.
+void CopySpans(SpanNode* pTo, const SpanNode* pFrom, uint32_t count)
+{
+    if (count > 4) {
+        std::memcpy(pTo, pFrom, count * sizeof(SpanNode));
+        return;
+    }
+    for (uint32_t i = 0; i < 4 && i < count; ++i) pTo[i] = pFrom[i];
+}
+
+bool Touches(const SpanNode& first, const SpanNode& second)
+{
+    return first.GetEnd() + 1u == second.GetStart() && first.GetKind() == second.GetKind();
+}
+
+// Erasing rows from a column as EraseRows and the joining after it do, when that leaves the spans
+// as they are or cuts one end off a single span: the common cases of a crater, done in place.
+// False, changing nothing, when the erase does more (removes or splits a span, or leaves spans
+// to be joined).
+bool TrimForErase(SpanNode* pNodes, uint32_t count, uint32_t yStart, uint32_t yEnd, bool eraseIndestructible)
+{
+    uint32_t hit = count;
+    SpanNode trimmed{};
+    for (uint32_t i = 0; i < count; ++i) {
+        const SpanNode& node = pNodes[i];
+        if (i + 1 < count && Touches(node, pNodes[i + 1])) return false;
+        const uint32_t start = node.GetStart();
+        const uint32_t end = node.GetEnd();
+        if ((!eraseIndestructible && (node.GetKind() & kSpanKindProtectedBit)) || end < yStart || start > yEnd)
+            continue;
+        if (hit != count || (yStart <= start && yEnd >= end) || (yStart > start && yEnd < end)) return false;
+        hit = i;
+        trimmed = node;
+        if (yStart <= start)
+            trimmed.SetStart(yEnd + 1);
+        else
+            trimmed.SetEnd(yStart - 1);
+    }
+    if (hit == count) return true;
+    if ((hit > 0 && Touches(pNodes[hit - 1], trimmed)) || (hit + 1 < count && Touches(trimmed, pNodes[hit + 1])))
+        return false;
+    pNodes[hit] = trimmed;
+    return true;
+}
+
+}  // namespace
+
 SpanArray::SpanArray()
     : m_NumNodes(0),
+      m_bLaidOut(false),
+      m_UsedNodes(0),
       m_NumLines(0),
       m_CurrentBuffer(0),
       m_MaxLineLength(0),
       m_NumEditedColumns(0),
+      m_DiscRadius(0),
       m_pCurrentLine(nullptr),
       m_pCurrentSpan(nullptr)
 {
     std::memset(m_Nodes, 0, sizeof m_Nodes);
     std::memset(m_Lines, 0, sizeof m_Lines);
-    std::memset(m_UpdateLines, 0xFF, sizeof m_UpdateLines);
+    std::memset(m_Room, 0, sizeof m_Room);
+    std::memset(m_UpdateLines, 0, sizeof m_UpdateLines);
+    std::memset(m_UpdateLineOf, 0xFF, sizeof m_UpdateLineOf);
+    std::memset(m_EditedColumns, 0, sizeof m_EditedColumns);
+    std::memset(m_DiscHalves, 0, sizeof m_DiscHalves);
     if (!ms_bInitialisedArc) InitArcTable();
 }
 
@@ -52,6 +109,7 @@ void SpanArray::ClearContent()
 {
     m_NumNodes = 0;
     m_NumLines = 0;
+    m_bLaidOut = false;
     std::memset(m_Lines, 0, sizeof m_Lines);
     std::memset(m_Nodes, 0, sizeof m_Nodes);
     m_pCurrentLine = nullptr;
@@ -69,6 +127,7 @@ void SpanArray::SetCurrentLine(uint32_t x)
 {
     QELASSERT(x < kMaxSpanLines && "x must be below 2050");
     if (x >= kMaxSpanLines) return;
+    LeaveLayout();
     if (m_pCurrentSpan) {
         m_pCurrentSpan->SetEnd(static_cast<uint32_t>(m_MaxLineLength) - 1);
         m_pCurrentSpan = nullptr;
@@ -92,6 +151,7 @@ bool SpanArray::StartSpan(uint16_t y)
     QELASSERT(m_pCurrentSpan == nullptr && "A span is open already");
     QELASSERT(m_pCurrentLine != nullptr && "No line has been started");
     if (!m_pCurrentLine || m_NumNodes >= kMaxSpanNodes) return false;
+    LeaveLayout();
     m_pCurrentSpan = &CurrentNodes()[m_NumNodes];
     *m_pCurrentSpan = {};
     m_pCurrentSpan->SetStart(y);
@@ -315,13 +375,14 @@ UpdateLine* SpanArray::CopyLineToUpdateLine(uint32_t x)
 {
     QELASSERT(x < kMaxSpanLines && "x must be below 2050");
     if (x >= kMaxSpanLines) return nullptr;
-    UpdateLine* pUpdateLine = &m_UpdateLines[x];
-    if (pUpdateLine->m_NumNodes != UpdateLine::kNotEdited) return pUpdateLine;
-    const SpanLine* pCurrentLine = &GetLine(x);
+    if (m_UpdateLineOf[x] != kNoUpdateLine) return &m_UpdateLines[m_UpdateLineOf[x]];
+    const SpanLine* pCurrentLine = x < m_NumLines ? &m_Lines[x] : &ms_EmptyLine;
     QELASSERT(pCurrentLine->NumSpans <= kMaxUpdateSpanNodes && "Too many span nodes to fit in update line");
     const uint32_t count = std::min<uint32_t>(pCurrentLine->NumSpans, kMaxUpdateSpanNodes);
-    std::memcpy(pUpdateLine->m_Nodes, CurrentNodes() + pCurrentLine->SpanIndex, count * sizeof(SpanNode));
+    UpdateLine* pUpdateLine = &m_UpdateLines[m_NumEditedColumns];
+    CopySpans(pUpdateLine->m_Nodes, CurrentNodes() + pCurrentLine->SpanIndex, count);
     pUpdateLine->m_NumNodes = static_cast<uint16_t>(count);
+    m_UpdateLineOf[x] = m_NumEditedColumns;
     m_EditedColumns[m_NumEditedColumns++] = static_cast<uint16_t>(x);
     return pUpdateLine;
 }
@@ -447,7 +508,7 @@ void SpanArray::ApplyColumnEdit(int32_t x, int32_t yStart, int32_t yEnd, Edit ed
         std::memcpy(line.m_Nodes, saved, savedCount * sizeof(SpanNode));
         line.m_NumNodes = savedCount;
     }
-    CompactUpdateLine(static_cast<uint32_t>(x));
+    CompactLine(line);
 }
 
 void SpanArray::EraseSpan(int32_t x, int32_t yStart, int32_t yEnd, bool eraseIndestructible)
@@ -492,13 +553,17 @@ uint32_t SpanArray::JoinUpdateNodes(UpdateLine& line, uint32_t maxGap, uint32_t 
     return joins;
 }
 
+void SpanArray::CompactLine(UpdateLine& line)
+{
+    JoinUpdateNodes(line, 0, kMaxUpdateSpanNodes);
+    // A nearly full line also closes gaps of up to four rows, five at most per edit.
+    if (line.m_NumNodes >= kNearlyFullLine) JoinUpdateNodes(line, 4, 5);
+}
+
 UpdateLine* SpanArray::CompactUpdateLine(uint32_t x)
 {
     UpdateLine* pUpdateLine = CopyLineToUpdateLine(x);
-    if (!pUpdateLine) return nullptr;
-    JoinUpdateNodes(*pUpdateLine, 0, kMaxUpdateSpanNodes);
-    // A nearly full line also closes gaps of up to four rows, five at most per edit.
-    if (pUpdateLine->m_NumNodes >= 138) JoinUpdateNodes(*pUpdateLine, 4, 5);
+    if (pUpdateLine) CompactLine(*pUpdateLine);
     return pUpdateLine;
 }
 
@@ -527,11 +592,88 @@ void SpanArray::EditCircleColumn(int64_t x, int64_t yStart, int64_t yEnd, bool e
         AddSpan(static_cast<int32_t>(x), top, bottom);
 }
 
+bool SpanArray::CanCarveInPlace(int64_t cx, int32_t radius, int64_t lastUseful) const
+{
+    if (!m_bLaidOut || m_NumEditedColumns != 0 || radius > static_cast<int32_t>(kMaxSpanLines)) return false;
+    // Erasing splits each span at most once: the disc's columns can gain no more spans than they
+    // hold, which the landscape's own count bounds.
+    if (2u * m_NumNodes <= kMaxSpanNodes) return true;
+    const int64_t first = std::max<int64_t>(cx - lastUseful, 0);
+    const int64_t last = std::min<int64_t>(cx + lastUseful, static_cast<int64_t>(m_NumLines) - 1);
+    uint32_t growth = 0;
+    for (int64_t x = first; x <= last; ++x) growth += m_Lines[x].NumSpans;
+    return m_NumNodes + growth <= kMaxSpanNodes;
+}
+
+void SpanArray::CarveDisc(int64_t cx, int64_t cy, int32_t radius, int64_t lastUseful, bool eraseIndestructible)
+{
+    const int64_t height = m_MaxLineLength;
+    const uint16_t* pHalves = GetDiscHalves(radius);
+    SpanNode* pNodes = CurrentNodes();
+    // Left to right: neighbouring columns look alike, and the walk through them is predictable.
+    for (int64_t i = -lastUseful; i <= lastUseful; ++i) {
+        const int64_t x = cx + i;
+        // Columns beyond the lines are dropped by the commit: erasing them has no effect.
+        if (x < 0 || x >= m_NumLines) continue;
+        const int64_t half = pHalves[i < 0 ? -i : i];
+        const auto top = static_cast<uint32_t>(std::clamp<int64_t>(cy - half, 0, height));
+        const auto bottom = static_cast<uint32_t>(std::clamp<int64_t>(cy + half, 0, height));
+        // Most columns of a crater lie in the open or carved already, or lose the top of one span.
+        const SpanLine line = m_Lines[x];
+        if (2u * line.NumSpans >= kNearlyFullLine ||
+            !TrimForErase(pNodes + line.SpanIndex, line.NumSpans, top, bottom, eraseIndestructible))
+            CarveColumn(static_cast<uint32_t>(x), top, bottom, eraseIndestructible);
+    }
+}
+
+const uint16_t* SpanArray::GetDiscHalves(int32_t radius)
+{
+    if (radius != m_DiscRadius) {
+        ForEachCircleColumn(radius, [this](int32_t i, int32_t half) {
+            m_DiscHalves[i] = static_cast<uint16_t>(half);
+            return true;
+        });
+        m_DiscRadius = radius;
+    }
+    return m_DiscHalves;
+}
+
+void SpanArray::CarveColumn(uint32_t x, uint32_t yStart, uint32_t yEnd, bool eraseIndestructible)
+{
+    const SpanLine& line = m_Lines[x];
+    // Long columns go through their update lines, which cut them to size, refuse a split beyond it
+    // and close small gaps, to be committed with the disc.
+    if (2u * line.NumSpans >= kNearlyFullLine) {
+        EraseSpan(static_cast<int32_t>(x), static_cast<int32_t>(yStart), static_cast<int32_t>(yEnd),
+                  eraseIndestructible);
+        return;
+    }
+    UpdateLine carved;
+    CopySpans(carved.m_Nodes, CurrentNodes() + line.SpanIndex, line.NumSpans);
+    carved.m_NumNodes = line.NumSpans;
+    // Each span splits once at most: the line has room.
+    EraseRows(carved, yStart, yEnd, eraseIndestructible);
+    CompactLine(carved);
+    const uint32_t total = m_NumNodes + carved.m_NumNodes - line.NumSpans;
+    if (carved.m_NumNodes > m_Room[x] && m_UsedNodes + carved.m_NumNodes + kGrowthRoom > SlotLimit(total)) {
+        // No room for a new slot: the commit lays the columns out afresh.
+        *CopyLineToUpdateLine(x) = carved;
+        return;
+    }
+    WriteSlot(x, carved);
+    m_NumNodes = static_cast<uint16_t>(total);
+}
+
 void SpanArray::EraseCircle(int32_t cx, int32_t cy, int32_t radius, bool erase, bool eraseIndestructible)
 {
     QELASSERT(ms_bInitialisedArc && "Arc array has not been initialised");
     int64_t lastUseful = 0;
     if (!ReachesColumns(cx, radius, kMaxSpanLines, lastUseful)) {
+        CommitUpdateLines();
+        return;
+    }
+    if (erase && CanCarveInPlace(cx, radius, lastUseful)) {
+        CarveDisc(cx, cy, radius, lastUseful, eraseIndestructible);
         CommitUpdateLines();
         return;
     }
@@ -546,56 +688,94 @@ void SpanArray::EraseCircle(int32_t cx, int32_t cy, int32_t radius, bool erase, 
     CommitUpdateLines();
 }
 
+uint32_t SpanArray::CountLineNodes() const
+{
+    uint32_t count = 0;
+    for (uint32_t x = 0; x < m_NumLines; ++x) count += m_Lines[x].NumSpans;
+    return count;
+}
+
 void SpanArray::CommitUpdateLines()
 {
-    // Only the edited lines are looked at: the update lines lie far apart in memory.
-    std::sort(m_EditedColumns, m_EditedColumns + m_NumEditedColumns);
-    uint32_t total = 0;
-    for (uint32_t x = 0; x < m_NumLines; ++x) total += m_Lines[x].NumSpans;
-    for (uint32_t i = 0; i < m_NumEditedColumns && m_EditedColumns[i] < m_NumLines; ++i)
-        total += m_UpdateLines[m_EditedColumns[i]].m_NumNodes - m_Lines[m_EditedColumns[i]].NumSpans;
+    // A laid-out array's node count is its lines' count; the plain forms may share nodes or leave
+    // some unused, and the commit counts what the lines hold.
+    int64_t sum = m_bLaidOut ? m_NumNodes : CountLineNodes();
+    for (uint32_t i = 0; i < m_NumEditedColumns; ++i) {
+        const uint32_t x = m_EditedColumns[i];
+        if (x < m_NumLines) sum += static_cast<int64_t>(m_UpdateLines[i].m_NumNodes) - m_Lines[x].NumSpans;
+    }
+    const uint32_t total = static_cast<uint32_t>(sum);
     QELASSERT(total <= kMaxSpanNodes && "The committed spans would not fit the node buffer");
     if (total > kMaxSpanNodes) {
         DiscardEdits();
         return;
     }
+    if (!m_bLaidOut || !CommitInSlots(total)) LayOut(true);
+    m_NumNodes = static_cast<uint16_t>(total);
+    DiscardEdits();
+}
 
+bool SpanArray::CommitInSlots(uint32_t total)
+{
+    uint32_t needed = 0;
+    for (uint32_t i = 0; i < m_NumEditedColumns; ++i) {
+        const uint32_t x = m_EditedColumns[i];
+        const uint32_t count = m_UpdateLines[i].m_NumNodes;
+        if (x < m_NumLines && count > m_Room[x]) needed += count + kGrowthRoom;
+    }
+    if (m_UsedNodes + needed > SlotLimit(total)) return false;
+    for (uint32_t i = 0; i < m_NumEditedColumns; ++i)
+        if (m_EditedColumns[i] < m_NumLines) WriteSlot(m_EditedColumns[i], m_UpdateLines[i]);
+    return true;
+}
+
+void SpanArray::WriteSlot(uint32_t x, const UpdateLine& spans)
+{
+    SpanLine& line = m_Lines[x];
+    if (spans.m_NumNodes > m_Room[x]) {
+        line.SpanIndex = static_cast<uint16_t>(m_UsedNodes);
+        m_Room[x] = static_cast<uint16_t>(spans.m_NumNodes + kGrowthRoom);
+        m_UsedNodes += m_Room[x];
+    }
+    CopySpans(CurrentNodes() + line.SpanIndex, spans.m_Nodes, spans.m_NumNodes);
+    line.NumSpans = spans.m_NumNodes;
+}
+
+void SpanArray::LayOut(bool withEdits)
+{
     const SpanNode* pOld = CurrentNodes();
     m_CurrentBuffer ^= 1;
     SpanNode* pNew = CurrentNodes();
     uint32_t count = 0;
-    uint32_t nextEdited = 0;
-    // Unedited columns whose spans follow each other in the old buffer go over in one copy.
-    uint32_t runSource = 0, runLength = 0, runTarget = 0;
     for (uint32_t x = 0; x < m_NumLines; ++x) {
         SpanLine& line = m_Lines[x];
-        if (nextEdited < m_NumEditedColumns && m_EditedColumns[nextEdited] == x) {
-            const UpdateLine& update = m_UpdateLines[x];
-            std::memcpy(pNew + count, update.m_Nodes, update.m_NumNodes * sizeof(SpanNode));
+        const SpanNode* pSource = pOld + line.SpanIndex;
+        if (withEdits && m_UpdateLineOf[x] != kNoUpdateLine) {
+            const UpdateLine& update = m_UpdateLines[m_UpdateLineOf[x]];
+            pSource = update.m_Nodes;
             line.NumSpans = update.m_NumNodes;
-            ++nextEdited;
-        } else {
-            if (runLength == 0 || line.SpanIndex != runSource + runLength || runTarget + runLength != count) {
-                std::memcpy(pNew + runTarget, pOld + runSource, runLength * sizeof(SpanNode));
-                runSource = line.SpanIndex;
-                runTarget = count;
-                runLength = 0;
-            }
-            runLength += line.NumSpans;
         }
+        CopySpans(pNew + count, pSource, line.NumSpans);
         line.SpanIndex = static_cast<uint16_t>(count);
+        m_Room[x] = line.NumSpans;
         count += line.NumSpans;
     }
-    std::memcpy(pNew + runTarget, pOld + runSource, runLength * sizeof(SpanNode));
-    m_NumNodes = static_cast<uint16_t>(count);
-    DiscardEdits();
+    m_UsedNodes = count;
+    m_bLaidOut = true;
+}
+
+void SpanArray::LeaveLayout()
+{
+    if (!m_bLaidOut) return;
+    LayOut(false);
+    m_bLaidOut = false;
 }
 
 void SpanArray::DiscardEdits()
 {
-    // Only edited lines ever leave the "not edited" state, and nothing reads the slots of a line
-    // beyond its count: the mark is all there is to put back.
-    for (uint32_t i = 0; i < m_NumEditedColumns; ++i) m_UpdateLines[m_EditedColumns[i]].m_NumNodes = UpdateLine::kNotEdited;
+    // Nothing reads an update line beyond the ones handed out: the marks are all there is to put
+    // back.
+    for (uint32_t i = 0; i < m_NumEditedColumns; ++i) m_UpdateLineOf[m_EditedColumns[i]] = kNoUpdateLine;
     m_NumEditedColumns = 0;
 }
 
@@ -605,10 +785,14 @@ void SpanArray::CopyTo(SpanArray* pSpanCollison) const
 {
     QELASSERT(pSpanCollison != NULL);
     if (!pSpanCollison || pSpanCollison == this) return;
-    // The other buffer's content is only ever read by the commit that switches away from it,
+    // The other buffer's content is only ever read by the layout that switches away from it,
     // which reads the current one: copying the current buffer's nodes in use is enough.
-    std::memcpy(pSpanCollison->m_Nodes[m_CurrentBuffer], CurrentNodes(), m_NumNodes * sizeof(SpanNode));
+    const uint32_t used = m_bLaidOut ? m_UsedNodes : m_NumNodes;
+    std::memcpy(pSpanCollison->m_Nodes[m_CurrentBuffer], CurrentNodes(), used * sizeof(SpanNode));
     std::memcpy(pSpanCollison->m_Lines, m_Lines, sizeof m_Lines);
+    if (m_bLaidOut) std::memcpy(pSpanCollison->m_Room, m_Room, m_NumLines * sizeof(uint16_t));
+    pSpanCollison->m_bLaidOut = m_bLaidOut;
+    pSpanCollison->m_UsedNodes = m_UsedNodes;
     pSpanCollison->m_NumNodes = m_NumNodes;
     pSpanCollison->m_NumLines = m_NumLines;
     pSpanCollison->m_CurrentBuffer = m_CurrentBuffer;
@@ -727,6 +911,15 @@ bool SpanArray::ReadSpanFileRecords(IXStream* pStream, uint16_t& Width, uint16_t
     return bComplete && AreSpanLinesValid(m_Lines, numLines, numNodes);
 }
 
+SpanLine SpanArray::GetLine(uint32_t x) const
+{
+    if (x >= m_NumLines) return ms_EmptyLine;
+    if (!m_bLaidOut) return m_Lines[x];
+    uint32_t index = 0;
+    for (uint32_t c = 0; c < x; ++c) index += m_Lines[c].NumSpans;
+    return {static_cast<uint16_t>(index), m_Lines[x].NumSpans};
+}
+
 uint32_t SpanArray::GetPackedSize() const
 {
     return 4 + 4 * (static_cast<uint32_t>(m_NumLines) + m_NumNodes);
@@ -740,6 +933,10 @@ uint32_t SpanArray::Pack(uint8_t* pDest, uint32_t capacity) const
     StorePackedWord(p, m_NumLines);
     StorePackedWord(p + 2, m_NumNodes);
     p += 4;
+    if (m_bLaidOut) {
+        PackLaidOut(p);
+        return size;
+    }
     for (uint32_t x = 0; x < m_NumLines; ++x, p += 4) {
         StorePackedWord(p, m_Lines[x].SpanIndex);
         StorePackedWord(p + 2, m_Lines[x].NumSpans);
@@ -750,6 +947,22 @@ uint32_t SpanArray::Pack(uint8_t* pDest, uint32_t capacity) const
         StorePackedWord(p + 2, pNodes[i].m_EndWord);
     }
     return size;
+}
+
+void SpanArray::PackLaidOut(uint8_t* p) const
+{
+    uint8_t* pNodes = p + 4 * static_cast<uint32_t>(m_NumLines);
+    uint32_t index = 0;
+    for (uint32_t x = 0; x < m_NumLines; ++x, p += 4) {
+        StorePackedWord(p, static_cast<uint16_t>(index));
+        StorePackedWord(p + 2, m_Lines[x].NumSpans);
+        index += m_Lines[x].NumSpans;
+        for (const SpanNode& node : GetSpans(x)) {
+            StorePackedWord(pNodes, node.m_StartWord);
+            StorePackedWord(pNodes + 2, node.m_EndWord);
+            pNodes += 4;
+        }
+    }
 }
 
 bool SpanArray::IsValidPacked(const uint8_t* pSource, uint32_t length, uint32_t height)
@@ -782,6 +995,7 @@ bool SpanArray::Unpack(const uint8_t* pSource, uint32_t length)
 {
     if (!IsValidPacked(pSource, length, m_MaxLineLength)) return false;
     m_CurrentBuffer ^= 1;
+    m_bLaidOut = false;
     m_NumLines = LoadPackedWord(pSource);
     m_NumNodes = LoadPackedWord(pSource + 2);
     const uint8_t* p = pSource + 4;

@@ -2,13 +2,15 @@
 // The collision and destruction model of the landscape: per pixel column, the vertical runs of
 // solid pixels (spans) in ascending row order. Rows count from the top (row 0 is the highest).
 //
-// Edits never change the spans that queries see: each edited column is copied into its update
-// line, edited there, and CommitUpdateLines lays every column out again, in column order, into
-// the other of the two node buffers. A span array is a fixed-size object of about 1.7 MB that
-// owns nothing on the heap; keep it on the heap, not on the stack.
+// Edits never change the spans that queries see: each edited column is copied into an update
+// line, edited there, and CommitUpdateLines writes the edited columns back. Once a commit has laid
+// the columns out, each owns a slot in the node buffer and a commit writes only the columns it
+// edited (DESIGN.md beside this file says why). A span array is a fixed-size object of about
+// 1.7 MB that owns nothing on the heap; keep it on the heap, not on the stack.
 
 #include "XBase/IXStream.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 
@@ -43,19 +45,16 @@ inline constexpr uint32_t kSpanKind_Land = 1;
 inline constexpr uint32_t kSpanKind_Indestructible = 2;
 inline constexpr uint32_t kSpanKindProtectedBit = 2;
 
-// Where a column's spans lie in the current node buffer.
+// Where a column's spans lie: in the current node buffer, or among the nodes of a packed block.
 struct SpanLine
 {
     uint16_t SpanIndex;
     uint16_t NumSpans;
 };
 
-// A column's spans while it is being edited. m_NumNodes is kNotEdited while the column has no
-// pending edit.
+// A column's spans while it is being edited.
 struct UpdateLine
 {
-    static constexpr uint16_t kNotEdited = 0xFFFF;
-
     SpanNode m_Nodes[144];
     uint16_t m_NumNodes;
 };
@@ -87,7 +86,9 @@ public:
     // Closes an open span at the last row, makes column x current and counts it. Refused, with a
     // report, for x of kMaxSpanLines or more and when kMaxSpanLines columns are in use.
     void StartLine(uint32_t x);
-    // As StartLine, without resetting or counting the column.
+    // As StartLine, without resetting or counting the column. Building appends nodes after the
+    // last one: this and StartSpan first write a laid-out array out plainly again, its columns one
+    // after another from node 0.
     void SetCurrentLine(uint32_t x);
     // Opens a land span at row y in the current column; false, changing nothing, when every node
     // is in use or no column is current.
@@ -138,10 +139,14 @@ public:
     void SetSpanKind(int32_t x, int32_t yStart, int32_t yEnd, bool indestructible);
     // EraseSpan (erase) or AddSpan for every column x0 .. x1, then commits.
     void EraseRect(int32_t x0, int32_t x1, int32_t yStart, int32_t yEnd, bool erase, bool eraseIndestructible);
-    // Erases (erase) or fills a disc, then commits, also for a radius of 0 or less.
+    // Erases (erase) or fills a disc, then commits, also for a radius of 0 or less. A crater on a
+    // laid-out array with no other edit pending is carved straight into its columns' slots.
     void EraseCircle(int32_t cx, int32_t cy, int32_t radius, bool erase, bool eraseIndestructible);
-    // Makes every pending column edit current, in the other node buffer. A result beyond
-    // kMaxSpanNodes nodes is reported and dropped: the current buffer stays.
+    // Makes every pending column edit current. The first commit after building, reading or
+    // unpacking lays every column out afresh in the other node buffer; later ones write the edited
+    // columns into their slots, or past the slots in use when they outgrow them, and lay out afresh
+    // only when that room runs out. A result beyond kMaxSpanNodes nodes is reported and dropped:
+    // nothing changes.
     void CommitUpdateLines();
     // Drops every pending edit.
     void DiscardEdits();
@@ -153,7 +158,7 @@ public:
 
     // ---- Copies and byte forms.
 
-    // The current spans, counts, buffer index and height; pending edits are not copied.
+    // The current spans, counts, layout, buffer index and height; pending edits are not copied.
     void CopyTo(SpanArray* pSpanCollison) const;
     // Reads a span file (".sam", little-endian) and sets up the landscape instance for its size
     // with the three renderer options. A file that cannot be opened or is malformed is reported;
@@ -164,7 +169,8 @@ public:
     bool ReadSpanFile(IXStream* pStream, uint32_t& width, uint32_t& height);
     uint32_t GetPackedSize() const;
     // Writes the packed block (4 + 4 x (lines + nodes) bytes); 0, writing nothing, when it does
-    // not fit.
+    // not fit. A laid-out array packs its columns one after another, as if the commit had written
+    // the whole array in column order.
     uint32_t Pack(uint8_t* pDest, uint32_t capacity) const;
     // Replaces the content with a packed block; false, changing nothing, for a block that is
     // short, exceeds the tables, has lines outside its nodes or rows below this array's height.
@@ -177,19 +183,19 @@ public:
     uint16_t GetNumNodes() const { return m_NumNodes; }
     uint16_t GetNumLines() const { return m_NumLines; }
     uint16_t GetMaxLineLength() const { return m_MaxLineLength; }
+    // The node buffer that queries read; laying the columns out afresh switches it.
     uint32_t GetCurrentBuffer() const { return m_CurrentBuffer; }
-    // Column x's line; the shared empty line at or beyond GetNumLines().
-    const SpanLine& GetLine(uint32_t x) const { return x < m_NumLines ? m_Lines[x] : ms_EmptyLine; }
+    // Column x's line as the packed form holds it (in a laid-out array the line is counted up
+    // from the columns before it); an empty line at or beyond GetNumLines().
+    SpanLine GetLine(uint32_t x) const;
     // Column x's spans in ascending row order.
     std::span<const SpanNode> GetSpans(uint32_t x) const
     {
-        const SpanLine& line = GetLine(x);
+        if (x >= m_NumLines) return {};
+        const SpanLine& line = m_Lines[x];
         return {m_Nodes[m_CurrentBuffer] + line.SpanIndex, line.NumSpans};
     }
-    bool IsColumnEdited(uint32_t x) const
-    {
-        return x < kMaxSpanLines && m_UpdateLines[x].m_NumNodes != UpdateLine::kNotEdited;
-    }
+    bool IsColumnEdited(uint32_t x) const { return x < kMaxSpanLines && m_UpdateLineOf[x] != kNoUpdateLine; }
 
     // The half-height of a circle of radius 127 at each of 128 horizontal offsets.
     static const uint16_t* GetArcTable() { return ms_uArc; }
@@ -200,6 +206,20 @@ public:
     static void ForEachCircleColumn(int32_t radius, Fn&& fn);
 
 private:
+    // The node buffers: one slot more than kMaxSpanNodes, so that every slot starts at a 16-bit
+    // index.
+    static constexpr uint32_t kBufferNodes = kMaxSpanNodes + 1;
+    // The room a column gets past the slots in use when it outgrows its own: its spans and two
+    // more, for the next craters in the same place.
+    static constexpr uint32_t kGrowthRoom = 2;
+    // The slots in use may take up the nodes in use, half as many again and this many before the
+    // next commit that needs room lays the columns out afresh.
+    static constexpr uint32_t kSpareNodes = 1024;
+    static constexpr uint16_t kNoUpdateLine = 0xFFFF;
+    // From this many spans an edit may run out of room in its update line, and the compaction
+    // closes small gaps as well.
+    static constexpr uint32_t kNearlyFullLine = 138;
+
     static void InitArcTable();
 
     // One column edit: the checks, the update line, the edit (false when it ran out of room) and
@@ -219,7 +239,42 @@ private:
     // SegmentHit after clipping the segment to the column and the height.
     int32_t ClippedSegmentHit(int64_t x, int64_t y, int64_t length) const;
     void EditCircleColumn(int64_t x, int64_t yStart, int64_t yEnd, bool erase, bool eraseIndestructible);
+    // Whether EraseCircle may carve the disc's columns, up to lastUseful from cx, in place: the
+    // array is laid out, nothing else is pending, the commit could not refuse the crater and the
+    // disc is no wider than the table.
+    bool CanCarveInPlace(int64_t cx, int32_t radius, int64_t lastUseful) const;
+    // EraseCircle's erase carried out at once in the columns' slots, for the offsets up to
+    // lastUseful. Nothing can see the columns before it ends.
+    void CarveDisc(int64_t cx, int64_t cy, int32_t radius, int64_t lastUseful, bool eraseIndestructible);
+    // EraseSpan of rows already clamped to the column, carried out at once in the slot of
+    // column x (below GetNumLines()).
+    void CarveColumn(uint32_t x, uint32_t yStart, uint32_t yEnd, bool eraseIndestructible);
+    // ForEachCircleColumn's half-heights of a disc of the radius (at most kMaxSpanLines), by
+    // offset. Each depends on the one before, which makes them slow to work out beside the
+    // carving: the last radius's are kept.
+    const uint16_t* GetDiscHalves(int32_t radius);
     void ClearContent();
+
+    // The nodes the lines hold, counted line by line.
+    uint32_t CountLineNodes() const;
+    // Writes the edited columns into their slots, or into new ones past the slots in use; false,
+    // changing nothing, when the new slots would pass the room allowed.
+    bool CommitInSlots(uint32_t total);
+    // The end of the slots in use that a total of nodes in use allows: what slots left behind may
+    // waste stays within bounds, which keeps CopyTo and the next layout near the cost of the nodes
+    // in use.
+    static uint32_t SlotLimit(uint32_t total) { return std::min(kBufferNodes, total + total / 2 + kSpareNodes); }
+    // Writes spans as column x's, into its slot or, when they outgrow it, into a new one past the
+    // slots in use.
+    void WriteSlot(uint32_t x, const UpdateLine& spans);
+    // Writes every column (with its pending edit when withEdits) one after another, in column
+    // order, into the other node buffer and makes that current; each column's slot is its spans.
+    void LayOut(bool withEdits);
+    // Makes a laid-out array plain again, as building expects: the columns one after another from
+    // node 0 and nothing after them.
+    void LeaveLayout();
+    // Packs the lines and nodes of a laid-out array.
+    void PackLaidOut(uint8_t* p) const;
 
     // The edits proper, on one update line; false when the line ran out of room.
     static bool EraseRows(UpdateLine& line, uint32_t yStart, uint32_t yEnd, bool eraseIndestructible);
@@ -228,20 +283,34 @@ private:
     static bool InsertUpdateNode(UpdateLine& line, uint32_t index, SpanNode node);
     static void RemoveUpdateNode(UpdateLine& line, uint32_t index);
     static uint32_t JoinUpdateNodes(UpdateLine& line, uint32_t maxGap, uint32_t maxJoins);
+    // The joining of neighbouring spans of one kind after each edit.
+    static void CompactLine(UpdateLine& line);
 
     SpanNode* CurrentNodes() { return m_Nodes[m_CurrentBuffer]; }
     const SpanNode* CurrentNodes() const { return m_Nodes[m_CurrentBuffer]; }
 
-    SpanNode m_Nodes[2][kMaxSpanNodes];
+    SpanNode m_Nodes[2][kBufferNodes];
     uint16_t m_NumNodes;
+    // Where each column's spans lie in the current buffer. While m_bLaidOut, column x owns the
+    // m_Room[x] nodes from its SpanIndex, no two slots overlap and m_UsedNodes is where the slots
+    // end. Otherwise the lines are as building, a span file or a packed block left them (columns
+    // in any order, sharing nodes, nodes that no column uses) and the packed form is exactly them.
     SpanLine m_Lines[kMaxSpanLines];
+    uint16_t m_Room[kMaxSpanLines];
+    bool m_bLaidOut;
+    uint32_t m_UsedNodes;
     uint16_t m_NumLines;
     uint32_t m_CurrentBuffer;
     uint16_t m_MaxLineLength;
+    // Update lines are handed out in the order that columns are first edited, so that the lines of
+    // one crater lie together: m_EditedColumns[i] is the column of update line i, m_UpdateLineOf[x]
+    // the update line of column x (kNoUpdateLine without a pending edit).
     UpdateLine m_UpdateLines[kMaxSpanLines];
-    // The columns whose update lines hold an edit, so that dropping the edits touches only them.
+    uint16_t m_UpdateLineOf[kMaxSpanLines];
     uint16_t m_EditedColumns[kMaxSpanLines];
     uint16_t m_NumEditedColumns;
+    int32_t m_DiscRadius;
+    uint16_t m_DiscHalves[kMaxSpanLines];
     SpanLine* m_pCurrentLine;
     SpanNode* m_pCurrentSpan;
 

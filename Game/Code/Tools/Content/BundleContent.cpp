@@ -101,7 +101,8 @@ XGraphicalResourceManager* ContentResourceManager(QelPtr<IXUnknown>& rpHeld)
 
 }  // namespace
 
-bool ProduceBundle(const std::string& source, const std::string& folder, std::string& error)
+bool ProduceBundle(const std::string& source, const std::string& folder, std::string& error,
+                   std::vector<std::string>&)
 {
     const BundleSourcePool pool;
     const QelPtr<Datum> pTree = LoadBundleSource(source, error);
@@ -132,7 +133,8 @@ bool ProduceBundle(const std::string& source, const std::string& folder, std::st
     return WriteBundleOutput(folder, name, pStream, error);
 }
 
-bool ProduceBundleStrings(const std::string& source, const std::string& folder, std::string& error)
+bool ProduceBundleStrings(const std::string& source, const std::string& folder, std::string& error,
+                          std::vector<std::string>&)
 {
     const BundleSourcePool pool;
     const QelPtr<Datum> pTree = LoadBundleSource(source, error);

@@ -19,9 +19,12 @@
 // Kinds are written by their descriptor classes; a kind whose class has not arrived is refused.
 
 #include <string>
+#include <vector>
 
-bool ProduceBundle(const std::string& source, const std::string& folder, std::string& error);
-bool ProduceBundleStrings(const std::string& source, const std::string& folder, std::string& error);
+bool ProduceBundle(const std::string& source, const std::string& folder, std::string& error,
+                   std::vector<std::string>& inputs);
+bool ProduceBundleStrings(const std::string& source, const std::string& folder, std::string& error,
+                          std::vector<std::string>& inputs);
 
 void CheckBundle(const char* pszName);
 void CheckBundleStrings(const char* pszName);

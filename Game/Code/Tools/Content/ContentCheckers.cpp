@@ -1,7 +1,10 @@
 #include "Content/ContentCheckers.h"
 
 #include "Content/BundleContent.h"
+#include "Content/ShaderLibraryContent.h"
 
+#include "Grubs/Cameras/CameraHelpers.h"
+#include "Grubs/Cameras/LocalCamera.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameHooks.h"
 #include "Grubs/Creatures/GrubStats.h"
@@ -44,12 +47,41 @@ namespace {
 
 using QelScript::Datum;
 
+void ReportCameraSettings(const char* pszWhat)
+{
+    QelScript::ReportFailure("ContentCheck::GameOptions : *** FAILURE ***\n\t...%s\n", pszWhat);
+}
+
+// Read as the cameras read them, so that a missing key is reported by the reader: the zoom
+// distances must increase strictly above 0, the blend speeds lie in (0, 1], the optical zoom's
+// increment be above 0 and its maximum at least 1.
+void CheckCameraSettings()
+{
+    float fLast = 0.0f;
+    for (uint32_t uLevel = 0; uLevel < kRequestTypeZoom_Num; ++uLevel) {
+        const float fDistance = CameraHelpers::GetZoomDistance(uLevel);
+        if (!(fDistance > fLast)) ReportCameraSettings("the camera distances must increase from above 0");
+        fLast = fDistance;
+        for (uint32_t uKey = 0; uKey < CameraHelpers::kLandscapeOffset_Num; ++uKey)
+            CameraHelpers::GetLandscapeOffset(uKey, uLevel);
+        CameraHelpers::GetCameraSettingForDistance(fDistance, "DefaultCam", "LookDelay");
+    }
+    QelPtr<LocalCamera> pCamera = new LocalCamera();
+    for (const float fSpeed : {pCamera->GetPositionBlendSpeed(), pCamera->GetLookAtBlendSpeed()}) {
+        if (!(fSpeed > 0.0f && fSpeed <= 1.0f)) ReportCameraSettings("a camera blend speed lies outside (0, 1]");
+    }
+    if (!(BaseCamera::GetOpticalZoomIncrement() > 0.0f))
+        ReportCameraSettings("UserInputOpticalZoomInc must be above 0");
+    if (!(BaseCamera::GetOpticalZoomMax() >= 1.0f)) ReportCameraSettings("UserInputOpticalZoomMax must be at least 1");
+}
+
 // The fifteen copied values are reported by the load itself; every interest tweak must name an
-// interest level.
+// interest level; the camera settings are checked as above.
 void CheckGameOptions(const char*)
 {
     GameOptions::Create();
     GameOptions::Load();
+    CheckCameraSettings();
     if (const Datum* pInterest = GameOptions::GetInterestTree()) {
         for (uint32_t i = 0; i < pInterest->GetCount(); ++i) {
             const Datum* pTweak = pInterest->GetAt(i);
@@ -393,6 +425,7 @@ constexpr ContentChecker kCheckers[] = {
     {"commondata/Scripts/Schemes/*.txt", CheckScheme},
     {"commondata/StoryGrammar.lef", CheckRuleGrammar},
     {"DataPC/Bundles/BundleStrings.qel", CheckBundleStrings},
+    {"DataPC/Bundles/ShaderProgLibrary.qel", nullptr, CheckShaderProgLibrary},
     {"DataPC/Bundles/*.bdl", CheckBundle},
 };
 

@@ -16,6 +16,9 @@ struct ContentChecker
     const char* pszStaged;
     // Loads the file by the game's name of it ("scripts:/Scripts/GameOptions.txt").
     void (*pfnCheck)(const char* pszName);
+    // In place of pfnCheck for a file checked against the source it is made from: also given the
+    // source's path ("<content>/bundles/ShaderProgLibrary.txt").
+    void (*pfnCheckWithSource)(const char* pszName, const char* pszSource) = nullptr;
 };
 
 std::span<const ContentChecker> GetContentCheckers();

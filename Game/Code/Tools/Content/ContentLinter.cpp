@@ -142,11 +142,16 @@ void ContentLinter::CheckStagedFile(const StagedFile& file)
 {
     for (const ContentChecker& checker : GetContentCheckers()) {
         if (!MatchContentPattern(checker.pszStaged, file.staged)) continue;
-        if (!checker.pfnCheck) return;
-        const std::string where = file.bProduced ? (m_run / file.staged).generic_string() + " (made from " +
-                                                       m_tree.SourcePath(file.source) + ")"
-                                                 : m_tree.SourcePath(file.source);
-        CollectReports(where, [&] { checker.pfnCheck(file.name.c_str()); });
+        if (!checker.pfnCheck && !checker.pfnCheckWithSource) return;
+        const std::string source = m_tree.SourcePath(file.source);
+        const std::string where =
+            file.bProduced ? (m_run / file.staged).generic_string() + " (made from " + source + ")" : source;
+        CollectReports(where, [&] {
+            if (checker.pfnCheckWithSource)
+                checker.pfnCheckWithSource(file.name.c_str(), source.c_str());
+            else
+                checker.pfnCheck(file.name.c_str());
+        });
         return;
     }
 }

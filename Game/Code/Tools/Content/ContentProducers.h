@@ -6,6 +6,7 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 struct ContentProducer
 {
@@ -15,8 +16,11 @@ struct ContentProducer
     // source's '*' stood for.
     std::span<const char* const> outputs;
     // Writes every output, under its file name, into the folder (absolute, existing); false with
-    // the reason in error ("<source>(<line>): <reason>" where the writer knows the line).
-    bool (*pfnProduce)(const std::string& source, const std::string& folder, std::string& error);
+    // the reason in error ("<source>(<line>): <reason>" where the writer knows the line). Files it
+    // reads besides the source (absolute paths) go into inputs: a change of any of them makes the
+    // outputs again.
+    bool (*pfnProduce)(const std::string& source, const std::string& folder, std::string& error,
+                       std::vector<std::string>& inputs);
 };
 
 std::span<const ContentProducer> GetContentProducers();

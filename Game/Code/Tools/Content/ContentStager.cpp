@@ -85,7 +85,10 @@ void ContentStager::ReadState()
         std::istringstream fields(line);
         if (!std::getline(fields, kind, '\t') || !std::getline(fields, path, '\t')) continue;
         if (kind == "staged") m_previouslyStaged.insert(path);
-        if (kind == "produced" && std::getline(fields, stamp)) m_previousStamps[path] = stamp;
+        if (kind != "produced" || !std::getline(fields, stamp, '\t')) continue;
+        RunInputs& previous = m_previousRuns[path];
+        previous.stamp = stamp;
+        for (std::string input; std::getline(fields, input, '\t');) previous.inputs.push_back(input);
     }
 }
 
@@ -93,7 +96,11 @@ void ContentStager::WriteState()
 {
     std::string state;
     for (const StagedFile& file : m_tree.GetStaged()) state += "staged\t" + file.staged + "\n";
-    for (const auto& [source, stamp] : m_stamps) state += "produced\t" + source + "\t" + stamp + "\n";
+    for (const auto& [source, run] : m_runs) {
+        state += "produced\t" + source + "\t" + run.stamp;
+        for (const std::string& input : run.inputs) state += "\t" + input;
+        state += "\n";
+    }
     WriteIfChanged(kStateFile, state);
 }
 
@@ -109,25 +116,26 @@ void ContentStager::CopyDataFile(const StagedFile& file)
 
 void ContentStager::Produce(const ProducerRun& run)
 {
-    const std::string stamp = InputStamp(run.source);
-    const auto previous = m_previousStamps.find(run.source);
+    const auto previous = m_previousRuns.find(run.source);
     const auto present = [&](const std::string& staged) { return std::filesystem::is_regular_file(m_run / staged); };
-    if (previous != m_previousStamps.end() && previous->second == stamp &&
+    if (previous != m_previousRuns.end() &&
+        previous->second.stamp == InputStamp(run.source, previous->second.inputs) &&
         std::all_of(run.staged.begin(), run.staged.end(), present)) {
-        m_stamps[run.source] = stamp;
+        m_runs[run.source] = previous->second;
         return;
     }
 
     const ScratchFolder scratch;
     std::string error;
+    std::vector<std::string> inputs;
     if (scratch.Path().empty()) {
         AddProblem(m_tree.SourcePath(run.source), "cannot be produced: no temporary folder");
-    } else if (!run.pProducer->pfnProduce(m_tree.SourcePath(run.source), scratch.Path().string(), error)) {
+    } else if (!run.pProducer->pfnProduce(m_tree.SourcePath(run.source), scratch.Path().string(), error, inputs)) {
         AddProblem(m_tree.SourcePath(run.source), error);
     } else {
         const size_t nProblems = m_problems.size();
         Publish(run, scratch.Path());
-        if (m_problems.size() == nProblems) m_stamps[run.source] = stamp;
+        if (m_problems.size() == nProblems) m_runs[run.source] = {InputStamp(run.source, inputs), inputs};
     }
 }
 
@@ -153,9 +161,11 @@ void ContentStager::RemoveStaleFiles()
     }
 }
 
-std::string ContentStager::InputStamp(const std::string& source) const
+std::string ContentStager::InputStamp(const std::string& source, const std::vector<std::string>& inputs) const
 {
-    return FileStamp(m_tree.GetRoot() / source) + " " + ProgramStamp();
+    std::string stamp = FileStamp(m_tree.GetRoot() / source) + " " + ProgramStamp();
+    for (const std::string& input : inputs) stamp += " " + FileStamp(input);
+    return stamp;
 }
 
 bool ContentStager::WriteIfChanged(const std::string& staged, const std::string& bytes)

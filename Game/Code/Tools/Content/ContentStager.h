@@ -5,8 +5,8 @@
 // longer makes are removed.
 //
 // What the last stage did is kept in the run folder's ".content-state": the files it made, and
-// for each producer run the stamp (time and size) of its source and of the content tool, which
-// together are its inputs.
+// for each producer run the stamp (time and size) of its inputs: its source, the content tool and
+// the further files the producer said it read, which are listed with it.
 
 #include "Content/ContentTree.h"
 
@@ -35,15 +35,23 @@ private:
     // The producer's outputs from its scratch folder into the run folder.
     void Publish(const ProducerRun& run, const std::filesystem::path& scratch);
     void RemoveStaleFiles();
-    std::string InputStamp(const std::string& source) const;
+    // The stamp of a producer run's inputs: the source, the content tool and the further files.
+    std::string InputStamp(const std::string& source, const std::vector<std::string>& inputs) const;
     // Writes when the bytes differ from the file's; false after a problem.
     bool WriteIfChanged(const std::string& staged, const std::string& bytes);
     void AddProblem(const std::string& file, const std::string& message);
 
     const ContentTree& m_tree;
     std::filesystem::path m_run;
+    // A producer run's stamp and the further files it read.
+    struct RunInputs
+    {
+        std::string stamp;
+        std::vector<std::string> inputs;
+    };
+
     std::set<std::string> m_previouslyStaged;
-    std::map<std::string, std::string> m_previousStamps;  // by source
-    std::map<std::string, std::string> m_stamps;
+    std::map<std::string, RunInputs> m_previousRuns;  // by source
+    std::map<std::string, RunInputs> m_runs;
     std::vector<ContentProblem> m_problems;
 };

@@ -57,7 +57,10 @@ std::string StagedFolderOf(const char* pszDrive)
 
 ContentKind ContentTree::KindOf(const std::string& source)
 {
-    return Extension(source) == ".txt" ? ContentKind::kDatumText : ContentKind::kUnknown;
+    const std::string extension = Extension(source);
+    if (extension == ".txt") return ContentKind::kDatumText;
+    if (extension == ".glsl") return ContentKind::kShaderText;
+    return ContentKind::kUnknown;
 }
 
 bool ContentTree::Scan(const std::filesystem::path& root)
@@ -117,6 +120,8 @@ void ContentTree::AddSource(const std::string& source)
         AddProblem(SourcePath(source), "holds a NUL byte: content sources are text");
         return;
     }
+    // A shader text reaches the game inside its library only.
+    if (KindOf(source) == ContentKind::kShaderText) return;
 
     for (const ContentProducer& producer : GetContentProducers()) {
         std::string star;

@@ -4,8 +4,9 @@
 // content/<drive>/<path> is the file "<drive>:/<path>" of the game. Only the drives whose files
 // ship with the game have a folder here; each stages into the run folder's host folder of its
 // drive (the game's drive table), so "scripts" and "common" share "commondata/". A file that is
-// the source of a producer is not staged: its producer's outputs are. content/README.md is the
-// tree's own page and belongs to no drive.
+// the source of a producer is not staged: its producer's outputs are; nor is a shader text, which
+// only the producer of its library reads. content/README.md is the tree's own page and belongs to
+// no drive.
 //
 // The scan refuses what would make the run folder wrong or the sources unreadable: a file outside
 // the drive folders, a file of no known kind, a produced format (binaries are made by the build,
@@ -22,7 +23,8 @@
 enum class ContentKind
 {
     kUnknown,
-    kDatumText,  // ".txt": a configuration tree in the text form, one wrapping entry
+    kDatumText,   // ".txt": a configuration tree in the text form, one wrapping entry
+    kShaderText,  // ".glsl": a shader program's text, read by the producer of its library only
 };
 
 struct ContentProblem

@@ -61,6 +61,7 @@ class EntryRenderManager : public QelObject<IXRenderManager, QEL::OnHeap>
     IXUnknown* GetWindow() override { return nullptr; }
     XTextStream* CreateTextOutput(uint32_t) override { return nullptr; }
     IXUnknown* GetRenderContext() override { return nullptr; }
+    HRESULT GetLayerView(const char*, XRenderLayerView&) override { return E_FAIL; }
 };
 QEL_IMPLEMENT_CLASS(EntryRenderManager, EntryRenderManager, &CLSID_XOpenGLRenderManager);
 

@@ -4,6 +4,7 @@
 #include "XBase/QelClassManager.h"
 #include "XBase/QelPtr.h"
 #include "XBase/QelmoImpl.h"
+#include "XCtr/XAction.h"
 #include "XCtr/XActionClass.h"
 #include "XCtr/XContainer.h"
 #include "XS/IXResourceManager.h"
@@ -69,8 +70,10 @@ TEST_F(XSStartupTest, SceneGraphClassesArePendingBeforeTheContainerClasses)
     while (pClass && !pClass->IsKindOf(&XContainer::c_class)) pClass = pClass->GetNextClass();
     uint32_t nScene = 0;
     for (; pClass && pClass != &XOglTextureMap::c_class; pClass = pClass->GetNextClass(), ++nScene) {
-        // Besides the containers, the library registers its cache, loader, graph set and state manager.
-        EXPECT_TRUE(pClass->IsKindOf(&XContainer::c_class) || pClass->IsRoot()) << pClass->GetName();
+        // Besides the containers, the library registers its cache, loader, graph set, state manager
+        // and actions.
+        EXPECT_TRUE(pClass->IsKindOf(&XContainer::c_class) || pClass->IsKindOf(&XAction::c_class) || pClass->IsRoot())
+            << pClass->GetName();
     }
     ASSERT_NE(pClass, nullptr);
     EXPECT_GT(nScene, 0u);

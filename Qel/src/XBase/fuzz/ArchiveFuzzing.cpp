@@ -47,6 +47,8 @@ void CheckRoundTrip(const ArchiveFormat& format, IXSerializable* pRoot)
     QelPtr<IXSerializable> again;
     QelFuzzRequire(XSUCCEEDED(Read(format, bytes, &again)) && again, "a written archive does not read back");
     QelFuzzRequire(Write(format, again) == bytes, "an archive read back writes other bytes");
+    // The links go before the graph, so that a deep one is not released one call per level.
+    FuzzRecord::UnlinkAll();
 }
 
 FuzzRecord::Step NumberStep(FuzzRecord::Kind kind, const std::string& bytes, uint32_t nCount)
@@ -107,6 +109,19 @@ QelPtr<FuzzRecord> EveryKind()
     return root;
 }
 
+// A chain of records, each naming the next.
+QelPtr<FuzzRecord> DeepChain(uint32_t nLinks)
+{
+    QelPtr<FuzzRecord> head = new FuzzRecord;
+    FuzzRecord* pTail = head;
+    for (uint32_t i = 1; i < nLinks; ++i) {
+        QelPtr<FuzzRecord> next = new FuzzRecord;
+        pTail->steps.push_back(ObjectStep(FuzzRecord::kObject, {QelPtr<IXSerializable>(next)}));
+        pTail = next;
+    }
+    return head;
+}
+
 // Root -> {a, b, a}, b -> {root}: a shared record, a cycle, forward and backward references.
 QelPtr<FuzzRecord> SharingAndACycle()
 {
@@ -124,6 +139,9 @@ void WriteSeeds(const ArchiveFormat& format)
     QelFuzzWriteSeed("every-kind", Write(format, EveryKind()));
     QelFuzzWriteSeed("sharing-and-a-cycle", Write(format, SharingAndACycle()));
     QelFuzzWriteSeed("empty-record", Write(format, QelPtr<FuzzRecord>(new FuzzRecord)));
+    QelPtr<FuzzRecord> chain = DeepChain(1000);
+    // The compact format refuses more than 255 records of a class.
+    if (const std::string deep = Write(format, chain); !deep.empty()) QelFuzzWriteSeed("deep-chain", deep);
     FuzzRecord::UnlinkAll();
 }
 
@@ -138,12 +156,11 @@ void StartArchiveFuzzer(const ArchiveFormat& format)
 
 int FuzzArchive(const ArchiveFormat& format, const uint8_t* pData, size_t nSize)
 {
-    {
-        QelPtr<IXSerializable> root;
-        const HRESULT hr = Read(format, std::string(reinterpret_cast<const char*>(pData), nSize), &root);
-        if (XSUCCEEDED(hr) && root && !FuzzRecord::AnySkipped()) CheckRoundTrip(format, root);
-    }
+    QelPtr<IXSerializable> root;
+    const HRESULT hr = Read(format, std::string(reinterpret_cast<const char*>(pData), nSize), &root);
+    if (XSUCCEEDED(hr) && root && !FuzzRecord::AnySkipped()) CheckRoundTrip(format, root);
     FuzzRecord::UnlinkAll();
+    root = nullptr;
     QelFuzzRequire(FuzzRecord::LiveCount() == 0, "records outlive their archive");
     return 0;
 }

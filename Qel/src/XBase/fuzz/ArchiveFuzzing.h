@@ -21,7 +21,8 @@ struct ArchiveFormat
 };
 
 // For LLVMFuzzerInitialize: registers the record classes, silences checks and writes the seed
-// archives (a record with a field of every kind, a graph with sharing and a cycle, an empty record).
+// archives (a record with a field of every kind, a graph with sharing and a cycle, an empty record,
+// a chain of 1,000 records where the format can hold one).
 void StartArchiveFuzzer(const ArchiveFormat& format);
 
 // For LLVMFuzzerTestOneInput.

@@ -5,8 +5,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 // Hostile input fails checks by the thousand; their reports would bury the fuzzer's own output.
 inline void QelFuzzSilenceChecks()
@@ -40,4 +42,22 @@ inline void QelFuzzWriteSeed(const std::string& name, const std::string& bytes)
 {
     if (!QelFuzzSeedsWanted()) return;
     std::ofstream(std::string(QelFuzzSeedFolder()) + "/" + name, std::ios::binary).write(bytes.data(), bytes.size());
+}
+
+// libFuzzer reads its flags after LLVMFuzzerInitialize: a target whose memory must stay bounded
+// by its input lowers the resident-memory limit there (-rss_limit_mb, which also bounds a single
+// allocation), unless the command line sets one.
+inline void QelFuzzLimitMemory(int* pArgc, char*** pArgv, int nMegabytes)
+{
+    static const char kFlag[] = "-rss_limit_mb=";
+    for (int i = 1; i < *pArgc; ++i)
+        if (std::strncmp((*pArgv)[i], kFlag, sizeof kFlag - 1) == 0) return;
+    static std::string s_flag;
+    static std::vector<char*> s_args;
+    s_flag = kFlag + std::to_string(nMegabytes);
+    s_args.assign(*pArgv, *pArgv + *pArgc);
+    s_args.push_back(s_flag.data());
+    s_args.push_back(nullptr);
+    *pArgv = s_args.data();
+    *pArgc += 1;
 }

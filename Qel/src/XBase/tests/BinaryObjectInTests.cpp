@@ -1,4 +1,5 @@
 #include "ArchiveTestNodes.h"
+#include "SmallStack.h"
 
 #include "XBase/QelAssertCapture.h"
 #include "XBase/QelObjectFile.h"
@@ -57,6 +58,39 @@ protected:
     QelPtr<IXSerializable> root;
 };
 
+
+// Lets go of a chain of nodes from its head, one link at a time, so that no release reaches into
+// the next link.
+void UnlinkArchiveChain(IXSerializable* pHead)
+{
+    QelPtr<IXSerializable> pLink = pHead;
+    while (auto* pNode = QelDynamicCast<ArchiveNode>(static_cast<IXSerializable*>(pLink))) {
+        QelPtr<IXSerializable> pNext = pNode->links.empty() ? nullptr : pNode->links[0];
+        pNode->Unlink();
+        pLink = pNext;
+    }
+}
+
+// Whatever the reader accepts writes back: the collecting pass once went one call deeper per
+// link, and a chain of 200,000 records overflowed the default stack.
+TEST_F(BinaryObjectInTest, AChainOfAnyDepthWritesBack)
+{
+    ASSERT_TRUE(QelTest::RunOnSmallStack([this] {
+        QelPtr<ArchiveNode> head = new ArchiveNode;
+        ArchiveNode* pTail = head;
+        for (int32_t i = 1; i < 20000; ++i) {
+            auto* pNext = new ArchiveNode;
+            pNext->value = i;
+            pTail->links.emplace_back(pNext);
+            pTail = pNext;
+        }
+        const std::string bytes = Write(head);
+        UnlinkArchiveChain(head);
+        ASSERT_EQ(Read(bytes), S_OK);
+        EXPECT_EQ(Write(root), bytes);
+        UnlinkArchiveChain(root);
+    }));
+}
 
 TEST_F(BinaryObjectInTest, AGraphWithSharingAndACycleComesBackEqual)
 {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -32,6 +33,26 @@ TEST(XMemoryStream, GrowsInSixteenKilobyteStepsAlwaysBeyondTheSize)
         EXPECT_EQ(written, c.bytes);
         EXPECT_EQ(stream->GetCapacity(), c.capacity) << c.bytes;
     }
+}
+
+// Written piece by piece, a stream grows by half its room at least, so its bytes are copied a
+// bounded number of times however large it gets; fixed 16 KB steps made that quadratic.
+TEST(XMemoryStream, GrowsByHalfItsRoomAtLeast)
+{
+    QelPtr<XMemoryStream> stream = XMemoryStream::Create();
+    const std::string piece(0x1000, 'x');
+    std::vector<uint32_t> capacities;
+    for (uint32_t n = 0; n < 1024; ++n) {
+        ASSERT_EQ(stream->Write(piece.data(), static_cast<uint32_t>(piece.size()), nullptr), S_OK);
+        if (capacities.empty() || capacities.back() != stream->GetCapacity()) capacities.push_back(stream->GetCapacity());
+    }
+    EXPECT_EQ(capacities.front(), 0x4000u);
+    EXPECT_EQ(capacities[1], 0x8000u) << "the step decides while the room is small";
+    EXPECT_EQ(capacities[4], 0x20000u) << "half again, rounded up to whole steps";
+    EXPECT_LE(capacities.size(), 16u) << "4 MB, in 64 steps before";
+    XStreamStats stats{};
+    ASSERT_EQ(stream->Stat(&stats), S_OK);
+    EXPECT_EQ(stats.nSize, 0x400000u);
 }
 
 TEST(XMemoryStream, ShrinkingKeepsTheBlockAndGrowingAgainShowsZeroes)

@@ -28,6 +28,7 @@ TEST(XDiscHelp, ResolvesDrivesToNormalisedPaths)
     disc.MountDrive("data", "DataPC/", nullptr);
     disc.MountDrive("dat", "Short/", nullptr);
     disc.MountDrive("glue", "Glue", nullptr);
+    disc.MountDrive("dot", "DataPC/.", nullptr);
     disc.MountDrive("common", "./commondata", pack);
     disc.MountDrive("zipped", "zips:/data.zip", pack);
     disc.MountDrive("both", "x:./inner", pack);
@@ -49,7 +50,10 @@ TEST(XDiscHelp, ResolvesDrivesToNormalisedPaths)
         {"root:", true, S_OK, "./", false},
         {"root://a//b/", true, S_OK, "./a/b/", false},
         {"dat:/x", true, S_OK, "Short/x", false},
-        {"glue:file", true, S_OK, "Gluefile", false},
+        {"glue:file", true, S_OK, "Glue/file", false},  // never onto the folder's last component
+        {"glue:X/secret", true, S_OK, "Glue/X/secret", false},
+        {"dot:./x", true, S_OK, "DataPC/././x", false},
+        {"zipped:a.txt", true, S_OK, "data.zip/a.txt", true},
         {"common:/StoryGrammar.lef", true, S_OK, "commondata/StoryGrammar.lef", true},
         {"common:/StoryGrammar.lef", false, S_OK, "./commondata/StoryGrammar.lef", false},
         {"zipped:/a.txt", true, S_OK, "data.zip/a.txt", true},
@@ -85,7 +89,7 @@ TEST(XDiscHelp, NamesThatWouldLeaveTheirDriveAreRefused)
     disc.MountDrive("dot", "DataPC/.", nullptr);
     const char* const names[] = {
         "data:/../x", "data:/a/../../x", "data:..\\x", "data:/a/..", "data:..",
-        "data:C:/Windows/x", "data:/c:\\x", "dot:./x",
+        "data:C:/Windows/x", "data:/c:\\x", "dot:../x",
     };
     for (const char* name : names) {
         QelAssertCapture capture;
@@ -116,8 +120,9 @@ TEST(XDiscHelp, TheDrivesOwnFolderEndsWhereItsPathDoes)
         {"data:/FrontEnd.gui", "DataPC/", "FrontEnd.gui"},
         {"data:", "DataPC/", ""},
         {"video:/x.wmv", "DataPC/Movies/", "x.wmv"},
-        {"video:", "DataPC/", "Movies"},
-        {"glue:file", "Sub/", "Gluefile"},  // the rest runs on into the path's last component
+        {"video:", "DataPC/Movies/", ""},
+        {"video:x.wmv", "DataPC/Movies/", "x.wmv"},
+        {"glue:file", "Sub/Glue/", "file"},  // the rest never runs on into the path's last component
         {"root:a/b", "./", "a/b"},
         {"abs:\\x", "/srv/data/", "x"},
         {"top:/etc/x", "/", "etc/x"},
@@ -163,6 +168,12 @@ TEST(XDiscHelp, MountingReplacesAndUnmountingMovesTheLastEntry)
     disc.MountDrive("data", "New/", second);
     ASSERT_EQ(DriveNames(disc), (std::vector<std::string>{"a", "data", "c"}));
     EXPECT_STREQ(disc.GetDrives()[1].path.CStr(), "New/");
+    // Kept with exactly one trailing separator; an empty path stays empty.
+    for (const auto& [pszGiven, pszKept] : {std::pair{"Folder", "Folder/"}, std::pair{"Folder\\//", "Folder/"},
+                                            std::pair{"/", "/"}, std::pair{"", ""}}) {
+        disc.MountDrive("c", pszGiven, nullptr);
+        EXPECT_STREQ(disc.GetDrives()[2].path.CStr(), pszKept) << pszGiven;
+    }
     EXPECT_EQ(disc.GetDrives()[1].storage, static_cast<IXStorage*>(second));
 
     disc.UnmountDrive("unknown");

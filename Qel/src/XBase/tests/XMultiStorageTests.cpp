@@ -348,6 +348,26 @@ TEST_F(MountedFolderTest, HostileNamesReadAndWriteNothingOutsideTheMount)
     EXPECT_TRUE(capture.Saw("eResult != port::HostOpen::kNotAFile && \"only a regular file opens as a stream\""));
 }
 
+// A drive mounted on a folder without a trailing separator: names are joined below the folder,
+// never onto its last component, so the sibling "mountX" is out of reach for reading and making.
+TEST_F(MountedFolderTest, ANameNeverRunsOnIntoTheMountFoldersLastComponent)
+{
+    WriteHostFile("mountX/secret.txt", "sibling");
+    search->MountDrive("bare", mount.string().c_str(), nullptr);
+    EXPECT_EQ(ReadByName("bare:/file.txt"), "file");
+    EXPECT_EQ(ReadByName("bare:file.txt"), "file");
+    for (const char* pszName : {"bare:X/secret.txt", "bare:X/created.txt"}) {
+        for (uint32_t mode : {kStorageMode_Read, kStorageMode_Write}) {
+            IXStream* pStream = nullptr;
+            EXPECT_LT(search->OpenStream(pszName, mode, &pStream), 0) << pszName << ", mode " << mode;
+            if (pStream) pStream->Release();
+        }
+    }
+    EXPECT_EQ(ReadHostFile("mountX/secret.txt"), "sibling");
+    EXPECT_EQ(Entries("mountX"), std::vector<std::string>{"secret.txt"});
+    EXPECT_EQ(Entries(mount), entries);
+}
+
 }  // namespace
 
 namespace {

@@ -5,9 +5,11 @@
 
 #include "XBase/QelAssertCapture.h"
 #include "XBase/XMFImpl.h"
+#include "XBase/tests/SmallStack.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -116,6 +118,58 @@ TEST(QelArray, CountedKindsHoldReferencesAndHandThemOverWhenGrowing)
         EXPECT_EQ(field.pArray->GetCount(), 2u);
     }
     EXPECT_EQ(Counted::s_nAlive, 0);
+}
+
+// A counted object holding others through a field of interface references, as a scene node holds
+// its children; it logs where its destruction starts.
+class TreeNode : public QelObject<IXUnknown, QEL::OnHeap>
+{
+public:
+    TreeNode(std::string name, std::vector<std::string>* pLog) : m_name(std::move(name)), m_pLog(pLog) {}
+    ~TreeNode() override
+    {
+        if (m_pLog) m_pLog->push_back(m_name);
+    }
+    QEL_BEGIN_INTERFACE_MAP(TreeNode)
+        QEL_INTERFACE_ENTRY(IXUnknown)
+    QEL_END_INTERFACE_MAP()
+    QelClass* GetClass() override { return nullptr; }
+
+    void Add(TreeNode* pChild) { XMFImpl::AppendInterface(&children, 0, pChild); }
+
+    Field children{QelInterfaceArrayManager::c_manager};
+
+private:
+    std::string m_name;
+    std::vector<std::string>* m_pLog;
+};
+
+// Releasing a tree goes in one loop, not one call per level, and in the order a recursive walk
+// took: each node's subtree before its later siblings.
+TEST(QelArray, ATreeOfCountedArraysIsReleasedDepthFirstWithoutRecursion)
+{
+    std::vector<std::string> log;
+    {
+        QelPtr<TreeNode> root = new TreeNode("root", &log);
+        TreeNode* a = new TreeNode("a", &log);
+        TreeNode* b = new TreeNode("b", &log);
+        root->Add(a);
+        root->Add(b);
+        a->Add(new TreeNode("a1", &log));
+        a->Add(new TreeNode("a2", &log));
+        b->Add(new TreeNode("b1", &log));
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"root", "a", "a1", "a2", "b", "b1"}));
+
+    ASSERT_TRUE(QelTest::RunOnSmallStack([] {
+        QelPtr<TreeNode> chain = new TreeNode("head", nullptr);
+        TreeNode* pTail = chain;
+        for (int i = 0; i < 20000; ++i) {
+            auto* pNext = new TreeNode("link", nullptr);
+            pTail->Add(pNext);
+            pTail = pNext;
+        }
+    }));
 }
 
 TEST(QelArray, SharedCountedArraysCopyWithNewReferences)

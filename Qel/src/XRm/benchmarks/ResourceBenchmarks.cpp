@@ -5,6 +5,7 @@
 #include "XRm/XResourceInstancePool.h"
 #include "XRm/XResourceTrie.h"
 
+#include "XS/XPsProg.h"
 #include "XS/XSLibrary.h"
 
 #include "xml/XXmlLibrary.h"
@@ -184,5 +185,38 @@ void BM_FindResourceIndex(benchmark::State& state)
     pManager->ClearResourceTable();
 }
 BENCHMARK(BM_FindResourceIndex)->Arg(0)->Arg(1);
+
+// Shader program lookups in a library of 200 programs: the last name (a hit), a name it lacks (a
+// miss) and the first lookup of a skinned variant, which is made from its template (each
+// iteration asks for a variant the library does not have yet, on a fresh library).
+void BM_GetShaderProg(benchmark::State& state)
+{
+    StartResourceBenchmarkEngine();
+    const int64_t nCase = state.range(0);
+    const auto makeManager = [] {
+        QelPtr<XGraphicalResourceManager> pManager = new XGraphicalResourceManager;
+        XGraphicalResourceManager::SetLiveReloadAllowed(true);
+        for (int i = 0; i < 200; ++i) {
+            const bool bSkinned = i == 0;
+            QelPtr<XPsProg> pProgram = bSkinned ? QelPtr<XPsProg>(new XPsSkinnedVertProg) : QelPtr<XPsProg>(new XPsFragProg);
+            pManager->AddShaderProg(bSkinned ? "Bench.Skinned.32" : ("Program_" + std::to_string(i)).c_str(), pProgram);
+        }
+        XGraphicalResourceManager::SetLiveReloadAllowed(false);
+        return pManager;
+    };
+    QelPtr<XGraphicalResourceManager> pManager = makeManager();
+    for (auto _ : state) {
+        if (nCase == 2) {
+            state.PauseTiming();
+            pManager = nullptr;
+            pManager = makeManager();
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(
+            pManager->GetShaderProg(nCase == 0 ? "Program_199" : nCase == 1 ? "Absent" : "Bench.Skinned.24"));
+    }
+    state.SetLabel(nCase == 0 ? "hit" : nCase == 1 ? "miss" : "first skinned variant");
+}
+BENCHMARK(BM_GetShaderProg)->DenseRange(0, 2);
 
 }  // namespace

@@ -1,13 +1,16 @@
 #pragma once
 // The bundle fuzz target's seeds, written by the bundle writer: an empty bundle, three null
 // descriptors, a bundle with items that are no descriptors, a single resource file and bundle
-// strings. Needs the engine started (the string tables are made by class id).
+// strings; and apart from them (too large for the replay test's every cut) a bundle whose item
+// is a chain of 300 groups. Needs the engine started (groups and the string tables are made
+// by class id).
 
 #include "XRm/XBundleStringTables.h"
 #include "XRm/XBundleWriter.h"
 #include "XRm/XNullDescriptor.h"
 
 #include "XS/XGraphSet.h"
+#include "XS/XGroup.h"
 
 #include "XBase/QelPtr.h"
 #include "XBase/QelmoImpl.h"
@@ -25,6 +28,12 @@ inline std::string BundleSeedBytes(XMemoryStream* pStream)
     pStream->GetMapping(&mapping);
     pStream->Stat(&stats);
     return std::string(reinterpret_cast<const char*>(mapping.pData), stats.nSize);
+}
+
+inline QelPtr<XGroup> MakeBundleSeedGroup()
+{
+    const QelPtr<IXUnknown> pObject(Qelmo::Get()->CreateObject(CLSID_XGroup));
+    return QelDynamicCast<XGroup>(static_cast<XContainer*>(static_cast<IXSerializable*>(static_cast<IXUnknown*>(pObject))));
 }
 
 inline std::vector<std::pair<std::string, std::string>> MakeBundleFuzzSeeds()
@@ -60,4 +69,22 @@ inline std::vector<std::pair<std::string, std::string>> MakeBundleFuzzSeeds()
         add("strings", [&](IXStream* p) { return XBundleWriter::WriteBundleStrings(p, pTables); });
     }
     return seeds;
+}
+
+// A bundle whose one item is a chain of groups, each the only child of the one before.
+inline std::string MakeDeepBundleFuzzSeed(int nDepth = 300)
+{
+    QelPtr<XGraphSet> pSet = new XGraphSet;
+    QelPtr<XGroup> pOuter = MakeBundleSeedGroup();
+    pSet->AddItem(GUID_GraphicalResource, static_cast<XContainer*>(pOuter), "Deep");
+    for (int i = 1; i < nDepth && pOuter; ++i) {
+        QelPtr<XGroup> pInner = MakeBundleSeedGroup();
+        pOuter->AppendChild(pInner);
+        pOuter = pInner;
+    }
+    QelPtr<XMemoryStream> pStream = XMemoryStream::Create();
+    QelPtr<XBinaryObjectOut> pWriter = new XBinaryObjectOut;
+    pWriter->SetStream(pStream);
+    if (XFAILED(pWriter->WriteObject(static_cast<IXGraphSet*>(pSet), "root"))) return {};
+    return BundleSeedBytes(pStream);
 }

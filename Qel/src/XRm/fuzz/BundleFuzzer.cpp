@@ -58,8 +58,10 @@ extern "C" const char* __asan_default_options()
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartBundleEngineForFuzzing();
-    if (QelFuzzSeedsWanted())
+    if (QelFuzzSeedsWanted()) {
         for (const auto& [name, bytes] : MakeBundleFuzzSeeds()) QelFuzzWriteSeed(name, bytes);
+        QelFuzzWriteSeed("deep", MakeDeepBundleFuzzSeed());
+    }
     return 0;
 }
 

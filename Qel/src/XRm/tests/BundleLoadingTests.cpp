@@ -6,8 +6,10 @@
 #include "XRm/XNullDescriptor.h"
 
 #include "XS/XGraphSet.h"
+#include "XS/XGroup.h"
 
 #include "XBase/QelAssertCapture.h"
+#include "XBase/tests/SmallStack.h"
 #include "XBase/QelmoImpl.h"
 #include "XBase/XBinaryArchiveFormat.h"
 #include "XBase/XBinaryObjectOut.h"
@@ -43,6 +45,12 @@ QelPtr<XNullDescriptor> Null(const char* pszName, uint8_t uSection = 0)
     pNull->SetResourceId(pszName);
     pNull->SetSectionId(uSection);
     return pNull;
+}
+
+QelPtr<XGroup> NewGroup()
+{
+    const QelPtr<IXUnknown> pObject(Qelmo::Get()->CreateObject(CLSID_XGroup));
+    return QelDynamicCast<XGroup>(static_cast<XContainer*>(static_cast<IXSerializable*>(static_cast<IXUnknown*>(pObject))));
 }
 
 std::string BundleBytes(const std::vector<IXBaseResourceDescriptor*>& descriptors)
@@ -239,6 +247,35 @@ TEST_F(BundleLoading, ItemsThatAreNoDescriptorsAreSkipped)
     EXPECT_TRUE(Filed("Good"));
     EXPECT_FALSE(Filed("WrongType"));
     EXPECT_EQ(manager->UnloadBundle("Mixed"), S_OK);
+}
+
+// An item that is a deep chain of groups is no descriptor either: it is reported and dropped.
+// Releasing it once took one call per level: 300,000 levels overflowed the stack inside the load.
+TEST_F(BundleLoading, ADeepGraphThatIsNoDescriptorIsReportedAndReleased)
+{
+    std::string bytes;
+    ASSERT_TRUE(QelTest::RunOnSmallStack([&] {
+        QelPtr<XGraphSet> pSet = new XGraphSet;
+        QelPtr<XGroup> pOuter = NewGroup();
+        pSet->AddItem(GUID_GraphicalResource, static_cast<XContainer*>(pOuter), "Deep");
+        for (int i = 1; i < 20000; ++i) {
+            QelPtr<XGroup> pInner = NewGroup();
+            pOuter->AppendChild(pInner);
+            pOuter = pInner;
+        }
+        QelPtr<XMemoryStream> pStream = XMemoryStream::Create();
+        QelPtr<XBinaryObjectOut> pWriter = new XBinaryObjectOut;
+        pWriter->SetStream(pStream);
+        ASSERT_EQ(pWriter->WriteObject(static_cast<IXGraphSet*>(pSet), "root"), S_OK);
+        bytes = StreamBytes(pStream);
+    }));
+    ASSERT_TRUE(QelTest::RunOnSmallStack([&] {
+        QelAssertCapture capture;
+        EXPECT_EQ(LoadFromMemory("Deep", bytes), E_FAIL);
+        EXPECT_TRUE(capture.Saw("QelIsEqualGUID( gObjectType, GUID_GraphicalResource )"));
+    }));
+    EXPECT_EQ(manager->GetBundleResourceCount("Deep"), 0u);
+    EXPECT_EQ(manager->UnloadBundle("Deep"), S_OK);
 }
 
 TEST_F(BundleLoading, KindQueriesCountBundlesNewestFirst)

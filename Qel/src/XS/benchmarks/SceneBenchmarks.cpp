@@ -2,7 +2,8 @@
 // methods, rebuilding a transform's matrix from its components, reading geometry data from a
 // binary archive in memory, applying a shader's attribute list through the render-state
 // manager (which must allocate nothing: the program counts every operator new), and the pixel
-// scans run over every loaded image (alpha classes, colour keys).
+// scans run over every loaded image (alpha classes, colour keys), and the lookups by name of
+// uniforms and library shaders.
 
 #include "XS/XGroup.h"
 #include "XS/XImage.h"
@@ -10,12 +11,15 @@
 #include "XS/XJointTransform.h"
 #include "XS/XLineAttributes.h"
 #include "XS/XPivotTransform.h"
+#include "XS/XPsShaderInstance.h"
 #include "XS/XRenderAttributes.h"
 #include "XS/XSClassSetup.h"
 #include "XS/XSLibrary.h"
 #include "XS/XShader.h"
+#include "XS/XShaderLibraryNode.h"
 #include "XS/XShape.h"
 #include "XS/XStateManager.h"
+#include "XS/XUniform.h"
 #include "XS/XVertexAttributeSets.h"
 
 #include "XBase/QelEngine.h"
@@ -36,6 +40,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace {
@@ -416,5 +421,49 @@ void BM_ApplyColorKey(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBytes);
 }
 BENCHMARK(BM_ApplyColorKey)->Unit(benchmark::kMicrosecond);
+
+// Nanoseconds to find the last of 16 uniforms by name (the game looks uniforms up by name when it
+// changes a material's look).
+void BM_FindUniform(benchmark::State& state)
+{
+    QelPtr<XPsShaderInstance> instance = MakeCore<XPsShaderInstance>();
+    for (int n = 0; n < 16; ++n) {
+        QelPtr<XUniformFloat> contents = MakeCore<XUniformFloat>();
+        contents->SetName(XString("Uniform") + std::to_string(n).c_str());
+        QelPtr<XUniformInstance> uniform = MakeCore<XUniformInstance>();
+        uniform->SetContents(contents);
+        instance->AppendUniform(uniform);
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(XPsShaderInstance::FindUniform(instance, "Uniform15"));
+}
+BENCHMARK(BM_FindUniform);
+
+// Nanoseconds to find the last shader of a three-level library (a root of 4 folders of 4 folders
+// of 8 shaders) by its path.
+void BM_FindLibraryShader(benchmark::State& state)
+{
+    QelPtr<XShaderLibraryFolder> root = MakeCore<XShaderLibraryFolder>();
+    root->SetName("Root");
+    for (int i = 0; i < 4; ++i) {
+        QelPtr<XShaderLibraryFolder> middle = MakeCore<XShaderLibraryFolder>();
+        middle->SetName(XString("Group") + std::to_string(i).c_str());
+        root->AppendNode(middle);
+        for (int j = 0; j < 4; ++j) {
+            QelPtr<XShaderLibraryFolder> leaf = MakeCore<XShaderLibraryFolder>();
+            leaf->SetName(XString("Set") + std::to_string(j).c_str());
+            middle->AppendNode(leaf);
+            for (int k = 0; k < 8; ++k) {
+                QelPtr<XPsShaderInstance> instance = MakeCore<XPsShaderInstance>();
+                instance->SetName(XString("Shader") + std::to_string(k).c_str());
+                QelPtr<XPsShaderLibraryShader> node = MakeCore<XPsShaderLibraryShader>();
+                node->SetShaderInstance(instance);
+                leaf->AppendNode(node);
+            }
+        }
+    }
+    const XString wanted = "Root|Group3|Set3|Shader7";
+    for (auto _ : state) benchmark::DoNotOptimize(XShaderLibraryFolder::Find(root, wanted, ""));
+}
+BENCHMARK(BM_FindLibraryShader);
 
 }  // namespace

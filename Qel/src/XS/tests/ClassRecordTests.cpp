@@ -43,6 +43,12 @@
 #include "XS/XPfxEffectBase.h"
 #include "XS/XPfxEmitterBase.h"
 #include "XS/XPfxModuleBase.h"
+#include "XS/XPsGeoSet.h"
+#include "XS/XPsProg.h"
+#include "XS/XPsShaderInstance.h"
+#include "XS/XPsShape.h"
+#include "XS/XPsTexFont.h"
+#include "XS/XPsTextureReference.h"
 #include "XS/XPivotTransform.h"
 #include "XS/XPlatformSelector.h"
 #include "XS/XPositionData.h"
@@ -59,6 +65,9 @@
 #include "XS/XSceneCamera.h"
 #include "XS/XSceneFunc.h"
 #include "XS/XSceneryEffectData.h"
+#include "XS/XSetShaderAttributeAction.h"
+#include "XS/XShaderLibraryNode.h"
+#include "XS/XShaderProgLibrary.h"
 #include "XS/XScreenText.h"
 #include "XS/XShader.h"
 #include "XS/XShape.h"
@@ -67,9 +76,13 @@
 #include "XS/XSkin.h"
 #include "XS/XSkinShape.h"
 #include "XS/XSlGeoSet.h"
+#include "XS/XSlProg.h"
+#include "XS/XSlShader.h"
 #include "XS/XSpriteSets.h"
 #include "XS/XStateManager.h"
+#include "XS/XStringTable.h"
 #include "XS/XSwitch.h"
+#include "XS/XTexFont.h"
 #include "XS/XTextureGen.h"
 #include "XS/XTextureMap.h"
 #include "XS/XTexturePlacement2D.h"
@@ -85,6 +98,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -324,6 +338,53 @@ const ClassRow kClasses[] = {
     XS_ROW(XSceneryEffectData, XContainer, "{7B9DEA4B-CADF-423D-8844-69CB88102AE8}", 2),
     XS_ROW(XDetailObjectsData, XContainer, "{110A17B3-B61F-4D34-B553-C46C14630BA7}", 0),
     XS_ROW(XLevelExportedData, XContainer, "{8304C83C-35AD-4D23-9D15-23E5EF711E64}", 3),
+    XS_ROW(XTexFont, XSimpleShader, "{1AFF34EE-AE4F-45B3-A669-E60BFEFEB727}", 0),
+    XS_ROW(XMultiTexFontPage, XShader, "{10003B16-5AA5-40E1-8959-F9BF067DD4BC}", 0),
+    XS_ROW(XMultiTexFont, XShader, "{933DD818-FFC9-4034-BA1C-CFAC496E0281}", 2),
+    XS_ROW(XSlProg, XContainer, "{E8D4E133-9C9C-4402-B201-25AAE1D5949D}", 5),
+    XS_ROW(XSlVertProg, XSlProg, "{727AB155-6908-40D5-9F32-CE166543EFCE}", 0),
+    XS_ROW(XSlSkinnedVertProg, XSlProg, "{544A6D04-6800-4B17-A92F-7AAAF0348F9D}", 0),
+    XS_ROW(XSlFragProg, XSlProg, "{AF4390CA-6F2E-45D0-97E4-A398D0D83EFF}", 0),
+    XS_ROW(XSlGeomProg, XSlProg, "{DDA8CAAF-0225-4A8C-BD23-7EB21F74FA06}", 0),
+    XS_ROW(XSlCgProg, XSlProg, "{997C6533-3459-4E8E-AF67-C757ABEB9B04}", 0),
+    XS_ROW(XSlShader, XContainer, "{28FCC9A7-138C-4FDE-8F07-C5139D1424B5}", 3),
+    XS_ROW(XSlShaderInstance, XShader, "{A1339E3F-B1F2-4439-BB3C-BC88AD317E88}", 2),
+    XS_ROW(XStringTable, XContainer, "{34CCA310-52F1-445A-9A88-86CCC2843140}", 0),
+    XS_ROW(XPsTextureReference, XContainer, "{57A07B26-AC26-407E-90BB-67A110381281}", 2),
+    XS_ROW(XPsProxyTexture, XPsTextureReference, "{1153A6AE-C101-4EFE-AB68-B6C56FAE25DD}", 4),
+    XS_ROW(XPsProg, XContainer, "{85745ECB-EA8C-4F30-9689-874E9D239A22}", 4),
+    XS_ROW(XPsVertProg, XPsProg, "{BEE7F452-0358-4086-9074-D3946024DDD9}", 0),
+    XS_ROW(XPsSkinnedVertProg, XPsProg, "{97038477-EEC7-41D9-97B4-BD92E9A0B2C5}", 0),
+    XS_ROW(XPsFragProg, XPsProg, "{2A1490B4-5690-4D60-BF8C-50615B55B8BE}", 0),
+    XS_ROW(XPsExportProg, XPsProg, "{2A1490B4-5690-4D60-CF8C-30615B75B8BE}", 0),
+    XS_ROW(XPsGeoProg, XPsProg, "{5A1890B4-5690-DD60-CF8C-30615B75B8BE}", 0),
+    XS_ROW(XPsPreCompiledProg, XPsProg, "{30E8FE80-17AD-479F-A237-31857EC8A644}", 0),
+    XS_ROW(XPsPreCompiledVertProg, XPsPreCompiledProg, "{FE57CDAE-1B37-4B46-959C-62DB9CDC457E}", 0),
+    XS_ROW(XPsPreCompiledSkinnedVertProg, XPsPreCompiledProg, "{466A5107-477F-423E-8779-DAE865C601F2}", 0),
+    XS_ROW(XPsPreCompiledFragProg, XPsPreCompiledProg, "{EB7DEE59-8AA6-49B0-BD5A-C21DB2D64381}", 0),
+    XS_ROW(XPsPreCompiledExportProg, XPsPreCompiledProg, "{EB7DEE59-8AA6-69B0-FD5A-C21DB2D64381}", 0),
+    XS_ROW(XPsPreCompiledGeoProg, XPsPreCompiledProg, "{AB5DCE59-8AA6-79B0-BD5A-C21DB2D64381}", 0),
+    XS_ROW(XPsShaderPrototype, XContainer, "{252BC321-1931-44F5-88D6-3EDF8F0EB9F3}", 0),
+    XS_ROW(XPsShaderInstance, XShader, "{450DA371-4C36-4C3A-B82A-5C42FA953390}", 2),
+    XS_ROW(XPsVertexDataSet, XContainer, "{9E02BE11-660B-4009-BE8B-AB646E9BAB1F}", 4),
+    XS_ROW(XPsGeoSet, XGeometry, "{D3E4A072-9E5D-4F01-A8AB-9A34297E122A}", 0),
+    XS_ROW(XPsMultiGeoSet, XGeometry, "{0D57FC71-9B7D-45BF-8FEC-1435268C4248}", 0),
+    XS_ROW(XPsShape, XShape, "{DCE5C3F3-D451-4179-815F-AA310909F90E}", 0),
+    XS_ROW(XPsSkinShape, XPsShape, "{15B3FB68-7701-4C84-99F4-738B935061D3}", 0),
+    XS_ROW(XPsGeoBatch, XContainer, "{B7281CCD-13B0-459D-9302-107529791938}", 0),
+    XS_ROW(XPsMultiShape, XPsShape, "{60EF73E5-F324-4CF9-A321-FFDC9BDE9A5B}", 0),
+    XS_ROW(XPsProgReference, XPsProg, "{AD6C5F10-C42B-4DAF-8892-B30A848F8D23}", 2),
+    XS_ROW(XShaderProgLibraryReference, XPsProg, "{CD366D77-C4FA-4FFA-9767-AE925F638BB8}", 0),
+    XS_ROW(XShaderProgLibraryFolder, XContainer, "{B1736CD9-B215-4FA9-94ED-D3CE9CE05063}", 0),
+    XS_ROW(XPsTexFont, XPsShaderInstance, "{F1735C25-D48C-44E4-80CE-4A535E74A0FF}", 0),
+    XS_ROW(XPsMultiTexFontPage, XPsShaderInstance, "{AFAC2B85-8386-442B-8440-85BC165C5C9C}", 0),
+    XS_ROW(XPsMultiTexFont, XShader, "{5DB42438-C94D-4BA8-8AE3-735CF599E458}", 2),
+    XS_ROW(XShaderLibraryNode, XContainer, "{CF540081-295D-4FF1-B341-20E994C36EA3}", 0),
+    XS_ROW(XShaderLibraryShader, XShaderLibraryNode, "{153777C5-A4D4-4CC0-89A0-5C4E9E4E5074}", 0),
+    XS_ROW(XShaderLibraryRedirect, XShaderLibraryNode, "{FD8932C6-8BA9-4D85-AA6C-F39AD6F5F0CA}", 0),
+    XS_ROW(XPsShaderLibraryShader, XShaderLibraryNode, "{C826BE18-EB9F-45FD-9E5A-BF5FBBA70615}", 0),
+    XS_ROW(XPsShaderLibraryRedirect, XShaderLibraryNode, "{45E125F4-A3AD-46A2-A034-735159B24458}", 0),
+    XS_ROW(XShaderLibraryFolder, XShaderLibraryNode, "{AFBEA398-407D-415F-B156-BB5C4EC870D5}", 2),
 };
 
 #undef XS_ATTRIBUTE_ROW
@@ -356,6 +417,61 @@ TEST(SceneClassRecords, EveryClassIsMadeByItsIdentifierAfterStartUp)
 
 // The library's engine objects that are not containers: the graph set, the cache, its loader and
 // the camera are made by their identifiers; the two singletons answer their one instance.
+// The materials library's container records: every one registered under its own identifier,
+// the render attributes in category 3 and the rest in category 2.
+TEST(SceneClassRecords, EveryMaterialsRecordIsRegistered)
+{
+    XContainerClass* const materials[] = {
+        &XShader::c_class, &XSimpleShader::c_class, &XLightmapShader::c_class, &XMultiShader::c_class,
+        &XMultiTexShader::c_class, &XTexFont::c_class, &XMultiTexFontPage::c_class, &XMultiTexFont::c_class,
+        &XSlProg::c_class, &XSlVertProg::c_class, &XSlSkinnedVertProg::c_class, &XSlFragProg::c_class,
+        &XSlGeomProg::c_class, &XSlCgProg::c_class, &XSlShader::c_class, &XSlShaderInstance::c_class,
+        &XStringTable::c_class, &XAttribute::c_class, &XMaterial::c_class, &XAlphaTest::c_class,
+        &XPerPixelAlphaBlend::c_class, &XIgnoreVertexAlpha::c_class, &XDrawMask::c_class, &XStencilTest::c_class,
+        &XZBufferWriteEnable::c_class, &XDepthTest::c_class, &XShadeMode::c_class, &XCullFace::c_class,
+        &XFillMode::c_class, &XLightingEnable::c_class, &XPolygonOffset::c_class, &XBlendModeGL::c_class,
+        &XImage::c_class, &XPalette::c_class, &XTextureStage::c_class, &XTextureGen::c_class,
+        &XTextureMatrix::c_class, &XTexturePlacement2D::c_class, &XTexturePlacement2DParameters::c_class,
+        &XGenericTextureGen::c_class, &XMultiTextureStage::c_class, &XTextureMap::c_class, &XOglTextureMap::c_class,
+        &XSlTextureMap::c_class, &XSlShadowMap::c_class, &XSlProxyTexture::c_class, &XSLCubeTexture::c_class,
+        &XScreenCopy::c_class, &XUniform::c_class, &XUniformWorldViewMatrix::c_class,
+        &XUniformWorldViewProjectionMatrix::c_class, &XUniformViewMatrixInverse::c_class,
+        &XUniformViewMatrix::c_class, &XUniformMatrix4f::c_class, &XUniformShadowMatrix::c_class,
+        &XUniformMatrixArray::c_class, &XUniformFloat::c_class, &XUniformTime::c_class, &XUniformGameTime::c_class,
+        &XUniformVector4f::c_class, &XUniformVector2f::c_class, &XUniformTextureSize::c_class,
+        &XUniformLightData::c_class, &XUniformInstance::c_class, &XUniformProxy::c_class,
+        &XPsTextureReference::c_class, &XPsProxyTexture::c_class, &XPsProg::c_class, &XPsVertProg::c_class,
+        &XPsSkinnedVertProg::c_class, &XPsFragProg::c_class, &XPsExportProg::c_class, &XPsGeoProg::c_class,
+        &XPsPreCompiledProg::c_class, &XPsPreCompiledVertProg::c_class, &XPsPreCompiledSkinnedVertProg::c_class,
+        &XPsPreCompiledFragProg::c_class, &XPsPreCompiledExportProg::c_class, &XPsPreCompiledGeoProg::c_class,
+        &XPsShaderPrototype::c_class, &XPsShaderInstance::c_class, &XPsVertexDataSet::c_class, &XPsGeoSet::c_class,
+        &XPsMultiGeoSet::c_class, &XPsShape::c_class, &XPsSkinShape::c_class, &XPsGeoBatch::c_class,
+        &XPsMultiShape::c_class, &XPsProgReference::c_class, &XShaderProgLibraryReference::c_class,
+        &XShaderProgLibraryFolder::c_class, &XPsTexFont::c_class, &XPsMultiTexFontPage::c_class,
+        &XPsMultiTexFont::c_class, &XShaderLibraryNode::c_class, &XShaderLibraryShader::c_class,
+        &XShaderLibraryRedirect::c_class, &XPsShaderLibraryShader::c_class, &XPsShaderLibraryRedirect::c_class,
+        &XShaderLibraryFolder::c_class, &XWaterShader::c_class, &XCloudShader::c_class, &XFog::c_class,
+        &XCubeTextureMap::c_class, &XEnvironmentMapShader::c_class, &XTextureSpherical::c_class, &XImage3D::c_class,
+    };
+    ASSERT_EQ(std::size(materials), 107u);
+    std::set<GUID, QelGuidLess> ids;
+    std::map<uint32_t, uint32_t> categories;
+    for (XContainerClass* pClass : materials) {
+        ids.insert(*pClass->GetGuid());
+        ++categories[pClass->GetCategory()];
+        EXPECT_EQ(Qelmo::Get()->FindClass(*pClass->GetGuid()), pClass) << pClass->GetName();
+    }
+    EXPECT_EQ(ids.size(), std::size(materials)) << "every class id is its own";
+    EXPECT_EQ(categories, (std::map<uint32_t, uint32_t>{{2, 91}, {3, 16}}));
+
+    // The action of the library is registered as an action class.
+    EXPECT_EQ(Qelmo::Get()->FindClass(CLSID_XSetShaderAttributeAction), &XSetShaderAttributeAction::c_class);
+    EXPECT_EQ(XSetShaderAttributeAction::c_class.GetCategory(), 1u);
+    EXPECT_EQ(XSetShaderAttributeAction::c_class.GetBaseClass(), &XAction::c_class);
+}
+
+// The library's engine objects that are not containers: the graph set, the cache and its loader
+// are made by their identifiers; the two singletons answer their one instance.
 TEST(SceneClassRecords, TheResourceClassesAreMadeByTheirIdentifiers)
 {
     const struct
@@ -504,6 +620,47 @@ TEST(SceneClassRecords, FieldIndicesRunAlongTheClassChain)
         {&XEnvironmentMapShader::c_class, {"Flags", "Name", "BaseTexture", "ReflectionTexture", "Attributes", "BlendType"}},
         {&XFog::c_class, {"Enable", "Mode", "Color", "Start", "End", "Density"}},
         {&XTextureSpherical::c_class, {}},
+        {&XPsShape::c_class,
+         {"Bounds", "BoundBox", "BoundMode", "Name", "Flags", "Shader", "Geometry", "SortKey", "Parameters", "PassTag",
+          "GeometryParameterHandles", "TextureParameterHandles", "GeometryParameterHandlesValid",
+          "TextureParameterHandlesValid", "Uniforms"}},
+        {&XPsMultiShape::c_class,
+         {"Bounds", "BoundBox", "BoundMode", "Name", "Flags", "Shader", "Geometry", "SortKey", "Parameters", "PassTag",
+          "GeometryParameterHandles", "TextureParameterHandles", "GeometryParameterHandlesValid",
+          "TextureParameterHandlesValid", "Uniforms", "Batches"}},
+        {&XPsTexFont::c_class,
+         {"Flags", "Name", "ShaderAttributes", "Prototype", "Textures", "Uniforms", "LibraryName", "Version",
+          "CharCoords", "CharSizes"}},
+        {&XPsMultiTexFontPage::c_class,
+         {"Flags", "Name", "ShaderAttributes", "Prototype", "Textures", "Uniforms", "LibraryName", "Version",
+          "CharacterMap", "GlyphCoords", "GlyphSizes", "Bearings", "Advances"}},
+        {&XPsMultiTexFont::c_class,
+         {"Flags", "Name", "FontPages", "AsciiMap", "CharacterMap", "DesignScale", "Ascent", "Descent", "Kerning"}},
+        {&XMultiTexFont::c_class,
+         {"Flags", "Name", "Attributes", "FontPages", "AsciiMap", "CharacterMap", "DesignScale", "Ascent", "Descent",
+          "Kerning"}},
+        {&XTexFont::c_class, {"Flags", "Name", "TextureStages", "Attributes", "CharCoords", "CharSizes"}},
+        {&XSlSkinnedVertProg::c_class, {"ShaderProg", "Dirty", "ApiHandle", "uApiHandle", "CgProfile", "Compiled", "BoneCount"}},
+        {&XSlShader::c_class, {"ApiHandle", "SlPrograms", "Dirty"}},
+        {&XSlShaderInstance::c_class,
+         {"Flags", "Name", "ShaderAttributes", "SlShader", "TextureStages", "Attributes", "ShadowPassShader",
+          "FallbackShader", "LibraryName"}},
+        {&XPsSkinnedVertProg::c_class, {"ShaderProg", "ApiHandle", "Compiled", "SrcFileName", "BoneCount"}},
+        {&XPsPreCompiledGeoProg::c_class, {"ShaderProg", "ApiHandle", "Compiled", "SrcFileName", "Data"}},
+        {&XPsProgReference::c_class, {"ShaderProg", "ApiHandle", "Compiled", "SrcFileName", "Name", "Prog", "Type"}},
+        {&XShaderProgLibraryReference::c_class, {"ShaderProg", "ApiHandle", "Compiled", "SrcFileName", "Name", "Prog"}},
+        {&XPsProxyTexture::c_class,
+         {"PsParameterName", "TextureMap", "DataModified", "RenderCanvasBufferName", "ApiHandle", "uApiHandle",
+          "SamplingSettings"}},
+        {&XPsVertexDataSet::c_class,
+         {"PsParameterName", "Data", "Format", "Dimensions", "ElementCount", "VbHandle", "LittleEndian", "UsageType",
+          "Dynamic"}},
+        {&XPsGeoSet::c_class, {"BoundBox", "BoundMode", "PrimitiveCount", "VertexData", "IndexSet", "Type"}},
+        {&XPsMultiGeoSet::c_class, {"BoundBox", "BoundMode", "Geosets", "Visibilities"}},
+        {&XPsGeoBatch::c_class, {"Geometry", "Uniforms", "ApiHandle"}},
+        {&XShaderLibraryFolder::c_class, {"Name", "Nodes", "Version"}},
+        {&XPsShaderLibraryRedirect::c_class, {"Name", "RedirectToPsShader"}},
+        {&XStringTable::c_class, {"StringData", "StringOffset", "StringLength"}},
         {&XUniformTime::c_class, {"Name", "DataModified", "Tag"}},
         {&XSpriteSet::c_class,
          {"BoundBox", "BoundMode", "FrameNumber", "Position", "Rotation", "Size", "Color", "Enable", "CurrentVBStride",
@@ -686,6 +843,20 @@ TEST(SceneClassRecords, FieldFlagsFollowTheFieldKinds)
         {&XTriggerBox::c_class, "eFlags", 0x08},
         {&XSceneryEffectData::c_class, "RotationSpeed", 0x28},
         {&XLevelExportedData::c_class, "SceneryEffects", 0x09},
+        {&XSlProg::c_class, "uApiHandle", 0x0C},
+        {&XSlProg::c_class, "CgProfile", 0x28},
+        {&XPsProg::c_class, "ApiHandle", 0x0C},
+        {&XPsProg::c_class, "Compiled", 0x0C},
+        {&XPsProgReference::c_class, "Prog", 0x0C},
+        {&XShaderProgLibraryReference::c_class, "Prog", 0x08},
+        {&XPsProxyTexture::c_class, "uApiHandle", 0x2C},
+        {&XPsVertexDataSet::c_class, "Data", 0x49},
+        {&XPsVertexDataSet::c_class, "VbHandle", 0x0C},
+        {&XPsShape::c_class, "GeometryParameterHandles", 0x0D},
+        {&XPsShape::c_class, "TextureParameterHandlesValid", 0x0C},
+        {&XPsMultiGeoSet::c_class, "Visibilities", 0x0D},
+        {&XPsGeoBatch::c_class, "ApiHandle", 0x0C},
+        {&XMultiTexFont::c_class, "AsciiMap", 0x29},
     };
     for (const auto& c : cases) {
         c.pClass->EnsureInitialised();

@@ -5,6 +5,7 @@
 
 #include "XBase/QelAssertCapture.h"
 #include "XBase/tests/RecordingObjectStreams.h"
+#include "XBase/tests/SmallStack.h"
 
 #include <gtest/gtest.h>
 
@@ -202,6 +203,30 @@ TEST(SceneGraphSet, RoundTripKeepsItemsAndSharedGraphs)
     EXPECT_STREQ(static_cast<XGroup*>(graphs[0])->GetName().CStr(), "shared");
     for (IXSerializable* pGraph : graphs) pGraph->Release();
     pRead->Release();
+}
+
+// A graph as deep as an archive can hold writes back and is released: collecting it and
+// releasing it once went one call deeper per level (18,355 levels overflowed the sanitizers'
+// default stack, 300,000 a plain build's).
+TEST(SceneGraphSet, DeeplyNestedGroupsWriteBackAndAreReleased)
+{
+    ASSERT_TRUE(QelTest::RunOnSmallStack([] {
+        std::vector<uint8_t> bytes;
+        {
+            QelPtr<XGraphSet> set = NewGraphSet();
+            QelPtr<XGroup> outer = New<XGroup>();
+            set->AddItem(GUID_PrimaryGraph, AsGraph(outer), "deep");
+            for (uint32_t i = 1; i < 20000; ++i) {
+                QelPtr<XGroup> inner = New<XGroup>();
+                outer->AppendChild(inner);
+                outer = inner;
+            }
+            bytes = WriteArchive(static_cast<IXGraphSet*>(set));
+        }
+        QelPtr<IXSerializable> pRead = ReadArchiveRoot(bytes);
+        ASSERT_NE(static_cast<IXSerializable*>(pRead), nullptr);
+        EXPECT_EQ(WriteArchive(pRead), bytes);
+    }));
 }
 
 TEST(SceneGraphSet, ReadingAppendsAndStopsAtTheFirstFailure)

@@ -6,11 +6,13 @@
 #include "XS/XLineSet.h"
 #include "XS/XParticleSet.h"
 #include "XS/XScreenText.h"
+#include "XS/XTexFont.h"
 #include "XS/XVertexAttributeSets.h"
 
 #include "XCtr/XCtrDescriptor.h"
 #include "XCtr/XSFDescriptor.h"
 
+#include "XBase/QelAssertCapture.h"
 #include "XBase/tests/RecordingObjectStreams.h"
 
 #include <gtest/gtest.h>
@@ -155,8 +157,9 @@ TEST(SceneSpecialGeometry, ScreenTextHoldsOneEntryPerItemAndItsFont)
     EXPECT_FALSE(text->IsValid());
     text->EditFontSize(2);
 
-    // The font field's setter keeps the count right, also for the font it holds already.
-    QelPtr<XGroup> font = New<XGroup>();
+    // The font field's setter keeps the count right, also for the font it holds already, and
+    // takes nothing but a font.
+    QelPtr<XTexFont> font = New<XTexFont>();
     auto* pFont = static_cast<XSFCtrDescriptor*>(Field(XScreenText::c_class, "Font"));
     pFont->Set(text, font);
     EXPECT_EQ(RefCount(font), 2u);
@@ -164,6 +167,14 @@ TEST(SceneSpecialGeometry, ScreenTextHoldsOneEntryPerItemAndItsFont)
     pFont->Set(text, font);
     EXPECT_EQ(RefCount(font), 2u);
     EXPECT_EQ(pFont->Get(text), static_cast<XContainer*>(font));
+    QelPtr<XGroup> group = New<XGroup>();
+    {
+        QelAssertCapture capture;
+        pFont->Set(text, group);
+        EXPECT_TRUE(capture.Saw("pObj->GetClass()->IsKindOf(&T::c_class)"));
+    }
+    EXPECT_EQ(text->GetFont(), font);
+    EXPECT_EQ(RefCount(group), 1u);
     text->SetFont(nullptr);
     EXPECT_EQ(RefCount(font), 1u);
 

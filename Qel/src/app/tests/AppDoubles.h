@@ -68,6 +68,7 @@ class FakeRenderManager : public QelObject<IXRenderManager, QEL::OnHeap>
     IXUnknown* GetWindow() override { return window; }
     XTextStream* CreateTextOutput(uint32_t uArgument) override;
     IXUnknown* GetRenderContext() override { return nullptr; }
+    HRESULT GetLayerView(const char*, XRenderLayerView&) override { return E_FAIL; }
 
     XDisplayMode mode{};
     bool quiet = true;

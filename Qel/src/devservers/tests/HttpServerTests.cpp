@@ -20,10 +20,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace QelTest {
 namespace {
@@ -40,7 +45,9 @@ std::string FileReply(const std::string& body)
 
 std::string ErrorReply(const char* pszStatus)
 {
-    return std::string("<body><h1>") + pszStatus + "</h1></body>";
+    const std::string body = std::string("<body><h1>") + pszStatus + "</h1></body>";
+    return std::string("HTTP/1.0 ") + pszStatus + "\r\nContent-Type: text/html\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
 // A publisher whose answer the test chooses.
@@ -222,6 +229,75 @@ TEST_F(HttpServerTest, ListensOnLoopbackAndStopsPromptlyWithAnIdleClient)
     const uint16_t uBound = server->GetBoundPort();
     server = nullptr;
     EXPECT_FALSE(LoopbackClient(uBound).IsConnected());
+}
+
+// A peer that sends the start of a request and then trickles header bytes, never ending it.
+class TricklingPeer
+{
+public:
+    explicit TricklingPeer(uint16_t uPort) : m_fd(socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(uPort);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_bOpen = connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        Send("GET /index.html HTTP/1.0\r\nX-Slow: ");
+    }
+    ~TricklingPeer() { close(m_fd); }
+    TricklingPeer(const TricklingPeer&) = delete;
+    TricklingPeer& operator=(const TricklingPeer&) = delete;
+
+    // Sends one more byte; false once the server has closed the connection.
+    bool Trickle()
+    {
+        char c;
+        const ssize_t nRead = recv(m_fd, &c, 1, MSG_DONTWAIT);
+        if (nRead == 0 || (nRead < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) m_bOpen = false;
+        Send("a");
+        return m_bOpen;
+    }
+    bool IsOpen() const { return m_bOpen; }
+
+private:
+    void Send(const char* pszText)
+    {
+        if (m_bOpen && send(m_fd, pszText, std::strlen(pszText), MSG_NOSIGNAL) < 0) m_bOpen = false;
+    }
+
+    int m_fd;
+    bool m_bOpen = false;
+};
+
+size_t CountThreadsOfThisProcess()
+{
+    const std::filesystem::directory_iterator tasks("/proc/self/task");
+    return static_cast<size_t>(std::distance(std::filesystem::begin(tasks), std::filesystem::end(tasks)));
+}
+
+TEST_F(HttpServerTest, SlowPeersHoldNoClientThreadAndGoWhenTheirTimeRunsOut)
+{
+    ASSERT_EQ(server->Stop(), S_OK);
+    server->SetRequestTimeLimit(std::chrono::milliseconds(1500));
+    ASSERT_EQ(server->StartOnFreePort(Root().c_str()), S_OK);
+    const size_t uIdleThreads = CountThreadsOfThisProcess();
+
+    std::vector<std::unique_ptr<TricklingPeer>> peers;
+    for (int i = 0; i < 48; ++i) {
+        peers.push_back(std::make_unique<TricklingPeer>(server->GetBoundPort()));
+        ASSERT_TRUE(peers.back()->Trickle());
+    }
+    EXPECT_EQ(Exchange("GET /index.html HTTP/1.0\r\n\r\n"), FileReply(kIndexPage));
+
+    // However often it sends, a peer goes once its time limit has passed (the bound is generous).
+    for (int nRound = 0; nRound < 100; ++nRound) {
+        bool bAnyOpen = false;
+        for (auto& pPeer : peers) bAnyOpen |= pPeer->IsOpen() && pPeer->Trickle();
+        if (!bAnyOpen) break;
+        usleep(100000);
+    }
+    for (const auto& pPeer : peers) EXPECT_FALSE(pPeer->IsOpen());
+    EXPECT_TRUE(Eventually([&] { return CountThreadsOfThisProcess() == uIdleThreads; }));
 }
 
 TEST_F(HttpServerTest, PortThatIsTakenLeavesTheServerOff)

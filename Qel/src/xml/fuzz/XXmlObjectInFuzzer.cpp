@@ -1,6 +1,9 @@
 // XML object archives from outside: the reader must refuse what it cannot read without reading
 // outside its data or making what the document cannot pay for, and whatever it reads must write
-// out as an archive it reads again. Seeds: readable archives in corpus/XXmlObjectInFuzzer.
+// out as an archive it reads again. Memory stays bounded by the document, so the target runs
+// with a 256 MB limit. Seeds: readable archives in corpus/XXmlObjectInFuzzer, and a document of
+// 4,000 byte blocks that each claim 128 KiB without data (written at start): 140 KB claiming
+// 500 MiB; and a chain of 300 records.
 
 #include "xml/XXmlLibrary.h"
 #include "xml/XXmlObjectIn.h"
@@ -14,6 +17,7 @@
 #include "XBase/XBaseUnit.h"
 #include "XBase/XMemStorage.h"
 #include "XBase/XString.h"
+#include "XBase/fuzz/FuzzSupport.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -182,7 +186,31 @@ void UnlinkXmlFuzzRecords()
     }
 }
 
+// A chain of 300 records, each naming the next.
+std::string DeepXmlChainDocument()
+{
+    std::string document = "<?xml version='1.0' ?>\n<qelArchive><qelObjects>";
+    for (int i = 0; i < 300; ++i)
+        document += "<FuzzRecord id='r" + std::to_string(i) + "'><link href='r" + std::to_string(i + 1) + "'/></FuzzRecord>";
+    return document + "<FuzzRecord id='r300'/></qelObjects></qelArchive>\n";
+}
+
+std::string ForgedXmlBlockDocument()
+{
+    std::string document = "<?xml version='1.0' ?>\n<qelArchive><qelObjects><FuzzRecord id='a'>";
+    for (int i = 0; i < 4000; ++i) document += "<data><![CDATA[AAACAA==]]></data>";
+    return document + "</FuzzRecord></qelObjects></qelArchive>\n";
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
+{
+    QelFuzzLimitMemory(pArgc, pArgv, 256);
+    QelFuzzWriteSeed("forged-blocks.xml", ForgedXmlBlockDocument());
+    QelFuzzWriteSeed("deep-chain.xml", DeepXmlChainDocument());
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
 {
@@ -191,12 +219,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
     if (uSize > (1u << 20)) return 0;
 
     QelPtr<IXSerializable> root;
+    QelPtr<IXSerializable> again;
     if (XSUCCEEDED(ReadXmlFuzzArchive(pData, uSize, &root)) && root) {
         // What was read writes out as an archive that reads again.
         const std::string text = WriteXmlFuzzArchive(root);
-        QelPtr<IXSerializable> again;
         if (XFAILED(ReadXmlFuzzArchive(text.data(), text.size(), &again)) || !again) std::abort();
     }
+    // The links go before the graphs, so that a deep one is not released one call per level.
     UnlinkXmlFuzzRecords();
     return 0;
 }

@@ -85,32 +85,44 @@ TEST(XmlBase64, BlocksTakeTheirLengthFromTheCount)
 {
     const std::string whole = EncodeBlock({1, 2, 3, 4, 5, 6});
     std::string bytes = "stale";
-    ASSERT_EQ(XmlDecodeBlock(bytes, whole.data(), whole.size(), 100), S_OK);
+    ASSERT_EQ(XmlDecodeBlock(bytes, whole.data(), whole.size()), S_OK);
     EXPECT_EQ(bytes, std::string("\x01\x02\x03\x04\x05\x06", 6));
-
-    // The data part cut short: the count still rules, the lost bytes are zeros.
-    const std::string cut = whole.substr(0, 12);
-    ASSERT_EQ(XmlDecodeBlock(bytes, cut.data(), cut.size(), 100), S_OK);
-    EXPECT_EQ(bytes, std::string("\x01\x02\x03\0\0\0", 6));
 
     // Surplus data beyond the count is dropped; a text shorter than the count's part is empty.
     const std::string surplus = EncodeBlock({9}).substr(0, 8) + "AQID";
-    ASSERT_EQ(XmlDecodeBlock(bytes, surplus.data(), surplus.size(), 100), S_OK);
+    ASSERT_EQ(XmlDecodeBlock(bytes, surplus.data(), surplus.size()), S_OK);
     EXPECT_EQ(bytes, std::string("\x01", 1));
-    ASSERT_EQ(XmlDecodeBlock(bytes, "AAA", 3, 100), S_OK);
+    ASSERT_EQ(XmlDecodeBlock(bytes, "AAA", 3), S_OK);
     EXPECT_EQ(bytes, "");
 }
 
-TEST(XmlBase64, ACountAboveTheLimitIsRefusedBeforeAnythingIsMade)
+// A count above the bytes its own text holds is refused before anything is made, so a block
+// never decodes to more than the document spends on it.
+TEST(XmlBase64, ACountAboveTheBytesOfItsTextIsRefusedBeforeAnythingIsMade)
 {
-    // 0xFFFFFFFF bytes claimed by a 12-character text.
-    const std::string forged = "/////w==AQID";
-    std::string bytes = "stale";
-    EXPECT_EQ(XmlDecodeBlock(bytes, forged.data(), forged.size(), 1 << 20), E_FAIL);
-    EXPECT_TRUE(bytes.empty());
-    const std::string exact = EncodeBlock({1, 2, 3});
-    EXPECT_EQ(XmlDecodeBlock(bytes, exact.data(), exact.size(), 3), S_OK);
-    EXPECT_EQ(XmlDecodeBlock(bytes, exact.data(), exact.size(), 2), E_FAIL);
+    const std::string whole = EncodeBlock({1, 2, 3, 4, 5, 6});
+    const struct
+    {
+        const char* what;
+        std::string text;
+        HRESULT hr;
+        uint32_t nCount;
+    } cases[] = {
+        {"exact", whole, S_OK, 6},
+        {"4 GiB claimed by 12 characters", "/////w==AQID", E_FAIL, 0},
+        {"512 KiB claimed without data", "AAAIAA==", E_FAIL, 0},
+        {"data cut short", whole.substr(0, 12), E_FAIL, 0},
+        {"data cut inside its last group", whole.substr(0, whole.size() - 1), E_FAIL, 0},
+        {"padding that ends the data early", EncodeBlock({1, 2, 3}).substr(0, 8) + "AQ==AQID", E_FAIL, 0},
+    };
+    for (const auto& c : cases) {
+        uint32_t nCount = 99;
+        EXPECT_EQ(XmlMeasureBlock(c.text.data(), c.text.size(), &nCount), c.hr) << c.what;
+        EXPECT_EQ(nCount, c.nCount) << c.what;
+        std::string bytes = "stale";
+        EXPECT_EQ(XmlDecodeBlock(bytes, c.text.data(), c.text.size()), c.hr) << c.what;
+        EXPECT_EQ(bytes.size(), c.nCount) << c.what;
+    }
 }
 
 }  // namespace

@@ -69,6 +69,61 @@ TEST(XmlReader, AGraphComesBackWithReferencesInEveryDirection)
     pB->links.clear();
 }
 
+// Whatever bytes a string holds come back: text XML can carry as escaped text, other text as
+// marked Base64, in value elements and in attribute groups alike.
+TEST(XmlReader, EveryStringComesBackByteForByte)
+{
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        const char* element;    // the written value element, or null for an encoded one
+        const char* attribute;  // the written attribute
+    };
+    const Case cases[] = {
+        {"markup characters", "a<b>&c \"d\" 'e' ]]>", "<v>a&lt;b&gt;&amp;c \"d\" 'e' ]]&gt;</v>",
+         "t='a&lt;b&gt;&amp;c &quot;d&quot; &apos;e&apos; ]]&gt;'"},
+        {"multi-byte UTF-8", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xAF \xEF\xBF\xBD", "<v>caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xAF \xEF\xBF\xBD</v>",
+         "t='caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xAF \xEF\xBF\xBD'"},
+        {"line ends and tabs", "line one\r\nline two\rthree\tfour\n", "<v>line one&#13;\nline two&#13;three\tfour\n</v>",
+         "t='line one&#13;&#10;line two&#13;three&#9;four&#10;'"},
+        {"control characters", "bell\x07 esc\x1b[31m unit\x1f del\x7f", nullptr, "t.base64='"},
+        {"Latin-1 bytes", "caf\xE9 na\xEFve", nullptr, "t.base64='"},
+        {"a surrogate", "\xED\xA0\x80", nullptr, "t.base64='"},
+        {"U+FFFE", "\xEF\xBF\xBE", nullptr, "t.base64='"},
+        {"an overlong slash", "\xC0\xAF", nullptr, "t.base64='"},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", nullptr, "t.base64='"},
+        {"a sequence cut short", "caf\xC3", nullptr, "t.base64='"},
+    };
+    for (const Case& c : cases) {
+        const XString value(c.text.data(), static_cast<uint32_t>(c.text.size()));
+        QelPtr<XmlProbe> probe = new XmlProbe([&](IXObjectOutputStream* s) {
+            HRESULT hr = s->WriteString(value, "v", false);
+            if (XSUCCEEDED(hr)) hr = s->BeginAttributes("g", 0);
+            if (XSUCCEEDED(hr)) hr = s->WriteString(value, "t", false);
+            if (XSUCCEEDED(hr)) hr = s->EndAttributes(0);
+            return hr;
+        });
+        const WriteResult written = WriteXml(probe);
+        ASSERT_EQ(written.hr, S_OK) << c.what;
+        const std::string element = c.element ? c.element : "<v encoding='base64'>";
+        EXPECT_NE(written.text.find(element), std::string::npos) << c.what << ": " << written.text;
+        EXPECT_NE(written.text.find(c.attribute), std::string::npos) << c.what << ": " << written.text;
+
+        const ReadResult read = ReadProbe(written.text, [](XmlProbe& read, IXObjectInputStream* s) {
+            XString v, t;
+            HRESULT hr = s->ReadString(&v, "v");
+            if (XSUCCEEDED(hr)) hr = s->BeginAttributes("g", 0);
+            if (XSUCCEEDED(hr)) hr = s->ReadString(&t, "t");
+            if (XSUCCEEDED(hr)) hr = s->EndAttributes(0);
+            read.seen = {std::string(v.CStr(), v.GetLength()), std::string(t.CStr(), t.GetLength())};
+            return hr;
+        });
+        ASSERT_EQ(read.hr, S_OK) << c.what << ": " << read.reason;
+        EXPECT_EQ(Seen(read), (std::vector<std::string>{c.text, c.text})) << c.what;
+    }
+}
+
 // One field "v" holding the text, read by the script into a preset value.
 struct ValueCase
 {
@@ -359,8 +414,8 @@ TEST(XmlReader, BadDocumentsFailTheArchiveAndSayWhy)
          "Type 'XBufferedStream' cannot be read from an archive", kNoRoot},
         {"object without an id", Archive("    <XmlNode/>\n"), "Object element without an id", kNoRoot},
         {"closed by another tag", Archive("    <XmlNode id='a'>\n    </XmlProbe>\n"), nullptr, kNoRoot},
-        {"element inside a field", Archive("    <XmlNode id='a'>\n      <value><b/></value>\n    </XmlNode>\n"), "",
-         kNoRoot},
+        {"element inside a field", Archive("    <XmlNode id='a'>\n      <value><b/></value>\n    </XmlNode>\n"),
+         "An element inside a field element (line 5, column 13)", kNoRoot},
         {"reference without href", Archive(linkOpen + "      <link/>\n    </XmlNode>\n"),
          "Reference 'link' without an href", 7},
         {"reference to no object", Archive(linkOpen + "      <link href='b'/>\n    </XmlNode>\n"),
@@ -372,12 +427,15 @@ TEST(XmlReader, BadDocumentsFailTheArchiveAndSayWhy)
         {"not XML", "<qelArchive><<", nullptr, kNoRoot},
         {"block claiming more than the stream",
          Archive("    <XmlNode id='a'>\n      <b><![CDATA[/////w==]]></b>\n    </XmlNode>\n"),
-         "Byte block larger than the archive", 0},
+         "Byte block claiming more bytes than its text holds (line 5, column 26)", 0},
+        {"block claiming more than its text", Archive(linkOpen + "      <b><![CDATA[AAAIAA==AQID]]></b>\n    </XmlNode>\n"),
+         "Byte block claiming more bytes than its text holds (line 6, column 30)", 0},
         {"empty", "", nullptr, kNoRoot},
     };
     for (const Case& c : cases) {
         const ReadResult result = ReadXml(c.document);
         EXPECT_EQ(result.hr, E_FAIL) << c.what;
+        EXPECT_FALSE(result.reason.empty()) << c.what;
         if (c.reason) {
             EXPECT_EQ(result.reason, c.reason) << c.what;
         } else {
@@ -395,11 +453,23 @@ TEST(XmlReader, BadDocumentsFailTheArchiveAndSayWhy)
     EXPECT_NE(withHeader.root, nullptr);
 }
 
+// A small document may not make the reader hold more than the document: 3,600 empty blocks, each
+// claiming 64 KiB (100 KB of text claiming 225 MiB), fail at the first block.
+TEST(XmlReader, BlocksClaimingMoreThanTheirTextFailAtTheFirst)
+{
+    std::string blocks;
+    for (int i = 0; i < 3600; ++i) blocks += "<b><![CDATA[AAABAA==]]></b>";
+    const ReadResult result = ReadXml(Archive("    <XmlNode id='a'>" + blocks + "</XmlNode>\n"));
+    EXPECT_EQ(result.hr, E_FAIL);
+    EXPECT_EQ(result.reason, "Byte block claiming more bytes than its text holds (line 4, column 40)");
+}
+
 TEST(XmlReader, AFailingReadIsTheArchivesResult)
 {
     const ReadResult result = ReadProbe(Archive("    <XmlProbe id='a'/>\n    <XmlProbe id='b'/>\n"),
                                         [](XmlProbe&, IXObjectInputStream*) { return E_ABORT; });
     EXPECT_EQ(result.hr, E_ABORT);
+    EXPECT_EQ(result.reason, "Reading object 'a' failed (line 4, column 22)");
     EXPECT_NE(result.root, nullptr);
 }
 

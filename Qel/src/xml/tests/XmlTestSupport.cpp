@@ -196,6 +196,16 @@ ReadResult ReadXml(const std::string& text, IXObjectListener* pListener)
     return result;
 }
 
+void UnlinkXmlChain(IXSerializable* pHead)
+{
+    QelPtr<IXSerializable> pLink = pHead;
+    while (auto* pNode = dynamic_cast<XmlNode*>(static_cast<IXSerializable*>(pLink))) {
+        QelPtr<IXSerializable> pNext = pNode->links.empty() ? nullptr : pNode->links[0];
+        pNode->links.clear();
+        pLink = pNext;
+    }
+}
+
 std::string Archive(const std::string& objects)
 {
     return "<?xml version='1.0' ?>\n<qelArchive>\n  <qelObjects>\n" + objects + "  </qelObjects>\n</qelArchive>\n";

@@ -152,6 +152,10 @@ ReadResult ReadXml(const std::string& text, IXObjectListener* pListener = nullpt
 // A document of the given objects' elements inside the archive's frame.
 std::string Archive(const std::string& objects);
 
+// Lets go of a chain of nodes (each node's first link is the next) from its head, one link at a
+// time, so that no release reaches into the next link.
+void UnlinkXmlChain(IXSerializable* pHead);
+
 template <class T>
 T* As(IXSerializable* pObj)
 {

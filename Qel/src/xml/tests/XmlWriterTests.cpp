@@ -1,6 +1,7 @@
 #include "XmlTestSupport.h"
 
 #include "XBase/QelAssertCapture.h"
+#include "XBase/tests/SmallStack.h"
 
 #include <gtest/gtest.h>
 
@@ -189,15 +190,16 @@ TEST(XmlWriter, IdsComeFromTheGeneratorOrTheWritersOwnCounter)
     class Generator : public XXmlObjectIdGenerator
     {
     public:
-        explicit Generator(bool bSucceed) : m_bSucceed(bSucceed) {}
+        explicit Generator(bool bSucceed, const char* pszPrefix = "o'") : m_bSucceed(bSucceed), m_pszPrefix(pszPrefix) {}
         HRESULT GenerateId(XString& id, IXSerializable*) override
         {
-            id = XString("o'") + XString(std::to_string(++m_nCalls).c_str());
+            id = XString(m_pszPrefix) + XString(std::to_string(++m_nCalls).c_str());
             return m_bSucceed ? S_OK : E_FAIL;
         }
 
     private:
         bool m_bSucceed;
+        const char* m_pszPrefix;
         int m_nCalls = 0;
     };
 
@@ -222,6 +224,36 @@ TEST(XmlWriter, IdsComeFromTheGeneratorOrTheWritersOwnCounter)
     EXPECT_NE(generated.find("<XmlNode id='o&apos;1'>"), std::string::npos) << generated;
     EXPECT_NE(generated.find("<link href='o&apos;2'/>"), std::string::npos) << generated;
     EXPECT_EQ(generated.find("id-"), std::string::npos) << "the counter was not used";
+
+    // An id XML cannot carry gives way to the counter's; the references follow it.
+    Generator unusable(true, "bell\x07");
+    const std::string replaced = WriteXml(a, &unusable).text;
+    EXPECT_NE(replaced.find("<XmlNode id='id-0'>"), std::string::npos) << replaced;
+    EXPECT_NE(replaced.find("<link href='id-1'/>"), std::string::npos) << replaced;
+    EXPECT_EQ(replaced.find('\x07'), std::string::npos) << replaced;
+}
+
+// Whatever the reader accepts writes back: the collecting pass once went one call deeper per
+// link, and a chain of 19,117 records overflowed the default stack.
+TEST(XmlWriter, AChainOfAnyDepthWritesBack)
+{
+    ASSERT_TRUE(QelTest::RunOnSmallStack([] {
+        QelPtr<XmlNode> head = new XmlNode;
+        XmlNode* pTail = head;
+        for (int32_t i = 1; i < 20000; ++i) {
+            auto* pNext = new XmlNode;
+            pNext->value = i;
+            pTail->links.emplace_back(pNext);
+            pTail = pNext;
+        }
+        const WriteResult written = WriteXml(head);
+        UnlinkXmlChain(head);
+        ASSERT_EQ(written.hr, S_OK);
+        const ReadResult read = ReadXml(written.text);
+        ASSERT_EQ(read.hr, S_OK) << read.reason;
+        EXPECT_EQ(WriteXml(read.root).text, written.text);
+        UnlinkXmlChain(read.root);
+    }));
 }
 
 // A stream that takes a fixed number of bytes and then fails.

@@ -4,6 +4,7 @@
 #include "OglTestSupport.h"
 
 #include "xsogl/XOglApiResourceManager.h"
+#include "xsogl/XSOglLibrary.h"
 
 #include "port/cg/cg.h"
 
@@ -70,8 +71,9 @@ protected:
     void TearDown() override
     {
         m_pManager->OnContextChange(false);
-        for (XOglApiResourceType eType : {kApiResource_Texture, kApiResource_SlProgram, kApiResource_PsProgram})
-            XOglApiResourceManager::SetClearOwnerStep(eType, nullptr);
+        // The renderer's own steps come back for the tests that follow.
+        XOglApiResourceManager::SetClearOwnerStep(kApiResource_Texture, nullptr);
+        RegisterOglOwnerSteps();
         cgDestroyContext(m_cgContext);
     }
 

@@ -1,6 +1,6 @@
 // The OpenGL render context on the headless window: initialisation and its default state, the
-// vendor and compile options, profiles, the compile step, canvases, surfaces, uniform proxies
-// and the order of its end.
+// vendor and compile options, profiles, the compile step and programs, canvases, surfaces,
+// uniform proxies, the bindings drawing caches and the order of its end.
 #include "OglTestSupport.h"
 
 #include "xsogl/XOglApiResourceManager.h"
@@ -8,6 +8,12 @@
 #include "xsogl/XSOglClassIds.h"
 
 #include "port/cg/CgCallLog.h"
+
+#include "XS/XPsProg.h"
+#include "XS/XPsShape.h"
+#include "XS/XPsShaderInstance.h"
+#include "XS/XPsTextureReference.h"
+#include "XS/XSlProg.h"
 
 #include "XBase/QelAssertCapture.h"
 
@@ -651,6 +657,158 @@ TEST_F(RenderContextTest, TheLastReleaseEndsInOrder)
     port::wglMakeCurrent(shared.hDC, shared.hContext);
     EXPECT_TRUE(port::gl::g_ext.glIsFramebufferEXT(uSharedFramebuffer));
     port::gl::g_ext.glDeleteFramebuffersEXT(1, &uSharedFramebuffer);
+}
+
+// ---- Programmable-shader programs and the bindings drawing caches --------------------------------
+
+template <class T>
+QelPtr<T> NewProgram(const char* pszText)
+{
+    QelPtr<T> pProgram = NewContextContainer<T>();
+    pProgram->SetShaderProg(pszText);
+    return pProgram;
+}
+
+constexpr const char* kFragmentText = "#version 330 compatibility\nvoid main(){ gl_FragColor = vec4(1); }\n";
+constexpr const char* kVertexText = "#version 330 compatibility\nvoid main(){ gl_Position = vec4(0); }\n";
+
+// Each kind compiles for its stage; a skinned program's bone count sizes its matrices (the text
+// reads matrix 23, so 24 compile and 23 do not).
+TEST_F(RenderContextTest, ProgramsCompileByTheirKind)
+{
+    ASSERT_EQ(m_pContext->Initialize(m_pWindow), S_OK);
+    const struct
+    {
+        const char* name;
+        QelPtr<XPsProg> program;
+        HRESULT hrExpected;
+    } cases[] = {
+        {"fragment", QelPtr<XPsProg>(NewProgram<XPsFragProg>(kFragmentText)), S_OK},
+        {"vertex", QelPtr<XPsProg>(NewProgram<XPsVertProg>(kVertexText)), S_OK},
+        {"fragment text as a vertex program", QelPtr<XPsProg>(NewProgram<XPsVertProg>(kFragmentText)), E_FAIL},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(m_pContext->CompileProgram(c.program), c.hrExpected) << c.name;
+        EXPECT_EQ(c.program->IsCompiled(), c.hrExpected == S_OK) << c.name;
+        EXPECT_EQ(c.program->IsChanged(), c.hrExpected != S_OK) << c.name;
+        EXPECT_NE(c.program->GetApiHandle(), 0u) << c.name;
+    }
+
+    QelPtr<XPsSkinnedVertProg> skinned = NewProgram<XPsSkinnedVertProg>(kSkinnedVertexText);
+    skinned->SetBoneCount(23);
+    EXPECT_EQ(m_pContext->CompileProgram(skinned), E_FAIL);
+    skinned->SetBoneCount(24);
+    EXPECT_EQ(m_pContext->CompileProgram(skinned), S_OK);
+    EXPECT_TRUE(skinned->IsCompiled());
+    EXPECT_FALSE(skinned->IsChanged());
+
+    // References and carried kinds are not compiled.
+    for (QelPtr<XPsProg> other : {QelPtr<XPsProg>(NewContextContainer<XPsProgReference>()),
+                                  QelPtr<XPsProg>(NewContextContainer<XPsPreCompiledFragProg>())}) {
+        QelAssertCapture capture;
+        EXPECT_EQ(m_pContext->CompileProgram(other), E_FAIL);
+        EXPECT_TRUE(capture.Saw("!\"Unknown XPSProg type!\""));
+        EXPECT_EQ(other->GetApiHandle(), 0u);
+        EXPECT_TRUE(other->IsChanged());
+    }
+    EXPECT_EQ(m_pContext->CompileProgram(nullptr), E_INVALIDARG);
+
+    // Whatever releases the programs leaves them to be compiled again.
+    auto* pManager = static_cast<XOglApiResourceManager*>(Qelmo::Get()->GetInstance(CLSID_XOglApiResourceManager));
+    ASSERT_TRUE(pManager);
+    EXPECT_EQ(pManager->OnContextChange(false), S_OK);
+    for (XPsProg* pProgram : {static_cast<XPsProg*>(cases[0].program), static_cast<XPsProg*>(skinned)}) {
+        EXPECT_EQ(pProgram->GetApiHandle(), 0u);
+        EXPECT_FALSE(pProgram->IsCompiled());
+        EXPECT_TRUE(pProgram->IsChanged());
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// A shading-language program's handle goes with its record, and only while the program holds it.
+TEST_F(RenderContextTest, AnOwnerForgetsOnlyTheProgramThatGoes)
+{
+    QelPtr<XSlFragProg> program = NewContextContainer<XSlFragProg>();
+    QelPtr<XPsFragProg> psProgram = NewContextContainer<XPsFragProg>();
+    const CGcontext context = cgCreateContext();
+    cgSetAutoCompile(context, CG_COMPILE_LAZY);
+    const CGprogram first = cgCreateProgram(context, CG_SOURCE, kFragmentText, CG_PROFILE_GLSLF, "main", nullptr);
+    const CGprogram second = cgCreateProgram(context, CG_SOURCE, kFragmentText, CG_PROFILE_GLSLF, "main", nullptr);
+    program->SetApiHandle(first);
+    ASSERT_EQ(m_pContext->AddSlProgramHandle(program, first), S_OK);
+    EXPECT_EQ(m_pContext->RemoveSlProgramHandle(program), S_OK);
+    EXPECT_EQ(program->GetApiHandle(), 0u);
+
+    // A newer program is taken before the old record goes.
+    psProgram->SetApiHandle(first);
+    psProgram->SetCompiled(true);
+    ASSERT_EQ(m_pContext->AddPsProgramHandle(psProgram, first), S_OK);
+    psProgram->SetApiHandle(second);
+    ASSERT_EQ(m_pContext->AddPsProgramHandle(psProgram, second), S_OK);
+    EXPECT_EQ(psProgram->GetApiHandle(), second);
+    EXPECT_TRUE(psProgram->IsCompiled());
+    EXPECT_EQ(m_pContext->RemovePsProgramHandle(psProgram), S_OK);
+    EXPECT_EQ(psProgram->GetApiHandle(), 0u);
+    EXPECT_FALSE(psProgram->IsCompiled());
+    cgDestroyContext(context);
+}
+
+TEST_F(RenderContextTest, BindingsAndMarksReachEveryLiveObjectOfTheKinds)
+{
+    QelPtr<XPsShaderInstance> instance = NewContextContainer<XPsShaderInstance>();
+    QelPtr<XUniformInstance> uniform = NewContextContainer<XUniformInstance>();
+    instance->AppendUniform(uniform);
+    QelPtr<XPsShape> shapes[] = {NewContextContainer<XPsShape>(), QelPtr<XPsShape>(NewContextContainer<XPsSkinShape>()),
+                                 QelPtr<XPsShape>(NewContextContainer<XPsMultiShape>())};
+    for (XPsShape* pShape : shapes) {
+        pShape->SetShader(instance);
+        pShape->SetGeometryParameterHandlesValid(true);
+        pShape->SetTextureParameterHandlesValid(true);
+    }
+    QelPtr<XPsGeoBatch> batch = NewContextContainer<XPsGeoBatch>();
+    QelPtr<XUniformInstance> batchUniform = NewContextContainer<XUniformInstance>();
+    batch->AppendUniform(batchUniform);
+    QelPtr<XPsProxyTexture> proxy = NewContextContainer<XPsProxyTexture>();
+    QelPtr<XPsProg> programs[] = {QelPtr<XPsProg>(NewContextContainer<XPsVertProg>()),
+                                  QelPtr<XPsProg>(NewContextContainer<XPsSkinnedVertProg>()),
+                                  QelPtr<XPsProg>(NewContextContainer<XPsFragProg>())};
+    QelPtr<XPsGeoProg> carried = NewContextContainer<XPsGeoProg>();
+    const auto settle = [&] {
+        uniform->SetParameterHandle(3);
+        batchUniform->SetParameterHandle(4);
+        batch->SetApiHandle(5);
+        proxy->ClearChanged();
+        carried->ClearChanged();
+        for (XPsProg* pProgram : programs) pProgram->ClearChanged();
+    };
+
+    settle();
+    EXPECT_EQ(m_pContext->ResetShapeBindings(), S_OK);
+    for (XPsShape* pShape : shapes) {
+        EXPECT_FALSE(pShape->AreGeometryParameterHandlesValid()) << pShape->GetClass()->GetName();
+        EXPECT_FALSE(pShape->AreTextureParameterHandlesValid()) << pShape->GetClass()->GetName();
+    }
+    EXPECT_EQ(uniform->GetParameterHandle(), 0u);
+    EXPECT_EQ(batchUniform->GetParameterHandle(), 0u);
+    EXPECT_EQ(batch->GetApiHandle(), 0u);
+    EXPECT_FALSE(proxy->IsChanged());
+
+    settle();
+    EXPECT_EQ(m_pContext->MarkProgramsModified(), S_OK);
+    for (XPsProg* pProgram : programs) EXPECT_TRUE(pProgram->IsChanged()) << pProgram->GetClass()->GetName();
+    EXPECT_FALSE(carried->IsChanged()) << "only programs the context compiles";
+    EXPECT_EQ(uniform->GetParameterHandle(), 3u);
+
+    settle();
+    EXPECT_EQ(m_pContext->MarkProxyTexturesModified(), S_OK);
+    EXPECT_TRUE(proxy->IsChanged());
+
+    // The context's end does both, without GL.
+    settle();
+    m_pContext = nullptr;
+    EXPECT_TRUE(proxy->IsChanged());
+    EXPECT_EQ(uniform->GetParameterHandle(), 0u);
+    EXPECT_EQ(batch->GetApiHandle(), 0u);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // The zip fuzz target's seeds, made rather than committed: archives from the test builder (stored,
-// raw-deflated, with a comment, empty, with a local extra field) and one from the zip maker, each
-// behind a piece-size prefix.
+// raw-deflated, with a comment, empty, with a local extra field, 40 entries, and three names over
+// one stream, which is refused: seed kZipRefusedFuzzSeed) and one from the zip maker, each behind
+// a piece-size prefix.
 
 #include "../tests/ZipTestArchive.h"
 
@@ -15,6 +16,8 @@
 #include <string>
 #include <vector>
 
+inline constexpr size_t kZipRefusedFuzzSeed = 6;
+
 inline std::vector<std::string> MakeZipFuzzSeeds(const std::filesystem::path& scratch)
 {
     using ZipTest::Build;
@@ -27,6 +30,10 @@ inline std::vector<std::string> MakeZipFuzzSeeds(const std::filesystem::path& sc
         Build({}),
         Build({{"extra", "after a local extra field", 0, "EXTRA"}, {"empty", ""}}),
     };
+    std::vector<ZipTest::Entry> many;
+    for (int i = 0; i < 40; ++i) many.emplace_back("f/e" + std::to_string((i * 17) % 40), "e");
+    archives.push_back(Build(many));
+    archives.push_back(ZipTest::ShareOneStream(std::string(1024, '\0'), 3));
 
     std::error_code error;
     std::filesystem::create_directories(scratch, error);

@@ -5,6 +5,7 @@
 
 #include "XBase/QelAssertCapture.h"
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,20 @@ TEST_F(ZipArchiveTest, LookupIgnoresCaseAndSlashDirection)
     const XZipFileEntry* pThird = pArchive->GetNextEntry(pSecond);
     ASSERT_NE(pThird, nullptr);
     EXPECT_EQ(pArchive->GetNextEntry(pThird), nullptr);
+
+    // Every entry of a larger directory is found, whatever the order of its names.
+    std::vector<Entry> many;
+    for (uint32_t i = 0; i < 500; ++i) many.emplace_back("Entry" + std::to_string((i * 7919) % 500), "x");
+    QelPtr<IXZipArchive> pMany = OpenBytes(Build(many));
+    ASSERT_TRUE(pMany);
+    const XZipFileEntry* pEntryOfMany = pMany->GetFirstEntry();
+    for (const Entry& entry : many) {
+        std::string upper = entry.name;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_EQ(pMany->FindEntry(upper.c_str()), pEntryOfMany) << entry.name;
+        pEntryOfMany = pMany->GetNextEntry(pEntryOfMany);
+    }
+    EXPECT_EQ(pMany->FindEntry("Entry500"), nullptr);
 }
 
 TEST_F(ZipArchiveTest, OnlyReadingOpensAnEntry)
@@ -230,8 +245,8 @@ TEST_F(ZipArchiveTest, HostileEntriesAreRefusedOrFailCleanly)
     overstated.uncompressedSize = 5000;
     Entry understated{"understated", text, 8};
     understated.uncompressedSize = 1000;
-    Entry huge{"huge", "abc", 0};
-    huge.compressedSize = huge.uncompressedSize = kZipDefaultMaxEntrySize + 1;
+    Entry huge{"huge", "abc", 8};
+    huge.uncompressedSize = kZipDefaultMaxEntrySize + 1;
     // A deflated entry whose compressed size happens to equal its size is still inflated.
     std::string sameText;
     for (size_t n = 1; n < 400 && sameText.empty(); ++n) {
@@ -271,6 +286,55 @@ TEST_F(ZipArchiveTest, HostileEntriesAreRefusedOrFailCleanly)
     QelPtr<IXStream> pSame = OpenEntry(pArchive, "same");
     ASSERT_TRUE(pSame);
     EXPECT_EQ(ReadAll(pSame, 100), sameText);
+}
+
+void PutLe32At(std::string& bytes, size_t nAt, uint32_t nValue)
+{
+    for (int i = 0; i < 4; ++i) bytes[nAt + i] = static_cast<char>(nValue >> (8 * i));
+}
+
+// No two entries, and no entry and the directory, may share bytes: many entries over one deflated
+// stream would each inflate it (4,000 names over 1 MB of zeros read as 4 GB).
+TEST_F(ZipArchiveTest, EntriesThatShareBytesAreRefusedWhenTheArchiveOpens)
+{
+    Entry runsOn{"a", "first", 0};
+    runsOn.compressedSize = runsOn.uncompressedSize = 5 + 30;
+    Entry intoDirectory{"b", "second", 0};
+    intoDirectory.compressedSize = intoDirectory.uncompressedSize = 6 + 1;
+    std::string insideDirectory = Build({{"a", "first"}, {"b", "second"}});
+    const size_t nDirectory = insideDirectory.find("PK\x01\x02");
+    PutLe32At(insideDirectory, nDirectory + 46 + 1 + 42, static_cast<uint32_t>(nDirectory + 4));
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"4,000 names over one stream", ZipTest::ShareOneStream(std::string(1 << 20, '\0'), 4000)},
+        {"two names over one stream", ZipTest::ShareOneStream("data", 2)},
+        {"data running into the next entry", Build({runsOn, {"b", "second"}})},
+        {"data running into the directory", Build({{"a", "first"}, intoDirectory})},
+        {"a local header inside the directory", insideDirectory},
+    };
+    for (const auto& c : cases) {
+        QelAssertCapture capture;
+        HRESULT hr = S_OK;
+        EXPECT_FALSE(OpenBytes(c.bytes, &hr)) << c.what;
+        EXPECT_EQ(hr, E_FAIL) << c.what;
+        EXPECT_TRUE(capture.Saw("zip entries may not share bytes with one another or the directory")) << c.what;
+    }
+
+    // A local extra field is only read when its entry opens: one that carries the data into the
+    // next entry refuses that entry alone.
+    std::string stretched = Build({{"a", "first"}, {"b", "second"}});
+    stretched[28] = 40;
+    QelPtr<IXZipArchive> pArchive = OpenBytes(stretched);
+    ASSERT_TRUE(pArchive);
+    HRESULT hr = S_OK;
+    EXPECT_FALSE(OpenEntry(pArchive, "a", &hr));
+    EXPECT_EQ(hr, E_FAIL);
+    QelPtr<IXStream> pSecond = OpenEntry(pArchive, "b");
+    ASSERT_TRUE(pSecond);
+    EXPECT_EQ(ReadAll(pSecond, 16), "second");
 }
 
 TEST_F(ZipArchiveTest, OverlongNamesAreReportedAndLeftOut)

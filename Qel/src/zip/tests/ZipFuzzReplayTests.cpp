@@ -34,16 +34,17 @@ protected:
     }
 };
 
-// The seeds open; cut and bit-flipped copies of them go through the target's steps without a
+// The seeds open (but the one that is refused); cut and bit-flipped copies of them go through the target's steps without a
 // crash (under the sanitizers, without a bad access either) and leave no archive behind.
 TEST_F(ZipFuzzReplayTest, SeedsAndTheirDamagedCopiesReadCleanly)
 {
     const std::vector<std::string> seeds =
         MakeZipFuzzSeeds(std::filesystem::temp_directory_path() / ("zip-seeds-" + std::to_string(getpid())));
-    ASSERT_EQ(seeds.size(), 6u);
+    ASSERT_EQ(seeds.size(), 8u);
     QelAssertCapture capture;
-    for (const std::string& seed : seeds) {
-        EXPECT_TRUE(OpenBytes(seed.substr(2))) << seed.size();
+    for (size_t n = 0; n < seeds.size(); ++n) {
+        const std::string& seed = seeds[n];
+        EXPECT_EQ(static_cast<bool>(OpenBytes(seed.substr(2))), n != kZipRefusedFuzzSeed) << n;
         Replay(seed);
         for (size_t nCut = 2; nCut < seed.size(); nCut += 7) Replay(seed.substr(0, nCut));
         for (size_t i = 2; i < seed.size(); i += 3) {

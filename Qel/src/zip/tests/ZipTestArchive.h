@@ -115,4 +115,29 @@ inline std::string Build(const std::vector<Entry>& entries, const std::string& c
     return out;
 }
 
+// An archive of one deflated entry whose directory names it nNames times ("n0000", "n0001", ...),
+// every record pointing at the one local entry: a reader that does not check would inflate the
+// one stream once per name.
+inline std::string ShareOneStream(const std::string& data, uint32_t nNames)
+{
+    const std::string one = Build({{"n0000", data, 8}});
+    const size_t nRecordSize = 46 + 5;
+    const size_t nLocalSize = one.size() - 22 - nRecordSize;
+    const std::string record = one.substr(nLocalSize, 46);
+    std::string archive = one.substr(0, nLocalSize);
+    for (uint32_t i = 0; i < nNames; ++i) {
+        std::string name = std::to_string(10000 + i);
+        name[0] = 'n';
+        archive += record + name;
+    }
+    Put32(archive, 0x06054B50);
+    Put32(archive, 0);
+    Put16(archive, nNames);
+    Put16(archive, nNames);
+    Put32(archive, static_cast<uint32_t>(nNames * nRecordSize));
+    Put32(archive, static_cast<uint32_t>(nLocalSize));
+    Put16(archive, 0);
+    return archive;
+}
+
 }  // namespace ZipTest

@@ -216,11 +216,11 @@ TEST_F(BaseLandscapeTest, AGougeCutsCommitsTellsTheRendererAndCounts)
 {
     Make(64, 32, [](int x, int y) { return y >= 16 || (x >= 30 && x <= 34 && y >= 12); });
     landscape->SetKindInColumn(32, 12, 20, true);  // a kind-2 post in the crater
-    const uint32_t buffer = landscape->GetSpanArray().GetCurrentBuffer();
+    landscape->GetSpanArray().EraseSpan(60, 0, 31, false);  // pending until something commits
     Renderer().calls.clear();
 
     landscape->Gouge(5.0f, 8.0f, 0.4f);  // radius 0 pixels
-    EXPECT_EQ(landscape->GetSpanArray().GetCurrentBuffer(), buffer ^ 1) << "still commits";
+    EXPECT_EQ(landscape->GetSpanArray().IsPixelSolid(60, 20), nullptr) << "still commits";
     EXPECT_EQ(landscape->IsPointInLand(5.0f, 7.5f), 1);
     ASSERT_EQ(Renderer().Names(), (std::vector<std::string>{"AddCrater"}));
     EXPECT_EQ(Renderer().calls[0].args, (std::vector<double>{10, 32 - 15, 0.4f}));

@@ -299,6 +299,33 @@ TEST(SpanArrayTest, ACommitBeyondTheNodeBufferIsDroppedWhole)
     EXPECT_FALSE(spans->IsColumnEdited(7)) << "the edits are dropped";
 }
 
+TEST(SpanArrayTest, ACraterBeyondTheNodeBufferIsDroppedWholeAsBuiltOrLaidOut)
+{
+    // 65535 spans of five rows: 2047 columns of 32 and one of 31.
+    std::vector<Column> columns(2048);
+    for (size_t x = 0; x < columns.size(); ++x)
+        for (int k = 0; k < (x == 2047 ? 31 : 32); ++k) columns[x].push_back({6 * k, 6 * k + 4});
+    for (const bool laidOut : {false, true}) {
+        const auto spans = MakeSpans(200, columns);
+        Column expected = columns[100];
+        if (laidOut) {
+            // Laid out by a commit; then column 100 loses a span and has room for one more.
+            spans->CommitUpdateLines();
+            spans->EraseRect(100, 100, 30, 34, true, false);
+            expected.erase(expected.begin() + 5);
+            ASSERT_EQ(SpansOf(*spans, 100), expected);
+        }
+        const uint16_t nodes = spans->GetNumNodes();
+        QelAssertCapture capture;
+        spans->EraseCircle(100, 14, 2, true, false);  // splits a span in columns 99 to 101
+        EXPECT_TRUE(capture.Saw("total <= kMaxSpanNodes && \"The committed spans would not fit the node buffer\""))
+            << laidOut;
+        EXPECT_EQ(SpansOf(*spans, 100), expected) << laidOut;
+        EXPECT_EQ(SpansOf(*spans, 99), columns[99]) << laidOut;
+        EXPECT_EQ(spans->GetNumNodes(), nodes) << laidOut;
+    }
+}
+
 TEST(SpanArrayTest, BuildingRefusesColumnsBeyondTheTableAndSpansBeyondTheBuffer)
 {
     const auto spans = std::make_unique<SpanArray>();

@@ -117,10 +117,12 @@ TEST_F(ContentToolTest, TheShippedTreeStagesIntoTheDrivesHostFoldersAndLintsClea
          {"commondata/Scripts/GameOptions.txt", "commondata/Scripts/Themes.txt", "commondata/Scripts/GrubClasses.txt",
           "commondata/Scripts/DefaultBindings.txt", "commondata/Scripts/Schemes/SchemeList.txt",
           "commondata/Scripts/Schemes/DeathmatchBeginner.txt", "commondata/AIStables.txt", "commondata/StoryLexicon.lef",
-          "commondata/StoryGrammar.lef", "DataPC/Bundles/BundleStrings.qel", "DataPC/Bundles/FortGeneral.bdl"})
+          "commondata/StoryGrammar.lef", "DataPC/Bundles/BundleStrings.qel", "DataPC/Bundles/FortGeneral.bdl",
+          "DataPC/Bundles/ShaderProgLibrary.qel"})
         EXPECT_TRUE(fs::is_regular_file(run / pszStaged)) << pszStaged;
     EXPECT_EQ(Read(run / "commondata/Scripts/Themes.txt"), Read(content / "scripts/Scripts/Themes.txt"));
     EXPECT_FALSE(fs::exists(run / "commondata/StoryGrammar.txt")) << "a producer's source is not data";
+    EXPECT_FALSE(fs::exists(run / "DataPC/Bundles/ShaderProgLibrary")) << "shader texts ship in their library only";
     EXPECT_FALSE(fs::exists(run / "README.md"));
 }
 
@@ -199,6 +201,22 @@ TEST_F(ContentToolTest, BundleSourceFaultsFailTheStageNamingTheFile)
         {"bundles/Far.bdl.txt", "Far { Resource { Name = \"Lamp\"; Kind = \"Null\"; Section = 200; } }",
          "the section must lie below 200"},
         {"bundles/Odd.bdl.txt", "Odd { Lamp { } }", "Lamp is no Resource"},
+        {"bundles/ShaderProgLibrary.txt",
+         "ShaderProgLibrary { Program { Name = \"Root.Odd.Geom\"; File = \"ShaderProgLibrary/Root.Fade.Frag.glsl\"; } }",
+         "Root.Odd.Geom ends in none of"},
+        {"bundles/ShaderProgLibrary.txt",
+         "ShaderProgLibrary { Program { Name = \"Root.A.Skinned.00\"; File = \"ShaderProgLibrary/Root.Fade.Frag.glsl\"; } }",
+         "Root.A.Skinned.00 ends in none of"},
+        {"bundles/ShaderProgLibrary.txt",
+         "ShaderProgLibrary { Program { Name = \"Root.A.Frag\"; File = \"../common/StoryGrammar.txt\"; } }",
+         "is no .glsl file inside the listing's folder"},
+        {"bundles/ShaderProgLibrary.txt",
+         "ShaderProgLibrary { Program { Name = \"Root.A.Frag\"; File = \"ShaderProgLibrary/Absent.glsl\"; } }",
+         "ShaderProgLibrary/Absent.glsl cannot be read"},
+        {"bundles/ShaderProgLibrary.txt",
+         "ShaderProgLibrary { Program { Name = \"Root.A.Frag\"; File = \"ShaderProgLibrary/Root.Fade.Frag.glsl\"; }\n"
+         "Program { Name = \"Root.A.Frag\"; File = \"ShaderProgLibrary/Root.Fade.Frag.glsl\"; } }",
+         "Root.A.Frag is listed twice"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
@@ -210,6 +228,32 @@ TEST_F(ContentToolTest, BundleSourceFaultsFailTheStageNamingTheFile)
         EXPECT_NE(stage.output.find(c.source), std::string::npos) << stage.output;
         EXPECT_NE(stage.output.find(c.says), std::string::npos) << stage.output;
     }
+}
+
+// The library is made again when its listing or any program text it names changes, and only then.
+TEST_F(ContentToolTest, AShaderTextChangeMakesTheLibraryAgain)
+{
+    ASSERT_EQ(Run("stage").status, 0);
+    const fs::path library = run / "DataPC/Bundles/ShaderProgLibrary.qel";
+    const std::string before = Read(library);
+    AgeRunFolder();
+    const auto aged = fs::last_write_time(library);
+    ASSERT_EQ(Run("stage").status, 0);
+    EXPECT_EQ(fs::last_write_time(library), aged) << "nothing changed";
+
+    Edit("bundles/ShaderProgLibrary/Root.Fade.Frag.glsl", "gl_FragColor = FadeColour;",
+         "gl_FragColor = FadeColour * 1.0;");
+    ASSERT_EQ(Run("stage").status, 0);
+    EXPECT_NE(fs::last_write_time(library), aged);
+    EXPECT_NE(Read(library), before);
+    EXPECT_NE(Read(library).find("FadeColour * 1.0"), std::string::npos);
+
+    // A text the listing does not name is no input: it changes nothing.
+    AgeRunFolder();
+    const auto times = RunFolderTimes();
+    Write("bundles/ShaderProgLibrary/Unlisted.glsl", "#version 330 compatibility\n");
+    ASSERT_EQ(Run("stage").status, 0);
+    EXPECT_EQ(RunFolderTimes().at("DataPC/Bundles/ShaderProgLibrary.qel"), times.at("DataPC/Bundles/ShaderProgLibrary.qel"));
 }
 
 TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)

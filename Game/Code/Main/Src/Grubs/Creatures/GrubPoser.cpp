@@ -1,9 +1,9 @@
 #include "Grubs/Creatures/GrubPoser.h"
 
-#include "Grubs/Creatures/GrubClock.h"
 #include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Creatures/PoseMath.h"
 #include "Grubs/Game/GameHooks.h"
+#include "Grubs/Game/TaskMan.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Physics/AvatarHandle.h"
 #include "Grubs/Physics/PhysicsDefs.h"
@@ -316,7 +316,7 @@ void GrubPoser::Update(const AvatarHandle& avatar, const XVector2f& /*position*/
     live.m_nFacing = IsIdle() ? 2 : nFacing;
     PlaceMesh(nFacing, bShown);
 
-    const uint32_t uNow = GrubClock();
+    const uint32_t uNow = GameClock();
     const float dt = static_cast<float>(uNow - live.m_uLastUpdateTime) / 1000.0f;
     live.m_uLastUpdateTime = uNow;
 

@@ -1,7 +1,7 @@
 #include "Grubs/Creatures/GrubPoserCore.h"
 
 #include "Grubs/Creatures/PoseMath.h"
-#include "Grubs/Game/GameHooks.h"
+#include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Match/MatchSpec.h"
@@ -555,11 +555,14 @@ void GrubPoserCore::UpdateSpeech()
     ActorState& actor = m_live.m_Actor;
     const XString line = actor.TakeSpeech();
     if (line.IsEmpty() || g_SimulationMode) return;
-    const auto pfnGetGrubId = GetGameHooks().pfnGetGrubId;
-    int32_t nGrub = -1;
-    const int32_t nTeam = static_cast<int32_t>(actor.m_uTeam);
-    if (!pfnGetGrubId || !pfnGetGrubId(nTeam, static_cast<int32_t>(actor.m_uUnit), &nGrub)) return;
-    if (actor.m_uTeam >= MatchSpec::GetNumTeams()) return;
+    // "Team" and "Unit" come from pokes and restored runs: only a pair inside the team tables
+    // names a creature.
+    const TeamLogic* pTeams = TeamLogic::GetInstance();
+    if (!pTeams || actor.m_uTeam >= MatchSpec::GetNumTeams() || actor.m_uTeam >= TeamLogicLive::kTeams ||
+        actor.m_uUnit >= GrubTeam::kGrubs)
+        return;
+    const int32_t nGrub = pTeams->GetGrubId(static_cast<int32_t>(actor.m_uTeam), static_cast<int32_t>(actor.m_uUnit));
+    if (nGrub < 0) return;
     if (const QelPtr<IGameSoundMan> pSounds = FindGameSoundMan())
         pSounds->PlaySpeech(MatchSpec::GetSpeechBank(actor.m_uTeam).CStr(), line.CStr(), nGrub);
 }

@@ -1,7 +1,7 @@
 #include "Grubs/Creatures/GrubStats.h"
 
 #include "Grubs/Game/Dictionary.h"
-#include "Grubs/Game/GameHooks.h"
+#include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Flow/Property.h"
 #include "Grubs/Game/ResourceGroupMan.h"
@@ -209,9 +209,8 @@ float GrubStats::GetClassValue(int32_t n) const
 
 void GrubStats::LogClassWord(int32_t nTeam, int32_t nUnit, StoryArchive& story) const
 {
-    int32_t n = -1;
-    const auto pfnGetGrubId = GetGameHooks().pfnGetGrubId;
-    if (nTeam >= 0 && nUnit >= 0 && pfnGetGrubId && !pfnGetGrubId(nTeam, nUnit, &n)) n = -1;
+    const TeamLogic* pTeams = TeamLogic::GetInstance();
+    const int32_t n = pTeams && nTeam >= 0 && nUnit >= 0 ? pTeams->GetGrubId(nTeam, nUnit) : -1;
     if (!GrubStatsIsGrubIndex(n)) return;
     story.AddWords(m_live.m_ClassRecords[n].m_Text);
 }

@@ -103,7 +103,7 @@ class GrubStats : public QelLiveLevel<BaseEntity, GrubStatsLive, 5312>
     int32_t GetWord(int32_t n, uint32_t i) const;
 
     // Appends the class name of the team's unit to the open story of the archive; the creature
-    // is found through the team logic (GameHooks::pfnGetGrubId).
+    // is found through the team logic (none without one).
     void LogClassWord(int32_t nTeam, int32_t nUnit, StoryArchive& story) const;
 
 private:

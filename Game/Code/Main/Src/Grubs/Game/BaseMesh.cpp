@@ -1,8 +1,8 @@
 #include "Grubs/Game/BaseMesh.h"
 
-#include "Grubs/Game/GameHooks.h"
 #include "Grubs/Flow/Property.h"
 #include "Grubs/Game/TaskMan.h"
+#include "Grubs/Hud/HudToWorldTranslation.h"
 
 #include "XCtr/XContainer.h"
 
@@ -190,7 +190,7 @@ void BaseMesh::UpdateMeshPosition()
     if (!m_pMeshInst) return;
     float world[3] = {m_live.m_Position[0], m_live.m_Position[1], m_live.m_Position[2]};
     if (m_live.m_MeshFlags & kMeshFlag_CameraRelative) {
-        if (auto pfnToWorld = GetGameHooks().pfnCameraPointToWorld) pfnToWorld(world[0], world[1], world);
+        HudToWorldTranslation::PointToWorld(world[0], world[1], world);
     }
     m_pMeshInst->SetPosition(world[0], world[1], world[2]);
 }

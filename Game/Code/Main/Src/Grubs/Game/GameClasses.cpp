@@ -3,9 +3,27 @@
 #include "Grubs/Game/BaseEntity.h"
 #include "Grubs/Game/BaseManager.h"
 #include "Grubs/Game/BaseMesh.h"
+#include "Grubs/Cameras/BaseCamera.h"
+#include "Grubs/Cameras/CameraMan.h"
+#include "Grubs/Cameras/LocalCamera.h"
+#include "Grubs/Cameras/LocalSpectatorCam.h"
+#include "Grubs/Cameras/LogicalCamera.h"
 #include "Grubs/Creatures/GrubPoser.h"
 #include "Grubs/Creatures/GrubPoserCore.h"
 #include "Grubs/Creatures/GrubStats.h"
+#include "Grubs/Gadgets/BaseGadget.h"
+#include "Grubs/Gadgets/NullGadget.h"
+#include "Grubs/Flow/BaseBriefLogic.h"
+#include "Grubs/Flow/BaseFlowEnder.h"
+#include "Grubs/Flow/BaseFlowLogic.h"
+#include "Grubs/Flow/BaseMatchEnder.h"
+#include "Grubs/Flow/BaseMatchLogic.h"
+#include "Grubs/Flow/BaseMatchStats.h"
+#include "Grubs/Flow/BaseRoundStats.h"
+#include "Grubs/Flow/BaseTurnEnder.h"
+#include "Grubs/Flow/BaseTurnStats.h"
+#include "Grubs/Flow/StatsMan.h"
+#include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Landscape/LandscapeMan.h"
 #include "Grubs/Physics/PhysicalEntity.h"
 #include "Grubs/Physics/PhysicsMan.h"
@@ -29,6 +47,19 @@ void RegisterGameClasses()
         &BaseManager::c_class,
         &BaseEntity::c_class,
         &LandscapeMan::c_class,
+        &TeamLogic::c_class,
+        &StatsMan::c_class,
+        &CameraMan::c_class,
+        &BaseFlowLogic::c_class,
+        &BaseFlowEnder::c_class,
+        &BaseMatchLogic::c_class,
+        &BaseMatchEnder::c_class,
+        &BaseMatchStats::c_class,
+        &BaseRoundStats::c_class,
+        &BaseTurnStats::c_class,
+        &BaseBriefLogic::c_class,
+        &BaseGadget::c_class,
+        &NullGadget::c_class,
         &PhysicsMan::c_class,
         &Postmaster::c_class,
         // Behind the game's own list: the physics classes first, then the rest.
@@ -37,6 +68,11 @@ void RegisterGameClasses()
         &GrubPoser::c_class,
         &GrubPoserCore::c_class,
         &GrubStats::c_class,
+        &BaseTurnEnder::c_class,
+        &BaseCamera::c_class,
+        &LocalCamera::c_class,
+        &LogicalCamera::c_class,
+        &LocalSpectatorCam::c_class,
     };
     for (QelClass* pClass : apClasses) {
         QELASSERT(((pClass) != 0) && QelIsValidAddress((pClass), sizeof(QelClass), false));

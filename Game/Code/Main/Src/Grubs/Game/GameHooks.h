@@ -6,14 +6,24 @@
 // One process-wide table, one named entry per call, in the order the logical pass makes them. A
 // library fills its entries when it starts and clears them (sets them to null) when it stops:
 //   GetGameHooks().pfnNetGamePump = &NetGame::Pump;
-// An empty entry is skipped; an empty query answers false; an empty camera entry leaves the point
-// as it stands. A library adds the entries it needs at their place in this table.
+// An empty entry is skipped; an empty query answers false. A library adds the entries it needs at
+// their place in this table.
 
 #include <cstdint>
 
 class AvatarHandle;
 struct Penetration;
 struct StoryPrediction;
+
+// One message of the logical input routing: its kind (-2 reset, -1 strip, 7 focus, 8 focus off, 12
+// to 17 an input's value and its press forms), the logical channel and the value.
+struct GameInputMessage
+{
+    int32_t m_Kind;
+    int32_t m_Channel;
+    float m_Value;
+};
+using GameInputHandlerFn = void (*)(void* pUser, const GameInputMessage& message);
 
 // Called by the landscape lights' search for each child of the node found: whether the child is
 // a light that is switched on, and its scalar setting.
@@ -48,13 +58,11 @@ struct GameHooks
     // Network game's shared clock: whether it runs, and its time in ms.
     bool (*pfnIsNetClockRunning)() = nullptr;
     uint32_t (*pfnGetNetClock)() = nullptr;
+    // The AI input device's test clock in ms, which game code times with while the AI simulates.
+    uint32_t (*pfnGetSimulationClock)() = nullptr;
 
     // Snapshot service: carries out the pending snapshot saves and restores.
     void (*pfnServiceSnapshots)() = nullptr;
-
-    // Turns a point given relative to the current camera's view into the world point in front of
-    // that camera, written to pWorld (three floats).
-    void (*pfnCameraPointToWorld)(float x, float y, float* pWorld) = nullptr;
 
     // ---- Content: resource groups and the theme manager ----------------------------------------
     // The online service's time (seconds since 1970), when it knows it; false otherwise.
@@ -87,10 +95,19 @@ struct GameHooks
     // trackable handle as its key, and its prediction); empty: the prediction is dropped.
     void (*pfnRecordPrediction)(uint32_t uEntityKey, const StoryPrediction& record) = nullptr;
 
+    // ---- Logical input routing: its named handlers and the nodes of its input chain -----------
+    // A handler by name and id (with the caller's pointer), and its removal.
+    void (*pfnRegisterInputHandler)(const char* pszName, uint32_t uId, GameInputHandlerFn pfnHandler,
+                                    void* pUser) = nullptr;
+    void (*pfnUnregisterInputHandler)(const char* pszName, uint32_t uId) = nullptr;
+    // Links a handler into a node under a parent with a link value; unlinks it by id and the
+    // GUI hash of its name, sending it the reset message first.
+    void (*pfnLinkInput)(uint32_t uNode, uint32_t uId, const char* pszName, uint32_t uParent, uint32_t uValue) = nullptr;
+    void (*pfnUnlinkInput)(uint32_t uNode, uint32_t uId, uint32_t uNameHash) = nullptr;
+    // Switches a node (and the routing flag of its GUI item) on or off.
+    void (*pfnSetInputNodeActive)(uint32_t uNode, bool bActive) = nullptr;
+
     // ---- Creatures -------------------------------------------------------------------------------
-    // The team logic's creature table: the round's creature index of a team's unit, in *pnGrub;
-    // false when the pair names no creature.
-    bool (*pfnGetGrubId)(int32_t nTeam, int32_t nUnit, int32_t* pnGrub) = nullptr;
     // The creature tracker's entry uGrub (0 .. 15): whether that creature is active, and its
     // position in *pfX, *pfY.
     bool (*pfnGetTrackedGrub)(uint32_t uGrub, float* pfX, float* pfY) = nullptr;
@@ -100,13 +117,8 @@ struct GameHooks
     // The turn statistics' current creature (whose turn it is), in *pnGrub; false while there
     // are no turn statistics.
     bool (*pfnGetTurnGrub)(int32_t* pnGrub) = nullptr;
-    // The AI's simulation clock (ms), which creature code times with while the AI simulates;
-    // empty: the game clock.
-    uint32_t (*pfnGetSimulationClock)() = nullptr;
 
     // ---- Landscape -------------------------------------------------------------------------------
-    // The turn statistics' water level, in *pfLevel; false while there are no turn statistics.
-    bool (*pfnGetTurnWaterLevel)(float* pfLevel) = nullptr;
     // The dynamic water manager's amount of water in the box (world units); empty while there is
     // no dynamic water manager.
     float (*pfnGetWaterAmountInBox)(float fMinX, float fMinY, float fMaxX, float fMaxY) = nullptr;

@@ -2,6 +2,7 @@
 
 #include "Grubs/Game/GameHooks.h"
 #include "Grubs/Flow/Property.h"
+#include "Grubs/Physics/PhysicsDefs.h"
 
 #include "QelScript/Runtime.h"
 
@@ -293,6 +294,7 @@ bool TaskMan::RestoreState(const uint8_t* pBuffer, uint32_t uLength)
 uint32_t GameClock()
 {
     const GameHooks& hooks = GetGameHooks();
+    if (IsSimulating() && hooks.pfnGetSimulationClock) return hooks.pfnGetSimulationClock();
     if (GameHook::Ask(hooks.pfnIsNetClockRunning) && hooks.pfnGetNetClock) return hooks.pfnGetNetClock();
     const TaskMan* pTaskMan = TaskMan::GetInstance();
     return pTaskMan ? pTaskMan->GetGameClock() : 0;

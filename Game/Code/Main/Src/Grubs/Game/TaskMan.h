@@ -112,6 +112,7 @@ private:
     bool m_bLocked = false;
 };
 
-// The clock game code times with: the network game's shared clock while it runs, else the task
+// The clock game code times with: the AI input device's test clock while the AI simulates (and
+// the hook table has it), else the network game's shared clock while it runs, else the task
 // manager's game clock (0 without a task manager).
 uint32_t GameClock();

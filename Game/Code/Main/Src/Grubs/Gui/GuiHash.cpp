@@ -1,26 +1,14 @@
 #include "Grubs/Gui/GuiHash.h"
 
+#include "Grubs/Gui/GuiText.h"
+
 #include "XBase/QelAssert.h"
 
 #include <cstdarg>
-#include <cstring>
 
 namespace Gui {
 
-uint32_t Hash::Of(const char* pszName)
-{
-    return pszName ? Of(pszName, std::strlen(pszName)) : kSeed;
-}
-
-uint32_t Hash::Of(const char* pBytes, size_t uLength)
-{
-    uint32_t h = kSeed;
-    for (size_t i = 0; i < uLength; ++i) {
-        const auto c = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(pBytes[i])));
-        h = (h * 33u) ^ c;
-    }
-    return h;
-}
+Hash::Hash(const Text& text) : m_uValue(Of(text.GetChars(), text.GetLength())) {}
 
 Hash Hash::HashF(const char* pszFormat, ...)
 {

@@ -1,7 +1,8 @@
 #include "Grubs/Landscape/LandscapeMan.h"
 
+#include "Grubs/Cameras/CameraHelpers.h"
+#include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Game/GameHooks.h"
-#include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameSwitches.h"
 #include "Grubs/Game/GameUnit.h"
 #include "Grubs/Landscape/HeightMapFile.h"
@@ -127,9 +128,8 @@ uint32_t LandscapeMan::GraphicalUpdate(uint32_t)
 
 float LandscapeMan::WaterLevelOr(float fNone)
 {
-    float fLevel = fNone;
-    if (auto pfn = GetGameHooks().pfnGetTurnWaterLevel; pfn && !pfn(&fLevel)) fLevel = fNone;
-    return fLevel;
+    const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+    return pTurn ? pTurn->GetWaterLevel() : fNone;
 }
 
 // ---- Activity ---------------------------------------------------------------------------------
@@ -298,17 +298,10 @@ bool LandscapeMan::FindSunLight(const char* pszName, XVector3f& direction, float
 
 void LandscapeMan::UpdateLodDistances()
 {
-    if (m_uOptionsGeneration != GameOptions::GetGeneration()) {
-        m_uOptionsGeneration = GameOptions::GetGeneration();
-        // A distance the options lack keeps the value read before.
-        GameOptions::GetFloat("?Camera.Close.Distance", m_CameraDistances[0]);
-        GameOptions::GetFloat("?Camera.Mid.Distance", m_CameraDistances[1]);
-        GameOptions::GetFloat("?Camera.Far.Distance", m_CameraDistances[2]);
-    }
     if (!g_pLodLand) return;
-    const float fClose = m_CameraDistances[0];
-    const float fMid = m_CameraDistances[1];
-    const float fFar = m_CameraDistances[2];
+    const float fClose = CameraHelpers::GetZoomDistance(kRequestTypeZoom_Close);
+    const float fMid = CameraHelpers::GetZoomDistance(kRequestTypeZoom_Mid);
+    const float fFar = CameraHelpers::GetZoomDistance(kRequestTypeZoom_Far);
     g_pLodLand->SetLODDistanceValues(fClose + (fMid - fClose) * 0.5f, fMid + (fFar - fMid) * 0.5f, kLandscapeFarLod);
 }
 

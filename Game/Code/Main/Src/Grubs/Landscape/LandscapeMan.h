@@ -158,7 +158,4 @@ private:
     BaseLandscape m_Landscape;
     // What the light search last found; kept as the caller's storage of the sun's direction.
     XVector3f m_SunDirection = {0.0f, 0.0f, 0.0f};
-    // The camera distances, read again whenever the game options have changed.
-    uint32_t m_uOptionsGeneration = 0xFFFFFFFF;
-    float m_CameraDistances[3] = {};
 };

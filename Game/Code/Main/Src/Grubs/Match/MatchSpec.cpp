@@ -1,12 +1,14 @@
 #include "Grubs/Match/MatchSpec.h"
 
+#include "Grubs/Flow/MatchFlowClassIds.h"
 #include "Grubs/Match/EquipTable.h"
 #include "Grubs/Match/MatchSpecIO.h"
 #include "Grubs/Match/TeamColours.h"
-#include "Grubs/Gui/TextLookup.h"
+#include "Grubs/Gui/GuiTextLibImpl.h"
 #include "XBase/QelAssert.h"
 #include "XBase/StandardWrappers.h"
 
+#include <initializer_list>
 #include <utility>
 
 MatchSpecTypes::MatchSpecRecord g_Ms;
@@ -63,12 +65,47 @@ int32_t AddToRoundIndex(int32_t nIndex, int32_t nDelta)
     return static_cast<int32_t>(static_cast<uint32_t>(nIndex) + static_cast<uint32_t>(nDelta));
 }
 
+// Whether a stored flow class identifier names one of the classes its role allows. The roles'
+// classes are fixed here, never taken from what is registered, so that every peer accepts the
+// same specifications, and no other registered class (a manager, a service) is ever driven as a
+// flow object.
+bool IsFlowClassFor(const GUID& Class, std::initializer_list<GUID> Allowed)
+{
+    for (const GUID& allowed : Allowed)
+        if (QelIsEqualGUID(Class, allowed)) return true;
+    return false;
+}
+
+const char* FirstBrokenFlowClassRule(const MatchSpecTypes::RoundSpec& Round)
+{
+    if (!IsFlowClassFor(Round.RoundLogicClass, {CLSID_BaseRoundLogic}))
+        return "IsRoundLogicClass(g_Ms.m_Match.Rounds[RoundIndex].RoundLogicClass)";
+    if (!IsFlowClassFor(Round.RoundEnderClass, {CLSID_BaseRoundEnder, CLSID_RoundEnderFastest, CLSID_RoundEnderCrates}))
+        return "IsRoundEnderClass(g_Ms.m_Match.Rounds[RoundIndex].RoundEnderClass)";
+    if (!IsFlowClassFor(Round.TurnLogicClass, {CLSID_TurnLogic}))
+        return "IsTurnLogicClass(g_Ms.m_Match.Rounds[RoundIndex].TurnLogicClass)";
+    if (!IsFlowClassFor(Round.TurnEnderClass, {CLSID_BaseTurnEnder}))
+        return "IsTurnEnderClass(g_Ms.m_Match.Rounds[RoundIndex].TurnEnderClass)";
+    if (!IsFlowClassFor(Round.BriefLogicClass, {CLSID_BaseBriefLogic}))
+        return "IsBriefLogicClass(g_Ms.m_Match.Rounds[RoundIndex].BriefLogicClass)";
+    if (!IsFlowClassFor(Round.RoundEndScreenClass, {CLSID_BaseBriefLogic, CLSID_RoundEndScreen, CLSID_RoundEndScreenWithTally,
+                                                    CLSID_PuzzleRoundEndScreen, CLSID_CampaignRoundEndScreen}))
+        return "IsRoundEndScreenClass(g_Ms.m_Match.Rounds[RoundIndex].RoundEndScreenClass)";
+    if (!IsFlowClassFor(Round.PlacerLogicClass, {CLSID_BaseGrubPlacerLogic}))
+        return "IsPlacerLogicClass(g_Ms.m_Match.Rounds[RoundIndex].PlacerLogicClass)";
+    return nullptr;
+}
+
 // The first rule of a consistent specification that the record breaks, or null.
 const char* FirstBrokenMatchSpecRule(const MatchSpecTypes::MatchSpecRecord& Ms, uint32_t State)
 {
     if (State > kState_Final_Sync) return "g_State <= kState_Final_Sync";
 
     const MatchSpecTypes::MatchRecord& match = Ms.m_Match;
+    if (!IsFlowClassFor(match.FlowLogicClass, {CLSID_BaseMatchLogic}))
+        return "IsMatchLogicClass(g_Ms.m_Match.FlowLogicClass)";
+    if (!IsFlowClassFor(match.FlowEnderClass, {CLSID_BaseMatchEnder}))
+        return "IsMatchEnderClass(g_Ms.m_Match.FlowEnderClass)";
     const uint32_t nTeams = match.Teams.GetCount();
     for (const MatchSpecTypes::MatchTeam& team : match.Teams) {
         if (team.ColourIndex >= kTeamColourCount)
@@ -92,6 +129,7 @@ const char* FirstBrokenMatchSpecRule(const MatchSpecTypes::MatchSpecRecord& Ms, 
         return "(-1 <= g_Ms.CurrentRound) && (g_Ms.CurrentRound < g_Ms.m_Match.Rounds.GetCount())";
 
     for (const MatchSpecTypes::RoundSpec& round : match.Rounds) {
+        if (const char* pszRule = FirstBrokenFlowClassRule(round)) return pszRule;
         if (round.Teams.GetCount() != nTeams)
             return "g_Ms.m_Match.Rounds[RoundIndex].Teams.GetCount() == g_Ms.m_Match.Teams.GetCount()";
         if (round.RetreatTimes.GetCount() != kEquip_Max)
@@ -310,7 +348,7 @@ void MatchSpec::SetName(uint32_t TeamIndex, const char* Value)
 XString MatchSpec::GetTeamDisplayName(uint32_t TeamIndex)
 {
     const MatchSpecTypes::MatchTeam& team = TeamAt(TeamIndex);
-    return team.HasName ? LookupText(team.Name.CStr()) : team.Name;
+    return team.HasName ? XString(Gui::TextLibImpl::Lookup(team.Name.CStr())) : team.Name;
 }
 
 void MatchSpec::SetNumGrubs(uint32_t TeamIndex, uint32_t Count)
@@ -335,7 +373,7 @@ void MatchSpec::SetGrubName(uint32_t TeamIndex, uint32_t UnitIndex, const char* 
 XString MatchSpec::GetGrubDisplayName(uint32_t TeamIndex, uint32_t UnitIndex)
 {
     const MatchSpecTypes::MatchGrub& grub = GrubAt(TeamIndex, UnitIndex);
-    return grub.NameFlag ? LookupText(grub.Name.CStr()) : grub.Name;
+    return grub.NameFlag ? XString(Gui::TextLibImpl::Lookup(grub.Name.CStr())) : grub.Name;
 }
 
 uint32_t MatchSpec::GetNumGrubExtraStrings(uint32_t TeamIndex, uint32_t UnitIndex)

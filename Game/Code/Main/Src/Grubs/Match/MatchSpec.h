@@ -196,7 +196,9 @@ public:
     static void Swap(MatchSpecImage& Other);
 
     // Whether the specification keeps the rules its builders keep, so that every later access
-    // stays within its arrays: a known state; colours below kTeamColourCount; alliances naming
+    // stays within its arrays and every flow object it names is fit for its role: a known state;
+    // flow class identifiers of the match and of every round from each role's fixed classes
+    // (Grubs/Flow/MatchFlowClassIds.h); colours below kTeamColourCount; alliances naming
     // existing teams, no team in two alliances; CurrentRound -1 or a round that exists; every
     // round with one round team per match team, each with 71 equipment entries and no more
     // creatures than its match team, at most kMaxGrubsPerRound in the round, and 71 retreat
@@ -516,6 +518,7 @@ public:
     MS_CURRENT_ROUND_VALUE(bool, SuddenDeathFlagB)
     MS_CURRENT_ROUND_VALUE(bool, RoundFlag34)
     MS_CURRENT_ROUND_VALUE(float, WaterRiseRate)
+    MS_CURRENT_ROUND_VALUE(bool, WindEnabled)
     MS_CURRENT_ROUND_VALUE(uint32_t, WindDirection)
     MS_CURRENT_ROUND_VALUE(uint32_t, WindPower)
     MS_CURRENT_ROUND_VALUE(float, TimeOfDay)

@@ -6,7 +6,7 @@
 #include "Grubs/Users/IUserMan.h"
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Match/SchemeValueMapping.h"
-#include "Grubs/Gui/TextLookup.h"
+#include "Grubs/Gui/GuiTextLibImpl.h"
 #include "Grubs/Match/UserDataCache.h"
 
 #include "QelScript/QelScript.h"
@@ -75,7 +75,7 @@ bool IsUserSchemeOf(const Scheme& scheme, IPlatformGamer* pGamer)
 bool NameMatches(const Scheme& scheme, const char* pszText)
 {
     const XString name = scheme.GetName();
-    return QelStrcmp(name.CStr(), pszText) == 0 || QelStrcmp(LookupText(name.CStr()).CStr(), pszText) == 0;
+    return QelStrcmp(name.CStr(), pszText) == 0 || QelStrcmp(Gui::TextLibImpl::Lookup(name.CStr()), pszText) == 0;
 }
 
 Scheme CopyOf(const Scheme& scheme)

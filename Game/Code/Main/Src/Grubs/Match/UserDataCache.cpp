@@ -4,7 +4,7 @@
 #include "Grubs/Creatures/IGrubNameGenerator.h"
 #include "Grubs/Users/ISaveGameHelper.h"
 #include "Grubs/Users/IUserMan.h"
-#include "Grubs/Gui/TextLookup.h"
+#include "Grubs/Gui/GuiTextLibImpl.h"
 
 #include "QelScript/Datum.h"
 #include "QelScript/Utils.h"
@@ -84,7 +84,7 @@ UserGrubEntry ReadAIStableGrub(const Datum* pGrubDatum)
     const char* pszClass = QelScript::AsText("GrubClass", pGrubDatum);
     grub.SetClass(pszClass ? pszClass : "Soldier");
     const char* pszIdent = QelScript::AsText("GrubIdent", pGrubDatum);
-    grub.Name = pszIdent ? LookupText(pszIdent) : GenerateGrubName();
+    grub.Name = pszIdent ? XString(Gui::TextLibImpl::Lookup(pszIdent)) : GenerateGrubName();
     return grub;
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 // What match set-up uses of the game's side of the platform layer: the current online session,
 // its gamers in session order, whether it runs over the online transport, and its rivals (the
-// players of the match session). The platform library implements it as the class
+// players of the match session), and the finder's advertising. The platform library implements it as the class
 // CLSID_GamePlatform; without it there is no session.
 
 #include "Grubs/Online/IPlatformGamer.h"
 
 #include "XBase/IXUnknown.h"
 
+#include <cstdint>
 #include <vector>
 
 inline constexpr GUID CLSID_GamePlatform = QelMakeGuid("{14F204D4-29EB-423D-9AFF-0895CE02EB60}");
@@ -23,4 +24,6 @@ public:
     virtual bool IsOnlineSession() = 0;
     // The rival list of the current match session; false, with the list left alone, without one.
     virtual bool CollectRivals(std::vector<PlatformRef>& Rivals) = 0;
+    // Sends "FinderCanAdvertise" with the value: whether the session may be advertised again.
+    virtual void FinderCanAdvertise(uint32_t uValue) = 0;
 };

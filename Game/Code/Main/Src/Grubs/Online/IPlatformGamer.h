@@ -1,6 +1,6 @@
 #pragma once
 // A gamer of the platform layer, as match set-up sees it: the 64-bit code that names the gamer on
-// every peer, whether the gamer is signed in on this machine, and the display name. The platform
+// every peer, whether the gamer is signed in on this machine, the display name and the crew. The platform
 // layer implements it; PlatformRef is the counted reference that team records and schemes keep.
 
 #include "XBase/IXUnknown.h"
@@ -17,6 +17,8 @@ public:
     virtual uint64_t GetGamerCode() = 0;
     virtual bool IsLocal() = 0;
     virtual XString GetName() = 0;
+    // The code of the gamer's crew; 0 for none.
+    virtual uint64_t GetCrewCode() = 0;
 };
 
 using PlatformRef = QelPtr<IPlatformGamer>;

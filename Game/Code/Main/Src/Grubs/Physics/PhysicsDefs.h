@@ -56,3 +56,10 @@ inline constexpr float kPhysicsTwoPi = 6.2831855f;
 // explosion responses then record what would happen instead of applying it. One byte for the
 // whole program; the AI's simulation is its only writer.
 extern uint8_t g_SimulationMode;
+
+// Whether the current update is part of the AI's simulation: everything with lasting or audible
+// effects (cameras, the HUD, sound, statistics) stays silent while it holds.
+inline bool IsSimulating()
+{
+    return g_SimulationMode != 0;
+}

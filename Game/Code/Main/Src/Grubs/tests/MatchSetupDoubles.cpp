@@ -58,6 +58,60 @@ Sibling FakeUserMan::GuiUserToGamerAndSlot(uint32_t uGuiUser)
     return Sibling();
 }
 
+void FakeUserMan::GetGuiUsers(std::vector<uint32_t>& Peeps)
+{
+    Peeps.clear();
+    for (uint32_t uGuiUser = 0; uGuiUser < 5; ++uGuiUser) {
+        for (uint32_t i = 0; i < kMaxPeeps; ++i)
+            if (peeps[i].guiUser == uGuiUser) Peeps.push_back(i);
+    }
+}
+
+void FakeUserMan::SetPeepTeam(uint32_t uPeepIndex, uint32_t uTeamIndex)
+{
+    CallLog().push_back("SetPeepTeam " + std::to_string(uPeepIndex) + " " + std::to_string(static_cast<int32_t>(uTeamIndex)));
+    if (uPeepIndex < kMaxPeeps) peeps[uPeepIndex].team = uTeamIndex;
+}
+
+uint32_t FakeUserMan::AddGuestPeep()
+{
+    bool abTaken[5] = {};
+    for (const Peep& peep : peeps)
+        if (peep.guiUser < 5) abTaken[peep.guiUser] = true;
+    for (uint32_t i = 0; i < kMaxPeeps; ++i) {
+        Peep& peep = peeps[i];
+        if (peep.gamer || peep.guest || peep.guiUser != ~0u) continue;
+        uint32_t uGuiUser = 0;
+        while (uGuiUser < 5 && abTaken[uGuiUser]) ++uGuiUser;
+        if (uGuiUser == 5) break;
+        peep.guest = true;
+        peep.guiUser = uGuiUser;
+        CallLog().push_back("AddGuestPeep " + std::to_string(i));
+        return i;
+    }
+    CallLog().push_back("AddGuestPeep none");
+    return kNoPeep;
+}
+
+void FakeUserMan::RemovePeep(uint32_t uPeepIndex)
+{
+    CallLog().push_back("RemovePeep " + std::to_string(uPeepIndex));
+    if (uPeepIndex < kMaxPeeps) peeps[uPeepIndex] = Peep();
+}
+
+uint32_t FakeUserMan::FindPeepByInput(uint32_t uInputId)
+{
+    for (uint32_t i = 0; i < kMaxPeeps; ++i)
+        if (peeps[i].team == uInputId) return i;
+    return kNoPeep;
+}
+
+PlatformRef FakeUserMan::FindGamerByInput(uint32_t uInputId)
+{
+    const uint32_t uPeep = FindPeepByInput(uInputId);
+    return uPeep < kMaxPeeps ? peeps[uPeep].gamer : PlatformRef();
+}
+
 // ---- Saves ----------------------------------------------------------------------------------------
 
 const std::string* FakeSaveGameHelper::TeamName(const Sibling& sibling)

@@ -14,6 +14,7 @@
 #include "Grubs/Users/ISaveGameMan.h"
 #include "Grubs/FrontEnd/IToyMan.h"
 #include "Grubs/Users/IUserMan.h"
+#include "Grubs/Payloads/IEquipmentData.h"
 #include "Grubs/Match/UserDataCache.h"
 
 #include "QelScript/Datum.h"
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,12 +48,15 @@ public:
     uint64_t GetGamerCode() override { return code; }
     bool IsLocal() override { return true; }
     XString GetName() override { return XString(name.c_str()); }
+    uint64_t GetCrewCode() override { return crewCode; }
 
     uint64_t code;
     std::string name;
+    uint64_t crewCode = 0;
 };
 
-// Seven user slots; a slot is in use while it has a gamer.
+// Seven user slots; a slot is in use while it has a gamer or is a guest. A peep's input id is its
+// team. Guests, removals, team changes and the mapping's application are logged.
 class FakeUserMan : public QelObject<IUserMan, QEL::OnHeap>
 {
 public:
@@ -60,6 +65,8 @@ public:
         PlatformRef gamer;
         int32_t slot = -1;
         uint32_t guiUser = ~0u;
+        uint32_t team = ~0u;
+        bool guest = false;
     };
 
     QEL_BEGIN_INTERFACE_MAP(FakeUserMan)
@@ -67,14 +74,29 @@ public:
     QEL_END_INTERFACE_MAP()
     QelClass* GetClass() override { return nullptr; }
 
+    // Logs "BlockGameActions" and "UnblockGameActions".
+    void BlockGameActions() override { CallLog().push_back("BlockGameActions"); }
+    void UnblockGameActions() override { CallLog().push_back("UnblockGameActions"); }
     PlatformRef GetPeepGamer(uint32_t uPeepIndex) override;
     Sibling GetPeepSibling(uint32_t uPeepIndex) override;
     uint32_t PeepOfSibling(const Sibling& sibling) override;
     Sibling SiblingOfGamer(IPlatformGamer* pGamer) override;
     void SetPeepSibling(const Sibling& OldSibling, const Sibling& NewSibling) override;
     Sibling GuiUserToGamerAndSlot(uint32_t uGuiUser) override;
+    // Peeps with a GUI user, by GUI user.
+    void GetGuiUsers(std::vector<uint32_t>& Peeps) override;
+    uint32_t MapUserToTeam(uint32_t uPeepIndex) override { return uPeepIndex < kMaxPeeps ? peeps[uPeepIndex].team : ~0u; }
+    void SetPeepTeam(uint32_t uPeepIndex, uint32_t uTeamIndex) override;
+    void ApplyTeamMapping() override { CallLog().push_back("ApplyTeamMapping"); }
+    // The first slot without a gamer, guest or GUI user; its GUI user the lowest free one.
+    uint32_t AddGuestPeep() override;
+    void RemovePeep(uint32_t uPeepIndex) override;
+    uint32_t FindPeepByInput(uint32_t uInputId) override;
+    PlatformRef FindGamerByInput(uint32_t uInputId) override;
+    int32_t GetPrimaryPeep() override { return primaryPeep; }
 
     Peep peeps[kMaxPeeps];
+    int32_t primaryPeep = -1;
 };
 
 // Each gamer's saved team names, by gamer code, and the default sibling index.
@@ -153,11 +175,40 @@ public:
         Rivals = rivals;
         return true;
     }
+    void FinderCanAdvertise(uint32_t uValue) override
+    {
+        CallLog().push_back("FinderCanAdvertise " + std::to_string(uValue));
+    }
 
     bool hasSession = false;
     bool onlineTransport = false;
     std::vector<PlatformRef> sessionGamers;
     std::vector<PlatformRef> rivals;
+};
+
+// Every equipment enabled but those named, holdable in caves but those listed, and exhausted as
+// listed; a read of "CanHoldInCave" fails for the ids listed as unreadable.
+class FakeEquipmentData : public QelObject<IEquipmentData, QEL::OnHeap>
+{
+public:
+    QEL_BEGIN_INTERFACE_MAP(FakeEquipmentData)
+        QEL_INTERFACE_ENTRY(IEquipmentData)
+    QEL_END_INTERFACE_MAP()
+    QelClass* GetClass() override { return nullptr; }
+
+    bool IsEquipmentEnabled(const char* pszName) override { return !disabled.contains(pszName); }
+    HRESULT CanHoldInCave(uint32_t uEquipId, bool& bCanHold) override
+    {
+        if (unreadable.contains(uEquipId)) return E_FAIL;
+        bCanHold = !caveless.contains(uEquipId);
+        return S_OK;
+    }
+    bool IsEquipExhausted(uint32_t uEquipId) override { return exhausted.contains(uEquipId); }
+
+    std::set<std::string> disabled;
+    std::set<uint32_t> caveless;
+    std::set<uint32_t> unreadable;
+    std::set<uint32_t> exhausted;
 };
 
 // "Generated1", "Generated2" ...

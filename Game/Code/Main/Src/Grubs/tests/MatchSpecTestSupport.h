@@ -3,8 +3,9 @@
 // puts the process's own back afterwards, with the check reports of the test collected; and
 // helpers that write and read the binary form in memory and build specifications.
 
+#include "Grubs/Flow/MatchFlowClassIds.h"
 #include "Grubs/Match/MatchSpec.h"
-#include "Grubs/Gui/TextLookup.h"
+#include "Grubs/Gui/GuiTextLibImpl.h"
 #include "XBase/QelAssertCapture.h"
 #include "XBase/QelPtr.h"
 #include "XBase/StreamReader.h"
@@ -27,12 +28,17 @@ using Report = std::pair<std::string, std::string>;  // condition, file
 class MatchSpecTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { MatchSpec::Swap(*m_pOutside); }
+    // Without a text table a name that is a text key is its own text.
+    void SetUp() override
+    {
+        MatchSpec::Swap(*m_pOutside);
+        Gui::TextLibImpl::Init();
+    }
 
     void TearDown() override
     {
         MatchSpec::Swap(*m_pOutside);
-        SetTextLookup(m_pfnOldLookup);
+        Gui::TextLibImpl::Done();
     }
 
     // The reports since the last call, in order.
@@ -49,7 +55,6 @@ protected:
 
 private:
     std::unique_ptr<MatchSpecImage> m_pOutside = std::make_unique<MatchSpecImage>();
-    TextLookupFn m_pfnOldLookup = SetTextLookup(nullptr);
 };
 
 inline std::string StreamBytes(IXMemoryMappedStream* pStream)
@@ -96,13 +101,15 @@ inline std::string Hex(const std::string& text)
     return bytes;
 }
 
-// A consistent specification as the match builder makes one: each team its own alliance and
-// colour, every round prepared and fielding every creature.
+// A consistent specification as the match builder makes one: the standard flow classes, each team
+// its own alliance and colour, every round prepared and fielding every creature.
 inline void BuildConsistentSpec(uint32_t nTeams, uint32_t nGrubsPerTeam, uint32_t nRounds)
 {
     MatchSpec::Begin();
     MatchSpec::OpenMatch();
     MatchSpec::SetIsBuilt(true);
+    MatchSpec::SetFlowLogicClass(CLSID_BaseMatchLogic);
+    MatchSpec::SetFlowEnderClass(CLSID_BaseMatchEnder);
     MatchSpec::SetRoundsToWin(2);
     MatchSpec::SetNumTeams(nTeams);
     MatchSpec::SetNumAlliances(nTeams);
@@ -120,6 +127,13 @@ inline void BuildConsistentSpec(uint32_t nTeams, uint32_t nGrubsPerTeam, uint32_
     }
     MatchSpec::SetNumRounds(nRounds);
     for (uint32_t r = 0; r < nRounds; ++r) {
+        MatchSpec::SetRoundLogicClass(r, CLSID_BaseRoundLogic);
+        MatchSpec::SetRoundEnderClass(r, CLSID_BaseRoundEnder);
+        MatchSpec::SetTurnLogicClass(r, CLSID_TurnLogic);
+        MatchSpec::SetTurnEnderClass(r, CLSID_BaseTurnEnder);
+        MatchSpec::SetBriefLogicClass(r, CLSID_BaseBriefLogic);
+        MatchSpec::SetRoundEndScreenClass(r, CLSID_RoundEndScreenWithTally);
+        MatchSpec::SetPlacerLogicClass(r, CLSID_BaseGrubPlacerLogic);
         MatchSpec::SetNumRopeSwings(r, 5);
         MatchSpec::SetNumTeleSwings(r, 1);
         MatchSpec::SetDayNightDuration(r, 300.0f);

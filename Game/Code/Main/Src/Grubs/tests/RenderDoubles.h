@@ -79,8 +79,17 @@ public:
     IXUnknown* GetWindow() override { return nullptr; }
     XTextStream* CreateTextOutput(uint32_t) override { return nullptr; }
     IXUnknown* GetRenderContext() override { return context; }
+    // The views of the layers a test gives; E_FAIL for any other.
+    HRESULT GetLayerView(const char* pszLayerName, XRenderLayerView& view) override
+    {
+        const auto it = layers.find(pszLayerName ? pszLayerName : "");
+        if (it == layers.end()) return E_FAIL;
+        view = it->second;
+        return S_OK;
+    }
 
     QelPtr<FakeRenderContext> context = new FakeRenderContext;
+    std::map<std::string, XRenderLayerView> layers;
 };
 
 }  // namespace GrubsTest

@@ -2,6 +2,7 @@
 
 #include "Grubs/Game/Dictionary.h"
 #include "Grubs/Creatures/GrubStats.h"
+#include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Flow/Property.h"
 #include "Grubs/Game/PropertyArray.h"
@@ -346,24 +347,25 @@ TEST_F(GrubStatsTest, ClassNameAndPitchComeFromTheCreatureClassGroups)
     }
 }
 
-bool MapTeamUnit(int32_t nTeam, int32_t nUnit, int32_t* pnGrub)
-{
-    if (nTeam != 1 || nUnit > 1) return false;
-    *pnGrub = 2 + nUnit;
-    return true;
-}
-
 TEST_F(GrubStatsTest, LogClassWordAppendsTheClassOfTheTeamsUnit)
 {
     UseGrammar("Rule { Mass = 1; }");
     AddTeam({"Soldier", "Heavy"});
     AddTeam({"Scout", "Medic"});
     stats->Setup();
+    // The team logic numbers the round's creatures team by team: team 1's are 2 and 3. A mission
+    // needs no draws to choose the first alliance.
+    MatchSpec::SetMissionName("Mission");
+    MatchSpec::SetNumRounds(1);
+    g_Ms.CurrentRound = 0;
+    for (uint32_t t = 0; t < 2; ++t) MatchSpec::SetNumRoundTeamGrubs(0, t, 2);
+    QelPtr<TeamLogic> teams = new TeamLogic();
+    teams->Start();
 
     struct Case
     {
         int32_t nTeam, nUnit;
-        bool bHook;
+        bool bTeamLogic;
         const char* pszWords;  // null: nothing appended, a bound report
     };
     const Case cases[] = {
@@ -375,7 +377,7 @@ TEST_F(GrubStatsTest, LogClassWordAppendsTheClassOfTheTeamsUnit)
         {1, 0, false, nullptr},
     };
     for (const Case& c : cases) {
-        GetGameHooks().pfnGetGrubId = c.bHook ? &MapTeamUnit : nullptr;
+        if (!c.bTeamLogic) teams = nullptr;
         asserts.Clear();
         Archive().Enter();
         stats->LogClassWord(c.nTeam, c.nUnit, Archive());

@@ -1,3 +1,4 @@
+#include "Grubs/tests/CameraViewApp.h"
 #include "Grubs/tests/GrubsTestSupport.h"
 #include "Grubs/tests/MeshDoubles.h"
 #include "Grubs/tests/SceneEngine.h"
@@ -311,22 +312,6 @@ TEST_F(BaseMeshTest, AttachmentsNeedBothMeshes)
     EXPECT_TRUE(pInstance->children.empty());
 }
 
-TEST_F(BaseMeshTest, ACameraRelativePositionGoesThroughTheCameraHook)
-{
-    GetGameHooks().pfnCameraPointToWorld = [](float x, float y, float* pWorld) {
-        pWorld[0] = x * 10;
-        pWorld[1] = y * 10;
-        pWorld[2] = -5;
-    };
-    mesh->SetResourceName("Grub", true);
-    mesh->CreateMeshInstance("Main:Grubs");
-    auto* pInstance = static_cast<FakeMeshInstance*>(mesh->GetMeshInstance());
-    mesh->SetPosition(1, 2);
-    EXPECT_EQ(pInstance->position, (std::vector<float>{10, 20, -5}));
-    GetGameHooks().pfnCameraPointToWorld = nullptr;
-    mesh->SetPosition(1, 2);
-    EXPECT_EQ(pInstance->position, (std::vector<float>{1, 2, 0}));
-}
 
 TEST_F(BaseMeshTest, OnlyAFlipBookMeshTakesBreatheAsItsBasePose)
 {
@@ -406,6 +391,27 @@ TEST_F(BaseMeshNodeTest, NodeTransformsAreFoundOnceAndComposedFromTheCurrentMatr
     // A new instance has a new graph.
     mesh->ReleaseMeshInstance();
     EXPECT_FALSE(mesh->GetNodeTransform("locator1", out));
+}
+
+// A camera-relative position is a HUD point placed in the world through the application's view;
+// without an application it stays as it is (reported).
+TEST_F(BaseMeshNodeTest, ACameraRelativePositionIsPlacedThroughTheApplicationsView)
+{
+    mesh->SetResourceName("Grub", true);
+    mesh->CreateMeshInstance("Main:Grubs");
+    auto* pInstance = static_cast<FakeMeshInstance*>(mesh->GetMeshInstance());
+    QelAssertCapture asserts;
+    mesh->SetPosition(1, 2);
+    EXPECT_EQ(pInstance->position, (std::vector<float>{1, 2, 0}));
+    EXPECT_TRUE(asserts.Saw("pGameApp"));
+
+    // An orthographic view 20 x 10 units round (0, 0), on a 480 x 360 screen (the HUD's size).
+    const QelPtr<XCamera> pView = MakeViewCamera({0, 0, 100}, {0, 0, 0}, {-10, 10, -5, 5, 1, 300, true});
+    CameraViewApp app(pView, 480, 360);
+    mesh->SetPosition(480, 360);
+    ASSERT_EQ(pInstance->position.size(), 3u);
+    EXPECT_FLOAT_EQ(pInstance->position[0], 10.0f);
+    EXPECT_FLOAT_EQ(pInstance->position[1], 5.0f);
 }
 
 TEST_F(BaseMeshTest, LiveDataIsRegisteredAsOneBlock)

@@ -1,4 +1,5 @@
 #include "Grubs/tests/GrubsTestSupport.h"
+#include "Grubs/Physics/PhysicsDefs.h"
 
 #include "app/TaskManager.h"
 
@@ -276,6 +277,14 @@ TEST_F(TaskTreeTest, GameClockIsTheNetworkClockWhileItRuns)
     GetGameHooks().pfnGetNetClock = [] { return 9999u; };
     EXPECT_EQ(GameClock(), 330u);
     g_bNetClockRunning = true;
+    EXPECT_EQ(GameClock(), 9999u);
+
+    // While the AI simulates, its test clock comes first; without one the clocks above stand.
+    g_SimulationMode = 1;
+    EXPECT_EQ(GameClock(), 9999u);
+    GetGameHooks().pfnGetSimulationClock = [] { return 77u; };
+    EXPECT_EQ(GameClock(), 77u);
+    g_SimulationMode = 0;
     EXPECT_EQ(GameClock(), 9999u);
     g_bNetClockRunning = false;
 }

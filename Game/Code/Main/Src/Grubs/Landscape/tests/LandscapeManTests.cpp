@@ -1,6 +1,7 @@
 #include "LandscapeManTestSupport.h"
 #include "Grubs/tests/ResourceGroupTestSupport.h"
 
+#include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Match/MatchSpec.h"
 
@@ -184,10 +185,8 @@ TEST_F(LandscapeManTest, TheGraphicalUpdateHandsTheRendererTheViewsAndTheWaterLe
     EXPECT_EQ(Renderer().updates[0].waterLevel, 0.0f) << "no turn statistics";
 
     app.SetLightView(0, shadow);
-    GetGameHooks().pfnGetTurnWaterLevel = [](float* pfLevel) {
-        *pfLevel = 12.5f;
-        return true;
-    };
+    const QelPtr<BaseTurnStats> turnStats = new BaseTurnStats();
+    turnStats->SetWaterLevel(12.5f);
     man->GraphicalUpdate(0);
     EXPECT_EQ(Renderer().updates[1].pLightView, shadow.operator->());
     EXPECT_EQ(Renderer().updates[1].waterLevel, 12.5f);

@@ -2,6 +2,7 @@
 #include "Grubs/tests/PhysicsTestSupport.h"
 #include "Grubs/tests/SensorTestCatalogue.h"
 
+#include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Physics/PairTests.h"
 
 #include <cmath>
@@ -41,6 +42,14 @@ protected:
         physics = nullptr;
         postmaster = nullptr;
         man = nullptr;
+        turnStats = nullptr;
+    }
+
+    // The turn statistics' water level.
+    void UseWaterLevel(float fLevel)
+    {
+        if (!turnStats) turnStats = new BaseTurnStats();
+        turnStats->SetWaterLevel(fLevel);
     }
 
     AvatarHandle MakeBox(XVector2f pos, XVector2f half)
@@ -76,6 +85,7 @@ protected:
     QelPtr<LandscapeMan> man = MakeLandscapeMan();
     QelPtr<Postmaster> postmaster;
     QelPtr<PhysicsMan> physics;
+    QelPtr<BaseTurnStats> turnStats;
     AvatarHandle avatar;
     uint16_t slot = 0;
     QelAssertCapture asserts;
@@ -87,17 +97,7 @@ bool GroundAt16(int, int row)
     return row >= 96;
 }
 
-float g_fWaterLevel = 0.0f;
 uint32_t g_uWaterCalls = 0;
-
-void UseWaterLevel(float fLevel)
-{
-    g_fWaterLevel = fLevel;
-    GetGameHooks().pfnGetTurnWaterLevel = [](float* pfLevel) {
-        *pfLevel = g_fWaterLevel;
-        return true;
-    };
-}
 
 // ---- FindRestingPlace ------------------------------------------------------------------------
 

@@ -1,8 +1,9 @@
 // Reads match specifications from outside bytes, as the network game and the level readers do:
 // no input may crash, touch memory outside the records, or change the live specification when
-// its read fails. A form that reads and validates must survive the accessors and write back to a
-// form that reads to the same bytes again.
+// its read fails. A form that reads and validates names only flow classes fit for their roles,
+// must survive the accessors and write back to a form that reads to the same bytes again.
 
+#include "Grubs/Flow/MatchFlowClassIds.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "XBase/QelAssert.h"
 #include "XBase/QelPtr.h"
@@ -78,6 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         return 0;
     }
     if (XFAILED(MatchSpec::Validate())) return 0;
+    // Only the flow classes of each role pass: the match flow never drives another class.
+    if (!QelIsEqualGUID(MatchSpec::GetFlowLogicClass(), CLSID_BaseMatchLogic)) std::abort();
+    for (uint32_t r = 0; r < MatchSpec::GetNumRounds(); ++r) {
+        if (!QelIsEqualGUID(MatchSpec::GetTurnEnderClass(r), CLSID_BaseTurnEnder)) std::abort();
+    }
     WalkLiveMatchSpec();
 
     const std::string written = WriteLiveMatchSpec(hr);

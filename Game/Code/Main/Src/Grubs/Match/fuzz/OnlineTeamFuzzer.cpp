@@ -39,6 +39,7 @@ public:
     uint64_t GetGamerCode() override { return m_uCode; }
     bool IsLocal() override { return false; }
     XString GetName() override { return XString("Rival"); }
+    uint64_t GetCrewCode() override { return 0; }
 
 private:
     uint64_t m_uCode;
@@ -62,6 +63,7 @@ public:
         Rivals = rivals;
         return true;
     }
+    void FinderCanAdvertise(uint32_t) override {}
 
     std::vector<PlatformRef> rivals;
 };

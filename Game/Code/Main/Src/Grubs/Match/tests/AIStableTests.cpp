@@ -1,6 +1,6 @@
 #include "Grubs/tests/MatchSetupDoubles.h"
 
-#include "Grubs/Gui/TextLookup.h"
+#include "Grubs/tests/GuiTextTestSupport.h"
 #include "Grubs/Match/UserDataCache.h"
 
 #include "XBase/XFileSystemStorage.h"
@@ -21,14 +21,6 @@ const char* const kTeamLook =
     " MouthAttachmentGID = Mouth; TrinketAttachmentGID = Trinket; VictoryDanceAnimGID = Dance;"
     " CrewTitleGID = Title; CrewInsigniaGID = Insignia;";
 
-XString LookupGrubNames(const char* pszKey)
-{
-    const std::string key = pszKey;
-    if (key == "Grub.Name.Ada") return XString("Ada");
-    if (key == "Grub.Name.Bo") return XString("Bo");
-    return XString(pszKey);
-}
-
 class AIStableTest : public MatchSetupTest
 {
 protected:
@@ -37,13 +29,11 @@ protected:
         m_pDefaultStorage = GetDefaultFileSystemStorage();
         m_pStorage = new QelTest::MemoryStorage;
         SetDefaultStorage(m_pStorage);
-        m_pfnLookup = SetTextLookup(&LookupGrubNames);
     }
 
     void TearDown() override
     {
         if (m_bLoaded) ReleaseAIStables();
-        SetTextLookup(m_pfnLookup);
         SetDefaultStorage(m_pDefaultStorage);
         MatchSetupTest::TearDown();
     }
@@ -76,7 +66,7 @@ protected:
 private:
     QelPtr<IXStorage> m_pDefaultStorage;
     QelTest::MemoryStorage* m_pStorage = nullptr;
-    TextLookupFn m_pfnLookup = nullptr;
+    ScopedTextTable m_grubNames{{"Grub.Name.Ada", "Ada"}, {"Grub.Name.Bo", "Bo"}};
     bool m_bLoaded = false;
 };
 

@@ -1,6 +1,7 @@
 #include "Grubs/tests/MatchSpecTestSupport.h"
 
 #include "Grubs/Match/EquipTable.h"
+#include "Grubs/tests/GuiTextTestSupport.h"
 
 #include <limits>
 
@@ -13,11 +14,6 @@ using MatchSpecAccessors = MatchSpecTest;
 const Report c_CountReport{"Count <= size", "MatchSpecTypes"};
 const Report c_IndexReport{"Index < m_Count", "MatchSpecTypes"};
 const Report c_TooManyGrubsReport{"NumGrubs <= g_Ms.m_Match.Teams[TeamIndex].Grubs.GetCount()", "MatchSpec"};
-
-XString LookUpInBrackets(const char* pszKey)
-{
-    return XString("[") + pszKey + "]";
-}
 
 std::string Text(const XString& text)
 {
@@ -308,26 +304,26 @@ TEST_F(MatchSpecAccessors, MagnetsShareOneCountAndEachArrayChecksItsOwn)
 
 TEST_F(MatchSpecAccessors, NamesThatAreTextKeysAreLookedUpForDisplay)
 {
-    SetTextLookup(&LookUpInBrackets);
+    ParseMainTable(WriteTextTable({{"Gui.Alliance1", "Red"}, {"Gui.Grub.Sarge", "Sarge the Brave"}}));
     MatchSpec::SetNumTeams(1);
     MatchSpec::SetNumGrubs(0, 1);
     EXPECT_FALSE(MatchSpec::GetHasName(0));
     g_Ms.m_Match.Teams.GetWritable(0)->Name = "Plain";
     EXPECT_EQ(Text(MatchSpec::GetTeamDisplayName(0)), "Plain");
-    MatchSpec::SetName(0, "Gui.Team.Red");
+    MatchSpec::SetName(0, "Gui.Alliance1");
     EXPECT_TRUE(MatchSpec::GetHasName(0));
-    EXPECT_EQ(Text(MatchSpec::GetTeamDisplayName(0)), "[Gui.Team.Red]");
+    EXPECT_EQ(Text(MatchSpec::GetTeamDisplayName(0)), "Red");
 
     g_Ms.m_Match.Teams.GetWritable(0)->Grubs.GetWritable(0)->NameFlag = true;  // as stored in a level
     g_Ms.m_Match.Teams.GetWritable(0)->Grubs.GetWritable(0)->Name = "Gui.Grub.Sarge";
-    EXPECT_EQ(Text(MatchSpec::GetGrubDisplayName(0, 0)), "[Gui.Grub.Sarge]");
+    EXPECT_EQ(Text(MatchSpec::GetGrubDisplayName(0, 0)), "Sarge the Brave");
     MatchSpec::SetGrubName(0, 0, "Sarge");
     EXPECT_FALSE(MatchSpec::GetNameFlag(0, 0));
     EXPECT_EQ(Text(MatchSpec::GetGrubDisplayName(0, 0)), "Sarge");
 
     // Without a string table the key is its own text.
-    SetTextLookup(nullptr);
-    EXPECT_EQ(Text(MatchSpec::GetTeamDisplayName(0)), "Gui.Team.Red");
+    Gui::TextLibImpl::Done();
+    EXPECT_EQ(Text(MatchSpec::GetTeamDisplayName(0)), "Gui.Alliance1");
 }
 
 TEST_F(MatchSpecAccessors, CreatureTextsAndClassesOfATeam)

@@ -48,19 +48,6 @@ public:
     uint32_t GetNumMasks(uint32_t uLandKind) override { return uLandKind + 3; }
 };
 
-class FakeEquipmentData : public QelObject<IEquipmentData, QEL::OnHeap>
-{
-public:
-    QEL_BEGIN_INTERFACE_MAP(FakeEquipmentData)
-        QEL_INTERFACE_ENTRY(IEquipmentData)
-    QEL_END_INTERFACE_MAP()
-    QelClass* GetClass() override { return nullptr; }
-
-    bool IsEquipmentEnabled(const char* pszName) override { return !disabled.contains(pszName); }
-
-    std::set<std::string> disabled;
-};
-
 class MatchSpecBuilderTest : public MatchSetupTest
 {
 protected:

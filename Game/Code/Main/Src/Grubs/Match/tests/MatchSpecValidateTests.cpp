@@ -28,6 +28,22 @@ TEST_F(MatchSpecValidate, ASpecificationAsTheBuilderMakesItPasses)
     EXPECT_TRUE(TakeReports().empty());
 }
 
+TEST_F(MatchSpecValidate, EveryRoleTakesEachOfItsClasses)
+{
+    BuildConsistentSpec(2, 2, 1);
+    const GUID enders[] = {CLSID_BaseRoundEnder, CLSID_RoundEnderFastest, CLSID_RoundEnderCrates};
+    const GUID screens[] = {CLSID_BaseBriefLogic, CLSID_RoundEndScreen, CLSID_RoundEndScreenWithTally,
+                            CLSID_PuzzleRoundEndScreen, CLSID_CampaignRoundEndScreen};
+    for (const GUID& ender : enders) {
+        for (const GUID& screen : screens) {
+            MatchSpec::SetRoundEnderClass(0, ender);
+            MatchSpec::SetRoundEndScreenClass(0, screen);
+            EXPECT_EQ(MatchSpec::Validate(), S_OK);
+        }
+    }
+    EXPECT_TRUE(TakeReports().empty());
+}
+
 TEST_F(MatchSpecValidate, EachBrokenRuleIsRefusedWithOneReportNamingIt)
 {
     struct Case
@@ -77,6 +93,23 @@ TEST_F(MatchSpecValidate, EachBrokenRuleIsRefusedWithOneReportNamingIt)
         {"two sentry guns, one alliance", [] { g_Ms.m_Round.SentryGunAlliances.SetCount(1); },
          "(g_Ms.m_Round.SentryGunFacings.GetCount() == NumSentryGuns) && "
          "(g_Ms.m_Round.SentryGunAlliances.GetCount() == NumSentryGuns)"},
+        {"no match logic", [] { MatchSpec::SetFlowLogicClass(GUID{}); }, "IsMatchLogicClass(g_Ms.m_Match.FlowLogicClass)"},
+        {"a round logic as the match ender", [] { MatchSpec::SetFlowEnderClass(CLSID_BaseRoundEnder); },
+         "IsMatchEnderClass(g_Ms.m_Match.FlowEnderClass)"},
+        {"the team logic as a turn ender", [] { MatchSpec::SetTurnEnderClass(0, CLSID_TeamLogic); },
+         "IsTurnEnderClass(g_Ms.m_Match.Rounds[RoundIndex].TurnEnderClass)"},
+        {"the turn logic's base as the turn logic", [] { MatchSpec::SetTurnLogicClass(0, CLSID_BaseTurnLogic); },
+         "IsTurnLogicClass(g_Ms.m_Match.Rounds[RoundIndex].TurnLogicClass)"},
+        {"the replay manager as the round-end screen", [] { MatchSpec::SetRoundEndScreenClass(0, CLSID_ReplayMan); },
+         "IsRoundEndScreenClass(g_Ms.m_Match.Rounds[RoundIndex].RoundEndScreenClass)"},
+        {"a round-end screen as the briefing", [] { MatchSpec::SetBriefLogicClass(0, CLSID_RoundEndScreen); },
+         "IsBriefLogicClass(g_Ms.m_Match.Rounds[RoundIndex].BriefLogicClass)"},
+        {"no placer", [] { MatchSpec::SetPlacerLogicClass(0, GUID{}); },
+         "IsPlacerLogicClass(g_Ms.m_Match.Rounds[RoundIndex].PlacerLogicClass)"},
+        {"a match ender as the round ender", [] { MatchSpec::SetRoundEnderClass(0, CLSID_BaseMatchEnder); },
+         "IsRoundEnderClass(g_Ms.m_Match.Rounds[RoundIndex].RoundEnderClass)"},
+        {"a match logic as the round logic", [] { MatchSpec::SetRoundLogicClass(0, CLSID_BaseMatchLogic); },
+         "IsRoundLogicClass(g_Ms.m_Match.Rounds[RoundIndex].RoundLogicClass)"},
     };
     for (const Case& c : cases) {
         auto pFresh = std::make_unique<MatchSpecImage>();

@@ -2,7 +2,7 @@
 
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Match/SchemeMan.h"
-#include "Grubs/Gui/TextLookup.h"
+#include "Grubs/tests/GuiTextTestSupport.h"
 
 #include "XBase/XFileSystemStorage.h"
 #include "XBase/tests/StorageTestSupport.h"
@@ -15,11 +15,6 @@ namespace {
 using namespace GrubsTest;
 using QelScript::Datum;
 
-XString LookupSchemeNames(const char* pszKey)
-{
-    return XString(std::string(pszKey) == "Scheme.Deathmatch.Beginner" ? "Beginner" : pszKey);
-}
-
 class SchemeManTest : public MatchSetupTest
 {
 protected:
@@ -28,7 +23,6 @@ protected:
         m_pDefaultStorage = GetDefaultFileSystemStorage();
         m_pStorage = new QelTest::MemoryStorage;
         SetDefaultStorage(m_pStorage);
-        m_pfnLookup = SetTextLookup(&LookupSchemeNames);
         groups = new ResourceGroupMan();
         users = Provide(CLSID_UserMan, new FakeUserMan);
         saveHelper = Provide(CLSID_SaveGameHelper, new FakeSaveGameHelper);
@@ -40,7 +34,6 @@ protected:
     {
         SchemeMan::Shutdown();
         groups = nullptr;
-        SetTextLookup(m_pfnLookup);
         SetDefaultStorage(m_pDefaultStorage);
         MatchSetupTest::TearDown();
     }
@@ -109,7 +102,7 @@ protected:
 private:
     QelPtr<IXStorage> m_pDefaultStorage;
     QelTest::MemoryStorage* m_pStorage = nullptr;
-    TextLookupFn m_pfnLookup = nullptr;
+    ScopedTextTable m_schemeNames{{"Scheme.Deathmatch.Beginner", "Beginner"}};
 };
 
 TEST_F(SchemeManTest, BadEntriesAreSkippedAndTheLaterDefaultWins)

@@ -1,0 +1,30 @@
+#include "Grubs/Cameras/CameraApp.h"
+
+#include "XBase/QelAssert.h"
+
+namespace {
+
+bool g_bForeignHeldCameraReported = false;
+
+}  // namespace
+
+namespace CameraApp {
+
+QelHelp::Qel3dAppBase* Find()
+{
+    return QelDynamicCast<QelHelp::Qel3dAppBase>(QelHelp::QelAppBase::GetTheApp());
+}
+
+QelPtr<XCamera> HeldCamera(QelHelp::Qel3dAppBase& app)
+{
+    QelPtr<IXCamera> pHeld;
+    pHeld.Attach(app.GetHeldInterface());
+    QelPtr<XCamera> pCamera = QelDynamicCast<XCamera>(static_cast<IXCamera*>(pHeld));
+    if (pHeld && !pCamera && !g_bForeignHeldCameraReported) {
+        g_bForeignHeldCameraReported = true;
+        QelAssertFailed(__FILE__, __LINE__, "QelDynamicCast<XCamera>(pHeld) != 0");
+    }
+    return pCamera;
+}
+
+}  // namespace CameraApp

@@ -1,0 +1,283 @@
+#include "Grubs/Cameras/CameraHelpers.h"
+
+#include "Grubs/Cameras/CameraVector.h"
+#include "Grubs/Flow/BaseRoundStats.h"
+#include "Grubs/Flow/BaseTurnStats.h"
+#include "Grubs/Game/GameOptions.h"
+
+#include "XBase/QelAssert.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const char* const kZoomLevelNames[4] = {"Close", "Mid", "Far", "User"};
+const char* const kLandscapeOffsetKeys[CameraHelpers::kLandscapeOffset_Num] = {
+    "Width", "Top", "Bottom", "LookAtDist", "LookAtWidth", "LookAtTop", "LookAtBottom", "LookAtWaterOffsetMult"};
+
+// The aspect the offsets are authored for: 16:9.
+constexpr float kAuthoredAspect = 1.7777778f;
+
+struct ZoomDistanceCache
+{
+    float afDistance[kRequestTypeZoom_Num] = {};
+    uint32_t uGeneration = 0xFFFFFFFF;
+};
+
+struct LandscapeOffsetCache
+{
+    float afOffset[kRequestTypeZoom_Num][CameraHelpers::kLandscapeOffset_Num] = {};
+    uint32_t uGeneration = 0xFFFFFFFF;
+};
+
+ZoomDistanceCache g_ZoomDistances;
+LandscapeOffsetCache g_LandscapeOffsets;
+float g_fViewWidthFactor = CameraHelpers::kAuthoredViewWidthFactor;
+bool g_bSmallZoomReported = false;
+
+bool HasCameraSection()
+{
+    return GameOptions::GetCameraTweak(nullptr) != nullptr;
+}
+
+// One float tweak into the value, which keeps what it held when the tweak cannot be read.
+void ReadCameraFloat(float& fValue, const char* pszKind, const char* pszSub, const char* pszValue)
+{
+    const HRESULT Result = GameOptions::GetCameraFloat(fValue, pszKind, pszSub, pszValue);
+    if (XFAILED(Result)) QelAssertFailed(__FILE__, __LINE__, "XSUCCEEDED(Result)");
+}
+
+const ZoomDistanceCache& ZoomDistances()
+{
+    const uint32_t uGeneration = GameOptions::GetGeneration();
+    if (g_ZoomDistances.uGeneration == uGeneration) return g_ZoomDistances;
+    g_ZoomDistances.uGeneration = uGeneration;
+    if (!HasCameraSection()) {
+        g_ZoomDistances = ZoomDistanceCache{{}, uGeneration};
+        return g_ZoomDistances;
+    }
+    for (uint32_t uLevel = 0; uLevel < kRequestTypeZoom_Num; ++uLevel)
+        ReadCameraFloat(g_ZoomDistances.afDistance[uLevel], kZoomLevelNames[uLevel], nullptr, "Distance");
+    return g_ZoomDistances;
+}
+
+const LandscapeOffsetCache& LandscapeOffsets()
+{
+    const uint32_t uGeneration = GameOptions::GetGeneration();
+    if (g_LandscapeOffsets.uGeneration == uGeneration) return g_LandscapeOffsets;
+    g_LandscapeOffsets.uGeneration = uGeneration;
+    if (!HasCameraSection()) {
+        g_LandscapeOffsets = LandscapeOffsetCache{{}, uGeneration};
+        return g_LandscapeOffsets;
+    }
+    for (uint32_t uLevel = 0; uLevel < kRequestTypeZoom_Num; ++uLevel) {
+        for (uint32_t uKey = 0; uKey < CameraHelpers::kLandscapeOffset_Num; ++uKey)
+            ReadCameraFloat(g_LandscapeOffsets.afOffset[uLevel][uKey], kZoomLevelNames[uLevel], "LandscapeOffsets",
+                            kLandscapeOffsetKeys[uKey]);
+    }
+    return g_LandscapeOffsets;
+}
+
+// The two levels around a distance and the distance's place between them.
+struct ZoomBracket
+{
+    uint32_t uInner;
+    uint32_t uOuter;
+    float fDistance;  // held between Close and Far
+};
+
+ZoomBracket BracketZoomDistance(float fDistance)
+{
+    const ZoomDistanceCache& distances = ZoomDistances();
+    fDistance = std::min(fDistance, distances.afDistance[kRequestTypeZoom_Far]);
+    fDistance = std::max(fDistance, distances.afDistance[kRequestTypeZoom_Close]);
+    uint32_t uOuter = CameraHelpers::GetZoomLevelForDistance(fDistance);
+    const uint32_t uInner = uOuter == 0 ? 0 : uOuter - 1;
+    if (uOuter == 0) uOuter = 1;
+    const float fZoomDist = fDistance;
+    const float fZoomDistInner = distances.afDistance[uInner];
+    const float fZoomDistOuter = distances.afDistance[uOuter];
+    if (!(fZoomDist >= fZoomDistInner && fZoomDist <= fZoomDistOuter))
+        QelAssertFailed(__FILE__, __LINE__, "fZoomDist >= fZoomDistInner && fZoomDist <= fZoomDistOuter");
+    return {uInner, uOuter, fDistance};
+}
+
+// The inner value for an interval of no length (equal distances), which would otherwise divide
+// by zero.
+float InterpolateZoomBracket(const ZoomBracket& bracket, float fInner, float fOuter)
+{
+    const ZoomDistanceCache& distances = ZoomDistances();
+    const float fSpan = distances.afDistance[bracket.uOuter] - distances.afDistance[bracket.uInner];
+    if (fSpan == 0.0f) return fInner;
+    const float t = (bracket.fDistance - distances.afDistance[bracket.uInner]) / fSpan;
+    return fInner * (1.0f - t) + fOuter * t;
+}
+
+// Width and LookAtWidth are authored for a 16:9 screen; a wider or narrower view moves the margin.
+float AspectCorrectedOffset(uint32_t uKey, uint32_t uLevel)
+{
+    const float fValue = CameraHelpers::GetLandscapeOffset(uKey, uLevel);
+    if (uKey != CameraHelpers::kLandscapeOffset_Width && uKey != CameraHelpers::kLandscapeOffset_LookAtWidth)
+        return fValue;
+    return fValue + ZoomDistances().afDistance[uLevel] * kAuthoredAspect *
+                        (g_fViewWidthFactor - CameraHelpers::kAuthoredViewWidthFactor);
+}
+
+float ClampHorizontal(float x, float fLandscapeWidth, float fMargin)
+{
+    return std::max(std::min(x, fLandscapeWidth - fMargin), fMargin);
+}
+
+}  // namespace
+
+namespace CameraHelpers {
+
+const char* GetZoomLevelName(uint32_t uLevel)
+{
+    return uLevel < 4 ? kZoomLevelNames[uLevel] : nullptr;
+}
+
+uint32_t ZoomRequestToLevel(uint32_t uZoomRequest)
+{
+    static constexpr uint32_t kLevelOfRequest[kRequestTypeZoom_Num] = {0, 1, 2};
+    const uint32_t eZoomReq = uZoomRequest;
+    if (eZoomReq < kRequestTypeZoom_Num) return kLevelOfRequest[eZoomReq];
+    QelAssertFailed(__FILE__, __LINE__, "eZoomReq < kRequestTypeZoom_Num");
+    return kRequestTypeZoom_Close;
+}
+
+float GetZoomDistance(uint32_t uLevel)
+{
+    if (uLevel < kRequestTypeZoom_Num) return ZoomDistances().afDistance[uLevel];
+    QELASSERT(uLevel < kRequestTypeZoom_Num);
+    return 0.0f;
+}
+
+uint32_t GetZoomLevelForDistance(float fDistance)
+{
+    const ZoomDistanceCache& distances = ZoomDistances();
+    if (fDistance > distances.afDistance[kRequestTypeZoom_Mid]) return kRequestTypeZoom_Far;
+    if (fDistance > distances.afDistance[kRequestTypeZoom_Close]) return kRequestTypeZoom_Mid;
+    return kRequestTypeZoom_Close;
+}
+
+uint32_t GetNearestZoomLevel(float fDistance)
+{
+    const float* afDistance = ZoomDistances().afDistance;
+    const float fCloseMid = (afDistance[kRequestTypeZoom_Close] + afDistance[kRequestTypeZoom_Mid]) * 0.5f;
+    const float fMidFar = (afDistance[kRequestTypeZoom_Mid] + afDistance[kRequestTypeZoom_Far]) * 0.5f;
+    if (fDistance <= fCloseMid) return kRequestTypeZoom_Close;
+    if (fDistance <= fMidFar) return kRequestTypeZoom_Mid;
+    return kRequestTypeZoom_Far;
+}
+
+float GetLandscapeOffset(uint32_t uKey, uint32_t uLevel)
+{
+    if (uKey < kLandscapeOffset_Num && uLevel < kRequestTypeZoom_Num) return LandscapeOffsets().afOffset[uLevel][uKey];
+    QELASSERT(uKey < kLandscapeOffset_Num && uLevel < kRequestTypeZoom_Num);
+    return 0.0f;
+}
+
+float GetLandscapeOffsetForDistance(float fDistance, uint32_t uKey)
+{
+    if (uKey >= kLandscapeOffset_Num) return GetLandscapeOffset(uKey, 0);
+    const ZoomBracket bracket = BracketZoomDistance(fDistance);
+    return InterpolateZoomBracket(bracket, AspectCorrectedOffset(uKey, bracket.uInner),
+                                  AspectCorrectedOffset(uKey, bracket.uOuter));
+}
+
+float GetCameraSettingForDistance(float fDistance, const char* pszCameraName, const char* pszKey)
+{
+    const ZoomBracket bracket = BracketZoomDistance(fDistance);
+    float fLandOffsetInner = 0.0f;
+    float fLandOffsetOuter = 0.0f;
+    ReadCameraFloat(fLandOffsetInner, kZoomLevelNames[bracket.uInner], pszCameraName, pszKey);
+    ReadCameraFloat(fLandOffsetOuter, kZoomLevelNames[bracket.uOuter], pszCameraName, pszKey);
+    if (fLandOffsetInner == fLandOffsetOuter) return fLandOffsetInner;
+    const float fResult = InterpolateZoomBracket(bracket, fLandOffsetInner, fLandOffsetOuter);
+    if (!((fResult <= fLandOffsetInner || fResult <= fLandOffsetOuter) &&
+          (fResult >= fLandOffsetInner || fResult >= fLandOffsetOuter)))
+        QelAssertFailed(__FILE__, __LINE__,
+                        "(fResult <= fLandOffsetInner || fResult <= fLandOffsetOuter) && (fResult >= fLandOffsetInner || "
+                        "fResult >= fLandOffsetOuter)");
+    return fResult;
+}
+
+bool ClampCameraPosition(XVector3f& position, float fOpticalZoom, uint32_t uEdgeMask)
+{
+    const XVector3f original = position;
+    const float r = position.z / UsableOpticalZoom(fOpticalZoom);
+    const float W = GetLandscapeOffsetForDistance(r, kLandscapeOffset_Width);
+    const float T = GetLandscapeOffsetForDistance(r, kLandscapeOffset_Top);
+    const float B = GetLandscapeOffsetForDistance(r, kLandscapeOffset_Bottom);
+    const WorldExtent world = GetWorldExtent();
+    if (uEdgeMask & 1) position.x = ClampHorizontal(position.x, world.fLandscapeWidth, W);
+    if (uEdgeMask & 2)
+        position.y = std::max(std::min(position.y, world.fLandscapeHeight + T), world.fWaterLevel + B);
+    if (uEdgeMask & 4) position.z = std::max(position.z, GetZoomDistance(kRequestTypeZoom_Close));
+    if (uEdgeMask & 8) position.z = std::min(position.z, GetZoomDistance(kRequestTypeZoom_Far));
+    return !CameraVector::IsEqual(position, original);
+}
+
+bool ClampCameraLookAt(XVector3f& lookAt, const XVector3f& eye, float fOpticalZoom)
+{
+    const float r = eye.z / UsableOpticalZoom(fOpticalZoom);
+    const float LW = GetLandscapeOffsetForDistance(r, kLandscapeOffset_LookAtWidth);
+    const float LT = GetLandscapeOffsetForDistance(r, kLandscapeOffset_LookAtTop);
+    const float LD = GetLandscapeOffsetForDistance(r, kLandscapeOffset_LookAtDist);
+
+    const XVector3f v = CameraVector::Sub(lookAt, eye);
+    const float fLength = CameraVector::Length(v);
+    if (fLength == 0.0f) {
+        QelAssertFailed(__FILE__, __LINE__, "LookAt is equal to Position!");
+        return false;
+    }
+    // The point tested lies LookAtDist along the view.
+    const XVector3f P = CameraVector::Add(eye, CameraVector::Scale(v, LD / fLength));
+    const WorldExtent world = GetWorldExtent();
+    const float x = ClampHorizontal(P.x, world.fLandscapeWidth, LW);
+    const float y = std::min(P.y, world.fLandscapeHeight + LT);
+    if (x == P.x && y == P.y) return false;
+
+    const XVector3f toAllowed = CameraVector::Sub({x, y, P.z}, eye);
+    const float fAllowedLength = CameraVector::Length(toAllowed);
+    if (fAllowedLength == 0.0f) return false;
+    lookAt = CameraVector::Add(eye, CameraVector::Scale(toAllowed, fLength / fAllowedLength));
+    lookAt.z = 0.0f;
+    return true;
+}
+
+void SetViewWidthFactor(float fFactor)
+{
+    g_fViewWidthFactor = fFactor;
+}
+
+float GetViewWidthFactor()
+{
+    return g_fViewWidthFactor;
+}
+
+float UsableOpticalZoom(float fZoom)
+{
+    if (fZoom >= kMinOpticalZoom) return fZoom;
+    if (!g_bSmallZoomReported) {
+        g_bSmallZoomReported = true;
+        QelAssertFailed(__FILE__, __LINE__, "fZoom >= kMinOpticalZoom");
+    }
+    return kMinOpticalZoom;
+}
+
+WorldExtent GetWorldExtent()
+{
+    WorldExtent world;
+    if (const BaseRoundStats* pRound = BaseRoundStats::GetInstance()) {
+        const XVector2f size = pRound->GetLandscapeSize();
+        world.fLandscapeWidth = size.x;
+        world.fLandscapeHeight = size.y;
+    }
+    if (const BaseTurnStats* pTurn = BaseTurnStats::GetInstance()) world.fWaterLevel = pTurn->GetWaterLevel();
+    return world;
+}
+
+}  // namespace CameraHelpers

@@ -1,0 +1,3 @@
+#include "Grubs/Cameras/LocalSpectatorCam.h"
+
+GRUBS_IMPLEMENT_TASK_CLASS(LocalSpectatorCam, LocalCamera, XEntityClass, &CLSID_LocalSpectatorCam);

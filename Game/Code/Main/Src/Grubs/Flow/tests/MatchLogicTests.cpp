@@ -1,0 +1,362 @@
+// The match logic and its ender over whole matches: round pairs made from the round records
+// (the tests' own round classes), redone, abandoned and decided rounds, the users' teams and
+// guests, the story objects and scripts of a round, and blocks that hold any values.
+
+#include "FlowTestSupport.h"
+
+#include "Grubs/Flow/BaseMatchEnder.h"
+#include "Grubs/Flow/BaseMatchLogic.h"
+#include "Grubs/Flow/BaseMatchStats.h"
+#include "Grubs/Flow/TeamLogic.h"
+
+#include "QelScript/Datum.h"
+#include "QelScript/Runtime.h"
+#include "QelScript/StoryArchive.h"
+#include "QelScript/StoryAtom.h"
+#include "QelScript/StoryAtomPool.h"
+#include "QelScript/StoryCompiler.h"
+#include "QelScript/StoryGrammar.h"
+#include "QelScript/StoryHelper.h"
+#include "QelScript/StoryLexicon.h"
+#include "XBase/tests/StorageTestSupport.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+namespace FlowTest {
+namespace {
+
+using GrubsTest::CallLog;
+using GrubsTest::FakeGamePlatform;
+using GrubsTest::FakeGamer;
+using GrubsTest::FakeUserMan;
+
+class MatchLogicTest : public FlowTest
+{
+protected:
+    void SetUp() override
+    {
+        FlowTest::SetUp();
+        for (QelClass* pClass : {&TestRoundLogic::c_class, &TestRoundEnder::c_class, &BaseMatchStats::c_class,
+                                 &BaseMatchLogic::c_class, &BaseMatchEnder::c_class, &TeamLogic::c_class})
+            ProvideClass(pClass);
+        m_pPreviousStorage = GetDefaultFileSystemStorage();
+        storage = new QelTest::MemoryStorage;
+        SetDefaultStorage(storage);
+        WriteStoryFiles();
+        platform = Provide(CLSID_GamePlatform, new FakeGamePlatform);
+
+        BuildSpec(2, 3);
+        CallLog().clear();
+    }
+
+    void TearDown() override
+    {
+        logic = nullptr;
+        ender = nullptr;
+        while (QelScript::IsInitialised()) QelScript::Shutdown();
+        SetDefaultStorage(m_pPreviousStorage);
+        FlowTest::TearDown();
+    }
+
+    // A fresh specification of teams of two creatures, decided by one round win.
+    static void BuildSpec(uint32_t nTeams, uint32_t nRounds)
+    {
+        auto pFresh = std::make_unique<MatchSpecImage>();
+        MatchSpec::Swap(*pFresh);
+        BuildConsistentSpec(nTeams, 2, nRounds);
+        MatchSpec::SetRoundsToWin(1);
+        MatchSpec::SetStoryLexicon("common:/StoryLexicon.lef");
+        MatchSpec::SetStoryGrammar("common:/StoryGrammar.lef");
+    }
+
+    // The story files the match loads, compiled from a small grammar.
+    void WriteStoryFiles()
+    {
+        const char* const kGrammar = "StoryGrammar { Version = 1; Words = \"Match DeathMatch Round\"; Rule { Exp-Range = 10; } }";
+        const QelPtr<QelScript::Datum> pRoot = QelScript::Datum::Parse(kGrammar, static_cast<uint32_t>(std::strlen(kGrammar)), "g.txt");
+        StoryAtomPool pool;
+        StoryLexicon lexicon(&pool);
+        StoryGrammar grammar(&lexicon);
+        StoryCompiler compiler;
+        ASSERT_TRUE(pRoot && XSUCCEEDED(compiler.Compile(pRoot, grammar))) << compiler.GetError().CStr();
+        ASSERT_TRUE(XSUCCEEDED(StoryCompiler::WriteFiles(grammar, "common:", false)));
+        for (const auto& [name, pStream] : storage->written) storage->files[name] = pStream->Bytes();
+    }
+
+    // The game flow's part: makes the pair, prepares the logic, and answers its first Init.
+    void StartMatch()
+    {
+        ender = CreateFlowObject<BaseMatchEnder>(root, CLSID_BaseMatchEnder, kEnderKind);
+        logic = CreateFlowObject<BaseMatchLogic>(root, CLSID_BaseMatchLogic, kLogicKind);
+        ASSERT_TRUE(ender && logic);
+        logic->Prepare(ender);
+        m_bPlayed = false;
+    }
+
+    void Update()
+    {
+        if (!m_bPlayed && logic->IsSignalled(kSignal_Init)) {
+            logic->Play();
+            m_bPlayed = true;
+        }
+        taskMan->LogicalUpdate(0);
+        signals.push_back(logic->GetSignal());
+    }
+
+    // Updates until the condition holds (at most 40).
+    bool RunUntil(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 40; ++i) {
+            if (done()) return true;
+            Update();
+        }
+        return done();
+    }
+
+    bool RunToStep(int32_t nStep)
+    {
+        return RunUntil([&] { return logic->GetStep() == nStep; });
+    }
+
+    // Plays the current round until it plays, gives its ender the verdict and the winners their
+    // round wins, and runs until the match starts another round or leaves.
+    void PlayRound(int32_t nVerdict, std::initializer_list<uint32_t> winners = {})
+    {
+        ASSERT_TRUE(RunToStep(BaseMatchLogic::kStep_Playing));
+        rounds.push_back(MatchSpec::GetCurrentRoundIndex());
+        for (const uint32_t a : winners) BaseMatchStats::GetInstance()->AddAllianceRoundWin(a);
+        logic->GetRoundEnder()->Signal(nVerdict);
+        ASSERT_TRUE(RunUntil([&] {
+            return logic->GetStep() == BaseMatchLogic::kStep_StartRound || logic->GetStep() == BaseMatchLogic::kStep_Over;
+        }));
+    }
+
+    std::vector<std::string> Log(const char* pszPrefix) const
+    {
+        std::vector<std::string> entries;
+        for (const std::string& entry : CallLog())
+            if (entry.rfind(pszPrefix, 0) == 0) entries.push_back(entry);
+        return entries;
+    }
+
+    QelPtr<BaseMatchEnder> ender;
+    QelPtr<BaseMatchLogic> logic;
+    QelTest::MemoryStorage* storage = nullptr;
+    FakeGamePlatform* platform = nullptr;
+    std::vector<int32_t> signals;
+    std::vector<int32_t> rounds;
+
+private:
+    QelPtr<IXStorage> m_pPreviousStorage;
+    bool m_bPlayed = false;
+};
+
+TEST_F(MatchLogicTest, ARoundPairIsMadeOpenedAndLockedAndTheMatchReportsItsRounds)
+{
+    StartMatch();
+    taskMan->SetTime(5000);
+    ASSERT_TRUE(RunToStep(BaseMatchLogic::kStep_WatchRound));
+    EXPECT_LT(taskMan->GetGameClock(), 100u) << "the clock starts again with every round";
+    EXPECT_EQ(MatchSpec::GetCurrentRoundIndex(), 0);
+    EXPECT_EQ(g_State, static_cast<uint32_t>(kState_Round_Open));
+
+    // The match's children: its statistics, then the round's ender and logic.
+    const TaskObject* pChild = logic->GetFirstChild();
+    ASSERT_TRUE(pChild);
+    EXPECT_EQ(pChild, BaseMatchStats::GetInstance());
+    EXPECT_EQ(pChild->GetNextSibling(), logic->GetRoundEnder());
+    EXPECT_EQ(pChild->GetNextSibling()->GetNextSibling(), logic->GetRoundLogic());
+    EXPECT_EQ(logic->GetRoundLogic()->GetClass(), &TestRoundLogic::c_class);
+    EXPECT_EQ(logic->GetRoundLogic()->GetEnder(), logic->GetRoundEnder());
+
+    // The match story of the round's story objects.
+    StoryArchive* pArchive = StoryHelper::GetInstance().GetArchive();
+    ASSERT_TRUE(pArchive);
+    std::vector<const StoryAtom*> chain;
+    pArchive->GetChain(BaseMatchStats::GetInstance()->GetMatchStory(), chain);
+    std::string words;
+    for (const StoryAtom* pAtom : chain) words += std::string(words.empty() ? "" : " ") + pAtom->GetText();
+    EXPECT_EQ(words, "Match DeathMatch");
+
+    PlayRound(kSignal_Done, {1});
+    EXPECT_EQ(BaseMatchStats::GetInstance()->GetWinnerTeam(), 1);
+    ASSERT_TRUE(RunUntil([&] { return logic->IsSignalled(kSignal_Dead); }));
+    EXPECT_EQ(ender->GetSignal(), kSignal_Done);
+    EXPECT_EQ(Log("Finder"), std::vector<std::string>{"FinderCanAdvertise 1"});
+    EXPECT_EQ(StoryHelper::GetInstance().GetArchive(), nullptr) << "the story objects are gone";
+    EXPECT_EQ(logic->GetRoundLogic(), nullptr);
+    EXPECT_EQ(g_State, static_cast<uint32_t>(kState_Dead));
+    EXPECT_EQ(root->GetFirstChild(), ender.operator->());
+    EXPECT_EQ(ender->GetNextSibling(), nullptr) << "the match leaves the tree";
+
+    // Born, Prepare, then Init when the round is ready, Playing while it plays, Leave and Dead.
+    signals.erase(std::unique(signals.begin(), signals.end()), signals.end());
+    EXPECT_EQ(signals, (std::vector<int32_t>{kSignal_Prepare, kSignal_Init, kSignal_Play, kSignal_Playing, kSignal_Leave,
+                                             kSignal_Dead}));
+    EXPECT_TRUE(TakeConditions().empty());
+}
+
+TEST_F(MatchLogicTest, ARedoneRoundIsPlayedAgainAndATieEndsTheMatchWithoutAWinner)
+{
+    StartMatch();
+    // Both alliances reach the round wins: a tie, which is heard only once a round is not redone.
+    PlayRound(kSignal_Redo, {0, 1});
+    EXPECT_EQ(ender->GetSignal(), kSignal_Redo);
+    PlayRound(kSignal_Done);
+    EXPECT_EQ(rounds, (std::vector<int32_t>{0, 0}));
+    EXPECT_EQ(BaseMatchStats::GetInstance()->GetWinnerTeam(), -1);
+    ASSERT_TRUE(RunUntil([&] { return logic->IsSignalled(kSignal_Dead); }));
+    EXPECT_EQ(Log("Finder"), std::vector<std::string>{"FinderCanAdvertise 1"});
+
+    // The second round takes the match from Playing back to Init.
+    signals.erase(std::unique(signals.begin(), signals.end()), signals.end());
+    EXPECT_EQ(std::count(signals.begin(), signals.end(), kSignal_Init), 2);
+    EXPECT_TRUE(TakeConditions().empty());
+}
+
+TEST_F(MatchLogicTest, AnAbandonedRoundAbandonsTheMatch)
+{
+    StartMatch();
+    PlayRound(kSignal_Abort);
+    EXPECT_EQ(ender->GetSignal(), kSignal_Abort);
+    EXPECT_EQ(logic->GetStep(), BaseMatchLogic::kStep_Over);
+    EXPECT_TRUE(logic->IsSignalled(kSignal_Dead));
+    EXPECT_TRUE(Log("Finder").empty());
+    EXPECT_TRUE(TakeConditions().empty());
+}
+
+TEST_F(MatchLogicTest, RoundsRunningOutBeforeAVerdictEndTheMatchWithNobodyWinning)
+{
+    MatchSpec::SetRoundsToWin(2);
+    StartMatch();
+    PlayRound(kSignal_Done, {0});
+    PlayRound(kSignal_Done, {1});
+    PlayRound(kSignal_Done);
+    ASSERT_TRUE(RunUntil([&] { return logic->IsSignalled(kSignal_Dead); }));
+    EXPECT_EQ(ender->GetSignal(), kSignal_Done);
+    EXPECT_EQ(rounds, (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_TRUE(BaseMatchStats::GetInstance()->GetNobodyWon());
+    EXPECT_EQ(TakeConditions(),
+              std::vector<std::string>{"MatchSpec::GetCurrentRoundIndex() + 1 < MatchSpec::GetNumRounds()"});
+}
+
+TEST_F(MatchLogicTest, TeamsWithoutAGuiUserGetGuestsForTheMatchOnly)
+{
+    BuildSpec(4, 2);
+    MatchSpec::SetRoundsToWin(2);
+    FakeUserMan* pUsers = Provide(CLSID_UserMan, new FakeUserMan);
+    pUsers->peeps[3].gamer = new FakeGamer(30);
+    pUsers->peeps[3].guiUser = 0;
+    StartMatch();
+    PlayRound(kSignal_Done, {2});
+    EXPECT_EQ(Log("AddGuest"), (std::vector<std::string>{"AddGuestPeep 0", "AddGuestPeep 1", "AddGuestPeep 2"}));
+    EXPECT_EQ(Log("SetPeepTeam"),
+              (std::vector<std::string>{"SetPeepTeam 3 0", "SetPeepTeam 0 1", "SetPeepTeam 1 2", "SetPeepTeam 2 3"}));
+    EXPECT_EQ(logic->GetTeamGuest(0), BaseMatchLogic::kGuiUserTeam);
+    EXPECT_EQ(logic->GetTeamGuest(3), 2);
+    CallLog().clear();
+
+    // The second round keeps the guests; the match's end removes them and frees the user's team.
+    PlayRound(kSignal_Done, {2});
+    ASSERT_TRUE(RunUntil([&] { return logic->IsSignalled(kSignal_Dead); }));
+    EXPECT_TRUE(Log("AddGuest").empty());
+    EXPECT_EQ(Log("RemovePeep"), (std::vector<std::string>{"RemovePeep 0", "RemovePeep 1", "RemovePeep 2"}));
+    EXPECT_EQ(pUsers->peeps[3].team, ~0u);
+    EXPECT_EQ(Log("Apply").size(), 1u) << "once a round";
+    EXPECT_TRUE(TakeConditions().empty());
+}
+
+TEST_F(MatchLogicTest, ATeamWithoutAGuestKeepsNoneAndNothingIsRemovedForIt)
+{
+    BuildSpec(4, 1);
+    FakeUserMan* pUsers = Provide(CLSID_UserMan, new FakeUserMan);
+    for (uint32_t i = 0; i < 6; ++i) pUsers->peeps[i].gamer = new FakeGamer(10 + i);
+    pUsers->peeps[0].guiUser = 0;  // one free slot left for a guest
+    StartMatch();
+    ASSERT_TRUE(RunToStep(BaseMatchLogic::kStep_WatchRound));
+    EXPECT_EQ(logic->GetTeamGuest(1), 6);
+    EXPECT_EQ(logic->GetTeamGuest(2), 100);
+    EXPECT_EQ(logic->GetTeamGuest(3), 100);
+    PlayRound(kSignal_Done, {0});
+    ASSERT_TRUE(RunUntil([&] { return logic->IsSignalled(kSignal_Dead); }));
+    EXPECT_EQ(Log("RemovePeep"), std::vector<std::string>{"RemovePeep 6"});
+    EXPECT_TRUE(TakeConditions().empty());
+}
+
+TEST_F(MatchLogicTest, UsersBeyondTheTeamsAreReportedAndNoGuestIsMadeForThem)
+{
+    FakeUserMan* pUsers = Provide(CLSID_UserMan, new FakeUserMan);
+    for (uint32_t i = 0; i < 3; ++i) {
+        pUsers->peeps[i].gamer = new FakeGamer(10 + i);
+        pUsers->peeps[i].guiUser = i;
+    }
+    StartMatch();
+    ASSERT_TRUE(RunToStep(BaseMatchLogic::kStep_WatchRound));
+    EXPECT_TRUE(Log("AddGuest").empty());
+    EXPECT_EQ(pUsers->peeps[2].team, ~0u);
+    EXPECT_EQ(TakeConditions(), std::vector<std::string>{"UserMan::MapUserToTeam(UserArray[i]) < kMaxTeamsPerRound"});
+}
+
+TEST_F(MatchLogicTest, AScriptThatCannotBeLoadedIsReportedAndTheRoundStartsAllTheSame)
+{
+    ASSERT_EQ(QelScript::Initialise(), S_OK);
+    g_Ms.m_Match.StringList.SetCount(1);
+    MatchSpec::SetStringListEntry(0, "scripts:/Missing");
+    StartMatch();
+    ASSERT_TRUE(RunToStep(BaseMatchLogic::kStep_WatchRound));
+    EXPECT_TRUE(logic->GetRoundLogic());
+    EXPECT_EQ(TakeConditions(), std::vector<std::string>{"XSUCCEEDED(Result)"});
+}
+
+TEST_F(MatchLogicTest, RoundClassesThatCannotPlayTheirRoleGiveWayToTheBaseClasses)
+{
+    MatchSpec::SetRoundLogicClass(0, CLSID_TeamLogic);
+    MatchSpec::SetRoundEnderClass(0, CLSID_RoundEnderFastest);
+    StartMatch();
+    ASSERT_TRUE(RunToStep(BaseMatchLogic::kStep_WatchRound));
+    EXPECT_EQ(logic->GetRoundLogic()->GetClass(), &TestRoundLogic::c_class);
+    EXPECT_EQ(logic->GetRoundEnder()->GetClass(), &TestRoundEnder::c_class);
+    EXPECT_EQ(TeamLogic::GetInstance(), nullptr) << "the team logic was released, never started";
+    EXPECT_EQ(TakeConditions(),
+              (std::vector<std::string>{
+                  "Flow: no class is registered for {8B719BDB-4E8D-4119-8CCD-F511B3D8E9DA}; going on without it",
+                  "m_FlowEnder != 0", kLogicKind, "m_FlowLogic != 0"}));
+
+    // Without a round logic at all the match is abandoned.
+    MatchSpec::SetRoundsToWin(2);
+    PlayRound(kSignal_Done, {0});
+    qelmo->UnregisterClass(&TestRoundLogic::c_class);
+    ASSERT_TRUE(RunUntil([&] { return logic->IsSignalled(kSignal_Dead); }));
+    EXPECT_EQ(ender->GetSignal(), kSignal_Abort);
+    EXPECT_EQ(TakeConditions(),
+              std::vector<std::string>{
+                  "Flow: no class is registered for {5999F1E0-8061-4949-9A46-2A45DAAF453D}; going on without it"});
+}
+
+TEST_F(MatchLogicTest, AStepOrSignalOfNoMeaningIsReportedAndTheMatchLeaves)
+{
+    for (const uint32_t uOffset : {0u, 4u}) {
+        logic = nullptr;
+        ender = nullptr;
+        taskMan->KillChildren(root);
+        BuildSpec(2, 3);
+        StartMatch();
+        ASSERT_TRUE(RunToStep(BaseMatchLogic::kStep_Playing));
+        std::string block = Block(*logic);
+        const uint32_t uBad = 99;
+        std::memcpy(block.data() + uOffset, &uBad, 4);  // the step, then the signal
+        Restore(*logic, block);
+        TakeConditions();
+        Update();
+        EXPECT_EQ(TakeConditions(), std::vector<std::string>{"false"}) << uOffset;
+        EXPECT_EQ(ender->GetSignal(), kSignal_Abort) << uOffset;
+        EXPECT_EQ(logic->GetRoundLogic(), nullptr) << uOffset;
+        EXPECT_EQ(StoryHelper::GetInstance().GetArchive(), nullptr) << uOffset;
+        ASSERT_TRUE(RunUntil([&] { return logic->IsSignalled(kSignal_Dead); })) << uOffset;
+    }
+}
+
+}  // namespace
+}  // namespace FlowTest

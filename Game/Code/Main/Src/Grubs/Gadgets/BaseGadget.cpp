@@ -1,0 +1,463 @@
+#include "Grubs/Gadgets/BaseGadget.h"
+
+#include "Grubs/Flow/BaseTurnEnder.h"
+#include "Grubs/Flow/BaseTurnStats.h"
+#include "Grubs/Flow/Property.h"
+#include "Grubs/Flow/TeamLogic.h"
+#include "Grubs/Game/GameServices.h"
+#include "Grubs/Gui/GuiHash.h"
+#include "Grubs/Hud/IGameHud.h"
+#include "Grubs/Payloads/PayloadWatcherCache.h"
+#include "Grubs/Physics/PhysicsDefs.h"
+#include "Grubs/Physics/PhysicsMan.h"
+
+#include "QelScript/Runtime.h"
+#include "QelScript/QelScript.h"
+#include "QelScript/StoryArchive.h"
+#include "QelScript/StoryHelper.h"
+#include "QelScript/Store.h"
+#include "XBase/QelAssert.h"
+
+GRUBS_IMPLEMENT_TASK_CLASS(BaseGadget, BaseEntity, XEntityClass, &CLSID_BaseGadget);
+
+namespace {
+
+bool IsGadgetSimulating()
+{
+    return g_SimulationMode != 0;
+}
+
+void CallInputNodeHook(uint32_t uNode, bool bActive)
+{
+    if (auto pfn = GetGameHooks().pfnSetInputNodeActive) pfn(uNode, bActive);
+}
+
+QelPtr<IGameHud> FindGadgetHud()
+{
+    if (IsGadgetSimulating()) return nullptr;
+    return FindGameService<IGameHud>(CLSID_HudMan, IID_IGameHud);
+}
+
+// The turn ender's verdict; undecided without an ender.
+int32_t GadgetTurnVerdict()
+{
+    const BaseTurnEnder* pEnder = BaseTurnEnder::GetInstance();
+    return pEnder ? pEnder->GetSignal() : kSignal_None;
+}
+
+// Redo, Done and Abort end a gadget's use and forbid deploying; Stop only clears its look.
+bool IsGadgetTurnEnding(int32_t nVerdict)
+{
+    return nVerdict == kSignal_Redo || nVerdict == kSignal_Done || nVerdict == kSignal_Abort;
+}
+
+// Raises a script event while the script library runs.
+void RaiseGadgetScriptEvent(const char* pszEvent)
+{
+    if (QelScript::IsInitialised()) QelScript::RunFibres(QelScript::HashName(pszEvent));
+}
+
+}  // namespace
+
+// ---- Life cycle -----------------------------------------------------------------------------------
+
+BaseGadget::BaseGadget() : m_Watcher(*this)
+{
+    m_live.m_EquipId = kEquip_Max;
+    m_live.m_LoadedEquipId = kEquip_Max;
+    m_live.m_TeamIndex = -1;
+    m_live.m_CreatureIndex = -1;
+    m_live.m_HolderTracking = g_NullTrackable;
+    m_live.m_StoryId = StoryArchive::kNone;
+    m_live.m_HolderStoryId = StoryArchive::kNone;
+    m_live.m_ChainedGadgetID = kGadget_Max;
+    m_live.m_WatchedIds.Fill(0xFFFFFFFFu);
+    PayloadWatcherCache::Register(&m_Watcher);
+    if (PhysicsMan* pMan = PhysicsMan::GetInstance()) m_nEntityIndex = pMan->RegisterEntity(this);
+}
+
+BaseGadget::~BaseGadget()
+{
+    m_pDeploymentSound = nullptr;
+    ReleaseHolder();
+    PayloadWatcherCache::Remove(&m_Watcher);
+    if (m_bInputRegistered) {
+        if (auto pfn = GetGameHooks().pfnUnregisterInputHandler) pfn(kInputName, m_live.m_InputNodeId);
+    }
+    if (PhysicsMan* pMan = PhysicsMan::GetInstance()) pMan->UnregisterEntity(m_nEntityIndex, this);
+}
+
+void BaseGadget::Start()
+{
+    LiveLevel::Start();
+    m_pDeploymentSound = CreateGameObject<IGameSound>(CLSID_BaseSound, IID_IGameSound);
+    if (m_pDeploymentSound) m_pDeploymentSound->SetEvent("");
+    m_Watcher.SetListener(nullptr);
+
+    // The node id is live state and keys the handler in the routing, so it must be the same on
+    // every peer: the watcher's identifier, numbered per round in the manager's creation order.
+    GameHooks& hooks = GetGameHooks();
+    if (m_bInputRegistered && hooks.pfnUnregisterInputHandler)
+        hooks.pfnUnregisterInputHandler(kInputName, m_live.m_InputNodeId);
+    m_live.m_InputNodeId = PayloadWatcherCache::GetIdentifier(&m_Watcher);
+    m_bInputRegistered = hooks.pfnRegisterInputHandler != nullptr;
+    if (m_bInputRegistered) hooks.pfnRegisterInputHandler(kInputName, m_live.m_InputNodeId, &InputThunk, this);
+}
+
+void BaseGadget::OnKill()
+{
+    ReleaseStories();
+    if (m_pDeploymentSound) m_pDeploymentSound->Stop(IGameSound::kStop_Release);
+    m_pDeploymentSound = nullptr;
+}
+
+void BaseGadget::RegisterLiveData()
+{
+    const uintptr_t uHead = reinterpret_cast<uintptr_t>(&m_live);
+    Property::Register(uHead, uHead + sizeof m_live);
+    for (TaskObject* pChild = GetFirstChild(); pChild; pChild = pChild->GetNextSibling()) pChild->RegisterLiveData();
+}
+
+// ---- Idle and controls ----------------------------------------------------------------------------
+
+void BaseGadget::Reset()
+{
+    ClearFlag(kFlag_InUse | kFlag_Finished);
+    m_live.m_TeamIndex = -1;
+    m_live.m_CreatureIndex = -1;
+    ReleaseHolder();
+    m_live.m_HolderTracking = g_NullTrackable;
+    ReleaseStories();
+
+    // The chain is cut before the chained gadget is reset, so a chain that leads back here ends.
+    const int32_t nChained = m_live.m_ChainedGadgetID;
+    m_live.m_ChainedGadgetID = kGadget_Max;
+    if (nChained != kGadget_Max && !HasFlag(kFlag_HandedOver)) {
+        BaseGadget* pChained = GadgetOfKind(nChained);
+        if (pChained && pChained != this) pChained->Reset();
+    }
+    ClearFlag(kFlag_HandedOver);
+
+    bool bStopSound = true;
+    if (m_pGadgetData) ReadTweak("StopDeploymentSoundOnReset", bStopSound);
+    if (bStopSound) StopDeploymentSound();
+
+    SetHelperNodesActive(false);
+    if (auto pfn = GetGameHooks().pfnUnlinkInput) pfn(kNode_Gadget, m_live.m_InputNodeId, Gui::Hash::Of(kInputName));
+}
+
+void BaseGadget::ReleaseControls()
+{
+    CallInputNodeHook(kNode_Gadget, true);
+    SetHelperNodesActive(false);
+
+    m_live.m_Input.SetMaskBit(2, false);
+    if (QelPtr<IGameHud> pHud = FindGadgetHud()) pHud->ShowComponent(kHudComponent_GadgetIcon, false, false);
+
+    SetFlag(kFlag_InUse);
+    const bool bChained = HasFlag(kFlag_Chained);
+    m_live.m_Input.SetMaskBit(0, !bChained);
+    m_live.m_Input.SetMaskBit(1, bChained);
+    m_live.m_Active = 1;
+}
+
+void BaseGadget::SetHelperNodesActive(bool bActive)
+{
+    for (uint32_t uNode : {kNode_AimAngle, kNode_FuseTime, kNode_Target, kNode_GrubSelect}) CallInputNodeHook(uNode, bActive);
+}
+
+void BaseGadget::ReleaseHolder()
+{
+    m_live.m_Holder.Release();
+    m_live.m_Holder = AvatarHandle();
+}
+
+void BaseGadget::ReleaseStories()
+{
+    StoryArchive* pArchive = StoryHelper::GetInstance().GetArchive();
+    for (uint32_t* pId : {&m_live.m_StoryId, &m_live.m_HolderStoryId}) {
+        if (*pId != StoryArchive::kNone && pArchive) pArchive->Release(*pId);
+        *pId = StoryArchive::kNone;
+    }
+}
+
+int32_t BaseGadget::GetHolderCreatureId() const
+{
+    const TeamLogic* pTeams = TeamLogic::GetInstance();
+    if (!pTeams || m_live.m_TeamIndex < 0 || m_live.m_CreatureIndex < 0) return -1;
+    if (m_live.m_TeamIndex >= 4) {
+        QelAssertFailed(__FILE__, __LINE__, "(0 <= nIndex) && (nIndex < size)");
+        return -1;
+    }
+    return pTeams->GetGrubId(m_live.m_TeamIndex, m_live.m_CreatureIndex);
+}
+
+BaseEntity* BaseGadget::GetHolderEntity() const
+{
+    return m_live.m_Holder.IsValid() ? m_live.m_Holder.GetEntity() : nullptr;
+}
+
+// ---- The update tail ------------------------------------------------------------------------------
+
+void BaseGadget::Update(GadgetUpdateRecord& record)
+{
+    ApplyControlledPayload(record);
+    if (!HasFlag(kFlag_AutoSelectNextTurn)) {
+        record.m_bSetNextEquip = 1;
+        record.m_NextEquip = kEquip_Nothing;
+    }
+    if (IsGadgetTurnEnding(GadgetTurnVerdict()) && m_live.m_Active) {
+        m_live.m_Active = 0;
+        OnTurnEnding();
+    }
+}
+
+void BaseGadget::ApplyControlledPayload(GadgetUpdateRecord& record)
+{
+    const uint8_t auPermissions[4] = {1, 1, 1, 1};
+    record.m_bControllable &= auPermissions[0];
+    record.m_bCanJump &= auPermissions[1];
+    record.m_ValueB &= auPermissions[2];
+    record.m_bPoisonable &= auPermissions[3];
+}
+
+// ---- Deployment and completion --------------------------------------------------------------------
+
+bool BaseGadget::IsDeploymentAvailable(const GadgetUpdateRecord& record) const
+{
+    if (IsGadgetTurnEnding(GadgetTurnVerdict())) return false;
+    return m_live.m_DeploymentsUsed < m_live.m_DeploymentLimit && CanDeployInState(record);
+}
+
+bool BaseGadget::CanDeployInState(const GadgetUpdateRecord& record) const
+{
+    bool bWhileJumping = false;
+    bool bWhileWalking = false;
+    bool bWhileFallingFast = false;
+    ReadTweak("CanDeployWhileJumping", bWhileJumping);
+    ReadTweak("CanDeployWhileWalking", bWhileWalking);
+    ReadTweak("CanDeployWhileFallingFast", bWhileFallingFast);
+    if (!bWhileJumping && record.m_bJumping) return false;
+    if (!bWhileWalking && record.m_bWalking) return false;
+    if (!bWhileFallingFast && record.m_bFallWouldHurt) return false;
+    return IsGadgetSimulating() || record.m_bMayMove != 0;
+}
+
+void BaseGadget::OnDeployment()
+{
+    m_live.m_PayloadsExpected = 0;
+    m_live.m_PayloadsLaunched = 0;
+    m_live.m_PayloadsFinished = 0;
+    m_live.m_WatchedCount = 0;
+
+    const bool bSimulating = IsGadgetSimulating();
+    BaseTurnStats* pTurn = bSimulating ? nullptr : BaseTurnStats::GetInstance();
+    if (!bSimulating) {
+        if (pTurn) {
+            pTurn->SetTurnFlag(kTurnMark_GadgetUsed, 1);
+            pTurn->SetTurnFlag(kTurnMark_TargetChosen, 0);
+        }
+        // The item's ammunition goes with its first deployment after loading.
+        const int32_t nEquip = m_live.m_EquipId;
+        TeamLogic* pTeams = TeamLogic::GetInstance();
+        if (pTeams && IsEquipId(nEquip) && nEquip != kEquip_Nothing && m_live.m_DeploymentsUsed == 0)
+            pTeams->UseCurrentAmmo(static_cast<uint32_t>(nEquip));
+    }
+    ++m_live.m_DeploymentsUsed;
+    if (pTurn && m_live.m_DeploymentsUsed >= m_live.m_DeploymentLimit) pTurn->SetBusy(1);
+    m_live.m_Input.SetMaskBit(2, true);
+    if (!bSimulating) {
+        PlayDeploymentSound();
+        if (pTurn) {
+            pTurn->SetClockRunning(0);
+            pTurn->SetActionFlag(0, 1);
+            pTurn->SetActionFlag(1, 1);
+        }
+    }
+}
+
+void BaseGadget::Complete()
+{
+    static const char* const s_apszCompletion[kCompletion_Max] = {"RetreatTime", "EndOfTurn", "Deselect", "Nothing",
+                                                                  "Reequip"};
+    uint32_t uMode = kCompletion_RetreatTime;
+    ReadTweak("OnCompletion", s_apszCompletion, kCompletion_Max, uMode);
+
+    const bool bSimulating = IsGadgetSimulating();
+    if (!bSimulating) {
+        RaiseGadgetScriptEvent("OnCompletion");
+        if (BaseTurnStats* pTurn = BaseTurnStats::GetInstance()) {
+            pTurn->SetClockRunning(1);
+            if (uMode == kCompletion_RetreatTime) pTurn->SetRetreatAsked(1);
+            pTurn->SetBusy(0);
+        }
+        // The ender keeps an abort.
+        if (BaseTurnEnder* pEnder = BaseTurnEnder::GetInstance(); pEnder && uMode == kCompletion_EndOfTurn)
+            pEnder->Signal(kSignal_Done);
+        SetHelperNodesActive(false);
+    }
+    if (uMode == kCompletion_Deselect || uMode == kCompletion_Reequip) SetFlag(kFlag_Finished);
+    if (!bSimulating) {
+        bool bStopSound = false;
+        ReadTweak("StopDeploymentSound", bStopSound);
+        if (bStopSound) StopDeploymentSound();
+    }
+    ClearFlag(kFlag_InUse);
+}
+
+void BaseGadget::PlayDeploymentSound()
+{
+    // Without a sound library there is no sound to play.
+    if (m_pDeploymentSound && m_pDeploymentSound->HasCue()) m_pDeploymentSound->PlayAtAvatar(m_live.m_Holder);
+}
+
+void BaseGadget::StopDeploymentSound()
+{
+    if (!m_pDeploymentSound || !m_pDeploymentSound->IsPlaying()) return;
+    bool bKeyOff = false;
+    ReadTweak("StopDeploymentSoundWithKeyOff", bKeyOff);
+    m_pDeploymentSound->Stop(bKeyOff ? IGameSound::kStop_KeyOff : IGameSound::kStop_Now);
+}
+
+// ---- Payload watching -----------------------------------------------------------------------------
+
+void BaseGadget::OnPayloadLaunched(uint32_t uPayload)
+{
+    ++m_live.m_PayloadsLaunched;
+    // A launch beyond the list (a strike of many payloads) is reported by the list and still
+    // counted, but not watched.
+    m_live.m_WatchedIds[m_live.m_WatchedCount] = uPayload;
+    if (m_live.m_WatchedCount < BaseGadgetLive::kMaxWatched) ++m_live.m_WatchedCount;
+    if (m_live.m_PayloadsLaunched == 1) OnFirstPayloadLaunched();
+    if (m_live.m_PayloadsLaunched == m_live.m_PayloadsExpected) OnAllPayloadsLaunched();
+}
+
+void BaseGadget::OnPayloadFinished(uint32_t uPayload)
+{
+    uint32_t i = 0;
+    while (i < m_live.m_WatchedCount) {
+        if (m_live.m_WatchedIds[i] != uPayload) {
+            ++i;
+            continue;
+        }
+        ++m_live.m_PayloadsFinished;
+        --m_live.m_WatchedCount;
+        m_live.m_WatchedIds[i] = m_live.m_WatchedIds[m_live.m_WatchedCount];
+        if (m_live.m_PayloadsFinished == 1) OnFirstPayloadFinished();
+        if (m_live.m_PayloadsFinished == m_live.m_PayloadsExpected) OnAllPayloadsFinished();
+    }
+}
+
+// ---- Chained gadgets ------------------------------------------------------------------------------
+
+BaseGadget* BaseGadget::GadgetOfKind(int32_t nKind) const
+{
+    if (!IsGadgetKind(nKind) || !m_ppGadgets) return nullptr;
+    return m_ppGadgets[nKind];
+}
+
+void BaseGadget::EquipChained(int32_t EquipID, int32_t GadgetID)
+{
+    // A kind without a gadget, an equipment beyond the table, or this gadget itself is refused.
+    if (!IsGadgetKind(GadgetID)) QelAssertFailed(__FILE__, __LINE__, "(0 <= GadgetID) && (GadgetID < kGadget_Max)");
+    if (!IsEquipId(EquipID)) QelAssertFailed(__FILE__, __LINE__, "(0 <= EquipID) && (EquipID < kEquip_Max)");
+    BaseGadget* pChained = GadgetOfKind(GadgetID);
+    if (IsGadgetKind(GadgetID)) QELASSERT(pChained != nullptr);
+    if (!pChained || pChained == this || !IsEquipId(EquipID)) return;
+
+    if (BaseGadget* pPrevious = GadgetOfKind(m_live.m_ChainedGadgetID); pPrevious && pPrevious != this) pPrevious->Reset();
+    if (QelScript::IsInitialised()) {
+        if (QelScript::Value* pValue = QelScript::GetStore()->Find(QelScript::HashName("LastEquip")))
+            pValue->SetText(EquipTable::GetName(EquipID));
+    }
+    RaiseGadgetScriptEvent("OnEquipped");
+
+    m_live.m_ChainedGadgetID = GadgetID;
+    AvatarHandle holder;
+    holder.Copy(m_live.m_Holder);
+    pChained->LoadTweaks(EquipID, nullptr, m_live.m_TeamIndex, m_live.m_CreatureIndex, holder, m_live.m_HolderTracking,
+                         m_live.m_HolderStoryId);
+    pChained->SetFlag(kFlag_Chained);
+    pChained->ReleaseControls();
+}
+
+void BaseGadget::UpdateChained(GadgetUpdateRecord& record)
+{
+    BaseGadget* pChained = GadgetOfKind(m_live.m_ChainedGadgetID);
+    if (!pChained || pChained == this) return;
+    pChained->Update(record);
+
+    // A chain visits each kind at most once.
+    for (uint32_t uStep = 0; uStep < kGadget_Max && pChained->HasFlag(kFlag_HandedOver); ++uStep) {
+        const int32_t nNext = pChained->m_live.m_ChainedGadgetID;
+        BaseGadget* pNext = GadgetOfKind(nNext);
+        QELASSERT(pNext != nullptr);
+        if (!pNext || pNext == this || pNext == pChained) break;
+        pChained->Reset();
+        m_live.m_ChainedGadgetID = nNext;
+        pChained = pNext;
+    }
+    if (pChained->HasFlag(kFlag_Finished)) {
+        pChained->Reset();
+        m_live.m_ChainedGadgetID = kGadget_Max;
+    }
+}
+
+void BaseGadget::HandOverToChained()
+{
+    QELASSERT(m_live.m_ChainedGadgetID != kGadget_Max);
+    SetFlag(kFlag_HandedOver);
+}
+
+// ---- Helpers set by the manager -------------------------------------------------------------------
+
+void BaseGadget::SetTargetHelper(TargetHelper* pHelper)
+{
+    QELASSERT(m_TargetHelper == 0);
+    m_TargetHelper = pHelper;
+}
+
+void BaseGadget::SetFuseTimeHelper(FuseTimeHelper* pHelper)
+{
+    QELASSERT(m_FuseTimeHelper == 0);
+    m_FuseTimeHelper = pHelper;
+}
+
+void BaseGadget::SetAimAngleHelper(AimAngleHelper* pHelper)
+{
+    QELASSERT(m_AimAngleHelper == 0);
+    m_AimAngleHelper = pHelper;
+}
+
+void BaseGadget::SetGrubSelectHelper(GrubSelectHelper* pHelper)
+{
+    QELASSERT(m_pGrubSelectHelper == 0);
+    m_pGrubSelectHelper = pHelper;
+}
+
+// ---- Entity hooks ---------------------------------------------------------------------------------
+
+void BaseGadget::Peek(uint32_t uFourCC, PeekPokeData& data, uint8_t /*uSubId*/)
+{
+    if (data.m_eType != PeekPokeData::kt_Unset || data.IsComplete()) return;
+    if (uFourCC == MakeFourCC("Pos2")) {
+        Trackable::WriteVector2(data, m_live.m_Position);
+    } else if (uFourCC == MakeFourCC("Pos3")) {
+        Trackable::WriteVector3(data, GetPosition3());
+    } else {
+        return;
+    }
+    Trackable::MarkComplete(data);
+}
+
+void BaseGadget::Poke(uint32_t uFourCC, PeekPokeData& data, uint8_t /*uSubId*/)
+{
+    if (data.m_eType == PeekPokeData::kt_Unset || data.IsComplete()) return;
+    if (uFourCC == MakeFourCC("Pos2")) {
+        const XVector2f vPos = Trackable::ReadVector2(data);
+        SetPosition(vPos.x, vPos.y);
+    } else if (uFourCC == MakeFourCC("Pos3")) {
+        Trackable::MarkComplete(data);
+        SetPosition3(data.m_Vector3);
+    }
+}

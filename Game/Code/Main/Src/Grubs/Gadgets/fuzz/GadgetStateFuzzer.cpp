@@ -1,0 +1,122 @@
+// Restores gadget blocks of any bytes (as replays and peers hand them over) and runs the gadget on
+// them: the check of the restored run, an update, a reset, a chained update and a payload's
+// launch and end. Bytes past the block are input messages (kind, channel, value). Whatever the
+// bytes, the gadget saves back to its 213 bytes.
+
+#include "Grubs/Gadgets/NullGadget.h"
+#include "Grubs/Gadgets/TweakCache.h"
+#include "Grubs/Payloads/PayloadWatcherCache.h"
+
+#include "QelScript/Datum.h"
+#include "XBase/fuzz/FuzzSupport.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kGadgetBlock = 213;
+constexpr size_t kGadgetMessage = 12;
+
+const char kGadgetFuzzTree[] =
+    "Bazooka { Gadget { StoryName = \"Bazooka\"; DeploymentLimit = 2; OnCompletion = \"Deselect\"; "
+    "AutoSelectNextTurn = true; } Poser { Hold = 1; } }";
+
+QelPtr<QelScript::Datum>& GadgetFuzzTree()
+{
+    static QelPtr<QelScript::Datum> s_pTree;
+    return s_pTree;
+}
+
+// The tree in the tweak cache, as the equipment loader leaves it: hashes 1 and 2.
+void CacheGadgetFuzzTree()
+{
+    TweakCache::Clear();
+    TweakCache::Add(GadgetFuzzTree());
+    TweakCache::Add(GadgetFuzzTree()->FindPath("Poser"));
+}
+
+std::string SaveGadgetBlock(const BaseGadget& gadget)
+{
+    std::string block(kGadgetBlock, '\0');
+    const uint32_t uSaved = gadget.SaveLiveData(reinterpret_cast<uint8_t*>(block.data()));
+    QelFuzzRequire(uSaved == kGadgetBlock && gadget.GetDataSize() == kGadgetBlock, "a gadget saves its 213 bytes");
+    return block;
+}
+
+void WriteGadgetSeeds()
+{
+    PayloadWatcherCache::Clear();
+    QelPtr<NullGadget> pGadget = new NullGadget();
+    pGadget->Start();
+    QelFuzzWriteSeed("fresh", SaveGadgetBlock(*pGadget));
+
+    pGadget->LoadTweaks(kEquip_Bazooka, GadgetFuzzTree(), 1, 2, AvatarHandle(), g_NullTrackable, ~0u);
+    pGadget->ReleaseControls();
+    pGadget->HandleInput(7, 0, 0.0f);
+    pGadget->OnDeployment();
+    for (uint32_t u = 1; u <= 3; ++u) pGadget->GetWatcher().OnLaunch(u);
+    // The block, then one message: a press on channel 0.
+    std::string block = SaveGadgetBlock(*pGadget);
+    const int32_t anMessage[] = {15, 0};
+    const float fValue = 1.0f;
+    block.append(reinterpret_cast<const char*>(anMessage), sizeof anMessage);
+    block.append(reinterpret_cast<const char*>(&fValue), sizeof fValue);
+    QelFuzzWriteSeed("loaded", block);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    QelFuzzSilenceChecks();
+    QelScript::Datum::AddPoolRef();
+    GadgetFuzzTree() = QelScript::Datum::Parse(kGadgetFuzzTree, sizeof kGadgetFuzzTree - 1, "fuzz");
+    CacheGadgetFuzzTree();
+    if (QelFuzzSeedsWanted()) WriteGadgetSeeds();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
+{
+    PayloadWatcherCache::Clear();
+    CacheGadgetFuzzTree();
+    QelPtr<NullGadget> pGadget = new NullGadget();
+    QelPtr<NullGadget> pOther = new NullGadget();
+    BaseGadget* apTable[kGadget_Max] = {};
+    apTable[kGadget_Null] = pGadget;
+    apTable[kGadget_Toss] = pOther;
+    for (NullGadget* p : {pGadget.operator->(), pOther.operator->()}) {
+        p->SetGadgetTable(apTable);
+        p->Start();
+    }
+
+    std::vector<uint8_t> block(kGadgetBlock, 0);
+    std::memcpy(block.data(), pData, nSize < kGadgetBlock ? nSize : kGadgetBlock);
+    QelFuzzRequire(pGadget->RestoreLiveData(block.data()) == kGadgetBlock, "a block restores 213 bytes");
+    pGadget->OnPostRestore();
+
+    for (size_t at = kGadgetBlock; at + kGadgetMessage <= nSize; at += kGadgetMessage) {
+        int32_t anMessage[2];
+        float fValue;
+        std::memcpy(anMessage, pData + at, sizeof anMessage);
+        std::memcpy(&fValue, pData + at + sizeof anMessage, sizeof fValue);
+        pGadget->HandleInput(anMessage[0], anMessage[1], fValue);
+    }
+
+    GadgetUpdateRecord record;
+    pGadget->Update(record);
+    pGadget->UpdateChained(record);
+    pGadget->GetWatcher().OnLaunch(7);
+    pGadget->GetWatcher().OnEnd(7);
+    pGadget->Complete();
+    pGadget->Reset();
+    pGadget->GetWatcher().OnLaunch(8);
+    pGadget->GetWatcher().OnEnd(8);
+
+    SaveGadgetBlock(*pGadget);
+    return 0;
+}

@@ -1,0 +1,215 @@
+#pragma once
+// The root of every GUI object (items and events): an intrusive count, a type test by numeric
+// type id, and one way to end an object's life. Code outside the library holds GUI objects
+// through Gui::Ref handles and converts between classes only through checked casts.
+//
+// Type ids are the Gui::Hash of the unqualified class name, compile-time constants. A class
+// answers IsKindOf for its own id and the ids of its bases in the GUI's type tree (which need not
+// follow the C++ bases: an item is no TreeItemImpl).
+//
+// Counts are a plain int32_t: main thread only. An object starts at 0; the first handle that
+// receives it takes the first reference, and the release that brings it back to 0 calls Destroy.
+
+#include "Grubs/Gui/GuiHash.h"
+
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+
+namespace Gui {
+
+class BaseEventImpl;
+class BaseItemImpl;
+class Text;
+
+// An item's event handler: true when it dealt with the event.
+using ItemHandler = bool (*)(BaseItemImpl* Item, BaseEventImpl* Event);
+
+// The names of the text alignments, stored beside the type ids for the text items.
+inline constexpr uint32_t g_LeftAlignId = Hash::Of("Left");
+inline constexpr uint32_t g_RightAlignId = Hash::Of("Right");
+inline constexpr uint32_t g_CentreAlignId = Hash::Of("Centre");
+
+class ObjectImpl
+{
+public:
+    static constexpr uint32_t g_TypeId = Hash::Of("ObjectImpl");
+
+    ObjectImpl() = default;
+    ObjectImpl(const ObjectImpl&) = delete;
+    ObjectImpl& operator=(const ObjectImpl&) = delete;
+    // Reports an object destroyed with references outstanding ("m_Refs == 0").
+    virtual ~ObjectImpl();
+
+    virtual bool IsKindOf(uint32_t TypeId) const;
+    virtual void GetTypeId(uint32_t& TypeId) const;
+    // Ends the object when its last reference goes: deletes it. Events, which live on their
+    // sender's stack, override it with nothing.
+    virtual void Destroy();
+
+    int32_t GetRefs() const { return m_Refs; }
+
+    // Both do nothing for null.
+    static void AddRef(ObjectImpl* pObject);
+    static void Release(ObjectImpl* pObject);
+
+    // The test behind every checked cast and typed assignment: true for null and for an object
+    // of the class; otherwise reports "(Item == 0) || Item->IsKindOf(type::g_TypeId)".
+    static bool CheckKind(const ObjectImpl* Item, uint32_t TypeId);
+
+private:
+    int32_t m_Refs = 0;
+};
+
+// A counted handle: one pointer to the object's own address, null when empty. T only selects
+// the type id that the checked operations test. Where the Part's checked operations carry on
+// with an object of another class, these report and leave the handle empty (a checked cast
+// answers null), so no object is ever used as a class it is not.
+template <class T>
+class Ref
+{
+public:
+    Ref() = default;
+    // Checked.
+    explicit Ref(ObjectImpl* pObject) { Assign(pObject); }
+    Ref(const Ref& other) : m_pObject(other.m_pObject) { ObjectImpl::AddRef(m_pObject); }
+    Ref(Ref&& other) noexcept : m_pObject(std::exchange(other.m_pObject, nullptr)) {}
+    // Checked copy and hand-over from a handle of another class.
+    template <class U>
+    Ref(const Ref<U>& other)
+    {
+        CopyFrom(other);
+    }
+    template <class U>
+    Ref(Ref<U>&& other)
+    {
+        Assign(std::move(other));
+    }
+    ~Ref() { ObjectImpl::Release(m_pObject); }
+
+    Ref& operator=(const Ref& other)
+    {
+        Store(other.m_pObject);
+        return *this;
+    }
+    Ref& operator=(Ref&& other) noexcept
+    {
+        if (this != &other) {
+            ObjectImpl* pOld = std::exchange(m_pObject, std::exchange(other.m_pObject, nullptr));
+            ObjectImpl::Release(pOld);
+        }
+        return *this;
+    }
+
+    // Takes a reference to the object (checked unless T is ObjectImpl), then releases the one
+    // held before: assigning the object already held keeps it alive. A factory's fresh object
+    // (count 0) gets its first reference here.
+    void Assign(ObjectImpl* pObject)
+    {
+        if (!IsAccepted(pObject)) {
+            Release();
+            return;
+        }
+        Store(pObject);
+    }
+    // As Assign, with the object of another handle.
+    template <class U>
+    void CopyFrom(const Ref<U>& other)
+    {
+        Assign(other.GetObject());
+    }
+    // Takes over the other handle's reference. On a failed check the handle is left empty and
+    // the handed-in reference released.
+    template <class U>
+    void Assign(Ref<U>&& other)
+    {
+        ObjectImpl* pHanded = other.Detach();
+        if (!IsAccepted(pHanded)) {
+            Release();
+            ObjectImpl::Release(pHanded);
+            return;
+        }
+        ObjectImpl* pOld = std::exchange(m_pObject, pHanded);
+        ObjectImpl::Release(pOld);
+    }
+
+    // Releases the object and empties the handle; nothing for an empty handle.
+    void Release()
+    {
+        ObjectImpl::Release(std::exchange(m_pObject, nullptr));
+    }
+    // Gives up the handle's reference to the caller.
+    ObjectImpl* Detach() { return std::exchange(m_pObject, nullptr); }
+
+    // The raw pointer after the check; null for null or an object of another class.
+    static T* CheckType(ObjectImpl* pObject)
+    {
+        return IsAccepted(pObject) ? static_cast<T*>(pObject) : nullptr;
+    }
+
+    T* Get() const { return static_cast<T*>(m_pObject); }
+    T* operator->() const { return Get(); }
+    ObjectImpl* GetObject() const { return m_pObject; }
+    bool IsEmpty() const { return m_pObject == nullptr; }
+    explicit operator bool() const { return m_pObject != nullptr; }
+
+    // The object's own class id; 0 for an empty handle.
+    uint32_t GetTypeId() const
+    {
+        uint32_t TypeId = 0;
+        if (m_pObject) m_pObject->GetTypeId(TypeId);
+        return TypeId;
+    }
+    // False for an empty handle.
+    bool IsKindOf(uint32_t TypeId) const { return m_pObject && m_pObject->IsKindOf(TypeId); }
+
+    // Operations on the referenced item, for handles of item classes (T is BaseItemImpl or one of
+    // its C++ descendants); they are defined with the item (GuiBaseItemImpl.h). On an empty
+    // handle each does nothing or answers the empty value (0, false, none, the empty text).
+    uint32_t GetId() const;
+    // Queue the item on the kill or the pump list once; the list holds a reference of its own.
+    void QueueKill() const;
+    void QueuePump() const;
+    // Clears the item's handler, queues the kill and empties this handle.
+    void Kill();
+    void SetEnabled(bool bEnabled) const;
+    bool IsShown() const;
+    bool AreAnyFlags(uint32_t Mask) const;
+    bool AreAllFlags(uint32_t Mask) const;
+    // The item's SetSize, then the layout is redone at the next pump.
+    void SetSize(float Width, float Height) const;
+    uint8_t GetUserMask() const;
+    void SetUserMask(uint32_t UserMask) const;
+    // -1 for none.
+    int32_t GetCursorIndex() const;
+    void SetCursorIndex(int32_t CursorIndex) const;
+    // The handler data word and the handler.
+    uintptr_t GetUserData() const;
+    void SetUserData(uintptr_t Data) const;
+    ItemHandler GetHandler() const;
+    void SetHandler(ItemHandler pfnHandler) const;
+    // The item's parent, checked as a base item.
+    Ref<BaseItemImpl> GetParent() const;
+    Text GetPromptText() const;
+    bool HasPromptText() const;
+    // Shows the text as the item's prompt (sets the prompt flag).
+    void SetPromptText(const Text& PromptText) const;
+
+private:
+    static bool IsAccepted(ObjectImpl* pObject)
+    {
+        if constexpr (std::is_same_v<T, ObjectImpl>) return true;
+        else return ObjectImpl::CheckKind(pObject, T::g_TypeId);
+    }
+
+    void Store(ObjectImpl* pObject)
+    {
+        ObjectImpl::AddRef(pObject);
+        ObjectImpl* pOld = std::exchange(m_pObject, pObject);
+        ObjectImpl::Release(pOld);
+    }
+
+    ObjectImpl* m_pObject = nullptr;
+};
+
+}  // namespace Gui

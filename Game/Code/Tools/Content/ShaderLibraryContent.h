@@ -1,0 +1,45 @@
+#pragma once
+// The content build's shader program library: the producer that writes "bundles:/ShaderProgLibrary.qel"
+// from its listing and the program texts beside it, and the checker that loads it back as the game
+// does.
+//
+//     ShaderProgLibrary                    (bundles/ShaderProgLibrary.txt)
+//     {
+//         Program { Name = "Root.Movie.Vert"; File = "ShaderProgLibrary/Root.Movie.Vert.glsl"; }
+//         ...
+//     }
+//
+// One block per program, in library order; File is relative to the listing's folder, inside it.
+// The name gives the program's class: ".Vert" a vertex program, ".Frag" a fragment program,
+// ".Skinned.NN" a skinned vertex program for NN bones (01 to 99; one template per program, the
+// game makes the other counts). Each program's SrcFileName is its text's path in the repository
+// ("content/bundles/ShaderProgLibrary/Root.Movie.Vert.glsl").
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QelClass;
+
+struct ShaderProgListingEntry
+{
+    std::string name;
+    std::string file;  // relative to the listing's folder
+};
+
+// The program class a library name asks for, and the bones of a skinned one (else 0); null for a
+// name of no kind.
+QelClass* ShaderProgClassOf(std::string_view name, uint16_t* puBones);
+
+// The listing's entries; false with the reason in error.
+bool ReadShaderProgListing(const std::string& source, std::vector<ShaderProgListingEntry>& entries,
+                           std::string& error);
+// The repository path of an entry's text: "content/<drive folder>/<file>".
+std::string ShaderProgSourceFileName(const std::string& source, const ShaderProgListingEntry& entry);
+
+bool ProduceShaderProgLibrary(const std::string& source, const std::string& folder, std::string& error,
+                              std::vector<std::string>& inputs);
+// Every listed program is in the library as the game loads it, of its class and with its text's
+// path, and each skinned template makes a variant for 24 bones.
+void CheckShaderProgLibrary(const char* pszName, const char* pszSource);

@@ -1,0 +1,253 @@
+// The shipped shader program library on the headless GL: loaded from the staged run folder as the
+// game loads it, every program compiles through the render context in every combination of the
+// shadow-quality and ambient-occlusion settings, on a driver of no known vendor and on faked ATI
+// and Intel ones (a vendor changes what the context hands to every compile); the skinned template
+// compiles for 1, 24 and 32 bones; and the names the programs' callers look up are there and used.
+
+#include "xsogl/IXOglRenderContext.h"
+#include "xsogl/IXOglRenderTarget.h"
+#include "xsogl/XSOglClassIds.h"
+
+#include "XRm/XGraphicalResourceManager.h"
+
+#include "XS/XPsProg.h"
+
+#include "Grubs/Game/GameDrives.h"
+
+#include "QelStartup/RegisterAllClasses.h"
+
+#include "port/cg/cg.h"
+#include "port/gl/GlFunctions.h"
+#include "port/window/VideoBackend.h"
+
+#include "XBase/QelAssertCapture.h"
+#include "XBase/QelEngine.h"
+#include "XBase/QelmoImpl.h"
+#include "XBase/XFileSystemStorage.h"
+#include "XBase/XMultiStorage.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kLibraryFile = "bundles:/ShaderProgLibrary.qel";
+
+// The names each program's callers look up in it: every program of the library is listed.
+const std::map<std::string, std::vector<const char*>> kCallerNames = {
+    {"Root.Movie.Vert", {"INvert.position", "INvert.texCoord", "ModelViewProj"}},
+    {"Root.Movie.Frag", {"VideoTexture0"}},
+    {"Root.FXAA.Frag", {"texture0", "rcpFrame"}},
+    {"Root.Fade.Frag", {"FadeColour"}},
+    {"Root.Unlit.Vert", {"INvert.position", "INvert.texCoord", "ModelViewProj"}},
+    {"Root.Unlit.Frag", {"texture0", "colour0"}},
+    {"Root.Unlit.Skinned.32",
+     {"INvert.position", "INvert.texCoord", "INvert.blendIndices", "INvert.blendWeights", "skinMatrixs", "ModelViewProj"}},
+    {"Root.Sprite.Vert", {"INvert.position", "ModelViewProj"}},
+    {"Root.Sprite.Frag", {"texture0"}},
+    {"Root.Particle.Vert", {"ModelViewProj", "cameraPos", "cameraUp"}},
+    {"Root.Particle.Frag", {"texture0"}},
+};
+
+// The members of a light structure, each read after the light's name.
+constexpr const char* kLightMembers[] = {
+    ".diffuseColour", ".specColour", ".position", ".spotDirection", ".halfDirection", ".constantExponent",
+    ".linearExponent", ".quadraticExponent", ".spotExponent", ".spotCosCutoff", ".doShadow",
+};
+
+// The engine as the program starts it, on the headless backend, with the game's drives on the
+// staged run folder.
+class CompileCheckEngine : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(port::SelectVideoBackend(port::VideoBackendKind::kHeadless));
+        RegisterAllUnits();
+        RegisterAllClasses();
+        QelEngineStart();
+        m_pSearch->AddStorage(GetDefaultFileSystemStorage());
+        m_pSearch->SetPrimaryStorage(GetDefaultFileSystemStorage());
+        MountGameDrives(m_pSearch, SALVO_RUN_DIR);
+        SetDefaultStorage(static_cast<IXStorage*>(m_pSearch));
+    }
+
+    void TearDown() override
+    {
+        SetDefaultStorage(nullptr);
+        m_pSearch = nullptr;
+        QelEngineStop();
+    }
+
+private:
+    QelPtr<XMultiStorage> m_pSearch = new XMultiStorage;
+};
+
+[[maybe_unused]] const ::testing::Environment* const g_pCompileCheckEngine =
+    ::testing::AddGlobalTestEnvironment(new CompileCheckEngine);
+
+template <class I>
+QelPtr<I> MakeByClass(const GUID& clsid, const GUID& iid)
+{
+    I* pObject = nullptr;
+    if (XFAILED(Qelmo::Get()->CreateInstance(clsid, iid, reinterpret_cast<void**>(&pObject)))) return nullptr;
+    QelPtr<I> pResult;
+    pResult.Attach(pObject);
+    return pResult;
+}
+
+// The driver's GL calls, but for the vendor string, while a context reads it.
+const char* g_pszFakedVendor = nullptr;
+const port::gl::GlFunctions* g_pDriverGl = nullptr;
+
+const GLubyte* FakedVendorGetString(GLenum eName)
+{
+    if (eName == GL_VENDOR) return reinterpret_cast<const GLubyte*>(g_pszFakedVendor);
+    return g_pDriverGl->glGetString(eName);
+}
+
+struct VendorContext
+{
+    const char* pszName;
+    QelPtr<IXOglWindow> pWindow;
+    QelPtr<IXOglRenderContext> pContext;
+};
+
+// A context on a window of its own; with a vendor string, the driver seems to be that vendor's.
+VendorContext MakeContext(const char* pszName, const char* pszVendor)
+{
+    VendorContext made{pszName, MakeByClass<IXOglWindow>(CLSID_XOglWindow, IID_IXOglWindow),
+                       MakeByClass<IXOglRenderContext>(CLSID_XOglContext, IID_IXOglRenderContext)};
+    if (!made.pWindow || !made.pContext ||
+        XFAILED(made.pWindow->Create(nullptr, pszName, 0, 0, 64, 48, nullptr, false, 0, 0)))
+        return {pszName, nullptr, nullptr};
+    port::gl::GlFunctions faked = port::gl::DriverGlFunctions();
+    g_pDriverGl = &port::gl::DriverGlFunctions();
+    g_pszFakedVendor = pszVendor;
+    faked.glGetString = &FakedVendorGetString;
+    const port::gl::GlFunctions* pPrevious = pszVendor ? port::gl::SetGlFunctions(&faked) : nullptr;
+    const HRESULT hr = made.pContext->Initialize(made.pWindow);
+    if (pszVendor) port::gl::SetGlFunctions(pPrevious);
+    if (XFAILED(hr)) return {pszName, nullptr, nullptr};
+    return made;
+}
+
+std::vector<std::string> CompileOptions(uint32_t uShadowQuality, uint32_t uAmbientOcclusion)
+{
+    return {"-DSHADOW_QUALITY=" + std::to_string(uShadowQuality), "-DAMBIENT_OCCLUSION=" + std::to_string(uAmbientOcclusion)};
+}
+
+// Compiles with the options, through the context; the compiler's listing when it fails.
+HRESULT CompileWith(IXOglRenderContext& context, XPsProg* pProgram, const std::vector<std::string>& options)
+{
+    std::vector<const char*> list;
+    for (const std::string& option : options) list.push_back(option.c_str());
+    context.SetCompileOptions(list.data(), static_cast<uint32_t>(list.size()));
+    context.MakeCurrent();
+    return context.CompileProgram(pProgram);
+}
+
+bool IsReferenced(XPsProg* pProgram, const std::string& name)
+{
+    const CGparameter parameter = cgGetNamedParameter(pProgram->GetApiHandle(), name.c_str());
+    return parameter != 0 && cgIsParameterReferenced(parameter);
+}
+
+class ShaderLibraryCompile : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QelPtr<IXUnknown> pHeld(Qelmo::Get()->GetInstance(CLSID_XGraphicalResourceManager));
+        m_pManagerHeld = pHeld;
+        m_pManager = XGraphicalResourceManager::GetInstancePtr();
+        ASSERT_NE(m_pManager, nullptr);
+        QelAssertCapture capture;
+        ASSERT_EQ(m_pManager->LoadShaderProgLibrary(kLibraryFile), S_OK) << "staged at " << SALVO_RUN_DIR;
+        ASSERT_EQ(capture.Count(), 0u);
+    }
+
+    // Each test reads the library into a manager of its own.
+    void TearDown() override
+    {
+        Qelmo::Get()->RevokeInstance(CLSID_XGraphicalResourceManager, m_pManagerHeld);
+        m_pManagerHeld = nullptr;
+    }
+
+    // The programs of the library, by name, in its order.
+    std::vector<std::pair<std::string, XPsProg*>> Programs() const
+    {
+        std::vector<std::pair<std::string, XPsProg*>> programs;
+        XShaderProgLibraryFolder* pLibrary = m_pManager->GetShaderProgLibrary();
+        for (uint32_t i = 0; i < pLibrary->GetEntryCount(); ++i)
+            if (XShaderProgLibraryReference* pEntry = pLibrary->GetEntry(i))
+                programs.emplace_back(pEntry->GetName().CStr(), pEntry->GetProg());
+        return programs;
+    }
+
+    QelPtr<IXUnknown> m_pManagerHeld;
+    XGraphicalResourceManager* m_pManager = nullptr;
+};
+
+TEST_F(ShaderLibraryCompile, EveryProgramCompilesInEveryConfiguration)
+{
+    VendorContext contexts[] = {MakeContext("no vendor", nullptr), MakeContext("ATI", "ATI Technologies Inc."),
+                                MakeContext("Intel", "Intel")};
+    for (const VendorContext& context : contexts) ASSERT_TRUE(context.pContext) << context.pszName;
+
+    std::vector<std::pair<std::string, XPsProg*>> programs = Programs();
+    ASSERT_FALSE(programs.empty());
+    for (const char* pszBones : {"01", "24"}) {
+        const std::string variant = std::string("Root.Unlit.Skinned.") + pszBones;
+        programs.emplace_back(variant, m_pManager->GetShaderProg(variant.c_str()));
+        ASSERT_NE(programs.back().second, nullptr) << variant;
+    }
+    for (const auto& [name, pProgram] : programs) {
+        for (const VendorContext& context : contexts) {
+            for (uint32_t uShadow = 0; uShadow <= 4; ++uShadow) {
+                for (uint32_t uOcclusion = 0; uOcclusion <= 1; ++uOcclusion)
+                    EXPECT_EQ(CompileWith(*context.pContext, pProgram, CompileOptions(uShadow, uOcclusion)), S_OK)
+                        << name << " on " << context.pszName << " with SHADOW_QUALITY=" << uShadow
+                        << " AMBIENT_OCCLUSION=" << uOcclusion;
+            }
+        }
+    }
+}
+
+TEST_F(ShaderLibraryCompile, TheNamesCallersLookUpAreThereAndUsed)
+{
+    VendorContext context = MakeContext("no vendor", nullptr);
+    ASSERT_TRUE(context.pContext);
+    std::set<std::string> listed;
+    for (const auto& [name, pProgram] : Programs()) {
+        listed.insert(name);
+        const auto names = kCallerNames.find(name);
+        ASSERT_NE(names, kCallerNames.end()) << name << " needs its callers' names in this table";
+        ASSERT_EQ(CompileWith(*context.pContext, pProgram, CompileOptions(2, 1)), S_OK) << name;
+        for (const char* pszName : names->second)
+            EXPECT_TRUE(IsReferenced(pProgram, pszName)) << name << ": " << pszName;
+
+        // Names that the engine looks for together stay active together.
+        if (IsReferenced(pProgram, "cameraPos") || IsReferenced(pProgram, "cameraPosition")) {
+            EXPECT_TRUE(IsReferenced(pProgram, "cameraUp")) << name;
+        }
+        const std::string text = pProgram->GetShaderProg().CStr();
+        const std::regex light(R"(uniform\s+Light\s+(\w+))");
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), light); it != std::sregex_iterator(); ++it) {
+            const std::string lightName = (*it)[1];
+            bool bAnyMember = false;
+            for (const char* pszMember : kLightMembers) bAnyMember = bAnyMember || IsReferenced(pProgram, lightName + pszMember);
+            if (bAnyMember) {
+                EXPECT_TRUE(IsReferenced(pProgram, lightName + ".diffuseColour")) << name << ": " << lightName;
+            }
+        }
+    }
+    for (const auto& [name, names] : kCallerNames) EXPECT_TRUE(listed.contains(name)) << name << " is not in the library";
+}
+
+}  // namespace
