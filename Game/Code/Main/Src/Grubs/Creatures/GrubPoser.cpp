@@ -2,6 +2,7 @@
 
 #include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Creatures/PoseMath.h"
+#include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Game/GameHooks.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Match/MatchSpec.h"
@@ -123,12 +124,11 @@ void GrubPoser::Setup(int32_t nGrubIndex)
     m_live.m_nGrubIndex = nGrubIndex;
     m_live.m_nBodyState = kBodyState_Idle;
 
-    const auto pfnFindGrubTeam = GetGameHooks().pfnFindGrubTeam;
-    if (!pfnFindGrubTeam) QelAssertFailed(__FILE__, __LINE__, "TeamLogic::GetInstance()!=0 && \"TeamLogic not initialised\"");
-    int32_t nTeam = -1;
-    int32_t nUnit = -1;
-    if (pfnFindGrubTeam && pfnFindGrubTeam(nGrubIndex, &nTeam, &nUnit)) {
-        GetActor().m_uUnit = static_cast<uint32_t>(nUnit);
+    const TeamLogic* pTeams = TeamLogic::GetInstance();
+    if (!pTeams) QelAssertFailed(__FILE__, __LINE__, "TeamLogic::GetInstance()!=0 && \"TeamLogic not initialised\"");
+    const int32_t nTeam = pTeams ? pTeams->FindGrubTeam(nGrubIndex) : -1;
+    if (nTeam >= 0) {
+        GetActor().m_uUnit = static_cast<uint32_t>(pTeams->FindGrubIndex(nGrubIndex));
         GetActor().m_uTeam = static_cast<uint32_t>(nTeam);
     }
     if (GetMeshInstance()) return;
@@ -334,11 +334,9 @@ void GrubPoser::Update(const AvatarHandle& avatar, const XVector2f& /*position*/
         GetActor().m_uType = ActorState::kType_Grub;
     }
 
-    int32_t nTeam = -1;
-    int32_t nUnit = -1;
-    const auto pfnFindGrubTeam = GetGameHooks().pfnFindGrubTeam;
-    if (pfnFindGrubTeam && pfnFindGrubTeam(live.m_nGrubIndex, &nTeam, &nUnit) && nTeam >= 0 &&
-        static_cast<uint32_t>(nTeam) < MatchSpec::GetNumTeams())
+    const TeamLogic* pTeams = TeamLogic::GetInstance();
+    const int32_t nTeam = pTeams ? pTeams->FindGrubTeam(live.m_nGrubIndex) : -1;
+    if (nTeam >= 0 && static_cast<uint32_t>(nTeam) < MatchSpec::GetNumTeams())
         GetActor().m_uAlliance = MatchSpec::GetAllianceOfTeam(static_cast<uint32_t>(nTeam));
 
     if (!m_bExternalStep) StepPose();

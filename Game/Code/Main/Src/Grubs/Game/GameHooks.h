@@ -111,9 +111,6 @@ struct GameHooks
     // The creature tracker's entry uGrub (0 .. 15): whether that creature is active, and its
     // position in *pfX, *pfY.
     bool (*pfnGetTrackedGrub)(uint32_t uGrub, float* pfX, float* pfY) = nullptr;
-    // The team logic's team and unit (index within the team) of the round's creature nGrub;
-    // false when there is no team logic or the creature is in no team.
-    bool (*pfnFindGrubTeam)(int32_t nGrub, int32_t* pnTeam, int32_t* pnUnit) = nullptr;
     // The turn statistics' current creature (whose turn it is), in *pnGrub; false while there
     // are no turn statistics.
     bool (*pfnGetTurnGrub)(int32_t* pnGrub) = nullptr;

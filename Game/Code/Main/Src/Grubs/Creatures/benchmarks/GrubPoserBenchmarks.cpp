@@ -6,9 +6,10 @@
 
 #include "Grubs/Creatures/GrubPoser.h"
 #include "Grubs/Creatures/GrubStats.h"
-#include "Grubs/Game/GameHooks.h"
+#include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Game/TaskMan.h"
+#include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Physics/AvatarHandle.h"
 
 #include "QelScript/Datum.h"
@@ -28,13 +29,6 @@ const char* const kBenchGrubClass = R"(Classes {
     Grub { Type = GrubClass; GrubClass { Name = Grub; Desc = D; MeshResource = GrubMesh;
            ElectrocutedMeshResource = GrubZap; ShortName = SD; } }
 })";
-
-bool BenchFindGrubTeam(int32_t nGrub, int32_t* pnTeam, int32_t* pnUnit)
-{
-    *pnTeam = 0;
-    *pnUnit = nGrub;
-    return true;
-}
 
 std::vector<GrubsTest::FakeClip> BenchClips(uint32_t uCount)
 {
@@ -61,7 +55,18 @@ struct BenchPoserWorld
         const float fScale = 1.0f;
         std::memcpy(&block[64 + 512 + 256], &fScale, 4);
         stats->RestoreLiveData(block.data());
-        GetGameHooks().pfnFindGrubTeam = &BenchFindGrubTeam;
+        // One round of one team of one creature, as the team logic numbers it; a mission chooses
+        // its first alliance without a draw.
+        MatchSpec::SetNumTeams(1);
+        MatchSpec::SetNumGrubs(0, 1);
+        MatchSpec::SetNumAlliances(1);
+        MatchSpec::SetNumAllianceTeams(0, 1);
+        MatchSpec::SetAllianceTeam(0, 0, 0);
+        MatchSpec::SetMissionName("Mission");
+        MatchSpec::SetNumRounds(1);
+        g_Ms.CurrentRound = 0;
+        MatchSpec::SetNumRoundTeamGrubs(0, 0, 1);
+        teams->Start();
         if (uClips) {
             grm->resources["GrubMesh"] = BenchClips(uClips);
             grm->descriptors["GrubMesh"] = new GrubsTest::FakeDescriptor;
@@ -76,13 +81,13 @@ struct BenchPoserWorld
     {
         poser = nullptr;
         Qelmo::Get()->RevokeInstance(CLSID_XGraphicalResourceManager, grm);
-        GetGameHooks() = GameHooks();
     }
 
     QelPtr<TaskMan> taskMan = new TaskMan();
     QelPtr<TaskManager> taskManager = new TaskManager();
     QelPtr<ResourceGroupMan> groups = new ResourceGroupMan();
     QelPtr<GrubStats> stats = new GrubStats();
+    QelPtr<TeamLogic> teams = new TeamLogic();
     QelPtr<GrubsTest::FakeGraphicalResourceManager> grm = new GrubsTest::FakeGraphicalResourceManager;
     QelPtr<GrubPoser> poser = new GrubPoser();
     AvatarHandle avatar;

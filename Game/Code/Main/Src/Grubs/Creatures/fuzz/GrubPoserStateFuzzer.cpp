@@ -11,11 +11,12 @@
 
 #include "Grubs/Creatures/GrubPoser.h"
 #include "Grubs/Creatures/GrubStats.h"
+#include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Flow/Property.h"
 #include "Grubs/Game/Dictionary.h"
-#include "Grubs/Game/GameHooks.h"
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Game/TaskMan.h"
+#include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Game/Trackable.h"
 #include "Grubs/Physics/AvatarHandle.h"
 
@@ -34,13 +35,6 @@ const char* const kFuzzGrubClass = R"(Classes {
     Grub { Type = GrubClass; GrubClass { Name = Grub; Desc = D; MeshResource = GrubMesh;
            ElectrocutedMeshResource = GrubZap; ShortName = SD; } }
 })";
-
-bool FuzzFindGrubTeam(int32_t nGrub, int32_t* pnTeam, int32_t* pnUnit)
-{
-    *pnTeam = 0;
-    *pnUnit = nGrub;
-    return true;
-}
 
 void FuzzPokeId(Trackable& entity, const char (&code)[5], const char* pszText)
 {
@@ -63,7 +57,18 @@ struct PoserFuzzWorld
         stats->SaveLiveData(statsBlock.data());
         std::memcpy(&statsBlock[64], "Grub", 5);
         stats->RestoreLiveData(statsBlock.data());
-        GetGameHooks().pfnFindGrubTeam = &FuzzFindGrubTeam;
+        // One round of one team of one creature, as the team logic numbers it; a mission chooses
+        // its first alliance without a draw.
+        MatchSpec::SetNumTeams(1);
+        MatchSpec::SetNumGrubs(0, 1);
+        MatchSpec::SetNumAlliances(1);
+        MatchSpec::SetNumAllianceTeams(0, 1);
+        MatchSpec::SetAllianceTeam(0, 0, 0);
+        MatchSpec::SetMissionName("Mission");
+        MatchSpec::SetNumRounds(1);
+        g_Ms.CurrentRound = 0;
+        MatchSpec::SetNumRoundTeamGrubs(0, 0, 1);
+        teams->Start();
         grm->resources["GrubMesh"] = {{"Base", 1.0f},   {"PoseBlend", 0.5f}, {"EmoteBlend", 0.5f}, {"HeadRotX", 2.0f},
                                       {"HeadRotY", 2.0f}, {"Walk", 1.0f},     {"WalkTail", 1.0f},   {"Fall", 0.8f},
                                       {"Die", 1.0f},    {"Happy", 2.0f},     {"HappyMouth", 2.0f}, {"Wave", 1.0f},
@@ -95,6 +100,7 @@ struct PoserFuzzWorld
     QelPtr<TaskManager> taskManager = new TaskManager();
     QelPtr<ResourceGroupMan> groups = new ResourceGroupMan();
     QelPtr<GrubStats> stats = new GrubStats();
+    QelPtr<TeamLogic> teams = new TeamLogic();
     QelPtr<GrubsTest::FakeGraphicalResourceManager> grm = new GrubsTest::FakeGraphicalResourceManager;
     QelPtr<GrubPoser> poser = new GrubPoser();
     AvatarHandle avatar;

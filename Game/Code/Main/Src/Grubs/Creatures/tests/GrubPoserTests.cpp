@@ -397,7 +397,7 @@ TEST_F(GrubPoserTest, TheCreatureWhoseTurnItIsProbesAheadAndTheOthersAreMarked)
 
 TEST_F(GrubPoserTest, WithoutTeamLogicTheSetUpIsReportedAndTheAITurnsTheSettersOff)
 {
-    GetGameHooks().pfnFindGrubTeam = nullptr;
+    teams = nullptr;
     const QelPtr<GrubPoser> poser = MakePoser();
     EXPECT_TRUE(asserts.Saw("TeamLogic::GetInstance()!=0 && \"TeamLogic not initialised\""));
 

@@ -2,14 +2,15 @@
 // The pose tests' world: a game task manager (the game clock), the engine's task manager in its
 // logical pass (the logical random generator), a creature class "Grub" whose mesh resource is
 // "GrubMesh", creature statistics for two creatures of team 0, a fresh match specification and
-// dictionary, and the team logic's answers through the hook table. A test mesh is made only when
-// a test provides the graphical resource manager (UseMesh).
+// dictionary, the team logic of its one round, and the turn's creature through the hook table. A
+// test mesh is made only when a test provides the graphical resource manager (UseMesh).
 
 #include "Grubs/tests/MeshDoubles.h"
 #include "Grubs/tests/ResourceGroupTestSupport.h"
 
 #include "Grubs/Creatures/GrubPoser.h"
 #include "Grubs/Creatures/GrubStats.h"
+#include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Flow/Property.h"
 #include "Grubs/Game/Dictionary.h"
 #include "Grubs/Game/GameHooks.h"
@@ -86,13 +87,21 @@ protected:
             SetStat(kGrubStat_WalkSpeed, n, 3.0f);
             SetStat(kGrubStat_WalkAnimSpeedTweak, n, 1.5f);
         }
-        GetGameHooks().pfnFindGrubTeam = &FindGrubTeam;
+        // The team logic numbers the round's creatures team by team: team 0's are 0 and 1. A
+        // mission needs no draws to choose the first alliance, so the logical generator is as seeded.
+        MatchSpec::SetMissionName("Mission");
+        MatchSpec::SetNumRounds(1);
+        g_Ms.CurrentRound = 0;
+        MatchSpec::SetNumRoundTeamGrubs(0, 0, 2);
+        teams = new TeamLogic();
+        teams->Start();
         GetGameHooks().pfnGetTurnGrub = &GetTurnGrub;
         TurnGrub() = -1;
     }
 
     void TearDown() override
     {
+        teams = nullptr;
         stats = nullptr;
         taskManager = nullptr;
         taskMan = nullptr;
@@ -183,19 +192,13 @@ protected:
     QelPtr<TaskMan> taskMan;
     QelPtr<TaskManager> taskManager;
     QelPtr<GrubStats> stats;
+    QelPtr<TeamLogic> teams;
     QelPtr<FakeGraphicalResourceManager> grm;
 
 private:
     static constexpr size_t kClassOffset = 64;
     static constexpr size_t kStatsOffset = 64 + 512 + 256;
 
-    static bool FindGrubTeam(int32_t nGrub, int32_t* pnTeam, int32_t* pnUnit)
-    {
-        if (nGrub < 0 || nGrub > 1) return false;
-        *pnTeam = 0;
-        *pnUnit = nGrub;
-        return true;
-    }
     static bool GetTurnGrub(int32_t* pnGrub)
     {
         *pnGrub = TurnGrub();
