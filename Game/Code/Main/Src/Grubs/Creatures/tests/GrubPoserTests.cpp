@@ -2,10 +2,10 @@
 
 #include "Grubs/tests/PhysicsTestSupport.h"
 #include "Grubs/tests/SceneEngine.h"
+#include "Grubs/tests/SoundDoubles.h"
 
 #include "Grubs/Creatures/PoseMath.h"
 #include "Grubs/Physics/PhysicsDefs.h"
-#include "Grubs/Sound/IGameSound.h"
 
 #include "XS/XRenderAttributes.h"
 
@@ -15,38 +15,6 @@
 #include <functional>
 
 namespace PoserTest {
-
-// A sound entity that writes what it is told to the call log: "<event> play", "<event> stop <mode>".
-class FakeGameSound : public QelObject<IGameSound, QEL::OnHeap>
-{
-    QEL_DECLARE_CLASS()
-
-public:
-    QEL_BEGIN_INTERFACE_MAP(FakeGameSound)
-        QEL_INTERFACE_ENTRY(IGameSound)
-    QEL_END_INTERFACE_MAP()
-
-    void Launch(const char* pszEvent) override { event = pszEvent; }
-    void Destroy() override {}
-    void SetSoundId(const char* pszEvent) override { event = pszEvent; }
-    void PlayAt(const XVector3f&, bool) override
-    {
-        bPlaying = true;
-        LogCall(event + " play");
-    }
-    void SetPosition(const XVector3f&) override {}
-    void Stop(uint32_t uMode) override
-    {
-        bPlaying = false;
-        LogCall(event + " stop " + std::to_string(uMode));
-    }
-    bool IsPlaying() override { return bPlaying; }
-
-    std::string event;
-    bool bPlaying = false;
-};
-
-QEL_IMPLEMENT_CLASS(FakeGameSound, FakeGameSound, &CLSID_BaseSound);
 
 namespace {
 
@@ -338,7 +306,8 @@ TEST_F(GrubPoserTest, TheWalkWrapsByItsCycleAndRestartsItsSoundOnEachWrap)
     CallLog().clear();
     poser->SetBodyState(kBodyState_Walk);
     EXPECT_EQ(poser->GetPoserLive().m_BodyCursor.m_fSpeed, 1.5f) << "the class's walk animation speed";
-    EXPECT_EQ(CallLog(), (std::vector<std::string>{"Fracas/Weapons/GrubWalk stop 1", "Fracas/Weapons/GrubWalk play"}));
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"sound stop Fracas/Weapons/GrubWalk 1", "sound Fracas/Weapons/GrubWalk",
+                                                "sound play Fracas/Weapons/GrubWalk"}));
     float t = 0.0f;
     uint32_t uWraps = 0;
     for (int i = 0; i < 40; ++i) {
@@ -363,7 +332,7 @@ TEST_F(GrubPoserTest, TheWalkWrapsByItsCycleAndRestartsItsSoundOnEachWrap)
     // The mute flag keeps the sound from starting when the walk begins.
     poser->SetWalkSoundMuted(true);
     poser->SetBodyState(kBodyState_Walk);
-    EXPECT_EQ(CallLog(), (std::vector<std::string>{"Fracas/Weapons/GrubWalk stop 1"}));
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"sound stop Fracas/Weapons/GrubWalk 1", "sound Fracas/Weapons/GrubWalk"}));
 }
 
 TEST_F(GrubPoserTest, TheCreatureWhoseTurnItIsProbesAheadAndTheOthersAreMarked)
