@@ -2,6 +2,7 @@
 
 #include "Grubs/Creatures/PoseMath.h"
 #include "Grubs/tests/SceneEngine.h"
+#include "Grubs/tests/SoundDoubles.h"
 
 #include "XS/XTransform.h"
 
@@ -590,6 +591,49 @@ TEST_F(PoserTest, ACoreWithoutAMeshIsSetUpQuietlyFromItsClass)
     EXPECT_EQ(core->GetCoreLive().m_Actor.m_fEyeZone, 50.0f);
     EXPECT_EQ(core->GetCoreLive().m_fEyeLevel, 5.0f);
     EXPECT_TRUE(asserts.Entries().empty());
+}
+
+// A line is spoken by the creature the team logic lists at the poked team and unit; a pair outside
+// its tables, the AI's simulation or a round without a team logic say nothing.
+TEST_F(PoserTest, ASpeechLineIsSpokenByTheCreatureOfItsTeamAndUnit)
+{
+    MatchSpec::SetSpeechBank(0, "Pirate");
+    const QelPtr<FakeGameSoundMan> sounds = new FakeGameSoundMan();
+    ASSERT_EQ(Qelmo::Get()->RegisterInstance(IID_IGameSoundMan, sounds), S_OK);
+    const QelPtr<GrubPoserCore> core = new GrubPoserCore();
+    ASSERT_EQ(core->Setup("Grub"), S_OK);
+    const struct
+    {
+        uint32_t uTeam, uUnit;
+        bool bSimulating, bTeamLogic;
+        const char* pszSpoken;  // null: nothing
+    } cases[] = {
+        {0, 1, false, true, "speech Pirate Hello 1"},
+        {0, 0, false, true, "speech Pirate Hello 0"},
+        {0, 2, false, true, nullptr},           // the team has two creatures
+        {0, 16, false, true, nullptr},          // beyond the team's table
+        {1, 0, false, true, nullptr},           // beyond the match's teams
+        {0xFFFFFFFF, 0, false, true, nullptr},  // never poked
+        {0, 1, true, true, nullptr},
+        {0, 1, false, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        if (!c.bTeamLogic) teams = nullptr;
+        PokeUint(*core, "Team", c.uTeam);
+        PokeUint(*core, "Unit", c.uUnit);
+        PokeId(*core, "Spee", "Hello");
+        CallLog().clear();
+        g_SimulationMode = c.bSimulating ? 1 : 0;
+        core->UpdatePose();
+        g_SimulationMode = 0;
+        EXPECT_EQ(CallLog(), c.pszSpoken ? std::vector<std::string>{c.pszSpoken} : std::vector<std::string>{})
+            << c.uTeam << " " << c.uUnit << " " << c.bSimulating;
+        CallLog().clear();
+        core->UpdatePose();
+        EXPECT_TRUE(CallLog().empty()) << "the line is taken either way";
+    }
+    EXPECT_TRUE(asserts.Entries().empty());
+    Qelmo::Get()->RevokeInstance(IID_IGameSoundMan, sounds);
 }
 
 TEST_F(PoserTest, ASetUpWithoutAClassOrWithAMeshThatWillNotInstanceIsReported)
