@@ -2,8 +2,8 @@
 
 #include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Creatures/PoseMath.h"
+#include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Flow/TeamLogic.h"
-#include "Grubs/Game/GameHooks.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Physics/AvatarHandle.h"
@@ -325,9 +325,9 @@ void GrubPoser::Update(const AvatarHandle& avatar, const XVector2f& /*position*/
     if (live.m_uClassPerkTimeout != 0 && live.m_uLastUpdateTime > live.m_uClassPerkTimeout) live.m_uClassPerkTimeout = 0;
     live.m_bRotationHeld = 0;
 
-    int32_t nTurnGrub = -1;
-    const auto pfnGetTurnGrub = GetGameHooks().pfnGetTurnGrub;
-    const bool bTurnGrub = pfnGetTurnGrub && pfnGetTurnGrub(&nTurnGrub) && nTurnGrub == live.m_nGrubIndex;
+    const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+    const bool bTurnGrub = pTurn && live.m_nGrubIndex >= 0 &&
+                           pTurn->GetCurrentGrub() == static_cast<uint32_t>(live.m_nGrubIndex);
     if (bTurnGrub && live.m_nBodyState == kBodyState_Idle) {
         ProbeWalkAhead(avatar);
     } else if (!bTurnGrub) {

@@ -111,9 +111,6 @@ struct GameHooks
     // The creature tracker's entry uGrub (0 .. 15): whether that creature is active, and its
     // position in *pfX, *pfY.
     bool (*pfnGetTrackedGrub)(uint32_t uGrub, float* pfX, float* pfY) = nullptr;
-    // The turn statistics' current creature (whose turn it is), in *pnGrub; false while there
-    // are no turn statistics.
-    bool (*pfnGetTurnGrub)(int32_t* pnGrub) = nullptr;
 
     // ---- Landscape -------------------------------------------------------------------------------
     // The dynamic water manager's amount of water in the box (world units); empty while there is

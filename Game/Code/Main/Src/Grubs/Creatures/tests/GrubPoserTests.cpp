@@ -343,7 +343,7 @@ TEST_F(GrubPoserTest, TheCreatureWhoseTurnItIsProbesAheadAndTheOthersAreMarked)
     MatchSpec::SetAllianceTeam(1, 0, 0);
     const QelPtr<GrubPoser> active = MakePoser(0);
     const QelPtr<GrubPoser> other = MakePoser(1);
-    TurnGrub() = 0;
+    SetTurnGrub(0);
     Update(*active, 1);
     Update(*other, 1);
     // The explorer tests at the prediction and puts it back on the body.
@@ -397,7 +397,7 @@ TEST_F(GrubPoserTest, AMeshlessCreatureDecidesWhatOneOnAMeshWithoutItsClipsDecid
         taskManager->SeedLogicalRandom(99);
         avatar.SetPosition({60.0f, 60.0f});
         avatar.SetVelocity({1.5f, -2.0f});
-        TurnGrub() = 0;
+        SetTurnGrub(0);
         const QelPtr<GrubPoser> poser = MakePoser();
         EXPECT_EQ(poser->GetMeshInstance() != nullptr, bMesh);
         const struct

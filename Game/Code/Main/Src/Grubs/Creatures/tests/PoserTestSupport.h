@@ -10,10 +10,10 @@
 
 #include "Grubs/Creatures/GrubPoser.h"
 #include "Grubs/Creatures/GrubStats.h"
+#include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Flow/Property.h"
 #include "Grubs/Game/Dictionary.h"
-#include "Grubs/Game/GameHooks.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Game/Trackable.h"
 #include "Grubs/Match/MatchSpec.h"
@@ -95,12 +95,11 @@ protected:
         MatchSpec::SetNumRoundTeamGrubs(0, 0, 2);
         teams = new TeamLogic();
         teams->Start();
-        GetGameHooks().pfnGetTurnGrub = &GetTurnGrub;
-        TurnGrub() = -1;
     }
 
     void TearDown() override
     {
+        turn = nullptr;
         teams = nullptr;
         stats = nullptr;
         taskManager = nullptr;
@@ -183,27 +182,25 @@ protected:
         Trackable::Poke(data, entity.GetHandle(), MakeFourCC(code));
     }
 
-    static int32_t& TurnGrub()
+    // Whose turn it is; -1: no turn statistics.
+    void SetTurnGrub(int32_t nGrub)
     {
-        static int32_t s_nTurnGrub = -1;
-        return s_nTurnGrub;
+        turn = nullptr;
+        if (nGrub < 0) return;
+        turn = new BaseTurnStats();
+        turn->SetCurrentGrub(static_cast<uint32_t>(nGrub));
     }
 
     QelPtr<TaskMan> taskMan;
     QelPtr<TaskManager> taskManager;
     QelPtr<GrubStats> stats;
     QelPtr<TeamLogic> teams;
+    QelPtr<BaseTurnStats> turn;
     QelPtr<FakeGraphicalResourceManager> grm;
 
 private:
     static constexpr size_t kClassOffset = 64;
     static constexpr size_t kStatsOffset = 64 + 512 + 256;
-
-    static bool GetTurnGrub(int32_t* pnGrub)
-    {
-        *pnGrub = TurnGrub();
-        return TurnGrub() >= 0;
-    }
 
     static std::string DictionaryState()
     {
