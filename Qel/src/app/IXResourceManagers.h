@@ -12,6 +12,8 @@
 
 class IXStorage;
 class IXStream;
+class XTransform;
+struct XMatrix43f;
 
 inline constexpr GUID CLSID_XResourceManager = QelMakeGuid("{077244A8-F83C-4977-89C8-6A28D6A05E4D}");
 inline constexpr GUID CLSID_XGraphicalResourceManager = QelMakeGuid("{D22C035C-EE5A-42E1-B2BF-3362943DBE5B}");
@@ -84,13 +86,23 @@ public:
     virtual uint32_t GetAnimCount() = 0;
     // Poses the clip at the time (seconds) with the weight (0 to 1).
     virtual HRESULT SetAnimIndex(int32_t nIndex, float fTime, float fWeight) = 0;
+    // The clip's weight; its time stays.
+    virtual HRESULT SetAnimWeight(int32_t nIndex, float fWeight) = 0;
+    // Scheduled play: the clip (by index or by name) starts at time 0 with the weight and runs on
+    // with each Update; *pnHandle (may be null) names the play for StopAnim.
+    virtual HRESULT PlayAnimIndex(int32_t nIndex, float fWeight, bool bLoop, int32_t* pnHandle) = 0;
+    virtual HRESULT PlayAnim(const char* pszName, float fWeight, bool bLoop, int32_t* pnHandle) = 0;
     // Stops a scheduled play; -1 stops every one.
     virtual HRESULT StopAnim(int32_t nHandle) = 0;
     // Applies the set and scheduled clips to the graph at once.
     virtual HRESULT ApplyAnimations() = 0;
+    // The pose step: advances the scheduled plays by the seconds and applies the clips.
+    virtual void Update(float fSeconds) = 0;
 
     virtual void SetPosition(float x, float y, float z) = 0;
     virtual void SetRotation(float x, float y, float z) = 0;
+    // The Euler rotation last set (three floats).
+    virtual void GetRotation(float* pRotation) = 0;
     virtual void SetScale(float x, float y, float z) = 0;
     // Only an instance that carries a colour set takes a colour.
     virtual bool HasColourSet() = 0;
@@ -98,10 +110,18 @@ public:
     virtual void SetVisible(bool bVisible) = 0;
     // Three floats.
     virtual void GetWorldPosition(float* pPosition) = 0;
+    // The instance's world transform: rotation rows X, Y and Z (with the scale) and position P.
+    virtual void GetWorldTransform(XMatrix43f& transform) = 0;
 
     virtual HRESULT AttachChild(IXMeshInstance* pChild, const char* pszNodeName) = 0;
     virtual HRESULT DetachChild(IXMeshInstance* pChild) = 0;
     virtual void SetRenderLayers(const char* pszLayers) = 0;
+    // Puts the instance into one more named render layer, or takes it out of one.
+    virtual HRESULT AddToRenderLayer(const char* pszLayer) = 0;
+    virtual HRESULT RemoveFromRenderLayer(const char* pszLayer) = 0;
+    // Binds the skin of a child (attached to this instance) to this instance's skeleton; S_FALSE,
+    // and nothing done, for a child that is not skinned.
+    virtual HRESULT BindSkinnedChild(IXMeshInstance* pChild) = 0;
     virtual IXUnknown* GetGraphRoot() = 0;
 
     // The descriptor's lighting flag: whether the instance has a light scope.
@@ -121,4 +141,7 @@ public:
     virtual HRESULT FindShaderFloat(const char* pszShader, const char* pszParameter, IXUniformFloat** ppUniform) = 0;
     virtual HRESULT FindShaderVector4(const char* pszShader, const char* pszParameter,
                                       IXUniformVector4f** ppUniform) = 0;
+    // The transform node of the named material in the instance's graph, which the instance's
+    // clips animate (a creature's "Blend" material carries its control channels).
+    virtual HRESULT FindMaterialTransform(const char* pszMaterial, XTransform** ppTransform) = 0;
 };

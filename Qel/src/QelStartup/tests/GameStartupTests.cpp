@@ -44,6 +44,8 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"TallyMan", 9, "{B2D302E2-5A57-44B2-BD41-C2A64CDC2A45}"},
         {"BaseTurnEnder", 9, "{6F983133-7A70-4EDD-8F2A-552DB254EA19}"},
         {"GrubStats", 9, "{F62262B7-ACD2-464E-9DC8-E41A920945E3}"},
+        {"GrubPoserCore", 9, "{2534C0F9-B66A-4D0A-8F4E-05BCA3AFE334}"},
+        {"GrubPoser", 9, "{61C470B9-227F-447A-A92E-6030F698A3ED}"},
         {"ResourceGroupMan", 10, "{114B09AC-0577-4543-A118-9A48006C58BC}"},
         {"PhysicalEntity", 9, "{9785C5E4-145B-4B57-A49F-BEE95E509ED8}"},
         {"Postmaster", 9, "{ECE94830-971E-4A1F-A2B5-E1B088389BAE}"},

@@ -90,8 +90,7 @@ BaseGadget::~BaseGadget()
 void BaseGadget::Start()
 {
     LiveLevel::Start();
-    m_pDeploymentSound = CreateGameObject<IGameSound>(CLSID_BaseSound, IID_IGameSound);
-    if (m_pDeploymentSound) m_pDeploymentSound->SetEvent("");
+    m_pDeploymentSound = CreateGameSound("");
     m_Watcher.SetListener(nullptr);
 
     // The node id is live state and keys the handler in the routing, so it must be the same on
@@ -107,7 +106,7 @@ void BaseGadget::Start()
 void BaseGadget::OnKill()
 {
     ReleaseStories();
-    if (m_pDeploymentSound) m_pDeploymentSound->Stop(IGameSound::kStop_Release);
+    if (m_pDeploymentSound) m_pDeploymentSound->Stop(IGameSound::kStop_Now);
     m_pDeploymentSound = nullptr;
 }
 
@@ -316,7 +315,7 @@ void BaseGadget::StopDeploymentSound()
     if (!m_pDeploymentSound || !m_pDeploymentSound->IsPlaying()) return;
     bool bKeyOff = false;
     ReadTweak("StopDeploymentSoundWithKeyOff", bKeyOff);
-    m_pDeploymentSound->Stop(bKeyOff ? IGameSound::kStop_KeyOff : IGameSound::kStop_Now);
+    m_pDeploymentSound->Stop(bKeyOff ? IGameSound::kStop_KeyOff : IGameSound::kStop_Fade);
 }
 
 // ---- Payload watching -----------------------------------------------------------------------------

@@ -23,12 +23,12 @@
 #include "Grubs/Creatures/GrubControlRecord.h"
 #include "Grubs/Game/BaseEntity.h"
 #include "Grubs/Game/GameHooks.h"
-#include "Grubs/Game/IGameSound.h"
 #include "Grubs/Game/PropertyArray.h"
 #include "Grubs/Game/PropertyInput.h"
 #include "Grubs/Gadgets/GadgetClassIds.h"
 #include "Grubs/Payloads/PayloadWatcher.h"
 #include "Grubs/Physics/AvatarHandle.h"
+#include "Grubs/Sound/IGameSound.h"
 
 #include "QelScript/Datum.h"
 #include "XBase/QelLiveLevel.h"

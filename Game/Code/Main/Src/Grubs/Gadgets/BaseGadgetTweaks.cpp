@@ -119,7 +119,7 @@ void BaseGadget::LoadTweaks(int32_t nEquipId, const QelScript::Datum* pEquipData
             pTurn->SetRetreatTime(static_cast<float>(MatchSpec::GetCurrentRoundRetreatTime(static_cast<uint32_t>(nEquipId))));
         XString deploymentSound;
         ReadTweak("DeploymentSound", deploymentSound);
-        if (m_pDeploymentSound && !m_pDeploymentSound->IsPlaying()) m_pDeploymentSound->SetEvent(deploymentSound.CStr());
+        if (m_pDeploymentSound && !m_pDeploymentSound->IsPlaying()) m_pDeploymentSound->SetSoundId(deploymentSound.CStr());
     }
 
     bool bAutoSelect = false;

@@ -8,6 +8,8 @@
 #include "Grubs/Cameras/LocalCamera.h"
 #include "Grubs/Cameras/LocalSpectatorCam.h"
 #include "Grubs/Cameras/LogicalCamera.h"
+#include "Grubs/Creatures/GrubPoser.h"
+#include "Grubs/Creatures/GrubPoserCore.h"
 #include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Gadgets/BaseGadget.h"
 #include "Grubs/Gadgets/NullGadget.h"
@@ -72,6 +74,8 @@ void RegisterGameClasses()
         // Behind the game's own list: the physics classes first, then the rest.
         &PhysicalEntity::c_class,
         &ResourceGroupMan::c_class,
+        &GrubPoser::c_class,
+        &GrubPoserCore::c_class,
         &GrubStats::c_class,
         &BaseTurnEnder::c_class,
         &TallyMan::c_class,

@@ -128,6 +128,11 @@ class ResourceGroupMan : public Service
     static HRESULT GetGrubClassShortName(const char* pszName, const char*& pszOut);
     static HRESULT GetGrubClassMeshResource(const char* pszName, const char*& pszOut);
 
+    // Accessories: the variant is a creature class's "ShortName" (null or "" for none).
+    static uint32_t GetAttachmentCount();
+    static HRESULT ReadAttachment(uint32_t uIndex, const char* pszVariant, GrubAttachmentInfo& info);
+    static HRESULT FindEntryByName(const char* pszName, const char* pszVariant, GrubAttachmentInfo& info);
+
     static uint32_t GetVictoryDanceCount();
     static HRESULT ReadVictoryDance(uint32_t uIndex, VictoryDanceInfo& info);
     static HRESULT ReadVictoryDanceByName(const char* pszName, VictoryDanceInfo& info);

@@ -25,6 +25,26 @@ struct GrubClassInfo
     float SpeechPitch = 0.0f;
 };
 
+// Block "Attachment" of a creature accessory (a hat, glasses, a moustache, a trinket). The mapped
+// path is the variant's ("?MappedPath_<variant>") when the group has one.
+struct GrubAttachmentInfo
+{
+    const char* GroupName = nullptr;  // the accessory's key
+    const char* Name = nullptr;
+    const char* Desc = nullptr;
+    const char* Resource = nullptr;
+    const char* MappedPath = nullptr;
+    const char* Locator = nullptr;
+    bool CoversHead = false;
+    bool CoversEyes = false;
+    bool CoversMouth = false;
+    float FEScaleMultiplier = 1.0f;
+    XVector3f FEOffset = {0.0f, 0.0f, 0.0f};
+    XVector3f FERotation = {0.0f, 0.0f, 0.0f};
+    const char* FEToyLocator = nullptr;
+    const char* ProgressRequired = nullptr;
+};
+
 struct VictoryDanceInfo
 {
     const char* GroupName = nullptr;

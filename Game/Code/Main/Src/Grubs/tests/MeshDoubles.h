@@ -10,10 +10,15 @@
 #include "Grubs/Game/IGameRendering.h"
 #include "app/IXResourceManagers.h"
 
+#include "XS/XTransform.h"
+
+#include "XMath/XMatrix43.h"
+
 #include "XBase/QEL.h"
 #include "XBase/QelObject.h"
 #include "XBase/QelPtr.h"
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -72,8 +77,27 @@ public:
     HRESULT SetAnimIndex(int32_t nIndex, float fTime, float fWeight) override
     {
         pose[nIndex] = {fTime, fWeight};
+        ++poseCount[nIndex];
         return S_OK;
     }
+    HRESULT SetAnimWeight(int32_t nIndex, float fWeight) override
+    {
+        pose[nIndex].second = fWeight;
+        return S_OK;
+    }
+    HRESULT PlayAnimIndex(int32_t nIndex, float fWeight, bool bLoop, int32_t* pnHandle) override
+    {
+        log.push_back("play " + std::to_string(nIndex) + " " + std::to_string(fWeight) + (bLoop ? " loop" : ""));
+        if (pnHandle) *pnHandle = nIndex;
+        return S_OK;
+    }
+    HRESULT PlayAnim(const char* pszName, float fWeight, bool bLoop, int32_t* pnHandle) override
+    {
+        int32_t nIndex = -1;
+        if (XFAILED(GetAnimIndex(pszName, &nIndex))) return E_FAIL;
+        return PlayAnimIndex(nIndex, fWeight, bLoop, pnHandle);
+    }
+    void Update(float fSeconds) override { steps.push_back(fSeconds); }
     HRESULT StopAnim(int32_t nHandle) override
     {
         log.push_back("stop " + std::to_string(nHandle));
@@ -86,6 +110,10 @@ public:
     }
     void SetPosition(float x, float y, float z) override { position = {x, y, z}; }
     void SetRotation(float x, float y, float z) override { rotation = {x, y, z}; }
+    void GetRotation(float* pRotation) override
+    {
+        for (size_t i = 0; i < 3; ++i) pRotation[i] = i < rotation.size() ? rotation[i] : 0.0f;
+    }
     void SetScale(float x, float y, float z) override { scale = {x, y, z}; }
     bool HasColourSet() override { return bColourSet; }
     void SetColour(float r, float g, float b, float a) override { colour = {r, g, b, a}; }
@@ -96,6 +124,7 @@ public:
         pPosition[1] = position[1];
         pPosition[2] = position[2];
     }
+    void GetWorldTransform(XMatrix43f& transform) override { transform = world; }
     HRESULT AttachChild(IXMeshInstance* pChild, const char* pszNodeName) override
     {
         children.emplace_back(pChild, pszNodeName);
@@ -111,6 +140,21 @@ public:
         return E_FAIL;
     }
     void SetRenderLayers(const char* pszLayers) override { layers = pszLayers; }
+    HRESULT AddToRenderLayer(const char* pszLayer) override
+    {
+        log.push_back(std::string("add to layer ") + pszLayer);
+        return S_OK;
+    }
+    HRESULT RemoveFromRenderLayer(const char* pszLayer) override
+    {
+        log.push_back(std::string("remove from layer ") + pszLayer);
+        return S_OK;
+    }
+    HRESULT BindSkinnedChild(IXMeshInstance* pChild) override
+    {
+        skinnedChildren.push_back(pChild);
+        return S_OK;
+    }
     IXUnknown* GetGraphRoot() override { return graphRoot; }
     bool HasLighting() override { return bLighting; }
     HRESULT ShareLightScopeFrom(IXMeshInstance* pOther) override
@@ -140,9 +184,23 @@ public:
     {
         return Hand(vectorUniforms, std::string(pszShader) + "." + pszParameter, ppUniform);
     }
+    HRESULT FindMaterialTransform(const char* pszMaterial, XTransform** ppTransform) override
+    {
+        *ppTransform = nullptr;
+        const auto it = transforms.find(pszMaterial);
+        if (it == transforms.end()) return E_FAIL;
+        it->second->AddRef();
+        *ppTransform = it->second;
+        return S_OK;
+    }
 
     std::vector<FakeClip> clips;
     std::map<int32_t, std::pair<float, float>> pose;  // clip: time, weight
+    std::map<int32_t, uint32_t> poseCount;            // clip: how often it was posed
+    std::vector<float> steps;                          // pose steps, in seconds
+    XMatrix43f world = XMatrix43f::Identity;
+    std::vector<IXMeshInstance*> skinnedChildren;
+    std::map<std::string, QelPtr<XTransform>> transforms;  // material: its transform node
     std::vector<float> position, rotation, scale, colour;
     bool visible = false;
     bool bColourSet = true;
@@ -225,6 +283,7 @@ public:
         pInstance->clips = it->second;
         pInstance->layers = pszLayers;
         pInstance->bFlipBook = flipBooks.count(pszName) != 0;
+        if (prepare) prepare(pszName, *pInstance);
         pInstance->AddRef();
         made.push_back(pInstance);
         *ppInstance = pInstance;
@@ -255,6 +314,8 @@ public:
 
     std::map<std::string, std::vector<FakeClip>> resources;
     std::set<std::string> flipBooks;  // resources whose instances carry a flip-book player
+    // Called for each new instance, with its resource name, before it is handed out.
+    std::function<void(const std::string&, FakeMeshInstance&)> prepare;
     std::vector<QelPtr<FakeMeshInstance>> made;
     std::set<std::string> failingBundles;
     std::map<std::string, QelPtr<FakeDescriptor>> descriptors;

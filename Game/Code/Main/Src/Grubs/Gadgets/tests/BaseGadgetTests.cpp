@@ -230,7 +230,7 @@ TEST_F(BaseGadgetTest, DeploymentsCountAgainstTheLimitAndClearTheUsesCounters)
     const BaseGadgetLive& ld = gadget.GetLive();
     EXPECT_EQ(ld.m_PayloadsExpected + ld.m_PayloadsLaunched + ld.m_PayloadsFinished + ld.m_WatchedCount, 0u);
     EXPECT_EQ(gadget.GetInput().GetMask() & 4, 4) << "deploying gives input 2 back";
-    EXPECT_EQ(CallLog(), std::vector<std::string>{"sound play 65535"});
+    EXPECT_EQ(CallLog(), std::vector<std::string>{"sound play Fire at 65535"});
 
     g_SimulationMode = 1;
     CallLog().clear();
@@ -298,7 +298,7 @@ TEST_F(BaseGadgetTest, CompletionEndsTheUseByTheItemsRule)
             EXPECT_FALSE(gadget.HasFlag(BaseGadget::kFlag_InUse)) << c.mode;
             EXPECT_EQ(gadget.HasFlag(BaseGadget::kFlag_Finished), c.bFinished) << c.mode;
             const std::vector<std::string> expected =
-                simulating ? std::vector<std::string>{} : std::vector<std::string>{"sound stop 2"};
+                simulating ? std::vector<std::string>{} : std::vector<std::string>{"sound stop Fire 2"};
             EXPECT_EQ(CallLog(), expected) << c.mode << " " << int(simulating);
         }
     }

@@ -6,6 +6,7 @@
 
 #include "Grubs/tests/CallLog.h"
 #include "Grubs/tests/PhysicsTestSupport.h"
+#include "Grubs/tests/SoundDoubles.h"
 
 #include "Grubs/Gadgets/BaseGadget.h"
 #include "Grubs/Gadgets/NullGadget.h"
@@ -31,39 +32,9 @@
 namespace GadgetTest {
 
 using GrubsTest::CallLog;
+using GrubsTest::FakeGameSound;
 using QelScript::Datum;
 using GrubsTest::LogCall;
-
-// The sound entity: logs "sound <event>", "sound play <ident>", "sound stop <mode>".
-class FakeGameSound : public QelObject<IGameSound, QEL::OnHeap>
-{
-    QEL_DECLARE_CLASS()
-
-    QEL_BEGIN_INTERFACE_MAP(FakeGameSound)
-        QEL_INTERFACE_ENTRY(IGameSound)
-    QEL_END_INTERFACE_MAP()
-
-    void SetEvent(const char* pszEvent) override
-    {
-        event = pszEvent;
-        LogCall("sound " + event);
-    }
-    bool HasCue() override { return !event.empty(); }
-    void PlayAtAvatar(const AvatarHandle& avatar) override
-    {
-        playing = true;
-        LogCall("sound play " + std::to_string(avatar.GetIdent()));
-    }
-    void Stop(uint32_t uMode) override
-    {
-        playing = false;
-        LogCall("sound stop " + std::to_string(uMode));
-    }
-    bool IsPlaying() override { return playing; }
-
-    std::string event;
-    bool playing = false;
-};
 
 // The HUD: logs "hud <component> on|off" and "hud equip <id>".
 class FakeGameHud : public QelObject<IGameHud, QEL::OnHeap>

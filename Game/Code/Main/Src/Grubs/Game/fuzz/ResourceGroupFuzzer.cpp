@@ -63,6 +63,13 @@ void ReadEveryKind()
         CrewBadgeInfo info;
         ResourceGroupMan::ReadCrewBadge(i, info);
     }
+    for (uint32_t i = 0; i <= ResourceGroupMan::GetAttachmentCount(); ++i) {
+        GrubAttachmentInfo info;
+        ResourceGroupMan::ReadAttachment(i, "SD", info);
+        ResourceGroupMan::ReadAttachment(i, nullptr, info);
+    }
+    GrubAttachmentInfo attachment;
+    ResourceGroupMan::FindEntryByName("TopHat", "HD", attachment);
     ResourceGroupMan::GetDefaultGravestone(text);
     ResourceGroupMan::GetDefaultCrewBadge(text);
     ResourceGroupMan::GetGrubClassShortName("Soldier", pszText);

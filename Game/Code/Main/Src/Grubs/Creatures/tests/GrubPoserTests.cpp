@@ -1,0 +1,440 @@
+#include "PoserTestSupport.h"
+
+#include "Grubs/tests/PhysicsTestSupport.h"
+#include "Grubs/tests/SceneEngine.h"
+#include "Grubs/tests/SoundDoubles.h"
+
+#include "Grubs/Creatures/PoseMath.h"
+#include "Grubs/Physics/PhysicsDefs.h"
+
+#include "XS/XRenderAttributes.h"
+
+#include "XBase/QelClassManager.h"
+
+#include <cmath>
+#include <functional>
+
+namespace PoserTest {
+
+namespace {
+
+// A poser's world: the pose tests' own, a physics manager over an empty landscape, and the
+// creature's body (a box 8 x 12 at (60, 60)).
+class GrubPoserTest : public PoserTest
+{
+protected:
+    static void SetUpTestSuite() { UseSceneEngine(); }
+
+    void SetUp() override
+    {
+        PoserTest::SetUp();
+        m_landscape.landscape->CreateLandscape(0, 256, 256, false, false, false);
+        LandscapeTest::BuildPixels(m_landscape.landscape->GetSpanArray(), 256, 256, [](int, int) { return false; });
+        postmaster = PhysicsTest::MakePostmaster();
+        postmaster->Start();
+        physics = PhysicsTest::MakePhysicsMan();
+        physics->Start();
+        avatar.Create(kAS_Box, -1);
+        avatar.SetHalfSize(4.0f, 6.0f);
+        avatar.SetFlags(kAF_Active);
+        avatar.SetUpdateFlag();
+        avatar.SetPosition({60.0f, 60.0f});
+    }
+
+    void TearDown() override
+    {
+        if (m_bSounds) {
+            qelmo->UnregisterClass(&FakeGameSound::c_class);
+            QelClassManager::UnregisterClass(&FakeGameSound::c_class);
+        }
+        avatar.Release();
+        physics = nullptr;
+        postmaster = nullptr;
+        PoserTest::TearDown();
+    }
+
+    void UseSounds()
+    {
+        qelmo->RegisterClass(&FakeGameSound::c_class);
+        m_bSounds = true;
+    }
+
+    // A started and set-up poser; the clock starts again, so its first update is one frame long.
+    QelPtr<GrubPoser> MakePoser(int32_t n = 0)
+    {
+        taskMan->SetTime(0);
+        QelPtr<GrubPoser> pPoser = new GrubPoser();
+        pPoser->Start();
+        pPoser->Setup(n);
+        return pPoser;
+    }
+
+    // One frame later, the creature facing and shown as given.
+    void Update(GrubPoser& poser, int32_t nFacing = 1, bool bShown = true)
+    {
+        Tick();
+        poser.Update(avatar, {60.0f, 60.0f}, {0.0f, 1.0f}, nFacing, bShown);
+    }
+
+    LandscapeTest::LandscapeScope m_landscape;
+    PhysicsTest::ShapeShifterScope m_shapeShifters;
+    QelPtr<Postmaster> postmaster;
+    QelPtr<PhysicsMan> physics;
+    AvatarHandle avatar;
+
+private:
+    bool m_bSounds = false;
+};
+
+TEST_F(GrubPoserTest, TheRunsHaveTheirSizesAndStartValuesAndASaveComesBack)
+{
+    UseMesh();
+    const QelPtr<GrubPoser> poser = MakePoser();
+    EXPECT_EQ(poser->GetDataSize(), 765u);
+    EXPECT_EQ(GrubPoser::c_class.GetBaseClass(), &GrubPoserCore::c_class);
+    const GrubPoserLive& live = poser->GetPoserLive();
+    EXPECT_EQ(live.m_nGrubIndex, 0);
+    EXPECT_EQ(live.m_nFacing, 2);
+    EXPECT_EQ(live.m_nTailSolveFacing, 2);
+    EXPECT_EQ(live.m_nSweepMode, 2);
+    EXPECT_EQ(live.m_nSlideEffect, -1);
+    EXPECT_EQ(live.m_GadgetEffectLocators[3], -1);
+    EXPECT_EQ(live.m_fZOffset, -3.0f);
+    EXPECT_EQ(live.m_bKnockDownIntro, 1);
+    EXPECT_EQ(live.m_bShowResourceMeshDuringFire, 1);
+    EXPECT_EQ(live.m_uOwnerId, g_NullTrackable);
+    EXPECT_EQ(live.m_BodyCursor.m_fSpeed, 1.0f);
+    EXPECT_EQ(live.m_BodyCursor.m_fLength, 1.0f) << "the walk's cycle";
+    EXPECT_EQ(poser->GetCoreLive().m_Actor.m_uTeam, 0u);
+
+    poser->SetBodyState(kBodyState_Fall);
+    for (int i = 0; i < 4; ++i) Update(*poser);
+    const std::vector<uint8_t> saved = Block(*poser);
+    // The poser's run first, then the core's.
+    EXPECT_EQ(std::memcmp(&saved[offsetof(GrubPoserLive, m_nBodyState)], &live.m_nBodyState, 4), 0);
+    EXPECT_EQ(std::memcmp(&saved[284 + offsetof(GrubPoserCoreLive, m_uPoseFrame)], &poser->GetCoreLive().m_uPoseFrame, 4), 0);
+    for (size_t i = 268; i < 284; ++i) EXPECT_EQ(saved[i], 0) << i;
+
+    poser->SetBodyState(kBodyState_Die);
+    for (int i = 0; i < 4; ++i) Update(*poser);
+    ASSERT_NE(Block(*poser), saved);
+    EXPECT_EQ(poser->RestoreLiveData(saved.data()), 765u);
+    EXPECT_EQ(Block(*poser), saved);
+    EXPECT_EQ(poser->GetBodyState(), kBodyState_Fall);
+    EXPECT_TRUE(asserts.Entries().empty());
+}
+
+TEST_F(GrubPoserTest, ThePoserAndItsCoreAreMadeByTheirClassRecords)
+{
+    for (QelClass* pClass : {static_cast<QelClass*>(&GrubPoser::c_class), static_cast<QelClass*>(&GrubPoserCore::c_class)}) {
+        const QelPtr<IXUnknown> pObject = pClass->CreateInstance();
+        ASSERT_NE(pObject, nullptr) << pClass->GetName();
+        EXPECT_EQ(static_cast<IXSerializable*>(pObject.operator->())->GetClass(), pClass);
+    }
+    const QelPtr<GrubPoser> poser = GrubPoser::Create();
+    EXPECT_EQ(poser->GetClass(), &GrubPoser::c_class);
+    EXPECT_EQ(poser->GetDataSize(), 765u);
+}
+
+TEST_F(GrubPoserTest, AFallKeepsItsSpinWhenEnteredAgainAndALandingKeepsItOnlyFromAFall)
+{
+    UseMesh();
+    const QelPtr<GrubPoser> poser = MakePoser();
+    poser->SetBodyState(kBodyState_Fall);
+    for (int i = 0; i < 5; ++i) Update(*poser);
+    const float fSpin = poser->GetPoserLive().m_fSpinAngle;
+    const float fTime = poser->GetPoserLive().m_BodyCursor.m_fTime;
+    EXPECT_GT(fSpin, 0.0f);
+    poser->SetBodyState(kBodyState_Fall);
+    EXPECT_EQ(poser->GetPoserLive().m_fSpinAngle, fSpin);
+    EXPECT_EQ(poser->GetPoserLive().m_BodyCursor.m_fTime, fTime);
+    poser->SetBodyState(kBodyState_Splat);
+    EXPECT_EQ(poser->GetPoserLive().m_fSpinAngle, fSpin);
+
+    avatar.SetVelocity({2.0f, 1.0f});
+    for (int32_t nBlast : {kBodyState_BlastFlight, kBodyState_BlastFlight2, kBodyState_BlastFlight3}) {
+        poser->SetBodyState(nBlast);
+        EXPECT_EQ(poser->GetPoserLive().m_uBlastIndex, static_cast<uint32_t>(nBlast - kBodyState_BlastFlight));
+        Update(*poser);
+        EXPECT_NE(poser->GetPoserLive().m_fSpinAngle, 0.0f) << nBlast;
+        poser->SetBodyState(kBodyState_Splat);
+        EXPECT_EQ(poser->GetPoserLive().m_fSpinAngle, 0.0f) << nBlast;
+    }
+}
+
+TEST_F(GrubPoserTest, TheMeshIsTurnedMirroredAndShownByFacingAndIdleness)
+{
+    UseMesh();
+    const QelPtr<GrubPoser> poser = MakePoser();
+    FakeMeshInstance* mesh = MeshOf(*poser);
+    ASSERT_NE(poser->GetCullState(), nullptr);
+    const struct
+    {
+        bool bIdle;
+        int32_t nFacing;
+        bool bShown;
+        std::vector<float> rotation;
+        std::vector<float> scale;
+        CullMode eCull;
+        int32_t nFacingField;
+    } cases[] = {
+        {true, 0, true, {0.0f, 0.0f, 0.0f}, {2.0f, 2.0f, 2.0f}, kCullModeBack, 2},
+        {false, 0, false, {0.0f, PoseMath::kHalfPi, 0.0f}, {2.0f, 2.0f, -2.0f}, kCullModeFront, 0},
+        {false, 1, true, {0.0f, PoseMath::kHalfPi, 0.0f}, {2.0f, 2.0f, 2.0f}, kCullModeBack, 1},
+    };
+    for (const auto& c : cases) {
+        poser->SetIdle(c.bIdle);
+        Update(*poser, c.nFacing, c.bShown);
+        EXPECT_EQ(mesh->rotation, c.rotation) << c.bIdle << c.nFacing;
+        EXPECT_EQ(mesh->scale, c.scale) << c.bIdle << c.nFacing;
+        EXPECT_EQ(poser->GetCullState()->GetCullMode(), c.eCull) << c.bIdle << c.nFacing;
+        EXPECT_EQ(poser->GetPoserLive().m_nFacing, c.nFacingField) << c.bIdle << c.nFacing;
+        EXPECT_EQ(mesh->visible, c.bShown);
+    }
+
+    // A rotation a gadget sets holds through exactly one update.
+    poser->SetMeshRotation(0.1f, 0.2f, 0.3f);
+    Update(*poser);
+    EXPECT_EQ(mesh->rotation, (std::vector<float>{0.1f, 0.2f, 0.3f}));
+    Update(*poser);
+    EXPECT_EQ(mesh->rotation, (std::vector<float>{0.0f, PoseMath::kHalfPi, 0.0f}));
+    EXPECT_EQ(mesh->steps.size(), 5u) << "one pose step an update";
+    poser->SetExternalStep(true);
+    Update(*poser);
+    EXPECT_EQ(mesh->steps.size(), 5u) << "the creature manager steps it";
+}
+
+TEST_F(GrubPoserTest, APausedClockKeepsEveryCursor)
+{
+    UseMesh();
+    const QelPtr<GrubPoser> poser = MakePoser();
+    for (const int32_t nState : {kBodyState_Walk, kBodyState_Fall, kBodyState_Die, kBodyState_KnockedOut}) {
+        poser->SetBodyState(nState);
+        Update(*poser);
+        const GrubPoserCursor cursor = poser->GetPoserLive().m_BodyCursor;
+        EXPECT_GT(cursor.m_fTime, 0.0f) << nState;
+        poser->Update(avatar, {60.0f, 60.0f}, {0.0f, 1.0f}, 1, true);
+        EXPECT_EQ(poser->GetPoserLive().m_BodyCursor.m_fTime, cursor.m_fTime) << nState;
+    }
+}
+
+TEST_F(GrubPoserTest, ATumblingBlastSpinsWithTheSidewaysSpeedWithinItsBounds)
+{
+    UseMesh();
+    const struct
+    {
+        int32_t nState;
+        XVector2f velocity;
+        float fAngle;
+    } cases[] = {
+        {kBodyState_BlastFlight3, {0.1f, 0.0f}, 4.712389f * 0.033f},
+        {kBodyState_BlastFlight3, {1.0f, 3.0f}, 1.0f * 7.6159825f * 0.033f},
+        {kBodyState_BlastFlight3, {2.0f, 0.0f}, 12.566371f * 0.033f},
+        {kBodyState_BlastFlight3, {-1.0f, 0.0f}, -7.6159825f * 0.033f},
+        {kBodyState_BlastFlight, {3.0f, 4.0f}, std::atan2(3.0f, 4.0f)},
+        {kBodyState_BlastFlight2, {-3.0f, -4.0f}, -std::atan2(3.0f, -4.0f)},
+    };
+    for (const auto& c : cases) {
+        const QelPtr<GrubPoser> poser = MakePoser();
+        avatar.SetVelocity(c.velocity);
+        poser->SetBodyState(c.nState);
+        Update(*poser);
+        EXPECT_FLOAT_EQ(poser->GetPoserLive().m_fSpinAngle, c.fAngle) << c.nState << " " << c.velocity.x;
+        EXPECT_FLOAT_EQ(MeshOf(*poser)->rotation[0], c.fAngle);
+    }
+    // A blast index from a corrupt run is reported and read as the first.
+    const QelPtr<GrubPoser> poser = MakePoser();
+    poser->SetBodyState(kBodyState_BlastFlight3);
+    std::vector<uint8_t> block = Block(*poser);
+    const uint32_t uBadIndex = 3;
+    std::memcpy(&block[offsetof(GrubPoserLive, m_uBlastIndex)], &uBadIndex, 4);
+    poser->RestoreLiveData(block.data());
+    avatar.SetVelocity({3.0f, 4.0f});
+    Update(*poser);
+    EXPECT_TRUE(asserts.Saw("uIndex < kNumBlastFlightAnims"));
+    EXPECT_FLOAT_EQ(poser->GetPoserLive().m_fSpinAngle, std::atan2(3.0f, 4.0f));
+    EXPECT_EQ(poser->GetPoserLive().m_uBlastIndex, uBadIndex);
+
+    // So is a body state beyond the table: it animates as the rest state.
+    block = Block(*poser);
+    const int32_t nBadState = kBodyStateCount;
+    std::memcpy(&block[offsetof(GrubPoserLive, m_nBodyState)], &nBadState, 4);
+    poser->RestoreLiveData(block.data());
+    const float fSpin = poser->GetPoserLive().m_fSpinAngle;
+    Update(*poser);
+    EXPECT_TRUE(asserts.Saw("m_nBodyState < kNumBodyStates && \"No such body state\""));
+    EXPECT_EQ(poser->GetPoserLive().m_fSpinAngle, fSpin);
+    EXPECT_EQ(poser->GetBodyState(), nBadState);
+}
+
+// States that end with their clip end when it has played; without the clip, at once.
+TEST_F(GrubPoserTest, EndingStatesSetTheirDoneFlagWhenTheClipHasPlayedOrAtOnceWithoutIt)
+{
+    const struct
+    {
+        int32_t nState;
+        std::function<bool(const GrubPoser&)> done;
+        int nUpdates;  // on the test mesh
+    } cases[] = {
+        {kBodyState_Die, [](const GrubPoser& p) { return p.IsDeathFinished(); }, 31},               // 1.0 s
+        {kBodyState_Vault, [](const GrubPoser& p) { return p.IsVaultFinished(); }, 13},             // 0.4 s
+        {kBodyState_Electrocuted, [](const GrubPoser& p) { return p.IsElectrocutionFinished(); }, 29},  // 0.95 s
+        {kBodyState_Unbury, [](const GrubPoser& p) { return p.IsUnburyFinished(); }, 1},            // no clip
+        {kBodyState_KnockedOut, [](const GrubPoser& p) { return !p.GetPoserLive().m_bKnockDownIntro; }, 10},  // 0.3 s
+    };
+    for (const bool bMesh : {false, true}) {
+        if (bMesh) UseMesh();
+        for (const auto& c : cases) {
+            const QelPtr<GrubPoser> poser = MakePoser();
+            poser->SetBodyState(c.nState);
+            int nUpdates = 0;
+            while (!c.done(*poser) && nUpdates < 100) {
+                Update(*poser);
+                ++nUpdates;
+            }
+            EXPECT_EQ(nUpdates, bMesh ? c.nUpdates : 1) << c.nState << (bMesh ? " on the mesh" : " meshless");
+        }
+    }
+    EXPECT_TRUE(asserts.Entries().empty());
+}
+
+TEST_F(GrubPoserTest, TheWalkWrapsByItsCycleAndRestartsItsSoundOnEachWrap)
+{
+    UseMesh();
+    UseSounds();
+    const QelPtr<GrubPoser> poser = MakePoser();
+    CallLog().clear();
+    poser->SetBodyState(kBodyState_Walk);
+    EXPECT_EQ(poser->GetPoserLive().m_BodyCursor.m_fSpeed, 1.5f) << "the class's walk animation speed";
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"sound stop Fracas/Weapons/GrubWalk 1", "sound Fracas/Weapons/GrubWalk",
+                                                "sound play Fracas/Weapons/GrubWalk"}));
+    float t = 0.0f;
+    uint32_t uWraps = 0;
+    for (int i = 0; i < 40; ++i) {
+        CallLog().clear();
+        Update(*poser);
+        t += 0.033f * 1.5f;
+        const bool bWrapped = t > 1.0f;
+        if (bWrapped) {
+            t -= 1.0f;
+            ++uWraps;
+        }
+        ASSERT_FLOAT_EQ(poser->GetPoserLive().m_BodyCursor.m_fTime, t) << i;
+        EXPECT_EQ(CallLog().size(), bWrapped ? 2u : 0u) << i;
+    }
+    EXPECT_EQ(uWraps, 1u);
+
+    poser->SetClipSpeed(0.0f);
+    CallLog().clear();
+    for (int i = 0; i < 40; ++i) Update(*poser);
+    EXPECT_TRUE(CallLog().empty()) << "a walk at speed 0 never wraps";
+
+    // The mute flag keeps the sound from starting when the walk begins.
+    poser->SetWalkSoundMuted(true);
+    poser->SetBodyState(kBodyState_Walk);
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"sound stop Fracas/Weapons/GrubWalk 1", "sound Fracas/Weapons/GrubWalk"}));
+}
+
+TEST_F(GrubPoserTest, TheCreatureWhoseTurnItIsProbesAheadAndTheOthersAreMarked)
+{
+    MatchSpec::SetNumAlliances(2);
+    MatchSpec::SetNumAllianceTeams(0, 0);
+    MatchSpec::SetNumAllianceTeams(1, 1);
+    MatchSpec::SetAllianceTeam(1, 0, 0);
+    const QelPtr<GrubPoser> active = MakePoser(0);
+    const QelPtr<GrubPoser> other = MakePoser(1);
+    SetTurnGrub(0);
+    Update(*active, 1);
+    Update(*other, 1);
+    // The explorer tests at the prediction and puts it back on the body.
+    EXPECT_EQ(physics->GetAvatar(avatar.GetIdent())->m_vNewPos.x, 60.0f);
+    EXPECT_EQ(physics->GetAvatar(avatar.GetIdent())->m_vNewPos.y, 60.0f);
+    EXPECT_EQ(active->GetPoserLive().m_nFacing, 0);
+    EXPECT_EQ(active->GetCoreLive().m_Actor.m_uType, ActorState::kType_None);
+    EXPECT_EQ(other->GetCoreLive().m_Actor.m_uType, ActorState::kType_Grub);
+    EXPECT_EQ(other->GetCoreLive().m_Actor.m_uAlliance, 1u);
+    EXPECT_EQ(active->GetCoreLive().m_Actor.m_uUnit, 0u);
+    EXPECT_EQ(other->GetCoreLive().m_Actor.m_uUnit, 1u);
+
+    // Out of the rest state the probe does not run, and the facing stays the given one.
+    active->SetIdle(false);
+    active->SetBodyState(kBodyState_Jump);
+    Update(*active, 1);
+    EXPECT_EQ(active->GetPoserLive().m_nFacing, 1);
+    EXPECT_TRUE(asserts.Entries().empty());
+}
+
+TEST_F(GrubPoserTest, WithoutTeamLogicTheSetUpIsReportedAndTheAITurnsTheSettersOff)
+{
+    teams = nullptr;
+    const QelPtr<GrubPoser> poser = MakePoser();
+    EXPECT_TRUE(asserts.Saw("TeamLogic::GetInstance()!=0 && \"TeamLogic not initialised\""));
+
+    g_SimulationMode = 1;
+    const std::vector<uint8_t> before = Block(*poser);
+    poser->SetBodyState(kBodyState_Walk);
+    poser->SetClipSpeed(3.0f);
+    poser->SetMeshRotation(1.0f, 2.0f, 3.0f);
+    poser->ClearBodyClips();
+    poser->ResetPose();
+    g_SimulationMode = 0;
+    EXPECT_EQ(Block(*poser), before);
+}
+
+// The logical half of the poser runs the same with or without a mesh.
+TEST_F(GrubPoserTest, AMeshlessCreatureDecidesWhatOneOnAMeshWithoutItsClipsDecides)
+{
+    struct Outcome
+    {
+        std::vector<std::vector<uint8_t>> runs;
+        std::vector<XVector2f> predicted;
+        uint32_t uRandom = 0;
+        std::vector<uint8_t> flags;
+    };
+    const auto play = [this](bool bMesh) {
+        Outcome outcome;
+        if (bMesh) UseMesh({{"Unrelated", 1.0f}, {"Other", 0.5f}});
+        taskManager->SeedLogicalRandom(99);
+        avatar.SetPosition({60.0f, 60.0f});
+        avatar.SetVelocity({1.5f, -2.0f});
+        SetTurnGrub(0);
+        const QelPtr<GrubPoser> poser = MakePoser();
+        EXPECT_EQ(poser->GetMeshInstance() != nullptr, bMesh);
+        const struct
+        {
+            int nFrame;
+            int32_t nState;
+        } script[] = {{40, kBodyState_Walk}, {80, kBodyState_Fall},         {110, kBodyState_BlastFlight},
+                      {120, kBodyState_BlastFlight3}, {140, kBodyState_Splat}, {150, kBodyState_Die}};
+        for (int frame = 0; frame < 200; ++frame) {
+            for (const auto& step : script)
+                if (step.nFrame == frame) poser->SetBodyState(step.nState);
+            if (frame == 20) PokeId(*poser, "Emot", "Happy");
+            if (frame == 60) PokeId(*poser, "Anim", "Wave");
+            if (frame == 90) PokeFloat(*poser, "Stop", 100.0f);
+            Update(*poser, frame % 2);
+            // Drawn at another rate than the meshless one is (which is not drawn at all).
+            for (int i = 0; i < (bMesh ? frame % 4 : 0); ++i) poser->ApplyPose();
+            outcome.runs.push_back(Block(*poser));
+            outcome.predicted.push_back(physics->GetAvatar(avatar.GetIdent())->m_vNewPos);
+            outcome.flags.push_back(static_cast<uint8_t>(poser->IsDeathFinished() | poser->IsVaultFinished() << 1));
+        }
+        outcome.uRandom = taskManager->GetLogicalRandomState().Next();
+        return outcome;
+    };
+    const Outcome meshless = play(false);
+    const Outcome missing = play(true);
+    ASSERT_EQ(meshless.runs.size(), missing.runs.size());
+    for (size_t i = 0; i < meshless.runs.size(); ++i) {
+        ASSERT_EQ(meshless.runs[i], missing.runs[i]) << "frame " << i;
+        ASSERT_EQ(meshless.predicted[i].x, missing.predicted[i].x) << "frame " << i;
+        ASSERT_EQ(meshless.predicted[i].y, missing.predicted[i].y) << "frame " << i;
+    }
+    EXPECT_EQ(meshless.flags, missing.flags);
+    EXPECT_EQ(meshless.flags.back(), 1) << "dead";
+    EXPECT_EQ(meshless.uRandom, missing.uRandom);
+    EXPECT_TRUE(asserts.Entries().empty());
+}
+
+}  // namespace
+}  // namespace PoserTest
