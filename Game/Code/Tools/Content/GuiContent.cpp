@@ -8,7 +8,10 @@
 #include "Grubs/Gui/GuiData.h"
 #include "Grubs/Gui/GuiDataFileWriter.h"
 #include "Grubs/Gui/GuiDataLibImpl.h"
+#include "Grubs/Gui/GuiFormItemImpl.h"
+#include "Grubs/Gui/GuiGridItemImpl.h"
 #include "Grubs/Gui/GuiHash.h"
+#include "Grubs/Gui/GuiListItemImpl.h"
 #include "Grubs/Gui/GuiObjectImpl.h"
 #include "Grubs/Gui/GuiTextLibImpl.h"
 #include "Grubs/Gui/GuiTypeLibImpl.h"
@@ -165,9 +168,9 @@ constexpr GuiField kGuiRawFields[] = {{"Bytes", GuiFieldKind::kRawBytes}};
 // factory when they are built; the lint builds the records of those classes through it.
 constexpr GuiClassRow kGuiClassRows[] = {
     {"BaseItemImpl", GuiRecordKind::kItem, {}, &Gui::BaseItemImpl::Factory},
-    {"ListItemImpl", GuiRecordKind::kList, {}, nullptr},
-    {"GridItemImpl", GuiRecordKind::kList, {}, nullptr},
-    {"FormItemImpl", GuiRecordKind::kList, kGuiFormFields, nullptr},
+    {"ListItemImpl", GuiRecordKind::kList, {}, &Gui::ListItemImpl::Factory},
+    {"GridItemImpl", GuiRecordKind::kList, {}, &Gui::GridItemImpl::Factory},
+    {"FormItemImpl", GuiRecordKind::kList, kGuiFormFields, &Gui::FormItemImpl::Factory},
     {"FlowItemImpl", GuiRecordKind::kList, kGuiFlowFields, nullptr},
     {"TextItemImpl", GuiRecordKind::kItem, kGuiTextFields, nullptr},
     {"IconItemImpl", GuiRecordKind::kItem, kGuiIconFields, nullptr},
