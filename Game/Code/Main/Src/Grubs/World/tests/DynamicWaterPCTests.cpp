@@ -5,6 +5,11 @@
 
 #include "Grubs/World/DynamicWaterPC.h"
 
+#include "Grubs/Physics/AvatarHandle.h"
+#include "Grubs/Physics/PhysicsMan.h"
+#include "Grubs/Physics/Postmaster.h"
+#include "Grubs/tests/PhysicsTestSupport.h"
+
 #include "XBase/QelmoImpl.h"
 #include "XBase/TigerHash.h"
 
@@ -153,40 +158,65 @@ TEST_F(DynamicWaterPCTest, DestroyingDuringAStepAddsNoFurtherStep)
     EXPECT_EQ(presentation->Steps(), 1u) << "the step handed out, and none after it";
 }
 
-// A scene of a basin, an add request and an explosion's push, run twice: once as it comes and
-// once with the worker and the main thread dozing at random. Both runs save the same blocks, and
-// every build computes the same water.
+// A scene of a basin, an add request, an explosion's push and a ball the water pushes through the
+// physics step, run twice: once as it comes and once with the worker and the main thread dozing
+// at random. Both runs save the same blocks, and every build computes the same water.
 TEST_F(DynamicWaterPCTest, TheWaterDoesNotDependOnTheThreadsTiming)
 {
-    const auto run = [this](bool bJitter) {
+    uint32_t uPushes = 0;
+    const auto run = [&](bool bJitter) {
+        QelPtr<Postmaster> postmaster = PhysicsTest::MakePostmaster();
+        postmaster->Start();
+        QelPtr<PhysicsMan> physics = PhysicsTest::MakePhysicsMan();
+        physics->Start();
         CountingPresentation::s_bJitter = bJitter;
         water().Reset();
         clock = 0;
         tasks.tasks->SeedLogicalRandom(99);
         water().QueueFillArea(24.0f, 15.0f, 80.0f, 30.0f, 0.0f, 0.0f);
         water().QueueAddWater(95.0f, 50.0f, 120, 10.0f, 8.0f, -0.1f, 0.0f);
+        AvatarHandle ball;
+        ball.Create(kAS_Circle, -1);
+        ball.SetRadius(1.5f);
+        ball.SetFlags(kAF_Active);
+        ball.SetUpdateFlag();
+        ball.SetPosition({50.0f, 18.0f});
+        ball.SetMass(1.0f);
+        ball.SetDisplacement(1.0f);
+        ball.SetWaterDrag(0.5f);
+        ball.SetMaxDrag(1.0f);
+        ball.SetWaterSpeed(0.0f);
         std::vector<std::string> hashes;
         for (int u = 1; u <= 300; ++u) {
             if (u == 120) water().SetPendingPush(60.0f, 16.0f, 2.0f);
             LogicalUpdate();
-            // The main thread reads the query copy while the step runs.
-            water().DragInRect(50.0f, 55.0f, 14.0f, 65.0f, 24.0f, 0.3f, 0.0f);
+            // The main thread reads the query copy and writes the push array while the step runs.
+            ball.SetImpulse({0.0f, 0.0f});
+            physics->RebuildOverlapSpans();
+            physics->ApplyWaterForces();
+            uPushes += ball.GetImpulse().x != 0.0f || ball.GetImpulse().y != 0.0f;
             water().GetCoverageInRect(30.0f, 14.0f, 90.0f, 40.0f);
             if (u % 50 == 0) {
                 const auto block = WaterTest::SaveWater(water());
                 TigerHash hash;
                 hash.Update(block.data(), static_cast<uint32_t>(block.size()));
+                const XVector2f impulse = ball.GetImpulse();
+                hash.Update(&impulse, sizeof impulse);
                 hash.Final();
                 hashes.push_back(hash.ToHex().CStr());
             }
         }
+        ball.Release();
+        physics = nullptr;
+        postmaster = nullptr;
         return hashes;
     };
     const std::vector<std::string> plain = run(false);
     const std::vector<std::string> dozing = run(true);
     EXPECT_EQ(plain, dozing);
+    EXPECT_GT(uPushes, 100u) << "the water pushes the ball";
     ASSERT_EQ(plain.size(), 6u);
-    EXPECT_EQ(plain.back(), "5187063E97CB8F2871710435F0AAFFB56C1625A5782AA28C");
+    EXPECT_EQ(plain.back(), "4D83EBAC84DC4CAAE0C8E01175E0BD9CC463D3542ABC7E41");
 }
 
 }  // namespace
