@@ -140,6 +140,20 @@ TEST_F(DynamicWaterPCTest, EachUpdateHandsOneStepToTheWorkerUnlessPausedOrUnwant
     EXPECT_EQ(presentation->Steps(), uSteps + 1);
 }
 
+// A manager that was never started has no worker: its updates prepare only, and its end waits
+// for no thread.
+TEST_F(DynamicWaterPCTest, AManagerNeverStartedHasNoWorkerToWaitFor)
+{
+    scope.water = nullptr;
+    scope.water = new DynamicWaterPC();
+    EXPECT_FALSE(water().HasWorker());
+    water().QueueAddWater(60.0f, 30.0f, 5, 2.0f, 2.0f, 0.0f, 0.0f);
+    EXPECT_EQ(water().LogicalUpdate(clock += 33), 33u);
+    EXPECT_EQ(water().GetDropletCount(), 5u);
+    EXPECT_EQ(water().GetForceRamp(), 0.0f) << "no step ran";
+    scope.water = nullptr;
+}
+
 TEST_F(DynamicWaterPCTest, DestroyingAWaitingWorkerRunsExactlyOneMoreStep)
 {
     LogicalUpdate();
