@@ -44,17 +44,37 @@ HRESULT QelInvSqrtStop()
 
 const uint8_t* QelInvSqrtTable() { return s_pTable; }
 
+namespace {
+
+// The table's first estimate: exponent field floor((380 - e) / 2), the top mantissa bits from the
+// entry of the exponent's lowest bit and the top six mantissa bits.
+float InvSqrtEstimate(const uint8_t* table, float x)
+{
+    const uint32_t bits = std::bit_cast<uint32_t>(x);
+    const uint32_t exponent = (bits >> 23) & 0xFFu;
+    const uint32_t estimate = (((380u - exponent) >> 1) << 23) | (uint32_t{table[(bits >> 17) & 0x7Fu]} << 15);
+    return std::bit_cast<float>(estimate);
+}
+
+float InvSqrtNewtonStep(float a, float x)
+{
+    return a * (3.0f - a * a * x) * 0.5f;
+}
+
+}  // namespace
+
 float QelInvSqrt(float x)
 {
     const uint8_t* table = s_pTable;
     QELASSERT(table && "QelInvSqrt needs the InvSqrt module started");
     if (!table) return 1.0f / QelSqrt(x);
+    return InvSqrtNewtonStep(InvSqrtNewtonStep(InvSqrtEstimate(table, x), x), x);
+}
 
-    const uint32_t bits = std::bit_cast<uint32_t>(x);
-    const uint32_t exponent = (bits >> 23) & 0xFFu;
-    const uint32_t estimate = (((380u - exponent) >> 1) << 23) | (uint32_t{table[(bits >> 17) & 0x7Fu]} << 15);
-    float a = std::bit_cast<float>(estimate);
-    a = a * (3.0f - a * a * x) * 0.5f;
-    a = a * (3.0f - a * a * x) * 0.5f;
-    return a;
+float QelInvSqrtOneStep(float x)
+{
+    const uint8_t* table = s_pTable;
+    QELASSERT(table && "QelInvSqrt needs the InvSqrt module started");
+    if (!table) return 1.0f / QelSqrt(x);
+    return InvSqrtNewtonStep(InvSqrtEstimate(table, x), x);
 }

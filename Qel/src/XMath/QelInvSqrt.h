@@ -15,3 +15,7 @@ const uint8_t* QelInvSqrtTable();
 // For positive finite x. Called while the module is stopped, it reports the check and answers
 // through the C run time rather than reading a table that is not there.
 float QelInvSqrt(float x);
+
+// The same table estimate refined by a single Newton step: for x of 1 or more, where callers
+// (the water's pair forces) take the coarser answer. Without the module it acts as QelInvSqrt.
+float QelInvSqrtOneStep(float x);

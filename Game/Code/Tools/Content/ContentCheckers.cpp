@@ -77,13 +77,36 @@ void CheckCameraSettings()
     if (!(BaseCamera::GetOpticalZoomMax() >= 1.0f)) ReportCameraSettings("UserInputOpticalZoomMax must be at least 1");
 }
 
+// The water's keys, read as the water manager reads them: each must be there, and the pressure
+// range and scale of both styles above 0.
+void CheckWaterSettings()
+{
+    static const char* const c_keys[] = {"WaterGravity",           "WaterViscosity",  "WaterPressure",
+                                         "WaterPressureRange",     "WaterBlurScaleModifier", "WaterFrontScale",
+                                         "WaterScale"};
+    for (const char* pszStyle : {"Old", "New"}) {
+        for (const char* pszKey : c_keys) {
+            char path[64];
+            QelSnprintf(path, sizeof path, "%s%s", pszStyle, pszKey);
+            float fValue = 0.0f;
+            if (XFAILED(GameOptions::GetFloat(path, fValue))) continue;
+            const bool bMustBePositive = QelStrcmp(pszKey, "WaterPressureRange") == 0 || QelStrcmp(pszKey, "WaterScale") == 0;
+            if (bMustBePositive && !(fValue > 0.0f))
+                QelScript::ReportFailure("ContentCheck::GameOptions : *** FAILURE ***\n\t...'%s' must be above 0\n", path);
+        }
+    }
+    float fPush = 0.0f;
+    GameOptions::GetFloat("WaterExplosionPushScale", fPush);
+}
+
 // The fifteen copied values are reported by the load itself; every interest tweak must name an
-// interest level; the camera settings are checked as above.
+// interest level; the camera and water settings are checked as above.
 void CheckGameOptions(const char*)
 {
     GameOptions::Create();
     GameOptions::Load();
     CheckCameraSettings();
+    CheckWaterSettings();
     if (const Datum* pInterest = GameOptions::GetInterestTree()) {
         for (uint32_t i = 0; i < pInterest->GetCount(); ++i) {
             const Datum* pTweak = pInterest->GetAt(i);
@@ -94,6 +117,15 @@ void CheckGameOptions(const char*)
         }
     }
     GameOptions::Release();
+}
+
+// The drawn water's tree, loaded as the water manager loads it; its keys belong to the drawing.
+void CheckWaterFile(const char* pszName)
+{
+    Datum::AddPoolRef();
+    if (!Datum::Load(pszName))
+        QelScript::ReportFailure("ContentCheck::Water : *** FAILURE ***\n\t...'%s' does not load\n", pszName);
+    Datum::ReleasePoolRef();
 }
 
 // Every key the loader requires is reported by the load; the creatures' classes and the team
@@ -418,6 +450,7 @@ void CheckDefaultBindings(const char*)
 
 constexpr ContentChecker kCheckers[] = {
     {"commondata/Scripts/GameOptions.txt", CheckGameOptions},
+    {"commondata/Scripts/Water.txt", CheckWaterFile},
     {"commondata/AIStables.txt", CheckComputerTeams},
     {"commondata/Scripts/Themes.txt", CheckThemes},
     {"commondata/Scripts/GrubClasses.txt", CheckGrubClasses},

@@ -118,6 +118,17 @@ TEST_F(QelInvSqrtTest, ConvergesInTwoNewtonSteps)
     }
 }
 
+// The single-step form is the estimate the full form refines once more.
+TEST_F(QelInvSqrtTest, OneStepFormStopsOneNewtonStepEarlier)
+{
+    for (float x : {1.0f, 1.5f, 2.0f, 4.0f, 7.3f, 123.456f, 1e6f}) {
+        const float a = QelInvSqrtOneStep(x);
+        EXPECT_EQ(QelInvSqrt(x), a * (3.0f - a * a * x) * 0.5f) << x;
+        const double exact = 1.0 / std::sqrt(static_cast<double>(x));
+        EXPECT_NEAR(a, exact, exact * 2e-4) << x;
+    }
+}
+
 TEST(QelInvSqrt, WithoutTheModuleReportsAndStillAnswers)
 {
     QelAssertCapture capture;

@@ -37,6 +37,8 @@
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Game/TaskObject.h"
 #include "Grubs/Users/RawInputTranslator.h"
+#include "Grubs/World/ActivityMan.h"
+#include "Grubs/World/DynamicWaterPC.h"
 
 #include "XBase/QelAssert.h"
 #include "XBase/QelClassManager.h"
@@ -54,7 +56,10 @@ void RegisterGameClasses()
         &LandscapeMan::c_class,
         &TeamLogic::c_class,
         &StatsMan::c_class,
+        &DynamicWaterPC::c_class,
+        &DynamicWaterMan::c_class,
         &CameraMan::c_class,
+        &ActivityMan::c_class,
         &BaseFlowLogic::c_class,
         &BaseFlowEnder::c_class,
         &BaseMatchLogic::c_class,

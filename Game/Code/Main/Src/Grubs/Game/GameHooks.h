@@ -78,11 +78,6 @@ struct GameHooks
     bool (*pfnHasProgressCriterion)(uint32_t uGuiUser, const char* pszCriterion, bool* pbReached) = nullptr;
 
     // ---- Physics ----------------------------------------------------------------------------
-    // Dynamic water: the water's answer for a body of the given weight, box and velocity, into
-    // pAnswer (four floats): water velocity x, y, immersion, and a fourth value the body keeps.
-    // While empty, water moves nothing.
-    void (*pfnQueryWater)(float fWeight, float fMinX, float fMinY, float fMaxX, float fMaxY, float fVelX, float fVelY,
-                          float* pAnswer) = nullptr;
     // The AI's shot simulation: whether a contact (its record, and the avatar's slot and key) is
     // kept as an interaction while it simulates; empty: false.
     bool (*pfnAcceptsContact)(const Penetration& record, uint16_t uIdent, uint32_t uKey) = nullptr;
@@ -118,9 +113,6 @@ struct GameHooks
     void (*pfnAIStep)() = nullptr;
 
     // ---- Landscape -------------------------------------------------------------------------------
-    // The dynamic water manager's amount of water in the box (world units); empty while there is
-    // no dynamic water manager.
-    float (*pfnGetWaterAmountInBox)(float fMinX, float fMinY, float fMaxX, float fMaxY) = nullptr;
     // The random landscape generator back to its idle stage.
     void (*pfnResetLandGenStage)() = nullptr;
     // Landscape lights: whether their manager exists and holds its scene; and the search of that

@@ -9,6 +9,7 @@
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Game/ThemeMan.h"
+#include "Grubs/World/DynamicWaterMan.h"
 
 #include "Landscape/ILandscape3D.h"
 #include "Landscape/LandscapeFileReader.h"
@@ -111,6 +112,8 @@ uint32_t LandscapeMan::LogicalUpdate(uint32_t)
             m_Landscape.m_GougeCount = 0;
             m_Landscape.m_bGougesConsumed = false;
         }
+        // The water's step reads the copy: it is rewritten only between steps.
+        if (const DynamicWaterMan* pWater = DynamicWaterMan::GetInstance()) pWater->WaitForStep();
         m_Landscape.GetSpanArray().CopyTo(&m_Landscape.GetWaterSpanArray());
     }
     return 33;

@@ -7,6 +7,7 @@
 #include "Grubs/Physics/PhysicsAvatar.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Physics/Postmaster.h"
+#include "Grubs/World/DynamicWaterMan.h"
 
 #include "XBase/QelAssert.h"
 #include "app/TaskManager.h"
@@ -68,7 +69,7 @@ bool LandscapeMan::FindRestingPlace(uint16_t& uAvatar, uint32_t uMask, XVector2f
     PhysicsMan* pPhysics = PhysicsMan::GetInstance();
     PhysicsAvatar* pAvatar = pPhysics ? pPhysics->GetAvatar(uAvatar) : nullptr;
     const XVector2f half = pAvatar ? pAvatar->m_vHalfSize : XVector2f{0.0f, 0.0f};
-    const auto pfnWater = GetGameHooks().pfnGetWaterAmountInBox;
+    const DynamicWaterMan* pWater = DynamicWaterMan::GetInstance();
 
     XVector2f result = {-1.0f, -1.0f};
     bool bFound = false;
@@ -104,7 +105,7 @@ bool LandscapeMan::FindRestingPlace(uint16_t& uAvatar, uint32_t uMask, XVector2f
                 }
                 if (ExplorerFindsContact(uAvatar, uMask)) {
                     bOk = false;
-                } else if (pfnWater && pfnWater(x - half.x, d - half.y, x + half.x, d + half.y) > kNoWaterAmount) {
+                } else if (pWater && pWater->GetCoverageInRect(x - half.x, d - half.y, x + half.x, d + half.y) > kNoWaterAmount) {
                     bOk = false;
                 } else if (fClearance > 0.0f && pAvatar) {
                     pAvatar->SetExtents(fClearance, fClearance);

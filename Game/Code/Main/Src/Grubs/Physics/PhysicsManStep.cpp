@@ -4,7 +4,7 @@
 
 #include "Grubs/Physics/PhysicsMan.h"
 
-#include "Grubs/Game/GameHooks.h"
+#include "Grubs/World/DynamicWaterMan.h"
 
 #include "XBase/QelAssert.h"
 #include "XBase/StandardWrappers.h"
@@ -57,8 +57,9 @@ void PhysicsMan::ApplyWaterForces()
         avatar.m_uFlags &= ~kAF_Submerged;
         avatar.m_fCurFriction = avatar.m_fFriction;
     }
-    const auto pfnQueryWater = GetGameHooks().pfnQueryWater;
-    if (!pfnQueryWater) return;
+    // The water phase does nothing unless the dynamic water exists.
+    DynamicWaterMan* pWater = DynamicWaterMan::GetInstance();
+    if (!pWater) return;
 
     const float w = m_uUpdateMask == kAF_Update_Sim ? 0.0f : 1.0f;
     for (uint32_t i = 0; i < uCount; ++i) {
@@ -68,13 +69,12 @@ void PhysicsMan::ApplyWaterForces()
 
         const XVector2f& p = avatar.m_vPos;
         const XVector2f& h = avatar.m_vHalfSize;
-        float answer[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        pfnQueryWater(body.m_fMass * body.m_fDisplacement * w, p.x - h.x, p.y - h.y, p.x + h.x, p.y + h.y, avatar.m_vVel.x,
-                      avatar.m_vVel.y, answer);
-        body.m_fWaterResult = answer[3];
+        const WaterDrag water = pWater->DragInRect(body.m_fMass * body.m_fDisplacement * w, p.x - h.x, p.y - h.y, p.x + h.x,
+                                                   p.y + h.y, avatar.m_vVel.x, avatar.m_vVel.y);
+        body.m_fWaterResult = water.fTop;
 
-        const XVector2f dv = {answer[0] - avatar.m_vVel.x, answer[1] - avatar.m_vVel.y};
-        const float u = answer[2];
+        const XVector2f dv = {water.vx - avatar.m_vVel.x, water.vy - avatar.m_vVel.y};
+        const float u = water.fCount;
         if (u > 0.0f && u * u * (dv.x * dv.x + dv.y * dv.y) > body.m_fWaterSpeed * body.m_fWaterSpeed) {
             const float fMass = body.m_fMass;
             const float k = u / (body.m_fWaterDrag * fMass);

@@ -1,6 +1,7 @@
 #include "LandscapeManTestSupport.h"
 #include "Grubs/tests/PhysicsTestSupport.h"
 #include "Grubs/tests/SensorTestCatalogue.h"
+#include "Grubs/tests/WaterTestSupport.h"
 
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Physics/PairTests.h"
@@ -97,8 +98,6 @@ bool GroundAt16(int, int row)
     return row >= 96;
 }
 
-uint32_t g_uWaterCalls = 0;
-
 // ---- FindRestingPlace ------------------------------------------------------------------------
 
 TEST_F(LandscapePlacementTest, NoTriesFailsYetDrawsOneTry)
@@ -146,24 +145,24 @@ TEST_F(LandscapePlacementTest, NoPlaceWithinAUnitOfTheTopOfTheWorld)
     EXPECT_FALSE(man->FindRestingPlace(slot, 0, out, 0, 0, 1000, 0.0f));
 }
 
+// A pool over the whole ground: the water test refuses every place for the first 500 tries and
+// is not asked after them.
 TEST_F(LandscapePlacementTest, TheWaterAndPhysicsTestsStopAfter500Tries)
 {
     Make(GroundAt16);
-    g_uWaterCalls = 0;
-    GetGameHooks().pfnGetWaterAmountInBox = [](float, float, float, float) {
-        ++g_uWaterCalls;
-        return 1.0f;
-    };
+    WaterTest::WaterScope<> water;
+    water.water->QueueFillArea(0.0f, 16.5f, 128.0f, 22.0f, 0.0f, 0.0f);
+    water.water->PrepareStep(33);
+    ASSERT_GT(water.water->GetDropletCount(), 100u);
     XVector2f out;
     EXPECT_FALSE(man->FindRestingPlace(slot, 0, out, 0, 0, 500, 0.0f));
-    EXPECT_EQ(g_uWaterCalls, 500u);
-    g_uWaterCalls = 0;
     EXPECT_TRUE(man->FindRestingPlace(slot, 0, out, 0, 0, 501, 0.0f));
-    EXPECT_EQ(g_uWaterCalls, 500u);
+    water.water->Reset();
+    water.water->PrepareStep(66);
+    EXPECT_TRUE(man->FindRestingPlace(slot, 0, out, 0, 0, 1, 0.0f)) << "without water the first try does";
 
     // The explorer with the caller's mask: a ball everywhere blocks the first 500 tries.
     FillWorldWithABall();
-    GetGameHooks().pfnGetWaterAmountInBox = nullptr;
     const uint32_t uBall = AvatarBody::ResponseBit(kTestLocation_Ball);
     EXPECT_FALSE(man->FindRestingPlace(slot, uBall, out, 0, 0, 500, 0.0f));
     EXPECT_TRUE(man->FindRestingPlace(slot, uBall, out, 0, 0, 501, 0.0f));

@@ -1,5 +1,7 @@
 #include "PhysicsStepSupport.h"
 
+#include "Grubs/tests/WaterTestSupport.h"
+
 #include "XBase/QelAssertCapture.h"
 
 #include <gtest/gtest.h>
@@ -95,23 +97,13 @@ TEST_F(PhysicsStepTest, ASkippedAvatarSitsOutOneStep)
     EXPECT_LT(low.GetVelocity().x, 1.0f) << "free again, they meet";
 }
 
-namespace {
-
-struct ScriptedWater
-{
-    static inline float answer[4] = {};
-    static inline std::vector<float> weights;
-    static void Query(float fWeight, float, float, float, float, float, float, float* pAnswer)
-    {
-        weights.push_back(fWeight);
-        for (int i = 0; i < 4; ++i) pAnswer[i] = answer[i];
-    }
-};
-
-}  // namespace
-
+// The water answers from a real manager: u droplets at the body's centre moving at vx / 2
+// simulation units per sub-step, published by a preparation and never stepped.
 TEST_F(PhysicsStepTest, WaterPushesOnlyPastItsSpeedAndCapsTheDrag)
 {
+    WaterTest::LogicalTasks tasks;
+    WaterTest::WaterScope<> scope;
+    DynamicWaterMan& water = *scope.water;
     AvatarHandle body = MakeMover(kAS_Circle, {40.0f, 60.0f}, 1.0f);
     body.SetMass(2.0f);
     body.SetDisplacement(3.0f);
@@ -119,43 +111,50 @@ TEST_F(PhysicsStepTest, WaterPushesOnlyPastItsSpeedAndCapsTheDrag)
     body.SetWaterDrag(0.5f);
     body.SetWaterFriction(0.25f);
     Avatar(body.GetIdent()).m_fFriction = 0.75f;
-    GetGameHooks().pfnQueryWater = &ScriptedWater::Query;
+    const float fTop = 60.0f + 1.5f * (0.5f * water.GetConstants().fRange);
 
+    const auto pour = [&water](int32_t nDroplets, float vx) {
+        water.Reset();
+        water.QueueAddWater(40.0f, 60.0f, nDroplets, 0.0f, 0.0f, vx / 2.0f, 0.0f);
+        static uint32_t s_uClock = 0;
+        water.PrepareStep(s_uClock += 33);
+        ASSERT_EQ(water.GetDropletCount(), static_cast<uint32_t>(nDroplets));
+    };
     struct Case
     {
-        float vx, u, maxDrag;
+        float vx;
+        int32_t u;
+        float maxDrag;
         float wantImpulse;  // f x mass x dv
         bool submerged;
     } cases[] = {
-        {2.0f, 0.0f, 10.0f, 0.0f, false},           // not in the water
-        {1.0f, 1.0f, 10.0f, 0.0f, false},           // u² |dv|² equals the water speed²
-        {2.0f, 1.0f, 10.0f, 1.0f * 2.0f * 2.0f, false},  // k = 1 / (0.5 x 2) = 1
-        {2.0f, 1.0f, 1.0f, 1.0f * 2.0f * 2.0f, false},   // the cap equals k: the cap
-        {2.0f, 3.0f, 0.5f, 0.5f * 2.0f * 2.0f, true},    // k = 3 above the cap 0.5; u > 2
+        {2.0f, 0, 10.0f, 0.0f, false},                   // not in the water
+        {1.0f, 1, 10.0f, 0.0f, false},                   // u² |dv|² equals the water speed²
+        {2.0f, 1, 10.0f, 1.0f * 2.0f * 2.0f, false},     // k = 1 / (0.5 x 2) = 1
+        {2.0f, 1, 1.0f, 1.0f * 2.0f * 2.0f, false},      // the cap equals k: the cap
+        {2.0f, 3, 0.5f, 0.5f * 2.0f * 2.0f, true},       // k = 3 above the cap 0.5; u > 2
     };
     for (const Case& c : cases) {
+        pour(c.u, c.vx);
         body.SetMaxDrag(c.maxDrag);
         body.SetImpulse({0.0f, 0.0f});
-        ScriptedWater::answer[0] = c.vx;
-        ScriptedWater::answer[2] = c.u;
-        ScriptedWater::answer[3] = 7.0f;
-        ScriptedWater::weights.clear();
         man->RebuildOverlapSpans();
         man->ApplyWaterForces();
         EXPECT_FLOAT_EQ(body.GetImpulse().x, c.wantImpulse) << c.u << " " << c.vx;
         EXPECT_EQ(body.HasFlag(kAF_Submerged), c.submerged) << c.u;
         EXPECT_EQ(Avatar(body.GetIdent()).m_fCurFriction, c.wantImpulse != 0.0f ? 0.25f : 0.75f) << c.u;
-        EXPECT_EQ(body.GetWaterResult(), 7.0f);
-        ASSERT_FALSE(ScriptedWater::weights.empty());
-        EXPECT_EQ(ScriptedWater::weights.back(), 6.0f);
+        EXPECT_FLOAT_EQ(body.GetWaterResult(), c.u ? fTop : 0.0f);
+        // The body's weight, mass x displacement = 6, pulls each droplet towards its speed (0).
+        if (c.u) EXPECT_FLOAT_EQ(water.GetLiveData().m_Push[0].x, 6.0f / 106.0f * -(c.vx / 2.0f)) << c.u;
     }
 
     // The AI's simulated steps weigh nothing.
     body.SetFlags(kAF_Update_Sim);
     man->SetUpdateMask(kAF_Update_Sim);
+    pour(1, 2.0f);
     man->RebuildOverlapSpans();
     man->ApplyWaterForces();
-    EXPECT_EQ(ScriptedWater::weights.back(), 0.0f);
+    EXPECT_EQ(water.GetLiveData().m_Push[0].x, 0.0f);
     man->SetUpdateMask(kAF_Update);
 }
 

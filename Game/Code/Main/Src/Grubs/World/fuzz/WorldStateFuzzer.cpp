@@ -1,0 +1,187 @@
+// Restores a world manager's live run from any bytes, as replays and peers hand them over: the
+// first byte picks the manager (water, activities), the rest is laid over a run that manager saved
+// in a small world (a basin with water in it, a busy activity list); over the water's from its
+// counts and queues at the end on, then its first droplets. A run the manager takes is
+// then worked on: the water for three updates and its four queries, the activities' collection
+// and busy test. A refused run must leave the saved one in place.
+
+#include "Grubs/Game/GameOptions.h"
+#include "Grubs/World/ActivityMan.h"
+#include "Grubs/World/DynamicWaterMan.h"
+
+#include "Landscape/BaseLandscape.h"
+#include "Landscape/SpanArray.h"
+#include "XBase/fuzz/FuzzSupport.h"
+#include "XMath/QelInvSqrt.h"
+#include "app/TaskManager.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum FuzzedManager : uint8_t
+{
+    kFuzz_Water,
+    kFuzz_Activities,
+    kFuzz_Count
+};
+
+// A 256 x 128 pixel landscape at half a unit a pixel: ground below y 14 and two walls up to y 44,
+// a basin from x 20 to 108; the water's settings; the logical generator.
+struct WorldFuzzWorld
+{
+    WorldFuzzWorld()
+    {
+        QelFuzzSilenceChecks();
+        QelInvSqrtStart();
+        GameOptions::Create();
+        for (const char* pszStyle : {"Old", "New"}) {
+            const auto set = [pszStyle](const char* pszKey, float fValue) {
+                GameOptions::SetFloat((std::string(pszStyle) + pszKey).c_str(), fValue);
+            };
+            set("WaterGravity", -0.04f);
+            set("WaterViscosity", 0.02f);
+            set("WaterPressure", 3.0f);
+            set("WaterPressureRange", 2.8f);
+            set("WaterBlurScaleModifier", 1.0f);
+            set("WaterFrontScale", 1.0f);
+            set("WaterScale", 1.0f);
+        }
+        GameOptions::SetFloat("WaterExplosionPushScale", 0.2f);
+
+        landscape = std::make_unique<BaseLandscape>();
+        landscape->SetScale(0.5f);
+        landscape->CreateLandscape(0, 256, 128, false, false, false);
+        SpanArray& spans = landscape->GetSpanArray();
+        spans.Reset(128);
+        for (uint32_t x = 0; x < 256; ++x) {
+            spans.StartLine(x);
+            spans.StartSpan((x < 40 || x >= 216) ? 40 : 100);
+            spans.EndSpan(127);
+        }
+        spans.CopyTo(&landscape->GetWaterSpanArray());
+
+        tasks = new TaskManager();
+        tasks->SetUpdateType(kUpdateTypeLogical);
+        tasks->SeedLogicalRandom(7);
+
+        water = new DynamicWaterMan();
+        water->Reset();
+        water->QueueFillArea(24.0f, 15.0f, 60.0f, 24.0f, 0.0f, 0.0f);
+        water->QueueAddWater(80.0f, 40.0f, 60, 8.0f, 8.0f, 0.0f, -0.1f);
+        water->QueueRemoveCircle(4.0f, 30.0f, 16.0f, 5);
+        for (uint32_t u = 1; u <= 6; ++u) {
+            if (water->PrepareStep(u * 33)) water->Step();
+        }
+        waterRun.resize(water->GetDataSize());
+        water->SaveLiveData(waterRun.data());
+
+        activities = new ActivityMan();
+        activities->Start();
+        activities->SetActivityType(activities->AddActivity(0x01000005), 4);
+        activities->SetActivityFlag(activities->AddActivity(0x00FFFFFF), 1);
+        activities->AddActivity(0x0100FFFF);
+        activityRun.resize(activities->GetDataSize());
+        activities->SaveLiveData(activityRun.data());
+    }
+
+    std::unique_ptr<BaseLandscape> landscape;
+    QelPtr<TaskManager> tasks;
+    QelPtr<DynamicWaterMan> water;
+    QelPtr<ActivityMan> activities;
+    std::vector<uint8_t> waterRun;
+    std::vector<uint8_t> activityRun;
+    uint32_t clock = 1000;
+};
+
+WorldFuzzWorld& FuzzWorld()
+{
+    static WorldFuzzWorld s_world;
+    return s_world;
+}
+
+// The saved run with the input laid over it from the byte at uFrom on; what the end leaves over
+// goes over the run's first bytes.
+std::vector<uint8_t> Overlay(const std::vector<uint8_t>& run, const uint8_t* pData, size_t size, size_t uFrom = 0)
+{
+    std::vector<uint8_t> block = run;
+    for (size_t i = 0; i < size && i < block.size(); ++i) block[(uFrom + i) % block.size()] = pData[i];
+    return block;
+}
+
+// The water's run is mostly droplet buffers and grids; its counts, queues and counters sit at
+// its end, which the input covers first.
+constexpr size_t kWaterTail = offsetof(DynamicWaterLive, m_AddWater);
+
+void FuzzWater(WorldFuzzWorld& world, const uint8_t* pData, size_t size)
+{
+    DynamicWaterMan& water = *world.water;
+    water.RestoreLiveData(world.waterRun.data());
+    const std::vector<uint8_t> block = Overlay(world.waterRun, pData, size, kWaterTail);
+    if (water.RestoreLiveData(block.data()) == 0) {
+        std::vector<uint8_t> kept(water.GetDataSize());
+        water.SaveLiveData(kept.data());
+        QelFuzzRequire(kept == world.waterRun, "a refused water run leaves the water as it was");
+        return;
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (water.PrepareStep(world.clock += 33)) water.Step();
+        QelFuzzRequire(water.GetDropletCount() <= kMaxWaterDroplets, "the water holds at most 4000 droplets");
+    }
+    const float fCoverage = water.GetCoverageInRect(0.0f, 0.0f, 128.0f, 64.0f);
+    QelFuzzRequire(fCoverage >= 0.0f && fCoverage <= 100.0f, "coverage is a percentage");
+    water.GetSurfaceInRect(20.0f, 10.0f, 110.0f, 60.0f);
+    water.GetAverageVelocityInRect(20.0f, 10.0f, 110.0f, 60.0f);
+    water.DragInRect(10.0f, 40.0f, 10.0f, 60.0f, 30.0f, 0.5f, 0.0f);
+}
+
+void FuzzActivities(WorldFuzzWorld& world, const uint8_t* pData, size_t size)
+{
+    ActivityMan& activities = *world.activities;
+    activities.RestoreLiveData(world.activityRun.data());
+    const std::vector<uint8_t> block = Overlay(world.activityRun, pData, size);
+    if (activities.RestoreLiveData(block.data()) == 0) {
+        std::vector<uint8_t> kept(activities.GetDataSize());
+        activities.SaveLiveData(kept.data());
+        QelFuzzRequire(kept == world.activityRun, "a refused activity run leaves the list as it was");
+        return;
+    }
+    uint32_t uCount = 0;
+    activities.CollectActivities(0, uCount);
+    QelFuzzRequire(uCount <= activities.GetActivityCount(), "collection finds at most the listed activities");
+    activities.IsBusy();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
+{
+    WorldFuzzWorld& world = FuzzWorld();
+    QelFuzzLimitMemory(pArgc, pArgv, 2048);
+    if (QelFuzzSeedsWanted()) {
+        // The water's seed: its run's end, then its first droplets.
+        std::string water(1, static_cast<char>(kFuzz_Water));
+        water.append(world.waterRun.begin() + kWaterTail, world.waterRun.end());
+        water.append(world.waterRun.begin(), world.waterRun.begin() + 2048);
+        QelFuzzWriteSeed("water", water);
+        QelFuzzWriteSeed("activities", std::string(1, static_cast<char>(kFuzz_Activities)) +
+                                           std::string(world.activityRun.begin(), world.activityRun.end()));
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size)
+{
+    if (size == 0) return 0;
+    WorldFuzzWorld& world = FuzzWorld();
+    switch (pData[0] % kFuzz_Count) {
+    case kFuzz_Water: FuzzWater(world, pData + 1, size - 1); break;
+    case kFuzz_Activities: FuzzActivities(world, pData + 1, size - 1); break;
+    }
+    return 0;
+}
