@@ -6,6 +6,7 @@
 #include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Game/GameHooks.h"
 #include "Grubs/Match/MatchSpec.h"
+#include "Grubs/World/ActivityMan.h"
 
 #include "QelScript/QelScript.h"
 #include "QelScript/Stack.h"
@@ -60,7 +61,8 @@ uint32_t BaseRoundEnder::LogicalUpdate(uint32_t)
     TeamLogic* pTeams = TeamLogic::GetInstance();
     if (pTeams) MarkIdleHumanAlliancesOut();
     MarkHumanTeamsOutAtTimeOut();
-    if (GameHook::Ask(GetGameHooks().pfnIsActivityInProgress) || !pTeams) return 33;
+    const ActivityMan* pActivities = ActivityMan::GetInstance();
+    if ((pActivities && pActivities->IsBusy()) || !pTeams) return 33;
     if (DecideLastAllianceStanding()) return 33;
     DecideWhenNoCreatureIsLeft();
     return 33;

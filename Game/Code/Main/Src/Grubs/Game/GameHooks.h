@@ -107,8 +107,6 @@ struct GameHooks
     bool (*pfnIsAllianceDamagePending)(uint32_t uAlliance, bool* pbPending) = nullptr;
 
     // ---- World and AI, for the match flow ----------------------------------------------------
-    // Whether any activity of the activity list is in progress (an explosion, a falling body).
-    bool (*pfnIsActivityInProgress)() = nullptr;
     // The AI's per-frame step, run by the turn logic base; empty while there is no AI.
     void (*pfnAIStep)() = nullptr;
 

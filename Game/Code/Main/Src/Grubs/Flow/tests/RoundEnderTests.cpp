@@ -12,6 +12,7 @@
 #include "Grubs/Flow/RoundEnderCrates.h"
 #include "Grubs/Flow/RoundEnderFastest.h"
 #include "Grubs/Flow/TeamLogic.h"
+#include "Grubs/World/ActivityMan.h"
 
 #include "QelScript/QelScript.h"
 #include "QelScript/Stack.h"
@@ -58,7 +59,6 @@ TEST_F(TurnLogicTest, StartMakesTheTurnStatisticsAndTheUpdateStepsTheAIOnlyWhenT
 }
 
 std::set<uint32_t> g_pendingAlliances;
-bool g_bActivity = false;
 
 // Three teams in two alliances (teams 0 and 1 together, team 2 alone), two creatures each, all
 // alive and able to take turns; a creature manager without pending damage, no activity.
@@ -86,12 +86,10 @@ protected:
             for (int32_t i = 0; i < 2; ++i) teams->SetGrubHasTurn(t, i, true);
 
         g_pendingAlliances.clear();
-        g_bActivity = false;
         GetGameHooks().pfnIsAllianceDamagePending = [](uint32_t uAlliance, bool* pbPending) {
             *pbPending = g_pendingAlliances.contains(uAlliance);
             return true;
         };
-        GetGameHooks().pfnIsActivityInProgress = [] { return g_bActivity; };
         QelScript::ClearFailures();
     }
 
@@ -181,6 +179,9 @@ TEST_F(RoundEnderTest, TheLastAllianceWinsOnceItsTurnIsOverAndDrawsFollowTheDraw
 
 TEST_F(RoundEnderTest, ABusyWorldPendingDamageOrAMissingManagerHoldsTheVerdict)
 {
+    QelPtr<ActivityMan> activities = new ActivityMan();
+    activities->Start();
+    const int32_t nActivity = activities->AddActivity(1);
     KillTeam(2);
     const struct
     {
@@ -195,14 +196,14 @@ TEST_F(RoundEnderTest, ABusyWorldPendingDamageOrAMissingManagerHoldsTheVerdict)
     };
     const auto pfnManager = GetGameHooks().pfnIsAllianceDamagePending;
     for (const auto& h : holds) {
-        g_bActivity = h.activity;
+        activities->SetActivityFlag(nActivity, h.activity ? 1 : 0);
         g_pendingAlliances = h.pending ? std::set<uint32_t>{0} : std::set<uint32_t>{};
         GetGameHooks().pfnIsAllianceDamagePending = h.manager ? pfnManager : nullptr;
         for (int i = 0; i < 3; ++i) ender->LogicalUpdate(0);
         EXPECT_EQ(ender->GetSignal(), kSignal_None) << h.what;
     }
     GetGameHooks().pfnIsAllianceDamagePending = pfnManager;
-    g_bActivity = false;
+    activities->SetActivityFlag(nActivity, 0);
     g_pendingAlliances.clear();
     ender->LogicalUpdate(0);
     EXPECT_EQ(ender->GetSignal(), kSignal_Done);
