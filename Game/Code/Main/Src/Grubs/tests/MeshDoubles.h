@@ -50,6 +50,15 @@ struct FakeClip
     float fDuration;
 };
 
+// What a placed instance was told last. The layer is the caller's text (the GUI's are static).
+struct FakePlacement
+{
+    bool active = false;
+    const char* layer = nullptr;
+    int32_t order = -1;
+    XMatrix43f matrix = XMatrix43f::Identity;
+};
+
 class FakeMeshInstance : public QelObject<IXMeshInstance, QEL::OnHeap>
 {
 public:
@@ -79,6 +88,15 @@ public:
         log.push_back("stop " + std::to_string(nHandle));
         return S_OK;
     }
+    // Logs "play <clip> <play value> loop|once"; the handle is the count of plays so far.
+    int32_t PlayAnim(const char* pszName, float fPlay, float, float, bool bLoop) override
+    {
+        int32_t nIndex = -1;
+        if (XFAILED(GetAnimIndex(pszName, &nIndex))) return -1;
+        log.push_back(std::string("play ") + pszName + " " + std::to_string(fPlay) + (bLoop ? " loop" : " once"));
+        return ++plays;
+    }
+    bool IsAnimDone(int32_t nHandle) override { return nHandle <= finishedPlays; }
     HRESULT ApplyAnimations() override
     {
         log.push_back("apply");
@@ -111,6 +129,14 @@ public:
         return E_FAIL;
     }
     void SetRenderLayers(const char* pszLayers) override { layers = pszLayers; }
+    void SetActive(bool bActive) override { placement.active = bActive; }
+    void SetLayer(const char* pszLayer, int32_t nOrder) override
+    {
+        placement.layer = pszLayer;
+        placement.order = nOrder;
+    }
+    void SetMatrix(const XMatrix43f& matrix) override { placement.matrix = matrix; }
+    void GetMatrix(XMatrix43f& matrix) override { matrix = placement.matrix; }
     IXUnknown* GetGraphRoot() override { return graphRoot; }
     bool HasLighting() override { return bLighting; }
     HRESULT ShareLightScopeFrom(IXMeshInstance* pOther) override
@@ -156,6 +182,10 @@ public:
     std::map<std::string, QelPtr<FakeUniform>> floatUniforms;
     std::map<std::string, QelPtr<FakeUniformVector>> vectorUniforms;
     std::vector<std::string> log;
+    FakePlacement placement;
+    int32_t plays = 0;
+    // Plays up to this handle are done.
+    int32_t finishedPlays = 0;
 
 private:
     template <class Map, class I>
