@@ -459,6 +459,7 @@ public:
         pInstance->clips = it->second;
         pInstance->layers = pszLayers;
         pInstance->bFlipBook = flipBooks.count(pszName) != 0;
+        for (const std::string& uniform : meshUniforms) pInstance->floatUniforms[uniform] = new FakeUniform;
         pInstance->AddRef();
         made.push_back(pInstance);
         *ppInstance = pInstance;
@@ -500,6 +501,8 @@ public:
     std::vector<QelPtr<FakeTextInstance>> texts;
     std::vector<QelPtr<FakeSpriteSetInstance>> sprites;
     std::map<std::string, int32_t> requests;
+    // "Node.Uniform" float values every mesh instance has.
+    std::set<std::string> meshUniforms;
     QelPtr<FakeTextDescriptor> fontDescriptor = new FakeTextDescriptor;
 
 private:
