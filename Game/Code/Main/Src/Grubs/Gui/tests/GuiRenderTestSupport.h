@@ -56,13 +56,6 @@ protected:
     Gui::EngineClock m_OldClock = nullptr;
 };
 
-inline Gui::Text MakeText(const char* pszText)
-{
-    Gui::Text text;
-    text.FromString(pszText);
-    return text;
-}
-
 // Draws the item at order 0 with no transform and answers the next order.
 inline int32_t DrawItem(Gui::BaseItemImpl* Item)
 {
