@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <deque>
 #include <set>
 #include <tuple>
 
@@ -348,8 +349,13 @@ uint32_t GuiFlowHash(const FlowState& s)
     // Atoms count from 1 so that none hashes as 0.
     const uint32_t Values[] = {uint32_t(s.Atom + 1), std::bit_cast<uint32_t>(s.Hmax), std::bit_cast<uint32_t>(s.Vmin),
                                uint32_t(s.Font + 1), uint32_t(s.Para + 1), uint32_t(s.Page + 1)};
+    // Mixed as it goes: many states share most of their key, and a plain sum of the fields
+    // would crowd them into a few buckets.
     uint32_t Hash = 0;
-    for (uint32_t v : Values) Hash ^= 2029u * v;
+    for (uint32_t v : Values) {
+        Hash = (Hash ^ v) * 0x9E3779B1u;
+        Hash ^= Hash >> 15;
+    }
     return Hash;
 }
 
@@ -394,7 +400,7 @@ private:
     float m_Width;
     float m_Height;
     uint32_t m_MaxStates;
-    std::vector<FlowState> m_States;
+    std::deque<FlowState> m_States;  // stable while it grows
     std::vector<int32_t> m_Buckets;
     int32_t m_First = -1;
     std::set<std::tuple<float, uint64_t, int32_t>> m_Rest;  // cost, ~sequence, state

@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         QelFuzzRequire(Flow->GetLastStateCount() <= Gui::FlowLayout::kMaxStates, "the layout keeps its state budget");
         for (int32_t Page = 0; Page < Flow->GetPageCount(); ++Page) {
             Flow->SetPage(Page);
-            GuiFlowFuzzCheckPage(*Flow, Flow->GetView()->Pages[Page]);
+            GuiFlowFuzzCheckPage(*Flow.Get(), Flow->GetView()->Pages[Page]);
             Flow->Draw(0, Gui::ChildLayout::Identity());
         }
         Flow->SetPage(Flow->GetPageCount());

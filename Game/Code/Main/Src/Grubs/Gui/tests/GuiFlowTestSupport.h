@@ -69,7 +69,8 @@ inline bool LoadFlowGuiFile(std::endian Order = std::endian::native, bool bStand
     WriteFlowFont(Writer, "Big", "Big", 20.0f);
     WriteFlowItem(Writer, "Button", 20.0f, 10.0f);
     WriteFlowItem(Writer, "Badge", 50.0f, 40.0f);
-    Gui::TypeLibImpl::Add(Gui::BaseItemImpl::g_TypeId, &Gui::BaseItemImpl::Factory);
+    if (!Gui::TypeLibImpl::Find(Gui::BaseItemImpl::g_TypeId))
+        Gui::TypeLibImpl::Add(Gui::BaseItemImpl::g_TypeId, &Gui::BaseItemImpl::Factory);
     const std::string File = Writer.Write();
     return Gui::DataLibImpl::Parse(reinterpret_cast<const uint8_t*>(File.data()), File.size());
 }
