@@ -206,7 +206,7 @@ void FlowBook::AddPage(uint32_t RecordId, bool bNamed)
     if (!bNamed && m_Page >= 0) {
         Atom.Alignment = m_Atoms[m_Page].Alignment;
         Atom.Spacing = m_Atoms[m_Page].Spacing;
-    } else if (DataLibImpl::Open(Cursor, RecordId)) {
+    } else if (DataLibImpl::Open(Cursor, bNamed ? RecordId : kStdPageId)) {
         uint32_t Unused = 0;
         Cursor.Read(Unused);
         Cursor.Read(Atom.Alignment);

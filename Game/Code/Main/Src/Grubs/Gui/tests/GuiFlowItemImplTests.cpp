@@ -100,6 +100,14 @@ TEST_F(FlowTest, ScansTextsIntoAtoms)
     }
 }
 
+TEST_F(FlowTest, AStyleTagWithoutANameStartsFromTheStandardStyle)
+{
+    FlowBook Book;
+    Book.Parse("{Page}{Para}a");
+    ASSERT_EQ(Describe(Book), (std::vector<std::string>{"_", "page", "para", "font Font", "a", "_"}));
+    EXPECT_EQ(Book.GetAtoms()[1].Spacing, 3);
+}
+
 TEST_F(FlowTest, MissingStandardStylesTakeTheDefaults)
 {
     Gui::DataLibImpl::Done();

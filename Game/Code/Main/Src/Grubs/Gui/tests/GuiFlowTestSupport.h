@@ -1,6 +1,6 @@
 #pragma once
-// A GUI file for the flow tests and the flow fuzzer: the standard styles (font "Font" at size 10,
-// spaces 2, 5 and 10), named styles and items to embed.
+// A GUI file for the flow tests and the flow fuzzer: the standard styles (paragraph spacing 3,
+// font "Font" at size 10, spaces 2, 5 and 10), named styles and items to embed.
 //
 //   TopPage  page, vertical alignment 1 (top)     Left   paragraph, alignment 4
 //   Fill     page, vertical alignment 3           Just   paragraph, alignment 12
@@ -58,7 +58,7 @@ inline bool LoadFlowGuiFile(std::endian Order = std::endian::native, bool bStand
 {
     Gui::DataFileWriter Writer(Order);
     if (bStandardStyles) {
-        WriteFlowPage(Writer, "StdPage", 0xffffffff, 0);
+        WriteFlowPage(Writer, "StdPage", 0xffffffff, 3);
         WriteFlowPara(Writer, "StdPara", 0xffffffff, 0);
         WriteFlowFont(Writer, "StdFont", "Font", 10.0f);
     }
