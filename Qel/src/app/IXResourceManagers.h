@@ -2,9 +2,13 @@
 // What the application base and the game use of the resource managers: the resource manager
 // root, the graphical resource manager (which makes resource instances by name), the data
 // resource manager the application initialises, the zip manager that opens archives as
-// storages, and the mesh instances that the game's mesh entities drive. The resources library
-// implements them; until it is in the program, tests register doubles under the class
+// storages, the mesh instances that the game's mesh entities drive, and the text, sprite-set and
+// mesh instances and font descriptors that the GUI's items place and measure. The resources
+// library implements them; until it is in the program, tests register doubles under the class
 // identifiers.
+
+#include "XMath/XColor.h"
+#include "XMath/XMatrix43.h"
 
 #include "XBase/IXSerializable.h"
 
@@ -26,6 +30,9 @@ inline constexpr GUID IID_IXGraphicalResourceManager = QelMakeGuid("{63CCE082-31
 inline constexpr GUID IID_IXMeshInstance = QelMakeGuid("{1E65D87E-0578-4E58-AA79-F4B905C52903}");
 inline constexpr GUID IID_IXUniformFloat = QelMakeGuid("{9C525E3C-EDDF-4C2B-9D9B-4AB89C7EA132}");
 inline constexpr GUID IID_IXUniformVector4f = QelMakeGuid("{90DD921E-EB76-47EE-8DAA-81CF92DF1FF6}");
+inline constexpr GUID IID_IXTextInstance = QelMakeGuid("{EB7D7943-C308-4569-A13D-F4607107A4B3}");
+inline constexpr GUID IID_IXSpriteSetInstance = QelMakeGuid("{6C845C78-0533-48E9-B604-1301A0ABBD2C}");
+inline constexpr GUID IID_IXTextDescriptor = QelMakeGuid("{2477B283-7D7B-4F3B-BFA1-A6D882E66FEE}");
 
 class IXDataResourceManager : public IXUnknown
 {
@@ -74,10 +81,106 @@ public:
     virtual void SetValue(float x, float y, float z, float w) = 0;
 };
 
+// What every instance that the GUI draws answers: whether it is drawn at all, the render layer
+// it is drawn in with its order there, and its placement as a 3 x 4 matrix (rows 0 to 2 the
+// axes, row 3 the translation; a point p becomes p·R + t).
+class IXPlacedInstance : public IXUnknown
+{
+public:
+    virtual void SetActive(bool bActive) = 0;
+    // Into the named layer ("PostProcess:Gui1"), drawn after the layer's instances of lower order.
+    virtual void SetLayer(const char* pszLayer, int32_t nOrder) = 0;
+    virtual void SetMatrix(const XMatrix43f& matrix) = 0;
+    virtual void GetMatrix(XMatrix43f& matrix) = 0;
+};
+
+// One line of text in a font: its glyphs laid out from UTF-8 text, aligned to the instance's
+// origin, coloured, optionally shadowed, and scrolled when wider than its box. Widths are in the
+// font's units (a glyph height of 1) times the instance's x scale. Colours are bytes R, G, B, A.
+class IXTextInstance : public IXPlacedInstance
+{
+public:
+    // The horizontal alignment codes: where the glyphs stand relative to the origin.
+    static constexpr uint32_t kAlign_Centre = 0;
+    static constexpr uint32_t kAlign_Left = 4;   // the glyphs start at the origin
+    static constexpr uint32_t kAlign_Right = 8;  // the glyphs end at the origin
+
+    // Replaces the glyphs by the text's and lays them out.
+    virtual HRESULT SetText(const char* pszText) = 0;
+    virtual float GetTextWidth() = 0;
+    // The width the text would have, leaving the shown glyphs alone.
+    virtual float MeasureText(const char* pszText) = 0;
+    virtual uint32_t GetAlignment() = 0;
+    // Stores the alignment code; LayoutGlyphs applies it.
+    virtual void SetAlignment(uint32_t uAlignment) = 0;
+    virtual HRESULT LayoutGlyphs() = 0;
+    // Whether each glyph is drawn over a shadow copy; LayoutGlyphs applies a change.
+    virtual bool HasShadow() = 0;
+    virtual void SetShadow(bool bShadow) = 0;
+    // Every glyph (the foreground half with a shadow).
+    virtual HRESULT SetColour(const XColor4ub& colour) = 0;
+    // The two colours of a two-colour font.
+    virtual HRESULT SetColours(const XColor4ub& colour, const XColor4ub& second) = 0;
+    // E_FAIL when the text has no shadow.
+    virtual HRESULT SetShadowColour(const XColor4ub& colour) = 0;
+    // The font's two-colour shader values, which only a two-colour font has.
+    virtual bool HasTwoColourUniforms() = 0;
+    virtual void SetUniformColours(const XColor4ub& colour, const XColor4ub& second) = 0;
+    // Lays the glyphs out from the scroll offset (0 or more) within a box of that width and
+    // answers the next offset; -1 when the whole text fits and nothing scrolls.
+    virtual float Scroll(float fOffset, float fWidth) = 0;
+    // The centre (x, y) and size (width, height) of a laid-out glyph; E_FAIL, the outputs left
+    // alone, outside the glyphs.
+    virtual HRESULT GetGlyphRect(uint32_t uIndex, float* pCentre, float* pSize) = 0;
+    // Adds the glyphs of the UTF-8 characters from pBegin to pEnd (exclusive), without a new
+    // layout: from (x, y) in the instance's space, scaled by the glyph height fScale, in a colour.
+    // One instance holds the runs of many words.
+    virtual void AppendText(const char* pBegin, const char* pEnd, float x, float y, float fScale,
+                            const XColor4ub& colour) = 0;
+    // The x of the instance's scale, which scales every width it answers.
+    virtual float GetScaleX() = 0;
+    // Draws the child with the text and moves it along (a text edit's cursor).
+    virtual HRESULT AddChild(IXPlacedInstance* pChild) = 0;
+};
+
+// Sprites of a sprite set: per sprite a frame of the set, a colour and whether it is drawn; per
+// frame an offset and a size.
+class IXSpriteSetInstance : public IXPlacedInstance
+{
+public:
+    virtual HRESULT SetSpriteCount(uint32_t uCount) = 0;
+    virtual uint32_t GetSpriteCount() = 0;
+    virtual HRESULT SetFrameCount(uint32_t uCount) = 0;
+    virtual uint32_t GetFrameCount() = 0;
+    // Sprite and frame indices outside the counts are ignored.
+    virtual void SetSpriteColour(uint32_t uSprite, const XColor4ub& colour) = 0;
+    virtual void SetSpriteFrame(uint32_t uSprite, uint32_t uFrame) = 0;
+    virtual void SetSpriteEnable(uint32_t uSprite, bool bEnable) = 0;
+    virtual void SetFrameOffset(uint32_t uFrame, float x, float y) = 0;
+    virtual void SetFrameSize(uint32_t uFrame, float fWidth, float fHeight) = 0;
+    // Marks the set's descriptor so that its sprites take their frames from the frame numbers.
+    virtual void MarkFrameUse() = 0;
+    // The changed sprites are taken up before the next draw.
+    virtual void Refresh() = 0;
+    // Replaces the pixels of the set's texture image by nBytes bytes of an image of that size and
+    // pixel format (an ImageFormat value) and marks it changed.
+    virtual HRESULT SetImage(const uint8_t* pBytes, uint32_t nBytes, uint16_t uWidth, uint16_t uHeight,
+                             uint32_t uFormat) = 0;
+};
+
+// A font, as GetDescriptor finds it.
+class IXTextDescriptor : public IXUnknown
+{
+public:
+    // The width of the UTF-8 characters from pBegin to pEnd (exclusive) in the font's units (a
+    // glyph height of 1).
+    virtual float MeasureText(const char* pBegin, const char* pEnd) = 0;
+};
+
 // One placed copy of a mesh resource: its animation clips, placement and look, its place in the
 // scene graph, its light scope, its flip-book player and its shader uniforms. Clips are numbered
 // from 0; the Find operations hand out one reference.
-class IXMeshInstance : public IXUnknown
+class IXMeshInstance : public IXPlacedInstance
 {
 public:
     // E_FAIL when the clip library has no clip of that name.
@@ -94,6 +197,11 @@ public:
     virtual HRESULT PlayAnim(const char* pszName, float fWeight, bool bLoop, int32_t* pnHandle) = 0;
     // Stops a scheduled play; -1 stops every one.
     virtual HRESULT StopAnim(int32_t nHandle) = 0;
+    // Schedules the named clip with the play values and answers its play handle; -1 when the
+    // mesh has no such clip.
+    virtual int32_t PlayAnim(const char* pszName, float fPlay, float fA, float fB, bool bLoop) = 0;
+    // True when the play of the handle is no longer scheduled.
+    virtual bool IsAnimDone(int32_t nHandle) = 0;
     // Applies the set and scheduled clips to the graph at once.
     virtual HRESULT ApplyAnimations() = 0;
     // The pose step: advances the scheduled plays by the seconds and applies the clips.

@@ -8,11 +8,15 @@
 #include "Grubs/Gui/GuiData.h"
 #include "Grubs/Gui/GuiDataFileWriter.h"
 #include "Grubs/Gui/GuiDataLibImpl.h"
+#include "Grubs/Gui/GuiFlowItemImpl.h"
 #include "Grubs/Gui/GuiFormItemImpl.h"
 #include "Grubs/Gui/GuiGridItemImpl.h"
 #include "Grubs/Gui/GuiHash.h"
+#include "Grubs/Gui/GuiIconItemImpl.h"
 #include "Grubs/Gui/GuiListItemImpl.h"
+#include "Grubs/Gui/GuiMeshItemImpl.h"
 #include "Grubs/Gui/GuiObjectImpl.h"
+#include "Grubs/Gui/GuiTextItemImpl.h"
 #include "Grubs/Gui/GuiTextLibImpl.h"
 #include "Grubs/Gui/GuiTypeLibImpl.h"
 
@@ -171,10 +175,10 @@ constexpr GuiClassRow kGuiClassRows[] = {
     {"ListItemImpl", GuiRecordKind::kList, {}, &Gui::ListItemImpl::Factory},
     {"GridItemImpl", GuiRecordKind::kList, {}, &Gui::GridItemImpl::Factory},
     {"FormItemImpl", GuiRecordKind::kList, kGuiFormFields, &Gui::FormItemImpl::Factory},
-    {"FlowItemImpl", GuiRecordKind::kList, kGuiFlowFields, nullptr},
-    {"TextItemImpl", GuiRecordKind::kItem, kGuiTextFields, nullptr},
-    {"IconItemImpl", GuiRecordKind::kItem, kGuiIconFields, nullptr},
-    {"MeshItemImpl", GuiRecordKind::kItem, kGuiMeshFields, nullptr},
+    {"FlowItemImpl", GuiRecordKind::kList, kGuiFlowFields, &Gui::FlowItemImpl::Factory},
+    {"TextItemImpl", GuiRecordKind::kItem, kGuiTextFields, &Gui::TextItemImpl::Factory},
+    {"IconItemImpl", GuiRecordKind::kItem, kGuiIconFields, &Gui::IconItemImpl::Factory},
+    {"MeshItemImpl", GuiRecordKind::kItem, kGuiMeshFields, &Gui::MeshItemImpl::Factory},
     {"VideoItemImpl", GuiRecordKind::kItem, kGuiVideoFields, nullptr},
     {"TextEditItemImpl", GuiRecordKind::kItem, kGuiTextEditFields, nullptr},
     {"PageStyle", GuiRecordKind::kStyle, kGuiPageStyleFields, nullptr},

@@ -82,6 +82,11 @@ bool CoreImpl::CanTakeFocus(int32_t UserIndex, BaseItemImpl* Item)
 
 void CoreImpl::SelectPathTo(int32_t UserIndex, BaseItemImpl* Item)
 {
+    CoreState& core = GetCoreState();
+    CoreUser& User = core.Users[UserIndex];
+    const char* pszPrompt = core.Settings.PromptName;
+    // Only the first item of the prompt's name counts: one of another class means no prompt.
+    bool bPromptFound = User.m_Prompt || !pszPrompt || !*pszPrompt;
     BaseItemImpl* Child = Item;
     for (TreeItemImpl* Parent = Item->GetParent(); Parent; Parent = Parent->GetParent()) {
         if (ListItemImpl* List = GuiCoreAsList(Parent)) {
@@ -89,6 +94,12 @@ void CoreImpl::SelectPathTo(int32_t UserIndex, BaseItemImpl* Item)
             const int32_t Selected = List->GetUserIndex(UserIndex);
             const int32_t Index = List->IndexOf(Child);
             if (Index >= 0 && Selected != Index) List->SetUserIndex(UserIndex, Index);
+            if (!bPromptFound) {
+                if (BaseItemImpl* Found = List->FindPath(pszPrompt)) {
+                    bPromptFound = true;
+                    User.m_Prompt.CopyFrom(Ref<BaseItemImpl>(Found));
+                }
+            }
         }
         Child = GuiCoreAsItem(Parent);
         if (!Child) return;
@@ -108,6 +119,10 @@ void CoreImpl::SetFocus(int32_t UserIndex, BaseItemImpl* Item)
         UserEventImpl Lost(kEvent_FocusLost, Old.Get(), UserIndex);
         Old->HandleEvent(&Lost);
         User.m_Focus.Release();
+        if (User.m_Prompt) {
+            User.m_Prompt->SetText(Text());
+            User.m_Prompt.Release();
+        }
     }
     if (!Item) return;
     const Ref<BaseItemImpl> New(Item);
@@ -115,6 +130,21 @@ void CoreImpl::SetFocus(int32_t UserIndex, BaseItemImpl* Item)
     UserEventImpl Gained(kEvent_FocusGained, Item, UserIndex);
     Item->HandleEvent(&Gained);
     SelectPathTo(UserIndex, Item);
+}
+
+void CoreImpl::UpdatePrompt(int32_t UserIndex)
+{
+    if (!CheckUser(UserIndex)) return;
+    CoreUser& User = GetCoreState().Users[UserIndex];
+    if (!User.m_Prompt) return;
+    const BaseItemImpl* Focus = User.m_Focus.Get();
+    const bool bShows = User.IsEnabled() && Focus && Focus->AreAnyFlags(kBaseFlag_Prompt);
+    User.m_Prompt->SetText(bShows ? Focus->GetPromptText() : Text());
+}
+
+void CoreImpl::UpdatePrompt()
+{
+    for (int32_t u = 0; u < kMaxUsers; ++u) UpdatePrompt(u);
 }
 
 void CoreImpl::SetHover(int32_t UserIndex, BaseItemImpl* Item)

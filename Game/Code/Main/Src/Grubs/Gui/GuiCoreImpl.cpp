@@ -158,6 +158,7 @@ void CoreImpl::Done()
     for (CoreUser& User : core.Users) {
         User.m_Hover.Release();
         User.m_Focus.Release();
+        User.m_Prompt.Release();
         User.m_CursorItem.Release();
         User.m_CursorKind = -1;
     }

@@ -11,7 +11,7 @@
 // item under it. Locks and disables are counts, so independent parts of the game can stack them.
 //
 // A frame runs, per user or for all five: DigitiseInput, UpdatePointer, UpdateDefaultFocus,
-// DispatchInput (users 0 to 4), DrawCursor, then FlipInput. The GUI pump calls them in this
+// UpdatePrompt, DispatchInput (users 0 to 4), DrawCursor, then FlipInput. The GUI pump calls them in this
 // order; the core keeps no clock of its own: the pump advances the logical input time by one
 // logical frame, and the auto-repeat compares against it, so a replay or a peer repeats at the
 // same frames.
@@ -144,6 +144,11 @@ public:
     // none.
     static void UpdateDefaultFocus(int32_t UserIndex);
     static void UpdateDefaultFocus();
+    // The user's prompt item (the text item named by the settings' PromptName, found in the
+    // lists above the focus when it changes) shows the focus item's prompt text while the focus
+    // has kBaseFlag_Prompt and the user is enabled; otherwise the empty text.
+    static void UpdatePrompt(int32_t UserIndex);
+    static void UpdatePrompt();
     // Sends the changes of channels 0 to 85 to the focus item as input events.
     static void DispatchInput(int32_t UserIndex);
     static void DispatchInput();

@@ -6,6 +6,7 @@
 #include "Grubs/Gui/GuiCoreImpl.h"
 #include "Grubs/Gui/GuiGeometry.h"
 #include "Grubs/Gui/GuiScreenMode.h"
+#include "Grubs/Gui/GuiTextItemImpl.h"
 
 #include <cstdint>
 
@@ -30,6 +31,8 @@ struct CoreUser
     uint32_t m_RepeatTime = 0;
     Ref<BaseItemImpl> m_Hover;
     Ref<BaseItemImpl> m_Focus;
+    // The text item that shows the focus item's prompt; found again after each focus change.
+    Ref<TextItemImpl> m_Prompt;
     Vector2 m_CursorPosition;
     Ref<BaseItemImpl> m_CursorItem;
     Vector2 m_CursorHotspot;

@@ -50,6 +50,23 @@ void DataCursor::Read(Text& Value)
     Value.SetFromId(uTextId);
 }
 
+void DataCursor::ReadName(Text& Value)
+{
+    uint32_t Length = 0;
+    Read(Length);
+    Value.Release();
+    if (m_Size < Length) {
+        QelAssertFailed(__FILE__, __LINE__, "m_Size >= Size");
+        if (m_Data) m_Data += m_Size;
+        m_Size = 0;
+        return;
+    }
+    if (Length == 0) return;
+    Value.SetChars(reinterpret_cast<const char*>(m_Data), Length);
+    m_Data += Length;
+    m_Size -= Length;
+}
+
 void DataCursor::ReadColour(uint8_t (&Colour)[4])
 {
     uint8_t bytes[4];

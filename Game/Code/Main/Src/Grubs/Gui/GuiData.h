@@ -40,6 +40,9 @@ public:
     void Read(Text& Value);
     // A colour: the bytes a, r, g, b of the file held as a, r, b, g.
     void ReadColour(uint8_t (&Colour)[4]);
+    // A name: its length L (4-byte value), then L bytes. A length beyond the record is reported
+    // like any short read, before anything is allocated for it, and gives the empty text.
+    void ReadName(Text& Value);
 
 private:
     // Copies Size bytes forwards; false (reported, zero-filled) when fewer are left.

@@ -210,12 +210,17 @@ void Text::Concat(const Text& a, const Text& b)
 
 void Text::Format(const char* pszFormat, ...)
 {
-    char Buff[kBuff_Size];
-    Buff[0] = '\0';
     va_list args;
     va_start(args, pszFormat);
-    const int Size = QelVsnprintf(Buff, sizeof(Buff), pszFormat, args);
+    FormatV(pszFormat, args);
     va_end(args);
+}
+
+void Text::FormatV(const char* pszFormat, va_list Args)
+{
+    char Buff[kBuff_Size];
+    Buff[0] = '\0';
+    const int Size = QelVsnprintf(Buff, sizeof(Buff), pszFormat, Args);
     // The last byte is the NUL's: 4095 characters already count as too long.
     if (!((Size >= 0) && (Size < static_cast<int>(sizeof(Buff)) - 1)))
         QelAssertFailed(__FILE__, __LINE__, "(Size >= 0) && (Size < sizeof(Buff))");

@@ -16,6 +16,7 @@
 
 #include "XBase/StandardWrappers.h"
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 
@@ -64,6 +65,7 @@ public:
     // Formats into 4096 bytes. 4095 characters or more are reported
     // ("(Size >= 0) && (Size < sizeof(Buff))"); the text then holds the first 4095.
     void Format(const char* pszFormat, ...) QEL_PRINTF_FORMAT(2, 3);
+    void FormatV(const char* pszFormat, va_list Args) QEL_PRINTF_FORMAT(2, 0);
     // Replaces each "#key#" and "%key%" by the value. Nothing replaced leaves the text as it was
     // (a static text stays static). An output that would not fit in 4096 bytes is reported
     // ("Head < &Buff[kBuff_Size]") and leaves the text unchanged.

@@ -1,9 +1,10 @@
 #pragma once
 // A graphical resource manager, mesh instances and bitmap descriptors in memory for the mesh
-// entity's and the theme manager's tests. The manager makes an instance of any resource it knows,
-// with the clips given for that resource, loads and unloads bundles (logging "load <name>" and
-// "unload <name>" to the call log; names in failingBundles fail) and answers its descriptors;
-// instances record what they are told.
+// entity's, the theme manager's and the GUI items' tests. The manager makes an instance of any
+// resource it knows (a mesh with the clips given for that resource, a text instance of a font, a
+// sprite-set instance), loads and unloads bundles (logging "load <name>" and "unload <name>" to
+// the call log; names in failingBundles fail) and answers its descriptors; instances record what
+// they are told. Fonts measure 0.5 per byte at a glyph height of 1.
 
 #include "CallLog.h"
 
@@ -19,9 +20,11 @@
 #include "XBase/QelPtr.h"
 
 #include <functional>
+#include <array>
 #include <map>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -53,6 +56,15 @@ struct FakeClip
 {
     std::string name;
     float fDuration;
+};
+
+// What a placed instance was told last. The layer is the caller's text (the GUI's are static).
+struct FakePlacement
+{
+    bool active = false;
+    const char* layer = nullptr;
+    int32_t order = -1;
+    XMatrix43f matrix = XMatrix43f::Identity;
 };
 
 class FakeMeshInstance : public QelObject<IXMeshInstance, QEL::OnHeap>
@@ -103,6 +115,15 @@ public:
         log.push_back("stop " + std::to_string(nHandle));
         return S_OK;
     }
+    // Logs "play <clip> <play value> loop|once"; the handle is the count of plays so far.
+    int32_t PlayAnim(const char* pszName, float fPlay, float, float, bool bLoop) override
+    {
+        int32_t nIndex = -1;
+        if (XFAILED(GetAnimIndex(pszName, &nIndex))) return -1;
+        log.push_back(std::string("play ") + pszName + " " + std::to_string(fPlay) + (bLoop ? " loop" : " once"));
+        return ++plays;
+    }
+    bool IsAnimDone(int32_t nHandle) override { return nHandle <= finishedPlays; }
     HRESULT ApplyAnimations() override
     {
         log.push_back("apply");
@@ -155,6 +176,14 @@ public:
         skinnedChildren.push_back(pChild);
         return S_OK;
     }
+    void SetActive(bool bActive) override { placement.active = bActive; }
+    void SetLayer(const char* pszLayer, int32_t nOrder) override
+    {
+        placement.layer = pszLayer;
+        placement.order = nOrder;
+    }
+    void SetMatrix(const XMatrix43f& matrix) override { placement.matrix = matrix; }
+    void GetMatrix(XMatrix43f& matrix) override { matrix = placement.matrix; }
     IXUnknown* GetGraphRoot() override { return graphRoot; }
     bool HasLighting() override { return bLighting; }
     HRESULT ShareLightScopeFrom(IXMeshInstance* pOther) override
@@ -214,6 +243,10 @@ public:
     std::map<std::string, QelPtr<FakeUniform>> floatUniforms;
     std::map<std::string, QelPtr<FakeUniformVector>> vectorUniforms;
     std::vector<std::string> log;
+    FakePlacement placement;
+    int32_t plays = 0;
+    // Plays up to this handle are done.
+    int32_t finishedPlays = 0;
 
 private:
     template <class Map, class I>
@@ -226,6 +259,204 @@ private:
         *ppOut = it->second;
         return S_OK;
     }
+};
+
+inline float FakeFontWidth(const char* pBegin, const char* pEnd)
+{
+    return 0.5f * static_cast<float>(pEnd - pBegin);
+}
+
+// A run of glyphs added by AppendText.
+struct FakeGlyphRun
+{
+    std::string text;
+    float x, y, scale;
+    XColor4ub colour;
+};
+
+class FakeTextInstance : public QelObject<IXTextInstance, QEL::OnHeap>
+{
+public:
+    QEL_BEGIN_INTERFACE_MAP(FakeTextInstance)
+        QEL_INTERFACE_ENTRY(IXTextInstance)
+    QEL_END_INTERFACE_MAP()
+    QelClass* GetClass() override { return nullptr; }
+
+    void SetActive(bool bActive) override { placement.active = bActive; }
+    void SetLayer(const char* pszLayer, int32_t nOrder) override
+    {
+        placement.layer = pszLayer;
+        placement.order = nOrder;
+    }
+    void SetMatrix(const XMatrix43f& matrix) override { placement.matrix = matrix; }
+    void GetMatrix(XMatrix43f& matrix) override { matrix = placement.matrix; }
+
+    HRESULT SetText(const char* pszText) override
+    {
+        text = pszText;
+        return S_OK;
+    }
+    float GetTextWidth() override { return MeasureText(text.c_str()); }
+    float MeasureText(const char* pszText) override
+    {
+        const std::string s = pszText;
+        return FakeFontWidth(s.data(), s.data() + s.size()) * scaleX;
+    }
+    uint32_t GetAlignment() override { return alignment; }
+    void SetAlignment(uint32_t uAlignment) override { alignment = uAlignment; }
+    HRESULT LayoutGlyphs() override
+    {
+        ++layouts;
+        return S_OK;
+    }
+    bool HasShadow() override { return shadow; }
+    void SetShadow(bool bShadow) override { shadow = bShadow; }
+    HRESULT SetColour(const XColor4ub& c) override
+    {
+        colours = {c, c};
+        twoColour = false;
+        return S_OK;
+    }
+    HRESULT SetColours(const XColor4ub& c, const XColor4ub& second) override
+    {
+        colours = {c, second};
+        twoColour = true;
+        return S_OK;
+    }
+    HRESULT SetShadowColour(const XColor4ub& c) override
+    {
+        if (!shadow) return E_FAIL;
+        shadowColour = c;
+        return S_OK;
+    }
+    bool HasTwoColourUniforms() override { return bTwoColourUniforms; }
+    void SetUniformColours(const XColor4ub& c, const XColor4ub& second) override { uniformColours = {c, second}; }
+    // Advances one unit a step while the text is wider than the box.
+    float Scroll(float fOffset, float fWidth) override
+    {
+        scrolls.push_back(fOffset);
+        return GetTextWidth() <= fWidth ? -1.0f : fOffset + 1.0f;
+    }
+    HRESULT GetGlyphRect(uint32_t uIndex, float* pCentre, float* pSize) override
+    {
+        if (uIndex >= text.size()) return E_FAIL;
+        pCentre[0] = 0.5f * static_cast<float>(uIndex) + 0.25f;
+        pCentre[1] = 0.5f;
+        pSize[0] = 0.5f;
+        pSize[1] = 1.0f;
+        return S_OK;
+    }
+    void AppendText(const char* pBegin, const char* pEnd, float x, float y, float fScale,
+                    const XColor4ub& colour) override
+    {
+        runs.push_back({std::string(pBegin, pEnd), x, y, fScale, colour});
+    }
+    float GetScaleX() override { return scaleX; }
+    HRESULT AddChild(IXPlacedInstance* pChild) override
+    {
+        child = pChild;
+        return S_OK;
+    }
+
+    std::string font;
+    std::string text;
+    FakePlacement placement;
+    uint32_t alignment = 0;
+    int32_t layouts = 0;
+    bool shadow = false;
+    bool twoColour = false;
+    bool bTwoColourUniforms = false;
+    std::array<XColor4ub, 2> colours{};
+    std::array<XColor4ub, 2> uniformColours{};
+    XColor4ub shadowColour{};
+    std::vector<float> scrolls;
+    std::vector<FakeGlyphRun> runs;
+    float scaleX = 1.0f;
+    QelPtr<IXPlacedInstance> child;
+};
+
+// One sprite's state as the sprite-set instance holds it.
+struct FakeSprite
+{
+    XColor4ub colour{};
+    uint32_t frame = 0;
+    bool enabled = true;
+};
+
+class FakeSpriteSetInstance : public QelObject<IXSpriteSetInstance, QEL::OnHeap>
+{
+public:
+    QEL_BEGIN_INTERFACE_MAP(FakeSpriteSetInstance)
+        QEL_INTERFACE_ENTRY(IXSpriteSetInstance)
+    QEL_END_INTERFACE_MAP()
+    QelClass* GetClass() override { return nullptr; }
+
+    void SetActive(bool bActive) override { placement.active = bActive; }
+    void SetLayer(const char* pszLayer, int32_t nOrder) override
+    {
+        placement.layer = pszLayer;
+        placement.order = nOrder;
+    }
+    void SetMatrix(const XMatrix43f& matrix) override { placement.matrix = matrix; }
+    void GetMatrix(XMatrix43f& matrix) override { matrix = placement.matrix; }
+
+    HRESULT SetSpriteCount(uint32_t uCount) override
+    {
+        sprites.resize(uCount);
+        return S_OK;
+    }
+    uint32_t GetSpriteCount() override { return static_cast<uint32_t>(sprites.size()); }
+    HRESULT SetFrameCount(uint32_t uCount) override
+    {
+        frames = uCount;
+        return S_OK;
+    }
+    uint32_t GetFrameCount() override { return frames; }
+    void SetSpriteColour(uint32_t uSprite, const XColor4ub& c) override
+    {
+        if (uSprite < sprites.size()) sprites[uSprite].colour = c;
+    }
+    void SetSpriteFrame(uint32_t uSprite, uint32_t uFrame) override
+    {
+        if (uSprite < sprites.size()) sprites[uSprite].frame = uFrame;
+    }
+    void SetSpriteEnable(uint32_t uSprite, bool bEnable) override
+    {
+        if (uSprite < sprites.size()) sprites[uSprite].enabled = bEnable;
+    }
+    void SetFrameOffset(uint32_t, float, float) override {}
+    void SetFrameSize(uint32_t, float, float) override {}
+    void MarkFrameUse() override { frameUse = true; }
+    void Refresh() override { ++refreshes; }
+    HRESULT SetImage(const uint8_t* pBytes, uint32_t nBytes, uint16_t uWidth, uint16_t uHeight,
+                     uint32_t uFormat) override
+    {
+        image.assign(pBytes, pBytes + nBytes);
+        imageWidth = uWidth;
+        imageHeight = uHeight;
+        imageFormat = uFormat;
+        return S_OK;
+    }
+
+    std::string name;
+    FakePlacement placement;
+    std::vector<FakeSprite> sprites;
+    uint32_t frames = 0;
+    bool frameUse = false;
+    int32_t refreshes = 0;
+    std::vector<uint8_t> image;
+    uint16_t imageWidth = 0, imageHeight = 0;
+    uint32_t imageFormat = 0;
+};
+
+class FakeTextDescriptor : public QelObject<IXTextDescriptor, QEL::OnHeap>
+{
+public:
+    QEL_BEGIN_INTERFACE_MAP(FakeTextDescriptor)
+        QEL_INTERFACE_ENTRY(IXTextDescriptor)
+    QEL_END_INTERFACE_MAP()
+    QelClass* GetClass() override { return nullptr; }
+    float MeasureText(const char* pBegin, const char* pEnd) override { return FakeFontWidth(pBegin, pEnd); }
 };
 
 class FakeImage : public QelObject<IGameImage, QEL::OnHeap>
@@ -277,6 +508,9 @@ public:
                                    uint32_t) override
     {
         *ppInstance = nullptr;
+        ++requests[pszName];
+        if (fonts.count(pszName)) return Hand(new FakeTextInstance, ppInstance, texts, pszName);
+        if (spriteSets.count(pszName)) return Hand(new FakeSpriteSetInstance, ppInstance, sprites, pszName);
         const auto it = resources.find(pszName);
         if (it == resources.end()) return E_FAIL;
         FakeMeshInstance* pInstance = new FakeMeshInstance;
@@ -284,6 +518,7 @@ public:
         pInstance->layers = pszLayers;
         pInstance->bFlipBook = flipBooks.count(pszName) != 0;
         if (prepare) prepare(pszName, *pInstance);
+        for (const std::string& uniform : meshUniforms) pInstance->floatUniforms[uniform] = new FakeUniform;
         pInstance->AddRef();
         made.push_back(pInstance);
         *ppInstance = pInstance;
@@ -301,6 +536,7 @@ public:
     }
     IXUnknown* GetDescriptor(const char* pszName) override
     {
+        if (fonts.count(pszName)) return fontDescriptor;
         const auto it = descriptors.find(pszName);
         return it == descriptors.end() ? nullptr : static_cast<IXUnknown*>(it->second);
     }
@@ -319,6 +555,28 @@ public:
     std::vector<QelPtr<FakeMeshInstance>> made;
     std::set<std::string> failingBundles;
     std::map<std::string, QelPtr<FakeDescriptor>> descriptors;
+    // Fonts make text instances and answer a text descriptor; sprite sets make sprite-set
+    // instances. Every request is counted by name.
+    std::set<std::string> fonts;
+    std::set<std::string> spriteSets;
+    std::vector<QelPtr<FakeTextInstance>> texts;
+    std::vector<QelPtr<FakeSpriteSetInstance>> sprites;
+    std::map<std::string, int32_t> requests;
+    // "Node.Uniform" float values every mesh instance has.
+    std::set<std::string> meshUniforms;
+    QelPtr<FakeTextDescriptor> fontDescriptor = new FakeTextDescriptor;
+
+private:
+    template <class T>
+    static HRESULT Hand(T* pInstance, IXUnknown** ppInstance, std::vector<QelPtr<T>>& made, const char* pszName)
+    {
+        if constexpr (std::is_same_v<T, FakeTextInstance>) pInstance->font = pszName;
+        else pInstance->name = pszName;
+        made.emplace_back(pInstance);
+        pInstance->AddRef();
+        *ppInstance = pInstance;
+        return S_OK;
+    }
 };
 
 }  // namespace GrubsTest

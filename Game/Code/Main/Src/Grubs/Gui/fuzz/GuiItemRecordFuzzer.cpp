@@ -12,10 +12,14 @@
 #include "Grubs/Gui/GuiDataFileWriter.h"
 #include "Grubs/Gui/GuiDataLibImpl.h"
 #include "Grubs/Gui/GuiEvents.h"
+#include "Grubs/Gui/GuiFlowItemImpl.h"
 #include "Grubs/Gui/GuiFormItemImpl.h"
 #include "Grubs/Gui/GuiGridItemImpl.h"
+#include "Grubs/Gui/GuiIconItemImpl.h"
 #include "Grubs/Gui/GuiListItemImpl.h"
+#include "Grubs/Gui/GuiMeshItemImpl.h"
 #include "Grubs/Gui/GuiScreenImpl.h"
+#include "Grubs/Gui/GuiTextItemImpl.h"
 #include "Grubs/Gui/GuiTextLibImpl.h"
 #include "Grubs/Gui/GuiTextTableWriter.h"
 #include "Grubs/Gui/GuiTypeLibImpl.h"
@@ -54,6 +58,10 @@ const GuiFuzzClass kGuiFuzzClasses[] = {
     {Gui::ListItemImpl::g_TypeId, &GuiFuzzChecked<&Gui::ListItemImpl::Factory>},
     {Gui::GridItemImpl::g_TypeId, &GuiFuzzChecked<&Gui::GridItemImpl::Factory>},
     {Gui::FormItemImpl::g_TypeId, &GuiFuzzChecked<&Gui::FormItemImpl::Factory>},
+    {Gui::TextItemImpl::g_TypeId, &GuiFuzzChecked<&Gui::TextItemImpl::Factory>},
+    {Gui::IconItemImpl::g_TypeId, &GuiFuzzChecked<&Gui::IconItemImpl::Factory>},
+    {Gui::MeshItemImpl::g_TypeId, &GuiFuzzChecked<&Gui::MeshItemImpl::Factory>},
+    {Gui::FlowItemImpl::g_TypeId, &GuiFuzzChecked<&Gui::FlowItemImpl::Factory>},
 };
 constexpr size_t kGuiFuzzClassCount = sizeof(kGuiFuzzClasses) / sizeof(kGuiFuzzClasses[0]);
 
@@ -135,6 +143,30 @@ void GuiFuzzWriteListSeeds()
                      GuiFuzzSeed(GuiFuzzSelector(kForm, std::endian::little), GuiFuzzLeaf(GuiFuzzBase(writer.AddRecord(5), "F", 0x3).U32(1), "C").U32(0).U32(0xFFFFFFF0)));
 }
 
+// The leaf items' records and a flow, in both byte orders, and names longer than their records.
+void GuiFuzzWriteLeafSeeds()
+{
+    for (const std::endian order : {std::endian::little, std::endian::big}) {
+        const std::string suffix = order == std::endian::big ? "-big" : "-little";
+        Gui::DataFileWriter writer(order);
+        Gui::DataFileWriter::Record& text = GuiFuzzBase(writer.AddRecord(1), "Label", 0xC3).U32(4).Bytes("Font", 4);
+        text.TextId("Gui.Prompt").Byte(24).Colour(255, 1, 2, 3).Colour(255, 4, 5, 6).Colour(128, 0, 0, 0).U32(Gui::g_LeftAlignId);
+        QelFuzzWriteSeed("text" + suffix, GuiFuzzSeed(GuiFuzzSelector(Gui::TextItemImpl::g_TypeId, order), text));
+        Gui::DataFileWriter::Record& icon = GuiFuzzBase(writer.AddRecord(2), "Icon", 0x13).U32(4).Bytes("Flag", 4);
+        icon.Float(0.5f).Float(2.0f).U32(0x102).Colour(255, 10, 20, 30);
+        QelFuzzWriteSeed("icon" + suffix, GuiFuzzSeed(GuiFuzzSelector(Gui::IconItemImpl::g_TypeId, order), icon));
+        Gui::DataFileWriter::Record& mesh = GuiFuzzBase(writer.AddRecord(3), "Mesh", 0x10003).Float(2.0f).Float(0.0f);
+        mesh.U32(5).Bytes("Crate", 5).U32(4).Bytes("Spin", 4);
+        QelFuzzWriteSeed("mesh" + suffix, GuiFuzzSeed(GuiFuzzSelector(Gui::MeshItemImpl::g_TypeId, order), mesh));
+        Gui::DataFileWriter::Record& flow = GuiFuzzLeaf(GuiFuzzBase(writer.AddRecord(4), "Flow", 0x3).U32(1), "Corner").U32(0);
+        flow.TextId("Gui.Flow");
+        QelFuzzWriteSeed("flow" + suffix, GuiFuzzSeed(GuiFuzzSelector(Gui::FlowItemImpl::g_TypeId, order), flow));
+    }
+    Gui::DataFileWriter writer;
+    QelFuzzWriteSeed("text-long-name", GuiFuzzSeed(GuiFuzzSelector(Gui::TextItemImpl::g_TypeId, std::endian::little),
+                                                   GuiFuzzBase(writer.AddRecord(1), "Label", 0x3).U32(0xFFFFFFF0).Bytes("Font", 4)));
+}
+
 // Navigation from every child of a form, as its widgets would raise it.
 void GuiFuzzNavigate(Gui::BaseItemImpl* Item)
 {
@@ -155,10 +187,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     QelFuzzSilenceChecks();
     GuiFuzzWriteBaseSeeds();
     GuiFuzzWriteListSeeds();
+    GuiFuzzWriteLeafSeeds();
     Gui::TypeLibImpl::Clear();
     for (const GuiFuzzClass& entry : kGuiFuzzClasses) Gui::TypeLibImpl::Add(entry.TypeId, entry.pfnFactory);
     Gui::TextTableWriter texts;
     texts.Add("Gui.Prompt", "Press to play");
+    texts.Add("Gui.Flow", "Hi {font Big}there {item Corner}{icon tl Corner} {Para}x");
     const std::string table = texts.Write();
     Gui::TextLibImpl::Init();
     Gui::TextLibImpl::ParseMain(0, reinterpret_cast<const uint8_t*>(table.data()), table.size());

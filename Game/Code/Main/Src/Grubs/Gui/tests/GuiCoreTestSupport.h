@@ -203,6 +203,7 @@ protected:
         Gui::CoreImpl::DigitiseInput();
         Gui::CoreImpl::UpdatePointer();
         Gui::CoreImpl::UpdateDefaultFocus();
+        Gui::CoreImpl::UpdatePrompt();
         Gui::CoreImpl::DispatchInput();
         Gui::CoreImpl::DrawCursor();
         if (!Gui::ScreenImpl::IsLayoutValid()) Relayout();

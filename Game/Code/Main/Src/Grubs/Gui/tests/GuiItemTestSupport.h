@@ -54,6 +54,13 @@ inline void FlushItemLists()
     Gui::PumpImpl::RemoveFirst(Gui::PumpImpl::GetCount());
 }
 
+inline Gui::Text MakeText(const char* pszText)
+{
+    Gui::Text text;
+    text.FromString(pszText);
+    return text;
+}
+
 class ItemTest : public ::testing::Test
 {
 protected:

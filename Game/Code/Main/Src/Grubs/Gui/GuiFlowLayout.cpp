@@ -1,0 +1,799 @@
+#include "Grubs/Gui/GuiFlowLayout.h"
+
+#include "Grubs/Gui/GuiBaseItemImpl.h"
+#include "Grubs/Gui/GuiData.h"
+#include "Grubs/Gui/GuiDataLibImpl.h"
+#include "Grubs/Gui/GuiRenderAccess.h"
+#include "Grubs/Gui/GuiTypeLibImpl.h"
+
+#include "XBase/QelAssert.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <deque>
+#include <set>
+#include <tuple>
+
+namespace {
+
+bool GuiFlowIsSpace(unsigned char c)
+{
+    return c >= 1 && c <= 32;
+}
+
+bool GuiFlowIsWordChar(unsigned char c)
+{
+    return c >= 33 && c != '{';
+}
+
+bool GuiFlowIsNameChar(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// What the scanner read at a "{".
+enum GuiFlowTagKind
+{
+    kGuiFlowTag_Word,  // it broke off: the bytes read so far are a word
+    kGuiFlowTag_Page,
+    kGuiFlowTag_Para,
+    kGuiFlowTag_Font,
+    kGuiFlowTag_Item,
+    kGuiFlowTag_Icon,
+};
+
+struct GuiFlowTag
+{
+    GuiFlowTagKind Kind = kGuiFlowTag_Word;
+    uint32_t Length = 0;  // bytes taken
+    bool bNamed = false;
+    uint32_t NameBegin = 0;
+    uint32_t NameEnd = 0;
+    int32_t Corner = -1;
+};
+
+// Follows the tag grammar from the "{" at s[0] as far as it goes; there is no backing up.
+GuiFlowTag GuiFlowScanTag(const unsigned char* s)
+{
+    static const char* const kKeywords[] = {"Page", "Para", "font", "item", "icon"};
+    static const GuiFlowTagKind kKinds[] = {kGuiFlowTag_Page, kGuiFlowTag_Para, kGuiFlowTag_Font, kGuiFlowTag_Item,
+                                            kGuiFlowTag_Icon};
+    GuiFlowTag Tag;
+    uint32_t n = 1;
+    int Match = -1;
+    bool Alive[5] = {true, true, true, true, true};
+    for (uint32_t k = 0; k < 4; ++k, ++n) {
+        bool bAny = false;
+        for (int c = 0; c < 5; ++c) {
+            Alive[c] = Alive[c] && s[n] == static_cast<unsigned char>(kKeywords[c][k]);
+            bAny = bAny || Alive[c];
+        }
+        if (!bAny) {
+            Tag.Length = n;
+            return Tag;
+        }
+    }
+    for (int c = 0; c < 5; ++c)
+        if (Alive[c]) Match = c;
+    const GuiFlowTagKind Kind = kKinds[Match];
+    Tag.Length = n;
+    if ((Kind == kGuiFlowTag_Page || Kind == kGuiFlowTag_Para) && s[n] == '}') {
+        Tag.Kind = Kind;
+        Tag.Length = n + 1;
+        return Tag;
+    }
+    if (s[n] != ' ') return Tag;
+    Tag.Length = ++n;
+    if (Kind == kGuiFlowTag_Icon) {
+        if (s[n] != 'b' && s[n] != 't') return Tag;
+        const bool bTop = s[n] == 't';
+        Tag.Length = ++n;
+        if (s[n] != 'l' && s[n] != 'r') return Tag;
+        const bool bRight = s[n] == 'r';
+        Tag.Length = ++n;
+        if (s[n] != ' ') return Tag;
+        Tag.Length = ++n;
+        Tag.Corner = (bTop ? Gui::kCorner_TopLeft : Gui::kCorner_BottomLeft) + (bRight ? 1 : 0);
+    }
+    const uint32_t NameBegin = n;
+    while (GuiFlowIsNameChar(s[n])) ++n;
+    Tag.Length = n;
+    if (n == NameBegin || s[n] != '}') return Tag;
+    Tag.Kind = Kind;
+    Tag.Length = n + 1;
+    Tag.bNamed = true;
+    Tag.NameBegin = NameBegin;
+    Tag.NameEnd = n;
+    return Tag;
+}
+
+}  // namespace
+
+namespace Gui {
+
+bool FlowBook::HasRecord(uint32_t RecordId) const
+{
+    DataCursor Cursor;
+    return DataLibImpl::Open(Cursor, RecordId);
+}
+
+void FlowBook::Parse(const char* pszText)
+{
+    m_Text = pszText ? pszText : "";
+    m_Atoms.clear();
+    m_Page = m_Para = m_Font = -1;
+    m_bLastWasSpace = false;
+    m_Atoms.emplace_back();  // the leading space
+
+    const auto* s = reinterpret_cast<const unsigned char*>(m_Text.c_str());
+    uint32_t i = 0;
+    while (s[i] != 0) {
+        const uint32_t Start = i;
+        if (GuiFlowIsSpace(s[i])) {
+            while (GuiFlowIsSpace(s[i])) ++i;
+            AddSpace();
+            continue;
+        }
+        if (s[i] != '{') {
+            while (GuiFlowIsWordChar(s[i])) ++i;
+            AddWord(Start, i);
+            continue;
+        }
+        const GuiFlowTag Tag = GuiFlowScanTag(s + i);
+        i += Tag.Length;
+        const uint32_t NameId = Tag.bNamed ? Hash::Of(m_Text.c_str() + Start + Tag.NameBegin, Tag.NameEnd - Tag.NameBegin) : 0;
+        bool bDone = true;
+        switch (Tag.Kind) {
+        case kGuiFlowTag_Word:
+            bDone = false;
+            break;
+        case kGuiFlowTag_Page:
+            bDone = !Tag.bNamed || HasRecord(NameId);
+            if (bDone) AddPage(NameId, Tag.bNamed);
+            break;
+        case kGuiFlowTag_Para:
+            bDone = !Tag.bNamed || HasRecord(NameId);
+            if (bDone) AddPara(NameId, Tag.bNamed);
+            break;
+        case kGuiFlowTag_Font:
+            bDone = HasRecord(NameId);
+            if (bDone) AddFont(NameId);
+            break;
+        case kGuiFlowTag_Item:
+        case kGuiFlowTag_Icon:
+            bDone = AddItem(NameId, Tag.Corner);
+            break;
+        }
+        if (!bDone) AddWord(Start, i);
+    }
+    m_Atoms.emplace_back();  // the closing space
+}
+
+void FlowBook::AddSpace()
+{
+    if (m_bLastWasSpace) return;
+    m_Atoms.emplace_back();
+    m_bLastWasSpace = true;
+}
+
+void FlowBook::AddWord(uint32_t Begin, uint32_t End)
+{
+    AddStylesBefore(kAtom_Word);
+    FlowAtom& Atom = m_Atoms.emplace_back();
+    Atom.Type = kAtom_Word;
+    Atom.Begin = Begin;
+    Atom.End = End;
+    m_bLastWasSpace = false;
+}
+
+void FlowBook::AddStylesBefore(int32_t Type)
+{
+    if (m_Page < 0) AddPage(kStdPageId, false);
+    if (Type == kAtom_Page || Type == kAtom_Para) return;
+    if (m_Para < 0) AddPara(kStdParaId, false);
+    if (Type == kAtom_Font) return;
+    if (m_Font < 0) AddFont(kStdFontId);
+}
+
+// A named style's record, or the current style's copy, or the standard record; a missing
+// standard record leaves the atom's defaults.
+void FlowBook::AddPage(uint32_t RecordId, bool bNamed)
+{
+    FlowAtom Atom;
+    Atom.Type = kAtom_Page;
+    DataCursor Cursor;
+    if (!bNamed && m_Page >= 0) {
+        Atom.Alignment = m_Atoms[m_Page].Alignment;
+        Atom.Spacing = m_Atoms[m_Page].Spacing;
+    } else if (DataLibImpl::Open(Cursor, bNamed ? RecordId : kStdPageId)) {
+        uint32_t Unused = 0;
+        Cursor.Read(Unused);
+        Cursor.Read(Atom.Alignment);
+        Cursor.ReadBytes(1, &Atom.Spacing);
+    }
+    m_Page = static_cast<int32_t>(m_Atoms.size());
+    m_Atoms.push_back(std::move(Atom));
+    m_bLastWasSpace = true;
+}
+
+void FlowBook::AddPara(uint32_t RecordId, bool bNamed)
+{
+    AddStylesBefore(kAtom_Para);
+    FlowAtom Atom;
+    Atom.Type = kAtom_Para;
+    DataCursor Cursor;
+    if (!bNamed && m_Para >= 0) {
+        Atom.Alignment = m_Atoms[m_Para].Alignment;
+        Atom.Spacing = m_Atoms[m_Para].Spacing;
+        Atom.Extra = m_Atoms[m_Para].Extra;
+    } else if (DataLibImpl::Open(Cursor, bNamed ? RecordId : kStdParaId)) {
+        uint32_t Unused = 0;
+        Cursor.Read(Unused);
+        Cursor.Read(Atom.Alignment);
+        Cursor.ReadBytes(1, &Atom.Spacing);
+        Cursor.ReadBytes(1, &Atom.Extra);
+    }
+    m_Para = static_cast<int32_t>(m_Atoms.size());
+    m_Atoms.push_back(std::move(Atom));
+    m_bLastWasSpace = true;
+}
+
+void FlowBook::AddFont(uint32_t RecordId)
+{
+    AddStylesBefore(kAtom_Font);
+    FlowAtom Atom;
+    Atom.Type = kAtom_Font;
+    DataCursor Cursor;
+    if (DataLibImpl::Open(Cursor, RecordId)) {
+        uint32_t Unused = 0;
+        Cursor.Read(Unused);
+        Text Name;
+        Cursor.ReadName(Name);
+        Atom.FontName = Name.GetChars();
+        Cursor.Read(Atom.Size);
+        Atom.FontColour = Colour::Read(Cursor);
+        Cursor.ReadBytes(1, &Atom.MinSpace);
+        Cursor.ReadBytes(1, &Atom.NormalSpace);
+        Cursor.ReadBytes(1, &Atom.MaxSpace);
+    }
+    m_Font = static_cast<int32_t>(m_Atoms.size());
+    m_Atoms.push_back(std::move(Atom));
+}
+
+bool FlowBook::AddItem(uint32_t RecordId, int32_t Corner)
+{
+    DataCursor Cursor;
+    if (!DataLibImpl::Open(Cursor, RecordId)) return false;
+    uint32_t TypeId = 0;
+    uint32_t HandlerId = 0;
+    Cursor.Read(TypeId);
+    Cursor.Read(HandlerId);  // flow items get no handler
+    const TypeLibImpl::Factory pfnFactory = TypeLibImpl::Find(TypeId);
+    if (!pfnFactory) return false;
+    ObjectImpl* pObject = pfnFactory(Cursor);
+    if (!pObject) return false;
+    if (!pObject->IsKindOf(BaseItemImpl::g_TypeId)) {
+        Ref<ObjectImpl> Drop(pObject);
+        return false;
+    }
+    Ref<BaseItemImpl> Item(pObject);
+    if (Corner >= 0) {
+        m_Corners[Corner] = std::move(Item);
+        return true;
+    }
+    // An item needs the styles as a word does (its spaces and alignment), and adding them later
+    // would break the page after it.
+    AddStylesBefore(kAtom_Item);
+    FlowAtom& Atom = m_Atoms.emplace_back();
+    Atom.Type = kAtom_Item;
+    Atom.Item = std::move(Item);
+    m_bLastWasSpace = false;
+    return true;
+}
+
+void FlowBook::Measure()
+{
+    QelPtr<IXTextDescriptor> pDesc;
+    float Size = 0.0f;
+    for (FlowAtom& Atom : m_Atoms) {
+        switch (Atom.Type) {
+        case kAtom_Font:
+            Size = Atom.Size;
+            if (RenderAccess::FindTextDescriptor(Atom.FontName.c_str(), pDesc) == RenderResult::kNotMade)
+                QelAssertFailed(__FILE__, __LINE__, "pDesc && \"Font has not been found\"");
+            break;
+        case kAtom_Word:
+            Atom.Width = pDesc ? pDesc->MeasureText(m_Text.c_str() + Atom.Begin, m_Text.c_str() + Atom.End) * Size : 0.0f;
+            Atom.Height = pDesc ? Size : 0.0f;
+            break;
+        case kAtom_Item:
+            Atom.Width = Atom.Item->GetWidth();
+            Atom.Height = Atom.Item->GetHeight();
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+namespace {
+
+// One partial layout. The key is Atom, Hmax, Vmin, Font, Para and Page.
+struct FlowState
+{
+    float Cost = 0.0f;
+    uint32_t Hash = 0;
+    int32_t BucketNext = -1;
+    uint64_t Sequence = 0;  // order of queueing, for the queue's ties
+    bool bQueued = false;
+    int32_t LineStart = -1;
+    int32_t Atom = -1;
+    int32_t Parent = -1;
+    float Hmin = 0.0f;
+    float Hmax = 0.0f;
+    float Vmin = 0.0f;
+    float Vmax = 0.0f;
+    int32_t Font = -1;
+    int32_t Para = -1;
+    int32_t Page = -1;
+
+    bool SameKey(const FlowState& o) const
+    {
+        return Atom == o.Atom && Hmax == o.Hmax && Vmin == o.Vmin && Font == o.Font && Para == o.Para && Page == o.Page;
+    }
+};
+
+uint32_t GuiFlowHash(const FlowState& s)
+{
+    // Atoms count from 1 so that none hashes as 0.
+    const uint32_t Values[] = {uint32_t(s.Atom + 1), std::bit_cast<uint32_t>(s.Hmax), std::bit_cast<uint32_t>(s.Vmin),
+                               uint32_t(s.Font + 1), uint32_t(s.Para + 1), uint32_t(s.Page + 1)};
+    // Mixed as it goes: many states share most of their key, and a plain sum of the fields
+    // would crowd them into a few buckets.
+    uint32_t Hash = 0;
+    for (uint32_t v : Values) {
+        Hash = (Hash ^ v) * 0x9E3779B1u;
+        Hash ^= Hash >> 15;
+    }
+    return Hash;
+}
+
+class FlowWork
+{
+public:
+    static constexpr uint32_t kBuckets = 2039;
+
+    FlowWork(FlowBook& Book, float Width, float Height, uint32_t MaxStates)
+        : m_Book(Book), m_Atoms(Book.GetAtoms()), m_Width(Width), m_Height(Height), m_MaxStates(MaxStates)
+    {
+        m_Buckets.assign(kBuckets, -1);
+    }
+
+    FlowLayout::Result Search(std::vector<FlowState>& Chain);
+    void BuildPages(const std::vector<FlowState>& Chain, FlowView& View);
+
+private:
+    float Available(float Vmin, float Vmax) const;
+    float CornerWidth(FlowCorner Corner) const { return m_Book.GetCorner(Corner)->GetWidth(); }
+    float CornerHeight(FlowCorner Corner) const { return m_Book.GetCorner(Corner)->GetHeight(); }
+    bool HasCorner(FlowCorner Corner) const { return !m_Book.GetCorner(Corner).IsEmpty(); }
+    void Add(const FlowState& New);
+    void Expand(int32_t Index);
+    // The queue: its first element apart, the rest ordered by cost, newer before older among
+    // equals, which is where the list insertion of a new state puts it.
+    void Enqueue(int32_t Index);
+    void Dequeue(int32_t Index);
+    int32_t PopFirst();
+    float Spacing(int32_t Atom) const { return Atom >= 0 ? m_Atoms[Atom].Spacing : 0.0f; }
+    void PlaceLine(const FlowState& Line, FlowPage& Page);
+    void PlacePageLines(const FlowState* pFirst, const FlowState* pEnd);
+    // The atoms of a line: [LineStart, Atom), none when it starts at the end.
+    std::pair<int32_t, int32_t> LineAtoms(const FlowState& Line) const
+    {
+        if (Line.LineStart < 0) return {0, 0};
+        return {Line.LineStart, Line.Atom < 0 ? static_cast<int32_t>(m_Atoms.size()) : Line.Atom};
+    }
+
+    FlowBook& m_Book;
+    std::vector<FlowAtom>& m_Atoms;
+    float m_Width;
+    float m_Height;
+    uint32_t m_MaxStates;
+    std::deque<FlowState> m_States;  // stable while it grows
+    std::vector<int32_t> m_Buckets;
+    int32_t m_First = -1;
+    std::set<std::tuple<float, uint64_t, int32_t>> m_Rest;  // cost, ~sequence, state
+    uint64_t m_Sequence = 0;
+    bool m_bOutOfStates = false;
+};
+
+float FlowWork::Available(float Vmin, float Vmax) const
+{
+    if (Vmin > m_Height || Vmax < 0.0f) return 0.0f;
+    float Width = m_Width;
+    if (HasCorner(kCorner_TopRight) && Vmax > m_Height - CornerHeight(kCorner_TopRight)) Width -= CornerWidth(kCorner_TopRight);
+    if (HasCorner(kCorner_TopLeft) && Vmax > m_Height - CornerHeight(kCorner_TopLeft)) Width -= CornerWidth(kCorner_TopLeft);
+    if (HasCorner(kCorner_BottomRight) && Vmin < CornerHeight(kCorner_BottomRight)) Width -= CornerWidth(kCorner_BottomRight);
+    if (HasCorner(kCorner_BottomLeft) && Vmin < CornerHeight(kCorner_BottomLeft)) Width -= CornerWidth(kCorner_BottomLeft);
+    return Width;
+}
+
+void FlowWork::Enqueue(int32_t Index)
+{
+    FlowState& s = m_States[Index];
+    s.bQueued = true;
+    s.Sequence = ++m_Sequence;
+    if (m_First < 0) m_First = Index;
+    else m_Rest.emplace(s.Cost, ~s.Sequence, Index);
+}
+
+void FlowWork::Dequeue(int32_t Index)
+{
+    FlowState& s = m_States[Index];
+    s.bQueued = false;
+    if (Index != m_First) {
+        m_Rest.erase({s.Cost, ~s.Sequence, Index});
+        return;
+    }
+    m_First = -1;
+    if (!m_Rest.empty()) {
+        m_First = std::get<2>(*m_Rest.begin());
+        m_Rest.erase(m_Rest.begin());
+    }
+}
+
+int32_t FlowWork::PopFirst()
+{
+    const int32_t Index = m_First;
+    if (Index >= 0) Dequeue(Index);
+    return Index;
+}
+
+void FlowWork::Add(const FlowState& New)
+{
+    if (New.Hmin < 0.0f || New.Hmax > m_Width) QelAssertFailed(__FILE__, __LINE__, "(Hmin >= 0.0f) && (Hmax <= Work->m_Width)");
+    if (New.Vmin < 0.0f || New.Vmax > m_Height)
+        QelAssertFailed(__FILE__, __LINE__, "(Vmin >= 0.0f) && (Vmax <= Work->m_Height)");
+    const uint32_t Hash = GuiFlowHash(New);
+    int32_t& Head = m_Buckets[Hash % kBuckets];
+    for (int32_t i = Head; i >= 0; i = m_States[i].BucketNext) {
+        FlowState& Old = m_States[i];
+        if (Old.Hash != Hash || !Old.SameKey(New)) continue;
+        if (!(New.Cost < Old.Cost)) return;
+        if (Old.bQueued) Dequeue(i);
+        const int32_t Next = Old.BucketNext;
+        Old = New;
+        Old.Hash = Hash;
+        Old.BucketNext = Next;
+        Enqueue(i);
+        return;
+    }
+    if (m_States.size() >= m_MaxStates) {
+        m_bOutOfStates = true;
+        return;
+    }
+    const int32_t Index = static_cast<int32_t>(m_States.size());
+    FlowState& s = m_States.emplace_back(New);
+    s.Hash = Hash;
+    s.BucketNext = Head;
+    Head = Index;
+    Enqueue(Index);
+}
+
+void FlowWork::Expand(int32_t Index)
+{
+    const FlowState s = m_States[Index];
+    const FlowAtom& Atom = m_Atoms[s.Atom];
+    const float F = s.Cost + 1.0f;
+    const int32_t Next = m_Book.Next(s.Atom);
+    FlowState On = s;  // the line goes on
+    On.Cost = F;
+    On.Atom = Next;
+    On.Parent = s.Parent;
+    FlowState Break = s;  // a new line or page starts after this atom
+    Break.Parent = Index;
+    Break.Hmin = Break.Hmax = 0.0f;
+    Break.Atom = Next;
+    switch (Atom.Type) {
+    case kAtom_Space: {
+        if (s.Hmax == 0.0f) {
+            Add(On);
+            break;
+        }
+        const float A = Available(s.Vmin, s.Vmax);
+        const float Space = s.Font >= 0 ? m_Atoms[s.Font].NormalSpace : 0.0f;
+        if (A > s.Hmax + Space) {
+            On.Hmax = s.Hmax + Space;
+            Add(On);
+        }
+        const float N = F + (A - s.Hmax) * (A - s.Hmax) + 10000.0f;
+        Break.LineStart = Next;
+        const float V = s.Vmin - Spacing(s.Para);
+        if (V > 0.0f) {
+            Break.Cost = N;
+            Break.Vmin = Break.Vmax = V;
+            Add(Break);
+        }
+        Break.Cost = N + s.Vmin * s.Vmin + 10000.0f;
+        Break.Vmin = Break.Vmax = m_Height;
+        Add(Break);
+        break;
+    }
+    case kAtom_Word:
+    case kAtom_Item: {
+        const float K = std::min(s.Vmin, s.Vmax - Atom.Height);
+        const float L = s.Hmax + Atom.Width;
+        if (L > Available(K, s.Vmax) || s.Vmax - Atom.Height < 0.0f) break;
+        On.Hmax = L;
+        On.Vmin = K;
+        Add(On);
+        break;
+    }
+    case kAtom_Para: {
+        On.Para = Break.Para = s.Atom;
+        if (s.Vmin == m_Height) {
+            Add(On);
+            break;
+        }
+        Break.LineStart = s.Atom;
+        const float V = s.Vmin - Spacing(s.Page);
+        if (V > 0.0f) {
+            Break.Cost = F;
+            Break.Vmin = Break.Vmax = V;
+            Add(Break);
+        }
+        Break.Cost = s.Cost + s.Vmin * s.Vmin + 10000.0f;
+        Break.Vmin = Break.Vmax = m_Height;
+        Add(Break);
+        break;
+    }
+    case kAtom_Page:
+        On.Page = Break.Page = s.Atom;
+        if (s.Vmin == m_Height) {
+            Add(On);
+            break;
+        }
+        Break.LineStart = s.Atom;
+        Break.Cost = F;
+        Break.Vmin = Break.Vmax = m_Height;
+        Add(Break);
+        break;
+    case kAtom_Font:
+        On.Font = s.Atom;
+        Add(On);
+        break;
+    default:
+        Add(On);
+        break;
+    }
+}
+
+FlowLayout::Result FlowWork::Search(std::vector<FlowState>& Chain)
+{
+    FlowLayout::Result Result;
+    FlowState Start;
+    Start.LineStart = Start.Atom = m_Book.Next(0);
+    Start.Vmin = Start.Vmax = m_Height;
+    Add(Start);
+    int32_t Final = -1;
+    while (!m_bOutOfStates) {
+        const int32_t Index = PopFirst();
+        if (Index < 0) break;
+        if (m_States[Index].Atom < 0) {
+            Final = Index;
+            break;
+        }
+        Expand(Index);
+    }
+    Result.States = static_cast<uint32_t>(m_States.size());
+    if (m_bOutOfStates) {
+        QelAssertFailed(__FILE__, __LINE__, "States < kMaxStates");
+        return Result;
+    }
+    if (Final < 0) return Result;
+    Result.bFound = true;
+    Result.Cost = m_States[Final].Cost;
+    for (int32_t i = Final; i >= 0; i = m_States[i].Parent) Chain.push_back(m_States[i]);
+    std::reverse(Chain.begin(), Chain.end());
+    return Result;
+}
+
+void FlowWork::PlaceLine(const FlowState& Line, FlowPage& Page)
+{
+    const auto [First, End] = LineAtoms(Line);
+    int32_t Spaces = 0;
+    float Used = 0.0f;
+    for (int32_t i = First; i < End; ++i) {
+        if (m_Atoms[i].Type == kAtom_Space) ++Spaces;
+        else if (m_Atoms[i].Type == kAtom_Word || m_Atoms[i].Type == kAtom_Item) Used += m_Atoms[i].Width;
+    }
+    float Right = Available(Line.Vmin, Line.Vmax);
+    float Left = 0.0f;
+    if (HasCorner(kCorner_BottomLeft) && CornerHeight(kCorner_BottomLeft) > Line.Vmin) {
+        Left += CornerWidth(kCorner_BottomLeft);
+        Right += CornerWidth(kCorner_BottomLeft);
+    }
+    if (HasCorner(kCorner_TopLeft) && m_Height - CornerHeight(kCorner_TopLeft) < Line.Vmax) {
+        Left += CornerWidth(kCorner_TopLeft);
+        Right += CornerWidth(kCorner_TopLeft);
+    }
+    const float Free = Right - Left - Used;
+    const float n = static_cast<float>(Spaces);
+    const float f = Spaces ? Free / n : 0.0f;
+    const FlowAtom* pFont = Line.Font >= 0 ? &m_Atoms[Line.Font] : nullptr;
+    float g = 0.0f;
+    if (Spaces) {
+        g = f;
+        const float Min = pFont ? pFont->MinSpace : 0.0f;
+        const float Max = pFont ? pFont->MaxSpace : 0.0f;
+        if (f < Min) g = Min;
+        else if (f > Max) g = Max;
+    }
+    switch (Line.Para >= 0 ? m_Atoms[Line.Para].Alignment : 0xffffffffu) {
+    case 4:
+        break;
+    case 8:
+        Left = Right - Used - n * g;
+        break;
+    case 12:
+        g = Spaces ? f : (pFont ? pFont->NormalSpace : 0.0f);
+        break;
+    default:
+        Left += (Free - n * g) / 2;
+        break;
+    }
+    float x = Left;
+    for (int32_t i = First; i < End; ++i) {
+        FlowAtom& Atom = m_Atoms[i];
+        if (Atom.Type == kAtom_Space) {
+            x += g;
+        } else if (Atom.Type == kAtom_Word || Atom.Type == kAtom_Item) {
+            Atom.X = x;
+            Atom.Y = Line.Vmin;
+            x += Atom.Width;
+            if (Atom.Type == kAtom_Item) Page.Items.insert(Page.Items.begin(), i);
+        }
+    }
+}
+
+void FlowWork::PlacePageLines(const FlowState* pFirst, const FlowState* pEnd)
+{
+    float Hl = 0.0f;
+    float T = 0.0f;
+    float X = 0.0f;
+    float L1 = Spacing(pFirst->Para);
+    for (const FlowState* q = pFirst; q != pEnd; ++q) {
+        Hl += q->Vmax - q->Vmin;
+        const auto [First, End] = LineAtoms(*q);
+        for (int32_t i = First; i < End; ++i) {
+            if (m_Atoms[i].Type != kAtom_Para) continue;
+            T += L1 - X;
+            L1 = Spacing(q->Page);
+        }
+        X = Spacing(q->Para);
+        T += X;
+    }
+    float c = 1.0f;
+    float Y = m_Height;
+    switch (pFirst->Page >= 0 ? m_Atoms[pFirst->Page].Alignment : 0xffffffffu) {
+    case 1:
+        break;
+    case 2:
+        Y = Hl + T;
+        break;
+    case 3:
+        // Lines that fill the page leave no room to share out.
+        if (m_Height - Hl > 0.0f) c = T / (m_Height - Hl);
+        break;
+    default:
+        Y = m_Height - (m_Height - Hl - T) * 0.5f;
+        break;
+    }
+    L1 = 0.0f;
+    float L2 = 0.0f;
+    for (const FlowState* q = pFirst; q != pEnd; ++q) {
+        Y -= q->Vmax - q->Vmin;
+        const auto [First, End] = LineAtoms(*q);
+        for (int32_t i = First; i < End; ++i) {
+            FlowAtom& Atom = m_Atoms[i];
+            if (Atom.Type == kAtom_Word || Atom.Type == kAtom_Item) {
+                Atom.Y = Y;
+                L1 = Spacing(q->Page);
+            } else if (Atom.Type == kAtom_Para) {
+                Y -= (L1 - L2) * c;
+                L1 = Spacing(q->Page);
+            }
+        }
+        L2 = Spacing(q->Para) * c;
+        Y -= L2;
+    }
+}
+
+void FlowWork::BuildPages(const std::vector<FlowState>& Chain, FlowView& View)
+{
+    size_t p = 0;
+    while (p < Chain.size()) {
+        FlowPage& Page = View.Pages.emplace_back();
+        Page.First = Chain[p].LineStart;
+        // The font in effect where the page starts.
+        const int32_t From = Page.First < 0 ? static_cast<int32_t>(m_Atoms.size()) : Page.First;
+        for (int32_t i = From; i-- > 0;)
+            if (m_Atoms[i].Type == kAtom_Font) {
+                Page.Font = i;
+                break;
+            }
+        float V = m_Height;
+        size_t q = p;
+        // Every page takes at least one line.
+        do {
+            V = Chain[q].Vmin;
+            Page.End = Chain[q].Atom;
+            PlaceLine(Chain[q], Page);
+            ++q;
+        } while (q < Chain.size() && V >= Chain[q].Vmax);
+        PlacePageLines(&Chain[p], Chain.data() + q);
+        p = q;
+    }
+    // A text that ends exactly at the bottom of a page breaks to an empty last line on a page of
+    // its own, which would only show nothing.
+    if (View.Pages.size() > 1 && View.Pages.back().First < 0) View.Pages.pop_back();
+}
+
+}  // namespace
+
+FlowLayout::Result FlowLayout::Run(FlowBook& Book, float Width, float Height, FlowView& View, uint32_t MaxStates)
+{
+    View.Pages.clear();
+    FlowWork Work(Book, Width, Height, MaxStates);
+    std::vector<FlowState> Chain;
+    const Result Found = Work.Search(Chain);
+    if (Found.bFound) Work.BuildPages(Chain, View);
+    return Found;
+}
+
+namespace {
+
+bool GuiFlowStripSubstring(std::string& Text, const char* pszSubstring)
+{
+    const size_t At = Text.find(pszSubstring);
+    if (At == std::string::npos) return false;
+    Text.erase(At, std::strlen(pszSubstring));
+    return true;
+}
+
+bool GuiFlowStripBetween(std::string& Text, const char* pszStart, const char* pszEnd)
+{
+    const size_t At = Text.find(pszStart);
+    const size_t After = At + std::strlen(pszStart);
+    if (At == std::string::npos || After >= Text.size()) return false;
+    const size_t EndAt = Text.find(pszEnd, After);
+    if (EndAt == std::string::npos) return false;
+    Text.erase(At, EndAt + std::strlen(pszEnd) - At);
+    return true;
+}
+
+}  // namespace
+
+bool StripFlowTags(std::string& Text)
+{
+    static const char* const kTags[] = {"{Page", "{Para", "{font", "{icon", "{item"};
+    for (;;) {
+        if (Text.empty()) return false;
+        bool bRemoved = false;
+        for (const char* pszTag : kTags) {
+            const std::string Plain = std::string(pszTag) + "}";
+            const std::string Named = std::string(pszTag) + " ";
+            for (int Pass = 0; Pass < 2; ++Pass) {
+                const bool b = Pass == 0 ? GuiFlowStripSubstring(Text, Plain.c_str())
+                                         : GuiFlowStripBetween(Text, Named.c_str(), "}");
+                if (!b) continue;
+                bRemoved = true;
+                if (Text.empty()) return false;
+            }
+        }
+        if (!bRemoved) return true;
+    }
+}
+
+}  // namespace Gui

@@ -1,0 +1,105 @@
+// Flow texts of any bytes, as language tables (outside files) and later players give them. The
+// bytes, NUL-terminated, are set on flow items of a few sizes, with fonts measured by a test
+// descriptor (0.5 per byte) and the styles and items of a writer-made GUI file. Every page is shown
+// and drawn, then the text is stripped of its tags. The layout must end within its state budget,
+// and every word and item it places must sit, finite, inside the flow.
+
+#include "Grubs/Gui/tests/GuiFlowTestSupport.h"
+#include "Grubs/tests/MeshDoubles.h"
+
+#include "Grubs/Gui/GuiChatImpl.h"
+#include "Grubs/Gui/GuiFlowItemImpl.h"
+#include "Grubs/Gui/GuiScreenImpl.h"
+
+#include "XBase/QelmoImpl.h"
+#include "XBase/fuzz/FuzzSupport.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+struct GuiFlowFuzzSize
+{
+    float Width;
+    float Height;
+};
+
+const GuiFlowFuzzSize kGuiFlowFuzzSizes[] = {{600.0f, 400.0f}, {120.0f, 60.0f}, {15.0f, 20.0f}, {2.0f, 2.0f}};
+
+// Room for rounding in the placement's sums.
+constexpr float kGuiFlowFuzzSlack = 0.01f;
+
+bool GuiFlowFuzzInside(float v, float Limit)
+{
+    return std::isfinite(v) && v >= -kGuiFlowFuzzSlack && v <= Limit + kGuiFlowFuzzSlack;
+}
+
+void GuiFlowFuzzCheckPage(const Gui::FlowItemImpl& Flow, const Gui::FlowPage& Page)
+{
+    const std::vector<Gui::FlowAtom>& Atoms = Flow.GetBook()->GetAtoms();
+    const int32_t End = Page.End < 0 ? static_cast<int32_t>(Atoms.size()) : Page.End;
+    for (int32_t i = Page.First < 0 ? End : Page.First; i < End; ++i) {
+        const Gui::FlowAtom& Atom = Atoms[i];
+        if (Atom.Type != Gui::kAtom_Word && Atom.Type != Gui::kAtom_Item) continue;
+        QelFuzzRequire(GuiFlowFuzzInside(Atom.X, Flow.GetWidth()) && GuiFlowFuzzInside(Atom.Y, Flow.GetHeight()),
+                       "every placed word and item is finite and inside the flow");
+    }
+}
+
+void GuiFlowFuzzWriteSeeds()
+{
+    const char* const kSeeds[][2] = {
+        {"plain", "Hi {font Big}there, and welcome."},
+        {"pages", "{Page TopPage}{Para Left}One two three.{Para}Four five.{Page}Six {item Button} seven"},
+        {"corners", "{icon tl Badge}{icon br Button}{Para Just}aa bb cc dd ee ff gg hh ii jj kk"},
+        {"broken", "{Page x {Pagex {font} {item} {icon tx Badge} {font Nope}} {"},
+        {"fill", "{Page Fill}aa bb cc dd"},
+        {"utf8", "\xc3\xa9t\xc3\xa9 \xe2\x82\xac\x09\x0a\x01!"},
+    };
+    for (const auto& Seed : kSeeds) QelFuzzWriteSeed(Seed[0], Seed[1]);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    QelFuzzSilenceChecks();
+    GuiFlowFuzzWriteSeeds();
+    Gui::ScreenImpl::Init({1024.0f, 576.0f}, {512.0f, 288.0f});
+    Gui::ChatImpl::Init();
+    Gui::DataLibImpl::Init();
+    GuiTest::LoadFlowGuiFile();
+    auto* pManager = new GrubsTest::FakeGraphicalResourceManager;
+    pManager->fonts = {"Font", "Big"};
+    Qelmo::Get()->RegisterInstance(CLSID_XGraphicalResourceManager, pManager);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
+{
+    const std::string Bytes(reinterpret_cast<const char*>(pData), nSize);
+    Gui::Text Source;
+    Source.FromString(Bytes.c_str());  // up to the first NUL
+    for (const GuiFlowFuzzSize& Size : kGuiFlowFuzzSizes) {
+        Gui::Ref<Gui::FlowItemImpl> Flow(new Gui::FlowItemImpl);
+        Flow->SetSize(Size.Width, Size.Height);
+        Flow->SetFlags(Gui::kBaseFlag_Shown | Gui::kBaseFlag_Active, 0);
+        Flow->SetText(Source);
+        QelFuzzRequire(Flow->GetLastStateCount() <= Gui::FlowLayout::kMaxStates, "the layout keeps its state budget");
+        for (int32_t Page = 0; Page < Flow->GetPageCount(); ++Page) {
+            Flow->SetPage(Page);
+            GuiFlowFuzzCheckPage(*Flow.Get(), Flow->GetView()->Pages[Page]);
+            Flow->Draw(0, Gui::ChildLayout::Identity());
+        }
+        Flow->SetPage(Flow->GetPageCount());
+        Flow->Unload();
+        Flow->RemoveAll();
+    }
+    XString Plain(Bytes.c_str());
+    Gui::FlowItemImpl::StripTags(Plain);
+    Gui::ScreenImpl::RecycleHitRegions();
+    return 0;
+}

@@ -1,0 +1,319 @@
+#include "Grubs/Gui/tests/GuiFlowTestSupport.h"
+#include "Grubs/Gui/tests/GuiRenderTestSupport.h"
+
+#include "Grubs/Gui/GuiFlowItemImpl.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace GuiTest {
+namespace {
+
+using Gui::FlowAtom;
+using Gui::FlowBook;
+using Gui::FlowItemImpl;
+using Gui::FlowLayout;
+using Gui::FlowView;
+
+// The atoms as words: "_" a space, "page", "para", "font <name>", "<word>", "item".
+std::vector<std::string> Describe(const FlowBook& Book)
+{
+    std::vector<std::string> Out;
+    for (const FlowAtom& Atom : Book.GetAtoms()) {
+        switch (Atom.Type) {
+        case Gui::kAtom_Space: Out.push_back("_"); break;
+        case Gui::kAtom_Page: Out.push_back("page"); break;
+        case Gui::kAtom_Para: Out.push_back("para"); break;
+        case Gui::kAtom_Font: Out.push_back("font " + Atom.FontName); break;
+        case Gui::kAtom_Item: Out.push_back("item"); break;
+        default: Out.push_back(Book.GetText().substr(Atom.Begin, Atom.End - Atom.Begin)); break;
+        }
+    }
+    return Out;
+}
+
+// The placed words by their text: x, y.
+std::map<std::string, std::pair<float, float>> Places(const FlowBook& Book)
+{
+    std::map<std::string, std::pair<float, float>> Out;
+    for (const FlowAtom& Atom : Book.GetAtoms())
+        if (Atom.Type == Gui::kAtom_Word) Out[Book.GetText().substr(Atom.Begin, Atom.End - Atom.Begin)] = {Atom.X, Atom.Y};
+    return Out;
+}
+
+class FlowTest : public RenderItemTest
+{
+protected:
+    void SetUp() override
+    {
+        RenderItemTest::SetUp();
+        ASSERT_TRUE(LoadFlowGuiFile());
+    }
+
+    Gui::Ref<FlowItemImpl> MakeFlow(float Width, float Height, const char* pszText)
+    {
+        Gui::Ref<FlowItemImpl> Flow(new FlowItemImpl);
+        Flow->SetSize(Width, Height);
+        Flow->SetFlags(kShownActive, 0);
+        Flow->SetText(MakeText(pszText));
+        return Flow;
+    }
+
+    // Parsed, measured and laid out on its own.
+    FlowLayout::Result Lay(FlowBook& Book, const char* pszText, float Width, float Height, FlowView& View)
+    {
+        Book.Parse(pszText);
+        Book.Measure();
+        return FlowLayout::Run(Book, Width, Height, View);
+    }
+};
+
+TEST_F(FlowTest, ScansTextsIntoAtoms)
+{
+    struct Case
+    {
+        const char* text;
+        std::vector<std::string> atoms;
+    };
+    const Case cases[] = {
+        {"Hi {font Big}there", {"_", "page", "para", "font Font", "Hi", "_", "font Big", "there", "_"}},
+        {"{Pagex", {"_", "page", "para", "font Font", "{Page", "x", "_"}},
+        {"{font}", {"_", "page", "para", "font Font", "{font", "}", "_"}},
+        {"a  b", {"_", "page", "para", "font Font", "a", "_", "b", "_"}},
+        {"{Para} b", {"_", "page", "para", "font Font", "b", "_"}},
+        {" a", {"_", "_", "page", "para", "font Font", "a", "_"}},
+        {"{font Nope}x", {"_", "page", "para", "font Font", "{font Nope}", "x", "_"}},
+        {"{item Missing}", {"_", "page", "para", "font Font", "{item Missing}", "_"}},
+        {"{item Button}a", {"_", "page", "para", "font Font", "item", "a", "_"}},
+        {"{Page abc def}", {"_", "page", "para", "font Font", "{Page abc", "_", "def}", "_"}},
+        {"{icon tl Badge}{icon xl Badge}", {"_", "page", "para", "font Font", "{icon ", "xl", "_", "Badge}", "_"}},
+        {"\xc3\xa9t\xc3\xa9", {"_", "page", "para", "font Font", "\xc3\xa9t\xc3\xa9", "_"}},
+    };
+    for (const Case& c : cases) {
+        FlowBook Book;
+        Book.Parse(c.text);
+        EXPECT_EQ(Describe(Book), c.atoms) << c.text;
+    }
+}
+
+TEST_F(FlowTest, AStyleTagWithoutANameStartsFromTheStandardStyle)
+{
+    FlowBook Book;
+    Book.Parse("{Page}{Para}a");
+    ASSERT_EQ(Describe(Book), (std::vector<std::string>{"_", "page", "para", "font Font", "a", "_"}));
+    EXPECT_EQ(Book.GetAtoms()[1].Spacing, 3);
+}
+
+TEST_F(FlowTest, MissingStandardStylesTakeTheDefaults)
+{
+    Gui::DataLibImpl::Done();
+    Gui::DataLibImpl::Init();
+    ASSERT_TRUE(LoadFlowGuiFile(std::endian::native, false));
+    FlowBook Book;
+    Book.Parse("a");
+    ASSERT_EQ(Describe(Book), (std::vector<std::string>{"_", "page", "para", "font ", "a", "_"}));
+    EXPECT_EQ(Book.GetAtoms()[1].Alignment, 0xffffffffu);
+    EXPECT_EQ(Book.GetAtoms()[3].Size, 30.0f);
+    m_asserts.Clear();
+    Book.Measure();
+    EXPECT_TRUE(m_asserts.Saw("pDesc && \"Font has not been found\""));
+    EXPECT_EQ(Book.GetAtoms()[4].Width, 0.0f);
+    EXPECT_EQ(Book.GetAtoms()[4].Height, 0.0f);
+}
+
+TEST_F(FlowTest, ACornerTagSetsItsCornerAndALaterOneReplacesIt)
+{
+    FlowBook Book;
+    Book.Parse("{icon tl Badge}a{icon tl Button}{icon br Badge}");
+    EXPECT_EQ(Describe(Book), (std::vector<std::string>{"_", "page", "para", "font Font", "a", "_"}));
+    EXPECT_EQ(Book.GetCorner(Gui::kCorner_TopLeft)->GetWidth(), 20.0f);
+    EXPECT_EQ(Book.GetCorner(Gui::kCorner_BottomRight)->GetWidth(), 50.0f);
+    EXPECT_TRUE(Book.GetCorner(Gui::kCorner_TopRight).IsEmpty());
+}
+
+TEST_F(FlowTest, StripTagsRemovesTheMarkup)
+{
+    struct Case
+    {
+        const char* text;
+        const char* stripped;
+        bool result;
+    };
+    const Case cases[] = {
+        {"A{Para X}B{Page}", "AB", true},
+        {"{Page}", "", false},
+        {"{Page x", "{Page x", true},
+        {"", "", false},
+        {"{font Big}{font Big}a{item B}{icon tl C}", "a", true},
+    };
+    for (const Case& c : cases) {
+        XString Text(c.text);
+        EXPECT_EQ(FlowItemImpl::StripTags(Text), c.result) << c.text;
+        EXPECT_STREQ(Text.CStr(), c.stripped) << c.text;
+    }
+}
+
+TEST_F(FlowTest, WordsThatFitMakeOneLineOnOnePage)
+{
+    // Three words 10 wide and two spaces of 5: 40 of 45, and the closing space does not fit, so
+    // the line pays for its 5 empty units: 9 steps + 25 + 10000.
+    FlowBook Book;
+    FlowView View;
+    const FlowLayout::Result Found = Lay(Book, "aa bb cc", 45.0f, 100.0f, View);
+    ASSERT_TRUE(Found.bFound);
+    EXPECT_FLOAT_EQ(Found.Cost, 10034.0f);
+    ASSERT_EQ(View.Pages.size(), 1u);
+    const auto At = Places(Book);
+    EXPECT_EQ(At.at("aa").second, At.at("cc").second);
+    // Centred, the spaces widen up to the font's maximum: 7.5 each.
+    EXPECT_FLOAT_EQ(At.at("bb").first - At.at("aa").first, 17.5f);
+}
+
+TEST_F(FlowTest, TheTextFlowsAroundATopLeftCorner)
+{
+    Gui::Ref<FlowItemImpl> Flow = MakeFlow(100.0f, 200.0f, "{icon tl Badge}{Page TopPage}{Para Left}"
+                                                           "a1 a2 a3 a4 a5 a6 a7 a8 a9 b1 b2 b3 b4 b5 b6 b7 b8 b9");
+    ASSERT_EQ(Flow->GetPageCount(), 1);
+    const auto At = Places(*Flow->GetBook());
+    bool bNarrow = false, bWide = false;
+    for (const auto& [word, xy] : At) {
+        const float Top = xy.second + 10.0f;  // top alignment: each line's bottom is its y
+        if (Top > 160.0f) {
+            EXPECT_GE(xy.first, 50.0f) << word;
+            EXPECT_LE(xy.first + 10.0f, 100.0f) << word;
+            bNarrow = bNarrow || xy.first == 50.0f;
+        } else {
+            bWide = bWide || xy.first == 0.0f;
+        }
+    }
+    EXPECT_TRUE(bNarrow);
+    EXPECT_TRUE(bWide);
+    // Vertical alignment 1: the first line's top is the top edge.
+    EXPECT_FLOAT_EQ(At.at("a1").second, 190.0f);
+    // The corner child sits in its corner.
+    ASSERT_EQ(Flow->GetCount(), 1);
+    EXPECT_EQ(Flow->GetChildPosition(0).x, -25.0f);
+    EXPECT_EQ(Flow->GetChildPosition(0).y, 80.0f);
+}
+
+TEST_F(FlowTest, JustifiedSpacesShareTheFreeWidthBeyondTheMaximum)
+{
+    FlowBook Book;
+    FlowView View;
+    // Words 20 wide: the first line holds four words and three spaces of 13 (the maximum is 10).
+    ASSERT_TRUE(Lay(Book, "{Para Just}{font Big}aa bb cc dd ee", 119.0f, 50.0f, View).bFound);
+    const auto At = Places(Book);
+    EXPECT_FLOAT_EQ(At.at("aa").first, 0.0f);
+    EXPECT_FLOAT_EQ(At.at("bb").first, 33.0f);
+    EXPECT_FLOAT_EQ(At.at("dd").first, 99.0f);
+    EXPECT_LT(At.at("ee").second, At.at("dd").second);
+}
+
+TEST_F(FlowTest, LinesThatFillThePageExactlyStayFinite)
+{
+    FlowBook Book;
+    FlowView View;
+    ASSERT_TRUE(Lay(Book, "{Page Fill}aa bb", 15.0f, 20.0f, View).bFound);
+    EXPECT_EQ(View.Pages.size(), 1u);
+    for (const auto& [word, xy] : Places(Book)) {
+        EXPECT_TRUE(std::isfinite(xy.first) && std::isfinite(xy.second)) << word;
+    }
+    EXPECT_FLOAT_EQ(Places(Book).at("bb").second, 0.0f);
+}
+
+TEST_F(FlowTest, ATextThatCannotBeLaidOutShowsABangOnce)
+{
+    Gui::Ref<FlowItemImpl> Wide = MakeFlow(100.0f, 50.0f, "abcdefghijklmnopqrstuvwxyz");
+    EXPECT_STREQ(Wide->GetText().GetChars(), "!");
+    EXPECT_EQ(Wide->GetPageCount(), 1);
+    // Too small even for "!": an empty view.
+    Gui::Ref<FlowItemImpl> Tiny = MakeFlow(2.0f, 50.0f, "{icon br Button}abc");
+    EXPECT_STREQ(Tiny->GetText().GetChars(), "!");
+    EXPECT_EQ(Tiny->GetPageCount(), 0);
+    EXPECT_EQ(Tiny->GetPage(), -1);
+}
+
+TEST_F(FlowTest, ASearchOverItsBudgetFails)
+{
+    FlowBook Book;
+    Book.Parse("a b c d e f g h i j k l m n o p");
+    Book.Measure();
+    FlowView View;
+    const FlowLayout::Result Found = FlowLayout::Run(Book, 30.0f, 100.0f, View, 20);
+    EXPECT_FALSE(Found.bFound);
+    EXPECT_EQ(Found.States, 20u);
+    EXPECT_TRUE(View.Pages.empty());
+    EXPECT_TRUE(m_asserts.Saw("States < kMaxStates"));
+}
+
+TEST_F(FlowTest, TurnsPagesAndKeepsThePageOnABadIndex)
+{
+    Gui::Ref<FlowItemImpl> Flow = MakeFlow(100.0f, 50.0f, "{item Button} aa {Page}bb");
+    ASSERT_EQ(Flow->GetPageCount(), 2);
+    EXPECT_EQ(Flow->GetPage(), 0);
+    EXPECT_EQ(Flow->GetCount(), 1);  // the button
+
+    EXPECT_EQ(DrawItem(Flow.Get()), 1);
+    ASSERT_EQ(grm->texts.size(), 1u);
+    EXPECT_EQ(LastText()->runs.size(), 1u);
+    Flow->SetPage(0);
+    EXPECT_EQ(grm->texts.size(), 1u);  // nothing happened: still loaded
+
+    Flow->SetPage(5);
+    EXPECT_EQ(Flow->GetCount(), 0);
+    EXPECT_EQ(Flow->GetPage(), 0);
+    DrawItem(Flow.Get());
+    ASSERT_EQ(grm->texts.size(), 2u);
+    EXPECT_EQ(LastText()->runs[0].text, "aa");
+
+    Flow->SetPage(1);
+    DrawItem(Flow.Get());
+    EXPECT_EQ(LastText()->runs[0].text, "bb");
+    EXPECT_EQ(Flow->GetCount(), 0);
+}
+
+TEST_F(FlowTest, DrawsOneInstancePerFontOfThePage)
+{
+    Gui::Ref<FlowItemImpl> Flow = MakeFlow(200.0f, 100.0f, "Hi {font Big}there {item Button}");
+    EXPECT_EQ(DrawItem(Flow.Get()), 2);
+    ASSERT_EQ(grm->texts.size(), 2u);
+    GrubsTest::FakeTextInstance* pFont = grm->texts[0];
+    GrubsTest::FakeTextInstance* pBig = grm->texts[1];
+    EXPECT_EQ(pFont->font, "Font");
+    EXPECT_EQ(pBig->font, "Big");
+    ASSERT_EQ(pFont->runs.size(), 1u);
+    EXPECT_EQ(pFont->runs[0].text, "Hi");
+    EXPECT_EQ(pFont->runs[0].scale, 10.0f);
+    EXPECT_EQ(pFont->runs[0].colour.g, 100);
+    EXPECT_EQ(pBig->runs[0].text, "there");
+    EXPECT_EQ(pFont->placement.order, 0);
+    EXPECT_EQ(pBig->placement.order, 1);
+    EXPECT_FLOAT_EQ(pFont->placement.matrix.m[3][0], -100.0f);
+    EXPECT_FLOAT_EQ(pFont->placement.matrix.m[3][1], -50.0f);
+    // The button is centred on its box.
+    const FlowAtom& Button = Flow->GetBook()->GetAtoms()[Flow->GetView()->Pages[0].Items[0]];
+    EXPECT_FLOAT_EQ(Flow->GetChildPosition(0).x, Button.X + 10.0f - 100.0f);
+
+    Flow->SetFlags(0, Gui::kBaseFlag_Shown);
+    EXPECT_EQ(DrawItem(Flow.Get()), 0);
+    pFont->AddRef();
+    EXPECT_EQ(pFont->Release(), 1u);  // only the double's reference is left
+}
+
+TEST_F(FlowTest, SetTextFReportsACutText)
+{
+    Gui::Ref<FlowItemImpl> Flow = MakeFlow(1000.0f, 1000.0f, "");
+    Flow->SetTextF("%s %d", "page", 2);
+    EXPECT_STREQ(Flow->GetText().GetChars(), "page 2");
+    EXPECT_EQ(m_asserts.Count(), 0u);
+    Flow->SetTextF("%s", std::string(200, 'x').c_str());
+    EXPECT_TRUE(m_asserts.Saw("(Size >= 0) && (Size < sizeof(Buff))"));
+    EXPECT_EQ(std::string(Flow->GetText().GetChars()).size(), 127u);
+}
+
+}  // namespace
+}  // namespace GuiTest
