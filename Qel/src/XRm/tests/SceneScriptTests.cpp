@@ -1,4 +1,7 @@
 #include "XRm/SceneScript.h"
+#include "XRm/XGraphicalResourceManager.h"
+
+#include "XS/XCamera.h"
 
 #include "XS/XGroup.h"
 #include "XS/XInteriorNode.h"
@@ -374,6 +377,48 @@ TEST_F(SceneScriptTest, EachLayerHoldsARootAGroupAndALightScope)
     pLayer->ClearLights();
     EXPECT_EQ(pScope->GetLightCount(), 0u);
     // The script's end takes the layer's nodes with it; the sanitizer build finds any ring left.
+}
+
+QelPtr<XNode> NewSceneTestNode()
+{
+    QelPtr<IXUnknown> pUnknown(Qelmo::Get()->CreateObject(CLSID_XInteriorNode));
+    return static_cast<XNode*>(static_cast<XContainer*>(static_cast<IXSerializable*>(static_cast<IXUnknown*>(pUnknown))));
+}
+
+TEST_F(SceneScriptTest, ANewScriptTakesOverTheOldLayersContentAndCamera)
+{
+    QelPtr<XGraphicalResourceManager> pManager = new XGraphicalResourceManager;
+    EXPECT_EQ(pManager->GetLayerRoot("Main:A"), nullptr) << "no script, no layers";
+    ASSERT_EQ(m_pScript->Parse("Define Pass 'Main' Using Canvas None {'A' 'Gone'}"), S_OK);
+    SceneLayer* pOld = m_pScript->FindLayer("Main:A");
+    const QelPtr<XNode> pInstanceRoot = NewSceneTestNode();
+    const QelPtr<XNode> pContent = NewSceneTestNode();
+    pOld->GetRoot()->AppendChild(pInstanceRoot);
+    pOld->GetGroup()->AppendChild(pContent);
+    QelPtr<XCamera> pCamera = new XCamera;
+    pOld->SetCamera(pCamera);
+    pManager->SetSceneScript(m_pScript);
+    EXPECT_EQ(pManager->GetLayerRoot("Main:A"), pOld->GetRoot());
+
+    SceneScript* pNext = new SceneScript(1280, 720);
+    pNext->AddRef();
+    ASSERT_EQ(pNext->Parse("Define Pass 'Main' Using Canvas None {'A'}"), S_OK);
+    SceneLayer* pNew = pNext->FindLayer("Main:A");
+    const QelPtr<XNode> pNewContent = NewSceneTestNode();
+    pNew->GetGroup()->AppendChild(pNewContent);
+    EXPECT_EQ(pManager->SetSceneScript(pNext), S_OK);
+    pNext->Release();
+
+    EXPECT_EQ(pManager->GetSceneScript(), pNext);
+    ASSERT_EQ(pNew->GetRoot()->GetChildCount(), 2u);
+    EXPECT_EQ(pNew->GetRoot()->GetChild(0), pInstanceRoot);
+    EXPECT_EQ(pNew->GetRoot()->GetChild(1), pNew->GetGroup()) << "the old layer's own group stays behind";
+    ASSERT_EQ(pNew->GetGroup()->GetChildCount(), 2u);
+    EXPECT_EQ(pNew->GetGroup()->GetChild(0), pContent);
+    EXPECT_EQ(pNew->GetGroup()->GetChild(1), pNewContent);
+    EXPECT_EQ(pNew->GetCamera(), pCamera);
+    EXPECT_EQ(pManager->GetLayerRoot("Main:Gone"), nullptr);
+    pManager = nullptr;  // releases the script it holds
 }
 
 }  // namespace
