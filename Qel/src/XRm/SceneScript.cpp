@@ -47,7 +47,7 @@ QelPtr<T> NewSceneLayerNode(const GUID& clsid, const char* pszClass)
     return pNode;
 }
 
-void FourCharacterText(uint32_t uCode, XString& text)
+void SceneFourCharacterText(uint32_t uCode, XString& text)
 {
     char acBytes[4];
     for (uint32_t i = 0; i < 4; ++i) acBytes[i] = static_cast<char>((uCode >> (8 * i)) & 0xFF);
@@ -152,7 +152,7 @@ void ScenePass::GetClearColourFloatText(XString& text) const
 
 void ScenePass::GetCodeText(XString& text) const
 {
-    FourCharacterText(m_uCode, text);
+    SceneFourCharacterText(m_uCode, text);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -245,7 +245,7 @@ void SceneLayer::GetCallbackArgument(XString& argument, uint32_t i) const
 
 void SceneLayer::GetCodeText(XString& text) const
 {
-    FourCharacterText(m_uCode, text);
+    SceneFourCharacterText(m_uCode, text);
 }
 
 // ---------------------------------------------------------------------------------------------
