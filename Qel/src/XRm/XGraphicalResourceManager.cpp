@@ -89,6 +89,7 @@ XGraphicalResourceManager::~XGraphicalResourceManager()
     Shutdown();
     c_CallbackFunctions.clear();
     c_CustomData.clear();
+    SetSceneScript(nullptr);
     // Bundles and single resources go with the manager; their descriptors are unloaded first.
     while (!m_Bundles.empty()) UnloadBundle(m_Bundles.front().name.CStr());
     while (!m_Resources.empty()) {

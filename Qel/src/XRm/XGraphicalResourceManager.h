@@ -42,6 +42,7 @@
 #include <memory>
 #include <vector>
 
+class SceneScript;
 class IXStream;
 class XReadDirectoryChanges;
 
@@ -155,6 +156,15 @@ public:
     XInteriorNode* GetLightRoot() const { return m_pLightRoot; }
     XFog* GetDefaultFog() const { return m_pDefaultFog; }
     IXCullSortAction* GetCullSortAction() const { return m_pCullSort; }
+
+    // ---- The render-pass script (XGraphicalResourceManagerScene.cpp) ----
+    // Layers are found through the current script; without one every name is unknown.
+    // SetSceneScript hands the old script's content over to the same-named layers of the new one:
+    // the camera, the old root's children other than its own group (in front of the new root's)
+    // and the old group's children (in front of the new group's). S_OK.
+    HRESULT SetSceneScript(SceneScript* pScript);
+    SceneScript* GetSceneScript() const { return m_pSceneScript; }
+    XInteriorNode* GetLayerRoot(const char* pszLayer) const;
 
     // Instance creation comes with its own part of the manager; until then it answers E_NOTIMPL.
     HRESULT CreateResourceInstance(const char* pszName, IXUnknown** ppInstance, const char* pszLayers,
@@ -356,6 +366,7 @@ private:
     bool m_bCustomPattern = false;
     uint8_t m_uBundlePathFlag = 0;
     QelPtr<XFog> m_pDefaultFog;
+    SceneScript* m_pSceneScript = nullptr;  // counted
     XResourceTrie m_Trie;
     QelPtr<XInteriorNode> m_pLightRoot;
     std::vector<uint8_t> m_PendingSections;

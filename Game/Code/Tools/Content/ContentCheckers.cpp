@@ -36,11 +36,14 @@
 #include "QelScript/StoryReader.h"
 #include "QelScript/Utils.h"
 
+#include "XRm/SceneScript.h"
+
 #include "XBase/QelAssert.h"
 #include "XBase/StandardWrappers.h"
 #include "XBase/StreamReader.h"
 #include "XBase/StreamWriter.h"
 #include "XBase/XMemStorage.h"
+#include "XBase/XFileSystemStorage.h"
 
 #include <set>
 #include <string>
@@ -448,6 +451,80 @@ void CheckDefaultBindings(const char*)
     InputSystem::Shutdown();
 }
 
+// The render-pass script parses at 1280 x 720 with the game's callbacks registered (as no-ops),
+// holds every pass, canvas and layer the game's code finds by name, and at most 80 layers (the
+// resource manager sets up two cull bins per layer, 161 in all).
+void CheckSceneScriptNoOp(SceneLayerCallback*, XString) {}
+
+void ReportSceneScript(const char* pszWhat, const char* pszName)
+{
+    QelScript::ReportFailure("ContentCheck::SceneScript : *** FAILURE ***\n\t...%s%s\n", pszWhat, pszName);
+}
+
+void CheckSceneScript(const char* pszName)
+{
+    static const char* const kLayers[] = {
+        "AAPass:AALayer", "BackgroundShadow:Shadow", "BlurDownSample:Blit", "BlurWaterH:WaterFront",
+        "BlurWaterV:WaterFront", "DepthForWaterPass:BlitWaterDepth", "Fluid13:VelocityPush", "Fluid1:Advect",
+        "Fluid6:CalculatePressure", "Fluid7:NOP", "ForegroundShadow:Shadow", "GlobalLighting:GlobalLighting",
+        "HorizontalBlur2:Blur", "HorizontalBlur:Blur", "Main:3D", "Main:3DAlpha", "Main:FrontGrubs",
+        "Main:FullScreenQuad", "Main:Grubs", "Main:GuiBackground", "Main:Landscape", "Main:PhysicsLinks",
+        "Main:Sorted", "Main:Wind", "MainBack2:Foreground", "MainBack2:Weapons", "MainBack:Accessories",
+        "MainBack:Background", "MainBack:BackgroundSnow", "MainBack:BlitBackground", "MainBackWater:WaterBack",
+        "MoviePlayer:Shader", "PostProcess:3DCursors", "PostProcess:Blur", "PostProcess:CombineLayers",
+        "PostProcess:DebugText", "PostProcess:Fade", "PostProcess:Gui1", "PostProcess:Gui2", "PostProcess:Gui3",
+        "PostProcess:GuiBackFade", "PostProcess:GuiForeground", "PostProcess:GuiForeground2", "PostProcess:Hud",
+        "PostProcess:Hud2", "PostProcess:Loading", "PostProcess:Marshy", "PostProcess:Popup1", "PostProcess:Popup2",
+        "PostProcess:PostSmokeParticles", "PostProcess:Refraction", "PostProcess:ReplayHUD",
+        "PostProcess:WaterBubbles", "PostProcess:WindEffects", "RenderPressureInput:SmokePressure",
+        "RenderSmokeInput:ForegroundParticles", "RenderVelocityInput:SmokeVelocity", "RenderWater:WaterFront",
+        "SmokeProcessing:SmokeProcessing", "VerticalBlur2:Blur", "VerticalBlur:Blur",
+    };
+    static const char* const kPasses[] = {
+        "ForegroundShadow", "BackgroundShadow", "OffscreenBackColourOnly", "InitialFluidClear", "InitialSmokeClear",
+        "FluidClear2", "FluidClear3", "FluidClear4", "FluidClear5", "SmokeProcessing", "PostProcess", "AAPass",
+        "DepthForWaterPass",
+    };
+    static const char* const kCanvases[] = {"AACanvas", "Smoke1", "Smoke2"};
+    static const char* const kSurfaces[] = {"AASurfaceCol", "AASurfaceDepth", "OSC", "OSD", "BlurCol1", "BlurCol2",
+                                            "BlurCol3", "SmokeInputCol", "Velocity1Col"};
+
+    IXStream* pOpened = nullptr;
+    const HRESULT hrOpen = GetDefaultFileSystemStorage()->OpenStream(pszName, kStorageMode_Read, &pOpened);
+    QelPtr<IXStream> pStream;
+    pStream.Attach(pOpened);
+    XStreamStats stats{};
+    if (XFAILED(hrOpen) || XFAILED(pStream->Stat(&stats))) return ReportSceneScript("cannot read ", pszName);
+    std::string text(static_cast<size_t>(stats.nSize), '\0');
+    uint32_t uRead = 0;
+    if (XFAILED(pStream->Read(text.data(), static_cast<uint32_t>(text.size()), &uRead)) || uRead != text.size())
+        return ReportSceneScript("cannot read ", pszName);
+
+    SceneScript* pScript = new SceneScript(1280, 720);
+    pScript->AddRef();
+    for (const char* pszCallback : {"ClearZ", "DisableActivePass", "UpdateLandscape", "EnableAlphaWrite", "DisableAlphaWrite"})
+        pScript->RegisterCallback(&CheckSceneScriptNoOp, pszCallback);
+    SceneScript::SetDiagnosticSink([](const char* pszLine) { ReportSceneScript("", pszLine); });
+    const HRESULT hrParse = pScript->Parse(text.c_str());
+    SceneScript::SetDiagnosticSink(nullptr);
+    // A script that does not parse lacks whatever followed the fault: its diagnostics say enough.
+    if (XFAILED(hrParse)) {
+        ReportSceneScript("does not parse: ", pszName);
+        pScript->Release();
+        return;
+    }
+    for (const char* pszLayer : kLayers)
+        if (!pScript->FindLayer(pszLayer)) ReportSceneScript("lacks the layer ", pszLayer);
+    for (const char* pszPass : kPasses)
+        if (!pScript->FindPass(pszPass)) ReportSceneScript("lacks the pass ", pszPass);
+    for (const char* pszCanvas : kCanvases)
+        if (!pScript->FindCanvas(pszCanvas)) ReportSceneScript("lacks the canvas ", pszCanvas);
+    for (const char* pszSurface : kSurfaces)
+        if (!pScript->FindSurface(pszSurface)) ReportSceneScript("lacks the surface ", pszSurface);
+    if (pScript->GetLayerCount() > 80) ReportSceneScript("holds more than 80 layers in ", pszName);
+    pScript->Release();
+}
+
 constexpr ContentChecker kCheckers[] = {
     {"commondata/Scripts/GameOptions.txt", CheckGameOptions},
     {"commondata/Scripts/Water.txt", CheckWaterFile},
@@ -459,6 +536,7 @@ constexpr ContentChecker kCheckers[] = {
     {"commondata/Scripts/Schemes/SchemeList.txt", CheckSchemeList},
     {"commondata/Scripts/Schemes/*.txt", CheckScheme},
     {"commondata/StoryGrammar.lef", CheckRuleGrammar},
+    {"commondata/Scripts/SceneScript.xss", CheckSceneScript},
     {"DataPC/Bundles/BundleStrings.qel", CheckBundleStrings},
     {"DataPC/Bundles/ShaderProgLibrary.qel", nullptr, CheckShaderProgLibrary},
     {"DataPC/Bundles/*.bdl", CheckBundle},

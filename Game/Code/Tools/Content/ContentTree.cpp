@@ -60,6 +60,7 @@ ContentKind ContentTree::KindOf(const std::string& source)
     const std::string extension = Extension(source);
     if (extension == ".txt") return ContentKind::kDatumText;
     if (extension == ".glsl") return ContentKind::kShaderText;
+    if (extension == ".xss") return ContentKind::kSceneScript;
     return ContentKind::kUnknown;
 }
 

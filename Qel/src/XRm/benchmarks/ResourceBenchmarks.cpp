@@ -4,6 +4,7 @@
 #include "XRm/XRmLibrary.h"
 #include "XRm/XResourceInstancePool.h"
 #include "XRm/XResourceTrie.h"
+#include "XRm/SceneScript.h"
 
 #include "XS/XPsProg.h"
 #include "XS/XSLibrary.h"
@@ -23,7 +24,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -218,5 +221,27 @@ void BM_GetShaderProg(benchmark::State& state)
     state.SetLabel(nCase == 0 ? "hit" : nCase == 1 ? "miss" : "first skinned variant");
 }
 BENCHMARK(BM_GetShaderProg)->DenseRange(0, 2);
+
+// Parsing the shipped render-pass script into a fresh 1280 x 720 script, layers and their nodes
+// included, and letting it go.
+void BM_ParseShippedSceneScript(benchmark::State& state)
+{
+    StartResourceBenchmarkEngine();
+    std::ostringstream text;
+    text << std::ifstream(QEL_SHIPPED_SCENE_SCRIPT, std::ios::binary).rdbuf();
+    const std::string script = text.str();
+    SceneScript::SetDiagnosticSink([](const char*) {});
+    for (auto _ : state) {
+        SceneScript* pScript = new SceneScript(1280, 720);
+        pScript->AddRef();
+        for (const char* pszName : {"ClearZ", "DisableActivePass", "UpdateLandscape", "EnableAlphaWrite", "DisableAlphaWrite"})
+            pScript->RegisterCallback([](SceneLayerCallback*, XString) {}, pszName);
+        benchmark::DoNotOptimize(pScript->Parse(script.c_str()));
+        pScript->Release();
+    }
+    SceneScript::SetDiagnosticSink(nullptr);
+    state.SetLabel(std::to_string(script.size()) + " bytes");
+}
+BENCHMARK(BM_ParseShippedSceneScript)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
