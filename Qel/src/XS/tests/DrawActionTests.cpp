@@ -8,8 +8,11 @@
 #include "XS/XMatrixEntry.h"
 #include "XS/XPsLight.h"
 #include "XS/XPsTextureReference.h"
+#include "XS/XPsTexFont.h"
 #include "XS/XRenderAttributes.h"
+#include "XS/XShape.h"
 #include "XS/XStateManager.h"
+#include "XS/XTexFont.h"
 #include "XS/XTextureMap.h"
 #include "XS/XUniform.h"
 
@@ -366,6 +369,19 @@ TEST_F(DrawActionTest, UniformProxyResolvesAndDispatchesItsUniform)
     EXPECT_EQ(Play(user), S_OK);
     EXPECT_EQ(user->GetUniform(), Raw(target));
     ExpectMatrix(target->GetValue(), Product(Scale(2.0f), XDrawActionBase::c_ShadowBias));
+}
+
+TEST_F(DrawActionTest, FontsBecomeCurrentOnTheirVisit)
+{
+    QelPtr<XTexFont> texFont = New<XTexFont>();
+    QelPtr<XPsTexFont> psFont = New<XPsTexFont>();
+    for (XContainer* pFont : {static_cast<XContainer*>(texFont), static_cast<XContainer*>(psFont)})
+    {
+        EXPECT_EQ(Play(pFont), S_OK);
+        EXPECT_EQ(action->GetCurrentFont(), pFont);
+    }
+    QelPtr<XShape> empty = New<XShape>();
+    EXPECT_EQ(Play(empty), S_OK);
 }
 
 TEST_F(DrawActionTest, NeutralActionRefusesToApplyAndNeedsAContext)
