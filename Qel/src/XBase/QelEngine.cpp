@@ -8,6 +8,8 @@
 #include "XBase/XAutoInit.h"
 #include "port/win32/UserName.h"
 
+bool g_bUnattended = false;
+
 namespace {
 
 bool g_bStarted = false;

@@ -1,5 +1,5 @@
 #pragma once
-// The engine base's start and stop, and the three process-wide values other subsystems share
+// The engine base's start and stop, and the process-wide values other subsystems share
 // through it.
 //
 // The program's entry registers every library's units and classes, configures the event log and
@@ -27,6 +27,10 @@ void QelSetMainWindow(void* pWindow);
 // Set by the game while the window must not confine the mouse cursor; false at start.
 bool QelGetReleaseCursor();
 void QelSetReleaseCursor(bool bRelease);
+
+// Unattended mode: raised by a batch entry point of the program (never cleared there). Draw-time
+// lookups that would stop a person at a report then fail quietly instead.
+extern bool g_bUnattended;
 
 // A handler the game installs at start-up; the engine keeps it and never calls it.
 using QelEngineHandler = void (*)();

@@ -95,23 +95,26 @@ protected:
 // The base of every concrete action: the object over the action's own interface I (which
 // derives from IXAction) and the part that methods receive. Apply, the options and the
 // dispatch table are the same in every action; BeginApply and EndApply answer 0 unless the
-// action overrides them.
-template <class I>
-class QelActionImpl : public QelObject<I, QEL::OnHeapWithID>, public XActionBase
+// action overrides them. An action family whose methods are inherited by actions over other
+// interfaces keeps its state in a part derived from XActionBase (Base), so that those methods
+// reach it from the XActionBase they receive, whatever the interface.
+template <class I, class Base = XActionBase>
+class QelActionImpl : public QelObject<I, QEL::OnHeapWithID>, public Base
 {
     static_assert(std::is_base_of_v<IXAction, I>, "an action implements an action interface");
+    static_assert(std::is_base_of_v<XActionBase, Base>, "the methods' part is an XActionBase");
 
 public:
-    HRESULT Apply(XContainer* pContainer) override { return ApplyAction(*this, pContainer); }
+    HRESULT Apply(XContainer* pContainer) override { return this->ApplyAction(*this, pContainer); }
     HRESULT BeginApply(XContainer*) override { return S_OK; }
     HRESULT EndApply(XContainer*) override { return S_OK; }
-    HRESULT SetOption(uint32_t nBit, bool bOn) override { return SetOptionBit(nBit, bOn); }
-    bool GetOption(uint32_t nBit) override { return GetOptionBit(nBit); }
-    IXActionDispatchTable* GetDispatchTable() override { return m_pDispatchTable; }
+    HRESULT SetOption(uint32_t nBit, bool bOn) override { return this->SetOptionBit(nBit, bOn); }
+    bool GetOption(uint32_t nBit) override { return this->GetOptionBit(nBit); }
+    IXActionDispatchTable* GetDispatchTable() override { return this->m_pDispatchTable; }
 
 protected:
     // cls is the record of the most-derived class, which keeps the action in its live list.
-    explicit QelActionImpl(XActionClass& cls) : XActionBase(cls) { cls.LinkLive(*this); }
+    explicit QelActionImpl(XActionClass& cls) : Base(cls) { cls.LinkLive(*this); }
     ~QelActionImpl() override = default;
 
     void FinalRelease() override { this->GetClass()->UnlinkLive(*this); }

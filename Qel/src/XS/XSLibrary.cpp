@@ -13,6 +13,7 @@
 #include "XS/XCore.h"
 #include "XS/XCubeTextureMap.h"
 #include "XS/XCullSortAction.h"
+#include "XS/XDrawAction.h"
 #include "XS/XCustomShaders.h"
 #include "XS/XData.h"
 #include "XS/XDetail.h"
@@ -258,6 +259,7 @@ QelClass* const kSceneGraphClasses[] = {
     &XResourceRequestHandler::c_class,
     &XResourceManager::c_class,
     &XGraphSet::c_class,
+    &XDrawAction::c_class,
     &XCullSortAction::c_class,
     &XBoundAction::c_class,
     &XStateManager::c_class,
@@ -425,6 +427,7 @@ void RegisterSceneGraphClasses()
     for (QelClass* pClass : kSceneGraphClasses) QelClassManager::RegisterClass(pClass);
     RegisterUpdateTransparencyMethods();
     RegisterSetShaderAttributeMethods();
+    RegisterDrawActionMethods();
     RegisterCullSortMethods();
     RegisterBoundMethods();
     RegisterUpdateMethods();
