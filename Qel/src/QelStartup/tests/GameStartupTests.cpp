@@ -49,6 +49,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"PhysicsMan", 9, "{7D9ED6EF-16E4-4094-81BC-959B653DBD30}"},
         {"NullGadget", 9, "{6BBD7A0A-D4EF-4E21-BF91-4C32CA16A26A}"},
         {"BaseGadget", 9, "{022A3895-1B0E-4F0D-AA9B-8F464607EA1E}"},
+        {"BasePayload", 9, "{7AD715F9-76B3-43DF-BE23-1D428827FFE3}"},
         {"BaseBriefLogic", 9, "{E6CA6DB0-3975-4072-B8E4-1DEA659E6EB5}"},
         {"BaseTurnStats", 9, "{A02764ED-8463-4503-AC6E-0C80B531C7B4}"},
         {"BaseRoundStats", 9, "{8114A115-2DCA-44DE-9617-0ADC8ECB602C}"},

@@ -23,6 +23,7 @@
 #include "Grubs/Flow/StatsMan.h"
 #include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Landscape/LandscapeMan.h"
+#include "Grubs/Payloads/BasePayload.h"
 #include "Grubs/Physics/PhysicalEntity.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Physics/Postmaster.h"
@@ -56,6 +57,7 @@ void RegisterGameClasses()
         &BaseRoundStats::c_class,
         &BaseTurnStats::c_class,
         &BaseBriefLogic::c_class,
+        &BasePayload::c_class,
         &BaseGadget::c_class,
         &NullGadget::c_class,
         &PhysicsMan::c_class,
