@@ -228,6 +228,8 @@ class BasePayload : public QelLiveLevel<PhysicalEntity, BasePayloadLive, 116>
     bool HasFlag(uint8_t uFlag) const { return (m_live.m_Flags & uFlag) != 0; }
     bool HasFlag2(uint8_t uFlag) const { return (m_live.m_Flags2 & uFlag) != 0; }
     int32_t GetKind() const { return m_live.m_PayloadID; }
+    // The payload's handle (kind x 43 + pool index, launches counted above bit 16). It hides the
+    // entity's tracking handle, which is Trackable::GetHandle().
     uint32_t GetHandle() const { return m_live.m_Handle; }
     uint32_t GetStoryId() const { return m_live.m_StoryId; }
     uint32_t GetLaunchTime() const { return m_live.m_LaunchTime; }
@@ -277,6 +279,8 @@ protected:
     float GetMeshAnimLength(const char* pszName) const;
     void SetMeshAnimSpeed(const char* pszName, float fSpeed);
 
+    // The mesh's rotation (x, y, z); z is the in-plane orientation.
+    void SetRotation(const XVector3f& vRotation) { m_Rotation = vRotation; }
     void SetFlag(uint8_t uFlag) { m_live.m_Flags |= uFlag; }
     void ClearFlag(uint8_t uFlag) { m_live.m_Flags = static_cast<uint8_t>(m_live.m_Flags & ~uFlag); }
     void SetFlag2(uint8_t uFlag) { m_live.m_Flags2 |= uFlag; }

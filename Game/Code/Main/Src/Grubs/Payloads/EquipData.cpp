@@ -116,7 +116,7 @@ QelPtr<const Datum> EquipData::Get(int32_t EquipID)
         QelAssertFailed(__FILE__, __LINE__, "(0 <= EquipID) && (EquipID < kEquip_Max)");
         return nullptr;
     }
-    return QelPtr<const Datum>(EquipTrees().apData[EquipID].operator->());
+    return QelPtr<const Datum>(static_cast<Datum*>(EquipTrees().apData[EquipID]));
 }
 
 HRESULT EquipData::CanHoldInCave(int32_t EquipID, bool& bCanHold)

@@ -67,7 +67,7 @@ uint32_t PayloadData::GetLoadCount()
 QelPtr<const Datum> PayloadData::Get(int32_t PayloadID)
 {
     if (!IsStandalonePayloadId(PayloadID)) return nullptr;
-    return QelPtr<const Datum>(StandalonePayloads().apData[PayloadID].operator->());
+    return QelPtr<const Datum>(static_cast<Datum*>(StandalonePayloads().apData[PayloadID]));
 }
 
 QelPtr<Datum> PayloadData::GetPayloadList(int32_t PayloadID)
