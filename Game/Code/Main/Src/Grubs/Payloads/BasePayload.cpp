@@ -391,7 +391,7 @@ void BasePayload::LeavePlayQuietly()
     m_live.m_StoryId = StoryArchive::kNone;
     m_live.m_ActivityId = -1;
     AvatarHandle& avatar = GetAvatar();
-    if (avatar.IsValid() && avatar.IsOwner() && avatar.GetEntity() == this) {
+    if (OwnsLiveBody()) {
         avatar.Release();
     } else {
         avatar = AvatarHandle();
@@ -440,13 +440,22 @@ void BasePayload::OnPostRestore()
         m_pPayloadDatum = nullptr;
         m_pWatcher = nullptr;
     }
-    if (!IsInPlay()) return;
+    if (!IsInPlay()) {
+        // Out of play a payload holds no body, or one the AI's simulation kept for it; a handle
+        // naming any other is forgotten, so that no later release destroys another's body.
+        if (!OwnsLiveBody()) GetAvatar() = AvatarHandle();
+        return;
+    }
 
     // A payload in play needs its tuning and its own body; a run from elsewhere that lacks either
     // leaves play without a sound or a call out.
-    const AvatarHandle& avatar = GetAvatar();
-    const bool bBody = avatar.IsValid() && avatar.IsOwner() && avatar.GetEntity() == this;
     if (!bSound || !CheckPayloadRun(m_pPayloadDatum != nullptr, "m_Entry != 0") ||
-        !CheckPayloadRun(bBody, "m_uIdent != kPAI_Invalid"))
+        !CheckPayloadRun(OwnsLiveBody(), "m_uIdent != kPAI_Invalid"))
         LeavePlayQuietly();
+}
+
+bool BasePayload::OwnsLiveBody() const
+{
+    const AvatarHandle& avatar = GetAvatar();
+    return avatar.IsValid() && avatar.IsOwner() && avatar.HasFlag(kAF_InUse) && avatar.GetEntity() == this;
 }

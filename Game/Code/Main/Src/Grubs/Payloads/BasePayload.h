@@ -299,7 +299,8 @@ private:
     // when they are this payload's own.
     void LeavePlayQuietly();
     void ReleaseStory();
-    int32_t AvatarIdent() const { return GetAvatar().GetIdent(); }
+    // The avatar handle names a body in use that this payload owns.
+    bool OwnsLiveBody() const;
     // The sensor's response to the other avatar, -1 for none.
     int32_t ResponseOf(const AvatarHandle& other) const;
 

@@ -70,7 +70,7 @@ float SquaredLength(const XVector2f& v)
 uint32_t BasePayload::Update(uint32_t uGameClock)
 {
     if (!IsInPlay()) return 1;
-    if (!HasAvatar()) {
+    if (!OwnsLiveBody()) {
         // Something took the body: nothing here can fly without one.
         QelAssertFailed(__FILE__, __LINE__, "m_uIdent != kPAI_Invalid");
         LeavePlayQuietly();
