@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         pPayload->SetHandle(kPayload_Bazooka * 43);
         pPayload->Start();
         if (pPayload->Launch(world.Record(pItem))) {
-            for (uint32_t uTime = 1033; uTime < 1033 + 8 * 33; uTime += 33) {
+            for (uint32_t uTime = 1033; uTime < 1033 + 12 * 33; uTime += 33) {
                 world.man->Update();
                 pPayload->LogicalUpdate(uTime);
                 PayloadFuzzWorld::RequireFinite(*pPayload);

@@ -59,15 +59,15 @@ struct PayloadFuzzWorld
         story = archive.EnterAddLeave(StoryArchive::kNone, "Turn");
     }
 
-    // A launch record of the tree from above the ground, thrown up and along.
+    // A launch record of the tree from above the ground, thrown down onto it.
     PayloadParams Record(const QelScript::Datum* pTree, PayloadWatcher* pWatcher = nullptr) const
     {
         PayloadParams record;
         PayloadParams::Init(record);
         record.m_StoryID = story;
         record.m_Array = pTree;
-        record.m_Position = {64.0f, 40.0f};
-        record.m_Velocity = {120.0f, 200.0f};
+        record.m_Position = {64.0f, 32.0f};
+        record.m_Velocity = {120.0f, -90.0f};
         record.m_LaunchTime = 1000;
         record.m_Seed = 7;
         record.m_pWatcher = pWatcher;
