@@ -68,6 +68,17 @@ inline void QelRotatePair(float& a, float& b, float c, float s)
     b = oldA * s + b * c;
 }
 
+// Eases a value towards a target: (value · weight + target) / (weight + 1), the change held to at
+// most maxStep either way. Per-frame settling uses it (weight 1 halves the distance each frame).
+inline float ApproachValue(float value, float target, float weight, float maxStep)
+{
+    const float eased = (value * weight + target) / (weight + 1.0f);
+    const float change = eased - value;
+    if (change > maxStep) return value + maxStep;
+    if (change < -maxStep) return value - maxStep;
+    return eased;
+}
+
 inline float QelDet2(float a, float b, float c, float d) { return a * d - b * c; }
 
 // The determinant of the 3x3 matrix whose columns are (a, b, c), (d, e, f) and (g, h, l).

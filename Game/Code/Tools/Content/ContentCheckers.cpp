@@ -11,6 +11,7 @@
 #include "Grubs/Game/GameHooks.h"
 #include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Flow/Interest.h"
+#include "Grubs/Match/EquipTable.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Match/MatchSpecBuilder.h"
 #include "Grubs/Landscape/PreviewLandData.h"
@@ -19,6 +20,10 @@
 #include "Grubs/Match/SchemeMan.h"
 #include "Grubs/Match/SchemeValueMapping.h"
 #include "Grubs/Game/ThemeMan.h"
+#include "Grubs/Gadgets/TweakCache.h"
+#include "Grubs/Payloads/EquipData.h"
+#include "Grubs/Payloads/GrubData.h"
+#include "Grubs/Payloads/PayloadData.h"
 #include "Grubs/Match/UserDataCache.h"
 #include "Grubs/Match/UserMatchParameters.h"
 #include "Grubs/Users/DefaultBindings.h"
@@ -47,6 +52,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -242,6 +248,25 @@ void CheckMatchSpecRoundTrip(bool bSwap)
                                  bSwap ? "byte-swapped" : "native");
 }
 
+// Every team of the match holds of an enabled item the scheme's ammunition, of any other none.
+void CheckMatchAmmunition(const Scheme& scheme)
+{
+    for (int32_t id = 1; id < static_cast<int32_t>(kEquip_Max); ++id) {
+        const char* pszName = EquipTable::GetName(id);
+        uint8_t uAmmo = 0;
+        if (const Datum* pOptions = scheme.IsValid() ? scheme.FindDatum(pszName) : nullptr)
+            QelScript::ToNumber("?ammo", pOptions, uAmmo);
+        if (!EquipData::IsEquipEnabled(pszName)) uAmmo = 0;
+        for (uint32_t t = 0; t < MatchSpec::GetNumTeams(); ++t) {
+            if (MatchSpec::GetEquipAmmo(0, t, static_cast<uint32_t>(id)) == uAmmo) continue;
+            QelScript::ReportFailure("ContentCheck::SchemeList : *** FAILURE ***\n\t...team %u of the match holds %u "
+                                     "of '%s', not %u\n",
+                                     t, unsigned{MatchSpec::GetEquipAmmo(0, t, static_cast<uint32_t>(id))}, pszName,
+                                     unsigned{uAmmo});
+        }
+    }
+}
+
 // The list loads through the scheme list manager without a report; the schemes the set-up
 // screens ask for and the default exist; a match of the first two computer teams built with the
 // default scheme is valid and reads back from its binary form in both byte orders.
@@ -249,6 +274,7 @@ void CheckSchemeList(const char*)
 {
     const QelPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();
     pGroups->LoadScriptLibrary("scripts:/Scripts/", "Themes.txt");
+    pGroups->LoadScriptLibrary("scripts:/Scripts/Equip/", "EquipEnabled.txt");
     SchemeMan::LoadSchemeList();
     for (const char* pszName : {"DeathmatchBeginner", "DeathmatchIntermediate", "DeathmatchPro", "DeathmatchLeague"})
         SchemeMan::CloneNamedScheme(pszName);
@@ -268,6 +294,7 @@ void CheckSchemeList(const char*)
     MatchSpec::Kill();
     MatchSpecBuilder::BuildMatchSpecWithSeed(1, false, false);
     QELASSERT(XSUCCEEDED(MatchSpec::Validate()));
+    CheckMatchAmmunition(defaultScheme);
     CheckMatchSpecRoundTrip(false);
     CheckMatchSpecRoundTrip(true);
     MatchSpec::Kill();
@@ -423,6 +450,86 @@ void CheckThemes(const char* pszName)
     ThemeMan::ResetState();
 }
 
+// The enumerated tuning of a tree reads: the gadget's completion and, in every "Payload" child,
+// the shape and the four behaviours.
+void CheckEquipEnumerations(const Datum* pTree)
+{
+    static const char* const kCompletion[] = {"RetreatTime", "EndOfTurn", "Deselect", "Nothing", "Reequip"};
+    static const struct
+    {
+        const char* pszKey;
+        std::vector<const char*> names;
+    } kPayloadEnums[] = {{"CollisionShape", {"Circle", "Box", "SpanArray"}},
+                         {"FlightBehaviour", {"Fixed", "Facing", "Tumbling"}},
+                         {"ImpactBehaviour", {"Bounce", "Explode"}},
+                         {"BounceBehaviour", {"Normal", "Sticky", "StickyWithGravity", "Vertical"}},
+                         {"SettleBehaviour", {"Normal", "Upright"}}};
+    if (!pTree) return;
+    uint32_t uIndex = 0;
+    if (pTree->FindPath("Gadget")) QELASSERT(XSUCCEEDED(QelScript::ToIndex("Gadget.OnCompletion", pTree, kCompletion, 5, uIndex)));
+    uint32_t uCursor = 0;
+    while (const Datum* pPayload = pTree->FindNext("Payload", &uCursor)) {
+        for (const auto& e : kPayloadEnums) {
+            const HRESULT Result = QelScript::ToIndex(e.pszKey, pPayload, e.names.data(), static_cast<uint32_t>(e.names.size()), uIndex);
+            QELASSERT(XSUCCEEDED(Result));
+        }
+    }
+}
+
+// The equipment and standalone payload data load as the gadget and payload managers load them:
+// every file there and merged over the defaults, every enumerated key readable.
+void CheckEquipmentData(const char*)
+{
+    TweakCache::Clear();
+    EquipData::Load();
+    PayloadData::Load();
+    for (int32_t id = 0; id < static_cast<int32_t>(kEquip_Max); ++id) CheckEquipEnumerations(EquipData::Get(id));
+    for (int32_t id = 0; id < kSP_Max; ++id) CheckEquipEnumerations(PayloadData::Get(id));
+    PayloadData::Release();
+    EquipData::Release();
+    TweakCache::Clear();
+}
+
+// Every "Payload" child a file writes itself names a payload kind.
+void CheckEquipFile(const char* pszName)
+{
+    Datum::AddPoolRef();
+    if (const QelPtr<Datum> pTree = Datum::Load(pszName)) {
+        uint32_t uCursor = 0;
+        while (const Datum* pPayload = pTree->FindNext("Payload", &uCursor)) {
+            const char* pszKind = QelScript::AsText("PayloadID", pPayload);
+            bool bKnown = false;
+            for (uint32_t k = kPayload_None + 1; pszKind && k < kPayload_Max; ++k)
+                bKnown = bKnown || QelStricmp(pszKind, EquipTable::GetPayloadKindName(k)) == 0;
+            if (pszKind && (!bKnown || QelStricmp(pszKind, "[unknown payload]") == 0))
+                QelScript::ReportFailure("ContentCheck::Equipment : *** FAILURE ***\n\t...'%s' is no payload kind\n",
+                                         pszKind);
+        }
+    }
+    Datum::ReleasePoolRef();
+}
+
+// The groups load through the resource-group manager; each names an equipment and says whether it
+// is enabled.
+void CheckEquipEnabled(const char* pszName)
+{
+    const QelPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();
+    pGroups->LoadScriptLibrary("", pszName);
+    for (uint32_t i = 0; i < ResourceGroupMan::GetGroupCount(kResourceType_EquipEnabled); ++i) {
+        const char* pszItem = ResourceGroupMan::GetGroup(kResourceType_EquipEnabled, i)->GetName().CStr();
+        if (EquipIdFromName(pszItem) == static_cast<int32_t>(kEquip_Max))
+            QelScript::ReportFailure("ContentCheck::EquipEnabled : *** FAILURE ***\n\t...'%s' is no equipment\n",
+                                     pszItem);
+        EquipData::IsEquipEnabled(pszItem);
+    }
+}
+
+void CheckGrubData(const char*)
+{
+    GrubData::Load();
+    GrubData::Release();
+}
+
 // The default controls bind every row for a user on pad 2, with the translator's sources and a
 // source of the user's own. The channels are the file's own names until the user manager brings
 // its table.
@@ -532,6 +639,10 @@ constexpr ContentChecker kCheckers[] = {
     {"commondata/Scripts/Themes.txt", CheckThemes},
     {"commondata/Scripts/GrubClasses.txt", CheckGrubClasses},
     {"commondata/Scripts/DefaultBindings.txt", CheckDefaultBindings},
+    {"commondata/Scripts/Grub.txt", CheckGrubData},
+    {"commondata/Scripts/equip/defaults.txt", CheckEquipmentData},
+    {"commondata/Scripts/equip/EquipEnabled.txt", CheckEquipEnabled},
+    {"commondata/Scripts/equip/*.txt", CheckEquipFile},
     // The scheme list is a resource-group file, not a scheme.
     {"commondata/Scripts/Schemes/SchemeList.txt", CheckSchemeList},
     {"commondata/Scripts/Schemes/*.txt", CheckScheme},

@@ -52,6 +52,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"PhysicsMan", 9, "{7D9ED6EF-16E4-4094-81BC-959B653DBD30}"},
         {"NullGadget", 9, "{6BBD7A0A-D4EF-4E21-BF91-4C32CA16A26A}"},
         {"BaseGadget", 9, "{022A3895-1B0E-4F0D-AA9B-8F464607EA1E}"},
+        {"BasePayload", 9, "{7AD715F9-76B3-43DF-BE23-1D428827FFE3}"},
         {"RoundEnderCrates", 9, "{98678F0B-974A-40CB-868B-5E9C295A5D54}"},
         {"RoundEnderFastest", 9, "{8B719BDB-4E8D-4119-8CCD-F511B3D8E9DA}"},
         {"BaseBriefLogic", 9, "{E6CA6DB0-3975-4072-B8E4-1DEA659E6EB5}"},

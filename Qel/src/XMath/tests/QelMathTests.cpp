@@ -165,6 +165,21 @@ TEST(QelTolerance, ComparesAbsoluteBitPatterns)
     EXPECT_FALSE(QelIsNearlyZero(kNaN));
 }
 
+TEST(QelApproachValue, EasesTowardsTheTargetByAtMostTheStep)
+{
+    const struct
+    {
+        float value, target, weight, maxStep, result;
+    } cases[] = {
+        {0.4f, 0.0f, 1.0f, 0.1f, 0.3f},    // half way would be 0.2: held to one step
+        {-0.1f, 0.0f, 1.0f, 0.1f, -0.05f}, // within a step: half way
+        {1.0f, 4.0f, 2.0f, 10.0f, 2.0f},   // (1 x 2 + 4) / 3
+        {3.0f, 3.0f, 1.0f, 0.1f, 3.0f},
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(ApproachValue(c.value, c.target, c.weight, c.maxStep), c.result) << c.value << " to " << c.target;
+}
+
 TEST(QelDeterminants, SmallMatrices)
 {
     EXPECT_EQ(QelDet2(1, 2, 3, 4), -2.0f);

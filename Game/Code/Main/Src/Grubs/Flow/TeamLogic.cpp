@@ -7,7 +7,7 @@
 #include "Grubs/Landscape/LandData.h"
 #include "Grubs/Match/FeOnlineCache.h"
 #include "Grubs/Match/MatchSpec.h"
-#include "Grubs/Payloads/IEquipmentData.h"
+#include "Grubs/Payloads/EquipData.h"
 #include "Grubs/Users/IUserMan.h"
 
 #include "XBase/QelAssert.h"
@@ -656,8 +656,6 @@ void TeamLogic::BeginTeamTurn()
     m_live.m_TurnStartTime = GameClock();
 
     const bool bCavern = g_LandData && g_LandData->IsCavern();
-    const QelPtr<IEquipmentData> pEquipData =
-        m_pEquipModel ? FindGameService<IEquipmentData>(CLSID_EquipmentData, IID_IEquipmentData) : nullptr;
     const uint32_t uRound = TeamLogicRoundIndex();
     for (uint32_t e = 0; e < kEquip_Max; ++e) {
         const uint8_t uAmmo = GetAmmo(nTeam, e);
@@ -669,7 +667,7 @@ void TeamLogic::BeginTeamTurn()
         bool bAllowed = true;
         if (bCavern) {
             bool bCanHold = true;
-            const HRESULT Result = pEquipData ? pEquipData->CanHoldInCave(e, bCanHold) : E_FAIL;
+            const HRESULT Result = EquipData::CanHoldInCave(static_cast<int32_t>(e), bCanHold);
             QELASSERT(XSUCCEEDED(Result));
             if (XSUCCEEDED(Result)) bAllowed = bCanHold;
         }
@@ -678,7 +676,8 @@ void TeamLogic::BeginTeamTurn()
         entry.m_StartAmmo = MatchSpec::GetEquipAmmo(uRound, static_cast<uint32_t>(nTeam), e);
         entry.m_Ammo = uAmmo;
         entry.m_Delay = uDelay;
-        entry.m_Locked = pEquipData && pEquipData->IsEquipExhausted(e) ? 1 : 0;
+        // Locked is "all it launches is in play", which only payload pools can be; there are none yet.
+        entry.m_Locked = 0;
         RaisePanelCount();
     }
 }

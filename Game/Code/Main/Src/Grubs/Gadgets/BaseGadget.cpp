@@ -7,6 +7,7 @@
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Gui/GuiHash.h"
 #include "Grubs/Hud/IGameHud.h"
+#include "Grubs/Payloads/EquipData.h"
 #include "Grubs/Payloads/PayloadWatcherCache.h"
 #include "Grubs/Physics/PhysicsDefs.h"
 #include "Grubs/Physics/PhysicsMan.h"
@@ -374,7 +375,7 @@ void BaseGadget::EquipChained(int32_t EquipID, int32_t GadgetID)
     m_live.m_ChainedGadgetID = GadgetID;
     AvatarHandle holder;
     holder.Copy(m_live.m_Holder);
-    pChained->LoadTweaks(EquipID, nullptr, m_live.m_TeamIndex, m_live.m_CreatureIndex, holder, m_live.m_HolderTracking,
+    pChained->LoadTweaks(EquipID, EquipData::Get(EquipID), m_live.m_TeamIndex, m_live.m_CreatureIndex, holder, m_live.m_HolderTracking,
                          m_live.m_HolderStoryId);
     pChained->SetFlag(kFlag_Chained);
     pChained->ReleaseControls();

@@ -30,6 +30,7 @@
 #include "Grubs/Flow/TallyMan.h"
 #include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Landscape/LandscapeMan.h"
+#include "Grubs/Payloads/BasePayload.h"
 #include "Grubs/Physics/PhysicalEntity.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Physics/Postmaster.h"
@@ -72,6 +73,7 @@ void RegisterGameClasses()
         &BaseBriefLogic::c_class,
         &RoundEnderFastest::c_class,
         &RoundEnderCrates::c_class,
+        &BasePayload::c_class,
         &BaseGadget::c_class,
         &NullGadget::c_class,
         &PhysicsMan::c_class,

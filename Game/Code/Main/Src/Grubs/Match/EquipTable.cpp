@@ -154,5 +154,5 @@ const char* EquipTable::GetPayloadKindName(uint32_t Kind)
 const char* EquipTable::GetStandalonePayloadName(uint32_t Kind)
 {
     return Kind < std::size(c_apszStandalonePayloadNames) ? c_apszStandalonePayloadNames[Kind]
-                                                          : c_pszUnknownPayload;
+                                                          : "[unknown standalone payload]";
 }

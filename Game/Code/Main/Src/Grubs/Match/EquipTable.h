@@ -218,6 +218,6 @@ public:
     static const char* GetGadgetKindName(uint32_t Kind);
     static const char* GetPayloadKindName(uint32_t Kind);
     // Names of the payload kinds dropped without a gadget (crates, barrels): 0 "HealthCrate" to
-    // 7 "Max"; "[unknown payload]" beyond.
+    // 7 "Max"; "[unknown standalone payload]" beyond.
     static const char* GetStandalonePayloadName(uint32_t Kind);
 };

@@ -3,7 +3,7 @@
 #include "Grubs/Match/EquipTable.h"
 #include "Grubs/Match/FeOnlineCache.h"
 #include "Grubs/Game/GameServices.h"
-#include "Grubs/Payloads/IEquipmentData.h"
+#include "Grubs/Payloads/EquipData.h"
 #include "Grubs/Online/IGamePlatform.h"
 #include "Grubs/Creatures/IGrubNameGenerator.h"
 #include "Grubs/Landscape/IRandomLandscape.h"
@@ -75,7 +75,6 @@ void BuildEquipment(uint32_t uRound, const Scheme& scheme, uint8_t uRetreatTime)
     MatchSpec::SetRetreatTime(uRound, kEquip_Nothing, 0);
     for (uint32_t t = 0; t < uNumTeams; ++t) MatchSpec::SetEquipment(uRound, t, kEquip_Nothing, 255, 0, 0, 0);
 
-    const QelPtr<IEquipmentData> pEquipData = FindGameService<IEquipmentData>(CLSID_EquipmentData, IID_IEquipmentData);
     for (uint32_t k = 1; k < kEquip_Max; ++k) {
         const char* pEquipName = EquipTable::GetName(static_cast<int32_t>(k));
         QELASSERT(pEquipName);
@@ -90,7 +89,7 @@ void BuildEquipment(uint32_t uRound, const Scheme& scheme, uint8_t uRetreatTime)
             ReadEquipByte(pOptions, "delay", uDelay);
             if (pOptions->FindNext("retreat")) ReadEquipByte(pOptions, "retreat", uRetreat);
         }
-        const bool bEnabled = pEquipData && pEquipData->IsEquipmentEnabled(pEquipName);
+        const bool bEnabled = EquipData::IsEquipEnabled(pEquipName);
         if (!bEnabled) {
             uAmmo = 0;
             uDelay = 0;

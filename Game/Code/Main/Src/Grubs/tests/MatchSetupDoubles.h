@@ -14,7 +14,6 @@
 #include "Grubs/Users/ISaveGameMan.h"
 #include "Grubs/FrontEnd/IToyMan.h"
 #include "Grubs/Users/IUserMan.h"
-#include "Grubs/Payloads/IEquipmentData.h"
 #include "Grubs/Match/UserDataCache.h"
 
 #include "QelScript/Datum.h"
@@ -28,7 +27,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -193,31 +191,6 @@ public:
     bool onlineTransport = false;
     std::vector<PlatformRef> sessionGamers;
     std::vector<PlatformRef> rivals;
-};
-
-// Every equipment enabled but those named, holdable in caves but those listed, and exhausted as
-// listed; a read of "CanHoldInCave" fails for the ids listed as unreadable.
-class FakeEquipmentData : public QelObject<IEquipmentData, QEL::OnHeap>
-{
-public:
-    QEL_BEGIN_INTERFACE_MAP(FakeEquipmentData)
-        QEL_INTERFACE_ENTRY(IEquipmentData)
-    QEL_END_INTERFACE_MAP()
-    QelClass* GetClass() override { return nullptr; }
-
-    bool IsEquipmentEnabled(const char* pszName) override { return !disabled.contains(pszName); }
-    HRESULT CanHoldInCave(uint32_t uEquipId, bool& bCanHold) override
-    {
-        if (unreadable.contains(uEquipId)) return E_FAIL;
-        bCanHold = !caveless.contains(uEquipId);
-        return S_OK;
-    }
-    bool IsEquipExhausted(uint32_t uEquipId) override { return exhausted.contains(uEquipId); }
-
-    std::set<std::string> disabled;
-    std::set<uint32_t> caveless;
-    std::set<uint32_t> unreadable;
-    std::set<uint32_t> exhausted;
 };
 
 // "Generated1", "Generated2" ...

@@ -8,6 +8,8 @@
 #include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Landscape/LandGenData.h"
 #include "Grubs/Match/FeOnlineCache.h"
+#include "Grubs/Payloads/EquipData.h"
+#include "Grubs/tests/EquipDataTestSupport.h"
 
 #include <cstring>
 #include <utility>
@@ -15,7 +17,6 @@
 namespace FlowTest {
 namespace {
 
-using GrubsTest::FakeEquipmentData;
 using GrubsTest::FakeGamer;
 using GrubsTest::FakeUserMan;
 
@@ -274,9 +275,12 @@ TEST_F(TeamLogicTest, ATurnStartCountsLowersDelaysAndRewritesThePanel)
     MatchSpec::SetLandFlag5(true);
     LandData* pLandBefore = g_LandData;
     g_LandData = &g_LandGenData;
-    FakeEquipmentData* pEquip = Provide(CLSID_EquipmentData, new FakeEquipmentData);
-    pEquip->caveless.insert(kEquip_Dynamite);
-    pEquip->exhausted.insert(kEquip_Mine);
+    // Every item may be held in the cavern but the dynamite.
+    const GrubsTest::ScriptsDriveScope scripts;
+    scripts.WriteEquipment("defaults { }", [](int32_t id) {
+        return std::string("CanHoldInCave = ") + (id == kEquip_Dynamite ? "false;" : "true;");
+    });
+    EquipData::Load();
     StartTeams();
     turn->SetCurrentTeam(1);
     taskMan->SetTime(4950);
@@ -299,7 +303,7 @@ TEST_F(TeamLogicTest, ATurnStartCountsLowersDelaysAndRewritesThePanel)
     } cells[] = {
         {kEquip_Bazooka, {1, 3, 3, 1, 0}},
         {kEquip_Grenade, {1, 9, 9, 255, 0}},
-        {kEquip_Mine, {1, 1, 1, 0, 1}},
+        {kEquip_Mine, {1, 1, 1, 0, 0}},  // nothing is locked without payload pools
         {kEquip_Dynamite, {0, 1, 1, 0, 0}},  // cannot be held in the cavern
     };
     for (const auto& c : cells) {
@@ -320,10 +324,13 @@ TEST_F(TeamLogicTest, ATurnStartCountsLowersDelaysAndRewritesThePanel)
     EXPECT_EQ(model.m_ChangeCount, 73u);
 
     // An unreadable cave flag is reported and leaves the equipment allowed.
-    pEquip->unreadable.insert(kEquip_Bazooka);
+    EquipData::Release();
+    scripts.Write("scripts/equip/Bazooka.txt", "Bazooka { }");
+    EquipData::Load();
     teams->BeginTeamTurn();
     EXPECT_EQ(model.m_Entries[kEquip_Bazooka].m_Allowed, 1u);
     EXPECT_EQ(TakeConditions(), std::vector<std::string>{"XSUCCEEDED(Result)"});
+    EquipData::Release();
     g_LandData = pLandBefore;
 }
 

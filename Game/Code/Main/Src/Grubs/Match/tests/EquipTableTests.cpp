@@ -98,6 +98,7 @@ TEST(EquipTable, KindNames)
     EXPECT_STREQ(EquipTable::GetStandalonePayloadName(0), "HealthCrate");
     EXPECT_STREQ(EquipTable::GetStandalonePayloadName(6), "ExplosionTool");
     EXPECT_STREQ(EquipTable::GetStandalonePayloadName(7), "Max");
+    EXPECT_STREQ(EquipTable::GetStandalonePayloadName(8), "[unknown standalone payload]");
     EXPECT_EQ(static_cast<uint32_t>(kPayload_Max), 43u);
     EXPECT_EQ(static_cast<uint32_t>(kGadget_Max), 49u);
 }

@@ -1,8 +1,8 @@
+#include "Grubs/tests/EquipDataTestSupport.h"
 #include "Grubs/tests/MatchSetupDoubles.h"
 #include "Grubs/tests/MatchSpecTestSupport.h"
 
 #include "Grubs/Match/EquipTable.h"
-#include "Grubs/Payloads/IEquipmentData.h"
 #include "Grubs/Landscape/IRandomLandscape.h"
 #include "Grubs/Flow/MatchFlowClassIds.h"
 #include "Grubs/Match/MatchSpecBuilder.h"
@@ -66,7 +66,7 @@ protected:
                    " }");
         platform = Provide(CLSID_GamePlatform, new FakeGamePlatform);
         Provide(CLSID_RandomLandscape, new FakeLandscape);
-        equipment = Provide(CLSID_EquipmentData, new FakeEquipmentData);
+        LoadGroups(EquipEnabledGroups());
         SetScheme("");
     }
 
@@ -122,7 +122,6 @@ protected:
     QelPtr<TaskManager> taskManager;
     QelPtr<ResourceGroupMan> groups;
     FakeGamePlatform* platform = nullptr;
-    FakeEquipmentData* equipment = nullptr;
 
 private:
     std::unique_ptr<MatchSpecImage> m_pOutside = std::make_unique<MatchSpecImage>();
@@ -304,7 +303,7 @@ TEST_F(MatchSpecBuilderTest, EquipmentOfEveryTeam)
     const std::string second = EquipTable::GetName(2);
     const std::string third = EquipTable::GetName(3);
     const std::string fourth = EquipTable::GetName(4);
-    equipment->disabled.insert(fourth);
+    LoadGroups(EquipEnabledGroups({fourth}));
     SetScheme(" " + bazooka + " { ammo = 7; delay = 2; retreat = 5; } " + second + " { ammo = 300; delay = 1; } " +
               fourth + " { ammo = 9; delay = 9; }");
     Build();

@@ -1,0 +1,197 @@
+// Payloads in flight: 1 and 16 bazooka-like payloads thrown over a 2048 x 1024-pixel landscape,
+// each relaunched (outside the timing) once it has exploded on the ground. Timed per 33 ms step:
+// the payloads' logical updates alone (ns per payload per step), and the frame of the physics
+// manager's update and the payloads' updates (us per step, beside PhysicsStep).
+
+#include "Grubs/Gadgets/TweakCache.h"
+#include "Grubs/Gui/StaticToken.h"
+#include "Grubs/Match/MatchSpec.h"
+#include "Grubs/Payloads/BasePayload.h"
+#include "Grubs/Physics/PairTests.h"
+#include "Grubs/Physics/PhysicsMan.h"
+#include "Grubs/Physics/Postmaster.h"
+
+#include "Landscape/BaseLandscape.h"
+#include "Landscape/SpanArray.h"
+#include "QelScript/Datum.h"
+#include "QelScript/StoryArchive.h"
+#include "QelScript/StoryAtomPool.h"
+#include "QelScript/StoryGrammar.h"
+#include "QelScript/StoryHelper.h"
+#include "QelScript/StoryLexicon.h"
+#include "QelScript/StoryReader.h"
+#include "XBase/QelAssert.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const char kBazookaLikeTree[] =
+    "Bazooka { Payload { PayloadID = kPayload_Bazooka; StoryName = BazookaRound; CollisionShape = Circle; "
+    "CollisionRadius = 1.5; CollisionWidth = 1; CollisionHeight = 1; CollisionDesc = \"\"; Mass = 2; "
+    "Restitution = 0.3; AffectedByMagnets = 0; Friction = 0.5; GravityFactor = 1; WindFactor = 1; "
+    "AirResistance = 0.005; Spin = 0; MinWaterDislodgeFlow = 0; WaterFlowCoefficient = 0; PushWaterCoefficient = 0; "
+    "UnderwaterFriction = 0; WaterPushForceCap = 0; HardTimeOut = 0; PayloadMesh = \"\"; PayloadLayerNames = \"\"; "
+    "PayloadAnim = \"\"; FlightBehaviour = Facing; ImpactBehaviour = Explode; BounceBehaviour = Normal; "
+    "SettleBehaviour = Normal; StaticAspects = \"<Payload>\"; LaunchSound = \"\"; BounceAttenuation = 0; "
+    "BarrierDepthOffset = -40; WaterSkimAngle = 0; MeshYOffset = 0; ImpactSound = \"\"; BounceSound = \"\"; "
+    "ExplosionEffect = BazookaExplosion; } }";
+
+void IgnorePayloadBenchReport(const QelAssertReport&) {}
+
+// The landscape (ground below row 800, 1024 x 512 world units), a started physics manager, a round
+// of gravity -400, story objects, the tree in the tweak cache, and `count` payloads in flight.
+struct PayloadFlightBench
+{
+    explicit PayloadFlightBench(int count)
+    {
+        m_previousSink = QelSetAssertSink(&IgnorePayloadBenchReport);
+        landscape->SetScale(0.5f);
+        landscape->CreateLandscape(0, 2048, 1024, false, false, false);
+        SpanArray& spans = landscape->GetSpanArray();
+        spans.Reset(1024);
+        for (uint32_t x = 0; x < 2048; ++x) {
+            spans.StartLine(x);
+            spans.StartSpan(800);
+            spans.EndSpan(1023);
+        }
+        const QelPtr<IXUnknown> pPostmaster = Postmaster::c_class.CreateInstance();
+        postmaster = static_cast<Postmaster*>(static_cast<IXSerializable*>(pPostmaster.operator->()));
+        // The one writing phase of the program's tokens, whichever benchmark comes first.
+        if (StaticToken::IsWriteEmpty()) {
+            StaticToken::BeginWriting();
+            Postmaster::RegisterSensors(postmaster.operator->());
+            StaticToken::Get("NotBlastable");
+            StaticToken::EndWriting();
+        }
+        postmaster->Start();
+        PhysicsMan::SetShapeShifter(0, 0, &ShapeShifter::SelectPairTest);
+        const QelPtr<IXUnknown> pMan = PhysicsMan::c_class.CreateInstance();
+        man = static_cast<PhysicsMan*>(static_cast<IXSerializable*>(pMan.operator->()));
+        man->Start();
+
+        MatchSpec::Swap(*m_pOutsideSpec);
+        MatchSpec::Begin();
+        MatchSpec::OpenMatch();
+        MatchSpec::SetNumRounds(1);
+        MatchSpec::LockMatch();
+        MatchSpec::OpenRound();
+        MatchSpec::SetGravityFactor(0, -400.0f);
+
+        StoryHelper::GetInstance().Set(&archive, &reader);
+        story = archive.EnterAddLeave(StoryArchive::kNone, "Turn");
+        QelScript::Datum::AddPoolRef();
+        pTree = QelScript::Datum::Parse(kBazookaLikeTree, sizeof kBazookaLikeTree - 1, "bench");
+        TweakCache::Clear();
+        TweakCache::Add(pTree);
+
+        for (int i = 0; i < count; ++i) {
+            BasePayload* pPayload = payloads.emplace_back(new BasePayload());
+            pPayload->SetPayloadID(kPayload_Bazooka);
+            pPayload->SetHandle(static_cast<uint32_t>(kPayload_Bazooka * 43 + i));
+            pPayload->Start();
+        }
+    }
+
+    ~PayloadFlightBench()
+    {
+        payloads.clear();
+        TweakCache::Clear();
+        pTree = nullptr;
+        QelScript::Datum::ReleasePoolRef();
+        StoryHelper::GetInstance().Set(nullptr, nullptr);
+        MatchSpec::Swap(*m_pOutsideSpec);
+        PhysicsMan::SetShapeShifter(0, 0, nullptr);
+        QelSetAssertSink(m_previousSink);
+    }
+
+    // Every payload that has ended is thrown again from its own place high above the ground.
+    void Relaunch()
+    {
+        for (size_t i = 0; i < payloads.size(); ++i) {
+            BasePayload& payload = *payloads[i];
+            if (payload.IsInPlay()) continue;
+            PayloadParams record;
+            PayloadParams::Init(record);
+            record.m_StoryID = story;
+            record.m_Array = pTree;
+            record.m_Position = {40.0f + 60.0f * static_cast<float>(i), 400.0f};
+            record.m_Velocity = {90.0f, 150.0f};
+            record.m_LaunchTime = uTime;
+            record.m_bLaunchGrace = 0;
+            payload.Launch(record);
+            ++launches;
+        }
+    }
+
+    void UpdatePayloads()
+    {
+        for (const QelPtr<BasePayload>& pPayload : payloads) pPayload->LogicalUpdate(uTime);
+    }
+
+    std::unique_ptr<BaseLandscape> landscape = std::make_unique<BaseLandscape>();
+    QelPtr<Postmaster> postmaster;
+    QelPtr<PhysicsMan> man;
+    StoryAtomPool pool;
+    StoryLexicon lexicon{&pool};
+    StoryArchive archive{&lexicon};
+    StoryGrammar grammar{&lexicon};
+    StoryReader reader{&archive, &grammar};
+    uint32_t story = StoryArchive::kNone;
+    QelPtr<QelScript::Datum> pTree;
+    std::vector<QelPtr<BasePayload>> payloads;
+    uint32_t uTime = 1000;
+    uint64_t launches = 0;
+
+private:
+    std::unique_ptr<MatchSpecImage> m_pOutsideSpec = std::make_unique<MatchSpecImage>();
+    QelAssertSink m_previousSink = nullptr;
+};
+
+double PayloadBenchSeconds(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The payloads' updates alone; the physics steps between them untimed.
+void PayloadFlight_Update(benchmark::State& state)
+{
+    PayloadFlightBench bench(static_cast<int>(state.range(0)));
+    double fSeconds = 0.0;
+    for (auto _ : state) {
+        bench.Relaunch();
+        bench.man->Update();
+        const auto start = std::chrono::steady_clock::now();
+        bench.UpdatePayloads();
+        const double fStep = PayloadBenchSeconds(start);
+        state.SetIterationTime(fStep);
+        fSeconds += fStep;
+        bench.uTime += 33;
+    }
+    const double fUpdates = static_cast<double>(state.iterations()) * static_cast<double>(state.range(0));
+    state.counters["ns_per_payload"] = fUpdates > 0.0 ? fSeconds * 1e9 / fUpdates : 0.0;
+    state.counters["launches"] = static_cast<double>(bench.launches);
+}
+BENCHMARK(PayloadFlight_Update)->Arg(1)->Arg(16)->UseManualTime()->Unit(benchmark::kNanosecond);
+
+// The frame: the physics manager's update and the payloads' updates.
+void PayloadFlight_Frame(benchmark::State& state)
+{
+    PayloadFlightBench bench(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        bench.Relaunch();
+        const auto start = std::chrono::steady_clock::now();
+        bench.man->Update();
+        bench.UpdatePayloads();
+        state.SetIterationTime(PayloadBenchSeconds(start));
+        bench.uTime += 33;
+    }
+    state.counters["launches"] = static_cast<double>(bench.launches);
+}
+BENCHMARK(PayloadFlight_Frame)->Arg(1)->Arg(16)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,134 @@
+// Payload blocks come from peers and replays. A payload launched from a fixed tree has its saved
+// block overlaid with the input (its first 157 bytes; a shorter input leaves the rest) and
+// restored; then it flies a few updates, publishes its collision response, detonates and ends.
+// Whatever the bytes, no crash or hang, no body of another owner destroyed, no place that is not
+// finite, and the payload saves back its 157 bytes. The physics goes back to its start after each
+// input, since only the payload's block is restored.
+
+#include "PayloadFuzzWorld.h"
+
+#include "Grubs/Gadgets/TweakCache.h"
+#include "Grubs/Payloads/PayloadWatcherCache.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kPayloadBlock = 157;
+
+const char kPayloadFuzzTree[] =
+    "Item { Payload { PayloadID = kPayload_Bazooka; StoryName = Shell; CollisionShape = Circle; CollisionRadius = 2; "
+    "CollisionWidth = 2; CollisionHeight = 2; CollisionDesc = \"\"; Mass = 1; Restitution = 0.3; "
+    "AffectedByMagnets = 0; Friction = 0.5; GravityFactor = 1; WindFactor = 1; AirResistance = 0; Spin = 0; "
+    "MinWaterDislodgeFlow = 0; WaterFlowCoefficient = 0; PushWaterCoefficient = 0; UnderwaterFriction = 0; "
+    "WaterPushForceCap = 0; HardTimeOut = 5000; PayloadMesh = \"\"; PayloadLayerNames = \"\"; PayloadAnim = \"\"; "
+    "FlightBehaviour = Facing; ImpactBehaviour = Explode; BounceBehaviour = Normal; SettleBehaviour = Upright; "
+    "StaticAspects = \"<Payload>\"; LaunchSound = \"\"; BounceAttenuation = 1; BarrierDepthOffset = -40; "
+    "WaterSkimAngle = 0.5; MeshYOffset = 0; ImpactSound = \"\"; BounceSound = \"\"; ExplosionEffect = Boom; } }";
+
+class PayloadFuzzWatcher final : public PayloadWatcher
+{
+public:
+    uint32_t GetExpectedCount() override { return 1; }
+    uint32_t GetLaunchedCount() override { return 0; }
+    void OnLaunch(uint32_t) override {}
+    void OnEnd(uint32_t) override {}
+};
+
+struct PayloadStateFuzzWorld : PayloadFuzzWorld
+{
+    PayloadStateFuzzWorld()
+    {
+        pTree = QelScript::Datum::Parse(kPayloadFuzzTree, sizeof kPayloadFuzzTree - 1, "fuzz");
+        PayloadWatcherCache::Clear();
+        PayloadWatcherCache::Register(&watcher);
+        TweakCache::Clear();
+        TweakCache::Add(pTree);
+        // A body of no payload beside the landscape's, and the world before any launch.
+        bystander.Create(kAS_Circle, -1);
+        bystander.SetPosition({20.0f, 60.0f});
+        empty.resize(man->GetDataSize());
+        man->SaveLiveData(empty.data());
+    }
+
+    QelPtr<BasePayload> Launch()
+    {
+        QelPtr<BasePayload> pPayload = new BasePayload();
+        pPayload->SetPayloadID(kPayload_Bazooka);
+        pPayload->SetHandle(kPayload_Bazooka * 43);
+        pPayload->Start();
+        pPayload->Launch(Record(pTree, &watcher));
+        return pPayload;
+    }
+
+    static std::string Save(const BasePayload& payload)
+    {
+        std::string block(kPayloadBlock, '\0');
+        const uint32_t uSaved = payload.SaveLiveData(reinterpret_cast<uint8_t*>(block.data()));
+        QelFuzzRequire(uSaved == kPayloadBlock && payload.GetDataSize() == kPayloadBlock, "a payload saves its 157 bytes");
+        return block;
+    }
+
+    QelPtr<QelScript::Datum> pTree;
+    PayloadFuzzWatcher watcher;
+    AvatarHandle bystander;
+    std::vector<uint8_t> empty;
+};
+
+PayloadStateFuzzWorld& PayloadStateWorld()
+{
+    static PayloadStateFuzzWorld* s_pWorld = new PayloadStateFuzzWorld();
+    return *s_pWorld;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    PayloadStateFuzzWorld& world = PayloadStateWorld();
+    if (!QelFuzzSeedsWanted()) return 0;
+    const QelPtr<BasePayload> pPayload = world.Launch();
+    QelFuzzWriteSeed("launched", PayloadStateFuzzWorld::Save(*pPayload));
+    for (uint32_t uTime = 1033; uTime < 1033 + 5 * 33; uTime += 33) {
+        world.man->Update();
+        pPayload->LogicalUpdate(uTime);
+    }
+    QelFuzzWriteSeed("flying", PayloadStateFuzzWorld::Save(*pPayload));
+    pPayload->End();
+    QelFuzzWriteSeed("ended", PayloadStateFuzzWorld::Save(*pPayload));
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
+{
+    PayloadStateFuzzWorld& world = PayloadStateWorld();
+    const uint16_t uLandscape = world.man->GetLandscapeHandle().GetIdent();
+    {
+        const QelPtr<BasePayload> pPayload = world.Launch();
+        std::string block = PayloadStateFuzzWorld::Save(*pPayload);
+        std::memcpy(block.data(), pData, nSize < kPayloadBlock ? nSize : kPayloadBlock);
+        QelFuzzRequire(pPayload->RestoreLiveData(reinterpret_cast<const uint8_t*>(block.data())) == kPayloadBlock,
+                       "a block restores 157 bytes");
+        pPayload->OnPostRestore();
+        for (uint32_t uTime = 1033; uTime < 1033 + 6 * 33; uTime += 33) {
+            world.man->Update();
+            pPayload->LogicalUpdate(uTime);
+            PayloadFuzzWorld::RequireFinite(*pPayload);
+        }
+        pPayload->UpdateCollisionInfo();
+        pPayload->Detonate();
+        pPayload->End();
+        PayloadStateFuzzWorld::Save(*pPayload);
+    }
+    QelFuzzRequire(world.man->GetAvatar(uLandscape)->IsInUse() &&
+                       world.man->GetAvatar(world.bystander.GetIdent())->IsInUse(),
+                   "a payload destroys no body of another");
+    // A restored run may forget the body its payload had: the world goes back to its start.
+    world.man->RestoreLiveData(world.empty.data());
+    world.man->OnPostRestore();
+    return 0;
+}
