@@ -23,6 +23,7 @@
 #include "Grubs/Flow/StatsMan.h"
 #include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Landscape/LandscapeMan.h"
+#include "Grubs/Landscape/RandomLandscape.h"
 #include "Grubs/Physics/PhysicalEntity.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Physics/Postmaster.h"
@@ -41,6 +42,7 @@ void RegisterGameClasses()
         &TaskObject::c_class,
         &TaskMan::c_class,
         &RawInputTranslator::c_class,
+        &RandomLandscape::c_class,
         &BaseMesh::c_class,
         &BaseManager::c_class,
         &BaseEntity::c_class,
