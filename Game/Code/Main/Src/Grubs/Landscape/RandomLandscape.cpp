@@ -472,9 +472,11 @@ void RandomLandscape::FillLowResMapFromEdges()
             const int32_t y0 = QelTruncToInt32(static_cast<float>(start) / m_fScaleY);
             const int32_t y1 = QelTruncToInt32(static_cast<float>(end) / m_fScaleY);
             for (int32_t y = std::max(y0, 0); y < y1; ++y) {
-                const bool bInside = uint32_t(y) < kLowResMapHeight;
-                QELASSERT((c < kLowResMapWidth) && (bInside) && "Invalid coordinate");
-                if (!bInside) break;
+                if (uint32_t(y) >= kLowResMapHeight) {
+                    QelAssertFailed(__FILE__, __LINE__,
+                                    "(x < kLowResMapWidth) && (y < kLowResMapHeight) && \"Invalid coordinate\"");
+                    break;
+                }
                 m_LowResMap[uint32_t(y) * kLowResMapWidth + c] = m_EdgeByte;
             }
         }

@@ -172,6 +172,9 @@ class RandomLandscape : public Service
     void DrawShape(uint32_t uShape);
     void FindFillSeeds(uint8_t value);
     void FloodFill(uint8_t value);
+    // The run fill from a pixel (nothing when it holds the value already): rows 0 and H - 1 are
+    // never entered from a neighbouring row.
+    void FillFrom(int32_t x, int32_t y, uint8_t value);
     // The number of pixels flipped.
     uint32_t CleanUpPicture();
     // Whether the segments a0-a1 and b0-b1 cross properly (touching is no crossing), and where.
@@ -217,6 +220,8 @@ class RandomLandscape : public Service
     const SplineLine& GetSplineLine(uint32_t i) const { return m_SplineLines[i]; }
     uint16_t GetNumSeeds() const { return m_uNumSeeds; }
     const FillSeed& GetSeed(uint32_t i) const { return m_Seeds[i]; }
+    // The land data and size a mask is chosen and drawn for, as Generate sets them.
+    void SetLandData(LandData* pLandData) { m_pLandData = pLandData; }
     void SetLandSize(uint32_t uWidth, uint32_t uHeight)
     {
         m_LandWidth = uWidth;

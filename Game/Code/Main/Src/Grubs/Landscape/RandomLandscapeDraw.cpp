@@ -472,14 +472,22 @@ void RandomLandscape::FindFillSeeds(uint8_t value)
 void RandomLandscape::FloodFill(uint8_t value)
 {
     FindFillSeeds(value);
-    if (m_uNumSeeds == 0 || m_MaskWorkspace.At(m_StartPixelX, m_StartPixelY) == value) return;
+    if (m_uNumSeeds == 0) return;
+    FillFrom(m_StartPixelX, m_StartPixelY, value);
+}
+
+void RandomLandscape::FillFrom(int32_t x, int32_t y, uint8_t value)
+{
+    if (x < 0 || uint32_t(x) >= m_MaskWorkspace.GetWidth() || y < 0 || uint32_t(y) >= m_MaskWorkspace.GetHeight() ||
+        m_MaskWorkspace.At(x, y) == value)
+        return;
     m_FillQueue.Clear();
     m_bQueuedAny = false;
-    FillRun(m_StartPixelX, m_StartPixelY, value);
+    FillRun(x, y, value);
     while (!m_FillQueue.IsEmpty()) {
-        int32_t x = 0, y = 0, length = 0;
-        m_FillQueue.Pop(x, y, length);
-        FillRun(x, y, value);
+        int32_t qx = 0, qy = 0, length = 0;
+        m_FillQueue.Pop(qx, qy, length);
+        FillRun(qx, qy, value);
     }
 }
 

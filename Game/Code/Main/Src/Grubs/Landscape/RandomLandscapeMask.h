@@ -3,17 +3,20 @@
 // 16 corner points with their own jitter, that become land ("Fill") or holes ("Hole"), whether
 // the picture starts as land (a cavern), and the points where water may be poured.
 //
-// Masks are configuration trees, "scripts:/scripts/masks/<name>.txt":
+// Masks are configuration trees, "scripts:/scripts/masks/<name>.txt"; the keys marked optional
+// below may be left out:
 //
 //   WideCave
 //   {
-//       ?Cavern = 1;  ?Width = 1536;  ?Height = 768;     // the coordinate space (defaults shown)
+//       Cavern = 1;  Width = 1536;  Height = 768;        // optional: the picture starts as land;
+//                                                        // the coordinate space (defaults shown)
 //       Shape
 //       {
-//           ?ShapeType = Hole;  ?IncludeChance = 0.5;    // "H..." is a hole; the chance of drawing
+//           ShapeType = Hole;  IncludeChance = 0.5;      // optional: "H..." is a hole; drawn on
+//                                                        // this share of the seeds
 //           SplineRandomX = 40;  SplineRandomY = 30;     // outline jitter, at most 100
-//           Points { P { CoordX = 100; CoordY = 200; ?RandX = 20; ?RandY = 0; ?SplineOverride = 0; } ... }
-//       }
+//           Points { P { CoordX = 100; CoordY = 200; RandX = 20; RandY = 0; SplineOverride = 0; } ... }
+//       }                                                // (RandX, RandY and SplineOverride optional)
 //       Water { MinWater = 60; MaxWater = 200; Points { W { CoordX = 700; CoordY = 300; } ... } }
 //   }
 //
