@@ -124,7 +124,7 @@ void LoadFortHalves(LandscapeMan& man)
         for (uint32_t slot = 0; slot < MatchSpec::GetNumAllianceTeams(a); ++slot)
             uTeam = std::min(uTeam, MatchSpec::GetAllianceTeam(a, slot));
         if (uTeam == UINT32_MAX) {
-            QELASSERT(0 && "Something is wrong with the vuzoz teams alliance setup");
+            QelAssertFailed(__FILE__, __LINE__, "Something is wrong with the vuzoz teams alliance setup");
             continue;
         }
         XString name;
