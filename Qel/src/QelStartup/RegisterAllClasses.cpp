@@ -15,6 +15,7 @@
 #include "app/XAppUnit.h"
 #include "crypt/XCryptLibrary.h"
 #include "devservers/XUtilLibrary.h"
+#include "input/QelInputLibrary.h"
 #include "xml/XXmlLibrary.h"
 #include "zip/XZipLibrary.h"
 #include "xsogl/XSOglLibrary.h"
@@ -38,6 +39,7 @@ const RegisterFn kUnitRegistrations[] = {
     &RegisterXrmUnit,
     &RegisterQelHelpUnit,
     &RegisterXCryptUnit,
+    &RegisterQelInputUnit,
     &RegisterXZipUnit,
     &RegisterXSOglUnit,
     &RegisterXUtilUnit,
@@ -51,6 +53,7 @@ const RegisterFn kClassRegistrations[] = {
     &RegisterQelHelpClasses,
     &RegisterXBaseClasses,
     &RegisterXCtrClasses,
+    &RegisterQelInputClasses,
     &RegisterUtilClasses,
     &RegisterXrmClasses,
     &RegisterSceneGraphClasses,

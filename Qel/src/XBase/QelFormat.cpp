@@ -2,6 +2,7 @@
 
 #include "XBase/QelAssert.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -19,6 +20,23 @@ int FormatInto(char* pBuffer, size_t nBytes, const char* pszFormat, va_list args
     va_end(copy);
     pBuffer[nBytes - 1] = 0;
     return n;
+}
+
+// Appends one group at pEnd, cut to what is left of the buffer; answers the new end.
+char* AppendThousandsGroup(char* pBuffer, size_t nSize, char* pEnd, const char* pszFormat, unsigned uGroup)
+{
+    const size_t nRoom = nSize - static_cast<size_t>(pEnd - pBuffer);
+    const int n = std::snprintf(pEnd, nRoom, pszFormat, uGroup);
+    if (n < 0) return pEnd;
+    return pEnd + std::min(static_cast<size_t>(n), nRoom - 1);
+}
+
+char* FormatThousandsInto(char* pBuffer, size_t nSize, uint64_t uValue)
+{
+    // A 64-bit value through "%u" would be undefined: each group is below 1000 and passed as one.
+    if (uValue < 1000) return AppendThousandsGroup(pBuffer, nSize, pBuffer, "%u", static_cast<unsigned>(uValue));
+    char* pEnd = FormatThousandsInto(pBuffer, nSize, uValue / 1000);
+    return AppendThousandsGroup(pBuffer, nSize, pEnd, ",%.3u", static_cast<unsigned>(uValue % 1000));
 }
 
 void CopyToBlock(XtsVector<char>& block, const char* pText, int nLength)
@@ -64,4 +82,11 @@ void QelFormat(XtsVector<char>& block, const char* pszFormat, ...)
     va_start(args, pszFormat);
     QelFormatV(block, pszFormat, args);
     va_end(args);
+}
+
+char* FormatThousands(char* pBuffer, size_t nSize, uint64_t uValue)
+{
+    QELASSERT(pBuffer && nSize > 0 && "FormatThousands needs a buffer");
+    if (!pBuffer || nSize == 0) return pBuffer;
+    return FormatThousandsInto(pBuffer, nSize, uValue);
 }

@@ -10,6 +10,7 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <cstdint>
 
 // Replaces the block with the formatted text, tail and stop size the length + 1. A format the
 // C library cannot carry out (an invalid character, a text of 2 GB or more) and a null format
@@ -21,3 +22,9 @@ void QelFormatV(XtsVector<char>& block, const char* pszFormat, va_list args) QEL
 // The heap buffer QelFormatV takes for a text of nLength characters: 0 when the stack buffer
 // holds it, else the first doubling of 4096 bytes that holds the text and its NUL.
 size_t QelFormatHeapBytes(size_t nLength);
+
+// Writes the value in decimal with a comma before each group of three digits counted from the
+// right ("18,446,744,073,709,551,615" is 26 characters) and answers the position of the
+// terminating NUL. At most nSize - 1 characters are written, so a short buffer holds the text's
+// start; a null buffer or a size of 0 is reported and answered unchanged.
+char* FormatThousands(char* pBuffer, size_t nSize, uint64_t uValue);

@@ -1,5 +1,7 @@
 #include "input/InputControlTable.h"
 
+#include "XBase/StandardWrappers.h"
+
 #include <iterator>
 
 namespace QelInput {
@@ -183,6 +185,21 @@ std::span<const ControlEntry> GetMouseControls()
 std::span<const ControlEntry> GetGamePadControls()
 {
     return kGamePadControls;
+}
+
+const ControlEntry* FindControlByName(std::span<const ControlEntry> controls, const char* pszName)
+{
+    if (!pszName) return nullptr;
+    for (const ControlEntry& entry : controls)
+        if (QelStricmp(entry.pszName, pszName) == 0) return &entry;
+    return nullptr;
+}
+
+const ControlEntry* FindControlByCode(std::span<const ControlEntry> controls, uint32_t uCode)
+{
+    for (const ControlEntry& entry : controls)
+        if (entry.uCode == uCode) return &entry;
+    return nullptr;
 }
 
 }  // namespace QelInput

@@ -29,4 +29,8 @@ std::span<const ControlEntry> GetMouseControls();
 // 25 pad controls, from "Lbutton" to "DUPLICATE".
 std::span<const ControlEntry> GetGamePadControls();
 
+// The entry of a name (ignoring ASCII case) or of a code within one list; null when none has it.
+const ControlEntry* FindControlByName(std::span<const ControlEntry> controls, const char* pszName);
+const ControlEntry* FindControlByCode(std::span<const ControlEntry> controls, uint32_t uCode);
+
 }  // namespace QelInput

@@ -1,7 +1,9 @@
 #include "Content/ContentCheckers.h"
 
 #include "Content/BundleContent.h"
+#include "Content/GuiContent.h"
 #include "Content/ShaderLibraryContent.h"
+#include "Content/TextContent.h"
 
 #include "Grubs/Cameras/CameraHelpers.h"
 #include "Grubs/Cameras/LocalCamera.h"
@@ -427,6 +429,8 @@ constexpr ContentChecker kCheckers[] = {
     {"DataPC/Bundles/BundleStrings.qel", CheckBundleStrings},
     {"DataPC/Bundles/ShaderProgLibrary.qel", nullptr, CheckShaderProgLibrary},
     {"DataPC/Bundles/*.bdl", CheckBundle},
+    {"DataPC/FrontEnd.gui", nullptr, CheckFrontEndGui},
+    {"DataPC/language/AllText*.bin", nullptr, CheckTextTable},
 };
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "Content/ContentProducers.h"
 
 #include "Content/BundleContent.h"
+#include "Content/GuiContent.h"
 #include "Content/ShaderLibraryContent.h"
+#include "Content/TextContent.h"
 
 #include "QelScript/StoryCompiler.h"
 #include "XBase/XString.h"
@@ -22,12 +24,17 @@ constexpr const char* kRuleGrammarOutputs[] = {"common/StoryLexicon.lef", "commo
 constexpr const char* kBundleOutputs[] = {"bundles/*.bdl"};
 constexpr const char* kBundleStringsOutputs[] = {"bundles/BundleStrings.qel"};
 constexpr const char* kShaderProgLibraryOutputs[] = {"bundles/ShaderProgLibrary.qel"};
+constexpr const char* kFrontEndGuiOutputs[] = {"data/FrontEnd.gui"};
+// The US locale's table has the English texts until it has a source of its own.
+constexpr const char* kEnglishTextOutputs[] = {"data/language/AllTextEng.bin", "data/language/AllTextUsa.bin"};
 
 constexpr ContentProducer kProducers[] = {
     {"common/StoryGrammar.txt", kRuleGrammarOutputs, CompileRuleGrammar},
     {"bundles/*.bdl.txt", kBundleOutputs, ProduceBundle},
     {"bundles/BundleStrings.txt", kBundleStringsOutputs, ProduceBundleStrings},
     {"bundles/ShaderProgLibrary.txt", kShaderProgLibraryOutputs, ProduceShaderProgLibrary},
+    {"data/FrontEnd.gui.txt", kFrontEndGuiOutputs, ProduceFrontEndGui},
+    {"data/language/AllTextEng.txt", kEnglishTextOutputs, ProduceEnglishTextTables},
 };
 
 }  // namespace

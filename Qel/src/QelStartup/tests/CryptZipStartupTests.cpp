@@ -43,7 +43,7 @@ TEST_F(CryptZipStartupTest, BothUnitsAreEngineUnitsBehindTheHelpUnit)
     while (pUnit && pUnit != GetQelHelpUnit()) pUnit = pUnit->m_pNext;
     ASSERT_NE(pUnit, nullptr);
     EXPECT_EQ(pUnit->m_pNext, GetXCryptUnit());
-    EXPECT_EQ(GetXCryptUnit()->m_pNext, GetXZipUnit());
+    EXPECT_EQ(GetXCryptUnit()->m_pNext->m_pNext, GetXZipUnit()) << "the input unit stands between them";
     struct UnitCase
     {
         XUnit* pUnit;

@@ -11,12 +11,14 @@
 #include "XCtr/XCtrLibrary.h"
 #include "XMath/XMathUnit.h"
 #include "XS/XCamera.h"
-#include "app/IQelInputDeviceManager.h"
+#include "input/QelInputDeviceManagerDx.h"
+#include "app/InputService.h"
 #include "app/QelTaskAppBase.h"
 #include "app/RunApplication.h"
 #include "app/QelHelpUnit.h"
 #include "app/XAppUnit.h"
 #include "app/XCmdLine.h"
+#include "port/input/InputBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +31,7 @@ namespace {
 
 std::vector<std::string> g_log;
 bool g_bSceneCamera = false;
+bool g_bInputManager = false;
 
 class RecordingShortcuts : public port::AccessibilityShortcuts
 {
@@ -38,8 +41,8 @@ public:
     void Restore() override { g_log.push_back("Restore"); }
 };
 
-// The least a render manager and an input device manager must do for the loop to run; the camera
-// is the scene graph's own.
+// The least a render manager must do for the loop to run; the camera is the scene graph's own, the
+// input device manager the input library's, over virtual input.
 class EntryRenderManager : public QelObject<IXRenderManager, QEL::OnHeap>
 {
     QEL_DECLARE_CLASS()
@@ -65,24 +68,6 @@ class EntryRenderManager : public QelObject<IXRenderManager, QEL::OnHeap>
 };
 QEL_IMPLEMENT_CLASS(EntryRenderManager, EntryRenderManager, &CLSID_XOpenGLRenderManager);
 
-class EntryInputDeviceManager : public QelObject<IQelInputDeviceManager, QEL::OnHeap>
-{
-    QEL_DECLARE_CLASS()
-    QEL_BEGIN_INTERFACE_MAP(EntryInputDeviceManager)
-        QEL_INTERFACE_ENTRY(IQelInputDeviceManager)
-    QEL_END_INTERFACE_MAP()
-
-    HRESULT Start(bool) override { return S_OK; }
-    HRESULT Update() override { return S_OK; }
-    QelInputDevice* const* GetDeviceList(uint32_t* puCount) override
-    {
-        *puCount = 0;
-        return nullptr;
-    }
-    HRESULT SetEventCallback(QelInputEventCallback, void*, uint32_t) override { return S_OK; }
-};
-QEL_IMPLEMENT_CLASS(EntryInputDeviceManager, EntryInputDeviceManager, &CLSID_QelInputDeviceManagerDx);
-
 class EntryApp : public QelHelp::QelTaskAppBase
 {
 public:
@@ -97,6 +82,8 @@ public:
     {
         g_log.push_back("Run");
         g_bSceneCamera = QelDynamicCast<XCamera>(GetCamera()) != nullptr;
+        InputService* pInput = InputService::GetInstance();
+        g_bInputManager = pInput && QelDynamicCast<QelInputDeviceManagerDx>(pInput->GetInputManager()) != nullptr;
         Quit();
     }
     HRESULT Shutdown() override
@@ -124,7 +111,7 @@ void DrivingGameMain()
     EXPECT_TRUE(QelEngineIsStarted());
     Qelmo* pQelmo = Qelmo::Get();
     pQelmo->RegisterClass(&EntryRenderManager::c_class);
-    pQelmo->RegisterClass(&EntryInputDeviceManager::c_class);
+    port::input::UseVirtualInput(true);
     {
         auto pApp = std::make_unique<EntryApp>();
         pApp->ParseCommandLine(*GetCurrentCmdLine());
@@ -132,7 +119,6 @@ void DrivingGameMain()
         EXPECT_EQ(QelHelp::RunApplication(*pApp), S_OK);
     }
     g_log.push_back("GameMain returns");
-    pQelmo->UnregisterClass(&EntryInputDeviceManager::c_class);
     pQelmo->UnregisterClass(&EntryRenderManager::c_class);
 }
 
@@ -150,6 +136,7 @@ protected:
         g_log.clear();
         g_words.clear();
         g_bSceneCamera = false;
+        g_bInputManager = false;
     }
 
     void TearDown() override
@@ -168,6 +155,7 @@ TEST_F(ProgramEntryTest, TheEntryBracketsTheGameAndDrivesTheApplication)
     EXPECT_EQ(g_words, (std::vector<std::string>{"/W:1024", "/CONFIG:root:/My Files/a.cfg", "\"/LOG:WARN\""}));
     EXPECT_EQ(g_uWidth, 1024u);
     EXPECT_TRUE(g_bSceneCamera);
+    EXPECT_TRUE(g_bInputManager);
     EXPECT_EQ(g_log, (std::vector<std::string>{"Save", "Disable", "construct", "Initialise", "Run", "Shutdown",
                                                "destroy", "GameMain returns", "Restore"}));
     EXPECT_EQ(GetCurrentCmdLine(), nullptr);

@@ -14,6 +14,7 @@
 #include "app/XAppUnit.h"
 #include "crypt/XCryptLibrary.h"
 #include "devservers/XUtilLibrary.h"
+#include "input/QelInputLibrary.h"
 #include "xml/XXmlLibrary.h"
 #include "zip/XZipLibrary.h"
 #include "xsogl/XSOglLibrary.h"
@@ -26,6 +27,7 @@ inline void StopEngineAndUnregisterAllUnits()
     XAutoInit::UnregisterUnit(GetXUtilUnit());
     XAutoInit::UnregisterUnit(GetXSOglUnit());
     XAutoInit::UnregisterUnit(GetXZipUnit());
+    XAutoInit::UnregisterUnit(GetQelInputUnit());
     XAutoInit::UnregisterUnit(GetXCryptUnit());
     XAutoInit::UnregisterUnit(GetQelHelpUnit());
     XAutoInit::UnregisterUnit(GetXrmUnit());

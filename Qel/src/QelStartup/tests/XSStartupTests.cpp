@@ -82,12 +82,14 @@ TEST_F(XSStartupTest, SceneGraphClassesArePendingBeforeTheContainerClasses)
     EXPECT_STREQ(pClass->GetName(), "XBundleProcessInfo");
     // The resource library registers thirty-one records.
     for (int i = 0; i < 31 && pClass; ++i) pClass = pClass->GetNextClass();
-    // The developer utilities' records stand between the resource library's and the containers'.
+    // The developer utilities' records, then the input library's seven, stand between the resource
+    // library's and the containers'.
     QelClass* pNext = pClass;
     for (QelClass* pUtility : kUtilityClassesLastFirst) {
         EXPECT_EQ(pNext, pUtility);
         if (pNext) pNext = pNext->GetNextClass();
     }
+    for (int i = 0; i < 7 && pNext; ++i) pNext = pNext->GetNextClass();
     EXPECT_EQ(pNext, &XContainerClass::c_class);
 }
 

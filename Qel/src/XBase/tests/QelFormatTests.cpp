@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdarg>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -150,6 +151,42 @@ TEST(QelFormatTest, AFormatErrorIsReportedAndLeavesTheBlock)
     QelFormat(block, "%ls", L"\x100");
     EXPECT_TRUE(capture.Saw("n >= 0 && \"QelFormatV could not format the text\""));
     EXPECT_TRUE(block == "kept");
+}
+
+TEST(FormatThousandsTest, GroupsTheDigitsInThreesAndAnswersTheEnd)
+{
+    const struct
+    {
+        uint64_t value;
+        const char* text;
+    } cases[] = {
+        {0, "0"},
+        {999, "999"},
+        {1000, "1,000"},
+        {1000007, "1,000,007"},
+        {UINT64_MAX, "18,446,744,073,709,551,615"},
+    };
+    for (const auto& c : cases) {
+        char buffer[27];
+        const char* pEnd = FormatThousands(buffer, sizeof buffer, c.value);
+        EXPECT_STREQ(buffer, c.text);
+        EXPECT_EQ(pEnd - buffer, static_cast<std::ptrdiff_t>(std::strlen(c.text))) << c.text;
+    }
+}
+
+// The caller gives the buffer's size: a short one holds the text's start, never more.
+TEST(FormatThousandsTest, AShortBufferIsNeverOverrun)
+{
+    char buffer[8];
+    std::memset(buffer, '#', sizeof buffer);
+    EXPECT_EQ(FormatThousands(buffer, 6, 1234567), buffer + 5);
+    EXPECT_STREQ(buffer, "1,234");
+    EXPECT_EQ(buffer[6], '#');
+
+    QelAssertCapture capture;
+    EXPECT_EQ(FormatThousands(buffer, 0, 7), buffer);
+    EXPECT_EQ(buffer[0], '1');
+    EXPECT_TRUE(capture.Saw("pBuffer && nSize > 0 && \"FormatThousands needs a buffer\""));
 }
 
 }  // namespace

@@ -28,6 +28,23 @@ protected:
     XTextStream text{sink};
 };
 
+// A new writer holds one reference to its target and writes in radix 10, no width, six digits.
+TEST_F(TextStreamTest, ANewWriterStartsWithTheDefaultFormat)
+{
+    const uint32_t uRefs = sink->AddRef();
+    sink->Release();
+    XTextStream fresh(sink);
+    EXPECT_EQ(sink->AddRef(), uRefs + 1);
+    sink->Release();
+    EXPECT_EQ(fresh.GetRadix(), 10u);
+    EXPECT_EQ(fresh.GetNumberFormat(), 6u << 8);
+    EXPECT_FALSE(fresh.GetEscape());
+    fresh.WriteInt(255).WriteChar(' ').WriteFloat(1.5f).WriteString(" <&>");
+    EXPECT_EQ(Take(), "255 1.500000 <&>");
+    XTextStream unbound(nullptr);
+    EXPECT_EQ(unbound.GetTarget(), nullptr);
+}
+
 TEST_F(TextStreamTest, IntegersFollowTheRadixAndWidth)
 {
     struct Case

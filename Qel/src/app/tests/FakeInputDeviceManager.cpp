@@ -56,10 +56,11 @@ HRESULT FakeInputDeviceManager::Update()
     Script& script = GetScript();
     script.calls.push_back("Update");
     while (!script.events.empty()) {
-        const QelInputDeviceEvent event = script.events.front();
+        QelInputDeviceEvent event = script.events.front();
         script.events.pop_front();
         if (event.uDevice >= script.devices.size() || !script.devices[event.uDevice]) continue;
         const uint32_t uType = script.devices[event.uDevice]->uType;
+        event.uClass = uType;
         if (uType < 3 && m_aCallbacks[uType].pfn) m_aCallbacks[uType].pfn(m_aCallbacks[uType].pContext, event);
     }
     return S_OK;

@@ -53,6 +53,19 @@ class FakeInputDeviceManager : public QelObject<IQelInputDeviceManager, QEL::OnH
     HRESULT Update() override;
     QelInputDevice* const* GetDeviceList(uint32_t* puCount) override;
     HRESULT SetEventCallback(QelInputEventCallback pfnCallback, void* pContext, uint32_t uDeviceType) override;
+    // The service uses none of these: they answer E_NOTIMPL, null or -1.
+    HRESULT AddListener(const QelInputListener&, uint32_t) override { return E_NOTIMPL; }
+    HRESULT RemoveListener(const QelInputListener&, uint32_t) override { return E_NOTIMPL; }
+    HRESULT AddBinding(const QelInputListener&, const QelInputDeviceEvent&) override { return E_NOTIMPL; }
+    HRESULT RemoveBinding(const QelInputListener&, const QelInputDeviceEvent&) override { return E_NOTIMPL; }
+    HRESULT GetDeviceState(uint32_t, uint32_t, IXDeviceState**) override { return E_NOTIMPL; }
+    HRESULT GetControlName(uint32_t, uint32_t, uint32_t, uint32_t, XString&) override { return E_NOTIMPL; }
+    HRESULT GetDeviceName(uint32_t, uint32_t, XString&) override { return E_NOTIMPL; }
+    HRESULT StopAllRumble() override { return E_NOTIMPL; }
+    HRESULT Reserved3() override { return E_NOTIMPL; }
+    HRESULT Reserved4() override { return E_NOTIMPL; }
+    IQelInputDevice* GetConnectedDevice(uint32_t) override { return nullptr; }
+    int32_t GetHighestContiguousUser() override { return -1; }
 
 private:
     struct Callback

@@ -2,12 +2,14 @@
 #include "app/InputService.h"
 #include "app/LogicEntity.h"
 #include "app/MessageRegistrationService.h"
+#include "app/QelTaskAppBase.h"
 #include "app/TaskManager.h"
 #include "app/TelnetService.h"
 #include "app/TimerService.h"
 #include "app/XAppClasses.h"
 #include "app/XMessageRelayService.h"
 
+#include "XBase/QelAssertCapture.h"
 #include "XBase/QelClassManager.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +60,26 @@ TEST(XAppClassesTest, RegistrationLinksTheRecordsInItsOrder)
                                                "XEntityClass", "XLogicEntityClass", "XServiceClass", "BaseTask",
                                                "TaskManager"}));
     while (QelClass* p = QelClassManager::GetFirstPending()) QelClassManager::UnregisterClass(p);
+}
+
+// The application classes are never made by class id: no record has a creator, and the chain
+// ends at the root, whose base is itself.
+TEST(XAppClassesTest, ApplicationRecordsChainUpToTheRoot)
+{
+    using namespace QelHelp;
+    std::vector<std::string> chain;
+    for (QelClass* p = &QelTaskAppBase::c_class; chain.size() < 4; p = p->GetBaseClass()) {
+        chain.push_back(p->GetName());
+        EXPECT_EQ(p->GetCategory(), 0u) << p->GetName();
+        EXPECT_EQ(p->GetGuid(), nullptr) << p->GetName();
+        QelAssertCapture capture;
+        EXPECT_EQ(p->CreateInstance(), nullptr) << p->GetName();
+        if (p->GetBaseClass() == p) break;
+    }
+    EXPECT_EQ(chain, (std::vector<std::string>{"QelTaskAppBase", "Qel3dAppBase", "QelAppBase"}));
+    EXPECT_TRUE(QelTaskAppBase::c_class.IsKindOf(&QelAppBase::c_class));
+    EXPECT_TRUE(QelTaskAppBase::c_class.IsKindOf(&Qel3dAppBase::c_class));
+    EXPECT_FALSE(QelAppBase::c_class.IsKindOf(&QelTaskAppBase::c_class));
 }
 
 }  // namespace

@@ -118,10 +118,13 @@ TEST_F(ContentToolTest, TheShippedTreeStagesIntoTheDrivesHostFoldersAndLintsClea
           "commondata/Scripts/DefaultBindings.txt", "commondata/Scripts/Schemes/SchemeList.txt",
           "commondata/Scripts/Schemes/DeathmatchBeginner.txt", "commondata/AIStables.txt", "commondata/StoryLexicon.lef",
           "commondata/StoryGrammar.lef", "DataPC/Bundles/BundleStrings.qel", "DataPC/Bundles/FortGeneral.bdl",
-          "DataPC/Bundles/ShaderProgLibrary.qel"})
+          "DataPC/Bundles/ShaderProgLibrary.qel", "DataPC/FrontEnd.gui", "DataPC/language/AllTextEng.bin",
+          "DataPC/language/AllTextUsa.bin"})
         EXPECT_TRUE(fs::is_regular_file(run / pszStaged)) << pszStaged;
     EXPECT_EQ(Read(run / "commondata/Scripts/Themes.txt"), Read(content / "scripts/Scripts/Themes.txt"));
+    EXPECT_EQ(Read(run / "DataPC/language/AllTextUsa.bin"), Read(run / "DataPC/language/AllTextEng.bin"));
     EXPECT_FALSE(fs::exists(run / "commondata/StoryGrammar.txt")) << "a producer's source is not data";
+    EXPECT_FALSE(fs::exists(run / "DataPC/FrontEnd.gui.txt"));
     EXPECT_FALSE(fs::exists(run / "DataPC/Bundles/ShaderProgLibrary")) << "shader texts ship in their library only";
     EXPECT_FALSE(fs::exists(run / "README.md"));
 }
@@ -230,6 +233,54 @@ TEST_F(ContentToolTest, BundleSourceFaultsFailTheStageNamingTheFile)
     }
 }
 
+// A GUI or text source with a fault fails the stage, naming the file, the line and the record or key,
+// and its outputs are not written.
+TEST_F(ContentToolTest, GuiAndTextSourceFaultsFailTheStageAndWriteNothing)
+{
+    const struct
+    {
+        const char* source;
+        const char* from;
+        std::string to;
+        const char* says;
+        const char* output;
+    } cases[] = {
+        {"data/FrontEnd.gui.txt", "Flags = 0x43;", "Flags = 0x43;\n        Colour = 1;",
+         "FrontEnd.gui.txt(12): BlankScreen: GridItemImpl has no field 'Colour'", "DataPC/FrontEnd.gui"},
+        {"data/FrontEnd.gui.txt", "    StdPara\n", "    StdPage { Type = PageStyle; }\n    StdPara\n",
+         "FrontEnd.gui.txt(21): StdPage: the record name is given twice, first (line 17)", "DataPC/FrontEnd.gui"},
+        {"data/FrontEnd.gui.txt", "    StdPara\n",
+         "    aaB { Type = PageStyle; }\n    aba { Type = PageStyle; }\n    StdPara\n",
+         "FrontEnd.gui.txt(22): aba: has the id 0x0B873287 of the record 'aaB' (line 21)", "DataPC/FrontEnd.gui"},
+        {"data/language/AllTextEng.txt", "Gui.Common.Any = \"Any\";", "Gui.Common.Any = \"Any\x01\";",
+         "AllTextEng.txt(18): Gui.Common.Any: the text holds the control character U+0001 at byte 3",
+         "DataPC/language/AllTextEng.bin"},
+        {"data/language/AllTextEng.txt", "Gui.Common.Any = \"Any\";",
+         "Gui.Common.Any = \"" + std::string(4096, 'x') + "\";",
+         "AllTextEng.txt(18): Gui.Common.Any: the text holds 4096 bytes", "DataPC/language/AllTextUsa.bin"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        TearDown();
+        SetUp();
+        Edit(c.source, c.from, c.to);
+        const ToolRun stage = Run("stage");
+        EXPECT_EQ(stage.status, 1) << stage.output;
+        EXPECT_NE(stage.output.find(c.says), std::string::npos) << stage.output;
+        EXPECT_FALSE(fs::exists(run / c.output));
+    }
+}
+
+// A record of a class whose factory exists builds through it, a cursor's hotspot after its item.
+TEST_F(ContentToolTest, AnItemRecordOfABuiltClassLintsClean)
+{
+    Edit("data/FrontEnd.gui.txt", "    StdPara\n",
+         "    Pointer { Type = BaseItemImpl; Flags = 0x3; Cursor = 1; Width = 32; Height = 32; Prompt = Gui.Common.Okay;\n"
+         "              Hotspot { x = -16; y = 16; } }\n    StdPara\n");
+    const ToolRun lint = Run("lint");
+    EXPECT_EQ(lint.status, 0) << lint.output;
+}
+
 // The library is made again when its listing or any program text it names changes, and only then.
 TEST_F(ContentToolTest, AShaderTextChangeMakesTheLibraryAgain)
 {
@@ -297,6 +348,20 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
          "points to non-existent Scheme file"},
         {"scripts/Scripts/Schemes/SchemeList.txt", "DeathmatchLeague {", "DeathmatchLeagues {",
          "Named scheme not found"},
+        {"data/FrontEnd.gui.txt", "Flags = 0x43;", "Flags = 0x43; Prompt = Gui.Nowhere;",
+         "'BlankScreen' names the text key 'Gui.Nowhere', which the English table lacks"},
+        {"data/FrontEnd.gui.txt", "Flags = 0x43;", "Flags = 0x3;", "'BlankScreen' has the flags 0x00000003"},
+        // Records whose class reads more than they hold: one whose class is built, one whose is not yet.
+        {"data/FrontEnd.gui.txt", "    StdPara\n",
+         "    Short { Type = Raw; Bytes { Hash = BaseItemImpl; U32 = 5381; Hash = Short; U32 = 3; U8 = 255; } }\n"
+         "    StdPara\n",
+         "'Short' does not build"},
+        {"data/FrontEnd.gui.txt", "    StdPara\n",
+         "    Cut { Type = Raw; Bytes { Hash = GridItemImpl; U32 = 5381; Hash = Cut; U32 = 3; } }\n    StdPara\n",
+         "'Cut' does not"},
+        {"data/language/AllTextEng.txt", "    Gui.Common.Yes = \"Yes\";\n", "", "lacks the key 'Gui.Common.Yes'"},
+        {"data/language/AllTextEng.txt", "    Gui.Common.Percent = \"#Value#%\";\n", "",
+         "lacks the key 'Gui.Common.Percent', which the game's code names"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.source) + ": " + c.to);

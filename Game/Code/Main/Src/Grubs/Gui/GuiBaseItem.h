@@ -33,3 +33,13 @@ void Create(ItemHandler Handler, Ref<T>& Out, uint32_t Id, uintptr_t HandlerData
 }
 
 }  // namespace Gui::BaseItem
+
+namespace Gui {
+
+template <class T>
+void Ref<T>::Create(uint32_t Id, ItemHandler Handler, uintptr_t HandlerData)
+{
+    BaseItem::Create(Handler, *this, Id, HandlerData);
+}
+
+}  // namespace Gui

@@ -12,6 +12,8 @@
 
 #include "Grubs/Gui/GuiHash.h"
 
+#include "XBase/StandardWrappers.h"
+
 #include <cstdint>
 #include <type_traits>
 #include <utility>
@@ -21,6 +23,9 @@ namespace Gui {
 class BaseEventImpl;
 class BaseItemImpl;
 class Text;
+struct NavEntry;
+struct Vector2;
+enum NavLink : int32_t;
 
 // An item's event handler: true when it dealt with the event.
 using ItemHandler = bool (*)(BaseItemImpl* Item, BaseEventImpl* Event);
@@ -194,6 +199,61 @@ public:
     bool HasPromptText() const;
     // Shows the text as the item's prompt (sets the prompt flag).
     void SetPromptText(const Text& PromptText) const;
+    // Builds the GUI file's item Id into this handle, checked for T (GuiBaseItem.h).
+    void Create(uint32_t Id, ItemHandler Handler = nullptr, uintptr_t HandlerData = 0);
+
+    // Operations on the referenced list, for handles of list classes (T is ListItemImpl or one
+    // of its C++ descendants); they are defined with the lists' reference operations
+    // (GuiGridItem.h). Items found come back counted, empty when there is none; the items handed
+    // in stay the caller's. On an empty handle each does nothing or answers the empty value.
+    Ref<BaseItemImpl> GetChildById(uint32_t Id) const;
+    Ref<BaseItemImpl> GetChildAt(int32_t Index) const;
+    // The first child with the id from Index on; Index moves past every child looked at.
+    Ref<BaseItemImpl> FindNextById(uint32_t Id, int32_t& Index) const;
+    Ref<BaseItemImpl> FindPath(const char* pszPath) const;
+    // The path formatted into 256 characters; a longer one or a format error is reported
+    // ("(Size >= 0) && (Size < sizeof(Buff))") and finds nothing.
+    Ref<BaseItemImpl> FindPathF(const char* pszFormat, ...) const QEL_PRINTF_FORMAT(2, 3);
+    // The offset of a child's layout record, found by item (which must be a child) or index.
+    Vector2 GetChildLayout(const Ref<BaseItemImpl>& Item) const;
+    Vector2 GetChildPositionAt(int32_t Index) const;
+    // Set a child's offset or rotation; the layout is redone at the next pump either way.
+    void SetChildPosition(const Ref<BaseItemImpl>& Item, Vector2 Position) const;
+    void SetChildPositionAt(int32_t Index, Vector2 Position) const;
+    void SetChildRotation(const Ref<BaseItemImpl>& Item, float Degrees) const;
+    void SetChildRotationAt(int32_t Index, float Degrees) const;
+    // Selects the child for the user; nothing when the item is no child.
+    void SelectChild(int32_t UserIndex, const Ref<BaseItemImpl>& Item) const;
+    void SetUserIndex(int32_t UserIndex, int32_t Index) const;
+    void AddChild(const Ref<BaseItemImpl>& Item) const;
+    void AddChildFirst(const Ref<BaseItemImpl>& Item) const;
+    void InsertChild(int32_t Index, const Ref<BaseItemImpl>& Item) const;
+    // Each finds the child by item or id and does nothing when there is none; by index the
+    // list's index check reports.
+    void RemoveChild(const Ref<BaseItemImpl>& Item) const;
+    void RemoveById(uint32_t Id) const;
+    void RemoveAt(int32_t Index) const;
+    void ReplaceChild(const Ref<BaseItemImpl>& Old, const Ref<BaseItemImpl>& New) const;
+    void ReplaceById(uint32_t Id, const Ref<BaseItemImpl>& New) const;
+    void ReplaceAt(int32_t Index, const Ref<BaseItemImpl>& New) const;
+    void MoveToFirst(const Ref<BaseItemImpl>& Item) const;
+    void MoveToFirstById(uint32_t Id) const;
+    void MoveToLast(const Ref<BaseItemImpl>& Item) const;
+    void MoveToLastById(uint32_t Id) const;
+    void RemoveAll() const;
+    // Builds the GUI file's item Id into Out and adds it; nothing is added when none was built.
+    void CreateChild(Ref<BaseItemImpl>& Out, uint32_t Id, ItemHandler Handler = nullptr, uintptr_t HandlerData = 0) const;
+
+    // Operations on the referenced form's navigation map, for handles of form classes; defined
+    // with the form (GuiFormItemImpl.h).
+    void SetLink(NavLink Link, uint32_t ItemId, uint32_t TargetId) const;
+    // 0 when the item has no entry.
+    uint32_t GetLink(NavLink Link, uint32_t ItemId) const;
+    const NavEntry* FindNavEntry(uint32_t ItemId) const;
+    // The first item's right link becomes the second, the second's left link the first; LinkUpDown
+    // likewise with down and up.
+    void LinkLeftRight(uint32_t FirstId, uint32_t SecondId) const;
+    void LinkUpDown(uint32_t FirstId, uint32_t SecondId) const;
 
 private:
     static bool IsAccepted(ObjectImpl* pObject)

@@ -2,62 +2,17 @@
 // the headless screen, then the pointer is tested 1,000 times over the screen. Each iteration is
 // one frame (recycle, register, test) after a first frame that fills the node pool; the counters
 // give the time per region and per test and the most heap allocations of a measured frame: the
-// nodes beyond the pool's 256 (44 here), since a recycle frees the rest. The program counts every
-// operator new.
+// nodes beyond the pool's 256 (44 here), since a recycle frees the rest.
 
 #include "Grubs/Gui/GuiBaseItemImpl.h"
 #include "Grubs/Gui/GuiScreenImpl.h"
 
+#include "Grubs/Gui/benchmarks/GuiBenchAllocations.h"
+
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-namespace {
-
-std::atomic<uint64_t> g_nGuiBenchAllocations{0};
-
-void* GuiBenchAllocate(std::size_t nBytes)
-{
-    g_nGuiBenchAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(nBytes ? nBytes : 1)) return p;
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t nBytes)
-{
-    return GuiBenchAllocate(nBytes);
-}
-
-void* operator new[](std::size_t nBytes)
-{
-    return GuiBenchAllocate(nBytes);
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -88,7 +43,7 @@ void BM_GuiHitRegions(benchmark::State& state)
     uint64_t nMostAllocations = 0;
     int nHits = 0;
     for (auto _ : state) {
-        const uint64_t nAllocationsBefore = g_nGuiBenchAllocations.load(std::memory_order_relaxed);
+        const uint64_t nAllocationsBefore = GuiBenchAllocationCount();
         const auto start = std::chrono::steady_clock::now();
         Gui::ScreenImpl::RecycleHitRegions();
         for (int i = 0; i < kGuiBenchRegions; ++i) items[i].Draw(0, places[i]);
@@ -97,7 +52,7 @@ void BM_GuiHitRegions(benchmark::State& state)
         const auto tested = std::chrono::steady_clock::now();
         registerSeconds += std::chrono::duration<double>(registered - start).count();
         testSeconds += std::chrono::duration<double>(tested - registered).count();
-        const uint64_t nAllocations = g_nGuiBenchAllocations.load(std::memory_order_relaxed) - nAllocationsBefore;
+        const uint64_t nAllocations = GuiBenchAllocationCount() - nAllocationsBefore;
         if (nAllocations > nMostAllocations) nMostAllocations = nAllocations;
     }
     benchmark::DoNotOptimize(nHits);

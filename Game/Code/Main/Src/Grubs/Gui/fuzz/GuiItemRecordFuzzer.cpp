@@ -2,7 +2,8 @@
 // them built. The first byte picks a registered item class (its low seven bits) and the file's
 // byte order (its top bit); the remaining bytes are the record's content after its type and
 // handler ids, in a one-record file written by the GUI file writer. The item is created, shown,
-// sized and drawn at the headless screen, and no read of its factory leaves the record.
+// sized and drawn at the headless screen (a form after navigating from each of its pages), and
+// no read of any factory, nested ones included, leaves the record.
 
 #include "Grubs/Gui/GuiBaseItem.h"
 #include "Grubs/Gui/GuiBaseItemImpl.h"
@@ -10,6 +11,10 @@
 #include "Grubs/Gui/GuiData.h"
 #include "Grubs/Gui/GuiDataFileWriter.h"
 #include "Grubs/Gui/GuiDataLibImpl.h"
+#include "Grubs/Gui/GuiEvents.h"
+#include "Grubs/Gui/GuiFormItemImpl.h"
+#include "Grubs/Gui/GuiGridItemImpl.h"
+#include "Grubs/Gui/GuiListItemImpl.h"
 #include "Grubs/Gui/GuiScreenImpl.h"
 #include "Grubs/Gui/GuiTextLibImpl.h"
 #include "Grubs/Gui/GuiTextTableWriter.h"
@@ -46,6 +51,9 @@ struct GuiFuzzClass
 // Every item class with a factory; the item classes add theirs here.
 const GuiFuzzClass kGuiFuzzClasses[] = {
     {Gui::BaseItemImpl::g_TypeId, &GuiFuzzChecked<&Gui::BaseItemImpl::Factory>},
+    {Gui::ListItemImpl::g_TypeId, &GuiFuzzChecked<&Gui::ListItemImpl::Factory>},
+    {Gui::GridItemImpl::g_TypeId, &GuiFuzzChecked<&Gui::GridItemImpl::Factory>},
+    {Gui::FormItemImpl::g_TypeId, &GuiFuzzChecked<&Gui::FormItemImpl::Factory>},
 };
 constexpr size_t kGuiFuzzClassCount = sizeof(kGuiFuzzClasses) / sizeof(kGuiFuzzClasses[0]);
 
@@ -71,12 +79,82 @@ void GuiFuzzWriteBaseSeeds()
     QelFuzzWriteSeed("base-short", GuiFuzzSeed(0, writer.AddRecord(3).U32(kGuiFuzzItemId).U32(0x3)));
 }
 
+// The selector of a class of the table.
+uint8_t GuiFuzzSelector(uint32_t TypeId, std::endian order)
+{
+    size_t i = 0;
+    while (kGuiFuzzClasses[i].TypeId != TypeId) ++i;
+    return static_cast<uint8_t>(i | (order == std::endian::big ? 0x80 : 0x00));
+}
+
+Gui::DataFileWriter::Record& GuiFuzzBase(Gui::DataFileWriter::Record& record, const char* pszName, uint32_t Flags)
+{
+    return record.U32(Gui::Hash::Of(pszName)).U32(Flags).Byte(255).Byte(255).Float(40.0f).Float(20.0f).U32(5381);
+}
+
+Gui::DataFileWriter::Record& GuiFuzzLeaf(Gui::DataFileWriter::Record& record, const char* pszName)
+{
+    return GuiFuzzBase(record.U32(Gui::BaseItemImpl::g_TypeId).U32(5381), pszName, 0x7);
+}
+
+void GuiFuzzWriteListSeeds()
+{
+    const uint32_t kList = Gui::ListItemImpl::g_TypeId;
+    const uint32_t kGrid = Gui::GridItemImpl::g_TypeId;
+    const uint32_t kForm = Gui::FormItemImpl::g_TypeId;
+    for (const std::endian order : {std::endian::little, std::endian::big}) {
+        const std::string suffix = order == std::endian::big ? "-big" : "-little";
+        Gui::DataFileWriter writer(order);
+        // A stacking grid holding a grid and a leaf, both placed.
+        Gui::DataFileWriter::Record& nested = GuiFuzzBase(writer.AddRecord(1), "Outer", 0x443).U32(2);
+        GuiFuzzLeaf(GuiFuzzBase(nested.U32(kGrid).U32(5381), "Inner", 0x243).U32(1), "Deep").U32(1).Float(1.0f).Float(2.0f).Float(45.0f);
+        GuiFuzzLeaf(nested, "Leaf").U32(2).Float(0.0f).Float(0.0f).Float(0.0f).Float(5.0f).Float(6.0f).Float(90.0f);
+        QelFuzzWriteSeed("grid-nested" + suffix, GuiFuzzSeed(GuiFuzzSelector(kGrid, order), nested));
+        // More layout entries than children.
+        Gui::DataFileWriter::Record& over = GuiFuzzLeaf(GuiFuzzBase(writer.AddRecord(2), "Over", 0x3).U32(1), "Only").U32(3);
+        for (int i = 0; i < 9; ++i) over.Float(static_cast<float>(i));
+        QelFuzzWriteSeed("list-layouts-over" + suffix, GuiFuzzSeed(GuiFuzzSelector(kList, order), over));
+        // A form whose map links its two pages and a target that is no descendant.
+        Gui::DataFileWriter::Record& form = GuiFuzzBase(writer.AddRecord(3), "Form", 0x3).U32(2);
+        GuiFuzzLeaf(form, "PageA");
+        GuiFuzzLeaf(form, "PageB").U32(0).U32(2);
+        form.U32(Gui::Hash::Of("PageA")).U32(0).U32(Gui::Hash::Of("PageB")).U32(5381).U32(Gui::Hash::Of("Nowhere")).U32(Gui::Hash::Of("Form"));
+        form.U32(Gui::Hash::Of("PageB")).U32(Gui::Hash::Of("PageA")).U32(0).U32(0).U32(0).U32(0);
+        QelFuzzWriteSeed("form-map" + suffix, GuiFuzzSeed(GuiFuzzSelector(kForm, order), form));
+    }
+    Gui::DataFileWriter writer;
+    const uint8_t uList = GuiFuzzSelector(kList, std::endian::little);
+    QelFuzzWriteSeed("list-hostile-children", GuiFuzzSeed(uList, GuiFuzzLeaf(GuiFuzzBase(writer.AddRecord(1), "L", 0x3).U32(0xFFFFFFFF), "C")));
+    QelFuzzWriteSeed("list-hostile-layouts", GuiFuzzSeed(uList, GuiFuzzLeaf(GuiFuzzBase(writer.AddRecord(2), "L", 0x3).U32(1), "C").U32(0x7FFFFFFF).Float(1.0f)));
+    QelFuzzWriteSeed("list-unknown-class",
+                     GuiFuzzSeed(uList, GuiFuzzBase(GuiFuzzBase(writer.AddRecord(3), "L", 0x3).U32(1).U32(0x12345678).U32(5381), "C", 0).U32(0)));
+    Gui::DataFileWriter::Record& deep = GuiFuzzBase(writer.AddRecord(4), "L", 0x3).U32(1);
+    for (int i = 0; i < 70; ++i) GuiFuzzBase(deep.U32(kList).U32(5381), "L", 0x3).U32(1);
+    QelFuzzWriteSeed("list-too-deep", GuiFuzzSeed(uList, GuiFuzzLeaf(deep, "C")));
+    QelFuzzWriteSeed("form-hostile-entries",
+                     GuiFuzzSeed(GuiFuzzSelector(kForm, std::endian::little), GuiFuzzLeaf(GuiFuzzBase(writer.AddRecord(5), "F", 0x3).U32(1), "C").U32(0).U32(0xFFFFFFF0)));
+}
+
+// Navigation from every child of a form, as its widgets would raise it.
+void GuiFuzzNavigate(Gui::BaseItemImpl* Item)
+{
+    if (!Item->IsKindOf(Gui::FormItemImpl::g_TypeId)) return;
+    const Gui::ListItemImpl* Form = static_cast<Gui::ListItemImpl*>(Item);
+    for (int32_t i = 0; i < Form->GetCount(); ++i) {
+        for (int32_t Kind = Gui::kEvent_NavigateUp; Kind <= Gui::kEvent_NavigateFifth; ++Kind) {
+            Gui::UserEventImpl Event(Kind, Form->GetChildren()[i], 0);
+            Form->GetChildren()[i]->HandleEvent(&Event);
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     QelFuzzSilenceChecks();
     GuiFuzzWriteBaseSeeds();
+    GuiFuzzWriteListSeeds();
     Gui::TypeLibImpl::Clear();
     for (const GuiFuzzClass& entry : kGuiFuzzClasses) Gui::TypeLibImpl::Add(entry.TypeId, entry.pfnFactory);
     Gui::TextTableWriter texts;
@@ -106,6 +184,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         item->SetFlags(Gui::kBaseFlag_Shown | Gui::kBaseFlag_Active, 0);
         Gui::Vector2 size;
         item->GetSize(size);
+        item->Draw(0, Gui::ChildLayout::Identity());
+        GuiFuzzNavigate(item.Get());
         item->Draw(0, Gui::ChildLayout::Identity());
         Gui::ScreenImpl::HitTest({0.0f, 0.0f});
         Gui::ScreenImpl::RecycleHitRegions();

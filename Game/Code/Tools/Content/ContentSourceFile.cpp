@@ -1,0 +1,45 @@
+#include "Content/ContentSourceFile.h"
+
+#include "QelScript/QelScript.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+bool ReadContentFile(const std::string& path, std::string& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool WriteContentOutput(const std::string& folder, const std::string& name, const std::string& bytes,
+                        std::string& error)
+{
+    std::ofstream out(std::filesystem::path(folder) / name, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (out.flush()) return true;
+    error = name + ": cannot be written";
+    return false;
+}
+
+ContentSourceTree::ContentSourceTree(std::string_view text, const char* pszSourceName)
+{
+    QelScript::Datum::AddPoolRef();
+    m_pTree = QelScript::Datum::Parse(text.data(), static_cast<uint32_t>(text.size()), pszSourceName);
+    if (m_pTree) return;
+    // A text that does not parse is reported once, as the last kept failure.
+    const uint32_t nFailures = QelScript::GetFailureCount();
+    m_error = nFailures ? QelScript::GetFailure(nFailures - 1).CStr() : "cannot be read as a configuration tree";
+    // "QelScript::Datum::Parse : *** FAILURE ***\n\t...<reason>\n": the reason alone.
+    const size_t nReason = m_error.find("...");
+    if (nReason != std::string::npos) m_error.erase(0, nReason + 3);
+    while (!m_error.empty() && m_error.back() == '\n') m_error.pop_back();
+}
+
+ContentSourceTree::~ContentSourceTree()
+{
+    m_pTree = nullptr;
+    QelScript::Datum::ReleasePoolRef();
+}

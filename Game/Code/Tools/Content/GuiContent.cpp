@@ -1,0 +1,981 @@
+#include "Content/GuiContent.h"
+
+#include "Content/ContentSourceFile.h"
+#include "Content/TextContent.h"
+
+#include "Grubs/Gui/GuiBaseItem.h"
+#include "Grubs/Gui/GuiBaseItemImpl.h"
+#include "Grubs/Gui/GuiData.h"
+#include "Grubs/Gui/GuiDataFileWriter.h"
+#include "Grubs/Gui/GuiDataLibImpl.h"
+#include "Grubs/Gui/GuiFormItemImpl.h"
+#include "Grubs/Gui/GuiGridItemImpl.h"
+#include "Grubs/Gui/GuiHash.h"
+#include "Grubs/Gui/GuiListItemImpl.h"
+#include "Grubs/Gui/GuiObjectImpl.h"
+#include "Grubs/Gui/GuiTextLibImpl.h"
+#include "Grubs/Gui/GuiTypeLibImpl.h"
+
+#include "QelScript/Datum.h"
+#include "QelScript/QelScript.h"
+
+#include "XBase/QelAssert.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <span>
+
+namespace {
+
+using QelScript::Datum;
+
+enum class GuiFieldKind : uint8_t
+{
+    kTypeId,      // the hash of the class name (no source field)
+    kItemId,      // the hash of the item's name (no source field)
+    kHook,        // a hook name: its hash; none 5381
+    kTextKey,     // a text key: its text id; none 5381
+    kWord,        // uint32
+    kByte,        // uint8
+    kCursor,      // uint8: a cursor 0..15, or none (255)
+    kFloat,       // float32, finite
+    kModelSize,   // float32, finite and not 0: the mesh item keeps its inverse
+    kName,        // uint32 length, then the bytes without a terminator
+    kColour,      // { red; green; blue; alpha; }: the bytes a, r, g, b
+    kAlign,       // Left, Right or Centre: the hash of the word
+    kChildren,    // a list's child blocks, then its layout entries
+    kNavigation,  // a form's navigation entries
+    kRawBytes,    // the values of a Raw record, in order
+    kUnusedWord,  // uint32 0 (no source field)
+    kUnusedByte,  // uint8 0 (no source field)
+};
+
+struct GuiField
+{
+    const char* pszName;  // null: no source field
+    GuiFieldKind eKind;
+    uint32_t uDefault = 0;  // numbers, and colours as 0xAARRGGBB
+    float fDefault = 0.0f;
+};
+
+enum class GuiRecordKind : uint8_t
+{
+    kItem,   // type id, handler id, the base item's fields, the class's
+    kList,   // as an item, with the list's children between the base fields and the class's
+    kStyle,  // a flow style: the class's fields only
+    kRaw,    // values that no class row describes yet
+};
+
+struct GuiClassRow
+{
+    const char* pszName;
+    GuiRecordKind eKind;
+    std::span<const GuiField> fields;      // the class's own, after the base item's and the list's
+    Gui::TypeLibImpl::Factory pfnFactory;  // null until the class is built
+};
+
+constexpr uint32_t kGuiWhite = 0xFFFFFFFF;
+constexpr uint32_t kGuiOpaqueBlack = 0xFF000000;
+constexpr uint32_t kGuiNoStyleAlign = 0xFFFFFFFF;
+// Names are read into a Gui::Text.
+constexpr uint32_t kGuiMaxNameBytes = 65535;
+// Child blocks nest no deeper than the source tree can.
+constexpr uint32_t kGuiMaxDepth = Datum::kMaxDepth;
+// The focus reaches the input linker's nodes only through a root that is shown, active and lets
+// the focus search descend.
+constexpr uint32_t kGuiBlankScreenFlags = Gui::kBaseFlag_Shown | Gui::kBaseFlag_Active | 0x40;
+constexpr const char* kGuiBlankScreen = "BlankScreen";
+
+constexpr GuiField kGuiBaseItemFields[] = {
+    {nullptr, GuiFieldKind::kTypeId},
+    {"Handler", GuiFieldKind::kHook},
+    {nullptr, GuiFieldKind::kItemId},
+    {"Flags", GuiFieldKind::kWord},
+    {"UserMask", GuiFieldKind::kByte, 255},
+    {"Cursor", GuiFieldKind::kCursor, 255},
+    {"Width", GuiFieldKind::kFloat},
+    {"Height", GuiFieldKind::kFloat},
+    {"Prompt", GuiFieldKind::kTextKey},
+};
+constexpr GuiField kGuiListFields[] = {{"Children", GuiFieldKind::kChildren}};
+constexpr GuiField kGuiFormFields[] = {{"Navigation", GuiFieldKind::kNavigation}};
+constexpr GuiField kGuiFlowFields[] = {{"Text", GuiFieldKind::kTextKey}};
+constexpr GuiField kGuiTextFields[] = {
+    {"Font", GuiFieldKind::kName},
+    {"Text", GuiFieldKind::kTextKey},
+    {"Size", GuiFieldKind::kByte, 15},
+    {"Colour", GuiFieldKind::kColour, kGuiWhite},
+    {"SecondColour", GuiFieldKind::kColour, kGuiWhite},
+    {"ShadowColour", GuiFieldKind::kColour, kGuiOpaqueBlack},
+    {"Align", GuiFieldKind::kAlign},
+};
+constexpr GuiField kGuiIconFields[] = {
+    {"Icon", GuiFieldKind::kName},
+    {"WidthFactor", GuiFieldKind::kFloat, 0, 1.0f},
+    {"HeightFactor", GuiFieldKind::kFloat, 0, 1.0f},
+    {"Frame", GuiFieldKind::kWord},
+    {"Colour", GuiFieldKind::kColour, kGuiWhite},
+};
+constexpr GuiField kGuiMeshFields[] = {
+    {"ModelWidth", GuiFieldKind::kModelSize, 0, 1.0f},
+    {"ModelHeight", GuiFieldKind::kModelSize, 0, 1.0f},
+    {"Mesh", GuiFieldKind::kName},
+    {"Animation", GuiFieldKind::kName},
+};
+constexpr GuiField kGuiVideoFields[] = {
+    {"Movie", GuiFieldKind::kName},
+    {"FrameWidth", GuiFieldKind::kWord},
+    {"FrameHeight", GuiFieldKind::kWord},
+    {"Loop", GuiFieldKind::kByte},
+    {"SecondOption", GuiFieldKind::kByte},
+};
+constexpr GuiField kGuiTextEditFields[] = {
+    {"Placeholder", GuiFieldKind::kTextKey},
+    {"FontSize", GuiFieldKind::kByte, 15},
+    {"Colour", GuiFieldKind::kColour, kGuiWhite},
+    {"ShadowColour", GuiFieldKind::kColour, kGuiOpaqueBlack},
+    {"Align", GuiFieldKind::kAlign},
+    {"MaxLength", GuiFieldKind::kWord, 32},
+};
+constexpr GuiField kGuiPageStyleFields[] = {
+    {nullptr, GuiFieldKind::kUnusedWord},
+    {"VerticalAlign", GuiFieldKind::kWord, kGuiNoStyleAlign},
+    {"ParagraphSpacing", GuiFieldKind::kByte},
+};
+constexpr GuiField kGuiParagraphStyleFields[] = {
+    {nullptr, GuiFieldKind::kUnusedWord},
+    {"Align", GuiFieldKind::kWord, kGuiNoStyleAlign},
+    {"LineSpacing", GuiFieldKind::kByte},
+    {nullptr, GuiFieldKind::kUnusedByte},
+};
+constexpr GuiField kGuiFontStyleFields[] = {
+    {nullptr, GuiFieldKind::kUnusedWord},
+    {"Font", GuiFieldKind::kName},
+    {"Size", GuiFieldKind::kFloat, 0, 30.0f},
+    {"Colour", GuiFieldKind::kColour, kGuiWhite},
+    {"MinSpace", GuiFieldKind::kByte},
+    {"NormalSpace", GuiFieldKind::kByte},
+    {"MaxSpace", GuiFieldKind::kByte},
+};
+constexpr GuiField kGuiRawFields[] = {{"Bytes", GuiFieldKind::kRawBytes}};
+
+// The classes the compiler knows, by the name the source's Type gives. Item classes add their
+// factory when they are built; the lint builds the records of those classes through it.
+constexpr GuiClassRow kGuiClassRows[] = {
+    {"BaseItemImpl", GuiRecordKind::kItem, {}, &Gui::BaseItemImpl::Factory},
+    {"ListItemImpl", GuiRecordKind::kList, {}, &Gui::ListItemImpl::Factory},
+    {"GridItemImpl", GuiRecordKind::kList, {}, &Gui::GridItemImpl::Factory},
+    {"FormItemImpl", GuiRecordKind::kList, kGuiFormFields, &Gui::FormItemImpl::Factory},
+    {"FlowItemImpl", GuiRecordKind::kList, kGuiFlowFields, nullptr},
+    {"TextItemImpl", GuiRecordKind::kItem, kGuiTextFields, nullptr},
+    {"IconItemImpl", GuiRecordKind::kItem, kGuiIconFields, nullptr},
+    {"MeshItemImpl", GuiRecordKind::kItem, kGuiMeshFields, nullptr},
+    {"VideoItemImpl", GuiRecordKind::kItem, kGuiVideoFields, nullptr},
+    {"TextEditItemImpl", GuiRecordKind::kItem, kGuiTextEditFields, nullptr},
+    {"PageStyle", GuiRecordKind::kStyle, kGuiPageStyleFields, nullptr},
+    {"ParagraphStyle", GuiRecordKind::kStyle, kGuiParagraphStyleFields, nullptr},
+    {"FontStyle", GuiRecordKind::kStyle, kGuiFontStyleFields, nullptr},
+    {"Raw", GuiRecordKind::kRaw, kGuiRawFields, nullptr},
+};
+
+bool IsGuiItemKind(GuiRecordKind eKind)
+{
+    return eKind == GuiRecordKind::kItem || eKind == GuiRecordKind::kList;
+}
+
+const GuiClassRow* FindGuiClassByName(std::string_view name)
+{
+    for (const GuiClassRow& row : kGuiClassRows)
+        if (name == row.pszName) return &row;
+    return nullptr;
+}
+
+const GuiClassRow* FindGuiItemClass(uint32_t uTypeId)
+{
+    for (const GuiClassRow& row : kGuiClassRows)
+        if (IsGuiItemKind(row.eKind) && Gui::Hash::Of(row.pszName) == uTypeId) return &row;
+    return nullptr;
+}
+
+// The parts of an item's record in the order the classes read them: the base item's, the list's,
+// then the class's own.
+template <class Visit>
+bool ForEachGuiItemPart(const GuiClassRow& row, Visit visit)
+{
+    if (!visit(std::span<const GuiField>(kGuiBaseItemFields))) return false;
+    if (row.eKind == GuiRecordKind::kList && !visit(std::span<const GuiField>(kGuiListFields))) return false;
+    return visit(row.fields);
+}
+
+std::string_view GuiValueOf(const Datum& node)
+{
+    return {node.GetValue().CStr(), node.GetValue().GetLength()};
+}
+
+std::string_view GuiNameOf(const Datum& node)
+{
+    return {node.GetName().CStr(), node.GetName().GetLength()};
+}
+
+uint32_t GuiHashOf(std::string_view name)
+{
+    return Gui::Hash::Of(name.data(), name.size());
+}
+
+// Decimal, or hexadecimal after "0x"; no sign.
+bool ParseGuiUnsigned(std::string_view text, uint32_t uMax, uint32_t& uOut)
+{
+    int nBase = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        nBase = 16;
+        text.remove_prefix(2);
+    }
+    uint64_t uValue = 0;
+    const auto [pEnd, ec] = std::from_chars(text.data(), text.data() + text.size(), uValue, nBase);
+    if (text.empty() || ec != std::errc() || pEnd != text.data() + text.size() || uValue > uMax) return false;
+    uOut = static_cast<uint32_t>(uValue);
+    return true;
+}
+
+bool ParseGuiSigned(std::string_view text, int32_t& nOut)
+{
+    const auto [pEnd, ec] = std::from_chars(text.data(), text.data() + text.size(), nOut);
+    return !text.empty() && ec == std::errc() && pEnd == text.data() + text.size();
+}
+
+bool ParseGuiFloat(std::string_view text, float& fOut)
+{
+    const auto [pEnd, ec] = std::from_chars(text.data(), text.data() + text.size(), fOut);
+    return !text.empty() && ec == std::errc() && pEnd == text.data() + text.size() && std::isfinite(fOut);
+}
+
+std::string GuiHex(uint32_t uValue)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", uValue);
+    return text;
+}
+
+// Turns a source tree into the file's bytes. Each record, and each child, is written value by value
+// in its class's order; the first fault ends the compile with its reason.
+class GuiSourceCompiler
+{
+public:
+    GuiSourceCompiler(std::endian order, std::string& error) : m_writer(order), m_error(error) {}
+
+    bool Compile(const Datum& tree, GuiCompiledSource& out);
+
+private:
+    using Record = Gui::DataFileWriter::Record;
+    using FieldMap = std::map<std::string, const Datum*, std::less<>>;
+
+    // Where a block stands: its path for errors, whether it is a list's child or a top-level record.
+    struct Place
+    {
+        std::string path;
+        bool bChild = false;
+    };
+
+    bool CompileRecord(const Datum& node, GuiSourceRecord& record);
+    const GuiClassRow* FindType(const Datum& node, const std::string& path);
+    bool CollectFields(const Datum& node, const GuiClassRow& row, const Place& place, FieldMap& fields);
+    bool WriteItem(const Datum& node, const GuiClassRow& row, uint32_t uId, const Place& place, Record& out,
+                   GuiSourceRecord& record);
+    // The fields of one part of a class, each from the block or its default.
+    bool WritePart(std::span<const GuiField> part, const FieldMap& fields, uint32_t uTypeId, uint32_t uId,
+                   const Place& place, Record& out, GuiSourceRecord& record);
+    bool WriteField(const GuiField& field, const Datum* pNode, uint32_t uTypeId, uint32_t uId, const Place& place,
+                    Record& out, GuiSourceRecord& record);
+    bool WriteChildren(const Datum& node, const Place& place, Record& out, GuiSourceRecord& record);
+    bool WriteNavigation(const Datum& node, const Place& place, Record& out);
+    bool WriteRawBytes(const Datum& node, const Place& place, Record& out, GuiSourceRecord& record);
+    bool WriteColour(const Datum& node, const Place& place, Record& out);
+    bool WriteHotspot(const Datum& node, const Place& place, Record& out);
+    bool ReadFloat(const Datum& node, const Place& place, float& fOut);
+    bool ReadUnsigned(const Datum& node, const Place& place, uint32_t uMax, uint32_t& uOut);
+    // The node must hold a value (bBlock false) or a block (true).
+    bool ExpectShape(const Datum& node, const Place& place, bool bBlock);
+    bool Fail(const Datum& node, const std::string& path, const std::string& reason);
+
+    Gui::DataFileWriter m_writer;
+    std::string& m_error;
+};
+
+bool GuiSourceCompiler::Compile(const Datum& tree, GuiCompiledSource& out)
+{
+    out = {};
+    struct Named
+    {
+        std::string name;
+        uint32_t line;
+    };
+    std::map<uint32_t, Named> names;
+    for (uint32_t i = 0; i < tree.GetCount(); ++i) {
+        const Datum& node = *tree.GetAt(i);
+        const std::string name(GuiNameOf(node));
+        const uint32_t uId = GuiHashOf(name);
+        if (Gui::Hash::IsEmpty(uId)) return Fail(node, name, "the name's id " + GuiHex(uId) + " stands for no record");
+        const auto it = names.find(uId);
+        if (it != names.end()) {
+            const std::string first = " (line " + std::to_string(it->second.line) + ")";
+            if (it->second.name == name) return Fail(node, name, "the record name is given twice, first" + first);
+            return Fail(node, name, "has the id " + GuiHex(uId) + " of the record '" + it->second.name + "'" + first +
+                                        ": one of them must be renamed");
+        }
+        names[uId] = {name, node.GetLine()};
+
+        GuiSourceRecord& record = out.records.emplace_back();
+        record.name = name;
+        record.id = uId;
+        record.line = node.GetLine();
+        if (!CompileRecord(node, record)) return false;
+    }
+    out.bytes = m_writer.Write();
+    return true;
+}
+
+bool GuiSourceCompiler::CompileRecord(const Datum& node, GuiSourceRecord& record)
+{
+    const Place place{record.name, false};
+    if (!ExpectShape(node, place, true)) return false;
+    const GuiClassRow* pRow = FindType(node, place.path);
+    if (!pRow) return false;
+    record.type = pRow->pszName;
+    Record& out = m_writer.AddRecord(record.id);
+    if (IsGuiItemKind(pRow->eKind)) return WriteItem(node, *pRow, record.id, place, out, record);
+
+    FieldMap fields;
+    return CollectFields(node, *pRow, place, fields) &&
+           WritePart(pRow->fields, fields, 0, record.id, place, out, record);
+}
+
+const GuiClassRow* GuiSourceCompiler::FindType(const Datum& node, const std::string& path)
+{
+    uint32_t uCursor = 0;
+    const Datum* pType = node.FindNext("Type", &uCursor);
+    if (!pType) {
+        Fail(node, path, "has no Type");
+        return nullptr;
+    }
+    const GuiClassRow* pRow = FindGuiClassByName(GuiValueOf(*pType));
+    if (!pRow) Fail(*pType, path, "'" + std::string(GuiValueOf(*pType)) + "' is no type of record");
+    return pRow;
+}
+
+bool GuiSourceCompiler::CollectFields(const Datum& node, const GuiClassRow& row, const Place& place,
+                                      FieldMap& fields)
+{
+    const bool bItem = IsGuiItemKind(row.eKind);
+    const auto known = [&](std::string_view name) {
+        if (name == "Type") return true;
+        if (bItem && place.bChild && (name == "X" || name == "Y" || name == "Rotation")) return true;
+        if (bItem && !place.bChild && name == "Hotspot") return true;
+        bool bFound = false;
+        const auto find = [&](std::span<const GuiField> part) {
+            for (const GuiField& field : part) bFound = bFound || (field.pszName && name == field.pszName);
+            return true;
+        };
+        if (bItem) ForEachGuiItemPart(row, find);
+        else find(row.fields);
+        return bFound;
+    };
+    for (uint32_t i = 0; i < node.GetCount(); ++i) {
+        const Datum& field = *node.GetAt(i);
+        const std::string_view name = GuiNameOf(field);
+        if (!known(name))
+            return Fail(field, place.path, std::string(row.pszName) + " has no field '" + std::string(name) + "'");
+        const auto [it, bNew] = fields.emplace(std::string(name), &field);
+        if (!bNew)
+            return Fail(field, place.path, std::string(name) + " is given twice, first at line " +
+                                                std::to_string(it->second->GetLine()));
+    }
+    return true;
+}
+
+bool GuiSourceCompiler::WriteItem(const Datum& node, const GuiClassRow& row, uint32_t uId, const Place& place,
+                                  Record& out, GuiSourceRecord& record)
+{
+    FieldMap fields;
+    if (!CollectFields(node, row, place, fields)) return false;
+    const uint32_t uTypeId = Gui::Hash::Of(row.pszName);
+    const bool bWritten = ForEachGuiItemPart(row, [&](std::span<const GuiField> part) {
+        return WritePart(part, fields, uTypeId, uId, place, out, record);
+    });
+    if (!bWritten) return false;
+    const auto hotspot = fields.find("Hotspot");
+    if (hotspot == fields.end()) return true;
+    record.bHotspot = true;
+    return WriteHotspot(*hotspot->second, place, out);
+}
+
+bool GuiSourceCompiler::WritePart(std::span<const GuiField> part, const FieldMap& fields, uint32_t uTypeId,
+                                  uint32_t uId, const Place& place, Record& out, GuiSourceRecord& record)
+{
+    for (const GuiField& field : part) {
+        const auto it = field.pszName ? fields.find(field.pszName) : fields.end();
+        if (!WriteField(field, it == fields.end() ? nullptr : it->second, uTypeId, uId, place, out, record))
+            return false;
+    }
+    return true;
+}
+
+bool GuiSourceCompiler::WriteField(const GuiField& field, const Datum* pNode, uint32_t uTypeId, uint32_t uId,
+                                   const Place& place, Record& out, GuiSourceRecord& record)
+{
+    const bool bBlock = field.eKind == GuiFieldKind::kColour || field.eKind == GuiFieldKind::kChildren ||
+                        field.eKind == GuiFieldKind::kNavigation || field.eKind == GuiFieldKind::kRawBytes;
+    if (pNode && !ExpectShape(*pNode, place, bBlock)) return false;
+    const std::string_view value = pNode ? GuiValueOf(*pNode) : std::string_view();
+    uint32_t uValue = field.uDefault;
+    float fValue = field.fDefault;
+    switch (field.eKind) {
+    case GuiFieldKind::kTypeId:
+        out.U32(uTypeId);
+        return true;
+    case GuiFieldKind::kItemId:
+        out.U32(uId);
+        return true;
+    case GuiFieldKind::kHook:
+        out.U32(GuiHashOf(value));
+        return true;
+    case GuiFieldKind::kTextKey:
+        if (!value.empty()) record.textKeys.emplace_back(value);
+        out.U32(GuiHashOf(value));
+        return true;
+    case GuiFieldKind::kWord:
+        if (pNode && !ReadUnsigned(*pNode, place, 0xFFFFFFFF, uValue)) return false;
+        out.U32(uValue);
+        return true;
+    case GuiFieldKind::kByte:
+        if (pNode && !ReadUnsigned(*pNode, place, 255, uValue)) return false;
+        out.Byte(static_cast<uint8_t>(uValue));
+        return true;
+    case GuiFieldKind::kCursor:
+        if (pNode && value != "none" && !ParseGuiUnsigned(value, 15, uValue))
+            return Fail(*pNode, place.path,
+                        "'" + std::string(value) + "' of Cursor is no cursor from 0 to 15, nor none");
+        out.Byte(static_cast<uint8_t>(pNode && value == "none" ? 255 : uValue));
+        return true;
+    case GuiFieldKind::kFloat:
+        if (pNode && !ReadFloat(*pNode, place, fValue)) return false;
+        out.Float(fValue);
+        return true;
+    case GuiFieldKind::kModelSize:
+        if (pNode && !ReadFloat(*pNode, place, fValue)) return false;
+        if (fValue == 0.0f)
+            return Fail(*pNode, place.path, std::string(field.pszName) + " is 0: the mesh is scaled by its inverse");
+        out.Float(fValue);
+        return true;
+    case GuiFieldKind::kName:
+        if (value.size() > kGuiMaxNameBytes)
+            return Fail(*pNode, place.path, std::string(field.pszName) + " is longer than 65,535 bytes");
+        out.U32(static_cast<uint32_t>(value.size())).Bytes(value.data(), value.size());
+        return true;
+    case GuiFieldKind::kColour:
+        if (pNode) return WriteColour(*pNode, place, out);
+        out.Colour(uValue >> 24, (uValue >> 16) & 0xFF, (uValue >> 8) & 0xFF, uValue & 0xFF);
+        return true;
+    case GuiFieldKind::kAlign:
+        if (!pNode || value == "Centre") uValue = Gui::g_CentreAlignId;
+        else if (value == "Left") uValue = Gui::g_LeftAlignId;
+        else if (value == "Right") uValue = Gui::g_RightAlignId;
+        else return Fail(*pNode, place.path, "'" + std::string(value) + "' of Align is none of Left, Right and Centre");
+        out.U32(uValue);
+        return true;
+    case GuiFieldKind::kChildren:
+        if (pNode) return WriteChildren(*pNode, place, out, record);
+        out.U32(0).U32(0);
+        return true;
+    case GuiFieldKind::kNavigation:
+        if (pNode) return WriteNavigation(*pNode, place, out);
+        out.U32(0);
+        return true;
+    case GuiFieldKind::kRawBytes:
+        return !pNode || WriteRawBytes(*pNode, place, out, record);
+    case GuiFieldKind::kUnusedWord:
+        out.U32(0);
+        return true;
+    case GuiFieldKind::kUnusedByte:
+        out.Byte(0);
+        return true;
+    }
+    return false;
+}
+
+bool GuiSourceCompiler::WriteChildren(const Datum& node, const Place& place, Record& out, GuiSourceRecord& record)
+{
+    struct Layout
+    {
+        float fX = 0.0f, fY = 0.0f, fRotation = 0.0f;
+    };
+    std::vector<Layout> layouts;
+    bool bAnyLayout = false;
+    out.U32(node.GetCount());
+    for (uint32_t i = 0; i < node.GetCount(); ++i) {
+        const Datum& child = *node.GetAt(i);
+        const Place inner{place.path + "." + std::string(GuiNameOf(child)), true};
+        if (!ExpectShape(child, inner, true)) return false;
+        const GuiClassRow* pRow = FindType(child, inner.path);
+        if (!pRow) return false;
+        if (!IsGuiItemKind(pRow->eKind))
+            return Fail(child, inner.path, std::string(pRow->pszName) + " is no item class");
+        if (!WriteItem(child, *pRow, GuiHashOf(GuiNameOf(child)), inner, out, record)) return false;
+
+        Layout& layout = layouts.emplace_back();
+        const std::pair<const char*, float*> fields[] = {
+            {"X", &layout.fX}, {"Y", &layout.fY}, {"Rotation", &layout.fRotation}};
+        for (const auto& [pszName, pValue] : fields) {
+            uint32_t uCursor = 0;
+            const Datum* pField = child.FindNext(pszName, &uCursor);
+            if (!pField) continue;
+            if (!ExpectShape(*pField, inner, false) || !ReadFloat(*pField, inner, *pValue)) return false;
+            bAnyLayout = true;
+        }
+    }
+    if (!bAnyLayout) {
+        out.U32(0);
+        return true;
+    }
+    out.U32(static_cast<uint32_t>(layouts.size()));
+    for (const Layout& layout : layouts) out.Float(layout.fX).Float(layout.fY).Float(layout.fRotation);
+    return true;
+}
+
+bool GuiSourceCompiler::WriteNavigation(const Datum& node, const Place& place, Record& out)
+{
+    static constexpr const char* kLinks[] = {"Item", "Up", "Down", "Left", "Right", "Fifth"};
+    out.U32(node.GetCount());
+    for (uint32_t i = 0; i < node.GetCount(); ++i) {
+        const Datum& entry = *node.GetAt(i);
+        if (GuiNameOf(entry) != "Link")
+            return Fail(entry, place.path, "Navigation holds '" + std::string(GuiNameOf(entry)) + "', no Link");
+        if (!ExpectShape(entry, place, true)) return false;
+        uint32_t ids[6] = {Gui::Hash::kSeed, Gui::Hash::kSeed, Gui::Hash::kSeed,
+                           Gui::Hash::kSeed, Gui::Hash::kSeed, Gui::Hash::kSeed};
+        bool bGiven[6] = {};
+        for (uint32_t j = 0; j < entry.GetCount(); ++j) {
+            const Datum& link = *entry.GetAt(j);
+            const auto* pLink = std::find_if(std::begin(kLinks), std::end(kLinks),
+                                             [&](const char* pszLink) { return GuiNameOf(link) == pszLink; });
+            if (pLink == std::end(kLinks))
+                return Fail(link, place.path, "a Link has no field '" + std::string(GuiNameOf(link)) + "'");
+            const size_t n = static_cast<size_t>(pLink - std::begin(kLinks));
+            if (bGiven[n]) return Fail(link, place.path, std::string(kLinks[n]) + " is given twice in a Link");
+            if (!ExpectShape(link, place, false)) return false;
+            bGiven[n] = true;
+            ids[n] = GuiHashOf(GuiValueOf(link));
+        }
+        if (Gui::Hash::IsEmpty(ids[0])) return Fail(entry, place.path, "a Link names no Item");
+        for (const uint32_t uId : ids) out.U32(uId);
+    }
+    return true;
+}
+
+bool GuiSourceCompiler::WriteRawBytes(const Datum& node, const Place& place, Record& out, GuiSourceRecord& record)
+{
+    for (uint32_t i = 0; i < node.GetCount(); ++i) {
+        const Datum& entry = *node.GetAt(i);
+        if (!ExpectShape(entry, place, false)) return false;
+        const std::string_view kind = GuiNameOf(entry);
+        const std::string_view value = GuiValueOf(entry);
+        uint32_t uValue = 0;
+        int32_t nValue = 0;
+        float fValue = 0.0f;
+        if (kind == "U8" || kind == "U16" || kind == "U32") {
+            const uint32_t uMax = kind == "U8" ? 0xFF : kind == "U16" ? 0xFFFF : 0xFFFFFFFF;
+            if (!ReadUnsigned(entry, place, uMax, uValue)) return false;
+            if (kind == "U8") out.Byte(static_cast<uint8_t>(uValue));
+            else if (kind == "U16") out.U16(static_cast<uint16_t>(uValue));
+            else out.U32(uValue);
+        } else if (kind == "I32") {
+            if (!ParseGuiSigned(value, nValue))
+                return Fail(entry, place.path, "'" + std::string(value) + "' of I32 is no 32-bit whole number");
+            out.I32(nValue);
+        } else if (kind == "F32") {
+            if (!ReadFloat(entry, place, fValue)) return false;
+            out.Float(fValue);
+        } else if (kind == "Hash") {
+            out.U32(GuiHashOf(value));
+        } else if (kind == "TextId") {
+            if (!value.empty()) record.textKeys.emplace_back(value);
+            out.U32(GuiHashOf(value));
+        } else if (kind == "Chars") {
+            out.Bytes(value.data(), value.size());
+        } else {
+            return Fail(entry, place.path, "Bytes has no kind of value '" + std::string(kind) + "'");
+        }
+    }
+    return true;
+}
+
+bool GuiSourceCompiler::WriteColour(const Datum& node, const Place& place, Record& out)
+{
+    static constexpr const char* kChannels[] = {"red", "green", "blue", "alpha"};
+    uint32_t channels[4] = {};
+    bool bGiven[4] = {};
+    for (uint32_t i = 0; i < node.GetCount(); ++i) {
+        const Datum& channel = *node.GetAt(i);
+        const auto* pName = std::find_if(std::begin(kChannels), std::end(kChannels),
+                                         [&](const char* pszName) { return GuiNameOf(channel) == pszName; });
+        if (pName == std::end(kChannels))
+            return Fail(channel, place.path, "a colour has no channel '" + std::string(GuiNameOf(channel)) + "'");
+        const size_t n = static_cast<size_t>(pName - std::begin(kChannels));
+        if (bGiven[n]) return Fail(channel, place.path, std::string(kChannels[n]) + " is given twice in a colour");
+        if (!ExpectShape(channel, place, false) || !ReadUnsigned(channel, place, 255, channels[n])) return false;
+        bGiven[n] = true;
+    }
+    for (size_t n = 0; n < 4; ++n)
+        if (!bGiven[n]) return Fail(node, place.path, std::string(GuiNameOf(node)) + " has no " + kChannels[n]);
+    out.Colour(static_cast<uint8_t>(channels[3]), static_cast<uint8_t>(channels[0]), static_cast<uint8_t>(channels[1]),
+               static_cast<uint8_t>(channels[2]));
+    return true;
+}
+
+bool GuiSourceCompiler::WriteHotspot(const Datum& node, const Place& place, Record& out)
+{
+    if (!ExpectShape(node, place, true)) return false;
+    float values[2] = {};
+    bool bGiven[2] = {};
+    for (uint32_t i = 0; i < node.GetCount(); ++i) {
+        const Datum& axis = *node.GetAt(i);
+        const std::string_view name = GuiNameOf(axis);
+        const size_t n = name == "x" ? 0 : name == "y" ? 1 : 2;
+        if (n == 2) return Fail(axis, place.path, "Hotspot has no field '" + std::string(name) + "'");
+        if (bGiven[n]) return Fail(axis, place.path, std::string(name) + " is given twice in Hotspot");
+        if (!ExpectShape(axis, place, false) || !ReadFloat(axis, place, values[n])) return false;
+        bGiven[n] = true;
+    }
+    out.Float(values[0]).Float(values[1]);
+    return true;
+}
+
+bool GuiSourceCompiler::ReadFloat(const Datum& node, const Place& place, float& fOut)
+{
+    if (ParseGuiFloat(GuiValueOf(node), fOut)) return true;
+    return Fail(node, place.path, "'" + std::string(GuiValueOf(node)) + "' of " + std::string(GuiNameOf(node)) +
+                                      " is no finite 32-bit number");
+}
+
+bool GuiSourceCompiler::ReadUnsigned(const Datum& node, const Place& place, uint32_t uMax, uint32_t& uOut)
+{
+    if (ParseGuiUnsigned(GuiValueOf(node), uMax, uOut)) return true;
+    return Fail(node, place.path, "'" + std::string(GuiValueOf(node)) + "' of " + std::string(GuiNameOf(node)) +
+                                      " is no whole number from 0 to " + std::to_string(uMax));
+}
+
+bool GuiSourceCompiler::ExpectShape(const Datum& node, const Place& place, bool bBlock)
+{
+    const bool bHasValue = node.GetValue().GetLength() != 0;
+    const std::string name(GuiNameOf(node));
+    if (bBlock && bHasValue) return Fail(node, place.path, name + " takes a block, not a value");
+    if (!bBlock && node.GetCount() != 0) return Fail(node, place.path, name + " takes a value, not a block");
+    return true;
+}
+
+bool GuiSourceCompiler::Fail(const Datum& node, const std::string& path, const std::string& reason)
+{
+    m_error = std::string(node.GetSource().CStr()) + "(" + std::to_string(node.GetLine()) + "): " + path + ": " +
+              reason;
+    return false;
+}
+
+// Walks a written record through a cursor as the classes read it. Every value is checked to lie
+// inside the record before the cursor reads it, so a short record is a reason, never a report.
+class GuiRecordReader
+{
+public:
+    explicit GuiRecordReader(Gui::DataCursor& cursor) : m_cursor(cursor) {}
+
+    bool Read(const GuiSourceRecord& record, std::string& error);
+
+private:
+    bool ReadItem(uint32_t uDepth);
+    bool ReadField(const GuiField& field, uint32_t uDepth);
+    bool ReadChildren(uint32_t uDepth);
+    bool TakeWord(uint32_t& uValue, const char* pszWhat);
+    bool Skip(uint32_t nBytes, const char* pszWhat);
+    bool Fail(const std::string& reason)
+    {
+        m_error = reason;
+        return false;
+    }
+
+    Gui::DataCursor& m_cursor;
+    std::string m_error;
+};
+
+bool GuiRecordReader::Read(const GuiSourceRecord& record, std::string& error)
+{
+    const GuiClassRow* pRow = FindGuiClassByName(record.type);
+    bool bRead = pRow != nullptr;
+    if (!pRow) {
+        m_error = "'" + record.type + "' is no type of record";
+    } else if (IsGuiItemKind(pRow->eKind)) {
+        bRead = ReadItem(0);
+    } else if (pRow->eKind == GuiRecordKind::kStyle) {
+        for (const GuiField& field : pRow->fields) bRead = bRead && ReadField(field, 0);
+    } else {
+        uint32_t uTypeId = 0;
+        Gui::DataCursor peek = m_cursor;
+        if (peek.m_Size >= 4) peek.Read(uTypeId);
+        bRead = FindGuiItemClass(uTypeId) ? ReadItem(0) : Skip(m_cursor.m_Size, "its bytes");
+    }
+    if (bRead && record.bHotspot) bRead = Skip(8, "the hotspot");
+    if (bRead && m_cursor.m_Size != 0)
+        bRead = Fail(std::to_string(m_cursor.m_Size) + " bytes follow what its class reads");
+    if (!bRead) error = m_error;
+    return bRead;
+}
+
+bool GuiRecordReader::ReadItem(uint32_t uDepth)
+{
+    if (uDepth > kGuiMaxDepth) return Fail("its children nest deeper than " + std::to_string(kGuiMaxDepth));
+    uint32_t uTypeId = 0;
+    if (!TakeWord(uTypeId, "a type id")) return false;
+    const GuiClassRow* pRow = FindGuiItemClass(uTypeId);
+    if (!pRow) return Fail("the type id " + GuiHex(uTypeId) + " is no item class");
+    return ForEachGuiItemPart(*pRow, [&](std::span<const GuiField> part) {
+        for (const GuiField& field : part)
+            if (field.eKind != GuiFieldKind::kTypeId && !ReadField(field, uDepth)) return false;
+        return true;
+    });
+}
+
+bool GuiRecordReader::ReadField(const GuiField& field, uint32_t uDepth)
+{
+    const char* pszWhat = field.pszName ? field.pszName : "an unused value";
+    uint32_t uValue = 0;
+    switch (field.eKind) {
+    case GuiFieldKind::kByte:
+    case GuiFieldKind::kCursor:
+    case GuiFieldKind::kUnusedByte:
+        return Skip(1, pszWhat);
+    case GuiFieldKind::kColour:
+        return Skip(4, pszWhat);
+    case GuiFieldKind::kName:
+        return TakeWord(uValue, pszWhat) && Skip(uValue, pszWhat);
+    case GuiFieldKind::kChildren:
+        return ReadChildren(uDepth);
+    case GuiFieldKind::kNavigation:
+        if (!TakeWord(uValue, "the navigation count")) return false;
+        if (uValue > m_cursor.m_Size / 24)
+            return Fail(std::to_string(uValue) + " navigation entries lie beyond its end");
+        return Skip(uValue * 24, "the navigation entries");
+    case GuiFieldKind::kRawBytes:
+        return Skip(m_cursor.m_Size, pszWhat);
+    default:
+        return TakeWord(uValue, pszWhat);
+    }
+}
+
+bool GuiRecordReader::ReadChildren(uint32_t uDepth)
+{
+    uint32_t nChildren = 0;
+    uint32_t nLayouts = 0;
+    if (!TakeWord(nChildren, "the child count")) return false;
+    for (uint32_t i = 0; i < nChildren; ++i)
+        if (!ReadItem(uDepth + 1)) return false;
+    if (!TakeWord(nLayouts, "the layout count")) return false;
+    if (nLayouts > nChildren)
+        return Fail(std::to_string(nLayouts) + " layouts for " + std::to_string(nChildren) + " children");
+    if (nLayouts > m_cursor.m_Size / 12) return Fail(std::to_string(nLayouts) + " layouts lie beyond its end");
+    return Skip(nLayouts * 12, "the layouts");
+}
+
+bool GuiRecordReader::TakeWord(uint32_t& uValue, const char* pszWhat)
+{
+    if (m_cursor.m_Size < 4) return Fail(std::string(pszWhat) + " lies beyond its end");
+    m_cursor.Read(uValue);
+    return true;
+}
+
+bool GuiRecordReader::Skip(uint32_t nBytes, const char* pszWhat)
+{
+    if (m_cursor.m_Size < nBytes) return Fail(std::string(pszWhat) + " lies beyond its end");
+    std::string bytes(nBytes, '\0');
+    m_cursor.ReadBytes(nBytes, bytes.data());
+    return true;
+}
+
+void ReportFrontEndGui(const std::string& record, const std::string& what)
+{
+    QelScript::ReportFailure("ContentCheck::FrontEndGui : *** FAILURE ***\n\t...'%s' %s\n", record.c_str(),
+                             what.c_str());
+}
+
+// Counts the check reports raised while it lives and passes each on to the sink it replaced.
+class GuiLintReportCounter
+{
+public:
+    GuiLintReportCounter()
+    {
+        s_nReports = 0;
+        s_pfnPrevious = QelSetAssertSink(&Count);
+    }
+    ~GuiLintReportCounter() { QelSetAssertSink(s_pfnPrevious); }
+    GuiLintReportCounter(const GuiLintReportCounter&) = delete;
+    GuiLintReportCounter& operator=(const GuiLintReportCounter&) = delete;
+
+    uint32_t Get() const { return s_nReports; }
+
+private:
+    static void Count(const QelAssertReport& report)
+    {
+        ++s_nReports;
+        s_pfnPrevious(report);
+    }
+
+    static inline uint32_t s_nReports = 0;
+    static inline QelAssertSink s_pfnPrevious = nullptr;
+};
+
+// Builds the record through item creation, then reads it once more with its class's factory alone,
+// which must stop at the record's end (before a cursor's hotspot).
+void CheckGuiItemFactory(const GuiSourceRecord& record, Gui::TypeLibImpl::Factory pfnFactory)
+{
+    const GuiLintReportCounter reports;
+    {
+        Gui::Ref<Gui::BaseItemImpl> item;
+        Gui::BaseItem::Create(nullptr, item, record.id);
+        if (item.IsEmpty()) ReportFrontEndGui(record.name, "does not build into an item");
+    }
+    Gui::DataCursor cursor;
+    Gui::DataLibImpl::Open(cursor, record.id);
+    uint32_t uTypeId = 0, uHandlerId = 0;
+    cursor.Read(uTypeId);
+    cursor.Read(uHandlerId);
+    const Gui::Ref<Gui::ObjectImpl> object(pfnFactory(cursor));
+    const uint32_t uLeft = record.bHotspot ? 8 : 0;
+    if (reports.Get() != 0)
+        ReportFrontEndGui(record.name, "does not build without reports (" + std::to_string(reports.Get()) + ")");
+    else if (cursor.m_Size != uLeft)
+        ReportFrontEndGui(record.name, "is left with " + std::to_string(cursor.m_Size) +
+                                           " bytes unread by the factory of its class, not " + std::to_string(uLeft));
+}
+
+void CheckGuiRecords(const GuiCompiledSource& source)
+{
+    if (Gui::DataLibImpl::GetRecordCount() != source.records.size())
+        ReportFrontEndGui("FrontEnd", "holds " + std::to_string(Gui::DataLibImpl::GetRecordCount()) +
+                                          " records, its source " + std::to_string(source.records.size()));
+    for (const GuiClassRow& row : kGuiClassRows)
+        if (row.pfnFactory) Gui::TypeLibImpl::Add(Gui::Hash::Of(row.pszName), row.pfnFactory);
+
+    for (const GuiSourceRecord& record : source.records) {
+        Gui::DataCursor cursor;
+        if (!Gui::DataLibImpl::Open(cursor, record.id)) {
+            ReportFrontEndGui(record.name, "does not open");
+            continue;
+        }
+        // The class itself reads the record where it is built; the class table where it is not yet.
+        uint32_t uTypeId = 0;
+        Gui::DataCursor peek = cursor;
+        if (peek.m_Size >= 4) peek.Read(uTypeId);
+        const Gui::TypeLibImpl::Factory pfnFactory =
+            FindGuiItemClass(uTypeId) ? Gui::TypeLibImpl::Find(uTypeId) : nullptr;
+        std::string error;
+        if (pfnFactory) CheckGuiItemFactory(record, pfnFactory);
+        else if (!ReadGuiRecord(cursor, record, error))
+            ReportFrontEndGui(record.name, "does not read as its class reads it: " + error);
+        for (const std::string& key : record.textKeys)
+            if (!Gui::TextLibImpl::LookupId(Gui::Hash::Of(key.c_str())))
+                ReportFrontEndGui(record.name, "names the text key '" + key + "', which the English table lacks");
+    }
+    Gui::TypeLibImpl::Clear();
+}
+
+void CheckGuiBlankScreen()
+{
+    Gui::DataCursor cursor;
+    if (!Gui::DataLibImpl::Open(cursor, Gui::Hash::Of(kGuiBlankScreen))) {
+        ReportFrontEndGui(kGuiBlankScreen, "is missing: the input linker builds its nodes from it");
+        return;
+    }
+    uint32_t uTypeId = 0, uHandlerId = 0, uId = 0, uFlags = 0;
+    if (cursor.m_Size >= 16) {
+        cursor.Read(uTypeId);
+        cursor.Read(uHandlerId);
+        cursor.Read(uId);
+        cursor.Read(uFlags);
+    }
+    if ((uFlags & kGuiBlankScreenFlags) != kGuiBlankScreenFlags)
+        ReportFrontEndGui(kGuiBlankScreen, "has the flags " + GuiHex(uFlags) +
+                                               ": without 0x1, 0x2 and 0x40 no user's input gets past it");
+}
+
+}  // namespace
+
+bool CompileGuiSource(const QelScript::Datum& tree, std::endian order, GuiCompiledSource& out, std::string& error)
+{
+    GuiSourceCompiler compiler(order, error);
+    return compiler.Compile(tree, out);
+}
+
+bool CompileGuiSourceText(std::string_view text, const char* pszSourceName, std::endian order,
+                          GuiCompiledSource& out, std::string& error)
+{
+    const ContentSourceTree tree(text, pszSourceName);
+    if (!tree.Get()) {
+        error = tree.GetError();
+        return false;
+    }
+    return CompileGuiSource(*tree.Get(), order, out, error);
+}
+
+bool ReadGuiRecord(Gui::DataCursor& cursor, const GuiSourceRecord& record, std::string& error)
+{
+    GuiRecordReader reader(cursor);
+    return reader.Read(record, error);
+}
+
+bool ProduceFrontEndGui(const std::string& source, const std::string& folder, std::string& error,
+                        std::vector<std::string>&)
+{
+    std::string text;
+    if (!ReadContentFile(source, text)) {
+        error = source + ": cannot be read";
+        return false;
+    }
+    const ContentSourceTree tree(text, source.c_str());
+    if (!tree.Get()) {
+        error = tree.GetError();
+        return false;
+    }
+    // "FrontEnd.gui.txt" makes "FrontEnd.gui" and wraps its records in "FrontEnd".
+    const std::string output = std::filesystem::path(source).stem().string();
+    const std::string wrapping = output.substr(0, output.find('.'));
+    if (std::strcmp(tree.Get()->GetName().CStr(), wrapping.c_str()) != 0) {
+        error = source + "(" + std::to_string(tree.Get()->GetLine()) + "): the records must be wrapped in " + wrapping;
+        return false;
+    }
+    GuiCompiledSource compiled;
+    return CompileGuiSource(*tree.Get(), std::endian::little, compiled, error) &&
+           WriteContentOutput(folder, output, compiled.bytes, error);
+}
+
+void CheckFrontEndGui(const char* pszName, const char* pszSource)
+{
+    QELASSERT(std::strcmp(pszName, Gui::DataLibImpl::kPath) == 0);
+    std::string text, error;
+    GuiCompiledSource source;
+    if (!ReadContentFile(pszSource, text) ||
+        !CompileGuiSourceText(text, pszSource, std::endian::little, source, error)) {
+        ReportFrontEndGui(pszSource, "does not compile: " + error);
+        return;
+    }
+    Gui::DataLibImpl::Init();
+    Gui::TextLibImpl::Init();
+    Gui::DataLibImpl::Load();
+    Gui::TextLibImpl::Load(0, kEnglishTextTable);
+    if (Gui::DataLibImpl::HasBody()) {
+        CheckGuiRecords(source);
+        CheckGuiBlankScreen();
+    }
+    Gui::TextLibImpl::Done();
+    Gui::DataLibImpl::Done();
+}

@@ -1,0 +1,177 @@
+#include "port/input/ScanCodes.h"
+
+#include <SDL_scancode.h>
+#include <linux/input-event-codes.h>
+
+#include <array>
+
+namespace port::input {
+namespace {
+
+struct KeyCodes
+{
+    uint8_t uScanCode;
+    uint16_t uEvdev;
+    SDL_Scancode eSdl;
+};
+
+// Every key of the engine's keyboard, by scan code.
+constexpr KeyCodes kKeyCodes[] = {
+    {0x01, KEY_ESC, SDL_SCANCODE_ESCAPE},
+    {0x02, KEY_1, SDL_SCANCODE_1},
+    {0x03, KEY_2, SDL_SCANCODE_2},
+    {0x04, KEY_3, SDL_SCANCODE_3},
+    {0x05, KEY_4, SDL_SCANCODE_4},
+    {0x06, KEY_5, SDL_SCANCODE_5},
+    {0x07, KEY_6, SDL_SCANCODE_6},
+    {0x08, KEY_7, SDL_SCANCODE_7},
+    {0x09, KEY_8, SDL_SCANCODE_8},
+    {0x0A, KEY_9, SDL_SCANCODE_9},
+    {0x0B, KEY_0, SDL_SCANCODE_0},
+    {0x0C, KEY_MINUS, SDL_SCANCODE_MINUS},
+    {0x0D, KEY_EQUAL, SDL_SCANCODE_EQUALS},
+    {0x0E, KEY_BACKSPACE, SDL_SCANCODE_BACKSPACE},
+    {0x0F, KEY_TAB, SDL_SCANCODE_TAB},
+    {0x10, KEY_Q, SDL_SCANCODE_Q},
+    {0x11, KEY_W, SDL_SCANCODE_W},
+    {0x12, KEY_E, SDL_SCANCODE_E},
+    {0x13, KEY_R, SDL_SCANCODE_R},
+    {0x14, KEY_T, SDL_SCANCODE_T},
+    {0x15, KEY_Y, SDL_SCANCODE_Y},
+    {0x16, KEY_U, SDL_SCANCODE_U},
+    {0x17, KEY_I, SDL_SCANCODE_I},
+    {0x18, KEY_O, SDL_SCANCODE_O},
+    {0x19, KEY_P, SDL_SCANCODE_P},
+    {0x1A, KEY_LEFTBRACE, SDL_SCANCODE_LEFTBRACKET},
+    {0x1B, KEY_RIGHTBRACE, SDL_SCANCODE_RIGHTBRACKET},
+    {0x1C, KEY_ENTER, SDL_SCANCODE_RETURN},
+    {0x1D, KEY_LEFTCTRL, SDL_SCANCODE_LCTRL},
+    {0x1E, KEY_A, SDL_SCANCODE_A},
+    {0x1F, KEY_S, SDL_SCANCODE_S},
+    {0x20, KEY_D, SDL_SCANCODE_D},
+    {0x21, KEY_F, SDL_SCANCODE_F},
+    {0x22, KEY_G, SDL_SCANCODE_G},
+    {0x23, KEY_H, SDL_SCANCODE_H},
+    {0x24, KEY_J, SDL_SCANCODE_J},
+    {0x25, KEY_K, SDL_SCANCODE_K},
+    {0x26, KEY_L, SDL_SCANCODE_L},
+    {0x27, KEY_SEMICOLON, SDL_SCANCODE_SEMICOLON},
+    {0x28, KEY_APOSTROPHE, SDL_SCANCODE_APOSTROPHE},
+    {0x29, KEY_GRAVE, SDL_SCANCODE_GRAVE},
+    {0x2A, KEY_LEFTSHIFT, SDL_SCANCODE_LSHIFT},
+    {0x2B, KEY_BACKSLASH, SDL_SCANCODE_BACKSLASH},
+    {0x2C, KEY_Z, SDL_SCANCODE_Z},
+    {0x2D, KEY_X, SDL_SCANCODE_X},
+    {0x2E, KEY_C, SDL_SCANCODE_C},
+    {0x2F, KEY_V, SDL_SCANCODE_V},
+    {0x30, KEY_B, SDL_SCANCODE_B},
+    {0x31, KEY_N, SDL_SCANCODE_N},
+    {0x32, KEY_M, SDL_SCANCODE_M},
+    {0x33, KEY_COMMA, SDL_SCANCODE_COMMA},
+    {0x34, KEY_DOT, SDL_SCANCODE_PERIOD},
+    {0x35, KEY_SLASH, SDL_SCANCODE_SLASH},
+    {0x36, KEY_RIGHTSHIFT, SDL_SCANCODE_RSHIFT},
+    {0x37, KEY_KPASTERISK, SDL_SCANCODE_KP_MULTIPLY},
+    {0x38, KEY_LEFTALT, SDL_SCANCODE_LALT},
+    {0x39, KEY_SPACE, SDL_SCANCODE_SPACE},
+    {0x3A, KEY_CAPSLOCK, SDL_SCANCODE_CAPSLOCK},
+    {0x3B, KEY_F1, SDL_SCANCODE_F1},
+    {0x3C, KEY_F2, SDL_SCANCODE_F2},
+    {0x3D, KEY_F3, SDL_SCANCODE_F3},
+    {0x3E, KEY_F4, SDL_SCANCODE_F4},
+    {0x3F, KEY_F5, SDL_SCANCODE_F5},
+    {0x40, KEY_F6, SDL_SCANCODE_F6},
+    {0x41, KEY_F7, SDL_SCANCODE_F7},
+    {0x42, KEY_F8, SDL_SCANCODE_F8},
+    {0x43, KEY_F9, SDL_SCANCODE_F9},
+    {0x44, KEY_F10, SDL_SCANCODE_F10},
+    {0x45, KEY_NUMLOCK, SDL_SCANCODE_NUMLOCKCLEAR},
+    {0x46, KEY_SCROLLLOCK, SDL_SCANCODE_SCROLLLOCK},
+    {0x47, KEY_KP7, SDL_SCANCODE_KP_7},
+    {0x48, KEY_KP8, SDL_SCANCODE_KP_8},
+    {0x49, KEY_KP9, SDL_SCANCODE_KP_9},
+    {0x4A, KEY_KPMINUS, SDL_SCANCODE_KP_MINUS},
+    {0x4B, KEY_KP4, SDL_SCANCODE_KP_4},
+    {0x4C, KEY_KP5, SDL_SCANCODE_KP_5},
+    {0x4D, KEY_KP6, SDL_SCANCODE_KP_6},
+    {0x4E, KEY_KPPLUS, SDL_SCANCODE_KP_PLUS},
+    {0x4F, KEY_KP1, SDL_SCANCODE_KP_1},
+    {0x50, KEY_KP2, SDL_SCANCODE_KP_2},
+    {0x51, KEY_KP3, SDL_SCANCODE_KP_3},
+    {0x52, KEY_KP0, SDL_SCANCODE_KP_0},
+    {0x53, KEY_KPDOT, SDL_SCANCODE_KP_PERIOD},
+    {0x56, KEY_102ND, SDL_SCANCODE_NONUSBACKSLASH},
+    {0x57, KEY_F11, SDL_SCANCODE_F11},
+    {0x58, KEY_F12, SDL_SCANCODE_F12},
+    {0x9C, KEY_KPENTER, SDL_SCANCODE_KP_ENTER},
+    {0x9D, KEY_RIGHTCTRL, SDL_SCANCODE_RCTRL},
+    {0xA0, KEY_MUTE, SDL_SCANCODE_MUTE},
+    {0xA1, KEY_CALC, SDL_SCANCODE_CALCULATOR},
+    {0xAE, KEY_VOLUMEDOWN, SDL_SCANCODE_VOLUMEDOWN},
+    {0xB0, KEY_VOLUMEUP, SDL_SCANCODE_VOLUMEUP},
+    {0xB2, KEY_HOMEPAGE, SDL_SCANCODE_AC_HOME},
+    {0xB5, KEY_KPSLASH, SDL_SCANCODE_KP_DIVIDE},
+    {0xB7, KEY_SYSRQ, SDL_SCANCODE_PRINTSCREEN},
+    {0xB8, KEY_RIGHTALT, SDL_SCANCODE_RALT},
+    {0xC5, KEY_PAUSE, SDL_SCANCODE_PAUSE},
+    {0xC7, KEY_HOME, SDL_SCANCODE_HOME},
+    {0xC8, KEY_UP, SDL_SCANCODE_UP},
+    {0xC9, KEY_PAGEUP, SDL_SCANCODE_PAGEUP},
+    {0xCB, KEY_LEFT, SDL_SCANCODE_LEFT},
+    {0xCD, KEY_RIGHT, SDL_SCANCODE_RIGHT},
+    {0xCF, KEY_END, SDL_SCANCODE_END},
+    {0xD0, KEY_DOWN, SDL_SCANCODE_DOWN},
+    {0xD1, KEY_PAGEDOWN, SDL_SCANCODE_PAGEDOWN},
+    {0xD2, KEY_INSERT, SDL_SCANCODE_INSERT},
+    {0xD3, KEY_DELETE, SDL_SCANCODE_DELETE},
+    {0xDB, KEY_LEFTMETA, SDL_SCANCODE_LGUI},
+    {0xDC, KEY_RIGHTMETA, SDL_SCANCODE_RGUI},
+    {0xDD, KEY_COMPOSE, SDL_SCANCODE_APPLICATION},
+    {0xDF, KEY_SLEEP, SDL_SCANCODE_SLEEP},
+    {0xE5, KEY_SEARCH, SDL_SCANCODE_AC_SEARCH},
+    {0xE6, KEY_BOOKMARKS, SDL_SCANCODE_AC_BOOKMARKS},
+    {0xE8, KEY_STOP, SDL_SCANCODE_AC_STOP},
+    {0xE9, KEY_FORWARD, SDL_SCANCODE_AC_FORWARD},
+    {0xEA, KEY_BACK, SDL_SCANCODE_AC_BACK},
+    {0xEB, KEY_COMPUTER, SDL_SCANCODE_COMPUTER},
+    {0xEC, KEY_MAIL, SDL_SCANCODE_MAIL},
+};
+
+// SDL names some keys twice: the ISO keyboard's hash key sits where the US backslash does, and
+// the mute key has a second code.
+constexpr KeyCodes kSdlAliases[] = {
+    {0x2B, KEY_BACKSLASH, SDL_SCANCODE_NONUSHASH},
+    {0xA0, KEY_MUTE, SDL_SCANCODE_AUDIOMUTE},
+};
+
+struct ScanCodeTables
+{
+    std::array<uint8_t, SDL_NUM_SCANCODES> fromSdl = {};
+    std::array<uint16_t, 256> toEvdev = {};
+
+    constexpr ScanCodeTables()
+    {
+        for (const KeyCodes& key : kKeyCodes) {
+            fromSdl[key.eSdl] = key.uScanCode;
+            toEvdev[key.uScanCode] = key.uEvdev;
+        }
+        for (const KeyCodes& key : kSdlAliases) fromSdl[key.eSdl] = key.uScanCode;
+    }
+};
+
+constexpr ScanCodeTables kScanCodeTables;
+
+}  // namespace
+
+uint8_t ScanCodeFromSdl(int nSdlScanCode)
+{
+    if (nSdlScanCode < 0 || nSdlScanCode >= SDL_NUM_SCANCODES) return 0;
+    return kScanCodeTables.fromSdl[static_cast<size_t>(nSdlScanCode)];
+}
+
+uint32_t EvdevFromScanCode(uint8_t uScanCode)
+{
+    return kScanCodeTables.toEvdev[uScanCode];
+}
+
+}  // namespace port::input
