@@ -25,6 +25,7 @@ enum class ContentKind
     kUnknown,
     kDatumText,   // ".txt": a configuration tree in the text form, one wrapping entry
     kShaderText,  // ".glsl": a shader program's text, read by the producer of its library only
+    kImageText,   // ".pgm": a plain text grey map, the source of a producer
 };
 
 struct ContentProblem
