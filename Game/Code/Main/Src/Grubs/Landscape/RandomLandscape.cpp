@@ -259,7 +259,7 @@ void RandomLandscape::GenerateMaskStage()
 
     if (CameraMan* pCameras = CameraMan::GetInstance()) {
         QELASSERT(m_tCamReqId == kInvalidCameraRequestId);
-        m_tCamReqId = pCameras->RequestTarget(kGenerationCameraKind);
+        m_tCamReqId = pCameras->RequestCamera(kGenerationCameraKind);
         pCameras->LogicalUpdate(0);
     }
 
