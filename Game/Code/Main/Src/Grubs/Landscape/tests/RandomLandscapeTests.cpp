@@ -4,9 +4,11 @@
 #include "Grubs/Game/GameHooks.h"
 
 #include "Landscape/tests/LandscapeTestSupport.h"
+#include "QelScript/Datum.h"
 #include "XBase/QelAssertCapture.h"
 #include "app/Message.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -254,6 +256,59 @@ TEST_F(RandomLandscapeTest, TheRunHoldsOneCameraRequestUntilItsServiceDies)
     generator().HandleMessage(&death);
     EXPECT_EQ(generator().GetCameraRequestId(), RandomLandscape::kInvalidCameraRequestId);
     EXPECT_FALSE(cameras->GetRequest(nRequest).IsActive());
+}
+
+// The mask water over a floor (rows 700 down) with two cups 100 pixels wide and 100 deep (inside
+// x 600..699 and 1000..1099) and a narrow one (x 1310..1315, 20 deep). A basin reaches the pour as
+// left to right and bottom to top; a point in land rises out of it ten rows at a time; the narrow
+// cup measures 400 or less and pours nothing; each point is tried once, from the drawn one on.
+TEST_F(RandomLandscapeTest, MaskWaterIsPouredIntoTheBasinsAroundItsPoints)
+{
+    const auto wall = [](int x, int left, int width) { return x >= left && x < left + width; };
+    LandscapeTest::BuildPixels(world.man->GetLandscape().GetSpanArray(), 1536, 768, [&](int x, int y) {
+        if (y >= 700) return true;
+        if (y >= 600 && (wall(x, 580, 20) || wall(x, 700, 20) || wall(x, 980, 20) || wall(x, 1100, 20))) return true;
+        return y >= 680 && (wall(x, 1300, 10) || wall(x, 1316, 10));
+    });
+    const auto pour = [&](const std::string& water) {
+        const std::string text = "W { Water { " + water + " } }";
+        QelScript::Datum::AddPoolRef();
+        {
+            const QelPtr<QelScript::Datum> pTree =
+                QelScript::Datum::Parse(text.data(), static_cast<uint32_t>(text.size()), "mask");
+            generator().GetMask().Read(pTree);
+        }
+        QelScript::Datum::ReleasePoolRef();
+        std::vector<RandomLandscape::WaterBasin> basins;
+        generator().PourMaskWater([&](const RandomLandscape::WaterBasin& b) { basins.push_back(b); });
+        return basins;
+    };
+    // In the first cup, in the floor under the second, in the narrow cup (y grows upwards).
+    const char* const kPoints = "Points { A { CoordX = 650; CoordY = 118; } B { CoordX = 1050; CoordY = 48; }"
+                                " C { CoordX = 1313; CoordY = 78; } }";
+
+    const std::vector<RandomLandscape::WaterBasin> all =
+        pour(std::string("MinWater = 100000; MaxWater = 100000; ") + kPoints);
+    ASSERT_EQ(all.size(), 2u);
+    for (const auto& b : all) {
+        EXPECT_LT(b.left, b.right);
+        EXPECT_LT(b.bottom, b.top);
+        EXPECT_EQ(b.bottom, 34.0f) << "the floor's face";
+    }
+    std::vector<float> lefts = {all[0].left, all[1].left};
+    std::sort(lefts.begin(), lefts.end());
+    EXPECT_EQ(lefts, (std::vector<float>{300.0f, 500.0f})) << "each cup's inner wall";
+
+    // With the first basin enough, only the drawn point pours.
+    for (uint32_t uSeed : {1u, 2u, 3u, 4u}) {
+        world.scope.tasks->SeedLogicalRandom(uSeed);
+        const RandomGenerator before = world.scope.tasks->GetLogicalRandomState();
+        const uint32_t uFirst = world.scope.tasks->LogicalRandomBelow(3);
+        world.scope.tasks->SetLogicalRandomState(before);
+        const std::vector<RandomLandscape::WaterBasin> first = pour(std::string("MinWater = 1; MaxWater = 1; ") + kPoints);
+        ASSERT_EQ(first.size(), 1u) << uSeed;
+        EXPECT_EQ(first[0].left, uFirst == 1 ? 500.0f : 300.0f) << "the narrow cup passes on to the next point";
+    }
 }
 
 }  // namespace
