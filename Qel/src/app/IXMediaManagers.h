@@ -1,7 +1,8 @@
 #pragma once
 // What the application base uses of the audio and movie managers: start-up and the per-frame
-// update. The media library implements them; until it is in the program, tests register doubles
-// under the class identifiers.
+// update; what the game's in-game time uses of the audio manager's sound categories and of the
+// live particle effects. The media library implements them; until it is in the program, tests
+// register doubles under the class identifiers.
 
 #include "XBase/IXUnknown.h"
 
@@ -9,15 +10,21 @@
 
 inline constexpr GUID CLSID_XAudioManager = QelMakeGuid("{4D84B9A9-5D99-468C-A5CF-CE0344A0128F}");
 inline constexpr GUID CLSID_XMovieManager = QelMakeGuid("{43969D97-60AA-4C5E-B2F6-A9F30C82A944}");
+// The live particle effects: the media library registers their one instance under it.
+inline constexpr GUID CLSID_XParticleEffects = QelMakeGuid("{F57CA60C-35A7-49C4-B075-3D3B80304C83}");
 
 inline constexpr GUID IID_IXAudioManager = QelMakeGuid("{D340ABE8-0D19-457D-85BE-26FFB4DE1DBC}");
 inline constexpr GUID IID_IXMovieManager = QelMakeGuid("{FB7ACA12-27D5-47EC-A1FE-9334B3F9FC3C}");
+inline constexpr GUID IID_IXParticleEffects = QelMakeGuid("{9E2053FC-FEE3-4DC1-8ECB-28EC5F2D5F07}");
 
 class IXAudioManager : public IXUnknown
 {
 public:
     virtual HRESULT Initialise() = 0;
     virtual HRESULT Update(uint32_t uStepMs) = 0;
+    // Pauses and resumes the sounds of one category (the game pauses 0 and 3 with the match).
+    virtual void PauseCategory(uint32_t uCategory) = 0;
+    virtual void ResumeCategory(uint32_t uCategory) = 0;
 };
 
 class IXMovieManager : public IXUnknown
@@ -25,4 +32,14 @@ class IXMovieManager : public IXUnknown
 public:
     virtual HRESULT Initialise(uint32_t uArgument) = 0;
     virtual HRESULT Update(uint32_t uStepMs) = 0;
+};
+
+// Every live particle effect keeps a pause count; an effect with a count above 0 stands still.
+class IXParticleEffects : public IXUnknown
+{
+public:
+    // Every live effect's count rises by one.
+    virtual void RaisePauseCounts() = 0;
+    // Every live effect's count that is above 0 drops by one.
+    virtual void LowerPauseCounts() = 0;
 };

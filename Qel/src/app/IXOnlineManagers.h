@@ -16,12 +16,34 @@ inline constexpr GUID IID_IXAnalyticsManager = QelMakeGuid("{8E3B9FAE-EA08-4638-
 inline constexpr GUID IID_IXHttpManager = QelMakeGuid("{A6AB9BA6-364F-4E4E-8AEC-7927A0D21104}");
 
 // The settings record is a counted object of the manager's own kind, or null.
+//
+// The game's metrics name the gamer (the platform layer's gamer object) first. A group text with
+// a "/" is sent as a group and a sub-group; storage is how a value meets the stored one.
 class IXAnalyticsManager : public IXUnknown
 {
 public:
+    enum eStorage : uint32_t
+    {
+        kStorage_Increment = 0,
+        kStorage_KeepHighest = 1,
+        kStorage_KeepLowest = 2,
+        kStorage_Replace = 3,
+    };
+
     virtual HRESULT Initialise(IXUnknown* pSettings) = 0;
     virtual HRESULT Shutdown() = 0;
     virtual HRESULT Update(uint32_t uStepMs) = 0;
+
+    // Adds 1 to the gamer's counter.
+    virtual HRESULT Count(IXUnknown* pGamer, const char* pszStat, const char* pszGroup) = 0;
+    virtual HRESULT Value(IXUnknown* pGamer, const char* pszStat, const char* pszGroup, int32_t nValue,
+                          uint32_t uStorage) = 0;
+    virtual HRESULT WeaponValue(IXUnknown* pGamer, const char* pszWeapon, const char* pszStat, const char* pszGroup,
+                                int32_t nValue, uint32_t uStorage) = 0;
+    virtual HRESULT MissionValue(IXUnknown* pGamer, const char* pszMission, const char* pszStat, const char* pszGroup,
+                                 int32_t nValue, uint32_t uStorage) = 0;
+    // A text of no gamer (the scheme of a round); uZero is 0.
+    virtual HRESULT GroupText(const char* pszText, const char* pszGroup, uint32_t uZero) = 0;
 };
 
 class IXHttpManager : public IXUnknown

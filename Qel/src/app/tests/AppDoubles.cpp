@@ -193,6 +193,16 @@ HRESULT FakeAudioManager::Update(uint32_t uStepMs)
     return S_OK;
 }
 
+void FakeAudioManager::PauseCategory(uint32_t uCategory)
+{
+    LogCall("AudioManager.PauseCategory " + std::to_string(uCategory));
+}
+
+void FakeAudioManager::ResumeCategory(uint32_t uCategory)
+{
+    LogCall("AudioManager.ResumeCategory " + std::to_string(uCategory));
+}
+
 HRESULT FakeMovieManager::Initialise(uint32_t uArgument)
 {
     LogCall("MovieManager.Initialise " + std::to_string(uArgument));

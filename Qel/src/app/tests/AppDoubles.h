@@ -129,6 +129,8 @@ class FakeAudioManager : public QelObject<IXAudioManager, QEL::OnHeap>
     QEL_END_INTERFACE_MAP()
     HRESULT Initialise() override;
     HRESULT Update(uint32_t uStepMs) override;
+    void PauseCategory(uint32_t uCategory) override;
+    void ResumeCategory(uint32_t uCategory) override;
 };
 
 class FakeMovieManager : public QelObject<IXMovieManager, QEL::OnHeap>
@@ -150,6 +152,11 @@ class FakeAnalyticsManager : public QelObject<IXAnalyticsManager, QEL::OnHeap>
     HRESULT Initialise(IXUnknown* pSettings) override;
     HRESULT Shutdown() override;
     HRESULT Update(uint32_t uStepMs) override;
+    HRESULT Count(IXUnknown*, const char*, const char*) override { return S_OK; }
+    HRESULT Value(IXUnknown*, const char*, const char*, int32_t, uint32_t) override { return S_OK; }
+    HRESULT WeaponValue(IXUnknown*, const char*, const char*, const char*, int32_t, uint32_t) override { return S_OK; }
+    HRESULT MissionValue(IXUnknown*, const char*, const char*, const char*, int32_t, uint32_t) override { return S_OK; }
+    HRESULT GroupText(const char*, const char*, uint32_t) override { return S_OK; }
 };
 
 class FakeHttpManager : public QelObject<IXHttpManager, QEL::OnHeap>

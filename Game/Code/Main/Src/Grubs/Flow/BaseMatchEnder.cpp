@@ -1,6 +1,7 @@
 #include "Grubs/Flow/BaseMatchEnder.h"
 
 #include "Grubs/Flow/BaseMatchStats.h"
+#include "Grubs/Flow/TallyMan.h"
 #include "Grubs/Match/MatchSpec.h"
 
 #include "XBase/QelAssert.h"
@@ -33,6 +34,7 @@ uint32_t BaseMatchEnder::LogicalUpdate(uint32_t)
     if (nWinners > 1) {
         Signal(kSignal_Redo);
     } else if (nWinners == 1) {
+        if (TallyMan* pTallies = TallyMan::GetInstance()) pTallies->SetMatchWinner(static_cast<int32_t>(uLastWinner));
         pStats->SetWinnerTeam(static_cast<int32_t>(uLastWinner));
         Signal(kSignal_Done);
     } else if (pStats->GetNobodyWon()) {

@@ -1,8 +1,8 @@
 #pragma once
 // The match ender: the verdict on the whole match, read from the match statistics each update
 // while undecided. One alliance holding the rounds to win decides the match for it (the winner is
-// recorded); more than one at once is a tie (kSignal_Redo: the match ends without a winner); a
-// match that nobody won is done.
+// recorded in the match statistics and the tallies); more than one at once is a tie (kSignal_Redo:
+// the match ends without a winner); a match that nobody won is done.
 //
 // A singleton entity of the match. Live state: one byte of its own, then the ender's block.
 

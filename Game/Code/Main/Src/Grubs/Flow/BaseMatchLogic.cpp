@@ -2,6 +2,7 @@
 
 #include "Grubs/Flow/BaseMatchStats.h"
 #include "Grubs/Flow/FlowObjects.h"
+#include "Grubs/Flow/TallyMan.h"
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Match/MatchSpec.h"
@@ -65,11 +66,15 @@ uint32_t BaseMatchLogic::LogicalUpdate(uint32_t)
         case kStep_WaitForPrepare:
             if (IsSignalled(kSignal_Prepare)) m_live.m_Step = kStep_CreateStats;
             break;
-        case kStep_CreateStats:
+        case kStep_CreateStats: {
             CreateFlowObject<BaseMatchStats>(this, CLSID_BaseMatchStats,
                                              "pMatchStats->GetClass()->IsKindOf(XRUNTIME_CLASS(BaseMatchStats))");
+            const QelPtr<TallyMan> pTallies =
+                CreateFlowObject<TallyMan>(this, CLSID_TallyMan, "pTallyMan->GetClass()->IsKindOf(XRUNTIME_CLASS(TallyMan))");
+            if (pTallies) pTallies->BeginMatch();
             m_live.m_Step = kStep_Created;
             break;
+        }
         case kStep_Created: m_live.m_Step = kStep_StartRound; break;
         case kStep_StartRound: StartRound(); break;
         case kStep_WatchRound: WatchRound(); break;
@@ -273,6 +278,10 @@ void BaseMatchLogic::EndRound()
     const BaseFlowEnder* pMatchEnder = GetEnder();
     const bool bDecided = pMatchEnder && pMatchEnder->IsSignalled(kSignal_Done);
 
+    // A round given up discards the match's tallies before its pair goes.
+    if (bAbandoned) {
+        if (TallyMan* pTallies = TallyMan::GetInstance()) pTallies->Close();
+    }
     ReleaseRound(true);
     if (bRedo) MatchSpec::StepBackRound();
 

@@ -1,9 +1,10 @@
 #pragma once
-// The logic of a whole match: it maps the local users to the teams, loads the round's story data
-// and the match's scripts, and plays the rounds of the match specification one after the other,
-// each through a round logic and round ender made from the round's class identifiers. A round
-// whose ender says redo is played again; the match ends when its own ender (BaseMatchEnder) has
-// decided it, when a round is abandoned, or when the rounds run out.
+// The logic of a whole match: it makes the match statistics and the match's tallies (TallyMan),
+// maps the local users to the teams, loads the round's story data and the match's scripts, and
+// plays the rounds of the match specification one after the other, each through a round logic and
+// round ender made from the round's class identifiers. A round whose ender says redo is played
+// again; the match ends when its own ender (BaseMatchEnder) has decided it, when a round is
+// abandoned (its tallies are then closed), or when the rounds run out.
 //
 // The game flow makes it with its ender and drives it through Prepare and Play. It reports
 // kSignal_Init whenever a round is ready and kSignal_Playing while a round plays; every later

@@ -17,10 +17,15 @@
 #include "Grubs/Flow/BaseMatchEnder.h"
 #include "Grubs/Flow/BaseMatchLogic.h"
 #include "Grubs/Flow/BaseMatchStats.h"
+#include "Grubs/Flow/BaseRoundEnder.h"
 #include "Grubs/Flow/BaseRoundStats.h"
 #include "Grubs/Flow/BaseTurnEnder.h"
+#include "Grubs/Flow/BaseTurnLogic.h"
 #include "Grubs/Flow/BaseTurnStats.h"
+#include "Grubs/Flow/RoundEnderCrates.h"
+#include "Grubs/Flow/RoundEnderFastest.h"
 #include "Grubs/Flow/StatsMan.h"
+#include "Grubs/Flow/TallyMan.h"
 #include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Landscape/LandscapeMan.h"
 #include "Grubs/Landscape/RandomLandscape.h"
@@ -55,9 +60,13 @@ void RegisterGameClasses()
         &BaseMatchLogic::c_class,
         &BaseMatchEnder::c_class,
         &BaseMatchStats::c_class,
+        &BaseRoundEnder::c_class,
         &BaseRoundStats::c_class,
+        &BaseTurnLogic::c_class,
         &BaseTurnStats::c_class,
         &BaseBriefLogic::c_class,
+        &RoundEnderFastest::c_class,
+        &RoundEnderCrates::c_class,
         &BaseGadget::c_class,
         &NullGadget::c_class,
         &PhysicsMan::c_class,
@@ -67,6 +76,7 @@ void RegisterGameClasses()
         &ResourceGroupMan::c_class,
         &GrubStats::c_class,
         &BaseTurnEnder::c_class,
+        &TallyMan::c_class,
         &BaseCamera::c_class,
         &LocalCamera::c_class,
         &LogicalCamera::c_class,

@@ -1,7 +1,7 @@
 #pragma once
 // The calls that the game's task tree, its clock and the network time scale make into game
 // systems built elsewhere in the game (platform, replays, network game, users, GUI, front-end
-// screens, in-game helper and time, network waiting dots, snapshots, cameras).
+// screens, in-game helper, network waiting dots, snapshots, cameras).
 //
 // One process-wide table, one named entry per call, in the order the logical pass makes them. A
 // library fills its entries when it starts and clears them (sets them to null) when it stops:
@@ -45,11 +45,6 @@ struct GameHooks
     // In-game helper: the pause it holds, and its per-frame hook.
     bool (*pfnIsHelperPaused)() = nullptr;
     void (*pfnHelperHook)() = nullptr;
-
-    // In-game time: whether it stands still, and its stop and resume.
-    bool (*pfnIsTimeStopped)() = nullptr;
-    void (*pfnStopTime)() = nullptr;
-    void (*pfnResumeTime)() = nullptr;
 
     // Network waiting dots: arm them, and set their show time (0xFFFFFFFF: none).
     void (*pfnArmDots)() = nullptr;
@@ -111,6 +106,16 @@ struct GameHooks
     // The creature tracker's entry uGrub (0 .. 15): whether that creature is active, and its
     // position in *pfX, *pfY.
     bool (*pfnGetTrackedGrub)(uint32_t uGrub, float* pfX, float* pfY) = nullptr;
+    // The creature manager, for the round ender: false while there is none; otherwise whether a
+    // creature of a team of the alliance still has damage pending (its two pending amounts add up
+    // to 1 or more), in *pbPending.
+    bool (*pfnIsAllianceDamagePending)(uint32_t uAlliance, bool* pbPending) = nullptr;
+
+    // ---- World and AI, for the match flow ----------------------------------------------------
+    // Whether any activity of the activity list is in progress (an explosion, a falling body).
+    bool (*pfnIsActivityInProgress)() = nullptr;
+    // The AI's per-frame step, run by the turn logic base; empty while there is no AI.
+    void (*pfnAIStep)() = nullptr;
 
     // ---- Landscape -------------------------------------------------------------------------------
     // The dynamic water manager's amount of water in the box (world units); empty while there is

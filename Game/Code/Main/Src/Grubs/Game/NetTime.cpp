@@ -1,6 +1,7 @@
 #include "Grubs/Game/NetTime.h"
 
 #include "Grubs/Game/GameHooks.h"
+#include "Grubs/Flow/InGameTime.h"
 
 #include "app/Qel3dAppBase.h"
 
@@ -16,10 +17,10 @@ void NetTime::SetTimeScale(float fScale)
 {
     const GameHooks& hooks = GetGameHooks();
     if (fScale == 0.0f && g_fNetTimeScale != 0.0f) {
-        GameHook::Call(hooks.pfnStopTime);
+        InGameTime::Pause();
         GameHook::Call(hooks.pfnArmDots);
     } else if (fScale != 0.0f && g_fNetTimeScale == 0.0f) {
-        GameHook::Call(hooks.pfnResumeTime);
+        InGameTime::Resume();
         if (hooks.pfnSetDotsShowTime) hooks.pfnSetDotsShowTime(kNoDotsShowTime);
     }
     g_fNetTimeScale = fScale;

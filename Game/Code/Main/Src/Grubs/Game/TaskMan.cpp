@@ -1,6 +1,7 @@
 #include "Grubs/Game/TaskMan.h"
 
 #include "Grubs/Game/GameHooks.h"
+#include "Grubs/Flow/InGameTime.h"
 #include "Grubs/Flow/Property.h"
 #include "Grubs/Physics/PhysicsDefs.h"
 
@@ -77,7 +78,8 @@ uint32_t TaskMan::LogicalUpdate(uint32_t)
 
     if (!GameHook::Ask(hooks.pfnIsHelperPaused)) {
         m_UpdateCount = 0;
-        if (GameHook::Ask(hooks.pfnIsTimeStopped))
+        // A paused match keeps its game clock; the stopped clock counts the time it stands.
+        if (InGameTime::IsPaused())
             m_StoppedClock += kLogicalStepMs;
         else
             m_GameClock += kLogicalStepMs;

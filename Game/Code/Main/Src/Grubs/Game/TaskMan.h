@@ -4,9 +4,11 @@
 // engine time (several in one slow frame) and its graphical update every frame.
 //
 // The logical pass pumps the game-wide systems (GameHooks.h), advances the clocks by exactly
-// 33 ms unless the in-game helper holds the game paused, resumes the script fibres whose wait has
-// run out, and walks the tree calling every enabled object's LogicalUpdate with the game clock. The graphical pass walks it calling GraphicalUpdate
-// with the graphical clock. Both walks are depth-first, pre-order; each holds a reference on the
+// 33 ms unless the in-game helper holds the game paused (while the match is paused, in-game time
+// (Grubs/Flow/InGameTime.h), the stopped clock moves in place of the game clock), resumes the
+// script fibres whose wait has run out, and walks the tree calling every enabled object's
+// LogicalUpdate with the game clock. The graphical pass walks it calling GraphicalUpdate with the
+// graphical clock. Both walks are depth-first, pre-order; each holds a reference on the
 // object it is in and reads the next sibling only after that object's subtree, so an object may
 // kill itself or its siblings during its update (a killed object's later siblings are skipped
 // in that pass).

@@ -244,6 +244,8 @@ public:
 
     MS_TEAM_TEXT(AIName)
     static bool GetIsAI(uint32_t TeamIndex) { return !TeamAt(TeamIndex).AIName.IsEmpty(); }
+    // The round ender's name for the same test: the team has a computer player's text.
+    static bool HasTeamString(uint32_t TeamIndex) { return GetIsAI(TeamIndex); }
     static bool GetHasName(uint32_t TeamIndex) { return TeamAt(TeamIndex).HasName; }
     static XString GetName(uint32_t TeamIndex) { return TeamAt(TeamIndex).Name; }
     // Also makes the name a text key for display.

@@ -1,7 +1,8 @@
 #pragma once
 // What match set-up uses of the game's side of the platform layer: the current online session,
 // its gamers in session order, whether it runs over the online transport, and its rivals (the
-// players of the match session), and the finder's advertising. The platform library implements it as the class
+// players of the match session), the finder's advertising, and the session check of the match's
+// online reports. The platform library implements it as the class
 // CLSID_GamePlatform; without it there is no session.
 
 #include "Grubs/Online/IPlatformGamer.h"
@@ -26,4 +27,7 @@ public:
     virtual bool CollectRivals(std::vector<PlatformRef>& Rivals) = 0;
     // Sends "FinderCanAdvertise" with the value: whether the session may be advertised again.
     virtual void FinderCanAdvertise(uint32_t uValue) = 0;
+    // The session check of the online reports: the current session's data value is not numeric,
+    // or the session exists and its first state flag is clear. False without a session.
+    virtual bool PassesSessionCheck() = 0;
 };

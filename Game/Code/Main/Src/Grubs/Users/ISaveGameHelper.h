@@ -1,6 +1,7 @@
 #pragma once
 // What match set-up uses of a local gamer's save data: the saved teams (siblings), their names,
-// the sibling the gamer plays by default, and the gamer's own schemes. The saves library implements it as the class
+// the sibling the gamer plays by default, the gamer's own schemes, and the counters the match's
+// tallies keep. The saves library implements it as the class
 // CLSID_SaveGameHelper; without it nothing is saved: reads fail, names are empty, counts 0.
 
 #include "Grubs/Users/Sibling.h"
@@ -35,4 +36,12 @@ public:
     virtual void SetSchemeListLength(uint64_t uGamerCode, uint32_t uLength) = 0;
     // Stores a copy of the tree as entry uIndex of "SchemeList", named "Scheme".
     virtual void StoreScheme(uint64_t uGamerCode, uint32_t uIndex, const QelScript::Datum* pScheme) = 0;
+
+    // ---- Counters of the match's tallies ------------------------------------------------------
+    // An integer counter of the gamer's save data by key: 0 when the save has none; a failure
+    // (with 0) when the gamer has no save data.
+    virtual HRESULT ReadCounter(IPlatformGamer* pGamer, const char* pszKey, int32_t& nValue) = 0;
+    virtual HRESULT WriteCounter(IPlatformGamer* pGamer, const char* pszKey, int32_t nValue) = 0;
+    // The local user slot whose save data is the gamer's; kNoPeep (100) when none.
+    virtual uint32_t FindGamerDataSlot(IPlatformGamer* pGamer) = 0;
 };

@@ -158,6 +158,31 @@ uint32_t FakeSaveGameHelper::GetSiblingCount(IPlatformGamer* pGamer)
     return it != saves.end() ? static_cast<uint32_t>(it->second.teams.size()) : 0;
 }
 
+HRESULT FakeSaveGameHelper::ReadCounter(IPlatformGamer* pGamer, const char* pszKey, int32_t& nValue)
+{
+    nValue = 0;
+    const auto it = pGamer ? counters.find(pGamer->GetGamerCode()) : counters.end();
+    if (it == counters.end()) return E_FAIL;
+    const auto counter = it->second.find(pszKey);
+    if (counter != it->second.end()) nValue = counter->second;
+    return S_OK;
+}
+
+HRESULT FakeSaveGameHelper::WriteCounter(IPlatformGamer* pGamer, const char* pszKey, int32_t nValue)
+{
+    const auto it = pGamer ? counters.find(pGamer->GetGamerCode()) : counters.end();
+    if (it == counters.end()) return E_FAIL;
+    it->second[pszKey] = nValue;
+    CallLog().push_back("write " + std::to_string(pGamer->GetGamerCode()) + " " + pszKey + " " + std::to_string(nValue));
+    return S_OK;
+}
+
+uint32_t FakeSaveGameHelper::FindGamerDataSlot(IPlatformGamer* pGamer)
+{
+    const auto it = pGamer ? dataSlots.find(pGamer->GetGamerCode()) : dataSlots.end();
+    return it != dataSlots.end() ? it->second : kNoPeep;
+}
+
 // ---- Pick list ------------------------------------------------------------------------------------
 
 FakePickList::FakePickList()

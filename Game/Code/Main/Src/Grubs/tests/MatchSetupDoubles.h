@@ -129,8 +129,15 @@ public:
         std::vector<QelPtr<QelScript::Datum>>& schemes = schemeLists[uGamerCode];
         if (uIndex < schemes.size()) schemes[uIndex] = pScheme->Clone();
     }
+    // Counters of the gamers with a save; logged "write <code> <key> <value>".
+    HRESULT ReadCounter(IPlatformGamer* pGamer, const char* pszKey, int32_t& nValue) override;
+    HRESULT WriteCounter(IPlatformGamer* pGamer, const char* pszKey, int32_t nValue) override;
+    uint32_t FindGamerDataSlot(IPlatformGamer* pGamer) override;
 
     std::map<uint64_t, Save> saves;
+    // By gamer code: the counters, and the user slot that owns the save.
+    std::map<uint64_t, std::map<std::string, int32_t>> counters;
+    std::map<uint64_t, uint32_t> dataSlots;
     // Each gamer's stored scheme copies.
     std::map<uint64_t, std::vector<QelPtr<QelScript::Datum>>> schemeLists;
 
@@ -179,8 +186,10 @@ public:
     {
         CallLog().push_back("FinderCanAdvertise " + std::to_string(uValue));
     }
+    bool PassesSessionCheck() override { return hasSession && sessionCheck; }
 
     bool hasSession = false;
+    bool sessionCheck = true;
     bool onlineTransport = false;
     std::vector<PlatformRef> sessionGamers;
     std::vector<PlatformRef> rivals;

@@ -7,10 +7,15 @@
 #include "Grubs/Flow/BaseMatchEnder.h"
 #include "Grubs/Flow/BaseMatchLogic.h"
 #include "Grubs/Flow/BaseMatchStats.h"
+#include "Grubs/Flow/BaseRoundEnder.h"
 #include "Grubs/Flow/BaseRoundStats.h"
 #include "Grubs/Flow/BaseTurnEnder.h"
+#include "Grubs/Flow/BaseTurnLogic.h"
 #include "Grubs/Flow/BaseTurnStats.h"
+#include "Grubs/Flow/RoundEnderCrates.h"
+#include "Grubs/Flow/RoundEnderFastest.h"
 #include "Grubs/Flow/StatsMan.h"
+#include "Grubs/Flow/TallyMan.h"
 #include "Grubs/Flow/TeamLogic.h"
 
 #include "XBase/IXSerializable.h"
@@ -184,10 +189,15 @@ TEST_F(FlowBaseTest, EveryFlowClassIsMadeByItsIdentifierAndItsBlockRestoresWhole
         {&BaseMatchLogic::c_class, {&BaseFlowLogic::c_class, &BaseEntity::c_class}, 17, {}},
         {&BaseMatchEnder::c_class, {&BaseFlowEnder::c_class, &BaseEntity::c_class}, 6, {}},
         {&BaseTurnEnder::c_class, {&BaseFlowEnder::c_class, &BaseEntity::c_class}, 6, {}},
+        {&BaseTurnLogic::c_class, {&BaseFlowLogic::c_class, &BaseEntity::c_class}, 14, {}},
+        {&BaseRoundEnder::c_class, {&BaseFlowEnder::c_class, &BaseEntity::c_class}, 6, {}},
+        {&RoundEnderFastest::c_class, {&BaseRoundEnder::c_class, &BaseFlowEnder::c_class}, 7, {}},
+        {&RoundEnderCrates::c_class, {&BaseRoundEnder::c_class, &BaseFlowEnder::c_class}, 7, {}},
         {&BaseTurnStats::c_class, {&BaseEntity::c_class}, 77, {55, 75}},
         {&BaseRoundStats::c_class, {&BaseEntity::c_class}, 545, {465, 466, 467}},
         {&BaseMatchStats::c_class, {&BaseEntity::c_class}, 33, {31}},
         {&StatsMan::c_class, {&BaseManager::c_class}, 1225, {}},
+        {&TallyMan::c_class, {&BaseManager::c_class}, 219293, {218278, 218279, 218417, 218418, 218419}},
         {&TeamLogic::c_class, {&BaseEntity::c_class}, 1569,
          {36 + 121, 36 + 122, 36 + 123, 36 + 270, 36 + 271, 1236, 1237, 1238, 1239, 1240 + 154, 1240 + 159, 1564, 1567}},
     };

@@ -2,7 +2,8 @@
 // The match flow tests' fixture: a fresh match specification, a task manager with a root, the
 // logical pass's generator, the object manager with the doubles of the users and the platform,
 // and a round logic and ender of the tests' own that the object manager makes under the round
-// record's identifiers (the real ones come with the round logic and the round ender).
+// record's identifiers (the real round logic comes later; the match tests keep an ender that
+// never decides by itself).
 
 #include "Grubs/tests/GrubsTestSupport.h"
 #include "Grubs/tests/MatchSetupDoubles.h"
@@ -52,9 +53,13 @@ class TestRoundLogic : public BaseFlowLogic
     }
 };
 
+// Never decides by itself. Logs "RoundEnderKilled", with " tallies closed" when the match's
+// tallies were already closed then.
 class TestRoundEnder : public BaseFlowEnder
 {
     QEL_DECLARE_TASK_CLASS(XEntityClass)
+
+    void OnKill() override;
 };
 
 class FlowTest : public GrubsTest::MatchSetupTest

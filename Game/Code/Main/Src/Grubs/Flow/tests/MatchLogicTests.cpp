@@ -7,6 +7,7 @@
 #include "Grubs/Flow/BaseMatchEnder.h"
 #include "Grubs/Flow/BaseMatchLogic.h"
 #include "Grubs/Flow/BaseMatchStats.h"
+#include "Grubs/Flow/TallyMan.h"
 #include "Grubs/Flow/TeamLogic.h"
 
 #include "QelScript/Datum.h"
@@ -39,7 +40,8 @@ protected:
     {
         FlowTest::SetUp();
         for (QelClass* pClass : {&TestRoundLogic::c_class, &TestRoundEnder::c_class, &BaseMatchStats::c_class,
-                                 &BaseMatchLogic::c_class, &BaseMatchEnder::c_class, &TeamLogic::c_class})
+                                 &TallyMan::c_class, &BaseMatchLogic::c_class, &BaseMatchEnder::c_class,
+                                 &TeamLogic::c_class})
             ProvideClass(pClass);
         m_pPreviousStorage = GetDefaultFileSystemStorage();
         storage = new QelTest::MemoryStorage;
@@ -162,10 +164,15 @@ TEST_F(MatchLogicTest, ARoundPairIsMadeOpenedAndLockedAndTheMatchReportsItsRound
     EXPECT_EQ(MatchSpec::GetCurrentRoundIndex(), 0);
     EXPECT_EQ(g_State, static_cast<uint32_t>(kState_Round_Open));
 
-    // The match's children: its statistics, then the round's ender and logic.
+    // The match's children: its statistics and tallies (the match begun), then the round's ender
+    // and logic.
     const TaskObject* pChild = logic->GetFirstChild();
     ASSERT_TRUE(pChild);
     EXPECT_EQ(pChild, BaseMatchStats::GetInstance());
+    pChild = pChild->GetNextSibling();
+    ASSERT_TRUE(TallyMan::GetInstance());
+    EXPECT_EQ(pChild, TallyMan::GetInstance());
+    EXPECT_TRUE(TallyMan::GetInstance()->IsMatchActive());
     EXPECT_EQ(pChild->GetNextSibling(), logic->GetRoundEnder());
     EXPECT_EQ(pChild->GetNextSibling()->GetNextSibling(), logic->GetRoundLogic());
     EXPECT_EQ(logic->GetRoundLogic()->GetClass(), &TestRoundLogic::c_class);
@@ -182,6 +189,7 @@ TEST_F(MatchLogicTest, ARoundPairIsMadeOpenedAndLockedAndTheMatchReportsItsRound
 
     PlayRound(kSignal_Done, {1});
     EXPECT_EQ(BaseMatchStats::GetInstance()->GetWinnerTeam(), 1);
+    EXPECT_EQ(TallyMan::GetInstance()->GetMatchWinner(), 1) << "the match ender's single winner";
     ASSERT_TRUE(RunUntil([&] { return logic->IsSignalled(kSignal_Dead); }));
     EXPECT_EQ(ender->GetSignal(), kSignal_Done);
     EXPECT_EQ(Log("Finder"), std::vector<std::string>{"FinderCanAdvertise 1"});
@@ -216,10 +224,24 @@ TEST_F(MatchLogicTest, ARedoneRoundIsPlayedAgainAndATieEndsTheMatchWithoutAWinne
     EXPECT_TRUE(TakeConditions().empty());
 }
 
-TEST_F(MatchLogicTest, AnAbandonedRoundAbandonsTheMatch)
+TEST_F(MatchLogicTest, AnAbandonedRoundAbandonsTheMatchAndClosesItsTallies)
 {
     StartMatch();
+    ASSERT_TRUE(RunToStep(BaseMatchLogic::kStep_Playing));
+    TallyMan* pTallies = TallyMan::GetInstance();
+    ASSERT_TRUE(pTallies);
+    pTallies->ResetRoundTallies();
+    pTallies->BeginTurn();
+    pTallies->OnCoinCrateCollected(0);
+
     PlayRound(kSignal_Abort);
+    EXPECT_EQ(Log("RoundEnderKilled"), std::vector<std::string>{"RoundEnderKilled tallies closed"})
+        << "the tallies are closed while the round pair still lives";
+    EXPECT_TRUE(pTallies->IsSuspended());
+    EXPECT_EQ(pTallies->GetTurnTally(0).m_Words[GrubTally::kCoinCrates], 0u);
+    pTallies->BeginTurn();
+    pTallies->OnCoinCrateCollected(0);
+    EXPECT_EQ(pTallies->GetTurnTally(0).m_Words[GrubTally::kCoinCrates], 0u) << "closed for good";
     EXPECT_EQ(ender->GetSignal(), kSignal_Abort);
     EXPECT_EQ(logic->GetStep(), BaseMatchLogic::kStep_Over);
     EXPECT_TRUE(logic->IsSignalled(kSignal_Dead));

@@ -1,6 +1,8 @@
 #include "Grubs/tests/GrubsTestSupport.h"
 #include "Grubs/Physics/PhysicsDefs.h"
 
+#include "Grubs/Flow/InGameTime.h"
+
 #include "app/TaskManager.h"
 
 #include "XBase/QelAssertCapture.h"
@@ -98,12 +100,10 @@ TEST_F(TaskTreeTest, TheLogicalPassPumpsInOrderThenWalksWithTheModeSet)
 }
 
 bool g_bHelperPaused = false;
-bool g_bTimeStopped = false;
 
-TEST_F(TaskTreeTest, PauseHoldsEveryClockAndTheTreeWhileStoppedTimeMovesOnlyTheGameClockAside)
+TEST_F(TaskTreeTest, PauseHoldsEveryClockAndTheTreeWhileAPausedMatchMovesOnlyTheStoppedClock)
 {
     GetGameHooks().pfnIsHelperPaused = [] { return g_bHelperPaused; };
-    GetGameHooks().pfnIsTimeStopped = [] { return g_bTimeStopped; };
     MakeRoot();
     const struct
     {
@@ -120,14 +120,15 @@ TEST_F(TaskTreeTest, PauseHoldsEveryClockAndTheTreeWhileStoppedTimeMovesOnlyTheG
     for (const auto& c : cases) {
         CallLog().clear();
         g_bHelperPaused = c.bPaused;
-        g_bTimeStopped = c.bStopped;
+        if (c.bStopped != InGameTime::IsPaused()) InGameTime::SetPaused(c.bStopped);
         taskMan->LogicalUpdate(0);
         EXPECT_EQ(taskMan->GetGameClock(), c.uGame);
         EXPECT_EQ(taskMan->GetRunClock(), c.uRun);
         EXPECT_EQ(taskMan->GetStoppedClock(), c.uStopped);
         EXPECT_EQ(CallLog(), c.walked);
     }
-    g_bHelperPaused = g_bTimeStopped = false;
+    g_bHelperPaused = false;
+    InGameTime::Reset();
 }
 
 TEST_F(TaskTreeTest, TheGraphicalClockAddsTheDifferencesOfTheFrameTimes)

@@ -64,6 +64,7 @@ public:
         return true;
     }
     void FinderCanAdvertise(uint32_t) override {}
+    bool PassesSessionCheck() override { return false; }
 
     std::vector<PlatformRef> rivals;
 };
