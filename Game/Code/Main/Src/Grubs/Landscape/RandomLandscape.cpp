@@ -1,7 +1,7 @@
 #include "Grubs/Landscape/RandomLandscape.h"
 
 #include "Grubs/Cameras/CameraMan.h"
-#include "Grubs/Game/GameHooks.h"
+#include "Grubs/Flow/InGameTime.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameSwitches.h"
 #include "Grubs/Game/ThemeMan.h"
@@ -127,7 +127,7 @@ void RandomLandscape::CleanUp()
 uint32_t RandomLandscape::LogicalUpdate(uint32_t)
 {
     // Generation waits while in-game time stands still.
-    if (GameHook::Ask(GetGameHooks().pfnIsTimeStopped)) return kUpdateIntervalMs;
+    if (InGameTime::IsPaused()) return kUpdateIntervalMs;
     RunStage();
     return kUpdateIntervalMs;
 }

@@ -1,7 +1,7 @@
 #include "RandomLandscapeTestSupport.h"
 
 #include "Grubs/Cameras/CameraMan.h"
-#include "Grubs/Game/GameHooks.h"
+#include "Grubs/Flow/InGameTime.h"
 
 #include "Landscape/tests/LandscapeTestSupport.h"
 #include "QelScript/Datum.h"
@@ -89,11 +89,10 @@ TEST_F(RandomLandscapeTest, WhileInGameTimeStandsStillTheStageStays)
     testing::internal::CaptureStdout();
     generator().Generate(true, &world.land, false);
     testing::internal::GetCapturedStdout();
-    static bool s_bStopped = true;
-    GetGameHooks().pfnIsTimeStopped = [] { return s_bStopped; };
+    InGameTime::Pause();
     for (int i = 0; i < 3; ++i) EXPECT_EQ(generator().LogicalUpdate(0), 33u);
     EXPECT_EQ(generator().GetStage(), RandomLandscape::CreateSpanArray);
-    s_bStopped = false;
+    InGameTime::Resume();
     generator().LogicalUpdate(0);
     EXPECT_EQ(generator().GetStage(), RandomLandscape::CreateHeightMaps);
 }

@@ -3,8 +3,8 @@
 
 #include "Grubs/Match/EquipTable.h"
 #include "Grubs/Payloads/IEquipmentData.h"
-#include "Grubs/Game/GameHooks.h"
 #include "Grubs/Landscape/PreviewLandData.h"
+#include "Grubs/Flow/InGameTime.h"
 #include "Grubs/Landscape/RandomLandscape.h"
 #include "Grubs/Flow/MatchFlowClassIds.h"
 #include "Grubs/Match/MatchSpecBuilder.h"
@@ -92,12 +92,12 @@ protected:
         landscape->CreateLandscape(0, 2000, 800, false, false, false);
         generator = new RandomLandscape();
         PreviewLandData land;
-        GetGameHooks().pfnIsTimeStopped = [] { return true; };
+        InGameTime::Pause();
         generator->m_bIsLoadingLevel = true;
         testing::internal::CaptureStdout();
         generator->Generate(false, &land, false);
         testing::internal::GetCapturedStdout();
-        GetGameHooks() = GameHooks();
+        InGameTime::Resume();
     }
 
     void LoadGroups(std::string text)
