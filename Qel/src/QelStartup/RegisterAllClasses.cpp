@@ -16,6 +16,8 @@
 #include "crypt/XCryptLibrary.h"
 #include "devservers/XUtilLibrary.h"
 #include "input/QelInputLibrary.h"
+#include "media/XPfxLibrary.h"
+#include "media/XSAnimLibrary.h"
 #include "xml/XXmlLibrary.h"
 #include "zip/XZipLibrary.h"
 #include "xsogl/XSOglLibrary.h"
@@ -37,6 +39,8 @@ const RegisterFn kUnitRegistrations[] = {
     &RegisterXCtrUnit,
     &RegisterXSUnit,
     &RegisterXrmUnit,
+    &RegisterXSAnimUnit,
+    &RegisterXPfxUnit,
     &RegisterQelHelpUnit,
     &RegisterXCryptUnit,
     &RegisterQelInputUnit,
@@ -57,9 +61,11 @@ const RegisterFn kClassRegistrations[] = {
     &RegisterUtilClasses,
     &RegisterXrmClasses,
     &RegisterSceneGraphClasses,
+    &RegisterAnimationClasses,
     &XCryptRegisterClasses,
     &XXmlRegisterClasses,
     &XZipRegisterClasses,
+    &RegisterXPfxClasses,
     &RegisterOglClasses,
     &RegisterGameClasses,
 };

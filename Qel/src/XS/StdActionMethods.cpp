@@ -62,39 +62,23 @@ HRESULT RebuildAndCallBase(XContainerClass& cls, XActionBase* pAction, XContaine
     return CallBaseClassMethod(&cls, pAction, pContainer);
 }
 
-// One level of nested walks. Walks count their depth on the thread, so that a graph that leads
-// back into itself (an archive can make a group its own descendant, a skin its own skeleton, a
-// selector its own choice) ends in a report, not in a stack overflow. A level that would pass the
-// limit is reported and not entered.
-class TraversalLevel
-{
-public:
-    TraversalLevel() : m_bEntered(t_nDepth < kMaxTraversalDepth)
-    {
-        if (!m_bEntered) {
-            QelAssertFailed(__FILE__, __LINE__,
-                            "nDepth < kMaxTraversalDepth && \"the scene graph is cyclic or too deep\"");
-            return;
-        }
-        ++t_nDepth;
-    }
-    ~TraversalLevel()
-    {
-        if (m_bEntered) --t_nDepth;
-    }
-    TraversalLevel(const TraversalLevel&) = delete;
-    TraversalLevel& operator=(const TraversalLevel&) = delete;
-
-    bool IsEntered() const { return m_bEntered; }
-
-private:
-    static thread_local uint32_t t_nDepth;
-    const bool m_bEntered;
-};
+}  // namespace
 
 thread_local uint32_t TraversalLevel::t_nDepth = 0;
 
-}  // namespace
+TraversalLevel::TraversalLevel() : m_bEntered(t_nDepth < kMaxTraversalDepth)
+{
+    if (!m_bEntered) {
+        QelAssertFailed(__FILE__, __LINE__, "nDepth < kMaxTraversalDepth && \"the scene graph is cyclic or too deep\"");
+        return;
+    }
+    ++t_nDepth;
+}
+
+TraversalLevel::~TraversalLevel()
+{
+    if (m_bEntered) --t_nDepth;
+}
 
 HRESULT TraverseChildren(XInteriorNode* pNode, XActionBase* pAction)
 {
@@ -148,6 +132,8 @@ HRESULT StdDetailMethod(XActionBase* pAction, XContainer*)
 {
     auto* pGroup = static_cast<XGroup*>(pAction->GetCurrentGroup());
     if (!pGroup) return S_OK;
+    const TraversalLevel level;
+    if (!level.IsEntered()) return E_FAIL;
     HRESULT hr = S_OK;
     for (uint32_t n = 0; n < pGroup->GetChildCount(); ++n) {
         XNode* pChild = pGroup->GetChild(n);
@@ -362,7 +348,8 @@ HRESULT ChildSelectorMethod(XActionBase* pAction, XContainer* pContainer)
     if (!pGroup) return S_OK;
     const uint32_t nChild = static_cast<XChildSelector*>(pContainer)->GetSelectedChild();
     if (nChild >= pGroup->GetChildCount()) return S_OK;
-    return DispatchReference(pAction, pGroup->GetChild(nChild));
+    const TraversalLevel level;
+    return level.IsEntered() ? DispatchReference(pAction, pGroup->GetChild(nChild)) : E_FAIL;
 }
 
 namespace {

@@ -23,6 +23,27 @@ class XInteriorNode;
 // leads back into itself (or is deeper than any scene).
 inline constexpr uint32_t kMaxTraversalDepth = 1024;
 
+// One level of nested walks. Walks count their depth on the thread, so that a graph that leads
+// back into itself (an archive can make a group its own descendant, a skin its own skeleton, a
+// selector its own choice) ends in a report, not in a stack overflow. A level that would pass the
+// limit is reported ("nDepth < kMaxTraversalDepth && ...") and not entered: the method answers
+// E_FAIL then. Actions whose methods walk children or references without TraverseChildren hold
+// one level per walk.
+class TraversalLevel
+{
+public:
+    TraversalLevel();
+    ~TraversalLevel();
+    TraversalLevel(const TraversalLevel&) = delete;
+    TraversalLevel& operator=(const TraversalLevel&) = delete;
+
+    bool IsEntered() const { return m_bEntered; }
+
+private:
+    static thread_local uint32_t t_nDepth;
+    const bool m_bEntered;
+};
+
 // Visits each child of the node in order, skipping null ones; the first negative result stops
 // the walk and is answered, else 0 (also for no children). A walk nested kMaxTraversalDepth deep
 // (children, a container selector's choice and an external reference's target each count one

@@ -73,6 +73,12 @@ void XDisplayList::ClearChildren()
     QelArray::Resize(&m_Children, 0, sizeof(XContainer*), QelArray::kDiscardValues);
 }
 
+void XDisplayList::ReserveChildren(uint32_t nCount)
+{
+    QelArray::Resize(&m_Children, nCount, sizeof(XContainer*), QelArray::kDiscardValues);
+    ClearChildren();
+}
+
 // ---- XUnfilteredDisplayList ----------------------------------------------------------------------
 
 const XFieldRecord XUnfilteredDisplayList::c_fields[] = {

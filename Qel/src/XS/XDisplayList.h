@@ -29,6 +29,8 @@ public:
     void AppendChild(XContainer* pItem);
     // Empties the list, keeping its room for the next frame.
     void ClearChildren();
+    // Empties the list and makes room for nCount items; a private array with that room is kept.
+    void ReserveChildren(uint32_t nCount);
 
 protected:
     ~XDisplayList() override;

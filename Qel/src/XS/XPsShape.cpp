@@ -145,8 +145,10 @@ void XPsShape::InvalidateParameterHandles()
 bool XPsShape::TakePartInPass(uint32_t uPassTag)
 {
     if (!IsInPass(m_PassTag, uPassTag)) return false;
-    if (const XShader* pShader = GetShader())
-        m_Flags = (m_Flags & ~kPsShapeClassBits) | (pShader->GetShaderFlags() & kPsShapeClassBits);
+    // Only an instance carries the class its programs draw with; a shader of another class (a
+    // file may name one) gives none.
+    if (const XPsShaderInstance* pInstance = QelDynamicCast<XPsShaderInstance>(GetShader()))
+        m_Flags = (m_Flags & ~kPsShapeClassBits) | (pInstance->GetShaderFlags() & kPsShapeClassBits);
     return true;
 }
 

@@ -64,8 +64,8 @@ public:
         return uShapeTag == 0 || uPassTag == 0 || uShapeTag == uPassTag;
     }
     // The pass filter of the cull-and-sort action: false when the shape is left out of the pass;
-    // otherwise the shape takes the transparency class (bits 1 and 2 of Flags) of its shader and
-    // answers true.
+    // otherwise the shape takes the transparency class (bits 1 and 2 of Flags) of its shader when
+    // that is a programmable-shader instance, and answers true.
     bool TakePartInPass(uint32_t uPassTag);
 
 protected:

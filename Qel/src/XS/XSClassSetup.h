@@ -53,6 +53,7 @@ inline constexpr XFieldAttribute kObsoleteFrom1[] = {{"Obsolete", kFromVersion1}
 inline constexpr XFieldAttribute kObsoleteFrom2[] = {{"Obsolete", kFromVersion2}, {nullptr, nullptr}};
 inline constexpr XFieldAttribute kObsoleteFrom3[] = {{"Obsolete", kFromVersion3}, {nullptr, nullptr}};
 inline constexpr XFieldAttribute kObsoleteFrom5[] = {{"Obsolete", kFromVersion5}, {nullptr, nullptr}};
+inline constexpr XFieldAttribute kObsoleteFrom6[] = {{"Obsolete", kFromVersion6}, {nullptr, nullptr}};
 
 // The values of enumerations shared by several classes.
 inline constexpr const char* kUpdateModeNames[] = {"kUpdateModeStatic", "kUpdateModeDynamic", "kUpdateModeIgnore",

@@ -3,6 +3,7 @@
 #include "XS/XAttribute.h"
 #include "XS/XBinSelector.h"
 #include "XS/XBone.h"
+#include "XS/XBoundAction.h"
 #include "XS/XBoundBoxGroup.h"
 #include "XS/XCamera.h"
 #include "XS/XChildSelector.h"
@@ -11,6 +12,7 @@
 #include "XS/XContainerSelector.h"
 #include "XS/XCore.h"
 #include "XS/XCubeTextureMap.h"
+#include "XS/XCullSortAction.h"
 #include "XS/XCustomShaders.h"
 #include "XS/XData.h"
 #include "XS/XDetail.h"
@@ -21,6 +23,7 @@
 #include "XS/XFog.h"
 #include "XS/XFullScreenQuad.h"
 #include "XS/XGeoSet.h"
+#include "XS/XGatherSceneAction.h"
 #include "XS/XGeometry.h"
 #include "XS/XGraphSet.h"
 #include "XS/XGroup.h"
@@ -66,6 +69,7 @@
 #include "XS/XRenderEffectShapes.h"
 #include "XS/XResourceManager.h"
 #include "XS/XResourceRequestHandler.h"
+#include "XS/XScene.h"
 #include "XS/XSceneCamera.h"
 #include "XS/XSceneFunc.h"
 #include "XS/XSceneryEffectData.h"
@@ -97,6 +101,8 @@
 #include "XS/XTreeCullNode.h"
 #include "XS/XTriggerBox.h"
 #include "XS/XUniform.h"
+#include "XS/XUpdateAction.h"
+#include "XS/XUpdateTransparencyAction.h"
 #include "XS/XTraversalMask.h"
 #include "XS/XVertexAttributeSets.h"
 #include "XS/XVertexDataSet.h"
@@ -246,10 +252,14 @@ QelClass* const kSceneGraphClasses[] = {
     &XScreenText::c_class,
     &XParticleSet::c_class,
     &XGeometry::c_class,
+    &XUpdateTransparencyAction::c_class,
     &XSetShaderAttributeAction::c_class,
+    &XScene::c_class,
     &XResourceRequestHandler::c_class,
     &XResourceManager::c_class,
     &XGraphSet::c_class,
+    &XCullSortAction::c_class,
+    &XBoundAction::c_class,
     &XStateManager::c_class,
     &XCamera::c_class,
     &XInterleavedGeoSet::c_class,
@@ -267,6 +277,8 @@ QelClass* const kSceneGraphClasses[] = {
     &XExportAttributeFloat::c_class,
     &XExportAttributeBool::c_class,
     &XSceneFunc::c_class,
+    &XUpdateAction::c_class,
+    &XGatherSceneAction::c_class,
     &XFog::c_class,
     &XCloudShader::c_class,
     &XWaterShader::c_class,
@@ -411,6 +423,11 @@ XUnitContext& GetXSUnitContext()
 void RegisterSceneGraphClasses()
 {
     for (QelClass* pClass : kSceneGraphClasses) QelClassManager::RegisterClass(pClass);
+    RegisterUpdateTransparencyMethods();
     RegisterSetShaderAttributeMethods();
+    RegisterCullSortMethods();
+    RegisterBoundMethods();
+    RegisterUpdateMethods();
+    RegisterGatherSceneMethods();
     RegisterStandardActionMethods();
 }

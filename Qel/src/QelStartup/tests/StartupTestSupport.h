@@ -15,6 +15,8 @@
 #include "crypt/XCryptLibrary.h"
 #include "devservers/XUtilLibrary.h"
 #include "input/QelInputLibrary.h"
+#include "media/XPfxLibrary.h"
+#include "media/XSAnimLibrary.h"
 #include "xml/XXmlLibrary.h"
 #include "zip/XZipLibrary.h"
 #include "xsogl/XSOglLibrary.h"
@@ -30,6 +32,8 @@ inline void StopEngineAndUnregisterAllUnits()
     XAutoInit::UnregisterUnit(GetQelInputUnit());
     XAutoInit::UnregisterUnit(GetXCryptUnit());
     XAutoInit::UnregisterUnit(GetQelHelpUnit());
+    XAutoInit::UnregisterUnit(&g_XPfxUnit);
+    XAutoInit::UnregisterUnit(&g_XSAnimUnit);
     XAutoInit::UnregisterUnit(GetXrmUnit());
     XAutoInit::UnregisterUnit(GetXSUnit());
     XAutoInit::UnregisterUnit(GetXCtrUnit());

@@ -41,8 +41,9 @@ TEST_F(StartupTest, UnitsStandInTheirFixedOrder)
 {
     std::vector<std::string> units;
     for (XUnit* pUnit = XAutoInit::GetFirstUnit(); pUnit; pUnit = pUnit->m_pNext) units.push_back(pUnit->m_pszName);
-    EXPECT_EQ(units, (std::vector<std::string>{"XBase", "XApp", "XMath", "XCtr", "XS", "Xrm", "QelHelp", "XCrypt",
-                                               "QelInput", "XZip", "XSOgl", "XUtil", "XXml", "Game"}));
+    EXPECT_EQ(units, (std::vector<std::string>{"XBase", "XApp", "XMath", "XCtr", "XS", "Xrm", "XSAnim", "XPfx",
+                                               "QelHelp", "XCrypt", "QelInput", "XZip", "XSOgl", "XUtil", "XXml",
+                                               "Game"}));
 
     std::vector<std::string> appModules;
     for (XModule* pModule = GetXAppUnit()->m_pModules; pModule; pModule = pModule->m_pNext)

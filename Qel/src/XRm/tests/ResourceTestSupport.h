@@ -6,6 +6,8 @@
 #include "XRm/XGraphicalResourceManager.h"
 #include "XRm/XResourceInstancePool.h"
 
+#include "XS/XCullSortAction.h"
+
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -109,38 +111,28 @@ const XGraphicalResourceManager::DescriptorPool* KindPoolOperations()
     return &pool;
 }
 
-// Records how the manager sets up the cull/sort action.
-class CullSortDouble : public QelObject<IXCullSortAction, QEL::OnHeap>
+// The cull/sort action, recording how the manager sets it up.
+class CullSortDouble : public XCullSortAction
 {
 public:
-    QEL_BEGIN_INTERFACE_MAP(CullSortDouble)
-        QEL_INTERFACE_ENTRY(IXCullSortAction)
-    QEL_END_INTERFACE_MAP()
-    QelClass* GetClass() override { return nullptr; }
-
     HRESULT SetBinCount(uint32_t uBins) override
     {
         ++calls;
-        modes.assign(uBins, 0);
-        return S_OK;
+        return XCullSortAction::SetBinCount(uBins);
     }
-    uint32_t GetBinCount() override { return static_cast<uint32_t>(modes.size()); }
     HRESULT SetGeomClassBin(uint32_t uClass, uint32_t uBin) override
     {
         ++calls;
         geometryBins.emplace_back(uClass, uBin);
-        return S_OK;
+        return XCullSortAction::SetGeomClassBin(uClass, uBin);
     }
     HRESULT SetBinSortMode(uint32_t uBin, uint32_t uMode) override
     {
         ++calls;
-        if (uBin < modes.size()) modes[uBin] = uMode;
-        return S_OK;
+        return XCullSortAction::SetBinSortMode(uBin, uMode);
     }
-    uint32_t GetBinSortMode(uint32_t uBin) override { return uBin < modes.size() ? modes[uBin] : 0; }
 
     int calls = 0;
-    std::vector<uint32_t> modes;
     std::vector<std::pair<uint32_t, uint32_t>> geometryBins;
 };
 

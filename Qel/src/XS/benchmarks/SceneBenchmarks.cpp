@@ -5,6 +5,8 @@
 // scans run over every loaded image (alpha classes, colour keys), and the lookups by name of
 // uniforms and library shaders.
 
+#include "SceneBenchmarkSupport.h"
+
 #include "XS/XGroup.h"
 #include "XS/XImage.h"
 #include "XS/XIndexedGeoSet.h"
@@ -131,9 +133,23 @@ public:
     ~SceneGraphEngineForBenchmarks() { QelEngineStop(); }
 };
 
-void EnsureEngine()
+}  // namespace
+
+void EnsureSceneBenchmarkEngine()
 {
     static SceneGraphEngineForBenchmarks s_engine;
+}
+
+uint64_t SceneBenchmarkAllocations()
+{
+    return g_nOperatorNewCalls.load();
+}
+
+namespace {
+
+void EnsureEngine()
+{
+    EnsureSceneBenchmarkEngine();
 }
 
 template <class T>

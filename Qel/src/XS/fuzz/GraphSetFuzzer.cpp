@@ -1,28 +1,36 @@
 // Multi-graph files from outside: a binary object archive whose root should be a graph set, as the
 // request handler and the scene resource cache read one. Whatever the reader accepts must answer
-// every lookup and write back without reading outside its items.
+// every lookup, take the transparency, bound and cull-and-sort actions (two bins, no camera) and a
+// gather into a scene, and write back, without reading outside its items or hanging.
 // Seeds: written by LLVMFuzzerInitialize (a set of three items, two sharing one group; an empty
 // set; a set holding line and particle geometry; a set holding a shape with a shader and its render
 // attributes; a set holding selectors, references, render-effect shapes, a scene camera, sprite sets
 // of every kind, display lists, matrix entries, particle bases and export attributes; a lit group
 // with every light class; a skin over a bone hierarchy with a skinned shape, palette weights, a
 // skeleton and the console forms; exported culling and level data, and level data as each of its
-// versions wrote it).
+// versions wrote it; a graph of what the actions treat apart: transforms, detail bands, skins,
+// programmable shapes with position streams, interleaved geometry, effects, lights, cameras and
+// proxies).
 
 #include "XS/XBinSelector.h"
+#include "XS/XBoundAction.h"
 #include "XS/XBone.h"
 #include "XS/XBoundBoxGroup.h"
 #include "XS/XCollisionData.h"
 #include "XS/XConsoleSkinForms.h"
 #include "XS/XContainerSelector.h"
+#include "XS/XCullSortAction.h"
 #include "XS/XData.h"
+#include "XS/XDetail.h"
 #include "XS/XDetailObjectsData.h"
 #include "XS/XDisplayList.h"
 #include "XS/XExportAttribute.h"
 #include "XS/XExternalReference.h"
+#include "XS/XGatherSceneAction.h"
 #include "XS/XGraphSet.h"
 #include "XS/XGroup.h"
 #include "XS/XImage.h"
+#include "XS/XInterleavedGeoSet.h"
 #include "XS/XLevelExportedData.h"
 #include "XS/XLight.h"
 #include "XS/XLightGrid.h"
@@ -37,23 +45,32 @@
 #include "XS/XPlatformSelector.h"
 #include "XS/XPositionData.h"
 #include "XS/XProxy.h"
+#include "XS/XPsGeoSet.h"
 #include "XS/XPsLight.h"
+#include "XS/XPsShaderInstance.h"
+#include "XS/XPsShape.h"
 #include "XS/XQelInfoNode.h"
 #include "XS/XRegionData.h"
 #include "XS/XRenderAttributes.h"
 #include "XS/XRenderEffectShapes.h"
+#include "XS/XScene.h"
 #include "XS/XSceneCamera.h"
 #include "XS/XSceneryEffectData.h"
 #include "XS/XShader.h"
 #include "XS/XShape.h"
 #include "XS/XSkeleton.h"
+#include "XS/XSkeletonRoot.h"
 #include "XS/XSkin.h"
 #include "XS/XSkinShape.h"
 #include "XS/XSpriteSets.h"
+#include "XS/XTexFont.h"
 #include "XS/XSLibrary.h"
 #include "XS/XTextureStage.h"
+#include "XS/XTransform.h"
 #include "XS/XTreeCullNode.h"
 #include "XS/XTriggerBox.h"
+#include "XS/XUniform.h"
+#include "XS/XUpdateTransparencyAction.h"
 #include "XS/XVertexAttributeSets.h"
 #include "XS/XVisibilityData.h"
 #include "XS/XWeightSet.h"
@@ -207,6 +224,7 @@ void WriteSceneClassSeed()
     for (const QelPtr<XContainer>& pChoice : choices) pSelector->AppendChoice(pChoice);
     pSet->AddItem(GUID_PrimaryGraph, static_cast<XContainer*>(pSelector), "scene-classes");
     QelFuzzWriteSeed("scene-classes", ArchiveBytes(pSet));
+}
 
 QelPtr<IXGraphSet> NewFuzzGraphSet()
 {
@@ -376,6 +394,136 @@ void WriteLevelSeeds()
     }
 }
 
+// What the actions treat apart, under a transform: a detail band of shapes with vertex colours
+// sharing an opaque shader (one of them translucent), a programmable shape with a quantised position stream and its
+// dequantisation uniform, a skinned one with bones and a matrix array, interleaved geometry,
+// quantised points, float colours and a font under a detail core, a multi-shape's batch in an
+// emitter below a skeleton root, an effect, a light, a camera and a proxy.
+void WriteActionSeed()
+{
+    QelPtr<XGroup> pRoot = MakeFuzzObject<XGroup>(CLSID_XGroup);
+    QelPtr<XTransform> pTransform = MakeFuzzObject<XTransform>(CLSID_XTransform);
+    pTransform->SetTranslate({1.0f, 2.0f, 3.0f});
+    pRoot->SetCore(pTransform);
+
+    QelPtr<XGroup> pBands = MakeFuzzObject<XGroup>(CLSID_XGroup);
+    QelPtr<XDetailSwitch> pSwitch = MakeFuzzObject<XDetailSwitch>(CLSID_XDetailSwitch);
+    pSwitch->EditRanges(2)[1] = 20.0f;
+    pBands->SetCore(pSwitch);
+    QelPtr<XSimpleShader> pShader = MakeFuzzObject<XSimpleShader>(CLSID_XSimpleShader);
+    QelPtr<XBlendModeGL> pBlend = MakeFuzzObject<XBlendModeGL>(CLSID_XBlendModeGL);
+    pBlend->SetSourceFactor(kBlendFactorSrcAlpha);
+    pShader->AppendAttribute(pBlend);
+    for (uint8_t uAlpha : {uint8_t{255}, uint8_t{100}}) {
+        QelPtr<XCoord3fSet> pCoords = MakeFuzzObject<XCoord3fSet>(CLSID_XCoord3fSet);
+        pCoords->EditData(3)[1] = {1.0f, 0.0f, 0.0f};
+        QelPtr<XColor4ubSet> pColours = MakeFuzzObject<XColor4ubSet>(CLSID_XColor4ubSet);
+        pColours->EditData(3)[2] = {0, 0, 0, uAlpha};
+        QelPtr<XTriangleSet> pTriangles = MakeFuzzObject<XTriangleSet>(CLSID_XTriangleSet);
+        pTriangles->SetCoordSet(pCoords);
+        pTriangles->SetColorSet(pColours);
+        QelPtr<XShape> pShape = MakeFuzzObject<XShape>(CLSID_XShape);
+        pShape->SetShader(pShader);
+        pShape->SetGeometry(pTriangles);
+        pBands->AppendChild(pShape);
+    }
+    pRoot->AppendChild(pBands);
+
+    QelPtr<XUniformMatrix4f> pDequantisation = MakeFuzzObject<XUniformMatrix4f>(CLSID_XUniformMatrix4f);
+    pDequantisation->SetName("deQuantValues");
+    QelPtr<XUniformInstance> pUniform = MakeFuzzObject<XUniformInstance>(CLSID_XUniformInstance);
+    pUniform->SetContents(pDequantisation);
+    QelPtr<XUniformInstance> pBoneUniform = MakeFuzzObject<XUniformInstance>(CLSID_XUniformInstance);
+    pBoneUniform->SetContents(MakeFuzzObject<XUniformMatrixArray>(CLSID_XUniformMatrixArray));
+    QelPtr<XPsShaderInstance> pInstance = MakeFuzzObject<XPsShaderInstance>(CLSID_XPsShaderInstance);
+    pInstance->AppendUniform(pUniform);
+    pInstance->AppendUniform(pBoneUniform);
+    QelPtr<XPsVertexDataSet> pStream = MakeFuzzObject<XPsVertexDataSet>(CLSID_XPsVertexDataSet);
+    pStream->SetUsageType(kPsVertexStreamUsage_Position);
+    pStream->SetFormat(0x1402);
+    pStream->SetDimensions(3);
+    pStream->EditData(12)[3] = 0x40;
+    QelPtr<XPsGeoSet> pPsSet = MakeFuzzObject<XPsGeoSet>(CLSID_XPsGeoSet);
+    pPsSet->AppendVertexData(pStream);
+    QelPtr<XPsSkinShape> pSkinned = MakeFuzzObject<XPsSkinShape>(CLSID_XPsSkinShape);
+    pSkinned->SetShader(pInstance);
+    pSkinned->SetGeometry(pPsSet);
+    pSkinned->SetPassTag(XPfxEmitterBase::MakePassTag("NORM"));
+    QelPtr<XBone> pBone = MakeFuzzObject<XBone>(CLSID_XBone);
+    pSkinned->AppendBone(pBone);
+    QelPtr<XSkin> pSkin = MakeFuzzObject<XSkin>(CLSID_XSkin);
+    pSkin->SetSkeleton(pBone);
+    pSkin->AppendChild(pSkinned);
+    pRoot->AppendChild(pSkin);
+
+    QelPtr<XInterleavedGeoSet> pInterleaved = MakeFuzzObject<XInterleavedGeoSet>(CLSID_XInterleavedGeoSet);
+    pInterleaved->SetColorFormat(XInterleavedGeoSet::kColor4ub);
+    pInterleaved->SetStride(8);
+    pInterleaved->SetColorOffset(4);
+    pInterleaved->SetNumVertices(2);
+    pInterleaved->EditVertexData(16)[7] = 0x80;
+    QelPtr<XShape> pInterleavedShape = MakeFuzzObject<XShape>(CLSID_XShape);
+    pInterleavedShape->SetShader(pShader);
+    pInterleavedShape->SetGeometry(pInterleaved);
+    pRoot->AppendChild(pInterleavedShape);
+
+    // Quantised and four-float points, float colours and a font, under a detail core.
+    QelPtr<XGroup> pDetailed = MakeFuzzObject<XGroup>(CLSID_XGroup);
+    pDetailed->SetCore(MakeFuzzObject<XDetail>(CLSID_XDetail));
+    QelPtr<XCoord3sSet_4fScale> pScaled = MakeFuzzObject<XCoord3sSet_4fScale>(CLSID_XCoord3sSet_4fScale);
+    pScaled->EditData(2)[1] = {100, -100, 7};
+    QelPtr<XCoord3sSet_1uScale> pFixed = MakeFuzzObject<XCoord3sSet_1uScale>(CLSID_XCoord3sSet_1uScale);
+    pFixed->EditData(2)[0] = {-100, 100, 7};
+    pFixed->SetFractionalBits(4);
+    QelPtr<XCoord4fSet> pFour = MakeFuzzObject<XCoord4fSet>(CLSID_XCoord4fSet);
+    pFour->EditData(1)[0] = {1.0f, 2.0f, 3.0f, 4.0f};
+    QelPtr<XColor4fSet> pFloatColours = MakeFuzzObject<XColor4fSet>(CLSID_XColor4fSet);
+    pFloatColours->EditData(1)[0] = {1.0f, 1.0f, 1.0f, 0.5f};
+    QelPtr<XMultiTexFontPage> pPage = MakeFuzzObject<XMultiTexFontPage>(CLSID_XMultiTexFontPage);
+    QelPtr<XMultiTexFont> pFont = MakeFuzzObject<XMultiTexFont>(CLSID_XMultiTexFont);
+    pFont->AppendPage(pPage);
+    for (XCoordSet* pPoints : {static_cast<XCoordSet*>(pScaled), static_cast<XCoordSet*>(pFixed),
+                               static_cast<XCoordSet*>(pFour)}) {
+        QelPtr<XTriangleSet> pTriangles = MakeFuzzObject<XTriangleSet>(CLSID_XTriangleSet);
+        pTriangles->SetCoordSet(pPoints);
+        pTriangles->SetColorSet(pFloatColours);
+        QelPtr<XShape> pShape = MakeFuzzObject<XShape>(CLSID_XShape);
+        pShape->SetShader(pFont);
+        pShape->SetGeometry(pTriangles);
+        pDetailed->AppendChild(pShape);
+    }
+    pRoot->AppendChild(pDetailed);
+
+    // A multi-shape's batch over a stream named as positions, an emitter, a skeleton root.
+    QelPtr<XPsVertexDataSet> pNamed = MakeFuzzObject<XPsVertexDataSet>(CLSID_XPsVertexDataSet);
+    pNamed->SetPsParameterName("vPosition");
+    pNamed->SetFormat(0x1406);
+    pNamed->SetDimensions(4);
+    pNamed->EditData(16)[2] = 0x3F;
+    QelPtr<XPsGeoSet> pBatchSet = MakeFuzzObject<XPsGeoSet>(CLSID_XPsGeoSet);
+    pBatchSet->AppendVertexData(pNamed);
+    QelPtr<XPsGeoBatch> pBatch = MakeFuzzObject<XPsGeoBatch>(CLSID_XPsGeoBatch);
+    pBatch->SetGeometry(pBatchSet);
+    QelPtr<XPsMultiShape> pMulti = MakeFuzzObject<XPsMultiShape>(CLSID_XPsMultiShape);
+    pMulti->SetShader(pInstance);
+    pMulti->AppendBatch(pBatch);
+    QelPtr<XPfxEmitterBase> pEmitter = MakeFuzzObject<XPfxEmitterBase>(CLSID_XPfxEmitterBase);
+    pEmitter->AppendChild(pMulti);
+    QelPtr<XGroup> pSkeletonRoot = MakeFuzzObject<XGroup>(CLSID_XSkeletonRoot);
+    pSkeletonRoot->AppendChild(pEmitter);
+    pRoot->AppendChild(pSkeletonRoot);
+    pRoot->AppendChild(pMulti);
+
+    pRoot->AppendChild(MakeFuzzObject<XPfxEffectBase>(CLSID_XPfxEffectBase));
+    pRoot->AppendChild(MakeFuzzObject<XPsLight>(CLSID_XPsLight));
+    pRoot->AppendChild(MakeFuzzObject<XSceneCamera>(CLSID_XSceneCamera));
+    pRoot->AppendChild(MakeFuzzObject<XProxy>(CLSID_XProxy));
+
+    QelPtr<IXGraphSet> pSet = NewFuzzGraphSet();
+    pSet->AddItem(GUID_PrimaryGraph, static_cast<XContainer*>(pRoot), "actions");
+    QelFuzzWriteSeed("actions", ArchiveBytes(pSet));
+}
+
 void WriteGraphSetSeeds()
 {
     QelPtr<IXUnknown> pEmpty(Qelmo::Get()->CreateObject(CLSID_XGraphSet));
@@ -416,9 +564,47 @@ void WriteGraphSetSeeds()
     WriteSkinningSeed();
     WriteExportedSeed();
     WriteLevelSeeds();
+    WriteActionSeed();
 }
 
-// Every lookup of every item, then a write of the whole set.
+template <class T>
+QelPtr<T> MakeFuzzAction()
+{
+    IXAction* pAction = nullptr;
+    Qelmo::Get()->CreateInstance(*T::c_class.GetGuid(), IID_IXAction, reinterpret_cast<void**>(&pAction));
+    QelPtr<T> action(static_cast<T*>(pAction));
+    if (pAction) pAction->Release();
+    return action;
+}
+
+// The actions a loaded graph meets: transparency classes, bounds, one frame of the cull-and-sort
+// action with two bins and no camera, and a gather into a scene.
+void ApplyFuzzActions(XContainer* pGraph)
+{
+    MakeFuzzAction<XUpdateTransparencyAction>()->Apply(pGraph);
+    MakeFuzzAction<XBoundAction>()->Apply(pGraph);
+    QelPtr<XCullSortAction> pCull = MakeFuzzAction<XCullSortAction>();
+    pCull->ResetFrame();
+    pCull->Apply(pGraph);
+    pCull->SortAndBuildDisplayList();
+    pCull->ResetFrame();
+    QelPtr<IXUnknown> pSceneObject(Qelmo::Get()->CreateObject(CLSID_XScene));
+    auto* pScene = static_cast<IXScene*>(static_cast<IXUnknown*>(pSceneObject));
+    QelPtr<XGatherSceneAction> pGather = MakeFuzzAction<XGatherSceneAction>();
+    pGather->SetScene(pScene);
+    pGather->Apply(pGraph);
+    const XMatrix43f* pMatrix = nullptr;
+    XContainer* pObject = nullptr;
+    uintptr_t uRoot = 0;
+    for (uint32_t n = 0; n < pScene->GetCameraCount(); ++n)
+        if (XSUCCEEDED(pScene->GetCamera(n, &pObject, &uRoot))) pScene->GetCameraMatrix(pObject, uRoot, &pMatrix);
+    for (uint32_t n = 0; n < pScene->GetLightCount(); ++n)
+        if (XSUCCEEDED(pScene->GetLight(n, &pObject, &uRoot))) pScene->GetLightMatrix(pObject, uRoot, &pMatrix);
+    for (uint32_t n = 0; n < pScene->GetProxyCount(); ++n)
+        if (XSUCCEEDED(pScene->GetProxy(n, &pObject, &uRoot))) pScene->GetProxyMatrix(pObject, uRoot, &pMatrix);
+}
+
+// Every lookup of every item and the actions on each graph, then a write of the whole set.
 void WalkGraphSet(IXGraphSet* pSet)
 {
     const uint32_t nItems = pSet->GetItemCount();
@@ -427,6 +613,7 @@ void WalkGraphSet(IXGraphSet* pSet)
         IXSerializable* pGraph = nullptr;
         XString name;
         if (XFAILED(pSet->GetItem(i, &type, &pGraph, &name))) continue;
+        if (XContainer* pContainer = QelDynamicCast<XContainer>(pGraph)) ApplyFuzzActions(pContainer);
         if (pGraph) pGraph->Release();
         const uint32_t nOfType = pSet->GetTypeCount(type);
         if (XSUCCEEDED(pSet->GetGraphByType(type, nOfType - 1, &pGraph)) && pGraph) pGraph->Release();

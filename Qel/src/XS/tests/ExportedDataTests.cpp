@@ -19,6 +19,7 @@
 
 #include "XCtr/XMFDescriptor.h"
 
+#include "XBase/PrimitiveTypes.h"
 #include "XBase/XMFImpl.h"
 #include "XBase/tests/RecordingObjectStreams.h"
 

@@ -22,7 +22,7 @@ namespace {
 using namespace XSTest;
 using QelTest::ScriptedInputStream;
 
-bool IsIdentity(const XMatrix4f& m)
+bool IsIdentityLightMatrix(const XMatrix4f& m)
 {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
@@ -45,7 +45,7 @@ TEST(SceneLights, NewLightsHoldTheirDefaults)
     ExpectColour(d3d->GetAmbientColor(), 0, 0, 0, "ambient");
     ExpectColour(d3d->GetDiffuseColor(), 1, 1, 1, "diffuse");
     ExpectColour(d3d->GetSpecularColor(), 0, 0, 0, "specular");
-    EXPECT_TRUE(IsIdentity(d3d->GetCapturedTransform()));
+    EXPECT_TRUE(IsIdentityLightMatrix(d3d->GetCapturedTransform()));
     EXPECT_EQ(d3d->GetIntensity(), 1.0f);
     EXPECT_EQ(d3d->GetRange(), 0.0f);
     EXPECT_EQ(d3d->GetConstantAttenuation(), 1.0f);
@@ -67,7 +67,7 @@ TEST(SceneLights, NewLightsHoldTheirDefaults)
     EXPECT_EQ(shadow->GetOffsetUnits(), 2.0f);
     EXPECT_TRUE(shadow->GetDrawShadows());
     EXPECT_EQ(shadow->GetContributorCount(), 0u);
-    EXPECT_TRUE(IsIdentity(shadow->GetShadowCameraProjection()));
+    EXPECT_TRUE(IsIdentityLightMatrix(shadow->GetShadowCameraProjection()));
 
     QelPtr<XPsLight> ps = New<XPsLight>();
     EXPECT_TRUE(ps->GetEnable());
@@ -186,8 +186,8 @@ TEST(SceneLights, ArchivesKeepStoredFieldsAndNoRunTimeState)
     ASSERT_EQ(read->GetContributorCount(), 1u);
     EXPECT_NE(read->GetContributor(0), nullptr);
     EXPECT_EQ(read->GetBufferApiHandle(), 0u);
-    EXPECT_TRUE(IsIdentity(read->GetCapturedTransform()));
-    EXPECT_TRUE(IsIdentity(read->GetShaderTransform()));
+    EXPECT_TRUE(IsIdentityLightMatrix(read->GetCapturedTransform()));
+    EXPECT_TRUE(IsIdentityLightMatrix(read->GetShaderTransform()));
 
     QelPtr<XPsLight> ps = New<XPsLight>();
     ps->SetInScope(true);

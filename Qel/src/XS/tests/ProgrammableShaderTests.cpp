@@ -347,7 +347,7 @@ TEST(ScenePsShapes, APassTagKeepsAShapeOutOfOtherTaggedPasses)
         {FourCC("ABCD"), FourCC("ABCD"), true},
         {FourCC("ABCD"), FourCC("WXYZ"), false},
     };
-    QelPtr<XSimpleShader> shader = New<XSimpleShader>();
+    QelPtr<XPsShaderInstance> shader = New<XPsShaderInstance>();
     shader->SetShaderFlags(0x2 | 0x10);
     for (const auto& c : cases) {
         QelPtr<XPsShape> shape = New<XPsShape>();
@@ -357,6 +357,17 @@ TEST(ScenePsShapes, APassTagKeepsAShapeOutOfOtherTaggedPasses)
         EXPECT_EQ(shape->TakePartInPass(c.uPass), c.bTakesPart) << c.uShape << " " << c.uPass;
         EXPECT_EQ(shape->GetShapeFlags(), c.bTakesPart ? 0x2u | 0x1u : 0x4u | 0x1u)
             << "a shape in the pass takes its shader's transparency class";
+    }
+
+    // Only an instance gives its class: another shader, or none, leaves the shape's own.
+    QelPtr<XSimpleShader> simple = New<XSimpleShader>();
+    simple->SetShaderFlags(0x2);
+    for (XShader* pShader : {static_cast<XShader*>(simple), static_cast<XShader*>(nullptr)}) {
+        QelPtr<XPsShape> shape = New<XPsShape>();
+        shape->SetShader(pShader);
+        shape->SetShapeFlags(0x4);
+        EXPECT_TRUE(shape->TakePartInPass(0));
+        EXPECT_EQ(shape->GetShapeFlags(), 0x4u);
     }
 }
 

@@ -2,6 +2,7 @@
 // Helpers of the scene-graph tests: new objects by class, reference counts, field lookups and a
 // round trip through a binary archive in memory.
 
+#include "XCtr/XAction.h"
 #include "XCtr/XContainer.h"
 #include "XCtr/XFieldDescriptor.h"
 
@@ -28,6 +29,18 @@ QelPtr<T> New()
     QelPtr<IXUnknown> pUnknown(Qelmo::Get()->CreateObject(*T::c_class.GetGuid()));
     if (!pUnknown) return nullptr;
     return static_cast<T*>(static_cast<IXSerializable*>(static_cast<IXUnknown*>(pUnknown)));
+}
+
+// A new action of class T, made by its class id.
+template <class T>
+QelPtr<T> NewAction()
+{
+    IXAction* pAction = nullptr;
+    if (XFAILED(Qelmo::Get()->CreateInstance(*T::c_class.GetGuid(), IID_IXAction, reinterpret_cast<void**>(&pAction))))
+        return nullptr;
+    QelPtr<T> action(static_cast<T*>(pAction));
+    pAction->Release();
+    return action;
 }
 
 inline uint32_t RefCount(XContainer* p)

@@ -1,0 +1,28 @@
+#include "media/XPfxRingEmission.h"
+
+#include "media/XPfxLibrary.h"
+
+#include "XCtr/ContainerTypeInfo.h"
+
+#include "XMath/XMathTypeInfo.h"
+
+MEDIA_IMPLEMENT_CLASS(XPfxRingEmission, XPfxModule, &CLSID_XPfxRingEmission, &XPfxRingEmission::Setup, 2, &g_XPfxUnit);
+
+const XFieldRecord XPfxRingEmission::c_fields[] = {
+    XS::MakeRecord("OutterRadius", XCTR_FIELD_OFFSET(XPfxRingEmission, m_OutterRadius), 3, XS::kSingle,
+                   &XBase::Float32TypeInfo::c_type, nullptr, nullptr, MakeFieldDefault(1.0f)),
+    XS::MakeRecord("InnerRadius", XCTR_FIELD_OFFSET(XPfxRingEmission, m_InnerRadius), 4, XS::kSingle,
+                   &XBase::Float32TypeInfo::c_type, nullptr, nullptr, MakeFieldDefault(0.0f)),
+    XS::MakeRecord("AboutAxis", XCTR_FIELD_OFFSET(XPfxRingEmission, m_AboutAxis), 5, XS::kSingle,
+                   &XMath::XVector3fTypeInfo::c_type, nullptr, XS::kSchemaFrom2),
+};
+
+XPfxRingEmission::XPfxRingEmission(XContainerClass& cls)
+    : XPfxModule(cls), m_OutterRadius(1.0f), m_InnerRadius(0.0f), m_AboutAxis({0.0f, 1.0f, 0.0f})
+{
+}
+
+HRESULT XPfxRingEmission::Setup(QelClass* pClass)
+{
+    return Media::SetupFields(pClass, &c_class, "PfxEmitterImpl", __LINE__, c_fields);
+}

@@ -1,0 +1,254 @@
+// Particle effects, clip libraries and flip-books from outside (bundles, content packs): a binary
+// object archive read with the media classes registered. Every container the root reaches is
+// visited: each XAnimChannel is converted and its curve evaluated at a fixed table of times, each
+// emitter trimmed, and the root is written back to memory.
+// Seeds: written by LLVMFuzzerInitialize (an effect of each family with emitters, modules,
+// emissions and channels; a flip-book library; a clip library; a lone channel).
+
+#include "media/XAnimChannel.h"
+#include "media/XAnimClip.h"
+#include "media/XAnimClipLibraryData.h"
+#include "media/XAttributeMap.h"
+#include "media/XPaperClip.h"
+#include "media/XPaperClipLibrary.h"
+#include "media/XPaperNode.h"
+#include "media/XPfxBasicEmission.h"
+#include "media/XPfxEffect.h"
+#include "media/XPfxEmissionEmitter.h"
+#include "media/XPfxEmissionEmitterGeom.h"
+#include "media/XPfxEmitter.h"
+#include "media/XPfxEmitterGeom.h"
+#include "media/XPfxGravityModule.h"
+#include "media/XPfxLibrary.h"
+#include "media/XPfxParticleEffect.h"
+#include "media/XPfxRingEmission.h"
+#include "media/XPfxSizeLifeModule.h"
+#include "media/XPfxTrailsEmission.h"
+#include "media/XSAnimLibrary.h"
+
+#include "XS/XSLibrary.h"
+
+#include "XCtr/ContainerTypeInfo.h"
+#include "XCtr/XCtrDescriptor.h"
+#include "XCtr/XCtrLibrary.h"
+#include "XCtr/XFieldDescriptor.h"
+
+#include "XMath/XMathUnit.h"
+
+#include "XBase/QelEngine.h"
+#include "XBase/QelObjectFile.h"
+#include "XBase/QelPtr.h"
+#include "XBase/QelmoImpl.h"
+#include "XBase/RegisterXBaseClasses.h"
+#include "XBase/XBaseUnit.h"
+#include "XBase/XBinaryObjectOut.h"
+#include "XBase/XMemStorage.h"
+#include "XBase/fuzz/FuzzSupport.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+void StartMediaEngineForFuzzing()
+{
+    static const bool s_bStarted = [] {
+        QelFuzzSilenceChecks();
+        RegisterXBaseUnit();
+        XMathUnit();
+        RegisterXCtrUnit();
+        RegisterXSUnit();
+        RegisterXSAnimUnit();
+        RegisterXPfxUnit();
+        RegisterXBaseClasses();
+        RegisterXCtrClasses();
+        RegisterSceneGraphClasses();
+        RegisterAnimationClasses();
+        RegisterXPfxClasses();
+        QelEngineStart();
+        return true;
+    }();
+    (void)s_bStarted;
+}
+
+template <class T>
+QelPtr<T> NewFuzzMedia()
+{
+    QelPtr<IXUnknown> pObject(Qelmo::Get()->CreateObject(*T::c_class.GetGuid()));
+    return static_cast<T*>(static_cast<IXSerializable*>(static_cast<IXUnknown*>(pObject)));
+}
+
+std::string MediaArchiveBytes(IXSerializable* pRoot)
+{
+    QelPtr<XMemoryStream> pStream = XMemoryStream::Create();
+    QelPtr<XBinaryObjectOut> pWriter = new XBinaryObjectOut;
+    pWriter->SetStream(pStream);
+    if (XFAILED(pWriter->WriteObject(pRoot, "root"))) return {};
+    XStreamMapping mapping{};
+    XStreamStats stats{};
+    pStream->GetMapping(&mapping);
+    pStream->Stat(&stats);
+    return std::string(reinterpret_cast<const char*>(mapping.pData), stats.nSize);
+}
+
+QelPtr<XAnimChannel> FuzzChannel(uint32_t ePre, uint32_t ePost, bool bWeighted)
+{
+    QelPtr<XAnimChannel> pChannel = NewFuzzMedia<XAnimChannel>();
+    pChannel->SetPreInfinity(ePre);
+    pChannel->SetPostInfinity(ePost);
+    pChannel->SetIsWeighted(bWeighted);
+    const float afKeys[] = {0, 0, 1, 1, 4.5f, 6, 1, 1, 1, 0, 1, 0, 3, -2, 1, 1, 0, 0};
+    float* pKeys = pChannel->EditKeyArray(18);
+    std::copy(afKeys, afKeys + 18, pKeys);
+    return pChannel;
+}
+
+void WriteMediaSeeds()
+{
+    // Node family: an effect with a plain and an emission emitter.
+    QelPtr<XPfxEffect> pEffect = NewFuzzMedia<XPfxEffect>();
+    QelPtr<XPfxEmitter> pEmitter = NewFuzzMedia<XPfxEmitter>();
+    pEmitter->SetMaxParticles(16);
+    QelPtr<XPfxBasicEmission> pBasic = NewFuzzMedia<XPfxBasicEmission>();
+    pBasic->SetEmissionRateCurve(FuzzChannel(kInfinityCycle, kInfinityOscillate, true));
+    pBasic->SetMinVelocityCurve(FuzzChannel(kInfinityLinear, kInfinityCycleRelative, false));
+    pEmitter->SetEmissionModule(pBasic);
+    QelPtr<XPfxTrailsEmission> pTrails = NewFuzzMedia<XPfxTrailsEmission>();
+    pTrails->SetMaxVelocityCurve(FuzzChannel(kInfinityInvalid, kInfinityInvalid, false));
+    pEmitter->AppendEmissionModule(pTrails);
+    QelPtr<XPfxSizeLifeModule> pSize = NewFuzzMedia<XPfxSizeLifeModule>();
+    pSize->SetSizeLifeCurve(FuzzChannel(kInfinityConstant, kInfinityLinear, true));
+    pEmitter->AppendModule(pSize);
+    pEmitter->AppendModule(NewFuzzMedia<XPfxGravityModule>());
+    QelPtr<XPfxEmissionEmitter> pSpawner = NewFuzzMedia<XPfxEmissionEmitter>();
+    pSpawner->SetEmittedEmissionType(pEmitter);
+    pSpawner->AppendEmissionModule(NewFuzzMedia<XPfxRingEmission>());
+    pEffect->AppendEmitter(pEmitter);
+    pEffect->AppendEmitter(pSpawner);
+    QelFuzzWriteSeed("node-effect", MediaArchiveBytes(pEffect));
+
+    // Geometry family.
+    QelPtr<XPfxParticleEffect> pParticles = NewFuzzMedia<XPfxParticleEffect>();
+    pParticles->SetLayerNames("smoke");
+    QelPtr<XPfxEmitterGeom> pGeom = NewFuzzMedia<XPfxEmitterGeom>();
+    pGeom->SetMaxParticles(8);
+    pGeom->AppendEmissionModule(pBasic);
+    pGeom->AppendModule(pSize);
+    QelPtr<XPfxEmissionEmitterGeom> pGeomSpawner = NewFuzzMedia<XPfxEmissionEmitterGeom>();
+    pGeomSpawner->SetEmittedEmissionType(pGeom);
+    pGeomSpawner->AppendTrackingEmitter(pGeom);
+    pParticles->AppendEmitter(pGeom);
+    pParticles->AppendEmitter(pGeomSpawner);
+    QelFuzzWriteSeed("geometry-effect", MediaArchiveBytes(pParticles));
+
+    // A flip-book of one node and one clip.
+    QelPtr<XPaperClipLibrary> pPaper = NewFuzzMedia<XPaperClipLibrary>();
+    pPaper->SetLibraryName("flip");
+    pPaper->EditFrameUVs(2);
+    QelPtr<XPaperNode> pNode = NewFuzzMedia<XPaperNode>();
+    pNode->EditPositions(3);
+    pNode->EditUVs(3);
+    pPaper->AppendPaperNode(pNode);
+    QelPtr<XPaperClip> pFlip = NewFuzzMedia<XPaperClip>();
+    pFlip->SetNumFrames(2);
+    pFlip->EditActiveNodeElements(1)[0] = XPaperClip::kElementMatrix | XPaperClip::kElementTextureFrame;
+    pFlip->EditNodeOffsets(1);
+    pFlip->SetFrameNodeSize(5);
+    pFlip->EditNodeOrder(1);
+    pFlip->EditFrameData(13);
+    pPaper->AppendPaperClip(pFlip);
+    QelFuzzWriteSeed("flip-book", MediaArchiveBytes(pPaper));
+
+    // A clip library and a lone channel.
+    QelPtr<XAnimClipLibraryData> pLibrary = NewFuzzMedia<XAnimClipLibraryData>();
+    QelPtr<XAttributeMap> pMap = NewFuzzMedia<XAttributeMap>();
+    pMap->EditNodePaths(1)[0] = "Root";
+    pMap->EditFields(1);
+    pMap->EditSubEntries(1);
+    pMap->EditFlags(1);
+    pLibrary->SetAttributeMap(pMap);
+    QelPtr<XAnimClip> pClip = NewFuzzMedia<XAnimClip>();
+    pClip->AppendChannel(FuzzChannel(kInfinityOscillate, kInfinityCycle, true));
+    pLibrary->AppendClip(pClip);
+    QelFuzzWriteSeed("clip-library", MediaArchiveBytes(pLibrary));
+    QelFuzzWriteSeed("channel", MediaArchiveBytes(FuzzChannel(kInfinityCycleRelative, kInfinityLinear, false)));
+}
+
+constexpr float kFuzzCurveTimes[] = {-1e30f, -3.5f, 0.0f, 1.0f, 2.5f, 1e30f, std::numeric_limits<float>::quiet_NaN(),
+                                     std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+
+void VisitMediaContainer(XContainer* pCtr)
+{
+    if (pCtr->GetClass()->IsKindOf(&XAnimChannel::c_class)) {
+        XAnimCurve curve;
+        static_cast<XAnimChannel*>(pCtr)->ToCurve(curve);
+        XAnimSegmentCache cache;
+        for (float t : kFuzzCurveTimes) EvaluateAnimCurve(&curve, t, cache);
+        if (!curve.keys.empty()) EvaluateAnimCurve(&curve, curve.keys[curve.keys.size() / 2].fTime, cache);
+    }
+    if (pCtr->GetClass()->IsKindOf(&XPfxEmitter::c_class)) static_cast<XPfxEmitter*>(pCtr)->TrimLastActive();
+    if (pCtr->GetClass()->IsKindOf(&XPfxEmitterGeom::c_class)) static_cast<XPfxEmitterGeom*>(pCtr)->TrimLastActive();
+}
+
+// Every container reached from the root through reference fields, each once, at most 4096.
+void WalkMediaGraph(XContainer* pRoot)
+{
+    std::vector<XContainer*> seen{pRoot};
+    for (size_t n = 0; n < seen.size() && seen.size() < 4096; ++n) {
+        XContainer* pCtr = seen[n];
+        VisitMediaContainer(pCtr);
+        auto reach = [&seen](XContainer* pNext) {
+            if (pNext && std::find(seen.begin(), seen.end(), pNext) == seen.end()) seen.push_back(pNext);
+        };
+        for (XContainerClass* pClass = pCtr->GetContainerClass(); pClass && pClass != &XContainer::c_class;
+             pClass = pClass->GetContainerBase()) {
+            for (uint32_t i = 0; i < pClass->GetDescriptorCount(); ++i) {
+                XFieldDescriptor* pField = pClass->GetDescriptor(i);
+                if (pField->GetType() != &XCtr::ContainerTypeInfo::c_type || pField->IsObsolete()) continue;
+                if (pField->IsMField()) {
+                    uint32_t nCount = 0;
+                    auto* ppItems = static_cast<XContainer* const*>(
+                        static_cast<XMFDescriptor*>(pField)->GetElements(pCtr, &nCount));
+                    for (uint32_t k = 0; k < nCount; ++k) reach(ppItems[k]);
+                } else {
+                    reach(static_cast<XSFCtrDescriptor*>(pField)->Get(pCtr));
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+// Reference cycles that a hostile archive makes (an emitter that tracks itself) outlive it, as the
+// scene graph's do: leaks are no finding for this target.
+extern "C" const char* __asan_default_options()
+{
+    return "detect_leaks=0";
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    StartMediaEngineForFuzzing();
+    if (QelFuzzSeedsWanted()) WriteMediaSeeds();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
+{
+    StartMediaEngineForFuzzing();
+    if (uSize > (1u << 20)) return 0;
+    IXSerializable* pRootRaw = nullptr;
+    const HRESULT hr = QelReadObjectFromMemory(pData, static_cast<uint32_t>(uSize), &pRootRaw);
+    QelPtr<IXSerializable> pRoot;
+    pRoot.Attach(pRootRaw);
+    if (XFAILED(hr) || !pRoot) return 0;
+    if (XContainer* pContainer = QelDynamicCast<XContainer>(static_cast<IXSerializable*>(pRoot)))
+        WalkMediaGraph(pContainer);
+    MediaArchiveBytes(pRoot);
+    return 0;
+}
