@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+class BaseLandscape;
 class IXCamera;
 class SpanArray;
 
@@ -82,6 +83,15 @@ public:
     virtual void SetLightDirection(const XVector3f& direction) = 0;
     // The per-frame update with the view, the shadow view (null: none) and the water level.
     virtual void Update(IXCamera* pView, IXCamera* pLightView, float waterLevel) = 0;
+    // Both height maps of a generated landscape, width x height samples each (the renderer's own
+    // size; any other is reported and changes nothing): the back map as it is; the front map with
+    // the landscape's indestructible land (and, where the outside counts as land, the land outside
+    // the spans) raised to the indestructible height; then the vertex depths, the front ones
+    // smoothed when asked.
+    virtual void SetHeightMaps(const BaseLandscape* pLandscape, const uint16_t* pFront, const uint16_t* pBack,
+                               uint32_t width, uint32_t height, bool smooth) = 0;
+    // Binds a theme's preview textures ("<prefix>PreviewLand_D", "_N" and "_Mat").
+    virtual void LoadPreviewTextures(const char* pszPrefix) = 0;
     // Height maps as stored in a level file: W x H samples for the whole landscape, or a fort
     // half of halfWidth x height samples placed from column columnOffset on; rows in file order.
     virtual void LoadLevelHeightMap(const uint16_t* pSamples) = 0;

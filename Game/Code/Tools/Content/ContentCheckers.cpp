@@ -14,7 +14,10 @@
 #include "Grubs/Match/EquipTable.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Match/MatchSpecBuilder.h"
+#include "Grubs/Landscape/LandGen.h"
+#include "Grubs/Landscape/LandscapeMan.h"
 #include "Grubs/Landscape/PreviewLandData.h"
+#include "Grubs/Landscape/RandomLandscape.h"
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Match/Scheme.h"
 #include "Grubs/Match/SchemeMan.h"
@@ -30,6 +33,8 @@
 #include "Grubs/Users/InputSystem.h"
 #include "Grubs/Users/RawInputTranslator.h"
 
+#include "Landscape/EdgeSpanArray.h"
+#include "Landscape/ILandscape3D.h"
 #include "QelScript/Datum.h"
 #include "QelScript/QelScript.h"
 #include "QelScript/StoryArchive.h"
@@ -49,7 +54,9 @@
 #include "XBase/StreamWriter.h"
 #include "XBase/XMemStorage.h"
 #include "XBase/XFileSystemStorage.h"
+#include "app/TaskManager.h"
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -405,8 +412,27 @@ void CheckGrubClasses(const char* pszName)
     helper.Set(pSavedArchive, pSavedReader);
 }
 
+// The current theme's five edge files load through the edge span array; its readers report a
+// file that is missing or malformed.
+void CheckThemeEdgeFiles()
+{
+    const XString folder = ThemeMan::GetCrustMappedPath();
+    const char* pszName = ThemeMan::GetThemeName();
+    const auto pEdges = std::make_unique<EdgeSpanArray>(LandGen::kLargeWidth, LandGen::kLargeHeight);
+    XString path;
+    for (const char* pszLayer : {"Span", "Cavern"}) {
+        path.Format("%s/%s%s.spn", folder.CStr(), pszName, pszLayer);
+        pEdges->Load(path.CStr());
+        path.Format("%s/%s%s.alp", folder.CStr(), pszName, pszLayer);
+        pEdges->LoadHeights(path.CStr());
+    }
+    path.Format("%s/%sCrust.alp", folder.CStr(), pszName);
+    pEdges->LoadHeights(path.CStr());
+}
+
 // Each theme, made the current one, answers every key the game reads of it: the key readers
-// report what they miss, the keys only the resource loads read are read here.
+// report what they miss, the keys only the resource loads read are read here. Its edge files
+// load.
 void CheckThemes(const char* pszName)
 {
     static const char* const kLoadedKeys[] = {
@@ -445,6 +471,7 @@ void CheckThemes(const char* pszName)
         ThemeMan::GetThemeColour();
         XColor4f top{}, bottom{};
         ThemeMan::GetLandscapeColours(top, bottom);
+        CheckThemeEdgeFiles();
     }
     g_LandData = pSavedLand;
     ThemeMan::ResetState();
@@ -528,6 +555,56 @@ void CheckGrubData(const char*)
 {
     GrubData::Load();
     GrubData::Release();
+}
+
+// Every mask of every landscape type, chosen, loaded and drawn as the game does: a whole run of
+// the generator without a renderer, at both landscape sizes, from a fixed seed, over the first
+// theme's edge layers. The mask's reader reports shapes and points beyond their limits, the
+// drawing an outline beyond the knot limit; a run must also leave some land.
+void CheckMasks(const char*)
+{
+    static const uint32_t kSizes[][2] = {{LandGen::kSmallWidth, LandGen::kSmallHeight},
+                                         {LandGen::kLargeWidth, LandGen::kLargeHeight}};
+    const QelPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();
+    pGroups->LoadScriptLibrary("", "scripts:/Scripts/Themes.txt");
+    const Datum* pTheme = ResourceGroupMan::GetGroup(kResourceType_Theme, 0);
+    PreviewLandData land;
+    land.m_Seed = 1234;
+    land.m_ThemeHash = pTheme ? pTheme->GetName().GetHash() : 0;
+    LandData* const pSavedLand = g_LandData;
+    g_LandData = &land;
+    const Landscape3DFactory previousFactory = SetLandscape3DFactory(nullptr);
+    {
+        const QelPtr<TaskManager> pTasks = new TaskManager();
+        pTasks->SetUpdateType(kUpdateTypeLogical);
+        const QelPtr<IXUnknown> pObject = LandscapeMan::c_class.CreateInstance();
+        const QelPtr<LandscapeMan> pMan = static_cast<LandscapeMan*>(static_cast<IXSerializable*>(pObject.operator->()));
+        pMan->Start();
+        const QelPtr<RandomLandscape> pGenerator = new RandomLandscape();
+        for (uint32_t uType = 0; uType < 4; ++uType) {
+            for (uint32_t uVariant = 0; uVariant < RandomLandscape::CountMaskVariants(uType); ++uVariant) {
+                for (const auto& size : kSizes) {
+                    land.m_LandType = uType;
+                    land.m_MaskVariant = uVariant;
+                    land.m_Width = size[0];
+                    land.m_Height = size[1];
+                    pMan->CreateLandscape(size[0], size[1]);
+                    pTasks->SeedLogicalRandom(land.GetSeed());
+                    pGenerator->Generate(true, &land, false);
+                    for (uint32_t uUpdates = 0; pGenerator->IsBusy() && uUpdates < 1000; ++uUpdates)
+                        pGenerator->LogicalUpdate(0);
+                    if (pMan->GetLandscape().GetSpanArray().GetNumNodes() != 0) continue;
+                    QelScript::ReportFailure("ContentCheck::Masks : *** FAILURE ***\n\t...variant %u of landscape "
+                                             "type %u gives no land at %u x %u\n",
+                                             uVariant, uType, size[0], size[1]);
+                }
+            }
+        }
+        pMan->End();
+    }
+    SetLandscape3DFactory(previousFactory);
+    g_LandData = pSavedLand;
+    ThemeMan::ResetState();
 }
 
 // The default controls bind every row for a user on pad 2, with the translator's sources and a
@@ -643,6 +720,9 @@ constexpr ContentChecker kCheckers[] = {
     {"commondata/Scripts/equip/defaults.txt", CheckEquipmentData},
     {"commondata/Scripts/equip/EquipEnabled.txt", CheckEquipEnabled},
     {"commondata/Scripts/equip/*.txt", CheckEquipFile},
+    // The masks are checked through their list, as the generator finds them.
+    {"commondata/Scripts/masks/Masks.txt", CheckMasks},
+    {"commondata/Scripts/masks/*.txt", nullptr},
     // The scheme list is a resource-group file, not a scheme.
     {"commondata/Scripts/Schemes/SchemeList.txt", CheckSchemeList},
     {"commondata/Scripts/Schemes/*.txt", CheckScheme},

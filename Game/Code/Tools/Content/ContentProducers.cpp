@@ -1,6 +1,7 @@
 #include "Content/ContentProducers.h"
 
 #include "Content/BundleContent.h"
+#include "Content/EdgeLayerContent.h"
 #include "Content/GuiContent.h"
 #include "Content/ShaderLibraryContent.h"
 #include "Content/TextContent.h"
@@ -27,6 +28,9 @@ constexpr const char* kShaderProgLibraryOutputs[] = {"bundles/ShaderProgLibrary.
 constexpr const char* kFrontEndGuiOutputs[] = {"data/FrontEnd.gui"};
 // The US locale's table has the English texts until it has a source of its own.
 constexpr const char* kEnglishTextOutputs[] = {"data/language/AllTextEng.bin", "data/language/AllTextUsa.bin"};
+// A theme's edge files lie in its own folder of "common:/Crusts"; each theme adds its two rows.
+constexpr const char* kOrchardEdgeSpanOutputs[] = {"common/Crusts/Orchard/*.spn"};
+constexpr const char* kOrchardEdgeHeightsOutputs[] = {"common/Crusts/Orchard/*.alp"};
 
 constexpr ContentProducer kProducers[] = {
     {"common/StoryGrammar.txt", kRuleGrammarOutputs, CompileRuleGrammar},
@@ -35,6 +39,8 @@ constexpr ContentProducer kProducers[] = {
     {"bundles/ShaderProgLibrary.txt", kShaderProgLibraryOutputs, ProduceShaderProgLibrary},
     {"data/FrontEnd.gui.txt", kFrontEndGuiOutputs, ProduceFrontEndGui},
     {"data/language/AllTextEng.txt", kEnglishTextOutputs, ProduceEnglishTextTables},
+    {"common/Crusts/Orchard/*.spn.pgm", kOrchardEdgeSpanOutputs, ProduceEdgeSpanFile},
+    {"common/Crusts/Orchard/*.alp.pgm", kOrchardEdgeHeightsOutputs, ProduceEdgeHeightsFile},
 };
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace {
 
 // Binaries the build makes; a copy committed under content/ would go stale unseen.
 constexpr const char* kProducedFormats[] = {
-    ".lef", ".gui", ".bin", ".bdl", ".qel", ".sam", ".aim", ".pob", ".zip", ".rpg",
+    ".lef", ".gui", ".bin", ".bdl", ".qel", ".sam", ".aim", ".pob", ".zip", ".rpg", ".spn", ".alp",
 };
 
 constexpr const char* kTreePage = "README.md";
@@ -61,6 +61,7 @@ ContentKind ContentTree::KindOf(const std::string& source)
     if (extension == ".txt") return ContentKind::kDatumText;
     if (extension == ".glsl") return ContentKind::kShaderText;
     if (extension == ".xss") return ContentKind::kSceneScript;
+    if (extension == ".pgm") return ContentKind::kImageText;
     return ContentKind::kUnknown;
 }
 
@@ -135,6 +136,11 @@ void ContentTree::AddSource(const std::string& source)
             m_staged.push_back(std::move(output));
         }
         m_runs.push_back(std::move(run));
+        return;
+    }
+    // A grey map is only ever a producer's source.
+    if (KindOf(source) == ContentKind::kImageText) {
+        AddProblem(SourcePath(source), "is a grey map that no producer reads");
         return;
     }
     m_staged.push_back({staged, name, source, false});

@@ -26,6 +26,7 @@ enum class ContentKind
     kDatumText,   // ".txt": a configuration tree in the text form, one wrapping entry
     kShaderText,  // ".glsl": a shader program's text, read by the producer of its library only
     kSceneScript,  // ".xss": a render-pass script, staged as it is and checked by its checker
+    kImageText,   // ".pgm": a plain text grey map, the source of a producer
 };
 
 struct ContentProblem

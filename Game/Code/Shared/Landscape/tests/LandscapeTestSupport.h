@@ -188,6 +188,15 @@ public:
     {
         updates.push_back({pView, pLightView, waterLevel});
     }
+    void SetHeightMaps(const BaseLandscape*, const uint16_t* pFront, const uint16_t* pBack, uint32_t mapWidth,
+                       uint32_t mapHeight, bool smooth) override
+    {
+        Record("SetHeightMaps", {double(mapWidth), double(mapHeight), double(smooth)});
+        const size_t count = size_t(mapWidth) * mapHeight;
+        handedFront.assign(pFront, pFront + count);
+        handedBack.assign(pBack, pBack + count);
+    }
+    void LoadPreviewTextures(const char* pszPrefix) override { previewTextures.push_back(pszPrefix); }
     void LoadLevelHeightMap(const uint16_t* pSamples) override
     {
         Record("LoadLevelHeightMap", {});
@@ -227,6 +236,10 @@ public:
     std::vector<UpdateCall> updates;
     // The samples of the last height-map load.
     std::vector<uint16_t> loaded;
+    // The maps of the last SetHeightMaps, and the prefixes of the preview-texture loads.
+    std::vector<uint16_t> handedFront;
+    std::vector<uint16_t> handedBack;
+    std::vector<std::string> previewTextures;
 
 private:
     void Record(const char* name, std::vector<double> args, const SpanArray* pSpans = nullptr)

@@ -119,12 +119,15 @@ TEST_F(ContentToolTest, TheShippedTreeStagesIntoTheDrivesHostFoldersAndLintsClea
           "commondata/Scripts/Schemes/DeathmatchBeginner.txt", "commondata/AIStables.txt", "commondata/StoryLexicon.lef",
           "commondata/StoryGrammar.lef", "DataPC/Bundles/BundleStrings.qel", "DataPC/Bundles/FortGeneral.bdl",
           "DataPC/Bundles/ShaderProgLibrary.qel", "DataPC/FrontEnd.gui", "DataPC/language/AllTextEng.bin",
-          "DataPC/language/AllTextUsa.bin"})
+          "DataPC/language/AllTextUsa.bin", "commondata/Scripts/masks/Masks.txt", "commondata/Scripts/masks/WideCavern1.txt",
+          "commondata/Crusts/Orchard/OrchardSpan.spn", "commondata/Crusts/Orchard/OrchardCavern.alp",
+          "commondata/Crusts/Orchard/OrchardCrust.alp"})
         EXPECT_TRUE(fs::is_regular_file(run / pszStaged)) << pszStaged;
     EXPECT_EQ(Read(run / "commondata/Scripts/Themes.txt"), Read(content / "scripts/Scripts/Themes.txt"));
     EXPECT_EQ(Read(run / "DataPC/language/AllTextUsa.bin"), Read(run / "DataPC/language/AllTextEng.bin"));
     EXPECT_FALSE(fs::exists(run / "commondata/StoryGrammar.txt")) << "a producer's source is not data";
     EXPECT_FALSE(fs::exists(run / "DataPC/FrontEnd.gui.txt"));
+    EXPECT_FALSE(fs::exists(run / "commondata/Crusts/Orchard/OrchardSpan.spn.pgm"));
     EXPECT_FALSE(fs::exists(run / "DataPC/Bundles/ShaderProgLibrary")) << "shader texts ship in their library only";
     EXPECT_FALSE(fs::exists(run / "README.md"));
 }

@@ -30,6 +30,7 @@
 #include "Grubs/Flow/TallyMan.h"
 #include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Landscape/LandscapeMan.h"
+#include "Grubs/Landscape/RandomLandscape.h"
 #include "Grubs/Payloads/BasePayload.h"
 #include "Grubs/Physics/PhysicalEntity.h"
 #include "Grubs/Physics/PhysicsMan.h"
@@ -51,6 +52,7 @@ void RegisterGameClasses()
         &TaskObject::c_class,
         &TaskMan::c_class,
         &RawInputTranslator::c_class,
+        &RandomLandscape::c_class,
         &BaseMesh::c_class,
         &BaseManager::c_class,
         &BaseEntity::c_class,

@@ -111,8 +111,6 @@ struct GameHooks
     void (*pfnAIStep)() = nullptr;
 
     // ---- Landscape -------------------------------------------------------------------------------
-    // The random landscape generator back to its idle stage.
-    void (*pfnResetLandGenStage)() = nullptr;
     // Landscape lights: whether their manager exists and holds its scene; and the search of that
     // scene for a named node: its world matrix as rows of four floats (16, into pafWorld) and
     // each of its children through pfnChild; false without the scene or when no node has the name.

@@ -4,7 +4,7 @@
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/GameUnit.h"
 #include "Grubs/Game/IGameRendering.h"
-#include "Grubs/Landscape/LandData.h"
+#include "Grubs/Landscape/LandGen.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Match/UserTeamData.h"
@@ -48,7 +48,7 @@ uint32_t CurrentThemeHash()
     const GameHooks& hooks = GetGameHooks();
     uint32_t uHash = 0;
     if (hooks.pfnGetEditorThemeHash && hooks.pfnGetEditorThemeHash(&uHash)) return uHash;
-    return g_LandData ? g_LandData->GetThemeHash() : 0;
+    return LandGen::GetThemeHash();
 }
 
 // ---- What the theme manager reads of the match -------------------------------------------------

@@ -6,6 +6,7 @@
 #include "Grubs/Game/GameSwitches.h"
 #include "Grubs/Game/GameUnit.h"
 #include "Grubs/Landscape/HeightMapFile.h"
+#include "Grubs/Landscape/RandomLandscape.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Game/ThemeMan.h"
@@ -142,7 +143,7 @@ void LandscapeMan::Start()
     if (m_bActive) return;
     m_Landscape.SetScale(0.5f);
     m_Landscape.SetOutsideSolid(false);
-    GameHook::Call(GetGameHooks().pfnResetLandGenStage);
+    if (RandomLandscape* pGenerator = RandomLandscape::GetInstance()) pGenerator->SetStage(RandomLandscape::Invalid);
     m_bActive = true;
 }
 

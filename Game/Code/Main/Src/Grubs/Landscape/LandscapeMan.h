@@ -14,9 +14,9 @@
 // a logical update, and their draw order is part of the network's sync. They report failure by
 // their result (false, a position of -1, a negative height), never by an assertion.
 //
-// Systems built elsewhere (turn statistics, dynamic water, the creature tracker, the random
-// generator's stage, the landscape lights and the shadow manager) are reached through GameHooks;
-// without an entry the manager acts as if that system did not exist.
+// Systems built elsewhere (dynamic water, the creature tracker, the landscape lights and the
+// shadow manager) are reached through GameHooks; without an entry the manager acts as if that
+// system did not exist.
 //
 // One instance at a time (GetInstance); it is about 3.4 MB and so always on the heap. Main thread
 // only.
@@ -67,7 +67,8 @@ class LandscapeMan : public Service
     // ---- Activity.
 
     bool IsActive() const { return m_bActive; }
-    // When inactive: scale 0.5, outside-solid cleared, the random generator's stage reset, active.
+    // When inactive: scale 0.5, outside-solid cleared, the random generator (when there is one)
+    // idle, active.
     void Start();
     // When active: the renderer destroyed, outside-solid cleared, inactive.
     void End();

@@ -6,7 +6,7 @@
 #include "Grubs/Payloads/EquipData.h"
 #include "Grubs/Online/IGamePlatform.h"
 #include "Grubs/Creatures/IGrubNameGenerator.h"
-#include "Grubs/Landscape/IRandomLandscape.h"
+#include "Grubs/Landscape/RandomLandscape.h"
 #include "Grubs/Flow/MatchFlowClassIds.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Game/ResourceGroupMan.h"
@@ -348,7 +348,7 @@ void BuildRound(uint32_t uRound, bool IsRivalMatch)
     MatchSpec::SetDayNightDuration(r, 300.0f);
     MatchSpec::SetRoundText2(r, "");
 
-    const QelPtr<IRandomLandscape> pLand = FindGameService<IRandomLandscape>(CLSID_RandomLandscape, IID_IRandomLandscape);
+    const RandomLandscape* pLand = RandomLandscape::GetInstance();
     MatchSpec::SetRoundFlag33(r, true);
     MatchSpec::SetLandCentre(r, pLand ? XVector2f{pLand->GetExtentX() * 0.5f, pLand->GetExtentY() * 0.5f}
                                       : XVector2f{0.0f, 0.0f});
@@ -380,7 +380,7 @@ void BuildRound(uint32_t uRound, bool IsRivalMatch)
         pfnSet(r, false);
     MatchSpec::SetLandFloat(r, 0.0f);
 
-    const uint32_t uNumMasks = pLand ? pLand->GetNumMasks(uLandKind) : 0;
+    const uint32_t uNumMasks = pLand ? RandomLandscape::CountMaskVariants(uLandKind) : 0;
     MatchSpec::SetLandMask(r, static_cast<uint8_t>(DrawBelow(uNumMasks)));
     MatchSpec::SetRoundText5(r, "");
 

@@ -3,6 +3,7 @@
 
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Game/GameOptions.h"
+#include "Grubs/Landscape/RandomLandscape.h"
 #include "Grubs/Match/MatchSpec.h"
 
 #include "XBase/QelObject.h"
@@ -78,12 +79,12 @@ protected:
 
 TEST_F(LandscapeManTest, AStartedManagerCreatesAHiddenLandscapeAtHalfAUnitPerPixel)
 {
-    uint32_t resets = 0;
-    static uint32_t* s_pResets = nullptr;
-    s_pResets = &resets;
-    GetGameHooks().pfnResetLandGenStage = [] { ++*s_pResets; };
+    const QelPtr<RandomLandscape> generator = new RandomLandscape();
+    generator->SetStage(RandomLandscape::Finished);
 
     man->Start();
+    EXPECT_EQ(generator->GetStage(), RandomLandscape::Invalid);
+    generator->SetStage(RandomLandscape::Finished);
     man->CreateLandscape(2048, 1024);
     EXPECT_TRUE(man->IsActive());
     EXPECT_EQ(man->GetLandscape().GetWorldWidth(), 1024.0f);
@@ -99,7 +100,7 @@ TEST_F(LandscapeManTest, AStartedManagerCreatesAHiddenLandscapeAtHalfAUnitPerPix
     man->Start();
     EXPECT_EQ(man->GetLandscape().GetScale(), 0.25f);
     EXPECT_TRUE(man->GetLandscape().IsOutsideSolid());
-    EXPECT_EQ(resets, 1u);
+    EXPECT_EQ(generator->GetStage(), RandomLandscape::Finished);
 }
 
 TEST_F(LandscapeManTest, EndLogsItsSecondLineAndDestroysOnlyWhenActive)

@@ -3,14 +3,19 @@
 #include "Grubs/tests/MatchSpecTestSupport.h"
 
 #include "Grubs/Match/EquipTable.h"
-#include "Grubs/Landscape/IRandomLandscape.h"
+#include "Grubs/Landscape/PreviewLandData.h"
+#include "Grubs/Flow/InGameTime.h"
+#include "Grubs/Landscape/RandomLandscape.h"
 #include "Grubs/Flow/MatchFlowClassIds.h"
 #include "Grubs/Match/MatchSpecBuilder.h"
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Match/SchemeValueMapping.h"
 #include "Grubs/Match/UserMatchParameters.h"
 
+#include "Landscape/BaseLandscape.h"
+#include "XBase/XFileSystemStorage.h"
 #include "XBase/XMemStorage.h"
+#include "XBase/tests/StorageTestSupport.h"
 #include "app/TaskManager.h"
 
 #include <set>
@@ -35,18 +40,9 @@ const char* const kBuilderScheme =
     " CratesPerTurn = 2; HealthCrateChance = 30; WeaponCrateChance = 30; UtilityCrateChance = 20;"
     " CoinChance = 10; HealthInCrate = \"very high\";";
 
-class FakeLandscape : public QelObject<IRandomLandscape, QEL::OnHeap>
-{
-public:
-    QEL_BEGIN_INTERFACE_MAP(FakeLandscape)
-        QEL_INTERFACE_ENTRY(IRandomLandscape)
-    QEL_END_INTERFACE_MAP()
-    QelClass* GetClass() override { return nullptr; }
-
-    float GetExtentX() override { return 3000.0f; }
-    float GetExtentY() override { return 1200.0f; }
-    uint32_t GetNumMasks(uint32_t uLandKind) override { return uLandKind + 3; }
-};
+// Three masks of single islands, four of double islands.
+const char* const kBuilderMasks = "Masks { SingleIsland { A = a; B = b; C = c; } DoubleIsland { A = a; B = b; C = c; D = d; }"
+                                  " WideCavern { A = a; } ThreeBarCavern { A = a; } }";
 
 class MatchSpecBuilderTest : public MatchSetupTest
 {
@@ -65,7 +61,7 @@ protected:
                    " Boss { Type = CrewTitle; CrewTitle { TitleString = \"The Boss\"; } }"
                    " }");
         platform = Provide(CLSID_GamePlatform, new FakeGamePlatform);
-        Provide(CLSID_RandomLandscape, new FakeLandscape);
+        StartGenerator();
         LoadGroups(EquipEnabledGroups());
         SetScheme("");
     }
@@ -73,11 +69,35 @@ protected:
     void TearDown() override
     {
         Ump::Reset();
+        generator = nullptr;
+        landscape.reset();
+        SetDefaultStorage(m_pDefaultStorage);
         groups = nullptr;
         taskManager = nullptr;
         SchemeValueMapping::Shutdown();
         MatchSpec::Swap(*m_pOutside);
         MatchSetupTest::TearDown();
+    }
+
+    // A generator over the masks, whose last run was a level of 2000 x 800 pixels at 1.5 units
+    // a pixel (in-game time stood still, so only its size was taken).
+    void StartGenerator()
+    {
+        m_pDefaultStorage = GetDefaultFileSystemStorage();
+        const QelPtr<QelTest::MemoryStorage> pStorage = new QelTest::MemoryStorage;
+        pStorage->files["scripts:/scripts/masks/Masks.txt"] = kBuilderMasks;
+        SetDefaultStorage(pStorage);
+        landscape = std::make_unique<BaseLandscape>();
+        landscape->SetScale(1.5f);
+        landscape->CreateLandscape(0, 2000, 800, false, false, false);
+        generator = new RandomLandscape();
+        PreviewLandData land;
+        InGameTime::Pause();
+        generator->m_bIsLoadingLevel = true;
+        testing::internal::CaptureStdout();
+        generator->Generate(false, &land, false);
+        testing::internal::GetCapturedStdout();
+        InGameTime::Resume();
     }
 
     void LoadGroups(std::string text)
@@ -121,10 +141,13 @@ protected:
 
     QelPtr<TaskManager> taskManager;
     QelPtr<ResourceGroupMan> groups;
+    std::unique_ptr<BaseLandscape> landscape;
+    QelPtr<RandomLandscape> generator;
     FakeGamePlatform* platform = nullptr;
 
 private:
     std::unique_ptr<MatchSpecImage> m_pOutside = std::make_unique<MatchSpecImage>();
+    QelPtr<IXStorage> m_pDefaultStorage;
 };
 
 TEST_F(MatchSpecBuilderTest, RoundCountsFollowAlliancesAndRoundsToWin)
@@ -263,10 +286,30 @@ TEST_F(MatchSpecBuilderTest, OnlineAndRivalBuilds)
     for (uint32_t uSeed = 0; uSeed < 8 && !bOtherKind; ++uSeed) {
         MatchSpec::Kill();
         Build(true, true, uSeed);
-        for (uint32_t r = 0; r < MatchSpec::GetNumRounds(); ++r) bOtherKind = bOtherKind || MatchSpec::GetLandKind(r) != 0;
+        for (uint32_t r = 0; r < MatchSpec::GetNumRounds(); ++r) {
+            bOtherKind = bOtherKind || MatchSpec::GetLandKind(r) != 0;
+            // A variant among the kind's masks: 3, 4, 1 and 1 of them.
+            EXPECT_LT(MatchSpec::GetLandMask(r), RandomLandscape::CountMaskVariants(MatchSpec::GetLandKind(r)));
+        }
     }
     EXPECT_TRUE(bOtherKind);
     EXPECT_TRUE(Checks().empty());
+}
+
+TEST_F(MatchSpecBuilderTest, WithoutAGeneratorNoKindHasMasksAndTheLandscapeCentreIsTheOrigin)
+{
+    Ump::AddTeam(Team("Red", 0));
+    Ump::AddTeam(Team("Blue", 1));
+    generator = nullptr;
+    for (uint32_t uSeed = 0; uSeed < 4; ++uSeed) {
+        MatchSpec::Kill();
+        Build(true, true, uSeed);
+        for (uint32_t r = 0; r < MatchSpec::GetNumRounds(); ++r) {
+            EXPECT_EQ(MatchSpec::GetLandMask(r), 0u);
+            EXPECT_EQ(MatchSpec::GetLandCentre(r).x, 0.0f);
+            EXPECT_EQ(MatchSpec::GetLandCentre(r).y, 0.0f);
+        }
+    }
 }
 
 TEST_F(MatchSpecBuilderTest, SchemeRulesOfEveryRound)
