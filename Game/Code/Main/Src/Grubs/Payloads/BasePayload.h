@@ -23,7 +23,7 @@
 
 #include "Grubs/Physics/Interaction.h"
 #include "Grubs/Physics/PhysicalEntity.h"
-#include "Grubs/Game/IGameSound.h"
+#include "Grubs/Sound/IGameSound.h"
 #include "Grubs/Payloads/PayloadParams.h"
 #include "Grubs/Payloads/PayloadWatcher.h"
 

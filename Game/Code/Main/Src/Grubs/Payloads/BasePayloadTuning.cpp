@@ -97,7 +97,7 @@ XString BasePayload::GetMeshName() const
 void BasePayload::PlaySound(const char* pszEvent)
 {
     if (!m_pSound || !pszEvent || !*pszEvent) return;
-    m_pSound->SetEvent(pszEvent);
+    m_pSound->SetSoundId(pszEvent);
     if (m_pSound->HasCue()) m_pSound->PlayAtAvatar(GetAvatar());
 }
 
