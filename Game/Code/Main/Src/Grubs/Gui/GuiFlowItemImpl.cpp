@@ -83,17 +83,22 @@ bool FlowItemImpl::Build(const Text& NewText)
 
 void FlowItemImpl::SetTextF(const char* pszFormat, ...)
 {
-    char Buff[kFormatSize];
-    Buff[0] = '\0';
+    Text Formatted;
     va_list Args;
     va_start(Args, pszFormat);
-    const int Size = QelVsnprintf(Buff, sizeof(Buff), pszFormat, Args);
+    FormatItemText(this, Formatted, pszFormat, Args);
     va_end(Args);
+    SetText(Formatted);
+}
+
+void FormatItemText(const FlowItemImpl*, Text& Out, const char* pszFormat, va_list Args)
+{
+    char Buff[FlowItemImpl::kFormatSize];
+    Buff[0] = '\0';
+    const int Size = QelVsnprintf(Buff, sizeof(Buff), pszFormat, Args);
     if (!((Size >= 0) && (Size < static_cast<int>(sizeof(Buff)))))
         QelAssertFailed(__FILE__, __LINE__, "(Size >= 0) && (Size < sizeof(Buff))");
-    Text Formatted;
-    Formatted.FromString(Buff);
-    SetText(Formatted);
+    Out.FromString(Buff);
 }
 
 void FlowItemImpl::SetPage(int32_t Index)

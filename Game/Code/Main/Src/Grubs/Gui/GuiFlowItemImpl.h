@@ -20,6 +20,7 @@
 
 #include "XBase/XString.h"
 
+#include <cstdarg>
 #include <cstdint>
 #include <memory>
 
@@ -83,5 +84,21 @@ private:
     bool m_bLoaded = false;
     uint32_t m_LastStates = 0;
 };
+
+// What SetTextF formats for a flow item: into 128 bytes, a longer result reported
+// ("(Size >= 0) && (Size < sizeof(Buff))") and cut.
+void FormatItemText(const FlowItemImpl* Flow, Text& Out, const char* pszFormat, va_list Args) QEL_PRINTF_FORMAT(3, 0);
+
+}  // namespace Gui
+
+#include "Grubs/Gui/GuiItemRefs.h"
+
+namespace Gui {
+
+template <class T>
+void Ref<T>::SetPage(int32_t Index) const
+{
+    if (T* Flow = Get()) Flow->SetPage(Index);
+}
 
 }  // namespace Gui

@@ -86,3 +86,47 @@ private:
 };
 
 }  // namespace Gui
+
+#include "Grubs/Gui/GuiItemRefs.h"
+
+namespace Gui {
+
+// The icon's own reference forms (GuiObjectImpl.h).
+
+template <class T>
+void Ref<T>::SetIconName(const Text& Name, uint32_t Frame) const
+{
+    if (T* Item = Get()) Item->SetIconName(Name, Frame);
+}
+
+template <class T>
+void Ref<T>::SetIconName(const Text& Name) const
+{
+    if (T* Item = Get()) Item->SetIconName(Name);
+}
+
+template <class T>
+Text Ref<T>::GetIconName() const
+{
+    return m_pObject ? Get()->GetIconName() : Text();
+}
+
+template <class T>
+void Ref<T>::SetFrame(uint32_t Frame) const
+{
+    if (T* Item = Get()) Item->SetFrame(Frame);
+}
+
+template <class T>
+uint32_t Ref<T>::GetFrame() const
+{
+    return m_pObject ? Get()->GetFrame() : 0;
+}
+
+template <class T>
+void Ref<T>::SetImage(const XImage* pImage) const
+{
+    if (T* Item = Get()) Item->SetImage(pImage);
+}
+
+}  // namespace Gui

@@ -113,4 +113,103 @@ private:
     std::unique_ptr<UniformRequest> m_pUniformRequest;
 };
 
+// The mesh's own reference forms (GuiObjectImpl.h). An empty handle answers as a mesh without an
+// instance.
+
+template <class T>
+void Ref<T>::SetMeshName(const Text& Name) const
+{
+    if (T* Item = Get()) Item->SetMeshName(Name);
+}
+
+template <class T>
+Text Ref<T>::GetMeshName() const
+{
+    return m_pObject ? Get()->GetMeshName() : Text();
+}
+
+template <class T>
+void Ref<T>::SetAnim(const Text& Name, bool bLoop, float PlayValue) const
+{
+    if (T* Item = Get()) Item->SetAnim(Name, bLoop, PlayValue);
+}
+
+template <class T>
+void Ref<T>::StopAnim() const
+{
+    if (T* Item = Get()) Item->StopAnim();
+}
+
+template <class T>
+bool Ref<T>::HasPendingAnim() const
+{
+    return m_pObject ? Get()->HasPendingAnim() : false;
+}
+
+template <class T>
+bool Ref<T>::IsAnimDone() const
+{
+    return m_pObject ? Get()->IsAnimDone() : true;
+}
+
+template <class T>
+int32_t Ref<T>::GetAnimIndex(const char* pszName) const
+{
+    return m_pObject ? Get()->GetAnimIndex(pszName) : -1;
+}
+
+template <class T>
+float Ref<T>::GetAnimDuration(int32_t Index) const
+{
+    return m_pObject ? Get()->GetAnimDuration(Index) : 0.0f;
+}
+
+template <class T>
+void Ref<T>::SetPoseClip(int32_t Index, float Time) const
+{
+    if (T* Item = Get()) Item->SetPoseClip(Index, Time);
+}
+
+template <class T>
+void Ref<T>::SetColour(float r, float g, float b, float a) const
+{
+    if (T* Item = Get()) Item->SetColour(r, g, b, a);
+}
+
+template <class T>
+void Ref<T>::SetDepth(float Depth) const
+{
+    if (T* Item = Get()) Item->SetDepth(Depth);
+}
+
+template <class T>
+void Ref<T>::SetRotation(float x, float y, float z) const
+{
+    if (T* Item = Get()) Item->SetRotation(x, y, z);
+}
+
+template <class T>
+void Ref<T>::SetModelScale(float x, float y) const
+{
+    if (T* Item = Get()) Item->SetModelScale(x, y);
+}
+
+template <class T>
+void Ref<T>::SetDepthScale() const
+{
+    if (T* Item = Get()) Item->SetDepthScale();
+}
+
+template <class T>
+HRESULT Ref<T>::GetWorldPosition(float (&Position)[3]) const
+{
+    return m_pObject ? Get()->GetWorldPosition(Position) : E_FAIL;
+}
+
+template <class T>
+void Ref<T>::SetUniform(const char* pszNode, const char* pszUniform, float Value) const
+{
+    if (T* Item = Get()) Item->SetUniform(pszNode, pszUniform, Value);
+}
+
 }  // namespace Gui

@@ -18,11 +18,14 @@
 #include <type_traits>
 #include <utility>
 
+class XImage;
+
 namespace Gui {
 
 class BaseEventImpl;
 class BaseItemImpl;
 class Text;
+struct Colour;
 struct NavEntry;
 struct Vector2;
 enum NavLink : int32_t;
@@ -254,6 +257,77 @@ public:
     // likewise with down and up.
     void LinkLeftRight(uint32_t FirstId, uint32_t SecondId) const;
     void LinkUpDown(uint32_t FirstId, uint32_t SecondId) const;
+
+    // Operations on the referenced text or flow item (T is TextItemImpl, FlowItemImpl or one of
+    // their C++ descendants); defined in GuiItemRefs.h, which both items' headers include. Each
+    // makes the new text and hands it to the item's SetText. On an empty handle each does nothing
+    // and GetText answers the empty text.
+    void SetText(const Text& NewText) const;
+    Text GetText() const;
+    // Null gives the empty text.
+    void SetTextString(const char* pszText) const;
+    // Formatted as the item's class formats: a text item up to 4,095 characters, a flow item up
+    // to 127; a cut text is reported ("(Size >= 0) && (Size < sizeof(Buff))").
+    void SetTextF(const char* pszFormat, ...) const QEL_PRINTF_FORMAT(2, 3);
+    // The localised text of the id, with each "#key#" and "%key%" replaced by its value in the
+    // forms with pairs; an id no text table holds sets the empty text.
+    void SetTextId(uint32_t TextId) const;
+    void SetTextId(uint32_t TextId, const char* pszKey, const char* pszValue) const;
+    void SetTextId(uint32_t TextId, const char* pszKey, const char* pszValue, const char* pszKey2,
+                   const char* pszValue2) const;
+    void SetTextIdReplace(uint32_t TextId, const char* pszKey, const char* pszValue) const;
+    void SetTextIdReplace(uint32_t TextId, const char* pszKey, const char* pszValue, const char* pszKey2,
+                          const char* pszValue2) const;
+    // Shows the page of the referenced flow item (GuiFlowItemImpl.h).
+    void SetPage(int32_t Index) const;
+    // The colour of a text or icon item (GuiItemRefs.h); the default colour for an empty handle.
+    void SetColour(Colour NewColour) const;
+    Colour GetColour() const;
+
+    // Operations on the referenced text item, defined with it (GuiTextItemImpl.h). Empty handles
+    // answer the empty text, the default colour and size 0.
+    void SetFont(const Text& FontName) const;
+    Text GetFont() const;
+    void SetColours(Colour NewColour, Colour Second) const;
+    void SetShadowColour(Colour NewColour) const;
+    Colour GetShadowColour() const;
+    void StartFade(Colour From, uint32_t Milliseconds) const;
+    void SetAlignLeft() const;
+    void SetAlignCentre() const;
+    void SetAlignRight() const;
+    void SetFontSize(float Size) const;
+    void SetFontSize(uint8_t Size) const;
+    float GetFontSize() const;
+    // The size truncated to a byte.
+    void GetFontSize(uint8_t& Size) const;
+
+    // Operations on the referenced icon item, defined with it (GuiIconItemImpl.h).
+    void SetIconName(const Text& Name, uint32_t Frame) const;
+    void SetIconName(const Text& Name) const;
+    Text GetIconName() const;
+    void SetFrame(uint32_t Frame) const;
+    uint32_t GetFrame() const;
+    void SetImage(const XImage* pImage) const;
+
+    // Operations on the referenced mesh item, defined with it (GuiMeshItemImpl.h). An empty handle
+    // answers as a mesh item without an instance does: the animation is done, clip index -1,
+    // duration 0, no world position (E_FAIL).
+    void SetMeshName(const Text& Name) const;
+    Text GetMeshName() const;
+    void SetAnim(const Text& Name, bool bLoop, float PlayValue) const;
+    void StopAnim() const;
+    bool HasPendingAnim() const;
+    bool IsAnimDone() const;
+    int32_t GetAnimIndex(const char* pszName) const;
+    float GetAnimDuration(int32_t Index) const;
+    void SetPoseClip(int32_t Index, float Time) const;
+    void SetColour(float r, float g, float b, float a) const;
+    void SetDepth(float Depth) const;
+    void SetRotation(float x, float y, float z) const;
+    void SetModelScale(float x, float y) const;
+    void SetDepthScale() const;
+    int32_t GetWorldPosition(float (&Position)[3]) const;
+    void SetUniform(const char* pszNode, const char* pszUniform, float Value) const;
 
 private:
     static bool IsAccepted(ObjectImpl* pObject)

@@ -228,6 +228,14 @@ void TextItemImpl::SetFontSize(float Size)
     ReleaseInstance();
 }
 
+void TextItemImpl::GetFontSize(uint8_t& Size) const
+{
+    // A float outside the byte's range has no defined conversion; NaN gives 0.
+    if (!(m_Size > 0.0f)) Size = 0;
+    else if (m_Size >= 255.0f) Size = 255;
+    else Size = static_cast<uint8_t>(m_Size);
+}
+
 void TextItemImpl::ApplyAlignment()
 {
     m_Placement = ChildLayout::Identity();

@@ -96,7 +96,10 @@ public:
     int32_t GetAlignment() const { return m_Alignment; }
     // A change releases the instance.
     void SetFontSize(float Size);
+    void SetFontSize(uint8_t Size) { SetFontSize(static_cast<float>(Size)); }
     float GetFontSize() const { return m_Size; }
+    // The size truncated to a byte (a size outside 0..255 gives the nearer end).
+    void GetFontSize(uint8_t& Size) const;
 
     float GetFitFactor() const { return m_Fit; }
     // -1 while not scrolling.
@@ -137,6 +140,93 @@ private:
 inline void FormatItemText(const TextItemImpl*, Text& Out, const char* pszFormat, va_list Args)
 {
     Out.FormatV(pszFormat, Args);
+}
+
+}  // namespace Gui
+
+#include "Grubs/Gui/GuiItemRefs.h"
+
+namespace Gui {
+
+// The text item's own reference forms (GuiObjectImpl.h).
+
+template <class T>
+void Ref<T>::SetFont(const Text& FontName) const
+{
+    if (T* Item = Get()) Item->SetFont(FontName);
+}
+
+template <class T>
+Text Ref<T>::GetFont() const
+{
+    return m_pObject ? Get()->GetFont() : Text();
+}
+
+template <class T>
+void Ref<T>::SetColours(Colour NewColour, Colour Second) const
+{
+    if (T* Item = Get()) Item->SetColours(NewColour, Second);
+}
+
+template <class T>
+void Ref<T>::SetShadowColour(Colour NewColour) const
+{
+    if (T* Item = Get()) Item->SetShadowColour(NewColour);
+}
+
+template <class T>
+Colour Ref<T>::GetShadowColour() const
+{
+    return m_pObject ? Get()->GetShadowColour() : Colour();
+}
+
+template <class T>
+void Ref<T>::StartFade(Colour From, uint32_t Milliseconds) const
+{
+    if (T* Item = Get()) Item->StartFade(From, Milliseconds);
+}
+
+template <class T>
+void Ref<T>::SetAlignLeft() const
+{
+    if (T* Item = Get()) Item->SetAlignLeft();
+}
+
+template <class T>
+void Ref<T>::SetAlignCentre() const
+{
+    if (T* Item = Get()) Item->SetAlignCentre();
+}
+
+template <class T>
+void Ref<T>::SetAlignRight() const
+{
+    if (T* Item = Get()) Item->SetAlignRight();
+}
+
+template <class T>
+void Ref<T>::SetFontSize(float Size) const
+{
+    if (T* Item = Get()) Item->SetFontSize(Size);
+}
+
+template <class T>
+void Ref<T>::SetFontSize(uint8_t Size) const
+{
+    if (T* Item = Get()) Item->SetFontSize(Size);
+}
+
+template <class T>
+float Ref<T>::GetFontSize() const
+{
+    return m_pObject ? Get()->GetFontSize() : 0.0f;
+}
+
+template <class T>
+void Ref<T>::GetFontSize(uint8_t& Size) const
+{
+    Size = 0;
+    if (m_pObject) Get()->GetFontSize(Size);
 }
 
 }  // namespace Gui
