@@ -1,7 +1,6 @@
 #include "media/XPfxBasicEmission.h"
 
 #include "media/XPfxLibrary.h"
-#include <utility>
 
 #include "XCtr/ContainerTypeInfo.h"
 
@@ -105,7 +104,6 @@ XPfxBasicEmission::XPfxBasicEmission(XContainerClass& cls)
       m_EmissionRateCurve(nullptr),
       m_MinVelocityCurve(nullptr),
       m_MaxVelocityCurve(nullptr),
-      m_bOwnsWorkingCurves(true),
       m_bBuildWorkingCurves(true),
       m_bEmissionStopped(false),
       m_LastEmitTime(kPfxFirstEmissionTime),
@@ -125,26 +123,8 @@ HRESULT XPfxBasicEmission::Setup(QelClass* pClass)
     return Media::SetupFields(pClass, &c_class, "PfxEmitterImpl", __LINE__, c_fields);
 }
 
-void XPfxBasicEmission::SetWorkingCurves(XPfxWorkingCurve pRate, XPfxWorkingCurve pMinVelocity,
-                                         XPfxWorkingCurve pMaxVelocity)
-{
-    m_pRateWorkingCurve = std::move(pRate);
-    m_pMinVelocityWorkingCurve = std::move(pMinVelocity);
-    m_pMaxVelocityWorkingCurve = std::move(pMaxVelocity);
-}
-
-void XPfxBasicEmission::ShareWorkingCurves(const XPfxBasicEmission& source)
-{
-    SetWorkingCurves(source.m_pRateWorkingCurve, source.m_pMinVelocityWorkingCurve, source.m_pMaxVelocityWorkingCurve);
-    m_bOwnsWorkingCurves = false;
-}
-
 HRESULT XPfxBasicEmission::Write(IXObjectOutputStream* pStream)
 {
-    if (m_pRateWorkingCurve && !m_pRateWorkingCurve->keys.empty()) {
-        XPfxWriteBackWorkingCurve(m_pRateWorkingCurve.get(), m_EmissionRateCurve);
-        XPfxWriteBackWorkingCurve(m_pMinVelocityWorkingCurve.get(), m_MinVelocityCurve);
-        XPfxWriteBackWorkingCurve(m_pMaxVelocityWorkingCurve.get(), m_MaxVelocityCurve);
-    }
+    m_WorkingCurves.WriteBack(m_EmissionRateCurve, m_MinVelocityCurve, m_MaxVelocityCurve);
     return XPfxModule::Write(pStream);
 }

@@ -8,13 +8,15 @@
 #include "media/XPfxModule.h"
 #include "media/MediaClassSetup.h"
 #include "media/XAnimChannel.h"
-#include "media/XPfxWorkingCurve.h"
+#include "media/XPfxEmissionCurves.h"
 #include "XMath/XCoord.h"
 #include "XMath/XVector3.h"
 
 #include "XS/XSClassSetup.h"
 
 #include "XBase/XMFImpl.h"
+
+#include <utility>
 
 inline constexpr GUID CLSID_XPfxBasicEmission = QelMakeGuid("{EA6F7140-741D-46B6-8FF9-AB50E421B692}");
 
@@ -27,13 +29,16 @@ public:
     static HRESULT Setup(QelClass* pClass);
 
     // Shared with the copies a sub-emitter makes; null until the runtime builds them.
-    const XPfxWorkingCurve& GetRateWorkingCurve() const { return m_pRateWorkingCurve; }
-    const XPfxWorkingCurve& GetMinVelocityWorkingCurve() const { return m_pMinVelocityWorkingCurve; }
-    const XPfxWorkingCurve& GetMaxVelocityWorkingCurve() const { return m_pMaxVelocityWorkingCurve; }
-    void SetWorkingCurves(XPfxWorkingCurve pRate, XPfxWorkingCurve pMinVelocity, XPfxWorkingCurve pMaxVelocity);
+    const XPfxWorkingCurve& GetRateWorkingCurve() const { return m_WorkingCurves.pRate; }
+    const XPfxWorkingCurve& GetMinVelocityWorkingCurve() const { return m_WorkingCurves.pMinVelocity; }
+    const XPfxWorkingCurve& GetMaxVelocityWorkingCurve() const { return m_WorkingCurves.pMaxVelocity; }
+    void SetWorkingCurves(XPfxWorkingCurve pRate, XPfxWorkingCurve pMinVelocity, XPfxWorkingCurve pMaxVelocity)
+    {
+        m_WorkingCurves.Set(std::move(pRate), std::move(pMinVelocity), std::move(pMaxVelocity));
+    }
     // Takes the source's working curves without owning them, as a sub-emitter's copy does.
-    void ShareWorkingCurves(const XPfxBasicEmission& source);
-    bool OwnsWorkingCurves() const { return m_bOwnsWorkingCurves; }
+    void ShareWorkingCurves(const XPfxBasicEmission& source) { m_WorkingCurves.Share(source.m_WorkingCurves); }
+    bool OwnsWorkingCurves() const { return m_WorkingCurves.bOwned; }
     bool GetBuildWorkingCurves() const { return m_bBuildWorkingCurves; }
     float GetLastEmitTime() const { return m_LastEmitTime; }
     float GetLastUpdateTime() const { return m_LastUpdateTime; }
@@ -127,10 +132,7 @@ protected:
     XContainer* m_MaxVelocityCurve;
 
     // Run-time state, never stored.
-    XPfxWorkingCurve m_pRateWorkingCurve;
-    XPfxWorkingCurve m_pMinVelocityWorkingCurve;
-    XPfxWorkingCurve m_pMaxVelocityWorkingCurve;
-    bool m_bOwnsWorkingCurves;
+    XPfxEmissionCurves m_WorkingCurves;
     bool m_bBuildWorkingCurves;
     bool m_bEmissionStopped;
     float m_LastEmitTime;

@@ -8,6 +8,7 @@
 #include "XS/XPfxEmitterBase.h"
 #include "media/MediaClassSetup.h"
 #include "media/XPfxModule.h"
+#include "media/XPfxParticleSpan.h"
 #include "XS/XShape.h"
 #include "XMath/XCoord.h"
 #include "XMath/XVector3.h"
@@ -35,17 +36,20 @@ public:
     // Sets the last active particle; an index beyond the particles the arrays hold is reported and
     // refused.
     void SetLastActive(int32_t nNewLast);
-    int32_t GetLastActiveParticle() const { return m_LastActiveParticle; }
+    int32_t GetLastActiveParticle() const { return m_Particles.nLastActive; }
     // The smaller of MaxParticles and the length of Positions.
     uint32_t GetParticleLimit() const;
 
     // What the drawing reads: the particle capacity sized by the runtime, and the camera vectors
     // the draw handler writes each time it draws the emitter.
-    uint32_t GetCapacity() const { return m_Capacity; }
-    const XVector3f& GetCameraPosition() const { return m_CameraPosition; }
-    const XVector3f& GetCameraUp() const { return m_CameraUp; }
-    const XVector3f& GetCameraLook() const { return m_CameraLook; }
-    void SetCameraVectors(const XVector3f& position, const XVector3f& up, const XVector3f& look);
+    uint32_t GetCapacity() const { return m_Particles.nCapacity; }
+    const XVector3f& GetCameraPosition() const { return m_Particles.cameraPosition; }
+    const XVector3f& GetCameraUp() const { return m_Particles.cameraUp; }
+    const XVector3f& GetCameraLook() const { return m_Particles.cameraLook; }
+    void SetCameraVectors(const XVector3f& position, const XVector3f& up, const XVector3f& look)
+    {
+        m_Particles.SetCameraVectors(position, up, look);
+    }
 
     const XBoundBox& GetPfxBoundBox() const { return m_PfxBoundBox; }
     void SetPfxBoundBox(const XBoundBox& v) { m_PfxBoundBox = v; }
@@ -232,11 +236,7 @@ protected:
     bool m_Active;
 
     // Run-time state, never stored.
-    int32_t m_LastActiveParticle;
-    uint32_t m_Capacity;
-    XVector3f m_CameraPosition;
-    XVector3f m_CameraUp;
-    XVector3f m_CameraLook;
+    XPfxParticleSpan m_Particles;
     int32_t m_SubEmitterLink;  // -1: no sub-emitter
 
 private:

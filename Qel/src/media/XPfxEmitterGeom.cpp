@@ -1,7 +1,6 @@
 #include "media/XPfxEmitterGeom.h"
 
 #include "media/XPfxLibrary.h"
-#include "XBase/QelAssert.h"
 #include <cstdint>
 
 #include "XCtr/ContainerTypeInfo.h"
@@ -163,12 +162,7 @@ XPfxEmitterGeom::XPfxEmitterGeom(XContainerClass& cls)
       m_cgPositions(0xFFFFFFFFU),
       m_cgScales(0xFFFFFFFFU),
       m_cgRotations(0xFFFFFFFFU),
-      m_cgUserData(0xFFFFFFFFU),
-      m_LastActiveParticle(-1),
-      m_Capacity(0),
-      m_CameraPosition{0.0f, 0.0f, 0.0f},
-      m_CameraUp{0.0f, 0.0f, 0.0f},
-      m_CameraLook{0.0f, 0.0f, 0.0f}
+      m_cgUserData(0xFFFFFFFFU)
 {
 }
 
@@ -196,39 +190,15 @@ HRESULT XPfxEmitterGeom::Setup(QelClass* pClass)
 
 uint32_t XPfxEmitterGeom::GetParticleLimit() const
 {
-    const uint32_t nHeld = m_Positions->GetCount();
-    return m_MaxParticles < nHeld ? m_MaxParticles : nHeld;
+    return XPfxParticleSpan::Limit(m_MaxParticles, m_Positions);
 }
 
 int32_t XPfxEmitterGeom::TrimLastActive()
 {
-    const uint32_t nLimit = GetParticleLimit();
-    const int32_t nTop = nLimit > uint32_t{INT32_MAX} ? INT32_MAX - 1 : static_cast<int32_t>(nLimit) - 1;
-    if (m_LastActiveParticle > nTop) m_LastActiveParticle = nTop;
-    const XCoord4f* pPositions = GetPositions();
-    while (m_LastActiveParticle >= 0) {
-        const float fAge = pPositions[m_LastActiveParticle].w;
-        if (!(fAge < 0.0f || fAge > 1.0f)) break;
-        --m_LastActiveParticle;
-    }
-    if (!((m_LastActiveParticle >= -1) && (m_LastActiveParticle <= (int)m_MaxParticles)))
-        QelAssertFailed("PfxEmitterCustomImpl2", __LINE__,
-                        "(m_LastActiveParticle >= -1) && (m_LastActiveParticle <= (int) m_MaxParticles)");
-    return m_LastActiveParticle;
+    return m_Particles.TrimLastActive(m_MaxParticles, m_Positions, "PfxEmitterCustomImpl2");
 }
 
 void XPfxEmitterGeom::SetLastActive(int32_t nNewLast)
 {
-    if (!((nNewLast >= 0) && (static_cast<uint32_t>(nNewLast) < GetParticleLimit()))) {
-        QelAssertFailed("PfxEmitterCustomImpl2", __LINE__, "(newLast >= 0) && (newLast < (int)GetMaxParticles())");
-        return;
-    }
-    m_LastActiveParticle = nNewLast;
-}
-
-void XPfxEmitterGeom::SetCameraVectors(const XVector3f& position, const XVector3f& up, const XVector3f& look)
-{
-    m_CameraPosition = position;
-    m_CameraUp = up;
-    m_CameraLook = look;
+    m_Particles.SetLastActive(nNewLast, m_MaxParticles, m_Positions, "PfxEmitterCustomImpl2");
 }

@@ -7,6 +7,7 @@
 #include "XS/XGeometry.h"
 #include "media/MediaClassSetup.h"
 #include "media/XPfxModule.h"
+#include "media/XPfxParticleSpan.h"
 #include "XS/XPsGeoSet.h"
 #include "XMath/XCoord.h"
 #include "XMath/XQuat.h"
@@ -34,17 +35,20 @@ public:
     // Sets the last active particle; an index beyond the particles the arrays hold is reported and
     // refused.
     void SetLastActive(int32_t nNewLast);
-    int32_t GetLastActiveParticle() const { return m_LastActiveParticle; }
+    int32_t GetLastActiveParticle() const { return m_Particles.nLastActive; }
     // The smaller of MaxParticles and the length of Positions.
     uint32_t GetParticleLimit() const;
 
     // What the drawing reads: the particle capacity sized by the runtime, and the camera vectors
     // the draw handler writes each time it draws the emitter.
-    uint32_t GetCapacity() const { return m_Capacity; }
-    const XVector3f& GetCameraPosition() const { return m_CameraPosition; }
-    const XVector3f& GetCameraUp() const { return m_CameraUp; }
-    const XVector3f& GetCameraLook() const { return m_CameraLook; }
-    void SetCameraVectors(const XVector3f& position, const XVector3f& up, const XVector3f& look);
+    uint32_t GetCapacity() const { return m_Particles.nCapacity; }
+    const XVector3f& GetCameraPosition() const { return m_Particles.cameraPosition; }
+    const XVector3f& GetCameraUp() const { return m_Particles.cameraUp; }
+    const XVector3f& GetCameraLook() const { return m_Particles.cameraLook; }
+    void SetCameraVectors(const XVector3f& position, const XVector3f& up, const XVector3f& look)
+    {
+        m_Particles.SetCameraVectors(position, up, look);
+    }
 
     bool GetEnabled() const { return m_Enabled; }
     void SetEnabled(bool v) { m_Enabled = v; }
@@ -223,11 +227,7 @@ protected:
     uint32_t m_cgUserData;
 
     // Run-time state, never stored.
-    int32_t m_LastActiveParticle;
-    uint32_t m_Capacity;
-    XVector3f m_CameraPosition;
-    XVector3f m_CameraUp;
-    XVector3f m_CameraLook;
+    XPfxParticleSpan m_Particles;
 
 private:
     static const XFieldRecord c_fields[];

@@ -1,7 +1,6 @@
 #include "media/XPfxTrailsEmission.h"
 
 #include "media/XPfxLibrary.h"
-#include <utility>
 
 #include "XCtr/ContainerTypeInfo.h"
 
@@ -95,7 +94,6 @@ XPfxTrailsEmission::XPfxTrailsEmission(XContainerClass& cls)
       m_MinVelocityCurve(nullptr),
       m_MaxVelocityCurve(nullptr),
       m_TrailDirections(QelArrayManager::c_manager.GetInitialValue()),
-      m_bOwnsWorkingCurves(true),
       m_bBuildWorkingCurves(true),
       m_LastEmitTime(kPfxFirstEmissionTime),
       m_LastUpdateTime(kPfxFirstEmissionTime)
@@ -115,26 +113,8 @@ HRESULT XPfxTrailsEmission::Setup(QelClass* pClass)
     return Media::SetupFields(pClass, &c_class, "PfxEmitterImpl", __LINE__, c_fields);
 }
 
-void XPfxTrailsEmission::SetWorkingCurves(XPfxWorkingCurve pRate, XPfxWorkingCurve pMinVelocity,
-                                          XPfxWorkingCurve pMaxVelocity)
-{
-    m_pRateWorkingCurve = std::move(pRate);
-    m_pMinVelocityWorkingCurve = std::move(pMinVelocity);
-    m_pMaxVelocityWorkingCurve = std::move(pMaxVelocity);
-}
-
-void XPfxTrailsEmission::ShareWorkingCurves(const XPfxTrailsEmission& source)
-{
-    SetWorkingCurves(source.m_pRateWorkingCurve, source.m_pMinVelocityWorkingCurve, source.m_pMaxVelocityWorkingCurve);
-    m_bOwnsWorkingCurves = false;
-}
-
 HRESULT XPfxTrailsEmission::Write(IXObjectOutputStream* pStream)
 {
-    if (m_pRateWorkingCurve && !m_pRateWorkingCurve->keys.empty()) {
-        XPfxWriteBackWorkingCurve(m_pRateWorkingCurve.get(), m_EmissionRateCurve);
-        XPfxWriteBackWorkingCurve(m_pMinVelocityWorkingCurve.get(), m_MinVelocityCurve);
-        XPfxWriteBackWorkingCurve(m_pMaxVelocityWorkingCurve.get(), m_MaxVelocityCurve);
-    }
+    m_WorkingCurves.WriteBack(m_EmissionRateCurve, m_MinVelocityCurve, m_MaxVelocityCurve);
     return XPfxModule::Write(pStream);
 }

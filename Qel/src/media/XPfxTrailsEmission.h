@@ -7,13 +7,15 @@
 #include "media/XPfxModule.h"
 #include "media/MediaClassSetup.h"
 #include "media/XAnimChannel.h"
-#include "media/XPfxWorkingCurve.h"
+#include "media/XPfxEmissionCurves.h"
 #include "XMath/XCoord.h"
 #include "XMath/XVector3.h"
 
 #include "XS/XSClassSetup.h"
 
 #include "XBase/XMFImpl.h"
+
+#include <utility>
 
 inline constexpr GUID CLSID_XPfxTrailsEmission = QelMakeGuid("{BEA330D1-B02A-44EC-A931-7ADCAD55637D}");
 
@@ -26,13 +28,16 @@ public:
     static HRESULT Setup(QelClass* pClass);
 
     // Shared with the copies a sub-emitter makes; null until the runtime builds them.
-    const XPfxWorkingCurve& GetRateWorkingCurve() const { return m_pRateWorkingCurve; }
-    const XPfxWorkingCurve& GetMinVelocityWorkingCurve() const { return m_pMinVelocityWorkingCurve; }
-    const XPfxWorkingCurve& GetMaxVelocityWorkingCurve() const { return m_pMaxVelocityWorkingCurve; }
-    void SetWorkingCurves(XPfxWorkingCurve pRate, XPfxWorkingCurve pMinVelocity, XPfxWorkingCurve pMaxVelocity);
+    const XPfxWorkingCurve& GetRateWorkingCurve() const { return m_WorkingCurves.pRate; }
+    const XPfxWorkingCurve& GetMinVelocityWorkingCurve() const { return m_WorkingCurves.pMinVelocity; }
+    const XPfxWorkingCurve& GetMaxVelocityWorkingCurve() const { return m_WorkingCurves.pMaxVelocity; }
+    void SetWorkingCurves(XPfxWorkingCurve pRate, XPfxWorkingCurve pMinVelocity, XPfxWorkingCurve pMaxVelocity)
+    {
+        m_WorkingCurves.Set(std::move(pRate), std::move(pMinVelocity), std::move(pMaxVelocity));
+    }
     // Takes the source's working curves without owning them, as a sub-emitter's copy does.
-    void ShareWorkingCurves(const XPfxTrailsEmission& source);
-    bool OwnsWorkingCurves() const { return m_bOwnsWorkingCurves; }
+    void ShareWorkingCurves(const XPfxTrailsEmission& source) { m_WorkingCurves.Share(source.m_WorkingCurves); }
+    bool OwnsWorkingCurves() const { return m_WorkingCurves.bOwned; }
     bool GetBuildWorkingCurves() const { return m_bBuildWorkingCurves; }
     float GetLastEmitTime() const { return m_LastEmitTime; }
     float GetLastUpdateTime() const { return m_LastUpdateTime; }
@@ -120,10 +125,7 @@ protected:
     QelArray* m_TrailDirections;
 
     // Run-time state, never stored.
-    XPfxWorkingCurve m_pRateWorkingCurve;
-    XPfxWorkingCurve m_pMinVelocityWorkingCurve;
-    XPfxWorkingCurve m_pMaxVelocityWorkingCurve;
-    bool m_bOwnsWorkingCurves;
+    XPfxEmissionCurves m_WorkingCurves;
     bool m_bBuildWorkingCurves;
     float m_LastEmitTime;
     float m_LastUpdateTime;

@@ -11,24 +11,13 @@
 #include "media/XPfxEffect.h"
 #include "media/XPfxEmitter.h"
 #include "media/XPfxGravityModule.h"
-#include "media/XPfxLibrary.h"
 #include "media/XPfxSizeLifeModule.h"
-#include "media/XSAnimLibrary.h"
 
-#include "XS/XSLibrary.h"
-
-#include "XCtr/XCtrLibrary.h"
-
-#include "XMath/XMathUnit.h"
-
-#include "XBase/QelEngine.h"
 #include "XBase/QelObjectFile.h"
 #include "XBase/QelPtr.h"
-#include "XBase/QelmoImpl.h"
-#include "XBase/RegisterXBaseClasses.h"
-#include "XBase/XBaseUnit.h"
 #include "XBase/XBinaryObjectOut.h"
 #include "XBase/XMemStorage.h"
+#include "../tests/MediaEngine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -129,33 +118,15 @@ BENCHMARK(CurveEvaluate)
 void StartMediaEngineForBenchmarks()
 {
     static const bool s_bStarted = [] {
-        RegisterXBaseUnit();
-        XMathUnit();
-        RegisterXCtrUnit();
-        RegisterXSUnit();
-        RegisterXSAnimUnit();
-        RegisterXPfxUnit();
-        RegisterXBaseClasses();
-        RegisterXCtrClasses();
-        RegisterSceneGraphClasses();
-        RegisterAnimationClasses();
-        RegisterXPfxClasses();
-        QelEngineStart();
+        MediaTest::StartMediaEngine();
         return true;
     }();
     (void)s_bStarted;
 }
 
-template <class T>
-QelPtr<T> NewBenchMedia()
-{
-    QelPtr<IXUnknown> pObject(Qelmo::Get()->CreateObject(*T::c_class.GetGuid()));
-    return static_cast<T*>(static_cast<IXSerializable*>(static_cast<IXUnknown*>(pObject)));
-}
-
 QelPtr<XAnimChannel> BenchChannel()
 {
-    QelPtr<XAnimChannel> pChannel = NewBenchMedia<XAnimChannel>();
+    QelPtr<XAnimChannel> pChannel = MediaTest::New<XAnimChannel>();
     float* pKeys = pChannel->EditKeyArray(24);
     for (int n = 0; n < 24; ++n) pKeys[n] = static_cast<float>(n % 6);
     return pChannel;
@@ -165,15 +136,15 @@ QelPtr<XAnimChannel> BenchChannel()
 // module (one channel): eight modules in all.
 std::string BenchEffectArchive()
 {
-    QelPtr<XPfxEffect> pEffect = NewBenchMedia<XPfxEffect>();
+    QelPtr<XPfxEffect> pEffect = MediaTest::New<XPfxEffect>();
     for (int n = 0; n < 4; ++n) {
-        QelPtr<XPfxEmitter> pEmitter = NewBenchMedia<XPfxEmitter>();
+        QelPtr<XPfxEmitter> pEmitter = MediaTest::New<XPfxEmitter>();
         pEmitter->SetMaxParticles(256);
-        QelPtr<XPfxBasicEmission> pEmission = NewBenchMedia<XPfxBasicEmission>();
+        QelPtr<XPfxBasicEmission> pEmission = MediaTest::New<XPfxBasicEmission>();
         pEmission->SetEmissionRateCurve(BenchChannel());
         pEmission->SetMinVelocityCurve(BenchChannel());
         pEmission->SetMaxVelocityCurve(BenchChannel());
-        QelPtr<XPfxSizeLifeModule> pSize = NewBenchMedia<XPfxSizeLifeModule>();
+        QelPtr<XPfxSizeLifeModule> pSize = MediaTest::New<XPfxSizeLifeModule>();
         pSize->SetSizeLifeCurve(BenchChannel());
         pEmitter->AppendEmissionModule(pEmission);
         pEmitter->AppendModule(pSize);
@@ -183,11 +154,7 @@ std::string BenchEffectArchive()
     QelPtr<XBinaryObjectOut> pWriter = new XBinaryObjectOut;
     pWriter->SetStream(pStream);
     pWriter->WriteObject(static_cast<XContainer*>(pEffect), "root");
-    XStreamMapping mapping{};
-    XStreamStats stats{};
-    pStream->GetMapping(&mapping);
-    pStream->Stat(&stats);
-    return std::string(reinterpret_cast<const char*>(mapping.pData), stats.nSize);
+    return MediaTest::StreamBytes(pStream);
 }
 
 void PfxArchiveRead(benchmark::State& state)

@@ -19,31 +19,21 @@
 #include "media/XPfxEmitter.h"
 #include "media/XPfxEmitterGeom.h"
 #include "media/XPfxGravityModule.h"
-#include "media/XPfxLibrary.h"
 #include "media/XPfxParticleEffect.h"
 #include "media/XPfxRingEmission.h"
 #include "media/XPfxSizeLifeModule.h"
 #include "media/XPfxTrailsEmission.h"
-#include "media/XSAnimLibrary.h"
-
-#include "XS/XSLibrary.h"
 
 #include "XCtr/ContainerTypeInfo.h"
 #include "XCtr/XCtrDescriptor.h"
-#include "XCtr/XCtrLibrary.h"
 #include "XCtr/XFieldDescriptor.h"
 
-#include "XMath/XMathUnit.h"
-
-#include "XBase/QelEngine.h"
 #include "XBase/QelObjectFile.h"
 #include "XBase/QelPtr.h"
-#include "XBase/QelmoImpl.h"
-#include "XBase/RegisterXBaseClasses.h"
-#include "XBase/XBaseUnit.h"
 #include "XBase/XBinaryObjectOut.h"
 #include "XBase/XMemStorage.h"
 #include "XBase/fuzz/FuzzSupport.h"
+#include "../tests/MediaEngine.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -58,28 +48,10 @@ void StartMediaEngineForFuzzing()
 {
     static const bool s_bStarted = [] {
         QelFuzzSilenceChecks();
-        RegisterXBaseUnit();
-        XMathUnit();
-        RegisterXCtrUnit();
-        RegisterXSUnit();
-        RegisterXSAnimUnit();
-        RegisterXPfxUnit();
-        RegisterXBaseClasses();
-        RegisterXCtrClasses();
-        RegisterSceneGraphClasses();
-        RegisterAnimationClasses();
-        RegisterXPfxClasses();
-        QelEngineStart();
+        MediaTest::StartMediaEngine();
         return true;
     }();
     (void)s_bStarted;
-}
-
-template <class T>
-QelPtr<T> NewFuzzMedia()
-{
-    QelPtr<IXUnknown> pObject(Qelmo::Get()->CreateObject(*T::c_class.GetGuid()));
-    return static_cast<T*>(static_cast<IXSerializable*>(static_cast<IXUnknown*>(pObject)));
 }
 
 std::string MediaArchiveBytes(IXSerializable* pRoot)
@@ -88,16 +60,12 @@ std::string MediaArchiveBytes(IXSerializable* pRoot)
     QelPtr<XBinaryObjectOut> pWriter = new XBinaryObjectOut;
     pWriter->SetStream(pStream);
     if (XFAILED(pWriter->WriteObject(pRoot, "root"))) return {};
-    XStreamMapping mapping{};
-    XStreamStats stats{};
-    pStream->GetMapping(&mapping);
-    pStream->Stat(&stats);
-    return std::string(reinterpret_cast<const char*>(mapping.pData), stats.nSize);
+    return MediaTest::StreamBytes(pStream);
 }
 
 QelPtr<XAnimChannel> FuzzChannel(uint32_t ePre, uint32_t ePost, bool bWeighted)
 {
-    QelPtr<XAnimChannel> pChannel = NewFuzzMedia<XAnimChannel>();
+    QelPtr<XAnimChannel> pChannel = MediaTest::New<XAnimChannel>();
     pChannel->SetPreInfinity(ePre);
     pChannel->SetPostInfinity(ePost);
     pChannel->SetIsWeighted(bWeighted);
@@ -110,35 +78,35 @@ QelPtr<XAnimChannel> FuzzChannel(uint32_t ePre, uint32_t ePost, bool bWeighted)
 void WriteMediaSeeds()
 {
     // Node family: an effect with a plain and an emission emitter.
-    QelPtr<XPfxEffect> pEffect = NewFuzzMedia<XPfxEffect>();
-    QelPtr<XPfxEmitter> pEmitter = NewFuzzMedia<XPfxEmitter>();
+    QelPtr<XPfxEffect> pEffect = MediaTest::New<XPfxEffect>();
+    QelPtr<XPfxEmitter> pEmitter = MediaTest::New<XPfxEmitter>();
     pEmitter->SetMaxParticles(16);
-    QelPtr<XPfxBasicEmission> pBasic = NewFuzzMedia<XPfxBasicEmission>();
+    QelPtr<XPfxBasicEmission> pBasic = MediaTest::New<XPfxBasicEmission>();
     pBasic->SetEmissionRateCurve(FuzzChannel(kInfinityCycle, kInfinityOscillate, true));
     pBasic->SetMinVelocityCurve(FuzzChannel(kInfinityLinear, kInfinityCycleRelative, false));
     pEmitter->SetEmissionModule(pBasic);
-    QelPtr<XPfxTrailsEmission> pTrails = NewFuzzMedia<XPfxTrailsEmission>();
+    QelPtr<XPfxTrailsEmission> pTrails = MediaTest::New<XPfxTrailsEmission>();
     pTrails->SetMaxVelocityCurve(FuzzChannel(kInfinityInvalid, kInfinityInvalid, false));
     pEmitter->AppendEmissionModule(pTrails);
-    QelPtr<XPfxSizeLifeModule> pSize = NewFuzzMedia<XPfxSizeLifeModule>();
+    QelPtr<XPfxSizeLifeModule> pSize = MediaTest::New<XPfxSizeLifeModule>();
     pSize->SetSizeLifeCurve(FuzzChannel(kInfinityConstant, kInfinityLinear, true));
     pEmitter->AppendModule(pSize);
-    pEmitter->AppendModule(NewFuzzMedia<XPfxGravityModule>());
-    QelPtr<XPfxEmissionEmitter> pSpawner = NewFuzzMedia<XPfxEmissionEmitter>();
+    pEmitter->AppendModule(MediaTest::New<XPfxGravityModule>());
+    QelPtr<XPfxEmissionEmitter> pSpawner = MediaTest::New<XPfxEmissionEmitter>();
     pSpawner->SetEmittedEmissionType(pEmitter);
-    pSpawner->AppendEmissionModule(NewFuzzMedia<XPfxRingEmission>());
+    pSpawner->AppendEmissionModule(MediaTest::New<XPfxRingEmission>());
     pEffect->AppendEmitter(pEmitter);
     pEffect->AppendEmitter(pSpawner);
     QelFuzzWriteSeed("node-effect", MediaArchiveBytes(pEffect));
 
     // Geometry family.
-    QelPtr<XPfxParticleEffect> pParticles = NewFuzzMedia<XPfxParticleEffect>();
+    QelPtr<XPfxParticleEffect> pParticles = MediaTest::New<XPfxParticleEffect>();
     pParticles->SetLayerNames("smoke");
-    QelPtr<XPfxEmitterGeom> pGeom = NewFuzzMedia<XPfxEmitterGeom>();
+    QelPtr<XPfxEmitterGeom> pGeom = MediaTest::New<XPfxEmitterGeom>();
     pGeom->SetMaxParticles(8);
     pGeom->AppendEmissionModule(pBasic);
     pGeom->AppendModule(pSize);
-    QelPtr<XPfxEmissionEmitterGeom> pGeomSpawner = NewFuzzMedia<XPfxEmissionEmitterGeom>();
+    QelPtr<XPfxEmissionEmitterGeom> pGeomSpawner = MediaTest::New<XPfxEmissionEmitterGeom>();
     pGeomSpawner->SetEmittedEmissionType(pGeom);
     pGeomSpawner->AppendTrackingEmitter(pGeom);
     pParticles->AppendEmitter(pGeom);
@@ -146,14 +114,14 @@ void WriteMediaSeeds()
     QelFuzzWriteSeed("geometry-effect", MediaArchiveBytes(pParticles));
 
     // A flip-book of one node and one clip.
-    QelPtr<XPaperClipLibrary> pPaper = NewFuzzMedia<XPaperClipLibrary>();
+    QelPtr<XPaperClipLibrary> pPaper = MediaTest::New<XPaperClipLibrary>();
     pPaper->SetLibraryName("flip");
     pPaper->EditFrameUVs(2);
-    QelPtr<XPaperNode> pNode = NewFuzzMedia<XPaperNode>();
+    QelPtr<XPaperNode> pNode = MediaTest::New<XPaperNode>();
     pNode->EditPositions(3);
     pNode->EditUVs(3);
     pPaper->AppendPaperNode(pNode);
-    QelPtr<XPaperClip> pFlip = NewFuzzMedia<XPaperClip>();
+    QelPtr<XPaperClip> pFlip = MediaTest::New<XPaperClip>();
     pFlip->SetNumFrames(2);
     pFlip->EditActiveNodeElements(1)[0] = XPaperClip::kElementMatrix | XPaperClip::kElementTextureFrame;
     pFlip->EditNodeOffsets(1);
@@ -164,14 +132,14 @@ void WriteMediaSeeds()
     QelFuzzWriteSeed("flip-book", MediaArchiveBytes(pPaper));
 
     // A clip library and a lone channel.
-    QelPtr<XAnimClipLibraryData> pLibrary = NewFuzzMedia<XAnimClipLibraryData>();
-    QelPtr<XAttributeMap> pMap = NewFuzzMedia<XAttributeMap>();
+    QelPtr<XAnimClipLibraryData> pLibrary = MediaTest::New<XAnimClipLibraryData>();
+    QelPtr<XAttributeMap> pMap = MediaTest::New<XAttributeMap>();
     pMap->EditNodePaths(1)[0] = "Root";
     pMap->EditFields(1);
     pMap->EditSubEntries(1);
     pMap->EditFlags(1);
     pLibrary->SetAttributeMap(pMap);
-    QelPtr<XAnimClip> pClip = NewFuzzMedia<XAnimClip>();
+    QelPtr<XAnimClip> pClip = MediaTest::New<XAnimClip>();
     pClip->AppendChannel(FuzzChannel(kInfinityOscillate, kInfinityCycle, true));
     pLibrary->AppendClip(pClip);
     QelFuzzWriteSeed("clip-library", MediaArchiveBytes(pLibrary));

@@ -2,6 +2,8 @@
 // Helpers of the media tests: new objects by class id, field lookups, the names of the fields a
 // recording writer saw, and round trips through binary and XML archives in memory.
 
+#include "MediaEngine.h"
+
 #include "xml/XXmlObjectIn.h"
 #include "xml/XXmlObjectOut.h"
 
@@ -25,26 +27,9 @@
 
 namespace MediaTest {
 
-template <class T>
-QelPtr<T> New()
-{
-    QelPtr<IXUnknown> pUnknown(Qelmo::Get()->CreateObject(*T::c_class.GetGuid()));
-    if (!pUnknown) return nullptr;
-    return static_cast<T*>(static_cast<IXSerializable*>(static_cast<IXUnknown*>(pUnknown)));
-}
-
 inline XFieldDescriptor* Field(XContainerClass& cls, const char* pszName)
 {
     return XContainerClass::FindFieldByName(&cls, pszName);
-}
-
-inline std::string StreamBytes(XMemoryStream* pStream)
-{
-    XStreamMapping mapping{};
-    XStreamStats stats{};
-    pStream->GetMapping(&mapping);
-    pStream->Stat(&stats);
-    return std::string(reinterpret_cast<const char*>(mapping.pData), stats.nSize);
 }
 
 inline std::string WriteBinary(IXSerializable* pRoot)
