@@ -36,6 +36,10 @@ void CountingLoadIdentity()
 {
     ++g_uCountedCalls;
 }
+void CountingLoadMatrixf(const GLfloat*)
+{
+    ++g_uCountedCalls;
+}
 void CountingDrawArrays(GLenum, GLint, GLsizei)
 {
     ++g_uCountedCalls;
@@ -52,7 +56,7 @@ port::PROC CountingGetProcAddress(const char*)
 const port::gl::GlFunctions kCountingTable = {
     &CountingGetString, &CountingGetIntegerv, &CountingEnum,       &CountingEnum,
     &CountingEnum,      &CountingEnum,        &CountingColor4f,    &CountingEnum,
-    &CountingLoadIdentity, &CountingDrawArrays, &CountingDrawElements, &CountingGetProcAddress,
+    &CountingLoadIdentity, &CountingLoadMatrixf, &CountingDrawArrays, &CountingDrawElements, &CountingGetProcAddress,
 };
 
 // Flushes; with bSwitch, unit 1 wants 2-D and nothing in turn before each flush.

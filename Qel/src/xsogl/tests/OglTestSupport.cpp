@@ -111,6 +111,11 @@ void RecordingLoadIdentity()
     RecordCall("glLoadIdentity", {});
 }
 
+void RecordingLoadMatrixf(const GLfloat*)
+{
+    RecordCall("glLoadMatrixf", {});
+}
+
 void RecordingDrawArrays(GLenum eMode, GLint nFirst, GLsizei nCount)
 {
     RecordCall("glDrawArrays", {eMode, static_cast<unsigned long long>(nFirst), static_cast<unsigned long long>(nCount)});
@@ -155,7 +160,7 @@ port::PROC RecordingGetProcAddress(const char* pszName)
 const port::gl::GlFunctions kRecordingTable = {
     &RecordingGetString,   &RecordingGetIntegerv,        &RecordingEnable,     &RecordingDisable,
     &RecordingEnableClientState, &RecordingDisableClientState, &RecordingColor4f, &RecordingMatrixMode,
-    &RecordingLoadIdentity, &RecordingDrawArrays,        &RecordingDrawElements, &RecordingGetProcAddress,
+    &RecordingLoadIdentity, &RecordingLoadMatrixf, &RecordingDrawArrays,        &RecordingDrawElements, &RecordingGetProcAddress,
 };
 
 }  // namespace

@@ -1,0 +1,238 @@
+// The OpenGL draw action: its interfaces and context, the matrices it loads into GL, and the
+// traversal set-up with the stream buffer.
+#include "OglTestSupport.h"
+
+#include "xsogl/XOglDrawAction.h"
+#include "xsogl/XSOglClassIds.h"
+#include "xsogl/Xgl.h"
+
+#include "XS/XMatrixEntry.h"
+#include "XS/XStateManager.h"
+
+#include "XBase/QelAssertCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+using OglTest::Create;
+using OglTest::RecordingGl;
+
+class ForeignContext : public QelObject<IXRenderContext, QEL::OnHeap>
+{
+public:
+    QEL_BEGIN_INTERFACE_MAP(ForeignContext)
+        QEL_INTERFACE_ENTRY(IXUnknown)
+    QEL_END_INTERFACE_MAP()
+
+    QelClass* GetClass() override { return nullptr; }
+
+    HRESULT Initialize(IXRenderTarget*) override { return E_NOTIMPL; }
+    HRESULT MakeCurrent() override { return E_NOTIMPL; }
+    HRESULT ReleaseCurrent() override { return E_NOTIMPL; }
+    IXRenderTarget* GetTargetWindow() override { return nullptr; }
+    HRESULT BeginFrame() override { return E_NOTIMPL; }
+    HRESULT EndFrame() override { return E_NOTIMPL; }
+    HRESULT Clear(uint32_t) override { return E_NOTIMPL; }
+    HRESULT SetClearColour(const float*) override { return E_NOTIMPL; }
+    float* GetClearColour(float* p) override { return p; }
+    HRESULT SetClearDepth(float) override { return E_NOTIMPL; }
+    float GetClearDepth() override { return 0.0f; }
+    HRESULT SetClearStencil(int32_t) override { return E_NOTIMPL; }
+    int32_t GetClearStencil() override { return 0; }
+    HRESULT SetViewport(int32_t, int32_t, int32_t, int32_t) override { return E_NOTIMPL; }
+    HRESULT GetViewport(int32_t*, int32_t*, int32_t*, int32_t*) override { return E_NOTIMPL; }
+    HRESULT SetProjectionMatrix(const float*) override { return E_NOTIMPL; }
+    float* GetProjectionMatrix(float* p) override { return p; }
+    HRESULT SetViewMatrix(const float*) override { return E_NOTIMPL; }
+    float* GetViewMatrix(float* p) override { return p; }
+    HRESULT CreateSurface(const char*, uint32_t, uint32_t, uint32_t) override { return E_NOTIMPL; }
+    HRESULT AddSurface(XTextureMap*) override { return E_NOTIMPL; }
+    HRESULT CreateCanvas(const char*, const char*, bool, const char*, bool) override { return E_NOTIMPL; }
+    XRenderCanvas* FindCanvas(const char*) override { return nullptr; }
+    XTextureMap* FindSurface(const char*) override { return nullptr; }
+    HRESULT SetFallbackSurface(XTextureMap*) override { return E_NOTIMPL; }
+    HRESULT ClearFallbackSurface() override { return E_NOTIMPL; }
+    HRESULT SetCanvas(XRenderCanvas*) override { return E_NOTIMPL; }
+    HRESULT DropCanvas() override { return E_NOTIMPL; }
+    XRenderCanvas* GetCanvas() override { return nullptr; }
+    HRESULT ClearSurfacesAndCanvases() override { return E_NOTIMPL; }
+    HRESULT AddUniformProxy(XUniformProxy*) override { return E_NOTIMPL; }
+    XUniformProxy* FindUniformProxy(const char*) override { return nullptr; }
+    HRESULT ClearUniformProxies() override { return E_NOTIMPL; }
+    HRESULT SetFallbackUniform(XUniform*) override { return E_NOTIMPL; }
+    HRESULT ClearFallbackUniform() override { return E_NOTIMPL; }
+    HRESULT MarkUniformProxiesModified() override { return E_NOTIMPL; }
+};
+
+
+XMatrix4f Translation(float x, float y, float z)
+{
+    XMatrix4f m;
+    m.SetIdentity();
+    m.m[3][0] = x;
+    m.m[3][1] = y;
+    m.m[3][2] = z;
+    return m;
+}
+
+XMatrix4f Scale(float s)
+{
+    XMatrix4f m;
+    m.SetIdentity();
+    m.m[0][0] = m.m[1][1] = m.m[2][2] = s;
+    return m;
+}
+
+QelPtr<XMatrixEntry> NewMatrixEntry(const XMatrix4f& matrix)
+{
+    QelPtr<IXUnknown> pUnknown(Qelmo::Get()->CreateObject(CLSID_XMatrixEntry));
+    if (!pUnknown) return nullptr;
+    QelPtr<XMatrixEntry> entry = static_cast<XMatrixEntry*>(static_cast<IXSerializable*>(static_cast<IXUnknown*>(pUnknown)));
+    entry->SetMatrix(matrix);
+    return entry;
+}
+
+QelPtr<XOglDrawAction> NewDrawAction()
+{
+    QelPtr<IXOglDrawAction> pAction = Create<IXOglDrawAction>(CLSID_XOglDrawAction, IID_IXOglDrawAction);
+    return static_cast<XOglDrawAction*>(static_cast<IXOglDrawAction*>(pAction));
+}
+
+// A cache block of four image units designated while the test runs.
+class OglDrawActionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_pPrevious = g_pApiState;
+        g_pApiState = &m_state;
+        m_state.m_uImageUnitCount = 4;
+        m_state.m_uTextureUnitCount = 4;
+        action = NewDrawAction();
+        ASSERT_TRUE(action);
+    }
+
+    void TearDown() override { g_pApiState = m_pPrevious; }
+
+    XglApiState m_state;
+    XglApiState* m_pPrevious = nullptr;
+    QelPtr<XOglDrawAction> action;
+};
+
+TEST_F(OglDrawActionTest, AnswersItsInterfacesAndKeepsOnlyAnOpenGlContext)
+{
+    const struct
+    {
+        const GUID* pIid;
+        bool bAnswered;
+    } cases[] = {
+        {&IID_IXOglDrawAction, true}, {&IID_IXDrawAction, true}, {&IID_IXTypedObject, true},
+        {&IID_IXUnknown, true},       {&IID_IXAction, false},
+    };
+    for (const auto& c : cases) {
+        IXUnknown* pObject = nullptr;
+        EXPECT_EQ(XSUCCEEDED(action->QueryInterface(*c.pIid, reinterpret_cast<void**>(&pObject))), c.bAnswered);
+        if (pObject) pObject->Release();
+    }
+
+    QelPtr<IXOglRenderContext> oglContext = Create<IXOglRenderContext>(CLSID_XOglContext, IID_IXOglRenderContext);
+    ASSERT_TRUE(oglContext);
+    EXPECT_EQ(action->SetRenderContext(oglContext), S_OK);
+    EXPECT_EQ(action->GetContext(), static_cast<IXOglRenderContext*>(oglContext));
+
+    QelPtr<ForeignContext> foreign = new ForeignContext;
+    EXPECT_EQ(action->SetRenderContext(foreign), E_INVALIDARG);
+    EXPECT_EQ(action->GetRenderContext(), nullptr);
+}
+
+TEST_F(OglDrawActionTest, MatricesReachGlOnlyAfterAChange)
+{
+    RecordingGl gl;
+    action->RefreshMethods();
+    QelPtr<XMatrixEntry> world = NewMatrixEntry(Translation(1.0f, 2.0f, 3.0f));
+    ASSERT_TRUE(world);
+    XActionBase* pAction = static_cast<XOglDrawAction*>(action);
+    EXPECT_EQ(Dispatch(pAction, world), S_OK);
+    EXPECT_EQ(action->FlushMatrices(), S_OK);
+    EXPECT_EQ(action->FlushMatrices(), S_OK);
+    EXPECT_EQ(gl.Count("glLoadMatrixf"), 1u);
+    EXPECT_EQ(Dispatch(pAction, world), S_OK);
+    EXPECT_EQ(action->FlushMatrices(), S_OK);
+    EXPECT_EQ(gl.Count("glLoadMatrixf"), 2u);
+}
+
+TEST_F(OglDrawActionTest, AppliedMatrixIsWorldTimesView)
+{
+    OglTest::MakeSharedGlCurrent();
+    glMatrixMode(GL_MODELVIEW);
+    const XMatrix4f world = Translation(1.0f, 2.0f, 3.0f);
+    const XMatrix4f view = Scale(2.0f);
+    action->SetWorldMatrix(world);
+    action->SetViewMatrix(view);
+    EXPECT_EQ(action->FlushMatrices(), S_OK);
+
+    XMatrix4f loaded;
+    glGetFloatv(GL_MODELVIEW_MATRIX, &loaded.m[0][0]);
+    XMatrix4f expected;
+    XMatrix4f::Multiply(world, view, expected);
+    EXPECT_TRUE(loaded.IsEqual(expected, 1e-5f));
+    EXPECT_FLOAT_EQ(loaded.m[3][0], 2.0f);
+    glLoadIdentity();
+}
+
+TEST_F(OglDrawActionTest, TraversalStartsWithEveryUnitAndTheStreamBufferOnce)
+{
+    XStateManager* pManager = action->GetRenderStateManager();
+    ASSERT_NE(pManager, nullptr);
+    ASSERT_EQ(action->BeginApply(nullptr), S_OK);
+    EXPECT_EQ(pManager->GetStageCount(), 4u);
+
+    void* pFirst = action->AllocStreamBuffer(1);
+    void* pSecond = action->AllocStreamBuffer(1);
+    ASSERT_NE(pFirst, nullptr);
+    EXPECT_EQ(static_cast<uint8_t*>(pSecond) - static_cast<uint8_t*>(pFirst), 16);
+
+    // The buffer is allocated once and kept: a later size has no effect.
+    EXPECT_EQ(action->SetStreamBufferSize(64), S_OK);
+    ASSERT_EQ(action->BeginApply(nullptr), S_OK);
+    action->ResetStreamBuffer();
+    EXPECT_EQ(action->AllocStreamBuffer(1), pFirst);
+    EXPECT_EQ(action->GetStreamBufferSize(), XOglDrawAction::kDefaultStreamBufferSize);
+}
+
+TEST_F(OglDrawActionTest, StreamAllocationsStayInsideTheBuffer)
+{
+    QelAssertCapture capture;
+    EXPECT_EQ(action->AllocStreamBuffer(16), nullptr);
+    EXPECT_TRUE(capture.Saw("m_pStreamBuffer && \"m_bStreamBufferInitialized\""));
+
+    ASSERT_EQ(action->SetStreamBufferSize(64), S_OK);
+    ASSERT_EQ(action->BeginApply(nullptr), S_OK);
+    const struct
+    {
+        uint32_t uBytes;
+        bool bGiven;
+        size_t nReports;
+    } cases[] = {
+        {33, true, 0},  // 48 bytes taken
+        {16, true, 1},  // ends exactly at the end: reported, still given
+        {1, false, 2},  // would pass the end
+        {0, true, 3},   // nothing taken, at the end
+    };
+    uint8_t* pBase = static_cast<uint8_t*>(action->AllocStreamBuffer(0));
+    action->ResetStreamBuffer();
+    const size_t nBefore = capture.Count();
+    for (const auto& c : cases) {
+        void* p = action->AllocStreamBuffer(c.uBytes);
+        EXPECT_EQ(p != nullptr, c.bGiven) << c.uBytes;
+        EXPECT_EQ(capture.Count() - nBefore, c.nReports) << c.uBytes;
+        if (p) {
+            EXPECT_LE(static_cast<uint8_t*>(p), pBase + 64);
+        }
+    }
+}
+
+}  // namespace
