@@ -68,6 +68,7 @@ XUnit* GetXSOglUnit()
 
 void RegisterOglClasses()
 {
+    RegisterOglDrawActionMethods();
     for (QelClass* pClass : kOglClasses) QelClassManager::RegisterClass(pClass);
     RegisterOglOwnerSteps();
 }

@@ -6,7 +6,11 @@
 #include "xsogl/XSOglClassIds.h"
 #include "xsogl/Xgl.h"
 
+#include "XS/XBone.h"
+#include "XS/XGroup.h"
 #include "XS/XMatrixEntry.h"
+#include "XS/XShape.h"
+#include "XS/XSkinShape.h"
 #include "XS/XStateManager.h"
 
 #include "XBase/QelAssertCapture.h"
@@ -14,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -86,12 +91,19 @@ XMatrix4f Scale(float s)
     return m;
 }
 
+// A new container of class T, made by its class id.
+template <class T>
+QelPtr<T> New()
+{
+    QelPtr<IXUnknown> pUnknown(Qelmo::Get()->CreateObject(*T::c_class.GetGuid()));
+    if (!pUnknown) return nullptr;
+    return static_cast<T*>(static_cast<IXSerializable*>(static_cast<IXUnknown*>(pUnknown)));
+}
+
 QelPtr<XMatrixEntry> NewMatrixEntry(const XMatrix4f& matrix)
 {
-    QelPtr<IXUnknown> pUnknown(Qelmo::Get()->CreateObject(CLSID_XMatrixEntry));
-    if (!pUnknown) return nullptr;
-    QelPtr<XMatrixEntry> entry = static_cast<XMatrixEntry*>(static_cast<IXSerializable*>(static_cast<IXUnknown*>(pUnknown)));
-    entry->SetMatrix(matrix);
+    QelPtr<XMatrixEntry> entry = New<XMatrixEntry>();
+    if (entry) entry->SetMatrix(matrix);
     return entry;
 }
 
@@ -117,10 +129,30 @@ protected:
 
     void TearDown() override { g_pApiState = m_pPrevious; }
 
+    HRESULT Play(XContainer* pElement)
+    {
+        action->RefreshMethods();
+        return Dispatch(static_cast<XActionBase*>(static_cast<XOglDrawAction*>(action)), pElement);
+    }
+
     XglApiState m_state;
     XglApiState* m_pPrevious = nullptr;
     QelPtr<XOglDrawAction> action;
 };
+
+// What the action held when a shape's post-shape callback ran.
+struct CallbackVisit
+{
+    XShader* pShader;
+    uint32_t uBatchKey;
+    const QelArray* pBones;
+};
+std::vector<CallbackVisit> g_visits;
+
+void RecordVisit(XOglDrawAction* pAction, XShader* pShader)
+{
+    g_visits.push_back({pShader, pAction->GetBatchKey(), pAction->GetCurrentBones()});
+}
 
 TEST_F(OglDrawActionTest, AnswersItsInterfacesAndKeepsOnlyAnOpenGlContext)
 {
@@ -233,6 +265,61 @@ TEST_F(OglDrawActionTest, StreamAllocationsStayInsideTheBuffer)
             EXPECT_LE(static_cast<uint8_t*>(p), pBase + 64);
         }
     }
+}
+
+TEST_F(OglDrawActionTest, ShapesRunAPendingCallbackOnceAndSkinsLendTheirBones)
+{
+    RecordingGl gl;
+    g_visits.clear();
+    QelPtr<XShape> empty = New<XShape>();
+    ASSERT_TRUE(empty);
+    action->SetPostShapeCallback(&RecordVisit);
+    EXPECT_EQ(Play(empty), S_OK);
+    EXPECT_EQ(Play(empty), S_OK);
+    ASSERT_EQ(g_visits.size(), 1u);
+    EXPECT_EQ(g_visits[0].pShader, nullptr);
+    EXPECT_EQ(action->GetPostShapeCallback(), nullptr);
+    // The first shape pushed the matrices; nothing changed for the second.
+    EXPECT_EQ(gl.Count("glLoadMatrixf"), 1u);
+
+    QelPtr<XSkinShape> skin = New<XSkinShape>();
+    QelPtr<XBone> bone = New<XBone>();
+    ASSERT_TRUE(skin && bone);
+    skin->AppendBone(bone);
+    skin->AppendBone(bone);
+    action->SetPostShapeCallback(&RecordVisit);
+    EXPECT_EQ(Play(skin), S_OK);
+    ASSERT_EQ(g_visits.size(), 2u);
+    EXPECT_EQ(g_visits[1].pBones, skin->GetBones());
+    EXPECT_EQ(action->GetCurrentBones(), nullptr);
+    EXPECT_EQ(action->GetBoneCount(), 2u);
+}
+
+TEST_F(OglDrawActionTest, GroupsAddTheirCoreToTheBatchKeyForTheirVisit)
+{
+    RecordingGl gl;
+    g_visits.clear();
+    ASSERT_EQ(action->BeginApply(nullptr), S_OK);
+    QelPtr<XGroup> outer = New<XGroup>();
+    QelPtr<XGroup> inner = New<XGroup>();
+    QelPtr<XGroup> bare = New<XGroup>();
+    QelPtr<XCore> outerCore = New<XCore>();
+    QelPtr<XCore> innerCore = New<XCore>();
+    QelPtr<XShape> shape = New<XShape>();
+    ASSERT_TRUE(outer && inner && bare && outerCore && innerCore && shape);
+    outer->SetCore(outerCore);
+    inner->SetCore(innerCore);
+    outer->AppendChild(bare);
+    bare->AppendChild(inner);
+    inner->AppendChild(shape);
+
+    action->SetPostShapeCallback(&RecordVisit);
+    EXPECT_EQ(Play(outer), S_OK);
+    ASSERT_EQ(g_visits.size(), 1u);
+    const uint32_t uExpected = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(static_cast<XCore*>(outerCore))) +
+                               static_cast<uint32_t>(reinterpret_cast<uintptr_t>(static_cast<XCore*>(innerCore)));
+    EXPECT_EQ(g_visits[0].uBatchKey, uExpected);
+    EXPECT_EQ(action->GetBatchKey(), 0u);
 }
 
 }  // namespace
