@@ -1,7 +1,8 @@
 #pragma once
 // The OpenGL draw action's interface: the draw action of the platform-neutral scene library
 // (XS/IXDrawAction.h) with what the OpenGL renderer adds, the size of the streaming scratch
-// buffer and the counters of the last traversal.
+// buffer, the counters of the last traversal, wireframe and culling, and the way back from
+// programmable drawing.
 
 #include "XS/IXDrawAction.h"
 
@@ -19,4 +20,13 @@ public:
     virtual uint32_t GetTriangleCount() = 0;
     // Indexed triangle sets drawn by the last completed traversal.
     virtual uint32_t GetIndexedDrawCount() = 0;
+    // Polygons drawn as lines, whatever fill mode the shaders ask for.
+    virtual bool IsWireframe() = 0;
+    virtual HRESULT SetWireframe(bool bWireframe) = 0;
+    // Culling off, whatever cull-face attributes the shaders carry.
+    virtual bool IsCullingDisabled() = 0;
+    virtual HRESULT SetCullingDisabled(bool bDisabled) = 0;
+    // Back from programmable to fixed-function drawing: profiles off, unit 0 client-active,
+    // default stages, the client arrays the programmable path left off known as off.
+    virtual HRESULT ResetProgrammableState() = 0;
 };

@@ -14,6 +14,11 @@
 // bone list current for the visit; a group adds its core's address to the batch key for the visit,
 // so geometry drawn under different cores can be told apart.
 //
+// Flat-colour replacement shaders let the debug colourings tell objects or batches apart: keys
+// (a shader's or a batch's identity) get indices 0 to 124 in arrival order, wrapping, and keep
+// theirs only while seen in every traversal; each index has a 1 x 1 colour texture lit by a white
+// ambient light, built on first use and kept.
+//
 // Render thread only, with the render context current.
 
 #include "xsogl/IXOglDrawAction.h"
@@ -21,11 +26,17 @@
 
 #include "XS/XDrawAction.h"
 
+#include "XBase/QelPtr.h"
+
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 
 class QelArray;
+class XPsShaderInstance;
 class XShader;
+class XSimpleShader;
 
 class XOglDrawAction : public IXDrawActionImpl<IXOglDrawAction, IXOglRenderContext, IID_IXOglRenderContext>
 {
@@ -33,6 +44,7 @@ class XOglDrawAction : public IXDrawActionImpl<IXOglDrawAction, IXOglRenderConte
 
 public:
     static constexpr uint32_t kDefaultStreamBufferSize = 0x20000;
+    static constexpr uint32_t kNumReplacementShaders = 125;
     // Undoes what a shader handler left in GL, once, after the shape's geometry.
     using PostShapeCallback = void (*)(XOglDrawAction* pAction, XShader* pShader);
 
@@ -47,11 +59,30 @@ public:
     HRESULT BeginApply(XContainer* pRoot) override;
     HRESULT EndApply(XContainer* pRoot) override;
     HRESULT ApplyMatrices() override;
+    // With a current canvas, also makes its depth texture comparable when sampled (linear
+    // filters, compare mode). A shadow pass without a canvas depth map is reported once and only
+    // stored.
+    HRESULT SetShadowPass(bool bShadowPass) override;
 
     HRESULT SetStreamBufferSize(uint32_t uBytes) override;
     uint32_t GetPrimitiveCount() override { return m_uPrimitiveCount; }
     uint32_t GetTriangleCount() override { return m_uTriangleCount; }
     uint32_t GetIndexedDrawCount() override { return m_uIndexedDrawCount; }
+    bool IsWireframe() override { return m_bWireframe; }
+    HRESULT SetWireframe(bool bWireframe) override;
+    bool IsCullingDisabled() override { return m_bCullingDisabled; }
+    HRESULT SetCullingDisabled(bool bDisabled) override;
+    HRESULT ResetProgrammableState() override;
+
+    // The index of a colouring key, marked seen in this traversal.
+    uint32_t AssignReplacementIndex(uint32_t uKey);
+    // The flat-colour shader of that index; null, reported, from kNumReplacementShaders on.
+    QelPtr<XSimpleShader> GetReplacementShader(uint32_t uIndex);
+    // The colour bytes (red, green, blue, alpha) of that index.
+    static std::array<uint8_t, 4> GetReplacementColour(uint32_t uIndex);
+
+    XPsShaderInstance* GetCurrentPsInstance() const { return m_pCurrentPsInstance; }
+    void SetCurrentPsInstance(XPsShaderInstance* pInstance) { m_pCurrentPsInstance = pInstance; }
 
     // Scratch memory from the stream buffer, 16-byte aligned relative to its start. An allocation
     // that reaches the buffer's end is reported; one that would pass it answers null.
@@ -81,6 +112,13 @@ private:
 
     friend void RegisterOglDrawActionMethods();
 
+    struct ReplacementKey
+    {
+        uint32_t uKey;
+        uint32_t uIndex;
+        bool bUsed;
+    };
+
     std::unique_ptr<uint8_t[]> m_pStreamBuffer;
     uint32_t m_uStreamBufferSize;
     uint32_t m_uStreamFillOffset;
@@ -92,6 +130,13 @@ private:
     const QelArray* m_pCurrentBones;
     uint32_t m_uBoneCount;
     uint32_t m_uBatchKey;
+    std::deque<ReplacementKey> m_Keys;  // newest first
+    std::array<QelPtr<XSimpleShader>, kNumReplacementShaders> m_ReplacementShaders;
+    uint32_t m_uNextReplacementIndex;
+    XPsShaderInstance* m_pCurrentPsInstance;  // not held
+    bool m_bWireframe;
+    bool m_bCullingDisabled;
+    bool m_bReportedShadowWithoutDepth;
 };
 
 // Hands "XOglDrawAction_Methods" to the component registry; once, before the engine starts.

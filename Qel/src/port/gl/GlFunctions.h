@@ -21,6 +21,10 @@ struct GlFunctions
     void (*glMatrixMode)(GLenum eMode);
     void (*glLoadIdentity)();
     void (*glLoadMatrixf)(const GLfloat* pMatrix);
+    void (*glPolygonMode)(GLenum eFace, GLenum eMode);
+    void (*glBindTexture)(GLenum eTarget, GLuint uTexture);
+    void (*glTexParameteri)(GLenum eTarget, GLenum eName, GLint nValue);
+    void (*glClientActiveTexture)(GLenum eUnit);
     void (*glDrawArrays)(GLenum eMode, GLint nFirst, GLsizei nCount);
     void (*glDrawElements)(GLenum eMode, GLsizei nCount, GLenum eType, const void* pIndices);
     PROC (*wglGetProcAddress)(const char* pszName);

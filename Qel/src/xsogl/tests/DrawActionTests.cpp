@@ -8,7 +8,11 @@
 
 #include "XS/XBone.h"
 #include "XS/XGroup.h"
+#include "XS/XImage.h"
 #include "XS/XMatrixEntry.h"
+#include "XS/XRenderAttributes.h"
+#include "XS/XShader.h"
+#include "XS/XTextureMap.h"
 #include "XS/XShape.h"
 #include "XS/XSkinShape.h"
 #include "XS/XStateManager.h"
@@ -17,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -320,6 +326,95 @@ TEST_F(OglDrawActionTest, GroupsAddTheirCoreToTheBatchKeyForTheirVisit)
                                static_cast<uint32_t>(reinterpret_cast<uintptr_t>(static_cast<XCore*>(innerCore)));
     EXPECT_EQ(g_visits[0].uBatchKey, uExpected);
     EXPECT_EQ(action->GetBatchKey(), 0u);
+}
+
+TEST_F(OglDrawActionTest, ColouringKeysTakeIndicesInArrivalOrderWhileSeen)
+{
+    ASSERT_EQ(action->BeginApply(nullptr), S_OK);
+    for (uint32_t uKey = 1000; uKey < 1125; ++uKey) EXPECT_EQ(action->AssignReplacementIndex(uKey), uKey - 1000);
+    EXPECT_EQ(action->AssignReplacementIndex(2000), 0u);  // the 126th wraps
+    EXPECT_EQ(action->AssignReplacementIndex(1002), 2u);  // seen before
+    ASSERT_EQ(action->EndApply(nullptr), S_OK);
+
+    // Only 1002 is seen in the next traversal: 1003 was dropped and comes back with a new index.
+    ASSERT_EQ(action->BeginApply(nullptr), S_OK);
+    EXPECT_EQ(action->AssignReplacementIndex(1002), 2u);
+    ASSERT_EQ(action->EndApply(nullptr), S_OK);
+    ASSERT_EQ(action->BeginApply(nullptr), S_OK);
+    EXPECT_EQ(action->AssignReplacementIndex(1003), 1u);
+    EXPECT_EQ(action->AssignReplacementIndex(1002), 2u);
+}
+
+TEST_F(OglDrawActionTest, ReplacementShadersAreFlatLitColours)
+{
+    const struct
+    {
+        uint32_t uIndex;
+        std::array<uint8_t, 4> colour;
+    } cases[] = {{0, {51, 51, 51, 255}}, {5, {51, 102, 51, 255}}, {124, {255, 255, 255, 255}}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(XOglDrawAction::GetReplacementColour(c.uIndex), c.colour) << c.uIndex;
+        QelPtr<XSimpleShader> shader = action->GetReplacementShader(c.uIndex);
+        ASSERT_TRUE(shader) << c.uIndex;
+        EXPECT_EQ(action->GetReplacementShader(c.uIndex), shader);
+        ASSERT_EQ(shader->GetTextureStageCount(), 1u);
+        auto* pMap = QelDynamicCast<XOglTextureMap>(shader->GetTextureStage(0));
+        ASSERT_NE(pMap, nullptr);
+        const XImage* pImage = pMap->GetTexture();
+        ASSERT_NE(pImage, nullptr);
+        EXPECT_EQ(pImage->GetWidth(), 1u);
+        EXPECT_EQ(pImage->GetFormat(), kImageFormat_R8G8B8);
+        uint32_t nBytes = 0;
+        const uint8_t* pData = pImage->GetData(&nBytes);
+        ASSERT_GE(nBytes, 3u);
+        EXPECT_EQ(std::vector<uint8_t>(pData, pData + 3), std::vector<uint8_t>(c.colour.begin(), c.colour.begin() + 3));
+        auto* pLighting = QelDynamicCast<XLightingEnable>(shader->GetAttribute(0));
+        ASSERT_NE(pLighting, nullptr);
+        EXPECT_TRUE(pLighting->GetEnable());
+        EXPECT_TRUE(pLighting->IsChanged());
+        EXPECT_EQ(pLighting->GetAmbientColor().r, 1.0f);
+    }
+    QelAssertCapture capture;
+    EXPECT_EQ(action->GetReplacementShader(XOglDrawAction::kNumReplacementShaders), nullptr);
+    EXPECT_TRUE(capture.Saw("uIndex < kNumReplacementShaders"));
+}
+
+TEST_F(OglDrawActionTest, DebugSwitchesAndTheWayBackFromProgrammableDrawing)
+{
+    RecordingGl gl;
+    EXPECT_EQ(action->SetWireframe(true), S_OK);
+    EXPECT_EQ(action->SetCullingDisabled(true), S_OK);
+    EXPECT_TRUE(action->IsWireframe() && action->IsCullingDisabled());
+    EXPECT_EQ(action->SetWireframe(false), S_OK);
+    EXPECT_EQ(action->SetCullingDisabled(false), S_OK);
+    EXPECT_EQ(gl.Calls(), (std::vector<std::string>{"glPolygonMode 0x408 0x1b01", "glDisable 0xb44",
+                                                    "glPolygonMode 0x408 0x1b02", "glEnable 0xb44"}));
+
+    gl.ClearCalls();
+    for (uint8_t& bArray : m_state.m_aCurClientArray) bArray = 1;
+    for (uint8_t& bArray : m_state.m_aWantedClientArray) bArray = 1;
+    m_state.m_uClientActiveUnit = 2;
+    EXPECT_EQ(action->ResetProgrammableState(), S_OK);
+    EXPECT_EQ(m_state.m_uClientActiveUnit, 0u);
+    // The cache's change from unit 2, then the direct one it cannot see.
+    EXPECT_EQ(gl.Count("glClientActiveTexture 0x84c0"), 2u);
+    for (GLenum eArray : {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_INDEX_ARRAY}) {
+        EXPECT_EQ(m_state.m_aCurClientArray[eArray - GL_VERTEX_ARRAY], 0u) << eArray;
+        EXPECT_EQ(m_state.m_aWantedClientArray[eArray - GL_VERTEX_ARRAY], 0u) << eArray;
+    }
+}
+
+TEST_F(OglDrawActionTest, ShadowPassWithoutACanvasDepthMapIsOnlyStored)
+{
+    RecordingGl gl;
+    QelPtr<IXOglRenderContext> context = Create<IXOglRenderContext>(CLSID_XOglContext, IID_IXOglRenderContext);
+    ASSERT_EQ(action->SetRenderContext(context), S_OK);
+    QelAssertCapture capture;
+    EXPECT_EQ(action->SetShadowPass(true), S_OK);
+    EXPECT_EQ(action->SetShadowPass(true), S_OK);
+    EXPECT_TRUE(action->GetShadowPass());
+    EXPECT_EQ(capture.Count(), 1u);
+    EXPECT_EQ(gl.Count("glBindTexture"), 0u);
 }
 
 }  // namespace
