@@ -29,4 +29,6 @@ public:
     // Back from programmable to fixed-function drawing: profiles off, unit 0 client-active,
     // default stages, the client arrays the programmable path left off known as off.
     virtual HRESULT ResetProgrammableState() = 0;
+    // The size of the screen copy, shared by every draw action; 0.
+    virtual HRESULT SetScreenCopySize(uint32_t uWidth, uint32_t uHeight) = 0;
 };

@@ -26,6 +26,26 @@
 
 XACTION_IMPLEMENT_CLASS(XOglDrawAction, XDrawAction, &CLSID_XOglDrawAction);
 
+namespace {
+
+uint32_t g_uScreenCopyWidth = 0;
+uint32_t g_uScreenCopyHeight = 0;
+
+}  // namespace
+
+HRESULT XOglDrawAction::SetScreenCopySize(uint32_t uWidth, uint32_t uHeight)
+{
+    g_uScreenCopyWidth = uWidth;
+    g_uScreenCopyHeight = uHeight;
+    return S_OK;
+}
+
+void XOglDrawAction::GetScreenCopySize(uint32_t* puWidth, uint32_t* puHeight)
+{
+    if (puWidth) *puWidth = g_uScreenCopyWidth;
+    if (puHeight) *puHeight = g_uScreenCopyHeight;
+}
+
 XOglDrawAction::XOglDrawAction()
     : IXDrawActionImpl(c_class),
       m_uStreamBufferSize(kDefaultStreamBufferSize),
@@ -40,6 +60,15 @@ XOglDrawAction::XOglDrawAction()
       m_uBatchKey(0),
       m_uNextReplacementIndex(0),
       m_pCurrentPsInstance(nullptr),
+      m_pCurrentWeightSet(nullptr),
+      m_pIndices(nullptr),
+      m_eIndexType(GL_UNSIGNED_SHORT),
+      m_nIndexCount(0),
+      m_nVertexCount(0),
+      m_nTextureParameterCount(0),
+      m_uCurrentVertexProgram(0),
+      m_uCurrentFragmentProgram(0),
+      m_uFlags(0),
       m_bWireframe(false),
       m_bCullingDisabled(false),
       m_bReportedShadowWithoutDepth(false)

@@ -25,6 +25,9 @@
 #include "xsogl/IXOglRenderContext.h"
 
 #include "XS/XDrawAction.h"
+#include "XS/XPsShape.h"
+
+#include "XMath/XVector3.h"
 
 #include "XBase/QelPtr.h"
 
@@ -32,11 +35,13 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <vector>
 
 class QelArray;
 class XPsShaderInstance;
 class XShader;
 class XSimpleShader;
+class XWeightSet;
 
 class XOglDrawAction : public IXDrawActionImpl<IXOglDrawAction, IXOglRenderContext, IID_IXOglRenderContext>
 {
@@ -45,6 +50,12 @@ class XOglDrawAction : public IXDrawActionImpl<IXOglDrawAction, IXOglRenderConte
 public:
     static constexpr uint32_t kDefaultStreamBufferSize = 0x20000;
     static constexpr uint32_t kNumReplacementShaders = 125;
+    // Flags the geometry and texture handlers share while they set up one draw.
+    enum : uint8_t
+    {
+        kFlagMultiTextureStage = 0x04,  // the stages leave the used unit count alone
+        kFlagMultiTexCoordSet = 0x08,   // inside a multi-texture-coordinate set
+    };
     // Undoes what a shader handler left in GL, once, after the shape's geometry.
     using PostShapeCallback = void (*)(XOglDrawAction* pAction, XShader* pShader);
 
@@ -83,6 +94,44 @@ public:
 
     XPsShaderInstance* GetCurrentPsInstance() const { return m_pCurrentPsInstance; }
     void SetCurrentPsInstance(XPsShaderInstance* pInstance) { m_pCurrentPsInstance = pInstance; }
+
+    // What the drawing handlers hand one another within a shape.
+    uint8_t GetFlags() const { return m_uFlags; }
+    void SetFlags(uint8_t uFlags) { m_uFlags = uFlags; }
+    // The current index array: its GL type, start (null: none) and count.
+    void SetIndices(GLenum eType, const void* pIndices, uint32_t nCount)
+    {
+        m_eIndexType = eType;
+        m_pIndices = pIndices;
+        m_nIndexCount = nCount;
+    }
+    GLenum GetIndexType() const { return m_eIndexType; }
+    const void* GetIndices() const { return m_pIndices; }
+    uint32_t GetIndexCount() const { return m_nIndexCount; }
+    uint32_t GetVertexCount() const { return m_nVertexCount; }
+    void SetVertexCount(uint32_t nCount) { m_nVertexCount = nCount; }
+    XWeightSet* GetCurrentWeightSet() const { return m_pCurrentWeightSet; }
+    void SetCurrentWeightSet(XWeightSet* pWeights) { m_pCurrentWeightSet = pWeights; }
+    // Skinned on the processor, reused from draw to draw.
+    std::vector<XVector3f>& SkinnedPositions() { return m_SkinnedPositions; }
+    std::vector<XVector3f>& SkinnedNormals() { return m_SkinnedNormals; }
+    std::vector<XVector3f>& SkinnedBinormals() { return m_SkinnedBinormals; }
+    std::vector<XVector3f>& SkinnedTangents() { return m_SkinnedTangents; }
+    XPsShape* GetCurrentPsShape() const { return m_pCurrentPsShape; }
+    void SetCurrentPsShape(XPsShape* pShape) { m_pCurrentPsShape = pShape; }
+    uint32_t GetTextureParameterCount() const { return m_nTextureParameterCount; }
+    void SetTextureParameterCount(uint32_t nCount) { m_nTextureParameterCount = nCount; }
+    // The programs bound last (program ids of port/cg; 0: none).
+    uint32_t GetCurrentVertexProgram() const { return m_uCurrentVertexProgram; }
+    uint32_t GetCurrentFragmentProgram() const { return m_uCurrentFragmentProgram; }
+    void SetCurrentPrograms(uint32_t uVertex, uint32_t uFragment)
+    {
+        m_uCurrentVertexProgram = uVertex;
+        m_uCurrentFragmentProgram = uFragment;
+    }
+    HRESULT SetScreenCopySize(uint32_t uWidth, uint32_t uHeight) override;
+    // The screen copy's size, shared by every draw action; 0 until set.
+    static void GetScreenCopySize(uint32_t* puWidth, uint32_t* puHeight);
 
     // Scratch memory from the stream buffer, 16-byte aligned relative to its start. An allocation
     // that reaches the buffer's end is reported; one that would pass it answers null.
@@ -134,6 +183,20 @@ private:
     std::array<QelPtr<XSimpleShader>, kNumReplacementShaders> m_ReplacementShaders;
     uint32_t m_uNextReplacementIndex;
     XPsShaderInstance* m_pCurrentPsInstance;  // not held
+    QelPtr<XPsShape> m_pCurrentPsShape;
+    XWeightSet* m_pCurrentWeightSet;  // not held
+    const void* m_pIndices;
+    GLenum m_eIndexType;
+    uint32_t m_nIndexCount;
+    uint32_t m_nVertexCount;
+    uint32_t m_nTextureParameterCount;
+    uint32_t m_uCurrentVertexProgram;
+    uint32_t m_uCurrentFragmentProgram;
+    std::vector<XVector3f> m_SkinnedPositions;
+    std::vector<XVector3f> m_SkinnedNormals;
+    std::vector<XVector3f> m_SkinnedBinormals;
+    std::vector<XVector3f> m_SkinnedTangents;
+    uint8_t m_uFlags;
     bool m_bWireframe;
     bool m_bCullingDisabled;
     bool m_bReportedShadowWithoutDepth;
