@@ -22,6 +22,8 @@ public:
     static HRESULT Setup(QelClass* pClass);
 
     uint32_t GetBoneCount() const { return m_Bones->GetCount(); }
+    // The list itself, for the drawing that skins by it while the shape is drawn.
+    const QelArray* GetBones() const { return m_Bones; }
     // Null beyond the list, with a report.
     XBone* GetBone(uint32_t n) const;
     // Each bone is held by one reference per place in the list.

@@ -2,6 +2,7 @@
 
 #include "xsogl/XOglApiResourceManager.h"
 #include "xsogl/XOglContext.h"
+#include "xsogl/XOglDrawAction.h"
 #include "xsogl/XOglRenderSurface.h"
 #include "xsogl/XOglScreen.h"
 #include "xsogl/XOglWindow.h"
@@ -21,11 +22,8 @@ XUnitContext g_oglUnitContext;
 
 XUnit g_oglUnit = {kXSOglUnitName, nullptr, nullptr, &UNITID_XSOgl, 0, &g_oglUnitContext, 0, 1};
 
-// Records of the classes that come with the drawing: named and identified,
-// without a factory, each its own base.
-const XBase::TypeDescription c_OglDrawActionInfo =
-    XBase::MakeClassDescription("XOglDrawAction", 0, &CLSID_XOglDrawAction);
-QelClass c_OglDrawActionRecord(c_OglDrawActionInfo, &c_OglDrawActionRecord, nullptr, 0, nullptr);
+// The record of a class that comes with the drawing: named and identified, without a factory,
+// its own base.
 const XBase::TypeDescription c_OglCompileActionInfo =
     XBase::MakeClassDescription("XOglCompileAction", 0, &CLSID_XOglCompileAction);
 QelClass c_OglCompileActionRecord(c_OglCompileActionInfo, &c_OglCompileActionRecord, nullptr, 0, nullptr);
@@ -34,7 +32,7 @@ QelClass* const kOglClasses[] = {
     &XOglWindow::c_class,
     &XOglScreen::c_class,
     &XOglRenderSurface::c_class,
-    &c_OglDrawActionRecord,
+    &XOglDrawAction::c_class,
     &XOglContext::c_class,
     &c_OglCompileActionRecord,
     &XOglApiResourceManager::c_class,
@@ -70,6 +68,7 @@ XUnit* GetXSOglUnit()
 
 void RegisterOglClasses()
 {
+    RegisterOglDrawActionMethods();
     for (QelClass* pClass : kOglClasses) QelClassManager::RegisterClass(pClass);
     RegisterOglOwnerSteps();
 }

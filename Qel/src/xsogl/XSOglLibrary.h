@@ -18,10 +18,10 @@ inline constexpr const char* kXSOglUnitName = "XSOgl";
 void RegisterXSOglUnit();
 XUnit* GetXSOglUnit();
 
-// Hands the library's seven class records to the class registry in its fixed order (window,
-// screen, render surface, draw action, context, compile action, resource manager), so that the
-// pending list then starts with the resource manager; called once from the program's registration
-// order.
+// Hands the draw action's methods and then the library's seven class records to the class
+// registry in its fixed order (window, screen, render surface, draw action, context, compile
+// action, resource manager), so that the pending list then starts with the resource manager;
+// called once from the program's registration order.
 void RegisterOglClasses();
 // Registers with the GL resource manager how an owner forgets a shader program that goes: a
 // shading-language program's uApiHandle, a programmable-shader program's ApiHandle and Compiled,

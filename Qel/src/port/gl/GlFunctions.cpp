@@ -9,7 +9,8 @@ const GlFunctions& DriverGlFunctions()
     static const GlFunctions s_driver = {
         &::glGetString,   &::glGetIntegerv,  &::glEnable,     &::glDisable,
         &::glEnableClientState, &::glDisableClientState, &::glColor4f, &::glMatrixMode,
-        &::glLoadIdentity, &::glDrawArrays,  &::glDrawElements, &port::wglGetProcAddress,
+        &::glLoadIdentity, &::glLoadMatrixf, &::glPolygonMode, &::glBindTexture, &::glTexParameteri, &::glClientActiveTexture,
+        &::glDrawArrays,  &::glDrawElements, &port::wglGetProcAddress,
     };
     return s_driver;
 }

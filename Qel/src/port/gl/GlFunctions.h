@@ -1,7 +1,7 @@
 #pragma once
-// The small table through which the extension loader, the extension probe and the GL state
-// cache call OpenGL: the OpenGL 1.1 calls they make and the entry-point resolver. It answers the
-// driver's functions; tests install a table of their own that records the calls and answers unit
+// The small table through which the extension loader, the extension probe, the GL state cache
+// and the drawing code call OpenGL: the OpenGL 1.1 calls they make and the entry-point resolver.
+// It answers the driver's functions; tests install a table of their own that records the calls and answers unit
 // counts, extension strings and entry points without a context (entry points loaded through a
 // test's resolver then call the test's functions too).
 
@@ -20,6 +20,11 @@ struct GlFunctions
     void (*glColor4f)(GLfloat r, GLfloat g, GLfloat b, GLfloat a);
     void (*glMatrixMode)(GLenum eMode);
     void (*glLoadIdentity)();
+    void (*glLoadMatrixf)(const GLfloat* pMatrix);
+    void (*glPolygonMode)(GLenum eFace, GLenum eMode);
+    void (*glBindTexture)(GLenum eTarget, GLuint uTexture);
+    void (*glTexParameteri)(GLenum eTarget, GLenum eName, GLint nValue);
+    void (*glClientActiveTexture)(GLenum eUnit);
     void (*glDrawArrays)(GLenum eMode, GLint nFirst, GLsizei nCount);
     void (*glDrawElements)(GLenum eMode, GLsizei nCount, GLenum eType, const void* pIndices);
     PROC (*wglGetProcAddress)(const char* pszName);

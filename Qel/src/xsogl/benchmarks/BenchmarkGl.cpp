@@ -1,6 +1,14 @@
 #include "BenchmarkGl.h"
 
 #include "xsogl/XOglExtensions.h"
+#include "xsogl/XSOglLibrary.h"
+
+#include "XBase/QelEngine.h"
+#include "XBase/RegisterXBaseClasses.h"
+#include "XBase/XBaseUnit.h"
+#include "XCtr/XCtrLibrary.h"
+#include "XMath/XMathUnit.h"
+#include "XS/XSLibrary.h"
 
 #include "port/gl/Wgl.h"
 #include "port/window/VideoBackend.h"
@@ -30,4 +38,22 @@ bool MakeDriverContextCurrent()
         return true;
     }();
     return s_bMade;
+}
+
+void StartBenchmarkEngine()
+{
+    static const bool s_bStarted = [] {
+        RegisterXBaseUnit();
+        XMathUnit();
+        RegisterXCtrUnit();
+        RegisterXSUnit();
+        RegisterXSOglUnit();
+        RegisterXBaseClasses();
+        RegisterXCtrClasses();
+        RegisterSceneGraphClasses();
+        RegisterOglClasses();
+        QelEngineStart();
+        return true;
+    }();
+    (void)s_bStarted;
 }

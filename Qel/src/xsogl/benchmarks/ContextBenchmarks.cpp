@@ -6,15 +6,8 @@
 #include "xsogl/IXOglRenderContext.h"
 #include "xsogl/IXOglRenderTarget.h"
 #include "xsogl/XSOglClassIds.h"
-#include "xsogl/XSOglLibrary.h"
 
-#include "XBase/QelEngine.h"
 #include "XBase/QelmoImpl.h"
-#include "XBase/RegisterXBaseClasses.h"
-#include "XBase/XBaseUnit.h"
-#include "XCtr/XCtrLibrary.h"
-#include "XMath/XMathUnit.h"
-#include "XS/XSLibrary.h"
 #include "XS/XUniform.h"
 
 #include <benchmark/benchmark.h>
@@ -26,16 +19,7 @@ struct ContextBenchmarkRig
 {
     ContextBenchmarkRig()
     {
-        RegisterXBaseUnit();
-        XMathUnit();
-        RegisterXCtrUnit();
-        RegisterXSUnit();
-        RegisterXSOglUnit();
-        RegisterXBaseClasses();
-        RegisterXCtrClasses();
-        RegisterSceneGraphClasses();
-        RegisterOglClasses();
-        QelEngineStart();
+        StartBenchmarkEngine();
         Qelmo::Get()->CreateInstance(CLSID_XOglWindow, IID_IXOglWindow, reinterpret_cast<void**>(&pWindow));
         Qelmo::Get()->CreateInstance(CLSID_XOglContext, IID_IXOglRenderContext, reinterpret_cast<void**>(&pContext));
         bReady = pWindow && pContext &&

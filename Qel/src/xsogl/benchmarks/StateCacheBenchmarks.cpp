@@ -36,6 +36,22 @@ void CountingLoadIdentity()
 {
     ++g_uCountedCalls;
 }
+void CountingLoadMatrixf(const GLfloat*)
+{
+    ++g_uCountedCalls;
+}
+void CountingTwoEnums(GLenum, GLenum)
+{
+    ++g_uCountedCalls;
+}
+void CountingBindTexture(GLenum, GLuint)
+{
+    ++g_uCountedCalls;
+}
+void CountingTexParameteri(GLenum, GLenum, GLint)
+{
+    ++g_uCountedCalls;
+}
 void CountingDrawArrays(GLenum, GLint, GLsizei)
 {
     ++g_uCountedCalls;
@@ -52,7 +68,8 @@ port::PROC CountingGetProcAddress(const char*)
 const port::gl::GlFunctions kCountingTable = {
     &CountingGetString, &CountingGetIntegerv, &CountingEnum,       &CountingEnum,
     &CountingEnum,      &CountingEnum,        &CountingColor4f,    &CountingEnum,
-    &CountingLoadIdentity, &CountingDrawArrays, &CountingDrawElements, &CountingGetProcAddress,
+    &CountingLoadIdentity, &CountingLoadMatrixf, &CountingTwoEnums, &CountingBindTexture,
+    &CountingTexParameteri, &CountingEnum, &CountingDrawArrays, &CountingDrawElements, &CountingGetProcAddress,
 };
 
 // Flushes; with bSwitch, unit 1 wants 2-D and nothing in turn before each flush.

@@ -111,6 +111,31 @@ void RecordingLoadIdentity()
     RecordCall("glLoadIdentity", {});
 }
 
+void RecordingLoadMatrixf(const GLfloat*)
+{
+    RecordCall("glLoadMatrixf", {});
+}
+
+void RecordingPolygonMode(GLenum eFace, GLenum eMode)
+{
+    RecordCall("glPolygonMode", {eFace, eMode});
+}
+
+void RecordingBindTexture(GLenum eTarget, GLuint uTexture)
+{
+    RecordCall("glBindTexture", {eTarget, uTexture});
+}
+
+void RecordingTexParameteri(GLenum eTarget, GLenum eName, GLint nValue)
+{
+    RecordCall("glTexParameteri", {eTarget, eName, static_cast<unsigned long long>(nValue)});
+}
+
+void RecordingClientActiveTextureDirect(GLenum eUnit)
+{
+    RecordCall("glClientActiveTexture", {eUnit});
+}
+
 void RecordingDrawArrays(GLenum eMode, GLint nFirst, GLsizei nCount)
 {
     RecordCall("glDrawArrays", {eMode, static_cast<unsigned long long>(nFirst), static_cast<unsigned long long>(nCount)});
@@ -155,7 +180,8 @@ port::PROC RecordingGetProcAddress(const char* pszName)
 const port::gl::GlFunctions kRecordingTable = {
     &RecordingGetString,   &RecordingGetIntegerv,        &RecordingEnable,     &RecordingDisable,
     &RecordingEnableClientState, &RecordingDisableClientState, &RecordingColor4f, &RecordingMatrixMode,
-    &RecordingLoadIdentity, &RecordingDrawArrays,        &RecordingDrawElements, &RecordingGetProcAddress,
+    &RecordingLoadIdentity, &RecordingLoadMatrixf, &RecordingPolygonMode, &RecordingBindTexture,
+    &RecordingTexParameteri, &RecordingClientActiveTextureDirect, &RecordingDrawArrays,        &RecordingDrawElements, &RecordingGetProcAddress,
 };
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The OpenGL render context on the headless window: initialisation and its default state, the
 // vendor and compile options, profiles, the compile step and programs, canvases, surfaces,
-// uniform proxies, the bindings drawing caches and the order of its end.
+// uniform proxies, the bindings drawing caches, the shadow pass's depth comparison and the order
+// of its end.
 #include "OglTestSupport.h"
 
 #include "xsogl/XOglApiResourceManager.h"
 #include "xsogl/XOglContext.h"
+#include "xsogl/XOglDrawAction.h"
 #include "xsogl/XSOglClassIds.h"
 
 #include "port/cg/CgCallLog.h"
@@ -385,6 +387,32 @@ TEST_F(RenderContextTest, ClearingDepthKeepsTheDepthWriteMask)
     glDepthMask(GL_TRUE);
     m_pContext->SetClearDepth(1.0f);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// A shadow pass makes the depth texture of the canvas it draws into comparable when sampled.
+TEST_F(RenderContextTest, ShadowPassMakesTheCanvasDepthComparable)
+{
+    ASSERT_EQ(m_pContext->Initialize(m_pWindow), S_OK);
+    XTextureMap* pDepth = AddDepthSurface("Depth");
+    ASSERT_TRUE(pDepth);
+    ASSERT_EQ(m_pContext->CreateCanvas("Shadow", nullptr, false, "Depth", false), S_OK);
+    ASSERT_EQ(m_pContext->SetCanvas(m_pContext->FindCanvas("Shadow")), S_OK);
+    QelPtr<IXOglDrawAction> action = Create<IXOglDrawAction>(CLSID_XOglDrawAction, IID_IXOglDrawAction);
+    ASSERT_TRUE(action);
+    ASSERT_EQ(action->SetRenderContext(m_pContext), S_OK);
+
+    EXPECT_EQ(action->SetShadowPass(true), S_OK);
+    glBindTexture(GL_TEXTURE_2D, pDepth->GetApiHandle());
+    GLint nCompareMode = 0;
+    GLint nMinFilter = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, &nCompareMode);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &nMinFilter);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_EQ(nCompareMode, GL_COMPARE_REF_TO_TEXTURE);
+    EXPECT_EQ(nMinFilter, GL_LINEAR);
+    EXPECT_EQ(pDepth->GetMinFilter(), kFilterModeLinear);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    m_pContext->SetCanvas(nullptr);
 }
 
 // Which attachments, masks and buffers each kind of canvas sets.

@@ -185,7 +185,7 @@ TEST(RenderSurfaceTest, InitialiseKeepsOnlyWhatIsAScreen)
     EXPECT_EQ(pSurface->Reserved7(), E_NOTIMPL);
 }
 
-TEST(OglRegistrationTest, ClassesAreListedAndTheFiveBuiltHereAreMadeByClassId)
+TEST(OglRegistrationTest, ClassesAreListedAndTheSixBuiltHereAreMadeByClassId)
 {
     size_t nCount = 0;
     QelClass* const* ppClasses = GetOglClasses(&nCount);
@@ -198,7 +198,7 @@ TEST(OglRegistrationTest, ClassesAreListedAndTheFiveBuiltHereAreMadeByClassId)
         {"XOglWindow", QelMakeGuid("{7033D05F-177C-4691-A0B3-578A7C4448B9}"), true},
         {"XOglScreen", QelMakeGuid("{C9978CC3-D264-4607-8695-950228527463}"), true},
         {"XOglRenderSurface", QelMakeGuid("{1B5F1DB9-7BB0-4826-8E1F-48F89126C3CC}"), true},
-        {"XOglDrawAction", QelMakeGuid("{685BF5C0-9CEE-4912-B91C-753C3D9E40CC}"), false},
+        {"XOglDrawAction", QelMakeGuid("{685BF5C0-9CEE-4912-B91C-753C3D9E40CC}"), true},
         {"XOglContext", QelMakeGuid("{CF28071A-0421-4AA9-B292-6C0CB888D600}"), true},
         {"XOglCompileAction", QelMakeGuid("{42E5EBB1-E492-4F07-B3B3-F530BC089711}"), false},
         {"XOglApiResourceManager", QelMakeGuid("{A8D2C872-3DA9-4BCB-ACA2-8106FEDDF298}"), true},
