@@ -8,6 +8,7 @@
 #include "Grubs/Landscape/PreviewLandData.h"
 #include "Grubs/Landscape/RandomLandscape.h"
 #include "Grubs/Match/MatchSpec.h"
+#include "Grubs/World/DynamicWaterMan.h"
 
 #include "Landscape/ILandscape3D.h"
 #include "XBase/QelAssert.h"
@@ -250,8 +251,10 @@ bool IsUsingCustomLandData()
     return !IsMatchLand();
 }
 
-bool IsGenerating()
+bool IsGenerating(bool bCheckWater)
 {
+    const DynamicWaterMan* pWater = DynamicWaterMan::GetInstance();
+    if (bCheckWater && pWater && pWater->HasPendingRequests()) return true;
     const RandomLandscape* pGenerator = RandomLandscape::GetInstance();
     return pGenerator && pGenerator->IsBusy();
 }

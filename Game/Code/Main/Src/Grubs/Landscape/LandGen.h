@@ -42,7 +42,8 @@ uint32_t GetThemeHash();
 void UsePreviewLandData();
 void ResetLandData();
 bool IsUsingCustomLandData();
-// Whether the generator is running (neither idle nor finished).
-bool IsGenerating();
+// Whether the generator is running (neither idle nor finished), or, with bCheckWater, the
+// dynamic water still holds add or fill-area requests.
+bool IsGenerating(bool bCheckWater);
 
 }  // namespace LandGen

@@ -7,6 +7,7 @@
 #include "Grubs/Game/ThemeMan.h"
 #include "Grubs/Landscape/LandData.h"
 #include "Grubs/Landscape/LandscapeMan.h"
+#include "Grubs/World/DynamicWaterMan.h"
 
 #include "Landscape/BaseLandscape.h"
 #include "Landscape/DepthLayers.h"
@@ -156,6 +157,7 @@ void RandomLandscape::RunStage()
     case EdgeLayerHeightAdjust:
         EdgeLayerHeightAdjustStage();
         m_bHasWater = m_LandscapeMask.HasWater();
+        if (DynamicWaterMan* pWater = DynamicWaterMan::GetInstance()) pWater->Reset();
         m_uFlags |= kFlag_FinaliseDue;
         break;
     case Finalise:
@@ -610,6 +612,11 @@ void RandomLandscape::FinaliseStage()
     m_FrontHeightMap = {};
     m_BackHeightMap = {};
     m_uFlags &= ~kFlag_FinaliseDue;
+    DynamicWaterMan* pWater = DynamicWaterMan::GetInstance();
+    if (m_bHasWater && m_pLandData && m_pLandData->HasWater() && pWater) {
+        PourMaskWater(*pWater);
+        m_bHasWater = false;
+    }
     // The mask stays loaded while its water waits to be poured.
     if (!m_bHasWater) m_LandscapeMask.Clear();
     m_Stage = Finished;
@@ -618,7 +625,7 @@ void RandomLandscape::FinaliseStage()
 
 // ---- The mask water ---------------------------------------------------------------------------
 
-void RandomLandscape::PourMaskWater(const WaterBasinFn& pfnBasin)
+void RandomLandscape::PourMaskWater(DynamicWaterMan& water)
 {
     const BaseLandscape* pLandscape = BaseLandscape::GetInstance();
     const uint32_t n = m_LandscapeMask.GetNumWaterPoints();
@@ -648,7 +655,7 @@ void RandomLandscape::PourMaskWater(const WaterBasinFn& pfnBasin)
             if (a > 0.00001f) {
                 fTotal += a;
                 ++uCount;
-                pfnBasin(basin);
+                water.QueueFillArea(basin.left, basin.bottom, basin.right, basin.top, 0.0f, 0.0f);
             }
             if (fTotal > fMax * fMax) break;
             if (fTotal > fMin * fMin && static_cast<float>(uCount) * 0.2f > DrawLandFloat()) break;

@@ -2,8 +2,10 @@
 // The random landscape generator: builds a landscape from a seed. It chooses a landscape mask and
 // draws it into a picture (RandomLandscapeDraw.cpp), turns the picture into the landscape's
 // collision spans, computes the renderer's front and back height maps with sloped skirts and a
-// crust shaped by the theme's edge layers, and hands them to the renderer. The same stages finish
-// a level: with m_bIsLoadingLevel set the spans come from the span file path instead of a mask.
+// crust shaped by the theme's edge layers, and hands them to the renderer. When the dynamic water
+// exists it is reset after the height stages, and the mask's water is poured into the land's
+// basins as fill-area requests at the hand-over. The same stages finish a level: with
+// m_bIsLoadingLevel set the spans come from the span file path instead of a mask.
 //
 // The work is cut into stages, one per logical update (the smoothing 98 columns per update), so
 // the program keeps drawing while the land is built; Generate runs the first stage inside the
@@ -26,12 +28,12 @@
 #include "app/Service.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
 inline constexpr GUID CLSID_RandomLandscape = QelMakeGuid("{475FFFAF-41BB-4C70-9B4A-612977213AB2}");
 
+class DynamicWaterMan;
 class LandData;
 
 class RandomLandscape : public Service
@@ -107,7 +109,6 @@ class RandomLandscape : public Service
     {
         float left, bottom, right, top;
     };
-    using WaterBasinFn = std::function<void(const WaterBasin&)>;
 
     // Becomes the instance; a second generator is reported ("c_pTheInstance == 0") and replaces it.
     RandomLandscape();
@@ -184,9 +185,9 @@ class RandomLandscape : public Service
     // ---- The mask water.
 
     // Pours the mask's water over the landscape: from a drawn first point, each point once,
-    // risen out of land, every basin measuring above 0.00001 goes to pfnBasin, until the
-    // basins pass the mask's water amounts.
-    void PourMaskWater(const WaterBasinFn& pfnBasin);
+    // risen out of land, every basin measuring above 0.00001 becomes a fill-area request of the
+    // water, until the basins pass the mask's water amounts.
+    void PourMaskWater(DynamicWaterMan& water);
     // The basin at span pixel (x, s): its measure (0 for 400 or less) and its rectangle.
     float MeasureBasin(int32_t x, int32_t s, WaterBasin& basin) const;
 

@@ -6,6 +6,7 @@
 #include "Grubs/Landscape/LandGenData.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Match/SchemeValueMapping.h"
+#include "Grubs/tests/WaterTestSupport.h"
 
 #include "Landscape/tests/LandscapeTestSupport.h"
 #include "XBase/QelAssertCapture.h"
@@ -305,9 +306,14 @@ TEST_F(LandGenTest, TheThemeIsTheLandDatasAndReportedWithoutOne)
     LandGen::ResetLandData();
     EXPECT_FALSE(LandGen::IsUsingCustomLandData());
     world.generator->SetStage(RandomLandscape::SmoothHeightMap);
-    EXPECT_TRUE(LandGen::IsGenerating());
+    EXPECT_TRUE(LandGen::IsGenerating(false));
     world.generator->SetStage(RandomLandscape::Finished);
-    EXPECT_FALSE(LandGen::IsGenerating());
+    EXPECT_FALSE(LandGen::IsGenerating(true));
+    // Queued water counts only when asked for.
+    WaterTest::WaterScope<> water;
+    water.water->QueueFillArea(10.0f, 10.0f, 20.0f, 20.0f, 0.0f, 0.0f);
+    EXPECT_TRUE(LandGen::IsGenerating(true));
+    EXPECT_FALSE(LandGen::IsGenerating(false));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "Grubs/Cameras/CameraMan.h"
 #include "Grubs/Flow/InGameTime.h"
+#include "Grubs/tests/WaterTestSupport.h"
 
 #include "Landscape/tests/LandscapeTestSupport.h"
 #include "QelScript/Datum.h"
@@ -258,10 +259,11 @@ TEST_F(RandomLandscapeTest, TheRunHoldsOneCameraRequestUntilItsServiceDies)
 }
 
 // The mask water over a floor (rows 700 down) with two cups 100 pixels wide and 100 deep (inside
-// x 600..699 and 1000..1099) and a narrow one (x 1310..1315, 20 deep). A basin reaches the pour as
-// left to right and bottom to top; a point in land rises out of it ten rows at a time; the narrow
-// cup measures 400 or less and pours nothing; each point is tried once, from the drawn one on.
-TEST_F(RandomLandscapeTest, MaskWaterIsPouredIntoTheBasinsAroundItsPoints)
+// x 600..699 and 1000..1099) and a narrow one (x 1310..1315, 20 deep). A basin reaches the water as
+// a fill-area request from left to right and bottom to top, and fills with droplets; a point in
+// land rises out of it ten rows at a time; the narrow cup measures 400 or less and pours nothing;
+// each point is tried once, from the drawn one on.
+TEST_F(RandomLandscapeTest, MaskWaterFillsTheBasinsAroundItsPoints)
 {
     const auto wall = [](int x, int left, int width) { return x >= left && x < left + width; };
     LandscapeTest::BuildPixels(world.man->GetLandscape().GetSpanArray(), 1536, 768, [&](int x, int y) {
@@ -269,34 +271,53 @@ TEST_F(RandomLandscapeTest, MaskWaterIsPouredIntoTheBasinsAroundItsPoints)
         if (y >= 600 && (wall(x, 580, 20) || wall(x, 700, 20) || wall(x, 980, 20) || wall(x, 1100, 20))) return true;
         return y >= 680 && (wall(x, 1300, 10) || wall(x, 1316, 10));
     });
-    const auto pour = [&](const std::string& water) {
-        const std::string text = "W { Water { " + water + " } }";
+    WaterTest::WaterScope<> scope;
+    DynamicWaterMan& water = *scope.water;
+    const auto pour = [&](const std::string& text) {
+        const std::string mask = "W { Water { " + text + " } }";
         QelScript::Datum::AddPoolRef();
         {
             const QelPtr<QelScript::Datum> pTree =
-                QelScript::Datum::Parse(text.data(), static_cast<uint32_t>(text.size()), "mask");
+                QelScript::Datum::Parse(mask.data(), static_cast<uint32_t>(mask.size()), "mask");
             generator().GetMask().Read(pTree);
         }
         QelScript::Datum::ReleasePoolRef();
-        std::vector<RandomLandscape::WaterBasin> basins;
-        generator().PourMaskWater([&](const RandomLandscape::WaterBasin& b) { basins.push_back(b); });
-        return basins;
+        water.Reset();
+        generator().PourMaskWater(water);
+        const DynamicWaterLive& live = water.GetLiveData();
+        return std::vector<FillAreaRequest>(live.m_FillArea, live.m_FillArea + live.m_nNumFillAreaRequests);
     };
     // In the first cup, in the floor under the second, in the narrow cup (y grows upwards).
     const char* const kPoints = "Points { A { CoordX = 650; CoordY = 118; } B { CoordX = 1050; CoordY = 48; }"
                                 " C { CoordX = 1313; CoordY = 78; } }";
 
-    const std::vector<RandomLandscape::WaterBasin> all =
-        pour(std::string("MinWater = 100000; MaxWater = 100000; ") + kPoints);
+    const std::vector<FillAreaRequest> all = pour(std::string("MinWater = 100000; MaxWater = 100000; ") + kPoints);
     ASSERT_EQ(all.size(), 2u);
-    for (const auto& b : all) {
-        EXPECT_LT(b.left, b.right);
-        EXPECT_LT(b.bottom, b.top);
-        EXPECT_EQ(b.bottom, 34.0f) << "the floor's face";
+    for (const FillAreaRequest& b : all) {
+        EXPECT_LT(b.fLeft, b.fRight);
+        EXPECT_LT(b.fBottom, b.fTop);
+        EXPECT_EQ(b.fBottom, 34.0f) << "the floor's face";
+        EXPECT_EQ(b.vx, 0.0f);
+        EXPECT_EQ(b.vy, 0.0f);
     }
-    std::vector<float> lefts = {all[0].left, all[1].left};
+    std::vector<float> lefts = {all[0].fLeft, all[1].fLeft};
     std::sort(lefts.begin(), lefts.end());
     EXPECT_EQ(lefts, (std::vector<float>{300.0f, 500.0f})) << "each cup's inner wall";
+
+    // Both cups fill; every droplet lies in one of them (simulation units are world units here).
+    water.PrepareStep(33);
+    EXPECT_EQ(water.GetLiveData().m_nNumFillAreaRequests, 0);
+    ASSERT_GT(water.GetDropletCount(), 0u);
+    uint32_t uInCup[2] = {0, 0};
+    for (uint32_t i = 0; i < water.GetDropletCount(); ++i) {
+        const Droplet& d = water.GetDroplet(i);
+        const bool bFirst = d.x >= 300.0f && d.x < 350.0f;
+        ASSERT_TRUE(bFirst || (d.x >= 500.0f && d.x < 550.0f)) << d.x;
+        ASSERT_GE(d.y, 34.0f);
+        ++uInCup[bFirst ? 0 : 1];
+    }
+    EXPECT_GT(uInCup[0], 0u);
+    EXPECT_GT(uInCup[1], 0u);
 
     // With the first basin enough, only the drawn point pours.
     for (uint32_t uSeed : {1u, 2u, 3u, 4u}) {
@@ -304,10 +325,36 @@ TEST_F(RandomLandscapeTest, MaskWaterIsPouredIntoTheBasinsAroundItsPoints)
         const RandomGenerator before = world.scope.tasks->GetLogicalRandomState();
         const uint32_t uFirst = world.scope.tasks->LogicalRandomBelow(3);
         world.scope.tasks->SetLogicalRandomState(before);
-        const std::vector<RandomLandscape::WaterBasin> first = pour(std::string("MinWater = 1; MaxWater = 1; ") + kPoints);
+        const std::vector<FillAreaRequest> first = pour(std::string("MinWater = 1; MaxWater = 1; ") + kPoints);
         ASSERT_EQ(first.size(), 1u) << uSeed;
-        EXPECT_EQ(first[0].left, uFirst == 1 ? 500.0f : 300.0f) << "the narrow cup passes on to the next point";
+        EXPECT_EQ(first[0].fLeft, uFirst == 1 ? 500.0f : 300.0f) << "the narrow cup passes on to the next point";
     }
+    EXPECT_EQ(asserts.Count(), 0u);
+}
+
+// With a water manager, a run resets the water after its height stages and pours the mask's water
+// at the hand-over when the land data has water; the poured mask is dropped.
+TEST_F(RandomLandscapeTest, ARunResetsTheWaterAndPoursOnlyWhenTheLandHasWater)
+{
+    world.WithoutRenderer();
+    WaterTest::WaterScope<> scope;
+    DynamicWaterMan& water = *scope.water;
+    water.QueueAddWater(100.0f, 300.0f, 5, 0.0f, 0.0f, 0.0f, 0.0f);
+    water.PrepareStep(33);
+    ASSERT_EQ(water.GetDropletCount(), 5u);
+
+    world.land.m_bHasWater = false;
+    world.Run();
+    EXPECT_EQ(water.GetDropletCount(), 0u);
+    EXPECT_FALSE(water.HasPendingRequests());
+    EXPECT_TRUE(generator().HasWaterToPour()) << "the mask waits";
+    EXPECT_EQ(generator().GetMask().GetNumShapes(), 3u);
+
+    world.land.m_bHasWater = true;
+    world.Run();
+    EXPECT_FALSE(generator().HasWaterToPour());
+    EXPECT_EQ(generator().GetMask().GetWidth(), 0u) << "cleared";
+    EXPECT_EQ(asserts.Count(), 0u);
 }
 
 }  // namespace
