@@ -145,7 +145,9 @@ TEST_F(PhysicsStepTest, WaterPushesOnlyPastItsSpeedAndCapsTheDrag)
         EXPECT_EQ(Avatar(body.GetIdent()).m_fCurFriction, c.wantImpulse != 0.0f ? 0.25f : 0.75f) << c.u;
         EXPECT_FLOAT_EQ(body.GetWaterResult(), c.u ? fTop : 0.0f);
         // The body's weight, mass x displacement = 6, pulls each droplet towards its speed (0).
-        if (c.u) EXPECT_FLOAT_EQ(water.GetLiveData().m_Push[0].x, 6.0f / 106.0f * -(c.vx / 2.0f)) << c.u;
+        if (c.u) {
+            EXPECT_FLOAT_EQ(water.GetLiveData().m_Push[0].x, 6.0f / 106.0f * -(c.vx / 2.0f)) << c.u;
+        }
     }
 
     // The AI's simulated steps weigh nothing.
