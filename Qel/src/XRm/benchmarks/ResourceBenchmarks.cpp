@@ -2,6 +2,7 @@
 #include "XRm/XGraphicalResourceManager.h"
 #include "XRm/XNullDescriptor.h"
 #include "XRm/XRmLibrary.h"
+#include "XRm/XResourceInstance.h"
 #include "XRm/XResourceInstancePool.h"
 #include "XRm/XResourceTrie.h"
 #include "XRm/SceneScript.h"
@@ -60,9 +61,12 @@ void BM_TrieFind(benchmark::State& state)
 }
 BENCHMARK(BM_TrieFind);
 
-class BenchInstance : public IXResourceInstance
+class BenchInstance : public XResourceInstance
 {
 public:
+    uint32_t GetResourceType() override { return kRDT_Null; }
+    const char* GetTypeName() override { return "BenchInstance"; }
+    HRESULT Update(float) override { return S_OK; }
     HRESULT QueryInterface(const GUID&, void** ppv) override
     {
         *ppv = nullptr;
