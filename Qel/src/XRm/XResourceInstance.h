@@ -11,6 +11,8 @@
 
 #include "XBase/QelClass.h"
 
+#include "XBase/QelPtr.h"
+
 #include <vector>
 
 class XGroup;
@@ -122,4 +124,65 @@ protected:
     XMatrix43f m_ParentMatrix = XMatrix43f::Identity;
     std::vector<IXResourceInstance*> m_children;
     IXBaseResourceDescriptor* m_pDescriptor = nullptr;  // counted
+};
+
+// An instance drawn through a scene graph of its own: a group whose core is the transform node and
+// whose children are the kind's drawable nodes. Being in a layer means that the graph root is a
+// child of the layer's root node.
+class XGraphBasedInstance : public XResourceInstance
+{
+    QEL_DECLARE_CLASS()
+
+public:
+    // The layer list as the base makes it; unknown names are not the instance's failure.
+    HRESULT Initialise(IXBaseResourceDescriptor* pDescriptor, const XString& layers, bool bUserFlag) override;
+    HRESULT SetPosition(const XVector3f& position, bool bForce) override;
+    HRESULT SetRotation(const XVector3f& rotation, bool bForce) override;
+    HRESULT SetScale(const XVector3f& scale, bool bForce) override;
+    // Children hang under the instance itself; a node name needs the graph search, which this
+    // library does not have yet (reported, E_FAIL, nothing attached).
+    HRESULT AttachChild(IXResourceInstance* pChild, const char* pszNodeName) override;
+    HRESULT DetachChild(IXResourceInstance* pChild) override;
+    // Kinds run this first, then hand the object back to their pool.
+    void Recycle() override { RecycleGraph(); }
+
+    XGroup* GetGraph() const { return m_pGraphRoot; }
+    HRESULT GetLocalMatrix(XMatrix43f& out);
+    // The transform node keeps this matrix until the next component change; children follow.
+    HRESULT SetWorldMatrix(const XMatrix43f& matrix);
+    // Hangs the graph under layer i's root without touching the layer list.
+    HRESULT AddToLayerById(int32_t iLayer);
+    HRESULT AddToLayer(const char* pszLayer);
+    HRESULT RemoveFromLayer(const char* pszLayer);
+    // Moves the graph to uOrder among each named layer root's children: S_OK when some layer
+    // changed, E_FAIL when it stood there everywhere, for an unknown layer, a position beyond the
+    // children (reported) or a layer that does not hold it.
+    HRESULT SetDrawOrder(const char* pszLayers, uint32_t uOrder);
+    HRESULT BringToFront(const char* pszLayers);
+
+protected:
+    HRESULT ApplyPosition(const XVector3f& position) override;
+    HRESULT ApplyRotation(const XVector3f& rotation) override;
+    HRESULT ApplyMatrix(const XMatrix43f& matrix) override;
+    HRESULT ApplyScale(const XVector3f& scale) override;
+    HRESULT ApplyVisible(bool bVisible) override;
+
+    // The kinds' last step of Initialise, once m_pGraphRoot is built: hang it under every listed
+    // layer, make it visible and place it at the origin, unparented.
+    HRESULT PlaceGraph();
+    // The part of Recycle every graph-based kind shares: the base part, the graph taken out of its
+    // layers and dropped; E_FAIL when a layer or the parent did not hold it.
+    HRESULT RecycleGraph();
+    XTransform* GetTransformNode() const;
+
+    QelPtr<XGroup> m_pGraphRoot;
+
+private:
+    HRESULT SetGraphComponent(Component eComponent, const XVector3f& value, bool bForce);
+    HRESULT ApplyTransform();
+    void UpdateChildMatrix(uint32_t uChildIndex);
+    HRESULT MoveInLayers(const char* pszLayers, bool bToFront, uint32_t uOrder);
+    uint32_t GetRotateOrder() const;
+
+    bool m_bLocalValid = true;
 };

@@ -3,6 +3,9 @@
 #include "XRm/SceneScript.h"
 #include "XRm/XResourceInstance.h"
 
+#include "XS/XGroup.h"
+#include "XS/XTransform.h"
+
 #include "XBase/QelAssertCapture.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +39,42 @@ protected:
     }
 };
 
+// A pooled graph-based kind: a group with a transform core, hung under its layers.
+class GraphInstance : public XGraphBasedInstance
+{
+public:
+    uint32_t GetResourceType() override { return kRDT_Null; }
+    const char* GetTypeName() override { return "GraphInstance"; }
+    uint8_t GetSectionId() override { return m_pDescriptor ? m_pDescriptor->GetSectionId() : 0; }
+    HRESULT Update(float) override { return S_OK; }
+    HRESULT Initialise(IXBaseResourceDescriptor* pDescriptor, const XString& layers, bool bUserFlag) override
+    {
+        const HRESULT hr = XGraphBasedInstance::Initialise(pDescriptor, layers, bUserFlag);
+        m_pGraphRoot = new XGroup;
+        m_pGraphRoot->SetCore(QelPtr<XTransform>(new XTransform));
+        PlaceGraph();
+        return hr;
+    }
+    void Recycle() override
+    {
+        XGraphBasedInstance::Recycle();
+        if (m_pDescriptor) m_pDescriptor->ReleaseInstance(this);
+    }
+    XTransform* Transform() const { return GetTransformNode(); }
+};
+
+using GraphPool = XResourceInstancePool<GraphInstance>;
+
+class GraphDescriptor : public XBaseResourceDescriptor
+{
+public:
+    HRESULT CreateInstance(QelPtr<IXResourceInstance>& rpInstance, const XString& layers, bool bUserFlag) override
+    {
+        return GraphPool::CreateInstance(this, rpInstance, layers, bUserFlag);
+    }
+    HRESULT ReleaseInstance(IXResourceInstance* pInstance) override { return GraphPool::ReleaseInstance(this, pInstance); }
+};
+
 // A manager whose script has the layers L0 to L9 in one pass.
 class InstanceTest : public ::testing::Test
 {
@@ -49,15 +88,30 @@ protected:
         ASSERT_EQ(pScript->Parse("Define Pass 'P' Using Canvas None {'L0' 'L1' 'L2' 'L3' 'L4' 'L5' 'L6' 'L7' 'L8' 'L9'}"), S_OK);
         m_pManager->SetSceneScript(pScript);
         pScript->Release();
+        m_pDescriptor = new GraphDescriptor;
     }
 
     void TearDown() override
     {
+        EXPECT_EQ(GraphPool::GetNumAllocatedInstances(), 0u);
+        GraphPool::InitialiseInstancePool(0);
+        m_pDescriptor = nullptr;
         m_pManager = nullptr;
         SceneScript::SetDiagnosticSink(nullptr);
     }
 
+    GraphInstance* Create(const char* pszLayers)
+    {
+        QelPtr<IXResourceInstance> pInstance;
+        EXPECT_EQ(m_pDescriptor->CreateInstance(pInstance, pszLayers, false), S_OK);
+        pInstance->AddRef();  // the test's own reference, given back with Release
+        return static_cast<GraphInstance*>(static_cast<IXResourceInstance*>(pInstance));
+    }
+
+    XInteriorNode* Root(const char* pszLayer) const { return m_pManager->GetLayerRoot(pszLayer); }
+
     QelPtr<XGraphicalResourceManager> m_pManager;
+    QelPtr<GraphDescriptor> m_pDescriptor;
 };
 
 TEST_F(InstanceTest, LayerListKeepsKnownNamesAndRefusesATenth)
@@ -148,6 +202,104 @@ TEST_F(InstanceTest, AttachingMovesAChildAndRefusesCycles)
     EXPECT_EQ(a.GetChildCount(), 0u);
     EXPECT_FALSE(b.GetAttached());
     EXPECT_FALSE(c.GetAttached());
+}
+
+TEST_F(InstanceTest, GraphHangsUnderItsLayersAndLeavesThemWhenRecycled)
+{
+    GraphPool::InitialiseInstancePool(4);
+    GraphInstance* pInstance = Create("P:L0,,P:L1");
+    EXPECT_EQ(std::string(pInstance->GetLayers().CStr()), "P:L0,P:L1");
+    // A layer root holds the layer's own group first.
+    ASSERT_EQ(Root("P:L1")->GetChildCount(), 2u);
+    EXPECT_EQ(Root("P:L1")->GetChild(1), pInstance->GetGraph());
+    EXPECT_TRUE(pInstance->GetVisible());
+
+    pInstance->SetVisible(false);
+    EXPECT_EQ(pInstance->GetGraph()->GetFlags() & 4, 4);
+    pInstance->SetVisible(true);
+    EXPECT_EQ(pInstance->GetGraph()->GetFlags() & 4, 0);
+
+    GraphInstance* pChild = Create("P:L2");
+    ASSERT_EQ(pInstance->AttachChild(pChild, nullptr), S_OK);
+    const uint16_t uSlot = pInstance->GetPoolIndex();
+    pInstance->Release();
+    EXPECT_EQ(Root("P:L0")->GetChildCount(), 1u);
+    EXPECT_EQ(Root("P:L1")->GetChildCount(), 1u);
+    EXPECT_FALSE(pChild->GetAttached()) << "children of a recycled parent stay, unparented";
+    EXPECT_EQ(Root("P:L2")->GetChildCount(), 2u);
+
+    GraphInstance* pAgain = Create("P:L0");
+    EXPECT_EQ(pAgain->GetPoolIndex(), uSlot) << "the last slot given back is the next one used";
+    pAgain->Release();
+    pChild->Release();
+}
+
+TEST_F(InstanceTest, WorldMatrixAndDetachingWriteThroughToTheTransformNode)
+{
+    GraphPool::InitialiseInstancePool(2);
+    GraphInstance* pParent = Create("P:L0");
+    GraphInstance* pChild = Create("P:L0");
+    pParent->SetPosition({5.0f, 0.0f, 0.0f}, false);
+    EXPECT_FLOAT_EQ(pParent->Transform()->GetTranslate().x, 5.0f);
+
+    XMatrix43f world = XMatrix43f::Identity;
+    world.m[3][1] = 7.0f;
+    pParent->SetWorldMatrix(world);
+    EXPECT_FLOAT_EQ(pParent->Transform()->GetMatrix().m[3][1], 7.0f);
+    EXPECT_FALSE(pParent->Transform()->IsChanged()) << "the node keeps the given matrix";
+    pParent->SetPosition({5.0f, 0.0f, 0.0f}, false);
+    EXPECT_TRUE(pParent->Transform()->IsChanged()) << "not skipped after SetWorldMatrix";
+
+    ASSERT_EQ(pParent->AttachChild(pChild, nullptr), S_OK);
+    pParent->SetPosition({3.0f, 0.0f, 0.0f}, false);
+    XMatrix43f childWorld;
+    pChild->GetWorldMatrix(childWorld);
+    EXPECT_FLOAT_EQ(childWorld.m[3][0], 3.0f);
+    EXPECT_FLOAT_EQ(pParent->Transform()->GetMatrix().m[3][0], 3.0f);
+
+    pParent->Transform()->SetTranslate({0.0f, 0.0f, 0.0f});
+    ASSERT_EQ(pParent->DetachChild(pChild), S_OK);
+    EXPECT_FLOAT_EQ(pParent->Transform()->GetTranslate().x, 3.0f) << "its own components put back";
+    EXPECT_TRUE(pParent->Transform()->IsChanged());
+    {
+        QelAssertCapture capture;
+        EXPECT_EQ(pParent->AttachChild(pChild, "Hand"), E_FAIL);
+        EXPECT_EQ(pParent->GetChildCount(), 0u);
+    }
+    pChild->Release();
+    pParent->Release();
+}
+
+TEST_F(InstanceTest, DrawOrderWithinLayers)
+{
+    GraphPool::InitialiseInstancePool(3);
+    GraphInstance* pA = Create("P:L0,P:L1");
+    GraphInstance* pB = Create("P:L0");
+    GraphInstance* pC = Create("P:L0");
+    EXPECT_EQ(pC->BringToFront("P:L0"), E_FAIL) << "already last";
+    EXPECT_EQ(pA->BringToFront("P:L0,P:L1"), S_OK);
+    XInteriorNode* pRoot = Root("P:L0");
+    EXPECT_EQ(pRoot->GetChild(1), pB->GetGraph());
+    EXPECT_EQ(pRoot->GetChild(2), pC->GetGraph());
+    EXPECT_EQ(pRoot->GetChild(3), pA->GetGraph());
+    EXPECT_EQ(pA->SetDrawOrder("P:L0", 0), S_OK);
+    EXPECT_EQ(pRoot->GetChild(0), pA->GetGraph());
+    EXPECT_EQ(pRoot->GetChild(3), pC->GetGraph());
+    {
+        QelAssertCapture capture;
+        EXPECT_EQ(pA->SetDrawOrder("P:L0", 4), E_FAIL);
+        EXPECT_EQ(capture.Count(), 1u);
+    }
+    EXPECT_EQ(pA->SetDrawOrder("P:Nonesuch", 0), E_FAIL);
+    EXPECT_EQ(pB->BringToFront("P:L1"), E_FAIL) << "not in that layer";
+    EXPECT_EQ(pB->RemoveFromLayer("P:L0"), S_OK);
+    EXPECT_EQ(pB->RemoveFromLayer("P:L0"), E_FAIL);
+    EXPECT_EQ(pB->AddToLayer("P:L0"), S_OK);
+    EXPECT_EQ(std::string(pB->GetLayers().CStr()), "P:L0,P:L0");
+    pC->Release();
+    pB->Release();  // listed twice in P:L0, held once: taken out once
+    pA->Release();
+    EXPECT_EQ(pRoot->GetChildCount(), 1u);
 }
 
 }  // namespace
