@@ -319,12 +319,6 @@ HRESULT XGraphicalResourceManager::FindDescriptor(const char* pszName)
     return pszName ? m_Trie.Find(pszName, pDescriptor) : E_FAIL;
 }
 
-HRESULT XGraphicalResourceManager::CreateResourceInstance(const char*, IXUnknown** ppInstance, const char*, uint32_t)
-{
-    if (ppInstance) *ppInstance = nullptr;
-    return E_NOTIMPL;
-}
-
 // ---- Lights --------------------------------------------------------------------------------------
 
 XNode* XGraphicalResourceManager::AddLight(const char* pszName, XNode* pLight, uint32_t)

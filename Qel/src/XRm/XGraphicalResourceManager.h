@@ -166,7 +166,18 @@ public:
     SceneScript* GetSceneScript() const { return m_pSceneScript; }
     XInteriorNode* GetLayerRoot(const char* pszLayer) const;
 
-    // Instance creation comes with its own part of the manager; until then it answers E_NOTIMPL.
+    // ---- Instances (XGraphicalResourceManagerInstances.cpp) ----
+    // An instance of the named descriptor with one reference in rpInstance, initialised with the
+    // layer list and the user flag; E_FAIL with rpInstance unchanged for an unknown name. Before
+    // Initialise it reports and still looks the name up. A failed initialisation answers its
+    // result with the instance left in rpInstance.
+    HRESULT CreateInstance(const char* pszName, QelPtr<IXResourceInstance>& rpInstance, const XString& layers,
+                           bool bUserFlag);
+    // The same for the first descriptor below the prefix whose remaining name holds the token.
+    HRESULT CreateInstanceByToken(const char* pszPrefix, const char* pszToken, QelPtr<IXResourceInstance>& rpInstance,
+                                  const XString& layers, bool bUserFlag);
+    // CreateInstance with the user flag (uFlags != 0) for callers that know only IXUnknown; on a
+    // negative result the instance is released and *ppInstance is null.
     HRESULT CreateResourceInstance(const char* pszName, IXUnknown** ppInstance, const char* pszLayers,
                                    uint32_t uFlags) override;
 

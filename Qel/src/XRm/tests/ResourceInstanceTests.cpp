@@ -1,5 +1,6 @@
 #include "ResourceTestSupport.h"
 
+#include "XRm/GrmFunctions.h"
 #include "XRm/SceneScript.h"
 #include "XRm/XResourceInstance.h"
 
@@ -7,6 +8,7 @@
 #include "XS/XTransform.h"
 
 #include "XBase/QelAssertCapture.h"
+#include "XBase/QelmoImpl.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +45,7 @@ protected:
 class GraphInstance : public XGraphBasedInstance
 {
 public:
+    static uint32_t GetStaticResourceType() { return kRDT_Null; }
     uint32_t GetResourceType() override { return kRDT_Null; }
     const char* GetTypeName() override { return "GraphInstance"; }
     uint8_t GetSectionId() override { return m_pDescriptor ? m_pDescriptor->GetSectionId() : 0; }
@@ -53,7 +56,7 @@ public:
         m_pGraphRoot = new XGroup;
         m_pGraphRoot->SetCore(QelPtr<XTransform>(new XTransform));
         PlaceGraph();
-        return hr;
+        return XFAILED(c_hrInitialise) ? c_hrInitialise : hr;
     }
     void Recycle() override
     {
@@ -61,6 +64,14 @@ public:
         if (m_pDescriptor) m_pDescriptor->ReleaseInstance(this);
     }
     XTransform* Transform() const { return GetTransformNode(); }
+
+    static inline HRESULT c_hrInitialise = S_OK;
+};
+
+// Another kind, for typed access that must refuse a graph instance.
+struct TextKind : XGraphBasedInstance
+{
+    static uint32_t GetStaticResourceType() { return kRDT_Text; }
 };
 
 using GraphPool = XResourceInstancePool<GraphInstance>;
@@ -68,6 +79,7 @@ using GraphPool = XResourceInstancePool<GraphInstance>;
 class GraphDescriptor : public XBaseResourceDescriptor
 {
 public:
+    static uint32_t GetStaticType() { return kRDT_Null; }
     HRESULT CreateInstance(QelPtr<IXResourceInstance>& rpInstance, const XString& layers, bool bUserFlag) override
     {
         return GraphPool::CreateInstance(this, rpInstance, layers, bUserFlag);
@@ -93,6 +105,7 @@ protected:
 
     void TearDown() override
     {
+        GraphInstance::c_hrInitialise = S_OK;
         EXPECT_EQ(GraphPool::GetNumAllocatedInstances(), 0u);
         GraphPool::InitialiseInstancePool(0);
         m_pDescriptor = nullptr;
@@ -300,6 +313,69 @@ TEST_F(InstanceTest, DrawOrderWithinLayers)
     pB->Release();  // listed twice in P:L0, held once: taken out once
     pA->Release();
     EXPECT_EQ(pRoot->GetChildCount(), 1u);
+}
+
+TEST_F(InstanceTest, CreationByNameAndByToken)
+{
+    GraphPool::InitialiseInstancePool(2);
+    m_pDescriptor->SetResourceId("CrateBig");
+    ASSERT_EQ(m_pManager->GetResourceTrie().Insert(m_pDescriptor), S_OK);
+    QelPtr<IXResourceInstance> pInstance;
+    {
+        QelAssertCapture capture;
+        EXPECT_EQ(m_pManager->CreateInstance("Barrel", pInstance, "P:L0", false), E_FAIL);
+        EXPECT_FALSE(pInstance);
+        EXPECT_TRUE(capture.Saw("m_bInitialised")) << "reported before Initialise, looked up all the same";
+        EXPECT_EQ(m_pManager->CreateInstanceByToken("Crate", "Big", pInstance, "P:L0", true), S_OK);
+        EXPECT_EQ(pInstance->GetDescriptor(), Raw(m_pDescriptor));
+        EXPECT_TRUE(pInstance->GetUserFlag());
+
+        IXUnknown* pUnknown = nullptr;
+        EXPECT_EQ(m_pManager->CreateResourceInstance("CRATEBIG", &pUnknown, "P:L1", 0), S_OK);
+        ASSERT_NE(pUnknown, nullptr);
+        auto* pCreated = static_cast<IXResourceInstance*>(pUnknown);
+        EXPECT_FALSE(pCreated->GetUserFlag());
+        EXPECT_EQ(pCreated->Release(), 0u) << "one reference, the caller's";
+
+        GraphInstance::c_hrInitialise = E_OUTOFMEMORY;
+        pUnknown = pCreated;
+        EXPECT_EQ(m_pManager->CreateResourceInstance("CrateBig", &pUnknown, "P:L1", 0), E_OUTOFMEMORY);
+        EXPECT_EQ(pUnknown, nullptr) << "a failed instance is given back, not handed out";
+        EXPECT_EQ(GraphPool::GetNumAllocatedInstances(), 1u);
+    }
+    pInstance = nullptr;
+    m_pManager->GetResourceTrie().Remove("CrateBig");
+}
+
+TEST(TypedResourceAccess, RefusesAnotherKindAndKeepsTheCallersPointer)
+{
+    QelPtr<IXUnknown> pShared = Qelmo::Get()->GetInstance(CLSID_XGraphicalResourceManager);
+    XGraphicalResourceManager* pManager = XGraphicalResourceManager::GetInstancePtr();
+    ASSERT_TRUE(pManager);
+    GraphPool::InitialiseInstancePool(2);
+    QelPtr<GraphDescriptor> pDescriptor = new GraphDescriptor;
+    pDescriptor->SetResourceId("Crate");
+    pManager->GetResourceTrie().Insert(pDescriptor);
+    {
+        QelAssertCapture capture;
+        QelPtr<GraphInstance> pGraph;
+        EXPECT_EQ(LoadTypedResource(pGraph, "Crate", "", false), S_OK);
+        ASSERT_TRUE(pGraph);
+        EXPECT_EQ(ResourceInstanceCast<GraphInstance>(pGraph), Raw(pGraph));
+        EXPECT_EQ(ResourceInstanceCast<TextKind>(pGraph), nullptr);
+        EXPECT_EQ(ResourceDescriptorCast<GraphDescriptor>(static_cast<IXResourceInstance*>(nullptr)), nullptr);
+
+        QelPtr<TextKind> pText;
+        EXPECT_EQ(LoadTypedResource(pText, "Crate", "", false), E_FAIL);
+        EXPECT_FALSE(pText);
+        EXPECT_EQ(LoadTypedResource(pGraph, "Barrel", "", false), E_FAIL);
+        EXPECT_TRUE(pGraph) << "a failure keeps what the pointer held";
+        EXPECT_EQ(GraphPool::GetNumAllocatedInstances(), 1u);
+        EXPECT_TRUE(capture.Saw("RequiredInterface::GetStaticResourceType() == pOriginalInstance->GetResourceType()"));
+    }
+    pManager->GetResourceTrie().Remove("Crate");
+    GraphPool::InitialiseInstancePool(0);
+    Qelmo::Get()->RevokeInstance(CLSID_XGraphicalResourceManager, pShared);
 }
 
 }  // namespace
