@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -376,6 +377,97 @@ TEST(TypedResourceAccess, RefusesAnotherKindAndKeepsTheCallersPointer)
     pManager->GetResourceTrie().Remove("Crate");
     GraphPool::InitialiseInstancePool(0);
     Qelmo::Get()->RevokeInstance(CLSID_XGraphicalResourceManager, pShared);
+}
+
+// Records its updates in a shared log; can remove itself, or add another, from its Update.
+class ListedInstance : public XResourceInstance
+{
+public:
+    ListedInstance(char cName, std::string& rLog) : m_cName(cName), m_rLog(rLog) {}
+    uint32_t GetResourceType() override { return kRDT_Null; }
+    const char* GetTypeName() override { return "ListedInstance"; }
+    uint8_t GetSectionId() override { return 0; }
+    HRESULT Update(float fSeconds) override
+    {
+        m_rLog += m_cName;
+        lastStep = fSeconds;
+        XGraphicalResourceManager* pManager = XGraphicalResourceManager::GetInstancePtr();
+        if (bRemoveSelf) pManager->RemoveFromUpdateList(this);
+        if (pAddOnUpdate) pManager->AddToUpdateList(std::exchange(pAddOnUpdate, nullptr));
+        return E_FAIL;
+    }
+
+    float lastStep = -1.0f;
+    bool bRemoveSelf = false;
+    IXResourceInstance* pAddOnUpdate = nullptr;
+
+private:
+    char m_cName;
+    std::string& m_rLog;
+};
+
+uint32_t s_uTestClock = 0;
+
+TEST_F(InstanceTest, UpdateListsRunInOrderAndRemoveBySwapping)
+{
+    QelPtr<CullSortDouble> action = new CullSortDouble;
+    ASSERT_EQ(m_pManager->Initialise(action), S_OK);
+    const auto pfnOldClock = XGraphicalResourceManager::SetRealTimeClock([] { return s_uTestClock; });
+    std::string log;
+    ListedInstance a('a', log), b('b', log), c('c', log), d('d', log), r('r', log);
+    r.Initialise(nullptr, "P:L0", true);
+    XGraphicalResourceManager& manager = *m_pManager;
+    for (IXResourceInstance* p : {&a, &b, &c, &r}) manager.AddToUpdateList(p);
+    manager.AddToUpdateList(&c);
+
+    s_uTestClock = 5000;
+    EXPECT_EQ(manager.Update(0.5f), S_OK) << "instance failures are not passed on";
+    EXPECT_EQ(log, "rabcc");
+    EXPECT_EQ(r.lastStep, 0.0f) << "the first real-time step";
+    EXPECT_EQ(a.lastStep, 0.5f);
+    s_uTestClock = 5040;
+    manager.Update(0.5f);
+    EXPECT_FLOAT_EQ(r.lastStep, 0.04f);
+    s_uTestClock = 9000;
+    manager.Update(0.5f);
+    EXPECT_FLOAT_EQ(r.lastStep, 0.1f);
+
+    log.clear();
+    EXPECT_EQ(manager.RemoveFromUpdateList(&a), S_OK);
+    EXPECT_EQ(manager.RemoveFromUpdateList(&c), S_OK);
+    b.bRemoveSelf = true;
+    {
+        QelAssertCapture capture;
+        b.pAddOnUpdate = &d;
+        manager.Update(0.5f);
+        EXPECT_TRUE(capture.Saw("!m_bUpdating"));
+    }
+    EXPECT_EQ(log, "rcb") << "the last entry took the removed one's place; b still ran";
+    log.clear();
+    manager.Update(0.5f);
+    EXPECT_EQ(log, "rcd") << "b is gone, d joined for the next frame";
+
+    manager.SetPaused(true);
+    manager.AddToUpdateList(&a);
+    log.clear();
+    manager.Update(0.25f);
+    EXPECT_EQ(log, "ra") << "paused: real-time and paused lists only";
+    EXPECT_EQ(a.lastStep, 0.25f);
+    manager.SetPaused(false);
+    log.clear();
+    manager.Update(0.5f);
+    EXPECT_EQ(log, "rcda") << "the paused entries join the end of the normal list";
+
+    {
+        QelAssertCapture capture;
+        EXPECT_EQ(manager.RemoveFromUpdateList(&b), E_FAIL);
+        manager.Shutdown();
+        EXPECT_TRUE(capture.Saw("m_UpdateList.size() == 0"));
+        EXPECT_TRUE(capture.Saw("m_RealtimeUpdateList.size() == 0"));
+        EXPECT_FALSE(capture.Saw("m_PausedUpdateList.size() == 0"));
+    }
+    for (IXResourceInstance* p : {&a, &c, &d, &r}) manager.RemoveFromUpdateList(p);
+    XGraphicalResourceManager::SetRealTimeClock(pfnOldClock);
 }
 
 }  // namespace
