@@ -3,13 +3,22 @@
 #include "XRm/SceneScript.h"
 #include "XRm/XGraphicalResourceManager.h"
 
+#include "XS/IXSearchAction.h"
+#include "XS/XGatherSceneAction.h"
 #include "XS/XGroup.h"
 #include "XS/XInteriorNode.h"
+#include "XS/XProxy.h"
+#include "XS/XScene.h"
+#include "XS/XSceneCamera.h"
 #include "XS/XTransform.h"
+
+#include "XBase/QelmoImpl.h"
 
 #include "XBase/QelAssert.h"
 
+#include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
 
 QEL_IMPLEMENT_CLASS_EX(XGraphBasedInstance, "XGraphBasedInstance", XResourceInstance, nullptr, 0, nullptr, nullptr);
@@ -42,7 +51,51 @@ void MoveNodeChild(XInteriorNode* pParent, uint32_t uFrom, uint32_t uTo)
     pParent->SetChild(uTo, pMoved);
 }
 
+// An object of the class by id through the object manager, as interface I; a class that is not
+// registered is reported once.
+template <class I>
+QelPtr<I> CreateByClassId(const GUID& clsid, const GUID& iid, const char* pszClass)
+{
+    I* pObject = nullptr;
+    if (XFAILED(Qelmo::Get()->CreateInstance(clsid, iid, reinterpret_cast<void**>(&pObject))) || !pObject) {
+        static std::set<std::string> s_reported;
+        const std::string report = std::string("Instance class ") + pszClass + " is not registered";
+        if (s_reported.insert(pszClass).second) QelAssertFailed(__FILE__, __LINE__, report.c_str());
+        return nullptr;
+    }
+    QelPtr<I> p(pObject);
+    pObject->Release();
+    return p;
+}
+
+QelPtr<XProxy> NewProxy()
+{
+    QelPtr<IXUnknown> pUnknown(Qelmo::Get()->CreateObject(CLSID_XProxy));
+    XContainer* pContainer = pUnknown ? static_cast<XContainer*>(static_cast<IXSerializable*>(static_cast<IXUnknown*>(pUnknown))) : nullptr;
+    return QelDynamicCast<XProxy>(pContainer);
+}
+
+void NormaliseRow(float* pRow)
+{
+    const float fLength = std::sqrt(pRow[0] * pRow[0] + pRow[1] * pRow[1] + pRow[2] * pRow[2]);
+    if (fLength == 0.0f) return;
+    for (int j = 0; j < 3; ++j) pRow[j] /= fLength;
+}
+
 }  // namespace
+
+XGraphBasedInstance::XGraphBasedInstance()
+{
+    ++c_uLiveCount;
+}
+
+XGraphBasedInstance::~XGraphBasedInstance()
+{
+    if (--c_uLiveCount == 0 && c_pGatherAction) {
+        c_pGatherAction->Release();
+        c_pGatherAction = nullptr;
+    }
+}
 
 HRESULT XGraphBasedInstance::Initialise(IXBaseResourceDescriptor* pDescriptor, const XString& layers, bool bUserFlag)
 {
@@ -113,11 +166,34 @@ HRESULT XGraphBasedInstance::ApplyTransform()
         BuildInheritedMatrix(forChildren, uOrder);
         if (m_pParent) XMatrix43f::Multiply(forChildren, m_ParentMatrix, forChildren);
     }
-    for (IXResourceInstance* pChild : m_children) {
-        pChild->SetParentMatrix(forChildren);
+    for (uint32_t i = 0; i < m_children.size(); ++i) {
+        XMatrix43f attached;
+        IXResourceInstance* pChild = m_children[i];
+        pChild->SetParentMatrix(GetAttachMatrix(i, attached) ? attached : forChildren);
         pChild->SetScale(*pChild->GetScale(), true);
     }
     return hr;
+}
+
+bool XGraphBasedInstance::GetAttachMatrix(uint32_t uChildIndex, XMatrix43f& out)
+{
+    if (!m_AttachNodes[uChildIndex]) return false;
+    const XMatrix43f* pMatrix = nullptr;
+    XContainer* pProxy = m_Proxies[uChildIndex];
+    if (XFAILED(m_Scenes[uChildIndex]->GetProxyMatrix(pProxy, reinterpret_cast<uintptr_t>(static_cast<XContainer*>(m_pGraphRoot)), &pMatrix)) ||
+        !pMatrix) {
+        out = XMatrix43f::Identity;
+        return true;
+    }
+    out = *pMatrix;
+    if (!(m_uInheritFlags & 1)) out.m[3][0] = out.m[3][1] = out.m[3][2] = 0.0f;
+    if (!(m_uInheritFlags & 2)) {
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) out.m[i][j] = XMatrix43f::Identity.m[i][j];
+    }
+    if (!(m_uInheritFlags & 4))
+        for (int i = 0; i < 3; ++i) NormaliseRow(out.m[i]);
+    return true;
 }
 
 void XGraphBasedInstance::UpdateChildMatrix(uint32_t uChildIndex)
@@ -125,13 +201,15 @@ void XGraphBasedInstance::UpdateChildMatrix(uint32_t uChildIndex)
     QELASSERT(uChildIndex < m_children.size());
     if (uChildIndex >= m_children.size()) return;
     XMatrix43f matrix;
-    if (m_pParent) {
-        BuildLocalMatrix(matrix, GetRotateOrder());
-    } else {
-        GetLocalMatrix(matrix);
+    if (!GetAttachMatrix(uChildIndex, matrix)) {
+        if (m_pParent) {
+            BuildLocalMatrix(matrix, GetRotateOrder());
+        } else {
+            GetLocalMatrix(matrix);
+        }
+        if (m_uInheritFlags != kInheritAll) BuildInheritedMatrix(matrix, GetRotateOrder());
+        if (m_pParent) XMatrix43f::Multiply(matrix, m_ParentMatrix, matrix);
     }
-    if (m_uInheritFlags != kInheritAll) BuildInheritedMatrix(matrix, GetRotateOrder());
-    if (m_pParent) XMatrix43f::Multiply(matrix, m_ParentMatrix, matrix);
     IXResourceInstance* pChild = m_children[uChildIndex];
     pChild->SetParentMatrix(matrix);
     pChild->SetPosition(*pChild->GetPosition(), true);
@@ -160,13 +238,51 @@ HRESULT XGraphBasedInstance::SetWorldMatrix(const XMatrix43f& matrix)
     return hr;
 }
 
+XContainer* XGraphBasedInstance::FindByName(const char* pszName)
+{
+    if (!m_pGraphRoot || !pszName) return nullptr;
+    QelPtr<IXSearchAction> pSearch = CreateByClassId<IXSearchAction>(CLSID_XSearchAction, IID_IXSearchAction, "XSearchAction");
+    if (!pSearch || XFAILED(pSearch->SetSearchString(pszName)) || XFAILED(pSearch->Apply(m_pGraphRoot))) return nullptr;
+    return pSearch->GetFoundNode();
+}
+
+XSceneCamera* XGraphBasedInstance::FindCamera(const char* pszName)
+{
+    return QelDynamicCast<XSceneCamera>(FindByName(pszName));
+}
+
+XNode* XGraphBasedInstance::FindNode(const char* pszName)
+{
+    return QelDynamicCast<XNode>(FindByName(pszName));
+}
+
 HRESULT XGraphBasedInstance::AttachChild(IXResourceInstance* pChild, const char* pszNodeName)
 {
+    QelPtr<IXScene> pScene;
+    QelPtr<XProxy> pProxy;
+    QelPtr<XInteriorNode> pAttachNode;
     if (pszNodeName && *pszNodeName) {
-        QELASSERT(false && "Attach nodes need the graph search");
-        return E_FAIL;
+        // A proxy can hang only under a node with children.
+        pAttachNode = QelDynamicCast<XInteriorNode>(FindByName(pszNodeName));
+        if (!pAttachNode) return E_FAIL;
+        if (!c_pGatherAction)
+            c_pGatherAction = CreateByClassId<IXGatherSceneAction>(CLSID_XGatherSceneAction, IID_IXGatherSceneAction,
+                                                                   "XGatherSceneAction")
+                                  .Detach();
+        pScene = CreateByClassId<IXScene>(CLSID_XScene, IID_IXScene, "XScene");
+        pProxy = NewProxy();
+        if (!c_pGatherAction || !pScene || !pProxy) return E_FAIL;
     }
     if (XFAILED(PrepareAttach(pChild))) return E_FAIL;
+    if (pAttachNode) {
+        pAttachNode->AppendChild(pProxy);
+        c_pGatherAction->SetScene(pScene);
+        c_pGatherAction->Apply(m_pGraphRoot);
+        c_pGatherAction->SetScene(nullptr);
+    }
+    m_Scenes.push_back(pScene);
+    m_Proxies.push_back(pProxy);
+    m_AttachNodes.push_back(pAttachNode);
     m_children.push_back(pChild);
     pChild->SetParent(this);
     UpdateChildMatrix(static_cast<uint32_t>(m_children.size() - 1));
@@ -180,7 +296,7 @@ HRESULT XGraphBasedInstance::DetachChild(IXResourceInstance* pChild)
         QELASSERT(false);
         return E_FAIL;
     }
-    m_children.erase(m_children.begin() + i);
+    EraseChild(static_cast<uint32_t>(i));
     pChild->SetParent(nullptr);
     if (!m_pParent && m_children.empty()) {
         ApplyPosition(m_Position);
@@ -188,6 +304,20 @@ HRESULT XGraphBasedInstance::DetachChild(IXResourceInstance* pChild)
         ApplyScale(m_Scale);
     }
     return S_OK;
+}
+
+void XGraphBasedInstance::EraseChild(uint32_t uChildIndex)
+{
+    if (XInteriorNode* pAttachNode = m_AttachNodes[uChildIndex]) {
+        const int32_t iProxy = FindNodeChild(pAttachNode, m_Proxies[uChildIndex]);
+        const bool bRemoved = iProxy >= 0;
+        QELASSERT(bRemoved);
+        if (bRemoved) pAttachNode->RemoveChild(static_cast<uint32_t>(iProxy));
+    }
+    m_children.erase(m_children.begin() + uChildIndex);
+    m_Scenes.erase(m_Scenes.begin() + uChildIndex);
+    m_Proxies.erase(m_Proxies.begin() + uChildIndex);
+    m_AttachNodes.erase(m_AttachNodes.begin() + uChildIndex);
 }
 
 HRESULT XGraphBasedInstance::ApplyPosition(const XVector3f& position)

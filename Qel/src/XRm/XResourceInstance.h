@@ -15,7 +15,10 @@
 
 #include <vector>
 
+class IXGatherSceneAction;
+class IXScene;
 class XGroup;
+class XProxy;
 class XInteriorNode;
 class XNode;
 class XSceneCamera;
@@ -139,13 +142,19 @@ public:
     HRESULT SetPosition(const XVector3f& position, bool bForce) override;
     HRESULT SetRotation(const XVector3f& rotation, bool bForce) override;
     HRESULT SetScale(const XVector3f& scale, bool bForce) override;
-    // Children hang under the instance itself; a node name needs the graph search, which this
-    // library does not have yet (reported, E_FAIL, nothing attached).
+    XGraphBasedInstance();
+    ~XGraphBasedInstance() override;
+
+    // With a node name the child follows that node of the graph (through a proxy hung under it);
+    // a name no interior node has answers E_FAIL and attaches nothing.
     HRESULT AttachChild(IXResourceInstance* pChild, const char* pszNodeName) override;
     HRESULT DetachChild(IXResourceInstance* pChild) override;
     // Kinds run this first, then hand the object back to their pool.
     void Recycle() override { RecycleGraph(); }
 
+    // Nodes of the graph by name; null when absent. No reference added.
+    XSceneCamera* FindCamera(const char* pszName);
+    XNode* FindNode(const char* pszName);
     XGroup* GetGraph() const { return m_pGraphRoot; }
     HRESULT GetLocalMatrix(XMatrix43f& out);
     // The transform node keeps this matrix until the next component change; children follow.
@@ -183,6 +192,20 @@ private:
     void UpdateChildMatrix(uint32_t uChildIndex);
     HRESULT MoveInLayers(const char* pszLayers, bool bToFront, uint32_t uOrder);
     uint32_t GetRotateOrder() const;
+    XContainer* FindByName(const char* pszName);
+    // The gathered world matrix of child i's proxy, filtered by the inherit flags; false for a
+    // child attached to the instance itself.
+    bool GetAttachMatrix(uint32_t uChildIndex, XMatrix43f& out);
+    void EraseChild(uint32_t uChildIndex);
 
+    // Parallel to m_children; null for a child attached to the instance itself.
+    std::vector<QelPtr<IXScene>> m_Scenes;
+    std::vector<QelPtr<XProxy>> m_Proxies;
+    std::vector<QelPtr<XInteriorNode>> m_AttachNodes;
     bool m_bLocalValid = true;
+
+    // One gather action for every graph-based instance, made when first needed and released
+    // with the last instance.
+    static inline IXGatherSceneAction* c_pGatherAction = nullptr;
+    static inline uint32_t c_uLiveCount = 0;
 };

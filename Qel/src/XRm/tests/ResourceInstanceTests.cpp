@@ -42,6 +42,14 @@ protected:
     }
 };
 
+// A scene node made as the object manager makes it.
+template <class T>
+QelPtr<T> NewGraphNode()
+{
+    QelPtr<IXUnknown> pUnknown(Qelmo::Get()->CreateObject(*T::c_class.GetGuid()));
+    return static_cast<T*>(static_cast<XContainer*>(static_cast<IXSerializable*>(static_cast<IXUnknown*>(pUnknown))));
+}
+
 // A pooled graph-based kind: a group with a transform core, hung under its layers.
 class GraphInstance : public XGraphBasedInstance
 {
@@ -54,8 +62,8 @@ public:
     HRESULT Initialise(IXBaseResourceDescriptor* pDescriptor, const XString& layers, bool bUserFlag) override
     {
         const HRESULT hr = XGraphBasedInstance::Initialise(pDescriptor, layers, bUserFlag);
-        m_pGraphRoot = new XGroup;
-        m_pGraphRoot->SetCore(QelPtr<XTransform>(new XTransform));
+        m_pGraphRoot = NewGraphNode<XGroup>();
+        m_pGraphRoot->SetCore(NewGraphNode<XTransform>());
         PlaceGraph();
         return XFAILED(c_hrInitialise) ? c_hrInitialise : hr;
     }
@@ -275,11 +283,37 @@ TEST_F(InstanceTest, WorldMatrixAndDetachingWriteThroughToTheTransformNode)
     ASSERT_EQ(pParent->DetachChild(pChild), S_OK);
     EXPECT_FLOAT_EQ(pParent->Transform()->GetTranslate().x, 3.0f) << "its own components put back";
     EXPECT_TRUE(pParent->Transform()->IsChanged());
-    {
-        QelAssertCapture capture;
-        EXPECT_EQ(pParent->AttachChild(pChild, "Hand"), E_FAIL);
-        EXPECT_EQ(pParent->GetChildCount(), 0u);
-    }
+    pChild->Release();
+    pParent->Release();
+}
+
+TEST_F(InstanceTest, AChildUnderANamedNodeFollowsItsGatheredMatrix)
+{
+    GraphPool::InitialiseInstancePool(2);
+    GraphInstance* pParent = Create("P:L0");
+    GraphInstance* pChild = Create("P:L0");
+    QelPtr<XGroup> pHand = NewGraphNode<XGroup>();
+    pHand->SetName("Hand");
+    QelPtr<XTransform> pHandTransform = NewGraphNode<XTransform>();
+    pHandTransform->SetTranslate({0.0f, 5.0f, 0.0f});
+    pHand->SetCore(pHandTransform);
+    pParent->GetGraph()->AppendChild(pHand);
+    EXPECT_EQ(pParent->FindNode("Hand"), static_cast<XNode*>(pHand));
+    EXPECT_EQ(pParent->FindNode("Foot"), nullptr);
+    EXPECT_EQ(pParent->FindCamera("Hand"), nullptr) << "no camera of that name";
+
+    EXPECT_EQ(pParent->AttachChild(pChild, "Foot"), E_FAIL);
+    EXPECT_FALSE(pChild->GetAttached()) << "nothing attached under an unknown node";
+    ASSERT_EQ(pParent->AttachChild(pChild, "Hand"), S_OK);
+    EXPECT_EQ(pHand->GetChildCount(), 1u) << "the proxy hangs under the node";
+    pParent->SetPosition({10.0f, 0.0f, 0.0f}, false);
+    XMatrix43f world;
+    pChild->GetWorldMatrix(world);
+    EXPECT_FLOAT_EQ(world.m[3][0], 10.0f);
+    EXPECT_FLOAT_EQ(world.m[3][1], 5.0f);
+
+    ASSERT_EQ(pParent->DetachChild(pChild), S_OK);
+    EXPECT_EQ(pHand->GetChildCount(), 0u);
     pChild->Release();
     pParent->Release();
 }
