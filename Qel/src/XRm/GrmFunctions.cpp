@@ -107,3 +107,9 @@ bool GrmGetInstanceOfType(uint32_t uKind, uint32_t n, IXBaseResourceDescriptor**
     XGraphicalResourceManager* pManager = GrmManager();
     return pManager && pManager->GetBundleResourceOfType(uKind, n, ppDescriptor);
 }
+
+HRESULT GrmCreateResourceInstance(XString name, QelPtr<IXResourceInstance>& rpInstance, XString layers, bool bUserFlag)
+{
+    XGraphicalResourceManager* pManager = GrmManager();
+    return pManager ? pManager->CreateInstance(name.CStr(), rpInstance, layers, bUserFlag) : E_FAIL;
+}

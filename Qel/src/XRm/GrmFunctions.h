@@ -5,6 +5,8 @@
 
 #include "XRm/IXBaseResourceDescriptor.h"
 
+#include "XBase/QelAssert.h"
+#include "XBase/QelPtr.h"
 #include "XBase/XString.h"
 
 class IXStream;
@@ -38,3 +40,57 @@ uint32_t GrmGetBundleValue(XString name);
 // kind.
 uint32_t GrmCountInstancesOfType(uint32_t uKind);
 bool GrmGetInstanceOfType(uint32_t uKind, uint32_t n, IXBaseResourceDescriptor** ppDescriptor);
+
+// CreateInstance with its four arguments unchanged; E_FAIL with no manager.
+HRESULT GrmCreateResourceInstance(XString name, QelPtr<IXResourceInstance>& rpInstance, XString layers, bool bUserFlag);
+
+// Typed access: T is an instance kind with a static GetStaticResourceType (a descriptor kind with
+// GetStaticType). A kind mismatch is reported and refused, since the caller's typed pointer
+// would hold another kind.
+
+// A new instance of the named resource in rpInstance (which lets go of what it held). On any
+// failure, a mismatch included, rpInstance is left as it was and the instance is given back.
+template <class T>
+HRESULT LoadTypedResource(QelPtr<T>& rpInstance, XString name, XString layers, bool bUserFlag)
+{
+    QelPtr<IXResourceInstance> pOriginalInstance;
+    HRESULT hr = GrmCreateResourceInstance(name, pOriginalInstance, layers, bUserFlag);
+    if (XFAILED(hr) || !pOriginalInstance) return XFAILED(hr) ? hr : E_FAIL;
+    if (T::GetStaticResourceType() != pOriginalInstance->GetResourceType()) {
+        QelAssertFailed(__FILE__, __LINE__, "RequiredInterface::GetStaticResourceType() == pOriginalInstance->GetResourceType()");
+        return E_FAIL;
+    }
+    rpInstance = static_cast<T*>(static_cast<IXResourceInstance*>(pOriginalInstance));
+    return hr;
+}
+
+// The instance as kind T, or null for null or another kind (reported).
+template <class T>
+T* ResourceInstanceCast(IXResourceInstance* pOriginalInstance)
+{
+    if (!pOriginalInstance) return nullptr;
+    if (T::GetStaticResourceType() != pOriginalInstance->GetResourceType()) {
+        QelAssertFailed(__FILE__, __LINE__, "RequiredInterface::GetStaticResourceType() == pOriginalInstance->GetResourceType()");
+        return nullptr;
+    }
+    return static_cast<T*>(pOriginalInstance);
+}
+
+// The descriptor as kind T, or null for null or another kind (reported).
+template <class T>
+T* ResourceDescriptorCast(IXBaseResourceDescriptor* pOriginalDescriptor)
+{
+    if (!pOriginalDescriptor) return nullptr;
+    if (T::GetStaticType() != pOriginalDescriptor->GetType()) {
+        QelAssertFailed(__FILE__, __LINE__, "RequiredDescriptor::GetStaticType() == pOriginalDescriptor->GetType()");
+        return nullptr;
+    }
+    return static_cast<T*>(pOriginalDescriptor);
+}
+
+// The descriptor of an instance as kind T; null for a null instance.
+template <class T>
+T* ResourceDescriptorCast(IXResourceInstance* pInstance)
+{
+    return pInstance ? ResourceDescriptorCast<T>(pInstance->GetDescriptor()) : nullptr;
+}

@@ -9,6 +9,8 @@
 #include "XBase/IXSerializable.h"
 #include "XBase/QelPtr.h"
 #include "XBase/XString.h"
+#include "XMath/XMatrix43.h"
+#include "XMath/XVector3.h"
 
 #include <cstdint>
 
@@ -48,6 +50,36 @@ public:
     // the real-time update list.
     virtual HRESULT Initialise(IXBaseResourceDescriptor* pDescriptor, const XString& layers, bool bUserFlag) = 0;
     virtual void Recycle() = 0;
+
+    // The placed instance: parent and children, kind, per-frame work, transform and visibility.
+    virtual HRESULT SetParent(IXResourceInstance* pParent) = 0;
+    virtual IXResourceInstance* GetParent() = 0;
+    virtual bool GetAttached() = 0;
+    virtual bool GetUserFlag() = 0;
+    virtual uint32_t GetResourceType() = 0;
+    virtual const char* GetTypeName() = 0;
+    virtual HRESULT Update(float fSeconds) = 0;
+    virtual HRESULT ReleaseDescriptor() = 0;
+    virtual HRESULT ReservedOperation(uint32_t uValue) = 0;
+    // Bit 0 translation, bit 1 rotation, bit 2 scale: what children take from this instance.
+    virtual HRESULT SetInheritFlags(uint8_t uFlags) = 0;
+    // Without force an unchanged vector does nothing.
+    virtual HRESULT SetPosition(const XVector3f& position, bool bForce) = 0;
+    virtual HRESULT SetRotation(const XVector3f& rotation, bool bForce) = 0;
+    virtual HRESULT SetScale(const XVector3f& scale, bool bForce) = 0;
+    virtual HRESULT SetVisible(bool bVisible) = 0;
+    // A child follows this instance, or the named node of its graph when one is given.
+    virtual HRESULT AttachChild(IXResourceInstance* pChild, const char* pszNodeName) = 0;
+    virtual HRESULT DetachChild(IXResourceInstance* pChild) = 0;
+    virtual const XVector3f* GetPosition() = 0;
+    virtual const XVector3f* GetRotation() = 0;
+    virtual const XVector3f* GetScale() = 0;
+    virtual bool GetVisible() = 0;
+    virtual IXResourceInstance* GetChild(uint32_t uChildIndex) = 0;
+    virtual uint32_t GetChildCount() = 0;
+    virtual HRESULT GetWorldMatrix(XMatrix43f& out) = 0;
+    virtual HRESULT SetParentMatrix(const XMatrix43f& matrix) = 0;
+    virtual XString GetLayers() = 0;
 };
 
 class IXBaseResourceDescriptor : public IXSerializable

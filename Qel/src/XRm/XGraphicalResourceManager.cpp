@@ -199,6 +199,10 @@ HRESULT XGraphicalResourceManager::Shutdown()
         // Every section without live instances goes now.
         for (uint8_t uSection = 0; uSection < kMaxSections; ++uSection) SetSectionAutoUnload(uSection, true);
         PurgeSections();
+        if (HasAllocatedInstances()) {
+            ReportLiveInstances();
+            PurgeSections();
+        }
         for (uint32_t uKind = 0; uKind < kRDT_NumTypes; ++uKind) {
             const DescriptorPool* pPool = PoolOf(uKind);
             if (pPool && pPool->pfnGetNumAllocated() != 0)
@@ -211,6 +215,9 @@ HRESULT XGraphicalResourceManager::Shutdown()
 
     m_bInitialised = false;
     ClearResourceTable();
+    if (!m_UpdateList.empty()) QelAssertFailed(__FILE__, __LINE__, "m_UpdateList.size() == 0");
+    if (!m_PausedUpdateList.empty()) QelAssertFailed(__FILE__, __LINE__, "m_PausedUpdateList.size() == 0");
+    if (!m_RealtimeUpdateList.empty()) QelAssertFailed(__FILE__, __LINE__, "m_RealtimeUpdateList.size() == 0");
     // The action is held only while the manager works with it.
     m_pCullSort = nullptr;
 
@@ -317,12 +324,6 @@ HRESULT XGraphicalResourceManager::FindDescriptor(const char* pszName)
     QELASSERT(m_bInitialised);
     XBaseResourceDescriptor* pDescriptor = nullptr;
     return pszName ? m_Trie.Find(pszName, pDescriptor) : E_FAIL;
-}
-
-HRESULT XGraphicalResourceManager::CreateResourceInstance(const char*, IXUnknown** ppInstance, const char*, uint32_t)
-{
-    if (ppInstance) *ppInstance = nullptr;
-    return E_NOTIMPL;
 }
 
 // ---- Lights --------------------------------------------------------------------------------------

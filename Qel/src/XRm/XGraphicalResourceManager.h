@@ -166,9 +166,37 @@ public:
     SceneScript* GetSceneScript() const { return m_pSceneScript; }
     XInteriorNode* GetLayerRoot(const char* pszLayer) const;
 
-    // Instance creation comes with its own part of the manager; until then it answers E_NOTIMPL.
+    // ---- Instances (XGraphicalResourceManagerInstances.cpp) ----
+    // An instance of the named descriptor with one reference in rpInstance, initialised with the
+    // layer list and the user flag; E_FAIL with rpInstance unchanged for an unknown name. Before
+    // Initialise it reports and still looks the name up. A failed initialisation answers its
+    // result with the instance left in rpInstance.
+    HRESULT CreateInstance(const char* pszName, QelPtr<IXResourceInstance>& rpInstance, const XString& layers,
+                           bool bUserFlag);
+    // The same for the first descriptor below the prefix whose remaining name holds the token.
+    HRESULT CreateInstanceByToken(const char* pszPrefix, const char* pszToken, QelPtr<IXResourceInstance>& rpInstance,
+                                  const XString& layers, bool bUserFlag);
+    // CreateInstance with the user flag (uFlags != 0) for callers that know only IXUnknown; on a
+    // negative result the instance is released and *ppInstance is null.
     HRESULT CreateResourceInstance(const char* pszName, IXUnknown** ppInstance, const char* pszLayers,
                                    uint32_t uFlags) override;
+
+    // Update lists: instances with the user flag run on real time (at most 0.1 s a frame), the
+    // others on the game's step; instances added while paused run on the paused list until the
+    // first unpaused update. The lists hold no references. Update runs PurgeSections, the lists,
+    // the removals deferred while they ran and the live-reload watcher's changes; always S_OK.
+    // Entries added during a run start with the next frame.
+    HRESULT Update(float fSeconds);
+    HRESULT AddToUpdateList(IXResourceInstance* pInstance);
+    // Swaps the last entry of its list into its place; deferred while the lists run; E_FAIL
+    // (reported) when the instance is on no list.
+    HRESULT RemoveFromUpdateList(IXResourceInstance* pInstance);
+    // Writes every filed descriptor with live instances, and their count, to the engine log.
+    HRESULT ReportLiveInstances();
+    // The real-time clock in milliseconds (Win32Timer::GetElapsedMilliseconds by default); the
+    // next Update starts the real-time steps from zero. Answers the clock it replaces.
+    using RealTimeClock = uint32_t (*)();
+    static RealTimeClock SetRealTimeClock(RealTimeClock pfnClock);
 
     // ---- The resource table (XGraphicalResourceManagerTable.cpp) ----
     // Descriptors found by the table hash of their names, in their home slot or the first free
@@ -344,11 +372,15 @@ private:
     XPsProg* MakeSkinnedShaderProg(const char* pszName);
 
     static const DescriptorPool* PoolOf(uint32_t uKind);
+    static bool HasAllocatedInstances();
     void SizePoolsFromSettings();
     // The first node named pszName, depth first from pNode, children in order; its parent too.
     static XNode* FindNamedNode(XNode* pNode, XInteriorNode* pParent, const char* pszName, XInteriorNode** ppParent);
 
     static inline XGraphicalResourceManager* c_pInstance = nullptr;
+    static inline RealTimeClock c_pfnRealTimeClock = nullptr;
+    static inline bool c_bRealTimeStarted = false;
+    static inline uint32_t c_uPreviousRealTime = 0;
     static inline uint32_t c_uSectionInstanceCount[kMaxSections] = {};
     static inline uint8_t c_bSectionLoaded[kMaxSections] = {};
     static inline uint8_t c_bSectionAutoUnload[kMaxSections] = {};
@@ -357,6 +389,11 @@ private:
 
     bool m_bInitialised = false;
     bool m_bPaused = false;
+    bool m_bUpdating = false;
+    std::vector<IXResourceInstance*> m_UpdateList;
+    std::vector<IXResourceInstance*> m_PausedUpdateList;
+    std::vector<IXResourceInstance*> m_RealtimeUpdateList;
+    std::vector<IXResourceInstance*> m_DeferredRemovals;
     std::unique_ptr<QelPtr<IXBaseResourceDescriptor>[]> m_ResourceTable;
     LookupCacheEntry m_LookupCache[kLookupCacheSize];
     uint32_t m_uNumAvailableResources = 0;

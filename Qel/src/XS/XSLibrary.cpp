@@ -25,6 +25,7 @@
 #include "XS/XFullScreenQuad.h"
 #include "XS/XGeoSet.h"
 #include "XS/XGatherSceneAction.h"
+#include "XS/XSearchAction.h"
 #include "XS/XGeometry.h"
 #include "XS/XGraphSet.h"
 #include "XS/XGroup.h"
@@ -255,6 +256,7 @@ QelClass* const kSceneGraphClasses[] = {
     &XGeometry::c_class,
     &XUpdateTransparencyAction::c_class,
     &XSetShaderAttributeAction::c_class,
+    &XSearchAction::c_class,
     &XScene::c_class,
     &XResourceRequestHandler::c_class,
     &XResourceManager::c_class,
@@ -432,5 +434,6 @@ void RegisterSceneGraphClasses()
     RegisterBoundMethods();
     RegisterUpdateMethods();
     RegisterGatherSceneMethods();
+    RegisterSearchMethods();
     RegisterStandardActionMethods();
 }

@@ -2,6 +2,7 @@
 #include "XRm/XGraphicalResourceManager.h"
 #include "XRm/XNullDescriptor.h"
 #include "XRm/XRmLibrary.h"
+#include "XRm/XResourceInstance.h"
 #include "XRm/XResourceInstancePool.h"
 #include "XRm/XResourceTrie.h"
 #include "XRm/SceneScript.h"
@@ -60,9 +61,12 @@ void BM_TrieFind(benchmark::State& state)
 }
 BENCHMARK(BM_TrieFind);
 
-class BenchInstance : public IXResourceInstance
+class BenchInstance : public XResourceInstance
 {
 public:
+    uint32_t GetResourceType() override { return kRDT_Null; }
+    const char* GetTypeName() override { return "BenchInstance"; }
+    HRESULT Update(float) override { return S_OK; }
     HRESULT QueryInterface(const GUID&, void** ppv) override
     {
         *ppv = nullptr;
@@ -188,6 +192,23 @@ void BM_FindResourceIndex(benchmark::State& state)
     pManager->ClearResourceTable();
 }
 BENCHMARK(BM_FindResourceIndex)->Arg(0)->Arg(1);
+
+// One frame's Update over 1000 instances on the normal list.
+void BM_UpdateListedInstances(benchmark::State& state)
+{
+    StartResourceBenchmarkEngine();
+    QelPtr<XGraphicalResourceManager> pManager = new XGraphicalResourceManager;
+    IXCullSortAction* pAction = nullptr;
+    Qelmo::Get()->CreateInstance(CLSID_XCullSortAction, IID_IXCullSortAction, reinterpret_cast<void**>(&pAction));
+    pManager->Initialise(pAction);
+    std::vector<BenchInstance> instances(1000);
+    for (BenchInstance& instance : instances) pManager->AddToUpdateList(&instance);
+    for (auto _ : state) benchmark::DoNotOptimize(pManager->Update(0.016f));
+    for (BenchInstance& instance : instances) pManager->RemoveFromUpdateList(&instance);
+    pManager->Shutdown();
+    if (pAction) pAction->Release();
+}
+BENCHMARK(BM_UpdateListedInstances)->Unit(benchmark::kMicrosecond);
 
 // Shader program lookups in a library of 200 programs: the last name (a hit), a name it lacks (a
 // miss) and the first lookup of a skinned variant, which is made from its template (each

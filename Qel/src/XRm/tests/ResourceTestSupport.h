@@ -4,6 +4,7 @@
 
 #include "XRm/XBaseResourceDescriptor.h"
 #include "XRm/XGraphicalResourceManager.h"
+#include "XRm/XResourceInstance.h"
 #include "XRm/XResourceInstancePool.h"
 
 #include "XS/XCullSortAction.h"
@@ -21,10 +22,14 @@ T* Raw(const QelPtr<T>& p)
     return p;
 }
 
-// An instance as a pool holds it: a 14-bit count in a 16-bit word, handed back at 0.
-class TestInstance : public IXResourceInstance
+// An instance as a pool holds it: a 14-bit count in a 16-bit word, handed back at 0. It keeps
+// its own plain descriptor pointer and layer text, so pool tests see no layer look-up.
+class TestInstance : public XResourceInstance
 {
 public:
+    uint32_t GetResourceType() override { return kRDT_Null; }
+    const char* GetTypeName() override { return "TestInstance"; }
+    HRESULT Update(float) override { return S_OK; }
     HRESULT QueryInterface(const GUID&, void** ppv) override
     {
         *ppv = nullptr;
@@ -61,7 +66,7 @@ public:
         if (m_pDescriptor) m_pDescriptor->ReleaseInstance(this);
     }
 
-    const XString& GetLayers() const { return m_Layers; }
+    const XString& GetLayerText() const { return m_Layers; }
 
     // What Initialise answers.
     static inline HRESULT c_hrInitialise = S_OK;
