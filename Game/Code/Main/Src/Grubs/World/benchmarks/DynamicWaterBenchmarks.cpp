@@ -5,6 +5,7 @@
 
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/World/DynamicWaterMan.h"
+#include "Grubs/tests/WaterTestSupport.h"
 
 #include "Landscape/BaseLandscape.h"
 #include "Landscape/SpanArray.h"
@@ -13,7 +14,6 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <string>
 
 namespace {
 
@@ -26,18 +26,7 @@ public:
     {
         QelInvSqrtStart();
         GameOptions::Create();
-        for (const char* pszStyle : {"Old", "New"}) {
-            const auto set = [pszStyle](const char* pszKey, float fValue) {
-                GameOptions::SetFloat((std::string(pszStyle) + pszKey).c_str(), fValue);
-            };
-            set("WaterGravity", -0.04f);
-            set("WaterViscosity", 0.02f);
-            set("WaterPressure", 3.0f);
-            set("WaterPressureRange", 2.8f);
-            set("WaterBlurScaleModifier", 1.0f);
-            set("WaterFrontScale", 1.0f);
-            set("WaterScale", 1.0f);
-        }
+        WaterTest::WriteWaterOptions();
         m_pLandscape = std::make_unique<BaseLandscape>();
         m_pLandscape->SetScale(0.5f);
         m_pLandscape->CreateLandscape(0, 2048, 1024, false, false, false);

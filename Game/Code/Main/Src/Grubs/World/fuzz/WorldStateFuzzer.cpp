@@ -8,6 +8,7 @@
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/DynamicWaterMan.h"
+#include "Grubs/tests/WaterTestSupport.h"
 
 #include "Landscape/BaseLandscape.h"
 #include "Landscape/SpanArray.h"
@@ -40,19 +41,7 @@ struct WorldFuzzWorld
         QelFuzzSilenceChecks();
         QelInvSqrtStart();
         GameOptions::Create();
-        for (const char* pszStyle : {"Old", "New"}) {
-            const auto set = [pszStyle](const char* pszKey, float fValue) {
-                GameOptions::SetFloat((std::string(pszStyle) + pszKey).c_str(), fValue);
-            };
-            set("WaterGravity", -0.04f);
-            set("WaterViscosity", 0.02f);
-            set("WaterPressure", 3.0f);
-            set("WaterPressureRange", 2.8f);
-            set("WaterBlurScaleModifier", 1.0f);
-            set("WaterFrontScale", 1.0f);
-            set("WaterScale", 1.0f);
-        }
-        GameOptions::SetFloat("WaterExplosionPushScale", 0.2f);
+        WaterTest::WriteWaterOptions();
 
         landscape = std::make_unique<BaseLandscape>();
         landscape->SetScale(0.5f);
