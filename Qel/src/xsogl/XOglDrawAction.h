@@ -168,6 +168,7 @@ public:
         kReportMissingStage = 0x10,
         kReportSpriteArrays = 0x20,
         kReportFontPage = 0x40,
+        kReportImageFormat = 0x80,
     };
     bool FirstReport(uint32_t uKind)
     {

@@ -27,10 +27,13 @@ void AttrReportBadValue(XOglDrawAction* pDraw)
         QELASSERT(false && "A render attribute holds a value GL has no state for; that state is left alone");
 }
 
+// Table entries GL has no state for (GL_ZERO is a value).
+constexpr GLenum kAttrNone = 0xFFFFFFFFu;
+
 template <size_t N>
 std::optional<GLenum> AttrLookup(XOglDrawAction* pDraw, const std::array<GLenum, N>& table, uint32_t uValue)
 {
-    if (uValue < N && table[uValue] != 0) return table[uValue];
+    if (uValue < N && table[uValue] != kAttrNone) return table[uValue];
     AttrReportBadValue(pDraw);
     return std::nullopt;
 }
@@ -39,8 +42,8 @@ constexpr std::array<GLenum, 8> kAttrCompare = {GL_NEVER,   GL_LESS,     GL_EQUA
                                                 GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
 constexpr std::array<GLenum, 8> kAttrStencilOps = {GL_KEEP, GL_ZERO,   GL_REPLACE,   GL_INCR,
                                                    GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
-constexpr std::array<GLenum, 4> kAttrShadeModes = {0, GL_FLAT, GL_SMOOTH, 0};
-constexpr std::array<GLenum, 4> kAttrFillModes = {0, GL_POINT, GL_LINE, GL_FILL};
+constexpr std::array<GLenum, 4> kAttrShadeModes = {kAttrNone, GL_FLAT, GL_SMOOTH, kAttrNone};
+constexpr std::array<GLenum, 4> kAttrFillModes = {kAttrNone, GL_POINT, GL_LINE, GL_FILL};
 constexpr std::array<GLenum, 11> kAttrBlendFactors = {
     GL_ZERO,      GL_ONE,           GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR, GL_SRC_COLOR,         GL_ONE_MINUS_SRC_COLOR,
     GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_SRC_ALPHA_SATURATE};
@@ -243,8 +246,8 @@ HRESULT AttrBlendMode(XActionBase* pAction, XContainer* pContainer)
         return S_OK;
     }
     XOglDrawAction* pDraw = OglDrawAction(pAction);
-    QELASSERT(eSource <= kBlendFactorSrcAlphaSaturate && "int(eSrc) <= int(kBlendFactorSrcAlphaSaturate)");
-    QELASSERT(eDest <= kBlendFactorSrcAlphaSaturate && "int(eDest) <= int(kBlendFactorSrcAlphaSaturate)");
+    if (eSource > kBlendFactorSrcAlphaSaturate) QelAssertFailed(__FILE__, __LINE__, "int(eSrc) <= int(kBlendFactorSrcAlphaSaturate)");
+    if (eDest > kBlendFactorSrcAlphaSaturate) QelAssertFailed(__FILE__, __LINE__, "int(eDest) <= int(kBlendFactorSrcAlphaSaturate)");
     const auto eSourceFactor = AttrLookup(pDraw, kAttrBlendFactors, eSource);
     const auto eDestFactor = AttrLookup(pDraw, kAttrBlendFactors, eDest);
     if (!eSourceFactor || !eDestFactor) {

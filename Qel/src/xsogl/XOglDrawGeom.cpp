@@ -453,10 +453,7 @@ HRESULT GeomLineSet(XActionBase* pAction, XContainer* pContainer)
 
 void GeomCheckRuns(uint32_t nRuns, uint32_t nCount, bool bFans)
 {
-    if (bFans)
-        QELASSERT(nRuns == nCount && "nFanCount == nCount");
-    else
-        QELASSERT(nRuns == nCount && "nStripCount == nCount");
+    if (nRuns != nCount) QelAssertFailed(__FILE__, __LINE__, bFans ? "nFanCount == nCount" : "nStripCount == nCount");
 }
 
 // One draw per run, from the running first vertex; each run adds its length.

@@ -287,7 +287,7 @@ HRESULT ShEnvironmentMap(XActionBase* pAction, XContainer* pContainer)
     auto* pShader = static_cast<XEnvironmentMapShader*>(pContainer);
     XTextureMap* pReflection = pShader->GetReflectionTexture();
     if (pReflection && !pReflection->GetClass()->IsKindOf(&XOglTextureMap::c_class)) {
-        QELASSERT(false && "pObj->GetClass()->IsKindOf(&T::c_class)");
+        QelAssertFailed(__FILE__, __LINE__, "pObj->GetClass()->IsKindOf(&T::c_class)");
         pReflection = nullptr;
     }
     const port::gl::GlFunctions& gl = port::gl::Gl();
@@ -307,7 +307,7 @@ HRESULT ShEnvironmentMap(XActionBase* pAction, XContainer* pContainer)
     case kOglBlendModulate: gl.glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE); break;
     case kOglBlendDecal: gl.glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL); break;
     case kOglBlendAdd: gl.glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD); break;
-    default: QELASSERT(false); break;
+    default: QelAssertFailed(__FILE__, __LINE__, "false"); break;
     }
     gl.glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
     gl.glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);

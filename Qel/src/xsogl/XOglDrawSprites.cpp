@@ -47,9 +47,9 @@ const std::array<float, 256>& SpriteSineTable()
 
 uint32_t SpriteAngleStep(float fRadians)
 {
-    const float fSteps = fRadians * 40.743664f;
-    if (!std::isfinite(fSteps)) return 0;
-    const double dWrapped = std::fmod(std::trunc(static_cast<double>(fSteps)), 256.0);
+    const double dSteps = static_cast<double>(fRadians) * 40.743664;
+    if (!std::isfinite(dSteps)) return 0;
+    const double dWrapped = std::fmod(std::trunc(dSteps), 256.0);
     return static_cast<uint32_t>(dWrapped < 0.0 ? dWrapped + 256.0 : dWrapped) & 0xFF;
 }
 
@@ -358,7 +358,7 @@ bool GlyphColours(const XMultiPageSpriteSet& set, uint32_t i, bool bForce, std::
         lower = set.GetBottomColor();
         upper = set.GetTopColor();
         break;
-    default: QELASSERT(false && "Unknown gradient setting"); return false;
+    default: QelAssertFailed(__FILE__, __LINE__, "false && \"Unknown gradient setting\""); return false;
     }
     *pColours = {lower, lower, upper, upper};
     return true;
@@ -374,7 +374,7 @@ HRESULT GlyphSetMethod(XActionBase* pAction, XContainer* pContainer)
     font.pFixed = QelDynamicCast<XMultiTexFont>(pDraw->GetCurrentFont());
     font.pProgrammable = QelDynamicCast<XPsMultiTexFont>(pDraw->GetCurrentFont());
     if (!font.pFixed && !font.pProgrammable) {
-        QELASSERT(false && "pAction->GetFont() && \"There is no active font!\"");
+        QelAssertFailed(__FILE__, __LINE__, "pAction->GetFont() && \"There is no active font!\"");
         return S_OK;
     }
     const uint16_t* pFrames = pSet->GetFrameNumbers();
@@ -433,10 +433,10 @@ HRESULT ParticleSetMethod(XActionBase* pAction, XContainer* pContainer)
     uint32_t n = pSet->GetParticleCount();
     const uint32_t nAlpha = pSet->GetAlphaCount(), nColour = pSet->GetColorCount(), nFrame = pSet->GetFrameCount(),
                    nRot = pSet->GetRotationCount();
-    QELASSERT((nAlpha == 0 || nAlpha == n) && "uAlphaCount == 0 || uAlphaCount == uCount");
-    QELASSERT((nColour == 0 || nColour == n) && "uColorCount == 0 || uColorCount == uCount");
-    QELASSERT((nFrame == 0 || nFrame == n) && "uFrameCount == 0 || uFrameCount == uCount");
-    QELASSERT((nRot == 0 || nRot == n) && "uRotCount == 0 || uRotCount == uCount");
+    SpriteReport(pDraw, nAlpha == 0 || nAlpha == n, "uAlphaCount == 0 || uAlphaCount == uCount");
+    SpriteReport(pDraw, nColour == 0 || nColour == n, "uColorCount == 0 || uColorCount == uCount");
+    SpriteReport(pDraw, nFrame == 0 || nFrame == n, "uFrameCount == 0 || uFrameCount == uCount");
+    SpriteReport(pDraw, nRot == 0 || nRot == n, "uRotCount == 0 || uRotCount == uCount");
     for (uint32_t nCount : {nAlpha > 1 ? nAlpha : n, nColour > 1 ? nColour : n, nFrame ? nFrame : n, nRot ? nRot : n})
         n = std::min(n, nCount);
     if (n == 0 || !pFont) return S_OK;

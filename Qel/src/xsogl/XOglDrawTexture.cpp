@@ -84,13 +84,13 @@ HRESULT OglUploadImage(XOglDrawAction* pDraw, XImage* pImage, bool b3D, GLenum e
 {
     const std::optional<TexUploadFormat> format = TexFormatOf(pImage->GetFormat());
     if (!format) {
-        TexReport(pDraw, XOglDrawAction::kReportLevelData, "An image format without GL upload draws untextured");
+        TexReport(pDraw, XOglDrawAction::kReportImageFormat, "An image format without GL upload draws untextured");
         return E_FAIL;
     }
     const port::gl::GlFunctions& gl = port::gl::Gl();
     const bool bCompressed = format->eFormat == 0;
     if (bCompressed) {
-        QELASSERT(g_bTextureCompressionS3TC && "g_bTextureCompressionS3TC");
+        if (!g_bTextureCompressionS3TC) QelAssertFailed(__FILE__, __LINE__, "g_bTextureCompressionS3TC");
     } else {
         // Rows are packed in the image, whatever their length.
         const GLint nAlignment = format->uBlockBytes == 4 ? 4 : format->uBlockBytes == 2 ? 2 : 1;
@@ -123,7 +123,7 @@ HRESULT OglUploadImage(XOglDrawAction* pDraw, XImage* pImage, bool b3D, GLenum e
         const auto nW = static_cast<GLsizei>(w);
         const auto nH = static_cast<GLsizei>(h);
         if (bCompressed) {
-            QELASSERT(g_bTextureCompression && "g_bTextureCompression");
+            if (!g_bTextureCompression) QelAssertFailed(__FILE__, __LINE__, "g_bTextureCompression");
             if (pPixels && port::gl::g_ext.glCompressedTexImage2DARB)
                 port::gl::g_ext.glCompressedTexImage2DARB(eTarget, static_cast<GLint>(i), static_cast<GLenum>(format->nInternal),
                                                           nW, nH, 0, static_cast<GLsizei>(uSize), pPixels);
