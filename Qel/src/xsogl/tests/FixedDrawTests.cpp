@@ -11,6 +11,9 @@
 
 #include "XS/XBone.h"
 #include "XS/XCubeTextureMap.h"
+#include "XS/XCustomShaders.h"
+#include "XS/XLightScope.h"
+#include "XS/XPsLight.h"
 #include "XS/XGeoSet.h"
 #include "XS/XImage.h"
 #include "XS/XIndexArray.h"
@@ -604,6 +607,53 @@ TEST_F(FixedDrawTest, TwoUnitShadersLeaveTheirStateToTheCallback)
     RecordingGl gl;
     EXPECT_EQ(Play(shape), S_OK);
     EXPECT_TRUE(capture.Saw("pShader->GetDiffuse() != 0"));
+}
+
+TEST_F(FixedDrawTest, CloudAndEnvironmentShadersSetTheirUnitsUp)
+{
+    QelPtr<XCloudShader> cloud = Make<XCloudShader>();
+    cloud->SetBaseTexture(MapOf(LaidOutImage(kImageFormat_R8G8B8, 1, 1, 1)));
+    cloud->SetBaseOffsetU(0.25f);
+    cloud->SetBaseOffsetV(0.5f);
+    QelPtr<XEnvironmentMapShader> blended = Make<XEnvironmentMapShader>();
+    blended->SetBlendType(kOglBlendBlend);
+    const struct
+    {
+        XShader* pShader;
+        const char* pszCall;
+        const char* pszReport;
+    } cases[] = {
+        {cloud, "glTranslatef 0.25 0.5 0", nullptr},
+        {blended, "glTexGeni 0x2000 0x2500 0x2402", "false"},
+    };
+    for (const auto& c : cases) {
+        RecordingGl gl;
+        QelAssertCapture capture;
+        QelPtr<XShape> shape = Make<XShape>();
+        shape->SetShader(c.pShader);
+        EXPECT_EQ(Play(shape), S_OK);
+        EXPECT_EQ(gl.Count(c.pszCall), 1u) << c.pszCall;
+        EXPECT_EQ(c.pszReport != nullptr, c.pszReport && capture.Saw(c.pszReport));
+        // The callback put the texture matrix or the texture generation back.
+        EXPECT_EQ(m_state.m_uActiveUnit, 0u);
+    }
+}
+
+TEST_F(FixedDrawTest, ALightScopeMarksOnlyItsLightsInScope)
+{
+    QelPtr<XPsLight> listed = Make<XPsLight>();
+    QelPtr<XPsLight> other = Make<XPsLight>();
+    other->SetInScope(true);
+    XLightRecordList records(2);
+    records[0].pLight = listed;
+    records[1].pLight = other;
+    action->SetLightList(&records);
+    QelPtr<XLightScope> scope = Make<XLightScope>();
+    scope->AppendLight(listed);
+    EXPECT_EQ(Play(scope), S_OK);
+    EXPECT_TRUE(listed->GetInScope());
+    EXPECT_FALSE(other->GetInScope());
+    action->SetLightList(nullptr);
 }
 
 TEST_F(FixedDrawTest, TheScreenCopyCapturesBySizeAndClears)
