@@ -531,6 +531,17 @@ TEST_F(FixedDrawTest, AMapMakesItsNameOnceAndUploadsAgainWhenItsImageChanges)
     EXPECT_EQ(map->GetApiHandle(), uName);
     EXPECT_EQ(gl.Count("glGenTextures"), 1u);
 
+    // Once the resource manager lets its names go, the next draw makes a new one and uploads.
+    QelPtr<IXOglApiResourceManager> manager =
+        OglTest::Create<IXOglApiResourceManager>(CLSID_XOglApiResourceManager, IID_IXOglApiResourceManager);
+    ASSERT_EQ(manager->AddTextureHandle(map, uName), S_OK);
+    ASSERT_EQ(manager->OnContextChange(false), S_OK);
+    EXPECT_EQ(map->GetApiHandle(), 0u);
+    EXPECT_EQ(Play(map), S_OK);
+    EXPECT_NE(map->GetApiHandle(), 0u);
+    EXPECT_EQ(gl.Count("glGenTextures"), 2u);
+    EXPECT_EQ(gl.Count("glTexImage2D"), 3u);
+
     // Without an image the unit draws untextured.
     map->SetTexture(nullptr);
     EXPECT_EQ(Play(map), S_OK);
