@@ -367,32 +367,26 @@ HRESULT GeomSetStep(XActionBase* pAction, XGeoSet* pSet)
         return 1;
     }
     XOglDrawAction* pDraw = OglDrawAction(pAction);
-    if (XWeightSet* pWeights = pSet->GetWeightSet())
-        Dispatch(pAction, pWeights);
-    else
-        pDraw->SetCurrentWeightSet(nullptr);
-    if (XCoordSet* pCoords = pSet->GetCoordSet())
-        Dispatch(pAction, pCoords);
-    else
-        xglDisableClientState(GL_VERTEX_ARRAY);
-    if (XColorSet* pColours = pSet->GetColorSet())
-        Dispatch(pAction, pColours);
-    else
-        xglDisableClientState(GL_COLOR_ARRAY);
-    if (XTexCoordSet* pTexCoords = pSet->GetTexCoordSet()) {
-        Dispatch(pAction, pTexCoords);
-    } else {
-        // The wanted marks go too, so the next flush does not switch a stale array back on.
-        for (uint32_t n = 0; n < GeomCoordUnitCount(); ++n) {
-            xglClientActiveTexture(n);
-            xglDisableTexCoordArray();
-        }
-        xglDisableAllTexCoordArrays();
+    // Every array starts off: a set of a class without a handler leaves it off instead of
+    // leaving GL the pointer of an earlier geometry.
+    pDraw->SetCurrentWeightSet(nullptr);
+    pDraw->SetVertexCount(0);
+    xglDisableClientState(GL_VERTEX_ARRAY);
+    xglDisableClientState(GL_COLOR_ARRAY);
+    xglDisableClientState(GL_NORMAL_ARRAY);
+    for (uint32_t n = 0; n < GeomCoordUnitCount(); ++n) {
+        xglClientActiveTexture(n);
+        xglDisableTexCoordArray();
     }
-    if (XNormalSet* pNormals = pSet->GetNormalSet())
-        Dispatch(pAction, pNormals);
+    xglClientActiveTexture(0);
+    if (XWeightSet* pWeights = pSet->GetWeightSet()) Dispatch(pAction, pWeights);
+    if (XCoordSet* pCoords = pSet->GetCoordSet()) Dispatch(pAction, pCoords);
+    if (XColorSet* pColours = pSet->GetColorSet()) Dispatch(pAction, pColours);
+    if (XTexCoordSet* pTexCoords = pSet->GetTexCoordSet())
+        Dispatch(pAction, pTexCoords);
     else
-        xglDisableClientState(GL_NORMAL_ARRAY);
+        xglDisableAllTexCoordArrays();
+    if (XNormalSet* pNormals = pSet->GetNormalSet()) Dispatch(pAction, pNormals);
     return S_OK;
 }
 
@@ -400,10 +394,9 @@ HRESULT GeomIndexedSetStep(XActionBase* pAction, XIndexedGeoSet* pSet)
 {
     const HRESULT hr = GeomSetStep(pAction, pSet);
     if (hr != S_OK) return hr;
-    if (XIndexArray* pIndices = pSet->GetIndexSet())
-        Dispatch(pAction, pIndices);
-    else
-        OglDrawAction(pAction)->SetIndices(GL_UNSIGNED_SHORT, nullptr, 0);
+    // Only the index set's own handler gives indices: a class without one draws nothing.
+    OglDrawAction(pAction)->SetIndices(GL_UNSIGNED_SHORT, nullptr, 0);
+    if (XIndexArray* pIndices = pSet->GetIndexSet()) Dispatch(pAction, pIndices);
     return S_OK;
 }
 

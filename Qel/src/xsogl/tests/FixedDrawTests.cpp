@@ -206,6 +206,22 @@ TEST_F(FixedDrawTest, IndexedTriangleSetsAreCountedPerTraversalAndBadIndicesSkip
     EXPECT_EQ(Play(bad), S_OK);
     EXPECT_EQ(gl.Count("glDrawElements"), 3u);
     EXPECT_EQ(capture.Count(), 1u);
+
+    // Sets of classes without a handler give GL nothing of their own, nor leave it an earlier
+    // geometry's arrays.
+    QelPtr<XIndexedTriangleSet> unhandled = Make<XIndexedTriangleSet>();
+    QelPtr<XCoord3sSet> shorts = Make<XCoord3sSet>();
+    shorts->EditData(3);
+    QelPtr<XIndexSet8> bytes = Make<XIndexSet8>();
+    bytes->EditData(3)[2] = 2;
+    unhandled->SetCoordSet(shorts);
+    unhandled->SetIndexSet(bytes);
+    unhandled->SetPrimitiveCount(1);
+    EXPECT_EQ(Play(good), S_OK);
+    EXPECT_EQ(Play(unhandled), S_OK);
+    EXPECT_EQ(gl.Count("glDrawElements"), 4u);
+    EXPECT_EQ(m_state.m_aWantedClientArray[GL_VERTEX_ARRAY - GL_VERTEX_ARRAY], 0u);
+    EXPECT_EQ(action->GetIndices(), nullptr);
 }
 
 TEST_F(FixedDrawTest, PlainTextureCoordinatesFeedEveryUsedUnitAndAChannelOnlyItsOwn)
