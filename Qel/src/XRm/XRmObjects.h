@@ -5,6 +5,7 @@
 
 #include "XCtr/XContainer.h"
 
+#include "XBase/QelAssert.h"
 #include "XBase/QelClass.h"
 #include "XBase/QelPtr.h"
 #include "XBase/TypeInfo.h"
@@ -19,6 +20,15 @@ QelPtr<IXUnknown> CreateObject(const GUID& clsid, const char* pszClass);
 inline XContainer* AsContainer(IXUnknown* pUnknown)
 {
     return pUnknown ? static_cast<XContainer*>(static_cast<IXSerializable*>(pUnknown)) : nullptr;
+}
+
+// The container as T; an object of another class is reported and answers null.
+template <class T>
+T* CheckedCast(XContainer* pObject)
+{
+    T* pTyped = QelDynamicCast<T>(pObject);
+    if (pObject && !pTyped) QelAssertFailed(__FILE__, __LINE__, "pObj->GetClass()->IsKindOf(&T::c_class)");
+    return pTyped;
 }
 
 // A new container of class T by its class id; null when the class is missing.
@@ -37,8 +47,7 @@ QelPtr<T> Copy(XContainer* pSource)
 {
     if (!pSource) return nullptr;
     const QelPtr<XContainer> pCopy(pSource->Clone());
-    T* pTyped = QelCast<T>(static_cast<XContainer*>(pCopy));
-    return QelDynamicCast<T>(pTyped);
+    return CheckedCast<T>(pCopy);
 }
 
 }  // namespace XRmObjects

@@ -167,8 +167,8 @@ HRESULT XTextDescriptor::CopyFrom(IXBaseResourceDescriptor* pSource)
     if (!m_pTextGroup || m_pTextGroup->GetChildCount() == 0) return E_FAIL;
     SetLoaded(true);
     m_Flags = pRegistered->m_Flags;
-    m_pShape = QelCast<XPsShape>(static_cast<XContainer*>(m_pTextGroup->GetChild(0)));
-    m_pMultiTexFont = m_pShape ? QelCast<XPsMultiTexFont>(static_cast<XContainer*>(m_pShape->GetShader())) : nullptr;
+    m_pShape = XRmObjects::CheckedCast<XPsShape>(m_pTextGroup->GetChild(0));
+    m_pMultiTexFont = m_pShape ? XRmObjects::CheckedCast<XPsMultiTexFont>(m_pShape->GetShader()) : nullptr;
     return S_OK;
 }
 
