@@ -1,6 +1,7 @@
 #include "XRm/XRmLibrary.h"
 
 #include "XRm/XBaseResourceDescriptor.h"
+#include "XRm/XBitmapDescriptor.h"
 #include "XRm/XBundleNode.h"
 #include "XRm/XBundleProcessInfo.h"
 #include "XRm/XBundleStringTables.h"
@@ -44,7 +45,6 @@ struct XrmStandIn
 // The application asks for the data resource manager by class id at start-up and does without
 // when no class has the id; a record under the id that cannot create would be reported instead.
 XrmStandIn g_XDataResourceManager("XDataResourceManager", nullptr);
-XrmStandIn g_XBitmapDescriptor("XBitmapDescriptor", QelMakeGuid("{87CF794F-A2AA-4C44-A9DB-7C9091245CB3}"), &XBaseResourceDescriptor::c_class);
 XrmStandIn g_XCustomDescriptor("XCustomDescriptor", QelMakeGuid("{754BA91E-A04B-4AE7-8677-E53055DBE1D9}"), &XBaseResourceDescriptor::c_class);
 XrmStandIn g_XMeshDescriptor("XMeshDescriptor", QelMakeGuid("{A8E8B2DB-0AC3-4BF0-A476-96F47CF924D2}"), &XBaseResourceDescriptor::c_class);
 XrmStandIn g_XResourceDetails("XResourceDetails", QelMakeGuid("{E77556F2-A495-491A-8563-006CE2577244}"), &XContainer::c_class);
@@ -74,7 +74,7 @@ QelClass* const kXrmClasses[] = {
     &XBundleStringTables::c_class,
     &XGraphicalResourceManager::c_class,
     &XBaseResourceDescriptor::c_class,
-    &g_XBitmapDescriptor.record,
+    &XBitmapDescriptor::c_class,
     &g_XCustomDescriptor.record,
     &g_XMeshDescriptor.record,
     &XNullDescriptor::c_class,
@@ -109,6 +109,7 @@ void RegisterXrmClasses()
     // Each record is pushed at the head of the pending list: the last pushed is met first.
     for (auto it = std::rbegin(kXrmClasses); it != std::rend(kXrmClasses); ++it) QelClassManager::RegisterClass(*it);
     XCollectBundleNodesAction::RegisterMethods();
+    XBitmapDescriptor::RegisterInstancePool();
     XSpriteSetDescriptor::RegisterInstancePool();
     XTextDescriptor::RegisterInstancePool();
 }
