@@ -23,6 +23,11 @@ XSpriteSetInstance::~XSpriteSetInstance()
     m_pSpriteShape = nullptr;
 }
 
+HRESULT XSpriteSetInstance::QueryInterface(const GUID& iid, void** ppv)
+{
+    return XRmPlacement::QueryFace(*this, &m_Face, IID_IXSpriteSetInstance, iid, ppv);
+}
+
 uint8_t XSpriteSetInstance::GetSectionId()
 {
     QELASSERT(m_pDescriptor != nullptr);

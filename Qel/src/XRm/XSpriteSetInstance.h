@@ -9,6 +9,7 @@
 // the Get accessors size an empty one to the sprite count without filling it, the Read
 // accessors fill it with the defaults (rotation 0, size (1, 1), colour bytes 1, 1, 1, 1).
 
+#include "XRm/XPlacedInstanceFaces.h"
 #include "XRm/XResourceInstance.h"
 
 #include "XMath/XColor.h"
@@ -35,6 +36,8 @@ public:
     ~XSpriteSetInstance() override;
 
     static uint32_t GetStaticResourceType() { return kRDT_SpriteSet; }
+    // IXSpriteSetInstance answers the game's face, IXResourceInstance the instance.
+    HRESULT QueryInterface(const GUID& iid, void** ppv) override;
     uint32_t GetResourceType() override { return kRDT_SpriteSet; }
     const char* GetTypeName() override { return "XSpriteSetInstance"; }
     HRESULT Initialise(IXBaseResourceDescriptor* pDescriptor, const XString& layers, bool bUserFlag) override;
@@ -86,4 +89,5 @@ private:
     static constexpr uint8_t kSkipFlag = 4;
 
     QelPtr<XShape> m_pSpriteShape;
+    XSpriteSetInstanceFace m_Face{*this};
 };

@@ -13,6 +13,8 @@
 #include "XRm/XBaseResourceDescriptor.h"
 #include "XRm/XRmSharedStates.h"
 
+#include "app/IXResourceManagers.h"
+
 #include "XMath/XColor.h"
 #include "XMath/XVector2.h"
 
@@ -29,11 +31,20 @@ class XTextInstance;
 
 inline constexpr GUID CLSID_XTextDescriptor = QelMakeGuid("{A6953B5D-3893-48F6-94F1-B5FBEFA1C372}");
 
-class XTextDescriptor : public XBaseResourceDescriptor
+class XTextDescriptor : public XBaseResourceDescriptor, public IXTextDescriptor
 {
     QEL_DECLARE_CLASS()
 
 public:
+    // The game measures texts through IXTextDescriptor.
+    QEL_BEGIN_INTERFACE_MAP(XTextDescriptor)
+        QEL_INTERFACE_ENTRY(IXTextDescriptor)
+        QEL_INTERFACE_ENTRY_CHAIN(XBaseResourceDescriptor)
+    QEL_END_INTERFACE_MAP()
+    uint32_t AddRef() override { return XBaseResourceDescriptor::AddRef(); }
+    uint32_t Release() override { return XBaseResourceDescriptor::Release(); }
+    float MeasureText(const char* pBegin, const char* pEnd) override { return GetTextWidthUtf8(pBegin, pEnd); }
+
     static constexpr uint16_t kFlagDepthWrite = 0x0001;
     static constexpr uint16_t kFlagDepthTest = 0x0002;
     static constexpr uint16_t kFlagAdditive = 0x0010;

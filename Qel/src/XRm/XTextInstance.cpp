@@ -1,5 +1,6 @@
 #include "XRm/XTextInstance.h"
 
+#include "XRm/XGraphicalResourceManager.h"
 #include "XRm/XRmObjects.h"
 #include "XRm/XTextDescriptor.h"
 
@@ -51,6 +52,11 @@ XTextDescriptor* XTextInstance::GetTextDescriptor() const
     return m_pDescriptor && m_pDescriptor->GetType() == kRDT_Text
                ? static_cast<XTextDescriptor*>(static_cast<XBaseResourceDescriptor*>(m_pDescriptor))
                : nullptr;
+}
+
+HRESULT XTextInstance::QueryInterface(const GUID& iid, void** ppv)
+{
+    return XRmPlacement::QueryFace(*this, &m_Face, IID_IXTextInstance, iid, ppv);
 }
 
 uint8_t XTextInstance::GetSectionId()

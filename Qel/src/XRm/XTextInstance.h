@@ -12,6 +12,7 @@
 // Text comes from players and the network: a character the font lacks shows '?' (or glyph 0),
 // and a glyph code outside the font is an empty glyph.
 
+#include "XRm/XPlacedInstanceFaces.h"
 #include "XRm/XResourceInstance.h"
 
 #include "XMath/XColor.h"
@@ -44,6 +45,8 @@ public:
     ~XTextInstance() override;
 
     static uint32_t GetStaticResourceType() { return kRDT_Text; }
+    // IXTextInstance answers the game's face, IXResourceInstance the instance.
+    HRESULT QueryInterface(const GUID& iid, void** ppv) override;
     uint32_t GetResourceType() override { return kRDT_Text; }
     const char* GetTypeName() override { return "XTextInstance"; }
     HRESULT Initialise(IXBaseResourceDescriptor* pDescriptor, const XString& layers, bool bUserFlag) override;
@@ -105,6 +108,7 @@ public:
     static uint32_t GetLiveCount() { return c_uLiveCount; }
 
 private:
+    friend class XTextInstanceFace;
     static constexpr uint8_t kTextFlagUpdateList = 1;
     static constexpr uint8_t kTextFlagShadow = 2;
 
@@ -127,6 +131,7 @@ private:
     uint32_t m_uAlignment = 0;
     bool m_bHasTwoColourUniforms = false;
     uint8_t m_uTextFlags = 0;
+    XTextInstanceFace m_Face{*this};
 
     static inline uint32_t c_uObjectCount = 0;
     static inline uint32_t c_uLiveCount = 0;

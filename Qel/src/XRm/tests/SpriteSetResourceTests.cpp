@@ -77,7 +77,7 @@ protected:
         m_pManager = new XGraphicalResourceManager;
         SceneScript* pScript = new SceneScript(1280, 720);
         pScript->AddRef();
-        ASSERT_EQ(pScript->Parse("Define Pass 'Main' Using Canvas None {'Icons'}"), S_OK);
+        ASSERT_EQ(pScript->Parse("Define Pass 'Main' Using Canvas None {'Icons' 'Top'}"), S_OK);
         m_pManager->SetSceneScript(pScript);
         pScript->Release();
         XResourceInstancePool<XSpriteSetInstance>::InitialiseInstancePool(4);
@@ -224,6 +224,37 @@ TEST_F(SpriteSetResource, TheGeometryFollowsTheResourcesKindAndOnlyPlaneSetsTake
     EXPECT_EQ(pPlainInstance->SetPlaneXAxis({1.0f, 0.0f, 0.0f}), E_FAIL);
     EXPECT_FALSE(capture.Entries().empty());
     EXPECT_TRUE(pPlainInstance->GetTextureMap());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpriteSetResource, TheGameFillsSpritesThroughTheFaceWithinTheCounts)
+{
+    QelPtr<XSpriteSetDescriptor> pDesc = MakeSpriteSet<XSpriteSet>();
+    XSpriteSetInstance* pInstance = Create(pDesc);
+    IXSpriteSetInstance* pFace = nullptr;
+    ASSERT_EQ(pInstance->QueryInterface(IID_IXSpriteSetInstance, reinterpret_cast<void**>(&pFace)), S_OK);
+    pFace->SetSpriteCount(2);
+    pFace->SetSpriteColour(1, {1, 2, 3, 4});
+    pFace->SetSpriteColour(2, {9, 9, 9, 9});
+    pFace->SetSpriteFrame(0, 1);
+    pFace->SetSpriteFrame(1, 2);  // beyond the two frames
+    pFace->SetFrameSize(5, 1.0f, 1.0f);
+    const XSpriteSet* pSet = pInstance->GetSpriteSet();
+    ASSERT_EQ(pSet->GetColorCount(), 2u);
+    EXPECT_EQ(pSet->GetColors()[0].r, 255);
+    EXPECT_EQ(pSet->GetColors()[1].b, 3);
+    EXPECT_EQ(pSet->GetFrameNumbers()[0], 1);
+    EXPECT_EQ(pSet->GetFrameNumbers()[1], 0);
+
+    pFace->SetLayer("Main:Top", 3);
+    EXPECT_STREQ(pInstance->GetLayers().CStr(), "Main:Top");
+    XInteriorNode* pTop = m_pManager->GetLayerRoot("Main:Top");
+    EXPECT_EQ(pTop->GetChild(pTop->GetChildCount() - 1), static_cast<XNode*>(pInstance->GetGraph()));
+    EXPECT_EQ(m_pManager->GetLayerRoot("Main:Icons")->GetChildCount(), 1u);  // the layer's own group
+    pFace->Release();
 }
 
 }  // namespace

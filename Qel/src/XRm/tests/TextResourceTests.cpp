@@ -524,3 +524,39 @@ TEST_F(TextResource, AppendedGlyphsMoveThePenWithoutANewLayout)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextResource, TheGameMeasuresAndPlacesTextThroughItsFaces)
+{
+    QelPtr<XTextDescriptor> pText = MakeText(SmallFont());
+    IXTextDescriptor* pMeasure = nullptr;
+    ASSERT_EQ(pText->QueryInterface(IID_IXTextDescriptor, reinterpret_cast<void**>(&pMeasure)), S_OK);
+    const char* pszText = "AVx";
+    EXPECT_FLOAT_EQ(pMeasure->MeasureText(pszText, pszText + 2), 2.0f);
+    pMeasure->Release();
+
+    XTextInstance* pInstance = Create(pText);
+    IXTextInstance* pFace = nullptr;
+    ASSERT_EQ(pInstance->QueryInterface(IID_IXTextInstance, reinterpret_cast<void**>(&pFace)), S_OK);
+    pFace->SetAlignment(IXTextInstance::kAlign_Left);
+    EXPECT_EQ(pInstance->GetGlyphCount(), 0u);
+    ASSERT_EQ(pFace->SetText("AV"), S_OK);
+    float centre[2] = {};
+    float size[2] = {};
+    ASSERT_EQ(pFace->GetGlyphRect(0, centre, size), S_OK);
+    EXPECT_FLOAT_EQ(centre[0], 0.05f);
+    EXPECT_EQ(pFace->GetGlyphRect(2, centre, size), E_FAIL);
+
+    // The face counts through its instance: the pool slot stays taken while the game holds it.
+    m_instances.clear();
+    EXPECT_EQ(XResourceInstancePool<XTextInstance>::GetNumAllocatedInstances(), 1u);
+    IXResourceInstance* pBack = nullptr;
+    ASSERT_EQ(pFace->QueryInterface(IID_IXResourceInstance, reinterpret_cast<void**>(&pBack)), S_OK);
+    EXPECT_EQ(pBack, static_cast<IXResourceInstance*>(pInstance));
+    pBack->Release();
+    pFace->Release();
+    EXPECT_EQ(XResourceInstancePool<XTextInstance>::GetNumAllocatedInstances(), 0u);
+}
+
+}  // namespace
