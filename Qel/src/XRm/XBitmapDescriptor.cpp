@@ -97,11 +97,7 @@ HRESULT XBitmapDescriptor::Write(IXObjectOutputStream* pStream)
 HRESULT XBitmapDescriptor::Read(IXObjectInputStream* pStream)
 {
     HRESULT hr = XBaseResourceDescriptor::Read(pStream);
-    IXSerializable* pRead = nullptr;
-    if (XSUCCEEDED(hr)) hr = pStream->ReadObject(&pRead, "SpriteShader", 0);
-    QelPtr<IXUnknown> pOwned;
-    pOwned.Attach(pRead);
-    if (XSUCCEEDED(hr)) m_pShader = XRmObjects::CheckedCast<XPsTexFont>(XRmObjects::AsContainer(pOwned));
+    if (XSUCCEEDED(hr)) hr = XRmObjects::ReadReference(pStream, "SpriteShader", m_pShader);
     int8_t iSceneIndex = 0;
     if (XSUCCEEDED(hr)) hr = pStream->ReadUint16(&m_ImageWidth, "ImageWidth");
     if (XSUCCEEDED(hr)) hr = pStream->ReadUint16(&m_ImageHeight, "ImageHeight");

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 class XAttribute;
-struct IXUnknown;
+class IXUnknown;
 
 class XRmSharedStates
 {

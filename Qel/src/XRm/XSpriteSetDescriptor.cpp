@@ -23,18 +23,6 @@ namespace {
 
 using SpriteSetPool = XResourceInstancePool<XSpriteSetInstance>;
 
-template <class T>
-HRESULT ReadSpriteSetReference(IXObjectInputStream* pStream, const char* pszName, QelPtr<T>& rpOut)
-{
-    IXSerializable* pRead = nullptr;
-    const HRESULT hr = pStream->ReadObject(&pRead, pszName, 0);
-    QelPtr<IXUnknown> pOwned;
-    pOwned.Attach(pRead);
-    if (XFAILED(hr)) return hr;
-    rpOut = XRmObjects::CheckedCast<T>(XRmObjects::AsContainer(pOwned));
-    return hr;
-}
-
 }  // namespace
 
 XSpriteSetDescriptor::XSpriteSetDescriptor()
@@ -75,8 +63,8 @@ HRESULT XSpriteSetDescriptor::Write(IXObjectOutputStream* pStream)
 HRESULT XSpriteSetDescriptor::Read(IXObjectInputStream* pStream)
 {
     HRESULT hr = XBaseResourceDescriptor::Read(pStream);
-    if (XSUCCEEDED(hr)) hr = ReadSpriteSetReference(pStream, "SpriteSetGroup", m_pSpriteSetGroup);
-    if (XSUCCEEDED(hr)) hr = ReadSpriteSetReference(pStream, "SpriteSetShape", m_pShape);
+    if (XSUCCEEDED(hr)) hr = XRmObjects::ReadReference(pStream, "SpriteSetGroup", m_pSpriteSetGroup);
+    if (XSUCCEEDED(hr)) hr = XRmObjects::ReadReference(pStream, "SpriteSetShape", m_pShape);
     int8_t iSceneIndex = 0;
     if (XSUCCEEDED(hr)) hr = pStream->ReadInt8(&iSceneIndex, "SceneIndex");
     if (XSUCCEEDED(hr)) hr = pStream->ReadUint16(&m_Flags, "Flags");

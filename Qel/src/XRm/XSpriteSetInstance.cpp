@@ -17,6 +17,8 @@
 
 QEL_IMPLEMENT_CLASS_EX(XSpriteSetInstance, "XSpriteSetInstance", XGraphBasedInstance, nullptr, 0, nullptr, nullptr);
 
+XSpriteSetInstance::XSpriteSetInstance() = default;
+
 XSpriteSetInstance::~XSpriteSetInstance()
 {
     QELASSERT(!IsUsed());

@@ -32,7 +32,7 @@ class XSpriteSetInstance : public XGraphBasedInstance
     QEL_DECLARE_CLASS()
 
 public:
-    XSpriteSetInstance() = default;
+    XSpriteSetInstance();
     ~XSpriteSetInstance() override;
 
     static uint32_t GetStaticResourceType() { return kRDT_SpriteSet; }

@@ -36,19 +36,6 @@ XColor4ub UnpackColour(uint32_t u)
             static_cast<uint8_t>(u)};
 }
 
-// An object reference of the stream, owned by the pointer; null when it is of another class.
-template <class T>
-HRESULT ReadTextReference(IXObjectInputStream* pStream, const char* pszName, QelPtr<T>& rpOut)
-{
-    IXSerializable* pRead = nullptr;
-    const HRESULT hr = pStream->ReadObject(&pRead, pszName, 0);
-    QelPtr<IXUnknown> pOwned;
-    pOwned.Attach(pRead);
-    if (XFAILED(hr)) return hr;
-    rpOut = QelDynamicCast<T>(XRmObjects::AsContainer(pOwned));
-    return hr;
-}
-
 IXSerializable* AsSerializable(XContainer* p)
 {
     return p;
@@ -109,9 +96,9 @@ HRESULT XTextDescriptor::Write(IXObjectOutputStream* pStream)
 HRESULT XTextDescriptor::Read(IXObjectInputStream* pStream)
 {
     HRESULT hr = XBaseResourceDescriptor::Read(pStream);
-    if (XSUCCEEDED(hr)) hr = ReadTextReference(pStream, "TextGroup", m_pTextGroup);
-    if (XSUCCEEDED(hr)) hr = ReadTextReference(pStream, "TextShape", m_pShape);
-    if (XSUCCEEDED(hr)) hr = ReadTextReference(pStream, "TextFont", m_pMultiTexFont);
+    if (XSUCCEEDED(hr)) hr = XRmObjects::ReadReference(pStream, "TextGroup", m_pTextGroup);
+    if (XSUCCEEDED(hr)) hr = XRmObjects::ReadReference(pStream, "TextShape", m_pShape);
+    if (XSUCCEEDED(hr)) hr = XRmObjects::ReadReference(pStream, "TextFont", m_pMultiTexFont);
     uint32_t uNumChars = 0;
     int8_t iSceneIndex = 0;
     uint32_t uForeground = 0;

@@ -12,6 +12,7 @@
 
 #include "XBase/QelPtr.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>

@@ -13,12 +13,17 @@
 #include "xml/XXmlObjectOut.h"
 
 #include "XBase/QelAssertCapture.h"
+#include "XBase/QelObjectFile.h"
 #include "XBase/XBinaryObjectIn.h"
 #include "XBase/XBinaryObjectOut.h"
 #include "XBase/XMemStorage.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -298,6 +303,29 @@ TEST(TextDescriptor, AStoredCountBeyondAnyMapFailsTheRead)
     IXSerializable* pRead = nullptr;
     EXPECT_TRUE(XFAILED(reader->ReadObject(&pRead, "root", 0)));
     if (pRead) pRead->Release();
+}
+
+// A stored reference may name any object of the archive, here the descriptor itself.
+TEST(TextDescriptor, AReferenceToAnObjectOfAnotherKindReadsAsNone)
+{
+    std::ifstream in(std::filesystem::path(QEL_XRM_FUZZ_FINDINGS) / "descriptor-reference-to-itself.hex");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string bytes;
+    std::string digits;
+    for (char c : text.str())
+        if (std::isxdigit(static_cast<unsigned char>(c))) digits += c;
+    for (size_t i = 0; i + 1 < digits.size(); i += 2) bytes += static_cast<char>(std::stoi(digits.substr(i, 2), nullptr, 16));
+    ASSERT_FALSE(bytes.empty());
+    QelAssertCapture capture;
+    IXSerializable* pRaw = nullptr;
+    QelReadObjectFromMemory(bytes.data(), static_cast<uint32_t>(bytes.size()), &pRaw);
+    QelPtr<IXSerializable> pRoot;
+    pRoot.Attach(pRaw);
+    auto* pText = QelDynamicCast<XTextDescriptor>(static_cast<IXSerializable*>(pRoot));
+    ASSERT_TRUE(pText);
+    EXPECT_EQ(pText->GetTextGroup(), nullptr);
+    EXPECT_FALSE(capture.Entries().empty());
 }
 
 TEST(TextDescriptor, CopyFromAGroupWithoutItsShapeFailsAndStaysUnloaded)
