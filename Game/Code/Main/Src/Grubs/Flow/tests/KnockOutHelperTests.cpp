@@ -2,10 +2,13 @@
 
 #include "Grubs/Flow/BaseRoundStats.h"
 #include "Grubs/Flow/BaseTurnStats.h"
+#include "Grubs/Flow/InGameHelper.h"
 #include "Grubs/Flow/Interest.h"
 #include "Grubs/Flow/KnockOutHelper.h"
 #include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Flow/UISettings.h"
+
+#include "XBase/QelAssertCapture.h"
 
 #include <cstddef>
 #include <cstring>
@@ -174,6 +177,25 @@ TEST_F(UISettingsTest, DefaultsRestoreAndCreaturesBeyondTheRound)
     EXPECT_EQ(settings->GetModeA(), 1);
     EXPECT_TRUE(asserts.Saw("GrubIndex < kMaxGrubsPerRound"));
     EXPECT_EQ(Block(*settings), before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InGameMenuLock, RaisesLowersAndNeverGoesBelowZero)
+{
+    QelAssertCapture asserts;
+    g_InGameMenuLock = 0;
+    InGameHelper::SetMenuLock(false);
+    InGameHelper::SetMenuLock(false);
+    EXPECT_EQ(g_InGameMenuLock, 2);
+    InGameHelper::SetMenuLock(true);
+    InGameHelper::SetMenuLock(true);
+    EXPECT_FALSE(asserts.Saw("g_InGameMenuLock >= 0"));
+    InGameHelper::SetMenuLock(true);
+    EXPECT_TRUE(asserts.Saw("g_InGameMenuLock >= 0"));
+    EXPECT_EQ(g_InGameMenuLock, 0);
 }
 
 }  // namespace
