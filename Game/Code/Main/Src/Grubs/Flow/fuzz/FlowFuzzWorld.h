@@ -1,13 +1,19 @@
 #pragma once
 // The match flow fuzzers' live world: the engine's and the game's task managers, a root with the
-// flow classes that keep live runs (match, round and turn statistics), the input registries with
+// flow classes that keep live runs (statistics, team logic, tallies, round settings, the
+// knock-out helper), the input registries with
 // a few channels and the replay manager. Later flow classes join it as they arrive.
 
 #include "Grubs/Flow/BaseMatchStats.h"
 #include "Grubs/Flow/BaseRoundStats.h"
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Flow/DataSnapshot.h"
+#include "Grubs/Flow/KnockOutHelper.h"
 #include "Grubs/Flow/ReplayMan.h"
+#include "Grubs/Flow/StatsMan.h"
+#include "Grubs/Flow/TallyMan.h"
+#include "Grubs/Flow/TeamLogic.h"
+#include "Grubs/Flow/UISettings.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Users/InputSystem.h"
 
@@ -29,10 +35,10 @@ struct FlowFuzzWorld
         taskMan = new TaskMan();
         root = new TaskObject();
         taskMan->SetRoot(root);
-        for (TaskObject* pObject : {static_cast<TaskObject*>(new BaseMatchStats()),
-                                    static_cast<TaskObject*>(new BaseRoundStats()),
-                                    static_cast<TaskObject*>(new BaseTurnStats())})
-            taskMan->AddChild(root, pObject);
+        TaskObject* const objects[] = {new BaseMatchStats(), new BaseRoundStats(), new BaseTurnStats(),
+                                       new StatsMan(),       new TeamLogic(),      new TallyMan(),
+                                       new UISettings(),     new KnockOutHelper()};
+        for (TaskObject* pObject : objects) taskMan->AddChild(root, pObject);
         InputSystem::Initialise();
         for (const char* pszName : {"Fire", "Aim", "Walk"}) InputSystem::RegisterChannel(pszName);
         replay = new ReplayMan();
