@@ -2,6 +2,7 @@
 
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Flow/ReplayMan.h"
+#include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Users/IReplayUsers.h"
 #include "Grubs/Users/IUserMan.h"
 #include "Grubs/Users/InputSystem.h"
@@ -246,6 +247,27 @@ TEST_F(ReplayManTest, MarkersAndTeamOutEvents)
     EXPECT_EQ(pDamage->m_Value, 25u);
     EXPECT_EQ(replay->FindEvent(1, ReplaySeg::kType_GrubDamage), nullptr);
     replay->End();
+}
+
+TEST_F(ReplayManTest, TeamOutIsRecordedOncePerTeam)
+{
+    GrubsTest::BuildConsistentSpec(2, 3, 1);
+    for (uint32_t t = 0; t < 2; ++t) MatchSpec::SetNumRoundTeamGrubs(0, t, 2);
+    MatchSpec::OpenRound();
+    MatchSpec::LockRound();
+    QelPtr<TeamLogic> teams = new TeamLogic();
+    teams->Start();
+    MatchSpec::SetReplays(true);
+    BeginRecording();
+    const uint32_t grubs[] = {static_cast<uint32_t>(teams->GetGrubId(0, 0)), static_cast<uint32_t>(teams->GetGrubId(0, 1)),
+                              static_cast<uint32_t>(teams->GetGrubId(1, 0))};
+    for (uint32_t uGrub : grubs) replay->AddEvent(ReplaySeg::kType_TeamOut, uGrub, 0, 0, 0);
+    const ReplaySeg* pSeg = replay->GetWorking();
+    ASSERT_EQ(pSeg->GetEventCount(), 2u);
+    EXPECT_EQ(pSeg->GetEvent(0).m_uGrubIndex, grubs[0]);
+    EXPECT_EQ(pSeg->GetEvent(1).m_uGrubIndex, grubs[2]);
+    replay->End();
+    teams = nullptr;
 }
 
 // ---- The replay file.
