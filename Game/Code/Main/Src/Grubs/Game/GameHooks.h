@@ -38,7 +38,6 @@ struct GameHooks
     void (*pfnGuiInputRoute)(uint32_t uGameClock) = nullptr;  // logical GUI input routing
     void (*pfnNetGameSendInput)() = nullptr;       // network game's input channel
     void (*pfnFrontEndScreens)() = nullptr;        // front-end screen manager
-    void (*pfnGuiPump)() = nullptr;                // GUI core
 
     // In-game helper: the pause it holds, and its per-frame hook.
     bool (*pfnIsHelperPaused)() = nullptr;

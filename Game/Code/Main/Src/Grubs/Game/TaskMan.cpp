@@ -5,6 +5,7 @@
 #include "Grubs/Flow/InGameTime.h"
 #include "Grubs/Flow/ReplayMan.h"
 #include "Grubs/Flow/Property.h"
+#include "Grubs/Gui/GuiCoreImpl.h"
 #include "Grubs/Physics/PhysicsDefs.h"
 
 #include "QelScript/Runtime.h"
@@ -77,7 +78,7 @@ uint32_t TaskMan::LogicalUpdate(uint32_t)
     if (pReplay) pReplay->MarkFrame();
     GameHook::Call(hooks.pfnNetGameSendInput);
     GameHook::Call(hooks.pfnFrontEndScreens);
-    GameHook::Call(hooks.pfnGuiPump);
+    Gui::CoreImpl::Pump();
     GameHook::Call(hooks.pfnHelperHook);
 
     if (!GameHook::Ask(hooks.pfnIsHelperPaused)) {

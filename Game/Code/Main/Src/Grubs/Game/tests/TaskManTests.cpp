@@ -2,6 +2,8 @@
 #include "Grubs/Physics/PhysicsDefs.h"
 
 #include "Grubs/Flow/InGameTime.h"
+#include "Grubs/Gui/GuiEvents.h"
+#include "Grubs/Gui/GuiInit.h"
 
 #include "app/TaskManager.h"
 
@@ -78,15 +80,24 @@ TEST_F(TaskTreeTest, TheLogicalPassPumpsInOrderThenWalksWithTheModeSet)
     hooks.pfnGuiInputRoute = [](uint32_t uClock) { LogCall("gui-input " + std::to_string(uClock)); };
     hooks.pfnNetGameSendInput = [] { LogCall("net-send"); };
     hooks.pfnFrontEndScreens = [] { LogCall("screens"); };
-    hooks.pfnGuiPump = [] { LogCall("gui"); };
     hooks.pfnHelperHook = [] { LogCall("helper"); };
     auto pRoot = MakeRoot();
     pRoot->onLogical = [this] {
         LogCall("mode=" + std::to_string(Property::g_Mode) + " in-update=" + std::to_string(taskMan->IsInUpdate()));
     };
     taskMan->SetTime(100);
+    // The GUI's place: its pump calls a queued item.
+    Gui::Init(Gui::CoreSettings{{512.0f, 288.0f}, {1024.0f, 576.0f}});
+    Gui::Ref<Gui::BaseItemImpl> pumped(new Gui::BaseItemImpl);
+    pumped->SetHandler([](Gui::BaseItemImpl*, Gui::BaseEventImpl* Event) {
+        if (Event->GetKind() == Gui::kEvent_Pump) LogCall("gui");
+        return true;
+    });
+    pumped.QueuePump();
 
     EXPECT_EQ(taskMan->LogicalUpdate(0), 33u);
+    pumped.Release();
+    Gui::Done();
     EXPECT_EQ(CallLog(), (Log{"platform", "net", "users", "gui-input 100", "net-send", "screens", "gui", "helper",
                               "root L133", "mode=1 in-update=1"}));
     EXPECT_EQ(Property::g_Mode, Property::kMode_Outside);
