@@ -8,3 +8,5 @@
 inline constexpr uint32_t kInterestMax = 8;
 
 uint32_t InterestIdFromName(const char* pszName);
+// "kInterest_" and the level's name; 8 is "kInterest_Max" and a larger id "[unknown interest id]".
+const char* InterestName(uint32_t uId);

@@ -24,11 +24,14 @@
 #include "Grubs/Flow/BaseTurnEnder.h"
 #include "Grubs/Flow/BaseTurnLogic.h"
 #include "Grubs/Flow/BaseTurnStats.h"
+#include "Grubs/Flow/KnockOutHelper.h"
+#include "Grubs/Flow/ReplayMan.h"
 #include "Grubs/Flow/RoundEnderCrates.h"
 #include "Grubs/Flow/RoundEnderFastest.h"
 #include "Grubs/Flow/StatsMan.h"
 #include "Grubs/Flow/TallyMan.h"
 #include "Grubs/Flow/TeamLogic.h"
+#include "Grubs/Flow/UISettings.h"
 #include "Grubs/Landscape/LandscapeMan.h"
 #include "Grubs/Landscape/RandomLandscape.h"
 #include "Grubs/Payloads/BasePayload.h"
@@ -59,6 +62,7 @@ void RegisterGameClasses()
         &LandscapeMan::c_class,
         &TeamLogic::c_class,
         &StatsMan::c_class,
+        &ReplayMan::c_class,
         &DynamicWaterPC::c_class,
         &DynamicWaterMan::c_class,
         &CameraMan::c_class,
@@ -88,6 +92,8 @@ void RegisterGameClasses()
         &GrubStats::c_class,
         &BaseTurnEnder::c_class,
         &TallyMan::c_class,
+        &KnockOutHelper::c_class,
+        &UISettings::c_class,
         &BaseCamera::c_class,
         &LocalCamera::c_class,
         &LogicalCamera::c_class,

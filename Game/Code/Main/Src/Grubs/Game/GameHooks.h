@@ -1,7 +1,7 @@
 #pragma once
 // The calls that the game's task tree, its clock and the network time scale make into game
-// systems built elsewhere in the game (platform, replays, network game, users, GUI, front-end
-// screens, in-game helper, network waiting dots, snapshots, cameras).
+// systems built elsewhere in the game (platform, network game, users, GUI, front-end
+// screens, in-game helper, network waiting dots, cameras).
 //
 // One process-wide table, one named entry per call, in the order the logical pass makes them. A
 // library fills its entries when it starts and clears them (sets them to null) when it stops:
@@ -33,11 +33,9 @@ struct GameHooks
 {
     // The logical pass's pumps, in their order.
     void (*pfnPlatformPump)() = nullptr;           // platform messages (also once per graphical pass)
-    void (*pfnReplayBeforeInput)() = nullptr;      // replay playback of the frame's recorded input
     void (*pfnNetGamePump)() = nullptr;            // network game channels, received input included
     void (*pfnUsersUpdate)() = nullptr;            // local users' input
     void (*pfnGuiInputRoute)(uint32_t uGameClock) = nullptr;  // logical GUI input routing
-    void (*pfnReplayAfterInput)() = nullptr;       // replay recording's end of frame
     void (*pfnNetGameSendInput)() = nullptr;       // network game's input channel
     void (*pfnFrontEndScreens)() = nullptr;        // front-end screen manager
 
@@ -54,9 +52,6 @@ struct GameHooks
     uint32_t (*pfnGetNetClock)() = nullptr;
     // The AI input device's test clock in ms, which game code times with while the AI simulates.
     uint32_t (*pfnGetSimulationClock)() = nullptr;
-
-    // Snapshot service: carries out the pending snapshot saves and restores.
-    void (*pfnServiceSnapshots)() = nullptr;
 
     // ---- Content: resource groups and the theme manager ----------------------------------------
     // The online service's time (seconds since 1970), when it knows it; false otherwise.

@@ -1,7 +1,9 @@
 #include "Grubs/Game/TaskMan.h"
 
 #include "Grubs/Game/GameHooks.h"
+#include "Grubs/Flow/DataSnapshot.h"
 #include "Grubs/Flow/InGameTime.h"
+#include "Grubs/Flow/ReplayMan.h"
 #include "Grubs/Flow/Property.h"
 #include "Grubs/Gui/GuiCoreImpl.h"
 #include "Grubs/Physics/PhysicsDefs.h"
@@ -67,11 +69,13 @@ uint32_t TaskMan::LogicalUpdate(uint32_t)
     Property::SetMode(Property::kMode_Logical);
 
     GameHook::Call(hooks.pfnPlatformPump);
-    GameHook::Call(hooks.pfnReplayBeforeInput);
+    ReplayMan* pReplay = ReplayMan::GetInstance();
+    if (pReplay) pReplay->PlayFrame();
     GameHook::Call(hooks.pfnNetGamePump);
     GameHook::Call(hooks.pfnUsersUpdate);
     if (hooks.pfnGuiInputRoute) hooks.pfnGuiInputRoute(m_GameClock);
-    GameHook::Call(hooks.pfnReplayAfterInput);
+    pReplay = ReplayMan::GetInstance();
+    if (pReplay) pReplay->MarkFrame();
     GameHook::Call(hooks.pfnNetGameSendInput);
     GameHook::Call(hooks.pfnFrontEndScreens);
     Gui::CoreImpl::Pump();
@@ -91,7 +95,7 @@ uint32_t TaskMan::LogicalUpdate(uint32_t)
 
     // The state walks of the snapshot service refuse to run inside the update.
     m_InUpdate = false;
-    GameHook::Call(hooks.pfnServiceSnapshots);
+    DataSnapshot::ProcessToDos();
     Property::SetMode(Property::kMode_Outside);
     return kLogicalStepMs;
 }

@@ -1,10 +1,17 @@
 #include "FlowTestSupport.h"
 
 #include "Grubs/Flow/BaseMatchStats.h"
+#include "Grubs/Flow/BaseRoundStats.h"
+#include "Grubs/Flow/BaseTurnStats.h"
+#include "Grubs/Flow/KnockOutHelper.h"
+#include "Grubs/Flow/UISettings.h"
 #include "Grubs/Flow/DataSnapshot.h"
 #include "Grubs/Game/Dictionary.h"
 
+#include "QelScript/Runtime.h"
+
 #include "XBase/QelAssertCapture.h"
+#include "XBase/QelLiveLevel.h"
 
 #include <cstring>
 #include "XBase/XString.h"
@@ -14,6 +21,22 @@
 namespace {
 
 using SnapshotTest = FlowTest::FlowTest;
+
+// Draws from the logical generator into its live state each pass.
+struct SnapshotDrawerLive
+{
+    uint32_t m_Sum;
+};
+
+class SnapshotDrawer : public QelLiveLevel<TaskObject, SnapshotDrawerLive, 4>
+{
+public:
+    uint32_t LogicalUpdate(uint32_t uClock) override
+    {
+        m_live.m_Sum = m_live.m_Sum * 33 + TaskManager::GetInstance()->LogicalRandom() + uClock;
+        return 33;
+    }
+};
 
 constexpr uint32_t kStreamMark = 2;
 
@@ -75,6 +98,40 @@ TEST_F(SnapshotTest, RestorePutsBackTreeGeneratorAndDictionary)
     XString text;
     Dictionary::GetString(nNew, text);
     EXPECT_STREQ(text.CStr(), "");
+}
+
+// The same world stepped twice from one snapshot gives the same data hash at every pass.
+TEST_F(SnapshotTest, ReplayedPassesHashAlike)
+{
+    ASSERT_EQ(QelScript::Initialise(), S_OK);
+    BuildConsistentSpec(2, 3, 1);
+    MatchSpec::OpenRound();
+    for (TaskObject* pObject : {static_cast<TaskObject*>(new BaseMatchStats()), static_cast<TaskObject*>(new BaseRoundStats()),
+                                static_cast<TaskObject*>(new BaseTurnStats()), static_cast<TaskObject*>(new SnapshotDrawer()),
+                                static_cast<TaskObject*>(new UISettings()), static_cast<TaskObject*>(new KnockOutHelper())})
+        taskMan->AddChild(root, pObject);
+    const uint16_t Flags = 0x0077;
+    DataSnapshot start;
+    start.QueueTake(Flags);
+    Run(1);
+    ASSERT_FALSE(start.HasFailed());
+
+    const auto hashes = [&] {
+        std::vector<uint32_t> out;
+        DataSnapshot pass;
+        for (int i = 0; i < 100; ++i) {
+            pass.QueueTake(Flags);
+            Run(1);
+            out.push_back(pass.GetDataHash());
+        }
+        return out;
+    };
+    const std::vector<uint32_t> first = hashes();
+    start.QueueRestore();
+    Run(1);  // the pass runs, then the restore sets the world back
+    EXPECT_EQ(hashes(), first);
+    EXPECT_NE(first.front(), first.back());
+    QelScript::Shutdown();
 }
 
 // Queue discipline: entries run in order, a second queueing is reported and runs, a ninth entry

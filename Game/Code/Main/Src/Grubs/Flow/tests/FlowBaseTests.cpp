@@ -12,11 +12,13 @@
 #include "Grubs/Flow/BaseTurnEnder.h"
 #include "Grubs/Flow/BaseTurnLogic.h"
 #include "Grubs/Flow/BaseTurnStats.h"
+#include "Grubs/Flow/KnockOutHelper.h"
 #include "Grubs/Flow/RoundEnderCrates.h"
 #include "Grubs/Flow/RoundEnderFastest.h"
 #include "Grubs/Flow/StatsMan.h"
 #include "Grubs/Flow/TallyMan.h"
 #include "Grubs/Flow/TeamLogic.h"
+#include "Grubs/Flow/UISettings.h"
 
 #include "XBase/IXSerializable.h"
 
@@ -198,6 +200,8 @@ TEST_F(FlowBaseTest, EveryFlowClassIsMadeByItsIdentifierAndItsBlockRestoresWhole
         {&BaseMatchStats::c_class, {&BaseEntity::c_class}, 33, {31}},
         {&StatsMan::c_class, {&BaseManager::c_class}, 1225, {}},
         {&TallyMan::c_class, {&BaseManager::c_class}, 219293, {218278, 218279, 218417, 218418, 218419}},
+        {&KnockOutHelper::c_class, {&BaseEntity::c_class}, 17, {}},
+        {&UISettings::c_class, {&BaseEntity::c_class}, 633, {}},
         {&TeamLogic::c_class, {&BaseEntity::c_class}, 1569,
          {36 + 121, 36 + 122, 36 + 123, 36 + 270, 36 + 271, 1236, 1237, 1238, 1239, 1240 + 154, 1240 + 159, 1564, 1567}},
     };

@@ -75,18 +75,12 @@ TEST_F(TaskTreeTest, TheLogicalPassPumpsInOrderThenWalksWithTheModeSet)
 {
     GameHooks& hooks = GetGameHooks();
     hooks.pfnPlatformPump = [] { LogCall("platform"); };
-    hooks.pfnReplayBeforeInput = [] { LogCall("replay-in"); };
     hooks.pfnNetGamePump = [] { LogCall("net"); };
     hooks.pfnUsersUpdate = [] { LogCall("users"); };
     hooks.pfnGuiInputRoute = [](uint32_t uClock) { LogCall("gui-input " + std::to_string(uClock)); };
-    hooks.pfnReplayAfterInput = [] { LogCall("replay-out"); };
     hooks.pfnNetGameSendInput = [] { LogCall("net-send"); };
     hooks.pfnFrontEndScreens = [] { LogCall("screens"); };
     hooks.pfnHelperHook = [] { LogCall("helper"); };
-    hooks.pfnServiceSnapshots = [] {
-        LogCall("snapshots in-update=" + std::to_string(TaskMan::GetInstance()->IsInUpdate()) +
-                " mode=" + std::to_string(Property::g_Mode));
-    };
     auto pRoot = MakeRoot();
     pRoot->onLogical = [this] {
         LogCall("mode=" + std::to_string(Property::g_Mode) + " in-update=" + std::to_string(taskMan->IsInUpdate()));
@@ -104,9 +98,8 @@ TEST_F(TaskTreeTest, TheLogicalPassPumpsInOrderThenWalksWithTheModeSet)
     EXPECT_EQ(taskMan->LogicalUpdate(0), 33u);
     pumped.Release();
     Gui::Done();
-    EXPECT_EQ(CallLog(), (Log{"platform", "replay-in", "net", "users", "gui-input 100", "replay-out", "net-send",
-                              "screens", "gui", "helper", "root L133", "mode=1 in-update=1",
-                              "snapshots in-update=0 mode=1"}));
+    EXPECT_EQ(CallLog(), (Log{"platform", "net", "users", "gui-input 100", "net-send", "screens", "gui", "helper",
+                              "root L133", "mode=1 in-update=1"}));
     EXPECT_EQ(Property::g_Mode, Property::kMode_Outside);
 }
 
