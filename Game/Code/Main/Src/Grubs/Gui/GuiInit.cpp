@@ -10,6 +10,7 @@
 #include "Grubs/Gui/GuiPumpImpl.h"
 #include "Grubs/Gui/GuiScreenImpl.h"
 #include "Grubs/Gui/GuiTestItemImpl.h"
+#include "Grubs/Gui/GuiTextEditItemImpl.h"
 #include "Grubs/Gui/GuiTextItemImpl.h"
 #include "Grubs/Gui/GuiTextLibImpl.h"
 #include "Grubs/Gui/GuiTypeLibImpl.h"
@@ -37,6 +38,7 @@ constexpr GuiFactoryRow kGuiFactories[] = {
     {Gui::FlowItemImpl::g_TypeId, &Gui::FlowItemImpl::Factory},
     {Gui::FormItemImpl::g_TypeId, &Gui::FormItemImpl::Factory},
     {Gui::VideoItemImpl::g_TypeId, &Gui::VideoItemImpl::Factory},
+    {Gui::TextEditItemImpl::g_TypeId, &Gui::TextEditItemImpl::Factory},
 };
 
 // A root built in code: named, no cursor, the flags, the screen's full size.
