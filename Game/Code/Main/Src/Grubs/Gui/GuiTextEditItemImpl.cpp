@@ -99,6 +99,12 @@ void TextEditItemImpl::GetTypeId(uint32_t& TypeId) const
     TypeId = g_TypeId;
 }
 
+void TextEditItemImpl::SetFlags(uint32_t FlagsToSet, uint32_t FlagsToClear)
+{
+    if ((FlagsToSet & kBaseFlag_KillPending) && !AreAnyFlags(kBaseFlag_KillPending)) SetEditing(false);
+    BaseItemImpl::SetFlags(FlagsToSet, FlagsToClear);
+}
+
 void TextEditItemImpl::Changed()
 {
     SetFlags(kBaseFlag_Changed, 0);

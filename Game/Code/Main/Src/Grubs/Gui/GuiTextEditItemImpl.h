@@ -82,6 +82,9 @@ public:
     bool IsKindOf(uint32_t TypeId) const override;
     void GetTypeId(uint32_t& TypeId) const override;
     bool HandleEvent(BaseEventImpl* Event) override;
+    // A queued kill (Ref::Kill, Ref::QueueKill) ends the edit first, so the focus is free again;
+    // once the kill is pending the item does not edit again.
+    void SetFlags(uint32_t FlagsToSet, uint32_t FlagsToClear) override;
     // Rebuilds the text ("Font" unless set) and cursor instances after a change.
     void Load() override;
     int32_t Draw(int32_t Order, const ChildLayout& Transform) override;

@@ -15,6 +15,7 @@
 #include "Grubs/Gui/GuiEvents.h"
 #include "Grubs/Gui/GuiFlowItemImpl.h"
 #include "Grubs/Gui/GuiFormItemImpl.h"
+#include "Grubs/Gui/GuiGridItem.h"
 #include "Grubs/Gui/GuiGridItemImpl.h"
 #include "Grubs/Gui/GuiIconItemImpl.h"
 #include "Grubs/Gui/GuiInit.h"

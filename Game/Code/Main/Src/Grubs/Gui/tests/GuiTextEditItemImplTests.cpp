@@ -199,6 +199,16 @@ TEST_F(TextEditTest, FocusAndNavigationDriveTheStates)
     EXPECT_EQ(m_asserts.Count(), 0u);
 }
 
+TEST_F(TextEditTest, AQueuedKillEndsTheEditForGood)
+{
+    StartEditing();
+    edit.QueueKill();
+    EXPECT_FALSE(edit->IsEditing());
+    edit->SetEditing(true);
+    EXPECT_FALSE(edit->IsEditing());
+    EXPECT_TRUE(kinds.empty());
+}
+
 TEST_F(TextEditTest, ASucceededInviteCheckEndsTheEditSilently)
 {
     QelPtr<GrubsTest::FakeGamePlatform> platform = new GrubsTest::FakeGamePlatform;
