@@ -27,11 +27,23 @@ public:
     virtual void ResumeCategory(uint32_t uCategory) = 0;
 };
 
+// One movie program-wide, shown in a render instance the manager is given at start.
 class IXMovieManager : public IXUnknown
 {
 public:
     virtual HRESULT Initialise(uint32_t uArgument) = 0;
+    // Starts the manager on the render instance that shows the frames.
+    virtual HRESULT Initialise(IXUnknown* pRenderInstance) = 0;
     virtual HRESULT Update(uint32_t uStepMs) = 0;
+    // Two option flags for the next play; a looping list starts again after its last movie.
+    virtual void SetOptions(uint8_t uSecondOption, uint8_t uLoop) = 0;
+    // Plays one movie (the player appends the file extension) and marks the manager playing.
+    virtual HRESULT Play(const char* pszPath, uint32_t uFrameWidth, uint32_t uFrameHeight, float fVolume) = 0;
+    // Plays the paths one after the other.
+    virtual HRESULT PlayList(uint32_t uCount, const char* const* ppszPaths, uint32_t uFrameWidth, uint32_t uFrameHeight,
+                             float fVolume) = 0;
+    // Stops the player and clears the playing mark.
+    virtual void Stop() = 0;
 };
 
 // Every live particle effect keeps a pause count; an effect with a count above 0 stands still.

@@ -375,6 +375,14 @@ void QelTaskAppBase::CreateMovieManager(uint32_t uArgument)
     if (m_MovieManager) m_MovieManager->Initialise(uArgument);
 }
 
+void QelTaskAppBase::CreateMovieManager(IXUnknown* pRenderInstance)
+{
+    QELASSERT(!m_MovieManager);
+    if (m_MovieManager) return;
+    m_MovieManager = CreateByClassId<IXMovieManager>(CLSID_XMovieManager, IID_IXMovieManager);
+    if (m_MovieManager) m_MovieManager->Initialise(pRenderInstance);
+}
+
 void QelTaskAppBase::DestroyMovieManager()
 {
     QELASSERT(m_MovieManager);

@@ -102,6 +102,8 @@ class QelTaskAppBase : public Qel3dAppBase
 
     // Each manager is made once (a second call is reported) by class identifier and initialised.
     void CreateMovieManager(uint32_t uArgument);
+    // The form that starts the manager on the render instance the movie is shown in.
+    void CreateMovieManager(IXUnknown* pRenderInstance);
     void DestroyMovieManager();
     void CreateAnalyticsManager(const GUID& clsid, IXUnknown* pSettings);
     void CreateHttpManager(IXUnknown* pSettings);

@@ -18,7 +18,9 @@
 #include "Grubs/Gui/GuiObjectImpl.h"
 #include "Grubs/Gui/GuiTextItemImpl.h"
 #include "Grubs/Gui/GuiTextLibImpl.h"
+#include "Grubs/Gui/GuiTextEditItemImpl.h"
 #include "Grubs/Gui/GuiTypeLibImpl.h"
+#include "Grubs/Gui/GuiVideoItemImpl.h"
 
 #include "QelScript/Datum.h"
 #include "QelScript/QelScript.h"
@@ -179,8 +181,8 @@ constexpr GuiClassRow kGuiClassRows[] = {
     {"TextItemImpl", GuiRecordKind::kItem, kGuiTextFields, &Gui::TextItemImpl::Factory},
     {"IconItemImpl", GuiRecordKind::kItem, kGuiIconFields, &Gui::IconItemImpl::Factory},
     {"MeshItemImpl", GuiRecordKind::kItem, kGuiMeshFields, &Gui::MeshItemImpl::Factory},
-    {"VideoItemImpl", GuiRecordKind::kItem, kGuiVideoFields, nullptr},
-    {"TextEditItemImpl", GuiRecordKind::kItem, kGuiTextEditFields, nullptr},
+    {"VideoItemImpl", GuiRecordKind::kItem, kGuiVideoFields, &Gui::VideoItemImpl::Factory},
+    {"TextEditItemImpl", GuiRecordKind::kItem, kGuiTextEditFields, &Gui::TextEditItemImpl::Factory},
     {"PageStyle", GuiRecordKind::kStyle, kGuiPageStyleFields, nullptr},
     {"ParagraphStyle", GuiRecordKind::kStyle, kGuiParagraphStyleFields, nullptr},
     {"FontStyle", GuiRecordKind::kStyle, kGuiFontStyleFields, nullptr},

@@ -209,10 +209,38 @@ HRESULT FakeMovieManager::Initialise(uint32_t uArgument)
     return S_OK;
 }
 
+HRESULT FakeMovieManager::Initialise(IXUnknown* pRenderInstance)
+{
+    LogCall(std::string("MovieManager.Initialise ") + (pRenderInstance ? "instance" : "none"));
+    return S_OK;
+}
+
 HRESULT FakeMovieManager::Update(uint32_t uStepMs)
 {
     LogCall("MovieManager.Update " + std::to_string(uStepMs));
     return S_OK;
+}
+
+void FakeMovieManager::SetOptions(uint8_t uSecondOption, uint8_t uLoop)
+{
+    LogCall("MovieManager.SetOptions " + std::to_string(uSecondOption) + " " + std::to_string(uLoop));
+}
+
+HRESULT FakeMovieManager::Play(const char* pszPath, uint32_t, uint32_t, float)
+{
+    LogCall(std::string("MovieManager.Play ") + pszPath);
+    return S_OK;
+}
+
+HRESULT FakeMovieManager::PlayList(uint32_t uCount, const char* const*, uint32_t, uint32_t, float)
+{
+    LogCall("MovieManager.PlayList " + std::to_string(uCount));
+    return S_OK;
+}
+
+void FakeMovieManager::Stop()
+{
+    LogCall("MovieManager.Stop");
 }
 
 HRESULT FakeAnalyticsManager::Initialise(IXUnknown*)

@@ -140,7 +140,13 @@ class FakeMovieManager : public QelObject<IXMovieManager, QEL::OnHeap>
         QEL_INTERFACE_ENTRY(IXMovieManager)
     QEL_END_INTERFACE_MAP()
     HRESULT Initialise(uint32_t uArgument) override;
+    HRESULT Initialise(IXUnknown* pRenderInstance) override;
     HRESULT Update(uint32_t uStepMs) override;
+    void SetOptions(uint8_t uSecondOption, uint8_t uLoop) override;
+    HRESULT Play(const char* pszPath, uint32_t uFrameWidth, uint32_t uFrameHeight, float fVolume) override;
+    HRESULT PlayList(uint32_t uCount, const char* const* ppszPaths, uint32_t uFrameWidth, uint32_t uFrameHeight,
+                     float fVolume) override;
+    void Stop() override;
 };
 
 class FakeAnalyticsManager : public QelObject<IXAnalyticsManager, QEL::OnHeap>

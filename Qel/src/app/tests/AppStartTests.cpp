@@ -215,6 +215,12 @@ TEST_F(AppTest, ManagersMadeOnDemandAreMadeOnceAndUpdatedEachFrame)
     QelAssertCapture capture;
     app->DestroyMovieManager();
     EXPECT_TRUE(capture.Saw("m_MovieManager"));
+
+    // The form for a movie shown in a render instance hands the instance on.
+    AppLog().clear();
+    app->CreateMovieManager(static_cast<IXUnknown*>(nullptr));
+    EXPECT_EQ(AppLog(), (Log{"MovieManager.Initialise none"}));
+    app->DestroyMovieManager();
 }
 
 TEST_F(AppTest, GraphicsLossAndRestoreReachTheOpenGlResourceManager)

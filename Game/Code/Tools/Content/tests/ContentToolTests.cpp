@@ -365,6 +365,15 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
         {"data/FrontEnd.gui.txt", "    StdPara\n",
          "    Cut { Type = Raw; Bytes { Hash = GridItemImpl; U32 = 5381; Hash = Cut; U32 = 3; } }\n    StdPara\n",
          "'Cut' does not"},
+        // The video and text edit items build through their factories.
+        {"data/FrontEnd.gui.txt", "    StdPara\n",
+         "    Clip { Type = Raw; Bytes { Hash = VideoItemImpl; U32 = 5381; Hash = Clip; U32 = 3; U8 = 255; U8 = 255;"
+         " F32 = 0; F32 = 0; U32 = 5381; U32 = 0; U32 = 640; } }\n    StdPara\n",
+         "'Clip' does not build"},
+        {"data/FrontEnd.gui.txt", "    StdPara\n",
+         "    Entry { Type = Raw; Bytes { Hash = TextEditItemImpl; U32 = 5381; Hash = Entry; U32 = 3; U8 = 255; U8 = 255;"
+         " F32 = 0; F32 = 0; U32 = 5381; U32 = 5381; U8 = 15; } }\n    StdPara\n",
+         "'Entry' does not build"},
         {"data/language/AllTextEng.txt", "    Gui.Common.Yes = \"Yes\";\n", "", "lacks the key 'Gui.Common.Yes'"},
         {"data/language/AllTextEng.txt", "    Gui.Common.Percent = \"#Value#%\";\n", "",
          "lacks the key 'Gui.Common.Percent', which the game's code names"},

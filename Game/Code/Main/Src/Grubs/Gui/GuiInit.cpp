@@ -10,9 +10,11 @@
 #include "Grubs/Gui/GuiPumpImpl.h"
 #include "Grubs/Gui/GuiScreenImpl.h"
 #include "Grubs/Gui/GuiTestItemImpl.h"
+#include "Grubs/Gui/GuiTextEditItemImpl.h"
 #include "Grubs/Gui/GuiTextItemImpl.h"
 #include "Grubs/Gui/GuiTextLibImpl.h"
 #include "Grubs/Gui/GuiTypeLibImpl.h"
+#include "Grubs/Gui/GuiVideoItemImpl.h"
 
 #include <iterator>
 
@@ -35,6 +37,8 @@ constexpr GuiFactoryRow kGuiFactories[] = {
     {Gui::GridItemImpl::g_TypeId, &Gui::GridItemImpl::Factory},
     {Gui::FlowItemImpl::g_TypeId, &Gui::FlowItemImpl::Factory},
     {Gui::FormItemImpl::g_TypeId, &Gui::FormItemImpl::Factory},
+    {Gui::VideoItemImpl::g_TypeId, &Gui::VideoItemImpl::Factory},
+    {Gui::TextEditItemImpl::g_TypeId, &Gui::TextEditItemImpl::Factory},
 };
 
 // A root built in code: named, no cursor, the flags, the screen's full size.

@@ -335,6 +335,11 @@ public:
     int32_t GetWorldPosition(float (&Position)[3]) const;
     void SetUniform(const char* pszNode, const char* pszUniform, float Value) const;
 
+    // The movie of the referenced video item (GuiVideoItemImpl.h): one short name, or a list of
+    // names in 64-byte entries.
+    void SetMovie(const Text& Name) const;
+    void SetMovieList(int32_t Count, const char (*pNames)[64]) const;
+
     // Operations on the referenced test menu, defined with it (GuiTestItemImpl.h). An empty
     // handle does nothing and answers an empty handle or the empty text.
     //

@@ -147,7 +147,7 @@ void TestItemImpl::SetOpen(TestItemImpl* Item, int32_t UserIndex, bool bOpen)
     if (!Item) return;
     if (bOpen) {
         if (Item->AreAnyFlags(kTestFlag_Open) || Item->GetCount() == 0) return;
-        Item->SetFlags(uint32_t{kBaseFlag_Shown} | kTestFlag_Open, 0);
+        Item->SetFlags(kBaseFlag_Shown | kTestFlag_Open, 0);
         for (int32_t i = 0; i < Item->GetCount(); ++i) Item->GetChild(i)->SetFlags(kBaseFlag_Shown, kTestFlag_Open);
         SelectByOrdinal(Item, UserIndex, 1);
         Item->m_SwingAngle = 0.0f;
@@ -213,7 +213,7 @@ void TestItemImpl::LayOutEntries()
     }
 
     const float w = GetWidth();
-    if (AreAnyFlags(uint32_t{kTestFlag_Bar} | kTestFlag_Horizontal)) {
+    if (AreAnyFlags(kTestFlag_Bar | kTestFlag_Horizontal)) {
         float x = -w / 2.0f;
         for (const int32_t Index : Menu) {
             if (Index < 0) continue;

@@ -24,12 +24,9 @@
 namespace Gui {
 
 // The test item's own bits of the flags word.
-enum TestFlag : uint32_t
-{
-    kTestFlag_Open = 0x40,                           // the menu's entries show
-    kTestFlag_Bar = kBaseFlag_StackVertical,         // keeps its width, sits against its parent's edge
-    kTestFlag_Horizontal = kBaseFlag_StackHorizontal,  // the entries form a row
-};
+inline constexpr uint32_t kTestFlag_Open = 0x40;                           // the menu's entries show
+inline constexpr uint32_t kTestFlag_Bar = kBaseFlag_StackVertical;         // keeps its width, sits against its parent's edge
+inline constexpr uint32_t kTestFlag_Horizontal = kBaseFlag_StackHorizontal;  // the entries form a row
 
 class TestItemImpl : public ListItemImpl
 {

@@ -30,4 +30,7 @@ public:
     // The session check of the online reports: the current session's data value is not numeric,
     // or the session exists and its first state flag is clear. False without a session.
     virtual bool PassesSessionCheck() = 0;
+    // True when the process-wide "InviteCheck" request has been answered with success (false
+    // before the first check): a text edit then stops editing.
+    virtual bool IsInviteCheckSucceeded() = 0;
 };

@@ -185,9 +185,11 @@ public:
         CallLog().push_back("FinderCanAdvertise " + std::to_string(uValue));
     }
     bool PassesSessionCheck() override { return hasSession && sessionCheck; }
+    bool IsInviteCheckSucceeded() override { return inviteCheckSucceeded; }
 
     bool hasSession = false;
     bool sessionCheck = true;
+    bool inviteCheckSucceeded = false;
     bool onlineTransport = false;
     std::vector<PlatformRef> sessionGamers;
     std::vector<PlatformRef> rivals;

@@ -1,9 +1,10 @@
 // Item records of any bytes, built into items as the shipped "data:/FrontEnd.gui" would have
 // them built. The first byte picks a registered item class (its low seven bits) and the file's
 // byte order (its top bit); the remaining bytes are the record's content after its type and
-// handler ids, in a one-record file written by the GUI file writer. The item is created, shown,
-// sized and drawn at the headless screen (a form after navigating from each of its pages), and
-// no read of any factory, nested ones included, leaves the record.
+// handler ids, in a one-record file written by the GUI file writer. Each input starts the GUI;
+// the item is created, shown, sized and drawn at the headless screen (a form after navigating
+// from each of its pages), then lives under "GuiMain" for two pumps with user 0 enabled. No read
+// of any factory, nested ones included, leaves the record, and the GUI's end leaves nothing.
 
 #include "Grubs/Gui/GuiBaseItem.h"
 #include "Grubs/Gui/GuiBaseItemImpl.h"
@@ -14,15 +15,21 @@
 #include "Grubs/Gui/GuiEvents.h"
 #include "Grubs/Gui/GuiFlowItemImpl.h"
 #include "Grubs/Gui/GuiFormItemImpl.h"
+#include "Grubs/Gui/GuiGridItem.h"
 #include "Grubs/Gui/GuiGridItemImpl.h"
 #include "Grubs/Gui/GuiIconItemImpl.h"
+#include "Grubs/Gui/GuiInit.h"
+#include "Grubs/Gui/GuiKillImpl.h"
 #include "Grubs/Gui/GuiListItemImpl.h"
 #include "Grubs/Gui/GuiMeshItemImpl.h"
+#include "Grubs/Gui/GuiPumpImpl.h"
 #include "Grubs/Gui/GuiScreenImpl.h"
+#include "Grubs/Gui/GuiTextEditItemImpl.h"
 #include "Grubs/Gui/GuiTextItemImpl.h"
 #include "Grubs/Gui/GuiTextLibImpl.h"
 #include "Grubs/Gui/GuiTextTableWriter.h"
 #include "Grubs/Gui/GuiTypeLibImpl.h"
+#include "Grubs/Gui/GuiVideoItemImpl.h"
 
 #include "XBase/fuzz/FuzzSupport.h"
 
@@ -62,6 +69,8 @@ const GuiFuzzClass kGuiFuzzClasses[] = {
     {Gui::IconItemImpl::g_TypeId, &GuiFuzzChecked<&Gui::IconItemImpl::Factory>},
     {Gui::MeshItemImpl::g_TypeId, &GuiFuzzChecked<&Gui::MeshItemImpl::Factory>},
     {Gui::FlowItemImpl::g_TypeId, &GuiFuzzChecked<&Gui::FlowItemImpl::Factory>},
+    {Gui::VideoItemImpl::g_TypeId, &GuiFuzzChecked<&Gui::VideoItemImpl::Factory>},
+    {Gui::TextEditItemImpl::g_TypeId, &GuiFuzzChecked<&Gui::TextEditItemImpl::Factory>},
 };
 constexpr size_t kGuiFuzzClassCount = sizeof(kGuiFuzzClasses) / sizeof(kGuiFuzzClasses[0]);
 
@@ -161,6 +170,12 @@ void GuiFuzzWriteLeafSeeds()
         Gui::DataFileWriter::Record& flow = GuiFuzzLeaf(GuiFuzzBase(writer.AddRecord(4), "Flow", 0x3).U32(1), "Corner").U32(0);
         flow.TextId("Gui.Flow");
         QelFuzzWriteSeed("flow" + suffix, GuiFuzzSeed(GuiFuzzSelector(Gui::FlowItemImpl::g_TypeId, order), flow));
+        Gui::DataFileWriter::Record& video = GuiFuzzBase(writer.AddRecord(5), "Video", 0x3).U32(5).Bytes("Intro", 5);
+        video.U32(640).U32(360).Byte(1).Byte(0);
+        QelFuzzWriteSeed("video" + suffix, GuiFuzzSeed(GuiFuzzSelector(Gui::VideoItemImpl::g_TypeId, order), video));
+        Gui::DataFileWriter::Record& edit = GuiFuzzBase(writer.AddRecord(6), "Edit", 0x47).TextId("Gui.Prompt").Byte(18);
+        edit.Colour(255, 1, 2, 3).Colour(0, 0, 0, 0).U32(Gui::g_RightAlignId).U32(16);
+        QelFuzzWriteSeed("text-edit" + suffix, GuiFuzzSeed(GuiFuzzSelector(Gui::TextEditItemImpl::g_TypeId, order), edit));
     }
     Gui::DataFileWriter writer;
     QelFuzzWriteSeed("text-long-name", GuiFuzzSeed(GuiFuzzSelector(Gui::TextItemImpl::g_TypeId, std::endian::little),
@@ -180,6 +195,29 @@ void GuiFuzzNavigate(Gui::BaseItemImpl* Item)
     }
 }
 
+// What the game's input set-up gives the GUI, cut to what the items read.
+Gui::CoreSettings GuiFuzzSettings()
+{
+    Gui::CoreSettings settings;
+    settings.HalfSize = {512.0f, 288.0f};
+    settings.Size = {1024.0f, 576.0f};
+    settings.NavigateUpChannel = 10;
+    settings.NavigateDownChannel = 11;
+    settings.SelectChannel = 20;
+    return settings;
+}
+
+const std::string& GuiFuzzTextTable()
+{
+    static const std::string table = [] {
+        Gui::TextTableWriter texts;
+        texts.Add("Gui.Prompt", "Press to play");
+        texts.Add("Gui.Flow", "Hi {font Big}there {item Corner}{icon tl Corner} {Para}x");
+        return texts.Write();
+    }();
+    return table;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -188,16 +226,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     GuiFuzzWriteBaseSeeds();
     GuiFuzzWriteListSeeds();
     GuiFuzzWriteLeafSeeds();
-    Gui::TypeLibImpl::Clear();
-    for (const GuiFuzzClass& entry : kGuiFuzzClasses) Gui::TypeLibImpl::Add(entry.TypeId, entry.pfnFactory);
-    Gui::TextTableWriter texts;
-    texts.Add("Gui.Prompt", "Press to play");
-    texts.Add("Gui.Flow", "Hi {font Big}there {item Corner}{icon tl Corner} {Para}x");
-    const std::string table = texts.Write();
-    Gui::TextLibImpl::Init();
-    Gui::TextLibImpl::ParseMain(0, reinterpret_cast<const uint8_t*>(table.data()), table.size());
-    Gui::ScreenImpl::Init({1024.0f, 576.0f}, {512.0f, 288.0f});
-    Gui::ChatImpl::Init();
     return 0;
 }
 
@@ -209,7 +237,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     writer.AddItem(kGuiFuzzItemId, entry.TypeId).Bytes(pData + 1, nSize - 1);
     const std::string file = writer.Write();
 
-    Gui::DataLibImpl::Init();
+    // The GUI's start registers its own factories; the checked ones replace them.
+    Gui::Init(GuiFuzzSettings());
+    Gui::TypeLibImpl::Clear();
+    for (const GuiFuzzClass& fuzzClass : kGuiFuzzClasses) Gui::TypeLibImpl::Add(fuzzClass.TypeId, fuzzClass.pfnFactory);
+    const std::string& table = GuiFuzzTextTable();
+    Gui::TextLibImpl::ParseMain(0, reinterpret_cast<const uint8_t*>(table.data()), table.size());
     QelFuzzRequire(Gui::DataLibImpl::Parse(reinterpret_cast<const uint8_t*>(file.data()), file.size()), "a written file loads");
     {
         Gui::Ref<Gui::BaseItemImpl> item;
@@ -223,7 +256,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         item->Draw(0, Gui::ChildLayout::Identity());
         Gui::ScreenImpl::HitTest({0.0f, 0.0f});
         Gui::ScreenImpl::RecycleHitRegions();
+        FeGetGuiRootGrid().AddChild(item);
+        Gui::CoreImpl::Enable(0, true);
+        Gui::CoreImpl::SetInput(0, 20, 1.0f);
+        Gui::CoreImpl::Pump();
+        Gui::CoreImpl::Pump();
     }
-    Gui::DataLibImpl::Done();
+    Gui::Done();
+    QelFuzzRequire(Gui::KillImpl::GetCount() == 0 && Gui::PumpImpl::GetCount() == 0, "no list entry is left");
+    QelFuzzRequire(!FeGetGuiRootGrid() && Gui::TypeLibImpl::GetCount() == 0 && !Gui::DataLibImpl::HasBody() &&
+                       !Gui::TextLibImpl::HasMainTable() && Gui::ChatImpl::GetItemCount() == 0,
+                   "no item or table is left");
     return 0;
 }

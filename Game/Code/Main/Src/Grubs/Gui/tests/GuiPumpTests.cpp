@@ -9,8 +9,10 @@
 #include "Grubs/Gui/GuiListItemImpl.h"
 #include "Grubs/Gui/GuiMeshItemImpl.h"
 #include "Grubs/Gui/GuiTestItemImpl.h"
+#include "Grubs/Gui/GuiTextEditItemImpl.h"
 #include "Grubs/Gui/GuiTextItemImpl.h"
 #include "Grubs/Gui/GuiTextLibImpl.h"
+#include "Grubs/Gui/GuiVideoItemImpl.h"
 
 #include "XBase/QelAssertCapture.h"
 
@@ -92,9 +94,11 @@ TEST_F(PumpTest, StartUpBuildsTheRootsRegistersTheClassesAndStartsTheUsersLocked
 
     for (const uint32_t TypeId : {Gui::BaseItemImpl::g_TypeId, Gui::TextItemImpl::g_TypeId, Gui::IconItemImpl::g_TypeId,
                                   Gui::MeshItemImpl::g_TypeId, Gui::ListItemImpl::g_TypeId, Gui::GridItemImpl::g_TypeId,
-                                  Gui::FlowItemImpl::g_TypeId, Gui::FormItemImpl::g_TypeId})
+                                  Gui::FlowItemImpl::g_TypeId, Gui::FormItemImpl::g_TypeId, Gui::VideoItemImpl::g_TypeId,
+                                  Gui::TextEditItemImpl::g_TypeId})
         EXPECT_TRUE(Gui::TypeLibImpl::Find(TypeId)) << TypeId;
     EXPECT_FALSE(Gui::TypeLibImpl::Find(Gui::TestItemImpl::g_TypeId));
+    EXPECT_EQ(Gui::TypeLibImpl::GetCount(), 10);
 
     // Disable and lock counts 1: one enable makes a user enabled and unlocked.
     for (int32_t u = 0; u < Gui::kMaxUsers; ++u) {

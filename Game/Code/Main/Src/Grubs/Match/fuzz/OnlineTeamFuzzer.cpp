@@ -65,6 +65,7 @@ public:
     }
     void FinderCanAdvertise(uint32_t) override {}
     bool PassesSessionCheck() override { return false; }
+    bool IsInviteCheckSucceeded() override { return false; }
 
     std::vector<PlatformRef> rivals;
 };
