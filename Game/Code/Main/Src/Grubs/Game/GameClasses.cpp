@@ -32,6 +32,8 @@
 #include "Grubs/Landscape/LandscapeMan.h"
 #include "Grubs/Landscape/RandomLandscape.h"
 #include "Grubs/Payloads/BasePayload.h"
+#include "Grubs/Physics/DynamicWaterDrainMan.h"
+#include "Grubs/Physics/DynamicWaterEmitterMan.h"
 #include "Grubs/Physics/PhysicalEntity.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Physics/Postmaster.h"
@@ -82,6 +84,8 @@ void RegisterGameClasses()
         &Postmaster::c_class,
         // Behind the game's own list: the physics classes first, then the rest.
         &PhysicalEntity::c_class,
+        &DynamicWaterDrainMan::c_class,
+        &DynamicWaterEmitterMan::c_class,
         &ResourceGroupMan::c_class,
         &GrubPoser::c_class,
         &GrubPoserCore::c_class,
