@@ -35,6 +35,7 @@
 #include "Grubs/Physics/DynamicWaterDrainMan.h"
 #include "Grubs/Physics/DynamicWaterEmitterMan.h"
 #include "Grubs/Physics/PhysicalEntity.h"
+#include "Grubs/Physics/PhysicsObject.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Physics/Postmaster.h"
 #include "Grubs/Game/ResourceGroupMan.h"
@@ -84,6 +85,7 @@ void RegisterGameClasses()
         &Postmaster::c_class,
         // Behind the game's own list: the physics classes first, then the rest.
         &PhysicalEntity::c_class,
+        &PhysicsObject::c_class,
         &DynamicWaterDrainMan::c_class,
         &DynamicWaterEmitterMan::c_class,
         &ResourceGroupMan::c_class,
