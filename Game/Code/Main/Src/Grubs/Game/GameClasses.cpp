@@ -32,6 +32,7 @@
 #include "Grubs/Landscape/LandscapeMan.h"
 #include "Grubs/Landscape/RandomLandscape.h"
 #include "Grubs/Payloads/BasePayload.h"
+#include "Grubs/Physics/Anchor.h"
 #include "Grubs/Physics/DynamicWaterDrainMan.h"
 #include "Grubs/Physics/DynamicWaterEmitterMan.h"
 #include "Grubs/Physics/PhysicalEntity.h"
@@ -86,6 +87,7 @@ void RegisterGameClasses()
         // Behind the game's own list: the physics classes first, then the rest.
         &PhysicalEntity::c_class,
         &PhysicsObject::c_class,
+        &Anchor::c_class,
         &DynamicWaterDrainMan::c_class,
         &DynamicWaterEmitterMan::c_class,
         &ResourceGroupMan::c_class,

@@ -53,8 +53,9 @@ float GameOption(const char* pszKey, float fDefault)
     return fValue;
 }
 
-// Whether the graphical resource manager knows the resource; false without a manager.
-bool HasGraphicalResource(const char* pszName)
+}  // namespace
+
+bool PhysicsObject::HasGraphicalResource(const char* pszName)
 {
     if (!Qelmo::Exists()) return false;
     const QelPtr<IXUnknown> pManager = Qelmo::Get()->GetInstance(CLSID_XGraphicalResourceManager);
@@ -66,21 +67,20 @@ bool HasGraphicalResource(const char* pszName)
     return pGrm->GetDescriptor(pszName) != nullptr;
 }
 
-// A child task object of the class, started, under the tree's root and suspended; null when the
-// object manager cannot make one.
-template <class T>
-QelPtr<T> MakeSuspendedChild(const GUID& clsid, const QelClass& record)
+QelPtr<BaseMesh> PhysicsObject::MakeSuspendedMesh()
 {
-    const QelPtr<IXSerializable> pTask = CreateGameObject<IXSerializable>(clsid, IID_IXSerializable);
+    const QelPtr<IXSerializable> pTask = CreateGameObject<IXSerializable>(CLSID_BaseMesh, IID_IXSerializable);
     TaskObject* pObject = pTask ? static_cast<TaskObject*>(static_cast<IXSerializable*>(pTask)) : nullptr;
-    if (!pObject || !pObject->GetClass() || !pObject->GetClass()->IsKindOf(&record)) return nullptr;
-    QelPtr<T> pChild = static_cast<T*>(pObject);
-    pChild->Start();
+    if (!pObject || !pObject->GetClass() || !pObject->GetClass()->IsKindOf(&BaseMesh::c_class)) return nullptr;
+    QelPtr<BaseMesh> pMesh = static_cast<BaseMesh*>(pObject);
+    pMesh->Start();
     TaskMan* pTaskMan = TaskMan::GetInstance();
-    if (pTaskMan && pTaskMan->GetRoot()) pTaskMan->AddChild(pTaskMan->GetRoot(), pChild);
-    pChild->Disable();
-    return pChild;
+    if (pTaskMan && pTaskMan->GetRoot()) pTaskMan->AddChild(pTaskMan->GetRoot(), pMesh);
+    pMesh->Disable();
+    return pMesh;
 }
+
+namespace {
 
 void PlayOneShot(const char* pszEvent, const XVector2f& at, uint32_t uCount, const char* const* ppszNames,
                  const float* pfValues)
@@ -115,7 +115,7 @@ void PhysicsObject::Start()
 {
     LiveLevel::Start();
     m_fZOffset = GameOption("PhysicsObjectsZOffset", 0.0f);
-    m_pMesh = MakeSuspendedChild<BaseMesh>(CLSID_BaseMesh, BaseMesh::c_class);
+    m_pMesh = MakeSuspendedMesh();
     if (m_pSpinSound) m_pSpinSound->Destroy();
     m_pSpinSound = CreateGameSound("");
 }

@@ -172,6 +172,11 @@ protected:
     void PlaceMesh();
     // A vector of the object's frame turned into the world by the avatar's angle.
     XVector2f ToWorld(const float* pfLocal) const;
+    // A mesh entity, started, under the task tree's root and suspended; null without an object
+    // manager that makes one.
+    static QelPtr<BaseMesh> MakeSuspendedMesh();
+    // Whether the graphical resource manager has the resource; false without one.
+    static bool HasGraphicalResource(const char* pszName);
 
     QelPtr<BaseMesh> m_pMesh;
     QelPtr<IGameSound> m_pSpinSound;
