@@ -36,6 +36,7 @@
 #include "Grubs/Physics/DynamicWaterDrainMan.h"
 #include "Grubs/Physics/DynamicWaterEmitterMan.h"
 #include "Grubs/Physics/PhysicalEntity.h"
+#include "Grubs/Physics/PhysicsChain.h"
 #include "Grubs/Physics/PhysicsObject.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Physics/Postmaster.h"
@@ -90,6 +91,7 @@ void RegisterGameClasses()
         &Anchor::c_class,
         &DynamicWaterDrainMan::c_class,
         &DynamicWaterEmitterMan::c_class,
+        &PhysicsChain::c_class,
         &ResourceGroupMan::c_class,
         &GrubPoser::c_class,
         &GrubPoserCore::c_class,
