@@ -20,7 +20,9 @@ constexpr uint32_t kStillUpdates = 19;
 
 uint32_t RoundedMs(float fSeconds)
 {
+    // Only a restored run holds an interval outside [0, 4294967 s] or one that is not a number.
     const float fMs = std::round(fSeconds * 1000.0f);
+    if (!(fMs > 0.0f)) return 0;
     return fMs >= 4294967295.0f ? 0xFFFFFFFFu : static_cast<uint32_t>(fMs);
 }
 

@@ -13,6 +13,7 @@
 #include "Grubs/Physics/PhysicsDefs.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Physics/Postmaster.h"
+#include "Grubs/Physics/WaterMath.h"
 #include "Grubs/Physics/SensorCatalogue.h"
 #include "Grubs/Physics/WorldEnvironment.h"
 #include "Grubs/World/ActivityMan.h"
@@ -87,6 +88,12 @@ void PlayOneShot(const char* pszEvent, const XVector2f& at, uint32_t uCount, con
 {
     if (const QelPtr<IGameSoundMan> pSounds = FindGameSoundMan())
         pSounds->PlaySound(pszEvent, {at.x, at.y, 0.0f}, uCount, ppszNames, pfValues);
+}
+
+// Damage and health sums from restored runs may be anything: they saturate.
+int32_t SaturatedSum(int64_t a, int64_t b)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(a + b, INT32_MIN, INT32_MAX));
 }
 
 XVector2f Rotate(float c, float s, float x, float y)
@@ -245,7 +252,7 @@ bool PhysicsObject::Spawn(float x, float y, float fAngle, const char* pszTemplat
     if (bMayStartDamaged && 100.0f * LogicalRandom() < GameOption("DamagedPObjectChance", 0.0f)) {
         const float fShare = std::clamp(100.0f * LogicalRandom(), GameOption("DamagePObjectMin", 0.0f),
                                         GameOption("DamagePObjectMax", 100.0f));
-        nHealth = static_cast<int32_t>(static_cast<float>(nMaxHealth) * fShare / 100.0f);
+        nHealth = WaterMath::TruncSaturated(static_cast<float>(nMaxHealth) * fShare / 100.0f);
     }
     SetHealthCap(nMaxHealth);
     SetHealth(nHealth);
@@ -380,7 +387,7 @@ void PhysicsObject::UpdateSpinSound()
 
 void PhysicsObject::UpdateDamage(uint32_t uNow)
 {
-    const int32_t nPending = PhysicalEntity::GetPendingDamage(true) + PhysicalEntity::GetPendingDamage(false);
+    const int32_t nPending = SaturatedSum(PhysicalEntity::GetPendingDamage(true), PhysicalEntity::GetPendingDamage(false));
     if (nPending > 0) {
         m_live.m_TurnDamage = GetPendingDamage(true);
         if (m_live.m_Invulnerable != 0) {
@@ -393,7 +400,7 @@ void PhysicsObject::UpdateDamage(uint32_t uNow)
     if (nPending > 0) {
         UpdateDamageLook();
         if (m_live.m_Contents == kContents_Poison) {
-            const int32_t nNewHealth = m_live.m_Invulnerable != 0 ? nOldHealth - nPending : GetHealth();
+            const int32_t nNewHealth = m_live.m_Invulnerable != 0 ? SaturatedSum(nOldHealth, -int64_t{nPending}) : GetHealth();
             EmitPoisonForDamage(nOldHealth, nNewHealth, uNow);
         }
     }
@@ -454,7 +461,8 @@ void PhysicsObject::SetHealth(int32_t nHealth)
 
 int32_t PhysicsObject::GetPendingDamage(bool bShock) const
 {
-    return bShock ? m_live.m_TurnDamage + PhysicalEntity::GetPendingDamage(true) : PhysicalEntity::GetPendingDamage(false);
+    return bShock ? SaturatedSum(m_live.m_TurnDamage, PhysicalEntity::GetPendingDamage(true))
+                  : PhysicalEntity::GetPendingDamage(false);
 }
 
 void PhysicsObject::UpdateDamageLook()
