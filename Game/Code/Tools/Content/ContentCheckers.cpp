@@ -115,6 +115,27 @@ void CheckWaterSettings()
     GameOptions::GetFloat("WaterExplosionPushScale", fPush);
 }
 
+// The physics objects' keys: each must be there; the chance and the damage range are percentages,
+// the range's low end not above its high end.
+void CheckPhysicsObjectSettings()
+{
+    static const char* const c_keys[] = {"PhysicsObjectsZOffset", "DamagedPObjectChance", "DamagePObjectMin",
+                                         "DamagePObjectMax"};
+    float afValues[4] = {};
+    for (uint32_t i = 0; i < 4; ++i) {
+        if (XFAILED(GameOptions::GetFloat(c_keys[i], afValues[i])))
+            QelScript::ReportFailure("ContentCheck::GameOptions : *** FAILURE ***\n\t...'%s' is missing\n", c_keys[i]);
+    }
+    for (uint32_t i = 1; i < 4; ++i) {
+        if (!(afValues[i] >= 0.0f && afValues[i] <= 100.0f))
+            QelScript::ReportFailure("ContentCheck::GameOptions : *** FAILURE ***\n\t...'%s' must lie in 0 to 100\n",
+                                     c_keys[i]);
+    }
+    if (afValues[2] > afValues[3])
+        QelScript::ReportFailure("ContentCheck::GameOptions : *** FAILURE ***\n\t...'DamagePObjectMin' is above "
+                                 "'DamagePObjectMax'\n");
+}
+
 // The fifteen copied values are reported by the load itself; every interest tweak must name an
 // interest level; the camera and water settings are checked as above.
 void CheckGameOptions(const char*)
@@ -123,6 +144,7 @@ void CheckGameOptions(const char*)
     GameOptions::Load();
     CheckCameraSettings();
     CheckWaterSettings();
+    CheckPhysicsObjectSettings();
     if (const Datum* pInterest = GameOptions::GetInterestTree()) {
         for (uint32_t i = 0; i < pInterest->GetCount(); ++i) {
             const Datum* pTweak = pInterest->GetAt(i);

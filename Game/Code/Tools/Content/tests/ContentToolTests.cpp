@@ -323,6 +323,8 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
         {"scripts/Scripts/Twice.txt", "", "One { A = 1; }\n\nTwo { B = 2; }\n", "would drop 'Two' at line 3"},
         {"scripts/Scripts/GameOptions.txt", "FlameMass = 0.05;", "", "FlameMass"},
         {"scripts/Scripts/GameOptions.txt", "Explosion = High;", "Explosion = Loud;", "'Loud' of 'Interest.Explosion'"},
+        {"scripts/Scripts/GameOptions.txt", "DamagePObjectMax = 100;", "DamagePObjectMax = 150;",
+         "'DamagePObjectMax' must lie in 0 to 100"},
         {"scripts/AIStables.txt", "TeamName = \"Mud Larks\";", "", "+TeamName"},
         {"scripts/AIStables.txt", "GrubClass = Heavy;", "GrubClass = Wizard;", "'Wizard' of creature"},
         {"scripts/Scripts/Schemes/DeathmatchPro.txt", "TurnTime = 30;", "TurnTime = 25;", "DeathmatchPro.txt"},

@@ -35,7 +35,12 @@
 #include "Grubs/Landscape/LandscapeMan.h"
 #include "Grubs/Landscape/RandomLandscape.h"
 #include "Grubs/Payloads/BasePayload.h"
+#include "Grubs/Physics/Anchor.h"
+#include "Grubs/Physics/DynamicWaterDrainMan.h"
+#include "Grubs/Physics/DynamicWaterEmitterMan.h"
 #include "Grubs/Physics/PhysicalEntity.h"
+#include "Grubs/Physics/PhysicsChain.h"
+#include "Grubs/Physics/PhysicsObject.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Physics/Postmaster.h"
 #include "Grubs/Game/ResourceGroupMan.h"
@@ -86,6 +91,11 @@ void RegisterGameClasses()
         &Postmaster::c_class,
         // Behind the game's own list: the physics classes first, then the rest.
         &PhysicalEntity::c_class,
+        &PhysicsObject::c_class,
+        &Anchor::c_class,
+        &DynamicWaterDrainMan::c_class,
+        &DynamicWaterEmitterMan::c_class,
+        &PhysicsChain::c_class,
         &ResourceGroupMan::c_class,
         &GrubPoser::c_class,
         &GrubPoserCore::c_class,
