@@ -7,6 +7,7 @@
 #include "XRm/XBundlerProjectSettings.h"
 #include "XRm/XCollectBundleNodesAction.h"
 #include "XRm/XGraphicalResourceManager.h"
+#include "XRm/XMeshDescriptor.h"
 #include "XRm/XNullDescriptor.h"
 
 #include "XS/XInteriorNode.h"
@@ -20,6 +21,21 @@ namespace {
 XUnitContext g_xrmContext;
 
 XUnit g_xrmUnit = {kXrmUnitName, nullptr, nullptr, &UNITID_Xrm, 0, &g_xrmContext, 0, 1};
+
+// The descriptor classes' instance pools, by kind, for the manager to size.
+HRESULT StartXrmPools()
+{
+    XGraphicalResourceManager::RegisterDescriptorPool(kRDT_Mesh, XMeshDescriptor::GetPoolOperations());
+    return S_OK;
+}
+
+HRESULT StopXrmPools()
+{
+    XGraphicalResourceManager::RegisterDescriptorPool(kRDT_Mesh, nullptr);
+    return S_OK;
+}
+
+XModule g_xrmPoolsModule("XrmPools", &StartXrmPools, &StopXrmPools, 0, &g_xrmUnit);
 
 // A record of a class of this library that a later change builds. A null id leaves the class id
 // free.
@@ -44,7 +60,6 @@ struct XrmStandIn
 XrmStandIn g_XDataResourceManager("XDataResourceManager", nullptr);
 XrmStandIn g_XBitmapDescriptor("XBitmapDescriptor", QelMakeGuid("{87CF794F-A2AA-4C44-A9DB-7C9091245CB3}"), &XBaseResourceDescriptor::c_class);
 XrmStandIn g_XCustomDescriptor("XCustomDescriptor", QelMakeGuid("{754BA91E-A04B-4AE7-8677-E53055DBE1D9}"), &XBaseResourceDescriptor::c_class);
-XrmStandIn g_XMeshDescriptor("XMeshDescriptor", QelMakeGuid("{A8E8B2DB-0AC3-4BF0-A476-96F47CF924D2}"), &XBaseResourceDescriptor::c_class);
 XrmStandIn g_XSpriteSetDescriptor("XSpriteSetDescriptor", QelMakeGuid("{28257394-F08F-43AA-AB26-D253D6707BCC}"), &XBaseResourceDescriptor::c_class);
 XrmStandIn g_XTextDescriptor("XTextDescriptor", QelMakeGuid("{A6953B5D-3893-48F6-94F1-B5FBEFA1C372}"), &XBaseResourceDescriptor::c_class);
 XrmStandIn g_XResourceDetails("XResourceDetails", QelMakeGuid("{E77556F2-A495-491A-8563-006CE2577244}"), &XContainer::c_class);
@@ -76,7 +91,7 @@ QelClass* const kXrmClasses[] = {
     &XBaseResourceDescriptor::c_class,
     &g_XBitmapDescriptor.record,
     &g_XCustomDescriptor.record,
-    &g_XMeshDescriptor.record,
+    &XMeshDescriptor::c_class,
     &XNullDescriptor::c_class,
     &g_XSpriteSetDescriptor.record,
     &g_XTextDescriptor.record,
@@ -97,6 +112,7 @@ QelClass* const kXrmClasses[] = {
 void RegisterXrmUnit()
 {
     XAutoInit::RegisterUnit(&g_xrmUnit);
+    XAutoInit::RegisterModule(&g_xrmPoolsModule);
 }
 
 XUnit* GetXrmUnit()
