@@ -119,23 +119,7 @@ HRESULT XMeshDescriptor::Write(IXObjectOutputStream* pStream)
     XAnimInfo* pAnimInfo = m_pAnimInfo;
     QelPtr<IXAnimClipLibrary> pClips = FindInterfaceInGraphSet<IXAnimClipLibrary>(IID_IXAnimClipLibrary);
     if (pClips && m_pPaperClipLibrary && m_pPaperClipLibrary->GetStatus() == 2) {
-        IXGraphSet* pStrippedRaw = nullptr;
-        Qelmo::Get()->CreateInstance(CLSID_XGraphSet, IID_IXGraphSet, reinterpret_cast<void**>(&pStrippedRaw));
-        pGraphSet.Attach(pStrippedRaw);
-        for (uint32_t i = 0; pGraphSet && i < m_pGraphSet->GetItemCount(); ++i) {
-            GUID type{};
-            IXSerializable* pRaw = nullptr;
-            XString name;
-            m_pGraphSet->GetItem(i, &type, &pRaw, &name);
-            QelPtr<IXSerializable> pGraph;
-            pGraph.Attach(pRaw);
-            IXAnimClipLibrary* pIsClips = nullptr;
-            if (pGraph && XSUCCEEDED(pGraph->QueryInterface(IID_IXAnimClipLibrary, reinterpret_cast<void**>(&pIsClips)))) {
-                pIsClips->Release();
-                continue;
-            }
-            pGraphSet->AddItem(type, pGraph, name.CStr());
-        }
+        pGraphSet = StrippedGraphSet();
         pRootNode = nullptr;
         pAnimInfo = nullptr;
     }
@@ -150,6 +134,34 @@ HRESULT XMeshDescriptor::Write(IXObjectOutputStream* pStream)
                                   "ExpandedAnimInfo");
     if (XSUCCEEDED(hr)) hr = pStream->WriteObject(pRootNode ? AsSerializable(pRootNode) : nullptr, "GraphRootNode");
     return hr;
+}
+
+IXGraphSet* XMeshDescriptor::StrippedGraphSet()
+{
+    // Writers name objects by address across their passes: the same copy serves every pass.
+    const uint32_t uCount = m_pGraphSet->GetItemCount();
+    if (m_pStrippedGraphSet && m_pStrippedFrom == m_pGraphSet && m_uStrippedFromCount == uCount)
+        return m_pStrippedGraphSet;
+    IXGraphSet* pStrippedRaw = nullptr;
+    Qelmo::Get()->CreateInstance(CLSID_XGraphSet, IID_IXGraphSet, reinterpret_cast<void**>(&pStrippedRaw));
+    m_pStrippedGraphSet.Attach(pStrippedRaw);
+    m_pStrippedFrom = m_pGraphSet;
+    m_uStrippedFromCount = uCount;
+    for (uint32_t i = 0; m_pStrippedGraphSet && i < uCount; ++i) {
+        GUID type{};
+        IXSerializable* pRaw = nullptr;
+        XString name;
+        m_pGraphSet->GetItem(i, &type, &pRaw, &name);
+        QelPtr<IXSerializable> pGraph;
+        pGraph.Attach(pRaw);
+        IXAnimClipLibrary* pIsClips = nullptr;
+        if (pGraph && XSUCCEEDED(pGraph->QueryInterface(IID_IXAnimClipLibrary, reinterpret_cast<void**>(&pIsClips)))) {
+            pIsClips->Release();
+            continue;
+        }
+        m_pStrippedGraphSet->AddItem(type, pGraph, name.CStr());
+    }
+    return m_pStrippedGraphSet;
 }
 
 HRESULT XMeshDescriptor::Read(IXObjectInputStream* pStream)
@@ -196,8 +208,8 @@ void XMeshDescriptor::FindAnimationObjects()
 
 HRESULT XMeshDescriptor::CopyFrom(IXBaseResourceDescriptor* pSource)
 {
-    QELASSERT(pSource && pSource->GetType() == kRDT_Mesh &&
-              "RequiredDescriptor::GetStaticType() == pOriginalDescriptor->GetType()");
+    if (!pSource || pSource->GetType() != kRDT_Mesh)
+        QelAssertFailed(__FILE__, __LINE__, "RequiredDescriptor::GetStaticType() == pOriginalDescriptor->GetType()");
     SetLoaded(true);
     if (auto* pMesh = QelDynamicCast<XMeshDescriptor>(pSource)) m_pfnInitCallback = pMesh->m_pfnInitCallback;
     FindAnimationObjects();
@@ -289,7 +301,7 @@ HRESULT XMeshDescriptor::ReplaceWith(IXBaseResourceDescriptor* pNewDescriptor)
 {
     auto* pNew = QelDynamicCast<XMeshDescriptor>(pNewDescriptor);
     if (!pNew) {
-        QELASSERT(false && "RequiredDescriptor::GetStaticType() == pOriginalDescriptor->GetType()");
+        QelAssertFailed(__FILE__, __LINE__, "RequiredDescriptor::GetStaticType() == pOriginalDescriptor->GetType()");
         return E_FAIL;
     }
 
@@ -299,7 +311,6 @@ HRESULT XMeshDescriptor::ReplaceWith(IXBaseResourceDescriptor* pNewDescriptor)
         live.push_back(static_cast<XMeshInstance*>(GetNextInstance(nPosition)));
 
     // Later instances clone the new content, whether or not any instance lives now.
-    const QelPtr<IXGraphSet> pKeepOld = m_pGraphSet;
     m_pGraphSet = pNew->m_pGraphSet;
     m_pGraphRootNode = pNew->m_pGraphRootNode;
     m_pAnimInfo = pNew->m_pAnimInfo;
@@ -310,7 +321,7 @@ HRESULT XMeshDescriptor::ReplaceWith(IXBaseResourceDescriptor* pNewDescriptor)
     for (XMeshInstance* pLive : live) {
         QelPtr<IXResourceInstance> pTemp;
         if (XFAILED(pNew->CreateInstance(pTemp, XString(), false)) || !pTemp) {
-            QELASSERT(false && "no instance left to rebuild a live mesh instance with");
+            QelAssertFailed(__FILE__, __LINE__, "no instance left to rebuild a live mesh instance with");
             hr = E_FAIL;
             continue;
         }
@@ -328,7 +339,7 @@ void XMeshDescriptor::SetHasAnimatedPlacement(bool bValue)
                                              static_cast<IXSerializable*>(static_cast<IXUnknown*>(pUnknown))))
                                        : nullptr;
         if (!m_pExpandedAnimInfo) {
-            QELASSERT(false && "XExpandedAnimInfo is not registered");
+            QelAssertFailed(__FILE__, __LINE__, "XExpandedAnimInfo is not registered");
             return;
         }
         if (m_pAnimInfo) {
@@ -342,7 +353,7 @@ void XMeshDescriptor::SetHasAnimatedPlacement(bool bValue)
 
 IXAnimClipLibrary* XMeshDescriptor::GetAnimClipLibrary()
 {
-    QELASSERT(m_pGraphSet && "m_pGraphSet");
+    if (!(m_pGraphSet)) QelAssertFailed(__FILE__, __LINE__, "m_pGraphSet");
     // The set keeps the library alive; the caller takes no reference.
     return FindInterfaceInGraphSet<IXAnimClipLibrary>(IID_IXAnimClipLibrary);
 }

@@ -104,6 +104,7 @@ public:
     int32_t GetInitCallbackNameIndex() const { return m_InitCallbackNameIndex; }
     void SetInitCallbackNameIndex(int32_t nIndex) { m_InitCallbackNameIndex = nIndex; }
     InitCallback GetInitCallback() const { return m_pfnInitCallback; }
+    void SetInitCallback(InitCallback pfnCallback) { m_pfnInitCallback = pfnCallback; }
     // Looks the animation objects up in the graph set: the expanded anim info (its presence drops
     // AnimInfo), else the anim info; then the paper library.
     void FindAnimationObjects();
@@ -125,6 +126,9 @@ private:
     template <class I>
     QelPtr<I> FindInterfaceInGraphSet(const GUID& iid) const;
 
+    // The graph set as a paper mesh writes it: without its clip library.
+    IXGraphSet* StrippedGraphSet();
+
     uint16_t m_Flags = 0;
     QelPtr<IXGraphSet> m_pGraphSet;
     InitCallback m_pfnInitCallback = nullptr;
@@ -133,6 +137,9 @@ private:
     QelPtr<XAnimInfo> m_pAnimInfo;
     QelPtr<XExpandedAnimInfo> m_pExpandedAnimInfo;
     QelPtr<IXPaperClipLibrary> m_pPaperClipLibrary;
+    QelPtr<IXGraphSet> m_pStrippedGraphSet;
+    const IXGraphSet* m_pStrippedFrom = nullptr;
+    uint32_t m_uStrippedFromCount = 0;
 
     static inline uint32_t c_uLiveCount = 0;
 };

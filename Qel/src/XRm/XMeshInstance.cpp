@@ -113,7 +113,7 @@ XMeshInstance::XMeshInstance() : m_Seam(*this) {}
 
 XMeshInstance::~XMeshInstance()
 {
-    QELASSERT((m_uRefs & kCountMask) == 0 && "m_uRefs == 0");
+    if (!((m_uRefs & kCountMask) == 0)) QelAssertFailed(__FILE__, __LINE__, "m_uRefs == 0");
     ReleaseLightGroup();
 }
 
@@ -135,7 +135,7 @@ XMeshDescriptor* XMeshInstance::GetMeshDescriptor() const
 
 uint8_t XMeshInstance::GetSectionId()
 {
-    QELASSERT(m_pDescriptor && "m_pDescriptor != 0");
+    if (!(m_pDescriptor)) QelAssertFailed(__FILE__, __LINE__, "m_pDescriptor != 0");
     return m_pDescriptor ? m_pDescriptor->GetSectionId() : 0;
 }
 
@@ -147,9 +147,9 @@ HRESULT XMeshInstance::Initialise(IXBaseResourceDescriptor* pDescriptor, const X
     m_bPaper = false;
     m_bPaused = false;
     if (XFAILED(hr)) return hr;
-    QELASSERT(pDescriptor && "pDescriptor != 0");
-    QELASSERT(pDescriptor && pDescriptor->GetType() == kRDT_Mesh && "pDescriptor->GetType() == kRDT_Mesh");
-    QELASSERT(pDescriptor && pDescriptor->IsLoaded() && "pDescriptor->IsLoaded()");
+    if (!(pDescriptor)) QelAssertFailed(__FILE__, __LINE__, "pDescriptor != 0");
+    if (!(pDescriptor && pDescriptor->GetType() == kRDT_Mesh)) QelAssertFailed(__FILE__, __LINE__, "pDescriptor->GetType() == kRDT_Mesh");
+    if (!(pDescriptor && pDescriptor->IsLoaded())) QelAssertFailed(__FILE__, __LINE__, "pDescriptor->IsLoaded()");
     auto* pMesh = QelDynamicCast<XMeshDescriptor>(pDescriptor);
     if (!pMesh) return E_FAIL;
 
@@ -189,7 +189,7 @@ QelPtr<XNode> XMeshInstance::BuildGraph(XMeshDescriptor* pDescriptor)
                                         ? QelPtr<XTransform>(NewNode<XViewPlaneAlignTransform>())
                                         : NewNode<XTransform>();
     if (!m_pGraphRoot || !pTransform) {
-        QELASSERT(false && "the scene graph's classes are not registered");
+        QelAssertFailed(__FILE__, __LINE__, "the scene graph's classes are not registered");
         m_pGraphRoot = nullptr;
         return nullptr;
     }
@@ -311,7 +311,7 @@ XNode* XMeshInstance::GetMeshRoot()
     XGroup* pGroup = GetGraphNode();
     const uint32_t uNumChild = pGroup ? pGroup->GetChildCount() : 0;
     if (uNumChild == 0) {
-        QELASSERT(false && "uNumChild > 0");
+        QelAssertFailed(__FILE__, __LINE__, "uNumChild > 0");
         return nullptr;
     }
     // A paper clip instance's drawing node comes first under the root.
@@ -377,7 +377,7 @@ HRESULT XMeshInstance::GetNodeMatrix(const char* pszName, XMatrix43f& out)
 HRESULT XMeshInstance::SetColour(const float* pColour)
 {
     if (!m_pColorSet || !pColour) {
-        QELASSERT(false && "m_pColorSet");
+        QelAssertFailed(__FILE__, __LINE__, "m_pColorSet");
         return E_FAIL;
     }
     m_pColorSet->SetColor(XColor4f{pColour[0], pColour[1], pColour[2], pColour[3]});
@@ -394,12 +394,12 @@ HRESULT XMeshInstance::AddScopeLight(XLight* pLight)
 {
     XLightScope* pScope = GetLightScope();
     if (!pScope || !pLight) {
-        QELASSERT(false && "GetMeshDescriptor()->GetLighting() && \"kMeshFlagsLighting must be set in bundler\"");
+        QelAssertFailed(__FILE__, __LINE__, "GetMeshDescriptor()->GetLighting() && \"kMeshFlagsLighting must be set in bundler\"");
         return E_FAIL;
     }
     for (uint32_t i = 0; i < pScope->GetLightCount(); ++i)
         if (pScope->GetLight(i) == static_cast<XContainer*>(pLight))
-            QELASSERT(false && "((HRESULT)(pLightScope->GetLightsArray()->FindContainerIndex( pLight, uIndex ))<0)");
+            QelAssertFailed(__FILE__, __LINE__, "((HRESULT)(pLightScope->GetLightsArray()->FindContainerIndex( pLight, uIndex ))<0)");
     pScope->AppendLight(pLight);
     return S_OK;
 }
@@ -410,7 +410,7 @@ XLight* XMeshInstance::AddScopeLightByName(const char* pszName)
     XLight* pLight = pManager && pszName ? pManager->FindLight(pszName) : nullptr;
     if (!pLight) return nullptr;
     if (!GetLightScope()) {
-        QELASSERT(false && "GetMeshDescriptor()->GetLighting()");
+        QelAssertFailed(__FILE__, __LINE__, "GetMeshDescriptor()->GetLighting()");
         return pLight;
     }
     AddScopeLight(pLight);
@@ -419,7 +419,7 @@ XLight* XMeshInstance::AddScopeLightByName(const char* pszName)
 
 HRESULT XMeshInstance::RemoveScopeLight()
 {
-    QELASSERT(GetLightScope() && "GetMeshDescriptor()->GetLighting()");
+    if (!(GetLightScope())) QelAssertFailed(__FILE__, __LINE__, "GetMeshDescriptor()->GetLighting()");
     return E_NOTIMPL;
 }
 
@@ -427,7 +427,7 @@ HRESULT XMeshInstance::RemoveAllScopeLights()
 {
     XLightScope* pScope = GetLightScope();
     if (!pScope) {
-        QELASSERT(false && "GetMeshDescriptor()->GetLighting()");
+        QelAssertFailed(__FILE__, __LINE__, "GetMeshDescriptor()->GetLighting()");
         return E_FAIL;
     }
     pScope->ClearLights();
@@ -452,7 +452,7 @@ HRESULT XMeshInstance::ShareLightScope(XMeshInstance* pOther)
 const char* XMeshInstance::GetSelectorName(uint32_t uSelectorIndex)
 {
     if (uSelectorIndex >= GetSelectorCount()) {
-        QELASSERT(false && "uSelectorIndex < GetSelectorCount()");
+        QelAssertFailed(__FILE__, __LINE__, "uSelectorIndex < GetSelectorCount()");
         return "";
     }
     return m_Selectors[uSelectorIndex]->GetName().CStr();
@@ -461,7 +461,7 @@ const char* XMeshInstance::GetSelectorName(uint32_t uSelectorIndex)
 uint32_t XMeshInstance::GetSelectorChildCount(uint32_t uSelectorIndex)
 {
     if (uSelectorIndex >= GetSelectorCount()) {
-        QELASSERT(false && "uSelectorIndex < GetSelectorCount()");
+        QelAssertFailed(__FILE__, __LINE__, "uSelectorIndex < GetSelectorCount()");
         return 0;
     }
     return m_Selectors[uSelectorIndex]->GetChildCount();
@@ -470,7 +470,7 @@ uint32_t XMeshInstance::GetSelectorChildCount(uint32_t uSelectorIndex)
 HRESULT XMeshInstance::SetSelectedChild(uint32_t uSelectorIndex, uint32_t uChild)
 {
     if (uSelectorIndex >= GetSelectorCount()) {
-        QELASSERT(false && "uSelectorIndex < GetSelectorCount()");
+        QelAssertFailed(__FILE__, __LINE__, "uSelectorIndex < GetSelectorCount()");
         return E_FAIL;
     }
     auto* pSelector = QelDynamicCast<XChildSelector>(static_cast<XContainer*>(m_Selectors[uSelectorIndex]->GetCore()));

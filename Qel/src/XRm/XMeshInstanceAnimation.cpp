@@ -42,20 +42,20 @@ bool XMeshInstance::HasAnimation()
 bool XMeshInstance::CheckObjects() const
 {
     if (m_bPaper) {
-        QELASSERT(m_pPaperClipLibrary && "m_pPaperClipLibrary != 0");
-        QELASSERT(m_pPaperClipInst && "m_pPaperClipInst != 0");
+        if (!(m_pPaperClipLibrary)) QelAssertFailed(__FILE__, __LINE__, "m_pPaperClipLibrary != 0");
+        if (!(m_pPaperClipInst)) QelAssertFailed(__FILE__, __LINE__, "m_pPaperClipInst != 0");
         return m_pPaperClipLibrary && m_pPaperClipInst;
     }
-    QELASSERT(m_pClipLibrary && "m_pClipLibrary != 0");
-    QELASSERT(m_pAnimInstance && "m_pAnimInstance != 0");
-    QELASSERT(m_pAnimScheduler && "m_pAnimScheduler != 0");
+    if (!(m_pClipLibrary)) QelAssertFailed(__FILE__, __LINE__, "m_pClipLibrary != 0");
+    if (!(m_pAnimInstance)) QelAssertFailed(__FILE__, __LINE__, "m_pAnimInstance != 0");
+    if (!(m_pAnimScheduler)) QelAssertFailed(__FILE__, __LINE__, "m_pAnimScheduler != 0");
     return m_pClipLibrary && m_pAnimInstance && m_pAnimScheduler;
 }
 
 bool XMeshInstance::CheckClipIndex(uint32_t uIndex) const
 {
     const bool bInside = m_pClipLibrary && uIndex < m_pClipLibrary->GetClipCount();
-    QELASSERT(bInside && "uAnimIndex < m_pClipLibrary->GetLibraryInfo()->m_nClipCount");
+    if (!(bInside)) QelAssertFailed(__FILE__, __LINE__, "uAnimIndex < m_pClipLibrary->GetLibraryInfo()->m_nClipCount");
     return bInside;
 }
 
@@ -89,13 +89,13 @@ HRESULT XMeshInstance::InitAnimation()
     }
     if (!m_pAnimInstance || !m_pAnimScheduler) return E_FAIL;
     HRESULT hr = m_pAnimInstance->SetClipLibrary(m_pClipLibrary);
-    QELASSERT(XSUCCEEDED(hr) && "((HRESULT)(hRes) >= 0)");
+    if (!(XSUCCEEDED(hr))) QelAssertFailed(__FILE__, __LINE__, "((HRESULT)(hRes) >= 0)");
     XNode* pMeshRoot = GetMeshRoot();
     hr = m_pAnimInstance->SetGraph(pMeshRoot);
-    QELASSERT(XSUCCEEDED(hr) && "((HRESULT)(hRes) >= 0)");
+    if (!(XSUCCEEDED(hr))) QelAssertFailed(__FILE__, __LINE__, "((HRESULT)(hRes) >= 0)");
     if (!bNewScheduler) return hr;
     hr = m_pAnimScheduler->SetAnimInstance(m_pAnimInstance);
-    QELASSERT(XSUCCEEDED(hr) && "((HRESULT)(hRes) >= 0)");
+    if (!(XSUCCEEDED(hr))) QelAssertFailed(__FILE__, __LINE__, "((HRESULT)(hRes) >= 0)");
     return hr;
 }
 
@@ -103,7 +103,7 @@ HRESULT XMeshInstance::GetAnimIndex(const char* pszName, int32_t* pnIndex)
 {
     if (!pszName || !pnIndex) return E_FAIL;
     if (m_bPaper) {
-        QELASSERT(m_pPaperClipLibrary && "m_pPaperClipLibrary != 0");
+        if (!(m_pPaperClipLibrary)) QelAssertFailed(__FILE__, __LINE__, "m_pPaperClipLibrary != 0");
         if (!m_pPaperClipLibrary) return E_FAIL;
         for (uint32_t i = 0; i < m_pPaperClipLibrary->GetPaperClipCount(); ++i)
             if (std::strcmp(m_pPaperClipLibrary->GetPaperClipName(i), pszName) == 0) {
@@ -148,7 +148,7 @@ HRESULT XMeshInstance::PlayAnimIndex(uint32_t uIndex, int32_t* pnHandle, float f
     const float fSpeed = 1.0f / fTimeScale;
     if (m_bPaper) {
         if (uIndex >= m_pPaperClipLibrary->GetPaperClipCount()) {
-            QELASSERT(false && "uAnimIndex < NumClips");
+            QelAssertFailed(__FILE__, __LINE__, "uAnimIndex < NumClips");
             return E_FAIL;
         }
         m_pPaperClipInst->PlayClip(uIndex, bLoop);
@@ -175,14 +175,14 @@ HRESULT XMeshInstance::StopAnim(int32_t nHandle)
 {
     if (m_bPaper) {
         if (m_pPaperClipInst) {
-            QELASSERT(m_pPaperClipLibrary && "m_pPaperClipLibrary != 0");
+            if (!(m_pPaperClipLibrary)) QelAssertFailed(__FILE__, __LINE__, "m_pPaperClipLibrary != 0");
             m_pPaperClipInst->Stop();
         }
         return S_OK;
     }
     if (m_pAnimScheduler) {
-        QELASSERT(m_pClipLibrary && "m_pClipLibrary != 0");
-        QELASSERT(m_pAnimInstance && "m_pAnimInstance != 0");
+        if (!(m_pClipLibrary)) QelAssertFailed(__FILE__, __LINE__, "m_pClipLibrary != 0");
+        if (!(m_pAnimInstance)) QelAssertFailed(__FILE__, __LINE__, "m_pAnimInstance != 0");
         m_pAnimScheduler->Stop(nHandle);
     }
     return S_OK;
@@ -195,7 +195,7 @@ HRESULT XMeshInstance::SetAnimLoop(int32_t nHandle, bool bLoop)
         m_pPaperClipInst->SetLoop(bLoop);
         return S_OK;
     }
-    QELASSERT(m_pAnimScheduler && "m_pAnimScheduler != 0");
+    if (!(m_pAnimScheduler)) QelAssertFailed(__FILE__, __LINE__, "m_pAnimScheduler != 0");
     return m_pAnimScheduler && m_pAnimScheduler->SetLoop(nHandle, bLoop) ? S_OK : E_FAIL;
 }
 
@@ -282,7 +282,7 @@ bool XMeshInstance::IsAnimPlaying(int32_t nHandle)
 
 bool XMeshInstance::GetAnimTimeRemaining(int32_t nHandle, float* pfSeconds)
 {
-    QELASSERT(m_pAnimScheduler && "m_pAnimScheduler");
+    if (!(m_pAnimScheduler)) QelAssertFailed(__FILE__, __LINE__, "m_pAnimScheduler");
     if (!m_pAnimScheduler || !pfSeconds) return false;
     return m_pAnimScheduler->GetTimeRemaining(nHandle, pfSeconds);
 }
@@ -299,7 +299,7 @@ float XMeshInstance::GetAnimDurationByName(const char* pszName)
 float XMeshInstance::GetAnimDuration(uint32_t uIndex)
 {
     if (m_bPaper) {
-        QELASSERT(m_pPaperClipLibrary && "m_pPaperClipLibrary != 0");
+        if (!(m_pPaperClipLibrary)) QelAssertFailed(__FILE__, __LINE__, "m_pPaperClipLibrary != 0");
         if (!m_pPaperClipLibrary || uIndex >= m_pPaperClipLibrary->GetPaperClipCount()) return 0.0f;
         return static_cast<float>(m_pPaperClipLibrary->GetPaperClipFrameCount(uIndex)) *
                m_pPaperClipLibrary->GetFrameTimeLength();
@@ -313,12 +313,12 @@ const char* XMeshInstance::GetAnimName(uint32_t uIndex)
     if (m_bPaper) {
         if (!CheckObjects()) return "";
         if (uIndex >= m_pPaperClipLibrary->GetPaperClipCount()) {
-            QELASSERT(false && "uAnimIndex < NumClips");
+            QelAssertFailed(__FILE__, __LINE__, "uAnimIndex < NumClips");
             return "";
         }
         return m_pPaperClipLibrary->GetPaperClipName(uIndex);
     }
-    QELASSERT(m_pClipLibrary && "m_pClipLibrary != 0");
+    if (!(m_pClipLibrary)) QelAssertFailed(__FILE__, __LINE__, "m_pClipLibrary != 0");
     if (!m_pClipLibrary || !CheckClipIndex(uIndex)) return "";
     return m_pClipLibrary->GetClipName(uIndex);
 }
@@ -344,21 +344,21 @@ HRESULT XMeshInstance::ResumeAnimation()
 int32_t XMeshInstance::GetPaperNodeIndex(const char* pszName)
 {
     if (!m_bPaper) return -1;
-    QELASSERT(m_pPaperClipInst && "m_pPaperClipInst != 0");
+    if (!(m_pPaperClipInst)) QelAssertFailed(__FILE__, __LINE__, "m_pPaperClipInst != 0");
     return m_pPaperClipInst ? m_pPaperClipInst->FindNode(pszName) : -1;
 }
 
 HRESULT XMeshInstance::GetPaperNodePlacement(int32_t nIndex, XMatrix43f* pPlacement)
 {
     if (!m_bPaper) return E_FAIL;
-    QELASSERT(m_pPaperClipInst && "m_pPaperClipInst != 0");
+    if (!(m_pPaperClipInst)) QelAssertFailed(__FILE__, __LINE__, "m_pPaperClipInst != 0");
     return m_pPaperClipInst ? m_pPaperClipInst->GetNodePlacement(nIndex, pPlacement) : E_FAIL;
 }
 
 void XMeshInstance::SetPaperTexture(XContainer* pTexture)
 {
     if (!m_bPaper || !m_pPaperClipInst) {
-        QELASSERT(false && "0 && \"Trying to change texture on a non-paper animation mesh instance\"");
+        QelAssertFailed(__FILE__, __LINE__, "0 && \"Trying to change texture on a non-paper animation mesh instance\"");
         return;
     }
     m_pPaperClipInst->SetTexture(pTexture);
@@ -367,7 +367,7 @@ void XMeshInstance::SetPaperTexture(XContainer* pTexture)
 XContainer* XMeshInstance::GetPaperTexture()
 {
     if (!m_bPaper || !m_pPaperClipInst) {
-        QELASSERT(false && "0 && \"Trying to change texture on a non-paper animation mesh instance\"");
+        QelAssertFailed(__FILE__, __LINE__, "0 && \"Trying to change texture on a non-paper animation mesh instance\"");
         return nullptr;
     }
     return m_pPaperClipInst->GetTexture();
@@ -376,7 +376,7 @@ XContainer* XMeshInstance::GetPaperTexture()
 void XMeshInstance::SetPaperShader(XContainer* pShader)
 {
     if (!m_bPaper || !m_pPaperClipInst) {
-        QELASSERT(false && "0 && \"Trying to change shader on a non-paper animation mesh instance\"");
+        QelAssertFailed(__FILE__, __LINE__, "0 && \"Trying to change shader on a non-paper animation mesh instance\"");
         return;
     }
     m_pPaperClipInst->SetShader(pShader);
@@ -389,9 +389,9 @@ HRESULT XMeshInstance::Update(float fSeconds)
         if (m_pPaperClipInst) m_pPaperClipInst->Update(m_fAnimationTime);
         return S_OK;
     }
-    QELASSERT(m_pClipLibrary && "m_pClipLibrary");
-    QELASSERT(m_pAnimInstance && "m_pAnimInstance");
-    QELASSERT(m_pAnimScheduler && "m_pAnimScheduler");
+    if (!(m_pClipLibrary)) QelAssertFailed(__FILE__, __LINE__, "m_pClipLibrary");
+    if (!(m_pAnimInstance)) QelAssertFailed(__FILE__, __LINE__, "m_pAnimInstance");
+    if (!(m_pAnimScheduler)) QelAssertFailed(__FILE__, __LINE__, "m_pAnimScheduler");
     if (!m_pClipLibrary || !m_pAnimInstance || !m_pAnimScheduler) return S_OK;
     m_pAnimScheduler->SetTime(m_fAnimationTime);
     if (!m_bPaused) m_pAnimScheduler->Apply();

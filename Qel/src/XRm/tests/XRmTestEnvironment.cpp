@@ -1,7 +1,9 @@
+#include "AnimationDoubles.h"
 #include "LiveReloadTestClasses.h"
 
 #include "XRm/XRmLibrary.h"
 
+#include "XS/XAnimInfo.h"
 #include "XS/XSLibrary.h"
 
 #include "xml/XXmlLibrary.h"
@@ -18,6 +20,18 @@
 namespace XRmTest {
 
 QEL_IMPLEMENT_CLASS(ReplaceableTestMesh, XBaseResourceDescriptor, &CLSID_ReplaceableTestMesh);
+QEL_IMPLEMENT_CLASS(ClipLibraryDouble, ClipLibraryDouble, &CLSID_ClipLibraryDouble);
+QEL_IMPLEMENT_CLASS(PaperLibraryDouble, PaperLibraryDouble, &CLSID_PaperLibraryDouble);
+QEL_IMPLEMENT_CLASS(AnimInstanceDouble, AnimInstanceDouble, &CLSID_XAnimInstance);
+QEL_IMPLEMENT_CLASS(AnimSchedulerDouble, AnimSchedulerDouble, &CLSID_XAnimScheduler);
+QEL_IMPLEMENT_CLASS(PaperClipInstanceDouble, PaperClipInstanceDouble, &CLSID_XPaperClipInstance);
+
+void RegisterAnimationDoubles()
+{
+    for (QelClass* pClass : {&ClipLibraryDouble::c_class, &PaperLibraryDouble::c_class, &AnimInstanceDouble::c_class, &AnimSchedulerDouble::c_class,
+                             &PaperClipInstanceDouble::c_class})
+        QelClassManager::RegisterClass(pClass);
+}
 
 void RegisterXrmTestClasses()
 {
@@ -44,9 +58,11 @@ public:
         RegisterXBaseClasses();
         RegisterXCtrClasses();
         RegisterSceneGraphClasses();
+        RegisterAnimInfoClasses();
         XXmlRegisterClasses();
         RegisterXrmClasses();
         XRmTest::RegisterXrmTestClasses();
+        XRmTest::RegisterAnimationDoubles();
         QelEngineStart();
     }
 
