@@ -1,5 +1,8 @@
 #include "XRm/XNullDescriptor.h"
 
+#include "XRm/XNullInstance.h"
+#include "XRm/XResourceInstancePool.h"
+
 #include "XBase/QelAssert.h"
 
 QEL_IMPLEMENT_CLASS(XNullDescriptor, XBaseResourceDescriptor, &CLSID_XNullDescriptor);
@@ -28,4 +31,43 @@ HRESULT XNullDescriptor::CopyFrom(IXBaseResourceDescriptor* pSource)
     QELASSERT(pSource && pSource->GetType() == GetType());
     SetLoaded(true);
     return S_OK;
+}
+
+namespace {
+
+using NullPool = XResourceInstancePool<XNullInstance>;
+
+}  // namespace
+
+HRESULT XNullDescriptor::CreateInstance(QelPtr<IXResourceInstance>& rpInstance, const XString& layers, bool bUserFlag)
+{
+    return NullPool::CreateInstance(this, rpInstance, layers, bUserFlag);
+}
+
+HRESULT XNullDescriptor::ReleaseInstance(IXResourceInstance* pInstance)
+{
+    return NullPool::ReleaseInstance(this, pInstance);
+}
+
+int32_t XNullDescriptor::FindFirstInstance()
+{
+    return NullPool::FindFirstInstance(this);
+}
+
+IXResourceInstance* XNullDescriptor::GetNextInstance(int32_t& rnPosition)
+{
+    return NullPool::GetNextInstance(this, rnPosition);
+}
+
+const XGraphicalResourceManager::DescriptorPool* XNullDescriptor::GetPoolOperations()
+{
+    static const XGraphicalResourceManager::DescriptorPool s_pool = {
+        &NullPool::InitialiseInstancePool, &NullPool::GetInstanceListSize, &NullPool::GetNumAllocatedInstances,
+        &NullPool::CountSectionInstances};
+    return &s_pool;
+}
+
+uint16_t XNullDescriptor::GetNumAllocatedInstances()
+{
+    return NullPool::GetNumAllocatedInstances();
 }

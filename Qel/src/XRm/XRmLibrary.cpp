@@ -7,6 +7,7 @@
 #include "XRm/XBundlerProjectSettings.h"
 #include "XRm/XCollectBundleNodesAction.h"
 #include "XRm/XGraphicalResourceManager.h"
+#include "XRm/XCustomDescriptor.h"
 #include "XRm/XMeshDescriptor.h"
 #include "XRm/XNullDescriptor.h"
 
@@ -26,12 +27,15 @@ XUnit g_xrmUnit = {kXrmUnitName, nullptr, nullptr, &UNITID_Xrm, 0, &g_xrmContext
 HRESULT StartXrmPools()
 {
     XGraphicalResourceManager::RegisterDescriptorPool(kRDT_Mesh, XMeshDescriptor::GetPoolOperations());
+    XGraphicalResourceManager::RegisterDescriptorPool(kRDT_Custom, XCustomDescriptor::GetPoolOperations());
+    XGraphicalResourceManager::RegisterDescriptorPool(kRDT_Null, XNullDescriptor::GetPoolOperations());
     return S_OK;
 }
 
 HRESULT StopXrmPools()
 {
-    XGraphicalResourceManager::RegisterDescriptorPool(kRDT_Mesh, nullptr);
+    for (uint32_t uKind : {kRDT_Mesh, kRDT_Custom, kRDT_Null})
+        XGraphicalResourceManager::RegisterDescriptorPool(uKind, nullptr);
     return S_OK;
 }
 
@@ -59,7 +63,6 @@ struct XrmStandIn
 // when no class has the id; a record under the id that cannot create would be reported instead.
 XrmStandIn g_XDataResourceManager("XDataResourceManager", nullptr);
 XrmStandIn g_XBitmapDescriptor("XBitmapDescriptor", QelMakeGuid("{87CF794F-A2AA-4C44-A9DB-7C9091245CB3}"), &XBaseResourceDescriptor::c_class);
-XrmStandIn g_XCustomDescriptor("XCustomDescriptor", QelMakeGuid("{754BA91E-A04B-4AE7-8677-E53055DBE1D9}"), &XBaseResourceDescriptor::c_class);
 XrmStandIn g_XSpriteSetDescriptor("XSpriteSetDescriptor", QelMakeGuid("{28257394-F08F-43AA-AB26-D253D6707BCC}"), &XBaseResourceDescriptor::c_class);
 XrmStandIn g_XTextDescriptor("XTextDescriptor", QelMakeGuid("{A6953B5D-3893-48F6-94F1-B5FBEFA1C372}"), &XBaseResourceDescriptor::c_class);
 XrmStandIn g_XResourceDetails("XResourceDetails", QelMakeGuid("{E77556F2-A495-491A-8563-006CE2577244}"), &XContainer::c_class);
@@ -90,7 +93,7 @@ QelClass* const kXrmClasses[] = {
     &XGraphicalResourceManager::c_class,
     &XBaseResourceDescriptor::c_class,
     &g_XBitmapDescriptor.record,
-    &g_XCustomDescriptor.record,
+    &XCustomDescriptor::c_class,
     &XMeshDescriptor::c_class,
     &XNullDescriptor::c_class,
     &g_XSpriteSetDescriptor.record,
