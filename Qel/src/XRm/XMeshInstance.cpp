@@ -327,6 +327,9 @@ IXGraphSet* XMeshInstance::GetGraphSet()
 void XMeshInstance::Recycle()
 {
     if (m_uMeshFlags & kMeshListed) Unregister();
+    // A request from a worker must not outlive the instance: the slot may come back listed.
+    if (XGraphicalResourceManager* pManager = XGraphicalResourceManager::GetInstancePtr())
+        pManager->ForgetUpdateListRequests(this);
     RecycleGraph();
     if (m_pDescriptor) m_pDescriptor->ReleaseInstance(this);
     m_pAnimInstance = nullptr;

@@ -63,7 +63,11 @@ bool XMeshInstance::Register()
 {
     if ((m_uMeshFlags & kMeshListed) || !(m_uMeshFlags & kMeshMayRegister)) return true;
     XGraphicalResourceManager* pManager = XGraphicalResourceManager::GetInstancePtr();
-    if (!pManager || XFAILED(pManager->AddToUpdateList(this))) return false;
+    if (!pManager) return false;
+    if (!pManager->IsOnManagerThread())
+        pManager->RequestUpdateListChange(this, true);
+    else if (XFAILED(pManager->AddToUpdateList(this)))
+        return false;
     m_uMeshFlags |= kMeshListed;
     return true;
 }
@@ -71,9 +75,15 @@ bool XMeshInstance::Register()
 void XMeshInstance::Unregister()
 {
     // Whatever 0x04 says: a listed instance that goes must leave the list.
-    if (XGraphicalResourceManager* pManager = XGraphicalResourceManager::GetInstancePtr())
-        pManager->RemoveFromUpdateList(this);
     m_uMeshFlags &= static_cast<uint8_t>(~kMeshListed);
+    XGraphicalResourceManager* pManager = XGraphicalResourceManager::GetInstancePtr();
+    if (!pManager) return;
+    if (!pManager->IsOnManagerThread()) {
+        pManager->RequestUpdateListChange(this, false);
+        return;
+    }
+    pManager->ForgetUpdateListRequests(this);
+    if (pManager->IsOnUpdateList(this)) pManager->RemoveFromUpdateList(this);
 }
 
 HRESULT XMeshInstance::InitAnimation()

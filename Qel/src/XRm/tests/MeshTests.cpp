@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -551,6 +552,34 @@ TEST_F(MeshInstanceTest, ReplacementShowsTheNewGraphInLiveInstances)
     QelPtr<XMeshDescriptor> pThird = NewMesh("Crate", 0, third);
     EXPECT_EQ(pMesh->ReplaceWith(pThird), S_OK);
     EXPECT_EQ(pMesh->GetGraphSet(), static_cast<IXGraphSet*>(third.set));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MeshInstanceTest, AWorkerThreadAsksForListChangesThatTheNextUpdateApplies)
+{
+    SkeletalMesh skeletal;
+    QelPtr<XMeshInstance> pPosed = Create(skeletal.mesh);
+    QelPtr<XMeshInstance> pOther = Create(skeletal.mesh);
+    int32_t nHandle = -1;
+    std::thread worker([&] {
+        pPosed->PlayAnim("Jump", 1.0f, 0.0f, 0.0f, false, &nHandle);
+        pPosed->Update(0.033f);
+    });
+    // The main thread goes on with another instance meanwhile.
+    pOther->PlayAnim("Idle", 1.0f, 0.0f, 0.0f, false, nullptr);
+    worker.join();
+    EXPECT_FALSE(m_pManager->IsOnUpdateList(pPosed));
+    m_pManager->Update(0.1f);
+    EXPECT_TRUE(m_pManager->IsOnUpdateList(pPosed));
+
+    // Finished on the worker: off the list with the next Update.
+    std::thread([&] { pPosed->Update(5.0f); }).join();
+    EXPECT_TRUE(m_pManager->IsOnUpdateList(pPosed));
+    m_pManager->Update(0.0f);
+    EXPECT_FALSE(m_pManager->IsOnUpdateList(pPosed));
 }
 
 }  // namespace
