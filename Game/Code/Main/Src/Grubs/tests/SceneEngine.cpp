@@ -1,5 +1,8 @@
 #include "SceneEngine.h"
 
+#include "XRm/XRmLibrary.h"
+
+#include "XS/XAnimInfo.h"
 #include "XS/XSLibrary.h"
 
 #include "XBase/QelEngine.h"
@@ -42,9 +45,12 @@ void UseSceneEngine()
     XMathUnit();
     RegisterXCtrUnit();
     RegisterXSUnit();
+    RegisterXrmUnit();
     RegisterXBaseClasses();
     RegisterXCtrClasses();
+    RegisterXrmClasses();
     RegisterSceneGraphClasses();
+    RegisterAnimInfoClasses();
     QelEngineStart();
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     g_bSceneEngineStarted = true;
