@@ -55,6 +55,7 @@ protected:
     void SetUp() override
     {
         TaskTreeTest::SetUp();
+        XGraphicalResourceManager::RegisterDescriptorPool(kRDT_Mesh, XMeshDescriptor::GetPoolOperations());
         XGraphicalResourceManager::SetSettingLookup(&MeshSettings);
         m_pManager = new XGraphicalResourceManager;
         Qelmo::Get()->RegisterInstance(CLSID_XGraphicalResourceManager, static_cast<IXGraphicalResourceManager*>(m_pManager));
@@ -104,6 +105,7 @@ protected:
         Qelmo::Get()->RevokeInstance(CLSID_XGraphicalResourceManager, static_cast<IXGraphicalResourceManager*>(m_pManager));
         m_pManager = nullptr;
         XGraphicalResourceManager::SetSettingLookup(nullptr);
+        XGraphicalResourceManager::RegisterDescriptorPool(kRDT_Mesh, nullptr);
     }
 
     QelPtr<XGraphicalResourceManager> m_pManager;
