@@ -1,14 +1,20 @@
 // Descriptors from outside: a binary object archive whose root should be a resource descriptor,
 // as bundle files hold them. Whatever the reader accepts must keep its section id below the
 // manager's sections, file into a resource trie under its name, answer the token search and
-// write back.
+// write back; a descriptor that loads makes one instance (without layers) and releases it, so
+// that hostile mesh graphs (cycles, nodes that refer to themselves, many selectors) go through
+// the instance's clone and walks.
 // Seeds: written by LLVMFuzzerInitialize into an empty corpus folder (a null descriptor in a
-// high section, a base descriptor with an empty name, one with punctuation in its name).
+// high section, a base descriptor with an empty name, one with punctuation in its name, a lit
+// mesh with selectors, a colour set and both anim infos, a custom descriptor).
+
+#include "BundleFuzzSeeds.h"
 
 #include "XRm/XNullDescriptor.h"
 #include "XRm/XRmLibrary.h"
 #include "XRm/XResourceTrie.h"
 
+#include "XS/XAnimInfo.h"
 #include "XS/XSLibrary.h"
 
 #include "XCtr/XCtrLibrary.h"
@@ -47,8 +53,13 @@ void StartResourceEngineForFuzzing()
         RegisterXBaseClasses();
         RegisterXCtrClasses();
         RegisterSceneGraphClasses();
+        RegisterAnimInfoClasses();
         RegisterXrmClasses();
         QelEngineStart();
+        // One instance of each kind at a time; no manager is needed for that.
+        XMeshDescriptor::GetPoolOperations()->pfnInitialise(1);
+        XCustomDescriptor::GetPoolOperations()->pfnInitialise(1);
+        XNullDescriptor::GetPoolOperations()->pfnInitialise(1);
         return true;
     }();
     (void)s_bStarted;
@@ -79,6 +90,9 @@ void WriteDescriptorSeeds(const std::filesystem::path& folder)
     pBase->SetResourceId("Crate.Lid (Red)");
     pBase->SetSectionId(3);
     std::ofstream(folder / "punctuation", std::ios::binary) << DescriptorArchiveBytes(pBase);
+    if (QelPtr<XMeshDescriptor> pMesh = MakeMeshFuzzDescriptor())
+        std::ofstream(folder / "mesh", std::ios::binary) << DescriptorArchiveBytes(pMesh);
+    std::ofstream(folder / "custom", std::ios::binary) << DescriptorArchiveBytes(MakeCustomFuzzDescriptor());
 }
 
 }  // namespace
@@ -120,5 +134,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
         trie.Remove(pDescriptor->GetName());
     }
     DescriptorArchiveBytes(pRoot);
+
+    if (pDescriptor->GetType() < kRDT_NumTypes && XSUCCEEDED(pDescriptor->Load())) {
+        pDescriptor->PostLoad();
+        QelPtr<IXResourceInstance> pInstance;
+        pDescriptor->CreateInstance(pInstance, XString(), false);
+        pInstance = nullptr;
+        pDescriptor->Unload();
+    }
     return 0;
 }
