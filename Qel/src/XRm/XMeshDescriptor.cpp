@@ -261,6 +261,8 @@ HRESULT XMeshDescriptor::Unload()
     m_pAnimInfo = nullptr;
     m_pExpandedAnimInfo = nullptr;
     m_pPaperClipLibrary = nullptr;
+    m_pStrippedGraphSet = nullptr;
+    m_pStrippedFrom = nullptr;
     return S_OK;
 }
 

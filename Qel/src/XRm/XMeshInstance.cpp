@@ -21,6 +21,9 @@
 #include "XS/XScene.h"
 #include "XS/XSkin.h"
 #include "XS/XSkinShape.h"
+#include "XS/XSlShader.h"
+#include "XS/XNamedAttribute.h"
+#include "XS/XData.h"
 #include "XS/XTextureGen.h"
 #include "XS/XTextureMap.h"
 #include "XS/XTransform.h"
@@ -31,6 +34,7 @@
 #include "XBase/QelAssert.h"
 #include "XBase/QelmoImpl.h"
 
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -79,12 +83,8 @@ QelPtr<IXAction> NewWalk(std::initializer_list<std::pair<XContainerClass*, QelAc
 }
 
 // What the walks below hand to their methods; one walk at a time on a thread.
-thread_local XMeshInstance* t_pCollecting = nullptr;
 thread_local std::vector<QelPtr<XGroup>>* t_pSelectors = nullptr;
 thread_local XConstColorSet* t_pColourSet = nullptr;
-
-// Geometry's internal flag read by nothing; the assignment clears it all the same.
-constexpr uint8_t kGeometryFlagUnused = 0;
 
 HRESULT CollectSelectorMethod(XActionBase* pAction, XContainer* pContainer)
 {
@@ -98,7 +98,6 @@ HRESULT CollectSelectorMethod(XActionBase* pAction, XContainer* pContainer)
 HRESULT AssignColourSetMethod(XActionBase*, XContainer* pContainer)
 {
     static_cast<XGeoSet*>(pContainer)->SetColorSet(t_pColourSet);
-    (void)kGeometryFlagUnused;
     return S_OK;
 }
 
@@ -148,7 +147,8 @@ HRESULT XMeshInstance::Initialise(IXBaseResourceDescriptor* pDescriptor, const X
     m_bPaused = false;
     if (XFAILED(hr)) return hr;
     if (!(pDescriptor)) QelAssertFailed(__FILE__, __LINE__, "pDescriptor != 0");
-    if (!(pDescriptor && pDescriptor->GetType() == kRDT_Mesh)) QelAssertFailed(__FILE__, __LINE__, "pDescriptor->GetType() == kRDT_Mesh");
+    if (!(pDescriptor && pDescriptor->GetType() == kRDT_Mesh))
+        QelAssertFailed(__FILE__, __LINE__, "pDescriptor->GetType() == kRDT_Mesh");
     if (!(pDescriptor && pDescriptor->IsLoaded())) QelAssertFailed(__FILE__, __LINE__, "pDescriptor->IsLoaded()");
     auto* pMesh = QelDynamicCast<XMeshDescriptor>(pDescriptor);
     if (!pMesh) return E_FAIL;
@@ -270,11 +270,9 @@ void XMeshInstance::CollectSelectors(XNode* pGraph)
 {
     QelPtr<IXAction> pWalk = NewWalk({{&XGroup::c_class, &CollectSelectorMethod}});
     if (!pWalk) return;
-    t_pCollecting = this;
     t_pSelectors = &m_Selectors;
     pWalk->Apply(pGraph);
     t_pSelectors = nullptr;
-    t_pCollecting = nullptr;
 }
 
 void XMeshInstance::AssignColourSet(XNode* pGraph)
@@ -397,12 +395,14 @@ HRESULT XMeshInstance::AddScopeLight(XLight* pLight)
 {
     XLightScope* pScope = GetLightScope();
     if (!pScope || !pLight) {
-        QelAssertFailed(__FILE__, __LINE__, "GetMeshDescriptor()->GetLighting() && \"kMeshFlagsLighting must be set in bundler\"");
+        QelAssertFailed(__FILE__, __LINE__,
+                        "GetMeshDescriptor()->GetLighting() && \"kMeshFlagsLighting must be set in bundler\"");
         return E_FAIL;
     }
     for (uint32_t i = 0; i < pScope->GetLightCount(); ++i)
         if (pScope->GetLight(i) == static_cast<XContainer*>(pLight))
-            QelAssertFailed(__FILE__, __LINE__, "((HRESULT)(pLightScope->GetLightsArray()->FindContainerIndex( pLight, uIndex ))<0)");
+            QelAssertFailed(__FILE__, __LINE__,
+                            "((HRESULT)(pLightScope->GetLightsArray()->FindContainerIndex( pLight, uIndex ))<0)");
     pScope->AppendLight(pLight);
     return S_OK;
 }
@@ -570,4 +570,38 @@ HRESULT XMeshInstance::BindSkinnedChild(XMeshInstance* pChild)
         if (XNode* pOwn = FindNode(pSkeleton->GetName().CStr())) pSkin->SetSkeleton(pOwn);
     }
     return S_OK;
+}
+
+namespace {
+
+struct ShaderFloat
+{
+    const char* pszName;
+    float fValue;
+};
+thread_local const ShaderFloat* t_pShaderFloat = nullptr;
+
+HRESULT SetShaderFloatMethod(XActionBase* pAction, XContainer* pContainer)
+{
+    auto* pShader = static_cast<XSlShaderInstance*>(pContainer);
+    for (uint32_t i = 0; t_pShaderFloat && i < pShader->GetAttributeCount(); ++i) {
+        XNamedAttribute* pAttribute = pShader->GetAttribute(i);
+        if (!pAttribute || std::strcmp(pAttribute->GetAttributeName().CStr(), t_pShaderFloat->pszName) != 0) continue;
+        if (auto* pData = QelDynamicCast<XDataFloat>(static_cast<XContainer*>(pAttribute->GetData())))
+            pData->SetValue(t_pShaderFloat->fValue);
+    }
+    return CallBaseClassMethod(&XSlShaderInstance::c_class, pAction, pContainer);
+}
+
+}  // namespace
+
+void XMeshInstance::SetShaderFloat(const char* pszAttribute, float fValue)
+{
+    if (!pszAttribute || !m_pGraphRoot) return;
+    QelPtr<IXAction> pWalk = NewWalk({{&XSlShaderInstance::c_class, &SetShaderFloatMethod}});
+    if (!pWalk) return;
+    const ShaderFloat value{pszAttribute, fValue};
+    t_pShaderFloat = &value;
+    pWalk->Apply(m_pGraphRoot);
+    t_pShaderFloat = nullptr;
 }

@@ -162,6 +162,9 @@ public:
     uint32_t GetSelectorChildCount(uint32_t uSelectorIndex);
     HRESULT SetSelectedChild(uint32_t uSelectorIndex, uint32_t uChild);
     HRESULT SetRotateOrder(uint32_t uOrder);
+    // Every programmable shader instance of the graph: its attribute of that name (exact), when its
+    // data is a float, takes the value.
+    void SetShaderFloat(const char* pszAttribute, float fValue);
     void DisableAutoUpdate() { m_uMeshFlags &= static_cast<uint8_t>(~kMeshMayRegister); }
     using XGraphBasedInstance::GetTransformNode;
     XLightScope* GetLightScope() const;

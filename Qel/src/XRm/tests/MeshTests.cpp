@@ -9,12 +9,15 @@
 
 #include "XS/XAnimInfo.h"
 #include "XS/XChildSelector.h"
+#include "XS/XData.h"
 #include "XS/XGeoSet.h"
 #include "XS/XGraphSet.h"
 #include "XS/XGroup.h"
 #include "XS/XLight.h"
 #include "XS/XLightScope.h"
+#include "XS/XNamedAttribute.h"
 #include "XS/XShape.h"
+#include "XS/XSlShader.h"
 #include "XS/XTransform.h"
 #include "XS/XVertexAttributeSets.h"
 #include "XS/XViewPlaneAlignTransform.h"
@@ -580,6 +583,30 @@ TEST_F(MeshInstanceTest, AWorkerThreadAsksForListChangesThatTheNextUpdateApplies
     EXPECT_TRUE(m_pManager->IsOnUpdateList(pPosed));
     m_pManager->Update(0.0f);
     EXPECT_FALSE(m_pManager->IsOnUpdateList(pPosed));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MeshInstanceTest, ShaderFloatsReachTheNamedAttributesOfEveryShaderInstance)
+{
+    MeshGraph graph;
+    QelPtr<XSlShaderInstance> pShader = MakeContainer<XSlShaderInstance>();
+    QelPtr<XDataFloat> pGlow = MakeContainer<XDataFloat>(), pOther = MakeContainer<XDataFloat>();
+    const std::pair<const char*, XDataFloat*> attributes[] = {{"Glow", pGlow}, {"glow", pOther}};
+    for (const auto& [pszName, pData] : attributes) {
+        QelPtr<XNamedAttribute> pAttribute = MakeContainer<XNamedAttribute>();
+        pAttribute->SetAttributeName(pszName);
+        pAttribute->SetData(pData);
+        pShader->AppendAttribute(pAttribute);
+    }
+    graph.shape->SetShader(pShader);
+    QelPtr<XMeshDescriptor> pMesh = NewMesh("Lamp", 0, graph);
+    QelPtr<XMeshInstance> pInstance = Create(pMesh);
+    pInstance->SetShaderFloat("Glow", 2.5f);
+    EXPECT_EQ(pGlow->GetValue(), 2.5f);
+    EXPECT_EQ(pOther->GetValue(), 0.0f);
 }
 
 }  // namespace

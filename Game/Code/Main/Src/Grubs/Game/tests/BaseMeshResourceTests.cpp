@@ -58,7 +58,8 @@ protected:
         XGraphicalResourceManager::RegisterDescriptorPool(kRDT_Mesh, XMeshDescriptor::GetPoolOperations());
         XGraphicalResourceManager::SetSettingLookup(&MeshSettings);
         m_pManager = new XGraphicalResourceManager;
-        Qelmo::Get()->RegisterInstance(CLSID_XGraphicalResourceManager, static_cast<IXGraphicalResourceManager*>(m_pManager));
+        Qelmo::Get()->RegisterInstance(CLSID_XGraphicalResourceManager,
+                                       static_cast<IXGraphicalResourceManager*>(m_pManager));
         m_pCullSort = new XCullSortAction;
         ASSERT_EQ(m_pManager->Initialise(m_pCullSort), S_OK);
         SceneScript* pScript = new SceneScript(640, 480);
@@ -102,7 +103,8 @@ protected:
         TaskTreeTest::TearDown();
         m_pManager->UnloadBundle("Props");
         m_pManager->Shutdown();
-        Qelmo::Get()->RevokeInstance(CLSID_XGraphicalResourceManager, static_cast<IXGraphicalResourceManager*>(m_pManager));
+        Qelmo::Get()->RevokeInstance(CLSID_XGraphicalResourceManager,
+                                     static_cast<IXGraphicalResourceManager*>(m_pManager));
         m_pManager = nullptr;
         XGraphicalResourceManager::SetSettingLookup(nullptr);
         XGraphicalResourceManager::RegisterDescriptorPool(kRDT_Mesh, nullptr);
