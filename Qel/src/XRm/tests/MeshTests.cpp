@@ -34,6 +34,7 @@
 
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -607,6 +608,26 @@ TEST_F(MeshInstanceTest, ShaderFloatsReachTheNamedAttributesOfEveryShaderInstanc
     pInstance->SetShaderFloat("Glow", 2.5f);
     EXPECT_EQ(pGlow->GetValue(), 2.5f);
     EXPECT_EQ(pOther->GetValue(), 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MeshInstanceTest, AReplacementWithoutAFreeInstanceSkipsTheLiveOneAndFails)
+{
+    MeshGraph oldGraph;
+    QelPtr<XMeshDescriptor> pMesh = NewMesh("Crate", 0, oldGraph);
+    std::vector<QelPtr<XMeshInstance>> live;
+    for (int i = 0; i < 8; ++i) live.push_back(Create(pMesh));  // the whole pool
+    MeshGraph newGraph;
+    newGraph.root->SetName("NewBody");
+    QelPtr<XMeshDescriptor> pNew = NewMesh("Crate", 0, newGraph);
+    QelAssertCapture capture;
+    EXPECT_EQ(pMesh->ReplaceWith(pNew), E_FAIL);
+    EXPECT_STREQ(live.front()->GetMeshRoot()->GetName().CStr(), "Body");
+    EXPECT_EQ(pMesh->GetNumInstances(), 8u);
+    EXPECT_EQ(pNew->GetNumInstances(), 0u);
 }
 
 }  // namespace
