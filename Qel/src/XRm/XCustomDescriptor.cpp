@@ -13,9 +13,9 @@ QEL_IMPLEMENT_CLASS(XCustomDescriptor, XBaseResourceDescriptor, &CLSID_XCustomDe
 
 namespace {
 
-using CustomPool = XResourceInstancePool<XCustomInstance>;
+using CustomInstancePool = XResourceInstancePool<XCustomInstance>;
 
-XGraphicalResourceManager::BundleCallbackFunction LookUpCallback(int32_t nIndex)
+XGraphicalResourceManager::BundleCallbackFunction LookUpCustomCallback(int32_t nIndex)
 {
     XGraphicalResourceManager* pManager = XGraphicalResourceManager::GetInstancePtr();
     XGraphicalResourceManager::BundleCallbackFunction pfn = nullptr;
@@ -61,9 +61,9 @@ void XCustomDescriptor::SetIndices(int32_t nInit, int32_t nInitInst, int32_t nCu
 HRESULT XCustomDescriptor::Load()
 {
     if (IsLoaded()) QelAssertFailed(__FILE__, __LINE__, "!IsLoaded()");
-    if (m_InitCallbackIndex != -1) m_pfnInit = reinterpret_cast<InitCallback>(LookUpCallback(m_InitCallbackIndex));
+    if (m_InitCallbackIndex != -1) m_pfnInit = reinterpret_cast<InitCallback>(LookUpCustomCallback(m_InitCallbackIndex));
     if (m_InitInstCallbackIndex != -1)
-        m_pfnInstanceInit = reinterpret_cast<InstanceInitCallback>(LookUpCallback(m_InitInstCallbackIndex));
+        m_pfnInstanceInit = reinterpret_cast<InstanceInitCallback>(LookUpCustomCallback(m_InitInstCallbackIndex));
     if (m_CustomDataIndex != -1) {
         XGraphicalResourceManager* pManager = XGraphicalResourceManager::GetInstancePtr();
         intptr_t nValue = 0;
@@ -114,7 +114,7 @@ void XCustomDescriptor::SetGraphNode(XNode* pNode)
 HRESULT XCustomDescriptor::CreateInstance(QelPtr<IXResourceInstance>& rpInstance, const XString& layers,
                                           bool bUserFlag)
 {
-    const HRESULT hr = CustomPool::CreateInstance(this, rpInstance, layers, bUserFlag);
+    const HRESULT hr = CustomInstancePool::CreateInstance(this, rpInstance, layers, bUserFlag);
     if (XFAILED(hr) || !m_pfnInstanceInit || !rpInstance) return hr;
     if (rpInstance->GetResourceType() != kRDT_Custom) return hr;
     return m_pfnInstanceInit(static_cast<XCustomInstance*>(static_cast<IXResourceInstance*>(rpInstance)));
@@ -122,28 +122,28 @@ HRESULT XCustomDescriptor::CreateInstance(QelPtr<IXResourceInstance>& rpInstance
 
 HRESULT XCustomDescriptor::ReleaseInstance(IXResourceInstance* pInstance)
 {
-    return CustomPool::ReleaseInstance(this, pInstance);
+    return CustomInstancePool::ReleaseInstance(this, pInstance);
 }
 
 int32_t XCustomDescriptor::FindFirstInstance()
 {
-    return CustomPool::FindFirstInstance(this);
+    return CustomInstancePool::FindFirstInstance(this);
 }
 
 IXResourceInstance* XCustomDescriptor::GetNextInstance(int32_t& rnPosition)
 {
-    return CustomPool::GetNextInstance(this, rnPosition);
+    return CustomInstancePool::GetNextInstance(this, rnPosition);
 }
 
 const XGraphicalResourceManager::DescriptorPool* XCustomDescriptor::GetPoolOperations()
 {
     static const XGraphicalResourceManager::DescriptorPool s_pool = {
-        &CustomPool::InitialiseInstancePool, &CustomPool::GetInstanceListSize, &CustomPool::GetNumAllocatedInstances,
-        &CustomPool::CountSectionInstances};
+        &CustomInstancePool::InitialiseInstancePool, &CustomInstancePool::GetInstanceListSize, &CustomInstancePool::GetNumAllocatedInstances,
+        &CustomInstancePool::CountSectionInstances};
     return &s_pool;
 }
 
 uint16_t XCustomDescriptor::GetNumAllocatedInstances()
 {
-    return CustomPool::GetNumAllocatedInstances();
+    return CustomInstancePool::GetNumAllocatedInstances();
 }

@@ -15,7 +15,7 @@ QEL_IMPLEMENT_CLASS_EX(XCustomInstance, "XCustomInstance", XGraphBasedInstance, 
 namespace {
 
 template <class T>
-QelPtr<T> NewNode()
+QelPtr<T> NewCustomNode()
 {
     QelPtr<IXUnknown> pUnknown(Qelmo::Get()->CreateObject(*T::c_class.GetGuid()));
     XContainer* pContainer =
@@ -24,7 +24,7 @@ QelPtr<T> NewNode()
 }
 
 // A deep copy of the node with its shaders shared; null when the clone action is missing.
-QelPtr<XNode> DeepCopy(XNode* pNode)
+QelPtr<XNode> DeepCopyOfCustomGraph(XNode* pNode)
 {
     IXCloneAction* pRaw = nullptr;
     if (XFAILED(Qelmo::Get()->CreateInstance(CLSID_XCloneAction, IID_IXCloneAction, reinterpret_cast<void**>(&pRaw))))
@@ -69,12 +69,12 @@ HRESULT XCustomInstance::Initialise(IXBaseResourceDescriptor* pDescriptor, const
     QelPtr<XNode> pNode = pCustom->GetGraphNode();
     m_bOwnCopy = false;
     if (pNode && (pCustom->GetFlags() & XCustomDescriptor::kCustomFlagsOwnCopy)) {
-        pNode = DeepCopy(pNode);
+        pNode = DeepCopyOfCustomGraph(pNode);
         m_bOwnCopy = true;
     }
 
-    m_pGraphRoot = NewNode<XGroup>();
-    QelPtr<XTransform> pTransform = NewNode<XTransform>();
+    m_pGraphRoot = NewCustomNode<XGroup>();
+    QelPtr<XTransform> pTransform = NewCustomNode<XTransform>();
     if (!m_pGraphRoot || !pTransform) return E_FAIL;
     XString name("Instance-C-");
     name.Append(pCustom->GetName());

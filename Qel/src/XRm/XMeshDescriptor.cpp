@@ -19,12 +19,12 @@ QEL_IMPLEMENT_CLASS(XMeshDescriptor, XBaseResourceDescriptor, &CLSID_XMeshDescri
 
 namespace {
 
-using MeshPool = XResourceInstancePool<XMeshInstance>;
+using MeshInstancePool = XResourceInstancePool<XMeshInstance>;
 
 // Reads one object reference into p: null stays null; an object of another class than T is
 // released and fails the read.
 template <class T>
-HRESULT ReadReference(IXObjectInputStream* pStream, const char* pszName, QelPtr<T>& p)
+HRESULT ReadMeshReference(IXObjectInputStream* pStream, const char* pszName, QelPtr<T>& p)
 {
     IXSerializable* pRaw = nullptr;
     const HRESULT hr = pStream->ReadObject(&pRaw, pszName, 0);
@@ -42,7 +42,7 @@ HRESULT ReadReference(IXObjectInputStream* pStream, const char* pszName, QelPtr<
     return hr;
 }
 
-IXSerializable* AsSerializable(XContainer* p)
+IXSerializable* MeshObjectAsSerializable(XContainer* p)
 {
     return p;
 }
@@ -128,11 +128,11 @@ HRESULT XMeshDescriptor::Write(IXObjectOutputStream* pStream)
     if (XSUCCEEDED(hr)) hr = pStream->WriteUint16(m_Flags, "Flags", false);
     if (XSUCCEEDED(hr)) hr = pStream->WriteInt8(-1, "SceneIndex", false);
     if (XSUCCEEDED(hr)) hr = pStream->WriteInt32(m_InitCallbackNameIndex, "InitCallbackNameIndex", false);
-    if (XSUCCEEDED(hr)) hr = pStream->WriteObject(pAnimInfo ? AsSerializable(pAnimInfo) : nullptr, "AnimInfo");
+    if (XSUCCEEDED(hr)) hr = pStream->WriteObject(pAnimInfo ? MeshObjectAsSerializable(pAnimInfo) : nullptr, "AnimInfo");
     if (XSUCCEEDED(hr))
-        hr = pStream->WriteObject(m_pExpandedAnimInfo ? AsSerializable(m_pExpandedAnimInfo) : nullptr,
+        hr = pStream->WriteObject(m_pExpandedAnimInfo ? MeshObjectAsSerializable(m_pExpandedAnimInfo) : nullptr,
                                   "ExpandedAnimInfo");
-    if (XSUCCEEDED(hr)) hr = pStream->WriteObject(pRootNode ? AsSerializable(pRootNode) : nullptr, "GraphRootNode");
+    if (XSUCCEEDED(hr)) hr = pStream->WriteObject(pRootNode ? MeshObjectAsSerializable(pRootNode) : nullptr, "GraphRootNode");
     return hr;
 }
 
@@ -182,9 +182,9 @@ HRESULT XMeshDescriptor::Read(IXObjectInputStream* pStream)
     int8_t nSceneIndex = 0;
     if (XSUCCEEDED(hr)) hr = pStream->ReadInt8(&nSceneIndex, "SceneIndex");
     if (XSUCCEEDED(hr)) hr = pStream->ReadInt32(&m_InitCallbackNameIndex, "InitCallbackNameIndex");
-    if (XSUCCEEDED(hr)) hr = ReadReference(pStream, "AnimInfo", m_pAnimInfo);
-    if (XSUCCEEDED(hr)) hr = ReadReference(pStream, "ExpandedAnimInfo", m_pExpandedAnimInfo);
-    if (XSUCCEEDED(hr)) hr = ReadReference(pStream, "GraphRootNode", m_pGraphRootNode);
+    if (XSUCCEEDED(hr)) hr = ReadMeshReference(pStream, "AnimInfo", m_pAnimInfo);
+    if (XSUCCEEDED(hr)) hr = ReadMeshReference(pStream, "ExpandedAnimInfo", m_pExpandedAnimInfo);
+    if (XSUCCEEDED(hr)) hr = ReadMeshReference(pStream, "GraphRootNode", m_pGraphRootNode);
     if (XFAILED(hr)) return hr;
     FindPaperClipLibrary();
     return hr;
@@ -268,35 +268,35 @@ HRESULT XMeshDescriptor::Unload()
 
 HRESULT XMeshDescriptor::CreateInstance(QelPtr<IXResourceInstance>& rpInstance, const XString& layers, bool bUserFlag)
 {
-    return MeshPool::CreateInstance(this, rpInstance, layers, bUserFlag);
+    return MeshInstancePool::CreateInstance(this, rpInstance, layers, bUserFlag);
 }
 
 HRESULT XMeshDescriptor::ReleaseInstance(IXResourceInstance* pInstance)
 {
-    return MeshPool::ReleaseInstance(this, pInstance);
+    return MeshInstancePool::ReleaseInstance(this, pInstance);
 }
 
 int32_t XMeshDescriptor::FindFirstInstance()
 {
-    return MeshPool::FindFirstInstance(this);
+    return MeshInstancePool::FindFirstInstance(this);
 }
 
 IXResourceInstance* XMeshDescriptor::GetNextInstance(int32_t& rnPosition)
 {
-    return MeshPool::GetNextInstance(this, rnPosition);
+    return MeshInstancePool::GetNextInstance(this, rnPosition);
 }
 
 const XGraphicalResourceManager::DescriptorPool* XMeshDescriptor::GetPoolOperations()
 {
     static const XGraphicalResourceManager::DescriptorPool s_pool = {
-        &MeshPool::InitialiseInstancePool, &MeshPool::GetInstanceListSize, &MeshPool::GetNumAllocatedInstances,
-        &MeshPool::CountSectionInstances};
+        &MeshInstancePool::InitialiseInstancePool, &MeshInstancePool::GetInstanceListSize, &MeshInstancePool::GetNumAllocatedInstances,
+        &MeshInstancePool::CountSectionInstances};
     return &s_pool;
 }
 
 uint16_t XMeshDescriptor::GetNumAllocatedInstances()
 {
-    return MeshPool::GetNumAllocatedInstances();
+    return MeshInstancePool::GetNumAllocatedInstances();
 }
 
 HRESULT XMeshDescriptor::ReplaceWith(IXBaseResourceDescriptor* pNewDescriptor)

@@ -45,7 +45,7 @@ namespace {
 // A container of class T made by id through the object manager; null when the class cannot make
 // one.
 template <class T>
-QelPtr<T> NewNode()
+QelPtr<T> NewMeshNode()
 {
     QelPtr<IXUnknown> pUnknown(Qelmo::Get()->CreateObject(*T::c_class.GetGuid()));
     XContainer* pContainer =
@@ -55,7 +55,7 @@ QelPtr<T> NewNode()
 
 // A run-time object by class id as interface I; a class that is not registered is reported once.
 template <class I>
-QelPtr<I> NewByClassId(const GUID& clsid, const GUID& iid, const char* pszClass)
+QelPtr<I> NewMeshObject(const GUID& clsid, const GUID& iid, const char* pszClass)
 {
     I* pObject = nullptr;
     if (XFAILED(Qelmo::Get()->CreateInstance(clsid, iid, reinterpret_cast<void**>(&pObject))) || !pObject) {
@@ -71,9 +71,9 @@ QelPtr<I> NewByClassId(const GUID& clsid, const GUID& iid, const char* pszClass)
 
 // A plain action whose own table handles the given classes; the rest walks by the standard
 // methods.
-QelPtr<IXAction> NewWalk(std::initializer_list<std::pair<XContainerClass*, QelActionMethod_t>> methods)
+QelPtr<IXAction> NewMeshWalk(std::initializer_list<std::pair<XContainerClass*, QelActionMethod_t>> methods)
 {
-    QelPtr<IXAction> pAction = NewByClassId<IXAction>(CLSID_XAction, IID_IXAction, "XAction");
+    QelPtr<IXAction> pAction = NewMeshObject<IXAction>(CLSID_XAction, IID_IXAction, "XAction");
     if (!pAction) return nullptr;
     for (const auto& m : methods) {
         m.first->EnsureInitialised();
@@ -101,7 +101,7 @@ HRESULT AssignColourSetMethod(XActionBase*, XContainer* pContainer)
     return S_OK;
 }
 
-bool IsKind(XContainer* pContainer, const QelClass& cls)
+bool IsMeshKind(XContainer* pContainer, const QelClass& cls)
 {
     return pContainer->GetClass()->IsKindOf(&cls);
 }
@@ -164,8 +164,8 @@ HRESULT XMeshInstance::Initialise(IXBaseResourceDescriptor* pDescriptor, const X
     if (!m_pGraphRoot) return E_FAIL;
     ReleaseLightGroup();
     if (m_uMeshFlags & kMeshLighting) {
-        m_pLightGroup = NewNode<XGroup>();
-        QelPtr<XLightScope> pScope = NewNode<XLightScope>();
+        m_pLightGroup = NewMeshNode<XGroup>();
+        QelPtr<XLightScope> pScope = NewMeshNode<XLightScope>();
         if (m_pLightGroup && pScope) {
             if (pMeshGraph) m_pLightGroup->AppendChild(pMeshGraph);
             m_pLightGroup->SetCore(pScope);
@@ -184,10 +184,10 @@ HRESULT XMeshInstance::Initialise(IXBaseResourceDescriptor* pDescriptor, const X
 
 QelPtr<XNode> XMeshInstance::BuildGraph(XMeshDescriptor* pDescriptor)
 {
-    m_pGraphRoot = NewNode<XGroup>();
+    m_pGraphRoot = NewMeshNode<XGroup>();
     QelPtr<XTransform> pTransform = (pDescriptor->GetFlags() & XMeshDescriptor::kMeshFlagsViewPlaneAlign)
-                                        ? QelPtr<XTransform>(NewNode<XViewPlaneAlignTransform>())
-                                        : NewNode<XTransform>();
+                                        ? QelPtr<XTransform>(NewMeshNode<XViewPlaneAlignTransform>())
+                                        : NewMeshNode<XTransform>();
     if (!m_pGraphRoot || !pTransform) {
         QelAssertFailed(__FILE__, __LINE__, "the scene graph's classes are not registered");
         m_pGraphRoot = nullptr;
@@ -212,7 +212,7 @@ QelPtr<XNode> XMeshInstance::BuildGraph(XMeshDescriptor* pDescriptor)
     m_pPaperClipLibrary = pDescriptor->GetPaperClipLibrary();
     if (m_pPaperClipLibrary && m_pPaperClipLibrary->GetStatus() == 2) {
         m_pPaperClipInst =
-            NewByClassId<IXPaperClipInstance>(CLSID_XPaperClipInstance, IID_IXPaperClipInstance, "XPaperClipInstance");
+            NewMeshObject<IXPaperClipInstance>(CLSID_XPaperClipInstance, IID_IXPaperClipInstance, "XPaperClipInstance");
         if (m_pPaperClipInst) {
             m_pPaperClipInst->Init(m_pPaperClipLibrary, m_pGraphRoot);
             m_bPaper = true;
@@ -229,7 +229,7 @@ QelPtr<XNode> XMeshInstance::BuildGraph(XMeshDescriptor* pDescriptor)
 
     QelPtr<XNode> pMeshGraph = pSource;
     if (pSource) {
-        QelPtr<IXConservativeCloneAction> pClone = NewByClassId<IXConservativeCloneAction>(
+        QelPtr<IXConservativeCloneAction> pClone = NewMeshObject<IXConservativeCloneAction>(
             CLSID_XConservativeCloneAction, IID_IXConservativeCloneAction, "XConservativeCloneAction");
         if (pClone) {
             pClone->SetCloneMode(1);
@@ -239,7 +239,7 @@ QelPtr<XNode> XMeshInstance::BuildGraph(XMeshDescriptor* pDescriptor)
     }
 
     if (m_uMeshFlags & kMeshColourSet) {
-        m_pColorSet = NewNode<XConstColorSet>();
+        m_pColorSet = NewMeshNode<XConstColorSet>();
         if (pMeshGraph) AssignColourSet(pMeshGraph);
     }
     if (!m_Selectors.empty() && pMeshGraph) {
@@ -254,21 +254,21 @@ uint32_t XMeshInstance::CloneFilter(XContainer* pContainer, uintptr_t uInstance)
 {
     const auto* pSelf = reinterpret_cast<const XMeshInstance*>(uInstance);
     const uint8_t uFlags = pSelf->m_uMeshFlags;
-    if (IsKind(pContainer, XUniformMatrixArray::c_class)) return 3;
-    if (IsKind(pContainer, XUniformFloat::c_class) || IsKind(pContainer, XUniformVector4f::c_class)) return 1;
-    if (IsKind(pContainer, XTransform::c_class) || IsKind(pContainer, XPfxModuleBase::c_class)) return 1;
-    if ((uFlags & kMeshColourSet) && IsKind(pContainer, XGeoSet::c_class)) return 1;
-    if ((uFlags & (kMeshAnimatedAlpha | kMeshAnimatedColour)) && IsKind(pContainer, XConstColorSet::c_class)) return 1;
-    if ((uFlags & kMeshSkinControl) && IsKind(pContainer, XTextureMap::c_class)) return 1;
-    if (pSelf->m_bAnimatedPlacement && IsKind(pContainer, XTextureGen::c_class)) return 1;
-    if (IsKind(pContainer, XJointTransform::c_class)) return 3;
-    if (IsKind(pContainer, XSkinShape::c_class) || IsKind(pContainer, XSkin::c_class)) return 1;
+    if (IsMeshKind(pContainer, XUniformMatrixArray::c_class)) return 3;
+    if (IsMeshKind(pContainer, XUniformFloat::c_class) || IsMeshKind(pContainer, XUniformVector4f::c_class)) return 1;
+    if (IsMeshKind(pContainer, XTransform::c_class) || IsMeshKind(pContainer, XPfxModuleBase::c_class)) return 1;
+    if ((uFlags & kMeshColourSet) && IsMeshKind(pContainer, XGeoSet::c_class)) return 1;
+    if ((uFlags & (kMeshAnimatedAlpha | kMeshAnimatedColour)) && IsMeshKind(pContainer, XConstColorSet::c_class)) return 1;
+    if ((uFlags & kMeshSkinControl) && IsMeshKind(pContainer, XTextureMap::c_class)) return 1;
+    if (pSelf->m_bAnimatedPlacement && IsMeshKind(pContainer, XTextureGen::c_class)) return 1;
+    if (IsMeshKind(pContainer, XJointTransform::c_class)) return 3;
+    if (IsMeshKind(pContainer, XSkinShape::c_class) || IsMeshKind(pContainer, XSkin::c_class)) return 1;
     return 0;
 }
 
 void XMeshInstance::CollectSelectors(XNode* pGraph)
 {
-    QelPtr<IXAction> pWalk = NewWalk({{&XGroup::c_class, &CollectSelectorMethod}});
+    QelPtr<IXAction> pWalk = NewMeshWalk({{&XGroup::c_class, &CollectSelectorMethod}});
     if (!pWalk) return;
     t_pSelectors = &m_Selectors;
     pWalk->Apply(pGraph);
@@ -277,7 +277,7 @@ void XMeshInstance::CollectSelectors(XNode* pGraph)
 
 void XMeshInstance::AssignColourSet(XNode* pGraph)
 {
-    QelPtr<IXAction> pWalk = NewWalk({{&XGeoSet::c_class, &AssignColourSetMethod},
+    QelPtr<IXAction> pWalk = NewMeshWalk({{&XGeoSet::c_class, &AssignColourSetMethod},
                                       {&XInterleavedGeoSet::c_class, &AssignColourSetMethod}});
     if (!pWalk) return;
     t_pColourSet = m_pColorSet;
@@ -352,10 +352,10 @@ HRESULT XMeshInstance::GetNodeMatrix(const char* pszName, XMatrix43f& out)
     if (!pszName || !m_pGraphRoot) return E_FAIL;
     XInteriorNode* pNode = QelDynamicCast<XInteriorNode>(static_cast<XContainer*>(FindNode(pszName)));
     if (!pNode) return E_FAIL;
-    QelPtr<IXScene> pScene = NewByClassId<IXScene>(CLSID_XScene, IID_IXScene, "XScene");
-    QelPtr<XProxy> pProxy = NewNode<XProxy>();
+    QelPtr<IXScene> pScene = NewMeshObject<IXScene>(CLSID_XScene, IID_IXScene, "XScene");
+    QelPtr<XProxy> pProxy = NewMeshNode<XProxy>();
     QelPtr<IXGatherSceneAction> pGather =
-        NewByClassId<IXGatherSceneAction>(CLSID_XGatherSceneAction, IID_IXGatherSceneAction, "XGatherSceneAction");
+        NewMeshObject<IXGatherSceneAction>(CLSID_XGatherSceneAction, IID_IXGatherSceneAction, "XGatherSceneAction");
     if (!pScene || !pProxy || !pGather) return E_FAIL;
 
     pNode->AppendChild(pProxy);
@@ -558,7 +558,7 @@ HRESULT XMeshInstance::BindSkinnedChild(XMeshInstance* pChild)
     XGroup* pChildGraph = pChild ? pChild->GetGraph() : nullptr;
     if (!pChildGraph) return E_FAIL;
     std::vector<XSkin*> skins;
-    QelPtr<IXAction> pWalk = NewWalk({{&XSkin::c_class, &CollectSkinMethod}});
+    QelPtr<IXAction> pWalk = NewMeshWalk({{&XSkin::c_class, &CollectSkinMethod}});
     if (!pWalk) return E_FAIL;
     t_pSkins = &skins;
     pWalk->Apply(pChildGraph);
@@ -574,21 +574,21 @@ HRESULT XMeshInstance::BindSkinnedChild(XMeshInstance* pChild)
 
 namespace {
 
-struct ShaderFloat
+struct MeshShaderFloat
 {
     const char* pszName;
     float fValue;
 };
-thread_local const ShaderFloat* t_pShaderFloat = nullptr;
+thread_local const MeshShaderFloat* t_pMeshShaderFloat = nullptr;
 
 HRESULT SetShaderFloatMethod(XActionBase* pAction, XContainer* pContainer)
 {
     auto* pShader = static_cast<XSlShaderInstance*>(pContainer);
-    for (uint32_t i = 0; t_pShaderFloat && i < pShader->GetAttributeCount(); ++i) {
+    for (uint32_t i = 0; t_pMeshShaderFloat && i < pShader->GetAttributeCount(); ++i) {
         XNamedAttribute* pAttribute = pShader->GetAttribute(i);
-        if (!pAttribute || std::strcmp(pAttribute->GetAttributeName().CStr(), t_pShaderFloat->pszName) != 0) continue;
+        if (!pAttribute || std::strcmp(pAttribute->GetAttributeName().CStr(), t_pMeshShaderFloat->pszName) != 0) continue;
         if (auto* pData = QelDynamicCast<XDataFloat>(static_cast<XContainer*>(pAttribute->GetData())))
-            pData->SetValue(t_pShaderFloat->fValue);
+            pData->SetValue(t_pMeshShaderFloat->fValue);
     }
     return CallBaseClassMethod(&XSlShaderInstance::c_class, pAction, pContainer);
 }
@@ -598,10 +598,10 @@ HRESULT SetShaderFloatMethod(XActionBase* pAction, XContainer* pContainer)
 void XMeshInstance::SetShaderFloat(const char* pszAttribute, float fValue)
 {
     if (!pszAttribute || !m_pGraphRoot) return;
-    QelPtr<IXAction> pWalk = NewWalk({{&XSlShaderInstance::c_class, &SetShaderFloatMethod}});
+    QelPtr<IXAction> pWalk = NewMeshWalk({{&XSlShaderInstance::c_class, &SetShaderFloatMethod}});
     if (!pWalk) return;
-    const ShaderFloat value{pszAttribute, fValue};
-    t_pShaderFloat = &value;
+    const MeshShaderFloat value{pszAttribute, fValue};
+    t_pMeshShaderFloat = &value;
     pWalk->Apply(m_pGraphRoot);
-    t_pShaderFloat = nullptr;
+    t_pMeshShaderFloat = nullptr;
 }

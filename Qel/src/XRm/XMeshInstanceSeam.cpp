@@ -61,7 +61,7 @@ private:
     QelPtr<XContainer> m_pValue;
 };
 
-XContainer* Search(XGroup* pRoot, const std::string& text)
+XContainer* SearchMeshGraph(XGroup* pRoot, const std::string& text)
 {
     if (!pRoot) return nullptr;
     IXSearchAction* pRaw = nullptr;
@@ -74,7 +74,7 @@ XContainer* Search(XGroup* pRoot, const std::string& text)
 }
 
 template <class I>
-HRESULT HandOut(XContainer* pFound, bool bMatches, I** ppOut)
+HRESULT HandOutMeshValue(XContainer* pFound, bool bMatches, I** ppOut)
 {
     if (!ppOut) return E_POINTER;
     *ppOut = nullptr;
@@ -333,30 +333,30 @@ bool XMeshInstanceSeam::IsFlipBookPlaying()
 
 HRESULT XMeshInstanceSeam::FindFloatUniform(const char* pszName, IXUniformFloat** ppUniform)
 {
-    XContainer* pFound = pszName ? Search(m_Owner.GetGraph(), pszName) : nullptr;
-    return HandOut(pFound, pFound && XMeshUniformValue::IsFloat(pFound), ppUniform);
+    XContainer* pFound = pszName ? SearchMeshGraph(m_Owner.GetGraph(), pszName) : nullptr;
+    return HandOutMeshValue(pFound, pFound && XMeshUniformValue::IsFloat(pFound), ppUniform);
 }
 
 HRESULT XMeshInstanceSeam::FindShaderFloat(const char* pszShader, const char* pszParameter, IXUniformFloat** ppUniform)
 {
     XContainer* pFound =
-        pszShader && pszParameter ? Search(m_Owner.GetGraph(), std::string(pszShader) + "|" + pszParameter) : nullptr;
-    return HandOut(pFound, pFound && XMeshUniformValue::IsFloat(pFound), ppUniform);
+        pszShader && pszParameter ? SearchMeshGraph(m_Owner.GetGraph(), std::string(pszShader) + "|" + pszParameter) : nullptr;
+    return HandOutMeshValue(pFound, pFound && XMeshUniformValue::IsFloat(pFound), ppUniform);
 }
 
 HRESULT XMeshInstanceSeam::FindShaderVector4(const char* pszShader, const char* pszParameter,
                                              IXUniformVector4f** ppUniform)
 {
     XContainer* pFound =
-        pszShader && pszParameter ? Search(m_Owner.GetGraph(), std::string(pszShader) + "|" + pszParameter) : nullptr;
-    return HandOut(pFound, pFound && XMeshUniformValue::IsVector(pFound), ppUniform);
+        pszShader && pszParameter ? SearchMeshGraph(m_Owner.GetGraph(), std::string(pszShader) + "|" + pszParameter) : nullptr;
+    return HandOutMeshValue(pFound, pFound && XMeshUniformValue::IsVector(pFound), ppUniform);
 }
 
 HRESULT XMeshInstanceSeam::FindMaterialTransform(const char* pszMaterial, XTransform** ppTransform)
 {
     if (!ppTransform) return E_POINTER;
     *ppTransform = nullptr;
-    XContainer* pFound = pszMaterial ? Search(m_Owner.GetGraph(), pszMaterial) : nullptr;
+    XContainer* pFound = pszMaterial ? SearchMeshGraph(m_Owner.GetGraph(), pszMaterial) : nullptr;
     XTransform* pTransform = QelDynamicCast<XTransform>(pFound);
     if (!pTransform)
         if (auto* pGroup = QelDynamicCast<XGroup>(pFound))

@@ -35,39 +35,39 @@ HRESULT XNullDescriptor::CopyFrom(IXBaseResourceDescriptor* pSource)
 
 namespace {
 
-using NullPool = XResourceInstancePool<XNullInstance>;
+using NullInstancePool = XResourceInstancePool<XNullInstance>;
 
 }  // namespace
 
 HRESULT XNullDescriptor::CreateInstance(QelPtr<IXResourceInstance>& rpInstance, const XString& layers, bool bUserFlag)
 {
-    return NullPool::CreateInstance(this, rpInstance, layers, bUserFlag);
+    return NullInstancePool::CreateInstance(this, rpInstance, layers, bUserFlag);
 }
 
 HRESULT XNullDescriptor::ReleaseInstance(IXResourceInstance* pInstance)
 {
-    return NullPool::ReleaseInstance(this, pInstance);
+    return NullInstancePool::ReleaseInstance(this, pInstance);
 }
 
 int32_t XNullDescriptor::FindFirstInstance()
 {
-    return NullPool::FindFirstInstance(this);
+    return NullInstancePool::FindFirstInstance(this);
 }
 
 IXResourceInstance* XNullDescriptor::GetNextInstance(int32_t& rnPosition)
 {
-    return NullPool::GetNextInstance(this, rnPosition);
+    return NullInstancePool::GetNextInstance(this, rnPosition);
 }
 
 const XGraphicalResourceManager::DescriptorPool* XNullDescriptor::GetPoolOperations()
 {
     static const XGraphicalResourceManager::DescriptorPool s_pool = {
-        &NullPool::InitialiseInstancePool, &NullPool::GetInstanceListSize, &NullPool::GetNumAllocatedInstances,
-        &NullPool::CountSectionInstances};
+        &NullInstancePool::InitialiseInstancePool, &NullInstancePool::GetInstanceListSize, &NullInstancePool::GetNumAllocatedInstances,
+        &NullInstancePool::CountSectionInstances};
     return &s_pool;
 }
 
 uint16_t XNullDescriptor::GetNumAllocatedInstances()
 {
-    return NullPool::GetNumAllocatedInstances();
+    return NullInstancePool::GetNumAllocatedInstances();
 }

@@ -14,7 +14,7 @@ QEL_IMPLEMENT_CLASS_EX(XNullInstance, "XNullInstance", XGraphBasedInstance, null
 namespace {
 
 template <class T>
-QelPtr<T> NewNode()
+QelPtr<T> NewNullNode()
 {
     QelPtr<IXUnknown> pUnknown(Qelmo::Get()->CreateObject(*T::c_class.GetGuid()));
     XContainer* pContainer =
@@ -50,8 +50,8 @@ HRESULT XNullInstance::Initialise(IXBaseResourceDescriptor* pDescriptor, const X
         QelAssertFailed(__FILE__, __LINE__, "pDescriptor->GetType() == kRDT_Null");
     if (pDescriptor && !pDescriptor->IsLoaded()) QelAssertFailed(__FILE__, __LINE__, "pDescriptor->IsLoaded()");
 
-    m_pGraphRoot = NewNode<XGroup>();
-    QelPtr<XTransform> pTransform = NewNode<XTransform>();
+    m_pGraphRoot = NewNullNode<XGroup>();
+    QelPtr<XTransform> pTransform = NewNullNode<XTransform>();
     if (!m_pGraphRoot || !pTransform) return E_FAIL;
     XString name("Instance-N-");
     if (pDescriptor) name.Append(pDescriptor->GetName());

@@ -18,6 +18,7 @@
 class IXGatherSceneAction;
 class XContainer;
 class IXScene;
+class XContainer;
 class XGroup;
 class XProxy;
 class XInteriorNode;
@@ -169,6 +170,9 @@ public:
     // children (reported) or a layer that does not hold it.
     HRESULT SetDrawOrder(const char* pszLayers, uint32_t uOrder);
     HRESULT BringToFront(const char* pszLayers);
+    // Into the one named layer, out of every other, in front of that layer's children; E_FAIL
+    // (nothing moved) for a layer the script does not know.
+    HRESULT MoveToLayer(const char* pszLayer);
 
 protected:
     HRESULT ApplyPosition(const XVector3f& position) override;

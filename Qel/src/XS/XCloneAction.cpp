@@ -20,16 +20,16 @@ XACTION_IMPLEMENT_CLASS(XConservativeCloneAction, XAction, &CLSID_XConservativeC
 namespace {
 
 // One reference of a container to replace once its owner's references are all visited.
-struct Replacement
+struct CloneReplacement
 {
     XFieldDescriptor* pField;
     uint32_t uElement;
     XContainer* pValue;
 };
 
-void StoreReplacements(XContainer* pTarget, const std::vector<Replacement>& replacements)
+void StoreCloneReplacements(XContainer* pTarget, const std::vector<CloneReplacement>& replacements)
 {
-    for (const Replacement& r : replacements) {
+    for (const CloneReplacement& r : replacements) {
         if (!r.pField->IsMField()) {
             static_cast<XSFCtrDescriptor*>(r.pField)->Set(pTarget, r.pValue);
             continue;
@@ -50,7 +50,7 @@ void StoreReplacements(XContainer* pTarget, const std::vector<Replacement>& repl
 // The container references of pOwner, last field first: each non-null one goes through visit,
 // which answers a failure or the value to hold; the values that differ are collected.
 template <class Visit>
-HRESULT CollectReplacements(XContainer* pOwner, Visit&& visit, std::vector<Replacement>& out)
+HRESULT CollectCloneReplacements(XContainer* pOwner, Visit&& visit, std::vector<CloneReplacement>& out)
 {
     XContainerClass* pClass = pOwner->GetContainerClass();
     for (uint32_t f = pClass->GetFieldCount(); f-- > 0;) {
@@ -83,13 +83,13 @@ HRESULT CollectReplacements(XContainer* pOwner, Visit&& visit, std::vector<Repla
 }
 
 // Keeps the depth of nested visits; deeper than the traversal limit fails.
-class DepthGuard
+class CloneDepthGuard
 {
 public:
-    explicit DepthGuard(uint32_t& ruDepth) : m_ruDepth(ruDepth) { ++m_ruDepth; }
-    ~DepthGuard() { --m_ruDepth; }
-    DepthGuard(const DepthGuard&) = delete;
-    DepthGuard& operator=(const DepthGuard&) = delete;
+    explicit CloneDepthGuard(uint32_t& ruDepth) : m_ruDepth(ruDepth) { ++m_ruDepth; }
+    ~CloneDepthGuard() { --m_ruDepth; }
+    CloneDepthGuard(const CloneDepthGuard&) = delete;
+    CloneDepthGuard& operator=(const CloneDepthGuard&) = delete;
     bool TooDeep() const { return m_ruDepth > kMaxTraversalDepth; }
 
 private:
@@ -181,7 +181,7 @@ bool XCloneAction::DecideCopy(XContainer* pContainer)
 
 HRESULT XCloneAction::Clone(XContainer* pContainer, XContainer** ppResult)
 {
-    DepthGuard depth(m_uDepth);
+    CloneDepthGuard depth(m_uDepth);
     if (depth.TooDeep()) {
         QELASSERT(false && "clone nesting deeper than the traversal limit");
         return E_FAIL;
@@ -196,19 +196,19 @@ HRESULT XCloneAction::Clone(XContainer* pContainer, XContainer** ppResult)
     *ppResult = pCopy;
     if (m_uMode == 0) {
         // Only a reference to a container copied already (the root) changes.
-        std::vector<Replacement> replacements;
-        CollectReplacements(
+        std::vector<CloneReplacement> replacements;
+        CollectCloneReplacements(
             pCopy,
             [&](XContainer* pRef, XContainer** ppValue) {
                 if (XContainer* pRefCopy = FindCopy(pRef)) *ppValue = pRefCopy;
                 return S_OK;
             },
             replacements);
-        StoreReplacements(pCopy, replacements);
+        StoreCloneReplacements(pCopy, replacements);
         return S_OK;
     }
-    std::vector<Replacement> replacements;
-    const HRESULT hr = CollectReplacements(
+    std::vector<CloneReplacement> replacements;
+    const HRESULT hr = CollectCloneReplacements(
         pCopy,
         [&](XContainer* pRef, XContainer** ppValue) {
             if (XContainer* pRefCopy = FindCopy(pRef)) {
@@ -219,7 +219,7 @@ HRESULT XCloneAction::Clone(XContainer* pContainer, XContainer** ppResult)
         },
         replacements);
     if (XFAILED(hr)) return hr;
-    StoreReplacements(pCopy, replacements);
+    StoreCloneReplacements(pCopy, replacements);
     return S_OK;
 }
 
@@ -264,7 +264,7 @@ HRESULT XConservativeCloneAction::SetCloneCallback(XConservativeCloneCallback pf
 
 HRESULT XConservativeCloneAction::Clone(XContainer* pContainer, XContainer** ppResult)
 {
-    DepthGuard depth(m_uDepth);
+    CloneDepthGuard depth(m_uDepth);
     if (depth.TooDeep()) {
         QELASSERT(false && "clone nesting deeper than the traversal limit");
         return E_FAIL;
@@ -292,8 +292,8 @@ HRESULT XConservativeCloneAction::Clone(XContainer* pContainer, XContainer** ppR
     }
 
     m_Visiting.push_back(pContainer);
-    std::vector<Replacement> replacements;
-    const HRESULT hr = CollectReplacements(
+    std::vector<CloneReplacement> replacements;
+    const HRESULT hr = CollectCloneReplacements(
         pContainer,
         [&](XContainer* pRef, XContainer** ppValue) {
             if (XContainer* pRefCopy = FindCopy(pRef)) {
@@ -311,7 +311,7 @@ HRESULT XConservativeCloneAction::Clone(XContainer* pContainer, XContainer** ppR
         pCopy = MakeCopy(pContainer);
         if (!pCopy) return E_FAIL;
     }
-    if (pCopy) StoreReplacements(pCopy, replacements);
+    if (pCopy) StoreCloneReplacements(pCopy, replacements);
     *ppResult = pCopy ? pCopy : pContainer;
     return S_OK;
 }
