@@ -8,6 +8,7 @@
 #include "XCtr/XCtrLibrary.h"
 #include "XMath/XMathUnit.h"
 #include "XRm/XRmLibrary.h"
+#include "XS/XAnimInfo.h"
 #include "XS/XSLibrary.h"
 #include "app/XAppClasses.h"
 #include "app/QelHelpClasses.h"
@@ -61,6 +62,7 @@ const RegisterFn kClassRegistrations[] = {
     &RegisterUtilClasses,
     &RegisterXrmClasses,
     &RegisterSceneGraphClasses,
+    &RegisterAnimInfoClasses,
     &RegisterAnimationClasses,
     &XCryptRegisterClasses,
     &XXmlRegisterClasses,

@@ -40,6 +40,9 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
 #include <vector>
 
 class SceneScript;
@@ -191,6 +194,14 @@ public:
     // Swaps the last entry of its list into its place; deferred while the lists run; E_FAIL
     // (reported) when the instance is on no list.
     HRESULT RemoveFromUpdateList(IXResourceInstance* pInstance);
+    // Instances called on another thread than the manager's (creature meshes posed by a worker)
+    // never touch the lists: they ask here, under a lock, and the next Update applies the requests
+    // in order before the lists run (an add of a listed instance and a removal of an unlisted one
+    // are dropped). ForgetUpdateListRequests drops an instance's requests (its recycling).
+    bool IsOnManagerThread() const;
+    void RequestUpdateListChange(IXResourceInstance* pInstance, bool bAdd);
+    void ForgetUpdateListRequests(IXResourceInstance* pInstance);
+    bool IsOnUpdateList(IXResourceInstance* pInstance) const;
     // Writes every filed descriptor with live instances, and their count, to the engine log.
     HRESULT ReportLiveInstances();
     // The real-time clock in milliseconds (Win32Timer::GetElapsedMilliseconds by default); the
@@ -394,6 +405,9 @@ private:
     std::vector<IXResourceInstance*> m_PausedUpdateList;
     std::vector<IXResourceInstance*> m_RealtimeUpdateList;
     std::vector<IXResourceInstance*> m_DeferredRemovals;
+    std::thread::id m_ManagerThread = std::this_thread::get_id();
+    mutable std::mutex m_RequestLock;
+    std::vector<std::pair<IXResourceInstance*, bool>> m_UpdateListRequests;
     std::unique_ptr<QelPtr<IXBaseResourceDescriptor>[]> m_ResourceTable;
     LookupCacheEntry m_LookupCache[kLookupCacheSize];
     uint32_t m_uNumAvailableResources = 0;

@@ -103,10 +103,49 @@ HRESULT XGraphicalResourceManager::RemoveFromUpdateList(IXResourceInstance* pIns
     return E_FAIL;
 }
 
+bool XGraphicalResourceManager::IsOnManagerThread() const
+{
+    return std::this_thread::get_id() == m_ManagerThread;
+}
+
+void XGraphicalResourceManager::RequestUpdateListChange(IXResourceInstance* pInstance, bool bAdd)
+{
+    std::lock_guard lock(m_RequestLock);
+    m_UpdateListRequests.emplace_back(pInstance, bAdd);
+}
+
+void XGraphicalResourceManager::ForgetUpdateListRequests(IXResourceInstance* pInstance)
+{
+    std::lock_guard lock(m_RequestLock);
+    std::erase_if(m_UpdateListRequests, [&](const auto& request) { return request.first == pInstance; });
+}
+
+bool XGraphicalResourceManager::IsOnUpdateList(IXResourceInstance* pInstance) const
+{
+    for (const auto* pList : {&m_UpdateList, &m_PausedUpdateList, &m_RealtimeUpdateList})
+        if (std::find(pList->begin(), pList->end(), pInstance) != pList->end())
+            return std::find(m_DeferredRemovals.begin(), m_DeferredRemovals.end(), pInstance) ==
+                   m_DeferredRemovals.end();
+    return false;
+}
+
 HRESULT XGraphicalResourceManager::Update(float fSeconds)
 {
     QELASSERT(!m_bUpdating);
     if (!m_bInitialised) return S_OK;
+
+    std::vector<std::pair<IXResourceInstance*, bool>> requests;
+    {
+        std::lock_guard lock(m_RequestLock);
+        requests.swap(m_UpdateListRequests);
+    }
+    for (const auto& [pInstance, bAdd] : requests) {
+        if (bAdd == IsOnUpdateList(pInstance)) continue;
+        if (bAdd)
+            AddToUpdateList(pInstance);
+        else
+            RemoveFromUpdateList(pInstance);
+    }
 
     m_bUpdating = true;
     PurgeSections();

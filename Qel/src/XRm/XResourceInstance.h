@@ -16,6 +16,7 @@
 #include <vector>
 
 class IXGatherSceneAction;
+class XContainer;
 class IXScene;
 class XContainer;
 class XGroup;
@@ -187,13 +188,14 @@ protected:
     // layers and dropped; E_FAIL when a layer or the parent did not hold it.
     HRESULT RecycleGraph();
     XTransform* GetTransformNode() const;
+    // Child i follows the node it hangs under (or the instance) again.
+    void UpdateChildMatrix(uint32_t uChildIndex);
 
     QelPtr<XGroup> m_pGraphRoot;
 
 private:
     HRESULT SetGraphComponent(Component eComponent, const XVector3f& value, bool bForce);
     HRESULT ApplyTransform();
-    void UpdateChildMatrix(uint32_t uChildIndex);
     HRESULT MoveInLayers(const char* pszLayers, bool bToFront, uint32_t uOrder);
     uint32_t GetRotateOrder() const;
     XContainer* FindByName(const char* pszName);

@@ -8,6 +8,8 @@
 #include "XRm/XBundlerProjectSettings.h"
 #include "XRm/XCollectBundleNodesAction.h"
 #include "XRm/XGraphicalResourceManager.h"
+#include "XRm/XCustomDescriptor.h"
+#include "XRm/XMeshDescriptor.h"
 #include "XRm/XNullDescriptor.h"
 #include "XRm/XSpriteSetDescriptor.h"
 #include "XRm/XTextDescriptor.h"
@@ -23,6 +25,24 @@ namespace {
 XUnitContext g_xrmContext;
 
 XUnit g_xrmUnit = {kXrmUnitName, nullptr, nullptr, &UNITID_Xrm, 0, &g_xrmContext, 0, 1};
+
+// The descriptor classes' instance pools, by kind, for the manager to size.
+HRESULT StartXrmPools()
+{
+    XGraphicalResourceManager::RegisterDescriptorPool(kRDT_Mesh, XMeshDescriptor::GetPoolOperations());
+    XGraphicalResourceManager::RegisterDescriptorPool(kRDT_Custom, XCustomDescriptor::GetPoolOperations());
+    XGraphicalResourceManager::RegisterDescriptorPool(kRDT_Null, XNullDescriptor::GetPoolOperations());
+    return S_OK;
+}
+
+HRESULT StopXrmPools()
+{
+    for (uint32_t uKind : {kRDT_Mesh, kRDT_Custom, kRDT_Null})
+        XGraphicalResourceManager::RegisterDescriptorPool(uKind, nullptr);
+    return S_OK;
+}
+
+XModule g_xrmPoolsModule("XrmPools", &StartXrmPools, &StopXrmPools, 0, &g_xrmUnit);
 
 // A record of a class of this library that a later change builds. A null id leaves the class id
 // free.
@@ -45,8 +65,6 @@ struct XrmStandIn
 // The application asks for the data resource manager by class id at start-up and does without
 // when no class has the id; a record under the id that cannot create would be reported instead.
 XrmStandIn g_XDataResourceManager("XDataResourceManager", nullptr);
-XrmStandIn g_XCustomDescriptor("XCustomDescriptor", QelMakeGuid("{754BA91E-A04B-4AE7-8677-E53055DBE1D9}"), &XBaseResourceDescriptor::c_class);
-XrmStandIn g_XMeshDescriptor("XMeshDescriptor", QelMakeGuid("{A8E8B2DB-0AC3-4BF0-A476-96F47CF924D2}"), &XBaseResourceDescriptor::c_class);
 XrmStandIn g_XResourceDetails("XResourceDetails", QelMakeGuid("{E77556F2-A495-491A-8563-006CE2577244}"), &XContainer::c_class);
 XrmStandIn g_XIntResourceDetails("XIntResourceDetails", QelMakeGuid("{7D889B8D-2C14-445E-961F-5E0E5520416A}"), &g_XResourceDetails.record);
 XrmStandIn g_XUintResourceDetails("XUintResourceDetails", QelMakeGuid("{93E5117C-8ADA-4AFB-B17A-668D0BDD15E6}"), &g_XResourceDetails.record);
@@ -75,8 +93,8 @@ QelClass* const kXrmClasses[] = {
     &XGraphicalResourceManager::c_class,
     &XBaseResourceDescriptor::c_class,
     &XBitmapDescriptor::c_class,
-    &g_XCustomDescriptor.record,
-    &g_XMeshDescriptor.record,
+    &XCustomDescriptor::c_class,
+    &XMeshDescriptor::c_class,
     &XNullDescriptor::c_class,
     &XSpriteSetDescriptor::c_class,
     &XTextDescriptor::c_class,
@@ -97,6 +115,7 @@ QelClass* const kXrmClasses[] = {
 void RegisterXrmUnit()
 {
     XAutoInit::RegisterUnit(&g_xrmUnit);
+    XAutoInit::RegisterModule(&g_xrmPoolsModule);
 }
 
 XUnit* GetXrmUnit()

@@ -7,6 +7,7 @@
 #include "XS/XBoundBoxGroup.h"
 #include "XS/XCamera.h"
 #include "XS/XChildSelector.h"
+#include "XS/XCloneAction.h"
 #include "XS/XCollisionData.h"
 #include "XS/XConsoleSkinForms.h"
 #include "XS/XContainerSelector.h"
@@ -263,6 +264,7 @@ QelClass* const kSceneGraphClasses[] = {
     &XGraphSet::c_class,
     &XDrawAction::c_class,
     &XCullSortAction::c_class,
+    &XCloneAction::c_class,
     &XBoundAction::c_class,
     &XStateManager::c_class,
     &XCamera::c_class,
@@ -381,6 +383,7 @@ QelClass* const kSceneGraphClasses[] = {
     &XBinormal3sSet::c_class,
     &XTangentSet::c_class,
     &XBinormalSet::c_class,
+    &XConservativeCloneAction::c_class,
     &XFullScreenQuad::c_class,
     &XPsMultiGeoSet::c_class,
     &XPsMultiShape::c_class,
@@ -435,5 +438,6 @@ void RegisterSceneGraphClasses()
     RegisterUpdateMethods();
     RegisterGatherSceneMethods();
     RegisterSearchMethods();
+    RegisterCloneMethods();
     RegisterStandardActionMethods();
 }

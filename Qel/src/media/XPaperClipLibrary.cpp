@@ -112,3 +112,17 @@ void XPaperClipLibrary::AppendPaperClip(XPaperClip* pClip)
 {
     XMFImpl::AppendContainer(this, XCTR_FIELD_OFFSET(XPaperClipLibrary, m_PaperClips), pClip);
 }
+
+const char* XPaperClipLibrary::GetPaperClipName(uint32_t n) const
+{
+    if (n >= GetPaperClipCount()) return "";
+    XPaperClip* pClip = GetPaperClip(n);
+    return pClip ? pClip->GetName().CStr() : "";
+}
+
+uint32_t XPaperClipLibrary::GetPaperClipFrameCount(uint32_t n) const
+{
+    if (n >= GetPaperClipCount()) return 0;
+    XPaperClip* pClip = GetPaperClip(n);
+    return pClip ? pClip->GetNumFrames() : 0;
+}

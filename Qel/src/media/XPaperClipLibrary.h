@@ -8,6 +8,7 @@
 #include "media/XPaperClip.h"
 #include "media/XPaperNode.h"
 
+#include "XS/IXAnimation.h"
 #include "XS/XNode.h"
 #include "XS/XShader.h"
 
@@ -29,7 +30,7 @@ enum PaperClipLibraryStatus : uint32_t
     kPaperLib_Complete = 2,
 };
 
-class XPaperClipLibrary : public XNode
+class XPaperClipLibrary : public XNode, public IXPaperClipLibrary
 {
     XCTR_DECLARE_CLASS()
 
@@ -37,13 +38,22 @@ public:
     explicit XPaperClipLibrary(XContainerClass& cls = c_class);
     static HRESULT Setup(QelClass* pClass);
 
+    QEL_BEGIN_INTERFACE_MAP(XPaperClipLibrary)
+        QEL_INTERFACE_ENTRY(IXSerializable)
+        QEL_INTERFACE_ENTRY(IXTypedObject)
+        QEL_INTERFACE_ENTRY(IXPaperClipLibrary)
+    QEL_END_INTERFACE_MAP()
+
+    uint32_t AddRef() override { return XNode::AddRef(); }
+    uint32_t Release() override { return XNode::Release(); }
+
     const XString& GetLibraryName() const { return m_LibraryName; }
     void SetLibraryName(const XString& name) { m_LibraryName = name; }
     XSimpleShader* GetShader() const { return static_cast<XSimpleShader*>(m_Shader); }
     void SetShader(XSimpleShader* pShader);
     uint32_t GetAxis() const { return m_Axis; }
     void SetAxis(uint32_t e) { m_Axis = e; }
-    uint32_t GetStatus() const { return m_Status; }
+    uint32_t GetStatus() const override { return m_Status; }
     void SetStatus(uint32_t e) { m_Status = e; }
     uint32_t GetNumNodes() const { return m_NumNodes; }
     void SetNumNodes(uint32_t u) { m_NumNodes = u; }
@@ -51,7 +61,7 @@ public:
     void SetNumTexFrames(uint32_t u) { m_NumTexFrames = u; }
     uint32_t GetNumPaperClips() const { return m_NumPaperClips; }
     void SetNumPaperClips(uint32_t u) { m_NumPaperClips = u; }
-    float GetFrameTimeLength() const { return m_FrameTimeLength; }
+    float GetFrameTimeLength() const override { return m_FrameTimeLength; }
     void SetFrameTimeLength(float f) { m_FrameTimeLength = f; }
 
     uint32_t GetFrameUVCount() const { return m_FrameUVs->GetCount(); }
@@ -62,8 +72,11 @@ public:
     uint32_t GetPaperNodeCount() const { return m_PaperNodes->GetCount(); }
     XPaperNode* GetPaperNode(uint32_t n) const;
     void AppendPaperNode(XPaperNode* pNode);
-    uint32_t GetPaperClipCount() const { return m_PaperClips->GetCount(); }
+    uint32_t GetPaperClipCount() const override { return m_PaperClips->GetCount(); }
     XPaperClip* GetPaperClip(uint32_t n) const;
+    // "" and 0 for an index beyond the clips or a null entry, without a report.
+    const char* GetPaperClipName(uint32_t n) const override;
+    uint32_t GetPaperClipFrameCount(uint32_t n) const override;
     void AppendPaperClip(XPaperClip* pClip);
 
 protected:

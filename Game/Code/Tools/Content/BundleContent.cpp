@@ -2,8 +2,15 @@
 
 #include "XRm/XBundleStringTables.h"
 #include "XRm/XBundleWriter.h"
+#include "XRm/XCustomDescriptor.h"
 #include "XRm/XGraphicalResourceManager.h"
+#include "XRm/XMeshDescriptor.h"
 #include "XRm/XNullDescriptor.h"
+
+#include "XS/IXGraphSet.h"
+#include "XS/XNode.h"
+
+#include "xml/QelObjectXml.h"
 
 #include "QelScript/Datum.h"
 #include "QelScript/Utils.h"
@@ -48,7 +55,131 @@ bool WriteBundleOutput(const std::string& folder, const std::string& name, XMemo
     return false;
 }
 
-QelPtr<IXBaseResourceDescriptor> MakeBundleDescriptor(const Datum* pResource, std::string& error)
+// The values of the entries of a list ("Name = ...;" each).
+std::vector<XString> BundleStringList(const Datum* pTree, const char* pszList)
+{
+    std::vector<XString> values;
+    uint32_t uCursor = 0;
+    const Datum* pList = pTree->FindNext(pszList, &uCursor);
+    if (!pList) return values;
+    for (uint32_t i = 0; i < pList->GetCount(); ++i) values.emplace_back(pList->GetAt(i)->GetValue().CStr());
+    return values;
+}
+
+// The callback and custom-data lists of the bundle strings' source beside a bundle source; empty
+// when there is none.
+struct BundleStrings
+{
+    std::vector<XString> callbacks;
+    std::vector<XString> customData;
+};
+
+BundleStrings ReadBundleStrings(const std::string& folder)
+{
+    BundleStrings strings;
+    const std::string path = (std::filesystem::path(folder) / "BundleStrings.txt").string();
+    if (!std::filesystem::exists(path)) return strings;
+    std::string ignored;
+    const QelPtr<Datum> pTree = LoadBundleSource(path, ignored);
+    if (!pTree) return strings;
+    strings.callbacks = BundleStringList(pTree, "CallbackFunctions");
+    strings.customData = BundleStringList(pTree, "CustomData");
+    return strings;
+}
+
+// The index of a name in one of the bundle strings' lists (the source beside the bundle's); -1
+// with the reason when the list does not hold it.
+int32_t BundleStringIndex(const std::vector<XString>& list, const XString& name, const char* pszList,
+                          std::string& error)
+{
+    for (size_t i = 0; i < list.size(); ++i)
+        if (std::strcmp(list[i].CStr(), name.CStr()) == 0) return static_cast<int32_t>(i);
+    error = std::string(name.CStr()) + " is not in the bundle strings' " + pszList;
+    return -1;
+}
+
+// The index of the optional entry's name in the list; -1 without the entry, and false (with the
+// reason) when the list does not hold the name.
+bool OptionalStringIndex(const Datum* pResource, const char* pszEntry, const std::vector<XString>& list,
+                         const char* pszList, int32_t& rnIndex, std::string& error)
+{
+    rnIndex = -1;
+    XString name;
+    if (XFAILED(QelScript::ToString(pszEntry, pResource, name))) return true;
+    rnIndex = BundleStringIndex(list, name, pszList, error);
+    return rnIndex >= 0;
+}
+
+// Kind "Mesh": Flags, an optional InitCallback, and GraphSet, an XML object archive beside the
+// bundle source whose root is a graph set; the root node is the set's first node.
+QelPtr<IXBaseResourceDescriptor> MakeMeshDescriptor(const Datum* pResource, const XString& name,
+                                                    const std::string& folder, const BundleStrings& strings,
+                                                    std::string& error)
+{
+    uint32_t uFlags = 0;
+    QelScript::ToNumber("Flags", pResource, uFlags);
+    int32_t nCallback = -1;
+    if (!OptionalStringIndex(pResource, "InitCallback", strings.callbacks, "CallbackFunctions", nCallback, error))
+        return nullptr;
+    XString file;
+    if (XFAILED(QelScript::ToString("GraphSet", pResource, file))) {
+        error = "a mesh needs a GraphSet";
+        return nullptr;
+    }
+    const std::string path = (std::filesystem::path(folder) / file.CStr()).string();
+    IXSerializable* pRaw = nullptr;
+    const HRESULT hr = QelLoadObjectXml(path.c_str(), &pRaw);
+    QelPtr<IXSerializable> pRoot;
+    pRoot.Attach(pRaw);
+    IXGraphSet* pSetRaw = nullptr;
+    if (XFAILED(hr) || !pRoot || XFAILED(pRoot->QueryInterface(IID_IXGraphSet, reinterpret_cast<void**>(&pSetRaw)))) {
+        error = std::string(file.CStr()) + ": no graph set can be read from it";
+        return nullptr;
+    }
+    QelPtr<IXGraphSet> pSet;
+    pSet.Attach(pSetRaw);
+    XNode* pRootNode = nullptr;
+    for (uint32_t i = 0; i < pSet->GetItemCount() && !pRootNode; ++i) {
+        IXSerializable* pGraphRaw = nullptr;
+        pSet->GetItem(i, nullptr, &pGraphRaw, nullptr);
+        QelPtr<IXSerializable> pGraph;
+        pGraph.Attach(pGraphRaw);
+        pRootNode = QelDynamicCast<XNode>(static_cast<IXSerializable*>(pGraph));
+    }
+    if (!pRootNode) {
+        error = std::string(file.CStr()) + ": the graph set holds no node";
+        return nullptr;
+    }
+    QelPtr<XMeshDescriptor> pMesh = new XMeshDescriptor;
+    pMesh->SetFlags(static_cast<uint16_t>(uFlags));
+    pMesh->SetInitCallbackNameIndex(nCallback);
+    pMesh->SetGraphSet(pSet);
+    pMesh->SetGraphRootNode(pRootNode);
+    pMesh->SetResourceId(name);
+    return QelPtr<IXBaseResourceDescriptor>(static_cast<IXBaseResourceDescriptor*>(pMesh));
+}
+
+// Kind "Custom": Flags and the optional names InitCallback, InitInstCallback and CustomData.
+QelPtr<IXBaseResourceDescriptor> MakeCustomDescriptor(const Datum* pResource, const XString& name,
+                                                      const BundleStrings& strings, std::string& error)
+{
+    uint32_t uFlags = 0;
+    QelScript::ToNumber("Flags", pResource, uFlags);
+    int32_t nInit = -1, nInitInst = -1, nData = -1;
+    if (!OptionalStringIndex(pResource, "InitCallback", strings.callbacks, "CallbackFunctions", nInit, error) ||
+        !OptionalStringIndex(pResource, "InitInstCallback", strings.callbacks, "CallbackFunctions", nInitInst,
+                             error) ||
+        !OptionalStringIndex(pResource, "CustomData", strings.customData, "CustomData", nData, error))
+        return nullptr;
+    QelPtr<XCustomDescriptor> pCustom = new XCustomDescriptor;
+    pCustom->SetFlags(static_cast<uint16_t>(uFlags));
+    pCustom->SetIndices(nInit, nInitInst, nData);
+    pCustom->SetResourceId(name);
+    return QelPtr<IXBaseResourceDescriptor>(static_cast<IXBaseResourceDescriptor*>(pCustom));
+}
+
+QelPtr<IXBaseResourceDescriptor> MakeBundleDescriptor(const Datum* pResource, const std::string& folder,
+                                                      const BundleStrings& strings, std::string& error)
 {
     XString name, kind;
     uint32_t uSection = 0;
@@ -61,25 +192,26 @@ QelPtr<IXBaseResourceDescriptor> MakeBundleDescriptor(const Datum* pResource, st
         error = std::string(name.CStr()) + ": the section must lie below 200";
         return nullptr;
     }
-    if (std::strcmp(kind.CStr(), "Null") != 0) {
+    QelPtr<IXBaseResourceDescriptor> pDescriptor;
+    if (std::strcmp(kind.CStr(), "Mesh") == 0) {
+        pDescriptor = MakeMeshDescriptor(pResource, name, folder, strings, error);
+    } else if (std::strcmp(kind.CStr(), "Custom") == 0) {
+        pDescriptor = MakeCustomDescriptor(pResource, name, strings, error);
+    } else if (std::strcmp(kind.CStr(), "Null") == 0) {
+        QelPtr<XNullDescriptor> pNull = new XNullDescriptor;
+        pNull->SetResourceId(name);
+        pDescriptor = static_cast<IXBaseResourceDescriptor*>(pNull);
+    } else {
         error = std::string(name.CStr()) + ": no writer for the kind " + kind.CStr() + " yet";
         return nullptr;
     }
-    QelPtr<XNullDescriptor> pNull = new XNullDescriptor;
-    pNull->SetResourceId(name);
-    pNull->SetSectionId(static_cast<uint8_t>(uSection));
-    return QelPtr<IXBaseResourceDescriptor>(static_cast<IXBaseResourceDescriptor*>(pNull));
-}
-
-// The values of the entries of a list ("Name = ...;" each).
-std::vector<XString> BundleStringList(const Datum* pTree, const char* pszList)
-{
-    std::vector<XString> values;
-    uint32_t uCursor = 0;
-    const Datum* pList = pTree->FindNext(pszList, &uCursor);
-    if (!pList) return values;
-    for (uint32_t i = 0; i < pList->GetCount(); ++i) values.emplace_back(pList->GetAt(i)->GetValue().CStr());
-    return values;
+    if (!pDescriptor) {
+        error = std::string(name.CStr()) + ": " + error;
+        return nullptr;
+    }
+    static_cast<XBaseResourceDescriptor*>(static_cast<IXBaseResourceDescriptor*>(pDescriptor))
+        ->SetSectionId(static_cast<uint8_t>(uSection));
+    return pDescriptor;
 }
 
 // Holds the tree pool while a producer reads its source.
@@ -107,6 +239,8 @@ bool ProduceBundle(const std::string& source, const std::string& folder, std::st
     const BundleSourcePool pool;
     const QelPtr<Datum> pTree = LoadBundleSource(source, error);
     if (!pTree) return false;
+    const std::string sourceFolder = std::filesystem::path(source).parent_path().string();
+    const BundleStrings strings = ReadBundleStrings(sourceFolder);
     std::vector<QelPtr<IXBaseResourceDescriptor>> held;
     std::vector<IXBaseResourceDescriptor*> descriptors;
     for (uint32_t i = 0; i < pTree->GetCount(); ++i) {
@@ -115,7 +249,7 @@ bool ProduceBundle(const std::string& source, const std::string& folder, std::st
             error = source + ": " + pEntry->GetName().CStr() + " is no Resource";
             return false;
         }
-        QelPtr<IXBaseResourceDescriptor> pDescriptor = MakeBundleDescriptor(pEntry, error);
+        QelPtr<IXBaseResourceDescriptor> pDescriptor = MakeBundleDescriptor(pEntry, sourceFolder, strings, error);
         if (!pDescriptor) {
             error = source + ": " + error;
             return false;

@@ -62,6 +62,7 @@ ContentKind ContentTree::KindOf(const std::string& source)
     if (extension == ".glsl") return ContentKind::kShaderText;
     if (extension == ".xss") return ContentKind::kSceneScript;
     if (extension == ".pgm") return ContentKind::kImageText;
+    if (extension == ".xml") return ContentKind::kObjectXml;
     return ContentKind::kUnknown;
 }
 
@@ -122,8 +123,8 @@ void ContentTree::AddSource(const std::string& source)
         AddProblem(SourcePath(source), "holds a NUL byte: content sources are text");
         return;
     }
-    // A shader text reaches the game inside its library only.
-    if (KindOf(source) == ContentKind::kShaderText) return;
+    // A shader text reaches the game inside its library only, a mesh's graph set inside its bundle.
+    if (KindOf(source) == ContentKind::kShaderText || KindOf(source) == ContentKind::kObjectXml) return;
 
     for (const ContentProducer& producer : GetContentProducers()) {
         std::string star;

@@ -27,6 +27,7 @@ enum class ContentKind
     kShaderText,  // ".glsl": a shader program's text, read by the producer of its library only
     kSceneScript,  // ".xss": a render-pass script, staged as it is and checked by its checker
     kImageText,   // ".pgm": a plain text grey map, the source of a producer
+    kObjectXml,   // ".xml": an XML object archive, read by the producer of the bundle beside it only
 };
 
 struct ContentProblem

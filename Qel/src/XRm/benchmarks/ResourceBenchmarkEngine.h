@@ -4,6 +4,7 @@
 
 #include "XRm/XRmLibrary.h"
 
+#include "XS/XAnimInfo.h"
 #include "XS/XSLibrary.h"
 
 #include "xml/XXmlLibrary.h"
@@ -16,6 +17,8 @@
 #include "XBase/QelEngine.h"
 #include "XBase/RegisterXBaseClasses.h"
 #include "XBase/XBaseUnit.h"
+
+#include "AnimationDoubles.h"
 
 inline void StartResourceBenchmarkEngine()
 {
@@ -30,8 +33,11 @@ inline void StartResourceBenchmarkEngine()
         RegisterXBaseClasses();
         RegisterXCtrClasses();
         RegisterSceneGraphClasses();
+        RegisterAnimInfoClasses();
         XXmlRegisterClasses();
         RegisterXrmClasses();
+        // The mesh benchmarks animate through the tests' run-time doubles.
+        XRmTest::RegisterAnimationDoubles();
         QelEngineStart();
         return true;
     }();

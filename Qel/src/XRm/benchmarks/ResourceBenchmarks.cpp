@@ -1,7 +1,10 @@
+#include "AnimationDoubles.h"
 #include "ResourceBenchmarkEngine.h"
 
 #include "XRm/XBundleWriter.h"
 #include "XRm/XGraphicalResourceManager.h"
+#include "XRm/XMeshDescriptor.h"
+#include "XRm/XMeshInstance.h"
 #include "XRm/XNullDescriptor.h"
 #include "XRm/XRmLibrary.h"
 #include "XRm/XResourceInstance.h"
@@ -9,7 +12,13 @@
 #include "XRm/XResourceTrie.h"
 #include "XRm/SceneScript.h"
 
+#include "XS/XAnimInfo.h"
+#include "XS/XGeoSet.h"
+#include "XS/XGraphSet.h"
+#include "XS/XGroup.h"
 #include "XS/XPsProg.h"
+#include "XS/XShape.h"
+#include "XS/XTransform.h"
 #include "XS/XSLibrary.h"
 
 #include "xml/XXmlLibrary.h"
@@ -244,5 +253,107 @@ void BM_ParseShippedSceneScript(benchmark::State& state)
     state.SetLabel(std::to_string(script.size()) + " bytes");
 }
 BENCHMARK(BM_ParseShippedSceneScript)->Unit(benchmark::kMicrosecond);
+
+// ---- Mesh instances ----
+
+template <class T>
+QelPtr<T> BenchNode()
+{
+    QelPtr<IXUnknown> pUnknown(Qelmo::Get()->CreateObject(*T::c_class.GetGuid()));
+    return static_cast<T*>(static_cast<XContainer*>(static_cast<IXSerializable*>(static_cast<IXUnknown*>(pUnknown))));
+}
+
+// A mesh of 50 nodes: a root over 7 groups of 6 shapes each, the root and every group with a
+// transform core and every shape with geometry; clips "Idle" (1 s) and "Jump" (2 s) on the
+// run-time doubles; own colour set.
+struct BenchMesh
+{
+    BenchMesh()
+    {
+        StartResourceBenchmarkEngine();
+        XGraphicalResourceManager::RegisterDescriptorPool(kRDT_Mesh, XMeshDescriptor::GetPoolOperations());
+        XMeshDescriptor::GetPoolOperations()->pfnInitialise(128);
+        QelPtr<XGroup> pRoot = BenchNode<XGroup>();
+        pRoot->SetName("Root");
+        pRoot->SetCore(BenchNode<XTransform>());
+        for (int g = 0; g < 7; ++g) {
+            QelPtr<XGroup> pGroup = BenchNode<XGroup>();
+            pGroup->SetName(("Part" + std::to_string(g)).c_str());
+            pGroup->SetCore(BenchNode<XTransform>());
+            for (int n = 0; n < 6; ++n) {
+                QelPtr<XShape> pShape = BenchNode<XShape>();
+                pShape->SetGeometry(BenchNode<XGeoSet>());
+                pGroup->AppendChild(pShape);
+            }
+            pRoot->AppendChild(pGroup);
+        }
+        QelPtr<XGraphSet> pSet = new XGraphSet;
+        pSet->AddItem(GUID_PrimaryGraph, static_cast<XContainer*>(pRoot), "graph");
+        QelPtr<XRmTest::ClipLibraryDouble> pClips = new XRmTest::ClipLibraryDouble;
+        pClips->clips = {{"Idle", 1.0f}, {"Jump", 2.0f}};
+        pSet->AddItem(GUID_PrimaryGraph, pClips, "clips");
+        mesh = new XMeshDescriptor;
+        mesh->SetResourceId("BenchMesh");
+        mesh->SetFlags(XMeshDescriptor::kMeshFlagsOwnColour);
+        mesh->SetGraphSet(pSet);
+        mesh->SetGraphRootNode(pRoot);
+        mesh->Load();
+    }
+    ~BenchMesh()
+    {
+        mesh = nullptr;
+        XMeshDescriptor::GetPoolOperations()->pfnInitialise(0);
+    }
+    QelPtr<XMeshDescriptor> mesh;
+};
+
+// Making and releasing one instance: its graph cloned where it may change, its colour set assigned
+// and its animation objects made.
+void BM_MeshInstanceCreateRelease(benchmark::State& state)
+{
+    BenchMesh bench;
+    for (auto _ : state) {
+        QelPtr<IXResourceInstance> pInstance;
+        bench.mesh->CreateInstance(pInstance, XString(), false);
+        benchmark::DoNotOptimize(pInstance.operator IXResourceInstance*());
+    }
+    state.SetLabel("50 nodes, colour set");
+}
+BENCHMARK(BM_MeshInstanceCreateRelease)->Unit(benchmark::kMicrosecond);
+
+// One frame's Update of 100 listed skeletal instances, each looping a clip.
+void BM_UpdateSkeletalInstances(benchmark::State& state)
+{
+    BenchMesh bench;
+    QelPtr<XGraphicalResourceManager> pManager = new XGraphicalResourceManager;
+    IXCullSortAction* pAction = nullptr;
+    Qelmo::Get()->CreateInstance(CLSID_XCullSortAction, IID_IXCullSortAction, reinterpret_cast<void**>(&pAction));
+    pManager->Initialise(pAction);
+    std::vector<QelPtr<IXResourceInstance>> instances(100);
+    for (QelPtr<IXResourceInstance>& pInstance : instances) {
+        bench.mesh->CreateInstance(pInstance, XString(), false);
+        static_cast<XMeshInstance*>(static_cast<IXResourceInstance*>(pInstance))
+            ->PlayAnim("Idle", 1.0f, 0.0f, 0.0f, true, nullptr);
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(pManager->Update(0.016f));
+    instances.clear();
+    pManager->Shutdown();
+    if (pAction) pAction->Release();
+    state.SetLabel("100 instances, run-time doubles");
+}
+BENCHMARK(BM_UpdateSkeletalInstances)->Unit(benchmark::kMicrosecond);
+
+// The world matrix of a node of an instance's graph (a search, a gather and a proxy hung and
+// taken off again).
+void BM_GetNodeMatrix(benchmark::State& state)
+{
+    BenchMesh bench;
+    QelPtr<IXResourceInstance> pInstance;
+    bench.mesh->CreateInstance(pInstance, XString(), false);
+    auto* pMesh = static_cast<XMeshInstance*>(static_cast<IXResourceInstance*>(pInstance));
+    XMatrix43f matrix;
+    for (auto _ : state) benchmark::DoNotOptimize(pMesh->GetNodeMatrix("Part6", matrix));
+}
+BENCHMARK(BM_GetNodeMatrix)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

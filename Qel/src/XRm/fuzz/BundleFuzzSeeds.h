@@ -1,20 +1,29 @@
 #pragma once
 // The bundle fuzz target's seeds, written by the bundle writer: an empty bundle, three null
 // descriptors, a bundle with items that are no descriptors, a single resource file, bundle
-// strings, and a text (with an unsorted map of glyphs outside any font), a bitmap without frames
-// and a sprite set, all without their graphs; and apart from them (too large for the replay test's every cut) a bundle whose item
-// is a chain of 300 groups. Needs the engine started (groups and the string tables are made
-// by class id).
+// strings, a text (with an unsorted map of glyphs outside any font), a bitmap without frames and
+// a sprite set, all without their graphs, and a bundle of a mesh (a graph set with selectors, a
+// colour set and both anim infos), a custom and a null descriptor; and apart from them (too large
+// for the replay test's every cut) a bundle whose item is a chain of 300 groups. Needs the engine
+// started (groups and the string tables are made by class id).
 
 #include "XRm/XBundleStringTables.h"
 #include "XRm/XBundleWriter.h"
 #include "XRm/XBitmapDescriptor.h"
+#include "XRm/XCustomDescriptor.h"
+#include "XRm/XMeshDescriptor.h"
 #include "XRm/XNullDescriptor.h"
 #include "XRm/XSpriteSetDescriptor.h"
 #include "XRm/XTextDescriptor.h"
 
+#include "XS/XAnimInfo.h"
+#include "XS/XChildSelector.h"
+#include "XS/XGeoSet.h"
 #include "XS/XGraphSet.h"
 #include "XS/XGroup.h"
+#include "XS/XShape.h"
+#include "XS/XTransform.h"
+#include "XS/XVertexAttributeSets.h"
 
 #include "XBase/QelPtr.h"
 #include "XBase/QelmoImpl.h"
@@ -38,6 +47,60 @@ inline QelPtr<XGroup> MakeBundleSeedGroup()
 {
     const QelPtr<IXUnknown> pObject(Qelmo::Get()->CreateObject(CLSID_XGroup));
     return QelDynamicCast<XGroup>(static_cast<XContainer*>(static_cast<IXSerializable*>(static_cast<IXUnknown*>(pObject))));
+}
+
+template <class T>
+QelPtr<T> MakeBundleSeedNode()
+{
+    const QelPtr<IXUnknown> pObject(Qelmo::Get()->CreateObject(*T::c_class.GetGuid()));
+    return QelDynamicCast<T>(static_cast<XContainer*>(static_cast<IXSerializable*>(static_cast<IXUnknown*>(pObject))));
+}
+
+// A lit mesh with its own colour set: Body (transform) > (a shape whose geometry has a constant
+// colour set, selectors "Choice" and "$Hidden" of two nodes each); its graph set also holds an
+// anim info and an expanded anim info.
+inline QelPtr<XMeshDescriptor> MakeMeshFuzzDescriptor()
+{
+    QelPtr<XGroup> pBody = MakeBundleSeedNode<XGroup>();
+    if (!pBody) return nullptr;
+    pBody->SetName("Body");
+    pBody->SetCore(MakeBundleSeedNode<XTransform>());
+    QelPtr<XShape> pShape = MakeBundleSeedNode<XShape>();
+    QelPtr<XGeoSet> pGeometry = MakeBundleSeedNode<XGeoSet>();
+    pGeometry->SetColorSet(MakeBundleSeedNode<XConstColorSet>());
+    pShape->SetGeometry(pGeometry);
+    pBody->AppendChild(pShape);
+    for (const char* pszName : {"Choice", "$Hidden"}) {
+        QelPtr<XGroup> pSelector = MakeBundleSeedNode<XGroup>();
+        pSelector->SetName(pszName);
+        pSelector->SetCore(MakeBundleSeedNode<XChildSelector>());
+        pSelector->AppendChild(MakeBundleSeedNode<XGroup>());
+        pSelector->AppendChild(MakeBundleSeedNode<XGroup>());
+        pBody->AppendChild(pSelector);
+    }
+    QelPtr<XAnimInfo> pInfo = MakeBundleSeedNode<XAnimInfo>();
+    QelPtr<XExpandedAnimInfo> pExpanded = MakeBundleSeedNode<XExpandedAnimInfo>();
+    QelPtr<XGraphSet> pSet = new XGraphSet;
+    pSet->AddItem(GUID_PrimaryGraph, static_cast<XContainer*>(pBody), "graph");
+    if (pInfo) pSet->AddItem(GUID_PrimaryGraph, static_cast<XContainer*>(pInfo), "info");
+    if (pExpanded) pSet->AddItem(GUID_PrimaryGraph, static_cast<XContainer*>(pExpanded), "expanded");
+    QelPtr<XMeshDescriptor> pMesh = new XMeshDescriptor;
+    pMesh->SetResourceId("Crate");
+    pMesh->SetFlags(XMeshDescriptor::kMeshFlagsOwnColour | XMeshDescriptor::kMeshFlagsLighting);
+    pMesh->SetGraphSet(pSet);
+    pMesh->SetGraphRootNode(pBody);
+    pMesh->SetAnimInfo(pInfo);
+    pMesh->SetExpandedAnimInfo(pExpanded);
+    return pMesh;
+}
+
+inline QelPtr<XCustomDescriptor> MakeCustomFuzzDescriptor()
+{
+    QelPtr<XCustomDescriptor> pCustom = new XCustomDescriptor;
+    pCustom->SetResourceId("Smoke");
+    pCustom->SetFlags(XCustomDescriptor::kCustomFlagsOwnCopy);
+    pCustom->SetIndices(0, 1, 1);
+    return pCustom;
 }
 
 inline std::vector<std::pair<std::string, std::string>> MakeBundleFuzzSeeds()
@@ -82,6 +145,9 @@ inline std::vector<std::pair<std::string, std::string>> MakeBundleFuzzSeeds()
     pSprites->SetResourceId("white");
     pSprites->SetFrameGrid(1, 1, 1, 1, 1);
     add("kinds", [&](IXStream* p) { return XBundleWriter::WriteBundle(p, {pText, pBitmap, pSprites}); });
+    QelPtr<XMeshDescriptor> pMesh = MakeMeshFuzzDescriptor();
+    QelPtr<XCustomDescriptor> pCustom = MakeCustomFuzzDescriptor();
+    if (pMesh) add("meshes", [&](IXStream* p) { return XBundleWriter::WriteBundle(p, {pMesh, pCustom, pA}); });
     return seeds;
 }
 

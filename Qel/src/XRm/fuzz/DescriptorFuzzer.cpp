@@ -4,9 +4,13 @@
 // write back.
 // Seeds: written by LLVMFuzzerInitialize into an empty corpus folder (a null descriptor in a
 // high section, a base descriptor with an empty name, one with punctuation in its name, a text
-// descriptor with an unsorted map of glyphs outside any font, a bitmap without frames and a
-// sprite set). A text, bitmap or sprite-set descriptor that reads is loaded, and one instance of
-// it is made in a one-layer script and released again.
+// descriptor with an unsorted map of glyphs outside any font, a bitmap without frames, a sprite
+// set, a lit mesh with selectors, a colour set and both anim infos, and a custom descriptor). A
+// descriptor of a kind with instances that reads is loaded, and one instance of it is made in a
+// one-layer script and released again, so that hostile mesh graphs (cycles, nodes that refer to
+// themselves, many selectors) go through the instance's clone and walks.
+
+#include "BundleFuzzSeeds.h"
 
 #include "XRm/SceneScript.h"
 #include "XRm/XBitmapDescriptor.h"
@@ -21,6 +25,7 @@
 #include "XRm/XRmLibrary.h"
 #include "XRm/XResourceTrie.h"
 
+#include "XS/XAnimInfo.h"
 #include "XS/XSLibrary.h"
 
 #include "XCtr/XCtrLibrary.h"
@@ -59,6 +64,7 @@ void StartResourceEngineForFuzzing()
         RegisterXBaseClasses();
         RegisterXCtrClasses();
         RegisterSceneGraphClasses();
+        RegisterAnimInfoClasses();
         RegisterXrmClasses();
         QelEngineStart();
         return true;
@@ -110,9 +116,12 @@ void WriteDescriptorSeeds(const std::filesystem::path& folder)
     pSprites->SetFrameGrid(1, 1, 1, 1, 1);
     pSprites->SetFlags(0x0093);
     std::ofstream(folder / "sprite-set", std::ios::binary) << DescriptorArchiveBytes(pSprites);
+    if (QelPtr<XMeshDescriptor> pMesh = MakeMeshFuzzDescriptor())
+        std::ofstream(folder / "mesh", std::ios::binary) << DescriptorArchiveBytes(pMesh);
+    std::ofstream(folder / "custom", std::ios::binary) << DescriptorArchiveBytes(MakeCustomFuzzDescriptor());
 }
 
-// A manager whose script has one layer, and pools for the three kinds that make instances here.
+// A manager whose script has one layer, and pools for the kinds that make instances here.
 struct DescriptorFuzzWorld
 {
     DescriptorFuzzWorld()
@@ -127,6 +136,9 @@ struct DescriptorFuzzWorld
         XResourceInstancePool<XTextInstance>::InitialiseInstancePool(1);
         XResourceInstancePool<XBitmapInstance>::InitialiseInstancePool(1);
         XResourceInstancePool<XSpriteSetInstance>::InitialiseInstancePool(1);
+        XMeshDescriptor::GetPoolOperations()->pfnInitialise(1);
+        XCustomDescriptor::GetPoolOperations()->pfnInitialise(1);
+        XNullDescriptor::GetPoolOperations()->pfnInitialise(1);
     }
 
     QelPtr<XGraphicalResourceManager> pManager;
@@ -139,8 +151,8 @@ void MakeOneInstanceForFuzzing(XBaseResourceDescriptor* pDescriptor)
     static DescriptorFuzzWorld* s_pWorld = new DescriptorFuzzWorld;  // lives as long as the fuzzer
     (void)s_pWorld;
     const uint32_t uKind = pDescriptor->GetType();
-    if (uKind != kRDT_Text && uKind != kRDT_Bitmap && uKind != kRDT_SpriteSet) return;
-    if (!pDescriptor->IsLoaded()) pDescriptor->Load();
+    if (uKind >= kRDT_NumTypes) return;
+    if (!pDescriptor->IsLoaded() && XSUCCEEDED(pDescriptor->Load())) pDescriptor->PostLoad();
     {
         QelPtr<IXResourceInstance> pInstance;
         pDescriptor->CreateInstance(pInstance, "Main:Layer", false);

@@ -7,6 +7,7 @@
 #include "XBase/QelAssertCapture.h"
 #include "XBase/QelmoImpl.h"
 #include "XBase/StaticSettings.h"
+#include "XBase/XMemStorage.h"
 
 #include <gtest/gtest.h>
 

@@ -50,7 +50,9 @@ protected:
     void TearDown() override
     {
         manager->SetProgressCallback(nullptr);
-        for (const QelPtr<IXBaseResourceDescriptor>& p : used) p->ReleaseInstance(nullptr);
+        for (const QelPtr<IXBaseResourceDescriptor>& p : used)
+            static_cast<XBaseResourceDescriptor*>(static_cast<IXBaseResourceDescriptor*>(p))
+                ->XBaseResourceDescriptor::ReleaseInstance(nullptr);
         for (uint8_t uSection : sectionsRaised) XGraphicalResourceManager::LowerSectionInstanceCount(uSection);
         used.clear();
         manager->Shutdown();
@@ -69,8 +71,10 @@ protected:
     // An instance out for the descriptor, counted in its section too; given back at tear-down.
     void Use(IXBaseResourceDescriptor* pDescriptor)
     {
+        // An instance out, as the descriptor's count sees it (the base's count without a pool).
         QelPtr<IXResourceInstance> pNone;
-        pDescriptor->CreateInstance(pNone, XString(), false);
+        static_cast<XBaseResourceDescriptor*>(pDescriptor)->XBaseResourceDescriptor::CreateInstance(pNone, XString(),
+                                                                                                     false);
         used.push_back(pDescriptor);
         XGraphicalResourceManager::RaiseSectionInstanceCount(pDescriptor->GetSectionId());
         sectionsRaised.push_back(pDescriptor->GetSectionId());

@@ -1,7 +1,9 @@
+#include "AnimationDoubles.h"
 #include "LiveReloadTestClasses.h"
 
 #include "XRm/XRmLibrary.h"
 
+#include "XS/XAnimInfo.h"
 #include "XS/XSLibrary.h"
 
 #include "xml/XXmlLibrary.h"
@@ -44,9 +46,11 @@ public:
         RegisterXBaseClasses();
         RegisterXCtrClasses();
         RegisterSceneGraphClasses();
+        RegisterAnimInfoClasses();
         XXmlRegisterClasses();
         RegisterXrmClasses();
         XRmTest::RegisterXrmTestClasses();
+        XRmTest::RegisterAnimationDoubles();
         QelEngineStart();
     }
 

@@ -203,7 +203,14 @@ TEST_F(ContentToolTest, BundleSourceFaultsFailTheStageNamingTheFile)
         const char* bytes;
         const char* says;
     } cases[] = {
-        {"bundles/Broken.bdl.txt", "Broken { Resource { Name = \"Lamp\"; Kind = \"Mesh\"; } }", "no writer for the kind Mesh"},
+        {"bundles/Broken.bdl.txt", "Broken { Resource { Name = \"Lamp\"; Kind = \"Hologram\"; } }",
+         "no writer for the kind Hologram"},
+        {"bundles/Dark.bdl.txt", "Dark { Resource { Name = \"Lamp\"; Kind = \"Mesh\"; } }", "Lamp: a mesh needs a GraphSet"},
+        {"bundles/Lost.bdl.txt", "Lost { Resource { Name = \"Lamp\"; Kind = \"Mesh\"; GraphSet = \"Absent.xml\"; } }",
+         "Absent.xml: no graph set can be read from it"},
+        {"bundles/Smoke.bdl.txt",
+         "Smoke { Resource { Name = \"Puff\"; Kind = \"Custom\"; InitCallback = \"MakePuff\"; } }",
+         "Puff: MakePuff is not in the bundle strings' CallbackFunctions"},
         {"bundles/Far.bdl.txt", "Far { Resource { Name = \"Lamp\"; Kind = \"Null\"; Section = 200; } }",
          "the section must lie below 200"},
         {"bundles/Odd.bdl.txt", "Odd { Lamp { } }", "Lamp is no Resource"},
@@ -234,6 +241,32 @@ TEST_F(ContentToolTest, BundleSourceFaultsFailTheStageNamingTheFile)
         EXPECT_NE(stage.output.find(c.source), std::string::npos) << stage.output;
         EXPECT_NE(stage.output.find(c.says), std::string::npos) << stage.output;
     }
+}
+
+// Mesh and custom resources: the mesh's graph set is an XML object archive beside the bundle
+// source, the custom resource's names are indices of the bundle strings' lists.
+TEST_F(ContentToolTest, MeshAndCustomResourcesStageAndPassTheLint)
+{
+    Write("bundles/Lamp.xml",
+          "<?xml version='1.0' ?>\n<qelArchive><qelObjects>\n"
+          "<XGraphSet id='id-0'><Type>1</Type><Type>{856168EF-D8F9-436E-8F6B-0B91F926A9A4}</Type>"
+          "<Graph href='id-1'/><Name>graph</Name></XGraphSet>\n"
+          "<XGroup id='id-1'><Core href='id-2'/><Visible>1</Visible><BoundMode>1</BoundMode><Name>Lamp</Name></XGroup>\n"
+          "<XTransform id='id-2'><RotateOrder>0</RotateOrder><Flags>0</Flags></XTransform>\n"
+          "</qelObjects></qelArchive>\n");
+    Write("bundles/Lamps.bdl.txt",
+          "Lamps {\n"
+          "Resource { Name = \"Lamp\"; Kind = \"Mesh\"; Flags = 9; GraphSet = \"Lamp.xml\"; }\n"
+          "Resource { Name = \"Glow\"; Kind = \"Custom\"; Flags = 1; InitCallback = \"MakeGlow\"; CustomData = \"7\"; }\n"
+          "}\n");
+    Write("bundles/BundleStrings.txt",
+          "BundleStrings { BundleNames { Name = \"Lamps\"; } SceneNames { } CallbackFunctions { Name = \"MakeGlow\"; }\n"
+          "CustomData { Name = \"7\"; } }\n");
+    const ToolRun stage = Run("stage");
+    ASSERT_EQ(stage.status, 0) << stage.output;
+    EXPECT_TRUE(fs::exists(run / "DataPC/Bundles/Lamps.bdl"));
+    const ToolRun lint = Run("lint");
+    EXPECT_EQ(lint.status, 0) << lint.output;
 }
 
 // A GUI or text source with a fault fails the stage, naming the file, the line and the record or key,

@@ -1,7 +1,10 @@
 #include "SceneEngine.h"
 
+#include "XRm/XMeshDescriptor.h"
+
 #include "XS/XSLibrary.h"
 
+#include "XBase/QelClassManager.h"
 #include "XBase/QelEngine.h"
 #include "XBase/RegisterXBaseClasses.h"
 #include "XBase/XBaseUnit.h"
@@ -44,6 +47,10 @@ void UseSceneEngine()
     RegisterXSUnit();
     RegisterXBaseClasses();
     RegisterXCtrClasses();
+    // Bundles read in tests hold mesh descriptors; the base is met first, as in the library's
+    // order. The manager itself stays unregistered: suites without one rely on its absence.
+    QelClassManager::RegisterClass(&XMeshDescriptor::c_class);
+    QelClassManager::RegisterClass(&XBaseResourceDescriptor::c_class);
     RegisterSceneGraphClasses();
     QelEngineStart();
     GTEST_FLAG_SET(death_test_style, "threadsafe");
