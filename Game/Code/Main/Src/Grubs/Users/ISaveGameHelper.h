@@ -27,6 +27,8 @@ public:
     virtual XString ReadTeamName(const Sibling& sibling) = 0;
     // The gamer's "DefaultSibling"; invalid when the save has none.
     virtual Sibling GetDefaultSibling(IPlatformGamer* pGamer) = 0;
+    // The sibling's saved "Binder" tree; null when it has none.
+    virtual QelPtr<QelScript::Datum> GetBinderData(const Sibling& sibling) = 0;
     // Records the sibling as its gamer's "DefaultSibling".
     virtual void SetDefaultSibling(const Sibling& sibling) = 0;
     // The number of teams the gamer has saved.

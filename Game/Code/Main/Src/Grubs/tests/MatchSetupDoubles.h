@@ -116,6 +116,12 @@ public:
     HRESULT ReadTeamData(const Sibling& sibling, UserTeamData& Team) override;
     XString ReadTeamName(const Sibling& sibling) override;
     Sibling GetDefaultSibling(IPlatformGamer* pGamer) override;
+    QelPtr<QelScript::Datum> GetBinderData(const Sibling& sibling) override
+    {
+        const auto it = sibling.GetGamer() ? binders.find({sibling.GetGamer()->GetGamerCode(), sibling.GetIndex()})
+                                           : binders.end();
+        return it == binders.end() ? QelPtr<QelScript::Datum>() : it->second;
+    }
     void SetDefaultSibling(const Sibling& sibling) override;
     uint32_t GetSiblingCount(IPlatformGamer* pGamer) override;
     void SetSchemeListLength(uint64_t uGamerCode, uint32_t uLength) override
@@ -138,6 +144,8 @@ public:
     std::map<uint64_t, uint32_t> dataSlots;
     // Each gamer's stored scheme copies.
     std::map<uint64_t, std::vector<QelPtr<QelScript::Datum>>> schemeLists;
+    // Saved "Binder" trees by (gamer code, sibling index).
+    std::map<std::pair<uint64_t, int32_t>, QelPtr<QelScript::Datum>> binders;
 
 private:
     const std::string* TeamName(const Sibling& sibling);
@@ -185,12 +193,32 @@ public:
         CallLog().push_back("FinderCanAdvertise " + std::to_string(uValue));
     }
     bool PassesSessionCheck() override { return hasSession && sessionCheck; }
+    bool TakePadBindingPage(PadBindingPage& Page) override
+    {
+        if (padBindingPages.empty()) return false;
+        Page = padBindingPages.front();
+        padBindingPages.erase(padBindingPages.begin());
+        return true;
+    }
+    void SendControllerConnection(const ControllerConnectionPage& Page) override { connectionPages.push_back(Page); }
+    // Logged "Involved <code> <0|1>".
+    void SetInvolved(IPlatformGamer* pGamer, bool bInvolved) override
+    {
+        CallLog().push_back("Involved " + std::to_string(pGamer ? pGamer->GetGamerCode() : 0) + " " +
+                            std::to_string(bInvolved));
+    }
+    void CollectSignedInGamers(std::vector<PlatformRef>& Gamers) override { Gamers = signedInGamers; }
+    void CollectLocalProfiles(std::vector<PlatformRef>& Profiles) override { Profiles = localProfiles; }
 
     bool hasSession = false;
     bool sessionCheck = true;
     bool onlineTransport = false;
     std::vector<PlatformRef> sessionGamers;
     std::vector<PlatformRef> rivals;
+    std::vector<PadBindingPage> padBindingPages;
+    std::vector<ControllerConnectionPage> connectionPages;
+    std::vector<PlatformRef> signedInGamers;
+    std::vector<PlatformRef> localProfiles;
 };
 
 // "Generated1", "Generated2" ...
