@@ -1,6 +1,6 @@
 #pragma once
 // The calls that the game's task tree, its clock and the network time scale make into game
-// systems built elsewhere in the game (platform, replays, network game, users, GUI, front-end
+// systems built elsewhere in the game (platform, replays, network game, GUI, front-end
 // screens, in-game helper, network waiting dots, snapshots, cameras).
 //
 // One process-wide table, one named entry per call, in the order the logical pass makes them. A
@@ -35,8 +35,6 @@ struct GameHooks
     void (*pfnPlatformPump)() = nullptr;           // platform messages (also once per graphical pass)
     void (*pfnReplayBeforeInput)() = nullptr;      // replay playback of the frame's recorded input
     void (*pfnNetGamePump)() = nullptr;            // network game channels, received input included
-    void (*pfnUsersUpdate)() = nullptr;            // local users' input
-    void (*pfnGuiInputRoute)(uint32_t uGameClock) = nullptr;  // logical GUI input routing
     void (*pfnReplayAfterInput)() = nullptr;       // replay recording's end of frame
     void (*pfnNetGameSendInput)() = nullptr;       // network game's input channel
     void (*pfnFrontEndScreens)() = nullptr;        // front-end screen manager

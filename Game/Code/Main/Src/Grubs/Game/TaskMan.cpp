@@ -4,6 +4,8 @@
 #include "Grubs/Flow/InGameTime.h"
 #include "Grubs/Flow/Property.h"
 #include "Grubs/Physics/PhysicsDefs.h"
+#include "Grubs/Users/LogicalGuiInput.h"
+#include "Grubs/Users/UserMan.h"
 
 #include "QelScript/Runtime.h"
 
@@ -68,8 +70,8 @@ uint32_t TaskMan::LogicalUpdate(uint32_t)
     GameHook::Call(hooks.pfnPlatformPump);
     GameHook::Call(hooks.pfnReplayBeforeInput);
     GameHook::Call(hooks.pfnNetGamePump);
-    GameHook::Call(hooks.pfnUsersUpdate);
-    if (hooks.pfnGuiInputRoute) hooks.pfnGuiInputRoute(m_GameClock);
+    UserMan::Update();
+    Linker::Tick(m_GameClock);
     GameHook::Call(hooks.pfnReplayAfterInput);
     GameHook::Call(hooks.pfnNetGameSendInput);
     GameHook::Call(hooks.pfnFrontEndScreens);

@@ -4,6 +4,7 @@
 // implements it as the class CLSID_UserMan; without it every question answers "no peep".
 
 #include "Grubs/Users/Sibling.h"
+#include "Grubs/Users/UserMan.h"
 
 #include "XBase/IXUnknown.h"
 
@@ -13,7 +14,6 @@
 inline constexpr GUID CLSID_UserMan = QelMakeGuid("{09571CF3-D8A2-4913-AD7D-B78609D54455}");
 inline constexpr GUID IID_IUserMan = QelMakeGuid("{60A926B5-8862-4E9E-9502-675A6EFC07FA}");
 
-inline constexpr uint32_t kMaxPeeps = 7;
 // The peep index that names no local user.
 inline constexpr uint32_t kNoPeep = 100;
 

@@ -132,13 +132,14 @@ Peep* PeepAt(uint32_t uPeepIndex)
     return CheckPeep(uPeepIndex) ? &Get().g_Peeps[uPeepIndex] : nullptr;
 }
 
-// The first slot (in slot order) with the flags wanted that matches; kInvalidPeep when none.
+// The first slot (in slot order) with one of the flags wanted (any slot for 0) that matches;
+// kInvalidPeep when none.
 template <class Match>
 uint32_t FindUserPeep(Match match, uint32_t uFlags = UserMan::kFlag_Active)
 {
     for (uint32_t i = 0; i < kMaxPeeps; ++i) {
         const Peep& peep = Get().g_Peeps[i];
-        if ((peep.m_Flags & uFlags) && match(peep)) return i;
+        if ((uFlags == 0 || (peep.m_Flags & uFlags)) && match(peep)) return i;
     }
     return kInvalidPeep;
 }
@@ -174,7 +175,7 @@ uint32_t UserMaskBitOf(int32_t nValue)
 uint32_t StartUserPeep(int32_t nPadIndex, uint64_t uControllerCode, const Sibling* pSibling)
 {
     const int32_t nGuiUser = RandomFreeGuiUser();
-    const uint32_t uPeep = FindUserPeep([](const Peep& peep) { return peep.m_Flags == 0; }, ~0u);
+    const uint32_t uPeep = FindUserPeep([](const Peep& peep) { return peep.m_Flags == 0; }, 0);
     if (uPeep == kInvalidPeep) return kInvalidPeep;
     QELASSERT(nGuiUser != -1 && "a free GUI user");
     if (nGuiUser == -1) return kInvalidPeep;
@@ -222,6 +223,8 @@ void UserMan::Shutdown()
     state.g_Blocked.clear();
     state.g_DiscoveryBinder = nullptr;
     state.g_AnyInputDevice = nullptr;
+    state.g_Map.clear();
+    state.g_GamerListChanged = 0;
 }
 
 void UserMan::Update()
@@ -388,7 +391,7 @@ void UserMan::ListActivePeeps(uint32_t& uCount, uint32_t (&aPeeps)[5])
 
 int32_t UserMan::FirstConnectedPeep()
 {
-    const uint32_t uPeep = FindUserPeep([](const Peep& peep) { return (peep.m_Flags & kFlag_Connected) != 0; }, ~0u);
+    const uint32_t uPeep = FindUserPeep([](const Peep& peep) { return (peep.m_Flags & kFlag_Connected) != 0; }, 0);
     if (uPeep != kInvalidPeep) return static_cast<int32_t>(uPeep);
     QelAssertFailed(__FILE__, __LINE__, "0&&\"invalid user\"");
     return -1;
@@ -396,7 +399,7 @@ int32_t UserMan::FirstConnectedPeep()
 
 bool UserMan::AnyControllerConnected()
 {
-    return FindUserPeep([](const Peep& peep) { return (peep.m_Flags & kFlag_Connected) != 0; }, ~0u) != kInvalidPeep;
+    return FindUserPeep([](const Peep& peep) { return (peep.m_Flags & kFlag_Connected) != 0; }, 0) != kInvalidPeep;
 }
 
 // ---- Fields and lookups ----------------------------------------------------------------------
@@ -467,6 +470,12 @@ XString UserMan::GetMeshName(uint32_t uPeepIndex)
 {
     const Peep* pPeep = PeepAt(uPeepIndex);
     return pPeep ? pPeep->m_MeshName : XString();
+}
+
+InputSource* UserMan::GetAnyInput(uint32_t uPeepIndex)
+{
+    const Peep* pPeep = PeepAt(uPeepIndex);
+    return pPeep ? static_cast<InputSource*>(pPeep->m_AnyInput) : nullptr;
 }
 
 void UserMan::SetRival(uint32_t uPeepIndex, IPlatformGamer* pRival)

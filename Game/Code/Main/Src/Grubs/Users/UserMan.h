@@ -29,6 +29,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace QelScript {
 class Stack;
@@ -66,6 +67,21 @@ public:
     {
     public:
         explicit LocalSource(InputDevice* pDevice) : InputSource("AnyInput", pDevice) {}
+    };
+
+    // Which signed-in gamer holds which pad, as the platform's "PadBinding" messages tell it.
+    struct PadBindingEntry
+    {
+        uint64_t GamerCode = 0;
+        // The sibling index the gamer uses; ~0u for any.
+        uint32_t ArgUint = ~0u;
+        int32_t PadIndex = -1;
+        bool InvitePending = false;
+        int32_t Reserved1 = -1;
+        int32_t Reserved2 = -1;
+        uint64_t LoginCode = 0;
+        uint64_t ServerCode = 0;
+        uint8_t Reserved3 = 0;
     };
 
     // Where the random starts of the GUI-user and pad choices come from: the performance counter,
@@ -108,6 +124,7 @@ public:
     static uint64_t GetControllerCode(uint32_t uPeepIndex);
     static XString GetMeshName(uint32_t uPeepIndex);
     static void SetRival(uint32_t uPeepIndex, IPlatformGamer* pRival);
+    static InputSource* GetAnyInput(uint32_t uPeepIndex);
 
     static uint32_t GuiUserToPeepIndex(int32_t nGuiUser);
     static PlatformRef GuiUserToRival(int32_t nGuiUser);
@@ -180,6 +197,7 @@ public:
     static void ProcessPadBindings();
     static void RefreshPadBindings();
     static bool HasGamerListChanged();
+    static const std::vector<PadBindingEntry>& GetPadBindings();
     static void RequestControllerConnection(IPlatformGamer* pGamer, int32_t nArg, uint32_t uArgUint);
     static void RequestControllerPrompt(IPlatformGamer* pGamer, uint32_t uArgUint);
     static uint32_t CountConnectedPads();

@@ -291,14 +291,24 @@ uint32_t UserMan::DiscoverUser()
     }
     if (uFound == kInvalidPeep) return kInvalidPeep;
 
-    ReleaseDiscoveryBinder();
+    // The press is used up, so no slot that heard it finds again next frame; every slot hears
+    // the one keyboard and mouse.
+    state.g_Peeps[uFound].m_Flags &= ~kFlag_PadStartDown;
+    for (uint32_t i = 0; i < kMaxPeeps && bKeyboardOrMouse; ++i) {
+        state.g_Peeps[i].m_Flags &= ~(kFlag_MouseDown | kFlag_KeyDown);
+        state.g_Keys[i] = -1;
+    }
     if (bKeyboardOrMouse && state.g_Peeps[uFound].m_PadIndex != 2) {
         for (uint32_t i = 0; i < kMaxPeeps; ++i) {
             if (state.g_Peeps[i].m_PadIndex != 2) continue;
             uFound = i;
             break;
         }
+        // The keyboard's own slot has joined already: activating it again would take a second
+        // GUI user.
+        if (IsActivePeep(state.g_Peeps[uFound])) return kInvalidPeep;
     }
+    ReleaseDiscoveryBinder();
     Peep& peep = state.g_Peeps[uFound];
     peep.m_Flags = kFlag_Allocated | kFlag_Active;
     peep.m_GuiUser = RandomFreeGuiUser();
@@ -377,6 +387,11 @@ void UserMan::RefreshPadBindings()
 bool UserMan::HasGamerListChanged()
 {
     return Get().g_GamerListChanged != 0;
+}
+
+const std::vector<UserMan::PadBindingEntry>& UserMan::GetPadBindings()
+{
+    return Get().g_Map;
 }
 
 void UserMan::RequestControllerConnection(IPlatformGamer* pGamer, int32_t nArg, uint32_t uArgUint)

@@ -28,19 +28,7 @@ struct Peep
     QelPtr<UserMan::LocalSource> m_AnyInput;
 };
 
-// One pad-binding entry: which signed-in gamer holds which pad.
-struct PadBindingEntry
-{
-    uint64_t GamerCode = 0;
-    uint32_t ArgUint = ~0u;
-    int32_t PadIndex = -1;
-    bool InvitePending = false;
-    int32_t Reserved1 = -1;
-    int32_t Reserved2 = -1;
-    uint64_t LoginCode = 0;
-    uint64_t ServerCode = 0;
-    uint8_t Reserved3 = 0;
-};
+using PadBindingEntry = UserMan::PadBindingEntry;
 
 struct State
 {

@@ -2,6 +2,9 @@
 #include "Grubs/Physics/PhysicsDefs.h"
 
 #include "Grubs/Flow/InGameTime.h"
+#include "Grubs/Users/InputSystem.h"
+#include "Grubs/Users/LogicalGuiInput.h"
+#include "Grubs/Users/UserMan.h"
 
 #include "app/TaskManager.h"
 
@@ -69,14 +72,38 @@ TEST_F(TaskTreeTest, ADisabledSubtreeGetsNoUpdatesInEitherPass)
     EXPECT_EQ(taskMan->GetUpdateCount(), 2u);
 }
 
+// Logs "users" when the local users hand a peep's first channel on.
+class UsersOrderTarget : public InputTarget
+{
+public:
+    void SetValue(uint32_t uChannel, float) override
+    {
+        if (uChannel == 0) LogCall("users");
+    }
+};
+
+bool LogGuiInputTick(Gui::BaseItemImpl*, Gui::BaseEventImpl* pEvent)
+{
+    LogCall("gui-input " + std::to_string(pEvent->GetKind()));
+    return false;
+}
+
 TEST_F(TaskTreeTest, TheLogicalPassPumpsInOrderThenWalksWithTheModeSet)
 {
+    QelAssertCapture capture;  // the peep's default controls are not on any drive here
+    InputSystem::Initialise();
+    UserMan::Initialise();
+    const uint32_t uPeep = UserMan::CreatePeep();
+    UserMan::AddTarget(QelPtr<InputTarget>(new UsersOrderTarget), uPeep);
+    const Gui::Ref<Gui::BaseItemImpl> gameNode(new Gui::BaseItemImpl);
+    Linker::AttachNodeItem(LogicalGuiInput::kNode_Game, gameNode.Get());
+    Linker::Register("TaskOrder", 0, &LogGuiInputTick, 0);
+    Linker::Link("TaskOrder", LogicalGuiInput::kNode_Game, 0);
+
     GameHooks& hooks = GetGameHooks();
     hooks.pfnPlatformPump = [] { LogCall("platform"); };
     hooks.pfnReplayBeforeInput = [] { LogCall("replay-in"); };
     hooks.pfnNetGamePump = [] { LogCall("net"); };
-    hooks.pfnUsersUpdate = [] { LogCall("users"); };
-    hooks.pfnGuiInputRoute = [](uint32_t uClock) { LogCall("gui-input " + std::to_string(uClock)); };
     hooks.pfnReplayAfterInput = [] { LogCall("replay-out"); };
     hooks.pfnNetGameSendInput = [] { LogCall("net-send"); };
     hooks.pfnFrontEndScreens = [] { LogCall("screens"); };
@@ -93,10 +120,18 @@ TEST_F(TaskTreeTest, TheLogicalPassPumpsInOrderThenWalksWithTheModeSet)
     taskMan->SetTime(100);
 
     EXPECT_EQ(taskMan->LogicalUpdate(0), 33u);
-    EXPECT_EQ(CallLog(), (Log{"platform", "replay-in", "net", "users", "gui-input 100", "replay-out", "net-send",
+    EXPECT_EQ(CallLog(), (Log{"platform", "replay-in", "net", "users", "gui-input -1", "replay-out", "net-send",
                               "screens", "gui", "helper", "root L133", "mode=1 in-update=1",
                               "snapshots in-update=0 mode=1"}));
     EXPECT_EQ(Property::g_Mode, Property::kMode_Outside);
+    CallLog().clear();
+    taskMan->SetTime(100);
+    taskMan->LogicalUpdate(0);
+    EXPECT_EQ(std::count(CallLog().begin(), CallLog().end(), "gui-input -1"), 0) << "one tick per game time";
+
+    Linker::Clear();
+    UserMan::Shutdown();
+    InputSystem::Shutdown();
 }
 
 bool g_bHelperPaused = false;
