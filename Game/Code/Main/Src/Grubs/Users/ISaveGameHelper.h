@@ -44,6 +44,6 @@ public:
     // (with 0) when the gamer has no save data.
     virtual HRESULT ReadCounter(IPlatformGamer* pGamer, const char* pszKey, int32_t& nValue) = 0;
     virtual HRESULT WriteCounter(IPlatformGamer* pGamer, const char* pszKey, int32_t nValue) = 0;
-    // The local user slot whose save data is the gamer's; kNoPeep (100) when none.
+    // The local user slot whose save data is the gamer's; kInvalidPeep (100) when none.
     virtual uint32_t FindGamerDataSlot(IPlatformGamer* pGamer) = 0;
 };

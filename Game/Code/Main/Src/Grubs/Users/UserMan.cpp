@@ -376,7 +376,7 @@ bool UserMan::IsPeepActive(uint32_t uPeepIndex)
     return uPeepIndex < kMaxPeeps && IsActivePeep(Get().g_Peeps[uPeepIndex]);
 }
 
-void UserMan::ListActivePeeps(uint32_t& uCount, uint32_t (&aPeeps)[5])
+void UserMan::ListActivePeeps(uint32_t& uCount, uint32_t (&aPeeps)[kMaxGuiUsers])
 {
     uCount = 0;
     for (uint32_t i = 0; i < kMaxPeeps; ++i) {

@@ -44,6 +44,8 @@ class UserMan
 public:
     static constexpr uint32_t kMaxBinders = 4;
     static constexpr uint32_t kMaxTargets = 4;
+    // The GUI core's users (Gui::kMaxUsers): at most this many peeps are active.
+    static constexpr uint32_t kMaxGuiUsers = 5;
 
     // m_Flags of a peep.
     enum : uint32_t
@@ -107,7 +109,7 @@ public:
     static uint32_t GetPrincipal();
     static bool IsPeepActive(uint32_t uPeepIndex);
     // At most five, in slot order; a sixth active peep is reported and left out.
-    static void ListActivePeeps(uint32_t& uCount, uint32_t (&aPeeps)[5]);
+    static void ListActivePeeps(uint32_t& uCount, uint32_t (&aPeeps)[kMaxGuiUsers]);
     static int32_t FirstConnectedPeep();
     static bool AnyControllerConnected();
 
@@ -223,7 +225,7 @@ public:
     static Sibling GuiUserToGamerAndSlot(int32_t nGuiUser) { return GuiUserToSibling(nGuiUser); }
     static PlatformRef GuiUserToGamer(int32_t nGuiUser) { return GuiUserToSibling(nGuiUser).GetGamer(); }
     static PlatformRef GetPeepGamer(uint32_t uPeepIndex) { return GetPeep(uPeepIndex).GetGamer(); }
-    static void GetGuiUsers(uint32_t& uCount, uint32_t (&aPeeps)[5]) { ListActivePeeps(uCount, aPeeps); }
+    static void GetGuiUsers(uint32_t& uCount, uint32_t (&aPeeps)[kMaxGuiUsers]) { ListActivePeeps(uCount, aPeeps); }
     static uint32_t PeepOfSibling(const Sibling& sibling) { return SiblingToPeepIndex(sibling); }
     // The sibling of the first active peep whose sibling's gamer has the gamer's code.
     static Sibling SiblingOfGamer(IPlatformGamer* pGamer);
