@@ -10,6 +10,10 @@
 #include "XS/XPsShaderInstance.h"
 #include "XS/XTexFont.h"
 
+#include "XCtr/QelArray.h"
+
+#include <algorithm>
+
 inline constexpr GUID CLSID_XPsTexFont = QelMakeGuid("{F1735C25-D48C-44E4-80CE-4A535E74A0FF}");
 inline constexpr GUID CLSID_XPsMultiTexFontPage = QelMakeGuid("{AFAC2B85-8386-442B-8440-85BC165C5C9C}");
 inline constexpr GUID CLSID_XPsMultiTexFont = QelMakeGuid("{5DB42438-C94D-4BA8-8AE3-735CF599E458}");
@@ -23,6 +27,8 @@ public:
     static HRESULT Setup(QelClass* pClass);
 
     bool GetCellRect(uint32_t n, XFontRect* pRect) const { return XFontCellRect(m_CharCoords, m_CharSizes, n, pRect); }
+    // The cells both tables hold.
+    uint32_t GetCellCount() const { return std::min(m_CharCoords->GetCount(), m_CharSizes->GetCount()); }
     // nCount writable entries of the font's own tables; the entries kept keep their values.
     XCoord2f* EditCharCoords(uint32_t nCount);
     XVector2f* EditCharSizes(uint32_t nCount);

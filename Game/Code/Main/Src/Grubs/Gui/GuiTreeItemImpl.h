@@ -34,7 +34,7 @@ public:
     virtual bool HandleEvent(BaseEventImpl* Event);
 
     uint32_t GetId() const { return m_Id; }
-    // Items built in code take their id from their owner (the input linker names its nodes).
+    // Items built in code (the library's roots, test menu entries) are named after construction.
     void SetId(uint32_t Id) { m_Id = Id; }
     TreeItemImpl* GetParent() const { return m_Parent; }
     // An item gets a parent only while it has none, and a parent is only replaced by null. Giving

@@ -1,8 +1,9 @@
 #include "Grubs/Users/LogicalGuiInput.h"
 
 #include "Grubs/Gui/GuiBaseItem.h"
-#include "Grubs/Gui/GuiCoreImpl.h"
+#include "Grubs/Gui/GuiGridItemImpl.h"
 #include "Grubs/Gui/GuiHash.h"
+#include "Grubs/Gui/GuiInit.h"
 
 #include "XBase/QelAssert.h"
 #include "XBase/StreamReader.h"
@@ -243,7 +244,8 @@ void Linker::Tick(uint32_t uGameTime)
 
 void Linker::Setup()
 {
-    Setup(Gui::CoreImpl::GetRoot());
+    const Gui::Ref<Gui::GridItemImpl> root = FeGetGuiRootGrid();
+    Setup(root.Get());
 }
 
 void Linker::Setup(Gui::BaseItemImpl* pRoot)

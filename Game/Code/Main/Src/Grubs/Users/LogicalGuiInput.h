@@ -84,8 +84,8 @@ public:
     // once per game time; the first call always ticks.
     static void Tick(uint32_t uGameTime);
 
-    // Builds the node items from the GUI record "BlankScreen" under the root (by default the GUI
-    // core's root), keeping the registrations. Clear drops the items and the registrations.
+    // Builds the node items from the GUI record "BlankScreen" under the root (by default the
+    // front end's root grid), keeping the registrations. Clear drops the items and the registrations.
     static void Setup();
     static void Setup(Gui::BaseItemImpl* pRoot);
     static void Clear();
