@@ -32,6 +32,7 @@
 #include "Grubs/Users/DefaultBindings.h"
 #include "Grubs/Users/InputSystem.h"
 #include "Grubs/Users/RawInputTranslator.h"
+#include "Grubs/Users/UserMan.h"
 
 #include "Landscape/EdgeSpanArray.h"
 #include "Landscape/ILandscape3D.h"
@@ -629,30 +630,29 @@ void CheckMasks(const char*)
     ThemeMan::ResetState();
 }
 
-// The default controls bind every row for a user on pad 2, with the translator's sources and a
-// source of the user's own. The channels are the file's own names until the user manager brings
-// its table.
+// The default controls bind every one of the user manager's channels for a keyboard-and-mouse
+// user (pad 2), with the translator's sources and the user's own "AnyInput" source, and names no
+// channel the user manager does not register.
 void CheckDefaultBindings(const char*)
 {
-    static std::set<std::string> s_channelNames;  // registered names live for the run
     InputSystem::Initialise();
     if (const Datum* pTree = DefaultBindings::GetTree()) {
-        for (uint32_t i = 0; i < pTree->GetCount(); ++i) {
-            const char* pszName = s_channelNames.insert(pTree->GetAt(i)->GetName().CStr()).first->c_str();
-            if (InputSystem::FindChannel(pszName) == InputSystem::kNoChannel) InputSystem::RegisterChannel(pszName);
-        }
         const QelPtr<RawInputTranslator> pTranslator = new RawInputTranslator();
-        static constexpr char kOwnDevice[] = "AnyInput { AnyInput = 0; }";
-        const QelPtr<InputDevice> pDevice = new InputDevice(Datum::Parse(kOwnDevice, sizeof kOwnDevice - 1, "AnyInput"));
-        const QelPtr<InputSource> pAnyInput = new InputSource("AnyInput", pDevice);
-        const QelPtr<InputBinder> pBinder = new InputBinder();
-        DefaultBindings::Apply(2, pAnyInput, pBinder);
+        UserMan::Initialise();
         for (uint32_t i = 0; i < pTree->GetCount(); ++i) {
             const char* pszName = pTree->GetAt(i)->GetName().CStr();
-            if (!pBinder->GetMapperByName(pszName))
-                QelScript::ReportFailure("ContentCheck::DefaultBindings : *** FAILURE ***\n\t...'%s' does not bind\n",
+            if (InputSystem::FindChannel(pszName) == InputSystem::kNoChannel)
+                QelScript::ReportFailure("ContentCheck::DefaultBindings : *** FAILURE ***\n\t...'%s' is no channel\n",
                                          pszName);
         }
+        const uint32_t uPeep = UserMan::CreatePcPeep();
+        const QelPtr<InputBinder> pBinder = UserMan::CreateDefaultBinder(uPeep);
+        for (uint32_t i = 0; pBinder && i < InputSystem::GetChannelCount(); ++i) {
+            if (!pBinder->GetMapper(i))
+                QelScript::ReportFailure("ContentCheck::DefaultBindings : *** FAILURE ***\n\t...'%s' does not bind\n",
+                                         InputSystem::GetChannel(i));
+        }
+        UserMan::Shutdown();
     }
     InputSystem::Shutdown();
 }

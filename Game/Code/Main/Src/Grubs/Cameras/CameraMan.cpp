@@ -5,7 +5,7 @@
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Hud/IGameHud.h"
 #include "Grubs/Physics/PhysicsDefs.h"
-#include "Grubs/Users/IUserMan.h"
+#include "Grubs/Users/UserMan.h"
 
 #include "QelScript/QelScript.h"
 #include "QelScript/Stack.h"
@@ -402,12 +402,10 @@ void CameraMan::SetCinematicBars(bool bOn)
 
 void CameraMan::SetGameActionsBlocked(bool bBlocked)
 {
-    const QelPtr<IUserMan> pUsers = FindGameService<IUserMan>(CLSID_UserMan, IID_IUserMan);
-    if (!pUsers) return;
     if (bBlocked) {
-        pUsers->BlockGameActions();
+        UserMan::BlockGameInput();
     } else {
-        pUsers->UnblockGameActions();
+        UserMan::UnblockGameInput();
     }
 }
 

@@ -7,7 +7,7 @@
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Online/IGamePlatform.h"
-#include "Grubs/Users/IUserMan.h"
+#include "Grubs/Users/UserMan.h"
 
 #include "QelScript/Runtime.h"
 #include "QelScript/StoryArchive.h"
@@ -29,10 +29,6 @@ namespace {
 constexpr const char* kMatchRoundLogicKind = "m_FlowLogic->GetClass()->IsKindOf(XRUNTIME_CLASS(BaseFlowLogic))";
 constexpr const char* kMatchRoundEnderKind = "m_FlowEnder->GetClass()->IsKindOf(XRUNTIME_CLASS(BaseFlowEnder))";
 
-QelPtr<IUserMan> MatchLogicUsers()
-{
-    return FindGameService<IUserMan>(CLSID_UserMan, IID_IUserMan);
-}
 
 uint32_t MatchLogicTeamCount()
 {
@@ -136,38 +132,35 @@ void BaseMatchLogic::StartRound()
 
 void BaseMatchLogic::MapUsersToTeams()
 {
-    const QelPtr<IUserMan> pUsers = MatchLogicUsers();
-    if (!pUsers) return;
-
-    std::vector<uint32_t> UserArray;
-    pUsers->GetGuiUsers(UserArray);
+    uint32_t UserCount = 0;
+    uint32_t UserArray[UserMan::kMaxGuiUsers] = {};
+    UserMan::GetGuiUsers(UserCount, UserArray);
     const uint32_t nTeams = MatchLogicTeamCount();
     // The teams are mapped once a match: guests added for a first round stay the teams' guests
     // until the match ends.
-    if (UserArray.empty() || pUsers->MapUserToTeam(UserArray[0]) == ~0u) {
+    if (UserCount == 0 || UserMan::MapUserToTeam(UserArray[0]) == -1) {
         for (int32_t& nGuest : m_TeamGuests) nGuest = kGuiUserTeam;
-        const uint32_t nMapped = std::min(static_cast<uint32_t>(UserArray.size()), nTeams);
+        const uint32_t nMapped = std::min(UserCount, nTeams);
         for (uint32_t i = 0; i < nMapped; ++i) {
             const uint32_t uPeepIndex = UserArray[i];
             QELASSERT(uPeepIndex < kMaxPeeps);
-            if (pUsers->MapUserToTeam(uPeepIndex) != ~0u)
+            if (UserMan::MapUserToTeam(uPeepIndex) != -1)
                 QelAssertFailed(__FILE__, __LINE__, "UserMan::MapUserToTeam(UserArray[i]) == ~0u");
-            pUsers->SetPeepTeam(uPeepIndex, i);
+            UserMan::SetTeam(uPeepIndex, static_cast<int32_t>(i));
         }
         for (uint32_t i = nMapped; i < nTeams; ++i) {
-            const uint32_t uGuest = pUsers->AddGuestPeep();
-            m_TeamGuests[i] = uGuest < kMaxPeeps ? static_cast<int32_t>(uGuest) : static_cast<int32_t>(kNoPeep);
-            if (uGuest < kMaxPeeps) pUsers->SetPeepTeam(uGuest, i);
+            const uint32_t uGuest = UserMan::AddGuestPeep();
+            m_TeamGuests[i] = uGuest < kMaxPeeps ? static_cast<int32_t>(uGuest) : static_cast<int32_t>(kInvalidPeep);
+            if (uGuest < kMaxPeeps) UserMan::SetTeam(uGuest, static_cast<int32_t>(i));
         }
-        pUsers->GetGuiUsers(UserArray);
+        UserMan::GetGuiUsers(UserCount, UserArray);
     }
 
-    if (UserArray.empty()) QelAssertFailed(__FILE__, __LINE__, "UserCount > 0");
-    for (const uint32_t uPeepIndex : UserArray) {
-        if (pUsers->MapUserToTeam(uPeepIndex) >= kMaxTeamsPerRound)
+    if (UserCount == 0) QelAssertFailed(__FILE__, __LINE__, "UserCount > 0");
+    for (uint32_t i = 0; i < UserCount; ++i) {
+        if (static_cast<uint32_t>(UserMan::MapUserToTeam(UserArray[i])) >= kMaxTeamsPerRound)
             QelAssertFailed(__FILE__, __LINE__, "UserMan::MapUserToTeam(UserArray[i]) < kMaxTeamsPerRound");
     }
-    pUsers->ApplyTeamMapping();
 }
 
 void BaseMatchLogic::LoadStory()
@@ -331,16 +324,14 @@ void BaseMatchLogic::EndMatch()
 
     // Only the teams have guests: a guest that names no peep (none was added, or the team has a
     // GUI user) is never removed.
-    if (const QelPtr<IUserMan> pUsers = MatchLogicUsers()) {
-        for (uint32_t t = 0; t < MatchLogicTeamCount(); ++t) {
-            const int32_t nGuest = m_TeamGuests[t];
-            if (nGuest >= 0 && static_cast<uint32_t>(nGuest) < kMaxPeeps) {
-                pUsers->RemovePeep(static_cast<uint32_t>(nGuest));
-            } else if (const uint32_t uPeep = pUsers->FindPeepByInput(t); uPeep != kNoPeep) {
-                pUsers->SetPeepTeam(uPeep, ~0u);
-            }
-            m_TeamGuests[t] = static_cast<int32_t>(kNoPeep);
+    for (uint32_t t = 0; t < MatchLogicTeamCount(); ++t) {
+        const int32_t nGuest = m_TeamGuests[t];
+        if (nGuest >= 0 && static_cast<uint32_t>(nGuest) < kMaxPeeps) {
+            UserMan::RemovePeep(static_cast<uint32_t>(nGuest));
+        } else if (const uint32_t uPeep = UserMan::FindPeepByInput(t); uPeep != kInvalidPeep) {
+            UserMan::SetTeam(uPeep, -1);
         }
+        m_TeamGuests[t] = static_cast<int32_t>(kInvalidPeep);
     }
     MatchSpec::Kill();
     SetSignal(kSignal_Dead);

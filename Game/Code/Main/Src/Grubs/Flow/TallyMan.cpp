@@ -9,7 +9,7 @@
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Users/IAchievements.h"
-#include "Grubs/Users/IUserMan.h"
+#include "Grubs/Users/UserMan.h"
 
 #include "XBase/QelAssert.h"
 #include "XBase/Win32Timer.h"
@@ -68,10 +68,6 @@ bool IsTallyOptionSet(const char* pszPath)
     return XSUCCEEDED(GameOptions::GetBool(pszPath, bSet)) && bSet;
 }
 
-QelPtr<IUserMan> TallyUsers()
-{
-    return FindGameService<IUserMan>(CLSID_UserMan, IID_IUserMan);
-}
 
 // The best of a few values, walking from the last to the first: a larger value takes the best
 // and the mask, an equal one adds its bit.
@@ -183,21 +179,19 @@ TeamTally* TallyMan::TurnTeamOf(int32_t nGrub)
 
 uint32_t TallyMan::TeamsOfGamer(IPlatformGamer* pGamer)
 {
-    const QelPtr<IUserMan> pUsers = TallyUsers();
-    if (!pGamer || !pUsers) return 0;
+    if (!pGamer) return 0;
     uint32_t uTeams = 0;
     for (uint32_t s = 0; s < TallyManLive::kTeams; ++s) {
-        if (IsSameGamer(pUsers->GetPeepGamer(s), pGamer)) uTeams |= 1u << s;
+        if (IsSameGamer(UserMan::GetPeepGamer(s), pGamer)) uTeams |= 1u << s;
     }
     return uTeams;
 }
 
 void TallyMan::CheckAchievementForTeam(int32_t nTeam, uint32_t uAchievement)
 {
-    const QelPtr<IUserMan> pUsers = TallyUsers();
     const QelPtr<IAchievements> pAchievements = FindGameService<IAchievements>(CLSID_Achievements, IID_IAchievements);
-    if (!pUsers || !pAchievements || nTeam < 0) return;
-    if (const PlatformRef pGamer = pUsers->FindGamerByInput(static_cast<uint32_t>(nTeam)))
+    if (!pAchievements || nTeam < 0) return;
+    if (const PlatformRef pGamer = UserMan::FindGamerByInput(static_cast<uint32_t>(nTeam)))
         pAchievements->CheckAchievement(pGamer, uAchievement);
 }
 

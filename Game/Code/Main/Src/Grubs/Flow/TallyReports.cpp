@@ -15,7 +15,7 @@
 #include "Grubs/Online/IBattleReview.h"
 #include "Grubs/Online/IGamePlatform.h"
 #include "Grubs/Users/ISaveGameHelper.h"
-#include "Grubs/Users/IUserMan.h"
+#include "Grubs/Users/UserMan.h"
 
 #include "XBase/QelAssert.h"
 #include "app/IXOnlineManagers.h"
@@ -38,10 +38,6 @@ IXAnalyticsManager* ReportAnalytics()
     return QelHelp::QelTaskAppBase::GetAnalyticsManager();
 }
 
-QelPtr<IUserMan> ReportUsers()
-{
-    return FindGameService<IUserMan>(CLSID_UserMan, IID_IUserMan);
-}
 
 bool IsReportOnline()
 {
@@ -78,20 +74,18 @@ XString FormatReportText(const char* pszFormat, int32_t nValue)
 }
 
 // The gamer of a local user slot, when the slot pairs with a team of the match.
-PlatformRef ReportGamerOfSlot(IUserMan& users, uint32_t uSlot)
+PlatformRef ReportGamerOfSlot(uint32_t uSlot)
 {
     if (uSlot >= MatchSpec::GetNumTeams()) return nullptr;
-    return users.GetPeepGamer(uSlot);
+    return UserMan::GetPeepGamer(uSlot);
 }
 
 // Every local user slot that has a gamer, with the gamer; the slot is also the team.
 template <class Fn>
 void ForEachReportedSlot(Fn&& fn)
 {
-    const QelPtr<IUserMan> pUsers = ReportUsers();
-    if (!pUsers) return;
     for (uint32_t s = kReportUserSlots; s-- > 0;) {
-        if (const PlatformRef pGamer = ReportGamerOfSlot(*pUsers, s)) fn(s, pGamer.operator->());
+        if (const PlatformRef pGamer = ReportGamerOfSlot(s)) fn(s, pGamer.operator->());
     }
 }
 
@@ -346,16 +340,17 @@ void ReportSlotRound(IXAnalyticsManager& analytics, const TallyMan& tallies, IPl
 
 // Whether the gamer of a GUI user's slot has reached the criterion; not without the progress
 // tracker or a GUI user.
-bool IsReportCriterionReached(IUserMan& users, uint32_t uSlot, const char* pszCriterion)
+bool IsReportCriterionReached(uint32_t uSlot, const char* pszCriterion)
 {
     const GameHooks& hooks = GetGameHooks();
     if (!hooks.pfnHasProgressCriterion) return false;
-    std::vector<uint32_t> guiUsers;
-    users.GetGuiUsers(guiUsers);
-    const auto it = std::find(guiUsers.begin(), guiUsers.end(), uSlot);
-    if (it == guiUsers.end()) return false;
+    uint32_t uCount = 0;
+    uint32_t aGuiUsers[UserMan::kMaxGuiUsers] = {};
+    UserMan::GetGuiUsers(uCount, aGuiUsers);
+    const auto it = std::find(aGuiUsers, aGuiUsers + uCount, uSlot);
+    if (it == aGuiUsers + uCount) return false;
     bool bReached = false;
-    return hooks.pfnHasProgressCriterion(static_cast<uint32_t>(it - guiUsers.begin()), pszCriterion, &bReached) && bReached;
+    return hooks.pfnHasProgressCriterion(static_cast<uint32_t>(it - aGuiUsers), pszCriterion, &bReached) && bReached;
 }
 
 void AddReportEvent(IBattleReview& review, const char* pszEvent, IPlatformGamer* pGamer, const XString& subject,
@@ -510,7 +505,6 @@ void TallyReports::ReportPlayTime(const TallyMan& tallies, IPlatformGamer* pGame
 void TallyReports::ReportTurn(const TallyMan& tallies)
 {
     const QelPtr<IBattleReview> pReview = FindGameService<IBattleReview>(CLSID_BattleReview, IID_IBattleReview);
-    const QelPtr<IUserMan> pUsers = ReportUsers();
     if (!IsReportOnline() || !pReview || !PassesReportSessionCheck()) return;
 
     if (const TeamLogic* pTeams = TeamLogic::GetInstance()) {
@@ -520,7 +514,7 @@ void TallyReports::ReportTurn(const TallyMan& tallies)
             if (nTeam < 0 || nIndex < 0 || static_cast<uint32_t>(nTeam) >= MatchSpec::GetNumTeams() ||
                 static_cast<uint32_t>(nIndex) >= MatchSpec::GetNumGrubs(static_cast<uint32_t>(nTeam)))
                 continue;
-            const PlatformRef pGamer = pUsers ? pUsers->FindGamerByInput(static_cast<uint32_t>(nTeam)) : nullptr;
+            const PlatformRef pGamer = UserMan::FindGamerByInput(static_cast<uint32_t>(nTeam));
             const XString name = MatchSpec::GetGrubName(static_cast<uint32_t>(nTeam), static_cast<uint32_t>(nIndex));
             const GrubTally& tally = tallies.GetTurnTally(g);
             const uint32_t uDealt = tally.m_Words[GrubTally::kEnemyDamage];
@@ -535,7 +529,7 @@ void TallyReports::ReportTurn(const TallyMan& tallies)
     const BaseRoundStats* pRound = BaseRoundStats::GetInstance();
     if (!pRound) return;
     for (uint32_t t = 0; t < std::min(MatchSpec::GetNumTeams(), kMaxTeamsPerRound); ++t) {
-        const PlatformRef pGamer = pUsers ? pUsers->FindGamerByInput(t) : nullptr;
+        const PlatformRef pGamer = UserMan::FindGamerByInput(t);
         AddReportEvent(*pReview, "TeamHealth", pGamer, MatchSpec::GetName(t),
                        XString::FromInt(AsReportInt(pRound->GetTeamHealth(t))));
     }
@@ -551,8 +545,7 @@ void TallyReports::ReportGadgetUsed(int32_t nGrub, int32_t nTallyIndex)
     if (nTeam < 0 || nIndex < 0 || static_cast<uint32_t>(nTeam) >= MatchSpec::GetNumTeams() ||
         static_cast<uint32_t>(nIndex) >= MatchSpec::GetNumGrubs(static_cast<uint32_t>(nTeam)))
         return;
-    const QelPtr<IUserMan> pUsers = ReportUsers();
-    const PlatformRef pGamer = pUsers ? pUsers->FindGamerByInput(static_cast<uint32_t>(nTeam)) : nullptr;
+    const PlatformRef pGamer = UserMan::FindGamerByInput(static_cast<uint32_t>(nTeam));
     AddReportEvent(*pReview, "GadgetUsed", pGamer,
                    MatchSpec::GetGrubName(static_cast<uint32_t>(nTeam), static_cast<uint32_t>(nIndex)),
                    TallyCommon::TallyIndexName(nTallyIndex));
@@ -580,11 +573,10 @@ void TallyReports::ReportRageQuit(const TallyMan& tallies)
     });
 
     if (!IsReportMission()) return;
-    const QelPtr<IUserMan> pUsers = ReportUsers();
     const XString mission = MatchSpec::GetMissionName();
     const XString counter = "RageQuits_" + MatchSpec::GetCampaignName() + "_" + mission;
     ForEachReportedSlot([&](uint32_t uSlot, IPlatformGamer* pGamer) {
-        if (pUsers && IsReportCriterionReached(*pUsers, uSlot, mission.CStr())) return;
+        if (IsReportCriterionReached(uSlot, mission.CStr())) return;
         const int32_t nCount = AddToSaveCounter(pGamer, counter.CStr(), 1);
         if (pAnalytics)
             pAnalytics->MissionValue(pGamer, mission.CStr(), "RageQuits", ReportMissionGroup().CStr(), nCount,

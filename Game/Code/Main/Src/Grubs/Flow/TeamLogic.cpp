@@ -8,7 +8,7 @@
 #include "Grubs/Match/FeOnlineCache.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Payloads/EquipData.h"
-#include "Grubs/Users/IUserMan.h"
+#include "Grubs/Users/UserMan.h"
 
 #include "XBase/QelAssert.h"
 #include "app/TaskManager.h"
@@ -43,8 +43,7 @@ void TeamLogicSetCrewCode(CrewSlot& crew, uint64_t uCode)
 // The gamer of the local user who plays the team (a team's index is its players' input id).
 PlatformRef TeamLogicRivalOf(int32_t nTeam)
 {
-    const QelPtr<IUserMan> pUsers = FindGameService<IUserMan>(CLSID_UserMan, IID_IUserMan);
-    return pUsers && nTeam >= 0 ? pUsers->FindGamerByInput(static_cast<uint32_t>(nTeam)) : PlatformRef();
+    return nTeam >= 0 ? UserMan::FindGamerByInput(static_cast<uint32_t>(nTeam)) : PlatformRef();
 }
 
 uint32_t TeamLogicRoundIndex()
@@ -445,9 +444,8 @@ bool TeamLogic::AreTeamsOfOneCrew(int32_t nTeamA, int32_t nTeamB)
 
 uint64_t TeamLogic::GetPrimaryCrewCode()
 {
-    const QelPtr<IUserMan> pUsers = FindGameService<IUserMan>(CLSID_UserMan, IID_IUserMan);
-    const int32_t nPeep = pUsers ? pUsers->GetPrimaryPeep() : -1;
-    const PlatformRef pGamer = nPeep >= 0 ? pUsers->GetPeepGamer(static_cast<uint32_t>(nPeep)) : PlatformRef();
+    const uint32_t uPeep = UserMan::GetPrincipal();
+    const PlatformRef pGamer = uPeep < kMaxPeeps ? UserMan::GetPeepGamer(uPeep) : PlatformRef();
     return pGamer ? pGamer->GetCrewCode() : 0;
 }
 

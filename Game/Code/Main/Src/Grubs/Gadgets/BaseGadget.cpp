@@ -5,7 +5,7 @@
 #include "Grubs/Flow/Property.h"
 #include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Game/GameServices.h"
-#include "Grubs/Gui/GuiHash.h"
+#include "Grubs/Users/LogicalGuiInput.h"
 #include "Grubs/Hud/IGameHud.h"
 #include "Grubs/Payloads/EquipData.h"
 #include "Grubs/Payloads/PayloadWatcherCache.h"
@@ -82,8 +82,10 @@ BaseGadget::~BaseGadget()
     m_pDeploymentSound = nullptr;
     ReleaseHolder();
     PayloadWatcherCache::Remove(&m_Watcher);
+    // A gadget that goes while linked must not leave the linker its address.
     if (m_bInputRegistered) {
-        if (auto pfn = GetGameHooks().pfnUnregisterInputHandler) pfn(kInputName, m_live.m_InputNodeId);
+        Linker::UnlinkByName(kInputName, kNode_Gadget, m_live.m_InputNodeId);
+        Linker::Unregister(kInputName, m_live.m_InputNodeId);
     }
     if (PhysicsMan* pMan = PhysicsMan::GetInstance()) pMan->UnregisterEntity(m_nEntityIndex, this);
 }
@@ -96,12 +98,10 @@ void BaseGadget::Start()
 
     // The node id is live state and keys the handler in the routing, so it must be the same on
     // every peer: the watcher's identifier, numbered per round in the manager's creation order.
-    GameHooks& hooks = GetGameHooks();
-    if (m_bInputRegistered && hooks.pfnUnregisterInputHandler)
-        hooks.pfnUnregisterInputHandler(kInputName, m_live.m_InputNodeId);
+    if (m_bInputRegistered) Linker::Unregister(kInputName, m_live.m_InputNodeId);
     m_live.m_InputNodeId = PayloadWatcherCache::GetIdentifier(&m_Watcher);
-    m_bInputRegistered = hooks.pfnRegisterInputHandler != nullptr;
-    if (m_bInputRegistered) hooks.pfnRegisterInputHandler(kInputName, m_live.m_InputNodeId, &InputThunk, this);
+    Linker::Register(kInputName, m_live.m_InputNodeId, &InputHandler, reinterpret_cast<uintptr_t>(this));
+    m_bInputRegistered = true;
 }
 
 void BaseGadget::OnKill()
@@ -143,7 +143,7 @@ void BaseGadget::Reset()
     if (bStopSound) StopDeploymentSound();
 
     SetHelperNodesActive(false);
-    if (auto pfn = GetGameHooks().pfnUnlinkInput) pfn(kNode_Gadget, m_live.m_InputNodeId, Gui::Hash::Of(kInputName));
+    Linker::Unlink(kNode_Gadget, m_live.m_InputNodeId, Linker::HashName(kInputName));
 }
 
 void BaseGadget::ReleaseControls()

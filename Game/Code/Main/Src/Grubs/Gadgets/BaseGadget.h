@@ -23,6 +23,7 @@
 #include "Grubs/Creatures/GrubControlRecord.h"
 #include "Grubs/Game/BaseEntity.h"
 #include "Grubs/Game/GameHooks.h"
+#include "Grubs/Gui/GuiEvents.h"
 #include "Grubs/Game/PropertyArray.h"
 #include "Grubs/Game/PropertyInput.h"
 #include "Grubs/Gadgets/GadgetClassIds.h"
@@ -151,9 +152,6 @@ class BaseGadget : public QelLiveLevel<BaseEntity, BaseGadgetLive, 212>
     static constexpr uint32_t kNode_FuseTime = 7;
     static constexpr uint32_t kNode_Target = 8;
     static constexpr uint32_t kNode_GrubSelect = 9;
-    // The gadget's link under the routing's root.
-    static constexpr uint32_t kInputParent = 0;
-    static constexpr uint32_t kInputLinkValue = 5;
     // The name of the base's input handler.
     static constexpr const char* kInputName = "BaseGadget";
 
@@ -354,7 +352,9 @@ protected:
     void ClearFlag(uint8_t uFlag) { m_live.m_Flags = static_cast<uint8_t>(m_live.m_Flags & ~uFlag); }
 
 private:
-    static void InputThunk(void* pUser, const GameInputMessage& message);
+    // The gadget's handler in the input linker: the item's handler data is the gadget. An input
+    // event of one of the gadget's channels is taken; every other event goes on.
+    static bool InputHandler(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent);
 
     // The data trees of the stored hashes.
     void BindTweaks();

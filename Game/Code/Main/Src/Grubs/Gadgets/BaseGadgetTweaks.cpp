@@ -10,6 +10,7 @@
 #include "Grubs/Physics/CollisionResponseTables.h"
 #include "Grubs/Physics/PhysicsDefs.h"
 #include "Grubs/Users/InputSystem.h"
+#include "Grubs/Users/LogicalGuiInput.h"
 
 #include "QelScript/StoryArchive.h"
 #include "QelScript/StoryHelper.h"
@@ -131,8 +132,7 @@ void BaseGadget::LoadTweaks(int32_t nEquipId, const QelScript::Datum* pEquipData
     }
     ClearFlag(kFlag_Chained);
 
-    if (auto pfn = GetGameHooks().pfnLinkInput)
-        pfn(kNode_Gadget, m_live.m_InputNodeId, kInputName, kInputParent, kInputLinkValue);
+    Linker::Link(kInputName, kNode_Gadget, m_live.m_InputNodeId);
     if (g_SimulationMode == 0) {
         if (QelPtr<IGameHud> pHud = FindGameService<IGameHud>(CLSID_HudMan, IID_IGameHud)) pHud->SetEquippedItem(nEquipId);
     }
@@ -315,9 +315,19 @@ void BaseGadget::UpdateCollisionInfo()
 
 // ---- Input ----------------------------------------------------------------------------------------
 
-void BaseGadget::InputThunk(void* pUser, const GameInputMessage& message)
+bool BaseGadget::InputHandler(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent)
 {
-    static_cast<BaseGadget*>(pUser)->HandleInput(message.m_Kind, message.m_Channel, message.m_Value);
+    BaseGadget* pGadget = pItem ? reinterpret_cast<BaseGadget*>(pItem->GetHandlerData()) : nullptr;
+    if (!pGadget || !pEvent) return false;
+    if (!pEvent->IsKindOf(Gui::InputEventImpl::g_TypeId)) {
+        pGadget->HandleInput(pEvent->GetKind(), 0, 0.0f);
+        return false;
+    }
+    const auto* pInput = static_cast<const Gui::InputEventImpl*>(pEvent);
+    pGadget->HandleInput(pInput->GetKind(), pInput->GetChannel(), pInput->GetValue());
+    const int32_t nChannel = pInput->GetChannel();
+    return nChannel >= 0 && nChannel < static_cast<int32_t>(InputSystem::g_ChannelLimit) &&
+           GadgetChannels().auInput[nChannel] != 0xFF;
 }
 
 void BaseGadget::ForgetInputChannels()

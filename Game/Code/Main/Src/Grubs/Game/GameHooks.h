@@ -1,7 +1,7 @@
 #pragma once
 // The calls that the game's task tree, its clock and the network time scale make into game
-// systems built elsewhere in the game (platform, network game, users, GUI, front-end
-// screens, in-game helper, network waiting dots, cameras).
+// systems built elsewhere in the game (platform, network game, GUI, front-end screens,
+// in-game helper, network waiting dots, cameras).
 //
 // One process-wide table, one named entry per call, in the order the logical pass makes them. A
 // library fills its entries when it starts and clears them (sets them to null) when it stops:
@@ -15,16 +15,6 @@ class AvatarHandle;
 struct Penetration;
 struct StoryPrediction;
 
-// One message of the logical input routing: its kind (-2 reset, -1 strip, 7 focus, 8 focus off, 12
-// to 17 an input's value and its press forms), the logical channel and the value.
-struct GameInputMessage
-{
-    int32_t m_Kind;
-    int32_t m_Channel;
-    float m_Value;
-};
-using GameInputHandlerFn = void (*)(void* pUser, const GameInputMessage& message);
-
 // Called by the landscape lights' search for each child of the node found: whether the child is
 // a light that is switched on, and its scalar setting.
 using LandscapeLightChildFn = void (*)(void* pContext, bool bSwitchedOnLight, float fScalar);
@@ -34,8 +24,6 @@ struct GameHooks
     // The logical pass's pumps, in their order.
     void (*pfnPlatformPump)() = nullptr;           // platform messages (also once per graphical pass)
     void (*pfnNetGamePump)() = nullptr;            // network game channels, received input included
-    void (*pfnUsersUpdate)() = nullptr;            // local users' input
-    void (*pfnGuiInputRoute)(uint32_t uGameClock) = nullptr;  // logical GUI input routing
     void (*pfnNetGameSendInput)() = nullptr;       // network game's input channel
     void (*pfnFrontEndScreens)() = nullptr;        // front-end screen manager
 
@@ -79,15 +67,7 @@ struct GameHooks
     // trackable handle as its key, and its prediction); empty: the prediction is dropped.
     void (*pfnRecordPrediction)(uint32_t uEntityKey, const StoryPrediction& record) = nullptr;
 
-    // ---- Logical input routing: its named handlers and the nodes of its input chain -----------
-    // A handler by name and id (with the caller's pointer), and its removal.
-    void (*pfnRegisterInputHandler)(const char* pszName, uint32_t uId, GameInputHandlerFn pfnHandler,
-                                    void* pUser) = nullptr;
-    void (*pfnUnregisterInputHandler)(const char* pszName, uint32_t uId) = nullptr;
-    // Links a handler into a node under a parent with a link value; unlinks it by id and the
-    // GUI hash of its name, sending it the reset message first.
-    void (*pfnLinkInput)(uint32_t uNode, uint32_t uId, const char* pszName, uint32_t uParent, uint32_t uValue) = nullptr;
-    void (*pfnUnlinkInput)(uint32_t uNode, uint32_t uId, uint32_t uNameHash) = nullptr;
+    // ---- Logical input routing -----------------------------------------------------------------
     // Switches a node (and the routing flag of its GUI item) on or off.
     void (*pfnSetInputNodeActive)(uint32_t uNode, bool bActive) = nullptr;
 

@@ -7,6 +7,8 @@
 #include "Grubs/Flow/Property.h"
 #include "Grubs/Gui/GuiCoreImpl.h"
 #include "Grubs/Physics/PhysicsDefs.h"
+#include "Grubs/Users/LogicalGuiInput.h"
+#include "Grubs/Users/UserMan.h"
 
 #include "QelScript/Runtime.h"
 
@@ -72,8 +74,8 @@ uint32_t TaskMan::LogicalUpdate(uint32_t)
     ReplayMan* pReplay = ReplayMan::GetInstance();
     if (pReplay) pReplay->PlayFrame();
     GameHook::Call(hooks.pfnNetGamePump);
-    GameHook::Call(hooks.pfnUsersUpdate);
-    if (hooks.pfnGuiInputRoute) hooks.pfnGuiInputRoute(m_GameClock);
+    UserMan::Update();
+    Linker::Tick(m_GameClock);
     pReplay = ReplayMan::GetInstance();
     if (pReplay) pReplay->MarkFrame();
     GameHook::Call(hooks.pfnNetGameSendInput);

@@ -149,6 +149,7 @@ void CoreImpl::Init(const CoreSettings& Settings, BaseItemImpl* Root, BaseItemIm
     for (CoreUser& User : core.Users) User = CoreUser();
     for (bool& bAnalog : core.Analog) bAnalog = false;
     core.InputTime = 0;
+    core.InputUser = 0;
     core.bPointerMode = false;
     for (bool& bMode : core.UserPointerMode) bMode = false;
 }
@@ -213,6 +214,16 @@ void CoreImpl::AdvanceInputTime(uint32_t Milliseconds)
 uint32_t CoreImpl::GetInputTime()
 {
     return GetCoreState().InputTime;
+}
+
+void CoreImpl::SetInputUser(int32_t UserIndex)
+{
+    if (CheckUser(UserIndex)) GetCoreState().InputUser = UserIndex;
+}
+
+int32_t CoreImpl::GetInputUser()
+{
+    return GetCoreState().InputUser;
 }
 
 void CoreImpl::SetInput(int32_t UserIndex, int32_t Channel, float Value)

@@ -120,6 +120,11 @@ public:
     static void AdvanceInputTime(uint32_t Milliseconds);
     static uint32_t GetInputTime();
 
+    // The user whose row the front end's screen reads (0 after Init); the user manager writes its
+    // discovery input there while nobody has joined.
+    static void SetInputUser(int32_t UserIndex);
+    static int32_t GetInputUser();
+
     // This frame's value of one channel of one user.
     static void SetInput(int32_t UserIndex, int32_t Channel, float Value);
     // Marks the channel analog for every user: it only ever sends value changes (kind 12).

@@ -64,6 +64,8 @@ struct CoreState
     // Shared by all users.
     bool Analog[kCoreInput_Limit] = {};
     uint32_t InputTime = 0;
+    // The user whose row the core reads for the screen in front (the front end's current user).
+    int32_t InputUser = 0;
     // The mode the cursors draw in while pushed: the current mode on the cursor layer.
     ScreenMode CursorMode;
 };

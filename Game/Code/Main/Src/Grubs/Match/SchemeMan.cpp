@@ -3,7 +3,7 @@
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Users/ISaveGameHelper.h"
 #include "Grubs/Users/ISaveGameMan.h"
-#include "Grubs/Users/IUserMan.h"
+#include "Grubs/Users/UserMan.h"
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Match/SchemeValueMapping.h"
 #include "Grubs/Gui/GuiTextLibImpl.h"
@@ -58,8 +58,7 @@ enum eSetUp
 
 PlatformRef PeepGamer(uint32_t Peep)
 {
-    const QelPtr<IUserMan> pUsers = FindGameService<IUserMan>(CLSID_UserMan, IID_IUserMan);
-    return pUsers ? pUsers->GetPeepGamer(Peep) : PlatformRef();
+    return Peep < kMaxPeeps ? UserMan::GetPeepGamer(Peep) : PlatformRef();
 }
 
 bool IsOwnedBy(const Scheme& scheme, IPlatformGamer* pGamer)

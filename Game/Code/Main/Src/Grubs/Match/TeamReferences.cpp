@@ -4,7 +4,7 @@
 #include "Grubs/FrontEnd/IFePickList.h"
 #include "Grubs/Users/ISaveGameHelper.h"
 #include "Grubs/FrontEnd/IToyMan.h"
-#include "Grubs/Users/IUserMan.h"
+#include "Grubs/Users/UserMan.h"
 #include "Grubs/Match/UserDataCache.h"
 #include "Grubs/Match/UserTeamData.h"
 
@@ -69,13 +69,12 @@ void FillSiblingPickList(IFePickList& list)
 void SelectSibling(const Sibling& NewSibling)
 {
     const QelPtr<ISaveGameHelper> pSaves = FindSaveGameHelper();
-    const QelPtr<IUserMan> pUsers = FindGameService<IUserMan>(CLSID_UserMan, IID_IUserMan);
 
     const Sibling OldSibling = pSaves ? pSaves->GetDefaultSibling(NewSibling.GetGamer()) : Sibling();
     if (pSaves) pSaves->SetDefaultSibling(NewSibling);
 
     UserDataCache::RemoveUser(UserDataCache::TokenFromSibling(OldSibling));
-    if (pUsers) pUsers->SetPeepSibling(OldSibling, NewSibling);
+    UserMan::SetPeepSibling(OldSibling, NewSibling);
 
     UserTeamData team;
     if (pSaves) pSaves->ReadTeamData(NewSibling, team);
@@ -97,8 +96,7 @@ void ChooseSibling(uint32_t uGuiUser, SiblingChosenFn pfnCallback, void* pContex
 
     g_CallbackFunc = pfnCallback;
     g_CallbackContext = pContext;
-    const QelPtr<IUserMan> pUsers = FindGameService<IUserMan>(CLSID_UserMan, IID_IUserMan);
-    g_CurrentSibling = pUsers ? pUsers->GuiUserToGamerAndSlot(uGuiUser) : Sibling();
+    g_CurrentSibling = UserMan::GuiUserToGamerAndSlot(static_cast<int32_t>(uGuiUser));
 
     g_pPickList = CreateGameObject<IFePickList>(CLSID_FePickList, IID_IFePickList);
     if (!g_pPickList || XFAILED(g_pPickList->Create("ScreenPickListNew", uGuiUser))) {

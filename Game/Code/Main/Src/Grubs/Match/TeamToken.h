@@ -7,7 +7,7 @@
 // The checked accessors are part of the cache (UserDataCache.cpp) and report under its name.
 
 #include "Grubs/Online/IPlatformGamer.h"
-#include "Grubs/Users/IUserMan.h"
+#include "Grubs/Users/UserMan.h"
 
 #include <cstdint>
 
@@ -31,6 +31,6 @@ struct TeamToken
 
     bool operator==(const TeamToken& other) const = default;
 
-    uint32_t m_PeepIndex = kNoPeep;
+    uint32_t m_PeepIndex = kInvalidPeep;
     int32_t m_AIIndex = -1;
 };

@@ -3,7 +3,7 @@
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Creatures/IGrubNameGenerator.h"
 #include "Grubs/Users/ISaveGameHelper.h"
-#include "Grubs/Users/IUserMan.h"
+#include "Grubs/Users/UserMan.h"
 #include "Grubs/Gui/GuiTextLibImpl.h"
 
 #include "QelScript/Datum.h"
@@ -53,10 +53,6 @@ size_t FindEntry(const TeamToken& Token)
     return kNoEntry;
 }
 
-QelPtr<IUserMan> FindUserMan()
-{
-    return FindGameService<IUserMan>(CLSID_UserMan, IID_IUserMan);
-}
 
 XString GenerateGrubName()
 {
@@ -136,8 +132,7 @@ TeamToken MakeToken(int32_t nAIIndex, uint32_t uPeepIndex)
 
 TeamToken TokenFromSibling(const Sibling& sibling)
 {
-    const QelPtr<IUserMan> pUsers = FindUserMan();
-    return MakePersonToken(pUsers ? pUsers->PeepOfSibling(sibling) : kNoPeep);
+    return MakePersonToken(UserMan::PeepOfSibling(sibling));
 }
 
 // ---- Locks --------------------------------------------------------------------------------------
@@ -254,9 +249,8 @@ uint32_t CountAITeams()
 void ResetWorkingTeam(uint32_t uPeepIndex)
 {
     UserTeamData team;
-    const QelPtr<IUserMan> pUsers = FindUserMan();
     const QelPtr<ISaveGameHelper> pSaves = FindGameService<ISaveGameHelper>(CLSID_SaveGameHelper, IID_ISaveGameHelper);
-    if (pUsers && pSaves) pSaves->ReadTeamData(pUsers->GetPeepSibling(uPeepIndex), team);
+    if (pSaves && uPeepIndex < kMaxPeeps) pSaves->ReadTeamData(UserMan::GetPeep(uPeepIndex), team);
     AddUser(team, MakePersonToken(uPeepIndex));
 }
 
@@ -330,6 +324,5 @@ uint32_t TeamToken::GetPeep() const
 PlatformRef TeamToken::GetGamer() const
 {
     QELASSERT(!IsAI());
-    const QelPtr<IUserMan> pUsers = UserDataCache::FindUserMan();
-    return pUsers ? pUsers->GetPeepGamer(m_PeepIndex) : PlatformRef();
+    return m_PeepIndex < kMaxPeeps ? UserMan::GetPeepGamer(m_PeepIndex) : PlatformRef();
 }

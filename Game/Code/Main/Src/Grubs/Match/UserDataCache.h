@@ -22,7 +22,7 @@ namespace UserDataCache {
 TeamToken MakePersonToken(uint32_t uPeepIndex);
 TeamToken MakeAIToken(int32_t nAIIndex);
 TeamToken MakeToken(int32_t nAIIndex, uint32_t uPeepIndex);
-// The token of the person whose peep plays the sibling now: (peep, -1), with kNoPeep when no
+// The token of the person whose peep plays the sibling now: (peep, -1), with kInvalidPeep when no
 // local user plays it.
 TeamToken TokenFromSibling(const Sibling& sibling);
 

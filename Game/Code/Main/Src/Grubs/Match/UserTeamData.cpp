@@ -113,11 +113,8 @@ void UserTeamData::SetOwnerByCode(uint64_t uCode)
 Sibling UserTeamData::GetOwnerData() const
 {
     if (m_Owner) {
-        const QelPtr<IUserMan> pUsers = FindGameService<IUserMan>(CLSID_UserMan, IID_IUserMan);
-        if (pUsers) {
-            Sibling current = pUsers->SiblingOfGamer(m_Owner);
-            if (current.IsValid()) return current;
-        }
+        const Sibling current = UserMan::SiblingOfGamer(m_Owner);
+        if (current.IsValid()) return current;
     }
     return m_Sibling;
 }

@@ -137,7 +137,7 @@ private:
     UserGrubEntry m_Grubs[kMaxVersusGameGrubs];
     PlatformRef m_Owner;
     Sibling m_Sibling;
-    uint32_t m_GuestPeep = kNoPeep;
+    uint32_t m_GuestPeep = kInvalidPeep;
     Sibling m_GuestOwner;
     uint32_t m_EquipPanelType = 1;
     uint32_t m_Revision = 0;

@@ -10,7 +10,31 @@
 #include "XBase/IXUnknown.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
+
+// A "PadBinding" message: which signed-in gamer holds which pad. Each field is read by name and
+// may be missing.
+struct PadBindingPage
+{
+    std::optional<uint64_t> GamerCode;
+    std::optional<XString> Operation;  // "Insert", "Remove" or "Update"
+    std::optional<int32_t> PadIndex;
+    std::optional<bool> InvitePending;
+    std::optional<uint32_t> ArgUint;
+    std::optional<uint64_t> LoginCode;
+    std::optional<uint64_t> ServerCode;
+};
+
+// A "ControllerConnection" message: a local gamer's controller went or came back.
+struct ControllerConnectionPage
+{
+    uint64_t GamerCode = 0;
+    bool Connected = false;
+    bool Reassigned = false;
+    int32_t Arg = -1;
+    std::optional<uint32_t> ArgUint;
+};
 
 inline constexpr GUID CLSID_GamePlatform = QelMakeGuid("{14F204D4-29EB-423D-9AFF-0895CE02EB60}");
 inline constexpr GUID IID_IGamePlatform = QelMakeGuid("{400BF4CD-9123-407F-9E79-911A1A2585AB}");
@@ -33,4 +57,15 @@ public:
     // True when the process-wide "InviteCheck" request has been answered with success (false
     // before the first check): a text edit then stops editing.
     virtual bool IsInviteCheckSucceeded() = 0;
+
+    // ---- Local users -------------------------------------------------------------------------
+    // Takes the next pending "PadBinding" message; false when none waits.
+    virtual bool TakePadBindingPage(PadBindingPage& Page) = 0;
+    virtual void SendControllerConnection(const ControllerConnectionPage& Page) = 0;
+    // Marks a local gamer as taking part (kind 0) or no longer.
+    virtual void SetInvolved(IPlatformGamer* pGamer, bool bInvolved) = 0;
+    // The gamers signed in on this machine.
+    virtual void CollectSignedInGamers(std::vector<PlatformRef>& Gamers) = 0;
+    // The local profile objects, by their 64-bit codes.
+    virtual void CollectLocalProfiles(std::vector<PlatformRef>& Profiles) = 0;
 };

@@ -27,6 +27,8 @@ public:
     virtual XString ReadTeamName(const Sibling& sibling) = 0;
     // The gamer's "DefaultSibling"; invalid when the save has none.
     virtual Sibling GetDefaultSibling(IPlatformGamer* pGamer) = 0;
+    // The sibling's saved "Binder" tree; null when it has none.
+    virtual QelPtr<QelScript::Datum> GetBinderData(const Sibling& sibling) = 0;
     // Records the sibling as its gamer's "DefaultSibling".
     virtual void SetDefaultSibling(const Sibling& sibling) = 0;
     // The number of teams the gamer has saved.
@@ -42,6 +44,6 @@ public:
     // (with 0) when the gamer has no save data.
     virtual HRESULT ReadCounter(IPlatformGamer* pGamer, const char* pszKey, int32_t& nValue) = 0;
     virtual HRESULT WriteCounter(IPlatformGamer* pGamer, const char* pszKey, int32_t nValue) = 0;
-    // The local user slot whose save data is the gamer's; kNoPeep (100) when none.
+    // The local user slot whose save data is the gamer's; kInvalidPeep (100) when none.
     virtual uint32_t FindGamerDataSlot(IPlatformGamer* pGamer) = 0;
 };

@@ -14,104 +14,6 @@ FakePickList* g_pLastPickList = nullptr;
 
 }  // namespace
 
-// ---- Users ----------------------------------------------------------------------------------------
-
-PlatformRef FakeUserMan::GetPeepGamer(uint32_t uPeepIndex)
-{
-    return uPeepIndex < kMaxPeeps ? peeps[uPeepIndex].gamer : PlatformRef();
-}
-
-Sibling FakeUserMan::GetPeepSibling(uint32_t uPeepIndex)
-{
-    if (uPeepIndex >= kMaxPeeps) return Sibling();
-    return Sibling(peeps[uPeepIndex].gamer, peeps[uPeepIndex].slot);
-}
-
-uint32_t FakeUserMan::PeepOfSibling(const Sibling& sibling)
-{
-    for (uint32_t i = 0; i < kMaxPeeps; ++i)
-        if (IsSameGamer(peeps[i].gamer, sibling.GetGamer()) && peeps[i].slot == sibling.GetIndex()) return i;
-    return kNoPeep;
-}
-
-Sibling FakeUserMan::SiblingOfGamer(IPlatformGamer* pGamer)
-{
-    for (const Peep& peep : peeps)
-        if (IsSameGamer(peep.gamer, pGamer)) return Sibling(peep.gamer, peep.slot);
-    return Sibling();
-}
-
-void FakeUserMan::SetPeepSibling(const Sibling& OldSibling, const Sibling& NewSibling)
-{
-    CallLog().push_back("SetPeepSibling " + std::to_string(OldSibling.GetIndex()) + " " +
-                        std::to_string(NewSibling.GetIndex()));
-    const uint32_t uPeep = PeepOfSibling(OldSibling);
-    if (uPeep == kNoPeep) return;
-    peeps[uPeep].gamer = NewSibling.GetGamer();
-    peeps[uPeep].slot = NewSibling.GetIndex();
-}
-
-Sibling FakeUserMan::GuiUserToGamerAndSlot(uint32_t uGuiUser)
-{
-    for (const Peep& peep : peeps)
-        if (peep.gamer && peep.guiUser == uGuiUser) return Sibling(peep.gamer, peep.slot);
-    return Sibling();
-}
-
-void FakeUserMan::GetGuiUsers(std::vector<uint32_t>& Peeps)
-{
-    Peeps.clear();
-    for (uint32_t uGuiUser = 0; uGuiUser < 5; ++uGuiUser) {
-        for (uint32_t i = 0; i < kMaxPeeps; ++i)
-            if (peeps[i].guiUser == uGuiUser) Peeps.push_back(i);
-    }
-}
-
-void FakeUserMan::SetPeepTeam(uint32_t uPeepIndex, uint32_t uTeamIndex)
-{
-    CallLog().push_back("SetPeepTeam " + std::to_string(uPeepIndex) + " " + std::to_string(static_cast<int32_t>(uTeamIndex)));
-    if (uPeepIndex < kMaxPeeps) peeps[uPeepIndex].team = uTeamIndex;
-}
-
-uint32_t FakeUserMan::AddGuestPeep()
-{
-    bool abTaken[5] = {};
-    for (const Peep& peep : peeps)
-        if (peep.guiUser < 5) abTaken[peep.guiUser] = true;
-    for (uint32_t i = 0; i < kMaxPeeps; ++i) {
-        Peep& peep = peeps[i];
-        if (peep.gamer || peep.guest || peep.guiUser != ~0u) continue;
-        uint32_t uGuiUser = 0;
-        while (uGuiUser < 5 && abTaken[uGuiUser]) ++uGuiUser;
-        if (uGuiUser == 5) break;
-        peep.guest = true;
-        peep.guiUser = uGuiUser;
-        CallLog().push_back("AddGuestPeep " + std::to_string(i));
-        return i;
-    }
-    CallLog().push_back("AddGuestPeep none");
-    return kNoPeep;
-}
-
-void FakeUserMan::RemovePeep(uint32_t uPeepIndex)
-{
-    CallLog().push_back("RemovePeep " + std::to_string(uPeepIndex));
-    if (uPeepIndex < kMaxPeeps) peeps[uPeepIndex] = Peep();
-}
-
-uint32_t FakeUserMan::FindPeepByInput(uint32_t uInputId)
-{
-    for (uint32_t i = 0; i < kMaxPeeps; ++i)
-        if (peeps[i].team == uInputId) return i;
-    return kNoPeep;
-}
-
-PlatformRef FakeUserMan::FindGamerByInput(uint32_t uInputId)
-{
-    const uint32_t uPeep = FindPeepByInput(uInputId);
-    return uPeep < kMaxPeeps ? peeps[uPeep].gamer : PlatformRef();
-}
-
 // ---- Saves ----------------------------------------------------------------------------------------
 
 const std::string* FakeSaveGameHelper::TeamName(const Sibling& sibling)
@@ -180,7 +82,7 @@ HRESULT FakeSaveGameHelper::WriteCounter(IPlatformGamer* pGamer, const char* psz
 uint32_t FakeSaveGameHelper::FindGamerDataSlot(IPlatformGamer* pGamer)
 {
     const auto it = pGamer ? dataSlots.find(pGamer->GetGamerCode()) : dataSlots.end();
-    return it != dataSlots.end() ? it->second : kNoPeep;
+    return it != dataSlots.end() ? it->second : kInvalidPeep;
 }
 
 // ---- Pick list ------------------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 #pragma once
-// Doubles of the game systems that match set-up reaches through its interfaces (gamers, local
-// users, saves, platform session, name generator, pick list, toy manager), and the fixture that
-// files them with the object manager. They claim nothing of the real systems: each answers from a
+// Doubles of the game systems that match set-up reaches through its interfaces (gamers, saves,
+// platform session, name generator, pick list, toy manager), and the fixture that files them with
+// the object manager; local users are real (UsersTestSupport.h). They claim nothing of the real systems: each answers from a
 // few plain fields the test sets, and records what it is asked in one shared log.
 
 #include "CallLog.h"
@@ -13,7 +13,7 @@
 #include "Grubs/Users/ISaveGameHelper.h"
 #include "Grubs/Users/ISaveGameMan.h"
 #include "Grubs/FrontEnd/IToyMan.h"
-#include "Grubs/Users/IUserMan.h"
+#include "Grubs/Users/UserMan.h"
 #include "Grubs/Match/UserDataCache.h"
 
 #include "QelScript/Datum.h"
@@ -53,50 +53,6 @@ public:
     uint64_t crewCode = 0;
 };
 
-// Seven user slots; a slot is in use while it has a gamer or is a guest. A peep's input id is its
-// team. Guests, removals, team changes and the mapping's application are logged.
-class FakeUserMan : public QelObject<IUserMan, QEL::OnHeap>
-{
-public:
-    struct Peep
-    {
-        PlatformRef gamer;
-        int32_t slot = -1;
-        uint32_t guiUser = ~0u;
-        uint32_t team = ~0u;
-        bool guest = false;
-    };
-
-    QEL_BEGIN_INTERFACE_MAP(FakeUserMan)
-        QEL_INTERFACE_ENTRY(IUserMan)
-    QEL_END_INTERFACE_MAP()
-    QelClass* GetClass() override { return nullptr; }
-
-    // Logs "BlockGameActions" and "UnblockGameActions".
-    void BlockGameActions() override { CallLog().push_back("BlockGameActions"); }
-    void UnblockGameActions() override { CallLog().push_back("UnblockGameActions"); }
-    PlatformRef GetPeepGamer(uint32_t uPeepIndex) override;
-    Sibling GetPeepSibling(uint32_t uPeepIndex) override;
-    uint32_t PeepOfSibling(const Sibling& sibling) override;
-    Sibling SiblingOfGamer(IPlatformGamer* pGamer) override;
-    void SetPeepSibling(const Sibling& OldSibling, const Sibling& NewSibling) override;
-    Sibling GuiUserToGamerAndSlot(uint32_t uGuiUser) override;
-    // Peeps with a GUI user, by GUI user.
-    void GetGuiUsers(std::vector<uint32_t>& Peeps) override;
-    uint32_t MapUserToTeam(uint32_t uPeepIndex) override { return uPeepIndex < kMaxPeeps ? peeps[uPeepIndex].team : ~0u; }
-    void SetPeepTeam(uint32_t uPeepIndex, uint32_t uTeamIndex) override;
-    void ApplyTeamMapping() override { CallLog().push_back("ApplyTeamMapping"); }
-    // The first slot without a gamer, guest or GUI user; its GUI user the lowest free one.
-    uint32_t AddGuestPeep() override;
-    void RemovePeep(uint32_t uPeepIndex) override;
-    uint32_t FindPeepByInput(uint32_t uInputId) override;
-    PlatformRef FindGamerByInput(uint32_t uInputId) override;
-    int32_t GetPrimaryPeep() override { return primaryPeep; }
-
-    Peep peeps[kMaxPeeps];
-    int32_t primaryPeep = -1;
-};
-
 // Each gamer's saved team names, by gamer code, and the default sibling index.
 class FakeSaveGameHelper : public QelObject<ISaveGameHelper, QEL::OnHeap>
 {
@@ -116,6 +72,12 @@ public:
     HRESULT ReadTeamData(const Sibling& sibling, UserTeamData& Team) override;
     XString ReadTeamName(const Sibling& sibling) override;
     Sibling GetDefaultSibling(IPlatformGamer* pGamer) override;
+    QelPtr<QelScript::Datum> GetBinderData(const Sibling& sibling) override
+    {
+        const auto it = sibling.GetGamer() ? binders.find({sibling.GetGamer()->GetGamerCode(), sibling.GetIndex()})
+                                           : binders.end();
+        return it == binders.end() ? QelPtr<QelScript::Datum>() : it->second;
+    }
     void SetDefaultSibling(const Sibling& sibling) override;
     uint32_t GetSiblingCount(IPlatformGamer* pGamer) override;
     void SetSchemeListLength(uint64_t uGamerCode, uint32_t uLength) override
@@ -138,6 +100,8 @@ public:
     std::map<uint64_t, uint32_t> dataSlots;
     // Each gamer's stored scheme copies.
     std::map<uint64_t, std::vector<QelPtr<QelScript::Datum>>> schemeLists;
+    // Saved "Binder" trees by (gamer code, sibling index).
+    std::map<std::pair<uint64_t, int32_t>, QelPtr<QelScript::Datum>> binders;
 
 private:
     const std::string* TeamName(const Sibling& sibling);
@@ -186,6 +150,22 @@ public:
     }
     bool PassesSessionCheck() override { return hasSession && sessionCheck; }
     bool IsInviteCheckSucceeded() override { return inviteCheckSucceeded; }
+    bool TakePadBindingPage(PadBindingPage& Page) override
+    {
+        if (padBindingPages.empty()) return false;
+        Page = padBindingPages.front();
+        padBindingPages.erase(padBindingPages.begin());
+        return true;
+    }
+    void SendControllerConnection(const ControllerConnectionPage& Page) override { connectionPages.push_back(Page); }
+    // Logged "Involved <code> <0|1>".
+    void SetInvolved(IPlatformGamer* pGamer, bool bInvolved) override
+    {
+        CallLog().push_back("Involved " + std::to_string(pGamer ? pGamer->GetGamerCode() : 0) + " " +
+                            std::to_string(bInvolved));
+    }
+    void CollectSignedInGamers(std::vector<PlatformRef>& Gamers) override { Gamers = signedInGamers; }
+    void CollectLocalProfiles(std::vector<PlatformRef>& Profiles) override { Profiles = localProfiles; }
 
     bool hasSession = false;
     bool sessionCheck = true;
@@ -193,6 +173,10 @@ public:
     bool onlineTransport = false;
     std::vector<PlatformRef> sessionGamers;
     std::vector<PlatformRef> rivals;
+    std::vector<PadBindingPage> padBindingPages;
+    std::vector<ControllerConnectionPage> connectionPages;
+    std::vector<PlatformRef> signedInGamers;
+    std::vector<PlatformRef> localProfiles;
 };
 
 // "Generated1", "Generated2" ...

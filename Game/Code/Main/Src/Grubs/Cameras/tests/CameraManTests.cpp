@@ -3,6 +3,8 @@
 
 #include "CameraTestSupport.h"
 
+#include "Grubs/tests/UsersTestSupport.h"
+
 #include "QelScript/QelScript.h"
 #include "QelScript/Stack.h"
 #include "QelScript/Value.h"
@@ -277,7 +279,6 @@ protected:
         QelScript::Datum::AddPoolRef();
         QelScript::ClearFailures();
         Provide(CLSID_HudMan, new RecordingHud);
-        Provide(CLSID_UserMan, new GrubsTest::FakeUserMan);
         GrubsTest::CallLog().clear();
     }
     void TearDown() override
@@ -286,6 +287,10 @@ protected:
         QelScript::Datum::ReleasePoolRef();
         CameraManFixture::TearDown();
     }
+
+    static bool IsFireBlocked() { return UserMan::IsChannelBlocked(InputSystem::FindChannel("Fire")); }
+
+    GrubsTest::LocalUsers users;
 
     // The lock hook as a script calls it; answers "request_finished".
     bool Lock(bool bLock)
@@ -333,7 +338,8 @@ TEST_F(CameraHookTest, LockingTakesTheTargetCameraSwitchesTheBarsAndBlocksInputO
     GrubsTest::CallLog().clear();
     EXPECT_TRUE(Lock(true));
     EXPECT_EQ(man->GetScriptCameraRequest(), nLock) << "held once";
-    EXPECT_EQ(GrubsTest::CallLog(), Strings{"BlockGameActions"});
+    EXPECT_TRUE(GrubsTest::CallLog().empty());
+    EXPECT_TRUE(IsFireBlocked());
 
     // Zoom 5 asks for the farthest level; the look-at reaches the winning target camera.
     GrubsTest::CallLog().clear();
@@ -348,7 +354,8 @@ TEST_F(CameraHookTest, LockingTakesTheTargetCameraSwitchesTheBarsAndBlocksInputO
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "LookAt v0 n1 (100,50) (0,0) off(0,0) p3 t1.5"), 2);
 
     EXPECT_TRUE(Lock(false));
-    EXPECT_EQ(GrubsTest::CallLog(), (Strings{"Hud 19 off", "UnblockGameActions"}));
+    EXPECT_EQ(GrubsTest::CallLog(), (Strings{"Hud 19 off"}));
+    EXPECT_FALSE(IsFireBlocked());
     EXPECT_EQ(man->GetScriptCameraRequest(), kInvalidCameraRequestId);
     EXPECT_EQ(man->GetScriptZoomRequest(), kInvalidCameraRequestId);
     for (int32_t i = 0; i < static_cast<int32_t>(kMaxRequests); ++i) EXPECT_FALSE(man->GetRequest(i).IsActive());
@@ -366,9 +373,11 @@ TEST_F(CameraHookTest, WarningsWithoutALockAndNoBarsWhileTheAISimulates)
 
     g_SimulationMode = 1;
     GrubsTest::CallLog().clear();
+    UserMan::BlockGameInput();
     Lock(true);
     Lock(false);
-    EXPECT_EQ(GrubsTest::CallLog(), Strings{"UnblockGameActions"}) << "the bars stay as they are";
+    EXPECT_TRUE(GrubsTest::CallLog().empty()) << "the bars stay as they are";
+    EXPECT_FALSE(IsFireBlocked());
     EXPECT_TRUE(Failures().empty());
 }
 

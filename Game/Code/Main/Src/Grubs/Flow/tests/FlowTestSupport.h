@@ -7,6 +7,7 @@
 
 #include "Grubs/tests/GrubsTestSupport.h"
 #include "Grubs/tests/MatchSetupDoubles.h"
+#include "Grubs/tests/UsersTestSupport.h"
 #include "Grubs/tests/MatchSpecTestSupport.h"
 
 #include "Grubs/Flow/BaseFlowEnder.h"

@@ -31,7 +31,6 @@ namespace {
 using GrubsTest::CallLog;
 using GrubsTest::FakeGamePlatform;
 using GrubsTest::FakeGamer;
-using GrubsTest::FakeUserMan;
 
 class MatchLogicTest : public FlowTest
 {
@@ -268,34 +267,33 @@ TEST_F(MatchLogicTest, TeamsWithoutAGuiUserGetGuestsForTheMatchOnly)
 {
     BuildSpec(4, 2);
     MatchSpec::SetRoundsToWin(2);
-    FakeUserMan* pUsers = Provide(CLSID_UserMan, new FakeUserMan);
-    pUsers->peeps[3].gamer = new FakeGamer(30);
-    pUsers->peeps[3].guiUser = 0;
+    GrubsTest::LocalUsers users;
+    ASSERT_EQ(GrubsTest::LocalUsers::MakePeep(3, new FakeGamer(30)), 3u);  // the one GUI user
     StartMatch();
     PlayRound(kSignal_Done, {2});
-    EXPECT_EQ(Log("AddGuest"), (std::vector<std::string>{"AddGuestPeep 0", "AddGuestPeep 1", "AddGuestPeep 2"}));
-    EXPECT_EQ(Log("SetPeepTeam"),
-              (std::vector<std::string>{"SetPeepTeam 3 0", "SetPeepTeam 0 1", "SetPeepTeam 1 2", "SetPeepTeam 2 3"}));
+    EXPECT_EQ(UserMan::MapUserToTeam(3), 0);
     EXPECT_EQ(logic->GetTeamGuest(0), BaseMatchLogic::kGuiUserTeam);
-    EXPECT_EQ(logic->GetTeamGuest(3), 2);
-    CallLog().clear();
+    for (int32_t t = 1; t < 4; ++t) {
+        EXPECT_EQ(logic->GetTeamGuest(static_cast<uint32_t>(t)), t - 1);
+        EXPECT_EQ(UserMan::MapUserToTeam(static_cast<uint32_t>(t - 1)), t);
+    }
 
     // The second round keeps the guests; the match's end removes them and frees the user's team.
     PlayRound(kSignal_Done, {2});
     ASSERT_TRUE(RunUntil([&] { return logic->IsSignalled(kSignal_Dead); }));
-    EXPECT_TRUE(Log("AddGuest").empty());
-    EXPECT_EQ(Log("RemovePeep"), (std::vector<std::string>{"RemovePeep 0", "RemovePeep 1", "RemovePeep 2"}));
-    EXPECT_EQ(pUsers->peeps[3].team, ~0u);
-    EXPECT_EQ(Log("Apply").size(), 1u) << "once a round";
+    for (uint32_t uSlot : {0u, 1u, 2u, 4u, 5u, 6u}) EXPECT_EQ(UserMan::GetFlags(uSlot), 0u) << uSlot;
+    EXPECT_TRUE(UserMan::IsPeepActive(3));
+    EXPECT_EQ(UserMan::MapUserToTeam(3), -1);
     EXPECT_TRUE(TakeConditions().empty());
 }
 
 TEST_F(MatchLogicTest, ATeamWithoutAGuestKeepsNoneAndNothingIsRemovedForIt)
 {
     BuildSpec(4, 1);
-    FakeUserMan* pUsers = Provide(CLSID_UserMan, new FakeUserMan);
-    for (uint32_t i = 0; i < 6; ++i) pUsers->peeps[i].gamer = new FakeGamer(10 + i);
-    pUsers->peeps[0].guiUser = 0;  // one free slot left for a guest
+    GrubsTest::LocalUsers users;
+    ASSERT_EQ(UserMan::CreatePeep(), 0u);
+    ASSERT_EQ(UserMan::EnterDiscovery(), S_OK);  // slots 1 to 6 listen
+    UserMan::RemovePeep(6);                       // one free slot left for a guest
     StartMatch();
     ASSERT_TRUE(RunToStep(BaseMatchLogic::kStep_WatchRound));
     EXPECT_EQ(logic->GetTeamGuest(1), 6);
@@ -303,21 +301,19 @@ TEST_F(MatchLogicTest, ATeamWithoutAGuestKeepsNoneAndNothingIsRemovedForIt)
     EXPECT_EQ(logic->GetTeamGuest(3), 100);
     PlayRound(kSignal_Done, {0});
     ASSERT_TRUE(RunUntil([&] { return logic->IsSignalled(kSignal_Dead); }));
-    EXPECT_EQ(Log("RemovePeep"), std::vector<std::string>{"RemovePeep 6"});
+    EXPECT_EQ(UserMan::GetFlags(6), 0u);
+    EXPECT_NE(UserMan::GetFlags(5), 0u) << "a listening slot is no guest";
     EXPECT_TRUE(TakeConditions().empty());
 }
 
 TEST_F(MatchLogicTest, UsersBeyondTheTeamsAreReportedAndNoGuestIsMadeForThem)
 {
-    FakeUserMan* pUsers = Provide(CLSID_UserMan, new FakeUserMan);
-    for (uint32_t i = 0; i < 3; ++i) {
-        pUsers->peeps[i].gamer = new FakeGamer(10 + i);
-        pUsers->peeps[i].guiUser = i;
-    }
+    GrubsTest::LocalUsers users;
+    for (uint32_t i = 0; i < 3; ++i) ASSERT_EQ(GrubsTest::LocalUsers::MakePeep(i, new FakeGamer(10 + i)), i);
     StartMatch();
     ASSERT_TRUE(RunToStep(BaseMatchLogic::kStep_WatchRound));
-    EXPECT_TRUE(Log("AddGuest").empty());
-    EXPECT_EQ(pUsers->peeps[2].team, ~0u);
+    EXPECT_FALSE(UserMan::IsPeepActive(3)) << "no guest";
+    EXPECT_EQ(UserMan::MapUserToTeam(2), -1);
     EXPECT_EQ(TakeConditions(), std::vector<std::string>{"UserMan::MapUserToTeam(UserArray[i]) < kMaxTeamsPerRound"});
 }
 

@@ -27,7 +27,6 @@ namespace {
 using GrubsTest::CallLog;
 using GrubsTest::FakeGamer;
 using GrubsTest::FakeSaveGameHelper;
-using GrubsTest::FakeUserMan;
 using Log = std::vector<std::string>;
 
 std::string TallyGamerCode(IXUnknown* pGamer)
@@ -105,10 +104,9 @@ protected:
         turn = new BaseTurnStats();
         round = new BaseRoundStats();
 
-        users = Provide(CLSID_UserMan, new FakeUserMan);
         saves = Provide(CLSID_SaveGameHelper, new FakeSaveGameHelper);
         for (uint32_t s = 0; s < 2; ++s) {
-            users->peeps[s].gamer = new FakeGamer(10 + s);
+            GrubsTest::LocalUsers::MakePeep(s, new FakeGamer(10 + s));
             saves->counters[10 + s];
             saves->dataSlots[10 + s] = 0;
         }
@@ -147,7 +145,7 @@ protected:
     QelPtr<BaseTurnStats> turn;
     QelPtr<BaseRoundStats> round;
     QelPtr<TallyMan> tallies;
-    FakeUserMan* users = nullptr;
+    GrubsTest::LocalUsers users;
     FakeSaveGameHelper* saves = nullptr;
 
 private:
@@ -303,7 +301,7 @@ TEST_F(TallyReportsTest, TheMenuReportsLeaveOutTeamsWithoutHealthAndCountMission
     // Team 0 started with 200 and has 50; team 1 started with nothing: no share to report.
     round->SetTeamHealth(0, 50);
     for (uint32_t u = 0; u < 2; ++u) MatchSpec::SetHealth(0, 1, u, 0);
-    users->peeps[3].gamer = new FakeGamer(13);  // a slot beyond the match's teams
+    GrubsTest::LocalUsers::MakePeep(3, new FakeGamer(13));  // a slot beyond the match's teams
     g_uReportNow = 4000;
     TallyReports::ReportRageQuit(*tallies);
     EXPECT_EQ(Lines("TeamHealthOnQuit"), Log{"count 10 25%_TeamHealthOnQuit Offline"});

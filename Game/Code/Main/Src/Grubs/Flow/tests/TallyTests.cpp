@@ -17,7 +17,6 @@ namespace FlowTest {
 namespace {
 
 using GrubsTest::FakeGamer;
-using GrubsTest::FakeUserMan;
 
 constexpr const char* kNoTallyIndex = "0&&\"Use GADGET_TALLY_INDEX_CASE_IGNORE to explicitly ignore\"";
 constexpr const char* kNoEquipRow = "0&&\"Use EQUIP_TALLY_INDEX_CASE_IGNORE to explicitly ignore\"";
@@ -262,10 +261,10 @@ TEST_F(TallyTest, EventsDoNothingWhileAShotIsSimulatedOrTheTalliesAreClosed)
 
 TEST_F(TallyTest, TeamQueriesAddTheTurnToTheRoundAndAnswer0OnceTheRoundHasEnded)
 {
-    FakeUserMan* pUsers = Provide(CLSID_UserMan, new FakeUserMan);
+    GrubsTest::LocalUsers users;
     const PlatformRef pGamer = new FakeGamer(7);
-    pUsers->peeps[0].gamer = pGamer;
-    pUsers->peeps[1].gamer = pGamer;
+    GrubsTest::LocalUsers::MakePeep(0, pGamer, 0);
+    GrubsTest::LocalUsers::MakePeep(1, pGamer, 1);
     tallies->OnEquipCrateCollected(0, kEquip_Mine);
     tallies->EndTurn();
     tallies->BeginTurn();

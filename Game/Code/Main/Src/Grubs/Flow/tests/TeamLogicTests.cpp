@@ -18,7 +18,6 @@ namespace FlowTest {
 namespace {
 
 using GrubsTest::FakeGamer;
-using GrubsTest::FakeUserMan;
 
 class TeamLogicTest : public FlowTest
 {
@@ -205,13 +204,12 @@ TEST_F(TeamLogicTest, TeamsOfOneCrewShareAmmunitionDelaysAndCoins)
     MatchSpec::SetIsRivalMatch(true);
     FeOnlineCache::SetGameType(FeOnlineCache::kNetGame_CrewRanked);
     MatchSpec::SetEquipment(0, 0, kEquip_Bazooka, 5, 3, 1, 1);
-    FakeUserMan* pUsers = Provide(CLSID_UserMan, new FakeUserMan);
+    GrubsTest::LocalUsers users;
     const uint64_t kCrews[] = {77, 88, 77};
     for (uint32_t t = 0; t < 3; ++t) {
         FakeGamer* pGamer = new FakeGamer(100 + t);
         pGamer->crewCode = kCrews[t];
-        pUsers->peeps[t].gamer = pGamer;
-        pUsers->peeps[t].team = t;
+        GrubsTest::LocalUsers::MakePeep(t, pGamer, 0, static_cast<int32_t>(t));
     }
     StartTeams();
 
@@ -228,9 +226,9 @@ TEST_F(TeamLogicTest, TeamsOfOneCrewShareAmmunitionDelaysAndCoins)
     EXPECT_EQ(teams->GetCoins(1), 0);
     EXPECT_TRUE(TakeConditions().empty());
 
-    pUsers->primaryPeep = 1;
+    UserMan::SetPrincipal(1);
     EXPECT_EQ(TeamLogic::GetPrimaryCrewCode(), 88u);
-    pUsers->peeps[2].gamer = nullptr;
+    UserMan::RemovePeep(2);
     EXPECT_FALSE(TeamLogic::AreTeamsOfOneCrew(0, 2));
     EXPECT_EQ(TakeConditions(), std::vector<std::string>{"Rival2.IsValid()"});
     MatchSpec::SetIsRivalMatch(false);
@@ -242,12 +240,11 @@ TEST_F(TeamLogicTest, ACrewGameTeamWithoutACrewAnswersItsOwnValuesAndStoresNothi
     BuildTeams({1, 1, 1}, false);
     MatchSpec::SetIsNetworkGame(true);
     FeOnlineCache::SetGameType(FeOnlineCache::kNetGame_CrewUnranked);
-    FakeUserMan* pUsers = Provide(CLSID_UserMan, new FakeUserMan);
+    GrubsTest::LocalUsers users;
     for (uint32_t t = 0; t < 3; ++t) {
         FakeGamer* pGamer = new FakeGamer(100 + t);
         pGamer->crewCode = 10 + t;  // three crews, two slots
-        pUsers->peeps[t].gamer = pGamer;
-        pUsers->peeps[t].team = t;
+        GrubsTest::LocalUsers::MakePeep(t, pGamer, 0, static_cast<int32_t>(t));
     }
     StartTeams();
     EXPECT_EQ(teams->GetLive().m_GrubTeams[2].uCrewIndex, ~0u);

@@ -1,6 +1,7 @@
 #include "GadgetTestSupport.h"
 
 #include "Grubs/Users/InputSystem.h"
+#include "Grubs/Users/LogicalGuiInput.h"
 #include "Grubs/Users/tests/InputTestSupport.h"
 
 #include <cstdio>
@@ -10,37 +11,7 @@ namespace {
 
 using namespace GadgetTest;
 
-// The routing's calls, as "register <name> <id>", "unregister <name> <id>", "link <node> <id>
-// <name> <parent> <value>", "unlink <node> <id> <hash>" and "node <node> on|off". The last
-// registered handler is kept so that the test can route messages to it.
-GameInputHandlerFn g_pfnHandler = nullptr;
-void* g_pHandlerUser = nullptr;
-
-void RecordRegister(const char* pszName, uint32_t uId, GameInputHandlerFn pfnHandler, void* pUser)
-{
-    g_pfnHandler = pfnHandler;
-    g_pHandlerUser = pUser;
-    LogCall("register " + std::string(pszName) + " " + std::to_string(uId));
-}
-
-void RecordUnregister(const char* pszName, uint32_t uId)
-{
-    LogCall("unregister " + std::string(pszName) + " " + std::to_string(uId));
-}
-
-void RecordLink(uint32_t uNode, uint32_t uId, const char* pszName, uint32_t uParent, uint32_t uValue)
-{
-    LogCall("link " + std::to_string(uNode) + " " + std::to_string(uId) + " " + pszName + " " + std::to_string(uParent) +
-            " " + std::to_string(uValue));
-}
-
-void RecordUnlink(uint32_t uNode, uint32_t uId, uint32_t uNameHash)
-{
-    char szHash[16];
-    std::snprintf(szHash, sizeof szHash, "%08X", uNameHash);
-    LogCall("unlink " + std::to_string(uNode) + " " + std::to_string(uId) + " " + szHash);
-}
-
+// The routing's node switches, as "node <node> on|off".
 void RecordNode(uint32_t uNode, bool bActive)
 {
     LogCall("node " + std::to_string(uNode) + (bActive ? " on" : " off"));
@@ -54,12 +25,8 @@ protected:
         GadgetTestBase::SetUp();
         InputSystem::Initialise();
         InputTest::RegisterChannels({"WalkLeftRight", "Fire", "AimUpDown", "EquipPanel", "AltFire"});
-        GameHooks& hooks = GetGameHooks();
-        hooks.pfnRegisterInputHandler = &RecordRegister;
-        hooks.pfnUnregisterInputHandler = &RecordUnregister;
-        hooks.pfnLinkInput = &RecordLink;
-        hooks.pfnUnlinkInput = &RecordUnlink;
-        hooks.pfnSetInputNodeActive = &RecordNode;
+        GetGameHooks().pfnSetInputNodeActive = &RecordNode;
+        Linker::AttachNodeItem(BaseGadget::kNode_Gadget, gadgetNode.Get());
     }
 
     void TearDown() override
@@ -67,11 +34,14 @@ protected:
         BaseGadget::ForgetInputChannels();
         GadgetTestBase::TearDown();
         InputSystem::Shutdown();
-        g_pfnHandler = nullptr;
-        g_pHandlerUser = nullptr;
+        Linker::AttachNodeItem(BaseGadget::kNode_Gadget, nullptr);
+        Linker::Clear();
     }
 
     static int32_t Channel(const char* pszName) { return static_cast<int32_t>(InputSystem::FindChannel(pszName)); }
+
+    // The gadget node's item, as the linker's chain would hold it.
+    const Gui::Ref<Gui::BaseItemImpl> gadgetNode{new Gui::BaseItemImpl};
 };
 
 TEST_F(BaseGadgetInputTest, TheGadgetTakesAndGivesUpItsPlaceInTheRouting)
@@ -79,22 +49,22 @@ TEST_F(BaseGadgetInputTest, TheGadgetTakesAndGivesUpItsPlaceInTheRouting)
     UseHud();
     const QelPtr<Datum> pTree = Equipment("");
     NullGadget& gadget = Make<NullGadget>();
-    const std::string id = std::to_string(gadget.GetLive().m_InputNodeId);
     EXPECT_EQ(gadget.GetLive().m_InputNodeId, PayloadWatcherCache::GetIdentifier(&gadget.GetWatcher()));
-    EXPECT_EQ(CallLog(), std::vector<std::string>{"register BaseGadget " + id});
+    EXPECT_TRUE(Linker::IsRegistered("BaseGadget", gadget.GetLive().m_InputNodeId));
 
     CallLog().clear();
     Equip(gadget, pTree, kEquip_Uzi);
-    EXPECT_EQ(CallLog(), (std::vector<std::string>{"link 5 " + id + " BaseGadget 0 5", "hud equip 7", "node 5 on",
-                                                   "node 6 off", "node 7 off", "node 8 off", "node 9 off", "hud 5 off"}));
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"hud equip 7", "node 5 on", "node 6 off", "node 7 off", "node 8 off",
+                                                   "node 9 off", "hud 5 off"}));
+    EXPECT_EQ(Linker::GetLinkCount(BaseGadget::kNode_Gadget), 1u);
     EXPECT_EQ(gadget.GetInput().GetMask(), 0xFF & ~4 & ~2) << "Fire listened to, AltFire and the panel not";
     EXPECT_TRUE(gadget.IsActive());
     EXPECT_TRUE(gadget.HasFlag(BaseGadget::kFlag_InUse));
 
     CallLog().clear();
     gadget.Reset();
-    EXPECT_EQ(CallLog(), (std::vector<std::string>{"node 6 off", "node 7 off", "node 8 off", "node 9 off",
-                                                   "unlink 5 " + id + " 0E062B24"}));
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"node 6 off", "node 7 off", "node 8 off", "node 9 off"}));
+    EXPECT_EQ(Linker::GetLinkCount(BaseGadget::kNode_Gadget), 0u);
 
     g_SimulationMode = 1;
     CallLog().clear();
@@ -102,23 +72,29 @@ TEST_F(BaseGadgetInputTest, TheGadgetTakesAndGivesUpItsPlaceInTheRouting)
     for (const std::string& call : CallLog()) EXPECT_EQ(call.rfind("hud", 0), std::string::npos) << call;
     g_SimulationMode = 0;
 
-    CallLog().clear();
+    const uint32_t uId = gadget.GetLive().m_InputNodeId;
     gadgets.clear();
-    EXPECT_EQ(CallLog(), std::vector<std::string>{"unregister BaseGadget " + id});
+    EXPECT_FALSE(Linker::IsRegistered("BaseGadget", uId));
 }
 
 TEST_F(BaseGadgetInputTest, MessagesReachTheInputsOfTheirChannels)
 {
     ProbeGadget& gadget = Make();
-    ASSERT_NE(g_pfnHandler, nullptr);
+    Linker::Link("BaseGadget", BaseGadget::kNode_Gadget, gadget.GetLive().m_InputNodeId);
+    // Input events carry their channel and value; the others only their kind.
     const auto route = [&](int32_t nKind, int32_t nChannel, float fValue) {
-        g_pfnHandler(g_pHandlerUser, GameInputMessage{nKind, nChannel, fValue});
+        if (nKind >= 12 || nKind == 3) {
+            Gui::InputEventImpl event(nKind, gadgetNode.Get(), 0, nChannel, 0, fValue);
+            return Linker::Dispatch(BaseGadget::kNode_Gadget, gadgetNode.Get(), &event);
+        }
+        Gui::BaseEventImpl event(nKind);
+        return Linker::Dispatch(BaseGadget::kNode_Gadget, gadgetNode.Get(), &event);
     };
     route(7, 0, 0.0f);
-    route(15, Channel("Fire"), 1.0f);
+    EXPECT_TRUE(route(15, Channel("Fire"), 1.0f));
     route(13, Channel("AltFire"), 0.5f);
     route(14, Channel("EquipPanel"), 0.25f);
-    route(15, Channel("AimUpDown"), 1.0f);  // not the gadget's
+    EXPECT_FALSE(route(15, Channel("AimUpDown"), 1.0f)) << "not the gadget's: it goes on up the chain";
     const PropertyInput<3>& input = gadget.GetInput();
     EXPECT_TRUE(input.HasFocus());
     EXPECT_EQ(input.GetState(BaseGadget::kInput_Fire), 0x21u);

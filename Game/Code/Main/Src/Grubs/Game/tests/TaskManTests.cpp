@@ -4,6 +4,9 @@
 #include "Grubs/Flow/InGameTime.h"
 #include "Grubs/Gui/GuiEvents.h"
 #include "Grubs/Gui/GuiInit.h"
+#include "Grubs/Users/InputSystem.h"
+#include "Grubs/Users/LogicalGuiInput.h"
+#include "Grubs/Users/UserMan.h"
 
 #include "app/TaskManager.h"
 
@@ -71,13 +74,37 @@ TEST_F(TaskTreeTest, ADisabledSubtreeGetsNoUpdatesInEitherPass)
     EXPECT_EQ(taskMan->GetUpdateCount(), 2u);
 }
 
+// Logs "users" when the local users hand a peep's first channel on.
+class UsersOrderTarget : public InputTarget
+{
+public:
+    void SetValue(uint32_t uChannel, float) override
+    {
+        if (uChannel == 0) LogCall("users");
+    }
+};
+
+bool LogGuiInputTick(Gui::BaseItemImpl*, Gui::BaseEventImpl* pEvent)
+{
+    LogCall("gui-input " + std::to_string(pEvent->GetKind()));
+    return false;
+}
+
 TEST_F(TaskTreeTest, TheLogicalPassPumpsInOrderThenWalksWithTheModeSet)
 {
+    QelAssertCapture capture;  // the peep's default controls are not on any drive here
+    InputSystem::Initialise();
+    UserMan::Initialise();
+    const uint32_t uPeep = UserMan::CreatePeep();
+    UserMan::AddTarget(QelPtr<InputTarget>(new UsersOrderTarget), uPeep);
+    const Gui::Ref<Gui::BaseItemImpl> gameNode(new Gui::BaseItemImpl);
+    Linker::AttachNodeItem(LogicalGuiInput::kNode_Game, gameNode.Get());
+    Linker::Register("TaskOrder", 0, &LogGuiInputTick, 0);
+    Linker::Link("TaskOrder", LogicalGuiInput::kNode_Game, 0);
+
     GameHooks& hooks = GetGameHooks();
     hooks.pfnPlatformPump = [] { LogCall("platform"); };
     hooks.pfnNetGamePump = [] { LogCall("net"); };
-    hooks.pfnUsersUpdate = [] { LogCall("users"); };
-    hooks.pfnGuiInputRoute = [](uint32_t uClock) { LogCall("gui-input " + std::to_string(uClock)); };
     hooks.pfnNetGameSendInput = [] { LogCall("net-send"); };
     hooks.pfnFrontEndScreens = [] { LogCall("screens"); };
     hooks.pfnHelperHook = [] { LogCall("helper"); };
@@ -98,9 +125,17 @@ TEST_F(TaskTreeTest, TheLogicalPassPumpsInOrderThenWalksWithTheModeSet)
     EXPECT_EQ(taskMan->LogicalUpdate(0), 33u);
     pumped.Release();
     Gui::Done();
-    EXPECT_EQ(CallLog(), (Log{"platform", "net", "users", "gui-input 100", "net-send", "screens", "gui", "helper",
+    EXPECT_EQ(CallLog(), (Log{"platform", "net", "users", "gui-input -1", "net-send", "screens", "gui", "helper",
                               "root L133", "mode=1 in-update=1"}));
     EXPECT_EQ(Property::g_Mode, Property::kMode_Outside);
+    CallLog().clear();
+    taskMan->SetTime(100);
+    taskMan->LogicalUpdate(0);
+    EXPECT_EQ(std::count(CallLog().begin(), CallLog().end(), "gui-input -1"), 0) << "one tick per game time";
+
+    Linker::Clear();
+    UserMan::Shutdown();
+    InputSystem::Shutdown();
 }
 
 bool g_bHelperPaused = false;

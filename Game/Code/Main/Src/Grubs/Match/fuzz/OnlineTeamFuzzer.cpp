@@ -66,6 +66,11 @@ public:
     void FinderCanAdvertise(uint32_t) override {}
     bool PassesSessionCheck() override { return false; }
     bool IsInviteCheckSucceeded() override { return false; }
+    bool TakePadBindingPage(PadBindingPage&) override { return false; }
+    void SendControllerConnection(const ControllerConnectionPage&) override {}
+    void SetInvolved(IPlatformGamer*, bool) override {}
+    void CollectSignedInGamers(std::vector<PlatformRef>&) override {}
+    void CollectLocalProfiles(std::vector<PlatformRef>&) override {}
 
     std::vector<PlatformRef> rivals;
 };

@@ -111,7 +111,7 @@ void BuildWithDefault()
     grub.Name = "Fuzz";
     team.AddGrub(grub);
     UserMatchParameters::AddTeam(team);
-    UserMatchParameters::AddAITeam(team, "AI.Easy", TeamToken(kNoPeep, 0));
+    UserMatchParameters::AddAITeam(team, "AI.Easy", TeamToken(kInvalidPeep, 0));
     UserMatchParameters::SetScheme(SchemeMan::CloneDefaultScheme());
     MatchSpec::Kill();
     MatchSpecBuilder::BuildMatchSpecWithSeed(1, false, false);

@@ -1,5 +1,6 @@
 #include "Grubs/tests/EquipDataTestSupport.h"
 #include "Grubs/tests/MatchSetupDoubles.h"
+#include "Grubs/tests/UsersTestSupport.h"
 #include "Grubs/tests/MatchSpecTestSupport.h"
 
 #include "Grubs/Match/EquipTable.h"
@@ -469,8 +470,8 @@ TEST_F(MatchSpecBuilderTest, WithoutThemesTheRoundKeepsItsPhysics)
 
 TEST_F(MatchSpecBuilderTest, MissionsTakeThePlayersCreaturesByClass)
 {
-    FakeUserMan* users = Provide(CLSID_UserMan, new FakeUserMan);
-    users->peeps[0].gamer = new FakeGamer(1);
+    GrubsTest::LocalUsers users;
+    GrubsTest::LocalUsers::MakePeep(0, new FakeGamer(1));
     Provide(CLSID_GrubNameGenerator, new FakeNameGenerator);
     UserDataCache::AddUser(Team("Mine", 0, {"Heavy", "Soldier"}), UserDataCache::MakePersonToken(0));
     Ump::AddTeam(Team("Mine", 0, {"Heavy", "Soldier"}));

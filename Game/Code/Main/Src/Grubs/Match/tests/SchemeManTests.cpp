@@ -1,4 +1,5 @@
 #include "Grubs/tests/MatchSetupDoubles.h"
+#include "Grubs/tests/UsersTestSupport.h"
 
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Match/SchemeMan.h"
@@ -24,10 +25,9 @@ protected:
         m_pStorage = new QelTest::MemoryStorage;
         SetDefaultStorage(m_pStorage);
         groups = new ResourceGroupMan();
-        users = Provide(CLSID_UserMan, new FakeUserMan);
         saveHelper = Provide(CLSID_SaveGameHelper, new FakeSaveGameHelper);
         saveMan = Provide(CLSID_SaveGameMan, new FakeSaveGameMan);
-        for (uint32_t i = 0; i < 3; ++i) users->peeps[i].gamer = new FakeGamer(10 + i);
+        for (uint32_t i = 0; i < 3; ++i) GrubsTest::LocalUsers::MakePeep(i, new FakeGamer(10 + i));
     }
 
     void TearDown() override
@@ -95,7 +95,7 @@ protected:
     }
 
     QelPtr<ResourceGroupMan> groups;
-    FakeUserMan* users = nullptr;
+    GrubsTest::LocalUsers users;
     FakeSaveGameHelper* saveHelper = nullptr;
     FakeSaveGameMan* saveMan = nullptr;
 

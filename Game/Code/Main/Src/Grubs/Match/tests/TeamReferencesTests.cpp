@@ -1,4 +1,5 @@
 #include "Grubs/tests/MatchSetupDoubles.h"
+#include "Grubs/tests/UsersTestSupport.h"
 
 #include "Grubs/Match/TeamReferences.h"
 #include "Grubs/Match/UserDataCache.h"
@@ -36,11 +37,12 @@ protected:
     void SetUp() override
     {
         gamer = new FakeGamer(50, "Player One");
-        users = Provide(CLSID_UserMan, new FakeUserMan);
         saves = Provide(CLSID_SaveGameHelper, new FakeSaveGameHelper);
         Provide(IID_IToyMan, new FakeToyMan);
         ProvidePickLists();
-        users->peeps[0] = {gamer, 1, 2};
+        users.counter = 1;  // the choice of GUI user starts after 1
+        ASSERT_EQ(GrubsTest::LocalUsers::MakePeep(0, gamer, 1), 0u);
+        ASSERT_EQ(UserMan::MapUserToGui(0), 2);
         saves->saves[50] = {{"Red", "Green", "Blue"}, 1};
 
         UserTeamData working;
@@ -64,7 +66,7 @@ protected:
     }
 
     PlatformRef gamer;
-    FakeUserMan* users = nullptr;
+    GrubsTest::LocalUsers users;
     FakeSaveGameHelper* saves = nullptr;
     Outcome outcome;
 };
@@ -110,9 +112,9 @@ TEST_F(TeamReferencesTest, ChoosingAnotherTeamSwitchesThePersonToIt)
     EXPECT_EQ(outcome.result, Sibling(gamer, 2));
     EXPECT_EQ(WorkingTeam(), "Blue");
     EXPECT_EQ(FindTeam(MakePersonToken(0))->GetSibling(), Sibling(gamer, 2));
-    EXPECT_EQ(users->peeps[0].slot, 2);
+    EXPECT_EQ(UserMan::GetPeep(0).GetIndex(), 2);
     EXPECT_EQ(saves->saves[50].defaultSibling, 2);
-    EXPECT_EQ(CallLog(), (Log{"GetDefaultSibling", "SetDefaultSibling 2", "SetPeepSibling 1 2", "ReadTeamData 2",
+    EXPECT_EQ(CallLog(), (Log{"GetDefaultSibling", "SetDefaultSibling 2", "ReadTeamData 2",
                               "Refresh ChangeUniformToy", "Refresh CustomScreenDanceChangeToy"}));
     EXPECT_EQ(asserts.Count(), 0u);
 }
@@ -197,7 +199,7 @@ TEST_F(TeamReferencesTest, SelectingWorksWithoutAToyManager)
     qelmo->RevokeInstance(IID_IToyMan, qelmo->GetInstance(IID_IToyMan));
     SelectSibling(Sibling(gamer, 0));
     EXPECT_EQ(WorkingTeam(), "Red");
-    EXPECT_EQ(CallLog(), (Log{"GetDefaultSibling", "SetDefaultSibling 0", "SetPeepSibling 1 0", "ReadTeamData 0"}));
+    EXPECT_EQ(CallLog(), (Log{"GetDefaultSibling", "SetDefaultSibling 0", "ReadTeamData 0"}));
     EXPECT_EQ(asserts.Count(), 0u);
 }
 

@@ -1,4 +1,5 @@
 #include "Grubs/tests/MatchSetupDoubles.h"
+#include "Grubs/tests/UsersTestSupport.h"
 
 #include "Grubs/Match/UserDataCache.h"
 
@@ -50,8 +51,8 @@ TEST_F(UserDataCacheTest, TokensPackThePeepHigh)
 TEST_F(UserDataCacheTest, PeepAndGamerOfAnAITokenAreReported)
 {
     const PlatformRef gamer(new FakeGamer(5));
-    FakeUserMan* pUsers = Provide(CLSID_UserMan, new FakeUserMan);
-    pUsers->peeps[2].gamer = gamer;
+    GrubsTest::LocalUsers users;
+    GrubsTest::LocalUsers::MakePeep(2, gamer);
 
     EXPECT_EQ(MakePersonToken(2).GetPeep(), 2u);
     EXPECT_EQ(MakePersonToken(2).GetGamer(), gamer);
@@ -65,12 +66,12 @@ TEST_F(UserDataCacheTest, PeepAndGamerOfAnAITokenAreReported)
 TEST_F(UserDataCacheTest, TokenFromSiblingNamesThePeepThatPlaysIt)
 {
     const PlatformRef gamer(new FakeGamer(5));
-    EXPECT_EQ(TokenFromSibling(Sibling(gamer, 1)), MakePersonToken(kNoPeep));
+    EXPECT_EQ(TokenFromSibling(Sibling(gamer, 1)), MakePersonToken(kInvalidPeep));
 
-    FakeUserMan* pUsers = Provide(CLSID_UserMan, new FakeUserMan);
-    pUsers->peeps[4] = {PlatformRef(new FakeGamer(5)), 1, 0};
+    GrubsTest::LocalUsers users;
+    GrubsTest::LocalUsers::MakePeep(4, new FakeGamer(5), 1);
     EXPECT_EQ(TokenFromSibling(Sibling(gamer, 1)), MakePersonToken(4));
-    EXPECT_EQ(TokenFromSibling(Sibling(gamer, 0)), MakePersonToken(kNoPeep));
+    EXPECT_EQ(TokenFromSibling(Sibling(gamer, 0)), MakePersonToken(kInvalidPeep));
 }
 
 TEST_F(UserDataCacheTest, AddingATokenTwiceReplacesTheTeamUnlessLocked)
@@ -209,9 +210,9 @@ TEST_F(UserDataCacheTest, ResetWorkingTeamReadsThePeepsCurrentSibling)
     ResetWorkingTeam(1);  // no users, no saves: a blank team
     EXPECT_EQ(NameOf(MakePersonToken(1)), "");
 
-    FakeUserMan* pUsers = Provide(CLSID_UserMan, new FakeUserMan);
+    GrubsTest::LocalUsers users;
     FakeSaveGameHelper* pSaves = Provide(CLSID_SaveGameHelper, new FakeSaveGameHelper);
-    pUsers->peeps[1] = {PlatformRef(new FakeGamer(9)), 2, 0};
+    GrubsTest::LocalUsers::MakePeep(1, new FakeGamer(9), 2);
     pSaves->saves[9].teams = {"Zero", "One", "Two"};
     RemoveUser(MakePersonToken(1));
     ResetWorkingTeam(1);

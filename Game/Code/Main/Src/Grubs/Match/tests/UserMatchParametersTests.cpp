@@ -107,7 +107,7 @@ TEST_F(UserMatchParametersTest, KindsOfSlots)
     EXPECT_TRUE(Reports().empty());
 
     // A person's slot has no guest data.
-    EXPECT_EQ(Ump::GetSlotGuestPeep(0), kNoPeep);
+    EXPECT_EQ(Ump::GetSlotGuestPeep(0), kInvalidPeep);
     EXPECT_TRUE(asserts.Saw("IsSlotGuest(Slot)"));
 }
 

@@ -1,4 +1,5 @@
 #include "Grubs/tests/MatchSetupDoubles.h"
+#include "Grubs/tests/UsersTestSupport.h"
 
 #include "Grubs/Match/UserTeamData.h"
 
@@ -182,8 +183,8 @@ TEST_F(UserTeamDataTest, OwnerDataIsTheSiblingTheLocalOwnerPlaysNow)
     // No local users: the stored sibling.
     EXPECT_EQ(team.GetOwnerData().GetIndex(), 0);
 
-    FakeUserMan* pUsers = Provide(CLSID_UserMan, new FakeUserMan);
-    pUsers->peeps[2] = {PlatformRef(new FakeGamer(77)), 3, 0};
+    GrubsTest::LocalUsers users;
+    GrubsTest::LocalUsers::MakePeep(2, new FakeGamer(77), 3);
     EXPECT_EQ(team.GetOwnerData(), Sibling(owner, 3));
 
     // An owner no local user has: the stored sibling again.

@@ -2,9 +2,12 @@
 // graphical and logical updates, then the default controls of seven users evaluated channel by
 // channel, as the user manager pulls them each frame.
 
+#include "Grubs/Gui/GuiCoreImpl.h"
 #include "Grubs/Users/DefaultBindings.h"
 #include "Grubs/Users/InputSystem.h"
+#include "Grubs/Users/LogicalGuiInput.h"
 #include "Grubs/Users/RawInputTranslator.h"
+#include "Grubs/Users/UserMan.h"
 
 #include "app/InputMessages.h"
 #include "app/Qel3dAppBase.h"
@@ -125,5 +128,64 @@ void InputTranslateBind(benchmark::State& state)
     state.counters["channels"] = static_cast<double>(InputSystem::GetChannelCount() * kBenchUsers);
 }
 BENCHMARK(InputTranslateBind)->Unit(benchmark::kMicrosecond);
+
+// Counts the values it is handed, as the replay recorder's target takes them.
+class BenchInputTarget : public InputTarget
+{
+public:
+    void SetValue(uint32_t, float fValue) override { fSum += fValue; }
+    float fSum = 0.0f;
+};
+
+bool BenchLinkHandler(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl*)
+{
+    return pItem->GetHandlerData() == 3;
+}
+
+// A logical frame of the local users and the input linker: the translator's frame, then
+// UserMan::Update for the most peeps that can be active (one per GUI user, 86 channels each, one
+// target each) and a linker tick through four links.
+void InputUserManUpdate(benchmark::State& state)
+{
+    InputBench bench;
+    bench.translator = nullptr;
+    bench.binders.clear();
+    InputSystem::Shutdown();
+    InputSystem::Initialise();
+    bench.translator = new RawInputTranslator();
+    Gui::CoreImpl::Init(Gui::CoreSettings(), nullptr);
+    UserMan::Initialise();
+    std::vector<QelPtr<BenchInputTarget>> targets;
+    for (int32_t i = 0; i < Gui::kMaxUsers; ++i) {
+        targets.push_back(new BenchInputTarget);
+        UserMan::AddTarget(targets.back(), UserMan::CreatePcPeep());
+    }
+    const Gui::Ref<Gui::BaseItemImpl> nodeItem(new Gui::BaseItemImpl);
+    for (uint32_t uNode : {LogicalGuiInput::kNode_Game, LogicalGuiInput::kNode_Turn, LogicalGuiInput::kNode_Grub,
+                           LogicalGuiInput::kNode_Payload})
+        Linker::AttachNodeItem(uNode, nodeItem.Get());
+    for (uint32_t uKey = 0; uKey < 4; ++uKey) {
+        static constexpr uint32_t kNodes[] = {LogicalGuiInput::kNode_Game, LogicalGuiInput::kNode_Turn,
+                                              LogicalGuiInput::kNode_Grub, LogicalGuiInput::kNode_Payload};
+        Linker::Register("Bench", uKey, &BenchLinkHandler, uKey);
+        Linker::Link("Bench", kNodes[uKey], uKey);
+    }
+    uint32_t uFrame = 0;
+    for (auto _ : state) {
+        SendFrameMessages(*bench.translator, uFrame);
+        bench.translator->LogicalUpdate(uFrame * 33);
+        UserMan::Update();
+        Linker::Tick(uFrame * 33);
+        Gui::CoreImpl::FlipInput();
+        ++uFrame;
+    }
+    benchmark::DoNotOptimize(targets[0]->fSum);
+    state.counters["peeps"] = static_cast<double>(Gui::kMaxUsers);
+    for (uint32_t uNode = 0; uNode < LogicalGuiInput::kNode_Count; ++uNode) Linker::AttachNodeItem(uNode, nullptr);
+    Linker::Clear();
+    UserMan::Shutdown();
+    Gui::CoreImpl::Done();
+}
+BENCHMARK(InputUserManUpdate)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

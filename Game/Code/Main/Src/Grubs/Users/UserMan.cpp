@@ -1,0 +1,787 @@
+#include "Grubs/Users/UserMan.h"
+
+#include "Grubs/Users/UserManState.h"
+
+#include "Grubs/Game/GameServices.h"
+#include "Grubs/Gui/GuiBaseItem.h"
+#include "Grubs/Gui/GuiCoreImpl.h"
+#include "Grubs/Gui/GuiHash.h"
+#include "Grubs/Users/DefaultBindings.h"
+#include "Grubs/Users/InputSystem.h"
+
+#include "port/win32/PerformanceCounter.h"
+
+#include "XBase/QelAssert.h"
+#include "XBase/StandardWrappers.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+namespace UserManState {
+
+State& Get()
+{
+    static State s_State;
+    return s_State;
+}
+
+bool CheckPeep(uint32_t uPeepIndex)
+{
+    if (uPeepIndex < kMaxPeeps) return true;
+    QelAssertFailed(__FILE__, __LINE__, "uPeepIndex < kMaxPeeps");
+    return false;
+}
+
+int64_t ReadCounter()
+{
+    if (Get().g_Counter) return Get().g_Counter();
+    int64_t nCount = 0;
+    port::QueryPerformanceCounter(&nCount);
+    return nCount;
+}
+
+QelPtr<IGamePlatform> Platform()
+{
+    return FindGameService<IGamePlatform>(CLSID_GamePlatform, IID_IGamePlatform);
+}
+
+QelPtr<ISaveGameHelper> SaveHelper()
+{
+    return FindGameService<ISaveGameHelper>(CLSID_SaveGameHelper, IID_ISaveGameHelper);
+}
+
+uint64_t GamerCode(IPlatformGamer* pGamer)
+{
+    return pGamer ? pGamer->GetGamerCode() : 0;
+}
+
+QelPtr<UserMan::LocalSource> NewAnyInput()
+{
+    return QelPtr<UserMan::LocalSource>(new UserMan::LocalSource(Get().g_AnyInputDevice));
+}
+
+void EnableGuiUser(int32_t nGuiUser, bool bEnable)
+{
+    if (nGuiUser != -1) Gui::CoreImpl::Enable(nGuiUser, bEnable);
+}
+
+XString PadMeshName(int32_t nPadIndex)
+{
+    char szName[32];
+    std::snprintf(szName, sizeof szName, "DigiMesh%d", nPadIndex);
+    return XString(szName);
+}
+
+namespace {
+
+// The first value after a counter-chosen start, cyclically, that no allocated slot holds; -1
+// when every value is held.
+template <class Field>
+int32_t RandomFreePeepValue(int32_t nModulus, Field field)
+{
+    const int64_t nCount = ReadCounter();
+    int32_t nValue = static_cast<int32_t>(((nCount % nModulus) + nModulus) % nModulus);
+    for (int32_t nTry = 0; nTry < nModulus; ++nTry) {
+        nValue = (nValue + 1) % nModulus;
+        bool bHeld = false;
+        for (const Peep& peep : Get().g_Peeps) bHeld = bHeld || (peep.m_Flags != 0 && field(peep) == nValue);
+        if (!bHeld) return nValue;
+    }
+    return -1;
+}
+
+}  // namespace
+
+int32_t RandomFreeGuiUser()
+{
+    return RandomFreePeepValue(Gui::kMaxUsers, [](const Peep& peep) { return peep.m_GuiUser; });
+}
+
+int32_t RandomFreePad()
+{
+    return RandomFreePeepValue(static_cast<int32_t>(kMaxPeeps), [](const Peep& peep) { return peep.m_PadIndex; });
+}
+
+void SendConnection(uint64_t uGamerCode, bool bConnected, bool bReassigned, int32_t nArg)
+{
+    if (const QelPtr<IGamePlatform> pPlatform = Platform()) {
+        ControllerConnectionPage page;
+        page.GamerCode = uGamerCode;
+        page.Connected = bConnected;
+        page.Reassigned = bReassigned;
+        page.Arg = nArg;
+        pPlatform->SendControllerConnection(page);
+    }
+}
+
+void SetInvolved(IPlatformGamer* pGamer, bool bInvolved)
+{
+    if (!pGamer) return;
+    if (const QelPtr<IGamePlatform> pPlatform = Platform()) pPlatform->SetInvolved(pGamer, bInvolved);
+}
+
+}  // namespace UserManState
+
+using namespace UserManState;
+
+namespace {
+
+Peep* PeepAt(uint32_t uPeepIndex)
+{
+    return CheckPeep(uPeepIndex) ? &Get().g_Peeps[uPeepIndex] : nullptr;
+}
+
+// The first slot (in slot order) with one of the flags wanted (any slot for 0) that matches;
+// kInvalidPeep when none.
+template <class Match>
+uint32_t FindUserPeep(Match match, uint32_t uFlags = UserMan::kFlag_Active)
+{
+    for (uint32_t i = 0; i < kMaxPeeps; ++i) {
+        const Peep& peep = Get().g_Peeps[i];
+        if ((uFlags == 0 || (peep.m_Flags & uFlags)) && match(peep)) return i;
+    }
+    return kInvalidPeep;
+}
+
+// The lookups scan every slot whatever its flags, as the slots keep -1 keys while free.
+template <class Match>
+const Peep* FindAnyUserPeep(Match match)
+{
+    for (const Peep& peep : Get().g_Peeps)
+        if (match(peep)) return &peep;
+    return nullptr;
+}
+
+uint32_t UserPeepIndexOf(const Peep* pPeep)
+{
+    return pPeep ? static_cast<uint32_t>(pPeep - Get().g_Peeps) : kInvalidPeep;
+}
+
+bool IsSamePeepSibling(const Sibling& a, const Sibling& b)
+{
+    return GamerCode(a.GetGamer()) == GamerCode(b.GetGamer()) && a.GetIndex() == b.GetIndex();
+}
+
+// A value outside 0..31 gives no bit.
+uint32_t UserMaskBitOf(int32_t nValue)
+{
+    return nValue >= 0 && nValue < 32 ? 1u << nValue : 0u;
+}
+
+// Steps 2 to 6 of a creation, shared by the four creates: the slot with its GUI user, binder,
+// own source and default controls, the GUI user's input enabled. kInvalidPeep when no GUI user or
+// no slot is free.
+uint32_t StartUserPeep(int32_t nPadIndex, uint64_t uControllerCode, const Sibling* pSibling)
+{
+    const int32_t nGuiUser = RandomFreeGuiUser();
+    const uint32_t uPeep = FindUserPeep([](const Peep& peep) { return peep.m_Flags == 0; }, 0);
+    if (uPeep == kInvalidPeep) return kInvalidPeep;
+    QELASSERT(nGuiUser != -1 && "a free GUI user");
+    if (nGuiUser == -1) return kInvalidPeep;
+    Peep& peep = Get().g_Peeps[uPeep];
+    peep.m_GuiUser = nGuiUser;
+    peep.m_Flags = UserMan::kFlag_Allocated | UserMan::kFlag_Active;
+    peep.m_PadIndex = nPadIndex;
+    peep.m_ControllerCode = uControllerCode;
+    peep.m_Binders[0] = new InputBinder();
+    peep.m_AnyInput = NewAnyInput();
+    peep.m_Host = -1;
+    if (pSibling) {
+        peep.m_Sibling = *pSibling;
+        SetInvolved(pSibling->GetGamer(), true);
+    }
+    UserMan::SetDefaultBindings(uPeep, peep.m_Binders[0]);
+    EnableGuiUser(nGuiUser, true);
+    return uPeep;
+}
+
+// Step 7: the pad the slot ends with, after the pad refresh.
+void FinishUserPeep(uint32_t uPeep, int32_t nPadIndex, uint64_t uControllerCode)
+{
+    Peep& peep = Get().g_Peeps[uPeep];
+    peep.m_PadIndex = nPadIndex;
+    peep.m_ControllerCode = uControllerCode;
+    UserMan::RefreshPadBindings();
+}
+
+}  // namespace
+
+void UserMan::SetCounterSource(CounterSource source)
+{
+    Get().g_Counter = std::move(source);
+}
+
+// ---- Life cycle ------------------------------------------------------------------------------
+
+void UserMan::Shutdown()
+{
+    for (uint32_t i = 0; i < kMaxPeeps; ++i) RemovePeep(i);
+    State& state = Get();
+    state.g_Recorded.clear();
+    state.g_AnyInput.clear();
+    state.g_Blocked.clear();
+    state.g_DiscoveryBinder = nullptr;
+    state.g_AnyInputDevice = nullptr;
+    state.g_Map.clear();
+    state.g_GamerListChanged = 0;
+}
+
+void UserMan::Update()
+{
+    ProcessPadBindings();
+    RefreshPadBindings();
+    for (uint32_t i = 0; i < kMaxPeeps; ++i) UpdatePeep(i);
+    const InputBinder* pDiscovery = Get().g_DiscoveryBinder;
+    if (!pDiscovery) return;
+    const int32_t nUser = Gui::CoreImpl::GetInputUser();
+    const uint32_t uCount = std::min<uint32_t>(InputSystem::GetChannelCount(), Gui::kCoreInput_Limit);
+    for (uint32_t uChannel = 0; uChannel < uCount; ++uChannel) {
+        float fValue = 0.0f;
+        pDiscovery->GetValue(uChannel, fValue);
+        Gui::CoreImpl::SetInput(nUser, static_cast<int32_t>(uChannel), fValue);
+    }
+}
+
+void UserMan::UpdatePeep(uint32_t uPeepIndex)
+{
+    Peep* pPeep = PeepAt(uPeepIndex);
+    if (!pPeep || !IsActivePeep(*pPeep) || !pPeep->m_Binders[0]) return;
+    Peep& peep = *pPeep;
+    InputBinder& binder = *peep.m_Binders[0];
+
+    if (peep.m_Sibling.GetGamer() && peep.m_Sibling.GetIndex() != -1) {
+        bool bConnected = false, bReassigned = false;
+        int32_t nArg = -1;
+        if (binder.TakeAnyEvent(bConnected, bReassigned, nArg)) {
+            SendConnection(GamerCode(peep.m_Sibling.GetGamer()), bConnected, bReassigned, nArg);
+            if (bConnected)
+                peep.m_Flags |= kFlag_Connected;
+            else
+                peep.m_Flags &= ~kFlag_Connected;
+        }
+    }
+
+    const uint32_t uCount = InputSystem::GetChannelCount();
+    float fAny = 0.0f;
+    for (uint32_t uChannel = 0; uChannel < uCount && fAny == 0.0f; ++uChannel) {
+        if (!CountsForAnyInput(uChannel) || !binder.GetMapper(uChannel) || IsChannelBlocked(uChannel)) continue;
+        binder.GetValue(uChannel, fAny);
+    }
+    if (peep.m_AnyInput && peep.m_AnyInput->GetValueCount() > 0) peep.m_AnyInput->SetValue(0, fAny);
+
+    for (uint32_t uChannel = 0; uChannel < uCount; ++uChannel) {
+        float fValue = 0.0f;
+        binder.GetValue(uChannel, fValue);
+        if (IsChannelBlocked(uChannel)) fValue = 0.0f;
+        if (peep.m_GuiUser != -1 && uChannel < static_cast<uint32_t>(Gui::kCoreInput_Limit))
+            Gui::CoreImpl::SetInput(peep.m_GuiUser, static_cast<int32_t>(uChannel), fValue);
+        for (const QelPtr<InputTarget>& pTarget : peep.m_Targets)
+            if (pTarget) pTarget->SetValue(uChannel, fValue);
+    }
+}
+
+uint32_t UserMan::CreatePeep()
+{
+    const uint32_t uPeep = StartUserPeep(0, 0, nullptr);
+    if (uPeep == kInvalidPeep) return kInvalidPeep;
+    Get().g_Peeps[uPeep].m_MeshName = PadMeshName(0);
+    FinishUserPeep(uPeep, -1, ~0ull);
+    Peep& peep = Get().g_Peeps[uPeep];
+    if (peep.m_PadIndex != -1) peep.m_MeshName = PadMeshName(peep.m_PadIndex);
+    return uPeep;
+}
+
+uint32_t UserMan::CreateGamerPeep(const Sibling& sibling)
+{
+    const uint32_t uPeep = StartUserPeep(0, 0, &sibling);
+    if (uPeep == kInvalidPeep) return kInvalidPeep;
+    FinishUserPeep(uPeep, -1, ~0ull);
+    Get().g_Peeps[uPeep].m_MeshName = XString("DigiMeshPC");
+    return uPeep;
+}
+
+uint32_t UserMan::CreatePcPeep()
+{
+    const uint32_t uPeep = StartUserPeep(0, 0, nullptr);
+    if (uPeep == kInvalidPeep) return kInvalidPeep;
+    Get().g_Peeps[uPeep].m_MeshName = PadMeshName(0);
+    FinishUserPeep(uPeep, 2, 2);
+    Peep& peep = Get().g_Peeps[uPeep];
+    if (peep.m_PadIndex != -1) peep.m_MeshName = PadMeshName(peep.m_PadIndex);
+    return uPeep;
+}
+
+uint32_t UserMan::CreateGuestPeep(IPlatformGamer* pGamer, int32_t nSiblingIndex)
+{
+    const uint64_t uCode = GamerCode(pGamer);
+    const uint32_t uHost = FindUserPeep(
+        [&](const Peep& peep) {
+            return peep.m_Sibling.GetGamer() && GamerCode(peep.m_Sibling.GetGamer()) == uCode &&
+                   peep.m_Sibling.GetIndex() == nSiblingIndex;
+        },
+        kFlag_Allocated);
+    QELASSERT(uHost != kInvalidPeep && "a guest needs a host");
+    if (uHost == kInvalidPeep) return kInvalidPeep;
+    // The guest's default controls read its host's pad.
+    const int32_t nHostPad = Get().g_Peeps[uHost].m_PadIndex;
+    const uint32_t uPeep = StartUserPeep(nHostPad, ~0ull, nullptr);
+    if (uPeep == kInvalidPeep) return kInvalidPeep;
+    Peep& peep = Get().g_Peeps[uPeep];
+    peep.m_Host = static_cast<int32_t>(uHost);
+    peep.m_MeshName = PadMeshName(nHostPad);
+    FinishUserPeep(uPeep, nHostPad, static_cast<uint32_t>(nHostPad));
+    Get().g_Peeps[uPeep].m_MeshName = XString("DigiMeshPC");
+    return uPeep;
+}
+
+void UserMan::RemovePeep(uint32_t uPeepIndex)
+{
+    Peep* pPeep = PeepAt(uPeepIndex);
+    if (!pPeep) return;
+    Peep& peep = *pPeep;
+    if (peep.m_Host == -1 && IsActivePeep(peep) && !(peep.m_Flags & kFlag_Connected) && peep.m_Sibling.GetGamer() &&
+        peep.m_Sibling.GetIndex() != -1)
+        SendConnection(GamerCode(peep.m_Sibling.GetGamer()), true, false, -1);
+    peep.m_Flags = 0;
+    if (peep.m_GuiUser != -1) {
+        EnableGuiUser(peep.m_GuiUser, false);
+        peep.m_GuiUser = -1;
+    }
+    for (QelPtr<InputBinder>& pBinder : peep.m_Binders) pBinder = nullptr;
+    SetInvolved(peep.m_Sibling.GetGamer(), false);
+    peep.m_Sibling.Reset();
+    peep.m_Rival = nullptr;
+    peep.m_AnyInput = nullptr;
+    peep.m_Team = -1;
+    peep.m_Host = -1;
+    for (Peep& other : Get().g_Peeps)
+        if (other.m_Host == static_cast<int32_t>(uPeepIndex)) other.m_Host = -1;
+}
+
+// ---- Principal and activity ------------------------------------------------------------------
+
+void UserMan::SetPrincipal(uint32_t uPeepIndex)
+{
+    if (CheckPeep(uPeepIndex)) Get().g_Principal = static_cast<int32_t>(uPeepIndex);
+}
+
+uint32_t UserMan::GetPrincipal()
+{
+    return Get().g_Principal == -1 ? kInvalidPeep : static_cast<uint32_t>(Get().g_Principal);
+}
+
+bool UserMan::IsPeepActive(uint32_t uPeepIndex)
+{
+    return uPeepIndex < kMaxPeeps && IsActivePeep(Get().g_Peeps[uPeepIndex]);
+}
+
+void UserMan::ListActivePeeps(uint32_t& uCount, uint32_t (&aPeeps)[kMaxGuiUsers])
+{
+    uCount = 0;
+    for (uint32_t i = 0; i < kMaxPeeps; ++i) {
+        if (!IsActivePeep(Get().g_Peeps[i])) continue;
+        if (uCount >= static_cast<uint32_t>(Gui::kMaxUsers)) {
+            QelAssertFailed(__FILE__, __LINE__, "*Count < Gui::kMaxUsers");
+            return;
+        }
+        aPeeps[uCount++] = i;
+    }
+}
+
+int32_t UserMan::FirstConnectedPeep()
+{
+    const uint32_t uPeep = FindUserPeep([](const Peep& peep) { return (peep.m_Flags & kFlag_Connected) != 0; }, 0);
+    if (uPeep != kInvalidPeep) return static_cast<int32_t>(uPeep);
+    QelAssertFailed(__FILE__, __LINE__, "0&&\"invalid user\"");
+    return -1;
+}
+
+bool UserMan::AnyControllerConnected()
+{
+    return FindUserPeep([](const Peep& peep) { return (peep.m_Flags & kFlag_Connected) != 0; }, 0) != kInvalidPeep;
+}
+
+// ---- Fields and lookups ----------------------------------------------------------------------
+
+int32_t UserMan::MapUserToGui(uint32_t uPeepIndex)
+{
+    const Peep* pPeep = PeepAt(uPeepIndex);
+    const int32_t nGuiUser = pPeep ? pPeep->m_GuiUser : -1;
+    QelPrintf("   *********   MapUserToGui   %d  %d  \n", static_cast<int32_t>(uPeepIndex), nGuiUser);
+    return nGuiUser;
+}
+
+int32_t UserMan::GetPadIndex(uint32_t uPeepIndex)
+{
+    const Peep* pPeep = PeepAt(uPeepIndex);
+    return pPeep ? pPeep->m_PadIndex : -1;
+}
+
+int32_t UserMan::MapUserToTeam(uint32_t uPeepIndex)
+{
+    const Peep* pPeep = PeepAt(uPeepIndex);
+    return pPeep ? pPeep->m_Team : -1;
+}
+
+void UserMan::SetTeam(uint32_t uPeepIndex, int32_t nTeam)
+{
+    if (uPeepIndex == kInvalidPeep) return;
+    if (Peep* pPeep = PeepAt(uPeepIndex)) pPeep->m_Team = nTeam;
+}
+
+Sibling UserMan::GetPeep(uint32_t uPeepIndex)
+{
+    const Peep* pPeep = PeepAt(uPeepIndex);
+    return pPeep ? pPeep->m_Sibling : Sibling();
+}
+
+PlatformRef UserMan::GetRival(uint32_t uPeepIndex)
+{
+    const Peep* pPeep = PeepAt(uPeepIndex);
+    return pPeep ? pPeep->m_Rival : PlatformRef();
+}
+
+InputBinder* UserMan::GetBinder(uint32_t uPeepIndex)
+{
+    const Peep* pPeep = PeepAt(uPeepIndex);
+    return pPeep ? static_cast<InputBinder*>(pPeep->m_Binders[0]) : nullptr;
+}
+
+uint32_t UserMan::GetFlags(uint32_t uPeepIndex)
+{
+    const Peep* pPeep = PeepAt(uPeepIndex);
+    return pPeep ? pPeep->m_Flags : 0;
+}
+
+int32_t UserMan::GetHost(uint32_t uPeepIndex)
+{
+    const Peep* pPeep = PeepAt(uPeepIndex);
+    return pPeep ? pPeep->m_Host : -1;
+}
+
+uint64_t UserMan::GetControllerCode(uint32_t uPeepIndex)
+{
+    const Peep* pPeep = PeepAt(uPeepIndex);
+    return pPeep ? pPeep->m_ControllerCode : ~0ull;
+}
+
+XString UserMan::GetMeshName(uint32_t uPeepIndex)
+{
+    const Peep* pPeep = PeepAt(uPeepIndex);
+    return pPeep ? pPeep->m_MeshName : XString();
+}
+
+InputSource* UserMan::GetAnyInput(uint32_t uPeepIndex)
+{
+    const Peep* pPeep = PeepAt(uPeepIndex);
+    return pPeep ? static_cast<InputSource*>(pPeep->m_AnyInput) : nullptr;
+}
+
+void UserMan::SetRival(uint32_t uPeepIndex, IPlatformGamer* pRival)
+{
+    if (Peep* pPeep = PeepAt(uPeepIndex)) pPeep->m_Rival = pRival;
+}
+
+namespace {
+
+auto PeepByGuiUser(int32_t nGuiUser)
+{
+    return [nGuiUser](const Peep& peep) { return peep.m_GuiUser == nGuiUser; };
+}
+auto PeepByTeam(int32_t nTeam)
+{
+    return [nTeam](const Peep& peep) { return peep.m_Team == nTeam; };
+}
+// An empty reference matches no slot.
+auto PeepByRival(IPlatformGamer* pRival)
+{
+    const uint64_t uCode = GamerCode(pRival);
+    return [uCode](const Peep& peep) { return uCode != 0 && GamerCode(peep.m_Rival) == uCode; };
+}
+auto PeepBySibling(const Sibling& sibling)
+{
+    return [&sibling](const Peep& peep) {
+        return sibling.GetGamer() && IsSamePeepSibling(peep.m_Sibling, sibling);
+    };
+}
+
+}  // namespace
+
+uint32_t UserMan::GuiUserToPeepIndex(int32_t nGuiUser)
+{
+    return nGuiUser == -1 ? kInvalidPeep : UserPeepIndexOf(FindAnyUserPeep(PeepByGuiUser(nGuiUser)));
+}
+
+PlatformRef UserMan::GuiUserToRival(int32_t nGuiUser)
+{
+    const uint32_t uPeep = GuiUserToPeepIndex(nGuiUser);
+    return uPeep == kInvalidPeep ? PlatformRef() : Get().g_Peeps[uPeep].m_Rival;
+}
+
+Sibling UserMan::GuiUserToSibling(int32_t nGuiUser)
+{
+    const uint32_t uPeep = GuiUserToPeepIndex(nGuiUser);
+    return uPeep == kInvalidPeep ? Sibling() : Get().g_Peeps[uPeep].m_Sibling;
+}
+
+int32_t UserMan::GuiUserToTeam(int32_t nGuiUser)
+{
+    const uint32_t uPeep = GuiUserToPeepIndex(nGuiUser);
+    return uPeep == kInvalidPeep ? -1 : Get().g_Peeps[uPeep].m_Team;
+}
+
+uint32_t UserMan::TeamToPeepIndex(int32_t nTeam)
+{
+    return nTeam == -1 ? kInvalidPeep : UserPeepIndexOf(FindAnyUserPeep(PeepByTeam(nTeam)));
+}
+
+PlatformRef UserMan::TeamToRival(int32_t nTeam)
+{
+    const uint32_t uPeep = TeamToPeepIndex(nTeam);
+    return uPeep == kInvalidPeep ? PlatformRef() : Get().g_Peeps[uPeep].m_Rival;
+}
+
+Sibling UserMan::TeamToSibling(int32_t nTeam)
+{
+    const uint32_t uPeep = TeamToPeepIndex(nTeam);
+    return uPeep == kInvalidPeep ? Sibling() : Get().g_Peeps[uPeep].m_Sibling;
+}
+
+int32_t UserMan::TeamToGuiUser(int32_t nTeam)
+{
+    const uint32_t uPeep = TeamToPeepIndex(nTeam);
+    return uPeep == kInvalidPeep ? -1 : Get().g_Peeps[uPeep].m_GuiUser;
+}
+
+Sibling UserMan::TeamToHostSibling(int32_t nTeam)
+{
+    const uint32_t uPeep = TeamToPeepIndex(nTeam);
+    if (uPeep == kInvalidPeep) return Sibling();
+    const int32_t nHost = Get().g_Peeps[uPeep].m_Host;
+    return nHost < 0 || nHost >= static_cast<int32_t>(kMaxPeeps) ? Sibling() : Get().g_Peeps[nHost].m_Sibling;
+}
+
+uint32_t UserMan::RivalToPeepIndex(IPlatformGamer* pRival)
+{
+    return UserPeepIndexOf(FindAnyUserPeep(PeepByRival(pRival)));
+}
+
+int32_t UserMan::RivalToTeam(IPlatformGamer* pRival)
+{
+    const uint32_t uPeep = RivalToPeepIndex(pRival);
+    return uPeep == kInvalidPeep ? -1 : Get().g_Peeps[uPeep].m_Team;
+}
+
+int32_t UserMan::RivalToGuiUser(IPlatformGamer* pRival)
+{
+    const uint32_t uPeep = RivalToPeepIndex(pRival);
+    return uPeep == kInvalidPeep ? -1 : Get().g_Peeps[uPeep].m_GuiUser;
+}
+
+uint32_t UserMan::SiblingToPeepIndex(const Sibling& sibling)
+{
+    return UserPeepIndexOf(FindAnyUserPeep(PeepBySibling(sibling)));
+}
+
+int32_t UserMan::SiblingToTeam(const Sibling& sibling)
+{
+    const uint32_t uPeep = SiblingToPeepIndex(sibling);
+    return uPeep == kInvalidPeep ? -1 : Get().g_Peeps[uPeep].m_Team;
+}
+
+int32_t UserMan::SiblingToGuiUser(const Sibling& sibling)
+{
+    const uint32_t uPeep = SiblingToPeepIndex(sibling);
+    return uPeep == kInvalidPeep ? -1 : Get().g_Peeps[uPeep].m_GuiUser;
+}
+
+PlatformRef UserMan::SiblingToRival(const Sibling& sibling)
+{
+    const uint32_t uPeep = SiblingToPeepIndex(sibling);
+    return uPeep == kInvalidPeep ? PlatformRef() : Get().g_Peeps[uPeep].m_Rival;
+}
+
+Sibling UserMan::RivalToSibling(IPlatformGamer* pGamer, int32_t nSiblingIndex)
+{
+    const uint32_t uPeep = SiblingToPeepIndex(Sibling(pGamer, nSiblingIndex));
+    return uPeep == kInvalidPeep ? Sibling() : Get().g_Peeps[uPeep].m_Sibling;
+}
+
+PlatformRef UserMan::FindGamerByInput(uint32_t uTeam)
+{
+    const uint32_t uPeep = FindUserPeep(PeepByTeam(static_cast<int32_t>(uTeam)));
+    if (uPeep == kInvalidPeep) return PlatformRef();
+    const Peep& peep = Get().g_Peeps[uPeep];
+    return peep.m_Sibling.GetGamer() ? peep.m_Sibling.GetGamer() : peep.m_Rival;
+}
+
+int32_t UserMan::GetTeamIndexOfGamer(uint64_t uGamerCode)
+{
+    const uint32_t uPeep = FindUserPeep([uGamerCode](const Peep& peep) {
+        return peep.m_Sibling.GetGamer() && GamerCode(peep.m_Sibling.GetGamer()) == uGamerCode;
+    });
+    return uPeep == kInvalidPeep ? -1 : Get().g_Peeps[uPeep].m_Team;
+}
+
+Sibling UserMan::SiblingOfGamer(IPlatformGamer* pGamer)
+{
+    const uint64_t uCode = GamerCode(pGamer);
+    const uint32_t uPeep = FindUserPeep([uCode](const Peep& peep) {
+        return uCode != 0 && GamerCode(peep.m_Sibling.GetGamer()) == uCode;
+    });
+    return uPeep == kInvalidPeep ? Sibling() : Get().g_Peeps[uPeep].m_Sibling;
+}
+
+void UserMan::SetPeepSibling(const Sibling& OldSibling, const Sibling& NewSibling)
+{
+    const uint32_t uPeep = FindUserPeep(PeepBySibling(OldSibling));
+    if (uPeep == kInvalidPeep) return;
+    Get().g_Peeps[uPeep].m_Sibling = NewSibling;
+    LoadBindings(uPeep, NewSibling);
+}
+
+// ---- Binders and targets ---------------------------------------------------------------------
+
+void UserMan::PushBinder(uint32_t uPeepIndex)
+{
+    Peep* pPeep = PeepAt(uPeepIndex);
+    if (!pPeep) return;
+    QelPtr<InputBinder>* aBinders = pPeep->m_Binders;
+    if (aBinders[kMaxBinders - 1]) {
+        QelAssertFailed(__FILE__, __LINE__, "g_Peeps[uPeepIndex].m_Binders[kMaxBinders - 1] == 0");
+        return;
+    }
+    for (uint32_t i = kMaxBinders - 1; i > 0; --i) aBinders[i] = std::move(aBinders[i - 1]);
+    aBinders[0] = aBinders[1] ? new InputBinder(*aBinders[1]) : new InputBinder();
+}
+
+void UserMan::PopBinder(uint32_t uPeepIndex)
+{
+    Peep* pPeep = PeepAt(uPeepIndex);
+    if (!pPeep) return;
+    QelPtr<InputBinder>* aBinders = pPeep->m_Binders;
+    // Popping the last binder would leave the peep none to read.
+    if (!aBinders[1]) {
+        QelAssertFailed(__FILE__, __LINE__, "g_Peeps[uPeepIndex].m_Binders[0] != 0");
+        return;
+    }
+    for (uint32_t i = 0; i + 1 < kMaxBinders; ++i) aBinders[i] = std::move(aBinders[i + 1]);
+    aBinders[kMaxBinders - 1] = nullptr;
+}
+
+void UserMan::CopyBinder(uint32_t uSourcePeepIndex, uint32_t uGuestPeepIndex)
+{
+    const bool bSource = uSourcePeepIndex < kMaxPeeps;
+    const bool bGuest = uGuestPeepIndex < kMaxPeeps;
+    QELASSERT(uSourcePeepIndex < kMaxPeeps);
+    QELASSERT(uGuestPeepIndex < kMaxPeeps);
+    if (!bSource || !bGuest) return;
+    const InputBinder* pSource = Get().g_Peeps[uSourcePeepIndex].m_Binders[0];
+    Peep& guest = Get().g_Peeps[uGuestPeepIndex];
+    if (guest.m_Binders[kMaxBinders - 1]) {
+        QelAssertFailed(__FILE__, __LINE__, "g_Peeps[uPeepIndex].m_Binders[kMaxBinders - 1] == 0");
+        return;
+    }
+    PushBinder(uGuestPeepIndex);
+    guest.m_Binders[0] = pSource ? new InputBinder(*pSource) : new InputBinder();
+}
+
+void UserMan::AddTarget(InputTarget* pTarget, uint32_t uPeepIndex)
+{
+    Peep* pPeep = PeepAt(uPeepIndex);
+    if (!pPeep) return;
+    for (QelPtr<InputTarget>& pSlot : pPeep->m_Targets) {
+        if (!pSlot) {
+            pSlot = pTarget;
+            return;
+        }
+    }
+    QelAssertFailed(__FILE__, __LINE__, "false");
+}
+
+void UserMan::RemoveTarget(InputTarget* pTarget, uint32_t uPeepIndex)
+{
+    Peep* pPeep = PeepAt(uPeepIndex);
+    if (!pPeep) return;
+    for (QelPtr<InputTarget>& pSlot : pPeep->m_Targets) {
+        if (pSlot == pTarget) {
+            pSlot = nullptr;
+            return;
+        }
+    }
+}
+
+void UserMan::ForEachBinderNode(uint32_t uPeepIndex, InputSource* pSource)
+{
+    Peep* pPeep = PeepAt(uPeepIndex);
+    if (!pPeep || !pSource) return;
+    for (const QelPtr<InputBinder>& pBinder : pPeep->m_Binders)
+        if (pBinder) pBinder->ReplaceSource(pSource);
+}
+
+HRESULT UserMan::SetDefaultBindings(uint32_t uPeepIndex, InputBinder* pBinder)
+{
+    const Peep* pPeep = PeepAt(uPeepIndex);
+    if (!pPeep || pPeep->m_PadIndex < 0) return E_FAIL;
+    return DefaultBindings::Apply(static_cast<uint32_t>(pPeep->m_PadIndex), pPeep->m_AnyInput, pBinder);
+}
+
+// ---- Other -----------------------------------------------------------------------------------
+
+uint32_t UserMan::GetTeamGuiUserMask(int32_t nTeam)
+{
+    uint32_t uMask = 0, uPads = 0;
+    const uint32_t uFirst = FindUserPeep(PeepByTeam(nTeam));
+    if (uFirst != kInvalidPeep) {
+        uMask = UserMaskBitOf(Get().g_Peeps[uFirst].m_GuiUser);
+        uPads = UserMaskBitOf(Get().g_Peeps[uFirst].m_PadIndex);
+    }
+    for (const Peep& peep : Get().g_Peeps) {
+        if (!IsActivePeep(peep) || peep.m_Team == nTeam || peep.m_Host != -1) continue;
+        if (peep.m_Rival && peep.m_Rival->IsLocal()) continue;
+        const uint32_t uPad = UserMaskBitOf(peep.m_PadIndex);
+        if (uPads & uPad) continue;
+        uMask |= UserMaskBitOf(peep.m_GuiUser);
+        uPads |= uPad;
+    }
+    return uMask;
+}
+
+Gui::Ref<Gui::BaseItemImpl> UserMan::GetPeepMesh(uint32_t uPeepIndex)
+{
+    Gui::Ref<Gui::BaseItemImpl> pItem;
+    if (uPeepIndex == kInvalidPeep) {
+        QelAssertFailed(__FILE__, __LINE__, "uPeepIndex != kInvalidPeep");
+        return pItem;
+    }
+    const Peep* pPeep = PeepAt(uPeepIndex);
+    if (pPeep) Gui::BaseItem::Create(nullptr, pItem, Gui::Hash::Of(pPeep->m_MeshName.CStr()));
+    return pItem;
+}
+
+PlatformRef UserMan::GetPlatformProfile(uint32_t uPeepIndex)
+{
+    const Peep* pPeep = PeepAt(uPeepIndex);
+    const QelPtr<IGamePlatform> pPlatform = Platform();
+    if (!pPeep || !pPlatform) return PlatformRef();
+    std::vector<PlatformRef> profiles;
+    pPlatform->CollectLocalProfiles(profiles);
+    const uint64_t uCode = pPeep->m_Sibling.GetGamer() ? GamerCode(pPeep->m_Sibling.GetGamer()) : pPeep->m_ControllerCode;
+    for (const PlatformRef& pProfile : profiles)
+        if (pProfile && pProfile->GetGamerCode() == uCode) return pProfile;
+    return PlatformRef();
+}
+
+void UserMan::DumpPeep(uint32_t uPeepIndex)
+{
+    const Peep* pPeep = PeepAt(uPeepIndex);
+    if (!pPeep) return;
+    QelPrintf("peep %u flags 0x%x gamer %s rival %s\n", uPeepIndex, pPeep->m_Flags,
+              GetGamerName(pPeep->m_Sibling.GetGamer()).CStr(), GetGamerName(pPeep->m_Rival).CStr());
+}
+
+void UserMan::DumpPeeps()
+{
+    for (uint32_t i = 0; i < kMaxPeeps; ++i) DumpPeep(i);
+}
