@@ -56,6 +56,8 @@ enum eGrubState : uint32_t
     kGrubState_WaterPush = 0x10000,
 };
 inline constexpr uint32_t kGrubStateCount = 17;
+// The states' names by index, which are also the keys of their interest settings.
+extern const char* const GrubStateNames[kGrubStateCount];
 
 // The creature's flag bits: byte (0 to 4) times 8 plus the bit.
 enum eGrubFlag : uint32_t

@@ -32,6 +32,12 @@ constexpr float kGrubSurrenderHop = 15.0f;
 
 }  // namespace
 
+const char* const GrubStateNames[kGrubStateCount] = {
+    "Stable",       "Walking",  "Turning", "Jumping",    "Falling",  "Blasted",      "Sliding",
+    "Recovering",   "Drowning", "Dying",   "Dead",       "KnockedOut", "OnGadget",   "Surrendering",
+    "Resurrection", "Electrocution", "WaterPush",
+};
+
 // ---- Tables -----------------------------------------------------------------------------------------
 
 const Grub::TransitionTable& Grub::GetTransitionTable()
@@ -64,25 +70,25 @@ void Grub::BuildStateTable()
 {
     if (!m_StateTable.empty()) return;
     m_StateTable = {
-        {kGrubState_Stable, "Stable", &Grub::EnterStable, &Grub::UpdateStable, &Grub::ExitStable},
-        {kGrubState_Walking, "Walking", &Grub::EnterWalking, nullptr, &Grub::ExitWalking},
-        {kGrubState_Turning, "Turning", nullptr, &Grub::UpdateTurning, nullptr},
-        {kGrubState_Jumping, "Jumping", &Grub::EnterJumping, nullptr, &Grub::ExitJumping},
-        {kGrubState_Falling, "Falling", &Grub::EnterFalling, &Grub::UpdateFalling, &Grub::ExitFalling},
-        {kGrubState_Blasted, "Blasted", &Grub::EnterBlasted, &Grub::UpdateBlasted, &Grub::ExitBlasted},
-        {kGrubState_Sliding, "Sliding", nullptr, nullptr, nullptr},
-        {kGrubState_Recovering, "Recovering", &Grub::EnterRecovering, &Grub::UpdateRecovering, &Grub::ExitRecovering},
-        {kGrubState_Drowning, "Drowning", nullptr, &Grub::UpdateDrowning, nullptr},
-        {kGrubState_Dying, "Dying", nullptr, &Grub::UpdateDying, nullptr},
-        {kGrubState_Dead, "Dead", &Grub::EnterDead, nullptr, &Grub::ExitDead},
-        {kGrubState_KnockedOut, "KnockedOut", &Grub::EnterKnockedOut, nullptr, &Grub::ExitKnockedOut},
-        {kGrubState_OnGadget, "OnGadget", nullptr, nullptr, nullptr},
-        {kGrubState_Surrendering, "Surrendering", &Grub::EnterSurrendering, &Grub::UpdateSurrendering,
+        {kGrubState_Stable, GrubStateNames[0], &Grub::EnterStable, &Grub::UpdateStable, &Grub::ExitStable},
+        {kGrubState_Walking, GrubStateNames[1], &Grub::EnterWalking, nullptr, &Grub::ExitWalking},
+        {kGrubState_Turning, GrubStateNames[2], nullptr, &Grub::UpdateTurning, nullptr},
+        {kGrubState_Jumping, GrubStateNames[3], &Grub::EnterJumping, nullptr, &Grub::ExitJumping},
+        {kGrubState_Falling, GrubStateNames[4], &Grub::EnterFalling, &Grub::UpdateFalling, &Grub::ExitFalling},
+        {kGrubState_Blasted, GrubStateNames[5], &Grub::EnterBlasted, &Grub::UpdateBlasted, &Grub::ExitBlasted},
+        {kGrubState_Sliding, GrubStateNames[6], nullptr, nullptr, nullptr},
+        {kGrubState_Recovering, GrubStateNames[7], &Grub::EnterRecovering, &Grub::UpdateRecovering, &Grub::ExitRecovering},
+        {kGrubState_Drowning, GrubStateNames[8], nullptr, &Grub::UpdateDrowning, nullptr},
+        {kGrubState_Dying, GrubStateNames[9], nullptr, &Grub::UpdateDying, nullptr},
+        {kGrubState_Dead, GrubStateNames[10], &Grub::EnterDead, nullptr, &Grub::ExitDead},
+        {kGrubState_KnockedOut, GrubStateNames[11], &Grub::EnterKnockedOut, nullptr, &Grub::ExitKnockedOut},
+        {kGrubState_OnGadget, GrubStateNames[12], nullptr, nullptr, nullptr},
+        {kGrubState_Surrendering, GrubStateNames[13], &Grub::EnterSurrendering, &Grub::UpdateSurrendering,
          &Grub::ExitSurrendering},
-        {kGrubState_Resurrection, "Resurrection", &Grub::EnterResurrection, &Grub::UpdateResurrection, nullptr},
-        {kGrubState_Electrocution, "Electrocution", &Grub::EnterElectrocution, &Grub::UpdateElectrocution,
+        {kGrubState_Resurrection, GrubStateNames[14], &Grub::EnterResurrection, &Grub::UpdateResurrection, nullptr},
+        {kGrubState_Electrocution, GrubStateNames[15], &Grub::EnterElectrocution, &Grub::UpdateElectrocution,
          &Grub::ExitKnockedOut},
-        {kGrubState_WaterPush, "WaterPush", nullptr, nullptr, &Grub::ExitWaterPush},
+        {kGrubState_WaterPush, GrubStateNames[16], nullptr, nullptr, &Grub::ExitWaterPush},
     };
 }
 

@@ -4,6 +4,7 @@
 #include "Grubs/World/ActivityMan.h"
 
 #include "QelScript/StoryArchive.h"
+#include "XBase/QelClassManager.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,38 @@ TEST_F(GrubEntityTest, EachAllianceHasItsTagsAndAnotherIsReported)
             EXPECT_EQ(std::count(checks.begin(), checks.end(), "false && \"unhandled team alliance\""), 1);
         }
     }
+}
+
+TEST_F(GrubEntityTest, TheClassesAreMadeByIdAndTheRoundSetsSleepAndFacing)
+{
+    struct Case
+    {
+        QelClass* record;
+        GUID clsid;
+        QelClass* parent;
+    } const cases[] = {{&Grub::c_class, CLSID_Grub, &PhysicalEntity::c_class},
+                       {&GrubTracker::c_class, CLSID_GrubTracker, &BaseEntity::c_class}};
+    for (const Case& c : cases) {
+        qelmo->RegisterClass(c.record);
+        QelPtr<IXUnknown> pObject = qelmo->CreateObject(c.clsid);
+        ASSERT_NE(pObject, nullptr);
+        TaskObject* pTask = static_cast<TaskObject*>(static_cast<IXSerializable*>(pObject.operator->()));
+        EXPECT_EQ(pTask->GetClass(), c.record);
+        EXPECT_EQ(c.record->GetBaseClass(), c.parent);
+        pObject = nullptr;
+        qelmo->UnregisterClass(c.record);
+        QelClassManager::UnregisterClass(c.record);
+    }
+
+    // Creature 3 (team 1, unit 1) sleeps and faces right; creature 2 does neither.
+    MatchSpec::SetGrubFlag3(0, 1, 1, true);
+    MatchSpec::SetGrubValue1(0, 1, 1, 1);
+    Grub& sleeper = MakeGrub(3);
+    Grub& waker = MakeGrub(2);
+    EXPECT_EQ(sleeper.GetFacing(), 1);
+    EXPECT_EQ(waker.GetFacing(), 0);
+    EXPECT_TRUE(grubs[0]->GetPoser()->GetActor().m_uFlags & ActorState::kFlag_Sleeping);
+    EXPECT_FALSE(grubs[1]->GetPoser()->GetActor().m_uFlags & ActorState::kFlag_Sleeping);
 }
 
 // ---- Live state -----------------------------------------------------------------------------------
