@@ -8,6 +8,7 @@
 #include "Grubs/Creatures/GrubPoser.h"
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Flow/Interest.h"
+#include "Grubs/Flow/TallyMan.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Payloads/EquipData.h"
@@ -20,6 +21,7 @@
 #include "XBase/QelAssert.h"
 
 #include <bit>
+#include <cmath>
 
 namespace {
 
@@ -315,6 +317,8 @@ void Grub::EnterWalking()
 
 void Grub::ExitWalking()
 {
+    TallyMan* pTallies = TallyMan::GetInstance();
+    if (pTallies && !IsSimulating()) pTallies->OnDistanceWalked(m_live.m_GrubIndex, m_live.m_fWalkedDistance);
     m_live.m_fWalkedDistance = 0.0f;
 }
 
@@ -351,6 +355,9 @@ void Grub::UpdateFalling()
 
 void Grub::ExitFalling()
 {
+    TallyMan* pTallies = TallyMan::GetInstance();
+    if (pTallies && !IsSimulating())
+        pTallies->OnFall(m_live.m_GrubIndex, std::fabs(m_live.m_fFallStartHeight - GetAvatar().GetPosition().y));
     m_live.m_fFallStartHeight = 0.0f;
     ResetCanHold();
 }

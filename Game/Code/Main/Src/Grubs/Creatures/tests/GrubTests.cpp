@@ -1,6 +1,7 @@
 #include "GrubTestSupport.h"
 
 #include "Grubs/Physics/CollisionResponseTables.h"
+#include "Grubs/Flow/TallyMan.h"
 #include "Grubs/World/ActivityMan.h"
 
 #include "QelScript/StoryArchive.h"
@@ -322,6 +323,26 @@ TEST_F(GrubEntityTest, RecoveringWaitsTheSplatDelayAndDyingEndsWithTheDeathClip)
         grub.Update(GameClock());
     }
     EXPECT_TRUE(grub.IsInState(kGrubState_Dead));
+}
+
+TEST_F(GrubEntityTest, AFallIsTalliedOutsideTheSimulationOnly)
+{
+    const QelPtr<TallyMan> tallies = new TallyMan();
+    Grub& grub = MakeGrub(1);
+    const auto Fallen = [&] {
+        float fValue = 0.0f;
+        const uint32_t uWord = tallies->GetTurnTally(1).m_Words[GrubTally::kDistanceFallen];
+        std::memcpy(&fValue, &uWord, 4);
+        return fValue;
+    };
+    for (const uint8_t uSimulating : {1, 0}) {
+        g_SimulationMode = uSimulating;
+        grub.SetPosition(false, 100.0f, 300.0f);
+        grub.ChangeState(kGrubState_Falling);
+        grub.SetPosition(false, 100.0f, 260.0f);
+        grub.ChangeState(kGrubState_Stable);
+        EXPECT_EQ(Fallen(), uSimulating ? 0.0f : 40.0f);
+    }
 }
 
 TEST_F(GrubEntityTest, InterestFollowsTheOptionsAndAMissingCurrentIsReported)
