@@ -147,7 +147,7 @@ int32_t GrubTracker::FindNearestGrubTo(const XVector2f& vPoint) const
 int32_t GrubTracker::FindNearest(const XVector2f& vPoint, int32_t nSkip, int32_t nTeam, TeamRule eRule) const
 {
     float fBest = std::numeric_limits<float>::max();
-    const Grub* pBest = nullptr;
+    int32_t nBest = -1;
     const uint32_t uCount = UsableCount();
     for (uint32_t i = 0; i < uCount; ++i) {
         const Grub* pGrub = m_apGrubs[i];
@@ -160,8 +160,9 @@ int32_t GrubTracker::FindNearest(const XVector2f& vPoint, int32_t nSkip, int32_t
         const float d = dx * dx + dy * dy;
         if (d < fBest && pGrub->IsInPlay()) {
             fBest = d;
-            pBest = pGrub;
+            nBest = static_cast<int32_t>(i);
         }
     }
-    return pBest ? pBest->GetGrubIndex() : -1;
+    // Entry i is creature i: the list position is the answer, never an index read from a run.
+    return nBest;
 }
