@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
+
 namespace {
 
 // Creatures 0, 1 of team 0 and 2, 3 of team 1, at the given x on y = 50, all in play.
@@ -62,6 +65,13 @@ TEST_F(GrubTrackerTest, NearestQueriesKeepTheEarlierOfEqualDistancesAndSkipCreat
     EXPECT_FALSE(tracker->IsGrubActive(1));
     EXPECT_TRUE(tracker->IsGrubActive(3));
     EXPECT_TRUE(Checks().empty());
+
+    // A creature index read from a foreign run is never an answer: entry 3 is creature 3.
+    std::vector<uint8_t> block = Block(*grubs[3]);
+    const int32_t nForeign = 0x7FFF0000;
+    std::memcpy(block.data() + offsetof(GrubLive, m_GrubIndex), &nForeign, 4);
+    grubs[3]->RestoreLiveData(block.data());
+    EXPECT_EQ(tracker->FindNearestEnemyOf(0), 3);
 }
 
 TEST_F(GrubTrackerTest, IndexedQueriesAnswerTheCreatureAndNeutralValuesPastTheCount)
