@@ -6,6 +6,7 @@
 #include "Grubs/Flow/BaseTurnEnder.h"
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Flow/Property.h"
+#include "Grubs/Flow/StatsMan.h"
 #include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Game/Dictionary.h"
 #include "Grubs/Game/GameOptions.h"
@@ -435,6 +436,65 @@ void Grub::LeavePlay(bool bTouchAvatar)
     SetEntityFlag(false);
     SetFlag(kGF_LeftPlayMark, false);
     UpdateActivityFlag();
+}
+
+void Grub::SetHealthToOne()
+{
+    const int32_t nHealth = GetHealth();
+    if (!IsInPlay() || nHealth == 0 || nHealth == 1023) return;
+    SetHealth(1);
+    PokeUint("Heal", 1);
+}
+
+void Grub::ClearDamageTotals()
+{
+    for (float& fTotal : m_live.m_DamageTotals) fTotal = 0.0f;
+}
+
+void Grub::ComputeMainDamageCause()
+{
+    float fSum = 0.0f;
+    uint32_t uLargest = 0;
+    for (uint32_t u = 0; u < GrubLive::kDamageCauses; ++u) {
+        fSum += m_live.m_DamageTotals[u];
+        if (m_live.m_DamageTotals[u] > m_live.m_DamageTotals[uLargest]) uLargest = u;
+    }
+    if (fSum < 0.0f) {
+        m_live.m_MainDamageCause = 5;
+    } else if (fSum > 0.0f && m_live.m_DamageTotals[uLargest] >= 0.5f * fSum) {
+        m_live.m_MainDamageCause = static_cast<int32_t>(uLargest);
+    } else {
+        m_live.m_MainDamageCause = 0;
+    }
+}
+
+void Grub::BeginAim()
+{
+    if (IsInState(kGrubState_Stable)) SetSubState(0);
+    SetFlag(kGF_InterestSuppressed, true);
+    SetInterest(kInterest_VeryHigh);
+    m_bPerkEffectShown = 0;
+}
+
+void Grub::EndAim()
+{
+    SetFlag(kGF_InterestSuppressed, false);
+    StatsMan* pStats = StatsMan::GetInstance();
+    if (pStats && GetHealth() > 0 && !IsSimulating()) pStats->MergeTurnIntoGrub();
+    if (IsInState(kGrubState_Walking)) ChangeState(kGrubState_Stable);
+    SetInterest(kInterest_None);
+    m_bPerkEffectShown = 0;
+}
+
+void Grub::EndInterestSuppression()
+{
+    SetFlag(kGF_InterestSuppressed, false);
+    SetInterest(kInterest_VeryLow);
+}
+
+void Grub::StepPose()
+{
+    if (m_pPoser && !IsSimulating()) m_pPoser->StepPose();
 }
 
 void Grub::TakeOutOfPlay()

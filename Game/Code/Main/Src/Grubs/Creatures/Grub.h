@@ -265,6 +265,19 @@ class Grub : public QelLiveLevel<PhysicalEntity, GrubLive, 512>
     // The update equips the id (Stable first) at its next frame.
     void SetReEquip(int32_t nEquip);
     void SetInPlay(bool bInPlay, bool bTouchAvatar);
+    // In play with health neither 0 nor 1023: health 1 (and "Heal").
+    void SetHealthToOne();
+    void ClearDamageTotals();
+    // 5 for a negative sum of the totals; else the cause holding at least half of the sum, else 0.
+    void ComputeMainDamageCause();
+    int32_t GetMainDamageCause() const { return m_live.m_MainDamageCause; }
+    // The turn logic's aiming hooks: the turn logic holds the camera between them.
+    void BeginAim();
+    void EndAim();
+    void EndInterestSuppression();
+    void UnlockMovement() { SetFlag(kGF_MovementLocked, false); }
+    // The poser's pose step; nothing while the AI simulates.
+    void StepPose();
     void TakeOutOfPlay();
     using PhysicalEntity::SetPosition;
     // With bAddToY, y is added to the current y. Also the fall height mark; velocity 0.

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -370,6 +372,56 @@ TEST_F(GrubEntityTest, InterestFollowsTheOptionsAndAMissingCurrentIsReported)
     grub.SetSubState(0);
     grub.SetSubState(1);
     EXPECT_EQ(Interest(), 7);
+}
+
+TEST_F(GrubEntityTest, TheMainDamageCauseIsTheCauseHoldingHalfTheDamage)
+{
+    Grub& grub = MakeGrub(0);
+    struct Case
+    {
+        std::array<float, 7> totals;
+        int32_t cause;
+    };
+    const Case cases[] = {
+        {{0, 0, 0, 0, 0, 0, 0}, 0},       {{10, 30, 0, 0, 0, 0, 0}, 1}, {{0, 0, 5, 5, 0, 0, 0}, 2},
+        {{10, 10, 10, 0, 0, 0, 0}, 0},    {{0, 0, 0, 0, 0, -20, 5}, 5}, {{0, 0, 0, 0, 0, 0, 1}, 6},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> block = Block(grub);
+        std::memcpy(block.data() + offsetof(GrubLive, m_DamageTotals), c.totals.data(), sizeof c.totals);
+        grub.RestoreLiveData(block.data());
+        grub.ComputeMainDamageCause();
+        EXPECT_EQ(grub.GetMainDamageCause(), c.cause) << ::testing::PrintToString(c.totals);
+    }
+    grub.ClearDamageTotals();
+    grub.ComputeMainDamageCause();
+    EXPECT_EQ(grub.GetMainDamageCause(), 0);
+}
+
+TEST_F(GrubEntityTest, AimingHoldsTheInterestUntilItEnds)
+{
+    const QelPtr<ActivityMan> activities = new ActivityMan();
+    activities->Start();
+    SetInterest("Walking", "Medium");
+    Grub& grub = MakeGrub(0);
+    grub.SetInPlay(true, true);
+    const auto Interest = [&] { return activities->GetActivity(0).m_Interest; };
+
+    grub.BeginAim();
+    EXPECT_EQ(Interest(), 7);
+    grub.ChangeState(kGrubState_Walking);
+    EXPECT_EQ(Interest(), 7) << "suppressed while aiming";
+    grub.EndAim();
+    EXPECT_TRUE(grub.IsInState(kGrubState_Stable));
+    EXPECT_EQ(Interest(), 0);
+    grub.ChangeState(kGrubState_Walking);
+    EXPECT_EQ(Interest(), 3);
+
+    grub.SetHealthToOne();
+    EXPECT_EQ(grub.GetHealth(), 1);
+    grub.SetHealth(1023);
+    grub.SetHealthToOne();
+    EXPECT_EQ(grub.GetHealth(), 1023);
 }
 
 // ---- Collision record -----------------------------------------------------------------------------
