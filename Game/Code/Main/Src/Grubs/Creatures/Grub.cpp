@@ -168,8 +168,21 @@ void Grub::Setup(int32_t nGrubIndex, int32_t nTeam, int32_t nIndexInTeam, const 
     PokeBool("Sick", false);
 
     CacheMoveTuning();
-    if (ActivityMan* pActivities = ActivityMan::GetInstance()) m_live.m_ActivityId = pActivities->AddActivity(GetHandle());
+    // A second set-up keeps the creature's activity.
+    ActivityMan* pActivities = ActivityMan::GetInstance();
+    if (pActivities && m_live.m_ActivityId == -1) m_live.m_ActivityId = pActivities->AddActivity(GetHandle());
     SetupBody();
+}
+
+void Grub::Resetup()
+{
+    QelAssertFailed(__FILE__, __LINE__, "!\"NOT IMPLEMENTED\"");
+    const int32_t nTeam = CheckedTeam();
+    const int32_t nUnit = m_live.m_IndexInTeam;
+    const bool bNamed = nTeam >= 0 && nUnit >= 0 && static_cast<uint32_t>(nTeam) < MatchSpec::GetNumTeams();
+    const XString name =
+        bNamed ? MatchSpec::GetGrubName(static_cast<uint32_t>(nTeam), static_cast<uint32_t>(nUnit)) : XString();
+    Setup(m_live.m_GrubIndex, m_live.m_Team, nUnit, name.CStr());
 }
 
 void Grub::SetupSensor(AvatarHandle& sensor, float fRadius, uint32_t uSensor, const char* pszTags, uint32_t uBits)

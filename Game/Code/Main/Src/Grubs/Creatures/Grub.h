@@ -236,6 +236,9 @@ class Grub : public QelLiveLevel<PhysicalEntity, GrubLive, 512>
     // Once, from the match: index, team, index in team and name; the sensors, the statistics, the
     // health and facing, the activity and the body.
     void Setup(int32_t nGrubIndex, int32_t nTeam, int32_t nIndexInTeam, const char* pszName);
+    // Setup again from the match's name of the creature (reported: a second set-up is not meant
+    // to happen).
+    void Resetup();
     // One frame; answers 33.
     uint32_t Update(uint32_t uTime);
 

@@ -417,6 +417,13 @@ TEST_F(GrubEntityTest, AimingHoldsTheInterestUntilItEnds)
     grub.ChangeState(kGrubState_Walking);
     EXPECT_EQ(Interest(), 3);
 
+    MatchSpec::SetGrubName(0, 0, "Spud");
+    asserts.Clear();
+    grub.Resetup();
+    EXPECT_EQ(Checks(), std::vector<std::string>{"!\"NOT IMPLEMENTED\""});
+    EXPECT_STREQ(grub.GetLabel().CStr(), "Spud");
+    EXPECT_EQ(activities->GetActivityCount(), 1u) << "the creature keeps its activity";
+
     grub.SetHealthToOne();
     EXPECT_EQ(grub.GetHealth(), 1);
     grub.SetHealth(1023);
