@@ -83,3 +83,33 @@ float RandomGenerator::NextFloat()
 {
     return static_cast<float>((Next() & 0xFFFFFE) / 16777215.0);
 }
+
+namespace {
+
+void PutRandomWord(uint8_t* pOut, uint32_t uValue, uint32_t uBytes)
+{
+    for (uint32_t i = 0; i < uBytes; ++i) pOut[i] = static_cast<uint8_t>(uValue >> (8 * i));
+}
+
+uint32_t GetRandomWord(const uint8_t* pIn, uint32_t uBytes)
+{
+    uint32_t uValue = 0;
+    for (uint32_t i = 0; i < uBytes; ++i) uValue |= static_cast<uint32_t>(pIn[i]) << (8 * i);
+    return uValue;
+}
+
+}  // namespace
+
+void RandomGenerator::SaveBytes(uint8_t* pOut) const
+{
+    PutRandomWord(pOut, static_cast<uint16_t>(m_iIndex), 2);
+    PutRandomWord(pOut + 2, static_cast<uint16_t>(m_iStirCountdown), 2);
+    for (int i = 0; i < 4; ++i) PutRandomWord(pOut + 4 + 4 * i, m_w[i], 4);
+}
+
+void RandomGenerator::LoadBytes(const uint8_t* pIn)
+{
+    m_iIndex = static_cast<int16_t>(GetRandomWord(pIn, 2));
+    m_iStirCountdown = static_cast<int16_t>(GetRandomWord(pIn + 2, 2));
+    for (int i = 0; i < 4; ++i) m_w[i] = GetRandomWord(pIn + 4 + 4 * i, 4);
+}

@@ -25,6 +25,12 @@ public:
     int16_t GetStirCountdown() const { return m_iStirCountdown; }
     uint32_t GetWord(int i) const { return m_w[i & 3]; }
 
+    // The state as kStateBytes bytes, field by field, little-endian: the index, the stir
+    // countdown, then the four words. LoadBytes takes back what SaveBytes wrote.
+    static constexpr uint32_t kStateBytes = 20;
+    void SaveBytes(uint8_t* pOut) const;
+    void LoadBytes(const uint8_t* pIn);
+
 private:
     friend void Md5Transform(RandomGenerator& generator);
 

@@ -417,6 +417,25 @@ HRESULT XGraphBasedInstance::BringToFront(const char* pszLayers)
     return MoveInLayers(pszLayers, true, 0);
 }
 
+HRESULT XGraphBasedInstance::MoveToLayer(const char* pszLayer)
+{
+    SceneLayer* pLayer = FindSceneLayer(pszLayer);
+    if (!pLayer || !pLayer->GetRoot() || !m_pGraphRoot) return E_FAIL;
+    if (m_aLayers[0] != pLayer->GetIndex() || m_aLayers[1] != -1) {
+        for (uint32_t i = 0; i < kMaxLayers && m_aLayers[i] != -1; ++i) {
+            SceneLayer* pOld = LayerAt(m_aLayers[i]);
+            XInteriorNode* pRoot = pOld ? pOld->GetRoot() : nullptr;
+            const int32_t iChild = pRoot ? FindNodeChild(pRoot, m_pGraphRoot) : -1;
+            if (iChild >= 0) pRoot->RemoveChild(static_cast<uint32_t>(iChild));
+        }
+        m_aLayers[0] = -1;
+        pLayer->GetRoot()->AppendChild(m_pGraphRoot);
+        return AppendLayerIndex(pLayer->GetIndex());
+    }
+    BringToFront(pszLayer);  // E_FAIL when it stands in front already
+    return S_OK;
+}
+
 HRESULT XGraphBasedInstance::RecycleGraph()
 {
     HRESULT hr = RecycleBase();

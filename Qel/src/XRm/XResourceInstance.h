@@ -17,6 +17,7 @@
 
 class IXGatherSceneAction;
 class IXScene;
+class XContainer;
 class XGroup;
 class XProxy;
 class XInteriorNode;
@@ -168,6 +169,9 @@ public:
     // children (reported) or a layer that does not hold it.
     HRESULT SetDrawOrder(const char* pszLayers, uint32_t uOrder);
     HRESULT BringToFront(const char* pszLayers);
+    // Into the one named layer, out of every other, in front of that layer's children; E_FAIL
+    // (nothing moved) for a layer the script does not know.
+    HRESULT MoveToLayer(const char* pszLayer);
 
 protected:
     HRESULT ApplyPosition(const XVector3f& position) override;

@@ -1,6 +1,7 @@
 #include "XRm/XRmLibrary.h"
 
 #include "XRm/XBaseResourceDescriptor.h"
+#include "XRm/XBitmapDescriptor.h"
 #include "XRm/XBundleNode.h"
 #include "XRm/XBundleProcessInfo.h"
 #include "XRm/XBundleStringTables.h"
@@ -8,6 +9,8 @@
 #include "XRm/XCollectBundleNodesAction.h"
 #include "XRm/XGraphicalResourceManager.h"
 #include "XRm/XNullDescriptor.h"
+#include "XRm/XSpriteSetDescriptor.h"
+#include "XRm/XTextDescriptor.h"
 
 #include "XS/XInteriorNode.h"
 
@@ -42,11 +45,8 @@ struct XrmStandIn
 // The application asks for the data resource manager by class id at start-up and does without
 // when no class has the id; a record under the id that cannot create would be reported instead.
 XrmStandIn g_XDataResourceManager("XDataResourceManager", nullptr);
-XrmStandIn g_XBitmapDescriptor("XBitmapDescriptor", QelMakeGuid("{87CF794F-A2AA-4C44-A9DB-7C9091245CB3}"), &XBaseResourceDescriptor::c_class);
 XrmStandIn g_XCustomDescriptor("XCustomDescriptor", QelMakeGuid("{754BA91E-A04B-4AE7-8677-E53055DBE1D9}"), &XBaseResourceDescriptor::c_class);
 XrmStandIn g_XMeshDescriptor("XMeshDescriptor", QelMakeGuid("{A8E8B2DB-0AC3-4BF0-A476-96F47CF924D2}"), &XBaseResourceDescriptor::c_class);
-XrmStandIn g_XSpriteSetDescriptor("XSpriteSetDescriptor", QelMakeGuid("{28257394-F08F-43AA-AB26-D253D6707BCC}"), &XBaseResourceDescriptor::c_class);
-XrmStandIn g_XTextDescriptor("XTextDescriptor", QelMakeGuid("{A6953B5D-3893-48F6-94F1-B5FBEFA1C372}"), &XBaseResourceDescriptor::c_class);
 XrmStandIn g_XResourceDetails("XResourceDetails", QelMakeGuid("{E77556F2-A495-491A-8563-006CE2577244}"), &XContainer::c_class);
 XrmStandIn g_XIntResourceDetails("XIntResourceDetails", QelMakeGuid("{7D889B8D-2C14-445E-961F-5E0E5520416A}"), &g_XResourceDetails.record);
 XrmStandIn g_XUintResourceDetails("XUintResourceDetails", QelMakeGuid("{93E5117C-8ADA-4AFB-B17A-668D0BDD15E6}"), &g_XResourceDetails.record);
@@ -74,12 +74,12 @@ QelClass* const kXrmClasses[] = {
     &XBundleStringTables::c_class,
     &XGraphicalResourceManager::c_class,
     &XBaseResourceDescriptor::c_class,
-    &g_XBitmapDescriptor.record,
+    &XBitmapDescriptor::c_class,
     &g_XCustomDescriptor.record,
     &g_XMeshDescriptor.record,
     &XNullDescriptor::c_class,
-    &g_XSpriteSetDescriptor.record,
-    &g_XTextDescriptor.record,
+    &XSpriteSetDescriptor::c_class,
+    &XTextDescriptor::c_class,
     &g_XResourceDetails.record,
     &g_XIntResourceDetails.record,
     &g_XUintResourceDetails.record,
@@ -109,4 +109,7 @@ void RegisterXrmClasses()
     // Each record is pushed at the head of the pending list: the last pushed is met first.
     for (auto it = std::rbegin(kXrmClasses); it != std::rend(kXrmClasses); ++it) QelClassManager::RegisterClass(*it);
     XCollectBundleNodesAction::RegisterMethods();
+    XBitmapDescriptor::RegisterInstancePool();
+    XSpriteSetDescriptor::RegisterInstancePool();
+    XTextDescriptor::RegisterInstancePool();
 }

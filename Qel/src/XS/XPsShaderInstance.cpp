@@ -192,6 +192,11 @@ void XPsShaderInstance::AppendUniform(XUniformInstance* pUniform)
     XMFImpl::AppendContainer(this, XCTR_FIELD_OFFSET(XPsShaderInstance, m_Uniforms), pUniform);
 }
 
+void XPsShaderInstance::SetUniform(uint32_t n, XUniformInstance* pUniform)
+{
+    XMFImpl::SetContainer(this, XCTR_FIELD_OFFSET(XPsShaderInstance, m_Uniforms), pUniform, n);
+}
+
 XUniformInstance* XPsShaderInstance::FindUniform(XPsShaderInstance* pInstance, const char* pszName)
 {
     if (!PsOperandPresent(pInstance) || !PsNamePresent(pszName)) return nullptr;

@@ -86,6 +86,8 @@ public:
     // Null beyond the list, with a report.
     XUniformInstance* GetUniform(uint32_t n) const;
     void AppendUniform(XUniformInstance* pUniform);
+    // Replaces uniform n (which must exist) with pUniform.
+    void SetUniform(uint32_t n, XUniformInstance* pUniform);
     const XString& GetLibraryName() const { return m_LibraryName; }
     void SetLibraryName(const XString& name) { m_LibraryName = name; }
     float GetVersion() const { return m_Version; }

@@ -137,6 +137,21 @@ XVector2f* XPsMultiTexFontPage::EditGlyphSizes(uint32_t nCount)
     return static_cast<XVector2f*>(QelArray::Resize(&m_GlyphSizes, nCount, sizeof(XVector2f), 0));
 }
 
+uint16_t* XPsMultiTexFontPage::EditCharacterMap(uint32_t nCount)
+{
+    return static_cast<uint16_t*>(QelArray::Resize(&m_CharacterMap, nCount, sizeof(uint16_t), 0));
+}
+
+XVector2f* XPsMultiTexFontPage::EditBearings(uint32_t nCount)
+{
+    return static_cast<XVector2f*>(QelArray::Resize(&m_Bearings, nCount, sizeof(XVector2f), 0));
+}
+
+float* XPsMultiTexFontPage::EditAdvances(uint32_t nCount)
+{
+    return static_cast<float*>(QelArray::Resize(&m_Advances, nCount, sizeof(float), 0));
+}
+
 // ---- XPsMultiTexFont -----------------------------------------------------------------------------
 
 XPsMultiTexFont::XPsMultiTexFont(XContainerClass& cls)
@@ -179,6 +194,21 @@ XPsMultiTexFontPage* XPsMultiTexFont::GetPage(uint32_t n) const
 void XPsMultiTexFont::AppendPage(XPsMultiTexFontPage* pPage)
 {
     XMFImpl::AppendContainer(this, XCTR_FIELD_OFFSET(XPsMultiTexFont, m_FontPages), pPage);
+}
+
+void XPsMultiTexFont::SetPage(uint32_t n, XPsMultiTexFontPage* pPage)
+{
+    XMFImpl::SetContainer(this, XCTR_FIELD_OFFSET(XPsMultiTexFont, m_FontPages), pPage, n);
+}
+
+uint16_t* XPsMultiTexFont::EditCharacterMap(uint32_t nCount)
+{
+    return static_cast<uint16_t*>(QelArray::Resize(&m_CharacterMap, nCount, sizeof(uint16_t), 0));
+}
+
+uint16_t* XPsMultiTexFont::EditKerning(uint32_t nCount)
+{
+    return static_cast<uint16_t*>(QelArray::Resize(&m_Kerning, nCount, sizeof(uint16_t), 0));
 }
 
 void XPsMultiTexFont::SetPageAttribute(XAttribute* pAttribute)

@@ -1,5 +1,6 @@
 #include "xsogl/XOglDrawAction.h"
 
+#include "xsogl/XOglDrawHandlers.h"
 #include "xsogl/XSOglClassIds.h"
 #include "xsogl/Xgl.h"
 
@@ -22,6 +23,8 @@
 #include "XBase/QelmoImpl.h"
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 #include <cstdint>
 
 XACTION_IMPLEMENT_CLASS(XOglDrawAction, XDrawAction, &CLSID_XOglDrawAction);
@@ -64,6 +67,10 @@ XOglDrawAction::XOglDrawAction()
       m_pIndices(nullptr),
       m_eIndexType(GL_UNSIGNED_SHORT),
       m_nIndexCount(0),
+      m_uHighestIndex(0),
+      m_uTextureWidth(0),
+      m_uTextureHeight(0),
+      m_uReported(0),
       m_nVertexCount(0),
       m_nTextureParameterCount(0),
       m_uCurrentVertexProgram(0),
@@ -71,7 +78,9 @@ XOglDrawAction::XOglDrawAction()
       m_uFlags(0),
       m_bWireframe(false),
       m_bCullingDisabled(false),
-      m_bReportedShadowWithoutDepth(false)
+      m_bReportedShadowWithoutDepth(false),
+      m_bMaterialColouring(false),
+      m_bBatchColouring(false)
 {
     BindRenderStateManager(this);
 }
@@ -317,13 +326,21 @@ HRESULT XOglDrawAction::SkinShapeMethod(XActionBase* pAction, XContainer* pConta
 
 void RegisterOglDrawActionMethods()
 {
-    // The generic font method and the matrix entries are XDrawAction's, inherited.
-    static const XActionMethodBinding s_rows[] = {
+    // The matrix entries are XDrawAction's, inherited; the texture font is bound again after the
+    // simple shader it derives from (with the sprites).
+    static const XActionMethodBinding s_own[] = {
         {&CLSID_XShape, &XOglDrawAction::ShapeMethod, kActionBindIndex_Own, 0},
         {&CLSID_XGroup, &XOglDrawAction::GroupMethod, kActionBindIndex_Own, 0},
         {&CLSID_XSkinShape, &XOglDrawAction::SkinShapeMethod, kActionBindIndex_Own, 0},
-        {nullptr, nullptr, 0, 0},
     };
-    static XActionMethodList s_methods(&CLSID_XOglDrawAction, "XOglDrawAction_Methods", s_rows);
+    static const XActionMethodBinding s_end = {nullptr, nullptr, 0, 0};
+    static const std::vector<XActionMethodBinding> s_rows = [] {
+        std::vector<XActionMethodBinding> rows(std::begin(s_own), std::end(s_own));
+        for (auto part : {OglGeometryRows(), OglAttributeRows(), OglShaderRows(), OglTextureRows(), OglSpriteRows()})
+            rows.insert(rows.end(), part.begin(), part.end());
+        rows.push_back(s_end);
+        return rows;
+    }();
+    static XActionMethodList s_methods(&CLSID_XOglDrawAction, "XOglDrawAction_Methods", s_rows.data());
     ComponentRegistry::AddPending(&s_methods);
 }

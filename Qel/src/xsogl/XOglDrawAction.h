@@ -92,6 +92,13 @@ public:
     // The colour bytes (red, green, blue, alpha) of that index.
     static std::array<uint8_t, 4> GetReplacementColour(uint32_t uIndex);
 
+    // Debug colourings: every distinct shader (material) or every geometry under distinct group
+    // cores (batch) draws in its own flat colour while on.
+    void SetMaterialColouring(bool bOn);
+    void SetBatchColouring(bool bOn);
+    bool IsMaterialColouring() const { return m_bMaterialColouring; }
+    bool IsBatchColouring() const { return m_bBatchColouring; }
+
     XPsShaderInstance* GetCurrentPsInstance() const { return m_pCurrentPsInstance; }
     void SetCurrentPsInstance(XPsShaderInstance* pInstance) { m_pCurrentPsInstance = pInstance; }
 
@@ -105,6 +112,10 @@ public:
         m_pIndices = pIndices;
         m_nIndexCount = nCount;
     }
+    // The highest index of the current index array, checked against the vertex arrays before
+    // every indexed draw.
+    void SetHighestIndex(uint32_t uIndex) { m_uHighestIndex = uIndex; }
+    uint32_t GetHighestIndex() const { return m_uHighestIndex; }
     GLenum GetIndexType() const { return m_eIndexType; }
     const void* GetIndices() const { return m_pIndices; }
     uint32_t GetIndexCount() const { return m_nIndexCount; }
@@ -119,6 +130,14 @@ public:
     std::vector<XVector3f>& SkinnedTangents() { return m_SkinnedTangents; }
     XPsShape* GetCurrentPsShape() const { return m_pCurrentPsShape; }
     void SetCurrentPsShape(XPsShape* pShape) { m_pCurrentPsShape = pShape; }
+    // The size of the image bound last.
+    void SetTextureSize(uint32_t uWidth, uint32_t uHeight)
+    {
+        m_uTextureWidth = uWidth;
+        m_uTextureHeight = uHeight;
+    }
+    uint32_t GetTextureWidth() const { return m_uTextureWidth; }
+    uint32_t GetTextureHeight() const { return m_uTextureHeight; }
     uint32_t GetTextureParameterCount() const { return m_nTextureParameterCount; }
     void SetTextureParameterCount(uint32_t nCount) { m_nTextureParameterCount = nCount; }
     // The programs bound last (program ids of port/cg; 0: none).
@@ -138,6 +157,25 @@ public:
     void* AllocStreamBuffer(uint32_t uBytes);
     void ResetStreamBuffer() { m_uStreamFillOffset = 0; }
     uint32_t GetStreamBufferSize() const { return m_uStreamBufferSize; }
+
+    // Faults in drawn data are reported once per action and kind: true the first time.
+    enum : uint32_t
+    {
+        kReportIndexRange = 0x01,
+        kReportSkinData = 0x02,
+        kReportLevelData = 0x04,
+        kReportEnumeration = 0x08,
+        kReportMissingStage = 0x10,
+        kReportSpriteArrays = 0x20,
+        kReportFontPage = 0x40,
+        kReportImageFormat = 0x80,
+    };
+    bool FirstReport(uint32_t uKind)
+    {
+        const bool bFirst = (m_uReported & uKind) == 0;
+        m_uReported |= uKind;
+        return bFirst;
+    }
 
     void AddPrimitives(uint32_t uCount) { m_uPrimitiveCount += uCount; }
     void AddTriangles(uint32_t uCount) { m_uTriangleCount += uCount; }
@@ -188,6 +226,10 @@ private:
     const void* m_pIndices;
     GLenum m_eIndexType;
     uint32_t m_nIndexCount;
+    uint32_t m_uHighestIndex;
+    uint32_t m_uTextureWidth;
+    uint32_t m_uTextureHeight;
+    uint32_t m_uReported;
     uint32_t m_nVertexCount;
     uint32_t m_nTextureParameterCount;
     uint32_t m_uCurrentVertexProgram;
@@ -200,6 +242,8 @@ private:
     bool m_bWireframe;
     bool m_bCullingDisabled;
     bool m_bReportedShadowWithoutDepth;
+    bool m_bMaterialColouring;
+    bool m_bBatchColouring;
 };
 
 // Hands "XOglDrawAction_Methods" to the component registry; once, before the engine starts.

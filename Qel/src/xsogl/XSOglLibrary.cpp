@@ -1,7 +1,9 @@
 #include "xsogl/XSOglLibrary.h"
 
 #include "xsogl/XOglApiResourceManager.h"
+#include "xsogl/XOglCompileAction.h"
 #include "xsogl/XOglContext.h"
+#include "xsogl/XOglDrawHandlers.h"
 #include "xsogl/XOglDrawAction.h"
 #include "xsogl/XOglRenderSurface.h"
 #include "xsogl/XOglScreen.h"
@@ -22,19 +24,13 @@ XUnitContext g_oglUnitContext;
 
 XUnit g_oglUnit = {kXSOglUnitName, nullptr, nullptr, &UNITID_XSOgl, 0, &g_oglUnitContext, 0, 1};
 
-// The record of a class that comes with the drawing: named and identified, without a factory,
-// its own base.
-const XBase::TypeDescription c_OglCompileActionInfo =
-    XBase::MakeClassDescription("XOglCompileAction", 0, &CLSID_XOglCompileAction);
-QelClass c_OglCompileActionRecord(c_OglCompileActionInfo, &c_OglCompileActionRecord, nullptr, 0, nullptr);
-
 QelClass* const kOglClasses[] = {
     &XOglWindow::c_class,
     &XOglScreen::c_class,
     &XOglRenderSurface::c_class,
     &XOglDrawAction::c_class,
     &XOglContext::c_class,
-    &c_OglCompileActionRecord,
+    &XOglCompileAction::c_class,
     &XOglApiResourceManager::c_class,
 };
 
@@ -59,6 +55,7 @@ void ClearPsProgramOwner(XContainer& owner, uint32_t uHandle)
 void RegisterXSOglUnit()
 {
     XAutoInit::RegisterUnit(&g_oglUnit);
+    RegisterSkinInvSqrtModule();
 }
 
 XUnit* GetXSOglUnit()
@@ -69,12 +66,14 @@ XUnit* GetXSOglUnit()
 void RegisterOglClasses()
 {
     RegisterOglDrawActionMethods();
+    RegisterOglCompileActionMethods();
     for (QelClass* pClass : kOglClasses) QelClassManager::RegisterClass(pClass);
     RegisterOglOwnerSteps();
 }
 
 void RegisterOglOwnerSteps()
 {
+    XOglApiResourceManager::SetClearOwnerStep(kApiResource_Texture, &ClearTextureStageOwner);
     XOglApiResourceManager::SetClearOwnerStep(kApiResource_SlProgram, &ClearSlProgramOwner);
     XOglApiResourceManager::SetClearOwnerStep(kApiResource_PsProgram, &ClearPsProgramOwner);
 }

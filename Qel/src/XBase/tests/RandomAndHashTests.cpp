@@ -66,6 +66,20 @@ TEST(RandomGenerator, CopiesAndEqualSeedsContinueTheSameStream)
     EXPECT_EQ(Draws(fork, 200), expected);
 }
 
+// Snapshots carry the state as bytes: little-endian fields, and a loaded state draws on as the
+// saved one.
+TEST(RandomGenerator, ByteFormIsLittleEndianAndContinuesTheStream)
+{
+    RandomGenerator generator;
+    generator.Seed(12345);
+    uint8_t bytes[RandomGenerator::kStateBytes];
+    generator.SaveBytes(bytes);
+    EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 8), (std::vector<uint8_t>{3, 0, 64, 0, 0x27, 0x98, 0x1D, 0xF1}));
+    RandomGenerator loaded;
+    loaded.LoadBytes(bytes);
+    EXPECT_EQ(Draws(loaded, 70), Draws(generator, 70));
+}
+
 TEST(TigerHash, DigestsAreBitExact)
 {
     struct Case

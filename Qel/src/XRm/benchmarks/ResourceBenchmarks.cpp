@@ -1,3 +1,5 @@
+#include "ResourceBenchmarkEngine.h"
+
 #include "XRm/XBundleWriter.h"
 #include "XRm/XGraphicalResourceManager.h"
 #include "XRm/XNullDescriptor.h"
@@ -119,28 +121,6 @@ void BM_PooledCreateRelease(benchmark::State& state)
     BenchPool::InitialiseInstancePool(0);
 }
 BENCHMARK(BM_PooledCreateRelease);
-
-// Loading reads objects by class id: the engine starts once, its reports silenced.
-void StartResourceBenchmarkEngine()
-{
-    static const bool s_bStarted = [] {
-        QelSetAssertSink([](const QelAssertReport&) {});
-        RegisterXBaseUnit();
-        XMathUnit();
-        RegisterXCtrUnit();
-        RegisterXSUnit();
-        RegisterXrmUnit();
-        RegisterXXmlUnit();
-        RegisterXBaseClasses();
-        RegisterXCtrClasses();
-        RegisterSceneGraphClasses();
-        XXmlRegisterClasses();
-        RegisterXrmClasses();
-        QelEngineStart();
-        return true;
-    }();
-    (void)s_bStarted;
-}
 
 // A bundle of 1000 null descriptors loaded from memory, filed and unloaded again.
 void BM_LoadBundleFromMemory(benchmark::State& state)

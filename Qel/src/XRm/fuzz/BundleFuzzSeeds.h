@@ -1,13 +1,17 @@
 #pragma once
 // The bundle fuzz target's seeds, written by the bundle writer: an empty bundle, three null
-// descriptors, a bundle with items that are no descriptors, a single resource file and bundle
-// strings; and apart from them (too large for the replay test's every cut) a bundle whose item
+// descriptors, a bundle with items that are no descriptors, a single resource file, bundle
+// strings, and a text (with an unsorted map of glyphs outside any font), a bitmap without frames
+// and a sprite set, all without their graphs; and apart from them (too large for the replay test's every cut) a bundle whose item
 // is a chain of 300 groups. Needs the engine started (groups and the string tables are made
 // by class id).
 
 #include "XRm/XBundleStringTables.h"
 #include "XRm/XBundleWriter.h"
+#include "XRm/XBitmapDescriptor.h"
 #include "XRm/XNullDescriptor.h"
+#include "XRm/XSpriteSetDescriptor.h"
+#include "XRm/XTextDescriptor.h"
 
 #include "XS/XGraphSet.h"
 #include "XS/XGroup.h"
@@ -68,6 +72,16 @@ inline std::vector<std::pair<std::string, std::string>> MakeBundleFuzzSeeds()
         pTables->SetStrings(XBundleStringTables::kCustomData, {"42", "abc"});
         add("strings", [&](IXStream* p) { return XBundleWriter::WriteBundleStrings(p, pTables); });
     }
+    QelPtr<XTextDescriptor> pText = new XTextDescriptor;
+    pText->SetResourceId("Font");
+    pText->SetUnicodeMap({{u'z', 0x7F05, 1}, {u'A', 2, 2}, {u'?', 0xF001, 3}});
+    QelPtr<XBitmapDescriptor> pBitmap = new XBitmapDescriptor;
+    pBitmap->SetResourceId("Crate");
+    pBitmap->SetImageSize(256, 128);
+    QelPtr<XSpriteSetDescriptor> pSprites = new XSpriteSetDescriptor;
+    pSprites->SetResourceId("white");
+    pSprites->SetFrameGrid(1, 1, 1, 1, 1);
+    add("kinds", [&](IXStream* p) { return XBundleWriter::WriteBundle(p, {pText, pBitmap, pSprites}); });
     return seeds;
 }
 

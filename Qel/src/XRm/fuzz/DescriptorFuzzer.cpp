@@ -3,9 +3,21 @@
 // manager's sections, file into a resource trie under its name, answer the token search and
 // write back.
 // Seeds: written by LLVMFuzzerInitialize into an empty corpus folder (a null descriptor in a
-// high section, a base descriptor with an empty name, one with punctuation in its name).
+// high section, a base descriptor with an empty name, one with punctuation in its name, a text
+// descriptor with an unsorted map of glyphs outside any font, a bitmap without frames and a
+// sprite set). A text, bitmap or sprite-set descriptor that reads is loaded, and one instance of
+// it is made in a one-layer script and released again.
 
+#include "XRm/SceneScript.h"
+#include "XRm/XBitmapDescriptor.h"
+#include "XRm/XBitmapInstance.h"
+#include "XRm/XGraphicalResourceManager.h"
 #include "XRm/XNullDescriptor.h"
+#include "XRm/XResourceInstancePool.h"
+#include "XRm/XSpriteSetDescriptor.h"
+#include "XRm/XSpriteSetInstance.h"
+#include "XRm/XTextDescriptor.h"
+#include "XRm/XTextInstance.h"
 #include "XRm/XRmLibrary.h"
 #include "XRm/XResourceTrie.h"
 
@@ -79,6 +91,66 @@ void WriteDescriptorSeeds(const std::filesystem::path& folder)
     pBase->SetResourceId("Crate.Lid (Red)");
     pBase->SetSectionId(3);
     std::ofstream(folder / "punctuation", std::ios::binary) << DescriptorArchiveBytes(pBase);
+
+    QelPtr<XTextDescriptor> pText = new XTextDescriptor;
+    pText->SetResourceId("Font");
+    pText->SetFlags(0x0613);
+    pText->SetUnicodeMap({{u'z', 0x7F05, 1}, {u'A', 0x0002, 2}, {u'?', 0xF001, 3}, {u'A', 0xFFFF, 4}});
+    std::ofstream(folder / "text-hostile-map", std::ios::binary) << DescriptorArchiveBytes(pText);
+
+    QelPtr<XBitmapDescriptor> pBitmap = new XBitmapDescriptor;
+    pBitmap->SetResourceId("Crate");
+    pBitmap->SetImageSize(256, 128);
+    pBitmap->SetFrameGrid(0, 0, 0, 0, 0);
+    pBitmap->SetFlags(0x0033);
+    std::ofstream(folder / "bitmap-no-frames", std::ios::binary) << DescriptorArchiveBytes(pBitmap);
+
+    QelPtr<XSpriteSetDescriptor> pSprites = new XSpriteSetDescriptor;
+    pSprites->SetResourceId("white");
+    pSprites->SetFrameGrid(1, 1, 1, 1, 1);
+    pSprites->SetFlags(0x0093);
+    std::ofstream(folder / "sprite-set", std::ios::binary) << DescriptorArchiveBytes(pSprites);
+}
+
+// A manager whose script has one layer, and pools for the three kinds that make instances here.
+struct DescriptorFuzzWorld
+{
+    DescriptorFuzzWorld()
+    {
+        SceneScript::SetDiagnosticSink([](const char*) {});
+        pManager = new XGraphicalResourceManager;
+        SceneScript* pScript = new SceneScript(1280, 720);
+        pScript->AddRef();
+        pScript->Parse("Define Pass 'Main' Using Canvas None {'Layer'}");
+        pManager->SetSceneScript(pScript);
+        pScript->Release();
+        XResourceInstancePool<XTextInstance>::InitialiseInstancePool(1);
+        XResourceInstancePool<XBitmapInstance>::InitialiseInstancePool(1);
+        XResourceInstancePool<XSpriteSetInstance>::InitialiseInstancePool(1);
+    }
+
+    QelPtr<XGraphicalResourceManager> pManager;
+};
+
+// Loads a descriptor of a kind with instances and makes and releases one of them; the pool must
+// end as it started.
+void MakeOneInstanceForFuzzing(XBaseResourceDescriptor* pDescriptor)
+{
+    static DescriptorFuzzWorld* s_pWorld = new DescriptorFuzzWorld;  // lives as long as the fuzzer
+    (void)s_pWorld;
+    const uint32_t uKind = pDescriptor->GetType();
+    if (uKind != kRDT_Text && uKind != kRDT_Bitmap && uKind != kRDT_SpriteSet) return;
+    if (!pDescriptor->IsLoaded()) pDescriptor->Load();
+    {
+        QelPtr<IXResourceInstance> pInstance;
+        pDescriptor->CreateInstance(pInstance, "Main:Layer", false);
+    }
+    if (pDescriptor->GetNumInstances() != 0) std::abort();
+    if (auto* pText = QelDynamicCast<XTextDescriptor>(pDescriptor)) {
+        pText->GetTextWidth(u"Az?\u00E9", nullptr);
+        pText->GetFittingCharCountUtf8("Az?", 2.0f, 1.0f);
+    }
+    pDescriptor->Unload();
 }
 
 }  // namespace
@@ -120,5 +192,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
         trie.Remove(pDescriptor->GetName());
     }
     DescriptorArchiveBytes(pRoot);
+    MakeOneInstanceForFuzzing(pDescriptor);
     return 0;
 }

@@ -44,7 +44,7 @@ class BundleFuzzReplay : public PooledKinds
 TEST_F(BundleFuzzReplay, SeedsAndTheirCutCopiesReadCleanly)
 {
     const auto seeds = MakeBundleFuzzSeeds();
-    ASSERT_EQ(seeds.size(), 5u);
+    ASSERT_EQ(seeds.size(), 6u);
     QelAssertCapture capture;
     ::testing::internal::CaptureStdout();
     for (const auto& [name, seed] : seeds) {

@@ -11,6 +11,9 @@ const GlFunctions& DriverGlFunctions()
         &::glEnableClientState, &::glDisableClientState, &::glColor4f, &::glMatrixMode,
         &::glLoadIdentity, &::glLoadMatrixf, &::glPolygonMode, &::glBindTexture, &::glTexParameteri, &::glClientActiveTexture,
         &::glDrawArrays,  &::glDrawElements, &port::wglGetProcAddress,
+#define PORT_GL_DRIVER(ret, name, params, args) &::name,
+        PORT_GL_DRAW_CALLS(PORT_GL_DRIVER) PORT_GL_ANSWERING_CALLS(PORT_GL_DRIVER)
+#undef PORT_GL_DRIVER
     };
     return s_driver;
 }

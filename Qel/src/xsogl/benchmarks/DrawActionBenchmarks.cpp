@@ -42,6 +42,9 @@ const port::gl::GlFunctions kSilentTable = {
     +[](GLenum, GLint, GLsizei) {},
     +[](GLenum, GLsizei, GLenum, const void*) {},
     +[](const char*) -> port::PROC { return nullptr; },
+#define SILENT_CALL(ret, name, params, args) [](auto...) -> ret { return ret(); },
+    PORT_GL_DRAW_CALLS(SILENT_CALL) PORT_GL_ANSWERING_CALLS(SILENT_CALL)
+#undef SILENT_CALL
 };
 
 template <class T>

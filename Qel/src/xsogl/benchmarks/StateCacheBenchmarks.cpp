@@ -70,6 +70,9 @@ const port::gl::GlFunctions kCountingTable = {
     &CountingEnum,      &CountingEnum,        &CountingColor4f,    &CountingEnum,
     &CountingLoadIdentity, &CountingLoadMatrixf, &CountingTwoEnums, &CountingBindTexture,
     &CountingTexParameteri, &CountingEnum, &CountingDrawArrays, &CountingDrawElements, &CountingGetProcAddress,
+#define SILENT_CALL(ret, name, params, args) [](auto...) -> ret { return ret(); },
+    PORT_GL_DRAW_CALLS(SILENT_CALL) PORT_GL_ANSWERING_CALLS(SILENT_CALL)
+#undef SILENT_CALL
 };
 
 // Flushes; with bSwitch, unit 1 wants 2-D and nothing in turn before each flush.

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <type_traits>
 
 namespace OglTest {
 
@@ -177,11 +178,97 @@ port::PROC RecordingGetProcAddress(const char* pszName)
     return &RecordingEntryPoint;
 }
 
+// One argument of a recorded call: integers and enumerations in hexadecimal, floats as they print,
+// pointers left out.
+template <class T>
+void AppendArg(std::string& call, T value)
+{
+    char text[40] = "";
+    if constexpr (std::is_pointer_v<T>)
+        return;
+    else if constexpr (std::is_floating_point_v<T>)
+        std::snprintf(text, sizeof text, " %g", static_cast<double>(value));
+    else
+        std::snprintf(text, sizeof text, " 0x%llx", static_cast<unsigned long long>(static_cast<std::make_unsigned_t<T>>(value)));
+    call += text;
+}
+
+template <class... T>
+void RecordArgs(const char* pszName, T... args)
+{
+    RecordingGl* pGl = RecordingGl::Current();
+    if (!pGl) return;
+    std::string call = pszName;
+    (AppendArg(call, args), ...);
+    pGl->Record(std::move(call));
+}
+
+// Records a call under its name: Recorder{"glEnd"}().
+struct Recorder
+{
+    const char* pszName;
+    template <class... T>
+    void operator()(T... args) const
+    {
+        RecordArgs(pszName, args...);
+    }
+};
+
+#define RECORDING_CALL(ret, name, params, args) \
+    ret Recording_##name params                 \
+    {                                           \
+        Recorder{#name} args;                   \
+        return ret();                           \
+    }
+PORT_GL_DRAW_CALLS(RECORDING_CALL)
+#undef RECORDING_CALL
+
+void Recording_glGenTextures(GLsizei n, GLuint* pNames)
+{
+    RecordArgs("glGenTextures", n);
+    for (GLsizei i = 0; i < n; ++i) pNames[i] = RecordingGl::Current()->uNextName++;
+}
+
+GLuint Recording_glGenLists(GLsizei n)
+{
+    RecordArgs("glGenLists", n);
+    const GLuint uFirst = RecordingGl::Current()->uNextName;
+    RecordingGl::Current()->uNextName += static_cast<GLuint>(n);
+    return uFirst;
+}
+
+void Recording_glGetFloatv(GLenum eName, GLfloat* pValues)
+{
+    RecordArgs("glGetFloatv", eName);
+    const auto& matrix = RecordingGl::Current()->modelview;
+    if (eName == GL_MODELVIEW_MATRIX) std::copy(matrix.begin(), matrix.end(), pValues);
+}
+
+void Recording_glBlendEquation(GLenum eMode)
+{
+    RecordArgs("glBlendEquation", eMode);
+}
+
+void Recording_glCompressedTexImage2D(GLenum eTarget, GLint nLevel, GLenum eInternal, GLsizei nWidth, GLsizei nHeight,
+                                      GLint nBorder, GLsizei nBytes, const void*)
+{
+    RecordArgs("glCompressedTexImage2D", eTarget, nLevel, eInternal, nWidth, nHeight, nBorder, nBytes);
+}
+
+void Recording_glTexImage3D(GLenum eTarget, GLint nLevel, GLenum nInternal, GLsizei nWidth, GLsizei nHeight,
+                            GLsizei nDepth, GLint nBorder, GLenum eFormat, GLenum eType, const void*)
+{
+    RecordArgs("glTexImage3D", eTarget, nLevel, nInternal, nWidth, nHeight, nDepth, nBorder, eFormat, eType);
+}
+
 const port::gl::GlFunctions kRecordingTable = {
     &RecordingGetString,   &RecordingGetIntegerv,        &RecordingEnable,     &RecordingDisable,
     &RecordingEnableClientState, &RecordingDisableClientState, &RecordingColor4f, &RecordingMatrixMode,
     &RecordingLoadIdentity, &RecordingLoadMatrixf, &RecordingPolygonMode, &RecordingBindTexture,
     &RecordingTexParameteri, &RecordingClientActiveTextureDirect, &RecordingDrawArrays,        &RecordingDrawElements, &RecordingGetProcAddress,
+#define RECORDING_ENTRY(ret, name, params, args) &Recording_##name,
+    PORT_GL_DRAW_CALLS(RECORDING_ENTRY) PORT_GL_ANSWERING_CALLS(RECORDING_ENTRY)
+#undef RECORDING_ENTRY
 };
 
 }  // namespace
@@ -251,6 +338,9 @@ RecordingGl::RecordingGl() : m_pPreviousTable(port::gl::SetGlFunctions(&kRecordi
     s_pCurrent = this;
     port::gl::g_ext.glActiveTextureARB = &RecordingActiveTexture;
     port::gl::g_ext.glClientActiveTextureARB = &RecordingClientActiveTexture;
+    port::gl::g_ext.glBlendEquationEXT = &Recording_glBlendEquation;
+    port::gl::g_ext.glCompressedTexImage2DARB = &Recording_glCompressedTexImage2D;
+    port::gl::g_ext.glTexImage3DEXT = &Recording_glTexImage3D;
 }
 
 RecordingGl::~RecordingGl()

@@ -12,6 +12,7 @@
 #include "XBase/QelPtr.h"
 #include "XBase/QelmoImpl.h"
 
+#include <array>
 #include <cstddef>
 #include <map>
 #include <string>
@@ -85,6 +86,10 @@ public:
     // What glGetString(GL_VENDOR) answers; null as without a context.
     const char* pszVendor = nullptr;
     std::vector<std::string> unresolvable;
+    // Texture and display-list names handed out, counting up from here.
+    GLuint uNextName = 1;
+    // What glGetFloatv(GL_MODELVIEW_MATRIX) answers.
+    std::array<GLfloat, 16> modelview = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
     static RecordingGl* Current() { return s_pCurrent; }
     void Record(std::string call) { m_calls.push_back(std::move(call)); }

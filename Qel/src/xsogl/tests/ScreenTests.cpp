@@ -185,7 +185,7 @@ TEST(RenderSurfaceTest, InitialiseKeepsOnlyWhatIsAScreen)
     EXPECT_EQ(pSurface->Reserved7(), E_NOTIMPL);
 }
 
-TEST(OglRegistrationTest, ClassesAreListedAndTheSixBuiltHereAreMadeByClassId)
+TEST(OglRegistrationTest, ClassesAreListedAndMadeByClassId)
 {
     size_t nCount = 0;
     QelClass* const* ppClasses = GetOglClasses(&nCount);
@@ -200,7 +200,7 @@ TEST(OglRegistrationTest, ClassesAreListedAndTheSixBuiltHereAreMadeByClassId)
         {"XOglRenderSurface", QelMakeGuid("{1B5F1DB9-7BB0-4826-8E1F-48F89126C3CC}"), true},
         {"XOglDrawAction", QelMakeGuid("{685BF5C0-9CEE-4912-B91C-753C3D9E40CC}"), true},
         {"XOglContext", QelMakeGuid("{CF28071A-0421-4AA9-B292-6C0CB888D600}"), true},
-        {"XOglCompileAction", QelMakeGuid("{42E5EBB1-E492-4F07-B3B3-F530BC089711}"), false},
+        {"XOglCompileAction", QelMakeGuid("{42E5EBB1-E492-4F07-B3B3-F530BC089711}"), true},
         {"XOglApiResourceManager", QelMakeGuid("{A8D2C872-3DA9-4BCB-ACA2-8106FEDDF298}"), true},
     };
     ASSERT_EQ(nCount, std::size(expected));

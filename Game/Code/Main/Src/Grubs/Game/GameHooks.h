@@ -40,7 +40,6 @@ struct GameHooks
     void (*pfnReplayAfterInput)() = nullptr;       // replay recording's end of frame
     void (*pfnNetGameSendInput)() = nullptr;       // network game's input channel
     void (*pfnFrontEndScreens)() = nullptr;        // front-end screen manager
-    void (*pfnGuiPump)() = nullptr;                // GUI core
 
     // In-game helper: the pause it holds, and its per-frame hook.
     bool (*pfnIsHelperPaused)() = nullptr;

@@ -3,6 +3,7 @@
 #include "Grubs/Game/GameHooks.h"
 #include "Grubs/Flow/InGameTime.h"
 #include "Grubs/Flow/Property.h"
+#include "Grubs/Gui/GuiCoreImpl.h"
 #include "Grubs/Physics/PhysicsDefs.h"
 
 #include "QelScript/Runtime.h"
@@ -73,7 +74,7 @@ uint32_t TaskMan::LogicalUpdate(uint32_t)
     GameHook::Call(hooks.pfnReplayAfterInput);
     GameHook::Call(hooks.pfnNetGameSendInput);
     GameHook::Call(hooks.pfnFrontEndScreens);
-    GameHook::Call(hooks.pfnGuiPump);
+    Gui::CoreImpl::Pump();
     GameHook::Call(hooks.pfnHelperHook);
 
     if (!GameHook::Ask(hooks.pfnIsHelperPaused)) {

@@ -1,5 +1,6 @@
 #include "Grubs/Gui/GuiCoreImpl.h"
 
+#include "Grubs/Gui/GuiChatImpl.h"
 #include "Grubs/Gui/GuiCoreState.h"
 #include "Grubs/Gui/GuiEvents.h"
 #include "Grubs/Gui/GuiListItemImpl.h"
@@ -136,15 +137,20 @@ bool CoreImpl::CheckChannel(int32_t Channel)
     return false;
 }
 
-void CoreImpl::Init(const CoreSettings& Settings, BaseItemImpl* Root)
+void CoreImpl::Init(const CoreSettings& Settings, BaseItemImpl* Root, BaseItemImpl* Main, BaseItemImpl* Test)
 {
     CoreState& core = GetCoreState();
     core.Settings = Settings;
     core.bInitialised = true;
+    core.bPump = false;
     core.Root.Assign(Root);
+    core.Main.Assign(Main);
+    core.Test.Assign(Test);
     for (CoreUser& User : core.Users) User = CoreUser();
     for (bool& bAnalog : core.Analog) bAnalog = false;
     core.InputTime = 0;
+    core.bPointerMode = false;
+    for (bool& bMode : core.UserPointerMode) bMode = false;
 }
 
 void CoreImpl::Done()
@@ -155,6 +161,7 @@ void CoreImpl::Done()
         Enable(u, false);
         if (BaseItemImpl* Cursor = core.Users[u].m_CursorItem.Get()) Cursor->Unload();
     }
+    ChatImpl::Done();
     for (CoreUser& User : core.Users) {
         User.m_Hover.Release();
         User.m_Focus.Release();
@@ -162,7 +169,10 @@ void CoreImpl::Done()
         User.m_CursorItem.Release();
         User.m_CursorKind = -1;
     }
+    core.Test.Release();
+    core.Main.Release();
     core.Root.Release();
+    FlushLists();
 }
 
 bool CoreImpl::IsInitialised()
@@ -178,6 +188,16 @@ const CoreSettings& CoreImpl::GetSettings()
 BaseItemImpl* CoreImpl::GetRoot()
 {
     return GetCoreState().Root.Get();
+}
+
+BaseItemImpl* CoreImpl::GetMain()
+{
+    return GetCoreState().Main.Get();
+}
+
+BaseItemImpl* CoreImpl::GetTest()
+{
+    return GetCoreState().Test.Get();
 }
 
 void CoreImpl::SetInputTime(uint32_t Milliseconds)

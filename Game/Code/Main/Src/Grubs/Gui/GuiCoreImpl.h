@@ -76,15 +76,44 @@ public:
     static constexpr int32_t kMaxPathDepth = 64;
     static constexpr const char* kCursorLayerName = "PostProcess:Gui2";
 
-    // Copies the settings, keeps a reference to the root, and starts every user disabled and
-    // locked (counts 1), cursor shown, no repeat, no items; no channel is analog; input time 0.
-    static void Init(const CoreSettings& Settings, BaseItemImpl* Root);
-    // Disables every user (4 to 0) and unloads its cursor item, then lets go of the users'
-    // items and the root.
+    // Copies the settings, keeps a reference to the root (and to the library's main and test
+    // roots below it, when given), and starts every user disabled and locked (counts 1), cursor
+    // shown, no repeat, no items; no channel is analog; input time 0; pointer mode off.
+    static void Init(const CoreSettings& Settings, BaseItemImpl* Root, BaseItemImpl* Main = nullptr,
+                     BaseItemImpl* Test = nullptr);
+    // Disables every user (4 to 0) and unloads its cursor item, releases the chat maps, lets go
+    // of the users' items and of the test, main and root items, then flushes the kill and pump
+    // lists from their last entries: each item is unloaded and released without kind 1 or 2.
     static void Done();
     static bool IsInitialised();
     static const CoreSettings& GetSettings();
     static BaseItemImpl* GetRoot();
+    static BaseItemImpl* GetMain();
+    static BaseItemImpl* GetTest();
+
+    // One GUI frame for all users, once per logical frame: the pump list (kind 0), the kill
+    // list's two steps (kind 1, detach; kind 2, release), the layout, the input steps of all
+    // users (the logical input time advances by kLogicalFrame first), the layout again and the
+    // flip. Nothing before the core starts or after it stops. A pump started inside a pump is
+    // reported ("!g_Pump && \"The gui is not re-entrant\"") and does nothing: the outer one walks
+    // the lists by index.
+    static void Pump();
+    // The input steps of one frame for one user, without the lists, the layout or the input
+    // time. A bad user is reported and nothing runs.
+    static void PumpUser(int32_t UserIndex);
+    // Lays the tree out and registers its hit regions when something invalidated the layout.
+    static void Relayout();
+
+    // Pointer mode (true: the pointer moved last; false: navigation by buttons), for the GUI
+    // and for each of the five users at once. The front end's FeSetPointerMode and
+    // FeIsPointerMode call these.
+    static void SetPointerMode(bool bPointerMode);
+    static bool IsPointerMode();
+    // False for a bad user.
+    static bool IsPointerMode(int32_t UserIndex);
+
+    // One logical frame of the input time.
+    static constexpr uint32_t kLogicalFrame = 33;
 
     // The logical input time in milliseconds, which the auto-repeat reads.
     static void SetInputTime(uint32_t Milliseconds);
@@ -192,6 +221,10 @@ private:
     static bool CanTakeFocus(int32_t UserIndex, BaseItemImpl* Item);
     static void SelectPathTo(int32_t UserIndex, BaseItemImpl* Item);
     static void ChangeCursor(int32_t UserIndex, int32_t Kind);
+    // The pump's list steps.
+    static void PumpListStep();
+    static void AskKillStep(int32_t Count);
+    static void FlushLists();
 };
 
 }  // namespace Gui

@@ -50,7 +50,16 @@ struct CoreState
 {
     CoreSettings Settings;
     bool bInitialised = false;
+    // True while a pump runs: a pump started from a handler inside it does nothing.
+    bool bPump = false;
     Ref<BaseItemImpl> Root;
+    // The library's two roots below the root ("GuiMain", "GuiTest"); none when a test starts the
+    // core on a root of its own.
+    Ref<BaseItemImpl> Main;
+    Ref<BaseItemImpl> Test;
+    // Pointer mode (the pointer moved last) or navigation by buttons: the GUI's and each user's.
+    bool bPointerMode = false;
+    bool UserPointerMode[kMaxUsers] = {};
     CoreUser Users[kMaxUsers];
     // Shared by all users.
     bool Analog[kCoreInput_Limit] = {};

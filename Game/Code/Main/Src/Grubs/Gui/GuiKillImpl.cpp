@@ -1,6 +1,10 @@
 #include "Grubs/Gui/GuiKillImpl.h"
 
+#include "Grubs/Gui/GuiBaseItemImpl.h"
+#include "Grubs/Gui/GuiEvents.h"
 #include "Grubs/Gui/GuiItemList.h"
+#include "Grubs/Gui/GuiPumpImpl.h"
+#include "Grubs/Gui/GuiScreenImpl.h"
 
 #include "XBase/QelAssert.h"
 
@@ -59,6 +63,29 @@ void KillImpl::RemoveFirst(int32_t Count)
     if (!((0 <= Count) && (Count <= g_Count))) {
         QelAssertFailed(__FILE__, __LINE__, "(0 <= Count) && (Count <= g_Count)");
         return;
+    }
+    GuiKillList().RemoveFirst(Count);
+}
+
+void KillImpl::Process(int32_t Count)
+{
+    if (!((0 <= Count) && (Count <= GetCount()))) {
+        QelAssertFailed(__FILE__, __LINE__, "(0 <= Count) && (Count <= g_Count)");
+        return;
+    }
+    if (Count != 0) ScreenImpl::InvalidateLayout();
+    for (int32_t i = 0; i < Count; ++i) {
+        BaseItemImpl* Item = Ref<BaseItemImpl>::CheckType(GuiKillList()[i]);
+        if (!Item) continue;
+        ItemEventImpl Event(kEvent_KillFinal, Item);
+        Item->HandleEvent(&Event);
+        // A dead item gets no pump call.
+        if (Item->AreAnyFlags(kBaseFlag_PumpPending) && PumpImpl::Remove(Item)) {
+            Item->SetFlags(0, kBaseFlag_PumpPending);
+            ObjectImpl::Release(Item);
+        }
+        Item->SetFlags(0, kBaseFlag_KillPending);
+        ObjectImpl::Release(Item);
     }
     GuiKillList().RemoveFirst(Count);
 }

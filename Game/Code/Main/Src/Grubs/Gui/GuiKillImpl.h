@@ -30,6 +30,12 @@ public:
     // The first Count entries go; a count beyond the list is reported and changes nothing.
     static void RemoveFirst(int32_t Count);
 
+    // The pump's second kill step over the first Count entries (the count when the first step
+    // began, so an item queued during that step waits for the next pump and its kind 1): when
+    // Count is not 0 the layout becomes invalid; every non-null entry is sent kind 2, taken off
+    // the pump list when it is on it, and released; then the Count entries go.
+    static void Process(int32_t Count);
+
     static int32_t GetCount();
     static int32_t GetCapacity();
 };

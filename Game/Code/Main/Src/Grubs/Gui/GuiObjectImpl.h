@@ -24,6 +24,7 @@ namespace Gui {
 
 class BaseEventImpl;
 class BaseItemImpl;
+class TestItemImpl;
 class Text;
 struct Colour;
 struct NavEntry;
@@ -32,6 +33,11 @@ enum NavLink : int32_t;
 
 // An item's event handler: true when it dealt with the event.
 using ItemHandler = bool (*)(BaseItemImpl* Item, BaseEventImpl* Event);
+
+template <class T>
+class Ref;
+// What a test menu entry runs when it is chosen.
+using TestAction = void (*)(const Ref<TestItemImpl>& Entry);
 
 // The names of the text alignments, stored beside the type ids for the text items.
 inline constexpr uint32_t g_LeftAlignId = Hash::Of("Left");
@@ -328,6 +334,19 @@ public:
     void SetDepthScale() const;
     int32_t GetWorldPosition(float (&Position)[3]) const;
     void SetUniform(const char* pszNode, const char* pszUniform, float Value) const;
+
+    // Operations on the referenced test menu, defined with it (GuiTestItemImpl.h). An empty
+    // handle does nothing and answers an empty handle or the empty text.
+    //
+    // The entry at the dotted path, made on the way as needed, with the texts and the action; it
+    // runs the action when chosen.
+    Ref<TestItemImpl> AddTestEntry(const char* pszPath, const Text& Label, const Text& Value, TestAction pfnAction) const;
+    void RemoveTestEntry(const char* pszPath) const;
+    void SetTestLabel(const Text& Label) const;
+    void SetTestValue(const Text& Value) const;
+    Text GetTestLabel() const;
+    Text GetTestValue() const;
+    void SetTestAction(TestAction pfnAction) const;
 
 private:
     static bool IsAccepted(ObjectImpl* pObject)

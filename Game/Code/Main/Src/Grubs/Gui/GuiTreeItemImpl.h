@@ -34,6 +34,8 @@ public:
     virtual bool HandleEvent(BaseEventImpl* Event);
 
     uint32_t GetId() const { return m_Id; }
+    // Items built in code (the library's roots, test menu entries) are named after construction.
+    void SetId(uint32_t Id) { m_Id = Id; }
     TreeItemImpl* GetParent() const { return m_Parent; }
     // An item gets a parent only while it has none, and a parent is only replaced by null. Giving
     // a second parent is reported ("(m_Parent == 0) || (Parent == 0)") and keeps the first, so an

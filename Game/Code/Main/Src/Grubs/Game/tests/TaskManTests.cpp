@@ -2,6 +2,8 @@
 #include "Grubs/Physics/PhysicsDefs.h"
 
 #include "Grubs/Flow/InGameTime.h"
+#include "Grubs/Gui/GuiEvents.h"
+#include "Grubs/Gui/GuiInit.h"
 
 #include "app/TaskManager.h"
 
@@ -80,7 +82,6 @@ TEST_F(TaskTreeTest, TheLogicalPassPumpsInOrderThenWalksWithTheModeSet)
     hooks.pfnReplayAfterInput = [] { LogCall("replay-out"); };
     hooks.pfnNetGameSendInput = [] { LogCall("net-send"); };
     hooks.pfnFrontEndScreens = [] { LogCall("screens"); };
-    hooks.pfnGuiPump = [] { LogCall("gui"); };
     hooks.pfnHelperHook = [] { LogCall("helper"); };
     hooks.pfnServiceSnapshots = [] {
         LogCall("snapshots in-update=" + std::to_string(TaskMan::GetInstance()->IsInUpdate()) +
@@ -91,8 +92,18 @@ TEST_F(TaskTreeTest, TheLogicalPassPumpsInOrderThenWalksWithTheModeSet)
         LogCall("mode=" + std::to_string(Property::g_Mode) + " in-update=" + std::to_string(taskMan->IsInUpdate()));
     };
     taskMan->SetTime(100);
+    // The GUI's place: its pump calls a queued item.
+    Gui::Init(Gui::CoreSettings{{512.0f, 288.0f}, {1024.0f, 576.0f}});
+    Gui::Ref<Gui::BaseItemImpl> pumped(new Gui::BaseItemImpl);
+    pumped->SetHandler([](Gui::BaseItemImpl*, Gui::BaseEventImpl* Event) {
+        if (Event->GetKind() == Gui::kEvent_Pump) LogCall("gui");
+        return true;
+    });
+    pumped.QueuePump();
 
     EXPECT_EQ(taskMan->LogicalUpdate(0), 33u);
+    pumped.Release();
+    Gui::Done();
     EXPECT_EQ(CallLog(), (Log{"platform", "replay-in", "net", "users", "gui-input 100", "replay-out", "net-send",
                               "screens", "gui", "helper", "root L133", "mode=1 in-update=1",
                               "snapshots in-update=0 mode=1"}));
