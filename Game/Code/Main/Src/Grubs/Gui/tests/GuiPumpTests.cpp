@@ -1,9 +1,13 @@
 #include "Grubs/Gui/tests/GuiCoreTestSupport.h"
 
 #include "Grubs/Gui/GuiBaseItem.h"
+#include "Grubs/Gui/GuiFlowItemImpl.h"
 #include "Grubs/Gui/GuiGridItem.h"
+#include "Grubs/Gui/GuiIconItemImpl.h"
 #include "Grubs/Gui/GuiInit.h"
+#include "Grubs/Gui/GuiMeshItemImpl.h"
 #include "Grubs/Gui/GuiTestItemImpl.h"
+#include "Grubs/Gui/GuiTextItemImpl.h"
 #include "Grubs/Gui/GuiTextLibImpl.h"
 
 #include "XBase/QelAssertCapture.h"
