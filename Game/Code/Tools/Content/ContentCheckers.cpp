@@ -7,6 +7,7 @@
 
 #include "Grubs/Cameras/CameraHelpers.h"
 #include "Grubs/Cameras/LocalCamera.h"
+#include "Grubs/Creatures/Grub.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameHooks.h"
 #include "Grubs/Creatures/GrubStats.h"
@@ -137,6 +138,38 @@ void CheckPhysicsObjectSettings()
                                  "'DamagePObjectMax'\n");
 }
 
+// The creatures' interest trees: "Human" and "AI" each name every state, the standing state its
+// "Current", and every value is an interest level.
+void CheckGrubInterest()
+{
+    const auto Report = [](const char* pszWhat, const char* pszKind, const char* pszName) {
+        QelScript::ReportFailure("ContentCheck::GameOptions : *** FAILURE ***\n\t...'GrubInterest.%s%s%s' %s\n", pszKind,
+                                 pszName[0] ? "." : "", pszName, pszWhat);
+    };
+    for (const char* pszKind : {"Human", "AI"}) {
+        const Datum* pTree = nullptr;
+        if (XFAILED(GameOptions::FindOption((std::string("GrubInterest.") + pszKind).c_str(), pTree)) || !pTree) {
+            Report("is missing", pszKind, "");
+            continue;
+        }
+        for (const char* pszState : GrubStateNames) {
+            const Datum* pState = pTree->FindNext(pszState);
+            if (!pState) {
+                Report("is missing", pszKind, pszState);
+                continue;
+            }
+            if (InterestIdFromName(pState->GetValue().CStr()) == kInterestMax) Report("is no interest level", pszKind, pszState);
+        }
+        const Datum* pStable = pTree->FindNext("Stable");
+        const Datum* pCurrent = pStable ? pStable->FindNext("Current") : nullptr;
+        if (!pCurrent) {
+            Report("is missing", pszKind, "Stable.Current");
+        } else if (InterestIdFromName(pCurrent->GetValue().CStr()) == kInterestMax) {
+            Report("is no interest level", pszKind, "Stable.Current");
+        }
+    }
+}
+
 // The fifteen copied values are reported by the load itself; every interest tweak must name an
 // interest level; the camera and water settings are checked as above.
 void CheckGameOptions(const char*)
@@ -146,6 +179,7 @@ void CheckGameOptions(const char*)
     CheckCameraSettings();
     CheckWaterSettings();
     CheckPhysicsObjectSettings();
+    CheckGrubInterest();
     if (const Datum* pInterest = GameOptions::GetInterestTree()) {
         for (uint32_t i = 0; i < pInterest->GetCount(); ++i) {
             const Datum* pTweak = pInterest->GetAt(i);

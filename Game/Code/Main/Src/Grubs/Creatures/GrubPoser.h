@@ -186,6 +186,8 @@ class GrubPoser : public QelLiveLevel<GrubPoserCore, GrubPoserLive, 284>
 
     // What the creature reads and writes.
     int32_t GetBodyState() const { return m_live.m_nBodyState; }
+    // How long the landing splat of body states 11 and 12 holds the creature (ms).
+    uint32_t GetSplatDelay() const { return m_live.m_uSplatDelay; }
     bool IsDeathFinished() const { return m_live.m_bDeathFinished != 0; }
     bool IsUnburyFinished() const { return m_live.m_bUnburyFinished != 0; }
     bool IsElectrocutionFinished() const { return m_live.m_bElectrocutionFinished != 0; }

@@ -8,9 +8,11 @@
 #include "Grubs/Cameras/LocalCamera.h"
 #include "Grubs/Cameras/LocalSpectatorCam.h"
 #include "Grubs/Cameras/LogicalCamera.h"
+#include "Grubs/Creatures/Grub.h"
 #include "Grubs/Creatures/GrubPoser.h"
 #include "Grubs/Creatures/GrubPoserCore.h"
 #include "Grubs/Creatures/GrubStats.h"
+#include "Grubs/Creatures/GrubTracker.h"
 #include "Grubs/Gadgets/BaseGadget.h"
 #include "Grubs/Gadgets/NullGadget.h"
 #include "Grubs/Flow/BaseBriefLogic.h"
@@ -65,6 +67,7 @@ void RegisterGameClasses()
         &BaseManager::c_class,
         &BaseEntity::c_class,
         &LandscapeMan::c_class,
+        &Grub::c_class,
         &TeamLogic::c_class,
         &StatsMan::c_class,
         &ReplayMan::c_class,
@@ -84,6 +87,7 @@ void RegisterGameClasses()
         &BaseBriefLogic::c_class,
         &RoundEnderFastest::c_class,
         &RoundEnderCrates::c_class,
+        &GrubTracker::c_class,
         &BasePayload::c_class,
         &BaseGadget::c_class,
         &NullGadget::c_class,

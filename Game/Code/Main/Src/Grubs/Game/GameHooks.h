@@ -72,9 +72,6 @@ struct GameHooks
     void (*pfnSetInputNodeActive)(uint32_t uNode, bool bActive) = nullptr;
 
     // ---- Creatures -------------------------------------------------------------------------------
-    // The creature tracker's entry uGrub (0 .. 15): whether that creature is active, and its
-    // position in *pfX, *pfY.
-    bool (*pfnGetTrackedGrub)(uint32_t uGrub, float* pfX, float* pfY) = nullptr;
     // The creature manager, for the round ender: false while there is none; otherwise whether a
     // creature of a team of the alliance still has damage pending (its two pending amounts add up
     // to 1 or more), in *pbPending.

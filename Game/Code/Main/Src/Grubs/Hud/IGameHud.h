@@ -48,4 +48,15 @@ public:
     virtual void ShowComponent(kHudComponent eComponent, bool bOn, bool bApply) = 0;
     // The equipment panel shows the equipment as the one held.
     virtual void SetEquippedItem(int32_t nEquip) = 0;
+
+    // ---- The creature's turn (Grubs/Creatures/Grub.h).
+
+    // The equipment panel shows the creature (its creature index) as the one whose turn it is.
+    virtual void ShowGrubEquipment(int32_t nGrubIndex) = 0;
+    // The panel takes the creature's can-hold values (one per equipment row: 2 no restriction,
+    // 0 may be held, 1 may not be held now) and redraws them.
+    virtual void SetCanHoldTable(const int32_t* pValues, uint32_t uCount) = 0;
+    virtual void CloseEquipPanel() = 0;
+    // The panel drops the equipment filter of the creature (its creature index).
+    virtual void RemoveFilter(int32_t nGrubIndex) = 0;
 };

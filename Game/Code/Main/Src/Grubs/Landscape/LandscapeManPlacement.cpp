@@ -2,7 +2,7 @@
 // in a fixed order, which is part of the network's sync: never reorder or skip a draw.
 #include "Grubs/Landscape/LandscapeMan.h"
 
-#include "Grubs/Game/GameHooks.h"
+#include "Grubs/Creatures/GrubTracker.h"
 #include "Grubs/Match/MatchSpecTypes.h"
 #include "Grubs/Physics/PhysicsAvatar.h"
 #include "Grubs/Physics/PhysicsMan.h"
@@ -227,12 +227,15 @@ bool LandscapeMan::IsDropColumnClear(int32_t nPixelX, int32_t nPixelY) const
 
 bool LandscapeMan::IsNearGrub(float x, float fRange) const
 {
-    const auto pfnGrub = GetGameHooks().pfnGetTrackedGrub;
-    if (!pfnGrub) return false;
-    for (uint32_t uGrub = 0; uGrub < kMaxGrubsPerRound; ++uGrub) {
-        float fX = 0.0f;
-        float fY = 0.0f;
-        if (pfnGrub(uGrub, &fX, &fY) && fX >= x - fRange && fX <= x + fRange) return true;
+    const GrubTracker* pTracker = GrubTracker::GetInstance();
+    if (!pTracker) return false;
+    const uint32_t uCount = pTracker->GetCount();
+    for (uint32_t uGrub = 0; uGrub < uCount; ++uGrub) {
+        const int32_t nGrub = static_cast<int32_t>(uGrub);
+        if (!pTracker->IsGrubActive(nGrub)) continue;
+        XVector2f vPos;
+        pTracker->GetGrubPosition(nGrub, vPos);
+        if (vPos.x >= x - fRange && vPos.x <= x + fRange) return true;
     }
     return false;
 }

@@ -559,6 +559,38 @@ public:
     MS_ROUND_GRUB_VALUE(bool, GrubFlag4)
     MS_ROUND_GRUB_VALUE(bool, GrubFlag5)
     MS_ROUND_GRUB_VALUE(bool, GrubFlag6)
+    // The round creature's unnamed fields by what they mean: GrubValue1 the start facing (0 left,
+    // 1 right); GrubFlag1 has a turn this round; GrubFlag2 vital (its death loses its alliance);
+    // GrubFlag3 asleep at start; GrubFlag4 mobile (walks and jumps); GrubFlag5 leaves a
+    // gravestone; GrubFlag6 excluded from placement this round.
+    static uint32_t GetGrubStartFacing(uint32_t RoundIndex, uint32_t TeamIndex, uint32_t UnitIndex)
+    {
+        return GetGrubValue1(RoundIndex, TeamIndex, UnitIndex);
+    }
+    static bool GetGrubHasTurn(uint32_t RoundIndex, uint32_t TeamIndex, uint32_t UnitIndex)
+    {
+        return GetGrubFlag1(RoundIndex, TeamIndex, UnitIndex);
+    }
+    static bool GetGrubIsVital(uint32_t RoundIndex, uint32_t TeamIndex, uint32_t UnitIndex)
+    {
+        return GetGrubFlag2(RoundIndex, TeamIndex, UnitIndex);
+    }
+    static bool GetGrubAsleepAtStart(uint32_t RoundIndex, uint32_t TeamIndex, uint32_t UnitIndex)
+    {
+        return GetGrubFlag3(RoundIndex, TeamIndex, UnitIndex);
+    }
+    static bool GetGrubIsMobile(uint32_t RoundIndex, uint32_t TeamIndex, uint32_t UnitIndex)
+    {
+        return GetGrubFlag4(RoundIndex, TeamIndex, UnitIndex);
+    }
+    static bool GetGrubLeavesGravestone(uint32_t RoundIndex, uint32_t TeamIndex, uint32_t UnitIndex)
+    {
+        return GetGrubFlag5(RoundIndex, TeamIndex, UnitIndex);
+    }
+    static bool GetGrubExcludedFromPlacement(uint32_t RoundIndex, uint32_t TeamIndex, uint32_t UnitIndex)
+    {
+        return GetGrubFlag6(RoundIndex, TeamIndex, UnitIndex);
+    }
     static bool GetHasPosition(uint32_t RoundIndex, uint32_t TeamIndex, uint32_t UnitIndex)
     {
         return RoundGrubAt(RoundIndex, TeamIndex, UnitIndex).HasPosition;

@@ -128,6 +128,10 @@ public:
         GrubsTest::LogCall("Hud " + std::to_string(eComponent) + (bOn ? " on" : " off") + (bApply ? " now" : ""));
     }
     void SetEquippedItem(int32_t nEquip) override { GrubsTest::LogCall("Hud equip " + std::to_string(nEquip)); }
+    void ShowGrubEquipment(int32_t) override {}
+    void SetCanHoldTable(const int32_t*, uint32_t) override {}
+    void CloseEquipPanel() override {}
+    void RemoveFilter(int32_t) override {}
 };
 
 // The round and turn statistics, holding the landscape's size and the water level (0 x 0 and 0

@@ -50,6 +50,10 @@ public:
         LogCall("hud " + std::to_string(eComponent) + (bOn ? " on" : " off") + (bApply ? " now" : ""));
     }
     void SetEquippedItem(int32_t nEquip) override { LogCall("hud equip " + std::to_string(nEquip)); }
+    void ShowGrubEquipment(int32_t) override {}
+    void SetCanHoldTable(const int32_t*, uint32_t) override {}
+    void CloseEquipPanel() override {}
+    void RemoveFilter(int32_t) override {}
 };
 
 // A gadget that logs its payload events ("first launched", "all launched", "first finished",

@@ -3,6 +3,8 @@
 #include "Grubs/tests/SensorTestCatalogue.h"
 #include "Grubs/tests/WaterTestSupport.h"
 
+#include "Grubs/Creatures/Grub.h"
+#include "Grubs/Creatures/GrubTracker.h"
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Physics/PairTests.h"
 
@@ -258,13 +260,18 @@ TEST_F(LandscapePlacementTest, TheSmallQueriesReadTheLandscapeAndTheTracker)
     EXPECT_LT(out.y, 14.0f);
 
     EXPECT_FALSE(man->IsNearGrub(50.0f, 5.0f)) << "no tracker";
-    GetGameHooks().pfnGetTrackedGrub = [](uint32_t uGrub, float* pfX, float* pfY) {
-        *pfX = 30.0f + 10.0f * static_cast<float>(uGrub);
-        *pfY = 20.0f;
-        return uGrub == 3;
-    };
+    // Creatures at x = 30, 40, 50, 60; only the one at 60 is in play.
+    const QelPtr<GrubTracker> tracker = GrubTracker::Create();
+    std::vector<QelPtr<Grub>> grubs;
+    for (int32_t n = 0; n < 4; ++n) {
+        grubs.push_back(Grub::Create());
+        grubs.back()->CreateAvatar(kAS_Box);
+        grubs.back()->GetAvatar().SetPosition({30.0f + 10.0f * static_cast<float>(n), 20.0f});
+        tracker->AddGrub(grubs.back());
+    }
+    grubs[3]->SetInPlay(true, false);
     EXPECT_TRUE(man->IsNearGrub(65.0f, 5.0f));
-    EXPECT_FALSE(man->IsNearGrub(50.0f, 5.0f)) << "the creature there is not active";
+    EXPECT_FALSE(man->IsNearGrub(50.0f, 5.0f)) << "the creature there is not in play";
 }
 
 }  // namespace
