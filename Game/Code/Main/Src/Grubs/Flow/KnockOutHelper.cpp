@@ -3,7 +3,7 @@
 #include "Grubs/Cameras/CameraMan.h"
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Flow/TeamLogic.h"
-#include "Grubs/Game/GameHooks.h"
+#include "Grubs/Creatures/GrubTracker.h"
 
 #include "XBase/QelAssert.h"
 
@@ -110,11 +110,11 @@ void KnockOutHelper::Show(int32_t nTeam, int32_t nUnit)
     TeamLogic* pTeams = TeamLogic::GetInstance();
     CameraMan* pCameras = CameraMan::GetInstance();
     const int32_t nGrubId = pTeams ? pTeams->GetGrubId(nTeam, nUnit) : -1;
-    float fX = 0.0f, fY = 0.0f;
-    const GameHooks& hooks = GetGameHooks();
-    if (pCameras && nGrubId >= 0 && hooks.pfnGetTrackedGrub &&
-        hooks.pfnGetTrackedGrub(static_cast<uint32_t>(nGrubId), &fX, &fY))
-        pCameras->RequestLookAtPosition(m_live.m_tCamReqId, XVector2f{fX, fY}, 0.0f);
+    const GrubTracker* pTracker = GrubTracker::GetInstance();
+    if (pCameras && pTracker && nGrubId >= 0 && static_cast<uint32_t>(nGrubId) < pTracker->GetCount()) {
+        XVector2f vPosition;
+        pCameras->RequestLookAtPosition(m_live.m_tCamReqId, pTracker->GetGrubPosition(nGrubId, vPosition), 0.0f);
+    }
 
     m_live.m_uTimer += kStep;
     if (m_live.m_uTimer < kShowTime) return;

@@ -6,7 +6,7 @@
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Users/IReplayUsers.h"
-#include "Grubs/Users/IUserMan.h"
+#include "Grubs/Users/UserMan.h"
 #include "Grubs/Users/InputDevice.h"
 #include "Grubs/Users/InputSystem.h"
 
@@ -84,7 +84,7 @@ uint32_t ReplayMan::FindCurrentPeep()
 {
     const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
     QELASSERT(BaseTurnStats::GetInstance());
-    if (!pTurn || !m_pUsers) return kNoPeep;
+    if (!pTurn || !m_pUsers) return kInvalidPeep;
     return m_pUsers->FindPeepByInput(pTurn->GetCurrentTeam());
 }
 
@@ -108,7 +108,7 @@ HRESULT ReplayMan::Begin(uint32_t Mode)
 
     m_pUsers = FindGameService<IReplayUsers>(CLSID_UserMan, IID_IReplayUsers);
     m_Peep = FindCurrentPeep();
-    const int32_t nSlot = m_Peep != kNoPeep ? m_pUsers->GetPeepGuiUser(m_Peep) : -1;
+    const int32_t nSlot = m_Peep != kInvalidPeep ? m_pUsers->GetPeepGuiUser(m_Peep) : -1;
 
     m_LastClock = -1;
     if (Mode == kMode_Record) {
@@ -117,11 +117,11 @@ HRESULT ReplayMan::Begin(uint32_t Mode)
         if (nSlot >= 0 && nSlot < static_cast<int32_t>(DataSnapshot::kGuiUsers))
             Flags |= static_cast<uint16_t>(DataSnapshot::kFlag_GuiUser0 << nSlot);
         m_Active->Reset(Flags);
-        if (m_Peep != kNoPeep) m_pUsers->AddInputTarget(m_Peep, m_Target);
+        if (m_Peep != kInvalidPeep) m_pUsers->AddInputTarget(m_Peep, m_Target);
         m_bHeldPending = true;
     } else {
         m_Active->Rewind();
-        if (m_Peep != kNoPeep) m_pUsers->PushReplayBinder(m_Peep, GetDevice());
+        if (m_Peep != kInvalidPeep) m_pUsers->PushReplayBinder(m_Peep, GetDevice());
         m_bHeldPending = false;
     }
 
@@ -136,13 +136,13 @@ void ReplayMan::End()
     if (m_Mode == kMode_Record) {
         AppendByte(kFrameEnd);
         m_Active->Close();
-        if (m_Peep != kNoPeep) m_pUsers->RemoveInputTarget(m_Peep, m_Target);
+        if (m_Peep != kInvalidPeep) m_pUsers->RemoveInputTarget(m_Peep, m_Target);
     } else if (m_Mode == kMode_Playback) {
-        if (m_Peep != kNoPeep) m_pUsers->PopBinder(m_Peep);
+        if (m_Peep != kInvalidPeep) m_pUsers->PopBinder(m_Peep);
     }
     m_Active = nullptr;
     m_pUsers = nullptr;
-    m_Peep = kNoPeep;
+    m_Peep = kInvalidPeep;
     m_Mode = kMode_Limit;
 }
 
@@ -181,7 +181,7 @@ void ReplayMan::RecordChannel(uint32_t uChannel, float fValue)
 void ReplayMan::RecordHeldChannels()
 {
     m_bHeldPending = false;
-    if (m_Peep == kNoPeep) return;
+    if (m_Peep == kInvalidPeep) return;
     const uint32_t uCount = std::min(m_Source->GetValueCount(), kMaxChannel);
     for (uint32_t i = 0; i < uCount; ++i) {
         if (IsChannelRecorded(i)) RecordChannel(i, m_pUsers->GetChannelValue(m_Peep, i));

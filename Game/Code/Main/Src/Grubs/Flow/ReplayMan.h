@@ -114,7 +114,7 @@ class ReplayMan : public Service, public IReplayRecorder
     HRESULT ReadReplay(StreamReader& Reader);
 
 private:
-    // The local user of the current team, kNoPeep when none.
+    // The local user of the current team, kInvalidPeep when none.
     uint32_t FindCurrentPeep();
     bool IsChannelRecorded(uint32_t uChannel) const;
     void AppendByte(uint8_t uByte);

@@ -11,12 +11,14 @@
 class InputDevice;
 class InputTarget;
 
+// The user manager's class id, under which the replay manager looks this interface up.
+inline constexpr GUID CLSID_UserMan = QelMakeGuid("{09571CF3-D8A2-4913-AD7D-B78609D54455}");
 inline constexpr GUID IID_IReplayUsers = QelMakeGuid("{ACEAA8CB-C956-4294-AB5C-E904F93A3E3B}");
 
 class IReplayUsers : public IXUnknown
 {
 public:
-    // The peep whose input id is this (a team's index); kNoPeep (IUserMan.h) when none.
+    // The peep whose input id is this (a team's index); kInvalidPeep (UserMan.h) when none.
     virtual uint32_t FindPeepByInput(uint32_t uInputId) = 0;
     // The peep's GUI user index (0 to 4), -1 when it has none.
     virtual int32_t GetPeepGuiUser(uint32_t uPeep) = 0;

@@ -30,7 +30,7 @@ protected:
     // One team of the given creatures, all taking turns; the turn at creature 0.
     void StartTeam(uint32_t nGrubs)
     {
-        BuildConsistentSpec(1, 8, 1);
+        GrubsTest::BuildConsistentSpec(1, 8, 1);
         MatchSpec::SetNumRoundTeamGrubs(0, 0, nGrubs);
         for (uint32_t u = 0; u < nGrubs; ++u) MatchSpec::SetGrubFlag1(0, 0, u, true);
         MatchSpec::OpenRound();

@@ -4,7 +4,7 @@
 #include "Grubs/Flow/ReplayMan.h"
 #include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Users/IReplayUsers.h"
-#include "Grubs/Users/IUserMan.h"
+#include "Grubs/Users/UserMan.h"
 #include "Grubs/Users/InputSystem.h"
 
 #include "QelScript/Runtime.h"
@@ -30,7 +30,7 @@ public:
     QEL_END_INTERFACE_MAP()
     QelClass* GetClass() override { return nullptr; }
 
-    uint32_t FindPeepByInput(uint32_t uInputId) override { return uInputId == 0 ? 2 : kNoPeep; }
+    uint32_t FindPeepByInput(uint32_t uInputId) override { return uInputId == 0 ? 2 : kInvalidPeep; }
     int32_t GetPeepGuiUser(uint32_t) override { return 1; }
     float GetChannelValue(uint32_t, uint32_t uChannel) override { return held[uChannel]; }
     void AddInputTarget(uint32_t, InputTarget* pTarget) override { target = pTarget; }
