@@ -1,6 +1,7 @@
 #include "XRm/XMeshInstance.h"
 
 #include "XRm/SceneScript.h"
+#include "XRm/XBitmapDescriptor.h"
 #include "XRm/XGraphicalResourceManager.h"
 #include "XRm/XMeshDescriptor.h"
 
@@ -19,6 +20,7 @@
 #include "XS/XPfxModuleBase.h"
 #include "XS/XProxy.h"
 #include "XS/XScene.h"
+#include "XS/XShader.h"
 #include "XS/XSkin.h"
 #include "XS/XSkinShape.h"
 #include "XS/XSlShader.h"
@@ -604,4 +606,43 @@ void XMeshInstance::SetShaderFloat(const char* pszAttribute, float fValue)
     t_pMeshShaderFloat = &value;
     pWalk->Apply(m_pGraphRoot);
     t_pMeshShaderFloat = nullptr;
+}
+
+namespace {
+
+thread_local XTextureStage* t_pSkinMap = nullptr;
+
+HRESULT SetSkinMethod(XActionBase* pAction, XContainer* pContainer)
+{
+    auto* pShader = static_cast<XSimpleShader*>(pContainer);
+    if (pShader->GetTextureStageCount() > 0)
+        pShader->SetTextureStage(0, t_pSkinMap);
+    else
+        pShader->AppendTextureStage(t_pSkinMap);
+    return CallBaseClassMethod(&XSimpleShader::c_class, pAction, pContainer);
+}
+
+}  // namespace
+
+HRESULT XMeshInstance::SetSkin(const char* pszBitmap)
+{
+    if (!(m_uMeshFlags & kMeshSkinControl)) QelAssertFailed(__FILE__, __LINE__, "m_bSkinControl");
+    XGraphicalResourceManager* pManager = XGraphicalResourceManager::GetInstancePtr();
+    IXBaseResourceDescriptor* pFound = pManager && pszBitmap ? pManager->GetDescriptor(pszBitmap) : nullptr;
+    if (!pFound) return E_FAIL;
+    if (pFound->GetType() != XBitmapDescriptor::GetStaticType()) {
+        // Going on would treat another kind of resource as a bitmap.
+        QelAssertFailed(__FILE__, __LINE__, "RequiredDescriptor::GetStaticType() == pOriginalDescriptor->GetType()");
+        return E_FAIL;
+    }
+    // An unloaded bitmap has no texture; a null stage would leave the shaders undrawable.
+    XOglTextureMap* pMap =
+        static_cast<XBitmapDescriptor*>(static_cast<XBaseResourceDescriptor*>(pFound))->GetTextureMap();
+    if (!pMap || !m_pGraphRoot) return E_FAIL;
+    QelPtr<IXAction> pWalk = NewMeshWalk({{&XSimpleShader::c_class, &SetSkinMethod}});
+    if (!pWalk) return E_FAIL;
+    t_pSkinMap = pMap;
+    const HRESULT hr = pWalk->Apply(m_pGraphRoot);
+    t_pSkinMap = nullptr;
+    return hr;
 }

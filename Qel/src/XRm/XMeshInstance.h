@@ -165,6 +165,9 @@ public:
     // Every programmable shader instance of the graph: its attribute of that name (exact), when its
     // data is a float, takes the value.
     void SetShaderFloat(const char* pszAttribute, float fValue);
+    // Gives every simple shader of the graph the named bitmap's texture as its first stage. An
+    // unknown name, a resource that is not a bitmap or a bitmap not loaded: E_FAIL, nothing changes.
+    HRESULT SetSkin(const char* pszBitmap);
     void DisableAutoUpdate() { m_uMeshFlags &= static_cast<uint8_t>(~kMeshMayRegister); }
     using XGraphBasedInstance::GetTransformNode;
     XLightScope* GetLightScope() const;

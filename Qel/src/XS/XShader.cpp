@@ -162,6 +162,11 @@ void XSimpleShader::AppendTextureStage(XTextureStage* pStage)
     XMFImpl::AppendContainer(this, XCTR_FIELD_OFFSET(XSimpleShader, m_TextureStages), pStage);
 }
 
+void XSimpleShader::SetTextureStage(uint32_t n, XTextureStage* pStage)
+{
+    XMFImpl::SetContainer(this, XCTR_FIELD_OFFSET(XSimpleShader, m_TextureStages), pStage, n);
+}
+
 XAttribute* const* XSimpleShader::GetAttributes() const
 {
     return static_cast<XAttribute* const*>(m_Attributes->GetElements());

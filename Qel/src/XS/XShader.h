@@ -82,6 +82,8 @@ public:
     // Null beyond the list, with a report.
     XTextureStage* GetTextureStage(uint32_t n) const;
     void AppendTextureStage(XTextureStage* pStage);
+    // Puts the stage at index n (which must hold one), taking a reference and releasing the old.
+    void SetTextureStage(uint32_t n, XTextureStage* pStage);
 
     uint32_t GetAttributeCount() const { return m_Attributes->GetCount(); }
     // The list as it stands, for the render-state manager.

@@ -4,6 +4,7 @@
 #include "ResourceTestSupport.h"
 
 #include "XRm/SceneScript.h"
+#include "XRm/XBitmapDescriptor.h"
 #include "XRm/XMeshDescriptor.h"
 #include "XRm/XMeshInstance.h"
 
@@ -16,8 +17,12 @@
 #include "XS/XLight.h"
 #include "XS/XLightScope.h"
 #include "XS/XNamedAttribute.h"
+#include "XS/XPsTexFont.h"
+#include "XS/XPsTextureReference.h"
+#include "XS/XShader.h"
 #include "XS/XShape.h"
 #include "XS/XSlShader.h"
+#include "XS/XTextureMap.h"
 #include "XS/XTransform.h"
 #include "XS/XVertexAttributeSets.h"
 #include "XS/XViewPlaneAlignTransform.h"
@@ -613,6 +618,64 @@ TEST_F(MeshInstanceTest, ShaderFloatsReachTheNamedAttributesOfEveryShaderInstanc
 }  // namespace
 
 namespace {
+
+// Every simple shader under the node, depth first.
+void CollectSimpleShaders(XNode* pNode, std::vector<XSimpleShader*>& out)
+{
+    if (auto* pShape = QelDynamicCast<XShape>(static_cast<XContainer*>(pNode)))
+        if (auto* pShader = QelDynamicCast<XSimpleShader>(static_cast<XContainer*>(pShape->GetShader())))
+            out.push_back(pShader);
+    if (auto* pInterior = QelDynamicCast<XInteriorNode>(static_cast<XContainer*>(pNode)))
+        for (uint32_t i = 0; i < pInterior->GetChildCount(); ++i) CollectSimpleShaders(pInterior->GetChild(i), out);
+}
+
+TEST_F(MeshInstanceTest, ASkinReplacesTheFirstStageOrIsAppendedAndOnlyALoadedBitmapServes)
+{
+    MeshGraph graph;
+    QelPtr<XSimpleShader> pStaged = MakeContainer<XSimpleShader>(), pBare = MakeContainer<XSimpleShader>();
+    QelPtr<XOglTextureMap> pOld = MakeContainer<XOglTextureMap>();
+    pStaged->AppendTextureStage(pOld);
+    graph.shape->SetShader(pStaged);
+    QelPtr<XShape> pSecond = Named<XShape>("Lid");
+    pSecond->SetShader(pBare);
+    graph.root->AppendChild(pSecond);
+    QelPtr<XMeshDescriptor> pMesh = NewMesh("Chest", XMeshDescriptor::kMeshFlagsSkinControl, graph);
+    QelPtr<XMeshInstance> pInstance = Create(pMesh);
+
+    QelPtr<XPsTextureReference> pReference = new XPsTextureReference;
+    QelPtr<XOglTextureMap> pSkin = new XOglTextureMap;
+    pReference->SetTextureMap(pSkin);
+    QelPtr<XPsTexFont> pFont = new XPsTexFont;
+    pFont->AppendTexture(pReference);
+    QelPtr<XBitmapDescriptor> pBitmap = new XBitmapDescriptor;
+    pBitmap->SetResourceId("Rusty");
+    pBitmap->SetShader(pFont);
+    ASSERT_EQ(m_pManager->GetResourceTrie().Insert(pBitmap), S_OK);
+    ASSERT_EQ(m_pManager->GetResourceTrie().Insert(pMesh), S_OK);
+
+    std::vector<XSimpleShader*> shaders;
+    CollectSimpleShaders(pInstance->GetGraph(), shaders);
+    ASSERT_EQ(shaders.size(), 2u);
+    XTextureStage* pOwnCopy = shaders[0]->GetTextureStage(0);  // a skin-controlled mesh copies its maps
+    {
+        QelAssertCapture capture;
+        EXPECT_EQ(pInstance->SetSkin("Missing"), E_FAIL);
+        EXPECT_EQ(pInstance->SetSkin("Chest"), E_FAIL);  // a mesh is no bitmap
+        EXPECT_TRUE(capture.Saw("RequiredDescriptor::GetStaticType() == pOriginalDescriptor->GetType()"));
+        EXPECT_EQ(pInstance->SetSkin("Rusty"), E_FAIL);  // not loaded: no texture yet
+    }
+    EXPECT_EQ(shaders[0]->GetTextureStage(0), pOwnCopy);
+    EXPECT_EQ(shaders[1]->GetTextureStageCount(), 0u);
+
+    pBitmap->Load();
+    EXPECT_EQ(pInstance->SetSkin("Rusty"), S_OK);
+    for (XSimpleShader* pShader : shaders) {
+        ASSERT_EQ(pShader->GetTextureStageCount(), 1u);
+        EXPECT_EQ(pShader->GetTextureStage(0), static_cast<XTextureStage*>(pSkin));
+    }
+    m_pManager->GetResourceTrie().Remove("Rusty");
+    m_pManager->GetResourceTrie().Remove("Chest");
+}
 
 TEST_F(MeshInstanceTest, AReplacementWithoutAFreeInstanceSkipsTheLiveOneAndFails)
 {
