@@ -84,31 +84,16 @@ HRESULT XBitmapDescriptor::Write(IXObjectOutputStream* pStream)
     if (XSUCCEEDED(hr)) hr = pStream->WriteObject(static_cast<XContainer*>(m_pShader), "SpriteShader");
     if (XSUCCEEDED(hr)) hr = pStream->WriteUint16(m_ImageWidth, "ImageWidth", false);
     if (XSUCCEEDED(hr)) hr = pStream->WriteUint16(m_ImageHeight, "ImageHeight", false);
-    if (XSUCCEEDED(hr)) hr = pStream->WriteInt8(-1, "SceneIndex", false);
-    if (XSUCCEEDED(hr)) hr = pStream->WriteUint16(m_Flags, "Flags", false);
-    if (XSUCCEEDED(hr)) hr = pStream->WriteUint16(m_FramesAcross, "FramesAcross", false);
-    if (XSUCCEEDED(hr)) hr = pStream->WriteUint16(m_FramesUp, "FramesUp", false);
-    if (XSUCCEEDED(hr)) hr = pStream->WriteUint16(m_FrameWidth, "FrameWidth", false);
-    if (XSUCCEEDED(hr)) hr = pStream->WriteUint16(m_FrameHeight, "FrameHeight", false);
-    if (XSUCCEEDED(hr)) hr = pStream->WriteUint16(m_NumFrames, "NumFrames", false);
-    return hr;
+    return Grid().Write(pStream, hr);
 }
 
 HRESULT XBitmapDescriptor::Read(IXObjectInputStream* pStream)
 {
     HRESULT hr = XBaseResourceDescriptor::Read(pStream);
     if (XSUCCEEDED(hr)) hr = XRmObjects::ReadReference(pStream, "SpriteShader", m_pShader);
-    int8_t iSceneIndex = 0;
     if (XSUCCEEDED(hr)) hr = pStream->ReadUint16(&m_ImageWidth, "ImageWidth");
     if (XSUCCEEDED(hr)) hr = pStream->ReadUint16(&m_ImageHeight, "ImageHeight");
-    if (XSUCCEEDED(hr)) hr = pStream->ReadInt8(&iSceneIndex, "SceneIndex");
-    if (XSUCCEEDED(hr)) hr = pStream->ReadUint16(&m_Flags, "Flags");
-    if (XSUCCEEDED(hr)) hr = pStream->ReadUint16(&m_FramesAcross, "FramesAcross");
-    if (XSUCCEEDED(hr)) hr = pStream->ReadUint16(&m_FramesUp, "FramesUp");
-    if (XSUCCEEDED(hr)) hr = pStream->ReadUint16(&m_FrameWidth, "FrameWidth");
-    if (XSUCCEEDED(hr)) hr = pStream->ReadUint16(&m_FrameHeight, "FrameHeight");
-    if (XSUCCEEDED(hr)) hr = pStream->ReadUint16(&m_NumFrames, "NumFrames");
-    return hr;
+    return Grid().Read(pStream, hr);
 }
 
 // ---- Life cycle ----------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 
 #include "XRm/FlagList.h"
 #include "XRm/XBaseResourceDescriptor.h"
+#include "XRm/XFrameGridFields.h"
 #include "XRm/XRmSharedStates.h"
 
 #include "XMath/XMatrix43.h"
@@ -105,6 +106,7 @@ protected:
 private:
     void ApplyFlagStates();
     HRESULT PutIntoShader(XRmSharedStates::State eState, uint16_t uBit, bool bOn);
+    XFrameGridFields Grid() { return {m_Flags, m_FramesAcross, m_FramesUp, m_FrameWidth, m_FrameHeight, m_NumFrames}; }
     void SetLayerHidden(int32_t iLayer, bool bHidden);
     void DropLayers();
 

@@ -50,14 +50,7 @@ HRESULT XSpriteSetDescriptor::Write(IXObjectOutputStream* pStream)
     HRESULT hr = XBaseResourceDescriptor::Write(pStream);
     if (XSUCCEEDED(hr)) hr = pStream->WriteObject(static_cast<XContainer*>(m_pSpriteSetGroup), "SpriteSetGroup");
     if (XSUCCEEDED(hr)) hr = pStream->WriteObject(static_cast<XContainer*>(m_pShape), "SpriteSetShape");
-    if (XSUCCEEDED(hr)) hr = pStream->WriteInt8(-1, "SceneIndex", false);
-    if (XSUCCEEDED(hr)) hr = pStream->WriteUint16(m_Flags, "Flags", false);
-    if (XSUCCEEDED(hr)) hr = pStream->WriteUint16(m_FramesAcross, "FramesAcross", false);
-    if (XSUCCEEDED(hr)) hr = pStream->WriteUint16(m_FramesUp, "FramesUp", false);
-    if (XSUCCEEDED(hr)) hr = pStream->WriteUint16(m_FrameWidth, "FrameWidth", false);
-    if (XSUCCEEDED(hr)) hr = pStream->WriteUint16(m_FrameHeight, "FrameHeight", false);
-    if (XSUCCEEDED(hr)) hr = pStream->WriteUint16(m_NumFrames, "NumFrames", false);
-    return hr;
+    return Grid().Write(pStream, hr);
 }
 
 HRESULT XSpriteSetDescriptor::Read(IXObjectInputStream* pStream)
@@ -65,15 +58,7 @@ HRESULT XSpriteSetDescriptor::Read(IXObjectInputStream* pStream)
     HRESULT hr = XBaseResourceDescriptor::Read(pStream);
     if (XSUCCEEDED(hr)) hr = XRmObjects::ReadReference(pStream, "SpriteSetGroup", m_pSpriteSetGroup);
     if (XSUCCEEDED(hr)) hr = XRmObjects::ReadReference(pStream, "SpriteSetShape", m_pShape);
-    int8_t iSceneIndex = 0;
-    if (XSUCCEEDED(hr)) hr = pStream->ReadInt8(&iSceneIndex, "SceneIndex");
-    if (XSUCCEEDED(hr)) hr = pStream->ReadUint16(&m_Flags, "Flags");
-    if (XSUCCEEDED(hr)) hr = pStream->ReadUint16(&m_FramesAcross, "FramesAcross");
-    if (XSUCCEEDED(hr)) hr = pStream->ReadUint16(&m_FramesUp, "FramesUp");
-    if (XSUCCEEDED(hr)) hr = pStream->ReadUint16(&m_FrameWidth, "FrameWidth");
-    if (XSUCCEEDED(hr)) hr = pStream->ReadUint16(&m_FrameHeight, "FrameHeight");
-    if (XSUCCEEDED(hr)) hr = pStream->ReadUint16(&m_NumFrames, "NumFrames");
-    return hr;
+    return Grid().Read(pStream, hr);
 }
 
 void XSpriteSetDescriptor::SetGraph(XInteriorNode* pGroup, XShape* pShape)

@@ -5,6 +5,7 @@
 // an XSpriteSetInstance of the class's pool, which copies shape, geometry and font.
 
 #include "XRm/XBaseResourceDescriptor.h"
+#include "XRm/XFrameGridFields.h"
 #include "XRm/XRmSharedStates.h"
 
 #include "XBase/QelPtr.h"
@@ -76,6 +77,7 @@ protected:
 
 private:
     HRESULT PutIntoShader(XRmSharedStates::State eState, uint16_t uBit, bool bOn);
+    XFrameGridFields Grid() { return {m_Flags, m_FramesAcross, m_FramesUp, m_FrameWidth, m_FrameHeight, m_NumFrames}; }
 
     uint16_t m_FramesAcross = 0;
     uint16_t m_FramesUp = 0;
