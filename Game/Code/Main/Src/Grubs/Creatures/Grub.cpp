@@ -17,6 +17,7 @@
 #include "Grubs/Physics/CollisionResponseTables.h"
 #include "Grubs/Physics/Postmaster.h"
 #include "Grubs/Physics/SensorCatalogue.h"
+#include "Grubs/Users/LogicalGuiInput.h"
 #include "Grubs/World/ActivityMan.h"
 
 #include "QelScript/StoryArchive.h"
@@ -79,6 +80,7 @@ Grub::Grub()
 
 Grub::~Grub()
 {
+    ReleaseInput();
     m_live.m_InteractionSensor.Release();
     m_live.m_NoCrateSensor.Release();
 }
@@ -172,6 +174,7 @@ void Grub::Setup(int32_t nGrubIndex, int32_t nTeam, int32_t nIndexInTeam, const 
     ActivityMan* pActivities = ActivityMan::GetInstance();
     if (pActivities && m_live.m_ActivityId == -1) m_live.m_ActivityId = pActivities->AddActivity(GetHandle());
     SetupBody();
+    RegisterInput();
 }
 
 void Grub::Resetup()
@@ -348,12 +351,14 @@ void Grub::SetActive(bool bActive)
             sensor.ClearMaskBits(kGrubInteractionBits);
             sensor.SetIntersectBits(kGrubInteractionObjectBits);
         }
+        if (m_bInputRegistered) Linker::Link(kInputName, kInputGroup, m_uInputKey);
     } else {
         if (body.IsValid() && !IsInState(kGrubState_Dead)) Postmaster::UpdateAvatarSensors("<Grub>", body);
         PokeUint("Type", ActorState::kType_Grub);
         SetFlag(kGF_Active, false);
         if (QelPtr<IGameHud> pHud = FindHud()) pHud->RemoveFilter(m_live.m_GrubIndex);
         if (sensor.IsValid()) sensor.SetIntersectBits(kGrubInteractionBits);
+        if (m_bInputRegistered) Linker::UnlinkByName(kInputName, kInputGroup, m_uInputKey);
         if (IsInState(kGrubState_Stable)) {
             if (QelPtr<IGameDirector> pDirector = FindDirector())
                 pDirector->ReleaseActor(pDirector->FindEntry(GetHandle()));
