@@ -6,6 +6,7 @@
 #include "Grubs/Flow/BaseTurnEnder.h"
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Flow/Property.h"
+#include "Grubs/Flow/ReplayMan.h"
 #include "Grubs/Flow/StatsMan.h"
 #include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Game/Dictionary.h"
@@ -287,7 +288,7 @@ uint32_t Grub::Update(uint32_t uTime)
 }
 
 // The queued equip, else the re-equip mark; a change equips and calms the creature.
-void Grub::SelectEquip(uint32_t /*uTime*/)
+void Grub::SelectEquip(uint32_t uTime)
 {
     int32_t nNew = -1;
     if (m_live.m_QueuedEquip != kEquip_Max) {
@@ -298,6 +299,14 @@ void Grub::SelectEquip(uint32_t /*uTime*/)
         m_bReEquip = false;
         nNew = m_nReEquip;
         ChangeState(kGrubState_Stable);
+    }
+    // A replay plays back the equipment changes it recorded, each at the time it was made.
+    ReplayMan* pReplay = IsSimulating() ? nullptr : ReplayMan::GetInstance();
+    if (pReplay && pReplay->IsPlayingBack()) {
+        uint32_t uRecorded = 0;
+        if (pReplay->ReadMarker(uTime, uRecorded)) nNew = static_cast<int32_t>(uRecorded);
+    } else if (pReplay && pReplay->IsRecording() && nNew >= 0) {
+        pReplay->AddMarker(uTime, static_cast<uint32_t>(nNew));
     }
     if (nNew < 0) return;
     SetEquip(nNew);
