@@ -6,6 +6,7 @@
 #include "Grubs/Flow/BaseTurnEnder.h"
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Flow/Property.h"
+#include "Grubs/Flow/ReplayMan.h"
 #include "Grubs/Flow/StatsMan.h"
 #include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Game/Dictionary.h"
@@ -17,6 +18,7 @@
 #include "Grubs/Physics/CollisionResponseTables.h"
 #include "Grubs/Physics/Postmaster.h"
 #include "Grubs/Physics/SensorCatalogue.h"
+#include "Grubs/Users/LogicalGuiInput.h"
 #include "Grubs/World/ActivityMan.h"
 
 #include "QelScript/StoryArchive.h"
@@ -79,6 +81,7 @@ Grub::Grub()
 
 Grub::~Grub()
 {
+    ReleaseInput();
     m_live.m_InteractionSensor.Release();
     m_live.m_NoCrateSensor.Release();
 }
@@ -172,6 +175,7 @@ void Grub::Setup(int32_t nGrubIndex, int32_t nTeam, int32_t nIndexInTeam, const 
     ActivityMan* pActivities = ActivityMan::GetInstance();
     if (pActivities && m_live.m_ActivityId == -1) m_live.m_ActivityId = pActivities->AddActivity(GetHandle());
     SetupBody();
+    RegisterInput();
 }
 
 void Grub::Resetup()
@@ -284,7 +288,7 @@ uint32_t Grub::Update(uint32_t uTime)
 }
 
 // The queued equip, else the re-equip mark; a change equips and calms the creature.
-void Grub::SelectEquip(uint32_t /*uTime*/)
+void Grub::SelectEquip(uint32_t uTime)
 {
     int32_t nNew = -1;
     if (m_live.m_QueuedEquip != kEquip_Max) {
@@ -295,6 +299,14 @@ void Grub::SelectEquip(uint32_t /*uTime*/)
         m_bReEquip = false;
         nNew = m_nReEquip;
         ChangeState(kGrubState_Stable);
+    }
+    // A replay plays back the equipment changes it recorded, each at the time it was made.
+    ReplayMan* pReplay = IsSimulating() ? nullptr : ReplayMan::GetInstance();
+    if (pReplay && pReplay->IsPlayingBack()) {
+        uint32_t uRecorded = 0;
+        if (pReplay->ReadMarker(uTime, uRecorded)) nNew = static_cast<int32_t>(uRecorded);
+    } else if (pReplay && pReplay->IsRecording() && nNew >= 0) {
+        pReplay->AddMarker(uTime, static_cast<uint32_t>(nNew));
     }
     if (nNew < 0) return;
     SetEquip(nNew);
@@ -348,12 +360,14 @@ void Grub::SetActive(bool bActive)
             sensor.ClearMaskBits(kGrubInteractionBits);
             sensor.SetIntersectBits(kGrubInteractionObjectBits);
         }
+        if (m_bInputRegistered) Linker::Link(kInputName, kInputGroup, m_uInputKey);
     } else {
         if (body.IsValid() && !IsInState(kGrubState_Dead)) Postmaster::UpdateAvatarSensors("<Grub>", body);
         PokeUint("Type", ActorState::kType_Grub);
         SetFlag(kGF_Active, false);
         if (QelPtr<IGameHud> pHud = FindHud()) pHud->RemoveFilter(m_live.m_GrubIndex);
         if (sensor.IsValid()) sensor.SetIntersectBits(kGrubInteractionBits);
+        if (m_bInputRegistered) Linker::UnlinkByName(kInputName, kInputGroup, m_uInputKey);
         if (IsInState(kGrubState_Stable)) {
             if (QelPtr<IGameDirector> pDirector = FindDirector())
                 pDirector->ReleaseActor(pDirector->FindEntry(GetHandle()));

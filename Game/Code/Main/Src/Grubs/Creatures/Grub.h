@@ -28,6 +28,11 @@
 #include <cstdint>
 #include <vector>
 
+namespace Gui {
+class BaseEventImpl;
+class BaseItemImpl;
+}  // namespace Gui
+
 class GrubPoser;
 class IGameDirector;
 class IGameHud;
@@ -201,6 +206,8 @@ class Grub : public QelLiveLevel<PhysicalEntity, GrubLive, 512>
     static constexpr uint32_t kStepMs = 33;
     // The input node's channel group.
     static constexpr uint32_t kInputGroup = 4;
+    // The creature's logical input node, keyed by the creature index.
+    static constexpr const char* kInputName = "Grub";
 
     Grub();
     ~Grub() override;
@@ -259,6 +266,13 @@ class Grub : public QelLiveLevel<PhysicalEntity, GrubLive, 512>
     // ---- Turn, equipment and play.
 
     void SetActive(bool bActive);
+    // The handler of the input node: logical input events into the run's input block. The
+    // creature's channels are "WalkLeftRight" 0, "Jump" 1, "EquipPanel" 2, "ToggleGadget1" ..
+    // "ToggleGadget12" 3 .. 14; an event of any other channel is not the creature's.
+    static bool InputHandler(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent);
+    void HandleInput(int32_t nKind, int32_t nChannel, float fValue);
+    // The channel map is built on the first input event; a new channel registry needs a new map.
+    static void ForgetInputChannels();
     // Reports and ignores an id outside 0 .. 70.
     void SetEquip(int32_t nEquip);
     void ArmGadget(bool bArmed, bool bReEquip);
@@ -368,6 +382,8 @@ private:
     void UpdateSensorTags();
     void LeavePlay(bool bTouchAvatar);
     void SelectEquip(uint32_t uTime);
+    void RegisterInput();
+    void ReleaseInput();
     void FollowBody();
     void UpdateSmoothedNormal();
     void FillCanHold(const char* pszKey);
@@ -430,6 +446,9 @@ private:
     uint32_t m_uCanHoldChanges = 0;
     bool m_bReEquip = false;
     int32_t m_nReEquip = 0;
+    // The key the input node is registered under while it is (the creature index at set-up).
+    bool m_bInputRegistered = false;
+    uint32_t m_uInputKey = 0;
     XVector2f m_vJump = {0.0f, 0.0f};
     XVector2f m_vBackflip = {0.0f, 0.0f};
     float m_fWalkableSlopeCos = 1.0f;

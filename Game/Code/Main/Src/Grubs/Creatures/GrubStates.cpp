@@ -8,6 +8,7 @@
 #include "Grubs/Creatures/GrubPoser.h"
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Flow/Interest.h"
+#include "Grubs/Flow/ReplayMan.h"
 #include "Grubs/Flow/TallyMan.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Match/MatchSpec.h"
@@ -377,6 +378,12 @@ void Grub::UpdateBlasted()
 
 void Grub::ExitBlasted()
 {
+    ReplayMan* pReplay = IsSimulating() ? nullptr : ReplayMan::GetInstance();
+    if (pReplay && m_live.m_GrubIndex >= 0) {
+        const XVector2f vPos = GetAvatar().GetPosition();
+        pReplay->AddEvent(ReplaySeg::kType_GrubBlasted, static_cast<uint32_t>(m_live.m_GrubIndex),
+                          GameClock() - m_live.m_Timer, vPos.x, vPos.y);
+    }
     m_live.m_Timer = 0;
     SetSubState(0);
 }

@@ -15,6 +15,7 @@
 #include "Grubs/Gui/GuiBaseItemImpl.h"
 
 #include "XBase/QelPtr.h"
+#include "XBase/QelTypes.h"
 
 #include <cstdint>
 #include <memory>

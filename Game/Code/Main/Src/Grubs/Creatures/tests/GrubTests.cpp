@@ -92,6 +92,7 @@ TEST_F(GrubEntityTest, EachAllianceHasItsTagsAndAnotherIsReported)
         MatchSpec::SetNumAlliances(5);
         for (uint32_t a = 0; a < 5; ++a) MatchSpec::SetNumAllianceTeams(a, a == k ? 1 : 0);
         MatchSpec::SetAllianceTeam(k, 0, 0);
+        grubs.clear();  // one creature 0 at a time, as in a match
         asserts.Clear();
         Grub& grub = MakeGrub(0);
         if (k < 4) {
