@@ -56,6 +56,9 @@ const XString& XContainer::GetName()
 
 HRESULT XContainer::Write(IXObjectOutputStream* pStream)
 {
+    // An object made with new, before any of its class came from the object manager, finds its
+    // class's fields not yet laid out; the reader lays them out, so the writer must too.
+    GetContainerClass()->EnsureInitialised();
     HRESULT hr = pStream->WriteTag(kChunkTag, sizeof kChunkTag, "Tag");
     const uint8_t uInternal = GetObjectFlags() & kInternalFlags;
     if (XSUCCEEDED(hr)) hr = pStream->WriteUint8(uInternal, "InternalFlags", uInternal == 0);

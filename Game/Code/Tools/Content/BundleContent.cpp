@@ -1,14 +1,28 @@
 #include "Content/BundleContent.h"
 
+#include "XRm/SceneScript.h"
+#include "XRm/XBitmapDescriptor.h"
+#include "XRm/XBitmapInstance.h"
 #include "XRm/XBundleStringTables.h"
 #include "XRm/XBundleWriter.h"
 #include "XRm/XCustomDescriptor.h"
 #include "XRm/XGraphicalResourceManager.h"
 #include "XRm/XMeshDescriptor.h"
 #include "XRm/XNullDescriptor.h"
+#include "XRm/XResourceInstancePool.h"
+#include "XRm/XSpriteSetDescriptor.h"
+#include "XRm/XSpriteSetInstance.h"
+#include "XRm/XTextInstance.h"
 
 #include "XS/IXGraphSet.h"
+#include "XS/XGroup.h"
+#include "XS/XImage.h"
 #include "XS/XNode.h"
+#include "XS/XPsTexFont.h"
+#include "XS/XPsTextureReference.h"
+#include "XS/XShape.h"
+#include "XS/XSpriteSets.h"
+#include "XS/XTextureMap.h"
 
 #include "xml/QelObjectXml.h"
 
@@ -19,6 +33,7 @@
 #include "XBase/QelmoImpl.h"
 #include "XBase/XMemStorage.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -178,6 +193,154 @@ QelPtr<IXBaseResourceDescriptor> MakeCustomDescriptor(const Datum* pResource, co
     return QelPtr<IXBaseResourceDescriptor>(static_cast<IXBaseResourceDescriptor*>(pCustom));
 }
 
+// An image in its text form: Image { Width = w; Height = h; Row = "AARRGGBB ..."; ... }, one Row
+// of w hex pixels per line, top row first. Made A8R8G8B8 (bytes R, G, B, A); null with the reason.
+QelPtr<XImage> ReadSheetImage(const Datum* pResource, std::string& error)
+{
+    uint32_t uCursor = 0;
+    const Datum* pImage = pResource->FindNext("Image", &uCursor);
+    uint32_t uWidth = 0, uHeight = 0;
+    if (!pImage || XFAILED(QelScript::ToNumber("Width", pImage, uWidth)) ||
+        XFAILED(QelScript::ToNumber("Height", pImage, uHeight)) || uWidth == 0 || uHeight == 0 || uWidth > 4096 ||
+        uHeight > 4096) {
+        error = "an image needs a Width and a Height from 1 to 4096";
+        return nullptr;
+    }
+    QelPtr<XImage> pResult = new XImage;
+    pResult->SetFormat(kImageFormat_A8R8G8B8);
+    pResult->SetWidth(static_cast<uint16_t>(uWidth));
+    pResult->SetHeight(static_cast<uint16_t>(uHeight));
+    pResult->SetMipLevels(1);
+    if (XFAILED(pResult->Allocate())) {
+        error = "the image cannot be laid out";
+        return nullptr;
+    }
+    uint8_t* pBytes = pResult->GetWritableData();
+    uint32_t uRow = 0;
+    for (uint32_t i = 0; i < pImage->GetCount(); ++i) {
+        const Datum* pEntry = pImage->GetAt(i);
+        if (std::strcmp(pEntry->GetName().CStr(), "Row") != 0) continue;
+        const char* pszText = pEntry->GetValue().CStr();
+        uint32_t uPixels = 0;
+        for (;;) {
+            while (*pszText == ' ') ++pszText;
+            if (!*pszText) break;
+            char* pEnd = nullptr;
+            const unsigned long uPixel = std::strtoul(pszText, &pEnd, 16);
+            if (pEnd - pszText != 8 || uRow >= uHeight || uPixels >= uWidth) {
+                error = "image row " + std::to_string(uRow + 1) + " is not " + std::to_string(uWidth) +
+                        " pixels of eight hex digits";
+                return nullptr;
+            }
+            uint8_t* pPixel = pBytes + (static_cast<size_t>(uRow) * uWidth + uPixels) * 4;
+            pPixel[0] = static_cast<uint8_t>(uPixel >> 16);
+            pPixel[1] = static_cast<uint8_t>(uPixel >> 8);
+            pPixel[2] = static_cast<uint8_t>(uPixel);
+            pPixel[3] = static_cast<uint8_t>(uPixel >> 24);
+            ++uPixels;
+            pszText = pEnd;
+        }
+        if (uPixels != uWidth) {
+            error = "image row " + std::to_string(uRow + 1) + " is not " + std::to_string(uWidth) +
+                    " pixels of eight hex digits";
+            return nullptr;
+        }
+        ++uRow;
+    }
+    if (uRow != uHeight) {
+        error = "the image has " + std::to_string(uRow) + " rows, not " + std::to_string(uHeight);
+        return nullptr;
+    }
+    return pResult;
+}
+
+// The frame grid of a sheet: FramesAcross and FramesUp (1 each by default) and NumFrames (all
+// cells by default); false with the reason when the image does not divide into it.
+struct FrameGrid
+{
+    uint32_t uAcross = 1, uUp = 1, uFrames = 0, uWidth = 0, uHeight = 0;
+};
+
+bool ReadFrameGrid(const Datum* pResource, const XImage* pImage, FrameGrid& rGrid, std::string& error)
+{
+    QelScript::ToNumber("FramesAcross", pResource, rGrid.uAcross);
+    QelScript::ToNumber("FramesUp", pResource, rGrid.uUp);
+    rGrid.uFrames = rGrid.uAcross * rGrid.uUp;
+    QelScript::ToNumber("NumFrames", pResource, rGrid.uFrames);
+    if (rGrid.uAcross == 0 || rGrid.uUp == 0 || pImage->GetWidth() % rGrid.uAcross != 0 ||
+        pImage->GetHeight() % rGrid.uUp != 0 || rGrid.uFrames == 0 || rGrid.uFrames > rGrid.uAcross * rGrid.uUp) {
+        error = "the image does not divide into the frame grid";
+        return false;
+    }
+    rGrid.uWidth = pImage->GetWidth() / rGrid.uAcross;
+    rGrid.uHeight = pImage->GetHeight() / rGrid.uUp;
+    return true;
+}
+
+// The sheet's shader: the image on its one texture stage and, per frame, the cell's corner and
+// size in texture space, left to right and top to bottom.
+QelPtr<XPsTexFont> MakeSheetShader(XImage* pImage, const FrameGrid& grid)
+{
+    QelPtr<XOglTextureMap> pMap = new XOglTextureMap;
+    pMap->SetTexture(pImage);
+    QelPtr<XPsTextureReference> pReference = new XPsTextureReference;
+    pReference->SetPsParameterName("texture0");
+    pReference->SetTextureMap(pMap);
+    QelPtr<XPsTexFont> pShader = new XPsTexFont;
+    pShader->AppendTexture(pReference);
+    XCoord2f* pCoords = pShader->EditCharCoords(grid.uFrames);
+    XVector2f* pSizes = pShader->EditCharSizes(grid.uFrames);
+    const float fWidth = 1.0f / static_cast<float>(grid.uAcross), fHeight = 1.0f / static_cast<float>(grid.uUp);
+    for (uint32_t i = 0; i < grid.uFrames; ++i) {
+        pCoords[i] = {static_cast<float>(i % grid.uAcross) * fWidth, static_cast<float>(i / grid.uAcross) * fHeight};
+        pSizes[i] = {fWidth, fHeight};
+    }
+    return pShader;
+}
+
+// Kind "SpriteSet": Flags, the frame grid and the Image of its frames.
+QelPtr<IXBaseResourceDescriptor> MakeSpriteSetDescriptor(const Datum* pResource, const XString& name,
+                                                         std::string& error)
+{
+    const QelPtr<XImage> pImage = ReadSheetImage(pResource, error);
+    FrameGrid grid;
+    if (!pImage || !ReadFrameGrid(pResource, pImage, grid, error)) return nullptr;
+    uint32_t uFlags = 0;
+    QelScript::ToNumber("Flags", pResource, uFlags);
+    QelPtr<XShape> pShape = new XShape;
+    pShape->SetShader(MakeSheetShader(pImage, grid));
+    pShape->SetGeometry(QelPtr<XSpriteSet>(new XSpriteSet));
+    QelPtr<XGroup> pGroup = new XGroup;
+    pGroup->AppendChild(pShape);
+    QelPtr<XSpriteSetDescriptor> pSprites = new XSpriteSetDescriptor;
+    pSprites->SetGraph(pGroup, pShape);
+    pSprites->SetFlags(static_cast<uint16_t>(uFlags));
+    pSprites->SetFrameGrid(static_cast<uint16_t>(grid.uAcross), static_cast<uint16_t>(grid.uUp),
+                           static_cast<uint16_t>(grid.uWidth), static_cast<uint16_t>(grid.uHeight),
+                           static_cast<uint16_t>(grid.uFrames));
+    pSprites->SetResourceId(name);
+    return QelPtr<IXBaseResourceDescriptor>(static_cast<IXBaseResourceDescriptor*>(pSprites));
+}
+
+// Kind "Bitmap": Flags, the frame grid and the Image of its frames.
+QelPtr<IXBaseResourceDescriptor> MakeBitmapDescriptor(const Datum* pResource, const XString& name, std::string& error)
+{
+    const QelPtr<XImage> pImage = ReadSheetImage(pResource, error);
+    FrameGrid grid;
+    if (!pImage || !ReadFrameGrid(pResource, pImage, grid, error)) return nullptr;
+    uint32_t uFlags = 0;
+    QelScript::ToNumber("Flags", pResource, uFlags);
+    QelPtr<XBitmapDescriptor> pBitmap = new XBitmapDescriptor;
+    pBitmap->SetShader(MakeSheetShader(pImage, grid));
+    pBitmap->SetFlags(static_cast<uint16_t>(uFlags));
+    pBitmap->SetImageSize(pImage->GetWidth(), pImage->GetHeight());
+    pBitmap->SetFrameGrid(static_cast<uint16_t>(grid.uAcross), static_cast<uint16_t>(grid.uUp),
+                          static_cast<uint16_t>(grid.uWidth), static_cast<uint16_t>(grid.uHeight),
+                          static_cast<uint16_t>(grid.uFrames));
+    pBitmap->SetResourceId(name);
+    return QelPtr<IXBaseResourceDescriptor>(static_cast<IXBaseResourceDescriptor*>(pBitmap));
+}
+
 QelPtr<IXBaseResourceDescriptor> MakeBundleDescriptor(const Datum* pResource, const std::string& folder,
                                                       const BundleStrings& strings, std::string& error)
 {
@@ -197,6 +360,10 @@ QelPtr<IXBaseResourceDescriptor> MakeBundleDescriptor(const Datum* pResource, co
         pDescriptor = MakeMeshDescriptor(pResource, name, folder, strings, error);
     } else if (std::strcmp(kind.CStr(), "Custom") == 0) {
         pDescriptor = MakeCustomDescriptor(pResource, name, strings, error);
+    } else if (std::strcmp(kind.CStr(), "Bitmap") == 0) {
+        pDescriptor = MakeBitmapDescriptor(pResource, name, error);
+    } else if (std::strcmp(kind.CStr(), "SpriteSet") == 0) {
+        pDescriptor = MakeSpriteSetDescriptor(pResource, name, error);
     } else if (std::strcmp(kind.CStr(), "Null") == 0) {
         QelPtr<XNullDescriptor> pNull = new XNullDescriptor;
         pNull->SetResourceId(name);
@@ -229,6 +396,38 @@ XGraphicalResourceManager* ContentResourceManager(QelPtr<IXUnknown>& rpHeld)
 {
     rpHeld = Qelmo::Get()->GetInstance(CLSID_XGraphicalResourceManager);
     return XGraphicalResourceManager::GetInstancePtr();
+}
+
+template <class T>
+void EnsureInstancePool()
+{
+    if (XResourceInstancePool<T>::GetInstanceListSize() == 0) XResourceInstancePool<T>::InitialiseInstancePool(4);
+}
+
+// Every drawn resource of the bundle (text, bitmap, sprite set) makes one instance on a one-layer
+// script of the lint's own, as the GUI and the HUD make theirs.
+void CheckBundleInstances(XGraphicalResourceManager* pManager, const char* pszName)
+{
+    EnsureInstancePool<XTextInstance>();
+    EnsureInstancePool<XBitmapInstance>();
+    EnsureInstancePool<XSpriteSetInstance>();
+    SceneScript* pScript = new SceneScript(1280, 720);
+    pScript->AddRef();
+    const HRESULT hrParse = pScript->Parse("Define Pass 'Lint' Using Canvas None {'Items'}");
+    QELASSERT(XSUCCEEDED(hrParse));
+    pManager->SetSceneScript(pScript);
+    pScript->Release();
+    for (uint32_t i = 0; i < pManager->GetBundleResourceCount(pszName); ++i) {
+        const XString name = pManager->GetBundleResourceName(pszName, i);
+        XBaseResourceDescriptor* pDescriptor = nullptr;
+        pManager->GetResourceTrie().Find(name.CStr(), pDescriptor);
+        const uint32_t uType = pDescriptor ? pDescriptor->GetType() : 0;
+        if (uType != kRDT_Text && uType != kRDT_Bitmap && uType != kRDT_SpriteSet) continue;
+        QelPtr<IXResourceInstance> pInstance;
+        const HRESULT hr = pDescriptor->CreateInstance(pInstance, "Lint:Items", false);
+        QELASSERT(XSUCCEEDED(hr) && pInstance);
+    }
+    pManager->SetSceneScript(nullptr);
 }
 
 }  // namespace
@@ -301,7 +500,9 @@ void CheckBundle(const char* pszName)
     if (!pManager) return;
     const HRESULT hr = pManager->LoadBundleByName(pszName);
     QELASSERT(XSUCCEEDED(hr));
-    if (pManager->FindLoadedBundle(pszName)) pManager->UnloadBundle(pszName);
+    if (!pManager->FindLoadedBundle(pszName)) return;
+    CheckBundleInstances(pManager, pszName);
+    pManager->UnloadBundle(pszName);
 }
 
 void CheckBundleStrings(const char* pszName)

@@ -5,6 +5,7 @@
 #include "XRm/XResourceInstancePool.h"
 
 #include "XS/XGroup.h"
+#include "XS/XImage.h"
 #include "XS/XPsTexFont.h"
 #include "XS/XPsTextureReference.h"
 #include "XS/XRenderAttributes.h"
@@ -13,6 +14,9 @@
 #include "XS/XTextureMap.h"
 
 #include "XBase/QelAssertCapture.h"
+#include "XBase/XBinaryObjectIn.h"
+#include "XBase/XBinaryObjectOut.h"
+#include "XBase/XMemStorage.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +99,43 @@ protected:
     QelPtr<XGraphicalResourceManager> m_pManager;
     QelPtr<XBitmapDescriptor> m_pBitmap;
 };
+
+// A bundle producer makes its objects with new, so their classes may never have come from the
+// object manager when the archive is written: the fields must be written all the same.
+TEST(BitmapDescriptor, ABitmapMadeInCodeSurvivesABinaryArchive)
+{
+    QelPtr<XImage> pImage = new XImage;
+    pImage->SetWidth(8);
+    pImage->SetHeight(4);
+    QelPtr<XOglTextureMap> pMap = new XOglTextureMap;
+    pMap->SetTexture(pImage);
+    QelPtr<XPsTextureReference> pReference = new XPsTextureReference;
+    pReference->SetTextureMap(pMap);
+    QelPtr<XPsTexFont> pShader = new XPsTexFont;
+    pShader->AppendTexture(pReference);
+    pShader->EditCharCoords(2)[1] = {0.5f, 0.0f};
+    QelPtr<XBitmapDescriptor> pBitmap = new XBitmapDescriptor;
+    pBitmap->SetShader(pShader);
+    pBitmap->SetImageSize(8, 4);
+
+    QelPtr<XMemoryStream> pStream = XMemoryStream::Create();
+    QelPtr<XBinaryObjectOut> pWriter = new XBinaryObjectOut;
+    pWriter->SetStream(pStream);
+    ASSERT_EQ(pWriter->WriteObject(pBitmap.operator->(), "root"), S_OK);
+    pStream->Seek(0, kSeekSet, nullptr);
+    QelPtr<XBinaryObjectIn> pReader = new XBinaryObjectIn;
+    pReader->SetStream(pStream);
+    IXSerializable* pRaw = nullptr;
+    ASSERT_EQ(pReader->ReadObject(&pRaw, "root", 0), S_OK);
+    QelPtr<IXSerializable> pRead;
+    pRead.Attach(pRaw);
+    auto* pCopy = QelDynamicCast<XBitmapDescriptor>(static_cast<IXSerializable*>(pRead));
+    ASSERT_TRUE(pCopy && pCopy->GetShader() && pCopy->GetShader()->GetTextureCount() == 1);
+    EXPECT_FLOAT_EQ(pCopy->GetShader()->GetCharCoords()[1].x, 0.5f);
+    XTextureMap* pCopiedMap = pCopy->GetShader()->GetTexture(0)->GetTextureMap();
+    ASSERT_TRUE(pCopiedMap && pCopiedMap->GetTexture());
+    EXPECT_EQ(pCopiedMap->GetTexture()->GetWidth(), 8);
+}
 
 TEST(BitmapDescriptor, CopyFromDerivesTheGridOrTheFrameSize)
 {

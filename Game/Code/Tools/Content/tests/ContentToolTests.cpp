@@ -214,6 +214,19 @@ TEST_F(ContentToolTest, BundleSourceFaultsFailTheStageNamingTheFile)
         {"bundles/Far.bdl.txt", "Far { Resource { Name = \"Lamp\"; Kind = \"Null\"; Section = 200; } }",
          "the section must lie below 200"},
         {"bundles/Odd.bdl.txt", "Odd { Lamp { } }", "Lamp is no Resource"},
+        {"bundles/Blank.bdl.txt", "Blank { Resource { Name = \"Dot\"; Kind = \"SpriteSet\"; } }",
+         "Dot: an image needs a Width and a Height"},
+        {"bundles/Ragged.bdl.txt",
+         "Ragged { Resource { Name = \"Dot\"; Kind = \"SpriteSet\";\n"
+         "Image { Width = 2; Height = 2; Row = \"FFFFFFFF FFFFFFFF\"; Row = \"FFFFFFFF\"; } } }",
+         "Dot: image row 2 is not 2 pixels of eight hex digits"},
+        {"bundles/Short.bdl.txt",
+         "Short { Resource { Name = \"Dot\"; Kind = \"SpriteSet\"; Image { Width = 1; Height = 2; Row = \"FFFFFFFF\"; } } }",
+         "Dot: the image has 1 rows, not 2"},
+        {"bundles/Grid.bdl.txt",
+         "Grid { Resource { Name = \"Dot\"; Kind = \"SpriteSet\"; FramesAcross = 2;\n"
+         "Image { Width = 3; Height = 1; Row = \"FFFFFFFF FFFFFFFF FFFFFFFF\"; } } }",
+         "Dot: the image does not divide into the frame grid"},
         {"bundles/ShaderProgLibrary.txt",
          "ShaderProgLibrary { Program { Name = \"Root.Odd.Geom\"; File = \"ShaderProgLibrary/Root.Fade.Frag.glsl\"; } }",
          "Root.Odd.Geom ends in none of"},
@@ -267,6 +280,23 @@ TEST_F(ContentToolTest, MeshAndCustomResourcesStageAndPassTheLint)
     EXPECT_TRUE(fs::exists(run / "DataPC/Bundles/Lamps.bdl"));
     const ToolRun lint = Run("lint");
     EXPECT_EQ(lint.status, 0) << lint.output;
+}
+
+// Bitmaps and sprite sets carry their sheet in text form.
+TEST_F(ContentToolTest, BitmapAndSpriteSetResourcesStage)
+{
+    Write("bundles/Icons.bdl.txt",
+          "Icons {\n"
+          "Resource { Name = \"Arrows\"; Kind = \"Bitmap\"; Flags = 19; FramesAcross = 2; NumFrames = 2;\n"
+          "Image { Width = 2; Height = 1; Row = \"FF102030 80FFFFFF\"; } }\n"
+          "Resource { Name = \"Sparks\"; Kind = \"SpriteSet\"; Flags = 128; FramesUp = 2;\n"
+          "Image { Width = 1; Height = 2; Row = \"FFFFFFFF\"; Row = \"00000000\"; } }\n"
+          "}\n");
+    Write("bundles/BundleStrings.txt",
+          "BundleStrings { BundleNames { Name = \"Icons\"; } SceneNames { } CallbackFunctions { } CustomData { } }\n");
+    const ToolRun stage = Run("stage");
+    ASSERT_EQ(stage.status, 0) << stage.output;
+    EXPECT_TRUE(fs::exists(run / "DataPC/Bundles/Icons.bdl"));
 }
 
 // A GUI or text source with a fault fails the stage, naming the file, the line and the record or key,
