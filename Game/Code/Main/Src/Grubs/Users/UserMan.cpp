@@ -349,6 +349,7 @@ void UserMan::RemovePeep(uint32_t uPeepIndex)
         peep.m_GuiUser = -1;
     }
     for (QelPtr<InputBinder>& pBinder : peep.m_Binders) pBinder = nullptr;
+    for (QelPtr<InputTarget>& pTarget : peep.m_Targets) pTarget = nullptr;
     SetInvolved(peep.m_Sibling.GetGamer(), false);
     peep.m_Sibling.Reset();
     peep.m_Rival = nullptr;

@@ -340,6 +340,23 @@ TEST_F(PeepTest, TheBinderStackRefusesAFourthPushAndPoppingTheLastBinder)
     EXPECT_EQ(targets[0]->values.size(), 1u);
 }
 
+TEST_F(PeepTest, RemovingAPeepLetsItsTargetsGo)
+{
+    struct GoneTarget : InputTarget
+    {
+        explicit GoneTarget(bool* pGone) : pGone(pGone) {}
+        ~GoneTarget() override { *pGone = true; }
+        bool* pGone;
+    };
+    bool bGone = false;
+    const uint32_t uPeep = UserMan::CreatePcPeep();
+    ASSERT_NE(uPeep, kInvalidPeep);
+    UserMan::AddTarget(QelPtr<InputTarget>(new GoneTarget(&bGone)), uPeep);
+    EXPECT_FALSE(bGone);
+    UserMan::RemovePeep(uPeep);
+    EXPECT_TRUE(bGone) << "a later peep in the slot would hand the old target its input";
+}
+
 TEST_F(PeepTest, LookupsAnswerTheirNoneValues)
 {
     const PlatformRef gamer(new FakeGamer(11));
