@@ -2,10 +2,8 @@
 
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Flow/TeamLogic.h"
-#include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Match/MatchSpec.h"
-#include "Grubs/Users/IReplayUsers.h"
 #include "Grubs/Users/UserMan.h"
 #include "Grubs/Users/InputDevice.h"
 #include "Grubs/Users/InputSystem.h"
@@ -19,6 +17,7 @@
 #include "XBase/XFileSystemStorage.h"
 #include "XBase/XString.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <ctime>
@@ -84,13 +83,17 @@ uint32_t ReplayMan::FindCurrentPeep()
 {
     const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
     QELASSERT(BaseTurnStats::GetInstance());
-    if (!pTurn || !m_pUsers) return kInvalidPeep;
-    return m_pUsers->FindPeepByInput(pTurn->GetCurrentTeam());
+    return pTurn ? UserMan::FindPeepByInput(pTurn->GetCurrentTeam()) : kInvalidPeep;
 }
 
-bool ReplayMan::IsChannelRecorded(uint32_t uChannel) const
+void ReplayMan::PushReplayBinder()
 {
-    return m_pUsers && m_pUsers->IsChannelRecorded(uChannel);
+    UserMan::PushBinder(m_Peep);
+    const uint32_t uCount = std::min(InputSystem::GetChannelCount(), GetDevice()->GetActionCount());
+    for (uint32_t i = 0; i < uCount; ++i) {
+        const char* pszChannel = InputSystem::GetChannel(i);
+        if (UserMan::IsChannelRecorded(i)) UserMan::BindAction(m_Peep, pszChannel, m_Source->GetNameText(), pszChannel);
+    }
 }
 
 HRESULT ReplayMan::Begin(uint32_t Mode)
@@ -106,9 +109,8 @@ HRESULT ReplayMan::Begin(uint32_t Mode)
     }
     m_Active = m_Working;
 
-    m_pUsers = FindGameService<IReplayUsers>(CLSID_UserMan, IID_IReplayUsers);
     m_Peep = FindCurrentPeep();
-    const int32_t nSlot = m_Peep != kInvalidPeep ? m_pUsers->GetPeepGuiUser(m_Peep) : -1;
+    const int32_t nSlot = m_Peep != kInvalidPeep ? UserMan::MapUserToGui(m_Peep) : -1;
 
     m_LastClock = -1;
     if (Mode == kMode_Record) {
@@ -117,11 +119,11 @@ HRESULT ReplayMan::Begin(uint32_t Mode)
         if (nSlot >= 0 && nSlot < static_cast<int32_t>(DataSnapshot::kGuiUsers))
             Flags |= static_cast<uint16_t>(DataSnapshot::kFlag_GuiUser0 << nSlot);
         m_Active->Reset(Flags);
-        if (m_Peep != kInvalidPeep) m_pUsers->AddInputTarget(m_Peep, m_Target);
+        if (m_Peep != kInvalidPeep) UserMan::AddTarget(m_Target, m_Peep);
         m_bHeldPending = true;
     } else {
         m_Active->Rewind();
-        if (m_Peep != kInvalidPeep) m_pUsers->PushReplayBinder(m_Peep, GetDevice());
+        if (m_Peep != kInvalidPeep) PushReplayBinder();
         m_bHeldPending = false;
     }
 
@@ -136,12 +138,11 @@ void ReplayMan::End()
     if (m_Mode == kMode_Record) {
         AppendByte(kFrameEnd);
         m_Active->Close();
-        if (m_Peep != kInvalidPeep) m_pUsers->RemoveInputTarget(m_Peep, m_Target);
+        if (m_Peep != kInvalidPeep) UserMan::RemoveTarget(m_Target, m_Peep);
     } else if (m_Mode == kMode_Playback) {
-        if (m_Peep != kInvalidPeep) m_pUsers->PopBinder(m_Peep);
+        if (m_Peep != kInvalidPeep) UserMan::PopBinder(m_Peep);
     }
     m_Active = nullptr;
-    m_pUsers = nullptr;
     m_Peep = kInvalidPeep;
     m_Mode = kMode_Limit;
 }
@@ -154,7 +155,7 @@ void ReplayMan::AppendByte(uint8_t uByte)
 void ReplayMan::AppendChange(uint32_t uChannel, float fValue)
 {
     for (uint32_t i = 0; i < m_Source->GetValueCount(); ++i) {
-        if (i == uChannel || !IsChannelRecorded(i) || !SameReplayValue(m_Source->GetValue(i), fValue)) continue;
+        if (i == uChannel || !UserMan::IsChannelRecorded(i) || !SameReplayValue(m_Source->GetValue(i), fValue)) continue;
         const uint8_t pair[2] = {static_cast<uint8_t>(uChannel | 0x80), static_cast<uint8_t>(i)};
         m_Active->Append(pair, 2);
         return;
@@ -174,7 +175,7 @@ void ReplayMan::RecordChannel(uint32_t uChannel, float fValue)
     if (uChannel >= kMaxChannel || uChannel >= m_Source->GetValueCount()) return;
     if (SameReplayValue(m_Source->GetValue(uChannel), fValue)) return;
     m_Source->SetValue(uChannel, fValue);
-    if (!IsChannelRecorded(uChannel)) return;
+    if (!UserMan::IsChannelRecorded(uChannel)) return;
     AppendChange(uChannel, fValue);
 }
 
@@ -184,7 +185,7 @@ void ReplayMan::RecordHeldChannels()
     if (m_Peep == kInvalidPeep) return;
     const uint32_t uCount = std::min(m_Source->GetValueCount(), kMaxChannel);
     for (uint32_t i = 0; i < uCount; ++i) {
-        if (IsChannelRecorded(i)) RecordChannel(i, m_pUsers->GetChannelValue(m_Peep, i));
+        if (UserMan::IsChannelRecorded(i)) RecordChannel(i, UserMan::GetChannelValue(m_Peep, i));
     }
 }
 

@@ -27,7 +27,6 @@
 
 #include <cstdint>
 
-class IReplayUsers;
 class InputDevice;
 class StreamReader;
 class StreamWriter;
@@ -115,8 +114,10 @@ class ReplayMan : public Service, public IReplayRecorder
 
 private:
     // The local user of the current team, kInvalidPeep when none.
-    uint32_t FindCurrentPeep();
-    bool IsChannelRecorded(uint32_t uChannel) const;
+    static uint32_t FindCurrentPeep();
+    // A new binder for the peep in which every recorded channel reads this device's action of
+    // its name.
+    void PushReplayBinder();
     void AppendByte(uint8_t uByte);
     void AppendChange(uint32_t uChannel, float fValue);
     bool IsActiveWaiting() const { return !m_Active || m_Active->IsPending(); }
@@ -133,8 +134,8 @@ private:
     QelPtr<ReplayLocalSource> m_Source;
     QelPtr<ReplayLocalTarget> m_Target;
     int64_t m_LastClock = -1;
-    // Held from Begin to End; null without a user manager.
-    QelPtr<IReplayUsers> m_pUsers;
+    // The local user found at Begin, kInvalidPeep (100) when none: End detaches from the peep
+    // Begin attached to.
     uint32_t m_Peep = 100;
     bool m_bHeldPending = false;
 };

@@ -132,6 +132,14 @@ Peep* PeepAt(uint32_t uPeepIndex)
     return CheckPeep(uPeepIndex) ? &Get().g_Peeps[uPeepIndex] : nullptr;
 }
 
+// The value a peep's targets are handed for a channel: a blocked channel reads 0.
+float HandedValue(const InputBinder& binder, uint32_t uChannel)
+{
+    float fValue = 0.0f;
+    binder.GetValue(uChannel, fValue);
+    return UserMan::IsChannelBlocked(uChannel) ? 0.0f : fValue;
+}
+
 // The first slot (in slot order) with one of the flags wanted (any slot for 0) that matches;
 // kInvalidPeep when none.
 template <class Match>
@@ -243,6 +251,13 @@ void UserMan::Update()
     }
 }
 
+float UserMan::GetChannelValue(uint32_t uPeepIndex, uint32_t uChannel)
+{
+    const Peep* pPeep = PeepAt(uPeepIndex);
+    if (!pPeep || !IsActivePeep(*pPeep) || !pPeep->m_Binders[0]) return 0.0f;
+    return HandedValue(*pPeep->m_Binders[0], uChannel);
+}
+
 void UserMan::UpdatePeep(uint32_t uPeepIndex)
 {
     Peep* pPeep = PeepAt(uPeepIndex);
@@ -271,9 +286,7 @@ void UserMan::UpdatePeep(uint32_t uPeepIndex)
     if (peep.m_AnyInput && peep.m_AnyInput->GetValueCount() > 0) peep.m_AnyInput->SetValue(0, fAny);
 
     for (uint32_t uChannel = 0; uChannel < uCount; ++uChannel) {
-        float fValue = 0.0f;
-        binder.GetValue(uChannel, fValue);
-        if (IsChannelBlocked(uChannel)) fValue = 0.0f;
+        const float fValue = HandedValue(binder, uChannel);
         if (peep.m_GuiUser != -1 && uChannel < static_cast<uint32_t>(Gui::kCoreInput_Limit))
             Gui::CoreImpl::SetInput(peep.m_GuiUser, static_cast<int32_t>(uChannel), fValue);
         for (const QelPtr<InputTarget>& pTarget : peep.m_Targets)

@@ -121,6 +121,9 @@ public:
     static Sibling GetPeep(uint32_t uPeepIndex);
     static PlatformRef GetRival(uint32_t uPeepIndex);
     static InputBinder* GetBinder(uint32_t uPeepIndex);
+    // What Update hands the peep's targets for the channel: its current binder's value, 0 while
+    // the channel is blocked or the peep is inactive or has no binder.
+    static float GetChannelValue(uint32_t uPeepIndex, uint32_t uChannel);
     static uint32_t GetFlags(uint32_t uPeepIndex);
     static int32_t GetHost(uint32_t uPeepIndex);
     static uint64_t GetControllerCode(uint32_t uPeepIndex);

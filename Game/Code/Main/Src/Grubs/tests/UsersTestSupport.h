@@ -87,7 +87,6 @@ public:
     int64_t counter = 0;
     QelPtr<RawInputTranslator> translator;
 
-private:
     // The shipped controls, read once from the source tree (the input system keeps them until it
     // shuts down), whatever storage the test has installed.
     static void LoadDefaultControls()

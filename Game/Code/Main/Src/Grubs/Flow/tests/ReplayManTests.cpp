@@ -3,48 +3,24 @@
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Flow/ReplayMan.h"
 #include "Grubs/Flow/TeamLogic.h"
-#include "Grubs/Users/IReplayUsers.h"
 #include "Grubs/Users/UserMan.h"
 #include "Grubs/Users/InputSystem.h"
 
 #include "QelScript/Runtime.h"
 
-#include "XBase/QelObject.h"
 #include "XBase/StreamReader.h"
 #include "XBase/StreamWriter.h"
 #include "XBase/XMemStorage.h"
 
 #include <bit>
 #include <cstring>
-#include <map>
+#include <memory>
 #include <string>
 
 namespace {
 
-// Team 0 is played by peep 2, GUI user 1; channels 0 to 2 are recorded, 3 is not.
-class FakeReplayUsers : public QelObject<IReplayUsers, QEL::OnHeap>
-{
-public:
-    QEL_BEGIN_INTERFACE_MAP(FakeReplayUsers)
-        QEL_INTERFACE_ENTRY(IReplayUsers)
-    QEL_END_INTERFACE_MAP()
-    QelClass* GetClass() override { return nullptr; }
-
-    uint32_t FindPeepByInput(uint32_t uInputId) override { return uInputId == 0 ? 2 : kInvalidPeep; }
-    int32_t GetPeepGuiUser(uint32_t) override { return 1; }
-    float GetChannelValue(uint32_t, uint32_t uChannel) override { return held[uChannel]; }
-    void AddInputTarget(uint32_t, InputTarget* pTarget) override { target = pTarget; }
-    void RemoveInputTarget(uint32_t, InputTarget*) override { target = nullptr; }
-    bool IsChannelRecorded(uint32_t uChannel) override { return uChannel < 3; }
-    void PushReplayBinder(uint32_t, InputDevice*) override { ++binders; }
-    void PopBinder(uint32_t) override { --binders; }
-
-    std::map<uint32_t, float> held;
-    InputTarget* target = nullptr;
-    int binders = 0;
-};
-
-// A world object whose state follows the replay's channel 0 and the logical generator.
+// A world object whose state follows the channel WalkLeftRight of team 0's peep, as its binder
+// reads it, and the logical generator.
 struct ReplayWorldLive
 {
     uint32_t m_Sum;
@@ -53,15 +29,22 @@ struct ReplayWorldLive
 class ReplayWorld : public QelLiveLevel<TaskObject, ReplayWorldLive, 4>
 {
 public:
+    explicit ReplayWorld(uint32_t uPeep) : m_Peep(uPeep) {}
     uint32_t LogicalUpdate(uint32_t) override
     {
-        const float fValue = ReplayMan::GetInstance()->GetSource()->GetValue(0);
+        float fValue = 0.0f;
+        UserMan::GetBinder(m_Peep)->GetValueByName("WalkLeftRight", fValue);
         m_live.m_Sum = m_live.m_Sum * 31 + std::bit_cast<uint32_t>(fValue) + TaskManager::GetInstance()->LogicalRandom();
         return 33;
     }
     uint32_t Sum() const { return m_live.m_Sum; }
+
+private:
+    uint32_t m_Peep;
 };
 
+// Team 0 is played by a real peep in slot 2 whose WalkLeftRight reads the axis of a stick of
+// the tests' own; the user manager hands the peep's channels on every pass.
 class ReplayManTest : public FlowTest::FlowTest
 {
 protected:
@@ -69,10 +52,17 @@ protected:
     {
         FlowTest::SetUp();
         ASSERT_EQ(QelScript::Initialise(), S_OK);
-        InputSystem::Initialise();
-        for (const char* pszName : {"Fire", "Aim", "Walk", "Zoom"}) InputSystem::RegisterChannel(pszName);
+        users = std::make_unique<GrubsTest::LocalUsers>();
+        QelPtr<QelScript::Datum> pTree = QelScript::Datum::AllocNode();
+        pTree->SetName("ReplayTestStick");
+        pTree->InsertNumber("Axis", 0);
+        stick = new InputSource("ReplayTestStick", QelPtr<InputDevice>(new InputDevice(pTree)));
+        InputSystem::AddDevice(stick->GetDevice());
+        InputSystem::AddSource(stick);
+        peep = GrubsTest::LocalUsers::MakePeep(2, nullptr, 0, 0);
+        ASSERT_NE(peep, kInvalidPeep);
+        UserMan::BindAction(peep, "WalkLeftRight", "ReplayTestStick", "Axis");
         MatchSpec::SetReplays(true);
-        users = Provide(CLSID_UserMan, new FakeReplayUsers);
         turn = new BaseTurnStats();
         taskMan->AddChild(root, turn);
         turn->SetCurrentTeam(0);
@@ -83,10 +73,15 @@ protected:
     {
         replay = nullptr;
         turn = nullptr;
-        InputSystem::Shutdown();
+        InputSystem::RemoveSource(stick);
+        InputSystem::RemoveDevice(stick->GetDevice());
+        stick = nullptr;
+        users.reset();
         QelScript::Shutdown();
         FlowTest::TearDown();
     }
+
+    static uint8_t Channel(const char* pszName) { return static_cast<uint8_t>(InputSystem::FindChannel(pszName)); }
 
     std::vector<uint8_t> Input() const
     {
@@ -102,7 +97,9 @@ protected:
         ASSERT_FALSE(replay->GetWorking()->GetSnapshot().HasFailed());
     }
 
-    FakeReplayUsers* users = nullptr;
+    std::unique_ptr<GrubsTest::LocalUsers> users;
+    QelPtr<InputSource> stick;
+    uint32_t peep = kInvalidPeep;
     QelPtr<BaseTurnStats> turn;
     QelPtr<ReplayMan> replay;
 };
@@ -110,29 +107,31 @@ protected:
 TEST_F(ReplayManTest, RecordingWritesChangesPairsAndFrameMarks)
 {
     BeginRecording();
-    EXPECT_EQ(users->target, replay->GetTarget());
-    EXPECT_EQ(replay->GetWorking()->GetSnapshot().GetFlags(), DataSnapshot::kFlags_All | 0x100);
+    const uint32_t uGuiUser = static_cast<uint32_t>(UserMan::MapUserToGui(peep));
+    EXPECT_EQ(replay->GetWorking()->GetSnapshot().GetFlags(), DataSnapshot::kFlags_All | (0x80u << uGuiUser));
     const uint32_t uStart = replay->GetWorking()->GetInputSize();  // the pass after Begin's mark
+    const uint8_t walk = Channel("WalkLeftRight"), aim = Channel("AimUpDown"), fire = Channel("Fire");
+
     struct Step
     {
-        uint32_t uChannel;
+        uint8_t uChannel;
         float fValue;
         std::vector<uint8_t> added;
     };
     const Step steps[] = {
-        {0, 1.0f, {0x00, 0x00, 0x00, 0x80, 0x3F}},  // a new value: channel and float bytes
-        {0, 1.0f, {}},                              // the value it has
-        {1, 1.0f, {0x81, 0x00}},                    // equal to channel 0's: a pair
-        {3, 2.0f, {}},                              // not recorded
-        {2, 2.0f, {0x02, 0x00, 0x00, 0x00, 0x40}},  // channel 3 holds it but is not recorded
+        {walk, 1.0f, {walk, 0x00, 0x00, 0x80, 0x3F}},  // a new value: channel and float bytes
+        {walk, 1.0f, {}},                              // the value it has
+        {aim, 1.0f, {static_cast<uint8_t>(aim | 0x80), walk}},  // equal to WalkLeftRight's: a pair
+        {Channel("Select"), 2.0f, {}},                         // not recorded
+        {fire, 2.0f, {fire, 0x00, 0x00, 0x00, 0x40}},           // Select holds it but is not recorded
     };
     for (const Step& step : steps) {
         const uint32_t uBefore = replay->GetWorking()->GetInputSize();
-        users->target->SetValue(step.uChannel, step.fValue);
+        replay->GetTarget()->SetValue(step.uChannel, step.fValue);
         const std::vector<uint8_t> input = Input();
-        EXPECT_EQ(std::vector<uint8_t>(input.begin() + uBefore, input.end()), step.added) << step.uChannel;
+        EXPECT_EQ(std::vector<uint8_t>(input.begin() + uBefore, input.end()), step.added) << int(step.uChannel);
     }
-    EXPECT_EQ(replay->GetSource()->GetValue(3), 2.0f);
+    EXPECT_EQ(replay->GetSource()->GetValue(Channel("Select")), 2.0f);
 
     replay->RecordChannel(0x7F, 1.0f);
     EXPECT_TRUE(asserts.Saw("uChannel < kMaxChannel"));
@@ -141,10 +140,16 @@ TEST_F(ReplayManTest, RecordingWritesChangesPairsAndFrameMarks)
     replay->MarkFrame();  // the clock has not moved
     EXPECT_EQ(replay->GetWorking()->GetInputSize(), uBefore + 1);
     replay->End();
-    EXPECT_EQ(users->target, nullptr);
     EXPECT_EQ(Input().back(), 0xFF);
     EXPECT_EQ(replay->GetWorking()->GetInputSize(), uBefore + 2);
     EXPECT_EQ(uStart, 0u);
+
+    // End takes the target off the peep again: its four target slots never fill.
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(replay->Begin(ReplayMan::kMode_Record), S_OK);
+        replay->End();
+    }
+    EXPECT_FALSE(asserts.Saw("false"));
 }
 
 TEST_F(ReplayManTest, RecordingIsOffWhileTheMatchKeepsNoReplays)
@@ -155,21 +160,43 @@ TEST_F(ReplayManTest, RecordingIsOffWhileTheMatchKeepsNoReplays)
     EXPECT_FALSE(replay->GetWorking()->IsPending());
 }
 
+// Without a local user for the current team the recording keeps frame marks but no changes,
+// and playback binds nothing.
+TEST_F(ReplayManTest, TeamWithoutLocalUserRecordsNoChannels)
+{
+    turn->SetCurrentTeam(1);
+    BeginRecording();
+    stick->SetValue(0, 0.5f);
+    Run(2);
+    replay->End();
+    EXPECT_EQ(Input(), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF}));
+    InputBinder* pOwn = UserMan::GetBinder(peep);
+    ASSERT_EQ(replay->Begin(ReplayMan::kMode_Playback), S_OK);
+    EXPECT_EQ(UserMan::GetBinder(peep), pOwn);
+    replay->End();
+    EXPECT_FALSE(asserts.Saw("uPeepIndex < kMaxPeeps"));
+}
+
 // A turn recorded from Begin to End replays from its snapshot and recorded input to the same
-// state; a channel held since before Begin plays back held.
+// state, the peep's binder reading the replay device; a channel held since before Begin plays
+// back held.
 TEST_F(ReplayManTest, TurnReplaysToTheSameHash)
 {
-    QelPtr<ReplayWorld> world = new ReplayWorld();
+    QelPtr<ReplayWorld> world = new ReplayWorld(peep);
     taskMan->AddChild(root, world);
-    users->held[0] = 0.5f;  // held before Begin
+    stick->SetValue(0, 0.5f);  // held before Begin
+    Run(1);
     BeginRecording();
     // The user hands on changes only: the held value never reaches the target.
     const float script[] = {0.5f, 0.5f, 1.0f, 1.0f, 0.0f, 0.25f, 0.25f, 0.75f};
-    float fLast = 0.5f;
-    for (float fValue : script) {
-        if (fValue != fLast) users->target->SetValue(0, fValue);
-        fLast = fValue;
+    for (size_t i = 0; i < std::size(script); ++i) {
+        stick->SetValue(0, script[i]);
         Run(1);
+        if (i == 0) {  // the held value, recorded in the first pass; AnyInput follows it
+            const uint8_t walk = Channel("WalkLeftRight");
+            const uint8_t any = static_cast<uint8_t>(Channel("AnyInput") | 0x80);
+            EXPECT_EQ(Input(), (std::vector<uint8_t>{walk, 0x00, 0x00, 0x00, 0x3F, any, walk, 0xFF}));
+        }
     }
     replay->End();
     DataSnapshot h1;
@@ -177,13 +204,16 @@ TEST_F(ReplayManTest, TurnReplaysToTheSameHash)
     Run(1);
     const uint32_t uRecordedSum = world->Sum();
 
+    InputBinder* pOwn = UserMan::GetBinder(peep);
     Run(5);  // the world moves on
     ASSERT_EQ(replay->Begin(ReplayMan::kMode_Playback), S_OK);
-    EXPECT_EQ(users->binders, 1);
+    InputBinder* pReplayBinder = UserMan::GetBinder(peep);
+    ASSERT_NE(pReplayBinder, pOwn);
+    EXPECT_EQ(pReplayBinder->GetMapper(Channel("UserMenu")), pOwn->GetMapper(Channel("UserMenu")));  // not recorded
     Run(1);  // the restore at the end of this pass
     for (size_t i = 0; i < std::size(script); ++i) Run(1);
     replay->End();
-    EXPECT_EQ(users->binders, 0);
+    EXPECT_EQ(UserMan::GetBinder(peep), pOwn);
     DataSnapshot h2;
     h2.QueueTake(DataSnapshot::kFlag_Tree | DataSnapshot::kFlag_Hashes);
     Run(1);
@@ -194,7 +224,7 @@ TEST_F(ReplayManTest, TurnReplaysToTheSameHash)
 TEST_F(ReplayManTest, PlaybackSkipsChannelsTheDeviceLacks)
 {
     BeginRecording();
-    const uint8_t hostile[] = {0x40, 0, 0, 0x80, 0x3F, 0x01, 0, 0, 0x80, 0x3F, 0xFF};
+    const uint8_t hostile[] = {0x7E, 0, 0, 0x80, 0x3F, 0x01, 0, 0, 0x80, 0x3F, 0xFF};
     replay->GetWorking()->Append(hostile, sizeof hostile);
     replay->End();
     ASSERT_EQ(replay->Begin(ReplayMan::kMode_Playback), S_OK);

@@ -1,7 +1,14 @@
 #include "InputTestSupport.h"
 
+#include "Grubs/Gui/tests/GuiCoreTestSupport.h"
+#include "Grubs/tests/UsersTestSupport.h"
+
+#include "Grubs/Users/LogicalGuiInput.h"
+#include "Grubs/Users/UserMan.h"
+
 #include "Grubs/Users/RawInputTranslator.h"
 
+#include "app/InputMessages.h"
 #include "app/InputService.h"
 #include "app/TaskManager.h"
 #include "input/QelInputDeviceManagerDx.h"
@@ -11,6 +18,8 @@
 #include "input/XXInputDevice.h"
 
 #include "port/input/VirtualInputBackend.h"
+
+#include <vector>
 
 #include "XBase/QelmoImpl.h"
 
@@ -66,6 +75,106 @@ TEST_F(InputRoadTest, AScriptedPressReachesTheKeyboardAndPadSources)
     EXPECT_EQ(ValueOf(InputSystem::FindSource("GamePad2"), "A"), 1.0f);
     EXPECT_EQ(ValueOf(InputSystem::FindSource("GamePad0"), "A"), 0.0f);
     EXPECT_EQ(InputSystem::FindSource("GamePad2")->GetStatus(), InputSource::kStatusConnected);
+}
+
+struct RoadEvent
+{
+    int32_t nKind;
+    int32_t nUser;
+    int32_t nChannel;
+    float fValue;
+    bool operator==(const RoadEvent&) const = default;
+};
+
+std::vector<RoadEvent>& RoadEvents()
+{
+    static std::vector<RoadEvent> s_events;
+    return s_events;
+}
+
+// Keeps the input events of channel 23 it hears and lets every event climb on.
+bool RoadHandler(Gui::BaseItemImpl*, Gui::BaseEventImpl* pEvent)
+{
+    if (auto* pInput = dynamic_cast<Gui::InputEventImpl*>(pEvent); pInput && pInput->GetChannel() == 23)
+        RoadEvents().push_back({pInput->GetKind(), pInput->GetUser(), pInput->GetChannel(), pInput->GetValue()});
+    return false;
+}
+
+// From a key message to a gameplay handler: the translator's keyboard source, a peep's default
+// controls, the GUI core's digital states and focus, and the linker's node items, pass by pass as
+// the logical frame runs them.
+class InputRoadGuiTest : public GuiTest::CoreTest
+{
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        GuiTest::RegisterListFactories();
+        Gui::DataFileWriter writer(std::endian::native);
+        writer.AddRecord(Gui::Hash::Of("BlankScreen"))
+            .U32(Gui::GridItemImpl::g_TypeId)
+            .U32(Gui::Hash::kSeed)
+            .U32(0)
+            .U32(static_cast<uint32_t>(Gui::kBaseFlag_Shown) | Gui::kListFlag_FocusChildren)
+            .Byte(255)
+            .Byte(0)
+            .Float(10.0f)
+            .Float(10.0f)
+            .U32(Gui::Hash::kSeed)
+            .U32(0)
+            .U32(0);
+        ASSERT_TRUE(GuiTest::LoadGuiFile(writer));
+        InputSystem::Initialise();
+        GrubsTest::LocalUsers::LoadDefaultControls();
+        translator = new RawInputTranslator();
+        UserMan::SetCounterSource([] { return int64_t{0}; });
+        UserMan::Initialise();
+        RoadEvents().clear();
+        Linker::Setup(root.Get());
+    }
+    void TearDown() override
+    {
+        Linker::Clear();
+        UserMan::Shutdown();
+        UserMan::SetCounterSource(nullptr);
+        translator = nullptr;
+        InputSystem::Shutdown();
+        CoreTest::TearDown();
+    }
+
+    // One logical pass: the key message, the translator, the user manager, the GUI's input steps.
+    void Pass(bool bSpaceDown)
+    {
+        KeyboardMessage key(57, bSpaceDown);
+        translator->HandleMessage(&key);
+        translator->LogicalUpdate(uTime += 33);
+        UserMan::Update();
+        Frame();
+    }
+
+    QelPtr<RawInputTranslator> translator;
+    uint32_t uTime = 0;
+};
+
+TEST_F(InputRoadGuiTest, SpaceReachesTheGadgetNodeAsFireForThePeepsGuiUser)
+{
+    const uint32_t uPeep = UserMan::CreatePcPeep();
+    ASSERT_NE(uPeep, kInvalidPeep);
+    const int32_t nUser = UserMan::MapUserToGui(uPeep);
+    Linker::Register("Road", 0, &RoadHandler, 0);
+    Linker::Link("Road", LogicalGuiInput::kNode_Gadget, 0);
+    ASSERT_EQ(InputSystem::FindChannel("Fire"), 23u);
+    UserMan::Update();
+    Frame();  // the GUI user's focus comes to the gadget node
+    ASSERT_EQ(Gui::CoreImpl::GetFocusItem(nUser).Get(), Linker::GetNodeItem(LogicalGuiInput::kNode_Gadget).Get());
+    const QelPtr<GrubsTest::RecordingInputTarget> target(new GrubsTest::RecordingInputTarget(23));
+    UserMan::AddTarget(target, uPeep);
+
+    Pass(true);
+    EXPECT_EQ(RoadEvents(), (std::vector<RoadEvent>{{13, nUser, 23, 1.0f}}));
+    Pass(false);
+    EXPECT_EQ(RoadEvents(), (std::vector<RoadEvent>{{13, nUser, 23, 1.0f}, {14, nUser, 23, 0.0f}, {16, nUser, 23, 0.0f}}));
+    EXPECT_EQ(target->values, (std::vector<std::pair<uint32_t, float>>{{23, 1.0f}, {23, 0.0f}}));
 }
 
 }  // namespace

@@ -169,10 +169,12 @@ TEST_F(UserChannelTest, ABlockedChannelDeliversZeroAndNeverCountsForAnyInput)
     SetSourceValue("Keyboard", "F3", 1.0f);
     UserMan::Update();
     EXPECT_EQ(pAnyInput->GetValue(0), 1.0f);
+    EXPECT_EQ(UserMan::GetChannelValue(uPeep, 23), 1.0f);
     Gui::CoreImpl::DigitiseInput(nGuiUser);
     EXPECT_EQ(Gui::CoreImpl::GetState(nGuiUser, 23), 1);
 
     UserMan::SetSelectionBlocked("deployment", 1);
+    EXPECT_EQ(UserMan::GetChannelValue(uPeep, 23), 0.0f);
     UserMan::Update();
     EXPECT_EQ(pAnyInput->GetValue(0), 0.0f);
     Gui::CoreImpl::FlipInput(nGuiUser);
