@@ -124,7 +124,6 @@ TEST_F(TaskTreeTest, TheLogicalPassPumpsInOrderThenWalksWithTheModeSet)
 
     EXPECT_EQ(taskMan->LogicalUpdate(0), 33u);
     pumped.Release();
-    Gui::Done();
     EXPECT_EQ(CallLog(), (Log{"platform", "net", "users", "gui-input -1", "net-send", "screens", "gui", "helper",
                               "root L133", "mode=1 in-update=1"}));
     EXPECT_EQ(Property::g_Mode, Property::kMode_Outside);
@@ -133,7 +132,9 @@ TEST_F(TaskTreeTest, TheLogicalPassPumpsInOrderThenWalksWithTheModeSet)
     taskMan->LogicalUpdate(0);
     EXPECT_EQ(std::count(CallLog().begin(), CallLog().end(), "gui-input -1"), 0) << "one tick per game time";
 
+    // The linker queues its node items for the GUI's kill list, which the GUI's shut-down empties.
     Linker::Clear();
+    Gui::Done();
     UserMan::Shutdown();
     InputSystem::Shutdown();
 }
