@@ -245,28 +245,28 @@ HRESULT GeomNormal3f(XActionBase* pAction, XContainer* pContainer)
     return S_OK;
 }
 
-HRESULT GeomColor4f(XActionBase*, XContainer* pContainer)
+// An empty set leaves the colour array off, so the current colour applies.
+HRESULT BindColourArray(uint32_t uCount, GLenum eType, const void* pData)
 {
-    auto* pSet = static_cast<XColor4fSet*>(pContainer);
-    if (pSet->GetCount() == 0) {
+    if (uCount == 0) {
         xglDisableClientState(GL_COLOR_ARRAY);
         return S_OK;
     }
-    port::gl::Gl().glColorPointer(4, GL_FLOAT, 0, pSet->GetData());
+    port::gl::Gl().glColorPointer(4, eType, 0, pData);
     xglEnableClientState(GL_COLOR_ARRAY);
     return S_OK;
+}
+
+HRESULT GeomColor4f(XActionBase*, XContainer* pContainer)
+{
+    auto* pSet = static_cast<XColor4fSet*>(pContainer);
+    return BindColourArray(pSet->GetCount(), GL_FLOAT, pSet->GetData());
 }
 
 HRESULT GeomColor4ub(XActionBase*, XContainer* pContainer)
 {
     auto* pSet = static_cast<XColor4ubSet*>(pContainer);
-    if (pSet->GetCount() == 0) {
-        xglDisableClientState(GL_COLOR_ARRAY);
-        return S_OK;
-    }
-    port::gl::Gl().glColorPointer(4, GL_UNSIGNED_BYTE, 0, pSet->GetData());
-    xglEnableClientState(GL_COLOR_ARRAY);
-    return S_OK;
+    return BindColourArray(pSet->GetCount(), GL_UNSIGNED_BYTE, pSet->GetData());
 }
 
 HRESULT GeomConstColor(XActionBase*, XContainer* pContainer)
