@@ -16,9 +16,14 @@
 #include "XS/XTransform.h"
 #include "XS/XVertexAttributeSets.h"
 
+#include "media/XPaperClip.h"
+#include "media/XPaperClipLibrary.h"
+#include "media/XPaperNode.h"
+
 #include "XCtr/XContainerClass.h"
 #include "XCtr/XFieldDescriptor.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <utility>
@@ -140,5 +145,74 @@ struct TransformGraph
         uTranslate = FieldIndex(XTransform::c_class, "Translate");
     }
 };
+
+// A flip-book of nodes of two triangles' worth of vertices each (six), one clip of nFrames frames:
+// node n's rest translation is (n, 0, 0); from frame 1 on, node 0 moves its translation to
+// (f, 0, 0) (0x01), node 1 turns a quarter (matrix 0, -1, 1, 0) and shows texture frame 1 (0x02
+// and 0x04), and the other nodes keep their rest records. Two texture frames: the whole atlas,
+// then its lower right quarter.
+struct PaperSpec
+{
+    uint32_t nNodes = 3;
+    uint16_t nFrames = 4;
+    float fFrameTime = 0.1f;
+    uint32_t uAxis = kPaperAxis_Z;
+};
+
+inline QelPtr<XPaperClipLibrary> BuildPaperLibrary(const PaperSpec& spec = {})
+{
+    QelPtr<XPaperClipLibrary> pLibrary = New<XPaperClipLibrary>();
+    pLibrary->SetLibraryName("flip");
+    pLibrary->SetAxis(spec.uAxis);
+    pLibrary->SetStatus(kPaperLib_Complete);
+    pLibrary->SetFrameTimeLength(spec.fFrameTime);
+    pLibrary->SetNumNodes(spec.nNodes);
+    pLibrary->SetNumTexFrames(2);
+    pLibrary->SetNumPaperClips(1);
+    XCoord4f* pFrames = pLibrary->EditFrameUVs(2);
+    pFrames[0] = {0.0f, 0.0f, 1.0f, 1.0f};
+    pFrames[1] = {0.5f, 0.5f, 0.5f, 0.5f};
+    for (uint32_t n = 0; n < spec.nNodes; ++n) {
+        QelPtr<XPaperNode> pNode = New<XPaperNode>();
+        pNode->SetName(n == 1 ? "Right" : "Left");
+        XVector3f* pPositions = pNode->EditPositions(6);
+        XCoord2f* pUVs = pNode->EditUVs(6);
+        for (uint32_t v = 0; v < 6; ++v) {
+            pPositions[v] = {float(v + 1), float(2 * v + 1), float(3 * v + 1)};
+            pUVs[v] = {float(v % 2), float(v / 3)};
+        }
+        pLibrary->AppendPaperNode(pNode);
+    }
+    QelPtr<XPaperClip> pClip = New<XPaperClip>();
+    pClip->SetName("Flap");
+    pClip->SetNumFrames(spec.nFrames);
+    uint16_t* pElements = pClip->EditActiveNodeElements(spec.nNodes);
+    uint16_t* pOffsets = pClip->EditNodeOffsets(spec.nNodes);
+    uint8_t* pOrder = pClip->EditNodeOrder(spec.nNodes);
+    for (uint32_t n = 0; n < spec.nNodes; ++n) pOrder[n] = static_cast<uint8_t>(n);
+    if (spec.nNodes > 1) {
+        pElements[0] = XPaperClip::kElementTranslation;
+        pElements[1] = XPaperClip::kElementMatrix | XPaperClip::kElementTextureFrame;
+        pOffsets[1] = 3;
+    }
+    const uint16_t nFrameSize = 8;
+    pClip->SetFrameNodeSize(nFrameSize);
+    const uint32_t nRest = 8 * spec.nNodes;
+    int16_t* pData = pClip->EditFrameData(nRest + nFrameSize * (spec.nFrames - 1u));
+    for (uint32_t n = 0; n < spec.nNodes; ++n) {
+        int16_t* pRest = pData + 8 * n;
+        pRest[0] = 128;
+        pRest[3] = 128;
+        pRest[4] = static_cast<int16_t>(128 * n);
+    }
+    for (uint32_t f = 1; f < spec.nFrames; ++f) {
+        int16_t* pFrame = pData + nRest + nFrameSize * (f - 1);
+        pFrame[0] = static_cast<int16_t>(128 * f);
+        const int16_t turn[5] = {0, -128, 128, 0, 1};
+        std::copy(turn, turn + 5, pFrame + 3);
+    }
+    pLibrary->AppendPaperClip(pClip);
+    return pLibrary;
+}
 
 }  // namespace MediaTest
