@@ -302,7 +302,7 @@ void XAnimScheduler::StartDueQueued()
 
 void XAnimScheduler::ResolveFadeIns()
 {
-    std::vector<size_t> conflicting;
+    std::vector<size_t>& conflicting = m_Conflicting;
     for (size_t i = 0; i < m_playingAnims.size(); ++i) {
         if (m_playingAnims[i].uFlags != ScheduledAnim::kFadingIn) continue;
         conflicting.clear();

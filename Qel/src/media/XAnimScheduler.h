@@ -79,6 +79,8 @@ private:
     uint32_t m_uNextHandle = 0;
     // One mask of m_nMaskWords words for each of the first m_nMaskClips clips (at most kMaxClips).
     std::vector<uint32_t> m_ClipMasks;
+    // Scratch of ResolveFadeIns, kept so that a frame allocates nothing.
+    std::vector<size_t> m_Conflicting;
     uint32_t m_nMaskClips = 0;
     uint32_t m_nMaskWords = 0;
 };
