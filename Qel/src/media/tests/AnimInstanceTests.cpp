@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -240,6 +241,42 @@ TEST(AnimInstance, ChannelsNamingMissingAttributesAreSkipped)
     instance->SetClipWeight(0, 1.0f);
     EXPECT_EQ(instance->Update(), S_OK);
     EXPECT_EQ(g.ta->GetTranslate().x, 3.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// Creature meshes are posed on two threads: instances of one library, each on its own graph, share
+// only the library, which they read.
+TEST(AnimInstance, TwoThreadsPoseInstancesOfOneLibrary)
+{
+    TransformGraph graphs[2];
+    QelPtr<XAnimClipLibrary> library = BuildClipLibrary(
+        "", {{"A", graphs[0].uTranslate, 0, kAnimAttrGroupCore}, {"A|B", graphs[0].uTranslate, 1, kAnimAttrGroupCore}},
+        {{"Go", 1.0f, {LinearCurve({{0.0f, 0.0f}, {1.0f, 10.0f}}), LinearCurve({{0.0f, 5.0f}, {1.0f, -5.0f}})}}});
+    library->Optimise();
+    QelPtr<XAnimInstance> instances[2];
+    for (int n = 0; n < 2; ++n) {
+        instances[n] = NewAnimInstance();
+        instances[n]->SetClipLibrary(library);
+        ASSERT_EQ(instances[n]->Attach(graphs[n].root), S_OK);
+    }
+    const auto pose = [&](int n) {
+        for (int k = 0; k <= 1000; ++k) {
+            instances[n]->SetClipTiming(0, 0.0f, 1.0f);
+            instances[n]->SetClipWeight(0, 1.0f);
+            instances[n]->SetTime(static_cast<float>(k) / 1000.0f);
+            instances[n]->Update();
+        }
+    };
+    std::thread worker(pose, 1);
+    pose(0);
+    worker.join();
+    for (const TransformGraph& g : graphs) {
+        EXPECT_EQ(g.ta->GetTranslate().x, 10.0f);
+        EXPECT_EQ(g.tb->GetTranslate().y, -5.0f);
+    }
 }
 
 }  // namespace
