@@ -280,3 +280,31 @@ TEST(AnimInstance, TwoThreadsPoseInstancesOfOneLibrary)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AnimRunTime, ClassesAreMadeByIdUnderTheAnimationUnit)
+{
+    const struct
+    {
+        QelClass* pClass;
+        GUID guid;
+        GUID iid;
+    } rows[] = {
+        {&XAnimClipLibrary::c_class, QelMakeGuid("{FFC0E26A-719A-4819-9779-47CCF9BEF3B2}"), IID_IXAnimClipLibrary},
+        {&XAnimInstance::c_class, QelMakeGuid("{D2049281-6CDC-4A5D-B381-00FBFAE67494}"), IID_IXAnimInstance},
+        {&XAnimScheduler::c_class, QelMakeGuid("{FC69321E-4514-4E4C-8FD9-5A20E9AED62F}"), IID_IXAnimScheduler},
+        {&XPaperClipInstance::c_class, QelMakeGuid("{990D9754-DEC7-4EE5-9AE6-025F8D709ECA}"), IID_IXPaperClipInstance},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.pClass->GetName());
+        EXPECT_TRUE(QelIsEqualGUID(*row.pClass->GetGuid(), row.guid));
+        EXPECT_EQ(row.pClass->GetUnit(), &g_XSAnimUnit);
+        IXUnknown* pObject = nullptr;
+        EXPECT_EQ(Qelmo::Get()->CreateInstance(row.guid, row.iid, reinterpret_cast<void**>(&pObject)), S_OK);
+        ASSERT_NE(pObject, nullptr);
+        pObject->Release();
+    }
+}
+
+}  // namespace
