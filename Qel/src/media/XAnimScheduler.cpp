@@ -155,11 +155,57 @@ int XAnimScheduler::Play(uint32_t uClipID, bool bLoop, bool bOption, float fDela
     return static_cast<int>(uHandle);
 }
 
+bool XAnimScheduler::FadeOutUnder(ScheduledAnim& other, const ScheduledAnim& anim, float& fLatest) const
+{
+    // Each new fade-out start keeps the weight continuous: at the current time it equals the
+    // weight the play had before.
+    const float fNow = m_fTime;
+    const float fNewEnd = anim.fEndTransitionTime;
+    const float fFade = other.fEndTransitionTime - other.fStartTransitionTime;
+    if (other.uFlags == ScheduledAnim::kFadingIn) {
+        other.uFlags = ScheduledAnim::kFadingOut;
+        float fWeight = fFade == 0.0f ? 1.0f : (fNow - other.fStartTransitionTime) / fFade;
+        if (fWeight > 1.0f) fWeight = 1.0f;
+        if (fWeight == 0.0f) return true;
+        other.fStartTransitionTime = fNewEnd - (fNewEnd - fNow) / fWeight;
+        other.fEndTransitionTime = fNewEnd;
+        if (other.fStartTransitionTime == other.fEndTransitionTime) return true;
+        fLatest = fNewEnd;
+        return false;
+    }
+    if (other.uFlags == ScheduledAnim::kFadingOut) {
+        if (other.fEndTransitionTime <= fNewEnd) {
+            fLatest = std::max(fLatest, other.fEndTransitionTime);
+            return false;
+        }
+        // A fade of no length has ended.
+        const float fWeight = fFade == 0.0f ? 0.0f : (other.fEndTransitionTime - fNow) / fFade;
+        if (fWeight == 0.0f) return true;
+        other.fStartTransitionTime = fNewEnd - (fNewEnd - fNow) / fWeight;
+        other.fEndTransitionTime = fNewEnd;
+        fLatest = fNewEnd;
+        return false;
+    }
+    if (IsAnimFull(other)) {
+        other.uFlags = ScheduledAnim::kFadingOut;
+        other.fStartTransitionTime = anim.fStartTransitionTime;
+        if (IsAnimLooping(other) || fNewEnd < other.fEnd) {
+            other.fEndTransitionTime = fNewEnd;
+            fLatest = fNewEnd;
+        } else {
+            other.fEndTransitionTime = other.fEnd;
+            fLatest = std::max(fLatest, other.fEnd);
+        }
+        return false;
+    }
+    QelAssertFailed(__FILE__, __LINE__, "false");
+    return false;
+}
+
 void XAnimScheduler::StartPlaying(ScheduledAnim anim)
 {
-    const float fNow = m_fTime;
     const float fLength = anim.fEndTransitionTime - anim.fStartTransitionTime;
-    float fLatest = fNow;
+    float fLatest = m_fTime;
     bool bConflict = false;
 
     for (size_t i = 0; !IsAnimManual(anim) && i < m_playingAnims.size();) {
@@ -170,54 +216,7 @@ void XAnimScheduler::StartPlaying(ScheduledAnim anim)
         }
         bConflict = true;
         // A new play without fade-in replaces what it conflicts with at once.
-        bool bRemove = fLength == 0.0f;
-        if (bRemove) {
-            // nothing more to decide
-        } else if (other.uFlags == ScheduledAnim::kFadingIn) {
-            // Fade out from the weight reached so far, ending with the new fade-in.
-            other.uFlags = ScheduledAnim::kFadingOut;
-            const float fFade = other.fEndTransitionTime - other.fStartTransitionTime;
-            float fWeight = fFade == 0.0f ? 1.0f : (fNow - other.fStartTransitionTime) / fFade;
-            if (fWeight > 1.0f) fWeight = 1.0f;
-            if (fWeight == 0.0f) {
-                bRemove = true;
-            } else {
-                other.fStartTransitionTime =
-                    anim.fEndTransitionTime - (anim.fEndTransitionTime - fNow) / fWeight;
-                other.fEndTransitionTime = anim.fEndTransitionTime;
-                bRemove = other.fStartTransitionTime == other.fEndTransitionTime;
-                if (!bRemove) fLatest = anim.fEndTransitionTime;
-            }
-        } else if (other.uFlags == ScheduledAnim::kFadingOut) {
-            if (other.fEndTransitionTime <= anim.fEndTransitionTime) {
-                fLatest = std::max(fLatest, other.fEndTransitionTime);
-            } else {
-                const float fFade = other.fEndTransitionTime - other.fStartTransitionTime;
-                // A fade of no length has ended.
-                const float fWeight = fFade == 0.0f ? 0.0f : (other.fEndTransitionTime - fNow) / fFade;
-                if (fWeight == 0.0f) {
-                    bRemove = true;
-                } else {
-                    other.fStartTransitionTime =
-                        anim.fEndTransitionTime - (anim.fEndTransitionTime - fNow) / fWeight;
-                    other.fEndTransitionTime = anim.fEndTransitionTime;
-                    fLatest = anim.fEndTransitionTime;
-                }
-            }
-        } else if (IsAnimFull(other)) {
-            other.uFlags = ScheduledAnim::kFadingOut;
-            other.fStartTransitionTime = anim.fStartTransitionTime;
-            if (IsAnimLooping(other) || anim.fEndTransitionTime < other.fEnd) {
-                other.fEndTransitionTime = anim.fEndTransitionTime;
-                fLatest = anim.fEndTransitionTime;
-            } else {
-                other.fEndTransitionTime = other.fEnd;
-                fLatest = std::max(fLatest, other.fEnd);
-            }
-        } else {
-            QelAssertFailed(__FILE__, __LINE__, "false");
-        }
-        if (bRemove)
+        if (fLength == 0.0f || FadeOutUnder(other, anim, fLatest))
             Remove(m_playingAnims, i);
         else
             ++i;

@@ -65,6 +65,9 @@ private:
     // Sets the play's clip weight to 0 and takes it from the list.
     void Remove(AnimList& list, size_t n);
     void StartPlaying(ScheduledAnim anim);
+    // Turns a playing record that conflicts with the starting one into a fade-out ending with its
+    // fade-in, moving fLatest on; true when the record has nothing left to show.
+    bool FadeOutUnder(ScheduledAnim& other, const ScheduledAnim& anim, float& fLatest) const;
     // Update's steps, in order.
     void AdvancePlaying();
     void StartDueQueued();
