@@ -114,4 +114,37 @@ TEST_F(MeshAnimationTest, WrittenMeshPlaysItsClipThroughTheMeshInstance)
     EXPECT_FALSE(pInstance->GetMeshFlags() & XMeshInstance::kMeshListed);
 }
 
+TEST_F(MeshAnimationTest, FlipBookMeshShowsItsClipThroughTheMeshInstance)
+{
+    QelPtr<XGroup> root = New<XGroup>();
+    root->SetName("Paper");
+    QelPtr<XPaperClipLibrary> library = BuildPaperLibrary();
+    QelPtr<XGraphSet> set = new XGraphSet;
+    set->AddItem(GUID_PrimaryGraph, static_cast<XContainer*>(root), "graph");
+    set->AddItem(GUID_PrimaryGraph, static_cast<XContainer*>(library), "paper");
+    QelPtr<XMeshDescriptor> pMesh = new XMeshDescriptor;
+    pMesh->SetResourceId("Flag");
+    pMesh->SetGraphSet(set);
+    pMesh->SetGraphRootNode(root);
+    pMesh->Load();
+    pMesh->PostLoad();
+    QelPtr<IXResourceInstance> pResource;
+    ASSERT_EQ(pMesh->CreateInstance(pResource, "P:A", false), S_OK);
+    auto* pInstance = static_cast<XMeshInstance*>(static_cast<IXResourceInstance*>(pResource));
+    ASSERT_TRUE(pInstance->IsPaper());
+    EXPECT_EQ(pInstance->GetPaperNodeIndex("Right"), 1);
+
+    int32_t nHandle = -1;
+    ASSERT_EQ(pInstance->PlayAnim("Flap", 1.0f, 0.0f, 0.0f, false, &nHandle), S_OK);
+    m_pManager->Update(0.15f);
+    m_pManager->Update(0.0f);  // shows the frame the clock reached: 1
+    XMatrix43f m;
+    ASSERT_EQ(pInstance->GetPaperNodePlacement(0, &m), S_OK);
+    EXPECT_EQ(m.m[3][0], 1.0f);
+    EXPECT_TRUE(pInstance->IsAnimPlaying(nHandle));
+    m_pManager->Update(1.0f);
+    m_pManager->Update(0.0f);
+    EXPECT_TRUE(pInstance->IsAnimDone(nHandle));
+}
+
 }  // namespace
