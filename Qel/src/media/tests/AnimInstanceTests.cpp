@@ -49,7 +49,7 @@ public:
     int applies = 0;
 };
 
-XAnimCurve Constant(float fValue, uint16_t uAttribute = 0)
+XAnimCurve ConstantCurve(float fValue, uint16_t uAttribute = 0)
 {
     return LinearCurve({{0.0f, fValue}, {1.0f, fValue}}, uAttribute);
 }
@@ -64,7 +64,7 @@ struct TwoClips
     TwoClips(uint16_t uBlend, float v1, float v2)
     {
         library = BuildClipLibrary("", {{"A", g.uTranslate, 0, uint16_t(kAnimAttrGroupCore | uBlend)}},
-                                   {{"One", 1.0f, {Constant(v1)}}, {"Two", 1.0f, {Constant(v2)}}});
+                                   {{"One", 1.0f, {ConstantCurve(v1)}}, {"Two", 1.0f, {ConstantCurve(v2)}}});
         library->Optimise();
         instance->SetClipLibrary(library);
         EXPECT_EQ(instance->Attach(g.root), S_OK);
@@ -118,7 +118,7 @@ TEST(AnimInstance, PathsAreSearchedOnceAndComponentsOfOneFieldWrittenTogether)
     QelPtr<XAnimClipLibrary> library =
         BuildClipLibrary("", {{"A|B", g.uTranslate, 0, kAnimAttrGroupCore}, {"A|B", g.uTranslate, 2, kAnimAttrGroupCore},
                               {"A", g.uTranslate, 1, kAnimAttrGroupCore}},
-                         {{"Pose", 1.0f, {Constant(3.0f), Constant(5.0f), Constant(6.0f)}}});
+                         {{"Pose", 1.0f, {ConstantCurve(3.0f), ConstantCurve(5.0f), ConstantCurve(6.0f)}}});
     library->Optimise();
     QelPtr<XAnimInstance> instance = NewAnimInstance();
     CountingSearch search;
@@ -162,7 +162,7 @@ TEST(AnimInstance, AttachRefusesTargetsItCannotAnimate)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pszCase);
-        QelPtr<XAnimClipLibrary> library = BuildClipLibrary("", {c.attribute}, {{"Clip", 1.0f, {Constant(1.0f)}}});
+        QelPtr<XAnimClipLibrary> library = BuildClipLibrary("", {c.attribute}, {{"Clip", 1.0f, {ConstantCurve(1.0f)}}});
         library->Optimise();
         QelPtr<XAnimInstance> instance = NewAnimInstance();
         instance->SetClipLibrary(library);
@@ -218,7 +218,7 @@ TEST(AnimInstance, BadIndicesAndStaleBindingsChangeNothing)
 
     // A library of more attributes without a new Attach: the old bindings do not fit it.
     QelPtr<XAnimClipLibrary> wider = BuildClipLibrary(
-        "", {{"A", t.g.uTranslate, 0, 1}, {"A", t.g.uTranslate, 1, 1}}, {{"W", 1.0f, {Constant(1.0f), Constant(2.0f)}}});
+        "", {{"A", t.g.uTranslate, 0, 1}, {"A", t.g.uTranslate, 1, 1}}, {{"W", 1.0f, {ConstantCurve(1.0f), ConstantCurve(2.0f)}}});
     wider->Optimise();
     t.instance->SetClipLibrary(wider);
     t.instance->SetClipWeight(0, 1.0f);
@@ -233,8 +233,8 @@ TEST(AnimInstance, ChannelsNamingMissingAttributesAreSkipped)
     library->Optimise();
     XAnimCurve* pCurves = nullptr;
     library->AddClipWithChannels({XString("Odd"), 1.0f}, &pCurves, 2);
-    pCurves[0] = Constant(2.0f, 7);  // beyond the one attribute
-    pCurves[1] = Constant(3.0f, 0);
+    pCurves[0] = ConstantCurve(2.0f, 7);  // beyond the one attribute
+    pCurves[1] = ConstantCurve(3.0f, 0);
     QelPtr<XAnimInstance> instance = NewAnimInstance();
     instance->SetClipLibrary(library);
     ASSERT_EQ(instance->Attach(g.root), S_OK);
