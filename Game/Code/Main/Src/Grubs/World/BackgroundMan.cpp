@@ -9,7 +9,6 @@
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/World/ActivityMan.h"
 
-#include "XRm/XGraphicalResourceManager.h"
 #include "XS/XGroup.h"
 #include "XS/XLight.h"
 #include "XS/XTransform.h"
@@ -81,12 +80,6 @@ BackgroundMan::BackgroundMan()
         pTransform->SetRotateOrder(kRotateOrderXYZ);
         pTransform->SetChanged();
         m_pShadowMapGroup->SetCore(pTransform);
-    }
-
-    XGraphicalResourceManager* pResources = XGraphicalResourceManager::GetInstancePtr();
-    if (pResources && m_pLight) pResources->AddLight("BackgroundLight", m_pLight, 0);
-    if (pResources && m_pShadowMapGroup) {
-        if (XInteriorNode* pLayer = pResources->GetLayerRoot("Main:Landscape")) pLayer->AppendChild(m_pShadowMapGroup);
     }
 }
 

@@ -47,8 +47,8 @@ class BackgroundMan : public QelLiveLevel<BaseManager, BackgroundManLive, 8>
     // The water rises (or falls) this far per update.
     static constexpr float kWaterRisePerUpdate = 0.25f;
 
-    // The light (ambient 0.5, diffuse and specular 1) and "shadowMapGrp", registered with the
-    // graphical resource manager when there is one. A second manager reports "c_pTheInstance == 0".
+    // The light (ambient 0.5, diffuse and specular 1) and "shadowMapGrp" with its transform. A
+    // second manager reports "c_pTheInstance == 0".
     BackgroundMan();
     ~BackgroundMan() override;
 
