@@ -225,13 +225,11 @@ XString BackgroundMan::SplashEffectName(uint32_t uSizeClass, float z, const char
     return XString(szName);
 }
 
+// The effect of the name, at the position on the water line, is played by the effects manager once
+// the game has one; an empty name plays nothing.
 void BackgroundMan::SpawnSplash(uint32_t uSizeClass, const XVector3f& position)
 {
-    XVector3f at = position;
+    [[maybe_unused]] XVector3f at = position;
     if (const BaseTurnStats* pTurn = BaseTurnStats::GetInstance()) at.y = pTurn->GetWaterLevel() + 0.5f;
-    const XString name = SplashEffectName(uSizeClass, position.z, ThemeMan::GetBarrierType().CStr());
-    // The effect itself (name at the point) is played by the effects manager once the game has
-    // one; an empty name plays nothing.
-    (void)at;
-    (void)name;
+    [[maybe_unused]] const XString name = SplashEffectName(uSizeClass, position.z, ThemeMan::GetBarrierType().CStr());
 }

@@ -123,8 +123,10 @@ uint32_t ExplosionMan::LogicalUpdate(uint32_t uGameClock)
     return 33;
 }
 
-void ExplosionMan::Explode(const XVector2f& position, uint32_t uStoryId, const char* pszEffect, bool bLandDebris,
-                           bool bAddActivity)
+// The effect name and the debris switch choose the effects, which the effects manager plays once
+// the game has one.
+void ExplosionMan::Explode(const XVector2f& position, uint32_t uStoryId, [[maybe_unused]] const char* pszEffect,
+                           [[maybe_unused]] bool bLandDebris, bool bAddActivity)
 {
     StoryArchive* pArchive = StoryHelper::GetInstance().GetArchive();
     DynamicWaterMan* pWater = DynamicWaterMan::GetInstance();
@@ -157,8 +159,7 @@ void ExplosionMan::Explode(const XVector2f& position, uint32_t uStoryId, const c
         const BaseLandscape* pLand = BaseLandscape::GetInstance();
         const bool bTouchesLand = pLand && !pLand->IsCircleClear(position.x, position.y, tuning.fGougeRadius);
         PlaySounds(position, tuning, bTouchesLand);
-        ChangeLand(position, tuning, bTouchesLand, bLandDebris);
-        (void)pszEffect;
+        ChangeLand(position, tuning);
     }
 
     if (PhysicsMan* pPhysics = PhysicsMan::GetInstance()) pPhysics->ExplosionPush(uStoryId, position);
@@ -247,8 +248,7 @@ void ExplosionMan::PlaySounds(const XVector2f& position, const Tuning& tuning, b
     }
 }
 
-void ExplosionMan::ChangeLand(const XVector2f& position, const Tuning& tuning, bool /*bTouchesLand*/,
-                              bool /*bLandDebris*/) const
+void ExplosionMan::ChangeLand(const XVector2f& position, const Tuning& tuning) const
 {
     if (BaseLandscape* pLand = BaseLandscape::GetInstance(); pLand && tuning.fGougeRadius > kExplosionThreshold)
         pLand->Gouge(position.x, position.y, tuning.fGougeRadius);

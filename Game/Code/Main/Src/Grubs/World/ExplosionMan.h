@@ -114,7 +114,7 @@ private:
     void AddRecord(const XVector2f& position, uint32_t uStoryId, const Tuning& tuning, bool bAddActivity);
     void ActivateExplosionToys(const Tuning& tuning) const;
     void PlaySounds(const XVector2f& position, const Tuning& tuning, bool bTouchesLand) const;
-    void ChangeLand(const XVector2f& position, const Tuning& tuning, bool bTouchesLand, bool bLandDebris) const;
+    void ChangeLand(const XVector2f& position, const Tuning& tuning) const;
     void BlankAll();
     void ReleaseDebrisSound();
 
