@@ -346,7 +346,7 @@ void Landscape3D::BuildFromLandscape(const BaseLandscape* pLandscape)
 
 void Landscape3D::Snapshot(uint8_t* pBuffer, uint32_t BufferSize) const
 {
-    QELASSERT((BufferSize == m_HeightMapMemSize) && "Snapshot buffer isn't the right size");
+    QELASSERT((BufferSize==m_HeightMapMemSize) && "Snapshot buffer isn't the right size");
     QELASSERT((m_nAXxktd2 % kSectionsX) == 0);
     QELASSERT((m_nAYxktd2 % kSectionsY) == 0);
     if (!pBuffer || BufferSize != m_HeightMapMemSize) return;
@@ -371,7 +371,7 @@ void Landscape3D::Snapshot(uint8_t* pBuffer, uint32_t BufferSize) const
 
 void Landscape3D::Restore(const uint8_t* pBuffer, uint32_t BufferSize)
 {
-    QELASSERT((BufferSize == m_HeightMapMemSize) && "Restore buffer isn't the right size");
+    QELASSERT((BufferSize==m_HeightMapMemSize) && "Restore buffer isn't the right size");
     QELASSERT((m_nAXxktd2 % kSectionsX) == 0);
     QELASSERT((m_nAYxktd2 % kSectionsY) == 0);
     if (!pBuffer || BufferSize != m_HeightMapMemSize) return;

@@ -23,6 +23,8 @@ struct LandscapeLODTables
 };
 
 LandscapeLODTables g_landscapeLODTables;
+// Renderers alive: the tables go with the last one.
+int32_t g_landscapeLODTableUsers = 0;
 
 uint16_t LandscapeVertexIndex(int32_t n, int32_t k)
 {
@@ -159,6 +161,7 @@ int16_t LandscapeFixed(float value)
 
 void Landscape3D::BuildLODIndexTables()
 {
+    ++g_landscapeLODTableUsers;
     LandscapeLODTables& tables = g_landscapeLODTables;
     tables.indices[kHighLOD] = BuildFullLandscapeStrip();
     tables.used[kHighLOD].resize(kMeshVertexCount);
@@ -175,6 +178,7 @@ void Landscape3D::BuildLODIndexTables()
 
 void Landscape3D::FreeLODIndexTables()
 {
+    if (--g_landscapeLODTableUsers > 0) return;
     for (uint32_t level = 0; level < kLevels; ++level) {
         g_landscapeLODTables.indices[level] = {};
         g_landscapeLODTables.used[level] = {};
