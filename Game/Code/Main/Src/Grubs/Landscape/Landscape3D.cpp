@@ -7,10 +7,12 @@
 #include "Landscape/LandscapeDefs.h"
 #include "XBase/QelAssert.h"
 #include "XBase/QelClass.h"
+#include "XBase/QelmoImpl.h"
 #include "XBase/StandardWrappers.h"
 #include "XMath/XMatrix4.h"
 #include "XS/XCamera.h"
 #include "XS/XImage.h"
+#include "XS/XRenderAttributes.h"
 #include "XS/XTextureMap.h"
 #include "XS/XUniform.h"
 
@@ -25,6 +27,18 @@ namespace {
 
 constexpr uint16_t kLevelBackHeight = 21120;
 constexpr float kFarLODDistance = 4294967296.0f;
+
+// An engine object made by its class, as the object manager makes it (which sets the class up);
+// null while no object manager runs.
+template <class T>
+QelPtr<T> MakeLandscapeObject()
+{
+    Qelmo* pManager = Qelmo::Get();
+    if (!pManager) return nullptr;
+    QelPtr<IXUnknown> pUnknown(pManager->CreateObject(*T::c_class.GetGuid()));
+    if (!pUnknown) return nullptr;
+    return static_cast<T*>(static_cast<IXSerializable*>(static_cast<IXUnknown*>(pUnknown)));
+}
 
 XVector4f Vector4(float x, float y, float z, float w)
 {
@@ -139,6 +153,7 @@ void Landscape3D::Init(float extentX, float extentY, float extentZ, int32_t resX
     m_SmoothJobs.Clear();
     m_bVisible = false;
 
+    CreateRenderAttributes();
     CreateUniforms(m_bFort);
     CreateNormalImage();
     CreateSections();
@@ -163,6 +178,31 @@ void Landscape3D::CreateSections()
             }
         }
     }
+}
+
+void Landscape3D::CreateRenderAttributes()
+{
+    m_MainAttributes.clear();
+    m_ShadowAttributes.clear();
+    QelPtr<XFillMode> pFill = MakeLandscapeObject<XFillMode>();
+    QelPtr<XFillMode> pFillSolid = MakeLandscapeObject<XFillMode>();
+    QelPtr<XDepthTest> pDepth = MakeLandscapeObject<XDepthTest>();
+    QelPtr<XAlphaTest> pAlpha = MakeLandscapeObject<XAlphaTest>();
+    QelPtr<XBlendModeGL> pBlend = MakeLandscapeObject<XBlendModeGL>();
+    QelPtr<XZBufferWriteEnable> pDepthWrite = MakeLandscapeObject<XZBufferWriteEnable>();
+    if (!pFill || !pFillSolid || !pDepth || !pAlpha || !pBlend || !pDepthWrite) return;
+    pFill->SetFillMode(static_cast<FillMode>(2));
+    pFillSolid->SetFillMode(static_cast<FillMode>(3));
+    pDepth->SetCompareFunction(static_cast<CompareFunction>(3));
+    pDepth->SetEnable(true);
+    pAlpha->SetEnable(false);
+    pBlend->SetSourceFactor(static_cast<BlendFactor>(1));
+    pBlend->SetDestFactor(static_cast<BlendFactor>(0));
+    pDepthWrite->SetEnable(true);
+    m_ShadowAttributes = {QelPtr<XAttribute>(pFill), QelPtr<XAttribute>(pFillSolid), QelPtr<XAttribute>(pDepth),
+                          QelPtr<XAttribute>(pAlpha), QelPtr<XAttribute>(pBlend)};
+    m_MainAttributes = m_ShadowAttributes;
+    m_MainAttributes.push_back(QelPtr<XAttribute>(pDepthWrite));
 }
 
 void Landscape3D::CreateUniforms(bool fort)

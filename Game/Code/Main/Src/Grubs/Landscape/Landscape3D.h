@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <vector>
 
+class XAttribute;
 class XImage;
 class XOglTextureMap;
 class XUniformFloat;
@@ -199,6 +200,13 @@ public:
     XUniformFloat* GetFloatUniform(const char* pszName) const;
     XUniformVector4f* GetVectorUniform(const char* pszName) const;
 
+    // The render-state attributes each shader instance gets: the main one's (which also writes
+    // depth) and the shadow one's.
+    const std::vector<QelPtr<XAttribute>>& GetRenderAttributes(bool main) const
+    {
+        return main ? m_MainAttributes : m_ShadowAttributes;
+    }
+
     // ---- The normal-and-illumination image: nResY texels wide, nResX high, texel (x, y) at
     // x * nResY + y, four bytes each.
     XImage* GetNormalImage() const;
@@ -252,6 +260,7 @@ private:
 
     void CreateSections();
     void CreateUniforms(bool fort);
+    void CreateRenderAttributes();
     void CreateNormalImage();
     void ClearNormalImage();
     uint8_t* NormalTexels();
@@ -308,6 +317,8 @@ private:
     JobList m_LODJobs;
     int32_t m_nResX = 0;
     int32_t m_nResY = 0;
+    std::vector<QelPtr<XAttribute>> m_MainAttributes;
+    std::vector<QelPtr<XAttribute>> m_ShadowAttributes;
     std::vector<NamedFloat> m_FloatUniforms;
     std::vector<NamedVector> m_VectorUniforms;
     float m_LightTweakColours[6][4] = {};

@@ -2,12 +2,15 @@
 // lists, culling, snapshots, edits, texels and the fort image copies. No GL context is involved.
 
 #include "Grubs/Landscape/Landscape3D.h"
+#include "Grubs/tests/SceneEngine.h"
 
 #include "Landscape/BaseLandscape.h"
 #include "Landscape/SpanArray.h"
 #include "Landscape/tests/LandscapeTestSupport.h"
 #include "XBase/QelAssertCapture.h"
 #include "XS/XImage.h"
+#include "XS/XRenderAttributes.h"
+#include "XS/XTextureMap.h"
 #include "XS/XUniform.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +31,13 @@ protected:
     static constexpr int32_t kW = 512;
     static constexpr int32_t kH = 256;
 
-    void SetUp() override { land = MakeLand(256, 128, false); }
+    void SetUp() override
+    {
+        // The render-state attributes take their index from the running scene engine.
+        GrubsTest::UseSceneEngine();
+        asserts.Clear();
+        land = MakeLand(256, 128, false);
+    }
 
     static std::unique_ptr<Landscape3D> MakeLand(int32_t resX, int32_t resY, bool fast)
     {
@@ -98,6 +107,46 @@ TEST_F(Landscape3DTest, ColourScaleChangesOnlyUnderTheFastShader)
     EXPECT_EQ(fast->GetFloatUniform("ColourScale")->GetValue(), 1.1f);
     const XVector4f tweak = land->GetVectorUniform("LightTweak[5]")->GetValue();
     EXPECT_EQ(tweak.x + tweak.y + tweak.z + tweak.w, 4.0f);
+}
+
+TEST_F(Landscape3DTest, InitMakesTheEngineObjectsWithTheirFirstValues)
+{
+    const auto& main = land->GetRenderAttributes(true);
+    const auto& shadow = land->GetRenderAttributes(false);
+    ASSERT_EQ(main.size(), 6u);
+    ASSERT_EQ(shadow.size(), 5u);
+    EXPECT_EQ(static_cast<XFillMode*>(main[0].operator->())->GetFillMode(), FillMode(2));
+    EXPECT_EQ(static_cast<XFillMode*>(main[1].operator->())->GetFillMode(), FillMode(3));
+    EXPECT_EQ(static_cast<XDepthTest*>(main[2].operator->())->GetCompareFunction(), CompareFunction(3));
+    EXPECT_FALSE(static_cast<XAlphaTest*>(main[3].operator->())->GetEnable());
+    EXPECT_EQ(static_cast<XBlendModeGL*>(main[4].operator->())->GetDestFactor(), BlendFactor(0));
+    EXPECT_TRUE(static_cast<XZBufferWriteEnable*>(main[5].operator->())->GetEnable());
+
+    const XVector4f tweak = land->GetVectorUniform("ShadowTweak")->GetValue();
+    EXPECT_EQ(tweak.z, 0.0018f);
+    EXPECT_EQ(tweak.w, 22.0f);
+    EXPECT_EQ(land->GetFloatUniform("ShadowIntensity")->GetValue(), 1.0f);
+    auto fort = std::make_unique<Landscape3D>();
+    fort->Init(256.0f, 128.0f, 150.0f, 256, 128, 1, false, false, false);
+    EXPECT_EQ(fort->GetVectorUniform("ShadowTweak")->GetValue().w, 0.0f);
+
+    XImage* pImage = land->GetNormalImage();
+    EXPECT_EQ(pImage->GetFormat(), kImageFormat_A8R8G8B8);
+    EXPECT_EQ(pImage->GetWidth(), 128);
+    EXPECT_EQ(pImage->GetHeight(), 256);
+    EXPECT_EQ(land->GetNormalTexture()->GetTexture(), pImage);
+    EXPECT_EQ(land->GetNormalTexture()->GetMinFilter(), FilterMode(3));
+
+    land->SetVisible(true);
+    land->UpdateShaderConstants();
+    const XVector4f info = land->GetVectorUniform("InfoFrag")->GetValue();
+    EXPECT_EQ(info.x, 256.0f);
+    EXPECT_FLOAT_EQ(info.w, 120.0f);
+    EXPECT_FLOAT_EQ(land->GetVectorUniform("InfoFragRep")->GetValue().x, 256.0f * 0.0052083335f);
+    EXPECT_EQ(land->GetVectorUniform("IlluminationRect")->GetValue().x, 1.0f / 1792.0f);
+    EXPECT_NE(g_LandscapeLightDir[2], 0.0f);
+    land->SetLightDirection({0.0f, 1.0f, 0.0f});
+    EXPECT_EQ(land->GetVectorUniform("LightDir")->GetValue().y, -1.0f);
 }
 
 TEST_F(Landscape3DTest, HeightMapLoadsKeepOnlyTheFrontOfTheLevel)
