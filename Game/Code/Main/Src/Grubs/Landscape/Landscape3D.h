@@ -271,6 +271,8 @@ private:
     int16_t* VertexAt(uint32_t level, int32_t sx, int32_t sy, int32_t n, int32_t k);
     const int16_t* VertexAt(uint32_t level, int32_t sx, int32_t sy, int32_t n, int32_t k) const;
     std::array<float, 4> ReadLevelVertex(uint32_t level, int32_t x, int32_t y, bool* pHeld) const;
+    // The front depth of ReadVertex alone, for the smoothing passes.
+    float ReadFrontDepth(int32_t x, int32_t y) const;
     void WriteFrontDepth(int32_t x, int32_t y, float depth);
     void WriteSectionPositions(int32_t sx, int32_t sy);
     int16_t SampleDepth(const std::vector<uint16_t>& map, int32_t sx, int32_t sy, int32_t n, int32_t k) const;

@@ -238,15 +238,28 @@ Landscape3D::LandscapeSection* Landscape3D::GetSection(uint32_t level, int32_t s
 std::array<float, 4> Landscape3D::ReadLevelVertex(uint32_t level, int32_t x, int32_t y, bool* pHeld) const
 {
     std::array<float, 4> value = {static_cast<float>(x), static_cast<float>(y), 0.0f, 0.0f};
-    bool held = false;
-    ForEachCopy(x, y, [&](int32_t sx, int32_t sy, int32_t n, int32_t k) {
-        if (held || !LODUsesVertex(level, LandscapeVertexIndex(n, k))) return;
-        const int16_t* p = VertexAt(level, sx, sy, n, k);
-        for (int c = 0; c < 4; ++c) value[c] = static_cast<float>(p[c]) / kVertexScale;
-        held = true;
-    });
-    if (pHeld) *pHeld = held;
+    if (pHeld) *pHeld = false;
+    if (x < 0 || y < 0 || x > m_VertexColumns || y > m_VertexRows || m_SectionsX == 0 || m_SectionsY == 0)
+        return value;
+    // Every level keeps every border vertex, so one copy answers for all of them.
+    const int32_t sx = std::min(x / ktd, m_SectionsX - 1);
+    const int32_t sy = std::min(y / ktd, m_SectionsY - 1);
+    const uint16_t compact = g_landscapeLODTables.map[level][LandscapeVertexIndex(x - sx * ktd, y - sy * ktd)];
+    if (compact == 0xFFFF) return value;
+    const int16_t* p = m_Sections[level][static_cast<size_t>(sy) * m_SectionsX + sx].vertices.data() + 4 * compact;
+    for (int c = 0; c < 4; ++c) value[c] = static_cast<float>(p[c]) / kVertexScale;
+    if (pHeld) *pHeld = true;
     return value;
+}
+
+float Landscape3D::ReadFrontDepth(int32_t x, int32_t y) const
+{
+    if (x < 0 || y < 0 || x > m_VertexColumns || y > m_VertexRows || m_SectionsX == 0 || m_SectionsY == 0) return 0.0f;
+    const int32_t sx = std::min(x / ktd, m_SectionsX - 1);
+    const int32_t sy = std::min(y / ktd, m_SectionsY - 1);
+    const int16_t* p = m_Sections[kHighLOD][static_cast<size_t>(sy) * m_SectionsX + sx].vertices.data() +
+                       4 * LandscapeVertexIndex(x - sx * ktd, y - sy * ktd);
+    return static_cast<float>(p[2]) / kVertexScale;
 }
 
 std::array<float, 4> Landscape3D::ReadVertex(int32_t x, int32_t y) const
@@ -466,11 +479,11 @@ void Landscape3D::SmoothRange(int32_t x0, int32_t x1, int32_t y0, int32_t y1)
             // The rows above and below meet this row's vertex at two columns of the staggered lattice.
             const int32_t left = (y & 1) == 0 ? 0 : -1;
             for (int32_t x = x0; x < x1; ++x) {
-                float sum = ReadVertex(x - 1, y)[2] + ReadVertex(x + 1, y)[2];
-                sum += ReadVertex(x + left, y + 1)[2] + ReadVertex(x + left + 1, y + 1)[2];
-                sum += ReadVertex(x + left, y - 1)[2] + ReadVertex(x + left + 1, y - 1)[2];
+                float sum = ReadFrontDepth(x - 1, y) + ReadFrontDepth(x + 1, y);
+                sum += ReadFrontDepth(x + left, y + 1) + ReadFrontDepth(x + left + 1, y + 1);
+                sum += ReadFrontDepth(x + left, y - 1) + ReadFrontDepth(x + left + 1, y - 1);
                 smoothed[static_cast<size_t>(y - y0) * width + static_cast<size_t>(x - x0)] =
-                    (ReadVertex(x, y)[2] + sum / 6.0f) / 2.0f;
+                    (ReadFrontDepth(x, y) + sum / 6.0f) / 2.0f;
             }
         }
         for (int32_t y = y0; y < y1; ++y)
