@@ -91,6 +91,13 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"RawInputTranslator", 10, "{A3CCFE02-85B1-421F-A607-41435248BC63}"},
         {"TaskMan", 10, "{29BCC281-3EEC-4120-85FC-F9CBB12FCBF5}"},
         {"TaskObject", 0, "{846B3F4F-A13B-4F77-9D8C-7394D6BFE1F0}"},
+        // The landscape's draw containers come right before the game's classes.
+        {"XXenonBitmapLandscape", 2, "{C8FBFE3B-2388-4B8C-A947-AB150A1618CF}"},
+        {"XPC3DLandscape", 2, "{8C135278-3C4C-46BD-9322-FAAD26E8CBD1}"},
+        {"XXenon3DLandscape", 2, "{769CC251-24E3-4527-BAAE-CEB6D74262E1}"},
+        {"X3DLandscape", 2, "{733A4676-E87D-44E0-A95E-A250D004CB69}"},
+        {"XPCBitmapLandscape", 2, "{DF581461-C236-469C-B2FE-493B1E46043A}"},
+        {"XBitmapLandscape", 2, "{A70BE9AD-52DF-4DF2-9810-A5D1AF98681D}"},
     };
     QelClass* pClass = QelClassManager::GetFirstPending();
     for (const auto& e : expected) {
