@@ -62,9 +62,10 @@ class EntryRenderManager : public QelObject<IXRenderManager, QEL::OnHeap>
     void SetQuiet(bool) override {}
     bool IsQuiet() override { return true; }
     IXUnknown* GetWindow() override { return nullptr; }
-    XTextStream* CreateTextOutput(uint32_t) override { return nullptr; }
+    XTextStream* CreateTextOutput(const char*) override { return nullptr; }
     IXUnknown* GetRenderContext() override { return nullptr; }
     HRESULT GetLayerView(const char*, XRenderLayerView&) override { return E_FAIL; }
+    HRESULT GetScreenSize(int32_t*, int32_t*) override { return E_FAIL; }
 };
 QEL_IMPLEMENT_CLASS(EntryRenderManager, EntryRenderManager, &CLSID_XOpenGLRenderManager);
 
