@@ -27,7 +27,30 @@
 #include <cstdio>
 #include <cstring>
 
-QEL_IMPLEMENT_SINGLETON_CLASS(XOpenGLRenderManager, XOpenGLRenderManager, &CLSID_XOpenGLRenderManager);
+// The record's factory reports every demand made while the manager lives and answers the live
+// one, so two managers never exist (the second's destructor would unpublish the first).
+const XBase::TypeDescription XOpenGLRenderManager::c_info =
+    XBase::MakeClassDescription("XOpenGLRenderManager", sizeof(XOpenGLRenderManager), &CLSID_XOpenGLRenderManager);
+QelSingletonClass XOpenGLRenderManager::c_class(XOpenGLRenderManager::c_info, &XOpenGLRenderManager::c_class,
+                                                &XOpenGLRenderManager::CreateOnce);
+
+IXUnknown* XOpenGLRenderManager::CreateOnce()
+{
+    using Singleton = QelSingleton<XOpenGLRenderManager>;
+    if (Singleton::GetInstance()) {
+        QelAssertFailed(__FILE__, __LINE__, "c_pTheInstance == 0");
+        return Singleton::ReturnInstance();
+    }
+    Singleton::CreateOnce();
+    c_class.SetCreateInstance(&CreateOnce);
+    return Singleton::ReturnInstance();
+}
+
+void XOpenGLRenderManager::FinalRelease()
+{
+    QelSingleton<XOpenGLRenderManager>::Forget(this);
+    c_class.SetCreateInstance(&CreateOnce);
+}
 
 namespace {
 

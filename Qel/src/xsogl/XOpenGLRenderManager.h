@@ -63,6 +63,8 @@ public:
     static void SetScreenshotCounter(uint32_t uCounter);
 
     XOpenGLRenderManager();
+    // The class record's factory.
+    static IXUnknown* CreateOnce();
 
     QEL_BEGIN_INTERFACE_MAP(XOpenGLRenderManager)
         QEL_INTERFACE_ENTRY(IXOpenGLRenderManager)
@@ -137,7 +139,7 @@ public:
 
 protected:
     ~XOpenGLRenderManager() override;
-    void FinalRelease() override { QelSingleton<XOpenGLRenderManager>::Forget(this); }
+    void FinalRelease() override;
 
 private:
     static constexpr uint8_t kFlagDebugText = 0x01;
