@@ -508,11 +508,12 @@ void ScreenTextLine(const XTexFont& font, const XString& text, const XCoord2f& p
     const auto y = static_cast<GLint>(position.y);
     const auto s = static_cast<GLint>(uSize);
     const auto* pBytes = reinterpret_cast<const uint8_t*>(text.CStr());
+    const uint32_t uCells = font.GetCellCount();
     for (uint32_t i = 0; i < text.GetLength(); ++i) {
         const uint8_t c = pBytes[i];
         XFontRect cell;
         // A code the font has no cell for keeps its place, like a space.
-        if (c != ' ' && font.GetCellRect(c, &cell)) {
+        if (c != ' ' && c < uCells && font.GetCellRect(c, &cell)) {
             gl.glTexCoord2f(cell.u0, cell.v0);
             gl.glVertex2i(x, y + s);
             gl.glTexCoord2f(cell.u1, cell.v0);
