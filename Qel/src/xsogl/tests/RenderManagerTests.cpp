@@ -198,7 +198,11 @@ TEST_F(RenderManagerTest, TheClockAdvancesOnlyInFramesThatAreDrawn)
 
 TEST_F(RenderManagerTest, LayerCamerasStopAtTheFirstUnknownName)
 {
-    EXPECT_EQ(manager->SetLayerSortModes("A", 0, 1), E_FAIL);  // no script: reported
+    {
+        QelAssertCapture capture;
+        EXPECT_EQ(manager->SetLayerSortModes("A", 0, 1), E_FAIL);
+        EXPECT_TRUE(capture.Saw("A scene script must exist for this function to work"));
+    }
     SceneScript* pScript = SetThreeLayerScript();
     QelPtr<XCamera> oldCamera = NewCamera();
     QelPtr<XCamera> camera = NewCamera();
