@@ -89,9 +89,10 @@ public:
     virtual HRESULT RemoveEventHandler(IXRenderEventHandler* pHandler) = 0;
     // The graphical resource manager the render manager holds; no reference added.
     virtual IXUnknown* GetGraphicalResourceManager() = 0;
-    // Sets bit 0 of a flag word of the render manager.
+    // Switches the on-screen debug text on and off (bit 0 of the render manager's flag word).
     virtual void SetFlag(bool bSet) = 0;
-    // False after construction; while true the main loop writes no frame rate.
+    // Rendering suspended: false after construction; while true Render draws nothing (the clock
+    // stands) and the main loop writes no frame rate.
     virtual void SetQuiet(bool bQuiet) = 0;
     virtual bool IsQuiet() = 0;
     // The render window (its IXRenderWindow by query); no reference added.

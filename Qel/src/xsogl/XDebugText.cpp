@@ -2,6 +2,7 @@
 
 #include "XS/IXResourceManager.h"
 #include "XS/XImage.h"
+#include "XS/XOptimizeAttributesAction.h"
 #include "XS/XRenderAttributes.h"
 #include "XS/XScreenText.h"
 #include "XS/XShape.h"
@@ -28,7 +29,6 @@ constexpr uint8_t kCommandMark = 0x40;
 constexpr uint8_t kPositionCode = 0x40;
 constexpr uint8_t kReturnCode = 0x3A;
 constexpr uint32_t kPositionCommandBytes = 11;
-constexpr GUID CLSID_XOptimizeAttributesAction = QelMakeGuid("{0A903028-CB3E-4FF9-ABFB-BE2B24DE56EE}");
 
 template <class T>
 QelPtr<T> NewContainer(const GUID& clsid)
@@ -132,6 +132,7 @@ HRESULT XDebugText::BuildDebugText(const char* pszFontImageName)
     m_pShape->SetShader(m_pFont);
     ApplyByClassId(CLSID_XUpdateTransparencyAction, m_pShape);
     ApplyByClassId(CLSID_XOptimizeAttributesAction, m_pShape);
+    m_bBuilt = true;
     return S_OK;
 }
 
@@ -248,7 +249,7 @@ HRESULT XDebugText::DrawDebugText(IXAction* pDrawAction)
 {
     FillScreenText();
     HRESULT hr = S_OK;
-    if (m_pShape && pDrawAction) hr = pDrawAction->Apply(m_pShape);
+    if (m_bBuilt && pDrawAction) hr = pDrawAction->Apply(m_pShape);
     m_pBuffer->Seek(0, kSeekSet, nullptr);
     m_pBuffer->SetSize(0);
     if (m_pScreenText) m_pScreenText->Clear();

@@ -67,4 +67,5 @@ private:
     XCoord2f m_Start{0.0f, 0.0f};
     XColor4f m_Colour{1.0f, 0.0f, 0.5f, 0.5f};
     uint16_t m_uLineSize = 12;
+    bool m_bBuilt = false;
 };
