@@ -32,6 +32,7 @@
 #include "XS/XGraphSet.h"
 #include "XS/XGroup.h"
 #include "XS/XIndexArray.h"
+#include "XS/XInitTransparencyAction.h"
 #include "XS/XImage.h"
 #include "XS/XIndexedGeoSet.h"
 #include "XS/XInteriorNode.h"
@@ -108,6 +109,7 @@
 #include "XS/XUniform.h"
 #include "XS/XUpdateAction.h"
 #include "XS/XUpdateTransparencyAction.h"
+#include "XS/XVerifyAction.h"
 #include "XS/XTraversalMask.h"
 #include "XS/XVertexAttributeSets.h"
 #include "XS/XVertexDataSet.h"
@@ -264,6 +266,7 @@ QelClass* const kSceneGraphClasses[] = {
     &XResourceRequestHandler::c_class,
     &XResourceManager::c_class,
     &XOptimizeAttributesAction::c_class,
+    &XInitTransparencyAction::c_class,
     &XGraphSet::c_class,
     &XDrawAction::c_class,
     &XCullSortAction::c_class,
@@ -287,6 +290,7 @@ QelClass* const kSceneGraphClasses[] = {
     &XExportAttributeBool::c_class,
     &XSceneFunc::c_class,
     &XCompareGraphsAction::c_class,
+    &XVerifyAction::c_class,
     &XUpdateAction::c_class,
     &XGatherSceneAction::c_class,
     &XFog::c_class,
@@ -435,6 +439,8 @@ void RegisterSceneGraphClasses()
 {
     for (QelClass* pClass : kSceneGraphClasses) QelClassManager::RegisterClass(pClass);
     RegisterUpdateTransparencyMethods();
+    RegisterInitTransparencyMethods();
+    RegisterVerifyMethods();
     RegisterSetShaderAttributeMethods();
     RegisterDrawActionMethods();
     RegisterCullSortMethods();
