@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace GraphCompare {
 
 using namespace XSTest;
 
@@ -157,4 +157,4 @@ TEST(SceneScreenText, LinesAppendToEveryArrayAndACopyKeepsItsOwn)
     EXPECT_EQ(capture.Count(), 0u);
 }
 
-}  // namespace
+}  // namespace GraphCompare

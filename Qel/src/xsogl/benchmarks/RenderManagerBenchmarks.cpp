@@ -25,7 +25,7 @@
 
 #include <cstdlib>
 
-namespace {
+namespace RenderManagerBench {
 
 template <class T>
 QelPtr<T> Make()
@@ -148,4 +148,4 @@ void BM_EncodePng(benchmark::State& state)
 }
 BENCHMARK(BM_EncodePng)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace RenderManagerBench

@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace RenderFrame {
 
 using OglTest::Create;
 
@@ -238,4 +238,4 @@ TEST(RenderFrameTest, TheFirstFramesOfASmallTwoPassSceneMatchTheirGolden)
     Qelmo::Get()->RevokeInstance(CLSID_XOpenGLRenderManager, Qelmo::Get()->GetInstance(CLSID_XOpenGLRenderManager));
 }
 
-}  // namespace
+}  // namespace RenderFrame

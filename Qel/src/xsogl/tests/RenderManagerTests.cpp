@@ -163,7 +163,8 @@ TEST_F(RenderManagerTest, AResetTellsEveryHandlerInOrderAndKeepsTheFrameActions)
     manager->AddEventHandler(first);
     manager->AddEventHandler(second);
     manager->AddEventHandler(first);
-    EXPECT_EQ(manager->RemoveEventHandler(new RecordingHandler("unknown")), 1);
+    QelPtr<RecordingHandler> unknown = new RecordingHandler("unknown");
+    EXPECT_EQ(manager->RemoveEventHandler(unknown), 1);
     IXCullSortAction* pCullSort = manager->GetCullSortAction();
 
     EXPECT_EQ(manager->SetFullScreen(true), S_OK);
