@@ -13,6 +13,7 @@
 
 class AvatarHandle;
 struct Penetration;
+struct PayloadParams;
 struct StoryPrediction;
 
 // Called by the landscape lights' search for each child of the node found: whether the child is
@@ -80,6 +81,9 @@ struct GameHooks
     // ---- World and AI, for the match flow ----------------------------------------------------
     // The AI's per-frame step, run by the turn logic base; empty while there is no AI.
     void (*pfnAIStep)() = nullptr;
+    // The AI's payload manager: while the AI simulates a shot, every payload creation hands it the
+    // launch record; empty: nothing is launched.
+    void (*pfnAICreatePayload)(const PayloadParams& record) = nullptr;
 
     // ---- Landscape -------------------------------------------------------------------------------
     // Landscape lights: whether their manager exists and holds its scene; and the search of that
