@@ -28,6 +28,8 @@ class ExplosionPayload : public QelLiveLevel<BasePayload, ExplosionPayloadLive, 
     // The story "Payload" and the story name of the equipment's "Payload" child, on the payload's
     // own. An equipment id outside the table is reported and makes no explosion.
     void Detonate() override;
+    // A drop names its explosion in the record already.
+    HRESULT CompleteDropParams(PayloadParams& /*record*/) override { return S_OK; }
 
     int32_t GetEquipId() const { return m_live.m_EquipId; }
 };

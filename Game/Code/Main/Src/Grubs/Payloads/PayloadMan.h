@@ -125,6 +125,9 @@ class PayloadMan : public QelLiveLevel<BaseManager, PayloadManLive, 4>
     // ---- Script hooks.
 
     HRESULT IsPayloadTypeInRect(QelScript::Stack& stack);
+    // A payload of an item ("payload": an equipment name, else a standalone payload name) put in
+    // play at ("x", "y") with the frame's settings; "handle" answers it.
+    HRESULT Drop(QelScript::Stack& stack);
 
 private:
     struct Pool
@@ -144,6 +147,7 @@ private:
 
 // The script hooks of the payload manager. Each thunk names its arguments and calls its hook on
 // the running manager; without one it reports its own name and answers E_FAIL.
+HRESULT ScriptSpawnPayloadHookThunk(QelScript::Stack& stack);
 HRESULT ScriptIsPayloadTypeInRectHookThunk(QelScript::Stack& stack);
 HRESULT ScriptIsPayloadInRectHookThunk(QelScript::Stack& stack);
 HRESULT ScriptSetPayloadHealthHookThunk(QelScript::Stack& stack);

@@ -310,3 +310,109 @@ TEST_F(PayloadManTest, TheFocusedHandleIsTheManagersWholeState)
 
 }  // namespace
 }  // namespace PayloadTest
+
+namespace PayloadTest {
+namespace {
+
+class PayloadDropTest : public PayloadManTest
+{
+protected:
+    void SetUp() override
+    {
+        PayloadManTest::SetUp();
+        for (int32_t id = 0; id < static_cast<int32_t>(kEquip_Max); ++id) {
+            const std::string name = EquipTable::GetName(id);
+            const char* pszKind = id == kEquip_Grenade ? "Grenade" : id == kEquip_Mine ? "Mine" : "Bazooka";
+            storage->files["scripts:/scripts/equip/" + name + ".txt"] =
+                name + " { Gadget { StoryName = " + name + "Gadget; } Payload { StoryName = " + name +
+                "Round; PayloadID = kPayload_" + pszKind + "; " + kKindTuning + " " + kDefaultTuning + " } }";
+        }
+        EquipData::Load();
+        TakeChecks();
+        StartManager();
+    }
+    void TearDown() override
+    {
+        while (EquipData::GetLoadCount()) EquipData::Release();
+        PayloadManTest::TearDown();
+    }
+
+    // A drop of the payload at (x, y) with the fuse and the explosion type; the other settings
+    // zero or false.
+    HRESULT Drop(const char* pszPayload, float x, float y, float fFuse = -1.0f, const char* pszExplosion = "Bazooka")
+    {
+        const Value no = Value::FromBool(false);
+        return Call(&ScriptSpawnPayloadHookThunk,
+                    {Value::FromText(pszPayload), Value::FromText("Bazooka"), Value::FromUint(1), Value::FromText("Right"),
+                     Value::FromFloat(x), Value::FromFloat(y), Value::FromUint(40), Value::FromFloat(fFuse), no, no, no, no,
+                     Value::FromUint(1), no, no, Value::FromText(pszExplosion)});
+    }
+    uint32_t Handle() const
+    {
+        uint32_t uHandle = 0;
+        EXPECT_EQ(Slot(16).GetUint(uHandle), S_OK);
+        return uHandle;
+    }
+};
+
+TEST_F(PayloadDropTest, AScriptDropLaunchesTheItemsPayloadWithTheScriptsSettings)
+{
+    const struct
+    {
+        float fFuse;
+        uint32_t uTimer;
+    } fuses[] = {
+        {2.5f, 2500},
+        {-1.0f, TimeBombPayload::kNoFuse},
+        {std::nanf(""), TimeBombPayload::kNoFuse},
+        {1.0e12f, 2147483647u},
+    };
+    for (const auto& c : fuses) {
+        ASSERT_EQ(Drop("grenade", 16.0f, 20.0f, c.fFuse), S_OK) << c.fFuse;
+        auto* pGrenade = static_cast<TimeBombPayload*>(manager->FindPayload(Handle()));
+        ASSERT_NE(pGrenade, nullptr);
+        EXPECT_EQ(pGrenade->GetTimer(), c.uTimer) << c.fFuse;
+        EXPECT_EQ(pGrenade->GetOwnerTeam(), 1);
+        EXPECT_EQ(pGrenade->GetFacing(), 1);
+        EXPECT_EQ(pGrenade->GetHealth(), 40);
+        EXPECT_EQ(pGrenade->GetAvatarPosition().x, 16.0f);
+    }
+    const std::string incomplete = "XSUCCEEDED(hRes) && \"a random payload must complete its own drop information\"";
+    EXPECT_EQ(TakeChecks(), std::vector<std::string>(std::size(fuses), incomplete))
+        << "the grenade has no drop settings of its own";
+
+    // The explosion tool goes off at once with the named item's explosion.
+    ASSERT_EQ(Drop("ExplosionTool", 16.0f, 20.0f), S_OK);
+    const BasePayload* pTool = manager->GetPoolEntry(kPayload_Explosion, 0);
+    EXPECT_FALSE(pTool->IsInPlay());
+    EXPECT_EQ(Handle(), pTool->GetHandle() - 0x10000);
+    EXPECT_EQ(static_cast<const ExplosionPayload*>(pTool)->GetEquipId(), static_cast<int32_t>(kEquip_Bazooka));
+    EXPECT_EQ(TakeChecks(), std::vector<std::string>{});
+    EXPECT_TRUE(ScriptFailures().empty());
+}
+
+TEST_F(PayloadDropTest, DropsThatCannotBeMadeSayWhyAndLeaveNothingInPlay)
+{
+    const struct
+    {
+        const char* payload;
+        float x;
+        const char* explosion;
+        const char* failure;
+    } cases[] = {
+        {"Mine", 16.0f, "Bazooka", "PayloadMan::Drop : *** FAILURE ***\n\t...out of 'Mine' type payloads\n"},
+        {"Wobble", 16.0f, "Bazooka", "PayloadMan::Drop : *** FAILURE ***\n\t...the identifier 'Wobble' is not a valid equip name\n"},
+        {"ExplosionTool", 16.0f, "Wobble", nullptr},
+        {"Grenade", std::nanf(""), "Bazooka", nullptr},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Drop(c.payload, c.x, 20.0f, -1.0f, c.explosion), E_FAIL) << c.payload;
+        EXPECT_EQ(ScriptFailures(), c.failure ? std::vector<std::string>{c.failure} : std::vector<std::string>{})
+            << c.payload;
+    }
+    EXPECT_FALSE(manager->GetPoolEntry(kPayload_Grenade, 0)->IsInPlay());
+    EXPECT_FALSE(manager->GetPoolEntry(kPayload_Explosion, 0)->IsInPlay());
+}
+
+}  // namespace
+}  // namespace PayloadTest
