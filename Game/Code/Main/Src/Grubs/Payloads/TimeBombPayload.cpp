@@ -153,7 +153,9 @@ void TimeBombPayload::HandleInput(PayloadControlRecord& /*record*/)
     ReadTuning("SoldierManualDetonate", bManual);
     if (!bManual) return;
     const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
-    GrubStats* pStats = pTurn ? GrubStats::GetInstance() : nullptr;
+    // A turn without a creature of the round has no class to ask.
+    if (!pTurn || pTurn->GetCurrentGrub() >= GrubStatsLive::kGrubs) return;
+    GrubStats* pStats = GrubStats::GetInstance();
     if (!pStats) return;
     const XString className = pStats->GetClassName(static_cast<int32_t>(pTurn->GetCurrentGrub()));
     if (QelStricmp(className.CStr(), "Soldier") != 0) return;
