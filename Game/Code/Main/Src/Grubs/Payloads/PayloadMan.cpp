@@ -8,6 +8,7 @@
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Payloads/PayloadClassIds.h"
 #include "Grubs/Payloads/PayloadData.h"
+#include "Grubs/Payloads/TimeBombPayload.h"
 
 #include "QelScript/Utils.h"
 #include "XBase/IXSerializable.h"
@@ -69,6 +70,7 @@ void PayloadMan::Start()
     // Payloads are task objects: they can only be made while the round is set up.
     QELASSERT(TaskObject::IsCreationEnabled());
     ClearPools();
+    TimeBombPayload::ResetNodeIds();
     for (const PoolSpec& spec : kPools) FillPool(spec.Kind, spec.Count, spec.Recycle, *kPayloadClassIds[spec.Kind]);
     PayloadData::Load();
     m_live.m_FocusedHandle = 0;

@@ -192,6 +192,11 @@ void TimeBombPayload::ApplyInput(int32_t nKind, int32_t nChannel, float fValue)
     if (uInput != kUnmapped) m_live.m_FireInput.Apply(nKind, uInput, fValue);
 }
 
+void TimeBombPayload::ResetNodeIds()
+{
+    g_NextNodeId = 0;
+}
+
 void TimeBombPayload::ForgetInputChannels()
 {
     FuseChannels().bBuilt = false;

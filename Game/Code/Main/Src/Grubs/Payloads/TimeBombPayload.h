@@ -5,7 +5,7 @@
 // "Soldier" may set the bomb off by pressing "Fire" again once the press that threw it has ended.
 //
 // Each payload registers one logical input node "TimeBombPayload" under a node id from a counter
-// shared by all timed payloads (the first is 1); it links the node into the payload slot while
+// shared by all timed payloads (the first of each match is 1); it links the node into the payload slot while
 // launched, so the "Fire" input reaches it, and unlinks it at the end.
 //
 // Live state: the 24-byte run below, then the projectile's 157 bytes (181).
@@ -77,6 +77,10 @@ class TimeBombPayload : public QelLiveLevel<ProjectilePayload, TimeBombPayloadLi
     // The whole seconds shown over the payload at the time: 99 at most, and without a fuse.
     uint32_t GetCountdown(uint32_t uGameClock) const;
     const PropertyInput<1>& GetFireInput() const { return m_live.m_FireInput; }
+
+    // Node ids count again from 1: the manager does so before it fills its pools, so that every
+    // peer's payloads carry the same ids whatever matches it played before.
+    static void ResetNodeIds();
 
     // The channel table is built at the first input; tests start from a new one.
     static void ForgetInputChannels();

@@ -70,6 +70,9 @@ TEST_F(PayloadManTest, PoolsAreFilledInTheListedOrderAndMissingKindsAreReportedO
 
     EXPECT_EQ(PayloadData::GetLoadCount(), 1u);
     EXPECT_EQ(manager->GetFocusedHandle(), 0u);
+    // Timed payloads number their input nodes from 1 in every match.
+    EXPECT_EQ(static_cast<TimeBombPayload*>(manager->GetPoolEntry(kPayload_Grenade, 0))->GetNodeId(), 1);
+    EXPECT_EQ(static_cast<TimeBombPayload*>(manager->GetPoolEntry(kPayload_PodBomb, 0))->GetNodeId(), 2);
     EXPECT_EQ(manager->GetDataSize(), 5u);
 }
 
