@@ -436,6 +436,7 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
         {"common/StoryGrammar.txt", "Exp-Range = 50;", "Exp-Range = (50;", "StoryGrammar.txt("},
         {"common/StoryGrammar.txt", "Exp-Range = 60;", "Exp-Range = 0;", "'Exp-Range' of a 'Payload BazookaRound'"},
         {"common/StoryGrammar.txt", "Exp-Timer = 1500;", "", "a 'Payload BarrelRound Exp-InWater' explosion lacks 'Exp-Timer'"},
+        {"common/StoryGrammar.txt", "Exp-Range = 55;", "Exp-Range = 0;", "'Exp-Range' of a 'Payload GrenadeRound'"},
         {"common/StoryGrammar.txt", "Push-Delta-y = \"story(Push-Delta-y) * Push-Strength\";", "",
          "'Push-Delta-y' of a 'Payload BazookaRound' explosion must fall to 0"},
         {"common/StoryGrammar.txt", "/ Exp-Range))\";\n        Push-Delta-x", "/ 100))\";\n        Push-Delta-x",

@@ -37,6 +37,16 @@
 #include "Grubs/Landscape/LandscapeMan.h"
 #include "Grubs/Landscape/RandomLandscape.h"
 #include "Grubs/Payloads/BasePayload.h"
+#include "Grubs/Payloads/BazookaPayload.h"
+#include "Grubs/Payloads/ClusterBombPayload.h"
+#include "Grubs/Payloads/DynamitePayload.h"
+#include "Grubs/Payloads/ExplosionPayload.h"
+#include "Grubs/Payloads/GrenadePayload.h"
+#include "Grubs/Payloads/NapalmStrikePayload.h"
+#include "Grubs/Payloads/PayloadMan.h"
+#include "Grubs/Payloads/ProjectilePayload.h"
+#include "Grubs/Payloads/StrikePayloads.h"
+#include "Grubs/Payloads/TimeBombPayload.h"
 #include "Grubs/Physics/Anchor.h"
 #include "Grubs/Physics/DynamicWaterDrainMan.h"
 #include "Grubs/Physics/DynamicWaterEmitterMan.h"
@@ -92,10 +102,22 @@ void RegisterGameClasses()
         &RoundEnderFastest::c_class,
         &RoundEnderCrates::c_class,
         &GrubTracker::c_class,
+        &PayloadMan::c_class,
         &BasePayload::c_class,
         &BaseGadget::c_class,
         &NullGadget::c_class,
         &PhysicsMan::c_class,
+        &BazookaPayload::c_class,
+        &ProjectilePayload::c_class,
+        &TimeBombPayload::c_class,
+        &GrenadePayload::c_class,
+        &AirStrikePayload::c_class,
+        &ArmageddonPayload::c_class,
+        &PodBombPayload::c_class,
+        &ClusterBombPayload::c_class,
+        &DynamitePayload::c_class,
+        &NapalmStrikePayload::c_class,
+        &EmpPayload::c_class,
         &Postmaster::c_class,
         // Behind the game's own list: the physics classes first, then the rest.
         &PhysicalEntity::c_class,
@@ -116,6 +138,10 @@ void RegisterGameClasses()
         &LocalCamera::c_class,
         &LogicalCamera::c_class,
         &LocalSpectatorCam::c_class,
+        // The payload kinds behind the game's list, in the payload unit's order.
+        &SkydiverStrikePayload::c_class,
+        &MegaMortarPayload::c_class,
+        &ExplosionPayload::c_class,
     };
     for (QelClass* pClass : apClasses) {
         QELASSERT(((pClass) != 0) && QelIsValidAddress((pClass), sizeof(QelClass), false));

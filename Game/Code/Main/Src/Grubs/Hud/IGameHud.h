@@ -59,4 +59,11 @@ public:
     virtual void CloseEquipPanel() = 0;
     // The panel drops the equipment filter of the creature (its creature index).
     virtual void RemoveFilter(int32_t nGrubIndex) = 0;
+
+    // ---- Payloads (Grubs/Payloads/TimeBombPayload.h). A HUD without the element ignores these.
+
+    // Bits of the manager's flag byte: 0x40 while a fused payload counts down.
+    virtual void SetFlags(uint8_t /*uBits*/, bool /*bOn*/) {}
+    // The equipment-numbers element shows the number over the world position.
+    virtual void ShowEquipNumber(int32_t /*nNumber*/, float /*fX*/, float /*fY*/) {}
 };
