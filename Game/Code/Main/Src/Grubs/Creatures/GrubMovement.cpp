@@ -227,8 +227,15 @@ bool Grub::StepOverlaps(float x, float y, uint32_t uFilter, XVector2f* pNormal)
 bool Grub::StepPathClear(const XVector2f& vFrom, const XVector2f& vTo, uint32_t uFilter)
 {
     PhysicsMan* pPhysics = PhysicsMan::GetInstance();
+    // The way starts inside the creature's own body, which is not in the way.
+    const uint16_t uSelf = GetAvatar().GetIdent();
+    const PhysicsAvatar* pSelf = pPhysics->GetAvatar(uSelf);
+    const bool bWasSkipped = pSelf && pSelf->IsSkipped();
+    if (!bWasSkipped) pPhysics->SkipAvatar(uSelf);
     SegmentHit hit;
-    if (pPhysics->CastSegment(vFrom, vTo, g_uLocationExplorer, uFilter, &hit) < 0.0f) return true;
+    const float fHit = pPhysics->CastSegment(vFrom, vTo, g_uLocationExplorer, uFilter, &hit);
+    if (!bWasSkipped) pPhysics->UnskipAvatar(uSelf);
+    if (fHit < 0.0f) return true;
     BaseEntity* pEntity = hit.m_Avatar.GetEntity();
     const QelPtr<ICratePayload> pCrate =
         pEntity ? QueryGameObject<ICratePayload>(static_cast<IXSerializable*>(pEntity), IID_ICratePayload) : nullptr;
