@@ -138,6 +138,32 @@ void CheckPhysicsObjectSettings()
                                  "'DamagePObjectMax'\n");
 }
 
+// The creatures' damage, slide and class-perk keys: each must be there, the distances above 0.
+void CheckGrubSettings()
+{
+    const auto Report = [](const char* pszKey, const char* pszWhat) {
+        QelScript::ReportFailure("ContentCheck::GameOptions : *** FAILURE ***\n\t...'%s' %s\n", pszKey, pszWhat);
+    };
+    for (const char* pszKey : {"CanDieOfPoisoning", "CanDieOfDrowning", "PhysicsGrubSliding"}) {
+        bool bValue = false;
+        if (XFAILED(GameOptions::GetBool(pszKey, bValue))) Report(pszKey, "is missing");
+    }
+    for (const char* pszKey : {"Replay_EscapeDeathDamage", "ScienceHealthBuffHealth"}) {
+        uint32_t uValue = 0;
+        if (XFAILED(GameOptions::GetUnsigned(pszKey, uValue))) Report(pszKey, "is missing");
+    }
+    for (const char* pszKey : {"ScienceHealthDistance", "ScoutCrateSpyDistance"}) {
+        float fValue = 0.0f;
+        if (XFAILED(GameOptions::GetFloat(pszKey, fValue))) {
+            Report(pszKey, "is missing");
+        } else if (!(fValue > 0.0f)) {
+            Report(pszKey, "must be above 0");
+        }
+    }
+    XString timing;
+    if (XFAILED(GameOptions::GetText("ClassPerkTurnTiming", timing))) Report("ClassPerkTurnTiming", "is missing");
+}
+
 // The creatures' interest trees: "Human" and "AI" each name every state, the standing state its
 // "Current", and every value is an interest level.
 void CheckGrubInterest()
@@ -179,6 +205,7 @@ void CheckGameOptions(const char*)
     CheckCameraSettings();
     CheckWaterSettings();
     CheckPhysicsObjectSettings();
+    CheckGrubSettings();
     CheckGrubInterest();
     if (const Datum* pInterest = GameOptions::GetInterestTree()) {
         for (uint32_t i = 0; i < pInterest->GetCount(); ++i) {
@@ -369,11 +396,10 @@ void CheckSchemeList(const char*)
     SchemeMan::Shutdown();
 }
 
-void ReportExplosionRule(const char* pszName, const char* pszWant)
+void ReportExplosionRule(const char* pszPayload, const char* pszName, const char* pszWant)
 {
-    QelScript::ReportFailure("ContentCheck::RuleGrammar : *** FAILURE ***\n\t...'%s' of a 'Payload BazookaRound' "
-                             "explosion must %s\n",
-                             pszName, pszWant);
+    QelScript::ReportFailure("ContentCheck::RuleGrammar : *** FAILURE ***\n\t...'%s' of a '%s' explosion must %s\n",
+                             pszName, pszPayload, pszWant);
 }
 
 // The push story the physics writes for a body at a distance from the explosion, in a direction.
@@ -388,18 +414,15 @@ uint32_t MakePushStory(StoryArchive& archive, uint32_t uExplosion, float fDistan
     return archive.Leave();
 }
 
-// What the explosion push reads of the rule grammar: a reach, and shock damage and a push along
-// each axis that are there at the centre and gone at the reach (a story's own numbers would pass
-// through a missing rule unchanged).
-void CheckExplosionRules(StoryLexicon& lexicon, StoryGrammar& grammar)
+// What the explosion push reads of the rule grammar for a payload's explosion: a reach, and shock
+// damage and a push along each axis that are there at the centre and gone at the reach (a story's
+// own numbers would pass through a missing rule unchanged).
+void CheckExplosionRule(StoryArchive& archive, StoryReader& reader, const char* pszPayload)
 {
-    StoryArchive archive(&lexicon);
-    RegisterStoryFunctions(grammar);
-    StoryReader reader(&archive, &grammar);
-    const uint32_t uExplosion = archive.EnterAddLeave(StoryArchive::kNone, "Payload BazookaRound");
+    const uint32_t uExplosion = archive.EnterAddLeave(StoryArchive::kNone, pszPayload);
     float fRange = 0.0f;
     if (!reader.Lookup(uExplosion, "Exp-Range", fRange) || !(fRange > 0.0f)) {
-        ReportExplosionRule("Exp-Range", "give a reach above 0");
+        ReportExplosionRule(pszPayload, "Exp-Range", "give a reach above 0");
         archive.Release(uExplosion);
         return;
     }
@@ -414,11 +437,22 @@ void CheckExplosionRules(StoryLexicon& lexicon, StoryGrammar& grammar)
             float fValue = -1.0f;
             const bool bRead = reader.Lookup(uPush, v.pszName, fValue);
             archive.Release(uPush);
-            if (fDistance == 0.0f && !(bRead && fValue > 0.0f)) ReportExplosionRule(v.pszName, "be above 0 at the centre");
-            if (fDistance != 0.0f && !(bRead && fValue == 0.0f)) ReportExplosionRule(v.pszName, "fall to 0 at Exp-Range");
+            if (fDistance == 0.0f && !(bRead && fValue > 0.0f))
+                ReportExplosionRule(pszPayload, v.pszName, "be above 0 at the centre");
+            if (fDistance != 0.0f && !(bRead && fValue == 0.0f))
+                ReportExplosionRule(pszPayload, v.pszName, "fall to 0 at Exp-Range");
         }
     }
     archive.Release(uExplosion);
+}
+
+// The bazooka round's explosion, and the blast a creature leaves when it dies.
+void CheckExplosionRules(StoryLexicon& lexicon, StoryGrammar& grammar)
+{
+    StoryArchive archive(&lexicon);
+    RegisterStoryFunctions(grammar);
+    StoryReader reader(&archive, &grammar);
+    for (const char* pszPayload : {"Payload BazookaRound", "Payload GrubDeathBlast"}) CheckExplosionRule(archive, reader, pszPayload);
 }
 
 // The lexicon and the grammar load as a round loads them; each loader reports a file it refuses.

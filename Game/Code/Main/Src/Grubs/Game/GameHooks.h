@@ -72,10 +72,6 @@ struct GameHooks
     void (*pfnSetInputNodeActive)(uint32_t uNode, bool bActive) = nullptr;
 
     // ---- Creatures -------------------------------------------------------------------------------
-    // The creature manager, for the round ender: false while there is none; otherwise whether a
-    // creature of a team of the alliance still has damage pending (its two pending amounts add up
-    // to 1 or more), in *pbPending.
-    bool (*pfnIsAllianceDamagePending)(uint32_t uAlliance, bool* pbPending) = nullptr;
     // The AI manager's refresh of its view of the creatures after a restore; empty without an AI.
     void (*pfnRefreshAIGrubs)() = nullptr;
 
