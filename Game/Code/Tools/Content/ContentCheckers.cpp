@@ -148,6 +148,32 @@ void CheckBarrelSettings()
     GameOptions::GetLifeFireFromBarrels();
 }
 
+// The creatures' damage, slide and class-perk keys: each must be there, the distances above 0.
+void CheckGrubSettings()
+{
+    const auto Report = [](const char* pszKey, const char* pszWhat) {
+        QelScript::ReportFailure("ContentCheck::GameOptions : *** FAILURE ***\n\t...'%s' %s\n", pszKey, pszWhat);
+    };
+    for (const char* pszKey : {"CanDieOfPoisoning", "CanDieOfDrowning", "PhysicsGrubSliding"}) {
+        bool bValue = false;
+        if (XFAILED(GameOptions::GetBool(pszKey, bValue))) Report(pszKey, "is missing");
+    }
+    for (const char* pszKey : {"Replay_EscapeDeathDamage", "ScienceHealthBuffHealth"}) {
+        uint32_t uValue = 0;
+        if (XFAILED(GameOptions::GetUnsigned(pszKey, uValue))) Report(pszKey, "is missing");
+    }
+    for (const char* pszKey : {"ScienceHealthDistance", "ScoutCrateSpyDistance"}) {
+        float fValue = 0.0f;
+        if (XFAILED(GameOptions::GetFloat(pszKey, fValue))) {
+            Report(pszKey, "is missing");
+        } else if (!(fValue > 0.0f)) {
+            Report(pszKey, "must be above 0");
+        }
+    }
+    XString timing;
+    if (XFAILED(GameOptions::GetText("ClassPerkTurnTiming", timing))) Report("ClassPerkTurnTiming", "is missing");
+}
+
 // The creatures' interest trees: "Human" and "AI" each name every state, the standing state its
 // "Current", and every value is an interest level.
 void CheckGrubInterest()
@@ -190,6 +216,7 @@ void CheckGameOptions(const char*)
     CheckWaterSettings();
     CheckPhysicsObjectSettings();
     CheckBarrelSettings();
+    CheckGrubSettings();
     CheckGrubInterest();
     if (const Datum* pInterest = GameOptions::GetInterestTree()) {
         for (uint32_t i = 0; i < pInterest->GetCount(); ++i) {
@@ -479,6 +506,8 @@ void CheckExplosionValues(StoryLexicon& lexicon, StoryGrammar& grammar)
             archive.Release(uStory);
         }
     }
+}
+
 // Whether the program has the class of the payload kind.
 bool IsPayloadKindBuilt(uint32_t Kind)
 {
@@ -528,7 +557,8 @@ void CheckPayloadExplosionRules(StoryLexicon& lexicon, StoryGrammar& grammar)
     StoryArchive archive(&lexicon);
     RegisterStoryFunctions(grammar);
     StoryReader reader(&archive, &grammar);
-    CheckExplosionRules(archive, reader, "BazookaRound");
+    // The blast a creature leaves when it dies is no payload kind of its own.
+    for (const char* pszStory : {"BazookaRound", "GrubDeathBlast"}) CheckExplosionRules(archive, reader, pszStory);
     for (const XString& story : ShippedPayloadStories())
         if (story.Compare("BazookaRound") != 0) CheckExplosionRules(archive, reader, story.CStr());
 }
@@ -544,10 +574,9 @@ void CheckRuleGrammar(const char*)
     const HRESULT hrGrammar = grammar.Load("common:/StoryGrammar.lef");
     QELASSERT(XSUCCEEDED(hrGrammar));
     if (XSUCCEEDED(hrLexicon) && XSUCCEEDED(hrGrammar)) {
-        CheckExplosionRules(lexicon, grammar);
+        CheckPayloadExplosionRules(lexicon, grammar);
         CheckExplosionValues(lexicon, grammar);
     }
-    if (XSUCCEEDED(hrLexicon) && XSUCCEEDED(hrGrammar)) CheckPayloadExplosionRules(lexicon, grammar);
 }
 
 // Every creature class reads as the game reads it, and the rule grammar gives a creature of each

@@ -98,6 +98,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"StatsMan", 9, "{21231F5F-013C-438C-9FDA-76A357C7B5AE}"},
         {"TeamLogic", 9, "{00C6BEC0-CF31-4DA6-A130-96BCA7DA845E}"},
         {"Grub", 9, "{1C24BD99-10EF-4406-B40C-7647F9BDC0A2}"},
+        {"GrubMan", 9, "{3A9E4C61-8B27-4F0D-A5D3-7C12E9B84F06}"},
         {"LandscapeMan", 10, "{6752C758-B4DE-45ED-9BEE-8DF21BBD79BF}"},
         {"BaseEntity", 9, "{C762E8D8-4800-430C-90F2-F62908471B1B}"},
         {"BaseManager", 9, "{E9F8AE17-A585-485D-942E-69271C661507}"},

@@ -9,6 +9,7 @@
 #include "Grubs/Cameras/LocalSpectatorCam.h"
 #include "Grubs/Cameras/LogicalCamera.h"
 #include "Grubs/Creatures/Grub.h"
+#include "Grubs/Creatures/GrubMan.h"
 #include "Grubs/Creatures/GrubPoser.h"
 #include "Grubs/Creatures/GrubPoserCore.h"
 #include "Grubs/Creatures/GrubStats.h"
@@ -79,6 +80,7 @@ void RegisterGameClasses()
         &BaseManager::c_class,
         &BaseEntity::c_class,
         &LandscapeMan::c_class,
+        &GrubMan::c_class,
         &Grub::c_class,
         &TeamLogic::c_class,
         &StatsMan::c_class,

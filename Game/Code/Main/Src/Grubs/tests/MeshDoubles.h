@@ -24,6 +24,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -109,7 +110,11 @@ public:
         if (XFAILED(GetAnimIndex(pszName, &nIndex))) return E_FAIL;
         return PlayAnimIndex(nIndex, fWeight, bLoop, pnHandle);
     }
-    void Update(float fSeconds) override { steps.push_back(fSeconds); }
+    void Update(float fSeconds) override
+    {
+        steps.push_back(fSeconds);
+        stepThreads.push_back(std::this_thread::get_id());
+    }
     HRESULT StopAnim(int32_t nHandle) override
     {
         log.push_back("stop " + std::to_string(nHandle));
@@ -227,6 +232,7 @@ public:
     std::map<int32_t, std::pair<float, float>> pose;  // clip: time, weight
     std::map<int32_t, uint32_t> poseCount;            // clip: how often it was posed
     std::vector<float> steps;                          // pose steps, in seconds
+    std::vector<std::thread::id> stepThreads;          // the thread of each pose step
     XMatrix43f world = XMatrix43f::Identity;
     std::vector<IXMeshInstance*> skinnedChildren;
     std::map<std::string, QelPtr<XTransform>> transforms;  // material: its transform node
