@@ -33,6 +33,7 @@
 #include "Grubs/Flow/StatsMan.h"
 #include "Grubs/Flow/TallyMan.h"
 #include "Grubs/Flow/TeamLogic.h"
+#include "Grubs/Flow/TurnLogic.h"
 #include "Grubs/Flow/UISettings.h"
 #include "Grubs/Landscape/LandscapeMan.h"
 #include "Grubs/Landscape/RandomLandscape.h"
@@ -68,6 +69,7 @@ void RegisterGameClasses()
         &BaseEntity::c_class,
         &LandscapeMan::c_class,
         &Grub::c_class,
+        &TurnLogic::c_class,
         &TeamLogic::c_class,
         &StatsMan::c_class,
         &ReplayMan::c_class,
