@@ -12,7 +12,6 @@
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Physics/DynamicWaterEmitterMan.h"
-#include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/World/ActivityMan.h"
 
 #include "QelScript/QelScript.h"
@@ -48,17 +47,15 @@ void TurnLogic::Start()
     RegisterInput();
 }
 
-uint32_t TurnLogic::Now() const
-{
-    const PhysicsMan* pPhysics = PhysicsMan::GetInstance();
-    if (pPhysics && pPhysics->IsSimulationRunning() && GetGameHooks().pfnGetSimulationClock)
-        return GetGameHooks().pfnGetSimulationClock();
-    return GameClock();
-}
-
 void TurnLogic::SetMainState(int32_t nState)
 {
     m_live.m_MainState = nState;
+}
+
+void TurnLogic::RaiseScriptEvent(const char* pszEvent)
+{
+    // Levels hook the events; without a script runtime nobody waits on them.
+    if (QelScript::IsInitialised()) QelScript::RunFibres(QelScript::HashName(pszEvent));
 }
 
 bool TurnLogic::RoundEnderHasVerdict()
@@ -116,7 +113,7 @@ uint32_t TurnLogic::LogicalUpdate(uint32_t)
         case kMainState_EnterMatch:
             SetSignal(kSignal_Playing);
             BeginTurn();
-            QelScript::RunFibres(QelScript::HashName("OnEnterMatch"));
+            RaiseScriptEvent("OnEnterMatch");
             break;
         case kMainState_BeginTurn: CheckSuddenDeath(); break;
         case kMainState_DropCrates:
@@ -266,7 +263,7 @@ void TurnLogic::UpdateTurnDamage()
         pTurn->SetDamaged(1, 0);
     }
     if (auto pfn = GetGameHooks().pfnSetInputNodeActive) pfn(1, true);
-    QelScript::RunFibres(QelScript::HashName("OnDamageApplied"));
+    RaiseScriptEvent("OnDamageApplied");
     const bool bAllianceLost = !CheckLastGrubs();
     const TeamLogic* pTeams = TeamLogic::GetInstance();
     if ((bAllianceLost && pTeams && pTeams->CountAlliancesInPlay() < 2) || TurnEnderIsDone()) {
@@ -291,7 +288,7 @@ void TurnLogic::UpdateEndDamage()
 {
     if (!ApplyPendingDamage()) return;
     CheckLastGrubs();
-    QelScript::RunFibres(QelScript::HashName("OnDamageApplied"));
+    RaiseScriptEvent("OnDamageApplied");
     SetMainState(kMainState_EndSettle);
 }
 
@@ -393,7 +390,7 @@ bool TurnLogic::IsWorldSettled()
     const bool bEmitting = pEmitters && pEmitters->CountActiveEmitters() != 0;
     const float fWater = pActivity ? pActivity->GetMotion(ActivityMan::kMotion_Water) : 0.0f;
     if (bSettled && !bEmitting && fWater > fWaterThreshold / 1000.0f) {
-        const uint32_t uNow = Now();
+        const uint32_t uNow = GameClock();
         if (m_live.m_SettleWaitStart == 0) m_live.m_SettleWaitStart = uNow;
         int32_t nTimeout = 0;
         GameOptions::GetInt32("WaterTimeout", nTimeout);

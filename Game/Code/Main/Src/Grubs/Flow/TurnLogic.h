@@ -171,12 +171,13 @@ private:
     void ApplyStartPerks();
     // Whether "ClassPerkTurnTiming" reads the timing (letter case ignored).
     static bool IsPerkTiming(const char* pszTiming);
+    // Runs the script fibres waiting on the event, at once.
+    static void RaiseScriptEvent(const char* pszEvent);
     void SignalTurnEnder(int32_t nSignal);
     bool TurnEnderHolds(int32_t nSignal) const;
     bool TurnEnderIsDone() const;
     static bool RoundEnderHasVerdict();
     static bool IsCurrentTeamAI();
-    uint32_t Now() const;
 
     void RegisterInput();
     void UnregisterInput();

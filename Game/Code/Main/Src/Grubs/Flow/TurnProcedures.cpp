@@ -56,11 +56,6 @@ bool IsSimulating()
     return pPhysics && pPhysics->IsSimulationRunning();
 }
 
-void RaiseEvent(const char* pszEvent)
-{
-    QelScript::RunFibres(QelScript::HashName(pszEvent));
-}
-
 QelPtr<IGameHud> FindHud()
 {
     if (IsSimulating()) return nullptr;
@@ -200,7 +195,7 @@ void TurnLogic::EnterHotSeat()
     }
 
     if (pTurn) pTurn->SetInHotSeat(1);
-    RaiseEvent("OnEnterHotSeat");
+    RaiseScriptEvent("OnEnterHotSeat");
 
     if (CameraMan* pCameras = CameraMan::GetInstance()) pCameras->OnEnterHotSeat();
     if (pTurn) {
@@ -218,7 +213,7 @@ void TurnLogic::LeaveHotSeat()
     if (!pTurn) return;
     if (pTurn->GetTurnTime() == 0) pTurn->SetLeaveHotSeat(1);
     if (!pTurn->GetLeaveHotSeat()) return;
-    RaiseEvent("OnLeaveHotSeat");
+    RaiseScriptEvent("OnLeaveHotSeat");
     StartTurn();
     ApplyStartPerks();
     if (CameraMan* pCameras = CameraMan::GetInstance()) pCameras->OnLeaveHotSeat();
@@ -245,7 +240,7 @@ void TurnLogic::StartTurn()
     SetTurnTime(HasTurnFlag(kTurnFlag_NoTurnTimer) ? 1u : TimeFromSeconds(MatchSpec::GetCurrentRoundTurnTime()));
 
     if (pTurn) pTurn->SetStartFlag(0);
-    RaiseEvent("OnEnterTurn");
+    RaiseScriptEvent("OnEnterTurn");
     ReplayMan* pReplay = ReplayMan::GetInstance();
     if (pReplay && !pReplay->IsPlayingBack()) pReplay->End();
 
@@ -299,7 +294,7 @@ void TurnLogic::EnterRetreat()
         // Seconds of turn time used; never below 0 (no turn timer, or retreat in the first second).
         const int32_t nLeft = pTurn ? pTurn->GetTurnTime() : 0;
         const double dUsed = static_cast<double>(MatchSpec::GetCurrentRoundTurnTime()) -
-                             (static_cast<double>(nLeft / 1000) + 1.0);
+                             (static_cast<double>(nLeft) / 1000.0 + 1.0);
         pStats->SetTurnCounter(GrubStatRecord::kTimeUsed, dUsed > 0.0 ? static_cast<uint32_t>(dUsed) : 0u);
     }
     SetMainState(kMainState_Retreat);
@@ -310,7 +305,7 @@ void TurnLogic::EnterRetreat()
         SetTurnTime(std::isfinite(fRetreat) && fRetreat > 0.0f ? static_cast<uint32_t>(fRetreat) : 0u);
         pTurn->SetRetreatAsked(0);
     }
-    RaiseEvent("OnEnterRetreatTime");
+    RaiseScriptEvent("OnEnterRetreatTime");
 }
 
 // ---- The end of the turn --------------------------------------------------------------------------
@@ -319,7 +314,7 @@ void TurnLogic::LeaveTurn()
 {
     SetMainState(kMainState_LeaveTurn);
     if (QelPtr<IGameHud> pHud = FindHud()) pHud->CloseEquipPanel();
-    RaiseEvent("OnLeaveTurn");
+    RaiseScriptEvent("OnLeaveTurn");
 }
 
 void TurnLogic::EndOfAction()
@@ -387,7 +382,7 @@ void TurnLogic::DelayedEndOfTurn()
     m_live.m_SubState = 0;
     BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
     if (pTurn) pTurn->SetTurnOver(1);
-    if (ReadDelayNextTurn() || (pTurn && pTurn->GetDelayedEndOfTurn())) RaiseEvent("OnDelayedEndOfTurn");
+    if (ReadDelayNextTurn() || (pTurn && pTurn->GetDelayedEndOfTurn())) RaiseScriptEvent("OnDelayedEndOfTurn");
 }
 
 void TurnLogic::EnterGracePeriod()
@@ -442,7 +437,7 @@ void TurnLogic::LeavePlay()
 {
     SetSignal(kSignal_Dead);
     if (ReplayMan* pReplay = ReplayMan::GetInstance()) pReplay->End();
-    RaiseEvent("OnLeavePlay");
+    RaiseScriptEvent("OnLeavePlay");
     SetMainState(kMainState_Idle);
     m_live.m_SubState = 0;
 }
@@ -467,6 +462,8 @@ void TurnLogic::RegisterInput()
 void TurnLogic::UnregisterInput()
 {
     if (!m_bInputRegistered) return;
+    Linker::UnlinkByName(kInputName, LogicalGuiInput::kNode_Game, kGameNodeKey);
+    Linker::UnlinkByName(kInputName, LogicalGuiInput::kNode_Turn, kTurnNodeKey);
     Linker::Unregister(kInputName, kGameNodeKey);
     Linker::Unregister(kInputName, kTurnNodeKey);
     m_bInputRegistered = false;
