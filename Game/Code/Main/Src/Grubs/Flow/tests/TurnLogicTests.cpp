@@ -454,6 +454,39 @@ TEST_F(TurnMachineTest, WithoutTheScriptGlobalTheDelayReadsFalse)
     TakeConditions();
 }
 
+TEST_F(TurnMachineTest, CrateDropsTakeOneDrawEachBelowTheLimit)
+{
+    // (crates a turn, limit, chances summing to, draws taken with their range)
+    const struct
+    {
+        uint8_t uCrates;
+        int32_t nLimit;  // -1: not in the options (5)
+        uint8_t uChance;
+        uint32_t uDraws;
+        uint32_t uRange;
+    } cases[] = {{3, 1, 10, 1, 100}, {3, -1, 0, 3, 100}, {9, -1, 10, 5, 100}, {3, 0, 10, 0, 100}, {2, 5, 60, 2, 240}};
+    for (const auto& c : cases) {
+        GameOptions::Create();
+        if (c.nLimit >= 0) GameOptions::SetInt("RandomCrateSpawnLimit", c.nLimit);
+        MatchSpec::SetNumCratesPerTurn(0, c.uCrates);
+        for (auto pfnSet : {&MatchSpec::SetCrateWeaponChance, &MatchSpec::SetCrateHealthChance,
+                            &MatchSpec::SetCrateUtilityChance, &MatchSpec::SetCoinChance})
+            pfnSet(0, c.uChance);
+        StartLogic();
+        const RandomGenerator before = tasks->GetLogicalRandomState();
+        logic->DropCrates();
+        const uint32_t uNext = tasks->LogicalRandom();
+        tasks->SetLogicalRandomState(before);
+        for (uint32_t i = 0; i < c.uDraws; ++i) tasks->LogicalRandomBelow(c.uRange);
+        EXPECT_EQ(tasks->LogicalRandom(), uNext) << int(c.uCrates) << " " << c.nLimit;
+        logic = nullptr;
+        ender = nullptr;
+        teams = nullptr;
+        stats = nullptr;
+        round = nullptr;
+    }
+}
+
 TEST_F(TurnMachineTest, PresenceStandingFollowsTheLargestAndSmallestTeamHealth)
 {
     // team health of up to four teams -> standing of each (0 winning, 1 drawing, 2 losing)
