@@ -141,15 +141,16 @@ TEST_F(MatchSpecScriptHookTest, TheTextLoadResetsAndLocksWithoutTakingAField)
 {
     drive.Write("specs/settings", "Match { RoundsToWin = \"7\"; }\n");
     MatchSpec::Kill();
-    MatchSpec::Begin();  // state Init
+    const std::string fields = WriteForm().substr(10);  // behind the mark, header word and state
     m_asserts.Clear();
-    const uint32_t uRounds = MatchSpec::GetRoundsToWin();
 
     EXPECT_EQ(Call(&MatchSpec::ScriptLoadTextThunk, "settings"), S_OK);
     EXPECT_EQ(g_State, static_cast<uint32_t>(kState_Match_Lock));
     EXPECT_EQ(MatchSpec::GetCurrentRoundIndex(), -1);
-    EXPECT_EQ(MatchSpec::GetRoundsToWin(), uRounds);
-    TakeReports();
+    const std::string after = WriteForm().substr(10);
+    // Every field as it was; only the current round (the last word) is -1 now.
+    EXPECT_EQ(after.substr(0, after.size() - 4), fields.substr(0, fields.size() - 4));
+    EXPECT_TRUE(TakeReports().empty());
 
     // A file that does not parse leaves the state.
     drive.Write("specs/garbled", "Match { {{ ");
