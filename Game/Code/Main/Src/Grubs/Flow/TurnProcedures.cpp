@@ -16,6 +16,8 @@
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Hud/IGameHud.h"
 #include "Grubs/Match/MatchSpec.h"
+#include "Grubs/Online/IBattleReview.h"
+#include "Grubs/Online/IGamePlatform.h"
 #include "Grubs/Physics/DynamicWaterEmitterMan.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Sound/IGameSound.h"
@@ -89,6 +91,19 @@ int32_t ReadInt(const char* pszOption, int32_t nDefault)
     return XSUCCEEDED(GameOptions::GetInt32(pszOption, nValue)) ? nValue : nDefault;
 }
 
+// The turn's first event in the online battle report: the creature and its team's gamer.
+void ReportTurnBegins()
+{
+    const QelPtr<IBattleReview> pReview = FindGameService<IBattleReview>(CLSID_BattleReview, IID_IBattleReview);
+    const QelPtr<IGamePlatform> pPlatform = FindGameService<IGamePlatform>(CLSID_GamePlatform, IID_IGamePlatform);
+    const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+    if (!pReview || !pPlatform || !pPlatform->PassesSessionCheck() || !pTurn) return;
+    const uint32_t uTeam = pTurn->GetCurrentTeam();
+    if (uTeam >= MatchSpec::GetNumTeams() || pTurn->GetCurrentUnit() >= MatchSpec::GetNumGrubs(uTeam)) return;
+    const PlatformRef pGamer = UserMan::FindGamerByInput(uTeam);
+    pReview->AddEvent("BeginTurn", pGamer, MatchSpec::GetGrubName(uTeam, pTurn->GetCurrentUnit()).CStr(), "");
+}
+
 uint32_t TimeFromSeconds(uint32_t uSeconds)
 {
     return uSeconds * 1000u;
@@ -132,6 +147,7 @@ void TurnLogic::BeginTurn()
 
     if (TallyMan* pTallies = TallyMan::GetInstance()) pTallies->BeginTurn();
     if (DynamicWaterEmitterMan* pEmitters = DynamicWaterEmitterMan::GetInstance()) pEmitters->OnEnterTurn();
+    ReportTurnBegins();
     RouteTurnInput();
 }
 

@@ -12,6 +12,7 @@
 #include "Grubs/Flow/TurnLogic.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameScriptRegistration.h"
+#include "Grubs/Online/IBattleReview.h"
 #include "Grubs/World/ActivityMan.h"
 
 #include "QelScript/QelScript.h"
@@ -23,6 +24,20 @@ namespace FlowTest {
 namespace {
 
 using TL = TurnLogic;
+
+class RecordingReview : public QelObject<IBattleReview, QEL::OnHeap>
+{
+public:
+    QEL_BEGIN_INTERFACE_MAP(RecordingReview)
+        QEL_INTERFACE_ENTRY(IBattleReview)
+    QEL_END_INTERFACE_MAP()
+    QelClass* GetClass() override { return nullptr; }
+    void AddEvent(const char* pszEvent, IPlatformGamer*, const char* pszSubject, const char* pszValue) override
+    {
+        events.push_back(std::string(pszEvent) + " " + pszSubject + " " + pszValue);
+    }
+    std::vector<std::string> events;
+};
 
 class TurnMachineTest : public FlowTest
 {
@@ -485,6 +500,23 @@ TEST_F(TurnMachineTest, CrateDropsTakeOneDrawEachBelowTheLimit)
         stats = nullptr;
         round = nullptr;
     }
+}
+
+TEST_F(TurnMachineTest, ATurnBeginsInTheBattleReportOnlyInAMatchSession)
+{
+    auto* pReview = Provide(CLSID_BattleReview, new RecordingReview());
+    auto* pPlatform = Provide(CLSID_GamePlatform, new GrubsTest::FakeGamePlatform());
+    pPlatform->hasSession = true;
+    pPlatform->sessionCheck = false;
+    StartLogic();
+    PlayToTurn();
+    EXPECT_TRUE(pReview->events.empty());
+
+    pPlatform->sessionCheck = true;
+    logic->BeginTurn();
+    const BaseTurnStats& turn = Turn();
+    EXPECT_EQ(pReview->events, std::vector<std::string>{"BeginTurn Grub" + std::to_string(turn.GetCurrentTeam()) + "." +
+                                                        std::to_string(turn.GetCurrentUnit()) + " "});
 }
 
 TEST_F(TurnMachineTest, PresenceStandingFollowsTheLargestAndSmallestTeamHealth)
