@@ -218,8 +218,10 @@ void TurnLogic::UpdateTurn()
         if (uLeft < 15000 && !HasTurnFlag(kTurnFlag_Warned15s)) SetFlag(kTurnFlag_Warned15s, true);
         if (uLeft < 5000 && !HasTurnFlag(kTurnFlag_Warned5s)) SetFlag(kTurnFlag_Warned5s, true);
     }
-    if (bHuman && !HasTurnFlag(kTurnFlag_WarnedIdle) && pTurn->GetIdleTime() >= 10000 && !pTurn->GetBusy())
+    if (bHuman && !HasTurnFlag(kTurnFlag_WarnedIdle) && pTurn->GetIdleTime() >= 10000 && !pTurn->GetBusy()) {
         SetFlag(kTurnFlag_WarnedIdle, true);
+        PlayDirectorScene("Bored");
+    }
 
     if (TurnEnderIsDone()) {
         LeaveTurn();

@@ -171,6 +171,8 @@ private:
     void ApplyStartPerks();
     // Whether "ClassPerkTurnTiming" reads the timing (letter case ignored).
     static bool IsPerkTiming(const char* pszTiming);
+    // The director plays the scene, unless the AI simulates.
+    static void PlayDirectorScene(const char* pszScene);
     // Runs the script fibres waiting on the event, at once.
     static void RaiseScriptEvent(const char* pszEvent);
     void SignalTurnEnder(int32_t nSignal);

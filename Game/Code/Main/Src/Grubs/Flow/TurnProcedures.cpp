@@ -52,23 +52,10 @@ constexpr int32_t kEvent_ButtonDown = 13;
 constexpr int32_t kEvent_ButtonUp = 15;
 constexpr int32_t kEvent_Input = 16;
 
-bool IsSimulating()
-{
-    const PhysicsMan* pPhysics = PhysicsMan::GetInstance();
-    return pPhysics && pPhysics->IsSimulationRunning();
-}
-
 QelPtr<IGameHud> FindHud()
 {
     if (IsSimulating()) return nullptr;
     return FindGameService<IGameHud>(CLSID_HudMan, IID_IGameHud);
-}
-
-void PlayDirectorScene(const char* pszScene)
-{
-    if (IsSimulating()) return;
-    if (QelPtr<IGameDirector> pDirector = FindGameService<IGameDirector>(CLSID_GameDirector, IID_IGameDirector))
-        pDirector->PlayScene(pszScene, g_NullTrackable, g_NullTrackable);
 }
 
 void PlayAtTurnPosition(const char* pszEvent)
@@ -110,6 +97,13 @@ uint32_t TimeFromSeconds(uint32_t uSeconds)
 }
 
 }  // namespace
+
+void TurnLogic::PlayDirectorScene(const char* pszScene)
+{
+    if (IsSimulating()) return;
+    if (QelPtr<IGameDirector> pDirector = FindGameService<IGameDirector>(CLSID_GameDirector, IID_IGameDirector))
+        pDirector->PlayScene(pszScene, g_NullTrackable, g_NullTrackable);
+}
 
 // ---- Play and the beginning of a turn -------------------------------------------------------------
 
