@@ -174,6 +174,24 @@ void CheckGrubSettings()
     if (XFAILED(GameOptions::GetText("ClassPerkTurnTiming", timing))) Report("ClassPerkTurnTiming", "is missing");
 }
 
+// The turn machine's tuning: every value there, none negative, and a known perk timing.
+void CheckTurnSettings()
+{
+    for (const char* pszKey : {"WaterThreshold", "WaterTimeout", "PhysicsThreshold", "RandomCrateSpawnLimit",
+                               "EndOfTurnGracePeriod"}) {
+        float fValue = 0.0f;
+        if (XFAILED(GameOptions::GetFloat(pszKey, fValue)))
+            QelScript::ReportFailure("ContentCheck::GameOptions : *** FAILURE ***\n\t...'%s' is missing\n", pszKey);
+        else if (!(fValue >= 0.0f))
+            QelScript::ReportFailure("ContentCheck::GameOptions : *** FAILURE ***\n\t...'%s' must not be negative\n", pszKey);
+    }
+    XString timing;
+    if (XFAILED(GameOptions::GetText("ClassPerkTurnTiming", timing)) ||
+        (QelStricmp(timing.CStr(), "start-turn") != 0 && QelStricmp(timing.CStr(), "end-turn") != 0))
+        QelScript::ReportFailure("ContentCheck::GameOptions : *** FAILURE ***\n\t...'ClassPerkTurnTiming' is neither "
+                                 "'start-turn' nor 'end-turn'\n");
+}
+
 // The creatures' interest trees: "Human" and "AI" each name every state, the standing state its
 // "Current", and every value is an interest level.
 void CheckGrubInterest()
@@ -217,6 +235,7 @@ void CheckGameOptions(const char*)
     CheckPhysicsObjectSettings();
     CheckBarrelSettings();
     CheckGrubSettings();
+    CheckTurnSettings();
     CheckGrubInterest();
     if (const Datum* pInterest = GameOptions::GetInterestTree()) {
         for (uint32_t i = 0; i < pInterest->GetCount(); ++i) {

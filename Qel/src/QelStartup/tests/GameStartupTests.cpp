@@ -97,6 +97,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"ReplayMan", 10, "{034F0835-3708-4E02-9775-A754ADD3D166}"},
         {"StatsMan", 9, "{21231F5F-013C-438C-9FDA-76A357C7B5AE}"},
         {"TeamLogic", 9, "{00C6BEC0-CF31-4DA6-A130-96BCA7DA845E}"},
+        {"TurnLogic", 9, "{2C401AFA-ECEC-47A4-AF5C-6B7B1C8C933A}"},
         {"Grub", 9, "{1C24BD99-10EF-4406-B40C-7647F9BDC0A2}"},
         {"GrubMan", 9, "{3A9E4C61-8B27-4F0D-A5D3-7C12E9B84F06}"},
         {"LandscapeMan", 10, "{6752C758-B4DE-45ED-9BEE-8DF21BBD79BF}"},

@@ -34,6 +34,7 @@
 #include "Grubs/Flow/StatsMan.h"
 #include "Grubs/Flow/TallyMan.h"
 #include "Grubs/Flow/TeamLogic.h"
+#include "Grubs/Flow/TurnLogic.h"
 #include "Grubs/Flow/UISettings.h"
 #include "Grubs/Landscape/LandscapeMan.h"
 #include "Grubs/Landscape/RandomLandscape.h"
@@ -82,6 +83,7 @@ void RegisterGameClasses()
         &LandscapeMan::c_class,
         &GrubMan::c_class,
         &Grub::c_class,
+        &TurnLogic::c_class,
         &TeamLogic::c_class,
         &StatsMan::c_class,
         &ReplayMan::c_class,
