@@ -1,5 +1,7 @@
 #include "Grubs/Physics/PhysicsObject.h"
 
+#include "Grubs/World/SceneryMan.h"
+
 #include "Grubs/Flow/TallyMan.h"
 #include "Grubs/Game/Dictionary.h"
 #include "Grubs/Game/GameOptions.h"
@@ -18,6 +20,7 @@
 #include "Grubs/Physics/WorldEnvironment.h"
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/DynamicWaterMan.h"
+#include "Grubs/World/SceneryMan.h"
 
 #include "QelScript/Datum.h"
 #include "QelScript/StoryArchive.h"
@@ -503,6 +506,8 @@ void PhysicsObject::Explode()
     SetEntityFlag(false);
     Disable();
     if (GetAvatar().IsValid()) GetAvatar().Destroy();
+    // A pooled scenery object frees its slot and the chains hanging on it.
+    if (SceneryMan* pScenery = SceneryMan::GetInstance()) pScenery->ReleaseObject(this);
 }
 
 void PhysicsObject::ReleaseContents()

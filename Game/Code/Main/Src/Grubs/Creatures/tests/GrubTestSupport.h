@@ -68,6 +68,12 @@ public:
     }
     void CloseEquipPanel() override { LogCall("hud close"); }
     void RemoveFilter(int32_t nGrub) override { LogCall("hud filter " + std::to_string(nGrub)); }
+    void AddWorldLabel(const char* pszText, const XVector3f&, int32_t nKind) override
+    {
+        LogCall(std::string("hud label ") + pszText + " " + std::to_string(nKind));
+    }
+    void SetExitFlag() override { LogCall("hud exit"); }
+    void OnGrubExited(int32_t nGrub) override { LogCall("hud exited " + std::to_string(nGrub)); }
 };
 
 class GrubWorldTest : public QelScriptTest::StoryTestOn<::PoserTest::PoserTest>
