@@ -51,6 +51,8 @@
 #include "Grubs/Users/RawInputTranslator.h"
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/DynamicWaterPC.h"
+#include "Grubs/World/GrubGroupMan.h"
+#include "Grubs/World/SceneryMan.h"
 
 #include "XBase/QelAssert.h"
 #include "XBase/QelClassManager.h"
@@ -92,6 +94,7 @@ void RegisterGameClasses()
         &BaseGadget::c_class,
         &NullGadget::c_class,
         &PhysicsMan::c_class,
+        &GrubGroupMan::c_class,
         &Postmaster::c_class,
         // Behind the game's own list: the physics classes first, then the rest.
         &PhysicalEntity::c_class,
@@ -100,6 +103,7 @@ void RegisterGameClasses()
         &DynamicWaterDrainMan::c_class,
         &DynamicWaterEmitterMan::c_class,
         &PhysicsChain::c_class,
+        &SceneryMan::c_class,
         &ResourceGroupMan::c_class,
         &GrubPoser::c_class,
         &GrubPoserCore::c_class,

@@ -48,6 +48,10 @@ public:
     int32_t FindEntry(TrackableHandle) override { return 3; }
     void ReleaseActor(int32_t nEntry) override { LogCall("release " + std::to_string(nEntry)); }
     void OnActorAtRest(TrackableHandle) override { LogCall("rest"); }
+    void PlaySceneWithArgument(const char* pszScene, TrackableHandle, TrackableHandle, const char* pszArgument) override
+    {
+        LogCall(std::string("scene ") + pszScene + " " + pszArgument);
+    }
 };
 
 // The HUD: logs the equipment panel's calls.
