@@ -52,6 +52,7 @@
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/DynamicWaterPC.h"
 #include "Grubs/World/GrubGroupMan.h"
+#include "Grubs/World/RandomLandObjectMan.h"
 #include "Grubs/World/SceneryMan.h"
 
 #include "XBase/QelAssert.h"
@@ -104,6 +105,7 @@ void RegisterGameClasses()
         &DynamicWaterEmitterMan::c_class,
         &PhysicsChain::c_class,
         &SceneryMan::c_class,
+        &RandomLandObjectMan::c_class,
         &ResourceGroupMan::c_class,
         &GrubPoser::c_class,
         &GrubPoserCore::c_class,
