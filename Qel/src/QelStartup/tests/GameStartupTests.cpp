@@ -49,6 +49,8 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"GrubPoserCore", 9, "{2534C0F9-B66A-4D0A-8F4E-05BCA3AFE334}"},
         {"GrubPoser", 9, "{61C470B9-227F-447A-A92E-6030F698A3ED}"},
         {"ResourceGroupMan", 10, "{114B09AC-0577-4543-A118-9A48006C58BC}"},
+        {"GirderMan", 9, "{C543E8F5-5D00-4A1B-92AA-96C3BABE7031}"},
+        {"Girder", 9, "{AD827ED9-D56A-45EE-9CFB-16868B582B49}"},
         {"RandomLandObjectMan", 9, "{8C73CDE9-8919-4D45-919E-0C475FB661C0}"},
         {"SceneryMan", 9, "{A6E40325-C62C-4561-9DB5-DFE07E05EDF0}"},
         {"PhysicsChain", 9, "{3FD87C49-F59E-46E5-9390-5200413D35C7}"},

@@ -51,6 +51,8 @@
 #include "Grubs/Users/RawInputTranslator.h"
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/DynamicWaterPC.h"
+#include "Grubs/World/Girder.h"
+#include "Grubs/World/GirderMan.h"
 #include "Grubs/World/GrubGroupMan.h"
 #include "Grubs/World/RandomLandObjectMan.h"
 #include "Grubs/World/SceneryMan.h"
@@ -106,6 +108,8 @@ void RegisterGameClasses()
         &PhysicsChain::c_class,
         &SceneryMan::c_class,
         &RandomLandObjectMan::c_class,
+        &Girder::c_class,
+        &GirderMan::c_class,
         &ResourceGroupMan::c_class,
         &GrubPoser::c_class,
         &GrubPoserCore::c_class,

@@ -566,6 +566,11 @@ void PhysicsObject::SetVisible(bool bVisible)
     if (m_pMesh) m_pMesh->SetVisible(bVisible);
 }
 
+void PhysicsObject::SetDamageDisplay(float fValue)
+{
+    if (m_pMesh) m_pMesh->SetShaderFloat("DamageNum", std::clamp(fValue, 0.0f, 1.0f));
+}
+
 void PhysicsObject::SetSpinSound(const char* pszEvent)
 {
     if (m_pSpinSound) m_pSpinSound->SetSoundId(pszEvent);
