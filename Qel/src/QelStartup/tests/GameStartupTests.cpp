@@ -81,6 +81,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"ActivityMan", 9, "{7B968E79-0126-430D-9AB2-0CDC8D14CA0F}"},
         {"CameraMan", 9, "{B3D27EF6-27FA-43D6-894F-59AE496D3046}"},
         {"DynamicWaterMan", 9, "{DB030969-7225-41EE-B8AC-0B43DC0D46F9}"},
+        {"ExitPointMan", 9, "{3951D9EF-71C8-4BD4-ADAA-96FB4DB02E32}"},
         {"DynamicWaterPC", 9, "{B873E600-7D09-4FE3-AC4A-C6785FA8B928}"},
         {"ReplayMan", 10, "{034F0835-3708-4E02-9775-A754ADD3D166}"},
         {"StatsMan", 9, "{21231F5F-013C-438C-9FDA-76A357C7B5AE}"},

@@ -51,6 +51,7 @@
 #include "Grubs/Users/RawInputTranslator.h"
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/DynamicWaterPC.h"
+#include "Grubs/World/ExitPointMan.h"
 #include "Grubs/World/Girder.h"
 #include "Grubs/World/GirderMan.h"
 #include "Grubs/World/GrubGroupMan.h"
@@ -77,6 +78,7 @@ void RegisterGameClasses()
         &StatsMan::c_class,
         &ReplayMan::c_class,
         &DynamicWaterPC::c_class,
+        &ExitPointMan::c_class,
         &DynamicWaterMan::c_class,
         &CameraMan::c_class,
         &ActivityMan::c_class,
