@@ -4,13 +4,11 @@
 
 #include "XS/XAttribute.h"
 #include "XS/XRenderAttributes.h"
+#include "XS/XInitTransparencyAction.h"
 #include "XS/XUpdateTransparencyAction.h"
+#include "XS/XVerifyAction.h"
 
 namespace {
-
-// Actions of the scene library that the descriptors hold for their graphs.
-constexpr GUID kInitTransparencyActionId = QelMakeGuid("{23611ED7-085E-44CD-B528-9766F46DD6A4}");
-constexpr GUID kVerifyActionId = QelMakeGuid("{FBC6040C-BDF4-4670-B3EB-01940F727A29}");
 
 template <class T>
 QelPtr<IXUnknown> SharedAttribute(QelPtr<T>& rpAttribute)
@@ -80,8 +78,8 @@ QelPtr<IXUnknown> NewSharedState(XRmSharedStates::State eState)
     case XRmSharedStates::kUpdateTransparency:
         return XRmObjects::CreateObject(CLSID_XUpdateTransparencyAction, "XUpdateTransparencyAction");
     case XRmSharedStates::kInitTransparency:
-        return XRmObjects::CreateObject(kInitTransparencyActionId, "XInitTransparencyAction");
-    case XRmSharedStates::kVerify: return XRmObjects::CreateObject(kVerifyActionId, "XVerifyAction");
+        return XRmObjects::CreateObject(CLSID_XInitTransparencyAction, "XInitTransparencyAction");
+    case XRmSharedStates::kVerify: return XRmObjects::CreateObject(CLSID_XVerifyAction, "XVerifyAction");
     case XRmSharedStates::kStateCount: break;
     }
     return nullptr;

@@ -31,6 +31,7 @@
 #include "XS/XGraphSet.h"
 #include "XS/XGroup.h"
 #include "XS/XIndexArray.h"
+#include "XS/XInitTransparencyAction.h"
 #include "XS/XImage.h"
 #include "XS/XIndexedGeoSet.h"
 #include "XS/XInteriorNode.h"
@@ -106,6 +107,7 @@
 #include "XS/XUniform.h"
 #include "XS/XUpdateAction.h"
 #include "XS/XUpdateTransparencyAction.h"
+#include "XS/XVerifyAction.h"
 #include "XS/XTraversalMask.h"
 #include "XS/XVertexAttributeSets.h"
 #include "XS/XVertexDataSet.h"
@@ -261,6 +263,7 @@ QelClass* const kSceneGraphClasses[] = {
     &XScene::c_class,
     &XResourceRequestHandler::c_class,
     &XResourceManager::c_class,
+    &XInitTransparencyAction::c_class,
     &XGraphSet::c_class,
     &XDrawAction::c_class,
     &XCullSortAction::c_class,
@@ -283,6 +286,7 @@ QelClass* const kSceneGraphClasses[] = {
     &XExportAttributeFloat::c_class,
     &XExportAttributeBool::c_class,
     &XSceneFunc::c_class,
+    &XVerifyAction::c_class,
     &XUpdateAction::c_class,
     &XGatherSceneAction::c_class,
     &XFog::c_class,
@@ -431,6 +435,8 @@ void RegisterSceneGraphClasses()
 {
     for (QelClass* pClass : kSceneGraphClasses) QelClassManager::RegisterClass(pClass);
     RegisterUpdateTransparencyMethods();
+    RegisterInitTransparencyMethods();
+    RegisterVerifyMethods();
     RegisterSetShaderAttributeMethods();
     RegisterDrawActionMethods();
     RegisterCullSortMethods();

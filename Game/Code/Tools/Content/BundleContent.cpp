@@ -1,5 +1,7 @@
 #include "Content/BundleContent.h"
 
+#include "Content/FontContent.h"
+
 #include "XRm/SceneScript.h"
 #include "XRm/XBitmapDescriptor.h"
 #include "XRm/XBitmapInstance.h"
@@ -12,12 +14,14 @@
 #include "XRm/XResourceInstancePool.h"
 #include "XRm/XSpriteSetDescriptor.h"
 #include "XRm/XSpriteSetInstance.h"
+#include "XRm/XTextDescriptor.h"
 #include "XRm/XTextInstance.h"
 
 #include "XS/IXGraphSet.h"
 #include "XS/XGroup.h"
 #include "XS/XImage.h"
 #include "XS/XNode.h"
+#include "XS/XPsShape.h"
 #include "XS/XPsTexFont.h"
 #include "XS/XPsTextureReference.h"
 #include "XS/XShape.h"
@@ -129,7 +133,7 @@ bool OptionalStringIndex(const Datum* pResource, const char* pszEntry, const std
 // bundle source whose root is a graph set; the root node is the set's first node.
 QelPtr<IXBaseResourceDescriptor> MakeMeshDescriptor(const Datum* pResource, const XString& name,
                                                     const std::string& folder, const BundleStrings& strings,
-                                                    std::string& error)
+                                                    std::string& error, std::vector<std::string>& inputs)
 {
     uint32_t uFlags = 0;
     QelScript::ToNumber("Flags", pResource, uFlags);
@@ -142,6 +146,7 @@ QelPtr<IXBaseResourceDescriptor> MakeMeshDescriptor(const Datum* pResource, cons
         return nullptr;
     }
     const std::string path = (std::filesystem::path(folder) / file.CStr()).string();
+    inputs.push_back(std::filesystem::absolute(path).string());
     IXSerializable* pRaw = nullptr;
     const HRESULT hr = QelLoadObjectXml(path.c_str(), &pRaw);
     QelPtr<IXSerializable> pRoot;
@@ -341,8 +346,73 @@ QelPtr<IXBaseResourceDescriptor> MakeBitmapDescriptor(const Datum* pResource, co
     return QelPtr<IXBaseResourceDescriptor>(static_cast<IXBaseResourceDescriptor*>(pBitmap));
 }
 
+// A colour as eight hex digits, AARRGGBB; false when the entry is there and is not that.
+bool ReadColour(const Datum* pResource, const char* pszEntry, XColor4ub& rColour, std::string& error)
+{
+    XString text;
+    if (XFAILED(QelScript::ToString(pszEntry, pResource, text))) return true;
+    char* pEnd = nullptr;
+    const unsigned long uValue = std::strtoul(text.CStr(), &pEnd, 16);
+    if (std::strlen(text.CStr()) != 8 || *pEnd != 0) {
+        error = std::string(pszEntry) + " is not eight hex digits";
+        return false;
+    }
+    rColour = {static_cast<uint8_t>(uValue >> 16), static_cast<uint8_t>(uValue >> 8), static_cast<uint8_t>(uValue),
+               static_cast<uint8_t>(uValue >> 24)};
+    return true;
+}
+
+// Kind "Text": Font, a glyph source beside the bundle source (Content/FontContent.h), Flags, the
+// shadow offset ShadowX and ShadowY, the colours Foreground and Background and CloneShaders. The
+// character map is built from the font, as the game builds it.
+QelPtr<IXBaseResourceDescriptor> MakeTextDescriptor(const Datum* pResource, const XString& name,
+                                                    const std::string& folder, std::string& error,
+                                                    std::vector<std::string>& inputs)
+{
+    XString file;
+    if (XFAILED(QelScript::ToString("Font", pResource, file))) {
+        error = "a text needs a Font";
+        return nullptr;
+    }
+    const std::string path = (std::filesystem::path(folder) / file.CStr()).string();
+    inputs.push_back(std::filesystem::absolute(path).string());
+    const QelPtr<Datum> pSource = LoadBundleSource(path, error);
+    if (!pSource) return nullptr;
+    QelPtr<XPsMultiTexFont> pFont = BuildGlyphFont(*pSource, error);
+    if (!pFont) {
+        error = std::string(file.CStr()) + ": " + error;
+        return nullptr;
+    }
+    QelPtr<XTextDescriptor> pText = new XTextDescriptor;
+    uint32_t uFlags = 0, uClone = 0;
+    XVector2f shadow = pText->GetShadowOffset();
+    XColor4ub foreground = pText->GetForegroundColour(), background = pText->GetBackgroundColour();
+    QelScript::ToNumber("Flags", pResource, uFlags);
+    QelScript::ToNumber("ShadowX", pResource, shadow.x);
+    QelScript::ToNumber("ShadowY", pResource, shadow.y);
+    QelScript::ToNumber("CloneShaders", pResource, uClone);
+    if (!ReadColour(pResource, "Foreground", foreground, error) || !ReadColour(pResource, "Background", background, error))
+        return nullptr;
+    QelPtr<XPsShape> pShape = new XPsShape;
+    pShape->SetShader(pFont);
+    QelPtr<XGroup> pGroup = new XGroup;
+    pGroup->AppendChild(pShape);
+    pText->SetGraph(pGroup, pShape, pFont);
+    pText->SetFlags(static_cast<uint16_t>(uFlags));
+    pText->SetShadowOffset(shadow.x, shadow.y);
+    pText->SetForegroundColour(foreground);
+    pText->SetBackgroundColour(background);
+    pText->SetCloneShaders(uClone != 0);
+    pText->SetResourceId(name);
+    pText->Load();
+    pText->BuildUnicodeMap();
+    return QelPtr<IXBaseResourceDescriptor>(static_cast<IXBaseResourceDescriptor*>(pText));
+}
+
+// Files a resource reads besides the bundle source go into inputs.
 QelPtr<IXBaseResourceDescriptor> MakeBundleDescriptor(const Datum* pResource, const std::string& folder,
-                                                      const BundleStrings& strings, std::string& error)
+                                                      const BundleStrings& strings, std::string& error,
+                                                      std::vector<std::string>& inputs)
 {
     XString name, kind;
     uint32_t uSection = 0;
@@ -357,13 +427,15 @@ QelPtr<IXBaseResourceDescriptor> MakeBundleDescriptor(const Datum* pResource, co
     }
     QelPtr<IXBaseResourceDescriptor> pDescriptor;
     if (std::strcmp(kind.CStr(), "Mesh") == 0) {
-        pDescriptor = MakeMeshDescriptor(pResource, name, folder, strings, error);
+        pDescriptor = MakeMeshDescriptor(pResource, name, folder, strings, error, inputs);
     } else if (std::strcmp(kind.CStr(), "Custom") == 0) {
         pDescriptor = MakeCustomDescriptor(pResource, name, strings, error);
     } else if (std::strcmp(kind.CStr(), "Bitmap") == 0) {
         pDescriptor = MakeBitmapDescriptor(pResource, name, error);
     } else if (std::strcmp(kind.CStr(), "SpriteSet") == 0) {
         pDescriptor = MakeSpriteSetDescriptor(pResource, name, error);
+    } else if (std::strcmp(kind.CStr(), "Text") == 0) {
+        pDescriptor = MakeTextDescriptor(pResource, name, folder, error, inputs);
     } else if (std::strcmp(kind.CStr(), "Null") == 0) {
         QelPtr<XNullDescriptor> pNull = new XNullDescriptor;
         pNull->SetResourceId(name);
@@ -404,8 +476,20 @@ void EnsureInstancePool()
     if (XResourceInstancePool<T>::GetInstanceListSize() == 0) XResourceInstancePool<T>::InitialiseInstancePool(4);
 }
 
+// A text instance lays out a sample with a glyph of the font for every character.
+void CheckTextLayout(IXResourceInstance* pInstance)
+{
+    static constexpr char kSample[] = "Hello?";
+    auto* pText = dynamic_cast<XTextInstance*>(pInstance);
+    QELASSERT(pText != nullptr);
+    if (!pText) return;
+    const HRESULT hr = pText->SetText(kSample);
+    QELASSERT(XSUCCEEDED(hr) && pText->GetGlyphCount() == sizeof kSample - 1);
+    QELASSERT(pText->GetTextWidth() > 0.0f);
+}
+
 // Every drawn resource of the bundle (text, bitmap, sprite set) makes one instance on a one-layer
-// script of the lint's own, as the GUI and the HUD make theirs.
+// script of the lint's own, as the GUI and the HUD make theirs; texts lay out a sample.
 void CheckBundleInstances(XGraphicalResourceManager* pManager, const char* pszName)
 {
     EnsureInstancePool<XTextInstance>();
@@ -426,6 +510,7 @@ void CheckBundleInstances(XGraphicalResourceManager* pManager, const char* pszNa
         QelPtr<IXResourceInstance> pInstance;
         const HRESULT hr = pDescriptor->CreateInstance(pInstance, "Lint:Items", false);
         QELASSERT(XSUCCEEDED(hr) && pInstance);
+        if (XSUCCEEDED(hr) && pInstance && uType == kRDT_Text) CheckTextLayout(pInstance);
     }
     pManager->SetSceneScript(nullptr);
 }
@@ -433,13 +518,15 @@ void CheckBundleInstances(XGraphicalResourceManager* pManager, const char* pszNa
 }  // namespace
 
 bool ProduceBundle(const std::string& source, const std::string& folder, std::string& error,
-                   std::vector<std::string>&)
+                   std::vector<std::string>& inputs)
 {
     const BundleSourcePool pool;
     const QelPtr<Datum> pTree = LoadBundleSource(source, error);
     if (!pTree) return false;
     const std::string sourceFolder = std::filesystem::path(source).parent_path().string();
     const BundleStrings strings = ReadBundleStrings(sourceFolder);
+    const std::filesystem::path stringsPath = std::filesystem::path(sourceFolder) / "BundleStrings.txt";
+    if (std::filesystem::exists(stringsPath)) inputs.push_back(std::filesystem::absolute(stringsPath).string());
     std::vector<QelPtr<IXBaseResourceDescriptor>> held;
     std::vector<IXBaseResourceDescriptor*> descriptors;
     for (uint32_t i = 0; i < pTree->GetCount(); ++i) {
@@ -448,7 +535,7 @@ bool ProduceBundle(const std::string& source, const std::string& folder, std::st
             error = source + ": " + pEntry->GetName().CStr() + " is no Resource";
             return false;
         }
-        QelPtr<IXBaseResourceDescriptor> pDescriptor = MakeBundleDescriptor(pEntry, sourceFolder, strings, error);
+        QelPtr<IXBaseResourceDescriptor> pDescriptor = MakeBundleDescriptor(pEntry, sourceFolder, strings, error, inputs);
         if (!pDescriptor) {
             error = source + ": " + error;
             return false;

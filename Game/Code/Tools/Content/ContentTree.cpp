@@ -22,6 +22,9 @@ constexpr const char* kProducedFormats[] = {
 
 constexpr const char* kTreePage = "README.md";
 
+// A text resource's pixel font (Content/FontContent.h), read by the bundle producer only.
+constexpr const char* kGlyphSourceSuffix = ".glyphs.txt";
+
 std::string LowerAscii(std::string text)
 {
     QelStrlwr(text.data());
@@ -123,8 +126,11 @@ void ContentTree::AddSource(const std::string& source)
         AddProblem(SourcePath(source), "holds a NUL byte: content sources are text");
         return;
     }
-    // A shader text reaches the game inside its library only, a mesh's graph set inside its bundle.
-    if (KindOf(source) == ContentKind::kShaderText || KindOf(source) == ContentKind::kObjectXml) return;
+    // A shader text reaches the game inside its library only, a mesh's graph set and a font's
+    // glyph source inside their bundle.
+    if (KindOf(source) == ContentKind::kShaderText || KindOf(source) == ContentKind::kObjectXml ||
+        source.ends_with(kGlyphSourceSuffix))
+        return;
 
     for (const ContentProducer& producer : GetContentProducers()) {
         std::string star;

@@ -70,7 +70,9 @@
 #include "XS/XTreeCullNode.h"
 #include "XS/XTriggerBox.h"
 #include "XS/XUniform.h"
+#include "XS/XInitTransparencyAction.h"
 #include "XS/XUpdateTransparencyAction.h"
+#include "XS/XVerifyAction.h"
 #include "XS/XVertexAttributeSets.h"
 #include "XS/XVisibilityData.h"
 #include "XS/XWeightSet.h"
@@ -577,11 +579,17 @@ QelPtr<T> MakeFuzzAction()
     return action;
 }
 
-// The actions a loaded graph meets: transparency classes, bounds, one frame of the cull-and-sort
-// action with two bins and no camera, and a gather into a scene.
+// The actions a loaded graph meets: transparency classes and their attributes, the structure
+// check, bounds, one frame of the cull-and-sort action with two bins and no camera, and a gather
+// into a scene.
 void ApplyFuzzActions(XContainer* pGraph)
 {
     MakeFuzzAction<XUpdateTransparencyAction>()->Apply(pGraph);
+    MakeFuzzAction<XInitTransparencyAction>()->Apply(pGraph);
+    QelPtr<XVerifyAction> pVerify = MakeFuzzAction<XVerifyAction>();
+    const QelPtr<XMemoryStream> pReport = XMemoryStream::Create();
+    pVerify->SetReportStream(pReport);
+    pVerify->Apply(pGraph);
     MakeFuzzAction<XBoundAction>()->Apply(pGraph);
     QelPtr<XCullSortAction> pCull = MakeFuzzAction<XCullSortAction>();
     pCull->ResetFrame();

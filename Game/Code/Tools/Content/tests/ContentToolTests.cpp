@@ -214,6 +214,9 @@ TEST_F(ContentToolTest, BundleSourceFaultsFailTheStageNamingTheFile)
         {"bundles/Far.bdl.txt", "Far { Resource { Name = \"Lamp\"; Kind = \"Null\"; Section = 200; } }",
          "the section must lie below 200"},
         {"bundles/Odd.bdl.txt", "Odd { Lamp { } }", "Lamp is no Resource"},
+        {"bundles/Mute.bdl.txt", "Mute { Resource { Name = \"Label\"; Kind = \"Text\"; } }", "Label: a text needs a Font"},
+        {"bundles/Gone.bdl.txt", "Gone { Resource { Name = \"Label\"; Kind = \"Text\"; Font = \"Absent.glyphs.txt\"; } }",
+         "Absent.glyphs.txt: cannot be read as a configuration tree"},
         {"bundles/Blank.bdl.txt", "Blank { Resource { Name = \"Dot\"; Kind = \"SpriteSet\"; } }",
          "Dot: an image needs a Width and a Height"},
         {"bundles/Ragged.bdl.txt",
@@ -297,6 +300,36 @@ TEST_F(ContentToolTest, BitmapAndSpriteSetResourcesStage)
     const ToolRun stage = Run("stage");
     ASSERT_EQ(stage.status, 0) << stage.output;
     EXPECT_TRUE(fs::exists(run / "DataPC/Bundles/Icons.bdl"));
+}
+
+// A text resource's font is drawn in a glyph source beside the bundle source, which is never
+// staged; the lint lays out a sample text in it. A fault of the glyph source fails the stage,
+// naming the glyph source.
+TEST_F(ContentToolTest, TextResourcesStageFromTheirGlyphSource)
+{
+    const std::string glyphs = "Tiny { CellWidth = 3; CellHeight = 4; Ascent = 3; Descent = 1;\n"
+                               "Glyph { Code = 63; Advance = 3; Row = \"##.\"; Row = \"..#\"; Row = \".#.\"; Row = \"...\"; }\n"
+                               "Glyph { Code = 72; Advance = 4; Bearing = 1; Row = \"#.#\"; Row = \"###\"; Row = \"#.#\"; "
+                               "Row = \"...\"; }\n"
+                               "Glyph { Code = 32; Advance = 2; }\n"
+                               "Kerning { First = 72; Second = 63; Amount = -1; }\n";
+    Write("bundles/Tiny.glyphs.txt", glyphs + "}\n");
+    Write("bundles/Labels.bdl.txt",
+          "Labels { Resource { Name = \"Label\"; Kind = \"Text\"; Font = \"Tiny.glyphs.txt\"; Flags = 512;\n"
+          "ShadowX = 0.2; ShadowY = -0.2; Foreground = \"FFFF8000\"; Background = \"80000000\"; } }\n");
+    Write("bundles/BundleStrings.txt",
+          "BundleStrings { BundleNames { Name = \"Labels\"; } SceneNames { } CallbackFunctions { } CustomData { } }\n");
+    const ToolRun stage = Run("stage");
+    ASSERT_EQ(stage.status, 0) << stage.output;
+    EXPECT_TRUE(fs::exists(run / "DataPC/Bundles/Labels.bdl"));
+    EXPECT_FALSE(fs::exists(run / "DataPC/Bundles/Tiny.glyphs.txt"));
+    const ToolRun lint = Run("lint");
+    EXPECT_EQ(lint.status, 0) << lint.output;
+
+    Write("bundles/Tiny.glyphs.txt", glyphs + "Glyph { Code = 72; Advance = 1; } }\n");
+    const ToolRun twice = Run("stage");
+    EXPECT_EQ(twice.status, 1) << twice.output;
+    EXPECT_NE(twice.output.find("Tiny.glyphs.txt: the code point 72 has two glyphs"), std::string::npos) << twice.output;
 }
 
 // A GUI or text source with a fault fails the stage, naming the file, the line and the record or key,

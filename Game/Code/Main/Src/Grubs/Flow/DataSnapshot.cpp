@@ -5,6 +5,7 @@
 #include "Grubs/Gui/GuiCoreImpl.h"
 #include "Grubs/Landscape/LandscapeMan.h"
 #include "Grubs/Match/MatchSpec.h"
+#include "Grubs/Users/LogicalGuiInput.h"
 
 #include "QelScript/Runtime.h"
 #include "QelScript/StoryArchive.h"
@@ -56,6 +57,7 @@ HRESULT ForEachSnapshotSection(uint16_t Flags, Stream& stream, WriteOrRead&& sec
     if (Flags & DataSnapshot::kFlag_Script) hr = section.Script(stream);
     if (XSUCCEEDED(hr) && (Flags & DataSnapshot::kFlag_Grammar)) hr = section.Grammar(stream);
     if (XSUCCEEDED(hr) && (Flags & DataSnapshot::kFlag_Dictionary)) hr = section.Dictionary(stream);
+    if (XSUCCEEDED(hr)) hr = section.LogicalInput(stream);
     if (SnapshotHasGuiUsers()) {
         for (uint32_t n = 0; XSUCCEEDED(hr) && n < DataSnapshot::kGuiUsers; ++n)
             if (Flags & (DataSnapshot::kFlag_GuiUser0 << n)) hr = section.GuiUser(static_cast<int32_t>(n), stream);
@@ -82,6 +84,7 @@ struct SnapshotWriters
         return XFAILED(hr) ? hr : pArchive->WriteState(w);
     }
     HRESULT Dictionary(StreamWriter& w) { return Dictionary::WriteState(w); }
+    HRESULT LogicalInput(StreamWriter& w) { return Linker::Save(w); }
     HRESULT GuiUser(int32_t n, StreamWriter& w) { return Gui::CoreImpl::SaveUser(n, w); }
 };
 
@@ -96,6 +99,7 @@ struct SnapshotReaders
         return XFAILED(hr) ? hr : pArchive->ReadState(r);
     }
     HRESULT Dictionary(StreamReader& r) { return Dictionary::ReadState(r); }
+    HRESULT LogicalInput(StreamReader& r) { return Linker::Load(r); }
     HRESULT GuiUser(int32_t n, StreamReader& r) { return Gui::CoreImpl::LoadUser(n, r); }
 };
 

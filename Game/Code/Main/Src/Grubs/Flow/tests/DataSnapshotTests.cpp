@@ -7,6 +7,7 @@
 #include "Grubs/Flow/UISettings.h"
 #include "Grubs/Flow/DataSnapshot.h"
 #include "Grubs/Game/Dictionary.h"
+#include "Grubs/Users/LogicalGuiInput.h"
 
 #include "QelScript/Runtime.h"
 
@@ -39,6 +40,13 @@ public:
 };
 
 constexpr uint32_t kStreamMark = 2;
+// The linker's state with no links: per node its enabled byte and a link count of 0.
+constexpr uint32_t kIdleLinkerBytes = LogicalGuiInput::kNode_Count * 5;
+
+bool SnapshotTestHandler(Gui::BaseItemImpl*, Gui::BaseEventImpl*)
+{
+    return false;
+}
 
 TEST_F(SnapshotTest, TreeOnlyLayoutHoldsFlagsGeneratorTreeAndStreamMark)
 {
@@ -52,7 +60,7 @@ TEST_F(SnapshotTest, TreeOnlyLayoutHoldsFlagsGeneratorTreeAndStreamMark)
 
     const uint32_t uTree = taskMan->GetStateSize();
     EXPECT_EQ(snapshot.GetHeaderSize(), 22 + uTree);
-    EXPECT_EQ(snapshot.GetSnapSize(), 22 + uTree + kStreamMark);
+    EXPECT_EQ(snapshot.GetSnapSize(), 22 + uTree + kStreamMark + kIdleLinkerBytes);
     const uint8_t* pData = snapshot.GetSnapData();
     EXPECT_EQ(pData[0], 0x01);
     EXPECT_EQ(pData[1], 0x00);
@@ -98,6 +106,26 @@ TEST_F(SnapshotTest, RestorePutsBackTreeGeneratorAndDictionary)
     XString text;
     Dictionary::GetString(nNew, text);
     EXPECT_STREQ(text.CStr(), "");
+}
+
+// The logical input links are part of every snapshot: a restore puts back the links of the moment
+// it was taken.
+TEST_F(SnapshotTest, RestorePutsBackTheLogicalInputLinks)
+{
+    Linker::Register("SnapshotGadget", 7, &SnapshotTestHandler, 0);
+    Linker::Link("SnapshotGadget", LogicalGuiInput::kNode_Gadget, 7);
+    DataSnapshot snapshot;
+    snapshot.QueueTake(DataSnapshot::kFlag_Tree);
+    DataSnapshot::ProcessToDos();
+    ASSERT_FALSE(snapshot.HasFailed());
+    EXPECT_EQ(snapshot.GetSnapSize(), snapshot.GetHeaderSize() + kStreamMark + kIdleLinkerBytes + 8);
+
+    Linker::UnlinkByName("SnapshotGadget", LogicalGuiInput::kNode_Gadget, 7);
+    ASSERT_EQ(Linker::GetLinkCount(LogicalGuiInput::kNode_Gadget), 0u);
+    snapshot.QueueRestore();
+    DataSnapshot::ProcessToDos();
+    EXPECT_EQ(Linker::GetLinkCount(LogicalGuiInput::kNode_Gadget), 1u);
+    Linker::Clear();
 }
 
 // The same world stepped twice from one snapshot gives the same data hash at every pass.
@@ -227,13 +255,13 @@ TEST_F(SnapshotTest, GuiUserBitsSelectNothingInANetworkGame)
     DataSnapshot local;
     local.QueueTake(Flags);
     DataSnapshot::ProcessToDos();
-    EXPECT_GT(local.GetSnapSize(), 2 + kStreamMark);
+    EXPECT_GT(local.GetSnapSize(), 2 + kStreamMark + kIdleLinkerBytes);
 
     MatchSpec::SetIsNetworkGame(true);
     DataSnapshot network;
     network.QueueTake(Flags);
     DataSnapshot::ProcessToDos();
-    EXPECT_EQ(network.GetSnapSize(), 2 + kStreamMark);
+    EXPECT_EQ(network.GetSnapSize(), 2 + kStreamMark + kIdleLinkerBytes);
     MatchSpec::SetIsNetworkGame(false);
 }
 
