@@ -36,6 +36,10 @@ public:
     // The run-time "changed" bit of the internal flags: derived data (a transform's matrix, a
     // render attribute's state) must be brought up to date. Never archived.
     static constexpr uint8_t kFlagChanged = 0x02;
+    // Animation writes this object's fields every frame: it is kept apart when graphs are
+    // flattened (0x08) and is no longer shared between copies (0x01 cleared).
+    static constexpr uint8_t kFlagAnimated = 0x08;
+    static constexpr uint8_t kFlagShared = 0x01;
 
     QEL_BEGIN_INTERFACE_MAP(XContainer)
         QEL_INTERFACE_ENTRY(IXSerializable)

@@ -364,7 +364,7 @@ uint32_t XMeshDescriptor::GetNumAnims()
 {
     if (m_pPaperClipLibrary) return m_pPaperClipLibrary->GetPaperClipCount();
     IXAnimClipLibrary* pClips = m_pGraphSet ? GetAnimClipLibrary() : nullptr;
-    return pClips ? pClips->GetClipCount() : 0;
+    return pClips ? pClips->GetLibInfo()->m_nClipCount : 0;
 }
 
 int32_t XMeshDescriptor::GetAnimIndex(const char* pszName)
@@ -387,9 +387,9 @@ HRESULT XMeshDescriptor::GetAnimDuration(const char* pszName, float* pfSeconds)
         return GetAnimDuration(static_cast<uint32_t>(nIndex), pfSeconds);
     }
     IXAnimClipLibrary* pClips = m_pGraphSet ? GetAnimClipLibrary() : nullptr;
-    for (uint32_t i = 0; pClips && i < pClips->GetClipCount(); ++i)
-        if (std::strcmp(pClips->GetClipName(i), pszName) == 0) {
-            *pfSeconds = pClips->GetClipDuration(i);
+    for (uint32_t i = 0; pClips && i < pClips->GetLibInfo()->m_nClipCount; ++i)
+        if (std::strcmp(pClips->GetClipInfo(i)->name.CStr(), pszName) == 0) {
+            *pfSeconds = pClips->GetClipInfo(i)->fDuration;
             return S_OK;
         }
     return E_FAIL;
@@ -406,7 +406,7 @@ HRESULT XMeshDescriptor::GetAnimDuration(uint32_t uIndex, float* pfSeconds)
                      m_pPaperClipLibrary->GetFrameTimeLength();
         return S_OK;
     }
-    *pfSeconds = GetAnimClipLibrary()->GetClipDuration(uIndex);
+    *pfSeconds = GetAnimClipLibrary()->GetClipInfo(uIndex)->fDuration;
     return S_OK;
 }
 
@@ -417,7 +417,7 @@ HRESULT XMeshDescriptor::GetAnimName(uint32_t uIndex, XString* pName)
         return E_FAIL;
     }
     *pName = m_pPaperClipLibrary ? m_pPaperClipLibrary->GetPaperClipName(uIndex)
-                                 : GetAnimClipLibrary()->GetClipName(uIndex);
+                                 : GetAnimClipLibrary()->GetClipInfo(uIndex)->name.CStr();
     return S_OK;
 }
 

@@ -216,7 +216,7 @@ QelPtr<XNode> XMeshInstance::BuildGraph(XMeshDescriptor* pDescriptor)
         m_pPaperClipInst =
             NewMeshObject<IXPaperClipInstance>(CLSID_XPaperClipInstance, IID_IXPaperClipInstance, "XPaperClipInstance");
         if (m_pPaperClipInst) {
-            m_pPaperClipInst->Init(m_pPaperClipLibrary, m_pGraphRoot);
+            m_pPaperClipInst->Initialise(m_pPaperClipLibrary, m_pGraphRoot);
             m_bPaper = true;
         }
     }

@@ -54,7 +54,7 @@ bool XMeshInstance::CheckObjects() const
 
 bool XMeshInstance::CheckClipIndex(uint32_t uIndex) const
 {
-    const bool bInside = m_pClipLibrary && uIndex < m_pClipLibrary->GetClipCount();
+    const bool bInside = m_pClipLibrary && uIndex < m_pClipLibrary->GetLibInfo()->m_nClipCount;
     if (!(bInside)) QelAssertFailed(__FILE__, __LINE__, "uAnimIndex < m_pClipLibrary->GetLibraryInfo()->m_nClipCount");
     return bInside;
 }
@@ -101,10 +101,10 @@ HRESULT XMeshInstance::InitAnimation()
     HRESULT hr = m_pAnimInstance->SetClipLibrary(m_pClipLibrary);
     if (!(XSUCCEEDED(hr))) QelAssertFailed(__FILE__, __LINE__, "((HRESULT)(hRes) >= 0)");
     XNode* pMeshRoot = GetMeshRoot();
-    hr = m_pAnimInstance->SetGraph(pMeshRoot);
+    hr = m_pAnimInstance->Attach(pMeshRoot);
     if (!(XSUCCEEDED(hr))) QelAssertFailed(__FILE__, __LINE__, "((HRESULT)(hRes) >= 0)");
     if (!bNewScheduler) return hr;
-    hr = m_pAnimScheduler->SetAnimInstance(m_pAnimInstance);
+    hr = m_pAnimScheduler->SetInstance(m_pAnimInstance);
     if (!(XSUCCEEDED(hr))) QelAssertFailed(__FILE__, __LINE__, "((HRESULT)(hRes) >= 0)");
     return hr;
 }
@@ -124,8 +124,8 @@ HRESULT XMeshInstance::GetAnimIndex(const char* pszName, int32_t* pnIndex)
         return E_FAIL;
     }
     if (!m_pClipLibrary) return E_FAIL;
-    for (uint32_t i = 0; i < m_pClipLibrary->GetClipCount(); ++i)
-        if (std::strcmp(m_pClipLibrary->GetClipName(i), pszName) == 0) {
+    for (uint32_t i = 0; i < m_pClipLibrary->GetLibInfo()->m_nClipCount; ++i)
+        if (std::strcmp(m_pClipLibrary->GetClipInfo(i)->name.CStr(), pszName) == 0) {
             *pnIndex = static_cast<int32_t>(i);
             return S_OK;
         }
@@ -161,12 +161,12 @@ HRESULT XMeshInstance::PlayAnimIndex(uint32_t uIndex, int32_t* pnHandle, float f
             QelAssertFailed(__FILE__, __LINE__, "uAnimIndex < NumClips");
             return E_FAIL;
         }
-        m_pPaperClipInst->PlayClip(uIndex, bLoop);
-        m_pPaperClipInst->SetTime(0.0f);
+        m_pPaperClipInst->Play(uIndex, bLoop);
+        m_pPaperClipInst->SetClipTime(0.0f);
         m_pPaperClipInst->SetSpeed(fSpeed);
     } else {
         if (!CheckClipIndex(uIndex)) return E_FAIL;
-        const int32_t nHandle = m_pAnimScheduler->Schedule(uIndex, bLoop, false, fStart, fSpeed, fBlend, bOption);
+        const int32_t nHandle = m_pAnimScheduler->Play(uIndex, bLoop, false, fStart, fSpeed, fBlend, bOption);
         if (pnHandle) *pnHandle = nHandle;
         if (nHandle == -1) return E_FAIL;
     }
@@ -202,11 +202,11 @@ HRESULT XMeshInstance::SetAnimLoop(int32_t nHandle, bool bLoop)
 {
     if (m_bPaper) {
         if (!CheckObjects()) return E_FAIL;
-        m_pPaperClipInst->SetLoop(bLoop);
+        m_pPaperClipInst->SetLooping(bLoop);
         return S_OK;
     }
     if (!(m_pAnimScheduler)) QelAssertFailed(__FILE__, __LINE__, "m_pAnimScheduler != 0");
-    return m_pAnimScheduler && m_pAnimScheduler->SetLoop(nHandle, bLoop) ? S_OK : E_FAIL;
+    return m_pAnimScheduler && m_pAnimScheduler->SetLooping(nHandle, bLoop) ? S_OK : E_FAIL;
 }
 
 HRESULT XMeshInstance::SetAnim(const char* pszName, float fTime, float fWeight)
@@ -221,12 +221,12 @@ HRESULT XMeshInstance::SetAnimIndex(uint32_t uIndex, float fTime, float fWeight)
 {
     if (!CheckObjects()) return E_FAIL;
     if (m_bPaper) {
-        m_pPaperClipInst->PlayClip(uIndex, false);
-        m_pPaperClipInst->SetAdvancing(false);
-        m_pPaperClipInst->SetTime(fTime);
+        m_pPaperClipInst->Play(uIndex, false);
+        m_pPaperClipInst->SetRunning(false);
+        m_pPaperClipInst->SetClipTime(fTime);
     } else {
         if (!CheckClipIndex(uIndex)) return E_FAIL;
-        m_pAnimInstance->SetClipTime(uIndex, fTime, 0);
+        m_pAnimInstance->SetClipTiming(uIndex, fTime, 0);
         m_pAnimInstance->SetClipWeight(uIndex, fWeight);
     }
     Register();
@@ -255,15 +255,15 @@ HRESULT XMeshInstance::SetAnimWeightByName(const char* pszName, float fWeight)
 float XMeshInstance::GetAnimWeight(uint32_t uIndex)
 {
     if (!CheckObjects() || m_bPaper || !CheckClipIndex(uIndex)) return 0.0f;
-    const float* pfWeight = m_pAnimInstance->GetClipWeight(uIndex);
-    return pfWeight ? *pfWeight : 0.0f;
+    const AnimClipState* pState = m_pAnimInstance->GetClipState(uIndex);
+    return pState ? pState->weight : 0.0f;
 }
 
 HRESULT XMeshInstance::ApplyPose()
 {
     if (!CheckObjects()) return E_FAIL;
     if (m_bPaper) return S_OK;
-    const HRESULT hr = m_pAnimInstance->Apply();
+    const HRESULT hr = m_pAnimInstance->Update();
     for (uint32_t i = 0; i < m_children.size(); ++i) UpdateChildMatrix(i);
     return hr;
 }
@@ -294,7 +294,7 @@ bool XMeshInstance::GetAnimTimeRemaining(int32_t nHandle, float* pfSeconds)
 {
     if (!(m_pAnimScheduler)) QelAssertFailed(__FILE__, __LINE__, "m_pAnimScheduler");
     if (!m_pAnimScheduler || !pfSeconds) return false;
-    return m_pAnimScheduler->GetTimeRemaining(nHandle, pfSeconds);
+    return m_pAnimScheduler->GetAnimRemainingTime(nHandle, pfSeconds);
 }
 
 float XMeshInstance::GetAnimDurationByName(const char* pszName)
@@ -315,7 +315,7 @@ float XMeshInstance::GetAnimDuration(uint32_t uIndex)
                m_pPaperClipLibrary->GetFrameTimeLength();
     }
     if (!CheckObjects() || !CheckClipIndex(uIndex)) return 0.0f;
-    return m_pClipLibrary->GetClipDuration(uIndex);
+    return m_pClipLibrary->GetClipInfo(uIndex)->fDuration;
 }
 
 const char* XMeshInstance::GetAnimName(uint32_t uIndex)
@@ -330,13 +330,13 @@ const char* XMeshInstance::GetAnimName(uint32_t uIndex)
     }
     if (!(m_pClipLibrary)) QelAssertFailed(__FILE__, __LINE__, "m_pClipLibrary != 0");
     if (!m_pClipLibrary || !CheckClipIndex(uIndex)) return "";
-    return m_pClipLibrary->GetClipName(uIndex);
+    return m_pClipLibrary->GetClipInfo(uIndex)->name.CStr();
 }
 
 uint32_t XMeshInstance::GetAnimCount()
 {
     if (m_bPaper) return CheckObjects() ? m_pPaperClipLibrary->GetPaperClipCount() : 0;
-    return m_pClipLibrary ? m_pClipLibrary->GetClipCount() : 0;
+    return m_pClipLibrary ? m_pClipLibrary->GetLibInfo()->m_nClipCount : 0;
 }
 
 HRESULT XMeshInstance::PauseAnimation()
@@ -362,7 +362,7 @@ HRESULT XMeshInstance::GetPaperNodePlacement(int32_t nIndex, XMatrix43f* pPlacem
 {
     if (!m_bPaper) return E_FAIL;
     if (!(m_pPaperClipInst)) QelAssertFailed(__FILE__, __LINE__, "m_pPaperClipInst != 0");
-    return m_pPaperClipInst ? m_pPaperClipInst->GetNodePlacement(nIndex, pPlacement) : E_FAIL;
+    return m_pPaperClipInst ? m_pPaperClipInst->GetNodeTransform(nIndex, pPlacement) : E_FAIL;
 }
 
 void XMeshInstance::SetPaperTexture(XContainer* pTexture)
@@ -404,10 +404,10 @@ HRESULT XMeshInstance::Update(float fSeconds)
     if (!(m_pAnimScheduler)) QelAssertFailed(__FILE__, __LINE__, "m_pAnimScheduler");
     if (!m_pClipLibrary || !m_pAnimInstance || !m_pAnimScheduler) return S_OK;
     m_pAnimScheduler->SetTime(m_fAnimationTime);
-    if (!m_bPaused) m_pAnimScheduler->Apply();
+    if (!m_bPaused) m_pAnimScheduler->Update();
     for (uint32_t i = 0; i < m_children.size(); ++i) UpdateChildMatrix(i);
     float fEnd = 0.0f;
-    const bool bNoLoop = m_pAnimScheduler->GetEndTime(&fEnd);
+    const bool bNoLoop = m_pAnimScheduler->GetRemainingTime(&fEnd);
     if (fEnd == 0.0f && bNoLoop && (m_uMeshFlags & kMeshListed)) Unregister();
     return S_OK;
 }

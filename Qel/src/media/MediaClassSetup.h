@@ -20,6 +20,12 @@
     XContainerClass Class::c_class(Class::c_info, &Base::c_class, &QelFactory<Class>, pfnSetup,               \
                                    XContainerClass::kCategory)
 
+// The record of a run-time class (not a container) made by class id, naming its unit.
+#define MEDIA_IMPLEMENT_RUNTIME_CLASS(Class, pGuid, pUnit)                                                     \
+    const XBase::TypeDescription Class::c_info = {#Class, 0, sizeof(Class), pGuid, pUnit, 0, 0, nullptr, nullptr, \
+                                                  0};                                                            \
+    QelClass Class::c_class(Class::c_info, &Class::c_class, &QelFactory<Class>, 0, nullptr)
+
 namespace Media {
 
 // Reports "pClass == &c_class" under pszSource when the set-up runs for another record, then

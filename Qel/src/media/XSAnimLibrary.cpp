@@ -2,9 +2,13 @@
 
 #include "media/XAnimChannel.h"
 #include "media/XAnimClip.h"
+#include "media/XAnimClipLibrary.h"
 #include "media/XAnimClipLibraryData.h"
+#include "media/XAnimInstance.h"
+#include "media/XAnimScheduler.h"
 #include "media/XAttributeMap.h"
 #include "media/XPaperClip.h"
+#include "media/XPaperClipInstance.h"
 #include "media/XPaperClipLibrary.h"
 #include "media/XPaperNode.h"
 
@@ -30,6 +34,9 @@ constexpr const char* kAnimInfoFlagNames[] = {"kAI_PAD0", "kAIHasAnimatedColor",
 QelClass* const kAnimationClasses[] = {
     &XAnimClipLibraryData::c_class, &XAnimClip::c_class,  &XAnimChannel::c_class, &XAttributeMap::c_class,
     &XPaperClipLibrary::c_class,    &XPaperClip::c_class, &XPaperNode::c_class,
+    // The run-time classes, made by id; they are not containers.
+    &XAnimInstance::c_class,        &XAnimScheduler::c_class, &XAnimClipLibrary::c_class,
+    &XPaperClipInstance::c_class,
 };
 
 }  // namespace

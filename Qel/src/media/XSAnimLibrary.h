@@ -18,8 +18,9 @@ extern XUnit g_XSAnimUnit;
 void RegisterXSAnimUnit();
 
 // Hands the records of XAnimClipLibraryData, XAnimClip, XAnimChannel, XAttributeMap,
-// XPaperClipLibrary, XPaperClip and XPaperNode to the class registry in that order; called once
-// from the program's registration order, right behind the scene graph's classes.
+// XPaperClipLibrary, XPaperClip and XPaperNode, then of the run-time classes XAnimInstance,
+// XAnimScheduler, XAnimClipLibrary and XPaperClipInstance, to the class registry in that order;
+// called once from the program's registration order, right behind the scene graph's classes.
 void RegisterAnimationClasses();
 
 // The names of the bits of an expanded animation info's Flags, by value: the name at position n

@@ -27,7 +27,7 @@ struct ClipDouble
     float fDuration;
 };
 
-class ClipLibraryDouble : public QelObject<IXSerializable, QEL::OnHeap>, public IXAnimClipLibrary
+class ClipLibraryDouble : public QelObject<IXAnimClipLibrary, QEL::OnHeap>
 {
     QEL_DECLARE_CLASS()
 
@@ -38,19 +38,50 @@ public:
         QEL_INTERFACE_ENTRY(IXAnimClipLibrary)
     QEL_END_INTERFACE_MAP()
 
-    uint32_t AddRef() override { return QelObject::AddRef(); }
-    uint32_t Release() override { return QelObject::Release(); }
     HRESULT Write(IXObjectOutputStream*) override { return S_OK; }
     HRESULT Read(IXObjectInputStream*) override { return S_OK; }
 
-    uint32_t GetClipCount() override { return static_cast<uint32_t>(clips.size()); }
-    const char* GetClipName(uint32_t u) override { return u < clips.size() ? clips[u].name.c_str() : ""; }
-    float GetClipDuration(uint32_t u) override { return u < clips.size() ? clips[u].fDuration : 0.0f; }
+    const AnimLibInfo* GetLibInfo() override
+    {
+        Refresh();
+        return &info;
+    }
+    const AnimClipInfo* GetClipInfo(uint32_t u) override
+    {
+        Refresh();
+        return u < infos.size() ? &infos[u] : nullptr;
+    }
+    HRESULT ReadCulled(IXObjectInputStream*) override { return E_NOTIMPL; }
+    HRESULT SetAttributeCount(uint32_t) override { return E_NOTIMPL; }
+    HRESULT SetClipCount(uint32_t) override { return E_NOTIMPL; }
+    HRESULT SetName(const char*) override { return E_NOTIMPL; }
+    AnimAttributeInfo* GetAttribute(uint32_t) override { return nullptr; }
+    HRESULT AddClipWithChannels(const AnimClipInfo&, XAnimCurve**, uint32_t) override { return E_NOTIMPL; }
+    HRESULT AddClip(const AnimClipInfo&, XAnimCurve**) override { return E_NOTIMPL; }
+    HRESULT SortAttributes() override { return E_NOTIMPL; }
+    HRESULT SortClips() override { return E_NOTIMPL; }
+    HRESULT Optimise() override { return E_NOTIMPL; }
+    const XAnimCurve* GetClipChannels(uint32_t, uint32_t* pnCount) override
+    {
+        if (pnCount) *pnCount = 0;
+        return nullptr;
+    }
 
     std::vector<ClipDouble> clips;
 
 protected:
     ~ClipLibraryDouble() override = default;
+
+private:
+    void Refresh()
+    {
+        infos.clear();
+        for (const ClipDouble& c : clips) infos.push_back({XString(c.name.c_str()), c.fDuration});
+        info.m_nClipCount = static_cast<uint16_t>(infos.size());
+    }
+
+    AnimLibInfo info;
+    std::vector<AnimClipInfo> infos;
 };
 
 class PaperLibraryDouble : public QelObject<IXSerializable, QEL::OnHeap>, public IXPaperClipLibrary
@@ -89,41 +120,49 @@ class AnimInstanceDouble : public QelObject<IXAnimInstance, QEL::OnHeap>
 
 public:
     QEL_BEGIN_INTERFACE_MAP(AnimInstanceDouble)
+        QEL_INTERFACE_ENTRY(IXTypedObject)
         QEL_INTERFACE_ENTRY(IXAnimInstance)
     QEL_END_INTERFACE_MAP()
 
     HRESULT SetClipLibrary(IXAnimClipLibrary* pLibrary) override
     {
         library = pLibrary;
-        weights.assign(pLibrary ? pLibrary->GetClipCount() : 0, 0.0f);
-        times.assign(weights.size(), 0.0f);
+        states.assign(pLibrary ? pLibrary->GetLibInfo()->m_nClipCount : 0, AnimClipState{});
         return S_OK;
     }
-    HRESULT SetGraph(XNode* pRoot) override
+    IXAnimClipLibrary* GetClipLibrary() override { return library; }
+    HRESULT SetSearchAction(IXSearchAction*) override { return S_OK; }
+    HRESULT Attach(XNode* pRoot) override
     {
         graph = pRoot;
         return S_OK;
     }
-    HRESULT Apply() override
+    HRESULT AttachToNode(XNode* pNode) override { return Attach(pNode); }
+    HRESULT Update() override
     {
         ++applies;
         return S_OK;
     }
-    float* GetClipWeight(uint32_t u) override { return u < weights.size() ? &weights[u] : nullptr; }
+    HRESULT PoseClipEnd(uint32_t) override { return S_OK; }
+    HRESULT SetTime(float) override { return S_OK; }
+    float GetTime() override { return 0.0f; }
+    AnimClipState* GetClipState(uint32_t u) override { return u < states.size() ? &states[u] : nullptr; }
     HRESULT SetClipWeight(uint32_t u, float f) override
     {
-        if (u < weights.size()) weights[u] = f;
+        if (u < states.size()) states[u].weight = f;
         return S_OK;
     }
-    HRESULT SetClipTime(uint32_t u, float f, uint32_t) override
+    HRESULT SetClipTiming(uint32_t u, float fOffset, float fRate) override
     {
-        if (u < times.size()) times[u] = f;
+        if (u < states.size()) states[u] = {states[u].weight, fOffset, fRate};
         return S_OK;
     }
+    XNode* GetRoot() override { return graph; }
+    XContainer* GetAttributeTarget(uint32_t) override { return nullptr; }
 
     IXAnimClipLibrary* library = nullptr;
     XNode* graph = nullptr;
-    std::vector<float> weights, times;
+    std::vector<AnimClipState> states;
     int applies = 0;
 
 protected:
@@ -136,6 +175,7 @@ class AnimSchedulerDouble : public QelObject<IXAnimScheduler, QEL::OnHeap>
 
 public:
     QEL_BEGIN_INTERFACE_MAP(AnimSchedulerDouble)
+        QEL_INTERFACE_ENTRY(IXTypedObject)
         QEL_INTERFACE_ENTRY(IXAnimScheduler)
     QEL_END_INTERFACE_MAP()
 
@@ -147,39 +187,39 @@ public:
         float fStart, fSpeed, fEnd;
     };
 
-    HRESULT SetAnimInstance(IXAnimInstance* pInstance) override
+    HRESULT SetInstance(IXAnimInstance* pInstance) override
     {
         instance = pInstance;
         return S_OK;
     }
-    int32_t Schedule(uint32_t uClip, bool bLoop, bool, float fStart, float fSpeed, float, bool) override
+    int Play(uint32_t uClip, bool bLoop, bool, float fStart, float fSpeed, float, bool) override
     {
         if (bRefuse) return -1;
         auto* pInstance = static_cast<AnimInstanceDouble*>(instance);
-        const float fDuration = pInstance && pInstance->library ? pInstance->library->GetClipDuration(uClip) : 0.0f;
+        const float fDuration = pInstance && pInstance->library ? pInstance->library->GetClipInfo(uClip)->fDuration : 0.0f;
         const float fBegin = fTime + std::max(fStart, 0.0f);
         entries.push_back({++nLastHandle, uClip, bLoop, fBegin, fSpeed, fBegin + fDuration / fSpeed});
         return nLastHandle;
     }
-    bool Stop(int32_t nHandle) override
+    bool Stop(int nHandle) override
     {
         const auto before = entries.size();
         std::erase_if(entries, [&](const Entry& e) { return nHandle == -1 || e.nHandle == nHandle; });
         return entries.size() != before;
     }
-    bool IsScheduled(int32_t nHandle) override { return Find(nHandle) != nullptr; }
-    bool IsPlaying(int32_t nHandle) override
+    bool IsScheduled(int nHandle) override { return Find(nHandle) != nullptr; }
+    bool IsPlaying(int nHandle) override
     {
         const Entry* p = Find(nHandle);
         return p && p->fStart <= fTime;
     }
-    bool SetLoop(int32_t nHandle, bool bLoop) override
+    bool SetLooping(int nHandle, bool bLoop) override
     {
         Entry* p = Find(nHandle);
         if (p) p->bLoop = bLoop;
         return p != nullptr;
     }
-    bool GetEndTime(float* pfSeconds) override
+    bool GetRemainingTime(float* pfSeconds) override
     {
         *pfSeconds = 0.0f;
         bool bNoLoop = true;
@@ -189,23 +229,26 @@ public:
         }
         return bNoLoop;
     }
-    bool GetTimeRemaining(int32_t nHandle, float* pfSeconds) override
+    bool GetAnimRemainingTime(int nHandle, float* pfSeconds) override
     {
         const Entry* p = Find(nHandle);
         *pfSeconds = p ? std::max(0.0f, p->fEnd - fTime) : 0.0f;
         return !p || !p->bLoop;
     }
-    HRESULT SetTime(float f) override
+    IXAnimInstance* GetInstance() override { return instance; }
+    IXAnimScheduler* SetTime(float f) override
     {
         fTime = f;
-        return S_OK;
+        return this;
     }
-    HRESULT Apply() override
+    HRESULT Update() override
     {
         ++applies;
         std::erase_if(entries, [&](const Entry& e) { return !e.bLoop && e.fEnd <= fTime; });
         return S_OK;
     }
+
+    ScheduledAnim* FindAnim(int) override { return nullptr; }
 
     Entry* Find(int32_t nHandle)
     {
@@ -231,23 +274,24 @@ class PaperClipInstanceDouble : public QelObject<IXPaperClipInstance, QEL::OnHea
 
 public:
     QEL_BEGIN_INTERFACE_MAP(PaperClipInstanceDouble)
+        QEL_INTERFACE_ENTRY(IXTypedObject)
         QEL_INTERFACE_ENTRY(IXPaperClipInstance)
     QEL_END_INTERFACE_MAP()
 
-    HRESULT Init(IXPaperClipLibrary*, XGroup*) override { return S_OK; }
+    HRESULT Initialise(IXPaperClipLibrary*, XNode*) override { return S_OK; }
     HRESULT Update(float f) override
     {
         fUpdated = f;
         return S_OK;
     }
-    HRESULT PlayClip(uint32_t u, bool bLoopIt) override
+    HRESULT Play(uint32_t u, bool bLoopIt) override
     {
         uClip = u;
         bLoop = bLoopIt;
         bPlaying = true;
         return S_OK;
     }
-    HRESULT SetTime(float f) override
+    HRESULT SetClipTime(float f) override
     {
         fTime = f;
         return S_OK;
@@ -257,8 +301,8 @@ public:
         fSpeed = f;
         return S_OK;
     }
-    HRESULT SetAdvancing(bool) override { return S_OK; }
-    HRESULT SetLoop(bool b) override
+    HRESULT SetRunning(bool) override { return S_OK; }
+    HRESULT SetLooping(bool b) override
     {
         bLoop = b;
         return S_OK;
@@ -273,11 +317,17 @@ public:
         bPlaying = bLoop = false;
         return S_OK;
     }
-    int32_t FindNode(const char*) override { return -1; }
-    HRESULT GetNodePlacement(int32_t, XMatrix43f*) override { return E_FAIL; }
+    int FindNode(const char*) override { return -1; }
+    HRESULT GetNodeTransform(int, XMatrix43f*) override { return E_FAIL; }
+    XContainer* GetCoordSet() override { return nullptr; }
+    XContainer* GetTexCoordSet() override { return nullptr; }
     HRESULT SetTexture(XContainer*) override { return S_OK; }
-    XContainer* GetTexture() override { return nullptr; }
+    XSimpleShader* GetShader() override { return nullptr; }
     HRESULT SetShader(XContainer*) override { return S_OK; }
+    HRESULT SetNodeModifier(uint32_t, uint32_t, float, float, float, uint32_t) override { return S_OK; }
+    HRESULT ClearModifiers() override { return S_OK; }
+    XContainer* GetColorSet() override { return nullptr; }
+    XContainer* GetTexture() override { return nullptr; }
 
     uint32_t uClip = 0;
     bool bLoop = false, bPlaying = false;

@@ -3,6 +3,11 @@
 // 1024 keys (the key count shows the binary search) and counts every operator new made while
 // evaluating (it must stay 0). PfxArchiveRead times reading an effect of 4 emitters and 8 modules
 // from a memory stream.
+// SchedulerFrame64 times one rendered frame of 64 animated meshes (a scheduler and an instance
+// each, over one library of 30 attributes and 12 clips; two clips playing and a cross-fade under
+// way on each): SetTime and Update on every scheduler, with the allocations made after the first
+// frame (they must stay 0). FlipBookFrame times building one flip-book frame of 32 nodes of 6
+// vertices.
 
 #include "media/XAnimChannel.h"
 #include "media/XAnimCurve.h"
@@ -17,6 +22,7 @@
 #include "XBase/QelPtr.h"
 #include "XBase/XBinaryObjectOut.h"
 #include "XBase/XMemStorage.h"
+#include "../tests/AnimRuntimeSupport.h"
 #include "../tests/MediaEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -24,8 +30,10 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -169,5 +177,83 @@ void PfxArchiveRead(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 BENCHMARK(PfxArchiveRead)->Unit(benchmark::kMicrosecond);
+
+// Ten groups with transform cores, their Translate components the 30 attributes; even clips drive
+// the first 15, odd ones the rest.
+struct SchedulerBenchMesh
+{
+    QelPtr<XGroup> root = MediaTest::New<XGroup>();
+    QelPtr<XAnimInstance> instance = MediaTest::NewAnimInstance();
+    QelPtr<XAnimScheduler> scheduler = MediaTest::NewAnimScheduler();
+
+    explicit SchedulerBenchMesh(XAnimClipLibrary* pLibrary)
+    {
+        for (int n = 0; n < 10; ++n) {
+            QelPtr<XGroup> group = MediaTest::New<XGroup>();
+            group->SetName(XString(("N" + std::to_string(n)).c_str()));
+            group->SetCore(MediaTest::New<XTransform>());
+            root->AppendChild(group);
+        }
+        instance->SetClipLibrary(pLibrary);
+        instance->Attach(root);
+        scheduler->SetInstance(instance);
+        scheduler->Play(0, true, false, 0.0f, 1.0f, 0.0f, false);
+        scheduler->Play(1, true, false, 0.0f, 1.0f, 0.0f, false);
+        scheduler->Play(2, true, false, 0.0f, 1.0f, 1.0e9f, false);  // fades in for ever
+    }
+};
+
+QelPtr<XAnimClipLibrary> SchedulerBenchLibrary()
+{
+    const uint8_t uTranslate = MediaTest::FieldIndex(XTransform::c_class, "Translate");
+    QelPtr<XAnimClipLibrary> pLibrary = MediaTest::NewClipLibrary();
+    pLibrary->SetAttributeCount(30);
+    for (uint32_t a = 0; a < 30; ++a)
+        *pLibrary->GetAttribute(a) = {XString(("N" + std::to_string(a / 3)).c_str()), uTranslate,
+                                      static_cast<uint8_t>(a % 3), kAnimAttrGroupCore};
+    for (uint32_t c = 0; c < 12; ++c) {
+        XAnimCurve* pCurves = nullptr;
+        const std::string name = "Clip" + std::to_string(10 + c);
+        pLibrary->AddClip({XString(name.c_str()), 1.0f + 0.1f * c}, &pCurves);
+        for (uint32_t a = (c % 2) * 15; a < (c % 2) * 15 + 15; ++a)
+            pCurves[a] = MediaTest::LinearCurve({{0.0f, 0.0f}, {0.3f, 1.0f + a}, {0.7f, -1.0f}, {1.0f, 0.0f}});
+    }
+    pLibrary->Optimise();
+    return pLibrary;
+}
+
+void SchedulerFrame64(benchmark::State& state)
+{
+    StartMediaEngineForBenchmarks();
+    QelPtr<XAnimClipLibrary> pLibrary = SchedulerBenchLibrary();
+    std::vector<std::unique_ptr<SchedulerBenchMesh>> meshes;
+    for (int n = 0; n < 64; ++n) meshes.push_back(std::make_unique<SchedulerBenchMesh>(pLibrary));
+    float fTime = 0.0f;
+    const auto frame = [&] {
+        fTime += 1.0f / 60.0f;
+        for (const auto& mesh : meshes) mesh->scheduler->SetTime(fTime)->Update();
+    };
+    frame();
+    const uint64_t nBefore = g_nMediaAllocations.load();
+    for (auto _ : state) frame();
+    state.counters["allocations"] = static_cast<double>(g_nMediaAllocations.load() - nBefore);
+}
+BENCHMARK(SchedulerFrame64)->Unit(benchmark::kMicrosecond);
+
+void FlipBookFrame(benchmark::State& state)
+{
+    StartMediaEngineForBenchmarks();
+    MediaTest::PaperSpec spec;
+    spec.nNodes = 32;
+    spec.nFrames = 30;
+    QelPtr<XPaperClipLibrary> pLibrary = MediaTest::BuildPaperLibrary(spec);
+    QelPtr<XGroup> pGraph = MediaTest::New<XGroup>();
+    QelPtr<XPaperClipInstance> pInstance = MediaTest::NewPaperClipInstance();
+    pInstance->Initialise(pLibrary, pGraph);
+    pInstance->Play(0, true);
+    float fTime = 0.0f;
+    for (auto _ : state) pInstance->Update(fTime += 0.05f);
+}
+BENCHMARK(FlipBookFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,14 +1,36 @@
 #include "MediaEngine.h"
 
+#include "XRm/XRmLibrary.h"
+
+#include "XS/XAnimInfo.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-// The engine starts once for all tests, with the media classes registered.
+// The engine starts once for all tests, with the media classes registered, and the resource
+// library's too in the program's order: the mesh tests drive the run time through it.
 class MediaEngine : public ::testing::Environment
 {
 public:
-    void SetUp() override { MediaTest::StartMediaEngine(); }
+    void SetUp() override
+    {
+        RegisterXBaseUnit();
+        XMathUnit();
+        RegisterXCtrUnit();
+        RegisterXSUnit();
+        RegisterXrmUnit();
+        RegisterXSAnimUnit();
+        RegisterXPfxUnit();
+        RegisterXBaseClasses();
+        RegisterXCtrClasses();
+        RegisterXrmClasses();
+        RegisterSceneGraphClasses();
+        RegisterAnimInfoClasses();
+        RegisterAnimationClasses();
+        RegisterXPfxClasses();
+        QelEngineStart();
+    }
 
     void TearDown() override
     {

@@ -50,8 +50,10 @@
 #include "Grubs/Game/TaskObject.h"
 #include "Grubs/Users/RawInputTranslator.h"
 #include "Grubs/World/ActivityMan.h"
+#include "Grubs/World/BackgroundMan.h"
 #include "Grubs/World/DynamicWaterPC.h"
 #include "Grubs/World/ExitPointMan.h"
+#include "Grubs/World/ExplosionMan.h"
 #include "Grubs/World/Girder.h"
 #include "Grubs/World/GirderMan.h"
 #include "Grubs/World/GrubGroupMan.h"
@@ -78,9 +80,11 @@ void RegisterGameClasses()
         &StatsMan::c_class,
         &ReplayMan::c_class,
         &DynamicWaterPC::c_class,
+        &ExplosionMan::c_class,
         &ExitPointMan::c_class,
         &DynamicWaterMan::c_class,
         &CameraMan::c_class,
+        &BackgroundMan::c_class,
         &ActivityMan::c_class,
         &BaseFlowLogic::c_class,
         &BaseFlowEnder::c_class,
