@@ -64,7 +64,13 @@
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/BackgroundMan.h"
 #include "Grubs/World/DynamicWaterPC.h"
+#include "Grubs/World/ExitPointMan.h"
 #include "Grubs/World/ExplosionMan.h"
+#include "Grubs/World/Girder.h"
+#include "Grubs/World/GirderMan.h"
+#include "Grubs/World/GrubGroupMan.h"
+#include "Grubs/World/RandomLandObjectMan.h"
+#include "Grubs/World/SceneryMan.h"
 
 #include "XBase/QelAssert.h"
 #include "XBase/QelClassManager.h"
@@ -89,6 +95,7 @@ void RegisterGameClasses()
         &ReplayMan::c_class,
         &DynamicWaterPC::c_class,
         &ExplosionMan::c_class,
+        &ExitPointMan::c_class,
         &DynamicWaterMan::c_class,
         &CameraMan::c_class,
         &BackgroundMan::c_class,
@@ -119,6 +126,7 @@ void RegisterGameClasses()
         &ArmageddonPayload::c_class,
         &PodBombPayload::c_class,
         &ClusterBombPayload::c_class,
+        &GrubGroupMan::c_class,
         &DynamitePayload::c_class,
         &NapalmStrikePayload::c_class,
         &EmpPayload::c_class,
@@ -130,6 +138,10 @@ void RegisterGameClasses()
         &DynamicWaterDrainMan::c_class,
         &DynamicWaterEmitterMan::c_class,
         &PhysicsChain::c_class,
+        &SceneryMan::c_class,
+        &RandomLandObjectMan::c_class,
+        &Girder::c_class,
+        &GirderMan::c_class,
         &ResourceGroupMan::c_class,
         &GrubPoser::c_class,
         &GrubPoserCore::c_class,

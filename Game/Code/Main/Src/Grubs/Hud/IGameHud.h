@@ -5,6 +5,7 @@
 // the AI simulates a shot it is never made. There is one such seam: later callers extend it.
 
 #include "XBase/IXUnknown.h"
+#include "XMath/XVector3.h"
 
 #include <cstdint>
 
@@ -66,4 +67,14 @@ public:
     virtual void SetFlags(uint8_t /*uBits*/, bool /*bOn*/) {}
     // The equipment-numbers element shows the number over the world position.
     virtual void ShowEquipNumber(int32_t /*nNumber*/, float /*fX*/, float /*fY*/) {}
+
+    // ---- World labels and exits (Grubs/World).
+
+    // Shows a text at a world position for this frame; kind 2 is a scenery object's health.
+    virtual void AddWorldLabel(const char* pszText, const XVector3f& position, int32_t nKind) = 0;
+    // A creature crossed an exit line: the exit display shows.
+    virtual void SetExitFlag() = 0;
+    // The creature (its creature index) left the match through an exit: both creature displays
+    // drop it.
+    virtual void OnGrubExited(int32_t nGrubIndex) = 0;
 };
