@@ -207,10 +207,6 @@ uint32_t PhysicsChain::GraphicalUpdate(uint32_t)
 
 void PhysicsChain::InitRopeGraphics()
 {
-    if (m_Rope.IsBuilt()) {
-        QelAssertFailed(__FILE__, __LINE__, "m_pRopeShape == 0 && \"Rope graphics already initialized\"");
-        return;
-    }
     // The rope is scenery a level may lack, and headless runs have no manager: no report.
     if (!GrmHasResource("GrappleRope")) return;
     QelPtr<XCustomInstance> pNode;

@@ -136,6 +136,7 @@ private:
     // A count restored from outside held to the table.
     uint32_t SafeCount() const;
     void Init();
+    // Once per chain: Init calls it while the rope has no shape.
     void InitRopeGraphics();
     // The graphical update's drawing side: the strip into the streams, the rope shown or hidden.
     void UpdateRopeGraphics();

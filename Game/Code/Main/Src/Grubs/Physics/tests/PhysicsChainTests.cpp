@@ -231,6 +231,7 @@ protected:
     {
         bool bRope;
         bool bLinks;
+        bool bRopeTexture = true;
     };
 
     static QelPtr<XBitmapDescriptor> MakeTexture(const char* pszName)
@@ -275,7 +276,7 @@ protected:
 
         std::vector<QelPtr<IXBaseResourceDescriptor>> held;
         const auto hold = [&](IXBaseResourceDescriptor* pDescriptor) { held.emplace_back(pDescriptor); };
-        hold(MakeTexture("RopeTexture"));
+        if (resources.bRopeTexture) hold(MakeTexture("RopeTexture"));
         if (resources.bRope) {
             QelPtr<XCustomDescriptor> pRope = new XCustomDescriptor;
             pRope->SetResourceId("GrappleRope");
@@ -409,6 +410,19 @@ TEST_F(PhysicsChainGraphicsTest, WithoutTheRopeResourceAChainHasNoGraphicsAndSay
     EXPECT_EQ(manager->GetLayerRoot("Main:PhysicsLinks")->GetChildCount(), 1u) << "only the layer's own group";
     EXPECT_FALSE(man->GetLinkGraphics(1).IsBuilt());
     EXPECT_EQ(capture.Count(), 0u);
+}
+
+TEST_F(PhysicsChainGraphicsTest, AMissingRopeTextureIsReportedAndTheRopeIsStillBuilt)
+{
+    QelAssertCapture capture;
+    StartWith({true, false, false});
+    ASSERT_TRUE(chain->GetRopeGraphics().IsBuilt());
+    auto* pShader =
+        QelDynamicCast<XPsShaderInstance>(static_cast<XContainer*>(chain->GetRopeGraphics().GetShape()->GetShader()));
+    ASSERT_NE(pShader, nullptr);
+    EXPECT_EQ(pShader->GetTextureCount(), 0u);
+    EXPECT_EQ(Reports(capture),
+              (std::vector<std::string>{"((HRESULT)(hRes) >= 0) && \"Could not find rope texture resource\""}));
 }
 
 TEST_F(PhysicsChainGraphicsTest, EachDrawnLinkMaterialFillsItsOwnShapeAfterTheStep)
