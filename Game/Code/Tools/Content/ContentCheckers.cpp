@@ -138,6 +138,13 @@ void CheckPhysicsObjectSettings()
                                  "'DamagePObjectMax'\n");
 }
 
+// The barrels' fire, read as the barrel reads it: a missing key is reported by the reader.
+void CheckBarrelSettings()
+{
+    GameOptions::GetNumFireFromBarrels();
+    GameOptions::GetLifeFireFromBarrels();
+}
+
 // The creatures' interest trees: "Human" and "AI" each name every state, the standing state its
 // "Current", and every value is an interest level.
 void CheckGrubInterest()
@@ -179,6 +186,7 @@ void CheckGameOptions(const char*)
     CheckCameraSettings();
     CheckWaterSettings();
     CheckPhysicsObjectSettings();
+    CheckBarrelSettings();
     CheckGrubInterest();
     if (const Datum* pInterest = GameOptions::GetInterestTree()) {
         for (uint32_t i = 0; i < pInterest->GetCount(); ++i) {
@@ -421,6 +429,55 @@ void CheckExplosionRules(StoryLexicon& lexicon, StoryGrammar& grammar)
     archive.Release(uExplosion);
 }
 
+// The payloads the grammar makes explode: every rule on exactly "Payload <name>" that gives a reach.
+std::vector<std::string> ExplodingPayloadStories(const StoryGrammar& grammar)
+{
+    std::vector<std::string> stories;
+    for (uint32_t i = 0; i < grammar.GetRuleCount(); ++i) {
+        const StoryRule& rule = grammar.GetRule(i);
+        if (rule.When.size() != 2 || !rule.When[0] || !rule.When[1] ||
+            QelStrcmp(rule.When[0]->GetText(), "Payload") != 0)
+            continue;
+        for (const StoryAssignment& assignment : rule.Assignments) {
+            if (assignment.Name && QelStrcmp(assignment.Name->GetText(), "Exp-Range") == 0) {
+                stories.push_back(std::string("Payload ") + rule.When[1]->GetText());
+                break;
+            }
+        }
+    }
+    return stories;
+}
+
+// What an explosion reads of its story, dry and under water: seven numbers and a sound.
+void CheckExplosionValues(StoryLexicon& lexicon, StoryGrammar& grammar)
+{
+    static const char* const c_values[] = {"Exp-Range", "Exp-Timer",         "Exp-Shake",     "Exp-Event",
+                                           "Exp-Style", "Land-Gouge-Radius", "Push-Range-Max"};
+    StoryArchive archive(&lexicon);
+    StoryReader reader(&archive, &grammar);
+    for (const std::string& story : ExplodingPayloadStories(grammar)) {
+        for (const char* pszWater : {"", " Exp-InWater"}) {
+            const std::string words = story + pszWater;
+            const uint32_t uStory = archive.EnterAddLeave(StoryArchive::kNone, words.c_str());
+            reader.Setup(uStory);
+            for (const char* pszValue : c_values) {
+                float fValue = 0.0f;
+                if (XFAILED(reader.Query(pszValue, fValue)))
+                    QelScript::ReportFailure("ContentCheck::RuleGrammar : *** FAILURE ***\n\t...a '%s' explosion "
+                                             "lacks '%s'\n",
+                                             words.c_str(), pszValue);
+            }
+            XString sound;
+            if (XFAILED(reader.QuerySound(sound)) || sound.IsEmpty())
+                QelScript::ReportFailure("ContentCheck::RuleGrammar : *** FAILURE ***\n\t...a '%s' explosion "
+                                         "lacks its sound\n",
+                                         words.c_str());
+            reader.Reset();
+            archive.Release(uStory);
+        }
+    }
+}
+
 // The lexicon and the grammar load as a round loads them; each loader reports a file it refuses.
 void CheckRuleGrammar(const char*)
 {
@@ -431,7 +488,10 @@ void CheckRuleGrammar(const char*)
     QELASSERT(XSUCCEEDED(hrLexicon));
     const HRESULT hrGrammar = grammar.Load("common:/StoryGrammar.lef");
     QELASSERT(XSUCCEEDED(hrGrammar));
-    if (XSUCCEEDED(hrLexicon) && XSUCCEEDED(hrGrammar)) CheckExplosionRules(lexicon, grammar);
+    if (XSUCCEEDED(hrLexicon) && XSUCCEEDED(hrGrammar)) {
+        CheckExplosionRules(lexicon, grammar);
+        CheckExplosionValues(lexicon, grammar);
+    }
 }
 
 // Every creature class reads as the game reads it, and the rule grammar gives a creature of each

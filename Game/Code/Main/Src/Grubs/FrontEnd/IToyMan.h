@@ -12,4 +12,8 @@ class IToyMan : public IXUnknown
 public:
     // Asks every active toy of that name to refresh itself.
     virtual void RefreshToysNamed(const char* pszName) = 0;
+    // Sets off every toy of that name (explosions, sudden death).
+    virtual void ActivateToys(const char* pszName) = 0;
+    // Makes the named group of toys the one that plays.
+    virtual void SelectToyGroup(const char* pszName) = 0;
 };

@@ -50,7 +50,9 @@
 #include "Grubs/Game/TaskObject.h"
 #include "Grubs/Users/RawInputTranslator.h"
 #include "Grubs/World/ActivityMan.h"
+#include "Grubs/World/BackgroundMan.h"
 #include "Grubs/World/DynamicWaterPC.h"
+#include "Grubs/World/ExplosionMan.h"
 
 #include "XBase/QelAssert.h"
 #include "XBase/QelClassManager.h"
@@ -72,8 +74,10 @@ void RegisterGameClasses()
         &StatsMan::c_class,
         &ReplayMan::c_class,
         &DynamicWaterPC::c_class,
+        &ExplosionMan::c_class,
         &DynamicWaterMan::c_class,
         &CameraMan::c_class,
+        &BackgroundMan::c_class,
         &ActivityMan::c_class,
         &BaseFlowLogic::c_class,
         &BaseFlowEnder::c_class,

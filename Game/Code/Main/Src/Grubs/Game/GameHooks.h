@@ -80,6 +80,10 @@ struct GameHooks
     // ---- World and AI, for the match flow ----------------------------------------------------
     // The AI's per-frame step, run by the turn logic base; empty while there is no AI.
     void (*pfnAIStep)() = nullptr;
+    // The match's toy manager, made by the front end with the toy group of that name (it then
+    // files itself under IID_IToyMan), and killed and taken out of the task tree.
+    void (*pfnCreateToyMan)(const char* pszToyGroup) = nullptr;
+    void (*pfnKillToyMan)() = nullptr;
 
     // ---- Landscape -------------------------------------------------------------------------------
     // Landscape lights: whether their manager exists and holds its scene; and the search of that

@@ -93,6 +93,20 @@ void GameOptions::ReadCopiedValues()
     ReadGameOption(pTree, "GraveRestitution", s_GraveRestitution);
 }
 
+uint32_t GameOptions::GetNumFireFromBarrels()
+{
+    uint32_t uValue = 0;
+    ReadGameOption(s_pTree, "NumFireFromBarrels", uValue);
+    return uValue;
+}
+
+uint32_t GameOptions::GetLifeFireFromBarrels()
+{
+    uint32_t uValue = 0;
+    ReadGameOption(s_pTree, "LifeFireFromBarrels", uValue);
+    return uValue;
+}
+
 HRESULT GameOptions::FindOption(const char* pszPath, const Datum*& pOut)
 {
     pOut = s_pTree ? s_pTree->FindPath(pszPath) : nullptr;

@@ -67,6 +67,11 @@ public:
     // The "Interest" sub-tree, or its child of that name (null when either is missing).
     static const QelScript::Datum* GetInterestTree(const char* pszName = nullptr);
 
+    // An exploding barrel's fire: the number of flames and their life in ms. A value the tree does
+    // not give is reported and read as 0.
+    static uint32_t GetNumFireFromBarrels();
+    static uint32_t GetLifeFireFromBarrels();
+
     // The values that Load copies out of the tree.
     static float GetFlameInitialSpeed() { return s_FlameInitialSpeed; }
     static uint32_t GetFlameObjectDamage() { return s_FlameObjectDamage; }

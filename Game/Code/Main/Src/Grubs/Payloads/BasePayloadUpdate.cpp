@@ -10,6 +10,7 @@
 #include "Grubs/Physics/CollisionResponseTables.h"
 #include "Grubs/Physics/ContactHandlers.h"
 #include "Grubs/Physics/PhysicsMan.h"
+#include "Grubs/World/ExplosionMan.h"
 
 #include "Landscape/BaseLandscape.h"
 #include "QelScript/StoryArchive.h"
@@ -349,5 +350,7 @@ void BasePayload::Detonate()
     XString effect;
     ReadTuning("ExplosionEffect", effect);
     if (effect.IsEmpty()) QelAssertFailed(__FILE__, __LINE__, "ExplosionEffect != 0 && \"Explosion effect name not initialised.\"");
+    if (ExplosionMan* pExplosions = ExplosionMan::GetInstance(); pExplosions && HasAvatar())
+        pExplosions->Explode(GetAvatar().GetPosition(), uExplosion, effect.CStr(), true, true);
     if (pArchive && uExplosion != StoryArchive::kNone) pArchive->Release(uExplosion);
 }

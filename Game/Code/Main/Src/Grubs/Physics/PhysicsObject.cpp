@@ -1,5 +1,6 @@
 #include "Grubs/Physics/PhysicsObject.h"
 
+#include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Flow/TallyMan.h"
 #include "Grubs/Game/Dictionary.h"
 #include "Grubs/Game/GameOptions.h"
@@ -17,7 +18,9 @@
 #include "Grubs/Physics/SensorCatalogue.h"
 #include "Grubs/Physics/WorldEnvironment.h"
 #include "Grubs/World/ActivityMan.h"
+#include "Grubs/World/BackgroundMan.h"
 #include "Grubs/World/DynamicWaterMan.h"
+#include "Grubs/World/ExplosionMan.h"
 
 #include "QelScript/Datum.h"
 #include "QelScript/StoryArchive.h"
@@ -294,7 +297,11 @@ void PhysicsObject::OnImpact()
             const XVector2f v = avatar.GetVelocity();
             static const char* const c_names[] = {"Size", "Velocity"};
             const float values[] = {0.99f, std::min(std::sqrt(v.x * v.x + v.y * v.y) / 10.0f, 1.0f)};
-            if (!IsSimulating()) PlayOneShot("Fracas/Water/Splash", position, 2, c_names, values);
+            if (!IsSimulating()) {
+                PlayOneShot("Fracas/Water/Splash", position, 2, c_names, values);
+                if (BackgroundMan* pBackground = BackgroundMan::GetInstance())
+                    pBackground->SpawnSplash(BackgroundMan::kSplash_Large, {position.x, position.y, 0.0f});
+            }
             m_live.m_InWater = 1;
         }
         EndFallingActivity();
@@ -515,6 +522,9 @@ void PhysicsObject::ReleaseContents()
             pTallies->OnPhysicsObjectEvent(static_cast<uint32_t>(std::clamp<int32_t>(m_live.m_Contents, 0, 3)));
     }
     switch (m_live.m_Contents) {
+    case kContents_Fire:
+        ReleaseFire(at, *pTemplate);
+        break;
     case kContents_Water:
         if (DynamicWaterMan* pWater = DynamicWaterMan::GetInstance(); pWater && !IsSimulating()) {
             pWater->QueueAddWater(at.x, at.y, static_cast<int32_t>(std::min<uint32_t>(pTemplate->m_uWaterAmount, INT32_MAX)),
@@ -536,6 +546,23 @@ void PhysicsObject::ReleaseContents()
         std::snprintf(szEvent, sizeof szEvent, "%sExplode", pTemplate->m_MaterialSound.CStr());
         PlayOneShot(szEvent, at, 0, nullptr, nullptr);
     }
+}
+
+void PhysicsObject::ReleaseFire(const XVector2f& at, const AvatarTemplate& objectTemplate)
+{
+    StoryHelper& context = StoryHelper::GetInstance();
+    StoryArchive* pArchive = context.GetArchive();
+    ExplosionMan* pExplosions = ExplosionMan::GetInstance();
+    if (!pArchive || !pExplosions) return;
+    const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+    const int32_t nTurnStory = pTurn ? pTurn->GetTurnStory() : -1;
+    pArchive->Enter(nTurnStory < 0 ? StoryArchive::kNone : static_cast<uint32_t>(nTurnStory));
+    DescribeAsSource(context);
+    const XString payload = XString("Payload ") + objectTemplate.m_Name;
+    pArchive->AddWords(payload.CStr());
+    const uint32_t uStory = pArchive->Leave();
+    pExplosions->Explode(at, uStory, "FireExtraLargeFX", true, true);
+    pArchive->Release(uStory);
 }
 
 void PhysicsObject::EndFallingActivity()

@@ -184,6 +184,8 @@ protected:
 
 private:
     void ReleaseContents();
+    // The fire of an explosive object: an explosion of the turn's story with the object's words.
+    void ReleaseFire(const XVector2f& at, const AvatarTemplate& objectTemplate);
     int32_t MaxHealth() const;
 
     static inline QelPtr<QelScript::Datum> s_pPoisonPuffDatum;

@@ -49,6 +49,10 @@ public:
     virtual void SetPosition(const XVector3f& position) = 0;
     virtual void Stop(uint32_t uMode) = 0;
     virtual bool IsPlaying() = 0;
+    // The index of a parameter of the event (-1 when it has none of that name), and a value for
+    // it; an index below 0 changes nothing.
+    virtual int32_t GetParameterIndex(const char* pszName) = 0;
+    virtual void SetParameter(int32_t nIndex, float fValue) = 0;
 };
 
 class IGameSoundMan : public IXUnknown

@@ -41,6 +41,8 @@ enum eInterest : int32_t
 // An owner: the owning entity's trackable index and generation in bits 0 to 23, a sub-index the
 // owner interprets in bits 24 to 31. The null owner names nothing.
 inline constexpr TrackableHandle kNullActivityOwner = 0x00FFFFFF;
+// The id of no activity: what a full list or the simulation answers to an add.
+inline constexpr int32_t kInvalidActivityHandle = -1;
 
 struct Activity
 {

@@ -202,6 +202,8 @@ public:
     QelClass* GetClass() override { return nullptr; }
 
     void RefreshToysNamed(const char* pszName) override { CallLog().push_back(std::string("Refresh ") + pszName); }
+    void ActivateToys(const char* pszName) override { CallLog().push_back(std::string("Activate ") + pszName); }
+    void SelectToyGroup(const char* pszName) override { CallLog().push_back(std::string("Select ") + pszName); }
 };
 
 // Made by class identifier; the newest one is Last() while it lives.

@@ -4,7 +4,8 @@
 // sound manager is filed as an instance under IID_IGameSoundMan.
 //
 // Entries: "sound <event>" when launched or given an event, "sound play <event>" and
-// "sound play <event> at <avatar ident>", "sound stop <event> <mode>"; moves and destruction are
+// "sound play <event> at <avatar ident>", "sound stop <event> <mode>",
+// "sound set <event> <parameter> <value>" (value as %g); moves and destruction are
 // not logged. "once <event>" for a one-shot, "speech <bank> <line> <creature>" for a line.
 
 #include "Grubs/tests/CallLog.h"
@@ -16,7 +17,9 @@
 #include "XBase/QelClass.h"
 #include "XBase/QelObject.h"
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace GrubsTest {
 
@@ -55,9 +58,30 @@ public:
         LogCall("sound stop " + event + " " + std::to_string(uMode));
     }
     bool IsPlaying() override { return bPlaying; }
+    // Every name is a parameter; its index is its place among the names asked for.
+    int32_t GetParameterIndex(const char* pszName) override
+    {
+        for (size_t i = 0; i < parameters.size(); ++i)
+            if (parameters[i] == pszName) return static_cast<int32_t>(i);
+        parameters.emplace_back(pszName);
+        return static_cast<int32_t>(parameters.size() - 1);
+    }
+    void SetParameter(int32_t nIndex, float fValue) override
+    {
+        if (nIndex < 0 || static_cast<size_t>(nIndex) >= parameters.size()) return;
+        LogCall("sound set " + event + " " + parameters[static_cast<size_t>(nIndex)] + " " + FormatValue(fValue));
+    }
+
+    static std::string FormatValue(float fValue)
+    {
+        char szValue[32];
+        std::snprintf(szValue, sizeof szValue, "%g", static_cast<double>(fValue));
+        return szValue;
+    }
 
     std::string event;
     bool bPlaying = false;
+    std::vector<std::string> parameters;
 };
 
 class FakeGameSoundMan : public QelObject<IGameSoundMan, QEL::OnHeap>

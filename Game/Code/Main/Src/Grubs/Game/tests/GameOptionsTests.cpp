@@ -20,7 +20,7 @@ const char* const kOptionsText = R"(GameOptions
     FlameLandBurnSpeed = 2; FlameMass = 0.1; FlameAirResistance = 0.25; FlameCollisionRadius = 3;
     FlameDamageRadius = 4; FlameEmberGravityFactor = 0.7; FlameEmberWindFactor = 0.8;
     FlameInitialEnergy = -12; FlameFriction = 0.9; GraveMass = 5; GraveRestitution = 0.3;
-    NoSound = false;
+    NoSound = false; NumFireFromBarrels = 5; LifeFireFromBarrels = 4000;
     Camera { Chase { Distance = 40; Fast { Speed = 9; } Speed = 3; } Speed = 1; }
     Camera { Chase { Distance = 60; Speed = 6; Fast { Speed = 12; Pan { Zoom = 20; } } } }
     Interest { Payload = GrubFiring; Barrel = high; Odd = Loud; }
@@ -77,6 +77,9 @@ TEST_F(GameOptionsTest, LoadMergesTheFileOverSwitchesAndCopiesTheFlameValues)
     EXPECT_EQ(GameOptions::GetFlameAirResistance(), 0.75f);
     EXPECT_EQ(GameOptions::GetFlameInitialEnergy(), -12);
     EXPECT_EQ(GameOptions::GetGraveRestitution(), 0.3f);
+    EXPECT_EQ(GameOptions::GetNumFireFromBarrels(), 5u);
+    EXPECT_EQ(GameOptions::GetLifeFireFromBarrels(), 4000u);
+    EXPECT_EQ(capture.Count(), 0u);
 }
 
 TEST_F(GameOptionsTest, AMissingFileIsReportedAndEveryValueThenReportsAndStaysAsItWas)
@@ -94,6 +97,9 @@ TEST_F(GameOptionsTest, AMissingFileIsReportedAndEveryValueThenReportsAndStaysAs
     EXPECT_EQ(nValueReports, 15u);
     EXPECT_EQ(GameOptions::GetFlameAirResistance(), fResistance);
     EXPECT_EQ(GameOptions::GetFlameFriction(), 0.9f);
+    capture.Clear();
+    EXPECT_EQ(GameOptions::GetNumFireFromBarrels(), 0u);
+    EXPECT_TRUE(capture.Saw("XSUCCEEDED(Result)"));
 }
 
 TEST_F(GameOptionsTest, WritesMakeTheirPathsFormatTheirValuesAndRaiseTheGeneration)

@@ -9,6 +9,7 @@
 #include "Grubs/Game/ThemeMan.h"
 #include "Grubs/Landscape/PreviewLandData.h"
 #include "Grubs/Physics/CollisionResponseTables.h"
+#include "Grubs/World/ExplosionMan.h"
 
 #include "XBase/XMemStorage.h"
 
@@ -503,6 +504,18 @@ TEST_F(BasePayloadTest, DetonatingTellsAStoryAndLetsItGo)
     ProbePayload& silent = Launched("ExplosionEffect = \"\";");
     silent.BasePayload::Detonate();
     EXPECT_EQ(TakeChecks(), std::vector<std::string>{"ExplosionEffect != 0 && \"Explosion effect name not initialised.\""});
+}
+
+TEST_F(BasePayloadTest, TheExplosionHappensWhereThePayloadIs)
+{
+    QelPtr<ExplosionMan> explosions = new ExplosionMan();
+    ProbePayload& payload = Launched("");
+    payload.GetAvatar().SetPosition({21.0f, 30.0f});
+    payload.BasePayload::Detonate();
+    ASSERT_EQ(explosions->GetNumExplosions(), 1u);
+    EXPECT_EQ(explosions->GetRecord(0).m_X, 21.0f);
+    EXPECT_EQ(explosions->GetRecord(0).m_Y, 30.0f);
+    TakeChecks();  // the test grammar has no explosion values
 }
 
 TEST_F(BasePayloadTest, TheEndTellsTheWatcherFirstAndPutsEverythingAway)

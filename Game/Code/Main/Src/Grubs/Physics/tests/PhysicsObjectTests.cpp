@@ -3,10 +3,14 @@
 
 #include "CompiledShapeSupport.h"
 
+#include "Grubs/Game/TaskMan.h"
 #include "Grubs/Physics/PhysicsObject.h"
 #include "Grubs/World/ActivityMan.h"
+#include "Grubs/World/ExplosionMan.h"
 #include "Grubs/tests/WaterSourceTestSupport.h"
 
+#include "QelScript/StoryHelper.h"
+#include "QelScript/tests/StoryTestSupport.h"
 #include "XBase/QelAssertCapture.h"
 
 #include <gtest/gtest.h>
@@ -272,6 +276,46 @@ TEST_F(PhysicsObjectTest, AttachedWaterRidesWithTheObjectAndGoesWithIt)
     object.Explode();
     EXPECT_FALSE(sources.emitters->IsValidEmitter(uEmitter));
     EXPECT_FALSE(sources.drains->IsValidDrain(uDrain));
+}
+
+
+// An explosive object explodes with the turn's story, its own words and its template's name.
+class PhysicsObjectFireTest : public QelScriptTest::StoryTestOn<PhysicsObjectTest>
+{
+protected:
+    void SetUp() override
+    {
+        StoryTestOn<PhysicsObjectTest>::SetUp();
+        Build("Rule { When = \"Source PhysicsObject Payload Barrelish\"; Exp-Range = 1; Exp-Timer = 700; Exp-Shake = 0;\n"
+              "       Exp-Event = 0; Exp-Style = 1; Push-Range-Max = 0; Exp-Sound = \"@Boom\"; }\n");
+        StoryHelper::GetInstance().Set(&Archive(), &Reader());
+        explosions = new ExplosionMan();
+    }
+    void TearDown() override
+    {
+        explosions = nullptr;
+        StoryHelper::GetInstance().Set(nullptr, nullptr);
+        StoryTestOn<PhysicsObjectTest>::TearDown();
+    }
+    QelPtr<ExplosionMan> explosions;
+};
+
+TEST_F(PhysicsObjectFireTest, AnExplosiveObjectAtNoHealthExplodesWithItsWords)
+{
+    TemplateValues values;
+    values.name = "Barrelish";
+    values.contents = "explosive";
+    PhysicsObject& object = Make(values);
+    const uint32_t uStories = Archive().GetStoryCount();
+    object.LogicalUpdate(33);
+    EXPECT_EQ(explosions->GetNumExplosions(), 0u) << "healthy";
+    object.SetHealth(0);
+    object.LogicalUpdate(66);
+    ASSERT_EQ(explosions->GetNumExplosions(), 1u);
+    EXPECT_EQ(explosions->GetRecord(0).m_EndTime, GameClock() + 700u) << "the story held the object's words";
+    EXPECT_EQ(explosions->GetRecord(0).m_X, 64.0f);
+    EXPECT_EQ(Archive().GetStoryCount(), uStories) << "the explosion's story is released";
+    EXPECT_EQ(activities->GetActivityCount(), 1u) << "the explosion is busy";
 }
 
 }  // namespace

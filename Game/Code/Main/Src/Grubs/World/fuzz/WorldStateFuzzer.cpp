@@ -1,13 +1,18 @@
 // Restores a world manager's live run from any bytes, as replays and peers hand them over: the
-// first byte picks the manager (water, activities), the rest is laid over a run that manager saved
-// in a small world (a basin with water in it, a busy activity list); over the water's from its
-// counts and queues at the end on, then its first droplets. A run the manager takes is
-// then worked on: the water for three updates and its four queries, the activities' collection
-// and busy test. A refused run must leave the saved one in place.
+// first byte picks the manager (water, activities, explosions, background), the rest is laid over
+// a run that manager saved in a small world (a basin with water in it, a busy activity list,
+// three live explosions, a rising water); over the water's from its counts and queues at the end
+// on, then its first droplets. A run the manager takes is then worked on: the water for three
+// updates and its four queries, the activities' collection and busy test, the explosions'
+// updates, one more explosion and a peek of every record, the background's updates and another
+// rise. A refused run must leave the saved one in place.
 
+#include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/World/ActivityMan.h"
+#include "Grubs/World/BackgroundMan.h"
 #include "Grubs/World/DynamicWaterMan.h"
+#include "Grubs/World/ExplosionMan.h"
 #include "Grubs/tests/WaterTestSupport.h"
 
 #include "Landscape/BaseLandscape.h"
@@ -29,6 +34,8 @@ enum FuzzedManager : uint8_t
 {
     kFuzz_Water,
     kFuzz_Activities,
+    kFuzz_Explosions,
+    kFuzz_Background,
     kFuzz_Count
 };
 
@@ -77,14 +84,35 @@ struct WorldFuzzWorld
         activities->AddActivity(0x0100FFFF);
         activityRun.resize(activities->GetDataSize());
         activities->SaveLiveData(activityRun.data());
+
+        // Without stories an explosion reads 0 for every value: records that end at once.
+        explosions = new ExplosionMan();
+        explosions->Start();
+        for (float x : {30.0f, 60.0f, 90.0f}) explosions->Explode({x, 30.0f}, 0, "", true, true);
+        explosionRun.resize(explosions->GetDataSize());
+        explosions->SaveLiveData(explosionRun.data());
+
+        turn = new BaseTurnStats();
+        turn->SetWaterLevel(10.0f);
+        turn->SetTargetWaterLevel(10.0f);
+        background = new BackgroundMan();
+        background->RaiseWater(2.0f);
+        backgroundRun.resize(background->GetDataSize());
+        background->SaveLiveData(backgroundRun.data());
+        activities->RestoreLiveData(activityRun.data());
     }
 
     std::unique_ptr<BaseLandscape> landscape;
     QelPtr<TaskManager> tasks;
     QelPtr<DynamicWaterMan> water;
     QelPtr<ActivityMan> activities;
+    QelPtr<ExplosionMan> explosions;
+    QelPtr<BaseTurnStats> turn;
+    QelPtr<BackgroundMan> background;
     std::vector<uint8_t> waterRun;
     std::vector<uint8_t> activityRun;
+    std::vector<uint8_t> explosionRun;
+    std::vector<uint8_t> backgroundRun;
     uint32_t clock = 1000;
 };
 
@@ -146,6 +174,51 @@ void FuzzActivities(WorldFuzzWorld& world, const uint8_t* pData, size_t size)
     activities.IsBusy();
 }
 
+// A run the manager refuses must leave its saved one in place.
+template <class Manager>
+bool RestoreOrKeep(Manager& manager, const std::vector<uint8_t>& run, const std::vector<uint8_t>& block,
+                   const char* pszKept)
+{
+    manager.RestoreLiveData(run.data());
+    if (manager.RestoreLiveData(block.data()) != 0) return true;
+    std::vector<uint8_t> kept(manager.GetDataSize());
+    manager.SaveLiveData(kept.data());
+    QelFuzzRequire(kept == run, pszKept);
+    return false;
+}
+
+void FuzzExplosions(WorldFuzzWorld& world, const uint8_t* pData, size_t size)
+{
+    ExplosionMan& explosions = *world.explosions;
+    world.activities->RestoreLiveData(world.activityRun.data());
+    const std::vector<uint8_t> block = Overlay(world.explosionRun, pData, size);
+    if (!RestoreOrKeep(explosions, world.explosionRun, block, "a refused explosion run leaves the records")) return;
+    explosions.LogicalUpdate(world.clock += 33);
+    explosions.Explode({40.0f, 30.0f}, 0, "", true, true);
+    explosions.LogicalUpdate(world.clock += 33);
+    QelFuzzRequire(explosions.GetNumExplosions() <= ExplosionMan::kMaxExplosions, "at most 40 records");
+    QelFuzzRequire(explosions.GetShakeCount() <= ExplosionMan::kMaxShakes, "at most 20 shakes");
+    for (uint32_t i = 0; i <= ExplosionMan::kMaxExplosions; ++i) {
+        PeekPokeData data{};
+        Trackable::Peek(explosions.RecordHandle(i), MakeFourCC("Pos2"), data);
+    }
+    explosions.ClearExplosions();
+}
+
+void FuzzBackground(WorldFuzzWorld& world, const uint8_t* pData, size_t size)
+{
+    BackgroundMan& background = *world.background;
+    world.activities->RestoreLiveData(world.activityRun.data());
+    world.turn->SetWaterLevel(10.0f);
+    world.turn->SetTargetWaterLevel(12.0f);
+    const std::vector<uint8_t> block = Overlay(world.backgroundRun, pData, size);
+    if (!RestoreOrKeep(background, world.backgroundRun, block, "a refused background run leaves it as it was")) return;
+    for (int i = 0; i < 9; ++i) background.LogicalUpdate(world.clock += 33);
+    background.RaiseWater(0.5f);
+    background.LogicalUpdate(world.clock += 33);
+    QelFuzzRequire(world.activities->GetActivityCount() <= ActivityMan::kMaxActivities, "the list stays in bounds");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
@@ -160,6 +233,10 @@ extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
         QelFuzzWriteSeed("water", water);
         QelFuzzWriteSeed("activities", std::string(1, static_cast<char>(kFuzz_Activities)) +
                                            std::string(world.activityRun.begin(), world.activityRun.end()));
+        QelFuzzWriteSeed("explosions", std::string(1, static_cast<char>(kFuzz_Explosions)) +
+                                           std::string(world.explosionRun.begin(), world.explosionRun.end()));
+        QelFuzzWriteSeed("background", std::string(1, static_cast<char>(kFuzz_Background)) +
+                                           std::string(world.backgroundRun.begin(), world.backgroundRun.end()));
     }
     return 0;
 }
@@ -171,6 +248,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size)
     switch (pData[0] % kFuzz_Count) {
     case kFuzz_Water: FuzzWater(world, pData + 1, size - 1); break;
     case kFuzz_Activities: FuzzActivities(world, pData + 1, size - 1); break;
+    case kFuzz_Explosions: FuzzExplosions(world, pData + 1, size - 1); break;
+    case kFuzz_Background: FuzzBackground(world, pData + 1, size - 1); break;
     }
     return 0;
 }

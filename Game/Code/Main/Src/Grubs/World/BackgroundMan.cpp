@@ -1,0 +1,235 @@
+#include "Grubs/World/BackgroundMan.h"
+
+#include "Grubs/Flow/BaseTurnStats.h"
+#include "Grubs/FrontEnd/IToyMan.h"
+#include "Grubs/Game/GameHooks.h"
+#include "Grubs/Game/GameServices.h"
+#include "Grubs/Game/TaskMan.h"
+#include "Grubs/Game/ThemeMan.h"
+#include "Grubs/Match/MatchSpec.h"
+#include "Grubs/World/ActivityMan.h"
+
+#include "XS/XGroup.h"
+#include "XS/XLight.h"
+#include "XS/XTransform.h"
+
+#include "XBase/QelAssert.h"
+#include "XBase/QelmoImpl.h"
+
+#include <cmath>
+#include <cstdio>
+
+GRUBS_IMPLEMENT_TASK_CLASS(BackgroundMan, BaseManager, XEntityClass, &CLSID_BackgroundMan);
+
+namespace {
+
+// A scene-graph object of the class, or null without the class.
+template <class T>
+QelPtr<T> CreateSceneObject(const GUID& clsid)
+{
+    if (!Qelmo::Exists()) return nullptr;
+    const QelPtr<IXUnknown> pObject(Qelmo::Get()->CreateObject(clsid));
+    IXSerializable* pSerializable = nullptr;
+    if (!pObject || XFAILED(pObject->QueryInterface(IID_IXSerializable, reinterpret_cast<void**>(&pSerializable))))
+        return nullptr;
+    QelPtr<IXSerializable> pHeld;
+    pHeld.Attach(pSerializable);
+    QelClass* pClass = pSerializable->GetClass();
+    if (!pClass || !pClass->IsKindOf(&T::c_class)) return nullptr;
+    return static_cast<T*>(pSerializable);
+}
+
+// Reports a class the program does not have, once per class.
+void ReportMissingBackgroundClass()
+{
+    static bool s_bReported = false;
+    if (s_bReported) return;
+    s_bReported = true;
+    QelAssertFailed(__FILE__, __LINE__, "Background class is not in the program");
+}
+
+// The theme number as the toy group's name.
+XString ToyGroupName(uint32_t uTheme)
+{
+    char szGroup[16];
+    std::snprintf(szGroup, sizeof szGroup, "%u", uTheme);
+    return XString(szGroup);
+}
+
+}  // namespace
+
+BackgroundMan::BackgroundMan()
+{
+    if (c_pTheInstance != nullptr) QelAssertFailed(__FILE__, __LINE__, "c_pTheInstance == 0");
+    c_pTheInstance = this;
+    m_live.m_RaiseWaterActiveID = kInvalidActivityHandle;
+    m_live.m_RisingWaterEffect = -1;
+
+    m_pLight = CreateSceneObject<XDirectionalLight>(CLSID_XDirectionalLight);
+    if (m_pLight) {
+        m_pLight->SetAmbientColor({0.5f, 0.5f, 0.5f});
+        m_pLight->SetDiffuseColor({1.0f, 1.0f, 1.0f});
+        m_pLight->SetSpecularColor({1.0f, 1.0f, 1.0f});
+    }
+    m_pShadowMapGroup = CreateSceneObject<XGroup>(CLSID_XGroup);
+    const QelPtr<XTransform> pTransform = CreateSceneObject<XTransform>(CLSID_XTransform);
+    if (m_pShadowMapGroup && pTransform) {
+        m_pShadowMapGroup->SetName("shadowMapGrp");
+        pTransform->SetTranslate({0.0f, 4800.0f, 4800.0f});
+        pTransform->SetRotate({-0.785f, 0.0f, 0.0f});
+        pTransform->SetRotateOrder(kRotateOrderXYZ);
+        pTransform->SetChanged();
+        m_pShadowMapGroup->SetCore(pTransform);
+    }
+}
+
+BackgroundMan::~BackgroundMan()
+{
+    if (c_pTheInstance == this) {
+        c_pTheInstance = nullptr;
+    } else {
+        QelAssertFailed(__FILE__, __LINE__, "c_pTheInstance != 0");
+    }
+}
+
+void BackgroundMan::SetTheme()
+{
+    const uint32_t uTheme = MatchSpec::GetCurrentRoundThemeHash();
+    if (uTheme == m_uCurrentTheme) return;
+    TaskMan* pTasks = TaskMan::GetInstance();
+    if (pTasks) {
+        QELASSERT(!pTasks->IsLocked());
+        pTasks->KillChildren(this);
+    }
+    m_uCurrentTheme = uTheme;
+    m_pBackground = nullptr;
+    const QelPtr<IXUnknown> pObject(Qelmo::Exists() ? Qelmo::Get()->CreateObject(CLSID_BaseBackground) : nullptr);
+    if (pObject) {
+        IXSerializable* pSerializable = nullptr;
+        pObject->QueryInterface(IID_IXSerializable, reinterpret_cast<void**>(&pSerializable));
+        QelPtr<IXSerializable> pHeld;
+        pHeld.Attach(pSerializable);
+        QelClass* pClass = pSerializable ? pSerializable->GetClass() : nullptr;
+        if (pClass && pClass->IsKindOf(&TaskObject::c_class)) m_pBackground = static_cast<TaskObject*>(pSerializable);
+    }
+    if (m_pBackground) {
+        m_pBackground->Start();
+        if (pTasks) pTasks->AddChild(this, m_pBackground);
+    } else {
+        ReportMissingBackgroundClass();
+    }
+
+    const GameHooks& hooks = GetGameHooks();
+    if (FindGameService<IToyMan>(IID_IToyMan, IID_IToyMan) && hooks.pfnKillToyMan) hooks.pfnKillToyMan();
+    const XString group = ToyGroupName(uTheme);
+    if (hooks.pfnCreateToyMan) hooks.pfnCreateToyMan(group.CStr());
+    if (const QelPtr<IToyMan> pToys = FindGameService<IToyMan>(IID_IToyMan, IID_IToyMan))
+        pToys->SelectToyGroup(group.CStr());
+}
+
+void BackgroundMan::OnKill()
+{
+    const GameHooks& hooks = GetGameHooks();
+    if (FindGameService<IToyMan>(IID_IToyMan, IID_IToyMan) && hooks.pfnKillToyMan) hooks.pfnKillToyMan();
+}
+
+void BackgroundMan::RaiseWater(float fAmount)
+{
+    BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+    if (!pTurn) return;
+    pTurn->SetTargetWaterLevel(pTurn->GetTargetWaterLevel() + fAmount);
+    // A rise on top of a rise keeps the one activity, so it can still be removed.
+    ActivityMan* pActivities = ActivityMan::GetInstance();
+    if (!pActivities || m_live.m_RaiseWaterActiveID != kInvalidActivityHandle) return;
+    m_live.m_RaiseWaterActiveID = pActivities->AddActivity(kNullActivityOwner);
+    pActivities->SetActivityFlag(m_live.m_RaiseWaterActiveID, 1);
+    pActivities->SetActivityType(m_live.m_RaiseWaterActiveID, kInterest_Low);
+}
+
+uint32_t BackgroundMan::LogicalUpdate(uint32_t)
+{
+    BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+    if (!pTurn) return 33;
+    const float fLevel = pTurn->GetWaterLevel();
+    const float fTarget = pTurn->GetTargetWaterLevel();
+    if (!(std::fabs(fLevel - fTarget) > 0.00001f)) {
+        // A rise of nothing, or one whose target was met elsewhere, ends here.
+        if (m_live.m_RaiseWaterActiveID != kInvalidActivityHandle) EndRise();
+        return 33;
+    }
+    const bool bRising = fTarget > fLevel;
+    const float fNext = bRising ? fLevel + kWaterRisePerUpdate : fLevel - kWaterRisePerUpdate;
+    const bool bReached = bRising ? fNext >= fTarget : fNext <= fTarget;
+    pTurn->SetWaterLevel(bReached ? fTarget : fNext);
+    if (bReached) {
+        QELASSERT(m_live.m_RaiseWaterActiveID != kInvalidActivityHandle);
+        EndRise();
+    }
+    return 33;
+}
+
+void BackgroundMan::EndRise()
+{
+    if (ActivityMan* pActivities = ActivityMan::GetInstance()) pActivities->RemoveActivity(m_live.m_RaiseWaterActiveID);
+    m_live.m_RaiseWaterActiveID = kInvalidActivityHandle;
+    m_live.m_RisingWaterEffect = -1;
+}
+
+void BackgroundMan::ActivateToys(const char* pszName) const
+{
+    if (const QelPtr<IToyMan> pToys = FindGameService<IToyMan>(IID_IToyMan, IID_IToyMan)) pToys->ActivateToys(pszName);
+}
+
+void BackgroundMan::OnEvent(uint32_t uCode)
+{
+    if (uCode == 3) ActivateToys("SuddenDeath");
+    if (uCode == 4) ActivateToys("Explosion");
+}
+
+void BackgroundMan::OnSuddenDeath()
+{
+    ActivateToys("SuddenDeath");
+}
+
+void BackgroundMan::ShowBackground()
+{
+    const XString group = ToyGroupName(m_uCurrentTheme);
+    const GameHooks& hooks = GetGameHooks();
+    if (!FindGameService<IToyMan>(IID_IToyMan, IID_IToyMan) && hooks.pfnCreateToyMan) hooks.pfnCreateToyMan(group.CStr());
+    if (const QelPtr<IToyMan> pToys = FindGameService<IToyMan>(IID_IToyMan, IID_IToyMan))
+        pToys->SelectToyGroup(group.CStr());
+}
+
+XString BackgroundMan::SplashEffectName(uint32_t uSizeClass, float z, const char* pszBarrierType)
+{
+    const char* pszFormat = nullptr;
+    switch (uSizeClass) {
+    case kSplash_Small:
+        pszFormat = z > 0.0f ? "SplashFX%sSmallBackground" : "SplashFX%sSmall";
+        break;
+    case kSplash_SmallOnly:
+        pszFormat = "SplashFX%sSmall";
+        break;
+    case kSplash_Large:
+        pszFormat = "SplashFX%sLarge";
+        break;
+    case kSplash_BulletHits:
+        pszFormat = "BulletHits%sFX";
+        break;
+    default:
+        QelAssertFailed(__FILE__, __LINE__, "unknown splash size!");
+        return XString();
+    }
+    char szName[128];
+    std::snprintf(szName, sizeof szName, pszFormat, pszBarrierType ? pszBarrierType : "");
+    return XString(szName);
+}
+
+// The effect of the name, at the position on the water line, is played by the effects manager once
+// the game has one; an empty name plays nothing.
+void BackgroundMan::SpawnSplash(uint32_t uSizeClass, const XVector3f& position)
+{
+    [[maybe_unused]] XVector3f at = position;
+    if (const BaseTurnStats* pTurn = BaseTurnStats::GetInstance()) at.y = pTurn->GetWaterLevel() + 0.5f;
+    [[maybe_unused]] const XString name = SplashEffectName(uSizeClass, position.z, ThemeMan::GetBarrierType().CStr());
+}

@@ -1,0 +1,181 @@
+// The background manager: its light and shadow-map group, the rising water and its activity, the
+// splash names, the theme change and the toys.
+
+#include "Grubs/World/BackgroundMan.h"
+
+#include "Grubs/tests/CallLog.h"
+#include "Grubs/tests/MatchSetupDoubles.h"
+#include "Grubs/tests/MatchSpecTestSupport.h"
+#include "Grubs/tests/SceneEngine.h"
+
+#include "Grubs/Flow/BaseTurnStats.h"
+#include "Grubs/Game/GameHooks.h"
+#include "Grubs/World/ActivityMan.h"
+
+#include "XS/XGroup.h"
+#include "XS/XLight.h"
+#include "XS/XTransform.h"
+
+#include "XBase/QelAssertCapture.h"
+#include "XBase/QelmoImpl.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace GrubsTest;
+
+class BackgroundManTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { UseSceneEngine(); }
+
+    void SetUp() override
+    {
+        CallLog().clear();
+        activities = new ActivityMan();
+        activities->Start();
+        turn = new BaseTurnStats();
+        background = new BackgroundMan();
+    }
+    void TearDown() override
+    {
+        background = nullptr;
+        turn = nullptr;
+        activities = nullptr;
+        GetGameHooks() = GameHooks();
+    }
+
+    QelAssertCapture reports;
+    QelPtr<ActivityMan> activities;
+    QelPtr<BaseTurnStats> turn;
+    QelPtr<BackgroundMan> background;
+};
+
+TEST_F(BackgroundManTest, ConstructionMakesTheSunAndTheShadowMapGroup)
+{
+    XDirectionalLight* pLight = background->GetLight();
+    ASSERT_NE(pLight, nullptr);
+    EXPECT_EQ(pLight->GetAmbientColor().r, 0.5f);
+    EXPECT_EQ(pLight->GetAmbientColor().b, 0.5f);
+    EXPECT_EQ(pLight->GetDiffuseColor().g, 1.0f);
+    EXPECT_EQ(pLight->GetSpecularColor().r, 1.0f);
+
+    XGroup* pGroup = background->GetShadowMapGroup();
+    ASSERT_NE(pGroup, nullptr);
+    EXPECT_STREQ(pGroup->GetName().CStr(), "shadowMapGrp");
+    ASSERT_NE(pGroup->GetCore(), nullptr);
+    ASSERT_TRUE(pGroup->GetCore()->GetClass()->IsKindOf(&XTransform::c_class));
+    const XTransform* pTransform = static_cast<const XTransform*>(pGroup->GetCore());
+    EXPECT_EQ(pTransform->GetTranslate().y, 4800.0f);
+    EXPECT_EQ(pTransform->GetTranslate().z, 4800.0f);
+    EXPECT_EQ(pTransform->GetRotate().x, -0.785f);
+    EXPECT_EQ(pTransform->GetRotateOrder(), kRotateOrderXYZ);
+    EXPECT_TRUE(pTransform->IsChanged());
+    EXPECT_EQ(background->GetDataSize(), 9u);
+}
+
+TEST_F(BackgroundManTest, RisingWaterTakesAQuarterUnitAnUpdateAndEndsItsActivity)
+{
+    turn->SetWaterLevel(5.0f);
+    turn->SetTargetWaterLevel(5.0f);
+    background->RaiseWater(4.0f);
+    background->RaiseWater(6.0f);  // a second rise keeps the one activity
+    EXPECT_EQ(turn->GetTargetWaterLevel(), 15.0f);
+    ASSERT_EQ(activities->GetActivityCount(), 1u);
+    EXPECT_TRUE(activities->IsBusy());
+    EXPECT_EQ(activities->GetActivity(0).m_Interest, kInterest_Low);
+
+    uint32_t uUpdates = 0;
+    while (activities->IsBusy() && uUpdates < 100) {
+        background->LogicalUpdate(0);
+        ++uUpdates;
+    }
+    EXPECT_EQ(uUpdates, 40u);
+    EXPECT_EQ(turn->GetWaterLevel(), 15.0f);
+    EXPECT_EQ(activities->GetActivityCount(), 0u);
+    EXPECT_EQ(background->GetRaiseWaterActivity(), kInvalidActivityHandle);
+
+    // A rise of nothing ends at the next update instead of keeping the match busy.
+    background->RaiseWater(0.0f);
+    EXPECT_TRUE(activities->IsBusy());
+    background->LogicalUpdate(0);
+    EXPECT_FALSE(activities->IsBusy());
+    EXPECT_TRUE(reports.Entries().empty());
+}
+
+TEST_F(BackgroundManTest, SplashNamesFollowTheSizeClass)
+{
+    const struct
+    {
+        uint32_t size;
+        float z;
+        const char* name;
+    } cases[] = {
+        {0, 0.0f, "SplashFXWaterSmall"},  {0, -1.0f, "SplashFXWaterSmall"}, {0, 0.5f, "SplashFXWaterSmallBackground"},
+        {1, 0.5f, "SplashFXWaterSmall"},  {2, 0.0f, "SplashFXWaterLarge"},  {3, 0.0f, "BulletHitsWaterFX"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(BackgroundMan::SplashEffectName(c.size, c.z, "Water").CStr(), c.name) << c.size << " " << c.z;
+    EXPECT_STREQ(BackgroundMan::SplashEffectName(4, 0.0f, "Water").CStr(), "");
+    EXPECT_TRUE(reports.Saw("unknown splash size!"));
+}
+
+// The toy manager's hooks, recorded; the toy manager itself is filed while it "exists".
+class ToyHooksTest : public BackgroundManTest
+{
+protected:
+    void SetUp() override
+    {
+        BackgroundManTest::SetUp();
+        GetGameHooks().pfnCreateToyMan = [](const char* pszGroup) {
+            LogCall(std::string("Create toys ") + pszGroup);
+            Toys() = new FakeToyMan;
+            Qelmo::Get()->RegisterInstance(IID_IToyMan, Toys());
+        };
+        GetGameHooks().pfnKillToyMan = [] {
+            LogCall("Kill toys");
+            Qelmo::Get()->RevokeInstance(IID_IToyMan, Toys());
+            Toys() = nullptr;
+        };
+    }
+    void TearDown() override
+    {
+        if (Toys()) GetGameHooks().pfnKillToyMan();
+        BackgroundManTest::TearDown();
+    }
+    static QelPtr<FakeToyMan>& Toys()
+    {
+        static QelPtr<FakeToyMan> s_pToys;
+        return s_pToys;
+    }
+};
+
+TEST_F(ToyHooksTest, ANewThemeMakesTheToysOfItsGroupAndEventsSetThemOff)
+{
+    auto pOutside = std::make_unique<MatchSpecImage>();
+    MatchSpec::Swap(*pOutside);
+    BuildConsistentSpec(2, 1, 1);
+    MatchSpec::SetThemeHash(0, 77);
+    MatchSpec::OpenRound();
+
+    background->Start();
+    background->OnEvent(4);
+    background->OnEvent(3);
+    background->OnEvent(5);
+    background->OnSuddenDeath();
+    background->Start();  // the same theme: nothing happens
+    background->OnKill();
+    background->ShowBackground();
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"Create toys 77", "Select 77", "Activate Explosion",
+                                                   "Activate SuddenDeath", "Activate SuddenDeath", "Kill toys",
+                                                   "Create toys 77", "Select 77"}));
+    EXPECT_EQ(background->GetCurrentTheme(), 77u);
+    EXPECT_EQ(background->GetBackground(), nullptr);
+    MatchSpec::Swap(*pOutside);
+}
+
+}  // namespace
