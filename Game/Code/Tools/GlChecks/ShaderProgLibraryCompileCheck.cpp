@@ -52,6 +52,8 @@ const std::map<std::string, std::vector<const char*>> kCallerNames = {
     {"Root.Sprite.Frag", {"texture0"}},
     {"Root.Particle.Vert", {"ModelViewProj", "cameraPos", "cameraUp"}},
     {"Root.Particle.Frag", {"texture0"}},
+    {"Root.GrappleRope.Vert", {"INvert.Position", "INvert.TexCoord1", "xWorldView", "xWorldViewProjection"}},
+    {"Root.GrappleRope.Frag", {"Texture0"}},
 };
 
 // The members of a light structure, each read after the light's name.

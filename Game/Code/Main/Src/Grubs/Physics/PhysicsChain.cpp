@@ -8,6 +8,12 @@
 #include "Grubs/Physics/SensorCatalogue.h"
 #include "Grubs/Physics/WorldEnvironment.h"
 
+#include "XRm/GrmFunctions.h"
+#include "XRm/XCustomInstance.h"
+
+#include "XS/XGroup.h"
+#include "XS/XPsShape.h"
+
 #include "XBase/QelAssert.h"
 
 #include <algorithm>
@@ -128,6 +134,8 @@ PhysicsChain::PhysicsChain()
 PhysicsChain::~PhysicsChain()
 {
     if (m_live.m_State != kState_Free) Clear();
+    m_Rope.Release();
+    m_pRopeNode = nullptr;
 }
 
 void PhysicsChain::Start()
@@ -141,6 +149,7 @@ void PhysicsChain::Init()
         m_live.m_Count = 0;
         m_live.m_Reserved312 = 0;
         m_Strip = RopeStrip();
+        if (!m_Rope.IsBuilt()) InitRopeGraphics();
         m_live.m_Initialised = 1;
     } else if (m_live.m_State != kState_Free) {
         RemoveChain();
@@ -185,11 +194,47 @@ uint32_t PhysicsChain::GraphicalUpdate(uint32_t)
     m_bRopeShown = m_live.m_State == kState_Finished && uCount > 0 &&
                    GetAttachPoint(m_live.m_StartObject, m_live.m_StartOffset, start) &&
                    GetAttachPoint(m_live.m_EndObject, m_live.m_EndOffset, end);
-    if (!m_bRopeShown) return 0;
-    XVector2f centres[kMaxChainSegments];
-    for (uint32_t i = 0; i < uCount; ++i) centres[i] = m_live.m_Segments[i].GetPosition();
-    BuildRopeStrip(m_Strip, start, centres, uCount, end);
+    if (m_bRopeShown) {
+        XVector2f centres[kMaxChainSegments];
+        for (uint32_t i = 0; i < uCount; ++i) centres[i] = m_live.m_Segments[i].GetPosition();
+        BuildRopeStrip(m_Strip, start, centres, uCount, end);
+    }
+    UpdateRopeGraphics();
     return 0;
+}
+
+// ---- The rope's scene objects --------------------------------------------------------------------
+
+void PhysicsChain::InitRopeGraphics()
+{
+    // The rope is scenery a level may lack, and headless runs have no manager: no report.
+    if (!GrmHasResource("GrappleRope")) return;
+    QelPtr<XCustomInstance> pNode;
+    const HRESULT hRes = LoadTypedResource(pNode, "GrappleRope", RibbonGraphics::kLayers, false);
+    if (XFAILED(hRes) || !pNode || !pNode->GetGraph()) {
+        QelAssertFailed(__FILE__, __LINE__, "((HRESULT)(hRes) >= 0)");
+        return;
+    }
+    if (!m_Rope.Build("GrappleRopeShape", RopeStrip::kVertices, m_Strip.m_Indices, RopeStrip::kIndices,
+                      m_Strip.m_Triangles))
+        return;
+    std::copy_n(m_Strip.m_TexCoords, 2 * RopeStrip::kVertices, m_Rope.EditTexCoords(RopeStrip::kVertices));
+    if (!m_Rope.BindTexture("RopeTexture"))
+        QelAssertFailed(__FILE__, __LINE__, "((HRESULT)(hRes) >= 0) && \"Could not find rope texture resource\"");
+    pNode->GetGraph()->AppendChild(m_Rope.GetShape());
+    pNode->SetVisible(false);
+    m_pRopeNode = pNode;
+}
+
+void PhysicsChain::UpdateRopeGraphics()
+{
+    if (!m_Rope.IsBuilt() || !m_pRopeNode) return;
+    m_Rope.SetPrimitiveCount(m_Strip.m_Triangles);
+    m_pRopeNode->SetVisible(m_bRopeShown);
+    if (!m_bRopeShown) return;
+    std::copy_n(m_Strip.m_Positions, 3 * RopeStrip::kVertices, m_Rope.EditPositions(RopeStrip::kVertices));
+    std::copy_n(m_Strip.m_TexCoords, 2 * RopeStrip::kVertices, m_Rope.EditTexCoords(RopeStrip::kVertices));
+    m_Rope.MarkChanged();
 }
 
 // ---- Building ------------------------------------------------------------------------------------

@@ -4,13 +4,16 @@
 // built whole between two objects, or started at one object, continued towards points and ended
 // at another. It applies gravity to its segments and removes itself when an end link breaks.
 //
-// The rope is drawn as a textured strip of one quad per segment; BuildRopeStrip computes it.
+// The rope is drawn as a textured strip of one quad per segment; BuildRopeStrip computes it. Its
+// scene objects hang under the chain's own instance of the resource "GrappleRope" (in the physics
+// links' render layer); without a resource manager or that resource a chain has no graphics.
 //
 // Live state: the 320-byte run below (35 segment handles, the end objects as avatar slots, state,
 // count, offsets and material), then the task object's flag (321 bytes).
 
 #include "Grubs/Game/TaskObject.h"
 #include "Grubs/Physics/AvatarHandle.h"
+#include "Grubs/Physics/RibbonGraphics.h"
 
 #include "XBase/QelLiveLevel.h"
 #include "XBase/QelTypes.h"
@@ -18,6 +21,8 @@
 
 #include <cstddef>
 #include <cstdint>
+
+class XCustomInstance;
 
 inline constexpr GUID CLSID_PhysicsChain = QelMakeGuid("{3FD87C49-F59E-46E5-9390-5200413D35C7}");
 
@@ -114,6 +119,9 @@ class PhysicsChain : public QelLiveLevel<TaskObject, PhysicsChainLive, 320>
     const AvatarHandle& GetSegment(uint32_t i) const { return m_live.m_Segments[i < kMaxChainSegments ? i : 0]; }
     bool IsRopeShown() const { return m_bRopeShown; }
     const RopeStrip& GetRopeStrip() const { return m_Strip; }
+    // The rope's scene objects; not built without a resource manager or the "GrappleRope" resource.
+    const RibbonGraphics& GetRopeGraphics() const { return m_Rope; }
+    XCustomInstance* GetRopeNode() const { return m_pRopeNode; }
 
 private:
     HRESULT CreateFirstSegment(const XVector2f& point);
@@ -128,7 +136,13 @@ private:
     // A count restored from outside held to the table.
     uint32_t SafeCount() const;
     void Init();
+    // Once per chain: Init calls it while the rope has no shape.
+    void InitRopeGraphics();
+    // The graphical update's drawing side: the strip into the streams, the rope shown or hidden.
+    void UpdateRopeGraphics();
 
     RopeStrip m_Strip;
     bool m_bRopeShown = false;
+    QelPtr<XCustomInstance> m_pRopeNode;
+    RibbonGraphics m_Rope;
 };

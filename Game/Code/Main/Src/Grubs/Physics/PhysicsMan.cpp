@@ -1,5 +1,7 @@
 #include "Grubs/Physics/PhysicsMan.h"
 
+#include "XRm/XCustomInstance.h"
+
 #include "Grubs/Game/BaseEntity.h"
 #include "Grubs/Physics/CollisionResponseTables.h"
 #include "Grubs/Physics/PairTests.h"
@@ -95,6 +97,7 @@ void PhysicsMan::Init()
     m_bAutoStep = 1;
     m_bStepOnce = 1;
     m_Pd.m_nActiveLinkCount = 0;
+    BuildLinkRenderObjects();
 }
 
 void PhysicsMan::SetupLandscapeAvatar()
@@ -127,6 +130,7 @@ uint32_t PhysicsMan::Update()
         Step();
     }
     m_bStepOnce = 0;
+    RenderLinks();
     return kUpdateIntervalMs;
 }
 

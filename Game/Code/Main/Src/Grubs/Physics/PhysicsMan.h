@@ -25,12 +25,15 @@
 #include "Grubs/Physics/PhysicsDefs.h"
 #include "Grubs/Physics/PhysicsLink.h"
 #include "Grubs/Physics/Postmaster.h"
+#include "Grubs/Physics/RibbonGraphics.h"
 
 #include "XBase/QelLiveLevel.h"
 #include "XMath/XVector2.h"
 
 #include <cstdint>
 #include <memory>
+
+class XCustomInstance;
 
 class BaseEntity;
 class StoryHelper;
@@ -359,6 +362,16 @@ class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
     // B + s, B - s, z 0) and 8 texture-coordinate floats per link. At most uCapacity links;
     // answers how many were written.
     uint32_t BuildLinkRibbons(uint32_t uMaterial, float* pPositions, float* pTexCoords, uint32_t uCapacity) const;
+    // The scene objects of materials 1 to 3: per material a shape "PhysicsLinkShape" under an
+    // instance of the resource "PhysicsLink" in the layer "Main:PhysicsLinks", drawn with the
+    // rope's programs and the material's texture ("RopeTexture", "LinkMetalTexture",
+    // "LinkRubberTexture"). Without a resource manager or that resource there are none, and
+    // nothing is reported.
+    void BuildLinkRenderObjects();
+    // Each material's ribbons into its shape, which is hidden while the material has no links.
+    void RenderLinks();
+    const RibbonGraphics& GetLinkGraphics(uint32_t uMaterial) const { return m_LinkRibbons[uMaterial % kLinkMaterialCount]; }
+    XCustomInstance* GetLinkNode(uint32_t uMaterial) const;
 
     // The update list, in list order; its count comes from the live block and is checked
     // against the pool (a larger one is reported and answers 0).
@@ -598,6 +611,10 @@ private:
 
     AvatarHandle m_LandscapeHandle;
     AvatarHandle m_ProbeHandle;
+
+    // The links' scene objects (entry 0 stays empty: material 0 is never drawn).
+    RibbonGraphics m_LinkRibbons[kLinkMaterialCount];
+    QelPtr<XCustomInstance> m_pLinkNodes[kLinkMaterialCount];
 
     uint16_t m_uActiveAvatar = kPAI_Invalid;
     uint8_t m_bDisplayFlag = 0;

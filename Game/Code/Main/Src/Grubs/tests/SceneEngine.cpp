@@ -2,6 +2,8 @@
 
 #include "Grubs/Landscape/LandscapeContainers.h"
 
+#include "XRm/XBitmapDescriptor.h"
+#include "XRm/XCustomDescriptor.h"
 #include "XRm/XMeshDescriptor.h"
 
 #include "XS/XSLibrary.h"
@@ -49,8 +51,11 @@ void UseSceneEngine()
     RegisterXSUnit();
     RegisterXBaseClasses();
     RegisterXCtrClasses();
-    // Bundles read in tests hold mesh descriptors; the base is met first, as in the library's
-    // order. The manager itself stays unregistered: suites without one rely on its absence.
+    // Bundles read in tests hold mesh, custom and bitmap descriptors; the base is met first, as in
+    // the library's order. The manager itself stays unregistered: suites without one rely on its
+    // absence.
+    QelClassManager::RegisterClass(&XBitmapDescriptor::c_class);
+    QelClassManager::RegisterClass(&XCustomDescriptor::c_class);
     QelClassManager::RegisterClass(&XMeshDescriptor::c_class);
     QelClassManager::RegisterClass(&XBaseResourceDescriptor::c_class);
     RegisterSceneGraphClasses();

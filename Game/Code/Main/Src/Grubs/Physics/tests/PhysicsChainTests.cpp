@@ -1,16 +1,41 @@
 // Chains: building whole and in parts, masses and stiffness, limits and failures, collision
-// ranges, removal, the saved run and the rope's strip.
+// ranges, removal, the saved run, the rope's strip and its scene objects.
 
 #include "Grubs/tests/PhysicsTestSupport.h"
+#include "Grubs/tests/SceneEngine.h"
 
 #include "Grubs/Physics/PhysicsChain.h"
 #include "Grubs/Physics/PhysicsLink.h"
+#include "Grubs/Physics/PhysicsMan.h"
+
+#include "XRm/SceneScript.h"
+#include "XRm/XBitmapDescriptor.h"
+#include "XRm/XBundleWriter.h"
+#include "XRm/XCustomDescriptor.h"
+#include "XRm/XCustomInstance.h"
+#include "XRm/XGraphicalResourceManager.h"
+
+#include "XS/XCullSortAction.h"
+#include "XS/XGroup.h"
+#include "XS/XIndexArray.h"
+#include "XS/XPsGeoSet.h"
+#include "XS/XPsProg.h"
+#include "XS/XPsShaderInstance.h"
+#include "XS/XPsShape.h"
+#include "XS/XPsTexFont.h"
+#include "XS/XPsTextureReference.h"
+#include "XS/XShaderProgLibrary.h"
+#include "XS/XTextureMap.h"
+#include "XS/XUniform.h"
 
 #include "XBase/QelAssertCapture.h"
+#include "XBase/QelmoImpl.h"
+#include "XBase/XMemStorage.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -168,6 +193,273 @@ TEST_F(PhysicsChainTest, TheRopeStripFollowsThePointsWithAveragedNormals)
         EXPECT_NEAR(vertex(6)[k], want6[k], 1e-6f) << k;
         EXPECT_NEAR(vertex(7)[k], want7[k], 1e-6f) << k;
     }
+}
+
+}  // namespace
+
+namespace {
+
+QelPtr<XMemoryStream> RewoundStream(const std::function<HRESULT(XMemoryStream*)>& write, uint32_t& ruSize)
+{
+    QelPtr<XMemoryStream> pStream = XMemoryStream::Create();
+    EXPECT_EQ(write(pStream), S_OK);
+    XStreamStats stats{};
+    pStream->Stat(&stats);
+    pStream->Seek(0, kSeekSet, nullptr);
+    ruSize = static_cast<uint32_t>(stats.nSize);
+    return pStream;
+}
+
+HRESULT ChainGraphicsSettings(const char* pszName, int32_t* pnValue)
+{
+    *pnValue = 4;
+    return std::string(pszName) == "GRM.MaxCustom" ? S_OK : E_FAIL;
+}
+
+// A chain beside a real graphical resource manager with the layer "Main:PhysicsLinks", the bitmap
+// "RopeTexture", the rope's two programs in the library and, as the test asks, the custom
+// resource "GrappleRope", or the links' resource "PhysicsLink" with the metal and rubber textures.
+// Each test starts it with StartWith, which starts the physics manager and the chain too.
+class PhysicsChainGraphicsTest : public PhysicsChainTest
+{
+protected:
+    static void SetUpTestSuite() { GrubsTest::UseSceneEngine(); }
+
+    void SetUp() override {}
+
+    struct Resources
+    {
+        bool bRope;
+        bool bLinks;
+        bool bRopeTexture = true;
+    };
+
+    static QelPtr<XBitmapDescriptor> MakeTexture(const char* pszName)
+    {
+        QelPtr<XPsTextureReference> pReference = new XPsTextureReference;
+        pReference->SetTextureMap(QelPtr<XOglTextureMap>(new XOglTextureMap));
+        QelPtr<XPsTexFont> pShader = new XPsTexFont;
+        pShader->AppendTexture(pReference);
+        QelPtr<XBitmapDescriptor> pTexture = new XBitmapDescriptor;
+        pTexture->SetResourceId(pszName);
+        pTexture->SetShader(pShader);
+        pTexture->SetImageSize(4, 4);
+        pTexture->SetFrameGrid(1, 1, 4, 4, 1);
+        return pTexture;
+    }
+
+    void StartWith(Resources resources)
+    {
+        XGraphicalResourceManager::RegisterDescriptorPool(kRDT_Custom, XCustomDescriptor::GetPoolOperations());
+        XGraphicalResourceManager::SetSettingLookup(&ChainGraphicsSettings);
+        manager = new XGraphicalResourceManager;
+        Qelmo::Get()->RegisterInstance(CLSID_XGraphicalResourceManager, static_cast<IXGraphicalResourceManager*>(manager));
+        cullSort = new XCullSortAction;
+        ASSERT_EQ(manager->Initialise(cullSort), S_OK);
+        SceneScript* pScript = new SceneScript(640, 480);
+        pScript->AddRef();
+        ASSERT_EQ(pScript->Parse("Define Pass 'Main' Using Canvas None {'PhysicsLinks'}"), S_OK);
+        manager->SetSceneScript(pScript);
+        pScript->Release();
+
+        QelPtr<XShaderProgLibraryFolder> pLibrary = new XShaderProgLibraryFolder;
+        for (const char* pszName : {"Root.GrappleRope.Vert", "Root.GrappleRope.Frag"}) {
+            QelPtr<XShaderProgLibraryReference> pEntry = new XShaderProgLibraryReference;
+            pEntry->SetName(pszName);
+            pEntry->SetProg(QelPtr<XPsProg>(new XPsFragProg));
+            pLibrary->AppendEntry(pEntry);
+        }
+        uint32_t uSize = 0;
+        QelPtr<XMemoryStream> pLibraryStream =
+            RewoundStream([&](XMemoryStream* p) { return XBundleWriter::WriteShaderProgLibrary(p, pLibrary); }, uSize);
+        ASSERT_EQ(manager->LoadShaderProgLibrary("memory", pLibraryStream), S_OK);
+
+        std::vector<QelPtr<IXBaseResourceDescriptor>> held;
+        const auto hold = [&](IXBaseResourceDescriptor* pDescriptor) { held.emplace_back(pDescriptor); };
+        if (resources.bRopeTexture) hold(MakeTexture("RopeTexture"));
+        if (resources.bRope) {
+            QelPtr<XCustomDescriptor> pRope = new XCustomDescriptor;
+            pRope->SetResourceId("GrappleRope");
+            hold(pRope);
+        }
+        if (resources.bLinks) {
+            QelPtr<XCustomDescriptor> pLink = new XCustomDescriptor;
+            pLink->SetResourceId("PhysicsLink");
+            hold(pLink);
+            hold(MakeTexture("LinkMetalTexture"));
+            hold(MakeTexture("LinkRubberTexture"));
+        }
+        std::vector<IXBaseResourceDescriptor*> descriptors;
+        for (const auto& pDescriptor : held) descriptors.push_back(pDescriptor);
+        QelPtr<XMemoryStream> pBundle =
+            RewoundStream([&](XMemoryStream* p) { return XBundleWriter::WriteBundle(p, descriptors); }, uSize);
+        ASSERT_EQ(manager->LoadBundleByName("Rope", pBundle, uSize), S_OK);
+
+        PhysicsChainTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        PhysicsChainTest::TearDown();
+        if (!manager) return;
+        manager->UnloadBundle("Rope");
+        manager->Shutdown();
+        Qelmo::Get()->RevokeInstance(CLSID_XGraphicalResourceManager, static_cast<IXGraphicalResourceManager*>(manager));
+        manager = nullptr;
+        XGraphicalResourceManager::SetSettingLookup(nullptr);
+        XGraphicalResourceManager::RegisterDescriptorPool(kRDT_Custom, nullptr);
+    }
+
+    static std::vector<float> Floats(const XPsVertexDataSet* pStream)
+    {
+        uint32_t nBytes = 0;
+        const auto* pData = reinterpret_cast<const float*>(pStream->GetData(&nBytes));
+        return std::vector<float>(pData, pData + nBytes / sizeof(float));
+    }
+
+    QelPtr<XGraphicalResourceManager> manager;
+    QelPtr<XCullSortAction> cullSort;
+};
+
+TEST_F(PhysicsChainGraphicsTest, TheRopeHangsItsShapeUnderItsNodeAndDrawsTheStrip)
+{
+    QelAssertCapture capture;
+    StartWith({true, false});
+    const RibbonGraphics& rope = chain->GetRopeGraphics();
+    ASSERT_TRUE(rope.IsBuilt());
+    XCustomInstance* pNode = chain->GetRopeNode();
+    ASSERT_NE(pNode, nullptr);
+    XInteriorNode* pLayer = manager->GetLayerRoot("Main:PhysicsLinks");
+    ASSERT_NE(pLayer, nullptr);
+    EXPECT_EQ(pLayer->GetChild(pLayer->GetChildCount() - 1), static_cast<XNode*>(pNode->GetGraph()));
+    ASSERT_EQ(pNode->GetGraph()->GetChildCount(), 1u);
+    EXPECT_EQ(pNode->GetGraph()->GetChild(0), static_cast<XNode*>(rope.GetShape()));
+    EXPECT_STREQ(rope.GetShape()->GetName().CStr(), "GrappleRopeShape");
+
+    // Streams, indices and the starting texture coordinates of every quad.
+    const XPsGeoSet* pGeometry = rope.GetGeometry();
+    ASSERT_EQ(pGeometry->GetVertexDataCount(), 2u);
+    const XPsVertexDataSet* pPositions = pGeometry->GetVertexData(0);
+    const XPsVertexDataSet* pTexCoords = pGeometry->GetVertexData(1);
+    EXPECT_STREQ(pPositions->GetPsParameterName().CStr(), "INvert.Position");
+    EXPECT_STREQ(pTexCoords->GetPsParameterName().CStr(), "INvert.TexCoord1");
+    EXPECT_EQ(pPositions->GetElementCount(), 144);
+    EXPECT_EQ(Floats(pPositions), std::vector<float>(432, 0.0f));
+    const std::vector<float> texCoords = Floats(pTexCoords);
+    ASSERT_EQ(texCoords.size(), 288u);
+    EXPECT_EQ(std::vector<float>(texCoords.end() - 8, texCoords.end()),
+              (std::vector<float>{1.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f}));
+    auto* pIndices = QelDynamicCast<XIndexSet>(static_cast<XContainer*>(pGeometry->GetIndexSet()));
+    ASSERT_NE(pIndices, nullptr);
+    ASSERT_EQ(pIndices->GetCount(), 216u);
+    EXPECT_EQ((std::vector<uint16_t>(pIndices->GetData() + 210, pIndices->GetData() + 216)),
+              (std::vector<uint16_t>{140, 141, 142, 141, 143, 142}));
+    EXPECT_EQ(pGeometry->GetPrimitiveCount(), 72u);
+
+    // The shader: the library's programs, both matrices, the texture's map as "Texture0".
+    auto* pShader = QelDynamicCast<XPsShaderInstance>(static_cast<XContainer*>(rope.GetShape()->GetShader()));
+    ASSERT_NE(pShader, nullptr);
+    ASSERT_EQ(pShader->GetPrototype()->GetProgramCount(), 2u);
+    for (uint32_t i = 0; i < 2; ++i) {
+        auto* pProgram = QelDynamicCast<XPsProgReference>(static_cast<XContainer*>(pShader->GetPrototype()->GetProgram(i)));
+        ASSERT_NE(pProgram, nullptr);
+        EXPECT_STREQ(pProgram->GetName().CStr(), i == 0 ? "Root.GrappleRope.Vert" : "Root.GrappleRope.Frag");
+        EXPECT_EQ(pProgram->GetProg(), manager->GetShaderProg(pProgram->GetName().CStr()));
+        EXPECT_NE(pProgram->GetProg(), nullptr);
+    }
+    ASSERT_EQ(pShader->GetUniformCount(), 2u);
+    EXPECT_TRUE(QelDynamicCast<XUniformWorldViewMatrix>(static_cast<XContainer*>(pShader->GetUniform(0)->GetContents())));
+    EXPECT_STREQ(pShader->GetUniform(0)->GetContents()->GetName().CStr(), "xWorldView");
+    EXPECT_TRUE(
+        QelDynamicCast<XUniformWorldViewProjectionMatrix>(static_cast<XContainer*>(pShader->GetUniform(1)->GetContents())));
+    EXPECT_STREQ(pShader->GetUniform(1)->GetContents()->GetName().CStr(), "xWorldViewProjection");
+    ASSERT_EQ(pShader->GetTextureCount(), 1u);
+    EXPECT_STREQ(pShader->GetTexture(0)->GetPsParameterName().CStr(), "Texture0");
+    auto* pBitmap = QelDynamicCast<XBitmapDescriptor>(manager->GetDescriptor("RopeTexture"));
+    ASSERT_NE(pBitmap, nullptr);
+    EXPECT_EQ(pShader->GetTexture(0)->GetTextureMap(), static_cast<XTextureMap*>(pBitmap->GetTextureMap()));
+    EXPECT_NE(pBitmap->GetTextureMap(), nullptr);
+
+    // A finished chain of three draws six triangles of its strip; a removed one is hidden.
+    ASSERT_EQ(chain->CreateChain(3, 1, left, {2.0f, 0.0f}, right, {-2.0f, 0.0f}), S_OK);
+    const_cast<XPsVertexDataSet*>(pPositions)->ClearChanged();
+    chain->GraphicalUpdate(0);
+    EXPECT_TRUE(pNode->GetVisible());
+    EXPECT_EQ(pGeometry->GetPrimitiveCount(), 6u);
+    EXPECT_TRUE(pPositions->IsChanged());
+    const RopeStrip& strip = chain->GetRopeStrip();
+    EXPECT_EQ(Floats(pPositions), std::vector<float>(strip.m_Positions, strip.m_Positions + 432));
+    EXPECT_EQ(Floats(pTexCoords), std::vector<float>(strip.m_TexCoords, strip.m_TexCoords + 288));
+    EXPECT_EQ(Floats(pPositions)[1], 100.5f) << "the first vertex lies half a unit above the start";
+
+    ASSERT_EQ(chain->RemoveChain(), S_OK);
+    EXPECT_FALSE(pNode->GetVisible());
+    EXPECT_EQ(pGeometry->GetPrimitiveCount(), 0u);
+    EXPECT_EQ(capture.Count(), 0u);
+}
+
+TEST_F(PhysicsChainGraphicsTest, WithoutTheRopeResourceAChainHasNoGraphicsAndSaysNothing)
+{
+    QelAssertCapture capture;
+    StartWith({false, false});
+    ASSERT_EQ(chain->CreateChain(3, 1, left, {2.0f, 0.0f}, right, {-2.0f, 0.0f}), S_OK);
+    chain->GraphicalUpdate(0);
+    EXPECT_TRUE(chain->IsRopeShown());
+    EXPECT_FALSE(chain->GetRopeGraphics().IsBuilt());
+    EXPECT_EQ(chain->GetRopeNode(), nullptr);
+    EXPECT_EQ(manager->GetLayerRoot("Main:PhysicsLinks")->GetChildCount(), 1u) << "only the layer's own group";
+    EXPECT_FALSE(man->GetLinkGraphics(1).IsBuilt());
+    EXPECT_EQ(capture.Count(), 0u);
+}
+
+TEST_F(PhysicsChainGraphicsTest, AMissingRopeTextureIsReportedAndTheRopeIsStillBuilt)
+{
+    QelAssertCapture capture;
+    StartWith({true, false, false});
+    ASSERT_TRUE(chain->GetRopeGraphics().IsBuilt());
+    auto* pShader =
+        QelDynamicCast<XPsShaderInstance>(static_cast<XContainer*>(chain->GetRopeGraphics().GetShape()->GetShader()));
+    ASSERT_NE(pShader, nullptr);
+    EXPECT_EQ(pShader->GetTextureCount(), 0u);
+    EXPECT_EQ(Reports(capture),
+              (std::vector<std::string>{"((HRESULT)(hRes) >= 0) && \"Could not find rope texture resource\""}));
+}
+
+TEST_F(PhysicsChainGraphicsTest, EachDrawnLinkMaterialFillsItsOwnShapeAfterTheStep)
+{
+    QelAssertCapture capture;
+    StartWith({false, true});
+    EXPECT_FALSE(man->GetLinkGraphics(0).IsBuilt()) << "material 0 is never drawn";
+    const char* const textures[] = {nullptr, "RopeTexture", "LinkMetalTexture", "LinkRubberTexture"};
+    for (uint32_t k = 1; k < 4; ++k) {
+        const RibbonGraphics& ribbons = man->GetLinkGraphics(k);
+        ASSERT_TRUE(ribbons.IsBuilt()) << k;
+        EXPECT_STREQ(ribbons.GetShape()->GetName().CStr(), "PhysicsLinkShape");
+        auto* pShader = QelDynamicCast<XPsShaderInstance>(static_cast<XContainer*>(ribbons.GetShape()->GetShader()));
+        auto* pBitmap = QelDynamicCast<XBitmapDescriptor>(manager->GetDescriptor(textures[k]));
+        ASSERT_TRUE(pShader && pBitmap && pShader->GetTextureCount() == 1) << k;
+        EXPECT_EQ(pShader->GetTexture(0)->GetTextureMap(), static_cast<XTextureMap*>(pBitmap->GetTextureMap())) << k;
+    }
+
+    // One metal link: only material 2 shows, with the link's ribbon; a rigid one is never drawn.
+    man->AddLink(left.GetIdent(), right.GetIdent(), 60.0f, 60.0f, 1.0f, 1.0f, false, 2, {0.0f, 0.0f}, {0.0f, 0.0f});
+    man->AddLink(left.GetIdent(), right.GetIdent(), 60.0f, 60.0f, 1.0f, 1.0f, true, 3, {0.0f, 0.0f}, {0.0f, 0.0f});
+    man->Update();
+    float positions[12];
+    float texCoords[8];
+    ASSERT_EQ(man->BuildLinkRibbons(2, positions, texCoords, 1), 1u);
+    for (uint32_t k = 1; k < 4; ++k) {
+        EXPECT_EQ(man->GetLinkNode(k)->GetVisible(), k == 2) << k;
+        EXPECT_EQ(man->GetLinkGraphics(k).GetGeometry()->GetPrimitiveCount(), k == 2 ? 2u : 0u) << k;
+    }
+    const RibbonGraphics& metal = man->GetLinkGraphics(2);
+    EXPECT_EQ(Floats(metal.GetPositions()), std::vector<float>(positions, positions + 12));
+    EXPECT_EQ(Floats(metal.GetTexCoords()), std::vector<float>(texCoords, texCoords + 8));
+
+    man->RemoveLink(left.GetIdent(), right.GetIdent());
+    man->Update();
+    EXPECT_FALSE(man->GetLinkNode(2)->GetVisible());
+    EXPECT_EQ(capture.Count(), 0u);
 }
 
 }  // namespace
