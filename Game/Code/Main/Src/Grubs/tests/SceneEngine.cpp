@@ -2,6 +2,9 @@
 
 #include "Grubs/Landscape/LandscapeContainers.h"
 
+#include "XRm/XBitmapDescriptor.h"
+#include "XRm/XBundleStringTables.h"
+#include "XRm/XCustomDescriptor.h"
 #include "XRm/XMeshDescriptor.h"
 
 #include "XS/XSLibrary.h"
@@ -53,6 +56,10 @@ void UseSceneEngine()
     // order. The manager itself stays unregistered: suites without one rely on its absence.
     QelClassManager::RegisterClass(&XMeshDescriptor::c_class);
     QelClassManager::RegisterClass(&XBaseResourceDescriptor::c_class);
+    // The landscape's bundles: its custom resource, bitmaps and the callback names.
+    QelClassManager::RegisterClass(&XCustomDescriptor::c_class);
+    QelClassManager::RegisterClass(&XBitmapDescriptor::c_class);
+    QelClassManager::RegisterClass(&XBundleStringTables::c_class);
     RegisterSceneGraphClasses();
     // Object streams may name the landscape's draw containers.
     RegisterLandscapeClasses();
