@@ -113,6 +113,7 @@ XOglTextureMap* FindBitmapTexture(const char* pszName)
 void Landscape3D::CreateLandscapeInstance()
 {
     m_pLandscapeInstance = nullptr;
+    m_pGroup = nullptr;
     XGraphicalResourceManager* pManager = ResourceManager();
     if (!pManager) return;
     QelPtr<IXResourceInstance> pInstance;
