@@ -120,7 +120,9 @@ protected:
         "HardTimeOut = 0; PayloadMesh = \"\"; PayloadLayerNames = \"\"; PayloadAnim = \"\"; FlightBehaviour = Fixed; "
         "ImpactBehaviour = Bounce; BounceBehaviour = Normal; SettleBehaviour = Normal; StaticAspects = \"<Payload>\"; "
         "LaunchSound = \"\"; BounceAttenuation = 0.75; BarrierDepthOffset = -4; WaterSkimAngle = 0; MeshYOffset = 0; "
-        "ImpactSound = Thud; BounceSound = Boing; ExplosionEffect = Boom;";
+        "ImpactSound = Thud; BounceSound = Boing; ExplosionEffect = Boom; ChainedPayloads = 0; ChainedMinSpeed = 0; "
+        "ChainedMaxSpeed = 0; ChainedMinAngle = 0; ChainedMaxAngle = 0; BecomeFocusedPayload = false; "
+        "ChainedPayloadsAngleRelativeInv = false;";
 
     // "Item { Payload { <tuning> <defaults> } Payload { <second> <defaults> } }", in the tweak cache
     // as the equipment loader leaves it.
