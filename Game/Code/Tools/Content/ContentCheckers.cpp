@@ -187,9 +187,10 @@ void CheckTurnSettings()
     }
     XString timing;
     if (XFAILED(GameOptions::GetText("ClassPerkTurnTiming", timing)) ||
-        (QelStricmp(timing.CStr(), "start-turn") != 0 && QelStricmp(timing.CStr(), "end-turn") != 0))
-        QelScript::ReportFailure("ContentCheck::GameOptions : *** FAILURE ***\n\t...'ClassPerkTurnTiming' is neither "
-                                 "'start-turn' nor 'end-turn'\n");
+        (QelStricmp(timing.CStr(), "start-turn") != 0 && QelStricmp(timing.CStr(), "end-turn") != 0 &&
+         QelStricmp(timing.CStr(), "start-round") != 0))
+        QelScript::ReportFailure("ContentCheck::GameOptions : *** FAILURE ***\n\t...'ClassPerkTurnTiming' is none of "
+                                 "'start-turn', 'end-turn' and 'start-round'\n");
 }
 
 // The creatures' interest trees: "Human" and "AI" each name every state, the standing state its

@@ -144,6 +144,15 @@ TEST(DebugTextFont, AMissingFontImageLeavesTheOverlayEmpty)
     EXPECT_EQ(text.DrawDebugText(nullptr), S_OK);
 }
 
+// A container of class T made as the object manager makes it, so that its class is set up (and
+// has its index) before any action dispatches on it.
+template <class T>
+QelPtr<T> NewContainer()
+{
+    QelPtr<IXUnknown> pUnknown(Qelmo::Get()->CreateObject(*T::c_class.GetGuid()));
+    return pUnknown ? static_cast<T*>(static_cast<IXSerializable*>(static_cast<IXUnknown*>(pUnknown))) : nullptr;
+}
+
 class ScreenTextDrawTest : public ::testing::Test
 {
 protected:
@@ -169,9 +178,9 @@ protected:
 
 TEST_F(ScreenTextDrawTest, CharactersAreSquaresOfTheLineSizeAndSpacesOnlyAdvance)
 {
-    QelPtr<XTexFont> font = new XTexFont;
+    QelPtr<XTexFont> font = NewContainer<XTexFont>();
     XDebugText::BuildFontCells(font, FontImage(256, 32));  // 32 cells: "A" (65) has none
-    QelPtr<XScreenText> screen = new XScreenText;
+    QelPtr<XScreenText> screen = NewContainer<XScreenText>();
     screen->AddText(" \x01", {10.5f, 20.9f}, 12, {1, 0, 0.5f, 0.5f});
     screen->AddText("A", {0, 0}, 8, {1, 1, 1, 1});
 

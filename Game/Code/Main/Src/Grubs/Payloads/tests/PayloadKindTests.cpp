@@ -32,6 +32,9 @@ public:
     void RemoveFilter(int32_t) override {}
     void SetFlags(uint8_t uBits, bool bOn) override { LogCall("hud flag " + std::to_string(uBits) + (bOn ? " on" : " off")); }
     void ShowEquipNumber(int32_t nNumber, float, float) override { LogCall("hud number " + std::to_string(nNumber)); }
+    void AddWorldLabel(const char*, const XVector3f&, int32_t) override {}
+    void SetExitFlag() override {}
+    void OnGrubExited(int32_t) override {}
 };
 
 // Counts launches against an expected number, as a strike's gadget does.
