@@ -261,3 +261,9 @@ void XPsMultiShape::AppendBatch(XPsGeoBatch* pBatch)
 {
     XMFImpl::AppendContainer(this, XCTR_FIELD_OFFSET(XPsMultiShape, m_Batches), pBatch);
 }
+
+void XPsMultiShape::RemoveAllBatches()
+{
+    if (m_Batches->GetCount() > 0)
+        XMFImpl::RemoveContainers(this, XCTR_FIELD_OFFSET(XPsMultiShape, m_Batches), 0, m_Batches->GetCount());
+}

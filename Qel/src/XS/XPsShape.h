@@ -147,6 +147,8 @@ public:
     // Null beyond the list, with a report.
     XPsGeoBatch* GetBatch(uint32_t n) const;
     void AppendBatch(XPsGeoBatch* pBatch);
+    // Empties the list (a renderer that refills it every frame), releasing each batch.
+    void RemoveAllBatches();
 
 protected:
     ~XPsMultiShape() override;

@@ -462,4 +462,20 @@ TEST(ScenePsShapes, ArchivesCarryNoRunTimeState)
     EXPECT_EQ(pMulti->GetGeoset(0)->GetType(), XPsGeoSet::kPsGeoType_Quads);
 }
 
+TEST(ScenePsShapes, EmptyingAMultiShapeReleasesItsBatches)
+{
+    QelPtr<XPsMultiShape> shape = New<XPsMultiShape>();
+    shape->RemoveAllBatches();  // an empty list stays empty
+    EXPECT_EQ(shape->GetBatchCount(), 0u);
+    QelPtr<XPsGeoBatch> batch = New<XPsGeoBatch>();
+    shape->AppendBatch(batch);
+    shape->AppendBatch(batch);
+    EXPECT_EQ(RefCount(batch), 3u);
+    shape->RemoveAllBatches();
+    EXPECT_EQ(shape->GetBatchCount(), 0u);
+    EXPECT_EQ(RefCount(batch), 1u);
+    shape->AppendBatch(batch);
+    EXPECT_EQ(shape->GetBatch(0), static_cast<XPsGeoBatch*>(batch));
+}
+
 }  // namespace

@@ -9,6 +9,13 @@
 #include "XBase/QelClass.h"
 #include "XBase/QelmoImpl.h"
 #include "XBase/StandardWrappers.h"
+#include "XRm/IXBaseResourceDescriptor.h"
+#include "XS/XGroup.h"
+#include "XS/XPsGeoSet.h"
+#include "XS/XPsProg.h"
+#include "XS/XPsShaderInstance.h"
+#include "XS/XPsShape.h"
+#include "XS/XPsTextureReference.h"
 #include "XMath/XMatrix4.h"
 #include "XS/XCamera.h"
 #include "XS/XImage.h"
@@ -116,12 +123,27 @@ Landscape3D::~Landscape3D()
     QelPrintf("Landscape3D::~Landscape3D() 7\n");
     QelPrintf("Landscape3D::~Landscape3D() end\n");
     if (c_pInstance == this) c_pInstance = nullptr;
+    for (int32_t i = kTextureReferences - 1; i >= 0; --i) m_pTextures[i] = nullptr;
+    m_NormalMapTextures.clear();
+    m_FloatUniforms.clear();
+    m_VectorUniforms.clear();
+    m_pMainShape = nullptr;
+    m_pShadowShape = nullptr;
+    m_pMainInstance = nullptr;
+    m_pShadowInstance = nullptr;
+    m_pRenderLodLandProg = nullptr;
+    m_pTransformLodLandProg = nullptr;
+    m_pRenderLodLandShadowProg = nullptr;
+    m_pTransformLodLandShadowProg = nullptr;
+    m_pGroup = nullptr;
+    m_pLandscapeInstance = nullptr;
 }
 
 void Landscape3D::Init(float extentX, float extentY, float extentZ, int32_t resX, int32_t resY, uint32_t fort,
-                       bool /*obstructionMap*/, bool /*shadowMap*/, bool fastShader)
+                       bool obstructionMap, bool shadowMap, bool fastShader)
 {
     m_bFastShader = fastShader;
+    CreateLandscapeInstance();
     m_bFort = fort != 0;
     m_ExtentX = extentX;
     m_ExtentY = extentY;
@@ -148,14 +170,22 @@ void Landscape3D::Init(float extentX, float extentY, float extentZ, int32_t resX
     m_FrontMap.assign(samples, 0);
     m_BackMap.assign(samples, 0);
 
+    CreateTextureReferences(m_bFort);
     m_VertexJobs.Clear();
     m_TextureJobs.Clear();
     m_SmoothJobs.Clear();
     m_bVisible = false;
+    if (m_pLandscapeInstance) m_pLandscapeInstance->SetVisible(false);
 
+    CreatePrograms(m_bFort, fastShader);
     CreateRenderAttributes();
+    CreateShaderInstances();
     CreateUniforms(m_bFort);
+    AttachUniforms(fastShader);
+    BindInitialTextures(m_bFort);
     CreateNormalImage();
+    AttachNormalMapTextures(obstructionMap, shadowMap);
+    CreateMultiShapes();
     CreateSections();
     m_uCurrentLOD = kHighLOD;
     SetDepthLayers(DepthLayers::kStandardFront, DepthLayers::kStandardMiddle, DepthLayers::kStandardBack);
@@ -175,6 +205,7 @@ void Landscape3D::CreateSections()
                 section.centre[0] = (static_cast<float>(sx) + 0.5f) * m_SectionWidth;
                 section.centre[1] = (static_cast<float>(sy) + 0.5f) * m_SectionHeight;
                 section.centre[2] = 0.0f;
+                CreateSectionObjects(level, section);
             }
         }
     }
@@ -452,6 +483,7 @@ void Landscape3D::Update(IXCamera* pView, IXCamera* pLightView, float waterLevel
         m_LODJobs.PopFront();
     }
     UpdateCamera(pView, pLightView, waterLevel);
+    RebuildBatches();
     if (XUniformFloat* pUniform = GetFloatUniform("BaseWaterLevel")) pUniform->SetValue(waterLevel);
 }
 

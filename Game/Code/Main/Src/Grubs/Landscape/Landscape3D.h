@@ -19,15 +19,28 @@
 #include "Landscape/ILandscape3D.h"
 
 #include "XBase/QelPtr.h"
+#include "XBase/QelTypes.h"
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
+class IXResourceInstance;
 class XAttribute;
+class XCustomInstance;
+class XGroup;
 class XImage;
 class XOglTextureMap;
+class XPsGeoBatch;
+class XPsGeoSet;
+class XPsMultiShape;
+class XPsProgReference;
+class XPsShaderInstance;
+class XPsShaderPrototype;
+class XPsTextureReference;
+class XPsVertexDataSet;
 class XUniformFloat;
+class XUniformInstance;
 class XUniformVector4f;
 
 // The landscape's light direction (three floats), worked out by UpdateShaderConstants; the smoke
@@ -74,7 +87,8 @@ public:
     };
 
     // One section at one level of detail. The vertices are laid out as the vertex data set
-    // carries them; the index table is the level's shared one.
+    // carries them; the index table is the level's shared one. The GPU objects exist while a
+    // scene engine runs; gpuStale says the vertex data set has not yet been given the vertices.
     struct LandscapeSection
     {
         std::vector<int16_t> vertices;
@@ -82,6 +96,12 @@ public:
         float centre[3] = {0.0f, 0.0f, 0.0f};
         uint8_t mainVisible = 0;
         uint8_t shadowVisible = 0;
+        QelPtr<XPsGeoSet> pGeoSet;
+        QelPtr<XPsVertexDataSet> pVertexData;
+        QelPtr<XPsGeoBatch> pMainBatch;
+        QelPtr<XPsGeoBatch> pShadowBatch;
+        QelPtr<XUniformVector4f> pShortScaler;
+        bool gpuStale = false;
     };
 
     // The view rectangle a culling pass compares against (view space; divided by the distance
@@ -195,6 +215,17 @@ public:
     void CullMainSections(const float* pView, const ViewRect& rect, float waterLevel);
     void CullShadowSections(const float* pView, const ViewRect& rect, float waterLevel);
 
+    // ---- Drawing. The custom-geometry callback the game registers as "CreateLandscapeGeometry":
+    // keeps the "Landscape" instance's group as the renderer's. Answers 0.
+    static HRESULT OnCreateLandscapeGeometry(XCustomInstance* pInstance);
+    // Shows or hides the "Landscape" instance and refills both multi-shapes with the batches of
+    // the sections the culling kept; hands changed vertices to their data sets first.
+    void RebuildBatches();
+    XGroup* GetGroup() const;
+    IXResourceInstance* GetLandscapeInstance() const { return m_pLandscapeInstance; }
+    XPsShaderInstance* GetShaderInstance(bool main) const;
+    XPsMultiShape* GetMultiShape(bool main) const;
+
     // ---- Shader constants.
     void UpdateShaderConstants();
     XUniformFloat* GetFloatUniform(const char* pszName) const;
@@ -260,6 +291,22 @@ private:
 
     void CreateSections();
     void CreateUniforms(bool fort);
+    // The GPU side of Init (Landscape3DGpu.cpp); each step needs the object manager, and what
+    // comes from the graphical resource manager needs that too.
+    void CreateLandscapeInstance();
+    void CreateTextureReferences(bool fort);
+    void CreatePrograms(bool fort, bool fastShader);
+    void CreateShaderInstances();
+    void AttachUniforms(bool fastShader);
+    void BindInitialTextures(bool fort);
+    void AttachNormalMapTextures(bool obstructionMap, bool shadowMap);
+    void CreateMultiShapes();
+    void CreateSectionObjects(uint32_t level, LandscapeSection& section);
+    // Binds the named bitmap's texture map to a texture reference; "DummyTexture" stands in when
+    // bDummy is set and the bitmap is missing. False when the bitmap is missing.
+    bool BindTexture(uint32_t reference, const char* pszBitmap, bool bDummy);
+    void MarkSectionModified(uint32_t level, int32_t sx, int32_t sy);
+    void UploadStaleSections();
     void CreateRenderAttributes();
     void CreateNormalImage();
     void ClearNormalImage();
@@ -334,4 +381,29 @@ private:
         std::array<float, 4> value;
     };
     std::array<CachedVertex, 256> m_LowCache{};
+
+    // ---- The GPU side: the "Landscape" instance and its group, the programs, the two shader
+    // instances and multi-shapes, the theme's texture references and the normal map's.
+    enum TextureReference : uint32_t
+    {
+        kMainMap_D,
+        kMainMap_N,
+        kMainMap_Mat,
+        kMainMap_Indestructible_D,
+        kMainMap_Indestructible_N,
+        kSideMap,
+        kTextureReferences
+    };
+    QelPtr<IXResourceInstance> m_pLandscapeInstance;
+    QelPtr<XGroup> m_pGroup;
+    QelPtr<XPsProgReference> m_pRenderLodLandProg;
+    QelPtr<XPsProgReference> m_pTransformLodLandProg;
+    QelPtr<XPsProgReference> m_pRenderLodLandShadowProg;
+    QelPtr<XPsProgReference> m_pTransformLodLandShadowProg;
+    QelPtr<XPsShaderInstance> m_pMainInstance;
+    QelPtr<XPsShaderInstance> m_pShadowInstance;
+    QelPtr<XPsMultiShape> m_pMainShape;
+    QelPtr<XPsMultiShape> m_pShadowShape;
+    QelPtr<XPsTextureReference> m_pTextures[kTextureReferences];
+    std::vector<QelPtr<XPsTextureReference>> m_NormalMapTextures;
 };

@@ -220,7 +220,10 @@ void Landscape3D::ForEachCopy(int32_t x, int32_t y, Fn&& fn) const
 int16_t* Landscape3D::VertexAt(uint32_t level, int32_t sx, int32_t sy, int32_t n, int32_t k)
 {
     const uint16_t compact = g_landscapeLODTables.map[level][LandscapeVertexIndex(n, k)];
-    return m_Sections[level][static_cast<size_t>(sy) * m_SectionsX + sx].vertices.data() + 4 * compact;
+    // A write: the section's vertex data set takes the vertices again before the next draw.
+    LandscapeSection& section = m_Sections[level][static_cast<size_t>(sy) * m_SectionsX + sx];
+    section.gpuStale = true;
+    return section.vertices.data() + 4 * compact;
 }
 
 const int16_t* Landscape3D::VertexAt(uint32_t level, int32_t sx, int32_t sy, int32_t n, int32_t k) const
@@ -314,6 +317,7 @@ int16_t Landscape3D::SampleDepth(const std::vector<uint16_t>& map, int32_t sx, i
 
 void Landscape3D::WriteSectionPositions(int32_t sx, int32_t sy)
 {
+    MarkSectionModified(kHighLOD, sx, sy);
     int16_t* p = m_Sections[kHighLOD][static_cast<size_t>(sy) * m_SectionsX + sx].vertices.data();
     for (int32_t k = 0; k < kSectionVertices; ++k) {
         const float shift = (k & 1) == 0 ? 0.5f : 0.0f;
@@ -396,6 +400,7 @@ void Landscape3D::RebuildCoarseSection(uint32_t level, int32_t sx, int32_t sy)
 {
     const std::vector<uint16_t>& used = g_landscapeLODTables.used[level];
     LandscapeSection& section = m_Sections[level][static_cast<size_t>(sy) * m_SectionsX + sx];
+    section.gpuStale = true;
     const int16_t* pSource = m_Sections[kHighLOD][static_cast<size_t>(sy) * m_SectionsX + sx].vertices.data();
     for (size_t i = 0; i < used.size(); ++i)
         std::copy_n(pSource + 4 * used[i], 4, section.vertices.data() + 4 * i);

@@ -1,17 +1,13 @@
 // The normal-and-illumination image of the 3-D landscape (normals from the front map, the carved
-// mark, the indestructible coverage from the span array), the fort image copies and the theme
-// bitmap look-ups.
+// mark, the indestructible coverage from the span array), and the fort image copies.
 
 #include "Grubs/Landscape/Landscape3D.h"
-
-#include "Grubs/Game/GameServices.h"
 
 #include "Landscape/SpanArray.h"
 #include "XBase/QelAssert.h"
 #include "XBase/StandardWrappers.h"
 #include "XS/XImage.h"
 #include "XS/XTextureMap.h"
-#include "app/IXResourceManagers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,16 +41,6 @@ uint32_t FastShaderCoverage(uint32_t coverage)
     const float open = 1.0f - static_cast<float>(coverage) / 256.0f;
     const float curve = (1.0f - open * open * open * open) * 256.0f;
     return static_cast<uint32_t>(std::min(QelTruncToInt32(curve), 255));
-}
-
-QelPtr<IXGraphicalResourceManager> FindLandscapeResourceManager()
-{
-    return FindGameService<IXGraphicalResourceManager>(CLSID_XGraphicalResourceManager, IID_IXGraphicalResourceManager);
-}
-
-IXUnknown* FindLandscapeBitmap(IXGraphicalResourceManager* pManager, const char* pszName)
-{
-    return pManager ? pManager->GetDescriptor(pszName) : nullptr;
 }
 
 }  // namespace
@@ -278,33 +264,4 @@ void Landscape3D::CopyFortHalves(XImage* pFortD, XImage* pFortN, XImage* pRightD
     QELASSERT(CopyDataN.pImageDest->GetFormat() == kImageFormat_A8R8G8B8 && "Fort normal texture must be A8_R8_G8_B8");
     if (pFortN->GetFormat() == kImageFormat_A8R8G8B8 && pRightN->GetFormat() == kImageFormat_A8R8G8B8)
         CopyTexelRect(&CopyDataN);
-}
-
-// ---- Theme bitmaps ------------------------------------------------------------------------------
-// The texture references that bind these bitmaps come with the renderer's programmable set-up;
-// until then these look the theme's bitmaps up and report the missing ones.
-
-void Landscape3D::LoadLandTextures()
-{
-    const QelPtr<IXGraphicalResourceManager> pManager = FindLandscapeResourceManager();
-    IXUnknown* pBitmapDesc_D = FindLandscapeBitmap(pManager, "Land_D");
-    QELASSERT(pBitmapDesc_D && "Landscape texture file not loaded - Has the theme land bundle been loaded?");
-    if (m_bFort) {
-        IXUnknown* pBitmapDesc = FindLandscapeBitmap(pManager, "Landscape01");
-        QELASSERT(pBitmapDesc && "Landscape texture file not loaded - Has the theme land bundle been loaded?");
-    }
-}
-
-void Landscape3D::LoadFortTextures()
-{
-    // The fort's images come from its bitmaps' texture maps, which only the binding reaches.
-}
-
-void Landscape3D::LoadPreviewTextures(const char* pszPrefix)
-{
-    const QelPtr<IXGraphicalResourceManager> pManager = FindLandscapeResourceManager();
-    char szName[128];
-    QelSnprintf(szName, sizeof(szName), "%sPreviewLand_D", pszPrefix ? pszPrefix : "");
-    IXUnknown* pBitmapDesc_D = FindLandscapeBitmap(pManager, szName);
-    QELASSERT(pBitmapDesc_D && "Landscape texture file not loaded - Has the theme land bundle been loaded?");
 }

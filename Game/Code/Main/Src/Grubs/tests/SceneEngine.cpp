@@ -3,6 +3,7 @@
 #include "Grubs/Landscape/LandscapeContainers.h"
 
 #include "XRm/XBitmapDescriptor.h"
+#include "XRm/XBundleStringTables.h"
 #include "XRm/XCustomDescriptor.h"
 #include "XRm/XMeshDescriptor.h"
 
@@ -51,13 +52,14 @@ void UseSceneEngine()
     RegisterXSUnit();
     RegisterXBaseClasses();
     RegisterXCtrClasses();
-    // Bundles read in tests hold mesh, custom and bitmap descriptors; the base is met first, as in
-    // the library's order. The manager itself stays unregistered: suites without one rely on its
-    // absence.
+    // Bundles read in tests hold mesh, custom and bitmap descriptors (the landscape's and the
+    // ribbons' among them) and the callback names; the base is met first, as in the library's
+    // order. The manager itself stays unregistered: suites without one rely on its absence.
     QelClassManager::RegisterClass(&XBitmapDescriptor::c_class);
     QelClassManager::RegisterClass(&XCustomDescriptor::c_class);
     QelClassManager::RegisterClass(&XMeshDescriptor::c_class);
     QelClassManager::RegisterClass(&XBaseResourceDescriptor::c_class);
+    QelClassManager::RegisterClass(&XBundleStringTables::c_class);
     RegisterSceneGraphClasses();
     // Object streams may name the landscape's draw containers.
     RegisterLandscapeClasses();
