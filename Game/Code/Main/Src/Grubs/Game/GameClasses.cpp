@@ -53,6 +53,8 @@
 #include "Grubs/World/BackgroundMan.h"
 #include "Grubs/World/DynamicWaterPC.h"
 #include "Grubs/World/ExplosionMan.h"
+#include "Grubs/World/Flame.h"
+#include "Grubs/World/FlameMan.h"
 
 #include "XBase/QelAssert.h"
 #include "XBase/QelClassManager.h"
@@ -74,6 +76,8 @@ void RegisterGameClasses()
         &StatsMan::c_class,
         &ReplayMan::c_class,
         &DynamicWaterPC::c_class,
+        &Flame::c_class,
+        &FlameMan::c_class,
         &ExplosionMan::c_class,
         &DynamicWaterMan::c_class,
         &CameraMan::c_class,
