@@ -123,6 +123,19 @@ uint32_t Flame::RestoreLiveData(const uint8_t* pIn)
     return LiveLevel::RestoreLiveData(pIn);
 }
 
+void Flame::OnPostRestore()
+{
+    LiveLevel::OnPostRestore();
+    const bool bPhysics = PhysicsMan::GetInstance() != nullptr;
+    for (AvatarHandle* pBody : {&m_live.m_FlyingBody, &m_live.m_TouchBody}) {
+        const bool bOwn = bPhysics && pBody->IsValid() && pBody->IsOwner() && pBody->HasFlag(kAF_InUse) &&
+                          pBody->GetEntity() == this;
+        if (!bOwn) *pBody = AvatarHandle();
+    }
+    GetAvatar() = AvatarHandle();
+    if (bPhysics && m_live.m_FlyingBody.IsValid()) GetAvatar().Copy(m_live.m_FlyingBody);
+}
+
 void Flame::DescribeAsSource(StoryHelper& context)
 {
     if (StoryArchive* pArchive = context.GetArchive()) pArchive->AddWords("Source Flame");

@@ -85,6 +85,10 @@ class Flame : public QelLiveLevel<PhysicalEntity, FlameLive, 72>
     // Releases both bodies.
     void OnKill() override;
     uint32_t RestoreLiveData(const uint8_t* pIn) override;
+    // A body handle that names no body this flame owns is forgotten (never released), and the
+    // entity's avatar becomes a copy of the particle again; a burning flame without its
+    // particle goes out at its next update.
+    void OnPostRestore() override;
 
     // "Source Flame" and "Target Flame".
     void DescribeAsSource(StoryHelper& context) override;

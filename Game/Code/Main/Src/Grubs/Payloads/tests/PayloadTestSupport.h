@@ -120,7 +120,8 @@ protected:
         "HardTimeOut = 0; PayloadMesh = \"\"; PayloadLayerNames = \"\"; PayloadAnim = \"\"; FlightBehaviour = Fixed; "
         "ImpactBehaviour = Bounce; BounceBehaviour = Normal; SettleBehaviour = Normal; StaticAspects = \"<Payload>\"; "
         "LaunchSound = \"\"; BounceAttenuation = 0.75; BarrierDepthOffset = -4; WaterSkimAngle = 0; MeshYOffset = 0; "
-        "ImpactSound = Thud; BounceSound = Boing; ExplosionEffect = Boom;";
+        "ImpactSound = Thud; BounceSound = Boing; ExplosionEffect = Boom; FireCount = 0; FireLifeSpan = 0; "
+        "FireSpread = 0; FireIsInteresting = false;";
 
     // "Item { Payload { <tuning> <defaults> } Payload { <second> <defaults> } }", in the tweak cache
     // as the equipment loader leaves it.

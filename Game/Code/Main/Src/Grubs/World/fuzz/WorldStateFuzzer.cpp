@@ -1,11 +1,12 @@
 // Restores a world manager's live run from any bytes, as replays and peers hand them over: the
-// first byte picks the manager (water, activities, explosions, background), the rest is laid over
+// first byte picks the manager (water, activities, explosions, background, a flame), the rest is laid over
 // a run that manager saved in a small world (a basin with water in it, a busy activity list,
 // three live explosions, a rising water); over the water's from its counts and queues at the end
 // on, then its first droplets. A run the manager takes is then worked on: the water for three
 // updates and its four queries, the activities' collection and busy test, the explosions'
 // updates, one more explosion and a peek of every record, the background's updates and another
-// rise. A refused run must leave the saved one in place.
+// rise, the flame's updates, a blast and its end. A refused run must leave the saved one in
+// place.
 
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Game/GameOptions.h"
@@ -13,6 +14,9 @@
 #include "Grubs/World/BackgroundMan.h"
 #include "Grubs/World/DynamicWaterMan.h"
 #include "Grubs/World/ExplosionMan.h"
+#include "Grubs/World/Flame.h"
+#include "Grubs/Physics/PhysicsMan.h"
+#include "Grubs/Physics/Postmaster.h"
 #include "Grubs/tests/WaterTestSupport.h"
 
 #include "Landscape/BaseLandscape.h"
@@ -36,6 +40,7 @@ enum FuzzedManager : uint8_t
     kFuzz_Activities,
     kFuzz_Explosions,
     kFuzz_Background,
+    kFuzz_Flame,
     kFuzz_Count
 };
 
@@ -61,6 +66,11 @@ struct WorldFuzzWorld
             spans.EndSpan(127);
         }
         spans.CopyTo(&landscape->GetWaterSpanArray());
+
+        postmaster = MakeTaskObject<Postmaster>();
+        postmaster->Start();
+        physics = MakeTaskObject<PhysicsMan>();
+        physics->Start();
 
         tasks = new TaskManager();
         tasks->SetUpdateType(kUpdateTypeLogical);
@@ -100,19 +110,39 @@ struct WorldFuzzWorld
         backgroundRun.resize(background->GetDataSize());
         background->SaveLiveData(backgroundRun.data());
         activities->RestoreLiveData(activityRun.data());
+
+        // A landed flame over the basin, its ground burn running.
+        flame = new Flame();
+        flame->Start();
+        flame->Ignite({60.0f, 30.0f}, {0.1f, 0.2f}, 5000, -1, true);
+        flame->SetState(Flame::kState_Landed);
+        flameRun.resize(flame->GetDataSize());
+        flame->SaveLiveData(flameRun.data());
+        activities->RestoreLiveData(activityRun.data());
+    }
+
+    template <class T>
+    static QelPtr<T> MakeTaskObject()
+    {
+        QelPtr<IXUnknown> pObject = T::c_class.CreateInstance();
+        return static_cast<T*>(static_cast<IXSerializable*>(pObject.operator->()));
     }
 
     std::unique_ptr<BaseLandscape> landscape;
+    QelPtr<Postmaster> postmaster;
+    QelPtr<PhysicsMan> physics;
     QelPtr<TaskManager> tasks;
     QelPtr<DynamicWaterMan> water;
     QelPtr<ActivityMan> activities;
     QelPtr<ExplosionMan> explosions;
     QelPtr<BaseTurnStats> turn;
     QelPtr<BackgroundMan> background;
+    QelPtr<Flame> flame;
     std::vector<uint8_t> waterRun;
     std::vector<uint8_t> activityRun;
     std::vector<uint8_t> explosionRun;
     std::vector<uint8_t> backgroundRun;
+    std::vector<uint8_t> flameRun;
     uint32_t clock = 1000;
 };
 
@@ -219,6 +249,26 @@ void FuzzBackground(WorldFuzzWorld& world, const uint8_t* pData, size_t size)
     QelFuzzRequire(world.activities->GetActivityCount() <= ActivityMan::kMaxActivities, "the list stays in bounds");
 }
 
+void FuzzFlame(WorldFuzzWorld& world, const uint8_t* pData, size_t size)
+{
+    Flame& flame = *world.flame;
+    world.activities->RestoreLiveData(world.activityRun.data());
+    world.turn->SetWaterLevel(-100.0f);
+    // Each input starts from the saved flame with its bodies.
+    flame.OnKill();
+    flame.Ignite({60.0f, 30.0f}, {0.1f, 0.2f}, 5000, -1, true);
+    flame.SetState(Flame::kState_Landed);
+    const std::vector<uint8_t> block = Overlay(world.flameRun, pData, size);
+    if (flame.RestoreLiveData(block.data()) == 0) return;
+    flame.OnPostRestore();
+    for (int i = 0; i < 4; ++i) flame.LogicalUpdate(world.clock += 33);
+    flame.ApplyBlast({0.0f, -1.0f}, 0.0f);
+    flame.LogicalUpdate(world.clock += 33);
+    QelFuzzRequire(flame.GetState() >= Flame::kState_Out && flame.GetState() <= Flame::kState_Landed,
+                   "a flame's state stays known");
+    flame.Extinguish(1);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
@@ -237,6 +287,8 @@ extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
                                            std::string(world.explosionRun.begin(), world.explosionRun.end()));
         QelFuzzWriteSeed("background", std::string(1, static_cast<char>(kFuzz_Background)) +
                                            std::string(world.backgroundRun.begin(), world.backgroundRun.end()));
+        QelFuzzWriteSeed("flame", std::string(1, static_cast<char>(kFuzz_Flame)) +
+                                      std::string(world.flameRun.begin(), world.flameRun.end()));
     }
     return 0;
 }
@@ -250,6 +302,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size)
     case kFuzz_Activities: FuzzActivities(world, pData + 1, size - 1); break;
     case kFuzz_Explosions: FuzzExplosions(world, pData + 1, size - 1); break;
     case kFuzz_Background: FuzzBackground(world, pData + 1, size - 1); break;
+    case kFuzz_Flame: FuzzFlame(world, pData + 1, size - 1); break;
     }
     return 0;
 }

@@ -194,7 +194,12 @@ TEST_F(FlameManTest, AFlameLivesOnTheRoundClockOrOnTheGameClockOutsideARound)
     EXPECT_FALSE(flame.IsBurning());
     EXPECT_FALSE(flame.GetFlyingBody().IsValid());
 
-    QelPtr<BaseRoundStats> round = new BaseRoundStats();
+    QelPtr<BaseRoundStats> round;
+    {
+        // No match is open: the round reports its missing wind and time of day.
+        QelAssertCapture noMatch;
+        round = new BaseRoundStats();
+    }
     round->SetElapsedRoundTime(40);
     flame.Ignite({10.0f, 20.0f}, {0.0f, 0.0f}, 100, -1, false);
     EXPECT_EQ(flame.GetEndTime(), 140u);
