@@ -8,6 +8,7 @@
 #include "Grubs/tests/WaterTestSupport.h"
 
 #include "Grubs/Flow/BaseRoundStats.h"
+#include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/TaskMan.h"
 
@@ -166,6 +167,39 @@ TEST_F(FlameManTest, AChainOfNeighboursJoinsOneFireAndANinthClusterSharesFireSev
     EXPECT_EQ(flames->GetFlame(10)->GetFireIndex(), 7);
     EXPECT_EQ(flames->GetFire(7).m_NumFlames, 1u);
     EXPECT_EQ(flames->GetFire(7).m_Bottom, 700.0f);
+}
+
+TEST_F(FlameManTest, AGroundBurnStartsAgainOnlyAfterTheMarksAreCleared)
+{
+    Flame& flame = Landed(0, {10.0f, 20.0f});
+    ASSERT_EQ(flame.GetLandBurnEnd(), 1900u);
+    flame.EndGroundBurn();
+    flames->StartGroundBurns();
+    EXPECT_EQ(flame.GetLandBurnEnd(), 0u) << "it burnt since the marks were cleared";
+    flames->ClearGroundBurnMarks();
+    taskMan->SetTime(3000);
+    flames->StartGroundBurns();
+    EXPECT_EQ(flame.GetLandBurnEnd(), 3900u);
+    EXPECT_EQ(flame.GetFlags() & Flame::kFlag_Examined, 0u);
+}
+
+TEST_F(FlameManTest, AFlameBelowTheWaterLevelGoesOut)
+{
+    QelPtr<BaseTurnStats> turn = new BaseTurnStats();
+    const struct
+    {
+        float water;
+        bool burning;
+    } cases[] = {{10.0f, true}, {19.0f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.water);
+        turn->SetWaterLevel(c.water);
+        Flame& flame = Landed(0, {10.0f, 20.0f});
+        flame.LogicalUpdate(taskMan->GetGameClock());
+        // The touch body's bottom is 2 units below the particle.
+        EXPECT_EQ(flame.IsBurning(), c.burning);
+        flame.Extinguish(1);
+    }
 }
 
 TEST_F(FlameManTest, ABlastUnderALandedFlameThrowsItUp)
