@@ -2,6 +2,7 @@
 
 #include "Grubs/Game/GameClasses.h"
 #include "Grubs/Game/GameUnit.h"
+#include "Grubs/Landscape/LandscapeContainers.h"
 
 #include "XBase/RegisterXBaseClasses.h"
 #include "XBase/XBaseUnit.h"
@@ -34,6 +35,7 @@ void RegisterXMathUnit()
 
 // In unit order.
 const RegisterFn kUnitRegistrations[] = {
+    &RegisterXLandscapeUnit,
     &RegisterXBaseUnit,
     &RegisterXAppUnit,
     &RegisterXMathUnit,
@@ -69,6 +71,7 @@ const RegisterFn kClassRegistrations[] = {
     &XZipRegisterClasses,
     &RegisterXPfxClasses,
     &RegisterOglClasses,
+    &RegisterLandscapeClasses,
     &RegisterGameClasses,
 };
 

@@ -9,6 +9,8 @@
 #include "port/win32/UserName.h"
 
 bool g_bUnattended = false;
+uint8_t g_bSuspendUpdates = 0;
+std::atomic<int32_t> g_nRenderBusy{0};
 
 namespace {
 

@@ -10,6 +10,9 @@
 
 #include "XBase/QelTypes.h"
 
+#include <atomic>
+#include <cstdint>
+
 // A unit that fails to start is reported (the check names the failure) and the engine counts as
 // started all the same; InitialiseUnits may be called again to start the rest. When the classes
 // cannot be handed to the object manager the engine stays not started.
@@ -31,6 +34,12 @@ void QelSetReleaseCursor(bool bRelease);
 // Unattended mode: raised by a batch entry point of the program (never cleared there). Draw-time
 // lookups that would stop a person at a report then fail quietly instead.
 extern bool g_bUnattended;
+
+// While nonzero, renderer and audio updates do nothing (a frame returns at once). Read without a
+// lock from any thread.
+extern uint8_t g_bSuspendUpdates;
+// Updates in progress (a frame raises it for its whole length); changed only atomically.
+extern std::atomic<int32_t> g_nRenderBusy;
 
 // A handler the game installs at start-up; the engine keeps it and never calls it.
 using QelEngineHandler = void (*)();

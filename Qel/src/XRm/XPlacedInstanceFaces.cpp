@@ -288,6 +288,15 @@ void XSpriteSetInstanceFace::SetFrameSize(uint32_t uFrame, float fWidth, float f
     if (pFont && uFrame < pFont->GetCharSizeCount()) m_owner.GetFrameSizes()[uFrame] = {fWidth, fHeight};
 }
 
+void XSpriteSetInstanceFace::SetSpritePlacement(uint32_t uSprite, const XVector3f& position, float fRotation,
+                                                float fWidth, float fHeight)
+{
+    if (uSprite >= m_owner.GetSpriteCount()) return;
+    m_owner.GetPositions()[uSprite] = {position.x, position.y, position.z};
+    m_owner.GetRotations()[uSprite] = fRotation;
+    m_owner.GetSizes()[uSprite] = {fWidth, fHeight};
+}
+
 void XSpriteSetInstanceFace::MarkFrameUse()
 {
     Refresh();

@@ -93,6 +93,8 @@ public:
     void SetSpriteEnable(uint32_t uSprite, bool bEnable) override;
     void SetFrameOffset(uint32_t uFrame, float x, float y) override;
     void SetFrameSize(uint32_t uFrame, float fWidth, float fHeight) override;
+    void SetSpritePlacement(uint32_t uSprite, const XVector3f& position, float fRotation, float fWidth,
+                            float fHeight) override;
     // Sprites always take their frames from the frame numbers here: the set is marked changed.
     void MarkFrameUse() override;
     void Refresh() override;

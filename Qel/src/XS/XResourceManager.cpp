@@ -43,9 +43,7 @@ XResourceManager::XResourceManager()
                                                                  IID_IXResourceRequestHandler)),
       m_pCompareAction(MakeByClassId<IXCompareGraphsAction>(CLSID_XCompareGraphsAction, IID_IXCompareGraphsAction))
 {
-    // The compare action is optional while no class provides it; one that is there must work.
-    if (!m_pCompareAction && Qelmo::Get()->FindClass(CLSID_XCompareGraphsAction))
-        QelAssertFailed(__FILE__, __LINE__, "m_pCompareAction != 0");
+    QELASSERT(m_pCompareAction != 0);
 }
 
 XResourceManager::~XResourceManager() = default;
@@ -188,20 +186,20 @@ HRESULT XResourceManager::LoadObjectFile(const char* pszName, IXUnknown** ppObje
 XAttribute* XResourceManager::ShareContainer(XAttribute* pAttribute)
 {
     QELASSERT(pAttribute != 0);
-    if (!pAttribute) return nullptr;
-    if (m_pCompareAction) m_pCompareAction->SetCompareRoot(pAttribute);
+    if (!pAttribute || !m_pCompareAction) return pAttribute;
+    m_pCompareAction->SetCompareRoot(pAttribute);
 
     XAttribute* pShared = pAttribute;
     bool bFound = false;
     for (XAttribute* pPooled : m_SharedPool) {
-        if (pAttribute->IsEqual(pPooled)) {
+        if (m_pCompareAction->Apply(pPooled) == S_OK) {
             pShared = pPooled;
             bFound = true;
             break;
         }
     }
     if (!bFound) m_SharedPool.push_back(pAttribute);
-    if (m_pCompareAction) m_pCompareAction->SetCompareRoot(nullptr);
+    m_pCompareAction->SetCompareRoot(nullptr);
     return pShared;
 }
 

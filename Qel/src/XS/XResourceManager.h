@@ -2,8 +2,8 @@
 // The scene resource cache (IXResourceManager.h). One instance at a time: the object manager's
 // instance lookup for CLSID_XResourceManager makes it, and once its last reference goes the next
 // lookup makes a new one. It makes its request handler (CLSID_XResourceRequestHandler) and its
-// compare action (CLSID_XCompareGraphsAction) by class id; without a compare-action class the
-// pool is searched through the attributes' own equality test alone.
+// compare action (CLSID_XCompareGraphsAction) by class id; the shared pool is searched with the
+// compare action (a cache made without it shares nothing, after a report).
 //
 // Before an object file is opened by name, the name passes the request handler's check (no host
 // root, no ".."). Main thread only; lookups are linear walks of the name lists.

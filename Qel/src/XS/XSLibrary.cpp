@@ -8,6 +8,7 @@
 #include "XS/XCamera.h"
 #include "XS/XChildSelector.h"
 #include "XS/XCloneAction.h"
+#include "XS/XCompareGraphsAction.h"
 #include "XS/XCollisionData.h"
 #include "XS/XConsoleSkinForms.h"
 #include "XS/XContainerSelector.h"
@@ -78,6 +79,7 @@
 #include "XS/XSceneFunc.h"
 #include "XS/XSceneryEffectData.h"
 #include "XS/XScreenText.h"
+#include "XS/XOptimizeAttributesAction.h"
 #include "XS/XSetShaderAttributeAction.h"
 #include "XS/XShader.h"
 #include "XS/XShaderLibraryNode.h"
@@ -263,6 +265,7 @@ QelClass* const kSceneGraphClasses[] = {
     &XScene::c_class,
     &XResourceRequestHandler::c_class,
     &XResourceManager::c_class,
+    &XOptimizeAttributesAction::c_class,
     &XInitTransparencyAction::c_class,
     &XGraphSet::c_class,
     &XDrawAction::c_class,
@@ -286,6 +289,7 @@ QelClass* const kSceneGraphClasses[] = {
     &XExportAttributeFloat::c_class,
     &XExportAttributeBool::c_class,
     &XSceneFunc::c_class,
+    &XCompareGraphsAction::c_class,
     &XVerifyAction::c_class,
     &XUpdateAction::c_class,
     &XGatherSceneAction::c_class,
@@ -445,5 +449,7 @@ void RegisterSceneGraphClasses()
     RegisterGatherSceneMethods();
     RegisterSearchMethods();
     RegisterCloneMethods();
+    RegisterCompareGraphsMethods();
+    RegisterOptimizeAttributesMethods();
     RegisterStandardActionMethods();
 }

@@ -1,5 +1,7 @@
 #include "XS/XScreenText.h"
 
+#include "XBase/QelAssert.h"
+
 #include "XS/XSClassSetup.h"
 #include "XS/XTexFont.h"
 
@@ -101,6 +103,34 @@ uint16_t* XScreenText::EditFontSize(uint32_t nCount)
 XCoord2f* XScreenText::EditPosition(uint32_t nCount)
 {
     return static_cast<XCoord2f*>(QelArray::Resize(&m_Position, nCount, sizeof(XCoord2f), 0));
+}
+
+namespace {
+
+template <class T, class Edit>
+void AppendEntry(uint32_t nTextCount, uint32_t nOldCount, Edit edit, const T& value)
+{
+    if (nOldCount != nTextCount) QelAssertFailed(__FILE__, __LINE__, "nOldCount == nOldCount2");
+    edit(nOldCount + 1)[nOldCount] = value;
+}
+
+}  // namespace
+
+void XScreenText::AddText(const XString& text, const XCoord2f& position, uint16_t uFontSize, const XColor4f& color)
+{
+    const uint32_t n = GetTextCount();
+    EditText(n + 1)[n] = text;
+    AppendEntry(n, GetPositionCount(), [this](uint32_t c) { return EditPosition(c); }, position);
+    AppendEntry(n, GetFontSizeCount(), [this](uint32_t c) { return EditFontSize(c); }, uFontSize);
+    AppendEntry(n, GetColorCount(), [this](uint32_t c) { return EditColor(c); }, color);
+}
+
+void XScreenText::Clear()
+{
+    EditText(0);
+    EditPosition(0);
+    EditFontSize(0);
+    EditColor(0);
 }
 
 bool XScreenText::IsValid() const

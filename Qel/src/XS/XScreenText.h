@@ -50,6 +50,13 @@ public:
     // Color, FontSize and Position each hold one entry per text item.
     bool IsValid() const;
 
+    // Appends one line to each array, each made private first, so a copy that shares the arrays
+    // keeps its lines. An array whose count differs from Text's is reported ("nOldCount ==
+    // nOldCount2") and still gets its value at its own end.
+    void AddText(const XString& text, const XCoord2f& position, uint16_t uFontSize, const XColor4f& color);
+    // Empties the four arrays; Font stays.
+    void Clear();
+
 protected:
     ~XScreenText() override;
 

@@ -182,6 +182,16 @@ void XSimpleShader::AppendAttribute(XAttribute* pAttribute)
     XMFImpl::AppendContainer(this, XCTR_FIELD_OFFSET(XSimpleShader, m_Attributes), pAttribute);
 }
 
+void XSimpleShader::ReplaceAttribute(uint32_t n, XAttribute* pAttribute)
+{
+    XMFImpl::SetContainer(this, XCTR_FIELD_OFFSET(XSimpleShader, m_Attributes), pAttribute, n);
+}
+
+void XSimpleShader::RemoveAttribute(uint32_t n)
+{
+    XMFImpl::RemoveContainers(this, XCTR_FIELD_OFFSET(XSimpleShader, m_Attributes), n, 1);
+}
+
 // ---- XLightmapShader -----------------------------------------------------------------------------
 
 XLightmapShader::XLightmapShader(XContainerClass& cls)

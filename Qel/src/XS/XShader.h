@@ -94,6 +94,10 @@ public:
     void AppendAttribute(XAttribute* pAttribute);
     // The list's array, for code that follows its changes.
     const QelArray* GetAttributeArray() const { return m_Attributes; }
+    // Puts the attribute at index n (which must hold one) in place of the one there.
+    void ReplaceAttribute(uint32_t n, XAttribute* pAttribute);
+    // Takes the entry at index n out of the list; the ones after it move up.
+    void RemoveAttribute(uint32_t n);
 
 protected:
     ~XSimpleShader() override;

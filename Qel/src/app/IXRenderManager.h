@@ -2,8 +2,8 @@
 // What the application base uses of the renderer: the render manager made by class identifier,
 // its render window, the event handlers it tells about its window, and the OpenGL resource
 // manager that hears about a lost or restored graphics context. The renderer's library
-// implements these interfaces; until it is in the program, tests register doubles under the
-// class identifiers.
+// implements these interfaces (xsogl/XOpenGLRenderManager.h); tests of libraries that do not link
+// the renderer register doubles under the class identifiers in their own class tables.
 
 #include "XBase/IXUnknown.h"
 #include "XMath/XMatrix4.h"
@@ -62,15 +62,16 @@ public:
     virtual HRESULT SetMessageCallback(XWindowMessageCallback pfnCallback, void* pContext) = 0;
 };
 
-// Told about the render manager's context and window. Only the window event has a use in the
-// application base: the window was made again, so its message callback must be installed again.
+// Told when the render manager makes its devices again (full-screen switch, new display mode):
+// before the old ones go (with the wanted mode), once they are released, and after the new ones
+// exist (with the mode now in use). The application base installs its window-message callback on
+// the new window in OnPostReset. Handlers answer 0 in the events they do not use.
 class IXRenderEventHandler : public IXUnknown
 {
 public:
-    virtual HRESULT OnContextLost() = 0;
-    virtual HRESULT OnContextRestored() = 0;
-    virtual HRESULT OnWindowCreated() = 0;
-    virtual HRESULT OnWindowDestroyed() = 0;
+    virtual HRESULT OnPreReset(const XDisplayMode* pWanted) = 0;
+    virtual HRESULT OnPostReset(const XDisplayMode* pCurrent) = 0;
+    virtual HRESULT OnDevicesReleased() = 0;
 };
 
 class IXRenderManager : public IXUnknown
@@ -88,22 +89,25 @@ public:
     virtual HRESULT RemoveEventHandler(IXRenderEventHandler* pHandler) = 0;
     // The graphical resource manager the render manager holds; no reference added.
     virtual IXUnknown* GetGraphicalResourceManager() = 0;
-    // Sets bit 0 of a flag word of the render manager.
+    // Switches the on-screen debug text on and off (bit 0 of the render manager's flag word).
     virtual void SetFlag(bool bSet) = 0;
-    // False after construction; while true the main loop writes no frame rate.
+    // Rendering suspended: false after construction; while true Render draws nothing (the clock
+    // stands) and the main loop writes no frame rate.
     virtual void SetQuiet(bool bQuiet) = 0;
     virtual bool IsQuiet() = 0;
     // The render window (its IXRenderWindow by query); no reference added.
     virtual IXUnknown* GetWindow() = 0;
-    // Makes the on-screen text output and answers its writer, which the render manager owns and
-    // keeps while it lives; null when it has none.
-    virtual XTextStream* CreateTextOutput(uint32_t uArgument) = 0;
+    // Makes the on-screen text output drawn with the font image of that name and answers its
+    // writer, which the render manager owns and keeps while it lives; null when it has none.
+    virtual XTextStream* CreateTextOutput(const char* pszFontImageName) = 0;
     // The render context (surfaces, global uniforms, proxy textures); null before it is made.
     // No reference added.
     virtual IXUnknown* GetRenderContext() = 0;
     // The view of the named layer of the render-pass script; E_FAIL without a script or without
     // that layer (the view is then untouched).
     virtual HRESULT GetLayerView(const char* pszLayerName, XRenderLayerView& view) = 0;
+    // The size of the window's drawing area now in use; either pointer may be null.
+    virtual HRESULT GetScreenSize(int32_t* pnWidth, int32_t* pnHeight) = 0;
 };
 
 // Ties GL objects and shader programs to the engine objects that own them, so that each dies

@@ -9,6 +9,7 @@
 
 #include "XMath/XColor.h"
 #include "XMath/XMatrix43.h"
+#include "XMath/XVector3.h"
 
 #include "XBase/IXSerializable.h"
 
@@ -158,6 +159,9 @@ public:
     virtual void SetSpriteEnable(uint32_t uSprite, bool bEnable) = 0;
     virtual void SetFrameOffset(uint32_t uFrame, float x, float y) = 0;
     virtual void SetFrameSize(uint32_t uFrame, float fWidth, float fHeight) = 0;
+    // Places a sprite: its centre, its turn about the view axis (radians) and its size.
+    virtual void SetSpritePlacement(uint32_t uSprite, const XVector3f& position, float fRotation, float fWidth,
+                                    float fHeight) = 0;
     // Marks the set's descriptor so that its sprites take their frames from the frame numbers.
     virtual void MarkFrameUse() = 0;
     // The changed sprites are taken up before the next draw.

@@ -256,9 +256,9 @@ void Qel3dAppBase::SetDisplayMode(bool bFullScreen, uint32_t uBitsPerPixel, uint
     m_uDisplayFlags |= kDisplayModePending;
 }
 
-void Qel3dAppBase::UseRendererTextOutput(uint32_t uArgument)
+void Qel3dAppBase::UseRendererTextOutput(const char* pszFontImageName)
 {
-    XTextStream* pWriter = m_pRenderManager ? m_pRenderManager->CreateTextOutput(uArgument) : nullptr;
+    XTextStream* pWriter = m_pRenderManager ? m_pRenderManager->CreateTextOutput(pszFontImageName) : nullptr;
     if (!pWriter) return;
     if (m_uStateFlags & kStateOwnsTextWriter) {
         m_pTextWriter.reset();

@@ -92,7 +92,7 @@ class Qel3dAppBase : public QelAppBase
     void DisableRendering() { m_uDisplayFlags &= ~kDisplayRenderingEnabled; }
     // The render manager's on-screen text output becomes the debug text writer (the application's
     // own writer is deleted), when the render manager makes one.
-    void UseRendererTextOutput(uint32_t uArgument);
+    void UseRendererTextOutput(const char* pszFontImageName);
     // Straight to the render manager, without the pending bits.
     void SetFullScreen(bool bFullScreen);
     // The camera with a reference added.

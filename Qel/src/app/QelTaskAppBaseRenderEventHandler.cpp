@@ -32,7 +32,7 @@ uint32_t QelTaskAppBaseRenderEventHandler::Release()
     return uLeft;
 }
 
-HRESULT QelTaskAppBaseRenderEventHandler::OnWindowCreated()
+HRESULT QelTaskAppBaseRenderEventHandler::OnPostReset(const XDisplayMode*)
 {
     m_app.InstallWindowCallback();
     return 0;

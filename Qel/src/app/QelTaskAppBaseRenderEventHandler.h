@@ -1,6 +1,6 @@
 #pragma once
-// The task application's render event handler: when the render manager makes its window again,
-// the application's window-message callback is installed on the new window.
+// The task application's render event handler: when the render manager has made its devices
+// again, the application's window-message callback is installed on the new window.
 //
 // The render manager holds the handler while it is registered there; the application holds it
 // too and takes it out of the render manager before it lets the render manager go (Detach), so
@@ -24,11 +24,10 @@ public:
     uint32_t AddRef() override;
     uint32_t Release() override;
 
-    HRESULT OnContextLost() override { return 0; }
-    HRESULT OnContextRestored() override { return 0; }
-    // Installs the window-message callback on the render manager's window again.
-    HRESULT OnWindowCreated() override;
-    HRESULT OnWindowDestroyed() override { return 0; }
+    HRESULT OnPreReset(const XDisplayMode*) override { return 0; }
+    // Installs the window-message callback on the render manager's new window.
+    HRESULT OnPostReset(const XDisplayMode* pCurrent) override;
+    HRESULT OnDevicesReleased() override { return 0; }
 
     // Takes the handler out of its render manager; it calls the manager no more.
     void Detach();

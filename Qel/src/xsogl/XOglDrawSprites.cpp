@@ -18,6 +18,7 @@
 #include "XS/XPsLight.h"
 #include "XS/XPsShaderInstance.h"
 #include "XS/XPsTexFont.h"
+#include "XS/XScreenText.h"
 #include "XS/XSpriteSets.h"
 #include "XS/XTexFont.h"
 
@@ -493,6 +494,76 @@ HRESULT SpriteTexFontMethod(XActionBase* pAction, XContainer* pContainer)
     return CallBaseClassMethod(&XTexFont::c_class, pAction, pContainer);
 }
 
+// ---- Screen text --------------------------------------------------------------------------------
+
+void ReportScreenTextCount(uint32_t nCount, uint32_t nOther, const char* pszCondition)
+{
+    if (nOther != nCount) QelAssertFailed(__FILE__, __LINE__, pszCondition);
+}
+
+void ScreenTextLine(const XTexFont& font, const XString& text, const XCoord2f& position, uint16_t uSize)
+{
+    const port::gl::GlFunctions& gl = port::gl::Gl();
+    auto x = static_cast<GLint>(position.x);
+    const auto y = static_cast<GLint>(position.y);
+    const auto s = static_cast<GLint>(uSize);
+    const auto* pBytes = reinterpret_cast<const uint8_t*>(text.CStr());
+    const uint32_t uCells = font.GetCellCount();
+    for (uint32_t i = 0; i < text.GetLength(); ++i) {
+        const uint8_t c = pBytes[i];
+        XFontRect cell;
+        // A code the font has no cell for keeps its place, like a space.
+        if (c != ' ' && c < uCells && font.GetCellRect(c, &cell)) {
+            gl.glTexCoord2f(cell.u0, cell.v0);
+            gl.glVertex2i(x, y + s);
+            gl.glTexCoord2f(cell.u1, cell.v0);
+            gl.glVertex2i(x + s, y + s);
+            gl.glTexCoord2f(cell.u1, cell.v1);
+            gl.glVertex2i(x + s, y);
+            gl.glTexCoord2f(cell.u0, cell.v1);
+            gl.glVertex2i(x, y);
+        }
+        x += s;
+    }
+}
+
+// Lines in pixels from the viewport's top-left corner, each character a square of its line's size.
+HRESULT ScreenTextMethod(XActionBase* pAction, XContainer* pContainer)
+{
+    auto* pText = static_cast<XScreenText*>(pContainer);
+    XOglDrawAction* pDraw = OglDrawAction(pAction);
+    const uint32_t nCount = pText->GetTextCount();
+    ReportScreenTextCount(nCount, pText->GetPositionCount(), "nCount == nPositionCount");
+    ReportScreenTextCount(nCount, pText->GetFontSizeCount(), "nCount == nSizeCount");
+    ReportScreenTextCount(nCount, pText->GetColorCount(), "nCount == nColorCount");
+    auto* pFont = QelDynamicCast<XTexFont>(pDraw->GetCurrentFont());
+    if (!pFont || !pText->IsValid() || nCount == 0) return S_OK;
+
+    const port::gl::GlFunctions& gl = port::gl::Gl();
+    GLint anViewport[4] = {};
+    gl.glGetIntegerv(GL_VIEWPORT, anViewport);
+    gl.glMatrixMode(GL_PROJECTION);
+    gl.glPushMatrix();
+    gl.glLoadIdentity();
+    gl.glOrtho(0.0, anViewport[2], anViewport[3], 0.0, -1.0, 1.0);
+    gl.glMatrixMode(GL_MODELVIEW);
+    gl.glPushMatrix();
+    gl.glLoadIdentity();
+    xglFlush();
+    gl.glBegin(GL_QUADS);
+    for (uint32_t i = 0; i < nCount; ++i) {
+        const XColor4f& colour = pText->GetColor()[i];
+        gl.glColor4fv(&colour.r);
+        ScreenTextLine(*pFont, pText->GetText()[i], pText->GetPosition()[i], pText->GetFontSize()[i]);
+    }
+    gl.glEnd();
+    gl.glMatrixMode(GL_PROJECTION);
+    gl.glPopMatrix();
+    gl.glMatrixMode(GL_MODELVIEW);
+    gl.glPopMatrix();
+    return S_OK;
+}
+
 const XActionMethodBinding kSpriteRows[] = {
     {&CLSID_XSpriteSet, &SpriteSetMethod, kActionBindIndex_Own, 0},
     {&CLSID_XBillboardSpriteSet, &BillboardSetMethod, kActionBindIndex_Own, 0},
@@ -501,6 +572,7 @@ const XActionMethodBinding kSpriteRows[] = {
     {&CLSID_XParticleSet, &ParticleSetMethod, kActionBindIndex_Own, 0},
     {&CLSID_XLightScope, &LightScopeMethod, kActionBindIndex_Own, 0},
     {&CLSID_XTexFont, &SpriteTexFontMethod, kActionBindIndex_Own, 0},
+    {&CLSID_XScreenText, &ScreenTextMethod, kActionBindIndex_Own, 0},
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "xsogl/XOglRenderSurface.h"
 #include "xsogl/XOglScreen.h"
 #include "xsogl/XOglWindow.h"
+#include "xsogl/XOpenGLRenderManager.h"
 #include "xsogl/XSOglClassIds.h"
 
 #include "XS/XPsProg.h"
@@ -32,6 +33,7 @@ QelClass* const kOglClasses[] = {
     &XOglContext::c_class,
     &XOglCompileAction::c_class,
     &XOglApiResourceManager::c_class,
+    &XOpenGLRenderManager::c_class,
 };
 
 // The owner may hold a newer program by now (a compile registers its new program before the old

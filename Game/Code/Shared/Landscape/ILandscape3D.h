@@ -97,6 +97,27 @@ public:
     virtual void LoadLevelHeightMap(const uint16_t* pSamples) = 0;
     virtual void LoadFortHeightMap(const uint16_t* pSamples, uint32_t halfWidth, uint32_t height,
                                    uint32_t columnOffset) = 0;
+
+    // ---- Whole-landscape builds, texels and the landscape editor's strokes.
+
+    // Both maps from the landscape's spans: back at 27766; front 0 outside land, 32466 on
+    // indestructible land and 32766 elsewhere; then the whole texture and the vertex depths.
+    virtual void BuildFromLandscape(const BaseLandscape* pLandscape) = 0;
+    // UpdateTextureRegion over the whole mesh without span data.
+    virtual void UpdateWholeTexture() = 0;
+    // Marks the indestructible land of span column x in the texels (x outside the landscape: nothing).
+    virtual void MarkIndestructibleColumn(int32_t x, const SpanArray* pSpans) = 0;
+    // Every front sample 0, every back sample 19789, every section queued for rebuilding.
+    virtual void Clear() = 0;
+    // The editor's brush: span rows yStart .. yEnd of column x raised to (or, erasing, lowered
+    // from) the height of draw mode 0 to 3.
+    virtual void DrawColumn(int32_t yEnd, int32_t yStart, int32_t x, uint32_t mode, bool erase) = 0;
+    // The editor's rectangle (span position, size) grown by 3 samples, set to the layer of the
+    // mode or, erasing, to nothing.
+    virtual void DrawRect(float x, float y, float width, float height, uint32_t mode, bool erase) = 0;
+    // Binds the theme's land textures, or the fort's.
+    virtual void LoadLandTextures() = 0;
+    virtual void LoadFortTextures() = 0;
 };
 
 // The one renderer, null when there is none.

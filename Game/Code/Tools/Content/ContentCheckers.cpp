@@ -27,6 +27,7 @@
 #include "Grubs/Gadgets/TweakCache.h"
 #include "Grubs/Payloads/EquipData.h"
 #include "Grubs/Payloads/GrubData.h"
+#include "Grubs/Payloads/PayloadClassIds.h"
 #include "Grubs/Payloads/PayloadData.h"
 #include "Grubs/Match/UserDataCache.h"
 #include "Grubs/Match/UserMatchParameters.h"
@@ -51,6 +52,8 @@
 #include "XRm/SceneScript.h"
 
 #include "XBase/QelAssert.h"
+#include "XBase/QelClassManager.h"
+#include "XBase/QelGuid.h"
 #include "XBase/StandardWrappers.h"
 #include "XBase/StreamReader.h"
 #include "XBase/StreamWriter.h"
@@ -145,6 +148,50 @@ void CheckBarrelSettings()
     GameOptions::GetLifeFireFromBarrels();
 }
 
+// The creatures' damage, slide and class-perk keys: each must be there, the distances above 0.
+void CheckGrubSettings()
+{
+    const auto Report = [](const char* pszKey, const char* pszWhat) {
+        QelScript::ReportFailure("ContentCheck::GameOptions : *** FAILURE ***\n\t...'%s' %s\n", pszKey, pszWhat);
+    };
+    for (const char* pszKey : {"CanDieOfPoisoning", "CanDieOfDrowning", "PhysicsGrubSliding"}) {
+        bool bValue = false;
+        if (XFAILED(GameOptions::GetBool(pszKey, bValue))) Report(pszKey, "is missing");
+    }
+    for (const char* pszKey : {"Replay_EscapeDeathDamage", "ScienceHealthBuffHealth"}) {
+        uint32_t uValue = 0;
+        if (XFAILED(GameOptions::GetUnsigned(pszKey, uValue))) Report(pszKey, "is missing");
+    }
+    for (const char* pszKey : {"ScienceHealthDistance", "ScoutCrateSpyDistance"}) {
+        float fValue = 0.0f;
+        if (XFAILED(GameOptions::GetFloat(pszKey, fValue))) {
+            Report(pszKey, "is missing");
+        } else if (!(fValue > 0.0f)) {
+            Report(pszKey, "must be above 0");
+        }
+    }
+    XString timing;
+    if (XFAILED(GameOptions::GetText("ClassPerkTurnTiming", timing))) Report("ClassPerkTurnTiming", "is missing");
+}
+
+// The turn machine's tuning: every value there, none negative, and a known perk timing.
+void CheckTurnSettings()
+{
+    for (const char* pszKey : {"WaterThreshold", "WaterTimeout", "PhysicsThreshold", "RandomCrateSpawnLimit",
+                               "EndOfTurnGracePeriod"}) {
+        float fValue = 0.0f;
+        if (XFAILED(GameOptions::GetFloat(pszKey, fValue)))
+            QelScript::ReportFailure("ContentCheck::GameOptions : *** FAILURE ***\n\t...'%s' is missing\n", pszKey);
+        else if (!(fValue >= 0.0f))
+            QelScript::ReportFailure("ContentCheck::GameOptions : *** FAILURE ***\n\t...'%s' must not be negative\n", pszKey);
+    }
+    XString timing;
+    if (XFAILED(GameOptions::GetText("ClassPerkTurnTiming", timing)) ||
+        (QelStricmp(timing.CStr(), "start-turn") != 0 && QelStricmp(timing.CStr(), "end-turn") != 0))
+        QelScript::ReportFailure("ContentCheck::GameOptions : *** FAILURE ***\n\t...'ClassPerkTurnTiming' is neither "
+                                 "'start-turn' nor 'end-turn'\n");
+}
+
 // The creatures' interest trees: "Human" and "AI" each name every state, the standing state its
 // "Current", and every value is an interest level.
 void CheckGrubInterest()
@@ -187,6 +234,8 @@ void CheckGameOptions(const char*)
     CheckWaterSettings();
     CheckPhysicsObjectSettings();
     CheckBarrelSettings();
+    CheckGrubSettings();
+    CheckTurnSettings();
     CheckGrubInterest();
     if (const Datum* pInterest = GameOptions::GetInterestTree()) {
         for (uint32_t i = 0; i < pInterest->GetCount(); ++i) {
@@ -377,11 +426,11 @@ void CheckSchemeList(const char*)
     SchemeMan::Shutdown();
 }
 
-void ReportExplosionRule(const char* pszName, const char* pszWant)
+void ReportExplosionRule(const char* pszStory, const char* pszName, const char* pszWant)
 {
-    QelScript::ReportFailure("ContentCheck::RuleGrammar : *** FAILURE ***\n\t...'%s' of a 'Payload BazookaRound' "
+    QelScript::ReportFailure("ContentCheck::RuleGrammar : *** FAILURE ***\n\t...'%s' of a 'Payload %s' "
                              "explosion must %s\n",
-                             pszName, pszWant);
+                             pszName, pszStory, pszWant);
 }
 
 // The push story the physics writes for a body at a distance from the explosion, in a direction.
@@ -396,18 +445,16 @@ uint32_t MakePushStory(StoryArchive& archive, uint32_t uExplosion, float fDistan
     return archive.Leave();
 }
 
-// What the explosion push reads of the rule grammar: a reach, and shock damage and a push along
-// each axis that are there at the centre and gone at the reach (a story's own numbers would pass
-// through a missing rule unchanged).
-void CheckExplosionRules(StoryLexicon& lexicon, StoryGrammar& grammar)
+// What the explosion push reads of the rule grammar for a payload's story: a reach, and shock
+// damage and a push along each axis that are there at the centre and gone at the reach (a story's
+// own numbers would pass through a missing rule unchanged).
+void CheckExplosionRules(StoryArchive& archive, StoryReader& reader, const char* pszStory)
 {
-    StoryArchive archive(&lexicon);
-    RegisterStoryFunctions(grammar);
-    StoryReader reader(&archive, &grammar);
-    const uint32_t uExplosion = archive.EnterAddLeave(StoryArchive::kNone, "Payload BazookaRound");
+    const XString words = XString("Payload ") + pszStory;
+    const uint32_t uExplosion = archive.EnterAddLeave(StoryArchive::kNone, words.CStr());
     float fRange = 0.0f;
     if (!reader.Lookup(uExplosion, "Exp-Range", fRange) || !(fRange > 0.0f)) {
-        ReportExplosionRule("Exp-Range", "give a reach above 0");
+        ReportExplosionRule(pszStory, "Exp-Range", "give a reach above 0");
         archive.Release(uExplosion);
         return;
     }
@@ -422,8 +469,10 @@ void CheckExplosionRules(StoryLexicon& lexicon, StoryGrammar& grammar)
             float fValue = -1.0f;
             const bool bRead = reader.Lookup(uPush, v.pszName, fValue);
             archive.Release(uPush);
-            if (fDistance == 0.0f && !(bRead && fValue > 0.0f)) ReportExplosionRule(v.pszName, "be above 0 at the centre");
-            if (fDistance != 0.0f && !(bRead && fValue == 0.0f)) ReportExplosionRule(v.pszName, "fall to 0 at Exp-Range");
+            if (fDistance == 0.0f && !(bRead && fValue > 0.0f))
+                ReportExplosionRule(pszStory, v.pszName, "be above 0 at the centre");
+            if (fDistance != 0.0f && !(bRead && fValue == 0.0f))
+                ReportExplosionRule(pszStory, v.pszName, "fall to 0 at Exp-Range");
         }
     }
     archive.Release(uExplosion);
@@ -478,6 +527,61 @@ void CheckExplosionValues(StoryLexicon& lexicon, StoryGrammar& grammar)
     }
 }
 
+// Whether the program has the class of the payload kind.
+bool IsPayloadKindBuilt(uint32_t Kind)
+{
+    const GUID* pClsid = Kind < kPayload_Max ? kPayloadClassIds[Kind] : nullptr;
+    for (QelClass* pClass = QelClassManager::GetFirstRegistered(); pClsid && pClass; pClass = pClass->GetNextClass()) {
+        const XBase::TypeDescription* pInfo = pClass->GetInfo();
+        if (pInfo && pInfo->pGuid && QelIsEqualGUID(*pInfo->pGuid, *pClsid)) return true;
+    }
+    return false;
+}
+
+// The story names of the shipped "Payload" children whose kinds the program builds.
+std::vector<XString> ShippedPayloadStories()
+{
+    std::vector<XString> names;
+    TweakCache::Clear();
+    EquipData::Load();
+    PayloadData::Load();
+    std::vector<QelPtr<const Datum>> trees;
+    for (int32_t id = 0; id < static_cast<int32_t>(kEquip_Max); ++id) trees.push_back(EquipData::Get(id));
+    for (int32_t id = 0; id < kSP_Max; ++id) trees.push_back(PayloadData::Get(id));
+    for (const QelPtr<const Datum>& pTree : trees) {
+        uint32_t uCursor = 0;
+        while (const Datum* pPayload = pTree ? pTree->FindNext("Payload", &uCursor) : nullptr) {
+            // Items without payloads of their own carry only the defaults' entry.
+            if (!pPayload->FindPath("PayloadID")) continue;
+            const char* pszKind = nullptr;
+            const char* pszStory = nullptr;
+            if (XFAILED(QelScript::AsText("PayloadID", pPayload, pszKind)) ||
+                XFAILED(QelScript::AsText("StoryName", pPayload, pszStory)) || !pszStory || !*pszStory)
+                continue;
+            uint32_t Kind = kPayload_Max;
+            for (uint32_t k = 0; k < kPayload_Max; ++k)
+                if (QelStricmp(pszKind, EquipTable::GetPayloadKindName(k)) == 0) Kind = k;
+            if (IsPayloadKindBuilt(Kind)) names.emplace_back(pszStory);
+        }
+    }
+    trees.clear();
+    PayloadData::Release();
+    EquipData::Release();
+    TweakCache::Clear();
+    return names;
+}
+
+void CheckPayloadExplosionRules(StoryLexicon& lexicon, StoryGrammar& grammar)
+{
+    StoryArchive archive(&lexicon);
+    RegisterStoryFunctions(grammar);
+    StoryReader reader(&archive, &grammar);
+    // The blast a creature leaves when it dies is no payload kind of its own.
+    for (const char* pszStory : {"BazookaRound", "GrubDeathBlast"}) CheckExplosionRules(archive, reader, pszStory);
+    for (const XString& story : ShippedPayloadStories())
+        if (story.Compare("BazookaRound") != 0) CheckExplosionRules(archive, reader, story.CStr());
+}
+
 // The lexicon and the grammar load as a round loads them; each loader reports a file it refuses.
 void CheckRuleGrammar(const char*)
 {
@@ -489,7 +593,7 @@ void CheckRuleGrammar(const char*)
     const HRESULT hrGrammar = grammar.Load("common:/StoryGrammar.lef");
     QELASSERT(XSUCCEEDED(hrGrammar));
     if (XSUCCEEDED(hrLexicon) && XSUCCEEDED(hrGrammar)) {
-        CheckExplosionRules(lexicon, grammar);
+        CheckPayloadExplosionRules(lexicon, grammar);
         CheckExplosionValues(lexicon, grammar);
     }
 }

@@ -17,7 +17,12 @@
 #include "app/RunApplication.h"
 #include "app/QelHelpUnit.h"
 #include "app/XAppUnit.h"
+#include "app/WindowMessageCallback.h"
 #include "app/XCmdLine.h"
+#include "xsogl/IXOpenGLRenderManager.h"
+#include "xsogl/IXOglRenderTarget.h"
+#include "app/QelAppServices.h"
+#include "port/window/VideoBackend.h"
 #include "port/input/InputBackend.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +37,7 @@ namespace {
 std::vector<std::string> g_log;
 bool g_bSceneCamera = false;
 bool g_bInputManager = false;
+bool g_bRenderer = false;
 
 class RecordingShortcuts : public port::AccessibilityShortcuts
 {
@@ -41,32 +47,26 @@ public:
     void Restore() override { g_log.push_back("Restore"); }
 };
 
-// The least a render manager must do for the loop to run; the camera is the scene graph's own, the
-// input device manager the input library's, over virtual input.
-class EntryRenderManager : public QelObject<IXRenderManager, QEL::OnHeap>
+// The renderer's own manager, published, with its window made and the application's message
+// callback on it.
+bool IsRealRendererHookedUp()
 {
-    QEL_DECLARE_CLASS()
-    QEL_BEGIN_INTERFACE_MAP(EntryRenderManager)
-        QEL_INTERFACE_ENTRY(IXRenderManager)
-    QEL_END_INTERFACE_MAP()
-
-    HRESULT Initialise() override { return S_OK; }
-    HRESULT Shutdown() override { return S_OK; }
-    HRESULT SetFullScreen(bool) override { return S_OK; }
-    HRESULT Render(uint32_t) override { return S_OK; }
-    HRESULT SetDisplayMode(const XDisplayMode&) override { return S_OK; }
-    HRESULT AddEventHandler(IXRenderEventHandler*) override { return S_OK; }
-    HRESULT RemoveEventHandler(IXRenderEventHandler*) override { return S_OK; }
-    IXUnknown* GetGraphicalResourceManager() override { return nullptr; }
-    void SetFlag(bool) override {}
-    void SetQuiet(bool) override {}
-    bool IsQuiet() override { return true; }
-    IXUnknown* GetWindow() override { return nullptr; }
-    XTextStream* CreateTextOutput(uint32_t) override { return nullptr; }
-    IXUnknown* GetRenderContext() override { return nullptr; }
-    HRESULT GetLayerView(const char*, XRenderLayerView&) override { return E_FAIL; }
-};
-QEL_IMPLEMENT_CLASS(EntryRenderManager, EntryRenderManager, &CLSID_XOpenGLRenderManager);
+    IXRenderManager* pManager = QelGetRenderManager();
+    IXOpenGLRenderManager* pOgl = nullptr;
+    if (!pManager || XFAILED(pManager->QueryInterface(IID_IXOpenGLRenderManager, reinterpret_cast<void**>(&pOgl))))
+        return false;
+    QelPtr<IXOpenGLRenderManager> pHeld;
+    pHeld.Attach(pOgl);
+    IXOglWindow* pWindow = nullptr;
+    if (!pOgl->GetWindow() || XFAILED(pOgl->GetWindow()->QueryInterface(IID_IXOglWindow, reinterpret_cast<void**>(&pWindow))))
+        return false;
+    QelPtr<IXOglWindow> pHeldWindow;
+    pHeldWindow.Attach(pWindow);
+    XWindowMessageCallback pfnCallback = nullptr;
+    void* pData = nullptr;
+    pWindow->GetMessageCallback(&pfnCallback, &pData);
+    return pfnCallback == &WindowMessageCallback && pOgl->GetOglRenderContext() != nullptr;
+}
 
 class EntryApp : public QelHelp::QelTaskAppBase
 {
@@ -82,6 +82,7 @@ public:
     {
         g_log.push_back("Run");
         g_bSceneCamera = QelDynamicCast<XCamera>(GetCamera()) != nullptr;
+        g_bRenderer = IsRealRendererHookedUp();
         InputService* pInput = InputService::GetInstance();
         g_bInputManager = pInput && QelDynamicCast<QelInputDeviceManagerDx>(pInput->GetInputManager()) != nullptr;
         Quit();
@@ -109,8 +110,7 @@ void DrivingGameMain()
 {
     RecordCommandLine();
     EXPECT_TRUE(QelEngineIsStarted());
-    Qelmo* pQelmo = Qelmo::Get();
-    pQelmo->RegisterClass(&EntryRenderManager::c_class);
+    port::SelectVideoBackend(port::VideoBackendKind::kHeadless);
     port::input::UseVirtualInput(true);
     {
         auto pApp = std::make_unique<EntryApp>();
@@ -119,7 +119,6 @@ void DrivingGameMain()
         EXPECT_EQ(QelHelp::RunApplication(*pApp), S_OK);
     }
     g_log.push_back("GameMain returns");
-    pQelmo->UnregisterClass(&EntryRenderManager::c_class);
 }
 
 void ThrowingGameMain()
@@ -137,6 +136,7 @@ protected:
         g_words.clear();
         g_bSceneCamera = false;
         g_bInputManager = false;
+        g_bRenderer = false;
     }
 
     void TearDown() override
@@ -156,6 +156,7 @@ TEST_F(ProgramEntryTest, TheEntryBracketsTheGameAndDrivesTheApplication)
     EXPECT_EQ(g_uWidth, 1024u);
     EXPECT_TRUE(g_bSceneCamera);
     EXPECT_TRUE(g_bInputManager);
+    EXPECT_TRUE(g_bRenderer);
     EXPECT_EQ(g_log, (std::vector<std::string>{"Save", "Disable", "construct", "Initialise", "Run", "Shutdown",
                                                "destroy", "GameMain returns", "Restore"}));
     EXPECT_EQ(GetCurrentCmdLine(), nullptr);

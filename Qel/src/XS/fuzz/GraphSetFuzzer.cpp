@@ -1,7 +1,8 @@
 // Multi-graph files from outside: a binary object archive whose root should be a graph set, as the
 // request handler and the scene resource cache read one. Whatever the reader accepts must answer
 // every lookup, take the transparency, bound and cull-and-sort actions (two bins, no camera) and a
-// gather into a scene, and write back, without reading outside its items or hanging.
+// gather into a scene, compare equal with itself, take the attribute optimiser, and write back,
+// without reading outside its items or hanging.
 // Seeds: written by LLVMFuzzerInitialize (a set of three items, two sharing one group; an empty
 // set; a set holding line and particle geometry; a set holding a shape with a shader and its render
 // attributes; a set holding selectors, references, render-effect shapes, a scene camera, sprite sets
@@ -14,6 +15,8 @@
 
 #include "XS/XBinSelector.h"
 #include "XS/XBoundAction.h"
+#include "XS/XCompareGraphsAction.h"
+#include "XS/XOptimizeAttributesAction.h"
 #include "XS/XBone.h"
 #include "XS/XBoundBoxGroup.h"
 #include "XS/XCollisionData.h"
@@ -610,6 +613,11 @@ void ApplyFuzzActions(XContainer* pGraph)
         if (XSUCCEEDED(pScene->GetLight(n, &pObject, &uRoot))) pScene->GetLightMatrix(pObject, uRoot, &pMatrix);
     for (uint32_t n = 0; n < pScene->GetProxyCount(); ++n)
         if (XSUCCEEDED(pScene->GetProxy(n, &pObject, &uRoot))) pScene->GetProxyMatrix(pObject, uRoot, &pMatrix);
+    QelPtr<XCompareGraphsAction> pCompare = MakeFuzzAction<XCompareGraphsAction>();
+    pCompare->SetCompareRoot(pGraph);
+    QelFuzzRequire(pCompare->Apply(pGraph) != 1, "a graph differs from itself");
+    pCompare->SetCompareRoot(nullptr);
+    MakeFuzzAction<XOptimizeAttributesAction>()->Apply(pGraph);
 }
 
 // Every lookup of every item and the actions on each graph, then a write of the whole set.

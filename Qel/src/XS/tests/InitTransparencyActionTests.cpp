@@ -23,7 +23,7 @@ QelPtr<XBlendModeGL> BlendOf(BlendFactor eSource, BlendFactor eDest)
     return blend;
 }
 
-std::vector<XAttribute*> AttributesOf(XSimpleShader* pShader)
+std::vector<XAttribute*> InitTransparencyAttributesOf(XSimpleShader* pShader)
 {
     std::vector<XAttribute*> list;
     for (uint32_t i = 0; i < pShader->GetAttributeCount(); ++i) list.push_back(pShader->GetAttribute(i));
@@ -66,11 +66,11 @@ TEST(SceneInitTransparency, EachClassGivesItsAttributes)
         for (XAttribute* pAttribute : c.start) shader->AppendAttribute(pAttribute);
         shader->SetShaderFlags(0x10 | c.uClass << 1);
         EXPECT_EQ(action->Apply(shader), S_OK) << c.name;
-        EXPECT_EQ(AttributesOf(shader), c.end) << c.name;
+        EXPECT_EQ(InitTransparencyAttributesOf(shader), c.end) << c.name;
         EXPECT_EQ(shader->GetShaderFlags(), 0x10u | c.uEndClass << 1) << c.name;
         // A second application finds nothing more to do.
         EXPECT_EQ(action->Apply(shader), S_OK) << c.name;
-        EXPECT_EQ(AttributesOf(shader), c.end) << c.name;
+        EXPECT_EQ(InitTransparencyAttributesOf(shader), c.end) << c.name;
         EXPECT_EQ(shader->GetShaderFlags(), 0x10u | c.uEndClass << 1) << c.name;
     }
 }

@@ -122,9 +122,9 @@ IXUnknown* FakeRenderManager::GetGraphicalResourceManager()
     return resourceManager;
 }
 
-XTextStream* FakeRenderManager::CreateTextOutput(uint32_t uArgument)
+XTextStream* FakeRenderManager::CreateTextOutput(const char* pszFontImageName)
 {
-    LogCall("RenderManager.CreateTextOutput " + std::to_string(uArgument));
+    LogCall(std::string("RenderManager.CreateTextOutput ") + (pszFontImageName ? pszFontImageName : "(null)"));
     textOutput = std::make_unique<XTextStream>();
     return textOutput.get();
 }

@@ -66,9 +66,15 @@ class FakeRenderManager : public QelObject<IXRenderManager, QEL::OnHeap>
     void SetQuiet(bool bQuiet) override { quiet = bQuiet; }
     bool IsQuiet() override { return quiet; }
     IXUnknown* GetWindow() override { return window; }
-    XTextStream* CreateTextOutput(uint32_t uArgument) override;
+    XTextStream* CreateTextOutput(const char* pszFontImageName) override;
     IXUnknown* GetRenderContext() override { return nullptr; }
     HRESULT GetLayerView(const char*, XRenderLayerView&) override { return E_FAIL; }
+    HRESULT GetScreenSize(int32_t* pnWidth, int32_t* pnHeight) override
+    {
+        if (pnWidth) *pnWidth = mode.nWidth;
+        if (pnHeight) *pnHeight = mode.nHeight;
+        return S_OK;
+    }
 
     XDisplayMode mode{};
     bool quiet = true;

@@ -98,7 +98,7 @@ TEST_F(AppTest, AWindowMadeAgainGetsTheCallbackAgain)
     FakeRenderManager* pRenderManager = FakeRenderManager::Current();
     pRenderManager->window->callback = nullptr;
     ASSERT_EQ(pRenderManager->handlers.size(), 1u);
-    pRenderManager->handlers[0]->OnWindowCreated();
+    pRenderManager->handlers[0]->OnPostReset(&pRenderManager->mode);
     EXPECT_EQ(pRenderManager->window->callback, &WindowMessageCallback);
 }
 
@@ -107,7 +107,7 @@ TEST_F(AppTest, TheRenderersTextOutputBecomesTheDebugTextWriterWhileTheRendererL
     StartApp();
     XTextStream* pOwn = GetDebugTextWriter();
     ASSERT_NE(pOwn, nullptr);
-    app->UseRendererTextOutput(3);
+    app->UseRendererTextOutput("DebugFont");
     FakeRenderManager* pRenderManager = FakeRenderManager::Current();
     EXPECT_EQ(GetDebugTextWriter(), pRenderManager->textOutput.get());
     EXPECT_FALSE(app->GetStateFlags() & QelHelp::Qel3dAppBase::kStateOwnsTextWriter);

@@ -84,10 +84,9 @@ TEST_F(AppServicesTest, RenderEventHandlersReachTheCurrentManagerOnly)
                 QEL_INTERFACE_ENTRY(IXRenderEventHandler)
             QEL_END_INTERFACE_MAP()
             QelClass* GetClass() override { return nullptr; }
-            HRESULT OnContextLost() override { return S_OK; }
-            HRESULT OnContextRestored() override { return S_OK; }
-            HRESULT OnWindowCreated() override { return S_OK; }
-            HRESULT OnWindowDestroyed() override { return S_OK; }
+            HRESULT OnPreReset(const XDisplayMode*) override { return S_OK; }
+            HRESULT OnPostReset(const XDisplayMode*) override { return S_OK; }
+            HRESULT OnDevicesReleased() override { return S_OK; }
         };
         pHandler = new Handler;
     }

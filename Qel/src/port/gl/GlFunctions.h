@@ -32,6 +32,9 @@
     X(void, glColor4ub, (GLubyte r, GLubyte g, GLubyte b, GLubyte a), (r, g, b, a))                          \
     X(void, glTexCoord2f, (GLfloat s, GLfloat t), (s, t))                                                    \
     X(void, glVertex3f, (GLfloat x, GLfloat y, GLfloat z), (x, y, z))                                        \
+    X(void, glVertex2i, (GLint x, GLint y), (x, y))                                                       \
+    X(void, glColor4fv, (const GLfloat* pColour), (pColour))                                              \
+    X(void, glOrtho, (GLdouble l, GLdouble r, GLdouble b, GLdouble t, GLdouble n, GLdouble f), (l, r, b, t, n, f)) \
     X(void, glMaterialf, (GLenum eFace, GLenum eName, GLfloat f), (eFace, eName, f))                         \
     X(void, glMaterialfv, (GLenum eFace, GLenum eName, const GLfloat* p), (eFace, eName, p))                 \
     X(void, glColorMaterial, (GLenum eFace, GLenum eMode), (eFace, eMode))                                   \

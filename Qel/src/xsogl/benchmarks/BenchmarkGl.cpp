@@ -9,6 +9,7 @@
 #include "XCtr/XCtrLibrary.h"
 #include "XMath/XMathUnit.h"
 #include "XS/XSLibrary.h"
+#include "XRm/XRmLibrary.h"
 
 #include "port/gl/Wgl.h"
 #include "port/window/VideoBackend.h"
@@ -47,10 +48,12 @@ void StartBenchmarkEngine()
         XMathUnit();
         RegisterXCtrUnit();
         RegisterXSUnit();
+        RegisterXrmUnit();
         RegisterXSOglUnit();
         RegisterXBaseClasses();
         RegisterXCtrClasses();
         RegisterSceneGraphClasses();
+        RegisterXrmClasses();
         RegisterOglClasses();
         QelEngineStart();
         return true;

@@ -3,10 +3,18 @@
 // golden/. A frame matches when every channel of every pixel lies within 2 of the golden, except
 // for at most 0.5 % of the pixels. A mismatch writes the frame and a difference image (white where
 // a pixel is beyond the tolerance) into golden-out/ of the working folder (the build tree under
-// ctest). With QEL_UPDATE_GOLDEN=1 the frame becomes the golden instead.
+// ctest), each also as a PNG for viewing. With QEL_UPDATE_GOLDEN=1 the frame becomes the golden
+// instead.
+
+#include "xsogl/WritePNG.h"
+
+#include "XS/XImage.h"
+
+#include "XBase/QelPtr.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -53,6 +61,27 @@ inline bool ReadPpm(const std::filesystem::path& path, RgbImage* pImage)
     return true;
 }
 
+// The image as a PNG file beside its PPM (rows from the bottom in the image, from the top here).
+inline void WritePngArtefact(const std::filesystem::path& path, const RgbImage& image)
+{
+    QelPtr<XImage> pImage = new XImage;
+    pImage->SetFormat(kImageFormat_R8G8B8);
+    pImage->SetWidth(static_cast<uint16_t>(image.uWidth));
+    pImage->SetHeight(static_cast<uint16_t>(image.uHeight));
+    if (XFAILED(pImage->Allocate())) return;
+    uint32_t nStrides = 0;
+    const uint32_t uStride = pImage->GetStrides(&nStrides)[0];
+    uint8_t* pRows = pImage->GetWritableData();
+    const size_t nRow = size_t{image.uWidth} * 3;
+    for (uint32_t y = 0; y < image.uHeight; ++y)
+        std::memcpy(pRows + size_t{image.uHeight - 1 - y} * uStride, image.pixels.data() + y * nRow, nRow);
+    uint8_t* pPng = nullptr;
+    uint32_t uSize = 0;
+    if (XFAILED(EncodePngImage(pImage, &pPng, &uSize))) return;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(pPng), uSize);
+    std::free(pPng);
+}
+
 // Empty when the frame matches its golden; otherwise what went wrong.
 inline std::string CompareWithGolden(const std::string& name, const RgbImage& frame)
 {
@@ -75,6 +104,8 @@ inline std::string CompareWithGolden(const std::string& name, const RgbImage& fr
     const std::filesystem::path out = std::filesystem::current_path() / "golden-out";
     WritePpm(out / (name + ".actual.ppm"), frame);
     WritePpm(out / (name + ".diff.ppm"), diff);
+    WritePngArtefact(out / (name + ".actual.png"), frame);
+    WritePngArtefact(out / (name + ".diff.png"), diff);
     std::ostringstream text;
     text << nBeyond << " of " << nPixels << " pixels differ; see " << out.string();
     return text.str();

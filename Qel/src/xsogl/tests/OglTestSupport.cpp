@@ -11,6 +11,7 @@
 #include "XCtr/XCtrLibrary.h"
 #include "XMath/XMathUnit.h"
 #include "XS/XSLibrary.h"
+#include "XRm/XRmLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -279,10 +280,12 @@ void StartEngine()
     XMathUnit();
     RegisterXCtrUnit();
     RegisterXSUnit();
+    RegisterXrmUnit();
     RegisterXSOglUnit();
     RegisterXBaseClasses();
     RegisterXCtrClasses();
     RegisterSceneGraphClasses();
+    RegisterXrmClasses();
     RegisterOglClasses();
     QelEngineStart();
 }

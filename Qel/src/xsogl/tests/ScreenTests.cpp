@@ -202,6 +202,7 @@ TEST(OglRegistrationTest, ClassesAreListedAndMadeByClassId)
         {"XOglContext", QelMakeGuid("{CF28071A-0421-4AA9-B292-6C0CB888D600}"), true},
         {"XOglCompileAction", QelMakeGuid("{42E5EBB1-E492-4F07-B3B3-F530BC089711}"), true},
         {"XOglApiResourceManager", QelMakeGuid("{A8D2C872-3DA9-4BCB-ACA2-8106FEDDF298}"), true},
+        {"XOpenGLRenderManager", QelMakeGuid("{93D5E7BA-0629-43EC-A7AA-D62D39B0E49A}"), true},
     };
     ASSERT_EQ(nCount, std::size(expected));
     for (size_t i = 0; i < nCount; ++i) {
@@ -212,6 +213,8 @@ TEST(OglRegistrationTest, ClassesAreListedAndMadeByClassId)
         QelPtr<IXUnknown> pObject(Qelmo::Get()->CreateObject(guid));
         EXPECT_EQ(pObject != nullptr, expected[i].bMade) << expected[i].pszName;
     }
+    // The render manager is one instance, which the object manager keeps until it is revoked.
+    Qelmo::Get()->RevokeInstance(CLSID_XOpenGLRenderManager, Qelmo::Get()->GetInstance(CLSID_XOpenGLRenderManager));
 }
 
 }  // namespace

@@ -208,6 +208,24 @@ public:
         loaded.assign(pSamples, pSamples + size_t(halfWidth) * rows);
     }
 
+    void BuildFromLandscape(const BaseLandscape*) override { Record("BuildFromLandscape", {}); }
+    void UpdateWholeTexture() override { Record("UpdateWholeTexture", {}); }
+    void MarkIndestructibleColumn(int32_t x, const SpanArray* pSpans) override
+    {
+        Record("MarkIndestructibleColumn", {double(x)}, pSpans);
+    }
+    void Clear() override { Record("Clear", {}); }
+    void DrawColumn(int32_t yEnd, int32_t yStart, int32_t x, uint32_t mode, bool erase) override
+    {
+        Record("DrawColumn", {double(yEnd), double(yStart), double(x), double(mode), double(erase)});
+    }
+    void DrawRect(float x, float y, float rectWidth, float rectHeight, uint32_t mode, bool erase) override
+    {
+        Record("DrawRect", {x, y, rectWidth, rectHeight, double(mode), double(erase)});
+    }
+    void LoadLandTextures() override { Record("LoadLandTextures", {}); }
+    void LoadFortTextures() override { Record("LoadFortTextures", {}); }
+
     // The front sample of pixel (column, span row).
     uint16_t& FrontAt(int column, int row) { return front[column + (height - row - 1) * width]; }
 

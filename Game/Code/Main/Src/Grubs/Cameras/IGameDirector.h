@@ -29,4 +29,8 @@ public:
     virtual void ReleaseActor(int32_t nEntry) = 0;
     // A creature that is not the active one came to rest.
     virtual void OnActorAtRest(TrackableHandle actor) = 0;
+    // Plays the named scene with its actor, a target (g_NullTrackable: none) and an argument text
+    // the scene reads (a victory scene's dance).
+    virtual void PlaySceneWithArgument(const char* pszScene, TrackableHandle actor, TrackableHandle target,
+                                       const char* pszArgument) = 0;
 };

@@ -18,7 +18,9 @@
 #include "Grubs/Physics/CollisionResponseTables.h"
 #include "Grubs/Physics/Postmaster.h"
 #include "Grubs/Physics/SensorCatalogue.h"
+#include "Grubs/Online/IPlatformGamer.h"
 #include "Grubs/Users/LogicalGuiInput.h"
+#include "Grubs/Users/UserMan.h"
 #include "Grubs/World/ActivityMan.h"
 
 #include "QelScript/StoryArchive.h"
@@ -260,7 +262,8 @@ uint32_t Grub::Update(uint32_t uTime)
     m_live.m_fWaterJumpPush *= s_fWaterJumpStrengthFade;
     body.SetWaterDrag(Stat(kGrubStat_WaterFlowCoefficient) + s_fWaterJumpStrengthMod * m_live.m_fWaterJumpPush);
 
-    if (!IsSimulating() && IsActive()) {
+    const bool bPlayerGone = IsActive() && IsPlayerGone();
+    if (!IsSimulating() && IsActive() && !bPlayerGone) {
         const BaseTurnEnder* pEnder = BaseTurnEnder::GetInstance();
         const int32_t nSignal = pEnder ? pEnder->GetSignal() : 0;
         if (nSignal == 1 || nSignal == 3 || nSignal == 4) SetActive(false);
@@ -269,13 +272,19 @@ uint32_t Grub::Update(uint32_t uTime)
     if (IsInPlay()) {
         if (IsActive()) {
             body.SetWaterFriction(Stat(kGrubStat_Friction));
-            SelectEquip(uTime);
+            SelectEquip(uTime, bPlayerGone);
         } else {
             body.SetWaterFriction(Stat(kGrubStat_UnderwaterFriction));
         }
         m_live.m_vVelocity = body.GetVelocity();
+        if (HasFlag(kGF_Overlapping)) CheckOverlaps();
+        TakeCrushDamage();
+        if (IsActive()) HandleControls();
         UpdateState();
+        UpdateStepSmoothing();
         FollowBody();
+        const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+        if (pTurn && body.IsValid() && pTurn->GetWaterLevel() >= body.GetPosition().y) Drown();
     }
     if (!IsSimulating()) {
         UpdateSmoothedNormal();
@@ -288,7 +297,7 @@ uint32_t Grub::Update(uint32_t uTime)
 }
 
 // The queued equip, else the re-equip mark; a change equips and calms the creature.
-void Grub::SelectEquip(uint32_t uTime)
+void Grub::SelectEquip(uint32_t uTime, bool bPlayerGone)
 {
     int32_t nNew = -1;
     if (m_live.m_QueuedEquip != kEquip_Max) {
@@ -300,6 +309,8 @@ void Grub::SelectEquip(uint32_t uTime)
         nNew = m_nReEquip;
         ChangeState(kGrubState_Stable);
     }
+    // A player who has left a network match plays on with the equipment that passes the turn.
+    if (bPlayerGone && m_live.m_Equip != kEquip_PlayerGone) nNew = kEquip_PlayerGone;
     // A replay plays back the equipment changes it recorded, each at the time it was made.
     ReplayMan* pReplay = IsSimulating() ? nullptr : ReplayMan::GetInstance();
     if (pReplay && pReplay->IsPlayingBack()) {
@@ -311,6 +322,16 @@ void Grub::SelectEquip(uint32_t uTime)
     if (nNew < 0) return;
     SetEquip(nNew);
     if (QelPtr<IGameHud> pHud = FindHud()) pHud->CloseEquipPanel();
+}
+
+// In a network match, a team whose player has no gamer on this machine any more, or whose gamer's
+// place in the session has gone stale, has lost its player.
+bool Grub::IsPlayerGone() const
+{
+    const int32_t nTeam = CheckedTeam();
+    if (!MatchSpec::GetIsNetworkGame() || nTeam < 0) return false;
+    const PlatformRef pGamer = UserMan::FindGamerByInput(static_cast<uint32_t>(nTeam));
+    return !pGamer || pGamer->GetStateValue() != 0;
 }
 
 void Grub::FollowBody()

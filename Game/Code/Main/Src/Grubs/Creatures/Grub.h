@@ -36,6 +36,7 @@ class BaseItemImpl;
 class GrubPoser;
 class IGameDirector;
 class IGameHud;
+class StoryReader;
 
 inline constexpr GUID CLSID_Grub = QelMakeGuid("{1C24BD99-10EF-4406-B40C-7647F9BDC0A2}");
 
@@ -76,6 +77,7 @@ enum eGrubFlag : uint32_t
     kGF_Submerged = 6,
     kGF_Phantom = 7,           // "Phantom" in stories; no turn bookkeeping on damage
     kGF_Registered = 8,        // registered with the director and the activities as in play
+    kGF_CurrentMark = 9,       // the creature manager's current creature
     kGF_LeftPlayMark = 10,     // cleared whenever the creature leaves play
     kGF_Backflip = 11,
     kGF_BodyOnTop = 12,
@@ -307,6 +309,78 @@ class Grub : public QelLiveLevel<PhysicalEntity, GrubLive, 512>
     const XString& GetLabel() const override;
     void SetDisplayName(const char* pszName);
 
+    // ---- Movement and controls.
+
+    // Channel 0 quantised: -1, -0.5, 0, 0.5 or 1.
+    float GetWalkInput() const;
+    // Channel 0's value (the AI's walk).
+    void SetWalkInput(float fValue);
+    // The active creature's controls, by state.
+    void HandleControls();
+    // Walking driven by the held gadget: towards the facing at walking speed.
+    void StartWalk();
+    // Places the body dx along on the ground between lowest and highest: 0 no ground (moved
+    // sideways at its height), 1 moved, 2 blocked, 3 too steep.
+    int32_t StepTo(float dx, float fLowest, float fHighest);
+    // Whether the fall so far promises fall damage; with bLimited the impact speed in water is
+    // held to the limit.
+    bool WouldTakeFallDamage(float fLimit = 0.0f, bool bLimited = false) const;
+    // A walkable contact of a falling, blasted or jumping creature (its normal and impact speed).
+    void ResolveLanding(const XVector2f& vNormal, float fImpactSpeed);
+    bool CanSlideOnImpact(const XVector2f& vNormal, float fImpactSpeed) const;
+    bool ShouldRecover(float fImpactSpeed) const;
+    // A slide turns back; two turns within 330 ms end it.
+    void TurnSlide();
+    // The creatures overlapping the body; flag 5.1 from the answer.
+    void CheckOverlaps();
+    int32_t GetStepUpFrames() const { return m_live.m_StepUpFrames; }
+    float GetWalkStep() const { return m_live.m_fWalkStep; }
+    float GetSlideSpeed() const { return m_live.m_fSlideSpeed; }
+
+    // ---- Damage, health and death.
+
+    // The values a story gives the creature: damage, health regeneration and the push.
+    struct DamageValues
+    {
+        float fDamage = 0.0f;
+        float fRegeneration = 0.0f;
+        XVector2f vPush = {0.0f, 0.0f};
+    };
+
+    // Into the first (shock) or second (plain) pending counter; nothing while dead, frozen,
+    // damage-immune or intangible. A heal cures poison, a hurt wakes the creature.
+    void AddDamage(int32_t nAmount, bool bFirst);
+    void SetPendingDamage(int32_t nAmount, bool bShock) override;
+    // Both counters into the health; the hatred of a big hit, the escaped-death highlight.
+    void ApplyPendingDamage() override;
+    void ReadDamageValues(StoryReader& reader, DamageValues& out);
+    // The target side of every story about the creature.
+    bool ApplyStory(uint32_t uStoryId) override;
+    void TakePoisonDamage();
+    void TakeCharmDamage();
+    void TakeDrowningDamage();
+    void TakeCrushDamage();
+    void TakeFallDamage(float fImpactSpeed);
+    void SetCrushImpulse(float fImpulse) { m_live.m_fCrushImpulse = fImpulse; }
+    // Starts dying; false when the creature is out of play or dying already.
+    bool Kill();
+    // Falls into the deep water.
+    void Drown();
+    // Knocked away: Blasted, the push as an impulse, a flight clip.
+    void Blast(const XVector2f& vPush);
+    void SetFrozen(bool bOn);
+    void SetAsleep(bool bOn);
+    void LockMovement();
+    // The impact speed of a drop: sqrt(-gravity x 0.033^2 x 2 x drop), 0 for no drop.
+    float ImpactSpeedForDrop(float fDrop) const;
+    float GetDamageTotal(uint32_t uCause) const
+    {
+        return uCause < GrubLive::kDamageCauses ? m_live.m_DamageTotals[uCause] : 0.0f;
+    }
+    float GetCharmWeight() const { return m_live.m_fCharmWeight; }
+    void SetFallStartHeight(float fY) { m_live.m_fFallStartHeight = fY; }
+    void SetFallHeightMark(float fY) { m_live.m_fFallHeightMark = fY; }
+
     // ---- Accessors.
 
     int32_t GetGrubIndex() const { return m_live.m_GrubIndex; }
@@ -326,6 +400,7 @@ class Grub : public QelLiveLevel<PhysicalEntity, GrubLive, 512>
     bool IsIntangible() const { return m_live.m_bIntangible != 0; }
     bool IsAsleep() const { return m_live.m_bAsleep != 0; }
     bool IsPoisoned() const { return m_live.m_PoisonStory != -1; }
+    bool IsNewlyPoisoned() const { return HasFlag(kGF_NewlyPoisoned); }
     int32_t GetHatedGrub() const { return m_live.m_HatedGrub; }
     void ClearHatedGrub() { m_live.m_HatedGrub = -1; }
     uint32_t GetTimer() const { return m_live.m_Timer; }
@@ -381,7 +456,7 @@ private:
     void CacheMoveTuning();
     void UpdateSensorTags();
     void LeavePlay(bool bTouchAvatar);
-    void SelectEquip(uint32_t uTime);
+    void SelectEquip(uint32_t uTime, bool bPlayerGone);
     void RegisterInput();
     void ReleaseInput();
     void FollowBody();
@@ -403,6 +478,36 @@ private:
     int32_t CheckedTeam() const;
     int32_t CheckedActivityId() const;
     bool IsSimulating() const;
+    // The story of the creature as target of a base story (with extra words), evaluated for one
+    // value; false when nothing answers it.
+    bool QueryAsTarget(uint32_t uBase, const char* pszWords, const char* pszValue, float& fOut);
+    // Poison, charm and drowning: the damage cut to what leaves the creature alive unless dying
+    // of it is allowed; 0 when nothing remains to take.
+    float LimitPeriodicDamage(float fDamage, bool bCanDie) const;
+    void CountDamage(uint32_t uCause, float fAmount);
+    void EndActiveTurnOnDamage();
+    void RecordDeath(bool bDrowned);
+    void TakePoison(uint32_t uSourceStory, StoryReader& reader);
+    void Attribute(StoryReader& reader, bool bHurt);
+    // The player who plays the creature's team has gone from a network match.
+    bool IsPlayerGone() const;
+
+    bool IsInputDown(uint32_t uChannel) const;
+    bool HandleMoveInput();
+    void HandleWalkInput();
+    bool IsMobile() const;
+    float StepHeight() const;
+    bool StepOverlaps(float x, float y, uint32_t uFilter, XVector2f* pNormal);
+    bool StepPathClear(const XVector2f& vFrom, const XVector2f& vTo, uint32_t uFilter);
+    void UpdateStepSmoothing();
+    bool TryJump();
+    void UpdateJump();
+    void Launch(XVector2f vLaunch);
+    void AirControl();
+    bool IsSlideOver() const;
+    void SlidePhysically();
+    void SlideKinematically();
+    void FollowVelocityFacing();
     // The HUD and the director; null without them and while the AI simulates.
     static QelPtr<IGameHud> FindHud();
     static QelPtr<IGameDirector> FindDirector();
@@ -413,10 +518,17 @@ private:
     void UpdateStable();
     void ExitStable();
     void EnterWalking();
+    void UpdateWalking();
     void ExitWalking();
     void UpdateTurning();
     void EnterJumping();
+    void UpdateJumping();
     void ExitJumping();
+    void EnterSliding();
+    void UpdateSliding();
+    void ExitSliding();
+    void EnterWaterPush();
+    void UpdateWaterPush();
     void EnterFalling();
     void UpdateFalling();
     void ExitFalling();

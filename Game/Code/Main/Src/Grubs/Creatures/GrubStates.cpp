@@ -6,6 +6,7 @@
 
 #include "Grubs/Cameras/IGameDirector.h"
 #include "Grubs/Creatures/GrubPoser.h"
+#include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Flow/Interest.h"
 #include "Grubs/Flow/ReplayMan.h"
@@ -32,6 +33,7 @@ constexpr int32_t kGrubSubState_StableActive = 1;
 constexpr int32_t kGrubSubState_BlastStart = 7;
 constexpr int32_t kGrubSubState_BlastFlight = 8;
 constexpr float kGrubSurrenderHop = 15.0f;
+constexpr float kGrubFallCheckSpeed = 0.5f;
 
 }  // namespace
 
@@ -74,12 +76,12 @@ void Grub::BuildStateTable()
     if (!m_StateTable.empty()) return;
     m_StateTable = {
         {kGrubState_Stable, GrubStateNames[0], &Grub::EnterStable, &Grub::UpdateStable, &Grub::ExitStable},
-        {kGrubState_Walking, GrubStateNames[1], &Grub::EnterWalking, nullptr, &Grub::ExitWalking},
+        {kGrubState_Walking, GrubStateNames[1], &Grub::EnterWalking, &Grub::UpdateWalking, &Grub::ExitWalking},
         {kGrubState_Turning, GrubStateNames[2], nullptr, &Grub::UpdateTurning, nullptr},
-        {kGrubState_Jumping, GrubStateNames[3], &Grub::EnterJumping, nullptr, &Grub::ExitJumping},
+        {kGrubState_Jumping, GrubStateNames[3], &Grub::EnterJumping, &Grub::UpdateJumping, &Grub::ExitJumping},
         {kGrubState_Falling, GrubStateNames[4], &Grub::EnterFalling, &Grub::UpdateFalling, &Grub::ExitFalling},
         {kGrubState_Blasted, GrubStateNames[5], &Grub::EnterBlasted, &Grub::UpdateBlasted, &Grub::ExitBlasted},
-        {kGrubState_Sliding, GrubStateNames[6], nullptr, nullptr, nullptr},
+        {kGrubState_Sliding, GrubStateNames[6], &Grub::EnterSliding, &Grub::UpdateSliding, &Grub::ExitSliding},
         {kGrubState_Recovering, GrubStateNames[7], &Grub::EnterRecovering, &Grub::UpdateRecovering, &Grub::ExitRecovering},
         {kGrubState_Drowning, GrubStateNames[8], nullptr, &Grub::UpdateDrowning, nullptr},
         {kGrubState_Dying, GrubStateNames[9], nullptr, &Grub::UpdateDying, nullptr},
@@ -91,7 +93,7 @@ void Grub::BuildStateTable()
         {kGrubState_Resurrection, GrubStateNames[14], &Grub::EnterResurrection, &Grub::UpdateResurrection, nullptr},
         {kGrubState_Electrocution, GrubStateNames[15], &Grub::EnterElectrocution, &Grub::UpdateElectrocution,
          &Grub::ExitKnockedOut},
-        {kGrubState_WaterPush, GrubStateNames[16], nullptr, nullptr, &Grub::ExitWaterPush},
+        {kGrubState_WaterPush, GrubStateNames[16], &Grub::EnterWaterPush, &Grub::UpdateWaterPush, &Grub::ExitWaterPush},
     };
 }
 
@@ -296,13 +298,24 @@ void Grub::UpdateStable()
             }
         }
     }
+    const XVector2f vVel = GetAvatar().GetVelocity();
     if (bActive) {
-        const XVector2f vVel = GetAvatar().GetVelocity();
         if (vVel.x * vVel.x + vVel.y * vVel.y > 0.00001f) {
             SetInterest(kInterest_VeryHigh);
         } else if (!HasFlag(kGF_InterestSuppressed)) {
             SetInterest(kInterest_None);
         }
+    }
+    // Airborne with nothing below within a step: the creature falls.
+    bool bFalls = false;
+    if (std::fabs(vVel.y) > kGrubFallCheckSpeed && !bOnGround && HasFlag(kGF_CanFall)) {
+        const float h = Stat(kGrubStat_StepUpHeight);
+        bFalls = StepTo(0.0f, -h, h) == 0 && vVel.y < 0.0f;
+    }
+    if (IsBelowAvatarMark() && std::fabs(vVel.x) > kGrubFallCheckSpeed) {
+        ChangeState(kGrubState_WaterPush);
+    } else if (bFalls) {
+        ChangeState(kGrubState_Falling);
     }
 }
 
@@ -391,6 +404,8 @@ void Grub::ExitBlasted()
 void Grub::EnterRecovering()
 {
     GetAvatar().SetVelocity({0.0f, 0.0f});
+    const float h = Stat(kGrubStat_StepUpHeight);
+    StepTo(0.0f, -h, h);
     const uint32_t uNow = GameClock();
     if (IsSimulating() || !m_pPoser) {
         m_live.m_Timer = uNow;

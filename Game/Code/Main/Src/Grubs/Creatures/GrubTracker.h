@@ -55,6 +55,8 @@ class GrubTracker : public QelLiveLevel<BaseEntity, GrubTrackerLive, 4>
     XVector2f& GetGrubPosition(int32_t nGrub, XVector2f& out) const;
     XString& GetGrubName(int32_t nGrub, XString& out) const;
     bool IsGrubBelowMark(int32_t nGrub) const;
+    // The creature itself, or null (reported) at or above the count.
+    Grub* GetGrub(int32_t nGrub) const { return const_cast<Grub*>(At(nGrub)); }
 
     // The creature index of the nearest in-play creature (squared distances, strict <, so a tie
     // keeps the earlier list position); -1 when there is none.

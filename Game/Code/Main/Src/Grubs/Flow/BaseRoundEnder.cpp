@@ -1,5 +1,7 @@
 #include "Grubs/Flow/BaseRoundEnder.h"
 
+#include "Grubs/Creatures/GrubMan.h"
+
 #include "Grubs/Flow/BaseRoundStats.h"
 #include "Grubs/Flow/BaseTurnEnder.h"
 #include "Grubs/Flow/FlowScriptHook.h"
@@ -126,9 +128,8 @@ bool BaseRoundEnder::DecideLastAllianceStanding()
 
     // Without the creature manager, or while damage is still to be taken off, the last alliance
     // may yet fall: no verdict this frame.
-    const GameHooks& hooks = GetGameHooks();
-    bool bPending = false;
-    if (!hooks.pfnIsAllianceDamagePending || !hooks.pfnIsAllianceDamagePending(uLast, &bPending) || bPending) return true;
+    const GrubMan* pGrubs = GrubMan::GetInstance();
+    if (!pGrubs || pGrubs->IsAllianceDamagePending(uLast)) return true;
 
     BaseTurnEnder* pTurnEnder = BaseTurnEnder::GetInstance();
     if (pTurnEnder && !pTurnEnder->IsSignalled(kSignal_Done)) {

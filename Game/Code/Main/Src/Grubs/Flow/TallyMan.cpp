@@ -1,5 +1,7 @@
 #include "Grubs/Flow/TallyMan.h"
 
+#include "Grubs/Creatures/GrubMan.h"
+
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Flow/TallyReports.h"
 #include "Grubs/Flow/TeamLogic.h"
@@ -522,7 +524,8 @@ void TallyMan::CreditKill(int32_t nKiller, int32_t nVictim, uint32_t uCause)
     }
 
     // The kill that leaves fewer than two alliances standing, its own alliance gone, decides the
-    // round. (The creature manager refreshes the alive flags first once it is in the game.)
+    // round; the creature manager's tallies bring the alive flags up to the victim's death first.
+    if (GrubMan* pGrubs = GrubMan::GetInstance()) pGrubs->UpdateTeamTallies();
     m_live.m_LastKill = t;
     if (const TeamLogic* pTeams = TeamLogic::GetInstance()) {
         const int32_t nVictimTeam = pTeams->FindGrubTeam(nVictim);

@@ -19,9 +19,15 @@
 #include "Grubs/Match/EquipTable.h"
 
 #include "XBase/QelLiveLevel.h"
+#include "XBase/QelTypes.h"
 
 #include <cstddef>
 #include <cstdint>
+
+namespace QelScript {
+class Stack;
+class Text;
+}
 
 inline constexpr uint32_t kMaxCrewsPerRound = 2;
 inline constexpr uint32_t kAmmoUnlimited = 255;
@@ -212,7 +218,31 @@ class TeamLogic : public QelLiveLevel<BaseEntity, TeamLogicLive, 1568>
 
     const TeamLogicLive& GetLive() const { return m_live; }
 
+    // ---- Script hooks (frames with their names attached) and their thunks --------------------
+    // Each reads "team_index" first (a team of the match, else E_FAIL), then its other values;
+    // an equipment is a name (EquipIdFromName). A failure before the change changes nothing.
+    HRESULT ScriptSetDelayHook(QelScript::Stack& stack);        // "team_index", "equipment", "delay"
+    HRESULT ScriptGetDelayHook(QelScript::Stack& stack);        // "team_index", "equipment" -> "delay"
+    HRESULT ScriptSurrenderTeamHook(QelScript::Stack& stack);   // "team_index"
+    HRESULT ScriptGetAmmoHook(QelScript::Stack& stack);         // "team_index", "equipment" -> "ammo"
+    HRESULT ScriptSetAmmoHook(QelScript::Stack& stack);         // "team_index", "equipment", "ammo"
+    HRESULT ScriptSetCoinsHook(QelScript::Stack& stack);        // "team_index", "coins"
+    HRESULT ScriptSubtractAmmoHook(QelScript::Stack& stack);    // ..., "delta_ammo" -> "ammo"
+    HRESULT ScriptAddAmmoHook(QelScript::Stack& stack);         // ..., "delta_ammo" -> "ammo"
+    static HRESULT ScriptSetDelayHookThunk(QelScript::Stack& stack);
+    static HRESULT ScriptGetDelayHookThunk(QelScript::Stack& stack);
+    static HRESULT ScriptSurrenderTeamHookThunk(QelScript::Stack& stack);
+    static HRESULT ScriptGetAmmoHookThunk(QelScript::Stack& stack);
+    static HRESULT ScriptSetAmmoHookThunk(QelScript::Stack& stack);
+    static HRESULT ScriptSetCoinsHookThunk(QelScript::Stack& stack);
+    static HRESULT ScriptSubtractAmmoHookThunk(QelScript::Stack& stack);
+    static HRESULT ScriptAddAmmoHookThunk(QelScript::Stack& stack);
+
 private:
+    // The hooks' shared steps: the team index, and an equipment name turned into an id.
+    static HRESULT ReadHookTeam(QelScript::Stack& stack, const char* pszHook, uint32_t& uTeam);
+    static HRESULT ToHookEquip(const QelScript::Text& name, const char* pszHook, uint32_t& uEquip);
+
     // The record that holds a team's equipment and coins: its crew in a crew game, else the team
     // itself. A crew game team without a crew is reported: it answers its own values and stores
     // nothing.

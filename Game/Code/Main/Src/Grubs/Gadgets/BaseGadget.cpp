@@ -8,6 +8,7 @@
 #include "Grubs/Users/LogicalGuiInput.h"
 #include "Grubs/Hud/IGameHud.h"
 #include "Grubs/Payloads/EquipData.h"
+#include "Grubs/Payloads/PayloadMan.h"
 #include "Grubs/Payloads/PayloadWatcherCache.h"
 #include "Grubs/Physics/PhysicsDefs.h"
 #include "Grubs/Physics/PhysicsMan.h"
@@ -214,7 +215,11 @@ void BaseGadget::Update(GadgetUpdateRecord& record)
 
 void BaseGadget::ApplyControlledPayload(GadgetUpdateRecord& record)
 {
-    const uint8_t auPermissions[4] = {1, 1, 1, 1};
+    // The payload under the player's control withdraws what it needs of the holder's controls.
+    PayloadControlRecord controls;
+    controls.m_ControlWord = record.m_Time;
+    if (PayloadMan* pMan = PayloadMan::GetInstance()) pMan->ForwardControls(controls);
+    const uint8_t* auPermissions = controls.m_Permissions;
     record.m_bControllable &= auPermissions[0];
     record.m_bCanJump &= auPermissions[1];
     record.m_ValueB &= auPermissions[2];

@@ -9,6 +9,7 @@
 #include "Grubs/Cameras/LocalSpectatorCam.h"
 #include "Grubs/Cameras/LogicalCamera.h"
 #include "Grubs/Creatures/Grub.h"
+#include "Grubs/Creatures/GrubMan.h"
 #include "Grubs/Creatures/GrubPoser.h"
 #include "Grubs/Creatures/GrubPoserCore.h"
 #include "Grubs/Creatures/GrubStats.h"
@@ -33,10 +34,21 @@
 #include "Grubs/Flow/StatsMan.h"
 #include "Grubs/Flow/TallyMan.h"
 #include "Grubs/Flow/TeamLogic.h"
+#include "Grubs/Flow/TurnLogic.h"
 #include "Grubs/Flow/UISettings.h"
 #include "Grubs/Landscape/LandscapeMan.h"
 #include "Grubs/Landscape/RandomLandscape.h"
 #include "Grubs/Payloads/BasePayload.h"
+#include "Grubs/Payloads/BazookaPayload.h"
+#include "Grubs/Payloads/ClusterBombPayload.h"
+#include "Grubs/Payloads/DynamitePayload.h"
+#include "Grubs/Payloads/ExplosionPayload.h"
+#include "Grubs/Payloads/GrenadePayload.h"
+#include "Grubs/Payloads/NapalmStrikePayload.h"
+#include "Grubs/Payloads/PayloadMan.h"
+#include "Grubs/Payloads/ProjectilePayload.h"
+#include "Grubs/Payloads/StrikePayloads.h"
+#include "Grubs/Payloads/TimeBombPayload.h"
 #include "Grubs/Physics/Anchor.h"
 #include "Grubs/Physics/DynamicWaterDrainMan.h"
 #include "Grubs/Physics/DynamicWaterEmitterMan.h"
@@ -52,9 +64,15 @@
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/BackgroundMan.h"
 #include "Grubs/World/DynamicWaterPC.h"
+#include "Grubs/World/ExitPointMan.h"
 #include "Grubs/World/ExplosionMan.h"
 #include "Grubs/World/Flame.h"
 #include "Grubs/World/FlameMan.h"
+#include "Grubs/World/Girder.h"
+#include "Grubs/World/GirderMan.h"
+#include "Grubs/World/GrubGroupMan.h"
+#include "Grubs/World/RandomLandObjectMan.h"
+#include "Grubs/World/SceneryMan.h"
 
 #include "XBase/QelAssert.h"
 #include "XBase/QelClassManager.h"
@@ -71,7 +89,9 @@ void RegisterGameClasses()
         &BaseManager::c_class,
         &BaseEntity::c_class,
         &LandscapeMan::c_class,
+        &GrubMan::c_class,
         &Grub::c_class,
+        &TurnLogic::c_class,
         &TeamLogic::c_class,
         &StatsMan::c_class,
         &ReplayMan::c_class,
@@ -79,6 +99,7 @@ void RegisterGameClasses()
         &Flame::c_class,
         &FlameMan::c_class,
         &ExplosionMan::c_class,
+        &ExitPointMan::c_class,
         &DynamicWaterMan::c_class,
         &CameraMan::c_class,
         &BackgroundMan::c_class,
@@ -96,10 +117,23 @@ void RegisterGameClasses()
         &RoundEnderFastest::c_class,
         &RoundEnderCrates::c_class,
         &GrubTracker::c_class,
+        &PayloadMan::c_class,
         &BasePayload::c_class,
         &BaseGadget::c_class,
         &NullGadget::c_class,
         &PhysicsMan::c_class,
+        &BazookaPayload::c_class,
+        &ProjectilePayload::c_class,
+        &TimeBombPayload::c_class,
+        &GrenadePayload::c_class,
+        &AirStrikePayload::c_class,
+        &ArmageddonPayload::c_class,
+        &PodBombPayload::c_class,
+        &ClusterBombPayload::c_class,
+        &GrubGroupMan::c_class,
+        &DynamitePayload::c_class,
+        &NapalmStrikePayload::c_class,
+        &EmpPayload::c_class,
         &Postmaster::c_class,
         // Behind the game's own list: the physics classes first, then the rest.
         &PhysicalEntity::c_class,
@@ -108,6 +142,10 @@ void RegisterGameClasses()
         &DynamicWaterDrainMan::c_class,
         &DynamicWaterEmitterMan::c_class,
         &PhysicsChain::c_class,
+        &SceneryMan::c_class,
+        &RandomLandObjectMan::c_class,
+        &Girder::c_class,
+        &GirderMan::c_class,
         &ResourceGroupMan::c_class,
         &GrubPoser::c_class,
         &GrubPoserCore::c_class,
@@ -120,6 +158,10 @@ void RegisterGameClasses()
         &LocalCamera::c_class,
         &LogicalCamera::c_class,
         &LocalSpectatorCam::c_class,
+        // The payload kinds behind the game's list, in the payload unit's order.
+        &SkydiverStrikePayload::c_class,
+        &MegaMortarPayload::c_class,
+        &ExplosionPayload::c_class,
     };
     for (QelClass* pClass : apClasses) {
         QELASSERT(((pClass) != 0) && QelIsValidAddress((pClass), sizeof(QelClass), false));

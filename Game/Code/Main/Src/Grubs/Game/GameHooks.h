@@ -13,6 +13,7 @@
 
 class AvatarHandle;
 struct Penetration;
+struct PayloadParams;
 struct StoryPrediction;
 
 // Called by the landscape lights' search for each child of the node found: whether the child is
@@ -72,10 +73,8 @@ struct GameHooks
     void (*pfnSetInputNodeActive)(uint32_t uNode, bool bActive) = nullptr;
 
     // ---- Creatures -------------------------------------------------------------------------------
-    // The creature manager, for the round ender: false while there is none; otherwise whether a
-    // creature of a team of the alliance still has damage pending (its two pending amounts add up
-    // to 1 or more), in *pbPending.
-    bool (*pfnIsAllianceDamagePending)(uint32_t uAlliance, bool* pbPending) = nullptr;
+    // The AI manager's refresh of its view of the creatures after a restore; empty without an AI.
+    void (*pfnRefreshAIGrubs)() = nullptr;
 
     // ---- World and AI, for the match flow ----------------------------------------------------
     // The AI's per-frame step, run by the turn logic base; empty while there is no AI.
@@ -84,6 +83,9 @@ struct GameHooks
     // files itself under IID_IToyMan), and killed and taken out of the task tree.
     void (*pfnCreateToyMan)(const char* pszToyGroup) = nullptr;
     void (*pfnKillToyMan)() = nullptr;
+    // The AI's payload manager: while the AI simulates a shot, every payload creation hands it the
+    // launch record; empty: nothing is launched.
+    void (*pfnAICreatePayload)(const PayloadParams& record) = nullptr;
 
     // ---- Landscape -------------------------------------------------------------------------------
     // Landscape lights: whether their manager exists and holds its scene; and the search of that
@@ -110,7 +112,6 @@ struct GameHooks
     bool (*pfnOnCrateDestroy)(Penetration& record) = nullptr;          // crates: what destroys them
     bool (*pfnOnCrateCollect)(Penetration& record) = nullptr;          // crates: what collects them
     bool (*pfnOnCrateGrub)(Penetration& record) = nullptr;             // crates: a creature
-    bool (*pfnOnLocationFind)(Penetration& record) = nullptr;          // the place query's find
     bool (*pfnOnAIVicinityFind)(Penetration& record) = nullptr;        // the AI's vicinity test
     bool (*pfnOnBarrelObstacle)(Penetration& record) = nullptr;        // barrels: an obstacle
     bool (*pfnOnBarrelPayload)(Penetration& record) = nullptr;         // barrels: a payload

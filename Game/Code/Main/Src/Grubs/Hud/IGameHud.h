@@ -5,6 +5,7 @@
 // the AI simulates a shot it is never made. There is one such seam: later callers extend it.
 
 #include "XBase/IXUnknown.h"
+#include "XMath/XVector3.h"
 
 #include <cstdint>
 
@@ -59,4 +60,21 @@ public:
     virtual void CloseEquipPanel() = 0;
     // The panel drops the equipment filter of the creature (its creature index).
     virtual void RemoveFilter(int32_t nGrubIndex) = 0;
+
+    // ---- Payloads (Grubs/Payloads/TimeBombPayload.h). A HUD without the element ignores these.
+
+    // Bits of the manager's flag byte: 0x40 while a fused payload counts down.
+    virtual void SetFlags(uint8_t /*uBits*/, bool /*bOn*/) {}
+    // The equipment-numbers element shows the number over the world position.
+    virtual void ShowEquipNumber(int32_t /*nNumber*/, float /*fX*/, float /*fY*/) {}
+
+    // ---- World labels and exits (Grubs/World).
+
+    // Shows a text at a world position for this frame; kind 2 is a scenery object's health.
+    virtual void AddWorldLabel(const char* pszText, const XVector3f& position, int32_t nKind) = 0;
+    // A creature crossed an exit line: the exit display shows.
+    virtual void SetExitFlag() = 0;
+    // The creature (its creature index) left the match through an exit: both creature displays
+    // drop it.
+    virtual void OnGrubExited(int32_t nGrubIndex) = 0;
 };

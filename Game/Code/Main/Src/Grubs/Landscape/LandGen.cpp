@@ -9,6 +9,7 @@
 #include "Grubs/Landscape/RandomLandscape.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/World/DynamicWaterMan.h"
+#include "Grubs/World/RandomLandObjectMan.h"
 
 #include "Landscape/ILandscape3D.h"
 #include "XBase/QelAssert.h"
@@ -202,6 +203,7 @@ void Generate(LandData* pLandData, bool bCreate)
         if (g_pLodLand->UsesFastShader()) g_pLodLand->SetColourScale(fScale);
     }
     pMan->UpdateViewTarget();
+    RandomLandObjectMan::SetLandData(g_LandData);
 }
 
 void UpdatePreview(PreviewLandData* pNewLandData, PreviewLandData* pOldLandData)

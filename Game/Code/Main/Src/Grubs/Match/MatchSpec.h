@@ -21,6 +21,10 @@
 class StreamReader;
 class StreamWriter;
 
+namespace QelScript {
+class Stack;
+}
+
 enum eMatchSpecState : uint32_t
 {
     kState_Init,        // reset; the specification is being started
@@ -205,6 +209,26 @@ public:
     // times; equal counts of the magnet arrays and of the sentry-gun arrays; physics links
     // naming existing objects. Reports the first broken rule and answers E_FAIL, else S_OK.
     static HRESULT Validate();
+
+    // ---- Script hooks -----------------------------------------------------------------------
+    // Each reads one argument, "FileName": a bare name of 1 to 64 letters, digits, '_' and '-'
+    // (anything else is reported and answers E_FAIL), naming files in the specification folder.
+    // Saving writes "<name>.lef" (little-endian) and "<name>.bef" (byte-reversed), each through a
+    // temporary file that replaces the old one only when complete. Loading reads "<name>.lef"
+    // (its mark gives the byte order) and keeps the result only when it passes Validate. The text
+    // load resets and locks the specification once the datum file parses; it takes no field.
+    // The text save always fails: the specification has no text form.
+    static HRESULT ScriptSaveBinary(QelScript::Stack& stack);
+    static HRESULT ScriptLoadBinary(QelScript::Stack& stack);
+    static HRESULT ScriptLoadText(QelScript::Stack& stack);
+    static HRESULT ScriptSaveText(QelScript::Stack& stack);
+    static HRESULT ScriptSaveBinaryThunk(QelScript::Stack& stack);
+    static HRESULT ScriptLoadBinaryThunk(QelScript::Stack& stack);
+    static HRESULT ScriptLoadTextThunk(QelScript::Stack& stack);
+    static HRESULT ScriptSaveTextThunk(QelScript::Stack& stack);
+    // The folder of the hooks' files, a drive path ending in '/'; "root:/MatchSpecs/" by default.
+    static void SetScriptFolder(const char* pszFolder);
+    static const char* GetScriptFolder();
 
     // ---- Match-level fields ---------------------------------------------------------------
 

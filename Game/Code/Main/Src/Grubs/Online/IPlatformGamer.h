@@ -19,6 +19,12 @@ public:
     virtual XString GetName() = 0;
     // The code of the gamer's crew; 0 for none.
     virtual uint64_t GetCrewCode() = 0;
+    // The platform's flag word of the gamer; bit 6 restricts the names shown in a network match
+    // to generic ones.
+    virtual uint32_t GetFlagWord() = 0;
+    // The gamer's session state: 0 while the gamer is current in the session, anything else once
+    // the gamer's place in it has gone stale (the player has left).
+    virtual uint32_t GetStateValue() = 0;
 };
 
 using PlatformRef = QelPtr<IPlatformGamer>;

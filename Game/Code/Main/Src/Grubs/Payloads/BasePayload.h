@@ -288,6 +288,18 @@ protected:
     void ClearFlag(uint8_t uFlag) { m_live.m_Flags = static_cast<uint8_t>(m_live.m_Flags & ~uFlag); }
     void SetFlag2(uint8_t uFlag) { m_live.m_Flags2 |= uFlag; }
     void ClearFlag2(uint8_t uFlag) { m_live.m_Flags2 = static_cast<uint8_t>(m_live.m_Flags2 & ~uFlag); }
+    void SetGravityFactor(float fFactor) { m_live.m_GravityFactor = fFactor; }
+    void SetWindFactor(float fFactor) { m_live.m_WindFactor = fFactor; }
+    // Stops the payload where it is and lets it sink at half gravity (fused kinds in water).
+    void SinkSlowly()
+    {
+        GetAvatar().SetVelocity({0.0f, 0.0f});
+        m_live.m_GravityFactor = 0.5f;
+    }
+    // The launch grace counts again from 0.
+    void ResetGraceCount() { m_live.m_GraceCount = 0; }
+    // The sensor's response to the other avatar, -1 for none.
+    int32_t ResponseOf(const AvatarHandle& other) const;
 
 private:
     // Reads the enumerated behaviours into the flags (launch steps 19 to 22).
@@ -302,10 +314,12 @@ private:
     // when they are this payload's own.
     void LeavePlayQuietly();
     void ReleaseStory();
+    // The children of a detonation: the tree's next "Payload" entry, launched through the payload
+    // manager (the AI's while it simulates) with seeds, speeds and angles from the payload's own
+    // generator.
+    void SpawnChainedPayloads();
     // The avatar handle names a body in use that this payload owns.
     bool OwnsLiveBody() const;
-    // The sensor's response to the other avatar, -1 for none.
-    int32_t ResponseOf(const AvatarHandle& other) const;
 
     XVector3f m_Rotation = {0.0f, 0.0f, 0.0f};
     QelPtr<BaseMesh> m_pMesh;

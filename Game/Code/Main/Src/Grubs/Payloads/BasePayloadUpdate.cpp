@@ -5,8 +5,11 @@
 
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Game/BaseMesh.h"
+#include "Grubs/Game/GameHooks.h"
+#include "Grubs/Game/TaskMan.h"
 #include "Grubs/Game/ThemeMan.h"
 #include "Grubs/Match/MatchSpec.h"
+#include "Grubs/Payloads/PayloadMan.h"
 #include "Grubs/Physics/CollisionResponseTables.h"
 #include "Grubs/Physics/ContactHandlers.h"
 #include "Grubs/Physics/PhysicsMan.h"
@@ -358,6 +361,58 @@ void BasePayload::Detonate()
         pExplosions->Explode(GetAvatar().GetPosition(), uExplosion, effect.CStr(), true, true);
     SpawnFire();
     if (pArchive && uExplosion != StoryArchive::kNone) pArchive->Release(uExplosion);
+    SpawnChainedPayloads();
+}
+
+void BasePayload::SpawnChainedPayloads()
+{
+    // Children come from the tree's next "Payload" entry, tuned by this payload's own keys.
+    if (!FindPayloadChild(m_pGadgetDatum, m_live.m_PayloadIndex + 1)) return;
+    int32_t nCount = 0;
+    float fMinSpeed = 0.0f, fMaxSpeed = 0.0f, fMinAngle = 0.0f, fMaxAngle = 0.0f;
+    bool bFocused = false, bRelative = false;
+    ReadTuning("ChainedPayloads", nCount);
+    ReadTuning("ChainedMinSpeed", fMinSpeed);
+    ReadTuning("ChainedMaxSpeed", fMaxSpeed);
+    ReadTuning("ChainedMinAngle", fMinAngle);
+    ReadTuning("ChainedMaxAngle", fMaxAngle);
+    ReadTuning("BecomeFocusedPayload", bFocused);
+    ReadTuning("ChainedPayloadsAngleRelativeInv", bRelative);
+
+    float fBaseAngle = 0.0f;
+    if (bRelative) {
+        // The flight's direction as an angle from straight up, towards +x.
+        const double x = m_live.m_SmoothedVelocity.x;
+        const double y = m_live.m_SmoothedVelocity.y;
+        const double fLength = std::sqrt(x * x + y * y);
+        if (fLength > 0.0) fBaseAngle = static_cast<float>(std::atan2(x / fLength, -(y / fLength)));
+    }
+    PayloadMan* pMan = PayloadMan::GetInstance();
+    for (int32_t i = 0; i < nCount; ++i) {
+        PayloadParams record;
+        PayloadParams::Init(record);
+        record.m_StoryID = m_live.m_StoryId;
+        record.m_Array = m_pGadgetDatum;
+        record.m_PayloadIndex = m_live.m_PayloadIndex + 1;
+        record.m_LaunchTime = GameClock();
+        record.m_Facing = GetFacing();
+        record.m_Position = GetAvatar().GetPosition();
+        // Seed, speed, angle: the generator's order.
+        record.m_Seed = m_live.m_Random.Next();
+        const float fSpeed = fMinSpeed + m_live.m_Random.NextFloat() * (fMaxSpeed - fMinSpeed);
+        const float fAngle =
+            (fMinAngle + m_live.m_Random.NextFloat() * (fMaxAngle - fMinAngle)) * kQelPi / 180.0f + fBaseAngle;
+        float fSine = 0.0f, fCosine = 0.0f;
+        QelSinCos(fAngle, fSine, fCosine);
+        record.m_Velocity = {fSpeed * fSine, fSpeed * fCosine};
+        record.m_bLaunchGrace = 0;
+        record.m_bBecomeFocused = bFocused ? 1 : 0;
+        if (IsFlightSimulated()) {
+            if (GetGameHooks().pfnAICreatePayload) GetGameHooks().pfnAICreatePayload(record);
+        } else if (pMan) {
+            pMan->CreatePayload(record);
+        }
+    }
 }
 
 void BasePayload::SpawnFire()

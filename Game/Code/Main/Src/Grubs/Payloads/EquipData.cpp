@@ -4,6 +4,7 @@
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Match/EquipTable.h"
 #include "Grubs/Payloads/EquipFiles.h"
+#include "Grubs/Payloads/PayloadMan.h"
 
 #include "QelScript/QelScript.h"
 #include "QelScript/Utils.h"
@@ -162,4 +163,12 @@ bool IsWeapon(int32_t EquipID)
 bool IsUtility(int32_t EquipID)
 {
     return (EquipTable::GetCategory(EquipID) & 2u) != 0;
+}
+
+bool IsEquipExhausted(int32_t EquipID)
+{
+    const PayloadMan* pMan = PayloadMan::GetInstance();
+    const kPayload Kind = EquipTable::GetPayloadKind(EquipID);
+    if (!pMan || Kind == kPayload_None || Kind >= kPayload_Max || pMan->IsRecycling(Kind)) return false;
+    return !pMan->HasFreePayload(Kind);
 }

@@ -56,3 +56,8 @@ int32_t GadgetIdFromName(const char* pszName);
 // equipment table and has neither.
 bool IsWeapon(int32_t EquipID);
 bool IsUtility(int32_t EquipID);
+
+// Whether no payload of the item can be launched now: never for an item without a payload kind or
+// whose pool recycles; otherwise when its pool is empty or wholly in play. False while there is no
+// payload manager.
+bool IsEquipExhausted(int32_t EquipID);

@@ -47,6 +47,16 @@ float PhysicalEntitySpeed(const XVector2f& v)
 
 }  // namespace
 
+int32_t PhysicalEntity::ToWholeAmount(float fValue)
+{
+    return PhysicalEntityWholeAmount(fValue);
+}
+
+int32_t PhysicalEntity::AddSaturated(int32_t a, int32_t b)
+{
+    return PhysicalEntitySaturatedSum(a, b);
+}
+
 PhysicalEntity::PhysicalEntity()
 {
     if (PhysicsMan* pMan = PhysicsMan::GetInstance()) m_nEntityIndex = pMan->RegisterEntity(this);

@@ -123,6 +123,10 @@ class PhysicalEntity : public QelLiveLevel<BaseEntity, PhysicalEntityLive, 40>
     // The impulse on the avatar, and the spin of |impulse| x torque.
     virtual void ApplyBlast(const XVector2f& vImpulse, float fTorque);
 
+    // A grammar value as a whole amount: truncated towards zero, held to the int range, NaN as 0.
+    static int32_t ToWholeAmount(float fValue);
+    static int32_t AddSaturated(int32_t a, int32_t b);
+
 protected:
     // The avatar is there to be read: its handle is valid and a manager exists.
     bool HasAvatar() const;

@@ -22,6 +22,7 @@
 #include "Grubs/World/DynamicWaterMan.h"
 #include "Grubs/World/ExplosionMan.h"
 #include "Grubs/World/FlameMan.h"
+#include "Grubs/World/SceneryMan.h"
 
 #include "QelScript/Datum.h"
 #include "QelScript/StoryArchive.h"
@@ -513,6 +514,8 @@ void PhysicsObject::Explode()
     SetEntityFlag(false);
     Disable();
     if (GetAvatar().IsValid()) GetAvatar().Destroy();
+    // A pooled scenery object frees its slot and the chains hanging on it.
+    if (SceneryMan* pScenery = SceneryMan::GetInstance()) pScenery->ReleaseObject(this);
 }
 
 void PhysicsObject::ReleaseContents()
@@ -595,6 +598,11 @@ void PhysicsObject::SetVisible(bool bVisible)
     if ((m_live.m_Visible != 0) == bVisible) return;
     m_live.m_Visible = bVisible ? 1 : 0;
     if (m_pMesh) m_pMesh->SetVisible(bVisible);
+}
+
+void PhysicsObject::SetDamageDisplay(float fValue)
+{
+    if (m_pMesh) m_pMesh->SetShaderFloat("DamageNum", std::clamp(fValue, 0.0f, 1.0f));
 }
 
 void PhysicsObject::SetSpinSound(const char* pszEvent)

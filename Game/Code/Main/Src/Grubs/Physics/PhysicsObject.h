@@ -147,6 +147,8 @@ class PhysicsObject : public QelLiveLevel<PhysicalEntity, PhysicsObjectLive, 112
     void SetActivityEnabled(bool bEnabled);
     void SetInvulnerable(bool bInvulnerable) { m_live.m_Invulnerable = bInvulnerable ? 1 : 0; }
     void SetZAdjustment(float fZ) { m_live.m_ZAdjustment = fZ; }
+    // The mesh's "DamageNum" parameter, held to [0, 1] (a girder shows an invalid place by it).
+    void SetDamageDisplay(float fValue);
 
     // Poison: the puffs that a health drop from old to new owes, queued; the first at once.
     void EmitPoisonForDamage(int32_t nOldHealth, int32_t nNewHealth, uint32_t uNow);

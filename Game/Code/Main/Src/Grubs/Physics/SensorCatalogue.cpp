@@ -1,5 +1,6 @@
 #include "Grubs/Physics/SensorCatalogue.h"
 
+#include "Grubs/AI/LocationExplorer.h"
 #include "Grubs/Game/GameHooks.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Gui/StaticToken.h"
@@ -311,7 +312,7 @@ constexpr SensorTokenBinding kLocationExplorerTokens[] = {
     {"NoCrateTrigger", 17}, {"EscapingPayload", 18}
 };
 constexpr SensorHandlerBinding kLocationExplorerHandlers[] = {
-    {nullptr, &GameHooks::pfnOnLocationFind, Codes(0, 18)},
+    {&OnLocationFind, nullptr, Codes(0, 18)},
 };
 constexpr SensorDefinition kLocationExplorerDefinition = {
     &GetSensorMaskId<LocationExplorerMask>, &g_uLocationExplorer, kLocationExplorerTokens, kLocationExplorerHandlers, nullptr};

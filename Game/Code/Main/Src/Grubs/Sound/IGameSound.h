@@ -63,6 +63,8 @@ public:
                            const char* const* ppszNames, const float* pfValues) = 0;
     // Plays a line of a team's speech bank, spoken by the round's creature nGrub.
     virtual void PlaySpeech(const char* pszSpeechBank, const char* pszLine, int32_t nGrub) = 0;
+    // Plays a sound-bank sound once where the turn's camera looks.
+    virtual void PlayAtTurnPosition(const char* pszEvent) = 0;
 };
 
 // A new sound entity with its event, launched; null while no sound entity class is registered.

@@ -47,10 +47,14 @@ public:
     bool IsLocal() override { return true; }
     XString GetName() override { return XString(name.c_str()); }
     uint64_t GetCrewCode() override { return crewCode; }
+    uint32_t GetFlagWord() override { return flagWord; }
+    uint32_t GetStateValue() override { return stateValue; }
 
     uint64_t code;
     std::string name;
     uint64_t crewCode = 0;
+    uint32_t flagWord = 0;
+    uint32_t stateValue = 0;
 };
 
 // Each gamer's saved team names, by gamer code, and the default sibling index.

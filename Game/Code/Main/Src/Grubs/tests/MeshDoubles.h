@@ -14,6 +14,8 @@
 #include "XS/XTransform.h"
 
 #include "XMath/XMatrix43.h"
+#include "XMath/XVector2.h"
+#include "XMath/XVector3.h"
 
 #include "XBase/QEL.h"
 #include "XBase/QelObject.h"
@@ -24,6 +26,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -109,7 +112,11 @@ public:
         if (XFAILED(GetAnimIndex(pszName, &nIndex))) return E_FAIL;
         return PlayAnimIndex(nIndex, fWeight, bLoop, pnHandle);
     }
-    void Update(float fSeconds) override { steps.push_back(fSeconds); }
+    void Update(float fSeconds) override
+    {
+        steps.push_back(fSeconds);
+        stepThreads.push_back(std::this_thread::get_id());
+    }
     HRESULT StopAnim(int32_t nHandle) override
     {
         log.push_back("stop " + std::to_string(nHandle));
@@ -227,6 +234,7 @@ public:
     std::map<int32_t, std::pair<float, float>> pose;  // clip: time, weight
     std::map<int32_t, uint32_t> poseCount;            // clip: how often it was posed
     std::vector<float> steps;                          // pose steps, in seconds
+    std::vector<std::thread::id> stepThreads;          // the thread of each pose step
     XMatrix43f world = XMatrix43f::Identity;
     std::vector<IXMeshInstance*> skinnedChildren;
     std::map<std::string, QelPtr<XTransform>> transforms;  // material: its transform node
@@ -376,11 +384,19 @@ public:
 };
 
 // One sprite's state as the sprite-set instance holds it.
+struct FakeSpritePlacement
+{
+    XVector3f position{0.0f, 0.0f, 0.0f};
+    float rotation = 0.0f;
+    float width = 1.0f, height = 1.0f;
+};
+
 struct FakeSprite
 {
     XColor4ub colour{};
     uint32_t frame = 0;
     bool enabled = true;
+    FakeSpritePlacement placement;
 };
 
 class FakeSpriteSetInstance : public QelObject<IXSpriteSetInstance, QEL::OnHeap>
@@ -425,7 +441,15 @@ public:
         if (uSprite < sprites.size()) sprites[uSprite].enabled = bEnable;
     }
     void SetFrameOffset(uint32_t, float, float) override {}
-    void SetFrameSize(uint32_t, float, float) override {}
+    void SetFrameSize(uint32_t uFrame, float fWidth, float fHeight) override
+    {
+        if (uFrame == 0) frameSize = {fWidth, fHeight};
+    }
+    void SetSpritePlacement(uint32_t uSprite, const XVector3f& position, float fRotation, float fWidth,
+                            float fHeight) override
+    {
+        if (uSprite < sprites.size()) sprites[uSprite].placement = {position, fRotation, fWidth, fHeight};
+    }
     void MarkFrameUse() override { frameUse = true; }
     void Refresh() override { ++refreshes; }
     HRESULT SetImage(const uint8_t* pBytes, uint32_t nBytes, uint16_t uWidth, uint16_t uHeight,
@@ -442,6 +466,7 @@ public:
     FakePlacement placement;
     std::vector<FakeSprite> sprites;
     uint32_t frames = 0;
+    XVector2f frameSize{0.0f, 0.0f};
     bool frameUse = false;
     int32_t refreshes = 0;
     std::vector<uint8_t> image;

@@ -77,7 +77,7 @@ public:
     void SetQuiet(bool) override {}
     bool IsQuiet() override { return true; }
     IXUnknown* GetWindow() override { return nullptr; }
-    XTextStream* CreateTextOutput(uint32_t) override { return nullptr; }
+    XTextStream* CreateTextOutput(const char*) override { return nullptr; }
     IXUnknown* GetRenderContext() override { return context; }
     // The views of the layers a test gives; E_FAIL for any other.
     HRESULT GetLayerView(const char* pszLayerName, XRenderLayerView& view) override
@@ -87,6 +87,7 @@ public:
         view = it->second;
         return S_OK;
     }
+    HRESULT GetScreenSize(int32_t*, int32_t*) override { return E_FAIL; }
 
     QelPtr<FakeRenderContext> context = new FakeRenderContext;
     std::map<std::string, XRenderLayerView> layers;

@@ -1,5 +1,7 @@
 #include "SceneEngine.h"
 
+#include "Grubs/Landscape/LandscapeContainers.h"
+
 #include "XRm/XMeshDescriptor.h"
 
 #include "XS/XSLibrary.h"
@@ -52,6 +54,8 @@ void UseSceneEngine()
     QelClassManager::RegisterClass(&XMeshDescriptor::c_class);
     QelClassManager::RegisterClass(&XBaseResourceDescriptor::c_class);
     RegisterSceneGraphClasses();
+    // Object streams may name the landscape's draw containers.
+    RegisterLandscapeClasses();
     QelEngineStart();
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     g_bSceneEngineStarted = true;

@@ -6,7 +6,8 @@
 // Entries: "sound <event>" when launched or given an event, "sound play <event>" and
 // "sound play <event> at <avatar ident>", "sound stop <event> <mode>",
 // "sound set <event> <parameter> <value>" (value as %g); moves and destruction are
-// not logged. "once <event>" for a one-shot, "speech <bank> <line> <creature>" for a line.
+// not logged. "once <event>" for a one-shot, "speech <bank> <line> <creature>" for a line, "turn
+// sound <event>" for a sound at the turn position.
 
 #include "Grubs/tests/CallLog.h"
 
@@ -100,6 +101,7 @@ public:
     {
         LogCall(std::string("speech ") + pszSpeechBank + " " + pszLine + " " + std::to_string(nGrub));
     }
+    void PlayAtTurnPosition(const char* pszEvent) override { LogCall(std::string("turn sound ") + pszEvent); }
 };
 
 }  // namespace GrubsTest

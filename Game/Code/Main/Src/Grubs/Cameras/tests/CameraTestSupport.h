@@ -132,6 +132,9 @@ public:
     void SetCanHoldTable(const int32_t*, uint32_t) override {}
     void CloseEquipPanel() override {}
     void RemoveFilter(int32_t) override {}
+    void AddWorldLabel(const char*, const XVector3f&, int32_t) override {}
+    void SetExitFlag() override {}
+    void OnGrubExited(int32_t) override {}
 };
 
 // The round and turn statistics, holding the landscape's size and the water level (0 x 0 and 0

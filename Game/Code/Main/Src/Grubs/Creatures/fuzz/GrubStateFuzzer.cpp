@@ -1,14 +1,17 @@
-// Restores two creatures' live state and the creature tracker's as a snapshot, a replay or a peer
-// hands them over, then runs 30 frames: each creature's update and collision record, a state
-// change, and the tracker's queries. The input is laid over the runs saved from a small world
+// Restores two creatures' live state, the creature tracker's and the creature manager's as a
+// snapshot, a replay or a peer hands them over, then runs 30 frames: each creature's update and
+// collision record, a state change, an input event for the active creature, and the tracker's and
+// the manager's queries. The input is laid over the runs saved from a small world
 // (two teams of one creature each, in play, the first one active, over an empty landscape with
 // the game's sensors): its first four bytes choose where (modulo the runs' size), the rest are
 // the bytes written there, wrapping round. Any input is usable, so the target needs no seeds.
 //
 // Afterwards every creature's state word is what the run held or one of the 17 states, and the
-// tracker's answers name creatures of the round or none.
+// tracker's and the manager's answers name creatures of the round or none. The input events take
+// their kind, channel and value from the input bytes in turn, any of them.
 
 #include "Grubs/Creatures/Grub.h"
+#include "Grubs/Creatures/GrubMan.h"
 #include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Creatures/GrubTracker.h"
 #include "Grubs/Flow/Property.h"
@@ -112,6 +115,7 @@ struct GrubFuzzWorld
         physics->SaveLiveData(physicsBlock.data());
         for (const QelPtr<Grub>& grub : grubs) Append(*grub);
         Append(*tracker);
+        Append(*manager);
     }
 
     void Append(const TaskObject& object)
@@ -140,6 +144,8 @@ struct GrubFuzzWorld
     QelPtr<TeamLogic> teams = new TeamLogic();
     QelPtr<ActivityMan> activities = new ActivityMan();
     QelPtr<GrubTracker> tracker = new GrubTracker();
+    // Not started: no creatures of its own, no worker.
+    QelPtr<GrubMan> manager = GrubMan::Create();
     std::unique_ptr<BaseLandscape> landscape = std::make_unique<BaseLandscape>();
     QelPtr<Postmaster> postmaster;
     QelPtr<PhysicsMan> physics;
@@ -173,12 +179,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     size_t uRead = 0;
     for (const QelPtr<Grub>& grub : world.grubs) uRead += grub->RestoreLiveData(block.data() + uRead);
     uRead += world.tracker->RestoreLiveData(block.data() + uRead);
+    uRead += world.manager->RestoreLiveData(block.data() + uRead);
     QelFuzzRequire(uRead == block.size(), "the whole block restores");
     for (const QelPtr<Grub>& grub : world.grubs) grub->OnPostRestore();
     std::vector<uint32_t> restoredStates;
     for (const QelPtr<Grub>& grub : world.grubs) restoredStates.push_back(grub->GetState());
 
-    for (int i = 0; i < 30; ++i) world.Step(i);
+    for (int i = 0; i < 30; ++i) {
+        const size_t k = (4 + 6 * static_cast<size_t>(i)) % nSize;
+        float fValue = 0.0f;
+        std::memcpy(&fValue, pData + (k + 2) % (nSize - 4), 4);
+        world.grubs[0]->HandleInput(static_cast<int8_t>(pData[k]), static_cast<int8_t>(pData[(k + 1) % nSize]), fValue);
+        world.Step(i);
+        world.manager->Update(world.uClock);
+    }
 
     for (size_t n = 0; n < 2; ++n) {
         const uint32_t uState = world.grubs[n]->GetState();
@@ -193,11 +207,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
                        "nearest queries answer a creature of the round or none");
     }
     QelFuzzRequire(IsGrubFuzzAnswer(tracker.FindNearestGrubTo({50.0f, 50.0f})), "the nearest to a point");
+    const GrubMan& manager = *world.manager;
+    QelFuzzRequire(manager.GetNumGrubs() <= GrubMan::kMaxGrubsPerRound, "the manager's count stays in its table");
+    for (uint32_t n = 0; n < 20; ++n) QelFuzzRequire(manager.GetGrubByIndex(n) == nullptr, "the manager made no creature");
+    QelFuzzRequire(manager.GetCurrentGrub() == nullptr && manager.FindGrubAboutToDie() == -1, "no current creature");
 
     // The next input starts from the saved world.
     std::vector<uint8_t> original = world.block;
     size_t uBack = 0;
     for (const QelPtr<Grub>& grub : world.grubs) uBack += grub->RestoreLiveData(original.data() + uBack);
-    world.tracker->RestoreLiveData(original.data() + uBack);
+    uBack += world.tracker->RestoreLiveData(original.data() + uBack);
+    world.manager->RestoreLiveData(original.data() + uBack);
     return 0;
 }

@@ -48,6 +48,10 @@ public:
     int32_t FindEntry(TrackableHandle) override { return 3; }
     void ReleaseActor(int32_t nEntry) override { LogCall("release " + std::to_string(nEntry)); }
     void OnActorAtRest(TrackableHandle) override { LogCall("rest"); }
+    void PlaySceneWithArgument(const char* pszScene, TrackableHandle, TrackableHandle, const char* pszArgument) override
+    {
+        LogCall(std::string("scene ") + pszScene + " " + pszArgument);
+    }
 };
 
 // The HUD: logs the equipment panel's calls.
@@ -68,6 +72,12 @@ public:
     }
     void CloseEquipPanel() override { LogCall("hud close"); }
     void RemoveFilter(int32_t nGrub) override { LogCall("hud filter " + std::to_string(nGrub)); }
+    void AddWorldLabel(const char* pszText, const XVector3f&, int32_t nKind) override
+    {
+        LogCall(std::string("hud label ") + pszText + " " + std::to_string(nKind));
+    }
+    void SetExitFlag() override { LogCall("hud exit"); }
+    void OnGrubExited(int32_t nGrub) override { LogCall("hud exited " + std::to_string(nGrub)); }
 };
 
 class GrubWorldTest : public QelScriptTest::StoryTestOn<::PoserTest::PoserTest>

@@ -13,6 +13,7 @@
 #include "Grubs/Flow/StatsMan.h"
 #include "Grubs/Flow/TallyMan.h"
 #include "Grubs/Flow/TeamLogic.h"
+#include "Grubs/Flow/TurnLogic.h"
 #include "Grubs/Flow/UISettings.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Users/InputSystem.h"
@@ -37,7 +38,7 @@ struct FlowFuzzWorld
         taskMan->SetRoot(root);
         TaskObject* const objects[] = {new BaseMatchStats(), new BaseRoundStats(), new BaseTurnStats(),
                                        new StatsMan(),       new TeamLogic(),      new TallyMan(),
-                                       new UISettings(),     new KnockOutHelper()};
+                                       new UISettings(),     new KnockOutHelper(),    new TurnLogic()};
         for (TaskObject* pObject : objects) taskMan->AddChild(root, pObject);
         InputSystem::Initialise();
         for (const char* pszName : {"Fire", "Aim", "Walk"}) InputSystem::RegisterChannel(pszName);

@@ -132,7 +132,7 @@ TEST_F(SnapshotTest, RestorePutsBackTheLogicalInputLinks)
 TEST_F(SnapshotTest, ReplayedPassesHashAlike)
 {
     ASSERT_EQ(QelScript::Initialise(), S_OK);
-    BuildConsistentSpec(2, 3, 1);
+    GrubsTest::BuildConsistentSpec(2, 3, 1);
     MatchSpec::OpenRound();
     for (TaskObject* pObject : {static_cast<TaskObject*>(new BaseMatchStats()), static_cast<TaskObject*>(new BaseRoundStats()),
                                 static_cast<TaskObject*>(new BaseTurnStats()), static_cast<TaskObject*>(new SnapshotDrawer()),

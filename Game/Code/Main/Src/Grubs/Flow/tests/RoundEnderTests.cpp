@@ -4,6 +4,9 @@
 
 #include "FlowTestSupport.h"
 
+#include "Grubs/Creatures/Grub.h"
+#include "Grubs/Creatures/GrubMan.h"
+
 #include "Grubs/Flow/BaseRoundEnder.h"
 #include "Grubs/Flow/BaseRoundStats.h"
 #include "Grubs/Flow/BaseTurnEnder.h"
@@ -58,8 +61,6 @@ TEST_F(TurnLogicTest, StartMakesTheTurnStatisticsAndTheUpdateStepsTheAIOnlyWhenT
     EXPECT_EQ(TakeConditions(), std::vector<std::string>{"kind"});
 }
 
-std::set<uint32_t> g_pendingAlliances;
-
 // Three teams in two alliances (teams 0 and 1 together, team 2 alone), two creatures each, all
 // alive and able to take turns; a creature manager without pending damage, no activity.
 class RoundEnderTest : public FlowTest
@@ -85,21 +86,30 @@ protected:
         for (int32_t t = 0; t < 3; ++t)
             for (int32_t i = 0; i < 2; ++i) teams->SetGrubHasTurn(t, i, true);
 
-        g_pendingAlliances.clear();
-        GetGameHooks().pfnIsAllianceDamagePending = [](uint32_t uAlliance, bool* pbPending) {
-            *pbPending = g_pendingAlliances.contains(uAlliance);
-            return true;
-        };
+        MakeGrubMan();
         QelScript::ClearFailures();
     }
 
     void TearDown() override
     {
+        grubs = nullptr;
         ender = nullptr;
         turnEnder = nullptr;
         teams = nullptr;
         round = nullptr;
         FlowTest::TearDown();
+    }
+
+    // The round's creatures, made without a body (no physics here) and with 100 health each; the
+    // creature data are not mounted.
+    void MakeGrubMan()
+    {
+        grubs = GrubMan::Create();
+        grubs->Start();
+        // Without class statistics the creatures start without health: every one lives here.
+        for (uint32_t n = 0; n < grubs->GetNumGrubs(); ++n) grubs->GetGrubByIndex(n)->SetHealth(100);
+        grubs->UpdateTeamTallies();
+        TakeConditions();
     }
 
     void KillTeam(int32_t nTeam)
@@ -118,6 +128,7 @@ protected:
     }
 
     QelPtr<BaseRoundEnder> ender = new BaseRoundEnder();
+    QelPtr<GrubMan> grubs;
     QelPtr<BaseTurnEnder> turnEnder;
     QelPtr<BaseRoundStats> round;
     QelPtr<TeamLogic> teams;
@@ -194,17 +205,18 @@ TEST_F(RoundEnderTest, ABusyWorldPendingDamageOrAMissingManagerHoldsTheVerdict)
         {"damage pending on the last alliance", false, true, true},
         {"no creature manager", false, false, false},
     };
-    const auto pfnManager = GetGameHooks().pfnIsAllianceDamagePending;
     for (const auto& h : holds) {
         activities->SetActivityFlag(nActivity, h.activity ? 1 : 0);
-        g_pendingAlliances = h.pending ? std::set<uint32_t>{0} : std::set<uint32_t>{};
-        GetGameHooks().pfnIsAllianceDamagePending = h.manager ? pfnManager : nullptr;
+        if (!h.manager) grubs = nullptr;
+        // A creature of team 1, in the last alliance standing, still has a hit to take.
+        if (h.pending) grubs->GetGrubByIndex(2)->AddPendingDamage(1, false);
         for (int i = 0; i < 3; ++i) ender->LogicalUpdate(0);
         EXPECT_EQ(ender->GetSignal(), kSignal_None) << h.what;
+        if (h.pending) grubs->GetGrubByIndex(2)->ClearPendingDamage();
     }
-    GetGameHooks().pfnIsAllianceDamagePending = pfnManager;
+    MakeGrubMan();
+    KillTeam(2);
     activities->SetActivityFlag(nActivity, 0);
-    g_pendingAlliances.clear();
     ender->LogicalUpdate(0);
     EXPECT_EQ(ender->GetSignal(), kSignal_Done);
 

@@ -54,6 +54,9 @@ public:
     void SetCanHoldTable(const int32_t*, uint32_t) override {}
     void CloseEquipPanel() override {}
     void RemoveFilter(int32_t) override {}
+    void AddWorldLabel(const char*, const XVector3f&, int32_t) override {}
+    void SetExitFlag() override {}
+    void OnGrubExited(int32_t) override {}
 };
 
 // A gadget that logs its payload events ("first launched", "all launched", "first finished",

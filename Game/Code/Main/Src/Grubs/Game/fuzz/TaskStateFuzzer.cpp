@@ -1,9 +1,11 @@
 // Restores task-tree state blocks of any bytes (as replays and peers hand them over) onto a tree
-// of a root, a plain entity and a mesh entity.
+// of a root, a plain entity, a mesh entity and the exit points (whose run names its exit points,
+// directions and the creatures' states).
 
 #include "Grubs/Game/BaseEntity.h"
 #include "Grubs/Game/BaseMesh.h"
 #include "Grubs/Game/TaskMan.h"
+#include "Grubs/World/ExitPointMan.h"
 
 #include "XBase/QelAssert.h"
 
@@ -24,9 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     QelPtr<TaskObject> pRoot = new TaskObject();
     QelPtr<BaseEntity> pEntity = new BaseEntity();
     QelPtr<BaseMesh> pMesh = new BaseMesh();
+    QelPtr<ExitPointMan> pExits = new ExitPointMan();
+    pExits->Start();
     pTaskMan->SetRoot(pRoot);
     pTaskMan->AddChild(pRoot, pEntity);
     pTaskMan->AddChild(pEntity, pMesh);
+    pTaskMan->AddChild(pRoot, pExits);
     if (pTaskMan->RestoreState(pData, static_cast<uint32_t>(nSize))) {
         pTaskMan->LogicalUpdate(0);
         pTaskMan->GraphicalUpdate(16);

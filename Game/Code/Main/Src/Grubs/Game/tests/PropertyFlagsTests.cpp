@@ -32,4 +32,18 @@ TEST(PropertyFlagsTest, BitsAreSetClearedAndTestedAndIndicesBeyondAreReportedAnd
     EXPECT_TRUE(asserts.Saw("uIndex < sizeof(m_Flags) * 8"));
 }
 
+TEST(PropertyFlagsTest, ASetOfOddSizeTakesWholeBytesAndOnlyIndicesPastThemAreRefused)
+{
+    static_assert(sizeof(PropertyFlags<36>) == 5 && alignof(PropertyFlags<36>) == 1);
+    QelAssertCapture asserts;
+    PropertyFlags<36> flags;
+    flags.Set(35);
+    flags.Set(39);
+    flags.Set(40);
+    EXPECT_TRUE(flags.Test(35));
+    EXPECT_FALSE(flags.Test(40));
+    EXPECT_EQ(flags.GetWord(1), 0x88u) << "bits 35 and 39 share the fifth byte";
+    EXPECT_EQ(asserts.Count(), 2u) << "index 40 set and tested";
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "Grubs/Cameras/CameraMan.h"
 #include "Grubs/Flow/InGameTime.h"
+#include "Grubs/Landscape/Landscape3D.h"
+#include "Grubs/tests/SceneEngine.h"
 #include "Grubs/tests/WaterTestSupport.h"
 
 #include "Landscape/tests/LandscapeTestSupport.h"
@@ -146,6 +148,26 @@ TEST_F(RandomLandscapeTest, TheHeightsRiseFromTheSkirtToTheCrust)
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back().name, "SetHeightMaps");
     EXPECT_EQ(calls.back().args, (std::vector<double>{1536, 768, 0})) << "a preview is not smoothed";
+}
+
+// The generator's maps reach the 3-D landscape itself: the samples, and the mesh built from them.
+TEST_F(RandomLandscapeTest, TheRendererTakesTheGeneratedMaps)
+{
+    GrubsTest::UseSceneEngine();
+    SetLandscape3DFactory(&Landscape3D::Create);  // the scope puts its own back
+    world.SetSize(1536, 768);
+    world.Run();
+    Landscape3D* pRenderer = Landscape3D::GetInstance();
+    ASSERT_NE(pRenderer, nullptr);
+    ASSERT_EQ(static_cast<ILandscape3D*>(pRenderer), g_pLodLand);
+    const uint16_t* pFront = pRenderer->GetFrontHeightMap();
+    EXPECT_EQ(pFront[760 * 1536 + 10], 0);
+    EXPECT_EQ(pRenderer->GetBackHeightMap()[5], generator().GetSkirtLevel());
+    EXPECT_GE(pFront[300 * 1536 + 400], generator().GetFrontLevel() - 2500);
+    // Vertex (200, 150) samples column 400 and row 302: its depth is that sample's, smoothed.
+    EXPECT_GT(pRenderer->ReadVertex(200, 150)[2], 100.0f);
+    EXPECT_EQ(pRenderer->ReadVertex(5, 380)[2], 0.0f);
+    EXPECT_EQ(asserts.Count(), 0u);
 }
 
 TEST_F(RandomLandscapeTest, AQuickRunSkipsTheCrustAndSmoothingAndUsesOnePlainSkirtHeight)

@@ -40,6 +40,8 @@ public:
     bool IsLocal() override { return false; }
     XString GetName() override { return XString("Rival"); }
     uint64_t GetCrewCode() override { return 0; }
+    uint32_t GetFlagWord() override { return 0; }
+    uint32_t GetStateValue() override { return 0; }
 
 private:
     uint64_t m_uCode;

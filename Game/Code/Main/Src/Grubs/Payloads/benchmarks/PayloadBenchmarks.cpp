@@ -1,4 +1,4 @@
-// Payloads in flight: 1 and 16 bazooka-like payloads thrown over a 2048 x 1024-pixel landscape,
+// Payloads in flight: 1 and 16 bazooka shells thrown over a 2048 x 1024-pixel landscape,
 // each relaunched (outside the timing) once it has exploded on the ground. Timed per 33 ms step:
 // the payloads' logical updates alone (ns per payload per step), and the frame of the physics
 // manager's update and the payloads' updates (us per step, beside PhysicsStep).
@@ -6,7 +6,7 @@
 #include "Grubs/Gadgets/TweakCache.h"
 #include "Grubs/Gui/StaticToken.h"
 #include "Grubs/Match/MatchSpec.h"
-#include "Grubs/Payloads/BasePayload.h"
+#include "Grubs/Payloads/BazookaPayload.h"
 #include "Grubs/Physics/PairTests.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Physics/Postmaster.h"
@@ -90,7 +90,7 @@ struct PayloadFlightBench
         TweakCache::Add(pTree);
 
         for (int i = 0; i < count; ++i) {
-            BasePayload* pPayload = payloads.emplace_back(new BasePayload());
+            BasePayload* pPayload = payloads.emplace_back(new BazookaPayload());
             pPayload->SetPayloadID(kPayload_Bazooka);
             pPayload->SetHandle(static_cast<uint32_t>(kPayload_Bazooka * 43 + i));
             pPayload->Start();

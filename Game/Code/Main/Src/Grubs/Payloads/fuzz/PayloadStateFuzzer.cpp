@@ -1,6 +1,9 @@
 // Payload blocks come from peers and replays. A payload launched from a fixed tree has its saved
 // block overlaid with the input (its first 157 bytes; a shorter input leaves the rest) and
 // restored; then it flies a few updates, publishes its collision response, detonates and ends.
+// The same input is then laid over the blocks of the kinds with runs of their own (a fused
+// grenade, a cluster bomb, a skydiver, an explosion payload) and over the payload manager's,
+// whose focused payload then takes the controls.
 // Whatever the bytes, no crash or hang, no body of another owner destroyed, no place that is not
 // finite, and the payload saves back its 157 bytes. The physics goes back to its start after each
 // input, since only the payload's block is restored.
@@ -8,7 +11,12 @@
 #include "PayloadFuzzWorld.h"
 
 #include "Grubs/Gadgets/TweakCache.h"
+#include "Grubs/Payloads/ClusterBombPayload.h"
+#include "Grubs/Payloads/ExplosionPayload.h"
+#include "Grubs/Payloads/GrenadePayload.h"
+#include "Grubs/Payloads/PayloadMan.h"
 #include "Grubs/Payloads/PayloadWatcherCache.h"
+#include "Grubs/Payloads/StrikePayloads.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +36,9 @@ const char kPayloadFuzzTree[] =
     "WaterPushForceCap = 0; HardTimeOut = 5000; PayloadMesh = \"\"; PayloadLayerNames = \"\"; PayloadAnim = \"\"; "
     "FlightBehaviour = Facing; ImpactBehaviour = Explode; BounceBehaviour = Normal; SettleBehaviour = Upright; "
     "StaticAspects = \"<Payload>\"; LaunchSound = \"\"; BounceAttenuation = 1; BarrierDepthOffset = -40; "
-    "WaterSkimAngle = 0.5; MeshYOffset = 0; ImpactSound = \"\"; BounceSound = \"\"; ExplosionEffect = Boom; } }";
+    "WaterSkimAngle = 0.5; MeshYOffset = 0; ImpactSound = \"\"; BounceSound = \"\"; ExplosionEffect = Boom; "
+    "DisplayTimeBombCountdown = true; SoldierManualDetonate = true; PreEmptSpeech = \"\"; SkydiveTime = 0.1; "
+    "SkydiveAnim = Open; SkydiveGravity = 0.5; SkydiveWind = 1; } }";
 
 class PayloadFuzzWatcher final : public PayloadWatcher
 {
@@ -65,6 +75,19 @@ struct PayloadStateFuzzWorld : PayloadFuzzWorld
         return pPayload;
     }
 
+    template <class T>
+    QelPtr<BasePayload> LaunchKind(kPayload Kind)
+    {
+        QelPtr<BasePayload> pPayload = new T();
+        pPayload->SetPayloadID(Kind);
+        pPayload->SetHandle(Kind * 43);
+        pPayload->Start();
+        PayloadParams record = Record(pTree, &watcher);
+        record.m_Fuse = 400;
+        pPayload->Launch(record);
+        return pPayload;
+    }
+
     static std::string Save(const BasePayload& payload)
     {
         std::string block(kPayloadBlock, '\0');
@@ -78,6 +101,27 @@ struct PayloadStateFuzzWorld : PayloadFuzzWorld
     AvatarHandle bystander;
     std::vector<uint8_t> empty;
 };
+
+// The input over a kind's whole block; the kind flies, detonates and ends, and saves back its size.
+void FuzzKindBlock(PayloadStateFuzzWorld& world, const QelPtr<BasePayload>& pPayload, const uint8_t* pData, size_t nSize)
+{
+    const uint32_t uSize = pPayload->GetDataSize();
+    std::vector<uint8_t> block(uSize);
+    pPayload->SaveLiveData(block.data());
+    std::memcpy(block.data(), pData, nSize < uSize ? nSize : uSize);
+    QelFuzzRequire(pPayload->RestoreLiveData(block.data()) == uSize, "a kind's block restores its size");
+    pPayload->OnPostRestore();
+    for (uint32_t uTime = 1033; uTime < 1033 + 20 * 33; uTime += 33) {
+        world.man->Update();
+        pPayload->LogicalUpdate(uTime);
+        PayloadFuzzWorld::RequireFinite(*pPayload);
+    }
+    PayloadControlRecord controls;
+    pPayload->HandleInput(controls);
+    pPayload->Detonate();
+    pPayload->End();
+    QelFuzzRequire(pPayload->SaveLiveData(block.data()) == uSize, "a kind saves back its size");
+}
 
 PayloadStateFuzzWorld& PayloadStateWorld()
 {
@@ -123,6 +167,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         pPayload->Detonate();
         pPayload->End();
         PayloadStateFuzzWorld::Save(*pPayload);
+    }
+    FuzzKindBlock(world, world.LaunchKind<GrenadePayload>(kPayload_Grenade), pData, nSize);
+    FuzzKindBlock(world, world.LaunchKind<ClusterBombPayload>(kPayload_ClusterBomb), pData, nSize);
+    FuzzKindBlock(world, world.LaunchKind<SkydiverStrikePayload>(kPayload_SkydiverStrike), pData, nSize);
+    FuzzKindBlock(world, world.LaunchKind<ExplosionPayload>(kPayload_Explosion), pData, nSize);
+    {
+        // The manager's block is its focused handle: any value finds a payload or nothing.
+        const QelPtr<PayloadMan> pManager = new PayloadMan();
+        std::vector<uint8_t> block(pManager->GetDataSize());
+        std::memcpy(block.data(), pData, nSize < block.size() ? nSize : block.size());
+        QelFuzzRequire(pManager->RestoreLiveData(block.data()) == block.size(), "the manager restores 5 bytes");
+        PayloadControlRecord controls;
+        pManager->ForwardControls(controls);
     }
     QelFuzzRequire(world.man->GetAvatar(uLandscape)->IsInUse() &&
                        world.man->GetAvatar(world.bystander.GetIdent())->IsInUse(),

@@ -120,8 +120,10 @@ protected:
         "HardTimeOut = 0; PayloadMesh = \"\"; PayloadLayerNames = \"\"; PayloadAnim = \"\"; FlightBehaviour = Fixed; "
         "ImpactBehaviour = Bounce; BounceBehaviour = Normal; SettleBehaviour = Normal; StaticAspects = \"<Payload>\"; "
         "LaunchSound = \"\"; BounceAttenuation = 0.75; BarrierDepthOffset = -4; WaterSkimAngle = 0; MeshYOffset = 0; "
-        "ImpactSound = Thud; BounceSound = Boing; ExplosionEffect = Boom; FireCount = 0; FireLifeSpan = 0; "
-        "FireSpread = 0; FireIsInteresting = false;";
+        "ImpactSound = Thud; BounceSound = Boing; ExplosionEffect = Boom; ChainedPayloads = 0; ChainedMinSpeed = 0; "
+        "ChainedMaxSpeed = 0; ChainedMinAngle = 0; ChainedMaxAngle = 0; BecomeFocusedPayload = false; "
+        "ChainedPayloadsAngleRelativeInv = false; FireCount = 0; FireLifeSpan = 0; FireSpread = 0; "
+        "FireIsInteresting = false;";
 
     // "Item { Payload { <tuning> <defaults> } Payload { <second> <defaults> } }", in the tweak cache
     // as the equipment loader leaves it.

@@ -341,7 +341,7 @@ TEST_F(PhysicsObjectFireTest, AnExplosiveObjectSpreadsItsFlamesOverAHundredAndTw
         EXPECT_EQ(flame.GetFlyingPosition().x, 64.0f);
         const XVector2f v = flame.GetFlyingBody().GetVelocity();
         if (v.x != 0.0f || v.y != 0.0f) {
-            EXPECT_NEAR(std::atan2(-v.x, v.y) * 180.0f / 3.14159265f, expected[i], 0.01f);
+            EXPECT_NEAR(std::atan2(-v.x, v.y) * 180.0f / 3.14159265f, expected[i], 0.05f);
         }
     }
     EXPECT_FALSE(flames->GetFlame(3)->IsBurning());

@@ -4,6 +4,7 @@
 #include "Grubs/Game/GameHooks.h"
 #include "Grubs/Physics/GrubOverlapExplorer.h"
 #include "Grubs/Physics/SensorCatalogue.h"
+#include "Grubs/AI/LocationExplorer.h"
 #include "Grubs/Physics/ShapeShifters.h"
 #include "Grubs/Gui/StaticToken.h"
 
@@ -111,8 +112,8 @@ TEST_F(SensorCatalogueTest, TokensGiveTheirCodesAndTheHandlersOfThoseCodes)
         {g_uPayloadSensor, "Nothing", -1, nullptr},
         {g_uPayloadSensor, "Payload", 2, nullptr},
         {g_uPayloadSensor, "CavernBorderT", 8, &PayloadHandler},
-        {g_uLocationExplorer, "EscapingPayload", 18, nullptr},
-        {g_uLocationExplorer, "NoCrateTrigger", 17, nullptr},
+        {g_uLocationExplorer, "EscapingPayload", 18, &OnLocationFind},
+        {g_uLocationExplorer, "NoCrateTrigger", 17, &OnLocationFind},
         {g_uTeleportGunSensor, "Grub", 0, &ReportAndConsume},
         {g_uTeleportGunSensor, "EscapingPayload", 15, &ReportAndConsume},
         {g_uTelekinesisSensor, "Object", 1, &TelekinesisObjectHandler},
@@ -138,14 +139,13 @@ TEST_F(SensorCatalogueTest, TokensGiveTheirCodesAndTheHandlersOfThoseCodes)
 TEST_F(SensorCatalogueTest, LaterOwnersHandlersAreInstalledFromTheirHooksWhenTheSensorsAreRegistered)
 {
     const auto crate = [](Penetration&) { return true; };
-    const auto location = [](Penetration&) { return false; };
     GetGameHooks().pfnOnCrateCollect = crate;
-    GetGameHooks().pfnOnLocationFind = location;
     Postmaster::RegisterSensors(postmaster.operator->());
     EXPECT_EQ(Postmaster::GetHandler(g_uCrateSensor, 4), static_cast<PenetrationHandlerFn>(crate));
     EXPECT_EQ(Postmaster::GetHandler(g_uCrateSensor, 5), nullptr);
+    // The place query's handler is the location explorer's own, for every code.
     for (int32_t c = 0; c <= 18; ++c)
-        EXPECT_EQ(Postmaster::GetHandler(g_uLocationExplorer, c), static_cast<PenetrationHandlerFn>(location)) << c;
+        EXPECT_EQ(Postmaster::GetHandler(g_uLocationExplorer, c), static_cast<PenetrationHandlerFn>(&OnLocationFind)) << c;
     EXPECT_EQ(Postmaster::GetHandler(g_uBarrelSensor, 3), nullptr);
 }
 

@@ -1,12 +1,13 @@
 // Restores a world manager's live run from any bytes, as replays and peers hand them over: the
-// first byte picks the manager (water, activities, explosions, background, a flame), the rest is laid over
-// a run that manager saved in a small world (a basin with water in it, a busy activity list,
-// three live explosions, a rising water); over the water's from its counts and queues at the end
-// on, then its first droplets. A run the manager takes is then worked on: the water for three
-// updates and its four queries, the activities' collection and busy test, the explosions'
-// updates, one more explosion and a peek of every record, the background's updates and another
-// rise, the flame's updates, a blast and its end. A refused run must leave the saved one in
-// place.
+// first byte picks the manager (water, activities, explosions, background, scenery, speech, a
+// girder, a flame), the rest is laid over a run that manager saved in a small world (a basin with
+// water in it, a busy activity list, three live explosions, a rising water); over the water's from
+// its counts and queues at the end on, then its first droplets. A run the manager takes is then
+// worked on: the water for three updates and its four queries, the activities' collection and
+// busy test, the explosions' updates, one more explosion and a peek of every record, the
+// background's updates and another rise, every scenery handle and each object's release (which
+// walks the chain ends), the speech manager's swaps and first-blood check, the girder's flags, the
+// flame's updates, a blast and its end. A refused run must leave the saved one in place.
 
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Game/GameOptions.h"
@@ -14,6 +15,9 @@
 #include "Grubs/World/BackgroundMan.h"
 #include "Grubs/World/DynamicWaterMan.h"
 #include "Grubs/World/ExplosionMan.h"
+#include "Grubs/World/Girder.h"
+#include "Grubs/World/GrubGroupMan.h"
+#include "Grubs/World/SceneryMan.h"
 #include "Grubs/World/Flame.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Physics/Postmaster.h"
@@ -40,6 +44,9 @@ enum FuzzedManager : uint8_t
     kFuzz_Activities,
     kFuzz_Explosions,
     kFuzz_Background,
+    kFuzz_Scenery,
+    kFuzz_Speech,
+    kFuzz_Girder,
     kFuzz_Flame,
     kFuzz_Count
 };
@@ -110,6 +117,20 @@ struct WorldFuzzWorld
         backgroundRun.resize(background->GetDataSize());
         background->SaveLiveData(backgroundRun.data());
         activities->RestoreLiveData(activityRun.data());
+        scenery = new SceneryMan();
+        scenery->Start();
+        sceneryRun.resize(scenery->GetDataSize());
+        scenery->SaveLiveData(sceneryRun.data());
+        group = new GrubGroupMan();
+        group->Start();
+        group->OnWeaponSwap();
+        groupRun.resize(group->GetDataSize());
+        group->SaveLiveData(groupRun.data());
+        QelPtr<IXUnknown> pGirder = Girder::c_class.CreateInstance();
+        girder = static_cast<Girder*>(static_cast<IXSerializable*>(pGirder.operator->()));
+        girder->Start();
+        girderRun.resize(girder->GetDataSize());
+        girder->SaveLiveData(girderRun.data());
 
         // A landed flame over the basin, its ground burn running.
         flame = new Flame();
@@ -143,6 +164,12 @@ struct WorldFuzzWorld
     std::vector<uint8_t> explosionRun;
     std::vector<uint8_t> backgroundRun;
     std::vector<uint8_t> flameRun;
+    QelPtr<SceneryMan> scenery;
+    QelPtr<GrubGroupMan> group;
+    QelPtr<Girder> girder;
+    std::vector<uint8_t> sceneryRun;
+    std::vector<uint8_t> groupRun;
+    std::vector<uint8_t> girderRun;
     uint32_t clock = 1000;
 };
 
@@ -247,6 +274,42 @@ void FuzzBackground(WorldFuzzWorld& world, const uint8_t* pData, size_t size)
     background.RaiseWater(0.5f);
     background.LogicalUpdate(world.clock += 33);
     QelFuzzRequire(world.activities->GetActivityCount() <= ActivityMan::kMaxActivities, "the list stays in bounds");
+void FuzzScenery(WorldFuzzWorld& world, const uint8_t* pData, size_t size)
+{
+    SceneryMan& scenery = *world.scenery;
+    scenery.RestoreLiveData(world.sceneryRun.data());
+    const std::vector<uint8_t> block = Overlay(world.sceneryRun, pData, size);
+    if (scenery.RestoreLiveData(block.data()) == 0) {
+        std::vector<uint8_t> kept(scenery.GetDataSize());
+        scenery.SaveLiveData(kept.data());
+        QelFuzzRequire(kept == world.sceneryRun, "a refused scenery run leaves the pools as they were");
+        return;
+    }
+    for (uint32_t uSlot = 0; uSlot < kObjectsAndAnchors_Max + 2; ++uSlot) {
+        const uint32_t uHandle = uSlot | static_cast<uint32_t>(scenery.GetLive().m_Serials[uSlot % kObjectsAndAnchors_Max]) << 16;
+        QelFuzzRequire(!scenery.GetObject(uHandle) || uSlot < kObjectsAndAnchors_Max, "a slot past the pool names nothing");
+    }
+    QelFuzzRequire(scenery.FindFreeChain() <= kMaxSceneryChains, "a free chain is one of the ten or none");
+    for (uint32_t uSlot = 0; uSlot < kObjectsAndAnchors_Max; ++uSlot) scenery.ReleaseObject(scenery.GetSlotObject(uSlot));
+}
+
+void FuzzSpeech(WorldFuzzWorld& world, const uint8_t* pData, size_t size)
+{
+    GrubGroupMan& group = *world.group;
+    group.RestoreLiveData(Overlay(world.groupRun, pData, size).data());
+    for (int i = 0; i < 3; ++i) group.OnWeaponSwap();
+    group.SpeakWeaponSpeech();
+    group.OnFirstBloodCheck();
+    group.OnDamage(static_cast<int32_t>(size % 20), 60);
+}
+
+void FuzzGirder(WorldFuzzWorld& world, const uint8_t* pData, size_t size)
+{
+    Girder& girder = *world.girder;
+    girder.RestoreLiveData(world.girderRun.data());
+    if (girder.RestoreLiveData(Overlay(world.girderRun, pData, size).data()) == 0) return;
+    QelFuzzRequire(girder.GetFlags() <= 0x1Fu, "a girder keeps only its five flags");
+    girder.IsFree();
 }
 
 void FuzzFlame(WorldFuzzWorld& world, const uint8_t* pData, size_t size)
@@ -287,6 +350,12 @@ extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
                                            std::string(world.explosionRun.begin(), world.explosionRun.end()));
         QelFuzzWriteSeed("background", std::string(1, static_cast<char>(kFuzz_Background)) +
                                            std::string(world.backgroundRun.begin(), world.backgroundRun.end()));
+        QelFuzzWriteSeed("scenery", std::string(1, static_cast<char>(kFuzz_Scenery)) +
+                                        std::string(world.sceneryRun.begin(), world.sceneryRun.end()));
+        QelFuzzWriteSeed("speech", std::string(1, static_cast<char>(kFuzz_Speech)) +
+                                       std::string(world.groupRun.begin(), world.groupRun.end()));
+        QelFuzzWriteSeed("girder", std::string(1, static_cast<char>(kFuzz_Girder)) +
+                                       std::string(world.girderRun.begin(), world.girderRun.end()));
         QelFuzzWriteSeed("flame", std::string(1, static_cast<char>(kFuzz_Flame)) +
                                       std::string(world.flameRun.begin(), world.flameRun.end()));
     }
@@ -302,6 +371,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size)
     case kFuzz_Activities: FuzzActivities(world, pData + 1, size - 1); break;
     case kFuzz_Explosions: FuzzExplosions(world, pData + 1, size - 1); break;
     case kFuzz_Background: FuzzBackground(world, pData + 1, size - 1); break;
+    case kFuzz_Scenery: FuzzScenery(world, pData + 1, size - 1); break;
+    case kFuzz_Speech: FuzzSpeech(world, pData + 1, size - 1); break;
+    case kFuzz_Girder: FuzzGirder(world, pData + 1, size - 1); break;
     case kFuzz_Flame: FuzzFlame(world, pData + 1, size - 1); break;
     }
     return 0;

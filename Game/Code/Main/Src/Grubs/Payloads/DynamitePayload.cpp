@@ -1,0 +1,52 @@
+#include "Grubs/Payloads/DynamitePayload.h"
+
+#include "Grubs/Payloads/PayloadClassIds.h"
+
+GRUBS_IMPLEMENT_TASK_CLASS(DynamitePayload, TimeBombPayload, XEntityClass, &CLSID_DynamitePayload);
+
+DynamitePayload::~DynamitePayload()
+{
+    m_pFuseSound = nullptr;
+}
+
+void DynamitePayload::Start()
+{
+    TimeBombPayload::Start();
+    m_pFuseSound = CreateGameSound(kFuseSound);
+}
+
+uint32_t DynamitePayload::Update(uint32_t uGameClock)
+{
+    TimeBombPayload::Update(uGameClock);
+    ResetGraceCount();
+    return 33;
+}
+
+bool DynamitePayload::Launch(const PayloadParams& record)
+{
+    if (!TimeBombPayload::Launch(record)) return false;
+    int32_t nFuse = 0;
+    if (XSUCCEEDED(ReadTuning("FuseDelayOverride", nFuse))) SetFuse(nFuse, record);
+    if (IsSeen()) {
+        if (m_pFuseSound) m_pFuseSound->PlayAtAvatar(GetAvatar());
+        PlayMeshAnim("Fuse", false);
+    }
+    return true;
+}
+
+void DynamitePayload::StopFuseSound()
+{
+    if (m_pFuseSound && m_pFuseSound->IsPlaying()) m_pFuseSound->Stop(IGameSound::kStop_Now);
+}
+
+void DynamitePayload::End()
+{
+    StopFuseSound();
+    TimeBombPayload::End();
+}
+
+void DynamitePayload::Detonate()
+{
+    StopFuseSound();
+    TimeBombPayload::Detonate();
+}

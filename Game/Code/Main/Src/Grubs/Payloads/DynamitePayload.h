@@ -1,0 +1,32 @@
+#pragma once
+// The stick of dynamite: a fused projectile with a fuse of its own ("FuseDelayOverride", the
+// launch record's fuse is replaced), a burning-fuse sound and a launch grace that never runs out
+// while it lies among the bodies it was dropped on.
+
+#include "Grubs/Payloads/TimeBombPayload.h"
+#include "Grubs/Sound/IGameSound.h"
+
+#include "XBase/QelPtr.h"
+
+class DynamitePayload : public TimeBombPayload
+{
+    QEL_DECLARE_TASK_CLASS(XEntityClass)
+
+    static constexpr const char* kFuseSound = "Fracas/Weapons/DynamiteFuse";
+
+    ~DynamitePayload() override;
+
+    // The timed start, then the fuse sound.
+    void Start() override;
+    uint32_t Update(uint32_t uGameClock) override;
+    bool Launch(const PayloadParams& record) override;
+    void End() override;
+    void Detonate() override;
+
+    IGameSound* GetFuseSound() const { return m_pFuseSound; }
+
+private:
+    void StopFuseSound();
+
+    QelPtr<IGameSound> m_pFuseSound;
+};

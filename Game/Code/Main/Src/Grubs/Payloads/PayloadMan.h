@@ -1,0 +1,154 @@
+#pragma once
+// The owner of every payload of a match. When it starts (while the round is set up) it makes a
+// fixed pool of payload objects for each payload kind by the kind's class identifier; gadgets,
+// scripts, crate drops and detonating payloads then take payloads from the pools and launch them.
+// A pool never grows: a payload taken from it stays in it, only its in-play flag and handle change.
+//
+// Handles: bits 0 to 13 hold kind x 43 + index in the pool, bits 14 and 15 are zero, bits 16 to 31
+// count launches. Every allocation and every end of play (outside the AI's simulation) adds
+// 0x10000, so a handle kept from an earlier launch no longer finds its payload.
+//
+// A kind whose class is not in the program is reported once when the pools are filled and its
+// pool stays empty: allocating it fails as for a full pool.
+//
+// Live state: the focused payload's handle (4 bytes), then the task object's flag; 5 bytes. The
+// pools are rebuilt by Start, never restored.
+//
+// While the AI simulates a shot, CreatePayload hands the record to the AI's payload manager
+// (GameHooks::pfnAICreatePayload) and launches nothing here.
+
+#include "Grubs/Game/BaseManager.h"
+#include "Grubs/Match/EquipTable.h"
+#include "Grubs/Payloads/BasePayload.h"
+#include "Grubs/Payloads/PayloadParams.h"
+
+#include "XBase/QelLiveLevel.h"
+#include "XBase/QelPtr.h"
+#include "XMath/XVector2.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace QelScript {
+class Stack;
+}
+
+struct PayloadManLive
+{
+    uint32_t m_FocusedHandle;
+};
+
+static_assert(sizeof(PayloadManLive) == 4, "the payload manager's run is the focused handle");
+
+class PayloadMan : public QelLiveLevel<BaseManager, PayloadManLive, 4>
+{
+    using LiveLevel = QelLiveLevel<BaseManager, PayloadManLive, 4>;
+
+    QEL_DECLARE_TASK_CLASS(XEntityClass)
+
+    // Entries of a pool are below 43; the handle's index part is kind x 43 + entry.
+    static constexpr uint32_t kMaxPoolEntries = 43;
+    static constexpr uint32_t kHandleIndexMask = 0x3FFF;
+    static constexpr uint32_t kHandleGeneration = 0x10000;
+    // Position queries answer at most this many.
+    static constexpr uint32_t kMaxPositions = 16;
+
+    // One pool of the start-up list: kind, count and whether a full pool recycles its oldest.
+    struct PoolSpec
+    {
+        kPayload Kind;
+        uint8_t Count;
+        bool Recycle;
+    };
+    // The pools in creation order; payloads update in this order, then by pool index.
+    static const std::array<PoolSpec, 39> kPools;
+
+    // A second manager reports "c_pTheInstance == 0".
+    PayloadMan();
+    ~PayloadMan() override;
+
+    static PayloadMan* GetInstance() { return c_pTheInstance; }
+
+    // ---- Task object.
+
+    // Empties and fills every pool in the listed order, loads the standalone payload data and
+    // clears the focused handle.
+    void Start() override;
+    uint32_t LogicalUpdate(uint32_t) override { return 33; }
+    // Frees the pool arrays (the payloads go with the task tree) and the standalone payload data.
+    void OnKill() override;
+    void RegisterLiveData() override;
+
+    // ---- Pools.
+
+    // Makes the pool's payloads by class identifier: kind, handle kind x 43 + i, started, appended
+    // to the top of the task tree and disabled.
+    void FillPool(kPayload Kind, uint32_t Count, bool bRecycle, const GUID& clsid);
+    // The first payload of the pool out of play, else (recycling pools) the one launched first,
+    // ended here. E_FAIL for an empty pool and for a full pool that does not recycle.
+    HRESULT Allocate(uint32_t Kind, BasePayload*& pPayload);
+    // The payload the handle names in its current launch, or null.
+    BasePayload* FindPayload(uint32_t uHandle) const;
+    bool HasFreePayload(uint32_t Kind) const;
+    uint32_t GetPoolSize(uint32_t Kind) const;
+    BasePayload* GetPoolEntry(uint32_t Kind, uint32_t uIndex) const;
+    bool IsRecycling(uint32_t Kind) const;
+
+    // ---- Launches.
+
+    // The normal creation road of gadgets, chained payloads and the AI's shots: the kind from the
+    // record's "Payload" child's "PayloadID", a payload of its pool, launched. Null when nothing
+    // was launched (a full pool is silent).
+    BasePayload* CreatePayload(const PayloadParams& record);
+
+    // ---- Control.
+
+    uint32_t GetFocusedHandle() const { return m_live.m_FocusedHandle; }
+    // The focused payload's HandleInput; a focused payload out of play afterwards is no longer
+    // focused.
+    void ForwardControls(PayloadControlRecord& record);
+
+    // ---- Queries.
+
+    // Avatar positions of the kind's payloads in play, in pool order; at most 16 (16 when more).
+    uint32_t GetPayloadPositions(uint32_t Kind, XVector2f* pPositions) const;
+    // Every pooled payload, in play or not, kind by kind in creation order.
+    void NotifyRoundEventA();
+    void NotifyRoundEventB();
+
+    // Names of the kinds: "kPayload_Bazooka"; "[unknown payload]" without one.
+    static const char* PayloadName(uint32_t Kind);
+    // Case-insensitive over ids 0 to 42; kPayload_Max when nothing matches.
+    static kPayload PayloadIdFromName(const char* pszName);
+
+    // ---- Script hooks.
+
+    HRESULT IsPayloadTypeInRect(QelScript::Stack& stack);
+    // A payload of an item ("payload": an equipment name, else a standalone payload name) put in
+    // play at ("x", "y") with the frame's settings; "handle" answers it.
+    HRESULT Drop(QelScript::Stack& stack);
+
+private:
+    struct Pool
+    {
+        bool m_bRecycle = false;
+        std::vector<QelPtr<BasePayload>> m_Payloads;
+    };
+
+    static inline PayloadMan* c_pTheInstance = nullptr;
+
+    void ClearPools();
+    // Reports a kind whose class is not in the program, once per fill.
+    void ReportMissingClass(uint32_t Kind);
+
+    std::array<Pool, kPayload_Max> m_Pools;
+};
+
+// The script hooks of the payload manager. Each thunk names its arguments and calls its hook on
+// the running manager; without one it reports its own name and answers E_FAIL.
+HRESULT ScriptSpawnPayloadHookThunk(QelScript::Stack& stack);
+HRESULT ScriptIsPayloadTypeInRectHookThunk(QelScript::Stack& stack);
+HRESULT ScriptIsPayloadInRectHookThunk(QelScript::Stack& stack);
+HRESULT ScriptSetPayloadHealthHookThunk(QelScript::Stack& stack);
+HRESULT ScriptGetPayloadHealthHookThunk(QelScript::Stack& stack);

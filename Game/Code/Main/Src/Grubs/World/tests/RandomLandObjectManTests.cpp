@@ -1,0 +1,331 @@
+// Landscape objects: counts from quantities and placed objects, spacing, columns that hold no
+// surface, theme objects, sentry alliances, the lists' capacities, the same decisions from the
+// same seed, and the round's scenery built from the match specification alone.
+
+#include "Grubs/Landscape/tests/LandscapeManTestSupport.h"
+#include "Grubs/Physics/tests/CompiledShapeSupport.h"
+#include "Grubs/tests/MatchSpecTestSupport.h"
+
+#include "Grubs/Landscape/LandData.h"
+#include "Grubs/Match/SchemeValueMapping.h"
+#include "Grubs/Physics/Anchor.h"
+#include "Grubs/Physics/DynamicWaterEmitterMan.h"
+#include "Grubs/World/RandomLandObjectMan.h"
+#include "Grubs/World/SceneryMan.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// Land data with quantities and placed mines, sentry guns and physics objects as a test sets them.
+class TestLandData : public LandData
+{
+public:
+    uint32_t GetSeed() const override { return 1; }
+    uint32_t GetLandType() const override { return 0; }
+    uint32_t GetThemeHash() const override { return 0; }
+    bool IsFortMatch() const override { return false; }
+    bool GetOptionFlag1() const override { return false; }
+    bool GetOptionFlag2() const override { return false; }
+    bool GetOptionFlag3() const override { return false; }
+    bool IsCavern() const override { return false; }
+    bool HasPlacedObjects() const override { return !mines.empty(); }
+    uint32_t GetWidth() const override { return 2048; }
+    uint32_t GetHeight() const override { return 1024; }
+    uint32_t GetMineQuantity() const override { return uMines; }
+    uint32_t GetBarrelQuantity() const override { return uBarrels; }
+    uint32_t GetPhysicsObjectQuantity() const override { return uPhysics; }
+    uint32_t GetMagnetQuantity() const override { return kQuantity_Lots; }
+    bool HasWater() const override { return false; }
+    uint32_t GetMaskVariant() const override { return 0; }
+
+    uint32_t GetMineCount() const override { return static_cast<uint32_t>(mines.size()); }
+    XVector2f GetMinePosition(uint32_t i) const override { return mines[i]; }
+    uint32_t GetSentryGunCount() const override { return static_cast<uint32_t>(sentryAlliances.size()); }
+    XVector2f GetSentryGunPosition(uint32_t) const override { return {300.0f, 100.0f}; }
+    int32_t GetSentryGunFacing(uint32_t) const override { return 1; }
+    uint8_t GetSentryGunAlliance(uint32_t i) const override { return sentryAlliances[i]; }
+    uint32_t GetPhysicsObjectCount() const override { return static_cast<uint32_t>(meshes.size()); }
+    uint8_t GetPhysicsObjectMeshIndex(uint32_t i) const override { return meshes[i]; }
+    XVector2f GetPhysicsObjectPosition(uint32_t i) const override { return {100.0f + 200.0f * static_cast<float>(i), 50.0f}; }
+
+    uint32_t uMines = kQuantity_None, uBarrels = kQuantity_None, uPhysics = kQuantity_None;
+    std::vector<XVector2f> mines;
+    std::vector<uint8_t> sentryAlliances;
+    std::vector<uint8_t> meshes;
+};
+
+// A 2048 x 1024 pixel landscape whose ground is flat at pixel height 324, the scheme's value
+// tables, a fresh match specification and a task manager in its logical pass.
+class RandomLandObjectTest : public GrubsTest::MatchSpecTest
+{
+protected:
+    void SetUp() override
+    {
+        MatchSpecTest::SetUp();
+        SchemeValueMapping::Initialise();
+        MatchSpec::SetNumAlliances(2);
+        man->Start();
+        man->CreateLandscape(2048, 1024);
+        Build([](int, int row) { return row >= 700; });
+        objects = new RandomLandObjectMan();
+        RandomLandObjectMan::SetLandData(&land);
+        TakeReports();
+    }
+    void TearDown() override
+    {
+        RandomLandObjectMan::SetLandData(nullptr);
+        objects = nullptr;
+        man = nullptr;
+        SchemeValueMapping::Shutdown();
+        MatchSpecTest::TearDown();
+    }
+    void Build(const std::function<bool(int, int)>& isLand)
+    {
+        LandscapeTest::BuildPixels(man->GetLandscape().GetSpanArray(), 2048, 1024, isLand);
+    }
+    std::vector<LandObjectRecord> OfKind(uint32_t eKind) const
+    {
+        std::vector<LandObjectRecord> records;
+        for (const LandObjectRecord& record : objects->GetObjects())
+            if (record.m_Kind == eKind) records.push_back(record);
+        return records;
+    }
+
+    LandscapeManTest::LandscapeManScope scope;
+    QelPtr<LandscapeMan> man = LandscapeManTest::MakeLandscapeMan();
+    QelPtr<RandomLandObjectMan> objects;
+    TestLandData land;
+};
+
+TEST_F(RandomLandObjectTest, RandomObjectsMakeUpTheQuantityLessThePlacedOnesAndNeverCrowd)
+{
+    const struct
+    {
+        uint32_t uQuantity;
+        size_t placed, expectedMines;
+    } cases[] = {
+        {LandData::kQuantity_None, 0, 0},
+        {LandData::kQuantity_Some, 4, 4},
+        {LandData::kQuantity_Lots, 4, 6},
+        {LandData::kQuantity_Lots, 0, 6},
+    };
+    for (const auto& c : cases) {
+        land.uMines = c.uQuantity;
+        land.mines.assign(c.placed, XVector2f{0.0f, 0.0f});  // at x 0: spacing ignores them
+        objects->SpawnObjects();
+        EXPECT_EQ(OfKind(kLandObject_Mine).size(), c.expectedMines) << c.uQuantity << " " << c.placed;
+    }
+
+    land.mines.clear();
+    land.uBarrels = LandData::kQuantity_Lots;
+    land.uPhysics = LandData::kQuantity_Lots;
+    objects->SpawnObjects();
+    ASSERT_EQ(OfKind(kLandObject_Barrel).size(), 4u);
+    const std::vector<LandObjectRecord> physics = OfKind(kLandObject_PhysicsObject);
+    ASSERT_EQ(physics.size(), 3u);
+    const std::vector<LandObjectRecord>& all = objects->GetObjects();
+    for (size_t i = 0; i < all.size(); ++i) {
+        for (size_t j = 0; j < i; ++j) {
+            const float fGap = std::fabs(all[i].m_Position[0] - all[j].m_Position[0]);
+            EXPECT_GE(fGap, RandomLandObjectMan::GetHalfWidth(all[i].m_Kind) + RandomLandObjectMan::GetHalfWidth(all[j].m_Kind))
+                << all[i].m_Kind << " " << all[j].m_Kind;
+        }
+    }
+    // Theme objects without repeats, rotations within (r - 0.5) x 2.4.
+    EXPECT_NE(physics[0].m_ValueA, physics[1].m_ValueA);
+    EXPECT_NE(physics[1].m_ValueA, physics[2].m_ValueA);
+    EXPECT_NE(physics[0].m_ValueA, physics[2].m_ValueA);
+    for (const LandObjectRecord& record : physics) {
+        EXPECT_LT(record.m_ValueA, 5u);
+        EXPECT_LE(std::fabs(record.m_Rotation), 1.2f);
+        EXPECT_FLOAT_EQ(record.m_Position[1], 324.0f * man->GetLandscape().GetUnitsPerPixelY());
+    }
+    EXPECT_TRUE(TakeReports().empty());
+}
+
+TEST_F(RandomLandObjectTest, RandomPhysicsObjectsTakeFreeThemeObjectsAndSurfacelessColumnsPlaceNothing)
+{
+    land.uPhysics = LandData::kQuantity_Lots;
+    land.meshes = {0, 2, 3, 4};
+    objects->SpawnObjects();
+    EXPECT_EQ(OfKind(kLandObject_PhysicsObject).size(), 4u) << "the placed ones exceed the random count";
+    land.meshes = {2};
+    objects->SpawnObjects();
+    const std::vector<LandObjectRecord> physics = OfKind(kLandObject_PhysicsObject);
+    ASSERT_EQ(physics.size(), 3u);
+    EXPECT_NE(physics[1].m_ValueA, 2u);
+    EXPECT_NE(physics[2].m_ValueA, 2u);
+    EXPECT_NE(physics[1].m_ValueA, physics[2].m_ValueA);
+
+    // Every column from 60 to 1988 empty, or solid from top to bottom.
+    land.meshes.clear();
+    land.uMines = land.uBarrels = LandData::kQuantity_Lots;
+    for (bool bFull : {false, true}) {
+        Build([bFull](int, int) { return bFull; });
+        objects->SpawnObjects();
+        EXPECT_TRUE(objects->GetObjects().empty()) << bFull;
+    }
+    EXPECT_TRUE(TakeReports().empty());
+}
+
+TEST_F(RandomLandObjectTest, TheMatchSpecificationGetsTheListsWithinTheirCapacities)
+{
+    MatchSpec::SetNumMinePositions(3);
+    objects->SpawnObjects();
+    objects->SetMatchSpecObjectPositions();
+    EXPECT_EQ(MatchSpec::GetNumMinePositions(), 0u) << "nothing decided, nothing listed";
+    EXPECT_EQ(MatchSpec::GetNumPhysicsObjects(), 0u);
+
+    // Eight placed mines for a list of six; a sentry gun whose alliance is not in the match.
+    for (int i = 0; i < 8; ++i) land.mines.push_back({10.0f * static_cast<float>(i + 1), 5.0f});
+    land.sentryAlliances = {1, 2, 255};
+    objects->SpawnObjects();
+    objects->SetMatchSpecObjectPositions();
+    ASSERT_EQ(MatchSpec::GetNumMinePositions(), 6u);
+    EXPECT_EQ(MatchSpec::GetMinePosition(5).x, 60.0f);
+    ASSERT_EQ(MatchSpec::GetNumSentryGuns(), 3u);
+    EXPECT_EQ(MatchSpec::GetSentryGunAlliance(0), 1);
+    EXPECT_EQ(MatchSpec::GetSentryGunAlliance(1), 7);
+    EXPECT_EQ(MatchSpec::GetSentryGunAlliance(2), 7);
+    EXPECT_EQ(MatchSpec::GetSentryGunFacing(0), 1u);
+    const std::vector<GrubsTest::Report> reports = TakeReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].first, "Count <= size");
+}
+
+TEST_F(RandomLandObjectTest, OneSeedOverOneLandscapeDecidesTheSameRecordsBitForBit)
+{
+    land.uMines = land.uBarrels = land.uPhysics = LandData::kQuantity_Lots;
+    std::vector<std::vector<LandObjectRecord>> runs;
+    for (int i = 0; i < 2; ++i) {
+        scope.tasks->SeedLogicalRandom(777);
+        objects->SpawnObjects();
+        runs.push_back(objects->GetObjects());
+    }
+    ASSERT_EQ(runs[0].size(), 13u);
+    EXPECT_EQ(std::memcmp(runs[0].data(), runs[1].data(), runs[0].size() * sizeof(LandObjectRecord)), 0);
+    scope.tasks->SeedLogicalRandom(778);
+    objects->SpawnObjects();
+    EXPECT_NE(std::memcmp(runs[0].data(), objects->GetObjects().data(), runs[0].size() * sizeof(LandObjectRecord)), 0);
+}
+
+// ---- The round's scenery from the match specification ----------------------------------------
+
+class LandObjectCreationTest : public PhysicsTest::CompiledShapeTest
+{
+protected:
+    void SetUp() override
+    {
+        CompiledShapeTest::SetUp();
+        MatchSpec::Swap(*m_pOutside);
+        Start(512, 512, [](int, int) { return false; });
+        StoreShape("AnchorShape", PhysicsTest::BoxImage(16, 4.0f, 4.0f));
+        man->AddDescriptor(PhysicsTest::ParseTemplate(PhysicsTest::ShapeTemplateText("Anchor", "AnchorShape", 5.0f)));
+        scenery = new SceneryMan();
+        scenery->Start();
+        emitters = new DynamicWaterEmitterMan();
+        emitters->Start();
+        objects = new RandomLandObjectMan();
+    }
+    void TearDown() override
+    {
+        objects = nullptr;
+        emitters = nullptr;
+        scenery = nullptr;
+        MatchSpec::Swap(*m_pOutside);
+        CompiledShapeTest::TearDown();
+    }
+    // Two anchors: 0 turns with moment 3, 1 does not; a link between them and one naming an
+    // object past the list; an emitter on anchor 1.
+    static void Describe()
+    {
+        MatchSpec::SetNumPhysicsObjects(2);
+        for (uint32_t i = 0; i < 2; ++i) {
+            MatchSpec::SetPhysicsObjectPosition(i, {50.0f + 100.0f * static_cast<float>(i), 100.0f});
+            MatchSpec::SetPhysicsObjectMeshIndex(i, 255);
+            MatchSpec::SetPhysicsObjectIsAnchor(i, true);
+            MatchSpec::SetPhysicsObjectIsVisible(i, true);
+            MatchSpec::SetPhysicsObjectAllowRotation(i, i == 0);
+            MatchSpec::SetPhysicsObjectMoment(i, 3.0f);
+            MatchSpec::SetPhysicsObjectAnchorTorque(i, 2.0f);
+            MatchSpec::SetPhysicsObjectMaxMotorSpeed(i, 1.0f);
+        }
+        MatchSpec::SetNumPhysicsLinks(2);
+        MatchSpec::SetPhysicsLinkObject1(0, 0);
+        MatchSpec::SetPhysicsLinkObject2(0, 1);
+        MatchSpec::SetPhysicsLinkMinLength(0, 90.0f);
+        MatchSpec::SetPhysicsLinkMaxLength(0, 110.0f);
+        MatchSpec::SetPhysicsLinkObject1(1, 0);
+        MatchSpec::SetPhysicsLinkObject2(1, 15);
+        MatchSpec::SetNumWaterEmitters(1);
+        MatchSpec::SetWaterEmitterObject(0, 1);
+        MatchSpec::SetWaterEmitterRate(0, 5.0f);
+        MatchSpec::SetWaterEmitterPosition(0, {150.0f, 90.0f});
+    }
+
+    QelPtr<SceneryMan> scenery;
+    QelPtr<DynamicWaterEmitterMan> emitters;
+    QelPtr<RandomLandObjectMan> objects;
+
+private:
+    std::unique_ptr<MatchSpecImage> m_pOutside = std::make_unique<MatchSpecImage>();
+};
+
+TEST_F(LandObjectCreationTest, AnchorsLinksAndEmittersComeFromTheSpecificationAndBadIndicesAreSkipped)
+{
+    Describe();
+    QelAssertCapture capture;
+    objects->CreateMatchObjects();
+
+    const Anchor* pTurning = static_cast<const Anchor*>(scenery->GetSlotObject(19));
+    const Anchor* pFixed = static_cast<const Anchor*>(scenery->GetSlotObject(20));
+    ASSERT_TRUE(scenery->IsHandleValid(19 | 0x10000u) && scenery->IsHandleValid(20 | 0x10000u));
+    EXPECT_FALSE(scenery->IsHandleValid(0 | 0x10000u)) << "no physics object slot";
+    EXPECT_FLOAT_EQ(pTurning->GetAvatar().GetPosition().x, 50.0f);
+    EXPECT_EQ(pTurning->GetObjectLive().m_CogSound, 1);
+    EXPECT_EQ(pFixed->GetObjectLive().m_CogSound, 0);
+    EXPECT_FLOAT_EQ(pTurning->GetAnchorLive().m_MotorTorque, 2.0f);
+    EXPECT_EQ(pTurning->GetObjectLive().m_Invulnerable, 1);
+    EXPECT_EQ(pFixed->GetObjectLive().m_Invulnerable, 1);
+    EXPECT_EQ(man->GetActiveLinkCount(), 1u) << "the link naming object 15 is skipped";
+    EXPECT_EQ(pFixed->GetObjectLive().m_WaterEmitterId, 0x0001005Eu);
+    EXPECT_TRUE(capture.Saw("PhysicsObjectCache[uObject1] && PhysicsObjectCache[uObject2]"));
+}
+
+TEST_F(LandObjectCreationTest, APeerReadingTheSpecificationBuildsTheSameScenery)
+{
+    Describe();
+    const std::string form = GrubsTest::WriteForm();
+    objects->CreateMatchObjects();
+    std::vector<uint8_t> host(scenery->GetDataSize());
+    scenery->SaveLiveData(host.data());
+    std::vector<XVector2f> hostPositions;
+    for (uint32_t i = 19; i < 21; ++i) hostPositions.push_back(scenery->GetSlotObject(i)->GetAvatar().GetPosition());
+
+    // The peer: a fresh world and the specification through its binary form.
+    scenery = nullptr;
+    emitters = nullptr;
+    scenery = new SceneryMan();
+    scenery->Start();
+    emitters = new DynamicWaterEmitterMan();
+    emitters->Start();
+    MatchSpecImage blank;
+    MatchSpec::Swap(blank);
+    ASSERT_EQ(GrubsTest::ReadForm(form), S_OK);
+    objects->CreateMatchObjects();
+    std::vector<uint8_t> peer(scenery->GetDataSize());
+    scenery->SaveLiveData(peer.data());
+    EXPECT_EQ(host, peer);
+    for (uint32_t i = 19; i < 21; ++i) {
+        EXPECT_EQ(scenery->GetSlotObject(i)->GetAvatar().GetPosition().x, hostPositions[i - 19].x);
+        EXPECT_EQ(scenery->GetSlotObject(i)->GetAvatar().GetPosition().y, hostPositions[i - 19].y);
+    }
+}
+
+}  // namespace
