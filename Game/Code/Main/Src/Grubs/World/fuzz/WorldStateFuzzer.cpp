@@ -274,6 +274,8 @@ void FuzzBackground(WorldFuzzWorld& world, const uint8_t* pData, size_t size)
     background.RaiseWater(0.5f);
     background.LogicalUpdate(world.clock += 33);
     QelFuzzRequire(world.activities->GetActivityCount() <= ActivityMan::kMaxActivities, "the list stays in bounds");
+}
+
 void FuzzScenery(WorldFuzzWorld& world, const uint8_t* pData, size_t size)
 {
     SceneryMan& scenery = *world.scenery;
