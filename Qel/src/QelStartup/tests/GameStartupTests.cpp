@@ -99,6 +99,8 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"DynamicWaterMan", 9, "{DB030969-7225-41EE-B8AC-0B43DC0D46F9}"},
         {"ExitPointMan", 9, "{3951D9EF-71C8-4BD4-ADAA-96FB4DB02E32}"},
         {"ExplosionMan", 9, "{6DA5BF8A-5999-4FCE-AFC3-DBEDB8307CFB}"},
+        {"FlameMan", 9, "{6FF507A8-83A6-432E-9318-A785B7014D9D}"},
+        {"Flame", 9, "{05D3FCB9-CCC3-43AA-9752-372AAB4AC3C0}"},
         {"DynamicWaterPC", 9, "{B873E600-7D09-4FE3-AC4A-C6785FA8B928}"},
         {"ReplayMan", 10, "{034F0835-3708-4E02-9775-A754ADD3D166}"},
         {"StatsMan", 9, "{21231F5F-013C-438C-9FDA-76A357C7B5AE}"},

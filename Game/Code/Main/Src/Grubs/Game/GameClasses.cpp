@@ -66,6 +66,8 @@
 #include "Grubs/World/DynamicWaterPC.h"
 #include "Grubs/World/ExitPointMan.h"
 #include "Grubs/World/ExplosionMan.h"
+#include "Grubs/World/Flame.h"
+#include "Grubs/World/FlameMan.h"
 #include "Grubs/World/Girder.h"
 #include "Grubs/World/GirderMan.h"
 #include "Grubs/World/GrubGroupMan.h"
@@ -94,6 +96,8 @@ void RegisterGameClasses()
         &StatsMan::c_class,
         &ReplayMan::c_class,
         &DynamicWaterPC::c_class,
+        &Flame::c_class,
+        &FlameMan::c_class,
         &ExplosionMan::c_class,
         &ExitPointMan::c_class,
         &DynamicWaterMan::c_class,

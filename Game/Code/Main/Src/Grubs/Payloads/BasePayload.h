@@ -211,6 +211,9 @@ class BasePayload : public QelLiveLevel<PhysicalEntity, BasePayloadLive, 116>
     virtual void OnTimeOut() { End(); }
     virtual void OnEnterWater();
     virtual void OnEnterCloud() {}
+    // The payload's flames after its blast ("FireCount", "FireLifeSpan", "FireSpread",
+    // "FireIsInteresting"), not in the AI's simulation.
+    virtual void SpawnFire();
 
     // ---- Set-up by the payload manager.
 

@@ -14,6 +14,7 @@
 #include "Grubs/Physics/ContactHandlers.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/World/ExplosionMan.h"
+#include "Grubs/World/FlameMan.h"
 
 #include "Landscape/BaseLandscape.h"
 #include "QelScript/StoryArchive.h"
@@ -22,6 +23,7 @@
 #include "XBase/StandardWrappers.h"
 #include "XMath/QelMath.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -36,6 +38,8 @@ constexpr uint32_t kPayloadResponse_Explode = 0x04;
 constexpr uint32_t kPayloadResponse_SpeechPreEmpted = 0x20;
 // The collision response's constant word.
 constexpr float kPayloadResponseConstant = 666.0f;
+// The share of the payload's velocity its flames leave with.
+constexpr float kFireVelocityShare = 0.2f;
 // Interaction values: the contact passed through the body (0x100), the payload landed on its base
 // (0x10).
 constexpr int32_t kInteraction_PassedThrough = kIV_PassedThrough;
@@ -355,6 +359,7 @@ void BasePayload::Detonate()
     if (effect.IsEmpty()) QelAssertFailed(__FILE__, __LINE__, "ExplosionEffect != 0 && \"Explosion effect name not initialised.\"");
     if (ExplosionMan* pExplosions = ExplosionMan::GetInstance(); pExplosions && HasAvatar())
         pExplosions->Explode(GetAvatar().GetPosition(), uExplosion, effect.CStr(), true, true);
+    SpawnFire();
     if (pArchive && uExplosion != StoryArchive::kNone) pArchive->Release(uExplosion);
     SpawnChainedPayloads();
 }
@@ -408,4 +413,23 @@ void BasePayload::SpawnChainedPayloads()
             pMan->CreatePayload(record);
         }
     }
+}
+
+void BasePayload::SpawnFire()
+{
+    if (IsFlightSimulated() || !HasAvatar()) return;
+    int32_t nCount = 0;
+    int32_t nLifeSpan = 0;
+    float fSpread = 0.0f;
+    bool bInteresting = false;
+    ReadTuning("FireCount", nCount);
+    ReadTuning("FireLifeSpan", nLifeSpan);
+    ReadTuning("FireSpread", fSpread);
+    ReadTuning("FireIsInteresting", bInteresting);
+    FlameMan* pFlames = FlameMan::GetInstance();
+    if (nCount <= 0 || !pFlames) return;
+    const XVector2f vVelocity = GetAvatar().GetVelocity();
+    pFlames->SpawnFlames({vVelocity.x * kFireVelocityShare, vVelocity.y * kFireVelocityShare},
+                         static_cast<uint32_t>(nCount), GetAvatar().GetPosition(),
+                         static_cast<uint32_t>(std::max(nLifeSpan, 0)), fSpread, -1, bInteresting);
 }

@@ -21,6 +21,7 @@
 #include "Grubs/World/BackgroundMan.h"
 #include "Grubs/World/DynamicWaterMan.h"
 #include "Grubs/World/ExplosionMan.h"
+#include "Grubs/World/FlameMan.h"
 #include "Grubs/World/SceneryMan.h"
 
 #include "QelScript/Datum.h"
@@ -42,6 +43,8 @@ namespace {
 
 constexpr float kStep = 0.033f;
 constexpr float kCogTurnLimit = 0.01f;
+// A fire-filled object spreads its flames over this arc around straight up.
+constexpr float kFireArcDegrees = 120.0f;
 constexpr const char* kCogTurnSound = "Fracas/Contraptions/CogTurn";
 
 // The logical generator's next number in [0, 1); 0 without a task manager.
@@ -556,16 +559,22 @@ void PhysicsObject::ReleaseFire(const XVector2f& at, const AvatarTemplate& objec
     StoryHelper& context = StoryHelper::GetInstance();
     StoryArchive* pArchive = context.GetArchive();
     ExplosionMan* pExplosions = ExplosionMan::GetInstance();
-    if (!pArchive || !pExplosions) return;
-    const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
-    const int32_t nTurnStory = pTurn ? pTurn->GetTurnStory() : -1;
-    pArchive->Enter(nTurnStory < 0 ? StoryArchive::kNone : static_cast<uint32_t>(nTurnStory));
-    DescribeAsSource(context);
-    const XString payload = XString("Payload ") + objectTemplate.m_Name;
-    pArchive->AddWords(payload.CStr());
-    const uint32_t uStory = pArchive->Leave();
-    pExplosions->Explode(at, uStory, "FireExtraLargeFX", true, true);
-    pArchive->Release(uStory);
+    if (pArchive && pExplosions) {
+        const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+        const int32_t nTurnStory = pTurn ? pTurn->GetTurnStory() : -1;
+        pArchive->Enter(nTurnStory < 0 ? StoryArchive::kNone : static_cast<uint32_t>(nTurnStory));
+        DescribeAsSource(context);
+        const XString payload = XString("Payload ") + objectTemplate.m_Name;
+        pArchive->AddWords(payload.CStr());
+        const uint32_t uStory = pArchive->Leave();
+        pExplosions->Explode(at, uStory, "FireExtraLargeFX", true, true);
+        pArchive->Release(uStory);
+    }
+    // The template gives no life for its flames: they burn as long as a barrel's.
+    if (FlameMan* pFlames = FlameMan::GetInstance()) {
+        pFlames->SpawnFlames({0.0f, 0.0f}, objectTemplate.m_uFireAmount, at, GameOptions::GetLifeFireFromBarrels(),
+                             kFireArcDegrees, -1, false);
+    }
 }
 
 void PhysicsObject::EndFallingActivity()

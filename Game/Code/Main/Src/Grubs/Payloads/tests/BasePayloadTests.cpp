@@ -10,6 +10,8 @@
 #include "Grubs/Landscape/PreviewLandData.h"
 #include "Grubs/Physics/CollisionResponseTables.h"
 #include "Grubs/World/ExplosionMan.h"
+#include "Grubs/World/FlameMan.h"
+#include "Grubs/tests/WaterTestSupport.h"
 
 #include "XBase/XMemStorage.h"
 
@@ -504,6 +506,49 @@ TEST_F(BasePayloadTest, DetonatingTellsAStoryAndLetsItGo)
     ProbePayload& silent = Launched("ExplosionEffect = \"\";");
     silent.BasePayload::Detonate();
     EXPECT_EQ(TakeChecks(), std::vector<std::string>{"ExplosionEffect != 0 && \"Explosion effect name not initialised.\""});
+}
+
+TEST_F(BasePayloadTest, ABlastWithAFireCountLeavesItsFlamesWithAFifthOfThePayloadsVelocity)
+{
+    WaterTest::LogicalTasks logical;
+    Qelmo::Get()->RegisterClass(&Flame::c_class);
+    QelPtr<FlameMan> flames = new FlameMan();
+    flames->Start();
+    const struct
+    {
+        const char* tuning;
+        bool simulating;
+        uint32_t lit;
+    } cases[] = {
+        {"FireCount = 2; FireLifeSpan = 3000; FireSpread = 0; FireIsInteresting = true;", false, 2},
+        {"FireCount = 2; FireLifeSpan = 3000; FireSpread = 0;", true, 0},
+        {"", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tuning);
+        ProbePayload& payload = Launched(c.tuning);
+        payload.GetAvatar().SetPosition({21.0f, 30.0f});
+        payload.GetAvatar().SetVelocity({1.0f, -2.0f});
+        g_SimulationMode = c.simulating ? 1 : 0;
+        payload.BasePayload::Detonate();
+        g_SimulationMode = 0;
+        uint32_t uLit = 0;
+        for (uint32_t i = 0; i < FlameMan::kMaxFlames; ++i) {
+            Flame& flame = *flames->GetFlame(i);
+            if (!flame.IsBurning()) continue;
+            ++uLit;
+            // Without spread the spawn speed points straight up: across, the flame keeps exactly
+            // its share of the payload's velocity.
+            EXPECT_EQ(flame.GetFlyingBody().GetVelocity().x, 0.2f);
+            EXPECT_GE(flame.GetFlyingBody().GetVelocity().y, -0.4f);
+            EXPECT_EQ(flame.GetFlyingPosition().x, 21.0f);
+            flame.Extinguish(1);
+        }
+        EXPECT_EQ(uLit, c.lit);
+    }
+    TakeChecks();
+    flames = nullptr;
+    Qelmo::Get()->UnregisterClass(&Flame::c_class);
 }
 
 TEST_F(BasePayloadTest, TheExplosionHappensWhereThePayloadIs)

@@ -122,7 +122,8 @@ protected:
         "LaunchSound = \"\"; BounceAttenuation = 0.75; BarrierDepthOffset = -4; WaterSkimAngle = 0; MeshYOffset = 0; "
         "ImpactSound = Thud; BounceSound = Boing; ExplosionEffect = Boom; ChainedPayloads = 0; ChainedMinSpeed = 0; "
         "ChainedMaxSpeed = 0; ChainedMinAngle = 0; ChainedMaxAngle = 0; BecomeFocusedPayload = false; "
-        "ChainedPayloadsAngleRelativeInv = false;";
+        "ChainedPayloadsAngleRelativeInv = false; FireCount = 0; FireLifeSpan = 0; FireSpread = 0; "
+        "FireIsInteresting = false;";
 
     // "Item { Payload { <tuning> <defaults> } Payload { <second> <defaults> } }", in the tweak cache
     // as the equipment loader leaves it.

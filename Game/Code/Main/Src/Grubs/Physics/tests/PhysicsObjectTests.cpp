@@ -7,6 +7,8 @@
 #include "Grubs/Physics/PhysicsObject.h"
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/ExplosionMan.h"
+#include "Grubs/World/FlameMan.h"
+#include "Grubs/tests/WaterTestSupport.h"
 #include "Grubs/tests/WaterSourceTestSupport.h"
 
 #include "QelScript/StoryHelper.h"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -316,6 +319,34 @@ TEST_F(PhysicsObjectFireTest, AnExplosiveObjectAtNoHealthExplodesWithItsWords)
     EXPECT_EQ(explosions->GetRecord(0).m_X, 64.0f);
     EXPECT_EQ(Archive().GetStoryCount(), uStories) << "the explosion's story is released";
     EXPECT_EQ(activities->GetActivityCount(), 1u) << "the explosion is busy";
+}
+
+TEST_F(PhysicsObjectFireTest, AnExplosiveObjectSpreadsItsFlamesOverAHundredAndTwentyDegrees)
+{
+    WaterTest::LogicalTasks logical;
+    Qelmo::Get()->RegisterClass(&Flame::c_class);
+    QelPtr<FlameMan> flames = new FlameMan();
+    flames->Start();
+    TemplateValues values;
+    values.name = "Barrelish";
+    values.contents = "explosive";
+    PhysicsObject& object = Make(values);
+    object.SetHealth(0);
+    object.LogicalUpdate(66);
+    // Three flames at the object: step 120 / 4, so -30, 0 and 30 degrees about straight up.
+    const float expected[] = {-30.0f, 0.0f, 30.0f};
+    for (uint32_t i = 0; i < 3; ++i) {
+        const Flame& flame = *flames->GetFlame(i);
+        ASSERT_TRUE(flame.IsBurning()) << i;
+        EXPECT_EQ(flame.GetFlyingPosition().x, 64.0f);
+        const XVector2f v = flame.GetFlyingBody().GetVelocity();
+        if (v.x != 0.0f || v.y != 0.0f) {
+            EXPECT_NEAR(std::atan2(-v.x, v.y) * 180.0f / 3.14159265f, expected[i], 0.05f);
+        }
+    }
+    EXPECT_FALSE(flames->GetFlame(3)->IsBurning());
+    flames = nullptr;
+    Qelmo::Get()->UnregisterClass(&Flame::c_class);
 }
 
 }  // namespace

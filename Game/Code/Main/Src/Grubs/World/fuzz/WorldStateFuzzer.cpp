@@ -1,13 +1,13 @@
 // Restores a world manager's live run from any bytes, as replays and peers hand them over: the
 // first byte picks the manager (water, activities, explosions, background, scenery, speech, a
-// girder), the rest is laid over a run that manager saved in a small world (a basin with water in
-// it, a busy activity list, three live explosions, a rising water); over the water's from its
-// counts and queues at the end on, then its first droplets. A run the manager takes is then
+// girder, a flame), the rest is laid over a run that manager saved in a small world (a basin with
+// water in it, a busy activity list, three live explosions, a rising water); over the water's from
+// its counts and queues at the end on, then its first droplets. A run the manager takes is then
 // worked on: the water for three updates and its four queries, the activities' collection and
 // busy test, the explosions' updates, one more explosion and a peek of every record, the
 // background's updates and another rise, every scenery handle and each object's release (which
-// walks the chain ends), the speech manager's swaps and first-blood check, the girder's flags. A
-// refused run must leave the saved one in place.
+// walks the chain ends), the speech manager's swaps and first-blood check, the girder's flags, the
+// flame's updates, a blast and its end. A refused run must leave the saved one in place.
 
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Game/GameOptions.h"
@@ -18,6 +18,9 @@
 #include "Grubs/World/Girder.h"
 #include "Grubs/World/GrubGroupMan.h"
 #include "Grubs/World/SceneryMan.h"
+#include "Grubs/World/Flame.h"
+#include "Grubs/Physics/PhysicsMan.h"
+#include "Grubs/Physics/Postmaster.h"
 #include "Grubs/tests/WaterTestSupport.h"
 
 #include "Landscape/BaseLandscape.h"
@@ -44,6 +47,7 @@ enum FuzzedManager : uint8_t
     kFuzz_Scenery,
     kFuzz_Speech,
     kFuzz_Girder,
+    kFuzz_Flame,
     kFuzz_Count
 };
 
@@ -69,6 +73,11 @@ struct WorldFuzzWorld
             spans.EndSpan(127);
         }
         spans.CopyTo(&landscape->GetWaterSpanArray());
+
+        postmaster = MakeTaskObject<Postmaster>();
+        postmaster->Start();
+        physics = MakeTaskObject<PhysicsMan>();
+        physics->Start();
 
         tasks = new TaskManager();
         tasks->SetUpdateType(kUpdateTypeLogical);
@@ -122,24 +131,42 @@ struct WorldFuzzWorld
         girder->Start();
         girderRun.resize(girder->GetDataSize());
         girder->SaveLiveData(girderRun.data());
+
+        // A landed flame over the basin, its ground burn running.
+        flame = new Flame();
+        flame->Start();
+        flame->Ignite({60.0f, 30.0f}, {0.1f, 0.2f}, 5000, -1, true);
+        flame->SetState(Flame::kState_Landed);
+        flameRun.resize(flame->GetDataSize());
+        flame->SaveLiveData(flameRun.data());
+        activities->RestoreLiveData(activityRun.data());
+    }
+
+    template <class T>
+    static QelPtr<T> MakeTaskObject()
+    {
+        QelPtr<IXUnknown> pObject = T::c_class.CreateInstance();
+        return static_cast<T*>(static_cast<IXSerializable*>(pObject.operator->()));
     }
 
     std::unique_ptr<BaseLandscape> landscape;
+    QelPtr<Postmaster> postmaster;
+    QelPtr<PhysicsMan> physics;
     QelPtr<TaskManager> tasks;
     QelPtr<DynamicWaterMan> water;
     QelPtr<ActivityMan> activities;
     QelPtr<ExplosionMan> explosions;
     QelPtr<BaseTurnStats> turn;
     QelPtr<BackgroundMan> background;
+    QelPtr<Flame> flame;
     std::vector<uint8_t> waterRun;
     std::vector<uint8_t> activityRun;
     std::vector<uint8_t> explosionRun;
     std::vector<uint8_t> backgroundRun;
+    std::vector<uint8_t> flameRun;
     QelPtr<SceneryMan> scenery;
     QelPtr<GrubGroupMan> group;
     QelPtr<Girder> girder;
-    std::vector<uint8_t> waterRun;
-    std::vector<uint8_t> activityRun;
     std::vector<uint8_t> sceneryRun;
     std::vector<uint8_t> groupRun;
     std::vector<uint8_t> girderRun;
@@ -247,6 +274,8 @@ void FuzzBackground(WorldFuzzWorld& world, const uint8_t* pData, size_t size)
     background.RaiseWater(0.5f);
     background.LogicalUpdate(world.clock += 33);
     QelFuzzRequire(world.activities->GetActivityCount() <= ActivityMan::kMaxActivities, "the list stays in bounds");
+}
+
 void FuzzScenery(WorldFuzzWorld& world, const uint8_t* pData, size_t size)
 {
     SceneryMan& scenery = *world.scenery;
@@ -285,6 +314,26 @@ void FuzzGirder(WorldFuzzWorld& world, const uint8_t* pData, size_t size)
     girder.IsFree();
 }
 
+void FuzzFlame(WorldFuzzWorld& world, const uint8_t* pData, size_t size)
+{
+    Flame& flame = *world.flame;
+    world.activities->RestoreLiveData(world.activityRun.data());
+    world.turn->SetWaterLevel(-100.0f);
+    // Each input starts from the saved flame with its bodies.
+    flame.OnKill();
+    flame.Ignite({60.0f, 30.0f}, {0.1f, 0.2f}, 5000, -1, true);
+    flame.SetState(Flame::kState_Landed);
+    const std::vector<uint8_t> block = Overlay(world.flameRun, pData, size);
+    if (flame.RestoreLiveData(block.data()) == 0) return;
+    flame.OnPostRestore();
+    for (int i = 0; i < 4; ++i) flame.LogicalUpdate(world.clock += 33);
+    flame.ApplyBlast({0.0f, -1.0f}, 0.0f);
+    flame.LogicalUpdate(world.clock += 33);
+    QelFuzzRequire(flame.GetState() >= Flame::kState_Out && flame.GetState() <= Flame::kState_Landed,
+                   "a flame's state stays known");
+    flame.Extinguish(1);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
@@ -309,6 +358,8 @@ extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
                                        std::string(world.groupRun.begin(), world.groupRun.end()));
         QelFuzzWriteSeed("girder", std::string(1, static_cast<char>(kFuzz_Girder)) +
                                        std::string(world.girderRun.begin(), world.girderRun.end()));
+        QelFuzzWriteSeed("flame", std::string(1, static_cast<char>(kFuzz_Flame)) +
+                                      std::string(world.flameRun.begin(), world.flameRun.end()));
     }
     return 0;
 }
@@ -325,6 +376,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size)
     case kFuzz_Scenery: FuzzScenery(world, pData + 1, size - 1); break;
     case kFuzz_Speech: FuzzSpeech(world, pData + 1, size - 1); break;
     case kFuzz_Girder: FuzzGirder(world, pData + 1, size - 1); break;
+    case kFuzz_Flame: FuzzFlame(world, pData + 1, size - 1); break;
     }
     return 0;
 }
