@@ -8,6 +8,7 @@
 // answers null when there is no object manager, no such class or no such interface, and each
 // caller then gives its own "none" answer.
 
+#include "XBase/QelClass.h"
 #include "XBase/QelPtr.h"
 #include "XBase/QelmoImpl.h"
 
@@ -37,4 +38,14 @@ QelPtr<I> CreateGameObject(const GUID& clsid, const GUID& iid)
     if (!Qelmo::Exists()) return nullptr;
     const QelPtr<IXUnknown> pObject = Qelmo::Get()->CreateObject(clsid);
     return QueryGameObject<I>(pObject, iid);
+}
+
+// A new object of the class, as a T: null unless its class is T or derives from T.
+template <class T>
+QelPtr<T> CreateGameObjectOfKind(const GUID& clsid)
+{
+    const QelPtr<IXSerializable> pObject = CreateGameObject<IXSerializable>(clsid, IID_IXSerializable);
+    QelClass* pClass = pObject ? pObject->GetClass() : nullptr;
+    if (!pClass || !pClass->IsKindOf(&T::c_class)) return nullptr;
+    return QelPtr<T>(static_cast<T*>(static_cast<IXSerializable*>(pObject)));
 }

@@ -23,22 +23,6 @@ GRUBS_IMPLEMENT_TASK_CLASS(BackgroundMan, BaseManager, XEntityClass, &CLSID_Back
 
 namespace {
 
-// A scene-graph object of the class, or null without the class.
-template <class T>
-QelPtr<T> CreateSceneObject(const GUID& clsid)
-{
-    if (!Qelmo::Exists()) return nullptr;
-    const QelPtr<IXUnknown> pObject(Qelmo::Get()->CreateObject(clsid));
-    IXSerializable* pSerializable = nullptr;
-    if (!pObject || XFAILED(pObject->QueryInterface(IID_IXSerializable, reinterpret_cast<void**>(&pSerializable))))
-        return nullptr;
-    QelPtr<IXSerializable> pHeld;
-    pHeld.Attach(pSerializable);
-    QelClass* pClass = pSerializable->GetClass();
-    if (!pClass || !pClass->IsKindOf(&T::c_class)) return nullptr;
-    return static_cast<T*>(pSerializable);
-}
-
 // Reports a class the program does not have, once per class.
 void ReportMissingBackgroundClass()
 {
@@ -65,14 +49,14 @@ BackgroundMan::BackgroundMan()
     m_live.m_RaiseWaterActiveID = kInvalidActivityHandle;
     m_live.m_RisingWaterEffect = -1;
 
-    m_pLight = CreateSceneObject<XDirectionalLight>(CLSID_XDirectionalLight);
+    m_pLight = CreateGameObjectOfKind<XDirectionalLight>(CLSID_XDirectionalLight);
     if (m_pLight) {
         m_pLight->SetAmbientColor({0.5f, 0.5f, 0.5f});
         m_pLight->SetDiffuseColor({1.0f, 1.0f, 1.0f});
         m_pLight->SetSpecularColor({1.0f, 1.0f, 1.0f});
     }
-    m_pShadowMapGroup = CreateSceneObject<XGroup>(CLSID_XGroup);
-    const QelPtr<XTransform> pTransform = CreateSceneObject<XTransform>(CLSID_XTransform);
+    m_pShadowMapGroup = CreateGameObjectOfKind<XGroup>(CLSID_XGroup);
+    const QelPtr<XTransform> pTransform = CreateGameObjectOfKind<XTransform>(CLSID_XTransform);
     if (m_pShadowMapGroup && pTransform) {
         m_pShadowMapGroup->SetName("shadowMapGrp");
         pTransform->SetTranslate({0.0f, 4800.0f, 4800.0f});

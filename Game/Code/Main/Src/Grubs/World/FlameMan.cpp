@@ -1,5 +1,7 @@
 #include "Grubs/World/FlameMan.h"
 
+#include "Grubs/Game/GameServices.h"
+
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Physics/PhysicsDefs.h"
@@ -20,16 +22,7 @@ constexpr float kSpawnStep = 0.033f;
 // A flame of the pool's class, or null without the class.
 QelPtr<Flame> CreateFlame()
 {
-    if (!Qelmo::Exists()) return nullptr;
-    const QelPtr<IXUnknown> pObject(Qelmo::Get()->CreateObject(CLSID_Flame));
-    IXSerializable* pSerializable = nullptr;
-    if (!pObject || XFAILED(pObject->QueryInterface(IID_IXSerializable, reinterpret_cast<void**>(&pSerializable))))
-        return nullptr;
-    QelPtr<IXSerializable> pHeld;
-    pHeld.Attach(pSerializable);
-    QelClass* pClass = pSerializable->GetClass();
-    if (!pClass || !pClass->IsKindOf(&Flame::c_class)) return nullptr;
-    return static_cast<Flame*>(pSerializable);
+    return CreateGameObjectOfKind<Flame>(CLSID_Flame);
 }
 
 void ReportMissingFlameClass()
