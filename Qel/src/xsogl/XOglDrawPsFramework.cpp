@@ -391,6 +391,9 @@ HRESULT PsUniformInstance(XActionBase* pAction, XContainer* pContainer)
     auto* pInstance = static_cast<XUniformInstance*>(pContainer);
     XUniform* pContents = pInstance->GetContents();
     if (!pContents) return S_OK;
+    // A light structure is no parameter of its own in GLSL: its members are looked up by the
+    // light data itself.
+    if (pContents->GetClass()->IsKindOf(&XUniformLightData::c_class)) return Dispatch(pAction, pContents);
     if (pInstance->GetParameterHandle() == 0) {
         const CGparameter parameter = PsFindProgramParameter(pDraw, pContents->GetName().CStr());
         pInstance->SetParameterHandle(parameter != 0 ? parameter : kPsAbsent);
@@ -660,9 +663,12 @@ HRESULT DrawPsFragProg(XActionBase* pAction, XContainer* pContainer)
     return PsFragProg(pAction, pContainer);
 }
 
-HRESULT DrawFlatColourProgram(XActionBase* pAction, XContainer*)
+HRESULT DrawFlatColourProgram(XActionBase* pAction, XContainer* pContainer)
 {
     XOglDrawAction* pDraw = OglDrawAction(pAction);
+    // The shape's own program is compiled all the same, so that its parameters are found (and
+    // kept) as they will be once the colouring is off.
+    PsCompileIfModified(pDraw, static_cast<XPsProg*>(pContainer));
     XPsFragProg* pProgram = PsFlatColourProgram(pDraw);
     if (!pProgram) return S_OK;
     const auto uShape = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pDraw->GetCurrentPsShape()));
