@@ -109,14 +109,15 @@ HRESULT PfxDrawSprites(XActionBase* pAction, XOglDrawAction* pDraw, XPfxEmitter&
         PfxReport(pDraw, XOglDrawAction::kReportParticleClasses, "pObj->GetClass()->IsKindOf(&T::c_class)");
         return S_OK;
     }
-    XPsVertProg* pVertex = FirstVertexProgram(pInstance);
-    if (!pVertex) return E_FAIL;
     const uint16_t* pIndices = PfxQuadIndices(pDraw, emitter);
     if (!pIndices) return S_OK;
 
+    // The shader first: binding it resolves the library names its programs go by.
     PfxIdentityWorld(pDraw);
     pDraw->SetCurrentPsShape(QelDynamicCast<XPsShape>(pShape));
     if (XFAILED(Dispatch(pAction, pInstance))) return S_OK;
+    XPsVertProg* pVertex = FirstVertexProgram(pInstance);
+    if (!pVertex) return E_FAIL;
     const CGprogram program = pVertex->GetApiHandle();
     const CGparameter cameraPosition = cgGetNamedParameter(program, "cameraPosition");
     const CGparameter cameraUp = cgGetNamedParameter(program, "cameraUp");
@@ -206,11 +207,11 @@ HRESULT PfxDrawMeshParticles(XActionBase* pAction, XOglDrawAction* pDraw, XPfxEm
         PfxReport(pDraw, XOglDrawAction::kReportParticleClasses, "pObj->GetClass()->IsKindOf(&T::c_class)");
         return S_OK;
     }
-    XPsVertProg* pVertex = FirstVertexProgram(pInstance);
-    if (!pVertex) return S_OK;
     PfxIdentityWorld(pDraw);
     pDraw->SetCurrentPsShape(pShape);
     if (XFAILED(Dispatch(pAction, pInstance))) return S_OK;
+    XPsVertProg* pVertex = FirstVertexProgram(pInstance);
+    if (!pVertex) return S_OK;
     const port::gl::GlFunctions& gl = port::gl::Gl();
     const XCoord4f* pPositions = emitter.GetPositions();
     const XCoord4f* pRotations = emitter.GetRotations();

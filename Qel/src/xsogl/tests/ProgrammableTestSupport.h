@@ -3,6 +3,7 @@
 // streams and shapes in a few calls, the shipped program library loaded from the content sources,
 // and a fixture that draws into the 16 x 16 corner of a render context's window.
 
+#include "GoldenImage.h"
 #include "OglTestSupport.h"
 
 #include "xsogl/IXOglRenderContext.h"
