@@ -134,14 +134,9 @@ TEST_F(PsPixelTest, ShapesKeepToTheirPassAndTheirOwnValues)
 TEST_F(PsPixelTest, TheMovieQuadShowsItsFrame)
 {
     QelPtr<XPsShaderInstance> instance = InstanceOf({Reference("Root.Movie.Vert"), Reference("Root.Movie.Frag")});
+    // The player's depth attributes are left out: the canvas has no depth test, and setting up
+    // the depth classes here would change what the render-frame golden expects of later tests.
     instance->SetName("MoviePlayer:Shader");
-    QelPtr<XDepthTest> depthTest = Make<XDepthTest>();
-    depthTest->SetCompareFunction(kCompareFunctionAlways);
-    depthTest->SetEnable(false);
-    QelPtr<XZBufferWriteEnable> depthWrite = Make<XZBufferWriteEnable>();
-    depthWrite->SetEnable(false);
-    XShader::SetAttribute(instance, depthTest);
-    XShader::SetAttribute(instance, depthWrite);
     // Red, green (row 0), blue, white (row 1).
     instance->AppendTexture(TextureReference("VideoTexture0", RgbaTexture(2, 2, {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFFFFFFFF})));
     instance->AppendUniform(UniformOf(Make<XUniformWorldViewProjectionMatrix>(), "ModelViewProj"));
@@ -176,6 +171,9 @@ TEST_F(PsPixelTest, TheFadePassBlendsItsColourOverTheFrame)
     QelPtr<XPsShape> fade;
     fade.Attach(manager->CreateFullScreenQuad("Root.SmokeFluid.TransformSmoke.Vert", "Root.Fade.Frag"));
     ASSERT_TRUE(fade);
+    // The quad is the manager's only part used: the object manager lets go of it at once.
+    manager = nullptr;
+    Qelmo::Get()->RevokeInstance(CLSID_XOpenGLRenderManager, Qelmo::Get()->GetInstance(CLSID_XOpenGLRenderManager));
     auto* pInstance = static_cast<XPsShaderInstance*>(fade->GetShader());
     pInstance->AppendUniform(Vector4Uniform("FadeColour", {1, 0, 0, 0.5f}));
     glClearColor(0, 0, 1, 1);

@@ -317,8 +317,8 @@ protected:
     void SetUp() override
     {
         // Attribute classes take their state index when first made through the class manager;
-        // the full-screen quad makes its attributes directly.
-        Make<XBlendModeGL>(), Make<XCullFace>(), Make<XDepthTest>(), Make<XZBufferWriteEnable>();
+        // the full-screen quad makes its blend attribute directly.
+        Make<XBlendModeGL>();
         const QelPtr<IXUnknown> pHeld(Qelmo::Get()->GetInstance(CLSID_XGraphicalResourceManager));
         m_pManagerHeld = pHeld;
         ASSERT_NE(Library(), nullptr);
