@@ -162,6 +162,21 @@ TEST_F(PfxPixelTest, EmittersDrawOnlyWhatIsLiveInTheirPass)
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+// Mesh particles: the whole mesh (its index set) once per live particle.
+TEST_F(PfxPixelTest, MeshParticlesDrawTheirMeshOncePerParticle)
+{
+    QelPtr<XPfxEmitter> emitter = Emitter({{0, 0, 0, 0.5f}, {0.25f, 0, 0, 0.5f}, {0.5f, 0, 0, 0.5f}});
+    QelPtr<XPsShaderInstance> instance = InstanceOf({Program<XPsVertProg>(kPassVert)});
+    QelPtr<XPsGeoSet> mesh = GeoSet(XPsGeoSet::kPsGeoType_IndexedTriangles, 1,
+                                    {Stream("INvert.position", 4, {0, 0, 0, 1, 1, 0, 0, 1, 1, 1, 0, 1, 0, 1, 0, 1})});
+    mesh->SetIndexSet(Indices({0, 1, 2, 0, 2, 3}));
+    emitter->SetMeshShape(ShapeOf(instance, mesh));
+    emitter->SetDrawAsMesh(true);
+    const std::string kMesh = "glDrawElements 0x4 0x6 0x1403";
+    EXPECT_EQ(DrawAndCount(emitter), (std::vector<std::string>{kMesh, kMesh, kMesh}));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 // Particle data from files or a runtime gone wrong draws nothing rather than reading past arrays.
 TEST_F(PfxPixelTest, BrokenParticleDataDrawsNothing)
 {

@@ -452,4 +452,41 @@ TEST_F(PsPixelTest, TheCompileActionCompilesModifiedPrograms)
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+// A glyph set over a programmable two-page font: each page draws with its own instance (program
+// and texture), and the font is left on page 0.
+TEST_F(PsPixelTest, GlyphsDrawPageByPageThroughTheFontsInstances)
+{
+    constexpr const char* kGlyphVert = "#version 330 compatibility\n"
+                                       "void main(){ gl_TexCoord[0] = gl_MultiTexCoord0; gl_Position = ftransform(); }\n";
+    constexpr const char* kGlyphFrag = "#version 330 compatibility\nuniform sampler2D texture0;\n"
+                                       "void main(){ gl_FragColor = vec4(texture(texture0, gl_TexCoord[0].xy).rgb, 1.0); }\n";
+    QelPtr<XPsMultiTexFont> font = Make<XPsMultiTexFont>();
+    for (uint32_t texel : {0xFF0000FFu, 0xFF00FF00u}) {
+        QelPtr<XPsMultiTexFontPage> page = Make<XPsMultiTexFontPage>();
+        QelPtr<XPsShaderPrototype> prototype = Make<XPsShaderPrototype>();
+        prototype->AppendProgram(Program<XPsVertProg>(kGlyphVert));
+        prototype->AppendProgram(Program<XPsFragProg>(kGlyphFrag));
+        page->SetPrototype(prototype);
+        page->AppendTexture(TextureReference("texture0", RgbaTexture(1, 1, {texel})));
+        XCoord2f* pCoords = page->EditGlyphCoords(6);
+        XVector2f* pSizes = page->EditGlyphSizes(6);
+        for (uint32_t i = 0; i < 6; ++i) pCoords[i] = {0, 0}, pSizes[i] = {1, 1};
+        font->AppendPage(page);
+    }
+    QelPtr<XMultiPageSpriteSet> glyphs = Make<XMultiPageSpriteSet>();
+    glyphs->EditFrameNumbers(1)[0] = 0x105;  // glyph 5 of page 1
+    glyphs->EditPositions(1)[0] = {0, 0, 0};
+    glyphs->EditSizes(1)[0] = {0.5f, 0.5f};
+    QelPtr<XShape> shape = Make<XShape>();
+    shape->SetShader(font);
+    shape->SetGeometry(glyphs);
+    Clear();
+    Play(shape);
+    const RgbImage frame = ReadFrame(16, 16);
+    EXPECT_TRUE(Near(At(frame, 8, 8), {0, 255, 0}, 2));
+    EXPECT_TRUE(Near(At(frame, 1, 1), {0, 0, 0}, 2));
+    EXPECT_EQ(action->GetCurrentPageIndex(), 0);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 }  // namespace PsPixels
