@@ -589,7 +589,8 @@ constexpr std::array<std::array<float, 3>, 34> kPsFlatPalette = {{
     {0.25f, 1, 0},     {0, 0.25f, 1},   {0.25f, 1, 0.25f}, {0.25f, 0.25f, 1},
 }};
 
-QelPtr<XPsFragProg> g_pFlatColourProgram;
+// Held (one reference) from first use until the module stops; no static destructor touches it.
+XPsFragProg* g_pFlatColourProgram = nullptr;
 CGparameter g_uFlatColourParameter = 0;
 
 HRESULT PsStartFlatColour()
@@ -599,6 +600,7 @@ HRESULT PsStartFlatColour()
 
 HRESULT PsStopFlatColour()
 {
+    if (g_pFlatColourProgram) g_pFlatColourProgram->Release();
     g_pFlatColourProgram = nullptr;
     g_uFlatColourParameter = 0;
     return S_OK;
@@ -614,6 +616,7 @@ XPsFragProg* PsFlatColourProgram(XOglDrawAction* pDraw)
         QelPtr<IXUnknown> pUnknown(Qelmo::Get()->CreateObject(CLSID_XPsFragProg));
         if (!pUnknown) return nullptr;
         g_pFlatColourProgram = static_cast<XPsFragProg*>(static_cast<IXSerializable*>(static_cast<IXUnknown*>(pUnknown)));
+        g_pFlatColourProgram->AddRef();
         g_pFlatColourProgram->SetShaderProg(kPsFlatColourText);
     }
     if (g_pFlatColourProgram->IsChanged() || g_pFlatColourProgram->GetApiHandle() == 0) {

@@ -304,12 +304,18 @@ TEST_F(PsPixelTest, LightDataReachesTheProgram)
     disabled->SetInScope(true);
     disabled->SetColour({1, 1, 1});
     disabled->SetIntensity(1.0f);
-    XLightRecordList lights(2);
+    XLightRecordList lights(3);
     lights[0].pLight = disabled;
     lights[0].WorldMatrix.SetTranslation(0.2f, 0.4f, 0.6f);
     lights[1].pLight = directional;
     // The light's z axis, (0, 0, 1) x M, is (0.6, 0, 0.8).
     lights[1].WorldMatrix.Set(0.8f, 0, -0.6f, 0, 0, 1, 0, 0, 0.6f, 0, 0.8f, 0, 0, 0, 0, 1);
+    // A directional light whose matrix gives no direction: zero vectors, never NaN.
+    QelPtr<XPsLight> degenerate = Make<XPsLight>();
+    degenerate->SetIsDirectional(true);
+    degenerate->SetEnable(true);
+    degenerate->SetInScope(true);
+    lights[2].pLight = degenerate;
 
     struct Case
     {
@@ -326,7 +332,9 @@ TEST_F(PsPixelTest, LightDataReachesTheProgram)
         {"half direction", "KeyLight", 0, 3, {168, 128, 249}},
         {"disabled colour", "", 0, 0, {0, 0, 0}},
         {"disabled still places itself", "", 0, 1, {153, 179, 204}},
-        {"an index past the lights", "", 2, 0, {0, 0, 0}},
+        {"an index past the lights", "", 3, 0, {0, 0, 0}},
+        {"no direction, no position", "", 2, 1, {128, 128, 128}},
+        {"no direction: the half direction is the view axis", "", 2, 3, {128, 128, 255}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszName);
