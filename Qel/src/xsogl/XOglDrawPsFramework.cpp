@@ -21,6 +21,7 @@
 
 #include "XRm/XGraphicalResourceManager.h"
 
+#include "XS/XDrawAction.h"
 #include "XS/XIndexArray.h"
 #include "XS/XLightRecord.h"
 #include "XS/XPsGeoSet.h"
@@ -636,6 +637,10 @@ const XActionMethodBinding kProgrammableRows[] = {
     {&CLSID_XUniformFloat, &PsUniformFloat, kActionBindIndex_Own, 0},
     {&CLSID_XUniformVector4f, &PsUniformVector4f, kActionBindIndex_Own, 0},
     {&CLSID_XUniformVector2f, &PsUniformVector2f, kActionBindIndex_Own, 0},
+    // Subclasses whose value the platform-neutral action fills in first, bound again after their
+    // bases.
+    {&CLSID_XUniformShadowMatrix, &XDrawAction::ShadowMatrixMethod, kActionBindIndex_Own, 0},
+    {&CLSID_XUniformTextureSize, &XDrawAction::TextureSizeMethod, kActionBindIndex_Own, 0},
     {&CLSID_XUniformLightData, &PsUniformLightData, kActionBindIndex_Own, 0},
     {&CLSID_XUniformTime, &PsUniformTime, kActionBindIndex_Own, 0},
     {&CLSID_XUniformGameTime, &PsUniformTime, kActionBindIndex_Own, 0},
@@ -647,10 +652,12 @@ const XActionMethodBinding kProgrammableRows[] = {
     {&CLSID_XPsMultiShape, &PsShape, kActionBindIndex_Own, 0},
     {&CLSID_XPsGeoBatch, &PsGeoBatch, kActionBindIndex_Own, 0},
     {&CLSID_XPsShaderInstance, &PsShaderInstance, kActionBindIndex_Own, 0},
+    {&CLSID_XPsTexFont, &XDrawAction::PsTexFontMethod, kActionBindIndex_Own, 0},
     {&CLSID_XPsShaderPrototype, &PsPrototype, kActionBindIndex_Own, 0},
     {&CLSID_XPsGeoSet, &PsGeoSet, kActionBindIndex_Own, 0},
     {&CLSID_XPsVertexDataSet, &PsVertexDataSet, kActionBindIndex_Own, 0},
     {&CLSID_XPsTextureReference, &PsTextureReference, kActionBindIndex_Own, 0},
+    {&CLSID_XPsProxyTexture, &XDrawAction::ProxyTextureMethod, kActionBindIndex_Own, 0},
     {&CLSID_XUniformInstance, &PsUniformInstance, kActionBindIndex_Own, 0},
     {&CLSID_XUniformMatrixArray, &PsUniformMatrixArray, kActionBindIndex_Own, 0},
     {&CLSID_XUniformWorldViewMatrix, &PsUniformWorldView, kActionBindIndex_Own, 0},

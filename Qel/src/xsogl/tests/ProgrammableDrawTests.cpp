@@ -461,8 +461,8 @@ TEST_F(PsPixelTest, TheCompileActionCompilesModifiedPrograms)
 }
 
 // A glyph set over a programmable two-page font: each page draws with its own instance (program
-// and texture), and the font is left on page 0.
-TEST_F(PsPixelTest, GlyphsDrawPageByPageThroughTheFontsInstances)
+// and texture), and the font is left on page 0. A single-page font draws its sprites the same way.
+TEST_F(PsPixelTest, ProgrammableFontsDrawThroughTheirInstances)
 {
     constexpr const char* kGlyphVert = "#version 330 compatibility\n"
                                        "void main(){ gl_TexCoord[0] = gl_MultiTexCoord0; gl_Position = ftransform(); }\n";
@@ -494,6 +494,27 @@ TEST_F(PsPixelTest, GlyphsDrawPageByPageThroughTheFontsInstances)
     EXPECT_TRUE(Near(At(frame, 8, 8), {0, 255, 0}, 2));
     EXPECT_TRUE(Near(At(frame, 1, 1), {0, 0, 0}, 2));
     EXPECT_EQ(action->GetCurrentPageIndex(), 0);
+
+    // A single-page programmable font under a plain shape: its sampler is found without a
+    // programmable shape to keep the handle in.
+    QelPtr<XPsTexFont> single = Make<XPsTexFont>();
+    QelPtr<XPsShaderPrototype> prototype = Make<XPsShaderPrototype>();
+    prototype->AppendProgram(Program<XPsVertProg>(kGlyphVert));
+    prototype->AppendProgram(Program<XPsFragProg>(kGlyphFrag));
+    single->SetPrototype(prototype);
+    single->AppendTexture(TextureReference("texture0", RgbaTexture(1, 1, {0xFFFF0000u})));
+    *single->EditCharCoords(1) = {0, 0};
+    *single->EditCharSizes(1) = {1, 1};
+    QelPtr<XSpriteSet> sprites = Make<XSpriteSet>();
+    sprites->EditFrameNumbers(1);
+    sprites->EditPositions(1)[0] = {0, 0, 0};
+    *sprites->EditSizes(1) = {0.5f, 0.5f};
+    QelPtr<XShape> spriteShape = Make<XShape>();
+    spriteShape->SetShader(single);
+    spriteShape->SetGeometry(sprites);
+    Clear();
+    Play(spriteShape);
+    EXPECT_TRUE(Near(At(ReadFrame(16, 16), 8, 8), {0, 0, 255}, 2));
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
