@@ -7,6 +7,7 @@
 #include "Grubs/Flow/InGameMenu.h"
 #include "Grubs/Flow/InGameTime.h"
 #include "Grubs/Flow/MatchFlowServices.h"
+#include "Grubs/Flow/TurnLogic.h"
 #include "Grubs/Gui/GuiChatImpl.h"
 #include "Grubs/Gui/GuiFormItemImpl.h"
 #include "Grubs/Gui/GuiHash.h"
@@ -301,6 +302,29 @@ TEST_F(InGameMenuTest, ACancelledOrUnknownAnswerLeavesTheMenuOpen)
     EXPECT_EQ(TakeConditions(), std::vector<std::string>{"false && \"unhandled dialog result\""});
     EXPECT_TRUE(InGameMenu::IsOpen());
     EXPECT_EQ(turnEnder->GetSignal(), kSignal_None);
+}
+
+}  // namespace InGameMenuTest
+
+namespace InGameMenuTest {
+
+// The turn logic's "UserMenu" answer reaches the menu through the peep of the GUI user.
+TEST_F(InGameMenuTest, TheTurnLogicOpensTheMenuForThePeepOfItsGuiUser)
+{
+    GrubsTest::LocalUsers users;
+    const uint32_t uPeep = GrubsTest::LocalUsers::MakePeep(1, nullptr, 0, 0);
+    ASSERT_NE(uPeep, kInvalidPeep);
+    const int32_t nGuiUser = UserMan::MapUserToGui(uPeep);
+    InGameMenu::Init();
+    TurnLogic::OpenMenuForGuiUser(nGuiUser + 1);
+    EXPECT_FALSE(InGameMenu::IsOpen()) << "no peep holds that GUI user";
+    TurnLogic::OpenMenuForGuiUser(nGuiUser);
+    ASSERT_TRUE(InGameMenu::IsOpen());
+    EXPECT_EQ(InGameMenu::GetBlankScreen()->GetUserMask(), 1 << nGuiUser);
+    EXPECT_TRUE(InGameTime::IsPaused()) << "offline the match pauses";
+    InGameHelper::CloseMenu();
+    EXPECT_FALSE(InGameTime::IsPaused());
+    InGameMenu::Destroy();
 }
 
 }  // namespace InGameMenuTest
