@@ -164,6 +164,7 @@ uint32_t BaseRoundLogic::LogicalUpdate(uint32_t uGameClock)
 {
     CountSignalUpdate();
     RunDayCycle(uGameClock);
+    if (m_live.m_Update != kUpdate_EndScreen) m_bCheckpointRestoreQueued = false;
 
     // A restored block may hold anything: a sub-state beyond the table counts as none.
     if (m_live.m_UpdateSub < kUpdateSub_ShowBegin || m_live.m_UpdateSub > kUpdateSub_None) {

@@ -198,6 +198,7 @@ private:
     uint8_t m_bSpeechBanksLoaded = 0;
     uint8_t m_bThemeLoaded = 0;
     bool m_bNoGeneratorScreen = false;  // set-up only: the screen could not be opened
+    bool m_bCheckpointRestoreQueued = false;  // state 27 only: a retry from the checkpoint is queued
 
     static inline bool s_bRoundVictory = false;
 };

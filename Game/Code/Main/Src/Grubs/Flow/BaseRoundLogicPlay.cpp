@@ -319,9 +319,16 @@ void BaseRoundLogic::Update_EndScreen()
         if (!m_BriefLogic->IsSignalled(kSignal_Dead)) return;
     }
     BaseMatchStats* pMatch = BaseMatchStats::GetInstance();
-    if (pMatch && pMatch->GetScreenFlagB()) {
-        pMatch->SetScreenFlagB(0);
+    // A restore that was carried out set this object back to the checkpoint; one still here with
+    // nothing pending was refused, and the round ends as if there were no checkpoint.
+    const bool bRestoreRefused = m_bCheckpointRestoreQueued;
+    m_bCheckpointRestoreQueued = false;
+    if (bRestoreRefused) {
+        QelAssertFailed(__FILE__, __LINE__, "XSUCCEEDED(Result)");
+        if (pMatch) pMatch->SetScreenFlagA(1);
+    } else if (pMatch && pMatch->GetScreenFlagB()) {
         if (CheckpointStore::RestoreCurrent()) {
+            m_bCheckpointRestoreQueued = true;
             // The restore puts the world back to the checkpoint, this object included.
             InGameHelper::SetMenuLock(true);
             if (CameraMan* pCamera = CameraMan::GetInstance()) {

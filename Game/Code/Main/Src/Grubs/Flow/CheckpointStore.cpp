@@ -44,7 +44,9 @@ void CheckpointStore::Advance()
 bool CheckpointStore::RestoreCurrent()
 {
     CheckpointSlot& slot = CheckpointRingInstance().m_Slots[CheckpointRingInstance().m_Current];
-    if (!slot.m_bValid) return false;
+    // A take that failed left nothing to go back to: the restore would be refused and whoever
+    // waits on it would wait for ever.
+    if (!slot.m_bValid || slot.m_Snapshot.HasFailed()) return false;
     slot.m_Snapshot.QueueRestore();
     return true;
 }

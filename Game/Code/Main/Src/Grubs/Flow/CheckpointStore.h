@@ -22,7 +22,8 @@ public:
     // The next slot (2 wraps to 0) becomes current and valid, and a take of the world into it is
     // queued with every section (DataSnapshot::kFlags_All).
     static void Advance();
-    // Queues a restore of the current slot when it is valid; false (nothing queued) otherwise.
+    // Queues a restore of the current slot when it is valid and its take did not fail; false
+    // (nothing queued) otherwise.
     static bool RestoreCurrent();
     static bool AnyValid();
 

@@ -416,6 +416,70 @@ TEST_F(RoundLogicTest, ARestoredBlockThatMakesNoSenseIsTornDownOrResumedSafely)
     EXPECT_EQ(round->GetUpdate(), BaseRoundLogic::kUpdate_WaitPlacement);
 }
 
+TEST_F(RoundLogicTest, ARetryFromTheCheckpointResumesOnlyFromAValidSlot)
+{
+    struct Case
+    {
+        bool bCheckpoint;
+        bool bDamaged;  // a checkpoint whose restore is refused
+        bool bResumes;
+    } const cases[] = {{false, false, false}, {true, false, true}, {true, true, false}};
+    MatchSpec::SetIsNetworkGame(true);  // the snapshots leave the GUI users out
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bCheckpoint * 10 + c.bDamaged);
+        MakeRound();
+        PlayToVerdict(kSignal_Done);
+        if (c.bCheckpoint) {
+            CheckpointStore::Advance();
+            Run(1);
+        }
+        if (c.bDamaged) {
+            const uint8_t bytes[4] = {1, 0, 0, 0};
+            CheckpointStore::GetSnapshot(0).SetData(bytes, 4, 100);
+        }
+        static_cast<BaseMatchStats*>(matchStats.operator->())->SetScreenFlagB(1);
+        RunTo(BaseRoundLogic::kUpdate_EndScreen);
+        const auto* pMatch = BaseMatchStats::GetInstance();
+        if (c.bResumes) {
+            for (uint32_t i = 0; i < 20 && round->GetUpdate() == BaseRoundLogic::kUpdate_EndScreen; ++i) Run(1);
+            // The checkpoint was taken while play ended: the restore puts the round back there.
+            EXPECT_LT(round->GetUpdate(), BaseRoundLogic::kUpdate_RoundOver);
+            RunTo(BaseRoundLogic::kUpdate_Dead);
+            EXPECT_EQ(pMatch->GetScreenFlagA(), 0);
+        } else {
+            RunTo(BaseRoundLogic::kUpdate_Dead);
+            EXPECT_EQ(pMatch->GetScreenFlagA(), 1) << "the retry-round flag";
+        }
+        CheckpointStore::Clear();
+        taskMan->SetLocked(false);
+        taskMan->KillChildren(root);
+        round = nullptr;
+        matchStats = nullptr;
+        TaskObject::SetCreationEnabled(true);
+        asserts.Clear();
+    }
+    MatchSpec::SetIsNetworkGame(false);
+}
+
+TEST_F(RoundLogicTest, MakesTheAIServicesOnlyForAComputerTeamAndReportsEachMissingClassOnce)
+{
+    const std::string aiMan = "{E380D5A0-53DE-47DA-B825-FF9259AA442A}";
+    for (const bool bAI : {false, true}) {
+        SCOPED_TRACE(bAI);
+        ResetFlowObjectReports();
+        MatchSpec::SetAIName(1, bAI ? "Cpu" : "");
+        MakeRound();
+        RunTo(BaseRoundLogic::kUpdate_WaitPlacement);
+        size_t uAIReports = 0;
+        for (const std::string& condition : TakeConditions())
+            if (condition.find(aiMan) != std::string::npos) ++uAIReports;
+        EXPECT_EQ(uAIReports, bAI ? 1u : 0u);
+        taskMan->KillChildren(root);
+        round = nullptr;
+        matchStats = nullptr;
+    }
+}
+
 // ---- The checkpoint ring ---------------------------------------------------------------------
 
 TEST(CheckpointStore, AdvancesRoundTheRingAndRestoresOnlyAValidSlot)
@@ -436,8 +500,8 @@ TEST(CheckpointStore, AdvancesRoundTheRingAndRestoresOnlyAValidSlot)
         EXPECT_EQ(CheckpointStore::GetCurrent(), uSlot);
     }
     EXPECT_TRUE(CheckpointStore::AnyValid());
-    EXPECT_TRUE(CheckpointStore::RestoreCurrent());
     DataSnapshot::ProcessToDos();
+    EXPECT_FALSE(CheckpointStore::RestoreCurrent()) << "its take failed: there is no task tree";
     CheckpointStore::Clear();
     EXPECT_FALSE(CheckpointStore::AnyValid());
     EXPECT_FALSE(CheckpointStore::RestoreCurrent());
