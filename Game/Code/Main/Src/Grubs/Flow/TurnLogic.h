@@ -148,6 +148,8 @@ class TurnLogic : public QelLiveLevel<BaseTurnLogic, TurnLogicLive, 28>
     // The script value "DelayNextTurn"; false (reported once a process) while it is not in the
     // store.
     static bool ReadDelayNextTurn();
+    // The in-game menu for the active peep of the GUI user a "UserMenu" action came from.
+    static void OpenMenuForGuiUser(int32_t nGuiUser);
 
 private:
     // The states with work of their own.

@@ -7,6 +7,7 @@
 #include "Grubs/Flow/BaseRoundEnder.h"
 #include "Grubs/Flow/BaseRoundStats.h"
 #include "Grubs/Flow/BaseTurnStats.h"
+#include "Grubs/Flow/InGameHelper.h"
 #include "Grubs/Flow/ReplayMan.h"
 #include "Grubs/Flow/StatsMan.h"
 #include "Grubs/Flow/TallyMan.h"
@@ -479,6 +480,20 @@ void TurnLogic::UnregisterInput()
     m_bInputRegistered = false;
 }
 
+void TurnLogic::OpenMenuForGuiUser(int32_t nGuiUser)
+{
+    // The menu opens for the local peep that holds the GUI user the action came from.
+    uint32_t uCount = 0;
+    uint32_t aPeeps[UserMan::kMaxGuiUsers] = {};
+    UserMan::ListActivePeeps(uCount, aPeeps);
+    for (uint32_t i = 0; i < uCount && i < UserMan::kMaxGuiUsers; ++i) {
+        if (UserMan::MapUserToGui(aPeeps[i]) == nGuiUser) {
+            InGameHelper::OpenForPeep(aPeeps[i]);
+            return;
+        }
+    }
+}
+
 bool TurnLogic::GameNodeHandler(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent)
 {
     const TurnLogic* pLogic = pItem ? reinterpret_cast<const TurnLogic*>(pItem->GetHandlerData()) : nullptr;
@@ -487,7 +502,10 @@ bool TurnLogic::GameNodeHandler(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pE
     const auto* pInput = static_cast<const Gui::InputEventImpl*>(pEvent);
     const uint32_t uChannel = static_cast<uint32_t>(pInput->GetChannel());
     const int32_t nState = pLogic->GetMainState();
-    if (nState != kMainState_Idle && uChannel == InputSystem::FindChannel("UserMenu")) return true;
+    if (nState != kMainState_Idle && uChannel == InputSystem::FindChannel("UserMenu")) {
+        OpenMenuForGuiUser(pInput->GetUser());
+        return true;
+    }
     return (nState == kMainState_Prepare || nState == kMainState_WaitPlay) && uChannel == InputSystem::FindChannel("Select");
 }
 
