@@ -9,6 +9,7 @@
 #include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Flow/BaseRoundStats.h"
 #include "Grubs/Flow/BaseTurnStats.h"
+#include "Grubs/Flow/Property.h"
 #include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/ResourceGroupMan.h"
@@ -53,6 +54,7 @@ struct BenchGrubWorld
         const QelPtr<QelScript::Datum> pFile =
             QelScript::Datum::Parse(kBenchManClass, static_cast<uint32_t>(std::strlen(kBenchManClass)), "bench");
         groups->AddGroups(pFile);
+        Property::SetMode(Property::kMode_Logical);
         taskManager->SetUpdateType(kUpdateTypeLogical);
         taskManager->SeedLogicalRandom(4242);
         SetUpStats();
@@ -84,6 +86,7 @@ struct BenchGrubWorld
     {
         grubs = nullptr;
         GameOptions::Release();
+        Property::SetMode(Property::kMode_Outside);
         if (grm->descriptors.count("GrubMesh")) Qelmo::Get()->RevokeInstance(CLSID_XGraphicalResourceManager, grm);
     }
 
