@@ -171,6 +171,8 @@ private:
     bool ApplyPendingDamage();
     // The start-turn perk check: perks then state 9, or ReadyGrub at once.
     void ApplyStartPerks();
+    // The current creature's class perks: the Scientist's healing, then the Scout's crates.
+    static void ApplyClassPerks();
     // Whether "ClassPerkTurnTiming" reads the timing (letter case ignored).
     static bool IsPerkTiming(const char* pszTiming);
     // The director plays the scene, unless the AI simulates.
