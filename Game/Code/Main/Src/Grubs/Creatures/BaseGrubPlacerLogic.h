@@ -10,6 +10,7 @@
 // flag. Restored states beyond the tables are reported and read as "no work" (placer) and "done"
 // (teleport-in) without rewriting the run. Random spots draw only from the logical generator.
 
+#include "Grubs/Flow/MatchFlowClassIds.h"
 #include "Grubs/Game/BaseEntity.h"
 #include "Grubs/Game/PropertyInput.h"
 
@@ -27,8 +28,6 @@ class BaseItemImpl;
 }  // namespace Gui
 
 class Grub;
-
-inline constexpr GUID CLSID_BaseGrubPlacerLogic = QelMakeGuid("{7D4F2A1B-93C6-4E58-B0A2-5E61C8F3D917}");
 
 struct BaseGrubPlacerLogicLive
 {
@@ -122,6 +121,7 @@ private:
     void PlaceAtSpecPosition(Grub& grub);
     XVector2f FallbackSpot(Grub& grub);
     void PutIntoPlay(Grub& grub);
+    void CountPlaced();
     uint32_t PlacementKind(const Grub& grub) const;
     void ClearChannelStates() { m_live.m_Input.Strip(); }
     void FinishTeleportIn();

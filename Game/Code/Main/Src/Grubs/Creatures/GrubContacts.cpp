@@ -200,7 +200,7 @@ void Grub::HandleSensorContact(const Interaction& contact)
     case kGrubInteraction_ActiveGrub:
     case kGrubInteraction_Grub: {
         if (eResponse == kGrubInteraction_ActiveGrub && TurnGrubIsBlasted()) return;
-        const XVector2f a = contact.m_First.GetPosition();
+        const XVector2f a = GetAvatar().GetPosition();
         const XVector2f b = contact.m_Second.GetPosition();
         const float dx = a.x - b.x;
         const float dy = a.y - b.y;

@@ -119,6 +119,9 @@ TEST_F(GrubContactTest, AContactIsWalkableOnlyBelowTheSlopeCosine)
 
 TEST_F(GrubContactTest, AFallOntoWalkableGroundHurtsOnceAndNotWhileSimulating)
 {
+    // The grammar turns the fall's damage into plain damage.
+    Build("Rule { Shock-Damage = \"if(has(Damage-Fall), story(Damage-Fall), 0)\"; }\n");
+    StoryHelper::GetInstance().Set(&Archive(), &Reader());
     SetStat(kGrubStat_MinImpactDamageVelocity, 0, 0.0f);
     SetStat(kGrubStat_MaxImpactDamageVelocity, 0, 1.0f);
     SetStat(kGrubStat_MaxFallDamageAmount, 0, 50.0f);
@@ -149,6 +152,7 @@ TEST_F(GrubContactTest, AFallOntoWalkableGroundHurtsOnceAndNotWhileSimulating)
 TEST_F(GrubContactTest, ABodyCrushesFromTheThresholdOnAtMostOncePer500Ms)
 {
     Grub& grub = InPlay(0);
+    grub.SetFlag(kGF_FallDamage, true);
     const struct
     {
         float fMass, fSpeed;
@@ -174,30 +178,37 @@ TEST_F(GrubContactTest, ABodyCrushesFromTheThresholdOnAtMostOncePer500Ms)
 
 TEST_F(GrubContactTest, CreaturesGreetOncePerEncounterAndTheTableKeepsEight)
 {
-    Grub& grub = InPlay(1, 100.0f, 60.0f);
-    Grub& other = InPlay(2, 110.0f, 60.0f);
+    // The speech finds each creature in the tracker by its index.
+    tracker = GrubTracker::Create();
+    tracker->Start();
+    const float xs[4] = {300.0f, 100.0f, 110.0f, 200.0f};
+    for (int32_t n = 0; n < 4; ++n) tracker->AddGrub(&InPlay(n, xs[n], 60.0f));
+    Grub& grub = *grubs[1];
+    // The interaction sensor tells the active creature from the others: it is the one greeted.
+    for (int32_t n : {2, 3}) grubs[static_cast<size_t>(n)]->SetActive(true);
+    CallLog().clear();
     const AvatarHandle& sensor = grub.GetLive().m_InteractionSensor;
     for (int frame = 0; frame < 60; ++frame) {
-        if (frame == 0 || frame == 49 || frame == 59) Contact(sensor, other.GetAvatar(), {1.0f, 0.0f}, 0.0f, 0);
+        if (frame == 0 || frame == 49 || frame == 59) Contact(sensor, grubs[2]->GetAvatar(), {1.0f, 0.0f}, 0.0f, 0);
         grub.ProcessInteractions();
     }
     EXPECT_EQ(Log(), std::vector<std::string>{"scene Greeting"});
     EXPECT_EQ(grub.GetLive().m_RecentContactCount, 1u);
 
     // Too far apart: no greeting and nothing remembered.
-    Grub& far = InPlay(3, 200.0f, 60.0f);
-    Contact(sensor, far.GetAvatar(), {1.0f, 0.0f}, 0.0f, 0);
+    Contact(sensor, grubs[3]->GetAvatar(), {1.0f, 0.0f}, 0.0f, 0);
     grub.ProcessInteractions();
     EXPECT_TRUE(Log().empty());
+    EXPECT_EQ(grub.GetLive().m_RecentContactCount, 1u);
 
-    // Seven objects fill the table; a ninth contact plays its reaction but is not recorded.
-    for (int i = 0; i < 8; ++i) Contact(sensor, Body("<ExplosiveObject>"), {1.0f, 0.0f}, 1.0f, 1);
+    // Seven objects fill the table; an eighth object is the ninth contact: its speech plays but it
+    // is not recorded.
+    for (int i = 0; i < 8; ++i) Contact(sensor, Body("<ExplosivePhysicsObject>"), {1.0f, 0.0f}, 1.0f, 1);
     grub.ProcessInteractions();
     EXPECT_EQ(grub.GetLive().m_RecentContactCount, 8u);
-    const GrubRecentContact last = grub.GetLive().m_RecentContacts[7];
-    EXPECT_EQ(last.m_Other.GetIdent(), bodies[6].GetIdent());
+    EXPECT_EQ(grub.GetLive().m_RecentContacts[7].m_Other.GetIdent(), bodies[6].GetIdent());
     EXPECT_EQ(grub.GetLive().m_bBlastLanding, 0);  // the field after the table is untouched
-    EXPECT_EQ(Log().size(), 8u);
+    EXPECT_EQ(Log(), std::vector<std::string>(8, "speech Pirate PobjectImpact 1"));
 }
 
 TEST_F(GrubContactTest, AKnockOrABurningBlastStartsASlide)
