@@ -465,8 +465,13 @@ void BaseGrubPlacerLogic::PlaceCurrentAtRandom()
     if (m_live.m_tCamReqId != kPlacerNoRequest)
         QelAssertFailed(__FILE__, __LINE__,
                         "m_Ld.m_tCamReqId == kInvalidCameraRequestId && \"A camera request shouldn't already be pending\"");
+    // Without a camera manager nobody looks: the world may settle at once.
     CameraMan* pCameras = CameraMan::GetInstance();
-    m_live.m_tCamReqId = pCameras ? pCameras->RequestZoom(0) : kPlacerNoRequest;
+    if (!pCameras) {
+        m_live.m_TeleportInState = kTeleport_WaitQuiet;
+        return;
+    }
+    m_live.m_tCamReqId = pCameras->RequestZoom(0);
     m_live.m_CamDeadline = 0;
     m_live.m_TeleportInState = kTeleport_CameraLook;
 }

@@ -244,6 +244,10 @@ void GrubPoser::AnimateDying(float dt)
         return;
     }
     if (!m_pDetonator) {
+        // Like every mesh of the poser, the detonator is content: none without its resource.
+        const QelPtr<IXGraphicalResourceManager> pGrm =
+            FindGameService<IXGraphicalResourceManager>(CLSID_XGraphicalResourceManager, IID_IXGraphicalResourceManager);
+        if (!pGrm || !pGrm->GetDescriptor("3DDetonator")) return;
         m_pDetonator = CreateInstance("3DDetonator", "Main:Grubs,ForegroundShadow:Shadow");
         if (!m_pDetonator || XFAILED(pMesh->AttachChild(m_pDetonator, "AimLocator"))) {
             QelAssertFailed(__FILE__, __LINE__, "((HRESULT)(hRes) >= 0)");
