@@ -5,13 +5,20 @@
 
 #include "Grubs/Creatures/BaseGrubPlacerLogic.h"
 #include "Grubs/Creatures/GrubMan.h"
+#include "Grubs/Game/GameDrives.h"
 #include "Grubs/Landscape/LandscapeMan.h"
+
+#include "XBase/XFileSystemStorage.h"
+#include "XBase/XMultiStorage.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <stdlib.h>
 #include <vector>
 
 namespace {
@@ -210,6 +217,70 @@ TEST_F(PlacerTest, ARoundPlacedTwiceFromOneSeedIsTheSame)
         }
         EXPECT_EQ(cells, firstLand);
     }
+}
+
+// A run folder with the teleport-in settings, mounted as the game's drives while it lives.
+class TeleportInSettings
+{
+public:
+    TeleportInSettings(uint32_t uHotSeatMs, uint32_t uAllowedMs)
+    {
+        std::string pattern = (std::filesystem::path(testing::TempDir()) / "teleportinXXXXXX").string();
+        if (!::mkdtemp(pattern.data())) return;
+        m_run = std::filesystem::absolute(pattern);
+        const std::filesystem::path file = m_run / "commondata/Scripts/TeleportInHelper.txt";
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << "TeleportInHelper { TeleportHotSeatTime = " << uHotSeatMs
+                            << "; TeleportAllowedTime = " << uAllowedMs << "; }\n";
+        m_previous = GetDefaultFileSystemStorage();
+        IXStorage* pHost = m_previous;
+        m_search->AddStorage(pHost);
+        m_search->SetPrimaryStorage(pHost);
+        SetDefaultStorage(m_search);
+        MountGameDrives(m_search, (m_run.string() + "/").c_str());
+    }
+    ~TeleportInSettings()
+    {
+        if (m_previous) SetDefaultStorage(m_previous);
+        if (!m_run.empty()) std::filesystem::remove_all(m_run);
+    }
+    TeleportInSettings(const TeleportInSettings&) = delete;
+    TeleportInSettings& operator=(const TeleportInSettings&) = delete;
+
+private:
+    QelPtr<IXStorage> m_previous;
+    QelPtr<XMultiStorage> m_search = new XMultiStorage;
+    std::filesystem::path m_run;
+};
+
+// Team 0's player does nothing: after the hot-seat time the aim begins, after the allowed time
+// the creature lands at random; then the next of the team's creatures comes up.
+TEST_F(PlacerTest, AHumanWhoDoesNothingGetsARandomSpotWhenTheTimesRunOut)
+{
+    const TeleportInSettings settings(99, 132);
+    for (uint32_t u = 0; u < 2; ++u) MatchSpec::SetGrubPlacementMode(0, u, 2);
+    BaseGrubPlacerLogic& logic = Start();
+    logic.RequestPlacement();
+    logic.LogicalUpdate(0);
+    turn->SetCurrentTeam(0);
+    logic.StartTeleportIn();
+    ASSERT_EQ(logic.GetLive().m_TeleportInState, 1u);
+
+    std::vector<uint32_t> states;
+    for (int i = 0; i < 12 && !GrubAt(1).IsInPlay(); ++i) {
+        logic.LogicalUpdate(0);
+        states.push_back(logic.GetLive().m_TeleportInState);
+        if (states.back() == 6) {
+            EXPECT_TRUE(GrubAt(0).IsInPlay()) << i;
+        }
+    }
+    ASSERT_NE(logic.GetHelperDatum(), nullptr);
+    // Load, hot seat begun, three frames of 99 ms, four of 132 ms (the last places), quiet,
+    // no deaths, the next creature.
+    EXPECT_EQ(states, (std::vector<uint32_t>{2, 3, 3, 3, 4, 4, 4, 4, 6, 7, 8, 2}));
+    EXPECT_EQ(turn->GetCurrentGrub(), 1u);
+    EXPECT_EQ(logic.GetLive().m_uNumGrubsToPlace, 1u);
+    EXPECT_TRUE(Checks().empty());
 }
 
 TEST_F(PlacerTest, RestoredStatesBeyondTheTablesAreReportedAndDoNothing)
