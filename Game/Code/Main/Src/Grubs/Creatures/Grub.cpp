@@ -864,6 +864,11 @@ bool Grub::IsSimulating() const
     return g_SimulationMode != 0;
 }
 
+void Grub::SetThinking(bool bThinking)
+{
+    if (m_pPoser) m_pPoser->SetThinking(bThinking);
+}
+
 void Grub::SetBodyState(int32_t nState)
 {
     if (m_pPoser && !IsSimulating()) m_pPoser->SetBodyState(nState);

@@ -314,6 +314,8 @@ class Grub : public QelLiveLevel<PhysicalEntity, GrubLive, 512>
     void UnlockMovement() { SetFlag(kGF_MovementLocked, false); }
     // The poser's pose step; nothing while the AI simulates.
     void StepPose();
+    // The poser's thought bubble.
+    void SetThinking(bool bThinking);
     void TakeOutOfPlay();
     using PhysicalEntity::SetPosition;
     // With bAddToY, y is added to the current y. Also the fall height mark; velocity 0.

@@ -442,6 +442,7 @@ void Grub::UpdateDying()
 void Grub::EnterDead()
 {
     if (IsInPlay()) LeavePlay(false);
+    if (m_pPoser && !IsSimulating()) m_pPoser->EnterGrave(HasFlag(kGF_Gravestone));
     AvatarHandle& body = GetAvatar();
     if (!body.IsValid()) return;
     body.ClearMaskBits(0xFFF);
@@ -494,6 +495,7 @@ void Grub::ExitSurrendering()
 void Grub::EnterResurrection()
 {
     SetBodyState(kBodyState_Unbury);
+    if (m_pPoser && !IsSimulating()) m_pPoser->HideGravestone();
     UpdateSensorTags();
 }
 
