@@ -48,6 +48,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"KnockOutHelper", 9, "{17CBB01B-B844-4EB0-95AE-0841AA03A7A5}"},
         {"TallyMan", 9, "{B2D302E2-5A57-44B2-BD41-C2A64CDC2A45}"},
         {"BaseTurnEnder", 9, "{6F983133-7A70-4EDD-8F2A-552DB254EA19}"},
+        {"BaseGrubPlacerLogic", 9, "{867A0392-9010-42EF-8BB4-748E85CCAD00}"},
         {"GrubStats", 9, "{F62262B7-ACD2-464E-9DC8-E41A920945E3}"},
         {"GrubPoserCore", 9, "{2534C0F9-B66A-4D0A-8F4E-05BCA3AFE334}"},
         {"GrubPoser", 9, "{61C470B9-227F-447A-A92E-6030F698A3ED}"},

@@ -449,6 +449,7 @@ void Grub::UpdateDying()
 void Grub::EnterDead()
 {
     if (IsInPlay()) LeavePlay(false);
+    if (m_pPoser && !IsSimulating()) m_pPoser->EnterGrave(HasFlag(kGF_Gravestone));
     AvatarHandle& body = GetAvatar();
     if (!body.IsValid()) return;
     body.ClearMaskBits(0xFFF);
@@ -504,6 +505,7 @@ void Grub::ExitSurrendering()
 void Grub::EnterResurrection()
 {
     SetBodyState(kBodyState_Unbury);
+    if (m_pPoser && !IsSimulating()) m_pPoser->HideGravestone();
     UpdateSensorTags();
 }
 

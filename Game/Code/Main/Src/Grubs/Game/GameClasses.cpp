@@ -8,6 +8,7 @@
 #include "Grubs/Cameras/LocalCamera.h"
 #include "Grubs/Cameras/LocalSpectatorCam.h"
 #include "Grubs/Cameras/LogicalCamera.h"
+#include "Grubs/Creatures/BaseGrubPlacerLogic.h"
 #include "Grubs/Creatures/Grub.h"
 #include "Grubs/Creatures/GrubMan.h"
 #include "Grubs/Creatures/GrubPoser.h"
@@ -152,6 +153,7 @@ void RegisterGameClasses()
         &GrubPoser::c_class,
         &GrubPoserCore::c_class,
         &GrubStats::c_class,
+        &BaseGrubPlacerLogic::c_class,
         &BaseTurnEnder::c_class,
         &TallyMan::c_class,
         &KnockOutHelper::c_class,
