@@ -104,7 +104,8 @@ bool ProduceWeaponCache(const std::string& source, const std::string& folder, st
         error = source + ": cannot be read as a configuration tree";
         return false;
     }
-    const Datum* pClasses = pTree->FindNext("WeaponCache");
+    // The file's one top-level entry is the tree itself.
+    const Datum* pClasses = std::string(pTree->GetName().CStr()) == "WeaponCache" ? pTree.operator->() : nullptr;
     if (!pClasses) {
         error = source + ": no WeaponCache";
         return false;
