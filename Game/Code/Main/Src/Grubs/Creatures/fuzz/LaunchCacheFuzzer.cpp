@@ -5,6 +5,7 @@
 
 #include "Grubs/Creatures/GadgetLaunchPointCache.h"
 
+#include "XBase/QelPtr.h"
 #include "XBase/XMemStorage.h"
 #include "XBase/fuzz/FuzzSupport.h"
 
