@@ -4,6 +4,7 @@
 #include "Content/GuiContent.h"
 #include "Content/ShaderLibraryContent.h"
 #include "Content/TextContent.h"
+#include "Content/WeaponCacheContent.h"
 
 #include "Grubs/Cameras/CameraHelpers.h"
 #include "Grubs/Cameras/LocalCamera.h"
@@ -975,6 +976,7 @@ constexpr ContentChecker kCheckers[] = {
     {"commondata/Scripts/Schemes/SchemeList.txt", CheckSchemeList},
     {"commondata/Scripts/Schemes/*.txt", CheckScheme},
     {"commondata/StoryGrammar.lef", CheckRuleGrammar},
+    {"commondata/WeaponCache.aim", CheckWeaponCache},
     {"commondata/Scripts/SceneScript.xss", CheckSceneScript},
     {"DataPC/Bundles/BundleStrings.qel", CheckBundleStrings},
     {"DataPC/Bundles/ShaderProgLibrary.qel", nullptr, CheckShaderProgLibrary},

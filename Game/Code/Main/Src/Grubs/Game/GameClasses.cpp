@@ -54,11 +54,14 @@
 #include "Grubs/Physics/Anchor.h"
 #include "Grubs/Physics/DynamicWaterDrainMan.h"
 #include "Grubs/Physics/DynamicWaterEmitterMan.h"
+#include "Grubs/Physics/GadgetInteractionBot.h"
 #include "Grubs/Physics/PhysicalEntity.h"
+#include "Grubs/Physics/PhysicsBench.h"
 #include "Grubs/Physics/PhysicsChain.h"
 #include "Grubs/Physics/PhysicsObject.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Physics/Postmaster.h"
+#include "Grubs/Physics/SoundInteractionBot.h"
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Game/TaskObject.h"
@@ -125,6 +128,7 @@ void RegisterGameClasses()
         &BaseGadget::c_class,
         &NullGadget::c_class,
         &PhysicsMan::c_class,
+        &PhysicsBench::c_class,
         &BazookaPayload::c_class,
         &ProjectilePayload::c_class,
         &TimeBombPayload::c_class,
@@ -145,6 +149,8 @@ void RegisterGameClasses()
         &DynamicWaterDrainMan::c_class,
         &DynamicWaterEmitterMan::c_class,
         &PhysicsChain::c_class,
+        &GadgetInteractionBot::c_class,
+        &SoundInteractionBot::c_class,
         &SceneryMan::c_class,
         &RandomLandObjectMan::c_class,
         &Girder::c_class,

@@ -2,7 +2,9 @@
 
 #include "Grubs/Physics/CollisionResponseTables.h"
 #include "Grubs/Physics/ContactHandlers.h"
+#include "Grubs/Physics/GadgetInteractionBot.h"
 #include "Grubs/Physics/GrubOverlapExplorer.h"
+#include "Grubs/Physics/SoundInteractionBot.h"
 
 #include "XBase/QelAssertCapture.h"
 
@@ -18,20 +20,14 @@ using namespace SensorTest;
 
 namespace {
 
-// The bots' avatars as the tests publish them.
-AvatarHandle g_ContactSoundBot;
-AvatarHandle g_ContactMailbox;
-
-bool ContactTestSoundBot(AvatarHandle* pAvatar)
+// A bot made through its class record, as the match makes it, and started.
+template <class Bot>
+QelPtr<Bot> MakeContactTestBot()
 {
-    *pAvatar = g_ContactSoundBot;
-    return true;
-}
-
-bool ContactTestMailbox(AvatarHandle* pAvatar)
-{
-    *pAvatar = g_ContactMailbox;
-    return true;
+    QelPtr<IXUnknown> pObject = Bot::c_class.CreateInstance();
+    QelPtr<Bot> pBot = static_cast<Bot*>(static_cast<IXSerializable*>(pObject.operator->()));
+    pBot->Start();
+    return pBot;
 }
 
 // What runs inside the next step, once.
@@ -67,14 +63,12 @@ protected:
 
         a = MakeBody(kAS_Box, {60.0f, 60.0f}, 1.0f);
         b = MakeBody(kAS_Box, {70.0f, 60.0f}, 1.0f);
-        sound = MakeBody(kAS_Box, {80.0f, 60.0f}, 1.0f);
-        mailbox = MakeBody(kAS_Box, {90.0f, 60.0f}, 1.0f);
+        soundBot = MakeContactTestBot<SoundInteractionBot>();
+        gadgetBot = MakeContactTestBot<GadgetInteractionBot>();
+        sound.Copy(soundBot->GetAvatar());
+        mailbox.Copy(gadgetBot->GetMailbox());
         a.SetFriction(0.5f);
         b.SetFriction(0.5f);
-        g_ContactSoundBot.Copy(sound);
-        g_ContactMailbox.Copy(mailbox);
-        GetGameHooks().pfnGetSoundBotAvatar = &ContactTestSoundBot;
-        GetGameHooks().pfnGetGadgetMailbox = &ContactTestMailbox;
 
         uSavedPayloadMask = Postmaster_GetSensorMaskId(kContactTestPayloadSensor);
         Postmaster::SetSensorMaskId(kContactTestPayloadSensor, GetSensorMaskId<PayloadSensorMask>());
@@ -90,8 +84,8 @@ protected:
         Postmaster::SetSensorMaskId(kContactTestPayloadSensor, uSavedPayloadMask);
         g_SimulationMode = 0;
         g_ContactTestInsideStep = nullptr;
-        g_ContactSoundBot = AvatarHandle();
-        g_ContactMailbox = AvatarHandle();
+        soundBot = nullptr;
+        gadgetBot = nullptr;
         PhysicsStepTest::TearDown();
     }
 
@@ -154,6 +148,9 @@ public:
     AvatarHandle target;
     AvatarHandle a;
     AvatarHandle b;
+    QelPtr<SoundInteractionBot> soundBot;
+    QelPtr<GadgetInteractionBot> gadgetBot;
+    // Copies of the bots' avatars.
     AvatarHandle sound;
     AvatarHandle mailbox;
     uint32_t uSavedPayloadMask = 0;
@@ -449,11 +446,14 @@ TEST_F(ContactHandlersTest, RecordsForAMissingBotAreSkipped)
         const char* name;
         std::function<void()> unplug;
     } cases[] = {
-        {"bots gone", [this] {
-             sound.Release();
-             mailbox.Release();
+        {"the sound bot's avatar gone, no gadget bot", [this] {
+             soundBot->GetAvatar().Release();
+             gadgetBot = nullptr;
          }},
-        {"no bots", [] { GetGameHooks() = GameHooks(); }},
+        {"no bots", [this] {
+             soundBot = nullptr;
+             gadgetBot = nullptr;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
