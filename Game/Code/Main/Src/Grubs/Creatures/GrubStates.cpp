@@ -15,6 +15,7 @@
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Payloads/EquipData.h"
 #include "Grubs/Physics/PhysicsDefs.h"
+#include "Grubs/Physics/SensorCatalogue.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/BackgroundMan.h"
