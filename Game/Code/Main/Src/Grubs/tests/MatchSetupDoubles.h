@@ -172,7 +172,7 @@ public:
     void CollectLocalProfiles(std::vector<PlatformRef>& Profiles) override { Profiles = localProfiles; }
     void Initialise() override { calls.push_back("Initialise"); }
     void Shutdown() override { calls.push_back("Shutdown"); }
-    bool HasPendingWork() override { return pendingPumps > 0; }
+    bool HasPendingWork() override { return pendingPumps != 0; }
     void Pump() override
     {
         calls.push_back("Pump");
