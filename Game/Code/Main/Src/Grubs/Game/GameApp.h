@@ -177,6 +177,8 @@ public:
     // The command-line rewrite of start-up: an empty line, or "+connect_lobby" and one number
     // (which becomes the lobby to join), becomes "/CONFIG:root:/Default.cfg".
     void RewriteCommandLine(XCmdLine& words);
+    // Whether HandleOption (the game's or the engine's part) knows the key.
+    static bool IsKnownSwitch(const XString& key);
 
     // How long shutdown lets the platform layer finish its work (10 s; tests shorten it).
     static void SetPlatformDrainLimit(uint32_t uMilliseconds) { s_uPlatformDrainLimitMs = uMilliseconds; }

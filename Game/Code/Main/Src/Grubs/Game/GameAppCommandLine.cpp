@@ -130,6 +130,22 @@ void GameApp::HandleOption(const XString& key, const XString& value)
     QelTaskAppBase::HandleOption(key, value);
 }
 
+bool GameApp::IsKnownSwitch(const XString& key)
+{
+    static const char* const kGameKeys[] = {
+        "/CONFIG", "/NOMOVIES", "/FORCESAVEONBOOT", "/NORENDER", "/NOPLAYABLEINTRO", "/LOCALE", "/NOSOUND", "/NOMUSIC",
+        "/AA", "/AmbientOcclusion", "/LoadingScreenUpdateTime", "/WaterComplexity", "/ShadowQuality", "+connect_lobby",
+        "/FastLandscapeShader"};
+    // The engine's keys compare with case.
+    static const char* const kEngineKeys[] = {"/WIN", "/FS", "/W", "/H", "/LOG", "/REFRESH", "/VSYNC"};
+    for (const char* pszKey : kGameKeys)
+        if (IsSwitchKey(key, pszKey)) return true;
+    if (key.GetLength() >= 12 && QelStrnicmp(key.CStr(), "/AUDIOASSERT", 12) == 0) return true;
+    for (const char* pszKey : kEngineKeys)
+        if (QelStrcmp(key.CStr(), pszKey) == 0) return true;
+    return false;
+}
+
 void GameApp::RewriteCommandLine(XCmdLine& words)
 {
     static const char* const kDefaultConfig = "/CONFIG:root:/Default.cfg";
