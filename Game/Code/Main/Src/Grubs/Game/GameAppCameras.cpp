@@ -162,6 +162,10 @@ void GameApp::SetupRenderPasses()
     SetView(m_pBackgroundShadowCamera, shadowFrustum, {-1000.0f, -1000.0f, 1000.0f}, {0.0f, 0.0f, 0.0f}, false);
     m_pForegroundShadowCamera = MakeLayerCamera();
     SetView(m_pForegroundShadowCamera, shadowFrustum, {-1000.0f, -1000.0f, 1000.0f}, {0.0f, 0.0f, 0.0f}, false);
+    // The shadow passes draw through the application's light views: the foreground's is the shadow
+    // view the landscape draws its shadows with, the background's the second.
+    SetLightView(0, m_pForegroundShadowCamera);
+    SetLightView(1, m_pBackgroundShadowCamera);
 }
 
 void GameApp::UpdateBackgroundCamera()

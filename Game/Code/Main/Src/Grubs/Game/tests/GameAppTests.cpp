@@ -249,6 +249,8 @@ TEST_F(GameAppCameraTest, TheCamerasTakeTheirProjectionsAndTheBackgroundFollowsT
     EXPECT_EQ(shadow.fTop, -1000.0f);
     EXPECT_TRUE(shadow.bProjectionOption);
     EXPECT_EQ(app.GetForegroundShadowCamera()->GetPosition().x, -1000.0f);
+    EXPECT_EQ(app.GetLightView(0), app.GetForegroundShadowCamera());
+    EXPECT_EQ(app.GetLightView(1), app.GetBackgroundShadowCamera());
     const XCameraFrustum& overlay = app.GetOverlayCamera()->GetFrustum();
     EXPECT_EQ(overlay.fRight, 384.0f);
     EXPECT_EQ(overlay.fTop, 288.0f);
