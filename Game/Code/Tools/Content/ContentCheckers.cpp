@@ -64,6 +64,7 @@
 #include "app/TaskManager.h"
 #include "app/XCmdLine.h"
 
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
@@ -175,6 +176,12 @@ void CheckGrubSettings()
     }
     XString timing;
     if (XFAILED(GameOptions::GetText("ClassPerkTurnTiming", timing))) Report("ClassPerkTurnTiming", "is missing");
+    for (const char* pszKey : {"ClassPerkEffectScout", "ClassPerkEffectScientist"}) {
+        XString name;
+        if (XFAILED(GameOptions::GetText(pszKey, name))) Report(pszKey, "is missing");
+    }
+    uint32_t uPerkTime = 0;
+    if (XFAILED(GameOptions::GetUnsigned("ClassPerkEffectTime", uPerkTime))) Report("ClassPerkEffectTime", "is missing");
 }
 
 // The turn machine's tuning: every value there, none negative, and a known perk timing.
@@ -251,6 +258,25 @@ void CheckGameOptions(const char*)
         }
     }
     GameOptions::Release();
+}
+
+// The teleport-in settings, read as the creature placer reads them: both times there and above 0.
+void CheckTeleportInHelper(const char* pszName)
+{
+    Datum::AddPoolRef();
+    {
+        const QelPtr<Datum> pEntry = Datum::Load(pszName);
+        if (!pEntry)
+            QelScript::ReportFailure("ContentCheck::TeleportInHelper : *** FAILURE ***\n\t...'%s' does not load\n", pszName);
+        for (const char* pszKey : {"TeleportHotSeatTime", "TeleportAllowedTime"}) {
+            const Datum* pValue = pEntry ? pEntry->FindNext(pszKey) : nullptr;
+            if (pEntry && (!pValue || std::strtol(pValue->GetValue().CStr(), nullptr, 10) <= 0))
+                QelScript::ReportFailure("ContentCheck::TeleportInHelper : *** FAILURE ***\n\t...'%s' must be a time "
+                                         "above 0\n",
+                                         pszKey);
+        }
+    }
+    Datum::ReleasePoolRef();
 }
 
 // The drawn water's tree, loaded as the water manager loads it; its keys belong to the drawing.
@@ -965,6 +991,7 @@ constexpr ContentChecker kCheckers[] = {
     {"Default.cfg", CheckStartConfig},
     {"commondata/Scripts/GameOptions.txt", CheckGameOptions},
     {"commondata/Scripts/Water.txt", CheckWaterFile},
+    {"commondata/Scripts/TeleportInHelper.txt", CheckTeleportInHelper},
     {"commondata/AIStables.txt", CheckComputerTeams},
     {"commondata/Scripts/Themes.txt", CheckThemes},
     {"commondata/Scripts/GrubClasses.txt", CheckGrubClasses},

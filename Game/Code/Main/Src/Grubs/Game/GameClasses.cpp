@@ -8,6 +8,7 @@
 #include "Grubs/Cameras/LocalCamera.h"
 #include "Grubs/Cameras/LocalSpectatorCam.h"
 #include "Grubs/Cameras/LogicalCamera.h"
+#include "Grubs/Creatures/BaseGrubPlacerLogic.h"
 #include "Grubs/Creatures/Grub.h"
 #include "Grubs/Creatures/GrubMan.h"
 #include "Grubs/Creatures/GrubPoser.h"
@@ -23,6 +24,7 @@
 #include "Grubs/Flow/BaseMatchLogic.h"
 #include "Grubs/Flow/BaseMatchStats.h"
 #include "Grubs/Flow/BaseRoundEnder.h"
+#include "Grubs/Flow/BaseRoundLogic.h"
 #include "Grubs/Flow/BaseRoundStats.h"
 #include "Grubs/Flow/BaseTurnEnder.h"
 #include "Grubs/Flow/BaseTurnLogic.h"
@@ -109,6 +111,7 @@ void RegisterGameClasses()
         &BaseMatchLogic::c_class,
         &BaseMatchEnder::c_class,
         &BaseMatchStats::c_class,
+        &BaseRoundLogic::c_class,
         &BaseRoundEnder::c_class,
         &BaseRoundStats::c_class,
         &BaseTurnLogic::c_class,
@@ -150,6 +153,7 @@ void RegisterGameClasses()
         &GrubPoser::c_class,
         &GrubPoserCore::c_class,
         &GrubStats::c_class,
+        &BaseGrubPlacerLogic::c_class,
         &BaseTurnEnder::c_class,
         &TallyMan::c_class,
         &KnockOutHelper::c_class,

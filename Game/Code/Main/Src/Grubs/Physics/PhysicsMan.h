@@ -301,6 +301,10 @@ class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
     // with the skip mark and those whose response to the sensor is not in the mask. Answers the
     // fraction along the segment (and fills the hit when given), or -1 without a hit.
     float CastSegment(const XVector2f& vFrom, const XVector2f& vTo, uint32_t uSensor, uint32_t uMask, SegmentHit* pHit);
+    // The same test over candidates gathered before (a segment box or a nested query around the
+    // caster), for many short segments within one region.
+    float CastSegmentInBox(const XVector2f& vFrom, const XVector2f& vTo, const uint32_t* pCandidates, uint32_t uCandidates,
+                           uint32_t uSensor, uint32_t uMask, SegmentHit* pHit);
 
     // Whether the avatar's compiled shape lies inside the landscape (other kinds are reported:
     // circles and boxes answer true, the rest false).
