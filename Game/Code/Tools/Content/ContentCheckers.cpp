@@ -9,6 +9,7 @@
 #include "Grubs/Cameras/CameraHelpers.h"
 #include "Grubs/Cameras/LocalCamera.h"
 #include "Grubs/Creatures/Grub.h"
+#include "Grubs/Game/GameApp.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameHooks.h"
 #include "Grubs/Creatures/GrubStats.h"
@@ -60,7 +61,9 @@
 #include "XBase/StreamWriter.h"
 #include "XBase/XMemStorage.h"
 #include "XBase/XFileSystemStorage.h"
+#include "app/ConfigFileText.h"
 #include "app/TaskManager.h"
+#include "app/XCmdLine.h"
 
 #include <cstdlib>
 #include <memory>
@@ -957,7 +960,36 @@ void CheckSceneScript(const char* pszName)
     pScript->Release();
 }
 
+// The start-up configuration: its words, as the game cleans and splits them, must all be switches
+// the game or the engine knows.
+void CheckStartConfig(const char* pszName)
+{
+    IXStream* pOpened = nullptr;
+    const HRESULT hrOpen = GetDefaultFileSystemStorage()->OpenStream(pszName, kStorageMode_Read, &pOpened);
+    QelPtr<IXStream> pStream;
+    pStream.Attach(pOpened);
+    XStreamStats stats{};
+    if (XFAILED(hrOpen) || XFAILED(pStream->Stat(&stats))) {
+        QelScript::ReportFailure("ContentCheck::StartConfig : *** FAILURE ***\n\t...cannot read %s\n", pszName);
+        return;
+    }
+    std::string text(static_cast<size_t>(stats.nSize), '\0');
+    uint32_t uRead = 0;
+    pStream->Read(text.data(), static_cast<uint32_t>(text.size()), &uRead);
+    text.resize(uRead);
+    XCmdLine words;
+    words.Split(CleanConfigText(text).c_str());
+    for (uint32_t i = 0; i < words.GetArgCount(); ++i) {
+        const std::string word = words.GetArg(i).CStr();
+        const XString key(word.substr(0, word.find(':')).c_str());
+        if (!GameApp::IsKnownSwitch(key))
+            QelScript::ReportFailure("ContentCheck::StartConfig : *** FAILURE ***\n\t...'%s' is no switch the game knows\n",
+                                     key.CStr());
+    }
+}
+
 constexpr ContentChecker kCheckers[] = {
+    {"Default.cfg", CheckStartConfig},
     {"commondata/Scripts/GameOptions.txt", CheckGameOptions},
     {"commondata/Scripts/Water.txt", CheckWaterFile},
     {"commondata/Scripts/TeleportInHelper.txt", CheckTeleportInHelper},

@@ -1,7 +1,9 @@
 #include "QelStartup/RegisterAllClasses.h"
 #include "StartupTestSupport.h"
 
+#include "Grubs/Cameras/PeekPokeData.h"
 #include "Grubs/Game/GameUnit.h"
+#include "Grubs/Game/ResourceGroupMan.h"
 
 #include "XBase/QelClass.h"
 #include "XBase/QelClassManager.h"
@@ -153,6 +155,15 @@ TEST_F(GameStartupTest, TheGameUnitIsLastAndKeepsItsOwnLog)
     GUID id{};
     ASSERT_TRUE(QelParseGuid("{FDBB87B6-4815-4BD1-B7EB-9C1093B8139D}", &id));
     EXPECT_TRUE(QelIsEqualGUID(*pLast->m_pGuid, id));
+}
+
+TEST_F(GameStartupTest, TheNullHandleAndTheResourceGroupManagersRecordHoldTheirValues)
+{
+    EXPECT_EQ(g_NullTrackable, 0x0100FFFFu);
+    EXPECT_EQ(g_NullTrackable & 0xFFFFFFu, 0xFFFFu) << "index 0xFFFF, generation 0";
+    GUID id{};
+    ASSERT_TRUE(QelParseGuid("{114B09AC-0577-4543-A118-9A48006C58BC}", &id));
+    EXPECT_TRUE(QelIsEqualGUID(CLSID_ResourceGroupMan, id));
 }
 
 }  // namespace

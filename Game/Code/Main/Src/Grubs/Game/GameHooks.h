@@ -107,8 +107,6 @@ struct GameHooks
     bool (*pfnOnCrateCollect)(Penetration& record) = nullptr;          // crates: what collects them
     bool (*pfnOnCrateGrub)(Penetration& record) = nullptr;             // crates: a creature
     bool (*pfnOnAIVicinityFind)(Penetration& record) = nullptr;        // the AI's vicinity test
-    bool (*pfnOnBarrelObstacle)(Penetration& record) = nullptr;        // barrels: an obstacle
-    bool (*pfnOnBarrelPayload)(Penetration& record) = nullptr;         // barrels: a payload
     bool (*pfnOnBarrelDestroy)(Penetration& record) = nullptr;         // barrels: what destroys them
 };
 

@@ -5,6 +5,8 @@
 #include "Grubs/Physics/GadgetInteractionBot.h"
 #include "Grubs/Physics/GrubOverlapExplorer.h"
 #include "Grubs/Physics/SoundInteractionBot.h"
+#include "Grubs/Game/GravestoneSensor.h"
+#include "Grubs/Match/MatchSpec.h"
 
 #include "XBase/QelAssertCapture.h"
 
@@ -514,4 +516,45 @@ TEST_F(ContactHandlersTest, ContactsOfOneStepMergeByTheirRules)
     EXPECT_EQ(surface, std::vector<float>{2.0f});
     EXPECT_EQ(report, std::vector<float>{1.0f});
     EXPECT_EQ(Recorded(), "A0 S0");
+}
+
+// A gravestone's obstacle contacts sound above an intensity of 0.3, outside network games; its
+// payload contacts reach both bodies, the other one with a positive adjusted value made 100.
+TEST_F(ContactHandlersTest, GravestoneContactsRecordOnTheStoneTheSoundBotAndTheOtherBody)
+{
+    const struct
+    {
+        float intensity;
+        bool network;
+        const char* recorded;
+    } obstacles[] = {
+        {0.3f, false, "A0"},
+        {0.31f, false, "A0 S0"},
+        {0.31f, true, "A0"},
+    };
+    for (const auto& c : obstacles) {
+        MatchSpec::SetIsNetworkGame(c.network);
+        Penetration record = MakeRecord({1, 0}, c.intensity);
+        EXPECT_FALSE(Handle(&GravestoneSensor::OnObstacle, record));
+        EXPECT_EQ(Recorded(), c.recorded) << c.intensity << (c.network ? " network" : "");
+    }
+    MatchSpec::SetIsNetworkGame(false);
+
+    const struct
+    {
+        float adjusted;
+        float after;
+    } payloads[] = {{2.5f, 100.0f}, {-1.0f, -1.0f}, {0.0f, 0.0f}};
+    for (const auto& c : payloads) {
+        firsts.clear();
+        Penetration record = MakeRecord({1, 0}, 1.0f);
+        record.m_fInverseMass[1] = c.adjusted;
+        EXPECT_FALSE(Handle(&GravestoneSensor::OnPayload, record));
+        EXPECT_EQ(Recorded(), "A0 B0") << c.adjusted;
+        EXPECT_EQ(firsts, (std::vector<uint16_t>{a.GetIdent(), b.GetIdent()})) << "B's record is B's view";
+        EXPECT_EQ(record.m_fInverseMass[1], c.after) << c.adjusted;
+        EXPECT_EQ(record.m_fInverseMass[0], 0.5f) << "swapped back";
+        ExpectContactNormal(record, 1.0f, 0.0f);
+        EXPECT_EQ(record.m_Subject.GetIdent(), a.GetIdent());
+    }
 }
