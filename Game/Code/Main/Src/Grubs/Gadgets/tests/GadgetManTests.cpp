@@ -276,4 +276,27 @@ TEST_F(GadgetManTest, LoadingAnItemLoadsTheHelpersAndTheAISeesThem)
                                                              man->GetAimAngleHelper(), man->GetGadget(kGadget_Girder)}));
 }
 
+TEST_F(GadgetManTest, HelperResetsDropTheHelpersInput)
+{
+    EquipItem(EquipOfKind(kGadget_Girder));
+    TargetHelper& target = *man->GetTargetHelper();
+    AimAngleHelper& aim = *man->GetAimAngleHelper();
+    FuseTimeHelper& fuse = *man->GetFuseTimeHelper();
+    Send(aim, "AimUpDown", 12, 0.5f);
+    Send(fuse, "FuseNext", 13, 1.0f);
+    target.Activate(nullptr, false);
+    man->ResetCurrentHelpers();
+    EXPECT_EQ(target.GetState(), TargetHelper::kState_Finished);
+    EXPECT_EQ(target.GetLive().m_Reset, 1u);
+    EXPECT_EQ(aim.GetLive().m_Input.GetValue(0), 0.0f);
+    EXPECT_EQ(fuse.GetLive().m_Input.GetState(0), 0u);
+
+    // A completed use drops every helper's input too.
+    Send(aim, "AimUpDown", 12, 0.5f);
+    Send(target, "TargetSelect", 13, 1.0f);
+    man->GetCurrentGadget()->Complete();
+    EXPECT_EQ(aim.GetLive().m_Input.GetValue(0), 0.0f);
+    EXPECT_EQ(target.GetLive().m_Input.GetState(0), 0u);
+}
+
 }  // namespace
