@@ -181,13 +181,22 @@ float AimAngleHelper::Compose(uint32_t Whole, float Fract) const
 {
     QELASSERT(Whole < m_live.m_Limit);
     QELASSERT((0.0f <= Fract) && (Fract <= 1.0f));
-    return static_cast<float>(Whole) + Fract * 0.5f;
+    // An angle outside its wedge (one across 180 degrees, a negative speed's grid) stays at the
+    // wedge's nearer end, so the position never names another wedge or none.
+    const uint32_t uLast = m_live.m_Limit >= 1 && m_live.m_Limit <= kWedge_Max ? m_live.m_Limit - 1 : 0;
+    const float fFract = Fract >= 0.0f ? std::fmin(Fract, 1.0f) : 0.0f;
+    return static_cast<float>(Whole < uLast ? Whole : uLast) + fFract * 0.5f;
 }
 
 void AimAngleHelper::Split(float fPosition, uint32_t& uWhole, float& fFract)
 {
     const float fWhole = std::floor(fPosition);
-    uWhole = fWhole < 0.0f ? 0u : static_cast<uint32_t>(fWhole);
+    // A position from outside may lie beyond any wedge or not be a number: callers bound the index.
+    if (!(fWhole >= 0.0f)) {
+        uWhole = 0;
+    } else {
+        uWhole = fWhole < 4294967296.0f ? static_cast<uint32_t>(fWhole) : 0xFFFFFFFFu;
+    }
     fFract = (fPosition - fWhole) * 2.0f;
 }
 

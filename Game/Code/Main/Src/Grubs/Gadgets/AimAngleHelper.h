@@ -115,7 +115,8 @@ class AimAngleHelper : public QelLiveLevel<BaseEntity, AimAngleHelperLive, 292>
     float GetPosition() const { return m_live.m_Position; }
     uint32_t GetWedgeCount() const { return m_live.m_Limit; }
 
-    // Position encoding.
+    // Position encoding. Compose reports a wedge beyond the count or a fraction outside [0, 1]
+    // and keeps the position inside the wedges.
     float Compose(uint32_t Whole, float Fract) const;
     static void Split(float fPosition, uint32_t& uWhole, float& fFract);
 

@@ -374,8 +374,8 @@ void TargetHelper::MoveCursor()
             cursor.y -= fStepY;
         }
     }
-    // A computer player places the cursor itself.
-    if (IsCurrentTeamAI()) return;
+    // A computer player places the cursor itself; a move beyond the float range is no move.
+    if (IsCurrentTeamAI() || !QelFinite(cursor.x) || !QelFinite(cursor.y)) return;
     MarkHelperInputUsed();
     ld.m_Cursor = cursor;
 }

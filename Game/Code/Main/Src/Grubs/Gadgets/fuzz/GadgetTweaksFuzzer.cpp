@@ -78,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     pAim->LoadTweaks(pGadget, fStart);
     pFuse->LoadTweaks(pGadget, uStart);
     AnyTargetFuzz callback;
-    pTarget->Setup({fStart, 0.0f}, pGadget);
+    // The holder's position comes from the physics world, always finite.
+    pTarget->Setup({std::isfinite(fStart) ? fStart : 0.0f, 0.0f}, pGadget);
     pTarget->Activate(&callback, (uStart & 1) != 0);
 
     const size_t nFrom = pEnd ? nText + 1 : nSize;

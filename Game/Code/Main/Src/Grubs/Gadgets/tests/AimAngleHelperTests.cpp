@@ -184,6 +184,14 @@ TEST_F(AimAngleHelperTest, BadWedgeListsAreReportedAndNeverLeaveTheTable)
         EXPECT_LE(std::strlen(aim.GetLive().m_Wedges[0].m_Anim), 19u);
         helpers.clear();
     }
+
+    // A wedge across 180 degrees: the folded angle lies outside it and stays at its nearer end.
+    AimAngleHelper& across = MakeHelper<AimAngleHelper>();
+    across.LoadTweaks(Aim(kClick + std::string(" LoopStyle = \"None\";"), Wedge("MinToMax", 170, 200)), 0.0f);
+    asserts.Clear();
+    across.SetAngle(1, 190.0f);
+    EXPECT_TRUE(asserts.Saw("(0.0f <= Fract) && (Fract <= 1.0f)"));
+    EXPECT_FLOAT_EQ(across.GetPosition(), 0.0f);
 }
 
 TEST_F(AimAngleHelperTest, InputRecordAndRestoredBlocks)
