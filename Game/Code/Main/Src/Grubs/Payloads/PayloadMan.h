@@ -113,6 +113,10 @@ class PayloadMan : public QelLiveLevel<BaseManager, PayloadManLive, 4>
 
     // Avatar positions of the kind's payloads in play, in pool order; at most 16 (16 when more).
     uint32_t GetPayloadPositions(uint32_t Kind, XVector2f* pPositions) const;
+    // Non-owning copies of the bodies of the coin crates in play that the team may see (not
+    // restricted to a team, or restricted to this one), appended in pool order up to uRoom;
+    // answers how many were appended.
+    uint32_t CollectCoinCrates(int32_t nTeam, AvatarHandle* pOut, uint32_t uRoom) const;
     // Every pooled payload, in play or not, kind by kind in creation order.
     void NotifyRoundEventA();
     void NotifyRoundEventB();
