@@ -39,6 +39,9 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         const char* guid;
     } expected[] = {
         // Pushed last, so first in the list.
+        {"GrubSelectHelper", 9, "{7C0D4323-F6FC-4F8F-B16C-978D5A0B38D3}"},
+        {"FuseTimeHelper", 9, "{5ABB0E3C-258F-4527-A2B5-7F9173CC781D}"},
+        {"AimAngleHelper", 9, "{607949EB-A4CC-4211-BE7A-E6CE0273B9E4}"},
         {"ExplosionPayload", 9, "{0251142B-CFA8-4FA0-A369-12BD077C08CD}"},
         {"MegaMortarPayload", 9, "{606111C9-E106-459C-8E9D-9C28A7E017FD}"},
         {"SkydiverStrikePayload", 9, "{B4656928-0F09-41F0-9A9E-202A543183DB}"},
@@ -69,6 +72,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"PhysicalEntity", 9, "{9785C5E4-145B-4B57-A49F-BEE95E509ED8}"},
         {"Postmaster", 9, "{ECE94830-971E-4A1F-A2B5-E1B088389BAE}"},
         {"EmpPayload", 9, "{030AF8BB-E1A4-4CFC-A150-E32B56D136F7}"},
+        {"TargetHelper", 9, "{A1218E42-466A-4D8A-A9CC-20DED5B6EDD0}"},
         {"NapalmStrikePayload", 9, "{F08664DC-98DB-453F-A906-748814479559}"},
         {"DynamitePayload", 9, "{20662881-5D45-4CEB-A905-F9C2D8C71942}"},
         {"GrubGroupMan", 9, "{C5C6B04D-F946-4157-A95B-B9F20CD858A2}"},
@@ -85,6 +89,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"NullGadget", 9, "{6BBD7A0A-D4EF-4E21-BF91-4C32CA16A26A}"},
         {"BaseGadget", 9, "{022A3895-1B0E-4F0D-AA9B-8F464607EA1E}"},
         {"BasePayload", 9, "{7AD715F9-76B3-43DF-BE23-1D428827FFE3}"},
+        {"GadgetMan", 9, "{CDB87237-9D4D-457D-905C-8BE5F6E32EE9}"},
         {"PayloadMan", 9, "{D7CF0B1F-15E2-40D2-8D1B-59BBDEC4550C}"},
         {"GrubTracker", 9, "{5E0C7A3B-2D41-4F86-9B17-C3E8A4D2F619}"},
         {"RoundEnderCrates", 9, "{98678F0B-974A-40CB-868B-5E9C295A5D54}"},

@@ -4,6 +4,11 @@
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Flow/Property.h"
 #include "Grubs/Flow/TeamLogic.h"
+#include "Grubs/Flow/UISettings.h"
+#include "Grubs/Gadgets/AimAngleHelper.h"
+#include "Grubs/Gadgets/FuseTimeHelper.h"
+#include "Grubs/Gadgets/GrubSelectHelper.h"
+#include "Grubs/Gadgets/TargetHelper.h"
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Users/LogicalGuiInput.h"
 #include "Grubs/Hud/IGameHud.h"
@@ -167,6 +172,26 @@ void BaseGadget::SetHelperNodesActive(bool bActive)
     for (uint32_t uNode : {kNode_AimAngle, kNode_FuseTime, kNode_Target, kNode_GrubSelect}) CallInputNodeHook(uNode, bActive);
 }
 
+void BaseGadget::ResetHelpers()
+{
+    if (m_TargetHelper) {
+        m_TargetHelper->MarkReset();
+        m_TargetHelper->Stop();
+    }
+    if (m_AimAngleHelper) m_AimAngleHelper->ResetInput();
+    CallInputNodeHook(kNode_AimAngle, false);
+    if (m_FuseTimeHelper) m_FuseTimeHelper->ResetInput();
+    CallInputNodeHook(kNode_FuseTime, false);
+}
+
+void BaseGadget::ResetHelperInputs()
+{
+    if (m_TargetHelper) m_TargetHelper->ResetInput();
+    if (m_FuseTimeHelper) m_FuseTimeHelper->ResetInput();
+    if (m_AimAngleHelper) m_AimAngleHelper->ResetInput();
+    if (m_pGrubSelectHelper) m_pGrubSelectHelper->ResetInput();
+}
+
 void BaseGadget::ReleaseHolder()
 {
     m_live.m_Holder.Release();
@@ -203,6 +228,13 @@ BaseEntity* BaseGadget::GetHolderEntity() const
 void BaseGadget::Update(GadgetUpdateRecord& record)
 {
     ApplyControlledPayload(record);
+    // The creature's fuse and aim come back the next time it holds a gadget.
+    if (m_live.m_Active && m_live.m_EquipId != kEquip_Max) {
+        if (UISettings* pSettings = UISettings::GetInstance()) {
+            if (m_FuseTimeHelper) pSettings->SetFuseSetting(m_FuseTimeHelper->GetIndex());
+            if (m_AimAngleHelper) pSettings->SetAimAngle(m_AimAngleHelper->GetPosition());
+        }
+    }
     if (!HasFlag(kFlag_AutoSelectNextTurn)) {
         record.m_bSetNextEquip = 1;
         record.m_NextEquip = kEquip_Nothing;
@@ -299,6 +331,7 @@ void BaseGadget::Complete()
         // The ender keeps an abort.
         if (BaseTurnEnder* pEnder = BaseTurnEnder::GetInstance(); pEnder && uMode == kCompletion_EndOfTurn)
             pEnder->Signal(kSignal_Done);
+        ResetHelperInputs();
         SetHelperNodesActive(false);
     }
     if (uMode == kCompletion_Deselect || uMode == kCompletion_Reequip) SetFlag(kFlag_Finished);

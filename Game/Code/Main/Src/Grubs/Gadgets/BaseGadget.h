@@ -43,6 +43,7 @@
 
 class AimAngleHelper;
 class FuseTimeHelper;
+struct GrubCollisionResponse;
 class GadgetWatcher;
 class GrubSelectHelper;
 class TargetHelper;
@@ -233,10 +234,15 @@ class BaseGadget : public QelLiveLevel<BaseEntity, BaseGadgetLive, 212>
     // Hands the player's controls to the gadget: its input node on, the helpers' off, in use and
     // active. Kinds call it first and then switch on the helper nodes they use.
     virtual void ReleaseControls();
+    // Drops the helpers' input: the target helper is marked reset and stopped, the aim angle and
+    // fuse time helpers' records are reset, and their nodes switched off.
+    virtual void ResetHelpers();
     // The common tail of every kind's update.
     virtual void Update(GadgetUpdateRecord& record);
     virtual void PlayDeploymentSound();
     virtual void StopDeploymentSound();
+    // The holder's collision response, which the kinds that watch the holder's contacts fill.
+    virtual void FillHolderPhysicsData(GrubCollisionResponse& /*record*/) {}
     virtual XVector3f GetPosition3() const { return {m_live.m_Position.x, m_live.m_Position.y, 0.0f}; }
     virtual void SetPosition3(const XVector3f& position) { SetPosition(position.x, position.y); }
     // Called by the update tail when the turn ends while the gadget is active.
@@ -358,6 +364,9 @@ private:
 
     // The data trees of the stored hashes.
     void BindTweaks();
+    // The helpers' part of loading an item: the target helper at the holder, the fuse time and
+    // aim angle helpers at the creature's remembered values.
+    void LoadHelperTweaks();
     // Whether a restored run can be used; each value out of range is reported.
     bool IsSoundRun() const;
     // Idle, with every value that indexes a table at its construction value.
@@ -367,6 +376,8 @@ private:
     // Releases the gadget's story and the holder story (each back to ~0).
     void ReleaseStories();
     void SetHelperNodesActive(bool bActive);
+    // The four helpers' input records back to their reset values.
+    void ResetHelperInputs();
 
     Watcher m_Watcher;
     // This process's entity storage entry; -1 when unregistered.

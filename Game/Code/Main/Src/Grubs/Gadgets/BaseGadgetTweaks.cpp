@@ -3,6 +3,10 @@
 #include "Grubs/Gadgets/BaseGadget.h"
 
 #include "Grubs/Flow/BaseTurnStats.h"
+#include "Grubs/Flow/UISettings.h"
+#include "Grubs/Gadgets/AimAngleHelper.h"
+#include "Grubs/Gadgets/FuseTimeHelper.h"
+#include "Grubs/Gadgets/TargetHelper.h"
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Gadgets/TweakCache.h"
 #include "Grubs/Hud/IGameHud.h"
@@ -123,6 +127,8 @@ void BaseGadget::LoadTweaks(int32_t nEquipId, const QelScript::Datum* pEquipData
         if (m_pDeploymentSound && !m_pDeploymentSound->IsPlaying()) m_pDeploymentSound->SetSoundId(deploymentSound.CStr());
     }
 
+    LoadHelperTweaks();
+
     bool bAutoSelect = false;
     ReadTweak("AutoSelectNextTurn", bAutoSelect);
     if (bAutoSelect) {
@@ -136,6 +142,26 @@ void BaseGadget::LoadTweaks(int32_t nEquipId, const QelScript::Datum* pEquipData
     if (g_SimulationMode == 0) {
         if (QelPtr<IGameHud> pHud = FindGameService<IGameHud>(CLSID_HudMan, IID_IGameHud)) pHud->SetEquippedItem(nEquipId);
     }
+}
+
+void BaseGadget::LoadHelperTweaks()
+{
+    if (m_TargetHelper) {
+        const XVector2f position = m_live.m_Holder.IsValid() ? m_live.m_Holder.GetPosition() : XVector2f{0.0f, 0.0f};
+        m_TargetHelper->Setup(position, m_pGadgetData);
+        float fWidth = 0.0f;
+        float fHeight = 0.0f;
+        float fSpeed = 0.0f;
+        ReadTweak("TargetHelper.DeadzoneWidth", fWidth);
+        ReadTweak("TargetHelper.DeadzoneHeight", fHeight);
+        ReadTweak("TargetHelper.TrackingSpeed", fSpeed);
+        m_TargetHelper->SetTracking(fWidth, fHeight, fSpeed);
+    }
+    // The creature's remembered option index and aim position (the settings report a creature
+    // beyond the round's and answer their defaults).
+    const UISettings* pSettings = UISettings::GetInstance();
+    if (m_FuseTimeHelper) m_FuseTimeHelper->LoadTweaks(m_pGadgetData, pSettings ? pSettings->GetFuseSetting() : 0);
+    if (m_AimAngleHelper) m_AimAngleHelper->LoadTweaks(m_pGadgetData, pSettings ? pSettings->GetAimAngle() : 0.0f);
 }
 
 void BaseGadget::BindTweaks()

@@ -15,8 +15,13 @@
 #include "Grubs/Creatures/GrubPoserCore.h"
 #include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Creatures/GrubTracker.h"
+#include "Grubs/Gadgets/AimAngleHelper.h"
 #include "Grubs/Gadgets/BaseGadget.h"
+#include "Grubs/Gadgets/FuseTimeHelper.h"
+#include "Grubs/Gadgets/GadgetMan.h"
+#include "Grubs/Gadgets/GrubSelectHelper.h"
 #include "Grubs/Gadgets/NullGadget.h"
+#include "Grubs/Gadgets/TargetHelper.h"
 #include "Grubs/Flow/BaseBriefLogic.h"
 #include "Grubs/Flow/BaseFlowEnder.h"
 #include "Grubs/Flow/BaseFlowLogic.h"
@@ -124,6 +129,7 @@ void RegisterGameClasses()
         &RoundEnderCrates::c_class,
         &GrubTracker::c_class,
         &PayloadMan::c_class,
+        &GadgetMan::c_class,
         &BasePayload::c_class,
         &BaseGadget::c_class,
         &NullGadget::c_class,
@@ -140,6 +146,7 @@ void RegisterGameClasses()
         &GrubGroupMan::c_class,
         &DynamitePayload::c_class,
         &NapalmStrikePayload::c_class,
+        &TargetHelper::c_class,
         &EmpPayload::c_class,
         &Postmaster::c_class,
         // Behind the game's own list: the physics classes first, then the rest.
@@ -172,6 +179,10 @@ void RegisterGameClasses()
         &SkydiverStrikePayload::c_class,
         &MegaMortarPayload::c_class,
         &ExplosionPayload::c_class,
+        // The aiming helpers behind the game's list, in the gadget unit's order.
+        &AimAngleHelper::c_class,
+        &FuseTimeHelper::c_class,
+        &GrubSelectHelper::c_class,
     };
     for (QelClass* pClass : apClasses) {
         QELASSERT(((pClass) != 0) && QelIsValidAddress((pClass), sizeof(QelClass), false));

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class AvatarHandle;
+class TaskObject;
 struct Penetration;
 struct PayloadParams;
 struct StoryPrediction;
@@ -75,6 +76,10 @@ struct GameHooks
     // ---- Creatures -------------------------------------------------------------------------------
     // The AI manager's refresh of its view of the creatures after a restore; empty without an AI.
     void (*pfnRefreshAIGrubs)() = nullptr;
+    // ---- Gadgets ---------------------------------------------------------------------------------
+    // The AI's shot simulation: adds an object to the snapshot list it saves and restores with the
+    // world; empty without an AI.
+    void (*pfnAddSimulationObject)(TaskObject* pObject) = nullptr;
 
     // ---- World and AI, for the match flow ----------------------------------------------------
     // The AI's per-frame step, run by the turn logic base; empty while there is no AI.

@@ -77,4 +77,11 @@ public:
     // The creature (its creature index) left the match through an exit: both creature displays
     // drop it.
     virtual void OnGrubExited(int32_t nGrubIndex) = 0;
+
+    // ---- The aiming helpers (Grubs/Gadgets). A HUD without the element ignores these.
+    // The fuse-time element shows the chosen fuse (whole seconds) afresh.
+    virtual void ShowFuseTime(uint32_t /*uSeconds*/) {}
+    // The creature-select element shows the candidate (its creature id, -1 none) and whether it
+    // may be chosen.
+    virtual void ShowGrubSelect(int32_t /*nGrubId*/, bool /*bSelectable*/) {}
 };

@@ -1,9 +1,17 @@
 // Restores gadget blocks of any bytes (as replays and peers hand them over) and runs the gadget on
 // them: the check of the restored run, an update, a reset, a chained update and a payload's
 // launch and end. Bytes past the block are input messages (kind, channel, value). Whatever the
-// bytes, the gadget saves back to its 213 bytes.
+// bytes, the gadget saves back to its 213 bytes. The same bytes are then the blocks of the four
+// aiming helpers and the gadget manager, each checked, run a frame and saved back to its size.
 
+#include "Grubs/Gadgets/AimAngleHelper.h"
+#include "Grubs/Gadgets/FuseTimeHelper.h"
+#include "Grubs/Gadgets/GadgetMan.h"
+#include "Grubs/Gadgets/GrubSelectHelper.h"
+#include "Grubs/Gadgets/HelperSupport.h"
 #include "Grubs/Gadgets/NullGadget.h"
+#include "Grubs/Gadgets/TargetHelper.h"
+#include "Grubs/Users/LogicalGuiInput.h"
 #include "Grubs/Gadgets/TweakCache.h"
 #include "Grubs/Payloads/PayloadWatcherCache.h"
 
@@ -68,6 +76,63 @@ void WriteGadgetSeeds()
     QelFuzzWriteSeed("loaded", block);
 }
 
+// A restored block of the bytes (zero-filled past them), checked.
+void RestoreFuzzBlock(TaskObject& object, const uint8_t* pData, size_t nSize)
+{
+    const uint32_t uBytes = object.GetDataSize();
+    std::vector<uint8_t> block(uBytes, 0);
+    std::memcpy(block.data(), pData, nSize < uBytes ? nSize : uBytes);
+    QelFuzzRequire(object.RestoreLiveData(block.data()) == uBytes, "a block restores its whole size");
+    object.OnPostRestore();
+}
+
+void RequireFuzzBlockSize(const TaskObject& object, uint32_t uBytes)
+{
+    std::vector<uint8_t> block(uBytes + 1, 0);
+    QelFuzzRequire(object.GetDataSize() == uBytes && object.SaveLiveData(block.data()) == uBytes, "a block saves its size");
+}
+
+void FuzzHelperBlocks(const uint8_t* pData, size_t nSize)
+{
+    ResetHelperLinkerUsers();
+    QelPtr<TargetHelper> pTarget = new TargetHelper();
+    QelPtr<FuseTimeHelper> pFuse = new FuseTimeHelper();
+    QelPtr<AimAngleHelper> pAim = new AimAngleHelper();
+    QelPtr<GrubSelectHelper> pSelect = new GrubSelectHelper();
+    QelPtr<GadgetMan> pMan = new GadgetMan();
+    for (TaskObject* p : {static_cast<TaskObject*>(pTarget), static_cast<TaskObject*>(pFuse), static_cast<TaskObject*>(pAim),
+                          static_cast<TaskObject*>(pSelect), static_cast<TaskObject*>(pMan)}) {
+        if (p != pMan) p->Start();
+        RestoreFuzzBlock(*p, pData, nSize);
+    }
+
+    GadgetUpdateRecord record;
+    pTarget->Tick();
+    pFuse->Update(record);
+    QelFuzzRequire(pFuse->GetIndex() < pFuse->GetCount(), "the fuse index stays inside its options");
+    pAim->Update(record);
+    uint32_t uWhole = 0;
+    float fFract = 0.0f;
+    AimAngleHelper::Split(pAim->GetPosition(), uWhole, fFract);
+    QelFuzzRequire(uWhole < pAim->GetWedgeCount(), "the aim stays inside its wedges");
+    pSelect->Update();
+    pSelect->SelectNext();
+    pMan->UpdateGadget(record);
+    QelFuzzRequire(pMan->GetGadgetID() == kGadget_Null, "without gadgets nothing else is current");
+
+    RequireFuzzBlockSize(*pTarget, 217);
+    RequireFuzzBlockSize(*pFuse, 81);
+    RequireFuzzBlockSize(*pAim, 293);
+    RequireFuzzBlockSize(*pSelect, 57);
+    RequireFuzzBlockSize(*pMan, 9);
+    pMan = nullptr;
+    pSelect = nullptr;
+    pAim = nullptr;
+    pFuse = nullptr;
+    pTarget = nullptr;
+    Linker::Clear();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -118,5 +183,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     pGadget->GetWatcher().OnEnd(8);
 
     SaveGadgetBlock(*pGadget);
+    FuzzHelperBlocks(pData, nSize);
     return 0;
 }

@@ -1,0 +1,118 @@
+// Helper tweaks come from shipped and player-changed files: the bytes up to the first NUL are a
+// configuration tree whose "Gadget" child (or the tree itself) loads the aim angle and fuse time
+// helpers and sets up and activates the target helper. The bytes after the NUL are input
+// messages (kind, channel, value), each followed by a frame of every helper. Whatever the bytes,
+// the positions stay finite and every index inside its table.
+
+#include "Grubs/Gadgets/AimAngleHelper.h"
+#include "Grubs/Gadgets/FuseTimeHelper.h"
+#include "Grubs/Gadgets/HelperSupport.h"
+#include "Grubs/Gadgets/TargetHelper.h"
+#include "Grubs/Users/InputSystem.h"
+#include "Grubs/Users/LogicalGuiInput.h"
+
+#include "QelScript/Datum.h"
+#include "XBase/fuzz/FuzzSupport.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr size_t kTweakMessage = 12;
+constexpr size_t kTweakMessagesMax = 64;
+
+class AnyTargetFuzz final : public TargetHelperCallback
+{
+public:
+    bool IsValidTarget(const XVector2f& position) override { return position.x > position.y; }
+};
+
+void RequireFiniteTarget(const TargetHelper& target)
+{
+    const TargetHelperLive& ld = target.GetLive();
+    QelFuzzRequire(std::isfinite(ld.m_Cursor.x) && std::isfinite(ld.m_Cursor.y) && std::isfinite(ld.m_Target.x) &&
+                       std::isfinite(ld.m_Target.y),
+                   "the target helper's points stay finite");
+    QelFuzzRequire(ld.m_StrikeDirection <= 2 && ld.m_State <= 2, "the target helper's state and direction stay known");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    QelFuzzSilenceChecks();
+    QelScript::Datum::AddPoolRef();
+    InputSystem::Initialise();
+    for (const char* pszChannel : {"AimUpDown", "FuseNext", "FusePrev", "FuseTime1", "FuseTime2", "FuseTime3", "FuseTime4",
+                                   "FuseTime5", "TargetSelect", "TargetDirection", "TargetCancel", "TargetLeftRight",
+                                   "TargetUpDown", "TargetDeltaX", "TargetDeltaY", "AltFire"})
+        InputSystem::RegisterChannel(pszChannel);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
+{
+    const uint8_t* pEnd = static_cast<const uint8_t*>(std::memchr(pData, 0, nSize));
+    const size_t nText = pEnd ? static_cast<size_t>(pEnd - pData) : nSize;
+    const QelPtr<QelScript::Datum> pTree =
+        QelScript::Datum::Parse(reinterpret_cast<const char*>(pData), static_cast<uint32_t>(nText), "fuzz");
+    const QelScript::Datum* pGadget = pTree ? pTree->FindPath("Gadget") : nullptr;
+    if (!pGadget) pGadget = pTree;
+
+    // The start values come from the first bytes, as another gadget may have left anything there.
+    float fStart = 0.0f;
+    uint32_t uStart = 0;
+    std::memcpy(&fStart, pData, nSize < sizeof fStart ? nSize : sizeof fStart);
+    std::memcpy(&uStart, pData, nSize < sizeof uStart ? nSize : sizeof uStart);
+
+    ResetHelperLinkerUsers();
+    QelPtr<AimAngleHelper> pAim = new AimAngleHelper();
+    QelPtr<FuseTimeHelper> pFuse = new FuseTimeHelper();
+    QelPtr<TargetHelper> pTarget = new TargetHelper();
+    pAim->Start();
+    pFuse->Start();
+    pTarget->Start();
+    pAim->LoadTweaks(pGadget, fStart);
+    pFuse->LoadTweaks(pGadget, uStart);
+    AnyTargetFuzz callback;
+    // The holder's position comes from the physics world, always finite.
+    pTarget->Setup({std::isfinite(fStart) ? fStart : 0.0f, 0.0f}, pGadget);
+    pTarget->Activate(&callback, (uStart & 1) != 0);
+
+    const size_t nFrom = pEnd ? nText + 1 : nSize;
+    size_t nMessages = 0;
+    for (size_t at = nFrom; at + kTweakMessage <= nSize && nMessages < kTweakMessagesMax; at += kTweakMessage, ++nMessages) {
+        int32_t anMessage[2];
+        float fValue;
+        std::memcpy(anMessage, pData + at, sizeof anMessage);
+        std::memcpy(&fValue, pData + at + sizeof anMessage, sizeof fValue);
+        pAim->HandleInput(anMessage[0], anMessage[1], fValue);
+        pFuse->HandleInput(anMessage[0], anMessage[1], fValue);
+        pTarget->HandleInput(anMessage[0], anMessage[1], fValue);
+        GadgetUpdateRecord record;
+        pAim->Update(record);
+        pFuse->Update(record);
+        pTarget->Tick();
+        RequireFiniteTarget(*pTarget);
+    }
+
+    uint32_t uWhole = 0;
+    float fFract = 0.0f;
+    AimAngleHelper::Split(pAim->GetPosition(), uWhole, fFract);
+    QelFuzzRequire(std::isfinite(pAim->GetPosition()) && uWhole < pAim->GetWedgeCount() && pAim->GetWedgeCount() <= 8,
+                   "the aim stays inside its wedges");
+    QelFuzzRequire(std::isfinite(pAim->GetAngle(1)), "the aim angle is finite");
+    QelFuzzRequire(pFuse->GetCount() >= 1 && pFuse->GetCount() <= 8 && pFuse->GetIndex() < pFuse->GetCount(),
+                   "the fuse index stays inside its options");
+    RequireFiniteTarget(*pTarget);
+
+    pTarget->Stop();
+    pTarget = nullptr;
+    pFuse = nullptr;
+    pAim = nullptr;
+    Linker::Clear();
+    return 0;
+}
