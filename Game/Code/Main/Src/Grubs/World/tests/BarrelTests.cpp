@@ -1,6 +1,7 @@
 // The barrel: dropped at random from the payload manager's pool, at rest until hit, destroyed by
 // any damage, lit by the physics and going off 2500 ms later, also across a restore.
 
+#include "Grubs/Landscape/tests/LandscapeManTestSupport.h"
 #include "Grubs/Payloads/tests/PayloadManTestSupport.h"
 
 #include "Grubs/World/Barrel.h"
@@ -126,6 +127,34 @@ TEST_F(BarrelTest, WhileTheAISimulatesALitBarrelTimesByItsClock)
     man->SetSimulationRunning(false);
     g_SimulationMode = 0;
     EXPECT_EQ(barrel.GetFuseTime(), 3000u);
+}
+
+TEST_F(BarrelTest, RandomDropsComeDownOnFreeGroundFromACratesHeight)
+{
+    LoadShape("Crate", PhysicsTest::BoxImage(8, 2.0f, 2.0f));
+    LandscapeManTest::LandscapeManScope scope;
+    const QelPtr<LandscapeMan> land = LandscapeManTest::MakeLandscapeMan();
+    land->Start();
+    land->CreateLandscape(256, 128);
+    LandscapeTest::BuildPixels(land->GetLandscape().GetSpanArray(), 256, 128, [](int, int row) { return row >= 96; });
+    GetGameHooks().pfnIsNetClockRunning = [] { return true; };
+    GetGameHooks().pfnGetNetClock = [] { return g_uNow; };
+
+    manager->DropStandalone(kSP_Barrel, 3);
+    uint32_t uDropped = 0;
+    for (uint32_t i = 0; i < manager->GetPoolSize(kPayload_Barrel); ++i) {
+        const BasePayload* pBarrel = manager->GetPoolEntry(kPayload_Barrel, i);
+        if (!pBarrel->IsInPlay()) continue;
+        ++uDropped;
+        // 7.2 above the ground's top (15 or 15.5, as the search comes at it), then the barrel's own 5.
+        EXPECT_NEAR(pBarrel->GetAvatarPosition().y, 15.25f + 7.2f + 5.0f, 0.26f);
+    }
+    EXPECT_EQ(uDropped, 3u);
+
+    // A kind outside the table stops the drops with one report.
+    manager->DropStandalone(kSP_Max, 4);
+    EXPECT_EQ(ScriptFailures(),
+              std::vector<std::string>{"PayloadMan::Drop : *** FAILURE ***\n\t...the identifier 'Max' is not a valid equip name\n"});
 }
 
 }  // namespace
