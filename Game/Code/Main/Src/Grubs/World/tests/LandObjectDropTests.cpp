@@ -145,6 +145,19 @@ TEST_F(LandObjectDropTest, TheSpecificationsObjectsAreDroppedKindByKindAndAPeerD
     EXPECT_EQ(Barrels(), (std::vector<std::string>{"20 35", "21 35"}));
 }
 
+TEST_F(LandObjectDropTest, TheAISimulationRecordsThePlacedMagnetsInPlay)
+{
+    objects->CreateMatchObjects();
+    manager->GetPoolEntry(kPayload_Electromagnet, 0)->End();
+    static std::vector<uint16_t> s_recorded;
+    s_recorded.clear();
+    GetGameHooks().pfnAIRecordAvatar = [](const AvatarHandle& avatar) { s_recorded.push_back(avatar.GetIdent()); };
+    manager->RegisterCratesForSimulation();
+    EXPECT_TRUE(s_recorded.empty()) << "no crate is in play";
+    manager->RegisterMagnetsForSimulation();
+    EXPECT_EQ(s_recorded, std::vector<uint16_t>{manager->GetPoolEntry(kPayload_Electromagnet, 1)->GetAvatar().GetIdent()});
+}
+
 TEST_F(LandObjectDropTest, WithoutAPayloadManagerNothingIsDropped)
 {
     manager->OnKill();
