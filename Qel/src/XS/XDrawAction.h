@@ -29,6 +29,14 @@ public:
     HRESULT BeginApply(XContainer*) override { return E_NOTIMPL; }
     HRESULT EndApply(XContainer*) override { return E_NOTIMPL; }
 
+    // A platform action that binds a base class of these (the texture reference, the two-
+    // and sixteen-float uniforms, the programmable instance) binds them again after it, since a
+    // row also binds the subclasses.
+    static HRESULT PsTexFontMethod(XActionBase* pAction, XContainer* pContainer);
+    static HRESULT ProxyTextureMethod(XActionBase* pAction, XContainer* pContainer);
+    static HRESULT TextureSizeMethod(XActionBase* pAction, XContainer* pContainer);
+    static HRESULT ShadowMatrixMethod(XActionBase* pAction, XContainer* pContainer);
+
 protected:
     explicit XDrawAction(XActionClass& cls) : IXDrawActionImpl(cls) {}
     ~XDrawAction() override = default;
@@ -39,10 +47,6 @@ private:
     static HRESULT ViewMatrixEntryMethod(XActionBase* pAction, XContainer* pContainer);
     static HRESULT ShapeMethod(XActionBase* pAction, XContainer* pContainer);
     static HRESULT TexFontMethod(XActionBase* pAction, XContainer* pContainer);
-    static HRESULT PsTexFontMethod(XActionBase* pAction, XContainer* pContainer);
-    static HRESULT ProxyTextureMethod(XActionBase* pAction, XContainer* pContainer);
-    static HRESULT TextureSizeMethod(XActionBase* pAction, XContainer* pContainer);
-    static HRESULT ShadowMatrixMethod(XActionBase* pAction, XContainer* pContainer);
     static HRESULT UniformProxyMethod(XActionBase* pAction, XContainer* pContainer);
 
     friend void RegisterDrawActionMethods();

@@ -43,6 +43,8 @@ public:
     // What the drawing reads: the particle capacity sized by the runtime, and the camera vectors
     // the draw handler writes each time it draws the emitter.
     uint32_t GetCapacity() const { return m_Particles.nCapacity; }
+    // The runtime sizes it when it attaches the emitter to its effect (tests set it directly).
+    void SetCapacity(uint32_t nCapacity) { m_Particles.nCapacity = nCapacity; }
     const XVector3f& GetCameraPosition() const { return m_Particles.cameraPosition; }
     const XVector3f& GetCameraUp() const { return m_Particles.cameraUp; }
     const XVector3f& GetCameraLook() const { return m_Particles.cameraLook; }

@@ -8,6 +8,8 @@
 
 #include "XS/IXRenderContext.h"
 #include "XS/XImage.h"
+#include "media/XPfxEmissionEmitterGeom.h"
+#include "media/XPfxEmitterGeom.h"
 #include "XS/XPsProg.h"
 #include "XS/XPsShape.h"
 #include "XS/XPsTextureReference.h"
@@ -207,6 +209,17 @@ public:
         XS::ForEachLive<XPsSkinShape>(invalidate);
         XS::ForEachLive<XPsMultiShape>(invalidate);
         XS::ForEachLive<XPsGeoBatch>([](XPsGeoBatch* pBatch) { pBatch->ResetHandles(); });
+        // Handles kept outside the shapes' instances: the shapes' own uniforms, instances drawn
+        // without a shape (font pages) and the particle geometry's camera parameters.
+        XS::ForEachLive<XUniformInstance>([](XUniformInstance* pUniform) { pUniform->SetParameterHandle(0); });
+        XS::ForEachLive<XUniformLightData>([](XUniformLightData* pLight) { pLight->ClearLightDataHandles(); });
+        const auto forgetCamera = [](XPfxEmitterGeom* pEmitter) {
+            pEmitter->SetCameraPositionUniform(0xFFFFFFFFU);
+            pEmitter->SetCameraUpUniform(0xFFFFFFFFU);
+            pEmitter->SetCameraLookAtUniform(0xFFFFFFFFU);
+        };
+        XS::ForEachLive<XPfxEmitterGeom>(forgetCamera);
+        XS::ForEachLive<XPfxEmissionEmitterGeom>(forgetCamera);
         return S_OK;
     }
 

@@ -336,7 +336,8 @@ void RegisterOglDrawActionMethods()
     static const XActionMethodBinding s_end = {nullptr, nullptr, 0, 0};
     static const std::vector<XActionMethodBinding> s_rows = [] {
         std::vector<XActionMethodBinding> rows(std::begin(s_own), std::end(s_own));
-        for (auto part : {OglGeometryRows(), OglAttributeRows(), OglShaderRows(), OglTextureRows(), OglSpriteRows()})
+        for (auto part : {OglGeometryRows(), OglAttributeRows(), OglShaderRows(), OglTextureRows(), OglSpriteRows(),
+                          OglProgrammableRows(), OglParticleRows()})
             rows.insert(rows.end(), part.begin(), part.end());
         rows.push_back(s_end);
         return rows;

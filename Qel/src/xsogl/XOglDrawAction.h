@@ -35,6 +35,8 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 class QelArray;
@@ -169,6 +171,11 @@ public:
         kReportSpriteArrays = 0x20,
         kReportFontPage = 0x40,
         kReportImageFormat = 0x80,
+        kReportPrimitiveCount = 0x100,
+        kReportStreamFormat = 0x200,
+        kReportParticleClasses = 0x400,
+        kReportParticleArrays = 0x800,
+        kReportParticleMesh = 0x1000,
     };
     bool FirstReport(uint32_t uKind)
     {
@@ -176,6 +183,21 @@ public:
         m_uReported |= uKind;
         return bFirst;
     }
+
+    // What the programmable-shader handlers hand one another within a shape. Handle lists of
+    // geometry and textures drawn outside a programmable shape (a font page, a set under a plain
+    // shape) live here and are looked up at every such draw.
+    struct PsDrawState
+    {
+        uint32_t uUniformHandle = 0;  // the parameter the uniform being dispatched feeds
+        uint32_t uStreamHandle = 0;   // the parameter the vertex stream being dispatched feeds
+        XPsShape* pGeometryShape = nullptr;  // the shape whose geometry is being drawn (not held)
+        std::vector<uint32_t> looseGeometryHandles;
+        std::vector<uint32_t> looseTextureHandles;
+        std::vector<uint32_t> boundTextureParameters;  // enabled by the last instance
+        std::set<std::string> unresolvedNames;          // library names reported missing
+    };
+    PsDrawState& GetPsState() { return m_PsState; }
 
     void AddPrimitives(uint32_t uCount) { m_uPrimitiveCount += uCount; }
     void AddTriangles(uint32_t uCount) { m_uTriangleCount += uCount; }
@@ -238,6 +260,7 @@ private:
     std::vector<XVector3f> m_SkinnedNormals;
     std::vector<XVector3f> m_SkinnedBinormals;
     std::vector<XVector3f> m_SkinnedTangents;
+    PsDrawState m_PsState;
     uint8_t m_uFlags;
     bool m_bWireframe;
     bool m_bCullingDisabled;

@@ -25,6 +25,8 @@ std::span<const XActionMethodBinding> OglAttributeRows();
 std::span<const XActionMethodBinding> OglTextureRows();
 std::span<const XActionMethodBinding> OglShaderRows();
 std::span<const XActionMethodBinding> OglSpriteRows();
+std::span<const XActionMethodBinding> OglProgrammableRows();
+std::span<const XActionMethodBinding> OglParticleRows();
 
 // The action a handler receives.
 XOglDrawAction* OglDrawAction(XActionBase* pAction);
@@ -54,3 +56,35 @@ uint32_t SpriteAngleStep(float fRadians);
 HRESULT DrawSimpleShader(XActionBase* pAction, XContainer* pContainer);
 HRESULT DrawMultiTexShader(XActionBase* pAction, XContainer* pContainer);
 HRESULT DrawIndexedTriangleSet(XActionBase* pAction, XContainer* pContainer);
+HRESULT DrawPsFragProg(XActionBase* pAction, XContainer* pContainer);
+// Batch colouring's stand-in for fragment programs: a process-wide flat-colour program coloured
+// with the palette entry of the current programmable shape and batch.
+HRESULT DrawFlatColourProgram(XActionBase* pAction, XContainer* pContainer);
+void RegisterFlatColourModule();
+
+// The first vertex program of an instance's prototype (a reference stands for its program); null
+// when there is none.
+class XPsShaderInstance;
+class XPsVertProg;
+XPsVertProg* FirstVertexProgram(XPsShaderInstance* pInstance);
+// Turns off the texture parameters the last programmable instance bound and resets the units.
+void ReleasePsTextureParameters(XOglDrawAction* pDraw);
+// Whether a vertex stream can be handed to GL: Dimensions 1 to 4, a Format GL takes, and the
+// whole elements its Data holds (0 when it cannot).
+class XPsVertexDataSet;
+uint32_t PsStreamElementCount(const XPsVertexDataSet& set);
+// A programmable geometry set made ready to draw: its streams bound to the handles (one per
+// stream, 0: not fed) and its index set current. The draw is clamped to what the index set and
+// the fed streams hold; nCount 0 draws nothing. bWholeIndexSet draws every index (particle meshes)
+// rather than PrimitiveCount primitives.
+class XPsGeoSet;
+struct PsGeometryDraw
+{
+    GLenum eMode = GL_TRIANGLES;
+    uint32_t nCount = 0;
+    uint32_t nPrimitives = 0;
+    bool bIndexed = false;
+};
+PsGeometryDraw PsBindGeometry(XActionBase* pAction, XPsGeoSet* pSet, const uint32_t* pHandles, bool bWholeIndexSet);
+void PsIssueDraw(XOglDrawAction* pDraw, const PsGeometryDraw& draw);
+void PsUnbindStreams(const uint32_t* pHandles, uint32_t nCount);

@@ -14,6 +14,7 @@
 #include "XS/XCubeTextureMap.h"
 #include "XS/XCustomShaders.h"
 #include "XS/XIndexedGeoSet.h"
+#include "XS/XPsProg.h"
 #include "XS/XShader.h"
 #include "XS/XSlShader.h"
 #include "XS/XStateManager.h"
@@ -419,4 +420,5 @@ void XOglDrawAction::SetBatchColouring(bool bOn)
     m_bBatchColouring = bOn;
     ShExchange(this, &XIndexedTriangleSet::c_class, &ShBatchColour, bOn);
     ShExchange(this, &XMultiTexShader::c_class, &ShNothing, bOn);
+    ShExchange(this, &XPsFragProg::c_class, &DrawFlatColourProgram, bOn);
 }

@@ -58,6 +58,7 @@ void RegisterXSOglUnit()
 {
     XAutoInit::RegisterUnit(&g_oglUnit);
     RegisterSkinInvSqrtModule();
+    RegisterFlatColourModule();
 }
 
 XUnit* GetXSOglUnit()

@@ -914,6 +914,25 @@ void CheckGuiBlankScreen()
                                                ": without 0x1, 0x2 and 0x40 no user's input gets past it");
 }
 
+// The in-game menu builds one of these screens and finds its buttons by name.
+void CheckGuiPauseScreens(const QelScript::Datum& tree)
+{
+    static const char* const c_screens[] = {"ScreenPause", "ScreenPauseOnline", "ScreenPauseOfflineMultiplayer"};
+    static const char* const c_buttons[] = {"ResumeGame",  "Checkpoint",           "MutePlayer",
+                                            "RestartGame", "HelpAndOptionsButton", "ExitGame"};
+    for (const char* pszScreen : c_screens) {
+        const QelScript::Datum* pScreen = tree.FindNext(pszScreen);
+        if (!pScreen) {
+            ReportFrontEndGui(pszScreen, "is missing: the in-game menu shows it");
+            continue;
+        }
+        const QelScript::Datum* pChildren = pScreen->FindNext("Children");
+        for (const char* pszButton : c_buttons)
+            if (!pChildren || !pChildren->FindNext(pszButton))
+                ReportFrontEndGui(pszScreen, std::string("lacks the button ") + pszButton + " of the in-game menu");
+    }
+}
+
 }  // namespace
 
 bool CompileGuiSource(const QelScript::Datum& tree, std::endian order, GuiCompiledSource& out, std::string& error)
@@ -981,6 +1000,7 @@ void CheckFrontEndGui(const char* pszName, const char* pszSource)
     if (Gui::DataLibImpl::HasBody()) {
         CheckGuiRecords(source);
         CheckGuiBlankScreen();
+        if (const ContentSourceTree tree(text, pszSource); tree.Get()) CheckGuiPauseScreens(*tree.Get());
     }
     Gui::TextLibImpl::Done();
     Gui::DataLibImpl::Done();

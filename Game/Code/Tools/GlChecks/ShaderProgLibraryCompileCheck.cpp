@@ -50,10 +50,19 @@ const std::map<std::string, std::vector<const char*>> kCallerNames = {
      {"INvert.position", "INvert.texCoord", "INvert.blendIndices", "INvert.blendWeights", "skinMatrixs", "ModelViewProj"}},
     {"Root.Sprite.Vert", {"INvert.position", "ModelViewProj"}},
     {"Root.Sprite.Frag", {"texture0"}},
-    {"Root.Particle.Vert", {"ModelViewProj", "cameraPos", "cameraUp"}},
+    {"Root.Particle.Vert", {"ModelViewProj", "cameraPosition", "cameraUp", "INvert.quadPositions", "INvert.TexCoord1"}},
     {"Root.Particle.Frag", {"texture0"}},
+    {"Root.Particle.Geom.Vert",
+     {"ModelViewProj", "cameraPos", "cameraUp", "cameraLookAt", "INvert.quadPositions", "INvert.TexCoord1"}},
+    {"Root.SmokeFluid.TransformSmoke.Vert", {}},
     {"Root.GrappleRope.Vert", {"INvert.Position", "INvert.TexCoord1", "xWorldView", "xWorldViewProjection"}},
     {"Root.GrappleRope.Frag", {"Texture0"}},
+};
+
+// The particle drawing feeds the quad's streams only to programs that use them.
+const std::map<std::string, std::vector<const char*>> kUsedStreams = {
+    {"Root.Particle.Vert", {"INvert.quadPositions", "INvert.TexCoord1"}},
+    {"Root.Particle.Geom.Vert", {"INvert.quadPositions", "INvert.TexCoord1"}},
 };
 
 // The members of a light structure, each read after the light's name.
@@ -233,6 +242,12 @@ TEST_F(ShaderLibraryCompile, TheNamesCallersLookUpAreThereAndUsed)
         ASSERT_EQ(CompileWith(*context.pContext, pProgram, CompileOptions(2, 1)), S_OK) << name;
         for (const char* pszName : names->second)
             EXPECT_TRUE(IsReferenced(pProgram, pszName)) << name << ": " << pszName;
+        if (const auto streams = kUsedStreams.find(name); streams != kUsedStreams.end()) {
+            for (const char* pszName : streams->second) {
+                const CGparameter parameter = cgGetNamedParameter(pProgram->GetApiHandle(), pszName);
+                EXPECT_TRUE(parameter != 0 && cgIsParameterUsed(parameter, pProgram->GetApiHandle())) << name << ": " << pszName;
+            }
+        }
 
         // Names that the engine looks for together stay active together.
         if (IsReferenced(pProgram, "cameraPos") || IsReferenced(pProgram, "cameraPosition")) {

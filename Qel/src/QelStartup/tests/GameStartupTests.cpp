@@ -88,6 +88,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"BaseTurnLogic", 9, "{9D995382-C2F3-4A25-9886-CC5FDD3E15DF}"},
         {"BaseRoundStats", 9, "{8114A115-2DCA-44DE-9617-0ADC8ECB602C}"},
         {"BaseRoundEnder", 9, "{230F8D83-7DFF-42C6-BDCD-ADCDF4E89009}"},
+        {"BaseRoundLogic", 9, "{5999F1E0-8061-4949-9A46-2A45DAAF453D}"},
         {"BaseMatchStats", 9, "{23650B37-8EA1-40E5-81C0-ECE585AE2D3E}"},
         {"BaseMatchEnder", 9, "{5E4591C7-E112-4991-8BF8-04D01E3DBCFA}"},
         {"BaseMatchLogic", 9, "{4644A97A-B7C4-4673-AE18-59724A61F382}"},

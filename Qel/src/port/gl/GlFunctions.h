@@ -66,7 +66,8 @@
        GLint nBorder),                                                                                       \
       (eTarget, nLevel, eInternal, x, y, nWidth, nHeight, nBorder))                                          \
     X(void, glViewport, (GLint x, GLint y, GLsizei nWidth, GLsizei nHeight), (x, y, nWidth, nHeight))        \
-    X(void, glClear, (GLbitfield uMask), (uMask))
+    X(void, glClear, (GLbitfield uMask), (uMask))                                                            \
+    X(void, glMultiTexCoord4fv, (GLenum eUnit, const GLfloat* p), (eUnit, p))
 
 #define PORT_GL_ANSWERING_CALLS(X)                                                                          \
     X(void, glGenTextures, (GLsizei n, GLuint* pNames), (n, pNames))                                         \

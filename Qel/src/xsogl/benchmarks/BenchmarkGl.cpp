@@ -11,6 +11,8 @@
 #include "XS/XSLibrary.h"
 #include "XRm/XRmLibrary.h"
 
+#include "media/XPfxLibrary.h"
+
 #include "port/gl/Wgl.h"
 #include "port/window/VideoBackend.h"
 #include "port/window/Win32Display.h"
@@ -49,11 +51,13 @@ void StartBenchmarkEngine()
         RegisterXCtrUnit();
         RegisterXSUnit();
         RegisterXrmUnit();
+        RegisterXPfxUnit();
         RegisterXSOglUnit();
         RegisterXBaseClasses();
         RegisterXCtrClasses();
         RegisterSceneGraphClasses();
         RegisterXrmClasses();
+        RegisterXPfxClasses();
         RegisterOglClasses();
         QelEngineStart();
         return true;

@@ -3,8 +3,15 @@
 // OpenGL draw action on a GL table without a GPU whose draw, pointer and upload calls read every
 // byte the driver would (client arrays up to the highest vertex drawn, indices, texture levels,
 // matrices and colours), so that a draw reaching past what the graph holds is seen.
+// Programmable shapes, batches, geometry sets, instances with uniforms and light data, and particle
+// effects are drawn the same way: no program compiles there and every parameter handle stays 0, so
+// the counts, indices and particle arrays are what is checked. Particle arrays, capacities and
+// last active indices are run-time state an archive never holds: an input ending in "PFX!" and 8
+// bytes (capacity, last active + 1, then the lengths of positions, rotations, scales, user data
+// and corner indices, then a seed for their values) fills every emitter it made with them.
 // Seeds: written by LLVMFuzzerInitialize (a textured strip under a shape, an indexed triangle set,
-// a skinned set with palette weights, a sprite set with its font, a particle set).
+// a skinned set with palette weights, a sprite set with its font, a particle set, a programmable
+// shape, a multi-shape with batches, a particle effect and emitter geometry).
 
 #include "xsogl/IXOglDrawAction.h"
 #include "xsogl/XOglDrawAction.h"
@@ -15,6 +22,11 @@
 #include "port/gl/GlExtensions.h"
 #include "port/gl/GlFunctions.h"
 
+#include "media/XPfxEffect.h"
+#include "media/XPfxEmitter.h"
+#include "media/XPfxEmitterGeom.h"
+#include "media/XPfxLibrary.h"
+
 #include "XS/IXGraphSet.h"
 #include "XS/XBone.h"
 #include "XS/XGeoSet.h"
@@ -23,6 +35,12 @@
 #include "XS/XIndexArray.h"
 #include "XS/XIndexedGeoSet.h"
 #include "XS/XParticleSet.h"
+#include "XS/XPsGeoSet.h"
+#include "XS/XPsProg.h"
+#include "XS/XPsShaderInstance.h"
+#include "XS/XPsShape.h"
+#include "XS/XSClassSetup.h"
+#include "XS/XUniform.h"
 #include "XS/XSLibrary.h"
 #include "XS/XShader.h"
 #include "XS/XShape.h"
@@ -51,7 +69,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -226,6 +246,7 @@ port::gl::GlFunctions MakeFuzzTable()
     table.glLightModelfv = [](GLenum, const GLfloat* p) { FuzzRead(p, 4 * sizeof(GLfloat)); };
     table.glTexEnvfv = [](GLenum, GLenum, const GLfloat* p) { FuzzRead(p, 4 * sizeof(GLfloat)); };
     table.glMultMatrixf = [](const GLfloat* p) { FuzzRead(p, 16 * sizeof(GLfloat)); };
+    table.glMultiTexCoord4fv = [](GLenum, const GLfloat* p) { FuzzRead(p, 4 * sizeof(GLfloat)); };
     table.glGenTextures = [](GLsizei n, GLuint* p) {
         for (GLsizei i = 0; i < n; ++i) p[i] = g_fuzzGl.uNextName++;
     };
@@ -253,10 +274,12 @@ void StartDrawEngineForFuzzing()
         XMathUnit();
         RegisterXCtrUnit();
         RegisterXSUnit();
+        RegisterXPfxUnit();
         RegisterXSOglUnit();
         RegisterXBaseClasses();
         RegisterXCtrClasses();
         RegisterSceneGraphClasses();
+        RegisterXPfxClasses();
         RegisterOglClasses();
         QelEngineStart();
         static const port::gl::GlFunctions s_table = MakeFuzzTable();
@@ -318,6 +341,136 @@ void WriteDrawSeed(const char* pszName, XContainer* pGraph)
     auto* pSet = static_cast<IXGraphSet*>(static_cast<IXUnknown*>(pObject));
     pSet->AddItem(GUID_GeometryGraph, pGraph, "graph");
     QelFuzzWriteSeed(pszName, DrawFuzzArchive(pSet));
+}
+
+// ---- Programmable shapes and particles --------------------------------------------------------
+
+constexpr char kPfxTrailerMagic[4] = {'P', 'F', 'X', '!'};
+constexpr size_t kPfxTrailerBytes = 12;
+
+QelPtr<XPsShaderInstance> DrawFuzzInstance()
+{
+    QelPtr<XPsShaderPrototype> prototype = MakeDrawFuzzObject<XPsShaderPrototype>();
+    QelPtr<XPsVertProg> vertex = MakeDrawFuzzObject<XPsVertProg>();
+    vertex->SetShaderProg("#version 330 compatibility\nvoid main(){}\n");
+    prototype->AppendProgram(vertex);
+    prototype->AppendProgram(MakeDrawFuzzObject<XPsFragProg>());
+    QelPtr<XPsShaderInstance> instance = MakeDrawFuzzObject<XPsShaderInstance>();
+    instance->SetPrototype(prototype);
+    QelPtr<XUniformVector4f> colour = MakeDrawFuzzObject<XUniformVector4f>();
+    colour->SetName("colour0");
+    QelPtr<XUniformInstance> uniform = MakeDrawFuzzObject<XUniformInstance>();
+    uniform->SetContents(colour);
+    instance->AppendUniform(uniform);
+    QelPtr<XUniformLightData> light = MakeDrawFuzzObject<XUniformLightData>();
+    light->SetName("light0");
+    light->SetLightIndex(3);
+    QelPtr<XUniformInstance> lightUniform = MakeDrawFuzzObject<XUniformInstance>();
+    lightUniform->SetContents(light);
+    instance->AppendUniform(lightUniform);
+    return instance;
+}
+
+QelPtr<XPsGeoSet> DrawFuzzPsGeoSet(uint32_t nPrimitives)
+{
+    QelPtr<XPsVertexDataSet> stream = MakeDrawFuzzObject<XPsVertexDataSet>();
+    stream->SetPsParameterName("INvert.position");
+    stream->SetFormat(GL_FLOAT);
+    stream->SetDimensions(3);
+    stream->EditData(4 * 3 * sizeof(float));
+    QelPtr<XIndexSet> indices = MakeDrawFuzzObject<XIndexSet>();
+    const uint16_t values[] = {0, 1, 2, 2, 1, 3};
+    std::copy(std::begin(values), std::end(values), indices->EditData(6));
+    QelPtr<XPsGeoSet> set = MakeDrawFuzzObject<XPsGeoSet>();
+    set->AppendVertexData(stream);
+    set->SetIndexSet(indices);
+    set->SetPrimitiveCount(nPrimitives);
+    return set;
+}
+
+void WriteProgrammableSeeds()
+{
+    QelPtr<XPsShape> shape = MakeDrawFuzzObject<XPsShape>();
+    shape->SetShader(DrawFuzzInstance());
+    shape->XShape::SetGeometry(DrawFuzzPsGeoSet(2));
+    WriteDrawSeed("programmable-shape", shape);
+
+    QelPtr<XPsMultiShape> multi = MakeDrawFuzzObject<XPsMultiShape>();
+    multi->SetShader(DrawFuzzInstance());
+    for (uint32_t n : {1u, 2u}) {
+        QelPtr<XPsGeoBatch> batch = MakeDrawFuzzObject<XPsGeoBatch>();
+        batch->SetGeometry(DrawFuzzPsGeoSet(n));
+        multi->AppendBatch(batch);
+    }
+    WriteDrawSeed("multi-shape", multi);
+
+    const std::string trailer = {'P', 'F', 'X', '!', 3, 3, 3, 3, 3, 3, 4, 7};
+    QelPtr<XPfxEmitter> emitter = MakeDrawFuzzObject<XPfxEmitter>();
+    emitter->SetEnabled(true);
+    emitter->SetVisible(true);
+    emitter->SetIsInitialized(true);
+    emitter->SetMaxParticles(3);
+    QelPtr<XPsShape> mesh = MakeDrawFuzzObject<XPsShape>();
+    mesh->SetShader(DrawFuzzInstance());
+    mesh->XShape::SetGeometry(DrawFuzzPsGeoSet(2));
+    emitter->SetMeshShape(mesh);
+    QelPtr<XPfxEmitter> meshEmitter = MakeDrawFuzzObject<XPfxEmitter>();
+    meshEmitter->SetEnabled(true);
+    meshEmitter->SetVisible(true);
+    meshEmitter->SetIsInitialized(true);
+    meshEmitter->SetDrawAsMesh(true);
+    meshEmitter->SetMaxParticles(3);
+    meshEmitter->SetMeshShape(mesh);
+    QelPtr<XPfxEffect> effect = MakeDrawFuzzObject<XPfxEffect>();
+    effect->AppendEmitter(emitter);
+    effect->AppendEmitter(meshEmitter);
+    {
+        QelPtr<IXUnknown> pObject(Qelmo::Get()->CreateObject(CLSID_XGraphSet));
+        auto* pSet = static_cast<IXGraphSet*>(static_cast<IXUnknown*>(pObject));
+        pSet->AddItem(GUID_GeometryGraph, effect, "graph");
+        QelFuzzWriteSeed("particle-effect", DrawFuzzArchive(pSet) + trailer);
+    }
+
+    QelPtr<XPfxEmitterGeom> geometry = MakeDrawFuzzObject<XPfxEmitterGeom>();
+    geometry->SetEnabled(true);
+    geometry->SetVisible(true);
+    geometry->SetIsInitialized(true);
+    geometry->SetMaxParticles(3);
+    QelPtr<XPsShape> geometryShape = MakeDrawFuzzObject<XPsShape>();
+    geometryShape->SetShader(DrawFuzzInstance());
+    geometryShape->XShape::SetGeometry(geometry);
+    QelPtr<IXUnknown> pObject(Qelmo::Get()->CreateObject(CLSID_XGraphSet));
+    auto* pSet = static_cast<IXGraphSet*>(static_cast<IXUnknown*>(pObject));
+    pSet->AddItem(GUID_GeometryGraph, geometryShape, "graph");
+    QelFuzzWriteSeed("emitter-geometry", DrawFuzzArchive(pSet) + trailer);
+}
+
+// The run-time particle state of the trailer, given to every emitter of either family that lives.
+template <class Emitter, class Rotation>
+void FillDrawFuzzEmitter(Emitter* pEmitter, const uint8_t* pTrailer)
+{
+    const uint8_t uSeed = pTrailer[7];
+    const auto value = [uSeed](uint32_t i, uint32_t k) {
+        return static_cast<float>((uSeed + 13 * i + 5 * k) % 23) / 11.0f - 0.5f;
+    };
+    XCoord4f* pPositions = pEmitter->EditPositions(pTrailer[2]);
+    for (uint32_t i = 0; i < pTrailer[2]; ++i) pPositions[i] = {value(i, 0), value(i, 1), value(i, 2), value(i, 3)};
+    Rotation* pRotations = pEmitter->EditRotations(pTrailer[3]);
+    for (uint32_t i = 0; i < pTrailer[3]; ++i) pRotations[i] = {value(i, 4), 0, 0, 1};
+    std::fill_n(pEmitter->EditScales(pTrailer[4]), pTrailer[4], XCoord4f{0.1f, 0.1f, 0, 0});
+    if constexpr (std::is_same_v<Emitter, XPfxEmitterGeom>)
+        std::fill_n(pEmitter->EditUserData(pTrailer[5]), pTrailer[5], XCoord4f{});
+    uint16_t* pIndices = pEmitter->EditIndexs(pTrailer[6]);
+    for (uint32_t i = 0; i < pTrailer[6]; ++i) pIndices[i] = static_cast<uint16_t>((uSeed + i) % 6);
+    pEmitter->SetCapacity(pTrailer[0]);
+    if (pTrailer[1] > 0) pEmitter->SetLastActive(pTrailer[1] - 1);
+}
+
+void FillDrawFuzzEmitters(const uint8_t* pTrailer)
+{
+    XS::ForEachLive<XPfxEmitter>([pTrailer](XPfxEmitter* p) { FillDrawFuzzEmitter<XPfxEmitter, XCoord4f>(p, pTrailer); });
+    XS::ForEachLive<XPfxEmitterGeom>(
+        [pTrailer](XPfxEmitterGeom* p) { FillDrawFuzzEmitter<XPfxEmitterGeom, XQuat>(p, pTrailer); });
 }
 
 void WriteDrawSeeds()
@@ -391,6 +544,7 @@ void WriteDrawSeeds()
     particleShape->SetShader(font);
     particleShape->SetGeometry(particles);
     WriteDrawSeed("particles", particleShape);
+    WriteProgrammableSeeds();
 }
 
 void DrawFuzzGraph(XContainer* pGraph)
@@ -427,6 +581,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
 {
     StartDrawEngineForFuzzing();
     if (uSize > (1u << 20)) return 0;
+    const uint8_t* pTrailer = nullptr;
+    if (uSize >= kPfxTrailerBytes && std::memcmp(pData + uSize - kPfxTrailerBytes, kPfxTrailerMagic, 4) == 0) {
+        pTrailer = pData + uSize - kPfxTrailerBytes + 4;
+        uSize -= kPfxTrailerBytes;
+    }
     IXSerializable* pRootRaw = nullptr;
     const HRESULT hr = QelReadObjectFromMemory(pData, static_cast<uint32_t>(uSize), &pRootRaw);
     QelPtr<IXSerializable> pRoot;
@@ -434,6 +593,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
     if (XFAILED(hr) || !pRoot) return 0;
     IXGraphSet* pSet = nullptr;
     if (XFAILED(pRoot->QueryInterface(IID_IXGraphSet, reinterpret_cast<void**>(&pSet)))) return 0;
+    if (pTrailer) FillDrawFuzzEmitters(pTrailer);
     const uint32_t nItems = pSet->GetItemCount();
     for (uint32_t i = 0; i < nItems && i < 64; ++i) {
         GUID type{};

@@ -13,6 +13,8 @@
 #include "XS/XSLibrary.h"
 #include "XRm/XRmLibrary.h"
 
+#include "media/XPfxLibrary.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -281,11 +283,13 @@ void StartEngine()
     RegisterXCtrUnit();
     RegisterXSUnit();
     RegisterXrmUnit();
+    RegisterXPfxUnit();
     RegisterXSOglUnit();
     RegisterXBaseClasses();
     RegisterXCtrClasses();
     RegisterSceneGraphClasses();
     RegisterXrmClasses();
+    RegisterXPfxClasses();
     RegisterOglClasses();
     QelEngineStart();
 }

@@ -467,6 +467,8 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
         {"data/FrontEnd.gui.txt", "Flags = 0x43;", "Flags = 0x43; Prompt = Gui.Nowhere;",
          "'BlankScreen' names the text key 'Gui.Nowhere', which the English table lacks"},
         {"data/FrontEnd.gui.txt", "Flags = 0x43;", "Flags = 0x3;", "'BlankScreen' has the flags 0x00000003"},
+        {"data/FrontEnd.gui.txt", "            MutePlayer {", "            Muted {",
+         "'ScreenPause' lacks the button MutePlayer of the in-game menu"},
         // Records whose class reads more than they hold: one whose class is built, one whose is not yet.
         {"data/FrontEnd.gui.txt", "    StdPara\n",
          "    Short { Type = Raw; Bytes { Hash = BaseItemImpl; U32 = 5381; Hash = Short; U32 = 3; U8 = 255; } }\n"

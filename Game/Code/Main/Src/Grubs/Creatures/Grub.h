@@ -487,6 +487,11 @@ private:
     void CountDamage(uint32_t uCause, float fAmount);
     void EndActiveTurnOnDamage();
     void RecordDeath(bool bDrowned);
+    // The background's splash of the size class at the body, raised by fRise.
+    void SpawnSplash(uint32_t uSizeClass, float fRise) const;
+    void DeathBlast();
+    // The creature's class is the named one (any letter case).
+    bool IsOfClass(const char* pszClass) const;
     void TakePoison(uint32_t uSourceStory, StoryReader& reader);
     void Attribute(StoryReader& reader, bool bHurt);
     // The player who plays the creature's team has gone from a network match.

@@ -20,6 +20,9 @@
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Payloads/EquipData.h"
+#include "Grubs/World/BackgroundMan.h"
+#include "Grubs/World/ExplosionMan.h"
+#include "Grubs/World/GrubGroupMan.h"
 
 #include "QelScript/StoryArchive.h"
 #include "QelScript/StoryAtom.h"
@@ -32,6 +35,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 namespace {
 
@@ -46,6 +50,8 @@ constexpr uint32_t kKill_Death = 0;
 constexpr uint32_t kKill_Drowned = 4;
 constexpr uint32_t kDeath_Drowned = 0;
 constexpr uint32_t kDeath_Killed = 2;
+// An intangible creature's splash is this much lower.
+constexpr float kGrubIntangibleSplashDrop = 25.0f;
 
 bool ReadStory(StoryReader& reader, const char* pszName, float& fOut)
 {
@@ -123,6 +129,7 @@ void Grub::ApplyPendingDamage()
 {
     const int32_t nTotal = AddSaturated(GetPendingDamage(true), GetPendingDamage(false));
     if (nTotal > 0) PokeBool("Slee", false);
+    if (GrubGroupMan* pGroup = GrubGroupMan::GetInstance()) pGroup->OnDamage(m_live.m_GrubIndex, nTotal);
 
     const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
     if (nTotal > kGrubHatredDamage && pTurn && static_cast<int32_t>(pTurn->GetCurrentTeam()) != m_live.m_Team)
@@ -185,8 +192,10 @@ void Grub::ReadDamageValues(StoryReader& reader, DamageValues& out)
         const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
         GrubMan* pGrubs = GrubMan::GetInstance();
         const Grub* pTurnGrub = pTurn && pGrubs ? pGrubs->GetGrubByIndex(pTurn->GetCurrentGrub()) : nullptr;
-        if (pTurnGrub && pTurnGrub->GetHatedGrub() == m_live.m_GrubIndex)
+        if (pTurnGrub && pTurnGrub->GetHatedGrub() == m_live.m_GrubIndex) {
+            if (GrubGroupMan* pGroup = GrubGroupMan::GetInstance()) pGroup->OnRevengeHit(m_live.m_GrubIndex);
             pGrubs->ClearHatedGrub(pTurn->GetCurrentGrub());
+        }
     }
 }
 
@@ -250,6 +259,7 @@ bool Grub::ApplyStory(uint32_t uStoryId)
         if (ReadStory(reader, "Damage-Fire", fFire) && fFire != 0.0f) {
             if (m_live.m_fFireThisFrame < kGrubFireLimit) {
                 m_live.m_bBurning = 1;
+                if (GrubGroupMan* pGroup = GrubGroupMan::GetInstance()) pGroup->OnFireDamage(m_live.m_GrubIndex);
                 AddDamage(ToWholeAmount(fFire), false);
                 CountDamage(2, fFire);
                 m_live.m_fFireThisFrame += fFire;
@@ -307,6 +317,7 @@ void Grub::TakePoison(uint32_t uSourceStory, StoryReader& reader)
     m_live.m_PoisonStory = static_cast<int32_t>(uSourceStory);
     SetFlag(kGF_NewlyPoisoned, true);
     PokeBool("Sick", true);
+    if (GrubGroupMan* pGroup = GrubGroupMan::GetInstance()) pGroup->OnPoisoned(m_live.m_GrubIndex);
 }
 
 // The creature and gadget a story names as its source, for the tallies. A team outside 0-3 or a
@@ -421,6 +432,14 @@ void Grub::TakeDrowningDamage()
     float fDamage = 0.0f;
     QueryAsTarget(nTurnStory >= 0 ? static_cast<uint32_t>(nTurnStory) : StoryArchive::kNone,
                   "Source System Drowning Drowning-Damage 5.0", "Drowning-Damage", fDamage);
+    const int64_t nRemaining = static_cast<int64_t>(GetHealth()) - GetPendingDamage(true) - GetPendingDamage(false);
+    if (nRemaining <= 0) return;
+    // A dose that would take the rest of the health is the deep-water line, whether or not the
+    // options let it kill.
+    if (GrubGroupMan* pGroup = GrubGroupMan::GetInstance()) {
+        if (fDamage >= static_cast<float>(nRemaining)) pGroup->OnDeepWaterDeath(m_live.m_GrubIndex);
+        else pGroup->OnShallowDrown(m_live.m_GrubIndex);
+    }
     fDamage = LimitPeriodicDamage(fDamage, GameOptionTrue("?CanDieOfDrowning"));
     if (fDamage <= 0.0f) return;
     PhysicalEntity::AddPendingDamage(ToWholeAmount(fDamage), false);
@@ -491,6 +510,7 @@ bool Grub::Kill()
 {
     if (!IsInPlay() || IsInState(kGrubState_Dying)) return false;
     ChangeState(kGrubState_Dying);
+    if (GrubGroupMan* pGroup = GrubGroupMan::GetInstance()) pGroup->OnDeath(m_live.m_GrubIndex);
     if (!IsSimulating() && m_pPoser) {
         PokeUint("Focu", g_ClearTrackable);
         PokeUint("Gest", g_ClearTrackable);
@@ -504,7 +524,11 @@ bool Grub::Kill()
 void Grub::Drown()
 {
     if (IsInState(kGrubState_Dead | kGrubState_Dying | kGrubState_Drowning) || !HasFlag(kGF_CanDrown)) return;
-    if (!IsSimulating()) m_live.m_bFrozen = 0;
+    if (!IsSimulating()) {
+        if (GrubGroupMan* pGroup = GrubGroupMan::GetInstance()) pGroup->OnWaterDeath(m_live.m_GrubIndex);
+        m_live.m_bFrozen = 0;
+        SpawnSplash(BackgroundMan::kSplash_Small, IsIntangible() ? -kGrubIntangibleSplashDrop : 0.0f);
+    }
     SetHealth(0);
     PhysicalEntity::SetPendingDamage(0, true);
     PhysicalEntity::SetPendingDamage(0, false);
@@ -568,5 +592,47 @@ void Grub::SetAsleep(bool bOn)
 
 void Grub::LockMovement()
 {
+    if (GetHealth() <= 9)
+        if (GrubGroupMan* pGroup = GrubGroupMan::GetInstance()) pGroup->OnLowHealth();
     SetFlag(kGF_MovementLocked, true);
+}
+
+void Grub::SpawnSplash(uint32_t uSizeClass, float fRise) const
+{
+    BackgroundMan* pBackground = BackgroundMan::GetInstance();
+    if (!pBackground || !GetAvatar().IsValid()) return;
+    const XVector2f vPos = GetAvatar().GetPosition();
+    pBackground->SpawnSplash(uSizeClass, {vPos.x, vPos.y + fRise, 0.0f});
+}
+
+// The blast that ends a death: the turn's story told by the creature about its own end, exploded
+// at the body; a Heavy goes with the large blast.
+void Grub::DeathBlast()
+{
+    StoryHelper& context = StoryHelper::GetInstance();
+    StoryArchive* pArchive = context.GetArchive();
+    ExplosionMan* pExplosions = ExplosionMan::GetInstance();
+    if (!pArchive || !pExplosions || !GetAvatar().IsValid()) return;
+    const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+    const int32_t nTurnStory = pTurn ? pTurn->GetTurnStory() : -1;
+    if (pArchive->Enter(nTurnStory >= 0 ? static_cast<uint32_t>(nTurnStory) : StoryArchive::kNone) == StoryArchive::kNone)
+        return;
+    DescribeAsSource(context);
+    pArchive->AddWords("Gadget NullGadget Payload GrubDeathBlast");
+    const uint32_t uStory = pArchive->Leave();
+    if (uStory == StoryArchive::kNone) return;
+    pExplosions->Explode(GetAvatar().GetPosition(), uStory, IsOfClass("Heavy") ? "BlastLargeFX" : "MineExplosionFX", true,
+                         true);
+    pArchive->Release(uStory);
+}
+
+bool Grub::IsOfClass(const char* pszClass) const
+{
+    const GrubStats* pStats = GrubStats::GetInstance();
+    const int32_t n = m_live.m_GrubIndex;
+    if (!pStats || n < 0 || n >= static_cast<int32_t>(kMaxGrubs)) return false;
+    const GrubClassRecord& record = pStats->GetClassRecord(n);
+    char szName[sizeof record.m_Text + 1] = {};
+    std::memcpy(szName, record.m_Text, sizeof record.m_Text);
+    return strcasecmp(szName, pszClass) == 0;
 }

@@ -14,11 +14,16 @@
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Online/IGamePlatform.h"
 #include "Grubs/Online/IPlatformGamer.h"
+#include "Grubs/Payloads/EquipData.h"
 #include "Grubs/Payloads/GrubData.h"
+#include "Grubs/Payloads/ICratePayload.h"
+#include "Grubs/Payloads/PayloadMan.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Users/LogicalGuiInput.h"
 #include "Grubs/Users/UserMan.h"
 #include "Grubs/World/ActivityMan.h"
+#include "Grubs/World/GrubGroupMan.h"
+#include "Grubs/World/SceneryMan.h"
 
 #include "QelScript/Datum.h"
 #include "XBase/QelAssert.h"
@@ -479,14 +484,17 @@ void GrubMan::BeginTurn()
         if (m_Grubs[i]) m_Grubs[i]->SetFlag(kGF_CurrentMark, false);
 
     if (Grub* pGrub = GetCurrentGrub()) {
+        if (pGrub->GetHealth() < 10)
+            if (GrubGroupMan* pGroup = GrubGroupMan::GetInstance()) pGroup->OnLowHealth();
         pGrub->SetFlag(kGF_CurrentMark, true);
-        // The creature keeps its equipment while its team may still use it.
+        // The creature keeps its equipment while its team may still use it and a payload of it
+        // can still be launched.
         const TeamLogic* pTeams = TeamLogic::GetInstance();
         const int32_t nTeam = pGrub->GetTeam();
         const int32_t nEquip = pGrub->GetEquip();
         const bool bKeep = pTeams && nTeam >= 0 && nTeam < static_cast<int32_t>(kMaxTeams) && nEquip >= 0 &&
                            nEquip < Grub::kEquip_Max && pTeams->GetAmmo(nTeam, static_cast<uint32_t>(nEquip)) != 0 &&
-                           pTeams->GetDelay(nTeam, static_cast<uint32_t>(nEquip)) == 0;
+                           pTeams->GetDelay(nTeam, static_cast<uint32_t>(nEquip)) == 0 && !IsEquipExhausted(nEquip);
         pGrub->SetEquip(bKeep ? nEquip : 0);
     }
     RouteTurnInput(31);
@@ -632,7 +640,46 @@ void GrubMan::ApplyScoutPerk()
     // Only the viewer's side sees what the crates hold.
     const int32_t nViewer = UserMan::MapUserToTeam(UserMan::GetPrincipal());
     if (!IsSameSide(pGrub->GetTeam(), nViewer)) return;
-    // The crates and the scenery the Scout reveals come with the payload and scenery managers.
+    const XVector2f vAt = pGrub->GetAvatar().GetPosition();
+    // Showing what the crates hold is the crate bots' (kind 2), which are not in the game yet.
+    const std::vector<AvatarHandle> crates = FindCratesNear(pGrub->GetTeam(), vAt, fDistance);
+    if (const SceneryMan* pScenery = SceneryMan::GetInstance()) pScenery->ShowHealthLabels(fDistance * fDistance, vAt.x, vAt.y);
+}
+
+std::vector<AvatarHandle> GrubMan::CollectScoutCrates(int32_t nTeam)
+{
+    std::vector<AvatarHandle> crates;
+    const PayloadMan* pPayloads = PayloadMan::GetInstance();
+    if (!pPayloads) return crates;
+    // Restricted crates count for the turn's team.
+    const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+    const int32_t nTurnTeam = pTurn ? static_cast<int32_t>(pTurn->GetCurrentTeam()) : -1;
+    for (const uint32_t uKind : {kPayload_WeaponCrate, kPayload_UtilityCrate, kPayload_HealthCrate}) {
+        const uint32_t uEntries = std::min(pPayloads->GetPoolSize(uKind), kScoutCratesPerPool);
+        for (uint32_t i = 0; i < uEntries && crates.size() < kMaxScoutCrates; ++i) {
+            BasePayload* pPayload = pPayloads->GetPoolEntry(uKind, i);
+            if (!pPayload || !pPayload->IsInPlay()) continue;
+            const QelPtr<ICratePayload> pCrate =
+                QueryGameObject<ICratePayload>(static_cast<IXSerializable*>(pPayload), IID_ICratePayload);
+            if (!pCrate || (pCrate->GetTeamRestriction() != 0 && pCrate->GetOwningTeam() != nTurnTeam)) continue;
+            crates.emplace_back().Copy(pPayload->GetAvatar());
+        }
+    }
+    // The coin crates the payload manager reports never push the list past its bound.
+    const size_t uHave = crates.size();
+    crates.resize(kMaxScoutCrates);
+    crates.resize(uHave + pPayloads->CollectCoinCrates(nTeam, crates.data() + uHave,
+                                                       static_cast<uint32_t>(kMaxScoutCrates - uHave)));
+    return crates;
+}
+
+std::vector<AvatarHandle> GrubMan::FindCratesNear(int32_t nTeam, const XVector2f& vAt, float fDistance)
+{
+    std::vector<AvatarHandle> near;
+    const float fDistanceSq = fDistance * fDistance;
+    for (const AvatarHandle& crate : CollectScoutCrates(nTeam))
+        if (crate.IsValid() && DistanceSquared(crate.GetPosition(), vAt) < fDistanceSq) near.push_back(crate);
+    return near;
 }
 
 void GrubMan::ApplyScientistPerk()

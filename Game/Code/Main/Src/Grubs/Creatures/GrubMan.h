@@ -20,11 +20,13 @@
 
 #include "XBase/QelLiveLevel.h"
 #include "XBase/QelPtr.h"
+#include "Grubs/Physics/AvatarHandle.h"
 #include "XMath/XVector2.h"
 
 #include <atomic>
 #include <cstdint>
 #include <thread>
+#include <vector>
 
 class BaseMesh;
 class Grub;
@@ -51,6 +53,9 @@ class GrubMan : public QelLiveLevel<BaseManager, GrubManLive, 8>
     static constexpr uint32_t kStepMs = 33;
     // The GUI user group whose input mask follows the turn's team.
     static constexpr uint32_t kTurnInputGroup = 3;
+    // The Scout looks at no more crates than this, and at most kScoutCratesPerPool of each pool.
+    static constexpr uint32_t kMaxScoutCrates = 64;
+    static constexpr uint32_t kScoutCratesPerPool = 16;
 
     // A second manager reports "c_pTheInstance == 0" and does not become the instance.
     GrubMan();
@@ -118,6 +123,12 @@ class GrubMan : public QelLiveLevel<BaseManager, GrubManLive, 8>
 
     void ApplyScoutPerk();
     void ApplyScientistPerk();
+    // Non-owning copies of the crate bodies a Scout of the team may look into: the in-play crates
+    // of the weapon, utility and health pools (the first 16 entries of each) that are not
+    // restricted to another team, then the team's coin crates; at most 64.
+    static std::vector<AvatarHandle> CollectScoutCrates(int32_t nTeam);
+    // The collected crates strictly closer to the point than fDistance, in collection order.
+    static std::vector<AvatarHandle> FindCratesNear(int32_t nTeam, const XVector2f& vAt, float fDistance);
     // The round-start health bonus of a team's Scientists.
     uint32_t ScientistStartBuff(uint32_t uTeam) const;
 

@@ -16,6 +16,7 @@
 #include "Grubs/Physics/GrubOverlapExplorer.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Physics/SensorCatalogue.h"
+#include "Grubs/World/GrubGroupMan.h"
 
 #include "XBase/QelAssert.h"
 
@@ -424,6 +425,7 @@ void Grub::UpdateJumping()
     if ((nSub == kJump_WaitRelease || nSub == kJump_WaitSecondPress) && uNow >= m_live.m_Timer) {
         SetSubState(kJump_Forward);
     } else if (nSub == kJump_Forward) {
+        if (GrubGroupMan* pGroup = GrubGroupMan::GetInstance()) pGroup->OnJump(m_live.m_GrubIndex);
         SetSubState(kJump_Airborne);
         SetBodyState(kBodyState_Jump);
         SetFlag(kGF_Backflip, false);
@@ -431,6 +433,7 @@ void Grub::UpdateJumping()
     } else if (nSub == kJump_Backflip && uNow >= m_live.m_Timer) {
         SetFlag(kGF_Backflip, true);
         SetBodyState(std::fabs(GetWalkInput()) < 0.00001f ? kBodyState_Backflip : kBodyState_Forwardflip);
+        if (GrubGroupMan* pGroup = GrubGroupMan::GetInstance()) pGroup->OnJump(m_live.m_GrubIndex);
         SetSubState(kJump_Airborne);
         m_live.m_AirControlLockout = 2;
         Launch({0.0f, m_vBackflip.y});

@@ -17,6 +17,8 @@
 #include "Grubs/Physics/PhysicsDefs.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/World/ActivityMan.h"
+#include "Grubs/World/BackgroundMan.h"
+#include "Grubs/World/GrubGroupMan.h"
 
 #include "QelScript/Datum.h"
 #include "QelScript/Utils.h"
@@ -33,6 +35,7 @@ constexpr int32_t kGrubSubState_StableActive = 1;
 constexpr int32_t kGrubSubState_BlastStart = 7;
 constexpr int32_t kGrubSubState_BlastFlight = 8;
 constexpr float kGrubSurrenderHop = 15.0f;
+constexpr float kGrubSurrenderSplashRise = 25.0f;
 constexpr float kGrubFallCheckSpeed = 0.5f;
 
 }  // namespace
@@ -406,6 +409,7 @@ void Grub::EnterRecovering()
     GetAvatar().SetVelocity({0.0f, 0.0f});
     const float h = Stat(kGrubStat_StepUpHeight);
     StepTo(0.0f, -h, h);
+    if (GrubGroupMan* pGroup = GrubGroupMan::GetInstance()) pGroup->OnBounce();
     const uint32_t uNow = GameClock();
     if (IsSimulating() || !m_pPoser) {
         m_live.m_Timer = uNow;
@@ -425,6 +429,7 @@ void Grub::UpdateRecovering()
 void Grub::ExitRecovering()
 {
     if (!IsActive()) SetPoserIdle(true);
+    if (GrubGroupMan* pGroup = GrubGroupMan::GetInstance()) pGroup->PlaySpeech(m_live.m_GrubIndex, "GrubRecover");
 }
 
 void Grub::UpdateDrowning()
@@ -436,7 +441,9 @@ void Grub::UpdateDrowning()
 
 void Grub::UpdateDying()
 {
-    if (m_pPoser && m_pPoser->IsDeathFinished()) ChangeState(kGrubState_Dead);
+    if (!m_pPoser || !m_pPoser->IsDeathFinished()) return;
+    ChangeState(kGrubState_Dead);
+    DeathBlast();
 }
 
 void Grub::EnterDead()
@@ -473,6 +480,7 @@ void Grub::EnterSurrendering()
 {
     SetBodyState(kBodyState_Dive);
     if (m_pPoser && !IsSimulating()) m_pPoser->RemoveFromRenderLayer("PostProcess:WindEffects");
+    if (GrubGroupMan* pGroup = GrubGroupMan::GetInstance()) pGroup->OnDeath(m_live.m_GrubIndex);
     UpdateSensorTags();
     AvatarHandle& body = GetAvatar();
     if (!body.IsValid()) return;
@@ -483,7 +491,9 @@ void Grub::EnterSurrendering()
 void Grub::UpdateSurrendering()
 {
     const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
-    if (pTurn && pTurn->GetWaterLevel() > GetAvatar().GetPosition().y) ChangeState(kGrubState_Dead);
+    if (!pTurn || pTurn->GetWaterLevel() <= GetAvatar().GetPosition().y) return;
+    if (!IsSimulating()) SpawnSplash(BackgroundMan::kSplash_SmallOnly, kGrubSurrenderSplashRise);
+    ChangeState(kGrubState_Dead);
 }
 
 void Grub::ExitSurrendering()

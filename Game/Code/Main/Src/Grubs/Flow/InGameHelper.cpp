@@ -1,5 +1,12 @@
 #include "Grubs/Flow/InGameHelper.h"
 
+#include "Grubs/Flow/InGameMenu.h"
+#include "Grubs/Flow/InGameTime.h"
+#include "Grubs/Flow/MatchFlowServices.h"
+#include "Grubs/Game/GameServices.h"
+#include "Grubs/Match/MatchSpec.h"
+#include "Grubs/Users/UserMan.h"
+
 #include "XBase/QelAssert.h"
 
 int32_t g_InGameMenuLock = 0;
@@ -12,4 +19,40 @@ void InGameHelper::SetMenuLock(bool bRelease)
     }
     if (g_InGameMenuLock > 0) --g_InGameMenuLock;
     else QelAssertFailed(__FILE__, __LINE__, "g_InGameMenuLock >= 0");
+}
+
+void InGameHelper::OpenForPeep(uint32_t uPeep)
+{
+    if (InGameMenu::IsOpen() || g_InGameMenuLock != 0) return;
+    InGameMenu::Open(UserMan::MapUserToGui(uPeep));
+    if (!InGameMenu::IsOpen() || MatchSpec::GetIsNetworkGame()) return;
+    InGameTime::SetMode(InGameTime::kMode_Full);
+    InGameTime::Pause();
+}
+
+void InGameHelper::OnMenuClosed()
+{
+    if (!MatchSpec::GetIsNetworkGame() && InGameTime::IsPaused()) InGameTime::Resume();
+}
+
+void InGameHelper::ReturnToPauseScreen()
+{
+    Gui::BaseItemImpl* pScreen = InGameMenu::GetPauseScreen();
+    if (!pScreen) return;
+    if (const QelPtr<IInGameFrontEnd> pFrontEnd = FindGameService<IInGameFrontEnd>(CLSID_FeScreenManager, IID_IInGameFrontEnd))
+        pFrontEnd->ReturnToScreen(pScreen);
+    pScreen->SetFlags(Gui::kBaseFlag_Shown, 0);
+}
+
+void InGameHelper::CloseMenu()
+{
+    if (!InGameMenu::GetPauseScreen() || !InGameMenu::IsOpen()) return;
+    ReturnToPauseScreen();
+    InGameMenu::Close();
+}
+
+void InGameHelper::Shutdown()
+{
+    OnMenuClosed();
+    InGameMenu::Destroy();
 }

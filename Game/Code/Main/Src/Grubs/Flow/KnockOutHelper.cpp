@@ -3,6 +3,8 @@
 #include "Grubs/Cameras/CameraMan.h"
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Flow/TeamLogic.h"
+#include "Grubs/Creatures/Grub.h"
+#include "Grubs/Creatures/GrubMan.h"
 #include "Grubs/Creatures/GrubTracker.h"
 
 #include "XBase/QelAssert.h"
@@ -120,6 +122,12 @@ void KnockOutHelper::Show(int32_t nTeam, int32_t nUnit)
     if (m_live.m_uTimer < kShowTime) return;
     m_live.m_uTimer = 0;
     if (pTeams) pTeams->SetGrubKnockedOut(nTeam, nUnit, false);
+    // The creature wakes: its own knocked-out mark goes, its body plays "KOut" and it stands.
+    const GrubMan* pGrubs = GrubMan::GetInstance();
+    if (Grub* pGrub = pGrubs && nGrubId >= 0 && static_cast<uint32_t>(nGrubId) < pGrubs->GetNumGrubs()
+                          ? pGrubs->GetGrubByIndex(static_cast<uint32_t>(nGrubId))
+                          : nullptr)
+        pGrub->SetKnockedOut(false);
     if (pCameras && m_live.m_tCamReqId != kKnockOutNoRequest) pCameras->EndRequest(m_live.m_tCamReqId);
     m_live.m_tCamReqId = kKnockOutNoRequest;
     m_live.m_State = kState_ChooseNext;

@@ -1,5 +1,7 @@
 #include "Grubs/Flow/TurnLogic.h"
 
+#include "Grubs/Creatures/Grub.h"
+#include "Grubs/Creatures/GrubMan.h"
 #include "Grubs/Flow/BaseRoundEnder.h"
 #include "Grubs/Flow/BaseRoundStats.h"
 #include "Grubs/Flow/BaseTurnStats.h"
@@ -13,6 +15,7 @@
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Physics/DynamicWaterEmitterMan.h"
 #include "Grubs/World/ActivityMan.h"
+#include "Grubs/World/GrubGroupMan.h"
 
 #include "QelScript/QelScript.h"
 #include "QelScript/Runtime.h"
@@ -215,8 +218,15 @@ void TurnLogic::UpdateTurn()
     const bool bHuman = !IsCurrentTeamAI();
     if (!pTurn->GetRetreatAsked() && bHuman) {
         const uint32_t uLeft = static_cast<uint32_t>(pTurn->GetTurnTime());
-        if (uLeft < 15000 && !HasTurnFlag(kTurnFlag_Warned15s)) SetFlag(kTurnFlag_Warned15s, true);
-        if (uLeft < 5000 && !HasTurnFlag(kTurnFlag_Warned5s)) SetFlag(kTurnFlag_Warned5s, true);
+        GrubGroupMan* pGroup = GrubGroupMan::GetInstance();
+        if (uLeft < 15000 && !HasTurnFlag(kTurnFlag_Warned15s)) {
+            if (pGroup) pGroup->OnShortOnTime();
+            SetFlag(kTurnFlag_Warned15s, true);
+        }
+        if (uLeft < 5000 && !HasTurnFlag(kTurnFlag_Warned5s)) {
+            if (pGroup) pGroup->OnFiveSecondsLeft();
+            SetFlag(kTurnFlag_Warned5s, true);
+        }
     }
     if (bHuman && !HasTurnFlag(kTurnFlag_WarnedIdle) && pTurn->GetIdleTime() >= 10000 && !pTurn->GetBusy()) {
         SetFlag(kTurnFlag_WarnedIdle, true);
@@ -324,19 +334,27 @@ bool TurnLogic::ApplyPendingDamage()
     // A restored step outside the procedure starts it again rather than waiting for ever.
     if (m_live.m_SubState < 1 || m_live.m_SubState > 3) m_live.m_SubState = 1;
     switch (m_live.m_SubState) {
-        case 1:
-            // The creature manager finds the first creature with damage to apply; without one
-            // nobody has any.
-            m_live.m_DamageGrub = -1;
-            if (IsWorldSettled()) return true;
+        case 1: {
+            // Every creature's pending damage is shown and taken; the first creature left without
+            // health then dies, one at a time, each death settling before the next.
+            GrubMan* pGrubs = GrubMan::GetInstance();
+            if (pGrubs) pGrubs->ApplyAllPendingDamage();
+            m_live.m_DamageGrub = pGrubs ? pGrubs->FindGrubAboutToDie() : -1;
+            if (GrubGroupMan* pGroup = GrubGroupMan::GetInstance()) pGroup->OnFirstBloodCheck();
+            if (IsWorldSettled() && m_live.m_DamageGrub < 0) return true;
             m_live.m_SubState = 2;
             return false;
+        }
         case 2:
             if (IsWorldSettled()) m_live.m_SubState = m_live.m_DamageGrub >= 0 ? 3 : 1;
             return false;
-        default:
+        default: {
+            const GrubMan* pGrubs = GrubMan::GetInstance();
+            if (Grub* pGrub = pGrubs && m_live.m_DamageGrub >= 0 ? pGrubs->GetGrubByIndex(static_cast<uint32_t>(m_live.m_DamageGrub)) : nullptr)
+                pGrub->Kill();
             m_live.m_SubState = 1;
             return false;
+        }
     }
 }
 

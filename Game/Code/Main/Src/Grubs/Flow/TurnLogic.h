@@ -148,6 +148,8 @@ class TurnLogic : public QelLiveLevel<BaseTurnLogic, TurnLogicLive, 28>
     // The script value "DelayNextTurn"; false (reported once a process) while it is not in the
     // store.
     static bool ReadDelayNextTurn();
+    // The in-game menu for the active peep of the GUI user a "UserMenu" action came from.
+    static void OpenMenuForGuiUser(int32_t nGuiUser);
 
 private:
     // The states with work of their own.
@@ -169,6 +171,8 @@ private:
     bool ApplyPendingDamage();
     // The start-turn perk check: perks then state 9, or ReadyGrub at once.
     void ApplyStartPerks();
+    // The current creature's class perks: the Scientist's healing, then the Scout's crates.
+    static void ApplyClassPerks();
     // Whether "ClassPerkTurnTiming" reads the timing (letter case ignored).
     static bool IsPerkTiming(const char* pszTiming);
     // The director plays the scene, unless the AI simulates.

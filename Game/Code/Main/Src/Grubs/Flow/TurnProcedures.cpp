@@ -4,9 +4,11 @@
 
 #include "Grubs/Cameras/CameraMan.h"
 #include "Grubs/Cameras/IGameDirector.h"
+#include "Grubs/Creatures/GrubMan.h"
 #include "Grubs/Flow/BaseRoundEnder.h"
 #include "Grubs/Flow/BaseRoundStats.h"
 #include "Grubs/Flow/BaseTurnStats.h"
+#include "Grubs/Flow/InGameHelper.h"
 #include "Grubs/Flow/ReplayMan.h"
 #include "Grubs/Flow/StatsMan.h"
 #include "Grubs/Flow/TallyMan.h"
@@ -18,12 +20,17 @@
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Online/IBattleReview.h"
 #include "Grubs/Online/IGamePlatform.h"
+#include "Grubs/Payloads/PayloadMan.h"
 #include "Grubs/Physics/DynamicWaterEmitterMan.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Sound/IGameSound.h"
 #include "Grubs/Users/InputSystem.h"
 #include "Grubs/Users/LogicalGuiInput.h"
 #include "Grubs/Users/UserMan.h"
+#include "Grubs/World/BackgroundMan.h"
+#include "Grubs/World/CrateContents.h"
+#include "Grubs/World/FlameMan.h"
+#include "Grubs/World/GrubGroupMan.h"
 
 #include "QelScript/QelScript.h"
 #include "QelScript/Runtime.h"
@@ -96,6 +103,18 @@ uint32_t TimeFromSeconds(uint32_t uSeconds)
     return uSeconds * 1000u;
 }
 
+// The crates on the landscape: the payload manager's crates of the four kinds in play.
+uint32_t CountCratesInPlay()
+{
+    const PayloadMan* pPayloads = PayloadMan::GetInstance();
+    if (!pPayloads) return 0;
+    uint32_t uCount = 0;
+    for (const uint32_t uKind : {kPayload_HealthCrate, kPayload_WeaponCrate, kPayload_UtilityCrate, kPayload_CoinCrate})
+        for (uint32_t i = 0; i < pPayloads->GetPoolSize(uKind); ++i)
+            if (const BasePayload* pCrate = pPayloads->GetPoolEntry(uKind, i); pCrate && pCrate->IsInPlay()) ++uCount;
+    return uCount;
+}
+
 }  // namespace
 
 void TurnLogic::PlayDirectorScene(const char* pszScene)
@@ -162,20 +181,26 @@ void TurnLogic::CheckSuddenDeath()
     if (!bEnabled || HasTurnFlag(kTurnFlag_SuddenDeath) || !pRound || pRound->GetRoundTimeLeft() != 0) return;
     SetFlag(kTurnFlag_SuddenDeath, true);
     PlayAtTurnPosition(kSuddenDeathAlert);
+    if (BackgroundMan* pBackground = BackgroundMan::GetInstance()) pBackground->OnSuddenDeath();
+    if (MatchSpec::GetCurrentRoundSuddenDeathFlagA())
+        if (GrubMan* pGrubs = GrubMan::GetInstance()) pGrubs->SuddenDeathHealth();
 }
 
 void TurnLogic::DropCrates()
 {
-    // Crates on the landscape are the payload manager's; a round without one has none.
-    const uint32_t uCount = 0;
+    const uint32_t uCount = CountCratesInPlay();
     const int32_t nLimit = ReadInt("RandomCrateSpawnLimit", 5);
     if (nLimit < 0 || uCount >= static_cast<uint32_t>(nLimit)) return;
     const uint32_t uDrops = std::min<uint32_t>(MatchSpec::GetCurrentRoundNumCratesPerTurn(),
                                                static_cast<uint32_t>(nLimit) - uCount);
 
-    const uint32_t w = MatchSpec::GetCurrentRoundCrateWeaponChance();
+    // A kind whose table has nothing to draw drops no crate: its share goes to nothing.
+    const uint32_t w =
+        CrateContents::HasContents(CrateContents::kCrate_Weapon) ? MatchSpec::GetCurrentRoundCrateWeaponChance() : 0;
     const uint32_t h = w + MatchSpec::GetCurrentRoundCrateHealthChance();
-    const uint32_t u = h + MatchSpec::GetCurrentRoundCrateUtilityChance();
+    const uint32_t u = CrateContents::HasContents(CrateContents::kCrate_Utility)
+                           ? h + MatchSpec::GetCurrentRoundCrateUtilityChance()
+                           : h;
     const uint32_t c = u + MatchSpec::GetCurrentRoundCoinChance();
     const uint32_t uRange = std::max<uint32_t>(c, 100);
     TaskManager* pTasks = TaskManager::GetInstance();
@@ -207,6 +232,7 @@ void TurnLogic::EnterHotSeat()
     if (pTurn) pTurn->SetInHotSeat(1);
     RaiseScriptEvent("OnEnterHotSeat");
 
+    if (GrubMan* pGrubs = GrubMan::GetInstance()) pGrubs->BeginTurn();
     if (CameraMan* pCameras = CameraMan::GetInstance()) pCameras->OnEnterHotSeat();
     if (pTurn) {
         const BaseRoundStats* pRound = BaseRoundStats::GetInstance();
@@ -273,8 +299,16 @@ void TurnLogic::ApplyStartPerks()
         ReadyGrub();
         return;
     }
-    // The class perks are the creature manager's.
+    ApplyClassPerks();
     SetMainState(kMainState_StartPerks);
+}
+
+void TurnLogic::ApplyClassPerks()
+{
+    GrubMan* pGrubs = GrubMan::GetInstance();
+    if (!pGrubs) return;
+    pGrubs->ApplyScientistPerk();
+    pGrubs->ApplyScoutPerk();
 }
 
 void TurnLogic::ReadyGrub()
@@ -329,7 +363,13 @@ void TurnLogic::LeaveTurn()
 
 void TurnLogic::EndOfAction()
 {
+    if (FlameMan* pFlames = FlameMan::GetInstance()) pFlames->StartGroundBurns();
     if (DynamicWaterEmitterMan* pEmitters = DynamicWaterEmitterMan::GetInstance()) pEmitters->OnLeaveTurn();
+    if (GrubMan* pGrubs = GrubMan::GetInstance()) {
+        pGrubs->ApplyAllCharm();
+        pGrubs->ApplyAllPoison();
+        pGrubs->ApplyAllDrowning();
+    }
     SetMainState(kMainState_EndDamage);
     m_live.m_SubState = 1;
 }
@@ -371,6 +411,8 @@ void TurnLogic::RiseWater()
     if (MatchSpec::GetCurrentRoundSuddenDeathFlagB() && pRound && pRound->GetRoundTimeLeft() / 1000u == 0) {
         CameraMan* pCameras = CameraMan::GetInstance();
         if (pCameras && m_live.m_CameraRequest != -1) pCameras->EndRequest(m_live.m_CameraRequest);
+        if (BackgroundMan* pBackground = BackgroundMan::GetInstance())
+            pBackground->RaiseWater(MatchSpec::GetCurrentRoundWaterRiseRate());
         m_live.m_CameraRequest = pCameras ? pCameras->RequestShake(30.0f) : -1;
         PlayAtTurnPosition(kSuddenDeathWaterRise);
     }
@@ -383,6 +425,7 @@ void TurnLogic::ApplyEndPerks()
         DelayedEndOfTurn();
         return;
     }
+    ApplyClassPerks();
     SetMainState(kMainState_DelayedEnd);
 }
 
@@ -479,6 +522,20 @@ void TurnLogic::UnregisterInput()
     m_bInputRegistered = false;
 }
 
+void TurnLogic::OpenMenuForGuiUser(int32_t nGuiUser)
+{
+    // The menu opens for the local peep that holds the GUI user the action came from.
+    uint32_t uCount = 0;
+    uint32_t aPeeps[UserMan::kMaxGuiUsers] = {};
+    UserMan::ListActivePeeps(uCount, aPeeps);
+    for (uint32_t i = 0; i < uCount && i < UserMan::kMaxGuiUsers; ++i) {
+        if (UserMan::MapUserToGui(aPeeps[i]) == nGuiUser) {
+            InGameHelper::OpenForPeep(aPeeps[i]);
+            return;
+        }
+    }
+}
+
 bool TurnLogic::GameNodeHandler(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent)
 {
     const TurnLogic* pLogic = pItem ? reinterpret_cast<const TurnLogic*>(pItem->GetHandlerData()) : nullptr;
@@ -487,7 +544,10 @@ bool TurnLogic::GameNodeHandler(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pE
     const auto* pInput = static_cast<const Gui::InputEventImpl*>(pEvent);
     const uint32_t uChannel = static_cast<uint32_t>(pInput->GetChannel());
     const int32_t nState = pLogic->GetMainState();
-    if (nState != kMainState_Idle && uChannel == InputSystem::FindChannel("UserMenu")) return true;
+    if (nState != kMainState_Idle && uChannel == InputSystem::FindChannel("UserMenu")) {
+        OpenMenuForGuiUser(pInput->GetUser());
+        return true;
+    }
     return (nState == kMainState_Prepare || nState == kMainState_WaitPlay) && uChannel == InputSystem::FindChannel("Select");
 }
 

@@ -23,6 +23,7 @@
 #include "Grubs/Flow/BaseMatchLogic.h"
 #include "Grubs/Flow/BaseMatchStats.h"
 #include "Grubs/Flow/BaseRoundEnder.h"
+#include "Grubs/Flow/BaseRoundLogic.h"
 #include "Grubs/Flow/BaseRoundStats.h"
 #include "Grubs/Flow/BaseTurnEnder.h"
 #include "Grubs/Flow/BaseTurnLogic.h"
@@ -111,6 +112,7 @@ void RegisterGameClasses()
         &BaseMatchLogic::c_class,
         &BaseMatchEnder::c_class,
         &BaseMatchStats::c_class,
+        &BaseRoundLogic::c_class,
         &BaseRoundEnder::c_class,
         &BaseRoundStats::c_class,
         &BaseTurnLogic::c_class,

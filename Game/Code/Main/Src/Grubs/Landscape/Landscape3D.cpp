@@ -546,6 +546,11 @@ void Landscape3D::CullSections(const float* m, const ViewRect& rect, float water
     }
 }
 
+void Landscape3D::UpdateLandscapeHook(SceneLayerCallback* /*pCall*/, XString /*argument*/)
+{
+    if (Landscape3D* pLand = GetInstance()) pLand->UpdateShaderConstants();
+}
+
 void Landscape3D::UpdateShaderConstants()
 {
     if (!m_bVisible) return;

@@ -20,12 +20,14 @@
 
 #include "XBase/QelPtr.h"
 #include "XBase/QelTypes.h"
+#include "XBase/XString.h"
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
 class IXResourceInstance;
+struct SceneLayerCallback;
 class XAttribute;
 class XCustomInstance;
 class XGroup;
@@ -228,6 +230,9 @@ public:
 
     // ---- Shader constants.
     void UpdateShaderConstants();
+    // The render-pass script's function "UpdateLandscape": the renderer's shader constants, when
+    // there is a renderer. Its text argument means nothing here.
+    static void UpdateLandscapeHook(SceneLayerCallback* pCall, XString argument);
     XUniformFloat* GetFloatUniform(const char* pszName) const;
     XUniformVector4f* GetVectorUniform(const char* pszName) const;
 

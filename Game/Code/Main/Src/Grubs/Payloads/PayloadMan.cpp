@@ -236,6 +236,20 @@ void PayloadMan::ForwardControls(PayloadControlRecord& record)
 
 // ---- Queries --------------------------------------------------------------------------------------
 
+uint32_t PayloadMan::CollectCoinCrates(int32_t nTeam, AvatarHandle* pOut, uint32_t uRoom) const
+{
+    uint32_t uCount = 0;
+    for (const QelPtr<BasePayload>& pPayload : m_Pools[kPayload_CoinCrate].m_Payloads) {
+        if (uCount >= uRoom) break;
+        if (!pPayload || !pPayload->IsInPlay()) continue;
+        const QelPtr<ICratePayload> pCrate =
+            QueryGameObject<ICratePayload>(static_cast<IXSerializable*>(pPayload.operator->()), IID_ICratePayload);
+        if (!pCrate || (pCrate->GetTeamRestriction() != 0 && pCrate->GetOwningTeam() != nTeam)) continue;
+        pOut[uCount++].Copy(pPayload->GetAvatar());
+    }
+    return uCount;
+}
+
 uint32_t PayloadMan::GetPayloadPositions(uint32_t Kind, XVector2f* pPositions) const
 {
     if (Kind >= kPayload_Max || !pPositions) return 0;

@@ -139,6 +139,10 @@ class PayloadMan : public QelLiveLevel<BaseManager, PayloadManLive, 4>
     // the team may take (no team restriction, or the team's own), as GetPayloadPositions; 0 for
     // other kinds and for a team at or above the match's team count.
     uint32_t GetCratePositions(uint32_t Kind, uint32_t uTeam, XVector2f* pPositions) const;
+    // Non-owning copies of the bodies of the coin crates in play that the team may see (not
+    // restricted to a team, or restricted to this one), appended in pool order up to uRoom;
+    // answers how many were appended.
+    uint32_t CollectCoinCrates(int32_t nTeam, AvatarHandle* pOut, uint32_t uRoom) const;
     // Every pooled payload, in play or not, kind by kind in creation order.
     void NotifyRoundEventA();
     void NotifyRoundEventB();

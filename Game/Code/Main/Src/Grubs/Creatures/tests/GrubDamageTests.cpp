@@ -1,10 +1,18 @@
 #include "GrubTestSupport.h"
 
+#include "Grubs/tests/SoundDoubles.h"
+
+#include "Grubs/Flow/BaseTurnStats.h"
+#include "Grubs/World/ExplosionMan.h"
+#include "Grubs/World/GrubGroupMan.h"
+
 #include "QelScript/StoryArchive.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using GrubsTest::CallLog;
 
 // Creatures 0 (team 0) and 2 (team 1, the other alliance) in play; team 0's creature 0 has the
 // turn. The grammar answers the words the tests' stories carry.
@@ -16,7 +24,9 @@ protected:
         GrubWorldTest::SetUp();
         Build("Rule { When = \"Poisonous\"; Poison-Damage = 10; }\n"
               "Rule { When = \"Burn\"; Damage-Fire = 4; Push-Delta-x = 1; Push-Delta-y = 2; }\n"
-              "Rule { When = \"Heal\"; Health-Regen = 10; }\n");
+              "Rule { When = \"Heal\"; Health-Regen = 10; }\n"
+              "Rule { When = \"Payload GrubDeathBlast\"; Exp-Range = 3; Exp-Timer = 700; Exp-Shake = 0; Exp-Event = 0;\n"
+              "       Exp-Style = 1; Push-Range-Max = 10; Exp-Sound = \"@Boom\"; }\n");
         StoryHelper::GetInstance().Set(&Archive(), &Reader());
         SetTurnGrub(0);
     }
@@ -29,6 +39,41 @@ protected:
         asserts.Clear();
         return grub;
     }
+
+    // The four creatures in play and tracked, with the team speech, the director and a sound
+    // manager that logs what is said ("speech <bank> <line> <creature>").
+    void Speak()
+    {
+        MatchSpec::SetSpeechBank(0, "Pirate");
+        MatchSpec::SetSpeechBank(1, "Robot");
+        Provide(CLSID_GameDirector, static_cast<IGameDirector*>(new GrubTest::FakeDirector));
+        Provide(IID_IGameSoundMan, static_cast<IGameSoundMan*>(new GrubsTest::FakeGameSoundMan));
+        tracker = GrubTracker::Create();
+        tracker->Start();
+        for (int32_t n = 0; n < 4; ++n) tracker->AddGrub(&InPlay(n, 100));
+        group = new GrubGroupMan();
+        group->Start();
+        CallLog().clear();
+    }
+    void TearDown() override
+    {
+        group = nullptr;
+        GrubWorldTest::TearDown();
+    }
+    static std::vector<std::string> Said()
+    {
+        std::vector<std::string> log = CallLog();
+        CallLog().clear();
+        return log;
+    }
+    // A body in the water up to 10 above it.
+    void Submerge(Grub& grub)
+    {
+        grub.GetAvatar().SetFlags(kAF_Submerged);
+        physics->GetBody(grub.GetAvatar().GetIdent())->m_fWaterResult = grub.GetAvatar().GetPosition().y + 10.0f;
+    }
+
+    QelPtr<GrubGroupMan> group;
 
     // The story of the words about the creature, as an explosion tells it.
     void Tell(Grub& grub, const char* pszWords)
@@ -163,6 +208,93 @@ TEST_F(GrubDamageTest, DyingAndDrowningRecordTheirDeathsOnce)
     EXPECT_EQ(drowned.GetTotalPendingDamage(), 0);
     // Without a replay manager the records are skipped, reported.
     EXPECT_EQ(Checks(), std::vector<std::string>{"pRM != 0"});
+}
+
+TEST_F(GrubDamageTest, HurtsAndDeathsAreSaidByTheTeamSpeech)
+{
+    Speak();
+    Grub& robot = *grubs[2];
+    robot.SetFlag(kGF_Poisonable, true);
+    Tell(robot, "Poisonous");
+    EXPECT_EQ(Said(), std::vector<std::string>{"speech Robot Poison 2"});
+    Tell(robot, "Burn");
+    EXPECT_EQ(Said(), (std::vector<std::string>{"speech Robot FireDamage 2", "release 3"})) << "burnt and pushed";
+    robot.AddDamage(76, false);
+    robot.ApplyPendingDamage();
+    EXPECT_EQ(Said(), std::vector<std::string>{"scene BigDamage"}) << "an enemy of the shooter hurt badly";
+    EXPECT_TRUE(robot.Kill());
+    EXPECT_EQ(Said(), (std::vector<std::string>{"speech Robot GrubDeath 2", "remove"}));
+
+    // The shooter speaks when an enemy drowns.
+    Grub& drowned = *grubs[3];
+    drowned.SetFlag(kGF_CanDrown, true);
+    drowned.Drown();
+    EXPECT_EQ(Said(), std::vector<std::string>{"speech Pirate WaterDeath 0"});
+
+    // While the computer player thinks nobody speaks.
+    g_SimulationMode = 1;
+    grubs[1]->AddDamage(80, false);
+    grubs[1]->ApplyPendingDamage();
+    grubs[1]->SetFlag(kGF_Poisonable, true);
+    Tell(*grubs[1], "Poisonous");
+    g_SimulationMode = 0;
+    EXPECT_EQ(Said(), std::vector<std::string>{});
+}
+
+TEST_F(GrubDamageTest, DrowningTakesFiveAndLeavesOneUnlessTheOptionsLetItKill)
+{
+    Speak();
+    const struct
+    {
+        const char* pszCanDie;
+        int32_t nHealth, nPending, nTaken;
+        const char* pszSaid;  // null: nothing
+    } kCases[] = {
+        {"false", 100, 0, 5, "ShallowDrown"}, {"false", 6, 0, 5, "ShallowDrown"}, {"false", 5, 0, 4, "DWaterDeath"},
+        {"true", 5, 0, 5, "DWaterDeath"},     {"false", 10, 10, 0, nullptr},
+    };
+    for (const auto& c : kCases) {
+        GameOptions::GetTree()->MakePath("CanDieOfDrowning")->SetValue(c.pszCanDie);
+        Grub& grub = *grubs[2];
+        grub.SetHealth(c.nHealth);
+        grub.PhysicalEntity::SetPendingDamage(c.nPending, false);
+        Submerge(grub);
+        grub.TakeDrowningDamage();
+        EXPECT_EQ(grub.GetPendingDamage(false), c.nPending + c.nTaken) << c.pszCanDie << " " << c.nHealth;
+        EXPECT_EQ(Said(), c.pszSaid ? std::vector<std::string>{std::string("speech Robot ") + c.pszSaid + " 2"}
+                                    : std::vector<std::string>{})
+            << c.nHealth;
+        grub.PhysicalEntity::SetPendingDamage(0, false);
+    }
+    // Out of the water, asleep or frozen there is no drowning.
+    Grub& dry = *grubs[1];
+    dry.TakeDrowningDamage();
+    Submerge(dry);
+    dry.SetFrozen(true);
+    dry.TakeDrowningDamage();
+    EXPECT_EQ(dry.GetTotalPendingDamage(), 0);
+}
+
+TEST_F(GrubDamageTest, AFinishedDeathClipEndsInABlastAtTheBody)
+{
+    QelPtr<ExplosionMan> explosions = new ExplosionMan();
+    explosions->Start();
+    Grub& grub = InPlay(2, 0);
+    grub.SetPosition(false, 40.0f, 60.0f);
+    const XVector2f vAt = grub.GetAvatar().GetPosition();
+    ASSERT_TRUE(grub.Kill());
+    for (int32_t i = 0; i < 2 && !grub.IsInState(kGrubState_Dead); ++i) {
+        Tick();
+        grub.Update(GameClock());
+    }
+    ASSERT_TRUE(grub.IsInState(kGrubState_Dead));
+    // One explosion of the death blast's story (its timer), where the body was.
+    ASSERT_EQ(explosions->GetNumExplosions(), 1u);
+    const ExplosionRecord record = explosions->GetRecord(0);
+    EXPECT_EQ(record.m_X, vAt.x);
+    EXPECT_EQ(record.m_Y, vAt.y);
+    EXPECT_EQ(record.m_EndTime, GameClock() + 700u);
+    explosions = nullptr;
 }
 
 }  // namespace

@@ -1,15 +1,31 @@
+#include "CrateDoubles.h"
 #include "GrubTestSupport.h"
+
+#include "Grubs/tests/MatchSetupDoubles.h"
+#include "Grubs/tests/SoundDoubles.h"
+#include "Grubs/tests/UsersTestSupport.h"
 
 #include "Grubs/Creatures/GrubMan.h"
 #include "Grubs/Flow/BaseRoundStats.h"
+#include "Grubs/Payloads/PayloadClassIds.h"
+#include "Grubs/Payloads/PayloadMan.h"
 #include "Grubs/Users/LogicalGuiInput.h"
+#include "Grubs/World/GrubGroupMan.h"
+
+#include "XBase/QelmoImpl.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <thread>
 #include <vector>
 
+GRUBS_IMPLEMENT_TASK_CLASS(GrubTest::TestCrate, BasePayload, XEntityClass, &CLSID_CrateWeapon);
+
 namespace {
+
+using GrubsTest::CallLog;
 
 class GrubManTest : public GrubTest::GrubWorldTest
 {
@@ -24,6 +40,9 @@ protected:
     {
         man = nullptr;
         roundStats = nullptr;
+        if (payloads) payloads->OnKill();
+        payloads = nullptr;
+        if (m_bCrateClass) Qelmo::Get()->UnregisterClass(&GrubTest::TestCrate::c_class);
         GrubWorldTest::TearDown();
     }
 
@@ -59,9 +78,110 @@ protected:
         return grub.GetPoser() ? static_cast<GrubsTest::FakeMeshInstance*>(grub.GetPoser()->GetMeshInstance().operator->()) : nullptr;
     }
 
+    // A payload manager whose pools of the kinds hold test crates, out of play.
+    PayloadMan& Crates(std::initializer_list<std::pair<kPayload, uint32_t>> pools)
+    {
+        Qelmo::Get()->RegisterClass(&GrubTest::TestCrate::c_class);
+        m_bCrateClass = true;
+        payloads = new PayloadMan();
+        for (const auto& [kind, count] : pools) payloads->FillPool(kind, count, false, CLSID_CrateWeapon);
+        return *payloads;
+    }
+    GrubTest::TestCrate& Crate(kPayload kind, uint32_t uEntry)
+    {
+        return *static_cast<GrubTest::TestCrate*>(payloads->GetPoolEntry(kind, uEntry));
+    }
+
+    friend std::vector<uint8_t> ScriptedRun(GrubManTest& test);
+
     QelPtr<GrubMan> man;
     QelPtr<BaseRoundStats> roundStats;
+    QelPtr<PayloadMan> payloads;
+    bool m_bCrateClass = false;
 };
+
+std::vector<uint8_t> ScriptedRun(GrubManTest& test)
+{
+    // Each run starts from the same world: new bodies, clock, generator and statistics.
+    test.physics = nullptr;
+    test.physics = PhysicsTest::MakePhysicsMan();
+    test.physics->Start();
+    test.taskMan->SetTime(0);
+    test.taskManager->SeedLogicalRandom(4242);
+    test.roundStats = nullptr;
+    test.roundStats = new BaseRoundStats();
+    test.Teams({4, 4});
+    for (int32_t n = 0; n < 8; ++n) {
+        test.SetStat(kGrubStat_WalkSpeed, n, 100.0f);
+        test.SetStat(kGrubStat_StepUpHeight, n, 5.0f);
+        test.SetStat(kGrubStat_MaxWalkableSlope, n, 60.0f);
+        test.SetStat(kGrubStat_JumpX, n, 10.0f);
+        test.SetStat(kGrubStat_JumpY, n, 20.0f);
+        test.SetStat(kGrubStat_JumpDelay, n, 100.0f);
+        test.SetStat(kGrubStat_MinImpactDamageVelocity, n, 1.0f);
+        test.SetStat(kGrubStat_MaxImpactDamageVelocity, n, 10.0f);
+        test.SetStat(kGrubStat_MaxFallDamageAmount, n, 50.0f);
+    }
+    MatchSpec::SetGravityFactor(0, -500.0f);
+    MatchSpec::SetFallDamageMultiplier(0, 1.0f);
+    // Hills: the ground's top rises and falls with the column.
+    LandscapeTest::BuildPixels(test.m_landscape.landscape->GetSpanArray(), 256, 256,
+                               [](int x, int y) { return 255 - y < 40 + (x / 8) % 5 * 2; });
+    // A new physics manager registers the sensors' handlers again: those reports are not the run's.
+    GameOptions::GetTree()->MakePath("ClassPerkTurnTiming")->SetValue("start-turn");
+    test.man = GrubMan::Create();
+    test.man->Start();
+    GrubMan& grubs = *test.man;
+    for (uint32_t n = 0; n < 8; ++n) {
+        grubs.ShowGrub(n, static_cast<int32_t>(n % 2), 12.0f + 14.0f * static_cast<float>(n), 30.0f, false);
+        Grub& grub = *grubs.GetGrubByIndex(n);
+        grub.SetFlag(kGF_Controllable, true);
+        grub.SetFlag(kGF_CanJump, true);
+        grub.SetFlag(kGF_FallDamage, true);
+        grub.SetFlag(kGF_CanDrown, true);
+    }
+    test.SetTurnGrub(0);
+    grubs.BeginTurn();
+    Grub& walker = *grubs.GetGrubByIndex(0);
+    for (uint32_t uFrame = 0; uFrame < 300; ++uFrame) {
+        test.Tick();
+        const uint32_t uNow = test.taskMan->GetGameClock();
+        switch (uFrame) {
+        case 10: walker.HandleInput(15, 0, 1.0f); break;
+        case 60: walker.HandleInput(14, 0, 0.0f); walker.HandleInput(15, 1, 1.0f); break;
+        case 62: walker.HandleInput(14, 1, 0.0f); break;
+        case 90: grubs.GetGrubByIndex(2)->Blast({4.0f, 6.0f}); break;
+        case 120:
+            grubs.GetGrubByIndex(3)->AddDamage(30, false);
+            grubs.ApplyAllPendingDamage();
+            break;
+        case 150: grubs.GetGrubByIndex(5)->Drown(); break;
+        case 180:
+            grubs.GetGrubByIndex(6)->SetHealth(0);
+            grubs.GetGrubByIndex(6)->Kill();
+            break;
+        case 210: {
+            Grub& faller = *grubs.GetGrubByIndex(7);
+            faller.SetFallHeightMark(faller.GetAvatar().GetPosition().y + 40.0f);
+            faller.TakeFallDamage(20.0f);
+            grubs.ApplyAllPendingDamage();
+            break;
+        }
+        default: break;
+        }
+        test.physics->LogicalUpdate(uNow);
+        grubs.Update(uNow);
+    }
+    std::vector<uint8_t> state = GrubManTest::Block(grubs);
+    for (uint32_t n = 0; n < 8; ++n) {
+        const std::vector<uint8_t> grub = GrubManTest::Block(*grubs.GetGrubByIndex(n));
+        state.insert(state.end(), grub.begin(), grub.end());
+    }
+    const std::vector<uint8_t> bodies = GrubManTest::Block(*test.physics);
+    state.insert(state.end(), bodies.begin(), bodies.end());
+    test.man = nullptr;
+    return state;
+}
 
 // ---- The table and the worker ---------------------------------------------------------------------
 
@@ -275,6 +395,167 @@ TEST_F(GrubManTest, WithoutAPeepForTheTurnTeamNobodyReachesTheCreatureNode)
     EXPECT_EQ(Linker::GetNodeItem(GrubMan::kTurnInputGroup).GetUserMask(), 0);
     EXPECT_EQ(Checks(), std::vector<std::string>{});
     Linker::Clear();
+}
+
+// ---- Determinism ----------------------------------------------------------------------------------
+
+// Eight creatures on hilly ground play 300 scripted frames: walking, a jump, a blast, damage,
+// drowning, a death and a fall. The saved state of the manager, the creatures and the bodies
+// after the run.
+std::vector<uint8_t> ScriptedRun(GrubManTest& test);
+
+TEST_F(GrubManTest, ThreeHundredScriptedFramesGiveTheSameStateWithAndWithoutMeshes)
+{
+    const std::vector<uint8_t> first = ScriptedRun(*this);
+    EXPECT_EQ(ScriptedRun(*this), first);
+    // Posing meshes whose clips are all missing changes nothing a run saves.
+    UseMesh({});
+    EXPECT_EQ(ScriptedRun(*this), first);
+}
+
+// ---- Names, turns and perks ---------------------------------------------------------------------
+
+TEST_F(GrubManTest, GenericNamesCountOnlyTheCreaturesThatGetOne)
+{
+    GrubsTest::LocalUsers users;
+    Teams({2, 2});
+    MatchSpec::SetIsNetworkGame(true);
+    for (uint32_t t = 0; t < 2; ++t)
+        for (uint32_t u = 0; u < MatchSpec::GetNumRoundTeamGrubs(0, t); ++u)
+            MatchSpec::SetGrubName(t, u, ("Own" + std::to_string(t) + std::to_string(u)).c_str());
+    // Team 0's player has left (state value 1): its creatures keep their names, and the counter
+    // starts at team 1's first creature.
+    QelPtr<GrubsTest::FakeGamer> gamers[2];
+    for (int32_t t = 0; t < 2; ++t) {
+        gamers[t] = new GrubsTest::FakeGamer(100u + static_cast<uint64_t>(t));
+        gamers[t]->stateValue = t == 0 ? 1 : 0;
+        ASSERT_NE(users.MakePeep(static_cast<uint32_t>(t), gamers[t], 0, t), kInvalidPeep);
+    }
+    QelPtr<GrubsTest::FakeGamePlatform> platform = new GrubsTest::FakeGamePlatform;
+    platform->hasSession = true;
+    platform->sessionGamers = {PlatformRef(gamers[0]), PlatformRef(gamers[1])};
+    Provide(CLSID_GamePlatform, static_cast<IGamePlatform*>(platform.operator->()));
+
+    const struct
+    {
+        uint32_t uFlagWord;
+        std::vector<std::string> names;
+    } kCases[] = {
+        {1u << 6, {"Own00", "Own01", "Grub1", "Grub2"}},
+        {~(1u << 6), {"Own00", "Own01", "Own10", "Own11"}},
+    };
+    for (const auto& c : kCases) {
+        gamers[1]->flagWord = c.uFlagWord;
+        asserts.Clear();
+        GrubMan& grubs = StartMan();
+        std::vector<std::string> names;
+        XString name;
+        for (int32_t n = 0; n < 4; ++n) names.push_back(grubs.GetTracker()->GetGrubName(n, name).CStr());
+        EXPECT_EQ(names, c.names) << std::hex << c.uFlagWord;
+        man = nullptr;
+    }
+    MatchSpec::SetIsNetworkGame(false);
+}
+
+TEST_F(GrubManTest, ATurnKeepsEquipmentThatCanStillBeLaunchedAndWarnsOfLowHealth)
+{
+    Teams({2, 2});
+    GrubMan& grubs = StartMan();
+    Provide(IID_IGameSoundMan, static_cast<IGameSoundMan*>(new GrubsTest::FakeGameSoundMan));
+    MatchSpec::SetSpeechBank(0, "Pirate");
+    QelPtr<GrubGroupMan> group = new GrubGroupMan();
+    group->Start();
+    // One bazooka round: while it flies nothing more can be launched.
+    Crates({{kPayload_Bazooka, 1}});
+    teams->SetAmmo(0, kEquip_Bazooka, 3);
+    teams->SetDelay(0, kEquip_Bazooka, 0);
+    const struct
+    {
+        int32_t nHealth;
+        bool bRoundInFlight;
+        int32_t nEquip;
+        std::vector<std::string> said;
+    } kCases[] = {
+        {100, false, kEquip_Bazooka, {}},
+        {10, true, 0, {}},
+        {9, false, kEquip_Bazooka, {"speech Pirate LowHealth 1"}},
+    };
+    for (const auto& c : kCases) {
+        Grub& grub = *grubs.GetGrubByIndex(1);
+        grub.SetHealth(c.nHealth);
+        grub.SetEquip(kEquip_Bazooka);
+        if (c.bRoundInFlight) Crate(kPayload_Bazooka, 0).Place({0.0f, 0.0f});
+        CallLog().clear();
+        SetTurnGrub(1);
+        grubs.BeginTurn();
+        EXPECT_EQ(grub.GetEquip(), c.nEquip) << c.nHealth;
+        EXPECT_EQ(CallLog(), c.said) << c.nHealth;
+        Crate(kPayload_Bazooka, 0).End();
+    }
+    group = nullptr;
+}
+
+TEST_F(GrubManTest, AScoutLooksIntoTheFirstSixteenCratesOfEachPoolAndSixtyFourInAll)
+{
+    Teams({2, 2});
+    StartMan();
+    Crates({{kPayload_WeaponCrate, 20}, {kPayload_UtilityCrate, 20}, {kPayload_HealthCrate, 20}, {kPayload_CoinCrate, 20}});
+    for (const kPayload kind : {kPayload_WeaponCrate, kPayload_UtilityCrate, kPayload_HealthCrate, kPayload_CoinCrate})
+        for (uint32_t i = 0; i < 20; ++i) Crate(kind, i).Place({static_cast<float>(i), 50.0f});
+    const std::vector<AvatarHandle> crates = GrubMan::CollectScoutCrates(0);
+    ASSERT_EQ(crates.size(), GrubMan::kMaxScoutCrates);
+    // Pool order: 16 weapon, 16 utility and 16 health crates, then the coin crates that fit.
+    const auto idents = [&](kPayload kind, uint32_t uFrom, uint32_t uTo) {
+        std::vector<uint16_t> out;
+        for (uint32_t i = uFrom; i < uTo; ++i) out.push_back(Crate(kind, i).GetAvatar().GetIdent());
+        return out;
+    };
+    std::vector<uint16_t> expected;
+    for (const kPayload kind : {kPayload_WeaponCrate, kPayload_UtilityCrate, kPayload_HealthCrate, kPayload_CoinCrate}) {
+        const std::vector<uint16_t> part = idents(kind, 0, 16);
+        expected.insert(expected.end(), part.begin(), part.end());
+    }
+    std::vector<uint16_t> got;
+    for (const AvatarHandle& crate : crates) got.push_back(crate.GetIdent());
+    EXPECT_EQ(got, expected);
+}
+
+TEST_F(GrubManTest, AScoutSeesFreeAndOwnCratesStrictlyInsideItsDistance)
+{
+    Teams({2, 2});
+    StartMan();
+    SetTurnGrub(0);
+    Crates({{kPayload_WeaponCrate, 6}, {kPayload_CoinCrate, 2}});
+    const struct
+    {
+        kPayload kind;
+        uint32_t uEntry;
+        float fDistance;
+        uint8_t restriction;
+        int32_t nTeam;
+        bool bInPlay, bSeen;
+    } kCases[] = {
+        {kPayload_WeaponCrate, 0, 9.5f, 0, -1, true, true},    // free, inside
+        {kPayload_WeaponCrate, 1, 10.0f, 0, -1, true, false},  // exactly at the distance
+        {kPayload_WeaponCrate, 2, 1.0f, 1, 1, true, false},    // another team's
+        {kPayload_WeaponCrate, 3, 1.0f, 1, 0, true, true},     // the turn team's own
+        {kPayload_WeaponCrate, 4, 1.0f, 0, -1, false, false},  // not in play
+        {kPayload_CoinCrate, 0, 2.0f, 1, 0, true, true},       // the Scout team's coins
+        {kPayload_CoinCrate, 1, 2.0f, 1, 1, true, false},
+    };
+    const XVector2f vAt = {40.0f, 60.0f};
+    std::vector<uint16_t> expected;
+    for (const auto& c : kCases) {
+        GrubTest::TestCrate& crate = Crate(c.kind, c.uEntry);
+        crate.restriction = c.restriction;
+        crate.team = c.nTeam;
+        crate.Place({vAt.x + c.fDistance, vAt.y});
+        if (!c.bInPlay) crate.End();
+        if (c.bSeen) expected.push_back(crate.GetAvatar().GetIdent());
+    }
+    std::vector<uint16_t> got;
+    for (const AvatarHandle& crate : GrubMan::FindCratesNear(0, vAt, 10.0f)) got.push_back(crate.GetIdent());
+    EXPECT_EQ(got, expected);
 }
 
 }  // namespace

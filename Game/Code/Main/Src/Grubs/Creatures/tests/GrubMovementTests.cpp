@@ -1,3 +1,4 @@
+#include "CrateDoubles.h"
 #include "GrubTestSupport.h"
 
 #include "Grubs/Payloads/ICratePayload.h"
@@ -163,6 +164,37 @@ TEST_F(GrubMovementTest, NoGroundBelowTheStepMovesSideways)
     EXPECT_EQ(grub.StepTo(3.0f, -5.0f, 5.0f), 0);
     EXPECT_FLOAT_EQ(grub.GetAvatar().GetPosition().x, 53.0f);
     EXPECT_FLOAT_EQ(grub.GetAvatar().GetPosition().y, 80.0f);
+}
+
+TEST_F(GrubMovementTest, OnlyACrateHeldForAnotherTeamBlocksTheWay)
+{
+    Ground(100, 1000, 100);
+    const struct
+    {
+        uint8_t restriction;
+        int32_t nTeam;
+        int32_t nResult;  // 1 moved, 2 blocked
+    } kCases[] = {{0, -1, 1}, {1, 0, 1}, {1, 1, 2}};
+    for (const auto& c : kCases) {
+        Grub& grub = Walker();
+        grub.GetAvatar().SetPosition({50.0f, 61.0f});
+        ASSERT_EQ(grub.StepTo(0.0f, -5.0f, 5.0f), 1);
+        const XVector2f vStand = grub.GetAvatar().GetPosition();
+        QelPtr<IXUnknown> pObject = GrubTest::TestCrate::c_class.CreateInstance();
+        QelPtr<GrubTest::TestCrate> crate = static_cast<GrubTest::TestCrate*>(static_cast<IXSerializable*>(pObject.operator->()));
+        crate->restriction = c.restriction;
+        crate->team = c.nTeam;
+        crate->Place({vStand.x + 1.5f, vStand.y});
+        crate->GetAvatar().SetRadius(0.5f);
+        crate->GetAvatar().SetUpdateFlag();
+        // The crate answers the location explorer as a crate (its response code 13).
+        physics->GetBody(crate->GetAvatar().GetIdent())->m_Responses[g_uLocationExplorer] = 13;
+        physics->RebuildOverlapSpans();
+        EXPECT_EQ(grub.StepTo(3.0f, -5.0f, 5.0f), c.nResult) << int(c.restriction) << " " << c.nTeam;
+        EXPECT_FLOAT_EQ(grub.GetAvatar().GetPosition().x, c.nResult == 1 ? vStand.x + 3.0f : vStand.x);
+        crate->End();
+        grubs.clear();
+    }
 }
 
 TEST_F(GrubMovementTest, TwoQuickKinematicSlideTurnsEndTheSlide)

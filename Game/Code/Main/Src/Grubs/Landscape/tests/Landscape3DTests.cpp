@@ -147,6 +147,13 @@ TEST_F(Landscape3DTest, InitMakesTheEngineObjectsWithTheirFirstValues)
     EXPECT_NE(g_LandscapeLightDir[2], 0.0f);
     land->SetLightDirection({0.0f, 1.0f, 0.0f});
     EXPECT_EQ(land->GetVectorUniform("LightDir")->GetValue().y, -1.0f);
+
+    // The render-pass script's "UpdateLandscape" reaches the renderer made last.
+    ASSERT_EQ(Landscape3D::GetInstance(), fort.operator->());
+    fort->SetVisible(true);
+    EXPECT_EQ(fort->GetVectorUniform("InfoFrag")->GetValue().x, 0.0f);
+    Landscape3D::UpdateLandscapeHook(nullptr, "ignored");
+    EXPECT_EQ(fort->GetVectorUniform("InfoFrag")->GetValue().x, 256.0f);
 }
 
 TEST_F(Landscape3DTest, HeightMapLoadsKeepOnlyTheFrontOfTheLevel)

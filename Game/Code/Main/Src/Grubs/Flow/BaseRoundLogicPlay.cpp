@@ -1,0 +1,416 @@
+// The round logic's introduction, play, round end and teardown (states 12 to 31).
+
+#include "Grubs/Flow/BaseRoundLogic.h"
+
+#include "Grubs/Flow/BaseMatchStats.h"
+#include "Grubs/Flow/BaseRoundStats.h"
+#include "Grubs/Flow/CheckpointStore.h"
+#include "Grubs/Flow/InGameHelper.h"
+#include "Grubs/Flow/InGameMenu.h"
+#include "Grubs/Flow/InGameTime.h"
+#include "Grubs/Flow/TallyMan.h"
+#include "Grubs/Flow/TallyReports.h"
+#include "Grubs/Cameras/CameraMan.h"
+#include "Grubs/Creatures/GrubMan.h"
+#include "Grubs/Game/GameOptions.h"
+#include "Grubs/Game/GameServices.h"
+#include "Grubs/Game/TaskMan.h"
+#include "Grubs/Game/ThemeMan.h"
+#include "Grubs/Landscape/LandGen.h"
+#include "Grubs/Landscape/LandscapeMan.h"
+#include "Grubs/Match/MatchSpec.h"
+#include "Grubs/Online/IGamePlatform.h"
+#include "Grubs/Payloads/PayloadMan.h"
+#include "Grubs/Physics/PhysicsMan.h"
+#include "Grubs/Users/ISaveGameMan.h"
+#include "Grubs/World/GrubGroupMan.h"
+
+#include "QelScript/Runtime.h"
+#include "QelScript/StoryArchive.h"
+#include "QelScript/StoryHelper.h"
+#include "XBase/QelAssert.h"
+#include "app/TaskManager.h"
+
+#include <vector>
+
+namespace {
+
+bool IsRoundSimulating()
+{
+    const PhysicsMan* pPhysics = PhysicsMan::GetInstance();
+    return pPhysics && pPhysics->IsSimulationRunning();
+}
+
+// An online match whose session has at most one gamer left: the rest have gone.
+bool IsRoundSessionDeserted()
+{
+    const QelPtr<IGamePlatform> pPlatform = FindGameService<IGamePlatform>(CLSID_GamePlatform, IID_IGamePlatform);
+    if (!pPlatform || !MatchSpec::GetIsNetworkGame() || !pPlatform->IsOnlineSession()) return false;
+    std::vector<PlatformRef> gamers;
+    return pPlatform->CollectSessionGamers(gamers) && gamers.size() <= 1;
+}
+
+}  // namespace
+
+// ---- Introduction -----------------------------------------------------------------------------
+
+void BaseRoundLogic::Update_WaitTurnLogic()
+{
+    // A missing turn logic counts as dead.
+    if (!m_FlowLogic || m_FlowLogic->IsSignalled(kSignal_Dead)) {
+        SetSignal(kSignal_Leave);
+        SetUpdate(kUpdate_WaitTurnDead);
+    } else if (m_FlowLogic->IsSignalled(kSignal_Init)) {
+        SetSignal(kSignal_Init);
+        SetUpdate(kUpdate_WaitPlay);
+    }
+}
+
+void BaseRoundLogic::Update_WaitPlay()
+{
+    if (IsSignalled(kSignal_Play)) SetUpdate(kUpdate_StartScene);
+}
+
+void BaseRoundLogic::Update_StartScene()
+{
+    if (MatchSpec::GetCurrentRoundRoundFlag33()) SetUpdate(kUpdate_IntroCamera, kUpdateSub_HideBegin);
+    else SetUpdate(kUpdate_IntroScene);
+}
+
+void BaseRoundLogic::Update_IntroCamera()
+{
+    if (CameraMan* pCamera = CameraMan::GetInstance()) {
+        if (m_live.m_tCamIntroReqId != -1) pCamera->EndRequest(m_live.m_tCamIntroReqId);
+        m_live.m_tCamIntroReqId = pCamera->RequestZoom(1);
+    }
+    InGameHelper::SetMenuLock(true);
+    SetUpdate(kUpdate_IntroScene);
+}
+
+void BaseRoundLogic::Update_IntroScene()
+{
+    const bool bIntroCamera = MatchSpec::GetCurrentRoundRoundFlag33();
+    if (bIntroCamera && m_live.m_tCamIntroReqId != -1) {
+        CameraMan* pCamera = CameraMan::GetInstance();
+        if (pCamera && !pCamera->IsRequestFinished(m_live.m_tCamIntroReqId)) return;
+        if (pCamera) pCamera->EndRequest(m_live.m_tCamIntroReqId);
+        m_live.m_tCamIntroReqId = -1;
+    }
+    if (bIntroCamera) SetUpdate(kUpdate_Briefing);
+    else SetUpdate(kUpdate_Briefing, kUpdateSub_HideBegin);
+}
+
+void BaseRoundLogic::Update_Briefing()
+{
+    if (TurnEnderSignal() == kSignal_Abort) {
+        GiveUp(kUpdate_WaitTurnDead);
+        return;
+    }
+    if (!MatchSpec::GetCurrentRoundRoundFlag33()) InGameHelper::SetMenuLock(true);
+    m_BriefLogic = CreateBriefLogic(MatchSpec::GetCurrentRoundBriefLogicClass());
+    if (m_BriefLogic) m_BriefLogic->Prepare(GetEnder());
+    SetUpdate(kUpdate_TeleportIn);
+}
+
+void BaseRoundLogic::Update_TeleportIn()
+{
+    if (m_BriefLogic) {
+        if (m_BriefLogic->IsSignalled(kSignal_Init)) m_BriefLogic->Play();
+        if (!m_BriefLogic->IsSignalled(kSignal_Dead)) return;
+        if (TaskMan* pTasks = TaskMan::GetInstance()) pTasks->Kill(m_BriefLogic);
+        m_BriefLogic = nullptr;
+    }
+    if (TallyMan* pTallies = TallyMan::GetInstance()) pTallies->SetPlayStartTime();
+    SetUpdate(kUpdate_StartPlay);
+}
+
+void BaseRoundLogic::Update_StartPlay()
+{
+    m_PlacerLogic = nullptr;
+
+    if (m_BriefLogic) QelAssertFailed(__FILE__, __LINE__, "m_BriefLogic == 0");
+    m_BriefLogic = CreateBriefLogic(MatchSpec::GetCurrentRoundRoundEndScreenClass());
+    if (m_BriefLogic) m_BriefLogic->Disable();
+
+    // From here the tree keeps the shape of the start snapshot.
+    TaskObject::SetCreationEnabled(false);
+    if (TaskMan* pTasks = TaskMan::GetInstance()) pTasks->SetLocked(true);
+    m_RoundStartSnapshot.QueueTake(DataSnapshot::kFlags_Round);
+
+    if (TurnEnderSignal() == kSignal_Abort) {
+        GiveUp(kUpdate_WaitTurnDead);
+        return;
+    }
+    if (m_FlowLogic) m_FlowLogic->Play();
+    SetUpdate(kUpdate_WaitPlaying);
+}
+
+// ---- Play -------------------------------------------------------------------------------------
+
+void BaseRoundLogic::Update_WaitPlaying()
+{
+    if (m_FlowLogic && !m_FlowLogic->IsSignalled(kSignal_Playing)) return;
+    if (m_RoundStartSnapshot.IsPending()) return;
+    // A restart restores the start snapshot, so it is offered only once one was taken.
+    g_bRestartAllowed = !m_RoundStartSnapshot.HasFailed();
+    if (PayloadMan* pPayloads = PayloadMan::GetInstance()) pPayloads->NotifyRoundEventB();
+    SetSignal(kSignal_Playing);
+    SetUpdate(kUpdate_Playing);
+}
+
+void BaseRoundLogic::Update_Playing()
+{
+    if (TurnEnderSignal() == kSignal_Abort) SignalRoundEnder(kSignal_Abort);
+    if (RoundEnderSignal() == kSignal_None) return;
+    if (PayloadMan* pPayloads = PayloadMan::GetInstance()) pPayloads->NotifyRoundEventA();
+    if (m_FlowEnder && m_FlowEnder->GetSignal() == kSignal_None) m_FlowEnder->Signal(kSignal_Abort);
+    SetUpdate(kUpdate_AfterPlay);
+}
+
+void BaseRoundLogic::Update_AfterPlay()
+{
+    if (m_FlowLogic && !m_FlowLogic->IsSignalled(kSignal_Dead)) return;
+    switch (RoundEnderSignal()) {
+        case kSignal_Abort:
+            ReleaseTree();
+            SetSignal(kSignal_Leave);
+            SetUpdate(kUpdate_WaitTurnDead);
+            break;
+        case kSignal_Stop:
+            // The restore puts the whole world back to the start of play, this object included;
+            // one that is refused would leave the round waiting for ever.
+            if (m_RoundStartSnapshot.GetSnapSize() == 0 || m_RoundStartSnapshot.HasFailed()) {
+                QelAssertFailed(__FILE__, __LINE__, "XSUCCEEDED(Result)");
+                GiveUp(kUpdate_WaitTurnDead);
+                break;
+            }
+            if (!m_RoundStartSnapshot.IsPending()) m_RoundStartSnapshot.QueueRestore();
+            break;
+        default:
+            InGameHelper::CloseMenu();
+            InGameHelper::SetMenuLock(false);
+            SetSignal(kSignal_Leave);
+            SetUpdate(kUpdate_RoundOver);
+            break;
+    }
+}
+
+// ---- The result -------------------------------------------------------------------------------
+
+void BaseRoundLogic::ApplyDrawAction()
+{
+    TaskManager* pTasks = TaskManager::GetInstance();
+    switch (MatchSpec::GetCurrentRoundRoundValue1()) {
+        case 0:
+            if (BaseMatchStats* pMatch = BaseMatchStats::GetInstance()) pMatch->SetNobodyWon(true);
+            break;
+        case 1: SignalRoundEnder(kSignal_Redo); break;
+        case 2:
+            if (pTasks) {
+                const uint32_t uRound = static_cast<uint32_t>(MatchSpec::GetCurrentRoundIndex());
+                const uint32_t uRoundSeed = pTasks->LogicalRandom();
+                const uint32_t uLandSeed = pTasks->LogicalRandom();
+                const uint32_t uLandKind = pTasks->LogicalRandomBelow(4);
+                MatchSpec::SetRoundSeed(uRound, uRoundSeed);
+                MatchSpec::SetLandSeed(uRound, uLandSeed);
+                MatchSpec::SetLandKind(uRound, uLandKind);
+            }
+            SignalRoundEnder(kSignal_Redo);
+            break;
+        default: break;
+    }
+}
+
+void BaseRoundLogic::AwardRoundWin(int32_t nAlliance)
+{
+    const uint32_t uAlliance = static_cast<uint32_t>(nAlliance);
+    if (GrubGroupMan* pGroups = GrubGroupMan::GetInstance()) pGroups->OnVictory(uAlliance);
+    BaseMatchStats* pMatch = BaseMatchStats::GetInstance();
+    TallyMan* pTallies = TallyMan::GetInstance();
+    const bool bTally = pTallies && !pTallies->IsSuspended() && !IsRoundSimulating();
+    if (pMatch) pMatch->AddAllianceRoundWin(uAlliance);
+    if (bTally) pTallies->SetRoundWinner(nAlliance);
+    if (!IsRoundSessionDeserted()) return;
+    // Everybody else has left: the alliance takes the rounds it still needs at once.
+    if (!pMatch) {
+        QelAssertFailed(__FILE__, __LINE__, "pBMS");
+        return;
+    }
+    const uint32_t uRoundsToWin = MatchSpec::GetRoundsToWin();
+    while (pMatch->GetAllianceRoundWins(uAlliance) < uRoundsToWin) {
+        pMatch->AddAllianceRoundWin(uAlliance);
+        if (bTally) pTallies->SetRoundWinner(nAlliance);
+    }
+}
+
+void BaseRoundLogic::Update_RoundOver()
+{
+    const BaseRoundStats* pRound = BaseRoundStats::GetInstance();
+    const int32_t nWinner = pRound ? pRound->GetWinningAlliance() : -1;
+    const bool bWinner = nWinner >= 0 && static_cast<uint32_t>(nWinner) < MatchSpec::GetNumAlliances();
+
+    if (!MatchSpec::GetCampaignName().IsEmpty() && !MatchSpec::GetMissionName().IsEmpty())
+        SetRoundVictory(nWinner == 0);
+
+    if (!bWinner) ApplyDrawAction();
+    else AwardRoundWin(nWinner);
+
+    CameraMan* pCamera = CameraMan::GetInstance();
+    const GrubMan* pGrubs = GrubMan::GetInstance();
+    XVector2f position;
+    if (pCamera && pGrubs && pGrubs->FindLeaderPosition(position)) {
+        if (m_live.m_tCamZoomReqId != -1 || m_live.m_tCamTypeReqId != -1)
+            QelAssertFailed(__FILE__, __LINE__, "m_tCamZoomReqId == -1 && m_tCamTypeReqId == -1");
+        m_live.m_tCamZoomReqId = pCamera->RequestTarget(2);
+        m_live.m_tCamTypeReqId = pCamera->RequestZoom(0);
+    }
+    SetUpdate(kUpdate_FocusCamera);
+}
+
+void BaseRoundLogic::Update_FocusCamera()
+{
+    CameraMan* pCamera = CameraMan::GetInstance();
+    const GrubMan* pGrubs = GrubMan::GetInstance();
+    XVector2f position;
+    if (pCamera && pGrubs && m_live.m_tCamZoomReqId != -1 && pGrubs->FindLeaderPosition(position))
+        pCamera->RequestLookAtPosition(m_live.m_tCamZoomReqId, position, 0.0f);
+    SetUpdate(kUpdate_Progress);
+}
+
+void BaseRoundLogic::EndRoundInGame()
+{
+    InGameHelper::Shutdown();
+    CheckpointStore::Clear();
+    ReleaseTree();
+}
+
+void BaseRoundLogic::Update_Progress()
+{
+    TallyMan* pTallies = TallyMan::GetInstance();
+    if (pTallies) pTallies->EndRound();
+    if (MatchSpec::GetCurrentRoundPlayMode() == kPlayMode_Quick) {
+        EndRoundInGame();
+        SetUpdate(kUpdate_WaitTurnDead);
+        return;
+    }
+    bool bAutoExec = false;
+    bool bScriptEditor = false;
+    const bool bTools = (XSUCCEEDED(GameOptions::GetBool("?AutoExec", bAutoExec)) && bAutoExec) ||
+                        (XSUCCEEDED(GameOptions::GetBool("?ScriptEditor", bScriptEditor)) && bScriptEditor);
+    if (!bTools && pTallies) TallyReports::ReportRetry(*pTallies);
+    if (const QelPtr<ISaveGameMan> pSaves = FindGameService<ISaveGameMan>(CLSID_SaveGameMan, IID_ISaveGameMan))
+        pSaves->SyncGamerList();
+    SetUpdate(kUpdate_StartEndScreen);
+}
+
+void BaseRoundLogic::Update_StartEndScreen()
+{
+    if (m_BriefLogic) {
+        m_BriefLogic->Enable();
+        m_BriefLogic->Prepare(GetEnder());
+    }
+    SetUpdate(kUpdate_EndScreen);
+}
+
+void BaseRoundLogic::Update_EndScreen()
+{
+    if (m_BriefLogic) {
+        if (m_BriefLogic->IsSignalled(kSignal_Init)) m_BriefLogic->Play();
+        if (!m_BriefLogic->IsSignalled(kSignal_Dead)) return;
+    }
+    BaseMatchStats* pMatch = BaseMatchStats::GetInstance();
+    // A restore that was carried out set this object back to the checkpoint; one still here with
+    // nothing pending was refused, and the round ends as if there were no checkpoint.
+    const bool bRestoreRefused = m_bCheckpointRestoreQueued;
+    m_bCheckpointRestoreQueued = false;
+    if (bRestoreRefused) {
+        QelAssertFailed(__FILE__, __LINE__, "XSUCCEEDED(Result)");
+        if (pMatch) pMatch->SetScreenFlagA(1);
+    } else if (pMatch && pMatch->GetScreenFlagB()) {
+        if (CheckpointStore::RestoreCurrent()) {
+            m_bCheckpointRestoreQueued = true;
+            // The restore puts the world back to the checkpoint, this object included.
+            InGameHelper::SetMenuLock(true);
+            if (CameraMan* pCamera = CameraMan::GetInstance()) {
+                if (m_live.m_tCamZoomReqId != -1) pCamera->EndRequest(m_live.m_tCamZoomReqId);
+                if (m_live.m_tCamTypeReqId != -1) pCamera->EndRequest(m_live.m_tCamTypeReqId);
+            }
+            m_live.m_tCamZoomReqId = -1;
+            m_live.m_tCamTypeReqId = -1;
+            return;
+        }
+        pMatch->SetScreenFlagA(1);
+    }
+    EndRoundInGame();
+    // Without a save manager there is nothing to wait for.
+    if (const QelPtr<ISaveGameMan> pSaves = FindGameService<ISaveGameMan>(CLSID_SaveGameMan, IID_ISaveGameMan))
+        if (!pSaves->IsIdle()) return;
+    if (m_BriefLogic) {
+        if (TaskMan* pTasks = TaskMan::GetInstance()) pTasks->Kill(m_BriefLogic);
+        m_BriefLogic = nullptr;
+    }
+    SetUpdate(kUpdate_WaitTurnDead);
+}
+
+// ---- Teardown ---------------------------------------------------------------------------------
+
+void BaseRoundLogic::Update_WaitTurnDead()
+{
+    if (m_FlowLogic && !m_FlowLogic->IsSignalled(kSignal_Dead)) return;
+    SetUpdate(kUpdate_ReleaseUi, kUpdateSub_ShowBegin);
+}
+
+void BaseRoundLogic::Update_ReleaseUi()
+{
+    SetUpdate(kUpdate_WaitDead3);
+}
+
+void BaseRoundLogic::Update_WaitDead3()
+{
+    Trace("BaseRoundLogic::Update_WaitDead3() start\n");
+
+    if (QelScript::IsInitialised()) {
+        const auto& scripts = MatchSpec::GetCurrentRoundRoundStringList();
+        for (uint32_t i = 0; i < scripts.GetCount(); ++i)
+            if (!scripts.Get(i).IsEmpty()) QelScript::Free(scripts.Get(i).CStr());
+    }
+
+    if (BaseRoundStats* pRound = BaseRoundStats::GetInstance()) {
+        StoryArchive* pArchive = StoryHelper::GetInstance().GetArchive();
+        if (pArchive && pRound->GetRoundStory() >= 0) pArchive->Release(static_cast<uint32_t>(pRound->GetRoundStory()));
+        pRound->SetRoundStory(-1);
+    }
+
+    InGameHelper::Shutdown();
+    InGameTime::KillHudProxy();
+
+    TaskMan* pTasks = TaskMan::GetInstance();
+    if (pTasks && pTasks->IsLocked()) QelAssertFailed(__FILE__, __LINE__, "!m_bLocked");
+    if (pTasks) pTasks->KillChildren(this);
+
+    if (m_bThemeLoaded == 1) {
+        Trace("BaseRoundLogic::Update_WaitDead3() calls ThemeMan::UnloadResources() start\n");
+        ThemeMan::UnloadResources(LandGen::GetThemeHash(), kThemeMask);
+        m_bThemeLoaded = 0;
+        Trace("BaseRoundLogic::Update_WaitDead3() calls ThemeMan::UnloadResources() end\n");
+    }
+
+    m_FlowLogic = nullptr;
+    if (m_live.m_tCamZoomReqId != -1) {
+        if (CameraMan* pCamera = CameraMan::GetInstance()) pCamera->EndRequest(m_live.m_tCamZoomReqId);
+        m_live.m_tCamZoomReqId = -1;
+    }
+
+    Trace("BaseRoundLogic::Update_WaitDead3() - 1\n");
+    Trace("BaseRoundLogic::Update_WaitDead3() - 2\n");
+    if (LandscapeMan* pLand = LandscapeMan::GetInstance()) pLand->End();
+    Trace("BaseRoundLogic::Update_WaitDead3() - 3\n");
+    SetSignal(kSignal_Dead);
+    SetUpdate(kUpdate_Dead);
+    Trace("BaseRoundLogic::Update_WaitDead3() end\n");
+}
+
+void BaseRoundLogic::OnKill()
+{
+    m_PlacerLogic = nullptr;
+}

@@ -1,0 +1,330 @@
+#include "FlowTestSupport.h"
+
+#include "Grubs/Flow/BaseRoundEnder.h"
+#include "Grubs/Flow/BaseTurnEnder.h"
+#include "Grubs/Flow/CheckpointStore.h"
+#include "Grubs/Flow/InGameHelper.h"
+#include "Grubs/Flow/InGameMenu.h"
+#include "Grubs/Flow/InGameTime.h"
+#include "Grubs/Flow/MatchFlowServices.h"
+#include "Grubs/Flow/TurnLogic.h"
+#include "Grubs/Gui/GuiChatImpl.h"
+#include "Grubs/Gui/GuiFormItemImpl.h"
+#include "Grubs/Gui/GuiHash.h"
+#include "Grubs/Gui/GuiKillImpl.h"
+#include "Grubs/Gui/GuiPumpImpl.h"
+#include "Grubs/Users/ISaveGameMan.h"
+
+#include "XBase/QelObject.h"
+
+#include <string>
+#include <vector>
+
+namespace InGameMenuTest {
+
+using Gui::Hash;
+
+// The screens the menu asks for: the blank screen, and pause screens that hold the six buttons;
+// the dialog shows what it was given and answers what the test sets.
+class FakeMenuFrontEnd : public QelObject<IInGameFrontEnd, QEL::OnHeap>
+{
+public:
+    QEL_BEGIN_INTERFACE_MAP(FakeMenuFrontEnd)
+        QEL_INTERFACE_ENTRY(IInGameFrontEnd)
+    QEL_END_INTERFACE_MAP()
+    QelClass* GetClass() override { return nullptr; }
+
+    Gui::Ref<Gui::BaseItemImpl> CreateItem(const char* pszName, Gui::BaseItemImpl*) override
+    {
+        created.push_back(pszName);
+        if (std::string(pszName) == "BlankScreen") return Gui::Ref<Gui::BaseItemImpl>(new Gui::BaseItemImpl());
+        auto* pForm = new Gui::FormItemImpl();
+        pForm->SetId(Hash::Of(pszName));
+        for (const char* pszButton :
+             {"ResumeGame", "Checkpoint", "MutePlayer", "RestartGame", "HelpAndOptionsButton", "ExitGame"}) {
+            auto* pButton = new Gui::BaseItemImpl();
+            pButton->SetId(Hash::Of(pszButton));
+            pButton->SetFlags(Gui::kBaseFlag_Active, 0);
+            pForm->Add(pButton);
+        }
+        return Gui::Ref<Gui::BaseItemImpl>(pForm);
+    }
+    void PushScreen(Gui::BaseItemImpl*, Gui::BaseItemImpl*) override { ++pushes; }
+    void ReturnToScreen(Gui::BaseItemImpl*) override {}
+    void RemoveScreen(Gui::BaseItemImpl*) override { ++removals; }
+    void CreateDialog() override { bDialog = true; }
+    void ShowDialog(Gui::BaseItemImpl*, const InGameDialog& shown) override
+    {
+        dialog = shown;
+        bShown = true;
+    }
+    bool IsDialogShown() override { return bShown; }
+    int32_t GetDialogResult() override { return nResult; }
+    void DestroyDialog() override { bDialog = false; }
+
+    std::vector<std::string> created;
+    int32_t pushes = 0;
+    int32_t removals = 0;
+    bool bDialog = false;
+    bool bShown = false;
+    int32_t nResult = 0;
+    InGameDialog dialog;
+};
+
+class FakeMenuSaves : public QelObject<ISaveGameMan, QEL::OnHeap>
+{
+public:
+    QEL_BEGIN_INTERFACE_MAP(FakeMenuSaves)
+        QEL_INTERFACE_ENTRY(ISaveGameMan)
+    QEL_END_INTERFACE_MAP()
+    QelClass* GetClass() override { return nullptr; }
+    bool IsIdle() override { return bIdle; }
+    void SyncGamerList() override { ++syncs; }
+    bool bIdle = false;
+    int32_t syncs = 0;
+};
+
+class InGameMenuTest : public ::FlowTest::FlowTest
+{
+protected:
+    void SetUp() override
+    {
+        FlowTest::SetUp();
+        Gui::ChatImpl::Init();
+        Gui::KillImpl::Init();
+        Gui::PumpImpl::Init();
+        InGameTime::Reset();
+        CheckpointStore::Clear();
+        g_InGameMenuLock = 0;
+        MatchSpec::SetNumRounds(1);
+        g_Ms.CurrentRound = 0;
+        frontEnd = Provide(CLSID_FeScreenManager, new FakeMenuFrontEnd);
+        turnEnder = new BaseTurnEnder();
+        roundEnder = new BaseRoundEnder();
+    }
+
+    void TearDown() override
+    {
+        InGameMenu::Destroy();
+        turnEnder = nullptr;
+        roundEnder = nullptr;
+        for (int32_t i = Gui::KillImpl::GetCount(); i-- > 0;) {
+            if (Gui::BaseItemImpl* pItem = Gui::KillImpl::Get(i)) {
+                pItem->SetFlags(0, Gui::kBaseFlag_KillPending);
+                Gui::ObjectImpl::Release(pItem);
+            }
+        }
+        Gui::KillImpl::RemoveFirst(Gui::KillImpl::GetCount());
+        for (int32_t i = Gui::PumpImpl::GetCount(); i-- > 0;) {
+            Gui::BaseItemImpl* pItem = Gui::PumpImpl::Get(i);
+            pItem->SetFlags(0, Gui::kBaseFlag_PumpPending);
+            Gui::ObjectImpl::Release(pItem);
+        }
+        Gui::PumpImpl::RemoveFirst(Gui::PumpImpl::GetCount());
+        Gui::PumpImpl::Done();
+        Gui::KillImpl::Done();
+        Gui::ChatImpl::Done();
+        InGameTime::Reset();
+        g_InGameMenuLock = 0;
+        FlowTest::TearDown();
+    }
+
+    // The pause screen's next pump, as the GUI delivers it.
+    static void PumpPauseScreen()
+    {
+        Gui::BaseItemImpl* pScreen = InGameMenu::GetPauseScreen();
+        ASSERT_TRUE(pScreen);
+        Gui::BaseEventImpl pump(0);
+        pScreen->GetHandler()(pScreen, &pump);
+    }
+
+    static bool Press(const char* pszButton)
+    {
+        Gui::BaseItemImpl* pScreen = InGameMenu::GetPauseScreen();
+        Gui::BaseItemImpl* pButton =
+            Gui::FormItemImpl::FindDescendantById(static_cast<Gui::ListItemImpl*>(pScreen), Hash::Of(pszButton));
+        Gui::ItemEventImpl press(InGameMenu::kEvent_ButtonPressed, pButton);
+        return pScreen->GetHandler()(pScreen, &press);
+    }
+
+    // Press, then the dialog answers.
+    void Confirm(const char* pszButton, int32_t nResult)
+    {
+        Press(pszButton);
+        PumpPauseScreen();  // still shown: waits
+        frontEnd->bShown = false;
+        frontEnd->nResult = nResult;
+        PumpPauseScreen();
+    }
+
+    FakeMenuFrontEnd* frontEnd = nullptr;
+    QelPtr<BaseTurnEnder> turnEnder;
+    QelPtr<BaseRoundEnder> roundEnder;
+};
+
+TEST_F(InGameMenuTest, OffersItsButtonsInARingByMatchAndRound)
+{
+    struct Case
+    {
+        bool bOnline;
+        uint32_t uPlayMode;
+        bool bRestartAllowed;
+        bool bCheckpoint;
+        const char* pszScreen;
+        std::vector<const char*> ring;
+    } const cases[] = {
+        {false, 2, true, false, "ScreenPause", {"ResumeGame", "RestartGame", "HelpAndOptionsButton", "ExitGame"}},
+        {false, 2, true, true, "ScreenPause",
+         {"ResumeGame", "Checkpoint", "RestartGame", "HelpAndOptionsButton", "ExitGame"}},
+        {false, 2, false, true, "ScreenPause", {"ResumeGame", "HelpAndOptionsButton", "ExitGame"}},
+        {true, 0, true, false, "ScreenPauseOnline", {"ResumeGame", "MutePlayer", "HelpAndOptionsButton", "ExitGame"}},
+        {false, 0, true, false, "ScreenPauseOfflineMultiplayer",
+         {"ResumeGame", "RestartGame", "HelpAndOptionsButton", "ExitGame"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszScreen);
+        MatchSpec::SetIsNetworkGame(c.bOnline);
+        MatchSpec::SetPlayMode(0, c.uPlayMode);
+        CheckpointStore::Clear();
+        if (c.bCheckpoint) CheckpointStore::Advance();
+        InGameMenu::Init();
+        g_bRestartAllowed = c.bRestartAllowed;
+        EXPECT_EQ(frontEnd->created.back(), c.pszScreen);
+        InGameMenu::Open(0);
+        ASSERT_TRUE(InGameMenu::IsOpen());
+        std::vector<uint32_t> expected;
+        for (const char* pszButton : c.ring) expected.push_back(Hash::Of(pszButton));
+        EXPECT_EQ(InGameMenu::GetButtonRing(), expected);
+        auto* pForm = static_cast<Gui::FormItemImpl*>(InGameMenu::GetPauseScreen());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const uint32_t uNext = expected[(i + 1) % expected.size()];
+            EXPECT_EQ(pForm->GetNavMap().GetLink(Gui::kNavLink_Down, expected[i]), uNext);
+            EXPECT_EQ(pForm->GetNavMap().GetLink(Gui::kNavLink_Up, uNext), expected[i]);
+        }
+        const Gui::BaseItemImpl* pRestart = Gui::FormItemImpl::FindDescendantById(pForm, Hash::Of("RestartGame"));
+        if (!c.bOnline) {
+            EXPECT_EQ(pRestart->AreAnyFlags(Gui::kBaseFlag_Active), c.bRestartAllowed);
+        }
+        InGameMenu::Destroy();
+        DataSnapshot::ProcessToDos();
+        asserts.Clear();
+    }
+    MatchSpec::SetIsNetworkGame(false);
+}
+
+TEST_F(InGameMenuTest, TheLockKeepsItClosedAndOfflineItPausesTheMatch)
+{
+    InGameMenu::Init();
+    g_InGameMenuLock = 1;
+    InGameHelper::OpenForPeep(0);
+    EXPECT_FALSE(InGameMenu::IsOpen());
+    InGameHelper::SetMenuLock(true);
+    InGameMenu::Open(0);
+    InGameTime::SetMode(InGameTime::kMode_Full);
+    InGameTime::Pause();
+    ASSERT_TRUE(InGameMenu::IsOpen());
+    EXPECT_EQ(InGameMenu::GetBlankScreen()->GetUserMask(), 1);
+
+    EXPECT_TRUE(Press("ResumeGame"));
+    EXPECT_TRUE(InGameMenu::IsOpen()) << "until the pause screen's next pump";
+    EXPECT_FALSE(InGameTime::IsPaused()) << "closing resumes the match";
+    PumpPauseScreen();
+    EXPECT_FALSE(InGameMenu::IsOpen());
+}
+
+TEST_F(InGameMenuTest, AGuiUserOutsideTheMaskIsRefused)
+{
+    InGameMenu::Init();
+    for (int32_t nUser : {-1, 8}) {
+        InGameMenu::Open(nUser);
+        EXPECT_FALSE(InGameMenu::IsOpen());
+        EXPECT_EQ(TakeConditions(), std::vector<std::string>{"UserMask < 256"});
+    }
+}
+
+TEST_F(InGameMenuTest, AConfirmedRestartStopsBothEndersUnlessOneAborts)
+{
+    struct Case
+    {
+        int32_t nTurnBefore;
+        int32_t nTurnAfter;
+        int32_t nRoundAfter;
+    } const cases[] = {{kSignal_None, kSignal_Stop, kSignal_Stop}, {kSignal_Abort, kSignal_Abort, kSignal_Stop}};
+    for (const Case& c : cases) {
+        turnEnder = nullptr;
+        roundEnder = nullptr;
+        turnEnder = new BaseTurnEnder();
+        roundEnder = new BaseRoundEnder();
+        turnEnder->Signal(c.nTurnBefore);
+        InGameMenu::Init();
+        CheckpointStore::Advance();
+        InGameMenu::Open(0);
+        Confirm("RestartGame", IInGameFrontEnd::kResult_ButtonA);
+        EXPECT_STREQ(frontEnd->dialog.pszTitle, "Gui.GameMenu.Restart");
+        EXPECT_EQ(turnEnder->GetSignal(), c.nTurnAfter);
+        EXPECT_EQ(roundEnder->GetSignal(), c.nRoundAfter);
+        EXPECT_FALSE(CheckpointStore::AnyValid());
+        PumpPauseScreen();
+        EXPECT_FALSE(InGameMenu::IsOpen());
+        InGameMenu::Destroy();
+        DataSnapshot::ProcessToDos();
+        asserts.Clear();
+    }
+}
+
+TEST_F(InGameMenuTest, AConfirmedExitWaitsForTheSaveManager)
+{
+    FakeMenuSaves* pSaves = Provide(CLSID_SaveGameMan, new FakeMenuSaves);
+    InGameMenu::Init();
+    InGameMenu::Open(0);
+    Confirm("ExitGame", IInGameFrontEnd::kResult_ButtonA);
+    EXPECT_EQ(frontEnd->dialog.uHighlight, 2u);
+    EXPECT_EQ(pSaves->syncs, 1);
+    EXPECT_FALSE(InGameMenu::GetBlankScreen()->AreAnyFlags(Gui::kBaseFlag_Shown));
+    PumpPauseScreen();
+    EXPECT_TRUE(InGameMenu::IsOpen()) << "the save manager is busy";
+    EXPECT_EQ(turnEnder->GetSignal(), kSignal_None);
+    pSaves->bIdle = true;
+    PumpPauseScreen();
+    EXPECT_EQ(turnEnder->GetSignal(), kSignal_Abort);
+    PumpPauseScreen();
+    EXPECT_FALSE(InGameMenu::IsOpen());
+}
+
+TEST_F(InGameMenuTest, ACancelledOrUnknownAnswerLeavesTheMenuOpen)
+{
+    InGameMenu::Init();
+    InGameMenu::Open(0);
+    Confirm("ExitGame", IInGameFrontEnd::kResult_ButtonB);
+    EXPECT_TRUE(InGameMenu::IsOpen());
+    EXPECT_EQ(InGameMenu::GetPendingButton(), Hash::Of(""));
+    Confirm("ExitGame", 9);
+    EXPECT_EQ(TakeConditions(), std::vector<std::string>{"false && \"unhandled dialog result\""});
+    EXPECT_TRUE(InGameMenu::IsOpen());
+    EXPECT_EQ(turnEnder->GetSignal(), kSignal_None);
+}
+
+}  // namespace InGameMenuTest
+
+namespace InGameMenuTest {
+
+// The turn logic's "UserMenu" answer reaches the menu through the peep of the GUI user.
+TEST_F(InGameMenuTest, TheTurnLogicOpensTheMenuForThePeepOfItsGuiUser)
+{
+    GrubsTest::LocalUsers users;
+    const uint32_t uPeep = GrubsTest::LocalUsers::MakePeep(1, nullptr, 0, 0);
+    ASSERT_NE(uPeep, kInvalidPeep);
+    const int32_t nGuiUser = UserMan::MapUserToGui(uPeep);
+    InGameMenu::Init();
+    TurnLogic::OpenMenuForGuiUser(nGuiUser + 1);
+    EXPECT_FALSE(InGameMenu::IsOpen()) << "no peep holds that GUI user";
+    TurnLogic::OpenMenuForGuiUser(nGuiUser);
+    ASSERT_TRUE(InGameMenu::IsOpen());
+    EXPECT_EQ(InGameMenu::GetBlankScreen()->GetUserMask(), 1 << nGuiUser);
+    EXPECT_TRUE(InGameTime::IsPaused()) << "offline the match pauses";
+    InGameHelper::CloseMenu();
+    EXPECT_FALSE(InGameTime::IsPaused());
+    InGameMenu::Destroy();
+}
+
+}  // namespace InGameMenuTest

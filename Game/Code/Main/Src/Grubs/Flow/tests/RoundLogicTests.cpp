@@ -1,0 +1,510 @@
+#include "FlowTestSupport.h"
+
+#include "Grubs/tests/CallLog.h"
+#include "Grubs/tests/MeshDoubles.h"
+
+#include "Grubs/Flow/BaseMatchStats.h"
+#include "Grubs/Flow/BaseRoundLogic.h"
+#include "Grubs/Flow/BaseRoundStats.h"
+#include "Grubs/Flow/CheckpointStore.h"
+#include "Grubs/Flow/InGameHelper.h"
+#include "Grubs/Flow/InGameMenu.h"
+#include "Grubs/Game/ResourceGroupMan.h"
+#include "Grubs/Game/ThemeMan.h"
+
+#include "QelScript/QelScript.h"
+#include "QelScript/Runtime.h"
+#include "XBase/QelAssertCapture.h"
+#include "XBase/QelLoggingHooks.h"
+#include "XBase/XMemStorage.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace RoundLogicTest {
+
+using GrubsTest::CallLog;
+
+inline constexpr GUID kTestTurnLogicId = QelMakeGuid("{7A3C1E52-0B4D-4F61-9E27-5D8A6C4B3F10}");
+inline constexpr GUID kTestTurnEnderId = QelMakeGuid("{7A3C1E52-0B4D-4F61-9E27-5D8A6C4B3F11}");
+
+// Ready the update after Prepare, in play the update after Play; once its ender has a verdict it
+// leaves, then dies, one step an update. A flag makes it die before it is ready.
+class RoundTestTurnLogic : public BaseTurnLogic
+{
+    QEL_DECLARE_TASK_CLASS(XEntityClass)
+
+    void Start() override {}
+    uint32_t LogicalUpdate(uint32_t) override
+    {
+        if (s_bDieAtOnce && GetSignal() == kSignal_Prepare) SetSignal(kSignal_Dead);
+        const bool bVerdict = GetEnder() && !GetEnder()->IsSignalled(kSignal_None);
+        switch (GetSignal()) {
+            case kSignal_Prepare: SetSignal(kSignal_Init); break;
+            case kSignal_Play: SetSignal(kSignal_Playing); break;
+            case kSignal_Playing:
+                if (bVerdict) SetSignal(kSignal_Leave);
+                break;
+            case kSignal_Leave: SetSignal(kSignal_Dead); break;
+            default: break;
+        }
+        return 33;
+    }
+
+    static inline bool s_bDieAtOnce = false;
+};
+
+class RoundTestTurnEnder : public BaseFlowEnder
+{
+    QEL_DECLARE_TASK_CLASS(XEntityClass)
+};
+
+GRUBS_IMPLEMENT_TASK_CLASS(RoundTestTurnLogic, BaseTurnLogic, XEntityClass, &kTestTurnLogicId);
+GRUBS_IMPLEMENT_TASK_CLASS(RoundTestTurnEnder, BaseFlowEnder, XEntityClass, &kTestTurnEnderId);
+
+XMemoryStream* g_pRoundLogCapture = nullptr;
+const QelLoggingHooks kRoundLogHooks = {
+    [] { return S_OK; }, [] { return S_OK; }, [](bool, XLogOutput, const char*) -> IXSequentialStream* { return nullptr; },
+    [](IXSequentialStream*) {},
+    [](XLogOutput output) -> IXSequentialStream* { return output == kLogOutput_Information ? g_pRoundLogCapture : nullptr; },
+};
+
+// Just what a round's theme load needs: the three landscape bundles and the physics objects.
+constexpr const char* kOrchardGroups = R"(Groups { Orchard { Type = Theme; Theme {
+    BundleName = "bundles:/Orchard.bdl"; ExtrasBundleName = "bundles:/OrchardExtras.bdl";
+    LandscapeBundleName = "bundles:/OrchardLandscape.bdl"; PreviewBundle = "bundles:/OrchardPreview.bdl";
+    Physics { Objects { Barrel { } } }
+    DynamicWaterColour { red = 1; green = 2; blue = 3; alpha = 4; }
+} } })";
+
+class RoundLogicTest : public ::FlowTest::FlowTest
+{
+protected:
+    void SetUp() override
+    {
+        FlowTest::SetUp();
+        ThemeMan::ResetState();
+        CheckpointStore::Clear();
+        InGameMenu::Destroy();
+        g_InGameMenuLock = 0;
+        RoundTestTurnLogic::s_bDieAtOnce = false;
+        BaseRoundLogic::SetRoundVictory(false);
+        ASSERT_EQ(QelScript::Initialise(), S_OK);
+        log = XMemoryStream::Create();
+        g_pRoundLogCapture = log;
+        m_pOldLogHooks = QelSetLoggingHooks(&kRoundLogHooks);
+        grm = Provide(CLSID_XGraphicalResourceManager, new GrubsTest::FakeGraphicalResourceManager);
+        groups = new ResourceGroupMan();
+        std::string text = kOrchardGroups;
+        const QelPtr<XStaticStream> pStream = XStaticStream::Create(text.data(), static_cast<uint32_t>(text.size()));
+        ASSERT_EQ(groups->LoadScriptLibrary(pStream, "scripts:/Scripts/Test.txt"), S_OK);
+
+        MatchSpec::SetNumRounds(1);
+        g_Ms.CurrentRound = 0;
+        MatchSpec::SetNumTeams(2);
+        MatchSpec::SetNumAlliances(2);
+        for (uint32_t a = 0; a < 2; ++a) {
+            MatchSpec::SetNumAllianceTeams(a, 1);
+            MatchSpec::SetAllianceTeam(a, 0, a);
+        }
+        MatchSpec::SetThemeHash(0, QelScript::HashName("Orchard"));
+        MatchSpec::SetTurnLogicClass(0, kTestTurnLogicId);
+        MatchSpec::SetTurnEnderClass(0, kTestTurnEnderId);
+        MatchSpec::SetBriefLogicClass(0, CLSID_BaseBriefLogic);
+        MatchSpec::SetRoundEndScreenClass(0, CLSID_BaseBriefLogic);
+        MatchSpec::SetRoundSeed(0, 77);
+
+        for (QelClass* pClass : {&BaseRoundLogic::c_class, &RoundTestTurnLogic::c_class, &RoundTestTurnEnder::c_class,
+                                 &BaseRoundStats::c_class, &BaseMatchStats::c_class, &BaseBriefLogic::c_class})
+            ProvideClass(pClass);
+        asserts.Clear();
+    }
+
+    void TearDown() override
+    {
+        round = nullptr;
+        ender = nullptr;
+        matchStats = nullptr;
+        InGameMenu::Destroy();
+        g_InGameMenuLock = 0;
+        taskMan->SetLocked(false);
+        TaskObject::SetCreationEnabled(true);
+        QelSetLoggingHooks(m_pOldLogHooks);
+        g_pRoundLogCapture = nullptr;
+        groups = nullptr;
+        ThemeMan::ResetState();
+        QelScript::Shutdown();
+        FlowTest::TearDown();
+    }
+
+    // A round logic under the root, given its ender as the match logic gives it.
+    void MakeRound()
+    {
+        matchStats = CreateFlowObject<TaskObject>(root, CLSID_BaseMatchStats, "stats");
+        // In the tree, so that a restore sets its verdict back too.
+        ender = new ::FlowTest::TestRoundEnder();
+        taskMan->AddChild(root, ender);
+        round = CreateFlowObject<BaseRoundLogic>(root, CLSID_BaseRoundLogic, ::FlowTest::kLogicKind);
+        ASSERT_TRUE(round);
+        round->Prepare(ender);
+    }
+
+    // Updates until the round reaches the state (at most a limit of passes); the passes taken.
+    uint32_t RunTo(int32_t nState, uint32_t uLimit = 400)
+    {
+        uint32_t uPasses = 0;
+        while (round->GetUpdate() != nState && uPasses < uLimit) {
+            Run(1);
+            ++uPasses;
+        }
+        EXPECT_EQ(round->GetUpdate(), nState);
+        return uPasses;
+    }
+
+    // Plays the round up to its result: the match logic's go-ahead, then the round ender's verdict.
+    void PlayToVerdict(int32_t nVerdict)
+    {
+        RunTo(BaseRoundLogic::kUpdate_WaitPlay);
+        round->Play();
+        RunTo(BaseRoundLogic::kUpdate_Playing);
+        ender->Signal(nVerdict);
+    }
+
+    std::string TakeLog()
+    {
+        uint32_t uEnd = 0;
+        log->Seek(0, kSeekCurrent, &uEnd);
+        XStreamMapping mapping{};
+        log->GetMapping(&mapping);
+        std::string text(reinterpret_cast<const char*>(mapping.pData), uEnd);
+        log->SetSize(0);
+        log->Seek(0, kSeekSet, nullptr);
+        return text;
+    }
+
+    QelPtr<BaseRoundLogic> round;
+    QelPtr<::FlowTest::TestRoundEnder> ender;
+    QelPtr<TaskObject> matchStats;
+    QelPtr<ResourceGroupMan> groups;
+    GrubsTest::FakeGraphicalResourceManager* grm = nullptr;
+    QelPtr<XMemoryStream> log;
+
+private:
+    const QelLoggingHooks* m_pOldLogHooks = nullptr;
+};
+
+TEST_F(RoundLogicTest, RunsARoundFromSetUpToTeardownWithItsSignals)
+{
+    MakeRound();
+    RunTo(BaseRoundLogic::kUpdate_WaitTurnLogic);
+    EXPECT_TRUE(round->IsThemeLoaded());
+    EXPECT_EQ(g_InGameMenuLock, 1);
+    EXPECT_FALSE(g_bRestartAllowed);
+    ASSERT_TRUE(round->GetTurnLogic());
+    EXPECT_EQ(round->GetSignal(), kSignal_Prepare);
+
+    RunTo(BaseRoundLogic::kUpdate_WaitPlay);
+    EXPECT_EQ(round->GetSignal(), kSignal_Init);
+    Run(5);
+    EXPECT_EQ(round->GetUpdate(), BaseRoundLogic::kUpdate_WaitPlay) << "waits for the go-ahead";
+
+    round->Play();
+    RunTo(BaseRoundLogic::kUpdate_WaitPlaying);
+    EXPECT_FALSE(TaskObject::IsCreationEnabled());
+    EXPECT_TRUE(taskMan->IsLocked());
+    RunTo(BaseRoundLogic::kUpdate_Playing);
+    EXPECT_EQ(round->GetSignal(), kSignal_Playing);
+    EXPECT_EQ(round->GetRoundStartSnapshot().GetFlags(), DataSnapshot::kFlags_Round);
+    EXPECT_TRUE(g_bRestartAllowed);
+    EXPECT_EQ(g_InGameMenuLock, 0) << "released once the briefing starts";
+
+    ender->Signal(kSignal_Done);
+    RunTo(BaseRoundLogic::kUpdate_RoundOver);
+    EXPECT_EQ(round->GetTurnEnder()->GetSignal(), kSignal_Abort) << "an undecided turn ender is told to stop";
+    EXPECT_EQ(round->GetSignal(), kSignal_Leave);
+    TakeLog();
+    RunTo(BaseRoundLogic::kUpdate_Dead);
+    EXPECT_EQ(round->GetSignal(), kSignal_Dead);
+    EXPECT_TRUE(TaskObject::IsCreationEnabled());
+    EXPECT_FALSE(taskMan->IsLocked());
+    const std::string trace = TakeLog();
+    const size_t uStart = trace.find("BaseRoundLogic::Update_WaitDead3() start\n");
+    ASSERT_NE(uStart, std::string::npos) << trace;
+    for (const char* pszStep : {"calls ThemeMan::UnloadResources() start", "calls ThemeMan::UnloadResources() end",
+                                "Update_WaitDead3() - 1", "Update_WaitDead3() - 2", "Update_WaitDead3() - 3",
+                                "BaseRoundLogic::Update_WaitDead3() end\n"}) {
+        const size_t uAt = trace.find(pszStep, uStart);
+        EXPECT_NE(uAt, std::string::npos) << pszStep;
+    }
+    EXPECT_EQ(trace.substr(trace.size() - std::strlen("BaseRoundLogic::Update_WaitDead3() end\n")),
+              "BaseRoundLogic::Update_WaitDead3() end\n");
+    EXPECT_FALSE(round->IsThemeLoaded());
+}
+
+TEST_F(RoundLogicTest, HoldsTheClocksWhileLoadingAndFadesOverNinetyPasses)
+{
+    MakeRound();
+    RunTo(BaseRoundLogic::kUpdate_LoadTheme);
+    EXPECT_EQ(round->GetUpdateSub(), BaseRoundLogic::kUpdateSub_ShowBegin);
+    // Three fade steps of 30 passes each, then the theme loads.
+    EXPECT_EQ(RunTo(BaseRoundLogic::kUpdate_WaitLand5), 91u);
+    EXPECT_EQ(taskMan->GetGameClock(), 0u);
+    RunTo(BaseRoundLogic::kUpdate_WaitInit1);
+    EXPECT_EQ(taskMan->GetGameClock(), 0u);
+    Run(2);
+    EXPECT_GT(taskMan->GetGameClock(), 0u) << "the world runs from the set-up on";
+}
+
+TEST_F(RoundLogicTest, GivesTheRoundUpWhenTheThemeDoesNotLoad)
+{
+    MatchSpec::SetThemeHash(0, QelScript::HashName("Nowhere"));
+    MakeRound();
+    RunTo(BaseRoundLogic::kUpdate_Dead);
+    EXPECT_EQ(ender->GetSignal(), kSignal_Abort);
+    EXPECT_EQ(round->GetSignal(), kSignal_Dead);
+    EXPECT_FALSE(round->GetTurnLogic());
+    const std::string trace = TakeLog();
+    EXPECT_NE(trace.find("BaseRoundLogic : the theme's resources did not load; the round is abandoned\n"), std::string::npos);
+    EXPECT_EQ(trace.find("calls ThemeMan::UnloadResources()"), std::string::npos);
+}
+
+TEST_F(RoundLogicTest, ATurnLogicThatDiesBeforeItIsReadyEndsTheRound)
+{
+    RoundTestTurnLogic::s_bDieAtOnce = true;
+    MakeRound();
+    RunTo(BaseRoundLogic::kUpdate_WaitTurnLogic);
+    Run(2);
+    EXPECT_EQ(round->GetSignal(), kSignal_Leave);
+    RunTo(BaseRoundLogic::kUpdate_Dead);
+}
+
+TEST_F(RoundLogicTest, TheDayCycleWrapsEveryDayLengthFromTheFirstUpdate)
+{
+    struct Case
+    {
+        float fSeconds;
+        uint32_t uPasses;  // after the first update with statistics
+    } const cases[] = {
+        {0.0f, 50}, {0.9f, 50},  // below a whole second: no cycle
+        {10.0f, 0},              // the cycle starts at the first update's game time
+        {10.0f, 100}, {2.0f, 100},  // the last wraps
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fSeconds);
+        MatchSpec::SetTimeOfDay(0, 0.25f);
+        MatchSpec::SetDayNightDuration(0, c.fSeconds);
+        MakeRound();
+        RunTo(BaseRoundLogic::kUpdate_WaitPlacement);
+        Run(c.uPasses);
+        const BaseRoundStats* pStats = BaseRoundStats::GetInstance();
+        ASSERT_TRUE(pStats);
+        // The first of the passes starts the cycle at its own game time.
+        const uint32_t uElapsed = c.uPasses ? (c.uPasses - 1) * 33u : 0u;
+        const float fFraction =
+            c.fSeconds >= 1.0f ? static_cast<float>(uElapsed % (static_cast<uint32_t>(c.fSeconds) * 1000u)) /
+                                     static_cast<float>(static_cast<uint32_t>(c.fSeconds) * 1000u)
+                               : 0.0f;
+        EXPECT_NEAR(pStats->GetTimeOfDay(), std::fmod(0.25f + fFraction, 1.0f), 1e-6f);
+        taskMan->KillChildren(root);
+        round = nullptr;
+        matchStats = nullptr;
+    }
+}
+
+TEST_F(RoundLogicTest, TheResultFollowsTheDrawActionOrTheWinner)
+{
+    struct Case
+    {
+        uint32_t uDrawAction;
+        int32_t nWinner;
+        bool bCampaign;
+        int32_t nEnder;       // the round ender afterwards
+        bool bDrawn;          // the round-drawn flag
+        uint32_t uWins0;      // alliance 0's round wins
+        bool bVictory;
+    } const cases[] = {
+        {0, -1, false, kSignal_Done, true, 0, false},
+        {1, -1, false, kSignal_Redo, false, 0, false},
+        {2, -1, true, kSignal_Redo, false, 0, false},
+        {0, 0, true, kSignal_Done, false, 1, true},
+        {0, 1, true, kSignal_Done, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.uDrawAction * 10 + c.nWinner);
+        MatchSpec::SetRoundValue1(0, c.uDrawAction);
+        MatchSpec::SetCampaignName(c.bCampaign ? "Campaign" : "");
+        MatchSpec::SetMissionName(c.bCampaign ? "Mission" : "");
+        MatchSpec::SetRoundSeed(0, 77);
+        BaseRoundLogic::SetRoundVictory(!c.bVictory);
+        MakeRound();
+        PlayToVerdict(kSignal_Done);
+        BaseRoundStats::GetInstance()->SetWinningAlliance(c.nWinner);
+        // What the logical generator draws next, in order: seed, land seed, kind below 4.
+        RandomGenerator expected = tasks->GetLogicalRandomState();
+        RunTo(BaseRoundLogic::kUpdate_FocusCamera);
+        EXPECT_EQ(ender->GetSignal(), c.nEnder);
+        const auto* pMatch = BaseMatchStats::GetInstance();
+        EXPECT_EQ(pMatch->GetNobodyWon(), c.bDrawn);
+        EXPECT_EQ(pMatch->GetAllianceRoundWins(0), c.uWins0);
+        if (c.bCampaign) {
+            EXPECT_EQ(BaseRoundLogic::GetRoundVictory(), c.bVictory);
+        }
+        if (c.uDrawAction == 2 && c.nWinner < 0) {
+            TaskManager drawer;
+            drawer.SetLogicalRandomState(expected);
+            EXPECT_EQ(MatchSpec::GetRoundSeed(0), drawer.LogicalRandom());
+            EXPECT_EQ(MatchSpec::GetLandSeed(0), drawer.LogicalRandom());
+            EXPECT_EQ(MatchSpec::GetLandKind(0), drawer.LogicalRandomBelow(4));
+        }
+        taskMan->SetLocked(false);
+        taskMan->KillChildren(root);
+        round = nullptr;
+        matchStats = nullptr;
+        TaskObject::SetCreationEnabled(true);
+    }
+}
+
+TEST_F(RoundLogicTest, ARestartPutsTheRoundBackToTheStartOfPlay)
+{
+    MakeRound();
+    PlayToVerdict(kSignal_Stop);
+    RunTo(BaseRoundLogic::kUpdate_AfterPlay);
+    RunTo(BaseRoundLogic::kUpdate_Playing);
+    EXPECT_EQ(ender->GetSignal(), kSignal_None) << "the verdict went with the restore";
+    EXPECT_EQ(round->GetSignal(), kSignal_Playing);
+    EXPECT_TRUE(taskMan->IsLocked());
+    EXPECT_FALSE(TaskObject::IsCreationEnabled());
+}
+
+TEST_F(RoundLogicTest, ARestartWithoutAStartSnapshotGivesTheRoundUp)
+{
+    QelScript::Shutdown();  // the take of the script section fails
+    MakeRound();
+    PlayToVerdict(kSignal_Stop);
+    EXPECT_FALSE(g_bRestartAllowed);
+    asserts.Clear();
+    RunTo(BaseRoundLogic::kUpdate_Dead);
+    EXPECT_EQ(ender->GetSignal(), kSignal_Abort);
+    QelScript::Initialise();
+}
+
+TEST_F(RoundLogicTest, ARestoredBlockThatMakesNoSenseIsTornDownOrResumedSafely)
+{
+    MakeRound();
+    RunTo(BaseRoundLogic::kUpdate_WaitPlacement);
+    std::string block = Block(*round);
+    ASSERT_EQ(block.size(), 41u);
+
+    // A main state beyond the table: reported, then given up.
+    const int32_t nBad = 40;
+    std::memcpy(block.data(), &nBad, 4);
+    Restore(*round, block);
+    asserts.Clear();
+    Run(1);
+    EXPECT_EQ(TakeConditions(), std::vector<std::string>{"false"});
+    EXPECT_EQ(round->GetUpdate(), BaseRoundLogic::kUpdate_WaitTurnDead);
+    EXPECT_EQ(ender->GetSignal(), kSignal_Abort);
+
+    // A fade half-way with an oversized timer: the fade runs first, its timer at most 30 passes.
+    const int32_t words[3] = {BaseRoundLogic::kUpdate_WaitPlacement, BaseRoundLogic::kUpdateSub_Settle, 0};
+    std::memcpy(block.data(), &words[0], 8);
+    const int32_t nTimer = 5000;
+    std::memcpy(block.data() + 20, &nTimer, 4);
+    Restore(*round, block);
+    Run(30);
+    EXPECT_EQ(round->GetUpdateSub(), BaseRoundLogic::kUpdateSub_None);
+    EXPECT_EQ(round->GetUpdate(), BaseRoundLogic::kUpdate_WaitPlacement);
+}
+
+TEST_F(RoundLogicTest, ARetryFromTheCheckpointResumesOnlyFromAValidSlot)
+{
+    struct Case
+    {
+        bool bCheckpoint;
+        bool bDamaged;  // a checkpoint whose restore is refused
+        bool bResumes;
+    } const cases[] = {{false, false, false}, {true, false, true}, {true, true, false}};
+    MatchSpec::SetIsNetworkGame(true);  // the snapshots leave the GUI users out
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bCheckpoint * 10 + c.bDamaged);
+        MakeRound();
+        PlayToVerdict(kSignal_Done);
+        if (c.bCheckpoint) {
+            CheckpointStore::Advance();
+            Run(1);
+        }
+        if (c.bDamaged) {
+            const uint8_t bytes[4] = {1, 0, 0, 0};
+            CheckpointStore::GetSnapshot(0).SetData(bytes, 4, 100);
+        }
+        static_cast<BaseMatchStats*>(matchStats.operator->())->SetScreenFlagB(1);
+        RunTo(BaseRoundLogic::kUpdate_EndScreen);
+        const auto* pMatch = BaseMatchStats::GetInstance();
+        if (c.bResumes) {
+            for (uint32_t i = 0; i < 20 && round->GetUpdate() == BaseRoundLogic::kUpdate_EndScreen; ++i) Run(1);
+            // The checkpoint was taken while play ended: the restore puts the round back there.
+            EXPECT_LT(round->GetUpdate(), BaseRoundLogic::kUpdate_RoundOver);
+            RunTo(BaseRoundLogic::kUpdate_Dead);
+            EXPECT_EQ(pMatch->GetScreenFlagA(), 0);
+        } else {
+            RunTo(BaseRoundLogic::kUpdate_Dead);
+            EXPECT_EQ(pMatch->GetScreenFlagA(), 1) << "the retry-round flag";
+        }
+        CheckpointStore::Clear();
+        taskMan->SetLocked(false);
+        taskMan->KillChildren(root);
+        round = nullptr;
+        matchStats = nullptr;
+        TaskObject::SetCreationEnabled(true);
+        asserts.Clear();
+    }
+    MatchSpec::SetIsNetworkGame(false);
+}
+
+TEST_F(RoundLogicTest, MakesTheAIServicesOnlyForAComputerTeamAndReportsEachMissingClassOnce)
+{
+    const std::string aiMan = "{E380D5A0-53DE-47DA-B825-FF9259AA442A}";
+    for (const bool bAI : {false, true}) {
+        SCOPED_TRACE(bAI);
+        ResetFlowObjectReports();
+        MatchSpec::SetAIName(1, bAI ? "Cpu" : "");
+        MakeRound();
+        RunTo(BaseRoundLogic::kUpdate_WaitPlacement);
+        size_t uAIReports = 0;
+        for (const std::string& condition : TakeConditions())
+            if (condition.find(aiMan) != std::string::npos) ++uAIReports;
+        EXPECT_EQ(uAIReports, bAI ? 1u : 0u);
+        taskMan->KillChildren(root);
+        round = nullptr;
+        matchStats = nullptr;
+    }
+}
+
+// ---- The checkpoint ring ---------------------------------------------------------------------
+
+TEST(CheckpointStore, AdvancesRoundTheRingAndRestoresOnlyAValidSlot)
+{
+    QelAssertCapture asserts;  // the queued takes fail without a task tree
+    CheckpointStore::Clear();
+    EXPECT_EQ(CheckpointStore::GetCurrent(), 2u);
+    EXPECT_FALSE(CheckpointStore::AnyValid());
+    EXPECT_FALSE(CheckpointStore::RestoreCurrent());
+
+    CheckpointStore::Advance();
+    EXPECT_EQ(CheckpointStore::GetCurrent(), 0u);
+    EXPECT_TRUE(CheckpointStore::IsValid(0));
+    EXPECT_TRUE(CheckpointStore::GetSnapshot(0).IsPending()) << "a take is queued";
+    for (uint32_t uSlot : {1u, 2u, 0u}) {
+        DataSnapshot::ProcessToDos();
+        CheckpointStore::Advance();
+        EXPECT_EQ(CheckpointStore::GetCurrent(), uSlot);
+    }
+    EXPECT_TRUE(CheckpointStore::AnyValid());
+    DataSnapshot::ProcessToDos();
+    EXPECT_FALSE(CheckpointStore::RestoreCurrent()) << "its take failed: there is no task tree";
+    CheckpointStore::Clear();
+    EXPECT_FALSE(CheckpointStore::AnyValid());
+    EXPECT_FALSE(CheckpointStore::RestoreCurrent());
+}
+
+}  // namespace RoundLogicTest
