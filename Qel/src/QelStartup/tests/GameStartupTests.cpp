@@ -107,6 +107,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"BaseFlowLogic", 9, "{3372F724-C240-4830-A92A-39DB4371A951}"},
         {"ActivityMan", 9, "{7B968E79-0126-430D-9AB2-0CDC8D14CA0F}"},
         {"BackgroundMan", 9, "{78608DF4-051F-4D32-9698-C4F2C09E4028}"},
+        {"Barrel", 9, "{2EBD07AB-DC43-4E82-BB62-8FCFCDCC23CA}"},
         {"CameraMan", 9, "{B3D27EF6-27FA-43D6-894F-59AE496D3046}"},
         {"DynamicWaterMan", 9, "{DB030969-7225-41EE-B8AC-0B43DC0D46F9}"},
         {"ExitPointMan", 9, "{3951D9EF-71C8-4BD4-ADAA-96FB4DB02E32}"},

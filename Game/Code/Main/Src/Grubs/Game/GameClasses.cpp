@@ -73,6 +73,7 @@
 #include "Grubs/Users/RawInputTranslator.h"
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/BackgroundMan.h"
+#include "Grubs/World/Barrel.h"
 #include "Grubs/World/DynamicWaterPC.h"
 #include "Grubs/World/ExitPointMan.h"
 #include "Grubs/World/ExplosionMan.h"
@@ -112,6 +113,7 @@ void RegisterGameClasses()
         &ExitPointMan::c_class,
         &DynamicWaterMan::c_class,
         &CameraMan::c_class,
+        &Barrel::c_class,
         &BackgroundMan::c_class,
         &ActivityMan::c_class,
         &BaseFlowLogic::c_class,

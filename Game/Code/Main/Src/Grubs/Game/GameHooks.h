@@ -91,6 +91,9 @@ struct GameHooks
     // The AI's payload manager: while the AI simulates a shot, every payload creation hands it the
     // launch record; empty: nothing is launched.
     void (*pfnAICreatePayload)(const PayloadParams& record) = nullptr;
+    // The AI's payload manager records a body of the world (a crate, a magnet) for its shot
+    // simulation; empty: nothing is recorded.
+    void (*pfnAIRecordAvatar)(const AvatarHandle& avatar) = nullptr;
 
     // ---- Landscape -------------------------------------------------------------------------------
     // Landscape lights: whether their manager exists and holds its scene; and the search of that

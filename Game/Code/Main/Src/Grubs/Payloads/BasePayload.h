@@ -171,8 +171,10 @@ class BasePayload : public QelLiveLevel<PhysicalEntity, BasePayloadLive, 116>
 
     // The per-frame update at game time T; 1.
     virtual uint32_t Update(uint32_t uGameClock);
-    // Play begins (every pooled payload), and the round's end is decided.
-    virtual void Arm() {}
+    // Play begins (every pooled payload: the sentry gun arms itself here), and the round's end is
+    // decided. The play hook is named apart from the barrel's Arm, which lights a barrel's delayed
+    // explosion: a barrel must not go off because play began.
+    virtual void OnPlayBegins() {}
     virtual void OnRoundEndDecided() {}
     // Puts the payload in play. A launch while in play, without a story, without a data tree,
     // without the tree's "Payload" child of the index, with an unknown "CollisionShape" or

@@ -5,6 +5,7 @@
 #include "Grubs/Match/EquipTable.h"
 #include "Grubs/Payloads/EquipFiles.h"
 #include "Grubs/Payloads/PayloadMan.h"
+#include "Grubs/World/GirderMan.h"
 
 #include "QelScript/QelScript.h"
 #include "QelScript/Utils.h"
@@ -167,6 +168,11 @@ bool IsUtility(int32_t EquipID)
 
 bool IsEquipExhausted(int32_t EquipID)
 {
+    // Girders are not payloads: the girder manager keeps them.
+    if (EquipID == kEquip_Girder) {
+        const GirderMan* pGirders = GirderMan::GetInstance();
+        return pGirders && pGirders->FindFreeGirder() < 0;
+    }
     const PayloadMan* pMan = PayloadMan::GetInstance();
     const kPayload Kind = EquipTable::GetPayloadKind(EquipID);
     if (!pMan || Kind == kPayload_None || Kind >= kPayload_Max || pMan->IsRecycling(Kind)) return false;

@@ -59,5 +59,6 @@ bool IsUtility(int32_t EquipID);
 
 // Whether no payload of the item can be launched now: never for an item without a payload kind or
 // whose pool recycles; otherwise when its pool is empty or wholly in play. False while there is no
-// payload manager.
+// payload manager. The girder is exhausted when none of the girder manager's 16 is free (false
+// without that manager).
 bool IsEquipExhausted(int32_t EquipID);

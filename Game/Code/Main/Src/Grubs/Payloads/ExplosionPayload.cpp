@@ -4,6 +4,7 @@
 #include "Grubs/Match/EquipTable.h"
 #include "Grubs/Payloads/EquipData.h"
 #include "Grubs/Payloads/PayloadClassIds.h"
+#include "Grubs/World/ExplosionMan.h"
 
 #include "QelScript/StoryArchive.h"
 #include "QelScript/StoryHelper.h"
@@ -42,14 +43,13 @@ void ExplosionPayload::Detonate()
         QelAssertFailed(__FILE__, __LINE__, "XSUCCEEDED(Result)");
         return;
     }
-    XString effect;
-    ReadTuning("ExplosionEffect", effect);
-    if (effect.IsEmpty()) {
-        QelAssertFailed(__FILE__, __LINE__, "ExplosionEffect != 0 && \"Explosion effect name not initialised.\"");
-        return;
-    }
     StoryArchive* pArchive = StoryHelper::GetInstance().GetArchive();
     const uint32_t uStory =
         pArchive ? pArchive->EnterAddLeave(GetStoryId(), "Payload", storyName.CStr()) : StoryArchive::kNone;
+    XString effect;
+    ReadTuning("ExplosionEffect", effect);
+    if (effect.IsEmpty()) QelAssertFailed(__FILE__, __LINE__, "ExplosionEffect != 0 && \"Explosion effect name not initialised.\"");
+    if (ExplosionMan* pExplosions = ExplosionMan::GetInstance(); pExplosions && HasAvatar())
+        pExplosions->Explode(GetAvatarPosition(), uStory, effect.CStr(), true, true);
     if (pArchive && uStory != StoryArchive::kNone) pArchive->Release(uStory);
 }

@@ -7,6 +7,8 @@ GRUBS_IMPLEMENT_TASK_CLASS(NapalmStrikePayload, TimeBombPayload, XEntityClass, &
 bool NapalmStrikePayload::Launch(const PayloadParams& record)
 {
     if (!TimeBombPayload::Launch(record)) return false;
-    if (IsLastOfStrike()) PlayAtTurnPosition("SoundBankGame_NAPALM_FIRE");
+    if (!IsLastOfStrike()) return true;
+    PlayAtTurnPosition("SoundBankGame_NAPALM_FIRE");
+    NearestSaysAirstrike(record.m_Position);
     return true;
 }

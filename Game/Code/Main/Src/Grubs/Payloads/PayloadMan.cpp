@@ -6,8 +6,9 @@
 #include "Grubs/Game/GameHooks.h"
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/TaskMan.h"
-#include "Grubs/Payloads/PayloadClassIds.h"
+#include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Payloads/ICratePayload.h"
+#include "Grubs/Payloads/PayloadClassIds.h"
 #include "Grubs/Payloads/PayloadData.h"
 #include "Grubs/Payloads/TimeBombPayload.h"
 
@@ -75,6 +76,7 @@ void PayloadMan::Start()
     for (const PoolSpec& spec : kPools) FillPool(spec.Kind, spec.Count, spec.Recycle, *kPayloadClassIds[spec.Kind]);
     PayloadData::Load();
     m_live.m_FocusedHandle = 0;
+    m_bProbeReported = false;
 }
 
 void PayloadMan::OnKill()
@@ -260,6 +262,24 @@ uint32_t PayloadMan::GetPayloadPositions(uint32_t Kind, XVector2f* pPositions) c
     return uCount;
 }
 
+uint32_t PayloadMan::GetCratePositions(uint32_t Kind, uint32_t uTeam, XVector2f* pPositions) const
+{
+    const bool bCrate = Kind == kPayload_HealthCrate || Kind == kPayload_WeaponCrate || Kind == kPayload_UtilityCrate ||
+                        Kind == kPayload_CoinCrate;
+    if (!bCrate || !pPositions || uTeam >= MatchSpec::GetNumTeams()) return 0;
+    uint32_t uCount = 0;
+    for (const QelPtr<BasePayload>& pEntry : m_Pools[Kind].m_Payloads) {
+        if (!pEntry->IsInPlay()) continue;
+        const QelPtr<ICratePayload> pCrate =
+            QueryGameObject<ICratePayload>(static_cast<IXSerializable*>(pEntry.operator->()), IID_ICratePayload);
+        if (pCrate && pCrate->GetTeamRestriction() != 0 && pCrate->GetOwningTeam() != static_cast<int32_t>(uTeam))
+            continue;
+        if (uCount == kMaxPositions) return kMaxPositions;
+        pPositions[uCount++] = pEntry->GetAvatarPosition();
+    }
+    return uCount;
+}
+
 void PayloadMan::NotifyRoundEventA()
 {
     for (const PoolSpec& spec : kPools)
@@ -269,7 +289,29 @@ void PayloadMan::NotifyRoundEventA()
 void PayloadMan::NotifyRoundEventB()
 {
     for (const PoolSpec& spec : kPools)
-        for (const QelPtr<BasePayload>& pEntry : m_Pools[spec.Kind].m_Payloads) pEntry->Arm();
+        for (const QelPtr<BasePayload>& pEntry : m_Pools[spec.Kind].m_Payloads) pEntry->OnPlayBegins();
+}
+
+// ---- The AI's shot simulation --------------------------------------------------------------------
+
+void PayloadMan::RegisterPoolForSimulation(uint32_t Kind) const
+{
+    for (const QelPtr<BasePayload>& pEntry : m_Pools[Kind].m_Payloads) {
+        if (!pEntry->IsInPlay()) continue;
+        if (GetGameHooks().pfnAIRecordAvatar) GetGameHooks().pfnAIRecordAvatar(pEntry->GetAvatar());
+        pEntry->RegisterLiveData();
+    }
+}
+
+void PayloadMan::RegisterCratesForSimulation()
+{
+    for (const kPayload Kind : {kPayload_UtilityCrate, kPayload_WeaponCrate, kPayload_CoinCrate, kPayload_HealthCrate})
+        RegisterPoolForSimulation(Kind);
+}
+
+void PayloadMan::RegisterMagnetsForSimulation()
+{
+    RegisterPoolForSimulation(kPayload_Electromagnet);
 }
 
 const char* PayloadMan::PayloadName(uint32_t Kind)

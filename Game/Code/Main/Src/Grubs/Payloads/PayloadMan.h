@@ -102,6 +102,28 @@ class PayloadMan : public QelLiveLevel<BaseManager, PayloadManLive, 4>
     // was launched (a full pool is silent).
     BasePayload* CreatePayload(const PayloadParams& record);
 
+    // ---- Drops. Each drop is told by a story of its own: the turn's (else the round's) with
+    // "Source Script Gadget NullGadget", released when the drop is done. The payload completes the
+    // drop's record itself before its launch.
+
+    // Standalone payloads of the kind (kSP_*) dropped from the sky, count times, each at a random
+    // free place for a crate's shape. A place that cannot be found skips that drop; a pool that
+    // gives no payload is reported and the next drop goes on.
+    void DropStandalone(int32_t Standalone, uint32_t uCount);
+    // A weapon crate of one item at the point; false (reported) when the pool gives none.
+    bool DropCrate(int32_t Contents, float x, float y);
+    // A barrel at the point; reported when the pool gives none.
+    void DropRandom(const XVector2f& position);
+    // A payload of the kind with the item's tuning at the point, as the landscape places it: the
+    // options are a magnet's polarity (0 attracts), a sentry gun's team (bits 0-2) and facing
+    // (bit 3). An item outside the table is reported and nothing is dropped; a pool that gives
+    // none is silent.
+    void DropEquipPayload(int32_t EquipID, uint32_t Kind, const XVector2f& position, uint8_t uOptions);
+    void DropPlacedPayload(int32_t EquipID, uint32_t Kind, const XVector2f& position, uint8_t uOptions)
+    {
+        DropEquipPayload(EquipID, Kind, position, uOptions);
+    }
+
     // ---- Control.
 
     uint32_t GetFocusedHandle() const { return m_live.m_FocusedHandle; }
@@ -113,6 +135,10 @@ class PayloadMan : public QelLiveLevel<BaseManager, PayloadManLive, 4>
 
     // Avatar positions of the kind's payloads in play, in pool order; at most 16 (16 when more).
     uint32_t GetPayloadPositions(uint32_t Kind, XVector2f* pPositions) const;
+    // Avatar positions of the crates of a crate kind (health, weapon, utility, coin) in play that
+    // the team may take (no team restriction, or the team's own), as GetPayloadPositions; 0 for
+    // other kinds and for a team at or above the match's team count.
+    uint32_t GetCratePositions(uint32_t Kind, uint32_t uTeam, XVector2f* pPositions) const;
     // Non-owning copies of the bodies of the coin crates in play that the team may see (not
     // restricted to a team, or restricted to this one), appended in pool order up to uRoom;
     // answers how many were appended.
@@ -120,6 +146,12 @@ class PayloadMan : public QelLiveLevel<BaseManager, PayloadManLive, 4>
     // Every pooled payload, in play or not, kind by kind in creation order.
     void NotifyRoundEventA();
     void NotifyRoundEventB();
+
+    // ---- The AI's shot simulation: each crate (utility, weapon, coin, health pools, in that
+    // order) or magnet in play has its avatar recorded by the AI (GameHooks::pfnAIRecordAvatar)
+    // and its run registered.
+    void RegisterCratesForSimulation();
+    void RegisterMagnetsForSimulation();
 
     // Names of the kinds: "kPayload_Bazooka"; "[unknown payload]" without one.
     static const char* PayloadName(uint32_t Kind);
@@ -132,6 +164,8 @@ class PayloadMan : public QelLiveLevel<BaseManager, PayloadManLive, 4>
     // A payload of an item ("payload": an equipment name, else a standalone payload name) put in
     // play at ("x", "y") with the frame's settings; "handle" answers it.
     HRESULT Drop(QelScript::Stack& stack);
+    // "payload" (a standalone payload name) dropped "number" times, as DropStandalone.
+    HRESULT SpawnRandomPayloads(QelScript::Stack& stack);
 
 private:
     struct Pool
@@ -143,15 +177,24 @@ private:
     static inline PayloadMan* c_pTheInstance = nullptr;
 
     void ClearPools();
+    // The drop road: the kind allocated, its payload completing the record (the crate's own
+    // completion when asked) and launched, on a drop story. Null when the pool gives none.
+    BasePayload* LaunchDrop(uint32_t Kind, const QelScript::Datum* pTree, PayloadParams& record, bool bCrate);
+    // The probe body of a crate's shape DropStandalone places, or an invalid handle (reported
+    // once per match) while the shape cannot be loaded.
+    bool MakeDropProbe(AvatarHandle& probe);
+    void RegisterPoolForSimulation(uint32_t Kind) const;
     // Reports a kind whose class is not in the program, once per fill.
     void ReportMissingClass(uint32_t Kind);
 
     std::array<Pool, kPayload_Max> m_Pools;
+    bool m_bProbeReported = false;
 };
 
 // The script hooks of the payload manager. Each thunk names its arguments and calls its hook on
 // the running manager; without one it reports its own name and answers E_FAIL.
 HRESULT ScriptSpawnPayloadHookThunk(QelScript::Stack& stack);
+HRESULT SpawnRandomPayloadsHookThunk(QelScript::Stack& stack);
 HRESULT ScriptIsPayloadTypeInRectHookThunk(QelScript::Stack& stack);
 HRESULT ScriptIsPayloadInRectHookThunk(QelScript::Stack& stack);
 HRESULT ScriptSetPayloadHealthHookThunk(QelScript::Stack& stack);

@@ -1,8 +1,10 @@
 #include "Grubs/Payloads/ProjectilePayload.h"
 
+#include "Grubs/Creatures/GrubTracker.h"
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Payloads/PayloadClassIds.h"
 #include "Grubs/Sound/IGameSound.h"
+#include "Grubs/World/GrubGroupMan.h"
 
 GRUBS_IMPLEMENT_TASK_CLASS(ProjectilePayload, BasePayload, XEntityClass, &CLSID_ProjectilePayload);
 
@@ -41,4 +43,16 @@ void ProjectilePayload::PlayAtPoint(const char* pszEvent, const XVector2f& vPoin
 {
     if (g_SimulationMode != 0) return;
     if (const QelPtr<IGameSoundMan> pSound = FindGameSoundMan()) pSound->PlaySound(pszEvent, {vPoint.x, vPoint.y, 0.0f}, 0, nullptr, nullptr);
+}
+
+void ProjectilePayload::SayAirstrike(int32_t nGrub)
+{
+    GrubGroupMan* pGroups = GrubGroupMan::GetInstance();
+    if (nGrub < 0 || !pGroups || g_SimulationMode != 0) return;
+    pGroups->PlaySpeech(nGrub, "Airstrike");
+}
+
+void ProjectilePayload::NearestSaysAirstrike(const XVector2f& vPoint)
+{
+    if (const GrubTracker* pTracker = GrubTracker::GetInstance()) SayAirstrike(pTracker->FindNearestGrubTo(vPoint));
 }

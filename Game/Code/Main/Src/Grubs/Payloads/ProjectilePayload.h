@@ -21,4 +21,8 @@ protected:
     // or while the AI simulates.
     static void PlayAtTurnPosition(const char* pszEvent);
     static void PlayAtPoint(const char* pszEvent, const XVector2f& vPoint);
+    // The strike's call-out "Airstrike", said by the creature (-1: nobody), or by the creature in
+    // play nearest to the point; nothing while the AI simulates.
+    static void SayAirstrike(int32_t nGrub);
+    static void NearestSaysAirstrike(const XVector2f& vPoint);
 };

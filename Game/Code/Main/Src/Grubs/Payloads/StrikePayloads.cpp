@@ -1,5 +1,6 @@
 #include "Grubs/Payloads/StrikePayloads.h"
 
+#include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Payloads/PayloadClassIds.h"
 #include "Grubs/Physics/ContactHandlers.h"
 
@@ -18,7 +19,10 @@ constexpr const char* kStrikeSound = "SoundBankMisc_AIRSTRIKE";
 bool AirStrikePayload::Launch(const PayloadParams& record)
 {
     if (!ProjectilePayload::Launch(record)) return false;
-    if (IsLastOfStrike()) PlayAtTurnPosition(kStrikeSound);
+    if (!IsLastOfStrike()) return true;
+    PlayAtTurnPosition(kStrikeSound);
+    // The firing creature calls the strike in.
+    if (const BaseTurnStats* pTurn = BaseTurnStats::GetInstance()) SayAirstrike(static_cast<int32_t>(pTurn->GetCurrentGrub()));
     return true;
 }
 
@@ -68,6 +72,8 @@ bool SkydiverStrikePayload::Launch(const PayloadParams& record)
 {
     m_live.m_Skydiving = 0;
     if (!LiveLevel::Launch(record)) return false;
-    if (IsLastOfStrike()) PlayAtTurnPosition(kStrikeSound);
+    if (!IsLastOfStrike()) return true;
+    PlayAtTurnPosition(kStrikeSound);
+    NearestSaysAirstrike(record.m_Position);
     return true;
 }

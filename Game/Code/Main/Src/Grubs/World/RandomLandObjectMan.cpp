@@ -6,6 +6,7 @@
 #include "Grubs/Landscape/LandscapeMan.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Match/SchemeValueMapping.h"
+#include "Grubs/Payloads/PayloadMan.h"
 #include "Grubs/Physics/Anchor.h"
 #include "Grubs/Physics/DynamicWaterEmitterMan.h"
 #include "Grubs/Physics/PhysicsMan.h"
@@ -400,8 +401,33 @@ PhysicsObject* RandomLandObjectMan::CreatePhysicsObject(uint32_t i)
     return pAnchor;
 }
 
+void RandomLandObjectMan::DropPayloads()
+{
+    PayloadMan* pPayloads = PayloadMan::GetInstance();
+    if (!pPayloads) return;
+    // Counts come from the host, a replay or a user landscape: no list is read past its capacity.
+    auto count = [](uint32_t uCount, uint32_t eKind) { return std::min(uCount, kListLimits[eKind]); };
+    for (uint32_t i = 0; i < count(MatchSpec::GetNumMinePositions(), kLandObject_Mine); ++i)
+        pPayloads->DropPlacedPayload(kEquip_Mine, kPayload_Mine, MatchSpec::GetMinePosition(i), 0);
+    for (uint32_t i = 0; i < count(MatchSpec::GetNumBarrelPositions(), kLandObject_Barrel); ++i)
+        pPayloads->DropRandom(MatchSpec::GetBarrelPosition(i));
+    for (uint32_t i = 0; i < count(MatchSpec::GetNumMagnets(), kLandObject_Magnet); ++i)
+        pPayloads->DropPlacedPayload(kEquip_Electromagnet, kPayload_Electromagnet, MatchSpec::GetMagnetPosition(i),
+                                     MatchSpec::GetMagnetPolarity(i));
+    for (uint32_t i = 0; i < count(MatchSpec::GetNumSentryGuns(), kLandObject_SentryGun); ++i) {
+        // The team in bits 0-2 (beyond them: nobody's), the facing in bit 3.
+        const uint8_t uAlliance = std::min<uint8_t>(MatchSpec::GetSentryGunAlliance(i), 7);
+        const uint8_t uFacing = MatchSpec::GetSentryGunFacing(i) == 1 ? 8 : 0;
+        pPayloads->DropPlacedPayload(kEquip_SentryGun, kPayload_SentryGun, MatchSpec::GetSentryGunPosition(i),
+                                     static_cast<uint8_t>(uAlliance | uFacing));
+    }
+    for (uint32_t i = 0; i < count(MatchSpec::GetNumPlugHolePositions(), kLandObject_Plughole); ++i)
+        pPayloads->DropPlacedPayload(kEquip_PlugHole, kPayload_PlugHole, MatchSpec::GetPlugHolePosition(i), 0);
+}
+
 void RandomLandObjectMan::CreateMatchObjects() const
 {
+    DropPayloads();
     const uint32_t uObjects = std::min(MatchSpec::GetNumPhysicsObjects(), kListLimits[kLandObject_PhysicsObject]);
     PhysicsObject* cache[kListLimits[kLandObject_PhysicsObject]] = {};
     for (uint32_t i = 0; i < uObjects; ++i) cache[i] = CreatePhysicsObject(i);

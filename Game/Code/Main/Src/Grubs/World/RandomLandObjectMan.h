@@ -92,7 +92,10 @@ class RandomLandObjectMan : public BaseManager
     // The object list into the match specification's lists; a kind beyond its list's capacity
     // keeps its first records (one report).
     void SetMatchSpecObjectPositions() const;
-    // The round's physics objects, anchors, links and emitters from the match specification.
+    // The round's objects from the match specification: the mines, barrels, magnets, sentry guns
+    // and plug holes dropped through the payload manager (a kind whose class is not in the
+    // program has an empty pool, reported when the pools were filled), then the physics objects,
+    // anchors, links and emitters.
     void CreateMatchObjects() const;
     // Spawns when the list was not spawned yet, then writes the match specification.
     void FinaliseObjects();
@@ -110,6 +113,8 @@ private:
     // The physics template of a mesh index; empty (reported) past the theme list or the groups.
     static XString DescriptorOf(uint32_t uMesh);
     static PhysicsObject* CreatePhysicsObject(uint32_t i);
+    // Steps of CreateMatchObjects: the payloads, in the kinds' order, each list in its order.
+    static void DropPayloads();
 
     static inline RandomLandObjectMan* c_pTheInstance = nullptr;
     static inline LandData* s_pLandData = nullptr;

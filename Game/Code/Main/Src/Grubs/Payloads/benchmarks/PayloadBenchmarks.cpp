@@ -1,12 +1,14 @@
 // Payloads in flight: 1 and 16 bazooka shells thrown over a 2048 x 1024-pixel landscape,
 // each relaunched (outside the timing) once it has exploded on the ground. Timed per 33 ms step:
 // the payloads' logical updates alone (ns per payload per step), and the frame of the physics
-// manager's update and the payloads' updates (us per step, beside PhysicsStep).
+// manager's update and the payloads' updates (us per step, beside PhysicsStep). A cluster-bomb
+// burst, a fused bomb and its 5 bomblets in flight together, is timed the same way.
 
 #include "Grubs/Gadgets/TweakCache.h"
 #include "Grubs/Gui/StaticToken.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Payloads/BazookaPayload.h"
+#include "Grubs/Payloads/ClusterBombPayload.h"
 #include "Grubs/Physics/PairTests.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Physics/Postmaster.h"
@@ -40,6 +42,29 @@ const char kBazookaLikeTree[] =
     "SettleBehaviour = Normal; StaticAspects = \"<Payload>\"; LaunchSound = \"\"; BounceAttenuation = 0; "
     "BarrierDepthOffset = -40; WaterSkimAngle = 0; MeshYOffset = 0; ImpactSound = \"\"; BounceSound = \"\"; "
     "ExplosionEffect = BazookaExplosion; } }";
+
+// A fused bomb (index 0) that bounces, and its bomblet (index 1) that explodes where it lands.
+const char kClusterLikeTree[] =
+    "ClusterBomb { Payload { PayloadID = kPayload_ClusterBomb; StoryName = ClusterBombRound; CollisionShape = Circle; "
+    "CollisionRadius = 1.5; CollisionWidth = 1; CollisionHeight = 1; CollisionDesc = \"\"; Mass = 2; "
+    "Restitution = 0.5; AffectedByMagnets = 0; Friction = 0.5; GravityFactor = 1; WindFactor = 1; "
+    "AirResistance = 0.005; Spin = 1; MinWaterDislodgeFlow = 0; WaterFlowCoefficient = 0; PushWaterCoefficient = 0; "
+    "UnderwaterFriction = 0; WaterPushForceCap = 0; HardTimeOut = 0; PayloadMesh = \"\"; PayloadLayerNames = \"\"; "
+    "PayloadAnim = \"\"; FlightBehaviour = Tumbling; ImpactBehaviour = Bounce; BounceBehaviour = Normal; "
+    "SettleBehaviour = Normal; StaticAspects = \"<Payload>\"; LaunchSound = \"\"; BounceAttenuation = 0; "
+    "BarrierDepthOffset = -40; WaterSkimAngle = 0; MeshYOffset = 0; ImpactSound = \"\"; BounceSound = \"\"; "
+    "ExplosionEffect = ClusterExplosion; DisplayTimeBombCountdown = false; SoldierManualDetonate = false; "
+    "PreEmptSpeech = \"\"; ChainedPayloads = 0; } "
+    "Payload { PayloadID = kPayload_ClusterBomb; StoryName = ClusterRound; CollisionShape = Circle; "
+    "CollisionRadius = 0.75; CollisionWidth = 1; CollisionHeight = 1; CollisionDesc = \"\"; Mass = 1; "
+    "Restitution = 0.3; AffectedByMagnets = 0; Friction = 0.5; GravityFactor = 1; WindFactor = 1; "
+    "AirResistance = 0.005; Spin = 1; MinWaterDislodgeFlow = 0; WaterFlowCoefficient = 0; PushWaterCoefficient = 0; "
+    "UnderwaterFriction = 0; WaterPushForceCap = 0; HardTimeOut = 0; PayloadMesh = \"\"; PayloadLayerNames = \"\"; "
+    "PayloadAnim = \"\"; FlightBehaviour = Tumbling; ImpactBehaviour = Explode; BounceBehaviour = Normal; "
+    "SettleBehaviour = Normal; StaticAspects = \"<Payload>\"; LaunchSound = \"\"; BounceAttenuation = 0; "
+    "BarrierDepthOffset = -40; WaterSkimAngle = 0; MeshYOffset = 0; ImpactSound = \"\"; BounceSound = \"\"; "
+    "ExplosionEffect = ClusterExplosion; DisplayTimeBombCountdown = false; SoldierManualDetonate = false; "
+    "PreEmptSpeech = \"\"; ChainedPayloads = 0; } }";
 
 void IgnorePayloadBenchReport(const QelAssertReport&) {}
 
@@ -97,11 +122,27 @@ struct PayloadFlightBench
         }
     }
 
+    // The burst in place of the shells: the bomb's tree in the tweak cache and 6 cluster bombs,
+    // the first the bomb, the others its bomblets.
+    void UseClusterBurst()
+    {
+        pClusterTree = QelScript::Datum::Parse(kClusterLikeTree, sizeof kClusterLikeTree - 1, "bench");
+        TweakCache::Add(pClusterTree);
+        payloads.clear();
+        for (int i = 0; i < 6; ++i) {
+            BasePayload* pPayload = payloads.emplace_back(new ClusterBombPayload());
+            pPayload->SetPayloadID(kPayload_ClusterBomb);
+            pPayload->SetHandle(static_cast<uint32_t>(kPayload_ClusterBomb * 43 + i));
+            pPayload->Start();
+        }
+    }
+
     ~PayloadFlightBench()
     {
         payloads.clear();
         TweakCache::Clear();
         pTree = nullptr;
+        pClusterTree = nullptr;
         QelScript::Datum::ReleasePoolRef();
         StoryHelper::GetInstance().Set(nullptr, nullptr);
         MatchSpec::Swap(*m_pOutsideSpec);
@@ -118,9 +159,17 @@ struct PayloadFlightBench
             PayloadParams record;
             PayloadParams::Init(record);
             record.m_StoryID = story;
-            record.m_Array = pTree;
+            record.m_Array = pClusterTree ? pClusterTree : pTree;
             record.m_Position = {40.0f + 60.0f * static_cast<float>(i), 400.0f};
             record.m_Velocity = {90.0f, 150.0f};
+            if (pClusterTree) {
+                // The bomb on a long fuse; the bomblets fanned out around it as a burst throws them.
+                record.m_PayloadIndex = i == 0 ? 0 : 1;
+                record.m_Fuse = i == 0 ? 4000 : -1;
+                record.m_Position = {300.0f, 400.0f};
+                record.m_Velocity = {-100.0f + 40.0f * static_cast<float>(i), 120.0f + 10.0f * static_cast<float>(i)};
+                record.m_Seed = static_cast<uint32_t>(i);
+            }
             record.m_LaunchTime = uTime;
             record.m_bLaunchGrace = 0;
             payload.Launch(record);
@@ -143,6 +192,7 @@ struct PayloadFlightBench
     StoryReader reader{&archive, &grammar};
     uint32_t story = StoryArchive::kNone;
     QelPtr<QelScript::Datum> pTree;
+    QelPtr<QelScript::Datum> pClusterTree;
     std::vector<QelPtr<BasePayload>> payloads;
     uint32_t uTime = 1000;
     uint64_t launches = 0;
@@ -177,6 +227,28 @@ void PayloadFlight_Update(benchmark::State& state)
     state.counters["launches"] = static_cast<double>(bench.launches);
 }
 BENCHMARK(PayloadFlight_Update)->Arg(1)->Arg(16)->UseManualTime()->Unit(benchmark::kNanosecond);
+
+// A cluster-bomb burst: the bomb and its 5 bomblets in flight, each relaunched once it is done.
+void PayloadFlight_ClusterBurst(benchmark::State& state)
+{
+    PayloadFlightBench bench(0);
+    bench.UseClusterBurst();
+    double fSeconds = 0.0;
+    for (auto _ : state) {
+        bench.Relaunch();
+        bench.man->Update();
+        const auto start = std::chrono::steady_clock::now();
+        bench.UpdatePayloads();
+        const double fStep = PayloadBenchSeconds(start);
+        state.SetIterationTime(fStep);
+        fSeconds += fStep;
+        bench.uTime += 33;
+    }
+    const double fUpdates = static_cast<double>(state.iterations()) * 6.0;
+    state.counters["ns_per_payload"] = fUpdates > 0.0 ? fSeconds * 1e9 / fUpdates : 0.0;
+    state.counters["launches"] = static_cast<double>(bench.launches);
+}
+BENCHMARK(PayloadFlight_ClusterBurst)->UseManualTime()->Unit(benchmark::kNanosecond);
 
 // The frame: the physics manager's update and the payloads' updates.
 void PayloadFlight_Frame(benchmark::State& state)

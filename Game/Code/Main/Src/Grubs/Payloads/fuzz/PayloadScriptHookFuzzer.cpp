@@ -126,7 +126,7 @@ const struct
 } kHooks[] = {
     {&ScriptSpawnPayloadHookThunk, 17},     {&ScriptIsPayloadTypeInRectHookThunk, 6},
     {&ScriptIsPayloadInRectHookThunk, 6},   {&ScriptSetPayloadHealthHookThunk, 2},
-    {&ScriptGetPayloadHealthHookThunk, 2},
+    {&ScriptGetPayloadHealthHookThunk, 2},  {&SpawnRandomPayloadsHookThunk, 2},
 };
 
 }  // namespace

@@ -5,10 +5,13 @@
 #include "Grubs/Payloads/tests/PayloadManTestSupport.h"
 #include "Grubs/tests/SoundDoubles.h"
 
+#include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Flow/BaseTurnStats.h"
+#include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Hud/IGameHud.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -331,6 +334,61 @@ TEST_F(PayloadKindTest, AnExplosionPayloadIsOutOfPlayBeforeItsLaunchReturns)
     EXPECT_EQ(pPayload->GetDataSize(), 161u);
     EXPECT_EQ(TakeChecks(), std::vector<std::string>{"(0 <= EquipID) && (EquipID < kEquip_Max)"})
         << "no equipment is read for an id outside the table";
+}
+
+TEST_F(PayloadKindTest, OnlyASoldierSetsOffAFuseByHandAndOnlyAfterReleasingFire)
+{
+    QelPtr<ResourceGroupMan> groups = new ResourceGroupMan();
+    std::string classes =
+        "File { Soldier { Type = GrubClass; GrubClass { Name = n; Desc = d; MeshResource = m; ElectrocutedMeshResource = e;"
+        " ShortName = Soldier; } } Scout { Type = GrubClass; GrubClass { Name = n; Desc = d; MeshResource = m;"
+        " ElectrocutedMeshResource = e; ShortName = Scout; } } }";
+    const QelPtr<XStaticStream> pStream = XStaticStream::Create(classes.data(), static_cast<uint32_t>(classes.size()));
+    ASSERT_EQ(groups->LoadScriptLibrary(pStream, "scripts:/Scripts/Classes.txt"), S_OK);
+    QelPtr<GrubStats> stats = new GrubStats();
+    turn->SetCurrentGrub(0);
+    // The turn's creature's class text in the statistics' run.
+    auto setClass = [&](const char* pszClass) {
+        std::vector<uint8_t> block(stats->GetDataSize());
+        stats->SaveLiveData(block.data());
+        std::memset(&block[64], 0, 32);
+        std::memcpy(&block[64], pszClass, std::strlen(pszClass));
+        stats->RestoreLiveData(block.data());
+    };
+    // The "Fire" state the payload's input node last saw (the input record's state byte).
+    auto setFire = [](TimeBombPayload& bomb, uint8_t uState) {
+        std::vector<uint8_t> block(bomb.GetDataSize());
+        bomb.SaveLiveData(block.data());
+        block[8] = uState;
+        bomb.RestoreLiveData(block.data());
+    };
+
+    const struct
+    {
+        const char* grubClass;
+        uint8_t states[3];
+        bool bDetonates;
+    } cases[] = {
+        // Up (neither 0x01 nor 0x04), then pressed (0x20 or 0x80).
+        {"Soldier", {0x00, 0x21, 0x01}, true},
+        {"Soldier", {0x04, 0x00, 0x84}, true},
+        // Held since before the launch: never seen up.
+        {"Soldier", {0x21, 0x01, 0x21}, false},
+        {"Scout", {0x00, 0x21, 0x80}, false},
+    };
+    for (const auto& c : cases) {
+        setClass(c.grubClass);
+        TimeBombPayload& bomb = Launch<TimeBombPayload>("kPayload_Grenade", 60000, "SoldierManualDetonate = true;");
+        PayloadControlRecord controls;
+        for (const uint8_t uState : c.states) {
+            setFire(bomb, uState);
+            bomb.HandleInput(controls);
+        }
+        bomb.LogicalUpdate(1033);
+        EXPECT_EQ(bomb.IsInPlay(), !c.bDetonates) << c.grubClass << " " << int(c.states[0]);
+        if (bomb.IsInPlay()) bomb.End();
+    }
+    TakeChecks();
 }
 
 }  // namespace

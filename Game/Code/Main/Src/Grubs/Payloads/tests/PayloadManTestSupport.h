@@ -2,7 +2,7 @@
 // The payload manager's world: the payload tests' world with a task tree, the payload classes of
 // the program known to the object manager, a scripts drive holding the standalone payload files,
 // and a started manager. A test may add PoolProbePayload, a small payload class of its own that
-// fills the poison pool (32 entries, not recycling).
+// fills the poison pool (32 entries, not recycling) and keeps the last drop record it completed.
 
 #include "Grubs/Payloads/tests/PayloadTestSupport.h"
 
@@ -40,7 +40,15 @@ class PoolProbePayload : public BasePayload
         if (bEndOnInput) End();
     }
 
+    // A drop's record as the manager hands it over.
+    HRESULT CompleteDropParams(PayloadParams& record) override
+    {
+        s_LastDrop = record;
+        return S_OK;
+    }
+
     bool bEndOnInput = false;
+    static inline PayloadParams s_LastDrop;
 };
 
 class PayloadManTest : public PayloadTestBase

@@ -5,7 +5,9 @@
 
 #include "Grubs/Gadgets/BaseGadget.h"
 #include "Grubs/Payloads/EquipData.h"
+#include "Grubs/World/ExplosionMan.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -332,6 +334,7 @@ protected:
         }
         EquipData::Load();
         TakeChecks();
+        UseProbePool();
         StartManager();
     }
     void TearDown() override
@@ -415,6 +418,84 @@ TEST_F(PayloadDropTest, DropsThatCannotBeMadeSayWhyAndLeaveNothingInPlay)
     }
     EXPECT_FALSE(manager->GetPoolEntry(kPayload_Grenade, 0)->IsInPlay());
     EXPECT_FALSE(manager->GetPoolEntry(kPayload_Explosion, 0)->IsInPlay());
+}
+
+TEST_F(PayloadDropTest, PlacedPayloadsTakeTheirOptionsAndLeaveNoStoryBehind)
+{
+    const uint32_t uStories = Archive().GetStoryCount();
+    const struct
+    {
+        kEquip equip;
+        uint8_t options;
+        int32_t team;
+        int32_t facing;
+        uint8_t attract;
+    } cases[] = {
+        {kEquip_SentryGun, 0x09, 1, 1, 1},
+        // Two teams: a third is nobody's.
+        {kEquip_SentryGun, 0x02, -1, 0, 1},
+        {kEquip_Electromagnet, 0, -1, 2, 1},
+        {kEquip_Electromagnet, 1, -1, 2, 0},
+        {kEquip_PlugHole, 0x0F, -1, 2, 1},
+        {kEquip_Mine, 0x0F, -1, 2, 1},
+    };
+    uint32_t uPlaced = 0;
+    for (const auto& c : cases) {
+        manager->DropPlacedPayload(c.equip, kPayload_Poison, {20.0f, 30.0f}, c.options);
+        const PayloadParams& drop = PoolProbePayload::s_LastDrop;
+        EXPECT_EQ(drop.m_OwnerTeam, c.team) << EquipTable::GetName(c.equip);
+        EXPECT_EQ(drop.m_Facing, c.facing) << EquipTable::GetName(c.equip);
+        EXPECT_EQ(drop.m_bAttract, c.attract) << EquipTable::GetName(c.equip);
+        EXPECT_EQ(drop.m_Array, EquipData::Get(c.equip).operator->());
+        const BasePayload* pPlaced = manager->GetPoolEntry(kPayload_Poison, uPlaced++);
+        ASSERT_TRUE(pPlaced->IsInPlay());
+        EXPECT_EQ(pPlaced->GetAvatarPosition().x, 20.0f);
+    }
+    // An item outside the table is refused before anything is read for it.
+    manager->DropPlacedPayload(-1, kPayload_Poison, {20.0f, 30.0f}, 0);
+    manager->DropPlacedPayload(kEquip_Max, kPayload_Poison, {20.0f, 30.0f}, 0);
+    EXPECT_EQ(TakeChecks(), std::vector<std::string>(2, "(0 <= EquipID) && (EquipID < kEquip_Max)"));
+    EXPECT_FALSE(manager->GetPoolEntry(kPayload_Poison, uPlaced)->IsInPlay());
+    // A pool that gives none is silent.
+    manager->DropPlacedPayload(kEquip_Mine, kPayload_Mine, {20.0f, 30.0f}, 0);
+    EXPECT_TRUE(TakeChecks().empty());
+    EXPECT_TRUE(ScriptFailures().empty());
+
+    for (uint32_t i = 0; i < uPlaced; ++i) manager->GetPoolEntry(kPayload_Poison, i)->End();
+    EXPECT_EQ(Archive().GetStoryCount(), uStories) << "every drop story is let go";
+}
+
+TEST_F(PayloadDropTest, TheGamesDropsNameTheStandalonePayloadTheyCouldNotMake)
+{
+    EXPECT_FALSE(manager->DropCrate(kEquip_Bazooka, 20.0f, 30.0f));
+    manager->DropRandom({20.0f, 30.0f});
+    EXPECT_EQ(ScriptFailures(), (std::vector<std::string>{"PayloadMan::Drop : *** FAILURE ***\n\t...out of 'WeaponCrate' type payloads\n",
+                                                          "PayloadMan::Drop : *** FAILURE ***\n\t...out of 'Barrel' type payloads\n"}));
+
+    // Without a crate's shape to place them with, random drops make nothing and say so once.
+    EXPECT_EQ(Call(&SpawnRandomPayloadsHookThunk, {Value::FromText("HealthCrate"), Value::FromUint(3)}, 0), S_OK);
+    manager->DropStandalone(kSP_CoinCrate, 2);
+    const std::vector<std::string> checks = TakeChecks();
+    EXPECT_EQ(std::count(checks.begin(), checks.end(), "PayloadMan::DropStandalone: no 'Crate' shape to place drops with"), 1);
+    EXPECT_EQ(checks.back(), "PayloadMan::DropStandalone: no 'Crate' shape to place drops with") << "the shape is sought once";
+    EXPECT_TRUE(ScriptFailures().empty());
+
+    manager->OnKill();
+    manager = nullptr;
+    EXPECT_EQ(Call(&SpawnRandomPayloadsHookThunk, {Value::FromText("HealthCrate"), Value::FromUint(3)}, 0), E_FAIL);
+    EXPECT_EQ(ScriptFailures(),
+              std::vector<std::string>{"SpawnRandomPayloadsHookThunk : *** FAILURE ***\n...there is no PayloadMan instance\n"});
+}
+
+TEST_F(PayloadDropTest, TheExplosionToolExplodesWhereItIsDropped)
+{
+    QelPtr<ExplosionMan> explosions = new ExplosionMan();
+    ASSERT_EQ(Drop("ExplosionTool", 21.0f, 30.0f), S_OK);
+    ASSERT_EQ(explosions->GetNumExplosions(), 1u);
+    EXPECT_EQ(explosions->GetRecord(0).m_X, 21.0f);
+    EXPECT_EQ(explosions->GetRecord(0).m_Y, 30.0f);
+    EXPECT_FALSE(manager->GetPoolEntry(kPayload_Explosion, 0)->IsInPlay());
+    TakeChecks();  // the test grammar has no explosion values
 }
 
 }  // namespace

@@ -1,18 +1,20 @@
 // Restores a world manager's live run from any bytes, as replays and peers hand them over: the
 // first byte picks the manager (water, activities, explosions, background, scenery, speech, a
-// girder, a flame), the rest is laid over a run that manager saved in a small world (a basin with
+// girder, a flame, a barrel), the rest is laid over a run that manager saved in a small world (a basin with
 // water in it, a busy activity list, three live explosions, a rising water); over the water's from
 // its counts and queues at the end on, then its first droplets. A run the manager takes is then
 // worked on: the water for three updates and its four queries, the activities' collection and
 // busy test, the explosions' updates, one more explosion and a peek of every record, the
 // background's updates and another rise, every scenery handle and each object's release (which
 // walks the chain ends), the speech manager's swaps and first-blood check, the girder's flags, the
-// flame's updates, a blast and its end. A refused run must leave the saved one in place.
+// flame's updates, a blast and its end, the barrel's lighting and updates. A refused run must leave the saved one in place.
 
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Game/GameOptions.h"
+#include "Grubs/Payloads/PayloadClassIds.h"
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/BackgroundMan.h"
+#include "Grubs/World/Barrel.h"
 #include "Grubs/World/DynamicWaterMan.h"
 #include "Grubs/World/ExplosionMan.h"
 #include "Grubs/World/Girder.h"
@@ -48,6 +50,7 @@ enum FuzzedManager : uint8_t
     kFuzz_Speech,
     kFuzz_Girder,
     kFuzz_Flame,
+    kFuzz_Barrel,
     kFuzz_Count
 };
 
@@ -140,6 +143,14 @@ struct WorldFuzzWorld
         flameRun.resize(flame->GetDataSize());
         flame->SaveLiveData(flameRun.data());
         activities->RestoreLiveData(activityRun.data());
+
+        // A pooled barrel, as the payload manager makes it.
+        barrel = MakeTaskObject<Barrel>();
+        barrel->SetPayloadID(kPayload_Barrel);
+        barrel->SetHandle(kPayload_Barrel * 43);
+        barrel->Start();
+        barrelRun.resize(barrel->GetDataSize());
+        barrel->SaveLiveData(barrelRun.data());
     }
 
     template <class T>
@@ -170,6 +181,8 @@ struct WorldFuzzWorld
     std::vector<uint8_t> sceneryRun;
     std::vector<uint8_t> groupRun;
     std::vector<uint8_t> girderRun;
+    QelPtr<Barrel> barrel;
+    std::vector<uint8_t> barrelRun;
     uint32_t clock = 1000;
 };
 
@@ -334,6 +347,18 @@ void FuzzFlame(WorldFuzzWorld& world, const uint8_t* pData, size_t size)
     flame.Extinguish(1);
 }
 
+void FuzzBarrel(WorldFuzzWorld& world, const uint8_t* pData, size_t size)
+{
+    Barrel& barrel = *world.barrel;
+    barrel.RestoreLiveData(world.barrelRun.data());
+    if (barrel.RestoreLiveData(Overlay(world.barrelRun, pData, size).data()) == 0) return;
+    barrel.OnPostRestore();
+    barrel.Arm();
+    for (int i = 0; i < 3; ++i) barrel.LogicalUpdate(world.clock += 1250);
+    QelFuzzRequire(barrel.GetState() <= 1u, "a barrel is idle or lit");
+    if (barrel.IsInPlay()) barrel.End();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
@@ -360,6 +385,8 @@ extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
                                        std::string(world.girderRun.begin(), world.girderRun.end()));
         QelFuzzWriteSeed("flame", std::string(1, static_cast<char>(kFuzz_Flame)) +
                                       std::string(world.flameRun.begin(), world.flameRun.end()));
+        QelFuzzWriteSeed("barrel", std::string(1, static_cast<char>(kFuzz_Barrel)) +
+                                       std::string(world.barrelRun.begin(), world.barrelRun.end()));
     }
     return 0;
 }
@@ -377,6 +404,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size)
     case kFuzz_Speech: FuzzSpeech(world, pData + 1, size - 1); break;
     case kFuzz_Girder: FuzzGirder(world, pData + 1, size - 1); break;
     case kFuzz_Flame: FuzzFlame(world, pData + 1, size - 1); break;
+    case kFuzz_Barrel: FuzzBarrel(world, pData + 1, size - 1); break;
     }
     return 0;
 }

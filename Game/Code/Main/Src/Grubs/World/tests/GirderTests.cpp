@@ -5,6 +5,7 @@
 #include "Grubs/tests/MatchSpecTestSupport.h"
 
 #include "Grubs/Creatures/GrubStats.h"
+#include "Grubs/Payloads/EquipData.h"
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/World/Girder.h"
 #include "Grubs/World/GirderMan.h"
@@ -137,8 +138,10 @@ TEST_F(GirderTest, SixteenPlacedGirdersLeaveNoneFreeAndABurstOneReturns)
         EXPECT_EQ(girder.GetAvatar().GetMass(), -1.0f) << "held where it stands";
     }
     EXPECT_EQ(girders->FindFreeGirder(), -1);
+    EXPECT_TRUE(IsEquipExhausted(kEquip_Girder)) << "the girder item has nothing left to place";
     girders->GetGirder(5)->Explode();
     EXPECT_EQ(girders->FindFreeGirder(), 5);
+    EXPECT_FALSE(IsEquipExhausted(kEquip_Girder));
 }
 
 TEST_F(GirderTest, AScientistOfAnyLetterCasePlacesAGoldenGirder)

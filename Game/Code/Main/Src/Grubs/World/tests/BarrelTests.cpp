@@ -1,0 +1,160 @@
+// The barrel: dropped at random from the payload manager's pool, at rest until hit, destroyed by
+// any damage, lit by the physics and going off 2500 ms later, also across a restore.
+
+#include "Grubs/Landscape/tests/LandscapeManTestSupport.h"
+#include "Grubs/Payloads/tests/PayloadManTestSupport.h"
+
+#include "Grubs/World/Barrel.h"
+#include "Grubs/World/ExplosionMan.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using PayloadTest::PayloadManTest;
+
+uint32_t g_uNow = 0;
+
+// A started payload manager whose barrel pool is filled, an explosion manager, and a game clock
+// the test sets.
+class BarrelTest : public PayloadManTest
+{
+protected:
+    void SetUp() override
+    {
+        PayloadManTest::SetUp();
+        Qelmo::Get()->RegisterClass(&Barrel::c_class);
+        GetGameHooks().pfnIsNetClockRunning = [] { return true; };
+        GetGameHooks().pfnGetNetClock = [] { return g_uNow; };
+        g_uNow = 1000;
+        StartManager();
+        explosions = new ExplosionMan();
+    }
+    void TearDown() override
+    {
+        explosions = nullptr;
+        PayloadManTest::TearDown();
+        Qelmo::Get()->UnregisterClass(&Barrel::c_class);
+    }
+
+    // A barrel dropped at random at the point.
+    Barrel& Dropped(XVector2f at = {20.0f, 30.0f})
+    {
+        manager->DropRandom(at);
+        for (uint32_t i = 0; i < manager->GetPoolSize(kPayload_Barrel); ++i) {
+            auto* pBarrel = static_cast<Barrel*>(manager->GetPoolEntry(kPayload_Barrel, i));
+            if (pBarrel->IsInPlay() && pBarrel->GetLaunchTime() == g_uNow && pBarrel->GetAvatarPosition().x == at.x)
+                return *pBarrel;
+        }
+        ADD_FAILURE() << "no barrel was dropped";
+        return *static_cast<Barrel*>(manager->GetPoolEntry(kPayload_Barrel, 0));
+    }
+
+    QelPtr<ExplosionMan> explosions;
+};
+
+TEST_F(BarrelTest, ADroppedBarrelRestsFiveUnitsUpAndAnyDamageBlowsItUp)
+{
+    EXPECT_EQ(manager->GetPoolSize(kPayload_Barrel), 16u);
+    Barrel& barrel = Dropped();
+    EXPECT_EQ(barrel.GetAvatarPosition().y, 35.0f);
+    EXPECT_EQ(barrel.GetHealth(), 1);
+    EXPECT_EQ(barrel.GetState(), 0u);
+    EXPECT_EQ(barrel.GetAvatar().GetVelocity().x, 0.0f);
+    EXPECT_EQ(barrel.GetAvatar().GetVelocity().y, 0.0f);
+    EXPECT_EQ(barrel.GetDataSize(), 165u);
+
+    // Play beginning does not light a barrel.
+    manager->NotifyRoundEventB();
+    EXPECT_EQ(barrel.GetState(), 0u);
+    barrel.LogicalUpdate(9999);
+    EXPECT_TRUE(barrel.IsInPlay());
+
+    barrel.AddPendingDamage(1, false);
+    const XVector2f vAt = barrel.GetAvatarPosition();
+    barrel.LogicalUpdate(10032);
+    EXPECT_FALSE(barrel.IsInPlay());
+    ASSERT_EQ(explosions->GetNumExplosions(), 1u);
+    EXPECT_EQ(explosions->GetRecord(0).m_X, vAt.x);
+    EXPECT_EQ(explosions->GetRecord(0).m_Y, vAt.y + 2.75f) << "the blast goes off above the barrel";
+    TakeChecks();  // the test grammar has no explosion values
+}
+
+TEST_F(BarrelTest, ALitBarrelGoesOff2500msAfterItsFirstLightingAlsoAcrossARestore)
+{
+    Barrel& barrel = Dropped();
+    barrel.Arm();
+    g_uNow = 2000;
+    barrel.Arm();
+    EXPECT_EQ(barrel.GetState(), 1u);
+    EXPECT_EQ(barrel.GetFuseTime(), 3500u) << "a lit barrel keeps its first time";
+
+    barrel.LogicalUpdate(3499);
+    ASSERT_TRUE(barrel.IsInPlay());
+    std::vector<uint8_t> block(barrel.GetDataSize());
+    ASSERT_EQ(barrel.SaveLiveData(block.data()), 165u);
+    uint32_t auHead[2] = {};
+    std::memcpy(auHead, block.data(), sizeof auHead);
+    EXPECT_EQ(auHead[0], 1u);
+    EXPECT_EQ(auHead[1], 3500u);
+
+    // A state no barrel has is refused and changes nothing.
+    std::vector<uint8_t> bad = block;
+    bad[0] = 2;
+    EXPECT_EQ(barrel.RestoreLiveData(bad.data()), 0u);
+    EXPECT_EQ(TakeChecks(), std::vector<std::string>{"State <= kState_Armed"});
+    EXPECT_EQ(barrel.GetState(), 1u);
+
+    ASSERT_EQ(barrel.RestoreLiveData(block.data()), 165u);
+    barrel.OnPostRestore();
+    ASSERT_TRUE(barrel.IsInPlay());
+    barrel.LogicalUpdate(3500);
+    EXPECT_FALSE(barrel.IsInPlay());
+    EXPECT_EQ(explosions->GetNumExplosions(), 1u);
+    EXPECT_EQ(barrel.GetFuseTime(), 0u);
+    TakeChecks();
+}
+
+TEST_F(BarrelTest, WhileTheAISimulatesALitBarrelTimesByItsClock)
+{
+    Barrel& barrel = Dropped();
+    GetGameHooks().pfnGetSimulationClock = [] { return 500u; };
+    g_SimulationMode = 1;
+    man->SetSimulationRunning(true);
+    barrel.Arm();
+    man->SetSimulationRunning(false);
+    g_SimulationMode = 0;
+    EXPECT_EQ(barrel.GetFuseTime(), 3000u);
+}
+
+TEST_F(BarrelTest, RandomDropsComeDownOnFreeGroundFromACratesHeight)
+{
+    LoadShape("Crate", PhysicsTest::BoxImage(8, 2.0f, 2.0f));
+    LandscapeManTest::LandscapeManScope scope;
+    const QelPtr<LandscapeMan> land = LandscapeManTest::MakeLandscapeMan();
+    land->Start();
+    land->CreateLandscape(256, 128);
+    LandscapeTest::BuildPixels(land->GetLandscape().GetSpanArray(), 256, 128, [](int, int row) { return row >= 96; });
+    GetGameHooks().pfnIsNetClockRunning = [] { return true; };
+    GetGameHooks().pfnGetNetClock = [] { return g_uNow; };
+
+    manager->DropStandalone(kSP_Barrel, 3);
+    uint32_t uDropped = 0;
+    for (uint32_t i = 0; i < manager->GetPoolSize(kPayload_Barrel); ++i) {
+        const BasePayload* pBarrel = manager->GetPoolEntry(kPayload_Barrel, i);
+        if (!pBarrel->IsInPlay()) continue;
+        ++uDropped;
+        // 7.2 above the ground's top (15 or 15.5, as the search comes at it), then the barrel's own 5.
+        EXPECT_NEAR(pBarrel->GetAvatarPosition().y, 15.25f + 7.2f + 5.0f, 0.26f);
+    }
+    EXPECT_EQ(uDropped, 3u);
+
+    // A kind outside the table stops the drops with one report.
+    manager->DropStandalone(kSP_Max, 4);
+    EXPECT_EQ(ScriptFailures(),
+              std::vector<std::string>{"PayloadMan::Drop : *** FAILURE ***\n\t...the identifier 'Max' is not a valid equip name\n"});
+}
+
+}  // namespace
