@@ -35,15 +35,24 @@ TEST(StaticSettingsTest, NamesAnswerTheirRowWhateverTheCaseAndOnlyWhole)
     }
 }
 
-TEST(StaticSettingsTest, TableHoldsNineteenRowsInItsOrder)
+TEST(StaticSettingsTest, TableHoldsItsRowsInOrder)
 {
     const StaticSetting* pRows = GetStaticSettings();
     int nRows = 0;
     while (pRows[nRows].pszName) ++nRows;
-    EXPECT_EQ(nRows, 19);
+    EXPECT_EQ(nRows, 22);
     EXPECT_EQ(std::string(pRows[0].pszName), "DRM.MaxInstances");
     EXPECT_EQ(std::string(pRows[12].pszName), "Core.MaxTasks");
     EXPECT_EQ(std::string(pRows[18].pszName), "QEL.FileBuffering");
+    EXPECT_EQ(std::string(pRows[21].pszName), "Game.ScriptPackagePassPhrase");
+}
+
+TEST(StaticSettingsTest, TextRowsAnswerTheirTextWhateverTheCase)
+{
+    EXPECT_STREQ(GetStaticSettingText("qel.httpport"), "18080");
+    EXPECT_STREQ(GetStaticSettingText("QEL.HttpServer"), "0");
+    EXPECT_EQ(GetStaticSettingText("QEL.HttpPor"), nullptr);
+    EXPECT_EQ(GetStaticSettingText(nullptr), nullptr);
 }
 
 TEST(StaticSettingsTest, NullArgumentsAreReported)
