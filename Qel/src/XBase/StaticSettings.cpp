@@ -25,6 +25,11 @@ constexpr StaticSetting c_aSettings[] = {
     {"QEL.QelClass.StacktraceTag", "0"},
     {"QEL.LogFile", "1"},
     {"QEL.FileBuffering", "1"},
+    // The developer HTTP server starts only when asked for, on an unprivileged port.
+    {"QEL.HttpServer", "0"},
+    {"QEL.HttpPort", "18080"},
+    // The key of the game's enciphered script package.
+    {"Game.ScriptPackagePassPhrase", "holdTheLanternNearOurGardenGate"},
     {nullptr, nullptr},
 };
 
@@ -33,6 +38,14 @@ constexpr StaticSetting c_aSettings[] = {
 const StaticSetting* GetStaticSettings()
 {
     return c_aSettings;
+}
+
+const char* GetStaticSettingText(const char* pszName)
+{
+    if (!pszName) return nullptr;
+    for (const StaticSetting* pRow = GetStaticSettings(); pRow->pszName; ++pRow)
+        if (QelStricmp(pRow->pszName, pszName) == 0) return pRow->pszValue;
+    return nullptr;
 }
 
 HRESULT GetStaticSetting(const char* pszName, int32_t* pnValue)

@@ -24,3 +24,5 @@ const StaticSetting* GetStaticSettings();
 // name not in the table, so callers store their default first and ask afterwards. A null name
 // or output is reported and answered E_FAIL as well.
 HRESULT GetStaticSetting(const char* pszName, int32_t* pnValue);
+// The setting's text as the table holds it; null for a name not in the table (or null).
+const char* GetStaticSettingText(const char* pszName);

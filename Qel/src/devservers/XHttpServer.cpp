@@ -4,6 +4,7 @@
 #include "devservers/HttpRequest.h"
 
 #include "XBase/QelmoImpl.h"
+#include "XBase/StaticSettings.h"
 #include "XBase/XMemStorage.h"
 #include "XBase/XRootPublisher.h"
 #include "XBase/XString.h"
@@ -420,6 +421,14 @@ uint16_t DefaultHttpPort()
     return 80;
 }
 
+// The settings row "QEL.HttpPort", else 18080: an unprivileged port, so no root rights are needed.
+uint16_t ConfiguredHttpPort()
+{
+    int32_t nPort = 18080;
+    GetStaticSetting("QEL.HttpPort", &nPort);
+    return (nPort > 0 && nPort <= 65535) ? static_cast<uint16_t>(nPort) : 18080;
+}
+
 void SetHttpHostName(const char* pszName)
 {
     Qelmo::Get()->SetHostName(XString(pszName));
@@ -456,7 +465,7 @@ XHttpServer::XHttpServer() : m_pShared(std::make_shared<HttpServerShared>())
         DevServers::ReportWarning(kHttpServerName, "off, the web-page folder's name is too long");
         return;
     }
-    Start(DevServers::PortFromEnvironment("QEL_HTTP_PORT", 80), root.c_str());
+    Start(DevServers::PortFromEnvironment("QEL_HTTP_PORT", ConfiguredHttpPort()), root.c_str());
 }
 
 XHttpServer::~XHttpServer()

@@ -5,7 +5,7 @@
 // "/home.html". It keeps totals of requests and bytes for the statistics page.
 //
 // The one instance is made through the object manager by class id. Its constructor starts it on
-// port 80 (or QEL_HTTP_PORT) with the root "$QEL/www/"; unset or empty QEL, a root that does not
+// the settings row "QEL.HttpPort" (18080; QEL_HTTP_PORT overrides it) with the root "$QEL/www/"; unset or empty QEL, a root that does not
 // fit, QEL_DEVSERVERS=off or a port it cannot bind leave it off with one report in the log.
 //
 // The accepting thread reads every request (a peer has 10 s from accept to send it whole, 4095

@@ -4,10 +4,12 @@
 #include "Content/GuiContent.h"
 #include "Content/ShaderLibraryContent.h"
 #include "Content/TextContent.h"
+#include "Content/WeaponCacheContent.h"
 
 #include "Grubs/Cameras/CameraHelpers.h"
 #include "Grubs/Cameras/LocalCamera.h"
 #include "Grubs/Creatures/Grub.h"
+#include "Grubs/Game/GameApp.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameHooks.h"
 #include "Grubs/Creatures/GrubStats.h"
@@ -59,8 +61,11 @@
 #include "XBase/StreamWriter.h"
 #include "XBase/XMemStorage.h"
 #include "XBase/XFileSystemStorage.h"
+#include "app/ConfigFileText.h"
 #include "app/TaskManager.h"
+#include "app/XCmdLine.h"
 
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
@@ -172,6 +177,12 @@ void CheckGrubSettings()
     }
     XString timing;
     if (XFAILED(GameOptions::GetText("ClassPerkTurnTiming", timing))) Report("ClassPerkTurnTiming", "is missing");
+    for (const char* pszKey : {"ClassPerkEffectScout", "ClassPerkEffectScientist"}) {
+        XString name;
+        if (XFAILED(GameOptions::GetText(pszKey, name))) Report(pszKey, "is missing");
+    }
+    uint32_t uPerkTime = 0;
+    if (XFAILED(GameOptions::GetUnsigned("ClassPerkEffectTime", uPerkTime))) Report("ClassPerkEffectTime", "is missing");
 }
 
 // The turn machine's tuning: every value there, none negative, and a known perk timing.
@@ -248,6 +259,25 @@ void CheckGameOptions(const char*)
         }
     }
     GameOptions::Release();
+}
+
+// The teleport-in settings, read as the creature placer reads them: both times there and above 0.
+void CheckTeleportInHelper(const char* pszName)
+{
+    Datum::AddPoolRef();
+    {
+        const QelPtr<Datum> pEntry = Datum::Load(pszName);
+        if (!pEntry)
+            QelScript::ReportFailure("ContentCheck::TeleportInHelper : *** FAILURE ***\n\t...'%s' does not load\n", pszName);
+        for (const char* pszKey : {"TeleportHotSeatTime", "TeleportAllowedTime"}) {
+            const Datum* pValue = pEntry ? pEntry->FindNext(pszKey) : nullptr;
+            if (pEntry && (!pValue || std::strtol(pValue->GetValue().CStr(), nullptr, 10) <= 0))
+                QelScript::ReportFailure("ContentCheck::TeleportInHelper : *** FAILURE ***\n\t...'%s' must be a time "
+                                         "above 0\n",
+                                         pszKey);
+        }
+    }
+    Datum::ReleasePoolRef();
 }
 
 // The drawn water's tree, loaded as the water manager loads it; its keys belong to the drawing.
@@ -930,9 +960,39 @@ void CheckSceneScript(const char* pszName)
     pScript->Release();
 }
 
+// The start-up configuration: its words, as the game cleans and splits them, must all be switches
+// the game or the engine knows.
+void CheckStartConfig(const char* pszName)
+{
+    IXStream* pOpened = nullptr;
+    const HRESULT hrOpen = GetDefaultFileSystemStorage()->OpenStream(pszName, kStorageMode_Read, &pOpened);
+    QelPtr<IXStream> pStream;
+    pStream.Attach(pOpened);
+    XStreamStats stats{};
+    if (XFAILED(hrOpen) || XFAILED(pStream->Stat(&stats))) {
+        QelScript::ReportFailure("ContentCheck::StartConfig : *** FAILURE ***\n\t...cannot read %s\n", pszName);
+        return;
+    }
+    std::string text(static_cast<size_t>(stats.nSize), '\0');
+    uint32_t uRead = 0;
+    pStream->Read(text.data(), static_cast<uint32_t>(text.size()), &uRead);
+    text.resize(uRead);
+    XCmdLine words;
+    words.Split(CleanConfigText(text).c_str());
+    for (uint32_t i = 0; i < words.GetArgCount(); ++i) {
+        const std::string word = words.GetArg(i).CStr();
+        const XString key(word.substr(0, word.find(':')).c_str());
+        if (!GameApp::IsKnownSwitch(key))
+            QelScript::ReportFailure("ContentCheck::StartConfig : *** FAILURE ***\n\t...'%s' is no switch the game knows\n",
+                                     key.CStr());
+    }
+}
+
 constexpr ContentChecker kCheckers[] = {
+    {"Default.cfg", CheckStartConfig},
     {"commondata/Scripts/GameOptions.txt", CheckGameOptions},
     {"commondata/Scripts/Water.txt", CheckWaterFile},
+    {"commondata/Scripts/TeleportInHelper.txt", CheckTeleportInHelper},
     {"commondata/AIStables.txt", CheckComputerTeams},
     {"commondata/Scripts/Themes.txt", CheckThemes},
     {"commondata/Scripts/GrubClasses.txt", CheckGrubClasses},
@@ -948,6 +1008,7 @@ constexpr ContentChecker kCheckers[] = {
     {"commondata/Scripts/Schemes/SchemeList.txt", CheckSchemeList},
     {"commondata/Scripts/Schemes/*.txt", CheckScheme},
     {"commondata/StoryGrammar.lef", CheckRuleGrammar},
+    {"commondata/WeaponCache.aim", CheckWeaponCache},
     {"commondata/Scripts/SceneScript.xss", CheckSceneScript},
     {"DataPC/Bundles/BundleStrings.qel", CheckBundleStrings},
     {"DataPC/Bundles/ShaderProgLibrary.qel", nullptr, CheckShaderProgLibrary},

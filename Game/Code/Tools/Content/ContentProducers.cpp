@@ -5,6 +5,7 @@
 #include "Content/GuiContent.h"
 #include "Content/ShaderLibraryContent.h"
 #include "Content/TextContent.h"
+#include "Content/WeaponCacheContent.h"
 
 #include "QelScript/StoryCompiler.h"
 #include "XBase/XString.h"
@@ -31,6 +32,7 @@ constexpr const char* kEnglishTextOutputs[] = {"data/language/AllTextEng.bin", "
 // A theme's edge files lie in its own folder of "common:/Crusts"; each theme adds its two rows.
 constexpr const char* kOrchardEdgeSpanOutputs[] = {"common/Crusts/Orchard/*.spn"};
 constexpr const char* kOrchardEdgeHeightsOutputs[] = {"common/Crusts/Orchard/*.alp"};
+constexpr const char* kWeaponCacheOutputs[] = {"common/WeaponCache.aim"};
 
 constexpr ContentProducer kProducers[] = {
     {"common/StoryGrammar.txt", kRuleGrammarOutputs, CompileRuleGrammar},
@@ -41,6 +43,7 @@ constexpr ContentProducer kProducers[] = {
     {"data/language/AllTextEng.txt", kEnglishTextOutputs, ProduceEnglishTextTables},
     {"common/Crusts/Orchard/*.spn.pgm", kOrchardEdgeSpanOutputs, ProduceEdgeSpanFile},
     {"common/Crusts/Orchard/*.alp.pgm", kOrchardEdgeHeightsOutputs, ProduceEdgeHeightsFile},
+    {"common/WeaponCache.txt", kWeaponCacheOutputs, ProduceWeaponCache},
 };
 
 }  // namespace

@@ -66,6 +66,7 @@ ContentKind ContentTree::KindOf(const std::string& source)
     if (extension == ".xss") return ContentKind::kSceneScript;
     if (extension == ".pgm") return ContentKind::kImageText;
     if (extension == ".xml") return ContentKind::kObjectXml;
+    if (extension == ".cfg") return ContentKind::kConfigText;
     return ContentKind::kUnknown;
 }
 

@@ -28,6 +28,7 @@ enum class ContentKind
     kSceneScript,  // ".xss": a render-pass script, staged as it is and checked by its checker
     kImageText,   // ".pgm": a plain text grey map, the source of a producer
     kObjectXml,   // ".xml": an XML object archive, read by the producer of the bundle beside it only
+    kConfigText,  // ".cfg": a configuration file of command-line switches, staged as it is and checked
 };
 
 struct ContentProblem

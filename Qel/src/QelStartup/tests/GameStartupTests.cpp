@@ -1,7 +1,9 @@
 #include "QelStartup/RegisterAllClasses.h"
 #include "StartupTestSupport.h"
 
+#include "Grubs/Cameras/PeekPokeData.h"
 #include "Grubs/Game/GameUnit.h"
+#include "Grubs/Game/ResourceGroupMan.h"
 
 #include "XBase/QelClass.h"
 #include "XBase/QelClassManager.h"
@@ -48,6 +50,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"KnockOutHelper", 9, "{17CBB01B-B844-4EB0-95AE-0841AA03A7A5}"},
         {"TallyMan", 9, "{B2D302E2-5A57-44B2-BD41-C2A64CDC2A45}"},
         {"BaseTurnEnder", 9, "{6F983133-7A70-4EDD-8F2A-552DB254EA19}"},
+        {"BaseGrubPlacerLogic", 9, "{867A0392-9010-42EF-8BB4-748E85CCAD00}"},
         {"GrubStats", 9, "{F62262B7-ACD2-464E-9DC8-E41A920945E3}"},
         {"GrubPoserCore", 9, "{2534C0F9-B66A-4D0A-8F4E-05BCA3AFE334}"},
         {"GrubPoser", 9, "{61C470B9-227F-447A-A92E-6030F698A3ED}"},
@@ -56,6 +59,8 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"Girder", 9, "{AD827ED9-D56A-45EE-9CFB-16868B582B49}"},
         {"RandomLandObjectMan", 9, "{8C73CDE9-8919-4D45-919E-0C475FB661C0}"},
         {"SceneryMan", 9, "{A6E40325-C62C-4561-9DB5-DFE07E05EDF0}"},
+        {"SoundInteractionBot", 9, "{3605C919-89CB-4396-814F-754769D3AA7A}"},
+        {"GadgetInteractionBot", 9, "{1AA30192-BAC8-4C90-85CB-C9BAAF770300}"},
         {"PhysicsChain", 9, "{3FD87C49-F59E-46E5-9390-5200413D35C7}"},
         {"DynamicWaterEmitterMan", 9, "{2D959D07-B2A7-4289-A78B-74DD8DFCAB84}"},
         {"DynamicWaterDrainMan", 9, "{5696DF51-A6A7-4B08-80BF-DFA15638F411}"},
@@ -75,6 +80,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"TimeBombPayload", 9, "{7E05193D-C753-4B9F-A907-ABF82E524803}"},
         {"ProjectilePayload", 9, "{03047148-1367-4F03-AA57-0A122B994E3E}"},
         {"BazookaPayload", 9, "{197C8968-8D69-42AC-92D3-D285C2ABDE56}"},
+        {"PhysicsBench", 9, "{318F0DA2-CB4C-47B0-BC30-C130B8C2189F}"},
         {"PhysicsMan", 9, "{7D9ED6EF-16E4-4094-81BC-959B653DBD30}"},
         {"NullGadget", 9, "{6BBD7A0A-D4EF-4E21-BF91-4C32CA16A26A}"},
         {"BaseGadget", 9, "{022A3895-1B0E-4F0D-AA9B-8F464607EA1E}"},
@@ -149,6 +155,15 @@ TEST_F(GameStartupTest, TheGameUnitIsLastAndKeepsItsOwnLog)
     GUID id{};
     ASSERT_TRUE(QelParseGuid("{FDBB87B6-4815-4BD1-B7EB-9C1093B8139D}", &id));
     EXPECT_TRUE(QelIsEqualGUID(*pLast->m_pGuid, id));
+}
+
+TEST_F(GameStartupTest, TheNullHandleAndTheResourceGroupManagersRecordHoldTheirValues)
+{
+    EXPECT_EQ(g_NullTrackable, 0x0100FFFFu);
+    EXPECT_EQ(g_NullTrackable & 0xFFFFFFu, 0xFFFFu) << "index 0xFFFF, generation 0";
+    GUID id{};
+    ASSERT_TRUE(QelParseGuid("{114B09AC-0577-4543-A118-9A48006C58BC}", &id));
+    EXPECT_TRUE(QelIsEqualGUID(CLSID_ResourceGroupMan, id));
 }
 
 }  // namespace

@@ -276,8 +276,10 @@ uint32_t Grub::Update(uint32_t uTime)
         } else {
             body.SetWaterFriction(Stat(kGrubStat_UnderwaterFriction));
         }
+        ProcessInteractions();
         m_live.m_vVelocity = body.GetVelocity();
         if (HasFlag(kGF_Overlapping)) CheckOverlaps();
+        UpdateHeldGadget(uTime);
         TakeCrushDamage();
         if (IsActive()) HandleControls();
         UpdateState();
@@ -285,6 +287,9 @@ uint32_t Grub::Update(uint32_t uTime)
         FollowBody();
         const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
         if (pTurn && body.IsValid() && pTurn->GetWaterLevel() >= body.GetPosition().y) Drown();
+    } else if (const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+               pTurn && m_live.m_GrubIndex >= 0 && pTurn->GetCurrentGrub() == static_cast<uint32_t>(m_live.m_GrubIndex)) {
+        UpdateHeldGadget(uTime);
     }
     if (!IsSimulating()) {
         UpdateSmoothedNormal();
@@ -857,6 +862,11 @@ QelPtr<IGameDirector> Grub::FindDirector()
 bool Grub::IsSimulating() const
 {
     return g_SimulationMode != 0;
+}
+
+void Grub::SetThinking(bool bThinking)
+{
+    if (m_pPoser) m_pPoser->SetThinking(bThinking);
 }
 
 void Grub::SetBodyState(int32_t nState)

@@ -35,6 +35,8 @@ class BaseItemImpl;
 
 class GrubPoser;
 class IGameDirector;
+struct GrubControlRecord;
+struct Interaction;
 class IGameHud;
 class StoryReader;
 
@@ -85,6 +87,8 @@ enum eGrubFlag : uint32_t
     kGF_IdleDone = 14,
     kGF_Controllable = 15,
     kGF_CanJump = 16,
+    kGF_ValueB = 17,           // kept for the gadgets
+    kGF_ValueC = 18,           // kept for the gadgets
     kGF_Knockable = 19,        // may be knocked by a sliding creature
     kGF_CanDrown = 20,
     kGF_FallDamage = 21,
@@ -95,6 +99,7 @@ enum eGrubFlag : uint32_t
     kGF_GadgetWalk = 26,
     kGF_Gravestone = 27,
     kGF_AirControl = 28,
+    kGF_ValueF = 29,           // handed to the poser when walking starts
     kGF_SlideOverride = 30,
     kGF_ImpactOverride = 31,
     kGF_KinematicSlide = 32,
@@ -251,6 +256,18 @@ class Grub : public QelLiveLevel<PhysicalEntity, GrubLive, 512>
     // One frame; answers 33.
     uint32_t Update(uint32_t uTime);
 
+    // ---- Contacts and the held gadget.
+
+    // The frame's contacts of the body and of the interaction sensor: contact flags, surface
+    // normal, fall height mark, landings, fall and crush damage, slides, bumps and speech.
+    void ProcessInteractions();
+    // The defaults of the control record, the armed gadget's answer, and the answer applied.
+    void UpdateHeldGadget(uint32_t uTime);
+    // What a held gadget's record asks: facing, impulse, drag, equipment, walk, collision,
+    // overrides, permissions, kill and overlap refresh; the gadget activity outside the AI's
+    // simulation.
+    void ApplyControlRecord(const GrubControlRecord& record);
+
     // ---- The state machine.
 
     // Answers the previous state.
@@ -297,6 +314,8 @@ class Grub : public QelLiveLevel<PhysicalEntity, GrubLive, 512>
     void UnlockMovement() { SetFlag(kGF_MovementLocked, false); }
     // The poser's pose step; nothing while the AI simulates.
     void StepPose();
+    // The poser's thought bubble.
+    void SetThinking(bool bThinking);
     void TakeOutOfPlay();
     using PhysicalEntity::SetPosition;
     // With bAddToY, y is added to the current y. Also the fall height mark; velocity 0.
@@ -452,6 +471,17 @@ private:
     void UpdateActivityFlag();
 
     void SetupBody();
+    void HandleBodyContact(const Interaction& contact, bool bWasOnWalkable);
+    void TestCrushAndRest(const Interaction& contact, bool bWasOnWalkable);
+    void Touch(const Interaction& contact, bool bWasOnWalkable);
+    void PlayBumpScene(const Interaction& contact);
+    void HandleSensorContact(const Interaction& contact);
+    void RecordContact(const AvatarHandle& self, const AvatarHandle& other);
+    void AgeRecentContacts();
+    uint32_t RecentContactCount() const;
+    bool TurnGrubIsBlasted() const;
+    void ApplyGadgetActivity(const GrubControlRecord& record);
+    void KillByGadget();
     void SetupSensor(AvatarHandle& sensor, float fRadius, uint32_t uSensor, const char* pszTags, uint32_t uBits);
     void CacheMoveTuning();
     void UpdateSensorTags();

@@ -21,6 +21,7 @@
 #include "XBase/QelLiveLevel.h"
 #include "XBase/QelPtr.h"
 #include "Grubs/Physics/AvatarHandle.h"
+#include "XBase/QelTypes.h"
 #include "XMath/XVector2.h"
 
 #include <atomic>
@@ -31,6 +32,10 @@
 class BaseMesh;
 class Grub;
 class GrubTracker;
+
+namespace QelScript {
+class Stack;
+}
 struct GrubClassRecord;
 
 inline constexpr GUID CLSID_GrubMan = QelMakeGuid("{3A9E4C61-8B27-4F0D-A5D3-7C12E9B84F06}");
@@ -109,6 +114,36 @@ class GrubMan : public QelLiveLevel<BaseManager, GrubManLive, 8>
     void HideGrub(uint32_t uGrub);
     void ShowGrub(uint32_t uGrub, int32_t nFacing, float x, float y, bool bParticles);
     void ReleaseCurrentInterest();
+
+    // ---- Script hooks (GrubManScriptHooks.cpp). Arguments and results are named slots of the
+    // calling frame; a hook answers 0, the failed accessor's result, or E_FAIL after reporting
+    // through QelScript::ReportFailure. Each thunk reports its own name when there is no manager.
+
+    // "team_index", "unit_index": the creature and its index; E_FAIL (reported) for a pair
+    // outside the round's teams and creatures, or without team logic.
+    HRESULT GetGrub(QelScript::Stack& stack, Grub*& pGrub, uint32_t& uGrubIndex);
+    HRESULT ScriptDistanceBetweenGrubsHook(QelScript::Stack& stack);
+    HRESULT IsTeamGrubInRect(QelScript::Stack& stack);
+    HRESULT IsGrubInRect(QelScript::Stack& stack);
+    HRESULT ScriptPlayAnimHook(QelScript::Stack& stack);
+    HRESULT ScriptSetEmoteHook(QelScript::Stack& stack);
+    HRESULT ScriptForceEquipHook(QelScript::Stack& stack);
+    HRESULT ScriptSetGrubHealthHook(QelScript::Stack& stack);
+    HRESULT ScriptGetGrubHealthHook(QelScript::Stack& stack);
+    HRESULT ScriptSetGrubHasTurnHook(QelScript::Stack& stack);
+    HRESULT ScriptGetGrubPosHook(QelScript::Stack& stack);
+    HRESULT ScriptShowGrubHook(QelScript::Stack& stack);
+    static HRESULT ScriptDistanceBetweenGrubsHookThunk(QelScript::Stack& stack);
+    static HRESULT IsTeamGrubInRectThunk(QelScript::Stack& stack);
+    static HRESULT IsGrubInRectThunk(QelScript::Stack& stack);
+    static HRESULT ScriptPlayAnimHookThunk(QelScript::Stack& stack);
+    static HRESULT ScriptSetEmoteHookThunk(QelScript::Stack& stack);
+    static HRESULT ScriptForceEquipHookThunk(QelScript::Stack& stack);
+    static HRESULT ScriptSetGrubHealthHookThunk(QelScript::Stack& stack);
+    static HRESULT ScriptGetGrubHealthHookThunk(QelScript::Stack& stack);
+    static HRESULT ScriptSetGrubHasTurnHookThunk(QelScript::Stack& stack);
+    static HRESULT ScriptGetGrubPosHookThunk(QelScript::Stack& stack);
+    static HRESULT ScriptShowGrubHookThunk(QelScript::Stack& stack);
 
     // ---- Whole-table passes.
 

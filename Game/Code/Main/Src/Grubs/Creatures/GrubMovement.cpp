@@ -11,6 +11,7 @@
 #include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameServices.h"
+#include "Grubs/Game/TaskMan.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Payloads/ICratePayload.h"
 #include "Grubs/Physics/GrubOverlapExplorer.h"

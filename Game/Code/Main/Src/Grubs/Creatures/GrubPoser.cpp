@@ -97,6 +97,10 @@ void GrubPoser::Start()
     live.m_nSweepMode = 2;
     live.m_nSlideEffect = -1;
     live.m_nClassPerkEffect = -1;
+    live.m_nResourceMeshName = -1;
+    live.m_nHatMeshName = -1;
+    live.m_GadgetClips.Fill(-1);
+    live.m_GadgetGrubClips.Fill(-1);
     live.m_GadgetEffectLocators.Fill(-1);
     live.m_fGrubZOffset = -3.0f;
     live.m_fZOffset = live.m_fGrubZOffset;
@@ -139,6 +143,7 @@ void GrubPoser::Setup(int32_t nGrubIndex)
     for (uint32_t i = 0; i < 4; ++i) FindLocator(kPoserTailLocatorNames[i], m_TailLocators[i]);
     for (uint32_t i = 0; i < 5; ++i) m_TailClips[i] = GetClipIndex(kPoserTailClipNames[i]);
     for (float& fAngle : m_TailAngles) fAngle = 0.0f;
+    CreateBubbleAndGravestone();
     SetupAccessories();
     CacheBodyClips();
 }
@@ -209,10 +214,12 @@ void GrubPoser::SetBodyState(int32_t nState)
     switch (nState) {
     case kBodyState_Idle:
         ClearBodyClips();
+        ShowGadget();
         StopWalkSound(IGameSound::kStop_Fade);
         break;
     case kBodyState_Walk:
         ClearBodyClips();
+        PutAwayGadget();
         live.m_BodyCursor.m_fSpeed = GrubStat(kGrubStat_WalkAnimSpeedTweak);
         StopWalkSound(IGameSound::kStop_Fade);
         if (m_pWalkSound) m_pWalkSound->SetSoundId("Fracas/Weapons/GrubWalk");
@@ -233,17 +240,27 @@ void GrubPoser::SetBodyState(int32_t nState)
     case kBodyState_Unbury:
     case kBodyState_Electrocuted:
     case kBodyState_UnderWater:
+        PutAwayGadget();
         ClearBodyClips();
         StopWalkSound(IGameSound::kStop_Fade);
         break;
     case kBodyState_BlastFlight:
     case kBodyState_BlastFlight2:
     case kBodyState_BlastFlight3:
+        PutAwayGadget();
         ClearBodyClips();
         live.m_uBlastIndex = static_cast<uint32_t>(nState - kBodyState_BlastFlight);
         StopWalkSound(IGameSound::kStop_Fade);
         break;
+    case kBodyState_Splat:
+    case kBodyState_SplatFall:
+        PutAwayGadget();
+        ClearBodyClips();
+        PlaySplat(nState);
+        StopWalkSound(IGameSound::kStop_Fade);
+        break;
     case kBodyState_KnockedOut:
+        PutAwayGadget();
         ClearBodyClips();
         live.m_bKnockDownIntro = 1;
         StopWalkSound(IGameSound::kStop_Fade);
@@ -255,6 +272,7 @@ void GrubPoser::SetBodyState(int32_t nState)
         PlayWalkSound();
         break;
     case kBodyState_Vault:
+        PutAwayGadget();
         ClearBodyClips();
         break;
     default:
@@ -309,8 +327,8 @@ void GrubPoser::RemoveFromRenderLayer(const char* pszLayer)
 
 // ---- The frame ----------------------------------------------------------------------------------
 
-void GrubPoser::Update(const AvatarHandle& avatar, const XVector2f& /*position*/, const XVector2f& /*normal*/,
-                       int32_t nFacing, bool bShown)
+void GrubPoser::Update(const AvatarHandle& avatar, const XVector2f& position, const XVector2f& normal, int32_t nFacing,
+                       bool bShown)
 {
     GrubPoserLive& live = m_live;
     live.m_nFacing = IsIdle() ? 2 : nFacing;
@@ -321,9 +339,15 @@ void GrubPoser::Update(const AvatarHandle& avatar, const XVector2f& /*position*/
     live.m_uLastUpdateTime = uNow;
 
     AnimateBodyState(avatar, dt);
+    AnimateGadget(dt);
     UpdatePose();
+    UpdateThoughtBubble();
     if (live.m_uClassPerkTimeout != 0 && live.m_uLastUpdateTime > live.m_uClassPerkTimeout) live.m_uClassPerkTimeout = 0;
+    const int32_t nBody = live.m_nBodyState;
+    const bool bTail = !(IsIdle() && (nBody == kBodyState_Idle || nBody == kBodyState_Walk || nBody == kBodyState_JumpStart ||
+                                      nBody == kBodyState_UnderWater || nBody == kBodyState_Vault));
     live.m_bRotationHeld = 0;
+    UpdatePlacement(avatar, position, normal, nFacing, dt, bTail);
 
     const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
     const bool bTurnGrub = pTurn && live.m_nGrubIndex >= 0 &&
@@ -449,7 +473,7 @@ void GrubPoser::AnimateBodyState(const AvatarHandle& avatar, float dt)
     case kBodyState_BlastFlight:
     case kBodyState_BlastFlight2:
     case kBodyState_BlastFlight3: AnimateBlastFlight(avatar, dt); break;
-    case kBodyState_Die: AnimateClip(kBody_Die, dt, EndRule::Finish, &live.m_bDeathFinished); break;
+    case kBodyState_Die: AnimateDying(dt); break;
     case kBodyState_KnockedOut: AnimateKnockedOut(dt); break;
     case kBodyState_Skid: AnimateClip(kBody_Skid, dt, EndRule::Restart); break;
     case kBodyState_Swing: AnimateClip(kBody_SwingGrapplerope, dt, EndRule::Wrap); break;

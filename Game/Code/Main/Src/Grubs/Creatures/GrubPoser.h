@@ -13,6 +13,7 @@
 // Live state: the poser's own 284-byte run, then the core's 481 bytes: 765.
 
 #include "Grubs/Creatures/GrubPoserCore.h"
+#include "Grubs/Game/BaseMesh.h"
 #include "Grubs/Game/PropertyArray.h"
 #include "Grubs/Physics/NodeTransformElement.h"
 
@@ -22,6 +23,10 @@
 
 class AvatarHandle;
 class IGameSound;
+
+namespace QelScript {
+class Datum;
+}
 
 inline constexpr GUID CLSID_GrubPoser = QelMakeGuid("{61C470B9-227F-447A-A92E-6030F698A3ED}");
 
@@ -157,6 +162,37 @@ class GrubPoser : public QelLiveLevel<GrubPoserCore, GrubPoserLive, 284>
         kBodyClipCount,
     };
 
+    // The gadget's clips, on the gadget mesh and on the creature mesh alike.
+    enum eGadgetClip : uint32_t
+    {
+        kGadgetClip_Draw,
+        kGadgetClip_Hold,
+        kGadgetClip_Aim,
+        kGadgetClip_PreFire,
+        kGadgetClip_Fire,
+        kGadgetClip_PreLoop,
+        kGadgetClip_Loop,
+        kGadgetClip_LeftRight,
+        kGadgetClipCount,
+    };
+    enum eGadgetPhase : int32_t
+    {
+        kGadgetPhase_None = 0,
+        kGadgetPhase_Draw = 1,
+        kGadgetPhase_Hold = 2,
+        kGadgetPhase_PreFire = 3,
+        kGadgetPhase_Fire = 4,
+        kGadgetPhase_PreLoop = 5,
+        kGadgetPhase_Loop = 6,
+        kGadgetPhase_Sweep = 7,  // the loop with the left/right aiming sweep
+    };
+    // How the sweep cursor moves: along its direction, or back to the middle.
+    static constexpr int32_t kSweep_Sweep = 2;
+    static constexpr int32_t kSweep_Return = 3;
+    // The splat delays (ms) of a landing on the front or head, and on the back after a blast.
+    static constexpr uint32_t kSplatDelay = 2600;
+    static constexpr uint32_t kSplatDelayBack = 6000;
+
     GrubPoser();
     ~GrubPoser() override;
 
@@ -183,11 +219,61 @@ class GrubPoser : public QelLiveLevel<GrubPoserCore, GrubPoserLive, 284>
     void AddToRenderLayer(const char* pszLayer);
     void RemoveFromRenderLayer(const char* pszLayer);
     void ClearBodyClips();
+    // The gadget's mesh and the restored phase back after a restore.
+    void OnPostRestore() override { RebindTweaks(); }
+
+    // ---- The held gadget (GrubPoserGadget.cpp), called by the gadget.
+
+    // Every frame while the gadget is held: the kind's "Poser" tweaks (of the equipment data, or
+    // the tree given), applied when the resource mesh changes.
+    void LoadGadgetPoser(int32_t nKind);
+    void LoadGadgetPoser(int32_t nKind, const QelScript::Datum* pPoser);
+    void StartDraw();
+    void StartPreFire();
+    void StartFire(const AvatarHandle& avatar);
+    void StartLoopFire(const AvatarHandle& avatar);
+    // Shows the gadget and starts the draw, while it is held this frame.
+    void ShowGadget();
+    void PutAwayGadget();
+    void ClearGadget();
+    void ResetGadget();
+    // 0 the equip sound, 1 the hold sound.
+    void PlayGadgetSound(uint32_t eAction);
+    void StopGadgetSounds();
+    void RebindTweaks();
+    void SetAimValue(float fValue) { m_live.m_fAimValue = fValue; }
+    void SetAimSweep(int32_t nMode, int32_t nDirection)
+    {
+        m_live.m_nSweepMode = nMode;
+        m_live.m_nSweepDirection = nDirection;
+    }
+    int32_t GetGadgetPhase() const { return m_live.m_nGadgetPhase; }
+    QelPtr<IXMeshInstance> GetGadgetMesh() const { return m_pGadgetMesh; }
+
+    // ---- Around the body (GrubPoserAttachments.cpp).
+
+    // The thought bubble; a call with the current value does nothing.
+    void SetThinking(bool bThinking);
+    // The creature has died: the gravestone shows (when asked and the round gives it one), the
+    // hat goes, the gadget kind is forgotten.
+    void EnterGrave(bool bShowGrave);
+    void HideGravestone();
+    // The landing splat of body state 11 (after a blast) or 12 (after a fall).
+    void PlaySplat(int32_t nState);
+    QelPtr<BaseMesh> GetThoughtBubble() const { return m_pBubble; }
+    QelPtr<BaseMesh> GetGravestone() const { return m_pGravestone; }
+    // The tail probe: where a segment of length fReach rooted at vRoot and facing nFacing touches
+    // something (the tail sensor, mask 0x1D), within the candidates given. True with a contact.
+    bool ProbeTail(XVector2f& out, int32_t nFacing, float fReach, const XVector2f& vRoot, const uint32_t* pCandidates,
+                   uint32_t uCandidates) const;
 
     // What the creature reads and writes.
     int32_t GetBodyState() const { return m_live.m_nBodyState; }
-    // How long the landing splat of body states 11 and 12 holds the creature (ms).
-    uint32_t GetSplatDelay() const { return m_live.m_uSplatDelay; }
+    // How long the landing splat of body states 11 and 12 holds the creature (ms); 0 otherwise.
+    uint32_t GetSplatDelay() const
+    {
+        return m_live.m_nBodyState == kBodyState_Splat || m_live.m_nBodyState == kBodyState_SplatFall ? m_live.m_uSplatDelay : 0;
+    }
     bool IsDeathFinished() const { return m_live.m_bDeathFinished != 0; }
     bool IsUnburyFinished() const { return m_live.m_bUnburyFinished != 0; }
     bool IsElectrocutionFinished() const { return m_live.m_bElectrocutionFinished != 0; }
@@ -227,6 +313,34 @@ private:
     float GrubStat(uint32_t uKind) const;
     int32_t CompanionClip(const char* pszName) const;
 
+    // The held gadget.
+    void ApplyGadgetPoser(const QelScript::Datum* pPoser);
+    XString ResolveGadgetResource(const XString& name) const;
+    void AttachGadgetMesh(const QelScript::Datum* pPoser, const XString& resource);
+    int32_t GadgetMeshClip(const char* pszName) const;
+    bool HasGadgetClip(uint32_t eClip) const;
+    float GadgetClipDuration(uint32_t eClip) const;
+    void PoseGadgetClip(uint32_t eClip, float fTime, float fWeight);
+    void StopGadgetClips();
+    void SetGadgetMeshVisible(bool bVisible);
+    void PlayGadgetClip(uint32_t eClip);
+    void PlayAimSweep();
+    void PoseAim();
+    void ResetBodyForGadget();
+    void AnimateGadget(float dt);
+    void StepSweep(float dt);
+
+    // Around the body.
+    void CreateBubbleAndGravestone();
+    void UpdateThoughtBubble();
+    void AnimateDying(float dt);
+    void ReleaseDetonator();
+    void UpdatePlacement(const AvatarHandle& avatar, const XVector2f& position, const XVector2f& normal, int32_t nFacing,
+                         float dt, bool bTail);
+    void SolveTail(const AvatarHandle& avatar, const XVector2f& position, const XVector2f& normal, int32_t nFacing, float dt);
+    void PlaceIdle(const XVector2f& position, const XVector2f& normal, float dt);
+    void PoseTailClip(uint32_t uClip, float fTime, float fWeight);
+
     int32_t m_BodyClips[kBodyClipCount];
     float m_BodyDurations[kBodyClipCount];
     int32_t m_TailClips[5];
@@ -236,6 +350,13 @@ private:
     QelPtr<IGameSound> m_pGadgetSounds[2];
     QelPtr<IGameSound> m_pWalkSound;
     bool m_bExternalStep = false;
+    QelPtr<IXMeshInstance> m_pGadgetMesh;
+    QelPtr<IXMeshInstance> m_pDetonator;
+    QelPtr<BaseMesh> m_pBubble;
+    QelPtr<BaseMesh> m_pGravestone;
+
+    // While a restore rebinds the tweaks, the creature's DrawAnim is not looked up again.
+    static inline bool s_bRebinding = false;
 };
 
 static_assert(offsetof(GrubPoserLive, m_GadgetClips) == 52, "the gadget clip tables follow the cursors");

@@ -280,6 +280,8 @@ protected:
     static float CheckedBlendDivisor(float fDivisor);
 
     GrubPoserCoreLive& CoreLive() { return m_live; }
+    // An instance of a resource of the graphical resource manager; null without one.
+    QelPtr<IXMeshInstance> CreateInstance(const char* pszResource, const char* pszLayers) const;
 
 private:
     struct AttachmentSlot
@@ -301,7 +303,6 @@ private:
     void ApplyEmoteWeights();
     void BindShaderParameters();
     void CreateMeshes(const char* pszLayers);
-    QelPtr<IXMeshInstance> CreateInstance(const char* pszResource, const char* pszLayers) const;
     void ReleaseAttachmentMesh(AttachmentSlot& slot);
     void RemoveHeadProp();
     // The direction angles (yaw, pitch) of a point seen from the eye point, in the creature's

@@ -15,6 +15,7 @@
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Payloads/EquipData.h"
 #include "Grubs/Physics/PhysicsDefs.h"
+#include "Grubs/Physics/SensorCatalogue.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/BackgroundMan.h"
@@ -449,6 +450,7 @@ void Grub::UpdateDying()
 void Grub::EnterDead()
 {
     if (IsInPlay()) LeavePlay(false);
+    if (m_pPoser && !IsSimulating()) m_pPoser->EnterGrave(HasFlag(kGF_Gravestone));
     AvatarHandle& body = GetAvatar();
     if (!body.IsValid()) return;
     body.ClearMaskBits(0xFFF);
@@ -504,6 +506,7 @@ void Grub::ExitSurrendering()
 void Grub::EnterResurrection()
 {
     SetBodyState(kBodyState_Unbury);
+    if (m_pPoser && !IsSimulating()) m_pPoser->HideGravestone();
     UpdateSensorTags();
 }
 

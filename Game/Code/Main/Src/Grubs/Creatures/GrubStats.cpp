@@ -122,14 +122,11 @@ void GrubStats::Setup()
 
 void GrubStats::LoadLaunchOffsets()
 {
-    if (m_pLaunchCache) {
-        m_pLaunchCache->SetEquipmentCount(kLaunchEquipmentCount);
-        m_pLaunchCache->Load();
-    }
+    m_LaunchCache.SetMaxEquips(kLaunchEquipmentCount);
+    m_LaunchCache.Read();
     for (uint32_t n = 0; n < kGrubs; ++n) {
         const GrubClassRecord& record = m_live.m_ClassRecords[n];
-        const bool bKnown = m_pLaunchCache && record.m_Text[0] != 0;
-        m_live.m_ClassCacheIndex[n] = bKnown ? m_pLaunchCache->FindClass(QelScript::HashName(record.m_Text)) : -1;
+        m_live.m_ClassCacheIndex[n] = record.m_Text[0] != 0 ? m_LaunchCache.FindClass(QelScript::HashName(record.m_Text)) : -1;
     }
 }
 
@@ -183,9 +180,9 @@ void GrubStats::GetLaunchOffset(int32_t n, uint32_t uEquipId, uint32_t uFacing, 
     if (!GrubStatsIsGrubIndex(n)) return;
     // A class the cache does not know has no launch point.
     const int32_t nClass = m_live.m_ClassCacheIndex[n];
-    if (!m_pLaunchCache || nClass < 0) return;
+    if (nClass < 0) return;
 
-    m_pLaunchCache->GetLaunchOffset(nClass, uEquipId, fValue, offset, pDirection);
+    m_LaunchCache.GetLaunchPoint(uEquipId, nClass, fValue, &offset, pDirection);
     const float fSign = uFacing == 0 ? -1.0f : uFacing == 1 ? 1.0f : 0.0f;
     offset = XVector2f{offset.x * fSign, offset.y * fSign};
     if (pDirection) *pDirection = XVector2f{pDirection->x * fSign, pDirection->y * fSign};

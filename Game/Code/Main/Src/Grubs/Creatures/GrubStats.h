@@ -10,7 +10,7 @@
 // Everything but the cache is live state: one 5312-byte run, then the task object's flag.
 
 #include "Grubs/Game/BaseEntity.h"
-#include "Grubs/Creatures/ILaunchOffsetCache.h"
+#include "Grubs/Creatures/GadgetLaunchPointCache.h"
 #include "Grubs/Game/PropertyArray.h"
 
 #include "XBase/QelLiveLevel.h"
@@ -119,11 +119,10 @@ class GrubStats : public QelLiveLevel<BaseEntity, GrubStatsLive, 5312>
     // At round start: the words and class text of each creature of the match's teams, in team
     // and creature order (at most 16; more are reported and left out), then the launch offsets.
     void Setup();
-    // Reads the cache (when there is one) and finds each creature's class in it by the hash of
-    // its class name; -1 where it is not found.
+    // Reads the launch-offset cache ("common:/WeaponCache.aim", 71 equipment rows) and finds
+    // each creature's class in it by the hash of its class name; -1 where it is not found.
     void LoadLaunchOffsets();
-    // The cache the launch points come from; null for none. Not owned.
-    void SetLaunchOffsetCache(ILaunchOffsetCache* pCache) { m_pLaunchCache = pCache; }
+    const GadgetLaunchPointCache& GetLaunchCache() const { return m_LaunchCache; }
 
     // Evaluates the 70 statistics of creature n in a story of "Turn-Start" and the creature's
     // story, through the story context's archive and reader. Takes over the caller's reference
@@ -152,5 +151,6 @@ class GrubStats : public QelLiveLevel<BaseEntity, GrubStatsLive, 5312>
 private:
     static GrubStats* c_pTheInstance;
 
-    ILaunchOffsetCache* m_pLaunchCache = nullptr;
+    // Filled once per round; outside the live state.
+    GadgetLaunchPointCache m_LaunchCache;
 };

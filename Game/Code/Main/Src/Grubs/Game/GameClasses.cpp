@@ -8,6 +8,7 @@
 #include "Grubs/Cameras/LocalCamera.h"
 #include "Grubs/Cameras/LocalSpectatorCam.h"
 #include "Grubs/Cameras/LogicalCamera.h"
+#include "Grubs/Creatures/BaseGrubPlacerLogic.h"
 #include "Grubs/Creatures/Grub.h"
 #include "Grubs/Creatures/GrubMan.h"
 #include "Grubs/Creatures/GrubPoser.h"
@@ -53,11 +54,14 @@
 #include "Grubs/Physics/Anchor.h"
 #include "Grubs/Physics/DynamicWaterDrainMan.h"
 #include "Grubs/Physics/DynamicWaterEmitterMan.h"
+#include "Grubs/Physics/GadgetInteractionBot.h"
 #include "Grubs/Physics/PhysicalEntity.h"
+#include "Grubs/Physics/PhysicsBench.h"
 #include "Grubs/Physics/PhysicsChain.h"
 #include "Grubs/Physics/PhysicsObject.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Physics/Postmaster.h"
+#include "Grubs/Physics/SoundInteractionBot.h"
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Game/TaskObject.h"
@@ -124,6 +128,7 @@ void RegisterGameClasses()
         &BaseGadget::c_class,
         &NullGadget::c_class,
         &PhysicsMan::c_class,
+        &PhysicsBench::c_class,
         &BazookaPayload::c_class,
         &ProjectilePayload::c_class,
         &TimeBombPayload::c_class,
@@ -144,6 +149,8 @@ void RegisterGameClasses()
         &DynamicWaterDrainMan::c_class,
         &DynamicWaterEmitterMan::c_class,
         &PhysicsChain::c_class,
+        &GadgetInteractionBot::c_class,
+        &SoundInteractionBot::c_class,
         &SceneryMan::c_class,
         &RandomLandObjectMan::c_class,
         &Girder::c_class,
@@ -152,6 +159,7 @@ void RegisterGameClasses()
         &GrubPoser::c_class,
         &GrubPoserCore::c_class,
         &GrubStats::c_class,
+        &BaseGrubPlacerLogic::c_class,
         &BaseTurnEnder::c_class,
         &TallyMan::c_class,
         &KnockOutHelper::c_class,

@@ -97,12 +97,6 @@ struct GameHooks
     // Whether the shadow manager exists.
     bool (*pfnHasShadowManager)() = nullptr;
 
-    // ---- Interaction bots ----------------------------------------------------------------------
-    // The avatar of the sound interaction bot, and the gadget interaction bot's mailbox avatar, in
-    // *pAvatar; false while the bot does not exist. The contact handlers record on them.
-    bool (*pfnGetSoundBotAvatar)(AvatarHandle* pAvatar) = nullptr;
-    bool (*pfnGetGadgetMailbox)(AvatarHandle* pAvatar) = nullptr;
-
     // ---- Contact handlers of later owners --------------------------------------------------------
     // Installed by the sensor catalogue when the sensors are registered, so an owner fills its
     // entries before that; an empty entry leaves its codes a plain contact. Each takes the contact
@@ -113,8 +107,6 @@ struct GameHooks
     bool (*pfnOnCrateCollect)(Penetration& record) = nullptr;          // crates: what collects them
     bool (*pfnOnCrateGrub)(Penetration& record) = nullptr;             // crates: a creature
     bool (*pfnOnAIVicinityFind)(Penetration& record) = nullptr;        // the AI's vicinity test
-    bool (*pfnOnBarrelObstacle)(Penetration& record) = nullptr;        // barrels: an obstacle
-    bool (*pfnOnBarrelPayload)(Penetration& record) = nullptr;         // barrels: a payload
     bool (*pfnOnBarrelDestroy)(Penetration& record) = nullptr;         // barrels: what destroys them
 };
 

@@ -3,7 +3,7 @@
 #include "Grubs/Cameras/CameraHelpers.h"
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Game/GameHooks.h"
-#include "Grubs/Game/GameSwitches.h"
+#include "Grubs/Game/GameApp.h"
 #include "Grubs/Game/GameUnit.h"
 #include "Grubs/Landscape/HeightMapFile.h"
 #include "Grubs/Landscape/RandomLandscape.h"
@@ -173,7 +173,7 @@ void LandscapeMan::CreateLandscape(uint32_t width, uint32_t height)
 {
     // Only makes sure a theme is found (it reports otherwise).
     ThemeMan::FindTheme();
-    const GameSwitches& switches = GameSwitches::Get();
+    const GameSwitches& switches = GameApp::GetSwitches();
     m_Landscape.CreateLandscape(IsCampaignLevel() ? 1 : 0, width, height, switches.m_AmbientOcclusion != 0,
                                 switches.m_ShadowQuality != GameSwitches::kShadowQuality_Off,
                                 switches.m_FastLandscapeShader != 0);
@@ -238,7 +238,7 @@ void LandscapeMan::LoadLevelSpans(const char* pszSamFileName)
         QelAssertFailed(__FILE__, __LINE__, "BIN level has invalid SAM filename ");
         return;
     }
-    const GameSwitches& switches = GameSwitches::Get();
+    const GameSwitches& switches = GameApp::GetSwitches();
     m_Landscape.GetSpanArray().Load(pszSamFileName, switches.m_AmbientOcclusion != 0,
                                     switches.m_ShadowQuality != GameSwitches::kShadowQuality_Off,
                                     switches.m_FastLandscapeShader != 0);

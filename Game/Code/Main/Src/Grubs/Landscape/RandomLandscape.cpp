@@ -3,7 +3,7 @@
 #include "Grubs/Cameras/CameraMan.h"
 #include "Grubs/Flow/InGameTime.h"
 #include "Grubs/Game/GameOptions.h"
-#include "Grubs/Game/GameSwitches.h"
+#include "Grubs/Game/GameApp.h"
 #include "Grubs/Game/ThemeMan.h"
 #include "Grubs/Landscape/LandData.h"
 #include "Grubs/Landscape/LandscapeMan.h"
@@ -326,7 +326,7 @@ void RandomLandscape::CreateSpanArrayStage()
     }
 
     QELASSERT(m_bIsLoadingLevel == true && "Should be loading a level if span array is from disk");
-    const GameSwitches& switches = GameSwitches::Get();
+    const GameSwitches& switches = GameApp::GetSwitches();
     pSpanCollision->Load(m_SpanFilePath.CStr(), switches.m_AmbientOcclusion != 0,
                          switches.m_ShadowQuality != GameSwitches::kShadowQuality_Off,
                          switches.m_FastLandscapeShader != 0);

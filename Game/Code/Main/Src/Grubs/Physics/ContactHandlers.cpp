@@ -2,10 +2,11 @@
 
 #include "Grubs/Physics/AvatarHandle.h"
 #include "Grubs/Physics/CollisionResponseTables.h"
-#include "Grubs/Game/GameHooks.h"
+#include "Grubs/Physics/GadgetInteractionBot.h"
 #include "Grubs/Physics/GrubOverlapExplorer.h"
 #include "Grubs/Physics/Interaction.h"
 #include "Grubs/Physics/PhysicsMan.h"
+#include "Grubs/Physics/SoundInteractionBot.h"
 
 namespace {
 
@@ -64,21 +65,14 @@ void ContactSwap(Penetration& record)
 
 // The interaction bots exist only in a match: a record for one that is not there, or whose
 // avatar has gone, is skipped.
-void ContactRecordOnBot(bool (*pfnGetAvatar)(AvatarHandle*), const Penetration& record)
-{
-    AvatarHandle bot;
-    if (!pfnGetAvatar || !pfnGetAvatar(&bot) || !bot.IsValid()) return;
-    ContactRecordOn(bot.GetIdent(), record, &ReplaceInteraction, kIV_Contact);
-}
-
 void ContactRecordOnMailbox(const Penetration& record)
 {
-    ContactRecordOnBot(GetGameHooks().pfnGetGadgetMailbox, record);
+    GadgetInteractionBot::RecordContact(record);
 }
 
 void ContactSoundTest(const Penetration& record)
 {
-    if (record.m_fNormalSpeed > kContactSoundSpeed) ContactRecordOnBot(GetGameHooks().pfnGetSoundBotAvatar, record);
+    if (record.m_fNormalSpeed > kContactSoundSpeed) SoundInteractionBot::RecordImpact(record);
 }
 
 void ContactStopBounce(Penetration& record)

@@ -9,8 +9,9 @@
 // Handlers keep no state: they read the record, the collision-response tables
 // (CollisionResponseTables.h), the overlap lists (GrubOverlapExplorer.h) and the avatars, and
 // write the record, skip marks and interactions. Records for the sound bot and the gadget mailbox
-// go to the avatars the bots publish through GameHooks; with no bot, or a handle that is no longer
-// valid, that record is skipped and nothing else changes. They run inside the step only.
+// go to the bots' avatars (SoundInteractionBot, GadgetInteractionBot); with no bot, or an avatar
+// that is no longer valid, that record is skipped and nothing else changes. They run inside the
+// step only.
 
 #include "Grubs/Physics/Penetration.h"
 #include "Grubs/Physics/Postmaster.h"

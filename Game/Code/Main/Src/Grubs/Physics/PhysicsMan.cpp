@@ -368,9 +368,7 @@ void PhysicsMan::CallPreStepHooks()
         }
         return;
     }
-    for (uint32_t i = 0; i < m_NumEntities; ++i) {
-        if (m_Entities[i]) m_Entities[i]->UpdateCollisionInfo();
-    }
+    CallEveryPreStepHook();
 }
 
 void PhysicsMan::CollectChecks(uint32_t uSlot)

@@ -301,6 +301,10 @@ class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
     // with the skip mark and those whose response to the sensor is not in the mask. Answers the
     // fraction along the segment (and fills the hit when given), or -1 without a hit.
     float CastSegment(const XVector2f& vFrom, const XVector2f& vTo, uint32_t uSensor, uint32_t uMask, SegmentHit* pHit);
+    // The same test over candidates gathered before (a segment box or a nested query around the
+    // caster), for many short segments within one region.
+    float CastSegmentInBox(const XVector2f& vFrom, const XVector2f& vTo, const uint32_t* pCandidates, uint32_t uCandidates,
+                           uint32_t uSensor, uint32_t uMask, SegmentHit* pHit);
 
     // Whether the avatar's compiled shape lies inside the landscape (other kinds are reported:
     // circles and boxes answer true, the rest false).
@@ -493,6 +497,27 @@ class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
     };
     int32_t GetInteractionStat(InteractionStat eStat) const { return m_nInteractionStats[eStat]; }
 
+    // ---- The AI's simulation (PhysicsManSimulation.cpp): the real step run on the live world
+    // and put back. Between Begin and End only avatars added to the simulation move; End puts
+    // the whole live block back as it was at Begin (each added slot as it was when added), so
+    // the world and its hash are those of a run that never simulated. The backups lie outside
+    // the live block.
+
+    // Simulation and update mask 64; every entity's pre-step hook in registration order; then
+    // every kAF_AutoSim slot is added.
+    void BeginSimulation();
+    // The slot's records and key, and its span, saved; kAF_Update_Sim set. Adding a slot twice
+    // is reported ("(m_Pd.m_pAvatarArray[ (AvatarIndex_t) a ].GetFlags() & kAF_Update_Sim)==0")
+    // and keeps its first backup.
+    void AddToSimulation(const AvatarHandle& a);
+    // One simulated step: the rebuild and the step.
+    void SimulateStep();
+    // The block back, the spans of the added slots back, both marks cleared, update mask 32. A
+    // slot whose avatar was created or destroyed meanwhile is reported (its state is lost); End
+    // without Begin only resets the marks (reported).
+    void EndSimulation();
+    bool IsAddedToSimulation(uint32_t uSlot) const { return uSlot < AVATARS_MAX && m_bSimAdded[uSlot]; }
+
     // ---- Modes.
 
     // kAF_Update for the game's steps, kAF_Update_Sim for the AI's simulated ones.
@@ -532,6 +557,8 @@ private:
     bool HasCheckRoom() const;
     static void ComputeInversePair(float fA, float fB, float& fInverseA, float& fInverseB);
     void CallPreStepHooks();
+    // Every registered entity's pre-step hook, in registration order.
+    void CallEveryPreStepHook();
     // ExplosionPush and DirectionalPush: the reach of the base story and the push of each body in
     // it, along the vector when one is given.
     void PushBodiesInReach(uint32_t uBaseId, const XVector2f& vPoint, const XVector2f* pPush);
@@ -618,6 +645,18 @@ private:
 
     uint16_t m_uActiveAvatar = kPAI_Invalid;
     uint8_t m_bDisplayFlag = 0;
+
+    // ---- The simulation's backups: the live block at Begin (each added slot's records and key as
+    // they were when added), which slots were added, and the span each added slot had.
+    struct SimulationSpan
+    {
+        bool bListed = false;
+        int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    };
+    std::unique_ptr<PhysicsLiveData> m_pSimBackup;
+    bool m_bSimBackupTaken = false;
+    bool m_bSimAdded[AVATARS_MAX] = {};
+    SimulationSpan m_SimSpans[AVATARS_MAX] = {};
 
     // ---- Scratch of the step: never saved.
     uint8_t m_bPaused = 0;

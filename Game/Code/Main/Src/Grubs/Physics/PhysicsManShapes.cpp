@@ -113,14 +113,20 @@ Penetration* PhysicsMan::AddPenetration(const XVector2f& vPoint, const XVector2f
 float PhysicsMan::CastSegment(const XVector2f& vFrom, const XVector2f& vTo, uint32_t uSensor, uint32_t uMask, SegmentHit* pHit)
 {
     const uint32_t uCandidates = QuerySegmentBox(vFrom, vTo);
+    return CastSegmentInBox(vFrom, vTo, c_QueryBuffer, uCandidates, uSensor, uMask, pHit);
+}
+
+float PhysicsMan::CastSegmentInBox(const XVector2f& vFrom, const XVector2f& vTo, const uint32_t* pCandidates,
+                                   uint32_t uCandidates, uint32_t uSensor, uint32_t uMask, SegmentHit* pHit)
+{
     m_Pair.m_vSegmentStart = vFrom;
     m_Pair.m_vSegmentEnd = vTo;
     SetSubject(m_ProbeHandle.GetIdent());
-    if (uCandidates == 0) return -1.0f;
+    if (uCandidates == 0 || !pCandidates) return -1.0f;
 
     float fBest = 2.0f;
     for (uint32_t i = 0; i < uCandidates; ++i) {
-        const uint32_t uSlot = c_QueryBuffer[i] & 0xFFFF;
+        const uint32_t uSlot = pCandidates[i] & 0xFFFF;
         if (uSlot >= AVATARS_MAX) continue;
         if (m_Pd.m_pAvatarArray[uSlot].IsSkipped()) continue;
         if ((uMask & AvatarBody::ResponseBit(m_Pd.m_pBodyArray[uSlot].GetResponse(uSensor))) == 0) continue;

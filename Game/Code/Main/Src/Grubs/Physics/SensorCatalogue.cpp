@@ -2,6 +2,7 @@
 
 #include "Grubs/AI/LocationExplorer.h"
 #include "Grubs/Game/GameHooks.h"
+#include "Grubs/Game/GravestoneSensor.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Gui/StaticToken.h"
 
@@ -425,8 +426,8 @@ constexpr SensorTokenBinding kBarrelSensorTokens[] = {
     {"Gravestone", 0}, {"Obstacle", 1}, {"Payload", 2}, {"Destroy", 3}
 };
 constexpr SensorHandlerBinding kBarrelSensorHandlers[] = {
-    {nullptr, &GameHooks::pfnOnBarrelObstacle, Code(1)},
-    {nullptr, &GameHooks::pfnOnBarrelPayload, Code(2)},
+    {&GravestoneSensor::OnObstacle, nullptr, Code(1)},
+    {&GravestoneSensor::OnPayload, nullptr, Code(2)},
     {nullptr, &GameHooks::pfnOnBarrelDestroy, Code(3)},
 };
 constexpr SensorDefinition kBarrelSensorDefinition = {

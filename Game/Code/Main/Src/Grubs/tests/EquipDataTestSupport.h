@@ -21,19 +21,19 @@
 
 namespace GrubsTest {
 
-// While it lives the default storage is a search path with "scripts" mounted on a new empty
-// folder; the folder goes with it.
+// While it lives the default storage is a search path with "scripts" (or the drive named)
+// mounted on a new empty folder; the folder goes with it.
 class ScriptsDriveScope
 {
 public:
-    ScriptsDriveScope() : m_pPrevious(GetDefaultFileSystemStorage())
+    explicit ScriptsDriveScope(const char* pszDrive = "scripts") : m_pPrevious(GetDefaultFileSystemStorage())
     {
         std::string pattern = (std::filesystem::path(testing::TempDir()) / "grubs-scriptsXXXXXX").string();
         EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
         m_folder = pattern;
         m_pSearch->AddStorage(m_pPrevious);
         m_pSearch->SetPrimaryStorage(m_pPrevious);
-        EXPECT_EQ(m_pSearch->MountDrive("scripts", m_folder.string().c_str(), nullptr), S_OK);
+        EXPECT_EQ(m_pSearch->MountDrive(pszDrive, m_folder.string().c_str(), nullptr), S_OK);
         SetDefaultStorage(m_pSearch);
     }
     ~ScriptsDriveScope()

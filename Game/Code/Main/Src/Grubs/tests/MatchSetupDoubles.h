@@ -170,6 +170,35 @@ public:
     }
     void CollectSignedInGamers(std::vector<PlatformRef>& Gamers) override { Gamers = signedInGamers; }
     void CollectLocalProfiles(std::vector<PlatformRef>& Profiles) override { Profiles = localProfiles; }
+    void Initialise() override { calls.push_back("Initialise"); }
+    void Shutdown() override { calls.push_back("Shutdown"); }
+    bool HasPendingWork() override { return pendingPumps != 0; }
+    void Pump() override
+    {
+        calls.push_back("Pump");
+        if (pendingPumps > 0 && pendingPumps != kPendingForever) --pendingPumps;
+    }
+    void SetLobbyToJoin(uint64_t uLobby) override { lobbyToJoin = uLobby; }
+    bool GetGameLanguage(XString& Name) override
+    {
+        if (!gameLanguage) return false;
+        Name = gameLanguage;
+        return true;
+    }
+    bool GetCountryCode(XString& Code) override
+    {
+        if (!countryCode) return false;
+        Code = countryCode;
+        return true;
+    }
+
+    // The application's start and stop.
+    static constexpr int32_t kPendingForever = -1;
+    std::vector<std::string> calls;
+    int32_t pendingPumps = 0;
+    uint64_t lobbyToJoin = 0;
+    const char* gameLanguage = nullptr;
+    const char* countryCode = nullptr;
 
     bool hasSession = false;
     bool sessionCheck = true;

@@ -1,6 +1,8 @@
 // One walking creature's poser update, as the creature makes it once per logical frame for each
 // of up to 16 creatures: meshless (argument 0), and on a test mesh of 60 clips whose names include
-// the creature's control and body clips.
+// the creature's control and body clips. Then the tail's placement work of one frame: its three
+// probes (each up to 18 rays) over uneven ground, through one query of the candidates around the
+// creature, as the placement makes them for a drawn creature whose mesh has its tail locators.
 
 #include "Grubs/tests/MeshDoubles.h"
 
@@ -11,6 +13,11 @@
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Physics/AvatarHandle.h"
+#include "Grubs/Physics/PhysicsMan.h"
+#include "Grubs/Physics/Postmaster.h"
+
+#include "Landscape/BaseLandscape.h"
+#include "Landscape/SpanArray.h"
 
 #include "QelScript/Datum.h"
 #include "app/TaskManager.h"
@@ -20,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -105,5 +113,48 @@ void GrubPoser_Update(benchmark::State& state)
     benchmark::DoNotOptimize(world.poser->GetPoserLive().m_BodyCursor.m_fTime);
 }
 BENCHMARK(GrubPoser_Update)->Arg(0)->Arg(60);
+
+// Ground that rises and falls by a few units every few columns.
+void BenchUnevenGround(BaseLandscape& landscape)
+{
+    landscape.SetScale(0.5f);
+    landscape.CreateLandscape(0, 256, 256, false, false, false);
+    SpanArray& spans = landscape.GetSpanArray();
+    spans.Reset(256);
+    for (uint32_t x = 0; x < 256; ++x) {
+        spans.StartLine(x);
+        spans.StartSpan(static_cast<uint16_t>(170 + (x * 7) % 13));
+        spans.EndSpan(255);
+    }
+}
+
+void GrubPoser_TailProbes(benchmark::State& state)
+{
+    BenchPoserWorld world(60);
+    const std::unique_ptr<BaseLandscape> landscape = std::make_unique<BaseLandscape>();
+    BenchUnevenGround(*landscape);
+    QelPtr<IXUnknown> pPostmaster = Postmaster::c_class.CreateInstance();
+    const QelPtr<Postmaster> postmaster = static_cast<Postmaster*>(static_cast<IXSerializable*>(pPostmaster.operator->()));
+    postmaster->Start();
+    QelPtr<IXUnknown> pPhysics = PhysicsMan::c_class.CreateInstance();
+    const QelPtr<PhysicsMan> physics = static_cast<PhysicsMan*>(static_cast<IXSerializable*>(pPhysics.operator->()));
+    physics->Start();
+    physics->RebuildOverlapSpans();
+    const XVector2f vRoot = {60.0f, 48.0f};
+    uint32_t uContacts = 0;
+    for (auto _ : state) {
+        const uint32_t* pCandidates = nullptr;
+        const uint32_t uCount = physics->BeginNestedQuery({vRoot.x - 3.0f, vRoot.y - 3.0f}, {vRoot.x + 3.0f, vRoot.y + 3.0f}, pCandidates);
+        XVector2f c1;
+        XVector2f c2;
+        XVector2f c3;
+        uContacts += world.poser->ProbeTail(c1, 1, 4.0f, vRoot, pCandidates, uCount);
+        uContacts += world.poser->ProbeTail(c2, 1, 3.0f, c1, pCandidates, uCount);
+        uContacts += world.poser->ProbeTail(c3, 1, 3.0f, c2, pCandidates, uCount);
+        physics->EndNestedQuery(uCount);
+    }
+    benchmark::DoNotOptimize(uContacts);
+}
+BENCHMARK(GrubPoser_TailProbes);
 
 }  // namespace

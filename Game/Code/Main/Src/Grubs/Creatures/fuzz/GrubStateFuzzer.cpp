@@ -1,17 +1,21 @@
-// Restores two creatures' live state, the creature tracker's and the creature manager's as a
-// snapshot, a replay or a peer hands them over, then runs 30 frames: each creature's update and
-// collision record, a state change, an input event for the active creature, and the tracker's and
-// the manager's queries. The input is laid over the runs saved from a small world
+// Restores two creatures' live state (with their posers' and their recent-contact tables), the
+// creature tracker's, the creature manager's and the creature placer's as a snapshot, a replay or
+// a peer hands them over, then runs 30 frames: each creature's update and collision record, a
+// state change, an input event for the active creature, the placer's update, and the tracker's
+// and the manager's queries. The input is laid over the runs saved from a small world
 // (two teams of one creature each, in play, the first one active, over an empty landscape with
 // the game's sensors): its first four bytes choose where (modulo the runs' size), the rest are
 // the bytes written there, wrapping round. Any input is usable, so the target needs no seeds.
 //
-// Afterwards every creature's state word is what the run held or one of the 17 states, and the
+// Afterwards every creature's state word is what the run held or one of the 17 states, a creature
+// in play remembers at most 8 contacts, every poser's gadget phase is one of the 8, and the
 // tracker's and the manager's answers name creatures of the round or none. The input events take
 // their kind, channel and value from the input bytes in turn, any of them.
 
+#include "Grubs/Creatures/BaseGrubPlacerLogic.h"
 #include "Grubs/Creatures/Grub.h"
 #include "Grubs/Creatures/GrubMan.h"
+#include "Grubs/Creatures/GrubPoser.h"
 #include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Creatures/GrubTracker.h"
 #include "Grubs/Flow/Property.h"
@@ -113,9 +117,24 @@ struct GrubFuzzWorld
 
         physicsBlock.resize(physics->GetDataSize());
         physics->SaveLiveData(physicsBlock.data());
+        placer->Start();
         for (const QelPtr<Grub>& grub : grubs) Append(*grub);
+        for (const QelPtr<Grub>& grub : grubs) Append(*grub->GetPoser());
         Append(*tracker);
         Append(*manager);
+        Append(*placer);
+    }
+
+    // The runs in the order Append wrote them; answers the bytes read.
+    size_t Restore(const uint8_t* pBlock)
+    {
+        size_t uRead = 0;
+        for (const QelPtr<Grub>& grub : grubs) uRead += grub->RestoreLiveData(pBlock + uRead);
+        for (const QelPtr<Grub>& grub : grubs) uRead += grub->GetPoser()->RestoreLiveData(pBlock + uRead);
+        uRead += tracker->RestoreLiveData(pBlock + uRead);
+        uRead += manager->RestoreLiveData(pBlock + uRead);
+        uRead += placer->RestoreLiveData(pBlock + uRead);
+        return uRead;
     }
 
     void Append(const TaskObject& object)
@@ -135,6 +154,7 @@ struct GrubFuzzWorld
         }
         if (i % 7 == 3) grubs[i % 2]->ChangeState(kGrubFuzzStates[(i / 7) % std::size(kGrubFuzzStates)]);
         physics->Update();
+        placer->LogicalUpdate(uClock);
     }
 
     QelPtr<TaskMan> taskMan = new TaskMan();
@@ -146,6 +166,8 @@ struct GrubFuzzWorld
     QelPtr<GrubTracker> tracker = new GrubTracker();
     // Not started: no creatures of its own, no worker.
     QelPtr<GrubMan> manager = GrubMan::Create();
+    // Started over the manager without creatures: nothing to place, whatever its states say.
+    QelPtr<BaseGrubPlacerLogic> placer = new BaseGrubPlacerLogic();
     std::unique_ptr<BaseLandscape> landscape = std::make_unique<BaseLandscape>();
     QelPtr<Postmaster> postmaster;
     QelPtr<PhysicsMan> physics;
@@ -176,12 +198,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 
     world.physics->RestoreLiveData(world.physicsBlock.data());
     world.physics->OnPostRestore();
-    size_t uRead = 0;
-    for (const QelPtr<Grub>& grub : world.grubs) uRead += grub->RestoreLiveData(block.data() + uRead);
-    uRead += world.tracker->RestoreLiveData(block.data() + uRead);
-    uRead += world.manager->RestoreLiveData(block.data() + uRead);
-    QelFuzzRequire(uRead == block.size(), "the whole block restores");
-    for (const QelPtr<Grub>& grub : world.grubs) grub->OnPostRestore();
+    QelFuzzRequire(world.Restore(block.data()) == block.size(), "the whole block restores");
+    for (const QelPtr<Grub>& grub : world.grubs) {
+        grub->OnPostRestore();
+        grub->GetPoser()->OnPostRestore();
+        const int32_t nPhase = grub->GetPoser()->GetGadgetPhase();
+        QelFuzzRequire(nPhase >= 0 && nPhase <= GrubPoser::kGadgetPhase_Sweep, "a restored gadget phase is one of the 8");
+    }
     std::vector<uint32_t> restoredStates;
     for (const QelPtr<Grub>& grub : world.grubs) restoredStates.push_back(grub->GetState());
 
@@ -199,6 +222,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         QelFuzzRequire(uState == restoredStates[n] || (std::popcount(uState) == 1 && uState < (1u << kGrubStateCount)),
                        "a creature's state is the restored word or one of the 17");
         QelFuzzRequire(world.grubs[n]->GetCanHold(0) >= 0 && world.grubs[n]->GetCanHold(0) <= 2, "can-hold values");
+        QelFuzzRequire(!world.grubs[n]->IsInPlay() || world.grubs[n]->GetLive().m_RecentContactCount <= GrubLive::kMaxRecentContacts,
+                       "a creature in play remembers at most 8 contacts");
+        const int32_t nPhase = world.grubs[n]->GetPoser()->GetGadgetPhase();
+        QelFuzzRequire(nPhase >= 0 && nPhase <= GrubPoser::kGadgetPhase_Sweep, "a gadget phase is one of the 8");
     }
     const GrubTracker& tracker = *world.tracker;
     for (int32_t n = -1; n < 17; ++n) {
@@ -213,10 +240,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     QelFuzzRequire(manager.GetCurrentGrub() == nullptr && manager.FindGrubAboutToDie() == -1, "no current creature");
 
     // The next input starts from the saved world.
-    std::vector<uint8_t> original = world.block;
-    size_t uBack = 0;
-    for (const QelPtr<Grub>& grub : world.grubs) uBack += grub->RestoreLiveData(original.data() + uBack);
-    uBack += world.tracker->RestoreLiveData(original.data() + uBack);
-    world.manager->RestoreLiveData(original.data() + uBack);
+    world.Restore(world.block.data());
     return 0;
 }

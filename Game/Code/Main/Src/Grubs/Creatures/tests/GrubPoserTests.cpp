@@ -178,9 +178,10 @@ TEST_F(GrubPoserTest, TheMeshIsTurnedMirroredAndShownByFacingAndIdleness)
         CullMode eCull;
         int32_t nFacingField;
     } cases[] = {
-        {true, 0, true, {0.0f, 0.0f, 0.0f}, {2.0f, 2.0f, 2.0f}, kCullModeBack, 2},
         {false, 0, false, {0.0f, PoseMath::kHalfPi, 0.0f}, {2.0f, 2.0f, -2.0f}, kCullModeFront, 0},
         {false, 1, true, {0.0f, PoseMath::kHalfPi, 0.0f}, {2.0f, 2.0f, 2.0f}, kCullModeBack, 1},
+        // Last: an idle frame holds its rotation against the next frame's turn.
+        {true, 0, true, {0.0f, 0.0f, 0.0f}, {2.0f, 2.0f, 2.0f}, kCullModeBack, 2},
     };
     for (const auto& c : cases) {
         poser->SetIdle(c.bIdle);
@@ -192,7 +193,9 @@ TEST_F(GrubPoserTest, TheMeshIsTurnedMirroredAndShownByFacingAndIdleness)
         EXPECT_EQ(mesh->visible, c.bShown);
     }
 
-    // A rotation a gadget sets holds through exactly one update.
+    // A rotation a gadget sets holds through exactly one update (of a creature that is not idle:
+    // the idle one turns its mesh towards its look itself).
+    poser->SetIdle(false);
     poser->SetMeshRotation(0.1f, 0.2f, 0.3f);
     Update(*poser);
     EXPECT_EQ(mesh->rotation, (std::vector<float>{0.1f, 0.2f, 0.3f}));

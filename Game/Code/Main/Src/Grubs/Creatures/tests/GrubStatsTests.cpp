@@ -1,3 +1,4 @@
+#include "Grubs/tests/EquipDataTestSupport.h"
 #include "Grubs/tests/ResourceGroupTestSupport.h"
 
 #include "Grubs/Game/Dictionary.h"
@@ -248,38 +249,31 @@ TEST_F(GrubStatsTest, AKeywordWithoutARuleIsReportedAndKeepsItsValue)
     EXPECT_EQ(stats->GetStat(4, kGrubStat_Mass), 3.0f);
 }
 
-class FakeLaunchCache : public ILaunchOffsetCache
+// A launch-offset cache file whose class "soldier" launches equipment 1 from (3, i) at aim step
+// i, in direction (0.5, -1); another class comes first.
+void WriteLaunchCache()
 {
-public:
-    void SetEquipmentCount(uint32_t uCount) override { uEquipment = uCount; }
-    HRESULT Load() override
-    {
-        ++nLoads;
-        return S_OK;
+    GadgetLaunchPointCache cache;
+    cache.SetMaxEquips(GrubStats::kLaunchEquipmentCount);
+    for (const char* pszClass : {"Other", "soldier"}) {
+        LaunchClassRecord& record = cache.FindOrAddClass(QelScript::HashName(pszClass));
+        record.m_Lists.assign(GrubStats::kLaunchEquipmentCount, LaunchSampleList(1));
     }
-    int32_t FindClass(uint32_t uHash) const override { return uHash == QelScript::HashName("soldier") ? 3 : -1; }
-    void GetLaunchOffset(int32_t nClass, uint32_t uEquipId, float fValue, XVector2f& offset,
-                         XVector2f* pDirection) const override
-    {
-        EXPECT_EQ(nClass, 3);
-        offset = XVector2f{2.0f + uEquipId, fValue};
-        if (pDirection) *pDirection = XVector2f{0.5f, -1.0f};
-    }
-
-    uint32_t uEquipment = 0;
-    int nLoads = 0;
-};
+    LaunchSampleList& list = cache.FindOrAddClass(QelScript::HashName("soldier")).m_Lists[1];
+    list.resize(GadgetLaunchPointCache::kAimSamples);
+    for (size_t i = 0; i < list.size(); ++i) list[i] = {{0.5f, -1.0f}, {3.0f, static_cast<float>(i)}};
+    EXPECT_EQ(cache.Write(), S_OK);
+}
 
 TEST_F(GrubStatsTest, LaunchOffsetsFollowTheFacingAndAreZeroForAnUnknownClass)
 {
-    FakeLaunchCache cache;
-    stats->SetLaunchOffsetCache(&cache);
+    ScriptsDriveScope common("common");
+    WriteLaunchCache();
     AddTeam({"Soldier", "SOLDIER", "Heavy"});
     stats->Setup();
-    EXPECT_EQ(cache.uEquipment, 71u);
-    EXPECT_EQ(cache.nLoads, 1);
-    EXPECT_EQ(stats->GetClassCacheIndex(0), 3);
-    EXPECT_EQ(stats->GetClassCacheIndex(1), 3) << "names that differ in case hash alike";
+    EXPECT_EQ(stats->GetLaunchCache().GetMaxEquips(), 71u);
+    EXPECT_EQ(stats->GetClassCacheIndex(0), 1);
+    EXPECT_EQ(stats->GetClassCacheIndex(1), 1) << "names that differ in case hash alike";
     EXPECT_EQ(stats->GetClassCacheIndex(2), -1);
     EXPECT_EQ(stats->GetClassCacheIndex(3), -1);
 
@@ -290,8 +284,8 @@ TEST_F(GrubStatsTest, LaunchOffsetsFollowTheFacingAndAreZeroForAnUnknownClass)
         XVector2f offset, direction;
     };
     const Case cases[] = {
-        {0, 0, {-3.0f, -0.25f}, {-0.5f, 1.0f}},
-        {1, 1, {3.0f, 0.25f}, {0.5f, -1.0f}},
+        {0, 0, {-3.0f, -22.5f}, {-0.5f, 1.0f}},
+        {1, 1, {3.0f, 22.5f}, {0.5f, -1.0f}},
         {0, 2, {0.0f, 0.0f}, {0.0f, 0.0f}},
         {2, 1, {0.0f, 0.0f}, {0.0f, 0.0f}},  // class not in the cache
     };
@@ -306,13 +300,16 @@ TEST_F(GrubStatsTest, LaunchOffsetsFollowTheFacingAndAreZeroForAnUnknownClass)
     XVector2f offset{};
     stats->GetLaunchOffset(0, 1, 0, 0.25f, offset);
     EXPECT_EQ(offset.x, -3.0f) << "the direction is optional";
+    EXPECT_TRUE(Reported().empty());
 
-    stats->SetLaunchOffsetCache(nullptr);
-    stats->LoadLaunchOffsets();
+    // Without the file no class is known and every launch point is zero.
+    common.Remove("WeaponCache.aim");
+    stats = nullptr;
+    stats = new GrubStats();
+    stats->Setup();
     EXPECT_EQ(stats->GetClassCacheIndex(0), -1);
     stats->GetLaunchOffset(0, 1, 1, 0.25f, offset);
     EXPECT_EQ(offset.x, 0.0f);
-    EXPECT_TRUE(Reported().empty());
 }
 
 TEST_F(GrubStatsTest, ClassNameAndPitchComeFromTheCreatureClassGroups)

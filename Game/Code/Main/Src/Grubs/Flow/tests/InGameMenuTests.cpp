@@ -9,6 +9,7 @@
 #include "Grubs/Flow/MatchFlowServices.h"
 #include "Grubs/Flow/TurnLogic.h"
 #include "Grubs/Gui/GuiChatImpl.h"
+#include "Grubs/Gui/GuiEvents.h"
 #include "Grubs/Gui/GuiFormItemImpl.h"
 #include "Grubs/Gui/GuiHash.h"
 #include "Grubs/Gui/GuiKillImpl.h"

@@ -1,8 +1,6 @@
-#include "Grubs/Game/GameCommandLine.h"
+#include "Grubs/Game/GameApp.h"
 #include "Grubs/Game/GameOptions.h"
-#include "Grubs/Game/GameSwitches.h"
 
-#include "app/QelTaskAppBase.h"
 #include "app/XCmdLine.h"
 
 #include "XBase/QelAssertCapture.h"
@@ -16,10 +14,9 @@ namespace {
 
 // The game application's part of option handling, with the base's handler and the configuration
 // file loading recorded.
-class SwitchApp : public QelHelp::QelTaskAppBase
+class SwitchApp : public GameApp
 {
 public:
-    void HandleOption(const XString& key, const XString& value) override { HandleGameOption(*this, key, value); }
     void LoadConfigFile(const char* pszFileName) override { configFiles.push_back(pszFileName); }
 
     std::vector<std::string> configFiles;
@@ -30,13 +27,11 @@ class GameCommandLineTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        GameSwitches::Get().Reset();
         GameOptions::Create();
     }
     void TearDown() override
     {
         GameOptions::Release();
-        GameSwitches::Get().Reset();
     }
 
     void Parse(const char* pszText)
@@ -52,10 +47,10 @@ protected:
         return XSUCCEEDED(GameOptions::GetText(pszPath, text)) ? text.CStr() : "<none>";
     }
 
-    static std::vector<std::string> Defines()
+    std::vector<std::string> Defines() const
     {
         std::vector<std::string> defines;
-        for (const XString& define : GameSwitches::Get().m_ShaderDefines) defines.emplace_back(define.CStr());
+        for (const XString& define : app.GetSwitches().m_ShaderDefines) defines.emplace_back(define.CStr());
         return defines;
     }
 
@@ -89,8 +84,8 @@ TEST_F(GameCommandLineTest, ConnectLobbyTakesTheNextWordAsTheLobbyWhenItIsANumbe
 {
     Parse("+connect_lobby /NOSOUND 42");
     EXPECT_EQ(Option("NoSound"), "true");
-    EXPECT_EQ(GameSwitches::Get().m_LobbyToJoin, 42u);
-    EXPECT_EQ(GameSwitches::Get().m_bLobbyFollows, 0);
+    EXPECT_EQ(app.GetSwitches().m_LobbyToJoin, 42u);
+    EXPECT_EQ(app.GetSwitches().m_bLobbyFollows, 0);
 
     const struct
     {
@@ -104,10 +99,10 @@ TEST_F(GameCommandLineTest, ConnectLobbyTakesTheNextWordAsTheLobbyWhenItIsANumbe
         {"+CONNECT_LOBBY 7 9", 7},
     };
     for (const auto& c : cases) {
-        GameSwitches::Get().Reset();
+        app.Switches() = GameSwitches();
         Parse(c.line);
-        EXPECT_EQ(GameSwitches::Get().m_LobbyToJoin, c.lobby) << c.line;
-        EXPECT_EQ(GameSwitches::Get().m_bLobbyFollows, 0) << c.line;
+        EXPECT_EQ(app.GetSwitches().m_LobbyToJoin, c.lobby) << c.line;
+        EXPECT_EQ(app.GetSwitches().m_bLobbyFollows, 0) << c.line;
     }
 }
 
@@ -119,17 +114,17 @@ TEST_F(GameCommandLineTest, RendererSwitchesSetTheirValuesAndShaderDefines)
         uint8_t on;
     } occlusion[] = {{"on", 1}, {"1", 1}, {"TRUE", 1}, {"yes", 0}, {"", 0}, {"0", 0}};
     for (const auto& c : occlusion) {
-        GameSwitches::Get().Reset();
+        app.Switches() = GameSwitches();
         Parse((std::string("/AmbientOcclusion:") + c.value).c_str());
-        EXPECT_EQ(GameSwitches::Get().m_AmbientOcclusion, c.on) << c.value;
+        EXPECT_EQ(app.GetSwitches().m_AmbientOcclusion, c.on) << c.value;
         EXPECT_EQ(Defines(), (std::vector<std::string>{std::string("-DAMBIENT_OCCLUSION=") + (c.on ? "1" : "0")}));
     }
 
-    GameSwitches::Get().Reset();
+    app.Switches() = GameSwitches();
     Parse("/ShadowQuality:High /AmbientOcclusion:0 /ShadowQuality:Low /AA:fxaa /LOCALE:japan /FastLandscapeShader:2 "
           "/LoadingScreenUpdateTime:120");
     EXPECT_EQ(Defines(), (std::vector<std::string>{"-DSHADOW_QUALITY=1", "-DAMBIENT_OCCLUSION=0"}));
-    const GameSwitches& switches = GameSwitches::Get();
+    const GameSwitches& switches = app.GetSwitches();
     EXPECT_EQ(switches.m_ShadowQuality, GameSwitches::kShadowQuality_Low);
     EXPECT_EQ(switches.m_AntiAliasing, GameSwitches::kAntiAliasing_Fxaa);
     EXPECT_EQ(switches.m_Locale, GameSwitches::kLocale_Japan);
@@ -145,10 +140,10 @@ TEST_F(GameCommandLineTest, AnUnknownWaterComplexityIsReportedAndStaysUndefined)
 {
     QelAssertCapture capture;
     Parse("/WaterComplexity:Low");
-    EXPECT_EQ(GameSwitches::Get().m_WaterComplexity, GameSwitches::kWaterComplexity_Low);
+    EXPECT_EQ(app.GetSwitches().m_WaterComplexity, GameSwitches::kWaterComplexity_Low);
     EXPECT_EQ(capture.Count(), 0u);
     Parse("/WaterComplexity:Medium");
-    EXPECT_EQ(GameSwitches::Get().m_WaterComplexity, GameSwitches::kWaterComplexity_Undefined);
+    EXPECT_EQ(app.GetSwitches().m_WaterComplexity, GameSwitches::kWaterComplexity_Undefined);
     EXPECT_TRUE(capture.Saw("false && \"Unknown water complexity setting\""));
 }
 
@@ -162,12 +157,15 @@ TEST_F(GameCommandLineTest, ConfigNoRenderAndEngineSwitchesReachTheApplication)
     EXPECT_EQ(app.GetDisplayFlags() & QelHelp::Qel3dAppBase::kDisplayFullScreen, 0);
 }
 
-TEST(GameSwitchesTest, ResetGivesTheDefaults)
+TEST(GameSwitchesTest, WithoutAnApplicationTheDefaultsAnswer)
 {
-    GameSwitches switches;
-    switches.m_ShaderDefines.emplace_back("-DX=1");
-    switches.m_ShadowQuality = 0;
-    switches.Reset();
+    {
+        SwitchApp app;
+        app.Switches().m_ShaderDefines.emplace_back("-DX=1");
+        app.Switches().m_ShadowQuality = 0;
+    }
+    ASSERT_EQ(GameApp::Get(), nullptr);
+    const GameSwitches& switches = GameApp::GetSwitches();
     EXPECT_EQ(switches.m_Locale, 0);
     EXPECT_EQ(switches.m_AntiAliasing, 0);
     EXPECT_EQ(switches.m_ShadowQuality, 2);

@@ -1,7 +1,7 @@
 #include "RandomLandscapeTestSupport.h"
 
 #include "Grubs/Game/GameOptions.h"
-#include "Grubs/Game/GameSwitches.h"
+#include "Grubs/Game/GameApp.h"
 #include "Grubs/Landscape/LandGen.h"
 #include "Grubs/Landscape/LandGenData.h"
 #include "Grubs/Match/MatchSpec.h"
@@ -43,7 +43,7 @@ protected:
                              " Tower { Type = Fort; Fort { GameName = TowerGame; } } }";
         const QelPtr<XStaticStream> pStream = XStaticStream::Create(groups.data(), static_cast<uint32_t>(groups.size()));
         world.groups->LoadScriptLibrary(pStream, "scripts:/Scripts/More.txt");
-        GameSwitches::Get().m_FastLandscapeShader = 1;
+        app.Switches().m_FastLandscapeShader = 1;
         SchemeValueMapping::Initialise();
         // An empty landscape of 2048 x 1024 as the intro's and the level's span file.
         std::string emptySpans;
@@ -94,6 +94,8 @@ protected:
         return fScale;
     }
 
+    // The switches the landscape reads live in the application.
+    GameApp app;
     GeneratorScope world;
     QelAssertCapture asserts;
     std::string printed;

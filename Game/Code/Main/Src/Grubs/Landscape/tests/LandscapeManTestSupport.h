@@ -4,7 +4,6 @@
 // all put back afterwards.
 
 #include "Grubs/Game/GameHooks.h"
-#include "Grubs/Game/GameSwitches.h"
 #include "Grubs/Landscape/LandscapeMan.h"
 
 #include "Landscape/tests/LandscapeTestSupport.h"
@@ -46,7 +45,6 @@ public:
     LandscapeManScope() : m_previousFactory(SetLandscape3DFactory(&LandscapeTest::FakeLandscape3D::Make))
     {
         GetGameHooks() = GameHooks();
-        GameSwitches::Get().Reset();
         tasks = new TaskManager();
         tasks->SetUpdateType(kUpdateTypeLogical);
         tasks->SeedLogicalRandom(1234);
@@ -63,7 +61,6 @@ public:
         g_pLodLand = nullptr;
         SetLandscape3DFactory(m_previousFactory);
         g_bLandscapeChanged = false;
-        GameSwitches::Get().Reset();
         GetGameHooks() = GameHooks();
     }
 

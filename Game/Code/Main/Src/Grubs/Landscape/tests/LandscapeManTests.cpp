@@ -1,4 +1,5 @@
 #include "LandscapeManTestSupport.h"
+#include "Grubs/Game/GameApp.h"
 #include "Grubs/tests/ResourceGroupTestSupport.h"
 
 #include "Grubs/Flow/BaseTurnStats.h"
@@ -198,7 +199,8 @@ TEST_F(LandscapeManTest, TheGraphicalUpdateHandsTheRendererTheViewsAndTheWaterLe
 
 TEST_F(LandscapeManTest, CreationTakesTheRenderSwitchesAndTheThemesColourScale)
 {
-    GameSwitches& switches = GameSwitches::Get();
+    GameApp app;
+    GameSwitches& switches = app.Switches();
     switches.m_ShadowQuality = GameSwitches::kShadowQuality_Off;
     switches.m_FastLandscapeShader = 1;
     Create(64, 32);

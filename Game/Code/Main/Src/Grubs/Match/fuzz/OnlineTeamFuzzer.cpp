@@ -73,6 +73,13 @@ public:
     void SetInvolved(IPlatformGamer*, bool) override {}
     void CollectSignedInGamers(std::vector<PlatformRef>&) override {}
     void CollectLocalProfiles(std::vector<PlatformRef>&) override {}
+    void Initialise() override {}
+    void Shutdown() override {}
+    bool HasPendingWork() override { return false; }
+    void Pump() override {}
+    void SetLobbyToJoin(uint64_t) override {}
+    bool GetGameLanguage(XString&) override { return false; }
+    bool GetCountryCode(XString&) override { return false; }
 
     std::vector<PlatformRef> rivals;
 };

@@ -152,6 +152,29 @@ void PhysicsStep(benchmark::State& state)
 }
 BENCHMARK(PhysicsStep)->Arg(32)->Arg(100)->Unit(benchmark::kMicrosecond);
 
+// The AI's simulation on the step's world of 32 bodies: Begin with 4 avatars added, one simulated
+// step and End (range 1), or Begin and End alone (range 0); the difference is one simulated step.
+void PhysicsMan_Simulation(benchmark::State& state)
+{
+    PhysicsBench bench(32);
+    PhysicsMan::SetShapeShifter(0, 0, &ShapeShifter::SelectPairTest);
+    for (AvatarHandle& handle : bench.handles) {
+        handle.SetMass(1.0f);
+        handle.SetCollideBits(AvatarBody::ResponseBit(-1));
+    }
+    bench.man->Update();
+    const bool bStep = state.range(0) != 0;
+    for (auto _ : state) {
+        bench.man->BeginSimulation();
+        for (size_t i = 0; i < 4; ++i) bench.man->AddToSimulation(bench.handles[i]);
+        if (bStep) bench.man->SimulateStep();
+        bench.man->EndSimulation();
+        benchmark::DoNotOptimize(bench.man->GetUpdateMask());
+    }
+    PhysicsMan::SetShapeShifter(0, 0, nullptr);
+}
+BENCHMARK(PhysicsMan_Simulation)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // A round's story objects with a grammar of the push rules: damage and push falling to 0 at the
 // explosion's reach.
 struct ExplosionStories

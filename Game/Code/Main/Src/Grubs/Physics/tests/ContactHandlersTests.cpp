@@ -2,7 +2,11 @@
 
 #include "Grubs/Physics/CollisionResponseTables.h"
 #include "Grubs/Physics/ContactHandlers.h"
+#include "Grubs/Physics/GadgetInteractionBot.h"
 #include "Grubs/Physics/GrubOverlapExplorer.h"
+#include "Grubs/Physics/SoundInteractionBot.h"
+#include "Grubs/Game/GravestoneSensor.h"
+#include "Grubs/Match/MatchSpec.h"
 
 #include "XBase/QelAssertCapture.h"
 
@@ -18,20 +22,14 @@ using namespace SensorTest;
 
 namespace {
 
-// The bots' avatars as the tests publish them.
-AvatarHandle g_ContactSoundBot;
-AvatarHandle g_ContactMailbox;
-
-bool ContactTestSoundBot(AvatarHandle* pAvatar)
+// A bot made through its class record, as the match makes it, and started.
+template <class Bot>
+QelPtr<Bot> MakeContactTestBot()
 {
-    *pAvatar = g_ContactSoundBot;
-    return true;
-}
-
-bool ContactTestMailbox(AvatarHandle* pAvatar)
-{
-    *pAvatar = g_ContactMailbox;
-    return true;
+    QelPtr<IXUnknown> pObject = Bot::c_class.CreateInstance();
+    QelPtr<Bot> pBot = static_cast<Bot*>(static_cast<IXSerializable*>(pObject.operator->()));
+    pBot->Start();
+    return pBot;
 }
 
 // What runs inside the next step, once.
@@ -67,14 +65,12 @@ protected:
 
         a = MakeBody(kAS_Box, {60.0f, 60.0f}, 1.0f);
         b = MakeBody(kAS_Box, {70.0f, 60.0f}, 1.0f);
-        sound = MakeBody(kAS_Box, {80.0f, 60.0f}, 1.0f);
-        mailbox = MakeBody(kAS_Box, {90.0f, 60.0f}, 1.0f);
+        soundBot = MakeContactTestBot<SoundInteractionBot>();
+        gadgetBot = MakeContactTestBot<GadgetInteractionBot>();
+        sound.Copy(soundBot->GetAvatar());
+        mailbox.Copy(gadgetBot->GetMailbox());
         a.SetFriction(0.5f);
         b.SetFriction(0.5f);
-        g_ContactSoundBot.Copy(sound);
-        g_ContactMailbox.Copy(mailbox);
-        GetGameHooks().pfnGetSoundBotAvatar = &ContactTestSoundBot;
-        GetGameHooks().pfnGetGadgetMailbox = &ContactTestMailbox;
 
         uSavedPayloadMask = Postmaster_GetSensorMaskId(kContactTestPayloadSensor);
         Postmaster::SetSensorMaskId(kContactTestPayloadSensor, GetSensorMaskId<PayloadSensorMask>());
@@ -90,8 +86,8 @@ protected:
         Postmaster::SetSensorMaskId(kContactTestPayloadSensor, uSavedPayloadMask);
         g_SimulationMode = 0;
         g_ContactTestInsideStep = nullptr;
-        g_ContactSoundBot = AvatarHandle();
-        g_ContactMailbox = AvatarHandle();
+        soundBot = nullptr;
+        gadgetBot = nullptr;
         PhysicsStepTest::TearDown();
     }
 
@@ -154,6 +150,9 @@ public:
     AvatarHandle target;
     AvatarHandle a;
     AvatarHandle b;
+    QelPtr<SoundInteractionBot> soundBot;
+    QelPtr<GadgetInteractionBot> gadgetBot;
+    // Copies of the bots' avatars.
     AvatarHandle sound;
     AvatarHandle mailbox;
     uint32_t uSavedPayloadMask = 0;
@@ -449,11 +448,14 @@ TEST_F(ContactHandlersTest, RecordsForAMissingBotAreSkipped)
         const char* name;
         std::function<void()> unplug;
     } cases[] = {
-        {"bots gone", [this] {
-             sound.Release();
-             mailbox.Release();
+        {"the sound bot's avatar gone, no gadget bot", [this] {
+             soundBot->GetAvatar().Release();
+             gadgetBot = nullptr;
          }},
-        {"no bots", [] { GetGameHooks() = GameHooks(); }},
+        {"no bots", [this] {
+             soundBot = nullptr;
+             gadgetBot = nullptr;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -514,4 +516,45 @@ TEST_F(ContactHandlersTest, ContactsOfOneStepMergeByTheirRules)
     EXPECT_EQ(surface, std::vector<float>{2.0f});
     EXPECT_EQ(report, std::vector<float>{1.0f});
     EXPECT_EQ(Recorded(), "A0 S0");
+}
+
+// A gravestone's obstacle contacts sound above an intensity of 0.3, outside network games; its
+// payload contacts reach both bodies, the other one with a positive adjusted value made 100.
+TEST_F(ContactHandlersTest, GravestoneContactsRecordOnTheStoneTheSoundBotAndTheOtherBody)
+{
+    const struct
+    {
+        float intensity;
+        bool network;
+        const char* recorded;
+    } obstacles[] = {
+        {0.3f, false, "A0"},
+        {0.31f, false, "A0 S0"},
+        {0.31f, true, "A0"},
+    };
+    for (const auto& c : obstacles) {
+        MatchSpec::SetIsNetworkGame(c.network);
+        Penetration record = MakeRecord({1, 0}, c.intensity);
+        EXPECT_FALSE(Handle(&GravestoneSensor::OnObstacle, record));
+        EXPECT_EQ(Recorded(), c.recorded) << c.intensity << (c.network ? " network" : "");
+    }
+    MatchSpec::SetIsNetworkGame(false);
+
+    const struct
+    {
+        float adjusted;
+        float after;
+    } payloads[] = {{2.5f, 100.0f}, {-1.0f, -1.0f}, {0.0f, 0.0f}};
+    for (const auto& c : payloads) {
+        firsts.clear();
+        Penetration record = MakeRecord({1, 0}, 1.0f);
+        record.m_fInverseMass[1] = c.adjusted;
+        EXPECT_FALSE(Handle(&GravestoneSensor::OnPayload, record));
+        EXPECT_EQ(Recorded(), "A0 B0") << c.adjusted;
+        EXPECT_EQ(firsts, (std::vector<uint16_t>{a.GetIdent(), b.GetIdent()})) << "B's record is B's view";
+        EXPECT_EQ(record.m_fInverseMass[1], c.after) << c.adjusted;
+        EXPECT_EQ(record.m_fInverseMass[0], 0.5f) << "swapped back";
+        ExpectContactNormal(record, 1.0f, 0.0f);
+        EXPECT_EQ(record.m_Subject.GetIdent(), a.GetIdent());
+    }
 }

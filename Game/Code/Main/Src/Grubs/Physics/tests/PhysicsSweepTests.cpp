@@ -374,6 +374,25 @@ TEST_F(PhysicsSweepTest, CastSegmentFindsTheNearestHitThatTheMaskAllows)
     EXPECT_EQ(hit.m_Avatar.GetIdent(), 0);
 }
 
+// Many short casts over candidates gathered once: the same answers, and nothing beyond them.
+TEST_F(PhysicsSweepTest, CastSegmentInBoxTestsOnlyTheCandidatesGiven)
+{
+    AvatarHandle ball = MakeBody(kAS_Circle, {30.0f, 40.0f}, 2.0f);
+    man->RebuildOverlapSpans();
+    const uint32_t* pNear = nullptr;
+    const uint32_t uNear = man->BeginNestedQuery({20.0f, 30.0f}, {40.0f, 50.0f}, pNear);
+    SegmentHit hit;
+    EXPECT_FLOAT_EQ(man->CastSegmentInBox({10.0f, 40.0f}, {70.0f, 40.0f}, pNear, uNear, 5, 0xFFFFFFFF, &hit), 18.0f / 60.0f);
+    EXPECT_EQ(hit.m_Avatar.GetIdent(), ball.GetIdent());
+    man->EndNestedQuery(uNear);
+
+    const uint32_t* pFar = nullptr;
+    const uint32_t uFar = man->BeginNestedQuery({60.0f, 60.0f}, {70.0f, 70.0f}, pFar);
+    EXPECT_EQ(man->CastSegmentInBox({10.0f, 40.0f}, {70.0f, 40.0f}, pFar, uFar, 5, 0xFFFFFFFF, &hit), -1.0f);
+    man->EndNestedQuery(uFar);
+    EXPECT_EQ(man->CastSegmentInBox({10.0f, 40.0f}, {70.0f, 40.0f}, nullptr, 0, 5, 0xFFFFFFFF, &hit), -1.0f);
+}
+
 TEST_F(PhysicsSweepTest, PairTestsOfForeignKindsOrWithoutAvatarsFindNothing)
 {
     // A slot from a foreign block leaves the pair without an avatar.

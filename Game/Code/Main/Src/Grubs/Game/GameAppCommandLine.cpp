@@ -1,9 +1,8 @@
-#include "Grubs/Game/GameCommandLine.h"
+#include "Grubs/Game/GameApp.h"
 
 #include "Grubs/Game/GameOptions.h"
-#include "Grubs/Game/GameSwitches.h"
 
-#include "app/QelTaskAppBase.h"
+#include "app/XCmdLine.h"
 
 #include "XBase/QelAssert.h"
 #include "XBase/StandardWrappers.h"
@@ -18,11 +17,11 @@ bool IsSwitchKey(const XString& key, const char* pszKey)
 }
 
 // Replaces the first define that starts with the prefix, in place, or appends the define.
-void SetShaderDefine(const char* pszPrefix, int32_t nValue)
+void SetShaderDefine(GameSwitches& switches, const char* pszPrefix, int32_t nValue)
 {
     XString define;
     define.Format("%s=%d", pszPrefix, nValue);
-    std::vector<XString>& defines = GameSwitches::Get().m_ShaderDefines;
+    std::vector<XString>& defines = switches.m_ShaderDefines;
     const size_t nPrefix = QelStrlen(pszPrefix);
     for (XString& existing : defines) {
         if (QelStrncmp(existing.CStr(), pszPrefix, nPrefix) == 0) {
@@ -48,9 +47,9 @@ uint64_t ParseLobbyId(const char* pszText)
 }
 
 // The switches that end the handling of a word; false for every other key.
-bool HandleFinalSwitch(QelHelp::QelTaskAppBase& app, const XString& key, const XString& value)
+bool HandleFinalSwitch(GameApp& app, const XString& key, const XString& value)
 {
-    GameSwitches& switches = GameSwitches::Get();
+    GameSwitches& switches = app.Switches();
     if (IsSwitchKey(key, "/CONFIG")) {
         app.LoadConfigFile(value.CStr());
     } else if (IsSwitchKey(key, "/NOMOVIES")) {
@@ -83,15 +82,14 @@ bool HandleFinalSwitch(QelHelp::QelTaskAppBase& app, const XString& key, const X
 }
 
 // The renderer switches, after which the word goes on to the later tests.
-void HandleRendererSwitch(const XString& key, const XString& value)
+void HandleRendererSwitch(GameSwitches& switches, const XString& key, const XString& value)
 {
-    GameSwitches& switches = GameSwitches::Get();
     if (IsSwitchKey(key, "/AA")) {
         switches.m_AntiAliasing = IsSwitchKey(value, "Fxaa") ? GameSwitches::kAntiAliasing_Fxaa : GameSwitches::kAntiAliasing_None;
     } else if (IsSwitchKey(key, "/AmbientOcclusion")) {
         const bool bOn = QelAtoi(value.CStr()) != 0 || IsSwitchKey(value, "TRUE") || IsSwitchKey(value, "ON");
         switches.m_AmbientOcclusion = bOn ? 1 : 0;
-        SetShaderDefine("-DAMBIENT_OCCLUSION", bOn ? 1 : 0);
+        SetShaderDefine(switches, "-DAMBIENT_OCCLUSION", bOn ? 1 : 0);
     } else if (IsSwitchKey(key, "/LoadingScreenUpdateTime")) {
         switches.m_LoadingScreenUpdateTime = QelAtoi(value.CStr());
     } else if (IsSwitchKey(key, "/WaterComplexity")) {
@@ -107,18 +105,18 @@ void HandleRendererSwitch(const XString& key, const XString& value)
         switches.m_ShadowQuality = GameSwitches::kShadowQuality_Undefined;
         for (int32_t i = 0; i < 4; ++i)
             if (IsSwitchKey(value, kQualities[i])) switches.m_ShadowQuality = i;
-        SetShaderDefine("-DSHADOW_QUALITY", switches.m_ShadowQuality);
+        SetShaderDefine(switches, "-DSHADOW_QUALITY", switches.m_ShadowQuality);
     }
 }
 
 }  // namespace
 
-void HandleGameOption(QelHelp::QelTaskAppBase& app, const XString& key, const XString& value)
+void GameApp::HandleOption(const XString& key, const XString& value)
 {
-    if (HandleFinalSwitch(app, key, value)) return;
-    HandleRendererSwitch(key, value);
+    if (HandleFinalSwitch(*this, key, value)) return;
+    GameSwitches& switches = m_Switches;
+    HandleRendererSwitch(switches, key, value);
 
-    GameSwitches& switches = GameSwitches::Get();
     if (IsSwitchKey(key, "+connect_lobby")) {
         switches.m_bLobbyFollows = 1;
         return;
@@ -129,5 +127,32 @@ void HandleGameOption(QelHelp::QelTaskAppBase& app, const XString& key, const XS
         return;
     }
     if (IsSwitchKey(key, "/FastLandscapeShader")) switches.m_FastLandscapeShader = QelAtoi(value.CStr()) != 0 ? 1 : 0;
-    app.QelTaskAppBase::HandleOption(key, value);
+    QelTaskAppBase::HandleOption(key, value);
+}
+
+bool GameApp::IsKnownSwitch(const XString& key)
+{
+    static const char* const kGameKeys[] = {
+        "/CONFIG", "/NOMOVIES", "/FORCESAVEONBOOT", "/NORENDER", "/NOPLAYABLEINTRO", "/LOCALE", "/NOSOUND", "/NOMUSIC",
+        "/AA", "/AmbientOcclusion", "/LoadingScreenUpdateTime", "/WaterComplexity", "/ShadowQuality", "+connect_lobby",
+        "/FastLandscapeShader"};
+    // The engine's keys compare with case.
+    static const char* const kEngineKeys[] = {"/WIN", "/FS", "/W", "/H", "/LOG", "/REFRESH", "/VSYNC"};
+    for (const char* pszKey : kGameKeys)
+        if (IsSwitchKey(key, pszKey)) return true;
+    if (key.GetLength() >= 12 && QelStrnicmp(key.CStr(), "/AUDIOASSERT", 12) == 0) return true;
+    for (const char* pszKey : kEngineKeys)
+        if (QelStrcmp(key.CStr(), pszKey) == 0) return true;
+    return false;
+}
+
+void GameApp::RewriteCommandLine(XCmdLine& words)
+{
+    static const char* const kDefaultConfig = "/CONFIG:root:/Default.cfg";
+    if (words.GetArgCount() == 2 && QelStricmp(words.GetArg(0).CStr(), "+connect_lobby") == 0) {
+        m_Switches.m_LobbyToJoin = ParseLobbyId(words.GetArg(1).CStr());
+        words.Split(kDefaultConfig);
+    } else if (words.GetArgCount() == 0) {
+        words.Split(kDefaultConfig);
+    }
 }

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Starts Salvo headless without rendering in a fresh run folder, sends SIGINT once it runs and
+# expects a clean shutdown with exit code 0; a second copy in the same run folder gives up.
+# Usage: RunSalvo.sh <Salvo>
+set -euo pipefail
+salvo=$1
+run=$(mktemp -d)
+trap 'rm -rf "$run"' EXIT
+export QEL_VIDEO=headless QEL_RUNTIME_DIR=$run/runtime QEL_CRASH_DIR=$run/crashes
+mkdir -m 0700 "$run/runtime"
+cd "$run"
+
+"$salvo" /NORENDER >first.out 2>first.err &
+first=$!
+for _ in $(seq 100); do
+  grep -q "Salvo: running" first.out && break
+  sleep 0.1
+done
+grep -q "Salvo: running" first.out || { echo "Salvo did not reach its main loop"; cat first.err; exit 1; }
+
+# The second copy tries five times, a second apart, then gives up without starting.
+set +e
+"$salvo" /NORENDER >second.out 2>second.err
+second=$?
+set -e
+grep -q "Error: Salvo is already running." second.err || { echo "the second copy did not give up"; exit 1; }
+! grep -q "Salvo: running" second.out || { echo "the second copy ran"; exit 1; }
+[[ $second -eq 0 ]] || { echo "the second copy ended with $second"; exit 1; }
+
+kill -INT "$first"
+set +e
+wait "$first"
+code=$?
+set -e
+[[ $code -eq 0 ]] || { echo "Salvo ended with $code"; cat first.err; exit 1; }
+[[ "$(cat first.out)" == $'Salvo: running\nSalvo: shut down' ]] || { echo "unexpected output:"; cat first.out; exit 1; }
+grep -q "no class is registered for GameFlow" first.err || { echo "the absent game flow was not reported"; exit 1; }
+echo "Salvo started, refused a second copy and shut down cleanly"

@@ -1,0 +1,308 @@
+// Putting a round's creatures on the landscape: the round logic's states, placing at the
+// specification's position and at random, the fall-back spots and the teleport-in cursor's test.
+
+#include "GrubTestSupport.h"
+
+#include "Grubs/Creatures/BaseGrubPlacerLogic.h"
+#include "Grubs/Creatures/GrubMan.h"
+#include "Grubs/Game/GameDrives.h"
+#include "Grubs/Landscape/LandscapeMan.h"
+
+#include "XBase/XFileSystemStorage.h"
+#include "XBase/XMultiStorage.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdlib.h>
+#include <vector>
+
+namespace {
+
+// Two teams of two creatures (alliances 0 and 1) on a 128 x 128 world of the landscape manager;
+// creature 0 has the turn.
+class PlacerTest : public GrubTest::GrubWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        GrubWorldTest::SetUp();
+        m_landscape.landscape.reset();
+        QelPtr<IXUnknown> pObject = LandscapeMan::c_class.CreateInstance();
+        land = static_cast<LandscapeMan*>(static_cast<IXSerializable*>(pObject.operator->()));
+        land->Start();
+        land->CreateLandscape(256, 256);
+        Land([](int, int row) { return row >= 200; });
+        MatchSpec::SetNumPlacedTeams(2);
+        for (uint32_t t = 0; t < 2; ++t) {
+            MatchSpec::SetNumPlacedGrubs(t, 2);
+            for (uint32_t u = 0; u < 2; ++u) MatchSpec::SetGrubPlacementMode(t, u, 1);
+        }
+        GameOptions::GetTree()->MakePath("ClassPerkTurnTiming")->SetValue("start-turn");
+        SetTurnGrub(0);
+        asserts.Clear();
+    }
+
+    void TearDown() override
+    {
+        placer = nullptr;
+        grubMan = nullptr;
+        land = nullptr;
+        GrubWorldTest::TearDown();
+    }
+
+    void Land(const std::function<bool(int, int)>& isLand)
+    {
+        LandscapeTest::BuildPixels(land->GetLandscape().GetSpanArray(), 256, 256, isLand);
+    }
+
+    // The creature manager with the round's four creatures, and a started placer.
+    BaseGrubPlacerLogic& Start()
+    {
+        grubMan = GrubMan::Create();
+        grubMan->Start();
+        placer = new BaseGrubPlacerLogic();
+        placer->Start();
+        asserts.Clear();
+        return *placer;
+    }
+
+    Grub& GrubAt(uint32_t n) const { return *grubMan->GetGrubByIndex(n); }
+
+    std::vector<XVector2f> Positions() const
+    {
+        std::vector<XVector2f> out;
+        for (uint32_t n = 0; n < grubMan->GetNumGrubs(); ++n) out.push_back(GrubAt(n).GetAvatar().GetPosition());
+        return out;
+    }
+
+    QelPtr<LandscapeMan> land;
+    QelPtr<GrubMan> grubMan;
+    QelPtr<BaseGrubPlacerLogic> placer;
+};
+
+TEST_F(PlacerTest, EveryRandomCreatureIsPlacedInTheUpdateThatIsAsked)
+{
+    BaseGrubPlacerLogic& logic = Start();
+    EXPECT_EQ(logic.GetLive().m_uNumGrubsToPlace, 4u);
+    EXPECT_EQ(logic.LogicalUpdate(0), 33u);
+    EXPECT_EQ(logic.GetLive().m_PlacerState, 1u);
+    logic.RequestPlacement();
+    logic.LogicalUpdate(0);
+    EXPECT_TRUE(logic.IsPlaced());
+    EXPECT_EQ(logic.GetLive().m_uNumGrubsToPlace, 0u);
+    for (uint32_t n = 0; n < 4; ++n) {
+        EXPECT_TRUE(GrubAt(n).IsInPlay()) << n;
+        const XVector2f pos = GrubAt(n).GetAvatar().GetPosition();
+        EXPECT_TRUE(pos.x > 0.0f && pos.x < 128.0f && pos.y > 0.0f && pos.y < 128.0f) << n;
+    }
+    EXPECT_TRUE(Checks().empty());
+    // Nothing of kind 2 is left: teleport-in is done at once.
+    logic.StartTeleportIn();
+    EXPECT_TRUE(logic.IsTeleportInDone());
+}
+
+TEST_F(PlacerTest, EachKindIsPlacedItsOwnWay)
+{
+    const uint32_t kinds[4] = {0, 1, 2, 3};
+    for (uint32_t n = 0; n < 4; ++n) MatchSpec::SetGrubPlacementMode(n / 2, n % 2, kinds[n]);
+    MatchSpec::SetPlacedGrubPosition(0, 0, {30.0f, 70.0f});
+    BaseGrubPlacerLogic& logic = Start();
+    EXPECT_EQ(logic.GetLive().m_uNumGrubsToPlace, 3u);
+    logic.RequestPlacement();
+    logic.LogicalUpdate(0);
+    EXPECT_TRUE(GrubAt(0).IsInPlay());
+    EXPECT_FLOAT_EQ(GrubAt(0).GetAvatar().GetPosition().x, 30.0f);
+    EXPECT_TRUE(GrubAt(1).IsInPlay());
+    EXPECT_FALSE(GrubAt(2).IsInPlay());
+    EXPECT_FALSE(GrubAt(3).IsInPlay());
+    EXPECT_EQ(logic.GetLive().m_uNumGrubsToPlace, 1u);
+    logic.StartTeleportIn();
+    EXPECT_EQ(logic.GetLive().m_TeleportInState, 1u);
+}
+
+TEST_F(PlacerTest, InAFortRoundAnEvenAllianceAimsOnlyAtTheLeftHalf)
+{
+    Start();
+    Land([](int, int) { return false; });
+    MatchSpec::SetGameType(0, 1);
+    const struct
+    {
+        float x;
+        bool bAccepted;
+    } kCases[] = {{0.5f, false}, {10.0f, true}, {63.0f, true}, {64.0f, false}, {100.0f, false}};
+    for (const auto& c : kCases) EXPECT_EQ(BaseGrubPlacerLogic::TargetCallback({c.x, 60.0f}), c.bAccepted) << c.x;
+    MatchSpec::SetGameType(0, 0);
+    EXPECT_TRUE(BaseGrubPlacerLogic::TargetCallback({100.0f, 60.0f}));
+}
+
+// Where the resting place search fails, the fall-back spot is made fit for the creature: a
+// block of land raised below one that floats (the renderer raises it), a hole cut where it
+// overlaps land.
+TEST_F(PlacerTest, FallBackSpotsAreRaisedOnLandOrCutOutOfIt)
+{
+    const struct
+    {
+        const char* pszCase;
+        bool bSolid;
+        float fWater;
+        bool bSupport;
+        float fMinY;
+    } kCases[] = {
+        {"no land", false, -100.0f, true, 40.0f},
+        {"water high", false, 60.0f, true, 80.0f},
+        {"all land", true, -100.0f, false, 40.0f},
+    };
+    auto* pRenderer = static_cast<LandscapeTest::FakeLandscape3D*>(g_pLodLand);
+    ASSERT_NE(pRenderer, nullptr);
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.pszCase);
+        Land([&c](int, int) { return c.bSolid; });
+        turn->SetWaterLevel(c.fWater);
+        pRenderer->calls.clear();
+        Grub& grub = MakeGrub(0);
+        const XVector2f spot = BaseGrubPlacerLogic().PlaceAtRandom(&grub);
+        EXPECT_GT(spot.y, c.fMinY);
+        EXPECT_TRUE(grub.IsInPlay());
+        const std::vector<std::string> names = pRenderer->Names();
+        EXPECT_EQ(std::count(names.begin(), names.end(), "RaiseRegion"), c.bSupport ? 1 : 0);
+        if (c.bSolid) {
+            EXPECT_EQ(land->GetLandscape().IsPointInLand(spot.x, spot.y), 0);
+        }
+        EXPECT_FLOAT_EQ(grub.GetAvatar().GetPosition().y, spot.y);
+        grubs.clear();
+    }
+}
+
+TEST_F(PlacerTest, AWaterLevelAboveEverySpotEndsTheDrawsWithTheLast)
+{
+    Land([](int, int) { return false; });
+    turn->SetWaterLevel(200.0f);
+    Grub& grub = MakeGrub(0);
+    const XVector2f spot = BaseGrubPlacerLogic().PlaceAtRandom(&grub);
+    EXPECT_EQ(Checks(), std::vector<std::string>{"no random spot above the water: the last draw is used"});
+    EXPECT_TRUE(grub.IsInPlay());
+    EXPECT_EQ(land->GetLandscape().IsPointInLand(spot.x, spot.y), 0);
+}
+
+TEST_F(PlacerTest, ARoundPlacedTwiceFromOneSeedIsTheSame)
+{
+    std::vector<XVector2f> first;
+    std::vector<int32_t> firstLand;
+    for (int run = 0; run < 2; ++run) {
+        Land([](int x, int row) { return row >= 150 + (x % 37); });
+        taskManager->SeedLogicalRandom(77);
+        placer = nullptr;
+        grubMan = nullptr;
+        BaseGrubPlacerLogic& logic = Start();
+        logic.RequestPlacement();
+        logic.LogicalUpdate(0);
+        std::vector<int32_t> cells;
+        for (int y = 0; y < 128; y += 2)
+            for (int x = 0; x < 128; x += 2) cells.push_back(land->GetLandscape().IsPointInLand(float(x), float(y)));
+        if (run == 0) {
+            first = Positions();
+            firstLand = cells;
+            continue;
+        }
+        const std::vector<XVector2f> second = Positions();
+        ASSERT_EQ(second.size(), first.size());
+        for (size_t i = 0; i < first.size(); ++i) {
+            EXPECT_EQ(second[i].x, first[i].x) << i;
+            EXPECT_EQ(second[i].y, first[i].y) << i;
+        }
+        EXPECT_EQ(cells, firstLand);
+    }
+}
+
+// A run folder with the teleport-in settings, mounted as the game's drives while it lives.
+class TeleportInSettings
+{
+public:
+    TeleportInSettings(uint32_t uHotSeatMs, uint32_t uAllowedMs)
+    {
+        std::string pattern = (std::filesystem::path(testing::TempDir()) / "teleportinXXXXXX").string();
+        if (!::mkdtemp(pattern.data())) return;
+        m_run = std::filesystem::absolute(pattern);
+        const std::filesystem::path file = m_run / "commondata/Scripts/TeleportInHelper.txt";
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << "TeleportInHelper { TeleportHotSeatTime = " << uHotSeatMs
+                            << "; TeleportAllowedTime = " << uAllowedMs << "; }\n";
+        m_previous = GetDefaultFileSystemStorage();
+        IXStorage* pHost = m_previous;
+        m_search->AddStorage(pHost);
+        m_search->SetPrimaryStorage(pHost);
+        SetDefaultStorage(m_search);
+        MountGameDrives(m_search, (m_run.string() + "/").c_str());
+    }
+    ~TeleportInSettings()
+    {
+        if (m_previous) SetDefaultStorage(m_previous);
+        if (!m_run.empty()) std::filesystem::remove_all(m_run);
+    }
+    TeleportInSettings(const TeleportInSettings&) = delete;
+    TeleportInSettings& operator=(const TeleportInSettings&) = delete;
+
+private:
+    QelPtr<IXStorage> m_previous;
+    QelPtr<XMultiStorage> m_search = new XMultiStorage;
+    std::filesystem::path m_run;
+};
+
+// Team 0's player does nothing: after the hot-seat time the aim begins, after the allowed time
+// the creature lands at random; then the next of the team's creatures comes up.
+TEST_F(PlacerTest, AHumanWhoDoesNothingGetsARandomSpotWhenTheTimesRunOut)
+{
+    const TeleportInSettings settings(99, 132);
+    for (uint32_t u = 0; u < 2; ++u) MatchSpec::SetGrubPlacementMode(0, u, 2);
+    BaseGrubPlacerLogic& logic = Start();
+    logic.RequestPlacement();
+    logic.LogicalUpdate(0);
+    turn->SetCurrentTeam(0);
+    logic.StartTeleportIn();
+    ASSERT_EQ(logic.GetLive().m_TeleportInState, 1u);
+
+    std::vector<uint32_t> states;
+    for (int i = 0; i < 12 && !GrubAt(1).IsInPlay(); ++i) {
+        logic.LogicalUpdate(0);
+        states.push_back(logic.GetLive().m_TeleportInState);
+        if (states.back() == 6) {
+            EXPECT_TRUE(GrubAt(0).IsInPlay()) << i;
+        }
+    }
+    ASSERT_NE(logic.GetHelperDatum(), nullptr);
+    // Load, hot seat begun, three frames of 99 ms, four of 132 ms (the last places), quiet,
+    // no deaths, the next creature.
+    EXPECT_EQ(states, (std::vector<uint32_t>{2, 3, 3, 3, 4, 4, 4, 4, 6, 7, 8, 2}));
+    EXPECT_EQ(turn->GetCurrentGrub(), 1u);
+    EXPECT_EQ(logic.GetLive().m_uNumGrubsToPlace, 1u);
+    EXPECT_TRUE(Checks().empty());
+}
+
+TEST_F(PlacerTest, RestoredStatesBeyondTheTablesAreReportedAndDoNothing)
+{
+    BaseGrubPlacerLogic& logic = Start();
+    std::vector<uint8_t> block = Block(logic);
+    const uint32_t uPlacer = 6;
+    const uint32_t uTeleport = 10;
+    std::memcpy(&block[20], &uPlacer, 4);
+    std::memcpy(&block[24], &uTeleport, 4);
+    logic.RestoreLiveData(block.data());
+    logic.LogicalUpdate(0);
+    EXPECT_EQ(Checks(), std::vector<std::string>{"0 && \"Invalid Grub Placer State\""});
+    EXPECT_EQ(logic.GetLive().m_PlacerState, 6u);
+    asserts.Clear();
+    const uint32_t uTeleporting = 4;
+    std::memcpy(&block[20], &uTeleporting, 4);
+    logic.RestoreLiveData(block.data());
+    logic.LogicalUpdate(0);
+    EXPECT_EQ(Checks(), std::vector<std::string>{"0 && \"Invalid TeleportIn State \""});
+    EXPECT_FALSE(logic.IsTeleportInDone());
+    for (uint32_t n = 0; n < 4; ++n) EXPECT_FALSE(GrubAt(n).IsInPlay());
+}
+
+}  // namespace

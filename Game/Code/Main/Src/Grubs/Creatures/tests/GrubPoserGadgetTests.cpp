@@ -1,0 +1,332 @@
+// The poser's held gadget (phases, meshes, restore) and what it shows around the body (splats,
+// the thought bubble, the tail's probe).
+
+#include "PoserTestSupport.h"
+
+#include "Grubs/tests/PhysicsTestSupport.h"
+
+#include "Grubs/Cameras/IGameDirector.h"
+#include "Grubs/Physics/PhysicsDefs.h"
+#include "Grubs/Physics/PhysicsMan.h"
+#include "Grubs/tests/CallLog.h"
+
+#include "QelScript/Datum.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace PoserTest {
+
+namespace {
+
+using GrubsTest::CallLog;
+using GrubsTest::LogCall;
+
+class SplatDirector : public QelObject<IGameDirector, QEL::OnHeap>
+{
+public:
+    QEL_BEGIN_INTERFACE_MAP(SplatDirector)
+        QEL_INTERFACE_ENTRY(IGameDirector)
+    QEL_END_INTERFACE_MAP()
+    QelClass* GetClass() override { return nullptr; }
+
+    void PlayScene(const char* pszScene, TrackableHandle, TrackableHandle) override { LogCall(pszScene); }
+    void AddActor(TrackableHandle) override {}
+    void RemoveActor(TrackableHandle) override {}
+    int32_t FindEntry(TrackableHandle) override { return -1; }
+    void ReleaseActor(int32_t) override {}
+    void OnActorAtRest(TrackableHandle) override {}
+    void PlaySceneWithArgument(const char*, TrackableHandle, TrackableHandle, const char*) override {}
+};
+
+// A poser of creature 0 (class "Grub") with its mesh, and gadget meshes the tests name.
+class GrubPoserGadgetTest : public PoserTest
+{
+protected:
+    void SetUp() override
+    {
+        PoserTest::SetUp();
+        UseMesh();
+        CallLog().clear();
+    }
+
+    void TearDown() override
+    {
+        poser = nullptr;
+        trees.clear();
+        CallLog().clear();
+        PoserTest::TearDown();
+    }
+
+    void AddGadgetMesh(const char* pszName, std::vector<FakeClip> clips)
+    {
+        grm->resources[pszName] = std::move(clips);
+        grm->descriptors[pszName] = new FakeDescriptor;
+    }
+
+    GrubPoser& MakePoser()
+    {
+        taskMan->SetTime(0);
+        poser = new GrubPoser();
+        poser->Start();
+        poser->Setup(0);
+        asserts.Clear();
+        return *poser;
+    }
+
+    // A "Poser" tree from its keys (the tree is its first entry).
+    QelPtr<QelScript::Datum> Tweaks(const std::string& keys)
+    {
+        const std::string text = "Poser { ResourceMesh = \"Tool\"; AttachmentPoint = \"Hand\"; " + keys + " }";
+        QelPtr<QelScript::Datum> pFile = QelScript::Datum::Parse(text.c_str(), static_cast<uint32_t>(text.size()), "test");
+        trees.push_back(pFile);
+        return pFile;
+    }
+
+    // One frame; the gadget reloads its tweaks first when held.
+    void Frame(const QelScript::Datum* pTweaks)
+    {
+        if (pTweaks) poser->LoadGadgetPoser(5, pTweaks);
+        Tick();
+        poser->Update(AvatarHandle(), {60.0f, 60.0f}, {0.0f, 1.0f}, 1, true);
+    }
+
+    FakeMeshInstance* GadgetMesh() const
+    {
+        IXMeshInstance* pMesh = poser->GetGadgetMesh();
+        return static_cast<FakeMeshInstance*>(pMesh);
+    }
+
+    void SetSpin(float fSpin)
+    {
+        std::vector<uint8_t> block = Block(*poser);
+        std::memcpy(&block[offsetof(GrubPoserLive, m_fSpinAngle)], &fSpin, 4);
+        poser->RestoreLiveData(block.data());
+    }
+
+    void SetPhase(int32_t nPhase)
+    {
+        std::vector<uint8_t> block = Block(*poser);
+        std::memcpy(&block[offsetof(GrubPoserLive, m_nGadgetPhase)], &nPhase, 4);
+        poser->RestoreLiveData(block.data());
+    }
+
+    QelPtr<GrubPoser> poser;
+    std::vector<QelPtr<QelScript::Datum>> trees;
+};
+
+TEST_F(GrubPoserGadgetTest, AGadgetWithOnlyAHoldClipHoldsOnPreFireAndLoopFire)
+{
+    AddGadgetMesh("Tool", {{"HoldAnim", 1.0f}});
+    GrubPoser& p = MakePoser();
+    const QelPtr<QelScript::Datum> tweaks = Tweaks("HoldAnim = \"HoldAnim\";");
+    p.LoadGadgetPoser(5, tweaks);
+    ASSERT_NE(GadgetMesh(), nullptr);
+    EXPECT_EQ(p.GetGadgetPhase(), GrubPoser::kGadgetPhase_Draw);  // shown on loading
+    for (void (*pfnStart)(GrubPoser&) : {+[](GrubPoser& g) { g.StartPreFire(); },
+                                         +[](GrubPoser& g) { g.StartLoopFire(AvatarHandle()); }}) {
+        p.PutAwayGadget();
+        pfnStart(p);
+        EXPECT_EQ(p.GetGadgetPhase(), GrubPoser::kGadgetPhase_Hold);
+    }
+    // Fire and draw clips it has not: nothing happens.
+    p.StartFire(AvatarHandle());
+    p.StartDraw();
+    EXPECT_EQ(p.GetGadgetPhase(), GrubPoser::kGadgetPhase_Hold);
+}
+
+TEST_F(GrubPoserGadgetTest, FiringHidesTheMeshUnlessItShowsDuringFire)
+{
+    AddGadgetMesh("Tool", {{"FireAnim", 2.0f}});
+    for (const bool bShow : {false, true}) {
+        GrubPoser& p = MakePoser();
+        const QelPtr<QelScript::Datum> tweaks = Tweaks(std::string("FireAnim = \"FireAnim\"; AlwaysShowResourceMesh = true; "
+                                                                   "ShowResourceMeshDuringFire = ") +
+                                                       (bShow ? "true;" : "false;"));
+        p.LoadGadgetPoser(5, tweaks);
+        p.StartFire(AvatarHandle());
+        EXPECT_EQ(p.GetGadgetPhase(), GrubPoser::kGadgetPhase_Fire);
+        EXPECT_TRUE(GadgetMesh()->visible);
+        Frame(tweaks);
+        EXPECT_EQ(GadgetMesh()->visible, bShow);
+        EXPECT_EQ(p.GetGadgetPhase(), GrubPoser::kGadgetPhase_Fire);
+    }
+}
+
+TEST_F(GrubPoserGadgetTest, AGadgetNoLongerHeldIsPutAwayOneFrameLaterOutsideFiring)
+{
+    AddGadgetMesh("Tool", {{"HoldAnim", 1.0f}, {"PreFireAnim", 5.0f}, {"FireAnim", 5.0f}});
+    const struct
+    {
+        void (*pfnStart)(GrubPoser&);
+        int32_t nPhase;
+        int32_t nAfter;
+    } kCases[] = {
+        {+[](GrubPoser&) {}, GrubPoser::kGadgetPhase_Draw, GrubPoser::kGadgetPhase_None},
+        {+[](GrubPoser& g) { g.StartPreFire(); }, GrubPoser::kGadgetPhase_PreFire, GrubPoser::kGadgetPhase_PreFire},
+        {+[](GrubPoser& g) { g.StartFire(AvatarHandle()); }, GrubPoser::kGadgetPhase_Fire, GrubPoser::kGadgetPhase_Fire},
+    };
+    for (const auto& c : kCases) {
+        GrubPoser& p = MakePoser();
+        const QelPtr<QelScript::Datum> tweaks =
+            Tweaks("HoldAnim = \"HoldAnim\"; PreFireAnim = \"PreFireAnim\"; FireAnim = \"FireAnim\";");
+        p.LoadGadgetPoser(5, tweaks);
+        c.pfnStart(p);
+        Frame(tweaks);
+        const int32_t nHeld = p.GetGadgetPhase();
+        EXPECT_NE(nHeld, GrubPoser::kGadgetPhase_None) << c.nPhase;
+        Frame(nullptr);
+        EXPECT_EQ(p.GetGadgetPhase(), c.nAfter) << c.nPhase;
+    }
+}
+
+TEST_F(GrubPoserGadgetTest, ARestoreKeepsAPhaseOfTheTableAndClearsAnyOther)
+{
+    AddGadgetMesh("Tool", {{"PreFireAnim", 5.0f}});
+    const struct
+    {
+        int32_t nPhase;
+        int32_t nAfter;
+        bool bReported;
+    } kCases[] = {{0, 0, false}, {3, 3, false}, {9, 0, true}, {-1, 0, true}};
+    for (const auto& c : kCases) {
+        GrubPoser& p = MakePoser();
+        p.LoadGadgetPoser(5, Tweaks("PreFireAnim = \"PreFireAnim\";"));
+        ASSERT_NE(GadgetMesh(), nullptr);
+        SetPhase(c.nPhase);
+        p.OnPostRestore();
+        EXPECT_EQ(p.GetGadgetPhase(), c.nAfter) << c.nPhase;
+        // Without equipment data nothing is rebuilt: the gadget is cleared whatever the phase.
+        EXPECT_EQ(p.GetGadgetMesh(), nullptr);
+        EXPECT_EQ(Checks(), c.bReported ? std::vector<std::string>{"false"} : std::vector<std::string>{}) << c.nPhase;
+        asserts.Clear();
+    }
+}
+
+// The variant carries the class's short name: "SD" for creature 0's class, "GH" for another.
+TEST_F(GrubPoserGadgetTest, AMeshOnlyInItsClassVariantLoadsForThatClass)
+{
+    const struct
+    {
+        const char* pszResource;
+        bool bLoads;
+    } kCases[] = {{"Tool", true}, {"Tool_SD", true}, {"Tool_GH", false}};
+    for (const auto& c : kCases) {
+        for (const char* pszName : {"Tool", "Tool_SD", "Tool_GH"}) {
+            grm->resources.erase(pszName);
+            grm->descriptors.erase(pszName);
+        }
+        AddGadgetMesh(c.pszResource, {});
+        GrubPoser& p = MakePoser();
+        p.LoadGadgetPoser(5, Tweaks(""));
+        EXPECT_EQ(GadgetMesh() != nullptr, c.bLoads) << c.pszResource;
+        EXPECT_EQ(Checks(), c.bLoads ? std::vector<std::string>{} : std::vector<std::string>{"((HRESULT)(hRes) >= 0)"})
+            << c.pszResource;
+        asserts.Clear();
+    }
+}
+
+TEST_F(GrubPoserGadgetTest, WithoutAMeshTheGadgetPhasesRunAlike)
+{
+    grm->resources.erase("GrubMesh");
+    grm->descriptors.erase("GrubMesh");
+    GrubPoser& p = MakePoser();
+    ASSERT_EQ(p.GetMeshInstance(), nullptr);
+    const QelPtr<QelScript::Datum> tweaks = Tweaks("HoldAnim = \"HoldAnim\"; GrubZOffset = -5.0;");
+    p.LoadGadgetPoser(5, tweaks);
+    EXPECT_EQ(p.GetPoserLive().m_bHeldThisFrame, 1);
+    EXPECT_EQ(p.GetPoserLive().m_fGrubZOffset, -5.0f);
+    EXPECT_EQ(p.GetGadgetPhase(), GrubPoser::kGadgetPhase_Draw);
+    Frame(tweaks);
+    EXPECT_EQ(p.GetGadgetPhase(), GrubPoser::kGadgetPhase_Hold);  // a draw of length 0
+    Frame(nullptr);
+    EXPECT_EQ(p.GetGadgetPhase(), GrubPoser::kGadgetPhase_None);
+}
+
+// ---- Around the body ---------------------------------------------------------------------------
+
+TEST_F(GrubPoserGadgetTest, TheLandingSplatComesFromTheSpinWithOrWithoutADirector)
+{
+    const struct
+    {
+        float fSpin;  // turns
+        int32_t nState;
+        const char* pszScene;
+        uint32_t uDelay;
+    } kCases[] = {
+        {0.375f, kBodyState_Splat, "BlastSplatFront", 2600},  // exactly 3/4 pi: front
+        {0.5f, kBodyState_Splat, "BlastSplatBuried", 2600},
+        {0.625f, kBodyState_Splat, "BlastSplatBack", 6000},  // exactly 5/4 pi: back
+        {0.0f, kBodyState_Splat, "BlastSplatBack", 6000},
+        {0.0f, kBodyState_SplatFall, "FallSplat", 2600},
+        {0.5f, kBodyState_SplatFall, "FallSplat", 2600},
+    };
+    for (const bool bDirector : {false, true}) {
+        if (bDirector) Provide(CLSID_GameDirector, static_cast<IGameDirector*>(new SplatDirector));
+        for (const auto& c : kCases) {
+            GrubPoser& p = MakePoser();
+            p.SetBodyState(kBodyState_Fall);
+            SetSpin(c.fSpin);
+            CallLog().clear();
+            p.SetBodyState(c.nState);
+            EXPECT_EQ(p.GetSplatDelay(), c.uDelay) << c.fSpin << " " << bDirector;
+            EXPECT_EQ(CallLog(), bDirector ? std::vector<std::string>{c.pszScene} : std::vector<std::string>{}) << c.fSpin;
+        }
+    }
+    // Straight from blast flight the spin is cleared: a back landing.
+    GrubPoser& p = MakePoser();
+    p.SetBodyState(kBodyState_BlastFlight);
+    p.SetBodyState(kBodyState_Splat);
+    EXPECT_EQ(p.GetSplatDelay(), 6000u);
+}
+
+TEST_F(GrubPoserGadgetTest, ThinkingTwiceStartsTheBubbleOnce)
+{
+    GrubPoser& p = MakePoser();
+    p.SetThinking(true);
+    Frame(nullptr);
+    EXPECT_EQ(p.GetPoserLive().m_bThinkLoopStarted, 1);
+    p.SetThinking(true);
+    EXPECT_EQ(p.GetPoserLive().m_bThinkLoopStarted, 1);
+    p.SetThinking(false);
+    EXPECT_EQ(p.GetPoserLive().m_bThinkEndFinished, 0);
+    Frame(nullptr);
+    EXPECT_EQ(p.GetPoserLive().m_bThinkEndFinished, 1);
+}
+
+// The tail's probe over a floor at y 40: from either facing a free start sweeps down onto it.
+TEST_F(GrubPoserGadgetTest, TheTailProbeSweepsDownOntoTheGround)
+{
+    LandscapeTest::LandscapeScope land;
+    land.landscape->CreateLandscape(0, 256, 256, false, false, false);
+    LandscapeTest::BuildPixels(land.landscape->GetSpanArray(), 256, 256, [](int, int row) { return row >= 176; });
+    QelPtr<Postmaster> postmaster = PhysicsTest::MakePostmaster();
+    postmaster->Start();
+    QelPtr<PhysicsMan> physics = PhysicsTest::MakePhysicsMan();
+    physics->Start();
+    physics->RebuildOverlapSpans();
+    GrubPoser& p = MakePoser();
+    const uint32_t* pCandidates = nullptr;
+    const uint32_t uCount = physics->BeginNestedQuery({0.0f, 0.0f}, {128.0f, 128.0f}, pCandidates);
+    const struct
+    {
+        XVector2f vRoot;
+        int32_t nFacing;
+    } kCases[] = {{{60.0f, 50.0f}, 1}, {{60.0f, 50.0f}, 0}, {{60.0f, 44.0f}, 1}};
+    for (const auto& c : kCases) {
+        XVector2f out;
+        EXPECT_TRUE(p.ProbeTail(out, c.nFacing, 12.0f, c.vRoot, pCandidates, uCount)) << c.vRoot.y << " " << c.nFacing;
+        EXPECT_NEAR(out.y, 40.0f, 1.0f) << c.vRoot.y << " " << c.nFacing;
+    }
+    physics->EndNestedQuery(uCount);
+    poser = nullptr;
+    physics = nullptr;
+    postmaster = nullptr;
+}
+
+}  // namespace
+
+}  // namespace PoserTest

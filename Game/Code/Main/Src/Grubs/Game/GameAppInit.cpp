@@ -1,0 +1,245 @@
+#include "Grubs/Game/GameApp.h"
+
+#include "Grubs/Game/BuildInfo.h"
+#include "Grubs/Game/GameAppObjects.h"
+#include "Grubs/Game/GameDrives.h"
+#include "Grubs/Game/GameOptions.h"
+#include "Grubs/Game/GameScriptRegistration.h"
+#include "Grubs/Game/TaskMan.h"
+#include "Grubs/Game/TaskObject.h"
+#include "Grubs/Game/GameServices.h"
+#include "Grubs/Landscape/Landscape3D.h"
+#include "Grubs/Online/IGamePlatform.h"
+#include "Grubs/World/IGameRendererOptions.h"
+
+#include "QelScript/Runtime.h"
+#include "XRm/XCustomDescriptor.h"
+#include "XRm/XGraphicalResourceManager.h"
+#include "app/FileEventHandler.h"
+#include "app/IXOnlineManagers.h"
+#include "app/XCmdLine.h"
+#include "devservers/IXHttpServer.h"
+#include "xsogl/IXOglRenderContext.h"
+#include "xsogl/IXOpenGLRenderManager.h"
+
+#include "Landscape/ILandscape3D.h"
+#include "XBase/QelAssert.h"
+#include "XBase/QelmoImpl.h"
+#include "XBase/StaticSettings.h"
+#include "XBase/Win32Timer.h"
+#include "XBase/XFileSystemStorage.h"
+
+#include <string>
+
+namespace {
+
+QelPtr<IGamePlatform> FindPlatform()
+{
+    QelPtr<IGamePlatform> pPlatform = FindGameService<IGamePlatform>(CLSID_GamePlatform, IID_IGamePlatform);
+    if (!pPlatform) ReportAppOnce("GameApp: the platform layer is not part of this build; playing offline");
+    return pPlatform;
+}
+
+// The custom-draw creators this build has, by the name the render-pass scripts call them with.
+struct CustomDrawCreator
+{
+    const char* pszName;
+    XCustomDescriptor::InstanceInitCallback pfnCreate;
+};
+
+constexpr CustomDrawCreator kCustomDrawCreators[] = {
+    {"CreateLandscapeGeometry", &Landscape3D::OnCreateLandscapeGeometry},
+};
+
+// The creators that later parts of the game bring.
+constexpr const char* kAbsentCustomDrawCreators[] = {
+    "CustomDrawCreate",          "CustomDrawInstance",           "CreateRootNode",
+    "CreateSmokeGeometry",       "CreateBlurGeometry",           "CreateBlitGeometry",
+    "CreatePostProcessGeometry", "CreateAdvectGeometry",         "CreateSoftenVelocityGeometry",
+    "CreateRenderPressureGeometry", "CreateSoftenPressureGeometry", "CreateRenderVelocityGeometry",
+    "CreateWaterGeometry",       "CreateWaterBlurVGeometry",     "CreateWaterBlurHGeometry",
+    "CreateFadeGeometry",        "CreateAntiAliasGeometry",      "GrappleRopeCreate",
+    "PhysicsLinkCreate",
+};
+
+int32_t SettingNumber(const char* pszName, int32_t nDefault)
+{
+    int32_t nValue = nDefault;
+    GetStaticSetting(pszName, &nValue);
+    return nValue;
+}
+
+bool IsAppClassRegistered(const GUID& clsid)
+{
+    return Qelmo::Exists() && Qelmo::Get()->FindClass(clsid) != nullptr;
+}
+
+}  // namespace
+
+HRESULT GameApp::Initialise(uint32_t uSplitUpdate)
+{
+    const HRESULT hrBefore = InitialiseBeforeBase();
+    if (XFAILED(hrBefore)) return hrBefore;
+
+    const HRESULT hrBase = QelTaskAppBase::Initialise(uSplitUpdate);
+    if (XFAILED(hrBase)) return hrBase;
+
+    InitialiseAfterBase();
+    return S_OK;
+}
+
+HRESULT GameApp::InitialiseBeforeBase()
+{
+    m_uWidth = 1024;
+    m_uHeight = 768;
+    m_uSessionStartTime = Win32Timer::GetElapsedMilliseconds();
+    m_uLastSessionReportTime = m_uSessionStartTime;
+
+    // The 3-D landscape is the one the game makes, before anything can ask for a landscape.
+    SetLandscape3DFactory(&Landscape3D::Create);
+
+    if (m_pSearchPath)
+        for (const GameDrive& drive : kGameFolderDrives) m_pSearchPath->MountDrive(drive.pszName, drive.pszFolder, nullptr);
+
+    m_pFileEventHandler = new FileEventHandler();
+    if (IXStorage* pStorage = GetDefaultFileSystemStorage()) pStorage->SetMissingFileListener(m_pFileEventHandler);
+
+    GameOptions::Create();
+    MountDataZip();
+    OpenScriptPackage();
+
+    if (XCmdLine* pWords = GetCurrentCmdLine()) RewriteCommandLine(*pWords);
+    ApplyRendererOptions();
+    if (XCmdLine* pWords = GetCurrentCmdLine()) ParseCommandLine(*pWords);
+    MountRequestedDrive();
+
+    if (const QelPtr<IGamePlatform> pPlatform = FindPlatform()) {
+        pPlatform->Initialise();
+        if (m_Switches.m_LobbyToJoin != 0) pPlatform->SetLobbyToJoin(m_Switches.m_LobbyToJoin);
+    }
+    GameOptions::Load();
+    return S_OK;
+}
+
+void GameApp::ApplyRendererOptions()
+{
+    const QelPtr<IGameRendererOptions> pOptions =
+        CreateGameObject<IGameRendererOptions>(CLSID_GFXRendererOptions, IID_IGameRendererOptions);
+    if (!pOptions) {
+        ReportAppOnce("GameApp: the renderer options are not part of this build; 1024 x 768 windowed");
+        m_uWidth = 1024;
+        m_uHeight = 768;
+        SetFlag(m_uDisplayFlags, kDisplayFullScreen, false);
+        m_nVerticalSync = 1;
+        SetCrashComment("no renderer options");
+        return;
+    }
+    m_uWidth = pOptions->GetScreenWidth();
+    m_uHeight = pOptions->GetScreenHeight();
+    SetFlag(m_uDisplayFlags, kDisplayFullScreen, pOptions->IsFullScreen());
+    m_nVerticalSync = pOptions->GetVerticalSync();
+    pOptions->GetShaderDefines(m_Switches.m_ShaderDefines);
+    SetCrashComment(pOptions->GetSummary().CStr());
+}
+
+void GameApp::InitialiseAfterBase()
+{
+    if (SettingNumber("QEL.HttpServer", 0) == 1 && Qelmo::Exists())
+        m_pHttpServer = QelPtr<IXUnknown>(Qelmo::Get()->GetInstance(CLSID_XHttpServer));
+
+    ReadBuildInfo();
+
+    XGraphicalResourceManager* pGrm = XGraphicalResourceManager::GetInstancePtr();
+    const HRESULT hrStrings = pGrm ? pGrm->LoadBundleStringsFile("bundles:/BundleStrings.qel") : E_FAIL;
+    QELASSERT(((HRESULT)(hrStrings) >= 0) && "Failed to load string tables!");
+    const HRESULT hrLibrary = pGrm ? pGrm->LoadShaderProgLibrary("bundles:/ShaderProgLibrary.qel") : E_FAIL;
+    QELASSERT(((HRESULT)(hrLibrary) >= 0) && "Failed to load shader program library!");
+
+    CreateFrameManagers();
+    CreateCustomDrawGeometry();
+    SetupRenderPasses();
+    SetLayerBins();
+
+    if (TaskManager* pTasks = GetTaskManager()) {
+        const QelPtr<TaskMan> pTaskMan = CreateGameObjectOfKind<TaskMan>(CLSID_TaskMan);
+        if (pTaskMan) {
+            pTasks->CreateTask(pTaskMan);
+            const QelPtr<IXSerializable> pFlow =
+                QueryGameObject<IXSerializable>(CreateAppObjectByName("GameFlow"), IID_IXSerializable);
+            if (TaskObject* pRoot = QelDynamicCast<TaskObject>(static_cast<IXSerializable*>(pFlow))) pTaskMan->SetRoot(pRoot);
+        }
+    }
+
+    QelScript::SetGameScriptRegistration(&GetGameScriptRegistration());
+    QelScript::Initialise();
+
+    m_pGameRenderEventHandler = CreateAppObjectByName("OglGameRenderEventHandler");
+    if (const QelPtr<IXRenderEventHandler> pHandler =
+            QueryGameObject<IXRenderEventHandler>(m_pGameRenderEventHandler, IID_IXRenderEventHandler);
+        pHandler && GetRenderManager())
+        GetRenderManager()->AddEventHandler(pHandler);
+
+    HandOverShaderDefines();
+
+    if (m_Analytics[1]) {
+        if (IsAppClassRegistered(CLSID_XCorvidAnalyticsManager))
+            CreateAnalyticsManager(CLSID_XCorvidAnalyticsManager, nullptr);
+        else
+            ReportAppOnce("GameApp: the analytics manager is not part of this build; going on without it");
+    }
+    if (IsAppClassRegistered(CLSID_XHttpManager))
+        CreateHttpManager(nullptr);
+    else
+        ReportAppOnce("GameApp: the HTTP manager is not part of this build; going on without it");
+
+    bool bDynamicLoading = false;
+    if (XSUCCEEDED(GameOptions::GetBool("?DynamicLoading", bDynamicLoading)) && bDynamicLoading) EnableDynamicLoading();
+}
+
+void GameApp::CreateFrameManagers()
+{
+    for (const char* pszName : {"SceneScriptMan", "ShadowMan"}) {
+        const QelPtr<IXSerializable> pObject = QueryGameObject<IXSerializable>(CreateAppObjectByName(pszName), IID_IXSerializable);
+        BaseTask* pTask = QelDynamicCast<BaseTask>(static_cast<IXSerializable*>(pObject));
+        if (pTask && GetTaskManager()) GetTaskManager()->CreateTask(pTask);
+    }
+}
+
+void GameApp::CreateCustomDrawGeometry()
+{
+    XGraphicalResourceManager* pGrm = XGraphicalResourceManager::GetInstancePtr();
+    if (!pGrm) return;
+    for (const CustomDrawCreator& creator : kCustomDrawCreators)
+        pGrm->RegisterCallbackFunction(
+            creator.pszName, reinterpret_cast<XGraphicalResourceManager::BundleCallbackFunction>(creator.pfnCreate));
+    std::string absent = "GameApp: no custom-draw creator in this build for";
+    for (const char* pszName : kAbsentCustomDrawCreators) absent += std::string(" ") + pszName;
+    ReportAppOnce(absent.c_str());
+}
+
+void GameApp::SetLayerBins()
+{
+    const QelPtr<IXOpenGLRenderManager> pRender =
+        QueryGameObject<IXOpenGLRenderManager>(GetRenderManager(), IID_IXOpenGLRenderManager);
+    if (pRender) pRender->SetLayerSortModes("MainBack:Background,BackgroundShadow:Shadow", 3, 1);
+}
+
+void GameApp::HandOverShaderDefines()
+{
+    IXRenderManager* pRender = GetRenderManager();
+    const QelPtr<IXOglRenderContext> pContext =
+        QueryGameObject<IXOglRenderContext>(pRender ? pRender->GetRenderContext() : nullptr, IID_IXOglRenderContext);
+    if (!pContext) return;
+    std::vector<const char*> options;
+    for (const XString& define : m_Switches.m_ShaderDefines) options.push_back(define.CStr());
+    pContext->SetCompileOptions(options.data(), static_cast<uint32_t>(options.size()));
+}
+
+void GameApp::EnableDynamicLoading()
+{
+    XGraphicalResourceManager::SetLiveReloadAllowed(true);
+    if (XGraphicalResourceManager* pGrm = XGraphicalResourceManager::GetInstancePtr())
+        pGrm->LoadBundlerProject("root:/BundlerProject.xbd");
+    if (const char* pszFolder = GetDevRootFolder(); pszFolder && m_pSearchPath)
+        m_pSearchPath->MountDrive("c", pszFolder, nullptr);
+}

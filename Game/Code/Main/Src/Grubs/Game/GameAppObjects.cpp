@@ -1,0 +1,41 @@
+#include "Grubs/Game/GameAppObjects.h"
+
+#include "XBase/IXUnknown.h"
+#include "XBase/QelAssert.h"
+#include "XBase/QelClass.h"
+#include "XBase/QelmoImpl.h"
+
+#include <set>
+#include <string>
+
+namespace {
+
+std::set<std::string>& Reported()
+{
+    static std::set<std::string> s_reported;
+    return s_reported;
+}
+
+}  // namespace
+
+void ReportAppOnce(const char* pszText)
+{
+    if (!Reported().insert(pszText).second) return;
+    QelAssertFailed(__FILE__, __LINE__, pszText);
+}
+
+void ResetAppReports()
+{
+    Reported().clear();
+}
+
+QelPtr<IXUnknown> CreateAppObjectByName(const char* pszClassName)
+{
+    QelClass* pClass = Qelmo::Exists() ? Qelmo::Get()->FindClassByName(pszClassName) : nullptr;
+    if (!pClass) {
+        const std::string text = std::string("GameApp: no class is registered for ") + pszClassName + "; going on without it";
+        ReportAppOnce(text.c_str());
+        return nullptr;
+    }
+    return QelPtr<IXUnknown>(pClass->CreateInstance());
+}

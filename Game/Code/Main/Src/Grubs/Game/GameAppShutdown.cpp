@@ -1,0 +1,50 @@
+#include "Grubs/Game/GameApp.h"
+
+#include "Grubs/FrontEnd/IGameFrontEnd.h"
+#include "Grubs/Game/GameAppObjects.h"
+#include "Grubs/Game/GameOptions.h"
+#include "Grubs/Game/GameServices.h"
+#include "Grubs/Gui/GuiInit.h"
+#include "Grubs/Online/IGamePlatform.h"
+
+#include "QelScript/Runtime.h"
+
+#include "XBase/QelAssert.h"
+#include "XBase/Win32Timer.h"
+
+#include <cstdio>
+
+HRESULT GameApp::Shutdown()
+{
+    PumpPlatformUntilIdle();
+    GameOptions::Release();
+
+    const HRESULT hrBase = QelTaskAppBase::Shutdown();
+
+    if (const QelPtr<IGameFrontEnd> pFrontEnd = FindGameService<IGameFrontEnd>(CLSID_GameFrontEnd, IID_IGameFrontEnd))
+        pFrontEnd->ReleaseScreenFactoryData();
+    else
+        ReportAppOnce("GameApp: the front end's screens are not part of this build; nothing to release");
+    Gui::Done();
+    if (QelScript::IsInitialised()) QelScript::Shutdown();
+    QelScript::SetGameScriptRegistration(nullptr);
+    std::fputs("Salvo: shut down\n", stdout);
+    std::fflush(stdout);
+    return hrBase;
+}
+
+void GameApp::PumpPlatformUntilIdle()
+{
+    const QelPtr<IGamePlatform> pPlatform = FindGameService<IGamePlatform>(CLSID_GamePlatform, IID_IGamePlatform);
+    if (!pPlatform) return;
+    pPlatform->Shutdown();
+    // A platform that never finishes must not hold the exit.
+    const uint32_t uStart = Win32Timer::GetElapsedMilliseconds();
+    while (pPlatform->HasPendingWork()) {
+        if (Win32Timer::GetElapsedMilliseconds() - uStart >= s_uPlatformDrainLimitMs) {
+            QelAssertFailed(__FILE__, __LINE__, "GameApp: the platform layer still has work after its time; going on");
+            return;
+        }
+        pPlatform->Pump();
+    }
+}

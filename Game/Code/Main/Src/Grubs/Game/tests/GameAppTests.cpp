@@ -1,0 +1,276 @@
+// The game application's own behaviour: the command-line rewrite, the language, the application
+// messages and the quit signal, the render layer cameras' values and the platform's shutdown.
+#include "Grubs/Game/GameApp.h"
+#include "Grubs/Game/GameOptions.h"
+#include "Grubs/Game/GameState.h"
+#include "Grubs/tests/MatchSetupDoubles.h"
+#include "Grubs/tests/SceneEngine.h"
+
+#include "app/Message.h"
+#include "app/XCmdLine.h"
+#include "port/win32/QuitSignals.h"
+
+#include "XBase/QelAssertCapture.h"
+#include "XBase/QelmoImpl.h"
+#include "XS/XCamera.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The application with a main camera of the test's own, as the base's initialisation would make it.
+class TestGameApp : public GameApp
+{
+public:
+    void SetMainCamera(IXCamera* pCamera) { m_pCamera = pCamera; }
+};
+
+class GameAppTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GameState::Get()->Reset();
+        GameOptions::Create();
+    }
+
+    void TearDown() override
+    {
+        if (platform) Qelmo::Get()->RevokeInstance(CLSID_GamePlatform, platform);
+        GameOptions::Release();
+        GameState::Get()->Reset();
+    }
+
+    void InstallPlatform()
+    {
+        platform = new GrubsTest::FakeGamePlatform;
+        Qelmo::Get()->RegisterInstance(CLSID_GamePlatform, platform);
+    }
+
+    static std::vector<std::string> Words(const XCmdLine& words)
+    {
+        std::vector<std::string> out;
+        for (uint32_t i = 0; i < words.GetArgCount(); ++i) out.emplace_back(words.GetArg(i).CStr());
+        return out;
+    }
+
+    TestGameApp app;
+    QelPtr<GrubsTest::FakeGamePlatform> platform;
+};
+
+TEST_F(GameAppTest, AnEmptyLineOrALobbyAloneReadsTheDefaultConfiguration)
+{
+    const struct
+    {
+        const char* line;
+        std::vector<std::string> words;
+        uint64_t lobby;
+    } cases[] = {
+        {"", {"/CONFIG:root:/Default.cfg"}, 0},
+        {"+CONNECT_LOBBY 109775240917", {"/CONFIG:root:/Default.cfg"}, 109775240917u},
+        {"+connect_lobby 12x", {"/CONFIG:root:/Default.cfg"}, 0},
+        {"/WIN", {"/WIN"}, 0},
+        {"+connect_lobby 42 /WIN", {"+connect_lobby", "42", "/WIN"}, 0},
+    };
+    for (const auto& c : cases) {
+        app.Switches() = GameSwitches();
+        XCmdLine words;
+        words.Split(c.line);
+        app.RewriteCommandLine(words);
+        EXPECT_EQ(Words(words), c.words) << c.line;
+        EXPECT_EQ(app.GetLobbyToJoin(), c.lobby) << c.line;
+    }
+}
+
+TEST_F(GameAppTest, ThePlatformsLanguageNameChoosesTheLanguageAndItsTextTable)
+{
+    InstallPlatform();
+    const struct
+    {
+        const char* name;
+        int32_t language;
+        const char* file;
+    } cases[] = {
+        {"German", 4, "data:/language/AllTextGer.bin"},
+        {"SPANISH", 9, "data:/language/AllTextSpa.bin"},
+        {"klingon", 9, "data:/language/AllTextSpa.bin"},  // unknown: the language stays
+        {"english", 0, "data:/language/AllTextEng.bin"},
+    };
+    for (const auto& c : cases) {
+        platform->gameLanguage = c.name;
+        app.SelectLanguage();
+        EXPECT_EQ(app.GetLanguage(), c.language) << c.name;
+        EXPECT_STREQ(app.LanguageTextFile(app.GetLanguage()), c.file) << c.name;
+    }
+    platform->countryCode = "DE";
+    app.SelectLanguage();
+    EXPECT_STREQ(app.GetCountryCode().CStr(), "DE");
+}
+
+TEST_F(GameAppTest, LanguageZeroFollowsTheLocaleAndNumbersOutsideTheTableReadLanguageZerosFile)
+{
+    EXPECT_STREQ(app.LanguageTextFile(0), "data:/language/AllTextEng.bin");
+    EXPECT_STREQ(app.LanguageTextFile(2), "data:/language/AllTextEng.bin");
+    EXPECT_STREQ(app.LanguageTextFile(1), "data:/language/AllTextUsa.bin");
+    EXPECT_STREQ(app.LanguageTextFile(10), "data:/language/AllTextEng.bin");
+    EXPECT_STREQ(app.LanguageTextFile(-1), "data:/language/AllTextEng.bin");
+    app.Switches().m_Locale = GameSwitches::kLocale_US;
+    EXPECT_STREQ(app.LanguageTextFile(0), "data:/language/AllTextUsa.bin");
+    EXPECT_STREQ(app.LanguageTextFile(10), "data:/language/AllTextUsa.bin");
+}
+
+TEST_F(GameAppTest, WithoutAPlatformTheLanguageIsNamedByItsNumberAndTheCountryStays)
+{
+    QelAssertCapture capture;
+    EXPECT_EQ(app.GetLanguage(), 0);
+    EXPECT_TRUE(capture.Saw("m_bLanguageIsSet"));
+    app.SelectLanguage();
+    EXPECT_EQ(app.GetLanguage(), 0);
+    EXPECT_STREQ(app.GetCountryCode().CStr(), "GB");
+}
+
+TEST_F(GameAppTest, CloseQuitAndTheQuitSignalSetTheGameStateToExit)
+{
+    for (const uint16_t uKind : {uint16_t(256), uint16_t(512)}) {
+        GameState::Get()->Reset();
+        Message message(uKind);
+        app.HandleMessage(&message);
+        EXPECT_TRUE(GameState::Get()->IsState(GameState::kGameState_Exit)) << uKind;
+    }
+    GameState::Get()->Reset();
+    port::RequestQuit();
+    app.UpdateFrame(0);
+    EXPECT_TRUE(GameState::Get()->IsState(GameState::kGameState_Exit));
+    EXPECT_FALSE(app.IsRunning());
+    EXPECT_FALSE(port::TakeQuitRequest()) << "the frame took the request";
+}
+
+TEST_F(GameAppTest, AMinimisedFullScreenWindowIsRestoredOnceOnActivation)
+{
+    const auto Send = [this](uint16_t uKind) {
+        Message message(uKind);
+        app.HandleMessage(&message);
+    };
+    Send(259);
+    EXPECT_FALSE(app.IsRestorePending()) << "windowed";
+
+    app.HandleOption("/FS", "");
+    Send(259);
+    EXPECT_TRUE(app.IsRestorePending());
+    EXPECT_NE(app.GetDisplayFlags() & (1 << 3), 0);
+    Send(257);
+    EXPECT_FALSE(app.IsRestorePending());
+
+    GameState::Get()->Set(GameState::kGameState_Exit);
+    Send(259);
+    EXPECT_FALSE(app.IsRestorePending()) << "exiting";
+}
+
+TEST_F(GameAppTest, APlatformThatNeverFinishesHoldsTheExitOnlyForItsTime)
+{
+    InstallPlatform();
+    platform->pendingPumps = GrubsTest::FakeGamePlatform::kPendingForever;
+    GameApp::SetPlatformDrainLimit(20);
+    QelAssertCapture capture;
+    app.Shutdown();
+    GameApp::SetPlatformDrainLimit(10000);
+    ASSERT_FALSE(platform->calls.empty());
+    EXPECT_EQ(platform->calls.front(), "Shutdown");
+    EXPECT_EQ(platform->calls.back(), "Pump");
+    EXPECT_TRUE(capture.Saw("GameApp: the platform layer still has work after its time; going on"));
+
+    platform->calls.clear();
+    platform->pendingPumps = 2;
+    app.Shutdown();
+    EXPECT_EQ(platform->calls, (std::vector<std::string>{"Shutdown", "Pump", "Pump"}));
+}
+
+class GameAppCameraTest : public GameAppTest
+{
+protected:
+    static void SetUpTestSuite() { GrubsTest::UseSceneEngine(); }
+
+    // The application with its own main camera, as the base makes it.
+    void UseScreen(uint32_t uWidth, uint32_t uHeight)
+    {
+        app.HandleOption("/W", std::to_string(uWidth).c_str());
+        app.HandleOption("/H", std::to_string(uHeight).c_str());
+        main = new XCamera();
+        app.SetMainCamera(main);
+    }
+
+    QelPtr<XCamera> main;
+};
+
+TEST_F(GameAppCameraTest, TheScreenSizeGivesTheHudSpaceAndTheMainFrustum)
+{
+    const struct
+    {
+        uint32_t width, height;
+        float hudHeight, halfWidth;
+    } cases[] = {
+        {1024, 768, 360.0f, 0.3497307f},
+        {1920, 1080, 270.0f, 0.4663077f},
+        {0, 768, 360.0f, 0.3497307f},  // no size: reported, 1024 x 768
+    };
+    const float t = std::bit_cast<float>(0x3E864BEFu);
+    for (const auto& c : cases) {
+        QelAssertCapture capture;
+        UseScreen(c.width, c.height);
+        app.SetupRenderPasses();
+        const GameViewValues& view = app.GetViewValues();
+        EXPECT_EQ(view.m_FrustumHalfHeight, t);
+        EXPECT_NEAR(view.m_FrustumHalfWidth, c.halfWidth, 1e-6f) << c.width;
+        EXPECT_EQ(view.m_HudExtent[0], 480.0f);
+        EXPECT_NEAR(view.m_HudExtent[1], c.hudHeight, 1e-4f) << c.width;
+        const std::array<float, 8> rectangles{0.0f, view.m_HudExtent[1], 480.0f, view.m_HudExtent[1], 0.0f, 0.0f, 480.0f, 0.0f};
+        EXPECT_TRUE(std::equal(rectangles.begin(), rectangles.end(), view.m_HudExtent.begin() + 2));
+        const XCameraFrustum& frustum = main->GetFrustum();
+        EXPECT_EQ(frustum.fRight, view.m_FrustumHalfWidth);
+        EXPECT_EQ(frustum.fNear, 30.0f);
+        EXPECT_EQ(frustum.fFar, 14000.0f);
+        EXPECT_EQ(main->GetPosition().z, 600.0f);
+        EXPECT_EQ(capture.Saw("GameApp: the screen has no size; the cameras use 1024 x 768"), c.width == 0);
+    }
+}
+
+TEST_F(GameAppCameraTest, TheCamerasTakeTheirProjectionsAndTheBackgroundFollowsTheMainCamera)
+{
+    QelAssertCapture capture;
+    UseScreen(1024, 768);
+    app.SetupRenderPasses();
+
+    const XCameraFrustum& shadow = app.GetBackgroundShadowCamera()->GetFrustum();
+    EXPECT_EQ(shadow.fBottom, 1000.0f);
+    EXPECT_EQ(shadow.fTop, -1000.0f);
+    EXPECT_TRUE(shadow.bProjectionOption);
+    EXPECT_EQ(app.GetForegroundShadowCamera()->GetPosition().x, -1000.0f);
+    EXPECT_EQ(app.GetLightView(0), app.GetForegroundShadowCamera());
+    EXPECT_EQ(app.GetLightView(1), app.GetBackgroundShadowCamera());
+    const XCameraFrustum& overlay = app.GetOverlayCamera()->GetFrustum();
+    EXPECT_EQ(overlay.fRight, 384.0f);
+    EXPECT_EQ(overlay.fTop, 288.0f);
+    EXPECT_EQ(app.GetHudCamera()->GetPosition().x, 240.0f);
+    EXPECT_EQ(app.GetHudCamera()->GetTarget().y, 180.0f);
+    EXPECT_EQ(app.GetSmokeCamera()->GetFrustum().fRight, 1408.0f);
+
+    main->SetPosition(10.0f, 20.0f, 500.0f);
+    main->SetTarget(10.0f, 20.0f, 0.0f);
+    main->SetFrustum({-1.0f, 1.0f, -0.5f, 0.5f, 30.0f, 14000.0f, false});
+    app.SetBackgroundCameraScale(0.5f, 1.0f, 2.0f);
+    app.SetBackgroundCameraOffset(1.0f, -2.0f, 0.0f);
+    app.UpdateFrame(0);
+    XCamera* pBack = app.GetBackgroundCamera();
+    EXPECT_EQ(pBack->GetPosition().x, 6.0f);
+    EXPECT_EQ(pBack->GetPosition().y, 18.0f);
+    EXPECT_EQ(pBack->GetPosition().z, 1000.0f);
+    EXPECT_EQ(pBack->GetTarget().x, 6.0f);
+    EXPECT_EQ(pBack->GetTarget().z, 0.0f);
+    EXPECT_EQ(pBack->GetFrustum().fRight, 1.0f);
+}
+
+}  // namespace
