@@ -207,10 +207,10 @@ double PayloadBenchSeconds(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The payloads' updates alone; the physics steps between them untimed.
-void PayloadFlight_Update(benchmark::State& state)
+// Times the payloads' updates alone, the physics steps between them untimed, for a bench with
+// nPayloads in flight.
+void RunPayloadFlight(benchmark::State& state, PayloadFlightBench& bench, int nPayloads)
 {
-    PayloadFlightBench bench(static_cast<int>(state.range(0)));
     double fSeconds = 0.0;
     for (auto _ : state) {
         bench.Relaunch();
@@ -222,9 +222,15 @@ void PayloadFlight_Update(benchmark::State& state)
         fSeconds += fStep;
         bench.uTime += 33;
     }
-    const double fUpdates = static_cast<double>(state.iterations()) * static_cast<double>(state.range(0));
+    const double fUpdates = static_cast<double>(state.iterations()) * nPayloads;
     state.counters["ns_per_payload"] = fUpdates > 0.0 ? fSeconds * 1e9 / fUpdates : 0.0;
     state.counters["launches"] = static_cast<double>(bench.launches);
+}
+
+void PayloadFlight_Update(benchmark::State& state)
+{
+    PayloadFlightBench bench(static_cast<int>(state.range(0)));
+    RunPayloadFlight(state, bench, static_cast<int>(state.range(0)));
 }
 BENCHMARK(PayloadFlight_Update)->Arg(1)->Arg(16)->UseManualTime()->Unit(benchmark::kNanosecond);
 
@@ -233,20 +239,7 @@ void PayloadFlight_ClusterBurst(benchmark::State& state)
 {
     PayloadFlightBench bench(0);
     bench.UseClusterBurst();
-    double fSeconds = 0.0;
-    for (auto _ : state) {
-        bench.Relaunch();
-        bench.man->Update();
-        const auto start = std::chrono::steady_clock::now();
-        bench.UpdatePayloads();
-        const double fStep = PayloadBenchSeconds(start);
-        state.SetIterationTime(fStep);
-        fSeconds += fStep;
-        bench.uTime += 33;
-    }
-    const double fUpdates = static_cast<double>(state.iterations()) * 6.0;
-    state.counters["ns_per_payload"] = fUpdates > 0.0 ? fSeconds * 1e9 / fUpdates : 0.0;
-    state.counters["launches"] = static_cast<double>(bench.launches);
+    RunPayloadFlight(state, bench, 6);
 }
 BENCHMARK(PayloadFlight_ClusterBurst)->UseManualTime()->Unit(benchmark::kNanosecond);
 
