@@ -114,30 +114,8 @@ class FixedPixelTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        window = Create<IXOglWindow>(CLSID_XOglWindow, IID_IXOglWindow);
-        ASSERT_TRUE(window);
-        ASSERT_EQ(window->Create(nullptr, "Pixels", 0, 0, 64, 48, nullptr, false, 0, 0), S_OK);
-        context = Create<IXOglRenderContext>(CLSID_XOglContext, IID_IXOglRenderContext);
-        ASSERT_TRUE(context);
-        ASSERT_EQ(context->Initialize(window), S_OK);
-        IXOglDrawAction* pAction = nullptr;
-        Qelmo::Get()->CreateInstance(CLSID_XOglDrawAction, IID_IXOglDrawAction, reinterpret_cast<void**>(&pAction));
-        ASSERT_NE(pAction, nullptr);
-        action = static_cast<XOglDrawAction*>(pAction);
-        pAction->Release();
-        ASSERT_EQ(action->SetRenderContext(context), S_OK);
-        ASSERT_EQ(context->MakeCurrent(), S_OK);
-        XMatrix4f identity;
-        identity.SetIdentity();
-        action->SetViewMatrix(identity);
-        action->SetWorldMatrix(identity);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_LIGHTING);
+        OglTest::OpenDrawRig("Pixels", window, context, action);
+        if (HasFatalFailure()) return;
         glViewport(0, 0, 64, 48);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);

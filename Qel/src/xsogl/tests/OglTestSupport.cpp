@@ -1,6 +1,10 @@
 #include "OglTestSupport.h"
 
+#include "xsogl/IXOglRenderContext.h"
+#include "xsogl/XOglDrawAction.h"
+#include "xsogl/XSOglClassIds.h"
 #include "xsogl/XSOglLibrary.h"
+#include "xsogl/Xgl.h"
 
 #include "port/window/VideoBackend.h"
 #include "port/window/Win32Display.h"
@@ -361,6 +365,35 @@ size_t RecordingGl::Count(const std::string& name) const
     return static_cast<size_t>(std::count_if(m_calls.begin(), m_calls.end(), [&name](const std::string& call) {
         return call == name || call.rfind(name + " ", 0) == 0;
     }));
+}
+
+void OpenDrawRig(const char* pszTitle, QelPtr<IXOglWindow>& window, QelPtr<IXOglRenderContext>& context,
+                 QelPtr<XOglDrawAction>& action)
+{
+    window = Create<IXOglWindow>(CLSID_XOglWindow, IID_IXOglWindow);
+    ASSERT_TRUE(window);
+    ASSERT_EQ(window->Create(nullptr, pszTitle, 0, 0, 64, 48, nullptr, false, 0, 0), S_OK);
+    context = Create<IXOglRenderContext>(CLSID_XOglContext, IID_IXOglRenderContext);
+    ASSERT_TRUE(context);
+    ASSERT_EQ(context->Initialize(window), S_OK);
+    IXOglDrawAction* pAction = nullptr;
+    Qelmo::Get()->CreateInstance(CLSID_XOglDrawAction, IID_IXOglDrawAction, reinterpret_cast<void**>(&pAction));
+    ASSERT_NE(pAction, nullptr);
+    action = static_cast<XOglDrawAction*>(pAction);
+    pAction->Release();
+    ASSERT_EQ(action->SetRenderContext(context), S_OK);
+    ASSERT_EQ(context->MakeCurrent(), S_OK);
+    XMatrix4f identity;
+    identity.SetIdentity();
+    action->SetViewMatrix(identity);
+    action->SetWorldMatrix(identity);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_LIGHTING);
 }
 
 }  // namespace OglTest

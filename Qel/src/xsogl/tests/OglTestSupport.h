@@ -18,6 +18,10 @@
 #include <string>
 #include <vector>
 
+class IXOglRenderContext;
+class IXOglWindow;
+class XOglDrawAction;
+
 namespace OglTest {
 
 // The engine with the renderer's libraries, as the test environment starts and stops it.
@@ -100,5 +104,10 @@ private:
     ProbeStateGuard m_probeState;
     std::vector<std::string> m_calls;
 };
+
+// A render context on a 64 x 48 window of its own, current, with a draw action on it; identity
+// matrices and no depth test, culling or lighting. A failed step fails the calling test.
+void OpenDrawRig(const char* pszTitle, QelPtr<IXOglWindow>& window, QelPtr<IXOglRenderContext>& context,
+                 QelPtr<XOglDrawAction>& action);
 
 }  // namespace OglTest

@@ -38,9 +38,13 @@
 #include "Grubs/World/GrubGroupMan.h"
 #include "Grubs/World/RandomLandObjectMan.h"
 #include "Grubs/World/SceneryMan.h"
+#include "Grubs/Cameras/CameraApp.h"
 #include "Grubs/Cameras/CameraMan.h"
+#include "Grubs/Landscape/LandData.h"
+#include "Grubs/Users/LogicalGuiInput.h"
 
 #include "Landscape/BaseLandscape.h"
+#include "Landscape/ILandscape3D.h"
 #include "QelScript/Datum.h"
 #include "QelScript/Runtime.h"
 #include "QelScript/StoryArchive.h"
@@ -323,6 +327,10 @@ void BaseRoundLogic::Update_LoadTheme()
         return;
     }
     m_bThemeLoaded = 1;
+    if (g_pLodLand) {
+        if (g_LandData && g_LandData->IsFortMatch()) g_pLodLand->LoadFortTextures();
+        else g_pLodLand->LoadLandTextures();
+    }
     SetUpdate(kUpdate_WaitLand5);
 }
 
@@ -332,7 +340,15 @@ void BaseRoundLogic::Update_WaitLand5()
     Trace(" ****   Update_WaitLand5   SetLandVisibility   true \n");
     if (!MatchSpec::GetCurrentRoundRoundFlag3() || m_bNoGeneratorScreen)
         if (RandomLandObjectMan* pObjects = RandomLandObjectMan::GetInstance()) pObjects->FinaliseObjects();
+    ShowLandscape();
+    if (g_pLodLand) g_pLodLand->UpdateWholeTexture();
     SetUpdate(kUpdate_Pause7);
+}
+
+void BaseRoundLogic::ShowLandscape()
+{
+    const BaseLandscape* pLandscape = BaseLandscape::GetInstance();
+    if (g_pLodLand && pLandscape && pLandscape->m_bExists) g_pLodLand->SetVisible(true);
 }
 
 void BaseRoundLogic::Update_WaitInit1()
@@ -399,6 +415,7 @@ void BaseRoundLogic::ApplyEquipPanelStyle()
 
 void BaseRoundLogic::CreateWorldManagers()
 {
+    Linker::Setup();
     InGameMenu::Init();
     g_InGameMenuLock = 1;
     g_bRestartAllowed = false;
@@ -463,14 +480,20 @@ void BaseRoundLogic::CreateWorldManagers()
 
     CreateManager(CLSID_SceneryMan);
     CreateManager(CLSID_GirderMan);
+    if (const RandomLandObjectMan* pObjects = RandomLandObjectMan::GetInstance()) pObjects->CreateMatchObjects();
 
     m_PlacerLogic = CreateManager(MatchSpec::GetCurrentRoundPlacerLogicClass());
 
     CreateManager(CLSID_CameraMan);
+    if (CameraMan* pCamera = CameraMan::GetInstance()) {
+        if (QelHelp::Qel3dAppBase* pApp = CameraApp::Find()) pCamera->SetSceneCamera(CameraApp::HeldCamera(*pApp));
+        if (MatchSpec::GetCurrentRoundRoundFlag33()) m_live.m_tCamIntroReqId = pCamera->RequestZoom(kRequestTypeZoom_Far);
+    }
     CreateManager(CLSID_HudMan);
     InGameTime::CreateHudProxy();
     ApplyEquipPanelStyle();
     Trace(" ****   Update_WaitInit1   SetLandVisibility   true \n");
+    ShowLandscape();
 }
 
 void BaseRoundLogic::Update_WaitPlacement()

@@ -150,6 +150,8 @@ private:
     void RegisterPhysicsDescriptors();
     void ApplyEquipPanelStyle();
     void MakeLandscapeWithoutScreen();
+    // The 3-D landscape shown, when there is a landscape.
+    static void ShowLandscape();
 
     // Introduction, play and teardown (BaseRoundLogicPlay.cpp).
     void Update_WaitTurnLogic();

@@ -18,13 +18,16 @@
 #include "Grubs/Game/ThemeMan.h"
 #include "Grubs/Landscape/LandGen.h"
 #include "Grubs/Landscape/LandscapeMan.h"
+#include "Grubs/Landscape/RandomLandscape.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Online/IGamePlatform.h"
 #include "Grubs/Payloads/PayloadMan.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Users/ISaveGameMan.h"
+#include "Grubs/World/DynamicWaterMan.h"
 #include "Grubs/World/GrubGroupMan.h"
 
+#include "Landscape/BaseLandscape.h"
 #include "QelScript/Runtime.h"
 #include "QelScript/StoryArchive.h"
 #include "QelScript/StoryHelper.h"
@@ -127,6 +130,18 @@ void BaseRoundLogic::Update_TeleportIn()
 void BaseRoundLogic::Update_StartPlay()
 {
     m_PlacerLogic = nullptr;
+
+    // Play starts with no redraw pending and with the collision copy of the spans as the land is.
+    if (BaseLandscape* pLandscape = BaseLandscape::GetInstance()) {
+        if (pLandscape->m_bRedraw) {
+            pLandscape->m_bRedraw = false;
+            pLandscape->m_GougeCount = 0;
+            pLandscape->m_bGougesConsumed = false;
+        }
+        // The water's step reads the copy: it is rewritten only between steps.
+        if (const DynamicWaterMan* pWater = DynamicWaterMan::GetInstance()) pWater->WaitForStep();
+        pLandscape->GetSpanArray().CopyTo(&pLandscape->GetWaterSpanArray());
+    }
 
     if (m_BriefLogic) QelAssertFailed(__FILE__, __LINE__, "m_BriefLogic == 0");
     m_BriefLogic = CreateBriefLogic(MatchSpec::GetCurrentRoundRoundEndScreenClass());
@@ -402,6 +417,7 @@ void BaseRoundLogic::Update_WaitDead3()
     }
 
     Trace("BaseRoundLogic::Update_WaitDead3() - 1\n");
+    if (RandomLandscape* pGenerator = RandomLandscape::GetInstance()) pGenerator->SetStage(RandomLandscape::Invalid);
     Trace("BaseRoundLogic::Update_WaitDead3() - 2\n");
     if (LandscapeMan* pLand = LandscapeMan::GetInstance()) pLand->End();
     Trace("BaseRoundLogic::Update_WaitDead3() - 3\n");

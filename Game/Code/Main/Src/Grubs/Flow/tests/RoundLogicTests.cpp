@@ -3,6 +3,9 @@
 #include "Grubs/tests/CallLog.h"
 #include "Grubs/tests/MeshDoubles.h"
 
+#include "Landscape/tests/LandscapeTestSupport.h"
+
+#include "Grubs/Cameras/CameraMan.h"
 #include "Grubs/Flow/BaseMatchStats.h"
 #include "Grubs/Flow/BaseRoundLogic.h"
 #include "Grubs/Flow/BaseRoundStats.h"
@@ -11,6 +14,8 @@
 #include "Grubs/Flow/InGameMenu.h"
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Game/ThemeMan.h"
+#include "Grubs/Landscape/RandomLandscape.h"
+#include "Grubs/Users/LogicalGuiInput.h"
 
 #include "QelScript/QelScript.h"
 #include "QelScript/Runtime.h"
@@ -126,6 +131,7 @@ protected:
         ender = nullptr;
         matchStats = nullptr;
         InGameMenu::Destroy();
+        Linker::Clear();
         g_InGameMenuLock = 0;
         taskMan->SetLocked(false);
         TaskObject::SetCreationEnabled(true);
@@ -481,6 +487,74 @@ TEST_F(RoundLogicTest, MakesTheAIServicesOnlyForAComputerTeamAndReportsEachMissi
 }
 
 // ---- The checkpoint ring ---------------------------------------------------------------------
+
+// The 3-D landscape is textured and shown while the world is built, play starts with no redraw
+// pending and the collision copy of the spans up to date, and teardown leaves the generator idle.
+TEST_F(RoundLogicTest, ShowsTheLandscapeAndHandsItOverToPlayAndToTheNextRound)
+{
+    LandscapeTest::LandscapeScope scope;
+    scope.landscape->CreateLandscape(0, 64, 32, false, false, false);
+    LandscapeTest::BuildPixels(scope.landscape->GetSpanArray(), 64, 32, [](int, int row) { return row >= 24; });
+    // The solid pixels of column 1.
+    const auto solidRows = [](const SpanArray& spans) {
+        uint32_t uCount = 0;
+        for (uint32_t y = 0; y < 32; ++y) uCount += spans.IsPixelSolid(1, y) ? 1u : 0u;
+        return uCount;
+    };
+    LandscapeTest::FakeLandscape3D& renderer = *LandscapeTest::FakeLandscape3D::Last();
+    renderer.calls.clear();
+    QelPtr<RandomLandscape> generator = new RandomLandscape();
+    MakeRound();
+
+    RunTo(BaseRoundLogic::kUpdate_WaitLand5);
+    EXPECT_EQ(renderer.Names(), std::vector<std::string>{"LoadLandTextures"});
+    renderer.SetVisible(false);
+    RunTo(BaseRoundLogic::kUpdate_Pause7);
+    EXPECT_TRUE(renderer.visible);
+    EXPECT_EQ(renderer.Names().back(), "UpdateWholeTexture");
+    renderer.SetVisible(false);
+    RunTo(BaseRoundLogic::kUpdate_WaitPlacement);
+    EXPECT_TRUE(renderer.visible) << "shown again once the world is built";
+
+    scope.landscape->m_bRedraw = true;
+    scope.landscape->m_GougeCount = 3;
+    EXPECT_EQ(solidRows(scope.landscape->GetWaterSpanArray()), 0u);
+    PlayToVerdict(kSignal_Done);
+    EXPECT_FALSE(scope.landscape->m_bRedraw);
+    EXPECT_EQ(scope.landscape->m_GougeCount, 0u);
+    EXPECT_EQ(solidRows(scope.landscape->GetWaterSpanArray()), 8u);
+
+    generator->SetStage(RandomLandscape::Finished);
+    RunTo(BaseRoundLogic::kUpdate_Dead);
+    EXPECT_EQ(generator->GetStage(), RandomLandscape::Invalid);
+    taskMan->KillChildren(root);
+    round = nullptr;
+    generator = nullptr;
+}
+
+// The camera manager gets the introduction's far zoom only in a round with the introduction camera.
+TEST_F(RoundLogicTest, TakesTheIntroductionZoomOnlyWithTheIntroductionCamera)
+{
+    ProvideClass(&CameraMan::c_class);
+    for (const bool bIntro : {false, true}) {
+        SCOPED_TRACE(bIntro);
+        MatchSpec::SetRoundFlag33(0, bIntro);
+        MakeRound();
+        RunTo(BaseRoundLogic::kUpdate_WaitPlacement);
+        ASSERT_NE(CameraMan::GetInstance(), nullptr);
+        const int32_t nIntro = round->GetCamIntroReqId();
+        EXPECT_EQ(nIntro != -1, bIntro);
+        if (bIntro) {
+            const CameraRequest request = CameraMan::GetInstance()->GetRequest(nIntro);
+            EXPECT_EQ(request.m_eType, kRequestType_Zoom);
+            EXPECT_EQ(request.m_uValue, static_cast<uint32_t>(kRequestTypeZoom_Far));
+        }
+        taskMan->KillChildren(root);
+        round = nullptr;
+        matchStats = nullptr;
+        TaskObject::SetCreationEnabled(true);
+    }
+}
 
 TEST(CheckpointStore, AdvancesRoundTheRingAndRestoresOnlyAValidSlot)
 {

@@ -1,6 +1,8 @@
 // The game application's own behaviour: the command-line rewrite, the language, the application
 // messages and the quit signal, the render layer cameras' values and the platform's shutdown.
 #include "Grubs/Game/GameApp.h"
+
+#include "Grubs/Cameras/CameraHelpers.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameState.h"
 #include "Grubs/tests/MatchSetupDoubles.h"
@@ -193,6 +195,12 @@ class GameAppCameraTest : public GameAppTest
 {
 protected:
     static void SetUpTestSuite() { GrubsTest::UseSceneEngine(); }
+    // Setting up the passes hands the screen's view width to the cameras' margins, a process value.
+    void TearDown() override
+    {
+        CameraHelpers::SetViewWidthFactor(CameraHelpers::kAuthoredViewWidthFactor);
+        GameAppTest::TearDown();
+    }
 
     // The application with its own main camera, as the base makes it.
     void UseScreen(uint32_t uWidth, uint32_t uHeight)
