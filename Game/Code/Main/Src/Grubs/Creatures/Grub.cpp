@@ -4,6 +4,7 @@
 #include "Grubs/Creatures/GrubPoser.h"
 #include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Flow/BaseTurnEnder.h"
+#include "Grubs/Gadgets/GadgetMan.h"
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Flow/Property.h"
 #include "Grubs/Flow/ReplayMan.h"
@@ -410,6 +411,14 @@ void Grub::SetEquip(int32_t nEquip)
         return;
     }
     m_live.m_Equip = nEquip;
+    if (!IsActive()) return;
+    GadgetMan* pGadgets = GadgetMan::GetInstance();
+    if (!pGadgets) return;
+    const uint32_t uStory = DescribeSourceStory();
+    pGadgets->Equip(nEquip, GetTeam(), GetIndexInTeam(), GetHandle(), uStory, GetAvatar());
+    m_bClassHat = pGadgets->IsSoldierDetonation() ? 1 : 0;
+    if (StoryArchive* pArchive = StoryHelper::GetInstance().GetArchive(); pArchive && uStory != StoryArchive::kNone)
+        pArchive->Release(uStory);
 }
 
 void Grub::ArmGadget(bool bArmed, bool bReEquip)
@@ -689,6 +698,9 @@ void Grub::UpdateCollisionInfo()
     record.m_bActive = IsActive() ? 1 : 0;
     record.m_bGrubContactsUnwatched = 1;
     record.m_bPayloadContactsUnwatched = 1;
+    // An armed gadget that watches the creature's contacts itself takes them over.
+    if (HasFlag(kGF_GadgetArmed))
+        if (GadgetMan* pGadgets = GadgetMan::GetInstance()) pGadgets->FillCollisionResponse(&record);
 }
 
 // ---- Stories ---------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "Grubs/Creatures/GrubMan.h"
 #include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Flow/BaseTurnStats.h"
+#include "Grubs/Gadgets/GadgetMan.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Physics/ContactHandlers.h"
@@ -284,6 +285,7 @@ void Grub::UpdateHeldGadget(uint32_t uTime)
         record.m_bFallWouldHurt = WouldTakeFallDamage() ? 1 : 0;
         record.m_bWalking = IsInState(kGrubState_Walking) ? 1 : 0;
         record.m_bMayMove = HasFlag(kGF_MovementLocked) ? 0 : 1;
+        if (GadgetMan* pGadgets = GadgetMan::GetInstance()) pGadgets->UpdateGadget(record);
         if (StoryArchive* pArchive = StoryHelper::GetInstance().GetArchive(); pArchive && record.m_Story != StoryArchive::kNone)
             pArchive->Release(record.m_Story);
     }

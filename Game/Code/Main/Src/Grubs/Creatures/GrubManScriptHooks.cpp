@@ -8,6 +8,7 @@
 #include "Grubs/Creatures/Grub.h"
 #include "Grubs/Flow/FlowScriptHook.h"
 #include "Grubs/Flow/TeamLogic.h"
+#include "Grubs/Gadgets/GadgetMan.h"
 #include "Grubs/Game/Dictionary.h"
 #include "Grubs/Game/Trackable.h"
 #include "Grubs/Match/EquipTable.h"
@@ -212,7 +213,9 @@ HRESULT GrubMan::ScriptForceEquipHook(QelScript::Stack& stack)
                       name.CStr());
         return E_FAIL;
     }
-    if (Grub* pGrub = GetCurrentGrub()) pGrub->QueueEquip(nEquip);
+    // The held gadget lets go at once; the creature equips the item at its next update.
+    if (Grub* pGrub = GetCurrentGrub(); pGrub && pGrub->QueueEquip(nEquip))
+        if (GadgetMan* pGadgets = GadgetMan::GetInstance()) pGadgets->ForgetCurrentGadget();
     return S_OK;
 }
 

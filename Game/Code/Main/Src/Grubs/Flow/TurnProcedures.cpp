@@ -20,6 +20,7 @@
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Online/IBattleReview.h"
 #include "Grubs/Online/IGamePlatform.h"
+#include "Grubs/Payloads/PayloadData.h"
 #include "Grubs/Payloads/PayloadMan.h"
 #include "Grubs/Physics/DynamicWaterEmitterMan.h"
 #include "Grubs/Physics/PhysicsMan.h"
@@ -204,11 +205,26 @@ void TurnLogic::DropCrates()
     const uint32_t c = u + MatchSpec::GetCurrentRoundCoinChance();
     const uint32_t uRange = std::max<uint32_t>(c, 100);
     TaskManager* pTasks = TaskManager::GetInstance();
+    PayloadMan* pPayloads = PayloadMan::GetInstance();
+    bool bDropped = false;
     for (uint32_t i = 0; i < uDrops && pTasks; ++i) {
-        // The draw is taken whatever it gives, so every peer's generator stays in step. The
-        // crate itself is dropped by the payload manager.
-        pTasks->LogicalRandomBelow(uRange);
+        // The draw is taken whatever it gives, so every peer's generator stays in step.
+        const uint32_t r = pTasks->LogicalRandomBelow(uRange);
+        const int32_t nKind = r < w   ? kSP_WeaponCrate
+                              : r < h ? kSP_HealthCrate
+                              : r < u ? kSP_UtilityCrate
+                              : r < c ? kSP_CoinCrate
+                                      : kSP_Max;
+        if (nKind == kSP_Max) continue;
+        // The HUD's crate commentary (weapon, health, utility and coin lines) joins here once
+        // the HUD offers commentary.
+        if (pPayloads) pPayloads->DropStandalone(nKind, 1);
+        bDropped = true;
     }
+    if (!bDropped || IsSimulating()) return;
+    const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+    if (GrubGroupMan* pGroup = GrubGroupMan::GetInstance(); pGroup && pTurn)
+        pGroup->OnWeaponDrop(static_cast<int32_t>(pTurn->GetCurrentGrub()));
 }
 
 // ---- The hot seat and the start of the turn -------------------------------------------------------

@@ -195,6 +195,12 @@ void GadgetMan::Equip(int32_t EquipID, int32_t nTeamIndex, int32_t nCreatureInde
     pGadget->ReleaseControls();
 }
 
+void GadgetMan::ForgetCurrentGadget()
+{
+    if (BaseGadget* pCurrent = GetCurrentGadget()) pCurrent->Reset();
+    m_live.m_GadgetID = kGadget_Null;
+}
+
 void GadgetMan::UpdateGadget(GadgetUpdateRecord& record)
 {
     if (!m_bEnabled) return;

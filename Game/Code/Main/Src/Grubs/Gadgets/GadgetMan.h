@@ -95,6 +95,9 @@ class GadgetMan : public QelLiveLevel<BaseManager, GadgetManLive, 8>
     // The AI's shot simulation with the item: its gadget joins the snapshot list.
     void RegisterEquipLiveData(int32_t EquipID);
     void AllowSelect() { m_live.m_AllowSelect = 1; }
+    // A script forced an item on the creature: the current gadget is reset and no kind is
+    // current until the creature equips again.
+    void ForgetCurrentGadget();
     void ResetCurrentHelpers();
 
     // ---- Helper access for the HUD, the scripts and the AI.

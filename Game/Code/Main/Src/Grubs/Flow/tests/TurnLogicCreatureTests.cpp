@@ -14,6 +14,7 @@
 #include "Grubs/Flow/TurnLogic.h"
 #include "Grubs/Payloads/PayloadClassIds.h"
 #include "Grubs/Payloads/PayloadMan.h"
+#include "Grubs/Physics/PhysicsDefs.h"
 #include "Grubs/World/GrubGroupMan.h"
 
 #include "XBase/QelmoImpl.h"
@@ -221,6 +222,28 @@ TEST_F(TurnCreatureTest, CratesOnTheLandscapeCountAgainstTheSpawnLimit)
     pTasks->SetLogicalRandomState(before);
     pTasks->LogicalRandom();
     EXPECT_EQ(pTasks->LogicalRandom(), uNext);
+}
+
+TEST_F(TurnCreatureTest, ADroppedCrateMakesTheTurnTeamSpeak)
+{
+    // (health crate chance, simulating, what the turn's team says)
+    const struct
+    {
+        uint8_t uChance;
+        bool bSimulating;
+        std::vector<std::string> said;
+    } cases[] = {{100, false, {"speech Pirate WeaponDrop 0"}}, {0, false, {}}, {100, true, {}}};
+    Speak();
+    GameOptions::SetInt("RandomCrateSpawnLimit", 5);
+    MatchSpec::SetNumCratesPerTurn(0, 2);
+    for (const auto& c : cases) {
+        MatchSpec::SetCrateHealthChance(0, c.uChance);
+        g_SimulationMode = c.bSimulating ? 1 : 0;
+        logic->DropCrates();
+        g_SimulationMode = 0;
+        EXPECT_EQ(CallLog(), c.said) << int(c.uChance) << " " << c.bSimulating;
+        CallLog().clear();
+    }
 }
 
 TEST_F(TurnCreatureTest, AKnockedOutCreatureWakesAfterItWasShown)

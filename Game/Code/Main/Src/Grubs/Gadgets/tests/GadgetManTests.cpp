@@ -180,6 +180,21 @@ TEST_F(GadgetManTest, EquippingChecksTheItemFirst)
     EXPECT_EQ(man->GetGadgetID(), kGadget_Null);
 }
 
+TEST_F(GadgetManTest, AForcedItemResetsTheCurrentGadgetAndLeavesTheNullKind)
+{
+    EquipItem(EquipOfKind(kGadget_Girder));
+    Probe(kGadget_Girder, "B");
+    CallLog().clear();
+    man->ForgetCurrentGadget();
+    EXPECT_EQ(CallLog(), std::vector<std::string>{"reset B"});
+    EXPECT_EQ(man->GetGadgetID(), kGadget_Null);
+    // The creature's next equip takes a gadget again, with no deployment to guard.
+    asserts.Clear();
+    EquipItem(EquipOfKind(kGadget_GrappleRope));
+    EXPECT_EQ(man->GetGadgetID(), kGadget_GrappleRope);
+    EXPECT_EQ(asserts.Entries().size(), 0u);
+}
+
 TEST_F(GadgetManTest, UpdatesFollowHandOversAndDropFinishedGadgets)
 {
     ProbeGadget& a = Probe(kGadget_GrappleRope, "A");
