@@ -3,6 +3,8 @@
 #include "Grubs/Game/BaseEntity.h"
 #include "Grubs/Game/BaseManager.h"
 #include "Grubs/Game/BaseMesh.h"
+#include "Grubs/Game/BaseParticleEffect.h"
+#include "Grubs/Game/ParticleMan.h"
 #include "Grubs/Cameras/BaseCamera.h"
 #include "Grubs/Cameras/CameraMan.h"
 #include "Grubs/Cameras/LocalCamera.h"
@@ -70,6 +72,7 @@
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Game/TaskObject.h"
+#include "Grubs/Game/TransientParticleEffect.h"
 #include "Grubs/Users/RawInputTranslator.h"
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/BackgroundMan.h"
@@ -96,6 +99,7 @@ void RegisterGameClasses()
         &TaskMan::c_class,
         &RawInputTranslator::c_class,
         &RandomLandscape::c_class,
+        &ParticleMan::c_class,
         &BaseMesh::c_class,
         &BaseManager::c_class,
         &BaseEntity::c_class,
@@ -113,6 +117,7 @@ void RegisterGameClasses()
         &ExitPointMan::c_class,
         &DynamicWaterMan::c_class,
         &CameraMan::c_class,
+        &BaseParticleEffect::c_class,
         &Barrel::c_class,
         &BackgroundMan::c_class,
         &ActivityMan::c_class,
@@ -165,6 +170,7 @@ void RegisterGameClasses()
         &Girder::c_class,
         &GirderMan::c_class,
         &ResourceGroupMan::c_class,
+        &TransientParticleEffect::c_class,
         &GrubPoser::c_class,
         &GrubPoserCore::c_class,
         &GrubStats::c_class,

@@ -9,6 +9,8 @@
 
 #include "XS/XSLibrary.h"
 
+#include "media/XPfxLibrary.h"
+
 #include "XBase/QelClassManager.h"
 #include "XBase/QelEngine.h"
 #include "XBase/RegisterXBaseClasses.h"
@@ -50,6 +52,7 @@ void UseSceneEngine()
     XMathUnit();
     RegisterXCtrUnit();
     RegisterXSUnit();
+    RegisterXPfxUnit();
     RegisterXBaseClasses();
     RegisterXCtrClasses();
     // Bundles read in tests hold mesh, custom and bitmap descriptors (the landscape's and the
@@ -61,6 +64,8 @@ void UseSceneEngine()
     QelClassManager::RegisterClass(&XBaseResourceDescriptor::c_class);
     QelClassManager::RegisterClass(&XBundleStringTables::c_class);
     RegisterSceneGraphClasses();
+    // Effect resources hold particle effects.
+    RegisterXPfxClasses();
     // Object streams may name the landscape's draw containers.
     RegisterLandscapeClasses();
     QelEngineStart();

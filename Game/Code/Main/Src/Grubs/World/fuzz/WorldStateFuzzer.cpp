@@ -1,15 +1,17 @@
 // Restores a world manager's live run from any bytes, as replays and peers hand them over: the
 // first byte picks the manager (water, activities, explosions, background, scenery, speech, a
-// girder, a flame, a barrel), the rest is laid over a run that manager saved in a small world (a basin with
-// water in it, a busy activity list, three live explosions, a rising water); over the water's from
-// its counts and queues at the end on, then its first droplets. A run the manager takes is then
+// girder, a flame, a barrel, a particle effect), the rest is laid over a run that manager saved in
+// a small world (a basin with water in it, a busy activity list, three live explosions, a rising
+// water); over the water's from its counts and queues at the end on, then its first droplets. A run the manager takes is then
 // worked on: the water for three updates and its four queries, the activities' collection and
 // busy test, the explosions' updates, one more explosion and a peek of every record, the
 // background's updates and another rise, every scenery handle and each object's release (which
 // walks the chain ends), the speech manager's swaps and first-blood check, the girder's flags, the
-// flame's updates, a blast and its end, the barrel's lighting and updates. A refused run must leave the saved one in place.
+// flame's updates, a blast and its end, the barrel's lighting and updates, a particle effect's
+// restore, ten updates and release. A refused run must leave the saved one in place.
 
 #include "Grubs/Flow/BaseTurnStats.h"
+#include "Grubs/Game/BaseParticleEffect.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Payloads/PayloadClassIds.h"
 #include "Grubs/World/ActivityMan.h"
@@ -51,6 +53,7 @@ enum FuzzedManager : uint8_t
     kFuzz_Girder,
     kFuzz_Flame,
     kFuzz_Barrel,
+    kFuzz_ParticleEffect,
     kFuzz_Count
 };
 
@@ -151,6 +154,16 @@ struct WorldFuzzWorld
         barrel->Start();
         barrelRun.resize(barrel->GetDataSize());
         barrel->SaveLiveData(barrelRun.data());
+
+        // A played effect whose resource this world does not have.
+        effect = new BaseParticleEffect();
+        effect->Start();
+        effect->Init("Sparks");
+        effect->SetPosition({10.0f, 20.0f, 0.0f});
+        effect->Play();
+        effect->SetEndless();
+        effectRun.resize(effect->GetDataSize());
+        effect->SaveLiveData(effectRun.data());
     }
 
     template <class T>
@@ -183,6 +196,8 @@ struct WorldFuzzWorld
     std::vector<uint8_t> girderRun;
     QelPtr<Barrel> barrel;
     std::vector<uint8_t> barrelRun;
+    QelPtr<BaseParticleEffect> effect;
+    std::vector<uint8_t> effectRun;
     uint32_t clock = 1000;
 };
 
@@ -359,6 +374,17 @@ void FuzzBarrel(WorldFuzzWorld& world, const uint8_t* pData, size_t size)
     if (barrel.IsInPlay()) barrel.End();
 }
 
+void FuzzParticleEffect(WorldFuzzWorld& world, const uint8_t* pData, size_t size)
+{
+    BaseParticleEffect& effect = *world.effect;
+    effect.RestoreLiveData(Overlay(world.effectRun, pData, size).data());
+    QelFuzzRequire(effect.GetLive().m_Name[63] == '\0' && effect.GetLive().m_Layers[511] == '\0',
+                   "restored texts end inside their fields");
+    effect.OnPostRestore();
+    for (int i = 0; i < 10; ++i) effect.LogicalUpdate(world.clock += 33);
+    effect.ReleaseEffect();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
@@ -387,6 +413,8 @@ extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
                                       std::string(world.flameRun.begin(), world.flameRun.end()));
         QelFuzzWriteSeed("barrel", std::string(1, static_cast<char>(kFuzz_Barrel)) +
                                        std::string(world.barrelRun.begin(), world.barrelRun.end()));
+        QelFuzzWriteSeed("effect", std::string(1, static_cast<char>(kFuzz_ParticleEffect)) +
+                                       std::string(world.effectRun.begin(), world.effectRun.end()));
     }
     return 0;
 }
@@ -405,6 +433,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size)
     case kFuzz_Girder: FuzzGirder(world, pData + 1, size - 1); break;
     case kFuzz_Flame: FuzzFlame(world, pData + 1, size - 1); break;
     case kFuzz_Barrel: FuzzBarrel(world, pData + 1, size - 1); break;
+    case kFuzz_ParticleEffect: FuzzParticleEffect(world, pData + 1, size - 1); break;
     }
     return 0;
 }
