@@ -78,6 +78,7 @@
 #include "Grubs/World/BackgroundMan.h"
 #include "Grubs/World/Barrel.h"
 #include "Grubs/World/DynamicWaterPC.h"
+#include "Grubs/World/EffectsMan.h"
 #include "Grubs/World/ExitPointMan.h"
 #include "Grubs/World/ExplosionMan.h"
 #include "Grubs/World/Flame.h"
@@ -171,6 +172,7 @@ void RegisterGameClasses()
         &GirderMan::c_class,
         &ResourceGroupMan::c_class,
         &TransientParticleEffect::c_class,
+        &EffectsMan::c_class,
         &GrubPoser::c_class,
         &GrubPoserCore::c_class,
         &GrubStats::c_class,

@@ -7,7 +7,9 @@
 //   "Splash"   legacy, under a group: a bin selector of six emitters (RenderAs 1, 2, 4, 8, 32, 3)
 //              and one emitter outside it; MaxDuration 1.5 s;
 //   the 64-character name kLongEffectName, current, like "Sparks";
-// and a render-pass script with "Main:Grubs" and the legacy effects' layers.
+// every emitter with a wind module (so that each instance gets effect nodes of its own), and a
+// render-pass script with "Main:Grubs", the legacy effects' layers and the pass
+// "InitialSmokeClear".
 
 #include "Grubs/tests/GrubsTestSupport.h"
 #include "Grubs/tests/SceneEngine.h"
@@ -16,6 +18,7 @@
 #include "media/XPfxEmitter.h"
 #include "media/XPfxEmitterGeom.h"
 #include "media/XPfxParticleEffect.h"
+#include "media/XPfxWindModule.h"
 
 #include "XRm/SceneScript.h"
 #include "XRm/XBundleWriter.h"
@@ -70,7 +73,8 @@ protected:
                                  "Define Pass 'RenderVelocityInput' Using Canvas None {'SmokeVelocity'}\n"
                                  "Define Pass 'RenderSmokeInput' Using Canvas None {'ForegroundParticles'}\n"
                                  "Define Pass 'MainBack2' Using Canvas None {'Weapons'}\n"
-                                 "Define Pass 'ForegroundShadow' Using Canvas None {'Shadow'}\n"),
+                                 "Define Pass 'ForegroundShadow' Using Canvas None {'Shadow'}\n"
+                                 "Define Pass 'InitialSmokeClear' Using Canvas None {'Clear'}\n"),
                   S_OK);
         m_pManager->SetSceneScript(pScript);
         pScript->Release();
@@ -114,6 +118,7 @@ protected:
             QelPtr<XPfxEmitterGeom> pEmitter = MakeEffectNode<XPfxEmitterGeom>();
             pEmitter->SetParticlesLoop(bLoop);
             pEmitter->SetEmitterLifeSpan(fLifeSpan);
+            pEmitter->AppendModule(MakeEffectNode<XPfxWindModule>());
             pEffect->AppendEmitter(pEmitter);
         }
         return QelPtr<XNode>(pEffect.operator->());
@@ -130,6 +135,7 @@ protected:
         for (uint32_t uFlags : {1u, 2u, 4u, 8u, 32u, 3u}) {
             QelPtr<XPfxEmitter> pEmitter = MakeEffectNode<XPfxEmitter>();
             pEmitter->SetRenderAsFlags(uFlags);
+            pEmitter->AppendModule(MakeEffectNode<XPfxWindModule>());
             pSelector->AppendChild(pEmitter);
         }
         pEffect->AppendChild(pSelector);
