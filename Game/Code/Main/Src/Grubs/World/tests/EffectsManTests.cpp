@@ -260,6 +260,25 @@ TEST_F(EffectsManPhysicsTest, AnAttachedEffectFollowsItsBodyAndRunsUntilStopped)
     body.Destroy();
 }
 
+TEST_F(EffectsManPhysicsTest, TheManagerNeverDestroysABodyAnOwningHandleInARestoredRunNames)
+{
+    AvatarHandle body;
+    body.Create(kAS_Circle, -1);
+    AvatarHandle watcher;
+    watcher.Copy(body);
+    std::vector<uint8_t> block = SaveBlock(*effects);
+    const uint16_t uIdent = body.GetIdent();
+    const uint32_t uOwnerKey = 0;
+    std::memcpy(block.data() + offsetof(EffectsManLive, m_Attachments), &uIdent, 2);
+    std::memcpy(block.data() + offsetof(EffectsManLive, m_Attachments) + 4, &uOwnerKey, 4);
+    ASSERT_EQ(effects->RestoreLiveData(block.data()), 2449u);
+    taskMan->Kill(effects);
+    effects = nullptr;
+    EXPECT_TRUE(watcher.IsValid()) << "the body lives on";
+    body.Destroy();
+    EXPECT_FALSE(watcher.IsValid());
+}
+
 TEST_F(EffectsManTest, TransientsPlayUntilTheirEffectStopsAndEveryPlaceIsCollected)
 {
     g_SimulationMode = 1;
