@@ -109,6 +109,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"BaseFlowLogic", 9, "{3372F724-C240-4830-A92A-39DB4371A951}"},
         {"ActivityMan", 9, "{7B968E79-0126-430D-9AB2-0CDC8D14CA0F}"},
         {"BackgroundMan", 9, "{78608DF4-051F-4D32-9698-C4F2C09E4028}"},
+        {"BackgroundParticleEffectManager", 9, "{1AA425B8-E4C8-4D4A-93E9-97D8D09DA756}"},
         {"Barrel", 9, "{2EBD07AB-DC43-4E82-BB62-8FCFCDCC23CA}"},
         {"BaseParticleEffect", 9, "{A84879D3-DA43-4694-8239-9494001201AB}"},
         {"CameraMan", 9, "{B3D27EF6-27FA-43D6-894F-59AE496D3046}"},

@@ -76,6 +76,7 @@
 #include "Grubs/Users/RawInputTranslator.h"
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/BackgroundMan.h"
+#include "Grubs/World/BackgroundParticleEffectManager.h"
 #include "Grubs/World/Barrel.h"
 #include "Grubs/World/DynamicWaterPC.h"
 #include "Grubs/World/EffectsMan.h"
@@ -120,6 +121,7 @@ void RegisterGameClasses()
         &CameraMan::c_class,
         &BaseParticleEffect::c_class,
         &Barrel::c_class,
+        &BackgroundParticleEffectManager::c_class,
         &BackgroundMan::c_class,
         &ActivityMan::c_class,
         &BaseFlowLogic::c_class,
