@@ -13,7 +13,9 @@
 
 #include "XBase/QelmoImpl.h"
 
+#include <functional>
 #include <initializer_list>
+#include <map>
 #include <string>
 
 namespace GrubsTest {
@@ -36,6 +38,11 @@ public:
             m_pResources->resources[pszName] = {};
             m_pResources->descriptors[pszName] = new FakeDescriptor;
         }
+        m_savedPrepare = m_pResources->prepare;
+        m_pResources->prepare = [this](const std::string& name, FakeMeshInstance& instance) {
+            m_last[name] = &instance;
+            if (m_savedPrepare) m_savedPrepare(name, instance);
+        };
         m_pEffects = new EffectsMan();
         m_pEffects->Start();
     }
@@ -43,6 +50,7 @@ public:
     ~EffectsScope()
     {
         m_pEffects = nullptr;
+        m_pResources->prepare = m_savedPrepare;
         if (m_bFiled) Qelmo::Get()->RevokeInstance(CLSID_XGraphicalResourceManager, m_pResources);
         for (QelClass* pClass : {&BaseParticleEffect::c_class, &TransientParticleEffect::c_class})
             Qelmo::Get()->UnregisterClass(pClass);
@@ -59,8 +67,17 @@ public:
         return it == m_pResources->requests.end() ? 0 : it->second;
     }
 
+    // The last instance made of the effect (the resource double keeps it); null for none.
+    FakeMeshInstance* LastInstance(const char* pszName) const
+    {
+        const auto it = m_last.find(pszName);
+        return it == m_last.end() ? nullptr : it->second;
+    }
+
 private:
     QelPtr<FakeGraphicalResourceManager> m_pResources;
+    std::function<void(const std::string&, FakeMeshInstance&)> m_savedPrepare;
+    std::map<std::string, FakeMeshInstance*> m_last;
     bool m_bFiled = false;
     QelPtr<EffectsMan> m_pEffects;
 };
