@@ -14,11 +14,14 @@
 
 #include "XBase/QelAssertCapture.h"
 #include "XBase/QelmoImpl.h"
+#include "XRm/SceneScript.h"
 #include "XS/XCamera.h"
+#include "xsogl/XOpenGLRenderManager.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,7 @@ class TestGameApp : public GameApp
 {
 public:
     void SetMainCamera(IXCamera* pCamera) { m_pCamera = pCamera; }
+    void SetRenderManager(IXRenderManager* pRender) { m_pRenderManager = pRender; }
 };
 
 class GameAppTest : public ::testing::Test
@@ -279,6 +283,67 @@ TEST_F(GameAppCameraTest, TheCamerasTakeTheirProjectionsAndTheBackgroundFollowsT
     EXPECT_EQ(pBack->GetTarget().x, 6.0f);
     EXPECT_EQ(pBack->GetTarget().z, 0.0f);
     EXPECT_EQ(pBack->GetFrustum().fRight, 1.0f);
+}
+
+// Every layer the set-up names, in a render-pass script of the engine's render manager, ends with
+// the camera of its last assignment; the loading camera is its one layer's own.
+TEST_F(GameAppCameraTest, EveryLayerEndsWithTheCameraOfItsLastAssignment)
+{
+    using Camera = IXCamera* (*)(const GameApp&);
+    const struct
+    {
+        Camera camera;
+        std::vector<const char*> layers;
+    } table[] = {
+        {[](const GameApp& a) { return a.GetCamera(); },
+         {"MainBackWater:WaterBack", "BackgroundShadow:Shadow", "Main:Landscape", "Main:FullScreenQuad", "Main:3D",
+          "Main:Grubs", "Main:Sorted", "Main:FrontGrubs", "Main:PhysicsLinks", "MainBack2:Weapons", "Main:3DAlpha",
+          "PostProcess:Refraction", "PostProcess:WaterBubbles", "PostProcess:WindEffects", "PostProcess:Marshy",
+          "PostProcess:3DCursors", "PostProcess:PostSmokeParticles", "MainBack:Accessories"}},
+        {[](const GameApp& a) -> IXCamera* { return a.GetHudCamera(); },
+         {"PostProcess:Hud", "PostProcess:ReplayHUD", "PostProcess:Blur", "PostProcess:Popup1", "PostProcess:Popup2",
+          "Main:Wind", "PostProcess:DebugText", "PostProcess:Hud2"}},
+        {[](const GameApp& a) -> IXCamera* { return a.GetBackgroundCamera(); },
+         {"MainBack:Background", "MainBack:BackgroundSnow", "RenderWater:WaterFront", "MainBack2:Foreground",
+          "Main:GuiBackground", "ForegroundShadow:Shadow"}},
+        {[](const GameApp& a) -> IXCamera* { return a.GetGuiCamera(); },
+         {"PostProcess:GuiBackFade", "PostProcess:Gui1", "PostProcess:GuiForeground", "PostProcess:GuiForeground2",
+          "DepthForWaterPass:BlitWaterDepth"}},
+        {[](const GameApp& a) -> IXCamera* { return a.GetSecondGuiCamera(); }, {"PostProcess:Gui2"}},
+        {[](const GameApp& a) -> IXCamera* { return a.GetOverlayCamera(); }, {"PostProcess:Gui3", "PostProcess:Fade"}},
+        {[](const GameApp& a) -> IXCamera* { return a.GetSmokeCamera(); },
+         {"RenderSmokeInput:ForegroundParticles", "RenderVelocityInput:SmokeVelocity", "RenderPressureInput:SmokePressure",
+          "GlobalLighting:GlobalLighting"}},
+        {nullptr, {"PostProcess:Loading"}},
+    };
+    QelPtr<SceneScript> script = new SceneScript(1024, 768);
+    for (const auto& row : table)
+        for (const char* pszLayer : row.layers) {
+            auto* pLayer = new SceneLayer;
+            pLayer->SetName(pszLayer);
+            pLayer->SetIndex(static_cast<int32_t>(script->GetLayerCount()));
+            script->AddLayer(pLayer);
+        }
+    const QelPtr<XOpenGLRenderManager> render = new XOpenGLRenderManager;
+    render->SetSceneScript(script);
+    app.SetRenderManager(render);
+
+    QelAssertCapture capture;
+    UseScreen(1024, 768);
+    app.SetupRenderPasses();
+    EXPECT_TRUE(capture.Entries().empty()) << "every named layer exists";
+    std::set<IXCamera*> cameras;
+    for (const auto& row : table) {
+        if (!row.camera) continue;
+        cameras.insert(row.camera(app));
+        for (const char* pszLayer : row.layers) EXPECT_EQ(render->GetLayerCamera(pszLayer), row.camera(app)) << pszLayer;
+    }
+    auto* pLoading = QelDynamicCast<XCamera>(render->GetLayerCamera("PostProcess:Loading"));
+    ASSERT_NE(pLoading, nullptr);
+    EXPECT_EQ(cameras.count(pLoading), 0u);
+    EXPECT_EQ(cameras.size(), 7u);
+    EXPECT_EQ(pLoading->GetFrustum().fRight, main->GetFrustum().fRight);
+    app.SetRenderManager(nullptr);
 }
 
 }  // namespace
