@@ -8,12 +8,17 @@
 #include "Grubs/tests/MatchSetupDoubles.h"
 #include "Grubs/tests/SceneEngine.h"
 
+#include "QelScript/Datum.h"
+
+#include "app/IXOnlineManagers.h"
 #include "app/Message.h"
 #include "app/XCmdLine.h"
 #include "port/win32/QuitSignals.h"
 
 #include "XBase/QelAssertCapture.h"
 #include "XBase/QelmoImpl.h"
+#include "XBase/XFileSystemStorage.h"
+#include "XBase/tests/StorageTestSupport.h"
 #include "XRm/SceneScript.h"
 #include "XS/XCamera.h"
 #include "xsogl/XOpenGLRenderManager.h"
@@ -33,6 +38,7 @@ class TestGameApp : public GameApp
 public:
     void SetMainCamera(IXCamera* pCamera) { m_pCamera = pCamera; }
     void SetRenderManager(IXRenderManager* pRender) { m_pRenderManager = pRender; }
+    using GameApp::CreateOnlineManagers;
 };
 
 class GameAppTest : public ::testing::Test
@@ -193,6 +199,72 @@ TEST_F(GameAppTest, APlatformThatNeverFinishesHoldsTheExitOnlyForItsTime)
     platform->pendingPumps = 2;
     app.Shutdown();
     EXPECT_EQ(platform->calls, (std::vector<std::string>{"Shutdown", "Pump", "Pump"}));
+}
+
+// Online managers in the shipped classes' place, keeping the configuration tree they are given.
+class GameAppAnalyticsRecorder : public QelObject<IXAnalyticsManager, QEL::OnHeap>
+{
+    QEL_DECLARE_CLASS()
+    QEL_BEGIN_INTERFACE_MAP(GameAppAnalyticsRecorder)
+        QEL_INTERFACE_ENTRY(IXAnalyticsManager)
+    QEL_END_INTERFACE_MAP()
+
+public:
+    static inline QelPtr<const QelScript::Datum> s_pSettings;
+    HRESULT Initialise(const QelScript::Datum* pSettings) override
+    {
+        s_pSettings = pSettings;
+        return S_OK;
+    }
+    HRESULT Shutdown() override { return S_OK; }
+    HRESULT Update(uint32_t) override { return S_OK; }
+    HRESULT Count(IXUnknown*, const char*, const char*) override { return S_OK; }
+    HRESULT Value(IXUnknown*, const char*, const char*, int32_t, uint32_t) override { return S_OK; }
+    HRESULT WeaponValue(IXUnknown*, const char*, const char*, const char*, int32_t, uint32_t) override { return S_OK; }
+    HRESULT MissionValue(IXUnknown*, const char*, const char*, const char*, int32_t, uint32_t) override { return S_OK; }
+    HRESULT GroupText(const char*, const char*, uint32_t) override { return S_OK; }
+};
+QEL_IMPLEMENT_CLASS(GameAppAnalyticsRecorder, GameAppAnalyticsRecorder, &CLSID_XCorvidAnalyticsManager);
+
+class GameAppHttpRecorder : public QelObject<IXHttpManager, QEL::OnHeap>
+{
+    QEL_DECLARE_CLASS()
+    QEL_BEGIN_INTERFACE_MAP(GameAppHttpRecorder)
+        QEL_INTERFACE_ENTRY(IXHttpManager)
+    QEL_END_INTERFACE_MAP()
+
+public:
+    static inline QelPtr<const QelScript::Datum> s_pSettings;
+    HRESULT Init(const QelScript::Datum* pSettings) override
+    {
+        s_pSettings = pSettings;
+        return S_OK;
+    }
+    HRESULT Shutdown() override { return S_OK; }
+    HRESULT Update(uint32_t) override { return S_OK; }
+};
+QEL_IMPLEMENT_CLASS(GameAppHttpRecorder, GameAppHttpRecorder, &CLSID_XHttpManager);
+
+TEST_F(GameAppTest, TheOnlineManagersStartWithTheirConfigurationTrees)
+{
+    QelPtr<QelTest::MemoryStorage> storage = new QelTest::MemoryStorage;
+    storage->files["scripts:/AnalyticsConfig.txt"] = "AnalyticsConfig { Corvid { SendWait = 5; } }";
+    storage->files["scripts:/HttpConfig.txt"] = "HttpConfig { Servers { Main = \"127.0.0.1\"; } }";
+    SetDefaultStorage(storage);
+    Qelmo::Get()->RegisterClass(&GameAppAnalyticsRecorder::c_class);
+    Qelmo::Get()->RegisterClass(&GameAppHttpRecorder::c_class);
+
+    app.CreateOnlineManagers();
+    Qelmo::Get()->UnregisterClass(&GameAppHttpRecorder::c_class);
+    Qelmo::Get()->UnregisterClass(&GameAppAnalyticsRecorder::c_class);
+    SetDefaultStorage(nullptr);
+    const QelPtr<const QelScript::Datum> analytics = std::move(GameAppAnalyticsRecorder::s_pSettings);
+    const QelPtr<const QelScript::Datum> http = std::move(GameAppHttpRecorder::s_pSettings);
+    ASSERT_NE(analytics, nullptr);
+    ASSERT_NE(http, nullptr);
+    EXPECT_NE(analytics->FindNext("Corvid"), nullptr);
+    EXPECT_NE(http->FindNext("Servers"), nullptr);
+    EXPECT_EQ(analytics->GetRefCount(), 1u) << "the application let go of the tree it loaded";
 }
 
 class GameAppCameraTest : public GameAppTest
