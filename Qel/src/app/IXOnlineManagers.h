@@ -1,7 +1,7 @@
 #pragma once
 // What the application base uses of the analytics and HTTP managers: start-up with a
-// configuration tree, shut-down and the per-frame update. The online library implements them; until it is in
-// the program, tests register doubles under the class identifiers.
+// configuration tree, shut-down and the per-frame update. The online library implements them;
+// until it is in the program, tests register doubles under the class identifiers.
 
 #include "XBase/IXUnknown.h"
 
