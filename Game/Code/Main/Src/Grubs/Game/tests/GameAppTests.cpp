@@ -250,6 +250,7 @@ TEST_F(GameAppTest, TheOnlineManagersStartWithTheirConfigurationTrees)
     QelPtr<QelTest::MemoryStorage> storage = new QelTest::MemoryStorage;
     storage->files["scripts:/AnalyticsConfig.txt"] = "AnalyticsConfig { Corvid { SendWait = 5; } }";
     storage->files["scripts:/HttpConfig.txt"] = "HttpConfig { Servers { Main = \"127.0.0.1\"; } }";
+    const QelPtr<IXStorage> previous(GetDefaultFileSystemStorage());
     SetDefaultStorage(storage);
     Qelmo::Get()->RegisterClass(&GameAppAnalyticsRecorder::c_class);
     Qelmo::Get()->RegisterClass(&GameAppHttpRecorder::c_class);
@@ -257,7 +258,7 @@ TEST_F(GameAppTest, TheOnlineManagersStartWithTheirConfigurationTrees)
     app.CreateOnlineManagers();
     Qelmo::Get()->UnregisterClass(&GameAppHttpRecorder::c_class);
     Qelmo::Get()->UnregisterClass(&GameAppAnalyticsRecorder::c_class);
-    SetDefaultStorage(nullptr);
+    SetDefaultStorage(previous);
     const QelPtr<const QelScript::Datum> analytics = std::move(GameAppAnalyticsRecorder::s_pSettings);
     const QelPtr<const QelScript::Datum> http = std::move(GameAppHttpRecorder::s_pSettings);
     ASSERT_NE(analytics, nullptr);
