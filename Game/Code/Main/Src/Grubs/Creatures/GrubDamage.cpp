@@ -21,6 +21,7 @@
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Payloads/EquipData.h"
 #include "Grubs/World/BackgroundMan.h"
+#include "Grubs/World/EffectsMan.h"
 #include "Grubs/World/ExplosionMan.h"
 #include "Grubs/World/GrubGroupMan.h"
 
@@ -500,6 +501,10 @@ void Grub::TakeFallDamage(float fImpactSpeed)
             ApplyStory(uOwn);
             pArchive->Release(uOwn);
         }
+    }
+    if (EffectsMan* pEffects = EffectsMan::GetInstance()) {
+        const XVector2f at = GetAvatar().GetPosition();
+        pEffects->PlayEffect("GrubLandsFX", {at.x, at.y, 0.0f});
     }
     if (fDamage >= 1.0f && IsActive()) EndActiveTurnOnDamage();
 }

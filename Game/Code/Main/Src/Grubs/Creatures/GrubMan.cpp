@@ -20,8 +20,10 @@
 #include "Grubs/Payloads/PayloadMan.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Users/LogicalGuiInput.h"
+#include "Grubs/Sound/IGameSound.h"
 #include "Grubs/Users/UserMan.h"
 #include "Grubs/World/ActivityMan.h"
+#include "Grubs/World/EffectsMan.h"
 #include "Grubs/World/GrubGroupMan.h"
 #include "Grubs/World/SceneryMan.h"
 
@@ -515,7 +517,7 @@ void GrubMan::HideGrub(uint32_t uGrub)
     if (pGrub && pGrub->IsInPlay()) pGrub->TakeOutOfPlay();
 }
 
-void GrubMan::ShowGrub(uint32_t uGrub, int32_t nFacing, float x, float y, bool /*bParticles*/)
+void GrubMan::ShowGrub(uint32_t uGrub, int32_t nFacing, float x, float y, bool bParticles)
 {
     TeamLogic* pTeams = TeamLogic::GetInstance();
     if (!pTeams) return;
@@ -532,6 +534,10 @@ void GrubMan::ShowGrub(uint32_t uGrub, int32_t nFacing, float x, float y, bool /
     pGrub->SetPosition(false, x, y + fHalf);
     pGrub->SetFacing(nFacing);
     if (!pGrub->IsInPlay()) pGrub->SetInPlay(true, true);
+    if (!bParticles) return;
+    if (EffectsMan* pEffects = EffectsMan::GetInstance()) pEffects->PlayEffect("TeleSwapperFireFX", {x, y, 0.0f});
+    if (const QelPtr<IGameSoundMan> pSounds = FindGameSoundMan())
+        pSounds->PlaySound("Fracas/Utilities/TeleportIn", {x, y, 0.0f}, 0, nullptr, nullptr);
 }
 
 void GrubMan::ReleaseCurrentInterest()
