@@ -586,6 +586,7 @@ void Grub::Blast(const XVector2f& vPush)
 void Grub::SetFrozen(bool bOn)
 {
     m_live.m_bFrozen = bOn ? 1 : 0;
+    if (m_pPoser && !IsSimulating()) m_pPoser->SetShieldEffect(GetAvatar(), bOn);
 }
 
 void Grub::SetAsleep(bool bOn)

@@ -1,6 +1,7 @@
 #include "Grubs/Creatures/GrubMan.h"
 
 #include "Grubs/Creatures/Grub.h"
+#include "Grubs/Creatures/GrubPoser.h"
 #include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Creatures/GrubTracker.h"
 #include "Grubs/Flow/BaseRoundStats.h"
@@ -643,6 +644,7 @@ void GrubMan::ApplyScoutPerk()
     if (!pGrub || !IsClass(*pGrub, "Scout")) return;
     float fDistance = 0.0f;
     if (!ReadGameFloat("ScoutCrateSpyDistance", fDistance)) return;
+    if (GrubPoser* pPoser = pGrub->GetPoser()) pPoser->PlayClassPerkEffect(pGrub->GetAvatar());
     // Only the viewer's side sees what the crates hold.
     const int32_t nViewer = UserMan::MapUserToTeam(UserMan::GetPrincipal());
     if (!IsSameSide(pGrub->GetTeam(), nViewer)) return;
@@ -695,6 +697,7 @@ void GrubMan::ApplyScientistPerk()
     uint32_t uHealth = 0;
     float fRange = 0.0f;
     if (!ReadGameUnsigned("ScienceHealthBuffHealth", uHealth) || !ReadGameFloat("ScienceHealthDistance", fRange)) return;
+    if (GrubPoser* pPoser = pScientist->GetPoser()) pPoser->PlayClassPerkEffect(pScientist->GetAvatar());
     const XVector2f vAt = pScientist->GetAvatar().GetPosition();
     const float fRangeSq = fRange * fRange;
     for (uint32_t j = 0; j < UsableCount(); ++j) {
