@@ -370,6 +370,22 @@ TEST_F(GameFlowTest, QueuedBundlesWaitForTwoFramesEachAndHoldTheLegalScreenPastI
     EXPECT_EQ(flow->GetStep(), &GameFlow::StepThemeSetup) << "the time is long past once the queue is empty";
 }
 
+TEST_F(GameFlowTest, SignInWaitsForThePlatformsStartUpBeforeTheInputServiceIsMade)
+{
+    FlowTestApp app;
+    EXPECT_FALSE(app.IsCreatingInput()) << "the application's start makes no input service";
+    auto* platform = Provide(CLSID_GamePlatform, new GrubsTest::FakeGamePlatform);
+    platform->startupPending = true;
+    flow->SetStep(&GameFlow::StepWaitSignIn);
+    for (int i = 0; i < 3; ++i) Update();
+    EXPECT_EQ(flow->GetStep(), &GameFlow::StepWaitSignIn);
+    EXPECT_FALSE(app.IsCreatingInput());
+    platform->startupPending = false;
+    Update();
+    EXPECT_EQ(flow->GetStep(), &GameFlow::StepQueueBundles);
+    EXPECT_TRUE(app.IsCreatingInput());
+}
+
 TEST_F(GameFlowTest, TheIntroVideoTakesTheLanguagesSuffix)
 {
     const struct
