@@ -116,7 +116,7 @@ public:
     QEL_BEGIN_INTERFACE_MAP(FlowTestAnalytics)
         QEL_INTERFACE_ENTRY(IXAnalyticsManager)
     QEL_END_INTERFACE_MAP()
-    HRESULT Initialise(IXUnknown*) override { return S_OK; }
+    HRESULT Initialise(const QelScript::Datum*) override { return S_OK; }
     HRESULT Shutdown() override { return S_OK; }
     HRESULT Update(uint32_t) override { return S_OK; }
     HRESULT Count(IXUnknown*, const char*, const char*) override { return S_OK; }
