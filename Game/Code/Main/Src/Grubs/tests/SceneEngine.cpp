@@ -10,6 +10,8 @@
 #include "XS/XSLibrary.h"
 #include "xsogl/XOglContext.h"
 
+#include "media/XPfxLibrary.h"
+
 #include "XBase/QelClassManager.h"
 #include "XBase/QelEngine.h"
 #include "XBase/RegisterXBaseClasses.h"
@@ -51,6 +53,7 @@ void UseSceneEngine()
     XMathUnit();
     RegisterXCtrUnit();
     RegisterXSUnit();
+    RegisterXPfxUnit();
     RegisterXBaseClasses();
     RegisterXCtrClasses();
     // Bundles read in tests hold mesh, custom and bitmap descriptors (the landscape's and the
@@ -65,6 +68,8 @@ void UseSceneEngine()
     // surfaces and uniforms without a GL context.
     QelClassManager::RegisterClass(&XOglContext::c_class);
     RegisterSceneGraphClasses();
+    // Effect resources hold particle effects.
+    RegisterXPfxClasses();
     // Object streams may name the landscape's draw containers.
     RegisterLandscapeClasses();
     QelEngineStart();
