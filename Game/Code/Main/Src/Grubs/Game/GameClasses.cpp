@@ -68,6 +68,7 @@
 #include "Grubs/Physics/Postmaster.h"
 #include "Grubs/Physics/SoundInteractionBot.h"
 #include "Grubs/Game/ResourceGroupMan.h"
+#include "Grubs/Game/ShadowMan.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Game/TaskObject.h"
 #include "Grubs/Users/RawInputTranslator.h"
@@ -185,6 +186,8 @@ void RegisterGameClasses()
         &AimAngleHelper::c_class,
         &FuseTimeHelper::c_class,
         &GrubSelectHelper::c_class,
+        // The graphical services of shadows and effects behind the game's list.
+        &ShadowMan::c_class,
     };
     for (QelClass* pClass : apClasses) {
         QELASSERT(((pClass) != 0) && QelIsValidAddress((pClass), sizeof(QelClass), false));

@@ -102,8 +102,6 @@ struct GameHooks
     bool (*pfnHasLandscapeLightScene)() = nullptr;
     bool (*pfnFindLandscapeLight)(const char* pszName, float* pafWorld, LandscapeLightChildFn pfnChild,
                                   void* pContext) = nullptr;
-    // Whether the shadow manager exists.
-    bool (*pfnHasShadowManager)() = nullptr;
 
     // ---- Contact handlers of later owners --------------------------------------------------------
     // Installed by the sensor catalogue when the sensors are registered, so an owner fills its

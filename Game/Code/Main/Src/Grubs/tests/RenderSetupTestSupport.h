@@ -1,0 +1,94 @@
+#pragma once
+// The render set-up the game's render helpers find, for their tests: the real graphical resource
+// manager holding a render-pass script parsed from text, and a render manager whose render
+// context is the real OpenGL context class, never initialised (surfaces, canvases and uniform
+// proxies are plain lists without GL). Needs the scene engine (GrubsTest::UseSceneEngine).
+
+#include "RenderDoubles.h"
+
+#include "XRm/SceneScript.h"
+#include "XRm/XBitmapDescriptor.h"
+#include "XRm/XCustomDescriptor.h"
+#include "XRm/XGraphicalResourceManager.h"
+#include "app/QelAppServices.h"
+#include "xsogl/XOglContext.h"
+
+#include "XS/XCullSortAction.h"
+#include "XS/XImage.h"
+#include "XS/XTextureMap.h"
+
+#include "XBase/QelAssert.h"
+#include "XBase/QelmoImpl.h"
+
+namespace GrubsTest {
+
+// The fake render manager with the real context as its render context.
+class ContextRenderManager : public FakeRenderManager
+{
+public:
+    IXUnknown* GetRenderContext() override { return static_cast<IXOglRenderContext*>(oglContext); }
+
+    QelPtr<XOglContext> oglContext = new XOglContext;
+};
+
+inline HRESULT RenderSetupSetting(const char*, int32_t* pnValue)
+{
+    *pnValue = 8;
+    return S_OK;
+}
+
+class RenderSetupScope
+{
+public:
+    explicit RenderSetupScope(const char* pszScript, int16_t nWidth = 1280, int16_t nHeight = 720)
+    {
+        SceneScript::SetDiagnosticSink([](const char*) {});
+        XGraphicalResourceManager::RegisterDescriptorPool(kRDT_Custom, XCustomDescriptor::GetPoolOperations());
+        XBitmapDescriptor::RegisterInstancePool();
+        XGraphicalResourceManager::SetSettingLookup(&RenderSetupSetting);
+        manager = new XGraphicalResourceManager;
+        cullSort = new XCullSortAction;
+        manager->Initialise(cullSort);
+        script = new SceneScript(nWidth, nHeight);
+        script->AddRef();
+        parsed = script->Parse(pszScript);
+        manager->SetSceneScript(script);
+        m_pPrevious = QelSetRenderManager(render);
+    }
+
+    ~RenderSetupScope()
+    {
+        QelSetRenderManager(m_pPrevious);
+        manager->Shutdown();
+        manager = nullptr;
+        script->Release();
+        XGraphicalResourceManager::SetSettingLookup(nullptr);
+        SceneScript::SetDiagnosticSink(nullptr);
+    }
+
+    RenderSetupScope(const RenderSetupScope&) = delete;
+    RenderSetupScope& operator=(const RenderSetupScope&) = delete;
+
+    XOglContext& Context() { return *render->oglContext; }
+
+    // A surface of the size in the context (its image of that name), with a GL handle when the
+    // handle is not 0.
+    XTextureMap* AddSurface(const char* pszName, uint32_t uWidth, uint32_t uHeight, uint32_t uHandle = 0)
+    {
+        Context().CreateSurface(pszName, uWidth, uHeight, kImageFormat_A8R8G8B8);
+        XTextureMap* pSurface = Context().FindSurface(pszName);
+        if (pSurface) pSurface->SetApiHandle(uHandle);
+        return pSurface;
+    }
+
+    QelPtr<XGraphicalResourceManager> manager;
+    QelPtr<XCullSortAction> cullSort;
+    SceneScript* script = nullptr;
+    HRESULT parsed = E_FAIL;
+    QelPtr<ContextRenderManager> render = new ContextRenderManager;
+
+private:
+    IXRenderManager* m_pPrevious = nullptr;
+};
+
+}  // namespace GrubsTest
