@@ -39,6 +39,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         const char* guid;
     } expected[] = {
         // Pushed last, so first in the list.
+        {"EffectsHelper", 10, "{FE2F336D-199F-4BEF-A3E8-200051F24BE5}"},
         {"ShadowMan", 10, "{E1CB5F5C-BC86-4E16-9D07-E305260883D0}"},
         {"GrubSelectHelper", 9, "{7C0D4323-F6FC-4F8F-B16C-978D5A0B38D3}"},
         {"FuseTimeHelper", 9, "{5ABB0E3C-258F-4527-A2B5-7F9173CC781D}"},

@@ -9,6 +9,7 @@
 #include "Grubs/Game/TaskObject.h"
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Landscape/Landscape3D.h"
+#include "Grubs/Landscape/SmokeEffect.h"
 #include "Grubs/Online/IGamePlatform.h"
 #include "Grubs/World/IGameRendererOptions.h"
 
@@ -48,14 +49,17 @@ struct CustomDrawCreator
 };
 
 constexpr CustomDrawCreator kCustomDrawCreators[] = {
+    {"CreateSmokeGeometry", &SmokeEffect::OnCreateSmokeGeometry},
+    {"CreateBlurGeometry", &SmokeEffect::OnCreateBlurGeometry},
+    {"CreateBlitGeometry", &SmokeEffect::OnCreateBlitGeometry},
+    {"CreatePostProcessGeometry", &SmokeEffect::OnCreatePostProcessGeometry},
     {"CreateLandscapeGeometry", &Landscape3D::OnCreateLandscapeGeometry},
 };
 
 // The creators that later parts of the game bring.
 constexpr const char* kAbsentCustomDrawCreators[] = {
     "CustomDrawCreate",          "CustomDrawInstance",           "CreateRootNode",
-    "CreateSmokeGeometry",       "CreateBlurGeometry",           "CreateBlitGeometry",
-    "CreatePostProcessGeometry", "CreateAdvectGeometry",         "CreateSoftenVelocityGeometry",
+    "CreateAdvectGeometry",      "CreateSoftenVelocityGeometry",
     "CreateRenderPressureGeometry", "CreateSoftenPressureGeometry", "CreateRenderVelocityGeometry",
     "CreateWaterGeometry",       "CreateWaterBlurVGeometry",     "CreateWaterBlurHGeometry",
     "CreateFadeGeometry",        "CreateAntiAliasGeometry",      "GrappleRopeCreate",

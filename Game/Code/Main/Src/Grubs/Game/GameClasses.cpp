@@ -3,6 +3,7 @@
 #include "Grubs/Game/BaseEntity.h"
 #include "Grubs/Game/BaseManager.h"
 #include "Grubs/Game/BaseMesh.h"
+#include "Grubs/Game/EffectsHelper.h"
 #include "Grubs/Cameras/BaseCamera.h"
 #include "Grubs/Cameras/CameraMan.h"
 #include "Grubs/Cameras/LocalCamera.h"
@@ -188,6 +189,7 @@ void RegisterGameClasses()
         &GrubSelectHelper::c_class,
         // The graphical services of shadows and effects behind the game's list.
         &ShadowMan::c_class,
+        &EffectsHelper::c_class,
     };
     for (QelClass* pClass : apClasses) {
         QELASSERT(((pClass) != 0) && QelIsValidAddress((pClass), sizeof(QelClass), false));

@@ -6,7 +6,13 @@
 #include "app/QelAppServices.h"
 #include "xsogl/IXOglRenderContext.h"
 
+#include "XS/XImage.h"
+#include "XS/XTextureMap.h"
+#include "XS/XUniform.h"
+
 #include "XBase/QelAssert.h"
+
+#include <cstring>
 
 namespace {
 
@@ -41,6 +47,19 @@ QelPtr<IXOglRenderContext> GetRenderContext()
     QelPtr<IXOglRenderContext> pHeld;
     pHeld.Attach(pOgl);
     return pHeld;
+}
+
+XTextureMap* FindNamedSurface(IXOglRenderContext& context, const char* pszName)
+{
+    XTextureMap* pSurface = pszName ? context.FindSurface(pszName) : nullptr;
+    const XImage* pImage = pSurface ? pSurface->GetTexture() : nullptr;
+    return pImage && std::strcmp(pImage->GetImageName().CStr(), pszName) == 0 ? pSurface : nullptr;
+}
+
+XUniformProxy* FindNamedUniformProxy(IXOglRenderContext& context, const char* pszName)
+{
+    XUniformProxy* pProxy = pszName ? context.FindUniformProxy(pszName) : nullptr;
+    return pProxy && std::strcmp(pProxy->GetProxyName().CStr(), pszName) == 0 ? pProxy : nullptr;
 }
 
 IXCamera* GetLayerCamera(const char* pszLayerName)

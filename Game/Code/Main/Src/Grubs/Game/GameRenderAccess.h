@@ -10,6 +10,8 @@
 class IXCamera;
 class IXOglRenderContext;
 class SceneScript;
+class XTextureMap;
+class XUniformProxy;
 
 namespace GameRender {
 
@@ -19,6 +21,12 @@ SceneScript* GetSceneScript();
 
 // The render manager's render context; null without a render manager or context.
 QelPtr<IXOglRenderContext> GetRenderContext();
+
+// The context's surface whose image has the name, and its uniform proxy of that proxy name; null
+// when the context lacks it (the context answers its fallback for an unknown name: that never
+// counts). No reference added.
+XTextureMap* FindNamedSurface(IXOglRenderContext& context, const char* pszName);
+XUniformProxy* FindNamedUniformProxy(IXOglRenderContext& context, const char* pszName);
 
 // The camera of the layer; null without a script (reported "A scene script must exist for this
 // function to work") or without the layer ("The layer could not be found"). No reference added.

@@ -31,9 +31,10 @@ public:
     QelPtr<XOglContext> oglContext = new XOglContext;
 };
 
+// Room for every pool the render helpers fill.
 inline HRESULT RenderSetupSetting(const char*, int32_t* pnValue)
 {
-    *pnValue = 8;
+    *pnValue = 16;
     return S_OK;
 }
 

@@ -1,0 +1,234 @@
+#pragma once
+// The world the smoke effect is built in, for its tests and its benchmark: a render-pass script
+// with the smoke's passes, layers and canvases; a bundle with the four custom resources (each
+// instance its own copy of a root node, as "CreateRootNode" makes them) whose creators are
+// registered, the front-end and theme bitmaps and "DummyTexture"; a program library holding the
+// smoke programs; and "bundles:/PostProcessShaderLib.qel" with the final program in a memory
+// storage. Needs the scene engine (GrubsTest::UseSceneEngine).
+
+#include "RenderSetupTestSupport.h"
+
+#include "Grubs/Landscape/SmokeEffect.h"
+
+#include "XRm/XBundleStringTables.h"
+#include "XRm/XBundleWriter.h"
+
+#include "XS/XCamera.h"
+#include "XS/XInteriorNode.h"
+#include "XS/XPsProg.h"
+#include "XS/XPsShaderInstance.h"
+#include "XS/XPsTexFont.h"
+#include "XS/XPsTextureReference.h"
+#include "XS/XShaderLibraryNode.h"
+#include "XS/XShaderProgLibrary.h"
+#include "XS/XUniform.h"
+
+#include "XBase/XFileSystemStorage.h"
+#include "XBase/XMemStorage.h"
+#include "XBase/tests/StorageTestSupport.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace GrubsTest {
+
+inline constexpr const char* kSmokeScript =
+    "Define Surface 'Smoke1Col' Format 'RGBAF' Width 256 Height 256\n"
+    "Define Surface 'Smoke2Col' Format 'RGBAF' Width 256 Height 256\n"
+    "Define Canvas 'Smoke1' Colour 'Smoke1Col' Depth None\n"
+    "Define Canvas 'Smoke2' Colour 'Smoke2Col' Depth None\n"
+    "Define Pass 'InitialSmokeClear' Using Canvas 'Smoke1' Clear Colour(0,0,0,0) { 'Clear' }\n"
+    "Define Pass 'RenderSmokeInput' Using Canvas None { 'ForegroundParticles' }\n"
+    "Define Pass 'SmokeProcessing' Using Canvas 'Smoke2' { 'SmokeProcessing' }\n"
+    "Define Pass 'MainBack' Using Canvas None { 'BlitBackground' }\n"
+    "Define Pass 'Main' Using Canvas None { 'Landscape' 'GuiBackground' }\n"
+    "Define Pass 'BlurDownSample' Using Canvas None { 'Blit' }\n"
+    "Define Pass 'VerticalBlur' Using Canvas None { 'Blur' }\n"
+    "Define Pass 'HorizontalBlur' Using Canvas None { 'Blur' }\n"
+    "Define Pass 'VerticalBlur2' Using Canvas None { 'Blur' }\n"
+    "Define Pass 'HorizontalBlur2' Using Canvas None { 'Blur' }\n"
+    "Define Pass 'PostProcess' Using Canvas None { 'CombineLayers' 'Gui1' }\n";
+
+// The programs the smoke passes look up.
+inline constexpr const char* kSmokePrograms[] = {
+    "Root.SmokeFluid.TransformSmoke.Vert",          "Root.SmokeFluid.RenderSmoke.Frag",
+    "Root.SmokeFluid.RenderBlurScreen.Frag",        "Root.SmokeFluid.RenderBlitScreenWithDepth.Frag",
+    "Root.SmokeFluid.RenderBlitDepthOnly.Frag",     "Root.SmokeFluid.RenderBlitScreen.Frag",
+};
+
+template <class T>
+QelPtr<T> MakeSmokeTestObject()
+{
+    QelPtr<IXUnknown> pUnknown(Qelmo::Get()->CreateObject(*T::c_class.GetGuid()));
+    return static_cast<T*>(static_cast<XContainer*>(static_cast<IXSerializable*>(static_cast<IXUnknown*>(pUnknown))));
+}
+
+inline QelPtr<XBitmapDescriptor> MakeSmokeBitmap(const char* pszName)
+{
+    QelPtr<XPsTextureReference> pReference = new XPsTextureReference;
+    pReference->SetTextureMap(QelPtr<XOglTextureMap>(new XOglTextureMap));
+    QelPtr<XPsTexFont> pShader = new XPsTexFont;
+    pShader->AppendTexture(pReference);
+    QelPtr<XBitmapDescriptor> pBitmap = new XBitmapDescriptor;
+    pBitmap->SetResourceId(pszName);
+    pBitmap->SetShader(pShader);
+    pBitmap->SetImageSize(4, 4);
+    return pBitmap;
+}
+
+// The bytes of a post-process library holding "Root|SmokeFluid|RenderFinalPass" with a
+// four-float uniform for each of the game-fed names but those left out.
+inline std::string FinalProgramLibrary(const std::set<std::string>& leftOut = {})
+{
+    QelPtr<XPsShaderInstance> pShader = MakeSmokeTestObject<XPsShaderInstance>();
+    QelPtr<XPsShaderPrototype> pPrototype = MakeSmokeTestObject<XPsShaderPrototype>();
+    QelPtr<XPsVertProg> pVertex = MakeSmokeTestObject<XPsVertProg>();
+    QelPtr<XPsFragProg> pFragment = MakeSmokeTestObject<XPsFragProg>();
+    pVertex->SetShaderProg("#version 330 compatibility\nvoid main(){ gl_Position = gl_Vertex; }\n");
+    pFragment->SetShaderProg("#version 330 compatibility\nvoid main(){ gl_FragColor = vec4(1.0); }\n");
+    pPrototype->AppendProgram(pVertex);
+    pPrototype->AppendProgram(pFragment);
+    pShader->SetPrototype(pPrototype);
+    pShader->SetName("RenderFinalPass");
+    for (const char* pszName : SmokeEffect::kFinalUniformNames) {
+        if (leftOut.contains(pszName)) continue;
+        QelPtr<XUniformVector4f> pUniform = MakeSmokeTestObject<XUniformVector4f>();
+        pUniform->SetName(pszName);
+        XVector4f value;
+        value.Set(0.0f, 7.0f, 7.0f, 7.0f);
+        pUniform->SetValue(value);
+        QelPtr<XUniformInstance> pInstance = MakeSmokeTestObject<XUniformInstance>();
+        pInstance->SetContents(pUniform);
+        pShader->AppendUniform(pInstance);
+    }
+    QelPtr<XPsShaderLibraryShader> pEntry = MakeSmokeTestObject<XPsShaderLibraryShader>();
+    pEntry->SetShaderInstance(pShader);
+    QelPtr<XShaderLibraryFolder> pSmokeFluid = MakeSmokeTestObject<XShaderLibraryFolder>();
+    pSmokeFluid->SetName("SmokeFluid");
+    pSmokeFluid->AppendNode(pEntry);
+    QelPtr<XShaderLibraryFolder> pRoot = MakeSmokeTestObject<XShaderLibraryFolder>();
+    pRoot->SetName("Root");
+    pRoot->AppendNode(pSmokeFluid);
+    QelPtr<XMemoryStream> pStream = XMemoryStream::Create();
+    XBundleWriter::WriteShaderLibrary(pStream, pRoot);
+    XStreamMapping mapping{};
+    XStreamStats stats{};
+    pStream->GetMapping(&mapping);
+    pStream->Stat(&stats);
+    return std::string(reinterpret_cast<const char*>(mapping.pData), static_cast<size_t>(stats.nSize));
+}
+
+// Which parts of the smoke's world exist.
+struct SmokeWorld
+{
+    bool customResources = true;
+    bool finalLibrary = true;
+    std::vector<const char*> bitmaps = {"Guiwave", "GuiRefMap", "wave", "RefMap", "DummyTexture"};
+};
+
+class SmokeScope
+{
+public:
+    explicit SmokeScope(const SmokeWorld& world = {}) : setup(kSmokeScript)
+    {
+        m_pPreviousStorage = GetDefaultFileSystemStorage();
+        SetDefaultStorage(storage);
+        if (world.finalLibrary) storage->files[SmokeEffect::kPostProcessLibrary] = FinalProgramLibrary();
+        LoadPrograms();
+        LoadBundle(world);
+        // The cameras the passes are given.
+        for (const char* pszLayer : {"PostProcess:Gui1", "Main:Landscape", "RenderSmokeInput:ForegroundParticles"}) {
+            QelPtr<XCamera> pCamera = new XCamera;
+            setup.script->FindLayer(pszLayer)->SetCamera(pCamera);
+        }
+    }
+
+    ~SmokeScope()
+    {
+        setup.manager->UnloadBundle("Smoke");
+        SetDefaultStorage(m_pPreviousStorage);
+    }
+
+    SmokeScope(const SmokeScope&) = delete;
+    SmokeScope& operator=(const SmokeScope&) = delete;
+
+    // The screen's surfaces: "OSC" 1280 x 720, the blur surfaces a quarter and an eighth of it.
+    void AddScreenSurfaces()
+    {
+        setup.AddSurface("OSC", 1280, 720);
+        setup.AddSurface("BlurCol1", 320, 180);
+        setup.AddSurface("BlurCol2", 320, 180);
+        setup.AddSurface("BlurCol3", 160, 90);
+    }
+
+    QelPtr<QelTest::MemoryStorage> storage = new QelTest::MemoryStorage;
+    RenderSetupScope setup;
+
+private:
+    void LoadPrograms()
+    {
+        QelPtr<XShaderProgLibraryFolder> pLibrary = MakeSmokeTestObject<XShaderProgLibraryFolder>();
+        for (const char* pszName : kSmokePrograms) {
+            const bool bVertex = std::string(pszName).ends_with(".Vert");
+            QelPtr<XPsProg> pProgram = bVertex ? QelPtr<XPsProg>(MakeSmokeTestObject<XPsVertProg>().operator->())
+                                               : QelPtr<XPsProg>(MakeSmokeTestObject<XPsFragProg>().operator->());
+            QelPtr<XShaderProgLibraryReference> pEntry = MakeSmokeTestObject<XShaderProgLibraryReference>();
+            pEntry->SetName(pszName);
+            pEntry->SetProg(pProgram);
+            pLibrary->AppendEntry(pEntry);
+        }
+        QelPtr<XMemoryStream> pStream = XMemoryStream::Create();
+        XBundleWriter::WriteShaderProgLibrary(pStream, pLibrary);
+        pStream->Seek(0, kSeekSet, nullptr);
+        setup.manager->LoadShaderProgLibrary("ShaderProgLibrary.qel", pStream);
+    }
+
+    void LoadBundle(const SmokeWorld& world)
+    {
+        static constexpr const char* kCreators[] = {"CreateSmokeGeometry", "CreateBlurGeometry", "CreateBlitGeometry",
+                                                    "CreatePostProcessGeometry"};
+        static constexpr XCustomDescriptor::InstanceInitCallback kFunctions[] = {
+            &SmokeEffect::OnCreateSmokeGeometry, &SmokeEffect::OnCreateBlurGeometry, &SmokeEffect::OnCreateBlitGeometry,
+            &SmokeEffect::OnCreatePostProcessGeometry};
+        QelPtr<XBundleStringTables> pTables = MakeSmokeTestObject<XBundleStringTables>();
+        pTables->SetStrings(XBundleStringTables::kCallbackFunctions, {kCreators[0], kCreators[1], kCreators[2], kCreators[3]});
+        QelPtr<XMemoryStream> pStrings = XMemoryStream::Create();
+        XBundleWriter::WriteBundleStrings(pStrings, pTables);
+        pStrings->Seek(0, kSeekSet, nullptr);
+        setup.manager->LoadBundleStrings(nullptr, pStrings, 0);
+        for (uint32_t i = 0; i < 4; ++i)
+            setup.manager->RegisterCallbackFunction(
+                kCreators[i], reinterpret_cast<XGraphicalResourceManager::BundleCallbackFunction>(kFunctions[i]));
+
+        std::vector<QelPtr<XBaseResourceDescriptor>> held;
+        if (world.customResources) {
+            static constexpr const char* kResources[] = {"SmokeProcessing", "Blur", "Blit", "Combine"};
+            for (int32_t i = 0; i < 4; ++i) {
+                QelPtr<XCustomDescriptor> pCustom = new XCustomDescriptor;
+                pCustom->SetResourceId(kResources[i]);
+                pCustom->SetIndices(-1, i, -1);
+                pCustom->SetFlags(XCustomDescriptor::kCustomFlagsOwnCopy);
+                held.push_back(QelPtr<XBaseResourceDescriptor>(static_cast<XCustomDescriptor*>(pCustom)));
+            }
+        }
+        for (const char* pszName : world.bitmaps)
+            held.push_back(QelPtr<XBaseResourceDescriptor>(static_cast<XBitmapDescriptor*>(MakeSmokeBitmap(pszName))));
+        std::vector<IXBaseResourceDescriptor*> descriptors;
+        for (const QelPtr<XBaseResourceDescriptor>& pDescriptor : held) descriptors.push_back(pDescriptor);
+        QelPtr<XMemoryStream> pBundle = XMemoryStream::Create();
+        XBundleWriter::WriteBundle(pBundle, descriptors);
+        XStreamStats stats{};
+        pBundle->Stat(&stats);
+        pBundle->Seek(0, kSeekSet, nullptr);
+        setup.manager->LoadBundleByName("Smoke", pBundle, static_cast<uint32_t>(stats.nSize));
+        // What "CreateRootNode" gives each custom resource: an interior node the instances copy.
+        for (const char* pszName : {"SmokeProcessing", "Blur", "Blit", "Combine"})
+            if (auto* pCustom = QelDynamicCast<XCustomDescriptor>(setup.manager->GetDescriptor(pszName)))
+                pCustom->SetGraphNode(MakeSmokeTestObject<XInteriorNode>());
+    }
+
+    QelPtr<IXStorage> m_pPreviousStorage;
+};
+
+}  // namespace GrubsTest
