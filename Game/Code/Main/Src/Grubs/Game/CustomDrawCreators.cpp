@@ -1,5 +1,6 @@
 #include "Grubs/Game/CustomDrawCreators.h"
 
+#include "Grubs/Game/CustomDraw.h"
 #include "Grubs/Game/FadeMan.h"
 #include "Grubs/Game/GameAppObjects.h"
 #include "Grubs/Game/SceneObjects.h"
@@ -16,8 +17,8 @@ namespace {
 using Bundled = XGraphicalResourceManager::BundleCallbackFunction;
 
 const CustomDrawCreator kCustomDrawCreators[] = {
-    ObjectCreator("CustomDrawCreate", nullptr),
-    GeometryCreator("CustomDrawInstance", nullptr),
+    ObjectCreator("CustomDrawCreate", &CustomDraw::CustomDrawCreate),
+    GeometryCreator("CustomDrawInstance", &CustomDraw::CustomDrawInstance),
     ObjectCreator("CreateRootNode", &CreateRootNode),
     GeometryCreator("CreateSmokeGeometry", nullptr),
     GeometryCreator("CreateBlurGeometry", nullptr),
