@@ -127,10 +127,13 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"BaseEntity", 9, "{C762E8D8-4800-430C-90F2-F62908471B1B}"},
         {"BaseManager", 9, "{E9F8AE17-A585-485D-942E-69271C661507}"},
         {"BaseMesh", 9, "{DF43C783-7E5C-491C-9C7C-E41B9396FFC1}"},
+        {"CustomDraw", 9, "{01348041-42B9-4858-B942-DD20B2431F04}"},
+        {"FadeMan", 10, "{DF1BE5DD-3CBD-4135-8D99-60CEA81BBAD1}"},
         {"RandomLandscape", 10, "{475FFFAF-41BB-4C70-9B4A-612977213AB2}"},
         {"RawInputTranslator", 10, "{A3CCFE02-85B1-421F-A607-41435248BC63}"},
         {"TaskMan", 10, "{29BCC281-3EEC-4120-85FC-F9CBB12FCBF5}"},
         {"TaskObject", 0, "{846B3F4F-A13B-4F77-9D8C-7394D6BFE1F0}"},
+        {"XCustomDraw", 2, "{E7001468-301D-4D80-8806-6FE002A6E155}"},
         // The landscape's draw containers come right before the game's classes.
         {"XXenonBitmapLandscape", 2, "{C8FBFE3B-2388-4B8C-A947-AB150A1618CF}"},
         {"XPC3DLandscape", 2, "{8C135278-3C4C-46BD-9322-FAAD26E8CBD1}"},

@@ -108,6 +108,10 @@ inline const GlFunctions& Gl()
 {
     return g_pGl ? *g_pGl : DriverGlFunctions();
 }
+// A table whose calls do nothing, for drawing without a GPU (tests, benchmarks): strings and
+// entry points answer null, integer queries 16 (enough units for every texture stage), the other
+// answering calls zeros.
+const GlFunctions& SilentGlFunctions();
 // Installs a table (null: the driver's again) and answers the one installed before.
 const GlFunctions* SetGlFunctions(const GlFunctions* pFunctions);
 

@@ -3,7 +3,9 @@
 #include "Grubs/Game/BaseEntity.h"
 #include "Grubs/Game/BaseManager.h"
 #include "Grubs/Game/BaseMesh.h"
+#include "Grubs/Game/CustomDraw.h"
 #include "Grubs/Game/EffectsHelper.h"
+#include "Grubs/Game/FadeMan.h"
 #include "Grubs/Cameras/BaseCamera.h"
 #include "Grubs/Cameras/CameraMan.h"
 #include "Grubs/Cameras/LocalCamera.h"
@@ -72,6 +74,7 @@
 #include "Grubs/Game/ShadowMan.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Game/TaskObject.h"
+#include "Grubs/Game/XCustomDraw.h"
 #include "Grubs/Users/RawInputTranslator.h"
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/BackgroundMan.h"
@@ -94,10 +97,13 @@ void RegisterGameClasses()
 {
     // The game's order; classes not in the program yet have no entry.
     QelClass* const apClasses[] = {
+        &XCustomDraw::c_class,
         &TaskObject::c_class,
         &TaskMan::c_class,
         &RawInputTranslator::c_class,
         &RandomLandscape::c_class,
+        &FadeMan::c_class,
+        &CustomDraw::c_class,
         &BaseMesh::c_class,
         &BaseManager::c_class,
         &BaseEntity::c_class,

@@ -53,6 +53,9 @@ struct GameHooks
     void (*pfnCreateMusicTrack)(uint32_t uTrack, const char* pszSoundGroup, const char* pszEvent) = nullptr;
     void (*pfnStopMusicTrack)(uint32_t uTrack) = nullptr;
     void (*pfnLoadSoundGroup)(const char* pszSoundGroup, uint32_t uFlag) = nullptr;
+    // Sound resource manager's volumes: music, effects, narration and overall, each 0..1; -1
+    // leaves that one as it is.
+    void (*pfnSetSoundVolumes)(float fMusic, float fEffects, float fNarration, float fOverall) = nullptr;
     // Sound event system: whether it exists, its reverb preset, unloading a sound group.
     bool (*pfnHasSoundEventSystem)() = nullptr;
     void (*pfnSetReverbPreset)(const char* pszPreset) = nullptr;

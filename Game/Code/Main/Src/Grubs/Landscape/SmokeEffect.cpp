@@ -323,20 +323,20 @@ SmokeEffect::SharedStates& SmokeEffect::States()
     if (m_pStates) return *m_pStates;
     m_pStates = new SharedStates;
     SharedStates& s = *m_pStates;
-    s.pCullFace = Make<XCullFace>();
+    s.pCullFace = MakeSceneObject<XCullFace>();
     if (s.pCullFace) s.pCullFace->SetCullMode(kCullModeOff);
-    s.pDepthTest = Make<XDepthTest>();
+    s.pDepthTest = MakeSceneObject<XDepthTest>();
     if (s.pDepthTest) {
         s.pDepthTest->SetCompareFunction(kCompareFunctionAlways);
         s.pDepthTest->SetEnable(true);
     }
-    s.pDepthWriteOn = Make<XZBufferWriteEnable>();
+    s.pDepthWriteOn = MakeSceneObject<XZBufferWriteEnable>();
     if (s.pDepthWriteOn) s.pDepthWriteOn->SetEnable(true);
-    s.pDepthWriteOff = Make<XZBufferWriteEnable>();
+    s.pDepthWriteOff = MakeSceneObject<XZBufferWriteEnable>();
     if (s.pDepthWriteOff) s.pDepthWriteOff->SetEnable(false);
-    s.pAlphaTest = Make<XAlphaTest>();
+    s.pAlphaTest = MakeSceneObject<XAlphaTest>();
     if (s.pAlphaTest) s.pAlphaTest->SetEnable(false);
-    s.pBlend = Make<XBlendModeGL>();
+    s.pBlend = MakeSceneObject<XBlendModeGL>();
     if (s.pBlend) {
         s.pBlend->SetSourceFactor(kBlendFactorOne);
         s.pBlend->SetDestFactor(kBlendFactorZero);
@@ -346,8 +346,8 @@ SmokeEffect::SharedStates& SmokeEffect::States()
 
 QelPtr<XPsShaderInstance> SmokeEffect::MakePassShader(XPsProg* pVertex, XPsProg* pFragment, bool bDepthWrite)
 {
-    QelPtr<XPsShaderPrototype> pPrototype = Make<XPsShaderPrototype>();
-    QelPtr<XPsShaderInstance> pShader = Make<XPsShaderInstance>();
+    QelPtr<XPsShaderPrototype> pPrototype = MakeSceneObject<XPsShaderPrototype>();
+    QelPtr<XPsShaderInstance> pShader = MakeSceneObject<XPsShaderInstance>();
     if (!pPrototype || !pShader) return nullptr;
     pPrototype->AppendProgram(pVertex);
     pPrototype->AppendProgram(pFragment);
@@ -364,8 +364,8 @@ namespace {
 
 QelPtr<XPsShape> FullScreenShape(const char* pszName, XPsShaderInstance* pShader)
 {
-    QelPtr<XPsShape> pShape = Make<XPsShape>();
-    QelPtr<XFullScreenQuad> pQuad = Make<XFullScreenQuad>();
+    QelPtr<XPsShape> pShape = MakeSceneObject<XPsShape>();
+    QelPtr<XFullScreenQuad> pQuad = MakeSceneObject<XFullScreenQuad>();
     if (!pShape || !pQuad) return nullptr;
     pShape->SetName(pszName);
     pShape->SetShader(pShader);
@@ -390,14 +390,14 @@ void SmokeEffect::BuildSmokeGeometry(XInteriorNode* pNode)
     if (!m_pSmokeShader) return;
 
     // The final combination's strip: its texture coordinates and indices are made here.
-    m_pStripTexCoords = Make<XPsVertexDataSet>();
+    m_pStripTexCoords = MakeSceneObject<XPsVertexDataSet>();
     if (m_pStripTexCoords) {
         m_pStripTexCoords->SetPsParameterName("INvert.uvInTexCoord");
         m_pStripTexCoords->SetUsageType(kPsVertexStreamUsage_TexCoord0);
         m_pStripTexCoords->SetFormat(kGlFloat);
         m_pStripTexCoords->SetDimensions(2);
     }
-    m_pStripIndices = Make<XIndexSet>();
+    m_pStripIndices = MakeSceneObject<XIndexSet>();
     m_pSmokeShape = FullScreenShape("Smoke", m_pSmokeShader);
 
     m_pCanvasSize = MakeVector("CanvasSize", 1280.0f, 720.0f, 0.0f, 0.0f);

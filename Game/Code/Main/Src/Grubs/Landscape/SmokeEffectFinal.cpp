@@ -72,7 +72,7 @@ XOglTextureMap* FindSmokeBitmap(const char* pszName, const char* pszMissing)
 // text when neither is loaded).
 QelPtr<XPsTextureReference> ThemeTexture(const char* pszSampler, const char* pszBitmap, const char* pszMissing)
 {
-    QelPtr<XPsTextureReference> pReference = Make<XPsTextureReference>();
+    QelPtr<XPsTextureReference> pReference = MakeSceneObject<XPsTextureReference>();
     if (!pReference) return nullptr;
     pReference->SetPsParameterName(pszSampler);
     XOglTextureMap* pMap = FindSmokeBitmap(pszBitmap, nullptr);
@@ -222,15 +222,15 @@ void SmokeEffect::BuildFinalShape()
     for (XAttribute* pState : {static_cast<XAttribute*>(s.pCullFace), static_cast<XAttribute*>(s.pDepthTest),
                                static_cast<XAttribute*>(s.pDepthWriteOff)})
         if (pState) XShader::SetAttribute(pShader, pState);
-    if (QelPtr<XBlendModeGL> pBlend = Make<XBlendModeGL>()) {
+    if (QelPtr<XBlendModeGL> pBlend = MakeSceneObject<XBlendModeGL>()) {
         pBlend->SetSourceFactor(kBlendFactorSrcAlpha);
         pBlend->SetDestFactor(kBlendFactorOneMinusSrcAlpha);
         XShader::SetAttribute(pShader, pBlend);
     }
 
-    m_pFinalPositions = Make<XPsVertexDataSet>();
-    QelPtr<XPsGeoSet> pGeometry = Make<XPsGeoSet>();
-    QelPtr<XPsShape> pShape = Make<XPsShape>();
+    m_pFinalPositions = MakeSceneObject<XPsVertexDataSet>();
+    QelPtr<XPsGeoSet> pGeometry = MakeSceneObject<XPsGeoSet>();
+    QelPtr<XPsShape> pShape = MakeSceneObject<XPsShape>();
     if (!m_pFinalPositions || !pGeometry || !pShape) return;
     m_pFinalPositions->SetPsParameterName("INvert.Position");
     m_pFinalPositions->SetUsageType(kPsVertexStreamUsage_Position);
@@ -245,11 +245,11 @@ void SmokeEffect::BuildFinalShape()
     pShape->SetShader(pShader);
     pShape->XShape::SetGeometry(pGeometry);
 
-    if (QelPtr<XUniformWorldViewProjectionMatrix> pModelViewProj = Make<XUniformWorldViewProjectionMatrix>()) {
+    if (QelPtr<XUniformWorldViewProjectionMatrix> pModelViewProj = MakeSceneObject<XUniformWorldViewProjectionMatrix>()) {
         pModelViewProj->SetName("ModelViewProj");
         AppendUniform(pShader, pModelViewProj);
     }
-    if (QelPtr<XUniformMatrix4f> pWorld = Make<XUniformMatrix4f>()) {
+    if (QelPtr<XUniformMatrix4f> pWorld = MakeSceneObject<XUniformMatrix4f>()) {
         pWorld->SetName("World");
         XMatrix4f identity;
         identity.SetIdentity();
@@ -276,7 +276,7 @@ void SmokeEffect::BuildFinalShape()
 
     m_pFinalSmoke = {MakeProxy("Txtr", "Smoke1Col"), MakeProxy("Txtr", "Smoke2Col")};
     QelPtr<XPsProxyTexture> pWater = MakeProxy("Water", "Water3Col");
-    if (QelPtr<XTextureStage> pSampling = Make<XTextureStage>(); pSampling && pWater) {
+    if (QelPtr<XTextureStage> pSampling = MakeSceneObject<XTextureStage>(); pSampling && pWater) {
         pSampling->SetAddressModeS(kAddressModeClamp);
         pSampling->SetAddressModeT(kAddressModeClamp);
         pWater->SetSamplingSettings(pSampling);
@@ -300,12 +300,12 @@ void SmokeEffect::BuildFinalShape()
     for (const QelPtr<XPsTextureReference>& pTexture : textures)
         if (pTexture) pShader->AppendTexture(pTexture);
 
-    if (QelPtr<XUniformTextureSize> pShadowSize = Make<XUniformTextureSize>()) {
+    if (QelPtr<XUniformTextureSize> pShadowSize = MakeSceneObject<XUniformTextureSize>()) {
         pShadowSize->SetName("ShadowSize");
         pShadowSize->SetRenderCanvasBufferName("Shadow");
         AppendUniform(pShader, pShadowSize);
     }
-    if (QelPtr<XUniformShadowMatrix> pShadowMatrix = Make<XUniformShadowMatrix>()) {
+    if (QelPtr<XUniformShadowMatrix> pShadowMatrix = MakeSceneObject<XUniformShadowMatrix>()) {
         pShadowMatrix->SetName("ShadowMatrix");
         AppendUniform(pShader, pShadowMatrix);
     }

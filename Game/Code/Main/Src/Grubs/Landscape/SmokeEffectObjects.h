@@ -1,7 +1,9 @@
 #pragma once
 // The engine objects the smoke passes and the final combination make, shared by SmokeEffect.cpp
-// and SmokeEffectFinal.cpp. Every object is made through the object manager (which sets its class
-// up); without one nothing is made and the callers go on without it.
+// and SmokeEffectFinal.cpp. Every object is made through the object manager (MakeSceneObject);
+// without one nothing is made and the callers go on without it.
+
+#include "Grubs/Game/SceneObjects.h"
 
 #include "XRm/XCustomInstance.h"
 #include "XRm/XGraphicalResourceManager.h"
@@ -20,19 +22,10 @@ namespace SmokeObjects {
 // GL's float type for the vertex streams.
 inline constexpr int32_t kGlFloat = 5126;
 
-template <class T>
-QelPtr<T> Make()
-{
-    if (!Qelmo::Exists()) return nullptr;
-    QelPtr<IXUnknown> pUnknown(Qelmo::Get()->CreateObject(*T::c_class.GetGuid()));
-    if (!pUnknown) return nullptr;
-    return static_cast<T*>(static_cast<XContainer*>(static_cast<IXSerializable*>(static_cast<IXUnknown*>(pUnknown))));
-}
-
 // A four-float uniform of the name holding (x, y, z, w).
 inline QelPtr<XUniformVector4f> MakeVector(const char* pszName, float x, float y, float z, float w)
 {
-    QelPtr<XUniformVector4f> pUniform = Make<XUniformVector4f>();
+    QelPtr<XUniformVector4f> pUniform = MakeSceneObject<XUniformVector4f>();
     if (!pUniform) return nullptr;
     pUniform->SetName(pszName);
     XVector4f value;
@@ -45,7 +38,7 @@ inline QelPtr<XUniformVector4f> MakeVector(const char* pszName, float x, float y
 inline void AppendUniform(XPsShaderInstance* pShader, XUniform* pUniform)
 {
     if (!pShader || !pUniform) return;
-    QelPtr<XUniformInstance> pInstance = Make<XUniformInstance>();
+    QelPtr<XUniformInstance> pInstance = MakeSceneObject<XUniformInstance>();
     if (!pInstance) return;
     pInstance->SetContents(pUniform);
     pShader->AppendUniform(pInstance);
@@ -53,7 +46,7 @@ inline void AppendUniform(XPsShaderInstance* pShader, XUniform* pUniform)
 
 inline QelPtr<XPsProxyTexture> MakeProxy(const char* pszSampler, const char* pszBuffer)
 {
-    QelPtr<XPsProxyTexture> pProxy = Make<XPsProxyTexture>();
+    QelPtr<XPsProxyTexture> pProxy = MakeSceneObject<XPsProxyTexture>();
     if (!pProxy) return nullptr;
     pProxy->SetPsParameterName(pszSampler);
     pProxy->SetRenderCanvasBufferName(pszBuffer);
@@ -64,7 +57,7 @@ inline QelPtr<XPsProxyTexture> MakeProxy(const char* pszSampler, const char* psz
 // library lacks is reported with the text given (the drawing looks it up again later).
 inline QelPtr<XPsProgReference> MakeProgram(const char* pszName, PsProgTypeEnum eType, const char* pszMissing)
 {
-    QelPtr<XPsProgReference> pReference = Make<XPsProgReference>();
+    QelPtr<XPsProgReference> pReference = MakeSceneObject<XPsProgReference>();
     if (!pReference) return nullptr;
     pReference->SetName(pszName);
     pReference->SetType(eType);

@@ -1,5 +1,6 @@
 #include "SceneEngine.h"
 
+#include "Grubs/Game/XCustomDraw.h"
 #include "Grubs/Landscape/LandscapeContainers.h"
 
 #include "XRm/XBitmapDescriptor.h"
@@ -8,6 +9,7 @@
 #include "XRm/XMeshDescriptor.h"
 
 #include "XS/XSLibrary.h"
+#include "xsogl/XSOglLibrary.h"
 
 #include "XBase/QelClassManager.h"
 #include "XBase/QelEngine.h"
@@ -50,6 +52,7 @@ void UseSceneEngine()
     XMathUnit();
     RegisterXCtrUnit();
     RegisterXSUnit();
+    RegisterXSOglUnit();
     RegisterXBaseClasses();
     RegisterXCtrClasses();
     // Bundles read in tests hold mesh, custom and bitmap descriptors (the landscape's and the
@@ -61,8 +64,11 @@ void UseSceneEngine()
     QelClassManager::RegisterClass(&XBaseResourceDescriptor::c_class);
     QelClassManager::RegisterClass(&XBundleStringTables::c_class);
     RegisterSceneGraphClasses();
-    // Object streams may name the landscape's draw containers.
+    // The OpenGL draw action and its methods, for the custom-draw nodes' handler.
+    RegisterOglClasses();
+    // Object streams may name the landscape's draw containers; the game makes custom-draw nodes.
     RegisterLandscapeClasses();
+    QelClassManager::RegisterClass(&XCustomDraw::c_class);
     QelEngineStart();
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     g_bSceneEngineStarted = true;

@@ -1,13 +1,14 @@
 #pragma once
 // The world the smoke effect is built in, for its tests and its benchmark: a render-pass script
-// with the smoke's passes, layers and canvases; a bundle with the four custom resources (each
-// instance its own copy of a root node, as "CreateRootNode" makes them) whose creators are
-// registered, the front-end and theme bitmaps and "DummyTexture"; a program library holding the
-// smoke programs; and "bundles:/PostProcessShaderLib.qel" with the final program in a memory
-// storage. Needs the scene engine (GrubsTest::UseSceneEngine).
+// with the smoke's passes, layers and canvases; the game's custom-draw creators registered and a
+// bundle with the four custom resources (each instance its own copy of the root node
+// "CreateRootNode" makes), the front-end and theme bitmaps and "DummyTexture"; a program library
+// holding the smoke programs; and "bundles:/PostProcessShaderLib.qel" with the final program in a
+// memory storage. Needs the scene engine (GrubsTest::UseSceneEngine).
 
 #include "RenderSetupTestSupport.h"
 
+#include "Grubs/Game/CustomDrawCreators.h"
 #include "Grubs/Landscape/SmokeEffect.h"
 
 #include "XRm/XBundleStringTables.h"
@@ -184,30 +185,47 @@ private:
         setup.manager->LoadShaderProgLibrary("ShaderProgLibrary.qel", pStream);
     }
 
+    // The game's creator table as the bundle strings name it, its functions registered, and the
+    // four resources as the "Startup" bundle defines them.
     void LoadBundle(const SmokeWorld& world)
     {
-        static constexpr const char* kCreators[] = {"CreateSmokeGeometry", "CreateBlurGeometry", "CreateBlitGeometry",
-                                                    "CreatePostProcessGeometry"};
-        static constexpr XCustomDescriptor::InstanceInitCallback kFunctions[] = {
-            &SmokeEffect::OnCreateSmokeGeometry, &SmokeEffect::OnCreateBlurGeometry, &SmokeEffect::OnCreateBlitGeometry,
-            &SmokeEffect::OnCreatePostProcessGeometry};
+        uint32_t uCount = 0;
+        const CustomDrawCreator* pCreators = GetCustomDrawCreators(uCount);
+        std::vector<XString> names;
+        for (uint32_t i = 0; i < uCount; ++i) names.emplace_back(pCreators[i].pszName);
+        const auto index = [&names](const char* pszName) {
+            for (size_t i = 0; i < names.size(); ++i)
+                if (names[i].Compare(pszName) == 0) return static_cast<int32_t>(i);
+            return -1;
+        };
         QelPtr<XBundleStringTables> pTables = MakeSmokeTestObject<XBundleStringTables>();
-        pTables->SetStrings(XBundleStringTables::kCallbackFunctions, {kCreators[0], kCreators[1], kCreators[2], kCreators[3]});
+        pTables->SetStrings(XBundleStringTables::kCallbackFunctions, names);
         QelPtr<XMemoryStream> pStrings = XMemoryStream::Create();
         XBundleWriter::WriteBundleStrings(pStrings, pTables);
         pStrings->Seek(0, kSeekSet, nullptr);
         setup.manager->LoadBundleStrings(nullptr, pStrings, 0);
-        for (uint32_t i = 0; i < 4; ++i)
-            setup.manager->RegisterCallbackFunction(
-                kCreators[i], reinterpret_cast<XGraphicalResourceManager::BundleCallbackFunction>(kFunctions[i]));
+        // The table's functions for the creators the four resources call (registering the whole
+        // table would report, once a run, the creators other parts bring).
+        const std::set<std::string> used = {"CreateRootNode", "CreateSmokeGeometry", "CreateBlurGeometry",
+                                            "CreateBlitGeometry", "CreatePostProcessGeometry"};
+        for (uint32_t i = 0; i < uCount; ++i) {
+            const CustomDrawCreator& creator = pCreators[i];
+            if (!used.contains(creator.pszName)) continue;
+            const auto pfn = creator.pfnObject ? reinterpret_cast<XGraphicalResourceManager::BundleCallbackFunction>(creator.pfnObject)
+                                               : reinterpret_cast<XGraphicalResourceManager::BundleCallbackFunction>(creator.pfnGeometry);
+            setup.manager->RegisterCallbackFunction(creator.pszName, pfn);
+        }
 
         std::vector<QelPtr<XBaseResourceDescriptor>> held;
         if (world.customResources) {
-            static constexpr const char* kResources[] = {"SmokeProcessing", "Blur", "Blit", "Combine"};
-            for (int32_t i = 0; i < 4; ++i) {
+            const std::pair<const char*, const char*> resources[] = {{"SmokeProcessing", "CreateSmokeGeometry"},
+                                                                     {"Blur", "CreateBlurGeometry"},
+                                                                     {"Blit", "CreateBlitGeometry"},
+                                                                     {"Combine", "CreatePostProcessGeometry"}};
+            for (const auto& [pszName, pszCreator] : resources) {
                 QelPtr<XCustomDescriptor> pCustom = new XCustomDescriptor;
-                pCustom->SetResourceId(kResources[i]);
-                pCustom->SetIndices(-1, i, -1);
+                pCustom->SetResourceId(pszName);
+                pCustom->SetIndices(index("CreateRootNode"), index(pszCreator), -1);
                 pCustom->SetFlags(XCustomDescriptor::kCustomFlagsOwnCopy);
                 held.push_back(QelPtr<XBaseResourceDescriptor>(static_cast<XCustomDescriptor*>(pCustom)));
             }
@@ -222,10 +240,6 @@ private:
         pBundle->Stat(&stats);
         pBundle->Seek(0, kSeekSet, nullptr);
         setup.manager->LoadBundleByName("Smoke", pBundle, static_cast<uint32_t>(stats.nSize));
-        // What "CreateRootNode" gives each custom resource: an interior node the instances copy.
-        for (const char* pszName : {"SmokeProcessing", "Blur", "Blit", "Combine"})
-            if (auto* pCustom = QelDynamicCast<XCustomDescriptor>(setup.manager->GetDescriptor(pszName)))
-                pCustom->SetGraphNode(MakeSmokeTestObject<XInteriorNode>());
     }
 
     QelPtr<IXStorage> m_pPreviousStorage;
