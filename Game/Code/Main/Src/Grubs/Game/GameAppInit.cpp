@@ -9,7 +9,9 @@
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Game/TaskObject.h"
 #include "Grubs/Game/GameServices.h"
+#include "Grubs/Game/ShadowMan.h"
 #include "Grubs/Landscape/Landscape3D.h"
+#include "Grubs/Landscape/OglGameRenderEventHandler.h"
 #include "Grubs/Online/IGamePlatform.h"
 #include "Grubs/World/IGameRendererOptions.h"
 
@@ -149,11 +151,9 @@ void GameApp::InitialiseAfterBase()
     QelScript::SetGameScriptRegistration(&GetGameScriptRegistration());
     QelScript::Initialise();
 
-    m_pGameRenderEventHandler = CreateAppObjectByName("OglGameRenderEventHandler");
-    if (const QelPtr<IXRenderEventHandler> pHandler =
-            QueryGameObject<IXRenderEventHandler>(m_pGameRenderEventHandler, IID_IXRenderEventHandler);
-        pHandler && GetRenderManager())
-        GetRenderManager()->AddEventHandler(pHandler);
+    // The handler answers no interface query: the render manager holds it as it is given.
+    m_pGameRenderEventHandler = new OglGameRenderEventHandler;
+    if (GetRenderManager()) GetRenderManager()->AddEventHandler(m_pGameRenderEventHandler);
 
     HandOverShaderDefines();
 
@@ -174,11 +174,13 @@ void GameApp::InitialiseAfterBase()
 
 void GameApp::CreateFrameManagers()
 {
-    for (const char* pszName : {"SceneScriptMan", "ShadowMan"}) {
-        const QelPtr<IXSerializable> pObject = QueryGameObject<IXSerializable>(CreateAppObjectByName(pszName), IID_IXSerializable);
-        BaseTask* pTask = QelDynamicCast<BaseTask>(static_cast<IXSerializable*>(pObject));
-        if (pTask && GetTaskManager()) GetTaskManager()->CreateTask(pTask);
-    }
+    TaskManager* pTasks = GetTaskManager();
+    const QelPtr<IXSerializable> pScripts =
+        QueryGameObject<IXSerializable>(CreateAppObjectByName("SceneScriptMan"), IID_IXSerializable);
+    if (BaseTask* pTask = QelDynamicCast<BaseTask>(static_cast<IXSerializable*>(pScripts)); pTask && pTasks)
+        pTasks->CreateTask(pTask);
+    if (const QelPtr<ShadowMan> pShadows = CreateGameObjectOfKind<ShadowMan>(CLSID_ShadowMan); pShadows && pTasks)
+        pTasks->CreateTask(pShadows);
 }
 
 void GameApp::CreateCustomDrawGeometry()

@@ -9,6 +9,7 @@
 #include "RenderSetupTestSupport.h"
 
 #include "Grubs/Game/CustomDrawCreators.h"
+#include "Grubs/Landscape/IFluidSolver.h"
 #include "Grubs/Landscape/SmokeEffect.h"
 
 #include "XRm/XBundleStringTables.h"
@@ -126,6 +127,50 @@ struct SmokeWorld
     bool customResources = true;
     bool finalLibrary = true;
     std::vector<const char*> bitmaps = {"Guiwave", "GuiRefMap", "wave", "RefMap", "DummyTexture"};
+};
+
+// A fluid solver that writes down what it is asked, with the smoke's canvas index at a step and
+// whether the smoke still lived when it went. Registered under CLSID_Fluid while a
+// FluidSolverScope lives.
+class RecordingFluid : public QelObject<IFluidSolver, QEL::OnHeap>
+{
+public:
+    QEL_BEGIN_INTERFACE_MAP(RecordingFluid)
+        QEL_INTERFACE_ENTRY(IFluidSolver)
+    QEL_END_INTERFACE_MAP()
+
+    static QelClass& Class()
+    {
+        static const XBase::TypeDescription s_info =
+            XBase::MakeClassDescription("RecordingFluid", sizeof(RecordingFluid), &CLSID_Fluid);
+        static QelClass s_class(s_info, nullptr, &QelFactory<RecordingFluid>, 0, nullptr);
+        return s_class;
+    }
+    static std::vector<std::string>& Log()
+    {
+        static std::vector<std::string> s_log;
+        return s_log;
+    }
+
+    QelClass* GetClass() override { return &Class(); }
+    void Step() override { Log().push_back("step at " + std::to_string(SmokeEffect::GetInstance()->GetPingPong())); }
+    void RebuildPasses() override { Log().push_back("passes"); }
+
+protected:
+    ~RecordingFluid() override { Log().push_back(SmokeEffect::GetInstance() ? "gone before the smoke" : "gone after"); }
+};
+
+class FluidSolverScope
+{
+public:
+    FluidSolverScope()
+    {
+        RecordingFluid::Log().clear();
+        Qelmo::Get()->RegisterClass(&RecordingFluid::Class());
+    }
+    ~FluidSolverScope() { Qelmo::Get()->UnregisterClass(&RecordingFluid::Class()); }
+    FluidSolverScope(const FluidSolverScope&) = delete;
+    FluidSolverScope& operator=(const FluidSolverScope&) = delete;
 };
 
 class SmokeScope

@@ -4,7 +4,6 @@
 
 #include "Grubs/Flow/InGameTime.h"
 #include "Grubs/Game/GameAppObjects.h"
-#include "Grubs/Landscape/IFluidSolver.h"
 #include "Grubs/tests/CameraViewApp.h"
 #include "Grubs/tests/SceneEngine.h"
 #include "Grubs/tests/SmokeTestSupport.h"
@@ -21,28 +20,6 @@
 
 namespace {
 
-std::vector<std::string> g_FluidLog;
-
-// Writes down each step with the smoke's canvas index at the time, and whether the smoke still
-// existed when it went.
-class RecordingFluid : public QelObject<IFluidSolver, QEL::OnHeap>
-{
-    QEL_DECLARE_CLASS()
-
-public:
-    QEL_BEGIN_INTERFACE_MAP(RecordingFluid)
-        QEL_INTERFACE_ENTRY(IFluidSolver)
-    QEL_END_INTERFACE_MAP()
-
-    ~RecordingFluid() override { g_FluidLog.push_back(SmokeEffect::GetInstance() ? "gone before the smoke" : "gone after"); }
-    void Step() override { g_FluidLog.push_back("step at " + std::to_string(SmokeEffect::GetInstance()->GetPingPong())); }
-    void RebuildPasses() override { g_FluidLog.push_back("passes"); }
-};
-
-const XBase::TypeDescription RecordingFluid::c_info =
-    XBase::MakeClassDescription("RecordingFluid", sizeof(RecordingFluid), &CLSID_Fluid);
-QelClass RecordingFluid::c_class(RecordingFluid::c_info, nullptr, &QelFactory<RecordingFluid>, 0, nullptr);
-
 class EffectsHelperTest : public ::testing::Test
 {
 protected:
@@ -50,8 +27,7 @@ protected:
 
     void SetUp() override
     {
-        g_FluidLog.clear();
-        Qelmo::Get()->RegisterClass(&RecordingFluid::c_class);
+        fluid.emplace();
         scope.emplace();
         scope->AddScreenSurfaces();
     }
@@ -60,12 +36,13 @@ protected:
     {
         helper = nullptr;
         scope.reset();
-        Qelmo::Get()->UnregisterClass(&RecordingFluid::c_class);
+        fluid.reset();
         InGameTime::Reset();
         delete g_pLodLand;
         g_pLodLand = nullptr;
     }
 
+    std::optional<GrubsTest::FluidSolverScope> fluid;
     std::optional<GrubsTest::SmokeScope> scope;
     QelPtr<EffectsHelper> helper;
 };
@@ -92,23 +69,23 @@ TEST_F(EffectsHelperTest, TheFluidStepsFirstOnlyUnpausedWithALandscapeAndGoesFir
     for (const auto& f : frames) {
         if (f.landscape && !g_pLodLand) g_pLodLand = LandscapeTest::FakeLandscape3D::Make();
         InGameTime::SetPaused(f.paused);
-        g_FluidLog.clear();
+        GrubsTest::RecordingFluid::Log().clear();
         EXPECT_EQ(helper->GraphicalUpdate(0), BaseTask::kUpdateNextFrame);
-        EXPECT_EQ(g_FluidLog, f.log);
+        EXPECT_EQ(GrubsTest::RecordingFluid::Log(), f.log);
         InGameTime::SetPaused(false);
     }
     // The final values come from the application's view.
     EXPECT_FLOAT_EQ(helper->GetSmoke().GetFocusScale(), 40.0f);
 
-    g_FluidLog.clear();
+    GrubsTest::RecordingFluid::Log().clear();
     helper = nullptr;
-    EXPECT_EQ(g_FluidLog, std::vector<std::string>{"gone before the smoke"});
+    EXPECT_EQ(GrubsTest::RecordingFluid::Log(), std::vector<std::string>{"gone before the smoke"});
     EXPECT_EQ(SmokeEffect::GetInstance(), nullptr);
 }
 
 TEST_F(EffectsHelperTest, ABuildWithoutTheFluidSolverIsReportedAndTheSmokeStillRuns)
 {
-    Qelmo::Get()->UnregisterClass(&RecordingFluid::c_class);
+    fluid.reset();
     ResetAppReports();
     QelAssertCapture asserts;
     helper = new EffectsHelper;
