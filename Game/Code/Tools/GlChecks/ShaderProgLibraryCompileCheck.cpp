@@ -6,6 +6,8 @@
 // The post-process library's final combination is held to the same, with the streams, samplers
 // and uniforms the smoke effect gives it.
 
+#include "GlCheckSupport.h"
+
 #include "xsogl/IXOglRenderContext.h"
 #include "xsogl/IXOglRenderTarget.h"
 #include "xsogl/XSOglClassIds.h"
@@ -113,16 +115,6 @@ private:
 
 [[maybe_unused]] const ::testing::Environment* const g_pCompileCheckEngine =
     ::testing::AddGlobalTestEnvironment(new CompileCheckEngine);
-
-template <class I>
-QelPtr<I> MakeByClass(const GUID& clsid, const GUID& iid)
-{
-    I* pObject = nullptr;
-    if (XFAILED(Qelmo::Get()->CreateInstance(clsid, iid, reinterpret_cast<void**>(&pObject)))) return nullptr;
-    QelPtr<I> pResult;
-    pResult.Attach(pObject);
-    return pResult;
-}
 
 // The driver's GL calls, but for the vendor string, while a context reads it.
 const char* g_pszFakedVendor = nullptr;

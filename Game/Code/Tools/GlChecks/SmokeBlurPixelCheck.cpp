@@ -3,7 +3,10 @@
 // first two blurs as the render manager draws them, and "BlurCol1" comes out soft across the edge
 // and unchanged far from it.
 
+#include "GlCheckSupport.h"
+
 #include "Grubs/Game/CustomDrawCreators.h"
+#include "Grubs/Game/SceneObjects.h"
 #include "Grubs/Landscape/SmokeEffect.h"
 
 #include "xsogl/IXOglRenderContext.h"
@@ -52,46 +55,29 @@ constexpr const char* kBlurScript =
     "Define Pass 'HorizontalBlur2' Using Canvas 'Blur3' Disabled { 'Blur' }\n"
     "Define Pass 'PostProcess' Using Canvas None Disabled { 'CombineLayers' 'Gui1' }\n";
 
-template <class T>
-QelPtr<T> MakeObject()
-{
-    QelPtr<IXUnknown> pUnknown(Qelmo::Get()->CreateObject(*T::c_class.GetGuid()));
-    return static_cast<T*>(static_cast<XContainer*>(static_cast<IXSerializable*>(static_cast<IXUnknown*>(pUnknown))));
-}
-
 // A full-screen quad black left of the middle and white right of it.
 QelPtr<XPsShape> HalfWhiteScreen()
 {
-    QelPtr<XPsProgReference> pVertex = MakeObject<XPsProgReference>();
+    QelPtr<XPsProgReference> pVertex = MakeSceneObject<XPsProgReference>();
     pVertex->SetName("Root.SmokeFluid.TransformSmoke.Vert");
     pVertex->SetType(kPsProgType_Vert);
-    QelPtr<XPsFragProg> pFragment = MakeObject<XPsFragProg>();
+    QelPtr<XPsFragProg> pFragment = MakeSceneObject<XPsFragProg>();
     pFragment->SetShaderProg("#version 330 compatibility\n"
                              "void main() { gl_FragColor = vec4(vec3(step(0.5, gl_TexCoord[0].x)), 1.0); }\n");
-    QelPtr<XPsShaderPrototype> pPrototype = MakeObject<XPsShaderPrototype>();
+    QelPtr<XPsShaderPrototype> pPrototype = MakeSceneObject<XPsShaderPrototype>();
     pPrototype->AppendProgram(pVertex);
     pPrototype->AppendProgram(pFragment);
-    QelPtr<XPsShaderInstance> pShader = MakeObject<XPsShaderInstance>();
+    QelPtr<XPsShaderInstance> pShader = MakeSceneObject<XPsShaderInstance>();
     pShader->SetPrototype(pPrototype);
-    QelPtr<XPsShape> pShape = MakeObject<XPsShape>();
+    QelPtr<XPsShape> pShape = MakeSceneObject<XPsShape>();
     pShape->SetShader(pShader);
-    pShape->XShape::SetGeometry(MakeObject<XFullScreenQuad>());
+    pShape->XShape::SetGeometry(MakeSceneObject<XFullScreenQuad>());
     return pShape;
-}
-
-template <class I>
-QelPtr<I> MakeByClassId(const GUID& clsid, const GUID& iid)
-{
-    I* pObject = nullptr;
-    if (XFAILED(Qelmo::Get()->CreateInstance(clsid, iid, reinterpret_cast<void**>(&pObject)))) return nullptr;
-    QelPtr<I> pResult;
-    pResult.Attach(pObject);
-    return pResult;
 }
 
 TEST(SmokeBlurPixelCheck, TheBlurredCopyIsSoftAcrossAnEdgeAndUnchangedFarFromIt)
 {
-    QelPtr<IXOpenGLRenderManager> manager = MakeByClassId<IXOpenGLRenderManager>(CLSID_XOpenGLRenderManager, IID_IXOpenGLRenderManager);
+    QelPtr<IXOpenGLRenderManager> manager = MakeByClass<IXOpenGLRenderManager>(CLSID_XOpenGLRenderManager, IID_IXOpenGLRenderManager);
     ASSERT_NE(manager, nullptr);
     XDisplayMode mode{};
     mode.nWidth = 64;
