@@ -41,6 +41,7 @@ inline HRESULT RenderSetupSetting(const char*, int32_t* pnValue)
 class RenderSetupScope
 {
 public:
+    // Without a text the manager holds no script.
     explicit RenderSetupScope(const char* pszScript, int16_t nWidth = 1280, int16_t nHeight = 720)
     {
         SceneScript::SetDiagnosticSink([](const char*) {});
@@ -50,10 +51,12 @@ public:
         manager = new XGraphicalResourceManager;
         cullSort = new XCullSortAction;
         manager->Initialise(cullSort);
-        script = new SceneScript(nWidth, nHeight);
-        script->AddRef();
-        parsed = script->Parse(pszScript);
-        manager->SetSceneScript(script);
+        if (pszScript) {
+            script = new SceneScript(nWidth, nHeight);
+            script->AddRef();
+            parsed = script->Parse(pszScript);
+            manager->SetSceneScript(script);
+        }
         m_pPrevious = QelSetRenderManager(render);
     }
 
@@ -62,7 +65,7 @@ public:
         QelSetRenderManager(m_pPrevious);
         manager->Shutdown();
         manager = nullptr;
-        script->Release();
+        if (script) script->Release();
         XGraphicalResourceManager::SetSettingLookup(nullptr);
         SceneScript::SetDiagnosticSink(nullptr);
     }
