@@ -64,7 +64,9 @@ void UseSceneEngine()
     QelClassManager::RegisterClass(&XBaseResourceDescriptor::c_class);
     QelClassManager::RegisterClass(&XBundleStringTables::c_class);
     RegisterSceneGraphClasses();
-    // The OpenGL draw action and its methods, for the custom-draw nodes' handler.
+    // The OpenGL draw action and its methods, for the custom-draw nodes' handler, and the render
+    // context, which holds its surfaces and uniforms without a GL context (the game's rendering
+    // adapter and render helpers are tested over it).
     RegisterOglClasses();
     // Object streams may name the landscape's draw containers; the game makes custom-draw nodes.
     RegisterLandscapeClasses();

@@ -1,7 +1,7 @@
 #pragma once
-// The engine with the scene graph's classes, the OpenGL renderer's, the mesh descriptor's and the
-// game's custom-draw node, for the tests that make scene-graph objects and actions by class id or
-// read bundles of meshes. It starts with the first
+// The engine with the scene graph's classes, the resource descriptors', the OpenGL renderer's (its
+// draw action and render context) and the game's custom-draw node, for the tests that make
+// scene-graph objects and actions by class id or read bundles of meshes. It starts with the first
 // such test suite and runs until all tests have run, so the suites that need it share one start.
 //
 // From its start on, death tests run their child as a new run of the program (gtest's
