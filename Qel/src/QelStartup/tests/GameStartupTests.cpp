@@ -57,6 +57,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"GrubStats", 9, "{F62262B7-ACD2-464E-9DC8-E41A920945E3}"},
         {"GrubPoserCore", 9, "{2534C0F9-B66A-4D0A-8F4E-05BCA3AFE334}"},
         {"GrubPoser", 9, "{61C470B9-227F-447A-A92E-6030F698A3ED}"},
+        {"SceneScriptMan", 10, "{72E37517-3FE7-4619-9C35-C666D9495DBD}"},
         {"ResourceGroupMan", 10, "{114B09AC-0577-4543-A118-9A48006C58BC}"},
         {"GirderMan", 9, "{C543E8F5-5D00-4A1B-92AA-96C3BABE7031}"},
         {"Girder", 9, "{AD827ED9-D56A-45EE-9CFB-16868B582B49}"},

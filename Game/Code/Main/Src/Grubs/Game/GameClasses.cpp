@@ -70,6 +70,7 @@
 #include "Grubs/Physics/Postmaster.h"
 #include "Grubs/Physics/SoundInteractionBot.h"
 #include "Grubs/Game/ResourceGroupMan.h"
+#include "Grubs/Game/SceneScriptMan.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Game/TaskObject.h"
 #include "Grubs/Game/XCustomDraw.h"
@@ -171,6 +172,7 @@ void RegisterGameClasses()
         &Girder::c_class,
         &GirderMan::c_class,
         &ResourceGroupMan::c_class,
+        &SceneScriptMan::c_class,
         &GrubPoser::c_class,
         &GrubPoserCore::c_class,
         &GrubStats::c_class,
