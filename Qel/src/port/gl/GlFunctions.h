@@ -44,6 +44,8 @@
     X(void, glDepthFunc, (GLenum eFunc), (eFunc))                                                            \
     X(void, glDepthRange, (GLdouble dNear, GLdouble dFar), (dNear, dFar))                                    \
     X(void, glDepthMask, (GLboolean bWrite), (bWrite))                                                       \
+    X(void, glColorMask, (GLboolean bRed, GLboolean bGreen, GLboolean bBlue, GLboolean bAlpha),              \
+      (bRed, bGreen, bBlue, bAlpha))                                                                         \
     X(void, glShadeModel, (GLenum eMode), (eMode))                                                           \
     X(void, glCullFace, (GLenum eFace), (eFace))                                                             \
     X(void, glLineWidth, (GLfloat fWidth), (fWidth))                                                         \

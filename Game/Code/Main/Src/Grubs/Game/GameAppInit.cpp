@@ -9,6 +9,7 @@
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Game/TaskObject.h"
 #include "Grubs/Game/GameServices.h"
+#include "Grubs/Game/SceneScriptMan.h"
 #include "Grubs/Game/ShadowMan.h"
 #include "Grubs/Landscape/Landscape3D.h"
 #include "Grubs/Landscape/OglGameRenderEventHandler.h"
@@ -182,10 +183,8 @@ void GameApp::CreateOnlineManagers()
 void GameApp::CreateFrameManagers()
 {
     TaskManager* pTasks = GetTaskManager();
-    const QelPtr<IXSerializable> pScripts =
-        QueryGameObject<IXSerializable>(CreateAppObjectByName("SceneScriptMan"), IID_IXSerializable);
-    if (BaseTask* pTask = QelDynamicCast<BaseTask>(static_cast<IXSerializable*>(pScripts)); pTask && pTasks)
-        pTasks->CreateTask(pTask);
+    if (const QelPtr<SceneScriptMan> pScripts = CreateGameObjectOfKind<SceneScriptMan>(CLSID_SceneScriptMan); pScripts && pTasks)
+        pTasks->CreateTask(pScripts);
     if (const QelPtr<ShadowMan> pShadows = CreateGameObjectOfKind<ShadowMan>(CLSID_ShadowMan); pShadows && pTasks)
         pTasks->CreateTask(pShadows);
 }

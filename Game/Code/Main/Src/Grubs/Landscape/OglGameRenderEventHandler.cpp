@@ -6,6 +6,7 @@
 #include "Grubs/Game/GameApp.h"
 #include "Grubs/Game/GameAppObjects.h"
 #include "Grubs/Game/GameRenderAccess.h"
+#include "Grubs/Game/SceneScriptMan.h"
 #include "Grubs/Game/ShadowMan.h"
 #include "Grubs/Landscape/IFluidSolver.h"
 #include "Grubs/Landscape/SmokeEffect.h"
@@ -79,6 +80,9 @@ HRESULT OglGameRenderEventHandler::OnPreReset(const XDisplayMode*)
 
 HRESULT OglGameRenderEventHandler::OnPostReset(const XDisplayMode* pCurrent)
 {
+    SceneScriptMan::SaveLayerContents();
+    if (SceneScriptMan* pScripts = SceneScriptMan::GetInstance()) pScripts->LoadSceneScript();
+
     GameApp* pApp = GameApp::Get();
     BackgroundMan* pBackgrounds = BackgroundMan::GetInstance();
     // The background's render passes are a later part of the game.

@@ -1,8 +1,8 @@
 #pragma once
-// The render set-up the game's render helpers find, for their tests: the real graphical resource
-// manager holding a render-pass script parsed from text, and a render manager whose render
-// context is the real OpenGL context class, never initialised (surfaces, canvases and uniform
-// proxies are plain lists without GL). Needs the scene engine (GrubsTest::UseSceneEngine).
+// The render set-up the game's render helpers find, for their tests and benchmarks: the real
+// graphical resource manager holding a render-pass script parsed from text, and a render manager
+// whose render context is the real OpenGL context class, never initialised (surfaces, canvases
+// and uniform proxies are plain lists without GL). Needs the scene engine's classes.
 
 #include "RenderDoubles.h"
 
@@ -21,15 +21,6 @@
 #include "XBase/QelmoImpl.h"
 
 namespace GrubsTest {
-
-// The fake render manager with the real context as its render context.
-class ContextRenderManager : public FakeRenderManager
-{
-public:
-    IXUnknown* GetRenderContext() override { return static_cast<IXOglRenderContext*>(oglContext); }
-
-    QelPtr<XOglContext> oglContext = new XOglContext;
-};
 
 // Room for every pool the render helpers fill.
 inline HRESULT RenderSetupSetting(const char*, int32_t* pnValue)
@@ -57,6 +48,7 @@ public:
             parsed = script->Parse(pszScript);
             manager->SetSceneScript(script);
         }
+        render->context = static_cast<IXOglRenderContext*>(oglContext);
         m_pPrevious = QelSetRenderManager(render);
     }
 
@@ -73,7 +65,7 @@ public:
     RenderSetupScope(const RenderSetupScope&) = delete;
     RenderSetupScope& operator=(const RenderSetupScope&) = delete;
 
-    XOglContext& Context() { return *render->oglContext; }
+    XOglContext& Context() { return *oglContext; }
 
     // A surface of the size in the context (its image of that name), with a GL handle when the
     // handle is not 0.
@@ -89,7 +81,8 @@ public:
     QelPtr<XCullSortAction> cullSort;
     SceneScript* script = nullptr;
     HRESULT parsed = E_FAIL;
-    QelPtr<ContextRenderManager> render = new ContextRenderManager;
+    QelPtr<XOglContext> oglContext = new XOglContext;
+    QelPtr<FakeRenderManager> render = new FakeRenderManager;
 
 private:
     IXRenderManager* m_pPrevious = nullptr;

@@ -11,6 +11,8 @@
 #include "XS/XSLibrary.h"
 #include "xsogl/XSOglLibrary.h"
 
+#include "media/XPfxLibrary.h"
+
 #include "XBase/QelClassManager.h"
 #include "XBase/QelEngine.h"
 #include "XBase/RegisterXBaseClasses.h"
@@ -53,6 +55,7 @@ void UseSceneEngine()
     RegisterXCtrUnit();
     RegisterXSUnit();
     RegisterXSOglUnit();
+    RegisterXPfxUnit();
     RegisterXBaseClasses();
     RegisterXCtrClasses();
     // Bundles read in tests hold mesh, custom and bitmap descriptors (the landscape's and the
@@ -68,6 +71,8 @@ void UseSceneEngine()
     // context, which holds its surfaces and uniforms without a GL context (the game's rendering
     // adapter and render helpers are tested over it).
     RegisterOglClasses();
+    // Effect resources hold particle effects.
+    RegisterXPfxClasses();
     // Object streams may name the landscape's draw containers; the game makes custom-draw nodes.
     RegisterLandscapeClasses();
     QelClassManager::RegisterClass(&XCustomDraw::c_class);
