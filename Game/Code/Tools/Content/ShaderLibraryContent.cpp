@@ -1,5 +1,7 @@
 #include "Content/ShaderLibraryContent.h"
 
+#include "Content/ContentSourceFile.h"
+
 #include "XRm/XBundleWriter.h"
 #include "XRm/XGraphicalResourceManager.h"
 
@@ -24,8 +26,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 namespace {
@@ -62,11 +62,45 @@ void ReportShaderInstanceLibrary(const char* pszWhat, const std::string& name)
                              pszWhat);
 }
 
+// A file inside the listing's folder: relative, without "." or ".." parts, a shader text.
+bool IsListedShaderFile(const std::string& file)
+{
+    const std::filesystem::path path(file);
+    if (file.empty() || path.is_absolute() || path.extension() != ".glsl") return false;
+    for (const std::filesystem::path& part : path)
+        if (part == ".." || part == "." || part.empty()) return false;
+    return file.find('\\') == std::string::npos;
+}
+
+// The repository path of a listed file: "content/<drive folder>/<file>".
+std::string ShaderTextSourceFileName(const std::string& source, const std::string& file)
+{
+    const std::filesystem::path folder = std::filesystem::path(source).parent_path();
+    return "content/" + folder.filename().generic_string() + "/" + file;
+}
+
+// The library its writer puts into a memory stream, written as the folder's file of that name.
+template <class Write>
+bool WriteShaderLibraryOutput(const std::string& source, const std::string& folder, const std::string& name,
+                              std::string& error, Write write)
+{
+    QelPtr<XMemoryStream> pStream = XMemoryStream::Create();
+    if (XFAILED(write(static_cast<IXStream*>(pStream)))) {
+        error = source + ": the library cannot be written";
+        return false;
+    }
+    XStreamMapping mapping{};
+    XStreamStats stats{};
+    pStream->GetMapping(&mapping);
+    pStream->Stat(&stats);
+    return WriteContentOutput(folder, name, std::string(reinterpret_cast<const char*>(mapping.pData), stats.nSize), error);
+}
+
 // The listing as a configuration tree (the pool must be held); null with the reason in error.
 QelPtr<Datum> LoadShaderListing(const std::string& source, std::string& error)
 {
     std::string text;
-    if (!ReadShaderText(source, text)) {
+    if (!ReadContentFile(source, text)) {
         error = source + ": cannot be read";
         return nullptr;
     }
@@ -118,29 +152,6 @@ QelPtr<XShaderLibraryFolder> ShaderLibraryFolderOf(XShaderLibraryFolder* pParent
 }
 
 }  // namespace
-
-bool ReadShaderText(const std::string& path, std::string& text)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
-bool IsListedShaderFile(const std::string& file)
-{
-    const std::filesystem::path path(file);
-    if (file.empty() || path.is_absolute() || path.extension() != ".glsl") return false;
-    for (const std::filesystem::path& part : path)
-        if (part == ".." || part == "." || part.empty()) return false;
-    return file.find('\\') == std::string::npos;
-}
-
-std::string ShaderTextSourceFileName(const std::string& source, const std::string& file)
-{
-    const std::filesystem::path folder = std::filesystem::path(source).parent_path();
-    return "content/" + folder.filename().generic_string() + "/" + file;
-}
 
 QelClass* ShaderProgClassOf(std::string_view name, uint16_t* puBones)
 {
@@ -208,7 +219,7 @@ bool ProduceShaderProgLibrary(const std::string& source, const std::string& fold
         const std::filesystem::path path = std::filesystem::path(source).parent_path() / entry.file;
         inputs.push_back(path.string());
         std::string text;
-        if (!ReadShaderText(path, text)) {
+        if (!ReadContentFile(path, text)) {
             error = source + ": " + entry.file + " cannot be read";
             return false;
         }
@@ -228,20 +239,9 @@ bool ProduceShaderProgLibrary(const std::string& source, const std::string& fold
         pLibrary->AppendEntry(pEntry);
     }
 
-    QelPtr<XMemoryStream> pStream = XMemoryStream::Create();
-    if (XFAILED(XBundleWriter::WriteShaderProgLibrary(pStream, pLibrary))) {
-        error = source + ": the library cannot be written";
-        return false;
-    }
-    XStreamMapping mapping{};
-    XStreamStats stats{};
-    pStream->GetMapping(&mapping);
-    pStream->Stat(&stats);
-    std::ofstream out(std::filesystem::path(folder) / "ShaderProgLibrary.qel", std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(mapping.pData), stats.nSize);
-    if (out) return true;
-    error = "ShaderProgLibrary.qel: cannot be written";
-    return false;
+    return WriteShaderLibraryOutput(source, folder, "ShaderProgLibrary.qel", error, [&](IXStream* pStream) {
+        return XBundleWriter::WriteShaderProgLibrary(pStream, pLibrary);
+    });
 }
 
 void CheckShaderProgLibrary(const char* pszName, const char* pszSource)
@@ -359,7 +359,7 @@ bool ProduceShaderInstanceLibrary(const std::string& source, const std::string& 
             const std::string path = (std::filesystem::path(source).parent_path() / file).string();
             inputs.push_back(path);
             std::string text;
-            if (!ReadShaderText(path, text)) {
+            if (!ReadContentFile(path, text)) {
                 error = source + ": " + file + " cannot be read";
                 return false;
             }
@@ -392,21 +392,9 @@ bool ProduceShaderInstanceLibrary(const std::string& source, const std::string& 
         return false;
     }
 
-    QelPtr<XMemoryStream> pStream = XMemoryStream::Create();
-    if (XFAILED(XBundleWriter::WriteShaderLibrary(pStream, pRoot))) {
-        error = source + ": the library cannot be written";
-        return false;
-    }
-    XStreamMapping mapping{};
-    XStreamStats stats{};
-    pStream->GetMapping(&mapping);
-    pStream->Stat(&stats);
     const std::string output = std::filesystem::path(source).stem().string() + ".qel";
-    std::ofstream out(std::filesystem::path(folder) / output, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(mapping.pData), stats.nSize);
-    if (out) return true;
-    error = output + ": cannot be written";
-    return false;
+    return WriteShaderLibraryOutput(source, folder, output, error,
+                                    [&](IXStream* pStream) { return XBundleWriter::WriteShaderLibrary(pStream, pRoot); });
 }
 
 void CheckShaderInstanceLibrary(const char* pszName, const char* pszSource)

@@ -51,13 +51,6 @@ struct ShaderProgListingEntry
 // name of no kind.
 QelClass* ShaderProgClassOf(std::string_view name, uint16_t* puBones);
 
-// Shared with the other shader listings: a program text read whole; whether a listed name is a
-// ".glsl" file inside the listing's folder (relative, without "." or ".." parts); and the
-// repository path of a listed file ("content/<drive folder>/<file>").
-bool ReadShaderText(const std::string& path, std::string& text);
-bool IsListedShaderFile(const std::string& file);
-std::string ShaderTextSourceFileName(const std::string& source, const std::string& file);
-
 // The listing's entries; false with the reason in error.
 bool ReadShaderProgListing(const std::string& source, std::vector<ShaderProgListingEntry>& entries,
                            std::string& error);

@@ -15,12 +15,28 @@
 
 #include "XS/XCullSortAction.h"
 #include "XS/XImage.h"
+#include "XS/XPsTexFont.h"
+#include "XS/XPsTextureReference.h"
 #include "XS/XTextureMap.h"
 
 #include "XBase/QelAssert.h"
 #include "XBase/QelmoImpl.h"
 
 namespace GrubsTest {
+
+// A bitmap descriptor of that name whose texture map is its own.
+inline QelPtr<XBitmapDescriptor> MakeTestBitmap(const char* pszName)
+{
+    QelPtr<XPsTextureReference> pReference = new XPsTextureReference;
+    pReference->SetTextureMap(QelPtr<XOglTextureMap>(new XOglTextureMap));
+    QelPtr<XPsTexFont> pShader = new XPsTexFont;
+    pShader->AppendTexture(pReference);
+    QelPtr<XBitmapDescriptor> pBitmap = new XBitmapDescriptor;
+    pBitmap->SetResourceId(pszName);
+    pBitmap->SetShader(pShader);
+    pBitmap->SetImageSize(4, 4);
+    return pBitmap;
+}
 
 // Room for every pool the render helpers fill.
 inline HRESULT RenderSetupSetting(const char*, int32_t* pnValue)

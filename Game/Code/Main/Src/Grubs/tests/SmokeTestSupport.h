@@ -19,7 +19,6 @@
 #include "XS/XInteriorNode.h"
 #include "XS/XPsProg.h"
 #include "XS/XPsShaderInstance.h"
-#include "XS/XPsTexFont.h"
 #include "XS/XPsTextureReference.h"
 #include "XS/XShaderLibraryNode.h"
 #include "XS/XShaderProgLibrary.h"
@@ -64,19 +63,6 @@ QelPtr<T> MakeSmokeTestObject()
 {
     QelPtr<IXUnknown> pUnknown(Qelmo::Get()->CreateObject(*T::c_class.GetGuid()));
     return static_cast<T*>(static_cast<XContainer*>(static_cast<IXSerializable*>(static_cast<IXUnknown*>(pUnknown))));
-}
-
-inline QelPtr<XBitmapDescriptor> MakeSmokeBitmap(const char* pszName)
-{
-    QelPtr<XPsTextureReference> pReference = new XPsTextureReference;
-    pReference->SetTextureMap(QelPtr<XOglTextureMap>(new XOglTextureMap));
-    QelPtr<XPsTexFont> pShader = new XPsTexFont;
-    pShader->AppendTexture(pReference);
-    QelPtr<XBitmapDescriptor> pBitmap = new XBitmapDescriptor;
-    pBitmap->SetResourceId(pszName);
-    pBitmap->SetShader(pShader);
-    pBitmap->SetImageSize(4, 4);
-    return pBitmap;
 }
 
 // The bytes of a post-process library holding "Root|SmokeFluid|RenderFinalPass" with a
@@ -276,7 +262,7 @@ private:
             }
         }
         for (const char* pszName : world.bitmaps)
-            held.push_back(QelPtr<XBaseResourceDescriptor>(static_cast<XBitmapDescriptor*>(MakeSmokeBitmap(pszName))));
+            held.push_back(QelPtr<XBaseResourceDescriptor>(static_cast<XBitmapDescriptor*>(MakeTestBitmap(pszName))));
         std::vector<IXBaseResourceDescriptor*> descriptors;
         for (const QelPtr<XBaseResourceDescriptor>& pDescriptor : held) descriptors.push_back(pDescriptor);
         QelPtr<XMemoryStream> pBundle = XMemoryStream::Create();
