@@ -130,7 +130,6 @@ SmokeEffect::~SmokeEffect()
 {
     if (c_pTheInstance == nullptr) QelAssertFailed(__FILE__, __LINE__, "c_pTheInstance");
     if (c_pTheInstance == this) c_pTheInstance = nullptr;
-    delete m_pStates;
     g_uSmokeStripsBuilt = 0;
 }
 
@@ -321,7 +320,7 @@ bool SmokeEffect::UpdateBlurOffsets()
 SmokeEffect::SharedStates& SmokeEffect::States()
 {
     if (m_pStates) return *m_pStates;
-    m_pStates = new SharedStates;
+    m_pStates = std::make_unique<SharedStates>();
     SharedStates& s = *m_pStates;
     s.pCullFace = MakeSceneObject<XCullFace>();
     if (s.pCullFace) s.pCullFace->SetCullMode(kCullModeOff);

@@ -24,14 +24,10 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
-class IXCamera;
 class IXResourceInstance;
-class XAlphaTest;
-class XBlendModeGL;
-class XCullFace;
 class XCustomInstance;
-class XDepthTest;
 class XIndexSet;
 class XInteriorNode;
 class XPsProg;
@@ -41,7 +37,6 @@ class XPsShape;
 class XPsTextureReference;
 class XPsVertexDataSet;
 class XUniformVector4f;
-class XZBufferWriteEnable;
 
 class SmokeEffect
 {
@@ -199,7 +194,7 @@ private:
     QelPtr<IXResourceInstance> m_pSmokeInstance;
     std::array<QelPtr<IXResourceInstance>, kSlotCount> m_pBlitInstances;
     QelPtr<IXResourceInstance> m_pCombineInstance;
-    SharedStates* m_pStates = nullptr;
+    std::unique_ptr<SharedStates> m_pStates;
     QelPtr<XPsShaderInstance> m_pSmokeShader;
     QelPtr<XPsShape> m_pSmokeShape;
     QelPtr<XPsVertexDataSet> m_pStripTexCoords;
