@@ -39,14 +39,6 @@ protected:
     }
     void TearDown() override { fs::remove_all(folder); }
 
-    // The test's bundle strings in place of the shipped ones; the shipped bundle whose resources
-    // name creators (the Startup bundle) goes with them, since the test's strings lack its names.
-    void WriteBundleStrings(const std::string& text)
-    {
-        Write("bundles/BundleStrings.txt", text);
-        fs::remove(content / "bundles/Startup.bdl.txt");
-    }
-
     // The program with the command on the test's content and run folders; stdout and stderr.
     ToolRun Run(const char* pszCommand) const
     {
@@ -283,7 +275,7 @@ TEST_F(ContentToolTest, MeshAndCustomResourcesStageAndPassTheLint)
           "Resource { Name = \"Lamp\"; Kind = \"Mesh\"; Flags = 9; GraphSet = \"Lamp.xml\"; }\n"
           "Resource { Name = \"Glow\"; Kind = \"Custom\"; Flags = 1; InitCallback = \"MakeGlow\"; CustomData = \"7\"; }\n"
           "}\n");
-    WriteBundleStrings(
+    Write("bundles/BundleStrings.txt",
           "BundleStrings { BundleNames { Name = \"Lamps\"; } SceneNames { } CallbackFunctions { Name = \"MakeGlow\"; }\n"
           "CustomData { Name = \"7\"; } }\n");
     const ToolRun stage = Run("stage");
@@ -303,7 +295,7 @@ TEST_F(ContentToolTest, BitmapAndSpriteSetResourcesStage)
           "Resource { Name = \"Sparks\"; Kind = \"SpriteSet\"; Flags = 128; FramesUp = 2;\n"
           "Image { Width = 1; Height = 2; Row = \"FFFFFFFF\"; Row = \"00000000\"; } }\n"
           "}\n");
-    WriteBundleStrings(
+    Write("bundles/BundleStrings.txt",
           "BundleStrings { BundleNames { Name = \"Icons\"; } SceneNames { } CallbackFunctions { } CustomData { } }\n");
     const ToolRun stage = Run("stage");
     ASSERT_EQ(stage.status, 0) << stage.output;
@@ -325,7 +317,7 @@ TEST_F(ContentToolTest, TextResourcesStageFromTheirGlyphSource)
     Write("bundles/Labels.bdl.txt",
           "Labels { Resource { Name = \"Label\"; Kind = \"Text\"; Font = \"Tiny.glyphs.txt\"; Flags = 512;\n"
           "ShadowX = 0.2; ShadowY = -0.2; Foreground = \"FFFF8000\"; Background = \"80000000\"; } }\n");
-    WriteBundleStrings(
+    Write("bundles/BundleStrings.txt",
           "BundleStrings { BundleNames { Name = \"Labels\"; } SceneNames { } CallbackFunctions { } CustomData { } }\n");
     const ToolRun stage = Run("stage");
     ASSERT_EQ(stage.status, 0) << stage.output;
