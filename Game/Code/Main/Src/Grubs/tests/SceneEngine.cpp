@@ -67,9 +67,9 @@ void UseSceneEngine()
     QelClassManager::RegisterClass(&XBaseResourceDescriptor::c_class);
     QelClassManager::RegisterClass(&XBundleStringTables::c_class);
     RegisterSceneGraphClasses();
-    // The OpenGL draw action and its methods, for the custom-draw nodes' handler, and the render
-    // context, which holds its surfaces and uniforms without a GL context (the game's rendering
-    // adapter and render helpers are tested over it).
+    // The OpenGL renderer's classes: the draw action and its methods for the custom-draw nodes'
+    // handler; the render context, over which the game's rendering adapter is tested (it holds its
+    // surfaces and uniforms without a GL context).
     RegisterOglClasses();
     // Effect resources hold particle effects.
     RegisterXPfxClasses();

@@ -2,24 +2,16 @@
 // the menu lock around the playback, the kept game state coming back, restart, skip and back,
 // and a run with nothing to play.
 
-#include "FlowTestSupport.h"
+#include "ReplayTestSupport.h"
 
-#include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Flow/InGameHelper.h"
 #include "Grubs/Flow/InGameMenu.h"
-#include "Grubs/Flow/ReplayMan.h"
 #include "Grubs/Flow/ReplayPopUp.h"
 #include "Grubs/Game/FadeMan.h"
 #include "Grubs/Gui/GuiEvents.h"
 #include "Grubs/Gui/GuiHash.h"
-#include "Grubs/Users/InputSystem.h"
-#include "Grubs/Users/UserMan.h"
-
-#include "QelScript/Runtime.h"
 
 #include <algorithm>
-#include <bit>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,31 +24,7 @@ uint32_t PopUpTestClock()
     return g_uPopUpNow;
 }
 
-// Sums the channel WalkLeftRight of its peep and the logical generator, pass by pass.
-struct PopUpWorldLive
-{
-    uint32_t m_Sum;
-};
-
-class PopUpWorld : public QelLiveLevel<TaskObject, PopUpWorldLive, 4>
-{
-public:
-    explicit PopUpWorld(uint32_t uPeep) : m_Peep(uPeep) {}
-    uint32_t LogicalUpdate(uint32_t) override
-    {
-        float fValue = 0.0f;
-        UserMan::GetBinder(m_Peep)->GetValueByName("WalkLeftRight", fValue);
-        m_live.m_Sum = m_live.m_Sum * 31 + std::bit_cast<uint32_t>(fValue) + TaskManager::GetInstance()->LogicalRandom();
-        return 33;
-    }
-    uint32_t Sum() const { return m_live.m_Sum; }
-
-private:
-    uint32_t m_Peep;
-};
-
-// One pass of the pop-up's log: the step it ended in, the game clock, the menu lock, and the
-// fade that runs.
+// One pass of the pop-up's log: the step it ended in, the game clock and the menu lock.
 struct PopUpPass
 {
     char cStep;
@@ -64,32 +32,15 @@ struct PopUpPass
     int32_t nLock;
 };
 
-// Team 0 is played by a peep whose WalkLeftRight reads a stick of the test's; a turn of the
-// world is recorded; the fade manager runs on a clock that moves 33 ms a pass.
-class ReplayPopUpTest : public FlowTest::FlowTest
+// The replay tests' world with a fade manager on a clock that moves 33 ms a pass.
+class ReplayPopUpTest : public FlowTest::ReplayWorldTest
 {
 protected:
     void SetUp() override
     {
-        FlowTest::SetUp();
-        ASSERT_EQ(QelScript::Initialise(), S_OK);
-        users = std::make_unique<GrubsTest::LocalUsers>();
-        QelPtr<QelScript::Datum> pTree = QelScript::Datum::AllocNode();
-        pTree->SetName("PopUpTestStick");
-        pTree->InsertNumber("Axis", 0);
-        stick = new InputSource("PopUpTestStick", QelPtr<InputDevice>(new InputDevice(pTree)));
-        InputSystem::AddDevice(stick->GetDevice());
-        InputSystem::AddSource(stick);
-        peep = GrubsTest::LocalUsers::MakePeep(2, nullptr, 0, 0);
-        ASSERT_NE(peep, kInvalidPeep);
-        UserMan::BindAction(peep, "WalkLeftRight", "PopUpTestStick", "Axis");
-        MatchSpec::SetReplays(true);
-        turn = new BaseTurnStats();
-        taskMan->AddChild(root, turn);
-        turn->SetCurrentTeam(0);
-        world = new PopUpWorld(peep);
+        ReplayWorldTest::SetUp();
+        world = new ::FlowTest::ReplayWorld(peep);
         taskMan->AddChild(root, world);
-        replay = new ReplayMan();
         g_uPopUpNow = 0;
         m_pfnOldClock = FadeMan::SetClock(&PopUpTestClock);
         fade = new FadeMan();
@@ -100,16 +51,9 @@ protected:
     {
         fade = nullptr;
         FadeMan::SetClock(m_pfnOldClock);
-        replay = nullptr;
         world = nullptr;
-        turn = nullptr;
-        InputSystem::RemoveSource(stick);
-        InputSystem::RemoveDevice(stick->GetDevice());
-        stick = nullptr;
-        users.reset();
-        QelScript::Shutdown();
         g_InGameMenuLock = 0;
-        FlowTest::TearDown();
+        ReplayWorldTest::TearDown();
     }
 
     // A pass of the frame: the fade's real time and its update, then the logical pass.
@@ -168,12 +112,7 @@ protected:
         ADD_FAILURE() << "no passes from " << cFrom << " to " << cTo;
     }
 
-    std::unique_ptr<GrubsTest::LocalUsers> users;
-    QelPtr<InputSource> stick;
-    uint32_t peep = kInvalidPeep;
-    QelPtr<BaseTurnStats> turn;
-    QelPtr<PopUpWorld> world;
-    QelPtr<ReplayMan> replay;
+    QelPtr<::FlowTest::ReplayWorld> world;
     QelPtr<FadeMan> fade;
     std::vector<PopUpPass> passes;
 
