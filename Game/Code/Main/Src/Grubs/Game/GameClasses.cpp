@@ -7,6 +7,7 @@
 #include "Grubs/Game/CustomDraw.h"
 #include "Grubs/Game/EffectsHelper.h"
 #include "Grubs/Game/FadeMan.h"
+#include "Grubs/Game/GameFlow.h"
 #include "Grubs/Game/ParticleMan.h"
 #include "Grubs/Cameras/BaseCamera.h"
 #include "Grubs/Cameras/CameraMan.h"
@@ -108,6 +109,7 @@ void RegisterGameClasses()
         &RawInputTranslator::c_class,
         &RandomLandscape::c_class,
         &ParticleMan::c_class,
+        &GameFlow::c_class,
         &FadeMan::c_class,
         &CustomDraw::c_class,
         &BaseMesh::c_class,
