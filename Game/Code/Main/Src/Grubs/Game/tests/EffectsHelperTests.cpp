@@ -42,6 +42,7 @@ protected:
         g_pLodLand = nullptr;
     }
 
+    GrubsTest::StartDofTweaks dof;
     std::optional<GrubsTest::FluidSolverScope> fluid;
     std::optional<GrubsTest::SmokeScope> scope;
     QelPtr<EffectsHelper> helper;

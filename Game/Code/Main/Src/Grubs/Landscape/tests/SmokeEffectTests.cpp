@@ -95,17 +95,12 @@ class SmokeEffectTest : public ::testing::Test
 protected:
     static void SetUpTestSuite() { GrubsTest::UseSceneEngine(); }
 
-    void SetUp() override
-    {
-        m_Dof = g_DofTweaks;
-        SmokeEffect::SetWavePhases(0.0f, 0.0f);
-    }
+    void SetUp() override { SmokeEffect::SetWavePhases(0.0f, 0.0f); }
 
     void TearDown() override
     {
         smoke.reset();
         scope.reset();
-        g_DofTweaks = m_Dof;
         SmokeEffect::SetWavePhases(0.0f, 0.0f);
     }
 
@@ -136,9 +131,9 @@ protected:
     }
     Vec4 Final(SmokeEffect::eFinalUniform e) { return ValueOf(smoke->GetFinalUniform(e)); }
 
+    GrubsTest::StartDofTweaks dof;
     std::unique_ptr<GrubsTest::SmokeScope> scope;
     std::unique_ptr<SmokeEffect> smoke;
-    DofTweaks m_Dof;
 };
 
 TEST_F(SmokeEffectTest, TheInstancesCarryTheSmokeBlurAndBlitShapes)
