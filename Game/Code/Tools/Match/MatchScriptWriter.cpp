@@ -9,8 +9,9 @@ const char* ScriptSideName(MatchSide side)
     return side == MatchSide::Left ? "left" : "right";
 }
 
-// Thousandths as the shortest decimal: 600 is "0.6", 1000 is "1".
-std::string ScriptChargeText(int32_t nThousandths)
+}  // namespace
+
+std::string MatchScriptWriter::ChargeText(int32_t nThousandths)
 {
     std::string text = std::to_string(nThousandths / 1000);
     const int32_t nFraction = nThousandths % 1000;
@@ -20,8 +21,6 @@ std::string ScriptChargeText(int32_t nThousandths)
     return text + "." + digits;
 }
 
-}  // namespace
-
 std::string MatchScriptWriter::Statement(const MatchStatement& statement)
 {
     const std::string value = std::to_string(statement.value);
@@ -29,7 +28,7 @@ std::string MatchScriptWriter::Statement(const MatchStatement& statement)
     case MatchAction::Gadget: return std::string("gadget ") + EquipTable::GetName(statement.value);
     case MatchAction::Walk: return std::string("walk ") + ScriptSideName(statement.side) + " " + value;
     case MatchAction::Aim: return "aim " + value;
-    case MatchAction::Power: return "power " + ScriptChargeText(statement.value);
+    case MatchAction::Power: return "power " + ChargeText(statement.value);
     case MatchAction::Wait: return statement.value == 0 ? "wait" : "wait " + value;
     case MatchAction::Skip: return "skip";
     case MatchAction::Jump: return "jump";
