@@ -125,6 +125,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"BaseEntity", 9, "{C762E8D8-4800-430C-90F2-F62908471B1B}"},
         {"BaseManager", 9, "{E9F8AE17-A585-485D-942E-69271C661507}"},
         {"BaseMesh", 9, "{DF43C783-7E5C-491C-9C7C-E41B9396FFC1}"},
+        {"FadeMan", 10, "{DF1BE5DD-3CBD-4135-8D99-60CEA81BBAD1}"},
         {"RandomLandscape", 10, "{475FFFAF-41BB-4C70-9B4A-612977213AB2}"},
         {"RawInputTranslator", 10, "{A3CCFE02-85B1-421F-A607-41435248BC63}"},
         {"TaskMan", 10, "{29BCC281-3EEC-4120-85FC-F9CBB12FCBF5}"},

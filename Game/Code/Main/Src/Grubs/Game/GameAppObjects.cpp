@@ -31,9 +31,15 @@ void ResetAppReports()
 
 QelPtr<IXUnknown> CreateAppObjectByName(const char* pszClassName)
 {
+    return CreateObjectByName("GameApp", pszClassName);
+}
+
+QelPtr<IXUnknown> CreateObjectByName(const char* pszOwner, const char* pszClassName)
+{
     QelClass* pClass = Qelmo::Exists() ? Qelmo::Get()->FindClassByName(pszClassName) : nullptr;
     if (!pClass) {
-        const std::string text = std::string("GameApp: no class is registered for ") + pszClassName + "; going on without it";
+        const std::string text =
+            std::string(pszOwner) + ": no class is registered for " + pszClassName + "; going on without it";
         ReportAppOnce(text.c_str());
         return nullptr;
     }

@@ -3,6 +3,8 @@
 #include "Grubs/Game/BaseEntity.h"
 #include "Grubs/Game/BaseManager.h"
 #include "Grubs/Game/BaseMesh.h"
+#include "Grubs/Game/FadeMan.h"
+#include "Grubs/Game/GameFlow.h"
 #include "Grubs/Cameras/BaseCamera.h"
 #include "Grubs/Cameras/CameraMan.h"
 #include "Grubs/Cameras/LocalCamera.h"
@@ -96,6 +98,8 @@ void RegisterGameClasses()
         &TaskMan::c_class,
         &RawInputTranslator::c_class,
         &RandomLandscape::c_class,
+        &GameFlow::c_class,
+        &FadeMan::c_class,
         &BaseMesh::c_class,
         &BaseManager::c_class,
         &BaseEntity::c_class,
