@@ -3,6 +3,7 @@
 #include "Grubs/Game/GameDrives.h"
 #include "Grubs/Game/GameOptions.h"
 
+#include "app/FileEventHandler.h"
 #include "app/IXResourceManagers.h"
 #include "crypt/XCryptSymKeyFile.h"
 
