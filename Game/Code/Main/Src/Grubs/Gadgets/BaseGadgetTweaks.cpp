@@ -207,6 +207,8 @@ void BaseGadget::ReturnToIdle()
     // A run that does not hold owns nothing: Reset must neither destroy the body its holder
     // names nor follow its chain.
     m_live.m_Holder = AvatarHandle();
+    m_live.m_TeamIndex = -1;
+    m_live.m_CreatureIndex = -1;
     m_live.m_ChainedGadgetID = kGadget_Max;
     m_live.m_WatchedCount = 0;
     Reset();
