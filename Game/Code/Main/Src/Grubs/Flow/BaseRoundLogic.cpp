@@ -10,6 +10,7 @@
 #include "Grubs/Flow/RoundClassIds.h"
 #include "Grubs/Flow/TallyMan.h"
 #include "Grubs/Flow/TeamLogic.h"
+#include "Grubs/Creatures/BaseGrubPlacerLogic.h"
 #include "Grubs/Creatures/GrubMan.h"
 #include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Gadgets/GadgetClassIds.h"
@@ -26,8 +27,11 @@
 #include "Grubs/Payloads/PayloadWatcherCache.h"
 #include "Grubs/Physics/DynamicWaterDrainMan.h"
 #include "Grubs/Physics/DynamicWaterEmitterMan.h"
+#include "Grubs/Physics/BarrelDestructionBot.h"
+#include "Grubs/Physics/GadgetInteractionBot.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Physics/Postmaster.h"
+#include "Grubs/Physics/SoundInteractionBot.h"
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/BackgroundMan.h"
 #include "Grubs/World/DynamicWaterPC.h"
@@ -459,6 +463,7 @@ void BaseRoundLogic::CreateWorldManagers()
     CreateManager(CLSID_BackgroundMan);
     CreateManager(CLSID_ExplosionMan);
     CreateManager(CLSID_LandscapeLights);
+    CreateManager(CLSID_SoundInteractionBot);
 
     PayloadWatcherCache::Clear();
     CreateManager(CLSID_ExitPointMan);
@@ -472,6 +477,8 @@ void BaseRoundLogic::CreateWorldManagers()
 
     CreateManager(CLSID_GrubMan);
     CreateManager(CLSID_GrubGroupMan);
+    CreateManager(CLSID_BarrelDestructionBot);
+    CreateManager(CLSID_GadgetInteractionBot);
     CreateManager(CLSID_PayloadMan);
     CreateManager(CLSID_FlameMan);
     CreateManager(CLSID_StatsMan);
@@ -483,6 +490,7 @@ void BaseRoundLogic::CreateWorldManagers()
     if (const RandomLandObjectMan* pObjects = RandomLandObjectMan::GetInstance()) pObjects->CreateMatchObjects();
 
     m_PlacerLogic = CreateManager(MatchSpec::GetCurrentRoundPlacerLogicClass());
+    if (BaseGrubPlacerLogic* pPlacer = GetPlacer()) pPlacer->RequestPlacement();
 
     CreateManager(CLSID_CameraMan);
     if (CameraMan* pCamera = CameraMan::GetInstance()) {
@@ -496,9 +504,17 @@ void BaseRoundLogic::CreateWorldManagers()
     ShowLandscape();
 }
 
+BaseGrubPlacerLogic* BaseRoundLogic::GetPlacer() const
+{
+    TaskObject* pObject = m_PlacerLogic;
+    if (!pObject || !pObject->GetClass() || !pObject->GetClass()->IsKindOf(&BaseGrubPlacerLogic::c_class)) return nullptr;
+    return static_cast<BaseGrubPlacerLogic*>(pObject);
+}
+
 void BaseRoundLogic::Update_WaitPlacement()
 {
     // The placer (when there is one) reports placement finished before the scripts run.
+    if (const BaseGrubPlacerLogic* pPlacer = GetPlacer(); pPlacer && !pPlacer->IsPlaced()) return;
     const auto& scripts = MatchSpec::GetCurrentRoundRoundStringList();
     for (uint32_t i = 0; i < scripts.GetCount(); ++i) {
         const XString name = scripts.Get(i);

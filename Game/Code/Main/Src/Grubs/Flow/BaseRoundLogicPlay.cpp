@@ -11,7 +11,9 @@
 #include "Grubs/Flow/TallyMan.h"
 #include "Grubs/Flow/TallyReports.h"
 #include "Grubs/Cameras/CameraMan.h"
+#include "Grubs/Creatures/BaseGrubPlacerLogic.h"
 #include "Grubs/Creatures/GrubMan.h"
+#include "Grubs/Game/GameApp.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/TaskMan.h"
@@ -123,12 +125,15 @@ void BaseRoundLogic::Update_TeleportIn()
         if (TaskMan* pTasks = TaskMan::GetInstance()) pTasks->Kill(m_BriefLogic);
         m_BriefLogic = nullptr;
     }
+    // Teleport-in, when creatures are still to come in.
+    if (BaseGrubPlacerLogic* pPlacer = GetPlacer()) pPlacer->StartTeleportIn();
     if (TallyMan* pTallies = TallyMan::GetInstance()) pTallies->SetPlayStartTime();
     SetUpdate(kUpdate_StartPlay);
 }
 
 void BaseRoundLogic::Update_StartPlay()
 {
+    if (const BaseGrubPlacerLogic* pPlacer = GetPlacer(); pPlacer && !pPlacer->IsTeleportInDone()) return;
     m_PlacerLogic = nullptr;
 
     // Play starts with no redraw pending and with the collision copy of the spans as the land is.
@@ -260,6 +265,7 @@ void BaseRoundLogic::AwardRoundWin(int32_t nAlliance)
 
 void BaseRoundLogic::Update_RoundOver()
 {
+    if (GameApp* pApp = GameApp::Get()) pApp->AddRoundPlayed();
     const BaseRoundStats* pRound = BaseRoundStats::GetInstance();
     const int32_t nWinner = pRound ? pRound->GetWinningAlliance() : -1;
     const bool bWinner = nWinner >= 0 && static_cast<uint32_t>(nWinner) < MatchSpec::GetNumAlliances();
@@ -383,6 +389,7 @@ void BaseRoundLogic::Update_ReleaseUi()
 void BaseRoundLogic::Update_WaitDead3()
 {
     Trace("BaseRoundLogic::Update_WaitDead3() start\n");
+    if (GameApp* pApp = GameApp::Get()) pApp->OnRoundEnded();
 
     if (QelScript::IsInitialised()) {
         const auto& scripts = MatchSpec::GetCurrentRoundRoundStringList();

@@ -13,6 +13,7 @@
 #include "Grubs/Flow/StatsMan.h"
 #include "Grubs/Flow/TallyMan.h"
 #include "Grubs/Flow/TeamLogic.h"
+#include "Grubs/Gadgets/GadgetMan.h"
 #include "Grubs/Game/GameHooks.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameServices.h"
@@ -172,6 +173,11 @@ void TurnLogic::RouteTurnInput()
     Linker::SetUserMask(LogicalGuiInput::kNode_Turn, uMask);
     Linker::SetUserMask(LogicalGuiInput::kNode_CameraMan, IsCurrentTeamAI() ? 0 : uMask);
     Linker::SetUserMask(LogicalGuiInput::kNode_Game, 0);
+    if (IsSimulating() || uTeam >= MatchSpec::GetNumTeams() || uTeam >= 32 || IsCurrentTeamAI() ||
+        (m_uBoundTeams & (1u << uTeam)))
+        return;
+    UserMan::LoadBindingsForTeam(static_cast<int32_t>(uTeam));
+    m_uBoundTeams |= 1u << uTeam;
 }
 
 void TurnLogic::CheckSuddenDeath()
@@ -248,6 +254,8 @@ void TurnLogic::EnterHotSeat()
     if (pTurn) pTurn->SetInHotSeat(1);
     RaiseScriptEvent("OnEnterHotSeat");
 
+    // The turn's creature may replace a gadget that was used last turn.
+    if (GadgetMan* pGadgets = GadgetMan::GetInstance()) pGadgets->AllowSelect();
     if (GrubMan* pGrubs = GrubMan::GetInstance()) pGrubs->BeginTurn();
     if (CameraMan* pCameras = CameraMan::GetInstance()) pCameras->OnEnterHotSeat();
     if (pTurn) {
@@ -331,8 +339,16 @@ void TurnLogic::ReadyGrub()
 {
     SetMainState(kMainState_ReadyGrub);
     const uint32_t uTeam = CurrentTeam();
-    if (uTeam < MatchSpec::GetNumTeams() && MatchSpec::GetSelectGrub(uTeam)) return;
-    BeginGrubControl();
+    if (uTeam >= MatchSpec::GetNumTeams() || !MatchSpec::GetSelectGrub(uTeam)) {
+        BeginGrubControl();
+        return;
+    }
+    // The team chooses its creature, starting from the one whose turn it is.
+    if (GadgetMan* pGadgets = GadgetMan::GetInstance()) {
+        const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+        pGadgets->SetGrubSelectFlags(true, true);
+        pGadgets->BeginGrubSelect(uTeam, pTurn ? static_cast<int32_t>(pTurn->GetCurrentUnit()) : 0);
+    }
 }
 
 void TurnLogic::BeginGrubControl()
@@ -373,6 +389,8 @@ void TurnLogic::EnterRetreat()
 void TurnLogic::LeaveTurn()
 {
     SetMainState(kMainState_LeaveTurn);
+    if (GadgetMan* pGadgets = GadgetMan::GetInstance(); pGadgets && pGadgets->IsGrubSelectActive())
+        pGadgets->StopGrubSelect();
     if (QelPtr<IGameHud> pHud = FindHud()) pHud->CloseEquipPanel();
     RaiseScriptEvent("OnLeaveTurn");
 }

@@ -6,12 +6,14 @@
 #include "Landscape/tests/LandscapeTestSupport.h"
 
 #include "Grubs/Cameras/CameraMan.h"
+#include "Grubs/Creatures/BaseGrubPlacerLogic.h"
 #include "Grubs/Flow/BaseMatchStats.h"
 #include "Grubs/Flow/BaseRoundLogic.h"
 #include "Grubs/Flow/BaseRoundStats.h"
 #include "Grubs/Flow/CheckpointStore.h"
 #include "Grubs/Flow/InGameHelper.h"
 #include "Grubs/Flow/InGameMenu.h"
+#include "Grubs/Game/GameApp.h"
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Game/ThemeMan.h"
 #include "Grubs/Landscape/RandomLandscape.h"
@@ -245,6 +247,44 @@ TEST_F(RoundLogicTest, RunsARoundFromSetUpToTeardownWithItsSignals)
     EXPECT_EQ(trace.substr(trace.size() - std::strlen("BaseRoundLogic::Update_WaitDead3() end\n")),
               "BaseRoundLogic::Update_WaitDead3() end\n");
     EXPECT_FALSE(round->IsThemeLoaded());
+}
+
+// The round asks its placer to place every creature and waits for it before the scripts run;
+// teleport-in starts after the briefing, and play waits for it. The application counts the round.
+TEST_F(RoundLogicTest, WaitsForThePlacerAndTeleportInAndCountsTheRound)
+{
+    GameApp app;
+    ProvideClass(&BaseGrubPlacerLogic::c_class);
+    MatchSpec::SetPlacerLogicClass(0, CLSID_BaseGrubPlacerLogic);
+    MakeRound();
+    RunTo(BaseRoundLogic::kUpdate_WaitPlacement);
+    const QelPtr<BaseGrubPlacerLogic> pPlacer = round->GetPlacer();
+    ASSERT_TRUE(pPlacer);
+    EXPECT_TRUE(pPlacer->IsPlaced()) << "asked to place every creature, it did in its first update";
+    pPlacer->SetIdle();
+    Run(5);
+    EXPECT_EQ(round->GetUpdate(), BaseRoundLogic::kUpdate_WaitPlacement);
+    pPlacer->SetPlaced();
+    RunTo(BaseRoundLogic::kUpdate_WaitPlay);
+
+    round->Play();
+    RunTo(BaseRoundLogic::kUpdate_StartPlay);
+    EXPECT_EQ(pPlacer->GetLive().m_PlacerState, 4u) << "teleport-in";
+    EXPECT_TRUE(pPlacer->IsTeleportInDone()) << "nobody is left to come in";
+    pPlacer->SetTeleportInState(0);
+    Run(5);
+    EXPECT_EQ(round->GetUpdate(), BaseRoundLogic::kUpdate_StartPlay);
+    pPlacer->SetTeleportInState(9);
+    RunTo(BaseRoundLogic::kUpdate_Playing);
+    EXPECT_EQ(round->GetPlacer(), nullptr) << "released when play starts";
+
+    EXPECT_EQ(app.GetRoundsPlayed(), 0u);
+    ender->Signal(kSignal_Done);
+    RunTo(BaseRoundLogic::kUpdate_Dead);
+    EXPECT_EQ(app.GetRoundsPlayed(), 1u);
+    taskMan->KillChildren(root);
+    round = nullptr;
+    matchStats = nullptr;
 }
 
 TEST_F(RoundLogicTest, HoldsTheClocksWhileLoadingAndFadesOverNinetyPasses)
