@@ -92,9 +92,10 @@ bool MatchRequest::Build(const MatchScript& script, std::string& error)
     return true;
 }
 
-bool MatchRequest::Request(const MatchScript& script, std::string& error)
+bool MatchRequest::Request(const MatchScript& script, uint32_t& uPeep, std::string& error)
 {
-    if (UserMan::CreatePcPeep() == kInvalidPeep) {
+    uPeep = UserMan::CreatePcPeep();
+    if (uPeep == kInvalidPeep) {
         error = "no player could be made at the keyboard";
         return false;
     }

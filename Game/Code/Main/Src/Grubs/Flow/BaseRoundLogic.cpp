@@ -454,9 +454,14 @@ void BaseRoundLogic::CreateWorldManagers()
         CreateManager(CLSID_AIInfluenceMap);
     }
 
-    // The dynamic water outlives the set-up: it leaves the round logic's children and runs on.
+    // The dynamic water outlives the set-up: it leaves the round logic's children and runs on
+    // under the tree's root, which keeps it alive and updated for the rest of the round.
     if (DynamicWaterMan* pWater = DynamicWaterMan::GetInstance()) {
-        if (TaskMan* pTasks = TaskMan::GetInstance()) pTasks->Detach(pWater);
+        const QelPtr<DynamicWaterMan> pHold = pWater;
+        if (TaskMan* pTasks = TaskMan::GetInstance(); pTasks && pTasks->GetRoot()) {
+            pTasks->Detach(pWater);
+            pTasks->AddChild(pTasks->GetRoot(), pWater);
+        }
         pWater->Enable();
     }
 

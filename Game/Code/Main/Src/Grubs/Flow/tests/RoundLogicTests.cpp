@@ -18,6 +18,7 @@
 #include "Grubs/Game/ThemeMan.h"
 #include "Grubs/Landscape/RandomLandscape.h"
 #include "Grubs/Users/LogicalGuiInput.h"
+#include "Grubs/World/DynamicWaterPC.h"
 
 #include "QelScript/QelScript.h"
 #include "QelScript/Runtime.h"
@@ -570,6 +571,22 @@ TEST_F(RoundLogicTest, ShowsTheLandscapeAndHandsItOverToPlayAndToTheNextRound)
     taskMan->KillChildren(root);
     round = nullptr;
     generator = nullptr;
+}
+
+// The dynamic water leaves the round logic's children when the world is built and runs on under
+// the root, alive and enabled, until the tree is torn down.
+TEST_F(RoundLogicTest, TheDynamicWaterRunsOnUnderTheRootOnceTheWorldIsBuilt)
+{
+    ProvideClass(&DynamicWaterPC::c_class);
+    MakeRound();
+    RunTo(BaseRoundLogic::kUpdate_WaitPlacement);
+    DynamicWaterMan* pWater = DynamicWaterMan::GetInstance();
+    ASSERT_NE(pWater, nullptr);
+    EXPECT_EQ(taskMan->FindParent(pWater), static_cast<TaskObject*>(root));
+    EXPECT_FALSE(pWater->IsDisabled());
+    taskMan->KillChildren(root);
+    round = nullptr;
+    EXPECT_EQ(DynamicWaterMan::GetInstance(), nullptr);
 }
 
 // The camera manager gets the introduction's far zoom only in a round with the introduction camera.
