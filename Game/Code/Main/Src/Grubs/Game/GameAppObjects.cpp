@@ -5,6 +5,7 @@
 #include "XBase/QelClass.h"
 #include "XBase/QelmoImpl.h"
 
+#include <cstdio>
 #include <set>
 #include <string>
 
@@ -22,6 +23,14 @@ void ReportAppOnce(const char* pszText)
 {
     if (!Reported().insert(pszText).second) return;
     QelAssertFailed(__FILE__, __LINE__, pszText);
+}
+
+void PrintAppOnce(const char* pszLine)
+{
+    if (!Reported().insert(pszLine).second) return;
+    std::fputs(pszLine, stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
 }
 
 void ResetAppReports()

@@ -14,5 +14,8 @@ QelPtr<IXUnknown> CreateAppObjectByName(const char* pszClassName);
 QelPtr<IXUnknown> CreateObjectByName(const char* pszOwner, const char* pszClassName);
 // Reports the text unless it was reported before in this process.
 void ReportAppOnce(const char* pszText);
+// Writes the line to the standard output, where a player starting the program reads it, unless
+// it was written before in this process.
+void PrintAppOnce(const char* pszLine);
 // Forgets what was reported (tests).
 void ResetAppReports();

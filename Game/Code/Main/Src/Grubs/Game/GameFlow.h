@@ -180,7 +180,6 @@ private:
     void DeveloperStart();
     void KillPhase();
     void StopMusicTracks();
-    void ReportFrontEndMissing();
 
     static inline GameFlow* c_pTheInstance = nullptr;
     static inline Clock c_pfnClock = nullptr;

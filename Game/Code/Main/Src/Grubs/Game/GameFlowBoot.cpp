@@ -154,7 +154,8 @@ void SetBootVideoItem(const Gui::Ref<Gui::ListItemImpl>& screen, const char* psz
     const Gui::Ref<Gui::VideoItemImpl> pItem(screen.FindPath(pszItem));
     if (!pItem) return;
     pItem.SetMovie(movie);
-    pItem->SetFlags(bShown ? Gui::kBaseFlag_Shown : 0, bShown ? 0 : Gui::kBaseFlag_Shown);
+    const uint32_t uShown = Gui::kBaseFlag_Shown;
+    pItem->SetFlags(bShown ? uShown : 0, bShown ? 0 : uShown);
 }
 
 }  // namespace

@@ -20,7 +20,6 @@
 #include "XBase/QelAssert.h"
 #include "XBase/XFileSystemStorage.h"
 
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -74,15 +73,6 @@ void PlaceListenerAtGuiCamera()
 
 }  // namespace
 
-void GameFlow::ReportFrontEndMissing()
-{
-    static bool s_bSaid = false;
-    if (s_bSaid) return;
-    s_bSaid = true;
-    std::fputs("Salvo: the front end is not part of this build yet; close the window or press Ctrl+C to quit.\n", stdout);
-    std::fflush(stdout);
-}
-
 void GameFlow::StepFrontEndStart()
 {
     GameFlowLinks::SetCullSortValue(1.0f);
@@ -90,7 +80,7 @@ void GameFlow::StepFrontEndStart()
     if (const QelPtr<IGameFrontEnd> pFrontEnd = GameFlowLinks::FindFrontEnd())
         pFrontEnd->StartScreens(FeGetGuiRootGrid().Get());
     else
-        ReportFrontEndMissing();
+        PrintAppOnce("Salvo: the front end is not part of this build yet; close the window or press Ctrl+C to quit.");
     for (const char* pszName : {"LandscapeLights", "SoundMan", "LandscapeEditor"}) GameFlowLinks::CreateChild(*this, pszName);
     const GameState* pState = FrontEndState();
     if (!pState || !pState->HasFiringRangeObserver()) {

@@ -27,8 +27,6 @@
 namespace {
 
 constexpr char kTipSeparator = '&';
-constexpr const char* kTipsKey = "Gui.RandomTips";
-constexpr const char* kPcTipsKey = "Gui.RandomTipspc";
 
 // The text of a key; null when the tables hold none (the lookup then answers the key itself).
 const char* LoadingScreenText(const char* pszKey)

@@ -29,6 +29,9 @@ public:
     static constexpr const char* kScreenName = "LoadingScreen";
     static constexpr const char* kBackgroundItem = "CavernBacking";
     static constexpr const char* kFadeLayer = "PostProcess:Fade";
+    // The text keys of the tips, and of the tips of this platform only.
+    static constexpr const char* kTipsKey = "Gui.RandomTips";
+    static constexpr const char* kPcTipsKey = "Gui.RandomTipspc";
     static constexpr uint32_t kFadeMs = 500;
     static constexpr uint32_t kMaxFrameStepMs = 20;
     static constexpr uint32_t kAudioStepMs = 20;
