@@ -31,7 +31,9 @@
 #include "app/TaskManager.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace GadgetTest {
 
@@ -151,6 +153,16 @@ protected:
         gadget.HandleInput(-1, 0, 0.0f);
         taskMan->SetTime(taskMan->GetGameClock() + 33);
         return record;
+    }
+
+    // Statistic k of creature n, written into the statistics' block.
+    void SetStat(uint32_t uKind, int32_t n, float fValue)
+    {
+        constexpr size_t kStatsOffset = 64 + 512 + 256;
+        std::vector<uint8_t> block(stats->GetDataSize());
+        stats->SaveLiveData(block.data());
+        std::memcpy(&block[kStatsOffset + 4 * (uKind * 16 + static_cast<uint32_t>(n))], &fValue, 4);
+        stats->RestoreLiveData(block.data());
     }
 
     // Fire pressed (down with its latch) or released.
