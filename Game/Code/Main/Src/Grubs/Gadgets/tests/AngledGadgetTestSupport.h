@@ -1,18 +1,15 @@
 #pragma once
-// The angled gadgets' tests: the aiming helpers' world on a landscape of 128 x 64 units (two teams of three "Soldier" creatures,
-// team 0's turn) with a running logical pass and its random stream, a game clock, the team logic,
-// the turn ender, the creature statistics over a launch-offset cache of our own, and the aim,
+// The angled gadgets' tests: the aiming helpers' world on a landscape of 128 x 64 units (two teams
+// of three "Soldier" creatures, team 0's turn) with a running logical pass and its random stream,
+// a game clock, the team logic, the turn ender, the creature statistics over a launch-offset cache
+// of our own (every item launches from kMuzzle, the grenade from the body's centre), and the aim,
 // fuse and target helpers the gadgets share. The holder is a body of the physics world; a gadget
 // is made as the manager makes it and equipped for creature 0 of team 0 with an item of the test's
 // equipment data.
-//
-// The cache launches every item of a "Soldier" but the grenade from the fixed offset kMuzzle (the
-// grenade from the body's centre) along the aim: the direction of aim value a = i / 90 turns from
-// straight down (a = 0) through level (0.5) to straight up (1), as the shipped cache does.
 
 #include "HelperTestSupport.h"
+#include "LaunchCacheTestSupport.h"
 
-#include "Grubs/Creatures/GadgetLaunchPointCache.h"
 #include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Flow/BaseTurnEnder.h"
 #include "Grubs/Flow/StatsMan.h"
@@ -26,8 +23,6 @@
 #include "Grubs/Physics/SensorCatalogue.h"
 #include "Grubs/tests/EquipDataTestSupport.h"
 
-#include "QelScript/QelScript.h"
-#include "XBase/XMemStorage.h"
 #include "app/TaskManager.h"
 
 #include <cmath>
@@ -61,7 +56,7 @@ protected:
         teams->Start();
         ender = new BaseTurnEnder();
         statsMan = new StatsMan();
-        WriteLaunchCache();
+        WriteArcLaunchCache(scripts, "Soldier", kMuzzle);
         stats = new GrubStats();
         stats->Setup();
         aim = &MakeHelper<AimAngleHelper>();
@@ -172,13 +167,6 @@ protected:
     // The aim at an angle (0 down, 90 level, 180 up) for a creature facing right.
     void AimAt(float fDegrees) { aim->SetAngle(1, fDegrees); }
 
-    // The unit direction of an aim angle as the cache gives it.
-    static XVector2f AimDirection(float fDegrees)
-    {
-        const double a = (fDegrees / 180.0 - 0.5) * 3.14159265358979;
-        return {static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))};
-    }
-
     // "scripts" and "common" on one folder.
     GrubsTest::ScriptsDriveScope scripts;
     QelPtr<TaskManager> taskManager;
@@ -192,26 +180,6 @@ protected:
     TargetHelper* target = nullptr;
     AvatarHandle holder;
 
-private:
-    void WriteLaunchCache()
-    {
-        GadgetLaunchPointCache cache;
-        cache.SetMaxEquips(GrubStats::kLaunchEquipmentCount);
-        LaunchClassRecord& record = cache.FindOrAddClass(QelScript::HashName("Soldier"));
-        LaunchSampleList arc(GadgetLaunchPointCache::kAimSamples);
-        for (uint32_t i = 0; i < arc.size(); ++i) arc[i] = {AimDirection(static_cast<float>(i) * 2.0f), kMuzzle};
-        record.m_Lists.assign(GrubStats::kLaunchEquipmentCount, arc);
-        // The grenade launches from the body's centre.
-        for (LaunchSample& sample : record.m_Lists[kEquip_Grenade]) sample.m_vOffset = {0.0f, 0.0f};
-        // The search path takes no writes: the file goes straight into the drive's folder.
-        const QelPtr<XMemoryStream> pStream = XMemoryStream::Create();
-        ASSERT_EQ(cache.WriteTo(pStream), S_OK);
-        XStreamStats stats{};
-        XStreamMapping mapping{};
-        ASSERT_EQ(pStream->Stat(&stats), S_OK);
-        ASSERT_EQ(pStream->GetMapping(&mapping), S_OK);
-        scripts.Write("WeaponCache.aim", std::string(reinterpret_cast<const char*>(mapping.pData), stats.nSize));
-    }
 };
 
 }  // namespace GadgetTest
