@@ -31,6 +31,7 @@
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/BackgroundMan.h"
 #include "Grubs/World/DynamicWaterPC.h"
+#include "Grubs/World/EffectsMan.h"
 #include "Grubs/World/ExitPointMan.h"
 #include "Grubs/World/ExplosionMan.h"
 #include "Grubs/World/FlameMan.h"
@@ -473,6 +474,7 @@ void BaseRoundLogic::CreateWorldManagers()
     CreateManager(CLSID_GrubMan);
     CreateManager(CLSID_GrubGroupMan);
     CreateManager(CLSID_PayloadMan);
+    CreateManager(CLSID_EffectsMan);
     CreateManager(CLSID_FlameMan);
     CreateManager(CLSID_StatsMan);
     CreateManager(CLSID_ScriptTriggerMan);
