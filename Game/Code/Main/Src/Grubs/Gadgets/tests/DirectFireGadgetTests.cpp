@@ -3,6 +3,7 @@
 
 #include "AngledGadgetTestSupport.h"
 
+#include "Grubs/tests/EffectsTestSupport.h"
 #include "Grubs/tests/SoundDoubles.h"
 #include "Grubs/tests/WaterTestSupport.h"
 
@@ -17,7 +18,9 @@
 #include "XBase/QelmoImpl.h"
 
 #include <cstdio>
+#include <initializer_list>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,11 +68,14 @@ protected:
         activities->Start();
         explosions = new ExplosionMan();
         explosions->Start();
+        effects = std::make_unique<GrubsTest::EffectsScope>(
+            std::initializer_list<const char*>{"UziShellsFireFX", "LandDebrisUziFX", "DustyShotgunFX"});
         turn->SetWaterLevel(-100.0f);
     }
     void TearDown() override
     {
         gadgets.clear();
+        effects.reset();
         explosions = nullptr;
         activities = nullptr;
         Qelmo::Get()->RevokeInstance(IID_IGameSoundMan, sounds);
@@ -105,6 +111,7 @@ protected:
     QelPtr<ParameterSoundMan> sounds = new ParameterSoundMan();
     QelPtr<ActivityMan> activities;
     QelPtr<ExplosionMan> explosions;
+    std::unique_ptr<GrubsTest::EffectsScope> effects;
     std::vector<AvatarHandle> bodies;
 };
 
@@ -198,6 +205,8 @@ TEST_F(DirectFireTest, ABurstShootsUntilItsCountAndExplodesWhereItHits)
     EXPECT_EQ(gadget.GetDeploymentCount(), 1u);
     ASSERT_NE(gadget.GetActivityId(), -1);
     EXPECT_EQ(activities->GetActivityCount(), 1u) << "the burst is busy";
+    EXPECT_EQ(effects->Made("UziShellsFireFX"), 1) << "the muzzle effect";
+    EXPECT_NE(gadget.GetFireEffect(), -1);
     CallLog().clear();
     for (int i = 0; i < 3; ++i) {
         const GadgetUpdateRecord record = Frame(gadget);
@@ -207,11 +216,13 @@ TEST_F(DirectFireTest, ABurstShootsUntilItsCountAndExplodesWhereItHits)
     EXPECT_EQ(explosions->GetNumExplosions(), 3u);
     EXPECT_EQ(explosions->GetRecord(0).m_ActivityId, -1) << "a shot's blast keeps no activity";
     EXPECT_EQ(TakeSounds(), std::vector<std::string>(3, "once UziHit at 49 21 Size=1"));
+    EXPECT_EQ(effects->Made("LandDebrisUziFX"), 3) << "an impact effect a hit";
     Frame(gadget);
     EXPECT_EQ(TakeSounds(), std::vector<std::string>{"once Fracas/Weapons/UziFireStop at 40 20"});
     EXPECT_EQ(gadget.GetState(), AngledGadget::kFinishing);
     EXPECT_EQ(gadget.GetActivityId(), -1);
     EXPECT_EQ(activities->GetActivityCount(), 0u) << "the activity goes with the burst";
+    EXPECT_EQ(gadget.GetFireEffect(), -1) << "and the muzzle effect";
 }
 
 TEST_F(DirectFireTest, AnEmptyBurstStillCountsItsDeploymentAndAWetShotSplashes)
@@ -308,6 +319,8 @@ TEST_F(DirectFireTest, TheShotgunReloadsBetweenShotsOfItsLimit)
         << "no reload after the last";
     EXPECT_EQ(replayMarks, (std::vector<uint8_t>{1, 0})) << "the replay shows the first shot";
     EXPECT_NE(explosions->GetRecord(0).m_ActivityId, -1) << "the blast keeps its activity";
+    EXPECT_EQ(effects->Made("DustyShotgunFX"), 2);
+    EXPECT_EQ(effects->Made("UziShellsFireFX"), 0) << "the shotgun has no muzzle effect";
     EXPECT_EQ(gadget.GetState(), AngledGadget::kFinishing);
 }
 
