@@ -26,6 +26,7 @@
 #include "Grubs/Match/SchemeMan.h"
 #include "Grubs/Match/SchemeValueMapping.h"
 #include "Grubs/Game/ThemeMan.h"
+#include "Grubs/World/EffectsMan.h"
 #include "Grubs/Gadgets/TweakCache.h"
 #include "Grubs/Payloads/EquipData.h"
 #include "Grubs/Payloads/GrubData.h"
@@ -65,6 +66,7 @@
 #include "app/TaskManager.h"
 #include "app/XCmdLine.h"
 
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -618,8 +620,10 @@ void CheckPayloadExplosionRules(StoryLexicon& lexicon, StoryGrammar& grammar)
     StoryArchive archive(&lexicon);
     RegisterStoryFunctions(grammar);
     StoryReader reader(&archive, &grammar);
-    // The blast a creature leaves when it dies is no payload kind of its own.
-    for (const char* pszStory : {"BazookaRound", "GrubDeathBlast"}) CheckExplosionRules(archive, reader, pszStory);
+    // The blast a creature leaves when it dies and the instant shots' blasts are no payload kinds
+    // of their own.
+    for (const char* pszStory : {"BazookaRound", "GrubDeathBlast", "ShotgunRound", "UziRound"})
+        CheckExplosionRules(archive, reader, pszStory);
     for (const XString& story : ShippedPayloadStories())
         if (story.Compare("BazookaRound") != 0) CheckExplosionRules(archive, reader, story.CStr());
 }
@@ -693,6 +697,19 @@ void CheckThemeEdgeFiles()
     pEdges->LoadHeights(path.CStr());
 }
 
+// The theme's depth-of-field presets read as the effects manager reads them (which reports a
+// missing key and more than 8 presets); two presets of one name could never both be asked for.
+void CheckThemeDofPresets()
+{
+    std::array<DofPreset, EffectsMan::kMaxDOFEffects> presets{};
+    std::array<XString, EffectsMan::kMaxDOFEffects> names;
+    const uint32_t uCount = EffectsMan::ReadDofPresets(ThemeMan::GetDofTweaks(), presets, names);
+    if (uCount == 0) QelAssertFailed(__FILE__, __LINE__, "a theme's Dof block holds its base preset");
+    for (uint32_t i = 0; i < uCount; ++i)
+        for (uint32_t j = 0; j < i; ++j)
+            if (names[i].Compare(names[j].CStr()) == 0) QelAssertFailed(__FILE__, __LINE__, "the Dof presets' names are distinct");
+}
+
 // Each theme, made the current one, answers every key the game reads of it: the key readers
 // report what they miss, the keys only the resource loads read are read here. Its edge files
 // load.
@@ -719,7 +736,7 @@ void CheckThemes(const char* pszName)
         ThemeInfo info;
         ThemeMan::GetThemeInfo(info, i);
         ThemeMan::GetPhysicsObjects();
-        ThemeMan::GetDofTweaks();
+        CheckThemeDofPresets();
         ThemeMan::GetLandscapeDrownParticle();
         ThemeMan::GetCrustMappedPath();
         ThemeMan::IsCloudBarrier();

@@ -36,6 +36,7 @@
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/BackgroundMan.h"
 #include "Grubs/World/DynamicWaterPC.h"
+#include "Grubs/World/EffectsMan.h"
 #include "Grubs/World/ExitPointMan.h"
 #include "Grubs/World/ExplosionMan.h"
 #include "Grubs/World/FlameMan.h"
@@ -503,6 +504,7 @@ void BaseRoundLogic::CreateWorldManagers()
     CreateManager(CLSID_BarrelDestructionBot);
     CreateManager(CLSID_GadgetInteractionBot);
     CreateManager(CLSID_PayloadMan);
+    CreateManager(CLSID_EffectsMan);
     CreateManager(CLSID_FlameMan);
     CreateManager(CLSID_StatsMan);
     CreateManager(CLSID_ScriptTriggerMan);

@@ -111,6 +111,7 @@ void AutomaticFireGadget::Advance()
         break;
     case kFinishing:
         RemoveActivity();
+        StopFireEffect();
         SetState(kDead);
         break;
     default: break;
@@ -124,6 +125,7 @@ void AutomaticFireGadget::UpdateSelected(GadgetUpdateRecord& record)
         Advance();
         if (GadgetWatcher* pListener = GetWatcher().GetListener()) pListener->OnResponded();
         PlayFirstFirePose();
+        StartFireEffect();
         OnDeployment();
     }
     UpdateAim(record);
@@ -142,6 +144,7 @@ void AutomaticFireGadget::UpdateLaunching(GadgetUpdateRecord& record)
 
     const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
     if ((pTurn && pTurn->GetDamaged(0) != 0) || m_live.m_BulletsFired >= m_uBulletsPerBurst) {
+        StopFireEffect();
         StartResetDelay();
         PlayOneShot(kStopSound, GetHolderPosition());
         m_live.m_BulletsFired = 0;

@@ -53,6 +53,7 @@ class AutomaticFireGadget : public QelLiveLevel<DirectFireGadget, AutomaticFireL
     void UpdateLaunching(GadgetUpdateRecord& record) override;
     // (+-1.25, 1.87) by the facing.
     void GetMuzzleOffset(const GadgetUpdateRecord& record, float& x, float& y) const override;
+    const char* GetImpactEffectName() const override { return "LandDebrisUziFX"; }
 
     int32_t GetActivityId() const { return m_live.m_ActivityId; }
     uint32_t GetBulletsFired() const { return m_live.m_BulletsFired; }

@@ -412,8 +412,10 @@ private:
     Watcher m_Watcher;
     // This process's entity storage entry; -1 when unregistered.
     int32_t m_nEntityIndex = -1;
-    // The input handler is registered with the routing under the node id.
+    // The input handler is registered with the routing under this node id; a restored run may
+    // name another, and the gadget that goes must still take its own registration away.
     bool m_bInputRegistered = false;
+    uint32_t m_uRegisteredNodeId = 0;
     BaseGadget* const* m_ppGadgets = nullptr;
     TargetHelper* m_TargetHelper = nullptr;
     FuseTimeHelper* m_FuseTimeHelper = nullptr;

@@ -15,6 +15,7 @@
 #include "Grubs/Physics/WorldEnvironment.h"
 #include "Grubs/Sound/IGameSound.h"
 #include "Grubs/World/BackgroundMan.h"
+#include "Grubs/World/EffectsMan.h"
 #include "Grubs/World/ExplosionMan.h"
 
 #include "app/TaskManager.h"
@@ -75,12 +76,15 @@ float DirectFireDot(const XVector2f& a, const XVector2f& b)
 void DirectFireGadget::Start()
 {
     LiveLevel::Start();
+    m_nFireEffect = -1;
     m_live.m_NextTargetingTime = 0;
     m_live.m_TargetingIndex = 0;
 }
 
 void DirectFireGadget::Reset()
 {
+    // A use cut short leaves no muzzle effect on its holder.
+    StopFireEffect();
     LiveLevel::Reset();
     m_live.m_NextTargetingTime = 0;
     m_live.m_TargetingIndex = 0;
@@ -254,6 +258,7 @@ void DirectFireGadget::ResolveShot(bool bHit, const DirectFireHit& hit, const ch
         const uint32_t uStory = pArchive->EnterAddLeave(GetLive().m_StoryId, pszWords);
         if (uStory == StoryArchive::kNone) return;
         pExplosions->Explode(hit.m_vPosition, uStory, "", bExplosionFlags, bExplosionFlags);
+        SpawnImpactEffect(hit.m_vPosition.x, hit.m_vPosition.y);
         pArchive->Release(uStory);
         return;
     }
@@ -265,6 +270,36 @@ void DirectFireGadget::ResolveShot(bool bHit, const DirectFireHit& hit, const ch
     }
     if (BackgroundMan* pBackground = BackgroundMan::GetInstance())
         pBackground->SpawnSplash(uSplash, {hit.m_vPosition.x, hit.m_vPosition.y, 0.0f});
+}
+
+// ---- Effects --------------------------------------------------------------------------------------
+
+void DirectFireGadget::StartFireEffect()
+{
+    EffectsMan* pEffects = IsSimulating() ? nullptr : EffectsMan::GetInstance();
+    if (!pEffects || m_nFireEffect != -1) return;
+    m_nFireEffect = pEffects->CreateParticleEffect(GetFireEffectName());
+    if (m_nFireEffect == -1) return;
+    pEffects->AttachEffect(m_nFireEffect, GetHolderAvatar(), false);
+    pEffects->StartEffect(m_nFireEffect);
+}
+
+void DirectFireGadget::StopFireEffect()
+{
+    EffectsMan* pEffects = IsSimulating() ? nullptr : EffectsMan::GetInstance();
+    if (!pEffects || m_nFireEffect == -1) return;
+    if (static_cast<uint32_t>(m_nFireEffect) >= EffectsMan::kMaxParticleEffects) {
+        QelAssertFailed(__FILE__, __LINE__, "(ParticleID<kMaxParticleEffects) && \"Invalid Particle Handle\"");
+    } else {
+        pEffects->StopEffect(m_nFireEffect, true);
+        pEffects->DestroyParticleEffect(m_nFireEffect);
+    }
+    m_nFireEffect = -1;
+}
+
+void DirectFireGadget::SpawnImpactEffect(float x, float y) const
+{
+    if (EffectsMan* pEffects = IsSimulating() ? nullptr : EffectsMan::GetInstance()) pEffects->PlayEffect(GetImpactEffectName(), {x, y, 0.0f});
 }
 
 XVector2f DirectFireGadget::WaterCrossing(const XVector2f& vStart, const XVector2f& vEnd, float fWaterLevel)

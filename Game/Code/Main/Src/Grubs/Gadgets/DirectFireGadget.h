@@ -6,7 +6,8 @@
 //
 // The shot's segment and the targeting segments meet creatures, objects, the landscape and
 // payloads (the tail sensor's codes 0, 2, 3 and 4); the holder's own body carries the physics
-// skip mark while they are cast. Each shot draws one number of the logical stream.
+// skip mark while they are cast. Each shot draws one number of the logical stream. The muzzle
+// and impact effects are the effects manager's.
 //
 // Live state: the 16-byte run below (two words the family keeps for its kinds, the targeting
 // clock and index), then the angled gadget's block (241 bytes).
@@ -63,10 +64,21 @@ class DirectFireGadget : public QelLiveLevel<AngledGadget, DirectFireLive, 16>
     // The targeting marks ("SetGrubTargetedFlags"), then the look on the holder.
     void UpdateSelected(GadgetUpdateRecord& record) override;
 
+    // The muzzle effect ends with the reset delay.
+    void OnResetDelayOver() override { StopFireEffect(); }
+
     // ---- Added operations.
 
     // The muzzle relative to the holder for the record's facing; none here.
     virtual void GetMuzzleOffset(const GadgetUpdateRecord& /*record*/, float& /*x*/, float& /*y*/) const {}
+    virtual const char* GetFireEffectName() const { return "UziShellsFireFX"; }
+    virtual const char* GetImpactEffectName() const { return "DustySmallFX"; }
+
+    // The muzzle effect on the holder's body, while none runs; not while the AI simulates.
+    void StartFireEffect();
+    void StopFireEffect();
+    // The impact effect at a point; not while the AI simulates.
+    void SpawnImpactEffect(float x, float y) const;
 
     // One shot along the aim, turned by the item's "AimAngleRandomVariation": true with the body
     // hit. Without a hit (or with one at the muzzle itself) it answers false, with the crossing
@@ -75,6 +87,8 @@ class DirectFireGadget : public QelLiveLevel<AngledGadget, DirectFireLive, 16>
     // One creature examined, the next in turn after the last.
     void UpdateTargetMarks(const GadgetUpdateRecord& record);
 
+    // The muzzle effect's handle of the effects manager; -1 for none (not live state).
+    int32_t GetFireEffect() const { return m_nFireEffect; }
     uint32_t GetNextTargetingTime() const { return m_live.m_NextTargetingTime; }
     int32_t GetTargetingIndex() const { return m_live.m_TargetingIndex; }
 
@@ -96,4 +110,6 @@ private:
     bool IsInLineOfFire(const GadgetUpdateRecord& record, uint32_t uGrub) const;
     static void ClearTargetMarks();
     static void SetTargetMark(uint32_t uGrub, bool bTargeted);
+
+    int32_t m_nFireEffect = -1;
 };

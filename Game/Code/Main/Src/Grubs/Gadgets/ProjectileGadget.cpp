@@ -279,7 +279,7 @@ void ProjectileGadget::Fire(GadgetUpdateRecord& record)
         PlaySecondFirePose();
         ShowLookOnHolder();
         SetState(kSelected);
-        if (BaseTurnStats* pTurn = IsSimulating() ? nullptr : BaseTurnStats::GetInstance()) pTurn->SetClockRunning(1);
+        if (BaseTurnStats* pTurn = BaseTurnStats::GetInstance()) pTurn->SetClockRunning(1);
     }
     probe.Release();
 

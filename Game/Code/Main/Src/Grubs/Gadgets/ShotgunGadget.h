@@ -44,6 +44,7 @@ class ShotgunGadget : public QelLiveLevel<DirectFireGadget, ShotgunLive, 4>
     void UpdateReloading(GadgetUpdateRecord& record) override;
     // (+-1.8, 2.8) by the facing.
     void GetMuzzleOffset(const GadgetUpdateRecord& record, float& x, float& y) const override;
+    const char* GetImpactEffectName() const override { return "DustyShotgunFX"; }
 
     uint32_t GetNextShotTime() const { return m_live.m_NextShotTime; }
 };

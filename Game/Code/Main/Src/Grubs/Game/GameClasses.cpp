@@ -3,8 +3,10 @@
 #include "Grubs/Game/BaseEntity.h"
 #include "Grubs/Game/BaseManager.h"
 #include "Grubs/Game/BaseMesh.h"
+#include "Grubs/Game/BaseParticleEffect.h"
 #include "Grubs/Game/FadeMan.h"
 #include "Grubs/Game/GameFlow.h"
+#include "Grubs/Game/ParticleMan.h"
 #include "Grubs/Cameras/BaseCamera.h"
 #include "Grubs/Cameras/CameraMan.h"
 #include "Grubs/Cameras/LocalCamera.h"
@@ -82,11 +84,14 @@
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Game/TaskObject.h"
+#include "Grubs/Game/TransientParticleEffect.h"
 #include "Grubs/Users/RawInputTranslator.h"
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/BackgroundMan.h"
+#include "Grubs/World/BackgroundParticleEffectManager.h"
 #include "Grubs/World/Barrel.h"
 #include "Grubs/World/DynamicWaterPC.h"
+#include "Grubs/World/EffectsMan.h"
 #include "Grubs/World/ExitPointMan.h"
 #include "Grubs/World/ExplosionMan.h"
 #include "Grubs/World/Flame.h"
@@ -108,6 +113,7 @@ void RegisterGameClasses()
         &TaskMan::c_class,
         &RawInputTranslator::c_class,
         &RandomLandscape::c_class,
+        &ParticleMan::c_class,
         &GameFlow::c_class,
         &FadeMan::c_class,
         &BaseMesh::c_class,
@@ -127,7 +133,9 @@ void RegisterGameClasses()
         &ExitPointMan::c_class,
         &DynamicWaterMan::c_class,
         &CameraMan::c_class,
+        &BaseParticleEffect::c_class,
         &Barrel::c_class,
+        &BackgroundParticleEffectManager::c_class,
         &BackgroundMan::c_class,
         &ActivityMan::c_class,
         &BaseFlowLogic::c_class,
@@ -185,6 +193,8 @@ void RegisterGameClasses()
         &Girder::c_class,
         &GirderMan::c_class,
         &ResourceGroupMan::c_class,
+        &TransientParticleEffect::c_class,
+        &EffectsMan::c_class,
         &GrubPoser::c_class,
         &GrubPoserCore::c_class,
         &GrubStats::c_class,

@@ -8,6 +8,9 @@
 #include "XRm/XMeshDescriptor.h"
 
 #include "XS/XSLibrary.h"
+#include "xsogl/XOglContext.h"
+
+#include "media/XPfxLibrary.h"
 
 #include "XBase/QelClassManager.h"
 #include "XBase/QelEngine.h"
@@ -50,6 +53,7 @@ void UseSceneEngine()
     XMathUnit();
     RegisterXCtrUnit();
     RegisterXSUnit();
+    RegisterXPfxUnit();
     RegisterXBaseClasses();
     RegisterXCtrClasses();
     // Bundles read in tests hold mesh, custom and bitmap descriptors (the landscape's and the
@@ -60,7 +64,12 @@ void UseSceneEngine()
     QelClassManager::RegisterClass(&XMeshDescriptor::c_class);
     QelClassManager::RegisterClass(&XBaseResourceDescriptor::c_class);
     QelClassManager::RegisterClass(&XBundleStringTables::c_class);
+    // The game's rendering adapter is tested over the engine's render context, which holds its
+    // surfaces and uniforms without a GL context.
+    QelClassManager::RegisterClass(&XOglContext::c_class);
     RegisterSceneGraphClasses();
+    // Effect resources hold particle effects.
+    RegisterXPfxClasses();
     // Object streams may name the landscape's draw containers.
     RegisterLandscapeClasses();
     QelEngineStart();
