@@ -116,7 +116,7 @@ public:
     QEL_BEGIN_INTERFACE_MAP(FlowTestAnalytics)
         QEL_INTERFACE_ENTRY(IXAnalyticsManager)
     QEL_END_INTERFACE_MAP()
-    HRESULT Initialise(IXUnknown*) override { return S_OK; }
+    HRESULT Initialise(const QelScript::Datum*) override { return S_OK; }
     HRESULT Shutdown() override { return S_OK; }
     HRESULT Update(uint32_t) override { return S_OK; }
     HRESULT Count(IXUnknown*, const char*, const char*) override { return S_OK; }
@@ -368,6 +368,22 @@ TEST_F(GameFlowTest, QueuedBundlesWaitForTwoFramesEachAndHoldTheLegalScreenPastI
     Update();
     Update();
     EXPECT_EQ(flow->GetStep(), &GameFlow::StepThemeSetup) << "the time is long past once the queue is empty";
+}
+
+TEST_F(GameFlowTest, SignInWaitsForThePlatformsStartUpBeforeTheInputServiceIsMade)
+{
+    FlowTestApp app;
+    EXPECT_FALSE(app.IsCreatingInput()) << "the application's start makes no input service";
+    auto* platform = Provide(CLSID_GamePlatform, new GrubsTest::FakeGamePlatform);
+    platform->startupPending = true;
+    flow->SetStep(&GameFlow::StepWaitSignIn);
+    for (int i = 0; i < 3; ++i) Update();
+    EXPECT_EQ(flow->GetStep(), &GameFlow::StepWaitSignIn);
+    EXPECT_FALSE(app.IsCreatingInput());
+    platform->startupPending = false;
+    Update();
+    EXPECT_EQ(flow->GetStep(), &GameFlow::StepQueueBundles);
+    EXPECT_TRUE(app.IsCreatingInput());
 }
 
 TEST_F(GameFlowTest, TheIntroVideoTakesTheLanguagesSuffix)
