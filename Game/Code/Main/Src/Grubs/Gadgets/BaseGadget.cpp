@@ -92,8 +92,8 @@ BaseGadget::~BaseGadget()
     PayloadWatcherCache::Remove(&m_Watcher);
     // A gadget that goes while linked must not leave the linker its address.
     if (m_bInputRegistered) {
-        Linker::UnlinkByName(kInputName, kNode_Gadget, m_live.m_InputNodeId);
-        Linker::Unregister(kInputName, m_live.m_InputNodeId);
+        Linker::UnlinkByName(kInputName, kNode_Gadget, m_uRegisteredNodeId);
+        Linker::Unregister(kInputName, m_uRegisteredNodeId);
     }
     if (PhysicsMan* pMan = PhysicsMan::GetInstance()) pMan->UnregisterEntity(m_nEntityIndex, this);
 }
@@ -106,9 +106,10 @@ void BaseGadget::Start()
 
     // The node id is live state and keys the handler in the routing, so it must be the same on
     // every peer: the watcher's identifier, numbered per round in the manager's creation order.
-    if (m_bInputRegistered) Linker::Unregister(kInputName, m_live.m_InputNodeId);
+    if (m_bInputRegistered) Linker::Unregister(kInputName, m_uRegisteredNodeId);
     m_live.m_InputNodeId = PayloadWatcherCache::GetIdentifier(&m_Watcher);
     Linker::Register(kInputName, m_live.m_InputNodeId, &InputHandler, reinterpret_cast<uintptr_t>(this));
+    m_uRegisteredNodeId = m_live.m_InputNodeId;
     m_bInputRegistered = true;
 }
 

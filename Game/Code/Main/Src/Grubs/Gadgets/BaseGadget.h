@@ -382,8 +382,10 @@ private:
     Watcher m_Watcher;
     // This process's entity storage entry; -1 when unregistered.
     int32_t m_nEntityIndex = -1;
-    // The input handler is registered with the routing under the node id.
+    // The input handler is registered with the routing under the node id it had then: a restore
+    // may bring another id into the run, and the registration must still go with the gadget.
     bool m_bInputRegistered = false;
+    uint32_t m_uRegisteredNodeId = 0;
     BaseGadget* const* m_ppGadgets = nullptr;
     TargetHelper* m_TargetHelper = nullptr;
     FuseTimeHelper* m_FuseTimeHelper = nullptr;
