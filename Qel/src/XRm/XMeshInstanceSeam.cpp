@@ -1,65 +1,18 @@
 // The game's view of a mesh instance (IXMeshInstance), over the instance's own operations.
 #include "XRm/XMeshInstance.h"
 
+#include "XRm/XShaderValue.h"
+
 #include "XS/IXSearchAction.h"
-#include "XS/XData.h"
 #include "XS/XGroup.h"
 #include "XS/XNode.h"
 #include "XS/XTransform.h"
-#include "XS/XUniform.h"
 
-#include "XBase/QEL.h"
-#include "XBase/QelObject.h"
 #include "XBase/QelmoImpl.h"
 
 #include <string>
 
 namespace {
-
-// A float or four-float shader value found in a mesh graph: a uniform or a named attribute's
-// data. Holds one reference to it.
-class XMeshUniformValue : public QelObject<IXUniformFloat, QEL::OnHeap>, public IXUniformVector4f
-{
-public:
-    explicit XMeshUniformValue(XContainer* pValue) : m_pValue(pValue) {}
-
-    QEL_BEGIN_INTERFACE_MAP(XMeshUniformValue)
-        QEL_INTERFACE_ENTRY(IXUniformFloat)
-        QEL_INTERFACE_ENTRY(IXUniformVector4f)
-    QEL_END_INTERFACE_MAP()
-
-    QelClass* GetClass() override { return nullptr; }
-    uint32_t AddRef() override { return QelObject::AddRef(); }
-    uint32_t Release() override { return QelObject::Release(); }
-
-    void SetValue(float fValue) override
-    {
-        if (auto* pUniform = QelDynamicCast<XUniformFloat>(static_cast<XContainer*>(m_pValue)))
-            pUniform->SetValue(fValue);
-        else if (auto* pData = QelDynamicCast<XDataFloat>(static_cast<XContainer*>(m_pValue)))
-            pData->SetValue(fValue);
-    }
-    void SetValue(float x, float y, float z, float w) override
-    {
-        const XVector4f value{x, y, z, w};
-        if (auto* pUniform = QelDynamicCast<XUniformVector4f>(static_cast<XContainer*>(m_pValue)))
-            pUniform->SetValue(value);
-        else if (auto* pData = QelDynamicCast<XDataVector4f>(static_cast<XContainer*>(m_pValue)))
-            pData->SetValue(value);
-    }
-
-    static bool IsFloat(XContainer* p) { return QelDynamicCast<XUniformFloat>(p) || QelDynamicCast<XDataFloat>(p); }
-    static bool IsVector(XContainer* p)
-    {
-        return QelDynamicCast<XUniformVector4f>(p) || QelDynamicCast<XDataVector4f>(p);
-    }
-
-protected:
-    ~XMeshUniformValue() override = default;
-
-private:
-    QelPtr<XContainer> m_pValue;
-};
 
 XContainer* SearchMeshGraph(XGroup* pRoot, const std::string& text)
 {
@@ -79,7 +32,7 @@ HRESULT HandOutMeshValue(XContainer* pFound, bool bMatches, I** ppOut)
     if (!ppOut) return E_POINTER;
     *ppOut = nullptr;
     if (!pFound || !bMatches) return E_FAIL;
-    QelPtr<XMeshUniformValue> pValue = new XMeshUniformValue(pFound);
+    QelPtr<XShaderValue> pValue = new XShaderValue(pFound);
     *ppOut = pValue;
     (*ppOut)->AddRef();
     return S_OK;
@@ -334,14 +287,14 @@ bool XMeshInstanceSeam::IsFlipBookPlaying()
 HRESULT XMeshInstanceSeam::FindFloatUniform(const char* pszName, IXUniformFloat** ppUniform)
 {
     XContainer* pFound = pszName ? SearchMeshGraph(m_Owner.GetGraph(), pszName) : nullptr;
-    return HandOutMeshValue(pFound, pFound && XMeshUniformValue::IsFloat(pFound), ppUniform);
+    return HandOutMeshValue(pFound, pFound && XShaderValue::IsFloat(pFound), ppUniform);
 }
 
 HRESULT XMeshInstanceSeam::FindShaderFloat(const char* pszShader, const char* pszParameter, IXUniformFloat** ppUniform)
 {
     XContainer* pFound =
         pszShader && pszParameter ? SearchMeshGraph(m_Owner.GetGraph(), std::string(pszShader) + "|" + pszParameter) : nullptr;
-    return HandOutMeshValue(pFound, pFound && XMeshUniformValue::IsFloat(pFound), ppUniform);
+    return HandOutMeshValue(pFound, pFound && XShaderValue::IsFloat(pFound), ppUniform);
 }
 
 HRESULT XMeshInstanceSeam::FindShaderVector4(const char* pszShader, const char* pszParameter,
@@ -349,7 +302,7 @@ HRESULT XMeshInstanceSeam::FindShaderVector4(const char* pszShader, const char* 
 {
     XContainer* pFound =
         pszShader && pszParameter ? SearchMeshGraph(m_Owner.GetGraph(), std::string(pszShader) + "|" + pszParameter) : nullptr;
-    return HandOutMeshValue(pFound, pFound && XMeshUniformValue::IsVector(pFound), ppUniform);
+    return HandOutMeshValue(pFound, pFound && XShaderValue::IsVector(pFound), ppUniform);
 }
 
 HRESULT XMeshInstanceSeam::FindMaterialTransform(const char* pszMaterial, XTransform** ppTransform)

@@ -1,11 +1,15 @@
 #pragma once
-// What the application base uses of the analytics and HTTP managers: start-up with a settings
-// record, shut-down and the per-frame update. The online library implements them; until it is in
-// the program, tests register doubles under the class identifiers.
+// What the application base uses of the analytics and HTTP managers: start-up with a
+// configuration tree, shut-down and the per-frame update. The online library implements them;
+// until it is in the program, tests register doubles under the class identifiers.
 
 #include "XBase/IXUnknown.h"
 
 #include <cstdint>
+
+namespace QelScript {
+class Datum;
+}
 
 inline constexpr GUID CLSID_XAnalyticsManager = QelMakeGuid("{A11CDB2A-F28D-41AB-B8D7-7C91243B2444}");
 // The makers' own analytics service, beside the general one.
@@ -15,7 +19,8 @@ inline constexpr GUID CLSID_XHttpManager = QelMakeGuid("{73EB6731-20FE-4FCB-8CDC
 inline constexpr GUID IID_IXAnalyticsManager = QelMakeGuid("{8E3B9FAE-EA08-4638-AA45-C06AF2A1A1E3}");
 inline constexpr GUID IID_IXHttpManager = QelMakeGuid("{A6AB9BA6-364F-4E4E-8AEC-7927A0D21104}");
 
-// The settings record is a counted object of the manager's own kind, or null.
+// The configuration is a tree loaded from the manager's configuration file, or null; the caller
+// lets go of it after the call, so a manager that keeps it takes its own reference.
 //
 // The game's metrics name the gamer (the platform layer's gamer object) first. A group text with
 // a "/" is sent as a group and a sub-group; storage is how a value meets the stored one.
@@ -30,7 +35,7 @@ public:
         kStorage_Replace = 3,
     };
 
-    virtual HRESULT Initialise(IXUnknown* pSettings) = 0;
+    virtual HRESULT Initialise(const QelScript::Datum* pSettings) = 0;
     virtual HRESULT Shutdown() = 0;
     virtual HRESULT Update(uint32_t uStepMs) = 0;
 
@@ -49,7 +54,7 @@ public:
 class IXHttpManager : public IXUnknown
 {
 public:
-    virtual HRESULT Init(IXUnknown* pSettings) = 0;
+    virtual HRESULT Init(const QelScript::Datum* pSettings) = 0;
     virtual HRESULT Shutdown() = 0;
     virtual HRESULT Update(uint32_t uStepMs) = 0;
 };

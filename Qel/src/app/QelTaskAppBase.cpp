@@ -391,7 +391,7 @@ void QelTaskAppBase::DestroyMovieManager()
     m_MovieManager = nullptr;
 }
 
-void QelTaskAppBase::CreateAnalyticsManager(const GUID& clsid, IXUnknown* pSettings)
+void QelTaskAppBase::CreateAnalyticsManager(const GUID& clsid, const QelScript::Datum* pSettings)
 {
     QELASSERT(!m_AnalyticsManager);
     if (m_AnalyticsManager) return;
@@ -399,7 +399,7 @@ void QelTaskAppBase::CreateAnalyticsManager(const GUID& clsid, IXUnknown* pSetti
     if (m_AnalyticsManager) m_AnalyticsManager->Initialise(pSettings);
 }
 
-void QelTaskAppBase::CreateHttpManager(IXUnknown* pSettings)
+void QelTaskAppBase::CreateHttpManager(const QelScript::Datum* pSettings)
 {
     if (m_HttpMan) {
         QelAssertFailed(__FILE__, __LINE__, "m_HttpMan == NULL");

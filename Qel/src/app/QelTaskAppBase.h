@@ -105,8 +105,8 @@ class QelTaskAppBase : public Qel3dAppBase
     // The form that starts the manager on the render instance the movie is shown in.
     void CreateMovieManager(IXUnknown* pRenderInstance);
     void DestroyMovieManager();
-    void CreateAnalyticsManager(const GUID& clsid, IXUnknown* pSettings);
-    void CreateHttpManager(IXUnknown* pSettings);
+    void CreateAnalyticsManager(const GUID& clsid, const QelScript::Datum* pSettings);
+    void CreateHttpManager(const QelScript::Datum* pSettings);
     // The application's analytics manager, made with the default class and no settings when
     // there is none; null without an application.
     static IXAnalyticsManager* GetAnalyticsManager();

@@ -243,7 +243,7 @@ void FakeMovieManager::Stop()
     LogCall("MovieManager.Stop");
 }
 
-HRESULT FakeAnalyticsManager::Initialise(IXUnknown*)
+HRESULT FakeAnalyticsManager::Initialise(const QelScript::Datum*)
 {
     LogCall("AnalyticsManager.Initialise");
     return S_OK;
@@ -261,7 +261,7 @@ HRESULT FakeAnalyticsManager::Update(uint32_t uStepMs)
     return S_OK;
 }
 
-HRESULT FakeHttpManager::Init(IXUnknown*)
+HRESULT FakeHttpManager::Init(const QelScript::Datum*)
 {
     LogCall("HttpManager.Init");
     return S_OK;

@@ -161,7 +161,7 @@ class FakeAnalyticsManager : public QelObject<IXAnalyticsManager, QEL::OnHeap>
     QEL_BEGIN_INTERFACE_MAP(FakeAnalyticsManager)
         QEL_INTERFACE_ENTRY(IXAnalyticsManager)
     QEL_END_INTERFACE_MAP()
-    HRESULT Initialise(IXUnknown* pSettings) override;
+    HRESULT Initialise(const QelScript::Datum* pSettings) override;
     HRESULT Shutdown() override;
     HRESULT Update(uint32_t uStepMs) override;
     HRESULT Count(IXUnknown*, const char*, const char*) override { return S_OK; }
@@ -177,7 +177,7 @@ class FakeHttpManager : public QelObject<IXHttpManager, QEL::OnHeap>
     QEL_BEGIN_INTERFACE_MAP(FakeHttpManager)
         QEL_INTERFACE_ENTRY(IXHttpManager)
     QEL_END_INTERFACE_MAP()
-    HRESULT Init(IXUnknown* pSettings) override;
+    HRESULT Init(const QelScript::Datum* pSettings) override;
     HRESULT Shutdown() override;
     HRESULT Update(uint32_t uStepMs) override;
 };

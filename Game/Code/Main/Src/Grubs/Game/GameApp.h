@@ -190,6 +190,9 @@ protected:
     // Initialise's steps around the base's, split so that each reads in order.
     HRESULT InitialiseBeforeBase();
     void InitialiseAfterBase();
+    // The analytics manager (when the analytics switch is on) and the HTTP manager, each with its
+    // configuration tree ("scripts:/AnalyticsConfig.txt", "scripts:/HttpConfig.txt").
+    void CreateOnlineManagers();
 
 private:
     void CreateCustomDrawGeometry();

@@ -12,6 +12,7 @@
 #include "Grubs/Online/IGamePlatform.h"
 #include "Grubs/World/IGameRendererOptions.h"
 
+#include "QelScript/Datum.h"
 #include "QelScript/Runtime.h"
 #include "XRm/XCustomDescriptor.h"
 #include "XRm/XGraphicalResourceManager.h"
@@ -180,20 +181,26 @@ void GameApp::InitialiseAfterBase()
         GetRenderManager()->AddEventHandler(pHandler);
 
     HandOverShaderDefines();
+    CreateOnlineManagers();
 
+    bool bDynamicLoading = false;
+    if (XSUCCEEDED(GameOptions::GetBool("?DynamicLoading", bDynamicLoading)) && bDynamicLoading) EnableDynamicLoading();
+}
+
+// Each configuration tree is loaded only for a manager that can be made, and let go of after its
+// initialisation.
+void GameApp::CreateOnlineManagers()
+{
     if (m_Analytics[1]) {
         if (IsAppClassRegistered(CLSID_XCorvidAnalyticsManager))
-            CreateAnalyticsManager(CLSID_XCorvidAnalyticsManager, nullptr);
+            CreateAnalyticsManager(CLSID_XCorvidAnalyticsManager, QelScript::Datum::Load("scripts:/AnalyticsConfig.txt"));
         else
             ReportAppOnce("GameApp: the analytics manager is not part of this build; going on without it");
     }
     if (IsAppClassRegistered(CLSID_XHttpManager))
-        CreateHttpManager(nullptr);
+        CreateHttpManager(QelScript::Datum::Load("scripts:/HttpConfig.txt"));
     else
         ReportAppOnce("GameApp: the HTTP manager is not part of this build; going on without it");
-
-    bool bDynamicLoading = false;
-    if (XSUCCEEDED(GameOptions::GetBool("?DynamicLoading", bDynamicLoading)) && bDynamicLoading) EnableDynamicLoading();
 }
 
 void GameApp::CreateFrameManagers()

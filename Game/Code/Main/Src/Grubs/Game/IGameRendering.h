@@ -1,13 +1,13 @@
 #pragma once
-// What the game asks of the resources' descriptors and of the render context beyond the
-// engine's interfaces: the texture and image behind a bitmap descriptor (found with
-// IXGraphicalResourceManager::GetDescriptor), and the render context's surfaces, proxy textures
-// and global uniforms (IXRenderManager::GetRenderContext). The resources and renderer libraries
-// implement these under the identifiers below; tests use doubles.
+// What the game asks of the resources' descriptors and of the render context: the texture and
+// image behind a bitmap descriptor, and the render context's surfaces, proxy textures and global
+// uniforms. The game's adapter over the engine's objects implements them and finds them
+// (Grubs/Game/GameRendering.h); tests put doubles in its place.
 
 #include "app/IXResourceManagers.h"
 
 #include "XBase/IXUnknown.h"
+#include "XBase/QelPtr.h"
 
 #include <cstdint>
 
@@ -49,8 +49,8 @@ public:
     // Every proxy texture takes its named surface again before it is next drawn.
     virtual void MarkProxyTexturesChanged() = 0;
     // The value of the global uniform of that name when it is a proxy holding four floats; null
-    // otherwise. No reference added.
-    virtual IXUniformVector4f* FindGlobalUniformVector4f(const char* pszUniformName) = 0;
+    // otherwise.
+    virtual QelPtr<IXUniformVector4f> FindGlobalUniformVector4f(const char* pszUniformName) = 0;
     // Makes a four-float uniform holding (x, y, z, w) and a uniform proxy that holds it, with the
     // node name, the uniform name and the flag value, and adds the proxy to the global uniforms
     // (replacing one of the same uniform name).

@@ -1,9 +1,9 @@
 #include "Grubs/Game/ThemeMan.h"
 
 #include "Grubs/Game/GameHooks.h"
+#include "Grubs/Game/GameRendering.h"
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/GameUnit.h"
-#include "Grubs/Game/IGameRendering.h"
 #include "Grubs/Landscape/LandGen.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Game/ResourceGroupMan.h"
@@ -13,7 +13,6 @@
 #include "QelScript/Token.h"
 #include "QelScript/Utils.h"
 #include "XBase/QelAssert.h"
-#include "app/IXRenderManager.h"
 #include "app/IXResourceManagers.h"
 #include "app/TaskManager.h"
 
@@ -113,25 +112,16 @@ QelPtr<IXGraphicalResourceManager> FindThemeResourceManager()
                                                        IID_IXGraphicalResourceManager);
 }
 
-QelPtr<IGameRenderContext> FindThemeRenderContext()
-{
-    const QelPtr<IXRenderManager> pRenderManager =
-        FindGameService<IXRenderManager>(CLSID_XOpenGLRenderManager, IID_IXRenderManager);
-    return pRenderManager ? QueryGameObject<IGameRenderContext>(pRenderManager->GetRenderContext(),
-                                                                IID_IGameRenderContext)
-                          : nullptr;
-}
-
 void SetThemeColourUniform(const char* pszUniform, float r, float g, float b, float a)
 {
-    const QelPtr<IGameRenderContext> pContext = FindThemeRenderContext();
-    IXUniformVector4f* pValue = pContext ? pContext->FindGlobalUniformVector4f(pszUniform) : nullptr;
+    const QelPtr<IGameRenderContext> pContext = FindGameRenderContext();
+    const QelPtr<IXUniformVector4f> pValue = pContext ? pContext->FindGlobalUniformVector4f(pszUniform) : nullptr;
     if (pValue) pValue->SetValue(r, g, b, a);
 }
 
 void CreateThemeColourUniform(const char* pszUniform, float r, float g, float b, float a)
 {
-    const QelPtr<IGameRenderContext> pContext = FindThemeRenderContext();
+    const QelPtr<IGameRenderContext> pContext = FindGameRenderContext();
     if (pContext) pContext->AddGlobalUniformVector4f("NoName", pszUniform, 2, r, g, b, a);
 }
 
@@ -721,10 +711,7 @@ void UnloadCampaignBundle()
 
 void LoadTexture(const XString& texture, const XString& image)
 {
-    const QelPtr<IXGraphicalResourceManager> pManager = FindThemeResourceManager();
-    if (!pManager) return;
-    const QelPtr<IGameResourceDescriptor> pDescriptor =
-        QueryGameObject<IGameResourceDescriptor>(pManager->GetDescriptor(texture.CStr()), IID_IGameResourceDescriptor);
+    const QelPtr<IGameResourceDescriptor> pDescriptor = FindGameResourceDescriptor(texture.CStr());
     if (!pDescriptor) return;
     if (pDescriptor->GetType() != IGameResourceDescriptor::kType_Bitmap) {
         QelAssertFailed(__FILE__, __LINE__, "RequiredDescriptor::GetStaticType() == pOriginalDescriptor->GetType()");
@@ -743,7 +730,7 @@ void LoadTexture(const XString& texture, const XString& image)
     pImage->SetName(image.CStr());
     // The context keeps surfaces by image name: the texture is handed over again, and every proxy
     // texture takes its surface anew before it is next drawn.
-    if (const QelPtr<IGameRenderContext> pContext = FindThemeRenderContext()) {
+    if (const QelPtr<IGameRenderContext> pContext = FindGameRenderContext()) {
         pContext->AddOrReplaceSurface(pTexture);
         pContext->MarkProxyTexturesChanged();
     }

@@ -566,20 +566,14 @@ public:
         return it == descriptors.end() ? nullptr : static_cast<IXUnknown*>(it->second);
     }
 
-    // The name of the image behind a bitmap's texture ("" when there is no such descriptor).
-    std::string ImageOf(const std::string& descriptor) const
-    {
-        const auto it = descriptors.find(descriptor);
-        return it == descriptors.end() ? "" : it->second->texture->image->name;
-    }
-
     std::map<std::string, std::vector<FakeClip>> resources;
     std::set<std::string> flipBooks;  // resources whose instances carry a flip-book player
     // Called for each new instance, with its resource name, before it is handed out.
     std::function<void(const std::string&, FakeMeshInstance&)> prepare;
     std::vector<QelPtr<FakeMeshInstance>> made;
     std::set<std::string> failingBundles;
-    std::map<std::string, QelPtr<FakeDescriptor>> descriptors;
+    // Descriptors of any kind that GetDescriptor answers by name, beside the fonts'.
+    std::map<std::string, QelPtr<IXUnknown>> descriptors;
     // Fonts make text instances and answer a text descriptor; sprite sets make sprite-set
     // instances. Every request is counted by name.
     std::set<std::string> fonts;

@@ -1,12 +1,14 @@
 #pragma once
-// A render manager whose render context records what the game asks of it: surfaces handed over
-// ("surface <image name>" in the call log), proxy-texture refreshes ("proxies"), and global
-// four-float uniforms kept by uniform name with their node name and flags.
+// The game's rendering in memory: a render context that records what the game asks of it
+// (surfaces handed over as "surface <image name>" in the call log, proxy-texture refreshes as
+// "proxies", global four-float uniforms kept by uniform name with their node name and flags) and
+// bitmap descriptors (MeshDoubles.h), both answered in the engine's place while a
+// FakeGameRendering lives, and a render manager that answers the layer views a test gives.
 
 #include "CallLog.h"
 #include "MeshDoubles.h"
 
-#include "Grubs/Game/IGameRendering.h"
+#include "Grubs/Game/GameRendering.h"
 #include "app/IXRenderManager.h"
 
 #include "XBase/QEL.h"
@@ -32,10 +34,10 @@ public:
         return S_OK;
     }
     void MarkProxyTexturesChanged() override { LogCall("proxies"); }
-    IXUniformVector4f* FindGlobalUniformVector4f(const char* pszUniformName) override
+    QelPtr<IXUniformVector4f> FindGlobalUniformVector4f(const char* pszUniformName) override
     {
         const auto it = uniforms.find(pszUniformName);
-        return it == uniforms.end() ? nullptr : static_cast<IXUniformVector4f*>(it->second.value);
+        return it == uniforms.end() ? nullptr : QelPtr<IXUniformVector4f>(it->second.value);
     }
     HRESULT AddGlobalUniformVector4f(const char* pszNodeName, const char* pszUniformName, uint32_t uFlags, float x,
                                      float y, float z, float w) override
@@ -55,6 +57,33 @@ public:
         QelPtr<FakeUniformVector> value;
     };
     std::map<std::string, Uniform> uniforms;
+};
+
+// Its context and descriptors are what the game finds while it lives.
+class FakeGameRendering final : public IGameRenderingSource
+{
+public:
+    FakeGameRendering() { SetGameRenderingSource(this); }
+    ~FakeGameRendering() { SetGameRenderingSource(nullptr); }
+    FakeGameRendering(const FakeGameRendering&) = delete;
+    FakeGameRendering& operator=(const FakeGameRendering&) = delete;
+
+    QelPtr<IGameRenderContext> FindRenderContext() override { return QelPtr<IGameRenderContext>(context); }
+    QelPtr<IGameResourceDescriptor> FindResourceDescriptor(const char* pszName) override
+    {
+        const auto it = descriptors.find(pszName);
+        return it == descriptors.end() ? nullptr : QelPtr<IGameResourceDescriptor>(it->second);
+    }
+
+    // The name of the image behind a bitmap's texture ("" when there is no such descriptor).
+    std::string ImageOf(const std::string& descriptor) const
+    {
+        const auto it = descriptors.find(descriptor);
+        return it == descriptors.end() ? "" : it->second->texture->image->name;
+    }
+
+    QelPtr<FakeRenderContext> context = new FakeRenderContext;
+    std::map<std::string, QelPtr<FakeDescriptor>> descriptors;
 };
 
 class FakeRenderManager : public QelObject<IXRenderManager, QEL::OnHeap>
@@ -89,7 +118,8 @@ public:
     }
     HRESULT GetScreenSize(int32_t*, int32_t*) override { return E_FAIL; }
 
-    QelPtr<FakeRenderContext> context = new FakeRenderContext;
+    // Whatever context a test gives; none by default.
+    QelPtr<IXUnknown> context;
     std::map<std::string, XRenderLayerView> layers;
 };
 

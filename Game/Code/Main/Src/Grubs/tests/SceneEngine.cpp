@@ -8,6 +8,7 @@
 #include "XRm/XMeshDescriptor.h"
 
 #include "XS/XSLibrary.h"
+#include "xsogl/XOglContext.h"
 
 #include "XBase/QelClassManager.h"
 #include "XBase/QelEngine.h"
@@ -60,6 +61,9 @@ void UseSceneEngine()
     QelClassManager::RegisterClass(&XMeshDescriptor::c_class);
     QelClassManager::RegisterClass(&XBaseResourceDescriptor::c_class);
     QelClassManager::RegisterClass(&XBundleStringTables::c_class);
+    // The game's rendering adapter is tested over the engine's render context, which holds its
+    // surfaces and uniforms without a GL context.
+    QelClassManager::RegisterClass(&XOglContext::c_class);
     RegisterSceneGraphClasses();
     // Object streams may name the landscape's draw containers.
     RegisterLandscapeClasses();

@@ -45,7 +45,7 @@ public:
         QEL_INTERFACE_ENTRY(IXAnalyticsManager)
     QEL_END_INTERFACE_MAP()
 
-    HRESULT Initialise(IXUnknown*) override { return S_OK; }
+    HRESULT Initialise(const QelScript::Datum*) override { return S_OK; }
     HRESULT Shutdown() override { return S_OK; }
     HRESULT Update(uint32_t) override { return S_OK; }
     HRESULT Count(IXUnknown* pGamer, const char* pszStat, const char* pszGroup) override

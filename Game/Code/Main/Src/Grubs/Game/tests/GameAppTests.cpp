@@ -8,17 +8,25 @@
 #include "Grubs/tests/MatchSetupDoubles.h"
 #include "Grubs/tests/SceneEngine.h"
 
+#include "QelScript/Datum.h"
+
+#include "app/IXOnlineManagers.h"
 #include "app/Message.h"
 #include "app/XCmdLine.h"
 #include "port/win32/QuitSignals.h"
 
 #include "XBase/QelAssertCapture.h"
 #include "XBase/QelmoImpl.h"
+#include "XBase/XFileSystemStorage.h"
+#include "XBase/tests/StorageTestSupport.h"
+#include "XRm/SceneScript.h"
 #include "XS/XCamera.h"
+#include "xsogl/XOpenGLRenderManager.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +37,8 @@ class TestGameApp : public GameApp
 {
 public:
     void SetMainCamera(IXCamera* pCamera) { m_pCamera = pCamera; }
+    void SetRenderManager(IXRenderManager* pRender) { m_pRenderManager = pRender; }
+    using GameApp::CreateOnlineManagers;
 };
 
 class GameAppTest : public ::testing::Test
@@ -191,6 +201,73 @@ TEST_F(GameAppTest, APlatformThatNeverFinishesHoldsTheExitOnlyForItsTime)
     EXPECT_EQ(platform->calls, (std::vector<std::string>{"Shutdown", "Pump", "Pump"}));
 }
 
+// Online managers in the shipped classes' place, keeping the configuration tree they are given.
+class GameAppAnalyticsRecorder : public QelObject<IXAnalyticsManager, QEL::OnHeap>
+{
+    QEL_DECLARE_CLASS()
+    QEL_BEGIN_INTERFACE_MAP(GameAppAnalyticsRecorder)
+        QEL_INTERFACE_ENTRY(IXAnalyticsManager)
+    QEL_END_INTERFACE_MAP()
+
+public:
+    static inline QelPtr<const QelScript::Datum> s_pSettings;
+    HRESULT Initialise(const QelScript::Datum* pSettings) override
+    {
+        s_pSettings = pSettings;
+        return S_OK;
+    }
+    HRESULT Shutdown() override { return S_OK; }
+    HRESULT Update(uint32_t) override { return S_OK; }
+    HRESULT Count(IXUnknown*, const char*, const char*) override { return S_OK; }
+    HRESULT Value(IXUnknown*, const char*, const char*, int32_t, uint32_t) override { return S_OK; }
+    HRESULT WeaponValue(IXUnknown*, const char*, const char*, const char*, int32_t, uint32_t) override { return S_OK; }
+    HRESULT MissionValue(IXUnknown*, const char*, const char*, const char*, int32_t, uint32_t) override { return S_OK; }
+    HRESULT GroupText(const char*, const char*, uint32_t) override { return S_OK; }
+};
+QEL_IMPLEMENT_CLASS(GameAppAnalyticsRecorder, GameAppAnalyticsRecorder, &CLSID_XCorvidAnalyticsManager);
+
+class GameAppHttpRecorder : public QelObject<IXHttpManager, QEL::OnHeap>
+{
+    QEL_DECLARE_CLASS()
+    QEL_BEGIN_INTERFACE_MAP(GameAppHttpRecorder)
+        QEL_INTERFACE_ENTRY(IXHttpManager)
+    QEL_END_INTERFACE_MAP()
+
+public:
+    static inline QelPtr<const QelScript::Datum> s_pSettings;
+    HRESULT Init(const QelScript::Datum* pSettings) override
+    {
+        s_pSettings = pSettings;
+        return S_OK;
+    }
+    HRESULT Shutdown() override { return S_OK; }
+    HRESULT Update(uint32_t) override { return S_OK; }
+};
+QEL_IMPLEMENT_CLASS(GameAppHttpRecorder, GameAppHttpRecorder, &CLSID_XHttpManager);
+
+TEST_F(GameAppTest, TheOnlineManagersStartWithTheirConfigurationTrees)
+{
+    QelPtr<QelTest::MemoryStorage> storage = new QelTest::MemoryStorage;
+    storage->files["scripts:/AnalyticsConfig.txt"] = "AnalyticsConfig { Corvid { SendWait = 5; } }";
+    storage->files["scripts:/HttpConfig.txt"] = "HttpConfig { Servers { Main = \"127.0.0.1\"; } }";
+    const QelPtr<IXStorage> previous(GetDefaultFileSystemStorage());
+    SetDefaultStorage(storage);
+    Qelmo::Get()->RegisterClass(&GameAppAnalyticsRecorder::c_class);
+    Qelmo::Get()->RegisterClass(&GameAppHttpRecorder::c_class);
+
+    app.CreateOnlineManagers();
+    Qelmo::Get()->UnregisterClass(&GameAppHttpRecorder::c_class);
+    Qelmo::Get()->UnregisterClass(&GameAppAnalyticsRecorder::c_class);
+    SetDefaultStorage(previous);
+    const QelPtr<const QelScript::Datum> analytics = std::move(GameAppAnalyticsRecorder::s_pSettings);
+    const QelPtr<const QelScript::Datum> http = std::move(GameAppHttpRecorder::s_pSettings);
+    ASSERT_NE(analytics, nullptr);
+    ASSERT_NE(http, nullptr);
+    EXPECT_NE(analytics->FindNext("Corvid"), nullptr);
+    EXPECT_NE(http->FindNext("Servers"), nullptr);
+    EXPECT_EQ(analytics->GetRefCount(), 1u) << "the application let go of the tree it loaded";
+}
+
 class GameAppCameraTest : public GameAppTest
 {
 protected:
@@ -279,6 +356,67 @@ TEST_F(GameAppCameraTest, TheCamerasTakeTheirProjectionsAndTheBackgroundFollowsT
     EXPECT_EQ(pBack->GetTarget().x, 6.0f);
     EXPECT_EQ(pBack->GetTarget().z, 0.0f);
     EXPECT_EQ(pBack->GetFrustum().fRight, 1.0f);
+}
+
+// Every layer the set-up names, in a render-pass script of the engine's render manager, ends with
+// the camera of its last assignment; the loading camera is its one layer's own.
+TEST_F(GameAppCameraTest, EveryLayerEndsWithTheCameraOfItsLastAssignment)
+{
+    using Camera = IXCamera* (*)(const GameApp&);
+    const struct
+    {
+        Camera camera;
+        std::vector<const char*> layers;
+    } table[] = {
+        {[](const GameApp& a) { return a.GetCamera(); },
+         {"MainBackWater:WaterBack", "BackgroundShadow:Shadow", "Main:Landscape", "Main:FullScreenQuad", "Main:3D",
+          "Main:Grubs", "Main:Sorted", "Main:FrontGrubs", "Main:PhysicsLinks", "MainBack2:Weapons", "Main:3DAlpha",
+          "PostProcess:Refraction", "PostProcess:WaterBubbles", "PostProcess:WindEffects", "PostProcess:Marshy",
+          "PostProcess:3DCursors", "PostProcess:PostSmokeParticles", "MainBack:Accessories"}},
+        {[](const GameApp& a) -> IXCamera* { return a.GetHudCamera(); },
+         {"PostProcess:Hud", "PostProcess:ReplayHUD", "PostProcess:Blur", "PostProcess:Popup1", "PostProcess:Popup2",
+          "Main:Wind", "PostProcess:DebugText", "PostProcess:Hud2"}},
+        {[](const GameApp& a) -> IXCamera* { return a.GetBackgroundCamera(); },
+         {"MainBack:Background", "MainBack:BackgroundSnow", "RenderWater:WaterFront", "MainBack2:Foreground",
+          "Main:GuiBackground", "ForegroundShadow:Shadow"}},
+        {[](const GameApp& a) -> IXCamera* { return a.GetGuiCamera(); },
+         {"PostProcess:GuiBackFade", "PostProcess:Gui1", "PostProcess:GuiForeground", "PostProcess:GuiForeground2",
+          "DepthForWaterPass:BlitWaterDepth"}},
+        {[](const GameApp& a) -> IXCamera* { return a.GetSecondGuiCamera(); }, {"PostProcess:Gui2"}},
+        {[](const GameApp& a) -> IXCamera* { return a.GetOverlayCamera(); }, {"PostProcess:Gui3", "PostProcess:Fade"}},
+        {[](const GameApp& a) -> IXCamera* { return a.GetSmokeCamera(); },
+         {"RenderSmokeInput:ForegroundParticles", "RenderVelocityInput:SmokeVelocity", "RenderPressureInput:SmokePressure",
+          "GlobalLighting:GlobalLighting"}},
+        {nullptr, {"PostProcess:Loading"}},
+    };
+    QelPtr<SceneScript> script = new SceneScript(1024, 768);
+    for (const auto& row : table)
+        for (const char* pszLayer : row.layers) {
+            auto* pLayer = new SceneLayer;
+            pLayer->SetName(pszLayer);
+            pLayer->SetIndex(static_cast<int32_t>(script->GetLayerCount()));
+            script->AddLayer(pLayer);
+        }
+    const QelPtr<XOpenGLRenderManager> render = new XOpenGLRenderManager;
+    render->SetSceneScript(script);
+    app.SetRenderManager(render);
+
+    QelAssertCapture capture;
+    UseScreen(1024, 768);
+    app.SetupRenderPasses();
+    EXPECT_TRUE(capture.Entries().empty()) << "every named layer exists";
+    std::set<IXCamera*> cameras;
+    for (const auto& row : table) {
+        if (!row.camera) continue;
+        cameras.insert(row.camera(app));
+        for (const char* pszLayer : row.layers) EXPECT_EQ(render->GetLayerCamera(pszLayer), row.camera(app)) << pszLayer;
+    }
+    auto* pLoading = QelDynamicCast<XCamera>(render->GetLayerCamera("PostProcess:Loading"));
+    ASSERT_NE(pLoading, nullptr);
+    EXPECT_EQ(cameras.count(pLoading), 0u);
+    EXPECT_EQ(cameras.size(), 7u);
+    EXPECT_EQ(pLoading->GetFrustum().fRight, main->GetFrustum().fRight);
+    app.SetRenderManager(nullptr);
 }
 
 }  // namespace

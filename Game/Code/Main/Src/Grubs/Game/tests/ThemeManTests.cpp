@@ -132,8 +132,7 @@ protected:
         InstallThemeHooks();
         grm = Provide(CLSID_XGraphicalResourceManager, new FakeGraphicalResourceManager);
         for (const char* pszTexture : {"ThemeSkylight", "WaterRefection", "ThemeRipplesColour", "ColourAdjustGrid"})
-            grm->descriptors[pszTexture] = new FakeDescriptor;
-        render = Provide(CLSID_XOpenGLRenderManager, new FakeRenderManager);
+            rendering.descriptors[pszTexture] = new FakeDescriptor;
         ThemeMan::CreateWaterColourUniform(0, 0, 0, 0);
         ThemeMan::CreateShadowColourUniform(0, 0, 0, 0);
         logCapture = XMemoryStream::Create();
@@ -166,7 +165,7 @@ protected:
     // A theme of one block body, made current.
     void UseThemeBody(const std::string& body) { UseGroups("Only { Type = Theme; Theme { " + body + " } }", "Only"); }
 
-    std::vector<float> Uniform(const char* pszName) { return render->context->uniforms[pszName].value->value; }
+    std::vector<float> Uniform(const char* pszName) { return rendering.context->uniforms[pszName].value->value; }
 
     std::string LoggedText()
     {
@@ -178,7 +177,7 @@ protected:
     }
 
     FakeGraphicalResourceManager* grm = nullptr;
-    FakeRenderManager* render = nullptr;
+    FakeGameRendering rendering;
     QelPtr<XMemoryStream> logCapture;
 
 private:
@@ -389,8 +388,8 @@ TEST_F(ThemeManTest, ARoundsLoadsTakeEachPartOnceAndAlwaysRefreshTheColours)
                              "surface BeachSky", "proxies", "surface BeachWater", "proxies", "surface BeachRipples",
                              "proxies", "surface BeachGrade", "proxies", "sound group BeachAmbience 1",
                              "sound group BeachThuds 0", "reverb BeachReverb"}));
-    EXPECT_EQ(grm->ImageOf("ThemeSkylight"), "BeachSky");
-    EXPECT_EQ(grm->ImageOf("ColourAdjustGrid"), "BeachGrade");
+    EXPECT_EQ(rendering.ImageOf("ThemeSkylight"), "BeachSky");
+    EXPECT_EQ(rendering.ImageOf("ColourAdjustGrid"), "BeachGrade");
     EXPECT_EQ(Uniform("Themeshadowcolour"), (std::vector<float>{51 / 255.0f, 102 / 255.0f, 153 / 255.0f, 1.0f}));
     EXPECT_EQ(Uniform("ThemeWaterColour"), (std::vector<float>{0.0f, 0.0f, 1.0f, 51 / 255.0f}));
     EXPECT_EQ(ThemeMan::GetLoadedTheme(ThemeMan::kLoadedType_Landscape), uBeach);
@@ -400,8 +399,8 @@ TEST_F(ThemeManTest, ARoundsLoadsTakeEachPartOnceAndAlwaysRefreshTheColours)
                                 "\nThemeMan::UnloadResources: 8 " + std::to_string(uBeach) + "\n");
 
     CallLog().clear();
-    render->context->uniforms["ThemeWaterColour"].value->SetValue(9, 9, 9, 9);
-    render->context->uniforms["Themeshadowcolour"].value->SetValue(9, 9, 9, 9);
+    rendering.context->uniforms["ThemeWaterColour"].value->SetValue(9, 9, 9, 9);
+    rendering.context->uniforms["Themeshadowcolour"].value->SetValue(9, 9, 9, 9);
     ASSERT_EQ(ThemeMan::LoadResources(0xB, uBeach), S_OK);
     EXPECT_TRUE(CallLog().empty());
     EXPECT_EQ(Uniform("ThemeWaterColour")[2], 1.0f);
@@ -486,9 +485,9 @@ TEST_F(ThemeManTest, UnloadingEverythingResetsTheLookAndEmptiesEverySlot)
     ThemeMan::UnloadCurrentTheme();
     EXPECT_EQ(LoggedText(), "ThemeMan::UnloadResources: 4294967295 " + std::to_string(uBeach) + "\n");
     for (uint32_t uType : {0u, 1u, 2u, 3u, 4u}) EXPECT_EQ(ThemeMan::GetLoadedTheme(uType), HashName(""));
-    EXPECT_EQ(grm->ImageOf("ThemeSkylight"), "Skylight_RandomLandscape");
-    EXPECT_EQ(grm->ImageOf("ColourAdjustGrid"), "ColourAdjustGrid_Frontend");
-    EXPECT_EQ(grm->ImageOf("WaterRefection"), "BeachWater");
+    EXPECT_EQ(rendering.ImageOf("ThemeSkylight"), "Skylight_RandomLandscape");
+    EXPECT_EQ(rendering.ImageOf("ColourAdjustGrid"), "ColourAdjustGrid_Frontend");
+    EXPECT_EQ(rendering.ImageOf("WaterRefection"), "BeachWater");
     EXPECT_EQ(Uniform("Themeshadowcolour"), (std::vector<float>{0.6f, 0.6f, 0.6f, 0.0f}));
     EXPECT_EQ(Uniform("ThemeWaterColour")[2], 1.0f);
     const std::vector<std::string> tail(CallLog().end() - 3, CallLog().end());
@@ -511,22 +510,22 @@ TEST_F(ThemeManTest, TexturesAreRepointedAsTheMatchAndKeysSay)
               "Beach");
     MatchSpec::SetLandFlag5(true);
     ASSERT_EQ(ThemeMan::LoadResources(ThemeMan::kMask_Landscape, HashName("Beach")), S_OK);
-    EXPECT_EQ(grm->ImageOf("WaterRefection"), "BeachCave");
-    EXPECT_EQ(grm->ImageOf("ThemeRipplesColour"), "BeachRipples");
+    EXPECT_EQ(rendering.ImageOf("WaterRefection"), "BeachCave");
+    EXPECT_EQ(rendering.ImageOf("ThemeRipplesColour"), "BeachRipples");
 
     g_ThemeTestLand.m_ThemeHash = HashName("Dull");
     MatchSpec::SetLandFlag5(false);
     ASSERT_EQ(ThemeMan::LoadResources(ThemeMan::kMask_Landscape, HashName("Dull")), S_OK);
-    EXPECT_EQ(grm->ImageOf("WaterRefection"), "DullWater");
-    EXPECT_EQ(grm->ImageOf("ThemeRipplesColour"), "BeachRipples") << "an empty ripple image leaves the texture";
-    EXPECT_EQ(grm->ImageOf("ThemeSkylight"), "DullSky");
+    EXPECT_EQ(rendering.ImageOf("WaterRefection"), "DullWater");
+    EXPECT_EQ(rendering.ImageOf("ThemeRipplesColour"), "BeachRipples") << "an empty ripple image leaves the texture";
+    EXPECT_EQ(rendering.ImageOf("ThemeSkylight"), "DullSky");
 
     // Only a bitmap descriptor has a texture to repoint; an unknown one is left alone.
-    grm->descriptors["Mesh"] = new FakeDescriptor(3);
+    rendering.descriptors["Mesh"] = new FakeDescriptor(3);
     ThemeMan::LoadTexture("Mesh", "Anything");
     ThemeMan::LoadTexture("Nowhere", "Anything");
     EXPECT_EQ(Checks(), std::vector<std::string>{"RequiredDescriptor::GetStaticType() == pOriginalDescriptor->GetType()"});
-    EXPECT_EQ(grm->ImageOf("Mesh"), "");
+    EXPECT_EQ(rendering.ImageOf("Mesh"), "");
 }
 
 // A part loaded for one theme is released under that theme's names before another theme's
@@ -597,16 +596,16 @@ TEST_F(ThemeManTest, PreviewBundlesCoverEveryTheme)
 
 TEST_F(ThemeManTest, ColourUniformsAreGlobalProxiesOfFourFloats)
 {
-    const FakeRenderContext::Uniform& water = render->context->uniforms["ThemeWaterColour"];
+    const FakeRenderContext::Uniform& water = rendering.context->uniforms["ThemeWaterColour"];
     EXPECT_EQ(water.node, "NoName");
     EXPECT_EQ(water.flags, 2u);
-    EXPECT_EQ(render->context->uniforms.count("Themeshadowcolour"), 1u);
+    EXPECT_EQ(rendering.context->uniforms.count("Themeshadowcolour"), 1u);
     ThemeMan::SetWaterColourUniform(0.1f, 0.2f, 0.3f, 0.4f);
     EXPECT_EQ(Uniform("ThemeWaterColour"), (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f}));
 
-    render->context->uniforms.clear();
+    rendering.context->uniforms.clear();
     ThemeMan::SetShadowColourUniform(1, 1, 1, 1);
-    EXPECT_TRUE(render->context->uniforms.empty()) << "setting never makes a uniform";
+    EXPECT_TRUE(rendering.context->uniforms.empty()) << "setting never makes a uniform";
 }
 
 }  // namespace

@@ -202,7 +202,8 @@ TEST_F(PayloadManTest, CreationFocusesAndTheFocusedPayloadTakesTheControls)
     EXPECT_EQ(man.GetFocusedHandle(), 0u);
 
     // The AI's simulation hands the record on and launches nothing here.
-    static int s_nHanded = 0;
+    static int s_nHanded;
+    s_nHanded = 0;
     GetGameHooks().pfnAICreatePayload = [](const PayloadParams&) { ++s_nHanded; };
     g_SimulationMode = 1;
     EXPECT_EQ(man.CreatePayload(Record(pTree)), nullptr);

@@ -145,7 +145,8 @@ TEST_F(PhysicsObjectTest, TheMeshTakesTheMaterialsNameThenThePlainOne)
 
 TEST_F(PhysicsObjectTest, MetalTakesNoDamageButPoisonStillQueuesPuffsOneAtOnceThenOneEvery66Ms)
 {
-    QelAssertCapture capture;  // no poison datum: reported once
+    PhysicsObject::SetPoisonPuffDatum(nullptr);  // no poison datum: reported once
+    QelAssertCapture capture;
     const struct
     {
         int32_t material;
