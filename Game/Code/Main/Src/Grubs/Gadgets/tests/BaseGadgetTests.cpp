@@ -5,6 +5,7 @@
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Physics/CollisionResponseTables.h"
 #include "Grubs/Physics/PhysicalEntity.h"
+#include "Grubs/Users/LogicalGuiInput.h"
 
 #include "XBase/QelClassManager.h"
 
@@ -91,6 +92,23 @@ TEST_F(BaseGadgetTest, ARestoredGadgetFindsItsDataTreeThroughItsHash)
     EXPECT_EQ(copy.GetGadgetData(), pTree->FindPath("Gadget"));
     EXPECT_EQ(SaveGadget(copy), block);
     EXPECT_EQ(asserts.Count(), 0u);
+}
+
+// A run restored from another gadget brings that gadget's node id; the routing registration a
+// gadget made still goes with it, so no registration is left holding a gone gadget.
+TEST_F(BaseGadgetTest, AGadgetTakesItsOwnInputRegistrationWithItWhateverItsRunSays)
+{
+    ProbeGadget& source = Make();
+    const uint32_t uSourceNode = source.GetLive().m_InputNodeId;
+    QelPtr<ProbeGadget> pCopy = new ProbeGadget();
+    pCopy->Start();
+    const uint32_t uCopyNode = pCopy->GetLive().m_InputNodeId;
+    ASSERT_NE(uCopyNode, uSourceNode);
+    ASSERT_EQ(pCopy->RestoreLiveData(SaveGadget(source).data()), 213u);
+    EXPECT_EQ(pCopy->GetLive().m_InputNodeId, uSourceNode);
+    pCopy = nullptr;
+    EXPECT_FALSE(Linker::IsRegistered(BaseGadget::kInputName, uCopyNode));
+    EXPECT_TRUE(Linker::IsRegistered(BaseGadget::kInputName, uSourceNode)) << "the source's stays";
 }
 
 TEST_F(BaseGadgetTest, ARestoredRunThatDoesNotHoldIsReportedAndTheGadgetGoesIdle)
