@@ -229,9 +229,18 @@ void MatchDriver::WatchTurn(const std::vector<MatchGrubState>&)
     if (const ReplayMan* pReplay = ReplayMan::GetInstance(); pReplay && pReplay->IsRecording()) turn.recorded = true;
     const int32_t nEquip = m_reader.GetHeldEquip();
     const uint32_t uDeployments = m_reader.GetDeploymentCount();
-    if (nEquip == turn.shotEquip && uDeployments > turn.deployments && turn.record.shot.empty()) turn.record.shot = turn.aimed;
+    const float fCharge = m_reader.GetCharge().value_or(0.0f);
+    if (nEquip == turn.shotEquip && uDeployments > turn.deployments && turn.record.shot.empty()) {
+        turn.record.shot = turn.aimed;
+        turn.charging = true;
+    }
+    // A charged shot counts its deployment when the charge starts: the shot is the gadget as it
+    // stands when the charge stops growing.
+    if (turn.charging && nEquip == turn.shotEquip && fCharge > turn.charge) turn.record.shot = m_reader.DescribeHeldGadget();
+    if (fCharge < turn.charge || nEquip != turn.shotEquip) turn.charging = false;
     turn.shotEquip = nEquip;
     turn.deployments = uDeployments;
+    turn.charge = fCharge;
     turn.aimed = m_reader.DescribeHeldGadget();
 }
 

@@ -71,6 +71,8 @@ private:
         int32_t shotEquip = -1;     // the gadget whose deployments are counted
         uint32_t deployments = 0;
         std::string aimed;          // the held gadget as it stood before the last pass
+        float charge = 0.0f;        // the held gadget's charge after the last pass
+        bool charging = false;      // the shot's charge is still growing
     };
 
     void Fail(int nExitCode, const std::string& message);

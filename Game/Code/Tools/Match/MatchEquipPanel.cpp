@@ -34,19 +34,36 @@ void MatchEquipPanel::SetCanHoldTable(const int32_t* pValues, uint32_t uCount)
     for (uint32_t i = 0; pValues && i < uCount && i < kEquip_Max; ++i) m_CanHold[i] = pValues[i];
 }
 
-// What the panel would show for the equipment of the creature's team: no ammunition, delayed,
-// or not to be held now; then the choice goes to the filters.
-MatchEquipAnswer MatchEquipPanel::Choose(int32_t nEquip)
+void MatchEquipPanel::OpenEquipPanel(EquipFilter& filter)
+{
+    m_pFilter = &filter;
+    m_bOpen = true;
+}
+
+void MatchEquipPanel::CloseEquipPanel()
 {
     m_bOpen = false;
-    const GrubMan* pGrubs = GrubMan::GetInstance();
-    const Grub* pGrub = pGrubs && m_nShownGrub >= 0 ? pGrubs->GetGrubByIndex(static_cast<uint32_t>(m_nShownGrub)) : nullptr;
+    m_pFilter = nullptr;
+}
+
+// Only a usable equipment can be chosen (the panel's view mode 4): the team has ammunition for
+// it, no delay on it, the filter does not block it and the creature may hold it now. The filter
+// takes the choice as pending; the panel closes.
+MatchEquipAnswer MatchEquipPanel::Choose(int32_t nEquip)
+{
+    EquipFilter* pFilter = m_pFilter;
+    CloseEquipPanel();
+    GrubMan* pGrubs = GrubMan::GetInstance();
+    Grub* pGrub = pGrubs ? pGrubs->GetCurrentGrub() : nullptr;
     const TeamLogic* pTeams = TeamLogic::GetInstance();
-    if (!pGrub || !pTeams) return {false, "the panel shows no creature"};
+    if (!pGrub || !pTeams || !pFilter || pFilter != &pGrub->GetEquipFilter())
+        return {false, "the panel was not opened by the creature of the turn"};
     const auto uEquip = static_cast<uint32_t>(nEquip);
     if (pTeams->GetAmmo(pGrub->GetTeam(), uEquip) == 0) return {false, "the team has no ammunition for it"};
     if (const uint8_t uDelay = pTeams->GetDelay(pGrub->GetTeam(), uEquip); uDelay != 0)
         return {false, "delayed " + std::to_string(uDelay) + (uDelay == 1 ? " turn" : " turns")};
-    if (GetCanHold(nEquip) == 1) return {false, "the creature may not hold it now"};
-    return {false, "no equipment filter on the panel takes the choice"};
+    if (pFilter->Get(nEquip) == EquipFilter::kState_Refused || GetCanHold(nEquip) == 1)
+        return {false, "the creature may not hold it now"};
+    pFilter->SetPending(nEquip);
+    return {true, {}};
 }

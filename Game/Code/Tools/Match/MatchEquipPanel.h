@@ -2,8 +2,9 @@
 // The equipment panel as the harness plays it, until the HUD is in the game: a tool-only object
 // behind the HUD's seam (IGameHud), filed with the object manager under the HUD manager's class id
 // only while no HUD class is registered. It is no task object and is in no snapshot: it only
-// keeps whether the panel is open, the creature shown and its can-hold table, and it hands a
-// choice over as the panel would for an offline match (without the speech and the sound).
+// keeps whether the panel is open, the filter the creature opened it with, the creature shown and
+// its can-hold table, and it hands a choice over as the panel does for an offline match (without
+// the speech and the sound): the choice must be usable, and its filter takes it as pending.
 //
 // Every other HUD call is accepted and ignored: nothing is drawn.
 
@@ -42,8 +43,9 @@ public:
     void SetEquippedItem(int32_t) override {}
     void ShowGrubEquipment(int32_t nGrubIndex) override { m_nShownGrub = nGrubIndex; }
     void SetCanHoldTable(const int32_t* pValues, uint32_t uCount) override;
-    void CloseEquipPanel() override { m_bOpen = false; }
-    void RemoveFilter(int32_t) override {}
+    void CloseEquipPanel() override;
+    void RemoveFilter(int32_t) override { CloseEquipPanel(); }
+    void OpenEquipPanel(EquipFilter& filter) override;
     void AddWorldLabel(const char*, const XVector3f&, int32_t) override {}
     void SetExitFlag() override {}
     void OnGrubExited(int32_t) override {}
@@ -51,6 +53,9 @@ public:
 private:
     bool m_bInstalled = false;
     bool m_bOpen = false;
+    // The creature's filter while the panel is open; checked against the active creature's
+    // before use, never kept past a close.
+    EquipFilter* m_pFilter = nullptr;
     int32_t m_nShownGrub = -1;
     std::array<int32_t, kEquip_Max> m_CanHold{};
 };

@@ -79,10 +79,11 @@ int32_t MatchGameReader::GetSelectCandidate() const
     return pHelper && pHelper->IsActive() ? pHelper->GetCreatureIndex() : -1;
 }
 
+// The equipment of the gadget in hand; the creature's own field names its next turn's.
 int32_t MatchGameReader::GetHeldEquip() const
 {
-    const Grub* pGrub = FindTurnGrub();
-    return pGrub ? pGrub->GetEquip() : -1;
+    const BaseGadget* pGadget = FindTurnGrub() ? FindHeldGadget() : nullptr;
+    return pGadget ? pGadget->GetEquipId() : -1;
 }
 
 bool MatchGameReader::IsEquipPanelOpen() const

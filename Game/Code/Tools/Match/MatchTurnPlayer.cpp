@@ -175,7 +175,8 @@ bool MatchTurnPlayer::StepGadget(const MatchStatement& statement, IMatchGame& ga
     }
 }
 
-// Up or Down, chosen at the start, until the aim reaches the degrees.
+// Up or Down, chosen at the start, tapped (a pass down, a pass up) until the aim reaches the
+// degrees: an aim that steps once a press moves as far as one that moves while held.
 bool MatchTurnPlayer::StepAim(const MatchStatement& statement, const IMatchGame& game, MatchKeyboard& keys)
 {
     const std::optional<float> angle = game.GetAimDegrees();
@@ -195,7 +196,7 @@ bool MatchTurnPlayer::StepAim(const MatchStatement& statement, const IMatchGame&
              FormatDegrees(*angle) + ")");
         return false;
     }
-    keys.Hold(m_bAimUp ? MatchKey::Up : MatchKey::Down);
+    if (m_uPasses % 2 == 0) keys.Hold(m_bAimUp ? MatchKey::Up : MatchKey::Down);
     ++m_uPasses;
     return false;
 }

@@ -3,7 +3,9 @@
 // are down in that pass. It waits for the hot seat to pass, chooses the creature when the turn
 // starts by selection (FuseNext until the candidate is the script's, then a one-pass walk
 // press), checks the creature otherwise, then runs the statements in order with a pass of no
-// keys between two of them, so that two presses of one key are always two presses.
+// keys between two of them, so that two presses of one key are always two presses. The aim is
+// tapped, a pass down and a pass up, which moves both an aim that steps once a press and one
+// that moves while held.
 //
 // Every wait has a bound; running past one is a misfit of the script and the game (exit 3), as
 // are a creature that is not the script's, a refused equipment and a charge asked of a gadget

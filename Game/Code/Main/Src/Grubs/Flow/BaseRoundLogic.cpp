@@ -14,6 +14,7 @@
 #include "Grubs/Creatures/GrubMan.h"
 #include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Gadgets/GadgetClassIds.h"
+#include "Grubs/Game/GameFlowLinks.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameUnit.h"
 #include "Grubs/Game/LoadingScreen.h"
@@ -547,5 +548,8 @@ void BaseRoundLogic::Update_WaitPlacement()
         if (XFAILED(QelScript::Exec(name.CStr()))) QelAssertFailed(__FILE__, __LINE__, "XSUCCEEDED(Result)");
     }
     if (TallyMan* pTallies = TallyMan::GetInstance()) pTallies->ResetRoundTallies();
+    // The flow took the UI lock when it left the front end; the players' input reaches the round
+    // from here on.
+    GameFlowLinks::ReleaseUiLock();
     SetUpdate(kUpdate_WaitTurnLogic);
 }

@@ -28,6 +28,7 @@
 #include "XBase/QelLoggingHooks.h"
 #include "XBase/XMemStorage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -653,6 +654,18 @@ TEST_F(RoundLogicTest, ShowsTheLandscapeAndHandsItOverToPlayAndToTheNextRound)
     taskMan->KillChildren(root);
     round = nullptr;
     generator = nullptr;
+}
+
+// The UI lock the flow took when it left the front end is released once the creatures are
+// placed and the scripts ran: from then on the players' input reaches the round.
+TEST_F(RoundLogicTest, ReleasesTheUiLockOnceThePlacementIsDone)
+{
+    Provide(CLSID_GamePlatform, new GrubsTest::FakeGamePlatform);
+    MakeRound();
+    RunTo(BaseRoundLogic::kUpdate_WaitPlacement);
+    CallLog().clear();
+    RunTo(BaseRoundLogic::kUpdate_WaitTurnLogic);
+    EXPECT_EQ(std::count(CallLog().begin(), CallLog().end(), "UnlockUi"), 1);
 }
 
 // The dynamic water leaves the round logic's children when the world is built and runs on under
