@@ -15,11 +15,6 @@
 
 namespace {
 
-double SecondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 std::string DriverHash(uint32_t uHash)
 {
     char text[16];
@@ -36,8 +31,8 @@ std::string DriverDecimal(double fValue)
 
 }  // namespace
 
-MatchDriver::MatchDriver(const MatchScript& script, const MatchOptions& options)
-    : m_script(script), m_options(options), m_pPanel(new MatchEquipPanel), m_reader(*m_pPanel)
+MatchDriver::MatchDriver(const MatchScript& script, const MatchOptions& options, std::FILE* pOut)
+    : m_script(script), m_options(options), m_pOut(pOut), m_pPanel(new MatchEquipPanel), m_reader(*m_pPanel)
 {
 }
 
@@ -54,8 +49,8 @@ void MatchDriver::Fail(int nExitCode, const std::string& message)
 
 void MatchDriver::Print(const std::string& text) const
 {
-    std::fputs(text.c_str(), stdout);
-    std::fflush(stdout);
+    std::fputs(text.c_str(), m_pOut);
+    std::fflush(m_pOut);
 }
 
 // ---- Before a pass -------------------------------------------------------------------------------
@@ -68,6 +63,7 @@ void MatchDriver::BeforePass()
     }
     if (m_stage == Stage::PlayingBack && m_options.corruptReplay && !m_bCorrupted) CorruptReplayOnce();
     m_keys.Feed();
+    m_passStart = std::chrono::steady_clock::now();
 }
 
 // Changes the value of one recorded channel the playback holds: the playback must then end
@@ -89,23 +85,26 @@ void MatchDriver::CorruptReplayOnce()
 
 void MatchDriver::AfterPass(uint32_t uRunClock)
 {
+    const uint32_t uStep = uRunClock - m_uLastClock;
+    m_uLastClock = uRunClock;
     switch (m_stage) {
     case Stage::Boot:
-    case Stage::FrontEnd:
-        m_uFirstClock = uRunClock;
-        m_uLastClock = uRunClock;
-        AfterBoot();
-        break;
+    case Stage::FrontEnd: AfterBoot(); break;
     case Stage::Match:
     case Stage::PlayingBack:
-        ++m_uPasses;
-        m_uLastClock = uRunClock;
+        if (!m_bInPlay && !StartPlay()) break;
+        // The match's passes are those of its rounds in play; the flow's loading and fades
+        // between and after them run on wall time and are not counted.
+        if (m_stage == Stage::PlayingBack || m_reader.IsTurnLogicPlaying()) {
+            ++m_uPasses;
+            m_uGameMs += uStep;
+            m_fPassSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - m_passStart).count();
+        }
         if (m_stage == Stage::Match)
             AfterMatchPass();
         else
             AfterPlaybackPass();
-        if ((m_stage == Stage::Match || m_stage == Stage::PlayingBack) &&
-            m_uLastClock - m_uFirstClock > m_options.maxGameMinutes * 60000u)
+        if ((m_stage == Stage::Match || m_stage == Stage::PlayingBack) && m_uGameMs > m_options.maxGameMinutes * 60000ull)
             Fail(kMatchExit_ScriptMisfit, "the match outlasted " + std::to_string(m_options.maxGameMinutes) + " game minutes");
         break;
     case Stage::Exiting:
@@ -148,7 +147,6 @@ void MatchDriver::StartMatch()
             Fail(kMatchExit_Usage, "--unbind: no channel is named " + channel);
             return;
         }
-        UserMan::UnbindChannel(m_uPeep, channel.c_str());
     }
     std::vector<std::string> records(MatchSpec::GetNumTeams(), "?");
     for (const std::string& record : m_script.teams) {
@@ -162,7 +160,18 @@ void MatchDriver::StartMatch()
     m_reader.SetTeamRecords(std::move(records));
     m_pPanel->Install();
     m_stage = Stage::Match;
-    m_matchStart = std::chrono::steady_clock::now();
+    m_requested = std::chrono::steady_clock::now();
+    // The reports between the two marks are the match's (the demo's test keeps their list).
+    std::fputs("salvo_match: the match is requested\n", stderr);
+}
+
+// The match starts to count once its first round is in play.
+bool MatchDriver::StartPlay()
+{
+    if (m_reader.IsTurnLogicPlaying()) return m_bInPlay = true;
+    if (std::chrono::steady_clock::now() - m_requested > kMatchStartLimit)
+        Fail(kMatchExit_NoGame, "the match was not in play within 60 s of its request");
+    return false;
 }
 
 void MatchDriver::AfterMatchPass()
@@ -208,6 +217,7 @@ void MatchDriver::BeginTurn(const std::vector<MatchGrubState>& grubs)
                                           ", the script " + scripted.team + " (line " + std::to_string(scripted.line) + ")");
         return;
     }
+    UnbindChannels();
     Turn& turn = m_turn.emplace();
     turn.record.number = uNumber;
     turn.record.team = scripted.team;
@@ -217,6 +227,16 @@ void MatchDriver::BeginTurn(const std::vector<MatchGrubState>& grubs)
     turn.player = std::make_unique<MatchTurnPlayer>(scripted, uNumber);
     turn.roundTurn = m_reader.GetTurnNumber();
     turn.startPass = m_uPasses;
+}
+
+// Every local player reads the one keyboard (the match makes a guest for each team beyond the
+// first), and a team's first turn imports its bindings: the channels go from every active peep's
+// binder at each turn's start.
+void MatchDriver::UnbindChannels() const
+{
+    for (const std::string& channel : m_options.unbind)
+        for (uint32_t uPeep = 0; uPeep < kMaxPeeps; ++uPeep)
+            if (UserMan::IsPeepActive(uPeep)) UserMan::UnbindChannel(uPeep, channel.c_str());
 }
 
 // The clocks of the hot seat and the retreat, the replay's recording, and the first shot: the
@@ -297,6 +317,7 @@ void MatchDriver::EndTurn(const std::vector<MatchGrubState>& grubs, bool bRoundI
 void MatchDriver::StartPlayback(const Turn& turn)
 {
     m_uExpectedDataHash = turn.record.dataHash;
+    m_expectedSections = m_reader.ReadSections();
     m_uCheckedTurn = turn.record.number;
     m_uPlaybackTurn = m_reader.GetTurnNumber();
     m_uPlaybackLimit = 2 * (m_uPasses - turn.startPass) + 300;
@@ -317,9 +338,12 @@ void MatchDriver::AfterPlaybackPass()
     if (m_uPlaybackPasses > 1 && m_reader.IsInHotSeat() && m_reader.GetTurnNumber() == m_uPlaybackTurn) {
         uint32_t uData = 0;
         uint32_t uLand = 0;
-        if (!m_reader.TakeHashes(uData, uLand) || uData != m_uExpectedDataHash) {
-            Fail(kMatchExit_ReplayMismatch, "turn " + std::to_string(m_uCheckedTurn) + ": the replay ends with data hash " +
-                                                DriverHash(uData) + ", the turn with " + DriverHash(m_uExpectedDataHash));
+        const bool bTaken = m_reader.TakeHashes(uData, uLand);
+        if (!bTaken || uData != m_uExpectedDataHash) {
+            Fail(kMatchExit_ReplayMismatch,
+                 "turn " + std::to_string(m_uCheckedTurn) + ": the replay ends with data hash " + DriverHash(uData) +
+                     ", the turn with " + DriverHash(m_uExpectedDataHash) + "; differing: " +
+                     MatchGameReader::DescribeDifferences(m_expectedSections, m_reader.ReadSections(), 8));
             return;
         }
         m_stage = Stage::Match;
@@ -340,15 +364,21 @@ void MatchDriver::WatchVerdicts()
         if (nVerdict != -2) {
             ++m_uRounds;
             m_bRoundVerdict = true;
-            Print("round " + std::to_string(m_uRounds) + ": " +
-                  (nVerdict == -1 ? std::string("draw") : "winner " + m_reader.NameAlliance(nVerdict)) + "\n");
+            m_pendingVerdict = "round " + std::to_string(m_uRounds) + ": " +
+                               (nVerdict == -1 ? std::string("draw") : "winner " + m_reader.NameAlliance(nVerdict)) + "\n";
         }
+    }
+    if (!m_turn && !m_pendingVerdict.empty()) {
+        Print(m_pendingVerdict);
+        m_pendingVerdict.clear();
     }
     if (m_reader.IsMatchDecided()) m_matchWinner = m_reader.GetMatchWinner();
 }
 
 void MatchDriver::FinishMatch()
 {
+    Print(m_pendingVerdict);
+    m_pendingVerdict.clear();
     if (!m_matchWinner) {
         Fail(kMatchExit_ScriptMisfit, "the match came back to the front end without a verdict");
         return;
@@ -359,10 +389,11 @@ void MatchDriver::FinishMatch()
            : nWinner == -1 ? "draw"
                            : "winner " + m_reader.GetTeamRecord(static_cast<uint32_t>(nWinner))) +
           "\n");
-    const double fGame = (m_uLastClock - m_uFirstClock) / 1000.0;
-    const double fWall = SecondsSince(m_matchStart);
+    const double fGame = static_cast<double>(m_uGameMs) / 1000.0;
     Print("passes " + std::to_string(m_uPasses) + " | game seconds " + DriverDecimal(fGame) + " | wall seconds " +
-          DriverDecimal(fWall) + " | game seconds per wall second " + DriverDecimal(fWall > 0 ? fGame / fWall : 0.0) + "\n");
+          DriverDecimal(m_fPassSeconds) + " | game seconds per wall second " +
+          DriverDecimal(m_fPassSeconds > 0 ? fGame / m_fPassSeconds : 0.0) + "\n");
+    std::fputs("salvo_match: the match has its verdict\n", stderr);
     m_nExitCode = kMatchExit_Verdict;
     m_stage = Stage::Exiting;
     m_exitStart = std::chrono::steady_clock::now();

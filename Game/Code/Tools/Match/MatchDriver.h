@@ -5,9 +5,11 @@
 // explosions, the replay check, the verdicts, and at the return to the front end the summary
 // and the request to exit.
 //
-// Every wait has a bound: 60 s of wall time to the front end, the turn player's own bounds, the
+// Every wait has a bound: 60 s of wall time to the front end and 60 s from the request to the
+// round's play (the flow's loading and fades run on wall time), the turn player's own bounds, the
 // match's game time (--max-game-minutes), a playback of twice its turn's passes, and 60 s of wall
-// time for the game to stop after the exit request. A bound that runs out ends the run with its
+// time for the game to stop after the exit request. The match's passes, game time and speed are
+// counted from the first pass the round is in play. A bound that runs out ends the run with its
 // exit code and a message on stderr; a run that did not reach its verdict never ends with 0.
 
 #include "Match/MatchEquipPanel.h"
@@ -33,7 +35,10 @@ public:
     static constexpr std::chrono::seconds kFrontEndLimit{60};
     static constexpr std::chrono::seconds kExitLimit{60};
 
-    MatchDriver(const MatchScript& script, const MatchOptions& options);
+    static constexpr std::chrono::seconds kMatchStartLimit{60};
+
+    // The lines go to pOut; the reports to stderr.
+    MatchDriver(const MatchScript& script, const MatchOptions& options, std::FILE* pOut);
     MatchDriver(const MatchDriver&) = delete;
     MatchDriver& operator=(const MatchDriver&) = delete;
 
@@ -80,12 +85,14 @@ private:
 
     void AfterBoot();
     void StartMatch();
+    bool StartPlay();
     void AfterMatchPass();
     void AfterPlaybackPass();
     void WatchTurn(const std::vector<MatchGrubState>& grubs);
     void WatchExplosions(const std::vector<MatchGrubState>& grubs);
     bool IsNewTurn() const;
     void BeginTurn(const std::vector<MatchGrubState>& grubs);
+    void UnbindChannels() const;
     void EndTurn(const std::vector<MatchGrubState>& grubs, bool bRoundInPlay);
     void StartPlayback(const Turn& turn);
     void WatchVerdicts();
@@ -94,6 +101,7 @@ private:
 
     const MatchScript& m_script;
     const MatchOptions& m_options;
+    std::FILE* m_pOut;
     QelPtr<MatchEquipPanel> m_pPanel;
     MatchGameReader m_reader;
     MatchKeyboard m_keys;
@@ -102,32 +110,37 @@ private:
     int m_nExitCode = kMatchExit_NoGame;
     bool m_bQuit = false;
     std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
-    std::chrono::steady_clock::time_point m_matchStart;
+    std::chrono::steady_clock::time_point m_requested;
+    bool m_bInPlay = false;  // the round has been in play: the match's passes count
     std::chrono::steady_clock::time_point m_exitStart;
     uint32_t m_uIdlePasses = 0;
-    uint32_t m_uPeep = ~0u;
+    uint32_t m_uPeep = ~0u;  // the player at the keyboard
 
-    // The match's passes and its run clock.
+    // The match's passes, the run clock's steps in them and their wall time.
     uint32_t m_uPasses = 0;
-    uint32_t m_uFirstClock = 0;
     uint32_t m_uLastClock = 0;
+    uint64_t m_uGameMs = 0;
+    double m_fPassSeconds = 0.0;
+    std::chrono::steady_clock::time_point m_passStart;
 
     size_t m_uNextTurn = 0;  // the script's next turn
     std::optional<Turn> m_turn;
     std::vector<MatchGrubState> m_lastGrubs;
     std::vector<std::pair<float, float>> m_lastExplosions;
 
-    // The replay check: the hashes the playback must end with.
+    // The replay check: the hashes the playback must end with, and the tree's sections then.
     uint32_t m_uExpectedDataHash = 0;
+    std::vector<MatchGameReader::Section> m_expectedSections;
     uint32_t m_uPlaybackPasses = 0;
     uint32_t m_uPlaybackLimit = 0;
     uint32_t m_uPlaybackTurn = 0;
     uint32_t m_uCheckedTurn = 0;
     bool m_bCorrupted = false;
 
-    // Verdicts.
+    // Verdicts. A round's verdict is printed once its last turn's line is out.
     uint32_t m_uRounds = 0;
     bool m_bRoundVerdict = false;
+    std::string m_pendingVerdict;
     bool m_bRoundOpen = false;
     std::optional<int32_t> m_matchWinner;
 };

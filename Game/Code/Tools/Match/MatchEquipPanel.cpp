@@ -59,9 +59,9 @@ MatchEquipAnswer MatchEquipPanel::Choose(int32_t nEquip)
     if (!pGrub || !pTeams || !pFilter || pFilter != &pGrub->GetEquipFilter())
         return {false, "the panel was not opened by the creature of the turn"};
     const auto uEquip = static_cast<uint32_t>(nEquip);
-    if (pTeams->GetAmmo(pGrub->GetTeam(), uEquip) == 0) return {false, "the team has no ammunition for it"};
     if (const uint8_t uDelay = pTeams->GetDelay(pGrub->GetTeam(), uEquip); uDelay != 0)
         return {false, "delayed " + std::to_string(uDelay) + (uDelay == 1 ? " turn" : " turns")};
+    if (pTeams->GetAmmo(pGrub->GetTeam(), uEquip) == 0) return {false, "the team has no ammunition for it"};
     if (pFilter->Get(nEquip) == EquipFilter::kState_Refused || GetCanHold(nEquip) == 1)
         return {false, "the creature may not hold it now"};
     pFilter->SetPending(nEquip);

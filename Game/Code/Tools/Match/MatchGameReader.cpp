@@ -4,6 +4,7 @@
 
 #include "Grubs/Creatures/Grub.h"
 #include "Grubs/Creatures/GrubMan.h"
+#include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Flow/BaseMatchEnder.h"
 #include "Grubs/Flow/BaseMatchStats.h"
 #include "Grubs/Flow/BaseRoundEnder.h"
@@ -19,11 +20,17 @@
 #include "Grubs/Gadgets/ProjectileGadget.h"
 #include "Grubs/Gadgets/UnpoweredProjectileGadget.h"
 #include "Grubs/Game/GameFlow.h"
+#include "Grubs/Game/TaskMan.h"
 #include "Grubs/Match/EquipTable.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/World/ExplosionMan.h"
 
 #include "QelScript/Datum.h"
+#include "app/Crc32.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
 
 namespace {
 
@@ -105,8 +112,18 @@ std::optional<float> MatchGameReader::GetAimDegrees() const
     const AimAngleHelper* pHelper = pGadgets ? pGadgets->GetAimAngleHelper() : nullptr;
     uint32_t uCursor = 0;
     if (!pHelper || !pData || !pData->FindChild(AimAngleHelper::kInputName, &uCursor)) return std::nullopt;
-    // Facing 1 keeps the helper's angle: degrees above the horizontal on either side.
-    return pHelper->GetAngle(1);
+    // The helper's angle is the gadget's own scale; the launch direction the creature would shoot
+    // along (facing right) is the angle above the horizontal.
+    const char* pszAnim = nullptr;
+    float fNormalised = 0.0f;
+    pHelper->GetAimPose(pszAnim, fNormalised);
+    XVector2f offset;
+    XVector2f direction;
+    if (const GrubStats* pStats = GrubStats::GetInstance())
+        pStats->GetLaunchOffset(pGadget->GetHolderCreatureId(), static_cast<uint32_t>(pGadget->GetLive().m_LoadedEquipId), 1,
+                                fNormalised, offset, &direction);
+    if (direction.x == 0.0f && direction.y == 0.0f) return std::nullopt;
+    return static_cast<float>(std::atan2(direction.y, direction.x) * 180.0 / 3.14159265358979323846);
 }
 
 // A projectile charged by holding Fire; the unpowered ones launch at full power.
@@ -130,7 +147,7 @@ bool MatchGameReader::IsIdleInFrontEnd() const
 bool MatchGameReader::IsTurnLogicPlaying() const
 {
     const TurnLogic* pLogic = FindTurnLogic();
-    return pLogic && !pLogic->IsSignalled(kSignal_Dead);
+    return pLogic && pLogic->IsSignalled(kSignal_Playing);
 }
 
 int32_t MatchGameReader::GetMainState() const
@@ -269,4 +286,39 @@ bool MatchGameReader::TakeHashes(uint32_t& uDataHash, uint32_t& uLandHash) const
     uDataHash = snapshot.GetDataHash();
     uLandHash = snapshot.GetLandHash();
     return true;
+}
+
+std::vector<MatchGameReader::Section> MatchGameReader::ReadSections() const
+{
+    std::vector<Section> sections;
+    std::map<std::string, uint32_t> counts;
+    std::vector<uint8_t> bytes;
+    const TaskMan* pTasks = TaskMan::GetInstance();
+    std::vector<const TaskObject*> stack;
+    if (pTasks && pTasks->GetRoot()) stack.push_back(pTasks->GetRoot());
+    while (!stack.empty()) {
+        const TaskObject* pObject = stack.back();
+        stack.pop_back();
+        bytes.assign(pObject->GetDataSize(), 0);
+        pObject->SaveLiveData(bytes.data());
+        const std::string name = const_cast<TaskObject*>(pObject)->GetClass()->GetName();
+        sections.push_back({name + "#" + std::to_string(counts[name]++),
+                            Crc32::Update(0xFFFFFFFFu, bytes.data(), static_cast<uint32_t>(bytes.size())) ^ 0xFFFFFFFFu});
+        // Children before the next sibling, in list order.
+        if (const TaskObject* pNext = pObject->GetNextSibling()) stack.push_back(pNext);
+        if (const TaskObject* pChild = pObject->GetFirstChild()) stack.push_back(pChild);
+    }
+    return sections;
+}
+
+std::string MatchGameReader::DescribeDifferences(const std::vector<Section>& a, const std::vector<Section>& b, size_t uLimit)
+{
+    std::string text;
+    size_t uFound = 0;
+    for (size_t i = 0; i < std::max(a.size(), b.size()) && uFound < uLimit; ++i) {
+        if (i < a.size() && i < b.size() && a[i] == b[i]) continue;
+        text += (text.empty() ? "" : ", ") + (i < a.size() ? a[i].name : b[i].name);
+        ++uFound;
+    }
+    return text.empty() ? "none of the tree's objects" : text;
 }

@@ -31,7 +31,7 @@ public:
 
     // ---- The flow.
     bool IsIdleInFrontEnd() const;
-    // A turn logic plays the round (it exists and has not left play).
+    // A turn logic plays the round: it has entered play and not yet left it.
     bool IsTurnLogicPlaying() const;
     // The turn logic's main state; -1 without one.
     int32_t GetMainState() const;
@@ -64,6 +64,17 @@ public:
 
     // ---- Hashes: a snapshot taken now with the flags 0x0077.
     bool TakeHashes(uint32_t& uDataHash, uint32_t& uLandHash) const;
+    // The tree's sections: each task object's live state, named by its class and its place
+    // among the objects of that class, with the CRC-32 of its bytes, in the tree's order.
+    struct Section
+    {
+        std::string name;
+        uint32_t hash = 0;
+        bool operator==(const Section&) const = default;
+    };
+    std::vector<Section> ReadSections() const;
+    // The names of the sections that differ between two reads (the first uLimit of them).
+    static std::string DescribeDifferences(const std::vector<Section>& a, const std::vector<Section>& b, size_t uLimit);
 
 private:
     MatchEquipPanel& m_panel;

@@ -71,11 +71,19 @@ int RunMatchTool(int argc, const char* const* argv)
     // in every run.
     UserMan::SetCounterSource([] { return int64_t{0}; });
 
-    MatchDriver driver(script, options);
+    // The lines of the match go to standard output alone: what the game itself prints goes to
+    // standard error with its reports.
+    std::FILE* pOut = ::fdopen(::dup(STDOUT_FILENO), "w");
+    if (!pOut || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+        std::fprintf(stderr, "salvo_match: standard output cannot be kept for the match: %s\n", std::strerror(errno));
+        return kMatchExit_NoGame;
+    }
+    MatchDriver driver(script, options, pOut);
     g_pMatchDriver = &driver;
     const char* const words[] = {argv[0], "/NORENDER", "/NOMOVIES", "/NOSOUND", "/NOMUSIC", "/WIN"};
     port::AccessibilityShortcuts shortcuts;
     QelProgramEntry(static_cast<int>(std::size(words)), words, &MatchGameMain, shortcuts);
     g_pMatchDriver = nullptr;
+    std::fclose(pOut);
     return driver.GetExitCode();
 }

@@ -657,15 +657,20 @@ TEST_F(RoundLogicTest, ShowsTheLandscapeAndHandsItOverToPlayAndToTheNextRound)
 }
 
 // The UI lock the flow took when it left the front end is released once the creatures are
-// placed and the scripts ran: from then on the players' input reaches the round.
-TEST_F(RoundLogicTest, ReleasesTheUiLockOnceThePlacementIsDone)
+// placed and the scripts ran: from then on the players' input reaches the round. The round
+// takes it back when it ends.
+TEST_F(RoundLogicTest, HoldsTheUiLockOpenWhileTheRoundPlays)
 {
     Provide(CLSID_GamePlatform, new GrubsTest::FakeGamePlatform);
     MakeRound();
     RunTo(BaseRoundLogic::kUpdate_WaitPlacement);
     CallLog().clear();
     RunTo(BaseRoundLogic::kUpdate_WaitTurnLogic);
-    EXPECT_EQ(std::count(CallLog().begin(), CallLog().end(), "UnlockUi"), 1);
+    EXPECT_EQ(CallLog(), std::vector<std::string>{"UnlockUi"});
+    PlayToVerdict(kSignal_Done);
+    CallLog().clear();
+    RunTo(BaseRoundLogic::kUpdate_Dead);
+    EXPECT_EQ(std::count(CallLog().begin(), CallLog().end(), "LockUi"), 1) << "the flow's again at the round's end";
 }
 
 // The dynamic water leaves the round logic's children when the world is built and runs on under
