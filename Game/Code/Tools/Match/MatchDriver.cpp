@@ -303,6 +303,10 @@ void MatchDriver::EndTurn(const std::vector<MatchGrubState>& grubs, bool bRoundI
         return;
     }
     Print(MatchTurnLog::FormatTurn(turn.record, m_options.explosions));
+    if (++m_uTurnLines == m_options.turnLimit) {
+        Fail(kMatchExit_ScriptMisfit, "stopped after " + std::to_string(m_uTurnLines) + " turns, as the program asked");
+        return;
+    }
     if (turn.player->OnTurnEnded() == MatchTurnPlayer::Result::Misfit) {
         Fail(kMatchExit_ScriptMisfit, turn.player->GetMisfit());
         return;

@@ -16,6 +16,7 @@
 #include "Match/MatchGameReader.h"
 #include "Match/MatchKeyboard.h"
 #include "Match/MatchOptions.h"
+#include "Match/MatchProgram.h"
 #include "Match/MatchScript.h"
 #include "Match/MatchTurnLog.h"
 #include "Match/MatchTurnPlayer.h"
@@ -50,6 +51,8 @@ public:
     bool WantsQuit() const { return m_bQuit; }
     // What the program answers; kMatchExit_NoGame until the match reached its verdict.
     int GetExitCode() const { return m_nExitCode; }
+    // The turns printed and the match's passes so far.
+    MatchRunFigures GetFigures() const { return {m_uTurnLines, m_uPasses, m_uGameMs, m_fPassSeconds}; }
     // The game has stopped: the panel leaves the object manager before the engine stops.
     void Stop() { m_pPanel->Revoke(); }
 
@@ -123,6 +126,7 @@ private:
     double m_fPassSeconds = 0.0;
     std::chrono::steady_clock::time_point m_passStart;
 
+    uint32_t m_uTurnLines = 0;
     size_t m_uNextTurn = 0;  // the script's next turn
     std::optional<Turn> m_turn;
     std::vector<MatchGrubState> m_lastGrubs;

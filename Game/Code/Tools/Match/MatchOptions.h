@@ -32,6 +32,10 @@ struct MatchOptions
     std::vector<std::string> unbind;
     // Changes one recorded channel value before the first replay check (tests of the check).
     bool corruptReplay = false;
+    // Not on the command line: programs that play only the script's first turns (the speed
+    // benchmark) stop after this many turn lines; 0 plays the whole match. A run so stopped has
+    // no verdict and never ends with 0.
+    uint32_t turnLimit = 0;
 };
 
 // The options and the script from argv[1..]; false with the reason for a usage error.

@@ -59,6 +59,11 @@ int RunMatchTool(int argc, const char* const* argv)
         std::fprintf(stderr, "salvo_match: %s:%u: %s\n", options.script.c_str(), refusal.line, refusal.reason.c_str());
         return kMatchExit_ScriptRefused;
     }
+    return RunMatch(script, options, nullptr);
+}
+
+int RunMatch(const MatchScript& script, const MatchOptions& options, std::FILE* pLines, MatchRunFigures* pFigures)
+{
     const std::string run = options.runFolder.empty() ? SALVO_MATCH_RUN_DIR : options.runFolder;
     if (::chdir(run.c_str()) != 0) {
         std::fprintf(stderr, "salvo_match: the run folder %s cannot be entered: %s\n", run.c_str(), std::strerror(errno));
@@ -71,19 +76,29 @@ int RunMatchTool(int argc, const char* const* argv)
     // in every run.
     UserMan::SetCounterSource([] { return int64_t{0}; });
 
-    // The lines of the match go to standard output alone: what the game itself prints goes to
-    // standard error with its reports.
-    std::FILE* pOut = ::fdopen(::dup(STDOUT_FILENO), "w");
-    if (!pOut || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+    // The lines of the match go to their own stream alone: what the game itself prints goes to
+    // standard error with its reports until the game has stopped.
+    std::fflush(stdout);
+    const int nStdout = ::dup(STDOUT_FILENO);
+    std::FILE* pOwnOut = pLines ? nullptr : ::fdopen(::dup(nStdout), "w");
+    std::FILE* pOut = pLines ? pLines : pOwnOut;
+    if (nStdout < 0 || !pOut || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
         std::fprintf(stderr, "salvo_match: standard output cannot be kept for the match: %s\n", std::strerror(errno));
+        if (pOwnOut) std::fclose(pOwnOut);
+        if (nStdout >= 0) ::close(nStdout);
         return kMatchExit_NoGame;
     }
     MatchDriver driver(script, options, pOut);
     g_pMatchDriver = &driver;
-    const char* const words[] = {argv[0], "/NORENDER", "/NOMOVIES", "/NOSOUND", "/NOMUSIC", "/WIN"};
+    const char* const words[] = {"salvo_match", "/NORENDER", "/NOMOVIES", "/NOSOUND", "/NOMUSIC", "/WIN"};
     port::AccessibilityShortcuts shortcuts;
     QelProgramEntry(static_cast<int>(std::size(words)), words, &MatchGameMain, shortcuts);
     g_pMatchDriver = nullptr;
-    std::fclose(pOut);
+
+    std::fflush(stdout);
+    ::dup2(nStdout, STDOUT_FILENO);
+    ::close(nStdout);
+    if (pOwnOut) std::fclose(pOwnOut);
+    if (pFigures) *pFigures = driver.GetFigures();
     return driver.GetExitCode();
 }
