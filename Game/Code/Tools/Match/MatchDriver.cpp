@@ -31,6 +31,8 @@ std::string DriverDecimal(double fValue)
 
 }  // namespace
 
+MatchDriver::Turn::Turn() = default;
+
 MatchDriver::MatchDriver(const MatchScript& script, const MatchOptions& options, std::FILE* pOut)
     : m_script(script), m_options(options), m_pOut(pOut), m_pPanel(new MatchEquipPanel), m_reader(*m_pPanel)
 {

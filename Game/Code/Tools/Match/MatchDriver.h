@@ -70,6 +70,8 @@ private:
     // A turn being watched.
     struct Turn
     {
+        Turn();  // defined with the driver: every compiler then sees a constructible turn
+
         MatchTurnRecord record;
         std::vector<MatchGrubState> start;
         std::unique_ptr<MatchTurnPlayer> player;
