@@ -22,6 +22,12 @@ XGraphicalResourceManager* GrmManager()
 
 }  // namespace
 
+SceneScript* GrmGetSceneScript()
+{
+    XGraphicalResourceManager* pManager = GrmManager();
+    return pManager ? pManager->GetSceneScript() : nullptr;
+}
+
 IXBaseResourceDescriptor* GrmFindResource(XString name)
 {
     XGraphicalResourceManager* pManager = GrmManager();

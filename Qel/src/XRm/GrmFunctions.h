@@ -10,6 +10,7 @@
 #include "XBase/XString.h"
 
 class IXStream;
+class SceneScript;
 
 #include <cstdint>
 
@@ -40,6 +41,10 @@ uint32_t GrmGetBundleValue(XString name);
 // kind.
 uint32_t GrmCountInstancesOfType(uint32_t uKind);
 bool GrmGetInstanceOfType(uint32_t uKind, uint32_t n, IXBaseResourceDescriptor** ppDescriptor);
+
+// The render-pass script the manager holds (the render manager hands it its own); null for none.
+// No reference added.
+SceneScript* GrmGetSceneScript();
 
 // CreateInstance with its four arguments unchanged; E_FAIL with no manager.
 HRESULT GrmCreateResourceInstance(XString name, QelPtr<IXResourceInstance>& rpInstance, XString layers, bool bUserFlag);

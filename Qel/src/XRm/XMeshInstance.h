@@ -77,6 +77,7 @@ public:
 
     HRESULT AttachChild(IXMeshInstance* pChild, const char* pszNodeName) override;
     HRESULT DetachChild(IXMeshInstance* pChild) override;
+    HRESULT DetachFromParent() override;
     void SetRenderLayers(const char* pszLayers) override;
     HRESULT AddToRenderLayer(const char* pszLayer) override;
     HRESULT RemoveFromRenderLayer(const char* pszLayer) override;

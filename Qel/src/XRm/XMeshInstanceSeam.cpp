@@ -218,6 +218,12 @@ HRESULT XMeshInstanceSeam::DetachChild(IXMeshInstance* pChild)
     return pOwner ? m_Owner.DetachChild(pOwner) : E_FAIL;
 }
 
+HRESULT XMeshInstanceSeam::DetachFromParent()
+{
+    IXResourceInstance* pParent = m_Owner.GetParent();
+    return pParent ? pParent->DetachChild(&m_Owner) : S_FALSE;
+}
+
 void XMeshInstanceSeam::SetRenderLayers(const char* pszLayers)
 {
     m_Owner.ReplaceLayers(pszLayers);

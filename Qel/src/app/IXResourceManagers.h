@@ -227,6 +227,8 @@ public:
 
     virtual HRESULT AttachChild(IXMeshInstance* pChild, const char* pszNodeName) = 0;
     virtual HRESULT DetachChild(IXMeshInstance* pChild) = 0;
+    // Leaves the instance this one follows; S_FALSE when it follows none.
+    virtual HRESULT DetachFromParent() = 0;
     virtual void SetRenderLayers(const char* pszLayers) = 0;
     // Puts the instance into one more named render layer, or takes it out of one.
     virtual HRESULT AddToRenderLayer(const char* pszLayer) = 0;

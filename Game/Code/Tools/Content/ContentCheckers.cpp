@@ -26,6 +26,7 @@
 #include "Grubs/Match/SchemeMan.h"
 #include "Grubs/Match/SchemeValueMapping.h"
 #include "Grubs/Game/ThemeMan.h"
+#include "Grubs/World/EffectsMan.h"
 #include "Grubs/Gadgets/TweakCache.h"
 #include "Grubs/Payloads/EquipData.h"
 #include "Grubs/Payloads/GrubData.h"
@@ -65,6 +66,7 @@
 #include "app/TaskManager.h"
 #include "app/XCmdLine.h"
 
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -693,6 +695,19 @@ void CheckThemeEdgeFiles()
     pEdges->LoadHeights(path.CStr());
 }
 
+// The theme's depth-of-field presets read as the effects manager reads them (which reports a
+// missing key and more than 8 presets); two presets of one name could never both be asked for.
+void CheckThemeDofPresets()
+{
+    std::array<DofPreset, EffectsMan::kMaxDOFEffects> presets{};
+    std::array<XString, EffectsMan::kMaxDOFEffects> names;
+    const uint32_t uCount = EffectsMan::ReadDofPresets(ThemeMan::GetDofTweaks(), presets, names);
+    if (uCount == 0) QelAssertFailed(__FILE__, __LINE__, "a theme's Dof block holds its base preset");
+    for (uint32_t i = 0; i < uCount; ++i)
+        for (uint32_t j = 0; j < i; ++j)
+            if (names[i].Compare(names[j].CStr()) == 0) QelAssertFailed(__FILE__, __LINE__, "the Dof presets' names are distinct");
+}
+
 // Each theme, made the current one, answers every key the game reads of it: the key readers
 // report what they miss, the keys only the resource loads read are read here. Its edge files
 // load.
@@ -719,7 +734,7 @@ void CheckThemes(const char* pszName)
         ThemeInfo info;
         ThemeMan::GetThemeInfo(info, i);
         ThemeMan::GetPhysicsObjects();
-        ThemeMan::GetDofTweaks();
+        CheckThemeDofPresets();
         ThemeMan::GetLandscapeDrownParticle();
         ThemeMan::GetCrustMappedPath();
         ThemeMan::IsCloudBarrier();
@@ -932,8 +947,9 @@ void CheckSceneScript(const char* pszName)
         "DepthForWaterPass",
     };
     static const char* const kCanvases[] = {"AACanvas", "Smoke1", "Smoke2"};
-    static const char* const kSurfaces[] = {"AASurfaceCol", "AASurfaceDepth", "OSC", "OSD", "BlurCol1", "BlurCol2",
-                                            "BlurCol3", "SmokeInputCol", "Velocity1Col"};
+    static const char* const kSurfaces[] = {"AASurfaceCol", "AASurfaceDepth", "OSC",       "OSD",      "BlurCol1",
+                                            "BlurCol2",     "BlurCol3",       "Smoke1Col", "Smoke2Col", "SmokeInputCol",
+                                            "Velocity1Col", "Water3Col",      "ILC",       "BlurDepth", "Shadow"};
 
     IXStream* pOpened = nullptr;
     const HRESULT hrOpen = GetDefaultFileSystemStorage()->OpenStream(pszName, kStorageMode_Read, &pOpened);
@@ -1023,6 +1039,7 @@ constexpr ContentChecker kCheckers[] = {
     {"commondata/Scripts/SceneScript.xss", CheckSceneScript},
     {"DataPC/Bundles/BundleStrings.qel", CheckBundleStrings},
     {"DataPC/Bundles/ShaderProgLibrary.qel", nullptr, CheckShaderProgLibrary},
+    {"DataPC/Bundles/PostProcessShaderLib.qel", nullptr, CheckShaderInstanceLibrary},
     {"DataPC/Bundles/*.bdl", CheckBundle},
     {"DataPC/FrontEnd.gui", nullptr, CheckFrontEndGui},
     {"DataPC/language/AllText*.bin", nullptr, CheckTextTable},

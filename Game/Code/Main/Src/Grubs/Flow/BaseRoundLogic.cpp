@@ -16,6 +16,7 @@
 #include "Grubs/Gadgets/GadgetClassIds.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameUnit.h"
+#include "Grubs/Game/LoadingScreen.h"
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Game/ThemeMan.h"
@@ -35,6 +36,7 @@
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/BackgroundMan.h"
 #include "Grubs/World/DynamicWaterPC.h"
+#include "Grubs/World/EffectsMan.h"
 #include "Grubs/World/ExitPointMan.h"
 #include "Grubs/World/ExplosionMan.h"
 #include "Grubs/World/FlameMan.h"
@@ -45,6 +47,7 @@
 #include "Grubs/Cameras/CameraApp.h"
 #include "Grubs/Cameras/CameraMan.h"
 #include "Grubs/Landscape/LandData.h"
+#include "Grubs/Landscape/SmokeEffect.h"
 #include "Grubs/Users/LogicalGuiInput.h"
 
 #include "Landscape/BaseLandscape.h"
@@ -166,6 +169,7 @@ void BaseRoundLogic::SetUpdate(int32_t nUpdate, int32_t nUpdateSub)
     SetUpdate(nUpdate);
     m_live.m_UpdateSub = nUpdateSub;
     m_live.m_UpdateSubTimer = kFadePasses;
+    if (nUpdateSub == kUpdateSub_ShowBegin || nUpdateSub == kUpdateSub_HideBegin) LoadingScreen::FadeIn();
 }
 
 uint32_t BaseRoundLogic::LogicalUpdate(uint32_t uGameClock)
@@ -200,7 +204,15 @@ void BaseRoundLogic::RunUpdateSub()
         case kUpdateSub_ShowBegin: m_live.m_UpdateSub = kUpdateSub_ShowEnd; break;
         case kUpdateSub_HideBegin: m_live.m_UpdateSub = kUpdateSub_HideEnd; break;
         case kUpdateSub_ShowEnd:
-        case kUpdateSub_HideEnd: m_live.m_UpdateSub = kUpdateSub_Settle; break;
+            if (LoadingScreen* pScreen = LoadingScreen::GetInstance()) pScreen->Show(m_live.m_Update == kUpdate_LoadTheme, false);
+            LoadingScreen::FadeOut();
+            m_live.m_UpdateSub = kUpdateSub_Settle;
+            break;
+        case kUpdateSub_HideEnd:
+            if (LoadingScreen* pScreen = LoadingScreen::GetInstance()) pScreen->Hide();
+            LoadingScreen::FadeOut();
+            m_live.m_UpdateSub = kUpdateSub_Settle;
+            break;
         default: m_live.m_UpdateSub = kUpdateSub_None; break;
     }
 }
@@ -317,8 +329,15 @@ void BaseRoundLogic::MakeLandscapeWithoutScreen()
 
 void BaseRoundLogic::Update_MakeLand()
 {
+    UpdateLoadingScreen();
     MakeLandscapeWithoutScreen();
+    UpdateLoadingScreen();
     SetUpdate(kUpdate_LoadTheme, kUpdateSub_ShowBegin);
+}
+
+void BaseRoundLogic::UpdateLoadingScreen()
+{
+    if (LoadingScreen* pScreen = LoadingScreen::GetInstance()) pScreen->Update();
 }
 
 void BaseRoundLogic::Update_LoadTheme()
@@ -335,11 +354,17 @@ void BaseRoundLogic::Update_LoadTheme()
         if (g_LandData && g_LandData->IsFortMatch()) g_pLodLand->LoadFortTextures();
         else g_pLodLand->LoadLandTextures();
     }
+    // The match's smoke covers the large scene and shows the theme's ripple and reflection maps.
+    if (SmokeEffect* pSmoke = SmokeEffect::GetInstance()) {
+        pSmoke->SetSmokeScene(false);
+        pSmoke->LoadTextures(false);
+    }
     SetUpdate(kUpdate_WaitLand5);
 }
 
 void BaseRoundLogic::Update_WaitLand5()
 {
+    UpdateLoadingScreen();
     if (LandGen::IsGenerating(true)) return;
     Trace(" ****   Update_WaitLand5   SetLandVisibility   true \n");
     if (!MatchSpec::GetCurrentRoundRoundFlag3() || m_bNoGeneratorScreen)
@@ -480,6 +505,7 @@ void BaseRoundLogic::CreateWorldManagers()
     CreateManager(CLSID_BarrelDestructionBot);
     CreateManager(CLSID_GadgetInteractionBot);
     CreateManager(CLSID_PayloadMan);
+    CreateManager(CLSID_EffectsMan);
     CreateManager(CLSID_FlameMan);
     CreateManager(CLSID_StatsMan);
     CreateManager(CLSID_ScriptTriggerMan);

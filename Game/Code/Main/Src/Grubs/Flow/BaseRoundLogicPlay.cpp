@@ -13,13 +13,16 @@
 #include "Grubs/Cameras/CameraMan.h"
 #include "Grubs/Creatures/BaseGrubPlacerLogic.h"
 #include "Grubs/Creatures/GrubMan.h"
+#include "Grubs/Game/FadeMan.h"
 #include "Grubs/Game/GameApp.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameServices.h"
+#include "Grubs/Game/LoadingScreen.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Game/ThemeMan.h"
 #include "Grubs/Landscape/LandGen.h"
 #include "Grubs/Landscape/LandscapeMan.h"
+#include "Grubs/Landscape/SmokeEffect.h"
 #include "Grubs/Landscape/RandomLandscape.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Online/IGamePlatform.h"
@@ -63,6 +66,7 @@ void BaseRoundLogic::Update_WaitTurnLogic()
 {
     // A missing turn logic counts as dead.
     if (!m_FlowLogic || m_FlowLogic->IsSignalled(kSignal_Dead)) {
+        if (LoadingScreen* pScreen = LoadingScreen::GetInstance()) pScreen->Hide();
         SetSignal(kSignal_Leave);
         SetUpdate(kUpdate_WaitTurnDead);
     } else if (m_FlowLogic->IsSignalled(kSignal_Init)) {
@@ -204,7 +208,14 @@ void BaseRoundLogic::Update_AfterPlay()
                 GiveUp(kUpdate_WaitTurnDead);
                 break;
             }
-            if (!m_RoundStartSnapshot.IsPending()) m_RoundStartSnapshot.QueueRestore();
+            if (!m_RoundStartSnapshot.IsPending()) {
+                // The screen stays as it is while the world goes back.
+                if (FadeMan* pFades = FadeMan::GetInstance()) {
+                    pFades->CopyFadeState();
+                    pFades->StopFade();
+                }
+                m_RoundStartSnapshot.QueueRestore();
+            }
             break;
         default:
             InGameHelper::CloseMenu();
@@ -389,6 +400,11 @@ void BaseRoundLogic::Update_ReleaseUi()
 void BaseRoundLogic::Update_WaitDead3()
 {
     Trace("BaseRoundLogic::Update_WaitDead3() start\n");
+    // Back to the front end's smoke and maps.
+    if (SmokeEffect* pSmoke = SmokeEffect::GetInstance()) {
+        pSmoke->SetSmokeScene(true);
+        pSmoke->LoadTextures(true);
+    }
     if (GameApp* pApp = GameApp::Get()) pApp->OnRoundEnded();
 
     if (QelScript::IsInitialised()) {

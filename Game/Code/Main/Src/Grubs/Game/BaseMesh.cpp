@@ -1,6 +1,8 @@
 #include "Grubs/Game/BaseMesh.h"
 
 #include "Grubs/Flow/Property.h"
+#include "Grubs/Game/BaseParticleEffect.h"
+#include "Grubs/Game/LiveText.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Hud/HudToWorldTranslation.h"
 
@@ -18,6 +20,8 @@ GRUBS_IMPLEMENT_TASK_CLASS(BaseMesh, BaseEntity, XEntityClass, &CLSID_BaseMesh);
 namespace {
 
 constexpr uint32_t kMeshLogicalResult = 33;
+// The turn an attached particle effect makes about its node.
+constexpr float kMeshParticleTurn = 1.5707964f;
 
 // The name hash of the mesh's uniform and node caches: seed 5381, hash = hash * 33 ^ character,
 // letter case kept.
@@ -28,26 +32,25 @@ uint32_t MeshNameHash(const char* pszName)
     return uHash;
 }
 
-// Copies a text into a fixed field: a text that does not fit in uMaxChars is reported with the
-// caller's condition and cut there. The rest of the field is zeroed.
-template <size_t N>
-void StoreMeshText(char (&field)[N], const char* pszText, size_t uMaxChars, const char* pszCondition)
-{
-    if (!pszText) pszText = "";
-    size_t uLength = QelStrlen(pszText);
-    if (uLength > uMaxChars) {
-        QelAssertFailed(__FILE__, __LINE__, pszCondition);
-        uLength = uMaxChars;
-    }
-    QelMemset(field, 0, N);
-    QelMemcpy(field, pszText, uLength);
-}
-
 constexpr size_t kMaxMeshName = 38;
 constexpr size_t kMaxMeshLayers = 63;
 
-// Asks the graphical resource manager for a mesh instance of the resource in the layers.
-HRESULT CreateMeshResourceInstance(const char* pszName, const char* pszLayers, QelPtr<IXMeshInstance>& pOut)
+}  // namespace
+
+BaseMesh::BaseMesh()
+{
+    for (uint32_t i = 0; i < BaseMeshLive::kSlots; ++i) EmptySlot(i);
+    m_live.m_BasePoseClip = kBasePoseUnknown;
+    std::fill(std::begin(m_live.m_Scale), std::end(m_live.m_Scale), 1.0f);
+    std::fill(std::begin(m_live.m_Colour), std::end(m_live.m_Colour), 1.0f);
+    m_live.m_Visible = 1;
+    m_live.m_DepthScale = 1.0f;
+    m_live.m_ParamValue = kBoundParameter;
+}
+
+BaseMesh::~BaseMesh() = default;
+
+HRESULT BaseMesh::CreateResourceInstance(const char* pszName, const char* pszLayers, QelPtr<IXMeshInstance>& pOut)
 {
     QelPtr<IXUnknown> pManager = Qelmo::Get()->GetInstance(CLSID_XGraphicalResourceManager);
     IXGraphicalResourceManager* pGrm = nullptr;
@@ -66,21 +69,6 @@ HRESULT CreateMeshResourceInstance(const char* pszName, const char* pszLayers, Q
     pOut.Attach(pMesh);
     return S_OK;
 }
-
-}  // namespace
-
-BaseMesh::BaseMesh()
-{
-    for (uint32_t i = 0; i < BaseMeshLive::kSlots; ++i) EmptySlot(i);
-    m_live.m_BasePoseClip = kBasePoseUnknown;
-    std::fill(std::begin(m_live.m_Scale), std::end(m_live.m_Scale), 1.0f);
-    std::fill(std::begin(m_live.m_Colour), std::end(m_live.m_Colour), 1.0f);
-    m_live.m_Visible = 1;
-    m_live.m_DepthScale = 1.0f;
-    m_live.m_ParamValue = kBoundParameter;
-}
-
-BaseMesh::~BaseMesh() = default;
 
 void BaseMesh::EmptySlot(uint32_t uSlot)
 {
@@ -101,7 +89,7 @@ void BaseMesh::SetResourceName(const char* pResourceName, bool bCameraRelative)
 {
     if (m_live.m_MeshFlags & kMeshFlag_Initialised) ReleaseAndForget();
     if (bCameraRelative) m_live.m_MeshFlags |= kMeshFlag_CameraRelative;
-    StoreMeshText(m_live.m_Name, pResourceName, kMaxMeshName, "QelStrlen(pResourceName) < sizeof(Mn.m_Name) - 1");
+    StoreLiveText(m_live.m_Name, pResourceName, kMaxMeshName, "QelStrlen(pResourceName) < sizeof(Mn.m_Name) - 1");
     m_live.m_MeshFlags |= kMeshFlag_Initialised;
 }
 
@@ -111,7 +99,7 @@ void BaseMesh::CreateMeshInstance(const char* pszRenderLayers)
     if (!(m_live.m_MeshFlags & kMeshFlag_Initialised))
         QelAssertFailed(__FILE__, __LINE__,
                         "(m_Ld.m_MeshFlags & kMeshFlag_Initialised) && \"Mesh not initailised with a resource name\"");
-    const HRESULT hRes = CreateMeshResourceInstance(m_live.m_Name, pszRenderLayers, m_pMeshInst);
+    const HRESULT hRes = CreateResourceInstance(m_live.m_Name, pszRenderLayers, m_pMeshInst);
     if (XFAILED(hRes)) {
         // Nothing to place: the entity stays without an instance, and disabled.
         QelAssertFailed(__FILE__, __LINE__, "((HRESULT)(hRes) >= 0) && \"Failed to mesh instance\"");
@@ -123,7 +111,7 @@ void BaseMesh::CreateMeshInstance(const char* pszRenderLayers)
     m_live.m_MeshFlags |= kMeshFlag_Instance;
     m_live.m_LastAnimTime = GameClock();
     if (pszRenderLayers != m_live.m_RenderLayers)
-        StoreMeshText(m_live.m_RenderLayers, pszRenderLayers, kMaxMeshLayers, "QelStrlen(pszRenderLayers) < 64");
+        StoreLiveText(m_live.m_RenderLayers, pszRenderLayers, kMaxMeshLayers, "QelStrlen(pszRenderLayers) < 64");
     SetBasePose();
     Enable();
     m_pFloatUniform = nullptr;
@@ -250,7 +238,12 @@ bool BaseMesh::GetNodeTransform(const char* pszNodeName, XMatrix43f& out)
 
 XContainer* BaseMesh::GetGraphRootNode() const
 {
-    IXUnknown* pRoot = m_pMeshInst->GetGraphRoot();
+    return GraphRootOf(m_pMeshInst);
+}
+
+XContainer* BaseMesh::GraphRootOf(IXMeshInstance* pInstance)
+{
+    IXUnknown* pRoot = pInstance ? pInstance->GetGraphRoot() : nullptr;
     IXSerializable* pObject = nullptr;
     if (!pRoot || XFAILED(pRoot->QueryInterface(IID_IXSerializable, reinterpret_cast<void**>(&pObject))) || !pObject)
         return nullptr;
@@ -581,6 +574,14 @@ HRESULT BaseMesh::AttachToMesh(BaseMesh* pBaseMesh, const char* pszNodeName)
     return S_OK;
 }
 
+void BaseMesh::AttachParticle(BaseParticleEffect* pParticle, const char* pszNodeName)
+{
+    QELASSERT(m_pMeshInst!=0 && "No mesh to attach to");
+    QELASSERT(pParticle!=0 && "No Particle to attach");
+    if (!m_pMeshInst || !pParticle) return;
+    pParticle->AttachToMesh(this, pszNodeName, false, kMeshParticleTurn);
+}
+
 HRESULT BaseMesh::ShareLightScope(IXMeshInstance* pFromMesh, IXMeshInstance* pToMesh)
 {
     QELASSERT(pFromMesh!=0 && "No mesh");
@@ -621,9 +622,9 @@ void BaseMesh::BindShaderParam(const char* szShaderName, const char* szParameter
     if (m_pMeshInst && szShaderName && szParameterName)
         m_pMeshInst->FindShaderVector4(szShaderName, szParameterName, &pParam);
     m_pBoundParam.Attach(pParam);
-    StoreMeshText(m_live.m_ShaderName, szShaderName, kMaxMeshName,
+    StoreLiveText(m_live.m_ShaderName, szShaderName, kMaxMeshName,
                   "QelStrlen(szShaderName) < sizeof(Mn.m_Name) - 1");
-    StoreMeshText(m_live.m_ParamName, szParameterName, kMaxMeshName,
+    StoreLiveText(m_live.m_ParamName, szParameterName, kMaxMeshName,
                   "QelStrlen(szParameterName) < sizeof(Mn.m_Name) - 1");
     m_live.m_ParamValue = kBoundParameter;
 }
@@ -637,9 +638,9 @@ void BaseMesh::SetShaderParam(const char* szShaderName, const char* szParameterN
     pParam.Attach(pRaw);
     QELASSERT(pParam);
     if (pParam) pParam->SetValue(fValue);
-    StoreMeshText(m_live.m_ShaderName, szShaderName, kMaxMeshName,
+    StoreLiveText(m_live.m_ShaderName, szShaderName, kMaxMeshName,
                   "QelStrlen(szShaderName) < sizeof(Mn.m_Name) - 1");
-    StoreMeshText(m_live.m_ParamName, szParameterName, kMaxMeshName,
+    StoreLiveText(m_live.m_ParamName, szParameterName, kMaxMeshName,
                   "QelStrlen(szParameterName) < sizeof(Mn.m_Name) - 1");
     m_live.m_ParamValue = fValue;
 }

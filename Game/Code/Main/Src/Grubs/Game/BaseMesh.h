@@ -21,6 +21,8 @@
 
 #include <cstdint>
 
+class BaseParticleEffect;
+
 inline constexpr GUID CLSID_BaseMesh = QelMakeGuid("{DF43C783-7E5C-491C-9C7C-E41B9396FFC1}");
 
 // The mesh entity's live run. The padding is explicit and zero, since runs are hashed between
@@ -98,6 +100,11 @@ class BaseMesh : public QelLiveLevel<BaseEntity, BaseMeshLive, 412>
     void ReleaseAndForget();
     void SetRenderLayers();
     IXMeshInstance* GetMeshInstance() const { return m_pMeshInst; }
+    // A mesh instance of the named resource in the layers from the graphical resource manager;
+    // E_FAIL (pOut untouched) without a manager, a resource or a mesh instance.
+    static HRESULT CreateResourceInstance(const char* pszName, const char* pszLayers, QelPtr<IXMeshInstance>& pOut);
+    // The instance's graph root as a scene-graph container; null for none.
+    static XContainer* GraphRootOf(IXMeshInstance* pInstance);
     const char* GetResourceName() const { return m_live.m_Name; }
     uint32_t GetMeshFlags() const { return m_live.m_MeshFlags; }
 
@@ -160,6 +167,8 @@ class BaseMesh : public QelLiveLevel<BaseEntity, BaseMeshLive, 412>
     HRESULT AttachMeshInstance(IXMeshInstance* pMesh, const char* pszNodeName, bool bShareLightScope);
     HRESULT AttachMesh(BaseMesh* pBaseMesh, const char* pszNodeName, bool bShareLightScope);
     HRESULT AttachToMesh(BaseMesh* pBaseMesh, const char* pszNodeName);
+    // The effect follows the named node, a quarter turn about it.
+    void AttachParticle(BaseParticleEffect* pParticle, const char* pszNodeName);
     static HRESULT ShareLightScope(IXMeshInstance* pFromMesh, IXMeshInstance* pToMesh);
     HRESULT ShareLightScope(BaseMesh* pToMesh);
     void DetachMesh(BaseMesh* pBaseMesh);

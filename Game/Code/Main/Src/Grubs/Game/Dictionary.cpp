@@ -32,6 +32,13 @@ int32_t Dictionary::Intern(const XString& text)
     return pAtom ? static_cast<int32_t>(pAtom->GetCode()) : kNoText;
 }
 
+int32_t Dictionary::Find(const XString& text)
+{
+    if (text.IsEmpty()) return kNoText;
+    const StoryAtom* pAtom = TheDictionaryLexicon().Find(text.CStr(), text.GetLength());
+    return pAtom ? static_cast<int32_t>(pAtom->GetCode()) : kNoText;
+}
+
 void Dictionary::GetString(int32_t id, XString& out)
 {
     const StoryLexicon& lexicon = TheDictionaryLexicon();

@@ -21,6 +21,8 @@ inline constexpr int32_t kNoText = -1;
 // is reported ("Property::g_Mode == Property::kMode_Logical") and added all the same. The empty
 // text, and a text the dictionary cannot hold (over 1024 bytes), give kNoText.
 int32_t Intern(const XString& text);
+// The text's id when the dictionary holds it, else kNoText; adds nothing (any pass may ask).
+int32_t Find(const XString& text);
 // The id's text; kNoText, and any id the dictionary does not hold, give the empty text.
 void GetString(int32_t id, XString& out);
 

@@ -123,6 +123,9 @@ public:
     // Writes "Salvo: running" when the main loop starts.
     void OnBeforeRun() override;
     void HandleOption(const XString& key, const XString& value) override;
+    // The window's close, the quit message and a quit signal: the game state becomes Exit, and
+    // without a game flow (whose shutdown steps end the loop) the loop ends after this pass.
+    void RequestExit();
 
     // Language: the name of the platform (or of the current number) chosen from the table, and
     // the user's country. Reading the language before this reports "m_bLanguageIsSet".
@@ -165,10 +168,20 @@ public:
 
     int32_t GetLocale() const { return m_Switches.m_Locale; }
     uint64_t GetLobbyToJoin() const { return m_Switches.m_LobbyToJoin; }
+    // The player's session starts (the title screen calls it): both session times are now.
+    void StartSession(uint32_t uNow)
+    {
+        m_uSessionStartTime = uNow;
+        m_uLastSessionReportTime = uNow;
+    }
     uint32_t GetSessionStartTime() const { return m_uSessionStartTime; }
     uint32_t GetLastSessionReportTime() const { return m_uLastSessionReportTime; }
     void SetLastSessionReportTime(uint32_t uTime) { m_uLastSessionReportTime = uTime; }
     bool IsRestorePending() const { return m_bRestorePending != 0; }
+    // The render window shown as the command says (port::SW_SHOWMAXIMIZED ...).
+    void ShowMainWindow(int nCmdShow);
+    // The shader defines to the render context's compiles (when the context takes them).
+    void HandOverShaderDefines();
 
     // "Off" ... "Undefined"; other numbers are reported and give "Unrecognised".
     static const char* GetShadowQualityName(int32_t nQuality);
@@ -185,6 +198,9 @@ public:
 
     // QEL_DEV_ROOT when it names an absolute folder other than "/"; null otherwise.
     static const char* GetDevRootFolder();
+    // Whether a host folder named by the options may be mounted: a relative folder without ".."
+    // (inside the run folder) or one below QEL_DEV_ROOT.
+    static bool IsAllowedHostFolder(const char* pszFolder);
 
 protected:
     // Initialise's steps around the base's, split so that each reads in order.
@@ -201,9 +217,7 @@ private:
     void MountRequestedDrive();
     void EnableDynamicLoading();
     void SetLayerBins();
-    void HandOverShaderDefines();
     void PumpPlatformUntilIdle();
-    void ShowMainWindowMaximised();
     void ReadBuildInfo();
 
     static inline GameApp* s_pTheGameApp = nullptr;
@@ -233,7 +247,7 @@ private:
     uint8_t m_bRestorePending = 0;
     uint32_t m_uSessionStartTime = 0;
     uint32_t m_uLastSessionReportTime = 0;
-    QelPtr<IXUnknown> m_pGameRenderEventHandler;
+    QelPtr<IXRenderEventHandler> m_pGameRenderEventHandler;
     QelPtr<IXUnknown> m_pHttpServer;
     QelPtr<FileEventHandler> m_pFileEventHandler;
     uint32_t m_uRoundsPlayed = 0;

@@ -1,6 +1,7 @@
 #include "Grubs/Game/GameApp.h"
 
 #include "Grubs/Game/BuildInfo.h"
+#include "Grubs/Game/CustomDrawCreators.h"
 #include "Grubs/Game/GameAppObjects.h"
 #include "Grubs/Game/GameDrives.h"
 #include "Grubs/Game/GameOptions.h"
@@ -8,13 +9,15 @@
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Game/TaskObject.h"
 #include "Grubs/Game/GameServices.h"
+#include "Grubs/Game/SceneScriptMan.h"
+#include "Grubs/Game/ShadowMan.h"
 #include "Grubs/Landscape/Landscape3D.h"
+#include "Grubs/Landscape/OglGameRenderEventHandler.h"
 #include "Grubs/Online/IGamePlatform.h"
 #include "Grubs/World/IGameRendererOptions.h"
 
 #include "QelScript/Datum.h"
 #include "QelScript/Runtime.h"
-#include "XRm/XCustomDescriptor.h"
 #include "XRm/XGraphicalResourceManager.h"
 #include "app/FileEventHandler.h"
 #include "app/IXOnlineManagers.h"
@@ -30,8 +33,6 @@
 #include "XBase/Win32Timer.h"
 #include "XBase/XFileSystemStorage.h"
 
-#include <string>
-
 namespace {
 
 QelPtr<IGamePlatform> FindPlatform()
@@ -40,28 +41,6 @@ QelPtr<IGamePlatform> FindPlatform()
     if (!pPlatform) ReportAppOnce("GameApp: the platform layer is not part of this build; playing offline");
     return pPlatform;
 }
-
-// The custom-draw creators this build has, by the name the render-pass scripts call them with.
-struct CustomDrawCreator
-{
-    const char* pszName;
-    XCustomDescriptor::InstanceInitCallback pfnCreate;
-};
-
-constexpr CustomDrawCreator kCustomDrawCreators[] = {
-    {"CreateLandscapeGeometry", &Landscape3D::OnCreateLandscapeGeometry},
-};
-
-// The creators that later parts of the game bring.
-constexpr const char* kAbsentCustomDrawCreators[] = {
-    "CustomDrawCreate",          "CustomDrawInstance",           "CreateRootNode",
-    "CreateSmokeGeometry",       "CreateBlurGeometry",           "CreateBlitGeometry",
-    "CreatePostProcessGeometry", "CreateAdvectGeometry",         "CreateSoftenVelocityGeometry",
-    "CreateRenderPressureGeometry", "CreateSoftenPressureGeometry", "CreateRenderVelocityGeometry",
-    "CreateWaterGeometry",       "CreateWaterBlurVGeometry",     "CreateWaterBlurHGeometry",
-    "CreateFadeGeometry",        "CreateAntiAliasGeometry",      "GrappleRopeCreate",
-    "PhysicsLinkCreate",
-};
 
 int32_t SettingNumber(const char* pszName, int32_t nDefault)
 {
@@ -174,11 +153,9 @@ void GameApp::InitialiseAfterBase()
     QelScript::SetGameScriptRegistration(&GetGameScriptRegistration());
     QelScript::Initialise();
 
-    m_pGameRenderEventHandler = CreateAppObjectByName("OglGameRenderEventHandler");
-    if (const QelPtr<IXRenderEventHandler> pHandler =
-            QueryGameObject<IXRenderEventHandler>(m_pGameRenderEventHandler, IID_IXRenderEventHandler);
-        pHandler && GetRenderManager())
-        GetRenderManager()->AddEventHandler(pHandler);
+    // The handler answers no interface query: the render manager holds it as it is given.
+    m_pGameRenderEventHandler = new OglGameRenderEventHandler;
+    if (GetRenderManager()) GetRenderManager()->AddEventHandler(m_pGameRenderEventHandler);
 
     HandOverShaderDefines();
     CreateOnlineManagers();
@@ -205,23 +182,16 @@ void GameApp::CreateOnlineManagers()
 
 void GameApp::CreateFrameManagers()
 {
-    for (const char* pszName : {"SceneScriptMan", "ShadowMan"}) {
-        const QelPtr<IXSerializable> pObject = QueryGameObject<IXSerializable>(CreateAppObjectByName(pszName), IID_IXSerializable);
-        BaseTask* pTask = QelDynamicCast<BaseTask>(static_cast<IXSerializable*>(pObject));
-        if (pTask && GetTaskManager()) GetTaskManager()->CreateTask(pTask);
-    }
+    TaskManager* pTasks = GetTaskManager();
+    if (const QelPtr<SceneScriptMan> pScripts = CreateGameObjectOfKind<SceneScriptMan>(CLSID_SceneScriptMan); pScripts && pTasks)
+        pTasks->CreateTask(pScripts);
+    if (const QelPtr<ShadowMan> pShadows = CreateGameObjectOfKind<ShadowMan>(CLSID_ShadowMan); pShadows && pTasks)
+        pTasks->CreateTask(pShadows);
 }
 
 void GameApp::CreateCustomDrawGeometry()
 {
-    XGraphicalResourceManager* pGrm = XGraphicalResourceManager::GetInstancePtr();
-    if (!pGrm) return;
-    for (const CustomDrawCreator& creator : kCustomDrawCreators)
-        pGrm->RegisterCallbackFunction(
-            creator.pszName, reinterpret_cast<XGraphicalResourceManager::BundleCallbackFunction>(creator.pfnCreate));
-    std::string absent = "GameApp: no custom-draw creator in this build for";
-    for (const char* pszName : kAbsentCustomDrawCreators) absent += std::string(" ") + pszName;
-    ReportAppOnce(absent.c_str());
+    if (XGraphicalResourceManager* pGrm = XGraphicalResourceManager::GetInstancePtr()) RegisterCustomDrawCreators(*pGrm);
 }
 
 void GameApp::SetLayerBins()

@@ -1,5 +1,6 @@
 #include "Grubs/Game/GameApp.h"
 
+#include "Grubs/Game/GameFlow.h"
 #include "Grubs/Game/GameState.h"
 
 #include "Grubs/Game/GameServices.h"
@@ -25,12 +26,12 @@ bool IsExiting()
 
 }  // namespace
 
-void GameApp::ShowMainWindowMaximised()
+void GameApp::ShowMainWindow(int nCmdShow)
 {
     IXRenderManager* pRender = GetRenderManager();
     const QelPtr<IXWindowSurface> pWindow =
         QueryGameObject<IXWindowSurface>(pRender ? pRender->GetWindow() : nullptr, IID_IXWindowSurface);
-    if (pWindow) port::ShowWindow(pWindow->GetHwnd(), port::SW_SHOWMAXIMIZED);
+    if (pWindow) port::ShowWindow(pWindow->GetHwnd(), nCmdShow);
 }
 
 HRESULT GameApp::HandleMessage(Message* pMsg)
@@ -38,14 +39,16 @@ HRESULT GameApp::HandleMessage(Message* pMsg)
     switch (pMsg ? pMsg->GetKind() : 0) {
     case kMsgClose:
     case kMsgQuit:
-        if (GameState* pState = GameState::Get(); pState && !IsExiting()) pState->Set(GameState::kGameState_Exit);
+        RequestExit();
+        // With a game flow the loop ends when the flow's shutdown steps are done, not now.
+        if (GameFlow::GetInstance()) return 0;
         break;
     case kMsgActivate:
     case kMsgRestore:
         if (m_bRestorePending) {
             m_uDisplayFlags |= kDisplayMinimised;
             m_bRestorePending = 0;
-            ShowMainWindowMaximised();
+            ShowMainWindow(port::SW_SHOWMAXIMIZED);
         }
         break;
     case kMsgMinimise:

@@ -3,6 +3,12 @@
 #include "Grubs/Game/BaseEntity.h"
 #include "Grubs/Game/BaseManager.h"
 #include "Grubs/Game/BaseMesh.h"
+#include "Grubs/Game/BaseParticleEffect.h"
+#include "Grubs/Game/CustomDraw.h"
+#include "Grubs/Game/EffectsHelper.h"
+#include "Grubs/Game/FadeMan.h"
+#include "Grubs/Game/GameFlow.h"
+#include "Grubs/Game/ParticleMan.h"
 #include "Grubs/Cameras/BaseCamera.h"
 #include "Grubs/Cameras/CameraMan.h"
 #include "Grubs/Cameras/LocalCamera.h"
@@ -69,13 +75,19 @@
 #include "Grubs/Physics/Postmaster.h"
 #include "Grubs/Physics/SoundInteractionBot.h"
 #include "Grubs/Game/ResourceGroupMan.h"
+#include "Grubs/Game/SceneScriptMan.h"
+#include "Grubs/Game/ShadowMan.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Game/TaskObject.h"
+#include "Grubs/Game/TransientParticleEffect.h"
+#include "Grubs/Game/XCustomDraw.h"
 #include "Grubs/Users/RawInputTranslator.h"
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/BackgroundMan.h"
+#include "Grubs/World/BackgroundParticleEffectManager.h"
 #include "Grubs/World/Barrel.h"
 #include "Grubs/World/DynamicWaterPC.h"
+#include "Grubs/World/EffectsMan.h"
 #include "Grubs/World/ExitPointMan.h"
 #include "Grubs/World/ExplosionMan.h"
 #include "Grubs/World/Flame.h"
@@ -93,10 +105,15 @@ void RegisterGameClasses()
 {
     // The game's order; classes not in the program yet have no entry.
     QelClass* const apClasses[] = {
+        &XCustomDraw::c_class,
         &TaskObject::c_class,
         &TaskMan::c_class,
         &RawInputTranslator::c_class,
         &RandomLandscape::c_class,
+        &ParticleMan::c_class,
+        &GameFlow::c_class,
+        &FadeMan::c_class,
+        &CustomDraw::c_class,
         &BaseMesh::c_class,
         &BaseManager::c_class,
         &BaseEntity::c_class,
@@ -114,7 +131,9 @@ void RegisterGameClasses()
         &ExitPointMan::c_class,
         &DynamicWaterMan::c_class,
         &CameraMan::c_class,
+        &BaseParticleEffect::c_class,
         &Barrel::c_class,
+        &BackgroundParticleEffectManager::c_class,
         &BackgroundMan::c_class,
         &ActivityMan::c_class,
         &BaseFlowLogic::c_class,
@@ -167,6 +186,9 @@ void RegisterGameClasses()
         &Girder::c_class,
         &GirderMan::c_class,
         &ResourceGroupMan::c_class,
+        &SceneScriptMan::c_class,
+        &TransientParticleEffect::c_class,
+        &EffectsMan::c_class,
         &GrubPoser::c_class,
         &GrubPoserCore::c_class,
         &GrubStats::c_class,
@@ -187,6 +209,9 @@ void RegisterGameClasses()
         &AimAngleHelper::c_class,
         &FuseTimeHelper::c_class,
         &GrubSelectHelper::c_class,
+        // The graphical services of shadows and effects behind the game's list.
+        &ShadowMan::c_class,
+        &EffectsHelper::c_class,
     };
     for (QelClass* pClass : apClasses) {
         QELASSERT(((pClass) != 0) && QelIsValidAddress((pClass), sizeof(QelClass), false));

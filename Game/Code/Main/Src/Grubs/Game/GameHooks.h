@@ -1,7 +1,7 @@
 #pragma once
 // The calls that the game's task tree, its clock and the network time scale make into game
 // systems built elsewhere in the game (platform, network game, GUI, front-end screens,
-// in-game helper, network waiting dots, cameras).
+// network waiting dots, cameras).
 //
 // One process-wide table, one named entry per call, in the order the logical pass makes them. A
 // library fills its entries when it starts and clears them (sets them to null) when it stops:
@@ -29,10 +29,6 @@ struct GameHooks
     void (*pfnNetGameSendInput)() = nullptr;       // network game's input channel
     void (*pfnFrontEndScreens)() = nullptr;        // front-end screen manager
 
-    // In-game helper: the pause it holds, and its per-frame hook.
-    bool (*pfnIsHelperPaused)() = nullptr;
-    void (*pfnHelperHook)() = nullptr;
-
     // Network waiting dots: arm them, and set their show time (0xFFFFFFFF: none).
     void (*pfnArmDots)() = nullptr;
     void (*pfnSetDotsShowTime)(uint32_t uShowTime) = nullptr;
@@ -42,6 +38,10 @@ struct GameHooks
     uint32_t (*pfnGetNetClock)() = nullptr;
     // The AI input device's test clock in ms, which game code times with while the AI simulates.
     uint32_t (*pfnGetSimulationClock)() = nullptr;
+    // The game flow's match start: whether the match specification is still on its way from the
+    // host (empty: it is here), and sending it to the peers once the match starts (empty: skipped).
+    bool (*pfnIsWaitingForMatchSpec)() = nullptr;
+    void (*pfnSendMatchSpec)() = nullptr;
 
     // ---- Content: resource groups and the theme manager ----------------------------------------
     // The online service's time (seconds since 1970), when it knows it; false otherwise.
@@ -53,6 +53,15 @@ struct GameHooks
     void (*pfnCreateMusicTrack)(uint32_t uTrack, const char* pszSoundGroup, const char* pszEvent) = nullptr;
     void (*pfnStopMusicTrack)(uint32_t uTrack) = nullptr;
     void (*pfnLoadSoundGroup)(const char* pszSoundGroup, uint32_t uFlag) = nullptr;
+    // Sound resource manager's volumes: music, effects, narration and overall, each 0..1; -1
+    // leaves that one as it is.
+    void (*pfnSetSoundVolumes)(float fMusic, float fEffects, float fNarration, float fOverall) = nullptr;
+    // Starting a track; whether a track is stopped; the effects volume in *pfVolume (false: there
+    // is no effects category, nothing read); loading the in-game sound event groups.
+    void (*pfnStartMusicTrack)(uint32_t uTrack) = nullptr;
+    bool (*pfnIsMusicTrackStopped)(uint32_t uTrack) = nullptr;
+    bool (*pfnGetEffectsVolume)(float* pfVolume) = nullptr;
+    void (*pfnLoadSoundEventGroups)() = nullptr;
     // Sound event system: whether it exists, its reverb preset, unloading a sound group.
     bool (*pfnHasSoundEventSystem)() = nullptr;
     void (*pfnSetReverbPreset)(const char* pszPreset) = nullptr;
@@ -102,8 +111,6 @@ struct GameHooks
     bool (*pfnHasLandscapeLightScene)() = nullptr;
     bool (*pfnFindLandscapeLight)(const char* pszName, float* pafWorld, LandscapeLightChildFn pfnChild,
                                   void* pContext) = nullptr;
-    // Whether the shadow manager exists.
-    bool (*pfnHasShadowManager)() = nullptr;
 
     // ---- Contact handlers of later owners --------------------------------------------------------
     // Installed by the sensor catalogue when the sensors are registered, so an owner fills its

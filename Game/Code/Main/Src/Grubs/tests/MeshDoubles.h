@@ -167,6 +167,11 @@ public:
             }
         return E_FAIL;
     }
+    HRESULT DetachFromParent() override
+    {
+        log.push_back("detach from parent");
+        return S_OK;
+    }
     void SetRenderLayers(const char* pszLayers) override { layers = pszLayers; }
     HRESULT AddToRenderLayer(const char* pszLayer) override
     {

@@ -68,6 +68,19 @@ TEST_F(DictionaryTest, TextsGetIdsInOrderOfFirstUse)
     EXPECT_EQ(TextOf(1), "b");
 }
 
+TEST_F(DictionaryTest, FindingATextAddsNothingInAnyPass)
+{
+    Dictionary::Intern("Popup");
+    Property::SetMode(Property::kMode_Outside);
+    QelAssertCapture capture;
+    EXPECT_EQ(Dictionary::Find("Popup"), 0);
+    EXPECT_EQ(Dictionary::Find("Missing"), Dictionary::kNoText);
+    EXPECT_EQ(Dictionary::Find(""), Dictionary::kNoText);
+    EXPECT_EQ(capture.Count(), 0u);
+    Property::SetMode(Property::kMode_Logical);
+    EXPECT_EQ(Dictionary::Intern("Next"), 1) << "the missing text was not added";
+}
+
 TEST_F(DictionaryTest, NoTextAndUnknownIdsGiveTheEmptyText)
 {
     QelAssertCapture capture;

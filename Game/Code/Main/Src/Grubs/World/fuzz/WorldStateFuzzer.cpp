@@ -1,21 +1,27 @@
 // Restores a world manager's live run from any bytes, as replays and peers hand them over: the
 // first byte picks the manager (water, activities, explosions, background, scenery, speech, a
-// girder, a flame, a barrel), the rest is laid over a run that manager saved in a small world (a basin with
-// water in it, a busy activity list, three live explosions, a rising water); over the water's from
-// its counts and queues at the end on, then its first droplets. A run the manager takes is then
-// worked on: the water for three updates and its four queries, the activities' collection and
-// busy test, the explosions' updates, one more explosion and a peek of every record, the
-// background's updates and another rise, every scenery handle and each object's release (which
-// walks the chain ends), the speech manager's swaps and first-blood check, the girder's flags, the
-// flame's updates, a blast and its end, the barrel's lighting and updates. A refused run must leave the saved one in place.
+// girder, a flame, a barrel, a particle effect, the effects manager), the rest is laid over a run
+// that manager saved in a small world (a basin with water in it, a busy activity list, three live
+// explosions, a rising water); over the water's from its counts and queues at the end on, then
+// its first droplets. A run the manager takes is then worked on: the water for three updates and
+// its four queries, the activities' collection and busy test, the explosions' updates, one more
+// explosion and a peek of every record, the background's updates and another rise, every scenery
+// handle and each object's release (which walks the chain ends), the speech manager's swaps and
+// first-blood check, the girder's flags, the flame's updates, a blast and its end, the barrel's
+// lighting and updates, a particle effect's restore, ten updates and release, the effects
+// manager's updates, preset fades and handles. A refused run must leave the saved one in place.
 
 #include "Grubs/Flow/BaseTurnStats.h"
+#include "Grubs/Game/BaseParticleEffect.h"
+#include "Grubs/Game/Dictionary.h"
+#include "Grubs/Game/TransientParticleEffect.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Payloads/PayloadClassIds.h"
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/BackgroundMan.h"
 #include "Grubs/World/Barrel.h"
 #include "Grubs/World/DynamicWaterMan.h"
+#include "Grubs/World/EffectsMan.h"
 #include "Grubs/World/ExplosionMan.h"
 #include "Grubs/World/Girder.h"
 #include "Grubs/World/GrubGroupMan.h"
@@ -27,6 +33,7 @@
 
 #include "Landscape/BaseLandscape.h"
 #include "Landscape/SpanArray.h"
+#include "XBase/QelmoImpl.h"
 #include "XBase/fuzz/FuzzSupport.h"
 #include "XMath/QelInvSqrt.h"
 #include "app/TaskManager.h"
@@ -51,6 +58,8 @@ enum FuzzedManager : uint8_t
     kFuzz_Girder,
     kFuzz_Flame,
     kFuzz_Barrel,
+    kFuzz_ParticleEffect,
+    kFuzz_Effects,
     kFuzz_Count
 };
 
@@ -151,6 +160,29 @@ struct WorldFuzzWorld
         barrel->Start();
         barrelRun.resize(barrel->GetDataSize());
         barrel->SaveLiveData(barrelRun.data());
+
+        // A played effect whose resource this world does not have.
+        effect = new BaseParticleEffect();
+        effect->Start();
+        effect->Init("Sparks");
+        effect->SetPosition({10.0f, 20.0f, 0.0f});
+        effect->Play();
+        effect->SetEndless();
+        effectRun.resize(effect->GetDataSize());
+        effect->SaveLiveData(effectRun.data());
+
+        // The effects manager with its entities, a few handles in use and a preset name known.
+        for (QelClass* pClass : {&BaseParticleEffect::c_class, &TransientParticleEffect::c_class})
+            Qelmo::Get()->RegisterClass(pClass);
+        Dictionary::Intern("Popup");
+        effects = new EffectsMan();
+        effects->Start();
+        for (const char* pszName : {"Sparks", "Smoke", "Trail"})
+            effects->StartEffectAt(effects->CreateParticleEffect(pszName), 4.0f, 5.0f);
+        effects->DiscardEffect(1);
+        effects->PlayEffect("Splash", {1.0f, 2.0f, 0.0f});
+        effectsRun.resize(effects->GetDataSize());
+        effects->SaveLiveData(effectsRun.data());
     }
 
     template <class T>
@@ -183,6 +215,10 @@ struct WorldFuzzWorld
     std::vector<uint8_t> girderRun;
     QelPtr<Barrel> barrel;
     std::vector<uint8_t> barrelRun;
+    QelPtr<BaseParticleEffect> effect;
+    std::vector<uint8_t> effectRun;
+    QelPtr<EffectsMan> effects;
+    std::vector<uint8_t> effectsRun;
     uint32_t clock = 1000;
 };
 
@@ -359,6 +395,35 @@ void FuzzBarrel(WorldFuzzWorld& world, const uint8_t* pData, size_t size)
     if (barrel.IsInPlay()) barrel.End();
 }
 
+void FuzzParticleEffect(WorldFuzzWorld& world, const uint8_t* pData, size_t size)
+{
+    BaseParticleEffect& effect = *world.effect;
+    effect.RestoreLiveData(Overlay(world.effectRun, pData, size).data());
+    QelFuzzRequire(effect.GetLive().m_Name[63] == '\0' && effect.GetLive().m_Layers[511] == '\0',
+                   "restored texts end inside their fields");
+    effect.OnPostRestore();
+    for (int i = 0; i < 10; ++i) effect.LogicalUpdate(world.clock += 33);
+    effect.ReleaseEffect();
+}
+
+void FuzzEffects(WorldFuzzWorld& world, const uint8_t* pData, size_t size)
+{
+    EffectsMan& effects = *world.effects;
+    const std::vector<uint8_t> block = Overlay(world.effectsRun, pData, size);
+    if (!RestoreOrKeep(effects, world.effectsRun, block, "a refused effects run leaves the manager as it was")) return;
+    effects.OnPostRestore();
+    for (int i = 0; i < 3; ++i) effects.LogicalUpdate(world.clock += 33);
+    effects.RequestDOFLayer("Popup", size % 17);
+    effects.LogicalUpdate(world.clock += 33);
+    effects.WithdrawDOFLayer("Popup", size % 5);
+    effects.LogicalUpdate(world.clock += 33);
+    effects.DestroyParticleEffect(effects.CreateParticleEffect("Sparks"));
+    QelFuzzRequire(effects.GetLive().m_FollowCount <= EffectsMan::kMaxParticleEffects &&
+                       effects.GetLive().m_DiscardCount <= EffectsMan::kMaxParticleEffects,
+                   "the lists stay in bounds");
+    effects.OnKill();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
@@ -387,6 +452,10 @@ extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
                                       std::string(world.flameRun.begin(), world.flameRun.end()));
         QelFuzzWriteSeed("barrel", std::string(1, static_cast<char>(kFuzz_Barrel)) +
                                        std::string(world.barrelRun.begin(), world.barrelRun.end()));
+        QelFuzzWriteSeed("effect", std::string(1, static_cast<char>(kFuzz_ParticleEffect)) +
+                                       std::string(world.effectRun.begin(), world.effectRun.end()));
+        QelFuzzWriteSeed("effects", std::string(1, static_cast<char>(kFuzz_Effects)) +
+                                        std::string(world.effectsRun.begin(), world.effectsRun.end()));
     }
     return 0;
 }
@@ -405,6 +474,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size)
     case kFuzz_Girder: FuzzGirder(world, pData + 1, size - 1); break;
     case kFuzz_Flame: FuzzFlame(world, pData + 1, size - 1); break;
     case kFuzz_Barrel: FuzzBarrel(world, pData + 1, size - 1); break;
+    case kFuzz_ParticleEffect: FuzzParticleEffect(world, pData + 1, size - 1); break;
+    case kFuzz_Effects: FuzzEffects(world, pData + 1, size - 1); break;
     }
     return 0;
 }
