@@ -93,7 +93,10 @@ BaseGrubPlacerLogic::BaseGrubPlacerLogic()
 
 BaseGrubPlacerLogic::~BaseGrubPlacerLogic()
 {
-    if (m_bInputRegistered) Linker::Unregister(kInputName, 0);
+    // The linker must not keep a link to a gone placer.
+    if (!m_bInputRegistered) return;
+    Linker::UnlinkByName(kInputName, kPlacerInputNode, 0);
+    Linker::Unregister(kInputName, 0);
 }
 
 void BaseGrubPlacerLogic::Start()
@@ -458,6 +461,8 @@ void BaseGrubPlacerLogic::RouteInput(int32_t nTeam)
     if (nTeam < 0) return;
     m_live.m_bAITeam = MatchSpec::HasTeamString(static_cast<uint32_t>(nTeam)) ? 1 : 0;
     if (m_bInputRegistered) {
+        // Linked once, whichever team comes in.
+        Linker::UnlinkByName(kInputName, kPlacerInputNode, 0);
         Linker::Link(kInputName, kPlacerInputNode, 0);
         Linker::SetUserMask(kPlacerInputNode, InputMask(nTeam));
     }

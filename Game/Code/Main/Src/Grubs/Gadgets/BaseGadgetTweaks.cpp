@@ -138,6 +138,8 @@ void BaseGadget::LoadTweaks(int32_t nEquipId, const QelScript::Datum* pEquipData
     }
     ClearFlag(kFlag_Chained);
 
+    // Linked once however often an item is loaded, so the destructor's unlink leaves none behind.
+    Linker::UnlinkByName(kInputName, kNode_Gadget, m_live.m_InputNodeId);
     Linker::Link(kInputName, kNode_Gadget, m_live.m_InputNodeId);
     if (g_SimulationMode == 0) {
         if (QelPtr<IGameHud> pHud = FindGameService<IGameHud>(CLSID_HudMan, IID_IGameHud)) pHud->SetEquippedItem(nEquipId);

@@ -291,6 +291,10 @@ TEST_F(PlacerTest, AHumanWhoDoesNothingGetsARandomSpotWhenTheTimesRunOut)
     EXPECT_EQ(turn->GetCurrentGrub(), 1u);
     EXPECT_EQ(logic.GetLive().m_uNumGrubsToPlace, 1u);
     EXPECT_TRUE(Checks().empty());
+    // The placer's input node is linked once for both creatures, and unlinked when it goes.
+    EXPECT_EQ(Linker::GetLinkCount(LogicalGuiInput::kNode_Turn), 1u);
+    placer = nullptr;
+    EXPECT_EQ(Linker::GetLinkCount(LogicalGuiInput::kNode_Turn), 0u);
 }
 
 // Team 0 brings both its creatures in with the cursor: the first where the player points and

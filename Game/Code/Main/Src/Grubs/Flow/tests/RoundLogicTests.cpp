@@ -19,6 +19,7 @@
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Game/ThemeMan.h"
 #include "Grubs/Landscape/RandomLandscape.h"
+#include "Grubs/Landscape/SmokeEffect.h"
 #include "Grubs/Users/LogicalGuiInput.h"
 #include "Grubs/World/DynamicWaterPC.h"
 
@@ -31,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace RoundLogicTest {
 
@@ -289,6 +291,19 @@ TEST_F(RoundLogicTest, WaitsForThePlacerAndTeleportInAndCountsTheRound)
     taskMan->KillChildren(root);
     round = nullptr;
     matchStats = nullptr;
+}
+
+TEST_F(RoundLogicTest, TheMatchHasTheLargeSmokeSceneAndTheFrontEndGetsItsSmallOneBack)
+{
+    auto smoke = std::make_unique<SmokeEffect>();  // no resources here: it is reported and builds nothing
+    smoke->SetSmokeScene(true);
+    asserts.Clear();
+    MakeRound();
+    RunTo(BaseRoundLogic::kUpdate_WaitLand5);
+    EXPECT_EQ(smoke->GetSmokeProjection().fRight, SmokeEffect::kLargeProjection.fRight);
+    PlayToVerdict(kSignal_Done);
+    RunTo(BaseRoundLogic::kUpdate_Dead);
+    EXPECT_EQ(smoke->GetSmokeProjection().fRight, SmokeEffect::kSmallProjection.fRight);
 }
 
 TEST_F(RoundLogicTest, HoldsTheClocksWhileLoadingAndFadesOverNinetyPasses)

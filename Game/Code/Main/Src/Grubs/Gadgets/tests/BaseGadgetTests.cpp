@@ -95,8 +95,8 @@ TEST_F(BaseGadgetTest, ARestoredGadgetFindsItsDataTreeThroughItsHash)
 }
 
 // A run restored from another gadget brings that gadget's node id; the routing registration a
-// gadget made still goes with it, so no registration is left holding a gone gadget.
-TEST_F(BaseGadgetTest, AGadgetTakesItsOwnInputRegistrationWithItWhateverItsRunSays)
+// gadget made still goes with it, and so does its one link: nothing is left holding a gone gadget.
+TEST_F(BaseGadgetTest, AGadgetTakesItsOwnInputRegistrationAndLinkWithIt)
 {
     ProbeGadget& source = Make();
     const uint32_t uSourceNode = source.GetLive().m_InputNodeId;
@@ -109,6 +109,17 @@ TEST_F(BaseGadgetTest, AGadgetTakesItsOwnInputRegistrationWithItWhateverItsRunSa
     pCopy = nullptr;
     EXPECT_FALSE(Linker::IsRegistered(BaseGadget::kInputName, uCopyNode));
     EXPECT_TRUE(Linker::IsRegistered(BaseGadget::kInputName, uSourceNode)) << "the source's stays";
+
+    // An item loaded twice links the gadget once, and the gone gadget leaves no link.
+    const QelPtr<Datum> pTree = Equipment("DeploymentLimit = 1;");
+    QelPtr<ProbeGadget> pTwice = new ProbeGadget();
+    pTwice->Start();
+    const uint32_t uBefore = Linker::GetLinkCount(BaseGadget::kNode_Gadget);
+    Equip(*pTwice, pTree);
+    Equip(*pTwice, pTree);
+    EXPECT_EQ(Linker::GetLinkCount(BaseGadget::kNode_Gadget), uBefore + 1);
+    pTwice = nullptr;
+    EXPECT_EQ(Linker::GetLinkCount(BaseGadget::kNode_Gadget), uBefore);
 }
 
 TEST_F(BaseGadgetTest, ARestoredRunThatDoesNotHoldIsReportedAndTheGadgetGoesIdle)
