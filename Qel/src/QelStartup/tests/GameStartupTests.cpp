@@ -138,6 +138,8 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"BaseEntity", 9, "{C762E8D8-4800-430C-90F2-F62908471B1B}"},
         {"BaseManager", 9, "{E9F8AE17-A585-485D-942E-69271C661507}"},
         {"BaseMesh", 9, "{DF43C783-7E5C-491C-9C7C-E41B9396FFC1}"},
+        {"FadeMan", 10, "{DF1BE5DD-3CBD-4135-8D99-60CEA81BBAD1}"},
+        {"GameFlow", 9, "{39CF27EE-5AE1-455C-8CE6-0A65039B66FD}"},
         {"ParticleMan", 10, "{9015A2D9-70A0-4E6F-9636-8E127EDEBD6A}"},
         {"RandomLandscape", 10, "{475FFFAF-41BB-4C70-9B4A-612977213AB2}"},
         {"RawInputTranslator", 10, "{A3CCFE02-85B1-421F-A607-41435248BC63}"},

@@ -25,6 +25,11 @@ struct ToolRun
     std::string output;
 };
 
+// The callbacks the shipped bundles name ("Startup"): a test's own bundle strings keep them, or
+// the shipped bundles beside the test's fail the stage.
+constexpr const char* kShippedCallbacks = "Name = \"CustomDrawCreate\"; Name = \"CustomDrawInstance\"; "
+                                          "Name = \"CreateRootNode\"; Name = \"CreateFadeGeometry\";";
+
 class ContentToolTest : public ::testing::Test
 {
 protected:
@@ -276,8 +281,8 @@ TEST_F(ContentToolTest, MeshAndCustomResourcesStageAndPassTheLint)
           "Resource { Name = \"Glow\"; Kind = \"Custom\"; Flags = 1; InitCallback = \"MakeGlow\"; CustomData = \"7\"; }\n"
           "}\n");
     Write("bundles/BundleStrings.txt",
-          "BundleStrings { BundleNames { Name = \"Lamps\"; } SceneNames { } CallbackFunctions { Name = \"MakeGlow\"; }\n"
-          "CustomData { Name = \"7\"; } }\n");
+          "BundleStrings { BundleNames { Name = \"Lamps\"; } SceneNames { } CallbackFunctions { Name = \"MakeGlow\"; " +
+              std::string(kShippedCallbacks) + " }\nCustomData { Name = \"7\"; } }\n");
     const ToolRun stage = Run("stage");
     ASSERT_EQ(stage.status, 0) << stage.output;
     EXPECT_TRUE(fs::exists(run / "DataPC/Bundles/Lamps.bdl"));
@@ -296,7 +301,8 @@ TEST_F(ContentToolTest, BitmapAndSpriteSetResourcesStage)
           "Image { Width = 1; Height = 2; Row = \"FFFFFFFF\"; Row = \"00000000\"; } }\n"
           "}\n");
     Write("bundles/BundleStrings.txt",
-          "BundleStrings { BundleNames { Name = \"Icons\"; } SceneNames { } CallbackFunctions { } CustomData { } }\n");
+          "BundleStrings { BundleNames { Name = \"Icons\"; } SceneNames { } CallbackFunctions { " + std::string(kShippedCallbacks) +
+              " } CustomData { } }\n");
     const ToolRun stage = Run("stage");
     ASSERT_EQ(stage.status, 0) << stage.output;
     EXPECT_TRUE(fs::exists(run / "DataPC/Bundles/Icons.bdl"));
@@ -318,7 +324,8 @@ TEST_F(ContentToolTest, TextResourcesStageFromTheirGlyphSource)
           "Labels { Resource { Name = \"Label\"; Kind = \"Text\"; Font = \"Tiny.glyphs.txt\"; Flags = 512;\n"
           "ShadowX = 0.2; ShadowY = -0.2; Foreground = \"FFFF8000\"; Background = \"80000000\"; } }\n");
     Write("bundles/BundleStrings.txt",
-          "BundleStrings { BundleNames { Name = \"Labels\"; } SceneNames { } CallbackFunctions { } CustomData { } }\n");
+          "BundleStrings { BundleNames { Name = \"Labels\"; } SceneNames { } CallbackFunctions { " + std::string(kShippedCallbacks) +
+              " } CustomData { } }\n");
     const ToolRun stage = Run("stage");
     ASSERT_EQ(stage.status, 0) << stage.output;
     EXPECT_TRUE(fs::exists(run / "DataPC/Bundles/Labels.bdl"));

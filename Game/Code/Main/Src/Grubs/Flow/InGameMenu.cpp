@@ -7,6 +7,7 @@
 #include "Grubs/Flow/MatchFlowServices.h"
 #include "Grubs/Flow/TallyMan.h"
 #include "Grubs/Flow/TallyReports.h"
+#include "Grubs/Game/FadeMan.h"
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Gui/GuiChatImpl.h"
 #include "Grubs/Gui/GuiEvents.h"
@@ -246,6 +247,7 @@ void Open(int32_t nGuiUser)
     ring.push_back(kHelpAndOptions);
     ring.push_back(kExitGame);
     LinkMenuRing(ring);
+    if (FadeMan* pFades = FadeMan::GetInstance()) pFades->SetOverlayEnabled(false);
     SendScreenManagement(kEvent_ScreenShown);
 }
 
@@ -268,6 +270,10 @@ void Close()
     if (Gui::BaseItemImpl* pBlank = state.m_BlankScreen.Get()) pBlank->SetFlags(0, kMenuShownFlag);
     state.m_Pending = kNoButton;
     if (void (*pfnClose)() = std::exchange(state.m_pfnClose, nullptr)) pfnClose();
+    // A restart keeps the overlay off: the restore brings the start of play's screen back.
+    const BaseTurnEnder* pTurnEnder = BaseTurnEnder::GetInstance();
+    if (FadeMan* pFades = FadeMan::GetInstance(); pFades && !(pTurnEnder && pTurnEnder->GetSignal() == kSignal_Stop))
+        pFades->SetOverlayEnabled(true);
 }
 
 void Destroy()

@@ -12,27 +12,25 @@
 
 namespace {
 
-#define FLOW_HOOK(Name, Thunk) {QelScript::HashName(Name), Name, &Thunk}
-
 const MatchFlowScriptHook c_hooks[] = {
-    FLOW_HOOK("GetTurnTime", BaseTurnStats::ScriptGetTurnTimeHookThunk),
-    FLOW_HOOK("GetCurrentGrub", BaseTurnStats::ScriptGetCurrentGrubHookThunk),
-    FLOW_HOOK("GetCurrentTeam", BaseTurnStats::ScriptGetCurrentTeamHookThunk),
-    FLOW_HOOK("ForceEndTurn", BaseTurnStats::ScriptForceEndTurnHookThunk),
-    FLOW_HOOK("EnableDelayedEndOfTurn", BaseTurnStats::ScriptEnableDelayedEndOfTurnHookThunk),
-    FLOW_HOOK("DisableDelayedEndOfTurn", BaseTurnStats::ScriptDisableDelayedEndOfTurnHookThunk),
-    FLOW_HOOK("GetRoundTime", BaseRoundStats::ScriptGetRoundTimeHookThunk),
-    FLOW_HOOK("GetTeamTurn", BaseRoundStats::ScriptGetTeamTurnHookThunk),
-    FLOW_HOOK("GetGameTurn", BaseRoundStats::ScriptGetGameTurnHookThunk),
-    FLOW_HOOK("ForceWin", BaseRoundEnder::ScriptForceWinHookThunk),
-    FLOW_HOOK("SetTeamDelay", TeamLogic::ScriptSetDelayHookThunk),
-    FLOW_HOOK("GetTeamDelay", TeamLogic::ScriptGetDelayHookThunk),
-    FLOW_HOOK("SurrenderTeam", TeamLogic::ScriptSurrenderTeamHookThunk),
-    FLOW_HOOK("GetTeamAmmo", TeamLogic::ScriptGetAmmoHookThunk),
-    FLOW_HOOK("SetTeamAmmo", TeamLogic::ScriptSetAmmoHookThunk),
-    FLOW_HOOK("SetTeamCoins", TeamLogic::ScriptSetCoinsHookThunk),
-    FLOW_HOOK("SubtractTeamAmmo", TeamLogic::ScriptSubtractAmmoHookThunk),
-    FLOW_HOOK("AddTeamAmmo", TeamLogic::ScriptAddAmmoHookThunk),
+    GAME_SCRIPT_HOOK("GetTurnTime", BaseTurnStats::ScriptGetTurnTimeHookThunk),
+    GAME_SCRIPT_HOOK("GetCurrentGrub", BaseTurnStats::ScriptGetCurrentGrubHookThunk),
+    GAME_SCRIPT_HOOK("GetCurrentTeam", BaseTurnStats::ScriptGetCurrentTeamHookThunk),
+    GAME_SCRIPT_HOOK("ForceEndTurn", BaseTurnStats::ScriptForceEndTurnHookThunk),
+    GAME_SCRIPT_HOOK("EnableDelayedEndOfTurn", BaseTurnStats::ScriptEnableDelayedEndOfTurnHookThunk),
+    GAME_SCRIPT_HOOK("DisableDelayedEndOfTurn", BaseTurnStats::ScriptDisableDelayedEndOfTurnHookThunk),
+    GAME_SCRIPT_HOOK("GetRoundTime", BaseRoundStats::ScriptGetRoundTimeHookThunk),
+    GAME_SCRIPT_HOOK("GetTeamTurn", BaseRoundStats::ScriptGetTeamTurnHookThunk),
+    GAME_SCRIPT_HOOK("GetGameTurn", BaseRoundStats::ScriptGetGameTurnHookThunk),
+    GAME_SCRIPT_HOOK("ForceWin", BaseRoundEnder::ScriptForceWinHookThunk),
+    GAME_SCRIPT_HOOK("SetTeamDelay", TeamLogic::ScriptSetDelayHookThunk),
+    GAME_SCRIPT_HOOK("GetTeamDelay", TeamLogic::ScriptGetDelayHookThunk),
+    GAME_SCRIPT_HOOK("SurrenderTeam", TeamLogic::ScriptSurrenderTeamHookThunk),
+    GAME_SCRIPT_HOOK("GetTeamAmmo", TeamLogic::ScriptGetAmmoHookThunk),
+    GAME_SCRIPT_HOOK("SetTeamAmmo", TeamLogic::ScriptSetAmmoHookThunk),
+    GAME_SCRIPT_HOOK("SetTeamCoins", TeamLogic::ScriptSetCoinsHookThunk),
+    GAME_SCRIPT_HOOK("SubtractTeamAmmo", TeamLogic::ScriptSubtractAmmoHookThunk),
+    GAME_SCRIPT_HOOK("AddTeamAmmo", TeamLogic::ScriptAddAmmoHookThunk),
     // Fixed hashes. Three of them are the hashes of other hooks' names ("MatchSpecLoad" is the
     // save, "MatchSpecExport" the text load, "MatchSpecSave" the text save): our scripts never
     // use those names.
@@ -42,41 +40,25 @@ const MatchFlowScriptHook c_hooks[] = {
     {0xED46E3F2u, nullptr, &MatchSpec::ScriptSaveTextThunk},
 };
 
-#undef FLOW_HOOK
-
-constexpr uint32_t kHookCount = static_cast<uint32_t>(std::size(c_hooks));
-
-// The store keeps pointers: the values live as long as the process.
-QelScript::Value g_HookValues[kHookCount];
-bool g_HookEntered[kHookCount] = {};
+GameScriptHookTable g_MatchFlowHooks(c_hooks, static_cast<uint32_t>(std::size(c_hooks)));
+// The store keeps a pointer: the value lives as long as the process.
 QelScript::Value g_DelayNextTurn;
 
 }  // namespace
 
 const MatchFlowScriptHook* GetMatchFlowScriptHooks(uint32_t& uCount)
 {
-    uCount = kHookCount;
-    return c_hooks;
+    return g_MatchFlowHooks.GetHooks(uCount);
 }
 
 HRESULT RegisterMatchFlowScriptHooks(QelScript::Store& store)
 {
-    for (uint32_t i = 0; i < kHookCount; ++i) {
-        g_HookValues[i].SetMethod(c_hooks[i].pfnThunk);
-        const HRESULT hr = store.Insert(c_hooks[i].uHash, &g_HookValues[i]);
-        if (XFAILED(hr)) return hr;
-        g_HookEntered[i] = true;
-    }
-    return S_OK;
+    return g_MatchFlowHooks.Register(store);
 }
 
 void UnregisterMatchFlowScriptHooks(QelScript::Store& store)
 {
-    for (uint32_t i = kHookCount; i-- > 0;) {
-        if (!g_HookEntered[i]) continue;
-        store.Remove(c_hooks[i].uHash);
-        g_HookEntered[i] = false;
-    }
+    g_MatchFlowHooks.Unregister(store);
 }
 
 HRESULT RegisterMatchFlowScriptGlobals(QelScript::Store& store)

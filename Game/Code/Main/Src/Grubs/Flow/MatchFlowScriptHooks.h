@@ -7,17 +7,11 @@
 // Each native goes in under the hash of its script name (docs/DESIGN.md lists them); the four
 // specification hooks keep fixed hashes that stored scripts already call.
 
-#include "QelScript/Store.h"
-#include "XBase/QelTypes.h"
+#include "Grubs/Game/GameScriptHooks.h"
 
 #include <cstdint>
 
-struct MatchFlowScriptHook
-{
-    uint32_t uHash;
-    const char* pszScriptName;  // null for the fixed hashes
-    QelScript::NativeThunk pfnThunk;
-};
+using MatchFlowScriptHook = GameScriptHook;
 
 // The table, in registration order.
 const MatchFlowScriptHook* GetMatchFlowScriptHooks(uint32_t& uCount);

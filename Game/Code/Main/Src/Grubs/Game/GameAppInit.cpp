@@ -1,6 +1,7 @@
 #include "Grubs/Game/GameApp.h"
 
 #include "Grubs/Game/BuildInfo.h"
+#include "Grubs/Game/CustomDrawCreators.h"
 #include "Grubs/Game/GameAppObjects.h"
 #include "Grubs/Game/GameDrives.h"
 #include "Grubs/Game/GameOptions.h"
@@ -14,7 +15,6 @@
 
 #include "QelScript/Datum.h"
 #include "QelScript/Runtime.h"
-#include "XRm/XCustomDescriptor.h"
 #include "XRm/XGraphicalResourceManager.h"
 #include "app/FileEventHandler.h"
 #include "app/IXOnlineManagers.h"
@@ -30,8 +30,6 @@
 #include "XBase/Win32Timer.h"
 #include "XBase/XFileSystemStorage.h"
 
-#include <string>
-
 namespace {
 
 QelPtr<IGamePlatform> FindPlatform()
@@ -40,28 +38,6 @@ QelPtr<IGamePlatform> FindPlatform()
     if (!pPlatform) ReportAppOnce("GameApp: the platform layer is not part of this build; playing offline");
     return pPlatform;
 }
-
-// The custom-draw creators this build has, by the name the render-pass scripts call them with.
-struct CustomDrawCreator
-{
-    const char* pszName;
-    XCustomDescriptor::InstanceInitCallback pfnCreate;
-};
-
-constexpr CustomDrawCreator kCustomDrawCreators[] = {
-    {"CreateLandscapeGeometry", &Landscape3D::OnCreateLandscapeGeometry},
-};
-
-// The creators that later parts of the game bring.
-constexpr const char* kAbsentCustomDrawCreators[] = {
-    "CustomDrawCreate",          "CustomDrawInstance",           "CreateRootNode",
-    "CreateSmokeGeometry",       "CreateBlurGeometry",           "CreateBlitGeometry",
-    "CreatePostProcessGeometry", "CreateAdvectGeometry",         "CreateSoftenVelocityGeometry",
-    "CreateRenderPressureGeometry", "CreateSoftenPressureGeometry", "CreateRenderVelocityGeometry",
-    "CreateWaterGeometry",       "CreateWaterBlurVGeometry",     "CreateWaterBlurHGeometry",
-    "CreateFadeGeometry",        "CreateAntiAliasGeometry",      "GrappleRopeCreate",
-    "PhysicsLinkCreate",
-};
 
 int32_t SettingNumber(const char* pszName, int32_t nDefault)
 {
@@ -214,14 +190,7 @@ void GameApp::CreateFrameManagers()
 
 void GameApp::CreateCustomDrawGeometry()
 {
-    XGraphicalResourceManager* pGrm = XGraphicalResourceManager::GetInstancePtr();
-    if (!pGrm) return;
-    for (const CustomDrawCreator& creator : kCustomDrawCreators)
-        pGrm->RegisterCallbackFunction(
-            creator.pszName, reinterpret_cast<XGraphicalResourceManager::BundleCallbackFunction>(creator.pfnCreate));
-    std::string absent = "GameApp: no custom-draw creator in this build for";
-    for (const char* pszName : kAbsentCustomDrawCreators) absent += std::string(" ") + pszName;
-    ReportAppOnce(absent.c_str());
+    if (XGraphicalResourceManager* pGrm = XGraphicalResourceManager::GetInstancePtr()) RegisterCustomDrawCreators(*pGrm);
 }
 
 void GameApp::SetLayerBins()

@@ -4,6 +4,8 @@
 #include "Grubs/Game/BaseManager.h"
 #include "Grubs/Game/BaseMesh.h"
 #include "Grubs/Game/BaseParticleEffect.h"
+#include "Grubs/Game/FadeMan.h"
+#include "Grubs/Game/GameFlow.h"
 #include "Grubs/Game/ParticleMan.h"
 #include "Grubs/Cameras/BaseCamera.h"
 #include "Grubs/Cameras/CameraMan.h"
@@ -111,6 +113,8 @@ void RegisterGameClasses()
         &RawInputTranslator::c_class,
         &RandomLandscape::c_class,
         &ParticleMan::c_class,
+        &GameFlow::c_class,
+        &FadeMan::c_class,
         &BaseMesh::c_class,
         &BaseManager::c_class,
         &BaseEntity::c_class,

@@ -1,12 +1,15 @@
 #include "Grubs/Game/GameScriptRegistration.h"
 
 #include "Grubs/Flow/MatchFlowScriptHooks.h"
+#include "Grubs/Game/FadeMan.h"
 
 namespace {
 
 HRESULT RegisterHooks(QelScript::Store& store)
 {
-    return RegisterMatchFlowScriptHooks(store);
+    HRESULT hr = RegisterMatchFlowScriptHooks(store);
+    if (XSUCCEEDED(hr)) hr = FadeMan::RegisterScriptHooks(store);
+    return hr;
 }
 
 HRESULT RegisterGlobals(QelScript::Store& store)
@@ -21,6 +24,7 @@ HRESULT UnregisterGlobals(QelScript::Store& store)
 
 void UnregisterHooks(QelScript::Store& store)
 {
+    FadeMan::UnregisterScriptHooks(store);
     UnregisterMatchFlowScriptHooks(store);
 }
 

@@ -8,6 +8,7 @@
 #include "Grubs/Flow/InGameTime.h"
 #include "Grubs/Flow/MatchFlowServices.h"
 #include "Grubs/Flow/TurnLogic.h"
+#include "Grubs/Game/FadeMan.h"
 #include "Grubs/Gui/GuiChatImpl.h"
 #include "Grubs/Gui/GuiEvents.h"
 #include "Grubs/Gui/GuiFormItemImpl.h"
@@ -215,6 +216,7 @@ TEST_F(InGameMenuTest, OffersItsButtonsInARingByMatchAndRound)
 
 TEST_F(InGameMenuTest, TheLockKeepsItClosedAndOfflineItPausesTheMatch)
 {
+    const QelPtr<FadeMan> fades = new FadeMan();
     InGameMenu::Init();
     g_InGameMenuLock = 1;
     InGameHelper::OpenForPeep(0);
@@ -225,8 +227,10 @@ TEST_F(InGameMenuTest, TheLockKeepsItClosedAndOfflineItPausesTheMatch)
     InGameTime::Pause();
     ASSERT_TRUE(InGameMenu::IsOpen());
     EXPECT_EQ(InGameMenu::GetBlankScreen()->GetUserMask(), 1);
+    EXPECT_FALSE(fades->IsOverlayEnabled()) << "the menu hides the fade overlay";
 
     EXPECT_TRUE(Press("ResumeGame"));
+    EXPECT_TRUE(fades->IsOverlayEnabled());
     EXPECT_TRUE(InGameMenu::IsOpen()) << "until the pause screen's next pump";
     EXPECT_FALSE(InGameTime::IsPaused()) << "closing resumes the match";
     PumpPauseScreen();
@@ -250,7 +254,9 @@ TEST_F(InGameMenuTest, AConfirmedRestartStopsBothEndersUnlessOneAborts)
         int32_t nTurnBefore;
         int32_t nTurnAfter;
         int32_t nRoundAfter;
-    } const cases[] = {{kSignal_None, kSignal_Stop, kSignal_Stop}, {kSignal_Abort, kSignal_Abort, kSignal_Stop}};
+        bool bOverlayAfter;  // a restart leaves the overlay off for the restore
+    } const cases[] = {{kSignal_None, kSignal_Stop, kSignal_Stop, false}, {kSignal_Abort, kSignal_Abort, kSignal_Stop, true}};
+    const QelPtr<FadeMan> fades = new FadeMan();
     for (const Case& c : cases) {
         turnEnder = nullptr;
         roundEnder = nullptr;
@@ -265,6 +271,8 @@ TEST_F(InGameMenuTest, AConfirmedRestartStopsBothEndersUnlessOneAborts)
         EXPECT_EQ(turnEnder->GetSignal(), c.nTurnAfter);
         EXPECT_EQ(roundEnder->GetSignal(), c.nRoundAfter);
         EXPECT_FALSE(CheckpointStore::AnyValid());
+        EXPECT_EQ(fades->IsOverlayEnabled(), c.bOverlayAfter);
+        fades->SetOverlayEnabled(true);
         PumpPauseScreen();
         EXPECT_FALSE(InGameMenu::IsOpen());
         InGameMenu::Destroy();

@@ -1,0 +1,67 @@
+#include "Grubs/Game/CustomDrawCreators.h"
+
+#include "Grubs/Game/FadeMan.h"
+#include "Grubs/Game/GameAppObjects.h"
+#include "Grubs/Game/SceneObjects.h"
+#include "Grubs/Landscape/Landscape3D.h"
+
+#include "XRm/XGraphicalResourceManager.h"
+#include "XS/XInteriorNode.h"
+
+#include <iterator>
+#include <string>
+
+namespace {
+
+using Bundled = XGraphicalResourceManager::BundleCallbackFunction;
+
+const CustomDrawCreator kCustomDrawCreators[] = {
+    ObjectCreator("CustomDrawCreate", nullptr),
+    GeometryCreator("CustomDrawInstance", nullptr),
+    ObjectCreator("CreateRootNode", &CreateRootNode),
+    GeometryCreator("CreateSmokeGeometry", nullptr),
+    GeometryCreator("CreateBlurGeometry", nullptr),
+    GeometryCreator("CreateBlitGeometry", nullptr),
+    GeometryCreator("CreatePostProcessGeometry", nullptr),
+    GeometryCreator("CreateAdvectGeometry", nullptr),
+    GeometryCreator("CreateSoftenVelocityGeometry", nullptr),
+    GeometryCreator("CreateRenderPressureGeometry", nullptr),
+    GeometryCreator("CreateSoftenPressureGeometry", nullptr),
+    GeometryCreator("CreateRenderVelocityGeometry", nullptr),
+    GeometryCreator("CreateLandscapeGeometry", &Landscape3D::OnCreateLandscapeGeometry),
+    GeometryCreator("CreateWaterGeometry", nullptr),
+    GeometryCreator("CreateWaterBlurVGeometry", nullptr),
+    GeometryCreator("CreateWaterBlurHGeometry", nullptr),
+    GeometryCreator("CreateFadeGeometry", &FadeMan::CreateFadeGeometry),
+    GeometryCreator("CreateAntiAliasGeometry", nullptr),
+    ObjectCreator("GrappleRopeCreate", nullptr),
+    ObjectCreator("PhysicsLinkCreate", nullptr),
+};
+
+}  // namespace
+
+const CustomDrawCreator* GetCustomDrawCreators(uint32_t& uCount)
+{
+    uCount = static_cast<uint32_t>(std::size(kCustomDrawCreators));
+    return kCustomDrawCreators;
+}
+
+void RegisterCustomDrawCreators(XGraphicalResourceManager& manager)
+{
+    std::string absent;
+    for (const CustomDrawCreator& creator : kCustomDrawCreators) {
+        if (creator.pfnObject)
+            manager.RegisterCallbackFunction(creator.pszName, reinterpret_cast<Bundled>(creator.pfnObject));
+        else if (creator.pfnGeometry)
+            manager.RegisterCallbackFunction(creator.pszName, reinterpret_cast<Bundled>(creator.pfnGeometry));
+        else
+            absent += std::string(" ") + creator.pszName;
+    }
+    if (!absent.empty()) ReportAppOnce(("GameApp: no custom-draw creator in this build for" + absent).c_str());
+}
+
+void CreateRootNode(XCustomDescriptor* pDescriptor)
+{
+    if (!pDescriptor) return;
+    pDescriptor->SetGraphNode(MakeSceneObject<XInteriorNode>());
+}
