@@ -108,10 +108,15 @@ void BaseGadget::OnKill()
     m_pDeploymentSound = nullptr;
 }
 
+void BaseGadget::RegisterRun(const void* pRun, size_t uBytes)
+{
+    const uintptr_t uHead = reinterpret_cast<uintptr_t>(pRun);
+    Property::Register(uHead, uHead + uBytes);
+}
+
 void BaseGadget::RegisterLiveData()
 {
-    const uintptr_t uHead = reinterpret_cast<uintptr_t>(&m_live);
-    Property::Register(uHead, uHead + sizeof m_live);
+    RegisterRun(&m_live, sizeof m_live);
     for (TaskObject* pChild = GetFirstChild(); pChild; pChild = pChild->GetNextSibling()) pChild->RegisterLiveData();
 }
 
