@@ -4,6 +4,11 @@
 #include "Grubs/Game/BaseManager.h"
 #include "Grubs/Game/BaseMesh.h"
 #include "Grubs/Game/BaseParticleEffect.h"
+<<<<<<< HEAD
+=======
+#include "Grubs/Game/CustomDraw.h"
+#include "Grubs/Game/EffectsHelper.h"
+>>>>>>> g5render
 #include "Grubs/Game/FadeMan.h"
 #include "Grubs/Game/GameFlow.h"
 #include "Grubs/Game/ParticleMan.h"
@@ -72,9 +77,12 @@
 #include "Grubs/Physics/Postmaster.h"
 #include "Grubs/Physics/SoundInteractionBot.h"
 #include "Grubs/Game/ResourceGroupMan.h"
+#include "Grubs/Game/SceneScriptMan.h"
+#include "Grubs/Game/ShadowMan.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Game/TaskObject.h"
 #include "Grubs/Game/TransientParticleEffect.h"
+#include "Grubs/Game/XCustomDraw.h"
 #include "Grubs/Users/RawInputTranslator.h"
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/BackgroundMan.h"
@@ -99,6 +107,7 @@ void RegisterGameClasses()
 {
     // The game's order; classes not in the program yet have no entry.
     QelClass* const apClasses[] = {
+        &XCustomDraw::c_class,
         &TaskObject::c_class,
         &TaskMan::c_class,
         &RawInputTranslator::c_class,
@@ -106,6 +115,10 @@ void RegisterGameClasses()
         &ParticleMan::c_class,
         &GameFlow::c_class,
         &FadeMan::c_class,
+<<<<<<< HEAD
+=======
+        &CustomDraw::c_class,
+>>>>>>> g5render
         &BaseMesh::c_class,
         &BaseManager::c_class,
         &BaseEntity::c_class,
@@ -177,6 +190,7 @@ void RegisterGameClasses()
         &Girder::c_class,
         &GirderMan::c_class,
         &ResourceGroupMan::c_class,
+        &SceneScriptMan::c_class,
         &TransientParticleEffect::c_class,
         &EffectsMan::c_class,
         &GrubPoser::c_class,
@@ -199,6 +213,9 @@ void RegisterGameClasses()
         &AimAngleHelper::c_class,
         &FuseTimeHelper::c_class,
         &GrubSelectHelper::c_class,
+        // The graphical services of shadows and effects behind the game's list.
+        &ShadowMan::c_class,
+        &EffectsHelper::c_class,
     };
     for (QelClass* pClass : apClasses) {
         QELASSERT(((pClass) != 0) && QelIsValidAddress((pClass), sizeof(QelClass), false));

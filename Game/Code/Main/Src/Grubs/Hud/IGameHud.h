@@ -84,4 +84,10 @@ public:
     // The creature-select element shows the candidate (its creature id, -1 none) and whether it
     // may be chosen.
     virtual void ShowGrubSelect(int32_t /*nGrubId*/, bool /*bSelectable*/) {}
+
+    // ---- The replay pop-up (Grubs/Flow/ReplayPopUp.h). A HUD without these ignores them.
+    // The HUD parts the pop-up hides while it runs (false) and shows again when it ends (true).
+    virtual void ShowForReplayPopUp(bool /*bShow*/) {}
+    // The HUD's overlay items, hidden while the replay plays.
+    virtual void ShowOverlayItems(bool /*bShow*/) {}
 };

@@ -9,6 +9,7 @@
 #include "Grubs/Flow/BaseRoundStats.h"
 #include "Grubs/Flow/BaseTurnEnder.h"
 #include "Grubs/Flow/BaseTurnStats.h"
+#include "Grubs/Flow/ReplayPopUp.h"
 #include "Grubs/Flow/StatsMan.h"
 #include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Flow/TurnLogic.h"
@@ -381,6 +382,20 @@ TEST_F(TurnMachineTest, ARestoredDamageStepOutsideTheProcedureStartsItAgain)
     Force(TL::kMainState_EndDamage, 7);
     Step();
     EXPECT_EQ(logic->GetMainState(), TL::kMainState_EndSettle);
+}
+
+TEST_F(TurnMachineTest, ASettledWorldStopsARunningReplayPopUp)
+{
+    StartLogic();
+    PlayToTurn();
+    Force(TL::kMainState_ReplayPopup);
+    ReplayPopUpStart(0);
+    Step();
+    EXPECT_EQ(logic->GetMainState(), TL::kMainState_WaterRise);
+    EXPECT_TRUE(ReplayPopUpIsStopping());
+    for (uint32_t i = 0; i < 200 && ReplayPopUpIsActive(); ++i) taskMan->LogicalUpdate(0);
+    EXPECT_FALSE(ReplayPopUpIsActive());
+    EXPECT_FALSE(ReplayPopUpIsClockHeld());
 }
 
 TEST_F(TurnMachineTest, ARoundVerdictLeavesPlayOnceTheGracePeriodIsOut)
