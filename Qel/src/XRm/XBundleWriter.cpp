@@ -3,6 +3,7 @@
 #include "XRm/XBundleStringTables.h"
 
 #include "XS/XGraphSet.h"
+#include "XS/XShaderLibraryNode.h"
 #include "XS/XShaderProgLibrary.h"
 
 #include "XBase/IXStorage.h"
@@ -80,6 +81,11 @@ HRESULT WriteBundleStringsFile(const char* pszPath, XBundleStringTables* pTables
 }
 
 HRESULT WriteShaderProgLibrary(IXStream* pStream, XShaderProgLibraryFolder* pLibrary)
+{
+    return WriteBundleArchive(pStream, pLibrary);
+}
+
+HRESULT WriteShaderLibrary(IXStream* pStream, XShaderLibraryFolder* pLibrary)
 {
     return WriteBundleArchive(pStream, pLibrary);
 }

@@ -182,6 +182,11 @@ void XPsShaderInstance::AppendTexture(XPsTextureReference* pTexture)
     XMFImpl::AppendContainer(this, XCTR_FIELD_OFFSET(XPsShaderInstance, m_Textures), pTexture);
 }
 
+void XPsShaderInstance::SetTexture(uint32_t n, XPsTextureReference* pTexture)
+{
+    XMFImpl::SetContainer(this, XCTR_FIELD_OFFSET(XPsShaderInstance, m_Textures), pTexture, n);
+}
+
 XUniformInstance* XPsShaderInstance::GetUniform(uint32_t n) const
 {
     return static_cast<XUniformInstance*>(XS::ReferenceAt(m_Uniforms, n));

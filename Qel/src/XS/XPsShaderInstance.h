@@ -82,6 +82,8 @@ public:
     // Null beyond the list, with a report.
     XPsTextureReference* GetTexture(uint32_t n) const;
     void AppendTexture(XPsTextureReference* pTexture);
+    // Replaces texture n (which must exist) with pTexture.
+    void SetTexture(uint32_t n, XPsTextureReference* pTexture);
     uint32_t GetUniformCount() const { return m_Uniforms->GetCount(); }
     // Null beyond the list, with a report.
     XUniformInstance* GetUniform(uint32_t n) const;

@@ -938,8 +938,9 @@ void CheckSceneScript(const char* pszName)
         "DepthForWaterPass",
     };
     static const char* const kCanvases[] = {"AACanvas", "Smoke1", "Smoke2"};
-    static const char* const kSurfaces[] = {"AASurfaceCol", "AASurfaceDepth", "OSC", "OSD", "BlurCol1", "BlurCol2",
-                                            "BlurCol3", "SmokeInputCol", "Velocity1Col"};
+    static const char* const kSurfaces[] = {"AASurfaceCol", "AASurfaceDepth", "OSC",       "OSD",      "BlurCol1",
+                                            "BlurCol2",     "BlurCol3",       "Smoke1Col", "Smoke2Col", "SmokeInputCol",
+                                            "Velocity1Col", "Water3Col",      "ILC",       "BlurDepth", "Shadow"};
 
     IXStream* pOpened = nullptr;
     const HRESULT hrOpen = GetDefaultFileSystemStorage()->OpenStream(pszName, kStorageMode_Read, &pOpened);
@@ -1029,6 +1030,7 @@ constexpr ContentChecker kCheckers[] = {
     {"commondata/Scripts/SceneScript.xss", CheckSceneScript},
     {"DataPC/Bundles/BundleStrings.qel", CheckBundleStrings},
     {"DataPC/Bundles/ShaderProgLibrary.qel", nullptr, CheckShaderProgLibrary},
+    {"DataPC/Bundles/PostProcessShaderLib.qel", nullptr, CheckShaderInstanceLibrary},
     {"DataPC/Bundles/*.bdl", CheckBundle},
     {"DataPC/FrontEnd.gui", nullptr, CheckFrontEndGui},
     {"DataPC/language/AllText*.bin", nullptr, CheckTextTable},

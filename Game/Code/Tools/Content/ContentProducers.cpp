@@ -26,6 +26,7 @@ constexpr const char* kRuleGrammarOutputs[] = {"common/StoryLexicon.lef", "commo
 constexpr const char* kBundleOutputs[] = {"bundles/*.bdl"};
 constexpr const char* kBundleStringsOutputs[] = {"bundles/BundleStrings.qel"};
 constexpr const char* kShaderProgLibraryOutputs[] = {"bundles/ShaderProgLibrary.qel"};
+constexpr const char* kPostProcessShaderLibOutputs[] = {"bundles/PostProcessShaderLib.qel"};
 constexpr const char* kFrontEndGuiOutputs[] = {"data/FrontEnd.gui"};
 // The US locale's table has the English texts until it has a source of its own.
 constexpr const char* kEnglishTextOutputs[] = {"data/language/AllTextEng.bin", "data/language/AllTextUsa.bin"};
@@ -39,6 +40,7 @@ constexpr ContentProducer kProducers[] = {
     {"bundles/*.bdl.txt", kBundleOutputs, ProduceBundle},
     {"bundles/BundleStrings.txt", kBundleStringsOutputs, ProduceBundleStrings},
     {"bundles/ShaderProgLibrary.txt", kShaderProgLibraryOutputs, ProduceShaderProgLibrary},
+    {"bundles/PostProcessShaderLib.txt", kPostProcessShaderLibOutputs, ProduceShaderInstanceLibrary},
     {"data/FrontEnd.gui.txt", kFrontEndGuiOutputs, ProduceFrontEndGui},
     {"data/language/AllTextEng.txt", kEnglishTextOutputs, ProduceEnglishTextTables},
     {"common/Crusts/Orchard/*.spn.pgm", kOrchardEdgeSpanOutputs, ProduceEdgeSpanFile},

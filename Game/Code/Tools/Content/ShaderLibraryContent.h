@@ -14,6 +14,25 @@
 // ".Skinned.NN" a skinned vertex program for NN bones (01 to 99; one template per program, the
 // game makes the other counts). Each program's SrcFileName is its text's path in the repository
 // ("content/bundles/ShaderProgLibrary/Root.Movie.Vert.glsl").
+//
+// And the libraries of ready-made programmable-shader instances ("bundles:/PostProcessShaderLib.qel"),
+// written from their listings as a tree of shader-library folders:
+//
+//     PostProcessShaderLib                 (bundles/PostProcessShaderLib.txt)
+//     {
+//         Shader
+//         {
+//             Path = "Root|SmokeFluid|RenderFinalPass";
+//             Vertex = "PostProcessShaderLib/Root.SmokeFluid.RenderFinalPass.Vert.glsl";
+//             Fragment = "PostProcessShaderLib/Root.SmokeFluid.RenderFinalPass.Frag.glsl";
+//             Uniform { Name = "screenres"; Value { x = 1280; y = 720; z = 0.65; w = 2; } }
+//             ...
+//         }
+//     }
+//
+// A path is the folders from the root down and the instance's name, joined by "|" (one root for
+// the whole listing); each instance holds its two programs (their SrcFileName as above) and a
+// four-float uniform for each Uniform, in order. The output is the listing's name with ".qel".
 
 #include <cstdint>
 #include <string>
@@ -43,3 +62,26 @@ bool ProduceShaderProgLibrary(const std::string& source, const std::string& fold
 // Every listed program is in the library as the game loads it, of its class and with its text's
 // path, and each skinned template makes a variant for 24 bones.
 void CheckShaderProgLibrary(const char* pszName, const char* pszSource);
+
+struct ShaderInstanceUniform
+{
+    std::string name;
+    float value[4];
+};
+
+struct ShaderInstanceListingEntry
+{
+    std::string path;
+    std::string vertex;    // files relative to the listing's folder
+    std::string fragment;
+    std::vector<ShaderInstanceUniform> uniforms;
+};
+
+bool ReadShaderInstanceListing(const std::string& source, std::vector<ShaderInstanceListingEntry>& entries,
+                               std::string& error);
+bool ProduceShaderInstanceLibrary(const std::string& source, const std::string& folder, std::string& error,
+                                  std::vector<std::string>& inputs);
+// Every listed instance is found at its path as the game reads the file, with its programs' text
+// paths and its uniforms' values; the final combination's instance declares every uniform the
+// smoke effect feeds.
+void CheckShaderInstanceLibrary(const char* pszName, const char* pszSource);

@@ -3,6 +3,10 @@
 // shadow-quality and ambient-occlusion settings, on a driver of no known vendor and on faked ATI
 // and Intel ones (a vendor changes what the context hands to every compile); the skinned template
 // compiles for 1, 24 and 32 bones; and the names the programs' callers look up are there and used.
+// The post-process library's final combination is held to the same, with the streams, samplers
+// and uniforms the smoke effect gives it.
+
+#include "GlCheckSupport.h"
 
 #include "xsogl/IXOglRenderContext.h"
 #include "xsogl/IXOglRenderTarget.h"
@@ -11,6 +15,10 @@
 #include "XRm/XGraphicalResourceManager.h"
 
 #include "XS/XPsProg.h"
+#include "XS/XPsShaderInstance.h"
+#include "XS/XShaderLibraryNode.h"
+
+#include "Grubs/Landscape/SmokeEffect.h"
 
 #include "Grubs/Game/GameDrives.h"
 
@@ -22,6 +30,7 @@
 
 #include "XBase/QelAssertCapture.h"
 #include "XBase/QelEngine.h"
+#include "XBase/QelObjectFile.h"
 #include "XBase/QelmoImpl.h"
 #include "XBase/XFileSystemStorage.h"
 #include "XBase/XMultiStorage.h"
@@ -55,6 +64,11 @@ const std::map<std::string, std::vector<const char*>> kCallerNames = {
     {"Root.Particle.Geom.Vert",
      {"ModelViewProj", "cameraPos", "cameraUp", "cameraLookAt", "INvert.quadPositions", "INvert.TexCoord1"}},
     {"Root.SmokeFluid.TransformSmoke.Vert", {}},
+    {"Root.SmokeFluid.RenderSmoke.Frag", {"PrevTxtr", "ParticleTxtr", "FluidTxtr", "CanvasSize"}},
+    {"Root.SmokeFluid.RenderBlurScreen.Frag", {"ColourTexture", "BlurOffset"}},
+    {"Root.SmokeFluid.RenderBlitScreenWithDepth.Frag", {"ColourTexture", "DepthTexture", "BlurOffset"}},
+    {"Root.SmokeFluid.RenderBlitDepthOnly.Frag", {"DepthTexture", "BlurOffset"}},
+    {"Root.SmokeFluid.RenderBlitScreen.Frag", {"ColourTexture", "BlurOffset"}},
     {"Root.GrappleRope.Vert", {"INvert.Position", "INvert.TexCoord1", "xWorldView", "xWorldViewProjection"}},
     {"Root.GrappleRope.Frag", {"Texture0"}},
 };
@@ -101,16 +115,6 @@ private:
 
 [[maybe_unused]] const ::testing::Environment* const g_pCompileCheckEngine =
     ::testing::AddGlobalTestEnvironment(new CompileCheckEngine);
-
-template <class I>
-QelPtr<I> MakeByClass(const GUID& clsid, const GUID& iid)
-{
-    I* pObject = nullptr;
-    if (XFAILED(Qelmo::Get()->CreateInstance(clsid, iid, reinterpret_cast<void**>(&pObject)))) return nullptr;
-    QelPtr<I> pResult;
-    pResult.Attach(pObject);
-    return pResult;
-}
 
 // The driver's GL calls, but for the vendor string, while a context reads it.
 const char* g_pszFakedVendor = nullptr;
@@ -265,6 +269,42 @@ TEST_F(ShaderLibraryCompile, TheNamesCallersLookUpAreThereAndUsed)
         }
     }
     for (const auto& [name, names] : kCallerNames) EXPECT_TRUE(listed.contains(name)) << name << " is not in the library";
+}
+
+TEST(PostProcessLibraryCompile, TheFinalCombinationCompilesAndUsesWhatTheGameFeedsIt)
+{
+    IXSerializable* pRead = nullptr;
+    ASSERT_EQ(QelReadObjectFile(SmokeEffect::kPostProcessLibrary, &pRead, nullptr), S_OK) << "staged at " << SALVO_RUN_DIR;
+    QelPtr<IXSerializable> pHeld;
+    pHeld.Attach(pRead);
+    auto* pRoot = QelDynamicCast<XShaderLibraryFolder>(pRead);
+    ASSERT_NE(pRoot, nullptr);
+    auto* pLeaf = QelDynamicCast<XPsShaderLibraryShader>(XShaderLibraryFolder::Find(pRoot, SmokeEffect::kFinalProgramPath, ""));
+    ASSERT_NE(pLeaf, nullptr);
+    XPsShaderPrototype* pPrototype = pLeaf->GetShaderInstance()->GetPrototype();
+    XPsProg* pVertex = XPsShaderPrototype::GetVertProg(pPrototype);
+    XPsProg* pFragment = XPsShaderPrototype::GetFragProg(pPrototype);
+    ASSERT_TRUE(pVertex && pFragment);
+
+    VendorContext contexts[] = {MakeContext("no vendor", nullptr), MakeContext("ATI", "ATI Technologies Inc."),
+                                MakeContext("Intel", "Intel")};
+    for (const VendorContext& context : contexts) {
+        ASSERT_TRUE(context.pContext) << context.pszName;
+        for (uint32_t uShadow = 0; uShadow <= 4; ++uShadow)
+            for (uint32_t uOcclusion = 0; uOcclusion <= 1; ++uOcclusion)
+                for (XPsProg* pProgram : {pVertex, pFragment})
+                    EXPECT_EQ(CompileWith(*context.pContext, pProgram, CompileOptions(uShadow, uOcclusion)), S_OK)
+                        << pProgram->GetSrcFileName().CStr() << " on " << context.pszName;
+    }
+
+    ASSERT_EQ(CompileWith(*contexts[0].pContext, pVertex, CompileOptions(2, 1)), S_OK);
+    for (const char* pszName : {"INvert.Position", "INvert.uvInTexCoord", "ModelViewProj"})
+        EXPECT_TRUE(IsReferenced(pVertex, pszName)) << pszName;
+    ASSERT_EQ(CompileWith(*contexts[0].pContext, pFragment, CompileOptions(2, 1)), S_OK);
+    std::vector<const char*> fed(std::begin(SmokeEffect::kFinalUniformNames), std::end(SmokeEffect::kFinalUniformNames));
+    fed.insert(fed.end(), {"LightDir", "Txtr", "Water", "wavemap", "refmap", "Screen", "ScreenBlur1", "ScreenBlur2",
+                           "ScreenDepth", "IlluminationMap", "BlurDepth"});
+    for (const char* pszName : fed) EXPECT_TRUE(IsReferenced(pFragment, pszName)) << pszName;
 }
 
 }  // namespace

@@ -39,6 +39,8 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         const char* guid;
     } expected[] = {
         // Pushed last, so first in the list.
+        {"EffectsHelper", 10, "{FE2F336D-199F-4BEF-A3E8-200051F24BE5}"},
+        {"ShadowMan", 10, "{E1CB5F5C-BC86-4E16-9D07-E305260883D0}"},
         {"PoisonGunGadget", 9, "{EACA725F-BA7F-4102-BE7B-72DFAB64078F}"},
         {"UnpoweredProjectileGadget", 9, "{3BBC6768-CACC-4455-8C4B-B4690A224600}"},
         {"HomingGadget", 9, "{D2B44C8F-02F4-4F77-A6FD-347CA62C7796}"},
@@ -63,6 +65,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"GrubPoser", 9, "{61C470B9-227F-447A-A92E-6030F698A3ED}"},
         {"EffectsMan", 9, "{170EF64B-9203-4A6F-ACDA-DB2D79351146}"},
         {"TransientParticleEffect", 9, "{593B6380-62AA-4815-B4DD-DFCAF026DB9C}"},
+        {"SceneScriptMan", 10, "{72E37517-3FE7-4619-9C35-C666D9495DBD}"},
         {"ResourceGroupMan", 10, "{114B09AC-0577-4543-A118-9A48006C58BC}"},
         {"GirderMan", 9, "{C543E8F5-5D00-4A1B-92AA-96C3BABE7031}"},
         {"Girder", 9, "{AD827ED9-D56A-45EE-9CFB-16868B582B49}"},
@@ -138,6 +141,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"BaseEntity", 9, "{C762E8D8-4800-430C-90F2-F62908471B1B}"},
         {"BaseManager", 9, "{E9F8AE17-A585-485D-942E-69271C661507}"},
         {"BaseMesh", 9, "{DF43C783-7E5C-491C-9C7C-E41B9396FFC1}"},
+        {"CustomDraw", 9, "{01348041-42B9-4858-B942-DD20B2431F04}"},
         {"FadeMan", 10, "{DF1BE5DD-3CBD-4135-8D99-60CEA81BBAD1}"},
         {"GameFlow", 9, "{39CF27EE-5AE1-455C-8CE6-0A65039B66FD}"},
         {"ParticleMan", 10, "{9015A2D9-70A0-4E6F-9636-8E127EDEBD6A}"},
@@ -145,6 +149,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"RawInputTranslator", 10, "{A3CCFE02-85B1-421F-A607-41435248BC63}"},
         {"TaskMan", 10, "{29BCC281-3EEC-4120-85FC-F9CBB12FCBF5}"},
         {"TaskObject", 0, "{846B3F4F-A13B-4F77-9D8C-7394D6BFE1F0}"},
+        {"XCustomDraw", 2, "{E7001468-301D-4D80-8806-6FE002A6E155}"},
         // The landscape's draw containers come right before the game's classes.
         {"XXenonBitmapLandscape", 2, "{C8FBFE3B-2388-4B8C-A947-AB150A1618CF}"},
         {"XPC3DLandscape", 2, "{8C135278-3C4C-46BD-9322-FAAD26E8CBD1}"},

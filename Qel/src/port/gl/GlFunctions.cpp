@@ -18,6 +18,33 @@ const GlFunctions& DriverGlFunctions()
     return s_driver;
 }
 
+const GlFunctions& SilentGlFunctions()
+{
+    static const GlFunctions s_silent = {
+        +[](GLenum) -> const GLubyte* { return nullptr; },
+        +[](GLenum, GLint* pnValues) { *pnValues = 16; },
+        +[](GLenum) {},
+        +[](GLenum) {},
+        +[](GLenum) {},
+        +[](GLenum) {},
+        +[](GLfloat, GLfloat, GLfloat, GLfloat) {},
+        +[](GLenum) {},
+        +[] {},
+        +[](const GLfloat*) {},
+        +[](GLenum, GLenum) {},
+        +[](GLenum, GLuint) {},
+        +[](GLenum, GLenum, GLint) {},
+        +[](GLenum) {},
+        +[](GLenum, GLint, GLsizei) {},
+        +[](GLenum, GLsizei, GLenum, const void*) {},
+        +[](const char*) -> port::PROC { return nullptr; },
+#define PORT_GL_SILENT(ret, name, params, args) [](auto...) -> ret { return ret(); },
+        PORT_GL_DRAW_CALLS(PORT_GL_SILENT) PORT_GL_ANSWERING_CALLS(PORT_GL_SILENT)
+#undef PORT_GL_SILENT
+    };
+    return s_silent;
+}
+
 const GlFunctions* SetGlFunctions(const GlFunctions* pFunctions)
 {
     return std::exchange(g_pGl, pFunctions);

@@ -44,6 +44,8 @@
     X(void, glDepthFunc, (GLenum eFunc), (eFunc))                                                            \
     X(void, glDepthRange, (GLdouble dNear, GLdouble dFar), (dNear, dFar))                                    \
     X(void, glDepthMask, (GLboolean bWrite), (bWrite))                                                       \
+    X(void, glColorMask, (GLboolean bRed, GLboolean bGreen, GLboolean bBlue, GLboolean bAlpha),              \
+      (bRed, bGreen, bBlue, bAlpha))                                                                         \
     X(void, glShadeModel, (GLenum eMode), (eMode))                                                           \
     X(void, glCullFace, (GLenum eFace), (eFace))                                                             \
     X(void, glLineWidth, (GLfloat fWidth), (fWidth))                                                         \
@@ -108,6 +110,10 @@ inline const GlFunctions& Gl()
 {
     return g_pGl ? *g_pGl : DriverGlFunctions();
 }
+// A table whose calls do nothing, for drawing without a GPU (tests, benchmarks): strings and
+// entry points answer null, integer queries 16 (enough units for every texture stage), the other
+// answering calls zeros.
+const GlFunctions& SilentGlFunctions();
 // Installs a table (null: the driver's again) and answers the one installed before.
 const GlFunctions* SetGlFunctions(const GlFunctions* pFunctions);
 

@@ -60,6 +60,7 @@ inline constexpr DWORD WS_EX_TOPMOST = 0x00000008;
 // ShowWindow commands.
 inline constexpr int SW_HIDE = 0;
 inline constexpr int SW_SHOWNORMAL = 1;
+inline constexpr int SW_SHOWMINIMIZED = 2;
 inline constexpr int SW_SHOWMAXIMIZED = 3;
 
 // SetWindowPos flags.

@@ -24,29 +24,6 @@
 
 namespace {
 
-const port::gl::GlFunctions kSilentTable = {
-    +[](GLenum) -> const GLubyte* { return nullptr; },
-    +[](GLenum, GLint* pnValues) { *pnValues = 16; },
-    +[](GLenum) {},
-    +[](GLenum) {},
-    +[](GLenum) {},
-    +[](GLenum) {},
-    +[](GLfloat, GLfloat, GLfloat, GLfloat) {},
-    +[](GLenum) {},
-    +[] {},
-    +[](const GLfloat*) {},
-    +[](GLenum, GLenum) {},
-    +[](GLenum, GLuint) {},
-    +[](GLenum, GLenum, GLint) {},
-    +[](GLenum) {},
-    +[](GLenum, GLint, GLsizei) {},
-    +[](GLenum, GLsizei, GLenum, const void*) {},
-    +[](const char*) -> port::PROC { return nullptr; },
-#define SILENT_CALL(ret, name, params, args) [](auto...) -> ret { return ret(); },
-    PORT_GL_DRAW_CALLS(SILENT_CALL) PORT_GL_ANSWERING_CALLS(SILENT_CALL)
-#undef SILENT_CALL
-};
-
 template <class T>
 QelPtr<T> New()
 {
@@ -67,7 +44,7 @@ QelPtr<XOglDrawAction> NewDrawAction()
 void BM_DrawActionTraversal(benchmark::State& state)
 {
     StartBenchmarkEngine();
-    const port::gl::GlFunctions* pPrevious = port::gl::SetGlFunctions(&kSilentTable);
+    const port::gl::GlFunctions* pPrevious = port::gl::SetGlFunctions(&port::gl::SilentGlFunctions());
     XglApiState apiState;
     XglApiState* pPreviousState = std::exchange(g_pApiState, &apiState);
     {

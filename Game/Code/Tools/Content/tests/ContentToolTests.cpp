@@ -28,7 +28,9 @@ struct ToolRun
 // The callbacks the shipped bundles name ("Startup"): a test's own bundle strings keep them, or
 // the shipped bundles beside the test's fail the stage.
 constexpr const char* kShippedCallbacks = "Name = \"CustomDrawCreate\"; Name = \"CustomDrawInstance\"; "
-                                          "Name = \"CreateRootNode\"; Name = \"CreateFadeGeometry\";";
+                                          "Name = \"CreateRootNode\"; Name = \"CreateFadeGeometry\"; "
+                                          "Name = \"CreateSmokeGeometry\"; Name = \"CreateBlurGeometry\"; "
+                                          "Name = \"CreateBlitGeometry\"; Name = \"CreatePostProcessGeometry\";";
 
 class ContentToolTest : public ::testing::Test
 {

@@ -1,5 +1,6 @@
 #include "Grubs/Cameras/CameraMan.h"
 
+#include "Grubs/Game/GameScriptHooks.h"
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/GameUnit.h"
 #include "Grubs/Game/TaskMan.h"
@@ -503,47 +504,31 @@ std::string CameraMan::FormatDebugValue(const char* pszText, float fValue)
     return text.replace(nAt, 2, szValue);
 }
 
-namespace {
-
-// Attaches the hook's names and calls it on the manager; without one the thunk's failure.
-template <size_t N>
-HRESULT CallCameraHook(QelScript::Stack& stack, const char* pszThunk, const uint32_t (&names)[N],
-                       HRESULT (CameraMan::*pfnHook)(QelScript::Stack&))
-{
-    CameraMan* pMan = CameraMan::GetInstance();
-    if (!pMan) {
-        QelScript::ReportFailure("%s : *** FAILURE ***\n...there is no CameraMan instance\n", pszThunk);
-        return E_FAIL;
-    }
-    stack.AttachNames(names, N);
-    const HRESULT hr = (pMan->*pfnHook)(stack);
-    stack.DetachNames();
-    return hr;
-}
-
-}  // namespace
-
 HRESULT CameraMan::ScriptLockCameraHookThunk(QelScript::Stack& stack)
 {
     static const uint32_t c_names[] = {QelScript::HashName("lock_camera"), QelScript::HashName("request_finished")};
-    return CallCameraHook(stack, "ScriptLockCameraHookThunk", c_names, &CameraMan::ScriptLockCameraHook);
+    return CallManagerScriptHook(stack, GetInstance(), "ScriptLockCameraHookThunk", "CameraMan", c_names,
+                                 &CameraMan::ScriptLockCameraHook);
 }
 
 HRESULT CameraMan::ScriptSetCameraTargetHookThunk(QelScript::Stack& stack)
 {
     static const uint32_t c_names[] = {QelScript::HashName("x"), QelScript::HashName("y"), QelScript::HashName("zoom"),
                                        QelScript::HashName("time")};
-    return CallCameraHook(stack, "ScriptSetCameraTargetHookThunk", c_names, &CameraMan::ScriptSetCameraTargetHook);
+    return CallManagerScriptHook(stack, GetInstance(), "ScriptSetCameraTargetHookThunk", "CameraMan", c_names,
+                                 &CameraMan::ScriptSetCameraTargetHook);
 }
 
 HRESULT CameraMan::ScriptPrintTextHookThunk(QelScript::Stack& stack)
 {
     static const uint32_t c_names[] = {QelScript::HashName("DebugText")};
-    return CallCameraHook(stack, "ScriptPrintTextHookThunk", c_names, &CameraMan::ScriptPrintTextHook);
+    return CallManagerScriptHook(stack, GetInstance(), "ScriptPrintTextHookThunk", "CameraMan", c_names,
+                                 &CameraMan::ScriptPrintTextHook);
 }
 
 HRESULT CameraMan::ScriptPrintValueHookThunk(QelScript::Stack& stack)
 {
     static const uint32_t c_names[] = {QelScript::HashName("DebugText"), QelScript::HashName("Value")};
-    return CallCameraHook(stack, "ScriptPrintValueHookThunk", c_names, &CameraMan::ScriptPrintValueHook);
+    return CallManagerScriptHook(stack, GetInstance(), "ScriptPrintValueHookThunk", "CameraMan", c_names,
+                                 &CameraMan::ScriptPrintValueHook);
 }

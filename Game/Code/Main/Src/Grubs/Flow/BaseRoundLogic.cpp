@@ -43,6 +43,7 @@
 #include "Grubs/Cameras/CameraApp.h"
 #include "Grubs/Cameras/CameraMan.h"
 #include "Grubs/Landscape/LandData.h"
+#include "Grubs/Landscape/SmokeEffect.h"
 #include "Grubs/Users/LogicalGuiInput.h"
 
 #include "Landscape/BaseLandscape.h"
@@ -348,6 +349,11 @@ void BaseRoundLogic::Update_LoadTheme()
     if (g_pLodLand) {
         if (g_LandData && g_LandData->IsFortMatch()) g_pLodLand->LoadFortTextures();
         else g_pLodLand->LoadLandTextures();
+    }
+    // The match's smoke covers the large scene and shows the theme's ripple and reflection maps.
+    if (SmokeEffect* pSmoke = SmokeEffect::GetInstance()) {
+        pSmoke->SetSmokeScene(false);
+        pSmoke->LoadTextures(false);
     }
     SetUpdate(kUpdate_WaitLand5);
 }

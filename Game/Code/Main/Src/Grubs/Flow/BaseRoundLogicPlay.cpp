@@ -20,6 +20,7 @@
 #include "Grubs/Game/ThemeMan.h"
 #include "Grubs/Landscape/LandGen.h"
 #include "Grubs/Landscape/LandscapeMan.h"
+#include "Grubs/Landscape/SmokeEffect.h"
 #include "Grubs/Landscape/RandomLandscape.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Online/IGamePlatform.h"
@@ -393,6 +394,11 @@ void BaseRoundLogic::Update_ReleaseUi()
 void BaseRoundLogic::Update_WaitDead3()
 {
     Trace("BaseRoundLogic::Update_WaitDead3() start\n");
+    // Back to the front end's smoke and maps.
+    if (SmokeEffect* pSmoke = SmokeEffect::GetInstance()) {
+        pSmoke->SetSmokeScene(true);
+        pSmoke->LoadTextures(true);
+    }
 
     if (QelScript::IsInitialised()) {
         const auto& scripts = MatchSpec::GetCurrentRoundRoundStringList();

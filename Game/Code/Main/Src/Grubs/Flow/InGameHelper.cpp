@@ -3,6 +3,7 @@
 #include "Grubs/Flow/InGameMenu.h"
 #include "Grubs/Flow/InGameTime.h"
 #include "Grubs/Flow/MatchFlowServices.h"
+#include "Grubs/Flow/ReplayPopUp.h"
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Users/UserMan.h"
@@ -24,6 +25,11 @@ void InGameHelper::SetMenuLock(bool bRelease)
 void InGameHelper::OpenForPeep(uint32_t uPeep)
 {
     if (InGameMenu::IsOpen() || g_InGameMenuLock != 0) return;
+    // Over a running replay pop-up the menu hides it and belongs to the pop-up's peep.
+    if (ReplayPopUpIsActive()) {
+        ReplayPopUpShow(false);
+        if (IsTempUserTokenValid()) uPeep = GetTempUserToken();
+    }
     InGameMenu::Open(UserMan::MapUserToGui(uPeep));
     if (!InGameMenu::IsOpen() || MatchSpec::GetIsNetworkGame()) return;
     InGameTime::SetMode(InGameTime::kMode_Full);
@@ -33,6 +39,7 @@ void InGameHelper::OpenForPeep(uint32_t uPeep)
 void InGameHelper::OnMenuClosed()
 {
     if (!MatchSpec::GetIsNetworkGame() && InGameTime::IsPaused()) InGameTime::Resume();
+    if (ReplayPopUpIsActive()) ReplayPopUpShow(true);
 }
 
 void InGameHelper::ReturnToPauseScreen()

@@ -7,6 +7,7 @@
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Flow/KnockOutHelper.h"
 #include "Grubs/Flow/ReplayMan.h"
+#include "Grubs/Flow/ReplayPopUp.h"
 #include "Grubs/Flow/StatsMan.h"
 #include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Game/GameHooks.h"
@@ -151,7 +152,10 @@ uint32_t TurnLogic::LogicalUpdate(uint32_t)
             }
             break;
         case kMainState_ReplayPopup:
-            if (IsWorldSettled()) SetMainState(kMainState_WaterRise);
+            if (IsWorldSettled()) {
+                if (ReplayPopUpIsActive()) ReplayPopUpStop();
+                SetMainState(kMainState_WaterRise);
+            }
             break;
         case kMainState_WaterRise: RiseWater(); break;
         case kMainState_WaterSettle:

@@ -1,9 +1,11 @@
 #include "Grubs/Game/CustomDrawCreators.h"
 
+#include "Grubs/Game/CustomDraw.h"
 #include "Grubs/Game/FadeMan.h"
 #include "Grubs/Game/GameAppObjects.h"
 #include "Grubs/Game/SceneObjects.h"
 #include "Grubs/Landscape/Landscape3D.h"
+#include "Grubs/Landscape/SmokeEffect.h"
 
 #include "XRm/XGraphicalResourceManager.h"
 #include "XS/XInteriorNode.h"
@@ -16,13 +18,13 @@ namespace {
 using Bundled = XGraphicalResourceManager::BundleCallbackFunction;
 
 const CustomDrawCreator kCustomDrawCreators[] = {
-    ObjectCreator("CustomDrawCreate", nullptr),
-    GeometryCreator("CustomDrawInstance", nullptr),
+    ObjectCreator("CustomDrawCreate", &CustomDraw::CustomDrawCreate),
+    GeometryCreator("CustomDrawInstance", &CustomDraw::CustomDrawInstance),
     ObjectCreator("CreateRootNode", &CreateRootNode),
-    GeometryCreator("CreateSmokeGeometry", nullptr),
-    GeometryCreator("CreateBlurGeometry", nullptr),
-    GeometryCreator("CreateBlitGeometry", nullptr),
-    GeometryCreator("CreatePostProcessGeometry", nullptr),
+    GeometryCreator("CreateSmokeGeometry", &SmokeEffect::OnCreateSmokeGeometry),
+    GeometryCreator("CreateBlurGeometry", &SmokeEffect::OnCreateBlurGeometry),
+    GeometryCreator("CreateBlitGeometry", &SmokeEffect::OnCreateBlitGeometry),
+    GeometryCreator("CreatePostProcessGeometry", &SmokeEffect::OnCreatePostProcessGeometry),
     GeometryCreator("CreateAdvectGeometry", nullptr),
     GeometryCreator("CreateSoftenVelocityGeometry", nullptr),
     GeometryCreator("CreateRenderPressureGeometry", nullptr),

@@ -297,22 +297,6 @@ HRESULT ReadFadeVolumes(QelScript::Stack& stack, float& fStart, float& fEnd)
     return hr;
 }
 
-// Attaches the names and calls the manager's hook; without a manager the thunk's failure.
-template <size_t N>
-HRESULT CallFadeHook(QelScript::Stack& stack, const char* pszThunk, const uint32_t (&names)[N],
-                     HRESULT (FadeMan::*pfnHook)(QelScript::Stack&))
-{
-    FadeMan* pMan = FadeMan::GetInstance();
-    if (!pMan) {
-        QelScript::ReportFailure("%s : *** FAILURE ***\n\t...there is no FadeMan instance\n", pszThunk);
-        return E_FAIL;
-    }
-    stack.AttachNames(names, N);
-    const HRESULT hr = (pMan->*pfnHook)(stack);
-    stack.DetachNames();
-    return hr;
-}
-
 }  // namespace
 
 HRESULT FadeMan::ScriptStartColourFadeHook(QelScript::Stack& stack)
@@ -355,13 +339,15 @@ HRESULT FadeMan::ScriptStartColourFadeHookThunk(QelScript::Stack& stack)
     static const uint32_t c_names[] = {kFadeColourNames[0], kFadeColourNames[1], kFadeColourNames[2],
                                        kFadeColourNames[3], kFadeColourNames[4], kFadeColourNames[5],
                                        kFadeColourNames[6], kFadeColourNames[7], kFadeTimeName};
-    return CallFadeHook(stack, "ScriptStartColourFadeHookThunk", c_names, &FadeMan::ScriptStartColourFadeHook);
+    return CallManagerScriptHook(stack, c_pTheInstance, "ScriptStartColourFadeHookThunk", "FadeMan", c_names,
+                                 &FadeMan::ScriptStartColourFadeHook);
 }
 
 HRESULT FadeMan::ScriptStartVolumeFadeHookThunk(QelScript::Stack& stack)
 {
     static const uint32_t c_names[] = {kFadeVolumeNames[0], kFadeVolumeNames[1], kFadeTimeName};
-    return CallFadeHook(stack, "ScriptStartVolumeFadeHookThunk", c_names, &FadeMan::ScriptStartVolumeFadeHook);
+    return CallManagerScriptHook(stack, c_pTheInstance, "ScriptStartVolumeFadeHookThunk", "FadeMan", c_names,
+                                 &FadeMan::ScriptStartVolumeFadeHook);
 }
 
 HRESULT FadeMan::ScriptStartColourAndVolumeFadeThunk(QelScript::Stack& stack)
@@ -370,8 +356,8 @@ HRESULT FadeMan::ScriptStartColourAndVolumeFadeThunk(QelScript::Stack& stack)
                                        kFadeColourNames[3], kFadeColourNames[4], kFadeColourNames[5],
                                        kFadeColourNames[6], kFadeColourNames[7], kFadeVolumeNames[0],
                                        kFadeVolumeNames[1], kFadeTimeName};
-    return CallFadeHook(stack, "ScriptStartColourAndVolumeFadeThunk", c_names,
-                        &FadeMan::ScriptStartColourAndVolumeFade);
+    return CallManagerScriptHook(stack, c_pTheInstance, "ScriptStartColourAndVolumeFadeThunk", "FadeMan", c_names,
+                                 &FadeMan::ScriptStartColourAndVolumeFade);
 }
 
 namespace {

@@ -71,6 +71,8 @@ class FadeMan : public Service
     void ReleaseFadeInstance();
 
     uint32_t GetFlags() const { return m_Flags; }
+    uint32_t GetDuration() const { return m_Duration; }
+    const XString& GetShapeLayers() const { return m_ShapeLayers; }
     float GetProgress() const { return m_Progress; }
     const XColor4f& GetCurrentColour() const { return m_CurrentColour; }
     IXResourceInstance* GetFadeInstance() const { return m_pFadeInstance; }

@@ -178,6 +178,10 @@ public:
     uint32_t GetLastSessionReportTime() const { return m_uLastSessionReportTime; }
     void SetLastSessionReportTime(uint32_t uTime) { m_uLastSessionReportTime = uTime; }
     bool IsRestorePending() const { return m_bRestorePending != 0; }
+    // The render window shown as the command says (port::SW_SHOWMAXIMIZED ...).
+    void ShowMainWindow(int nCmdShow);
+    // The shader defines to the render context's compiles (when the context takes them).
+    void HandOverShaderDefines();
 
     // "Off" ... "Undefined"; other numbers are reported and give "Unrecognised".
     static const char* GetShadowQualityName(int32_t nQuality);
@@ -213,9 +217,7 @@ private:
     void MountRequestedDrive();
     void EnableDynamicLoading();
     void SetLayerBins();
-    void HandOverShaderDefines();
     void PumpPlatformUntilIdle();
-    void ShowMainWindowMaximised();
     void ReadBuildInfo();
 
     static inline GameApp* s_pTheGameApp = nullptr;
@@ -245,7 +247,7 @@ private:
     uint8_t m_bRestorePending = 0;
     uint32_t m_uSessionStartTime = 0;
     uint32_t m_uLastSessionReportTime = 0;
-    QelPtr<IXUnknown> m_pGameRenderEventHandler;
+    QelPtr<IXRenderEventHandler> m_pGameRenderEventHandler;
     QelPtr<IXUnknown> m_pHttpServer;
     QelPtr<FileEventHandler> m_pFileEventHandler;
     uint32_t m_uRoundsPlayed = 0;

@@ -9,7 +9,10 @@
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Game/TaskObject.h"
 #include "Grubs/Game/GameServices.h"
+#include "Grubs/Game/SceneScriptMan.h"
+#include "Grubs/Game/ShadowMan.h"
 #include "Grubs/Landscape/Landscape3D.h"
+#include "Grubs/Landscape/OglGameRenderEventHandler.h"
 #include "Grubs/Online/IGamePlatform.h"
 #include "Grubs/World/IGameRendererOptions.h"
 
@@ -150,11 +153,9 @@ void GameApp::InitialiseAfterBase()
     QelScript::SetGameScriptRegistration(&GetGameScriptRegistration());
     QelScript::Initialise();
 
-    m_pGameRenderEventHandler = CreateAppObjectByName("OglGameRenderEventHandler");
-    if (const QelPtr<IXRenderEventHandler> pHandler =
-            QueryGameObject<IXRenderEventHandler>(m_pGameRenderEventHandler, IID_IXRenderEventHandler);
-        pHandler && GetRenderManager())
-        GetRenderManager()->AddEventHandler(pHandler);
+    // The handler answers no interface query: the render manager holds it as it is given.
+    m_pGameRenderEventHandler = new OglGameRenderEventHandler;
+    if (GetRenderManager()) GetRenderManager()->AddEventHandler(m_pGameRenderEventHandler);
 
     HandOverShaderDefines();
     CreateOnlineManagers();
@@ -181,11 +182,11 @@ void GameApp::CreateOnlineManagers()
 
 void GameApp::CreateFrameManagers()
 {
-    for (const char* pszName : {"SceneScriptMan", "ShadowMan"}) {
-        const QelPtr<IXSerializable> pObject = QueryGameObject<IXSerializable>(CreateAppObjectByName(pszName), IID_IXSerializable);
-        BaseTask* pTask = QelDynamicCast<BaseTask>(static_cast<IXSerializable*>(pObject));
-        if (pTask && GetTaskManager()) GetTaskManager()->CreateTask(pTask);
-    }
+    TaskManager* pTasks = GetTaskManager();
+    if (const QelPtr<SceneScriptMan> pScripts = CreateGameObjectOfKind<SceneScriptMan>(CLSID_SceneScriptMan); pScripts && pTasks)
+        pTasks->CreateTask(pScripts);
+    if (const QelPtr<ShadowMan> pShadows = CreateGameObjectOfKind<ShadowMan>(CLSID_ShadowMan); pShadows && pTasks)
+        pTasks->CreateTask(pShadows);
 }
 
 void GameApp::CreateCustomDrawGeometry()

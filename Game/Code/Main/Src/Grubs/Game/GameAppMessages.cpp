@@ -26,12 +26,12 @@ bool IsExiting()
 
 }  // namespace
 
-void GameApp::ShowMainWindowMaximised()
+void GameApp::ShowMainWindow(int nCmdShow)
 {
     IXRenderManager* pRender = GetRenderManager();
     const QelPtr<IXWindowSurface> pWindow =
         QueryGameObject<IXWindowSurface>(pRender ? pRender->GetWindow() : nullptr, IID_IXWindowSurface);
-    if (pWindow) port::ShowWindow(pWindow->GetHwnd(), port::SW_SHOWMAXIMIZED);
+    if (pWindow) port::ShowWindow(pWindow->GetHwnd(), nCmdShow);
 }
 
 HRESULT GameApp::HandleMessage(Message* pMsg)
@@ -48,7 +48,7 @@ HRESULT GameApp::HandleMessage(Message* pMsg)
         if (m_bRestorePending) {
             m_uDisplayFlags |= kDisplayMinimised;
             m_bRestorePending = 0;
-            ShowMainWindowMaximised();
+            ShowMainWindow(port::SW_SHOWMAXIMIZED);
         }
         break;
     case kMsgMinimise:

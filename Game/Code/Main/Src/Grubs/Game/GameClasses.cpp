@@ -4,6 +4,8 @@
 #include "Grubs/Game/BaseManager.h"
 #include "Grubs/Game/BaseMesh.h"
 #include "Grubs/Game/BaseParticleEffect.h"
+#include "Grubs/Game/CustomDraw.h"
+#include "Grubs/Game/EffectsHelper.h"
 #include "Grubs/Game/FadeMan.h"
 #include "Grubs/Game/GameFlow.h"
 #include "Grubs/Game/ParticleMan.h"
@@ -81,9 +83,12 @@
 #include "Grubs/Physics/Postmaster.h"
 #include "Grubs/Physics/SoundInteractionBot.h"
 #include "Grubs/Game/ResourceGroupMan.h"
+#include "Grubs/Game/SceneScriptMan.h"
+#include "Grubs/Game/ShadowMan.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Game/TaskObject.h"
 #include "Grubs/Game/TransientParticleEffect.h"
+#include "Grubs/Game/XCustomDraw.h"
 #include "Grubs/Users/RawInputTranslator.h"
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/BackgroundMan.h"
@@ -108,6 +113,7 @@ void RegisterGameClasses()
 {
     // The game's order; classes not in the program yet have no entry.
     QelClass* const apClasses[] = {
+        &XCustomDraw::c_class,
         &TaskObject::c_class,
         &TaskMan::c_class,
         &RawInputTranslator::c_class,
@@ -115,6 +121,7 @@ void RegisterGameClasses()
         &ParticleMan::c_class,
         &GameFlow::c_class,
         &FadeMan::c_class,
+        &CustomDraw::c_class,
         &BaseMesh::c_class,
         &BaseManager::c_class,
         &BaseEntity::c_class,
@@ -191,6 +198,7 @@ void RegisterGameClasses()
         &Girder::c_class,
         &GirderMan::c_class,
         &ResourceGroupMan::c_class,
+        &SceneScriptMan::c_class,
         &TransientParticleEffect::c_class,
         &EffectsMan::c_class,
         &GrubPoser::c_class,
@@ -218,6 +226,9 @@ void RegisterGameClasses()
         &HomingGadget::c_class,
         &UnpoweredProjectileGadget::c_class,
         &PoisonGunGadget::c_class,
+        // The graphical services of shadows and effects behind the game's list.
+        &ShadowMan::c_class,
+        &EffectsHelper::c_class,
     };
     for (QelClass* pClass : apClasses) {
         QELASSERT(((pClass) != 0) && QelIsValidAddress((pClass), sizeof(QelClass), false));

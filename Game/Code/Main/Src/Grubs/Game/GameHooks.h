@@ -1,7 +1,7 @@
 #pragma once
 // The calls that the game's task tree, its clock and the network time scale make into game
 // systems built elsewhere in the game (platform, network game, GUI, front-end screens,
-// in-game helper, network waiting dots, cameras).
+// network waiting dots, cameras).
 //
 // One process-wide table, one named entry per call, in the order the logical pass makes them. A
 // library fills its entries when it starts and clears them (sets them to null) when it stops:
@@ -28,10 +28,6 @@ struct GameHooks
     void (*pfnNetGamePump)() = nullptr;            // network game channels, received input included
     void (*pfnNetGameSendInput)() = nullptr;       // network game's input channel
     void (*pfnFrontEndScreens)() = nullptr;        // front-end screen manager
-
-    // In-game helper: the pause it holds, and its per-frame hook.
-    bool (*pfnIsHelperPaused)() = nullptr;
-    void (*pfnHelperHook)() = nullptr;
 
     // Network waiting dots: arm them, and set their show time (0xFFFFFFFF: none).
     void (*pfnArmDots)() = nullptr;
@@ -115,8 +111,6 @@ struct GameHooks
     bool (*pfnHasLandscapeLightScene)() = nullptr;
     bool (*pfnFindLandscapeLight)(const char* pszName, float* pafWorld, LandscapeLightChildFn pfnChild,
                                   void* pContext) = nullptr;
-    // Whether the shadow manager exists.
-    bool (*pfnHasShadowManager)() = nullptr;
 
     // ---- Contact handlers of later owners --------------------------------------------------------
     // Installed by the sensor catalogue when the sensors are registered, so an owner fills its

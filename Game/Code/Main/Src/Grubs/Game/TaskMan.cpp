@@ -4,6 +4,7 @@
 #include "Grubs/Flow/DataSnapshot.h"
 #include "Grubs/Flow/InGameTime.h"
 #include "Grubs/Flow/ReplayMan.h"
+#include "Grubs/Flow/ReplayPopUp.h"
 #include "Grubs/Flow/Property.h"
 #include "Grubs/Gui/GuiCoreImpl.h"
 #include "Grubs/Physics/PhysicsDefs.h"
@@ -81,9 +82,9 @@ uint32_t TaskMan::LogicalUpdate(uint32_t)
     GameHook::Call(hooks.pfnNetGameSendInput);
     GameHook::Call(hooks.pfnFrontEndScreens);
     Gui::CoreImpl::Pump();
-    GameHook::Call(hooks.pfnHelperHook);
 
-    if (!GameHook::Ask(hooks.pfnIsHelperPaused)) {
+    // While the replay pop-up holds the clock the pass neither advances the clocks nor walks.
+    if (ReplayPopUpPump()) {
         m_UpdateCount = 0;
         // A paused match keeps its game clock; the stopped clock counts the time it stands.
         if (InGameTime::IsPaused())

@@ -3,9 +3,10 @@
 // (TaskObject.h). The engine schedules only this service: its logical update every 33 ms of
 // engine time (several in one slow frame) and its graphical update every frame.
 //
-// The logical pass pumps the game-wide systems (GameHooks.h), advances the clocks by exactly
-// 33 ms unless the in-game helper holds the game paused (while the match is paused, in-game time
-// (Grubs/Flow/InGameTime.h), the stopped clock moves in place of the game clock), resumes the
+// The logical pass pumps the game-wide systems (GameHooks.h) and runs the replay pop-up's step
+// (Grubs/Flow/ReplayPopUp.h); unless the pop-up holds the clock it then advances the clocks by
+// exactly 33 ms (while the match is paused, in-game time (Grubs/Flow/InGameTime.h), the stopped
+// clock moves in place of the game clock), resumes the
 // script fibres whose wait has run out, and walks the tree calling every enabled object's
 // LogicalUpdate with the game clock. The graphical pass walks it calling GraphicalUpdate with the
 // graphical clock. Both walks are depth-first, pre-order; each holds a reference on the

@@ -4,6 +4,7 @@
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Game/GameHooks.h"
 #include "Grubs/Game/GameApp.h"
+#include "Grubs/Game/ShadowMan.h"
 #include "Grubs/Game/GameUnit.h"
 #include "Grubs/Landscape/HeightMapFile.h"
 #include "Grubs/Landscape/RandomLandscape.h"
@@ -260,7 +261,7 @@ void LandscapeMan::FinishFortLandscape()
 void LandscapeMan::UpdateSunLight()
 {
     const GameHooks& hooks = GetGameHooks();
-    if (!GameHook::Ask(hooks.pfnHasLandscapeLightScene) || !GameHook::Ask(hooks.pfnHasShadowManager)) return;
+    if (!GameHook::Ask(hooks.pfnHasLandscapeLightScene) || !ShadowMan::GetInstance()) return;
     float fValue = 0.0f;
     FindSunLight(kSunLightName, m_SunDirection, fValue);
     const XVector3f& d = m_SunDirection;

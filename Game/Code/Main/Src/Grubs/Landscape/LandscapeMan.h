@@ -14,9 +14,9 @@
 // a logical update, and their draw order is part of the network's sync. They report failure by
 // their result (false, a position of -1, a negative height), never by an assertion.
 //
-// Systems built elsewhere (the landscape lights and the shadow manager) are reached through
-// GameHooks; without an entry the manager acts as if that system did not exist. The creature
-// tracker is asked directly (none: no creature is near).
+// The landscape lights, built elsewhere, are reached through GameHooks; without an entry the
+// manager acts as if they did not exist. The shadow manager and the creature tracker are asked
+// directly (no tracker: no creature is near).
 //
 // One instance at a time (GetInstance); it is about 3.4 MB and so always on the heap. Main thread
 // only.

@@ -14,6 +14,7 @@
 #include "XRm/XCustomDescriptor.h"
 #include "XRm/XGraphicalResourceManager.h"
 
+#include "XBase/QelAssertCapture.h"
 #include "XBase/QelmoImpl.h"
 #include "XBase/XMemStorage.h"
 #include "XS/XCullSortAction.h"
@@ -55,7 +56,11 @@ protected:
         ASSERT_EQ(manager->Initialise(cullSort), S_OK);
         SetScript(kDefaultScript);
         LoadStrings();
-        RegisterCustomDrawCreators(*manager);
+        {
+            // The creators other modules bring are reported once; that is not the tests' business.
+            QelAssertCapture quiet;
+            RegisterCustomDrawCreators(*manager);
+        }
     }
 
     void TearDown() override

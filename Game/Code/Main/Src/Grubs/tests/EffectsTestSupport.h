@@ -20,6 +20,26 @@
 
 namespace GrubsTest {
 
+// A theme's depth-of-field presets: base, "Popup" (hides "Main:Grubs") and "Haze": SharpOffset
+// 1, 0.4, 0.7; DofVal 8000, 2000, 5000.
+inline constexpr const char* kDofTheme = R"(Dof {
+    P { Name = "Base"; SharpOffset = 1.0; DivScale = 20.0; DofVal = 8000.0; CamOff = 100.0; LayerName = "";
+        RearSaturation { x = 1; y = 1; z = 1; w = 1; } FrontSaturation { x = 1; y = 1; z = 1; w = 1; }
+        FBCRBC { x = 0.5; y = 1; z = 0.5; w = 1; } WaterColA { x = 0; y = 0; z = 0; w = 0; }
+        WaterColB { x = 0; y = 0; z = 0; w = 0; } BloomThreshold { x = 0.5; y = 0.5; z = 0.5; w = 0; }
+        BloomMult { x = 0.25; y = 0.25; z = 0.25; w = 0; } }
+    P { Name = "Popup"; SharpOffset = 0.4; DivScale = 20.0; DofVal = 2000.0; CamOff = 100.0; LayerName = "Main:Grubs";
+        RearSaturation { x = 1; y = 1; z = 1; w = 1; } FrontSaturation { x = 1; y = 1; z = 1; w = 1; }
+        FBCRBC { x = 0.5; y = 1; z = 0.5; w = 1; } WaterColA { x = 0; y = 0; z = 0; w = 0; }
+        WaterColB { x = 0; y = 0; z = 0; w = 0; } BloomThreshold { x = 0.9; y = 0.9; z = 0.9; w = 0; }
+        BloomMult { x = 0.9; y = 0.9; z = 0.9; w = 0; } }
+    P { Name = "Haze"; SharpOffset = 0.7; DivScale = 20.0; DofVal = 5000.0; CamOff = 100.0; LayerName = "";
+        RearSaturation { x = 1; y = 1; z = 1; w = 1; } FrontSaturation { x = 1; y = 1; z = 1; w = 1; }
+        FBCRBC { x = 0.5; y = 1; z = 0.5; w = 1; } WaterColA { x = 0; y = 0; z = 0; w = 0; }
+        WaterColB { x = 0; y = 0; z = 0; w = 0; } BloomThreshold { x = 0.5; y = 0.5; z = 0.5; w = 0; }
+        BloomMult { x = 0.25; y = 0.25; z = 0.25; w = 0; } }
+})";
+
 class EffectsScope
 {
 public:

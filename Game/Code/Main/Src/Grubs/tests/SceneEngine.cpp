@@ -1,5 +1,6 @@
 #include "SceneEngine.h"
 
+#include "Grubs/Game/XCustomDraw.h"
 #include "Grubs/Landscape/LandscapeContainers.h"
 
 #include "XRm/XBitmapDescriptor.h"
@@ -8,7 +9,7 @@
 #include "XRm/XMeshDescriptor.h"
 
 #include "XS/XSLibrary.h"
-#include "xsogl/XOglContext.h"
+#include "xsogl/XSOglLibrary.h"
 
 #include "media/XPfxLibrary.h"
 
@@ -53,6 +54,7 @@ void UseSceneEngine()
     XMathUnit();
     RegisterXCtrUnit();
     RegisterXSUnit();
+    RegisterXSOglUnit();
     RegisterXPfxUnit();
     RegisterXBaseClasses();
     RegisterXCtrClasses();
@@ -64,14 +66,16 @@ void UseSceneEngine()
     QelClassManager::RegisterClass(&XMeshDescriptor::c_class);
     QelClassManager::RegisterClass(&XBaseResourceDescriptor::c_class);
     QelClassManager::RegisterClass(&XBundleStringTables::c_class);
-    // The game's rendering adapter is tested over the engine's render context, which holds its
-    // surfaces and uniforms without a GL context.
-    QelClassManager::RegisterClass(&XOglContext::c_class);
     RegisterSceneGraphClasses();
+    // The OpenGL renderer's classes: the draw action and its methods for the custom-draw nodes'
+    // handler; the render context, over which the game's rendering adapter is tested (it holds its
+    // surfaces and uniforms without a GL context).
+    RegisterOglClasses();
     // Effect resources hold particle effects.
     RegisterXPfxClasses();
-    // Object streams may name the landscape's draw containers.
+    // Object streams may name the landscape's draw containers; the game makes custom-draw nodes.
     RegisterLandscapeClasses();
+    QelClassManager::RegisterClass(&XCustomDraw::c_class);
     QelEngineStart();
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     g_bSceneEngineStarted = true;

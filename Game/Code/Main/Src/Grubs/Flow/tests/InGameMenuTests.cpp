@@ -1,4 +1,6 @@
 #include "FlowTestSupport.h"
+#include "Grubs/tests/EffectsTestSupport.h"
+#include "Grubs/tests/ResourceGroupTestSupport.h"
 
 #include "Grubs/Flow/BaseRoundEnder.h"
 #include "Grubs/Flow/BaseTurnEnder.h"
@@ -217,6 +219,9 @@ TEST_F(InGameMenuTest, OffersItsButtonsInARingByMatchAndRound)
 TEST_F(InGameMenuTest, TheLockKeepsItClosedAndOfflineItPausesTheMatch)
 {
     const QelPtr<FadeMan> fades = new FadeMan();
+    GrubsTest::ThemeScope theme(GrubsTest::kDofTheme);
+    GrubsTest::EffectsScope fx({});
+    const auto popups = [&] { return fx.Effects().GetLive().m_LayerStates[1] >> 24; };
     InGameMenu::Init();
     g_InGameMenuLock = 1;
     InGameHelper::OpenForPeep(0);
@@ -228,9 +233,11 @@ TEST_F(InGameMenuTest, TheLockKeepsItClosedAndOfflineItPausesTheMatch)
     ASSERT_TRUE(InGameMenu::IsOpen());
     EXPECT_EQ(InGameMenu::GetBlankScreen()->GetUserMask(), 1);
     EXPECT_FALSE(fades->IsOverlayEnabled()) << "the menu hides the fade overlay";
+    EXPECT_EQ(popups(), 1u) << "and holds the pop-up effect";
 
     EXPECT_TRUE(Press("ResumeGame"));
     EXPECT_TRUE(fades->IsOverlayEnabled());
+    EXPECT_EQ(popups(), 0u);
     EXPECT_TRUE(InGameMenu::IsOpen()) << "until the pause screen's next pump";
     EXPECT_FALSE(InGameTime::IsPaused()) << "closing resumes the match";
     PumpPauseScreen();

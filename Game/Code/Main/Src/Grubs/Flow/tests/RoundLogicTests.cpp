@@ -17,6 +17,7 @@
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Game/ThemeMan.h"
 #include "Grubs/Landscape/RandomLandscape.h"
+#include "Grubs/Landscape/SmokeEffect.h"
 #include "Grubs/Users/LogicalGuiInput.h"
 
 #include "QelScript/QelScript.h"
@@ -27,6 +28,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace RoundLogicTest {
 
@@ -247,6 +249,19 @@ TEST_F(RoundLogicTest, RunsARoundFromSetUpToTeardownWithItsSignals)
     EXPECT_EQ(trace.substr(trace.size() - std::strlen("BaseRoundLogic::Update_WaitDead3() end\n")),
               "BaseRoundLogic::Update_WaitDead3() end\n");
     EXPECT_FALSE(round->IsThemeLoaded());
+}
+
+TEST_F(RoundLogicTest, TheMatchHasTheLargeSmokeSceneAndTheFrontEndGetsItsSmallOneBack)
+{
+    auto smoke = std::make_unique<SmokeEffect>();  // no resources here: it is reported and builds nothing
+    smoke->SetSmokeScene(true);
+    asserts.Clear();
+    MakeRound();
+    RunTo(BaseRoundLogic::kUpdate_WaitLand5);
+    EXPECT_EQ(smoke->GetSmokeProjection().fRight, SmokeEffect::kLargeProjection.fRight);
+    PlayToVerdict(kSignal_Done);
+    RunTo(BaseRoundLogic::kUpdate_Dead);
+    EXPECT_EQ(smoke->GetSmokeProjection().fRight, SmokeEffect::kSmallProjection.fRight);
 }
 
 TEST_F(RoundLogicTest, HoldsTheClocksWhileLoadingAndFadesOverNinetyPasses)

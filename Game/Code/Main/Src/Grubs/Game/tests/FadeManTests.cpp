@@ -10,6 +10,7 @@
 #include "QelScript/QelScript.h"
 #include "QelScript/Runtime.h"
 #include "QelScript/Stack.h"
+#include "QelScript/tests/ScriptTestSupport.h"
 #include "XBase/QelAssertCapture.h"
 #include "XRm/XCustomInstance.h"
 #include "XS/XFullScreenQuad.h"
@@ -428,8 +429,7 @@ protected:
 
     static std::vector<std::string> ScriptFailures()
     {
-        std::vector<std::string> texts;
-        for (uint32_t i = 0; i < QelScript::GetFailureCount(); ++i) texts.push_back(QelScript::GetFailure(i).CStr());
+        std::vector<std::string> texts = QelScriptTest::Failures();
         QelScript::ClearFailures();
         return texts;
     }
@@ -489,7 +489,7 @@ TEST_F(FadeScriptTest, AReadFailureIsAnsweredAndWithoutAManagerTheThunksFail)
     for (const auto& thunk : thunks) {
         EXPECT_EQ(Call(thunk.pfnThunk, {}), E_FAIL);
         EXPECT_EQ(ScriptFailures(), std::vector<std::string>{std::string(thunk.pszName) +
-                                                             " : *** FAILURE ***\n\t...there is no FadeMan instance\n"});
+                                                             " : *** FAILURE ***\n...there is no FadeMan instance\n"});
     }
 }
 

@@ -12,6 +12,7 @@
 #include "Grubs/Gui/GuiGridItem.h"
 #include "Grubs/Match/MatchSpec.h"
 
+#include "QelScript/QelScript.h"
 #include "XBase/QelAssertCapture.h"
 #include "XBase/XMemStorage.h"
 #include "app/QelAppServices.h"

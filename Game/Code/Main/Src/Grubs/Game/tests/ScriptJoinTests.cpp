@@ -3,6 +3,7 @@
 
 #include "Grubs/tests/GrubsTestSupport.h"
 
+#include "Grubs/Flow/ReplayPopUp.h"
 #include "Grubs/Game/GameState.h"
 
 #include "QelScript/Stack.h"
@@ -98,18 +99,16 @@ TEST_F(ScriptJoinTest, TheLogicalPassResumesSleepingFibresWhenNotPaused)
     ASSERT_EQ(QelScript::Exec("sleeper"), S_OK);
     ASSERT_TRUE(QelScript::HasFibres());
 
-    static bool s_bPaused = true;
-    GetGameHooks().pfnIsHelperPaused = [] { return s_bPaused; };
+    ReplayPopUpHoldClock();
     g_uWokeAt = 0;
     for (int i = 0; i < 3; ++i) taskMan->LogicalUpdate(0);
     EXPECT_EQ(g_uWokeAt, 0u);
-    s_bPaused = false;
+    ReplayPopUpReleaseClock();
     taskMan->LogicalUpdate(0);
     EXPECT_EQ(g_uWokeAt, 0u);
     taskMan->LogicalUpdate(0);
     EXPECT_EQ(g_uWokeAt, 66u);
     EXPECT_FALSE(QelScript::HasFibres());
-    s_bPaused = true;
     GetGameHooks() = GameHooks();
 }
 

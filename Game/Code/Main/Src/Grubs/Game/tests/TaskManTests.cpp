@@ -2,6 +2,7 @@
 #include "Grubs/Physics/PhysicsDefs.h"
 
 #include "Grubs/Flow/InGameTime.h"
+#include "Grubs/Flow/ReplayPopUp.h"
 #include "Grubs/Gui/GuiEvents.h"
 #include "Grubs/Gui/GuiInit.h"
 #include "Grubs/Users/InputSystem.h"
@@ -107,7 +108,6 @@ TEST_F(TaskTreeTest, TheLogicalPassPumpsInOrderThenWalksWithTheModeSet)
     hooks.pfnNetGamePump = [] { LogCall("net"); };
     hooks.pfnNetGameSendInput = [] { LogCall("net-send"); };
     hooks.pfnFrontEndScreens = [] { LogCall("screens"); };
-    hooks.pfnHelperHook = [] { LogCall("helper"); };
     auto pRoot = MakeRoot();
     pRoot->onLogical = [this] {
         LogCall("mode=" + std::to_string(Property::g_Mode) + " in-update=" + std::to_string(taskMan->IsInUpdate()));
@@ -124,8 +124,7 @@ TEST_F(TaskTreeTest, TheLogicalPassPumpsInOrderThenWalksWithTheModeSet)
 
     EXPECT_EQ(taskMan->LogicalUpdate(0), 33u);
     pumped.Release();
-    EXPECT_EQ(CallLog(), (Log{"platform", "net", "users", "gui-input -1", "net-send", "screens", "gui", "helper",
-                              "root L133", "mode=1 in-update=1"}));
+    EXPECT_EQ(CallLog(), (Log{"platform", "net", "users", "gui-input -1", "net-send", "screens", "gui", "root L133", "mode=1 in-update=1"}));
     EXPECT_EQ(Property::g_Mode, Property::kMode_Outside);
     CallLog().clear();
     taskMan->SetTime(100);
@@ -139,35 +138,34 @@ TEST_F(TaskTreeTest, TheLogicalPassPumpsInOrderThenWalksWithTheModeSet)
     InputSystem::Shutdown();
 }
 
-bool g_bHelperPaused = false;
-
-TEST_F(TaskTreeTest, PauseHoldsEveryClockAndTheTreeWhileAPausedMatchMovesOnlyTheStoppedClock)
+TEST_F(TaskTreeTest, AHeldClockHoldsEveryClockAndTheTreeWhileAPausedMatchMovesOnlyTheStoppedClock)
 {
-    GetGameHooks().pfnIsHelperPaused = [] { return g_bHelperPaused; };
     MakeRoot();
     const struct
     {
-        bool bPaused, bStopped;
+        bool bHeld, bStopped;
         uint32_t uGame, uRun, uStopped;
         Log walked;
     } cases[] = {
         {false, false, 33, 33, 0, {"root L33"}},
         {true, false, 33, 33, 0, {}},
-        {true, true, 33, 33, 0, {}},
         {false, true, 33, 66, 33, {"root L33"}},
         {false, false, 66, 99, 33, {"root L66"}},
     };
     for (const auto& c : cases) {
         CallLog().clear();
-        g_bHelperPaused = c.bPaused;
-        if (c.bStopped != InGameTime::IsPaused()) InGameTime::SetPaused(c.bStopped);
+        // The replay pop-up's hold pauses in-game time as well.
+        if (c.bHeld) ReplayPopUpHoldClock();
+        if (c.bStopped) InGameTime::SetPaused(true);
         taskMan->LogicalUpdate(0);
+        if (c.bHeld) ReplayPopUpReleaseClock();
+        if (c.bStopped) InGameTime::SetPaused(false);
         EXPECT_EQ(taskMan->GetGameClock(), c.uGame);
         EXPECT_EQ(taskMan->GetRunClock(), c.uRun);
         EXPECT_EQ(taskMan->GetStoppedClock(), c.uStopped);
         EXPECT_EQ(CallLog(), c.walked);
     }
-    g_bHelperPaused = false;
+    EXPECT_FALSE(InGameTime::IsPaused());
     InGameTime::Reset();
 }
 

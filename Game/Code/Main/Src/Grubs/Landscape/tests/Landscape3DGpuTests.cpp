@@ -4,6 +4,7 @@
 // batch lists. The object graph only: nothing is drawn.
 
 #include "Grubs/Landscape/Landscape3D.h"
+#include "Grubs/tests/RenderSetupTestSupport.h"
 #include "Grubs/tests/SceneEngine.h"
 
 #include "XRm/SceneScript.h"
@@ -41,19 +42,6 @@ HRESULT LandscapeSettings(const char*, int32_t* pnValue)
 {
     *pnValue = 8;
     return S_OK;
-}
-
-QelPtr<XBitmapDescriptor> MakeBitmap(const char* pszName)
-{
-    QelPtr<XPsTextureReference> pReference = new XPsTextureReference;
-    pReference->SetTextureMap(QelPtr<XOglTextureMap>(new XOglTextureMap));
-    QelPtr<XPsTexFont> pShader = new XPsTexFont;
-    pShader->AppendTexture(pReference);
-    QelPtr<XBitmapDescriptor> pBitmap = new XBitmapDescriptor;
-    pBitmap->SetResourceId(pszName);
-    pBitmap->SetShader(pShader);
-    pBitmap->SetImageSize(4, 4);
-    return pBitmap;
 }
 
 HRESULT LoadFromMemory(XGraphicalResourceManager* pManager, const char* pszName, XMemoryStream* pStream,
@@ -106,8 +94,8 @@ protected:
         QelPtr<XCustomDescriptor> pLandscape = new XCustomDescriptor;
         pLandscape->SetResourceId("Landscape");
         pLandscape->SetIndices(-1, 0, -1);
-        QelPtr<XBitmapDescriptor> pLand = MakeBitmap("Land_D");
-        QelPtr<XBitmapDescriptor> pDummy = MakeBitmap("DummyTexture");
+        QelPtr<XBitmapDescriptor> pLand = GrubsTest::MakeTestBitmap("Land_D");
+        QelPtr<XBitmapDescriptor> pDummy = GrubsTest::MakeTestBitmap("DummyTexture");
         QelPtr<XMemoryStream> pBundle = XMemoryStream::Create();
         ASSERT_EQ(XBundleWriter::WriteBundle(pBundle, {pLandscape, pLand, pDummy}), S_OK);
         ASSERT_EQ(LoadFromMemory(m_pManager, "Land", pBundle, false), S_OK);

@@ -4,6 +4,7 @@
 
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Game/GameOptions.h"
+#include "Grubs/Game/ShadowMan.h"
 #include "Grubs/Landscape/RandomLandscape.h"
 #include "Grubs/Match/MatchSpec.h"
 
@@ -324,7 +325,6 @@ void InstallLightScene(LightScene& scene)
     g_pLightScene = &scene;
     GameHooks& hooks = GetGameHooks();
     hooks.pfnHasLandscapeLightScene = [] { return true; };
-    hooks.pfnHasShadowManager = [] { return true; };
     hooks.pfnFindLandscapeLight = [](const char* pszName, float* pafWorld, LandscapeLightChildFn pfnChild,
                                      void* pContext) {
         if (!g_pLightScene->found || std::string(pszName) != "Landscape_SL") return false;
@@ -347,6 +347,7 @@ TEST_F(LandscapeManTest, TheSunLightGoesToBothLightViewsAndTheRenderer)
     scene.matrix[8] = 0.0f, scene.matrix[9] = 0.6f, scene.matrix[10] = 0.8f;
     scene.children = {{true, 0.3f}};
     InstallLightScene(scene);
+    QelPtr<ShadowMan> shadows = new ShadowMan;
 
     man->UpdateSunLight();
     const float len = std::sqrt(0.36f + 60.8f * 60.8f);
@@ -364,7 +365,7 @@ TEST_F(LandscapeManTest, TheSunLightGoesToBothLightViewsAndTheRenderer)
     EXPECT_FLOAT_EQ(Renderer().calls[2].args[0], 0.6f) << "the light's value doubled";
 
     // Without a shadow manager nothing happens.
-    GetGameHooks().pfnHasShadowManager = nullptr;
+    shadows = nullptr;
     man->UpdateSunLight();
     EXPECT_EQ(Renderer().calls.size(), 4u);
 }

@@ -1,5 +1,6 @@
 // The effects manager over real effect resources and a theme of three depth-of-field presets:
 // handles, discards, followed bodies, transients, preset fades and layers, restores.
+#include "Grubs/tests/EffectsTestSupport.h"
 #include "Grubs/tests/ParticleEffectTestSupport.h"
 #include "Grubs/tests/PhysicsTestSupport.h"
 #include "Grubs/tests/ResourceGroupTestSupport.h"
@@ -25,25 +26,6 @@
 namespace GrubsTest {
 namespace {
 
-// Base, "Popup" (hides "Main:Grubs") and "Haze": SharpOffset 1, 0.4, 0.7; DofVal 8000, 2000, 5000.
-constexpr const char* kEffectsTheme = R"(Dof {
-    P { Name = "Base"; SharpOffset = 1.0; DivScale = 20.0; DofVal = 8000.0; CamOff = 100.0; LayerName = "";
-        RearSaturation { x = 1; y = 1; z = 1; w = 1; } FrontSaturation { x = 1; y = 1; z = 1; w = 1; }
-        FBCRBC { x = 0.5; y = 1; z = 0.5; w = 1; } WaterColA { x = 0; y = 0; z = 0; w = 0; }
-        WaterColB { x = 0; y = 0; z = 0; w = 0; } BloomThreshold { x = 0.5; y = 0.5; z = 0.5; w = 0; }
-        BloomMult { x = 0.25; y = 0.25; z = 0.25; w = 0; } }
-    P { Name = "Popup"; SharpOffset = 0.4; DivScale = 20.0; DofVal = 2000.0; CamOff = 100.0; LayerName = "Main:Grubs";
-        RearSaturation { x = 1; y = 1; z = 1; w = 1; } FrontSaturation { x = 1; y = 1; z = 1; w = 1; }
-        FBCRBC { x = 0.5; y = 1; z = 0.5; w = 1; } WaterColA { x = 0; y = 0; z = 0; w = 0; }
-        WaterColB { x = 0; y = 0; z = 0; w = 0; } BloomThreshold { x = 0.9; y = 0.9; z = 0.9; w = 0; }
-        BloomMult { x = 0.9; y = 0.9; z = 0.9; w = 0; } }
-    P { Name = "Haze"; SharpOffset = 0.7; DivScale = 20.0; DofVal = 5000.0; CamOff = 100.0; LayerName = "";
-        RearSaturation { x = 1; y = 1; z = 1; w = 1; } FrontSaturation { x = 1; y = 1; z = 1; w = 1; }
-        FBCRBC { x = 0.5; y = 1; z = 0.5; w = 1; } WaterColA { x = 0; y = 0; z = 0; w = 0; }
-        WaterColB { x = 0; y = 0; z = 0; w = 0; } BloomThreshold { x = 0.5; y = 0.5; z = 0.5; w = 0; }
-        BloomMult { x = 0.25; y = 0.25; z = 0.25; w = 0; } }
-})";
-
 constexpr uint32_t LayerWord(uint32_t uTarget, uint32_t uCurrent, uint32_t uSteps, uint32_t uRequests)
 {
     return uTarget | uCurrent << 8 | uSteps << 16 | uRequests << 24;
@@ -67,7 +49,7 @@ protected:
             Qelmo::Get()->RegisterClass(pClass);
         m_savedDof = g_DofTweaks;
         g_bFrontEndDofActive = false;
-        theme.emplace(kEffectsTheme);
+        theme.emplace(kDofTheme);
 
         root = MakeRoot();
         effects = new EffectsMan();
