@@ -360,6 +360,9 @@ class BaseGadget : public QelLiveLevel<BaseEntity, BaseGadgetLive, 212>
     // helper's normalised angle).
     void ShowLookOnHolder();
     void ClearLookOnHolder();
+    // The item's four particle effects ("PreFireFX", "FireFX", "HoldFX", "LoopFX" at their
+    // locators, turned by "ParticleRotation") handed to the holder's poser.
+    void StartHolderEffects();
     // The pose of a charge or the start of a shot, and the pose of a shot.
     void PlayFirstFirePose();
     void PlaySecondFirePose();
