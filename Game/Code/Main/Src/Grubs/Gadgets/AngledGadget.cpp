@@ -2,7 +2,6 @@
 
 #include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Flow/BaseTurnStats.h"
-#include "Grubs/Flow/Property.h"
 #include "Grubs/Flow/StatsMan.h"
 #include "Grubs/Gadgets/AimAngleHelper.h"
 #include "Grubs/Gadgets/GadgetTime.h"
@@ -46,8 +45,7 @@ void AngledGadget::OnTurnEnding()
 void AngledGadget::RegisterLiveData()
 {
     LiveLevel::RegisterLiveData();
-    const uintptr_t uHead = reinterpret_cast<uintptr_t>(&m_live);
-    Property::Register(uHead, uHead + sizeof m_live);
+    RegisterRun(&m_live, sizeof m_live);
 }
 
 void AngledGadget::OnPostRestore()
@@ -191,6 +189,15 @@ void AngledGadget::UpdateAim(GadgetUpdateRecord& record)
     if (AimAngleHelper* pAim = GetAimAngleHelper()) pAim->Update(record);
     const GadgetLaunchData launch = GetLaunchData(record);
     if (const QelPtr<IGameHud> pHud = FindHud()) pHud->ShowAim(GetHolderPosition(), launch.m_vOffset, launch.m_vDirection);
+}
+
+void AngledGadget::ReadBurst(uint32_t& uBullets, float& fDelay) const
+{
+    int32_t nBullets = 0;
+    ReadTweak("NumBulletsPerShot", nBullets);
+    uBullets = nBullets > 0 ? static_cast<uint32_t>(nBullets) : 0;
+    fDelay = 0.0f;
+    ReadTweak("DelayBetweenBullets", fDelay);
 }
 
 float AngledGadget::GetNormalisedAim() const

@@ -112,6 +112,9 @@ protected:
     // aim (zeros for an unknown holder or class).
     GadgetLaunchData GetLaunchData(const GadgetUpdateRecord& record) const;
     uint8_t GetFireInput() const { return GetInput().GetState(kInput_Fire); }
+    // "NumBulletsPerShot" (a negative count would be a burst of four billion: it counts as none)
+    // and "DelayBetweenBullets".
+    void ReadBurst(uint32_t& uBullets, float& fDelay) const;
     static void ClearMovement(GadgetUpdateRecord& record);
     // The HUD's reticle (bit 1) and power bar (bit 2) off.
     static void HideAimDisplay();

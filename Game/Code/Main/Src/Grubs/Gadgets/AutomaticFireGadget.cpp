@@ -2,7 +2,6 @@
 
 #include "Grubs/AI/GadgetWatcher.h"
 #include "Grubs/Flow/BaseTurnStats.h"
-#include "Grubs/Flow/Property.h"
 #include "Grubs/Gadgets/GadgetTime.h"
 #include "Grubs/World/ActivityMan.h"
 
@@ -33,32 +32,21 @@ void AutomaticFireGadget::ReleaseControls()
     m_live.m_BulletsFired = 0;
     m_live.m_NextBulletTime = 0;
     m_live.m_ActivityId = -1;
-    ReadBurstTweaks();
+    ReadBurst(m_uBulletsPerBurst, m_fDelayBetweenBullets);
     SetInputNodeActive(kNode_AimAngle, true);
-}
-
-void AutomaticFireGadget::ReadBurstTweaks()
-{
-    // A negative count would be a burst of four billion shots.
-    int32_t nBullets = 0;
-    ReadTweak("NumBulletsPerShot", nBullets);
-    m_uBulletsPerBurst = nBullets > 0 ? static_cast<uint32_t>(nBullets) : 0;
-    m_fDelayBetweenBullets = 0.0f;
-    ReadTweak("DelayBetweenBullets", m_fDelayBetweenBullets);
 }
 
 void AutomaticFireGadget::RegisterLiveData()
 {
     LiveLevel::RegisterLiveData();
-    const uintptr_t uHead = reinterpret_cast<uintptr_t>(&m_live);
-    Property::Register(uHead, uHead + sizeof m_live);
+    RegisterRun(&m_live, sizeof m_live);
 }
 
 void AutomaticFireGadget::OnPostRestore()
 {
     LiveLevel::OnPostRestore();
     // The tweak copies are not live state: a loaded item gives them again.
-    if (GetGadgetData()) ReadBurstTweaks();
+    if (GetGadgetData()) ReadBurst(m_uBulletsPerBurst, m_fDelayBetweenBullets);
     bool bSound = IsRestoredDeadline(m_live.m_NextBulletTime, "NextBulletTime within a day");
     if (m_live.m_BulletsFired > m_uBulletsPerBurst) {
         QelAssertFailed(__FILE__, __LINE__, "BulletsFired <= NumBulletsPerShot");

@@ -60,7 +60,6 @@ class AutomaticFireGadget : public QelLiveLevel<DirectFireGadget, AutomaticFireL
     uint32_t GetBulletsPerBurst() const { return m_uBulletsPerBurst; }
 
 private:
-    void ReadBurstTweaks();
     void RemoveActivity();
 
     uint32_t m_uBulletsPerBurst = 0;

@@ -14,6 +14,7 @@
 #include "Grubs/Flow/UISettings.h"
 #include "Grubs/Gadgets/AimAngleHelper.h"
 #include "Grubs/Gadgets/FuseTimeHelper.h"
+#include "Grubs/Gadgets/GadgetMath.h"
 #include "Grubs/Gadgets/GrubSelectHelper.h"
 #include "Grubs/Gadgets/TargetHelper.h"
 #include "Grubs/Game/GameServices.h"
@@ -110,10 +111,15 @@ void BaseGadget::OnKill()
     m_pDeploymentSound = nullptr;
 }
 
+void BaseGadget::RegisterRun(const void* pRun, size_t uBytes)
+{
+    const uintptr_t uHead = reinterpret_cast<uintptr_t>(pRun);
+    Property::Register(uHead, uHead + uBytes);
+}
+
 void BaseGadget::RegisterLiveData()
 {
-    const uintptr_t uHead = reinterpret_cast<uintptr_t>(&m_live);
-    Property::Register(uHead, uHead + sizeof m_live);
+    RegisterRun(&m_live, sizeof m_live);
     for (TaskObject* pChild = GetFirstChild(); pChild; pChild = pChild->GetNextSibling()) pChild->RegisterLiveData();
 }
 
@@ -156,6 +162,7 @@ void BaseGadget::ReleaseControls()
 
     SetFlag(kFlag_InUse);
     const bool bChained = HasFlag(kFlag_Chained);
+    if (!bChained) StartHolderEffects();
     m_live.m_Input.SetMaskBit(0, !bChained);
     m_live.m_Input.SetMaskBit(1, bChained);
     m_live.m_Active = 1;
@@ -273,6 +280,20 @@ void BaseGadget::ShowLookOnHolder()
 void BaseGadget::ClearLookOnHolder()
 {
     if (GrubPoser* pPoser = IsSimulating() ? nullptr : GetHolderPoser()) pPoser->ClearGadget();
+}
+
+void BaseGadget::StartHolderEffects()
+{
+    GrubPoser* pPoser = IsSimulating() ? nullptr : GetHolderPoser();
+    if (!pPoser) return;
+    GadgetFXInfo fx;
+    GetFXInfo(fx);
+    // The poser's slots: the draw and pre-fire, the fire, the hold and the loop.
+    const char* const apszNames[4] = {fx.m_PreFireFX.CStr(), fx.m_FireFX.CStr(), fx.m_HoldFX.CStr(), fx.m_LoopFX.CStr()};
+    const char* const apszLocators[4] = {fx.m_PreFireFXLocator.CStr(), fx.m_FireFXLocator.CStr(), fx.m_HoldFXLocator.CStr(),
+                                         fx.m_LoopFXLocator.CStr()};
+    pPoser->SetGadgetEffects(apszNames, apszLocators, DegreesToRadians(fx.m_fParticleRotation), fx.m_Extra.CStr(),
+                             m_live.m_Holder);
 }
 
 void BaseGadget::PlayFirstFirePose()

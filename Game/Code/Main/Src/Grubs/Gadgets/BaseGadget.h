@@ -360,6 +360,9 @@ class BaseGadget : public QelLiveLevel<BaseEntity, BaseGadgetLive, 212>
     // helper's normalised angle).
     void ShowLookOnHolder();
     void ClearLookOnHolder();
+    // The item's four particle effects ("PreFireFX", "FireFX", "HoldFX", "LoopFX" at their
+    // locators, turned by "ParticleRotation") handed to the holder's poser.
+    void StartHolderEffects();
     // The pose of a charge or the start of a shot, and the pose of a shot.
     void PlayFirstFirePose();
     void PlaySecondFirePose();
@@ -377,6 +380,8 @@ protected:
     static void SetInputNodeActive(uint32_t uNode, bool bActive);
     // A one-shot sound at the point (z 0); nothing while the AI simulates or without sounds.
     static void PlayOneShot(const char* pszEvent, const XVector2f& at);
+    // Announces a level's run to the property registry.
+    static void RegisterRun(const void* pRun, size_t uBytes);
     // The gadget of a kind in the manager's table; null for a kind outside 0..48, without a table
     // or without a gadget.
     BaseGadget* GadgetOfKind(int32_t nKind) const;

@@ -5,7 +5,6 @@
 #include "Grubs/Creatures/Grub.h"
 #include "Grubs/Creatures/GrubMan.h"
 #include "Grubs/Creatures/GrubStats.h"
-#include "Grubs/Flow/Property.h"
 #include "Grubs/Gadgets/GadgetMath.h"
 #include "Grubs/Gadgets/GadgetTime.h"
 #include "Grubs/Game/TaskMan.h"
@@ -103,8 +102,7 @@ void DirectFireGadget::ReleaseControls()
 void DirectFireGadget::RegisterLiveData()
 {
     LiveLevel::RegisterLiveData();
-    const uintptr_t uHead = reinterpret_cast<uintptr_t>(&m_live);
-    Property::Register(uHead, uHead + sizeof m_live);
+    RegisterRun(&m_live, sizeof m_live);
 }
 
 void DirectFireGadget::OnPostRestore()

@@ -1,7 +1,6 @@
 #include "Grubs/Gadgets/ProjectileGadget.h"
 
 #include "Grubs/Flow/BaseTurnStats.h"
-#include "Grubs/Flow/Property.h"
 #include "Grubs/Flow/StatsMan.h"
 #include "Grubs/Flow/UISettings.h"
 #include "Grubs/Gadgets/AimAngleHelper.h"
@@ -54,8 +53,7 @@ void ProjectileGadget::SetPowerUpSound(const char* pszCue)
 void ProjectileGadget::RegisterLiveData()
 {
     LiveLevel::RegisterLiveData();
-    const uintptr_t uHead = reinterpret_cast<uintptr_t>(&m_live);
-    Property::Register(uHead, uHead + sizeof m_live);
+    RegisterRun(&m_live, sizeof m_live);
 }
 
 void ProjectileGadget::OnPostRestore()
@@ -63,7 +61,7 @@ void ProjectileGadget::OnPostRestore()
     LiveLevel::OnPostRestore();
     ShowPower(0.0f);
     // The burst's tweak copies are not live state: a loaded item gives them again.
-    if (GetGadgetData()) ReadBurstTweaks();
+    if (GetGadgetData()) ReadBurst(m_uBulletsPerShot, m_fDelayBetweenBullets);
     if (IsSoundProjectileRun()) return;
     m_live = ProjectileGadgetLive{};
     Reset();
@@ -87,19 +85,9 @@ void ProjectileGadget::ReleaseControls()
 {
     LiveLevel::ReleaseControls();
     m_live = ProjectileGadgetLive{};
-    ReadBurstTweaks();
+    ReadBurst(m_uBulletsPerShot, m_fDelayBetweenBullets);
     SetInputNodeActive(kNode_AimAngle, true);
     SetInputNodeActive(kNode_FuseTime, true);
-}
-
-void ProjectileGadget::ReadBurstTweaks()
-{
-    // A negative count would be a burst of four billion bullets.
-    int32_t nBullets = 0;
-    ReadTweak("NumBulletsPerShot", nBullets);
-    m_uBulletsPerShot = nBullets > 0 ? static_cast<uint32_t>(nBullets) : 0;
-    m_fDelayBetweenBullets = 0.0f;
-    ReadTweak("DelayBetweenBullets", m_fDelayBetweenBullets);
 }
 
 // ---- The state machine ----------------------------------------------------------------------------

@@ -91,7 +91,6 @@ protected:
 
 private:
     bool IsSoundProjectileRun() const;
-    void ReadBurstTweaks();
 
     uint32_t m_uBulletsPerShot = 0;
     float m_fDelayBetweenBullets = 0.0f;

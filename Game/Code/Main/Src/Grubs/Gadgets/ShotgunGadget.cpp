@@ -1,7 +1,6 @@
 #include "Grubs/Gadgets/ShotgunGadget.h"
 
 #include "Grubs/AI/GadgetWatcher.h"
-#include "Grubs/Flow/Property.h"
 #include "Grubs/Gadgets/GadgetTime.h"
 #include "Grubs/Game/TaskMan.h"
 
@@ -16,8 +15,7 @@ void ShotgunGadget::ReleaseControls()
 void ShotgunGadget::RegisterLiveData()
 {
     LiveLevel::RegisterLiveData();
-    const uintptr_t uHead = reinterpret_cast<uintptr_t>(&m_live);
-    Property::Register(uHead, uHead + sizeof m_live);
+    RegisterRun(&m_live, sizeof m_live);
 }
 
 void ShotgunGadget::OnPostRestore()

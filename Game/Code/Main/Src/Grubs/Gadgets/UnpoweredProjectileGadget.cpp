@@ -1,6 +1,5 @@
 #include "Grubs/Gadgets/UnpoweredProjectileGadget.h"
 
-#include "Grubs/Flow/Property.h"
 #include "Grubs/Gadgets/GadgetTime.h"
 #include "Grubs/Game/TaskMan.h"
 
@@ -30,8 +29,7 @@ void UnpoweredProjectileGadget::ReleaseControls()
 void UnpoweredProjectileGadget::RegisterLiveData()
 {
     LiveLevel::RegisterLiveData();
-    const uintptr_t uHead = reinterpret_cast<uintptr_t>(&m_live);
-    Property::Register(uHead, uHead + sizeof m_live);
+    RegisterRun(&m_live, sizeof m_live);
 }
 
 void UnpoweredProjectileGadget::OnPostRestore()

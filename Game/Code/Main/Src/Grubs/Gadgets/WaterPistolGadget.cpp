@@ -1,7 +1,6 @@
 #include "Grubs/Gadgets/WaterPistolGadget.h"
 
 #include "Grubs/Creatures/GrubStats.h"
-#include "Grubs/Flow/Property.h"
 #include "Grubs/Gadgets/GadgetTime.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/World/DynamicWaterMan.h"
@@ -51,8 +50,7 @@ void WaterPistolGadget::ReadSquirtTweaks()
 void WaterPistolGadget::RegisterLiveData()
 {
     LiveLevel::RegisterLiveData();
-    const uintptr_t uHead = reinterpret_cast<uintptr_t>(&m_live);
-    Property::Register(uHead, uHead + sizeof m_live);
+    RegisterRun(&m_live, sizeof m_live);
 }
 
 void WaterPistolGadget::OnPostRestore()

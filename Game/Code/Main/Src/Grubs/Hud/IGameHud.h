@@ -94,6 +94,7 @@ public:
     // ---- The angled gadgets (Grubs/Gadgets/AngledGadget.h). A HUD without the element ignores it.
     // The aim reticle: from the holder's body position, its launch offset and aim direction.
     virtual void ShowAim(const XVector2f& /*vHolder*/, const XVector2f& /*vOffset*/, const XVector2f& /*vDirection*/) {}
+
     // ---- The replay pop-up (Grubs/Flow/ReplayPopUp.h). A HUD without these ignores them.
     // The HUD parts the pop-up hides while it runs (false) and shows again when it ends (true).
     virtual void ShowForReplayPopUp(bool /*bShow*/) {}

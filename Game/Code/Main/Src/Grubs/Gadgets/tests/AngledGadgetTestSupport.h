@@ -160,6 +160,18 @@ protected:
         stats->RestoreLiveData(block.data());
     }
 
+    // The block with a 32-bit value written at the offset, restored into the gadget and checked;
+    // the reports of the check are the only ones kept.
+    template <class T>
+    void RestoreChanged(BaseGadget& gadget, std::vector<uint8_t> block, size_t uOffset, T value)
+    {
+        static_assert(sizeof(T) == 4, "a 32-bit value");
+        std::memcpy(block.data() + uOffset, &value, 4);
+        ASSERT_EQ(gadget.RestoreLiveData(block.data()), block.size());
+        asserts.Clear();
+        gadget.OnPostRestore();
+    }
+
     // Fire pressed (down with its latch) or released.
     static void PressFire(BaseGadget& gadget) { gadget.HandleInput(15, Channel("Fire"), 1.0f); }
     static void ReleaseFire(BaseGadget& gadget) { gadget.HandleInput(14, Channel("Fire"), 0.0f); }

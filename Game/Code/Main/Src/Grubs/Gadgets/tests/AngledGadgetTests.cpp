@@ -137,11 +137,7 @@ TEST_F(AngledGadgetTest, ARestoredRunOutOfRangeReturnsToIdle)
         {8, 0xFFFFFFF0u, "ResetTime within a day"},
     };
     for (const auto& c : cases) {
-        std::vector<uint8_t> block = good;
-        std::memcpy(block.data() + c.offset, &c.value, 4);
-        ASSERT_EQ(gadget.RestoreLiveData(block.data()), 225u);
-        asserts.Clear();
-        gadget.OnPostRestore();
+        RestoreChanged(gadget, good, c.offset, c.value);
         EXPECT_TRUE(asserts.Saw(c.report)) << c.report;
         EXPECT_EQ(gadget.GetState(), AngledGadget::kDead) << c.report;
         EXPECT_FALSE(gadget.HasFlag(BaseGadget::kFlag_InUse)) << c.report;

@@ -13,6 +13,7 @@
 #include "Grubs/Gadgets/WaterPistolGadget.h"
 #include "Grubs/Physics/SensorCatalogue.h"
 #include "Grubs/World/ActivityMan.h"
+#include "Grubs/World/BackgroundMan.h"
 #include "Grubs/World/ExplosionMan.h"
 
 #include "XBase/QelmoImpl.h"
@@ -69,7 +70,8 @@ protected:
         explosions = new ExplosionMan();
         explosions->Start();
         effects = std::make_unique<GrubsTest::EffectsScope>(
-            std::initializer_list<const char*>{"UziShellsFireFX", "LandDebrisUziFX", "DustyShotgunFX"});
+            std::initializer_list<const char*>{"UziShellsFireFX", "LandDebrisUziFX", "DustyShotgunFX", "BulletHitsFX",
+                                              "SplashFXSmall"});
         turn->SetWaterLevel(-100.0f);
     }
     void TearDown() override
@@ -225,32 +227,45 @@ TEST_F(DirectFireTest, ABurstShootsUntilItsCountAndExplodesWhereItHits)
     EXPECT_EQ(gadget.GetFireEffect(), -1) << "and the muzzle effect";
 }
 
-TEST_F(DirectFireTest, AnEmptyBurstStillCountsItsDeploymentAndAWetShotSplashes)
+TEST_F(DirectFireTest, AnEmptyBurstStillCountsItsDeployment)
 {
+    auto& gadget = MakeAngled<AutomaticFireGadget>(Item(kEquip_Uzi, "NumBulletsPerShot = 0;"), kEquip_Uzi);
+    PressFire(gadget);
+    Frame(gadget);
+    CallLog().clear();
+    Frame(gadget);
+    EXPECT_EQ(TakeSounds(), std::vector<std::string>{"once Fracas/Weapons/UziFireStop at 40 20"});
+    EXPECT_EQ(gadget.GetDeploymentCount(), 1u);
+    EXPECT_EQ(gadget.GetState(), AngledGadget::kFinishing);
+    // A negative count is no burst either.
+    EXPECT_EQ(MakeAngled<AutomaticFireGadget>(Item(kEquip_Uzi, "NumBulletsPerShot = -5;"), kEquip_Uzi).GetBulletsPerBurst(), 0u);
+}
+
+TEST_F(DirectFireTest, AShotIntoTheWaterSplashesByItsKind)
+{
+    QelPtr<BackgroundMan> background = new BackgroundMan();
+    turn->SetWaterLevel(18.0f);
     {
-        auto& gadget = MakeAngled<AutomaticFireGadget>(Item(kEquip_Uzi, "NumBulletsPerShot = 0;"), kEquip_Uzi);
-        PressFire(gadget);
-        Frame(gadget);
-        CallLog().clear();
-        Frame(gadget);
-        EXPECT_EQ(TakeSounds(), std::vector<std::string>{"once Fracas/Weapons/UziFireStop at 40 20"});
-        EXPECT_EQ(gadget.GetDeploymentCount(), 1u);
-        EXPECT_EQ(gadget.GetState(), AngledGadget::kFinishing);
-        // A negative count is no burst either.
-        EXPECT_EQ(MakeAngled<AutomaticFireGadget>(Item(kEquip_Uzi, "NumBulletsPerShot = -5;"), kEquip_Uzi).GetBulletsPerBurst(), 0u);
-    }
-    {
-        auto& gadget = MakeAngled<AutomaticFireGadget>(
-            Item(kEquip_Uzi, "NumBulletsPerShot = 1; DirectFireMaxRange = 5;"), kEquip_Uzi);
+        auto& gadget = MakeAngled<AutomaticFireGadget>(Item(kEquip_Uzi, "NumBulletsPerShot = 1; DirectFireMaxRange = 5;"), kEquip_Uzi);
         AimAt(0);
-        turn->SetWaterLevel(18.0f);
         PressFire(gadget);
         Frame(gadget);
         CallLog().clear();
         Frame(gadget);
         EXPECT_EQ(TakeSounds(), std::vector<std::string>{"once Fracas/Water/Splash at 43 18 Size=0.99 Velocity=1"});
-        EXPECT_EQ(explosions->GetNumExplosions(), 0u);
+        EXPECT_EQ(effects->Made("BulletHitsFX"), 1) << "a bullet's splash (class 3)";
     }
+    {
+        auto& gadget = MakeAngled<ShotgunGadget>(Item(kEquip_Shotgun, "DirectFireMaxRange = 5;"), kEquip_Shotgun);
+        AimAt(0);
+        PressFire(gadget);
+        Frame(gadget);
+        CallLog().clear();
+        Frame(gadget);
+        EXPECT_EQ(TakeSounds()[0], "once Fracas/Water/Splash at 43 18 Size=0.99 Velocity=1");
+        EXPECT_EQ(effects->Made("SplashFXSmall"), 1) << "a small splash (class 0)";
+    }
+    EXPECT_EQ(explosions->GetNumExplosions(), 0u) << "no blast in the water";
 }
 
 TEST_F(DirectFireTest, TheAimStepsTwiceAFrameWhenItMayMoveBetweenShots)

@@ -3,9 +3,12 @@
 #include "LaunchCacheTestSupport.h"
 
 #include "Grubs/Creatures/tests/GrubTestSupport.h"
+#include "Grubs/tests/EffectsTestSupport.h"
+#include "Grubs/tests/SceneEngine.h"
 
 #include "Grubs/Cameras/ActorState.h"
 #include "Grubs/Creatures/GrubMan.h"
+#include "Grubs/Creatures/GrubPoser.h"
 #include "Grubs/Gadgets/AimAngleHelper.h"
 #include "Grubs/Gadgets/ShotgunGadget.h"
 #include "Grubs/Gadgets/TweakCache.h"
@@ -46,6 +49,8 @@ protected:
             "Shotgun { Gadget { SetGrubTargetedFlags = true; StoryName = Shotgun; DeploymentLimit = 1; "
             "AutoSelectNextTurn = false; CanDeployWhileJumping = false; CanDeployWhileWalking = false; "
             "CanDeployWhileFallingFast = false; DeploymentSound = \"\"; StopDeploymentSoundOnReset = true; "
+            "PreFireFX = DrawFX; FireFX = ShotFX; FireFXLocator = Muzzle; HoldFX = HoldFX; LoopFX = LoopFX; "
+            "ParticleRotation = 90; "
             "AimAngleHelper { Style = Click; LoopStyle = None; Speed = 0; UseFacing = true; ShowReticle = false; "
             "Wedges { Wedge { Dir = MinToMax; Min = 0; Max = 180; Anim = \"\"; } } } } Poser { } }");
         TweakCache::Add(tree);
@@ -139,6 +144,31 @@ TEST_F(DirectFireTargetingTest, ACreatureBehindAnotherIsNotInTheLineOfFire)
     physics->RebuildOverlapSpans();
     for (int i = 0; i < 31; ++i) Frame();
     EXPECT_EQ(Marks(), (std::vector<bool>{false, true, false}));
+}
+
+// Taking the controls hands the item's four effects to the holder's poser, the particle
+// rotation in radians; the AI's simulation hands none.
+TEST_F(DirectFireTargetingTest, TakingTheControlsGivesTheHolderTheItemsEffects)
+{
+    GrubsTest::UseSceneEngine();
+    GrubsTest::EffectsScope fx({"DrawFX", "ShotFX", "HoldFX", "LoopFX"});
+    const auto take = [&] {
+        gadget->Reset();
+        AvatarHandle holder;
+        holder.Copy(grubMan->GetGrubByIndex(0)->GetAvatar());
+        gadget->LoadTweaks(kEquip_Shotgun, tree, 0, 0, holder, g_NullTrackable, StoryArchive::kNone);
+        gadget->ReleaseControls();
+    };
+    g_SimulationMode = 1;
+    take();
+    g_SimulationMode = 0;
+    EXPECT_EQ(fx.Made("ShotFX"), 0) << "nothing while the AI simulates";
+    take();
+    for (const char* pszName : {"DrawFX", "ShotFX", "HoldFX", "LoopFX"}) EXPECT_EQ(fx.Made(pszName), 1) << pszName;
+    const GrubPoserLive& poser = grubMan->GetGrubByIndex(0)->GetPoser()->GetPoserLive();
+    EXPECT_GE(poser.m_GadgetEffectLocators[1], 0) << "the fire effect sits at its locator";
+    EXPECT_LT(poser.m_GadgetEffectLocators[0], 0);
+    EXPECT_FLOAT_EQ(poser.m_GadgetEffectValues[1], 1.5707964f);
 }
 
 }  // namespace

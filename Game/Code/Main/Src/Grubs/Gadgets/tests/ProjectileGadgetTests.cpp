@@ -270,22 +270,13 @@ TEST_F(ProjectileGadgetTest, ARestoreShowsNoPowerAndRefusesAPowerOutOfRange)
         {0, -0.5f, "(0.0f <= PowerStep) && (PowerStep <= 1.0f)"},
     };
     for (const auto& c : cases) {
-        std::vector<uint8_t> bad = block;
-        std::memcpy(bad.data() + c.offset, &c.value, 4);
-        ASSERT_EQ(gadget.RestoreLiveData(bad.data()), 241u);
-        asserts.Clear();
-        gadget.OnPostRestore();
+        RestoreChanged(gadget, block, c.offset, c.value);
         EXPECT_TRUE(asserts.Saw(c.report)) << c.value;
         EXPECT_EQ(gadget.GetState(), AngledGadget::kDead);
         EXPECT_EQ(gadget.GetPower(), 0.0f);
     }
     // Three bullets fired of a burst of two.
-    std::vector<uint8_t> bad = block;
-    const uint32_t uThree = 3;
-    std::memcpy(bad.data() + 4, &uThree, 4);
-    ASSERT_EQ(gadget.RestoreLiveData(bad.data()), 241u);
-    asserts.Clear();
-    gadget.OnPostRestore();
+    RestoreChanged(gadget, block, 4, 3u);
     EXPECT_TRUE(asserts.Saw("BulletsFired <= NumBulletsPerShot"));
 }
 
