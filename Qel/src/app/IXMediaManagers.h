@@ -5,6 +5,7 @@
 // register doubles under the class identifiers.
 
 #include "XBase/IXUnknown.h"
+#include "XMath/XVector3.h"
 
 #include <cstdint>
 
@@ -25,6 +26,8 @@ public:
     // Pauses and resumes the sounds of one category (the game pauses 0 and 3 with the match).
     virtual void PauseCategory(uint32_t uCategory) = 0;
     virtual void ResumeCategory(uint32_t uCategory) = 0;
+    // Places the listener: its position, the direction it faces and its up vector.
+    virtual void SetListener(const XVector3f& position, const XVector3f& forward, const XVector3f& up) = 0;
 };
 
 // One movie program-wide, shown in a render instance the manager is given at start.
@@ -44,6 +47,9 @@ public:
                              float fVolume) = 0;
     // Stops the player and clears the playing mark.
     virtual void Stop() = 0;
+    // Whether a movie still plays, and whether the one playing may be cut short by the player.
+    virtual bool IsPlaying() = 0;
+    virtual bool CanSkip() = 0;
 };
 
 // Every live particle effect keeps a pause count; an effect with a count above 0 stands still.

@@ -49,6 +49,16 @@ public:
                                  int32_t nValue, uint32_t uStorage) = 0;
     // A text of no gamer (the scheme of a round); uZero is 0.
     virtual HRESULT GroupText(const char* pszText, const char* pszGroup, uint32_t uZero) = 0;
+
+    // The game flow's reports: the game has started, a match has ended; send what is held, and
+    // whether a send is still under way; a metric of the gamer in a category with its flag (0 a
+    // total, 1 a maximum).
+    virtual HRESULT GameStarted() = 0;
+    virtual HRESULT MatchEnded() = 0;
+    virtual HRESULT Send() = 0;
+    virtual bool IsBusy() = 0;
+    virtual HRESULT Metric(IXUnknown* pGamer, const char* pszMetric, const char* pszCategory, uint32_t uValue,
+                           uint32_t uFlag) = 0;
 };
 
 class IXHttpManager : public IXUnknown

@@ -99,6 +99,10 @@ class QelTaskAppBase : public Qel3dAppBase
     void InstallWindowCallback();
     // Makes the input service and adds it to the task manager; a second one is reported.
     void CreateInputService();
+    // Whether Initialise makes the input service (set by default); an application that makes it
+    // later, once its users may sign in, clears it first.
+    void SetCreateInput(bool bCreate) { m_bCreateInput = bCreate; }
+    bool IsCreatingInput() const { return m_bCreateInput; }
 
     // Each manager is made once (a second call is reported) by class identifier and initialised.
     void CreateMovieManager(uint32_t uArgument);

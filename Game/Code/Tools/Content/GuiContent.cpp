@@ -3,6 +3,7 @@
 #include "Content/ContentSourceFile.h"
 #include "Content/TextContent.h"
 
+#include "Grubs/Game/LoadingScreen.h"
 #include "Grubs/Gui/GuiBaseItem.h"
 #include "Grubs/Gui/GuiBaseItemImpl.h"
 #include "Grubs/Gui/GuiData.h"
@@ -933,6 +934,31 @@ void CheckGuiPauseScreens(const QelScript::Datum& tree)
     }
 }
 
+// The game flow builds the boot video's screen and the loading screen by name, and finds their
+// items by name.
+void CheckGuiFlowScreens(const QelScript::Datum& tree)
+{
+    struct FlowScreen
+    {
+        const char* pszScreen;
+        std::vector<const char*> items;
+    };
+    std::vector<const char*> loadingItems = {LoadingScreen::kBackgroundItem};
+    for (const LoadingScreen::Creature& creature : LoadingScreen::kCreatures) loadingItems.push_back(creature.pszItem);
+    const FlowScreen screens[] = {{LoadingScreen::kScreenName, loadingItems}, {"BootVideo", {"bootVideo43", "bootVideo"}}};
+    for (const FlowScreen& screen : screens) {
+        const QelScript::Datum* pScreen = tree.FindNext(screen.pszScreen);
+        if (!pScreen) {
+            ReportFrontEndGui(screen.pszScreen, "is missing: the game flow shows it");
+            continue;
+        }
+        const QelScript::Datum* pChildren = pScreen->FindNext("Children");
+        for (const char* pszItem : screen.items)
+            if (!pChildren || !pChildren->FindNext(pszItem))
+                ReportFrontEndGui(screen.pszScreen, std::string("lacks the item ") + pszItem + " the game flow shows");
+    }
+}
+
 }  // namespace
 
 bool CompileGuiSource(const QelScript::Datum& tree, std::endian order, GuiCompiledSource& out, std::string& error)
@@ -1000,7 +1026,10 @@ void CheckFrontEndGui(const char* pszName, const char* pszSource)
     if (Gui::DataLibImpl::HasBody()) {
         CheckGuiRecords(source);
         CheckGuiBlankScreen();
-        if (const ContentSourceTree tree(text, pszSource); tree.Get()) CheckGuiPauseScreens(*tree.Get());
+        if (const ContentSourceTree tree(text, pszSource); tree.Get()) {
+            CheckGuiPauseScreens(*tree.Get());
+            CheckGuiFlowScreens(*tree.Get());
+        }
     }
     Gui::TextLibImpl::Done();
     Gui::DataLibImpl::Done();

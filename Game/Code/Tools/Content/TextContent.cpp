@@ -2,6 +2,7 @@
 
 #include "Content/ContentSourceFile.h"
 
+#include "Grubs/Game/LoadingScreen.h"
 #include "Grubs/Gui/GuiHash.h"
 #include "Grubs/Gui/GuiTextLibImpl.h"
 #include "Grubs/Gui/GuiTextTableWriter.h"
@@ -168,6 +169,8 @@ bool CompileTextSourceText(std::string_view text, const char* pszSourceName, std
 std::vector<std::string> RequiredTextKeys()
 {
     std::set<std::string> keys(std::begin(kTextKeysOfLaterCode), std::end(kTextKeysOfLaterCode));
+    keys.insert(LoadingScreen::kTipsKey);
+    keys.insert(LoadingScreen::kPcTipsKey);
     // The match builder names alliances by team colour.
     for (uint32_t uColour = 1; uColour <= kTeamColourCount; ++uColour)
         keys.insert("Gui.Alliance" + std::to_string(uColour));

@@ -137,6 +137,7 @@ class FakeAudioManager : public QelObject<IXAudioManager, QEL::OnHeap>
     HRESULT Update(uint32_t uStepMs) override;
     void PauseCategory(uint32_t uCategory) override;
     void ResumeCategory(uint32_t uCategory) override;
+    void SetListener(const XVector3f&, const XVector3f&, const XVector3f&) override {}
 };
 
 class FakeMovieManager : public QelObject<IXMovieManager, QEL::OnHeap>
@@ -153,6 +154,8 @@ class FakeMovieManager : public QelObject<IXMovieManager, QEL::OnHeap>
     HRESULT PlayList(uint32_t uCount, const char* const* ppszPaths, uint32_t uFrameWidth, uint32_t uFrameHeight,
                      float fVolume) override;
     void Stop() override;
+    bool IsPlaying() override { return false; }
+    bool CanSkip() override { return true; }
 };
 
 class FakeAnalyticsManager : public QelObject<IXAnalyticsManager, QEL::OnHeap>
@@ -169,6 +172,11 @@ class FakeAnalyticsManager : public QelObject<IXAnalyticsManager, QEL::OnHeap>
     HRESULT WeaponValue(IXUnknown*, const char*, const char*, const char*, int32_t, uint32_t) override { return S_OK; }
     HRESULT MissionValue(IXUnknown*, const char*, const char*, const char*, int32_t, uint32_t) override { return S_OK; }
     HRESULT GroupText(const char*, const char*, uint32_t) override { return S_OK; }
+    HRESULT GameStarted() override { return S_OK; }
+    HRESULT MatchEnded() override { return S_OK; }
+    HRESULT Send() override { return S_OK; }
+    bool IsBusy() override { return false; }
+    HRESULT Metric(IXUnknown*, const char*, const char*, uint32_t, uint32_t) override { return S_OK; }
 };
 
 class FakeHttpManager : public QelObject<IXHttpManager, QEL::OnHeap>

@@ -288,6 +288,7 @@ uint32_t Grub::Update(uint32_t uTime)
         FollowBody();
         const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
         if (pTurn && body.IsValid() && pTurn->GetWaterLevel() >= body.GetPosition().y) Drown();
+        FollowClassPerkEffect();
     } else if (const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
                pTurn && m_live.m_GrubIndex >= 0 && pTurn->GetCurrentGrub() == static_cast<uint32_t>(m_live.m_GrubIndex)) {
         UpdateHeldGadget(uTime);
@@ -417,6 +418,7 @@ void Grub::SetEquip(int32_t nEquip)
     const uint32_t uStory = DescribeSourceStory();
     pGadgets->Equip(nEquip, GetTeam(), GetIndexInTeam(), GetHandle(), uStory, GetAvatar());
     m_bClassHat = pGadgets->IsSoldierDetonation() ? 1 : 0;
+    if (m_bClassHat && m_pPoser) m_pPoser->PlayClassPerkEffect(GetAvatar());
     if (StoryArchive* pArchive = StoryHelper::GetInstance().GetArchive(); pArchive && uStory != StoryArchive::kNone)
         pArchive->Release(uStory);
 }
@@ -535,6 +537,7 @@ void Grub::BeginAim()
     if (IsInState(kGrubState_Stable)) SetSubState(0);
     SetFlag(kGF_InterestSuppressed, true);
     SetInterest(kInterest_VeryHigh);
+    if (m_pPoser) m_pPoser->StopClassPerkEffect();
     m_bPerkEffectShown = 0;
 }
 
@@ -545,7 +548,22 @@ void Grub::EndAim()
     if (pStats && GetHealth() > 0 && !IsSimulating()) pStats->MergeTurnIntoGrub();
     if (IsInState(kGrubState_Walking)) ChangeState(kGrubState_Stable);
     SetInterest(kInterest_None);
+    if (m_pPoser) m_pPoser->StopClassPerkEffect();
     m_bPerkEffectShown = 0;
+}
+
+// The class-perk effect goes while the creature is not stable and comes back, with the class hat,
+// when it is again.
+void Grub::FollowClassPerkEffect()
+{
+    if (!m_pPoser) return;
+    if (!IsInState(kGrubState_Stable)) {
+        m_pPoser->StopClassPerkEffect();
+        m_bPerkEffectShown = 1;
+    } else if (m_bPerkEffectShown && m_bClassHat) {
+        m_pPoser->PlayClassPerkEffect(GetAvatar());
+        m_bPerkEffectShown = 0;
+    }
 }
 
 void Grub::EndInterestSuppression()

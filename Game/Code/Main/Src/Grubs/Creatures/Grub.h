@@ -496,6 +496,7 @@ private:
     void SetCanHold(uint32_t uEquip, int32_t nValue);
     void SetBodyState(int32_t nState);
     void SetPoserIdle(bool bIdle);
+    void FollowClassPerkEffect();
     void PokeProperty(const char (&code)[5], const PeekPokeData& value);
     void PokeBool(const char (&code)[5], bool bValue);
     void PokeUint(const char (&code)[5], uint32_t uValue);

@@ -21,6 +21,7 @@
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Payloads/EquipData.h"
 #include "Grubs/World/BackgroundMan.h"
+#include "Grubs/World/EffectsMan.h"
 #include "Grubs/World/ExplosionMan.h"
 #include "Grubs/World/GrubGroupMan.h"
 
@@ -501,6 +502,10 @@ void Grub::TakeFallDamage(float fImpactSpeed)
             pArchive->Release(uOwn);
         }
     }
+    if (EffectsMan* pEffects = EffectsMan::GetInstance()) {
+        const XVector2f at = GetAvatar().GetPosition();
+        pEffects->PlayEffect("GrubLandsFX", {at.x, at.y, 0.0f});
+    }
     if (fDamage >= 1.0f && IsActive()) EndActiveTurnOnDamage();
 }
 
@@ -581,6 +586,7 @@ void Grub::Blast(const XVector2f& vPush)
 void Grub::SetFrozen(bool bOn)
 {
     m_live.m_bFrozen = bOn ? 1 : 0;
+    if (m_pPoser && !IsSimulating()) m_pPoser->SetShieldEffect(GetAvatar(), bOn);
 }
 
 void Grub::SetAsleep(bool bOn)

@@ -1,6 +1,7 @@
 #include "Grubs/Creatures/GrubMan.h"
 
 #include "Grubs/Creatures/Grub.h"
+#include "Grubs/Creatures/GrubPoser.h"
 #include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Creatures/GrubTracker.h"
 #include "Grubs/Flow/BaseRoundStats.h"
@@ -20,8 +21,10 @@
 #include "Grubs/Payloads/PayloadMan.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Users/LogicalGuiInput.h"
+#include "Grubs/Sound/IGameSound.h"
 #include "Grubs/Users/UserMan.h"
 #include "Grubs/World/ActivityMan.h"
+#include "Grubs/World/EffectsMan.h"
 #include "Grubs/World/GrubGroupMan.h"
 #include "Grubs/World/SceneryMan.h"
 
@@ -515,7 +518,7 @@ void GrubMan::HideGrub(uint32_t uGrub)
     if (pGrub && pGrub->IsInPlay()) pGrub->TakeOutOfPlay();
 }
 
-void GrubMan::ShowGrub(uint32_t uGrub, int32_t nFacing, float x, float y, bool /*bParticles*/)
+void GrubMan::ShowGrub(uint32_t uGrub, int32_t nFacing, float x, float y, bool bParticles)
 {
     TeamLogic* pTeams = TeamLogic::GetInstance();
     if (!pTeams) return;
@@ -532,6 +535,10 @@ void GrubMan::ShowGrub(uint32_t uGrub, int32_t nFacing, float x, float y, bool /
     pGrub->SetPosition(false, x, y + fHalf);
     pGrub->SetFacing(nFacing);
     if (!pGrub->IsInPlay()) pGrub->SetInPlay(true, true);
+    if (!bParticles) return;
+    if (EffectsMan* pEffects = EffectsMan::GetInstance()) pEffects->PlayEffect("TeleSwapperFireFX", {x, y, 0.0f});
+    if (const QelPtr<IGameSoundMan> pSounds = FindGameSoundMan())
+        pSounds->PlaySound("Fracas/Utilities/TeleportIn", {x, y, 0.0f}, 0, nullptr, nullptr);
 }
 
 void GrubMan::ReleaseCurrentInterest()
@@ -637,6 +644,7 @@ void GrubMan::ApplyScoutPerk()
     if (!pGrub || !IsClass(*pGrub, "Scout")) return;
     float fDistance = 0.0f;
     if (!ReadGameFloat("ScoutCrateSpyDistance", fDistance)) return;
+    if (GrubPoser* pPoser = pGrub->GetPoser()) pPoser->PlayClassPerkEffect(pGrub->GetAvatar());
     // Only the viewer's side sees what the crates hold.
     const int32_t nViewer = UserMan::MapUserToTeam(UserMan::GetPrincipal());
     if (!IsSameSide(pGrub->GetTeam(), nViewer)) return;
@@ -689,6 +697,7 @@ void GrubMan::ApplyScientistPerk()
     uint32_t uHealth = 0;
     float fRange = 0.0f;
     if (!ReadGameUnsigned("ScienceHealthBuffHealth", uHealth) || !ReadGameFloat("ScienceHealthDistance", fRange)) return;
+    if (GrubPoser* pPoser = pScientist->GetPoser()) pPoser->PlayClassPerkEffect(pScientist->GetAvatar());
     const XVector2f vAt = pScientist->GetAvatar().GetPosition();
     const float fRangeSq = fRange * fRange;
     for (uint32_t j = 0; j < UsableCount(); ++j) {

@@ -550,6 +550,7 @@ void Grub::EnterSliding()
 {
     SetPoserIdle(false);
     SetBodyState(kBodyState_Skid);
+    if (m_pPoser && !IsSimulating()) m_pPoser->StartSlideEffect(GetAvatar());
     m_live.m_Timer = GameClock();
     m_live.m_SlideTurnTime = 0;
     m_live.m_SlideTurnCount = 0;
@@ -670,6 +671,7 @@ void Grub::SlideKinematically()
 
 void Grub::ExitSliding()
 {
+    if (m_pPoser && !IsSimulating()) m_pPoser->StopSlideEffect();
     AvatarHandle& body = GetAvatar();
     if (body.IsValid()) {
         body.SetCollideBits(kGrubBodyGrubBit);

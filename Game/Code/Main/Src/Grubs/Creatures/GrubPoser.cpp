@@ -146,6 +146,7 @@ void GrubPoser::Setup(int32_t nGrubIndex)
     CreateBubbleAndGravestone();
     SetupAccessories();
     CacheBodyClips();
+    ResetGadget();
 }
 
 // The team's accessories, in kind order; only the last one may fall back to a trinket of its
@@ -296,6 +297,7 @@ void GrubPoser::ClearBodyClips()
     m_live.m_BodyCursor.m_fSpeed = 1.0f;
     m_live.m_bVaultFinished = 0;
     m_live.m_uBlastIndex = 0;
+    DestroyKnockOutEffect();
 }
 
 void GrubPoser::SetClipSpeed(float fSpeed)
@@ -338,11 +340,15 @@ void GrubPoser::Update(const AvatarHandle& avatar, const XVector2f& position, co
     const float dt = static_cast<float>(uNow - live.m_uLastUpdateTime) / 1000.0f;
     live.m_uLastUpdateTime = uNow;
 
+    m_Avatar.Copy(avatar);
     AnimateBodyState(avatar, dt);
-    AnimateGadget(dt);
+    AnimateGadget(avatar, dt);
     UpdatePose();
     UpdateThoughtBubble();
-    if (live.m_uClassPerkTimeout != 0 && live.m_uLastUpdateTime > live.m_uClassPerkTimeout) live.m_uClassPerkTimeout = 0;
+    if (live.m_uClassPerkTimeout != 0 && live.m_uLastUpdateTime > live.m_uClassPerkTimeout) {
+        live.m_uClassPerkTimeout = 0;
+        StopClassPerkEffect();
+    }
     const int32_t nBody = live.m_nBodyState;
     const bool bTail = !(IsIdle() && (nBody == kBodyState_Idle || nBody == kBodyState_Walk || nBody == kBodyState_JumpStart ||
                                       nBody == kBodyState_UnderWater || nBody == kBodyState_Vault));
@@ -474,7 +480,7 @@ void GrubPoser::AnimateBodyState(const AvatarHandle& avatar, float dt)
     case kBodyState_BlastFlight2:
     case kBodyState_BlastFlight3: AnimateBlastFlight(avatar, dt); break;
     case kBodyState_Die: AnimateDying(dt); break;
-    case kBodyState_KnockedOut: AnimateKnockedOut(dt); break;
+    case kBodyState_KnockedOut: AnimateKnockedOut(avatar, dt); break;
     case kBodyState_Skid: AnimateClip(kBody_Skid, dt, EndRule::Restart); break;
     case kBodyState_Swing: AnimateClip(kBody_SwingGrapplerope, dt, EndRule::Wrap); break;
     case kBodyState_Dive: AnimateClip(kBody_Dive, dt, EndRule::Hold); break;
@@ -547,11 +553,12 @@ void GrubPoser::AnimateBlastFlight(const AvatarHandle& avatar, float dt)
 }
 
 // A knocked-out creature first recovers onto its back, then stays dizzy.
-void GrubPoser::AnimateKnockedOut(float dt)
+void GrubPoser::AnimateKnockedOut(const AvatarHandle& avatar, float dt)
 {
     GrubPoserLive& live = m_live;
     if (!live.m_bKnockDownIntro) {
         AnimateClip(kBody_Dizzy, dt, EndRule::Restart);
+        UpdateKnockOutEffect(avatar);
         return;
     }
     const float fDuration = m_BodyDurations[kBody_RecoverBack];

@@ -15,13 +15,13 @@
 #include "Grubs/Creatures/GrubPoserCore.h"
 #include "Grubs/Game/BaseMesh.h"
 #include "Grubs/Game/PropertyArray.h"
+#include "Grubs/Physics/AvatarHandle.h"
 #include "Grubs/Physics/NodeTransformElement.h"
 
 #include "XMath/XVector2.h"
 
 #include <cstdint>
 
-class AvatarHandle;
 class IGameSound;
 
 namespace QelScript {
@@ -250,6 +250,28 @@ class GrubPoser : public QelLiveLevel<GrubPoserCore, GrubPoserLive, 284>
     int32_t GetGadgetPhase() const { return m_live.m_nGadgetPhase; }
     QelPtr<IXMeshInstance> GetGadgetMesh() const { return m_pGadgetMesh; }
 
+    // ---- The effects that follow the creature (GrubPoserEffects.cpp): handles of the effects
+    // manager, -1 for none. Nothing happens while the AI simulates or without the manager.
+
+    // The gadget's four effects (slots: draw and pre-fire, fire, hold, loop), each at its locator
+    // of the gadget mesh (with the value, an angle) or, without a locator, on the avatar when its
+    // phase begins; then the class-perk effect with the name for a soldier.
+    void SetGadgetEffects(const char* const (&names)[4], const char* const (&locators)[4], float fValue,
+                          const char* pszClassPerkEffect, const AvatarHandle& avatar);
+    // "ClassPerkEffectScout" for a scout, "ClassPerkEffectScientist" for a scientist, the name
+    // given for a soldier; no effect for any other class.
+    void CreateClassPerkEffect(const char* pszSoldierEffect, const AvatarHandle& avatar);
+    // On the avatar, for "ClassPerkEffectTime" ms (a soldier's until it is stopped).
+    void PlayClassPerkEffect(const AvatarHandle& avatar);
+    void StopClassPerkEffect();
+    // "GrubSlidesFX" and "ShieldLoopFX" on a valid avatar.
+    void StartSlideEffect(const AvatarHandle& avatar);
+    void StopSlideEffect();
+    void SetShieldEffect(const AvatarHandle& avatar, bool bOn);
+    int32_t GetGadgetEffect(uint32_t uSlot) const { return uSlot < 4 ? m_GadgetEffects[uSlot] : -1; }
+    int32_t GetKnockOutEffect() const { return m_nKnockOutEffect; }
+    int32_t GetShieldEffect() const { return m_nShieldEffect; }
+
     // ---- Around the body (GrubPoserAttachments.cpp).
 
     // The thought bubble; a call with the current value does nothing.
@@ -300,7 +322,7 @@ private:
     void AnimateBodyState(const AvatarHandle& avatar, float dt);
     void AnimateWalk(float dt);
     void AnimateBlastFlight(const AvatarHandle& avatar, float dt);
-    void AnimateKnockedOut(float dt);
+    void AnimateKnockedOut(const AvatarHandle& avatar, float dt);
     // One frame of the body cursor on a clip: whether to pose it, at the cursor's time.
     bool StepBodyCursor(uint32_t eClip, float dt, EndRule eRule, uint8_t* pDone);
     void AnimateClip(uint32_t eClip, float dt, EndRule eRule, uint8_t* pDone = nullptr);
@@ -327,7 +349,7 @@ private:
     void PlayAimSweep();
     void PoseAim();
     void ResetBodyForGadget();
-    void AnimateGadget(float dt);
+    void AnimateGadget(const AvatarHandle& avatar, float dt);
     void StepSweep(float dt);
 
     // Around the body.
@@ -340,6 +362,24 @@ private:
     void SolveTail(const AvatarHandle& avatar, const XVector2f& position, const XVector2f& normal, int32_t nFacing, float dt);
     void PlaceIdle(const XVector2f& position, const XVector2f& normal, float dt);
     void PoseTailClip(uint32_t uClip, float fTime, float fWeight);
+
+    // The effects.
+    enum eGadgetEffectSlot : uint32_t
+    {
+        kGadgetEffect_Draw,
+        kGadgetEffect_Fire,
+        kGadgetEffect_Hold,
+        kGadgetEffect_Loop,
+    };
+    // At the origin and playing again: on its locator of the gadget mesh, else on the avatar (the
+    // one given, or the creature's last).
+    void ReanchorGadgetEffect(uint32_t uSlot, const AvatarHandle* pAvatar = nullptr);
+    void StopGadgetEffect(uint32_t uSlot);
+    void StopGadgetEffects();
+    // Each effect with a locator on the gadget mesh just made.
+    void AttachGadgetEffects();
+    void UpdateKnockOutEffect(const AvatarHandle& avatar);
+    void DestroyKnockOutEffect();
 
     int32_t m_BodyClips[kBodyClipCount];
     float m_BodyDurations[kBodyClipCount];
@@ -354,6 +394,12 @@ private:
     QelPtr<IXMeshInstance> m_pDetonator;
     QelPtr<BaseMesh> m_pBubble;
     QelPtr<BaseMesh> m_pGravestone;
+    // The effects outside the run: the gadget's four, the knock-out stars and the shield; the
+    // creature's avatar as the last update gave it (a copy that owns nothing).
+    int32_t m_GadgetEffects[4] = {-1, -1, -1, -1};
+    int32_t m_nKnockOutEffect = -1;
+    int32_t m_nShieldEffect = -1;
+    AvatarHandle m_Avatar;
 
     // While a restore rebinds the tweaks, the creature's DrawAnim is not looked up again.
     static inline bool s_bRebinding = false;

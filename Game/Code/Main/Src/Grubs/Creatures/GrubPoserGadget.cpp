@@ -74,6 +74,7 @@ void GrubPoser::ApplyGadgetPoser(const QelScript::Datum* pPoser)
     m_live.m_nResourceMeshName = nResource;
     m_live.m_bHeldThisFrame = 1;
     if (nResource >= 0 && GetMeshInstance()) AttachGadgetMesh(pPoser, resource);
+    AttachGadgetEffects();
 
     m_live.m_bAlwaysShowResourceMesh = PoserBool(pPoser, "AlwaysShowResourceMesh", false) ? 1 : 0;
     m_live.m_bShowResourceMeshDuringFire = PoserBool(pPoser, "ShowResourceMeshDuringFire", true) ? 1 : 0;
@@ -204,6 +205,7 @@ void GrubPoser::StartDraw()
     StopGadgetClips();
     PlayGadgetClip(kGadgetClip_Draw);
     m_live.m_nGadgetPhase = kGadgetPhase_Draw;
+    ReanchorGadgetEffect(kGadgetEffect_Draw);
 }
 
 void GrubPoser::StartPreFire()
@@ -212,10 +214,12 @@ void GrubPoser::StartPreFire()
         StopGadgetClips();
         PlayGadgetClip(kGadgetClip_PreFire);
         m_live.m_nGadgetPhase = kGadgetPhase_PreFire;
+        ReanchorGadgetEffect(kGadgetEffect_Draw);
     } else if (HasGadgetClip(kGadgetClip_Hold)) {
         StopGadgetClips();
         PlayGadgetClip(kGadgetClip_Hold);
         m_live.m_nGadgetPhase = kGadgetPhase_Hold;
+        ReanchorGadgetEffect(kGadgetEffect_Hold);
     }
 }
 
@@ -227,7 +231,7 @@ void GrubPoser::ResetBodyForGadget()
     ShowGadget();
 }
 
-void GrubPoser::StartFire(const AvatarHandle& /*avatar*/)
+void GrubPoser::StartFire(const AvatarHandle& avatar)
 {
     if (!HasGadgetClip(kGadgetClip_Fire)) return;
     ResetBodyForGadget();
@@ -235,15 +239,19 @@ void GrubPoser::StartFire(const AvatarHandle& /*avatar*/)
     PlayGadgetClip(kGadgetClip_Fire);
     m_live.m_nGadgetPhase = kGadgetPhase_Fire;
     if (m_live.m_bAlwaysShowResourceMesh) SetGadgetMeshVisible(true);
+    StopGadgetEffect(kGadgetEffect_Hold);
+    ReanchorGadgetEffect(kGadgetEffect_Fire, &avatar);
 }
 
-void GrubPoser::StartLoopFire(const AvatarHandle& /*avatar*/)
+void GrubPoser::StartLoopFire(const AvatarHandle& avatar)
 {
     if (HasGadgetClip(kGadgetClip_PreLoop)) {
         ResetBodyForGadget();
         PlayGadgetClip(kGadgetClip_PreLoop);
         m_live.m_nGadgetPhase = kGadgetPhase_PreLoop;
-    } else if (HasGadgetClip(kGadgetClip_LeftRight)) {
+        return;
+    }
+    if (HasGadgetClip(kGadgetClip_LeftRight)) {
         m_live.m_nBodyState = kBodyState_Idle;
         PlayAimSweep();
     } else if (HasGadgetClip(kGadgetClip_Loop)) {
@@ -253,7 +261,13 @@ void GrubPoser::StartLoopFire(const AvatarHandle& /*avatar*/)
     } else if (HasGadgetClip(kGadgetClip_Hold)) {
         PlayGadgetClip(kGadgetClip_Hold);
         m_live.m_nGadgetPhase = kGadgetPhase_Hold;
+        ReanchorGadgetEffect(kGadgetEffect_Hold, &avatar);
+        return;
+    } else {
+        return;
     }
+    StopGadgetEffect(kGadgetEffect_Hold);
+    ReanchorGadgetEffect(kGadgetEffect_Loop, &avatar);
 }
 
 void GrubPoser::ShowGadget()
@@ -277,6 +291,7 @@ void GrubPoser::ShowGadget()
 void GrubPoser::PutAwayGadget()
 {
     if (m_live.m_nGadgetPhase == kGadgetPhase_None) return;
+    StopGadgetEffects();
     SetGadgetMeshVisible(false);
     SetClipWeight(m_live.m_GadgetGrubClips[kGadgetClip_Aim], 0.0f);
     StopGadgetClips();
@@ -287,6 +302,7 @@ void GrubPoser::PutAwayGadget()
 void GrubPoser::ClearGadget()
 {
     m_live.m_nResourceMeshName = -1;
+    StopGadgetEffects();
     PutAwayGadget();
     if (m_pGadgetMesh) {
         if (const QelPtr<IXMeshInstance> pMesh = GetMeshInstance(); !pMesh || XFAILED(pMesh->DetachChild(m_pGadgetMesh)))
@@ -373,7 +389,7 @@ void GrubPoser::RebindTweaks()
 
 // One frame of the gadget's clips. Every phase but none holds the body still (state 0, without
 // the state's own effects).
-void GrubPoser::AnimateGadget(float dt)
+void GrubPoser::AnimateGadget(const AvatarHandle& avatar, float dt)
 {
     GrubPoserLive& live = m_live;
     GrubPoserCursor& cursor = live.m_GadgetCursor;
@@ -390,6 +406,7 @@ void GrubPoser::AnimateGadget(float dt)
             PlayGadgetClip(kGadgetClip_Hold);
             PlayGadgetSound(1);
             live.m_nGadgetPhase = kGadgetPhase_Hold;
+            ReanchorGadgetEffect(kGadgetEffect_Hold, &avatar);
         } else {
             PoseGadgetClip(kGadgetClip_Draw, cursor.m_fTime, 1.0f);
             PoseAim();
@@ -402,7 +419,7 @@ void GrubPoser::AnimateGadget(float dt)
         break;
     case kGadgetPhase_PreFire:
         if (advance()) {
-            StartFire(AvatarHandle());
+            StartFire(avatar);
         } else {
             PoseGadgetClip(kGadgetClip_PreFire, cursor.m_fTime, 1.0f);
             PoseAim();

@@ -15,6 +15,7 @@
 #include "Grubs/Gadgets/GadgetClassIds.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameUnit.h"
+#include "Grubs/Game/LoadingScreen.h"
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Game/ThemeMan.h"
@@ -163,6 +164,7 @@ void BaseRoundLogic::SetUpdate(int32_t nUpdate, int32_t nUpdateSub)
     SetUpdate(nUpdate);
     m_live.m_UpdateSub = nUpdateSub;
     m_live.m_UpdateSubTimer = kFadePasses;
+    if (nUpdateSub == kUpdateSub_ShowBegin || nUpdateSub == kUpdateSub_HideBegin) LoadingScreen::FadeIn();
 }
 
 uint32_t BaseRoundLogic::LogicalUpdate(uint32_t uGameClock)
@@ -197,7 +199,15 @@ void BaseRoundLogic::RunUpdateSub()
         case kUpdateSub_ShowBegin: m_live.m_UpdateSub = kUpdateSub_ShowEnd; break;
         case kUpdateSub_HideBegin: m_live.m_UpdateSub = kUpdateSub_HideEnd; break;
         case kUpdateSub_ShowEnd:
-        case kUpdateSub_HideEnd: m_live.m_UpdateSub = kUpdateSub_Settle; break;
+            if (LoadingScreen* pScreen = LoadingScreen::GetInstance()) pScreen->Show(m_live.m_Update == kUpdate_LoadTheme, false);
+            LoadingScreen::FadeOut();
+            m_live.m_UpdateSub = kUpdateSub_Settle;
+            break;
+        case kUpdateSub_HideEnd:
+            if (LoadingScreen* pScreen = LoadingScreen::GetInstance()) pScreen->Hide();
+            LoadingScreen::FadeOut();
+            m_live.m_UpdateSub = kUpdateSub_Settle;
+            break;
         default: m_live.m_UpdateSub = kUpdateSub_None; break;
     }
 }
@@ -314,8 +324,15 @@ void BaseRoundLogic::MakeLandscapeWithoutScreen()
 
 void BaseRoundLogic::Update_MakeLand()
 {
+    UpdateLoadingScreen();
     MakeLandscapeWithoutScreen();
+    UpdateLoadingScreen();
     SetUpdate(kUpdate_LoadTheme, kUpdateSub_ShowBegin);
+}
+
+void BaseRoundLogic::UpdateLoadingScreen()
+{
+    if (LoadingScreen* pScreen = LoadingScreen::GetInstance()) pScreen->Update();
 }
 
 void BaseRoundLogic::Update_LoadTheme()
@@ -337,6 +354,7 @@ void BaseRoundLogic::Update_LoadTheme()
 
 void BaseRoundLogic::Update_WaitLand5()
 {
+    UpdateLoadingScreen();
     if (LandGen::IsGenerating(true)) return;
     Trace(" ****   Update_WaitLand5   SetLandVisibility   true \n");
     if (!MatchSpec::GetCurrentRoundRoundFlag3() || m_bNoGeneratorScreen)

@@ -131,6 +131,8 @@ private:
     void SetUpdate(int32_t nUpdate);
     void SetUpdate(int32_t nUpdate, int32_t nUpdateSub);
     void RunUpdateSub();
+    // The loading screen's frame between loading steps, when there is one.
+    static void UpdateLoadingScreen();
     void RunDayCycle(uint32_t uGameClock);
     void RunState();
 

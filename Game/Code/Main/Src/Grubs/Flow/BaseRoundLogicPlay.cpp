@@ -12,8 +12,10 @@
 #include "Grubs/Flow/TallyReports.h"
 #include "Grubs/Cameras/CameraMan.h"
 #include "Grubs/Creatures/GrubMan.h"
+#include "Grubs/Game/FadeMan.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameServices.h"
+#include "Grubs/Game/LoadingScreen.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Game/ThemeMan.h"
 #include "Grubs/Landscape/LandGen.h"
@@ -61,6 +63,7 @@ void BaseRoundLogic::Update_WaitTurnLogic()
 {
     // A missing turn logic counts as dead.
     if (!m_FlowLogic || m_FlowLogic->IsSignalled(kSignal_Dead)) {
+        if (LoadingScreen* pScreen = LoadingScreen::GetInstance()) pScreen->Hide();
         SetSignal(kSignal_Leave);
         SetUpdate(kUpdate_WaitTurnDead);
     } else if (m_FlowLogic->IsSignalled(kSignal_Init)) {
@@ -199,7 +202,14 @@ void BaseRoundLogic::Update_AfterPlay()
                 GiveUp(kUpdate_WaitTurnDead);
                 break;
             }
-            if (!m_RoundStartSnapshot.IsPending()) m_RoundStartSnapshot.QueueRestore();
+            if (!m_RoundStartSnapshot.IsPending()) {
+                // The screen stays as it is while the world goes back.
+                if (FadeMan* pFades = FadeMan::GetInstance()) {
+                    pFades->CopyFadeState();
+                    pFades->StopFade();
+                }
+                m_RoundStartSnapshot.QueueRestore();
+            }
             break;
         default:
             InGameHelper::CloseMenu();

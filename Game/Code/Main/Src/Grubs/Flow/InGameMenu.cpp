@@ -7,6 +7,7 @@
 #include "Grubs/Flow/MatchFlowServices.h"
 #include "Grubs/Flow/TallyMan.h"
 #include "Grubs/Flow/TallyReports.h"
+#include "Grubs/Game/FadeMan.h"
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Gui/GuiChatImpl.h"
 #include "Grubs/Gui/GuiEvents.h"
@@ -15,6 +16,7 @@
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Users/ISaveGameMan.h"
 #include "Grubs/Users/InputSystem.h"
+#include "Grubs/World/EffectsMan.h"
 
 #include "XBase/QelAssert.h"
 
@@ -246,6 +248,8 @@ void Open(int32_t nGuiUser)
     ring.push_back(kHelpAndOptions);
     ring.push_back(kExitGame);
     LinkMenuRing(ring);
+    if (EffectsMan* pEffects = EffectsMan::GetInstance()) pEffects->RequestDOFLayer("Popup", 0);
+    if (FadeMan* pFades = FadeMan::GetInstance()) pFades->SetOverlayEnabled(false);
     SendScreenManagement(kEvent_ScreenShown);
 }
 
@@ -268,6 +272,11 @@ void Close()
     if (Gui::BaseItemImpl* pBlank = state.m_BlankScreen.Get()) pBlank->SetFlags(0, kMenuShownFlag);
     state.m_Pending = kNoButton;
     if (void (*pfnClose)() = std::exchange(state.m_pfnClose, nullptr)) pfnClose();
+    if (EffectsMan* pEffects = EffectsMan::GetInstance()) pEffects->WithdrawDOFLayer("Popup", 15);
+    // A restart keeps the overlay off: the restore brings the start of play's screen back.
+    const BaseTurnEnder* pTurnEnder = BaseTurnEnder::GetInstance();
+    if (FadeMan* pFades = FadeMan::GetInstance(); pFades && !(pTurnEnder && pTurnEnder->GetSignal() == kSignal_Stop))
+        pFades->SetOverlayEnabled(true);
 }
 
 void Destroy()

@@ -30,6 +30,7 @@
 #include "Grubs/Users/UserMan.h"
 #include "Grubs/World/BackgroundMan.h"
 #include "Grubs/World/CrateContents.h"
+#include "Grubs/World/EffectsMan.h"
 #include "Grubs/World/FlameMan.h"
 #include "Grubs/World/GrubGroupMan.h"
 
@@ -241,6 +242,7 @@ void TurnLogic::EnterHotSeat()
 
     if (QelPtr<IGameHud> pHud = FindHud()) pHud->CloseEquipPanel();
     if (uHotSeat != 0) {
+        if (EffectsMan* pEffects = EffectsMan::GetInstance()) pEffects->RequestDOFLayer("Popup", 15);
         SetFlag(kTurnFlag_HotSeatPopup, true);
         if (QelPtr<IGameHud> pHud = FindHud()) pHud->ShowComponent(kHudComponent_HotSeat, true, false);
     }
@@ -279,6 +281,7 @@ void TurnLogic::StartTurn()
         pTurn->SetClockRunning(1);
     }
     if (HasTurnFlag(kTurnFlag_HotSeatPopup)) {
+        if (EffectsMan* pEffects = EffectsMan::GetInstance()) pEffects->WithdrawDOFLayer("Popup", 15);
         SetFlag(kTurnFlag_HotSeatPopup, false);
         if (QelPtr<IGameHud> pHud = FindHud()) pHud->ShowComponent(kHudComponent_HotSeat, false, false);
     }

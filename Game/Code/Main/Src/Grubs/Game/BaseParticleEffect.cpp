@@ -226,6 +226,18 @@ void BaseParticleEffect::Stop()
 {
     if (IsSimulating()) return;
     ClearTimes();
+    StopNodes();
+}
+
+void BaseParticleEffect::Suspend()
+{
+    if (IsSimulating()) return;
+    StopNodes();
+    SetFlag(kFlag_Enabled, false);
+}
+
+void BaseParticleEffect::StopNodes()
+{
     m_Nodes.ClearParticles();
     ParticleEffectNodes::ResetAndSilence(m_Nodes.GetParticle());
     m_Nodes.SetVisible(false);

@@ -84,6 +84,8 @@ class BaseParticleEffect : public QelLiveLevel<BaseEntity, BaseParticleEffectLiv
     void StopEmitters();
     // No times, nothing shown, the particles gone.
     void Stop();
+    // As Stop, but the times stay; the effect is no longer enabled.
+    void Suspend();
     void Kill(bool bHide);
     // Lets go of the instance and the particle effect node (the legacy node stays until the next
     // Init): the effect is neither initialised nor enabled. (Release is the reference count's.)
@@ -115,6 +117,8 @@ private:
     void Reinstance();
     // Active and running from now, ending after the duration (endless: no end time).
     void StampTimes(float fMaxDurationSeconds, bool bEndless);
+    // What stopping does to the nodes, the instance and the following.
+    void StopNodes();
 
     ParticleEffectNodes m_Nodes;
 };

@@ -64,6 +64,7 @@ class FadeMan : public Service
     // Shows or hides the fade's shape without touching the fade: while disabled the shape stays
     // hidden, and enabling it again shows it only when the fade had it shown.
     void SetOverlayEnabled(bool bEnabled);
+    bool IsOverlayEnabled() const { return m_bOverlayEnabled; }
     bool IsFadeFinished() const { return m_Flags == 0; }
     // The uniform's colour becomes (0, 0, 0, 0) when the shape exists.
     void ClearFadeColour();

@@ -1,5 +1,6 @@
 #include "Grubs/Game/GameApp.h"
 
+#include "Grubs/Game/GameFlow.h"
 #include "Grubs/Game/GameState.h"
 
 #include "app/FileEventHandler.h"
@@ -27,6 +28,8 @@ GameApp::GameApp() : m_CountryCode("GB")
 {
     QELASSERT(s_pTheGameApp == nullptr);
     s_pTheGameApp = this;
+    // The game flow makes the input service once the users may sign in.
+    SetCreateInput(false);
 }
 
 GameApp::~GameApp()
@@ -50,6 +53,14 @@ GameApp::~GameApp()
     if (s_pTheGameApp == this) s_pTheGameApp = nullptr;
 }
 
+void GameApp::RequestExit()
+{
+    if (GameState* pState = GameState::Get(); pState && !pState->IsState(GameState::kGameState_Exit))
+        pState->Set(GameState::kGameState_Exit);
+    // The game flow leads through its shutdown steps and ends the loop itself.
+    if (!GameFlow::GetInstance()) Quit();
+}
+
 const GameSwitches& GameApp::GetSwitches()
 {
     return s_pTheGameApp ? s_pTheGameApp->m_Switches : DefaultSwitches();
@@ -64,11 +75,7 @@ void GameApp::OnBeforeRun()
 void GameApp::UpdateFrame(uint32_t uStepMs)
 {
     // A quit signal acts as the window's close message, between frames on the main thread.
-    if (port::TakeQuitRequest()) {
-        if (GameState* pState = GameState::Get(); pState && !pState->IsState(GameState::kGameState_Exit))
-            pState->Set(GameState::kGameState_Exit);
-        Quit();
-    }
+    if (port::TakeQuitRequest()) RequestExit();
     QelTaskAppBase::UpdateFrame(uStepMs);
     UpdateBackgroundCamera();
 }

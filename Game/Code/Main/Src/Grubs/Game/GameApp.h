@@ -123,6 +123,9 @@ public:
     // Writes "Salvo: running" when the main loop starts.
     void OnBeforeRun() override;
     void HandleOption(const XString& key, const XString& value) override;
+    // The window's close, the quit message and a quit signal: the game state becomes Exit, and
+    // without a game flow (whose shutdown steps end the loop) the loop ends after this pass.
+    void RequestExit();
 
     // Language: the name of the platform (or of the current number) chosen from the table, and
     // the user's country. Reading the language before this reports "m_bLanguageIsSet".
@@ -165,6 +168,12 @@ public:
 
     int32_t GetLocale() const { return m_Switches.m_Locale; }
     uint64_t GetLobbyToJoin() const { return m_Switches.m_LobbyToJoin; }
+    // The player's session starts (the title screen calls it): both session times are now.
+    void StartSession(uint32_t uNow)
+    {
+        m_uSessionStartTime = uNow;
+        m_uLastSessionReportTime = uNow;
+    }
     uint32_t GetSessionStartTime() const { return m_uSessionStartTime; }
     uint32_t GetLastSessionReportTime() const { return m_uLastSessionReportTime; }
     void SetLastSessionReportTime(uint32_t uTime) { m_uLastSessionReportTime = uTime; }
@@ -185,6 +194,9 @@ public:
 
     // QEL_DEV_ROOT when it names an absolute folder other than "/"; null otherwise.
     static const char* GetDevRootFolder();
+    // Whether a host folder named by the options may be mounted: a relative folder without ".."
+    // (inside the run folder) or one below QEL_DEV_ROOT.
+    static bool IsAllowedHostFolder(const char* pszFolder);
 
 protected:
     // Initialise's steps around the base's, split so that each reads in order.

@@ -64,7 +64,7 @@ bool IsInsideDevRoot(const char* pszFolder, const char* pszDevRoot)
 // QEL_DEV_ROOT are mounted, so an options file cannot map the rest of the machine into the game.
 void MountOptionDrive(IXStorage* pSearchPath, const char* pszDrive, const char* pszFolder)
 {
-    if (!IsInsideRunFolder(pszFolder) && !IsInsideDevRoot(pszFolder, GameApp::GetDevRootFolder())) {
+    if (!GameApp::IsAllowedHostFolder(pszFolder)) {
         const std::string text = std::string("GameApp: the drive \"") + pszDrive + "\" is not mounted on \"" + pszFolder +
                                  "\": only folders inside the run folder or QEL_DEV_ROOT are";
         QelAssertFailed(__FILE__, __LINE__, text.c_str());
@@ -79,6 +79,11 @@ void LogLine(const char* pszText)
 }
 
 }  // namespace
+
+bool GameApp::IsAllowedHostFolder(const char* pszFolder)
+{
+    return IsInsideRunFolder(pszFolder) || IsInsideDevRoot(pszFolder, GetDevRootFolder());
+}
 
 const char* GameApp::GetDevRootFolder()
 {

@@ -1,5 +1,6 @@
 #include "Grubs/Game/GameApp.h"
 
+#include "Grubs/Game/GameFlow.h"
 #include "Grubs/Game/GameState.h"
 
 #include "Grubs/Game/GameServices.h"
@@ -38,7 +39,9 @@ HRESULT GameApp::HandleMessage(Message* pMsg)
     switch (pMsg ? pMsg->GetKind() : 0) {
     case kMsgClose:
     case kMsgQuit:
-        if (GameState* pState = GameState::Get(); pState && !IsExiting()) pState->Set(GameState::kGameState_Exit);
+        RequestExit();
+        // With a game flow the loop ends when the flow's shutdown steps are done, not now.
+        if (GameFlow::GetInstance()) return 0;
         break;
     case kMsgActivate:
     case kMsgRestore:

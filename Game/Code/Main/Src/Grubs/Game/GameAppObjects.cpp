@@ -5,6 +5,7 @@
 #include "XBase/QelClass.h"
 #include "XBase/QelmoImpl.h"
 
+#include <cstdio>
 #include <set>
 #include <string>
 
@@ -24,6 +25,14 @@ void ReportAppOnce(const char* pszText)
     QelAssertFailed(__FILE__, __LINE__, pszText);
 }
 
+void PrintAppOnce(const char* pszLine)
+{
+    if (!Reported().insert(pszLine).second) return;
+    std::fputs(pszLine, stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
 void ResetAppReports()
 {
     Reported().clear();
@@ -31,9 +40,15 @@ void ResetAppReports()
 
 QelPtr<IXUnknown> CreateAppObjectByName(const char* pszClassName)
 {
+    return CreateObjectByName("GameApp", pszClassName);
+}
+
+QelPtr<IXUnknown> CreateObjectByName(const char* pszOwner, const char* pszClassName)
+{
     QelClass* pClass = Qelmo::Exists() ? Qelmo::Get()->FindClassByName(pszClassName) : nullptr;
     if (!pClass) {
-        const std::string text = std::string("GameApp: no class is registered for ") + pszClassName + "; going on without it";
+        const std::string text =
+            std::string(pszOwner) + ": no class is registered for " + pszClassName + "; going on without it";
         ReportAppOnce(text.c_str());
         return nullptr;
     }

@@ -6,6 +6,7 @@
 #include "Grubs/Game/BaseParticleEffect.h"
 #include "Grubs/Game/CustomDraw.h"
 #include "Grubs/Game/FadeMan.h"
+#include "Grubs/Game/GameFlow.h"
 #include "Grubs/Game/ParticleMan.h"
 #include "Grubs/Cameras/BaseCamera.h"
 #include "Grubs/Cameras/CameraMan.h"
@@ -80,6 +81,7 @@
 #include "Grubs/Users/RawInputTranslator.h"
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/BackgroundMan.h"
+#include "Grubs/World/BackgroundParticleEffectManager.h"
 #include "Grubs/World/Barrel.h"
 #include "Grubs/World/DynamicWaterPC.h"
 #include "Grubs/World/EffectsMan.h"
@@ -106,6 +108,7 @@ void RegisterGameClasses()
         &RawInputTranslator::c_class,
         &RandomLandscape::c_class,
         &ParticleMan::c_class,
+        &GameFlow::c_class,
         &FadeMan::c_class,
         &CustomDraw::c_class,
         &BaseMesh::c_class,
@@ -127,6 +130,7 @@ void RegisterGameClasses()
         &CameraMan::c_class,
         &BaseParticleEffect::c_class,
         &Barrel::c_class,
+        &BackgroundParticleEffectManager::c_class,
         &BackgroundMan::c_class,
         &ActivityMan::c_class,
         &BaseFlowLogic::c_class,

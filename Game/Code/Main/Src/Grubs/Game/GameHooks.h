@@ -38,6 +38,10 @@ struct GameHooks
     uint32_t (*pfnGetNetClock)() = nullptr;
     // The AI input device's test clock in ms, which game code times with while the AI simulates.
     uint32_t (*pfnGetSimulationClock)() = nullptr;
+    // The game flow's match start: whether the match specification is still on its way from the
+    // host (empty: it is here), and sending it to the peers once the match starts (empty: skipped).
+    bool (*pfnIsWaitingForMatchSpec)() = nullptr;
+    void (*pfnSendMatchSpec)() = nullptr;
 
     // ---- Content: resource groups and the theme manager ----------------------------------------
     // The online service's time (seconds since 1970), when it knows it; false otherwise.
@@ -52,6 +56,12 @@ struct GameHooks
     // Sound resource manager's volumes: music, effects, narration and overall, each 0..1; -1
     // leaves that one as it is.
     void (*pfnSetSoundVolumes)(float fMusic, float fEffects, float fNarration, float fOverall) = nullptr;
+    // Starting a track; whether a track is stopped; the effects volume in *pfVolume (false: there
+    // is no effects category, nothing read); loading the in-game sound event groups.
+    void (*pfnStartMusicTrack)(uint32_t uTrack) = nullptr;
+    bool (*pfnIsMusicTrackStopped)(uint32_t uTrack) = nullptr;
+    bool (*pfnGetEffectsVolume)(float* pfVolume) = nullptr;
+    void (*pfnLoadSoundEventGroups)() = nullptr;
     // Sound event system: whether it exists, its reverb preset, unloading a sound group.
     bool (*pfnHasSoundEventSystem)() = nullptr;
     void (*pfnSetReverbPreset)(const char* pszPreset) = nullptr;

@@ -54,6 +54,14 @@ void GameState::RemoveObserver(ObserverCallback pfnCallback)
     }
 }
 
+bool GameState::HasFiringRangeObserver() const
+{
+    if (!c_pfnFiringRange) return false;
+    for (uint32_t i = m_ObserverCount; i-- > 0;)
+        if (m_ObserverArray[i].m_pfnCallback == c_pfnFiringRange) return true;
+    return false;
+}
+
 void GameState::Lock()
 {
     ++m_StateLocks;

@@ -57,6 +57,11 @@ public:
     // place, so the order of the others is not kept.
     void RemoveObserver(ObserverCallback pfnCallback);
     uint32_t GetObserverCount() const { return m_ObserverCount; }
+    // Whether the landscape editor's firing range is registered as an observer, searching from
+    // the last one; false until the editor names its callback.
+    bool HasFiringRangeObserver() const;
+    // The callback the landscape editor's firing range registers (null: none in the program).
+    static void SetFiringRangeCallback(ObserverCallback pfnCallback) { c_pfnFiringRange = pfnCallback; }
 
     // Observers are notified only while no lock is held.
     void Lock();
@@ -78,6 +83,7 @@ private:
     };
 
     static GameState* c_pInstance;
+    static inline ObserverCallback c_pfnFiringRange = nullptr;
 
     uint8_t m_bChanged = 1;
     int32_t m_NotifiedState = kGameState_Boot;

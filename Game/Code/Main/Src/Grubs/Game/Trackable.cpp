@@ -86,6 +86,13 @@ Trackable::~Trackable()
     QelAssertFailed(__FILE__, __LINE__, "g_Array[uIndex] == this");
 }
 
+void Trackable::ClearRegistry()
+{
+    for (Trackable*& pEntry : g_TrackableArray) pEntry = nullptr;
+    g_TrackableCursor = 0;
+    g_TrackableGeneration = 0;
+}
+
 Trackable* Trackable::Find(TrackableHandle handle)
 {
     const uint32_t uIndex = TrackableIndexOf(handle);

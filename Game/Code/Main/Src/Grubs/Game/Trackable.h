@@ -38,6 +38,11 @@ public:
     // of another generation.
     static Trackable* Find(TrackableHandle handle);
 
+    // Empties every entry and puts the cursor and the generation back to 0, as when the
+    // program started; the game flow does so when it leaves the front end, after it killed the
+    // front end's entities.
+    static void ClearRegistry();
+
     // Clears the record's flags and type, then asks the entity. False (with a report) when the
     // handle finds nothing, when the entity did not recognise the code, or when it answered no
     // comment (the type is then kt_NoComment).

@@ -226,6 +226,9 @@ public:
     static HRESULT ScriptLoadBinaryThunk(QelScript::Stack& stack);
     static HRESULT ScriptLoadTextThunk(QelScript::Stack& stack);
     static HRESULT ScriptSaveTextThunk(QelScript::Stack& stack);
+    // The text load of a file by its drive path (a level file of the developer start): once the
+    // datum file parses, the specification is reset and locked; E_FAIL when it does not.
+    static HRESULT LoadText(const char* pszPath);
     // The folder of the hooks' files, a drive path ending in '/'; "root:/MatchSpecs/" by default.
     static void SetScriptFolder(const char* pszFolder);
     static const char* GetScriptFolder();

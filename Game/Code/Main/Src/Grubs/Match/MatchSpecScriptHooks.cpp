@@ -132,12 +132,17 @@ HRESULT MatchSpec::ScriptLoadBinary(QelScript::Stack& stack)
 HRESULT MatchSpec::ScriptLoadText(QelScript::Stack& stack)
 {
     QelScript::Text name;
-    HRESULT hr = ReadFileName(stack, "ScriptLoadText", name);
+    const HRESULT hr = ReadFileName(stack, "ScriptLoadText", name);
     if (XFAILED(hr)) return hr;
+    return LoadText(FilePath(name, "").c_str());
+}
 
+HRESULT MatchSpec::LoadText(const char* pszPath)
+{
+    HRESULT hr = S_OK;
     QelScript::Datum::AddPoolRef();
     {
-        QelPtr<QelScript::Datum> pTree = QelScript::Datum::Load(FilePath(name, "").c_str());
+        QelPtr<QelScript::Datum> pTree = QelScript::Datum::Load(pszPath);
         if (!pTree) {
             hr = E_FAIL;
         } else {

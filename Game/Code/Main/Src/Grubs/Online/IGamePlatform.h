@@ -2,7 +2,8 @@
 // What match set-up uses of the game's side of the platform layer: the current online session,
 // its gamers in session order, whether it runs over the online transport, and its rivals (the
 // players of the match session), the finder's advertising, and the session check of the match's
-// online reports. The platform library implements it as the class
+// online reports; what the game application and the game flow ask of it at start, sign-in, the
+// front end and the end of a match. The platform library implements it as the class
 // CLSID_GamePlatform; without it there is no session.
 
 #include "Grubs/Online/IPlatformGamer.h"
@@ -82,4 +83,23 @@ public:
     // layer does not know them.
     virtual bool GetGameLanguage(XString& Name) = 0;
     virtual bool GetCountryCode(XString& Code) = 0;
+
+    // ---- The game flow -----------------------------------------------------------------------
+    // Whether the platform's start-up is still under way: its matron's request pending, or, once
+    // the matron runs and has a bridge, the bridge's request missing or pending.
+    virtual bool IsStartupPending() = 0;
+    // Whether the portal's request status is kResult_Running.
+    virtual bool IsPortalRunning() = 0;
+    // The UI lock g_UiLock: taking it while it is held reports "!g_UiLock" (file Platform),
+    // releasing it while it is free reports "g_UiLock"; each is done all the same.
+    virtual void LockUi() = 0;
+    virtual void UnlockUi() = 0;
+    // Invite codas waiting: one more as a match ends, one fewer once it has left (taking one
+    // while none waits reports "g_InviteCodaCount > 0" and the count stays 0).
+    virtual void AddInviteCoda() = 0;
+    virtual void TakeInviteCoda() = 0;
+    // Sends the gamer a status request of the kind (3 as the front end is entered).
+    virtual void SendGamerStatusRequest(IPlatformGamer* pGamer, uint32_t uKind) = 0;
+    // Forgets the primary user the platform was about to take.
+    virtual void ResetPendingPrimaryUser() = 0;
 };

@@ -1,6 +1,7 @@
 #include "Grubs/Payloads/DynamitePayload.h"
 
 #include "Grubs/Payloads/PayloadClassIds.h"
+#include "Grubs/World/EffectsMan.h"
 
 GRUBS_IMPLEMENT_TASK_CLASS(DynamitePayload, TimeBombPayload, XEntityClass, &CLSID_DynamitePayload);
 
@@ -13,6 +14,7 @@ void DynamitePayload::Start()
 {
     TimeBombPayload::Start();
     m_pFuseSound = CreateGameSound(kFuseSound);
+    m_nFireEffect = -1;
 }
 
 uint32_t DynamitePayload::Update(uint32_t uGameClock)
@@ -29,6 +31,12 @@ bool DynamitePayload::Launch(const PayloadParams& record)
     if (XSUCCEEDED(ReadTuning("FuseDelayOverride", nFuse))) SetFuse(nFuse, record);
     if (IsSeen()) {
         if (m_pFuseSound) m_pFuseSound->PlayAtAvatar(GetAvatar());
+        if (EffectsMan* pEffects = EffectsMan::GetInstance()) {
+            m_nFireEffect = pEffects->CreateParticleEffect("DynamiteFireFX");
+            const XVector2f at = GetAvatarPosition();
+            pEffects->StartEffectAt(m_nFireEffect, at.x, at.y);
+            pEffects->AttachEffect(m_nFireEffect, GetAvatar(), false);
+        }
         PlayMeshAnim("Fuse", false);
     }
     return true;
@@ -42,6 +50,7 @@ void DynamitePayload::StopFuseSound()
 void DynamitePayload::End()
 {
     StopFuseSound();
+    DestroyEffect(m_nFireEffect);
     TimeBombPayload::End();
 }
 

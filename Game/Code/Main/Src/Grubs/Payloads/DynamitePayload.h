@@ -1,7 +1,8 @@
 #pragma once
 // The stick of dynamite: a fused projectile with a fuse of its own ("FuseDelayOverride", the
-// launch record's fuse is replaced), a burning-fuse sound and a launch grace that never runs out
-// while it lies among the bodies it was dropped on.
+// launch record's fuse is replaced), a burning-fuse sound and fire ("DynamiteFireFX" following the
+// stick), and a launch grace that never runs out while it lies among the bodies it was dropped
+// on. Its blast is the projectile's.
 
 #include "Grubs/Payloads/TimeBombPayload.h"
 #include "Grubs/Sound/IGameSound.h"
@@ -24,9 +25,11 @@ class DynamitePayload : public TimeBombPayload
     void Detonate() override;
 
     IGameSound* GetFuseSound() const { return m_pFuseSound; }
+    int32_t GetFireEffect() const { return m_nFireEffect; }
 
 private:
     void StopFuseSound();
 
     QelPtr<IGameSound> m_pFuseSound;
+    int32_t m_nFireEffect = -1;
 };

@@ -4,9 +4,19 @@
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Payloads/PayloadClassIds.h"
 #include "Grubs/Sound/IGameSound.h"
+#include "Grubs/World/EffectsMan.h"
 #include "Grubs/World/GrubGroupMan.h"
 
 GRUBS_IMPLEMENT_TASK_CLASS(ProjectilePayload, BasePayload, XEntityClass, &CLSID_ProjectilePayload);
+
+void ProjectilePayload::Start()
+{
+    BasePayload::Start();
+    if (IsSeen()) {
+        m_nBlastEffect = -1;
+        m_nTrailEffect = -1;
+    }
+}
 
 uint32_t ProjectilePayload::Update(uint32_t uGameClock)
 {
@@ -21,6 +31,87 @@ bool ProjectilePayload::Launch(const PayloadParams& record)
     ReadTuning("Spin", fSpin);
     if (record.m_Facing == 1) GetAvatar().SetSpin(-fSpin);
     return true;
+}
+
+void ProjectilePayload::End()
+{
+    if (IsSeen()) {
+        StopTrailEffect();
+        StopBlastEffect();
+    }
+    BasePayload::End();
+}
+
+void ProjectilePayload::Detonate()
+{
+    BasePayload::Detonate();
+    if (IsSeen() && !IsInWater()) StartBlastEffect();
+}
+
+void ProjectilePayload::OnPostRestore()
+{
+    StopTrailEffect();
+    StopBlastEffect();
+    BasePayload::OnPostRestore();
+}
+
+// ---- Effects --------------------------------------------------------------------------------------
+
+void ProjectilePayload::StartBlastEffect()
+{
+    EffectsMan* pEffects = EffectsMan::GetInstance();
+    if (!IsSeen() || !pEffects) return;
+    XString name;
+    ReadTuning("BlastEffect", name);
+    if (name.IsEmpty()) return;
+    m_nBlastEffect = pEffects->CreateParticleEffect(name.CStr());
+    const XVector2f at = GetAvatarPosition();
+    pEffects->StartEffectAt(m_nBlastEffect, at.x, at.y);
+}
+
+void ProjectilePayload::StopBlastEffect()
+{
+    if (IsSeen()) DestroyEffect(m_nBlastEffect);
+}
+
+void ProjectilePayload::StopTrailEffect()
+{
+    if (IsSeen()) DestroyEffect(m_nTrailEffect);
+}
+
+void ProjectilePayload::UpdateTrailEffect()
+{
+    EffectsMan* pEffects = EffectsMan::GetInstance();
+    if (!IsSeen() || !pEffects) return;
+    if (m_nTrailEffect == -1) {
+        XString name;
+        ReadTuning("TrailEffect", name);
+        if (!name.IsEmpty()) m_nTrailEffect = pEffects->CreateParticleEffect(name.CStr());
+    }
+    if (m_nTrailEffect != -1) AttachEffect(m_nTrailEffect, "TrailLocator");
+}
+
+void ProjectilePayload::AttachEffect(int32_t nHandle, const char* pszLocatorKey)
+{
+    EffectsMan* pEffects = EffectsMan::GetInstance();
+    if (!pEffects) return;
+    pEffects->StartEffect(nHandle);
+    XString locator;
+    ReadTuning(pszLocatorKey, locator);
+    if (locator.IsEmpty())
+        pEffects->AttachEffect(nHandle, GetAvatar(), false);
+    else if (GetMesh())
+        pEffects->AttachEffectToLocator(nHandle, GetMesh(), locator.CStr());
+}
+
+void ProjectilePayload::DestroyEffect(int32_t& nHandle)
+{
+    if (nHandle == -1) return;
+    if (EffectsMan* pEffects = EffectsMan::GetInstance()) {
+        pEffects->DetachEffect(nHandle);
+        pEffects->DestroyParticleEffect(nHandle);
+    }
+    nHandle = -1;
 }
 
 // ---- Call-outs ------------------------------------------------------------------------------------

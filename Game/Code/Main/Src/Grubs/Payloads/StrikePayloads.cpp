@@ -3,6 +3,7 @@
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Payloads/PayloadClassIds.h"
 #include "Grubs/Physics/ContactHandlers.h"
+#include "Grubs/World/EffectsMan.h"
 
 GRUBS_IMPLEMENT_TASK_CLASS(AirStrikePayload, ProjectilePayload, XEntityClass, &CLSID_AirStrikePayload);
 GRUBS_IMPLEMENT_TASK_CLASS(ArmageddonPayload, ProjectilePayload, XEntityClass, &CLSID_ArmageddonPayload);
@@ -27,6 +28,36 @@ bool AirStrikePayload::Launch(const PayloadParams& record)
 }
 
 // ---- Meteor ---------------------------------------------------------------------------------------
+
+void ArmageddonPayload::Start()
+{
+    ProjectilePayload::Start();
+    m_nFireTrail = -1;
+}
+
+bool ArmageddonPayload::Launch(const PayloadParams& record)
+{
+    if (!ProjectilePayload::Launch(record)) return false;
+    UpdateTrailEffect();
+    EffectsMan* pEffects = EffectsMan::GetInstance();
+    if (!IsSeen() || !pEffects) return true;
+    if (m_nFireTrail == -1) {
+        XString name;
+        ReadTuning("FireTrailEffect", name);
+        if (!name.IsEmpty()) m_nFireTrail = pEffects->CreateParticleEffect(name.CStr());
+    }
+    if (m_nFireTrail != -1) AttachEffect(m_nFireTrail, "FireTrailLocator");
+    return true;
+}
+
+void ArmageddonPayload::End()
+{
+    if (IsSeen() && m_nFireTrail != -1) {
+        if (EffectsMan* pEffects = EffectsMan::GetInstance()) pEffects->StopEffect(m_nFireTrail, true);
+        DestroyEffect(m_nFireTrail);
+    }
+    ProjectilePayload::End();
+}
 
 void ArmageddonPayload::OnInteraction(const Interaction& interaction)
 {

@@ -2,8 +2,8 @@
 // The payloads that fall from the sky: the air strike's bombs, the armageddon's meteors and the
 // skydiving figures of a controlled strike.
 //
-// An air strike's last bomb sounds the strike. A meteor explodes at the point of its first solid
-// contact and ends without exploding in water. A skydiver falls like a bomb, then, once
+// An air strike's last bomb sounds the strike. A meteor carries its trail and a fire trail of its
+// own, explodes at the point of its first solid contact and ends without exploding in water. A skydiver falls like a bomb, then, once
 // "SkydiveTime" has passed, opens into a skydive with its own gravity and wind factors: its
 // horizontal speed becomes 0 and the change is kept in its run (1 byte before the projectile's
 // 157; 158 in all).
@@ -25,10 +25,21 @@ class ArmageddonPayload : public ProjectilePayload
 {
     QEL_DECLARE_TASK_CLASS(XEntityClass)
 
+    // No fire trail, also while the AI simulates.
+    void Start() override;
+    // The projectile's launch with its trail, then the meteor's fire trail ("FireTrailEffect" on
+    // "FireTrailLocator").
+    bool Launch(const PayloadParams& record) override;
+    void End() override;
     // The landscape, creatures and obstacles set it off at the contact point; other payloads,
     // barrels and the borders let it pass.
     void OnInteraction(const Interaction& interaction) override;
     void OnEnterWater() override;
+
+    int32_t GetFireTrail() const { return m_nFireTrail; }
+
+private:
+    int32_t m_nFireTrail = -1;
 };
 
 struct SkydiverStrikeLive

@@ -43,6 +43,8 @@ void Anchor::Start()
     m_live.m_SpeedCapped = 1;
     m_live.m_MotorEnabled = 1;
     m_pFrontMesh = MakeSuspendedMesh();
+    if (!m_pDust) m_pDust = MakeRootChild<BaseParticleEffect>(CLSID_BaseParticleEffect, false);
+    if (!m_pSparks) m_pSparks = MakeRootChild<BaseParticleEffect>(CLSID_BaseParticleEffect, false);
 }
 
 bool Anchor::Create(const char* pszTemplate, int32_t eMaterial, const XVector2f& position, float fAngle, bool bVisible,
@@ -87,6 +89,8 @@ bool Anchor::Create(const char* pszTemplate, int32_t eMaterial, const XVector2f&
             m_pFrontMesh->CreateMeshInstance("");
         }
     }
+    if (m_pDust) m_pDust->Init("cogdust");
+    if (m_pSparks) m_pSparks->Init("cogspark");
     return true;
 }
 
@@ -155,6 +159,26 @@ void Anchor::Explode()
 {
     PhysicsObject::Explode();
     if (m_pFrontMesh) m_pFrontMesh->SetVisible(false);
+    for (BaseParticleEffect* pEffect : {m_pDust.operator->(), m_pSparks.operator->()}) {
+        if (!pEffect) continue;
+        pEffect->Stop();
+        pEffect->LogicalUpdate(GameClock());
+        pEffect->Disable();
+    }
+}
+
+void Anchor::RunCogEffects(bool bRun)
+{
+    const XVector2f at = GetAvatar().GetPosition();
+    for (BaseParticleEffect* pEffect : {m_pDust.operator->(), m_pSparks.operator->()}) {
+        if (!pEffect) continue;
+        if (bRun) {
+            pEffect->SetPosition({at.x, at.y, 0.0f});
+            pEffect->Play();
+        } else {
+            pEffect->Stop();
+        }
+    }
 }
 
 void Anchor::UpdateSpinSound()
@@ -164,10 +188,15 @@ void Anchor::UpdateSpinSound()
         PhysicsObject::UpdateSpinSound();
         return;
     }
+    const bool bCog = GetObjectLive().m_CogSound != 0;
     if (m_live.m_MotorEnabled != 0) {
-        if (!m_pSpinSound->IsPlaying()) m_pSpinSound->PlayAtAvatar(GetAvatar());
+        if (!m_pSpinSound->IsPlaying()) {
+            m_pSpinSound->PlayAtAvatar(GetAvatar());
+            if (bCog) RunCogEffects(true);
+        }
     } else if (m_pSpinSound->IsPlaying()) {
         m_pSpinSound->Stop(IGameSound::kStop_Fade);
+        if (bCog) RunCogEffects(false);
     }
 }
 

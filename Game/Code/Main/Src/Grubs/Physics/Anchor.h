@@ -2,10 +2,12 @@
 // A physics object that stays where it is placed but may turn about its centre: a cog, a wheel,
 // a flipper or a swinging platform. A motor drives its rotation with a torque, up to a maximum
 // speed; the motor reverses at a fixed interval or when the anchor reaches the edge of an allowed
-// arc. A front mesh shows the hub.
+// arc. A front mesh shows the hub; while a cog sound turns, dust ("cogdust") and sparks
+// ("cogspark") fly from it.
 //
 // Live state: the 64-byte run below, then the physics object's (217 bytes in all).
 
+#include "Grubs/Game/BaseParticleEffect.h"
 #include "Grubs/Physics/PhysicsObject.h"
 
 #include <cstddef>
@@ -78,11 +80,17 @@ class Anchor : public QelLiveLevel<PhysicsObject, AnchorLive, 64>
     void SetFrontMeshVisible(bool bVisible);
 
     const AnchorLive& GetAnchorLive() const { return m_live; }
+    BaseParticleEffect* GetDustEffect() const { return m_pDust; }
+    BaseParticleEffect* GetSparkEffect() const { return m_pSparks; }
 
 private:
     void RegisterAnchorTags();
     void RunMotor();
     void LimitToArc();
+    // Both cog effects started at the anchor, or stopped.
+    void RunCogEffects(bool bRun);
 
     QelPtr<BaseMesh> m_pFrontMesh;
+    QelPtr<BaseParticleEffect> m_pDust;
+    QelPtr<BaseParticleEffect> m_pSparks;
 };

@@ -20,6 +20,7 @@
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/BackgroundMan.h"
 #include "Grubs/World/DynamicWaterMan.h"
+#include "Grubs/World/EffectsMan.h"
 #include "Grubs/World/ExplosionMan.h"
 #include "Grubs/World/FlameMan.h"
 #include "Grubs/World/SceneryMan.h"
@@ -46,6 +47,8 @@ constexpr float kCogTurnLimit = 0.01f;
 // A fire-filled object spreads its flames over this arc around straight up.
 constexpr float kFireArcDegrees = 120.0f;
 constexpr const char* kCogTurnSound = "Fracas/Contraptions/CogTurn";
+// A contact at least this hard with the world raises dust.
+constexpr float kDustyContact = 0.3f;
 
 // The logical generator's next number in [0, 1); 0 without a task manager.
 float LogicalRandom()
@@ -77,15 +80,7 @@ bool PhysicsObject::HasGraphicalResource(const char* pszName)
 
 QelPtr<BaseMesh> PhysicsObject::MakeSuspendedMesh()
 {
-    const QelPtr<IXSerializable> pTask = CreateGameObject<IXSerializable>(CLSID_BaseMesh, IID_IXSerializable);
-    TaskObject* pObject = pTask ? static_cast<TaskObject*>(static_cast<IXSerializable*>(pTask)) : nullptr;
-    if (!pObject || !pObject->GetClass() || !pObject->GetClass()->IsKindOf(&BaseMesh::c_class)) return nullptr;
-    QelPtr<BaseMesh> pMesh = static_cast<BaseMesh*>(pObject);
-    pMesh->Start();
-    TaskMan* pTaskMan = TaskMan::GetInstance();
-    if (pTaskMan && pTaskMan->GetRoot()) pTaskMan->AddChild(pTaskMan->GetRoot(), pMesh);
-    pMesh->Disable();
-    return pMesh;
+    return MakeRootChild<BaseMesh>(CLSID_BaseMesh, true);
 }
 
 namespace {
@@ -130,6 +125,7 @@ void PhysicsObject::Start()
     LiveLevel::Start();
     m_fZOffset = GameOption("PhysicsObjectsZOffset", 0.0f);
     m_pMesh = MakeSuspendedMesh();
+    if (!m_pParticles) m_pParticles = MakeRootChild<TransientParticleEffect>(CLSID_TransientParticleEffect, true);
     if (m_pSpinSound) m_pSpinSound->Destroy();
     m_pSpinSound = CreateGameSound("");
 }
@@ -242,6 +238,7 @@ bool PhysicsObject::Spawn(float x, float y, float fAngle, const char* pszTemplat
             m_live.m_MeshNameId = Dictionary::Intern(meshName);
         }
     }
+    if (m_pParticles) m_pParticles->Init((XString(pszTemplate) + "_Particle").CStr());
 
     if (fPushFreeThreshold >= 0.0f && bPinnable && avatar.CutFromLandscape()) {
         m_live.m_Pinned = 1;
@@ -459,7 +456,18 @@ void PhysicsObject::ProcessInteractions()
     if (!HasAvatar()) return;
     Interaction interaction;
     while (GetAvatar().NextInteraction(interaction)) {
+        if (interaction.m_First.IsValid() && interaction.m_Second.IsValid()) OnInteraction(interaction);
     }
+}
+
+void PhysicsObject::OnInteraction(const Interaction& interaction)
+{
+    PhysicsObjectSensorMask eResponse = kPhysicsObject_Obstacle;
+    GetAvatar().GetSensorResponse(interaction.m_Second.GetIdent(), eResponse);
+    if (eResponse < kPhysicsObject_Obstacle || eResponse > kPhysicsObject_Anchor || interaction.m_fSpeed < kDustyContact)
+        return;
+    if (EffectsMan* pEffects = EffectsMan::GetInstance())
+        pEffects->PlayEffect("GrubLandsFX", {interaction.m_vPoint.x, interaction.m_vPoint.y, 0.0f});
 }
 
 // ---- Damage and destruction ---------------------------------------------------------------------
@@ -545,13 +553,25 @@ void PhysicsObject::ReleaseContents()
         break;
     }
     default:
+        if (EffectsMan* pEffects = EffectsMan::GetInstance()) pEffects->PlayEffect("DustyLargeFX", {at.x, at.y, 0.0f});
         break;
     }
+    ThrowParticles(at);
     if (!pTemplate->m_MaterialSound.IsEmpty() && !IsSimulating()) {
         char szEvent[128];
         std::snprintf(szEvent, sizeof szEvent, "%sExplode", pTemplate->m_MaterialSound.CStr());
         PlayOneShot(szEvent, at, 0, nullptr, nullptr);
     }
+}
+
+void PhysicsObject::ThrowParticles(const XVector2f& at)
+{
+    if (!m_pParticles || IsSimulating()) return;
+    m_pParticles->SetPosition({at.x, at.y, 0.0f});
+    m_pParticles->SetDirection({0.0f, 0.0f, GetAvatar().GetAngle()});
+    m_pParticles->Enable();
+    // A transient has no update of its own: resumed without playing it would show nothing.
+    m_pParticles->Play();
 }
 
 void PhysicsObject::ReleaseFire(const XVector2f& at, const AvatarTemplate& objectTemplate)

@@ -3,13 +3,19 @@
 // level or spawned by scripts and gadgets. Its avatar has a compiled shape from a physics
 // template; it shows a render mesh, may play a spin sound, releases its contents (fire, water or
 // poison) when it is destroyed at health 0, shows its damage, may be pinned in place until a
-// blast is strong enough, and carries water emitters and drains that ride with it.
+// blast is strong enough, and carries water emitters and drains that ride with it. It throws off
+// its particles when it bursts at health 0 ("DustyLargeFX" too when it holds nothing), and hard
+// contacts with the world raise dust ("GrubLandsFX").
 //
 // Live state: the 112-byte run below, then the physical entity's (153 bytes in all). The mesh,
-// the spin sound and the z offset are rebuilt, not saved.
+// the spin sound, the particles and the z offset are rebuilt, not saved.
 
 #include "Grubs/Game/BaseMesh.h"
+#include "Grubs/Game/GameServices.h"
+#include "Grubs/Game/TaskMan.h"
+#include "Grubs/Game/TransientParticleEffect.h"
 #include "Grubs/Physics/AvatarDescriptor.h"
+#include "Grubs/Physics/Interaction.h"
 #include "Grubs/Physics/PhysicalEntity.h"
 #include "Grubs/Sound/IGameSound.h"
 
@@ -133,6 +139,9 @@ class PhysicsObject : public QelLiveLevel<PhysicalEntity, PhysicsObjectLive, 112
     virtual const char* GetMeshName() const;
     virtual void SetVisible(bool bVisible);
     virtual void ProcessInteractions();
+    // A hard contact with the world (an obstacle, the land, another object or an anchor) raises
+    // dust at the point.
+    virtual void OnInteraction(const Interaction& interaction);
     virtual void OnImpact();
     virtual void UpdateEnvironment(uint32_t uNow);
     virtual void UpdateDamage(uint32_t uNow);
@@ -177,15 +186,32 @@ protected:
     // A mesh entity, started, under the task tree's root and suspended; null without an object
     // manager that makes one.
     static QelPtr<BaseMesh> MakeSuspendedMesh();
+    // An object of the class, started and under the task tree's root, suspended when asked; null
+    // when the program has no such class.
+    template <class T>
+    static QelPtr<T> MakeRootChild(const GUID& clsid, bool bSuspend)
+    {
+        QelPtr<T> pObject = CreateGameObjectOfKind<T>(clsid);
+        if (!pObject) return nullptr;
+        pObject->Start();
+        TaskMan* pTaskMan = TaskMan::GetInstance();
+        if (pTaskMan && pTaskMan->GetRoot()) pTaskMan->AddChild(pTaskMan->GetRoot(), pObject);
+        if (bSuspend) pObject->Disable();
+        return pObject;
+    }
     // Whether the graphical resource manager has the resource; false without one.
     static bool HasGraphicalResource(const char* pszName);
 
     QelPtr<BaseMesh> m_pMesh;
     QelPtr<IGameSound> m_pSpinSound;
+    // The bits an object throws off when it bursts ("<template>_Particle").
+    QelPtr<TransientParticleEffect> m_pParticles;
     float m_fZOffset = 0.0f;
 
 private:
     void ReleaseContents();
+    // The object's particles at the point, turned with it.
+    void ThrowParticles(const XVector2f& at);
     // The fire of an explosive object: an explosion of the turn's story with the object's words.
     void ReleaseFire(const XVector2f& at, const AvatarTemplate& objectTemplate);
     int32_t MaxHealth() const;

@@ -94,6 +94,9 @@ public:
     // ---- Life cycle ------------------------------------------------------------------------
     static void Initialise();
     static void Shutdown();
+    // Marks the pointer channels analog in the GUI core; Initialise does it, and the game flow
+    // again once it has started the core (which starts with every channel digital).
+    static void MarkAnalogChannels();
     static void Update();
     static void UpdatePeep(uint32_t uPeepIndex);
 

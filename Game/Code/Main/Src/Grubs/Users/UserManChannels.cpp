@@ -149,15 +149,20 @@ void ResetChannelTables()
 
 }  // namespace UserManState
 
+void UserMan::MarkAnalogChannels()
+{
+    for (const char* pszChannel : kPointerChannels) {
+        const uint32_t uIndex = InputSystem::FindChannel(pszChannel);
+        if (uIndex != InputSystem::kNoChannel) Gui::CoreImpl::MarkAnalog(static_cast<int32_t>(uIndex));
+    }
+}
+
 void UserMan::Initialise()
 {
     State& state = Get();
     ResetChannelTables();
     for (const UserChannelEntry& entry : kUserChannels) RegisterUserChannel(entry.pszName, entry.uRecorded, entry.uAnyInput);
-    for (const char* pszChannel : kPointerChannels) {
-        const uint32_t uIndex = InputSystem::FindChannel(pszChannel);
-        if (uIndex != InputSystem::kNoChannel) Gui::CoreImpl::MarkAnalog(static_cast<int32_t>(uIndex));
-    }
+    MarkAnalogChannels();
     state.g_Blocked.assign(InputSystem::GetChannelCount(), 0);
     for (uint32_t i = 0; i < kMaxPeeps; ++i) {
         state.g_Peeps[i] = Peep();

@@ -8,6 +8,9 @@
 #include "Grubs/Game/ThemeMan.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/World/ActivityMan.h"
+#include "Grubs/World/EffectsMan.h"
+
+#include "Landscape/BaseLandscape.h"
 
 #include "XS/XGroup.h"
 #include "XS/XLight.h"
@@ -24,6 +27,9 @@ GRUBS_IMPLEMENT_TASK_CLASS(BackgroundMan, BaseManager, XEntityClass, &CLSID_Back
 namespace {
 
 // Reports a class the program does not have, once per class.
+// Pi: the rising-water effect hangs upside down.
+constexpr float kRisingWaterTurn = 3.14159265f;
+
 void ReportMissingBackgroundClass()
 {
     static bool s_bReported = false;
@@ -145,6 +151,7 @@ uint32_t BackgroundMan::LogicalUpdate(uint32_t)
     const float fNext = bRising ? fLevel + kWaterRisePerUpdate : fLevel - kWaterRisePerUpdate;
     const bool bReached = bRising ? fNext >= fTarget : fNext <= fTarget;
     pTurn->SetWaterLevel(bReached ? fTarget : fNext);
+    ShowRisingWater(bReached ? fTarget : fNext);
     if (bReached) {
         QELASSERT(m_live.m_RaiseWaterActiveID != kInvalidActivityHandle);
         EndRise();
@@ -152,10 +159,27 @@ uint32_t BackgroundMan::LogicalUpdate(uint32_t)
     return 33;
 }
 
+// The theme's drowning effect, upside down, in the middle of the landscape on the water line.
+void BackgroundMan::ShowRisingWater(float fLevel)
+{
+    EffectsMan* pEffects = EffectsMan::GetInstance();
+    if (!pEffects) return;
+    const BaseLandscape* pLand = BaseLandscape::GetInstance();
+    const float fCentre = pLand ? 0.5f * pLand->GetWorldWidth() : 0.0f;
+    if (m_live.m_RisingWaterEffect == -1) {
+        m_live.m_RisingWaterEffect = pEffects->CreateParticleEffect(ThemeMan::GetLandscapeDrownParticle().CStr());
+        pEffects->SetEffectOrientation(m_live.m_RisingWaterEffect, {0.0f, 0.0f, kRisingWaterTurn});
+        pEffects->StartEffectAt(m_live.m_RisingWaterEffect, fCentre, fLevel);
+    } else {
+        pEffects->MoveEffect(m_live.m_RisingWaterEffect, fCentre, fLevel);
+    }
+}
+
 void BackgroundMan::EndRise()
 {
     if (ActivityMan* pActivities = ActivityMan::GetInstance()) pActivities->RemoveActivity(m_live.m_RaiseWaterActiveID);
     m_live.m_RaiseWaterActiveID = kInvalidActivityHandle;
+    if (EffectsMan* pEffects = EffectsMan::GetInstance()) pEffects->DestroyParticleEffect(m_live.m_RisingWaterEffect);
     m_live.m_RisingWaterEffect = -1;
 }
 
@@ -209,11 +233,11 @@ XString BackgroundMan::SplashEffectName(uint32_t uSizeClass, float z, const char
     return XString(szName);
 }
 
-// The effect of the name, at the position on the water line, is played by the effects manager once
-// the game has one; an empty name plays nothing.
 void BackgroundMan::SpawnSplash(uint32_t uSizeClass, const XVector3f& position)
 {
-    [[maybe_unused]] XVector3f at = position;
+    XVector3f at = position;
     if (const BaseTurnStats* pTurn = BaseTurnStats::GetInstance()) at.y = pTurn->GetWaterLevel() + 0.5f;
-    [[maybe_unused]] const XString name = SplashEffectName(uSizeClass, position.z, ThemeMan::GetBarrierType().CStr());
+    const XString name = SplashEffectName(uSizeClass, position.z, ThemeMan::GetBarrierType().CStr());
+    EffectsMan* pEffects = EffectsMan::GetInstance();
+    if (pEffects && !name.IsEmpty()) pEffects->PlayEffect(name.CStr(), at);
 }

@@ -84,9 +84,11 @@ class BackgroundMan : public QelLiveLevel<BaseManager, BackgroundManLive, 8>
     TaskObject* GetBackground() const { return m_pBackground; }
     uint32_t GetCurrentTheme() const { return m_uCurrentTheme; }
     int32_t GetRaiseWaterActivity() const { return m_live.m_RaiseWaterActiveID; }
+    int32_t GetRisingWaterEffect() const { return m_live.m_RisingWaterEffect; }
 
 private:
     void ActivateToys(const char* pszName) const;
+    void ShowRisingWater(float fLevel);
     void EndRise();
 
     static inline BackgroundMan* c_pTheInstance = nullptr;

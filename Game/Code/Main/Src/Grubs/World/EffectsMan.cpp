@@ -478,7 +478,7 @@ void EffectsMan::RequestDOFLayer(const char* pszName, uint32_t uSteps)
         const DofPreset& preset = m_live.m_Presets[i];
         if (preset.m_NameHash != static_cast<uint32_t>(nName)) continue;
         DofLayerState state(m_live.m_LayerStates[i]);
-        state.uRequests = (state.uRequests + 1) & 0xFF;
+        if (state.uRequests < 255) ++state.uRequests;
         if (state.uRequests == 1 || uSteps < state.uSteps) {
             const float fFraction = state.Fraction();
             const uint32_t uStepCount = uSteps ? (uSteps < 255 ? uSteps : 255) : 1;

@@ -2,6 +2,7 @@
 
 #include "Grubs/Creatures/Grub.h"
 #include "Grubs/Creatures/GrubTracker.h"
+#include "Grubs/Game/BaseParticleEffect.h"
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Hud/IGameHud.h"
 #include "Grubs/Physics/PhysicsDefs.h"
@@ -114,6 +115,13 @@ void ExitPointMan::AddExitPoint(const XVector3f& position, uint8_t uDirection, u
         return;
     }
     const uint32_t i = m_live.m_NumExitPoints;
+    if (!m_pTeleportEffect) {
+        m_pTeleportEffect = CreateGameObjectOfKind<BaseParticleEffect>(CLSID_BaseParticleEffect);
+        if (m_pTeleportEffect) {
+            m_pTeleportEffect->Start();
+            m_pTeleportEffect->Init("TeleSwapperFireFX");
+        }
+    }
     LoadGraphics(i);
     std::memset(m_live.m_PassCounts[i], 0, sizeof m_live.m_PassCounts[i]);
     std::memset(m_live.m_States[i], 0, sizeof m_live.m_States[i]);
@@ -266,6 +274,14 @@ uint32_t ExitPointMan::LogicalUpdate(uint32_t uNow)
     return 33;
 }
 
+void ExitPointMan::PlayTeleport(const Grub& grub)
+{
+    if (!m_pTeleportEffect) return;
+    const XVector2f at = grub.GetAvatar().GetPosition();
+    m_pTeleportEffect->SetPosition({at.x, at.y, 0.0f});
+    m_pTeleportEffect->Play();
+}
+
 void ExitPointMan::OnCrossed(uint32_t uIndex, int32_t nGrub, uint32_t uTeam, uint32_t uNow)
 {
     const bool bPresent = !IsSimulating();
@@ -280,7 +296,10 @@ void ExitPointMan::OnCrossed(uint32_t uIndex, int32_t nGrub, uint32_t uTeam, uin
     GrubTracker* pTracker = GrubTracker::GetInstance();
     TrackableHandle owner = kNullActivityOwner;
     if (pTracker) pTracker->GetGrubActorId(nGrub, owner);
-    if (Grub* pGrub = pTracker ? pTracker->GetGrub(nGrub) : nullptr) pGrub->SetInPlay(false, true);
+    if (Grub* pGrub = pTracker ? pTracker->GetGrub(nGrub) : nullptr) {
+        pGrub->SetInPlay(false, true);
+        if (bPresent) PlayTeleport(*pGrub);
+    }
     if (pSounds) pSounds->PlayAtTurnPosition("SoundBankGame_TELEPORT_OUT");
     if (m_live.m_ActivityId != -1) return;
     ActivityMan* pActivities = ActivityMan::GetInstance();

@@ -3,8 +3,9 @@
 // point is drawn as a row of seven chequered line meshes, two end-point sprites and an arrow, and
 // counts, per team, how often a creature of that team has crossed it in its direction (less the
 // crossings back). When a team's count reaches the exit point's required number, the crossing
-// creature leaves the match: it goes out of play, the HUD drops it, a teleport sound plays and
-// the moment is a high-interest activity for two seconds.
+// creature leaves the match: it goes out of play, the HUD drops it, the teleport effect
+// ("TeleSwapperFireFX", made with the first exit point) plays where it stood, a teleport sound
+// plays and the moment is a high-interest activity for two seconds.
 //
 // Each creature slot keeps its own state at each exit point (away, near, approach side, exit
 // side): a team shares its count, never its state, so a team-mate far away cannot reset the
@@ -25,6 +26,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class BaseParticleEffect;
+class Grub;
 class IXMeshInstance;
 class IXSpriteSetInstance;
 
@@ -101,6 +104,7 @@ private:
     };
 
     void LoadGraphics(uint32_t uIndex);
+    void PlayTeleport(const Grub& grub);
     void LayOut(uint32_t uIndex);
     // The creature crossed exit point i on the exit side.
     void OnCrossed(uint32_t uIndex, int32_t nGrub, uint32_t uTeam, uint32_t uNow);
@@ -108,4 +112,5 @@ private:
     static inline ExitPointMan* c_pTheInstance = nullptr;
 
     Graphics m_ExitPoints[kMaxExitPoints];
+    QelPtr<BaseParticleEffect> m_pTeleportEffect;
 };

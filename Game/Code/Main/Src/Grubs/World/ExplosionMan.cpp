@@ -11,6 +11,7 @@
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/BackgroundMan.h"
 #include "Grubs/World/DynamicWaterMan.h"
+#include "Grubs/World/EffectsMan.h"
 #include "Grubs/World/WorldMath.h"
 
 #include "Landscape/BaseLandscape.h"
@@ -123,10 +124,8 @@ uint32_t ExplosionMan::LogicalUpdate(uint32_t uGameClock)
     return 33;
 }
 
-// The effect name and the debris switch choose the effects, which the effects manager plays once
-// the game has one.
-void ExplosionMan::Explode(const XVector2f& position, uint32_t uStoryId, [[maybe_unused]] const char* pszEffect,
-                           [[maybe_unused]] bool bLandDebris, bool bAddActivity)
+void ExplosionMan::Explode(const XVector2f& position, uint32_t uStoryId, const char* pszEffect, bool bLandDebris,
+                           bool bAddActivity)
 {
     StoryArchive* pArchive = StoryHelper::GetInstance().GetArchive();
     DynamicWaterMan* pWater = DynamicWaterMan::GetInstance();
@@ -159,7 +158,10 @@ void ExplosionMan::Explode(const XVector2f& position, uint32_t uStoryId, [[maybe
         const BaseLandscape* pLand = BaseLandscape::GetInstance();
         const bool bTouchesLand = pLand && !pLand->IsCircleClear(position.x, position.y, tuning.fGougeRadius);
         PlaySounds(position, tuning, bTouchesLand);
-        ChangeLand(position, tuning);
+        ChangeLand(position, tuning, bTouchesLand && bLandDebris);
+        if (tuning.fStyle == 0.0f && pszEffect && pszEffect[0]) {
+            if (EffectsMan* pEffects = EffectsMan::GetInstance()) pEffects->PlayEffect(pszEffect, {position.x, position.y, 0.0f});
+        }
     }
 
     if (PhysicsMan* pPhysics = PhysicsMan::GetInstance()) pPhysics->ExplosionPush(uStoryId, position);
@@ -248,10 +250,14 @@ void ExplosionMan::PlaySounds(const XVector2f& position, const Tuning& tuning, b
     }
 }
 
-void ExplosionMan::ChangeLand(const XVector2f& position, const Tuning& tuning) const
+void ExplosionMan::ChangeLand(const XVector2f& position, const Tuning& tuning, bool bDebris) const
 {
-    if (BaseLandscape* pLand = BaseLandscape::GetInstance(); pLand && tuning.fGougeRadius > kExplosionThreshold)
-        pLand->Gouge(position.x, position.y, tuning.fGougeRadius);
+    BaseLandscape* pLand = BaseLandscape::GetInstance();
+    if (pLand && tuning.fGougeRadius > kExplosionThreshold) pLand->Gouge(position.x, position.y, tuning.fGougeRadius);
+    if (pLand && !pLand->IsIndestructible() && bDebris) {
+        if (EffectsMan* pEffects = EffectsMan::GetInstance())
+            pEffects->PlayEffect("LandDebrisFX", {position.x, position.y, 0.0f});
+    }
     const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
     if (pTurn && pTurn->GetWaterLevel() > position.y - tuning.fGougeRadius) {
         if (BackgroundMan* pBackground = BackgroundMan::GetInstance())

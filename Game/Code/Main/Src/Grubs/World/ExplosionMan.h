@@ -114,7 +114,9 @@ private:
     void AddRecord(const XVector2f& position, uint32_t uStoryId, const Tuning& tuning, bool bAddActivity);
     void ActivateExplosionToys(const Tuning& tuning) const;
     void PlaySounds(const XVector2f& position, const Tuning& tuning, bool bTouchesLand) const;
-    void ChangeLand(const XVector2f& position, const Tuning& tuning) const;
+    // The cut, the land's debris (when the explosion touches destructible land and may throw
+    // debris) and the splash.
+    void ChangeLand(const XVector2f& position, const Tuning& tuning, bool bDebris) const;
     void BlankAll();
     void ReleaseDebrisSound();
 

@@ -3,6 +3,7 @@
 #include "Grubs/Flow/BaseRoundStats.h"
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Game/GameOptions.h"
+#include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Physics/Interaction.h"
@@ -13,6 +14,7 @@
 #include "Grubs/Sound/IGameSound.h"
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/DynamicWaterMan.h"
+#include "Grubs/World/EffectsMan.h"
 
 #include "Landscape/BaseLandscape.h"
 #include "QelScript/StoryArchive.h"
@@ -61,6 +63,23 @@ float FlameRandomFloat()
     return pTasks ? pTasks->LogicalRandomFloat() : 0.0f;
 }
 
+// The burning effect's lean: an eighth of the turn's wind.
+constexpr float kBurningWindShare = 0.125f;
+
+QelPtr<BaseParticleEffect> MakeFlameEffect(const char* pszName)
+{
+    QelPtr<BaseParticleEffect> pEffect = CreateGameObjectOfKind<BaseParticleEffect>(CLSID_BaseParticleEffect);
+    if (!pEffect) return nullptr;
+    pEffect->Start();
+    pEffect->Init(pszName);
+    return pEffect;
+}
+
+void PlayFlameEffect(const char* pszName, const XVector2f& at)
+{
+    if (EffectsMan* pEffects = EffectsMan::GetInstance()) pEffects->PlayEffect2D(at.x, at.y, pszName);
+}
+
 uint32_t LowerFlameTimer(uint32_t uTimer)
 {
     return uTimer < Flame::kUpdateMs + 1 ? 0 : uTimer - Flame::kUpdateMs;
@@ -100,10 +119,14 @@ void Flame::Start()
     m_live.m_TakeOffSteps = 0;
     m_live.m_FireIndex = -1;
     m_live.m_Flags |= kFlag_BlastOnLanding;
+    if (!m_pBurningEffect) m_pBurningEffect = MakeFlameEffect("FireParticleFX1");
+    if (!m_pTrailEffect) m_pTrailEffect = MakeFlameEffect("FireTrailFX");
 }
 
 void Flame::OnKill()
 {
+    for (BaseParticleEffect* pEffect : {m_pBurningEffect.operator->(), m_pTrailEffect.operator->()})
+        if (pEffect) pEffect->StopEmitters();
     ReleaseBodies();
 }
 
@@ -134,6 +157,10 @@ void Flame::OnPostRestore()
     }
     GetAvatar() = AvatarHandle();
     if (bPhysics && m_live.m_FlyingBody.IsValid()) GetAvatar().Copy(m_live.m_FlyingBody);
+    if (!IsBurning()) {
+        for (BaseParticleEffect* pEffect : {m_pBurningEffect.operator->(), m_pTrailEffect.operator->()})
+            if (pEffect) pEffect->SetInstanceVisible(false);
+    }
 }
 
 void Flame::DescribeAsSource(StoryHelper& context)
@@ -150,6 +177,22 @@ XVector2f Flame::GetFlyingPosition() const
 {
     if (!m_live.m_FlyingBody.IsValid() || !PhysicsMan::GetInstance()) return {0.0f, 0.0f};
     return m_live.m_FlyingBody.GetPosition();
+}
+
+XVector2f Flame::BurningPosition() const
+{
+    const XVector2f at = GetFlyingPosition();
+    return {at.x, at.y - GameOptions::GetFlameCollisionRadius()};
+}
+
+void Flame::PlaceEffect(BaseParticleEffect* pEffect, const XVector2f& at) const
+{
+    if (pEffect) pEffect->SetPosition({at.x, at.y, 0.0f});
+}
+
+void Flame::SetBurningWind() const
+{
+    if (m_pBurningEffect && !IsSimulating()) m_pBurningEffect->SetWind({FlameTurnWind() * kBurningWindShare, 0.0f, 0.0f});
 }
 
 // ---- Life ----------------------------------------------------------------------------------------
@@ -172,6 +215,11 @@ void Flame::Ignite(const XVector2f& position, const XVector2f& velocity, uint32_
     m_live.m_Flags |= kFlag_FreshlyIgnited;
     m_live.m_GravityFactor = GameOptions::GetFlameEmberGravityFactor();
     m_live.m_WindFactor = GameOptions::GetFlameEmberWindFactor();
+    if (!IsSimulating()) {
+        if (m_pTrailEffect) m_pTrailEffect->Activate(true);
+        if (m_pBurningEffect) m_pBurningEffect->Activate(false);
+    }
+    PlaceEffect(m_pTrailEffect, position);
     RegisterActivity();
 }
 
@@ -239,6 +287,10 @@ void Flame::SetState(int32_t eState)
         m_live.m_TakeOffSteps = 2;
         if (m_live.m_TouchBody.IsValid()) m_live.m_TouchBody.ClearUpdateFlag();
         EndGroundBurn();
+        if (!IsSimulating()) {
+            if (m_pBurningEffect) m_pBurningEffect->Stop();
+            if (m_pTrailEffect) m_pTrailEffect->Play();
+        }
         RegisterActivity();
         PlaySoundAtBody("Fracas/Weapons/FireIgnite");
     } else if (eState == kState_Landed && m_live.m_State == kState_Flying) {
@@ -249,6 +301,14 @@ void Flame::SetState(int32_t eState)
         m_live.m_Flags &= static_cast<uint8_t>(~kFlag_FreshlyIgnited);
         if (m_live.m_TouchBody.IsValid()) m_live.m_TouchBody.SetUpdateFlag();
         StartGroundBurn();
+        if (!IsSimulating()) {
+            if (m_pTrailEffect) m_pTrailEffect->Stop();
+            const XVector2f at = BurningPosition();
+            if (m_live.m_Flags & kFlag_BlastOnLanding) PlayFlameEffect("FireBlastFX", at);
+            PlaceEffect(m_pBurningEffect, at);
+            if (m_pBurningEffect) m_pBurningEffect->Play();
+            SetBurningWind();
+        }
     }
     m_live.m_State = eState;
 }
@@ -259,6 +319,7 @@ void Flame::StartGroundBurn()
     m_live.m_NextLandBurn = uNow;
     m_live.m_LandBurnEnd = uNow + GameOptions::GetFlameLandBurnTime();
     m_live.m_Flags |= kFlag_GroundBurnStarted;
+    SetBurningWind();
     RegisterActivity();
 }
 
@@ -270,10 +331,15 @@ void Flame::EndGroundBurn()
     RemoveActivity();
 }
 
-void Flame::Extinguish([[maybe_unused]] uint32_t uEffectMode)
+void Flame::Extinguish(uint32_t uEffectMode)
 {
     m_live.m_Flags &= static_cast<uint8_t>(~kFlag_Burning);
     m_live.m_State = kState_Out;
+    for (BaseParticleEffect* pEffect : {m_pBurningEffect.operator->(), m_pTrailEffect.operator->()}) {
+        if (!pEffect) continue;
+        pEffect->StopEmitters();
+        pEffect->Kill(uEffectMode != 0);
+    }
     RemoveActivity();
     PlaySoundAtBody("Fracas/Weapons/FireHiss");
     ReleaseBodies();
@@ -341,6 +407,7 @@ uint32_t Flame::LogicalUpdate(uint32_t /*uGameClock*/)
     const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
     if (pTurn && m_live.m_TouchBody.IsValid() &&
         m_live.m_TouchBody.GetPosition().y - m_live.m_TouchBody.GetRadius() < pTurn->GetWaterLevel()) {
+        PlayFlameEffect("SteamFX", flying.GetPosition());
         Extinguish(1);
         return kUpdateMs;
     }
@@ -360,7 +427,9 @@ uint32_t Flame::LogicalUpdate(uint32_t /*uGameClock*/)
 
     if (m_live.m_State == kState_Flying) {
         if (m_live.m_TakeOffSteps > 0) --m_live.m_TakeOffSteps;
+        PlaceEffect(m_pTrailEffect, flying.GetPosition());
     } else if (m_live.m_State == kState_Landed) {
+        PlaceEffect(m_pBurningEffect, BurningPosition());
         if (GameClock() < m_live.m_LandBurnEnd) {
             BurnGround();
         } else if (m_live.m_LandBurnEnd != 0) {
@@ -409,6 +478,7 @@ bool Flame::CheckWaterAndEnergy()
     }
     if (!bWet && m_live.m_Energy >= 1) return false;
     m_live.m_State = kState_Out;
+    PlayFlameEffect("SteamFX", m_live.m_FlyingBody.GetPosition());
     Extinguish(1);
     return true;
 }

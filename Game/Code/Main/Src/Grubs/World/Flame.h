@@ -8,11 +8,16 @@
 // that follows it and finds the bodies it burns. The entity's own avatar is a non-owning copy of
 // the flying particle, so explosion pushes and position queries reach the particle.
 //
+// It shows itself through two particle effects made at Start: the trail ("FireTrailFX") while it
+// flies and the burning effect ("FireParticleFX1") while it lies; landing plays "FireBlastFX" and
+// water "SteamFX" through the effects manager. While the AI simulates a shot none are touched.
+//
 // Live run (before the physical entity's): both bodies, state, the end (round time) and start (game
 // time) of its life, activity, timers, ground-burn times, energy, the air factors, the take-off
 // steps, the fire it belongs to, big and the flags (72 bytes). A restored run with a state
 // outside 0 .. 2 or a fire index outside -1 .. 7 is reported and refused.
 
+#include "Grubs/Game/BaseParticleEffect.h"
 #include "Grubs/Physics/PhysicalEntity.h"
 
 #include "XBase/QelLiveLevel.h"
@@ -78,16 +83,17 @@ class Flame : public QelLiveLevel<PhysicalEntity, FlameLive, 72>
     Flame();
     ~Flame() override;
 
-    // Times, timers and activity cleared, the energy from the options, blast on landing set.
+    // Times, timers and activity cleared, the energy from the options, blast on landing set; the
+    // two effects made (once).
     void Start() override;
     // Flight, landing, contacts, ground burn and the end of the flame's life; answers 33.
     uint32_t LogicalUpdate(uint32_t uGameClock) override;
-    // Releases both bodies.
+    // The effects' particles cleared; both bodies released.
     void OnKill() override;
     uint32_t RestoreLiveData(const uint8_t* pIn) override;
     // A body handle that names no body this flame owns is forgotten (never released), and the
     // entity's avatar becomes a copy of the particle again; a burning flame without its
-    // particle goes out at its next update.
+    // particle goes out at its next update. A flame that is out hides its effects.
     void OnPostRestore() override;
 
     // "Source Flame" and "Target Flame".
@@ -102,7 +108,8 @@ class Flame : public QelLiveLevel<PhysicalEntity, FlameLive, 72>
     void Ignite(const XVector2f& position, const XVector2f& velocity, uint32_t uLifetimeMs, int32_t nEnergy, bool bBig);
     // 1 takes off (from landed only), 2 lands (from flying only); the state is stored either way.
     void SetState(int32_t eState);
-    // Puts the flame out and releases its bodies. The mode is how its effects end.
+    // Puts the flame out and releases its bodies. The mode is how its effects end: 1 hides them
+    // at once, 0 lets what they show fade.
     void Extinguish(uint32_t uEffectMode);
     void StartGroundBurn();
     void EndGroundBurn();
@@ -124,6 +131,9 @@ class Flame : public QelLiveLevel<PhysicalEntity, FlameLive, 72>
     const AvatarHandle& GetTouchBody() const { return m_live.m_TouchBody; }
     // The flying particle's position; (0, 0) without one.
     XVector2f GetFlyingPosition() const;
+    // Null when the program has no particle effects.
+    BaseParticleEffect* GetBurningEffect() const { return m_pBurningEffect; }
+    BaseParticleEffect* GetTrailEffect() const { return m_pTrailEffect; }
 
     // The round's clock that a flame's life is measured on: the elapsed round time, or the game
     // clock outside a round.
@@ -141,4 +151,12 @@ private:
     // Water under the particle or no energy left put the flame out; answers whether it did.
     bool CheckWaterAndEnergy();
     void PlaySoundAtBody(const char* pszEvent) const;
+    // Where the burning effect sits: the particle lowered by its radius.
+    XVector2f BurningPosition() const;
+    void PlaceEffect(BaseParticleEffect* pEffect, const XVector2f& at) const;
+    // The burning effect leans with the turn's wind.
+    void SetBurningWind() const;
+
+    QelPtr<BaseParticleEffect> m_pBurningEffect;
+    QelPtr<BaseParticleEffect> m_pTrailEffect;
 };

@@ -8,10 +8,12 @@
 #include "Grubs/Physics/Postmaster.h"
 #include "Grubs/Physics/SensorCatalogue.h"
 #include "Grubs/Users/UserMan.h"
+#include "Grubs/World/EffectsMan.h"
 
 #include "XBase/QelAssert.h"
 #include "XBase/StandardWrappers.h"
 
+#include <cstdio>
 #include <cstring>
 
 GRUBS_IMPLEMENT_TASK_CLASS(Girder, PhysicsObject, XEntityClass, &CLSID_Girder);
@@ -21,6 +23,7 @@ void Girder::Start()
     PhysicsObject::Start();
     m_live = GirderLive{};
     m_live.m_Flags = kIsFree;
+    for (int32_t& nSparkle : m_Sparkles) nSparkle = -1;
     Disable();
 }
 
@@ -57,7 +60,47 @@ void Girder::BeginPlacement(const XVector2f& position, const XVector2f& origin, 
         Postmaster::SetupAvatarSensors("<PlacementGirder>", GetAvatar());
     }
     Enable();
+    if (bGolden) CreateSparkles();
     SetFlag(kIsFree, false);
+}
+
+void Girder::CreateSparkles()
+{
+    EffectsMan* pEffects = EffectsMan::GetInstance();
+    BaseMesh* pMesh = GetMesh();
+    if (!pEffects || !pMesh || !pMesh->GetMeshInstance()) return;
+    for (uint32_t n = 0; n < kSparkles; ++n) {
+        char szLocator[16];
+        std::snprintf(szLocator, sizeof szLocator, "locator%u", n + 1);
+        m_Sparkles[n] = pEffects->CreateParticleEffect("GoldenGirderFX");
+        pEffects->AttachEffectToLocator(m_Sparkles[n], pMesh, szLocator);
+    }
+}
+
+void Girder::DrownSparkles()
+{
+    const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+    EffectsMan* pEffects = EffectsMan::GetInstance();
+    BaseMesh* pMesh = GetMesh();
+    if (!pTurn || !pEffects || !pMesh || !(pTurn->GetWaterLevel() > 0.0f)) return;
+    for (uint32_t n = 0; n < kSparkles; ++n) {
+        if (m_Sparkles[n] == -1) continue;
+        char szLocator[16];
+        std::snprintf(szLocator, sizeof szLocator, "locator%u", n + 1);
+        XMatrix43f locator;
+        if (!pMesh->GetNodeTransform(szLocator, locator) || !(pTurn->GetWaterLevel() > locator.m[3][1])) continue;
+        pEffects->DestroyParticleEffect(m_Sparkles[n]);
+        m_Sparkles[n] = -1;
+    }
+}
+
+void Girder::DestroySparkles()
+{
+    EffectsMan* pEffects = EffectsMan::GetInstance();
+    for (int32_t& nSparkle : m_Sparkles) {
+        if (pEffects) pEffects->DestroyParticleEffect(nSparkle);
+        nSparkle = -1;
+    }
 }
 
 void Girder::SetPlacementAngle(float fAngle)
@@ -102,6 +145,7 @@ uint32_t Girder::LogicalUpdate(uint32_t uGameClock)
         SetFlag(kIsInValidPlace, bValid);
         if (IsPlacedHere()) SetDamageDisplay(bValid ? 0.0f : 1.0f);
     }
+    if (HasFlag(kIsGolden) && HasFlag(kIsPlaced)) DrownSparkles();
     return 33;
 }
 
@@ -124,6 +168,7 @@ void Girder::CancelPlacement()
 {
     if (!HasFlag(kIsBeingPlaced)) QelAssertFailed(__FILE__, __LINE__, "!\"Girder is not currently being placed\"");
     SetFlag(kIsBeingPlaced, false);
+    DestroySparkles();
     if (GetAvatar().IsValid()) GetAvatar().Destroy();
     Disable();
     SetVisible(false);
@@ -132,6 +177,11 @@ void Girder::CancelPlacement()
 
 void Girder::Explode()
 {
+    if (EffectsMan* pEffects = EffectsMan::GetInstance()) {
+        const XVector2f at = GetAvatar().GetPosition();
+        pEffects->PlayEffect("GirderExplosionFX", {at.x, at.y, 0.0f});
+    }
+    DestroySparkles();
     PhysicsObject::Explode();
     SetFlag(kIsPlaced, false);
     SetFlag(kIsFree, true);

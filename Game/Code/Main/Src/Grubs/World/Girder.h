@@ -8,7 +8,10 @@
 // at the end FinishPlacement (only when valid) or CancelPlacement. Misuse of the order is
 // reported and the operation goes on.
 //
-// A scientist places a golden girder ("Girder2"), any other creature a plain one ("Girder").
+// A scientist places a golden girder ("Girder2"), any other creature a plain one ("Girder"). A
+// golden girder carries five sparkles ("GoldenGirderFX", effects manager handles outside the run)
+// on its locators "locator1" .. "locator5"; each goes when the water rises over it. A girder that
+// bursts plays "GirderExplosionFX".
 //
 // Live state: origin, radius and the flags word (16 bytes), then the physics object's (169 in
 // all). A restored flags word keeps only its five bits.
@@ -49,6 +52,7 @@ class Girder : public QelLiveLevel<PhysicsObject, GirderLive, 16>
 
     // The explorer's categories that block a placement.
     static constexpr uint32_t kBlockingMask = 0x4bbff;
+    static constexpr uint32_t kSparkles = 5;
 
     // The physics object's start; free, nowhere, suspended.
     void Start() override;
@@ -68,6 +72,8 @@ class Girder : public QelLiveLevel<PhysicsObject, GirderLive, 16>
     void CancelPlacement();
 
     uint32_t GetFlags() const { return m_live.m_Flags; }
+    // The sparkle's effects manager handle; -1 for none.
+    int32_t GetSparkle(uint32_t n) const { return n < kSparkles ? m_Sparkles[n] : -1; }
     // Free in the pool and suspended.
     bool IsFree() const { return (m_live.m_Flags & kIsFree) != 0 && IsDisabled(); }
 
@@ -78,4 +84,10 @@ private:
     bool EvaluatePlace();
     // Whether this machine's player places it: no gamer plays the current team, or a local one.
     static bool IsPlacedHere();
+    void CreateSparkles();
+    // The sparkles whose locator the water has risen over go.
+    void DrownSparkles();
+    void DestroySparkles();
+
+    int32_t m_Sparkles[kSparkles] = {-1, -1, -1, -1, -1};
 };

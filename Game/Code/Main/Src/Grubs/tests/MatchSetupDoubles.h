@@ -192,6 +192,24 @@ public:
         return true;
     }
 
+    // The game flow's calls: logged "LockUi", "UnlockUi", "AddInviteCoda", "TakeInviteCoda",
+    // "Status <code> <kind>", "ResetPendingPrimaryUser".
+    bool IsStartupPending() override { return startupPending; }
+    bool IsPortalRunning() override { return portalRunning; }
+    void LockUi() override { CallLog().push_back("LockUi"); }
+    void UnlockUi() override { CallLog().push_back("UnlockUi"); }
+    void AddInviteCoda() override { CallLog().push_back("AddInviteCoda"); }
+    void TakeInviteCoda() override { CallLog().push_back("TakeInviteCoda"); }
+    void SendGamerStatusRequest(IPlatformGamer* pGamer, uint32_t uKind) override
+    {
+        CallLog().push_back("Status " + std::to_string(pGamer ? pGamer->GetGamerCode() : 0) + " " +
+                            std::to_string(uKind));
+    }
+    void ResetPendingPrimaryUser() override { CallLog().push_back("ResetPendingPrimaryUser"); }
+
+    bool startupPending = false;
+    bool portalRunning = true;
+
     // The application's start and stop.
     static constexpr int32_t kPendingForever = -1;
     std::vector<std::string> calls;

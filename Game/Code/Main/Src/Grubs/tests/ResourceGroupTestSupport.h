@@ -7,6 +7,10 @@
 #include "Grubs/Game/GameHooks.h"
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Game/ThemeMan.h"
+#include "Grubs/Landscape/LandData.h"
+#include "Grubs/Landscape/PreviewLandData.h"
+
+#include "QelScript/QelScript.h"
 
 #include "XBase/XMemStorage.h"
 
@@ -49,6 +53,37 @@ protected:
     }
 
     QelPtr<ResourceGroupMan> groups;
+};
+
+// One theme group "Orchard" of the given "Theme" body, made the current theme for the scope's
+// life: its own resource group manager and land data, the theme manager reset on both ends.
+class ThemeScope
+{
+public:
+    explicit ThemeScope(const std::string& themeBody)
+    {
+        ThemeMan::ResetState();
+        m_pGroups = new ResourceGroupMan();
+        std::string text = "Groups { Orchard { Type = Theme; Theme { " + themeBody + " } } }";
+        const QelPtr<XStaticStream> pStream = XStaticStream::Create(text.data(), static_cast<uint32_t>(text.size()));
+        m_pGroups->LoadScriptLibrary(pStream, "scripts:/Scripts/Test.txt");
+        m_land.m_ThemeHash = QelScript::HashName("Orchard");
+        m_pSavedLand = g_LandData;
+        g_LandData = &m_land;
+    }
+    ~ThemeScope()
+    {
+        g_LandData = m_pSavedLand;
+        m_pGroups = nullptr;
+        ThemeMan::ResetState();
+    }
+    ThemeScope(const ThemeScope&) = delete;
+    ThemeScope& operator=(const ThemeScope&) = delete;
+
+private:
+    QelPtr<ResourceGroupMan> m_pGroups;
+    PreviewLandData m_land;
+    LandData* m_pSavedLand = nullptr;
 };
 
 }  // namespace GrubsTest

@@ -1,5 +1,6 @@
 #include "GrubTestSupport.h"
 
+#include "Grubs/tests/EffectsTestSupport.h"
 #include "Grubs/tests/SoundDoubles.h"
 
 #include "Grubs/Flow/BaseTurnStats.h"
@@ -190,6 +191,25 @@ TEST_F(GrubDamageTest, AClassWithoutAnImpactRangeTakesNoFallDamage)
     EXPECT_EQ(Checks(), std::vector<std::string>{"fRange > X_EPS"});
     EXPECT_EQ(grub.GetTotalPendingDamage(), 0);
     EXPECT_FALSE(grub.WouldTakeFallDamage());
+}
+
+TEST_F(GrubDamageTest, AFallThatHurtsRaisesDustWhereTheCreatureLands)
+{
+    GrubsTest::EffectsScope fx({"GrubLandsFX"});
+    SetStat(kGrubStat_MinImpactDamageVelocity, 2, 1.0f);
+    SetStat(kGrubStat_MaxImpactDamageVelocity, 2, 10.0f);
+    SetStat(kGrubStat_MaxFallDamageAmount, 2, 50.0f);
+    MatchSpec::SetFallDamageMultiplier(0, 1.0f);
+    MatchSpec::SetGravityFactor(0, -500.0f);
+    Grub& grub = InPlay(2, 100);
+    grub.SetFlag(kGF_FallDamage, true);
+    grub.SetFallHeightMark(grub.GetAvatar().GetPosition().y + 0.0001f);
+    grub.TakeFallDamage(100.0f);
+    EXPECT_EQ(fx.Made("GrubLandsFX"), 0) << "too soft to hurt";
+    grub.SetFallHeightMark(grub.GetAvatar().GetPosition().y + 200.0f);
+    grub.TakeFallDamage(100.0f);
+    EXPECT_EQ(fx.Made("GrubLandsFX"), 1);
+    Checks();
 }
 
 TEST_F(GrubDamageTest, DyingAndDrowningRecordTheirDeathsOnce)

@@ -4,6 +4,7 @@
 #include "GrubTestSupport.h"
 
 #include "Grubs/Creatures/GrubMan.h"
+#include "Grubs/tests/EffectsTestSupport.h"
 #include "Grubs/Flow/BaseRoundStats.h"
 
 #include "QelScript/Stack.h"
@@ -175,6 +176,14 @@ TEST_F(GrubHookTest, UnknownEquipmentAndFacingsFail)
     uint32_t uHandle = 0;
     EXPECT_EQ(show[6].GetUint(uHandle), S_OK);
     EXPECT_EQ(uHandle, static_cast<uint32_t>(teams->GetGrubId(1, 0)));
+    CallLog().clear();
+    {
+        GrubsTest::EffectsScope fx({"TeleSwapperFireFX"});
+        show[5] = Value::FromBool(true);
+        ASSERT_EQ(Call(&GrubMan::ScriptShowGrubHookThunk, show), S_OK);
+        EXPECT_EQ(fx.Made("TeleSwapperFireFX"), 1) << "shown with particles";
+        show[5] = Value::FromBool(false);
+    }
     show[2] = Value::FromText("up");
     EXPECT_TRUE(XFAILED(Call(&GrubMan::ScriptShowGrubHookThunk, show)));
     show[2] = Value::FromText("Left");

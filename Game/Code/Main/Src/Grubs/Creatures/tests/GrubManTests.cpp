@@ -1,6 +1,7 @@
 #include "CrateDoubles.h"
 #include "GrubTestSupport.h"
 
+#include "Grubs/tests/EffectsTestSupport.h"
 #include "Grubs/tests/MatchSetupDoubles.h"
 #include "Grubs/tests/SoundDoubles.h"
 #include "Grubs/tests/UsersTestSupport.h"
@@ -556,6 +557,36 @@ TEST_F(GrubManTest, AScoutSeesFreeAndOwnCratesStrictlyInsideItsDistance)
     std::vector<uint16_t> got;
     for (const AvatarHandle& crate : GrubMan::FindCratesNear(0, vAt, 10.0f)) got.push_back(crate.GetIdent());
     EXPECT_EQ(got, expected);
+}
+
+TEST_F(GrubManTest, TheScoutAndScientistPerksShowTheCreaturesClassPerkEffect)
+{
+    GrubsTest::EffectsScope fx({"ScoutFX", "ScienceFX"});
+    asserts.Clear();  // the manager's theme reports
+    Teams({2, 2});
+    GrubMan& grubs = StartMan();
+    GameOptions::GetTree()->MakePath("ClassPerkEffectScout")->SetValue("ScoutFX");
+    GameOptions::GetTree()->MakePath("ClassPerkEffectScientist")->SetValue("ScienceFX");
+    GameOptions::SetFloat("ScoutCrateSpyDistance", 10.0f);
+    GameOptions::SetFloat("ScienceHealthDistance", 10.0f);
+    GameOptions::SetInt("ScienceHealthBuffHealth", 5);
+    SetTurnGrub(0);
+    grubs.SelectTurnGrub();
+    const struct
+    {
+        const char* pszClass;
+        const char* pszEffect;
+        void (GrubMan::*pfnPerk)();
+    } kCases[] = {{"Scout", "ScoutFX", &GrubMan::ApplyScoutPerk}, {"Scientist", "ScienceFX", &GrubMan::ApplyScientistPerk}};
+    for (const auto& c : kCases) {
+        SetClass(0, c.pszClass);
+        Grub& grub = *grubs.GetGrubByIndex(0);
+        grub.GetPoser()->CreateClassPerkEffect("", grub.GetAvatar());
+        ASSERT_EQ(fx.Made(c.pszEffect), 1) << c.pszClass;
+        EXPECT_FALSE(fx.LastInstance(c.pszEffect)->visible) << c.pszClass;
+        (grubs.*c.pfnPerk)();
+        EXPECT_TRUE(fx.LastInstance(c.pszEffect)->visible) << c.pszClass;
+    }
 }
 
 }  // namespace

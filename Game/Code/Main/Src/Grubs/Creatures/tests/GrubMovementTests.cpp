@@ -1,6 +1,8 @@
 #include "CrateDoubles.h"
 #include "GrubTestSupport.h"
 
+#include "Grubs/tests/EffectsTestSupport.h"
+
 #include "Grubs/Payloads/ICratePayload.h"
 
 #include <gtest/gtest.h>
@@ -217,6 +219,25 @@ TEST_F(GrubMovementTest, TwoQuickKinematicSlideTurnsEndTheSlide)
     grub.Update(taskMan->GetGameClock());
     EXPECT_TRUE(grub.IsInState(kGrubState_Stable));
     EXPECT_EQ(grub.GetSlideSpeed(), 0.0f);
+}
+
+TEST_F(GrubMovementTest, ASlideTrailsItsEffectAndAFrozenCreatureWearsItsShield)
+{
+    GrubsTest::EffectsScope fx({"GrubSlidesFX", "ShieldLoopFX"});
+    GameOptions::GetTree()->MakePath("PhysicsGrubSliding")->SetValue("false");
+    Grub& grub = Walker();
+    const GrubPoser& poser = *grub.GetPoser();
+    grub.StartSlide(1.0f);
+    ASSERT_NE(poser.GetPoserLive().m_nSlideEffect, -1);
+    EXPECT_TRUE(fx.LastInstance("GrubSlidesFX")->visible);
+    grub.ChangeState(kGrubState_Stable);
+    EXPECT_EQ(poser.GetPoserLive().m_nSlideEffect, -1);
+    grub.SetFrozen(true);
+    ASSERT_NE(poser.GetShieldEffect(), -1);
+    EXPECT_TRUE(fx.LastInstance("ShieldLoopFX")->visible);
+    grub.SetFrozen(false);
+    EXPECT_EQ(poser.GetShieldEffect(), -1);
+    EXPECT_EQ(fx.Effects().GetLive().m_ParticleEffectCount, 0);
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 
 #include "PoserTestSupport.h"
 
+#include "Grubs/tests/EffectsTestSupport.h"
 #include "Grubs/tests/PhysicsTestSupport.h"
+#include "Grubs/tests/SceneEngine.h"
 
 #include "Grubs/Cameras/IGameDirector.h"
+#include "Grubs/Game/GameOptions.h"
 #include "Grubs/Physics/PhysicsDefs.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/tests/CallLog.h"
@@ -15,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -295,6 +299,155 @@ TEST_F(GrubPoserGadgetTest, ThinkingTwiceStartsTheBubbleOnce)
     EXPECT_EQ(p.GetPoserLive().m_bThinkEndFinished, 0);
     Frame(nullptr);
     EXPECT_EQ(p.GetPoserLive().m_bThinkEndFinished, 1);
+}
+
+// The four gadget effects belong to the phases: each is placed again and plays when its phase
+// begins (on its locator of the gadget mesh, else on the creature), the hold's stops when a shot
+// or loop begins, and all stop when the gadget is put away.
+TEST_F(GrubPoserGadgetTest, TheGadgetsFourEffectsFollowItsPhases)
+{
+    GrubsTest::UseSceneEngine();
+    GrubsTest::EffectsScope fx({"DrawFX", "FireFX", "HoldFX", "LoopFX"});
+    EffectsMan& effects = fx.Effects();
+    AddGadgetMesh("Tool", {{"DrawAnim", 0.1f}, {"HoldAnim", 1.0f}, {"FireAnim", 1.0f}, {"LoopAnim", 1.0f}});
+    AddGadgetMesh("Tool2", {{"DrawAnim", 0.1f}});
+    GrubPoser& p = MakePoser();
+    const char* const names[4] = {"DrawFX", "FireFX", "HoldFX", "LoopFX"};
+    const char* const locators[4] = {"", "Muzzle", "", ""};
+    p.SetGadgetEffects(names, locators, 0.5f, "", AvatarHandle());
+    for (const char* pszName : names) EXPECT_EQ(fx.Made(pszName), 1) << pszName;
+    // A new gadget mesh carries the effect with a locator.
+    const QelPtr<QelScript::Datum> tweaks =
+        Tweaks("DrawAnim = \"DrawAnim\"; HoldAnim = \"HoldAnim\"; FireAnim = \"FireAnim\"; LoopAnim = \"LoopAnim\";");
+    p.LoadGadgetPoser(5, tweaks);
+    ASSERT_NE(GadgetMesh(), nullptr);
+    ASSERT_EQ(GadgetMesh()->children.size(), 1u);
+    EXPECT_EQ(GadgetMesh()->children[0].second, "Muzzle");
+
+    const auto playing = [&] {
+        std::string mask;
+        for (const char* pszName : names) mask += fx.LastInstance(pszName)->visible ? '1' : '0';
+        return mask;
+    };
+    const struct
+    {
+        const char* pszStep;
+        std::function<void()> step;
+        const char* pszPlaying;  // slots 0 to 3
+    } kSteps[] = {
+        {"draw", [&] { p.StartDraw(); }, "1000"},
+        {"draw ends", [&] { for (int i = 0; i < 5; ++i) Frame(tweaks); }, "1010"},
+        {"fire", [&] { p.StartFire(AvatarHandle()); }, "1100"},
+        {"loop", [&] { p.StartLoopFire(AvatarHandle()); }, "1101"},
+        {"put away", [&] { p.PutAwayGadget(); }, "0000"},
+    };
+    for (const auto& step : kSteps) {
+        step.step();
+        EXPECT_EQ(playing(), step.pszPlaying) << step.pszStep;
+    }
+    // Only the effects without a locator follow the creature.
+    EXPECT_EQ(effects.GetLive().m_FollowCount, 3u);
+
+    // New effects replace the old; the AI's simulation makes none.
+    p.SetGadgetEffects(names, locators, 0.5f, "", AvatarHandle());
+    EXPECT_EQ(effects.GetLive().m_ParticleEffectCount, 4);
+    g_SimulationMode = 1;
+    p.SetGadgetEffects(names, locators, 0.5f, "", AvatarHandle());
+    g_SimulationMode = 0;
+    EXPECT_EQ(fx.Made("DrawFX"), 2);
+}
+
+// The class-perk effect by class: a scout's and a scientist's from the game options, a
+// soldier's as the gadget names it; a scout's lasts "ClassPerkEffectTime", a soldier's until
+// it is stopped.
+TEST_F(GrubPoserGadgetTest, TheClassPerkEffectComesFromTheClassAndTimesOutButASoldiers)
+{
+    GrubsTest::UseSceneEngine();
+    GrubsTest::EffectsScope fx({"ScoutFX", "ScienceFX", "SoldierFX"});
+    EffectsMan& effects = fx.Effects();
+    GameOptions::Create();
+    GameOptions::GetTree()->MakePath("ClassPerkEffectScout")->SetValue("ScoutFX");
+    GameOptions::GetTree()->MakePath("ClassPerkEffectScientist")->SetValue("ScienceFX");
+    GameOptions::SetInt("ClassPerkEffectTime", 100);
+    const struct
+    {
+        const char* pszClass;
+        const char* pszEffect;  // null: none
+        bool bTimesOut;
+    } kCases[] = {{"Scout", "ScoutFX", true}, {"Scientist", "ScienceFX", true}, {"Soldier", "SoldierFX", false},
+                  {"scout", nullptr, false}, {"Heavy", nullptr, false}};
+    for (const auto& c : kCases) {
+        SetClass(0, c.pszClass);
+        GrubPoser& p = MakePoser();
+        p.CreateClassPerkEffect("SoldierFX", AvatarHandle());
+        const int32_t nHandle = p.GetPoserLive().m_nClassPerkEffect;
+        EXPECT_EQ(nHandle != -1, c.pszEffect != nullptr) << c.pszClass;
+        if (nHandle == -1) continue;
+        EXPECT_EQ(fx.Made(c.pszEffect), 1);
+        const auto shown = [&] { return fx.LastInstance(c.pszEffect)->visible; };
+        p.PlayClassPerkEffect(AvatarHandle());
+        EXPECT_TRUE(shown()) << c.pszClass;
+        for (int i = 0; i < 5; ++i) Frame(nullptr);
+        EXPECT_EQ(shown(), !c.bTimesOut) << c.pszClass;
+        p.StopClassPerkEffect();
+        EXPECT_FALSE(shown()) << c.pszClass;
+        effects.DestroyParticleEffect(nHandle);
+    }
+    GameOptions::Release();
+}
+
+// The slide and shield effects need a body that is still there; the knock-out stars come with
+// the dizzy loop and go with the next body state.
+TEST_F(GrubPoserGadgetTest, TheSlideShieldAndKnockOutEffectsComeAndGo)
+{
+    GrubsTest::UseSceneEngine();
+    GrubsTest::EffectsScope fx({"GrubSlidesFX", "ShieldLoopFX", "KnockOutLoopFX"});
+    EffectsMan& effects = fx.Effects();
+    QelPtr<Postmaster> postmaster = PhysicsTest::MakePostmaster();
+    postmaster->Start();
+    QelPtr<PhysicsMan> physics = PhysicsTest::MakePhysicsMan();
+    physics->Start();
+    AvatarHandle body;
+    body.Create(kAS_Circle, -1);
+    AvatarHandle gone;
+    gone.Copy(body);
+    AvatarHandle other;
+    other.Create(kAS_Circle, -1);
+    gone.Destroy();
+    GrubPoser& p = MakePoser();
+
+    for (const AvatarHandle* pBody : {&gone, &body}) {
+        p.StartSlideEffect(*pBody);
+        p.SetShieldEffect(*pBody, true);
+    }
+    EXPECT_EQ(fx.Made("GrubSlidesFX"), 1);
+    EXPECT_EQ(fx.Made("ShieldLoopFX"), 1);
+    EXPECT_NE(p.GetPoserLive().m_nSlideEffect, -1);
+    EXPECT_NE(p.GetShieldEffect(), -1);
+    EXPECT_EQ(effects.GetLive().m_FollowCount, 2u);
+    p.StopSlideEffect();
+    p.SetShieldEffect(body, false);
+    EXPECT_EQ(p.GetPoserLive().m_nSlideEffect, -1);
+    EXPECT_EQ(p.GetShieldEffect(), -1);
+    EXPECT_EQ(effects.GetLive().m_ParticleEffectCount, 0);
+
+    // "RecoverBack" (0.3 s) first, then the dizzy loop shows the stars once.
+    p.SetBodyState(kBodyState_KnockedOut);
+    for (int i = 0; i < 14; ++i) {
+        Tick();
+        p.Update(other, {60.0f, 60.0f}, {0.0f, 1.0f}, 1, true);
+    }
+    EXPECT_EQ(fx.Made("KnockOutLoopFX"), 1);
+    EXPECT_NE(p.GetKnockOutEffect(), -1);
+    p.SetBodyState(kBodyState_Idle);
+    EXPECT_EQ(p.GetKnockOutEffect(), -1);
+    EXPECT_EQ(effects.GetLive().m_ParticleEffectCount, 0);
+
+    poser = nullptr;
+    other.Destroy();
+    body.Destroy();
+    physics = nullptr;
+    postmaster = nullptr;
 }
 
 // The tail's probe over a floor at y 40: from either facing a free start sweeps down onto it.

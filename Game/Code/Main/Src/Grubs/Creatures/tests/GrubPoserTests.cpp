@@ -96,7 +96,8 @@ TEST_F(GrubPoserTest, TheRunsHaveTheirSizesAndStartValuesAndASaveComesBack)
     EXPECT_EQ(live.m_nGrubIndex, 0);
     EXPECT_EQ(live.m_nFacing, 2);
     EXPECT_EQ(live.m_nTailSolveFacing, 2);
-    EXPECT_EQ(live.m_nSweepMode, 2);
+    EXPECT_EQ(live.m_nSweepMode, 3) << "2 at the start, the set-up's gadget reset makes it 3";
+    EXPECT_EQ(live.m_GadgetCursor.m_fSpeed, 1.0f);
     EXPECT_EQ(live.m_nSlideEffect, -1);
     EXPECT_EQ(live.m_GadgetEffectLocators[3], -1);
     EXPECT_EQ(live.m_fZOffset, -3.0f);

@@ -1,4 +1,6 @@
 #include "FlowTestSupport.h"
+#include "Grubs/tests/EffectsTestSupport.h"
+#include "Grubs/tests/ResourceGroupTestSupport.h"
 
 #include "Grubs/Flow/BaseRoundEnder.h"
 #include "Grubs/Flow/BaseTurnEnder.h"
@@ -8,6 +10,7 @@
 #include "Grubs/Flow/InGameTime.h"
 #include "Grubs/Flow/MatchFlowServices.h"
 #include "Grubs/Flow/TurnLogic.h"
+#include "Grubs/Game/FadeMan.h"
 #include "Grubs/Gui/GuiChatImpl.h"
 #include "Grubs/Gui/GuiEvents.h"
 #include "Grubs/Gui/GuiFormItemImpl.h"
@@ -215,6 +218,10 @@ TEST_F(InGameMenuTest, OffersItsButtonsInARingByMatchAndRound)
 
 TEST_F(InGameMenuTest, TheLockKeepsItClosedAndOfflineItPausesTheMatch)
 {
+    const QelPtr<FadeMan> fades = new FadeMan();
+    GrubsTest::ThemeScope theme(GrubsTest::kDofTheme);
+    GrubsTest::EffectsScope fx({});
+    const auto popups = [&] { return fx.Effects().GetLive().m_LayerStates[1] >> 24; };
     InGameMenu::Init();
     g_InGameMenuLock = 1;
     InGameHelper::OpenForPeep(0);
@@ -225,8 +232,12 @@ TEST_F(InGameMenuTest, TheLockKeepsItClosedAndOfflineItPausesTheMatch)
     InGameTime::Pause();
     ASSERT_TRUE(InGameMenu::IsOpen());
     EXPECT_EQ(InGameMenu::GetBlankScreen()->GetUserMask(), 1);
+    EXPECT_FALSE(fades->IsOverlayEnabled()) << "the menu hides the fade overlay";
+    EXPECT_EQ(popups(), 1u) << "and holds the pop-up effect";
 
     EXPECT_TRUE(Press("ResumeGame"));
+    EXPECT_TRUE(fades->IsOverlayEnabled());
+    EXPECT_EQ(popups(), 0u);
     EXPECT_TRUE(InGameMenu::IsOpen()) << "until the pause screen's next pump";
     EXPECT_FALSE(InGameTime::IsPaused()) << "closing resumes the match";
     PumpPauseScreen();
@@ -250,7 +261,9 @@ TEST_F(InGameMenuTest, AConfirmedRestartStopsBothEndersUnlessOneAborts)
         int32_t nTurnBefore;
         int32_t nTurnAfter;
         int32_t nRoundAfter;
-    } const cases[] = {{kSignal_None, kSignal_Stop, kSignal_Stop}, {kSignal_Abort, kSignal_Abort, kSignal_Stop}};
+        bool bOverlayAfter;  // a restart leaves the overlay off for the restore
+    } const cases[] = {{kSignal_None, kSignal_Stop, kSignal_Stop, false}, {kSignal_Abort, kSignal_Abort, kSignal_Stop, true}};
+    const QelPtr<FadeMan> fades = new FadeMan();
     for (const Case& c : cases) {
         turnEnder = nullptr;
         roundEnder = nullptr;
@@ -265,6 +278,8 @@ TEST_F(InGameMenuTest, AConfirmedRestartStopsBothEndersUnlessOneAborts)
         EXPECT_EQ(turnEnder->GetSignal(), c.nTurnAfter);
         EXPECT_EQ(roundEnder->GetSignal(), c.nRoundAfter);
         EXPECT_FALSE(CheckpointStore::AnyValid());
+        EXPECT_EQ(fades->IsOverlayEnabled(), c.bOverlayAfter);
+        fades->SetOverlayEnabled(true);
         PumpPauseScreen();
         EXPECT_FALSE(InGameMenu::IsOpen());
         InGameMenu::Destroy();

@@ -12,6 +12,8 @@
 #include "Grubs/Flow/CheckpointStore.h"
 #include "Grubs/Flow/InGameHelper.h"
 #include "Grubs/Flow/InGameMenu.h"
+#include "Grubs/Game/FadeMan.h"
+#include "Grubs/Game/LoadingScreen.h"
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Game/ThemeMan.h"
 #include "Grubs/Landscape/RandomLandscape.h"
@@ -259,6 +261,86 @@ TEST_F(RoundLogicTest, HoldsTheClocksWhileLoadingAndFadesOverNinetyPasses)
     EXPECT_EQ(taskMan->GetGameClock(), 0u);
     Run(2);
     EXPECT_GT(taskMan->GetGameClock(), 0u) << "the world runs from the set-up on";
+}
+
+uint32_t g_uRoundFadeNow = 0;
+uint32_t RoundFadeClock()
+{
+    return g_uRoundFadeNow;
+}
+
+// The fade manager and the loading screen of the game flow, on a clock that stands still.
+struct RoundScreens
+{
+    RoundScreens() : pfnOldClock(FadeMan::SetClock(&RoundFadeClock)), fades(new FadeMan()) {}
+    ~RoundScreens()
+    {
+        fades = nullptr;
+        FadeMan::SetClock(pfnOldClock);
+    }
+    // The alpha the running fade starts from; -1 when no fade runs.
+    float FadeStart()
+    {
+        if (fades->IsFadeFinished()) return -1.0f;
+        fades->GraphicalUpdate(0);
+        return fades->GetCurrentColour().a;
+    }
+
+    FadeMan::Clock pfnOldClock;
+    QelPtr<FadeMan> fades;
+    LoadingScreen screen;
+};
+
+TEST_F(RoundLogicTest, TheFadeStepsCoverTheThemeWithTheLoadingScreenUntilThePlayBegins)
+{
+    RoundScreens screens;
+    MakeRound();
+    RunTo(BaseRoundLogic::kUpdate_LoadTheme);
+    EXPECT_FLOAT_EQ(screens.FadeStart(), 1.0f) << "from opaque black to clear";
+    EXPECT_FALSE(screens.screen.IsShown());
+    Run(60);
+    EXPECT_TRUE(screens.screen.IsShown());
+    EXPECT_FLOAT_EQ(screens.FadeStart(), 0.0f) << "from clear to opaque black, over the loading screen";
+    screens.fades->StopFade();
+
+    RunTo(BaseRoundLogic::kUpdate_WaitPlay);
+    EXPECT_TRUE(screens.screen.IsShown()) << "up while the round is made";
+    round->Play();
+    RunTo(BaseRoundLogic::kUpdate_Playing);
+    EXPECT_FALSE(screens.screen.IsShown());
+    EXPECT_EQ(screens.screen.GetRefCount(), 0);
+}
+
+TEST_F(RoundLogicTest, ATurnLogicThatDiesBeforeItIsReadyTakesTheLoadingScreenDown)
+{
+    RoundScreens screens;
+    RoundTestTurnLogic::s_bDieAtOnce = true;
+    MakeRound();
+    RunTo(BaseRoundLogic::kUpdate_WaitTurnLogic);
+    EXPECT_TRUE(screens.screen.IsShown());
+    RunTo(BaseRoundLogic::kUpdate_WaitTurnDead);
+    EXPECT_FALSE(screens.screen.IsShown());
+    // The teardown shows it again; the game flow takes it down in the front end.
+    RunTo(BaseRoundLogic::kUpdate_Dead);
+    EXPECT_EQ(screens.screen.GetRefCount(), 1);
+    EXPECT_FALSE(asserts.Saw("m_RefCount >= 0"));
+}
+
+TEST_F(RoundLogicTest, ARestartFreezesTheRunningFadeWhereItStands)
+{
+    RoundScreens screens;
+    MakeRound();
+    PlayToVerdict(kSignal_Stop);
+    screens.fades->StartColourFade({0, 0, 0, 0}, {0, 0, 0, 1}, 1000, "PostProcess:Fade");
+    g_uRoundFadeNow = 500;
+    screens.fades->GraphicalUpdate(0);
+    for (int i = 0; i < 50 && !screens.fades->IsFadeFinished(); ++i) Run(1);
+    EXPECT_TRUE(screens.fades->IsFadeFinished()) << "the restart ends the fade";
+    g_uRoundFadeNow = 900;
+    screens.fades->GraphicalUpdate(0);
+    EXPECT_FLOAT_EQ(screens.fades->GetCurrentColour().a, 0.5f);
+    RunTo(BaseRoundLogic::kUpdate_Playing);
+    g_uRoundFadeNow = 0;
 }
 
 TEST_F(RoundLogicTest, GivesTheRoundUpWhenTheThemeDoesNotLoad)

@@ -73,6 +73,11 @@ public:
     {
         return Log(std::string("text ") + pszText + " " + pszGroup);
     }
+    HRESULT GameStarted() override { return S_OK; }
+    HRESULT MatchEnded() override { return S_OK; }
+    HRESULT Send() override { return S_OK; }
+    bool IsBusy() override { return false; }
+    HRESULT Metric(IXUnknown*, const char*, const char*, uint32_t, uint32_t) override { return S_OK; }
 
 private:
     static HRESULT Log(const std::string& line)

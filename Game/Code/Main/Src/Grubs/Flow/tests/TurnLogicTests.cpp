@@ -2,6 +2,8 @@
 // the settle test, retreat, the end of the turn, damage loops, delays and the presence standing.
 
 #include "FlowTestSupport.h"
+#include "Grubs/tests/EffectsTestSupport.h"
+#include "Grubs/tests/ResourceGroupTestSupport.h"
 
 #include "Grubs/Flow/BaseRoundEnder.h"
 #include "Grubs/Flow/BaseRoundStats.h"
@@ -174,6 +176,23 @@ TEST_F(TurnMachineTest, PrepareAndPlayLeadThroughTheHotSeatIntoTheTurn)
     EXPECT_FALSE(logic->HasTurnFlag(TL::kTurnFlag_HotSeatPopup));
     EXPECT_EQ(Turn().GetTurnTime(), 45000);
     EXPECT_EQ(TakeConditions(), std::vector<std::string>{});
+}
+
+TEST_F(TurnMachineTest, TheHotSeatHoldsThePopUpEffectUntilTheTurnStarts)
+{
+    GrubsTest::ThemeScope theme(GrubsTest::kDofTheme);
+    GrubsTest::EffectsScope fx({});
+    const auto requests = [&] { return fx.Effects().GetLive().m_LayerStates[1] >> 24; };
+    MatchSpec::SetHotSeatTime(0, 5);
+    StartLogic();
+    StepTo(TL::kMainState_WaitPlay);
+    logic->Play();
+    StepTo(TL::kMainState_HotSeat);
+    EXPECT_EQ(requests(), 1u);
+    Turn().SetLeaveHotSeat(1);
+    StepTo(TL::kMainState_Turn);
+    EXPECT_EQ(requests(), 0u);
+    EXPECT_FALSE(logic->HasTurnFlag(TL::kTurnFlag_HotSeatPopup));
 }
 
 TEST_F(TurnMachineTest, AStopOrAbortLeavesPlayForGoodAndTheTurnStartKeepsOnlyAnAbort)

@@ -121,6 +121,18 @@ TEST_F(GameStateTest, ObserversArePairsOfCallbackAndContextAndRemovalMovesTheLas
     EXPECT_TRUE(capture.Saw("m_ObserverCount != sizeof(m_ObserverArray) / sizeof(m_ObserverArray[0])"));
 }
 
+TEST_F(GameStateTest, TheFiringRangeObserverIsSeenOnlyOnceTheEditorNamesItsCallback)
+{
+    state.AddObserver(&NotifyB, nullptr);
+    state.AddObserver(&NotifyC, nullptr);
+    EXPECT_FALSE(state.HasFiringRangeObserver());
+    GameState::SetFiringRangeCallback(&NotifyC);
+    EXPECT_TRUE(state.HasFiringRangeObserver());
+    state.RemoveObserver(&NotifyC);
+    EXPECT_FALSE(state.HasFiringRangeObserver());
+    GameState::SetFiringRangeCallback(nullptr);
+}
+
 TEST_F(GameStateTest, LocksAndNamesReportTheirMisuse)
 {
     QelAssertCapture capture;

@@ -354,7 +354,8 @@ TEST_F(ParticleEffectTest, ATransientIsRemadeForEachEffectAndPlaysWhileItsNodeSa
     pTransient->Start();
     EXPECT_FALSE(pTransient->IsPlaying()) << "nothing to play";
     pTransient->Init("Sparks");
-    XPfxParticleEffect* pParticle = pTransient->GetNodes().GetParticle();
+    // Held, to look at it after the holder has let it go.
+    const QelPtr<XPfxParticleEffect> pParticle = pTransient->GetNodes().GetParticle();
     ASSERT_NE(pParticle, nullptr);
     EXPECT_FALSE(pTransient->IsPlaying());
     pParticle->SetEffectActive(true);

@@ -87,6 +87,18 @@ TEST(TrackableTest, AFullRegistryGivesTheNullHandleAndNoEntryIsShared)
     EXPECT_EQ(pNext->GetHandle() & 0xFFFF, freed & 0xFFFF);
 }
 
+TEST(TrackableTest, AClearedRegistryStartsAgainAtTheFirstEntryOfTheFirstGeneration)
+{
+    std::vector<QelPtr<BaseEntity>> entities;
+    for (int i = 0; i < 5; ++i) entities.emplace_back(new BaseEntity());
+    const TrackableHandle kept = entities[4]->GetHandle();
+    entities.clear();
+    Trackable::ClearRegistry();
+    QelPtr<BaseEntity> pFirst = new BaseEntity();
+    EXPECT_EQ(pFirst->GetHandle(), 0u);
+    EXPECT_EQ(Trackable::Find(kept), nullptr);
+}
+
 TEST(TrackableTest, PeeksAndPokesReachTheEntityAndReportWhatTheyCannotDo)
 {
     QelAssertCapture capture;

@@ -55,6 +55,8 @@ public:
         return S_OK;
     }
     void Stop() override { GrubsTest::LogCall("stop"); }
+    bool IsPlaying() override { return true; }
+    bool CanSkip() override { return true; }
 };
 
 QEL_IMPLEMENT_CLASS(RecordingMovieManager, RecordingMovieManager, &CLSID_XMovieManager);

@@ -80,6 +80,14 @@ public:
     void SetLobbyToJoin(uint64_t) override {}
     bool GetGameLanguage(XString&) override { return false; }
     bool GetCountryCode(XString&) override { return false; }
+    bool IsStartupPending() override { return false; }
+    bool IsPortalRunning() override { return true; }
+    void LockUi() override {}
+    void UnlockUi() override {}
+    void AddInviteCoda() override {}
+    void TakeInviteCoda() override {}
+    void SendGamerStatusRequest(IPlatformGamer*, uint32_t) override {}
+    void ResetPendingPrimaryUser() override {}
 
     std::vector<PlatformRef> rivals;
 };

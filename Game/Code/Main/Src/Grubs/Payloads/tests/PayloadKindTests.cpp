@@ -3,6 +3,7 @@
 // payload.
 
 #include "Grubs/Payloads/tests/PayloadManTestSupport.h"
+#include "Grubs/tests/EffectsTestSupport.h"
 #include "Grubs/tests/SoundDoubles.h"
 
 #include "Grubs/Creatures/GrubStats.h"
@@ -294,6 +295,61 @@ TEST_F(PayloadKindTest, AMeteorExplodesOnSolidGroundAndEndsQuietlyInWater)
     turn->SetWaterLevel(22.0f);
     Step(meteor, 1033);
     EXPECT_FALSE(meteor.IsInPlay());
+}
+
+TEST_F(PayloadKindTest, ProjectilesCarryTheirTrailsAndBlastUntilTheirEnd)
+{
+    GrubsTest::EffectsScope fx({"ShellTrailFX", "BlastFX", "MeteorFireFX", "DynamiteFireFX"});
+    EffectsMan& effects = fx.Effects();
+    const std::string effectKeys =
+        "TrailEffect = ShellTrailFX; TrailLocator = \"\"; BlastEffect = BlastFX; FireTrailEffect = MeteorFireFX; "
+        "FireTrailLocator = \"\";";
+    const struct
+    {
+        const char* pszKind;
+        const char* pszOwn;  // the kind's own effect besides the trail
+    } kinds[] = {{"kPayload_Bazooka", nullptr}, {"kPayload_MegaMortar", nullptr},
+                 {"kPayload_Armageddon", "MeteorFireFX"}, {"kPayload_Dynamite", "DynamiteFireFX"}};
+    for (const auto& kind : kinds) {
+        const int32_t nTrails = fx.Made("ShellTrailFX");
+        ProjectilePayload& shell = Launch<ProjectilePayload>(kind.pszKind, -1, effectKeys);
+        const bool bTrail = std::string(kind.pszKind) != "kPayload_Dynamite";
+        EXPECT_EQ(fx.Made("ShellTrailFX") - nTrails, bTrail ? 1 : 0) << kind.pszKind;
+        if (kind.pszOwn) {
+            EXPECT_EQ(fx.Made(kind.pszOwn), 1) << kind.pszKind;
+        }
+        EXPECT_EQ(effects.GetLive().m_FollowCount, (bTrail ? 1u : 0u) + (kind.pszOwn ? 1u : 0u)) << kind.pszKind;
+        shell.Detonate();
+        ASSERT_NE(shell.GetBlastEffect(), -1) << kind.pszKind;
+        EXPECT_EQ(effects.GetParticleEffect(shell.GetBlastEffect())->GetLive().m_Position[0], 16.0f) << "at the body";
+        shell.End();
+        EXPECT_EQ(shell.GetTrailEffect(), -1);
+        EXPECT_EQ(shell.GetBlastEffect(), -1);
+        EXPECT_EQ(effects.GetLive().m_ParticleEffectCount, 0) << kind.pszKind;
+        EXPECT_EQ(effects.GetLive().m_FollowCount, 0u) << kind.pszKind;
+    }
+
+    // In water nothing blasts; a restore lets the trail go; the AI's simulation makes nothing.
+    ProjectilePayload& wet = Launch<ProjectilePayload>("kPayload_Bazooka", -1, effectKeys);
+    turn->SetWaterLevel(22.0f);
+    Step(wet, 1033);
+    wet.Detonate();
+    EXPECT_EQ(fx.Made("BlastFX"), 4);
+    if (wet.IsInPlay()) wet.End();
+    turn->SetWaterLevel(-100.0f);
+    ProjectilePayload& restored = Launch<ProjectilePayload>("kPayload_Bazooka", -1, effectKeys);
+    ASSERT_NE(restored.GetTrailEffect(), -1);
+    restored.OnPostRestore();
+    EXPECT_EQ(restored.GetTrailEffect(), -1);
+    restored.End();
+    const int32_t nTrails = fx.Made("ShellTrailFX");
+    m_trees.push_back(KindTree("kPayload_Bazooka", effectKeys));
+    BasePayload& simulated = *manager->GetPoolEntry(kPayload_Bazooka, 0);
+    g_SimulationMode = 1;
+    ASSERT_TRUE(simulated.Launch(Record(m_trees.back(), {16.0f, 20.0f}, {0.0f, 0.0f})));
+    simulated.End();
+    g_SimulationMode = 0;
+    EXPECT_EQ(fx.Made("ShellTrailFX"), nTrails);
 }
 
 TEST_F(PayloadKindTest, ASkydiverOpensOnceAfterItsTimeAndKeepsThatAcrossARestore)

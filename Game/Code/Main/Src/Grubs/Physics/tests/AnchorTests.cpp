@@ -3,6 +3,8 @@
 #include "CompiledShapeSupport.h"
 
 #include "Grubs/Physics/Anchor.h"
+#include "Grubs/tests/EffectsTestSupport.h"
+#include "Grubs/tests/SoundDoubles.h"
 
 #include "XBase/QelAssertCapture.h"
 
@@ -62,6 +64,37 @@ TEST_F(AnchorTest, ATorquelessAnchorIsLockedEvenUnderBlastsAndItsRunIs217Bytes)
     }
     EXPECT_FLOAT_EQ(anchor->GetAvatar().GetAngle(), 1.0f);
     EXPECT_FLOAT_EQ(anchor->GetAvatar().GetPosition().x, 64.0f);
+}
+
+TEST_F(AnchorTest, ATurningCogThrowsDustAndSparksUntilItsMotorStopsOrItBursts)
+{
+    GrubsTest::EffectsScope fx({"cogdust", "cogspark"});
+    Qelmo::Get()->RegisterClass(&GrubsTest::FakeGameSound::c_class);
+    QelPtr<IXUnknown> pObject = Anchor::c_class.CreateInstance();
+    QelPtr<Anchor> cog = static_cast<Anchor*>(static_cast<IXSerializable*>(pObject.operator->()));
+    cog->Start();
+    ASSERT_TRUE(cog->Create("Cog", kPOMaterial_Metal, {100.0f, 80.0f}, 0.0f, true, false));
+    EXPECT_EQ(fx.Made("cogdust"), 1);
+    EXPECT_EQ(fx.Made("cogspark"), 1);
+    cog->SetSpinSound("Fracas/Contraptions/CogTurn");
+    cog->SetMotorSpeed(2.0f, 1.0f, true);
+    const auto shown = [&](const char* pszName) { return fx.LastInstance(pszName)->visible; };
+
+    cog->UpdateSpinSound();
+    EXPECT_TRUE(shown("cogdust"));
+    EXPECT_TRUE(shown("cogspark"));
+    EXPECT_EQ(cog->GetDustEffect()->GetLive().m_Position[0], 100.0f);
+    cog->SetMotorEnabled(false);
+    cog->UpdateSpinSound();
+    EXPECT_FALSE(shown("cogdust"));
+    cog->SetMotorEnabled(true);
+    cog->UpdateSpinSound();
+    EXPECT_TRUE(shown("cogspark"));
+    cog->Explode();
+    EXPECT_FALSE(shown("cogspark"));
+    EXPECT_TRUE(cog->GetSparkEffect()->IsDisabled());
+    cog = nullptr;
+    Qelmo::Get()->UnregisterClass(&GrubsTest::FakeGameSound::c_class);
 }
 
 TEST_F(AnchorTest, ACappedMotorNeverExceedsItsSpeedPerStepInEitherDirection)

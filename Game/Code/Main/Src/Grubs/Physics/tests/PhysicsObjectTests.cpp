@@ -8,6 +8,7 @@
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/ExplosionMan.h"
 #include "Grubs/World/FlameMan.h"
+#include "Grubs/tests/EffectsTestSupport.h"
 #include "Grubs/tests/WaterTestSupport.h"
 #include "Grubs/tests/WaterSourceTestSupport.h"
 
@@ -248,6 +249,40 @@ TEST_F(PhysicsObjectTest, TheFallingActivityEndsTwoSecondsAfterRest)
     object.UpdateEnvironment(3033);
     EXPECT_EQ(activities->GetActivityCount(), 0u);
     EXPECT_EQ(object.GetObjectLive().m_ActivityId, -1);
+}
+
+TEST_F(PhysicsObjectTest, ABurstObjectThrowsItsParticlesAndHardContactsRaiseDust)
+{
+    GrubsTest::EffectsScope fx({"Gold_Particle", "DustyLargeFX", "GrubLandsFX"});
+    TemplateValues values;
+    values.name = "Gold";
+    values.contents = "Gold";
+    PhysicsObject& object = Make(values);
+    PhysicsObject& other = Make(TemplateValues(), {100.0f, 100.0f});
+    EXPECT_EQ(fx.Made("Gold_Particle"), 1) << "made with the spawn";
+    GrubsTest::FakeMeshInstance* pParticles = fx.LastInstance("Gold_Particle");
+    ASSERT_NE(pParticles, nullptr);
+    EXPECT_FALSE(pParticles->visible);
+
+    const struct
+    {
+        float fSpeed;
+        int32_t nDust;
+    } contacts[] = {{0.5f, 1}, {0.3f, 1}, {0.29f, 0}};
+    for (const auto& contact : contacts) {
+        const int32_t nBefore = fx.Made("GrubLandsFX");
+        Interaction interaction;
+        interaction.m_First = object.GetAvatar();
+        interaction.m_Second = other.GetAvatar();
+        interaction.m_fSpeed = contact.fSpeed;
+        object.OnInteraction(interaction);
+        EXPECT_EQ(fx.Made("GrubLandsFX") - nBefore, contact.nDust) << contact.fSpeed;
+    }
+
+    object.SetHealth(0);
+    object.Explode();
+    EXPECT_EQ(fx.Made("DustyLargeFX"), 1) << "an empty object bursts into dust";
+    EXPECT_TRUE(pParticles->visible);
 }
 
 TEST_F(PhysicsObjectTest, AttachedWaterRidesWithTheObjectAndGoesWithIt)

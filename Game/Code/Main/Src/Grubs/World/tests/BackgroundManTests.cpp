@@ -1,11 +1,13 @@
-// The background manager: its light and shadow-map group, the rising water and its activity, the
-// splash names, the theme change and the toys.
+// The background manager: its light and shadow-map group, the rising water with its activity and
+// effect, the splashes, the theme change and the toys.
 
 #include "Grubs/World/BackgroundMan.h"
 
 #include "Grubs/tests/CallLog.h"
+#include "Grubs/tests/EffectsTestSupport.h"
 #include "Grubs/tests/MatchSetupDoubles.h"
 #include "Grubs/tests/MatchSpecTestSupport.h"
+#include "Grubs/tests/ResourceGroupTestSupport.h"
 #include "Grubs/tests/SceneEngine.h"
 
 #include "Grubs/Flow/BaseTurnStats.h"
@@ -122,6 +124,33 @@ TEST_F(BackgroundManTest, SplashNamesFollowTheSizeClass)
         EXPECT_STREQ(BackgroundMan::SplashEffectName(c.size, c.z, "Water").CStr(), c.name) << c.size << " " << c.z;
     EXPECT_STREQ(BackgroundMan::SplashEffectName(4, 0.0f, "Water").CStr(), "");
     EXPECT_TRUE(reports.Saw("unknown splash size!"));
+}
+
+TEST_F(BackgroundManTest, SplashesPlayOnTheWaterLineAndARiseShowsTheThemesDrowningEffect)
+{
+    ThemeScope theme("BarrierType = Lava; LandscapeDrownParticle = \"Drown_Orchard\";");
+    EffectsScope fx({"SplashFXLavaLarge", "BulletHitsLavaFX", "Drown_Orchard"});
+    turn->SetWaterLevel(5.0f);
+    turn->SetTargetWaterLevel(5.0f);
+    background->SpawnSplash(BackgroundMan::kSplash_Large, {10.0f, 40.0f, 0.0f});
+    background->SpawnSplash(BackgroundMan::kSplash_BulletHits, {10.0f, 40.0f, 0.0f});
+    EXPECT_EQ(fx.Made("SplashFXLavaLarge"), 1);
+    EXPECT_EQ(fx.Made("BulletHitsLavaFX"), 1);
+
+    background->RaiseWater(1.0f);
+    background->LogicalUpdate(0);
+    const int32_t nEffect = background->GetRisingWaterEffect();
+    ASSERT_NE(nEffect, -1);
+    BaseParticleEffect* pEffect = fx.Effects().GetParticleEffect(nEffect);
+    EXPECT_EQ(fx.Made("Drown_Orchard"), 1);
+    EXPECT_FLOAT_EQ(pEffect->GetLive().m_Orientation[2], 3.14159265f) << "upside down";
+    background->LogicalUpdate(0);
+    EXPECT_EQ(pEffect->GetLive().m_Position[1], 5.5f) << "moved with the water";
+    EXPECT_EQ(fx.Made("Drown_Orchard"), 1) << "made once";
+    background->LogicalUpdate(0);
+    background->LogicalUpdate(0);
+    EXPECT_EQ(background->GetRisingWaterEffect(), -1);
+    EXPECT_FALSE(pEffect->IsFlagSet(BaseParticleEffect::kFlag_Initialised)) << "destroyed when the water arrived";
 }
 
 // The toy manager's hooks, recorded; the toy manager itself is filed while it "exists".

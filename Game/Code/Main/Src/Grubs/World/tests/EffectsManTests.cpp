@@ -1,51 +1,30 @@
 // The effects manager over real effect resources and a theme of three depth-of-field presets:
 // handles, discards, followed bodies, transients, preset fades and layers, restores.
+#include "Grubs/tests/EffectsTestSupport.h"
 #include "Grubs/tests/ParticleEffectTestSupport.h"
 #include "Grubs/tests/PhysicsTestSupport.h"
+#include "Grubs/tests/ResourceGroupTestSupport.h"
 
 #include "Grubs/Flow/Property.h"
 #include "Grubs/Game/BaseParticleEffect.h"
 #include "Grubs/Game/Dictionary.h"
 #include "Grubs/Game/DofTweaks.h"
-#include "Grubs/Game/ResourceGroupMan.h"
-#include "Grubs/Game/ThemeMan.h"
 #include "Grubs/Game/TransientParticleEffect.h"
-#include "Grubs/Landscape/PreviewLandData.h"
 #include "Grubs/Physics/PhysicsDefs.h"
 #include "Grubs/World/EffectsMan.h"
 
 #include "XRm/SceneScript.h"
 
-#include "QelScript/QelScript.h"
-
 #include "XBase/QelAssertCapture.h"
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace GrubsTest {
 namespace {
-
-// Base, "Popup" (hides "Main:Grubs") and "Haze": SharpOffset 1, 0.4, 0.7; DofVal 8000, 2000, 5000.
-constexpr const char* kEffectsTheme = R"(Groups { Orchard { Type = Theme; Theme { Dof {
-    P { Name = "Base"; SharpOffset = 1.0; DivScale = 20.0; DofVal = 8000.0; CamOff = 100.0; LayerName = "";
-        RearSaturation { x = 1; y = 1; z = 1; w = 1; } FrontSaturation { x = 1; y = 1; z = 1; w = 1; }
-        FBCRBC { x = 0.5; y = 1; z = 0.5; w = 1; } WaterColA { x = 0; y = 0; z = 0; w = 0; }
-        WaterColB { x = 0; y = 0; z = 0; w = 0; } BloomThreshold { x = 0.5; y = 0.5; z = 0.5; w = 0; }
-        BloomMult { x = 0.25; y = 0.25; z = 0.25; w = 0; } }
-    P { Name = "Popup"; SharpOffset = 0.4; DivScale = 20.0; DofVal = 2000.0; CamOff = 100.0; LayerName = "Main:Grubs";
-        RearSaturation { x = 1; y = 1; z = 1; w = 1; } FrontSaturation { x = 1; y = 1; z = 1; w = 1; }
-        FBCRBC { x = 0.5; y = 1; z = 0.5; w = 1; } WaterColA { x = 0; y = 0; z = 0; w = 0; }
-        WaterColB { x = 0; y = 0; z = 0; w = 0; } BloomThreshold { x = 0.9; y = 0.9; z = 0.9; w = 0; }
-        BloomMult { x = 0.9; y = 0.9; z = 0.9; w = 0; } }
-    P { Name = "Haze"; SharpOffset = 0.7; DivScale = 20.0; DofVal = 5000.0; CamOff = 100.0; LayerName = "";
-        RearSaturation { x = 1; y = 1; z = 1; w = 1; } FrontSaturation { x = 1; y = 1; z = 1; w = 1; }
-        FBCRBC { x = 0.5; y = 1; z = 0.5; w = 1; } WaterColA { x = 0; y = 0; z = 0; w = 0; }
-        WaterColB { x = 0; y = 0; z = 0; w = 0; } BloomThreshold { x = 0.5; y = 0.5; z = 0.5; w = 0; }
-        BloomMult { x = 0.25; y = 0.25; z = 0.25; w = 0; } }
-} } } })";
 
 constexpr uint32_t LayerWord(uint32_t uTarget, uint32_t uCurrent, uint32_t uSteps, uint32_t uRequests)
 {
@@ -70,14 +49,7 @@ protected:
             Qelmo::Get()->RegisterClass(pClass);
         m_savedDof = g_DofTweaks;
         g_bFrontEndDofActive = false;
-        ThemeMan::ResetState();
-        groups = new ResourceGroupMan();
-        std::string text = kEffectsTheme;
-        const QelPtr<XStaticStream> pStream = XStaticStream::Create(text.data(), static_cast<uint32_t>(text.size()));
-        ASSERT_EQ(groups->LoadScriptLibrary(pStream, "scripts:/Scripts/Test.txt"), S_OK);
-        m_pSavedLand = g_LandData;
-        land.m_ThemeHash = QelScript::HashName("Orchard");
-        g_LandData = &land;
+        theme.emplace(kDofTheme);
 
         root = MakeRoot();
         effects = new EffectsMan();
@@ -90,9 +62,7 @@ protected:
         effects = nullptr;
         root = nullptr;
         ParticleEffectResourceTest::TearDown();
-        g_LandData = m_pSavedLand;
-        groups = nullptr;
-        ThemeMan::ResetState();
+        theme.reset();
         g_DofTweaks = m_savedDof;
         g_bFrontEndDofActive = false;
         for (QelClass* pClass : {&BaseParticleEffect::c_class, &TransientParticleEffect::c_class})
@@ -109,14 +79,12 @@ protected:
 
     SceneLayer* Layer(const char* pszName) const { return m_pManager->GetSceneScript()->FindLayer(pszName); }
 
-    QelPtr<ResourceGroupMan> groups;
-    PreviewLandData land;
+    std::optional<ThemeScope> theme;
     QelPtr<Recorder> root;
     QelPtr<EffectsMan> effects;
 
 private:
     DofTweaks m_savedDof;
-    LandData* m_pSavedLand = nullptr;
 };
 
 TEST_F(EffectsManTest, StartReadsThePresetsMakesTheEffectsAndHandsTheBaseToTheRenderer)
@@ -258,6 +226,25 @@ TEST_F(EffectsManPhysicsTest, AnAttachedEffectFollowsItsBodyAndRunsUntilStopped)
     EXPECT_TRUE(effects->GetParticleEffect(nSimulated)->IsFlagSet(BaseParticleEffect::kFlag_FinishAtEndTime));
     g_SimulationMode = 0;
     body.Destroy();
+}
+
+TEST_F(EffectsManPhysicsTest, TheManagerNeverDestroysABodyAnOwningHandleInARestoredRunNames)
+{
+    AvatarHandle body;
+    body.Create(kAS_Circle, -1);
+    AvatarHandle watcher;
+    watcher.Copy(body);
+    std::vector<uint8_t> block = SaveBlock(*effects);
+    const uint16_t uIdent = body.GetIdent();
+    const uint32_t uOwnerKey = 0;
+    std::memcpy(block.data() + offsetof(EffectsManLive, m_Attachments), &uIdent, 2);
+    std::memcpy(block.data() + offsetof(EffectsManLive, m_Attachments) + 4, &uOwnerKey, 4);
+    ASSERT_EQ(effects->RestoreLiveData(block.data()), 2449u);
+    taskMan->Kill(effects);
+    effects = nullptr;
+    EXPECT_TRUE(watcher.IsValid()) << "the body lives on";
+    body.Destroy();
+    EXPECT_FALSE(watcher.IsValid());
 }
 
 TEST_F(EffectsManTest, TransientsPlayUntilTheirEffectStopsAndEveryPlaceIsCollected)

@@ -2,6 +2,7 @@
 // the lines, sprites and arrow, and the saved run.
 
 #include "Grubs/Creatures/tests/GrubTestSupport.h"
+#include "Grubs/tests/EffectsTestSupport.h"
 #include "Grubs/tests/MeshDoubles.h"
 #include "Grubs/tests/SoundDoubles.h"
 
@@ -110,7 +111,10 @@ TEST_F(ExitPointTest, ACreatureWalkingThroughCountsAndSteppingBackUncounts)
 
 TEST_F(ExitPointTest, TheRequiredCrossingTakesTheCreatureOutUnderOneTwoSecondActivity)
 {
+    GrubsTest::EffectsScope fx({"TeleSwapperFireFX"});
     exits->AddExitPoint({100.0f, 50.0f, 0.0f}, 0, 1);
+    exits->AddExitPoint({300.0f, 50.0f, 0.0f}, 0, 1);
+    EXPECT_EQ(fx.Made("TeleSwapperFireFX"), 1) << "one teleport effect, made with the first exit point";
     CallLog().clear();
     for (float x : {80.0f, 80.0f, 110.0f}) WalkTo(0, x, 1000);
     EXPECT_FALSE(grubs[0]->IsInPlay());
@@ -121,6 +125,8 @@ TEST_F(ExitPointTest, TheRequiredCrossingTakesTheCreatureOutUnderOneTwoSecondAct
     EXPECT_EQ(activities->GetActivity(0).m_Interest, kInterest_High);
     EXPECT_EQ(activities->GetActivity(0).m_Flag, 1);
     EXPECT_EQ(exits->GetLive().m_ActivityEnd, 3000u);
+    ASSERT_NE(fx.LastInstance("TeleSwapperFireFX"), nullptr);
+    EXPECT_TRUE(fx.LastInstance("TeleSwapperFireFX")->visible) << "played where the creature left";
 
     // The other team within the two seconds: out, but no second activity.
     for (float x : {80.0f, 80.0f, 110.0f}) WalkTo(2, x, 2500);

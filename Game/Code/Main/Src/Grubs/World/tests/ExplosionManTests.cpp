@@ -4,6 +4,7 @@
 
 #include "Grubs/World/ExplosionMan.h"
 
+#include "Grubs/tests/EffectsTestSupport.h"
 #include "Grubs/tests/MatchSetupDoubles.h"
 #include "Grubs/tests/PhysicsTestSupport.h"
 #include "Grubs/tests/SoundDoubles.h"
@@ -241,6 +242,40 @@ TEST_F(ExplosionManTest, OnlyAStoryWithAGougeRadiusCutsTheLand)
     Explode("Bang Deep", {30.0f, 12.5f});
     EXPECT_EQ(landscape().m_GougeCount, uBefore + 1);
     EXPECT_TRUE(landscape().IsCircleClear(30.0f, 12.5f, 1.0f)) << "the ground under the point is gone";
+}
+
+TEST_F(ExplosionManTest, DebrisFliesOffDestructibleLandAndTheNamedEffectWantsStyleZero)
+{
+    EffectsScope fx({"LandDebrisFX", "BlastFX"});
+    UseGrammar("Rule { When = \"Blast\"; Exp-Range = 3; Exp-Timer = 500; Exp-Shake = 0; Exp-Event = 0;\n"
+               "       Exp-Style = 0; Land-Gouge-Radius = 4; Push-Range-Max = 10; Exp-Sound = \"@Boom\"; }\n"
+               "Rule { When = \"Blast Styled\"; Exp-Style = 1; }\n");
+    const struct
+    {
+        const char* pszWords;
+        XVector2f at;
+        bool bDebris;
+        bool bIndestructible;
+        int32_t nDebris;
+        int32_t nBlast;
+    } rows[] = {
+        {"Blast", {10.0f, 12.5f}, true, false, 1, 1},
+        {"Blast", {20.0f, 30.0f}, true, false, 0, 1},  // in the air
+        {"Blast Styled", {30.0f, 12.5f}, true, false, 1, 0},
+        {"Blast", {40.0f, 12.5f}, false, false, 0, 1},
+        {"Blast", {50.0f, 12.5f}, true, true, 0, 1},
+    };
+    for (const auto& row : rows) {
+        landscape().SetIndestructible(row.bIndestructible);
+        const int32_t nDebris = fx.Made("LandDebrisFX");
+        const int32_t nBlast = fx.Made("BlastFX");
+        const uint32_t uStory = Story(row.pszWords);
+        explosions->Explode(row.at, uStory, "BlastFX", row.bDebris, true);
+        Archive().Release(uStory);
+        EXPECT_EQ(fx.Made("LandDebrisFX") - nDebris, row.nDebris) << row.pszWords << " at " << row.at.x;
+        EXPECT_EQ(fx.Made("BlastFX") - nBlast, row.nBlast) << row.pszWords << " at " << row.at.x;
+    }
+    landscape().SetIndestructible(false);
 }
 
 TEST_F(ExplosionManTest, InSimulationOnlyThePushHappens)

@@ -1,9 +1,10 @@
 // Fire: the fan of a spawn, reuse of the oldest flame, grouping landed flames into fires, a blast
 // under a landed flame, a flame's life with and without round statistics, and the checks of a
-// restored flame run.
+// restored flame run; the effects a flame shows while it flies, lies and goes out.
 
 #include "Grubs/World/FlameMan.h"
 
+#include "Grubs/tests/EffectsTestSupport.h"
 #include "Grubs/tests/PhysicsTestSupport.h"
 #include "Grubs/tests/WaterTestSupport.h"
 
@@ -20,6 +21,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -200,6 +202,73 @@ TEST_F(FlameManTest, AFlameBelowTheWaterLevelGoesOut)
         EXPECT_EQ(flame.IsBurning(), c.burning);
         flame.Extinguish(1);
     }
+}
+
+// The pool made again with the effects in the program.
+class FlameEffectsTest : public FlameManTest
+{
+protected:
+    void SetUp() override
+    {
+        FlameManTest::SetUp();
+        fx.emplace(std::initializer_list<const char*>{"FireParticleFX1", "FireTrailFX", "FireBlastFX", "SteamFX"});
+        flames = nullptr;
+        flames = new FlameMan();
+        flames->Start();
+    }
+    void TearDown() override
+    {
+        g_SimulationMode = 0;
+        flames = nullptr;
+        fx.reset();
+        FlameManTest::TearDown();
+    }
+
+    static bool Shown(const BaseParticleEffect* pEffect)
+    {
+        return static_cast<GrubsTest::FakeMeshInstance*>(pEffect->GetNodes().GetInstance())->visible;
+    }
+
+    std::optional<GrubsTest::EffectsScope> fx;
+};
+
+TEST_F(FlameEffectsTest, AFlameShowsItsTrailInFlightItsFireOnTheGroundAndSteamInWater)
+{
+    QelPtr<BaseTurnStats> turn = new BaseTurnStats();
+    turn->SetWaterLevel(-100.0f);
+    Flame& flame = *flames->GetFlame(0);
+    flame.Enable();
+    flame.Ignite({10.0f, 20.0f}, {0.0f, 0.0f}, 10000, -1, false);
+    BaseParticleEffect* pTrail = flame.GetTrailEffect();
+    BaseParticleEffect* pBurning = flame.GetBurningEffect();
+    ASSERT_TRUE(pTrail && pBurning);
+    EXPECT_TRUE(Shown(pTrail));
+    EXPECT_EQ(pTrail->GetLive().m_Position[0], 10.0f);
+    EXPECT_FALSE(Shown(pBurning));
+    EXPECT_TRUE(pBurning->IsFlagSet(BaseParticleEffect::kFlag_Enabled)) << "made ready";
+
+    flame.SetState(Flame::kState_Landed);
+    EXPECT_FALSE(Shown(pTrail));
+    EXPECT_TRUE(Shown(pBurning));
+    EXPECT_EQ(pBurning->GetLive().m_Position[1], 19.0f) << "lowered by the particle's radius";
+    EXPECT_EQ(fx->Made("FireBlastFX"), 1);
+
+    turn->SetWaterLevel(19.0f);
+    flame.LogicalUpdate(taskMan->GetGameClock());
+    EXPECT_FALSE(flame.IsBurning());
+    EXPECT_EQ(fx->Made("SteamFX"), 1);
+    EXPECT_FALSE(Shown(pBurning));
+    EXPECT_FALSE(pBurning->IsFlagSet(BaseParticleEffect::kFlag_Enabled));
+
+    turn->SetWaterLevel(-100.0f);
+    g_SimulationMode = 1;
+    Flame& simulated = *flames->GetFlame(1);
+    simulated.Enable();
+    simulated.Ignite({30.0f, 20.0f}, {0.0f, 0.0f}, 10000, -1, false);
+    simulated.SetState(Flame::kState_Landed);
+    EXPECT_FALSE(Shown(simulated.GetBurningEffect())) << "the simulation touches no effect";
+    EXPECT_EQ(fx->Made("FireBlastFX"), 1);
+    simulated.Extinguish(1);
 }
 
 TEST_F(FlameManTest, ABlastUnderALandedFlameThrowsItUp)

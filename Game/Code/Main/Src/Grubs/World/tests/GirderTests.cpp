@@ -2,7 +2,9 @@
 // the saved run.
 
 #include "Grubs/Physics/tests/CompiledShapeSupport.h"
+#include "Grubs/tests/EffectsTestSupport.h"
 #include "Grubs/tests/MatchSpecTestSupport.h"
+#include "Grubs/tests/ParticleEffectTestSupport.h"
 
 #include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Payloads/EquipData.h"
@@ -10,12 +12,15 @@
 #include "Grubs/World/Girder.h"
 #include "Grubs/World/GirderMan.h"
 
+#include "XS/XMatrix.h"
+
 #include "XBase/QelAssertCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -154,6 +159,53 @@ TEST_F(GirderTest, AScientistOfAnyLetterCasePlacesAGoldenGirder)
         ASSERT_NE(girder.GetTemplate(), nullptr);
         girder.CancelPlacement();
     }
+}
+
+TEST_F(GirderTest, AGoldenGirderCarriesFiveSparklesThatGoWithTheWaterOrWhenItBursts)
+{
+    GrubsTest::UseSceneEngine();
+    GrubsTest::EffectsScope fx({"GoldenGirderFX", "GirderExplosionFX", "Girder2Mesh"});
+    // Girders with meshes.
+    Qelmo::Get()->RegisterClass(&BaseMesh::c_class);
+    girders = nullptr;
+    girders = new GirderMan();
+    girders->Start();
+    SetClass(0, "Scientist");
+    Girder& girder = PlaceAt({30.0f, 60.0f});
+    EXPECT_EQ(fx.Made("GoldenGirderFX"), 5);
+    GrubsTest::FakeMeshInstance* pMesh = fx.LastInstance("Girder2Mesh");
+    ASSERT_NE(pMesh, nullptr);
+    ASSERT_EQ(pMesh->children.size(), 5u);
+    EXPECT_EQ(pMesh->children[4].second, "locator5");
+    for (uint32_t n = 0; n < Girder::kSparkles; ++n) EXPECT_NE(girder.GetSparkle(n), -1) << n;
+
+    // The locators stand one unit apart from y 60 up; the water rises over the first two.
+    QelPtr<XGroup> pRoot = GrubsTest::MakeEffectNode<XGroup>();
+    pRoot->SetCore(GrubsTest::MakeEffectNode<XMatrix>());
+    for (uint32_t n = 1; n <= 5; ++n) {
+        QelPtr<XGroup> pLocator = GrubsTest::MakeEffectNode<XGroup>();
+        pLocator->SetName(("locator" + std::to_string(n)).c_str());
+        QelPtr<XMatrix> pMatrix = GrubsTest::MakeEffectNode<XMatrix>();
+        XMatrix43f at = XMatrix43f::Identity;
+        at.m[3][1] = 59.0f + static_cast<float>(n);
+        pMatrix->SetMatrix(at);
+        pLocator->SetCore(pMatrix);
+        pRoot->AppendChild(pLocator);
+    }
+    pMesh->graphRoot = static_cast<IXSerializable*>(static_cast<XContainer*>(pRoot.operator->()));
+    girder.FinishPlacement();
+    turn->SetWaterLevel(61.5f);
+    girder.LogicalUpdate(66);
+    EXPECT_EQ(girder.GetSparkle(0), -1);
+    EXPECT_EQ(girder.GetSparkle(1), -1);
+    EXPECT_NE(girder.GetSparkle(2), -1);
+
+    girder.Explode();
+    EXPECT_EQ(fx.Made("GirderExplosionFX"), 1);
+    for (uint32_t n = 0; n < Girder::kSparkles; ++n) EXPECT_EQ(girder.GetSparkle(n), -1) << n;
+    EXPECT_EQ(fx.Effects().GetLive().m_ParticleEffectCount, 0);
+    girders = nullptr;
+    Qelmo::Get()->UnregisterClass(&BaseMesh::c_class);
 }
 
 TEST_F(GirderTest, TheRunIs169BytesAndARestoredFlagsWordKeepsItsFiveBits)

@@ -1,0 +1,197 @@
+// The game flow's front end: its start, the first entry's wait for the portal, the idle wait
+// for a requested state, the lost portal, and leaving it; the developer start.
+#include "Grubs/Game/GameFlow.h"
+
+#include "Grubs/Game/GameAppObjects.h"
+#include "Grubs/Game/GameFlowLinks.h"
+#include "Grubs/Game/GameHooks.h"
+#include "Grubs/Game/GameOptions.h"
+#include "Grubs/Game/GameState.h"
+#include "Grubs/Game/Trackable.h"
+#include "Grubs/Gui/GuiCoreImpl.h"
+#include "Grubs/Gui/GuiInit.h"
+#include "Grubs/Match/MatchSpec.h"
+#include "Grubs/Users/UserMan.h"
+
+#include "XS/XCamera.h"
+#include "app/QelTaskAppBase.h"
+
+#include "XBase/IXStorage.h"
+#include "XBase/QelAssert.h"
+#include "XBase/XFileSystemStorage.h"
+
+#include <string>
+
+namespace {
+
+GameState* FrontEndState()
+{
+    return GameState::Get();
+}
+
+bool IsFrontEndExiting()
+{
+    const GameState* pState = FrontEndState();
+    return !pState || pState->IsState(GameState::kGameState_Exit);
+}
+
+bool IsPortalLost()
+{
+    const QelPtr<IGamePlatform> pPlatform = GameFlowLinks::FindPlatform();
+    return pPlatform && !pPlatform->IsPortalRunning();
+}
+
+// The host folder of a resolved file: the path up to and with its last separator.
+XString HostFolderOf(const XString& path)
+{
+    const std::string text(path.CStr());
+    const size_t uCut = text.find_last_of("/\\");
+    return uCut == std::string::npos ? XString() : XString(text.substr(0, uCut + 1).c_str());
+}
+
+// The host path of a drive path; empty (reported) when it does not resolve.
+XString ResolveDrivePath(IXStorage* pStorage, const char* pszName)
+{
+    XString path;
+    const HRESULT Result = pStorage->ResolvePath(pszName, &path, nullptr);
+    QELASSERT(XSUCCEEDED(Result));
+    return XSUCCEEDED(Result) ? path : XString();
+}
+
+// The audio listener where the GUI camera looks from, facing its target.
+void PlaceListenerAtGuiCamera()
+{
+    const GameApp* pApp = GameApp::Get();
+    IXAudioManager* pAudio = pApp ? pApp->GetAudioManager() : nullptr;
+    const XCamera* pCamera = pApp ? pApp->GetGuiCamera() : nullptr;
+    if (!pAudio || !pCamera) return;
+    const XVector3f& position = pCamera->GetPosition();
+    const XVector3f& target = pCamera->GetTarget();
+    XVector3f forward{target.x - position.x, target.y - position.y, target.z - position.z};
+    pAudio->SetListener(position, forward.NormalizeSafe(), pCamera->GetUp());
+}
+
+}  // namespace
+
+void GameFlow::StepFrontEndStart()
+{
+    GameFlowLinks::SetCullSortValue(1.0f);
+    LoadBundle(kBundle_GuiBackMain);
+    if (const QelPtr<IGameFrontEnd> pFrontEnd = GameFlowLinks::FindFrontEnd())
+        pFrontEnd->StartScreens(FeGetGuiRootGrid().Get());
+    else
+        PrintAppOnce("Salvo: the front end is not part of this build yet; close the window or press Ctrl+C to quit.");
+    for (const char* pszName : {"LandscapeLights", "SoundMan", "LandscapeEditor"}) GameFlowLinks::CreateChild(*this, pszName);
+    const GameState* pState = FrontEndState();
+    if (!pState || !pState->HasFiringRangeObserver()) {
+        const GameHooks& hooks = GetGameHooks();
+        if (hooks.pfnCreateMusicTrack) hooks.pfnCreateMusicTrack(0, "Fracas/Music", "Fracas/Music/Frontend");
+        if (hooks.pfnStartMusicTrack) hooks.pfnStartMusicTrack(0);
+        const bool bSecondStopped = hooks.pfnIsMusicTrackStopped && hooks.pfnIsMusicTrackStopped(1);
+        if (!bSecondStopped && hooks.pfnStopMusicTrack) hooks.pfnStopMusicTrack(1);
+    }
+    m_OverrideStep = &GameFlow::WaitFadeThenHide;
+    m_Step = &GameFlow::StepFrontEndEntered;
+}
+
+void GameFlow::StepFrontEndEntered()
+{
+    GameFlowLinks::ReleaseUiLock();
+    const QelPtr<IGameFrontEnd> pFrontEnd = GameFlowLinks::FindFrontEnd();
+    const QelPtr<IGamePlatform> pPlatform = GameFlowLinks::FindPlatform();
+    for (int32_t nGuiUser = 0; nGuiUser < static_cast<int32_t>(UserMan::kMaxGuiUsers); ++nGuiUser) {
+        const uint32_t uPeep = UserMan::GuiUserToPeepIndex(nGuiUser);
+        if (uPeep >= kMaxPeeps || !UserMan::IsPeepActive(uPeep)) continue;
+        const PlatformRef pGamer = UserMan::GetPeep(uPeep).GetGamer();
+        if (!pGamer) continue;
+        if (pFrontEnd) pFrontEnd->SetPlayingPresence(pGamer);
+        if (pPlatform) pPlatform->SendGamerStatusRequest(pGamer, 3);
+    }
+    if (GameState* pState = FrontEndState()) pState->Update();
+    if (m_bFirstFrontEndEntry) {
+        m_bFirstFrontEndEntry = 0;
+        m_Step = &GameFlow::StepWaitPortal;
+    } else {
+        m_Step = &GameFlow::StepEnterFrontEnd;
+    }
+}
+
+void GameFlow::StepWaitPortal()
+{
+    if (IsFrontEndExiting()) {
+        LoadingScreen::FadeOut();
+        m_OverrideStep = &GameFlow::WaitFade;
+        m_Step = &GameFlow::StepLeaveFrontEnd;
+        return;
+    }
+    if (!IsPortalLost()) m_Step = &GameFlow::StepEnterFrontEnd;
+}
+
+void GameFlow::StepEnterFrontEnd()
+{
+    if (const QelPtr<IGameFrontEnd> pFrontEnd = GameFlowLinks::FindFrontEnd()) pFrontEnd->CreateNewsTicker(this);
+    bool bAutoExec = false;
+    if (XSUCCEEDED(GameOptions::GetBool("?AutoExec", bAutoExec)) && bAutoExec) DeveloperStart();
+    PlaceListenerAtGuiCamera();
+    m_Step = &GameFlow::StepFrontEndIdle;
+}
+
+void GameFlow::StepFrontEndIdle()
+{
+    const GameState* pState = FrontEndState();
+    if (!pState || pState->IsChanged()) {
+        StopMusicTracks();
+        GameFlowLinks::TakeUiLock();
+        m_OverrideStep = &GameFlow::WaitFade;
+        m_Step = &GameFlow::StepLeaveFrontEnd;
+    } else if (IsPortalLost()) {
+        GameFlowLinks::TakeUiLock();
+        m_Step = &GameFlow::StepPortalLost;
+    }
+}
+
+void GameFlow::StepPortalLost()
+{
+    const QelPtr<IGameFrontEnd> pFrontEnd = GameFlowLinks::FindFrontEnd();
+    if (pFrontEnd && pFrontEnd->IsTransitionBusy()) return;
+    if (pFrontEnd) pFrontEnd->ResetToTitle();
+    GameFlowLinks::ReleaseUiLock();
+    m_Step = &GameFlow::StepWaitPortal;
+}
+
+void GameFlow::StepLeaveFrontEnd()
+{
+    if (!IsFrontEndExiting()) m_LoadingScreen.Show(true, false);
+    KillPhase();
+    Trackable::ClearRegistry();
+    if (const QelPtr<IGameFrontEnd> pFrontEnd = GameFlowLinks::FindFrontEnd()) pFrontEnd->StepScreens(FeGetGuiRootGrid().Get());
+    if (Gui::CoreImpl::IsInitialised()) Gui::CoreImpl::Pump();
+    UnloadBundle(kBundle_GuiBackMain);
+    StopMusicTracks();
+    LoadingScreen::FadeIn();
+    m_OverrideStep = &GameFlow::WaitFade;
+    m_Step = &GameFlow::StepDispatch;
+}
+
+void GameFlow::DeveloperStart()
+{
+    XString level;
+    if (XSUCCEEDED(GameOptions::GetText("?Level", level))) {
+        IXStorage* pStorage = GetDefaultFileSystemStorage();
+        const XString folder = pStorage ? HostFolderOf(ResolveDrivePath(pStorage, level.CStr())) : XString();
+        // An options file names the level: only a file the game's own drives reach is mounted and
+        // loaded, never a folder elsewhere on the machine.
+        if (folder.IsEmpty() || !GameApp::IsAllowedHostFolder(folder.CStr())) {
+            const std::string text = std::string("GameFlow: the level \"") + level.CStr() +
+                                     "\" is not loaded: only files inside the run folder or QEL_DEV_ROOT are";
+            QelAssertFailed(__FILE__, __LINE__, text.c_str());
+        } else {
+            const XString scripts = ResolveDrivePath(pStorage, "common:/Scripts");
+            pStorage->MountDrive("mission_scripts", scripts.CStr(), nullptr);
+            pStorage->MountDrive("level", folder.CStr(), nullptr);
+            MatchSpec::LoadText(level.CStr());
+        }
+    }
+    ReportAppOnce("GameFlow: the content packs are not part of this build; none is mounted");
+    if (GameState* pState = FrontEndState()) pState->Set(GameState::kGameState_InMatch);
+}
