@@ -91,7 +91,11 @@ BaseGrubPlacerLogic::BaseGrubPlacerLogic()
 
 BaseGrubPlacerLogic::~BaseGrubPlacerLogic()
 {
-    if (m_bInputRegistered) Linker::Unregister(kInputName, 0);
+    if (!m_bInputRegistered) return;
+    // A link left on the node would name this object after it is gone, and no later snapshot's
+    // logical input could be read back (its identity is no longer registered).
+    Linker::UnlinkByName(kInputName, kPlacerInputNode, 0);
+    Linker::Unregister(kInputName, 0);
 }
 
 void BaseGrubPlacerLogic::Start()
@@ -414,6 +418,8 @@ void BaseGrubPlacerLogic::RouteInput(int32_t nTeam)
             if (!MatchSpec::HasTeamString(t)) uMask |= 1u << (MatchSpec::GetAllianceOfTeam(t) & 7);
     }
     if (m_bInputRegistered) {
+        // One link whatever came before: each creature's teleport-in routes the input again.
+        Linker::UnlinkByName(kInputName, kPlacerInputNode, 0);
         Linker::Link(kInputName, kPlacerInputNode, 0);
         Linker::SetUserMask(kPlacerInputNode, uMask);
     }

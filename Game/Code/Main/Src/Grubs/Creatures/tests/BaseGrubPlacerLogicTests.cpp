@@ -7,6 +7,7 @@
 #include "Grubs/Creatures/GrubMan.h"
 #include "Grubs/Game/GameDrives.h"
 #include "Grubs/Landscape/LandscapeMan.h"
+#include "Grubs/Users/LogicalGuiInput.h"
 
 #include "XBase/XFileSystemStorage.h"
 #include "XBase/XMultiStorage.h"
@@ -259,6 +260,8 @@ TEST_F(PlacerTest, AHumanWhoDoesNothingGetsARandomSpotWhenTheTimesRunOut)
 {
     const TeleportInSettings settings(99, 132);
     for (uint32_t u = 0; u < 2; ++u) MatchSpec::SetGrubPlacementMode(0, u, 2);
+    const uint32_t uTurnNode = LogicalGuiInput::kNode_Turn;
+    const uint32_t uLinksBefore = Linker::GetLinkCount(uTurnNode);
     BaseGrubPlacerLogic& logic = Start();
     logic.RequestPlacement();
     logic.LogicalUpdate(0);
@@ -281,6 +284,12 @@ TEST_F(PlacerTest, AHumanWhoDoesNothingGetsARandomSpotWhenTheTimesRunOut)
     EXPECT_EQ(turn->GetCurrentGrub(), 1u);
     EXPECT_EQ(logic.GetLive().m_uNumGrubsToPlace, 1u);
     EXPECT_TRUE(Checks().empty());
+
+    // Each creature routed the team's input to the turn node through one link; going, the placer
+    // takes it along.
+    EXPECT_EQ(Linker::GetLinkCount(uTurnNode), uLinksBefore + 1);
+    placer = nullptr;
+    EXPECT_EQ(Linker::GetLinkCount(uTurnNode), uLinksBefore);
 }
 
 TEST_F(PlacerTest, RestoredStatesBeyondTheTablesAreReportedAndDoNothing)
