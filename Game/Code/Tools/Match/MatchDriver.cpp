@@ -248,7 +248,10 @@ void MatchDriver::WatchTurn(const std::vector<MatchGrubState>&)
     Turn& turn = *m_turn;
     turn.record.hotSeatPasses += m_reader.IsInHotSeat();
     turn.record.retreatPasses += m_reader.IsInRetreat();
-    if (const ReplayMan* pReplay = ReplayMan::GetInstance(); pReplay && pReplay->IsRecording()) turn.recorded = true;
+    if (const ReplayMan* pReplay = ReplayMan::GetInstance(); pReplay && pReplay->IsRecording()) {
+        turn.recorded = true;
+        ++turn.recordedPasses;
+    }
     const int32_t nEquip = m_reader.GetHeldEquip();
     const uint32_t uDeployments = m_reader.GetDeploymentCount();
     const float fCharge = m_reader.GetCharge().value_or(0.0f);
@@ -328,6 +331,7 @@ void MatchDriver::StartPlayback(const Turn& turn)
     m_uPlaybackTurn = m_reader.GetTurnNumber();
     m_uPlaybackLimit = 2 * (m_uPasses - turn.startPass) + 300;
     m_uPlaybackPasses = 0;
+    m_uRecordedPasses = turn.recordedPasses;
     ReplayMan* pReplay = ReplayMan::GetInstance();
     if (!pReplay || XFAILED(pReplay->Begin(ReplayMan::kMode_Playback))) {
         Fail(kMatchExit_ReplayMismatch, "turn " + std::to_string(m_uCheckedTurn) + ": the replay could not be played back");
@@ -348,7 +352,8 @@ void MatchDriver::AfterPlaybackPass()
         if (!bTaken || uData != m_uExpectedDataHash) {
             Fail(kMatchExit_ReplayMismatch,
                  "turn " + std::to_string(m_uCheckedTurn) + ": the replay ends with data hash " + DriverHash(uData) +
-                     ", the turn with " + DriverHash(m_uExpectedDataHash) + "; differing: " +
+                     ", the turn with " + DriverHash(m_uExpectedDataHash) + " (after " + std::to_string(m_uPlaybackPasses) +
+                     " passes of playback; the recording held " + std::to_string(m_uRecordedPasses) + "); differing: " +
                      MatchGameReader::DescribeDifferences(m_expectedSections, m_reader.ReadSections(), 8));
             return;
         }

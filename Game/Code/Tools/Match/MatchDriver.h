@@ -78,6 +78,7 @@ private:
         uint32_t roundTurn = 0;     // the turn statistics' number
         uint32_t startPass = 0;
         bool recorded = false;      // the replay recorded in this turn
+        uint32_t recordedPasses = 0;
         int32_t shotEquip = -1;     // the gadget whose deployments are counted
         uint32_t deployments = 0;
         std::string aimed;          // the held gadget as it stood before the last pass
@@ -140,6 +141,7 @@ private:
     uint32_t m_uPlaybackPasses = 0;
     uint32_t m_uPlaybackLimit = 0;
     uint32_t m_uPlaybackTurn = 0;
+    uint32_t m_uRecordedPasses = 0;  // the passes the checked turn's recording held
     uint32_t m_uCheckedTurn = 0;
     bool m_bCorrupted = false;
 

@@ -98,7 +98,7 @@ TEST(MatchRun, AChangedReplayFailsItsCheck)
     const RunFolder folder;
     const MatchRun run = folder.Run({"--check-replay", "--corrupt-replay", c_fixtures + "damage.match"});
     EXPECT_EQ(run.status, 4);
-    EXPECT_TRUE(std::regex_search(LastReport(run), std::regex(R"(^salvo_match: turn 1: the replay ends with data hash [0-9A-F]{8}, the turn with [0-9A-F]{8}; differing: )")))
+    EXPECT_TRUE(std::regex_search(LastReport(run), std::regex(R"(^salvo_match: turn 1: the replay ends with data hash [0-9A-F]{8}, the turn with [0-9A-F]{8} \(after [0-9]+ passes of playback; the recording held [0-9]+\); differing: )")))
         << LastReport(run);
 }
 
