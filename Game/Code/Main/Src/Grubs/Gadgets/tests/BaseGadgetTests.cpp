@@ -111,6 +111,7 @@ TEST_F(BaseGadgetTest, ARestoredRunThatDoesNotHoldIsReportedAndTheGadgetGoesIdle
         {96, 26, "WatchedCount <= kMaxWatched"},
         {32, 99, "Result == H2dMap::kResult_Success"},
         {36, 99, "Result == H2dMap::kResult_Success"},
+        {204, 0x7FC00000u, "QelFinite(m_Position.x) && QelFinite(m_Position.y)"},  // a NaN
     };
     // The run names a body as its owner's: a run that does not hold must leave it alone.
     AvatarHandle body;
@@ -140,6 +141,7 @@ TEST_F(BaseGadgetTest, ARestoredRunThatDoesNotHoldIsReportedAndTheGadgetGoesIdle
         EXPECT_FALSE(gadget.HasFlag(BaseGadget::kFlag_InUse)) << c.at;
         EXPECT_FALSE(gadget.GetHolderAvatar().IsValid()) << c.at;
         EXPECT_NE(Avatar(body.GetIdent()).m_uFlags & kAF_InUse, 0u) << c.at;
+        EXPECT_TRUE(std::isfinite(gadget.GetPosition3().x)) << c.at;
     }
     body.Release();
 }
