@@ -263,7 +263,8 @@ void CheckGameOptions(const char*)
     GameOptions::Release();
 }
 
-// The teleport-in settings, read as the creature placer reads them: both times there and above 0.
+// The teleport-in settings, read as the creature placer reads them: both times there and above 0;
+// and every key its target cursor reads.
 void CheckTeleportInHelper(const char* pszName)
 {
     Datum::AddPoolRef();
@@ -277,6 +278,16 @@ void CheckTeleportInHelper(const char* pszName)
                 QelScript::ReportFailure("ContentCheck::TeleportInHelper : *** FAILURE ***\n\t...'%s' must be a time "
                                          "above 0\n",
                                          pszKey);
+        }
+        std::vector<std::string> keys = {"TargetHelper.RequiresStrikeDirection"};
+        for (const char* pszState : {"UnsetValidState", "UnsetInvalidState", "SetValidState"})
+            for (const char* pszKey : {"ResourceName", "Scale", "TeamShaderName", "AngleAnim"})
+                keys.push_back(std::string("TargetHelper.") + pszState + "." + pszKey);
+        for (const std::string& key : keys) {
+            if (pEntry && !pEntry->FindPath(key.c_str()))
+                QelScript::ReportFailure("ContentCheck::TeleportInHelper : *** FAILURE ***\n\t...the cursor's key '%s' "
+                                         "is missing\n",
+                                         key.c_str());
         }
     }
     Datum::ReleasePoolRef();

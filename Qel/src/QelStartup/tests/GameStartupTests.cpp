@@ -73,6 +73,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"SceneryMan", 9, "{A6E40325-C62C-4561-9DB5-DFE07E05EDF0}"},
         {"SoundInteractionBot", 9, "{3605C919-89CB-4396-814F-754769D3AA7A}"},
         {"GadgetInteractionBot", 9, "{1AA30192-BAC8-4C90-85CB-C9BAAF770300}"},
+        {"BarrelDestructionBot", 9, "{B5CECE02-3211-4BA9-90E1-FDC0ED0C3988}"},
         {"PhysicsChain", 9, "{3FD87C49-F59E-46E5-9390-5200413D35C7}"},
         {"DynamicWaterEmitterMan", 9, "{2D959D07-B2A7-4289-A78B-74DD8DFCAB84}"},
         {"DynamicWaterDrainMan", 9, "{5696DF51-A6A7-4B08-80BF-DFA15638F411}"},

@@ -1,4 +1,6 @@
 #include "Grubs/Gadgets/BaseGadget.h"
+#include "Grubs/Creatures/Grub.h"
+#include "Grubs/Creatures/GrubMan.h"
 
 #include "Grubs/Cameras/BaseCamera.h"
 #include "Grubs/Creatures/Grub.h"
@@ -443,6 +445,12 @@ void BaseGadget::Complete()
         SetHelperNodesActive(false);
     }
     if (uMode == kCompletion_Deselect || uMode == kCompletion_Reequip) SetFlag(kFlag_Finished);
+    // The creature takes the item again in its next update. Its mark lives outside the saved run,
+    // so the AI's simulation never sets it.
+    if (uMode == kCompletion_Reequip && !bSimulating && IsEquipId(m_live.m_EquipId)) {
+        const GrubMan* pGrubs = GrubMan::GetInstance();
+        if (Grub* pGrub = pGrubs ? pGrubs->GetCurrentGrub() : nullptr) pGrub->SetReEquip(m_live.m_EquipId);
+    }
     if (!bSimulating) {
         bool bStopSound = false;
         ReadTweak("StopDeploymentSound", bStopSound);

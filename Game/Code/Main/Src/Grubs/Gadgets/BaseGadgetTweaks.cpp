@@ -138,6 +138,8 @@ void BaseGadget::LoadTweaks(int32_t nEquipId, const QelScript::Datum* pEquipData
     }
     ClearFlag(kFlag_Chained);
 
+    // Linked once however often an item is loaded, so the destructor's unlink leaves none behind.
+    Linker::UnlinkByName(kInputName, kNode_Gadget, m_live.m_InputNodeId);
     Linker::Link(kInputName, kNode_Gadget, m_live.m_InputNodeId);
     if (g_SimulationMode == 0) {
         if (QelPtr<IGameHud> pHud = FindGameService<IGameHud>(CLSID_HudMan, IID_IGameHud)) pHud->SetEquippedItem(nEquipId);
@@ -357,9 +359,11 @@ bool BaseGadget::InputHandler(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEve
     }
     const auto* pInput = static_cast<const Gui::InputEventImpl*>(pEvent);
     pGadget->HandleInput(pInput->GetKind(), pInput->GetChannel(), pInput->GetValue());
+    // "EquipPanel" goes on up the chain as well: the creature opens the equipment panel with it,
+    // and a gadget that chains reads it from its own record.
     const int32_t nChannel = pInput->GetChannel();
     return nChannel >= 0 && nChannel < static_cast<int32_t>(InputSystem::g_ChannelLimit) &&
-           GadgetChannels().auInput[nChannel] != 0xFF;
+           GadgetChannels().auInput[nChannel] != 0xFF && GadgetChannels().auInput[nChannel] != kInput_EquipPanel;
 }
 
 void BaseGadget::ForgetInputChannels()

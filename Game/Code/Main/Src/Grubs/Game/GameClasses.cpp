@@ -74,6 +74,7 @@
 #include "Grubs/Physics/Anchor.h"
 #include "Grubs/Physics/DynamicWaterDrainMan.h"
 #include "Grubs/Physics/DynamicWaterEmitterMan.h"
+#include "Grubs/Physics/BarrelDestructionBot.h"
 #include "Grubs/Physics/GadgetInteractionBot.h"
 #include "Grubs/Physics/PhysicalEntity.h"
 #include "Grubs/Physics/PhysicsBench.h"
@@ -191,6 +192,7 @@ void RegisterGameClasses()
         &DynamicWaterDrainMan::c_class,
         &DynamicWaterEmitterMan::c_class,
         &PhysicsChain::c_class,
+        &BarrelDestructionBot::c_class,
         &GadgetInteractionBot::c_class,
         &SoundInteractionBot::c_class,
         &SceneryMan::c_class,
