@@ -1,6 +1,6 @@
 #include "Grubs/Cameras/CameraMan.h"
 
-#include "Grubs/Game/GameScriptHooks.h"
+#include "Grubs/Flow/FlowScriptHook.h"
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/GameUnit.h"
 #include "Grubs/Game/TaskMan.h"
@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 GRUBS_IMPLEMENT_TASK_CLASS(CameraMan, BaseManager, XEntityClass, &CLSID_CameraMan);
 
@@ -507,28 +508,28 @@ std::string CameraMan::FormatDebugValue(const char* pszText, float fValue)
 HRESULT CameraMan::ScriptLockCameraHookThunk(QelScript::Stack& stack)
 {
     static const uint32_t c_names[] = {QelScript::HashName("lock_camera"), QelScript::HashName("request_finished")};
-    return CallManagerScriptHook(stack, GetInstance(), "ScriptLockCameraHookThunk", "CameraMan", c_names,
-                                 &CameraMan::ScriptLockCameraHook);
+    return CallFlowScriptHook(stack, "ScriptLockCameraHookThunk", "CameraMan", c_names, std::size(c_names),
+                              &CameraMan::ScriptLockCameraHook);
 }
 
 HRESULT CameraMan::ScriptSetCameraTargetHookThunk(QelScript::Stack& stack)
 {
     static const uint32_t c_names[] = {QelScript::HashName("x"), QelScript::HashName("y"), QelScript::HashName("zoom"),
                                        QelScript::HashName("time")};
-    return CallManagerScriptHook(stack, GetInstance(), "ScriptSetCameraTargetHookThunk", "CameraMan", c_names,
-                                 &CameraMan::ScriptSetCameraTargetHook);
+    return CallFlowScriptHook(stack, "ScriptSetCameraTargetHookThunk", "CameraMan", c_names, std::size(c_names),
+                              &CameraMan::ScriptSetCameraTargetHook);
 }
 
 HRESULT CameraMan::ScriptPrintTextHookThunk(QelScript::Stack& stack)
 {
     static const uint32_t c_names[] = {QelScript::HashName("DebugText")};
-    return CallManagerScriptHook(stack, GetInstance(), "ScriptPrintTextHookThunk", "CameraMan", c_names,
-                                 &CameraMan::ScriptPrintTextHook);
+    return CallFlowScriptHook(stack, "ScriptPrintTextHookThunk", "CameraMan", c_names, std::size(c_names),
+                              &CameraMan::ScriptPrintTextHook);
 }
 
 HRESULT CameraMan::ScriptPrintValueHookThunk(QelScript::Stack& stack)
 {
     static const uint32_t c_names[] = {QelScript::HashName("DebugText"), QelScript::HashName("Value")};
-    return CallManagerScriptHook(stack, GetInstance(), "ScriptPrintValueHookThunk", "CameraMan", c_names,
-                                 &CameraMan::ScriptPrintValueHook);
+    return CallFlowScriptHook(stack, "ScriptPrintValueHookThunk", "CameraMan", c_names, std::size(c_names),
+                              &CameraMan::ScriptPrintValueHook);
 }

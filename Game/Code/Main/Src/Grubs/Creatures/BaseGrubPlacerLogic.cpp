@@ -93,8 +93,9 @@ BaseGrubPlacerLogic::BaseGrubPlacerLogic()
 
 BaseGrubPlacerLogic::~BaseGrubPlacerLogic()
 {
-    // The linker must not keep a link to a gone placer.
     if (!m_bInputRegistered) return;
+    // A link left on the node would name this object after it is gone, and no later snapshot's
+    // logical input could be read back (its identity is no longer registered).
     Linker::UnlinkByName(kInputName, kPlacerInputNode, 0);
     Linker::Unregister(kInputName, 0);
 }
@@ -461,7 +462,7 @@ void BaseGrubPlacerLogic::RouteInput(int32_t nTeam)
     if (nTeam < 0) return;
     m_live.m_bAITeam = MatchSpec::HasTeamString(static_cast<uint32_t>(nTeam)) ? 1 : 0;
     if (m_bInputRegistered) {
-        // Linked once, whichever team comes in.
+        // One link whatever came before: each creature's teleport-in routes the input again.
         Linker::UnlinkByName(kInputName, kPlacerInputNode, 0);
         Linker::Link(kInputName, kPlacerInputNode, 0);
         Linker::SetUserMask(kPlacerInputNode, InputMask(nTeam));

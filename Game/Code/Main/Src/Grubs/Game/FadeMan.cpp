@@ -1,6 +1,7 @@
 #include "Grubs/Game/FadeMan.h"
 
 #include "Grubs/Game/GameHooks.h"
+#include "Grubs/Flow/FlowScriptHook.h"
 #include "Grubs/Game/GameScriptHooks.h"
 #include "Grubs/Game/SceneObjects.h"
 #include "Grubs/World/FadeValues.h"
@@ -339,15 +340,15 @@ HRESULT FadeMan::ScriptStartColourFadeHookThunk(QelScript::Stack& stack)
     static const uint32_t c_names[] = {kFadeColourNames[0], kFadeColourNames[1], kFadeColourNames[2],
                                        kFadeColourNames[3], kFadeColourNames[4], kFadeColourNames[5],
                                        kFadeColourNames[6], kFadeColourNames[7], kFadeTimeName};
-    return CallManagerScriptHook(stack, c_pTheInstance, "ScriptStartColourFadeHookThunk", "FadeMan", c_names,
-                                 &FadeMan::ScriptStartColourFadeHook);
+    return CallFlowScriptHook(stack, "ScriptStartColourFadeHookThunk", "FadeMan", c_names, std::size(c_names),
+                              &FadeMan::ScriptStartColourFadeHook);
 }
 
 HRESULT FadeMan::ScriptStartVolumeFadeHookThunk(QelScript::Stack& stack)
 {
     static const uint32_t c_names[] = {kFadeVolumeNames[0], kFadeVolumeNames[1], kFadeTimeName};
-    return CallManagerScriptHook(stack, c_pTheInstance, "ScriptStartVolumeFadeHookThunk", "FadeMan", c_names,
-                                 &FadeMan::ScriptStartVolumeFadeHook);
+    return CallFlowScriptHook(stack, "ScriptStartVolumeFadeHookThunk", "FadeMan", c_names, std::size(c_names),
+                              &FadeMan::ScriptStartVolumeFadeHook);
 }
 
 HRESULT FadeMan::ScriptStartColourAndVolumeFadeThunk(QelScript::Stack& stack)
@@ -356,8 +357,8 @@ HRESULT FadeMan::ScriptStartColourAndVolumeFadeThunk(QelScript::Stack& stack)
                                        kFadeColourNames[3], kFadeColourNames[4], kFadeColourNames[5],
                                        kFadeColourNames[6], kFadeColourNames[7], kFadeVolumeNames[0],
                                        kFadeVolumeNames[1], kFadeTimeName};
-    return CallManagerScriptHook(stack, c_pTheInstance, "ScriptStartColourAndVolumeFadeThunk", "FadeMan", c_names,
-                                 &FadeMan::ScriptStartColourAndVolumeFade);
+    return CallFlowScriptHook(stack, "ScriptStartColourAndVolumeFadeThunk", "FadeMan", c_names, std::size(c_names),
+                              &FadeMan::ScriptStartColourAndVolumeFade);
 }
 
 namespace {

@@ -4,12 +4,10 @@
 // calls the modules' tables in order).
 
 #include "QelScript/QelScript.h"
-#include "QelScript/Stack.h"
 #include "QelScript/Store.h"
 #include "QelScript/Value.h"
 #include "XBase/QelTypes.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -21,23 +19,6 @@ struct GameScriptHook
 };
 
 #define GAME_SCRIPT_HOOK(Name, Thunk) {QelScript::HashName(Name), Name, &Thunk}
-
-// A thunk's call of its manager's hook, with the hook's argument names attached for the call.
-// Without a manager it reports "<thunk> : *** FAILURE ***\n...there is no <manager> instance\n"
-// and fails.
-template <class T, size_t N>
-HRESULT CallManagerScriptHook(QelScript::Stack& stack, T* pManager, const char* pszThunk, const char* pszManager,
-                              const uint32_t (&names)[N], HRESULT (T::*pfnHook)(QelScript::Stack&))
-{
-    if (!pManager) {
-        QelScript::ReportFailure("%s : *** FAILURE ***\n...there is no %s instance\n", pszThunk, pszManager);
-        return E_FAIL;
-    }
-    stack.AttachNames(names, N);
-    const HRESULT hr = (pManager->*pfnHook)(stack);
-    stack.DetachNames();
-    return hr;
-}
 
 // The store keeps pointers to the values: a table lives as long as the process.
 class GameScriptHookTable

@@ -269,6 +269,8 @@ TEST_F(PlacerTest, AHumanWhoDoesNothingGetsARandomSpotWhenTheTimesRunOut)
 {
     const TeleportInSettings settings(99, 132);
     for (uint32_t u = 0; u < 2; ++u) MatchSpec::SetGrubPlacementMode(0, u, 2);
+    const uint32_t uTurnNode = LogicalGuiInput::kNode_Turn;
+    const uint32_t uLinksBefore = Linker::GetLinkCount(uTurnNode);
     BaseGrubPlacerLogic& logic = Start();
     logic.RequestPlacement();
     logic.LogicalUpdate(0);
@@ -291,10 +293,12 @@ TEST_F(PlacerTest, AHumanWhoDoesNothingGetsARandomSpotWhenTheTimesRunOut)
     EXPECT_EQ(turn->GetCurrentGrub(), 1u);
     EXPECT_EQ(logic.GetLive().m_uNumGrubsToPlace, 1u);
     EXPECT_TRUE(Checks().empty());
-    // The placer's input node is linked once for both creatures, and unlinked when it goes.
-    EXPECT_EQ(Linker::GetLinkCount(LogicalGuiInput::kNode_Turn), 1u);
+
+    // Each creature routed the team's input to the turn node through one link; going, the placer
+    // takes it along.
+    EXPECT_EQ(Linker::GetLinkCount(uTurnNode), uLinksBefore + 1);
     placer = nullptr;
-    EXPECT_EQ(Linker::GetLinkCount(LogicalGuiInput::kNode_Turn), 0u);
+    EXPECT_EQ(Linker::GetLinkCount(uTurnNode), uLinksBefore);
 }
 
 // Team 0 brings both its creatures in with the cursor: the first where the player points and
