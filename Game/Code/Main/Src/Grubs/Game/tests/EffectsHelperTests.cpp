@@ -2,6 +2,8 @@
 // smoke's, the final values from the application's view, and the solver gone before the smoke.
 #include "Grubs/Game/EffectsHelper.h"
 
+#include "Grubs/Game/DofTweaks.h"
+
 #include "Grubs/Flow/InGameTime.h"
 #include "Grubs/Game/GameAppObjects.h"
 #include "Grubs/tests/CameraViewApp.h"
@@ -27,6 +29,9 @@ protected:
 
     void SetUp() override
     {
+        // The tuning at its start values, whatever an effects manager of an earlier test left.
+        m_Dof = g_DofTweaks;
+        g_DofTweaks = DofTweaks();
         fluid.emplace();
         scope.emplace();
         scope->AddScreenSurfaces();
@@ -34,6 +39,7 @@ protected:
 
     void TearDown() override
     {
+        g_DofTweaks = m_Dof;
         helper = nullptr;
         scope.reset();
         fluid.reset();
@@ -42,6 +48,7 @@ protected:
         g_pLodLand = nullptr;
     }
 
+    DofTweaks m_Dof;
     std::optional<GrubsTest::FluidSolverScope> fluid;
     std::optional<GrubsTest::SmokeScope> scope;
     QelPtr<EffectsHelper> helper;
