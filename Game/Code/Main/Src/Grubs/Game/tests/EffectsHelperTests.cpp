@@ -2,9 +2,8 @@
 // smoke's, the final values from the application's view, and the solver gone before the smoke.
 #include "Grubs/Game/EffectsHelper.h"
 
-#include "Grubs/Game/DofTweaks.h"
-
 #include "Grubs/Flow/InGameTime.h"
+#include "Grubs/Game/DofTweaks.h"
 #include "Grubs/Game/GameAppObjects.h"
 #include "Grubs/tests/CameraViewApp.h"
 #include "Grubs/tests/SceneEngine.h"
