@@ -620,8 +620,10 @@ void CheckPayloadExplosionRules(StoryLexicon& lexicon, StoryGrammar& grammar)
     StoryArchive archive(&lexicon);
     RegisterStoryFunctions(grammar);
     StoryReader reader(&archive, &grammar);
-    // The blast a creature leaves when it dies is no payload kind of its own.
-    for (const char* pszStory : {"BazookaRound", "GrubDeathBlast"}) CheckExplosionRules(archive, reader, pszStory);
+    // The blast a creature leaves when it dies and the instant shots' blasts are no payload kinds
+    // of their own.
+    for (const char* pszStory : {"BazookaRound", "GrubDeathBlast", "ShotgunRound", "UziRound"})
+        CheckExplosionRules(archive, reader, pszStory);
     for (const XString& story : ShippedPayloadStories())
         if (story.Compare("BazookaRound") != 0) CheckExplosionRules(archive, reader, story.CStr());
 }

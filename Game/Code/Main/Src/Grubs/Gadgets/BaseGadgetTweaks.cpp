@@ -198,6 +198,9 @@ bool BaseGadget::IsSoundRun() const
     bSound &= CheckGadgetRun(-1 <= ld.m_CreatureIndex && ld.m_CreatureIndex < 16,
                              "(-1 <= CreatureIndex) && (CreatureIndex < kMaxGrubsPerRound)");
     bSound &= CheckGadgetRun(ld.m_WatchedCount <= BaseGadgetLive::kMaxWatched, "WatchedCount <= kMaxWatched");
+    // The position reaches the cameras and the sounds through "Pos2" and "Pos3".
+    bSound &= CheckGadgetRun(QelFinite(ld.m_Position.x) && QelFinite(ld.m_Position.y),
+                             "QelFinite(m_Position.x) && QelFinite(m_Position.y)");
     // A hash the cache does not know is reported by the cache.
     bSound &= ld.m_EquipHash == 0 || TweakCache::Find(ld.m_EquipHash) != nullptr;
     bSound &= ld.m_PoserHash == 0 || TweakCache::Find(ld.m_PoserHash) != nullptr;
@@ -209,6 +212,8 @@ void BaseGadget::ReturnToIdle()
     // A run that does not hold owns nothing: Reset must neither destroy the body its holder
     // names nor follow its chain.
     m_live.m_Holder = AvatarHandle();
+    m_live.m_TeamIndex = -1;
+    m_live.m_CreatureIndex = -1;
     m_live.m_ChainedGadgetID = kGadget_Max;
     m_live.m_WatchedCount = 0;
     Reset();
@@ -216,6 +221,7 @@ void BaseGadget::ReturnToIdle()
     m_live.m_LoadedEquipId = kEquip_Max;
     m_live.m_EquipHash = 0;
     m_live.m_PoserHash = 0;
+    m_live.m_Position = {0.0f, 0.0f};
     m_pEquipData = nullptr;
     m_pGadgetData = nullptr;
 }

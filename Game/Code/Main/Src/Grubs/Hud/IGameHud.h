@@ -5,6 +5,7 @@
 // the AI simulates a shot it is never made. There is one such seam: later callers extend it.
 
 #include "XBase/IXUnknown.h"
+#include "XMath/XVector2.h"
 #include "XMath/XVector3.h"
 
 #include <cstdint>
@@ -84,6 +85,10 @@ public:
     // The creature-select element shows the candidate (its creature id, -1 none) and whether it
     // may be chosen.
     virtual void ShowGrubSelect(int32_t /*nGrubId*/, bool /*bSelectable*/) {}
+
+    // ---- The angled gadgets (Grubs/Gadgets/AngledGadget.h). A HUD without the element ignores it.
+    // The aim reticle: from the holder's body position, its launch offset and aim direction.
+    virtual void ShowAim(const XVector2f& /*vHolder*/, const XVector2f& /*vOffset*/, const XVector2f& /*vDirection*/) {}
 
     // ---- The replay pop-up (Grubs/Flow/ReplayPopUp.h). A HUD without these ignores them.
     // The HUD parts the pop-up hides while it runs (false) and shows again when it ends (true).
