@@ -14,6 +14,7 @@
 #include "Grubs/Creatures/GrubMan.h"
 #include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Gadgets/GadgetClassIds.h"
+#include "Grubs/Game/GameFlowLinks.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameUnit.h"
 #include "Grubs/Game/LoadingScreen.h"
@@ -479,9 +480,14 @@ void BaseRoundLogic::CreateWorldManagers()
         CreateManager(CLSID_AIInfluenceMap);
     }
 
-    // The dynamic water outlives the set-up: it leaves the round logic's children and runs on.
+    // The dynamic water outlives the set-up: it leaves the round logic's children and runs on
+    // under the tree's root, which keeps it alive and updated for the rest of the round.
     if (DynamicWaterMan* pWater = DynamicWaterMan::GetInstance()) {
-        if (TaskMan* pTasks = TaskMan::GetInstance()) pTasks->Detach(pWater);
+        const QelPtr<DynamicWaterMan> pHold = pWater;
+        if (TaskMan* pTasks = TaskMan::GetInstance(); pTasks && pTasks->GetRoot()) {
+            pTasks->Detach(pWater);
+            pTasks->AddChild(pTasks->GetRoot(), pWater);
+        }
         pWater->Enable();
     }
 
@@ -548,5 +554,8 @@ void BaseRoundLogic::Update_WaitPlacement()
         if (XFAILED(QelScript::Exec(name.CStr()))) QelAssertFailed(__FILE__, __LINE__, "XSUCCEEDED(Result)");
     }
     if (TallyMan* pTallies = TallyMan::GetInstance()) pTallies->ResetRoundTallies();
+    // The flow took the UI lock when it left the front end; the players' input reaches the round
+    // from here on.
+    GameFlowLinks::ReleaseUiLock();
     SetUpdate(kUpdate_WaitTurnLogic);
 }

@@ -14,6 +14,7 @@
 #include "Grubs/Creatures/BaseGrubPlacerLogic.h"
 #include "Grubs/Creatures/GrubMan.h"
 #include "Grubs/Game/FadeMan.h"
+#include "Grubs/Game/GameFlowLinks.h"
 #include "Grubs/Game/GameApp.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameServices.h"
@@ -394,6 +395,8 @@ void BaseRoundLogic::Update_WaitTurnDead()
 
 void BaseRoundLogic::Update_ReleaseUi()
 {
+    // The lock the round released once its creatures were placed is the flow's again.
+    GameFlowLinks::TakeUiLock();
     SetUpdate(kUpdate_WaitDead3);
 }
 

@@ -173,7 +173,10 @@ void TurnLogic::RouteTurnInput()
     const uint32_t uMask = uTeam < MatchSpec::GetNumTeams() ? UserMan::GetTeamGuiUserMask(static_cast<int32_t>(uTeam)) : 0;
     Linker::SetUserMask(LogicalGuiInput::kNode_Turn, uMask);
     Linker::SetUserMask(LogicalGuiInput::kNode_CameraMan, IsCurrentTeamAI() ? 0 : uMask);
-    Linker::SetUserMask(LogicalGuiInput::kNode_Game, 0);
+    // Every user's input reaches the items below the game node (its own handlers take only the
+    // menu and the cut-scene skip): a mask of none there would keep every user's focus out of the
+    // whole chain, the turn's player's included.
+    Linker::SetUserMask(LogicalGuiInput::kNode_Game, 0xFF);
     if (IsSimulating() || uTeam >= MatchSpec::GetNumTeams() || uTeam >= 32 || IsCurrentTeamAI() ||
         (m_uBoundTeams & (1u << uTeam)))
         return;

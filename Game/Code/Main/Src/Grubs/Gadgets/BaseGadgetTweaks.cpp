@@ -359,9 +359,11 @@ bool BaseGadget::InputHandler(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEve
     }
     const auto* pInput = static_cast<const Gui::InputEventImpl*>(pEvent);
     pGadget->HandleInput(pInput->GetKind(), pInput->GetChannel(), pInput->GetValue());
+    // "EquipPanel" goes on up the chain as well: the creature opens the equipment panel with it,
+    // and a gadget that chains reads it from its own record.
     const int32_t nChannel = pInput->GetChannel();
     return nChannel >= 0 && nChannel < static_cast<int32_t>(InputSystem::g_ChannelLimit) &&
-           GadgetChannels().auInput[nChannel] != 0xFF;
+           GadgetChannels().auInput[nChannel] != 0xFF && GadgetChannels().auInput[nChannel] != kInput_EquipPanel;
 }
 
 void BaseGadget::ForgetInputChannels()

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+class EquipFilter;
+
 inline constexpr GUID CLSID_HudMan = QelMakeGuid("{3BCF187E-C032-423A-809E-E66B42E922A9}");
 inline constexpr GUID IID_IGameHud = QelMakeGuid("{A4C62E1B-7F35-4D08-B1E9-6D2F0C8A5E37}");
 
@@ -61,6 +63,9 @@ public:
     virtual void CloseEquipPanel() = 0;
     // The panel drops the equipment filter of the creature (its creature index).
     virtual void RemoveFilter(int32_t nGrubIndex) = 0;
+    // The panel opens for the active creature with the creature's filter as its base filter; a
+    // choice is left pending in the filter that takes it. A HUD without the panel ignores it.
+    virtual void OpenEquipPanel(EquipFilter& /*filter*/) {}
 
     // ---- Payloads (Grubs/Payloads/TimeBombPayload.h). A HUD without the element ignores these.
 

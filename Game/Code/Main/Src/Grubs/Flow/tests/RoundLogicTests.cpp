@@ -21,6 +21,7 @@
 #include "Grubs/Landscape/RandomLandscape.h"
 #include "Grubs/Landscape/SmokeEffect.h"
 #include "Grubs/Users/LogicalGuiInput.h"
+#include "Grubs/World/DynamicWaterPC.h"
 
 #include "QelScript/QelScript.h"
 #include "QelScript/Runtime.h"
@@ -28,6 +29,7 @@
 #include "XBase/QelLoggingHooks.h"
 #include "XBase/XMemStorage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -667,6 +669,39 @@ TEST_F(RoundLogicTest, ShowsTheLandscapeAndHandsItOverToPlayAndToTheNextRound)
     taskMan->KillChildren(root);
     round = nullptr;
     generator = nullptr;
+}
+
+// The UI lock the flow took when it left the front end is released once the creatures are
+// placed and the scripts ran: from then on the players' input reaches the round. The round
+// takes it back when it ends.
+TEST_F(RoundLogicTest, HoldsTheUiLockOpenWhileTheRoundPlays)
+{
+    Provide(CLSID_GamePlatform, new GrubsTest::FakeGamePlatform);
+    MakeRound();
+    RunTo(BaseRoundLogic::kUpdate_WaitPlacement);
+    CallLog().clear();
+    RunTo(BaseRoundLogic::kUpdate_WaitTurnLogic);
+    EXPECT_EQ(CallLog(), std::vector<std::string>{"UnlockUi"});
+    PlayToVerdict(kSignal_Done);
+    CallLog().clear();
+    RunTo(BaseRoundLogic::kUpdate_Dead);
+    EXPECT_EQ(std::count(CallLog().begin(), CallLog().end(), "LockUi"), 1) << "the flow's again at the round's end";
+}
+
+// The dynamic water leaves the round logic's children when the world is built and runs on under
+// the root, alive and enabled, until the tree is torn down.
+TEST_F(RoundLogicTest, TheDynamicWaterRunsOnUnderTheRootOnceTheWorldIsBuilt)
+{
+    ProvideClass(&DynamicWaterPC::c_class);
+    MakeRound();
+    RunTo(BaseRoundLogic::kUpdate_WaitPlacement);
+    DynamicWaterMan* pWater = DynamicWaterMan::GetInstance();
+    ASSERT_NE(pWater, nullptr);
+    EXPECT_EQ(taskMan->FindParent(pWater), static_cast<TaskObject*>(root));
+    EXPECT_FALSE(pWater->IsDisabled());
+    taskMan->KillChildren(root);
+    round = nullptr;
+    EXPECT_EQ(DynamicWaterMan::GetInstance(), nullptr);
 }
 
 // The camera manager gets the introduction's far zoom only in a round with the introduction camera.

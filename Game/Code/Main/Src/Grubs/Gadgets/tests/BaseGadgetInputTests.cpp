@@ -107,7 +107,7 @@ TEST_F(BaseGadgetInputTest, MessagesReachTheInputsOfTheirChannels)
     route(7, 0, 0.0f);
     EXPECT_TRUE(route(15, Channel("Fire"), 1.0f));
     route(13, Channel("AltFire"), 0.5f);
-    route(14, Channel("EquipPanel"), 0.25f);
+    EXPECT_FALSE(route(14, Channel("EquipPanel"), 0.25f)) << "the creature opens the panel with it";
     EXPECT_FALSE(route(15, Channel("AimUpDown"), 1.0f)) << "not the gadget's: it goes on up the chain";
     const PropertyInput<3>& input = gadget.GetInput();
     EXPECT_TRUE(input.HasFocus());
