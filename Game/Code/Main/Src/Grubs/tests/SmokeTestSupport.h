@@ -9,7 +9,6 @@
 #include "RenderSetupTestSupport.h"
 
 #include "Grubs/Game/CustomDrawCreators.h"
-#include "Grubs/Game/DofTweaks.h"
 #include "Grubs/Landscape/IFluidSolver.h"
 #include "Grubs/Landscape/SmokeEffect.h"
 
@@ -275,21 +274,6 @@ private:
     }
 
     QelPtr<IXStorage> m_pPreviousStorage;
-};
-
-// The shared depth-of-field record at its start values while this lives, and back as it was
-// after: an effects manager started by an earlier test leaves its theme's presets (all zero
-// without a theme) in it.
-class StartDofTweaks
-{
-public:
-    StartDofTweaks() : m_saved(g_DofTweaks) { g_DofTweaks = DofTweaks{}; }
-    ~StartDofTweaks() { g_DofTweaks = m_saved; }
-    StartDofTweaks(const StartDofTweaks&) = delete;
-    StartDofTweaks& operator=(const StartDofTweaks&) = delete;
-
-private:
-    DofTweaks m_saved;
 };
 
 }  // namespace GrubsTest

@@ -95,12 +95,19 @@ class SmokeEffectTest : public ::testing::Test
 protected:
     static void SetUpTestSuite() { GrubsTest::UseSceneEngine(); }
 
-    void SetUp() override { SmokeEffect::SetWavePhases(0.0f, 0.0f); }
+    void SetUp() override
+    {
+        // The tuning at its start values, whatever an effects manager of an earlier test left.
+        m_Dof = g_DofTweaks;
+        g_DofTweaks = DofTweaks();
+        SmokeEffect::SetWavePhases(0.0f, 0.0f);
+    }
 
     void TearDown() override
     {
         smoke.reset();
         scope.reset();
+        g_DofTweaks = m_Dof;
         SmokeEffect::SetWavePhases(0.0f, 0.0f);
     }
 
@@ -131,9 +138,9 @@ protected:
     }
     Vec4 Final(SmokeEffect::eFinalUniform e) { return ValueOf(smoke->GetFinalUniform(e)); }
 
-    GrubsTest::StartDofTweaks dof;
     std::unique_ptr<GrubsTest::SmokeScope> scope;
     std::unique_ptr<SmokeEffect> smoke;
+    DofTweaks m_Dof;
 };
 
 TEST_F(SmokeEffectTest, TheInstancesCarryTheSmokeBlurAndBlitShapes)
