@@ -1,6 +1,7 @@
 #include "Grubs/World/RandomLandObjectMan.h"
 
 #include "Grubs/Game/BaseMesh.h"
+#include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Game/ThemeMan.h"
 #include "Grubs/Landscape/LandData.h"
@@ -56,6 +57,13 @@ constexpr struct
 constexpr float kPreviewTurn = -1.5707964f;
 constexpr float kPreviewParkX = 384.0f;
 constexpr float kPreviewParkY = 240.0f;
+
+// Headless there is nothing to show and nothing to report.
+bool HasPreviewGraphics()
+{
+    return FindGameService<IXGraphicalResourceManager>(CLSID_XGraphicalResourceManager, IID_IXGraphicalResourceManager) !=
+           nullptr;
+}
 
 float RandomFloat()
 {
@@ -393,7 +401,7 @@ void RandomLandObjectMan::FinaliseObjects()
 void RandomLandObjectMan::CreatePreviewMeshes()
 {
     m_bSpawned = false;
-    if (!MatchSpec::GetCurrentRoundRoundFlag3()) return;
+    if (!MatchSpec::GetCurrentRoundRoundFlag3() || !HasPreviewGraphics()) return;
     for (const auto& creation : kPreviewCreation) {
         for (uint32_t i = 0; i < kPreviewCounts[creation.eKind]; ++i) {
             QelPtr<IXMeshInstance> pPreview;
@@ -448,7 +456,12 @@ XString RandomLandObjectMan::PreviewMeshOf(uint32_t uMesh)
 
 void RandomLandObjectMan::ShowPhysicsObjectPreviews()
 {
-    QelPtr<IXMeshInstance>* apSlots = m_apPreviews[kLandObject_PhysicsObject];
+    const uint32_t uUsed = HasPreviewGraphics() ? MakePhysicsObjectPreviews() : 0;
+    for (uint32_t i = uUsed; i < kMaxPreviews; ++i) m_apPreviews[kLandObject_PhysicsObject][i] = nullptr;
+}
+
+uint32_t RandomLandObjectMan::MakePhysicsObjectPreviews()
+{
     uint32_t uNext = 0;
     for (const LandObjectRecord& record : m_Objects) {
         if (record.m_Kind != kLandObject_PhysicsObject || uNext >= kMaxPreviews) continue;
@@ -457,7 +470,7 @@ void RandomLandObjectMan::ShowPhysicsObjectPreviews()
             QelAssertFailed(__FILE__, __LINE__, "!MeshName.IsEmpty()");
             continue;
         }
-        QelPtr<IXMeshInstance>& pSlot = apSlots[uNext++];
+        QelPtr<IXMeshInstance>& pSlot = m_apPreviews[kLandObject_PhysicsObject][uNext++];
         pSlot = nullptr;
         if (XFAILED(BaseMesh::CreateResourceInstance(name.CStr(), kPreviewLayers, pSlot))) {
             QelAssertFailed(__FILE__, __LINE__, "Failed to create preview mesh instance");
@@ -467,7 +480,7 @@ void RandomLandObjectMan::ShowPhysicsObjectPreviews()
         pSlot->SetVisible(true);
         pSlot->SetRotation(0.0f, 0.0f, record.m_Rotation);
     }
-    for (; uNext < kMaxPreviews; ++uNext) apSlots[uNext] = nullptr;
+    return uNext;
 }
 
 void RandomLandObjectMan::HidePreviews()

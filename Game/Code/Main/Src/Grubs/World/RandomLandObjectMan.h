@@ -114,8 +114,9 @@ class RandomLandObjectMan : public BaseManager
     // previews go.
     void FinaliseObjects();
 
-    // ---- Previews on the random-landscape screen. Without the graphical resource manager (or a
-    // preview's resource) there is nothing to show; each failed creation is reported.
+    // ---- Previews on the random-landscape screen. Without the graphical resource manager
+    // (headless) none are made and nothing is reported; a preview whose resource is missing is
+    // reported.
 
     void CreatePreviewMeshes();
     // The kind's previews on its records in list order, one each; the kind's other previews
@@ -159,6 +160,8 @@ private:
     static void DropPayloads();
     // The physics-object preview's mesh name of a mesh index; empty (reported) when it has none.
     static XString PreviewMeshOf(uint32_t uMesh);
+    // The physics-object previews in slot order; answers the number of slots used.
+    uint32_t MakePhysicsObjectPreviews();
     bool HasPreviews() const;
 
     static inline RandomLandObjectMan* c_pTheInstance = nullptr;

@@ -405,6 +405,12 @@ TEST_F(LandObjectPreviewTest, OnlyTheGeneratorScreensRoundMakesThePreviewsParked
     EXPECT_TRUE(grm->made.empty()) << "a match round shows no previews";
 
     OpenRound(true);
+    Qelmo::Get()->RevokeInstance(CLSID_XGraphicalResourceManager, static_cast<IXGraphicalResourceManager*>(grm));
+    TakeReports();
+    objects->Start();
+    EXPECT_TRUE(TakeReports().empty()) << "headless there is nothing to show";
+    Qelmo::Get()->RegisterInstance(CLSID_XGraphicalResourceManager, static_cast<IXGraphicalResourceManager*>(grm));
+
     grm->resources.erase("FE_SentryGun");
     objects->Start();
     const struct
