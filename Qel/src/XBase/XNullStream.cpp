@@ -39,8 +39,9 @@ HRESULT XNullStream::Stat(XStreamStats* pStats)
 
 StaticNullStream& StaticNullStream::Get()
 {
-    static StaticNullStream s_instance;
-    return s_instance;
+    // Never destroyed: the logging state, a static itself, may still hold it while the statics go.
+    static StaticNullStream* const s_pInstance = new StaticNullStream;
+    return *s_pInstance;
 }
 
 XDebugOutStream::XDebugOutStream()

@@ -41,7 +41,7 @@ class StaticNullStream : public QelObject<IXStream, QEL::OnStackNoRefCnt>
     QEL_DECLARE_CLASS()
 
 public:
-    // The one instance, made on first use and destroyed at process exit.
+    // The one instance, made on first use and never destroyed.
     static StaticNullStream& Get();
 
     QEL_BEGIN_INTERFACE_MAP(StaticNullStream)

@@ -265,7 +265,8 @@ void CheckGameOptions(const char*)
     GameOptions::Release();
 }
 
-// The teleport-in settings, read as the creature placer reads them: both times there and above 0.
+// The teleport-in settings, read as the creature placer reads them: both times there and above 0;
+// and every key its target cursor reads.
 void CheckTeleportInHelper(const char* pszName)
 {
     Datum::AddPoolRef();
@@ -279,6 +280,16 @@ void CheckTeleportInHelper(const char* pszName)
                 QelScript::ReportFailure("ContentCheck::TeleportInHelper : *** FAILURE ***\n\t...'%s' must be a time "
                                          "above 0\n",
                                          pszKey);
+        }
+        std::vector<std::string> keys = {"TargetHelper.RequiresStrikeDirection"};
+        for (const char* pszState : {"UnsetValidState", "UnsetInvalidState", "SetValidState"})
+            for (const char* pszKey : {"ResourceName", "Scale", "TeamShaderName", "AngleAnim"})
+                keys.push_back(std::string("TargetHelper.") + pszState + "." + pszKey);
+        for (const std::string& key : keys) {
+            if (pEntry && !pEntry->FindPath(key.c_str()))
+                QelScript::ReportFailure("ContentCheck::TeleportInHelper : *** FAILURE ***\n\t...the cursor's key '%s' "
+                                         "is missing\n",
+                                         key.c_str());
         }
     }
     Datum::ReleasePoolRef();
@@ -682,8 +693,10 @@ void CheckPayloadExplosionRules(StoryLexicon& lexicon, StoryGrammar& grammar)
     StoryArchive archive(&lexicon);
     RegisterStoryFunctions(grammar);
     StoryReader reader(&archive, &grammar);
-    // The blast a creature leaves when it dies is no payload kind of its own.
-    for (const char* pszStory : {"BazookaRound", "GrubDeathBlast"}) CheckExplosionRules(archive, reader, pszStory);
+    // The blast a creature leaves when it dies and the instant shots' blasts are no payload kinds
+    // of their own.
+    for (const char* pszStory : {"BazookaRound", "GrubDeathBlast", "ShotgunRound", "UziRound"})
+        CheckExplosionRules(archive, reader, pszStory);
     for (const XString& story : ShippedPayloadStories())
         if (story.Compare("BazookaRound") != 0) CheckExplosionRules(archive, reader, story.CStr());
 }

@@ -149,7 +149,9 @@ void CheckWeaponCache(const char*)
             QelScript::ReportFailure("ContentCheck::WeaponCache : *** FAILURE ***\n\t...no launch points of '%s'\n", pszClass);
             continue;
         }
-        for (const char* pszEquip : {"Bazooka", "Grenade"}) {
+        // The items whose gadgets aim by an angle and launch from the cache.
+        for (const char* pszEquip : {"Bazooka", "Grenade", "HomingMissile", "MegaMortar", "ClusterBomb", "PodBomb", "Shotgun",
+                                     "Uzi", "WaterPistol"}) {
             const LaunchSampleList& list =
                 cache.GetClasses()[static_cast<size_t>(nClass)].m_Lists[static_cast<size_t>(EquipIdFromName(pszEquip))];
             if (list.size() != GadgetLaunchPointCache::kAimSamples)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -80,6 +81,18 @@ protected:
 
     QelPtr<CaptureStream> debug{new CaptureStream};
 };
+
+// A program that ends without stopping its logging: the channels still hold the log's null target
+// while the statics go at exit.
+TEST(LoggingExit, AProgramThatExitsWithLoggingStartedEndsCleanly)
+{
+    EXPECT_EXIT(
+        {
+            StartLogging();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
 
 TEST_F(LoggingTest, TheBannerComesOnceBeforeTheStampedLines)
 {

@@ -447,6 +447,7 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
         {"common/StoryGrammar.txt", "Exp-Timer = 1500;", "", "a 'Payload BarrelRound Exp-InWater' explosion lacks 'Exp-Timer'"},
         {"common/StoryGrammar.txt", "Exp-Range = 55;", "Exp-Range = 0;", "'Exp-Range' of a 'Payload GrenadeRound'"},
         {"common/StoryGrammar.txt", "Exp-Range = 40;", "Exp-Range = 0;", "'Exp-Range' of a 'Payload GrubDeathBlast'"},
+        {"common/StoryGrammar.txt", "Exp-Range = 6;", "Exp-Range = 0;", "'Exp-Range' of a 'Payload UziRound'"},
         {"scripts/Scripts/GameOptions.txt", "ScoutCrateSpyDistance = 150.0;", "ScoutCrateSpyDistance = 0.0;",
          "'ScoutCrateSpyDistance' must be above 0"},
         {"scripts/Scripts/GameOptions.txt", "CanDieOfDrowning = false;", "", "'CanDieOfDrowning' is missing"},

@@ -6,6 +6,8 @@
 #include "Grubs/Flow/BaseTurnEnder.h"
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Flow/TeamLogic.h"
+#include "Grubs/Gadgets/GadgetClassIds.h"
+#include "Grubs/Gadgets/TargetHelper.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/TaskMan.h"
@@ -101,6 +103,14 @@ BaseGrubPlacerLogic::~BaseGrubPlacerLogic()
 void BaseGrubPlacerLogic::Start()
 {
     BaseEntity::Start();
+    if (!m_pTargetHelper) {
+        m_pTargetHelper = CreateGameObjectOfKind<TargetHelper>(CLSID_TargetHelper);
+        if (!m_pTargetHelper) QelAssertFailed(__FILE__, __LINE__, "m_pTargetHelper != 0");
+        if (m_pTargetHelper) {
+            m_pTargetHelper->Start();
+            if (TaskMan* pTasks = TaskMan::GetInstance()) pTasks->AddChild(this, m_pTargetHelper);
+        }
+    }
     if (m_live.m_uNumGrubsToPlace != 0) QelAssertFailed(__FILE__, __LINE__, "m_Ld.m_uNumGrubsToPlace == 0");
     GrubMan* pGrubs = GrubMan::GetInstance();
     if (!pGrubs) {
@@ -135,6 +145,17 @@ uint32_t BaseGrubPlacerLogic::LogicalUpdate(uint32_t)
         break;
     }
     return kStepMs;
+}
+
+void BaseGrubPlacerLogic::OnPostRestore()
+{
+    BaseEntity::OnPostRestore();
+    const uint32_t uState = m_live.m_TeleportInState;
+    if (m_live.m_PlacerState != kPlacer_TeleportIn || uState < kTeleport_BeginHotSeat || uState >= kTeleport_Done) return;
+    // The link itself comes back with the linker's snapshot; the mask does not.
+    const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+    if (pTurn && m_bInputRegistered)
+        Linker::SetUserMask(kPlacerInputNode, InputMask(static_cast<int32_t>(pTurn->GetCurrentTeam())));
 }
 
 void BaseGrubPlacerLogic::StartTeleportIn()
@@ -292,7 +313,7 @@ void BaseGrubPlacerLogic::PutIntoPlay(Grub& grub)
 
 // ---- The cursor's test ---------------------------------------------------------------------------
 
-bool BaseGrubPlacerLogic::TargetCallback(const XVector2f& vTarget)
+bool BaseGrubPlacerLogic::TargetCallback::IsValidTarget(const XVector2f& vTarget)
 {
     const LandscapeMan* pLand = LandscapeMan::GetInstance();
     PhysicsMan* pPhysics = PhysicsMan::GetInstance();
@@ -374,29 +395,45 @@ void BaseGrubPlacerLogic::StepTeleportIn()
 void BaseGrubPlacerLogic::LoadHelper()
 {
     m_pHelperDatum = QelScript::Datum::Load(kHelperFile);
+    // The cursor starts in the middle of the world.
+    if (const LandscapeMan* pLand = LandscapeMan::GetInstance(); pLand && m_pTargetHelper) {
+        const BaseLandscape& land = pLand->GetLandscape();
+        m_pTargetHelper->Setup({land.GetWorldWidth() / 2.0f, land.GetWorldHeight() / 2.0f}, m_pHelperDatum);
+    }
     SelectNextGrub();
 }
 
-// The next team's creature still to come in: the turn statistics' current team, which the team
-// logic's advance moves on.
+Grub* BaseGrubPlacerLogic::FindGrubToPlace() const
+{
+    const GrubMan* pGrubs = GrubMan::GetInstance();
+    const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+    const int32_t nRound = MatchSpec::GetCurrentRoundIndex();
+    if (!pGrubs || !pTurn || nRound < 0) return nullptr;
+    const int32_t nTeam = static_cast<int32_t>(pTurn->GetCurrentTeam());
+    for (uint32_t u = 0; u < pGrubs->GetNumGrubs(); ++u) {
+        Grub* pGrub = pGrubs->GetGrubByIndex(u);
+        if (!pGrub || pGrub->GetTeam() != nTeam || pGrub->IsInPlay() || pGrub->GetIndexInTeam() < 0) continue;
+        if (!MatchSpec::GetGrubExcludedFromPlacement(static_cast<uint32_t>(nRound), static_cast<uint32_t>(nTeam),
+                                                     static_cast<uint32_t>(pGrub->GetIndexInTeam())))
+            return pGrub;
+    }
+    return nullptr;
+}
+
+// The team logic moves the turn on until its team has a creature still to come in; without a
+// team logic the current team is the only one asked.
 void BaseGrubPlacerLogic::SelectNextGrub()
 {
+    TeamLogic* pTeams = TeamLogic::GetInstance();
+    Grub* pFound = nullptr;
+    for (uint32_t u = 0; u < kMaxTeamAdvances && !pFound; ++u) {
+        if (pTeams) pTeams->AdvanceToNextGrub();
+        pFound = FindGrubToPlace();
+        if (!pTeams) break;
+    }
     GrubMan* pGrubs = GrubMan::GetInstance();
     BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
-    Grub* pFound = nullptr;
-    const int32_t nRound = MatchSpec::GetCurrentRoundIndex();
-    if (pGrubs && pTurn) {
-        const int32_t nTeam = static_cast<int32_t>(pTurn->GetCurrentTeam());
-        for (uint32_t u = 0; u < pGrubs->GetNumGrubs() && !pFound; ++u) {
-            Grub* pGrub = pGrubs->GetGrubByIndex(u);
-            if (!pGrub || pGrub->GetTeam() != nTeam || pGrub->IsInPlay() || nRound < 0 || pGrub->GetIndexInTeam() < 0)
-                continue;
-            if (!MatchSpec::GetGrubExcludedFromPlacement(static_cast<uint32_t>(nRound), static_cast<uint32_t>(nTeam),
-                                                         static_cast<uint32_t>(pGrub->GetIndexInTeam())))
-                pFound = pGrub;
-        }
-    }
-    if (!pFound) {
+    if (!pFound || !pGrubs || !pTurn) {
         SetTeleportInState(kTeleport_Done);
         return;
     }
@@ -407,21 +444,28 @@ void BaseGrubPlacerLogic::SelectNextGrub()
     m_live.m_TeleportInState = kTeleport_BeginHotSeat;
 }
 
+// The team's alliance's bit; a computer team's turn also takes the human teams' bits.
+uint32_t BaseGrubPlacerLogic::InputMask(int32_t nTeam) const
+{
+    if (nTeam < 0 || static_cast<uint32_t>(nTeam) >= MatchSpec::GetNumTeams()) return 0;
+    uint32_t uMask = 1u << (MatchSpec::GetAllianceOfTeam(static_cast<uint32_t>(nTeam)) & 7);
+    if (m_live.m_bAITeam) {
+        for (uint32_t t = 0; t < MatchSpec::GetNumTeams(); ++t)
+            if (!MatchSpec::HasTeamString(t)) uMask |= 1u << (MatchSpec::GetAllianceOfTeam(t) & 7);
+    }
+    return uMask;
+}
+
 void BaseGrubPlacerLogic::RouteInput(int32_t nTeam)
 {
     m_live.m_bAITeam = 0;
     if (nTeam < 0) return;
-    uint32_t uMask = 1u << (MatchSpec::GetAllianceOfTeam(static_cast<uint32_t>(nTeam)) & 7);
-    if (MatchSpec::HasTeamString(static_cast<uint32_t>(nTeam))) {
-        m_live.m_bAITeam = 1;
-        for (uint32_t t = 0; t < MatchSpec::GetNumTeams(); ++t)
-            if (!MatchSpec::HasTeamString(t)) uMask |= 1u << (MatchSpec::GetAllianceOfTeam(t) & 7);
-    }
+    m_live.m_bAITeam = MatchSpec::HasTeamString(static_cast<uint32_t>(nTeam)) ? 1 : 0;
     if (m_bInputRegistered) {
         // One link whatever came before: each creature's teleport-in routes the input again.
         Linker::UnlinkByName(kInputName, kPlacerInputNode, 0);
         Linker::Link(kInputName, kPlacerInputNode, 0);
-        Linker::SetUserMask(kPlacerInputNode, uMask);
+        Linker::SetUserMask(kPlacerInputNode, InputMask(nTeam));
     }
 }
 
@@ -449,18 +493,45 @@ void BaseGrubPlacerLogic::HotSeat()
     }
     if (!g_SimulationMode) ShowHud(kHudComponent_HotSeat, false);
     if (pTurn) pTurn->SetTurnTime(static_cast<int32_t>(HelperTime("TeleportAllowedTime")));
+    if (!m_live.m_bAITeam && m_pTargetHelper) m_pTargetHelper->Activate(&m_Callback, false);
     m_live.m_TeleportInState = kTeleport_Aim;
 }
 
+// A human team points at the spot while its time lasts; a computer team, a time that runs out and
+// a spot the cursor does not give land the creature at random.
 void BaseGrubPlacerLogic::AimAndPlace()
 {
     BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
     if (!m_live.m_bAITeam && pTurn && pTurn->GetTurnTime() > static_cast<int32_t>(kStepMs)) {
         pTurn->SetTurnTime(pTurn->GetTurnTime() - static_cast<int32_t>(kStepMs));
-        return;
+        if (!m_pTargetHelper) return;
+        if (m_pTargetHelper->GetState() != TargetHelper::kState_Finished) {
+            m_pTargetHelper->Tick();
+            return;
+        }
+        if (PlaceAtChosenSpot()) return;
     }
     if (pTurn) pTurn->SetTurnTime(0);
+    if (!m_live.m_bAITeam) StopCursor();
     PlaceCurrentAtRandom();
+}
+
+bool BaseGrubPlacerLogic::PlaceAtChosenSpot()
+{
+    Grub* pGrub = PlacerTurnGrub();
+    const XVector2f vSpot = m_pTargetHelper->GetTarget();
+    if (!pGrub || m_pTargetHelper->IsCancelled() || !m_Callback.IsValidTarget(vSpot)) return false;
+    pGrub->SetPosition(false, vSpot.x, vSpot.y);
+    CountPlaced();
+    PutIntoPlay(*pGrub);
+    StopCursor();
+    m_live.m_TeleportInState = kTeleport_WaitQuiet;
+    return true;
+}
+
+void BaseGrubPlacerLogic::StopCursor()
+{
+    if (m_pTargetHelper) m_pTargetHelper->Stop();
 }
 
 void BaseGrubPlacerLogic::PlaceCurrentAtRandom()

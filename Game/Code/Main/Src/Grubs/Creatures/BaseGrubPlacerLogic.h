@@ -1,16 +1,17 @@
 #pragma once
 // Puts every creature of a round on the landscape before the first turn: at the position the
 // match specification holds (kind 0), at a random free spot (kind 1), or by teleport-in (kind 2),
-// where each team in turn picks the spot of one of its creatures within a time limit (computer
-// teams and time-outs land at random). Between teleport-ins it waits for the world to settle and
-// lets creatures about to die die. The round logic drives it through the small state interface
+// where each team in turn picks the spot of one of its creatures with the placer's own target
+// cursor within a time limit (computer teams, time-outs and a cancelled cursor land at random).
+// Between teleport-ins it waits for the world to settle and lets creatures about to die die. The round logic drives it through the small state interface
 // and waits for IsPlaced / IsTeleportInDone.
 //
 // An entity of our own class id; its live state is the 60-byte run below, then the task object's
-// flag. Restored states beyond the tables are reported and read as "no work" (placer) and "done"
+// flag. The cursor (a TargetHelper made at Start) keeps its own run. Restored states beyond the tables are reported and read as "no work" (placer) and "done"
 // (teleport-in) without rewriting the run. Random spots draw only from the logical generator.
 
 #include "Grubs/Flow/MatchFlowClassIds.h"
+#include "Grubs/Gadgets/TargetHelperCallback.h"
 #include "Grubs/Game/BaseEntity.h"
 #include "Grubs/Game/PropertyInput.h"
 
@@ -28,6 +29,7 @@ class BaseItemImpl;
 }  // namespace Gui
 
 class Grub;
+class TargetHelper;
 
 struct BaseGrubPlacerLogicLive
 {
@@ -42,6 +44,7 @@ struct BaseGrubPlacerLogicLive
     XVector2f m_vCamLook;
     uint32_t m_CamDeadline;        // game ms; 0 = the look is not requested yet
     uint8_t m_bInputResetPending;
+    // 0; the cursor has one kind of selection, so nothing reads it.
     uint8_t m_HelperKindOffset;
     uint8_t m_Pad1[2];
 };
@@ -87,9 +90,12 @@ class BaseGrubPlacerLogic : public QelLiveLevel<BaseEntity, BaseGrubPlacerLogicL
     BaseGrubPlacerLogic();
     ~BaseGrubPlacerLogic() override;
 
-    // Counts the creatures to place and registers the input node.
+    // Makes and starts the target cursor, counts the creatures to place and registers the input
+    // node.
     void Start() override;
     uint32_t LogicalUpdate(uint32_t uGameClock) override;
+    // While a team teleports in, its input routing is set again (user masks are not restored).
+    void OnPostRestore() override;
 
     // ---- The round logic's interface.
 
@@ -102,9 +108,14 @@ class BaseGrubPlacerLogic : public QelLiveLevel<BaseEntity, BaseGrubPlacerLogicL
     // 9 also clears the channel states.
     void SetTeleportInState(uint32_t uState);
 
-    // The test of a candidate spot for the current turn's creature: inside the team's columns and
-    // clear of everything the location explorer meets with mask 0x4BBFF.
-    static bool TargetCallback(const XVector2f& vTarget);
+    // The cursor's test of a candidate spot for the current turn's creature: inside the team's
+    // columns and clear of everything the location explorer meets with mask 0x4BBFF. It reads
+    // nothing of the placer.
+    class TargetCallback final : public TargetHelperCallback
+    {
+    public:
+        bool IsValidTarget(const XVector2f& vTarget) override;
+    };
 
     // The input node's handler.
     static bool InputHandler(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent);
@@ -115,6 +126,7 @@ class BaseGrubPlacerLogic : public QelLiveLevel<BaseEntity, BaseGrubPlacerLogicL
 
     const BaseGrubPlacerLogicLive& GetLive() const { return m_live; }
     const QelScript::Datum* GetHelperDatum() const { return m_pHelperDatum; }
+    TargetHelper* GetTargetHelper() const { return m_pTargetHelper; }
 
 private:
     void PlaceAll();
@@ -129,10 +141,16 @@ private:
     void StepTeleportIn();
     void LoadHelper();
     void SelectNextGrub();
+    // The first creature of the current team still to come in; null when none.
+    Grub* FindGrubToPlace() const;
     void RouteInput(int32_t nTeam);
+    uint32_t InputMask(int32_t nTeam) const;
     void BeginHotSeat();
     void HotSeat();
     void AimAndPlace();
+    // The chosen spot when the cursor accepts it; false for a cancelled or refused one.
+    bool PlaceAtChosenSpot();
+    void StopCursor();
     void PlaceCurrentAtRandom();
     void CameraLook();
     void WaitQuiet();
@@ -143,5 +161,7 @@ private:
     static void ShowHud(int32_t nComponent, bool bOn);
 
     QelPtr<QelScript::Datum> m_pHelperDatum;
+    QelPtr<TargetHelper> m_pTargetHelper;
+    TargetCallback m_Callback;
     bool m_bInputRegistered = false;
 };

@@ -273,6 +273,7 @@ uint32_t Grub::Update(uint32_t uTime)
     if (IsInPlay()) {
         if (IsActive()) {
             body.SetWaterFriction(Stat(kGrubStat_Friction));
+            TakeEquipChoice();
             SelectEquip(uTime, bPlayerGone);
         } else {
             body.SetWaterFriction(Stat(kGrubStat_UnderwaterFriction));
@@ -329,6 +330,13 @@ void Grub::SelectEquip(uint32_t uTime, bool bPlayerGone)
     if (nNew < 0) return;
     SetEquip(nNew);
     if (QelPtr<IGameHud> pHud = FindHud()) pHud->CloseEquipPanel();
+}
+
+// The choice the equipment panel left in the creature's filter goes the way of every equip.
+void Grub::TakeEquipChoice()
+{
+    int32_t nEquip = kEquip_Max;
+    if (m_EquipFilter.TakePending(nEquip)) QueueEquip(nEquip);
 }
 
 // In a network match, a team whose player has no gamer on this machine any more, or whose gamer's
@@ -416,7 +424,11 @@ void Grub::SetEquip(int32_t nEquip)
     GadgetMan* pGadgets = GadgetMan::GetInstance();
     if (!pGadgets) return;
     const uint32_t uStory = DescribeSourceStory();
-    pGadgets->Equip(nEquip, GetTeam(), GetIndexInTeam(), GetHandle(), uStory, GetAvatar());
+    // The gadget is handed a copy of the body's handle: the owner's handle would make the gadget
+    // destroy the creature's body when it lets its holder go.
+    AvatarHandle holder;
+    holder.Copy(GetAvatar());
+    pGadgets->Equip(nEquip, GetTeam(), GetIndexInTeam(), GetHandle(), uStory, holder);
     m_bClassHat = pGadgets->IsSoldierDetonation() ? 1 : 0;
     if (m_bClassHat && m_pPoser) m_pPoser->PlayClassPerkEffect(GetAvatar());
     if (StoryArchive* pArchive = StoryHelper::GetInstance().GetArchive(); pArchive && uStory != StoryArchive::kNone)

@@ -16,6 +16,7 @@
 // used, reported and read as none; the run is not rewritten. The state table, the can-hold table,
 // the re-equip mark, the cached move tuning, the display name and the poser are outside the run.
 
+#include "Grubs/Gadgets/EquipFilter.h"
 #include "Grubs/Physics/PhysicalEntity.h"
 
 #include "XBase/QelLiveLevel.h"
@@ -300,6 +301,9 @@ class Grub : public QelLiveLevel<PhysicalEntity, GrubLive, 512>
     bool QueueEquip(int32_t nEquip);
     // The update equips the id (Stable first) at its next frame.
     void SetReEquip(int32_t nEquip);
+    // The filter the creature opens the equipment panel with; the panel leaves the player's choice
+    // pending in it, and the creature's next update queues it as any other equip.
+    EquipFilter& GetEquipFilter() { return m_EquipFilter; }
     void SetInPlay(bool bInPlay, bool bTouchAvatar);
     // In play with health neither 0 nor 1023: health 1 (and "Heal").
     void SetHealthToOne();
@@ -487,6 +491,7 @@ private:
     void UpdateSensorTags();
     void LeavePlay(bool bTouchAvatar);
     void SelectEquip(uint32_t uTime, bool bPlayerGone);
+    void TakeEquipChoice();
     void RegisterInput();
     void ReleaseInput();
     void FollowBody();
@@ -592,6 +597,8 @@ private:
     std::vector<StateTableEntry> m_StateTable;
     std::array<int32_t, kEquip_Max> m_CanHold;
     uint32_t m_uCanHoldChanges = 0;
+    // Outside the run: a choice is pending only until the creature's next update.
+    EquipFilter m_EquipFilter;
     bool m_bReEquip = false;
     int32_t m_nReEquip = 0;
     // The key the input node is registered under while it is (the creature index at set-up).

@@ -300,7 +300,10 @@ void Grub::ApplyControlRecord(const GrubControlRecord& record)
     if (record.m_bFacing) SetFacing(record.m_NewFacing);
     if (record.m_bImpulse && body.IsValid()) body.AddImpulse({record.m_vImpulse[0], record.m_vImpulse[1]});
     if (record.m_bDrag && body.IsValid()) body.SetDrag(record.m_fDrag);
-    if (record.m_bSetNextEquip) SetEquip(record.m_NextEquip);
+    // The gadget names the equipment the creature starts its next turn with: it is stored, and
+    // the gadget in hand stays in hand.
+    if (record.m_bSetNextEquip && record.m_NextEquip >= 0 && record.m_NextEquip < kEquip_Max)
+        m_live.m_Equip = record.m_NextEquip;
     if (record.m_bWalk) StartWalk();
 
     if (!IsInState(kGrubState_Dead) && body.IsValid()) {

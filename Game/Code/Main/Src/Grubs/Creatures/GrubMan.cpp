@@ -483,8 +483,12 @@ void GrubMan::SelectTurnGrub()
 void GrubMan::BeginTurn()
 {
     SelectTurnGrub();
-    for (uint32_t i = 0; i < UsableCount(); ++i)
-        if (m_Grubs[i]) m_Grubs[i]->SetFlag(kGF_CurrentMark, false);
+    // Only the turn's creature holds an armed gadget, which its update drives each frame.
+    for (uint32_t i = 0; i < UsableCount(); ++i) {
+        if (!m_Grubs[i]) continue;
+        m_Grubs[i]->SetFlag(kGF_CurrentMark, false);
+        m_Grubs[i]->ArmGadget(false, false);
+    }
 
     if (Grub* pGrub = GetCurrentGrub()) {
         if (pGrub->GetHealth() < 10)
@@ -499,6 +503,7 @@ void GrubMan::BeginTurn()
                            nEquip < Grub::kEquip_Max && pTeams->GetAmmo(nTeam, static_cast<uint32_t>(nEquip)) != 0 &&
                            pTeams->GetDelay(nTeam, static_cast<uint32_t>(nEquip)) == 0 && !IsEquipExhausted(nEquip);
         pGrub->SetEquip(bKeep ? nEquip : 0);
+        pGrub->ArmGadget(true, false);
     }
     RouteTurnInput(31);
 }

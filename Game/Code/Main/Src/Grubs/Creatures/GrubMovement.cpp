@@ -12,6 +12,7 @@
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/TaskMan.h"
+#include "Grubs/Hud/IGameHud.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Payloads/ICratePayload.h"
 #include "Grubs/Physics/GrubOverlapExplorer.h"
@@ -27,6 +28,9 @@ namespace {
 
 constexpr float kGrubStep = 0.033f;
 constexpr float kGrubDegrees = 3.14159265f / 180.0f;
+// The creature's input channel 2 ("EquipPanel") and the state's press latches (bits 5 and 7).
+constexpr uint32_t kGrubEquipPanelChannel = 2;
+constexpr uint8_t kGrubPressedEdge = 0xA0;
 // The responses to the location explorer that block a step: "Grub", "ActiveGrub", "Landscape",
 // the cavern borders, "Dynamite", "Magnet", "GrubCharm", "PlugHole", "SentryGun", "Barrel" and
 // "Object" for the place; the same without "ActiveGrub" and with "Crate" along the way. While the
@@ -113,6 +117,9 @@ bool Grub::IsInputDown(uint32_t uChannel) const
 
 void Grub::HandleControls()
 {
+    // The panel key opens the equipment panel with the creature's filter.
+    if (!IsSimulating() && (m_live.m_InputStates[kGrubEquipPanelChannel] & kGrubPressedEdge) != 0)
+        if (QelPtr<IGameHud> pHud = FindHud()) pHud->OpenEquipPanel(m_EquipFilter);
     switch (CheckedState()) {
     case kGrubState_Stable:
         if (!HandleMoveInput()) TryJump();

@@ -183,9 +183,13 @@ void GrubStats::GetLaunchOffset(int32_t n, uint32_t uEquipId, uint32_t uFacing, 
     if (nClass < 0) return;
 
     m_LaunchCache.GetLaunchPoint(uEquipId, nClass, fValue, &offset, pDirection);
-    const float fSign = uFacing == 0 ? -1.0f : uFacing == 1 ? 1.0f : 0.0f;
-    offset = XVector2f{offset.x * fSign, offset.y * fSign};
-    if (pDirection) *pDirection = XVector2f{pDirection->x * fSign, pDirection->y * fSign};
+    // The cache holds a creature facing right; facing left mirrors the points across the body
+    // (only x changes: the muzzle stays above the ground), and no facing gives none.
+    if (uFacing == 1) return;
+    const float fSign = uFacing == 0 ? -1.0f : 0.0f;
+    const float fKeep = uFacing == 0 ? 1.0f : 0.0f;
+    offset = XVector2f{offset.x * fSign, offset.y * fKeep};
+    if (pDirection) *pDirection = XVector2f{pDirection->x * fSign, pDirection->y * fKeep};
 }
 
 XString GrubStats::GetClassName(int32_t n) const

@@ -130,8 +130,8 @@ class GrubStats : public QelLiveLevel<BaseEntity, GrubStatsLive, 5312>
     void BindStoryKeywords(int32_t n, uint32_t uGrubStory);
     float GetStat(int32_t n, uint32_t k) const;
 
-    // The launch point of a gadget for creature n: negated for facing 0, as given for facing 1,
-    // zero for any other facing, and zero for a class the cache does not know.
+    // The launch point of a gadget for creature n: mirrored in x for facing 0, as given for facing
+    // 1, zero for any other facing, and zero for a class the cache does not know.
     void GetLaunchOffset(int32_t n, uint32_t uEquipId, uint32_t uFacing, float fValue, XVector2f& offset,
                          XVector2f* pDirection = nullptr) const;
 

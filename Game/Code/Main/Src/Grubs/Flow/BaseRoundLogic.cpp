@@ -10,9 +10,11 @@
 #include "Grubs/Flow/RoundClassIds.h"
 #include "Grubs/Flow/TallyMan.h"
 #include "Grubs/Flow/TeamLogic.h"
+#include "Grubs/Creatures/BaseGrubPlacerLogic.h"
 #include "Grubs/Creatures/GrubMan.h"
 #include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Gadgets/GadgetClassIds.h"
+#include "Grubs/Game/GameFlowLinks.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameUnit.h"
 #include "Grubs/Game/LoadingScreen.h"
@@ -27,8 +29,11 @@
 #include "Grubs/Payloads/PayloadWatcherCache.h"
 #include "Grubs/Physics/DynamicWaterDrainMan.h"
 #include "Grubs/Physics/DynamicWaterEmitterMan.h"
+#include "Grubs/Physics/BarrelDestructionBot.h"
+#include "Grubs/Physics/GadgetInteractionBot.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Physics/Postmaster.h"
+#include "Grubs/Physics/SoundInteractionBot.h"
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/BackgroundMan.h"
 #include "Grubs/World/DynamicWaterPC.h"
@@ -475,15 +480,21 @@ void BaseRoundLogic::CreateWorldManagers()
         CreateManager(CLSID_AIInfluenceMap);
     }
 
-    // The dynamic water outlives the set-up: it leaves the round logic's children and runs on.
+    // The dynamic water outlives the set-up: it leaves the round logic's children and runs on
+    // under the tree's root, which keeps it alive and updated for the rest of the round.
     if (DynamicWaterMan* pWater = DynamicWaterMan::GetInstance()) {
-        if (TaskMan* pTasks = TaskMan::GetInstance()) pTasks->Detach(pWater);
+        const QelPtr<DynamicWaterMan> pHold = pWater;
+        if (TaskMan* pTasks = TaskMan::GetInstance(); pTasks && pTasks->GetRoot()) {
+            pTasks->Detach(pWater);
+            pTasks->AddChild(pTasks->GetRoot(), pWater);
+        }
         pWater->Enable();
     }
 
     CreateManager(CLSID_BackgroundMan);
     CreateManager(CLSID_ExplosionMan);
     CreateManager(CLSID_LandscapeLights);
+    CreateManager(CLSID_SoundInteractionBot);
 
     PayloadWatcherCache::Clear();
     CreateManager(CLSID_ExitPointMan);
@@ -497,6 +508,8 @@ void BaseRoundLogic::CreateWorldManagers()
 
     CreateManager(CLSID_GrubMan);
     CreateManager(CLSID_GrubGroupMan);
+    CreateManager(CLSID_BarrelDestructionBot);
+    CreateManager(CLSID_GadgetInteractionBot);
     CreateManager(CLSID_PayloadMan);
     CreateManager(CLSID_EffectsMan);
     CreateManager(CLSID_FlameMan);
@@ -509,6 +522,7 @@ void BaseRoundLogic::CreateWorldManagers()
     if (const RandomLandObjectMan* pObjects = RandomLandObjectMan::GetInstance()) pObjects->CreateMatchObjects();
 
     m_PlacerLogic = CreateManager(MatchSpec::GetCurrentRoundPlacerLogicClass());
+    if (BaseGrubPlacerLogic* pPlacer = GetPlacer()) pPlacer->RequestPlacement();
 
     CreateManager(CLSID_CameraMan);
     if (CameraMan* pCamera = CameraMan::GetInstance()) {
@@ -522,9 +536,17 @@ void BaseRoundLogic::CreateWorldManagers()
     ShowLandscape();
 }
 
+BaseGrubPlacerLogic* BaseRoundLogic::GetPlacer() const
+{
+    TaskObject* pObject = m_PlacerLogic;
+    if (!pObject || !pObject->GetClass() || !pObject->GetClass()->IsKindOf(&BaseGrubPlacerLogic::c_class)) return nullptr;
+    return static_cast<BaseGrubPlacerLogic*>(pObject);
+}
+
 void BaseRoundLogic::Update_WaitPlacement()
 {
     // The placer (when there is one) reports placement finished before the scripts run.
+    if (const BaseGrubPlacerLogic* pPlacer = GetPlacer(); pPlacer && !pPlacer->IsPlaced()) return;
     const auto& scripts = MatchSpec::GetCurrentRoundRoundStringList();
     for (uint32_t i = 0; i < scripts.GetCount(); ++i) {
         const XString name = scripts.Get(i);
@@ -532,5 +554,8 @@ void BaseRoundLogic::Update_WaitPlacement()
         if (XFAILED(QelScript::Exec(name.CStr()))) QelAssertFailed(__FILE__, __LINE__, "XSUCCEEDED(Result)");
     }
     if (TallyMan* pTallies = TallyMan::GetInstance()) pTallies->ResetRoundTallies();
+    // The flow took the UI lock when it left the front end; the players' input reaches the round
+    // from here on.
+    GameFlowLinks::ReleaseUiLock();
     SetUpdate(kUpdate_WaitTurnLogic);
 }

@@ -28,6 +28,8 @@
 
 #include <cstdint>
 
+class BaseGrubPlacerLogic;
+
 struct BaseRoundLogicLive
 {
     int32_t m_Update;          // main state 0 to 31
@@ -119,6 +121,9 @@ class BaseRoundLogic : public QelLiveLevel<BaseFlowLogic, BaseRoundLogicLive, 28
     BaseTurnLogic* GetTurnLogic() const { return m_FlowLogic; }
     BaseFlowEnder* GetTurnEnder() const { return m_FlowEnder; }
     BaseBriefLogic* GetBriefLogic() const { return m_BriefLogic; }
+    // The round's creature placer until play starts; null when its class is missing or is no
+    // placer (placement then counts as finished).
+    BaseGrubPlacerLogic* GetPlacer() const;
     const DataSnapshot& GetRoundStartSnapshot() const { return m_RoundStartSnapshot; }
 
     // Whether the last round of a campaign mission was won by alliance 0 (the round-end screens

@@ -11,8 +11,11 @@
 #include "Grubs/Flow/TallyMan.h"
 #include "Grubs/Flow/TallyReports.h"
 #include "Grubs/Cameras/CameraMan.h"
+#include "Grubs/Creatures/BaseGrubPlacerLogic.h"
 #include "Grubs/Creatures/GrubMan.h"
 #include "Grubs/Game/FadeMan.h"
+#include "Grubs/Game/GameFlowLinks.h"
+#include "Grubs/Game/GameApp.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/LoadingScreen.h"
@@ -127,12 +130,15 @@ void BaseRoundLogic::Update_TeleportIn()
         if (TaskMan* pTasks = TaskMan::GetInstance()) pTasks->Kill(m_BriefLogic);
         m_BriefLogic = nullptr;
     }
+    // Teleport-in, when creatures are still to come in.
+    if (BaseGrubPlacerLogic* pPlacer = GetPlacer()) pPlacer->StartTeleportIn();
     if (TallyMan* pTallies = TallyMan::GetInstance()) pTallies->SetPlayStartTime();
     SetUpdate(kUpdate_StartPlay);
 }
 
 void BaseRoundLogic::Update_StartPlay()
 {
+    if (const BaseGrubPlacerLogic* pPlacer = GetPlacer(); pPlacer && !pPlacer->IsTeleportInDone()) return;
     m_PlacerLogic = nullptr;
 
     // Play starts with no redraw pending and with the collision copy of the spans as the land is.
@@ -271,6 +277,7 @@ void BaseRoundLogic::AwardRoundWin(int32_t nAlliance)
 
 void BaseRoundLogic::Update_RoundOver()
 {
+    if (GameApp* pApp = GameApp::Get()) pApp->AddRoundPlayed();
     const BaseRoundStats* pRound = BaseRoundStats::GetInstance();
     const int32_t nWinner = pRound ? pRound->GetWinningAlliance() : -1;
     const bool bWinner = nWinner >= 0 && static_cast<uint32_t>(nWinner) < MatchSpec::GetNumAlliances();
@@ -388,6 +395,8 @@ void BaseRoundLogic::Update_WaitTurnDead()
 
 void BaseRoundLogic::Update_ReleaseUi()
 {
+    // The lock the round released once its creatures were placed is the flow's again.
+    GameFlowLinks::TakeUiLock();
     SetUpdate(kUpdate_WaitDead3);
 }
 
@@ -399,6 +408,7 @@ void BaseRoundLogic::Update_WaitDead3()
         pSmoke->SetSmokeScene(true);
         pSmoke->LoadTextures(true);
     }
+    if (GameApp* pApp = GameApp::Get()) pApp->OnRoundEnded();
 
     if (QelScript::IsInitialised()) {
         const auto& scripts = MatchSpec::GetCurrentRoundRoundStringList();

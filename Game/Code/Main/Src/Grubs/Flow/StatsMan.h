@@ -20,6 +20,7 @@
 struct GrubStatRecord
 {
     static constexpr uint32_t kCounters = 18;
+    static constexpr uint32_t kBullets = 0;          // one per bullet of a gadget's burst
     static constexpr uint32_t kShots = 2;            // one per projectile, one per reset-delay gadget use
     static constexpr uint32_t kTimeUsed = 4;         // seconds of turn time used
     static constexpr uint32_t kStrategy = 5;         // teleport +1, girder +10

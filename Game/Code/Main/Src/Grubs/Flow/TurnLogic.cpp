@@ -10,6 +10,7 @@
 #include "Grubs/Flow/ReplayPopUp.h"
 #include "Grubs/Flow/StatsMan.h"
 #include "Grubs/Flow/TeamLogic.h"
+#include "Grubs/Gadgets/GadgetMan.h"
 #include "Grubs/Game/GameHooks.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/TaskMan.h"
@@ -48,6 +49,8 @@ void TurnLogic::Start()
     }
     m_live.m_Reserved = 0;
     m_live.m_CameraRequest = -1;
+    // A team that chooses its creature sees the first candidate at once and is done on confirming.
+    if (GadgetMan* pGadgets = GadgetMan::GetInstance()) pGadgets->SetGrubSelectFlags(true, true);
     RegisterInput();
 }
 
@@ -192,8 +195,12 @@ void TurnLogic::UpdateReadyGrub()
     const uint32_t uTeam = pTurn ? pTurn->GetCurrentTeam() : ~0u;
     if (uTeam < MatchSpec::GetNumTeams() && MatchSpec::GetSelectGrub(uTeam)) {
         // The choice is the gadget manager's selection helper's; without it the choice is made.
-        BeginGrubControl();
-        if (m_live.m_MainState != kMainState_ReadyGrub) return;
+        GadgetMan* pGadgets = GadgetMan::GetInstance();
+        if (pGadgets) pGadgets->UpdateGrubSelect();
+        if (!pGadgets || !pGadgets->IsGrubSelectActive()) {
+            BeginGrubControl();
+            if (m_live.m_MainState != kMainState_ReadyGrub) return;
+        }
     }
     TickClocks();
     const TeamLogic* pTeams = TeamLogic::GetInstance();

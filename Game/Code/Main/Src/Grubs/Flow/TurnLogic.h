@@ -138,6 +138,8 @@ class TurnLogic : public QelLiveLevel<BaseTurnLogic, TurnLogicLive, 28>
     void UpdatePresence();
     void LeavePlay();
     void SetupMusic();
+    // Only the turn team's GUI users reach the turn (and, for a human team, the camera); a human
+    // team's players get their own bindings the first time the team plays.
     void RouteTurnInput();
 
     // The standing UpdatePresence last gave the team (its largest or smallest team health, alone
@@ -197,4 +199,7 @@ private:
 
     bool m_bInputRegistered = false;
     uint8_t m_PresenceStatus[4] = {1, 1, 1, 1};
+    // The teams whose players' own bindings have been imported, a bit each; bindings are no part
+    // of the saved state.
+    uint32_t m_uBoundTeams = 0;
 };

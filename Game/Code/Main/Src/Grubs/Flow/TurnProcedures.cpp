@@ -13,6 +13,7 @@
 #include "Grubs/Flow/StatsMan.h"
 #include "Grubs/Flow/TallyMan.h"
 #include "Grubs/Flow/TeamLogic.h"
+#include "Grubs/Gadgets/GadgetMan.h"
 #include "Grubs/Game/GameHooks.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameServices.h"
@@ -172,7 +173,15 @@ void TurnLogic::RouteTurnInput()
     const uint32_t uMask = uTeam < MatchSpec::GetNumTeams() ? UserMan::GetTeamGuiUserMask(static_cast<int32_t>(uTeam)) : 0;
     Linker::SetUserMask(LogicalGuiInput::kNode_Turn, uMask);
     Linker::SetUserMask(LogicalGuiInput::kNode_CameraMan, IsCurrentTeamAI() ? 0 : uMask);
-    Linker::SetUserMask(LogicalGuiInput::kNode_Game, 0);
+    // Every user's input reaches the items below the game node (its own handlers take only the
+    // menu and the cut-scene skip): a mask of none there would keep every user's focus out of the
+    // whole chain, the turn's player's included.
+    Linker::SetUserMask(LogicalGuiInput::kNode_Game, 0xFF);
+    if (IsSimulating() || uTeam >= MatchSpec::GetNumTeams() || uTeam >= 32 || IsCurrentTeamAI() ||
+        (m_uBoundTeams & (1u << uTeam)))
+        return;
+    UserMan::LoadBindingsForTeam(static_cast<int32_t>(uTeam));
+    m_uBoundTeams |= 1u << uTeam;
 }
 
 void TurnLogic::CheckSuddenDeath()
@@ -250,6 +259,8 @@ void TurnLogic::EnterHotSeat()
     if (pTurn) pTurn->SetInHotSeat(1);
     RaiseScriptEvent("OnEnterHotSeat");
 
+    // The turn's creature may replace a gadget that was used last turn.
+    if (GadgetMan* pGadgets = GadgetMan::GetInstance()) pGadgets->AllowSelect();
     if (GrubMan* pGrubs = GrubMan::GetInstance()) pGrubs->BeginTurn();
     if (CameraMan* pCameras = CameraMan::GetInstance()) pCameras->OnEnterHotSeat();
     if (pTurn) {
@@ -334,8 +345,16 @@ void TurnLogic::ReadyGrub()
 {
     SetMainState(kMainState_ReadyGrub);
     const uint32_t uTeam = CurrentTeam();
-    if (uTeam < MatchSpec::GetNumTeams() && MatchSpec::GetSelectGrub(uTeam)) return;
-    BeginGrubControl();
+    if (uTeam >= MatchSpec::GetNumTeams() || !MatchSpec::GetSelectGrub(uTeam)) {
+        BeginGrubControl();
+        return;
+    }
+    // The team chooses its creature, starting from the one whose turn it is.
+    if (GadgetMan* pGadgets = GadgetMan::GetInstance()) {
+        const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+        pGadgets->SetGrubSelectFlags(true, true);
+        pGadgets->BeginGrubSelect(uTeam, pTurn ? static_cast<int32_t>(pTurn->GetCurrentUnit()) : 0);
+    }
 }
 
 void TurnLogic::BeginGrubControl()
@@ -376,6 +395,8 @@ void TurnLogic::EnterRetreat()
 void TurnLogic::LeaveTurn()
 {
     SetMainState(kMainState_LeaveTurn);
+    if (GadgetMan* pGadgets = GadgetMan::GetInstance(); pGadgets && pGadgets->IsGrubSelectActive())
+        pGadgets->StopGrubSelect();
     if (QelPtr<IGameHud> pHud = FindHud()) pHud->CloseEquipPanel();
     RaiseScriptEvent("OnLeaveTurn");
 }

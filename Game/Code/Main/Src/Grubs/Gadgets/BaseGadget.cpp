@@ -1,17 +1,26 @@
 #include "Grubs/Gadgets/BaseGadget.h"
+#include "Grubs/Creatures/Grub.h"
+#include "Grubs/Creatures/GrubMan.h"
 
+#include "Grubs/Cameras/BaseCamera.h"
+#include "Grubs/Creatures/Grub.h"
+#include "Grubs/Creatures/GrubMan.h"
+#include "Grubs/Creatures/GrubPoser.h"
 #include "Grubs/Flow/BaseTurnEnder.h"
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Flow/Property.h"
+#include "Grubs/Flow/ReplayMan.h"
 #include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Flow/UISettings.h"
 #include "Grubs/Gadgets/AimAngleHelper.h"
 #include "Grubs/Gadgets/FuseTimeHelper.h"
+#include "Grubs/Gadgets/GadgetMath.h"
 #include "Grubs/Gadgets/GrubSelectHelper.h"
 #include "Grubs/Gadgets/TargetHelper.h"
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Users/LogicalGuiInput.h"
 #include "Grubs/Hud/IGameHud.h"
+#include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Payloads/EquipData.h"
 #include "Grubs/Payloads/PayloadMan.h"
 #include "Grubs/Payloads/PayloadWatcherCache.h"
@@ -28,22 +37,6 @@
 GRUBS_IMPLEMENT_TASK_CLASS(BaseGadget, BaseEntity, XEntityClass, &CLSID_BaseGadget);
 
 namespace {
-
-bool IsGadgetSimulating()
-{
-    return g_SimulationMode != 0;
-}
-
-void CallInputNodeHook(uint32_t uNode, bool bActive)
-{
-    if (auto pfn = GetGameHooks().pfnSetInputNodeActive) pfn(uNode, bActive);
-}
-
-QelPtr<IGameHud> FindGadgetHud()
-{
-    if (IsGadgetSimulating()) return nullptr;
-    return FindGameService<IGameHud>(CLSID_HudMan, IID_IGameHud);
-}
 
 // The turn ender's verdict; undecided without an ender.
 int32_t GadgetTurnVerdict()
@@ -90,8 +83,8 @@ BaseGadget::~BaseGadget()
     PayloadWatcherCache::Remove(&m_Watcher);
     // A gadget that goes while linked must not leave the linker its address.
     if (m_bInputRegistered) {
-        Linker::UnlinkByName(kInputName, kNode_Gadget, m_live.m_InputNodeId);
-        Linker::Unregister(kInputName, m_live.m_InputNodeId);
+        Linker::UnlinkByName(kInputName, kNode_Gadget, m_uRegisteredNodeId);
+        Linker::Unregister(kInputName, m_uRegisteredNodeId);
     }
     if (PhysicsMan* pMan = PhysicsMan::GetInstance()) pMan->UnregisterEntity(m_nEntityIndex, this);
 }
@@ -104,9 +97,10 @@ void BaseGadget::Start()
 
     // The node id is live state and keys the handler in the routing, so it must be the same on
     // every peer: the watcher's identifier, numbered per round in the manager's creation order.
-    if (m_bInputRegistered) Linker::Unregister(kInputName, m_live.m_InputNodeId);
+    if (m_bInputRegistered) Linker::Unregister(kInputName, m_uRegisteredNodeId);
     m_live.m_InputNodeId = PayloadWatcherCache::GetIdentifier(&m_Watcher);
     Linker::Register(kInputName, m_live.m_InputNodeId, &InputHandler, reinterpret_cast<uintptr_t>(this));
+    m_uRegisteredNodeId = m_live.m_InputNodeId;
     m_bInputRegistered = true;
 }
 
@@ -117,10 +111,15 @@ void BaseGadget::OnKill()
     m_pDeploymentSound = nullptr;
 }
 
+void BaseGadget::RegisterRun(const void* pRun, size_t uBytes)
+{
+    const uintptr_t uHead = reinterpret_cast<uintptr_t>(pRun);
+    Property::Register(uHead, uHead + uBytes);
+}
+
 void BaseGadget::RegisterLiveData()
 {
-    const uintptr_t uHead = reinterpret_cast<uintptr_t>(&m_live);
-    Property::Register(uHead, uHead + sizeof m_live);
+    RegisterRun(&m_live, sizeof m_live);
     for (TaskObject* pChild = GetFirstChild(); pChild; pChild = pChild->GetNextSibling()) pChild->RegisterLiveData();
 }
 
@@ -129,6 +128,7 @@ void BaseGadget::RegisterLiveData()
 void BaseGadget::Reset()
 {
     ClearFlag(kFlag_InUse | kFlag_Finished);
+    if (!HasFlag(kFlag_Chained)) ClearLookOnHolder();
     m_live.m_TeamIndex = -1;
     m_live.m_CreatureIndex = -1;
     ReleaseHolder();
@@ -154,14 +154,15 @@ void BaseGadget::Reset()
 
 void BaseGadget::ReleaseControls()
 {
-    CallInputNodeHook(kNode_Gadget, true);
+    SetInputNodeActive(kNode_Gadget, true);
     SetHelperNodesActive(false);
 
     m_live.m_Input.SetMaskBit(2, false);
-    if (QelPtr<IGameHud> pHud = FindGadgetHud()) pHud->ShowComponent(kHudComponent_GadgetIcon, false, false);
+    if (QelPtr<IGameHud> pHud = FindHud()) pHud->ShowComponent(kHudComponent_GadgetIcon, false, false);
 
     SetFlag(kFlag_InUse);
     const bool bChained = HasFlag(kFlag_Chained);
+    if (!bChained) StartHolderEffects();
     m_live.m_Input.SetMaskBit(0, !bChained);
     m_live.m_Input.SetMaskBit(1, bChained);
     m_live.m_Active = 1;
@@ -169,7 +170,7 @@ void BaseGadget::ReleaseControls()
 
 void BaseGadget::SetHelperNodesActive(bool bActive)
 {
-    for (uint32_t uNode : {kNode_AimAngle, kNode_FuseTime, kNode_Target, kNode_GrubSelect}) CallInputNodeHook(uNode, bActive);
+    for (uint32_t uNode : {kNode_AimAngle, kNode_FuseTime, kNode_Target, kNode_GrubSelect}) SetInputNodeActive(uNode, bActive);
 }
 
 void BaseGadget::ResetHelpers()
@@ -179,9 +180,9 @@ void BaseGadget::ResetHelpers()
         m_TargetHelper->Stop();
     }
     if (m_AimAngleHelper) m_AimAngleHelper->ResetInput();
-    CallInputNodeHook(kNode_AimAngle, false);
+    SetInputNodeActive(kNode_AimAngle, false);
     if (m_FuseTimeHelper) m_FuseTimeHelper->ResetInput();
-    CallInputNodeHook(kNode_FuseTime, false);
+    SetInputNodeActive(kNode_FuseTime, false);
 }
 
 void BaseGadget::ResetHelperInputs()
@@ -223,6 +224,104 @@ BaseEntity* BaseGadget::GetHolderEntity() const
     return m_live.m_Holder.IsValid() ? m_live.m_Holder.GetEntity() : nullptr;
 }
 
+// ---- Services ---------------------------------------------------------------------------------------
+
+bool BaseGadget::IsSimulating()
+{
+    return g_SimulationMode != 0;
+}
+
+QelPtr<IGameHud> BaseGadget::FindHud()
+{
+    if (IsSimulating()) return nullptr;
+    return FindGameService<IGameHud>(CLSID_HudMan, IID_IGameHud);
+}
+
+void BaseGadget::SetInputNodeActive(uint32_t uNode, bool bActive)
+{
+    if (auto pfn = GetGameHooks().pfnSetInputNodeActive) pfn(uNode, bActive);
+}
+
+void BaseGadget::PlayOneShot(const char* pszEvent, const XVector2f& at)
+{
+    if (IsSimulating()) return;
+    if (const QelPtr<IGameSoundMan> pSounds = FindGameSoundMan()) pSounds->PlaySound(pszEvent, {at.x, at.y, 0.0f}, 0, nullptr, nullptr);
+}
+
+// ---- The holder's look ------------------------------------------------------------------------------
+
+GrubPoser* BaseGadget::GetHolderPoser() const
+{
+    const int32_t nGrub = GetHolderCreatureId();
+    const GrubMan* pGrubs = GrubMan::GetInstance();
+    if (nGrub < 0 || !pGrubs || static_cast<uint32_t>(nGrub) >= pGrubs->GetNumGrubs()) return nullptr;
+    const Grub* pGrub = pGrubs->GetGrubByIndex(static_cast<uint32_t>(nGrub));
+    return pGrub ? pGrub->GetPoser() : nullptr;
+}
+
+XVector2f BaseGadget::GetHolderPosition() const
+{
+    return m_live.m_Holder.IsValid() ? m_live.m_Holder.GetPosition() : XVector2f{0.0f, 0.0f};
+}
+
+void BaseGadget::ShowLookOnHolder()
+{
+    GrubPoser* pPoser = IsSimulating() ? nullptr : GetHolderPoser();
+    if (!pPoser) return;
+    pPoser->LoadGadgetPoser(m_live.m_EquipId, m_pEquipData ? m_pEquipData->FindPath("Poser") : nullptr);
+    float fNormalised = 0.0f;
+    if (m_AimAngleHelper) {
+        const char* pszAnim = nullptr;
+        m_AimAngleHelper->GetAimPose(pszAnim, fNormalised);
+    }
+    pPoser->SetAimValue(1.0f - fNormalised);
+}
+
+void BaseGadget::ClearLookOnHolder()
+{
+    if (GrubPoser* pPoser = IsSimulating() ? nullptr : GetHolderPoser()) pPoser->ClearGadget();
+}
+
+void BaseGadget::StartHolderEffects()
+{
+    GrubPoser* pPoser = IsSimulating() ? nullptr : GetHolderPoser();
+    if (!pPoser) return;
+    GadgetFXInfo fx;
+    GetFXInfo(fx);
+    // The poser's slots: the draw and pre-fire, the fire, the hold and the loop.
+    const char* const apszNames[4] = {fx.m_PreFireFX.CStr(), fx.m_FireFX.CStr(), fx.m_HoldFX.CStr(), fx.m_LoopFX.CStr()};
+    const char* const apszLocators[4] = {fx.m_PreFireFXLocator.CStr(), fx.m_FireFXLocator.CStr(), fx.m_HoldFXLocator.CStr(),
+                                         fx.m_LoopFXLocator.CStr()};
+    pPoser->SetGadgetEffects(apszNames, apszLocators, DegreesToRadians(fx.m_fParticleRotation), fx.m_Extra.CStr(),
+                             m_live.m_Holder);
+}
+
+void BaseGadget::PlayFirstFirePose()
+{
+    if (GrubPoser* pPoser = IsSimulating() ? nullptr : GetHolderPoser()) pPoser->StartPreFire();
+}
+
+void BaseGadget::PlaySecondFirePose()
+{
+    if (GrubPoser* pPoser = IsSimulating() ? nullptr : GetHolderPoser()) pPoser->StartFire(m_live.m_Holder);
+}
+
+void BaseGadget::StartReplay()
+{
+    XString camera;
+    ReadTweak("SuggestedReplayCam", camera);
+    const int32_t nTeam = m_live.m_TeamIndex;
+    const bool bTeamText =
+        nTeam >= 0 && static_cast<uint32_t>(nTeam) < MatchSpec::GetNumTeams() && MatchSpec::HasTeamString(static_cast<uint32_t>(nTeam));
+    ReplayMan* pReplay = ReplayMan::GetInstance();
+    if (pReplay && !pReplay->IsPlayingBack() && !bTeamText) {
+        const XVector2f at = GetHolderPosition();
+        pReplay->AddEvent(ReplaySeg::kType_Deployed, 0, BaseCamera::ReplayCameraFromName(camera.CStr()), at.x, at.y);
+    }
+    // The start flag is the turn's replay mark: nothing else sets it, and every turn clears it.
+    if (BaseTurnStats* pTurn = BaseTurnStats::GetInstance()) pTurn->SetStartFlag(1);
+}
+
 // ---- The update tail ------------------------------------------------------------------------------
 
 void BaseGadget::Update(GadgetUpdateRecord& record)
@@ -239,9 +338,13 @@ void BaseGadget::Update(GadgetUpdateRecord& record)
         record.m_bSetNextEquip = 1;
         record.m_NextEquip = kEquip_Nothing;
     }
-    if (IsGadgetTurnEnding(GadgetTurnVerdict()) && m_live.m_Active) {
+    const int32_t nVerdict = GadgetTurnVerdict();
+    if (IsGadgetTurnEnding(nVerdict) && m_live.m_Active) {
         m_live.m_Active = 0;
+        ClearLookOnHolder();
         OnTurnEnding();
+    } else if (nVerdict == kSignal_Stop) {
+        ClearLookOnHolder();
     }
 }
 
@@ -262,8 +365,12 @@ void BaseGadget::ApplyControlledPayload(GadgetUpdateRecord& record)
 
 bool BaseGadget::IsDeploymentAvailable(const GadgetUpdateRecord& record) const
 {
-    if (IsGadgetTurnEnding(GadgetTurnVerdict())) return false;
-    return m_live.m_DeploymentsUsed < m_live.m_DeploymentLimit && CanDeployInState(record);
+    return HasDeploymentsLeft() && CanDeployInState(record);
+}
+
+bool BaseGadget::HasDeploymentsLeft() const
+{
+    return !IsGadgetTurnEnding(GadgetTurnVerdict()) && m_live.m_DeploymentsUsed < m_live.m_DeploymentLimit;
 }
 
 bool BaseGadget::CanDeployInState(const GadgetUpdateRecord& record) const
@@ -277,7 +384,7 @@ bool BaseGadget::CanDeployInState(const GadgetUpdateRecord& record) const
     if (!bWhileJumping && record.m_bJumping) return false;
     if (!bWhileWalking && record.m_bWalking) return false;
     if (!bWhileFallingFast && record.m_bFallWouldHurt) return false;
-    return IsGadgetSimulating() || record.m_bMayMove != 0;
+    return IsSimulating() || record.m_bMayMove != 0;
 }
 
 void BaseGadget::OnDeployment()
@@ -287,7 +394,7 @@ void BaseGadget::OnDeployment()
     m_live.m_PayloadsFinished = 0;
     m_live.m_WatchedCount = 0;
 
-    const bool bSimulating = IsGadgetSimulating();
+    const bool bSimulating = IsSimulating();
     BaseTurnStats* pTurn = bSimulating ? nullptr : BaseTurnStats::GetInstance();
     if (!bSimulating) {
         if (pTurn) {
@@ -305,6 +412,9 @@ void BaseGadget::OnDeployment()
     m_live.m_Input.SetMaskBit(2, true);
     if (!bSimulating) {
         PlayDeploymentSound();
+        bool bReplay = false;
+        ReadTweak("StartReplayOnDeployment", bReplay);
+        if (bReplay) StartReplay();
         if (pTurn) {
             pTurn->SetClockRunning(0);
             pTurn->SetActionFlag(0, 1);
@@ -320,7 +430,7 @@ void BaseGadget::Complete()
     uint32_t uMode = kCompletion_RetreatTime;
     ReadTweak("OnCompletion", s_apszCompletion, kCompletion_Max, uMode);
 
-    const bool bSimulating = IsGadgetSimulating();
+    const bool bSimulating = IsSimulating();
     if (!bSimulating) {
         RaiseGadgetScriptEvent("OnCompletion");
         if (BaseTurnStats* pTurn = BaseTurnStats::GetInstance()) {
@@ -335,6 +445,12 @@ void BaseGadget::Complete()
         SetHelperNodesActive(false);
     }
     if (uMode == kCompletion_Deselect || uMode == kCompletion_Reequip) SetFlag(kFlag_Finished);
+    // The creature takes the item again in its next update. Its mark lives outside the saved run,
+    // so the AI's simulation never sets it.
+    if (uMode == kCompletion_Reequip && !bSimulating && IsEquipId(m_live.m_EquipId)) {
+        const GrubMan* pGrubs = GrubMan::GetInstance();
+        if (Grub* pGrub = pGrubs ? pGrubs->GetCurrentGrub() : nullptr) pGrub->SetReEquip(m_live.m_EquipId);
+    }
     if (!bSimulating) {
         bool bStopSound = false;
         ReadTweak("StopDeploymentSound", bStopSound);

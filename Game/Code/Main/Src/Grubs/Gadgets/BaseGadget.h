@@ -45,7 +45,9 @@ class AimAngleHelper;
 class FuseTimeHelper;
 struct GrubCollisionResponse;
 class GadgetWatcher;
+class GrubPoser;
 class GrubSelectHelper;
+class IGameHud;
 class TargetHelper;
 
 struct BaseGadgetLive
@@ -273,6 +275,8 @@ class BaseGadget : public QelLiveLevel<BaseEntity, BaseGadgetLive, 212>
 
     // Deployments left, and the holder's state allows one (CanDeployInState).
     bool IsDeploymentAvailable(const GadgetUpdateRecord& record) const;
+    // The turn goes on and deployments are left, whatever the holder does.
+    bool HasDeploymentsLeft() const;
     // The "CanDeployWhile..." tweaks against the holder's jumping, walking and falling fast, and,
     // unless the AI simulates, the holder's readiness.
     bool CanDeployInState(const GadgetUpdateRecord& record) const;
@@ -344,9 +348,40 @@ class BaseGadget : public QelLiveLevel<BaseEntity, BaseGadgetLive, 212>
     BaseEntity* GetHolderEntity() const;
     // The holder's creature id in the team logic; -1 without a holder or a team logic.
     int32_t GetHolderCreatureId() const;
+    // The holder creature's poser; null while the holder is unknown or has no creature.
+    GrubPoser* GetHolderPoser() const;
+    // The holder's body position; (0, 0) without a valid holder.
+    XVector2f GetHolderPosition() const;
     int32_t GetEntityIndex() const { return m_nEntityIndex; }
 
+    // ---- The holder's look (nothing while the AI simulates or without a holder poser).
+
+    // The item's look on the holder for this frame, and its aim blend (1 minus the aim
+    // helper's normalised angle).
+    void ShowLookOnHolder();
+    void ClearLookOnHolder();
+    // The item's four particle effects ("PreFireFX", "FireFX", "HoldFX", "LoopFX" at their
+    // locators, turned by "ParticleRotation") handed to the holder's poser.
+    void StartHolderEffects();
+    // The pose of a charge or the start of a shot, and the pose of a shot.
+    void PlayFirstFirePose();
+    void PlaySecondFirePose();
+    // The replay highlight of a deployment: unless the replay plays back or the team's replay
+    // text is set, a deployment event (kind 9) at the holder with the item's
+    // "SuggestedReplayCam"; then the turn's replay mark.
+    void StartReplay();
+
 protected:
+    // While the AI simulates a shot (g_SimulationMode).
+    static bool IsSimulating();
+    // The HUD; null while the AI simulates or without a HUD.
+    static QelPtr<IGameHud> FindHud();
+    // Switches a node of the logical input routing on or off.
+    static void SetInputNodeActive(uint32_t uNode, bool bActive);
+    // A one-shot sound at the point (z 0); nothing while the AI simulates or without sounds.
+    static void PlayOneShot(const char* pszEvent, const XVector2f& at);
+    // Announces a level's run to the property registry.
+    static void RegisterRun(const void* pRun, size_t uBytes);
     // The gadget of a kind in the manager's table; null for a kind outside 0..48, without a table
     // or without a gadget.
     BaseGadget* GadgetOfKind(int32_t nKind) const;
@@ -382,8 +417,10 @@ private:
     Watcher m_Watcher;
     // This process's entity storage entry; -1 when unregistered.
     int32_t m_nEntityIndex = -1;
-    // The input handler is registered with the routing under the node id.
+    // The input handler is registered with the routing under this node id; a restored run may
+    // name another, and the gadget that goes must still take its own registration away.
     bool m_bInputRegistered = false;
+    uint32_t m_uRegisteredNodeId = 0;
     BaseGadget* const* m_ppGadgets = nullptr;
     TargetHelper* m_TargetHelper = nullptr;
     FuseTimeHelper* m_FuseTimeHelper = nullptr;

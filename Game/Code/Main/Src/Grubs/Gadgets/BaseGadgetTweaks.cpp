@@ -138,6 +138,8 @@ void BaseGadget::LoadTweaks(int32_t nEquipId, const QelScript::Datum* pEquipData
     }
     ClearFlag(kFlag_Chained);
 
+    // Linked once however often an item is loaded, so the destructor's unlink leaves none behind.
+    Linker::UnlinkByName(kInputName, kNode_Gadget, m_live.m_InputNodeId);
     Linker::Link(kInputName, kNode_Gadget, m_live.m_InputNodeId);
     if (g_SimulationMode == 0) {
         if (QelPtr<IGameHud> pHud = FindGameService<IGameHud>(CLSID_HudMan, IID_IGameHud)) pHud->SetEquippedItem(nEquipId);
@@ -196,6 +198,9 @@ bool BaseGadget::IsSoundRun() const
     bSound &= CheckGadgetRun(-1 <= ld.m_CreatureIndex && ld.m_CreatureIndex < 16,
                              "(-1 <= CreatureIndex) && (CreatureIndex < kMaxGrubsPerRound)");
     bSound &= CheckGadgetRun(ld.m_WatchedCount <= BaseGadgetLive::kMaxWatched, "WatchedCount <= kMaxWatched");
+    // The position reaches the cameras and the sounds through "Pos2" and "Pos3".
+    bSound &= CheckGadgetRun(QelFinite(ld.m_Position.x) && QelFinite(ld.m_Position.y),
+                             "QelFinite(m_Position.x) && QelFinite(m_Position.y)");
     // A hash the cache does not know is reported by the cache.
     bSound &= ld.m_EquipHash == 0 || TweakCache::Find(ld.m_EquipHash) != nullptr;
     bSound &= ld.m_PoserHash == 0 || TweakCache::Find(ld.m_PoserHash) != nullptr;
@@ -207,6 +212,8 @@ void BaseGadget::ReturnToIdle()
     // A run that does not hold owns nothing: Reset must neither destroy the body its holder
     // names nor follow its chain.
     m_live.m_Holder = AvatarHandle();
+    m_live.m_TeamIndex = -1;
+    m_live.m_CreatureIndex = -1;
     m_live.m_ChainedGadgetID = kGadget_Max;
     m_live.m_WatchedCount = 0;
     Reset();
@@ -214,6 +221,7 @@ void BaseGadget::ReturnToIdle()
     m_live.m_LoadedEquipId = kEquip_Max;
     m_live.m_EquipHash = 0;
     m_live.m_PoserHash = 0;
+    m_live.m_Position = {0.0f, 0.0f};
     m_pEquipData = nullptr;
     m_pGadgetData = nullptr;
 }
@@ -351,9 +359,11 @@ bool BaseGadget::InputHandler(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEve
     }
     const auto* pInput = static_cast<const Gui::InputEventImpl*>(pEvent);
     pGadget->HandleInput(pInput->GetKind(), pInput->GetChannel(), pInput->GetValue());
+    // "EquipPanel" goes on up the chain as well: the creature opens the equipment panel with it,
+    // and a gadget that chains reads it from its own record.
     const int32_t nChannel = pInput->GetChannel();
     return nChannel >= 0 && nChannel < static_cast<int32_t>(InputSystem::g_ChannelLimit) &&
-           GadgetChannels().auInput[nChannel] != 0xFF;
+           GadgetChannels().auInput[nChannel] != 0xFF && GadgetChannels().auInput[nChannel] != kInput_EquipPanel;
 }
 
 void BaseGadget::ForgetInputChannels()

@@ -14,3 +14,10 @@ constexpr uint32_t SecondsToMs(float fSeconds)
     if (fMs >= 4294967296.0f) return 0xFFFFFFFEu;
     return static_cast<uint32_t>(fMs);
 }
+
+// The game time uMs after uTime, held at 0xFFFFFFFE: a deadline never wraps round to one that has
+// passed already.
+constexpr uint32_t MsAfter(uint32_t uTime, uint32_t uMs)
+{
+    return uTime >= 0xFFFFFFFEu || uMs >= 0xFFFFFFFEu - uTime ? 0xFFFFFFFEu : uTime + uMs;
+}

@@ -50,19 +50,20 @@ GrubSelectHelper::GrubSelectHelper()
 GrubSelectHelper::~GrubSelectHelper()
 {
     if (!m_bInputRegistered) return;
-    Linker::UnlinkByName(kInputName, kNode, m_live.m_User);
-    Linker::Unregister(kInputName, m_live.m_User);
+    Linker::UnlinkByName(kInputName, kNode, m_uRegisteredUser);
+    Linker::Unregister(kInputName, m_uRegisteredUser);
 }
 
 void GrubSelectHelper::Start()
 {
     LiveLevel::Start();
-    if (m_bInputRegistered) Linker::Unregister(kInputName, m_live.m_User);
+    if (m_bInputRegistered) Linker::Unregister(kInputName, m_uRegisteredUser);
     m_live.m_Flags = 0;
     m_live.m_State = kState_Idle;
     m_live.m_User = TakeHelperLinkerUser();
     m_live.m_Expiry = kSelectNoExpiry;
     Linker::Register(kInputName, m_live.m_User, &HelperInputHandler<GrubSelectHelper>, reinterpret_cast<uintptr_t>(this));
+    m_uRegisteredUser = m_live.m_User;
     m_bInputRegistered = true;
 }
 

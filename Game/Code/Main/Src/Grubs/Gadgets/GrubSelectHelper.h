@@ -111,5 +111,7 @@ private:
     bool IsBarred(int32_t nIndex) const;
     void ShowHudComponent(bool bOn) const;
 
+    // The linker user registered at Start; a restore may bring another one into the run.
     bool m_bInputRegistered = false;
+    uint32_t m_uRegisteredUser = 0;
 };

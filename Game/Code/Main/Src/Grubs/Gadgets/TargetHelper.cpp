@@ -86,14 +86,13 @@ TargetHelper::~TargetHelper()
     for (uint32_t uMarker : {kMarker_Arrow, kMarker_SetValid, kMarker_UnsetInvalid, kMarker_UnsetValid})
         m_apMarkers[uMarker] = nullptr;
     if (!m_bInputRegistered) return;
-    Linker::UnlinkByName(kInputName, kNode, m_live.m_User);
-    Linker::Unregister(kInputName, m_live.m_User);
+    Linker::UnlinkByName(kInputName, kNode, m_uRegisteredUser);
+    Linker::Unregister(kInputName, m_uRegisteredUser);
 }
 
 void TargetHelper::Start()
 {
     LiveLevel::Start();
-    const uint32_t uOldUser = m_live.m_User;
     ResetRun();
 
     TaskMan* pTasks = TaskMan::GetInstance();
@@ -104,9 +103,10 @@ void TargetHelper::Start()
         if (pTasks && pTasks->GetRoot() && !pTasks->FindParent(pMarker)) pTasks->AddChild(pTasks->GetRoot(), pMarker);
     }
 
-    if (m_bInputRegistered) Linker::Unregister(kInputName, uOldUser);
+    if (m_bInputRegistered) Linker::Unregister(kInputName, m_uRegisteredUser);
     m_live.m_User = TakeHelperLinkerUser();
     Linker::Register(kInputName, m_live.m_User, &HelperInputHandler<TargetHelper>, reinterpret_cast<uintptr_t>(this));
+    m_uRegisteredUser = m_live.m_User;
     m_bInputRegistered = true;
     m_bSelectRejected = false;
 }

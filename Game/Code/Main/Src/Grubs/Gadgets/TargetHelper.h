@@ -189,5 +189,7 @@ private:
     TargetHelperCallback* m_pCallback = nullptr;
     QelPtr<BaseMesh> m_apMarkers[kMarkers];
     bool m_bSelectRejected = false;
+    // The linker user registered at Start; a restore may bring another one into the run.
     bool m_bInputRegistered = false;
+    uint32_t m_uRegisteredUser = 0;
 };

@@ -22,12 +22,21 @@
 #include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Creatures/GrubTracker.h"
 #include "Grubs/Gadgets/AimAngleHelper.h"
+#include "Grubs/Gadgets/AngledGadget.h"
+#include "Grubs/Gadgets/AutomaticFireGadget.h"
 #include "Grubs/Gadgets/BaseGadget.h"
+#include "Grubs/Gadgets/DirectFireGadget.h"
 #include "Grubs/Gadgets/FuseTimeHelper.h"
 #include "Grubs/Gadgets/GadgetMan.h"
 #include "Grubs/Gadgets/GrubSelectHelper.h"
+#include "Grubs/Gadgets/HomingGadget.h"
 #include "Grubs/Gadgets/NullGadget.h"
+#include "Grubs/Gadgets/PoisonGunGadget.h"
+#include "Grubs/Gadgets/ProjectileGadget.h"
+#include "Grubs/Gadgets/ShotgunGadget.h"
 #include "Grubs/Gadgets/TargetHelper.h"
+#include "Grubs/Gadgets/UnpoweredProjectileGadget.h"
+#include "Grubs/Gadgets/WaterPistolGadget.h"
 #include "Grubs/Flow/BaseBriefLogic.h"
 #include "Grubs/Flow/BaseFlowEnder.h"
 #include "Grubs/Flow/BaseFlowLogic.h"
@@ -65,6 +74,7 @@
 #include "Grubs/Physics/Anchor.h"
 #include "Grubs/Physics/DynamicWaterDrainMan.h"
 #include "Grubs/Physics/DynamicWaterEmitterMan.h"
+#include "Grubs/Physics/BarrelDestructionBot.h"
 #include "Grubs/Physics/GadgetInteractionBot.h"
 #include "Grubs/Physics/PhysicalEntity.h"
 #include "Grubs/Physics/PhysicsBench.h"
@@ -158,15 +168,20 @@ void RegisterGameClasses()
         &PhysicsBench::c_class,
         &BazookaPayload::c_class,
         &ProjectilePayload::c_class,
+        &ProjectileGadget::c_class,
         &TimeBombPayload::c_class,
         &GrenadePayload::c_class,
         &AirStrikePayload::c_class,
         &ArmageddonPayload::c_class,
         &PodBombPayload::c_class,
         &ClusterBombPayload::c_class,
+        &AngledGadget::c_class,
         &GrubGroupMan::c_class,
         &DynamitePayload::c_class,
         &NapalmStrikePayload::c_class,
+        &ShotgunGadget::c_class,
+        &DirectFireGadget::c_class,
+        &AutomaticFireGadget::c_class,
         &TargetHelper::c_class,
         &EmpPayload::c_class,
         &Postmaster::c_class,
@@ -177,6 +192,7 @@ void RegisterGameClasses()
         &DynamicWaterDrainMan::c_class,
         &DynamicWaterEmitterMan::c_class,
         &PhysicsChain::c_class,
+        &BarrelDestructionBot::c_class,
         &GadgetInteractionBot::c_class,
         &SoundInteractionBot::c_class,
         &SceneryMan::c_class,
@@ -207,6 +223,11 @@ void RegisterGameClasses()
         &AimAngleHelper::c_class,
         &FuseTimeHelper::c_class,
         &GrubSelectHelper::c_class,
+        // The gadget kinds behind the game's list, in the gadget unit's order.
+        &WaterPistolGadget::c_class,
+        &HomingGadget::c_class,
+        &UnpoweredProjectileGadget::c_class,
+        &PoisonGunGadget::c_class,
         // The graphical services of shadows and effects behind the game's list.
         &ShadowMan::c_class,
         &EffectsHelper::c_class,

@@ -1,7 +1,7 @@
 #pragma once
 // How the game flow's steps reach the systems around them: the application, the platform, the
 // front end, the render manager, the GUI's root grid, the fade manager, and objects made by class
-// name. Shared by the flow's source files only.
+// name. Shared by the flow's source files, and by the round logic for the UI lock it releases.
 
 #include "Grubs/FrontEnd/IGameFrontEnd.h"
 #include "Grubs/Game/GameApp.h"

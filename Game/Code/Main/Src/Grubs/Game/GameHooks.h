@@ -122,7 +122,6 @@ struct GameHooks
     bool (*pfnOnCrateCollect)(Penetration& record) = nullptr;          // crates: what collects them
     bool (*pfnOnCrateGrub)(Penetration& record) = nullptr;             // crates: a creature
     bool (*pfnOnAIVicinityFind)(Penetration& record) = nullptr;        // the AI's vicinity test
-    bool (*pfnOnBarrelDestroy)(Penetration& record) = nullptr;         // barrels: what destroys them
 };
 
 GameHooks& GetGameHooks();

@@ -1,6 +1,7 @@
 #include "Grubs/Game/GravestoneSensor.h"
 
 #include "Grubs/Match/MatchSpec.h"
+#include "Grubs/Physics/BarrelDestructionBot.h"
 #include "Grubs/Physics/ContactHandlers.h"
 #include "Grubs/Physics/Interaction.h"
 #include "Grubs/Physics/Penetration.h"
@@ -45,5 +46,11 @@ bool GravestoneSensor::OnPayload(Penetration& record)
     SwapPenetration(*pMan, record);
     AppendFor(record.m_Subject.GetIdent(), record);
     SwapPenetration(*pMan, record);
+    return false;
+}
+
+bool GravestoneSensor::OnDestroy(Penetration& record)
+{
+    BarrelDestructionBot::RecordDestroy(record);
     return false;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// What a gravestone does when the physics sensors report a contact (the barrel sensor's tokens
-// "Obstacle" and "Payload"; "Gravestone" has no handler). Each handler appends interactions to the
-// physics manager and answers false: the contact keeps its physical response.
+// What a gravestone or barrel does when the physics sensors report a contact (the barrel sensor's
+// tokens "Obstacle", "Payload" and "Destroy"; "Gravestone" has no handler). Each handler appends
+// interactions to the physics manager and answers false: the contact keeps its physical response.
 
 struct Penetration;
 
@@ -19,4 +19,6 @@ public:
     // As it came for the gravestone; then, with a positive adjusted value made 100, swapped for the
     // other side; the record is swapped back.
     static bool OnPayload(Penetration& record);
+    // For the barrel destruction bot, which destroys the barrel in its next update.
+    static bool OnDestroy(Penetration& record);
 };

@@ -5,9 +5,12 @@
 // the AI simulates a shot it is never made. There is one such seam: later callers extend it.
 
 #include "XBase/IXUnknown.h"
+#include "XMath/XVector2.h"
 #include "XMath/XVector3.h"
 
 #include <cstdint>
+
+class EquipFilter;
 
 inline constexpr GUID CLSID_HudMan = QelMakeGuid("{3BCF187E-C032-423A-809E-E66B42E922A9}");
 inline constexpr GUID IID_IGameHud = QelMakeGuid("{A4C62E1B-7F35-4D08-B1E9-6D2F0C8A5E37}");
@@ -60,6 +63,9 @@ public:
     virtual void CloseEquipPanel() = 0;
     // The panel drops the equipment filter of the creature (its creature index).
     virtual void RemoveFilter(int32_t nGrubIndex) = 0;
+    // The panel opens for the active creature with the creature's filter as its base filter; a
+    // choice is left pending in the filter that takes it. A HUD without the panel ignores it.
+    virtual void OpenEquipPanel(EquipFilter& /*filter*/) {}
 
     // ---- Payloads (Grubs/Payloads/TimeBombPayload.h). A HUD without the element ignores these.
 
@@ -84,6 +90,10 @@ public:
     // The creature-select element shows the candidate (its creature id, -1 none) and whether it
     // may be chosen.
     virtual void ShowGrubSelect(int32_t /*nGrubId*/, bool /*bSelectable*/) {}
+
+    // ---- The angled gadgets (Grubs/Gadgets/AngledGadget.h). A HUD without the element ignores it.
+    // The aim reticle: from the holder's body position, its launch offset and aim direction.
+    virtual void ShowAim(const XVector2f& /*vHolder*/, const XVector2f& /*vOffset*/, const XVector2f& /*vDirection*/) {}
 
     // ---- The replay pop-up (Grubs/Flow/ReplayPopUp.h). A HUD without these ignores them.
     // The HUD parts the pop-up hides while it runs (false) and shows again when it ends (true).

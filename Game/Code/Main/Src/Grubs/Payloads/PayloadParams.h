@@ -29,11 +29,15 @@ struct PayloadParams
     // 0 left, 1 right, 2 none.
     int32_t m_Facing = 2;
     XVector2f m_Position = {0.0f, 0.0f};
-    // Callers' own values; the base never reads them.
-    float m_Aux[3] = {0.0f, 0.0f, 0.0f};
+    // What a launching gadget adds about its shot (no payload reads them): the depth of the
+    // position, and the aim direction of the launch.
+    float m_PositionZ = 0.0f;
+    XVector2f m_Direction = {0.0f, 0.0f};
     // World units per second.
     XVector2f m_Velocity = {0.0f, 0.0f};
-    float m_AuxAfterVelocity[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    // The same: the velocity's depth, and the launch orientation (the payload's facing vector).
+    float m_VelocityZ = 0.0f;
+    float m_Orientation[3] = {0.0f, 0.0f, 0.0f};
     uint32_t m_Seed = 0;
     int32_t m_Health = 0;
     // Milliseconds; -1: the payload's own default.

@@ -428,7 +428,7 @@ constexpr SensorTokenBinding kBarrelSensorTokens[] = {
 constexpr SensorHandlerBinding kBarrelSensorHandlers[] = {
     {&GravestoneSensor::OnObstacle, nullptr, Code(1)},
     {&GravestoneSensor::OnPayload, nullptr, Code(2)},
-    {nullptr, &GameHooks::pfnOnBarrelDestroy, Code(3)},
+    {&GravestoneSensor::OnDestroy, nullptr, Code(3)},
 };
 constexpr SensorDefinition kBarrelSensorDefinition = {
     &GetSensorMaskId<BarrelSensorMask>, &g_uBarrelSensor, kBarrelSensorTokens, kBarrelSensorHandlers, nullptr};

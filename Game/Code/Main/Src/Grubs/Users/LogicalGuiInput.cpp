@@ -251,6 +251,8 @@ void Linker::Setup()
 void Linker::Setup(Gui::BaseItemImpl* pRoot)
 {
     ClearLinkNodes();
+    // A new round's first tick goes, whatever time the last round ticked at.
+    LinkerGlobals().bTicked = false;
     static constexpr uint32_t kOrder[] = {kNode_Game,  kNode_CameraMan, kNode_Turn,   kNode_GrubMan,
                                           kNode_Grub, kNode_Gadget,    kNode_Payload};
     static constexpr uint32_t c_uBlankScreen = Gui::Hash::Of("BlankScreen");

@@ -85,7 +85,8 @@ public:
     static void Tick(uint32_t uGameTime);
 
     // Builds the node items from the GUI record "BlankScreen" under the root (by default the
-    // front end's root grid), keeping the registrations. Clear drops the items and the registrations.
+    // front end's root grid), keeping the registrations; the next tick goes whatever its time.
+    // Clear drops the items and the registrations.
     static void Setup();
     static void Setup(Gui::BaseItemImpl* pRoot);
     static void Clear();

@@ -53,6 +53,12 @@ public:
         std::ofstream(file, std::ios::binary) << text;
     }
     void Remove(const std::string& path) const { std::filesystem::remove(m_folder / path); }
+    // Mounts a further drive on the same folder (a search path listed inside another cannot
+    // reach the host folders of the outer one's drives).
+    void MountAlso(const char* pszDrive) const
+    {
+        EXPECT_EQ(m_pSearch->MountDrive(pszDrive, m_folder.string().c_str(), nullptr), S_OK);
+    }
 
     // The equipment folder: the defaults and, for every row, "<Name> { <body> }" with the body
     // given (an empty one for the rows left out).

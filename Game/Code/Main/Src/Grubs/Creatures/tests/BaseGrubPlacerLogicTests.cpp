@@ -1,14 +1,19 @@
 // Putting a round's creatures on the landscape: the round logic's states, placing at the
-// specification's position and at random, the fall-back spots and the teleport-in cursor's test.
+// specification's position and at random, the fall-back spots, the teleport-in cursor and its
+// test, and the teleporting team's input after a restore.
 
 #include "GrubTestSupport.h"
 
 #include "Grubs/Creatures/BaseGrubPlacerLogic.h"
 #include "Grubs/Creatures/GrubMan.h"
+#include "Grubs/Gadgets/HelperSupport.h"
+#include "Grubs/Gadgets/TargetHelper.h"
 #include "Grubs/Game/GameDrives.h"
 #include "Grubs/Landscape/LandscapeMan.h"
 #include "Grubs/Users/LogicalGuiInput.h"
+#include "Grubs/Users/tests/InputTestSupport.h"
 
+#include "XBase/QelmoImpl.h"
 #include "XBase/XFileSystemStorage.h"
 #include "XBase/XMultiStorage.h"
 
@@ -61,11 +66,14 @@ protected:
         LandscapeTest::BuildPixels(land->GetLandscape().GetSpanArray(), 256, 256, isLand);
     }
 
-    // The creature manager with the round's four creatures, and a started placer.
+    // The creature manager with the round's four creatures, each of which may take turns, and a
+    // started placer.
     BaseGrubPlacerLogic& Start()
     {
         grubMan = GrubMan::Create();
         grubMan->Start();
+        for (int32_t nTeam = 0; nTeam < 2; ++nTeam)
+            for (int32_t nUnit = 0; nUnit < 2; ++nUnit) teams->SetGrubHasTurn(nTeam, nUnit, true);
         placer = new BaseGrubPlacerLogic();
         placer->Start();
         asserts.Clear();
@@ -136,9 +144,10 @@ TEST_F(PlacerTest, InAFortRoundAnEvenAllianceAimsOnlyAtTheLeftHalf)
         float x;
         bool bAccepted;
     } kCases[] = {{0.5f, false}, {10.0f, true}, {63.0f, true}, {64.0f, false}, {100.0f, false}};
-    for (const auto& c : kCases) EXPECT_EQ(BaseGrubPlacerLogic::TargetCallback({c.x, 60.0f}), c.bAccepted) << c.x;
+    BaseGrubPlacerLogic::TargetCallback test;
+    for (const auto& c : kCases) EXPECT_EQ(test.IsValidTarget({c.x, 60.0f}), c.bAccepted) << c.x;
     MatchSpec::SetGameType(0, 0);
-    EXPECT_TRUE(BaseGrubPlacerLogic::TargetCallback({100.0f, 60.0f}));
+    EXPECT_TRUE(test.IsValidTarget({100.0f, 60.0f}));
 }
 
 // Where the resting place search fails, the fall-back spot is made fit for the creature: a
@@ -290,6 +299,91 @@ TEST_F(PlacerTest, AHumanWhoDoesNothingGetsARandomSpotWhenTheTimesRunOut)
     EXPECT_EQ(Linker::GetLinkCount(uTurnNode), uLinksBefore + 1);
     placer = nullptr;
     EXPECT_EQ(Linker::GetLinkCount(uTurnNode), uLinksBefore);
+}
+
+// Team 0 brings both its creatures in with the cursor: the first where the player points and
+// selects, the second, whose player cancels, at random. Without a camera manager the world may
+// settle at once.
+TEST_F(PlacerTest, AHumanPlacesWithTheCursorAndACancelLandsAtRandom)
+{
+    const TeleportInSettings settings(33, 3300);
+    Qelmo::Get()->RegisterClass(&TargetHelper::c_class);
+    InputSystem::Initialise();
+    InputTest::RegisterChannels({"TargetSelect", "TargetDirection", "TargetCancel", "TargetLeftRight", "TargetUpDown",
+                                 "TargetDeltaX", "TargetDeltaY", "AltFire"});
+    HelperChannels::ForgetAll();
+    for (uint32_t u = 0; u < 2; ++u) MatchSpec::SetGrubPlacementMode(0, u, 2);
+    BaseGrubPlacerLogic& logic = Start();
+    ASSERT_NE(logic.GetTargetHelper(), nullptr);
+    TargetHelper& cursor = *logic.GetTargetHelper();
+    logic.RequestPlacement();
+    logic.LogicalUpdate(0);
+    turn->SetCurrentTeam(0);
+    logic.StartTeleportIn();
+
+    const XVector2f kSpot = {40.0f, 110.0f};
+    // Select acts on the press, cancel on the release.
+    const struct
+    {
+        const char* pszChannel;
+        int32_t nLastKind;
+        bool bAtSpot;
+    } cases[] = {{"TargetSelect", 13, true}, {"TargetCancel", 16, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszChannel);
+        for (int i = 0; i < 8 && logic.GetLive().m_TeleportInState != 4; ++i) logic.LogicalUpdate(0);
+        ASSERT_EQ(logic.GetLive().m_TeleportInState, 4u);
+        Grub& grub = GrubAt(turn->GetCurrentGrub());
+        logic.LogicalUpdate(0);
+        EXPECT_EQ(cursor.GetState(), uint32_t{TargetHelper::kState_Track});
+        if (c.bAtSpot) EXPECT_FLOAT_EQ(cursor.GetCursor().x, 64.0f) << "the cursor starts in the middle";
+        cursor.SetTargetAndCursor(kSpot);
+        logic.LogicalUpdate(0);
+        const int32_t nChannel = static_cast<int32_t>(InputSystem::FindChannel(c.pszChannel));
+        cursor.HandleInput(13, nChannel, 1.0f);
+        if (c.nLastKind != 13) cursor.HandleInput(c.nLastKind, nChannel, 0.0f);
+        logic.LogicalUpdate(0);
+        EXPECT_EQ(cursor.GetState(), uint32_t{TargetHelper::kState_Finished});
+        logic.LogicalUpdate(0);
+        EXPECT_EQ(logic.GetLive().m_TeleportInState, 6u);
+        EXPECT_TRUE(grub.IsInPlay());
+        const XVector2f at = grub.GetAvatar().GetPosition();
+        EXPECT_EQ(at.x == kSpot.x && at.y == kSpot.y, c.bAtSpot) << at.x << " " << at.y;
+    }
+    EXPECT_EQ(logic.GetLive().m_uNumGrubsToPlace, 0u);
+    HelperChannels::ForgetAll();
+    InputSystem::Shutdown();
+    placer = nullptr;
+    Qelmo::Get()->UnregisterClass(&TargetHelper::c_class);
+}
+
+// User masks are not part of a snapshot: while a team teleports in, a restore gives the turn node
+// the team's alliance bit again; once teleport-in is done it leaves the node alone.
+TEST_F(PlacerTest, ARestoreRoutesTheTeleportingTeamsInputAgain)
+{
+    const TeleportInSettings settings(99, 132);
+    for (uint32_t u = 0; u < 2; ++u) MatchSpec::SetGrubPlacementMode(1, u, 2);
+    const Gui::Ref<Gui::BaseItemImpl> turnNode{new Gui::BaseItemImpl};
+    Linker::AttachNodeItem(LogicalGuiInput::kNode_Turn, turnNode.Get());
+    BaseGrubPlacerLogic& logic = Start();
+    logic.RequestPlacement();
+    logic.LogicalUpdate(0);
+    logic.StartTeleportIn();
+    logic.LogicalUpdate(0);
+    ASSERT_EQ(logic.GetLive().m_TeleportInState, 2u);
+    EXPECT_EQ(turn->GetCurrentTeam(), 1u);
+    const auto TurnMask = [] { return Linker::GetNodeItem(LogicalGuiInput::kNode_Turn).GetUserMask(); };
+    EXPECT_EQ(TurnMask(), 2) << "alliance 1";
+    Linker::SetUserMask(LogicalGuiInput::kNode_Turn, 0xFF);
+    logic.OnPostRestore();
+    EXPECT_EQ(TurnMask(), 2);
+    logic.SetTeleportInState(9);
+    Linker::SetUserMask(LogicalGuiInput::kNode_Turn, 0xFF);
+    logic.OnPostRestore();
+    EXPECT_EQ(TurnMask(), 0xFF);
+    placer = nullptr;
+    Linker::AttachNodeItem(LogicalGuiInput::kNode_Turn, nullptr);
+    Linker::Clear();
 }
 
 TEST_F(PlacerTest, RestoredStatesBeyondTheTablesAreReportedAndDoNothing)

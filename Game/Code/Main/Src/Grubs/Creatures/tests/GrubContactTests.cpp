@@ -290,6 +290,22 @@ TEST_F(GrubContactTest, WithoutAnArmedGadgetEveryDefaultPermissionReturns)
         EXPECT_FALSE(grub.HasFlag(uFlag)) << uFlag;
 }
 
+// The gadget's next-turn equipment becomes the creature's stored equipment, the one its next turn
+// starts with; an id outside the table is not stored.
+TEST_F(GrubContactTest, TheNextTurnsEquipmentIsStoredNotEquipped)
+{
+    Grub& grub = InPlay(0);
+    grub.SetEquip(kEquip_Bazooka);
+    GrubControlRecord record;
+    record.m_bSetNextEquip = 1;
+    record.m_NextEquip = kEquip_Nothing;
+    grub.ApplyControlRecord(record);
+    EXPECT_EQ(grub.GetEquip(), kEquip_Nothing);
+    record.m_NextEquip = 400;
+    grub.ApplyControlRecord(record);
+    EXPECT_EQ(grub.GetEquip(), kEquip_Nothing);
+}
+
 TEST_F(GrubContactTest, TheCollidableAnswerSetsTheBodyMasks)
 {
     Grub& grub = InPlay(0);

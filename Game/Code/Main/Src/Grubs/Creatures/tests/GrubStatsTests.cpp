@@ -284,7 +284,7 @@ TEST_F(GrubStatsTest, LaunchOffsetsFollowTheFacingAndAreZeroForAnUnknownClass)
         XVector2f offset, direction;
     };
     const Case cases[] = {
-        {0, 0, {-3.0f, -22.5f}, {-0.5f, 1.0f}},
+        {0, 0, {-3.0f, 22.5f}, {-0.5f, -1.0f}},  // facing left mirrors x only
         {1, 1, {3.0f, 22.5f}, {0.5f, -1.0f}},
         {0, 2, {0.0f, 0.0f}, {0.0f, 0.0f}},
         {2, 1, {0.0f, 0.0f}, {0.0f, 0.0f}},  // class not in the cache

@@ -1,5 +1,8 @@
 #include "GrubTestSupport.h"
 
+#include "Grubs/Creatures/GrubMan.h"
+#include "Grubs/Gadgets/BaseGadget.h"
+#include "Grubs/Gadgets/TweakCache.h"
 #include "Grubs/Physics/CollisionResponseTables.h"
 #include "Grubs/Flow/TallyMan.h"
 #include "Grubs/World/ActivityMan.h"
@@ -202,6 +205,32 @@ TEST_F(GrubEntityTest, QueuedEquipmentIsCheckedAgainstTheTeamAndTakenByTheNextUp
     for (int32_t nBad : {-1, 71, 200}) grub.SetEquip(nBad);
     EXPECT_EQ(grub.GetEquip(), 5);
     EXPECT_EQ(Checks(), std::vector<std::string>(3, "(0 <= EquipID) && (EquipID < kEquip_Max)"));
+}
+
+// A use that ends with "Reequip" has the turn's creature take the item again in its next update;
+// a use the AI simulates leaves the creature alone.
+TEST_F(GrubEntityTest, AReequippingGadgetHasTheTurnsCreatureTakeItsItemAgain)
+{
+    const QelPtr<GrubMan> pGrubs = GrubMan::Create();
+    pGrubs->Start();
+    SetTurnGrub(0);
+    pGrubs->SelectTurnGrub();
+    Grub& grub = *pGrubs->GetCurrentGrub();
+    grub.SetInPlay(true, true);
+    const QelPtr<QelScript::Datum> pItem = Parse("Item { Gadget { OnCompletion = \"Reequip\"; } }", "item.txt");
+    TweakCache::Add(pItem);
+    const QelPtr<BaseGadget> pGadget = new BaseGadget();
+    pGadget->Start();
+    pGadget->LoadTweaks(5, pItem, 0, 0, AvatarHandle(), g_NullTrackable, StoryArchive::kNone);
+    for (uint8_t simulating : {1, 0}) {
+        g_SimulationMode = simulating;
+        pGadget->Complete();
+        g_SimulationMode = 0;
+        EXPECT_TRUE(pGadget->HasFlag(BaseGadget::kFlag_Finished));
+        grub.Update(GameClock());
+        EXPECT_EQ(grub.GetEquip(), simulating ? 0 : 5) << int(simulating);
+    }
+    TweakCache::Clear();
 }
 
 // ---- The turn -------------------------------------------------------------------------------------

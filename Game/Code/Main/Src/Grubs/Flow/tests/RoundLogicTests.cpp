@@ -6,6 +6,7 @@
 #include "Landscape/tests/LandscapeTestSupport.h"
 
 #include "Grubs/Cameras/CameraMan.h"
+#include "Grubs/Creatures/BaseGrubPlacerLogic.h"
 #include "Grubs/Flow/BaseMatchStats.h"
 #include "Grubs/Flow/BaseRoundLogic.h"
 #include "Grubs/Flow/BaseRoundStats.h"
@@ -13,12 +14,14 @@
 #include "Grubs/Flow/InGameHelper.h"
 #include "Grubs/Flow/InGameMenu.h"
 #include "Grubs/Game/FadeMan.h"
+#include "Grubs/Game/GameApp.h"
 #include "Grubs/Game/LoadingScreen.h"
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Game/ThemeMan.h"
 #include "Grubs/Landscape/RandomLandscape.h"
 #include "Grubs/Landscape/SmokeEffect.h"
 #include "Grubs/Users/LogicalGuiInput.h"
+#include "Grubs/World/DynamicWaterPC.h"
 
 #include "QelScript/QelScript.h"
 #include "QelScript/Runtime.h"
@@ -26,6 +29,7 @@
 #include "XBase/QelLoggingHooks.h"
 #include "XBase/XMemStorage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -249,6 +253,44 @@ TEST_F(RoundLogicTest, RunsARoundFromSetUpToTeardownWithItsSignals)
     EXPECT_EQ(trace.substr(trace.size() - std::strlen("BaseRoundLogic::Update_WaitDead3() end\n")),
               "BaseRoundLogic::Update_WaitDead3() end\n");
     EXPECT_FALSE(round->IsThemeLoaded());
+}
+
+// The round asks its placer to place every creature and waits for it before the scripts run;
+// teleport-in starts after the briefing, and play waits for it. The application counts the round.
+TEST_F(RoundLogicTest, WaitsForThePlacerAndTeleportInAndCountsTheRound)
+{
+    GameApp app;
+    ProvideClass(&BaseGrubPlacerLogic::c_class);
+    MatchSpec::SetPlacerLogicClass(0, CLSID_BaseGrubPlacerLogic);
+    MakeRound();
+    RunTo(BaseRoundLogic::kUpdate_WaitPlacement);
+    const QelPtr<BaseGrubPlacerLogic> pPlacer = round->GetPlacer();
+    ASSERT_TRUE(pPlacer);
+    EXPECT_TRUE(pPlacer->IsPlaced()) << "asked to place every creature, it did in its first update";
+    pPlacer->SetIdle();
+    Run(5);
+    EXPECT_EQ(round->GetUpdate(), BaseRoundLogic::kUpdate_WaitPlacement);
+    pPlacer->SetPlaced();
+    RunTo(BaseRoundLogic::kUpdate_WaitPlay);
+
+    round->Play();
+    RunTo(BaseRoundLogic::kUpdate_StartPlay);
+    EXPECT_EQ(pPlacer->GetLive().m_PlacerState, 4u) << "teleport-in";
+    EXPECT_TRUE(pPlacer->IsTeleportInDone()) << "nobody is left to come in";
+    pPlacer->SetTeleportInState(0);
+    Run(5);
+    EXPECT_EQ(round->GetUpdate(), BaseRoundLogic::kUpdate_StartPlay);
+    pPlacer->SetTeleportInState(9);
+    RunTo(BaseRoundLogic::kUpdate_Playing);
+    EXPECT_EQ(round->GetPlacer(), nullptr) << "released when play starts";
+
+    EXPECT_EQ(app.GetRoundsPlayed(), 0u);
+    ender->Signal(kSignal_Done);
+    RunTo(BaseRoundLogic::kUpdate_Dead);
+    EXPECT_EQ(app.GetRoundsPlayed(), 1u);
+    taskMan->KillChildren(root);
+    round = nullptr;
+    matchStats = nullptr;
 }
 
 TEST_F(RoundLogicTest, TheMatchHasTheLargeSmokeSceneAndTheFrontEndGetsItsSmallOneBack)
@@ -627,6 +669,39 @@ TEST_F(RoundLogicTest, ShowsTheLandscapeAndHandsItOverToPlayAndToTheNextRound)
     taskMan->KillChildren(root);
     round = nullptr;
     generator = nullptr;
+}
+
+// The UI lock the flow took when it left the front end is released once the creatures are
+// placed and the scripts ran: from then on the players' input reaches the round. The round
+// takes it back when it ends.
+TEST_F(RoundLogicTest, HoldsTheUiLockOpenWhileTheRoundPlays)
+{
+    Provide(CLSID_GamePlatform, new GrubsTest::FakeGamePlatform);
+    MakeRound();
+    RunTo(BaseRoundLogic::kUpdate_WaitPlacement);
+    CallLog().clear();
+    RunTo(BaseRoundLogic::kUpdate_WaitTurnLogic);
+    EXPECT_EQ(CallLog(), std::vector<std::string>{"UnlockUi"});
+    PlayToVerdict(kSignal_Done);
+    CallLog().clear();
+    RunTo(BaseRoundLogic::kUpdate_Dead);
+    EXPECT_EQ(std::count(CallLog().begin(), CallLog().end(), "LockUi"), 1) << "the flow's again at the round's end";
+}
+
+// The dynamic water leaves the round logic's children when the world is built and runs on under
+// the root, alive and enabled, until the tree is torn down.
+TEST_F(RoundLogicTest, TheDynamicWaterRunsOnUnderTheRootOnceTheWorldIsBuilt)
+{
+    ProvideClass(&DynamicWaterPC::c_class);
+    MakeRound();
+    RunTo(BaseRoundLogic::kUpdate_WaitPlacement);
+    DynamicWaterMan* pWater = DynamicWaterMan::GetInstance();
+    ASSERT_NE(pWater, nullptr);
+    EXPECT_EQ(taskMan->FindParent(pWater), static_cast<TaskObject*>(root));
+    EXPECT_FALSE(pWater->IsDisabled());
+    taskMan->KillChildren(root);
+    round = nullptr;
+    EXPECT_EQ(DynamicWaterMan::GetInstance(), nullptr);
 }
 
 // The camera manager gets the introduction's far zoom only in a round with the introduction camera.

@@ -13,9 +13,14 @@
 #include "Grubs/Flow/StatsMan.h"
 #include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Flow/TurnLogic.h"
+#include "Grubs/Gadgets/GadgetMan.h"
+#include "Grubs/Gadgets/GrubSelectHelper.h"
+#include "Grubs/Gadgets/HelperSupport.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameScriptRegistration.h"
 #include "Grubs/Online/IBattleReview.h"
+#include "Grubs/Users/tests/InputTestSupport.h"
+#include "Grubs/tests/UsersTestSupport.h"
 #include "Grubs/World/ActivityMan.h"
 
 #include "QelScript/QelScript.h"
@@ -435,6 +440,90 @@ TEST_F(TurnMachineTest, ASurrenderedTeamLosesItsChoiceOfCreature)
     Step();
     EXPECT_EQ(ender->GetSignal(), kSignal_Done);
     EXPECT_EQ(logic->GetMainState(), TL::kMainState_LeaveTurn);
+}
+
+// A team that chooses its creature: the selection helper shows the turn's creature at once and
+// the turn waits until the choice is confirmed and the key let go; a turn left while choosing
+// ends the choice. The hot seat lets the coming equip replace a gadget used last turn.
+TEST_F(TurnMachineTest, ATeamThatChoosesItsCreatureWaitsForTheSelectionHelper)
+{
+    InputSystem::Initialise();
+    InputTest::RegisterChannels({"Fire", "FuseNext", "WalkLeftRight"});
+    HelperChannels::ForgetAll();
+    ProvideClass(&GrubSelectHelper::c_class);
+    const QelPtr<GadgetMan> gadgets = new GadgetMan();
+    gadgets->Start();
+    ASSERT_NE(gadgets->GetGrubSelectHelper(), nullptr);
+    GrubSelectHelper& select = *gadgets->GetGrubSelectHelper();
+    asserts.Clear();  // the equipment and gadget kinds this world does not have
+    MatchSpec::SetSelectGrub(0, true);
+    MatchSpec::SetSelectGrub(1, true);
+    StartLogic();
+    EXPECT_EQ(select.GetFlags(), GrubSelectHelper::kFlag_ShowAtOnce | GrubSelectHelper::kFlag_EndAfterConfirm);
+
+    StepTo(TL::kMainState_WaitPlay);
+    logic->Play();
+    StepTo(TL::kMainState_HotSeat);
+    EXPECT_TRUE(gadgets->IsAllowSelect());
+    Step();
+    ASSERT_EQ(logic->GetMainState(), TL::kMainState_ReadyGrub);
+    EXPECT_TRUE(gadgets->IsGrubSelectActive());
+    EXPECT_EQ(select.GetCreatureIndex(), static_cast<int32_t>(Turn().GetCurrentUnit()));
+    Step(3);
+    EXPECT_EQ(logic->GetMainState(), TL::kMainState_ReadyGrub) << "choosing";
+    const int32_t nFire = static_cast<int32_t>(InputSystem::FindChannel("Fire"));
+    select.HandleInput(13, nFire, 1.0f);
+    Step();
+    EXPECT_EQ(logic->GetMainState(), TL::kMainState_ReadyGrub) << "confirmed, the key still down";
+    select.HandleInput(14, nFire, 0.0f);
+    select.HandleInput(16, nFire, 0.0f);
+    Step();
+    EXPECT_EQ(logic->GetMainState(), TL::kMainState_Turn);
+
+    Force(TL::kMainState_ReadyGrub);
+    gadgets->BeginGrubSelect(Turn().GetCurrentTeam(), 0);
+    ASSERT_TRUE(gadgets->IsGrubSelectActive());
+    teams->SurrenderTeam(static_cast<int32_t>(Turn().GetCurrentTeam()));
+    Step();
+    EXPECT_EQ(logic->GetMainState(), TL::kMainState_LeaveTurn);
+    EXPECT_FALSE(gadgets->IsGrubSelectActive());
+    logic = nullptr;
+    HelperChannels::ForgetAll();
+    InputSystem::Shutdown();
+}
+
+// A human team's players get their own saved bindings the first time the team's turn is routed,
+// and keep what they did with them after; a computer team's are left alone.
+TEST_F(TurnMachineTest, AHumanTeamsBindingsAreImportedTheFirstTimeItPlays)
+{
+    GrubsTest::LocalUsers users;
+    GrubsTest::FakeSaveGameHelper* saves = Provide(CLSID_SaveGameHelper, new GrubsTest::FakeSaveGameHelper);
+    const std::string saved = "Binder { Jump = Get { Source = Keyboard; Action = F2; } }";
+    uint32_t uPeeps[2] = {};
+    for (uint32_t uTeam = 0; uTeam < 2; ++uTeam) {
+        const PlatformRef gamer(new GrubsTest::FakeGamer(uTeam + 1));
+        uPeeps[uTeam] = UserMan::CreateGamerPeep(Sibling(gamer, 0));
+        ASSERT_NE(uPeeps[uTeam], kInvalidPeep);
+        UserMan::SetTeam(uPeeps[uTeam], static_cast<int32_t>(uTeam));
+        saves->binders[{uTeam + 1, 0}] = QelScript::Datum::Parse(saved.c_str(), static_cast<uint32_t>(saved.size()), "saved");
+        UserMan::ClearBinder(uPeeps[uTeam]);
+    }
+    MatchSpec::SetAIName(1, "Cpu");
+    StartLogic();
+    const auto IsBound = [](uint32_t uPeep) { return UserMan::GetBinder(uPeep)->GetMapperByName("Jump") != nullptr; };
+    const struct
+    {
+        uint32_t uTeam;
+        bool bFirstBound;
+    } cases[] = {{0, true}, {0, false}, {1, false}};
+    for (const auto& c : cases) {
+        Turn().SetCurrentTeam(c.uTeam);
+        logic->RouteTurnInput();
+        EXPECT_EQ(IsBound(uPeeps[0]), c.bFirstBound) << c.uTeam;
+        EXPECT_FALSE(IsBound(uPeeps[1])) << c.uTeam;
+        UserMan::ClearBinder(uPeeps[0]);
+    }
+    logic = nullptr;
 }
 
 TEST_F(TurnMachineTest, PerkTimingDecidesWhereTheTurnWaitsForPerks)

@@ -2,26 +2,37 @@
 // them: the check of the restored run, an update, a reset, a chained update and a payload's
 // launch and end. Bytes past the block are input messages (kind, channel, value). Whatever the
 // bytes, the gadget saves back to its 213 bytes. The same bytes are then the blocks of the four
-// aiming helpers and the gadget manager, each checked, run a frame and saved back to its size.
+// aiming helpers and the gadget manager, each checked, run a frame and saved back to its size,
+// and the blocks of the eight angled kinds, each checked and run a few frames (the bytes past the
+// block giving the holder's flags and Fire's input of each frame) and reset: the state stays one
+// of the table's, the power a number from 0 to 1, and every block saves back to its size.
 
 #include "Grubs/Gadgets/AimAngleHelper.h"
+#include "Grubs/Gadgets/AutomaticFireGadget.h"
 #include "Grubs/Gadgets/FuseTimeHelper.h"
 #include "Grubs/Gadgets/GadgetMan.h"
 #include "Grubs/Gadgets/GrubSelectHelper.h"
 #include "Grubs/Gadgets/HelperSupport.h"
+#include "Grubs/Gadgets/HomingGadget.h"
 #include "Grubs/Gadgets/NullGadget.h"
+#include "Grubs/Gadgets/PoisonGunGadget.h"
+#include "Grubs/Gadgets/ShotgunGadget.h"
 #include "Grubs/Gadgets/TargetHelper.h"
+#include "Grubs/Gadgets/WaterPistolGadget.h"
 #include "Grubs/Users/LogicalGuiInput.h"
 #include "Grubs/Gadgets/TweakCache.h"
 #include "Grubs/Payloads/PayloadWatcherCache.h"
 
 #include "QelScript/Datum.h"
 #include "XBase/fuzz/FuzzSupport.h"
+#include "app/TaskManager.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -31,7 +42,12 @@ constexpr size_t kGadgetMessage = 12;
 
 const char kGadgetFuzzTree[] =
     "Bazooka { Gadget { StoryName = \"Bazooka\"; DeploymentLimit = 2; OnCompletion = \"Deselect\"; "
-    "AutoSelectNextTurn = true; } Poser { Hold = 1; } }";
+    "AutoSelectNextTurn = true; PowerUpTime = 0.1; MaxShotPower = 50; NumBulletsPerShot = 2; DelayBetweenBullets = 0.05; "
+    "DirectFireMaxRange = 20; SetGrubTargetedFlags = true; FlowRate = 30; SquirtDuration = 0.2; WaterPresure = 2; "
+    "AllowAimBetweenShots = true; CanDeployWhileJumping = true; CanDeployWhileWalking = true; "
+    "CanDeployWhileFallingFast = true; } Poser { Hold = 1; } }";
+// The angled kinds' frames read from the bytes past their block: 2 bytes a frame.
+constexpr size_t kAngledFrames = 6;
 
 QelPtr<QelScript::Datum>& GadgetFuzzTree()
 {
@@ -133,6 +149,58 @@ void FuzzHelperBlocks(const uint8_t* pData, size_t nSize)
     Linker::Clear();
 }
 
+// A kind restored from the bytes, checked, run a frame per two bytes past its block (the first
+// byte the holder's flags, the second Fire's input message) and reset.
+template <class T>
+void FuzzAngledKind(const uint8_t* pData, size_t nSize)
+{
+    QelPtr<T> pGadget = new T();
+    pGadget->Start();
+    const uint32_t uBytes = pGadget->GetDataSize();
+    RestoreFuzzBlock(*pGadget, pData, nSize);
+    QelFuzzRequire(pGadget->GetState() < AngledGadget::kState_Max, "a restored state is one of the table's");
+    for (size_t f = 0; f < kAngledFrames; ++f) {
+        const size_t at = uBytes + 2 * f;
+        const uint8_t uFlags = at < nSize ? pData[at] : 0;
+        const uint8_t uInput = at + 1 < nSize ? pData[at + 1] : 0;
+        // Kinds 12 to 17 on channel 0, else a clear.
+        pGadget->HandleInput(uInput % 8 < 6 ? 12 + uInput % 8 : -1, 0, 1.0f);
+        GadgetUpdateRecord record;
+        record.m_Time = static_cast<uint32_t>(33 * (f + 1));
+        record.m_Facing = uFlags & 3;
+        record.m_bTouching = (uFlags >> 2) & 1;
+        record.m_bJumping = (uFlags >> 3) & 1;
+        record.m_bWalking = (uFlags >> 4) & 1;
+        record.m_bFalling = (uFlags >> 5) & 1;
+        record.m_bMayMove = (uFlags >> 6) & 1;
+        record.m_bOnWalkable = (uFlags >> 7) & 1;
+        pGadget->Update(record);
+        QelFuzzRequire(pGadget->GetState() < AngledGadget::kState_Max, "the state stays one of the table's");
+        if constexpr (std::is_base_of_v<ProjectileGadget, T>) {
+            const float fPower = pGadget->GetPower();
+            QelFuzzRequire(std::isfinite(fPower) && fPower >= 0.0f && fPower <= 1.0f, "the power is a number from 0 to 1");
+        }
+        const XVector3f position = pGadget->GetPosition3();
+        QelFuzzRequire(std::isfinite(position.x) && std::isfinite(position.y), "the gadget's position is finite");
+    }
+    pGadget->Reset();
+    QelFuzzRequire(pGadget->GetState() == AngledGadget::kDead, "a reset gadget is idle");
+    RequireFuzzBlockSize(*pGadget, uBytes);
+}
+
+void FuzzAngledKinds(const uint8_t* pData, size_t nSize)
+{
+    FuzzAngledKind<AngledGadget>(pData, nSize);
+    FuzzAngledKind<ProjectileGadget>(pData, nSize);
+    FuzzAngledKind<UnpoweredProjectileGadget>(pData, nSize);
+    FuzzAngledKind<HomingGadget>(pData, nSize);
+    FuzzAngledKind<PoisonGunGadget>(pData, nSize);
+    FuzzAngledKind<DirectFireGadget>(pData, nSize);
+    FuzzAngledKind<AutomaticFireGadget>(pData, nSize);
+    FuzzAngledKind<ShotgunGadget>(pData, nSize);
+    FuzzAngledKind<WaterPistolGadget>(pData, nSize);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -140,6 +208,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     QelFuzzSilenceChecks();
     QelScript::Datum::AddPoolRef();
     GadgetFuzzTree() = QelScript::Datum::Parse(kGadgetFuzzTree, sizeof kGadgetFuzzTree - 1, "fuzz");
+    // The launches and shots draw from the logical stream.
+    static QelPtr<TaskManager> s_pTasks = new TaskManager();
+    s_pTasks->SetUpdateType(kUpdateTypeLogical);
     CacheGadgetFuzzTree();
     if (QelFuzzSeedsWanted()) WriteGadgetSeeds();
     return 0;
@@ -184,5 +255,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 
     SaveGadgetBlock(*pGadget);
     FuzzHelperBlocks(pData, nSize);
+    FuzzAngledKinds(pData, nSize);
+    Linker::Clear();
     return 0;
 }

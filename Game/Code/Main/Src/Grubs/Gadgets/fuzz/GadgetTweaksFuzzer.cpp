@@ -2,22 +2,32 @@
 // configuration tree whose "Gadget" child (or the tree itself) loads the aim angle and fuse time
 // helpers and sets up and activates the target helper. The bytes after the NUL are input
 // messages (kind, channel, value), each followed by a frame of every helper. Whatever the bytes,
-// the positions stay finite and every index inside its table.
+// the positions stay finite and every index inside its table. The tree is then the equipment of
+// each angled kind, which takes the controls and runs a frame after each message: its power
+// stays a number from 0 to 1 and its position finite.
 
 #include "Grubs/Gadgets/AimAngleHelper.h"
+#include "Grubs/Gadgets/AutomaticFireGadget.h"
 #include "Grubs/Gadgets/FuseTimeHelper.h"
 #include "Grubs/Gadgets/HelperSupport.h"
+#include "Grubs/Gadgets/HomingGadget.h"
+#include "Grubs/Gadgets/PoisonGunGadget.h"
+#include "Grubs/Gadgets/ShotgunGadget.h"
 #include "Grubs/Gadgets/TargetHelper.h"
+#include "Grubs/Gadgets/WaterPistolGadget.h"
 #include "Grubs/Users/InputSystem.h"
 #include "Grubs/Users/LogicalGuiInput.h"
 
 #include "QelScript/Datum.h"
 #include "XBase/fuzz/FuzzSupport.h"
+#include "app/TaskManager.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -39,6 +49,46 @@ void RequireFiniteTarget(const TargetHelper& target)
     QelFuzzRequire(ld.m_StrikeDirection <= 2 && ld.m_State <= 2, "the target helper's state and direction stay known");
 }
 
+// One angled kind with the tree as its item's data and the shared helpers.
+class AngledFuzzGadget
+{
+public:
+    template <class T>
+    static AngledFuzzGadget Make(AimAngleHelper* pAim, FuseTimeHelper* pFuse, TargetHelper* pTarget, const QelScript::Datum* pTree)
+    {
+        QelPtr<T> pGadget = new T();
+        pGadget->SetAimAngleHelper(pAim);
+        pGadget->SetFuseTimeHelper(pFuse);
+        pGadget->SetTargetHelper(pTarget);
+        pGadget->Start();
+        pGadget->LoadTweaks(kEquip_Bazooka, pTree, 0, 0, AvatarHandle(), g_NullTrackable, ~0u);
+        pGadget->ReleaseControls();
+        AngledFuzzGadget entry;
+        entry.pGadget = pGadget.operator->();
+        if constexpr (std::is_base_of_v<ProjectileGadget, T>) entry.pProjectile = pGadget.operator->();
+        return entry;
+    }
+
+    void Frame(uint32_t uTime) const
+    {
+        GadgetUpdateRecord record;
+        record.m_Time = uTime;
+        record.m_Facing = 1;
+        record.m_bTouching = 1;
+        record.m_bMayMove = 1;
+        pGadget->Update(record);
+        const XVector3f position = pGadget->GetPosition3();
+        QelFuzzRequire(std::isfinite(position.x) && std::isfinite(position.y), "the gadget's position is finite");
+        QelFuzzRequire(pGadget->GetState() < AngledGadget::kState_Max, "the state stays one of the table's");
+        if (!pProjectile) return;
+        const float fPower = pProjectile->GetPower();
+        QelFuzzRequire(std::isfinite(fPower) && fPower >= 0.0f && fPower <= 1.0f, "the power is a number from 0 to 1");
+    }
+
+    QelPtr<AngledGadget> pGadget;
+    const ProjectileGadget* pProjectile = nullptr;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -48,8 +98,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     InputSystem::Initialise();
     for (const char* pszChannel : {"AimUpDown", "FuseNext", "FusePrev", "FuseTime1", "FuseTime2", "FuseTime3", "FuseTime4",
                                    "FuseTime5", "TargetSelect", "TargetDirection", "TargetCancel", "TargetLeftRight",
-                                   "TargetUpDown", "TargetDeltaX", "TargetDeltaY", "AltFire"})
+                                   "TargetUpDown", "TargetDeltaX", "TargetDeltaY", "AltFire", "Fire"})
         InputSystem::RegisterChannel(pszChannel);
+    // The launches and shots draw from the logical stream.
+    static QelPtr<TaskManager> s_pTasks = new TaskManager();
+    s_pTasks->SetUpdateType(kUpdateTypeLogical);
     return 0;
 }
 
@@ -81,6 +134,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     // The holder's position comes from the physics world, always finite.
     pTarget->Setup({std::isfinite(fStart) ? fStart : 0.0f, 0.0f}, pGadget);
     pTarget->Activate(&callback, (uStart & 1) != 0);
+    std::vector<AngledFuzzGadget> gadgets = {
+        AngledFuzzGadget::Make<ProjectileGadget>(pAim, pFuse, pTarget, pTree),
+        AngledFuzzGadget::Make<UnpoweredProjectileGadget>(pAim, pFuse, pTarget, pTree),
+        AngledFuzzGadget::Make<HomingGadget>(pAim, pFuse, pTarget, pTree),
+        AngledFuzzGadget::Make<PoisonGunGadget>(pAim, pFuse, pTarget, pTree),
+        AngledFuzzGadget::Make<AutomaticFireGadget>(pAim, pFuse, pTarget, pTree),
+        AngledFuzzGadget::Make<ShotgunGadget>(pAim, pFuse, pTarget, pTree),
+        AngledFuzzGadget::Make<WaterPistolGadget>(pAim, pFuse, pTarget, pTree),
+    };
 
     const size_t nFrom = pEnd ? nText + 1 : nSize;
     size_t nMessages = 0;
@@ -97,7 +159,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         pFuse->Update(record);
         pTarget->Tick();
         RequireFiniteTarget(*pTarget);
+        for (const AngledFuzzGadget& gadget : gadgets) {
+            gadget.pGadget->HandleInput(anMessage[0], anMessage[1], fValue);
+            gadget.Frame(static_cast<uint32_t>(33 * (nMessages + 1)));
+        }
     }
+    for (const AngledFuzzGadget& gadget : gadgets) gadget.pGadget->Reset();
+    gadgets.clear();
 
     uint32_t uWhole = 0;
     float fFract = 0.0f;

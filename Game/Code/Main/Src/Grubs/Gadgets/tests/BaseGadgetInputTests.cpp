@@ -77,6 +77,20 @@ TEST_F(BaseGadgetInputTest, TheGadgetTakesAndGivesUpItsPlaceInTheRouting)
     EXPECT_FALSE(Linker::IsRegistered("BaseGadget", uId));
 }
 
+TEST_F(BaseGadgetInputTest, AGadgetRestoredWithAnotherNodeIdStillLeavesTheRouting)
+{
+    NullGadget& source = Make<NullGadget>();
+    QelPtr<NullGadget> pCopy = new NullGadget();
+    pCopy->Start();
+    const uint32_t uOwnId = pCopy->GetLive().m_InputNodeId;
+    ASSERT_NE(uOwnId, source.GetLive().m_InputNodeId);
+    const std::vector<uint8_t> block = SaveGadget(source);
+    ASSERT_EQ(pCopy->RestoreLiveData(block.data()), 213u);
+    pCopy = nullptr;
+    EXPECT_FALSE(Linker::IsRegistered("BaseGadget", uOwnId)) << "no address of a gone gadget stays in the linker";
+    EXPECT_TRUE(Linker::IsRegistered("BaseGadget", source.GetLive().m_InputNodeId));
+}
+
 TEST_F(BaseGadgetInputTest, MessagesReachTheInputsOfTheirChannels)
 {
     ProbeGadget& gadget = Make();
@@ -93,7 +107,7 @@ TEST_F(BaseGadgetInputTest, MessagesReachTheInputsOfTheirChannels)
     route(7, 0, 0.0f);
     EXPECT_TRUE(route(15, Channel("Fire"), 1.0f));
     route(13, Channel("AltFire"), 0.5f);
-    route(14, Channel("EquipPanel"), 0.25f);
+    EXPECT_FALSE(route(14, Channel("EquipPanel"), 0.25f)) << "the creature opens the panel with it";
     EXPECT_FALSE(route(15, Channel("AimUpDown"), 1.0f)) << "not the gadget's: it goes on up the chain";
     const PropertyInput<3>& input = gadget.GetInput();
     EXPECT_TRUE(input.HasFocus());

@@ -5,6 +5,7 @@
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Physics/CollisionResponseTables.h"
 #include "Grubs/Physics/PhysicalEntity.h"
+#include "Grubs/Users/LogicalGuiInput.h"
 
 #include "XBase/QelClassManager.h"
 
@@ -93,6 +94,34 @@ TEST_F(BaseGadgetTest, ARestoredGadgetFindsItsDataTreeThroughItsHash)
     EXPECT_EQ(asserts.Count(), 0u);
 }
 
+// A run restored from another gadget brings that gadget's node id; the routing registration a
+// gadget made still goes with it, and so does its one link: nothing is left holding a gone gadget.
+TEST_F(BaseGadgetTest, AGadgetTakesItsOwnInputRegistrationAndLinkWithIt)
+{
+    ProbeGadget& source = Make();
+    const uint32_t uSourceNode = source.GetLive().m_InputNodeId;
+    QelPtr<ProbeGadget> pCopy = new ProbeGadget();
+    pCopy->Start();
+    const uint32_t uCopyNode = pCopy->GetLive().m_InputNodeId;
+    ASSERT_NE(uCopyNode, uSourceNode);
+    ASSERT_EQ(pCopy->RestoreLiveData(SaveGadget(source).data()), 213u);
+    EXPECT_EQ(pCopy->GetLive().m_InputNodeId, uSourceNode);
+    pCopy = nullptr;
+    EXPECT_FALSE(Linker::IsRegistered(BaseGadget::kInputName, uCopyNode));
+    EXPECT_TRUE(Linker::IsRegistered(BaseGadget::kInputName, uSourceNode)) << "the source's stays";
+
+    // An item loaded twice links the gadget once, and the gone gadget leaves no link.
+    const QelPtr<Datum> pTree = Equipment("DeploymentLimit = 1;");
+    QelPtr<ProbeGadget> pTwice = new ProbeGadget();
+    pTwice->Start();
+    const uint32_t uBefore = Linker::GetLinkCount(BaseGadget::kNode_Gadget);
+    Equip(*pTwice, pTree);
+    Equip(*pTwice, pTree);
+    EXPECT_EQ(Linker::GetLinkCount(BaseGadget::kNode_Gadget), uBefore + 1);
+    pTwice = nullptr;
+    EXPECT_EQ(Linker::GetLinkCount(BaseGadget::kNode_Gadget), uBefore);
+}
+
 TEST_F(BaseGadgetTest, ARestoredRunThatDoesNotHoldIsReportedAndTheGadgetGoesIdle)
 {
     const QelPtr<Datum> pTree = Equipment("DeploymentLimit = 2;");
@@ -111,6 +140,7 @@ TEST_F(BaseGadgetTest, ARestoredRunThatDoesNotHoldIsReportedAndTheGadgetGoesIdle
         {96, 26, "WatchedCount <= kMaxWatched"},
         {32, 99, "Result == H2dMap::kResult_Success"},
         {36, 99, "Result == H2dMap::kResult_Success"},
+        {204, 0x7FC00000u, "QelFinite(m_Position.x) && QelFinite(m_Position.y)"},  // a NaN
     };
     // The run names a body as its owner's: a run that does not hold must leave it alone.
     AvatarHandle body;
@@ -140,6 +170,7 @@ TEST_F(BaseGadgetTest, ARestoredRunThatDoesNotHoldIsReportedAndTheGadgetGoesIdle
         EXPECT_FALSE(gadget.HasFlag(BaseGadget::kFlag_InUse)) << c.at;
         EXPECT_FALSE(gadget.GetHolderAvatar().IsValid()) << c.at;
         EXPECT_NE(Avatar(body.GetIdent()).m_uFlags & kAF_InUse, 0u) << c.at;
+        EXPECT_TRUE(std::isfinite(gadget.GetPosition3().x)) << c.at;
     }
     body.Release();
 }

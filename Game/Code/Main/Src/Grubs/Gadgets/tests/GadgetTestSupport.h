@@ -91,9 +91,15 @@ public:
 class GadgetTestBase : public QelScriptTest::StoryTestOn<PhysicsTest::PhysicsManTest>
 {
 protected:
-    void SetUp() override
+    // The landscape: 16 x 8 units, land below 2.
+    virtual void StartWorld()
     {
         Start(32, 16, [](int, int y) { return y >= 12; });
+    }
+
+    void SetUp() override
+    {
+        StartWorld();
         Build("Rule { When = \"Gadget\"; Shock-Range = 1; }\n");
         StoryHelper::GetInstance().Set(&Archive(), &Reader());
         TweakCache::Clear();

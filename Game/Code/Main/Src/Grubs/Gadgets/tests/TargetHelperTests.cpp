@@ -119,6 +119,21 @@ TEST_F(TargetHelperTest, TheTargetStaysOneUnitInsideTheMarginsAndWobbles)
     EXPECT_NEAR(target.GetTarget().y, 4.0f, 1e-4f);
 }
 
+// The linker user is part of the run; the registration a helper made still goes with it when a
+// restore brought another helper's user.
+TEST_F(TargetHelperTest, AHelperTakesItsOwnRegistrationWithItWhateverItsRunSays)
+{
+    TargetHelper& source = MakeHelper<TargetHelper>();
+    QelPtr<TargetHelper> pCopy = new TargetHelper();
+    pCopy->Start();
+    const uint32_t uCopyUser = pCopy->GetUser();
+    ASSERT_EQ(pCopy->RestoreLiveData(Block(source).data()), 217u);
+    EXPECT_EQ(pCopy->GetUser(), source.GetUser());
+    pCopy = nullptr;
+    EXPECT_FALSE(Linker::IsRegistered(TargetHelper::kInputName, uCopyUser));
+    EXPECT_TRUE(Linker::IsRegistered(TargetHelper::kInputName, source.GetUser()));
+}
+
 TEST_F(TargetHelperTest, SelectCancelAndStrikeDirection)
 {
     TargetHelper& target = Tracking({2.0f, 4.0f});

@@ -1,10 +1,14 @@
 // The physics broad phase: one overlap rebuild (spans updated, swept and the checks of every
 // listed avatar collected) per 33 ms step, with the avatars drifting a little between steps; the
 // whole step (rebuild, prediction, contact graph, level passes, rest and sensing) of bodies
-// falling onto, bouncing over and resting on the ground; and one explosion pushing the bodies of
-// physical entities through a small rule grammar.
+// falling onto, bouncing over and resting on the ground; one explosion pushing the bodies of
+// physical entities through a small rule grammar; and the drop checker's longest free-place search.
 
+#include "Grubs/Match/EquipTable.h"
+#include "Grubs/Payloads/EquipData.h"
+#include "Grubs/Payloads/PayloadParams.h"
 #include "Grubs/Physics/AvatarHandle.h"
+#include "Grubs/Physics/DropChecker.h"
 #include "Grubs/Physics/PairTests.h"
 #include "Grubs/Physics/PhysicalEntity.h"
 #include "Grubs/Physics/PhysicsMan.h"
@@ -22,10 +26,18 @@
 #include "QelScript/StoryHelper.h"
 #include "QelScript/StoryLexicon.h"
 #include "QelScript/StoryReader.h"
+#include "XBase/QelAssert.h"
+#include "XBase/XFileSystemStorage.h"
+#include "XBase/XMultiStorage.h"
 
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <random>
 #include <vector>
 
@@ -239,5 +251,65 @@ void ExplosionPush(benchmark::State& state)
     entities.clear();
 }
 BENCHMARK(ExplosionPush)->Unit(benchmark::kMicrosecond);
+
+void IgnoreDropBenchReport(const QelAssertReport&) {}
+
+// A "scripts" drive of its own whose grenade is placed in the landscape, a circle of radius 0.5
+// searched in steps of 0.12 of a 10 x 10 payload; the other rows have no file (reported, ignored).
+struct DropBenchEquipment
+{
+    DropBenchEquipment()
+    {
+        m_previousSink = QelSetAssertSink(&IgnoreDropBenchReport);
+        std::string pattern = (std::filesystem::temp_directory_path() / "grubs-dropbenchXXXXXX").string();
+        if (::mkdtemp(pattern.data())) folder = pattern;
+        std::filesystem::create_directories(folder / "scripts/equip");
+        std::ofstream(folder / "scripts/equip/defaults.txt") << "defaults { }";
+        const std::string grenade = EquipTable::GetName(kEquip_Grenade);
+        std::ofstream(folder / ("scripts/equip/" + grenade + ".txt"))
+            << grenade << " { Payload { CollisionShape = Circle; CollisionRadius = 0.5; CollisionWidth = 10;"
+            << " CollisionHeight = 10; CollisionDesc = \"\"; CheckForPlacementInLandscape = true; } }";
+        previous = GetDefaultFileSystemStorage();
+        search->AddStorage(previous);
+        search->SetPrimaryStorage(previous);
+        search->MountDrive("scripts", folder.string().c_str(), nullptr);
+        SetDefaultStorage(search);
+        EquipData::Load();
+    }
+    ~DropBenchEquipment()
+    {
+        EquipData::Release();
+        SetDefaultStorage(previous);
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+        QelSetAssertSink(m_previousSink);
+    }
+
+    std::filesystem::path folder;
+    QelAssertSink m_previousSink = nullptr;
+    QelPtr<IXStorage> previous;
+    QelPtr<XMultiStorage> search = new XMultiStorage;
+};
+
+// The worst free-place search: a grenade dropped deep in the ground, where all 81 places (45
+// above, 36 below) are taken, with no active creature to see.
+void DropChecker_CheckDropPosition(benchmark::State& state)
+{
+    PhysicsBench bench(0);
+    DropBenchEquipment equipment;
+    PayloadParams record;
+    PayloadParams::Init(record);
+    record.m_Facing = 1;
+    record.m_Velocity = {3.0f, 0.0f};
+    bool bFound = true;
+    for (auto _ : state) {
+        record.m_Position = {500.0f, 50.0f};
+        AvatarHandle temporary;
+        bFound = DropChecker::CheckDropPosition(kEquip_Grenade, temporary, record, 0.0f, 0.0f);
+        benchmark::DoNotOptimize(record.m_Position);
+    }
+    state.counters["found"] = bFound ? 1.0 : 0.0;
+}
+BENCHMARK(DropChecker_CheckDropPosition)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

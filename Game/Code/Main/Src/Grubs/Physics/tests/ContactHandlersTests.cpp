@@ -1,5 +1,6 @@
 #include "PhysicsStepSupport.h"
 
+#include "Grubs/Physics/BarrelDestructionBot.h"
 #include "Grubs/Physics/CollisionResponseTables.h"
 #include "Grubs/Physics/ContactHandlers.h"
 #include "Grubs/Physics/GadgetInteractionBot.h"
@@ -67,7 +68,9 @@ protected:
         b = MakeBody(kAS_Box, {70.0f, 60.0f}, 1.0f);
         soundBot = MakeContactTestBot<SoundInteractionBot>();
         gadgetBot = MakeContactTestBot<GadgetInteractionBot>();
+        barrelBot = MakeContactTestBot<BarrelDestructionBot>();
         sound.Copy(soundBot->GetAvatar());
+        barrels.Copy(barrelBot->GetAvatar());
         mailbox.Copy(gadgetBot->GetMailbox());
         a.SetFriction(0.5f);
         b.SetFriction(0.5f);
@@ -88,6 +91,7 @@ protected:
         g_ContactTestInsideStep = nullptr;
         soundBot = nullptr;
         gadgetBot = nullptr;
+        barrelBot = nullptr;
         PhysicsStepTest::TearDown();
     }
 
@@ -125,11 +129,12 @@ public:
         return bResult;
     }
 
-    // The interactions of the step, in the order A, B, sound bot, mailbox: "A8 S0".
+    // The interactions of the step, in the order A, B, sound bot, mailbox, barrel bot: "A8 S0".
     std::string Recorded()
     {
         std::string text;
-        const std::pair<char, const AvatarHandle*> owners[] = {{'A', &a}, {'B', &b}, {'S', &sound}, {'M', &mailbox}};
+        const std::pair<char, const AvatarHandle*> owners[] = {{'A', &a}, {'B', &b}, {'S', &sound}, {'M', &mailbox},
+                                                                {'D', &barrels}};
         for (const auto& [name, h] : owners) {
             if (!h->IsValid()) continue;
             while (Interaction* p = man->PopInteraction(Avatar(h->GetIdent()))) {
@@ -152,9 +157,11 @@ public:
     AvatarHandle b;
     QelPtr<SoundInteractionBot> soundBot;
     QelPtr<GadgetInteractionBot> gadgetBot;
+    QelPtr<BarrelDestructionBot> barrelBot;
     // Copies of the bots' avatars.
     AvatarHandle sound;
     AvatarHandle mailbox;
+    AvatarHandle barrels;
     uint32_t uSavedPayloadMask = 0;
     // The first avatar of each interaction Recorded read.
     std::vector<uint16_t> firsts;
@@ -519,7 +526,8 @@ TEST_F(ContactHandlersTest, ContactsOfOneStepMergeByTheirRules)
 }
 
 // A gravestone's obstacle contacts sound above an intensity of 0.3, outside network games; its
-// payload contacts reach both bodies, the other one with a positive adjusted value made 100.
+// payload contacts reach both bodies, the other one with a positive adjusted value made 100; what
+// destroys it goes to the barrel destruction bot alone.
 TEST_F(ContactHandlersTest, GravestoneContactsRecordOnTheStoneTheSoundBotAndTheOtherBody)
 {
     const struct
@@ -557,4 +565,10 @@ TEST_F(ContactHandlersTest, GravestoneContactsRecordOnTheStoneTheSoundBotAndTheO
         ExpectContactNormal(record, 1.0f, 0.0f);
         EXPECT_EQ(record.m_Subject.GetIdent(), a.GetIdent());
     }
+
+    firsts.clear();
+    Penetration destroy = MakeRecord({1, 0}, 1.0f);
+    EXPECT_FALSE(Handle(&GravestoneSensor::OnDestroy, destroy));
+    EXPECT_EQ(Recorded(), "D0");
+    EXPECT_EQ(firsts, std::vector<uint16_t>{a.GetIdent()}) << "the stone's view";
 }

@@ -3,6 +3,7 @@
 #include "Grubs/Physics/ContactHandlers.h"
 #include "Grubs/Game/GameHooks.h"
 #include "Grubs/Physics/GrubOverlapExplorer.h"
+#include "Grubs/Game/GravestoneSensor.h"
 #include "Grubs/Physics/SensorCatalogue.h"
 #include "Grubs/AI/LocationExplorer.h"
 #include "Grubs/Physics/ShapeShifters.h"
@@ -146,7 +147,8 @@ TEST_F(SensorCatalogueTest, LaterOwnersHandlersAreInstalledFromTheirHooksWhenThe
     // The place query's handler is the location explorer's own, for every code.
     for (int32_t c = 0; c <= 18; ++c)
         EXPECT_EQ(Postmaster::GetHandler(g_uLocationExplorer, c), static_cast<PenetrationHandlerFn>(&OnLocationFind)) << c;
-    EXPECT_EQ(Postmaster::GetHandler(g_uBarrelSensor, 3), nullptr);
+    EXPECT_EQ(Postmaster::GetHandler(g_uBarrelSensor, 3),
+              static_cast<PenetrationHandlerFn>(&GravestoneSensor::OnDestroy));
 }
 
 TEST_F(SensorCatalogueTest, MaskTypesAreDistinctButForTheSharedOnes)

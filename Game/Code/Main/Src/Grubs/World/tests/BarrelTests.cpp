@@ -1,12 +1,15 @@
 // The barrel: dropped at random from the payload manager's pool, at rest until hit, destroyed by
-// any damage, lit by the physics and going off 2500 ms later, also across a restore.
+// any damage, lit by the physics and going off 2500 ms later, also across a restore; and the bot
+// that destroys barrels by what hit them.
 
 #include "Grubs/Landscape/tests/LandscapeManTestSupport.h"
 #include "Grubs/Payloads/tests/PayloadManTestSupport.h"
 
+#include "Grubs/Physics/BarrelDestructionBot.h"
 #include "Grubs/World/Barrel.h"
 #include "Grubs/World/ExplosionMan.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +17,8 @@
 namespace {
 
 using PayloadTest::PayloadManTest;
+using PayloadTest::ProbePayload;
+using QelScript::Datum;
 
 uint32_t g_uNow = 0;
 
@@ -127,6 +132,64 @@ TEST_F(BarrelTest, WhileTheAISimulatesALitBarrelTimesByItsClock)
     man->SetSimulationRunning(false);
     g_SimulationMode = 0;
     EXPECT_EQ(barrel.GetFuseTime(), 3000u);
+}
+
+// What hit a barrel decides through the destruction bot: a shell that ends on impact goes off
+// with it, a blow blows it up, a strike lights it; while the AI simulates only the shell goes. A
+// body that is no barrel (a gravestone) is reported, and the shell still goes.
+TEST_F(BarrelTest, TheDestructionBotActsOnWhatHitTheBarrel)
+{
+    QelPtr<IXUnknown> pObject = BarrelDestructionBot::c_class.CreateInstance();
+    QelPtr<BarrelDestructionBot> bot = static_cast<BarrelDestructionBot*>(static_cast<IXSerializable*>(pObject.operator->()));
+    bot->Start();
+    EXPECT_EQ(bot->GetAvatar().GetSensor(), g_uBarrelBotSensor);
+    EXPECT_EQ(bot->GetAvatar().GetCollideMask() | bot->GetAvatar().GetIntersectMask(), 0u);
+    const QelPtr<Datum> pShell = Tree("");
+
+    const struct
+    {
+        const char* what;
+        BarrelBotMask eHit;
+        bool bSimulating;
+        bool bShellGoes;
+        bool bBarrelStays;
+        uint32_t uBarrelState;
+    } cases[] = {
+        {"a shell", kBarrelBot_DestroyOnImpact, false, true, false, Barrel::kState_Idle},
+        {"a blow", kBarrelBot_PersistAfterImpact, false, false, false, Barrel::kState_Idle},
+        {"a strike", kBarrelBot_PersistAfterImpactDelayDestroyBarrel, false, false, true, Barrel::kState_Armed},
+        {"a shell while the AI simulates", kBarrelBot_DestroyOnImpact, true, true, true, Barrel::kState_Idle},
+    };
+    float x = 10.0f;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Barrel& barrel = Dropped({x += 8.0f, 30.0f});
+        ProbePayload& shell = Make();
+        ASSERT_TRUE(shell.Launch(Record(pShell, {x, 40.0f})));
+        man->GetBody(shell.GetAvatar().GetIdent())->m_Responses[g_uBarrelBotSensor] = c.eHit;
+        Interaction record;
+        record.m_First.Copy(barrel.GetAvatar());
+        record.m_Second.Copy(shell.GetAvatar());
+        g_SimulationMode = c.bSimulating ? 1 : 0;
+        bot->HandleInteraction(record);
+        g_SimulationMode = 0;
+        EXPECT_EQ(!shell.IsInPlay(), c.bShellGoes);
+        EXPECT_EQ(barrel.IsInPlay(), c.bBarrelStays);
+        EXPECT_EQ(barrel.GetState(), c.uBarrelState);
+    }
+    TakeChecks();  // the test grammar has no explosion values
+
+    ProbePayload& shell = Make();
+    ASSERT_TRUE(shell.Launch(Record(pShell, {60.0f, 40.0f})));
+    AvatarHandle stone = MakeBody(kAS_Box, {60.0f, 30.0f}, 1.0f);
+    Interaction record;
+    record.m_First.Copy(stone);
+    record.m_Second.Copy(shell.GetAvatar());
+    bot->HandleInteraction(record);
+    EXPECT_FALSE(shell.IsInPlay());
+    const std::vector<std::string> checks = TakeChecks();
+    EXPECT_EQ(std::count(checks.begin(), checks.end(), "pBarrel!=NULL && \"Barrel interaction borked\""), 1);
+    stone.Release();
 }
 
 TEST_F(BarrelTest, RandomDropsComeDownOnFreeGroundFromACratesHeight)

@@ -1,0 +1,24 @@
+#pragma once
+// The game application of salvo_match: the game's own application with a fixed 33 ms step, the
+// virtual input's clock on its run clock, and the driver's work around each loop pass (keys
+// before the pass, what the pass did after it). It prints nothing of its own: the output is the
+// driver's.
+
+#include "Grubs/Game/GameApp.h"
+
+class MatchDriver;
+
+class MatchApp : public GameApp
+{
+public:
+    static constexpr uint32_t kStepMs = 33;
+
+    explicit MatchApp(MatchDriver& driver);
+    ~MatchApp() override;
+
+    void OnBeforeRun() override {}
+    void Tick(uint32_t uElapsedMs) override;
+
+private:
+    MatchDriver& m_driver;
+};

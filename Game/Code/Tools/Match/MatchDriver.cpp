@@ -1,0 +1,412 @@
+#include "Match/MatchDriver.h"
+
+#include "Match/MatchRequest.h"
+
+#include "Grubs/Flow/ReplayMan.h"
+#include "Grubs/Game/GameState.h"
+#include "Grubs/Game/TaskObject.h"
+#include "Grubs/Match/MatchSpec.h"
+#include "Grubs/Users/InputSystem.h"
+#include "Grubs/Users/UserMan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+std::string DriverHash(uint32_t uHash)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%08X", uHash);
+    return text;
+}
+
+std::string DriverDecimal(double fValue)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%.2f", fValue);
+    return text;
+}
+
+}  // namespace
+
+MatchDriver::Turn::Turn() = default;
+
+MatchDriver::MatchDriver(const MatchScript& script, const MatchOptions& options, std::FILE* pOut)
+    : m_script(script), m_options(options), m_pOut(pOut), m_pPanel(new MatchEquipPanel), m_reader(*m_pPanel)
+{
+}
+
+void MatchDriver::Fail(int nExitCode, const std::string& message)
+{
+    if (m_stage == Stage::Failed) return;
+    m_stage = Stage::Failed;
+    m_nExitCode = nExitCode;
+    std::fprintf(stderr, "salvo_match: %s\n", message.c_str());
+    std::fflush(stderr);
+    if (GameState* pState = GameState::Get()) pState->Set(GameState::kGameState_Exit);
+    m_bQuit = true;
+}
+
+void MatchDriver::Print(const std::string& text) const
+{
+    std::fputs(text.c_str(), m_pOut);
+    std::fflush(m_pOut);
+}
+
+// ---- Before a pass -------------------------------------------------------------------------------
+
+void MatchDriver::BeforePass()
+{
+    if (m_stage == Stage::Match && m_turn && m_turn->player) {
+        const MatchTurnPlayer::Result result = m_turn->player->Step(m_reader, m_keys);
+        if (result == MatchTurnPlayer::Result::Misfit) Fail(kMatchExit_ScriptMisfit, m_turn->player->GetMisfit());
+    }
+    if (m_stage == Stage::PlayingBack && m_options.corruptReplay && !m_bCorrupted) CorruptReplayOnce();
+    m_keys.Feed();
+    m_passStart = std::chrono::steady_clock::now();
+}
+
+// Changes the value of one recorded channel the playback holds: the playback must then end
+// elsewhere, and the check must see it.
+void MatchDriver::CorruptReplayOnce()
+{
+    ReplayMan* pReplay = ReplayMan::GetInstance();
+    if (!pReplay || !pReplay->IsPlayingBack() || m_uPlaybackPasses < 2) return;
+    ReplayLocalSource* pSource = pReplay->GetSource();
+    for (uint32_t i = 0; pSource && i < pSource->GetValueCount(); ++i) {
+        if (!UserMan::IsChannelRecorded(i) || pSource->GetValue(i) == 0.0f) continue;
+        pSource->SetValue(i, 0.0f);
+        m_bCorrupted = true;
+        return;
+    }
+}
+
+// ---- After a pass --------------------------------------------------------------------------------
+
+void MatchDriver::AfterPass(uint32_t uRunClock)
+{
+    const uint32_t uStep = uRunClock - m_uLastClock;
+    m_uLastClock = uRunClock;
+    switch (m_stage) {
+    case Stage::Boot:
+    case Stage::FrontEnd: AfterBoot(); break;
+    case Stage::Match:
+    case Stage::PlayingBack:
+        if (!m_bInPlay && !StartPlay()) break;
+        // The match's passes are those of its rounds in play; the flow's loading and fades
+        // between and after them run on wall time and are not counted.
+        if (m_stage == Stage::PlayingBack || m_reader.IsTurnLogicPlaying()) {
+            ++m_uPasses;
+            m_uGameMs += uStep;
+            m_fPassSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - m_passStart).count();
+        }
+        if (m_stage == Stage::Match)
+            AfterMatchPass();
+        else
+            AfterPlaybackPass();
+        if ((m_stage == Stage::Match || m_stage == Stage::PlayingBack) && m_uGameMs > m_options.maxGameMinutes * 60000ull)
+            Fail(kMatchExit_ScriptMisfit, "the match outlasted " + std::to_string(m_options.maxGameMinutes) + " game minutes");
+        break;
+    case Stage::Exiting:
+        if (std::chrono::steady_clock::now() - m_exitStart > kExitLimit) {
+            std::fputs("salvo_match: the game did not stop within 60 s of the exit request\n", stderr);
+            m_bQuit = true;
+        }
+        break;
+    case Stage::Failed: m_bQuit = true; break;
+    }
+}
+
+void MatchDriver::AfterBoot()
+{
+    if (m_stage == Stage::Boot) {
+        if (m_reader.IsIdleInFrontEnd()) {
+            m_stage = Stage::FrontEnd;
+        } else if (std::chrono::steady_clock::now() - m_start > kFrontEndLimit) {
+            Fail(kMatchExit_NoGame, "the game did not reach the front end within 60 s");
+            return;
+        }
+    }
+    if (m_stage != Stage::FrontEnd) return;
+    if (m_uIdlePasses < m_options.idlePasses) {
+        ++m_uIdlePasses;
+        return;
+    }
+    StartMatch();
+}
+
+void MatchDriver::StartMatch()
+{
+    std::string error;
+    if (!MatchRequest::Request(m_script, m_uPeep, error)) {
+        Fail(kMatchExit_ScriptMisfit, error);
+        return;
+    }
+    for (const std::string& channel : m_options.unbind) {
+        if (InputSystem::FindChannel(channel.c_str()) == InputSystem::kNoChannel) {
+            Fail(kMatchExit_Usage, "--unbind: no channel is named " + channel);
+            return;
+        }
+    }
+    std::vector<std::string> records(MatchSpec::GetNumTeams(), "?");
+    for (const std::string& record : m_script.teams) {
+        const int32_t nTeam = MatchRequest::FindMatchTeam(record);
+        if (nTeam < 0) {
+            Fail(kMatchExit_ScriptMisfit, "the match has no team of " + record);
+            return;
+        }
+        records[static_cast<size_t>(nTeam)] = record;
+    }
+    m_reader.SetTeamRecords(std::move(records));
+    m_pPanel->Install();
+    m_stage = Stage::Match;
+    m_requested = std::chrono::steady_clock::now();
+    // The reports between the two marks are the match's (the demo's test keeps their list).
+    std::fputs("salvo_match: the match is requested\n", stderr);
+}
+
+// The match starts to count once its first round is in play.
+bool MatchDriver::StartPlay()
+{
+    if (m_reader.IsTurnLogicPlaying()) return m_bInPlay = true;
+    if (std::chrono::steady_clock::now() - m_requested > kMatchStartLimit)
+        Fail(kMatchExit_NoGame, "the match was not in play within 60 s of its request");
+    return false;
+}
+
+void MatchDriver::AfterMatchPass()
+{
+    const bool bPlaying = m_reader.IsTurnLogicPlaying();
+    if (bPlaying && !m_bRoundOpen) m_bRoundVerdict = false;
+    m_bRoundOpen = bPlaying;
+
+    const std::vector<MatchGrubState> grubs = m_reader.ReadGrubs();
+    if (m_turn) {
+        WatchTurn(grubs);
+        WatchExplosions(grubs);
+    }
+    m_lastGrubs = grubs;
+    m_lastExplosions = m_reader.ReadExplosionCentres();
+
+    const bool bNewTurn = IsNewTurn();
+    if (m_turn && (bNewTurn || !bPlaying)) EndTurn(grubs, bPlaying && !TaskObject::IsCreationEnabled());
+    if (m_stage != Stage::Match) return;
+    if (bNewTurn) BeginTurn(grubs);
+    if (m_stage != Stage::Match) return;
+
+    WatchVerdicts();
+    if (m_uRounds > 0 && !bPlaying && m_reader.IsIdleInFrontEnd()) FinishMatch();
+}
+
+bool MatchDriver::IsNewTurn() const
+{
+    return m_reader.IsInHotSeat() && (!m_turn || m_reader.GetTurnNumber() != m_turn->roundTurn);
+}
+
+void MatchDriver::BeginTurn(const std::vector<MatchGrubState>& grubs)
+{
+    const uint32_t uNumber = m_uNextTurn + 1;
+    if (m_uNextTurn == m_script.turns.size()) {
+        Fail(kMatchExit_ScriptMisfit, "turn " + std::to_string(uNumber) + ": the match outlasted the script");
+        return;
+    }
+    const MatchTurn& scripted = m_script.turns[m_uNextTurn++];
+    const uint32_t uTeam = m_reader.GetTurnTeam();
+    if (m_reader.GetTeamRecord(uTeam) != scripted.team) {
+        Fail(kMatchExit_ScriptMisfit, "turn " + std::to_string(uNumber) + ": the game plays " + m_reader.GetTeamRecord(uTeam) +
+                                          ", the script " + scripted.team + " (line " + std::to_string(scripted.line) + ")");
+        return;
+    }
+    UnbindChannels();
+    Turn& turn = m_turn.emplace();
+    turn.record.number = uNumber;
+    turn.record.team = scripted.team;
+    turn.record.grub = scripted.grub;
+    turn.record.grubName = m_reader.GetGrubName(uTeam, scripted.grub - 1);
+    turn.start = grubs;
+    turn.player = std::make_unique<MatchTurnPlayer>(scripted, uNumber);
+    turn.roundTurn = m_reader.GetTurnNumber();
+    turn.startPass = m_uPasses;
+}
+
+// Every local player reads the one keyboard (the match makes a guest for each team beyond the
+// first), and a team's first turn imports its bindings: the channels go from every active peep's
+// binder at each turn's start.
+void MatchDriver::UnbindChannels() const
+{
+    for (const std::string& channel : m_options.unbind)
+        for (uint32_t uPeep = 0; uPeep < kMaxPeeps; ++uPeep)
+            if (UserMan::IsPeepActive(uPeep)) UserMan::UnbindChannel(uPeep, channel.c_str());
+}
+
+// The clocks of the hot seat and the retreat, the replay's recording, and the first shot: the
+// held gadget as it stood before the pass that counted a deployment.
+void MatchDriver::WatchTurn(const std::vector<MatchGrubState>&)
+{
+    Turn& turn = *m_turn;
+    turn.record.hotSeatPasses += m_reader.IsInHotSeat();
+    turn.record.retreatPasses += m_reader.IsInRetreat();
+    if (const ReplayMan* pReplay = ReplayMan::GetInstance(); pReplay && pReplay->IsRecording()) {
+        turn.recorded = true;
+        ++turn.recordedPasses;
+    }
+    const int32_t nEquip = m_reader.GetHeldEquip();
+    const uint32_t uDeployments = m_reader.GetDeploymentCount();
+    const float fCharge = m_reader.GetCharge().value_or(0.0f);
+    if (nEquip == turn.shotEquip && uDeployments > turn.deployments && turn.record.shot.empty()) {
+        turn.record.shot = turn.aimed;
+        turn.charging = true;
+    }
+    // A charged shot counts its deployment when the charge starts: the shot is the gadget as it
+    // stands when the charge stops growing.
+    if (turn.charging && nEquip == turn.shotEquip && fCharge > turn.charge) turn.record.shot = m_reader.DescribeHeldGadget();
+    if (fCharge < turn.charge || nEquip != turn.shotEquip) turn.charging = false;
+    turn.shotEquip = nEquip;
+    turn.deployments = uDeployments;
+    turn.charge = fCharge;
+    turn.aimed = m_reader.DescribeHeldGadget();
+}
+
+// New explosion records of the pass; each creature's pending damage that grew in the pass is
+// given to the nearest of them.
+void MatchDriver::WatchExplosions(const std::vector<MatchGrubState>& grubs)
+{
+    std::vector<std::pair<float, float>> old = m_lastExplosions;
+    std::vector<MatchExplosionRecord> fresh;
+    for (const auto& centre : m_reader.ReadExplosionCentres()) {
+        const auto seen = std::find(old.begin(), old.end(), centre);
+        if (seen != old.end()) {
+            old.erase(seen);
+            continue;
+        }
+        fresh.push_back({centre.first, centre.second, {}});
+    }
+    if (fresh.empty()) return;
+    for (size_t i = 0; i < grubs.size() && i < m_lastGrubs.size(); ++i) {
+        const int32_t nAdded = grubs[i].pendingDamage - m_lastGrubs[i].pendingDamage;
+        if (nAdded <= 0 || grubs[i].label != m_lastGrubs[i].label) continue;
+        MatchExplosionRecord* pNearest = nullptr;
+        float fNearest = std::numeric_limits<float>::max();
+        for (MatchExplosionRecord& explosion : fresh) {
+            const float fDistance = std::hypot(grubs[i].x - explosion.x, grubs[i].y - explosion.y);
+            if (fDistance < fNearest) fNearest = fDistance, pNearest = &explosion;
+        }
+        pNearest->hits.push_back({grubs[i].label, fNearest, nAdded});
+    }
+    for (MatchExplosionRecord& explosion : fresh) m_turn->record.explosions.push_back(std::move(explosion));
+}
+
+void MatchDriver::EndTurn(const std::vector<MatchGrubState>& grubs, bool bRoundInPlay)
+{
+    Turn& turn = *m_turn;
+    MatchTurnLog::CompareGrubs(turn.start, grubs, turn.record);
+    turn.record.suddenDeath = m_reader.IsSuddenDeath();
+    if (!m_reader.TakeHashes(turn.record.dataHash, turn.record.landHash)) {
+        Fail(kMatchExit_ScriptMisfit, "turn " + std::to_string(turn.record.number) + ": the snapshot for its hashes failed");
+        return;
+    }
+    Print(MatchTurnLog::FormatTurn(turn.record, m_options.explosions));
+    if (++m_uTurnLines == m_options.turnLimit) {
+        Fail(kMatchExit_ScriptMisfit, "stopped after " + std::to_string(m_uTurnLines) + " turns, as the program asked");
+        return;
+    }
+    if (turn.player->OnTurnEnded() == MatchTurnPlayer::Result::Misfit) {
+        Fail(kMatchExit_ScriptMisfit, turn.player->GetMisfit());
+        return;
+    }
+    const bool bCheck = m_options.checkReplay && bRoundInPlay && turn.recorded;
+    const Turn ended = std::move(turn);
+    m_turn.reset();
+    if (bCheck) StartPlayback(ended);
+}
+
+// The turn plays again from the snapshot its recording began with, with no keys fed.
+void MatchDriver::StartPlayback(const Turn& turn)
+{
+    m_uExpectedDataHash = turn.record.dataHash;
+    m_expectedSections = m_reader.ReadSections();
+    m_uCheckedTurn = turn.record.number;
+    m_uPlaybackTurn = m_reader.GetTurnNumber();
+    m_uPlaybackLimit = 2 * (m_uPasses - turn.startPass) + 300;
+    m_uPlaybackPasses = 0;
+    m_uRecordedPasses = turn.recordedPasses;
+    ReplayMan* pReplay = ReplayMan::GetInstance();
+    if (!pReplay || XFAILED(pReplay->Begin(ReplayMan::kMode_Playback))) {
+        Fail(kMatchExit_ReplayMismatch, "turn " + std::to_string(m_uCheckedTurn) + ": the replay could not be played back");
+        return;
+    }
+    m_stage = Stage::PlayingBack;
+}
+
+// The playback ends where the turn ended: at the next turn's hot seat; its data hash must be the
+// turn's.
+void MatchDriver::AfterPlaybackPass()
+{
+    ++m_uPlaybackPasses;
+    if (m_uPlaybackPasses > 1 && m_reader.IsInHotSeat() && m_reader.GetTurnNumber() == m_uPlaybackTurn) {
+        uint32_t uData = 0;
+        uint32_t uLand = 0;
+        const bool bTaken = m_reader.TakeHashes(uData, uLand);
+        if (!bTaken || uData != m_uExpectedDataHash) {
+            Fail(kMatchExit_ReplayMismatch,
+                 "turn " + std::to_string(m_uCheckedTurn) + ": the replay ends with data hash " + DriverHash(uData) +
+                     ", the turn with " + DriverHash(m_uExpectedDataHash) + " (after " + std::to_string(m_uPlaybackPasses) +
+                     " passes of playback; the recording held " + std::to_string(m_uRecordedPasses) + "); differing: " +
+                     MatchGameReader::DescribeDifferences(m_expectedSections, m_reader.ReadSections(), 8));
+            return;
+        }
+        m_stage = Stage::Match;
+        m_lastGrubs = m_reader.ReadGrubs();
+        m_lastExplosions = m_reader.ReadExplosionCentres();
+        BeginTurn(m_lastGrubs);
+        return;
+    }
+    if (m_uPlaybackPasses > m_uPlaybackLimit)
+        Fail(kMatchExit_ReplayMismatch, "turn " + std::to_string(m_uCheckedTurn) + ": the replay did not come back to the turn's end in " +
+                                            std::to_string(m_uPlaybackLimit) + " passes");
+}
+
+void MatchDriver::WatchVerdicts()
+{
+    if (!m_bRoundVerdict) {
+        const int32_t nVerdict = m_reader.GetRoundVerdict();
+        if (nVerdict != -2) {
+            ++m_uRounds;
+            m_bRoundVerdict = true;
+            m_pendingVerdict = "round " + std::to_string(m_uRounds) + ": " +
+                               (nVerdict == -1 ? std::string("draw") : "winner " + m_reader.NameAlliance(nVerdict)) + "\n";
+        }
+    }
+    if (!m_turn && !m_pendingVerdict.empty()) {
+        Print(m_pendingVerdict);
+        m_pendingVerdict.clear();
+    }
+    if (m_reader.IsMatchDecided()) m_matchWinner = m_reader.GetMatchWinner();
+}
+
+void MatchDriver::FinishMatch()
+{
+    Print(m_pendingVerdict);
+    m_pendingVerdict.clear();
+    if (!m_matchWinner) {
+        Fail(kMatchExit_ScriptMisfit, "the match came back to the front end without a verdict");
+        return;
+    }
+    const int32_t nWinner = *m_matchWinner;
+    Print(std::string("match: ") +
+          (nWinner == -3   ? "nobody won"
+           : nWinner == -1 ? "draw"
+                           : "winner " + m_reader.GetTeamRecord(static_cast<uint32_t>(nWinner))) +
+          "\n");
+    const double fGame = static_cast<double>(m_uGameMs) / 1000.0;
+    Print("passes " + std::to_string(m_uPasses) + " | game seconds " + DriverDecimal(fGame) + " | wall seconds " +
+          DriverDecimal(m_fPassSeconds) + " | game seconds per wall second " +
+          DriverDecimal(m_fPassSeconds > 0 ? fGame / m_fPassSeconds : 0.0) + "\n");
+    std::fputs("salvo_match: the match has its verdict\n", stderr);
+    m_nExitCode = kMatchExit_Verdict;
+    m_stage = Stage::Exiting;
+    m_exitStart = std::chrono::steady_clock::now();
+    if (GameState* pState = GameState::Get()) pState->Set(GameState::kGameState_Exit);
+}

@@ -1,0 +1,154 @@
+#pragma once
+// The harness's side of each loop pass. Before the pass it decides the keys (the turn player) and
+// feeds them; after the pass it reads what the pass did: the boot reaching the idle front end,
+// the match's request, each turn's start and end (its line with the snapshot's hashes), the
+// explosions, the replay check, the verdicts, and at the return to the front end the summary
+// and the request to exit.
+//
+// Every wait has a bound: 60 s of wall time to the front end and 60 s from the request to the
+// round's play (the flow's loading and fades run on wall time), the turn player's own bounds, the
+// match's game time (--max-game-minutes), a playback of twice its turn's passes, and 60 s of wall
+// time for the game to stop after the exit request. The match's passes, game time and speed are
+// counted from the first pass the round is in play. A bound that runs out ends the run with its
+// exit code and a message on stderr; a run that did not reach its verdict never ends with 0.
+
+#include "Match/MatchEquipPanel.h"
+#include "Match/MatchGameReader.h"
+#include "Match/MatchKeyboard.h"
+#include "Match/MatchOptions.h"
+#include "Match/MatchProgram.h"
+#include "Match/MatchScript.h"
+#include "Match/MatchTurnLog.h"
+#include "Match/MatchTurnPlayer.h"
+
+#include "XBase/QelPtr.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class MatchDriver
+{
+public:
+    static constexpr std::chrono::seconds kFrontEndLimit{60};
+    static constexpr std::chrono::seconds kExitLimit{60};
+
+    static constexpr std::chrono::seconds kMatchStartLimit{60};
+
+    // The lines go to pOut; the reports to stderr.
+    MatchDriver(const MatchScript& script, const MatchOptions& options, std::FILE* pOut);
+    MatchDriver(const MatchDriver&) = delete;
+    MatchDriver& operator=(const MatchDriver&) = delete;
+
+    void BeforePass();
+    // uRunClock: the application's clock after the pass.
+    void AfterPass(uint32_t uRunClock);
+
+    // The loop should stop now: the run failed, or the game did not stop after the exit request.
+    bool WantsQuit() const { return m_bQuit; }
+    // What the program answers; kMatchExit_NoGame until the match reached its verdict.
+    int GetExitCode() const { return m_nExitCode; }
+    // The turns printed and the match's passes so far.
+    MatchRunFigures GetFigures() const { return {m_uTurnLines, m_uPasses, m_uGameMs, m_fPassSeconds}; }
+    // The game has stopped: the panel leaves the object manager before the engine stops.
+    void Stop() { m_pPanel->Revoke(); }
+
+private:
+    enum class Stage : uint8_t
+    {
+        Boot,        // waiting for the idle front end
+        FrontEnd,    // idle passes before the request
+        Match,       // turns are played
+        PlayingBack, // a turn plays back from its replay
+        Exiting,     // the verdict is out; the game shuts down
+        Failed,
+    };
+
+    // A turn being watched.
+    struct Turn
+    {
+        Turn();  // defined with the driver: every compiler then sees a constructible turn
+
+        MatchTurnRecord record;
+        std::vector<MatchGrubState> start;
+        std::unique_ptr<MatchTurnPlayer> player;
+        uint32_t roundTurn = 0;     // the turn statistics' number
+        uint32_t startPass = 0;
+        bool recorded = false;      // the replay recorded in this turn
+        uint32_t recordedPasses = 0;
+        int32_t shotEquip = -1;     // the gadget whose deployments are counted
+        uint32_t deployments = 0;
+        std::string aimed;          // the held gadget as it stood before the last pass
+        float charge = 0.0f;        // the held gadget's charge after the last pass
+        bool charging = false;      // the shot's charge is still growing
+    };
+
+    void Fail(int nExitCode, const std::string& message);
+    void Print(const std::string& text) const;
+
+    void AfterBoot();
+    void StartMatch();
+    bool StartPlay();
+    void AfterMatchPass();
+    void AfterPlaybackPass();
+    void WatchTurn(const std::vector<MatchGrubState>& grubs);
+    void WatchExplosions(const std::vector<MatchGrubState>& grubs);
+    bool IsNewTurn() const;
+    void BeginTurn(const std::vector<MatchGrubState>& grubs);
+    void UnbindChannels() const;
+    void EndTurn(const std::vector<MatchGrubState>& grubs, bool bRoundInPlay);
+    void StartPlayback(const Turn& turn);
+    void WatchVerdicts();
+    void FinishMatch();
+    void CorruptReplayOnce();
+
+    const MatchScript& m_script;
+    const MatchOptions& m_options;
+    std::FILE* m_pOut;
+    QelPtr<MatchEquipPanel> m_pPanel;
+    MatchGameReader m_reader;
+    MatchKeyboard m_keys;
+
+    Stage m_stage = Stage::Boot;
+    int m_nExitCode = kMatchExit_NoGame;
+    bool m_bQuit = false;
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point m_requested;
+    bool m_bInPlay = false;  // the round has been in play: the match's passes count
+    std::chrono::steady_clock::time_point m_exitStart;
+    uint32_t m_uIdlePasses = 0;
+    uint32_t m_uPeep = ~0u;  // the player at the keyboard
+
+    // The match's passes, the run clock's steps in them and their wall time.
+    uint32_t m_uPasses = 0;
+    uint32_t m_uLastClock = 0;
+    uint64_t m_uGameMs = 0;
+    double m_fPassSeconds = 0.0;
+    std::chrono::steady_clock::time_point m_passStart;
+
+    uint32_t m_uTurnLines = 0;
+    size_t m_uNextTurn = 0;  // the script's next turn
+    std::optional<Turn> m_turn;
+    std::vector<MatchGrubState> m_lastGrubs;
+    std::vector<std::pair<float, float>> m_lastExplosions;
+
+    // The replay check: the hashes the playback must end with, and the tree's sections then.
+    uint32_t m_uExpectedDataHash = 0;
+    std::vector<MatchGameReader::Section> m_expectedSections;
+    uint32_t m_uPlaybackPasses = 0;
+    uint32_t m_uPlaybackLimit = 0;
+    uint32_t m_uPlaybackTurn = 0;
+    uint32_t m_uRecordedPasses = 0;  // the passes the checked turn's recording held
+    uint32_t m_uCheckedTurn = 0;
+    bool m_bCorrupted = false;
+
+    // Verdicts. A round's verdict is printed once its last turn's line is out.
+    uint32_t m_uRounds = 0;
+    bool m_bRoundVerdict = false;
+    std::string m_pendingVerdict;
+    bool m_bRoundOpen = false;
+    std::optional<int32_t> m_matchWinner;
+};

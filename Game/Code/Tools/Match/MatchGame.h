@@ -1,0 +1,46 @@
+#pragma once
+// What the driver asks of the game between two loop passes. The harness never calls a game
+// operation to act: it reads state through the classes' public accessors, and the one thing it
+// does besides pressing keys is the equipment panel's hand-over (OfferEquip), which a HUD would do.
+// MatchGameReader answers from the running game; tests answer from a script of their own.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+enum class MatchTurnPhase : uint8_t
+{
+    None,       // no turn is being played (boot, front end, between rounds, settling)
+    HotSeat,    // the team waits to take its turn
+    Selecting,  // the turn starts by choosing its creature
+    Control,    // the creature is the player's: the turn or its retreat
+};
+
+// What became of an equipment handed to the panel.
+struct MatchEquipAnswer
+{
+    bool accepted = false;
+    std::string reason;  // why not, when refused ("no ammunition", "delayed 2 turns")
+};
+
+class IMatchGame
+{
+public:
+    virtual ~IMatchGame() = default;
+
+    virtual MatchTurnPhase GetTurnPhase() const = 0;
+    // The creature of the turn, by its number in its team (0 first); -1 none.
+    virtual int32_t GetTurnGrub() const = 0;
+    // The creature the selection offers, by its number in the turn's team; -1 none.
+    virtual int32_t GetSelectCandidate() const = 0;
+    // The equipment the turn's creature holds; -1 none.
+    virtual int32_t GetHeldEquip() const = 0;
+    // The creature has opened the equipment panel and it has not been closed since.
+    virtual bool IsEquipPanelOpen() const = 0;
+    // Hands the equipment to the open panel's filters and closes the panel.
+    virtual MatchEquipAnswer OfferEquip(int32_t nEquip) = 0;
+    // The held gadget's aim in degrees above the horizontal; none without an aiming helper.
+    virtual std::optional<float> GetAimDegrees() const = 0;
+    // The held gadget's charge from 0 to 1; none for a gadget that is not charged.
+    virtual std::optional<float> GetCharge() const = 0;
+};

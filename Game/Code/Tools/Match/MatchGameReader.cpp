@@ -1,0 +1,324 @@
+#include "Match/MatchGameReader.h"
+
+#include "Match/MatchEquipPanel.h"
+
+#include "Grubs/Creatures/Grub.h"
+#include "Grubs/Creatures/GrubMan.h"
+#include "Grubs/Creatures/GrubStats.h"
+#include "Grubs/Flow/BaseMatchEnder.h"
+#include "Grubs/Flow/BaseMatchStats.h"
+#include "Grubs/Flow/BaseRoundEnder.h"
+#include "Grubs/Flow/BaseRoundStats.h"
+#include "Grubs/Flow/BaseTurnStats.h"
+#include "Grubs/Flow/DataSnapshot.h"
+#include "Grubs/Flow/TeamLogic.h"
+#include "Grubs/Flow/TurnLogic.h"
+#include "Grubs/Gadgets/AimAngleHelper.h"
+#include "Grubs/Gadgets/BaseGadget.h"
+#include "Grubs/Gadgets/GadgetMan.h"
+#include "Grubs/Gadgets/GrubSelectHelper.h"
+#include "Grubs/Gadgets/ProjectileGadget.h"
+#include "Grubs/Gadgets/UnpoweredProjectileGadget.h"
+#include "Grubs/Game/GameFlow.h"
+#include "Grubs/Game/TaskMan.h"
+#include "Grubs/Match/EquipTable.h"
+#include "Grubs/Match/MatchSpec.h"
+#include "Grubs/World/ExplosionMan.h"
+
+#include "QelScript/Datum.h"
+#include "app/Crc32.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace {
+
+constexpr uint16_t c_uHashSnapshotFlags = DataSnapshot::kFlag_Tree | DataSnapshot::kFlag_Landscape |
+                                          DataSnapshot::kFlag_Hashes | DataSnapshot::kFlag_Script |
+                                          DataSnapshot::kFlag_Grammar | DataSnapshot::kFlag_Dictionary;
+static_assert(c_uHashSnapshotFlags == 0x0077);
+
+// The round's turn logic: the first live one of the class.
+const TurnLogic* FindTurnLogic()
+{
+    return static_cast<const TurnLogic*>(TurnLogic::c_class.GetFirstLive());
+}
+
+const Grub* FindTurnGrub()
+{
+    const GrubMan* pGrubs = GrubMan::GetInstance();
+    return pGrubs ? pGrubs->GetCurrentGrub() : nullptr;
+}
+
+BaseGadget* FindHeldGadget()
+{
+    const GadgetMan* pGadgets = GadgetMan::GetInstance();
+    return pGadgets ? pGadgets->GetCurrentGadget() : nullptr;
+}
+
+}  // namespace
+
+// ---- IMatchGame ----------------------------------------------------------------------------------
+
+MatchTurnPhase MatchGameReader::GetTurnPhase() const
+{
+    if (!IsTurnLogicPlaying()) return MatchTurnPhase::None;
+    switch (GetMainState()) {
+    case TurnLogic::kMainState_HotSeat: return MatchTurnPhase::HotSeat;
+    case TurnLogic::kMainState_ReadyGrub: return GetSelectCandidate() >= 0 ? MatchTurnPhase::Selecting : MatchTurnPhase::None;
+    case TurnLogic::kMainState_Turn:
+    case TurnLogic::kMainState_Retreat: return MatchTurnPhase::Control;
+    default: return MatchTurnPhase::None;
+    }
+}
+
+int32_t MatchGameReader::GetTurnGrub() const
+{
+    const Grub* pGrub = FindTurnGrub();
+    return pGrub ? pGrub->GetIndexInTeam() : -1;
+}
+
+int32_t MatchGameReader::GetSelectCandidate() const
+{
+    const GadgetMan* pGadgets = GadgetMan::GetInstance();
+    const GrubSelectHelper* pHelper = pGadgets ? pGadgets->GetGrubSelectHelper() : nullptr;
+    return pHelper && pHelper->IsActive() ? pHelper->GetCreatureIndex() : -1;
+}
+
+// The equipment of the gadget in hand; the creature's own field names its next turn's.
+int32_t MatchGameReader::GetHeldEquip() const
+{
+    const BaseGadget* pGadget = FindTurnGrub() ? FindHeldGadget() : nullptr;
+    return pGadget ? pGadget->GetEquipId() : -1;
+}
+
+bool MatchGameReader::IsEquipPanelOpen() const
+{
+    return m_panel.IsOpen();
+}
+
+MatchEquipAnswer MatchGameReader::OfferEquip(int32_t nEquip)
+{
+    return m_panel.Choose(nEquip);
+}
+
+std::optional<float> MatchGameReader::GetAimDegrees() const
+{
+    // A gadget that aims reads the helper's tweaks from its own; the manager's helper holds them.
+    const BaseGadget* pGadget = FindHeldGadget();
+    const QelScript::Datum* pData = pGadget ? pGadget->GetGadgetData() : nullptr;
+    const GadgetMan* pGadgets = GadgetMan::GetInstance();
+    const AimAngleHelper* pHelper = pGadgets ? pGadgets->GetAimAngleHelper() : nullptr;
+    uint32_t uCursor = 0;
+    if (!pHelper || !pData || !pData->FindChild(AimAngleHelper::kInputName, &uCursor)) return std::nullopt;
+    // The helper's angle is the gadget's own scale; the launch direction the creature would shoot
+    // along (facing right) is the angle above the horizontal.
+    const char* pszAnim = nullptr;
+    float fNormalised = 0.0f;
+    pHelper->GetAimPose(pszAnim, fNormalised);
+    XVector2f offset;
+    XVector2f direction;
+    if (const GrubStats* pStats = GrubStats::GetInstance())
+        pStats->GetLaunchOffset(pGadget->GetHolderCreatureId(), static_cast<uint32_t>(pGadget->GetLive().m_LoadedEquipId), 1,
+                                fNormalised, offset, &direction);
+    if (direction.x == 0.0f && direction.y == 0.0f) return std::nullopt;
+    return static_cast<float>(std::atan2(direction.y, direction.x) * 180.0 / 3.14159265358979323846);
+}
+
+// A projectile charged by holding Fire; the unpowered ones launch at full power.
+std::optional<float> MatchGameReader::GetCharge() const
+{
+    BaseGadget* pGadget = FindHeldGadget();
+    QelClass* pClass = pGadget ? pGadget->GetClass() : nullptr;
+    if (!pClass || !pClass->IsKindOf(&ProjectileGadget::c_class) || pClass->IsKindOf(&UnpoweredProjectileGadget::c_class))
+        return std::nullopt;
+    return static_cast<const ProjectileGadget*>(pGadget)->GetPower();
+}
+
+// ---- The flow ------------------------------------------------------------------------------------
+
+bool MatchGameReader::IsIdleInFrontEnd() const
+{
+    const GameFlow* pFlow = GameFlow::GetInstance();
+    return pFlow && pFlow->IsIdleInFrontEnd();
+}
+
+bool MatchGameReader::IsTurnLogicPlaying() const
+{
+    const TurnLogic* pLogic = FindTurnLogic();
+    return pLogic && pLogic->IsSignalled(kSignal_Playing);
+}
+
+int32_t MatchGameReader::GetMainState() const
+{
+    const TurnLogic* pLogic = FindTurnLogic();
+    return pLogic ? pLogic->GetMainState() : -1;
+}
+
+bool MatchGameReader::IsInHotSeat() const
+{
+    return IsTurnLogicPlaying() && GetMainState() == TurnLogic::kMainState_HotSeat;
+}
+
+bool MatchGameReader::IsInRetreat() const
+{
+    return IsTurnLogicPlaying() && GetMainState() == TurnLogic::kMainState_Retreat;
+}
+
+bool MatchGameReader::IsSuddenDeath() const
+{
+    const TurnLogic* pLogic = FindTurnLogic();
+    return pLogic && pLogic->HasTurnFlag(TurnLogic::kTurnFlag_SuddenDeath);
+}
+
+uint32_t MatchGameReader::GetTurnNumber() const
+{
+    const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+    return pTurn ? pTurn->GetTurnNumber() : ~0u;
+}
+
+uint32_t MatchGameReader::GetTurnTeam() const
+{
+    const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+    return pTurn ? pTurn->GetCurrentTeam() : ~0u;
+}
+
+// ---- Creatures and explosions --------------------------------------------------------------------
+
+const std::string& MatchGameReader::GetTeamRecord(uint32_t uTeam) const
+{
+    static const std::string s_unknown = "?";
+    return uTeam < m_records.size() ? m_records[uTeam] : s_unknown;
+}
+
+std::vector<MatchGrubState> MatchGameReader::ReadGrubs() const
+{
+    std::vector<MatchGrubState> grubs;
+    const GrubMan* pGrubs = GrubMan::GetInstance();
+    for (uint32_t i = 0; pGrubs && i < pGrubs->GetNumGrubs(); ++i) {
+        const Grub* pGrub = pGrubs->GetGrubByIndex(i);
+        if (!pGrub || pGrub->GetTeam() < 0) continue;
+        MatchGrubState& state = grubs.emplace_back();
+        state.label = GetTeamRecord(static_cast<uint32_t>(pGrub->GetTeam())) + std::to_string(pGrub->GetIndexInTeam() + 1);
+        state.health = pGrub->GetHealth();
+        state.alive = !pGrub->IsInState(kGrubState_Dead);
+        state.pendingDamage = pGrub->GetTotalPendingDamage();
+        const XVector2f position = pGrub->GetAvatar().GetPosition();
+        state.x = position.x;
+        state.y = position.y;
+    }
+    return grubs;
+}
+
+std::string MatchGameReader::GetGrubName(uint32_t uTeam, uint32_t uGrub) const
+{
+    if (uTeam >= MatchSpec::GetNumTeams() || uGrub >= MatchSpec::GetNumGrubs(uTeam)) return "?";
+    return MatchSpec::GetGrubName(uTeam, uGrub).CStr();
+}
+
+std::vector<std::pair<float, float>> MatchGameReader::ReadExplosionCentres() const
+{
+    std::vector<std::pair<float, float>> centres;
+    const ExplosionMan* pExplosions = ExplosionMan::GetInstance();
+    for (uint32_t i = 0; pExplosions && i < pExplosions->GetNumExplosions(); ++i) {
+        const ExplosionRecord record = pExplosions->GetRecord(i);
+        centres.emplace_back(record.m_X, record.m_Y);
+    }
+    return centres;
+}
+
+uint32_t MatchGameReader::GetDeploymentCount() const
+{
+    const BaseGadget* pGadget = FindHeldGadget();
+    return pGadget ? pGadget->GetDeploymentCount() : 0;
+}
+
+std::string MatchGameReader::DescribeHeldGadget() const
+{
+    const BaseGadget* pGadget = FindHeldGadget();
+    if (!pGadget) return {};
+    const std::optional<float> aim = GetAimDegrees();
+    const std::optional<float> charge = GetCharge();
+    return MatchTurnLog::DescribeShot(EquipTable::GetName(pGadget->GetEquipId()), aim ? &*aim : nullptr,
+                                      charge ? &*charge : nullptr);
+}
+
+// ---- Verdicts ------------------------------------------------------------------------------------
+
+int32_t MatchGameReader::GetRoundVerdict() const
+{
+    const BaseRoundEnder* pEnder = BaseRoundEnder::GetInstance();
+    const BaseRoundStats* pRound = BaseRoundStats::GetInstance();
+    if (!pEnder || !pRound || !pEnder->IsSignalled(kSignal_Done) || pEnder->GetSignal() == kSignal_Abort) return -2;
+    return pRound->GetWinningAlliance() < 0 ? -1 : pRound->GetWinningAlliance();
+}
+
+bool MatchGameReader::IsMatchDecided() const
+{
+    const BaseMatchEnder* pEnder = BaseMatchEnder::GetInstance();
+    return pEnder && pEnder->IsSignalled(kSignal_Done) && pEnder->GetSignal() != kSignal_Abort;
+}
+
+int32_t MatchGameReader::GetMatchWinner() const
+{
+    const BaseMatchStats* pStats = BaseMatchStats::GetInstance();
+    if (!pStats) return -1;
+    if (pStats->GetNobodyWon()) return -3;
+    return pStats->GetWinnerTeam() < 0 ? -1 : pStats->GetWinnerTeam();
+}
+
+std::string MatchGameReader::NameAlliance(int32_t nAlliance) const
+{
+    if (nAlliance < 0 || static_cast<uint32_t>(nAlliance) >= MatchSpec::GetNumAlliances()) return "?";
+    std::string names;
+    for (uint32_t s = 0; s < MatchSpec::GetNumAllianceTeams(static_cast<uint32_t>(nAlliance)); ++s)
+        names += (names.empty() ? "" : "+") + GetTeamRecord(MatchSpec::GetAllianceTeam(static_cast<uint32_t>(nAlliance), s));
+    return names;
+}
+
+bool MatchGameReader::TakeHashes(uint32_t& uDataHash, uint32_t& uLandHash) const
+{
+    DataSnapshot snapshot;
+    snapshot.QueueTake(c_uHashSnapshotFlags);
+    DataSnapshot::ProcessToDos();
+    if (snapshot.HasFailed()) return false;
+    uDataHash = snapshot.GetDataHash();
+    uLandHash = snapshot.GetLandHash();
+    return true;
+}
+
+std::vector<MatchGameReader::Section> MatchGameReader::ReadSections() const
+{
+    std::vector<Section> sections;
+    std::map<std::string, uint32_t> counts;
+    std::vector<uint8_t> bytes;
+    const TaskMan* pTasks = TaskMan::GetInstance();
+    std::vector<const TaskObject*> stack;
+    if (pTasks && pTasks->GetRoot()) stack.push_back(pTasks->GetRoot());
+    while (!stack.empty()) {
+        const TaskObject* pObject = stack.back();
+        stack.pop_back();
+        bytes.assign(pObject->GetDataSize(), 0);
+        pObject->SaveLiveData(bytes.data());
+        const std::string name = const_cast<TaskObject*>(pObject)->GetClass()->GetName();
+        sections.push_back({name + "#" + std::to_string(counts[name]++),
+                            Crc32::Update(0xFFFFFFFFu, bytes.data(), static_cast<uint32_t>(bytes.size())) ^ 0xFFFFFFFFu});
+        // Children before the next sibling, in list order.
+        if (const TaskObject* pNext = pObject->GetNextSibling()) stack.push_back(pNext);
+        if (const TaskObject* pChild = pObject->GetFirstChild()) stack.push_back(pChild);
+    }
+    return sections;
+}
+
+std::string MatchGameReader::DescribeDifferences(const std::vector<Section>& a, const std::vector<Section>& b, size_t uLimit)
+{
+    std::string text;
+    size_t uFound = 0;
+    for (size_t i = 0; i < std::max(a.size(), b.size()) && uFound < uLimit; ++i) {
+        if (i < a.size() && i < b.size() && a[i] == b[i]) continue;
+        text += (text.empty() ? "" : ", ") + (i < a.size() ? a[i].name : b[i].name);
+        ++uFound;
+    }
+    return text.empty() ? "none of the tree's objects" : text;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The keys the driver plays with, fed to the virtual keyboard by scan code. The driver says
+// before each loop pass which keys are down in it (Hold); Feed then hands the virtual backend the
+// presses and releases that differ from the last pass, so a press lasts at least one pass and
+// travels the whole input road from the keyboard device on.
+//
+// The keys are those the default bindings give the channels the script plays: "Left", "Right",
+// "Up", "Down", "Space" (Fire), "Lshift" (Jump), "Rshift" (EquipPanel), "Tab" (FuseNext) and
+// "1" to "5" (FuseTime1 to FuseTime5), looked up in the control table.
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+
+enum class MatchKey : uint8_t
+{
+    Left,
+    Right,
+    Up,
+    Down,
+    Fire,
+    Jump,
+    EquipPanel,
+    FuseNext,
+    FuseTime1,
+    FuseTime2,
+    FuseTime3,
+    FuseTime4,
+    FuseTime5,
+    Count,
+};
+
+class MatchKeyboard
+{
+public:
+    // The key is down in the coming pass.
+    void Hold(MatchKey key) { m_wanted.set(static_cast<size_t>(key)); }
+    // The changes since the last pass go to the virtual backend; the wanted set starts empty
+    // for the next pass.
+    void Feed();
+    bool IsHeld(MatchKey key) const { return m_fed.test(static_cast<size_t>(key)); }
+
+    static uint8_t ScanCode(MatchKey key);
+
+private:
+    static constexpr size_t kKeys = static_cast<size_t>(MatchKey::Count);
+
+    std::bitset<kKeys> m_wanted;
+    std::bitset<kKeys> m_fed;
+};

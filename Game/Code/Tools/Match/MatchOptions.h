@@ -1,0 +1,45 @@
+#pragma once
+// The command line of salvo_match and its exit codes. The tool's options come before the script
+// and never reach the game: the game is started with a word list of the tool's own making.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum MatchExitCode : int
+{
+    kMatchExit_Verdict = 0,       // the match reached its verdict (and the replay check passed)
+    kMatchExit_Usage = 1,
+    kMatchExit_ScriptRefused = 2, // before the game started
+    kMatchExit_ScriptMisfit = 3,  // the script does not fit the game at run time
+    kMatchExit_ReplayMismatch = 4,
+    kMatchExit_NoGame = 5,        // the game did not start or reach the front end
+};
+
+struct MatchOptions
+{
+    static constexpr uint32_t kMaxIdlePasses = 100000;
+    static constexpr uint32_t kDefaultMaxGameMinutes = 180;
+    static constexpr uint32_t kMaxGameMinutesLimit = 10000;
+
+    std::string script;
+    std::string runFolder;  // empty: the build's run folder
+    bool explosions = false;
+    bool checkReplay = false;
+    uint32_t idlePasses = 0;
+    uint32_t maxGameMinutes = kDefaultMaxGameMinutes;
+    // Channels the player's binder loses (tests of the input road).
+    std::vector<std::string> unbind;
+    // Changes one recorded channel value before the first replay check (tests of the check).
+    bool corruptReplay = false;
+    // Not on the command line: programs that play only the script's first turns (the speed
+    // benchmark) stop after this many turn lines; 0 plays the whole match. A run so stopped has
+    // no verdict and never ends with 0.
+    uint32_t turnLimit = 0;
+};
+
+// The options and the script from argv[1..]; false with the reason for a usage error.
+bool ParseMatchOptions(int argc, const char* const* argv, MatchOptions& options, std::string& error);
+
+// The usage text, ending with a line feed.
+const char* MatchUsage();

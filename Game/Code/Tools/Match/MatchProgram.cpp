@@ -1,0 +1,104 @@
+#include "Match/MatchProgram.h"
+
+#include "Match/MatchApp.h"
+#include "Match/MatchDriver.h"
+#include "Match/MatchOptions.h"
+#include "Match/MatchScriptReader.h"
+
+#include "Grubs/Game/GameCrashHandler.h"
+#include "Grubs/Game/Spurious.h"
+#include "Grubs/Users/UserMan.h"
+
+#include "QelStartup/ProgramEntry.h"
+#include "app/RunApplication.h"
+#include "port/crash/CrashSignals.h"
+#include "port/input/InputBackend.h"
+#include "port/win32/QuitSignals.h"
+#include "port/window/VideoBackend.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <unistd.h>
+
+namespace {
+
+// The driver of the one match of the process, for the game's main function.
+MatchDriver* g_pMatchDriver = nullptr;
+
+void MatchGameMain()
+{
+    PrepareCrashReports();
+    port::InstallCrashSignals(&GameCrashHandler);
+    port::InstallQuitSignals();
+    Spurious::Create();
+    try {
+        MatchApp app(*g_pMatchDriver);
+        QelHelp::RunApplication(app);
+    } catch (...) {
+        // The application is gone with its frame; the driver's exit code says how far it got.
+    }
+    g_pMatchDriver->Stop();
+    Spurious::Destroy();
+}
+
+}  // namespace
+
+int RunMatchTool(int argc, const char* const* argv)
+{
+    MatchOptions options;
+    std::string error;
+    if (!ParseMatchOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "salvo_match: %s\n%s", error.c_str(), MatchUsage());
+        return kMatchExit_Usage;
+    }
+    MatchScript script;
+    MatchScriptError refusal;
+    if (!MatchScriptReader::ReadFile(options.script, script, refusal)) {
+        std::fprintf(stderr, "salvo_match: %s:%u: %s\n", options.script.c_str(), refusal.line, refusal.reason.c_str());
+        return kMatchExit_ScriptRefused;
+    }
+    return RunMatch(script, options, nullptr);
+}
+
+int RunMatch(const MatchScript& script, const MatchOptions& options, std::FILE* pLines, MatchRunFigures* pFigures)
+{
+    const std::string run = options.runFolder.empty() ? SALVO_MATCH_RUN_DIR : options.runFolder;
+    if (::chdir(run.c_str()) != 0) {
+        std::fprintf(stderr, "salvo_match: the run folder %s cannot be entered: %s\n", run.c_str(), std::strerror(errno));
+        return kMatchExit_NoGame;
+    }
+
+    port::SelectVideoBackend(port::VideoBackendKind::kHeadless);
+    port::input::UseVirtualInput(true);
+    // The GUI user and the pad of the player at the keyboard are chosen from this start: the same
+    // in every run.
+    UserMan::SetCounterSource([] { return int64_t{0}; });
+
+    // The lines of the match go to their own stream alone: what the game itself prints goes to
+    // standard error with its reports until the game has stopped.
+    std::fflush(stdout);
+    const int nStdout = ::dup(STDOUT_FILENO);
+    std::FILE* pOwnOut = pLines ? nullptr : ::fdopen(::dup(nStdout), "w");
+    std::FILE* pOut = pLines ? pLines : pOwnOut;
+    if (nStdout < 0 || !pOut || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+        std::fprintf(stderr, "salvo_match: standard output cannot be kept for the match: %s\n", std::strerror(errno));
+        if (pOwnOut) std::fclose(pOwnOut);
+        if (nStdout >= 0) ::close(nStdout);
+        return kMatchExit_NoGame;
+    }
+    MatchDriver driver(script, options, pOut);
+    g_pMatchDriver = &driver;
+    const char* const words[] = {"salvo_match", "/NORENDER", "/NOMOVIES", "/NOSOUND", "/NOMUSIC", "/WIN"};
+    port::AccessibilityShortcuts shortcuts;
+    QelProgramEntry(static_cast<int>(std::size(words)), words, &MatchGameMain, shortcuts);
+    g_pMatchDriver = nullptr;
+
+    std::fflush(stdout);
+    ::dup2(nStdout, STDOUT_FILENO);
+    ::close(nStdout);
+    if (pOwnOut) std::fclose(pOwnOut);
+    if (pFigures) *pFigures = driver.GetFigures();
+    return driver.GetExitCode();
+}

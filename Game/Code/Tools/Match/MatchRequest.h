@@ -1,0 +1,29 @@
+#pragma once
+// The match a script asks for, made where the front end would make it: the player at the
+// keyboard, the user match parameters (the scheme by name, two person teams from the computer
+// team stable's records, the creatures per team), the specification built with the script's seed,
+// the generator screen's round flag cleared, the rounds' time applied, the specification
+// validated; then the InMatch request. Everything is written before the flow takes the
+// specification.
+
+#include "Match/MatchScript.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class MatchRequest
+{
+public:
+    // The index of a record of the stable, by its name; -1 when none has it.
+    static int32_t FindStableRecord(const char* pszRecord);
+
+    // Builds and validates the specification; false with the reason when the script does not
+    // fit the game (an unknown scheme or team, a specification that does not validate).
+    static bool Build(const MatchScript& script, std::string& error);
+    // Makes the player at the keyboard (uPeep), builds, then asks the game to go in match.
+    static bool Request(const MatchScript& script, uint32_t& uPeep, std::string& error);
+
+    // The match team of the script's team, by the names the stable gives them; -1 when none.
+    static int32_t FindMatchTeam(const std::string& record);
+};

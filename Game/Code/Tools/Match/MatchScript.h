@@ -1,0 +1,69 @@
+#pragma once
+// A match script (".match"), as read: the match to start (scheme, seed, the two teams, creatures
+// per team, the rounds' time) and the turns to play, each a list of statements that the driver
+// turns into key presses. The format is described in README.md beside this file.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class MatchAction : uint8_t
+{
+    Gadget,  // value: the equipment id
+    Walk,    // side, value: passes
+    Aim,     // value: degrees above the horizontal
+    Power,   // value: the charge in thousandths
+    Wait,    // value: passes; 0 waits until the turn ends
+    Skip,    // presses nothing; the turn runs out
+    Jump,
+    Face,    // side
+    Fire,
+    Fuse,    // value: the fuse key, 1 to 5
+};
+
+enum class MatchSide : uint8_t
+{
+    Left,
+    Right,
+};
+
+struct MatchStatement
+{
+    MatchAction action = MatchAction::Wait;
+    MatchSide side = MatchSide::Left;
+    int32_t value = 0;
+    // Where the statement stands in its file, for messages; not part of what it says.
+    uint32_t line = 0;
+
+    bool operator==(const MatchStatement& other) const
+    {
+        return action == other.action && side == other.side && value == other.value;
+    }
+};
+
+struct MatchTurn
+{
+    std::string team;
+    uint32_t grub = 1;  // 1 to the script's creatures per team
+    uint32_t line = 0;  // not compared, as for statements
+    std::vector<MatchStatement> statements;
+
+    bool operator==(const MatchTurn& other) const
+    {
+        return team == other.team && grub == other.grub && statements == other.statements;
+    }
+};
+
+struct MatchScript
+{
+    std::string scheme;
+    uint32_t seed = 0;
+    std::array<std::string, 2> teams;
+    uint32_t grubs = 0;
+    std::optional<uint32_t> roundMinutes;
+    std::vector<MatchTurn> turns;
+
+    bool operator==(const MatchScript&) const = default;
+};

@@ -1,0 +1,361 @@
+#include "Match/MatchScriptReader.h"
+
+#include "Grubs/Match/EquipTable.h"
+
+#include "XRm/XRmUtf8.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+// Why a statement is refused, thrown from deep inside a line's parse and caught at the line.
+struct MatchScriptRefusal
+{
+    std::string reason;
+};
+
+[[noreturn]] void Refuse(std::string reason)
+{
+    throw MatchScriptRefusal{std::move(reason)};
+}
+
+bool IsScriptBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// The line's words, up to a '#'; the line is known to be UTF-8 without control characters.
+std::vector<std::string_view> SplitScriptWords(std::string_view line)
+{
+    std::vector<std::string_view> words;
+    size_t i = 0;
+    while (i < line.size() && line[i] != '#') {
+        if (IsScriptBlank(line[i])) {
+            ++i;
+            continue;
+        }
+        const size_t start = i;
+        while (i < line.size() && !IsScriptBlank(line[i]) && line[i] != '#') ++i;
+        words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+// Refuses a line that is too long, holds a NUL or a control character, or is no UTF-8. The
+// copy ends with a 0, which stops the decoder at the line's end.
+void CheckScriptLineBytes(std::string_view line)
+{
+    if (line.size() > MatchScriptReader::kMaxLineBytes) Refuse("the line is longer than 256 bytes");
+    if (line.find('\0') != std::string_view::npos) Refuse("the line holds a NUL byte");
+    const std::string copy(line);
+    for (size_t i = 0; i < copy.size();) {
+        uint32_t nBytes = 0;
+        const uint32_t uCode = XRmUtf8::Decode(copy.c_str() + i, &nBytes);
+        if (nBytes == 0) Refuse("the line is not UTF-8");
+        if ((uCode < 0x20 && uCode != '\t') || (uCode >= 0x7F && uCode <= 0x9F)) Refuse("the line holds a control character");
+        i += nBytes;
+    }
+}
+
+std::string Quoted(std::string_view word)
+{
+    return "'" + std::string(word) + "'";
+}
+
+std::string_view CheckScriptName(std::string_view word, const char* pszWhat)
+{
+    for (const char c : word)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            Refuse(std::string(pszWhat) + " " + Quoted(word) + " is not ASCII letters and digits");
+    return word;
+}
+
+// A decimal integer in [nMin, nMax]; a '-' only where nMin is negative. Digits stop counting as
+// soon as the value leaves the range, so no input overflows.
+bool ParseScriptInteger(std::string_view word, int64_t nMin, int64_t nMax, int64_t& nValue)
+{
+    bool bNegative = false;
+    if (!word.empty() && word[0] == '-' && nMin < 0) {
+        bNegative = true;
+        word.remove_prefix(1);
+    }
+    if (word.empty()) return false;
+    int64_t nMagnitude = 0;
+    const int64_t nLimit = bNegative ? -nMin : nMax;
+    for (const char c : word) {
+        if (c < '0' || c > '9') return false;
+        nMagnitude = nMagnitude * 10 + (c - '0');
+        if (nMagnitude > nLimit) return false;
+    }
+    nValue = bNegative ? -nMagnitude : nMagnitude;
+    return nValue >= nMin;
+}
+
+int32_t ScriptInteger(std::string_view word, int64_t nMin, int64_t nMax, const std::string& usage)
+{
+    int64_t nValue = 0;
+    if (!ParseScriptInteger(word, nMin, nMax, nValue)) Refuse(usage);
+    return static_cast<int32_t>(nValue);
+}
+
+// A charge from 0 to 1 with at most three decimals, in thousandths.
+int32_t ScriptCharge(std::string_view word)
+{
+    static const std::string c_usage = "'power' takes a charge from 0 to 1 (at most three decimals)";
+    const size_t dot = word.find('.');
+    const std::string_view whole = word.substr(0, dot);
+    const std::string_view fraction = dot == std::string_view::npos ? std::string_view() : word.substr(dot + 1);
+    if (dot != std::string_view::npos && (fraction.empty() || fraction.size() > 3)) Refuse(c_usage);
+    int64_t nWhole = 0;
+    int64_t nFraction = 0;
+    if (!ParseScriptInteger(whole, 0, 1, nWhole)) Refuse(c_usage);
+    if (!fraction.empty() && !ParseScriptInteger(fraction, 0, 999, nFraction)) Refuse(c_usage);
+    for (size_t n = fraction.size(); n < 3; ++n) nFraction *= 10;
+    const int64_t nThousandths = nWhole * 1000 + nFraction;
+    if (nThousandths > 1000) Refuse(c_usage);
+    return static_cast<int32_t>(nThousandths);
+}
+
+MatchSide ScriptSide(std::string_view word, const std::string& usage)
+{
+    if (word == "left") return MatchSide::Left;
+    if (word == "right") return MatchSide::Right;
+    Refuse(usage);
+}
+
+// The equipment id of a name: a table row that stands for a gadget (not "Nothing" or a gap).
+int32_t ScriptEquipment(std::string_view word)
+{
+    CheckScriptName(word, "the equipment");
+    for (int32_t id = 0; id < static_cast<int32_t>(kEquip_Max); ++id)
+        if (word == EquipTable::GetName(id) && EquipTable::GetCategory(id) != kEquipCategory_None) return id;
+    Refuse("unknown equipment " + Quoted(word));
+}
+
+class MatchScriptParse
+{
+public:
+    explicit MatchScriptParse(MatchScript& script) : m_script(script) {}
+
+    void Line(std::string_view line)
+    {
+        CheckScriptLineBytes(line);
+        const std::vector<std::string_view> words = SplitScriptWords(line);
+        if (!words.empty()) Statement(words);
+    }
+
+    // What the end of the file still misses.
+    void End()
+    {
+        CheckHeaderComplete();
+        if (m_script.turns.empty()) Refuse("the script has no turn");
+    }
+
+    uint32_t m_uLine = 0;
+
+private:
+    void Statement(const std::vector<std::string_view>& words)
+    {
+        const std::string_view word = words[0];
+        if (word == "scheme" || word == "seed" || word == "teams" || word == "grubs" || word == "round-minutes")
+            Header(words);
+        else if (word == "turn")
+            Turn(words);
+        else
+            TurnStatement(words);
+    }
+
+    void Header(const std::vector<std::string_view>& words)
+    {
+        const std::string_view word = words[0];
+        if (!m_script.turns.empty()) Refuse(Quoted(word) + " after the first turn");
+        if (Given(word) > 0) Refuse(Quoted(word) + " given twice");
+        m_given.emplace_back(word);
+        if (word == "scheme") {
+            Arguments(words, 1, "'scheme' takes a scheme name");
+            m_script.scheme = CheckScriptName(words[1], "the scheme");
+        } else if (word == "seed") {
+            Arguments(words, 1, "'seed' takes a number from 0 to 4294967295");
+            m_script.seed = static_cast<uint32_t>(ParseSeed(words[1]));
+        } else if (word == "teams") {
+            Arguments(words, 2, "'teams' takes two team names");
+            m_script.teams[0] = CheckScriptName(words[1], "the team");
+            m_script.teams[1] = CheckScriptName(words[2], "the team");
+            if (words[1] == words[2]) Refuse("'teams' names one team twice");
+        } else if (word == "grubs") {
+            static const std::string c_usage = "'grubs' takes 1 to 8 creatures per team";
+            Arguments(words, 1, c_usage);
+            m_script.grubs = static_cast<uint32_t>(ScriptInteger(words[1], 1, MatchScriptReader::kMaxGrubs, c_usage));
+        } else {
+            static const std::string c_usage = "'round-minutes' takes 0 to 255 minutes";
+            Arguments(words, 1, c_usage);
+            m_script.roundMinutes = static_cast<uint32_t>(ScriptInteger(words[1], 0, 255, c_usage));
+        }
+    }
+
+    void Turn(const std::vector<std::string_view>& words)
+    {
+        CheckHeaderComplete();
+        if (m_script.turns.size() == MatchScriptReader::kMaxTurns) Refuse("more than 10000 turns");
+        Arguments(words, 2, "'turn' takes a team and a creature number");
+        const std::string_view team = CheckScriptName(words[1], "the team");
+        if (team != m_script.teams[0] && team != m_script.teams[1]) Refuse("the team " + Quoted(team) + " is not in 'teams'");
+        const std::string usage = "'turn' takes a creature from 1 to " + std::to_string(m_script.grubs);
+        MatchTurn& turn = m_script.turns.emplace_back();
+        turn.team = team;
+        turn.grub = static_cast<uint32_t>(ScriptInteger(words[2], 1, m_script.grubs, usage));
+        turn.line = m_uLine;
+    }
+
+    void TurnStatement(const std::vector<std::string_view>& words)
+    {
+        const std::string_view word = words[0];
+        MatchStatement statement;
+        statement.line = m_uLine;
+        if (word == "gadget") {
+            Arguments(words, 1, "'gadget' takes an equipment name");
+            statement.action = MatchAction::Gadget;
+            statement.value = ScriptEquipment(words[1]);
+        } else if (word == "walk") {
+            static const std::string c_usage = "'walk' takes left or right and 1 to 300 passes";
+            Arguments(words, 2, c_usage);
+            statement.action = MatchAction::Walk;
+            statement.side = ScriptSide(words[1], c_usage);
+            statement.value = ScriptInteger(words[2], 1, MatchScriptReader::kMaxWalkPasses, c_usage);
+        } else if (word == "aim") {
+            static const std::string c_usage = "'aim' takes degrees from -90 to 90";
+            Arguments(words, 1, c_usage);
+            statement.action = MatchAction::Aim;
+            statement.value = ScriptInteger(words[1], -90, 90, c_usage);
+        } else if (word == "power") {
+            Arguments(words, 1, "'power' takes a charge from 0 to 1 (at most three decimals)");
+            statement.action = MatchAction::Power;
+            statement.value = ScriptCharge(words[1]);
+        } else if (word == "wait") {
+            static const std::string c_usage = "'wait' takes nothing or 1 to 3000 passes";
+            if (words.size() > 2) Refuse(c_usage);
+            statement.action = MatchAction::Wait;
+            if (words.size() == 2) statement.value = ScriptInteger(words[1], 1, MatchScriptReader::kMaxWaitPasses, c_usage);
+        } else if (word == "face") {
+            static const std::string c_usage = "'face' takes left or right";
+            Arguments(words, 1, c_usage);
+            statement.action = MatchAction::Face;
+            statement.side = ScriptSide(words[1], c_usage);
+        } else if (word == "fuse") {
+            static const std::string c_usage = "'fuse' takes a fuse key from 1 to 5";
+            Arguments(words, 1, c_usage);
+            statement.action = MatchAction::Fuse;
+            statement.value = ScriptInteger(words[1], 1, MatchScriptReader::kFuseKeys, c_usage);
+        } else if (word == "skip" || word == "jump" || word == "fire") {
+            Arguments(words, 0, Quoted(word) + " takes nothing");
+            statement.action = word == "skip" ? MatchAction::Skip : word == "jump" ? MatchAction::Jump : MatchAction::Fire;
+        } else {
+            Refuse("unknown statement " + Quoted(word));
+        }
+        AddToTurn(statement, word);
+    }
+
+    // A turn's statements run in order; nothing may follow what waits for the turn's end, and
+    // 'skip' is a turn's only statement.
+    void AddToTurn(const MatchStatement& statement, std::string_view word)
+    {
+        if (m_script.turns.empty()) Refuse(Quoted(word) + " outside a turn");
+        std::vector<MatchStatement>& statements = m_script.turns.back().statements;
+        if (statements.size() == MatchScriptReader::kMaxStatementsPerTurn) Refuse("more than 64 statements in a turn");
+        if (!statements.empty()) {
+            const MatchStatement& last = statements.back();
+            if (last.action == MatchAction::Skip || (last.action == MatchAction::Wait && last.value == 0))
+                Refuse(Quoted(word) + " after the turn has been left to end");
+            if (statement.action == MatchAction::Skip) Refuse("'skip' is a turn's only statement");
+        }
+        statements.push_back(statement);
+    }
+
+    void CheckHeaderComplete() const
+    {
+        for (const char* pszWord : {"scheme", "seed", "teams", "grubs"})
+            if (Given(pszWord) == 0) Refuse(std::string("the script has no '") + pszWord + "'");
+    }
+
+    size_t Given(std::string_view word) const
+    {
+        size_t n = 0;
+        for (const std::string& given : m_given) n += given == word;
+        return n;
+    }
+
+    static void Arguments(const std::vector<std::string_view>& words, size_t nCount, const std::string& usage)
+    {
+        if (words.size() != nCount + 1) Refuse(usage);
+    }
+
+    static int64_t ParseSeed(std::string_view word)
+    {
+        int64_t nSeed = 0;
+        if (!ParseScriptInteger(word, 0, UINT32_MAX, nSeed)) Refuse("'seed' takes a number from 0 to 4294967295");
+        return nSeed;
+    }
+
+    MatchScript& m_script;
+    std::vector<std::string> m_given;
+};
+
+}  // namespace
+
+bool MatchScriptReader::Read(std::string_view text, MatchScript& script, MatchScriptError& error)
+{
+    MatchScript read;
+    MatchScriptParse parse(read);
+    try {
+        if (text.size() > kMaxFileBytes) {
+            parse.m_uLine = 0;
+            Refuse("the file is larger than 1 MiB");
+        }
+        while (!text.empty()) {
+            ++parse.m_uLine;
+            const size_t end = text.find('\n');
+            std::string_view line = text.substr(0, end);
+            text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            parse.Line(line);
+        }
+        ++parse.m_uLine;  // the end of the file
+        parse.End();
+    } catch (const MatchScriptRefusal& refusal) {
+        error = {parse.m_uLine, refusal.reason};
+        return false;
+    }
+    script = std::move(read);
+    return true;
+}
+
+bool MatchScriptReader::ReadFile(const std::string& path, MatchScript& script, MatchScriptError& error)
+{
+    // Only a regular file opens: a FIFO or a device would block or never end.
+    struct stat status{};
+    if (::stat(path.c_str(), &status) != 0) {
+        error = {0, std::string("cannot be read: ") + std::strerror(errno)};
+        return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        error = {0, "is not a regular file"};
+        return false;
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file.is_open()) {
+        error = {0, std::string("cannot be read: ") + std::strerror(errno)};
+        return false;
+    }
+    std::string text(kMaxFileBytes + 1, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (file.bad()) {
+        error = {0, "cannot be read"};
+        return false;
+    }
+    text.resize(static_cast<size_t>(file.gcount()));
+    return Read(text, script, error);
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The reader of match scripts. It checks the whole text before anything plays: the bounds below,
+// UTF-8 without control characters, every statement's words and numbers, the header before the
+// first turn and each turn's team and creature against it. A refused script gives the line and a
+// one-line reason; line 0 stands for the file as a whole (missing, unreadable, too large).
+//
+// Numbers are decimal and parsed strictly: an optional '-' where negative values are allowed,
+// digits, and for a charge at most three decimals after a '.'. Names are ASCII letters and
+// digits; an equipment name must be a row of the equipment table that stands for a gadget.
+
+#include "Match/MatchScript.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct MatchScriptError
+{
+    uint32_t line = 0;
+    std::string reason;
+};
+
+class MatchScriptReader
+{
+public:
+    static constexpr size_t kMaxFileBytes = 1024 * 1024;
+    static constexpr size_t kMaxLineBytes = 256;
+    static constexpr size_t kMaxTurns = 10000;
+    static constexpr size_t kMaxStatementsPerTurn = 64;
+    static constexpr uint32_t kMaxGrubs = 8;
+    static constexpr int32_t kMaxWalkPasses = 300;
+    static constexpr int32_t kMaxWaitPasses = 3000;
+    static constexpr int32_t kFuseKeys = 5;
+
+    // Reads a whole script; on a refusal the script is left as it was.
+    static bool Read(std::string_view text, MatchScript& script, MatchScriptError& error);
+    // Reads the named file: only a regular file of at most kMaxFileBytes.
+    static bool ReadFile(const std::string& path, MatchScript& script, MatchScriptError& error);
+};

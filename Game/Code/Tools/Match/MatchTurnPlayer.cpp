@@ -1,0 +1,238 @@
+#include "Match/MatchTurnPlayer.h"
+
+#include "Match/MatchScriptWriter.h"
+
+#include "Grubs/Match/EquipTable.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+MatchKey SideKey(MatchSide side)
+{
+    return side == MatchSide::Left ? MatchKey::Left : MatchKey::Right;
+}
+
+MatchKey FuseKey(int32_t nFuse)
+{
+    return static_cast<MatchKey>(static_cast<int32_t>(MatchKey::FuseTime1) + nFuse - 1);
+}
+
+// Statements that press nothing may still be waiting when the turn ends.
+bool PressesNothing(const MatchStatement& statement)
+{
+    return statement.action == MatchAction::Wait || statement.action == MatchAction::Skip;
+}
+
+std::string FormatDegrees(float fDegrees)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(fDegrees));
+    return text;
+}
+
+}  // namespace
+
+MatchTurnPlayer::MatchTurnPlayer(const MatchTurn& turn, uint32_t uTurnNumber) : m_turn(turn), m_uTurnNumber(uTurnNumber)
+{
+}
+
+uint32_t MatchTurnPlayer::GetLine() const
+{
+    if (m_stage == Stage::WaitControl || m_uStatement >= m_turn.statements.size()) return m_turn.line;
+    return m_turn.statements[m_uStatement].line;
+}
+
+MatchTurnPlayer::Result MatchTurnPlayer::Fail(const std::string& reason)
+{
+    m_misfit = "turn " + std::to_string(m_uTurnNumber) + ": " + reason;
+    return Result::Misfit;
+}
+
+MatchTurnPlayer::Result MatchTurnPlayer::Step(IMatchGame& game, MatchKeyboard& keys)
+{
+    if (IsFailed()) return Result::Misfit;
+    switch (m_stage) {
+    case Stage::WaitControl: return StepWaitControl(game, keys);
+    case Stage::Statements: return StepStatement(game, keys);
+    case Stage::Finished: break;
+    }
+    return Result::Finished;
+}
+
+MatchTurnPlayer::Result MatchTurnPlayer::StepWaitControl(IMatchGame& game, MatchKeyboard& keys)
+{
+    switch (game.GetTurnPhase()) {
+    case MatchTurnPhase::Selecting: return StepSelect(game, keys);
+    case MatchTurnPhase::Control: break;
+    default: return Result::Playing;
+    }
+    const int32_t nGrub = game.GetTurnGrub();
+    if (nGrub != static_cast<int32_t>(m_turn.grub) - 1)
+        return Fail("the game plays " + m_turn.team + " " + std::to_string(nGrub + 1) + ", the script " + m_turn.team + " " +
+                    std::to_string(m_turn.grub));
+    m_stage = Stage::Statements;
+    return StepStatement(game, keys);
+}
+
+// FuseNext until the candidate is the script's creature, a release between two presses; then
+// one pass of a walk key confirms.
+MatchTurnPlayer::Result MatchTurnPlayer::StepSelect(const IMatchGame& game, MatchKeyboard& keys)
+{
+    if (m_bSelected) return Result::Playing;
+    if (m_bSelectPressed) {
+        m_bSelectPressed = false;
+        return Result::Playing;
+    }
+    if (game.GetSelectCandidate() == static_cast<int32_t>(m_turn.grub) - 1) {
+        keys.Hold(MatchKey::Right);
+        m_bSelected = true;
+        return Result::Playing;
+    }
+    if (m_uSelectPresses == kMaxSelectPresses)
+        return Fail("the creature selection never offered " + m_turn.team + " " + std::to_string(m_turn.grub));
+    keys.Hold(MatchKey::FuseNext);
+    ++m_uSelectPresses;
+    m_bSelectPressed = true;
+    return Result::Playing;
+}
+
+MatchTurnPlayer::Result MatchTurnPlayer::StepStatement(IMatchGame& game, MatchKeyboard& keys)
+{
+    if (m_bRest) {
+        m_bRest = false;
+        return Result::Playing;
+    }
+    if (m_uStatement == m_turn.statements.size()) {
+        m_stage = Stage::Finished;
+        return Result::Finished;
+    }
+    const MatchStatement& statement = m_turn.statements[m_uStatement];
+    bool bDone = true;
+    switch (statement.action) {
+    case MatchAction::Gadget: bDone = StepGadget(statement, game, keys); break;
+    case MatchAction::Walk:
+        keys.Hold(SideKey(statement.side));
+        bDone = ++m_uPasses == static_cast<uint32_t>(statement.value);
+        break;
+    case MatchAction::Aim: bDone = StepAim(statement, game, keys); break;
+    case MatchAction::Power: bDone = StepPower(statement, game, keys); break;
+    case MatchAction::Wait:
+        if (statement.value == 0) {
+            m_stage = Stage::Finished;
+            return Result::Finished;
+        }
+        bDone = ++m_uPasses == static_cast<uint32_t>(statement.value);
+        break;
+    case MatchAction::Skip: m_stage = Stage::Finished; return Result::Finished;
+    case MatchAction::Jump: keys.Hold(MatchKey::Jump); break;
+    case MatchAction::Face: keys.Hold(SideKey(statement.side)); break;
+    case MatchAction::Fire: keys.Hold(MatchKey::Fire); break;
+    case MatchAction::Fuse: keys.Hold(FuseKey(statement.value)); break;
+    }
+    if (IsFailed()) return Result::Misfit;
+    if (bDone) NextStatement();
+    return Result::Playing;
+}
+
+void MatchTurnPlayer::NextStatement()
+{
+    ++m_uStatement;
+    m_uPasses = 0;
+    m_uGadgetStep = 0;
+    m_bRest = true;
+}
+
+// The panel key opens the panel through the creature; the choice goes to the panel's filters,
+// which close it, and the creature equips by its own rules.
+bool MatchTurnPlayer::StepGadget(const MatchStatement& statement, IMatchGame& game, MatchKeyboard& keys)
+{
+    const std::string name = EquipTable::GetName(statement.value);
+    switch (m_uGadgetStep) {
+    case 0:
+        keys.Hold(MatchKey::EquipPanel);
+        m_uGadgetStep = 1;
+        return false;
+    case 1: {
+        if (!game.IsEquipPanelOpen()) {
+            if (++m_uPasses > kMaxPanelPasses) Fail("the equipment panel did not open for " + name);
+            return false;
+        }
+        const MatchEquipAnswer answer = game.OfferEquip(statement.value);
+        if (!answer.accepted) {
+            Fail(name + " refused: " + answer.reason);
+            return false;
+        }
+        m_uGadgetStep = 2;
+        m_uPasses = 0;
+        return false;
+    }
+    default:
+        if (game.GetHeldEquip() == statement.value) return true;
+        if (++m_uPasses > kMaxEquipPasses) Fail("the creature did not take up " + name);
+        return false;
+    }
+}
+
+// Up or Down, chosen at the start, tapped (a pass down, a pass up) until the aim reaches the
+// degrees: an aim that steps once a press moves as far as one that moves while held.
+bool MatchTurnPlayer::StepAim(const MatchStatement& statement, const IMatchGame& game, MatchKeyboard& keys)
+{
+    const std::optional<float> angle = game.GetAimDegrees();
+    if (!angle) {
+        Fail("'aim' while the creature holds nothing that aims");
+        return false;
+    }
+    const auto fTarget = static_cast<float>(statement.value);
+    if (m_uPasses == 0) {
+        if (std::fabs(fTarget - *angle) <= kAimTolerance) return true;
+        m_bAimUp = fTarget > *angle;
+    } else if (m_bAimUp ? *angle >= fTarget - kAimTolerance : *angle <= fTarget + kAimTolerance) {
+        return true;
+    }
+    if (m_uPasses == kMaxAimPasses) {
+        Fail("the aim did not reach " + std::to_string(statement.value) + " degrees in 600 passes (at " +
+             FormatDegrees(*angle) + ")");
+        return false;
+    }
+    if (m_uPasses % 2 == 0) keys.Hold(m_bAimUp ? MatchKey::Up : MatchKey::Down);
+    ++m_uPasses;
+    return false;
+}
+
+// Fire held until the charge reaches the value; the pass of no keys that follows releases it.
+// A gadget that fires by itself at full charge drops its charge: that ends the hold too.
+bool MatchTurnPlayer::StepPower(const MatchStatement& statement, const IMatchGame& game, MatchKeyboard& keys)
+{
+    const std::optional<float> charge = game.GetCharge();
+    if (!charge) {
+        Fail("'power' on " + std::string(EquipTable::GetName(game.GetHeldEquip())) + ", which is not charged");
+        return false;
+    }
+    const float fTarget = static_cast<float>(statement.value) / 1000.0f;
+    if (m_uPasses > 0 && (*charge >= fTarget || *charge < m_fLastCharge)) return true;
+    if (m_uPasses == kMaxChargePasses) {
+        Fail("the charge did not reach " + MatchScriptWriter::ChargeText(statement.value) + " in 600 passes");
+        return false;
+    }
+    m_fLastCharge = *charge;
+    keys.Hold(MatchKey::Fire);
+    ++m_uPasses;
+    return false;
+}
+
+MatchTurnPlayer::Result MatchTurnPlayer::OnTurnEnded()
+{
+    if (IsFailed()) return Result::Misfit;
+    if (m_stage != Stage::Finished) {
+        for (size_t i = m_stage == Stage::WaitControl ? 0 : m_uStatement; i < m_turn.statements.size(); ++i) {
+            const MatchStatement& statement = m_turn.statements[i];
+            if (PressesNothing(statement)) continue;
+            return Fail("the turn ended before '" + MatchScriptWriter::Statement(statement) + "' (line " +
+                        std::to_string(statement.line) + ") ran");
+        }
+    }
+    m_stage = Stage::Finished;
+    return Result::Finished;
+}

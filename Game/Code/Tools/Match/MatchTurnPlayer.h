@@ -1,0 +1,90 @@
+#pragma once
+// Plays one turn of the script: before each loop pass it looks at the game and says which keys
+// are down in that pass. It waits for the hot seat to pass, chooses the creature when the turn
+// starts by selection (FuseNext until the candidate is the script's, then a one-pass walk
+// press), checks the creature otherwise, then runs the statements in order with a pass of no
+// keys between two of them, so that two presses of one key are always two presses. The aim is
+// tapped, a pass down and a pass up, which moves both an aim that steps once a press and one
+// that moves while held.
+//
+// Every wait has a bound; running past one is a misfit of the script and the game (exit 3), as
+// are a creature that is not the script's, a refused equipment and a charge asked of a gadget
+// that has none.
+
+#include "Match/MatchGame.h"
+#include "Match/MatchKeyboard.h"
+#include "Match/MatchScript.h"
+
+#include <cstdint>
+#include <string>
+
+class MatchTurnPlayer
+{
+public:
+    static constexpr uint32_t kMaxAimPasses = 600;
+    static constexpr uint32_t kMaxChargePasses = 600;
+    static constexpr uint32_t kMaxPanelPasses = 30;
+    static constexpr uint32_t kMaxEquipPasses = 30;
+    static constexpr uint32_t kMaxSelectPresses = 32;
+    // Within this many degrees the aim counts as reached.
+    static constexpr float kAimTolerance = 0.5f;
+
+    enum class Result : uint8_t
+    {
+        Playing,   // statements remain
+        Finished,  // every statement ran; the turn is left to end
+        Misfit,    // GetMisfit says why
+    };
+
+    // uTurnNumber names the turn in messages.
+    MatchTurnPlayer(const MatchTurn& turn, uint32_t uTurnNumber);
+
+    // The keys of the coming pass, from what the game shows after the last one.
+    Result Step(IMatchGame& game, MatchKeyboard& keys);
+
+    // The turn ended in the game: statements that still had to press something are a misfit.
+    Result OnTurnEnded();
+
+    const std::string& GetMisfit() const { return m_misfit; }
+    // The script line of the statement running (the turn's line before the first).
+    uint32_t GetLine() const;
+
+private:
+    enum class Stage : uint8_t
+    {
+        WaitControl,
+        Statements,
+        Finished,
+    };
+
+    Result Fail(const std::string& reason);
+    Result StepWaitControl(IMatchGame& game, MatchKeyboard& keys);
+    Result StepSelect(const IMatchGame& game, MatchKeyboard& keys);
+    Result StepStatement(IMatchGame& game, MatchKeyboard& keys);
+    // Each answers true when the statement is done.
+    bool StepGadget(const MatchStatement& statement, IMatchGame& game, MatchKeyboard& keys);
+    bool StepAim(const MatchStatement& statement, const IMatchGame& game, MatchKeyboard& keys);
+    bool StepPower(const MatchStatement& statement, const IMatchGame& game, MatchKeyboard& keys);
+    void NextStatement();
+    bool IsFailed() const { return !m_misfit.empty(); }
+
+    const MatchTurn& m_turn;
+    uint32_t m_uTurnNumber;
+    Stage m_stage = Stage::WaitControl;
+    size_t m_uStatement = 0;
+    // Passes the running statement has taken; a statement's first pass is 0.
+    uint32_t m_uPasses = 0;
+    // A pass of no keys before the next statement.
+    bool m_bRest = false;
+    // Selection: the creature was confirmed, presses so far, and whether the last pass pressed.
+    bool m_bSelected = false;
+    uint32_t m_uSelectPresses = 0;
+    bool m_bSelectPressed = false;
+    // Gadget: 0 press the panel key, 1 wait for the panel, 2 wait for the creature to hold it.
+    uint8_t m_uGadgetStep = 0;
+    // Aim: the key chosen at the start, Up or Down.
+    bool m_bAimUp = false;
+    // Power: the charge after the last pass that held Fire.
+    float m_fLastCharge = 0.0f;
+    std::string m_misfit;
+};

@@ -1,0 +1,103 @@
+#pragma once
+// Runs salvo_match as a child process, one match per process, with stdout and stderr kept apart,
+// in a folder of its own for the runtime and crash files.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace MatchRunTest {
+
+struct MatchRun
+{
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+inline std::string ReadRunFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A fresh folder below the test's temporary folder; removed with the object.
+class RunFolder
+{
+public:
+    RunFolder()
+    {
+        std::string pattern = (std::filesystem::path(testing::TempDir()) / "salvomatchXXXXXX").string();
+        if (::mkdtemp(pattern.data())) m_path = pattern;
+        std::filesystem::create_directories(m_path / "runtime");
+        std::filesystem::permissions(m_path / "runtime", std::filesystem::perms::owner_all);
+    }
+    ~RunFolder() { std::filesystem::remove_all(m_path); }
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return m_path; }
+
+    std::filesystem::path Write(const std::string& name, const std::string& bytes) const
+    {
+        const std::filesystem::path path = m_path / name;
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        return path;
+    }
+
+    // The program with the arguments; LP_NUM_THREADS=2 and the folder's runtime and crash files.
+    MatchRun Run(const std::vector<std::string>& args) const
+    {
+        std::vector<std::string> words = {SALVO_MATCH_PROGRAM};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+
+        std::vector<std::string> variables = {"LP_NUM_THREADS=2", "QEL_RUNTIME_DIR=" + (m_path / "runtime").string(),
+                                              "QEL_CRASH_DIR=" + (m_path / "crashes").string()};
+        for (char** ppVariable = environ; *ppVariable; ++ppVariable) {
+            const std::string variable = *ppVariable;
+            if (!variable.starts_with("LP_NUM_THREADS=") && !variable.starts_with("QEL_RUNTIME_DIR=") &&
+                !variable.starts_with("QEL_CRASH_DIR="))
+                variables.push_back(variable);
+        }
+        std::vector<char*> envp;
+        for (std::string& variable : variables) envp.push_back(variable.data());
+        envp.push_back(nullptr);
+
+        const std::string out = (m_path / "out.txt").string();
+        const std::string err = (m_path / "err.txt").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        MatchRun run;
+        pid_t pid = 0;
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        run.out = ReadRunFile(out);
+        run.err = ReadRunFile(err);
+        return run;
+    }
+
+private:
+    std::filesystem::path m_path;
+};
+
+}  // namespace MatchRunTest

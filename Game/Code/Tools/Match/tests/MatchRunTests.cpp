@@ -1,0 +1,105 @@
+// Whole matches played by the program, one match per child process, on the staged run folder:
+// the hashes repeat for a seed and differ for another, the front end's extra passes change
+// nothing, an explosion's damage reaches the turn's line, an unbound channel fires nothing, a
+// delayed equipment is refused naming the turn, and a changed replay fails its check.
+
+#include "MatchRunSupport.h"
+
+#include <regex>
+#include <sstream>
+
+namespace {
+
+using MatchRunTest::MatchRun;
+using MatchRunTest::RunFolder;
+
+const std::string c_fixtures = std::string(SALVO_MATCH_DIR) + "/tests/";
+
+// The lines of the turns (with their hashes), without the explosions.
+std::vector<std::string> TurnLines(const MatchRun& run)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(run.out);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("turn ", 0) == 0) lines.push_back(line);
+    return lines;
+}
+
+std::string LastReport(const MatchRun& run)
+{
+    const size_t end = run.err.rfind("salvo_match: ");
+    return end == std::string::npos ? std::string() : run.err.substr(end, run.err.find('\n', end) - end);
+}
+
+TEST(MatchRun, TheHashesRepeatForASeedAndTheFrontEndsPassesChangeNothing)
+{
+    const RunFolder folder;
+    const std::string script = c_fixtures + "damage.match";
+    const MatchRun first = folder.Run({script});
+    const MatchRun second = folder.Run({script});
+    const MatchRun idle = folder.Run({"--idle-passes", "100", script});
+    ASSERT_EQ(TurnLines(first).size(), 2u) << first.err;
+    EXPECT_EQ(TurnLines(second), TurnLines(first));
+    EXPECT_EQ(TurnLines(idle), TurnLines(first));
+
+    std::string other = MatchRunTest::ReadRunFile(script);
+    other.replace(other.find("seed 1234"), 9, "seed 4321");
+    const MatchRun reseeded = folder.Run({folder.Write("reseeded.match", other).string()});
+    const std::vector<std::string> lines = TurnLines(reseeded);
+    ASSERT_EQ(lines.size(), 2u) << reseeded.err;
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_NE(lines[i], TurnLines(first)[i]);
+    // Each run ends where the script does, before the verdict.
+    for (const MatchRun* pRun : {&first, &reseeded}) {
+        EXPECT_EQ(pRun->status, 3);
+        EXPECT_EQ(LastReport(*pRun), "salvo_match: turn 3: the match outlasted the script");
+    }
+}
+
+// The explosion's line names the creature it hurt with its distance; the damage it added is the
+// health the creature lost over the turn.
+TEST(MatchRun, AnExplosionsDamageIsTheHealthItsCreatureLoses)
+{
+    const RunFolder folder;
+    const MatchRun run = folder.Run({"--explosions", c_fixtures + "damage.match"});
+    std::smatch hit;
+    ASSERT_TRUE(std::regex_search(run.out, hit, std::regex(R"(explosion 1 at \S+ \S+ \|.* RustBuckets3 distance ([0-9.]+) damage ([0-9]+))")))
+        << run.out;
+    EXPECT_GT(std::stof(hit[1]), 0.0f);
+    std::smatch line;
+    ASSERT_TRUE(std::regex_search(run.out, line, std::regex(R"(^turn 1 \|.*\| hits .*RustBuckets3 -([0-9]+))")));
+    EXPECT_EQ(line[1], hit[2].str());
+}
+
+// The same shot without "Fire" in the players' binders: the press reaches no gadget.
+TEST(MatchRun, AnUnboundChannelFiresNothing)
+{
+    const RunFolder folder;
+    const std::string script = c_fixtures + "road.match";
+    const std::vector<std::string> bound = TurnLines(folder.Run({script}));
+    const std::vector<std::string> unbound = TurnLines(folder.Run({"--unbind", "Fire", script}));
+    ASSERT_EQ(bound.size(), 2u);
+    ASSERT_EQ(unbound.size(), 2u);
+    EXPECT_NE(bound[0].find("| Bazooka aim 10 power 0.00 |"), std::string::npos) << bound[0];
+    EXPECT_NE(unbound[0].find("| no shot |"), std::string::npos) << unbound[0];
+}
+
+TEST(MatchRun, AnEquipmentTheSchemeDelaysIsRefusedNamingTheTurn)
+{
+    const RunFolder folder;
+    const MatchRun run = folder.Run({c_fixtures + "delayed.match"});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(LastReport(run), "salvo_match: turn 1: ClusterBomb refused: delayed 1 turn");
+}
+
+// A recorded channel changed before the playback: the turn ends elsewhere and the check says so
+// with both hashes.
+TEST(MatchRun, AChangedReplayFailsItsCheck)
+{
+    const RunFolder folder;
+    const MatchRun run = folder.Run({"--check-replay", "--corrupt-replay", c_fixtures + "damage.match"});
+    EXPECT_EQ(run.status, 4);
+    EXPECT_TRUE(std::regex_search(LastReport(run), std::regex(R"(^salvo_match: turn 1: the replay ends with data hash [0-9A-F]{8}, the turn with [0-9A-F]{8} \(after [0-9]+ passes of playback; the recording held [0-9]+\); differing: )")))
+        << LastReport(run);
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+// The match script's reader and writer: what it accepts, what it refuses (with the line and the
+// reason), and that the writer's text reads back as the same script.
+
+#include "Match/MatchScriptReader.h"
+#include "Match/MatchScriptWriter.h"
+
+#include "Grubs/Match/EquipTable.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+const std::string c_scriptHeader =
+    "scheme DeathmatchBeginner\n"
+    "seed 1234\n"
+    "teams RustBuckets MudLarks\n"
+    "grubs 4\n";
+
+std::string ScriptWithTurns(size_t nTurns)
+{
+    std::string text = c_scriptHeader;
+    for (size_t i = 0; i < nTurns; ++i) text += "turn MudLarks 2\n  skip\n";
+    return text;
+}
+
+std::string ScriptWithStatements(size_t nStatements)
+{
+    std::string text = c_scriptHeader + "turn MudLarks 2\n";
+    for (size_t i = 0; i < nStatements; ++i) text += "  jump\n";
+    return text;
+}
+
+struct RefusedScript
+{
+    const char* name;
+    std::string text;
+    uint32_t line;
+    std::string reason;
+};
+
+class MatchScriptRefusals : public testing::TestWithParam<RefusedScript>
+{
+};
+
+TEST_P(MatchScriptRefusals, GiveTheLineAndTheReason)
+{
+    MatchScript script;
+    script.scheme = "Untouched";
+    MatchScriptError error;
+    EXPECT_FALSE(MatchScriptReader::Read(GetParam().text, script, error));
+    EXPECT_EQ(error.line, GetParam().line);
+    EXPECT_EQ(error.reason, GetParam().reason);
+    EXPECT_EQ(script.scheme, "Untouched");
+}
+
+const std::string c_turn = c_scriptHeader + "turn RustBuckets 1\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Hostile, MatchScriptRefusals,
+    testing::Values(
+        RefusedScript{"AimOutOfRange", c_turn + "  aim 400\n", 6, "'aim' takes degrees from -90 to 90"},
+        RefusedScript{"PowerOutOfRange", c_turn + "  power 2\n", 6, "'power' takes a charge from 0 to 1 (at most three decimals)"},
+        RefusedScript{"PowerTooPrecise", c_turn + "  power 0.1234\n", 6, "'power' takes a charge from 0 to 1 (at most three decimals)"},
+        RefusedScript{"PowerJustAboveOne", c_turn + "  power 1.001\n", 6, "'power' takes a charge from 0 to 1 (at most three decimals)"},
+        RefusedScript{"TooManyGrubs", "scheme A\nseed 1\nteams A B\ngrubs 9\n", 4, "'grubs' takes 1 to 8 creatures per team"},
+        RefusedScript{"UnknownEquipment", c_turn + "  gadget NoSuchThing\n", 6, "unknown equipment 'NoSuchThing'"},
+        RefusedScript{"GapInTheEquipmentTable", c_turn + "  gadget PADDING1\n", 6, "unknown equipment 'PADDING1'"},
+        RefusedScript{"UnknownWord", c_turn + "  hop\n", 6, "unknown statement 'hop'"},
+        RefusedScript{"LongLine", c_turn + "# " + std::string(298, 'x') + "\n", 6, "the line is longer than 256 bytes"},
+        RefusedScript{"NulByte", c_turn + std::string("  jump\0\n", 8), 6, "the line holds a NUL byte"},
+        RefusedScript{"NotUtf8", c_turn + "# caf\xE9\n", 6, "the line is not UTF-8"},
+        RefusedScript{"OverlongUtf8", c_turn + "# \xC0\xAF\n", 6, "the line is not UTF-8"},
+        RefusedScript{"ControlCharacter", c_turn + "  jump\x1B\n", 6, "the line holds a control character"},
+        RefusedScript{"TooManyTurns", ScriptWithTurns(10001), 4 + 2 * 10000 + 1, "more than 10000 turns"},
+        RefusedScript{"TooManyStatements", ScriptWithStatements(65), 5 + 65, "more than 64 statements in a turn"},
+        RefusedScript{"EmptyFile", "", 1, "the script has no 'scheme'"},
+        RefusedScript{"NoTurn", c_scriptHeader, 5, "the script has no turn"},
+        RefusedScript{"TurnBeforeGrubs", "scheme A\nseed 1\nteams A B\nturn A 1\n", 4, "the script has no 'grubs'"},
+        RefusedScript{"SeedOverflow", "scheme A\nseed 4294967296\n", 2, "'seed' takes a number from 0 to 4294967295"},
+        RefusedScript{"SeedOfManyDigits", "scheme A\nseed 99999999999999999999999999\n", 2, "'seed' takes a number from 0 to 4294967295"},
+        RefusedScript{"NegativeWalk", c_turn + "  walk left -3\n", 6, "'walk' takes left or right and 1 to 300 passes"},
+        RefusedScript{"BareMinus", c_turn + "  aim -\n", 6, "'aim' takes degrees from -90 to 90"},
+        RefusedScript{"HeaderTwice", "scheme A\nscheme B\n", 2, "'scheme' given twice"},
+        RefusedScript{"HeaderAfterTurn", c_turn + "seed 3\n", 6, "'seed' after the first turn"},
+        RefusedScript{"StatementOutsideTurn", c_scriptHeader + "fire\n", 5, "'fire' outside a turn"},
+        RefusedScript{"TeamNotPlaying", c_scriptHeader + "turn Pirates 1\n", 5, "the team 'Pirates' is not in 'teams'"},
+        RefusedScript{"GrubBeyondTeam", c_scriptHeader + "turn MudLarks 5\n", 5, "'turn' takes a creature from 1 to 4"},
+        RefusedScript{"NameNotAscii", "scheme Caf\xC3\xA9\n", 1, "the scheme 'Caf\xC3\xA9' is not ASCII letters and digits"},
+        RefusedScript{"StatementAfterWait", c_turn + "  wait\n  fire\n", 7, "'fire' after the turn has been left to end"},
+        RefusedScript{"SkipAfterAction", c_turn + "  jump\n  skip\n", 7, "'skip' is a turn's only statement"},
+        RefusedScript{"OneTeamTwice", "scheme A\nseed 1\nteams A A\n", 3, "'teams' names one team twice"},
+        RefusedScript{"FileTooLarge", std::string(MatchScriptReader::kMaxFileBytes + 1, '\n'), 0, "the file is larger than 1 MiB"}),
+    [](const testing::TestParamInfo<RefusedScript>& info) { return std::string(info.param.name); });
+
+TEST(MatchScriptReader, ReadsEveryStatementAndItsBounds)
+{
+    const std::string text = "# a comment line\r\n"
+                             "scheme DeathmatchBeginner   # trailing comment\r\n"
+                             "seed 4294967295\n"
+                             "\tteams RustBuckets MudLarks\n"
+                             "grubs 8\n"
+                             "round-minutes 0\n"
+                             "\n"
+                             "turn RustBuckets 8\n"
+                             "  gadget Bazooka\n"
+                             "  walk right 300\n"
+                             "  walk left 1\n"
+                             "  aim -90\n"
+                             "  aim 90\n"
+                             "  power 0.6\n"
+                             "  power 1\n"
+                             "  power 0.001\n"
+                             "  face left\n"
+                             "  jump\n"
+                             "  fuse 5\n"
+                             "  fire\n"
+                             "  wait 3000\n"
+                             "  wait\n"
+                             "turn MudLarks 1\n"
+                             "  skip\n"
+                             "turn MudLarks 2";  // no line end
+    MatchScript script;
+    MatchScriptError error;
+    ASSERT_TRUE(MatchScriptReader::Read(text, script, error)) << error.line << ": " << error.reason;
+
+    MatchScript expected;
+    expected.scheme = "DeathmatchBeginner";
+    expected.seed = 4294967295u;
+    expected.teams = {"RustBuckets", "MudLarks"};
+    expected.grubs = 8;
+    expected.roundMinutes = 0;
+    using A = MatchAction;
+    using S = MatchSide;
+    expected.turns = {
+        {"RustBuckets", 8, 0,
+         {{A::Gadget, S::Left, kEquip_Bazooka}, {A::Walk, S::Right, 300}, {A::Walk, S::Left, 1}, {A::Aim, S::Left, -90},
+          {A::Aim, S::Left, 90}, {A::Power, S::Left, 600}, {A::Power, S::Left, 1000}, {A::Power, S::Left, 1},
+          {A::Face, S::Left, 0}, {A::Jump, S::Left, 0}, {A::Fuse, S::Left, 5}, {A::Fire, S::Left, 0},
+          {A::Wait, S::Left, 3000}, {A::Wait, S::Left, 0}}},
+        {"MudLarks", 1, 0, {{A::Skip, S::Left, 0}}},
+        {"MudLarks", 2, 0, {}},
+    };
+    EXPECT_EQ(script, expected);
+    EXPECT_EQ(script.turns[0].line, 8u);
+    EXPECT_EQ(script.turns[0].statements[3].line, 12u);
+
+    MatchScript reread;
+    ASSERT_TRUE(MatchScriptReader::Read(MatchScriptWriter::Write(script), reread, error)) << error.reason;
+    EXPECT_EQ(reread, script);
+}
+
+TEST(MatchScriptReader, TakesTheLargestScriptItsLimitsAllow)
+{
+    MatchScript script;
+    MatchScriptError error;
+    EXPECT_TRUE(MatchScriptReader::Read(ScriptWithTurns(MatchScriptReader::kMaxTurns), script, error)) << error.reason;
+    EXPECT_EQ(script.turns.size(), MatchScriptReader::kMaxTurns);
+    EXPECT_TRUE(MatchScriptReader::Read(ScriptWithStatements(MatchScriptReader::kMaxStatementsPerTurn), script, error));
+    EXPECT_TRUE(MatchScriptReader::Read(c_turn + "# " + std::string(254, 'x') + "\n", script, error)) << error.reason;
+}
+
+TEST(MatchScriptReader, RefusesFilesItCannotRead)
+{
+    const std::filesystem::path folder = testing::TempDir() + "MatchScriptFiles";
+    std::filesystem::create_directories(folder);
+    MatchScript script;
+    MatchScriptError error;
+    EXPECT_FALSE(MatchScriptReader::ReadFile((folder / "missing.match").string(), script, error));
+    EXPECT_EQ(error.line, 0u);
+    EXPECT_EQ(error.reason, "cannot be read: No such file or directory");
+    EXPECT_FALSE(MatchScriptReader::ReadFile(folder.string(), script, error));
+    EXPECT_EQ(error.reason, "is not a regular file");
+
+    std::ofstream(folder / "ok.match") << ScriptWithTurns(1);
+    EXPECT_TRUE(MatchScriptReader::ReadFile((folder / "ok.match").string(), script, error)) << error.reason;
+    std::filesystem::remove_all(folder);
+}
+
+// Every script that ships with the tool and every test fixture reads and prints back.
+TEST(MatchScriptReader, ReadsEveryShippedScript)
+{
+    size_t nScripts = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(SALVO_MATCH_DIR)) {
+        if (entry.path().extension() != ".match") continue;
+        ++nScripts;
+        MatchScript script;
+        MatchScriptError error;
+        ASSERT_TRUE(MatchScriptReader::ReadFile(entry.path().string(), script, error))
+            << entry.path() << ":" << error.line << ": " << error.reason;
+        MatchScript reread;
+        ASSERT_TRUE(MatchScriptReader::Read(MatchScriptWriter::Write(script), reread, error)) << error.reason;
+        EXPECT_EQ(reread, script) << entry.path();
+    }
+    EXPECT_GE(nScripts, 1u);
+}
+
+}  // namespace

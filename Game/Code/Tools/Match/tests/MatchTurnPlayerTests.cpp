@@ -1,0 +1,199 @@
+// The turn player against a small game of its own: a hot seat, an optional creature selection, a
+// panel that opens a pass after its key, an aim that moves 2 degrees a pass up to 80, a charge that
+// grows 0.05 a pass and fires on release. What each statement pressed is read back from the game.
+
+#include "Match/MatchScriptReader.h"
+#include "Match/MatchTurnPlayer.h"
+
+#include "Grubs/Match/EquipTable.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+class PlayedGame : public IMatchGame
+{
+public:
+    // Settings of a case.
+    int32_t turnGrub = 0;
+    bool selecting = false;
+    bool charged = true;
+    bool aims = true;
+    std::string refusal;
+    uint32_t hotSeatPasses = 3;
+
+    // What the keys did.
+    int32_t held = 0;
+    float angle = 0.0f;
+    float charge = 0.0f;
+    std::vector<float> shots;  // the charge of each shot
+    uint32_t rightPasses = 0;
+    uint32_t jumps = 0;
+    std::vector<int32_t> fuses;
+    int32_t candidate = 0;
+
+    MatchTurnPhase GetTurnPhase() const override
+    {
+        if (m_uPass < hotSeatPasses) return MatchTurnPhase::HotSeat;
+        return selecting && !m_bConfirmed ? MatchTurnPhase::Selecting : MatchTurnPhase::Control;
+    }
+    int32_t GetTurnGrub() const override { return turnGrub; }
+    int32_t GetSelectCandidate() const override { return candidate; }
+    int32_t GetHeldEquip() const override { return held; }
+    bool IsEquipPanelOpen() const override { return m_bPanelOpen; }
+    MatchEquipAnswer OfferEquip(int32_t nEquip) override
+    {
+        m_bPanelOpen = false;
+        if (!refusal.empty()) return {false, refusal};
+        m_nPending = nEquip;
+        return {true, {}};
+    }
+    std::optional<float> GetAimDegrees() const override { return aims ? std::optional<float>(angle) : std::nullopt; }
+    std::optional<float> GetCharge() const override { return charged ? std::optional<float>(charge) : std::nullopt; }
+
+    // One pass of the game with the keys the player chose.
+    void Pass(const MatchKeyboard& keys)
+    {
+        const auto down = [&](MatchKey key) { return keys.IsHeld(key); };
+        const auto pressed = [&](MatchKey key) { return down(key) && !m_last.IsHeld(key); };
+        if (m_nPending >= 0) held = m_nPending, m_nPending = -1;
+        if (pressed(MatchKey::EquipPanel)) m_bPanelOpen = true;
+        if (GetTurnPhase() == MatchTurnPhase::Selecting) {
+            if (pressed(MatchKey::FuseNext)) candidate = (candidate + 1) % 4;
+            if (pressed(MatchKey::Right)) m_bConfirmed = true;
+        } else if (GetTurnPhase() == MatchTurnPhase::Control) {
+            rightPasses += down(MatchKey::Right);
+            jumps += pressed(MatchKey::Jump);
+            if (down(MatchKey::Up)) angle = std::min(angle + 2.0f, 80.0f);
+            if (down(MatchKey::Down)) angle = std::max(angle - 2.0f, -80.0f);
+            if (down(MatchKey::Fire)) charge += 0.05f;
+            if (!down(MatchKey::Fire) && m_last.IsHeld(MatchKey::Fire)) shots.push_back(charge), charge = 0.0f;
+            for (int32_t k = 0; k < 5; ++k)
+                if (pressed(static_cast<MatchKey>(static_cast<int32_t>(MatchKey::FuseTime1) + k))) fuses.push_back(k + 1);
+        }
+        m_last = keys;
+        ++m_uPass;
+    }
+
+private:
+    uint32_t m_uPass = 0;
+    bool m_bPanelOpen = false;
+    bool m_bConfirmed = false;
+    int32_t m_nPending = -1;
+    MatchKeyboard m_last;
+};
+
+struct PlayedTurn
+{
+    const char* name;
+    const char* statements;
+    std::function<void(PlayedGame&)> setUp;
+    MatchTurnPlayer::Result result;
+    std::string misfit;
+    std::function<void(const PlayedGame&)> check;
+};
+
+class MatchTurnPlayerCases : public testing::TestWithParam<PlayedTurn>
+{
+};
+
+// Plays the turn until the player is done or 2000 passes have gone.
+TEST_P(MatchTurnPlayerCases, PressWhatTheStatementsSay)
+{
+    const std::string text = std::string("scheme A\nseed 1\nteams RustBuckets MudLarks\ngrubs 4\nturn MudLarks 2\n") +
+                             GetParam().statements;
+    MatchScript script;
+    MatchScriptError error;
+    ASSERT_TRUE(MatchScriptReader::Read(text, script, error)) << error.line << ": " << error.reason;
+    PlayedGame game;
+    game.turnGrub = 1;
+    if (GetParam().setUp) GetParam().setUp(game);
+
+    MatchTurnPlayer player(script.turns[0], 7);
+    MatchKeyboard keys;
+    MatchTurnPlayer::Result result = MatchTurnPlayer::Result::Playing;
+    for (int i = 0; i < 2000 && result == MatchTurnPlayer::Result::Playing; ++i) {
+        result = player.Step(game, keys);
+        keys.Feed();
+        game.Pass(keys);
+    }
+    for (int i = 0; i < 3; ++i) keys.Feed();  // nothing stays held
+    EXPECT_EQ(result, GetParam().result);
+    EXPECT_EQ(player.GetMisfit(), GetParam().misfit);
+    if (GetParam().check) GetParam().check(game);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, MatchTurnPlayerCases,
+    testing::Values(
+        PlayedTurn{"WholeShot", "gadget Bazooka\nwalk right 3\naim 35\npower 0.6\nwait\n", nullptr,
+                   MatchTurnPlayer::Result::Finished, "",
+                   [](const PlayedGame& game) {
+                       EXPECT_EQ(game.held, kEquip_Bazooka);
+                       EXPECT_EQ(game.rightPasses, 3u);
+                       EXPECT_NEAR(game.angle, 35.0f, 1.0f);
+                       ASSERT_EQ(game.shots.size(), 1u);
+                       EXPECT_GE(game.shots[0], 0.6f);
+                       EXPECT_LT(game.shots[0], 0.65f);
+                   }},
+        PlayedTurn{"AimDownThenUp", "aim -30\naim 10\n", nullptr, MatchTurnPlayer::Result::Finished, "",
+                   [](const PlayedGame& game) { EXPECT_NEAR(game.angle, 10.0f, 1.0f); }},
+        PlayedTurn{"TwoPressesOfOneKey", "fire\nfire\njump\njump\nfuse 3\nfuse 5\n", nullptr,
+                   MatchTurnPlayer::Result::Finished, "",
+                   [](const PlayedGame& game) {
+                       EXPECT_EQ(game.shots.size(), 2u);
+                       EXPECT_EQ(game.jumps, 2u);
+                       EXPECT_EQ(game.fuses, (std::vector<int32_t>{3, 5}));
+                   }},
+        PlayedTurn{"SelectsTheCreature", "jump\n", [](PlayedGame& game) { game.selecting = true; },
+                   MatchTurnPlayer::Result::Finished, "",
+                   [](const PlayedGame& game) {
+                       EXPECT_EQ(game.candidate, 1);
+                       EXPECT_EQ(game.jumps, 1u);
+                   }},
+        PlayedTurn{"AimOutOfReach", "aim 90\n", nullptr, MatchTurnPlayer::Result::Misfit,
+                   "turn 7: the aim did not reach 90 degrees in 600 passes (at 80.0)", nullptr},
+        PlayedTurn{"AimWithoutAimingGadget", "aim 20\n", [](PlayedGame& game) { game.aims = false; },
+                   MatchTurnPlayer::Result::Misfit, "turn 7: 'aim' while the creature holds nothing that aims", nullptr},
+        PlayedTurn{"PowerOnUnchargedGadget", "gadget Shotgun\npower 0.5\n", [](PlayedGame& game) { game.charged = false; },
+                   MatchTurnPlayer::Result::Misfit, "turn 7: 'power' on Shotgun, which is not charged", nullptr},
+        PlayedTurn{"RefusedEquipment", "gadget Bazooka\n", [](PlayedGame& game) { game.refusal = "delayed 2 turns"; },
+                   MatchTurnPlayer::Result::Misfit, "turn 7: Bazooka refused: delayed 2 turns", nullptr},
+        PlayedTurn{"OtherCreature", "jump\n", [](PlayedGame& game) { game.turnGrub = 3; },
+                   MatchTurnPlayer::Result::Misfit, "turn 7: the game plays MudLarks 4, the script MudLarks 2",
+                   [](const PlayedGame& game) { EXPECT_EQ(game.jumps, 0u); }}),
+    [](const testing::TestParamInfo<PlayedTurn>& info) { return std::string(info.param.name); });
+
+// A turn that ends in the game while statements that press keys remain is a misfit; one that
+// only waits is not.
+TEST(MatchTurnPlayer, TurnEndingBeforeItsStatements)
+{
+    const std::string header = "scheme A\nseed 1\nteams A B\ngrubs 2\nturn A 1\n";
+    const struct
+    {
+        const char* statements;
+        MatchTurnPlayer::Result result;
+        const char* misfit;
+    } cases[] = {
+        {"walk left 3\nwait 20\n", MatchTurnPlayer::Result::Misfit, "turn 2: the turn ended before 'walk left 3' (line 6) ran"},
+        {"wait 20\nwait\n", MatchTurnPlayer::Result::Finished, ""},
+        {"skip\n", MatchTurnPlayer::Result::Finished, ""},
+    };
+    for (const auto& c : cases) {
+        MatchScript script;
+        MatchScriptError error;
+        ASSERT_TRUE(MatchScriptReader::Read(header + c.statements, script, error)) << error.reason;
+        MatchTurnPlayer player(script.turns[0], 2);
+        PlayedGame game;  // still in the hot seat
+        MatchKeyboard keys;
+        EXPECT_EQ(player.Step(game, keys), MatchTurnPlayer::Result::Playing);
+        EXPECT_EQ(player.OnTurnEnded(), c.result) << c.statements;
+        EXPECT_EQ(player.GetMisfit(), c.misfit);
+    }
+}
+
+}  // namespace
