@@ -8,7 +8,6 @@
 #include "XBase/XMemStorage.h"
 
 #include <cstdint>
-#include <filesystem>
 
 bool CompilePhysicsShapeSource(std::string_view text, std::string& bytes, std::string& error)
 {
@@ -41,15 +40,5 @@ bool CompilePhysicsShapeSource(std::string_view text, std::string& bytes, std::s
 bool ProducePhysicsShape(const std::string& source, const std::string& folder, std::string& error,
                          std::vector<std::string>&)
 {
-    std::string text, bytes;
-    if (!ReadContentFile(source, text)) {
-        error = source + ": cannot be read";
-        return false;
-    }
-    if (!CompilePhysicsShapeSource(text, bytes, error)) {
-        error = source + ": " + error;
-        return false;
-    }
-    // "Girder.pob.pgm" makes "Girder.pob".
-    return WriteContentOutput(folder, std::filesystem::path(source).stem().string(), bytes, error);
+    return ProduceCompiledSource(source, folder, error, CompilePhysicsShapeSource);
 }

@@ -10,9 +10,9 @@
 #include "Grubs/Physics/Postmaster.h"
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/FlameMan.h"
+#include "Grubs/tests/FlatLandscape.h"
 
 #include "Landscape/BaseLandscape.h"
-#include "Landscape/SpanArray.h"
 #include "QelScript/Datum.h"
 #include "XBase/QelAssert.h"
 #include "XBase/QelmoImpl.h"
@@ -64,15 +64,7 @@ void FlameMan_Update(benchmark::State& state)
     {
         // 2048 x 1024 pixels at half a unit a pixel, the ground from row 800 (y 112) down.
         auto landscape = std::make_unique<BaseLandscape>();
-        landscape->SetScale(0.5f);
-        landscape->CreateLandscape(0, 2048, 1024, false, false, false);
-        SpanArray& spans = landscape->GetSpanArray();
-        spans.Reset(1024);
-        for (uint32_t x = 0; x < 2048; ++x) {
-            spans.StartLine(x);
-            spans.StartSpan(800);
-            spans.EndSpan(1023);
-        }
+        GrubsTest::BuildFlatLandscape(*landscape, 2048, 1024, 800);
         QelPtr<TaskManager> engineTasks = new TaskManager();
         engineTasks->SetUpdateType(kUpdateTypeLogical);
         engineTasks->SeedLogicalRandom(1);
