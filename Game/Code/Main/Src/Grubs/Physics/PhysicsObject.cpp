@@ -452,6 +452,9 @@ void PhysicsObject::SpawnPoisonPuff(uint32_t uNow)
 
 void PhysicsObject::LaunchPoisonPuff()
 {
+    // The puff's direction is drawn from the logical sequence, which nothing puts back after the
+    // AI's trial shots: drawing for one would move the sequence on this machine only.
+    if (IsSimulating()) return;
     PayloadMan* pPayloads = PayloadMan::GetInstance();
     StoryArchive* pArchive = StoryHelper::GetInstance().GetArchive();
     if (!pPayloads || !pArchive || !HasAvatar()) return;

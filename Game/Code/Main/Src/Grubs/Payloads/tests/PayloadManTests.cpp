@@ -263,6 +263,16 @@ TEST_F(PayloadManTest, APoisonObjectsPuffsAreTheCloudsPayloadsThrownFromIt)
     EXPECT_NEAR(velocity.x, 80.0f * a * kStep, 0.001f);
     EXPECT_NEAR(velocity.y, 80.0f * b * kStep, 0.001f);
     EXPECT_EQ(tasks->GetLogicalRandomState().Next(), draws.Next());
+
+    // The AI's trial shot counts its puffs down but neither draws nor launches.
+    g_SimulationMode = 1;
+    const RandomGenerator before = tasks->GetLogicalRandomState();
+    pVat->AddPendingDamage(10, false);
+    pVat->UpdateDamage(6000);
+    g_SimulationMode = 0;
+    EXPECT_EQ(pVat->GetObjectLive().m_PoisonSpawnsRemaining, 3 * 27);
+    EXPECT_EQ(tasks->GetLogicalRandomState().Next(), RandomGenerator(before).Next());
+    EXPECT_FALSE(payloads.GetPoolEntry(kPayload_Poison, 1)->IsInPlay());
     PhysicsObject::SetPoisonPuffDatum(nullptr);
 }
 
