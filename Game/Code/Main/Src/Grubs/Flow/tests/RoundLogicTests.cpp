@@ -311,6 +311,7 @@ TEST_F(RoundLogicTest, TheMatchHasTheLargeSmokeSceneAndTheFrontEndGetsItsSmallOn
 
 TEST_F(RoundLogicTest, HoldsTheClocksWhileLoadingAndFadesOverNinetyPasses)
 {
+    MatchSpec::SetRoundFlag3(0, true);  // the loading screen comes back after the generator's
     MakeRound();
     RunTo(BaseRoundLogic::kUpdate_LoadTheme);
     EXPECT_EQ(round->GetUpdateSub(), BaseRoundLogic::kUpdateSub_ShowBegin);
@@ -351,29 +352,48 @@ struct RoundScreens
     LoadingScreen screen;
 };
 
-TEST_F(RoundLogicTest, TheFadeStepsCoverTheThemeWithTheLoadingScreenUntilThePlayBegins)
+// The loading screen the game flow put up stays over the whole set-up of a round made without the
+// generator screen; a round that had the generator screen fades it back in over the theme's load.
+// Either way it is gone, with no hold left, once play begins.
+TEST_F(RoundLogicTest, TheLoadingScreenCoversTheSetUpUntilThePlayBegins)
 {
-    RoundScreens screens;
-    MakeRound();
-    RunTo(BaseRoundLogic::kUpdate_LoadTheme);
-    EXPECT_FLOAT_EQ(screens.FadeStart(), 1.0f) << "from opaque black to clear";
-    EXPECT_FALSE(screens.screen.IsShown());
-    Run(60);
-    EXPECT_TRUE(screens.screen.IsShown());
-    EXPECT_FLOAT_EQ(screens.FadeStart(), 0.0f) << "from clear to opaque black, over the loading screen";
-    screens.fades->StopFade();
+    for (const bool bGenerator : {false, true}) {
+        SCOPED_TRACE(bGenerator);
+        RoundScreens screens;
+        screens.screen.Show(false, false);  // as the game flow leaves the front end
+        MatchSpec::SetRoundFlag3(0, bGenerator);
+        MakeRound();
+        RunTo(BaseRoundLogic::kUpdate_LoadTheme);
+        EXPECT_EQ(screens.screen.IsShown(), !bGenerator) << "hidden for the generator screen";
+        if (bGenerator) {
+            EXPECT_FLOAT_EQ(screens.FadeStart(), 1.0f) << "from opaque black to clear";
+            Run(60);
+            EXPECT_TRUE(screens.screen.IsShown());
+            EXPECT_FLOAT_EQ(screens.FadeStart(), 0.0f) << "from clear to opaque black, over the loading screen";
+            screens.fades->StopFade();
+        } else {
+            EXPECT_EQ(round->GetUpdateSub(), BaseRoundLogic::kUpdateSub_None);
+        }
 
-    RunTo(BaseRoundLogic::kUpdate_WaitPlay);
-    EXPECT_TRUE(screens.screen.IsShown()) << "up while the round is made";
-    round->Play();
-    RunTo(BaseRoundLogic::kUpdate_Playing);
-    EXPECT_FALSE(screens.screen.IsShown());
-    EXPECT_EQ(screens.screen.GetRefCount(), 0);
+        RunTo(BaseRoundLogic::kUpdate_WaitPlay);
+        EXPECT_TRUE(screens.screen.IsShown()) << "up while the round is made";
+        round->Play();
+        RunTo(BaseRoundLogic::kUpdate_Playing);
+        EXPECT_FALSE(screens.screen.IsShown());
+        EXPECT_EQ(screens.screen.GetRefCount(), 0);
+        taskMan->SetLocked(false);
+        taskMan->KillChildren(root);
+        round = nullptr;
+        matchStats = nullptr;
+        TaskObject::SetCreationEnabled(true);
+    }
+    MatchSpec::SetRoundFlag3(0, false);
 }
 
 TEST_F(RoundLogicTest, ATurnLogicThatDiesBeforeItIsReadyTakesTheLoadingScreenDown)
 {
     RoundScreens screens;
+    screens.screen.Show(false, false);  // as the game flow leaves the front end
     RoundTestTurnLogic::s_bDieAtOnce = true;
     MakeRound();
     RunTo(BaseRoundLogic::kUpdate_WaitTurnLogic);
