@@ -783,14 +783,27 @@ void CheckEquipEnumerations(const Datum* pTree)
     }
 }
 
+// The booleans the creature and the team read of every equipment: whether it may be held in a
+// cavern, in a jump and in a fall (a missing one is reported by the read).
+void CheckEquipHoldFlags(const Datum* pTree)
+{
+    static const char* const kHoldKeys[] = {"CanHoldInCave", "CanHoldInJump", "CanHoldInFall"};
+    if (!pTree) return;
+    bool bValue = false;
+    for (const char* pszKey : kHoldKeys) QelScript::ToBool(pszKey, pTree, bValue);
+}
+
 // The equipment and standalone payload data load as the gadget and payload managers load them:
-// every file there and merged over the defaults, every enumerated key readable.
+// every file there and merged over the defaults, every enumerated key and hold flag readable.
 void CheckEquipmentData(const char*)
 {
     TweakCache::Clear();
     EquipData::Load();
     PayloadData::Load();
-    for (int32_t id = 0; id < static_cast<int32_t>(kEquip_Max); ++id) CheckEquipEnumerations(EquipData::Get(id));
+    for (int32_t id = 0; id < static_cast<int32_t>(kEquip_Max); ++id) {
+        CheckEquipEnumerations(EquipData::Get(id));
+        CheckEquipHoldFlags(EquipData::Get(id));
+    }
     for (int32_t id = 0; id < kSP_Max; ++id) CheckEquipEnumerations(PayloadData::Get(id));
     PayloadData::Release();
     EquipData::Release();
