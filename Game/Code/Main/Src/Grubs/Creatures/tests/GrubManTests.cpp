@@ -11,6 +11,7 @@
 #include "Grubs/Payloads/PayloadClassIds.h"
 #include "Grubs/Payloads/PayloadMan.h"
 #include "Grubs/Users/LogicalGuiInput.h"
+#include "Grubs/Users/UserMan.h"
 #include "Grubs/World/GrubGroupMan.h"
 
 #include "XBase/QelmoImpl.h"
@@ -562,7 +563,8 @@ TEST_F(GrubManTest, AScoutSeesFreeAndOwnCratesStrictlyInsideItsDistance)
 TEST_F(GrubManTest, TheScoutAndScientistPerksShowTheCreaturesClassPerkEffect)
 {
     GrubsTest::EffectsScope fx({"ScoutFX", "ScienceFX"});
-    asserts.Clear();  // the manager's theme reports
+    UserMan::Initialise();  // no principal peep
+    asserts.Clear();        // the manager's theme reports
     Teams({2, 2});
     GrubMan& grubs = StartMan();
     GameOptions::GetTree()->MakePath("ClassPerkEffectScout")->SetValue("ScoutFX");
@@ -586,6 +588,8 @@ TEST_F(GrubManTest, TheScoutAndScientistPerksShowTheCreaturesClassPerkEffect)
         EXPECT_FALSE(fx.LastInstance(c.pszEffect)->visible) << c.pszClass;
         (grubs.*c.pfnPerk)();
         EXPECT_TRUE(fx.LastInstance(c.pszEffect)->visible) << c.pszClass;
+        // No local peep is the viewer: the scout reveals nothing and asks for no peep.
+        EXPECT_EQ(Checks(), std::vector<std::string>{}) << c.pszClass;
     }
 }
 
