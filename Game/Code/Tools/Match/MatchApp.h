@@ -1,8 +1,8 @@
 #pragma once
 // The game application of salvo_match: the game's own application with a fixed 33 ms step, the
-// virtual input's clock and the fades' clock on its run clock (a fade takes its passes instead of
-// its wall time, which the loop would spend spinning), and the driver's work around each loop
-// pass (keys before the pass, what the pass did after it). It prints nothing of its own: the output is the
+// virtual input's, the fades' and the game flow's clocks on its run clock (a fade or the legal
+// screen's wait takes its passes instead of its wall time, which the loop would spend spinning),
+// and the driver's work around each loop pass (keys before the pass, what the pass did after it). It prints nothing of its own: the output is the
 // driver's.
 
 #include "Grubs/Game/FadeMan.h"
