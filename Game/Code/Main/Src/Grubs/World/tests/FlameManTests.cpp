@@ -187,6 +187,7 @@ TEST_F(FlameManTest, AGroundBurnStartsAgainOnlyAfterTheMarksAreCleared)
 
 TEST_F(FlameManTest, AFlameBelowTheWaterLevelGoesOut)
 {
+    QelAssertCapture reports;
     QelPtr<BaseTurnStats> turn = new BaseTurnStats();
     const struct
     {
@@ -202,6 +203,8 @@ TEST_F(FlameManTest, AFlameBelowTheWaterLevelGoesOut)
         EXPECT_EQ(flame.IsBurning(), c.burning);
         flame.Extinguish(1);
     }
+    // This program has no particle effects: a flame without them goes out quietly.
+    EXPECT_TRUE(reports.Entries().empty());
 }
 
 // The pool made again with the effects in the program.
