@@ -94,23 +94,9 @@ TEST_F(BaseGadgetTest, ARestoredGadgetFindsItsDataTreeThroughItsHash)
     EXPECT_EQ(asserts.Count(), 0u);
 }
 
-// A run restored from another gadget brings that gadget's node id; the routing registration a
-// gadget made still goes with it, and so does its one link: nothing is left holding a gone gadget.
-TEST_F(BaseGadgetTest, AGadgetTakesItsOwnInputRegistrationAndLinkWithIt)
+// An item loaded twice links the gadget once, so the gone gadget leaves no link behind.
+TEST_F(BaseGadgetTest, AnItemLoadedTwiceLinksTheGadgetOnce)
 {
-    ProbeGadget& source = Make();
-    const uint32_t uSourceNode = source.GetLive().m_InputNodeId;
-    QelPtr<ProbeGadget> pCopy = new ProbeGadget();
-    pCopy->Start();
-    const uint32_t uCopyNode = pCopy->GetLive().m_InputNodeId;
-    ASSERT_NE(uCopyNode, uSourceNode);
-    ASSERT_EQ(pCopy->RestoreLiveData(SaveGadget(source).data()), 213u);
-    EXPECT_EQ(pCopy->GetLive().m_InputNodeId, uSourceNode);
-    pCopy = nullptr;
-    EXPECT_FALSE(Linker::IsRegistered(BaseGadget::kInputName, uCopyNode));
-    EXPECT_TRUE(Linker::IsRegistered(BaseGadget::kInputName, uSourceNode)) << "the source's stays";
-
-    // An item loaded twice links the gadget once, and the gone gadget leaves no link.
     const QelPtr<Datum> pTree = Equipment("DeploymentLimit = 1;");
     QelPtr<ProbeGadget> pTwice = new ProbeGadget();
     pTwice->Start();

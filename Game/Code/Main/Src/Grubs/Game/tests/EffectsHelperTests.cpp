@@ -3,6 +3,7 @@
 #include "Grubs/Game/EffectsHelper.h"
 
 #include "Grubs/Flow/InGameTime.h"
+#include "Grubs/Game/DofTweaks.h"
 #include "Grubs/Game/GameAppObjects.h"
 #include "Grubs/tests/CameraViewApp.h"
 #include "Grubs/tests/SceneEngine.h"
@@ -27,6 +28,9 @@ protected:
 
     void SetUp() override
     {
+        // The tuning at its start values, whatever an effects manager of an earlier test left.
+        m_Dof = g_DofTweaks;
+        g_DofTweaks = DofTweaks();
         fluid.emplace();
         scope.emplace();
         scope->AddScreenSurfaces();
@@ -34,6 +38,7 @@ protected:
 
     void TearDown() override
     {
+        g_DofTweaks = m_Dof;
         helper = nullptr;
         scope.reset();
         fluid.reset();
@@ -42,6 +47,7 @@ protected:
         g_pLodLand = nullptr;
     }
 
+    DofTweaks m_Dof;
     std::optional<GrubsTest::FluidSolverScope> fluid;
     std::optional<GrubsTest::SmokeScope> scope;
     QelPtr<EffectsHelper> helper;

@@ -97,7 +97,9 @@ protected:
 
     void SetUp() override
     {
+        // The tuning at its start values, whatever an effects manager of an earlier test left.
         m_Dof = g_DofTweaks;
+        g_DofTweaks = DofTweaks();
         SmokeEffect::SetWavePhases(0.0f, 0.0f);
     }
 
