@@ -129,11 +129,18 @@ TEST(MatchRun, AnEquipmentTheSchemeDelaysIsRefusedNamingTheTurn)
     EXPECT_EQ(LastReport(run), "salvo_match: turn 1: ClusterBomb refused: delayed 1 turn");
 }
 
-// A recorded channel changed before the playback: the turn ends elsewhere and the check says so
-// with both hashes.
-TEST(MatchRun, AChangedReplayFailsItsCheck)
+// Each turn played back from its recording ends with the hashes the turn ended with, and the
+// match goes on as it would have. A recorded channel changed before the playback: the turn ends
+// elsewhere and the check says so with both hashes.
+TEST(MatchRun, AReplayEndsAsItsTurnDidAndAChangedOneFailsItsCheck)
 {
     const RunFolder folder;
+    const MatchRun plain = folder.Run({c_fixtures + "damage.match"});
+    const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "damage.match"});
+    ASSERT_EQ(TurnLines(plain).size(), 2u) << plain.err;
+    EXPECT_EQ(TurnLines(checked), TurnLines(plain));
+    EXPECT_EQ(LastReport(checked), "salvo_match: turn 3: the match outlasted the script");
+
     const MatchRun run = folder.Run({"--check-replay", "--corrupt-replay", c_fixtures + "damage.match"});
     EXPECT_EQ(run.status, 4);
     EXPECT_TRUE(std::regex_search(LastReport(run), std::regex(R"(^salvo_match: turn 1: the replay ends with data hash [0-9A-F]{8}, the turn with [0-9A-F]{8} \(after [0-9]+ passes of playback; the recording held [0-9]+\); differing: )")))
