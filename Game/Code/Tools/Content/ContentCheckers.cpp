@@ -32,6 +32,7 @@
 #include "Grubs/Payloads/GrubData.h"
 #include "Grubs/Payloads/PayloadClassIds.h"
 #include "Grubs/Payloads/PayloadData.h"
+#include "Grubs/Physics/AvatarDescriptor.h"
 #include "Grubs/Match/UserDataCache.h"
 #include "Grubs/Match/UserMatchParameters.h"
 #include "Grubs/Users/DefaultBindings.h"
@@ -39,6 +40,7 @@
 #include "Grubs/Users/RawInputTranslator.h"
 #include "Grubs/Users/UserMan.h"
 
+#include "Landscape/BaseLandscape.h"
 #include "Landscape/EdgeSpanArray.h"
 #include "Landscape/ILandscape3D.h"
 #include "QelScript/Datum.h"
@@ -325,6 +327,76 @@ void CheckComputerTeams(const char*)
     UserDataCache::RemoveAllUsers();
 }
 
+// The templates the game spawns by name; each must be a physics-object group.
+constexpr const char* kSpawnedPhysicsTemplates[] = {"Girder", "Girder2", "Anchor"};
+constexpr uint32_t kThemePhysicsObjects = 5;
+
+// A template loads with its shape file and that shape holds something. Loading needs a landscape
+// for the pixel size; a landscape of the game's scale is made for the check when there is none.
+bool LoadsAsPhysicsTemplate(const Datum* pTemplate)
+{
+    std::unique_ptr<BaseLandscape> pLandscape;
+    if (!BaseLandscape::GetInstance()) {
+        pLandscape = std::make_unique<BaseLandscape>();
+        pLandscape->SetScale(0.5f);
+    }
+    AvatarDescriptor shape;
+    return pTemplate && XSUCCEEDED(shape.Load(pTemplate)) && shape.GetSize() > 0;
+}
+
+// The number of physics objects a theme names.
+uint32_t CountThemePhysicsObjects(const Datum* pTheme)
+{
+    const Datum* pObjects = pTheme ? pTheme->FindPath("Theme.Physics.Objects") : nullptr;
+    return pObjects ? pObjects->GetCount() : 0;
+}
+
+// Random physics objects take the theme's five: a scheme may ask for them only when every
+// shipped theme names five.
+void CheckSchemePhysicsObjects(const Scheme& scheme, const char* pszName)
+{
+    if (!scheme.IsValid() || scheme.GetPhysicsObjects() == 0) return;
+    const QelPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();
+    pGroups->LoadScriptLibrary("scripts:/Scripts/", "Themes.txt");
+    for (uint32_t i = 0; i < ResourceGroupMan::GetGroupCount(kResourceType_Theme); ++i) {
+        const Datum* pTheme = ResourceGroupMan::GetGroup(kResourceType_Theme, i);
+        if (CountThemePhysicsObjects(pTheme) == kThemePhysicsObjects) continue;
+        QelScript::ReportFailure("ContentCheck::Scheme : *** FAILURE ***\n\t...'%s' asks for physics objects, which "
+                                 "the theme '%s' does not name\n",
+                                 pszName, pTheme->GetName().CStr());
+    }
+}
+
+// Every physics-object group loads as a template, and the templates the game spawns by name are
+// among them.
+void CheckPhysicsTemplates(const char* pszName)
+{
+    const QelPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();
+    pGroups->LoadScriptLibrary("", pszName);
+    for (uint32_t i = 0; i < ResourceGroupMan::GetGroupCount(kResourceType_PhysicsObject); ++i) {
+        const Datum* pTemplate = ResourceGroupMan::GetGroup(kResourceType_PhysicsObject, i);
+        if (!LoadsAsPhysicsTemplate(pTemplate))
+            QelScript::ReportFailure("ContentCheck::PhysicsTemplates : *** FAILURE ***\n\t...'%s' does not load with "
+                                     "its shape\n",
+                                     pTemplate ? pTemplate->GetName().CStr() : "");
+    }
+    for (const char* pszTemplate : kSpawnedPhysicsTemplates) {
+        uint32_t uIndex = 0;
+        if (XFAILED(ResourceGroupMan::FindEntry(kResourceType_PhysicsObject, QelScript::HashName(pszTemplate), &uIndex)))
+            QelScript::ReportFailure("ContentCheck::PhysicsTemplates : *** FAILURE ***\n\t...the template '%s' the "
+                                     "game spawns is missing\n",
+                                     pszTemplate);
+    }
+}
+
+// A shape file reads whole and holds a shape.
+void CheckPhysicsShape(const char* pszName)
+{
+    AvatarDescriptor shape;
+    if (XFAILED(shape.Serialise(pszName, true)) || shape.GetSize() == 0)
+        QelScript::ReportFailure("ContentCheck::PhysicsShape : *** FAILURE ***\n\t...'%s' holds no shape\n", pszName);
+}
+
 // Every getter of a scheme of the list: each reports a key it cannot read or a word its value
 // table lacks.
 void CheckScheme(const char* pszName)
@@ -374,6 +446,7 @@ void CheckScheme(const char* pszName)
         read(&Scheme::IsDefault);
         read(&Scheme::IsHidden);
         read(&Scheme::GetRopeRetreatTime);
+        CheckSchemePhysicsObjects(scheme, pszName);
     }
     Datum::ReleasePoolRef();
     SchemeValueMapping::Shutdown();
@@ -710,9 +783,34 @@ void CheckThemeDofPresets()
             if (names[i].Compare(names[j].CStr()) == 0) QelAssertFailed(__FILE__, __LINE__, "the Dof presets' names are distinct");
 }
 
+// The current theme names no physics objects or five, each a template that loads: a
+// physics-object group of that name, else the list's own entry.
+void CheckThemePhysicsObjects(const Datum* pTheme)
+{
+    const Datum* pObjects = ThemeMan::GetPhysicsObjects();
+    const uint32_t uCount = pObjects ? pObjects->GetCount() : 0;
+    if (uCount != 0 && uCount != kThemePhysicsObjects)
+        QelScript::ReportFailure("ContentCheck::Themes : *** FAILURE ***\n\t...'%s' names %u physics objects, not "
+                                 "none or five\n",
+                                 pTheme->GetName().CStr(), uCount);
+    for (uint32_t i = 0; i < uCount; ++i) {
+        const Datum* pEntry = pObjects->GetAt(i);
+        const char* pszTemplate = pEntry->GetValue().IsEmpty() ? pEntry->GetName().CStr() : pEntry->GetValue().CStr();
+        uint32_t uGroup = 0;
+        const Datum* pTemplate =
+            XSUCCEEDED(ResourceGroupMan::FindEntry(kResourceType_PhysicsObject, QelScript::HashName(pszTemplate), &uGroup))
+                ? ResourceGroupMan::GetGroup(kResourceType_PhysicsObject, uGroup)
+                : pObjects->FindNext(pszTemplate);
+        if (!LoadsAsPhysicsTemplate(pTemplate))
+            QelScript::ReportFailure("ContentCheck::Themes : *** FAILURE ***\n\t...physics object '%s' of '%s' does "
+                                     "not load\n",
+                                     pszTemplate, pTheme->GetName().CStr());
+    }
+}
+
 // Each theme, made the current one, answers every key the game reads of it: the key readers
 // report what they miss, the keys only the resource loads read are read here. Its edge files
-// load.
+// and its physics objects load.
 void CheckThemes(const char* pszName)
 {
     static const char* const kLoadedKeys[] = {
@@ -725,6 +823,7 @@ void CheckThemes(const char* pszName)
     };
     const QelPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();
     pGroups->LoadScriptLibrary("", pszName);
+    pGroups->LoadScriptLibrary("scripts:/Scripts/", "GenericPhysicsObjects.txt");
     PreviewLandData checkedLand;
     LandData* const pSavedLand = g_LandData;
     g_LandData = &checkedLand;
@@ -735,7 +834,7 @@ void CheckThemes(const char* pszName)
         for (const char* pszKey : kLoadedKeys) QelScript::ToString(pszKey, pTheme, text);
         ThemeInfo info;
         ThemeMan::GetThemeInfo(info, i);
-        ThemeMan::GetPhysicsObjects();
+        CheckThemePhysicsObjects(pTheme);
         CheckThemeDofPresets();
         ThemeMan::GetLandscapeDrownParticle();
         ThemeMan::GetCrustMappedPath();
@@ -1038,6 +1137,8 @@ constexpr ContentChecker kCheckers[] = {
     {"commondata/Scripts/Schemes/*.txt", CheckScheme},
     {"commondata/StoryGrammar.lef", CheckRuleGrammar},
     {"commondata/WeaponCache.aim", CheckWeaponCache},
+    {"commondata/Scripts/GenericPhysicsObjects.txt", CheckPhysicsTemplates},
+    {"commondata/Spans/*.pob", CheckPhysicsShape},
     {"commondata/Scripts/SceneScript.xss", CheckSceneScript},
     {"DataPC/Bundles/BundleStrings.qel", CheckBundleStrings},
     {"DataPC/Bundles/ShaderProgLibrary.qel", nullptr, CheckShaderProgLibrary},

@@ -3,6 +3,7 @@
 #include "Content/BundleContent.h"
 #include "Content/EdgeLayerContent.h"
 #include "Content/GuiContent.h"
+#include "Content/PhysicsShapeContent.h"
 #include "Content/ShaderLibraryContent.h"
 #include "Content/TextContent.h"
 #include "Content/WeaponCacheContent.h"
@@ -34,6 +35,7 @@ constexpr const char* kEnglishTextOutputs[] = {"data/language/AllTextEng.bin", "
 constexpr const char* kOrchardEdgeSpanOutputs[] = {"common/Crusts/Orchard/*.spn"};
 constexpr const char* kOrchardEdgeHeightsOutputs[] = {"common/Crusts/Orchard/*.alp"};
 constexpr const char* kWeaponCacheOutputs[] = {"common/WeaponCache.aim"};
+constexpr const char* kPhysicsShapeOutputs[] = {"common/Spans/*.pob"};
 
 constexpr ContentProducer kProducers[] = {
     {"common/StoryGrammar.txt", kRuleGrammarOutputs, CompileRuleGrammar},
@@ -46,6 +48,7 @@ constexpr ContentProducer kProducers[] = {
     {"common/Crusts/Orchard/*.spn.pgm", kOrchardEdgeSpanOutputs, ProduceEdgeSpanFile},
     {"common/Crusts/Orchard/*.alp.pgm", kOrchardEdgeHeightsOutputs, ProduceEdgeHeightsFile},
     {"common/WeaponCache.txt", kWeaponCacheOutputs, ProduceWeaponCache},
+    {"common/Spans/*.pob.pgm", kPhysicsShapeOutputs, ProducePhysicsShape},
 };
 
 }  // namespace

@@ -24,6 +24,21 @@ bool WriteContentOutput(const std::string& folder, const std::string& name, cons
     return false;
 }
 
+bool ProduceCompiledSource(const std::string& source, const std::string& folder, std::string& error,
+                           bool (*pfnCompile)(std::string_view text, std::string& bytes, std::string& error))
+{
+    std::string text, bytes;
+    if (!ReadContentFile(source, text)) {
+        error = source + ": cannot be read";
+        return false;
+    }
+    if (!pfnCompile(text, bytes, error)) {
+        error = source + ": " + error;
+        return false;
+    }
+    return WriteContentOutput(folder, std::filesystem::path(source).stem().string(), bytes, error);
+}
+
 ContentSourceTree::ContentSourceTree(std::string_view text, const char* pszSourceName)
 {
     QelScript::Datum::AddPoolRef();

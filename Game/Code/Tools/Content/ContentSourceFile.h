@@ -16,6 +16,11 @@ bool ReadContentFile(const std::string& path, std::string& bytes);
 bool WriteContentOutput(const std::string& folder, const std::string& name, const std::string& bytes,
                         std::string& error);
 
+// Reads the source, compiles its text and writes the bytes under the source's name less its last
+// extension ("Girder.pob.pgm" makes "Girder.pob"); false with "<source>: <reason>".
+bool ProduceCompiledSource(const std::string& source, const std::string& folder, std::string& error,
+                           bool (*pfnCompile)(std::string_view text, std::string& bytes, std::string& error));
+
 // A configuration-tree text parsed as the game parses it (the first top-level entry). Holds the tree
 // pool while it lives. A text that does not parse leaves no tree and the parser's report, without
 // its failure frame, as the error ("expected a name or a value at line 4 of '<source>'"); the

@@ -5,7 +5,6 @@
 #include "Landscape/EdgeSpanWriter.h"
 
 #include <cctype>
-#include <filesystem>
 
 namespace {
 
@@ -61,22 +60,6 @@ private:
     std::string_view m_text;
     size_t m_pos = 0;
 };
-
-bool ProduceEdgeFile(const std::string& source, const std::string& folder, std::string& error,
-                     bool (*pfnCompile)(std::string_view, std::string&, std::string&))
-{
-    std::string text, bytes;
-    if (!ReadContentFile(source, text)) {
-        error = source + ": cannot be read";
-        return false;
-    }
-    if (!pfnCompile(text, bytes, error)) {
-        error = source + ": " + error;
-        return false;
-    }
-    // "OrchardSpan.spn.pgm" makes "OrchardSpan.spn".
-    return WriteContentOutput(folder, std::filesystem::path(source).stem().string(), bytes, error);
-}
 
 }  // namespace
 
@@ -146,11 +129,11 @@ bool CompileEdgeHeightsSource(std::string_view text, std::string& bytes, std::st
 bool ProduceEdgeSpanFile(const std::string& source, const std::string& folder, std::string& error,
                          std::vector<std::string>&)
 {
-    return ProduceEdgeFile(source, folder, error, CompileEdgeSpanSource);
+    return ProduceCompiledSource(source, folder, error, CompileEdgeSpanSource);
 }
 
 bool ProduceEdgeHeightsFile(const std::string& source, const std::string& folder, std::string& error,
                             std::vector<std::string>&)
 {
-    return ProduceEdgeFile(source, folder, error, CompileEdgeHeightsSource);
+    return ProduceCompiledSource(source, folder, error, CompileEdgeHeightsSource);
 }

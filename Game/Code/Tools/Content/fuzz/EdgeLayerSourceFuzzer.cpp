@@ -1,10 +1,13 @@
-// Theme edge-file sources of any bytes (plain grey maps), as a modder's replacement of a theme's
-// ".spn.pgm" or ".alp.pgm" reaches the content build. A source the compilers refuse says why; one
-// they accept gives a file that the game's edge span array reads without a report. Seeds: readable
-// maps in corpus/EdgeLayerSourceFuzzer and the shipped sources (make-seeds).
+// Grey-map sources of any bytes, as a modder's replacement of a theme's ".spn.pgm" or ".alp.pgm"
+// or of a physics shape's ".pob.pgm" reaches the content build. A source the compilers refuse says
+// why; one they accept gives a file that the game's edge span array or shape reader reads without
+// a report. Seeds: readable maps in corpus/EdgeLayerSourceFuzzer and the shipped sources
+// (make-seeds).
 
 #include "Content/EdgeLayerContent.h"
+#include "Content/PhysicsShapeContent.h"
 
+#include "Grubs/Physics/AvatarDescriptor.h"
 #include "Landscape/EdgeSpanArray.h"
 
 #include "XBase/QelPtr.h"
@@ -30,6 +33,14 @@ bool ReadsBack(std::string bytes, bool (EdgeSpanArray::*pfnRead)(IXStream*))
     return ((*pEdges).*pfnRead)(pStream) && !g_bReported;
 }
 
+bool ShapeReadsBack(std::string bytes)
+{
+    AvatarDescriptor shape;
+    QelPtr<XStaticStream> pStream = XStaticStream::Create(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    g_bReported = false;
+    return XSUCCEEDED(shape.ReadFrom(pStream)) && !g_bReported;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -52,5 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size)
         QelFuzzRequire(ReadsBack(bytes, &EdgeSpanArray::ReadHeights), "an accepted heights source reads back");
     else
         QelFuzzRequire(!error.empty(), "a refused heights source says why");
+    bytes.clear();
+    error.clear();
+    g_bReported = false;
+    if (CompilePhysicsShapeSource(text, bytes, error))
+        QelFuzzRequire(!g_bReported && ShapeReadsBack(bytes), "an accepted shape source compiles quietly and reads back");
+    else
+        QelFuzzRequire(!error.empty(), "a refused shape source says why");
     return 0;
 }

@@ -333,7 +333,10 @@ void BaseRoundLogic::Update_MakeLand()
     UpdateLoadingScreen();
     MakeLandscapeWithoutScreen();
     UpdateLoadingScreen();
-    SetUpdate(kUpdate_LoadTheme, kUpdateSub_ShowBegin);
+    // The generator screen's round hid the loading screen for it and fades it back in; any other
+    // round keeps the one the game flow put up (it is shown once, and hidden once when play nears).
+    if (MatchSpec::GetCurrentRoundRoundFlag3()) SetUpdate(kUpdate_LoadTheme, kUpdateSub_ShowBegin);
+    else SetUpdate(kUpdate_LoadTheme);
 }
 
 void BaseRoundLogic::UpdateLoadingScreen()
@@ -360,6 +363,7 @@ void BaseRoundLogic::Update_LoadTheme()
         pSmoke->SetSmokeScene(false);
         pSmoke->LoadTextures(false);
     }
+    UpdateLoadingScreen();
     SetUpdate(kUpdate_WaitLand5);
 }
 

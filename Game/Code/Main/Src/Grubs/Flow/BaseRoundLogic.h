@@ -98,6 +98,8 @@ class BaseRoundLogic : public QelLiveLevel<BaseFlowLogic, BaseRoundLogicLive, 28
     static constexpr uint32_t kThemeMask = 11;  // landscape parts and sound
     static constexpr uint32_t kPlayMode_Checkpoints = 2;
     static constexpr uint32_t kPlayMode_Quick = 5;  // no round-end screen, no progress
+    // A match whose rounds, when won, count as won by a side a person plays (the fanfare).
+    static constexpr uint32_t kMatchMode_PersonWins = 1;
 
     BaseRoundLogic() = default;
     // Creation comes back on and the tree unlocked whatever state the round was left in.
@@ -107,7 +109,7 @@ class BaseRoundLogic : public QelLiveLevel<BaseFlowLogic, BaseRoundLogicLive, 28
     void Start() override;
     uint32_t GetUpdateMask() override { return 1; }
     uint32_t LogicalUpdate(uint32_t uGameClock) override;
-    // Unloads the teams' speech banks and resources.
+    // Lets go of the placer and the fanfare.
     void OnKill() override;
 
     int32_t GetUpdate() const { return m_live.m_Update; }

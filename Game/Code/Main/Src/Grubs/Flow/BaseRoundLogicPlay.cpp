@@ -5,6 +5,7 @@
 #include "Grubs/Flow/BaseMatchStats.h"
 #include "Grubs/Flow/BaseRoundStats.h"
 #include "Grubs/Flow/CheckpointStore.h"
+#include "Grubs/Flow/Fanfare.h"
 #include "Grubs/Flow/InGameHelper.h"
 #include "Grubs/Flow/InGameMenu.h"
 #include "Grubs/Flow/InGameTime.h"
@@ -30,6 +31,7 @@
 #include "Grubs/Payloads/PayloadMan.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Users/ISaveGameMan.h"
+#include "Grubs/Users/UserMan.h"
 #include "Grubs/World/DynamicWaterMan.h"
 #include "Grubs/World/GrubGroupMan.h"
 
@@ -57,6 +59,17 @@ bool IsRoundSessionDeserted()
     if (!pPlatform || !MatchSpec::GetIsNetworkGame() || !pPlatform->IsOnlineSession()) return false;
     std::vector<PlatformRef> gamers;
     return pPlatform->CollectSessionGamers(gamers) && gamers.size() <= 1;
+}
+
+// A person on this machine plays one of the alliance's teams (every team of an offline match has
+// a local peep, computer teams included).
+bool RoundAllianceHasLocalPlayer(uint32_t uAlliance)
+{
+    for (uint32_t uSlot = 0; uSlot < MatchSpec::GetNumAllianceTeams(uAlliance); ++uSlot) {
+        const uint32_t uTeam = MatchSpec::GetAllianceTeam(uAlliance, uSlot);
+        if (!MatchSpec::GetIsAI(uTeam) && UserMan::TeamToPeepIndex(static_cast<int32_t>(uTeam)) < kMaxPeeps) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -156,6 +169,8 @@ void BaseRoundLogic::Update_StartPlay()
     if (m_BriefLogic) QelAssertFailed(__FILE__, __LINE__, "m_BriefLogic == 0");
     m_BriefLogic = CreateBriefLogic(MatchSpec::GetCurrentRoundRoundEndScreenClass());
     if (m_BriefLogic) m_BriefLogic->Disable();
+    // The fireworks are made now: nothing may be made once play runs.
+    Fanfare::Start(this);
 
     // From here the tree keeps the shape of the start snapshot.
     TaskObject::SetCreationEnabled(false);
@@ -256,6 +271,7 @@ void BaseRoundLogic::ApplyDrawAction()
 void BaseRoundLogic::AwardRoundWin(int32_t nAlliance)
 {
     const uint32_t uAlliance = static_cast<uint32_t>(nAlliance);
+    if (RoundAllianceHasLocalPlayer(uAlliance) || MatchSpec::GetMatchMode() == kMatchMode_PersonWins) Fanfare::Enable(true);
     if (GrubGroupMan* pGroups = GrubGroupMan::GetInstance()) pGroups->OnVictory(uAlliance);
     BaseMatchStats* pMatch = BaseMatchStats::GetInstance();
     TallyMan* pTallies = TallyMan::GetInstance();
@@ -312,6 +328,7 @@ void BaseRoundLogic::Update_FocusCamera()
 
 void BaseRoundLogic::EndRoundInGame()
 {
+    Fanfare::Stop();
     InGameHelper::Shutdown();
     CheckpointStore::Clear();
     ReleaseTree();
@@ -347,6 +364,7 @@ void BaseRoundLogic::Update_StartEndScreen()
 
 void BaseRoundLogic::Update_EndScreen()
 {
+    Fanfare::Update();
     if (m_BriefLogic) {
         if (m_BriefLogic->IsSignalled(kSignal_Init)) m_BriefLogic->Play();
         if (!m_BriefLogic->IsSignalled(kSignal_Dead)) return;
@@ -390,6 +408,7 @@ void BaseRoundLogic::Update_EndScreen()
 void BaseRoundLogic::Update_WaitTurnDead()
 {
     if (m_FlowLogic && !m_FlowLogic->IsSignalled(kSignal_Dead)) return;
+    Fanfare::Stop();
     SetUpdate(kUpdate_ReleaseUi, kUpdateSub_ShowBegin);
 }
 
@@ -428,6 +447,8 @@ void BaseRoundLogic::Update_WaitDead3()
     TaskMan* pTasks = TaskMan::GetInstance();
     if (pTasks && pTasks->IsLocked()) QelAssertFailed(__FILE__, __LINE__, "!m_bLocked");
     if (pTasks) pTasks->KillChildren(this);
+    // The fireworks went with the subtree.
+    Fanfare::Release();
 
     if (m_bThemeLoaded == 1) {
         Trace("BaseRoundLogic::Update_WaitDead3() calls ThemeMan::UnloadResources() start\n");
@@ -455,4 +476,6 @@ void BaseRoundLogic::Update_WaitDead3()
 void BaseRoundLogic::OnKill()
 {
     m_PlacerLogic = nullptr;
+    // A round killed before its teardown leaves no fireworks behind.
+    Fanfare::Release();
 }

@@ -220,6 +220,7 @@ void UpdatePreview(PreviewLandData* pNewLandData, PreviewLandData* pOldLandData)
                                 newData.HasWater() == oldData.HasWater());
     if (bThemeChanged) {
         g_LandData = pNewLandData;
+        if (RandomLandObjectMan* pObjects = RandomLandObjectMan::GetInstance()) pObjects->ApplyTheme();
         ThemeMan::FindTheme();
         if (g_pLodLand) g_pLodLand->LoadPreviewTextures(ThemeMan::GetThemeName());
         Generate(pNewLandData, false);

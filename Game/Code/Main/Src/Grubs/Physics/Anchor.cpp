@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 GRUBS_IMPLEMENT_TASK_CLASS(Anchor, PhysicsObject, XEntityClass, &CLSID_Anchor);
 
@@ -159,7 +160,7 @@ void Anchor::Explode()
 {
     PhysicsObject::Explode();
     if (m_pFrontMesh) m_pFrontMesh->SetVisible(false);
-    for (BaseParticleEffect* pEffect : {m_pDust.operator->(), m_pSparks.operator->()}) {
+    for (BaseParticleEffect* pEffect : std::initializer_list<BaseParticleEffect*>{m_pDust, m_pSparks}) {
         if (!pEffect) continue;
         pEffect->Stop();
         pEffect->LogicalUpdate(GameClock());
@@ -170,7 +171,7 @@ void Anchor::Explode()
 void Anchor::RunCogEffects(bool bRun)
 {
     const XVector2f at = GetAvatar().GetPosition();
-    for (BaseParticleEffect* pEffect : {m_pDust.operator->(), m_pSparks.operator->()}) {
+    for (BaseParticleEffect* pEffect : std::initializer_list<BaseParticleEffect*>{m_pDust, m_pSparks}) {
         if (!pEffect) continue;
         if (bRun) {
             pEffect->SetPosition({at.x, at.y, 0.0f});

@@ -7,6 +7,10 @@
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Landscape/BaseLandscape.h"
+#include "Grubs/Creatures/GrubTracker.h"
+#include "Grubs/Flow/TeamLogic.h"
+#include "Grubs/Payloads/PayloadMan.h"
+#include "Grubs/Payloads/PayloadParams.h"
 #include "Grubs/Physics/AvatarDescriptor.h"
 #include "Grubs/Physics/CollisionResponseTables.h"
 #include "Grubs/Physics/DynamicWaterDrainMan.h"
@@ -441,8 +445,48 @@ void PhysicsObject::SpawnPoisonPuff(uint32_t uNow)
         QelAssertFailed(__FILE__, __LINE__, "pDatum");
         s_bReportedNoPuffDatum = true;
     }
+    if (s_pPoisonPuffDatum) LaunchPoisonPuff();
     m_live.m_NextPoisonTime = uNow + kPoisonPuffIntervalMs;
     --m_live.m_PoisonSpawnsRemaining;
+}
+
+void PhysicsObject::LaunchPoisonPuff()
+{
+    // The puff's direction is drawn from the logical sequence, which nothing puts back after the
+    // AI's trial shots: drawing for one would move the sequence on this machine only.
+    if (IsSimulating()) return;
+    PayloadMan* pPayloads = PayloadMan::GetInstance();
+    StoryArchive* pArchive = StoryHelper::GetInstance().GetArchive();
+    if (!pPayloads || !pArchive || !HasAvatar()) return;
+    PayloadParams record;
+    PayloadParams::Init(record);
+    // The turn's creature owns the puff; there is none between turns.
+    if (const BaseTurnStats* pTurn = BaseTurnStats::GetInstance()) {
+        if (pTurn->GetCurrentGrub() < GrubTracker::kMaxGrubsPerRound)
+            record.m_OwnerGrub = static_cast<int32_t>(pTurn->GetCurrentGrub());
+        if (pTurn->GetCurrentTeam() < TeamLogicLive::kTeams) record.m_OwnerTeam = static_cast<int32_t>(pTurn->GetCurrentTeam());
+    }
+    record.m_Array = s_pPoisonPuffDatum;
+    record.m_LaunchTime = GameClock();
+    record.m_Position = GetAvatar().GetPosition();
+    // x's draw first, then y's.
+    const float a = 2.0f * LogicalRandom() - 1.0f;
+    const float b = 2.0f * LogicalRandom() - 1.0f;
+    record.m_Direction = {a, b};
+    record.m_Velocity = {kPoisonPuffSpeed * a, kPoisonPuffSpeed * b};
+    record.m_StoryID = EnterSourceStory(*pArchive, nullptr);
+    pPayloads->CreatePayload(record);
+    pArchive->Release(record.m_StoryID);
+}
+
+uint32_t PhysicsObject::EnterSourceStory(StoryArchive& archive, const char* pszWords)
+{
+    const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+    const int32_t nTurnStory = pTurn ? pTurn->GetTurnStory() : -1;
+    archive.Enter(nTurnStory < 0 ? StoryArchive::kNone : static_cast<uint32_t>(nTurnStory));
+    DescribeAsSource(StoryHelper::GetInstance());
+    if (pszWords) archive.AddWords(pszWords);
+    return archive.Leave();
 }
 
 void PhysicsObject::SetPoisonPuffDatum(QelScript::Datum* pDatum)
@@ -576,17 +620,11 @@ void PhysicsObject::ThrowParticles(const XVector2f& at)
 
 void PhysicsObject::ReleaseFire(const XVector2f& at, const AvatarTemplate& objectTemplate)
 {
-    StoryHelper& context = StoryHelper::GetInstance();
-    StoryArchive* pArchive = context.GetArchive();
+    StoryArchive* pArchive = StoryHelper::GetInstance().GetArchive();
     ExplosionMan* pExplosions = ExplosionMan::GetInstance();
     if (pArchive && pExplosions) {
-        const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
-        const int32_t nTurnStory = pTurn ? pTurn->GetTurnStory() : -1;
-        pArchive->Enter(nTurnStory < 0 ? StoryArchive::kNone : static_cast<uint32_t>(nTurnStory));
-        DescribeAsSource(context);
         const XString payload = XString("Payload ") + objectTemplate.m_Name;
-        pArchive->AddWords(payload.CStr());
-        const uint32_t uStory = pArchive->Leave();
+        const uint32_t uStory = EnterSourceStory(*pArchive, payload.CStr());
         pExplosions->Explode(at, uStory, "FireExtraLargeFX", true, true);
         pArchive->Release(uStory);
     }

@@ -29,6 +29,8 @@
 #include <cstdint>
 #include <functional>
 
+class StoryArchive;
+
 inline constexpr GUID CLSID_PhysicsObject = QelMakeGuid("{5FAD6B4B-7AF7-4CB4-A1C1-E7F99F658A08}");
 
 enum eContents : int32_t
@@ -97,6 +99,8 @@ class PhysicsObject : public QelLiveLevel<PhysicalEntity, PhysicsObjectLive, 112
     static constexpr float kHighestHeight = 650.0f;
     static constexpr float kFallEndHeight = 500.0f;
     static constexpr uint32_t kPoisonPuffIntervalMs = 66;
+    // World units per second along the puff's direction.
+    static constexpr float kPoisonPuffSpeed = 80.0f;
     static constexpr uint32_t kRestEndsActivityMs = 2000;
 
     PhysicsObject();
@@ -163,7 +167,8 @@ class PhysicsObject : public QelLiveLevel<PhysicalEntity, PhysicsObjectLive, 112
     void EmitPoisonForDamage(int32_t nOldHealth, int32_t nNewHealth, uint32_t uNow);
     void SpawnPoisonPuff(uint32_t uNow);
     // The poison cloud payload hands its datum here; without one a puff is reported once and
-    // not launched.
+    // not launched. With it, each puff is that datum's payload launched from the object in a
+    // random direction, owned by the turn's creature.
     static void SetPoisonPuffDatum(QelScript::Datum* pDatum);
 
     bool IsActive() const { return (GetEntityFlags() & 1u) != 0; }
@@ -214,6 +219,10 @@ private:
     void ThrowParticles(const XVector2f& at);
     // The fire of an explosive object: an explosion of the turn's story with the object's words.
     void ReleaseFire(const XVector2f& at, const AvatarTemplate& objectTemplate);
+    void LaunchPoisonPuff();
+    // The turn's story (none between turns) with the object's source words and the given ones,
+    // entered and left; the caller releases it.
+    uint32_t EnterSourceStory(StoryArchive& archive, const char* pszWords);
     int32_t MaxHealth() const;
 
     static inline QelPtr<QelScript::Datum> s_pPoisonPuffDatum;

@@ -12,7 +12,10 @@
 
 #include "Landscape/BaseLandscape.h"
 
+#include "XRm/XGraphicalResourceManager.h"
+
 #include "XS/XGroup.h"
+#include "XS/XInteriorNode.h"
 #include "XS/XLight.h"
 #include "XS/XTransform.h"
 
@@ -26,10 +29,23 @@ GRUBS_IMPLEMENT_TASK_CLASS(BackgroundMan, BaseManager, XEntityClass, &CLSID_Back
 
 namespace {
 
-// Reports a class the program does not have, once per class.
 // Pi: the rising-water effect hangs upside down.
 constexpr float kRisingWaterTurn = 3.14159265f;
+constexpr const char* kShadowMapGroupName = "shadowMapGrp";
+constexpr const char* kShadowMapLayer = "Main:Landscape";
 
+void RemoveSceneChild(XInteriorNode* pParent, const XNode* pChild)
+{
+    if (!pParent || !pChild) return;
+    for (uint32_t i = pParent->GetChildCount(); i-- > 0;) {
+        if (pParent->GetChild(i) == pChild) {
+            pParent->RemoveChild(i);
+            return;
+        }
+    }
+}
+
+// Reports once that the program has no background class.
 void ReportMissingBackgroundClass()
 {
     static bool s_bReported = false;
@@ -64,22 +80,45 @@ BackgroundMan::BackgroundMan()
     m_pShadowMapGroup = CreateGameObjectOfKind<XGroup>(CLSID_XGroup);
     const QelPtr<XTransform> pTransform = CreateGameObjectOfKind<XTransform>(CLSID_XTransform);
     if (m_pShadowMapGroup && pTransform) {
-        m_pShadowMapGroup->SetName("shadowMapGrp");
+        m_pShadowMapGroup->SetName(kShadowMapGroupName);
         pTransform->SetTranslate({0.0f, 4800.0f, 4800.0f});
         pTransform->SetRotate({-0.785f, 0.0f, 0.0f});
         pTransform->SetRotateOrder(kRotateOrderXYZ);
         pTransform->SetChanged();
         m_pShadowMapGroup->SetCore(pTransform);
     }
+    RegisterWithScene();
 }
 
 BackgroundMan::~BackgroundMan()
 {
+    UnregisterFromScene();
     if (c_pTheInstance == this) {
         c_pTheInstance = nullptr;
     } else {
         QelAssertFailed(__FILE__, __LINE__, "c_pTheInstance != 0");
     }
+}
+
+void BackgroundMan::RegisterWithScene()
+{
+    XGraphicalResourceManager* pManager = XGraphicalResourceManager::GetInstancePtr();
+    if (!pManager) return;
+    if (m_pLight) pManager->AddLight(m_pLight->GetName().CStr(), m_pLight, 0);
+    if (!m_pShadowMapGroup) return;
+    pManager->AddLight(kShadowMapGroupName, m_pShadowMapGroup, 0);
+    if (XInteriorNode* pLayer = pManager->GetLayerRoot(kShadowMapLayer)) pLayer->AppendChild(m_pShadowMapGroup);
+}
+
+// The manager's lights and layers outlive a match: a sun left behind would light the next one
+// twice.
+void BackgroundMan::UnregisterFromScene()
+{
+    XGraphicalResourceManager* pManager = XGraphicalResourceManager::GetInstancePtr();
+    if (!pManager) return;
+    RemoveSceneChild(pManager->GetLightRoot(), m_pLight);
+    RemoveSceneChild(pManager->GetLightRoot(), m_pShadowMapGroup);
+    RemoveSceneChild(pManager->GetLayerRoot(kShadowMapLayer), m_pShadowMapGroup);
 }
 
 void BackgroundMan::SetTheme()

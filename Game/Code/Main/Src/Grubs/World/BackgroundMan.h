@@ -47,9 +47,12 @@ class BackgroundMan : public QelLiveLevel<BaseManager, BackgroundManLive, 8>
     // The water rises (or falls) this far per update.
     static constexpr float kWaterRisePerUpdate = 0.25f;
 
-    // The light (ambient 0.5, diffuse and specular 1) and "shadowMapGrp" with its transform. A
-    // second manager reports "c_pTheInstance == 0".
+    // The light (ambient 0.5, diffuse and specular 1) and "shadowMapGrp" with its transform, both
+    // registered with the graphical resource manager's lights and the group in the layer
+    // "Main:Landscape" (each skipped without the manager or the layer). A second manager reports
+    // "c_pTheInstance == 0".
     BackgroundMan();
+    // The light and the group leave the scene they were registered with.
     ~BackgroundMan() override;
 
     static BackgroundMan* GetInstance() { return c_pTheInstance; }
@@ -87,6 +90,8 @@ class BackgroundMan : public QelLiveLevel<BaseManager, BackgroundManLive, 8>
     int32_t GetRisingWaterEffect() const { return m_live.m_RisingWaterEffect; }
 
 private:
+    void RegisterWithScene();
+    void UnregisterFromScene();
     void ActivateToys(const char* pszName) const;
     void ShowRisingWater(float fLevel);
     void EndRise();

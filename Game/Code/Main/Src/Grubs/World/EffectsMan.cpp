@@ -195,7 +195,7 @@ bool EffectsMan::IsValidHandle(int32_t nHandle, const char* pszCondition) const
 
 BaseParticleEffect* EffectsMan::EffectAt(int32_t nHandle, const char* pszCondition) const
 {
-    return IsValidHandle(nHandle, pszCondition) ? m_Effects[nHandle].operator->() : nullptr;
+    return IsValidHandle(nHandle, pszCondition) ? static_cast<BaseParticleEffect*>(m_Effects[nHandle]) : nullptr;
 }
 
 BaseParticleEffect* EffectsMan::GetParticleEffect(int32_t nHandle)
@@ -362,7 +362,7 @@ void EffectsMan::DestroyStoppedDiscards()
 
 TransientParticleEffect* EffectsMan::GetTransient(uint32_t uIndex) const
 {
-    return uIndex < kMaxTransients ? m_Transients[uIndex].operator->() : nullptr;
+    return uIndex < kMaxTransients ? static_cast<TransientParticleEffect*>(m_Transients[uIndex]) : nullptr;
 }
 
 HRESULT EffectsMan::PlayEffect(const char* pszName, const XVector3f& position)

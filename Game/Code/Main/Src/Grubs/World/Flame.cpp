@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 GRUBS_IMPLEMENT_TASK_CLASS(Flame, PhysicalEntity, XEntityClass, &CLSID_Flame);
 
@@ -125,7 +126,7 @@ void Flame::Start()
 
 void Flame::OnKill()
 {
-    for (BaseParticleEffect* pEffect : {m_pBurningEffect.operator->(), m_pTrailEffect.operator->()})
+    for (BaseParticleEffect* pEffect : std::initializer_list<BaseParticleEffect*>{m_pBurningEffect, m_pTrailEffect})
         if (pEffect) pEffect->StopEmitters();
     ReleaseBodies();
 }
@@ -159,7 +160,7 @@ void Flame::OnPostRestore()
     GetAvatar() = AvatarHandle();
     if (bPhysics && m_live.m_FlyingBody.IsValid()) GetAvatar().Copy(m_live.m_FlyingBody);
     if (!IsBurning()) {
-        for (BaseParticleEffect* pEffect : {m_pBurningEffect.operator->(), m_pTrailEffect.operator->()})
+        for (BaseParticleEffect* pEffect : std::initializer_list<BaseParticleEffect*>{m_pBurningEffect, m_pTrailEffect})
             if (pEffect) pEffect->SetInstanceVisible(false);
     }
 }
@@ -336,7 +337,7 @@ void Flame::Extinguish(uint32_t uEffectMode)
 {
     m_live.m_Flags &= static_cast<uint8_t>(~kFlag_Burning);
     m_live.m_State = kState_Out;
-    for (BaseParticleEffect* pEffect : {m_pBurningEffect.operator->(), m_pTrailEffect.operator->()}) {
+    for (BaseParticleEffect* pEffect : std::initializer_list<BaseParticleEffect*>{m_pBurningEffect, m_pTrailEffect}) {
         if (!pEffect) continue;
         pEffect->StopEmitters();
         pEffect->Kill(uEffectMode != 0);

@@ -1,5 +1,7 @@
 #include "Grubs/World/RandomLandObjectMan.h"
 
+#include "Grubs/Game/BaseMesh.h"
+#include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Game/ThemeMan.h"
 #include "Grubs/Landscape/LandData.h"
@@ -15,10 +17,12 @@
 
 #include "QelScript/Datum.h"
 #include "XBase/QelAssert.h"
+#include "app/IXResourceManagers.h"
 #include "app/TaskManager.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 GRUBS_IMPLEMENT_TASK_CLASS(RandomLandObjectMan, BaseManager, XEntityClass, &CLSID_RandomLandObjectMan);
@@ -32,6 +36,34 @@ constexpr float kColumnRange = 1928.0f;
 constexpr float kSurfaceLimit = 1024.0f;
 constexpr const char* kCogTurnSound = "Fracas/Contraptions/CogTurn";
 constexpr const char* kQuantityWords[LandData::kQuantity_Num] = {nullptr, "few", "some", "lots"};
+
+// Previews: how many of a kind, their mesh (the physics objects' is built per object), and the
+// order and failure text of their creation.
+constexpr uint32_t kPreviewCounts[kLandObject_Count] = {0, 6, 4, 3, 15, 0, 0, 3, 3};
+constexpr const char* kPreviewMeshes[kLandObject_Count] = {
+    nullptr, "3DLandMine", "3DBarrel", "3DElectroMagnet", nullptr, nullptr, nullptr, "FE_SentryGun", "3DPlugholePayload"};
+constexpr struct
+{
+    uint32_t eKind;
+    const char* pszFailure;
+    bool bTurned;  // turned by (0, -pi/2, 0)
+} kPreviewCreation[] = {
+    {kLandObject_Mine, "Failed to mesh instance", false},
+    {kLandObject_Barrel, "Failed to mesh instance", false},
+    {kLandObject_Magnet, "Failed to mesh instance", true},
+    {kLandObject_Plughole, "Failed to create mesh instance", true},
+    {kLandObject_SentryGun, "Failed to create mesh instance", false},
+};
+constexpr float kPreviewTurn = -1.5707964f;
+constexpr float kPreviewParkX = 384.0f;
+constexpr float kPreviewParkY = 240.0f;
+
+// Headless there is nothing to show and nothing to report.
+bool HasPreviewGraphics()
+{
+    return FindGameService<IXGraphicalResourceManager>(CLSID_XGraphicalResourceManager, IID_IXGraphicalResourceManager) !=
+           nullptr;
+}
 
 float RandomFloat()
 {
@@ -85,6 +117,16 @@ RandomLandObjectMan::RandomLandObjectMan()
 RandomLandObjectMan::~RandomLandObjectMan()
 {
     if (c_pTheInstance == this) c_pTheInstance = nullptr;
+}
+
+uint32_t RandomLandObjectMan::GetPreviewCount(uint32_t eKind)
+{
+    return eKind < kLandObject_Count ? kPreviewCounts[eKind] : 0;
+}
+
+IXMeshInstance* RandomLandObjectMan::GetPreview(uint32_t eKind, uint32_t uSlot) const
+{
+    return uSlot < GetPreviewCount(eKind) ? static_cast<IXMeshInstance*>(m_apPreviews[eKind][uSlot]) : nullptr;
 }
 
 float RandomLandObjectMan::GetHalfWidth(uint32_t eKind)
@@ -350,7 +392,133 @@ void RandomLandObjectMan::FinaliseObjects()
 {
     if (!m_bSpawned) SpawnObjects();
     SetMatchSpecObjectPositions();
+    ReleasePreviews();
     m_bSpawned = false;
+}
+
+// ---- Previews --------------------------------------------------------------------------------------
+
+void RandomLandObjectMan::CreatePreviewMeshes()
+{
+    m_bSpawned = false;
+    if (!MatchSpec::GetCurrentRoundRoundFlag3() || !HasPreviewGraphics()) return;
+    for (const auto& creation : kPreviewCreation) {
+        for (uint32_t i = 0; i < kPreviewCounts[creation.eKind]; ++i) {
+            QelPtr<IXMeshInstance> pPreview;
+            if (XFAILED(BaseMesh::CreateResourceInstance(kPreviewMeshes[creation.eKind], kPreviewLayers, pPreview))) {
+                QelAssertFailed(__FILE__, __LINE__, creation.pszFailure);
+                continue;
+            }
+            pPreview->SetPosition(kPreviewParkX, kPreviewParkY, 0.0f);
+            pPreview->SetScale(1.0f, 1.0f, 1.0f);
+            pPreview->SetVisible(false);
+            if (creation.bTurned) pPreview->SetRotation(0.0f, kPreviewTurn, 0.0f);
+            m_apPreviews[creation.eKind][i] = pPreview;
+        }
+    }
+}
+
+void RandomLandObjectMan::ShowPreviews(uint32_t eKind)
+{
+    const uint32_t uCount = GetPreviewCount(eKind);
+    uint32_t uNext = 0;
+    for (const LandObjectRecord& record : m_Objects) {
+        if (record.m_Kind != eKind || uNext >= uCount) continue;
+        if (IXMeshInstance* pPreview = m_apPreviews[eKind][uNext]) {
+            pPreview->SetPosition(record.m_Position[0], record.m_Position[1], record.m_Position[2]);
+            pPreview->SetVisible(true);
+        }
+        ++uNext;
+    }
+    for (; uNext < uCount; ++uNext)
+        if (IXMeshInstance* pPreview = m_apPreviews[eKind][uNext]) pPreview->SetVisible(false);
+}
+
+XString RandomLandObjectMan::PreviewMeshOf(uint32_t uMesh)
+{
+    XString name;
+    if (uMesh == kAnchorMesh) {
+        name = "PhysObj_Anchor_Metal";
+    } else if (uMesh < kThemeObjects) {
+        char szName[128];
+        std::snprintf(szName, sizeof szName, "%sPhysObj%u", ThemeMan::GetThemeName(), uMesh);
+        name = szName;
+    } else {
+        const QelScript::Datum* pGroup =
+            uMesh - kThemeObjects < ResourceGroupMan::GetGroupCount(kResourceType_PhysicsObject)
+                ? ResourceGroupMan::GetGroup(kResourceType_PhysicsObject, uMesh - kThemeObjects)
+                : nullptr;
+        if (pGroup) name = pGroup->GetName().CStr();
+        name.Append("_Wood");
+    }
+    return name;
+}
+
+void RandomLandObjectMan::ShowPhysicsObjectPreviews()
+{
+    const uint32_t uUsed = HasPreviewGraphics() ? MakePhysicsObjectPreviews() : 0;
+    for (uint32_t i = uUsed; i < kMaxPreviews; ++i) m_apPreviews[kLandObject_PhysicsObject][i] = nullptr;
+}
+
+uint32_t RandomLandObjectMan::MakePhysicsObjectPreviews()
+{
+    uint32_t uNext = 0;
+    for (const LandObjectRecord& record : m_Objects) {
+        if (record.m_Kind != kLandObject_PhysicsObject || uNext >= kMaxPreviews) continue;
+        const XString name = PreviewMeshOf(record.m_ValueA);
+        if (name.IsEmpty()) {
+            QelAssertFailed(__FILE__, __LINE__, "!MeshName.IsEmpty()");
+            continue;
+        }
+        QelPtr<IXMeshInstance>& pSlot = m_apPreviews[kLandObject_PhysicsObject][uNext++];
+        pSlot = nullptr;
+        if (XFAILED(BaseMesh::CreateResourceInstance(name.CStr(), kPreviewLayers, pSlot))) {
+            QelAssertFailed(__FILE__, __LINE__, "Failed to create preview mesh instance");
+            continue;
+        }
+        pSlot->SetPosition(record.m_Position[0], record.m_Position[1], record.m_Position[2]);
+        pSlot->SetVisible(true);
+        pSlot->SetRotation(0.0f, 0.0f, record.m_Rotation);
+    }
+    return uNext;
+}
+
+void RandomLandObjectMan::HidePreviews()
+{
+    for (auto& kind : m_apPreviews)
+        for (QelPtr<IXMeshInstance>& pPreview : kind)
+            if (pPreview) pPreview->SetVisible(false);
+}
+
+void RandomLandObjectMan::ReleasePreviews()
+{
+    for (auto& kind : m_apPreviews)
+        for (QelPtr<IXMeshInstance>& pPreview : kind) pPreview = nullptr;
+}
+
+bool RandomLandObjectMan::HasPreviews() const
+{
+    for (const auto& kind : m_apPreviews)
+        for (const QelPtr<IXMeshInstance>& pPreview : kind)
+            if (pPreview) return true;
+    return false;
+}
+
+void RandomLandObjectMan::PreviewObjects(LandData* pLandData)
+{
+    SetLandData(pLandData);
+    SpawnObjects();
+    ShowMinePreviews();
+    ShowBarrelPreviews();
+    ShowMagnetPreviews();
+    ShowPhysicsObjectPreviews();
+    ShowSentryGunPreviews();
+    ShowPlugholePreviews();
+}
+
+void RandomLandObjectMan::ApplyTheme()
+{
+    if (HasPreviews()) ShowPhysicsObjectPreviews();
 }
 
 // ---- Building the round's objects -------------------------------------------------------------

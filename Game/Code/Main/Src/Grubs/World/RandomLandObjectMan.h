@@ -14,15 +14,22 @@
 // The land data read is the manager's own current land data (SetLandData): the landscape
 // generator's at the end of each generation, the preview's on the random-landscape screen. The
 // manager keeps no state in the task tree's runs.
+//
+// On the random-landscape screen (a round that shows the generator screen) the manager also shows
+// preview meshes of the decided objects on the preview landscape: PreviewObjects decides them
+// anew from the preview's land data and places the previews; ApplyTheme makes the physics-object
+// previews again for a new theme, whose names they carry.
 
 #include "Grubs/Game/BaseManager.h"
 
+#include "XBase/QelPtr.h"
 #include "XBase/XString.h"
 #include "XMath/XVector3.h"
 
 #include <cstdint>
 #include <vector>
 
+class IXMeshInstance;
 class LandData;
 class PhysicsObject;
 
@@ -72,6 +79,9 @@ class RandomLandObjectMan : public BaseManager
     static constexpr uint32_t kPhysicsFlag_Anchor = 1;
     static constexpr uint32_t kPhysicsFlag_Visible = 2;
     static constexpr uint32_t kPhysicsFlag_AllowRotation = 4;
+    // The most preview meshes of one kind (the physics objects').
+    static constexpr uint32_t kMaxPreviews = 15;
+    static constexpr const char* kPreviewLayers = "Main:Landscape,ForegroundShadow:Shadow";
 
     // A second manager reports "c_pTheInstance == 0".
     RandomLandObjectMan();
@@ -79,6 +89,9 @@ class RandomLandObjectMan : public BaseManager
 
     static RandomLandObjectMan* GetInstance() { return c_pTheInstance; }
 
+    // Clears the spawned mark; in a round that shows the random-landscape screen, makes the mine,
+    // barrel, magnet, plug-hole and sentry-gun previews, hidden at (384, 240, 0).
+    void Start() override { CreatePreviewMeshes(); }
     uint32_t LogicalUpdate(uint32_t) override { return 33; }
 
     // The land data SpawnObjects reads; not owned. Null: nothing is placed.
@@ -97,8 +110,38 @@ class RandomLandObjectMan : public BaseManager
     // program has an empty pool, reported when the pools were filled), then the physics objects,
     // anchors, links and emitters.
     void CreateMatchObjects() const;
-    // Spawns when the list was not spawned yet, then writes the match specification.
+    // Spawns when the list was not spawned yet, writes the match specification and lets the
+    // previews go.
     void FinaliseObjects();
+
+    // ---- Previews on the random-landscape screen. Without the graphical resource manager
+    // (headless) none are made and nothing is reported; a preview whose resource is missing is
+    // reported.
+
+    void CreatePreviewMeshes();
+    // The kind's previews on its records in list order, one each; the kind's other previews
+    // hidden.
+    void ShowPreviews(uint32_t eKind);
+    void ShowMinePreviews() { ShowPreviews(kLandObject_Mine); }
+    void ShowBarrelPreviews() { ShowPreviews(kLandObject_Barrel); }
+    void ShowMagnetPreviews() { ShowPreviews(kLandObject_Magnet); }
+    void ShowSentryGunPreviews() { ShowPreviews(kLandObject_SentryGun); }
+    void ShowPlugholePreviews() { ShowPreviews(kLandObject_Plughole); }
+    // A physics-object preview made afresh for each physics-object record (at most 15): "%sPhysObj%d"
+    // of the current theme, the group's name + "_Wood", or "PhysObj_Anchor_Metal"; placed, shown
+    // and turned by the record's rotation. The slots after the last one used are let go.
+    void ShowPhysicsObjectPreviews();
+    void HidePreviews();
+    void ReleasePreviews();
+    // The preview's land data becomes the current one; the objects are decided and every kind's
+    // previews shown. Draws from the logical generator: the screen calls it in a logical update.
+    void PreviewObjects(LandData* pLandData);
+    // The physics-object previews made again for the current theme; nothing without previews.
+    void ApplyTheme();
+
+    // Null for a slot without a preview.
+    IXMeshInstance* GetPreview(uint32_t eKind, uint32_t uSlot) const;
+    static uint32_t GetPreviewCount(uint32_t eKind);
 
     const std::vector<LandObjectRecord>& GetObjects() const { return m_Objects; }
     bool IsSpawned() const { return m_bSpawned; }
@@ -115,10 +158,17 @@ private:
     static PhysicsObject* CreatePhysicsObject(uint32_t i);
     // Steps of CreateMatchObjects: the payloads, in the kinds' order, each list in its order.
     static void DropPayloads();
+    // The physics-object preview's mesh name of a mesh index; empty (reported) when it has none.
+    static XString PreviewMeshOf(uint32_t uMesh);
+    // The physics-object previews in slot order; answers the number of slots used.
+    uint32_t MakePhysicsObjectPreviews();
+    bool HasPreviews() const;
 
     static inline RandomLandObjectMan* c_pTheInstance = nullptr;
     static inline LandData* s_pLandData = nullptr;
 
     bool m_bSpawned = false;
     std::vector<LandObjectRecord> m_Objects;
+    // By kind; a kind uses the first GetPreviewCount(kind) slots.
+    QelPtr<IXMeshInstance> m_apPreviews[kLandObject_Count][kMaxPreviews];
 };

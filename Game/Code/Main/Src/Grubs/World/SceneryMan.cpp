@@ -165,12 +165,12 @@ bool SceneryMan::IsHandleValid(uint32_t uHandle) const
 
 PhysicsObject* SceneryMan::GetObject(uint32_t uHandle) const
 {
-    return IsHandleValid(uHandle) ? m_pObjects[SlotOf(uHandle)].operator->() : nullptr;
+    return IsHandleValid(uHandle) ? static_cast<PhysicsObject*>(m_pObjects[SlotOf(uHandle)]) : nullptr;
 }
 
 PhysicsObject* SceneryMan::GetSlotObject(uint32_t uSlot) const
 {
-    return uSlot < kObjectsAndAnchors_Max ? m_pObjects[uSlot].operator->() : nullptr;
+    return uSlot < kObjectsAndAnchors_Max ? static_cast<PhysicsObject*>(m_pObjects[uSlot]) : nullptr;
 }
 
 PhysicsChain* SceneryMan::GetChain(uint32_t uChain) const

@@ -2,6 +2,7 @@
 
 #include "Grubs/tests/CallLog.h"
 #include "Grubs/tests/MeshDoubles.h"
+#include "Grubs/tests/SoundDoubles.h"
 
 #include "Landscape/tests/LandscapeTestSupport.h"
 
@@ -11,8 +12,10 @@
 #include "Grubs/Flow/BaseRoundLogic.h"
 #include "Grubs/Flow/BaseRoundStats.h"
 #include "Grubs/Flow/CheckpointStore.h"
+#include "Grubs/Flow/Fanfare.h"
 #include "Grubs/Flow/InGameHelper.h"
 #include "Grubs/Flow/InGameMenu.h"
+#include "Grubs/Game/BaseParticleEffect.h"
 #include "Grubs/Game/FadeMan.h"
 #include "Grubs/Game/GameApp.h"
 #include "Grubs/Game/LoadingScreen.h"
@@ -308,6 +311,7 @@ TEST_F(RoundLogicTest, TheMatchHasTheLargeSmokeSceneAndTheFrontEndGetsItsSmallOn
 
 TEST_F(RoundLogicTest, HoldsTheClocksWhileLoadingAndFadesOverNinetyPasses)
 {
+    MatchSpec::SetRoundFlag3(0, true);  // the loading screen comes back after the generator's
     MakeRound();
     RunTo(BaseRoundLogic::kUpdate_LoadTheme);
     EXPECT_EQ(round->GetUpdateSub(), BaseRoundLogic::kUpdateSub_ShowBegin);
@@ -348,29 +352,48 @@ struct RoundScreens
     LoadingScreen screen;
 };
 
-TEST_F(RoundLogicTest, TheFadeStepsCoverTheThemeWithTheLoadingScreenUntilThePlayBegins)
+// The loading screen the game flow put up stays over the whole set-up of a round made without the
+// generator screen; a round that had the generator screen fades it back in over the theme's load.
+// Either way it is gone, with no hold left, once play begins.
+TEST_F(RoundLogicTest, TheLoadingScreenCoversTheSetUpUntilThePlayBegins)
 {
-    RoundScreens screens;
-    MakeRound();
-    RunTo(BaseRoundLogic::kUpdate_LoadTheme);
-    EXPECT_FLOAT_EQ(screens.FadeStart(), 1.0f) << "from opaque black to clear";
-    EXPECT_FALSE(screens.screen.IsShown());
-    Run(60);
-    EXPECT_TRUE(screens.screen.IsShown());
-    EXPECT_FLOAT_EQ(screens.FadeStart(), 0.0f) << "from clear to opaque black, over the loading screen";
-    screens.fades->StopFade();
+    for (const bool bGenerator : {false, true}) {
+        SCOPED_TRACE(bGenerator);
+        RoundScreens screens;
+        screens.screen.Show(false, false);  // as the game flow leaves the front end
+        MatchSpec::SetRoundFlag3(0, bGenerator);
+        MakeRound();
+        RunTo(BaseRoundLogic::kUpdate_LoadTheme);
+        EXPECT_EQ(screens.screen.IsShown(), !bGenerator) << "hidden for the generator screen";
+        if (bGenerator) {
+            EXPECT_FLOAT_EQ(screens.FadeStart(), 1.0f) << "from opaque black to clear";
+            Run(60);
+            EXPECT_TRUE(screens.screen.IsShown());
+            EXPECT_FLOAT_EQ(screens.FadeStart(), 0.0f) << "from clear to opaque black, over the loading screen";
+            screens.fades->StopFade();
+        } else {
+            EXPECT_EQ(round->GetUpdateSub(), BaseRoundLogic::kUpdateSub_None);
+        }
 
-    RunTo(BaseRoundLogic::kUpdate_WaitPlay);
-    EXPECT_TRUE(screens.screen.IsShown()) << "up while the round is made";
-    round->Play();
-    RunTo(BaseRoundLogic::kUpdate_Playing);
-    EXPECT_FALSE(screens.screen.IsShown());
-    EXPECT_EQ(screens.screen.GetRefCount(), 0);
+        RunTo(BaseRoundLogic::kUpdate_WaitPlay);
+        EXPECT_TRUE(screens.screen.IsShown()) << "up while the round is made";
+        round->Play();
+        RunTo(BaseRoundLogic::kUpdate_Playing);
+        EXPECT_FALSE(screens.screen.IsShown());
+        EXPECT_EQ(screens.screen.GetRefCount(), 0);
+        taskMan->SetLocked(false);
+        taskMan->KillChildren(root);
+        round = nullptr;
+        matchStats = nullptr;
+        TaskObject::SetCreationEnabled(true);
+    }
+    MatchSpec::SetRoundFlag3(0, false);
 }
 
 TEST_F(RoundLogicTest, ATurnLogicThatDiesBeforeItIsReadyTakesTheLoadingScreenDown)
 {
     RoundScreens screens;
+    screens.screen.Show(false, false);  // as the game flow leaves the front end
     RoundTestTurnLogic::s_bDieAtOnce = true;
     MakeRound();
     RunTo(BaseRoundLogic::kUpdate_WaitTurnLogic);
@@ -623,6 +646,65 @@ TEST_F(RoundLogicTest, MakesTheAIServicesOnlyForAComputerTeamAndReportsEachMissi
         round = nullptr;
         matchStats = nullptr;
     }
+}
+
+// The fireworks are made before play locks the tree and go with the teardown; they are asked for
+// when a person here plays the winning side (or the match counts every win as a person's), play
+// only on the round-end screen and are stopped once the turn logic is gone.
+TEST_F(RoundLogicTest, TheFanfarePlaysForALocalPersonsWinOnTheRoundEndScreen)
+{
+    GrubsTest::LocalUsers users;
+    ASSERT_EQ(GrubsTest::LocalUsers::MakePeep(0, nullptr, 0, 0), 0u);
+    ASSERT_EQ(GrubsTest::LocalUsers::MakePeep(1, nullptr, 0, 1), 1u);
+    ProvideClass(&BaseParticleEffect::c_class);
+    ProvideClass(&GrubsTest::FakeGameSound::c_class);
+    struct Case
+    {
+        int32_t nWinner;
+        const char* pszTeam1Ai;  // the computer player of team 1; team 0 is a person
+        bool bTeam1Local;        // whether a peep here plays team 1
+        uint32_t uMatchMode;
+        bool bFanfare;
+    } const cases[] = {
+        {0, "", true, 0, true},       // a person here won
+        {1, "Cpu", true, 0, false},   // the computer's win
+        {1, "", false, 0, false},     // a person elsewhere won
+        {1, "Cpu", true, 1, true},    // every win counts as a person's
+        {-1, "", true, 0, false},     // a draw
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nWinner * 100 + c.bTeam1Local * 10 + c.uMatchMode);
+        MatchSpec::SetAIName(1, c.pszTeam1Ai);
+        UserMan::SetTeam(1, c.bTeam1Local ? 1 : -1);
+        MatchSpec::SetMatchMode(c.uMatchMode);
+        MakeRound();
+        RunTo(BaseRoundLogic::kUpdate_WaitPlay);
+        round->Play();
+        RunTo(BaseRoundLogic::kUpdate_StartPlay);
+        EXPECT_FALSE(Fanfare::IsActive());
+        RunTo(BaseRoundLogic::kUpdate_WaitPlaying);
+        ASSERT_TRUE(Fanfare::IsActive());
+        for (uint32_t i = 0; i < Fanfare::kEffectCount; ++i)
+            EXPECT_EQ(taskMan->FindParent(Fanfare::GetEffect(i)), static_cast<TaskObject*>(round)) << i;
+        RunTo(BaseRoundLogic::kUpdate_Playing);
+        ender->Signal(kSignal_Done);
+        BaseRoundStats::GetInstance()->SetWinningAlliance(c.nWinner);
+        RunTo(BaseRoundLogic::kUpdate_FocusCamera);
+        EXPECT_EQ(Fanfare::IsEnabled(), c.bFanfare);
+        GrubsTest::CallLog().clear();
+        RunTo(BaseRoundLogic::kUpdate_ReleaseUi);
+        const auto& calls = GrubsTest::CallLog();
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "sound play Fracas/Weapons/Fireworks"), c.bFanfare ? 1 : 0);
+        EXPECT_FALSE(Fanfare::IsEnabled()) << "stopped";
+        RunTo(BaseRoundLogic::kUpdate_Dead);
+        EXPECT_FALSE(Fanfare::IsActive());
+        EXPECT_EQ(Fanfare::GetEffect(0), nullptr);
+        taskMan->KillChildren(root);
+        round = nullptr;
+        matchStats = nullptr;
+    }
+    MatchSpec::SetMatchMode(0);
+    MatchSpec::SetAIName(1, "");
 }
 
 // ---- The checkpoint ring ---------------------------------------------------------------------

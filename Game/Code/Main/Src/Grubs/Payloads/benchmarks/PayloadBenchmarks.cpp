@@ -12,9 +12,9 @@
 #include "Grubs/Physics/PairTests.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Physics/Postmaster.h"
+#include "Grubs/tests/FlatLandscape.h"
 
 #include "Landscape/BaseLandscape.h"
-#include "Landscape/SpanArray.h"
 #include "QelScript/Datum.h"
 #include "QelScript/StoryArchive.h"
 #include "QelScript/StoryAtomPool.h"
@@ -75,15 +75,7 @@ struct PayloadFlightBench
     explicit PayloadFlightBench(int count)
     {
         m_previousSink = QelSetAssertSink(&IgnorePayloadBenchReport);
-        landscape->SetScale(0.5f);
-        landscape->CreateLandscape(0, 2048, 1024, false, false, false);
-        SpanArray& spans = landscape->GetSpanArray();
-        spans.Reset(1024);
-        for (uint32_t x = 0; x < 2048; ++x) {
-            spans.StartLine(x);
-            spans.StartSpan(800);
-            spans.EndSpan(1023);
-        }
+        GrubsTest::BuildFlatLandscape(*landscape, 2048, 1024, 800);
         const QelPtr<IXUnknown> pPostmaster = Postmaster::c_class.CreateInstance();
         postmaster = static_cast<Postmaster*>(static_cast<IXSerializable*>(pPostmaster.operator->()));
         // The one writing phase of the program's tokens, whichever benchmark comes first.

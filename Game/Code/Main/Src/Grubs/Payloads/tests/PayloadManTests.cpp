@@ -3,9 +3,13 @@
 
 #include "Grubs/Payloads/tests/PayloadManTestSupport.h"
 
+#include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Gadgets/BaseGadget.h"
 #include "Grubs/Payloads/EquipData.h"
+#include "Grubs/Physics/PhysicsObject.h"
 #include "Grubs/World/ExplosionMan.h"
+
+#include "app/TaskManager.h"
 
 #include <algorithm>
 #include <string>
@@ -209,6 +213,67 @@ TEST_F(PayloadManTest, CreationFocusesAndTheFocusedPayloadTakesTheControls)
     EXPECT_EQ(man.CreatePayload(Record(pTree)), nullptr);
     g_SimulationMode = 0;
     EXPECT_EQ(s_nHanded, 1);
+}
+
+TEST_F(PayloadManTest, APoisonObjectsPuffsAreTheCloudsPayloadsThrownFromIt)
+{
+    UseProbePool();
+    PayloadMan& payloads = StartManager();
+    QelPtr<TaskManager> tasks = new TaskManager();
+    tasks->SetUpdateType(kUpdateTypeLogical);
+    tasks->SeedLogicalRandom(77);
+    RandomGenerator draws = tasks->GetLogicalRandomState();
+    QelPtr<BaseTurnStats> turn = new BaseTurnStats();
+    turn->SetCurrentGrub(3);
+    turn->SetCurrentTeam(1);
+
+    // Health 70 in 13 emissions: steps of 5, 14 puffs a step.
+    std::string text = PhysicsTest::ShapeTemplateText("Vat", "VatShape", 4.0f);
+    text.replace(text.find("Contents_Type = Water"), 21, "Contents_Type = Poison");
+    StoreShape("VatShape", PhysicsTest::BoxImage(16, 3.0f, 3.0f));
+    man->AddDescriptor(PhysicsTest::ParseTemplate(text));
+    QelPtr<PhysicsObject> pVat = new PhysicsObject();
+    pVat->Start();
+    ASSERT_TRUE(pVat->Spawn(32.0f, 24.0f, 0.0f, "Vat", kPOMaterial_Wood, -1.0f, false, true));
+    TakeChecks();  // no mesh
+
+    const QelPtr<Datum> pCloud = KindTree("kPayload_Poison");
+    for (QelScript::Datum* pDatum : {static_cast<QelScript::Datum*>(nullptr), pCloud.operator->()}) {
+        PhysicsObject::SetPoisonPuffDatum(pDatum);
+        pVat->AddPendingDamage(10, false);
+        pVat->UpdateDamage(5000);
+        EXPECT_EQ(pVat->GetObjectLive().m_PoisonSpawnsRemaining, pDatum ? 2 * 27 : 27) << "two steps of 14, one at once";
+    }
+    EXPECT_EQ(TakeChecks(), std::vector<std::string>{"pDatum"}) << "only the puff without a datum";
+
+    BasePayload* pPuff = payloads.GetPoolEntry(kPayload_Poison, 0);
+    ASSERT_TRUE(pPuff->IsInPlay());
+    EXPECT_FALSE(payloads.GetPoolEntry(kPayload_Poison, 1)->IsInPlay());
+    EXPECT_EQ(pPuff->GetGadgetDatum(), pCloud.operator->());
+    EXPECT_EQ(pPuff->GetOwnerCreature(), 3);
+    EXPECT_EQ(pPuff->GetOwnerTeam(), 1);
+    const XVector2f at = pPuff->GetAvatar().GetPosition();
+    EXPECT_NEAR(at.x, 32.0f, 0.5f);
+    EXPECT_NEAR(at.y, 24.0f, 0.5f);
+    // The puff without a datum drew nothing: the launch took the generator's first two numbers.
+    const float a = 2.0f * TaskManager::ToUnitFloat(draws.Next()) - 1.0f;
+    const float b = 2.0f * TaskManager::ToUnitFloat(draws.Next()) - 1.0f;
+    // 80 units a second; the body keeps units a step.
+    const XVector2f velocity = pPuff->GetAvatar().GetVelocity();
+    EXPECT_NEAR(velocity.x, 80.0f * a * kStep, 0.001f);
+    EXPECT_NEAR(velocity.y, 80.0f * b * kStep, 0.001f);
+    EXPECT_EQ(tasks->GetLogicalRandomState().Next(), draws.Next());
+
+    // The AI's trial shot counts its puffs down but neither draws nor launches.
+    g_SimulationMode = 1;
+    const RandomGenerator before = tasks->GetLogicalRandomState();
+    pVat->AddPendingDamage(10, false);
+    pVat->UpdateDamage(6000);
+    g_SimulationMode = 0;
+    EXPECT_EQ(pVat->GetObjectLive().m_PoisonSpawnsRemaining, 3 * 27);
+    EXPECT_EQ(tasks->GetLogicalRandomState().Next(), RandomGenerator(before).Next());
+    EXPECT_FALSE(payloads.GetPoolEntry(kPayload_Poison, 1)->IsInPlay());
+    PhysicsObject::SetPoisonPuffDatum(nullptr);
 }
 
 TEST_F(PayloadManTest, AnItemIsExhaustedWhenItsPoolCannotGiveAPayload)

@@ -7,9 +7,9 @@
 #include "Grubs/Physics/AvatarHandle.h"
 #include "Grubs/Physics/PairTests.h"
 #include "Grubs/Physics/PhysicsMan.h"
+#include "Grubs/tests/FlatLandscape.h"
 
 #include "Landscape/BaseLandscape.h"
-#include "Landscape/SpanArray.h"
 #include "QelScript/Datum.h"
 #include "XBase/QelPtr.h"
 
@@ -31,15 +31,7 @@ struct PairBench
 {
     PairBench()
     {
-        landscape->SetScale(0.5f);
-        landscape->CreateLandscape(0, 2048, 1024, false, false, false);
-        SpanArray& spans = landscape->GetSpanArray();
-        spans.Reset(1024);
-        for (uint32_t x = 0; x < 2048; ++x) {
-            spans.StartLine(x);
-            spans.StartSpan(800);
-            spans.EndSpan(1023);
-        }
+        GrubsTest::BuildFlatLandscape(*landscape, 2048, 1024, 800);
         QelPtr<IXUnknown> pObject = PhysicsMan::c_class.CreateInstance();
         man = static_cast<PhysicsMan*>(static_cast<IXSerializable*>(pObject.operator->()));
         man->Start();

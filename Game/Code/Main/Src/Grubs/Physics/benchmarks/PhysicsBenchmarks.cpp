@@ -14,6 +14,7 @@
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Physics/Postmaster.h"
 #include "Grubs/Gui/StaticToken.h"
+#include "Grubs/tests/FlatLandscape.h"
 
 #include "Landscape/BaseLandscape.h"
 #include "Landscape/SpanArray.h"
@@ -49,15 +50,7 @@ struct PhysicsBench
 {
     explicit PhysicsBench(int count)
     {
-        landscape->SetScale(0.5f);
-        landscape->CreateLandscape(0, 2048, 1024, false, false, false);
-        SpanArray& spans = landscape->GetSpanArray();
-        spans.Reset(1024);
-        for (uint32_t x = 0; x < 2048; ++x) {
-            spans.StartLine(x);
-            spans.StartSpan(800);
-            spans.EndSpan(1023);
-        }
+        GrubsTest::BuildFlatLandscape(*landscape, 2048, 1024, 800);
         QelPtr<IXUnknown> pPostmaster = Postmaster::c_class.CreateInstance();
         postmaster = static_cast<Postmaster*>(static_cast<IXSerializable*>(pPostmaster.operator->()));
         // The one writing phase of the program's tokens, whichever benchmark comes first: the

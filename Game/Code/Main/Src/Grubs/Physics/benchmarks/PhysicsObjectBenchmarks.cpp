@@ -12,9 +12,9 @@
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/DynamicWaterMan.h"
 #include "Grubs/tests/WaterTestSupport.h"
+#include "Grubs/tests/FlatLandscape.h"
 
 #include "Landscape/BaseLandscape.h"
-#include "Landscape/SpanArray.h"
 #include "QelScript/Datum.h"
 #include "XBase/QelAssert.h"
 #include "XMath/QelInvSqrt.h"
@@ -46,15 +46,7 @@ void PhysicsObjects_Update(benchmark::State& state)
     QelScript::Datum::AddPoolRef();
     {
         auto landscape = std::make_unique<BaseLandscape>();
-        landscape->SetScale(0.5f);
-        landscape->CreateLandscape(0, 512, 256, false, false, false);
-        SpanArray& spans = landscape->GetSpanArray();
-        spans.Reset(256);
-        for (uint32_t x = 0; x < 512; ++x) {
-            spans.StartLine(x);
-            spans.StartSpan(200);
-            spans.EndSpan(255);
-        }
+        GrubsTest::BuildFlatLandscape(*landscape, 512, 256, 200);
         QelPtr<TaskManager> tasks = new TaskManager();
         tasks->SeedLogicalRandom(1);
         QelPtr<Postmaster> postmaster = MakeByRecord<Postmaster>();

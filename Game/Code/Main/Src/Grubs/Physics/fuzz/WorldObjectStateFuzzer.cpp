@@ -17,9 +17,9 @@
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/DynamicWaterMan.h"
 #include "Grubs/tests/WaterTestSupport.h"
+#include "Grubs/tests/FlatLandscape.h"
 
 #include "Landscape/BaseLandscape.h"
-#include "Landscape/SpanArray.h"
 #include "QelScript/Datum.h"
 #include "QelScript/Stack.h"
 #include "QelScript/Value.h"
@@ -71,15 +71,7 @@ struct ObjectFuzzWorld
         WaterTest::WriteWaterOptions();
         QelScript::Datum::AddPoolRef();
 
-        landscape->SetScale(0.5f);
-        landscape->CreateLandscape(0, 256, 128, false, false, false);
-        SpanArray& spans = landscape->GetSpanArray();
-        spans.Reset(128);
-        for (uint32_t x = 0; x < 256; ++x) {
-            spans.StartLine(x);
-            spans.StartSpan(100);
-            spans.EndSpan(127);
-        }
+        GrubsTest::BuildFlatLandscape(*landscape, 256, 128, 100);
         tasks = new TaskManager();
         tasks->SetUpdateType(kUpdateTypeLogical);
         tasks->SeedLogicalRandom(7);

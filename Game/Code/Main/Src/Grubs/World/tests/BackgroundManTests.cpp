@@ -7,6 +7,7 @@
 #include "Grubs/tests/EffectsTestSupport.h"
 #include "Grubs/tests/MatchSetupDoubles.h"
 #include "Grubs/tests/MatchSpecTestSupport.h"
+#include "Grubs/tests/RenderSetupTestSupport.h"
 #include "Grubs/tests/ResourceGroupTestSupport.h"
 #include "Grubs/tests/SceneEngine.h"
 
@@ -15,6 +16,7 @@
 #include "Grubs/World/ActivityMan.h"
 
 #include "XS/XGroup.h"
+#include "XS/XInteriorNode.h"
 #include "XS/XLight.h"
 #include "XS/XTransform.h"
 
@@ -78,6 +80,36 @@ TEST_F(BackgroundManTest, ConstructionMakesTheSunAndTheShadowMapGroup)
     EXPECT_EQ(pTransform->GetRotateOrder(), kRotateOrderXYZ);
     EXPECT_TRUE(pTransform->IsChanged());
     EXPECT_EQ(background->GetDataSize(), 9u);
+}
+
+TEST_F(BackgroundManTest, TheSunAndTheShadowMapGroupAreInTheSceneWhileTheManagerLives)
+{
+    background = nullptr;
+    // Without the landscape layer the two join the lights only.
+    for (const char* pszScript : {"Define Pass 'Main' Using Canvas None {'Landscape'}",
+                                  "Define Pass 'Main' Using Canvas None {'Grubs'}"}) {
+        RenderSetupScope setup(pszScript);
+        ASSERT_EQ(setup.parsed, S_OK);
+        XInteriorNode* pLights = setup.manager->GetLightRoot();
+        XInteriorNode* pLayer = setup.manager->GetLayerRoot("Main:Landscape");
+        const uint32_t uLayerBefore = pLayer ? pLayer->GetChildCount() : 0;
+        ASSERT_EQ(pLights->GetChildCount(), 0u);
+
+        background = new BackgroundMan();
+        ASSERT_EQ(pLights->GetChildCount(), 2u) << pszScript;
+        EXPECT_EQ(pLights->GetChild(0), background->GetLight());
+        EXPECT_EQ(pLights->GetChild(1), background->GetShadowMapGroup());
+        EXPECT_STREQ(pLights->GetChild(1)->GetName().CStr(), "shadowMapGrp");
+        if (pLayer) {
+            ASSERT_EQ(pLayer->GetChildCount(), uLayerBefore + 1);
+            EXPECT_EQ(pLayer->GetChild(pLayer->GetChildCount() - 1), background->GetShadowMapGroup());
+        }
+
+        background = nullptr;
+        EXPECT_EQ(pLights->GetChildCount(), 0u) << "a later match is not lit twice";
+        if (pLayer) EXPECT_EQ(pLayer->GetChildCount(), uLayerBefore);
+    }
+    EXPECT_TRUE(reports.Entries().empty());
 }
 
 TEST_F(BackgroundManTest, RisingWaterTakesAQuarterUnitAnUpdateAndEndsItsActivity)

@@ -188,6 +188,7 @@ TEST_F(FlameManTest, AGroundBurnStartsAgainOnlyAfterTheMarksAreCleared)
 
 TEST_F(FlameManTest, AFlameBelowTheWaterLevelGoesOut)
 {
+    QelAssertCapture reports;
     QelPtr<BaseTurnStats> turn = new BaseTurnStats();
     const struct
     {
@@ -203,6 +204,8 @@ TEST_F(FlameManTest, AFlameBelowTheWaterLevelGoesOut)
         EXPECT_EQ(flame.IsBurning(), c.burning);
         flame.Extinguish(1);
     }
+    // This program has no particle effects: a flame without them goes out quietly.
+    EXPECT_TRUE(reports.Entries().empty());
 }
 
 // The pool made again with the effects in the program.

@@ -1,23 +1,34 @@
 // Landscape objects: counts from quantities and placed objects, spacing, columns that hold no
 // surface, theme objects, sentry alliances, the lists' capacities, the same decisions from the
-// same seed, and the round's scenery built from the match specification alone.
+// same seed, the round's scenery built from the match specification alone, and the previews of
+// the random-landscape screen.
 
 #include "Grubs/Landscape/tests/LandscapeManTestSupport.h"
 #include "Grubs/Physics/tests/CompiledShapeSupport.h"
 #include "Grubs/tests/MatchSpecTestSupport.h"
+#include "Grubs/tests/MeshDoubles.h"
 
+#include "Grubs/Game/ResourceGroupMan.h"
+#include "Grubs/Game/ThemeMan.h"
 #include "Grubs/Landscape/LandData.h"
+#include "Grubs/Landscape/PreviewLandData.h"
 #include "Grubs/Match/SchemeValueMapping.h"
 #include "Grubs/Physics/Anchor.h"
 #include "Grubs/Physics/DynamicWaterEmitterMan.h"
 #include "Grubs/World/RandomLandObjectMan.h"
 #include "Grubs/World/SceneryMan.h"
 
+#include "QelScript/QelScript.h"
+#include "XBase/QelmoImpl.h"
+#include "XBase/XMemStorage.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -326,6 +337,146 @@ TEST_F(LandObjectCreationTest, APeerReadingTheSpecificationBuildsTheSameScenery)
         EXPECT_EQ(scenery->GetSlotObject(i)->GetAvatar().GetPosition().x, hostPositions[i - 19].x);
         EXPECT_EQ(scenery->GetSlotObject(i)->GetAvatar().GetPosition().y, hostPositions[i - 19].y);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The random-landscape screen's previews: the themes "Orchard" and "Alpine" and the physics-object
+// group "Crate", a resource manager that knows the preview meshes, and a round that shows the
+// screen (or not).
+class LandObjectPreviewTest : public RandomLandObjectTest
+{
+protected:
+    void SetUp() override
+    {
+        RandomLandObjectTest::SetUp();
+        ThemeMan::ResetState();
+        groups = new ResourceGroupMan();
+        std::string text = "Groups { Orchard { Type = Theme; Theme { } } Alpine { Type = Theme; Theme { } }"
+                                 " Crate { Type = PhysicsObject; } }";
+        const QelPtr<XStaticStream> pStream = XStaticStream::Create(text.data(), static_cast<uint32_t>(text.size()));
+        groups->LoadScriptLibrary(pStream, "scripts:/Scripts/Test.txt");
+        preview.m_ThemeHash = QelScript::HashName("Orchard");
+        m_pSavedLand = g_LandData;
+        g_LandData = &preview;
+        for (const char* pszName : {"3DLandMine", "3DBarrel", "3DElectroMagnet", "FE_SentryGun", "3DPlugholePayload",
+                                    "OrchardPhysObj0", "AlpinePhysObj0", "PhysObj_Anchor_Metal", "Crate_Wood"})
+            grm->resources[pszName] = {};
+        grm->prepare = [this](const std::string& name, GrubsTest::FakeMeshInstance& instance) { names[&instance] = name; };
+        Qelmo::Get()->RegisterInstance(CLSID_XGraphicalResourceManager, static_cast<IXGraphicalResourceManager*>(grm));
+    }
+    void TearDown() override
+    {
+        objects->ReleasePreviews();
+        Qelmo::Get()->RevokeInstance(CLSID_XGraphicalResourceManager, static_cast<IXGraphicalResourceManager*>(grm));
+        g_LandData = m_pSavedLand;
+        groups = nullptr;
+        ThemeMan::ResetState();
+        RandomLandObjectTest::TearDown();
+    }
+    // A round of its own, showing the random-landscape screen or not.
+    static void OpenRound(bool bGeneratorScreen)
+    {
+        GrubsTest::BuildConsistentSpec(2, 1, 1);
+        MatchSpec::SetRoundFlag3(0, bGeneratorScreen);
+        MatchSpec::OpenRound();
+    }
+    GrubsTest::FakeMeshInstance* Preview(uint32_t eKind, uint32_t uSlot) const
+    {
+        return static_cast<GrubsTest::FakeMeshInstance*>(objects->GetPreview(eKind, uSlot));
+    }
+
+    QelPtr<ResourceGroupMan> groups;
+    PreviewLandData preview;
+    QelPtr<GrubsTest::FakeGraphicalResourceManager> grm = new GrubsTest::FakeGraphicalResourceManager;
+    std::map<const GrubsTest::FakeMeshInstance*, std::string> names;
+
+private:
+    LandData* m_pSavedLand = nullptr;
+};
+
+TEST_F(LandObjectPreviewTest, OnlyTheGeneratorScreensRoundMakesThePreviewsParkedAndHidden)
+{
+    OpenRound(false);
+    objects->Start();
+    objects->ApplyTheme();
+    EXPECT_TRUE(grm->made.empty()) << "a match round shows no previews";
+
+    OpenRound(true);
+    Qelmo::Get()->RevokeInstance(CLSID_XGraphicalResourceManager, static_cast<IXGraphicalResourceManager*>(grm));
+    TakeReports();
+    objects->Start();
+    EXPECT_TRUE(TakeReports().empty()) << "headless there is nothing to show";
+    Qelmo::Get()->RegisterInstance(CLSID_XGraphicalResourceManager, static_cast<IXGraphicalResourceManager*>(grm));
+
+    grm->resources.erase("FE_SentryGun");
+    objects->Start();
+    const struct
+    {
+        uint32_t eKind;
+        size_t made;
+        float turn;
+    } kinds[] = {{kLandObject_Mine, 6, 0.0f},     {kLandObject_Barrel, 4, 0.0f},    {kLandObject_Magnet, 3, -1.5707964f},
+                 {kLandObject_Plughole, 3, -1.5707964f}, {kLandObject_SentryGun, 0, 0.0f}};
+    for (const auto& kind : kinds) {
+        for (uint32_t i = 0; i < RandomLandObjectMan::GetPreviewCount(kind.eKind); ++i) {
+            const GrubsTest::FakeMeshInstance* pPreview = Preview(kind.eKind, i);
+            ASSERT_EQ(pPreview != nullptr, i < kind.made) << kind.eKind << " " << i;
+            if (!pPreview) continue;
+            EXPECT_EQ(pPreview->position, (std::vector<float>{384.0f, 240.0f, 0.0f}));
+            EXPECT_EQ(pPreview->scale, (std::vector<float>{1.0f, 1.0f, 1.0f}));
+            EXPECT_FALSE(pPreview->visible);
+            EXPECT_EQ(pPreview->layers, "Main:Landscape,ForegroundShadow:Shadow");
+            if (kind.turn != 0.0f) EXPECT_EQ(pPreview->rotation, (std::vector<float>{0.0f, kind.turn, 0.0f}));
+            else EXPECT_TRUE(pPreview->rotation.empty());
+        }
+    }
+    EXPECT_EQ(grm->made.size(), 16u);
+    const std::vector<GrubsTest::Report> reports = TakeReports();
+    EXPECT_EQ(std::count(reports.begin(), reports.end(),
+                         GrubsTest::Report{"Failed to create mesh instance", "RandomLandObjectMan"}),
+              3);
+}
+
+TEST_F(LandObjectPreviewTest, PreviewsStandOnTheDecidedObjectsAndFollowTheTheme)
+{
+    OpenRound(true);
+    objects->Start();
+    land.mines = {{20.0f, 60.0f}, {40.0f, 70.0f}};
+    land.meshes = {0, 255, 5, 9};  // a theme object, the anchor, "Crate", a group past the list
+    objects->PreviewObjects(&land);
+
+    for (uint32_t i = 0; i < 6; ++i) {
+        const GrubsTest::FakeMeshInstance* pMine = Preview(kLandObject_Mine, i);
+        EXPECT_EQ(pMine->visible, i < 2) << i;
+        if (i < 2) EXPECT_EQ(pMine->position, (std::vector<float>{land.mines[i].x, land.mines[i].y, 0.0f}));
+    }
+    const auto physicsNames = [&] {
+        std::vector<std::string> shown;
+        for (uint32_t i = 0; i < RandomLandObjectMan::kMaxPreviews; ++i)
+            if (const GrubsTest::FakeMeshInstance* pPreview = Preview(kLandObject_PhysicsObject, i))
+                shown.push_back(names[pPreview] + (pPreview->visible ? "" : " hidden"));
+        return shown;
+    };
+    EXPECT_EQ(physicsNames(), (std::vector<std::string>{"OrchardPhysObj0", "PhysObj_Anchor_Metal", "Crate_Wood"}));
+    EXPECT_EQ(Preview(kLandObject_PhysicsObject, 1)->position, (std::vector<float>{300.0f, 50.0f, 0.0f}));
+    EXPECT_EQ(Preview(kLandObject_PhysicsObject, 1)->rotation, (std::vector<float>{0.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(TakeReports(), (std::vector<GrubsTest::Report>{{"Failed to create preview mesh instance", "RandomLandObjectMan"}}))
+        << "\"_Wood\" of a group past the list names no mesh";
+
+    // A new theme on the screen: only the theme's own objects change their mesh.
+    preview.m_ThemeHash = QelScript::HashName("Alpine");
+    objects->ApplyTheme();
+    EXPECT_EQ(physicsNames(), (std::vector<std::string>{"AlpinePhysObj0", "PhysObj_Anchor_Metal", "Crate_Wood"}));
+
+    objects->HidePreviews();
+    EXPECT_FALSE(Preview(kLandObject_Mine, 0)->visible);
+    EXPECT_FALSE(Preview(kLandObject_PhysicsObject, 0)->visible);
+    objects->FinaliseObjects();
+    EXPECT_EQ(Preview(kLandObject_Mine, 0), nullptr) << "the match lets the previews go";
+    EXPECT_EQ(MatchSpec::GetNumPhysicsObjects(), 4u);
 }
 
 }  // namespace
