@@ -2,12 +2,15 @@
 
 #include "Landscape/ILandscape3D.h"
 #include "Landscape/LandscapeDefs.h"
+#include "XBase/IXStream.h"
 #include "XBase/QelAssert.h"
+#include "XBase/QelLoggingHooks.h"
 #include "XBase/StandardWrappers.h"
 #include "XMath/QelMath.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 bool g_bLandscapeChanged = false;
@@ -31,6 +34,13 @@ int32_t ClampToLandscape(int64_t value, int64_t low, int64_t high)
     return static_cast<int32_t>(std::max(low, std::min(value, high)));
 }
 
+// The landscape's traces go to the engine's information log, not to standard output.
+void LogInfo(const char* pszLine)
+{
+    if (IXSequentialStream* pLog = QelGetEngineLogStream(kLogOutput_Information))
+        pLog->Write(pszLine, static_cast<uint32_t>(std::strlen(pszLine)), nullptr);
+}
+
 }  // namespace
 
 BaseLandscape::BaseLandscape()
@@ -48,7 +58,7 @@ BaseLandscape::~BaseLandscape()
 void BaseLandscape::CreateLandscape(uint32_t mode, uint32_t width, uint32_t height, bool obstructionMap,
                                     bool shadowMap, bool fastShader)
 {
-    QelPrintf("DestroyLandscape3D()\n");
+    LogInfo("DestroyLandscape3D()\n");
     delete g_pLodLand;
     g_pLodLand = nullptr;
     m_Flags = 0;

@@ -882,14 +882,30 @@ void CheckEquipEnumerations(const Datum* pTree)
     }
 }
 
+// What the creature, the team and the gadget read of every equipment: whether it may be held in
+// a cavern, in a jump and in a fall, and the tweak-cache hash of its "Poser" child (a missing key
+// or child is reported by the read).
+void CheckEquipHolding(const Datum* pTree)
+{
+    static const char* const kHoldKeys[] = {"CanHoldInCave", "CanHoldInJump", "CanHoldInFall"};
+    if (!pTree) return;
+    bool bValue = false;
+    for (const char* pszKey : kHoldKeys) QelScript::ToBool(pszKey, pTree, bValue);
+    uint32_t uHash = 0;
+    TweakCache::Hash(pTree->FindPath("Poser"), uHash);
+}
+
 // The equipment and standalone payload data load as the gadget and payload managers load them:
-// every file there and merged over the defaults, every enumerated key readable.
+// every file there and merged over the defaults, every enumerated key, hold flag and poser readable.
 void CheckEquipmentData(const char*)
 {
     TweakCache::Clear();
     EquipData::Load();
     PayloadData::Load();
-    for (int32_t id = 0; id < static_cast<int32_t>(kEquip_Max); ++id) CheckEquipEnumerations(EquipData::Get(id));
+    for (int32_t id = 0; id < static_cast<int32_t>(kEquip_Max); ++id) {
+        CheckEquipEnumerations(EquipData::Get(id));
+        CheckEquipHolding(EquipData::Get(id));
+    }
     for (int32_t id = 0; id < kSP_Max; ++id) CheckEquipEnumerations(PayloadData::Get(id));
     PayloadData::Release();
     EquipData::Release();

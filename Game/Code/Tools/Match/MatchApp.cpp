@@ -2,16 +2,36 @@
 
 #include "Match/MatchDriver.h"
 
+#include "Grubs/Game/GameFlow.h"
+
+
 #include "port/input/VirtualInputBackend.h"
+
+namespace {
+
+const MatchApp* g_pClockApp = nullptr;
+
+uint32_t MatchRunClock()
+{
+    return g_pClockApp ? g_pClockApp->GetApplicationTime() : 0;
+}
+
+}  // namespace
 
 MatchApp::MatchApp(MatchDriver& driver) : m_driver(driver)
 {
     SetFixedStep(kStepMs);
     port::input::VirtualInputBackend::Get().SetClock([this] { return GetApplicationTime(); });
+    g_pClockApp = this;
+    m_pfnOldFadeClock = FadeMan::SetClock(&MatchRunClock);
+    GameFlow::SetClock(&MatchRunClock);
 }
 
 MatchApp::~MatchApp()
 {
+    GameFlow::SetClock(nullptr);
+    FadeMan::SetClock(m_pfnOldFadeClock);
+    g_pClockApp = nullptr;
     port::input::VirtualInputBackend::Get().SetClock(nullptr);
 }
 

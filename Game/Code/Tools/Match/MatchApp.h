@@ -1,9 +1,11 @@
 #pragma once
 // The game application of salvo_match: the game's own application with a fixed 33 ms step, the
-// virtual input's clock on its run clock, and the driver's work around each loop pass (keys
-// before the pass, what the pass did after it). It prints nothing of its own: the output is the
+// virtual input's, the fades' and the game flow's clocks on its run clock (a fade or the legal
+// screen's wait takes its passes instead of its wall time, which the loop would spend spinning),
+// and the driver's work around each loop pass (keys before the pass, what the pass did after it). It prints nothing of its own: the output is the
 // driver's.
 
+#include "Grubs/Game/FadeMan.h"
 #include "Grubs/Game/GameApp.h"
 
 class MatchDriver;
@@ -21,4 +23,5 @@ public:
 
 private:
     MatchDriver& m_driver;
+    FadeMan::Clock m_pfnOldFadeClock = nullptr;
 };

@@ -821,6 +821,13 @@ void Grub::PokeUint(const char (&code)[5], uint32_t uValue)
     PokeProperty(code, data);
 }
 
+void Grub::PokeHandle(const char (&code)[5], TrackableHandle value)
+{
+    PeekPokeData data;
+    Trackable::WriteTrackableHandle(data, value);
+    PokeProperty(code, data);
+}
+
 // ---- Live state --------------------------------------------------------------------------------------
 
 uint32_t Grub::RestoreLiveData(const uint8_t* pIn)

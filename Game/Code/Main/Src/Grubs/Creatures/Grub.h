@@ -505,6 +505,7 @@ private:
     void PokeProperty(const char (&code)[5], const PeekPokeData& value);
     void PokeBool(const char (&code)[5], bool bValue);
     void PokeUint(const char (&code)[5], uint32_t uValue);
+    void PokeHandle(const char (&code)[5], TrackableHandle value);
     void AddStoryWords(StoryHelper& context, const char* pszTeamWord, bool bTarget);
     uint32_t DescribeSourceStory();
     float Stat(uint32_t uKind) const;

@@ -517,8 +517,8 @@ bool Grub::Kill()
     ChangeState(kGrubState_Dying);
     if (GrubGroupMan* pGroup = GrubGroupMan::GetInstance()) pGroup->OnDeath(m_live.m_GrubIndex);
     if (!IsSimulating() && m_pPoser) {
-        PokeUint("Focu", g_ClearTrackable);
-        PokeUint("Gest", g_ClearTrackable);
+        PokeHandle("Focu", g_ClearTrackable);
+        PokeHandle("Gest", g_ClearTrackable);
         SetBodyState(kBodyState_Die);
     }
     if (QelPtr<IGameDirector> pDirector = FindDirector()) pDirector->RemoveActor(GetHandle());

@@ -650,9 +650,9 @@ void GrubMan::ApplyScoutPerk()
     float fDistance = 0.0f;
     if (!ReadGameFloat("ScoutCrateSpyDistance", fDistance)) return;
     if (GrubPoser* pPoser = pGrub->GetPoser()) pPoser->PlayClassPerkEffect(pGrub->GetAvatar());
-    // Only the viewer's side sees what the crates hold.
-    const int32_t nViewer = UserMan::MapUserToTeam(UserMan::GetPrincipal());
-    if (!IsSameSide(pGrub->GetTeam(), nViewer)) return;
+    // Only the viewer's side sees what the crates hold; with no local peep there is no viewer.
+    const uint32_t uViewer = UserMan::GetPrincipal();
+    if (uViewer == kInvalidPeep || !IsSameSide(pGrub->GetTeam(), UserMan::MapUserToTeam(uViewer))) return;
     const XVector2f vAt = pGrub->GetAvatar().GetPosition();
     // Showing what the crates hold is the crate bots' (kind 2), which are not in the game yet.
     const std::vector<AvatarHandle> crates = FindCratesNear(pGrub->GetTeam(), vAt, fDistance);

@@ -22,9 +22,13 @@ EffectsMan* PoserEffects()
     return g_SimulationMode ? nullptr : EffectsMan::GetInstance();
 }
 
+// A stopped effect no longer follows its creature: the manager follows active effects alone.
 void StopPoserEffect(EffectsMan& effects, int32_t nHandle)
 {
-    if (BaseParticleEffect* pEffect = nHandle == -1 ? nullptr : effects.GetParticleEffect(nHandle)) pEffect->Stop();
+    BaseParticleEffect* pEffect = nHandle == -1 ? nullptr : effects.GetParticleEffect(nHandle);
+    if (!pEffect) return;
+    pEffect->Stop();
+    effects.DetachEffect(nHandle);
 }
 
 // Stopped, destroyed and forgotten.

@@ -1,5 +1,9 @@
 #include "Grubs/Game/GameUnit.h"
 
+#include "XBase/IXStream.h"
+
+#include <cstring>
+
 namespace {
 
 XUnitContext g_gameUnitContext;
@@ -22,4 +26,10 @@ XUnit* GetGameUnit()
 XUnitContext& GetGameUnitContext()
 {
     return g_gameUnitContext;
+}
+
+void LogGameInfo(const char* pszLine)
+{
+    if (IXSequentialStream* pLog = GetGameUnitContext().GetInfoStream())
+        pLog->Write(pszLine, static_cast<uint32_t>(std::strlen(pszLine)), nullptr);
 }

@@ -14,3 +14,5 @@ void RegisterGameUnit();
 
 XUnit* GetGameUnit();
 XUnitContext& GetGameUnitContext();
+// A line of the game's traces into its information stream (nowhere while no log runs).
+void LogGameInfo(const char* pszLine);

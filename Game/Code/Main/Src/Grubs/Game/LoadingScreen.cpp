@@ -111,6 +111,8 @@ void LoadingScreen::ShowBackground(bool bFromMatchSpec)
 {
     const Gui::Ref<Gui::MeshItemImpl> pBacking(m_Screen.FindPath(kBackgroundItem));
     if (!pBacking) return;
+    // Before the first landscape is chosen (the first match after the start) no theme is known.
+    if (!bFromMatchSpec && !LandGen::HasLandData()) return;
     const uint32_t uThemeHash = bFromMatchSpec ? MatchSpec::GetCurrentRoundThemeHash() : LandGen::GetThemeHash();
     const QelScript::Datum* pTheme = ResourceGroupMan::GetThemeGroup(uThemeHash);
     if (!pTheme) return;

@@ -223,15 +223,18 @@ void CoreImpl::DrawCursor(int32_t UserIndex)
     if (!CheckUser(UserIndex) || !HasPointer()) return;
     CoreState& core = GetCoreState();
     CoreUser& User = core.Users[UserIndex];
+    const BaseItemImpl* Hover = User.m_Hover.Get();
+    const bool bShows = User.IsEnabled() && Hover && User.m_PointerHides <= 0 && User.m_bCursorVisible;
+    const int32_t Kind = bShows ? Hover->GetCursorIndex() : -1;
+    // A user without a cursor to change or draw needs no cursor layer (whose view is found by
+    // name): most users have none, every pump.
+    if (Kind == User.m_CursorKind && !User.m_CursorItem) return;
+
     ScreenImpl::LockHits(true);
     core.CursorMode = ScreenImpl::GetMode();
     core.CursorMode.LayerName = kCursorLayerName;
     const int32_t Depth = ScreenImpl::GetModeCount();
     ScreenImpl::PushMode(core.CursorMode);
-
-    const BaseItemImpl* Hover = User.m_Hover.Get();
-    const bool bShows = User.IsEnabled() && Hover && User.m_PointerHides <= 0 && User.m_bCursorVisible;
-    const int32_t Kind = bShows ? Hover->GetCursorIndex() : -1;
     if (Kind != User.m_CursorKind) ChangeCursor(UserIndex, Kind);
     if (User.m_CursorItem) {
         ChildLayout Transform;

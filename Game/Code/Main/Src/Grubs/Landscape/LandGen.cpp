@@ -239,6 +239,11 @@ uint32_t GetThemeHash()
     return IsMatchLand() ? MatchSpec::GetThemeHash() : g_LandData->GetThemeHash();
 }
 
+bool HasLandData()
+{
+    return g_LandData != nullptr;
+}
+
 void UsePreviewLandData()
 {
     g_LandData = &g_PreviewLandData;

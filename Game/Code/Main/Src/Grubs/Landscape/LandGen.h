@@ -38,6 +38,8 @@ void Generate(LandData* pLandData, bool bCreate);
 void UpdatePreview(PreviewLandData* pNewLandData, PreviewLandData* pOldLandData);
 // The theme of the land data in use (reported when none was ever chosen: 0).
 uint32_t GetThemeHash();
+// Whether land data was ever chosen (a landscape made or a preview taken).
+bool HasLandData();
 
 void UsePreviewLandData();
 void ResetLandData();

@@ -81,6 +81,10 @@ void PayloadMan::Start()
 
 void PayloadMan::OnKill()
 {
+    // The pooled payloads stay in the task tree until it lets them go, but the world they play in
+    // goes with the match's managers: none of them may update after this.
+    for (const Pool& pool : m_Pools)
+        for (const QelPtr<BasePayload>& pPayload : pool.m_Payloads) pPayload->Disable();
     ClearPools();
     PayloadData::Release();
 }

@@ -388,19 +388,29 @@ bool PhysicsMan::HasCheckRoom() const
     return false;
 }
 
-CollisionCheck PhysicsMan::MakeCheck(const AvatarBody& subject, const AvatarBody& partner) const
+CollisionCheck PhysicsMan::MakeOwnCheck(const AvatarBody& subject, const AvatarBody& partner) const
 {
     CollisionCheck check;
-    // The collision check's handler: the subject's for the partner's response, else the
-    // partner's for the subject's (offered the swapped record); both set must agree.
-    const PenetrationHandlerFn pFunc1 = Postmaster::GetHandler(subject.m_uSensor, partner.GetResponse(subject.m_uSensor));
-    const PenetrationHandlerFn pFunc2 = Postmaster::GetHandler(partner.m_uSensor, subject.GetResponse(partner.m_uSensor));
-    QELASSERT((intptr_t)pFunc1 == 0 || (intptr_t)pFunc2 == 0 || (pFunc1 == pFunc2));
-    check.pHandler = pFunc1 ? pFunc1 : pFunc2;
-    check.uSwap = (!pFunc1 && pFunc2) ? 1 : 0;
+    check.pHandler = Postmaster::GetHandler(subject.m_uSensor, partner.GetResponse(subject.m_uSensor));
+    check.uSwap = 0;
     const uint32_t qA = static_cast<uint32_t>(subject.GetResponse(c_uShapeShifterSensor));
     const uint32_t qB = static_cast<uint32_t>(partner.GetResponse(c_uShapeShifterSensor));
     check.pShapeShifter = (qA < 2 && qB < 2) ? c_ShapeShifters[qA][qB] : c_ShapeShifters[0][0];
+    return check;
+}
+
+CollisionCheck PhysicsMan::MakePairCheck(const AvatarBody& subject, const AvatarBody& partner) const
+{
+    // A collision concerns both sides: the subject's handler for the partner's response, else the
+    // partner's for the subject's (offered the swapped record); both set must agree.
+    CollisionCheck check = MakeOwnCheck(subject, partner);
+    const PenetrationHandlerFn pFunc1 = check.pHandler;
+    const PenetrationHandlerFn pFunc2 = Postmaster::GetHandler(partner.m_uSensor, subject.GetResponse(partner.m_uSensor));
+    QELASSERT((intptr_t)pFunc1 == 0 || (intptr_t)pFunc2 == 0 || (pFunc1 == pFunc2));
+    if (!pFunc1 && pFunc2) {
+        check.pHandler = pFunc2;
+        check.uSwap = 1;
+    }
     return check;
 }
 
@@ -423,21 +433,15 @@ void PhysicsMan::CollectChecksOf(uint32_t uSlot, bool bOwnMasksOnly)
                               (!bOwnMasksOnly && (bodyB.m_uCollideMask & AvatarBody::ResponseBit(rA)) != 0);
         if (bCollide && HasCheckRoom()) {
             m_uCheckPartners[m_nNextCollisionCheck] = static_cast<uint16_t>(nB);
-            CollisionCheck check = MakeCheck(bodyA, bodyB);
-            if (bOwnMasksOnly) {
-                check.pHandler = Postmaster::GetHandler(bodyA.m_uSensor, rB);
-                check.uSwap = 0;
-            }
-            m_Checks[m_nNextCollisionCheck] = check;
+            // An explorer query lists what the subject alone senses: its own handler.
+            m_Checks[m_nNextCollisionCheck] = bOwnMasksOnly ? MakeOwnCheck(bodyA, bodyB) : MakePairCheck(bodyA, bodyB);
             ++m_nNextCollisionCheck;
         }
+        // Sensing is one-sided: the partner senses the subject only through checks of its own.
         if ((bodyA.m_uIntersectMask & AvatarBody::ResponseBit(rB)) != 0 && HasCheckRoom()) {
             --m_nNextIntersectionCheck;
             m_uCheckPartners[m_nNextIntersectionCheck] = static_cast<uint16_t>(nB);
-            CollisionCheck check = MakeCheck(bodyA, bodyB);
-            check.pHandler = Postmaster::GetHandler(bodyA.m_uSensor, rB);
-            check.uSwap = 0;
-            m_Checks[m_nNextIntersectionCheck] = check;
+            m_Checks[m_nNextIntersectionCheck] = MakeOwnCheck(bodyA, bodyB);
         }
     });
 

@@ -550,8 +550,11 @@ class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
 private:
     void BuildCircleTable();
     void SetupLandscapeAvatar();
-    // The check of a listed pair: handler, selector and swap mark.
-    CollisionCheck MakeCheck(const AvatarBody& subject, const AvatarBody& partner) const;
+    // The check of a listed pair: handler, selector and swap mark. An own check carries the
+    // subject's handler alone; a pair check falls back on the partner's (swapped) and reports
+    // two different handlers.
+    CollisionCheck MakeOwnCheck(const AvatarBody& subject, const AvatarBody& partner) const;
+    CollisionCheck MakePairCheck(const AvatarBody& subject, const AvatarBody& partner) const;
     void CollectChecksOf(uint32_t uSlot, bool bOwnMasksOnly);
     // Room for one more check; a full buffer is reported.
     bool HasCheckRoom() const;

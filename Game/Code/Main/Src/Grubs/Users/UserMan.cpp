@@ -3,6 +3,7 @@
 #include "Grubs/Users/UserManState.h"
 
 #include "Grubs/Game/GameServices.h"
+#include "Grubs/Game/GameUnit.h"
 #include "Grubs/Gui/GuiBaseItem.h"
 #include "Grubs/Gui/GuiCoreImpl.h"
 #include "Grubs/Gui/GuiHash.h"
@@ -422,7 +423,9 @@ int32_t UserMan::MapUserToGui(uint32_t uPeepIndex)
 {
     const Peep* pPeep = PeepAt(uPeepIndex);
     const int32_t nGuiUser = pPeep ? pPeep->m_GuiUser : -1;
-    QelPrintf("   *********   MapUserToGui   %d  %d  \n", static_cast<int32_t>(uPeepIndex), nGuiUser);
+    char szLine[64];
+    QelSnprintf(szLine, sizeof szLine, "   *********   MapUserToGui   %d  %d  \n", static_cast<int32_t>(uPeepIndex), nGuiUser);
+    LogGameInfo(szLine);
     return nGuiUser;
 }
 

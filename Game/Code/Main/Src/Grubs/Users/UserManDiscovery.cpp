@@ -7,6 +7,7 @@
 
 #include "Grubs/Users/UserManState.h"
 
+#include "Grubs/Game/GameUnit.h"
 #include "Grubs/Gui/GuiCoreImpl.h"
 #include "Grubs/Users/InputMapper.h"
 #include "Grubs/Users/InputSystem.h"
@@ -316,11 +317,13 @@ uint32_t UserMan::DiscoverUser()
     peep.m_Host = -1;
     const PadBindingEntry* pEntry = peep.m_PadIndex == -1 ? nullptr : FindPadBindingOfPad(peep.m_PadIndex);
     if (!pEntry) {
-        QelPrintf(" **** DiscoverUser   no match in g_Map  \n");
+        LogGameInfo(" **** DiscoverUser   no match in g_Map  \n");
     } else if (TakeSignedInGamer(peep, pEntry->GamerCode)) {
-        QelPrintf("  **********    DiscoverUser   did set Gamer  %d \n", static_cast<int32_t>(uFound));
+        char szLine[64];
+        QelSnprintf(szLine, sizeof szLine, "  **********    DiscoverUser   did set Gamer  %d \n", static_cast<int32_t>(uFound));
+        LogGameInfo(szLine);
     } else {
-        QelPrintf(" **** DiscoverUser   no match in vGamers  \n");
+        LogGameInfo(" **** DiscoverUser   no match in vGamers  \n");
     }
     if (pEntry) peep.m_MeshName = XString("DigiMeshPC");
     EnableGuiUser(peep.m_GuiUser, true);

@@ -11,6 +11,7 @@
 #include "Grubs/Payloads/PayloadClassIds.h"
 #include "Grubs/Payloads/PayloadMan.h"
 #include "Grubs/Users/LogicalGuiInput.h"
+#include "Grubs/Users/UserMan.h"
 #include "Grubs/World/GrubGroupMan.h"
 
 #include "XBase/QelmoImpl.h"
@@ -365,6 +366,33 @@ TEST_F(GrubManTest, SuddenDeathLeavesNoHealthAndTheMarkerHealthAlone)
     for (uint32_t n = 0; n < 4; ++n) EXPECT_EQ(grubs.GetGrubByIndex(n)->GetHealth(), kAfter[n]) << n;
 }
 
+// A dying creature looks at nothing: its look targets are cleared with handles, the values the
+// pose core reads them as.
+TEST_F(GrubManTest, ADyingCreatureClearsItsLookTargets)
+{
+    UseMesh();
+    Teams({2});
+    GrubMan& grubs = StartMan();
+    Grub& grub = *grubs.GetGrubByIndex(0);
+    Grub& other = *grubs.GetGrubByIndex(1);
+    grub.SetInPlay(true, true);
+    grub.SetHealth(0);
+    const uint32_t kLooks[] = {MakeFourCC("Focu"), MakeFourCC("Gest")};
+    for (const uint32_t uCode : kLooks) {
+        PeekPokeData data;
+        Trackable::WriteTrackableHandle(data, other.GetHandle());
+        grub.Poke(uCode, data, 0);
+    }
+    asserts.Clear();
+    ASSERT_TRUE(grub.Kill());
+    for (const std::string& check : Checks()) EXPECT_EQ(check.find("PeekPokePanic"), std::string::npos) << check;
+    for (const uint32_t uCode : kLooks) {
+        PeekPokeData data;
+        grub.Peek(uCode, data, 0);
+        EXPECT_NE(Trackable::ReadTrackableHandle(data), other.GetHandle()) << uCode;
+    }
+}
+
 TEST_F(GrubManTest, TheCreatureAboutToDieIsTheFirstWithoutHealthThatIsNotDyingYet)
 {
     Teams({3});
@@ -562,7 +590,8 @@ TEST_F(GrubManTest, AScoutSeesFreeAndOwnCratesStrictlyInsideItsDistance)
 TEST_F(GrubManTest, TheScoutAndScientistPerksShowTheCreaturesClassPerkEffect)
 {
     GrubsTest::EffectsScope fx({"ScoutFX", "ScienceFX"});
-    asserts.Clear();  // the manager's theme reports
+    UserMan::Initialise();  // no principal peep
+    asserts.Clear();        // the manager's theme reports
     Teams({2, 2});
     GrubMan& grubs = StartMan();
     GameOptions::GetTree()->MakePath("ClassPerkEffectScout")->SetValue("ScoutFX");
@@ -586,6 +615,8 @@ TEST_F(GrubManTest, TheScoutAndScientistPerksShowTheCreaturesClassPerkEffect)
         EXPECT_FALSE(fx.LastInstance(c.pszEffect)->visible) << c.pszClass;
         (grubs.*c.pfnPerk)();
         EXPECT_TRUE(fx.LastInstance(c.pszEffect)->visible) << c.pszClass;
+        // No local peep is the viewer: the scout reveals nothing and asks for no peep.
+        EXPECT_EQ(Checks(), std::vector<std::string>{}) << c.pszClass;
     }
 }
 

@@ -302,8 +302,8 @@ TEST_F(GrubPoserGadgetTest, ThinkingTwiceStartsTheBubbleOnce)
 }
 
 // The four gadget effects belong to the phases: each is placed again and plays when its phase
-// begins (on its locator of the gadget mesh, else on the creature), the hold's stops when a shot
-// or loop begins, and all stop when the gadget is put away.
+// begins (on its locator of the gadget mesh, else following the creature), the hold's stops when
+// a shot or loop begins, and all stop when the gadget is put away.
 TEST_F(GrubPoserGadgetTest, TheGadgetsFourEffectsFollowItsPhases)
 {
     GrubsTest::UseSceneEngine();
@@ -329,24 +329,25 @@ TEST_F(GrubPoserGadgetTest, TheGadgetsFourEffectsFollowItsPhases)
         for (const char* pszName : names) mask += fx.LastInstance(pszName)->visible ? '1' : '0';
         return mask;
     };
+    // The effects without a locator follow the creature while they play.
     const struct
     {
         const char* pszStep;
         std::function<void()> step;
         const char* pszPlaying;  // slots 0 to 3
+        uint32_t uFollowed;
     } kSteps[] = {
-        {"draw", [&] { p.StartDraw(); }, "1000"},
-        {"draw ends", [&] { for (int i = 0; i < 5; ++i) Frame(tweaks); }, "1010"},
-        {"fire", [&] { p.StartFire(AvatarHandle()); }, "1100"},
-        {"loop", [&] { p.StartLoopFire(AvatarHandle()); }, "1101"},
-        {"put away", [&] { p.PutAwayGadget(); }, "0000"},
+        {"draw", [&] { p.StartDraw(); }, "1000", 1},
+        {"draw ends", [&] { for (int i = 0; i < 5; ++i) Frame(tweaks); }, "1010", 2},
+        {"fire", [&] { p.StartFire(AvatarHandle()); }, "1100", 1},
+        {"loop", [&] { p.StartLoopFire(AvatarHandle()); }, "1101", 2},
+        {"put away", [&] { p.PutAwayGadget(); }, "0000", 0},
     };
     for (const auto& step : kSteps) {
         step.step();
         EXPECT_EQ(playing(), step.pszPlaying) << step.pszStep;
+        EXPECT_EQ(effects.GetLive().m_FollowCount, step.uFollowed) << step.pszStep;
     }
-    // Only the effects without a locator follow the creature.
-    EXPECT_EQ(effects.GetLive().m_FollowCount, 3u);
 
     // New effects replace the old; the AI's simulation makes none.
     p.SetGadgetEffects(names, locators, 0.5f, "", AvatarHandle());
@@ -391,6 +392,10 @@ TEST_F(GrubPoserGadgetTest, TheClassPerkEffectComesFromTheClassAndTimesOutButASo
         EXPECT_EQ(shown(), !c.bTimesOut) << c.pszClass;
         p.StopClassPerkEffect();
         EXPECT_FALSE(shown()) << c.pszClass;
+        // The stopped effect follows the creature no more.
+        asserts.Clear();
+        effects.LogicalUpdate(taskMan->GetGameClock());
+        EXPECT_FALSE(asserts.Saw("pEffect->IsEffectActive()")) << c.pszClass;
         effects.DestroyParticleEffect(nHandle);
     }
     GameOptions::Release();

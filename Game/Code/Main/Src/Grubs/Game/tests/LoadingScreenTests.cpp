@@ -9,6 +9,7 @@
 
 #include "Grubs/Game/GameApp.h"
 #include "Grubs/Game/ResourceGroupMan.h"
+#include "Grubs/Landscape/LandData.h"
 #include "Grubs/Gui/GuiGridItem.h"
 #include "Grubs/Match/MatchSpec.h"
 
@@ -139,6 +140,16 @@ TEST_F(LoadingScreenTest, TheBackgroundIsTheLoadingModelOfTheRoundsTheme)
     screen->Show(true, true);
     EXPECT_STREQ(pBacking->GetMeshName().GetChars(), "LoadingOrchard");
     screen->Hide();
+
+    // Nor does the land data's theme before any land data was chosen.
+    LandData* pSavedLand = g_LandData;
+    g_LandData = nullptr;
+    asserts.Clear();
+    screen->Show(true, false);
+    EXPECT_STREQ(pBacking->GetMeshName().GetChars(), "LoadingOrchard");
+    EXPECT_EQ(asserts.Count(), 0u);
+    screen->Hide();
+    g_LandData = pSavedLand;
     MatchSpec::Swap(*outside);
 }
 

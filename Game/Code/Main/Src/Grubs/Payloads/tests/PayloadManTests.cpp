@@ -154,6 +154,19 @@ TEST_F(PayloadManTest, AllocationRecyclesTheOldestOnlyInRecyclingPools)
     EXPECT_EQ(pBomb->GetHandle(), uBomb);
 }
 
+// The pooled payloads outlive their manager in the task tree, not in the world: a payload in play
+// at the end of the match updates no more.
+TEST_F(PayloadManTest, TheManagersEndStopsItsPayloadsUpdating)
+{
+    PayloadMan& man = StartManager();
+    const QelPtr<BasePayload> pShell = man.CreatePayload(Record(KindTree("kPayload_Bazooka")));
+    ASSERT_NE(pShell, nullptr);
+    ASSERT_TRUE(pShell->IsInPlay());
+    ASSERT_FALSE(pShell->IsDisabled());
+    man.OnKill();
+    EXPECT_TRUE(pShell->IsDisabled());
+}
+
 TEST_F(PayloadManTest, HandlesFindOnlyTheirOwnLaunch)
 {
     PayloadMan& man = StartManager();

@@ -2,6 +2,7 @@
 #include "Grubs/tests/SensorTestCatalogue.h"
 
 #include "Grubs/Gui/GuiHash.h"
+#include "Grubs/Physics/PairTests.h"
 
 #include "XBase/QelAssertCapture.h"
 
@@ -209,6 +210,58 @@ TEST_F(PostmasterTest, ChecksCarryTheHandlerOfTheSideThatHasOne)
         EXPECT_EQ(pCheck->pHandler != nullptr, c.handler) << c.bToA;
         EXPECT_EQ(pCheck->uSwap, c.swap) << c.bToA;
     }
+}
+
+// Only a collision concerns both sides, so only its check compares their handlers: an
+// intersection check and an explorer query carry the subject's, whatever the partner's sensor
+// would hand the subject.
+TEST_F(PostmasterTest, OnlyACollisionCheckHoldsBothSidesToOneHandler)
+{
+    static int s_nOtherCalls = 0;
+    const PenetrationHandlerFn pOther = [](Penetration&) {
+        ++s_nOtherCalls;
+        return false;
+    };
+    s_nOtherCalls = 0;
+    Postmaster::SetTokenHandler(g_uBallSensor, Token("TestBall"), pOther);
+    AvatarHandle a = MakeBody(kAS_Circle, {20.0f, 12.0f}, 1.0f);
+    AvatarHandle b = MakeBody(kAS_Circle, {22.0f, 12.0f}, 1.0f);
+    a.SetSensor(g_uBallSensor);
+    b.SetSensor(g_uBallSensor);
+    Body(b.GetIdent()).m_Responses[g_uBallSensor] = kTestBall_Swallow;  // a's handler: recording
+    Body(a.GetIdent()).m_Responses[g_uBallSensor] = kTestBall_Ball;     // b's handler: the other
+
+    struct Case
+    {
+        bool collide;
+        bool reported;
+    } cases[] = {{true, true}, {false, false}};
+    for (const Case& c : cases) {
+        a.SetCollideBits(c.collide ? AvatarBody::ResponseBit(kTestBall_Swallow) : 0);
+        a.SetIntersectBits(c.collide ? 0 : AvatarBody::ResponseBit(kTestBall_Swallow));
+        QelAssertCapture capture;
+        man->RebuildOverlapSpans();
+        EXPECT_EQ(capture.Saw("(intptr_t)pFunc1 == 0 || (intptr_t)pFunc2 == 0 || (pFunc1 == pFunc2)"), c.reported)
+            << c.collide;
+        const int32_t nCheck = c.collide ? Avatar(a.GetIdent()).m_nFirstCheck : Body(a.GetIdent()).m_nFirstIntersect;
+        ASSERT_EQ(man->GetCheckPartner(static_cast<uint32_t>(nCheck)), b.GetIdent()) << c.collide;
+        EXPECT_EQ(man->GetCheck(static_cast<uint32_t>(nCheck))->pHandler, &RecordingHandler) << c.collide;
+    }
+
+    // A place query through an explorer: the body it finds is a ball whose sensor would hand the
+    // explorer's body the other handler.
+    PhysicsMan::SetShapeShifter(0, 0, &ShapeShifter::SelectPairTest);
+    AvatarHandle probe = MakeBody(kAS_Circle, {40.0f, 12.0f}, 1.0f);
+    probe.SetMass(1.0f);
+    Body(probe.GetIdent()).m_Responses[g_uBallSensor] = kTestBall_Ball;
+    Body(b.GetIdent()).m_Responses[g_uProbeExplorer] = kTestProbe_Ball;
+    man->RebuildOverlapSpans();
+    probe.SetNewPosition({23.5f, 12.0f});
+    QelAssertCapture capture;
+    EXPECT_TRUE(man->QueryExplorer(probe.GetIdent(), g_uProbeExplorer, AvatarBody::ResponseBit(kTestProbe_Ball)));
+    EXPECT_EQ(capture.Count(), 0u);
+    EXPECT_FALSE(g_Offered.empty());
+    EXPECT_EQ(s_nOtherCalls, 0);
 }
 
 // ---- Static tokens -----------------------------------------------------------------------------
