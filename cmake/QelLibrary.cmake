@@ -1,4 +1,5 @@
-# qel_library(<name> [FOLDERS] [DEPENDS <libs>...] [TEST_DEPENDS <libs>...] [TEST_ENVIRONMENT <VAR=value>...])
+# qel_library(<name> [FOLDERS] [NO_SHUFFLED_RUN] [DEPENDS <libs>...] [TEST_DEPENDS <libs>...]
+#             [TEST_ENVIRONMENT <VAR=value>...])
 #
 # One static library per engine or game folder: every .cpp below the folder except those in a
 # tests/, benchmarks/ or fuzz/ folder. Beside it, from the same folder:
@@ -11,9 +12,23 @@
 # FOLDERS: the library is split into subfolders, each with its own tests/ and benchmarks/ beside its
 # code; all of them go into the one <name>_tests and <name>_benchmarks (the game library does this).
 # TEST_ENVIRONMENT is set for every test and benchmark run that CTest makes.
+# NO_SHUFFLED_RUN: CTest does not run <name>_tests whole once more (qel_shuffled_run), for a
+# program whose tests take minutes.
 # Everything here compiles in unity batches; see "Build" in docs/DESIGN.md for the rules that follow.
+# qel_shuffled_run(<test program> [<VAR=value>...]): CTest also runs the whole program in one
+# process, its tests shuffled at a fixed seed, so that a test leaning on what an earlier one left
+# (or failing to put back what it changed) fails in CI, reproducibly.
+function(qel_shuffled_run program)
+  add_test(NAME ${program}_shuffled COMMAND ${program} --gtest_shuffle --gtest_random_seed=7 --gtest_brief=1)
+  # The longest entry: started first, it runs beside the many short ones.
+  set_tests_properties(${program}_shuffled PROPERTIES COST 1000 LABELS shuffled)
+  if(ARGN)
+    set_tests_properties(${program}_shuffled PROPERTIES ENVIRONMENT "${ARGN}")
+  endif()
+endfunction()
+
 function(qel_library name)
-  cmake_parse_arguments(ARG "FOLDERS" "" "DEPENDS;TEST_DEPENDS;TEST_ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "FOLDERS;NO_SHUFFLED_RUN" "" "DEPENDS;TEST_DEPENDS;TEST_ENVIRONMENT" ${ARGN})
   set(below "")
   if(ARG_FOLDERS)
     set(below "([^/]+/)?")
@@ -38,6 +53,9 @@ function(qel_library name)
         gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${ARG_TEST_ENVIRONMENT}")
       else()
         gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60)
+      endif()
+      if(NOT ARG_NO_SHUFFLED_RUN)
+        qel_shuffled_run(${name}_tests ${ARG_TEST_ENVIRONMENT})
       endif()
     endif()
   endif()

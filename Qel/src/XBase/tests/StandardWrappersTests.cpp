@@ -52,9 +52,10 @@ uint32_t EntropyBitsMixed()
     return EntropyPool::GetWritePosition() * 8 + EntropyPool::GetBitCount();
 }
 
+// Named after the process: CTest runs this program's tests in several processes at once.
 std::string TempPath(const char* name)
 {
-    return (std::filesystem::path(testing::TempDir()) / name).string();
+    return (std::filesystem::path(testing::TempDir()) / (std::to_string(getpid()) + "_" + name)).string();
 }
 
 }  // namespace

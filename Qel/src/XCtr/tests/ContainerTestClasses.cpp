@@ -84,12 +84,14 @@ HRESULT TestDerived::Setup(QelClass* pClass)
 void SetUpTestClasses()
 {
     XContainerClass::ShutdownAll();
+    // The root's record stays initialised through the shutdown when other tests' classes set it
+    // up first: the registry would pass it by, and it must hold index 0 again.
+    if (XContainer::c_class.IsInitialised()) XContainer::SetupClass(&XContainer::c_class);
     // The first time through the class registry, as objects are made; afterwards directly.
     if (!TestDerived::c_class.IsInitialised()) {
         TestDerived::c_class.EnsureInitialised();
         return;
     }
-    XContainer::SetupClass(&XContainer::c_class);
     TestBase::Setup(&TestBase::c_class);
     TestDerived::Setup(&TestDerived::c_class);
 }

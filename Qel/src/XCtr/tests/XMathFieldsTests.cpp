@@ -101,13 +101,13 @@ protected:
         for (QelClass* pClass : Classes()) ASSERT_EQ(qelmo->RegisterClass(pClass), S_OK);
         // Other tests shut the container classes down, which frees every class's fields: set the
         // class up afresh, the first time through the class registry, afterwards directly.
+        // The root's record may be initialised by other tests' classes: it is then set up directly.
         XContainerClass::ShutdownAll();
-        if (!MathHolder::c_class.IsInitialised()) {
+        if (XContainer::c_class.IsInitialised()) XContainer::SetupClass(&XContainer::c_class);
+        if (!MathHolder::c_class.IsInitialised())
             MathHolder::c_class.EnsureInitialised();
-        } else {
-            XContainer::SetupClass(&XContainer::c_class);
+        else
             MathHolder::Setup(&MathHolder::c_class);
-        }
         a = New();
         b = New();
         MathHolder::s_nGets = 0;

@@ -410,8 +410,10 @@ TEST(SceneClassRecords, EveryClassIsMadeByItsIdentifierAfterStartUp)
         EXPECT_EQ(pCtr->GetClass(), row.pClass) << row.pszName;
         EXPECT_EQ(pCtr->GetClassIndex(), row.pClass->GetClassIndex()) << row.pszName;
         EXPECT_EQ(XContainerClass::GetByIndex(row.pClass->GetClassIndex()), row.pClass) << row.pszName;
-        indices.insert(row.pClass->GetClassIndex());
     }
+    // Read once all are set up: a class bound to a fixed index (a binding outlives an engine
+    // restart) moves the one that held it when it is set up.
+    for (const ClassRow& row : kClasses) indices.insert(row.pClass->GetClassIndex());
     EXPECT_EQ(indices.size(), std::size(kClasses)) << "every class has an index of its own";
 }
 

@@ -671,7 +671,7 @@ TEST_F(SceneCullSort, PooledEntriesFollowARenumbering)
     static XCtrIndexBinding s_rows[] = {{nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}};
     static const XCtrIndexBindings s_bindings = {"cull-and-sort entries", s_rows};
     if (!s_rows[0].pClassId) {
-        const uint32_t nFree = XContainerClass::GetMaxIndex() + 5;
+        const uint32_t nFree = FreeBindingIndices(3);
         s_rows[0] = {XMatrixEntry::c_class.GetGuid(), nFree};
         s_rows[1] = {XProjectionMatrixEntry::c_class.GetGuid(), nFree + 1};
         s_rows[2] = {XViewMatrixEntry::c_class.GetGuid(), nFree + 2};

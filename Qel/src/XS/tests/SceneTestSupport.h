@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -41,6 +42,17 @@ QelPtr<T> NewAction()
     QelPtr<T> action(static_cast<T*>(pAction));
     pAction->Release();
     return action;
+}
+
+// The first of nCount class indices free for a test's index bindings, which last for the process:
+// past every index given now and every one handed out before, so that no two tests bind one
+// index whatever order they run in.
+inline uint32_t FreeBindingIndices(uint32_t nCount)
+{
+    static uint32_t s_nNext = 0;
+    const uint32_t nFirst = std::max(s_nNext, XContainerClass::GetMaxIndex() + 3);
+    s_nNext = nFirst + nCount;
+    return nFirst;
 }
 
 inline uint32_t RefCount(XContainer* p)

@@ -231,7 +231,7 @@ TEST_F(SceneStateManager, RenumberedClassesKeepTheirAttributeIndex)
     static XCtrIndexBinding s_rows[] = {{nullptr, 0}, {nullptr, 0}};
     static const XCtrIndexBindings s_bindings = {"renumbered attribute", s_rows};
     if (!s_rows[0].pClassId) {
-        s_rows[0] = {RenumberedAttr::c_class.GetGuid(), XContainerClass::GetMaxIndex() + 3};
+        s_rows[0] = {RenumberedAttr::c_class.GetGuid(), FreeBindingIndices(1)};
         XContainerClass::AddIndexBindings(&s_bindings);
     }
     const uint32_t nCtrId = RenumberedAttr::c_class.GetClassIndex();

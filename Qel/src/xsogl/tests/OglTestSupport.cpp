@@ -305,9 +305,29 @@ void StopEngine()
         XAutoInit::UnregisterUnit(pUnit);
 }
 
+ProbeState ProbeState::Current()
+{
+    ProbeState state;
+    state.m_entryPoints = port::gl::g_ext;
+    size_t nCount = 0;
+    const XOglProbedExtension* pExtensions = GetProbedExtensions(&nCount);
+    for (size_t i = 0; i < nCount; ++i) state.m_flags.push_back(*pExtensions[i].pbFlag);
+    state.m_flags.push_back(g_bTextureCompressionS3TC);
+    return state;
+}
+
+void ProbeState::Reinstate() const
+{
+    port::gl::g_ext = m_entryPoints;
+    size_t nCount = 0;
+    const XOglProbedExtension* pExtensions = GetProbedExtensions(&nCount);
+    for (size_t i = 0; i < nCount; ++i) *pExtensions[i].pbFlag = m_flags[i];
+    g_bTextureCompressionS3TC = m_flags.back();
+}
+
 const SharedGl& MakeSharedGlCurrent()
 {
-    static SharedGl s_gl = [] {
+    static const SharedGl s_gl = [] {
         SharedGl gl;
         const port::WNDCLASSW windowClass = {port::CS_OWNDC, &SharedGlProcedure, u"OglTestWindow"};
         port::RegisterClassW(&windowClass);
@@ -317,28 +337,22 @@ const SharedGl& MakeSharedGlCurrent()
         gl.hContext = port::wglCreateContext(gl.hDC);
         port::wglMakeCurrent(gl.hDC, gl.hContext);
         ProbeExtensions();
+        gl.probe = ProbeState::Current();
         return gl;
     }();
     port::wglMakeCurrent(s_gl.hDC, s_gl.hContext);
+    s_gl.probe.Reinstate();
     return s_gl;
 }
 
-ProbeStateGuard::ProbeStateGuard() : m_savedEntryPoints(port::gl::g_ext)
+ProbeStateGuard::ProbeStateGuard() : m_saved(ProbeState::Current())
 {
-    size_t nCount = 0;
-    const XOglProbedExtension* pExtensions = GetProbedExtensions(&nCount);
-    for (size_t i = 0; i < nCount; ++i) m_savedFlags.push_back(*pExtensions[i].pbFlag);
-    m_savedFlags.push_back(g_bTextureCompressionS3TC);
     port::gl::FreeLoaderStrings();
 }
 
 ProbeStateGuard::~ProbeStateGuard()
 {
-    port::gl::g_ext = m_savedEntryPoints;
-    size_t nCount = 0;
-    const XOglProbedExtension* pExtensions = GetProbedExtensions(&nCount);
-    for (size_t i = 0; i < nCount; ++i) *pExtensions[i].pbFlag = m_savedFlags[i];
-    g_bTextureCompressionS3TC = m_savedFlags.back();
+    m_saved.Reinstate();
     port::gl::FreeLoaderStrings();
 }
 

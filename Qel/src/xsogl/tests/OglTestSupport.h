@@ -39,14 +39,28 @@ QelPtr<I> Create(const GUID& clsid, const GUID& iid)
     return pResult;
 }
 
+// The process-wide values the extension probe writes: the entry points and the extension flags.
+class ProbeState
+{
+public:
+    static ProbeState Current();
+    void Reinstate() const;
+
+private:
+    port::gl::ExtensionEntryPoints m_entryPoints{};
+    std::vector<bool> m_flags;
+};
+
 // A 64 x 48 window with pixel format 1 and a GL context, made on first use and kept for the
 // process; MakeCurrent makes the context current (and probes the extensions the first time), as
-// the render context does at its first use.
+// the render context does at its first use. Every later call brings that probe's results back: a
+// guard open at the first call undoes them, and nothing would probe again.
 struct SharedGl
 {
     port::HWND hWnd = nullptr;
     port::HDC hDC = nullptr;
     port::HGLRC hContext = nullptr;
+    ProbeState probe;
 };
 const SharedGl& MakeSharedGlCurrent();
 
@@ -60,8 +74,7 @@ public:
     ProbeStateGuard& operator=(const ProbeStateGuard&) = delete;
 
 private:
-    port::gl::ExtensionEntryPoints m_savedEntryPoints;
-    std::vector<bool> m_savedFlags;
+    ProbeState m_saved;
 };
 
 // Installs a GL call table that records every call instead of making it, answers the unit counts

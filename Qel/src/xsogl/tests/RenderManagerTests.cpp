@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 using OglTest::Create;
@@ -257,7 +259,9 @@ TEST_F(RenderManagerTest, APassTruncatesItsViewportAndRunsTheCallbacksOfADisable
 
 TEST_F(RenderManagerTest, ScreenshotsTakeTheNextFreeNumberAndOnlyPlainNames)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qel-screenshot-test";
+    // Named after the process: CTest runs this program's tests in several processes at once.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("qel-screenshot-test-" + std::to_string(getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     const std::filesystem::path previous = std::filesystem::current_path();

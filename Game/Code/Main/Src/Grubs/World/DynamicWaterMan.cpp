@@ -247,6 +247,7 @@ bool DynamicWaterMan::IsUsableRun(const DynamicWaterLive& run)
 
 void DynamicWaterMan::CaptureStepLand()
 {
+    const LockScope lock(m_pLock);
     BaseLandscape* pLandscape = BaseLandscape::GetInstance();
     m_StepLand = StepLand();
     if (!pLandscape) return;

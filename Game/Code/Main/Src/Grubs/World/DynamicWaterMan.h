@@ -232,7 +232,7 @@ class DynamicWaterMan : public QelLiveLevel<BaseManager, DynamicWaterLive, 16840
 protected:
     // DynamicWaterPC waits for its worker's outstanding step here.
     virtual void WaitForOutstandingStep() const {}
-    // Takes what a step reads of the landscape; only while no step runs.
+    // Takes what a step reads of the landscape, under the water lock: a running step ends first.
     void CaptureStepLand();
 
 private:

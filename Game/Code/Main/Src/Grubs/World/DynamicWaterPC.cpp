@@ -19,9 +19,9 @@ DynamicWaterPC::~DynamicWaterPC()
 {
     if (!m_pWorker) return;
     // A step still running finishes and the worker ends; a waiting worker runs one last step over
-    // the landscape as it is now.
+    // the landscape as it is now. Nothing waits for a done signal: the worker tests the flag after
+    // each step, so a start handed out just before may never be taken, nor its done signalled.
     m_bQuit = true;
-    WaitForOutstandingStep();
     CaptureStepLand();
     m_pStart->Set();
     m_pWorker->thread.join();

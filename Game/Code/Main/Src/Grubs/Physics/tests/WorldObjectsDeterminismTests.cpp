@@ -36,8 +36,16 @@ protected:
         CompiledShapeTest::SetUp();
         Start(256, 256, PhysicsTest::GroundFrom(200));
         StoreShape("CrateShape", PhysicsTest::BoxImage(16, 5.0f, 5.0f));
+        // Setting an option makes the options when there are none; they go with the test.
+        m_bOwnOptions = GameOptions::GetTree() == nullptr;
         GameOptions::SetFloat("DamagedPObjectChance", 50.0f);
         GameOptions::SetFloat("DamagePObjectMax", 80.0f);
+    }
+
+    void TearDown() override
+    {
+        if (m_bOwnOptions) GameOptions::Release();
+        CompiledShapeTest::TearDown();
     }
 
     // The whole scene built on a fresh physics manager and run for 60 frames; the tree's block.
@@ -102,6 +110,8 @@ protected:
         taskMan->ClearRoot();
         return block;
     }
+
+    bool m_bOwnOptions = false;
 };
 
 TEST_F(WorldObjectsDeterminismTest, OneSeedGivesTheSameStateTwice)
