@@ -73,12 +73,6 @@ LandscapeMan::~LandscapeMan()
     if (c_pTheInstance == this) c_pTheInstance = nullptr;
 }
 
-void LandscapeMan::Log(const char* pszLine)
-{
-    if (IXSequentialStream* pLog = GetGameUnitContext().GetInfoStream())
-        pLog->Write(pszLine, static_cast<uint32_t>(std::strlen(pszLine)), nullptr);
-}
-
 // ---- Service ----------------------------------------------------------------------------------
 
 HRESULT LandscapeMan::HandleMessage(Message* pMsg)
@@ -98,8 +92,8 @@ HRESULT LandscapeMan::HandleMessage(Message* pMsg)
 
 void LandscapeMan::CleanUp()
 {
-    Log("LandscapeMan::CleanUp()\n");
-    Log("DestroyLandscape3D()\n");
+    LogGameInfo("LandscapeMan::CleanUp()\n");
+    LogGameInfo("DestroyLandscape3D()\n");
     delete g_pLodLand;
     g_pLodLand = nullptr;
     m_Landscape.SetIndestructible(false);
@@ -150,9 +144,9 @@ void LandscapeMan::Start()
 
 void LandscapeMan::End()
 {
-    Log("LandscapeMan::End() 1\n");
+    LogGameInfo("LandscapeMan::End() 1\n");
     if (!m_bActive) return;
-    Log("LandscapeMan::End() 2\n");
+    LogGameInfo("LandscapeMan::End() 2\n");
     DestroyLandscape();
     m_Landscape.SetOutsideSolid(false);
     m_bActive = false;
@@ -160,8 +154,8 @@ void LandscapeMan::End()
 
 void LandscapeMan::DestroyLandscape()
 {
-    Log("LandscapeMan::DestroyLandscape()\n");
-    Log("DestroyLandscape3D()\n");
+    LogGameInfo("LandscapeMan::DestroyLandscape()\n");
+    LogGameInfo("DestroyLandscape3D()\n");
     delete g_pLodLand;
     g_pLodLand = nullptr;
     m_Landscape.SetIndestructible(false);
