@@ -212,6 +212,7 @@ uint32_t DynamicWaterMan::RestoreLiveData(const uint8_t* pIn)
             return 0;
         }
     }
+    m_pScratch->bCountsListed = false;
     return LiveLevel::RestoreLiveData(pIn);
 }
 
@@ -271,8 +272,9 @@ bool DynamicWaterMan::PrepareStep(uint32_t uGameTime)
         ProcessFillRequests();
         ProcessRemoveRequests();
 
-        // The body map: grid B until the sort has used it.
-        std::memset(m_live.m_StartB, 0, sizeof m_live.m_StartB);
+        // The body map: grid B until the sort has used it. The query copy then replaces all of
+        // it, so only the cells the sort reads need to start from 0.
+        ClearBodyMapAtDroplets();
         if (PhysicsMan* pPhysics = PhysicsMan::GetInstance())
             pPhysics->RasteriseObstacles(m_live.m_StartB, m_fCellsPerUnit, m_fOffset);
         SortIntoCells(true);

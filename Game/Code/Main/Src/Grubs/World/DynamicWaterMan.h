@@ -277,6 +277,8 @@ private:
     void SelectWaterStyle(bool bNewStyle);
 
     // ---- Step (DynamicWaterManStep.cpp).
+    // Zeroes grid B at the droplets' cells: the only cells of the body map the sort reads.
+    void ClearBodyMapAtDroplets();
     void SortIntoCells(bool bWithBodies);
     void CoupleCell(uint32_t uCell, uint32_t uFirst, uint32_t uCount, uint16_t uSlot);
     void AccumulateDensity();

@@ -101,11 +101,24 @@ void DynamicWaterMan::RemoveDroplet(uint32_t uIndex)
     m_live.m_nDroplets = static_cast<int32_t>(uLast);
 }
 
+void DynamicWaterMan::ClearBodyMapAtDroplets()
+{
+    const Droplet* pDroplets = m_live.m_Droplets[m_live.m_CurrentBuffer];
+    for (uint32_t i = 0; i < GetDropletCount(); ++i) {
+        const int32_t nCell = WaterCellOf(pDroplets[i].x, pDroplets[i].y);
+        if (nCell >= 0) m_live.m_StartB[nCell] = 0;
+    }
+}
+
 void DynamicWaterMan::SortIntoCells(bool bWithBodies)
 {
     DynamicWaterLive& w = m_live;
     Scratch& scratch = *m_pScratch;
-    std::memset(w.m_CountA, 0, sizeof w.m_CountA);
+    if (scratch.bCountsListed) {
+        for (uint32_t k = 0; k < scratch.uCountedCells; ++k) w.m_CountA[scratch.occupiedCells[k]] = 0;
+    } else {
+        std::memset(w.m_CountA, 0, sizeof w.m_CountA);
+    }
     std::memset(scratch.densities, 0, sizeof scratch.densities);
 
     // Into buckets, cells in the order they are first met. While the buckets fill, a cell's
@@ -157,6 +170,8 @@ void DynamicWaterMan::SortIntoCells(bool bWithBodies)
     }
     w.m_nOccupiedCells = static_cast<int32_t>(uOccupied);
     w.m_CurrentBuffer = 1 - nFrom;
+    scratch.uCountedCells = uOccupied;
+    scratch.bCountsListed = true;
 }
 
 // The droplets of a cell that a body covers and the body push each other: the body is pulled

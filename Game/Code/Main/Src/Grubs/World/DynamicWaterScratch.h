@@ -13,4 +13,8 @@ struct DynamicWaterMan::Scratch
     // cells' list places), and each place's cell.
     uint16_t buckets[kMaxWaterDroplets][kMaxDropletsPerCell];
     uint32_t occupiedCells[kMaxWaterDroplets];
+    // How many of those cells the last sort counted, while they are the only cells of count
+    // grid A above 0 (false after a reset or a restore: the next sort clears the whole grid).
+    uint32_t uCountedCells;
+    bool bCountsListed;
 };
