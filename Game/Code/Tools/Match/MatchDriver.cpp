@@ -68,19 +68,17 @@ void MatchDriver::BeforePass()
     m_passStart = std::chrono::steady_clock::now();
 }
 
-// Changes the value of one recorded channel the playback holds: the playback must then end
-// elsewhere, and the check must see it.
+// Releases the recorded "Fire" that the playback holds after its first pass (a charge cut
+// short): the playback must then end elsewhere, and the check must see it.
 void MatchDriver::CorruptReplayOnce()
 {
     ReplayMan* pReplay = ReplayMan::GetInstance();
     if (!pReplay || !pReplay->IsPlayingBack() || m_uPlaybackPasses < 2) return;
     ReplayLocalSource* pSource = pReplay->GetSource();
-    for (uint32_t i = 0; pSource && i < pSource->GetValueCount(); ++i) {
-        if (!UserMan::IsChannelRecorded(i) || pSource->GetValue(i) == 0.0f) continue;
-        pSource->SetValue(i, 0.0f);
-        m_bCorrupted = true;
-        return;
-    }
+    const uint32_t uFire = InputSystem::FindChannel("Fire");
+    if (!pSource || uFire >= pSource->GetValueCount() || pSource->GetValue(uFire) == 0.0f) return;
+    pSource->SetValue(uFire, 0.0f);
+    m_bCorrupted = true;
 }
 
 // ---- After a pass --------------------------------------------------------------------------------

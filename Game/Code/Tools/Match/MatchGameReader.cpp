@@ -27,6 +27,7 @@
 
 #include "QelScript/Datum.h"
 #include "app/Crc32.h"
+#include "app/TaskManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +39,11 @@ constexpr uint16_t c_uHashSnapshotFlags = DataSnapshot::kFlag_Tree | DataSnapsho
                                           DataSnapshot::kFlag_Hashes | DataSnapshot::kFlag_Script |
                                           DataSnapshot::kFlag_Grammar | DataSnapshot::kFlag_Dictionary;
 static_assert(c_uHashSnapshotFlags == 0x0077);
+
+uint32_t ReaderCrc(const std::vector<uint8_t>& bytes)
+{
+    return Crc32::Update(0xFFFFFFFFu, bytes.data(), static_cast<uint32_t>(bytes.size())) ^ 0xFFFFFFFFu;
+}
 
 // The round's turn logic: the first live one of the class.
 const TurnLogic* FindTurnLogic()
@@ -293,6 +299,12 @@ std::vector<MatchGameReader::Section> MatchGameReader::ReadSections() const
     std::vector<Section> sections;
     std::map<std::string, uint32_t> counts;
     std::vector<uint8_t> bytes;
+    if (const TaskManager* pManager = TaskManager::GetInstance()) {
+        bytes.assign(RandomGenerator::kStateBytes, 0);
+        pManager->GetLogicalRandomState().SaveBytes(bytes.data());
+        sections.push_back({"generator", ReaderCrc(bytes)});
+    }
+    sections.push_back({"clock", GameClock()});
     const TaskMan* pTasks = TaskMan::GetInstance();
     std::vector<const TaskObject*> stack;
     if (pTasks && pTasks->GetRoot()) stack.push_back(pTasks->GetRoot());
@@ -302,11 +314,28 @@ std::vector<MatchGameReader::Section> MatchGameReader::ReadSections() const
         bytes.assign(pObject->GetDataSize(), 0);
         pObject->SaveLiveData(bytes.data());
         const std::string name = const_cast<TaskObject*>(pObject)->GetClass()->GetName();
-        sections.push_back({name + "#" + std::to_string(counts[name]++),
-                            Crc32::Update(0xFFFFFFFFu, bytes.data(), static_cast<uint32_t>(bytes.size())) ^ 0xFFFFFFFFu});
+        sections.push_back({name + "#" + std::to_string(counts[name]++), ReaderCrc(bytes)});
         // Children before the next sibling, in list order.
         if (const TaskObject* pNext = pObject->GetNextSibling()) stack.push_back(pNext);
         if (const TaskObject* pChild = pObject->GetFirstChild()) stack.push_back(pChild);
+    }
+    // The stream parts of the hash's snapshot, each with the logical input state that every
+    // stream part carries ("input" alone).
+    static constexpr std::pair<const char*, uint16_t> c_parts[] = {{"input", 0},
+                                                                   {"script", DataSnapshot::kFlag_Script},
+                                                                   {"grammar", DataSnapshot::kFlag_Grammar},
+                                                                   {"dictionary", DataSnapshot::kFlag_Dictionary}};
+    for (const auto& [pszName, uFlag] : c_parts) {
+        DataSnapshot part;
+        part.QueueTake(static_cast<uint16_t>(DataSnapshot::kFlag_Hashes | uFlag));
+        DataSnapshot::ProcessToDos();
+        sections.push_back({pszName, part.GetDataHash()});
+    }
+    for (uint32_t n = 0; n < DataSnapshot::kGuiUsers; ++n) {
+        DataSnapshot part;
+        part.QueueTake(static_cast<uint16_t>(DataSnapshot::kFlag_Hashes | (DataSnapshot::kFlag_GuiUser0 << n)));
+        DataSnapshot::ProcessToDos();
+        sections.push_back({"gui" + std::to_string(n), part.GetDataHash()});
     }
     return sections;
 }

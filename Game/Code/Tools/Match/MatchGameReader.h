@@ -64,8 +64,10 @@ public:
 
     // ---- Hashes: a snapshot taken now with the flags 0x0077.
     bool TakeHashes(uint32_t& uDataHash, uint32_t& uLandHash) const;
-    // The tree's sections: each task object's live state, named by its class and its place
-    // among the objects of that class, with the CRC-32 of its bytes, in the tree's order.
+    // The state's sections: the logical generator and the game clock; each task object's live
+    // state, named by its class and its place among the objects of that class, with the CRC-32 of
+    // its bytes, in the tree's order; then the snapshot's stream parts and GUI users, each hashed
+    // as a snapshot of its own.
     struct Section
     {
         std::string name;

@@ -30,7 +30,7 @@ struct MatchOptions
     uint32_t maxGameMinutes = kDefaultMaxGameMinutes;
     // Channels the player's binder loses (tests of the input road).
     std::vector<std::string> unbind;
-    // Changes one recorded channel value before the first replay check (tests of the check).
+    // Releases the recorded "Fire" early in the first playback that holds it (tests of the check).
     bool corruptReplay = false;
     // Not on the command line: programs that play only the script's first turns (the speed
     // benchmark) stop after this many turn lines; 0 plays the whole match. A run so stopped has

@@ -1,10 +1,19 @@
 // Whole matches played by the program, one match per child process, on the staged run folder:
 // the hashes repeat for a seed and differ for another, the front end's extra passes change
-// nothing, an explosion's damage reaches the turn's line, an unbound channel fires nothing, a
-// delayed equipment is refused naming the turn, and a changed replay fails its check.
+// nothing, an explosion's damage is the rule grammar's at its distance and reaches the turn's
+// line, an unbound channel fires nothing, a delayed equipment is refused naming the turn, and a
+// changed replay fails its check.
 
 #include "MatchRunSupport.h"
 
+#include "QelScript/StoryArchive.h"
+#include "QelScript/StoryAtomPool.h"
+#include "QelScript/StoryFunctions.h"
+#include "QelScript/StoryGrammar.h"
+#include "QelScript/StoryLexicon.h"
+#include "QelScript/StoryReader.h"
+
+#include <cmath>
 #include <regex>
 #include <sstream>
 
@@ -55,16 +64,45 @@ TEST(MatchRun, TheHashesRepeatForASeedAndTheFrontEndsPassesChangeNothing)
     }
 }
 
-// The explosion's line names the creature it hurt with its distance; the damage it added is the
-// health the creature lost over the turn.
-TEST(MatchRun, AnExplosionsDamageIsTheHealthItsCreatureLoses)
+// The shock damage the run folder's rule grammar gives a body at a distance from the explosion
+// of a story, worked out as the physics tells it (the push story on the explosion's).
+float ShockDamageAt(const char* pszExplosion, float fDistance)
+{
+    StoryAtomPool pool;
+    StoryLexicon lexicon{&pool};
+    StoryArchive archive{&lexicon};
+    StoryGrammar grammar{&lexicon};
+    const std::string folder = std::string(SALVO_RUN_DIR) + "/commondata/";
+    EXPECT_TRUE(XSUCCEEDED(lexicon.Load((folder + "StoryLexicon.lef").c_str())));
+    EXPECT_TRUE(XSUCCEEDED(grammar.Load((folder + "StoryGrammar.lef").c_str())));
+    RegisterStoryFunctions(grammar);
+    StoryReader reader(&archive, &grammar);
+    const uint32_t uExplosion = archive.EnterAddLeave(StoryArchive::kNone, pszExplosion);
+    archive.Enter(uExplosion);
+    archive.AddPair("Shock-Range", fDistance, "Push-Range", fDistance);
+    const uint32_t uPush = archive.Leave();
+    float fDamage = -1.0f;
+    EXPECT_TRUE(reader.Lookup(uPush, "Shock-Damage", fDamage));
+    archive.Release(uPush);
+    archive.Release(uExplosion);
+    return fDamage;
+}
+
+// The bazooka's explosion hurts the creature beside it by what the rule grammar gives at its
+// distance (printed to a tenth, so within what a twentieth either way gives), once however many
+// bodies the creature has; the turn's line shows the health it lost.
+TEST(MatchRun, AnExplosionsDamageIsWhatTheGrammarGivesAtItsDistance)
 {
     const RunFolder folder;
     const MatchRun run = folder.Run({"--explosions", c_fixtures + "damage.match"});
     std::smatch hit;
     ASSERT_TRUE(std::regex_search(run.out, hit, std::regex(R"(explosion 1 at \S+ \S+ \|.* RustBuckets3 distance ([0-9.]+) damage ([0-9]+))")))
         << run.out;
-    EXPECT_GT(std::stof(hit[1]), 0.0f);
+    const float fDistance = std::stof(hit[1]);
+    const int nDamage = std::stoi(hit[2]);
+    EXPECT_GT(fDistance, 0.0f);
+    EXPECT_GE(nDamage, static_cast<int>(std::trunc(ShockDamageAt("Payload BazookaRound", fDistance + 0.05f))));
+    EXPECT_LE(nDamage, static_cast<int>(std::trunc(ShockDamageAt("Payload BazookaRound", fDistance - 0.05f))));
     std::smatch line;
     ASSERT_TRUE(std::regex_search(run.out, line, std::regex(R"(^turn 1 \|.*\| hits .*RustBuckets3 -([0-9]+))")));
     EXPECT_EQ(line[1], hit[2].str());
@@ -91,11 +129,18 @@ TEST(MatchRun, AnEquipmentTheSchemeDelaysIsRefusedNamingTheTurn)
     EXPECT_EQ(LastReport(run), "salvo_match: turn 1: ClusterBomb refused: delayed 1 turn");
 }
 
-// A recorded channel changed before the playback: the turn ends elsewhere and the check says so
-// with both hashes.
-TEST(MatchRun, AChangedReplayFailsItsCheck)
+// Each turn played back from its recording ends with the hashes the turn ended with, and the
+// match goes on as it would have. A recorded channel changed before the playback: the turn ends
+// elsewhere and the check says so with both hashes.
+TEST(MatchRun, AReplayEndsAsItsTurnDidAndAChangedOneFailsItsCheck)
 {
     const RunFolder folder;
+    const MatchRun plain = folder.Run({c_fixtures + "damage.match"});
+    const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "damage.match"});
+    ASSERT_EQ(TurnLines(plain).size(), 2u) << plain.err;
+    EXPECT_EQ(TurnLines(checked), TurnLines(plain));
+    EXPECT_EQ(LastReport(checked), "salvo_match: turn 3: the match outlasted the script");
+
     const MatchRun run = folder.Run({"--check-replay", "--corrupt-replay", c_fixtures + "damage.match"});
     EXPECT_EQ(run.status, 4);
     EXPECT_TRUE(std::regex_search(LastReport(run), std::regex(R"(^salvo_match: turn 1: the replay ends with data hash [0-9A-F]{8}, the turn with [0-9A-F]{8} \(after [0-9]+ passes of playback; the recording held [0-9]+\); differing: )")))

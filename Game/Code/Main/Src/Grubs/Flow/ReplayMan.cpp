@@ -109,22 +109,22 @@ HRESULT ReplayMan::Begin(uint32_t Mode)
     }
     m_Active = m_Working;
 
-    m_Peep = FindCurrentPeep();
-    const int32_t nSlot = m_Peep != kInvalidPeep ? UserMan::MapUserToGui(m_Peep) : -1;
-
     m_LastClock = -1;
+    m_bStartPending = true;
     if (Mode == kMode_Record) {
+        m_Peep = FindCurrentPeep();
+        const int32_t nSlot = m_Peep != kInvalidPeep ? UserMan::MapUserToGui(m_Peep) : -1;
         m_Active->SetTime(static_cast<int64_t>(std::time(nullptr)));
         uint16_t Flags = kReplaySnapshotFlags;
         if (nSlot >= 0 && nSlot < static_cast<int32_t>(DataSnapshot::kGuiUsers))
             Flags |= static_cast<uint16_t>(DataSnapshot::kFlag_GuiUser0 << nSlot);
         m_Active->Reset(Flags);
         if (m_Peep != kInvalidPeep) UserMan::AddTarget(m_Target, m_Peep);
-        m_bHeldPending = true;
     } else {
+        // The recorded player is the one of the turn the snapshot brings back, whoever plays
+        // now: found and bound once the restore is done.
+        m_Peep = kInvalidPeep;
         m_Active->Rewind();
-        if (m_Peep != kInvalidPeep) PushReplayBinder();
-        m_bHeldPending = false;
     }
 
     for (uint32_t i = 0; i < m_Source->GetValueCount(); ++i) m_Source->SetValue(i, 0.0f);
@@ -181,7 +181,6 @@ void ReplayMan::RecordChannel(uint32_t uChannel, float fValue)
 
 void ReplayMan::RecordHeldChannels()
 {
-    m_bHeldPending = false;
     if (m_Peep == kInvalidPeep) return;
     const uint32_t uCount = std::min(m_Source->GetValueCount(), kMaxChannel);
     for (uint32_t i = 0; i < uCount; ++i) {
@@ -200,8 +199,17 @@ void ReplayMan::MarkFrame()
 
 void ReplayMan::PlayFrame()
 {
-    if (m_Mode == kMode_Record && m_bHeldPending && !IsActiveWaiting()) RecordHeldChannels();
-    if (m_Mode != kMode_Playback || IsActiveWaiting()) return;
+    if (m_Mode == kMode_Limit || IsActiveWaiting()) return;
+    if (m_bStartPending) {
+        m_bStartPending = false;
+        if (m_Mode == kMode_Record) {
+            RecordHeldChannels();
+        } else {
+            m_Peep = FindCurrentPeep();
+            if (m_Peep != kInvalidPeep) PushReplayBinder();
+        }
+    }
+    if (m_Mode != kMode_Playback) return;
     const int64_t nClock = GameClock();
     if (nClock == m_LastClock) return;
     m_LastClock = nClock;

@@ -134,8 +134,10 @@ private:
     QelPtr<ReplayLocalSource> m_Source;
     QelPtr<ReplayLocalTarget> m_Target;
     int64_t m_LastClock = -1;
-    // The local user found at Begin, kInvalidPeep (100) when none: End detaches from the peep
-    // Begin attached to.
+    // The local user recorded or played back, kInvalidPeep (100) when none: End detaches from
+    // the peep that was attached, whoever plays then.
     uint32_t m_Peep = 100;
-    bool m_bHeldPending = false;
+    // The first pass after the snapshot is still to come: a recording then records the channels
+    // held since before Begin, a playback binds the player of the restored turn.
+    bool m_bStartPending = false;
 };

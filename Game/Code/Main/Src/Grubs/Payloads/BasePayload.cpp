@@ -442,8 +442,9 @@ void BasePayload::OnPostRestore()
     }
     if (!IsInPlay()) {
         // Out of play a payload holds no body, or one the AI's simulation kept for it; a handle
-        // naming any other is forgotten, so that no later release destroys another's body.
-        if (!OwnsLiveBody()) GetAvatar() = AvatarHandle();
+        // naming any other is forgotten, so that no later release destroys another's body. An
+        // empty handle stays as restored, so the restore gives back the bytes that were saved.
+        if (!OwnsLiveBody() && GetAvatar().GetIdent() != kPAI_Invalid) GetAvatar() = AvatarHandle();
         return;
     }
 

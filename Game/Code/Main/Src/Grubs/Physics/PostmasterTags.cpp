@@ -72,10 +72,12 @@ constexpr AvatarTagRow kPayloadMonolithSensorFirstTags[] = {
     {"<Object>", "Obstacle"}, {"<Barrel>", "Barrel"}, {"<Crate>", "Crate"}, {"<Mine>", "Mine"},
     {"<PhysicsObject>", "Obstacle"}, {"<Anchor>", "Obstacle"}
 };
+// A creature's interaction and no-crate bodies follow its body like trigger bodies: were they
+// blastable, every explosion would hurt and push the creature once per body.
 constexpr AvatarTagRow kExplosionSensorFirstTags[] = {
     {"<Landscape>", "NotBlastable"}, {"<CavernBorderL>", "NotBlastable"}, {"<CavernBorderR>", "NotBlastable"},
     {"<CavernBorderT>", "NotBlastable"}, {"<NotBlastable>", "NotBlastable"}, {"<SentryGunHead>", "NotBlastable"},
-    {"<Trigger>", "NotBlastable"}
+    {"<Trigger>", "NotBlastable"}, {"<GrubInteractionSensor>", "NotBlastable"}, {"<NoCrateTrigger>", "NotBlastable"}
 };
 constexpr AvatarTagRow kTriggerSensorFirstTags[] = {
     {"<Alliance1>", "Alliance1Grub"}, {"<Alliance2>", "Alliance2Grub"}, {"<Alliance3>", "Alliance3Grub"},

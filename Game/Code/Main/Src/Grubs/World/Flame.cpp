@@ -154,7 +154,8 @@ void Flame::OnPostRestore()
     for (AvatarHandle* pBody : {&m_live.m_FlyingBody, &m_live.m_TouchBody}) {
         const bool bOwn = bPhysics && pBody->IsValid() && pBody->IsOwner() && pBody->HasFlag(kAF_InUse) &&
                           pBody->GetEntity() == this;
-        if (!bOwn) *pBody = AvatarHandle();
+        // An empty handle stays as restored: the restore gives back the bytes that were saved.
+        if (!bOwn && pBody->GetIdent() != kPAI_Invalid) *pBody = AvatarHandle();
     }
     GetAvatar() = AvatarHandle();
     if (bPhysics && m_live.m_FlyingBody.IsValid()) GetAvatar().Copy(m_live.m_FlyingBody);

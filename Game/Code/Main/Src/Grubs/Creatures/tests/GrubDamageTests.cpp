@@ -27,7 +27,8 @@ protected:
               "Rule { When = \"Burn\"; Damage-Fire = 4; Push-Delta-x = 1; Push-Delta-y = 2; }\n"
               "Rule { When = \"Heal\"; Health-Regen = 10; }\n"
               "Rule { When = \"Payload GrubDeathBlast\"; Exp-Range = 3; Exp-Timer = 700; Exp-Shake = 0; Exp-Event = 0;\n"
-              "       Exp-Style = 1; Push-Range-Max = 10; Exp-Sound = \"@Boom\"; }\n");
+              "       Exp-Style = 1; Push-Range-Max = 10; Exp-Sound = \"@Boom\"; }\n"
+              "Rule { When = \"Payload Blast\"; Exp-Range = 1000; Shock-Damage = 7; }\n");
         StoryHelper::GetInstance().Set(&Archive(), &Reader());
         SetTurnGrub(0);
     }
@@ -293,6 +294,18 @@ TEST_F(GrubDamageTest, DrowningTakesFiveAndLeavesOneUnlessTheOptionsLetItKill)
     dry.SetFrozen(true);
     dry.TakeDrowningDamage();
     EXPECT_EQ(dry.GetTotalPendingDamage(), 0);
+}
+
+// The blast reaches the creature's body and the interaction and no-crate bodies around it; the
+// creature takes its damage once.
+TEST_F(GrubDamageTest, AnExplosionHurtsACreatureOnce)
+{
+    Grub& grub = InPlay(2, 100);
+    grub.SetPosition(false, 40.0f, 60.0f);
+    const uint32_t uStory = Story("Payload Blast");
+    physics->ExplosionPush(uStory, {45.0f, 60.0f});
+    Archive().Release(uStory);
+    EXPECT_EQ(grub.GetTotalPendingDamage(), 7);
 }
 
 TEST_F(GrubDamageTest, AFinishedDeathClipEndsInABlastAtTheBody)

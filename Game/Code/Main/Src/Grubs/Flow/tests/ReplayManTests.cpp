@@ -109,9 +109,12 @@ TEST_F(ReplayManTest, TeamWithoutLocalUserRecordsNoChannels)
 
 // A turn recorded from Begin to End replays from its snapshot and recorded input to the same
 // state, the peep's binder reading the replay device; a channel held since before Begin plays
-// back held.
+// back held. The playback feeds the player of the restored turn, also when it begins while the
+// next team's turn has started (the other team's peep keeps its own binder).
 TEST_F(ReplayManTest, TurnReplaysToTheSameHash)
 {
+    const uint32_t other = GrubsTest::LocalUsers::MakePeep(3, nullptr, 0, 1);
+    ASSERT_NE(other, kInvalidPeep);
     QelPtr<ReplayWorld> world = new ReplayWorld(peep);
     taskMan->AddChild(root, world);
     stick->SetValue(0, 0.5f);  // held before Begin
@@ -135,15 +138,22 @@ TEST_F(ReplayManTest, TurnReplaysToTheSameHash)
     const uint32_t uRecordedSum = world->Sum();
 
     InputBinder* pOwn = UserMan::GetBinder(peep);
+    InputBinder* pOthersOwn = UserMan::GetBinder(other);
     Run(5);  // the world moves on
+    turn->SetCurrentTeam(1);  // the next turn: the snapshot brings team 0 back
     ASSERT_EQ(replay->Begin(ReplayMan::kMode_Playback), S_OK);
-    InputBinder* pReplayBinder = UserMan::GetBinder(peep);
-    ASSERT_NE(pReplayBinder, pOwn);
-    EXPECT_EQ(pReplayBinder->GetMapper(Channel("UserMenu")), pOwn->GetMapper(Channel("UserMenu")));  // not recorded
     Run(1);  // the restore at the end of this pass
-    for (size_t i = 0; i < std::size(script); ++i) Run(1);
+    for (size_t i = 0; i < std::size(script); ++i) {
+        Run(1);
+        if (i > 0) continue;
+        InputBinder* pReplayBinder = UserMan::GetBinder(peep);
+        ASSERT_NE(pReplayBinder, pOwn);
+        EXPECT_EQ(pReplayBinder->GetMapper(Channel("UserMenu")), pOwn->GetMapper(Channel("UserMenu")));  // not recorded
+        EXPECT_EQ(UserMan::GetBinder(other), pOthersOwn);
+    }
     replay->End();
     EXPECT_EQ(UserMan::GetBinder(peep), pOwn);
+    EXPECT_EQ(UserMan::GetBinder(other), pOthersOwn);
     DataSnapshot h2;
     h2.QueueTake(DataSnapshot::kFlag_Tree | DataSnapshot::kFlag_Hashes);
     Run(1);

@@ -639,6 +639,22 @@ TEST_F(BasePayloadTest, ARestoredRunFindsItsTreeAndWatcherAgain)
     EXPECT_EQ(again, block);
 }
 
+// A payload that left play released its body; restored, it saves the run it was given.
+TEST_F(BasePayloadTest, APayloadOutOfPlayRestoresToTheRunItSaved)
+{
+    ProbePayload& payload = Make();
+    const QelPtr<Datum> pTree = Tree("");
+    ASSERT_TRUE(payload.Launch(Record(pTree)));
+    payload.End();
+    std::vector<uint8_t> block(payload.GetDataSize());
+    payload.SaveLiveData(block.data());
+    ASSERT_EQ(payload.RestoreLiveData(block.data()), 157u);
+    payload.OnPostRestore();
+    std::vector<uint8_t> again(payload.GetDataSize());
+    payload.SaveLiveData(again.data());
+    EXPECT_EQ(again, block);
+}
+
 TEST_F(BasePayloadTest, ARestoredRunThatDoesNotHoldLeavesPlayQuietly)
 {
     const float fNaN = std::numeric_limits<float>::quiet_NaN();

@@ -1,6 +1,7 @@
 // Fire: the fan of a spawn, reuse of the oldest flame, grouping landed flames into fires, a blast
 // under a landed flame, a flame's life with and without round statistics, and the checks of a
-// restored flame run; the effects a flame shows while it flies, lies and goes out.
+// restored flame run and a restore that gives back what was saved; the effects a flame shows
+// while it flies, lies and goes out.
 
 #include "Grubs/World/FlameMan.h"
 
@@ -336,6 +337,21 @@ TEST_F(FlameManTest, ARestoredRunWithAnUnknownStateOrFireIsRefused)
         EXPECT_EQ(uRead != 0, c.accepted);
         EXPECT_EQ(capture.Count() == 0, c.accepted);
         EXPECT_EQ(Save(flame) == block, c.accepted);
+    }
+}
+
+// A restore gives back the run that was saved, burning or gone out (its released handles
+// included), so a replayed turn ends with the bytes its recording ended with.
+TEST_F(FlameManTest, ARestoredFlameSavesTheRunItWasGiven)
+{
+    for (const bool bOut : {false, true}) {
+        SCOPED_TRACE(bOut);
+        Flame& flame = Landed(bOut ? 1 : 0, {10.0f, 20.0f});
+        if (bOut) flame.Extinguish(0);
+        const std::vector<uint8_t> block = Save(flame);
+        ASSERT_EQ(flame.RestoreLiveData(block.data()), block.size());
+        flame.OnPostRestore();
+        EXPECT_EQ(Save(flame), block);
     }
 }
 
