@@ -118,8 +118,11 @@ uint32_t LandscapeMan::LogicalUpdate(uint32_t)
 uint32_t LandscapeMan::GraphicalUpdate(uint32_t)
 {
     if (!m_bActive || !g_pLodLand) return kUpdateNextFrame;
-    QelPtr<IXCamera> pView = LandscapeView();
     QelHelp::Qel3dAppBase* pApp = LandscapeApp();
+    // The renderer's upkeep (section rebuilds, texels, culling) serves drawing only: an
+    // application that draws no frames leaves its jobs queued.
+    if (pApp && !(pApp->GetDisplayFlags() & QelHelp::Qel3dAppBase::kDisplayRenderingEnabled)) return kUpdateNextFrame;
+    QelPtr<IXCamera> pView = LandscapeView();
     IXCamera* pShadowView = pApp ? pApp->GetLightView(0) : nullptr;
     g_pLodLand->Update(pView, pShadowView, WaterLevelOr(0.0f));
     return kUpdateNextFrame;
