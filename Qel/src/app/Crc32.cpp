@@ -2,6 +2,8 @@
 
 #include "XBase/QelAssert.h"
 
+#include <zlib.h>
+
 namespace {
 
 constexpr uint32_t kPolynomial = 0x04C11DB7;
@@ -39,9 +41,10 @@ HRESULT Crc32::Compute(uint32_t* puCrc) const
 
 uint32_t Crc32::Update(uint32_t uCrc, const void* pData, uint32_t uCount)
 {
-    const uint8_t* pBytes = static_cast<const uint8_t*>(pData);
-    for (uint32_t i = 0; i < uCount; ++i) uCrc = c_Table[(uCrc ^ pBytes[i]) & 0xFF] ^ (uCrc >> 8);
-    return uCrc;
+    // zlib's CRC is this one with the preset and final NOT built in, and it runs several bytes a
+    // step; snapshots hash megabytes with it.
+    if (uCount == 0) return uCrc;
+    return static_cast<uint32_t>(crc32_z(uCrc ^ 0xFFFFFFFFu, static_cast<const Bytef*>(pData), uCount)) ^ 0xFFFFFFFFu;
 }
 
 uint32_t Crc32::UpdateInPlace(uint32_t uCount, uint32_t* puCrc, const void* pData)

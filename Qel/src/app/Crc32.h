@@ -3,7 +3,8 @@
 // shared buffers with it, so the value must match bit for bit everywhere.
 //
 // Compute gives the standard checksum (preset 0xFFFFFFFF, final NOT). The low-level Update
-// neither presets nor inverts: callers choose the start value and fold runs together.
+// neither presets nor inverts: callers choose the start value and fold runs together. Update
+// runs through zlib's crc32, the same checksum; the table states it byte by byte.
 
 #include "XBase/QelTypes.h"
 

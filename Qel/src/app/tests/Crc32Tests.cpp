@@ -39,6 +39,27 @@ TEST(Crc32Test, LowLevelUpdateNeitherPresetsNorInverts)
     EXPECT_EQ(Crc32::Reflect(0x1, 8), 0x80u);
 }
 
+TEST(Crc32Test, UpdateMatchesTheTableByteByByteForAnyStartLengthAndAlignment)
+{
+    std::vector<uint8_t> data(4099);
+    uint32_t uSeed = 12345;
+    for (uint8_t& b : data) b = static_cast<uint8_t>((uSeed = uSeed * 1103515245u + 12345u) >> 24);
+    const uint32_t starts[] = {0u, 0xFFFFFFFFu, 0x12345678u};
+    const uint32_t offsets[] = {0u, 1u, 3u, 7u};
+    const uint32_t lengths[] = {1u, 7u, 8u, 9u, 63u, 1000u, 4092u};
+    for (const uint32_t uStart : starts) {
+        for (const uint32_t uOffset : offsets) {
+            for (const uint32_t uLength : lengths) {
+                uint32_t uExpected = uStart;
+                for (uint32_t i = 0; i < uLength; ++i)
+                    uExpected = Crc32::c_Table[(uExpected ^ data[uOffset + i]) & 0xFF] ^ (uExpected >> 8);
+                EXPECT_EQ(Crc32::Update(uStart, data.data() + uOffset, uLength), uExpected)
+                    << uStart << " " << uOffset << " " << uLength;
+            }
+        }
+    }
+}
+
 TEST(Crc32Test, ComputeOverManyChunksMatchesOneRun)
 {
     std::vector<uint8_t> data(20000);

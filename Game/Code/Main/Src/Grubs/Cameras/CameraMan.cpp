@@ -71,19 +71,13 @@ CameraMan::CameraMan()
     m_pViewSide = CreateGameObject<ICameraViewSide>(CLSID_BadCameraMan, IID_ICameraViewSide);
     if (!m_pViewSide && !g_bNoViewSideReported) {
         g_bNoViewSideReported = true;
-        Log("CameraMan : no view side {D868CE39-BC68-4CA0-BE79-E031C8D8CEB6}; camera messages are dropped\n");
+        LogGameInfo("CameraMan : no view side {D868CE39-BC68-4CA0-BE79-E031C8D8CEB6}; camera messages are dropped\n");
     }
 }
 
 CameraMan::~CameraMan()
 {
     if (c_pTheInstance == this) c_pTheInstance = nullptr;
-}
-
-void CameraMan::Log(const char* pszLine)
-{
-    if (IXSequentialStream* pLog = GetGameUnitContext().GetInfoStream())
-        pLog->Write(pszLine, static_cast<uint32_t>(std::strlen(pszLine)), nullptr);
 }
 
 void CameraMan::Start()
@@ -428,7 +422,7 @@ HRESULT CameraMan::ScriptLockCameraHook(QelScript::Stack& stack)
             nZoom = kInvalidCameraRequestId;
         }
         if (nCamera == kInvalidCameraRequestId) {
-            Log("ScriptLockCamera : +++ WARNING +++\n\tattempting to withdraw target camera request with an invalid "
+            LogGameInfo("ScriptLockCamera : +++ WARNING +++\n\tattempting to withdraw target camera request with an invalid "
                 "request id\n");
         } else {
             SetCinematicBars(false);
@@ -463,7 +457,7 @@ HRESULT CameraMan::ScriptSetCameraTargetHook(QelScript::Stack& stack)
 
     int32_t& nCamera = m_live.m_ScriptCameraRequest;
     if (nCamera == kInvalidCameraRequestId || !IsRequestInProgress(nCamera)) {
-        Log("ScriptSetCameraTarget : +++ WARNING +++\n\tattempt to set camera pos without first locking/requesting "
+        LogGameInfo("ScriptSetCameraTarget : +++ WARNING +++\n\tattempt to set camera pos without first locking/requesting "
             "the target camera\n");
         return S_OK;
     }

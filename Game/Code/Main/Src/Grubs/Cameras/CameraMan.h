@@ -157,7 +157,6 @@ private:
     // The cinematic bars of the HUD (unless the AI simulates) and the players' game actions.
     static void SetCinematicBars(bool bOn);
     static void SetGameActionsBlocked(bool bBlocked);
-    static void Log(const char* pszLine);
 
     static inline CameraMan* c_pTheInstance = nullptr;
 

@@ -586,7 +586,12 @@ void Grub::EndInterestSuppression()
 
 void Grub::StepPose()
 {
-    if (m_pPoser && !IsSimulating()) m_pPoser->StepPose();
+    if (HasPoseToStep()) m_pPoser->StepPose();
+}
+
+bool Grub::HasPoseToStep() const
+{
+    return m_pPoser && !IsSimulating() && m_pPoser->GetMeshInstance();
 }
 
 void Grub::TakeOutOfPlay()

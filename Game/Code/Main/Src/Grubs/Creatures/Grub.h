@@ -318,6 +318,8 @@ class Grub : public QelLiveLevel<PhysicalEntity, GrubLive, 512>
     void UnlockMovement() { SetFlag(kGF_MovementLocked, false); }
     // The poser's pose step; nothing while the AI simulates.
     void StepPose();
+    // Whether StepPose would step a mesh.
+    bool HasPoseToStep() const;
     // The poser's thought bubble.
     void SetThinking(bool bThinking);
     void TakeOutOfPlay();

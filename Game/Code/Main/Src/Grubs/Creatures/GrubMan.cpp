@@ -184,6 +184,14 @@ void GrubMan::PoseRow(uint32_t uRow) const
         if (pSlot) pSlot->StepPose();
 }
 
+bool GrubMan::RowHasPoses(uint32_t uRow) const
+{
+    if (g_SimulationMode) return false;
+    for (const QelPtr<Grub>& pSlot : m_Slots[uRow])
+        if (pSlot && pSlot->HasPoseToStep()) return true;
+    return false;
+}
+
 // ---- Set-up --------------------------------------------------------------------------------------
 
 void GrubMan::CreateGrubs()
@@ -310,7 +318,9 @@ uint32_t GrubMan::Update(uint32_t uTime)
         for (const QelPtr<Grub>& pSlot : row)
             if (pSlot) pSlot->Update(uTime);
 
-    if (m_PoseThread.joinable()) {
+    // Waking the worker costs more than posing nothing: a frame without poses in its half keeps
+    // it asleep.
+    if (m_PoseThread.joinable() && RowHasPoses(1)) {
         g_GrubThreadDataPC.waitStart->Set();
         PoseRow(0);
         g_GrubThreadDataPC.waitDone->Wait();

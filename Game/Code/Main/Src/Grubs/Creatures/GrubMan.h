@@ -5,6 +5,8 @@
 // the task tree. Each logical frame it refreshes the per-team tallies, runs every creature's
 // update in pose-slot order and then steps the creatures' mesh animations on two threads: slots
 // 0-7 here, slots 8-15 on the pose worker, and Update returns only once the worker has signalled.
+// A frame in which no creature of the worker's half has a mesh to step (none ship yet, or the AI
+// simulates) poses here without waking the worker.
 //
 // Creation fills the pose slots 0, 8, 1, 9, 2, 10 ...; the worker touches only the mesh instances
 // of its half, nothing the logic or a hash reads, so results never depend on thread timing; while
@@ -172,6 +174,7 @@ private:
     void StopPoseWorker();
     static void PoseWorker();
     void PoseRow(uint32_t uRow) const;
+    bool RowHasPoses(uint32_t uRow) const;
     void CreateGrubs();
     void ApplyRoundStartPerk();
     void CreateDeathPlunger();

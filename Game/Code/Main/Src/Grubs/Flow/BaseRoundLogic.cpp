@@ -104,12 +104,6 @@ void BaseRoundLogic::Start()
     CreateManager(CLSID_UISettings);
 }
 
-void BaseRoundLogic::Trace(const char* pszLine)
-{
-    if (IXSequentialStream* pLog = GetGameUnitContext().GetInfoStream())
-        pLog->Write(pszLine, static_cast<uint32_t>(std::strlen(pszLine)), nullptr);
-}
-
 QelPtr<TaskObject> BaseRoundLogic::CreateManager(const GUID& clsid)
 {
     return CreateFlowObject<TaskObject>(this, clsid, kRoundManagerKind);
@@ -347,7 +341,7 @@ void BaseRoundLogic::UpdateLoadingScreen()
 void BaseRoundLogic::Update_LoadTheme()
 {
     if (XFAILED(ThemeMan::LoadResources(kThemeMask, LandGen::GetThemeHash()))) {
-        Trace("BaseRoundLogic : the theme's resources did not load; the round is abandoned\n");
+        LogGameInfo("BaseRoundLogic : the theme's resources did not load; the round is abandoned\n");
         SignalRoundEnder(kSignal_Abort);
         SetSignal(kSignal_Leave);
         SetUpdate(kUpdate_WaitDead3);
@@ -371,7 +365,7 @@ void BaseRoundLogic::Update_WaitLand5()
 {
     UpdateLoadingScreen();
     if (LandGen::IsGenerating(true)) return;
-    Trace(" ****   Update_WaitLand5   SetLandVisibility   true \n");
+    LogGameInfo(" ****   Update_WaitLand5   SetLandVisibility   true \n");
     if (!MatchSpec::GetCurrentRoundRoundFlag3() || m_bNoGeneratorScreen)
         if (RandomLandObjectMan* pObjects = RandomLandObjectMan::GetInstance()) pObjects->FinaliseObjects();
     ShowLandscape();
@@ -536,7 +530,7 @@ void BaseRoundLogic::CreateWorldManagers()
     CreateManager(CLSID_HudMan);
     InGameTime::CreateHudProxy();
     ApplyEquipPanelStyle();
-    Trace(" ****   Update_WaitInit1   SetLandVisibility   true \n");
+    LogGameInfo(" ****   Update_WaitInit1   SetLandVisibility   true \n");
     ShowLandscape();
 }
 

@@ -199,7 +199,6 @@ private:
     // The role's class, or the base briefing class (reported) when it is missing or of another kind.
     QelPtr<BaseBriefLogic> CreateBriefLogic(const GUID& clsid);
 
-    static void Trace(const char* pszLine);
 
     QelPtr<BaseTurnLogic> m_FlowLogic;
     QelPtr<BaseFlowEnder> m_FlowEnder;

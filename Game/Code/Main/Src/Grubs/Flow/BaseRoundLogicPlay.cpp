@@ -19,6 +19,7 @@
 #include "Grubs/Game/GameApp.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameServices.h"
+#include "Grubs/Game/GameUnit.h"
 #include "Grubs/Game/LoadingScreen.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Game/ThemeMan.h"
@@ -421,7 +422,7 @@ void BaseRoundLogic::Update_ReleaseUi()
 
 void BaseRoundLogic::Update_WaitDead3()
 {
-    Trace("BaseRoundLogic::Update_WaitDead3() start\n");
+    LogGameInfo("BaseRoundLogic::Update_WaitDead3() start\n");
     // Back to the front end's smoke and maps.
     if (SmokeEffect* pSmoke = SmokeEffect::GetInstance()) {
         pSmoke->SetSmokeScene(true);
@@ -451,10 +452,10 @@ void BaseRoundLogic::Update_WaitDead3()
     Fanfare::Release();
 
     if (m_bThemeLoaded == 1) {
-        Trace("BaseRoundLogic::Update_WaitDead3() calls ThemeMan::UnloadResources() start\n");
+        LogGameInfo("BaseRoundLogic::Update_WaitDead3() calls ThemeMan::UnloadResources() start\n");
         ThemeMan::UnloadResources(LandGen::GetThemeHash(), kThemeMask);
         m_bThemeLoaded = 0;
-        Trace("BaseRoundLogic::Update_WaitDead3() calls ThemeMan::UnloadResources() end\n");
+        LogGameInfo("BaseRoundLogic::Update_WaitDead3() calls ThemeMan::UnloadResources() end\n");
     }
 
     m_FlowLogic = nullptr;
@@ -463,14 +464,14 @@ void BaseRoundLogic::Update_WaitDead3()
         m_live.m_tCamZoomReqId = -1;
     }
 
-    Trace("BaseRoundLogic::Update_WaitDead3() - 1\n");
+    LogGameInfo("BaseRoundLogic::Update_WaitDead3() - 1\n");
     if (RandomLandscape* pGenerator = RandomLandscape::GetInstance()) pGenerator->SetStage(RandomLandscape::Invalid);
-    Trace("BaseRoundLogic::Update_WaitDead3() - 2\n");
+    LogGameInfo("BaseRoundLogic::Update_WaitDead3() - 2\n");
     if (LandscapeMan* pLand = LandscapeMan::GetInstance()) pLand->End();
-    Trace("BaseRoundLogic::Update_WaitDead3() - 3\n");
+    LogGameInfo("BaseRoundLogic::Update_WaitDead3() - 3\n");
     SetSignal(kSignal_Dead);
     SetUpdate(kUpdate_Dead);
-    Trace("BaseRoundLogic::Update_WaitDead3() end\n");
+    LogGameInfo("BaseRoundLogic::Update_WaitDead3() end\n");
 }
 
 void BaseRoundLogic::OnKill()

@@ -73,12 +73,6 @@ LandscapeMan::~LandscapeMan()
     if (c_pTheInstance == this) c_pTheInstance = nullptr;
 }
 
-void LandscapeMan::Log(const char* pszLine)
-{
-    if (IXSequentialStream* pLog = GetGameUnitContext().GetInfoStream())
-        pLog->Write(pszLine, static_cast<uint32_t>(std::strlen(pszLine)), nullptr);
-}
-
 // ---- Service ----------------------------------------------------------------------------------
 
 HRESULT LandscapeMan::HandleMessage(Message* pMsg)
@@ -98,8 +92,8 @@ HRESULT LandscapeMan::HandleMessage(Message* pMsg)
 
 void LandscapeMan::CleanUp()
 {
-    Log("LandscapeMan::CleanUp()\n");
-    Log("DestroyLandscape3D()\n");
+    LogGameInfo("LandscapeMan::CleanUp()\n");
+    LogGameInfo("DestroyLandscape3D()\n");
     delete g_pLodLand;
     g_pLodLand = nullptr;
     m_Landscape.SetIndestructible(false);
@@ -124,8 +118,11 @@ uint32_t LandscapeMan::LogicalUpdate(uint32_t)
 uint32_t LandscapeMan::GraphicalUpdate(uint32_t)
 {
     if (!m_bActive || !g_pLodLand) return kUpdateNextFrame;
-    QelPtr<IXCamera> pView = LandscapeView();
     QelHelp::Qel3dAppBase* pApp = LandscapeApp();
+    // The renderer's upkeep (section rebuilds, texels, culling) serves drawing only: an
+    // application that draws no frames leaves its jobs queued.
+    if (pApp && !(pApp->GetDisplayFlags() & QelHelp::Qel3dAppBase::kDisplayRenderingEnabled)) return kUpdateNextFrame;
+    QelPtr<IXCamera> pView = LandscapeView();
     IXCamera* pShadowView = pApp ? pApp->GetLightView(0) : nullptr;
     g_pLodLand->Update(pView, pShadowView, WaterLevelOr(0.0f));
     return kUpdateNextFrame;
@@ -150,9 +147,9 @@ void LandscapeMan::Start()
 
 void LandscapeMan::End()
 {
-    Log("LandscapeMan::End() 1\n");
+    LogGameInfo("LandscapeMan::End() 1\n");
     if (!m_bActive) return;
-    Log("LandscapeMan::End() 2\n");
+    LogGameInfo("LandscapeMan::End() 2\n");
     DestroyLandscape();
     m_Landscape.SetOutsideSolid(false);
     m_bActive = false;
@@ -160,8 +157,8 @@ void LandscapeMan::End()
 
 void LandscapeMan::DestroyLandscape()
 {
-    Log("LandscapeMan::DestroyLandscape()\n");
-    Log("DestroyLandscape3D()\n");
+    LogGameInfo("LandscapeMan::DestroyLandscape()\n");
+    LogGameInfo("DestroyLandscape3D()\n");
     delete g_pLodLand;
     g_pLodLand = nullptr;
     m_Landscape.SetIndestructible(false);

@@ -151,7 +151,6 @@ private:
     static bool ExplorerFindsContact(uint16_t uAvatar, uint32_t uMask);
     // The turn statistics' water level, or the given level without them.
     static float WaterLevelOr(float fNone);
-    static void Log(const char* pszLine);
 
     static inline LandscapeMan* c_pTheInstance = nullptr;
 

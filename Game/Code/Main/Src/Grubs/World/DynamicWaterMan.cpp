@@ -212,6 +212,8 @@ uint32_t DynamicWaterMan::RestoreLiveData(const uint8_t* pIn)
             return 0;
         }
     }
+    m_pScratch->bCountsListed = false;
+    m_pScratch->bChangesListed = false;
     return LiveLevel::RestoreLiveData(pIn);
 }
 
@@ -272,10 +274,10 @@ bool DynamicWaterMan::PrepareStep(uint32_t uGameTime)
         ProcessFillRequests();
         ProcessRemoveRequests();
 
-        // The body map: grid B until the sort has used it.
-        std::memset(m_live.m_StartB, 0, sizeof m_live.m_StartB);
+        // The body map: only the cells the sort reads need to start from 0.
+        ClearBodyMapAtDroplets();
         if (PhysicsMan* pPhysics = PhysicsMan::GetInstance())
-            pPhysics->RasteriseObstacles(m_live.m_StartB, m_fCellsPerUnit, m_fOffset);
+            pPhysics->RasteriseObstacles(m_pScratch->bodyMap, m_fCellsPerUnit, m_fOffset);
         SortIntoCells(true);
         PublishQueryCopy();
         CaptureStepLand();
@@ -287,8 +289,19 @@ bool DynamicWaterMan::PrepareStep(uint32_t uGameTime)
 void DynamicWaterMan::PublishQueryCopy()
 {
     DynamicWaterLive& w = m_live;
-    std::memcpy(w.m_StartB, w.m_StartA, sizeof w.m_StartB);
-    std::memcpy(w.m_CountB, w.m_CountA, sizeof w.m_CountB);
+    Scratch& scratch = *m_pScratch;
+    if (scratch.bChangesListed) {
+        for (uint32_t k = 0; k < scratch.uChangedCells; ++k) {
+            const uint32_t uCell = scratch.changedCells[k];
+            w.m_StartB[uCell] = w.m_StartA[uCell];
+            w.m_CountB[uCell] = w.m_CountA[uCell];
+        }
+    } else {
+        std::memcpy(w.m_StartB, w.m_StartA, sizeof w.m_StartB);
+        std::memcpy(w.m_CountB, w.m_CountA, sizeof w.m_CountB);
+    }
+    scratch.uChangedCells = 0;
+    scratch.bChangesListed = true;
 
     Droplet* pDroplets = w.m_Droplets[w.m_CurrentBuffer];
     const uint32_t uCount = GetDropletCount();

@@ -70,7 +70,7 @@ struct DynamicWaterLive
     uint16_t m_OccupiedCells[kMaxWaterDroplets];
     int32_t m_nOccupiedCells;
     uint16_t m_StartA[kPocketCells];
-    uint16_t m_StartB[kPocketCells];            // the query copy; the body map while sorting
+    uint16_t m_StartB[kPocketCells];            // the query copy
     uint8_t m_CountA[kPocketCells];
     uint8_t m_CountB[kPocketCells];
     AddWaterRequest m_AddWater[kMaxAddWater];
@@ -277,6 +277,10 @@ private:
     void SelectWaterStyle(bool bNewStyle);
 
     // ---- Step (DynamicWaterManStep.cpp).
+    // Zeroes the body map at the droplets' cells: the only cells of it the sort reads.
+    void ClearBodyMapAtDroplets();
+    // Notes a cell of grids A whose start or count the sort is about to change.
+    void MarkCellChanged(uint32_t uCell);
     void SortIntoCells(bool bWithBodies);
     void CoupleCell(uint32_t uCell, uint32_t uFirst, uint32_t uCount, uint16_t uSlot);
     void AccumulateDensity();

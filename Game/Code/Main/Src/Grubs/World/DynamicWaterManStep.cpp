@@ -101,11 +101,39 @@ void DynamicWaterMan::RemoveDroplet(uint32_t uIndex)
     m_live.m_nDroplets = static_cast<int32_t>(uLast);
 }
 
+void DynamicWaterMan::ClearBodyMapAtDroplets()
+{
+    const Droplet* pDroplets = m_live.m_Droplets[m_live.m_CurrentBuffer];
+    for (uint32_t i = 0; i < GetDropletCount(); ++i) {
+        const int32_t nCell = WaterCellOf(pDroplets[i].x, pDroplets[i].y);
+        if (nCell >= 0) m_pScratch->bodyMap[nCell] = 0;
+    }
+}
+
+void DynamicWaterMan::MarkCellChanged(uint32_t uCell)
+{
+    Scratch& scratch = *m_pScratch;
+    if (!scratch.bChangesListed) return;
+    if (scratch.uChangedCells == Scratch::kMaxChangedCells) {
+        scratch.bChangesListed = false;
+        return;
+    }
+    scratch.changedCells[scratch.uChangedCells++] = uCell;
+}
+
 void DynamicWaterMan::SortIntoCells(bool bWithBodies)
 {
     DynamicWaterLive& w = m_live;
     Scratch& scratch = *m_pScratch;
-    std::memset(w.m_CountA, 0, sizeof w.m_CountA);
+    if (scratch.bCountsListed) {
+        for (uint32_t k = 0; k < scratch.uCountedCells; ++k) {
+            MarkCellChanged(scratch.occupiedCells[k]);
+            w.m_CountA[scratch.occupiedCells[k]] = 0;
+        }
+    } else {
+        std::memset(w.m_CountA, 0, sizeof w.m_CountA);
+        scratch.bChangesListed = false;
+    }
     std::memset(scratch.densities, 0, sizeof scratch.densities);
 
     // Into buckets, cells in the order they are first met. While the buckets fill, a cell's
@@ -124,6 +152,7 @@ void DynamicWaterMan::SortIntoCells(bool bWithBodies)
         }
         uint8_t& uCount = w.m_CountA[nCell];
         if (uCount == 0) {
+            MarkCellChanged(static_cast<uint32_t>(nCell));
             w.m_OccupiedCells[uOccupied] = static_cast<uint16_t>(i);
             w.m_StartA[nCell] = static_cast<uint16_t>(uOccupied);
             scratch.occupiedCells[uOccupied++] = static_cast<uint32_t>(nCell);
@@ -152,11 +181,13 @@ void DynamicWaterMan::SortIntoCells(bool bWithBodies)
             const float fFalloff = 1.0f + dx * dx + dy * dy;
             scratch.forces[o] = {push.fStrength * dx / fFalloff, push.fStrength * dy / fFalloff};
         }
-        if (bWithBodies && w.m_StartB[uCell] != 0) CoupleCell(uCell, uFirst, uCount, w.m_StartB[uCell]);
+        if (bWithBodies && scratch.bodyMap[uCell] != 0) CoupleCell(uCell, uFirst, uCount, scratch.bodyMap[uCell]);
         w.m_StartA[uCell] = static_cast<uint16_t>(uFirst);
     }
     w.m_nOccupiedCells = static_cast<int32_t>(uOccupied);
     w.m_CurrentBuffer = 1 - nFrom;
+    scratch.uCountedCells = uOccupied;
+    scratch.bCountsListed = true;
 }
 
 // The droplets of a cell that a body covers and the body push each other: the body is pulled

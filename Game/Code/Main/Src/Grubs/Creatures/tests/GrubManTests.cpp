@@ -214,21 +214,25 @@ TEST_F(GrubManTest, CreaturesAlternateBetweenThePoseRowsAndTheWorkerPosesTheSeco
         ASSERT_EQ(pMesh->steps, std::vector<float>{0.033f}) << s;
         EXPECT_EQ(pMesh->stepThreads[0] == main, s < 8) << s;
     }
+    // Each frame is one full hand-off: a missed signal would hang here.
+    for (int i = 0; i < 50; ++i) grubs.Update(taskMan->GetGameClock());
+    EXPECT_EQ(MeshOfGrub(*grubs.GetSlot(9))->steps.size(), 51u);
+    EXPECT_NE(MeshOfGrub(*grubs.GetSlot(9))->stepThreads.back(), main);
 
     // While the AI simulates nothing is posed.
     g_SimulationMode = 1;
     grubs.Update(taskMan->GetGameClock());
     g_SimulationMode = 0;
-    EXPECT_EQ(MeshOfGrub(*grubs.GetSlot(9))->steps.size(), 1u);
+    EXPECT_EQ(MeshOfGrub(*grubs.GetSlot(9))->steps.size(), 51u);
 }
 
-TEST_F(GrubManTest, OneCreatureSitsInSlotZeroAndTheWorkerStillRunsEachFrame)
+TEST_F(GrubManTest, OneCreatureSitsInSlotZeroAndFramesWithoutPosesGoOn)
 {
     Teams({1});
     GrubMan& grubs = StartMan();
     EXPECT_EQ(grubs.GetSlot(0)->GetGrubIndex(), 0);
     for (uint32_t s = 1; s < 16; ++s) EXPECT_EQ(grubs.GetSlot(s), nullptr) << s;
-    // Each frame is one full hand-off: a missed signal would hang here.
+    // Nothing for the worker to pose: the frames run without waking it.
     for (int i = 0; i < 50; ++i) EXPECT_EQ(grubs.Update(taskMan->GetGameClock()), 33u);
     EXPECT_EQ(grubs.GetDataSize(), 9u);
 }

@@ -39,13 +39,7 @@ protected:
         for (const char* pszName :
              {"FireworksFX", "FireworksBang0FX", "FireworksBang1FX", "FireworksBang2FX", "FireworksBang3FX"})
             descriptors.push_back(Describe(pszName, CurrentEffect(10.0f, {{false, 10.0f}})));
-        std::vector<IXBaseResourceDescriptor*> list(descriptors.begin(), descriptors.end());
-        QelPtr<XMemoryStream> pStream = XMemoryStream::Create();
-        ASSERT_EQ(XBundleWriter::WriteBundle(pStream, list), S_OK);
-        XStreamStats stats{};
-        pStream->Stat(&stats);
-        pStream->Seek(0, kSeekSet, nullptr);
-        ASSERT_EQ(m_pManager->LoadBundleByName("Fireworks", pStream, static_cast<uint32_t>(stats.nSize)), S_OK);
+        LoadBundle("Fireworks", descriptors);
         Qelmo::Get()->RegisterClass(&BaseParticleEffect::c_class);
         Qelmo::Get()->RegisterClass(&FakeGameSound::c_class);
         tasks = new TaskManager();
@@ -61,7 +55,6 @@ protected:
         tasks = nullptr;
         Qelmo::Get()->UnregisterClass(&FakeGameSound::c_class);
         Qelmo::Get()->UnregisterClass(&BaseParticleEffect::c_class);
-        m_pManager->UnloadBundle("Fireworks");
         ParticleEffectResourceTest::TearDown();
     }
 

@@ -1,40 +1,25 @@
 // The mesh entity over a real mesh instance: a bundle written in memory, loaded by the graphical
 // resource manager, placed, coloured and searched through the entity.
-#include "Grubs/tests/GrubsTestSupport.h"
-#include "Grubs/tests/SceneEngine.h"
+#include "Grubs/tests/MeshBundleTestSupport.h"
 
 #include "Grubs/Game/BaseMesh.h"
 
-#include "XRm/SceneScript.h"
-#include "XRm/XBundleWriter.h"
-#include "XRm/XGraphicalResourceManager.h"
-#include "XRm/XMeshDescriptor.h"
 #include "XRm/XMeshInstance.h"
 
-#include "XS/XCullSortAction.h"
-#include "XS/XGraphSet.h"
 #include "XS/XGroup.h"
 #include "XS/XTransform.h"
 #include "XS/XVertexAttributeSets.h"
 
-#include "XBase/QelmoImpl.h"
-#include "XBase/XMemStorage.h"
+#include <string>
 
 #include <gtest/gtest.h>
 
 namespace GrubsTest {
 namespace {
 
-template <class T>
-QelPtr<T> MakeNode()
-{
-    QelPtr<IXUnknown> pUnknown(Qelmo::Get()->CreateObject(*T::c_class.GetGuid()));
-    return static_cast<T*>(static_cast<XContainer*>(static_cast<IXSerializable*>(static_cast<IXUnknown*>(pUnknown))));
-}
-
 QelPtr<XGroup> MakeGroup(const char* pszName)
 {
-    QelPtr<XGroup> p = MakeNode<XGroup>();
+    QelPtr<XGroup> p = MakeSceneNode<XGroup>();
     p->SetName(pszName);
     return p;
 }
@@ -47,49 +32,24 @@ HRESULT MeshSettings(const char* pszName, int32_t* pnValue)
 
 // The real manager with the layer "Main:Grubs" and the bundle "Props" of one mesh "Crate" (own
 // colour set): Body > Lid, the lid raised by 2.
-class BaseMeshResourceTest : public TaskTreeTest
+class BaseMeshResourceTest : public MeshBundleTest
 {
 protected:
-    static void SetUpTestSuite() { UseSceneEngine(); }
-
     void SetUp() override
     {
         TaskTreeTest::SetUp();
-        XGraphicalResourceManager::RegisterDescriptorPool(kRDT_Mesh, XMeshDescriptor::GetPoolOperations());
-        XGraphicalResourceManager::SetSettingLookup(&MeshSettings);
-        m_pManager = new XGraphicalResourceManager;
-        Qelmo::Get()->RegisterInstance(CLSID_XGraphicalResourceManager,
-                                       static_cast<IXGraphicalResourceManager*>(m_pManager));
-        m_pCullSort = new XCullSortAction;
-        ASSERT_EQ(m_pManager->Initialise(m_pCullSort), S_OK);
-        SceneScript* pScript = new SceneScript(640, 480);
-        pScript->AddRef();
-        ASSERT_EQ(pScript->Parse("Define Pass 'Main' Using Canvas None {'Grubs'}"), S_OK);
-        m_pManager->SetSceneScript(pScript);
-        pScript->Release();
+        StartManager(&MeshSettings, "Define Pass 'Main' Using Canvas None {'Grubs'}");
 
         QelPtr<XGroup> pBody = MakeGroup("Body");
-        pBody->SetCore(MakeNode<XTransform>());
+        pBody->SetCore(MakeSceneNode<XTransform>());
         QelPtr<XGroup> pLid = MakeGroup("Lid");
-        QelPtr<XTransform> pRaised = MakeNode<XTransform>();
+        QelPtr<XTransform> pRaised = MakeSceneNode<XTransform>();
         pRaised->SetTranslate(XVector3f{0.0f, 2.0f, 0.0f});
         pLid->SetCore(pRaised);
         pBody->AppendChild(pLid);
-        QelPtr<IXUnknown> pSetObject(Qelmo::Get()->CreateObject(CLSID_XGraphSet));
-        QelPtr<XGraphSet> pSet = static_cast<XGraphSet*>(static_cast<IXUnknown*>(pSetObject));
-        pSet->AddItem(GUID_PrimaryGraph, static_cast<XContainer*>(pBody), "graph");
-        QelPtr<XMeshDescriptor> pCrate = new XMeshDescriptor;
-        pCrate->SetResourceId("Crate");
+        QelPtr<XMeshDescriptor> pCrate = Describe("Crate", QelPtr<XNode>(pBody.operator->()));
         pCrate->SetFlags(XMeshDescriptor::kMeshFlagsOwnColour);
-        pCrate->SetGraphSet(pSet);
-        pCrate->SetGraphRootNode(pBody);
-
-        QelPtr<XMemoryStream> pStream = XMemoryStream::Create();
-        ASSERT_EQ(XBundleWriter::WriteBundle(pStream, {pCrate}), S_OK);
-        XStreamStats stats{};
-        pStream->Stat(&stats);
-        pStream->Seek(0, kSeekSet, nullptr);
-        ASSERT_EQ(m_pManager->LoadBundleByName("Props", pStream, static_cast<uint32_t>(stats.nSize)), S_OK);
+        LoadBundle("Props", {pCrate});
 
         root = MakeRoot();
         mesh = new BaseMesh();
@@ -101,17 +61,9 @@ protected:
         mesh = nullptr;
         root = nullptr;
         TaskTreeTest::TearDown();
-        m_pManager->UnloadBundle("Props");
-        m_pManager->Shutdown();
-        Qelmo::Get()->RevokeInstance(CLSID_XGraphicalResourceManager,
-                                     static_cast<IXGraphicalResourceManager*>(m_pManager));
-        m_pManager = nullptr;
-        XGraphicalResourceManager::SetSettingLookup(nullptr);
-        XGraphicalResourceManager::RegisterDescriptorPool(kRDT_Mesh, nullptr);
+        StopManager();
     }
 
-    QelPtr<XGraphicalResourceManager> m_pManager;
-    QelPtr<XCullSortAction> m_pCullSort;
     QelPtr<Recorder> root;
     QelPtr<BaseMesh> mesh;
 };

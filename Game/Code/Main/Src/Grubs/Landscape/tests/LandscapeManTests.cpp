@@ -194,6 +194,11 @@ TEST_F(LandscapeManTest, TheGraphicalUpdateHandsTheRendererTheViewsAndTheWaterLe
     EXPECT_EQ(Renderer().updates[1].pLightView, shadow.operator->());
     EXPECT_EQ(Renderer().updates[1].waterLevel, 12.5f);
 
+    // An application that draws nothing leaves the renderer alone.
+    app.DisableRendering();
+    man->GraphicalUpdate(0);
+    EXPECT_EQ(Renderer().updates.size(), 2u);
+
     man->End();
     EXPECT_EQ(man->GraphicalUpdate(0), BaseTask::kUpdateNextFrame);
 }

@@ -4,6 +4,7 @@
 
 #include "Grubs/tests/EffectsTestSupport.h"
 #include "Grubs/tests/GrubsTestSupport.h"
+#include "Grubs/tests/MeshBundleTestSupport.h"
 #include "Grubs/tests/SceneEngine.h"
 
 #include "Grubs/Game/BaseParticleEffect.h"
@@ -20,13 +21,6 @@
 
 namespace GrubsTest {
 namespace {
-
-template <class T>
-QelPtr<T> MakeSceneNode()
-{
-    QelPtr<IXUnknown> pUnknown(Qelmo::Get()->CreateObject(*T::c_class.GetGuid()));
-    return static_cast<T*>(static_cast<XContainer*>(static_cast<IXSerializable*>(static_cast<IXUnknown*>(pUnknown))));
-}
 
 // A mesh whose graph holds the locator "Flag" at (4, 6, 0) under the mesh's own transform.
 class BackgroundEffectsTest : public TaskTreeTest

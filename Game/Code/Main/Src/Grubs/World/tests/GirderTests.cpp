@@ -180,12 +180,12 @@ TEST_F(GirderTest, AGoldenGirderCarriesFiveSparklesThatGoWithTheWaterOrWhenItBur
     for (uint32_t n = 0; n < Girder::kSparkles; ++n) EXPECT_NE(girder.GetSparkle(n), -1) << n;
 
     // The locators stand one unit apart from y 60 up; the water rises over the first two.
-    QelPtr<XGroup> pRoot = GrubsTest::MakeEffectNode<XGroup>();
-    pRoot->SetCore(GrubsTest::MakeEffectNode<XMatrix>());
+    QelPtr<XGroup> pRoot = GrubsTest::MakeSceneNode<XGroup>();
+    pRoot->SetCore(GrubsTest::MakeSceneNode<XMatrix>());
     for (uint32_t n = 1; n <= 5; ++n) {
-        QelPtr<XGroup> pLocator = GrubsTest::MakeEffectNode<XGroup>();
+        QelPtr<XGroup> pLocator = GrubsTest::MakeSceneNode<XGroup>();
         pLocator->SetName(("locator" + std::to_string(n)).c_str());
-        QelPtr<XMatrix> pMatrix = GrubsTest::MakeEffectNode<XMatrix>();
+        QelPtr<XMatrix> pMatrix = GrubsTest::MakeSceneNode<XMatrix>();
         XMatrix43f at = XMatrix43f::Identity;
         at.m[3][1] = 59.0f + static_cast<float>(n);
         pMatrix->SetMatrix(at);
