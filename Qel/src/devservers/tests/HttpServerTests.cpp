@@ -280,6 +280,8 @@ TEST_F(HttpServerTest, SlowPeersHoldNoClientThreadAndGoWhenTheirTimeRunsOut)
     ASSERT_EQ(server->Stop(), S_OK);
     server->SetRequestTimeLimit(std::chrono::milliseconds(1500));
     ASSERT_EQ(server->StartOnFreePort(Root().c_str()), S_OK);
+    // A thread of the server run stopped above may still be on its way out here, so the count
+    // afterwards is at most this one.
     const size_t uIdleThreads = CountThreadsOfThisProcess();
 
     std::vector<std::unique_ptr<TricklingPeer>> peers;
@@ -297,7 +299,8 @@ TEST_F(HttpServerTest, SlowPeersHoldNoClientThreadAndGoWhenTheirTimeRunsOut)
         usleep(100000);
     }
     for (const auto& pPeer : peers) EXPECT_FALSE(pPeer->IsOpen());
-    EXPECT_TRUE(Eventually([&] { return CountThreadsOfThisProcess() == uIdleThreads; }));
+    EXPECT_TRUE(Eventually([&] { return CountThreadsOfThisProcess() <= uIdleThreads; }))
+        << CountThreadsOfThisProcess() << " threads, " << uIdleThreads << " before the peers came";
 }
 
 TEST_F(HttpServerTest, PortThatIsTakenLeavesTheServerOff)
