@@ -36,12 +36,13 @@ void OnContainerIndicesChanged(void*)
     XActionClass::OnContainerClassesChanged();
 }
 
-// The container library drops its receivers when it shuts down: connect anew each time.
+// The container library drops its receivers when it shuts down: connect anew each time. Other
+// receivers (the render states' defaults) make and apply actions when they hear of a change, so
+// the tables follow it first.
 void ConnectReceiver()
 {
     XContainerClass::Disconnect(&g_receiver);
-    XContainerClass::ConnectClassAdded(&g_receiver, &OnContainerClassAdded);
-    XContainerClass::ConnectIndicesChanged(&g_receiver, &OnContainerIndicesChanged);
+    XContainerClass::ConnectFirst(&g_receiver, &OnContainerClassAdded, &OnContainerIndicesChanged);
 }
 
 }  // namespace

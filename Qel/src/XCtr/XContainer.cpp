@@ -37,6 +37,10 @@ HRESULT XContainer::SetupClass(QelClass* pClass)
 
 XContainer::XContainer(XContainerClass& cls)
 {
+    // The class index is only this run's once the class is set up: an object made with new before
+    // any of its class came from the object manager would carry none, or the one an earlier engine
+    // run gave, and the actions would dispatch it as another class.
+    if (!cls.IsInitialised()) cls.EnsureInitialised();
     InitWithValue(cls.GetClassIndex());
     cls.LinkLive(*this);
 }

@@ -320,6 +320,12 @@ void XContainerClass::ConnectIndicesChanged(void* pReceiver, XCtrIndicesChangedF
     IndicesChangedReceivers().push_back({pReceiver, pfn});
 }
 
+void XContainerClass::ConnectFirst(void* pReceiver, XCtrClassAddedFn pfnAdded, XCtrIndicesChangedFn pfnChanged)
+{
+    ClassAddedReceivers().insert(ClassAddedReceivers().begin(), {pReceiver, pfnAdded});
+    IndicesChangedReceivers().insert(IndicesChangedReceivers().begin(), {pReceiver, pfnChanged});
+}
+
 void XContainerClass::Disconnect(void* pReceiver)
 {
     std::erase_if(ClassAddedReceivers(), [&](const auto& r) { return r.pReceiver == pReceiver; });

@@ -98,6 +98,9 @@ public:
     // class-indices-changed signal. Receivers are called in the order they connected.
     static void ConnectClassAdded(void* pReceiver, XCtrClassAddedFn pfn);
     static void ConnectIndicesChanged(void* pReceiver, XCtrIndicesChangedFn pfn);
+    // Both signals, called before every receiver connected so far: for the action library, whose
+    // tables must follow a change before any other receiver applies an action.
+    static void ConnectFirst(void* pReceiver, XCtrClassAddedFn pfnAdded, XCtrIndicesChangedFn pfnChanged);
     static void Disconnect(void* pReceiver);
 
     // The list of every container class record.

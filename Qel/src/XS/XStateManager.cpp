@@ -119,9 +119,10 @@ HRESULT XStateManager::ApplyAttributes(XAttribute* const* ppAttributes, uint32_t
     return S_OK;
 }
 
-void XStateManager::InvalidateAttribute(uint32_t nCtrId)
+void XStateManager::InvalidateAttribute(const XContainerClass& cls)
 {
-    const uint32_t nAttrId = XStateManagerSingleton::GetAttributeIndex(nCtrId);
+    if (!cls.IsInitialised()) return;
+    const uint32_t nAttrId = XStateManagerSingleton::GetAttributeIndex(cls.GetClassIndex());
     if (nAttrId < m_ApiState.size()) m_ApiState[nAttrId] = nullptr;
 }
 

@@ -25,6 +25,7 @@ class IXAction;
 class XActionBase;
 class XAttribute;
 class XContainer;
+class XContainerClass;
 
 class XStateManager : public QelObject<IXUnknown, QEL::OnHeap>
 {
@@ -50,8 +51,9 @@ public:
     // (or is changed) and records it, then restores the default of every index the list leaves
     // out. Send results are ignored: answers S_OK.
     HRESULT ApplyAttributes(XAttribute* const* ppAttributes, uint32_t nCount);
-    // The next list sends the attribute index of that container class whatever it holds.
-    void InvalidateAttribute(uint32_t nCtrId);
+    // The next list sends the attribute index of that container class whatever it holds. A class
+    // not set up in this run has no state here, whatever index its record still holds.
+    void InvalidateAttribute(const XContainerClass& cls);
     void InvalidateAll();
     // Sends the default of every index whose record differs from it; the first negative send
     // result is answered at once (that index keeps its record).

@@ -282,9 +282,9 @@ float* XOglContext::GetViewMatrix(float* pMatrix)
     return pMatrix;
 }
 
-void XOglContext::InvalidateAttributeState(uint32_t uClassIndex)
+void XOglContext::InvalidateAttributeState(const XContainerClass& cls)
 {
-    if (XStateManager* pManager = XStateManager::GetInstance()) pManager->InvalidateAttribute(uClassIndex);
+    if (XStateManager* pManager = XStateManager::GetInstance()) pManager->InvalidateAttribute(cls);
 }
 
 void XOglContext::AttachDepth(XTextureMap* pDepth)
@@ -315,7 +315,6 @@ HRESULT XOglContext::SetCanvas(XRenderCanvas* pCanvas)
         return pCanvas ? E_FAIL : S_OK;
     XTextureMap* pColour = pCanvas ? static_cast<XTextureMap*>(pCanvas->GetColorBuffer()) : nullptr;
     XTextureMap* pDepth = pCanvas ? static_cast<XTextureMap*>(pCanvas->GetDepthBuffer()) : nullptr;
-    const uint32_t uZWriteIndex = XZBufferWriteEnable::c_class.GetClassIndex();
     if (!pColour && !pDepth) {
         ext.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, m_uFramebuffer);
         ext.glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, 0, 0);
@@ -326,7 +325,7 @@ HRESULT XOglContext::SetCanvas(XRenderCanvas* pCanvas)
         glDepthMask(GL_TRUE);
         glDrawBuffer(GL_BACK);
         glReadBuffer(GL_BACK);
-        InvalidateAttributeState(uZWriteIndex);
+        InvalidateAttributeState(XZBufferWriteEnable::c_class);
         return S_OK;
     }
     ext.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, m_uFramebuffer);
@@ -341,10 +340,10 @@ HRESULT XOglContext::SetCanvas(XRenderCanvas* pCanvas)
     glDepthMask(bDepth);
     glDrawBuffer(bColour ? GL_COLOR_ATTACHMENT0_EXT : GL_NONE);
     glReadBuffer(bColour ? GL_COLOR_ATTACHMENT0_EXT : GL_NONE);
-    InvalidateAttributeState(uZWriteIndex);
+    InvalidateAttributeState(XZBufferWriteEnable::c_class);
     if (!bDepth) {
         port::gl::Gl().glDisable(GL_DEPTH_TEST);
-        InvalidateAttributeState(XDepthTest::c_class.GetClassIndex());
+        InvalidateAttributeState(XDepthTest::c_class);
     }
     return ext.glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT) == GL_FRAMEBUFFER_COMPLETE_EXT ? S_OK : E_FAIL;
 }

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+class XContainerClass;
+
 // Selects the OpenGL variant of XContextImpl.
 class OpenGlContextImpl
 {
@@ -114,7 +116,7 @@ private:
     // framebuffer, then deletes the GL context.
     void ReleaseGlContext();
     // Forgets what the render-state manager believes about the attribute class.
-    static void InvalidateAttributeState(uint32_t uClassIndex);
+    static void InvalidateAttributeState(const XContainerClass& cls);
     void AttachDepth(XTextureMap* pDepth);
 
     QelPtr<IXOglRenderSurface> m_pTargetSurface;

@@ -100,7 +100,7 @@ HRESULT XOglDrawAction::BeginApply(XContainer*)
     {
         for (uint32_t n = 0; n < nUnits; ++n) m_pStateManager->ApplyDefaultStage(n);
         // The next cull-face attribute reaches GL again, whatever the last traversal left.
-        m_pStateManager->InvalidateAttribute(XCullFace::c_class.GetClassIndex());
+        m_pStateManager->InvalidateAttribute(XCullFace::c_class);
     }
     for (ReplacementKey& key : m_Keys) key.bUsed = false;
     return S_OK;
@@ -174,7 +174,7 @@ HRESULT XOglDrawAction::SetWireframe(bool bWireframe)
 {
     m_bWireframe = bWireframe;
     port::gl::Gl().glPolygonMode(GL_FRONT_AND_BACK, bWireframe ? GL_LINE : GL_FILL);
-    if (m_pStateManager) m_pStateManager->InvalidateAttribute(XFillMode::c_class.GetClassIndex());
+    if (m_pStateManager) m_pStateManager->InvalidateAttribute(XFillMode::c_class);
     return S_OK;
 }
 
@@ -185,7 +185,7 @@ HRESULT XOglDrawAction::SetCullingDisabled(bool bDisabled)
         port::gl::Gl().glDisable(GL_CULL_FACE);
     else
         port::gl::Gl().glEnable(GL_CULL_FACE);
-    if (m_pStateManager) m_pStateManager->InvalidateAttribute(XCullFace::c_class.GetClassIndex());
+    if (m_pStateManager) m_pStateManager->InvalidateAttribute(XCullFace::c_class);
     return S_OK;
 }
 

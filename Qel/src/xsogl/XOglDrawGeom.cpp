@@ -571,7 +571,7 @@ HRESULT GeomFullScreenQuad(XActionBase* pAction, XContainer*)
         if (IXOglRenderContext* pContext = pDraw->GetContext()) pContext->DisableFragmentProfile();
     gl.glDisable(GL_CULL_FACE);
     if (XStateManager* pStates = pDraw->GetRenderStateManager())
-        pStates->InvalidateAttribute(XCullFace::c_class.GetClassIndex());
+        pStates->InvalidateAttribute(XCullFace::c_class);
     gl.glColor4ub(1, 1, 1, 1);
     gl.glBegin(GL_QUADS);
     gl.glTexCoord2f(0.0f, 0.0f);

@@ -20,6 +20,21 @@
 
 namespace {
 
+// A container class that no start-up sets up: its objects are made with new.
+inline constexpr GUID CLSID_IndexProbe = QelMakeGuid("{7B0E2C51-3D84-4F6A-9C21-5E8A0D4B6F13}");
+class IndexProbe : public XContainer
+{
+    XCTR_DECLARE_CLASS()
+public:
+    IndexProbe() : XContainer(c_class) {}
+    static HRESULT Setup(QelClass*)
+    {
+        XContainerClass::CompleteSetup(&c_class);
+        return S_OK;
+    }
+};
+XCTR_IMPLEMENT_CLASS(IndexProbe, XContainer, &CLSID_IndexProbe, &IndexProbe::Setup);
+
 class XCtrStartupTest : public ::testing::Test
 {
 protected:
@@ -135,6 +150,25 @@ TEST_F(XCtrStartupTest, ASecondStartSetsTheContainerClassesUpAgain)
     EXPECT_EQ(XContainerClass::GetByIndex(nIndex), &XContainer::c_class);
     EXPECT_EQ(announced, std::vector<uint32_t>{nIndex});
     XContainerClass::Disconnect(&announced);
+}
+
+// The class record keeps the index of the last run through a stop; a container made with new in
+// the next run must still carry the index of this run, which only its class's set-up gives.
+TEST_F(XCtrStartupTest, AContainerMadeWithNewCarriesItsClassIndexOfThisRun)
+{
+    QelEngineStart();
+    QelPtr<IndexProbe> pProbe = new IndexProbe;
+    EXPECT_EQ(XContainerClass::GetByIndex(pProbe->GetClassIndex()), &IndexProbe::c_class);
+    pProbe = nullptr;
+    QelEngineStop();
+    RegisterAllClasses();
+    QelEngineStart();
+
+    // Another class takes the first free index before the probe class is met again.
+    QelPtr<IXUnknown>(Qelmo::Get()->CreateObject(CLSID_XContainer));
+    pProbe = new IndexProbe;
+    EXPECT_TRUE(IndexProbe::c_class.IsInitialised());
+    EXPECT_EQ(XContainerClass::GetByIndex(pProbe->GetClassIndex()), &IndexProbe::c_class);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -370,6 +371,49 @@ TEST_F(XActionTest, ReindexingContainerClassesInvalidatesLiveTables)
     EXPECT_FALSE(pTable->IsBuilt());
     EXPECT_EQ(action->Apply(c.get()), 3) << "the rebuilt table knows the new index";
     EXPECT_EQ(capture.Count(), 0u);
+}
+
+void ApplyWhenTheIndicesChange()
+{
+    const XActionMethodBinding rows[] = {{&CLSID_CtrD, &Method<3>, kActionBindIndex_Own, 0}, {nullptr, nullptr, 0, 0}};
+    XActionMethodList list(&CLSID_TestAction, "TestAction_Methods", rows);
+    SetUpActionTest({&list}, true);
+    HeldAction<TestAction> action;
+    XCtrTest::Held<CtrD> d;
+    struct Probe
+    {
+        IXAction* pAction;
+        XContainer* pContainer;
+        HRESULT hr;
+    } probe{action.operator->(), d.get(), E_FAIL};
+    XContainerClass::ConnectIndicesChanged(&probe, [](void* p) {
+        auto* pProbe = static_cast<Probe*>(p);
+        pProbe->hr = pProbe->pAction->Apply(pProbe->pContainer);
+    });
+    // An action class set up after the probe connected connects the action library again.
+    XActionClass::AssignIndex(&TestSubAction::c_class);
+
+    static XCtrIndexBinding bindingRows[] = {{&CLSID_CtrD, 0}, {nullptr, 0}};
+    static const XCtrIndexBindings bindings = {"ActionTest_LateBindings", bindingRows};
+    bindingRows[0].uIndex = XContainerClass::GetMaxIndex() + 5;
+    QelAssertCapture capture;
+    XContainerClass::AddIndexBindings(&bindings);
+    EXPECT_EQ(probe.hr, 3) << "the probe applied the action to the moved class";
+    EXPECT_EQ(capture.Count(), 0u);
+    XContainerClass::Disconnect(&probe);
+    TearDownActionTest();
+}
+
+// Other receivers of the container class signals may apply actions while they are told: the
+// tables follow the change before them. Index bindings stay registered, so in a child process.
+TEST(XActionSignals, ReceiversOfAnIndexChangeFindTheActionTablesFollowingIt)
+{
+    EXPECT_EXIT(
+        {
+            ApplyWhenTheIndicesChange();
+            std::exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // The class tables outlive an engine stop with their records, but the next start assigns the

@@ -342,7 +342,7 @@ TEST_F(SceneStateManager, InvalidatedIndicesAreSentAgain)
 {
     Apply({width, blend});
     TakeSent();
-    manager->InvalidateAttribute(XLineWidth::c_class.GetClassIndex());
+    manager->InvalidateAttribute(XLineWidth::c_class);
     Apply({width, blend});
     EXPECT_EQ(TakeSent(), Sent{width});
 

@@ -116,6 +116,15 @@ protected:
     {
         OglTest::OpenDrawRig("Pixels", window, context, action);
         if (HasFatalFailure()) return;
+        // The rig's GL state lasts only until the first shape: from then on the state manager
+        // holds every attribute class set up so far at its default, and the defaults of depth test
+        // and culling are on. The draw action's own defaults keep both off.
+        QelPtr<XDepthTest> depth = Make<XDepthTest>();
+        depth->SetEnable(false);
+        action->AddAttribute(depth);
+        QelPtr<XCullFace> cull = Make<XCullFace>();
+        cull->SetCullMode(kCullModeOff);
+        action->AddAttribute(cull);
         glViewport(0, 0, 64, 48);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
