@@ -45,19 +45,28 @@ inline void QelFuzzWriteSeed(const std::string& name, const std::string& bytes)
 }
 
 // libFuzzer reads its flags after LLVMFuzzerInitialize: a target whose memory must stay bounded
-// by its input lowers the resident-memory limit there (-rss_limit_mb, which also bounds a single
-// allocation), unless the command line sets one.
+// by its input lowers the limits there, unless the command line sets them. A single allocation
+// may take at most nMegabytes (-malloc_limit_mb). The resident limit (-rss_limit_mb) is higher
+// by the address sanitizer's quarantine: freed blocks stay resident there, up to 256 MB by
+// default, so a resident limit of nMegabytes alone trips on memory the target already gave back.
 inline void QelFuzzLimitMemory(int* pArgc, char*** pArgv, int nMegabytes)
 {
-    static const char kFlag[] = "-rss_limit_mb=";
+    static const char kMallocFlag[] = "-malloc_limit_mb=";
+    static const char kRssFlag[] = "-rss_limit_mb=";
+    constexpr int kQuarantineMegabytes = 256;
     for (int i = 1; i < *pArgc; ++i)
-        if (std::strncmp((*pArgv)[i], kFlag, sizeof kFlag - 1) == 0) return;
-    static std::string s_flag;
+        if (std::strncmp((*pArgv)[i], kMallocFlag, sizeof kMallocFlag - 1) == 0 ||
+            std::strncmp((*pArgv)[i], kRssFlag, sizeof kRssFlag - 1) == 0)
+            return;
+    static std::string s_mallocFlag;
+    static std::string s_rssFlag;
     static std::vector<char*> s_args;
-    s_flag = kFlag + std::to_string(nMegabytes);
+    s_mallocFlag = kMallocFlag + std::to_string(nMegabytes);
+    s_rssFlag = kRssFlag + std::to_string(nMegabytes + kQuarantineMegabytes);
     s_args.assign(*pArgv, *pArgv + *pArgc);
-    s_args.push_back(s_flag.data());
+    s_args.push_back(s_mallocFlag.data());
+    s_args.push_back(s_rssFlag.data());
     s_args.push_back(nullptr);
     *pArgv = s_args.data();
-    *pArgc += 1;
+    *pArgc += 2;
 }
