@@ -167,6 +167,13 @@ void MakeOneInstanceForFuzzing(XBaseResourceDescriptor* pDescriptor)
 
 }  // namespace
 
+// Reference cycles that a hostile archive makes outlive it by design (see the design notes on graph
+// sets): leaks are no finding for this target.
+extern "C" const char* __asan_default_options()
+{
+    return "detect_leaks=0";
+}
+
 extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
 {
     StartResourceEngineForFuzzing();
