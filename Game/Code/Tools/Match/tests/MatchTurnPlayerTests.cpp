@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,11 @@ struct PlayedTurn
     std::string misfit;
     std::function<void(const PlayedGame&)> check;
 };
+
+void PrintTo(const PlayedTurn& turn, std::ostream* os)
+{
+    *os << turn.name;
+}
 
 class MatchTurnPlayerCases : public testing::TestWithParam<PlayedTurn>
 {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <set>
@@ -157,8 +158,7 @@ void FlowBook::Parse(const char* pszText)
             if (bDone) AddPara(NameId, Tag.bNamed);
             break;
         case kGuiFlowTag_Font:
-            bDone = HasRecord(NameId);
-            if (bDone) AddFont(NameId);
+            bDone = AddFont(NameId, true);
             break;
         case kGuiFlowTag_Item:
         case kGuiFlowTag_Icon:
@@ -193,7 +193,7 @@ void FlowBook::AddStylesBefore(int32_t Type)
     if (Type == kAtom_Page || Type == kAtom_Para) return;
     if (m_Para < 0) AddPara(kStdParaId, false);
     if (Type == kAtom_Font) return;
-    if (m_Font < 0) AddFont(kStdFontId);
+    if (m_Font < 0) AddFont(kStdFontId, false);
 }
 
 // A named style's record, or the current style's copy, or the standard record; a missing
@@ -239,26 +239,37 @@ void FlowBook::AddPara(uint32_t RecordId, bool bNamed)
     m_bLastWasSpace = true;
 }
 
-void FlowBook::AddFont(uint32_t RecordId)
+// A record that is no whole font style (another style's record read as one, a short one, a size
+// that is not a finite positive number) cannot be used: a named tag becomes a word, and the
+// standard font keeps the defaults.
+bool FlowBook::AddFont(uint32_t RecordId, bool bNamed)
 {
-    AddStylesBefore(kAtom_Font);
     FlowAtom Atom;
     Atom.Type = kAtom_Font;
     DataCursor Cursor;
     if (DataLibImpl::Open(Cursor, RecordId)) {
+        FlowAtom Read = Atom;
         uint32_t Unused = 0;
         Cursor.Read(Unused);
         Text Name;
         Cursor.ReadName(Name);
-        Atom.FontName = Name.GetChars();
-        Cursor.Read(Atom.Size);
-        Atom.FontColour = Colour::Read(Cursor);
-        Cursor.ReadBytes(1, &Atom.MinSpace);
-        Cursor.ReadBytes(1, &Atom.NormalSpace);
-        Cursor.ReadBytes(1, &Atom.MaxSpace);
+        constexpr uint32_t kFieldsAfterName = 4 + 4 + 3;  // size, colour, three space widths
+        const bool bWhole = Cursor.m_Size >= kFieldsAfterName;
+        Read.FontName = Name.GetChars();
+        Cursor.Read(Read.Size);
+        Read.FontColour = Colour::Read(Cursor);
+        Cursor.ReadBytes(1, &Read.MinSpace);
+        Cursor.ReadBytes(1, &Read.NormalSpace);
+        Cursor.ReadBytes(1, &Read.MaxSpace);
+        if (bWhole && std::isfinite(Read.Size) && Read.Size > 0.0f) Atom = std::move(Read);
+        else if (bNamed) return false;
+    } else if (bNamed) {
+        return false;
     }
+    AddStylesBefore(kAtom_Font);
     m_Font = static_cast<int32_t>(m_Atoms.size());
     m_Atoms.push_back(std::move(Atom));
+    return true;
 }
 
 bool FlowBook::AddItem(uint32_t RecordId, int32_t Corner)
@@ -358,6 +369,15 @@ uint32_t GuiFlowHash(const FlowState& s)
     }
     return Hash;
 }
+
+// Walks a page's atoms in order, telling the paragraphs that count no spacing.
+struct FlowPageTop
+{
+    bool SkipsParagraph(const FlowAtom& Atom);
+
+    bool bPlaced = false;     // a word or item has come
+    bool bParagraph = false;  // a paragraph has come
+};
 
 class FlowWork
 {
@@ -657,17 +677,30 @@ void FlowWork::PlaceLine(const FlowState& Line, FlowPage& Page)
     }
 }
 
+// The search sets paragraphs at the top of a page without spacing, so paragraph atoms that follow
+// the page's first one before any word or item count none here either: several of them would
+// otherwise push the lines out of the flow.
+bool FlowPageTop::SkipsParagraph(const FlowAtom& Atom)
+{
+    if (Atom.Type == kAtom_Word || Atom.Type == kAtom_Item) bPlaced = true;
+    if (Atom.Type != kAtom_Para) return false;
+    const bool bSkip = !bPlaced && bParagraph;
+    bParagraph = true;
+    return bSkip;
+}
+
 void FlowWork::PlacePageLines(const FlowState* pFirst, const FlowState* pEnd)
 {
     float Hl = 0.0f;
     float T = 0.0f;
     float X = 0.0f;
     float L1 = Spacing(pFirst->Para);
+    FlowPageTop MeasureTop;
     for (const FlowState* q = pFirst; q != pEnd; ++q) {
         Hl += q->Vmax - q->Vmin;
         const auto [First, End] = LineAtoms(*q);
         for (int32_t i = First; i < End; ++i) {
-            if (m_Atoms[i].Type != kAtom_Para) continue;
+            if (MeasureTop.SkipsParagraph(m_Atoms[i]) || m_Atoms[i].Type != kAtom_Para) continue;
             T += L1 - X;
             L1 = Spacing(q->Page);
         }
@@ -692,11 +725,13 @@ void FlowWork::PlacePageLines(const FlowState* pFirst, const FlowState* pEnd)
     }
     L1 = 0.0f;
     float L2 = 0.0f;
+    FlowPageTop PlaceTop;
     for (const FlowState* q = pFirst; q != pEnd; ++q) {
         Y -= q->Vmax - q->Vmin;
         const auto [First, End] = LineAtoms(*q);
         for (int32_t i = First; i < End; ++i) {
             FlowAtom& Atom = m_Atoms[i];
+            if (PlaceTop.SkipsParagraph(Atom)) continue;
             if (Atom.Type == kAtom_Word || Atom.Type == kAtom_Item) {
                 Atom.Y = Y;
                 L1 = Spacing(q->Page);

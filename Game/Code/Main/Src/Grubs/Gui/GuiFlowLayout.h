@@ -104,7 +104,8 @@ private:
     void AddWord(uint32_t Begin, uint32_t End);
     void AddPage(uint32_t RecordId, bool bNamed);
     void AddPara(uint32_t RecordId, bool bNamed);
-    void AddFont(uint32_t RecordId);
+    // False for a named font whose record is missing or cannot be used (the tag becomes a word).
+    bool AddFont(uint32_t RecordId, bool bNamed);
     void AddStylesBefore(int32_t Type);
     // False when the tag is to become a word.
     bool AddItem(uint32_t RecordId, int32_t Corner);

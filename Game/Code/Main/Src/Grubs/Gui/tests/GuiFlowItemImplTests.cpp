@@ -87,6 +87,8 @@ TEST_F(FlowTest, ScansTextsIntoAtoms)
         {"{Para} b", {"_", "page", "para", "font Font", "b", "_"}},
         {" a", {"_", "_", "page", "para", "font Font", "a", "_"}},
         {"{font Nope}x", {"_", "page", "para", "font Font", "{font Nope}", "x", "_"}},
+        // A page style's record read as a font's is too short for one.
+        {"{font TopPage}x", {"_", "page", "para", "font Font", "{font TopPage}", "x", "_"}},
         {"{item Missing}", {"_", "page", "para", "font Font", "{item Missing}", "_"}},
         {"{item Button}a", {"_", "page", "para", "font Font", "item", "a", "_"}},
         {"{Page abc def}", {"_", "page", "para", "font Font", "{Page abc", "_", "def}", "_"}},
@@ -223,6 +225,19 @@ TEST_F(FlowTest, LinesThatFillThePageExactlyStayFinite)
         EXPECT_TRUE(std::isfinite(xy.first) && std::isfinite(xy.second)) << word;
     }
     EXPECT_FLOAT_EQ(Places(Book).at("bb").second, 0.0f);
+}
+
+TEST_F(FlowTest, ParagraphsBeforeThePagesFirstWordAddNoSpacing)
+{
+    // The page's paragraph spacing is 3; the word is exactly as high as the flow.
+    FlowBook Alone;
+    FlowBook Stacked;
+    FlowView AloneView;
+    FlowView StackedView;
+    ASSERT_TRUE(Lay(Alone, "{Para Left}aa", 15.0f, 10.0f, AloneView).bFound);
+    ASSERT_TRUE(Lay(Stacked, "{Para Left}{Para}{Para}{Para}aa", 15.0f, 10.0f, StackedView).bFound);
+    EXPECT_EQ(Places(Stacked).at("aa"), Places(Alone).at("aa"));
+    EXPECT_FLOAT_EQ(Places(Stacked).at("aa").second, 0.0f);
 }
 
 TEST_F(FlowTest, ATextThatCannotBeLaidOutShowsABangOnce)
