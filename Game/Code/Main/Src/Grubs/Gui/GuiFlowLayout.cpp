@@ -408,6 +408,9 @@ private:
     float Spacing(int32_t Atom) const { return Atom >= 0 ? m_Atoms[Atom].Spacing : 0.0f; }
     void PlaceLine(const FlowState& Line, FlowPage& Page);
     void PlacePageLines(const FlowState* pFirst, const FlowState* pEnd);
+    // Lowers Y from the top of a page's lines by their heights and the spacing they take, the
+    // spacing scaled by c; words and items get the y of their line when bPlace. Answers the end.
+    float WalkPageLines(const FlowState* pFirst, const FlowState* pEnd, float Y, float c, bool bPlace);
     // The atoms of a line: [LineStart, Atom), none when it starts at the end.
     std::pair<int32_t, int32_t> LineAtoms(const FlowState& Line) const
     {
@@ -689,51 +692,19 @@ bool FlowPageTop::SkipsParagraph(const FlowAtom& Atom)
     return bSkip;
 }
 
-void FlowWork::PlacePageLines(const FlowState* pFirst, const FlowState* pEnd)
+float FlowWork::WalkPageLines(const FlowState* pFirst, const FlowState* pEnd, float Y, float c, bool bPlace)
 {
-    float Hl = 0.0f;
-    float T = 0.0f;
-    float X = 0.0f;
-    float L1 = Spacing(pFirst->Para);
-    FlowPageTop MeasureTop;
-    for (const FlowState* q = pFirst; q != pEnd; ++q) {
-        Hl += q->Vmax - q->Vmin;
-        const auto [First, End] = LineAtoms(*q);
-        for (int32_t i = First; i < End; ++i) {
-            if (MeasureTop.SkipsParagraph(m_Atoms[i]) || m_Atoms[i].Type != kAtom_Para) continue;
-            T += L1 - X;
-            L1 = Spacing(q->Page);
-        }
-        X = Spacing(q->Para);
-        T += X;
-    }
-    float c = 1.0f;
-    float Y = m_Height;
-    switch (pFirst->Page >= 0 ? m_Atoms[pFirst->Page].Alignment : 0xffffffffu) {
-    case 1:
-        break;
-    case 2:
-        Y = Hl + T;
-        break;
-    case 3:
-        // Lines that fill the page leave no room to share out.
-        if (m_Height - Hl > 0.0f) c = T / (m_Height - Hl);
-        break;
-    default:
-        Y = m_Height - (m_Height - Hl - T) * 0.5f;
-        break;
-    }
-    L1 = 0.0f;
+    float L1 = 0.0f;
     float L2 = 0.0f;
-    FlowPageTop PlaceTop;
+    FlowPageTop Top;
     for (const FlowState* q = pFirst; q != pEnd; ++q) {
         Y -= q->Vmax - q->Vmin;
         const auto [First, End] = LineAtoms(*q);
         for (int32_t i = First; i < End; ++i) {
             FlowAtom& Atom = m_Atoms[i];
-            if (PlaceTop.SkipsParagraph(Atom)) continue;
+            if (Top.SkipsParagraph(Atom)) continue;
             if (Atom.Type == kAtom_Word || Atom.Type == kAtom_Item) {
-                Atom.Y = Y;
+                if (bPlace) Atom.Y = Y;
                 L1 = Spacing(q->Page);
             } else if (Atom.Type == kAtom_Para) {
                 Y -= (L1 - L2) * c;
@@ -743,6 +714,34 @@ void FlowWork::PlacePageLines(const FlowState* pFirst, const FlowState* pEnd)
         L2 = Spacing(q->Para) * c;
         Y -= L2;
     }
+    return Y;
+}
+
+// The spacing to align by is what placing the lines spends (down to the last line's line
+// spacing), so that centred and bottom-aligned lines take the room the search gave them.
+void FlowWork::PlacePageLines(const FlowState* pFirst, const FlowState* pEnd)
+{
+    float Hl = 0.0f;
+    for (const FlowState* q = pFirst; q != pEnd; ++q) Hl += q->Vmax - q->Vmin;
+    const float T = -WalkPageLines(pFirst, pEnd, 0.0f, 1.0f, false) - Hl;
+    float c = 1.0f;
+    float Y = m_Height;
+    switch (pFirst->Page >= 0 ? m_Atoms[pFirst->Page].Alignment : 0xffffffffu) {
+    case 1:
+        break;
+    case 2:
+        Y = Hl + T;
+        break;
+    case 3:
+        // Lines that fill the page leave no room to share out, nor do lines that leave so little
+        // that the scale has no finite value.
+        if (m_Height - Hl > 0.0f && std::isfinite(T / (m_Height - Hl))) c = T / (m_Height - Hl);
+        break;
+    default:
+        Y = m_Height - (m_Height - Hl - T) * 0.5f;
+        break;
+    }
+    WalkPageLines(pFirst, pEnd, Y, c, true);
 }
 
 void FlowWork::BuildPages(const std::vector<FlowState>& Chain, FlowView& View)

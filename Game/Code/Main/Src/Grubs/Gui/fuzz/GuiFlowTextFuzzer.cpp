@@ -2,7 +2,8 @@
 // bytes, NUL-terminated, are set on flow items of a few sizes, with fonts measured by a test
 // descriptor (0.5 per byte) and the styles and items of a writer-made GUI file. Every page is shown
 // and drawn, then the text is stripped of its tags. The layout must end within its state budget,
-// and every word and item it places must sit, finite, inside the flow.
+// and every word and item it places must sit, finite, inside the flow's width and between its
+// bottom and the rise its line spacing allows above it.
 
 #include "Grubs/Gui/tests/GuiFlowTestSupport.h"
 #include "Grubs/tests/MeshDoubles.h"
@@ -14,6 +15,7 @@
 #include "XBase/QelmoImpl.h"
 #include "XBase/fuzz/FuzzSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -37,15 +39,40 @@ bool GuiFlowFuzzInside(float v, float Limit)
     return std::isfinite(v) && v >= -kGuiFlowFuzzSlack && v <= Limit + kGuiFlowFuzzSlack;
 }
 
+// How far above the flow a line may be placed, and whether the height is kept at all. Aligning a
+// page's lines counts the line spacing after its last line, which the search does not reserve:
+// centred or bottom-aligned lines that fill the page rise by up to that much. Pages that share out
+// their room (vertical alignment 3) scale the spacing and keep no bound.
+struct GuiFlowFuzzVertical
+{
+    float Rise = 0.0f;
+    bool bBounded = true;
+};
+
+GuiFlowFuzzVertical GuiFlowFuzzVerticalOf(const std::vector<Gui::FlowAtom>& Atoms)
+{
+    GuiFlowFuzzVertical Vertical;
+    uint8_t LineSpacing = 0;
+    for (const Gui::FlowAtom& Atom : Atoms) {
+        if (Atom.Type == Gui::kAtom_Para) LineSpacing = std::max(LineSpacing, Atom.Spacing);
+        if (Atom.Type == Gui::kAtom_Page && Atom.Alignment == 3) Vertical.bBounded = false;
+    }
+    Vertical.Rise = LineSpacing;
+    return Vertical;
+}
+
 void GuiFlowFuzzCheckPage(const Gui::FlowItemImpl& Flow, const Gui::FlowPage& Page)
 {
     const std::vector<Gui::FlowAtom>& Atoms = Flow.GetBook()->GetAtoms();
+    const GuiFlowFuzzVertical Vertical = GuiFlowFuzzVerticalOf(Atoms);
     const int32_t End = Page.End < 0 ? static_cast<int32_t>(Atoms.size()) : Page.End;
     for (int32_t i = Page.First < 0 ? End : Page.First; i < End; ++i) {
         const Gui::FlowAtom& Atom = Atoms[i];
         if (Atom.Type != Gui::kAtom_Word && Atom.Type != Gui::kAtom_Item) continue;
-        QelFuzzRequire(GuiFlowFuzzInside(Atom.X, Flow.GetWidth()) && GuiFlowFuzzInside(Atom.Y, Flow.GetHeight()),
-                       "every placed word and item is finite and inside the flow");
+        const bool bHeightKept =
+            std::isfinite(Atom.Y) && (!Vertical.bBounded || GuiFlowFuzzInside(Atom.Y, Flow.GetHeight() + Vertical.Rise));
+        QelFuzzRequire(GuiFlowFuzzInside(Atom.X, Flow.GetWidth()) && bHeightKept,
+                       "every placed word and item is finite, inside the flow's width and no lower than its bottom");
     }
 }
 

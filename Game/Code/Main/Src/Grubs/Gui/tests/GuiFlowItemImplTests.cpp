@@ -240,6 +240,18 @@ TEST_F(FlowTest, ParagraphsBeforeThePagesFirstWordAddNoSpacing)
     EXPECT_FLOAT_EQ(Places(Stacked).at("aa").second, 0.0f);
 }
 
+TEST_F(FlowTest, CentredLinesLeaveEqualRoomAboveAndBelow)
+{
+    // The second page's first paragraph follows a word: its spacing (3) counts in the centring.
+    FlowBook Book;
+    FlowView View;
+    ASSERT_TRUE(Lay(Book, "xx{Page}aa{Para}bb", 15.0f, 40.0f, View).bFound);
+    ASSERT_EQ(View.Pages.size(), 2u);
+    const auto At = Places(Book);
+    EXPECT_FLOAT_EQ(At.at("aa").second - At.at("bb").second, 13.0f);
+    EXPECT_FLOAT_EQ(At.at("bb").second, 40.0f - (At.at("aa").second + 10.0f));
+}
+
 TEST_F(FlowTest, ATextThatCannotBeLaidOutShowsABangOnce)
 {
     Gui::Ref<FlowItemImpl> Wide = MakeFlow(100.0f, 50.0f, "abcdefghijklmnopqrstuvwxyz");
