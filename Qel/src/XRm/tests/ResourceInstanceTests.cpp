@@ -1,3 +1,4 @@
+#include "BundleTestSupport.h"
 #include "ResourceTestSupport.h"
 
 #include "XRm/GrmFunctions.h"
@@ -42,14 +43,6 @@ protected:
     }
 };
 
-// A scene node made as the object manager makes it.
-template <class T>
-QelPtr<T> NewGraphNode()
-{
-    QelPtr<IXUnknown> pUnknown(Qelmo::Get()->CreateObject(*T::c_class.GetGuid()));
-    return static_cast<T*>(static_cast<XContainer*>(static_cast<IXSerializable*>(static_cast<IXUnknown*>(pUnknown))));
-}
-
 // A pooled graph-based kind: a group with a transform core, hung under its layers.
 class GraphInstance : public XGraphBasedInstance
 {
@@ -62,8 +55,8 @@ public:
     HRESULT Initialise(IXBaseResourceDescriptor* pDescriptor, const XString& layers, bool bUserFlag) override
     {
         const HRESULT hr = XGraphBasedInstance::Initialise(pDescriptor, layers, bUserFlag);
-        m_pGraphRoot = NewGraphNode<XGroup>();
-        m_pGraphRoot->SetCore(NewGraphNode<XTransform>());
+        m_pGraphRoot = MakeSceneNode<XGroup>();
+        m_pGraphRoot->SetCore(MakeSceneNode<XTransform>());
         PlaceGraph();
         return XFAILED(c_hrInitialise) ? c_hrInitialise : hr;
     }
@@ -292,9 +285,9 @@ TEST_F(InstanceTest, AChildUnderANamedNodeFollowsItsGatheredMatrix)
     GraphPool::InitialiseInstancePool(2);
     GraphInstance* pParent = Create("P:L0");
     GraphInstance* pChild = Create("P:L0");
-    QelPtr<XGroup> pHand = NewGraphNode<XGroup>();
+    QelPtr<XGroup> pHand = MakeSceneNode<XGroup>();
     pHand->SetName("Hand");
-    QelPtr<XTransform> pHandTransform = NewGraphNode<XTransform>();
+    QelPtr<XTransform> pHandTransform = MakeSceneNode<XTransform>();
     pHandTransform->SetTranslate({0.0f, 5.0f, 0.0f});
     pHand->SetCore(pHandTransform);
     pParent->GetGraph()->AppendChild(pHand);

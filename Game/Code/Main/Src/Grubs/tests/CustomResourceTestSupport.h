@@ -13,6 +13,7 @@
 #include "XRm/XBundleWriter.h"
 #include "XRm/XCustomDescriptor.h"
 #include "XRm/XGraphicalResourceManager.h"
+#include "XRm/tests/BundleTestSupport.h"
 
 #include "XBase/QelAssertCapture.h"
 #include "XBase/QelmoImpl.h"
@@ -95,12 +96,7 @@ protected:
             held.push_back(pDescriptor);
             descriptors.push_back(pDescriptor);
         }
-        QelPtr<XMemoryStream> pBundle = XMemoryStream::Create();
-        ASSERT_EQ(XBundleWriter::WriteBundle(pBundle, descriptors), S_OK);
-        XStreamStats stats{};
-        pBundle->Stat(&stats);
-        pBundle->Seek(0, kSeekSet, nullptr);
-        ASSERT_EQ(manager->LoadBundleByName(pszBundle, pBundle, static_cast<uint32_t>(stats.nSize)), S_OK);
+        ASSERT_EQ(XRmTest::LoadBundleOf(manager, pszBundle, descriptors), S_OK);
         m_Bundles.emplace_back(pszBundle);
     }
 

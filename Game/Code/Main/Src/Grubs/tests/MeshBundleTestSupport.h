@@ -7,7 +7,7 @@
 #include "Grubs/tests/SceneEngine.h"
 
 #include "XRm/SceneScript.h"
-#include "XRm/XBundleWriter.h"
+#include "XRm/tests/BundleTestSupport.h"
 #include "XRm/XGraphicalResourceManager.h"
 #include "XRm/XMeshDescriptor.h"
 
@@ -15,7 +15,6 @@
 #include "XS/XGraphSet.h"
 
 #include "XBase/QelmoImpl.h"
-#include "XBase/XMemStorage.h"
 
 #include <gtest/gtest.h>
 
@@ -24,13 +23,7 @@
 
 namespace GrubsTest {
 
-// A scene node of class T made through the object manager, as bundles make them.
-template <class T>
-QelPtr<T> MakeSceneNode()
-{
-    QelPtr<IXUnknown> pUnknown(Qelmo::Get()->CreateObject(*T::c_class.GetGuid()));
-    return static_cast<T*>(static_cast<XContainer*>(static_cast<IXSerializable*>(static_cast<IXUnknown*>(pUnknown))));
-}
+using XRmTest::MakeSceneNode;
 
 class MeshBundleTest : public TaskTreeTest
 {
@@ -69,13 +62,8 @@ protected:
 
     void LoadBundle(const char* pszName, const std::vector<QelPtr<XMeshDescriptor>>& descriptors)
     {
-        std::vector<IXBaseResourceDescriptor*> list(descriptors.begin(), descriptors.end());
-        QelPtr<XMemoryStream> pStream = XMemoryStream::Create();
-        ASSERT_EQ(XBundleWriter::WriteBundle(pStream, list), S_OK);
-        XStreamStats stats{};
-        pStream->Stat(&stats);
-        pStream->Seek(0, kSeekSet, nullptr);
-        ASSERT_EQ(m_pManager->LoadBundleByName(pszName, pStream, static_cast<uint32_t>(stats.nSize)), S_OK);
+        const std::vector<IXBaseResourceDescriptor*> list(descriptors.begin(), descriptors.end());
+        ASSERT_EQ(XRmTest::LoadBundleOf(m_pManager, pszName, list), S_OK);
         m_bundles.emplace_back(pszName);
     }
 
