@@ -6,6 +6,7 @@
 #include "Content/TextContent.h"
 #include "Content/WeaponCacheContent.h"
 
+#include "Grubs/AI/CpuCharacterFile.h"
 #include "Grubs/Cameras/CameraHelpers.h"
 #include "Grubs/Cameras/LocalCamera.h"
 #include "Grubs/Creatures/Grub.h"
@@ -301,6 +302,25 @@ void CheckWaterFile(const char* pszName)
     Datum::AddPoolRef();
     if (!Datum::Load(pszName))
         QelScript::ReportFailure("ContentCheck::Water : *** FAILURE ***\n\t...'%s' does not load\n", pszName);
+    Datum::ReleasePoolRef();
+}
+
+// The computer players' characters, read as the AI reads them: the file's shape, and every key
+// that a reader of the file takes, in every level (from the level or from "Normal", a number).
+void CheckCpuCharacters(const char* pszName)
+{
+    Datum::AddPoolRef();
+    {
+        CpuCharacterFile characters;
+        if (characters.Load(pszName)) {
+            for (const CpuCharacterTable& table : GetCpuCharacterTables()) {
+                for (const char* pszKey : table.keys) {
+                    float afLevels[CpuCharacterFile::kAILOD_NumDifficultyLevels] = {};
+                    characters.ReadLevels(pszKey, afLevels);
+                }
+            }
+        }
+    }
     Datum::ReleasePoolRef();
 }
 
@@ -1138,6 +1158,7 @@ constexpr ContentChecker kCheckers[] = {
     {"commondata/Scripts/Water.txt", CheckWaterFile},
     {"commondata/Scripts/TeleportInHelper.txt", CheckTeleportInHelper},
     {"commondata/AIStables.txt", CheckComputerTeams},
+    {"commondata/Scripts/AI/CpuCharacter.txt", CheckCpuCharacters},
     {"commondata/Scripts/Themes.txt", CheckThemes},
     {"commondata/Scripts/GrubClasses.txt", CheckGrubClasses},
     {"commondata/Scripts/DefaultBindings.txt", CheckDefaultBindings},

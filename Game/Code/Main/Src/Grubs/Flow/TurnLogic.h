@@ -96,8 +96,8 @@ class TurnLogic : public QelLiveLevel<BaseTurnLogic, TurnLogicLive, 28>
     // After a restore: the music and the turn's input routing follow the restored turn.
     void OnPostRestore() override { SetupMusic(); }
 
-    // Every transition: the HUD and the AI learn whether the hot seat, the turn or the retreat
-    // is active, even when the state does not change.
+    // Every transition: the HUD and the computer player learn whether the hot seat, the turn or
+    // the retreat is active, even when the state does not change.
     void SetMainState(int32_t nState);
 
     int32_t GetMainState() const { return m_live.m_MainState; }
@@ -186,6 +186,12 @@ private:
     bool TurnEnderIsDone() const;
     static bool RoundEnderHasVerdict();
     static bool IsCurrentTeamAI();
+    // The computer player's plan ends with the turn: every road out of a computer turn (leaving
+    // the turn, leaving play) calls it, so no command runs into the next turn.
+    static void EndComputerTurn();
+    // The computer player's creature choice is over (the selection helper starts, or control
+    // begins).
+    static void SetComputerGrubSelectPending(bool bPending);
 
     void RegisterInput();
     void UnregisterInput();

@@ -1,5 +1,6 @@
 #include "Grubs/Game/GameScriptRegistration.h"
 
+#include "Grubs/AI/AIMan.h"
 #include "Grubs/Flow/MatchFlowScriptHooks.h"
 #include "Grubs/Game/FadeMan.h"
 
@@ -9,6 +10,7 @@ HRESULT RegisterHooks(QelScript::Store& store)
 {
     HRESULT hr = RegisterMatchFlowScriptHooks(store);
     if (XSUCCEEDED(hr)) hr = FadeMan::RegisterScriptHooks(store);
+    if (XSUCCEEDED(hr)) hr = AIMan::RegisterScriptHooks(store);
     return hr;
 }
 
@@ -24,6 +26,7 @@ HRESULT UnregisterGlobals(QelScript::Store& store)
 
 void UnregisterHooks(QelScript::Store& store)
 {
+    AIMan::UnregisterScriptHooks(store);
     FadeMan::UnregisterScriptHooks(store);
     UnregisterMatchFlowScriptHooks(store);
 }
