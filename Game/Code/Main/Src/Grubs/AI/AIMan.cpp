@@ -33,11 +33,16 @@ uint32_t AIMan::LogicalUpdate(uint32_t)
 {
     if (InGameTime::IsPaused()) return kStep;
     m_uStepCount = 0;
-    // The think step may register the live data of the world it simulates.
+    // The think step is a simulation pass of its own, in which the world it simulates may
+    // register its live data. It runs inside the task manager's logical pass, which is left
+    // for it (no pass starts inside another) and taken up again after it.
+    const uint32_t uPass = Property::g_Mode;
+    if (uPass != Property::kMode_Outside) Property::SetMode(Property::kMode_Outside);
     Property::SetMode(Property::kMode_Simulation);
     m_Processor.Update();
     m_uStepCount = 0;
     Property::SetMode(Property::kMode_Outside);
+    if (uPass != Property::kMode_Outside) Property::SetMode(uPass);
     return kStep;
 }
 

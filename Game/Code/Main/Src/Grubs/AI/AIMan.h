@@ -44,8 +44,10 @@ class AIMan : public BaseManager
     // Every team's skill level unknown.
     void Start() override;
     // Nothing while in-game time is stopped; otherwise one think step of the processor, as a
-    // simulation pass. Answers 33.
+    // simulation pass; the pass it runs in (the logical pass) goes on after it. Answers 33.
     uint32_t LogicalUpdate(uint32_t uGameClock) override;
+    // The processor's plan belongs to the moment it was made for, which a restore leaves.
+    void OnPostRestore() override { m_Processor.OnRestore(); }
 
     AIProcessor& GetProcessor() { return m_Processor; }
 

@@ -165,6 +165,14 @@ void AIProcessor::AbortTurn()
     SetThinking(false);
 }
 
+void AIProcessor::OnRestore()
+{
+    m_Stack.Clear();
+    m_CurrentCommand = m_PreviousCommand = 0xFFFFFFFFu;
+    m_bGrubSelectPending = 0;
+    ReleaseControls();
+}
+
 void AIProcessor::Replan()
 {
     AbortTurn();

@@ -87,6 +87,10 @@ public:
     // Throws the rest of the plan away and, while the turn is on, thinks again from the turn
     // phase.
     void Replan();
+    // The world was restored to another moment (a replay's playback, a checkpoint): the plan
+    // made for the moment before goes, with its registers and the pending creature choice, and
+    // every control is released. The restored world itself is left as it came back.
+    void OnRestore();
 
     // ---- What the turn logic tells the processor.
 

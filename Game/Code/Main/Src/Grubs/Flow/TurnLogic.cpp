@@ -57,13 +57,24 @@ void TurnLogic::Start()
 
 void TurnLogic::SetMainState(int32_t nState)
 {
-    if (AIMan* pAI = AIMan::GetInstance()) {
-        AIProcessor& processor = pAI->GetProcessor();
-        processor.SetHotSeat(nState == kMainState_HotSeat);
-        processor.SetInTurn(nState == kMainState_Turn);
-        processor.SetRetreat(nState == kMainState_Retreat);
-    }
+    TellComputerPlayerState(nState);
     m_live.m_MainState = nState;
+}
+
+void TurnLogic::OnPostRestore()
+{
+    SetupMusic();
+    TellComputerPlayerState(m_live.m_MainState);
+}
+
+void TurnLogic::TellComputerPlayerState(int32_t nState)
+{
+    AIMan* pAI = AIMan::GetInstance();
+    if (!pAI) return;
+    AIProcessor& processor = pAI->GetProcessor();
+    processor.SetHotSeat(nState == kMainState_HotSeat);
+    processor.SetInTurn(nState == kMainState_Turn);
+    processor.SetRetreat(nState == kMainState_Retreat);
 }
 
 void TurnLogic::EndComputerTurn()

@@ -60,16 +60,25 @@ TEST_F(AIWorldTest, SkillLevelsAreTheFiveNamesExactlyAndAreReadOncePerTeamAfterE
     EXPECT_EQ(ai->GetSkillLevel(), 3) << "read again after a start";
 }
 
+// The think step is a simulation pass: the task manager's logical pass it runs in is left for it
+// and taken up again, with no report of a pass inside another.
 TEST_F(AIWorldTest, OneUnitOfWorkAnUpdateAndTheCounterIsClearBeforeAndAfterIt)
 {
-    EXPECT_FALSE(ai->ConsumeStep());
-    EXPECT_TRUE(ai->ConsumeStep());
-    EXPECT_TRUE(ai->ConsumeStep());
-    EXPECT_EQ(ai->LogicalUpdate(0), 33u);
-    EXPECT_EQ(ai->GetStepCount(), 0u);
-    EXPECT_EQ(Property::g_Mode, Property::kMode_Outside);
-    EXPECT_FALSE(ai->ConsumeStep());
-    EXPECT_TRUE(Checks().empty()) << "the simulation mode is entered from outside a pass";
+    for (const uint32_t uPass : {Property::kMode_Outside, Property::kMode_Logical}) {
+        SCOPED_TRACE(uPass);
+        Property::SetMode(uPass);
+        EXPECT_FALSE(ai->ConsumeStep());
+        EXPECT_TRUE(ai->ConsumeStep());
+        EXPECT_TRUE(ai->ConsumeStep());
+        EXPECT_EQ(ai->LogicalUpdate(0), 33u);
+        EXPECT_EQ(ai->GetStepCount(), 0u);
+        EXPECT_EQ(Property::g_Mode, uPass);
+        EXPECT_FALSE(ai->ConsumeStep());
+        EXPECT_TRUE(ai->ConsumeStep());
+        ai->LogicalUpdate(0);
+        Property::SetMode(Property::kMode_Outside);
+    }
+    EXPECT_TRUE(Checks().empty());
 }
 
 // While in-game time stands the service does nothing at all, not even end a plan whose creature
@@ -124,10 +133,9 @@ protected:
         return hr;
     }
 
-    static std::vector<std::string> Failures()
+    static std::vector<std::string> TakeFailures()
     {
-        std::vector<std::string> texts;
-        for (uint32_t i = 0; i < QelScript::GetFailureCount(); ++i) texts.push_back(QelScript::GetFailure(i).CStr());
+        std::vector<std::string> texts = Failures();
         QelScript::ClearFailures();
         return texts;
     }
@@ -140,14 +148,14 @@ TEST_F(AIScriptHookTest, TheWeaponHookKnowsTheEquipmentNamesInAnyCaseAndKeepsNot
     EXPECT_EQ(Call("SetAIGrubPreferredWeapon", {Value::FromUint(9), Value::FromUint(77), Value::FromText("BAZOOKA")}),
               S_OK)
         << "the indices are read, not used";
-    EXPECT_TRUE(Failures().empty());
+    EXPECT_TRUE(TakeFailures().empty());
 
     EXPECT_EQ(Call("SetAIGrubPreferredWeapon", {u0, u0, Value::FromText("Catapult")}), E_FAIL);
-    EXPECT_EQ(Failures(), std::vector<std::string>{"AIMan::SetGrubPreferredWeapon : *** FAILURE ***\n\t...the "
+    EXPECT_EQ(TakeFailures(), std::vector<std::string>{"AIMan::SetGrubPreferredWeapon : *** FAILURE ***\n\t...the "
                                                    "identifier 'Catapult' is not a valid equip name\n"});
     // A text that looks like a format is quoted as it stands.
     EXPECT_EQ(Call("SetAIGrubPreferredWeapon", {u0, u0, Value::FromText("%s%n")}), E_FAIL);
-    EXPECT_EQ(Failures(), std::vector<std::string>{"AIMan::SetGrubPreferredWeapon : *** FAILURE ***\n\t...the "
+    EXPECT_EQ(TakeFailures(), std::vector<std::string>{"AIMan::SetGrubPreferredWeapon : *** FAILURE ***\n\t...the "
                                                    "identifier '%s%n' is not a valid equip name\n"});
 
     // A missing or mistyped argument answers the read's own failure.
@@ -157,7 +165,7 @@ TEST_F(AIScriptHookTest, TheWeaponHookKnowsTheEquipmentNamesInAnyCaseAndKeepsNot
     EXPECT_EQ(Call("SetAIGrubPreferredWeapon", {Value::FromText("one"), u0, Value::FromText("Bazooka")}),
               Value::FromText("one").GetUint(uValue));
     EXPECT_EQ(ai->GetPreferredWeapon(), 0);
-    Failures();
+    TakeFailures();
 }
 
 TEST_F(AIScriptHookTest, TheTargetHookReadsItsFourIndicesAndTheThunksNeedTheService)
@@ -169,12 +177,12 @@ TEST_F(AIScriptHookTest, TheTargetHookReadsItsFourIndicesAndTheThunksNeedTheServ
     EXPECT_EQ(Call("SetAIGrubPreferredTarget", badFourth), Value::FromFloat(1.5f).GetUint(uValue));
     EXPECT_EQ(Call("SetAIGrubPreferredTarget", {u1, u1, u1}), Value().GetUint(uValue));
     EXPECT_EQ(ai->GetPreferredWeapon(), 0);
-    Failures();
+    TakeFailures();
 
     ai = nullptr;
     EXPECT_EQ(Call("SetAIGrubPreferredWeapon", {u1, u1, Value::FromText("Bazooka")}), E_FAIL);
     EXPECT_EQ(Call("SetAIGrubPreferredTarget", {u1, u1, u1, u1}), E_FAIL);
-    EXPECT_EQ(Failures(),
+    EXPECT_EQ(TakeFailures(),
               (std::vector<std::string>{
                   "ScriptSetGrubPreferredWeaponHookThunk : *** FAILURE ***\n...there is no AIMan instance\n",
                   "ScriptSetGrubPreferredTargetHookThunk : *** FAILURE ***\n...there is no AIMan instance\n"}));

@@ -355,6 +355,24 @@ TEST_F(AIProcessorTest, AReplanAbortsAndThinksAgainFromTheTurnPhaseWhileTheTurnI
     }
 }
 
+// A restore takes the world to another moment than the plan was made for: the plan, its
+// registers and the pending creature choice go and the controls are released, while the restored
+// world (here the creature's thinking pose) stays as it came back.
+TEST_F(AIProcessorTest, ARestoreDropsThePlanAndLeavesTheRestoredWorldAlone)
+{
+    Processor().StartTurn();
+    Processor().RealtimeUpdate();
+    Processor().SetGrubSelectPending(true);
+    sink.Take();
+    ai->OnPostRestore();
+    EXPECT_TRUE(Stack().IsEmpty());
+    EXPECT_EQ(Processor().GetCurrentCommand(), 0xFFFFFFFFu);
+    EXPECT_EQ(Processor().GetPreviousCommand(), 0xFFFFFFFFu);
+    EXPECT_FALSE(Processor().IsGrubSelectPending());
+    EXPECT_EQ(sink.Take(), Log{"release"});
+    EXPECT_TRUE(IsThinking());
+}
+
 // The watcher reaches the gadget through the gadget manager, and a gadget never keeps a watcher
 // whose processor has gone.
 TEST_F(AIProcessorTest, TheGadgetWatcherIsAttachedByItsCommandAndLetGoWithTheProcessor)

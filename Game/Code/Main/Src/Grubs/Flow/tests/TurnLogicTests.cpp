@@ -712,6 +712,13 @@ TEST_F(TurnMachineTest, TheComputerPlayerFollowsTheTurnAndItsPlanEndsWithEachCom
         StepTo(TL::kMainState_GracePeriod);
     }
     EXPECT_EQ(uComputerTurns, 2u);
+    // A restore into a state tells the processor where the turn is.
+    for (const int32_t nState : {TL::kMainState_HotSeat, TL::kMainState_Turn, TL::kMainState_Retreat}) {
+        Force(nState);
+        logic->OnPostRestore();
+        EXPECT_EQ(flags(), (std::vector<bool>{nState == TL::kMainState_HotSeat, nState == TL::kMainState_Turn,
+                                              nState == TL::kMainState_Retreat}));
+    }
     for (const std::string& condition : TakeConditions())
         EXPECT_EQ(condition.find("Stack not empty"), std::string::npos) << "no plan was left for a later turn";
 }
