@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <new>
+#include <type_traits>
 
 namespace QelPlatform {
 
@@ -55,7 +56,8 @@ Handle<DataPageImpl> DataPageImpl::Create(const Handle<DataFormImpl>& form)
     return Handle<DataPageImpl>(new DataPageImpl(form));
 }
 
-DataPageImpl::DataPageImpl(const Handle<DataFormImpl>& form) : m_Form(form), m_pSlots(new Slot[form->GetCount()])
+template <class Visit>
+void DataPageImpl::ForEachHolder(Visit visit)
 {
     const uint32_t uCount = m_Form->GetCount();
     const Handle<DataDescImpl>* pFields = m_Form->GetFields().Begin();
@@ -65,44 +67,29 @@ DataPageImpl::DataPageImpl(const Handle<DataFormImpl>& form) : m_Form(form), m_p
         case SlotUse::kBits:
             break;
         case SlotUse::kString:
-            ::new (&slot.String) XString();
+            visit(slot.String);
             break;
         case SlotUse::kBuffer:
-            ::new (&slot.Buffer) DataBuffer();
+            visit(slot.Buffer);
             break;
         case SlotUse::kVector:
-            ::new (&slot.Vector) HandleVector();
+            visit(slot.Vector);
             break;
         case SlotUse::kObject:
-            ::new (&slot.Object) Handle<ObjectImpl>();
+            visit(slot.Object);
             break;
         }
     }
 }
 
+DataPageImpl::DataPageImpl(const Handle<DataFormImpl>& form) : m_Form(form), m_pSlots(new Slot[form->GetCount()])
+{
+    ForEachHolder([](auto& holder) { ::new (static_cast<void*>(&holder)) std::remove_reference_t<decltype(holder)>(); });
+}
+
 DataPageImpl::~DataPageImpl()
 {
-    const uint32_t uCount = m_Form->GetCount();
-    const Handle<DataDescImpl>* pFields = m_Form->GetFields().Begin();
-    for (uint32_t i = 0; i < uCount; ++i) {
-        Slot& slot = m_pSlots[i];
-        switch (SlotUseOf(pFields[i]->GetKind())) {
-        case SlotUse::kBits:
-            break;
-        case SlotUse::kString:
-            std::destroy_at(&slot.String);
-            break;
-        case SlotUse::kBuffer:
-            std::destroy_at(&slot.Buffer);
-            break;
-        case SlotUse::kVector:
-            std::destroy_at(&slot.Vector);
-            break;
-        case SlotUse::kObject:
-            std::destroy_at(&slot.Object);
-            break;
-        }
-    }
+    ForEachHolder([](auto& holder) { std::destroy_at(&holder); });
     delete[] m_pSlots;
 }
 

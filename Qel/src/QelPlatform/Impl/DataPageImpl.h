@@ -155,6 +155,10 @@ private:
     };
     static_assert(sizeof(Slot) == 8, "every counted holder is one pointer");
 
+    // Calls visit with the counted holder of every field that has one, in form order.
+    template <class Visit>
+    void ForEachHolder(Visit visit);
+
     // The field's slot when the kind may access it; the result of the access otherwise.
     QelResult Locate(uint32_t uCode, ClassIdEnum eKind, Slot*& pSlot) const;
 
