@@ -55,6 +55,10 @@ TEST_P(DataFormLayoutTest, FieldsTakeTheirSlotsInOrder)
         EXPECT_EQ(desc.GetCode(), CodeOf(c.fields[i].pszName)) << "field " << i;
         EXPECT_EQ(desc.GetKind(), c.fields[i].eKind) << "field " << i;
         EXPECT_EQ(desc.GetOffs(), c.fields[i].uOffs) << "field " << i;
+        // A name is found at its first field only.
+        uint32_t uFirst = 0;
+        while (std::string(c.fields[uFirst].pszName) != c.fields[i].pszName) ++uFirst;
+        EXPECT_EQ(form->Search(desc.GetCode()), form->GetAt(uFirst).Get()) << "field " << i;
     }
     EXPECT_EQ(form->GetSize(), c.uSize);
     EXPECT_EQ(ReportsOf(capture), c.reports);
