@@ -20,6 +20,7 @@
 #include "input/QelInputLibrary.h"
 #include "media/XPfxLibrary.h"
 #include "media/XSAnimLibrary.h"
+#include "media/XSoundLibrary.h"
 #include "xml/XXmlLibrary.h"
 #include "zip/XZipLibrary.h"
 #include "xsogl/XSOglLibrary.h"
@@ -44,6 +45,7 @@ const RegisterFn kUnitRegistrations[] = {
     &RegisterXrmUnit,
     &RegisterXSAnimUnit,
     &RegisterXPfxUnit,
+    &RegisterXSoundUnit,
     &RegisterQelHelpUnit,
     &RegisterXCryptUnit,
     &RegisterQelInputUnit,
@@ -70,6 +72,7 @@ const RegisterFn kClassRegistrations[] = {
     &XXmlRegisterClasses,
     &XZipRegisterClasses,
     &RegisterXPfxClasses,
+    &RegisterSoundClasses,
     &RegisterOglClasses,
     &RegisterLandscapeClasses,
     &RegisterGameClasses,
