@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr float kSampleScale = 1.0f / 32768.0f;
+constexpr float kAudioSampleScale = 1.0f / 32768.0f;
 
 }  // namespace
 
@@ -148,8 +148,8 @@ void XAudioEventInstance::Mix(float* pOut, uint32_t uFrames, float fLeftGain, fl
 
         const int16_t* pA = pSamples + size_t(uFrame) * uChannels;
         const int16_t* pB = pSamples + size_t(uNext) * uChannels;
-        float fLeft = (pA[0] + (pB[0] - pA[0]) * fFraction) * kSampleScale;
-        float fRight = uChannels == 2 ? (pA[1] + (pB[1] - pA[1]) * fFraction) * kSampleScale : fLeft;
+        float fLeft = (pA[0] + (pB[0] - pA[0]) * fFraction) * kAudioSampleScale;
+        float fRight = uChannels == 2 ? (pA[1] + (pB[1] - pA[1]) * fFraction) * kAudioSampleScale : fLeft;
         if (bDownmix) fLeft = fRight = (fLeft + fRight) * 0.5f;
 
         // The fade's last frame is silent; the instance ends on the frame after it.

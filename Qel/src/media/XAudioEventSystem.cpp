@@ -14,7 +14,7 @@ namespace {
 
 using AudioLoadClock = std::chrono::steady_clock;
 
-uint32_t MsSince(AudioLoadClock::time_point start)
+uint32_t AudioMsSince(AudioLoadClock::time_point start)
 {
     return static_cast<uint32_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(AudioLoadClock::now() - start).count());
@@ -54,8 +54,15 @@ void XAudioEventSystem::ReleaseAll()
 
 void XAudioEventSystem::LoadProject(const char* pszFileName)
 {
+    XAudioProject project;
+    project.Load(pszFileName);
+    UseProject(std::move(project));
+}
+
+void XAudioEventSystem::UseProject(XAudioProject project)
+{
     ReleaseAll();
-    m_project.Load(pszFileName);
+    m_project = std::move(project);
     m_groups.assign(m_project.GetGroups().size(), {});
     m_eventSounds.assign(m_project.GetEvents().size(), {});
     m_ambientReverb = {};
@@ -76,11 +83,11 @@ HRESULT XAudioEventSystem::LoadGroup(uint32_t uGroup, const char* pszMediaPath, 
         std::vector<std::shared_ptr<const XAudioSound>>& sounds = m_eventSounds[uEvent];
         sounds.clear();
         for (const XString& name : m_project.GetEvents()[uEvent].sounds) {
-            if (pfnPump && MsSince(lastPump) >= m_uLoadPumpMs) {
+            if (pfnPump && AudioMsSince(lastPump) >= m_uLoadPumpMs) {
                 pfnPump();
                 lastPump = AudioLoadClock::now();
             }
-            if (MsSince(start) >= m_uLoadTimeoutMs) {
+            if (AudioMsSince(start) >= m_uLoadTimeoutMs) {
                 QelScript::ReportFailure("XAudioEventSystem::LoadGroup : *** FAILURE ***\n\t...the group '%s' took "
                                          "longer than %u ms to load; it is not loaded\n",
                                          m_project.GetGroups()[uGroup].path.CStr(), m_uLoadTimeoutMs);

@@ -56,6 +56,7 @@ public:
 
     // Replaces the description; every instance, prompt and loaded group goes with the old one.
     void LoadProject(const char* pszFileName);
+    void UseProject(XAudioProject project);
     const XAudioProject& GetProject() const { return m_project; }
 
     // Decodes the sounds of the group's events (sound files under the media path), calling the

@@ -23,17 +23,17 @@ MEDIA_IMPLEMENT_SINGLETON_CLASS(XAudioManager, &CLSID_XAudioManager, &g_XSoundUn
 namespace {
 
 // Where the description and the sounds are looked for until the game names the folder.
-constexpr char kDefaultMediaPath[] = "audio:/PC/";
+constexpr char kAudioDefaultMediaPath[] = "audio:/PC/";
 
 // The order in which stored volumes reach the mixer; "master" is left to SetCategoryVolume.
-constexpr uint32_t kAppliedCategories[] = {
+constexpr uint32_t kAudioAppliedCategories[] = {
     kAudioCategory_SFX,    kAudioCategory_Frontend,     kAudioCategory_AmbientEffect, kAudioCategory_Music,
     kAudioCategory_Speech, kAudioCategory_SampleSpeech, kAudioCategory_Custom,
 };
 
-constexpr float kVolumeStep = 0.01f;
+constexpr float kAudioVolumeStep = 0.01f;
 
-bool SameText(const XString& text, const char* pszOther)
+bool AudioSlotNameIs(const XString& text, const char* pszOther)
 {
     return QelStrcmp(text.CStr(), pszOther) == 0;
 }
@@ -82,8 +82,8 @@ HRESULT XAudioManager::StartUp()
         pOutput = XAudioOutput::OpenNull();
     }
     m_pEventSystem = std::make_unique<XAudioEventSystem>(std::move(pOutput));
-    m_mediaPath = kDefaultMediaPath;
-    m_mediaFolder = MediaFolderOf(kDefaultMediaPath);
+    m_mediaPath = kAudioDefaultMediaPath;
+    m_mediaFolder = MediaFolderOf(kAudioDefaultMediaPath);
     ApplyCategoryVolumes();
     return S_OK;
 }
@@ -128,7 +128,7 @@ void XAudioManager::SetListener(const XVector3f& position, const XVector3f& forw
 void XAudioManager::ApplyCategoryVolumes()
 {
     const XAudioProject& project = m_pEventSystem->GetProject();
-    for (uint32_t uCategory : kAppliedCategories)
+    for (uint32_t uCategory : kAudioAppliedCategories)
         if (project.HasCategory(uCategory)) m_pEventSystem->SetCategoryVolume(uCategory, m_fCategoryVolumes[uCategory]);
 }
 
@@ -140,7 +140,7 @@ HRESULT XAudioManager::SetCategoryVolume(uint32_t uCategory, float fVolume)
         m_fCategoryVolumes[uCategory] = fClamped;
         return S_OK;
     }
-    if (std::fabs(m_fCategoryVolumes[uCategory] - fClamped) <= kVolumeStep) return S_OK;
+    if (std::fabs(m_fCategoryVolumes[uCategory] - fClamped) <= kAudioVolumeStep) return S_OK;
     if (m_pEventSystem->GetProject().HasCategory(uCategory)) m_pEventSystem->SetCategoryVolume(uCategory, fClamped);
     m_fCategoryVolumes[uCategory] = fClamped;
     return S_OK;
@@ -280,7 +280,7 @@ HRESULT XAudioManager::LoadGroup(const char* pszGroup, uint32_t)
     if (!m_pEventSystem || !pszGroup) return E_FAIL;
     GroupSlot* pFree = nullptr;
     for (GroupSlot& slot : m_slots) {
-        if (slot.bLoaded && SameText(slot.name, pszGroup)) return S_OK;
+        if (slot.bLoaded && AudioSlotNameIs(slot.name, pszGroup)) return S_OK;
         if (!slot.bLoaded) pFree = &slot;
     }
     if (!pFree) return E_FAIL;
@@ -288,7 +288,7 @@ HRESULT XAudioManager::LoadGroup(const char* pszGroup, uint32_t)
     if (nGroup < 0) return 1;
 
     // Another group's table must not answer for this one.
-    if (!SameText(pFree->name, pszGroup)) pFree->lipSync.Clear();
+    if (!AudioSlotNameIs(pFree->name, pszGroup)) pFree->lipSync.Clear();
     if (XFAILED(m_pEventSystem->LoadGroup(static_cast<uint32_t>(nGroup), m_mediaPath.CStr(), m_pfnLoadPump)))
         return E_FAIL;
     pFree->bLoaded = true;
@@ -312,7 +312,7 @@ void XAudioManager::UnloadSlot(GroupSlot& slot)
 HRESULT XAudioManager::UnloadGroup(const char* pszGroup)
 {
     for (GroupSlot& slot : m_slots)
-        if (slot.bLoaded && SameText(slot.name, pszGroup ? pszGroup : "")) UnloadSlot(slot);
+        if (slot.bLoaded && AudioSlotNameIs(slot.name, pszGroup ? pszGroup : "")) UnloadSlot(slot);
     return S_OK;
 }
 
@@ -327,7 +327,7 @@ bool XAudioManager::IsGroupLoaded(const char* pszGroup)
 {
     if (!m_pEventSystem) return false;
     for (const GroupSlot& slot : m_slots)
-        if (slot.bLoaded && SameText(slot.name, pszGroup ? pszGroup : "")) return true;
+        if (slot.bLoaded && AudioSlotNameIs(slot.name, pszGroup ? pszGroup : "")) return true;
     return false;
 }
 
@@ -355,7 +355,7 @@ HRESULT XAudioManager::LoadProject(const char* pszFileName)
 bool XAudioManager::IsProjectLoaded(const char* pszProject)
 {
     return m_pEventSystem && !m_pEventSystem->GetProject().IsEmpty() &&
-           SameText(m_pEventSystem->GetProject().GetName(), pszProject ? pszProject : "");
+           AudioSlotNameIs(m_pEventSystem->GetProject().GetName(), pszProject ? pszProject : "");
 }
 
 XString XAudioManager::MediaFolderOf(const char* pszPath)
@@ -396,12 +396,8 @@ HRESULT XAudioManager::GetLipSyncId(IXSoundInstance* pSound, uint32_t uVariation
     for (int32_t nSlot = kGroupSlots - 1; nSlot >= 0; --nSlot) {
         const GroupSlot& slot = m_slots[nSlot];
         if (!slot.bLoaded || slot.nGroup != nGroup) continue;
-        const XLipSyncTable::Entry* pEntry = slot.lipSync.Find(pInstance->GetName().CStr());
-        if (!pEntry) continue;
-        // A variation the table has no id for is not looked up past its end.
-        if (uVariation >= pEntry->ids.size()) return E_FAIL;
-        nId = static_cast<int32_t>(pEntry->ids[uVariation]);
-        return S_OK;
+        const HRESULT hr = slot.lipSync.FindId(pInstance->GetName().CStr(), uVariation, nId);
+        if (hr != 1) return hr;
     }
     return E_FAIL;
 }

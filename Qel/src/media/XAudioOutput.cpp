@@ -17,7 +17,7 @@ public:
     const char* GetKind() const override { return "null"; }
 };
 
-constexpr char kWavSpecPrefix[] = "wav:";
+constexpr char kAudioWavSpecPrefix[] = "wav:";
 
 }  // namespace
 
@@ -31,8 +31,8 @@ std::unique_ptr<XAudioOutput> XAudioOutput::Open(const char* pszSpec, XString& f
     const char* pszText = pszSpec ? pszSpec : "";
     if (QelStrcmp(pszText, "null") == 0) return OpenNull();
     if (QelStrcmp(pszText, "sdl") == 0) return XAudioSdlOutput::Open(failure);
-    if (QelStrncmp(pszText, kWavSpecPrefix, sizeof(kWavSpecPrefix) - 1) == 0)
-        return XAudioWavOutput::Open(pszText + sizeof(kWavSpecPrefix) - 1, failure);
+    if (QelStrncmp(pszText, kAudioWavSpecPrefix, sizeof(kAudioWavSpecPrefix) - 1) == 0)
+        return XAudioWavOutput::Open(pszText + sizeof(kAudioWavSpecPrefix) - 1, failure);
     failure.Format("'%s' names no audio output (sdl, null or wav:<file>)", pszText);
     return nullptr;
 }

@@ -106,3 +106,14 @@ const XLipSyncTable::Entry* XLipSyncTable::Find(const char* pszName) const
         if (QelStrcmp(entry.name.CStr(), pszName ? pszName : "") == 0) return &entry;
     return nullptr;
 }
+
+HRESULT XLipSyncTable::FindId(const char* pszName, uint32_t uVariation, int32_t& nId) const
+{
+    nId = -1;
+    const Entry* pEntry = Find(pszName);
+    if (!pEntry) return 1;
+    // A variation the table has no id for is not looked up past its end.
+    if (uVariation >= pEntry->ids.size()) return E_FAIL;
+    nId = static_cast<int32_t>(pEntry->ids[uVariation]);
+    return S_OK;
+}

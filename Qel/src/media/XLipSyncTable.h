@@ -54,6 +54,9 @@ public:
     void Add(const char* pszName, std::vector<uint32_t> ids) { m_entries.push_back({XString(pszName), std::move(ids)}); }
     // The first entry of that name (byte-wise), or null.
     const Entry* Find(const char* pszName) const;
+    // The id of the entry's variation: 0 and the id, 1 when no entry has the name, E_FAIL for a
+    // variation beyond the entry's ids; nId is -1 unless an id was found.
+    HRESULT FindId(const char* pszName, uint32_t uVariation, int32_t& nId) const;
     const std::vector<Entry>& GetEntries() const { return m_entries; }
 
 private:

@@ -8,8 +8,12 @@
 // way on each): SetTime and Update on every scheduler, with the allocations made after the first
 // frame (they must stay 0). FlipBookFrame times building one flip-book frame of 32 nodes of 6
 // vertices.
+// AudioMix32 times one audio update of 33 ms (1584 frames) into the null output with 32 looping
+// 3-D instances of decoded mono sounds playing around the listener, and counts the allocations
+// made once they play (they must stay 0).
 
 #include "media/XAnimChannel.h"
+#include "media/XAudioManager.h"
 #include "media/XAnimCurve.h"
 #include "media/XPfxBasicEmission.h"
 #include "media/XPfxDragModule.h"
@@ -21,19 +25,28 @@
 #include "XBase/QelObjectFile.h"
 #include "XBase/QelPtr.h"
 #include "XBase/XBinaryObjectOut.h"
+#include "XBase/XFileSystemStorage.h"
 #include "XBase/XMemStorage.h"
+#include "XBase/XMultiStorage.h"
 #include "../tests/AnimRuntimeSupport.h"
 #include "../tests/MediaEngine.h"
 
 #include <benchmark/benchmark.h>
 
+#include <sndfile.h>
+
 #include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <new>
 #include <string>
 #include <vector>
+
+#include <stdlib.h>
 
 namespace {
 
@@ -255,5 +268,82 @@ void FlipBookFrame(benchmark::State& state)
     for (auto _ : state) pInstance->Update(fTime += 0.05f);
 }
 BENCHMARK(FlipBookFrame)->Unit(benchmark::kMicrosecond);
+
+// The "audio" drive of the audio benchmark: a fresh folder holding a description of one looping
+// 3-D event over a second of a decoded mono tone. The folder goes when the benchmark ends.
+class AudioBenchDrive
+{
+public:
+    AudioBenchDrive() : m_pPrevious(GetDefaultFileSystemStorage())
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "qel-audiobenchXXXXXX").string();
+        if (::mkdtemp(pattern.data())) m_folder = pattern;
+        std::filesystem::create_directories(m_folder / "PC");
+        std::ofstream(m_folder / "PC" / "Bench.fev") << "Bench { Category = \"SFX\"; Category = \"master\"; "
+                                                        "Group { Path = \"Bench/Loops\"; Event { Path = \"Bench/Loops/Hum\"; "
+                                                        "Category = \"SFX\"; Mode = \"3D\"; Loop = 1; Pitch = 1.1; "
+                                                        "MinDistance = 10; Sound = \"Hum.wav\"; } } }";
+        SF_INFO info{};
+        info.channels = 1;
+        info.samplerate = 44100;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        if (SNDFILE* pFile = sf_open((m_folder / "PC" / "Hum.wav").string().c_str(), SFM_WRITE, &info)) {
+            std::vector<int16_t> samples(44100);
+            for (size_t n = 0; n < samples.size(); ++n)
+                samples[n] = static_cast<int16_t>(6000.0 * std::sin(0.07 * static_cast<double>(n)));
+            sf_writef_short(pFile, samples.data(), static_cast<sf_count_t>(samples.size()));
+            sf_close(pFile);
+        }
+        m_pSearch->AddStorage(m_pPrevious);
+        m_pSearch->SetPrimaryStorage(m_pPrevious);
+        m_pSearch->MountDrive("audio", m_folder.string().c_str(), nullptr);
+        SetDefaultStorage(m_pSearch);
+    }
+    ~AudioBenchDrive()
+    {
+        SetDefaultStorage(m_pPrevious);
+        std::error_code error;
+        std::filesystem::remove_all(m_folder, error);
+    }
+    AudioBenchDrive(const AudioBenchDrive&) = delete;
+    AudioBenchDrive& operator=(const AudioBenchDrive&) = delete;
+
+private:
+    QelPtr<IXStorage> m_pPrevious;
+    QelPtr<XMultiStorage> m_pSearch{new XMultiStorage};
+    std::filesystem::path m_folder;
+};
+
+void AudioMix32(benchmark::State& state)
+{
+    StartMediaEngineForBenchmarks();
+    const AudioBenchDrive drive;
+    QelPtr<XAudioManager> pManager(new XAudioManager);
+    pManager->Initialise();
+    pManager->SetOutputSpec("null");
+    pManager->StartUp();
+    pManager->LoadProject("Bench.fev");
+    if (XFAILED(pManager->LoadGroup("Bench/Loops", 0))) {
+        state.SkipWithError("the benchmark's group did not load");
+        return;
+    }
+    std::vector<QelPtr<IXSoundInstance>> instances(32);
+    for (size_t n = 0; n < instances.size(); ++n) {
+        IXSoundInstance* pInstance = nullptr;
+        pManager->CreateSoundInstance("Bench/Loops/Hum", &pInstance);
+        instances[n].Attach(pInstance);
+        const float fAngle = 0.196f * static_cast<float>(n);
+        pInstance->SetPosition({40.0f * std::cos(fAngle), 0.0f, 40.0f * std::sin(fAngle)}, true);
+        pInstance->Play();
+    }
+    pManager->SetListener({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -1.0f}, {0.0f, 1.0f, 0.0f});
+    pManager->Update(33);
+    const uint64_t nBefore = g_nMediaAllocations.load();
+    for (auto _ : state) pManager->Update(33);
+    state.counters["allocations"] = static_cast<double>(g_nMediaAllocations.load() - nBefore);
+    instances.clear();
+    pManager->Shutdown();
+}
+BENCHMARK(AudioMix32)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
