@@ -340,7 +340,7 @@ bool XAudioManager::EventExists(const char* pszEvent)
 HRESULT XAudioManager::LoadProject(const char* pszFileName)
 {
     if (!m_pEventSystem) {
-        QelAssertFailed(__FILE__, __LINE__, "m_pFMOD != 0");
+        QelAssertFailed(__FILE__, __LINE__, "m_pEventSystem != 0");
         return E_FAIL;
     }
     // The instances and groups of a description that is replaced go with it.

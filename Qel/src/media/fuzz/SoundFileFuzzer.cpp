@@ -90,6 +90,13 @@ void WriteSoundSeed(const char* pszName, int nFormat, int nChannels, int nRate)
 
 }  // namespace
 
+// libsndfile's Ogg reader leaves libvorbis's stream header behind when a file fails to open; that
+// is the library's, not a finding. Leaks anywhere else still are.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libvorbis.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     QelFuzzSilenceChecks();

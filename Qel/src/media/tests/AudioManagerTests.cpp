@@ -55,7 +55,7 @@ TEST_F(AudioManagerTest, BeforeStartUpNothingPlaysAndVolumesAreOnlyStored)
     {
         QelAssertCapture capture;
         EXPECT_EQ(pManager->LoadProject("Fracas.fev"), E_FAIL);
-        EXPECT_TRUE(capture.Saw("m_pFMOD != 0"));
+        EXPECT_TRUE(capture.Saw("m_pEventSystem != 0"));
     }
     EXPECT_EQ(pManager->Update(20), S_OK);
 
@@ -75,6 +75,22 @@ TEST_F(AudioManagerTest, BeforeStartUpNothingPlaysAndVolumesAreOnlyStored)
     EXPECT_EQ(pManager->SetCategoryVolume(kAudioCategory_Master, 0.2f), S_OK);
     EXPECT_EQ(pSystem->GetCategoryVolume(kAudioCategory_Master), 0.2f);
     EXPECT_EQ(QelScript::GetFailureCount(), 0u);
+
+    // A description that does not read leaves the project empty, with one report; what the old
+    // one made has no event any more.
+    ASSERT_EQ(pManager->LoadGroup("Fracas/Tones", 0), S_OK);
+    IXSoundInstance* pOld = nullptr;
+    ASSERT_EQ(pManager->CreateSoundInstance("Fracas/Tones/Beep", &pOld), S_OK);
+    EXPECT_EQ(pManager->LoadProject("Nothing.fev"), S_OK);
+    EXPECT_EQ(QelScript::GetFailureCount(), 1u);
+    EXPECT_FALSE(pManager->IsProjectLoaded("Fracas"));
+    EXPECT_FALSE(pManager->IsGroupLoaded("Fracas/Tones"));
+    EXPECT_EQ(pManager->LoadGroup("Fracas/Tones", 0), 1);
+    EXPECT_EQ(pOld->Play(), E_FAIL);
+    IXSoundInstance* pNone = nullptr;
+    EXPECT_EQ(pManager->CreateSoundInstance("Fracas/Tones/Beep", &pNone), E_FAIL);
+    EXPECT_EQ(pNone, nullptr);
+    pOld->Release();
 }
 
 TEST_F(AudioManagerTest, AnOutputThatDoesNotOpenFallsBackToTheNullOutputWithOneReport)
