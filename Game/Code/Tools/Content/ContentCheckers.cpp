@@ -3,6 +3,7 @@
 #include "Content/AudioContent.h"
 #include "Content/BundleContent.h"
 #include "Content/GuiContent.h"
+#include "Content/PlatformFormsContent.h"
 #include "Content/ShaderLibraryContent.h"
 #include "Content/TextContent.h"
 #include "Content/WeaponCacheContent.h"
@@ -1166,6 +1167,7 @@ constexpr ContentChecker kCheckers[] = {
     {"DataPC/language/AllText*.bin", nullptr, CheckTextTable},
     // The lip-sync tables are read with their groups, through the description.
     {"Audio/PC/Fracas.fev", CheckEventDescription},
+    {"MatronConfig.txt", nullptr, CheckPlatformForms},
 };
 
 }  // namespace

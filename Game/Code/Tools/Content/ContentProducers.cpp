@@ -5,6 +5,7 @@
 #include "Content/EdgeLayerContent.h"
 #include "Content/GuiContent.h"
 #include "Content/PhysicsShapeContent.h"
+#include "Content/PlatformFormsContent.h"
 #include "Content/ShaderLibraryContent.h"
 #include "Content/TextContent.h"
 #include "Content/WeaponCacheContent.h"
@@ -39,6 +40,8 @@ constexpr const char* kWeaponCacheOutputs[] = {"common/WeaponCache.aim"};
 constexpr const char* kPhysicsShapeOutputs[] = {"common/Spans/*.pob"};
 // The description is read as it stands; its lip-sync groups' tables are named by it.
 constexpr const char* kEventDescriptionOutputs[] = {"audio/PC/Fracas.fev"};
+// The forms of the platform's message kinds are the "data_forms" of the matron configuration.
+constexpr const char* kPlatformFormsOutputs[] = {"QelPlatformscripts/MatronConfig.txt"};
 
 constexpr ContentProducer kProducers[] = {
     {"common/StoryGrammar.txt", kRuleGrammarOutputs, CompileRuleGrammar},
@@ -53,6 +56,7 @@ constexpr ContentProducer kProducers[] = {
     {"common/WeaponCache.txt", kWeaponCacheOutputs, ProduceWeaponCache},
     {"common/Spans/*.pob.pgm", kPhysicsShapeOutputs, ProducePhysicsShape},
     {"audio/PC/Fracas.fev", kEventDescriptionOutputs, ProduceEventDescription, ListLipSyncTables},
+    {"QelPlatformscripts/PlatformForms.table", kPlatformFormsOutputs, ProducePlatformForms},
 };
 
 }  // namespace
