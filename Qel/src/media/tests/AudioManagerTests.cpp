@@ -81,6 +81,7 @@ TEST_F(AudioManagerTest, BeforeStartUpNothingPlaysAndVolumesAreOnlyStored)
     ASSERT_EQ(pManager->LoadGroup("Fracas/Tones", 0), S_OK);
     IXSoundInstance* pOld = nullptr;
     ASSERT_EQ(pManager->CreateSoundInstance("Fracas/Tones/Beep", &pOld), S_OK);
+    QelScript::ClearFailures();
     EXPECT_EQ(pManager->LoadProject("Nothing.fev"), S_OK);
     EXPECT_EQ(QelScript::GetFailureCount(), 1u);
     EXPECT_FALSE(pManager->IsProjectLoaded("Fracas"));
