@@ -33,6 +33,19 @@ constexpr uint32_t kAudioAppliedCategories[] = {
 
 constexpr float kAudioVolumeStep = 0.01f;
 
+// A new instance of the class by its id, held through its interface; null (reported) when the
+// class does not make one.
+template <class T, class I>
+T* MakeAudioInstance(const GUID& clsid, const GUID& iid, QelPtr<I>& pHeld)
+{
+    I* pMade = nullptr;
+    Qelmo::Get()->CreateInstance(clsid, iid, reinterpret_cast<void**>(&pMade));
+    pHeld.Attach(pMade);
+    T* pInstance = QelDynamicCast<T>(pMade);
+    if (!pInstance) QelAssertFailed(__FILE__, __LINE__, "pInst != 0");
+    return pInstance;
+}
+
 bool AudioSlotNameIs(const XString& text, const char* pszOther)
 {
     return QelStrcmp(text.CStr(), pszOther) == 0;
@@ -98,9 +111,9 @@ HRESULT XAudioManager::Shutdown()
 
 void XAudioManager::DetachInstances()
 {
-    for (XSoundInstance* pInstance = XSoundInstance::GetFirstLive(); pInstance; pInstance = pInstance->GetNextLive())
+    for (XSoundInstance* pInstance = XSoundInstance::GetOldest(); pInstance; pInstance = pInstance->GetNewer())
         pInstance->Detach();
-    for (XMusicInstance* pInstance = XMusicInstance::GetFirstLive(); pInstance; pInstance = pInstance->GetNextLive())
+    for (XMusicInstance* pInstance = XMusicInstance::GetOldest(); pInstance; pInstance = pInstance->GetNewer())
         pInstance->Detach();
 }
 
@@ -173,21 +186,21 @@ HRESULT XAudioManager::ResumeCategory(uint32_t uCategory)
 
 HRESULT XAudioManager::StopAllSounds()
 {
-    for (XSoundInstance* pInstance = XSoundInstance::GetFirstLive(); pInstance; pInstance = pInstance->GetNextLive())
+    for (XSoundInstance* pInstance = XSoundInstance::GetOldest(); pInstance; pInstance = pInstance->GetNewer())
         pInstance->StopNow();
     return S_OK;
 }
 
 HRESULT XAudioManager::PauseAllSounds()
 {
-    for (XSoundInstance* pInstance = XSoundInstance::GetFirstLive(); pInstance; pInstance = pInstance->GetNextLive())
+    for (XSoundInstance* pInstance = XSoundInstance::GetOldest(); pInstance; pInstance = pInstance->GetNewer())
         pInstance->Pause();
     return S_OK;
 }
 
 HRESULT XAudioManager::ResumeAllSounds()
 {
-    for (XSoundInstance* pInstance = XSoundInstance::GetFirstLive(); pInstance; pInstance = pInstance->GetNextLive())
+    for (XSoundInstance* pInstance = XSoundInstance::GetOldest(); pInstance; pInstance = pInstance->GetNewer())
         pInstance->Resume();
     return S_OK;
 }
@@ -201,15 +214,9 @@ HRESULT XAudioManager::CreateSoundInstance(const char* pszEvent, IXSoundInstance
 {
     if (!m_pEventSystem) return S_OK;
     if (!ppInstance) return E_INVALIDARG;
-    IXSoundInstance* pMade = nullptr;
-    Qelmo::Get()->CreateInstance(CLSID_XSoundInstance, IID_IXSoundInstance, reinterpret_cast<void**>(&pMade));
     QelPtr<IXSoundInstance> pHeld;
-    pHeld.Attach(pMade);
-    XSoundInstance* pInstance = QelDynamicCast<XSoundInstance>(pMade);
-    if (!pInstance) {
-        QelAssertFailed(__FILE__, __LINE__, "pInst != 0");
-        return E_FAIL;
-    }
+    XSoundInstance* pInstance = MakeAudioInstance<XSoundInstance>(CLSID_XSoundInstance, IID_IXSoundInstance, pHeld);
+    if (!pInstance) return E_FAIL;
     const int32_t nEvent = FindEvent(pszEvent);
     XAudioEventInstance* pEvent = nEvent < 0 ? nullptr : m_pEventSystem->CreateInstance(static_cast<uint32_t>(nEvent));
     if (*ppInstance) (*ppInstance)->Release();
@@ -259,15 +266,9 @@ HRESULT XAudioManager::CreateMusicInstance(uint32_t uCueId, IXMusicInstance** pp
 {
     if (!m_pEventSystem) return S_OK;
     if (!ppInstance) return E_INVALIDARG;
-    IXMusicInstance* pMade = nullptr;
-    Qelmo::Get()->CreateInstance(CLSID_XMusicInstance, IID_IXMusicInstance, reinterpret_cast<void**>(&pMade));
     QelPtr<IXMusicInstance> pHeld;
-    pHeld.Attach(pMade);
-    XMusicInstance* pInstance = QelDynamicCast<XMusicInstance>(pMade);
-    if (!pInstance) {
-        QelAssertFailed(__FILE__, __LINE__, "pInst != 0");
-        return E_FAIL;
-    }
+    XMusicInstance* pInstance = MakeAudioInstance<XMusicInstance>(CLSID_XMusicInstance, IID_IXMusicInstance, pHeld);
+    if (!pInstance) return E_FAIL;
     XAudioMusicPrompt* pPrompt = m_pEventSystem->CreatePrompt(uCueId);
     pInstance->Attach(m_pEventSystem.get(), pPrompt);
     if (*ppInstance) (*ppInstance)->Release();

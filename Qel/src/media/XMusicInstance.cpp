@@ -6,18 +6,9 @@
 
 MEDIA_IMPLEMENT_RUNTIME_CLASS(XMusicInstance, &CLSID_XMusicInstance, &g_XSoundUnit);
 
-XMusicInstance::XMusicInstance()
-{
-    m_pPrevious = c_pLast;
-    (c_pLast ? c_pLast->m_pNext : c_pFirst) = this;
-    c_pLast = this;
-}
-
 XMusicInstance::~XMusicInstance()
 {
     Detach();
-    (m_pPrevious ? m_pPrevious->m_pNext : c_pFirst) = m_pNext;
-    (m_pNext ? m_pNext->m_pPrevious : c_pLast) = m_pPrevious;
 }
 
 void XMusicInstance::Attach(XAudioEventSystem* pSystem, XAudioMusicPrompt* pPrompt)

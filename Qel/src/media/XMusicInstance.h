@@ -5,6 +5,8 @@
 // at once); a stopped instance, like one whose cue was unknown or one that outlived the manager,
 // answers E_FAIL from then on.
 
+#include "media/XAudioLiveList.h"
+
 #include "app/IXMediaManagers.h"
 
 #include "XBase/QEL.h"
@@ -16,12 +18,12 @@ inline constexpr GUID CLSID_XMusicInstance = QelMakeGuid("{68E53556-92FB-4545-8F
 class XAudioEventSystem;
 struct XAudioMusicPrompt;
 
-class XMusicInstance : public QelObject<IXMusicInstance, QEL::OnHeap>
+class XMusicInstance : public QelObject<IXMusicInstance, QEL::OnHeap>, public XAudioLiveList<XMusicInstance>
 {
     QEL_DECLARE_CLASS()
 
 public:
-    XMusicInstance();
+    XMusicInstance() = default;
 
     QEL_BEGIN_INTERFACE_MAP(XMusicInstance)
         QEL_INTERFACE_ENTRY(IXMusicInstance)
@@ -37,18 +39,10 @@ public:
     // Lets the prompt go; the instance has no prompt from then on.
     void Detach();
 
-    static XMusicInstance* GetFirstLive() { return c_pFirst; }
-    XMusicInstance* GetNextLive() const { return m_pNext; }
-
 protected:
     ~XMusicInstance() override;
 
 private:
     XAudioEventSystem* m_pSystem = nullptr;
     XAudioMusicPrompt* m_pPrompt = nullptr;
-    XMusicInstance* m_pNext = nullptr;
-    XMusicInstance* m_pPrevious = nullptr;
-
-    static inline XMusicInstance* c_pFirst = nullptr;
-    static inline XMusicInstance* c_pLast = nullptr;
 };

@@ -12,20 +12,9 @@
 
 MEDIA_IMPLEMENT_RUNTIME_CLASS(XSoundInstance, &CLSID_XSoundInstance, &g_XSoundUnit);
 
-XSoundInstance::XSoundInstance()
-{
-    m_pPrevious = c_pLast;
-    (c_pLast ? c_pLast->m_pNext : c_pFirst) = this;
-    c_pLast = this;
-    ++c_uLiveCount;
-}
-
 XSoundInstance::~XSoundInstance()
 {
     Detach();
-    (m_pPrevious ? m_pPrevious->m_pNext : c_pFirst) = m_pNext;
-    (m_pNext ? m_pNext->m_pPrevious : c_pLast) = m_pPrevious;
-    --c_uLiveCount;
 }
 
 void XSoundInstance::Attach(XAudioManager* pManager, XAudioEventSystem* pSystem, XAudioEventInstance* pEvent,

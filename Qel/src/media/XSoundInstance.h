@@ -13,6 +13,8 @@
 // below the maximum and above 0; the variation is v truncated. The clock can be replaced for
 // tests; it never comes from the match's own random stream.
 
+#include "media/XAudioLiveList.h"
+
 #include "app/IXMediaManagers.h"
 
 #include "XBase/QEL.h"
@@ -28,14 +30,14 @@ class XAudioEventInstance;
 class XAudioEventSystem;
 class XAudioManager;
 
-class XSoundInstance : public QelObject<IXSoundInstance, QEL::OnHeap>
+class XSoundInstance : public QelObject<IXSoundInstance, QEL::OnHeap>, public XAudioLiveList<XSoundInstance>
 {
     QEL_DECLARE_CLASS()
 
 public:
     using SeedClock = uint32_t (*)();
 
-    XSoundInstance();
+    XSoundInstance() = default;
 
     QEL_BEGIN_INTERFACE_MAP(XSoundInstance)
         QEL_INTERFACE_ENTRY(IXSoundInstance)
@@ -73,11 +75,6 @@ public:
     XAudioEventInstance* GetEventInstance() const { return m_pEvent; }
     const XString& GetName() const { return m_name; }
 
-    // The live instances, oldest first.
-    static XSoundInstance* GetFirstLive() { return c_pFirst; }
-    XSoundInstance* GetNextLive() const { return m_pNext; }
-    static uint32_t GetLiveCount() { return c_uLiveCount; }
-
     // Null puts the engine's millisecond clock back.
     static void SetSeedClock(SeedClock pfnClock);
     // The multi-select value of a draw: ((r & 0xFFFFFE) / 16777215) x fMaximum, held within the
@@ -95,11 +92,5 @@ private:
     XAudioEventInstance* m_pEvent = nullptr;
     XString m_name;
     int32_t m_nLipSyncId = -1;
-    XSoundInstance* m_pNext = nullptr;
-    XSoundInstance* m_pPrevious = nullptr;
-
-    static inline XSoundInstance* c_pFirst = nullptr;
-    static inline XSoundInstance* c_pLast = nullptr;
-    static inline uint32_t c_uLiveCount = 0;
     static inline SeedClock c_pfnSeedClock = nullptr;
 };

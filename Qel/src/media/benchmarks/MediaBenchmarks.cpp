@@ -25,28 +25,21 @@
 #include "XBase/QelObjectFile.h"
 #include "XBase/QelPtr.h"
 #include "XBase/XBinaryObjectOut.h"
-#include "XBase/XFileSystemStorage.h"
 #include "XBase/XMemStorage.h"
-#include "XBase/XMultiStorage.h"
 #include "../tests/AnimRuntimeSupport.h"
+#include "../tests/AudioDrive.h"
 #include "../tests/MediaEngine.h"
 
 #include <benchmark/benchmark.h>
 
-#include <sndfile.h>
-
 #include <atomic>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <new>
 #include <string>
 #include <vector>
-
-#include <stdlib.h>
 
 namespace {
 
@@ -269,55 +262,23 @@ void FlipBookFrame(benchmark::State& state)
 }
 BENCHMARK(FlipBookFrame)->Unit(benchmark::kMicrosecond);
 
-// The "audio" drive of the audio benchmark: a fresh folder holding a description of one looping
-// 3-D event over a second of a decoded mono tone. The folder goes when the benchmark ends.
-class AudioBenchDrive
+// The description of the audio benchmark: one looping 3-D event over a second of a mono tone.
+void WriteAudioBenchContent(const AudioTest::AudioDrive& drive)
 {
-public:
-    AudioBenchDrive() : m_pPrevious(GetDefaultFileSystemStorage())
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qel-audiobenchXXXXXX").string();
-        if (::mkdtemp(pattern.data())) m_folder = pattern;
-        std::filesystem::create_directories(m_folder / "PC");
-        std::ofstream(m_folder / "PC" / "Bench.fev") << "Bench { Category = \"SFX\"; Category = \"master\"; "
-                                                        "Group { Path = \"Bench/Loops\"; Event { Path = \"Bench/Loops/Hum\"; "
-                                                        "Category = \"SFX\"; Mode = \"3D\"; Loop = 1; Pitch = 1.1; "
-                                                        "MinDistance = 10; Sound = \"Hum.wav\"; } } }";
-        SF_INFO info{};
-        info.channels = 1;
-        info.samplerate = 44100;
-        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-        if (SNDFILE* pFile = sf_open((m_folder / "PC" / "Hum.wav").string().c_str(), SFM_WRITE, &info)) {
-            std::vector<int16_t> samples(44100);
-            for (size_t n = 0; n < samples.size(); ++n)
-                samples[n] = static_cast<int16_t>(6000.0 * std::sin(0.07 * static_cast<double>(n)));
-            sf_writef_short(pFile, samples.data(), static_cast<sf_count_t>(samples.size()));
-            sf_close(pFile);
-        }
-        m_pSearch->AddStorage(m_pPrevious);
-        m_pSearch->SetPrimaryStorage(m_pPrevious);
-        m_pSearch->MountDrive("audio", m_folder.string().c_str(), nullptr);
-        SetDefaultStorage(m_pSearch);
-    }
-    ~AudioBenchDrive()
-    {
-        SetDefaultStorage(m_pPrevious);
-        std::error_code error;
-        std::filesystem::remove_all(m_folder, error);
-    }
-    AudioBenchDrive(const AudioBenchDrive&) = delete;
-    AudioBenchDrive& operator=(const AudioBenchDrive&) = delete;
-
-private:
-    QelPtr<IXStorage> m_pPrevious;
-    QelPtr<XMultiStorage> m_pSearch{new XMultiStorage};
-    std::filesystem::path m_folder;
-};
+    drive.Write("PC/Bench.fev", "Bench { Category = \"SFX\"; Category = \"master\"; Group { Path = \"Bench/Loops\"; "
+                                "Event { Path = \"Bench/Loops/Hum\"; Category = \"SFX\"; Mode = \"3D\"; Loop = 1; "
+                                "Pitch = 1.1; MinDistance = 10; Sound = \"Hum.wav\"; } } }");
+    std::vector<int16_t> samples(44100);
+    for (size_t n = 0; n < samples.size(); ++n)
+        samples[n] = static_cast<int16_t>(6000.0 * std::sin(0.07 * static_cast<double>(n)));
+    drive.WriteSound("PC/Hum.wav", samples, 1, 44100);
+}
 
 void AudioMix32(benchmark::State& state)
 {
     StartMediaEngineForBenchmarks();
-    const AudioBenchDrive drive;
+    const AudioTest::AudioDrive drive;
+    WriteAudioBenchContent(drive);
     QelPtr<XAudioManager> pManager(new XAudioManager);
     pManager->Initialise();
     pManager->SetOutputSpec("null");

@@ -20,31 +20,14 @@ namespace {
 using namespace AudioTest;
 
 // Sound through the WAV output, checked sample by sample once the manager has shut down.
-class AudioMixTest : public ::testing::Test
+class AudioMixTest : public AudioManagerFixture
 {
 protected:
     void SetUp() override
     {
-        WriteTestProject(m_drive);
         m_wav = m_drive.HostPath("mix.wav");
-        m_pManager = StartedManager(("wav:" + m_wav).c_str());
+        StartOn(("wav:" + m_wav).c_str());
         ASSERT_STREQ(m_pManager->GetEventSystem()->GetOutput().GetKind(), "wav");
-        ASSERT_EQ(m_pManager->LoadGroup("Fracas/Tones", 0), S_OK);
-    }
-    void TearDown() override { QelScript::ClearFailures(); }
-
-    QelPtr<IXSoundInstance> Make(const char* pszEvent)
-    {
-        IXSoundInstance* pInstance = nullptr;
-        EXPECT_EQ(m_pManager->CreateSoundInstance(pszEvent, &pInstance), S_OK) << pszEvent;
-        QelPtr<IXSoundInstance> pHeld;
-        pHeld.Attach(pInstance);
-        return pHeld;
-    }
-    void Run(uint32_t uMs)
-    {
-        for (; uMs >= 20; uMs -= 20) m_pManager->Update(20);
-        if (uMs) m_pManager->Update(uMs);
     }
     // Shuts the manager down and reads what the output wrote: left, right, left, right ...
     std::vector<int16_t> Written()
@@ -53,9 +36,7 @@ protected:
         return ReadWavFrames(m_wav);
     }
 
-    AudioDriveScope m_drive;
     std::string m_wav;
-    QelPtr<XAudioManager> m_pManager;
 };
 
 TEST_F(AudioMixTest, AToneAtFullVolumeComesOutAsItWasRecorded)

@@ -1,87 +1,36 @@
 #pragma once
 // What the audio tests share (included by path): an "audio" drive on a fresh folder, sound files
-// made there with libsndfile, the samples of a WAV file the WAV output wrote, and a manager made
-// directly (not through its singleton record) that starts on the WAV or the null output.
+// made there with libsndfile, the samples of a WAV file the WAV output wrote, a manager made
+// directly (not through its singleton record) that starts on the WAV or the null output, and a
+// fixture holding such a manager with the test description's tones loaded.
+
+#include "AudioDrive.h"
 
 #include "media/XAudioEventSystem.h"
 #include "media/XAudioManager.h"
 
-#include "XBase/IXStorage.h"
-#include "XBase/QelPtr.h"
-#include "XBase/XFileSystemStorage.h"
-#include "XBase/XMultiStorage.h"
+#include "QelScript/QelScript.h"
 
 #include <gtest/gtest.h>
 
-#include <sndfile.h>
-
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include <stdlib.h>
-#include <unistd.h>
-
 namespace AudioTest {
 
-// While it lives the default storage is a search path with "audio" mounted on a new folder.
-class AudioDriveScope
+// The tests' drive: a sound that cannot be written fails the test.
+class AudioDriveScope : public AudioDrive
 {
 public:
-    AudioDriveScope() : m_pPrevious(GetDefaultFileSystemStorage())
-    {
-        std::string pattern = (std::filesystem::path(testing::TempDir()) / "qel-audioXXXXXX").string();
-        EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-        m_pSearch->AddStorage(m_pPrevious);
-        m_pSearch->SetPrimaryStorage(m_pPrevious);
-        EXPECT_EQ(m_pSearch->MountDrive("audio", m_folder.string().c_str(), nullptr), S_OK);
-        SetDefaultStorage(m_pSearch);
-    }
-    ~AudioDriveScope()
-    {
-        SetDefaultStorage(m_pPrevious);
-        std::error_code error;
-        std::filesystem::remove_all(m_folder, error);
-    }
-    AudioDriveScope(const AudioDriveScope&) = delete;
-    AudioDriveScope& operator=(const AudioDriveScope&) = delete;
-
-    // The host path of a file of the drive ("PC/Fracas.fev" is "audio:/PC/Fracas.fev").
-    std::string HostPath(const std::string& path) const { return (m_folder / path).string(); }
-
-    void Write(const std::string& path, const std::string& bytes) const
-    {
-        const std::filesystem::path file = m_folder / path;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << bytes;
-    }
-
-    // A sound file of the drive: frames of the samples (interleaved), 16-bit PCM WAV unless the
-    // format says otherwise.
     void WriteSound(const std::string& path, const std::vector<int16_t>& samples, int nChannels, int nRate,
                     int nFormat = SF_FORMAT_WAV | SF_FORMAT_PCM_16) const
     {
-        const std::filesystem::path file = m_folder / path;
-        std::filesystem::create_directories(file.parent_path());
-        SF_INFO info{};
-        info.channels = nChannels;
-        info.samplerate = nRate;
-        info.format = nFormat;
-        SNDFILE* pFile = sf_open(file.string().c_str(), SFM_WRITE, &info);
-        ASSERT_NE(pFile, nullptr) << sf_strerror(nullptr);
-        sf_writef_short(pFile, samples.data(), static_cast<sf_count_t>(samples.size() / nChannels));
-        sf_close(pFile);
+        EXPECT_TRUE(AudioDrive::WriteSound(path, samples, nChannels, nRate, nFormat)) << path << ": " << sf_strerror(nullptr);
     }
-
-private:
-    QelPtr<IXStorage> m_pPrevious;
-    QelPtr<XMultiStorage> m_pSearch{new XMultiStorage};
-    std::filesystem::path m_folder;
 };
 
 // uFrames of a sine of fHz at 48 kHz (or the rate), amplitude fPeak of full scale, one channel.
@@ -198,5 +147,36 @@ inline QelPtr<XAudioManager> StartedManager(const char* pszOutput)
     EXPECT_EQ(pManager->LoadProject("Fracas.fev"), S_OK);
     return pManager;
 }
+
+// A manager on the output the test names, with the test description read and "Fracas/Tones"
+// loaded; instances made from it and updates of 20 ms.
+class AudioManagerFixture : public ::testing::Test
+{
+protected:
+    void StartOn(const char* pszOutput)
+    {
+        WriteTestProject(m_drive);
+        m_pManager = StartedManager(pszOutput);
+        ASSERT_EQ(m_pManager->LoadGroup("Fracas/Tones", 0), S_OK);
+    }
+    void TearDown() override { QelScript::ClearFailures(); }
+
+    QelPtr<IXSoundInstance> Make(const char* pszEvent)
+    {
+        IXSoundInstance* pInstance = nullptr;
+        EXPECT_EQ(m_pManager->CreateSoundInstance(pszEvent, &pInstance), S_OK) << pszEvent;
+        QelPtr<IXSoundInstance> pHeld;
+        pHeld.Attach(pInstance);
+        return pHeld;
+    }
+    void Run(uint32_t uMs)
+    {
+        for (; uMs >= 20; uMs -= 20) m_pManager->Update(20);
+        if (uMs) m_pManager->Update(uMs);
+    }
+
+    AudioDriveScope m_drive;
+    QelPtr<XAudioManager> m_pManager;
+};
 
 }  // namespace AudioTest

@@ -26,39 +26,20 @@ constexpr uint32_t kLargestDrawSeed = 7545377;
 
 uint32_t g_uSoundSeed = 0;
 
-class SoundInstanceTest : public ::testing::Test
+class SoundInstanceTest : public AudioManagerFixture
 {
 protected:
     void SetUp() override
     {
-        WriteTestProject(m_drive);
-        m_pManager = StartedManager("null");
-        ASSERT_EQ(m_pManager->LoadGroup("Fracas/Tones", 0), S_OK);
+        StartOn("null");
         ASSERT_EQ(m_pManager->LoadGroup("Speech/Classic", 3), S_OK);
         XSoundInstance::SetSeedClock([] { return g_uSoundSeed; });
     }
     void TearDown() override
     {
         XSoundInstance::SetSeedClock(nullptr);
-        QelScript::ClearFailures();
+        AudioManagerFixture::TearDown();
     }
-
-    QelPtr<IXSoundInstance> Make(const char* pszEvent)
-    {
-        IXSoundInstance* pInstance = nullptr;
-        EXPECT_EQ(m_pManager->CreateSoundInstance(pszEvent, &pInstance), S_OK) << pszEvent;
-        QelPtr<IXSoundInstance> pHeld;
-        pHeld.Attach(pInstance);
-        return pHeld;
-    }
-    void Run(uint32_t uMs)
-    {
-        for (; uMs >= 20; uMs -= 20) m_pManager->Update(20);
-        if (uMs) m_pManager->Update(uMs);
-    }
-
-    AudioDriveScope m_drive;
-    QelPtr<XAudioManager> m_pManager;
 };
 
 TEST_F(SoundInstanceTest, PlayPicksTheVariationOfTheFirstDrawAndItsLipSyncId)
@@ -180,27 +161,27 @@ TEST_F(SoundInstanceTest, StateMovesOnlyInUpdateAndKeyOffPlaysTheRelease)
     // and what the output held is let go.
     IXSoundInstance* pOut = nullptr;
     ASSERT_EQ(m_pManager->CreateSoundInstance("Fracas/Tones/Level", &pOut), S_OK);
-    const uint32_t nLive = XSoundInstance::GetLiveCount();
+    const uint32_t nLive = XSoundInstance::GetListedCount();
     EXPECT_EQ(pFade->Play(), S_OK);
     m_pManager->UnloadGroup("Fracas/Tones");
     EXPECT_FALSE(pFade->IsPlaying());
     EXPECT_EQ(pFade->Play(), E_FAIL);
     EXPECT_EQ(m_pManager->CreateSoundInstance("Fracas/Tones/Fade", &pOut), E_FAIL);
     EXPECT_EQ(pOut, nullptr);
-    EXPECT_EQ(XSoundInstance::GetLiveCount(), nLive - 1);
+    EXPECT_EQ(XSoundInstance::GetListedCount(), nLive - 1);
     m_pManager->LoadGroup("Fracas/Tones", 0);
     EXPECT_EQ(pFade->Play(), S_OK);
 }
 
 TEST_F(SoundInstanceTest, EveryLiveInstanceIsListedOldestFirstAndAllSoundOperationsReachThem)
 {
-    const uint32_t nBefore = XSoundInstance::GetLiveCount();
+    const uint32_t nBefore = XSoundInstance::GetListedCount();
     QelPtr<IXSoundInstance> pFirst = Make("Fracas/Tones/Fade");
     QelPtr<IXSoundInstance> pSecond = Make("Fracas/Tones/Hum");
     QelPtr<IXSoundInstance> pThird = Make("Fracas/Tones/Fade");
-    EXPECT_EQ(XSoundInstance::GetLiveCount(), nBefore + 3);
+    EXPECT_EQ(XSoundInstance::GetListedCount(), nBefore + 3);
     std::vector<IXSoundInstance*> order;
-    for (XSoundInstance* p = XSoundInstance::GetFirstLive(); p; p = p->GetNextLive()) order.push_back(p);
+    for (XSoundInstance* p = XSoundInstance::GetOldest(); p; p = p->GetNewer()) order.push_back(p);
     ASSERT_GE(order.size(), 3u);
     EXPECT_EQ(std::vector<IXSoundInstance*>(order.end() - 3, order.end()),
               (std::vector<IXSoundInstance*>{pFirst, pSecond, pThird}));
@@ -218,7 +199,7 @@ TEST_F(SoundInstanceTest, EveryLiveInstanceIsListedOldestFirstAndAllSoundOperati
     const size_t nEvents = m_pManager->GetEventSystem()->GetInstances().size();
     pSecond = nullptr;
     EXPECT_EQ(m_pManager->GetEventSystem()->GetInstances().size(), nEvents - 1);
-    EXPECT_EQ(XSoundInstance::GetLiveCount(), nBefore + 2);
+    EXPECT_EQ(XSoundInstance::GetListedCount(), nBefore + 2);
 }
 
 TEST_F(SoundInstanceTest, AnInstanceWithoutAnEventAnswersAsNoneAndChangesNothing)
