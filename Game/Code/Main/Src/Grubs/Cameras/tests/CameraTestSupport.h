@@ -276,10 +276,9 @@ private:
 // shows d units either side of its axis and 0.75 d above and below.
 inline constexpr XCameraFrustum kCameraTestFrustum = {-1.0f, 1.0f, -0.75f, 0.75f, 1.0f, 5000.0f, false};
 
-// A camera manager made through its class record and started, with the view side it made, given
-// a scene camera at (500, 250, 300) looking at (500, 250, 0) over a 1000 x 500 landscape; the
-// reports of the replay cameras, which are not in the program, are taken.
-class CameraManFixture : public CameraFixture
+// A 1000 x 500 landscape and a scene camera at (500, 250, 300) looking at (500, 250, 0); cameras
+// made here start with its view.
+class CameraViewFixture : public CameraFixture
 {
 protected:
     static void SetUpTestSuite() { GrubsTest::UseSceneEngine(); }
@@ -288,11 +287,39 @@ protected:
     {
         CameraFixture::SetUp();
         world.Install(1000, 500, 0);
+        scene = GrubsTest::MakeViewCamera({500, 250, 300}, {500, 250, 0}, kCameraTestFrustum);
+    }
+    void TearDown() override
+    {
+        scene = nullptr;
+        CameraFixture::TearDown();
+    }
+
+    // A started camera of the kind with the scene camera's view.
+    template <class T>
+    QelPtr<T> MakeCamera()
+    {
+        QelPtr<T> pCamera = new T();
+        pCamera->Start();
+        BaseCamera::CopyViewFromXCamera(*pCamera, *scene);
+        return pCamera;
+    }
+
+    QelPtr<XCamera> scene;
+};
+
+// A camera manager made through its class record and started, with the view side it made, given
+// the scene camera; the reports of the replay cameras, which are not in the program, are taken.
+class CameraManFixture : public CameraViewFixture
+{
+protected:
+    void SetUp() override
+    {
+        CameraViewFixture::SetUp();
         man = MakeCameraMan();
         view = man->GetViewSide();
         ASSERT_NE(view, nullptr);
         man->Start();
-        scene = GrubsTest::MakeViewCamera({500, 250, 300}, {500, 250, 0}, kCameraTestFrustum);
         man->SetSceneCamera(scene);
         asserts.Clear();
     }
@@ -300,8 +327,7 @@ protected:
     {
         view = nullptr;
         man = nullptr;
-        scene = nullptr;
-        CameraFixture::TearDown();
+        CameraViewFixture::TearDown();
     }
 
     static QelPtr<CameraMan> MakeCameraMan()
@@ -326,7 +352,6 @@ protected:
 
     QelPtr<CameraMan> man;
     BadCameraMan* view = nullptr;
-    QelPtr<XCamera> scene;
 };
 
 }  // namespace CameraTest

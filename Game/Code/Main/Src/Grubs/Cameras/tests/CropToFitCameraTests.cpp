@@ -10,31 +10,24 @@ namespace {
 
 using GrubsTest::CameraViewApp;
 
-// A started crop-to-fit camera with the view (500, 250, 300) looking at (500, 250, 0) over a
-// 1000 x 500 landscape, on an 800 x 600 screen showing that view, with an activity list.
-class CropToFitCameraTest : public CameraFixture
+// A started crop-to-fit camera with the scene's view, on an 800 x 600 screen showing that view,
+// with an activity list.
+class CropToFitCameraTest : public CameraViewFixture
 {
 protected:
-    static void SetUpTestSuite() { GrubsTest::UseSceneEngine(); }
-
     void SetUp() override
     {
-        CameraFixture::SetUp();
-        world.Install(1000, 500, 0);
-        scene = GrubsTest::MakeViewCamera({500, 250, 300}, {500, 250, 0}, kCameraTestFrustum);
+        CameraViewFixture::SetUp();
         app.emplace(scene, 800, 600);
         activities.emplace();
-        camera = new CropToFitCamera();
-        camera->Start();
-        BaseCamera::CopyViewFromXCamera(*camera, *scene);
+        camera = MakeCamera<CropToFitCamera>();
     }
     void TearDown() override
     {
         camera = nullptr;
         activities.reset();
         app.reset();
-        scene = nullptr;
-        CameraFixture::TearDown();
+        CameraViewFixture::TearDown();
     }
 
     void Frame(uint32_t uNow)
@@ -43,7 +36,6 @@ protected:
         camera->GraphicalUpdate(uNow);
     }
 
-    QelPtr<XCamera> scene;
     std::optional<CameraViewApp> app;
     std::optional<ActivityWorld> activities;
     QelPtr<CropToFitCamera> camera;

@@ -6,6 +6,7 @@
 #include "Grubs/Hud/HudToWorldTranslation.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace CameraTest {
@@ -13,30 +14,21 @@ namespace {
 
 using GrubsTest::CameraViewApp;
 
-// A started target camera with the view (500, 250, 300) looking at (500, 250, 0) over a
-// 1000 x 500 landscape.
-class TargetCamTest : public CameraFixture
+// A started target camera with the scene's view.
+class TargetCamTest : public CameraViewFixture
 {
 protected:
-    static void SetUpTestSuite() { GrubsTest::UseSceneEngine(); }
-
     void SetUp() override
     {
-        CameraFixture::SetUp();
-        world.Install(1000, 500, 0);
-        scene = GrubsTest::MakeViewCamera({500, 250, 300}, {500, 250, 0}, kCameraTestFrustum);
-        camera = new TargetCam();
-        camera->Start();
-        BaseCamera::CopyViewFromXCamera(*camera, *scene);
+        CameraViewFixture::SetUp();
+        camera = MakeCamera<TargetCam>();
     }
     void TearDown() override
     {
         camera = nullptr;
-        scene = nullptr;
-        CameraFixture::TearDown();
+        CameraViewFixture::TearDown();
     }
 
-    QelPtr<XCamera> scene;
     QelPtr<TargetCam> camera;
 };
 
@@ -147,10 +139,34 @@ TEST_F(TargetCamTest, KeepInViewMovesTowardAPointOutsideTheDeadZoneOnly)
         EXPECT_EQ(camera->GetDesiredPosition().y, 250.0f);
         EXPECT_EQ(camera->GetKeptPoint().x, c.point.x);
     }
-    // A point that is not a number is no point to keep.
-    camera->SetDesiredPositionX(123.0f);
-    camera->KeepInView({std::numeric_limits<float>::quiet_NaN(), 0}, 0.5f, 0.5f, 40.0f);
-    EXPECT_EQ(camera->GetDesiredPosition().x, 123.0f);
+}
+
+// The requests' values come from gadgets, scripts and the director: one that is not finite changes
+// nothing.
+TEST_F(TargetCamTest, RequestsWithValuesThatAreNotFiniteChangeNothing)
+{
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    const XVector2f points[2] = {{600, 250}, {kInfinity, 250}};
+    struct Case
+    {
+        const char* what;
+        std::function<void()> call;
+    } const cases[] = {
+        {"a kept point", [&] { camera->KeepInView({kNaN, 0}, 0.5f, 0.5f, 40.0f); }},
+        {"a kept point's speed", [&] { camera->KeepInView({600, 250}, 0.5f, 0.5f, kInfinity); }},
+        {"a framed point", [&] { camera->FramePoints(points, 2, 1.0f, kEase_None, {0, 0}); }},
+        {"a framing's offset", [&] { camera->FramePoints(points, 1, 1.0f, kEase_None, {kNaN, 0}); }},
+        {"a snap's eye", [&] { camera->PlaceAt({10, kNaN, 300}, {0, 0}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.call();
+        EXPECT_EQ(camera->GetDesiredPosition().x, 500.0f);
+        EXPECT_EQ(camera->GetPosition().y, 250.0f);
+        EXPECT_EQ(camera->GetDesiredLookAt().x, 500.0f);
+        EXPECT_FALSE(camera->IsMoving());
+    }
 }
 
 TEST_F(TargetCamTest, TwoPointsAreFramedAtTheNearestDistanceTheyFitWithinTheLimits)

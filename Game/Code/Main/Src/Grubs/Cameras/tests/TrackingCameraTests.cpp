@@ -14,36 +14,30 @@ namespace {
 
 using GrubsTest::CameraViewApp;
 
-// A started tracking camera with the view (500, 250, 300) looking at (500, 250, 0), selecting,
-// over a 1000 x 500 landscape with an activity list.
-class TrackingCameraTest : public CameraFixture
+// A started tracking camera with the scene's view, selecting, over an activity list.
+class TrackingCameraTest : public CameraViewFixture
 {
 protected:
-    static void SetUpTestSuite() { GrubsTest::UseSceneEngine(); }
-
     void SetUp() override
     {
-        CameraFixture::SetUp();
-        world.Install(1000, 500, 0);
-        scene = GrubsTest::MakeViewCamera({500, 250, 300}, {500, 250, 0}, kCameraTestFrustum);
-        activities.emplace();
-        camera = MakeCamera();
+        CameraViewFixture::SetUp();
+        Restart();
     }
     void TearDown() override
     {
         camera = nullptr;
         activities.reset();
-        scene = nullptr;
-        CameraFixture::TearDown();
+        CameraViewFixture::TearDown();
     }
 
-    QelPtr<TrackingCamera> MakeCamera()
+    // A new camera over a new, empty activity list.
+    void Restart()
     {
-        QelPtr<TrackingCamera> pCamera = new TrackingCamera();
-        pCamera->Start();
-        BaseCamera::CopyViewFromXCamera(*pCamera, *scene);
-        pCamera->StartTracking();
-        return pCamera;
+        camera = nullptr;
+        activities.reset();
+        activities.emplace();
+        camera = MakeCamera<TrackingCamera>();
+        camera->StartTracking();
     }
 
     // A logical step, then the graphical pass, at the game time.
@@ -54,7 +48,6 @@ protected:
         camera->GraphicalUpdate(uNow);
     }
 
-    QelPtr<XCamera> scene;
     std::optional<ActivityWorld> activities;
     QelPtr<TrackingCamera> camera;
 };
@@ -76,10 +69,7 @@ TEST_F(TrackingCameraTest, TheCandidateIsTheLastActivityOfTheHighestLevelFromThe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        camera = nullptr;
-        activities.reset();
-        activities.emplace();
-        camera = MakeCamera();
+        Restart();
         GameOptions::SetInt("Camera.TrackingMinInterestLevel", c.nMinLevel);
         std::vector<TrackableHandle> handles;
         for (const int32_t nLevel : c.levels) handles.push_back(activities->Add(500, 250, nLevel));
@@ -143,10 +133,7 @@ TEST_F(TrackingCameraTest, WhatLeavesTheListOrStopsAnsweringIsDroppedSilently)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        camera = nullptr;
-        activities.reset();
-        activities.emplace();
-        camera = MakeCamera();
+        Restart();
         const TrackableHandle followed = activities->Add(520, 260, 3);
         Frame(1000);
         ASSERT_EQ(camera->GetFollowed(), followed);
@@ -185,10 +172,7 @@ TEST_F(TrackingCameraTest, ATargetOutsideTheBoxPansTheViewJustOntoItsEdge)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        camera = nullptr;
-        activities.reset();
-        activities.emplace();
-        camera = MakeCamera();
+        Restart();
         activities->Add(c.x, 250, c.nLevel);
         Frame(1000);
         EXPECT_FLOAT_EQ(camera->GetDesiredPosition().x, c.fExpectedX);
