@@ -1,8 +1,9 @@
 // Whole matches played by the program, one match per child process, on the staged run folder:
 // the hashes repeat for a seed and differ for another, the front end's extra passes change
 // nothing, an explosion's damage is the rule grammar's at its distance and reaches the turn's
-// line, an unbound channel fires nothing, a delayed equipment is refused naming the turn, a
-// changed replay fails its check, and a computer team's turns replay like a person's.
+// line, an unbound channel fires nothing, a delayed equipment is refused naming the turn, a changed
+// replay fails its check, the cameras' view side replays as it played, and a computer team's
+// turns replay like a person's.
 
 #include "MatchRunSupport.h"
 
@@ -163,6 +164,18 @@ TEST(MatchRun, AComputerTeamsTurnsRunOutAndReplayLikeAPersons)
         EXPECT_NE(lines[i].find("| no shot |"), std::string::npos) << lines[i];
     }
     EXPECT_NE(lines[1].find("| Bazooka aim 70 "), std::string::npos) << lines[1];
+}
+
+// The view side runs in the tree through a shot that shakes it and a walk out of the view: every
+// turn played back ends as it did.
+TEST(MatchRun, TheCamerasTakePartInAMatchThatReplaysAsItPlayed)
+{
+    const RunFolder folder;
+    const MatchRun plain = folder.Run({c_fixtures + "cameras.match"});
+    const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "cameras.match"});
+    ASSERT_EQ(TurnLines(plain).size(), 3u) << plain.err;
+    EXPECT_EQ(TurnLines(checked), TurnLines(plain)) << checked.err;
+    EXPECT_EQ(LastReport(checked), "salvo_match: turn 4: the match outlasted the script");
 }
 
 }  // namespace
