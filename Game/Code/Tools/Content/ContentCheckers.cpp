@@ -1,5 +1,6 @@
 #include "Content/ContentCheckers.h"
 
+#include "Content/AudioContent.h"
 #include "Content/BundleContent.h"
 #include "Content/GuiContent.h"
 #include "Content/PlatformFormsContent.h"
@@ -836,6 +837,7 @@ void CheckThemes(const char* pszName)
         ThemeInfo info;
         ThemeMan::GetThemeInfo(info, i);
         CheckThemePhysicsObjects(pTheme);
+        CheckThemeSounds(pTheme);
         CheckThemeDofPresets();
         ThemeMan::GetLandscapeDrownParticle();
         ThemeMan::GetCrustMappedPath();
@@ -1163,6 +1165,8 @@ constexpr ContentChecker kCheckers[] = {
     {"DataPC/Bundles/*.bdl", CheckBundle},
     {"DataPC/FrontEnd.gui", nullptr, CheckFrontEndGui},
     {"DataPC/language/AllText*.bin", nullptr, CheckTextTable},
+    // The lip-sync tables are read with their groups, through the description.
+    {"Audio/PC/Fracas.fev", CheckEventDescription},
     {"MatronConfig.txt", nullptr, CheckPlatformForms},
 };
 
