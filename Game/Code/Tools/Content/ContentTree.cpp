@@ -135,6 +135,9 @@ void ContentTree::AddSource(const std::string& source)
         source.ends_with(kGlyphSourceSuffix))
         return;
 
+    for (const ContentProducer& producer : GetContentProducers())
+        for (const char* pszCompanion : producer.companions)
+            if (MatchContentPattern(pszCompanion, source)) return;  // its producer reads it
     for (const ContentProducer& producer : GetContentProducers()) {
         std::string star;
         if (!MatchContentPattern(producer.pszSource, source, &star)) continue;

@@ -128,7 +128,8 @@ TEST_F(ContentToolTest, TheShippedTreeStagesIntoTheDrivesHostFoldersAndLintsClea
           "DataPC/Bundles/ShaderProgLibrary.qel", "DataPC/FrontEnd.gui", "DataPC/language/AllTextEng.bin",
           "DataPC/language/AllTextUsa.bin", "commondata/Scripts/masks/Masks.txt", "commondata/Scripts/masks/WideCavern1.txt",
           "commondata/Crusts/Orchard/OrchardSpan.spn", "commondata/Crusts/Orchard/OrchardCavern.alp",
-          "commondata/Crusts/Orchard/OrchardCrust.alp", "MatronConfig.txt"})
+          "commondata/Crusts/Orchard/OrchardCrust.alp", "MatronConfig.txt", "SwitchMsWin.txt",
+          "commondata/AppletConfig.txt"})
         EXPECT_TRUE(fs::is_regular_file(run / pszStaged)) << pszStaged;
     EXPECT_EQ(Read(run / "commondata/Scripts/Themes.txt"), Read(content / "scripts/Scripts/Themes.txt"));
     EXPECT_EQ(Read(run / "DataPC/language/AllTextUsa.bin"), Read(run / "DataPC/language/AllTextEng.bin"));
@@ -138,6 +139,8 @@ TEST_F(ContentToolTest, TheShippedTreeStagesIntoTheDrivesHostFoldersAndLintsClea
     EXPECT_FALSE(fs::exists(run / "DataPC/Bundles/ShaderProgLibrary")) << "shader texts ship in their library only";
     EXPECT_FALSE(fs::exists(run / "README.md"));
     EXPECT_FALSE(fs::exists(run / "PlatformForms.table"));
+    EXPECT_FALSE(fs::exists(run / "Matron.txt")) << "read by the forms' producer only";
+    EXPECT_NE(Read(run / "MatronConfig.txt").find("switch_vector"), std::string::npos);
 }
 
 // The description stages as it stands, with a table for each lip-sync group it names; a table
@@ -178,6 +181,11 @@ TEST_F(ContentToolTest, AStageRewritesOnlyWhatAnEditChanges)
         EXPECT_EQ(after.at(file) != time, file == "commondata/Scripts/Themes.txt") << file;
     }
     EXPECT_NE(Read(run / "commondata/Scripts/Themes.txt").find("Debris_Orchard2"), std::string::npos);
+
+    // A producer's companion is one of its inputs.
+    Edit("QelPlatformscripts/Matron.txt", "target_vector;", "target_vector { Local; }");
+    ASSERT_EQ(Run("stage").status, 0);
+    EXPECT_NE(Read(run / "MatronConfig.txt").find("Local"), std::string::npos);
 
     // A source that goes takes its staged copy with it.
     fs::remove(content / "scripts/Scripts/GrubClasses.txt");
@@ -547,6 +555,33 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
         const ToolRun lint = Run("lint");
         EXPECT_EQ(lint.status, 1) << lint.output;
         EXPECT_NE(lint.output.find(c.source), std::string::npos) << lint.output;
+        EXPECT_NE(lint.output.find(c.says), std::string::npos) << lint.output;
+    }
+}
+
+TEST_F(ContentToolTest, ThePlatformConfigurationIsReadAsTheMatronReadsIt)
+{
+    const struct
+    {
+        const char* source;
+        const char* from;
+        const char* to;
+        const char* says;
+    } cases[] = {
+        {"scripts/AppletConfig.txt", "    matron_config = \"QelPlatformscripts:/MatronConfig.txt\";\n", "",
+         "ASSERT(Search != 0)"},
+        {"QelPlatformscripts/Matron.txt", "        __switch_Mswin__;\n", "        __switch_Win__;\n",
+         "GetSwitchPreprocessorName()"},
+        {"QelPlatformscripts/SwitchMsWin.txt", "    auto_bridge = true;\n", "", "auto_bridge"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        TearDown();
+        SetUp();
+        Edit(c.source, c.from, c.to);
+        const ToolRun lint = Run("lint");
+        EXPECT_EQ(lint.status, 1) << lint.output;
+        EXPECT_NE(lint.output.find("scripts/AppletConfig.txt"), std::string::npos) << lint.output;
         EXPECT_NE(lint.output.find(c.says), std::string::npos) << lint.output;
     }
 }
