@@ -169,14 +169,8 @@ void MatronImpl::Configure(const char* pszFileName)
 
     m_MatronDigest = DigestOf(nullptr, {Matron, Import, Applet});
 
-    if (const QelPtr<Datum> forms = Matron->FindNext("data_forms")) {
-        m_Dict->LoadForms("Matron", *forms);
-        Matron->RemoveChild(forms);
-    }
-    if (const QelPtr<Datum> forms = Import->FindNext("data_forms")) {
-        m_Dict->LoadForms("Applet", *forms);
-        Import->RemoveChild(forms);
-    }
+    TakeForms("Matron", *Matron);
+    TakeForms("Applet", *Import);
     AppendChildren(*m_Config, *Matron);
     AppendChildren(*m_Config, *Import);
     AppendChildren(*m_AppletConfig, *Applet);
@@ -184,37 +178,40 @@ void MatronImpl::Configure(const char* pszFileName)
     m_AppletConfig->MergeDialogs();
 }
 
+void MatronImpl::TakeForms(const char* pszGroup, Datum& tree)
+{
+    if (const QelPtr<Datum> forms = tree.FindNext("data_forms")) {
+        m_Dict->LoadForms(pszGroup, *forms);
+        tree.RemoveChild(forms);
+    }
+}
+
+bool MatronImpl::AddChainedFile(const char* pszFileName, const char* pszMissing, const char* pszGroup,
+                                const TigerHash::Digest& previous, TigerHash::Digest& digest)
+{
+    const QelPtr<Datum> file = Datum::Load(pszFileName);
+    if (!file) {
+        QelAssertFailed(__FILE__, __LINE__, pszMissing);
+        return false;
+    }
+    digest = DigestOf(&previous, {file});
+    TakeForms(pszGroup, *file);
+    AppendChildren(*m_Config, *file);
+    m_Config->MergeDialogs();
+    return true;
+}
+
 void MatronImpl::ConfigureSwitch(const char* pszFileName)
 {
-    const QelPtr<Datum> Switch = Datum::Load(pszFileName);
-    QELASSERT(Switch != 0);
-    if (!Switch) return;
-    m_SwitchDigest = DigestOf(&m_MatronDigest, {Switch});
-    if (const QelPtr<Datum> forms = Switch->FindNext("data_forms")) {
-        m_Dict->LoadForms("Matron", *forms);
-        Switch->RemoveChild(forms);
-    }
-    AppendChildren(*m_Config, *Switch);
-    m_Config->MergeDialogs();
+    AddChainedFile(pszFileName, "Switch != 0", "Matron", m_MatronDigest, m_SwitchDigest);
 }
 
 void MatronImpl::ConfigureTarget(const char* pszFileName)
 {
-    const QelPtr<Datum> Target = Datum::Load(pszFileName);
-    QELASSERT(Target != 0);
-    if (!Target) return;
-    m_TargetDigest = DigestOf(&m_SwitchDigest, {Target});
-    if (const QelPtr<Datum> forms = Target->FindNext("data_forms")) {
-        m_Dict->LoadForms("Bridge", *forms);
-        Target->RemoveChild(forms);
-    }
-    AppendChildren(*m_Config, *Target);
-    m_Config->MergeDialogs();
-    if (m_Switch) {
-        DataBuffer digest;
-        std::copy(m_TargetDigest.begin(), m_TargetDigest.end(), digest.SetSize(TigerHash::kDigestSize));
-        m_Switch->SetConfigDigest(digest);
-    }
+    if (!AddChainedFile(pszFileName, "Target != 0", "Bridge", m_SwitchDigest, m_TargetDigest) || !m_Switch) return;
+    DataBuffer digest;
+    std::copy(m_TargetDigest.begin(), m_TargetDigest.end(), digest.SetSize(TigerHash::kDigestSize));
+    m_Switch->SetConfigDigest(digest);
 }
 
 // ---- Steps -----------------------------------------------------------------------------------

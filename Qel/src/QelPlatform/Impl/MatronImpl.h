@@ -116,6 +116,12 @@ private:
 
     void Configure(const char* pszFileName);
     void ConfigureSwitch(const char* pszFileName);
+    // Loads the tree's "data_forms" into the dictionary under the group and takes them out.
+    void TakeForms(const char* pszGroup, QelScript::Datum& tree);
+    // A file that joins the configuration after the first ones: its digest chained to the one
+    // before, its forms under the group. A missing file reports pszMissing (false).
+    bool AddChainedFile(const char* pszFileName, const char* pszMissing, const char* pszGroup,
+                        const TigerHash::Digest& previous, TigerHash::Digest& digest);
     // Routes every page waiting in the main pipe.
     void TakeWorkerPages();
     void ExpireGophers();
