@@ -453,6 +453,7 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
         const char* from;  // empty: the whole file becomes `to`
         const char* to;
         const char* says;
+        const char* named = nullptr;  // the file the lint names, when another reads the source
     } cases[] = {
         {"scripts/Scripts/Broken.txt", "", "Broken\n{\n    A = 1;\n    B = ;\n}\n", "at line 4"},
         {"scripts/Scripts/Twice.txt", "", "One { A = 1; }\n\nTwo { B = 2; }\n", "would drop 'Two' at line 3"},
@@ -543,6 +544,13 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
         {"data/language/AllTextEng.txt", "    Gui.Common.Percent = \"#Value#%\";\n", "",
          "lacks the key 'Gui.Common.Percent', which the game's code names"},
         {"QelPlatformscripts/PlatformForms.table", "game PauseReq", "PauseReq", "the game takes 'PauseReq'"},
+        // The platform's configuration is read as the matron reads it, from its first file.
+        {"scripts/AppletConfig.txt", "    matron_config = \"QelPlatformscripts:/MatronConfig.txt\";\n", "",
+         "ASSERT(Search != 0)"},
+        {"QelPlatformscripts/Matron.txt", "        __switch_Mswin__;\n", "        __switch_Win__;\n",
+         "GetSwitchPreprocessorName()", "scripts/AppletConfig.txt"},
+        {"QelPlatformscripts/SwitchMsWin.txt", "    auto_bridge = true;\n", "", "auto_bridge",
+         "scripts/AppletConfig.txt"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.source) + ": " + c.to);
@@ -554,34 +562,7 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
             Edit(c.source, c.from, c.to);
         const ToolRun lint = Run("lint");
         EXPECT_EQ(lint.status, 1) << lint.output;
-        EXPECT_NE(lint.output.find(c.source), std::string::npos) << lint.output;
-        EXPECT_NE(lint.output.find(c.says), std::string::npos) << lint.output;
-    }
-}
-
-TEST_F(ContentToolTest, ThePlatformConfigurationIsReadAsTheMatronReadsIt)
-{
-    const struct
-    {
-        const char* source;
-        const char* from;
-        const char* to;
-        const char* says;
-    } cases[] = {
-        {"scripts/AppletConfig.txt", "    matron_config = \"QelPlatformscripts:/MatronConfig.txt\";\n", "",
-         "ASSERT(Search != 0)"},
-        {"QelPlatformscripts/Matron.txt", "        __switch_Mswin__;\n", "        __switch_Win__;\n",
-         "GetSwitchPreprocessorName()"},
-        {"QelPlatformscripts/SwitchMsWin.txt", "    auto_bridge = true;\n", "", "auto_bridge"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.source);
-        TearDown();
-        SetUp();
-        Edit(c.source, c.from, c.to);
-        const ToolRun lint = Run("lint");
-        EXPECT_EQ(lint.status, 1) << lint.output;
-        EXPECT_NE(lint.output.find("scripts/AppletConfig.txt"), std::string::npos) << lint.output;
+        EXPECT_NE(lint.output.find(c.named ? c.named : c.source), std::string::npos) << lint.output;
         EXPECT_NE(lint.output.find(c.says), std::string::npos) << lint.output;
     }
 }
