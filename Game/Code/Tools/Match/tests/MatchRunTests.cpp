@@ -1,8 +1,8 @@
 // Whole matches played by the program, one match per child process, on the staged run folder:
 // the hashes repeat for a seed and differ for another, the front end's extra passes change
 // nothing, an explosion's damage is the rule grammar's at its distance and reaches the turn's
-// line, an unbound channel fires nothing, a delayed equipment is refused naming the turn, and a
-// changed replay fails its check.
+// line, an unbound channel fires nothing, a delayed equipment is refused naming the turn, a
+// changed replay fails its check, and the HUD manager's run replays with the match.
 
 #include "MatchRunSupport.h"
 
@@ -145,6 +145,18 @@ TEST(MatchRun, AReplayEndsAsItsTurnDidAndAChangedOneFailsItsCheck)
     EXPECT_EQ(run.status, 4);
     EXPECT_TRUE(std::regex_search(LastReport(run), std::regex(R"(^salvo_match: turn 1: the replay ends with data hash [0-9A-F]{8}, the turn with [0-9A-F]{8} \(after [0-9]+ passes of playback; the recording held [0-9]+\); differing: )")))
         << LastReport(run);
+}
+
+// The HUD manager is made for the round and its live run goes into every snapshot: a bazooka turn
+// and a skipped one play back from their replays with the hashes they ended with.
+TEST(MatchRun, TheHudManagerTakesPartInTheMatchAndItsReplays)
+{
+    const RunFolder folder;
+    const MatchRun run = folder.Run({"--check-replay", c_fixtures + "hud.match"});
+    ASSERT_EQ(TurnLines(run).size(), 2u) << run.err;
+    EXPECT_EQ(LastReport(run), "salvo_match: turn 3: the match outlasted the script");
+    EXPECT_EQ(run.err.find("{3BCF187E-C032-423A-809E-E66B42E922A9}"), std::string::npos) << "the manager's class is in the game";
+    EXPECT_EQ(run.err.find("{F255EB3C-8F5B-4990-8247-A12CC457B63B}"), std::string::npos) << "and the proxy's";
 }
 
 }  // namespace
