@@ -250,6 +250,9 @@ TEST_F(InGameMenuTest, OfflineTheMenuHidesTheHudAndClosingBringsBackWhatWasShown
 {
     const QelPtr<FadeMan> fades = new FadeMan();
     const QelPtr<BaseTurnStats> turn = new BaseTurnStats();
+    GrubsTest::LocalUsers users;
+    const uint32_t uPeep = GrubsTest::LocalUsers::MakePeep(1, nullptr, 0, 0);
+    ASSERT_NE(uPeep, kInvalidPeep);
     constexpr uint32_t kTimer = 1u << kHudComponent_Timer;
     constexpr uint32_t kWind = 1u << kHudComponent_Wind;
     constexpr uint32_t kHotSeat = 1u << kHudComponent_HotSeat;
@@ -273,7 +276,7 @@ TEST_F(InGameMenuTest, OfflineTheMenuHidesTheHudAndClosingBringsBackWhatWasShown
         MatchSpec::SetIsNetworkGame(c.bOnline);
         turn->SetInHotSeat(c.bInHotSeat ? 1 : 0);
         InGameMenu::Init();
-        InGameHelper::OpenForPeep(0);
+        InGameHelper::OpenForPeep(uPeep);
         ASSERT_TRUE(InGameMenu::IsOpen()) << c.what;
         EXPECT_EQ(hud->GetEnabledComponents(), c.uWhileOpen) << c.what;
         EXPECT_TRUE(Press("ResumeGame")) << c.what;
