@@ -16,6 +16,8 @@
 
 #include "Content/MeshSource.h"
 
+#include "XS/XTextureMap.h"
+
 #include "XBase/QelPtr.h"
 
 #include <filesystem>
@@ -25,7 +27,6 @@
 
 class IXGraphSet;
 class XNode;
-class XOglTextureMap;
 
 // The textures that the meshes of one bundle share, by recipe file name ("" is the plain white
 // texel that untextured materials draw with).
