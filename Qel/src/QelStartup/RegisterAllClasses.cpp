@@ -4,6 +4,8 @@
 #include "Grubs/Game/GameUnit.h"
 #include "Grubs/Landscape/LandscapeContainers.h"
 
+#include "QelPlatform/Realm.h"
+
 #include "XBase/RegisterXBaseClasses.h"
 #include "XBase/XBaseUnit.h"
 #include "XCtr/XCtrLibrary.h"
@@ -71,6 +73,8 @@ const RegisterFn kClassRegistrations[] = {
     &XZipRegisterClasses,
     &RegisterXPfxClasses,
     &RegisterOglClasses,
+    // Platform objects are no engine classes: the platform library registers its realms.
+    &QelPlatform::RegisterRealms,
     &RegisterLandscapeClasses,
     &RegisterGameClasses,
 };

@@ -2,6 +2,7 @@
 
 #include "Content/BundleContent.h"
 #include "Content/GuiContent.h"
+#include "Content/PlatformFormsContent.h"
 #include "Content/ShaderLibraryContent.h"
 #include "Content/TextContent.h"
 #include "Content/WeaponCacheContent.h"
@@ -1184,6 +1185,7 @@ constexpr ContentChecker kCheckers[] = {
     {"DataPC/Bundles/*.bdl", CheckBundle},
     {"DataPC/FrontEnd.gui", nullptr, CheckFrontEndGui},
     {"DataPC/language/AllText*.bin", nullptr, CheckTextTable},
+    {"MatronConfig.txt", nullptr, CheckPlatformForms},
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "Content/EdgeLayerContent.h"
 #include "Content/GuiContent.h"
 #include "Content/PhysicsShapeContent.h"
+#include "Content/PlatformFormsContent.h"
 #include "Content/ShaderLibraryContent.h"
 #include "Content/TextContent.h"
 #include "Content/WeaponCacheContent.h"
@@ -36,6 +37,8 @@ constexpr const char* kOrchardEdgeSpanOutputs[] = {"common/Crusts/Orchard/*.spn"
 constexpr const char* kOrchardEdgeHeightsOutputs[] = {"common/Crusts/Orchard/*.alp"};
 constexpr const char* kWeaponCacheOutputs[] = {"common/WeaponCache.aim"};
 constexpr const char* kPhysicsShapeOutputs[] = {"common/Spans/*.pob"};
+// The forms of the platform's message kinds are the "data_forms" of the matron configuration.
+constexpr const char* kPlatformFormsOutputs[] = {"QelPlatformscripts/MatronConfig.txt"};
 
 constexpr ContentProducer kProducers[] = {
     {"common/StoryGrammar.txt", kRuleGrammarOutputs, CompileRuleGrammar},
@@ -49,6 +52,7 @@ constexpr ContentProducer kProducers[] = {
     {"common/Crusts/Orchard/*.alp.pgm", kOrchardEdgeHeightsOutputs, ProduceEdgeHeightsFile},
     {"common/WeaponCache.txt", kWeaponCacheOutputs, ProduceWeaponCache},
     {"common/Spans/*.pob.pgm", kPhysicsShapeOutputs, ProducePhysicsShape},
+    {"QelPlatformscripts/PlatformForms.table", kPlatformFormsOutputs, ProducePlatformForms},
 };
 
 }  // namespace

@@ -67,6 +67,7 @@ ContentKind ContentTree::KindOf(const std::string& source)
     if (extension == ".pgm") return ContentKind::kImageText;
     if (extension == ".xml") return ContentKind::kObjectXml;
     if (extension == ".cfg") return ContentKind::kConfigText;
+    if (extension == ".table") return ContentKind::kFormTable;
     return ContentKind::kUnknown;
 }
 
@@ -146,9 +147,13 @@ void ContentTree::AddSource(const std::string& source)
         m_runs.push_back(std::move(run));
         return;
     }
-    // A grey map is only ever a producer's source.
+    // A grey map and a form table are only ever a producer's source.
     if (KindOf(source) == ContentKind::kImageText) {
         AddProblem(SourcePath(source), "is a grey map that no producer reads");
+        return;
+    }
+    if (KindOf(source) == ContentKind::kFormTable) {
+        AddProblem(SourcePath(source), "is a form table that no producer reads");
         return;
     }
     m_staged.push_back({staged, name, source, false});

@@ -128,7 +128,7 @@ TEST_F(ContentToolTest, TheShippedTreeStagesIntoTheDrivesHostFoldersAndLintsClea
           "DataPC/Bundles/ShaderProgLibrary.qel", "DataPC/FrontEnd.gui", "DataPC/language/AllTextEng.bin",
           "DataPC/language/AllTextUsa.bin", "commondata/Scripts/masks/Masks.txt", "commondata/Scripts/masks/WideCavern1.txt",
           "commondata/Crusts/Orchard/OrchardSpan.spn", "commondata/Crusts/Orchard/OrchardCavern.alp",
-          "commondata/Crusts/Orchard/OrchardCrust.alp"})
+          "commondata/Crusts/Orchard/OrchardCrust.alp", "MatronConfig.txt"})
         EXPECT_TRUE(fs::is_regular_file(run / pszStaged)) << pszStaged;
     EXPECT_EQ(Read(run / "commondata/Scripts/Themes.txt"), Read(content / "scripts/Scripts/Themes.txt"));
     EXPECT_EQ(Read(run / "DataPC/language/AllTextUsa.bin"), Read(run / "DataPC/language/AllTextEng.bin"));
@@ -137,6 +137,7 @@ TEST_F(ContentToolTest, TheShippedTreeStagesIntoTheDrivesHostFoldersAndLintsClea
     EXPECT_FALSE(fs::exists(run / "commondata/Crusts/Orchard/OrchardSpan.spn.pgm"));
     EXPECT_FALSE(fs::exists(run / "DataPC/Bundles/ShaderProgLibrary")) << "shader texts ship in their library only";
     EXPECT_FALSE(fs::exists(run / "README.md"));
+    EXPECT_FALSE(fs::exists(run / "PlatformForms.table"));
 }
 
 TEST_F(ContentToolTest, AStageRewritesOnlyWhatAnEditChanges)
@@ -515,6 +516,7 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
         {"data/language/AllTextEng.txt", "    Gui.Common.Yes = \"Yes\";\n", "", "lacks the key 'Gui.Common.Yes'"},
         {"data/language/AllTextEng.txt", "    Gui.Common.Percent = \"#Value#%\";\n", "",
          "lacks the key 'Gui.Common.Percent', which the game's code names"},
+        {"QelPlatformscripts/PlatformForms.table", "game PauseReq", "PauseReq", "the game takes 'PauseReq'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.source) + ": " + c.to);

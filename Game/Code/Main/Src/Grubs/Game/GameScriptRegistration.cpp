@@ -2,6 +2,7 @@
 
 #include "Grubs/Flow/MatchFlowScriptHooks.h"
 #include "Grubs/Game/FadeMan.h"
+#include "Grubs/Hud/HudMan.h"
 
 namespace {
 
@@ -9,6 +10,7 @@ HRESULT RegisterHooks(QelScript::Store& store)
 {
     HRESULT hr = RegisterMatchFlowScriptHooks(store);
     if (XSUCCEEDED(hr)) hr = FadeMan::RegisterScriptHooks(store);
+    if (XSUCCEEDED(hr)) hr = HudMan::RegisterScriptHooks(store);
     return hr;
 }
 
@@ -24,6 +26,7 @@ HRESULT UnregisterGlobals(QelScript::Store& store)
 
 void UnregisterHooks(QelScript::Store& store)
 {
+    HudMan::UnregisterScriptHooks(store);
     FadeMan::UnregisterScriptHooks(store);
     UnregisterMatchFlowScriptHooks(store);
 }

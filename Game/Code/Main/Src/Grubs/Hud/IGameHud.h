@@ -4,6 +4,9 @@
 // with FindGameService (Grubs/Game/GameServices.h). Without a HUD the call is skipped, and while
 // the AI simulates a shot it is never made. There is one such seam: later callers extend it.
 
+#include "Grubs/Hud/HudClassIds.h"
+#include "Grubs/Hud/HudComponents.h"
+
 #include "XBase/IXUnknown.h"
 #include "XMath/XVector2.h"
 #include "XMath/XVector3.h"
@@ -12,37 +15,7 @@
 
 class EquipFilter;
 
-inline constexpr GUID CLSID_HudMan = QelMakeGuid("{3BCF187E-C032-423A-809E-E66B42E922A9}");
 inline constexpr GUID IID_IGameHud = QelMakeGuid("{A4C62E1B-7F35-4D08-B1E9-6D2F0C8A5E37}");
-
-// The HUD's components: the bit of each in the manager's enabled flags.
-enum kHudComponent : uint32_t
-{
-    kHudComponent_Timer,
-    kHudComponent_Reticle,
-    kHudComponent_Power,
-    kHudComponent_TrackerArrows,
-    kHudComponent_EquipPanel,
-    kHudComponent_GadgetIcon,
-    kHudComponent_EquipNumbers,
-    kHudComponent_TeamHealth,
-    kHudComponent_GrubHealth,
-    kHudComponent_GrubName,
-    kHudComponent_GrubArrow,
-    kHudComponent_Commentary,
-    kHudComponent_Replay,
-    kHudComponent_HotSeat,
-    kHudComponent_Wind,
-    kHudComponent_GrubSelect,
-    kHudComponent_FuseTime,
-    kHudComponent_CrateCollect,
-    kHudComponent_DamageNumbers,
-    kHudComponent_EfmvBars,  // the cinematic bars of in-engine scenes
-    kHudComponent_Subtitle,
-    kHudComponent_SpeechBubbles,
-    kHudComponent_GeneralArrow,
-    kHudComponent_WorldtextItems,
-};
 
 class IGameHud : public IXUnknown
 {
