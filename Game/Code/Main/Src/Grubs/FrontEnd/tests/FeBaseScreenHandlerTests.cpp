@@ -3,47 +3,17 @@
 
 #include "Grubs/FrontEnd/tests/FeTestSupport.h"
 
+#include "Grubs/tests/AnalyticsDoubles.h"
+
 #include "Grubs/Game/GameApp.h"
 #include "Grubs/Gui/GuiChatImpl.h"
 #include "Grubs/Gui/GuiCoreImpl.h"
 #include "Grubs/Gui/GuiKillImpl.h"
 
-#include "app/IXOnlineManagers.h"
-
 #include "XBase/QelClassManager.h"
-#include "XBase/QelObject.h"
 
 namespace FeTest {
 
-// Logs each metric as "metric <name> <category> <value> <method>".
-class FeTestAnalytics : public QelObject<IXAnalyticsManager, QEL::OnHeap>
-{
-    QEL_DECLARE_CLASS()
-
-public:
-    QEL_BEGIN_INTERFACE_MAP(FeTestAnalytics)
-        QEL_INTERFACE_ENTRY(IXAnalyticsManager)
-    QEL_END_INTERFACE_MAP()
-    HRESULT Initialise(const QelScript::Datum*) override { return S_OK; }
-    HRESULT Shutdown() override { return S_OK; }
-    HRESULT Update(uint32_t) override { return S_OK; }
-    HRESULT Count(IXUnknown*, const char*, const char*) override { return S_OK; }
-    HRESULT Value(IXUnknown*, const char*, const char*, int32_t, uint32_t) override { return S_OK; }
-    HRESULT WeaponValue(IXUnknown*, const char*, const char*, const char*, int32_t, uint32_t) override { return S_OK; }
-    HRESULT MissionValue(IXUnknown*, const char*, const char*, const char*, int32_t, uint32_t) override { return S_OK; }
-    HRESULT GroupText(const char*, const char*, uint32_t) override { return S_OK; }
-    HRESULT GameStarted() override { return S_OK; }
-    HRESULT MatchEnded() override { return S_OK; }
-    HRESULT Send() override { return S_OK; }
-    bool IsBusy() override { return false; }
-    HRESULT Metric(IXUnknown*, const char* pszMetric, const char* pszCategory, uint32_t uValue, uint32_t uFlag) override
-    {
-        LogCall(std::string("metric ") + pszMetric + " " + pszCategory + " " + std::to_string(uValue) + " " +
-                std::to_string(uFlag));
-        return S_OK;
-    }
-};
-QEL_IMPLEMENT_CLASS(FeTestAnalytics, FeTestAnalytics, &CLSID_XAnalyticsManager);
 
 namespace {
 
@@ -167,16 +137,16 @@ TEST_F(FeBaseScreenHandlerTest, AVisitIsRecordedInWholeSecondsBothAddedUpAndAsTh
     EXPECT_TRUE(TakeConditions().empty());
 
     GameApp app;
-    QelClassManager::RegisterClass(&FeTestAnalytics::c_class);
+    QelClassManager::RegisterClass(&GrubsTest::FakeAnalytics::c_class);
     QelClassManager::RegisterStaticClasses();
     g_HandlerNow = 1000;
     auto* pTimed = new FeBaseScreenHandler(FeGetGuiRootGrid(), Gui::Hash::Of("Plain"));
     g_HandlerNow += 1999;
     pTimed->RecordVisit("X");
-    EXPECT_EQ(Logged("metric"), (std::vector<std::string>{"metric X_TotalTime TimeOnCustomiseScreens 1 0",
-                                                          "metric X_LongestVisit TimeOnCustomiseScreens 1 1"}));
-    Qelmo::Get()->UnregisterClass(&FeTestAnalytics::c_class);
-    QelClassManager::UnregisterClass(&FeTestAnalytics::c_class);
+    EXPECT_EQ(Logged("metric"), (std::vector<std::string>{"metric 0 X_TotalTime TimeOnCustomiseScreens 1 0",
+                                                          "metric 0 X_LongestVisit TimeOnCustomiseScreens 1 1"}));
+    Qelmo::Get()->UnregisterClass(&GrubsTest::FakeAnalytics::c_class);
+    QelClassManager::UnregisterClass(&GrubsTest::FakeAnalytics::c_class);
 }
 
 }  // namespace

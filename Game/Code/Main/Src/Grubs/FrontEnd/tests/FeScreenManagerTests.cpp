@@ -22,21 +22,6 @@ uint32_t ScreenTestFadeClock()
 class FeScreenManagerTest : public FrontEndTest
 {
 protected:
-    // Screens of the file made in code and pushed one after another with no transition time.
-    void PushScreens(const std::vector<std::string>& names)
-    {
-        for (const std::string& name : names) {
-            FeGoToScreenItem(MakeScreen(name), nullptr, 0.0f, 0);
-            FinishChange();
-        }
-        CallLog().clear();
-    }
-    static std::vector<std::string> Sounds()
-    {
-        std::vector<std::string> sounds;
-        for (const std::string& entry : Logged("turn sound ")) sounds.push_back(entry.substr(std::string("turn sound ").size()));
-        return sounds;
-    }
     // The change gave back everything it took.
     void ExpectUnlocked(const char* pszWhere)
     {

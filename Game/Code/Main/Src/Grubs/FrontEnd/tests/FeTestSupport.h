@@ -260,6 +260,23 @@ protected:
         return nFrames;
     }
 
+    // Screens of the file made in code, each pushed with no transition time; the log is cleared.
+    void PushScreens(const std::vector<std::string>& names)
+    {
+        for (const std::string& name : names) {
+            FeGoToScreenItem(MakeScreen(name), nullptr, 0.0f, 0);
+            FinishChange();
+        }
+        CallLog().clear();
+    }
+    // The cues played so far, in order.
+    static std::vector<std::string> Sounds()
+    {
+        std::vector<std::string> sounds;
+        for (const std::string& entry : Logged("turn sound ")) sounds.push_back(entry.substr(std::string("turn sound ").size()));
+        return sounds;
+    }
+
     static std::vector<std::string> Logged(const std::string& prefix)
     {
         std::vector<std::string> out;

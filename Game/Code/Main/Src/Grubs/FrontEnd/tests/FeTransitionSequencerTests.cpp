@@ -11,25 +11,7 @@
 namespace FeTest {
 namespace {
 
-class FeSequencerTest : public FrontEndTest
-{
-protected:
-    void PushScreens(const std::vector<std::string>& names)
-    {
-        for (const std::string& name : names) {
-            FeGoToScreenItem(MakeScreen(name), nullptr, 0.0f, 0);
-            FinishChange();
-        }
-        CallLog().clear();
-    }
-    static std::vector<std::string> Sounds()
-    {
-        std::vector<std::string> sounds;
-        for (const std::string& entry : Logged("turn sound Fracas/Frontend/FE_"))
-            sounds.push_back(entry.substr(std::string("turn sound Fracas/Frontend/FE_").size()));
-        return sounds;
-    }
-};
+using FeSequencerTest = FrontEndTest;
 
 TEST_F(FeSequencerTest, EachRecipePlaysItsCuesInOrderAndRunsOneStepAFrame)
 {
@@ -44,6 +26,8 @@ TEST_F(FeSequencerTest, EachRecipePlaysItsCuesInOrderAndRunsOneStepAFrame)
     AddScreen(writer, "Dialog", DialogFields());
     AddScreen(writer, "ScreenTitle");
     Start();
+    const std::string kOut = "Fracas/Frontend/FE_ScreenOut", kIn = "Fracas/Frontend/FE_ScreenIn";
+    const std::string kMenuIn = "Fracas/Frontend/FE_MenuIn", kMenuOut = "Fracas/Frontend/FE_MenuOut";
     struct Case
     {
         const char* pszChange;
@@ -52,15 +36,15 @@ TEST_F(FeSequencerTest, EachRecipePlaysItsCuesInOrderAndRunsOneStepAFrame)
         std::vector<std::string> sounds;
         int32_t nFrames;  // with no transition time
     } const cases[] = {
-        {"push, same background", {"Plain"}, "Same", {"ScreenOut", "ScreenIn"}, 6},
-        {"push, fade", {}, "Plain", {"ScreenOut", "ScreenIn"}, 8},
+        {"push, same background", {"Plain"}, "Same", {kOut, kIn}, 6},
+        {"push, fade", {}, "Plain", {kOut, kIn}, 8},
         // The smoke's animations keep their own 83.3 and 250 ms.
-        {"push, new background", {"InScene"}, "Elsewhere", {"ScreenOut"}, 16},
-        {"return, new background", {"InScene", "Elsewhere"}, nullptr, {"ScreenOut", "ScreenIn"}, 17},
-        {"return, same background", {"Plain", "Same"}, nullptr, {"ScreenOut", "ScreenIn"}, 6},
-        {"return from the title", {"Plain", "ScreenTitle"}, nullptr, {"ScreenOut", "ScreenIn"}, 8},
-        {"dialog opens", {"Plain"}, "Dialog", {"MenuIn"}, 3},
-        {"dialog closes", {"Plain", "Dialog"}, nullptr, {"MenuOut"}, 5},
+        {"push, new background", {"InScene"}, "Elsewhere", {kOut}, 16},
+        {"return, new background", {"InScene", "Elsewhere"}, nullptr, {kOut, kIn}, 17},
+        {"return, same background", {"Plain", "Same"}, nullptr, {kOut, kIn}, 6},
+        {"return from the title", {"Plain", "ScreenTitle"}, nullptr, {kOut, kIn}, 8},
+        {"dialog opens", {"Plain"}, "Dialog", {kMenuIn}, 3},
+        {"dialog closes", {"Plain", "Dialog"}, nullptr, {kMenuOut}, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszChange);

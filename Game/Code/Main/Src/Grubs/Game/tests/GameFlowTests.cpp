@@ -4,6 +4,7 @@
 
 #include "GameFlowTestSupport.h"
 
+#include "Grubs/tests/AnalyticsDoubles.h"
 #include "Grubs/tests/MatchSetupDoubles.h"
 #include "Grubs/tests/UsersTestSupport.h"
 
@@ -109,46 +110,7 @@ public:
 };
 QEL_IMPLEMENT_CLASS(FlowTestMovies, FlowTestMovies, &CLSID_XMovieManager);
 
-// Logs "analytics <operation>" and each metric as "metric <gamer> <name> <category> <value>
-// <flag>"; busy while a test says so.
-class FlowTestAnalytics : public QelObject<IXAnalyticsManager, QEL::OnHeap>
-{
-    QEL_DECLARE_CLASS()
-
-public:
-    QEL_BEGIN_INTERFACE_MAP(FlowTestAnalytics)
-        QEL_INTERFACE_ENTRY(IXAnalyticsManager)
-    QEL_END_INTERFACE_MAP()
-    HRESULT Initialise(const QelScript::Datum*) override { return S_OK; }
-    HRESULT Shutdown() override { return S_OK; }
-    HRESULT Update(uint32_t) override { return S_OK; }
-    HRESULT Count(IXUnknown*, const char*, const char*) override { return S_OK; }
-    HRESULT Value(IXUnknown*, const char*, const char*, int32_t, uint32_t) override { return S_OK; }
-    HRESULT WeaponValue(IXUnknown*, const char*, const char*, const char*, int32_t, uint32_t) override { return S_OK; }
-    HRESULT MissionValue(IXUnknown*, const char*, const char*, const char*, int32_t, uint32_t) override { return S_OK; }
-    HRESULT GroupText(const char*, const char*, uint32_t) override { return S_OK; }
-    HRESULT GameStarted() override { return Log("analytics GameStarted"); }
-    HRESULT MatchEnded() override { return Log("analytics MatchEnded"); }
-    HRESULT Send() override { return Log("analytics Send"); }
-    bool IsBusy() override { return bBusy; }
-    HRESULT Metric(IXUnknown* pGamer, const char* pszMetric, const char* pszCategory, uint32_t uValue,
-                   uint32_t uFlag) override
-    {
-        const QelPtr<IPlatformGamer> pPlatformGamer = QueryGameObject<IPlatformGamer>(pGamer, IID_IPlatformGamer);
-        return Log("metric " + std::to_string(pPlatformGamer ? pPlatformGamer->GetGamerCode() : 0) + " " + pszMetric +
-                   " " + pszCategory + " " + std::to_string(uValue) + " " + std::to_string(uFlag));
-    }
-
-    static inline bool bBusy = false;
-
-private:
-    static HRESULT Log(const std::string& line)
-    {
-        LogCall(line);
-        return S_OK;
-    }
-};
-QEL_IMPLEMENT_CLASS(FlowTestAnalytics, FlowTestAnalytics, &CLSID_XAnalyticsManager);
+using GrubsTest::FakeAnalytics;
 
 namespace {
 
@@ -201,7 +163,7 @@ protected:
     {
         ClockedTest::SetUp();
         ResetFlowObjectReports();
-        FlowTestAnalytics::bBusy = false;
+        FakeAnalytics::bBusy = false;
         FlowTestMovies::bPlaying = true;
         FlowTestMovies::bSkippable = true;
         SoundRecorder::bTrackOneStopped = false;
@@ -604,8 +566,8 @@ TEST_F(GameFlowTest, ClosingTheWindowInTheFrontEndLeadsThroughTheDispatchToShutd
 TEST_F(GameFlowTest, ShutdownWaitsForTheAnalyticsAtMostTenSecondsAndUnloadsInOrder)
 {
     FlowTestApp app;
-    ProvideClass(&FlowTestAnalytics::c_class);
-    FlowTestAnalytics::bBusy = true;
+    ProvideClass(&FakeAnalytics::c_class);
+    FakeAnalytics::bBusy = true;
     for (uint32_t uBit = 1; uBit <= GameFlow::kBundle_Core; uBit <<= 1)
         if (*GameFlow::GetBundleFile(uBit)) flow->LoadBundle(uBit);
     asserts.Clear();
@@ -632,7 +594,7 @@ TEST_F(GameFlowTest, TheMatchPairComesFromTheSpecificationAndTheFlowWaitsForItsE
     MatchSpec::Swap(*outside);
     ProvideClass(&FlowTestMatchLogic::c_class);
     ProvideClass(&FlowTestMatchEnder::c_class);
-    ProvideClass(&FlowTestAnalytics::c_class);
+    ProvideClass(&FakeAnalytics::c_class);
     FlowTestApp app;
     auto* platform = Provide(CLSID_GamePlatform, new GrubsTest::FakeGamePlatform);
     MatchSpec::SetFlowLogicClass(CLSID_FlowTestMatchLogic);
@@ -714,7 +676,7 @@ TEST_F(GameFlowTest, AMatchWithoutItsLogicClassEndsAtOnceAndTheMatchDrivesAreLet
 TEST_F(GameFlowTest, SessionTimeGoesOutEveryThirtySecondsOfGameTimeWithNoSecondLost)
 {
     GrubsTest::LocalUsers users;
-    ProvideClass(&FlowTestAnalytics::c_class);
+    ProvideClass(&FakeAnalytics::c_class);
     FlowTestApp app;
     const QelPtr<GrubsTest::FakeGamer> gamer = new GrubsTest::FakeGamer(77);
     const uint32_t uPeep = GrubsTest::LocalUsers::MakePeep(0, gamer);
