@@ -204,6 +204,11 @@ protected:
     void TearDown() override
     {
         FeShutdown();
+        // Every screen still under the root grid is killed as the game lets its screens go, so
+        // that each handler ends with its item.
+        const Gui::Ref<Gui::GridItemImpl> root = FeGetGuiRootGrid();
+        for (int32_t i = 0; i < root->GetCount(); ++i) root->GetChild(i)->QueueKill();
+        Gui::CoreImpl::Pump();
         FeScreenManagerDone();
         FeScreenFactory::UnregisterItemTypes();
         Qelmo::Get()->RevokeInstance(IID_IGameSoundMan, static_cast<IGameSoundMan*>(sounds));
