@@ -22,6 +22,7 @@
 #include "input/QelInputLibrary.h"
 #include "media/XPfxLibrary.h"
 #include "media/XSAnimLibrary.h"
+#include "media/XSoundLibrary.h"
 #include "xml/XXmlLibrary.h"
 #include "zip/XZipLibrary.h"
 #include "xsogl/XSOglLibrary.h"
@@ -46,6 +47,7 @@ const RegisterFn kUnitRegistrations[] = {
     &RegisterXrmUnit,
     &RegisterXSAnimUnit,
     &RegisterXPfxUnit,
+    &RegisterXSoundUnit,
     &RegisterQelHelpUnit,
     &RegisterXCryptUnit,
     &RegisterQelInputUnit,
@@ -72,6 +74,7 @@ const RegisterFn kClassRegistrations[] = {
     &XXmlRegisterClasses,
     &XZipRegisterClasses,
     &RegisterXPfxClasses,
+    &RegisterSoundClasses,
     &RegisterOglClasses,
     // Platform objects are no engine classes: the platform library registers its realms.
     &QelPlatform::RegisterRealms,

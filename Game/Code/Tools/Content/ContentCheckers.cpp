@@ -1,5 +1,6 @@
 #include "Content/ContentCheckers.h"
 
+#include "Content/AudioContent.h"
 #include "Content/BundleContent.h"
 #include "Content/GuiContent.h"
 #include "Content/PlatformFormsContent.h"
@@ -108,6 +109,57 @@ void CheckCameraSettings()
     if (!(BaseCamera::GetOpticalZoomIncrement() > 0.0f))
         ReportCameraSettings("UserInputOpticalZoomInc must be above 0");
     if (!(BaseCamera::GetOpticalZoomMax() >= 1.0f)) ReportCameraSettings("UserInputOpticalZoomMax must be at least 1");
+}
+
+// The camera kinds' keys, read as the kinds read them (a missing key is reported by the reader;
+// the times are unsigned, so none is negative): every blend speed lies in [0, 1], every screen
+// box in (0, 1], and the crop-to-fit camera's distance step is above 0.
+void CheckCameraKindSettings()
+{
+    static const char* const c_rootTimes[] = {"TrackingMinInterestLevel", "TrackingMinLookTimeEqual",
+                                              "TrackingMinLookTimeMore",  "TrackingMinLookTimeInactive",
+                                              "ForceLookAtTimeout",       "ActivityTimeout",
+                                              "CropToFitMinInterestLevel"};
+    uint32_t uTime = 0;
+    for (const char* pszKey : c_rootTimes) CameraHelpers::ReadCameraUnsigned(uTime, pszKey);
+    for (const char* pszKey : {"ActivityExpiryDelay", "ZoomChangeTime"}) CameraHelpers::ReadCameraUnsigned(uTime, "CropCam", pszKey);
+    bool bZoomOut = false;
+    CameraHelpers::ReadCameraBool(bZoomOut, "TrackCam", "ZoomOutAtHotseat");
+
+    auto checkSpeed = [](const char* pszA, const char* pszB, const char* pszC) {
+        float fSpeed = -1.0f;
+        CameraHelpers::ReadCameraFloat(fSpeed, pszA, pszB, pszC);
+        if (!(fSpeed >= 0.0f && fSpeed <= 1.0f)) ReportCameraSettings("a camera blend speed lies outside [0, 1]");
+    };
+    checkSpeed("BlendInitialSpeed", nullptr, nullptr);
+    for (const char* pszKey : {"InitialPositionBlendSpeed", "InitialLookAtBlendSpeed", "LookAtBlendSpeedInc", "LookAtBlendSpeedMax"})
+        checkSpeed("TrackCam", pszKey, nullptr);
+    for (const char* pszKind : {"TargetCam", "CropCam", "FreeCam"}) {
+        for (const char* pszKey : {"PositionBlendSpeed", "LookAtBlendSpeed"}) checkSpeed(pszKind, pszKey, nullptr);
+    }
+    for (const char* pszDevice : {"Keyboard", "Gamepad", "Mouse"}) {
+        for (const char* pszKey : {"PositionBlendSpeed", "LookAtBlendSpeed"}) checkSpeed("FreeCam", pszDevice, pszKey);
+    }
+    float fStep = 0.0f;
+    float fLeast = 0.0f;
+    CameraHelpers::ReadCameraFloat(fStep, "CropCam", "ZoomChangeDelta");
+    CameraHelpers::ReadCameraFloat(fLeast, "CropCam", "MinZoomChange");
+    if (!(fStep > 0.0f)) ReportCameraSettings("CropCam.ZoomChangeDelta must be above 0");
+
+    for (uint32_t uLevel = 0; uLevel < kRequestTypeZoom_Num; ++uLevel) {
+        const char* pszLevel = CameraHelpers::GetZoomLevelName(uLevel);
+        for (const char* pszKind : {"TrackCam", "CropCam", "TargetCam", "FreeCam"})
+            CameraHelpers::ReadCameraUnsigned(uTime, pszLevel, pszKind, "LookDelay");
+        for (const char* pszKind : {"TrackCam", "CropCam"}) {
+            float fOffsetY = 0.0f;
+            CameraHelpers::ReadCameraFloat(fOffsetY, pszLevel, pszKind, "OffsetY");
+            for (const char* pszBound : {"Hori", "Vert"}) {
+                float fBound = 0.0f;
+                CameraHelpers::ReadCameraFloat(fBound, pszLevel, pszKind, "Bounds", pszBound);
+                if (!(fBound > 0.0f && fBound <= 1.0f)) ReportCameraSettings("a camera's screen box lies outside (0, 1]");
+            }
+        }
+    }
 }
 
 // The water's keys, read as the water manager reads them: each must be there, and the pressure
@@ -250,6 +302,7 @@ void CheckGameOptions(const char*)
     GameOptions::Create();
     GameOptions::Load();
     CheckCameraSettings();
+    CheckCameraKindSettings();
     CheckWaterSettings();
     CheckPhysicsObjectSettings();
     CheckBarrelSettings();
@@ -857,6 +910,7 @@ void CheckThemes(const char* pszName)
         ThemeInfo info;
         ThemeMan::GetThemeInfo(info, i);
         CheckThemePhysicsObjects(pTheme);
+        CheckThemeSounds(pTheme);
         CheckThemeDofPresets();
         ThemeMan::GetLandscapeDrownParticle();
         ThemeMan::GetCrustMappedPath();
@@ -1185,6 +1239,8 @@ constexpr ContentChecker kCheckers[] = {
     {"DataPC/Bundles/*.bdl", CheckBundle},
     {"DataPC/FrontEnd.gui", nullptr, CheckFrontEndGui},
     {"DataPC/language/AllText*.bin", nullptr, CheckTextTable},
+    // The lip-sync tables are read with their groups, through the description.
+    {"Audio/PC/Fracas.fev", CheckEventDescription},
     {"MatronConfig.txt", nullptr, CheckPlatformForms},
 };
 

@@ -90,7 +90,8 @@ bool ContentLinter::Lint()
 
     for (const std::string& source : m_tree.GetSources()) {
         const bool bSound = !m_faultySources.contains(m_tree.SourcePath(source));
-        if (bSound && ContentTree::KindOf(source) == ContentKind::kDatumText) CheckText(source);
+        const ContentKind kind = ContentTree::KindOf(source);
+        if (bSound && (kind == ContentKind::kDatumText || kind == ContentKind::kEventDescription)) CheckText(source);
     }
     if (!m_tree.GetProblems().empty()) return false;
 

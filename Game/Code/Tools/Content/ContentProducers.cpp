@@ -1,5 +1,6 @@
 #include "Content/ContentProducers.h"
 
+#include "Content/AudioContent.h"
 #include "Content/BundleContent.h"
 #include "Content/EdgeLayerContent.h"
 #include "Content/GuiContent.h"
@@ -37,6 +38,8 @@ constexpr const char* kOrchardEdgeSpanOutputs[] = {"common/Crusts/Orchard/*.spn"
 constexpr const char* kOrchardEdgeHeightsOutputs[] = {"common/Crusts/Orchard/*.alp"};
 constexpr const char* kWeaponCacheOutputs[] = {"common/WeaponCache.aim"};
 constexpr const char* kPhysicsShapeOutputs[] = {"common/Spans/*.pob"};
+// The description is read as it stands; its lip-sync groups' tables are named by it.
+constexpr const char* kEventDescriptionOutputs[] = {"audio/PC/Fracas.fev"};
 // The forms of the platform's message kinds are the "data_forms" of the matron configuration.
 constexpr const char* kPlatformFormsOutputs[] = {"QelPlatformscripts/MatronConfig.txt"};
 
@@ -52,6 +55,7 @@ constexpr ContentProducer kProducers[] = {
     {"common/Crusts/Orchard/*.alp.pgm", kOrchardEdgeHeightsOutputs, ProduceEdgeHeightsFile},
     {"common/WeaponCache.txt", kWeaponCacheOutputs, ProduceWeaponCache},
     {"common/Spans/*.pob.pgm", kPhysicsShapeOutputs, ProducePhysicsShape},
+    {"audio/PC/Fracas.fev", kEventDescriptionOutputs, ProduceEventDescription, ListLipSyncTables},
     {"QelPlatformscripts/PlatformForms.table", kPlatformFormsOutputs, ProducePlatformForms},
 };
 

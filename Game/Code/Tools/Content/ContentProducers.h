@@ -21,6 +21,9 @@ struct ContentProducer
     // outputs again.
     bool (*pfnProduce)(const std::string& source, const std::string& folder, std::string& error,
                        std::vector<std::string>& inputs);
+    // For a producer whose outputs depend on what its source says: the further outputs, relative
+    // to the content root, that the source (absolute path) names. Null when the fixed ones are all.
+    std::vector<std::string> (*pfnListOutputs)(const std::string& source) = nullptr;
 };
 
 std::span<const ContentProducer> GetContentProducers();

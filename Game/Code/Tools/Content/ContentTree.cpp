@@ -17,7 +17,7 @@ namespace {
 
 // Binaries the build makes; a copy committed under content/ would go stale unseen.
 constexpr const char* kProducedFormats[] = {
-    ".lef", ".gui", ".bin", ".bdl", ".qel", ".sam", ".aim", ".pob", ".zip", ".rpg", ".spn", ".alp",
+    ".lef", ".gui", ".bin", ".bdl", ".qel", ".sam", ".aim", ".pob", ".zip", ".rpg", ".spn", ".alp", ".lsd",
 };
 
 constexpr const char* kTreePage = "README.md";
@@ -67,6 +67,7 @@ ContentKind ContentTree::KindOf(const std::string& source)
     if (extension == ".pgm") return ContentKind::kImageText;
     if (extension == ".xml") return ContentKind::kObjectXml;
     if (extension == ".cfg") return ContentKind::kConfigText;
+    if (extension == ".fev") return ContentKind::kEventDescription;
     if (extension == ".table") return ContentKind::kFormTable;
     return ContentKind::kUnknown;
 }
@@ -138,9 +139,18 @@ void ContentTree::AddSource(const std::string& source)
         std::string star;
         if (!MatchContentPattern(producer.pszSource, source, &star)) continue;
         ProducerRun run{&producer, source, {}};
-        for (const char* pszOutput : producer.outputs) {
+        std::vector<std::string> outputs;
+        for (const char* pszOutput : producer.outputs) outputs.push_back(ExpandContentPattern(pszOutput, star));
+        if (producer.pfnListOutputs) {
+            const std::vector<std::string> named = producer.pfnListOutputs(SourcePath(source));
+            outputs.insert(outputs.end(), named.begin(), named.end());
+        }
+        for (const std::string& path : outputs) {
             StagedFile output{{}, {}, source, true};
-            ToStaged(ExpandContentPattern(pszOutput, star), output.staged, output.name);
+            if (!ToStaged(path, output.staged, output.name)) {
+                AddProblem(SourcePath(source), "names an output outside the drive folders: " + path);
+                continue;
+            }
             run.staged.push_back(output.staged);
             m_staged.push_back(std::move(output));
         }

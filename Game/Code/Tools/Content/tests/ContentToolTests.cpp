@@ -140,6 +140,27 @@ TEST_F(ContentToolTest, TheShippedTreeStagesIntoTheDrivesHostFoldersAndLintsClea
     EXPECT_FALSE(fs::exists(run / "PlatformForms.table"));
 }
 
+// The description stages as it stands, with a table for each lip-sync group it names; a table
+// whose group goes goes with it.
+TEST_F(ContentToolTest, TheEventDescriptionStagesWithTheTablesOfItsLipSyncGroups)
+{
+    Edit("audio/PC/Fracas.fev", "Group { Path = \"Fracas/HUD\"; }",
+         "Group { Path = \"Fracas/HUD\"; LipSync = 1; Event { Path = \"Fracas/HUD/Tick\"; Category = \"SFX\"; } }");
+    ASSERT_EQ(Run("stage").status, 0);
+    EXPECT_EQ(Read(run / "Audio/PC/Fracas.fev"), Read(content / "audio/PC/Fracas.fev"));
+    EXPECT_EQ(Read(run / "Audio/Fracas/HUD.lsd"), "<name>Fracas/HUD/Tick</name>\n;\n");
+
+    Edit("audio/PC/Fracas.fev", "LipSync = 1; ", "");
+    ASSERT_EQ(Run("stage").status, 0);
+    EXPECT_FALSE(fs::exists(run / "Audio/Fracas/HUD.lsd"));
+    EXPECT_TRUE(fs::exists(run / "Audio/PC/Fracas.fev"));
+
+    Write("audio/Speech/Classic.lsd", "<name>Made</name>\n;\n");
+    const ToolRun committed = Run("stage");
+    EXPECT_EQ(committed.status, 1);
+    EXPECT_NE(committed.output.find("produced format (.lsd)"), std::string::npos) << committed.output;
+}
+
 TEST_F(ContentToolTest, AStageRewritesOnlyWhatAnEditChanges)
 {
     ASSERT_EQ(Run("stage").status, 0);
@@ -437,6 +458,10 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
         {"scripts/Scripts/GameOptions.txt", "Stable = Low { Current = GrubAiming; }\n            Walking = GrubAiming;\n            Turning = GrubAiming;\n            Jumping = High;\n            Falling = High;\n            Blasted = VeryHigh;\n            Sliding = High;\n            Recovering = Medium;\n            Drowning = High;\n            Dying = High;\n            Dead = Low;\n            KnockedOut = Medium;\n            OnGadget = GrubAiming;\n            Surrendering = High;\n            Resurrection = High;\n            Electrocution = High;\n            WaterPush = Medium;\n        }\n    }",
          "Stable = Low;\n        }\n    }", "'GrubInterest.AI.Stable.Current' is missing"},
         {"scripts/Scripts/GameOptions.txt", "Blasted = VeryHigh;", "Blasted = Loud;", "'GrubInterest.Human.Blasted' is no interest level"},
+        {"scripts/Scripts/Themes.txt", "AmbientReverb = \"OpenAir\";", "AmbientReverb = \"Cave\";",
+         "the reverb 'Cave' of the theme 'Orchard' is no preset"},
+        {"audio/PC/Fracas.fev", "FadeOut = 1500;", "FadeOut = 1500; Sound = \"Music/Front.ogg\";",
+         "'audio:/PC/Music/Front.ogg' of the group 'Fracas/Music' plays silence"},
         {"scripts/AIStables.txt", "TeamName = \"Mud Larks\";", "", "+TeamName"},
         {"scripts/AIStables.txt", "GrubClass = Heavy;", "GrubClass = Wizard;", "'Wizard' of creature"},
         {"scripts/Scripts/Schemes/DeathmatchPro.txt", "TurnTime = 30;", "TurnTime = 25;", "DeathmatchPro.txt"},
@@ -452,6 +477,13 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
         {"scripts/Scripts/GameOptions.txt", "ScoutCrateSpyDistance = 150.0;", "ScoutCrateSpyDistance = 0.0;",
          "'ScoutCrateSpyDistance' must be above 0"},
         {"scripts/Scripts/GameOptions.txt", "CanDieOfDrowning = false;", "", "'CanDieOfDrowning' is missing"},
+        {"scripts/Scripts/GameOptions.txt", "ZoomChangeDelta = 20;", "ZoomChangeDelta = 0;",
+         "CropCam.ZoomChangeDelta must be above 0"},
+        {"scripts/Scripts/GameOptions.txt", "Bounds { Hori = 0.35; Vert = 0.3; }", "Bounds { Hori = 1.5; Vert = 0.3; }",
+         "a camera's screen box lies outside (0, 1]"},
+        {"scripts/Scripts/GameOptions.txt", "InitialLookAtBlendSpeed = 0.06;", "InitialLookAtBlendSpeed = 1.5;",
+         "a camera blend speed lies outside [0, 1]"},
+        {"scripts/Scripts/GameOptions.txt", "ActivityTimeout = 4000;", "ActivityTimeout = -5;", "'-5'"},
         {"scripts/Scripts/equip/defaults.txt", "CanHoldInFall = true;", "", "the datum 'CanHoldInFall' is undefined in '"},
         {"scripts/Scripts/equip/defaults.txt", "    Poser\n    {\n    }\n", "", "Result == D2hMap::kResult_Success"},
         {"common/StoryGrammar.txt", "Push-Delta-y = \"story(Push-Delta-y) * Push-Strength\";", "",

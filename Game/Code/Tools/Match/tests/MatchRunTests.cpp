@@ -1,8 +1,8 @@
 // Whole matches played by the program, one match per child process, on the staged run folder:
 // the hashes repeat for a seed and differ for another, the front end's extra passes change
 // nothing, an explosion's damage is the rule grammar's at its distance and reaches the turn's
-// line, an unbound channel fires nothing, a delayed equipment is refused naming the turn, and a
-// changed replay fails its check.
+// line, an unbound channel fires nothing, a delayed equipment is refused naming the turn, a changed
+// replay fails its check, and the cameras' view side replays as it played.
 
 #include "MatchRunSupport.h"
 
@@ -145,6 +145,18 @@ TEST(MatchRun, AReplayEndsAsItsTurnDidAndAChangedOneFailsItsCheck)
     EXPECT_EQ(run.status, 4);
     EXPECT_TRUE(std::regex_search(LastReport(run), std::regex(R"(^salvo_match: turn 1: the replay ends with data hash [0-9A-F]{8}, the turn with [0-9A-F]{8} \(after [0-9]+ passes of playback; the recording held [0-9]+\); differing: )")))
         << LastReport(run);
+}
+
+// The view side runs in the tree through a shot that shakes it and a walk out of the view: every
+// turn played back ends as it did.
+TEST(MatchRun, TheCamerasTakePartInAMatchThatReplaysAsItPlayed)
+{
+    const RunFolder folder;
+    const MatchRun plain = folder.Run({c_fixtures + "cameras.match"});
+    const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "cameras.match"});
+    ASSERT_EQ(TurnLines(plain).size(), 3u) << plain.err;
+    EXPECT_EQ(TurnLines(checked), TurnLines(plain)) << checked.err;
+    EXPECT_EQ(LastReport(checked), "salvo_match: turn 4: the match outlasted the script");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// What the four aiming helpers share.
+// What the four aiming helpers share; the camera view side feeds its input record the same way.
 //
 // Input: each keeps a PropertyInput record in its live
 // run, fed by its handler in the logical input linker. A helper's table from logical channel to
@@ -30,7 +30,7 @@ public:
     template <uint32_t N>
     explicit HelperChannels(const char* const (&apszNames)[N]) : m_ppNames(apszNames), m_uCount(N)
     {
-        static_assert(N <= 8, "a helper's record has at most eight inputs");
+        static_assert(N <= 16, "an input record has at most sixteen inputs");
     }
 
     // The input of a channel; kNone for a channel of no input or outside the channel range.

@@ -9,11 +9,17 @@
 #include "Grubs/Game/FadeMan.h"
 #include "Grubs/Game/GameFlow.h"
 #include "Grubs/Game/ParticleMan.h"
+#include "Grubs/Cameras/BadCameraMan.h"
 #include "Grubs/Cameras/BaseCamera.h"
 #include "Grubs/Cameras/CameraMan.h"
+#include "Grubs/Cameras/CropToFitCamera.h"
+#include "Grubs/Cameras/FreeViewCam.h"
+#include "Grubs/Cameras/IntroCam.h"
 #include "Grubs/Cameras/LocalCamera.h"
 #include "Grubs/Cameras/LocalSpectatorCam.h"
 #include "Grubs/Cameras/LogicalCamera.h"
+#include "Grubs/Cameras/TargetCam.h"
+#include "Grubs/Cameras/TrackingCamera.h"
 #include "Grubs/Creatures/BaseGrubPlacerLogic.h"
 #include "Grubs/Creatures/Grub.h"
 #include "Grubs/Creatures/GrubMan.h"
@@ -215,6 +221,12 @@ void RegisterGameClasses()
         &LocalCamera::c_class,
         &LogicalCamera::c_class,
         &LocalSpectatorCam::c_class,
+        &FreeViewCam::c_class,
+        &TrackingCamera::c_class,
+        &CropToFitCamera::c_class,
+        &TargetCam::c_class,
+        &IntroCam::c_class,
+        &BadCameraMan::c_class,
         // The payload kinds behind the game's list, in the payload unit's order.
         &SkydiverStrikePayload::c_class,
         &MegaMortarPayload::c_class,
