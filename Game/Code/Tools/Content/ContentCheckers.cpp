@@ -32,6 +32,7 @@
 #include "Grubs/Game/ThemeMan.h"
 #include "Grubs/World/EffectsMan.h"
 #include "Grubs/Gadgets/TweakCache.h"
+#include "Grubs/Hud/HudMan.h"
 #include "Grubs/Payloads/EquipData.h"
 #include "Grubs/Payloads/GrubData.h"
 #include "Grubs/Payloads/PayloadClassIds.h"
@@ -376,6 +377,21 @@ void CheckWaterFile(const char* pszName)
     Datum::AddPoolRef();
     if (!Datum::Load(pszName))
         QelScript::ReportFailure("ContentCheck::Water : *** FAILURE ***\n\t...'%s' does not load\n", pszName);
+    Datum::ReleasePoolRef();
+}
+
+// The HUD's settings, read as the HUD manager reads them at its start: every element the game has
+// is made, initialised and handed the file, so a key an element misses is reported by its reader.
+void CheckHudSettings(const char* pszName)
+{
+    Datum::AddPoolRef();
+    if (!Datum::Load(pszName))
+        QelScript::ReportFailure("ContentCheck::HUD : *** FAILURE ***\n\t...'%s' does not load\n", pszName);
+    {
+        const QelPtr<HudMan> pHud = new HudMan();
+        pHud->Start();
+        pHud->OnKill();
+    }
     Datum::ReleasePoolRef();
 }
 
@@ -1214,6 +1230,7 @@ constexpr ContentChecker kCheckers[] = {
     {"commondata/Scripts/Water.txt", CheckWaterFile},
     {"commondata/Scripts/FrontendDof.txt", CheckFrontendDof},
     {"commondata/Scripts/TeleportInHelper.txt", CheckTeleportInHelper},
+    {"commondata/Scripts/HUD.txt", CheckHudSettings},
     {"commondata/AIStables.txt", CheckComputerTeams},
     {"commondata/Scripts/Themes.txt", CheckThemes},
     {"commondata/Scripts/GrubClasses.txt", CheckGrubClasses},

@@ -1,10 +1,12 @@
 #include "FlowTestSupport.h"
 #include "Grubs/tests/EffectsTestSupport.h"
+#include "Grubs/tests/HudTestSupport.h"
 #include "Grubs/tests/ResourceGroupTestSupport.h"
 #include "Grubs/Gui/tests/GuiCoreTestSupport.h"
 
 #include "Grubs/Flow/BaseRoundEnder.h"
 #include "Grubs/Flow/BaseTurnEnder.h"
+#include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Flow/CheckpointStore.h"
 #include "Grubs/Flow/InGameHelper.h"
 #include "Grubs/Flow/InGameMenu.h"
@@ -272,6 +274,48 @@ TEST_F(InGameMenuTest, TheLockKeepsItClosedAndOfflineItPausesTheMatch)
     EXPECT_FALSE(InGameTime::IsPaused()) << "closing resumes the match";
     PumpPauseScreen();
     EXPECT_FALSE(InGameMenu::IsOpen());
+}
+
+TEST_F(InGameMenuTest, OfflineTheMenuHidesTheHudAndClosingBringsBackWhatWasShownAndTheHotSeatCard)
+{
+    const QelPtr<FadeMan> fades = new FadeMan();
+    const QelPtr<BaseTurnStats> turn = new BaseTurnStats();
+    GrubsTest::LocalUsers users;
+    const uint32_t uPeep = GrubsTest::LocalUsers::MakePeep(1, nullptr, 0, 0);
+    ASSERT_NE(uPeep, kInvalidPeep);
+    constexpr uint32_t kTimer = 1u << kHudComponent_Timer;
+    constexpr uint32_t kWind = 1u << kHudComponent_Wind;
+    constexpr uint32_t kHotSeat = 1u << kHudComponent_HotSeat;
+    constexpr uint32_t kTexts = 1u << kHudComponent_Commentary | 1u << kHudComponent_Subtitle;
+    struct Case
+    {
+        const char* what;
+        bool bOnline;
+        bool bInHotSeat;
+        uint32_t uWhileOpen;
+        uint32_t uAfter;
+    } const cases[] = {
+        {"offline in the turn", false, false, 0, kTexts | kTimer | kWind},
+        {"offline in the hot seat", false, true, 0, kTexts | kTimer | kWind | kHotSeat},
+        {"online: the HUD stays but for the card", true, false, kTexts | kTimer | kWind, kTexts | kTimer | kWind},
+    };
+    for (const Case& c : cases) {
+        GrubsTest::HudScope hud;
+        for (int32_t nComponent : {kHudComponent_Timer, kHudComponent_Wind, kHudComponent_HotSeat})
+            hud->ShowComponent(nComponent, true, false);
+        MatchSpec::SetIsNetworkGame(c.bOnline);
+        turn->SetInHotSeat(c.bInHotSeat ? 1 : 0);
+        InGameMenu::Init();
+        InGameHelper::OpenForPeep(uPeep);
+        ASSERT_TRUE(InGameMenu::IsOpen()) << c.what;
+        EXPECT_EQ(hud->GetEnabledComponents(), c.uWhileOpen) << c.what;
+        EXPECT_TRUE(Press("ResumeGame")) << c.what;
+        EXPECT_EQ(hud->GetEnabledComponents(), c.uAfter) << c.what;
+        EXPECT_EQ(hud->GetHiddenComponents(), 0u) << c.what;
+        PumpPauseScreen();
+        InGameMenu::Destroy();
+    }
+    MatchSpec::SetIsNetworkGame(false);
 }
 
 TEST_F(InGameMenuTest, AGuiUserOutsideTheMaskIsRefused)
