@@ -1259,6 +1259,9 @@ constexpr ContentChecker kCheckers[] = {
     // The lip-sync tables are read with their groups, through the description.
     {"Audio/PC/Fracas.fev", CheckEventDescription},
     {"MatronConfig.txt", nullptr, CheckPlatformForms},
+    {"commondata/AppletConfig.txt", CheckPlatformConfig},
+    // Read by the matron through "commondata/AppletConfig.txt".
+    {"SwitchMsWin.txt", nullptr},
 };
 
 }  // namespace
