@@ -12,6 +12,8 @@
 #include "Grubs/Cameras/CameraHelpers.h"
 #include "Grubs/Cameras/LocalCamera.h"
 #include "Grubs/Creatures/Grub.h"
+#include "Grubs/FrontEnd/FeBackground.h"
+#include "Grubs/Game/DofTweaks.h"
 #include "Grubs/Game/GameApp.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameHooks.h"
@@ -346,6 +348,25 @@ void CheckTeleportInHelper(const char* pszName)
                 QelScript::ReportFailure("ContentCheck::TeleportInHelper : *** FAILURE ***\n\t...the cursor's key '%s' "
                                          "is missing\n",
                                          key.c_str());
+        }
+    }
+    Datum::ReleasePoolRef();
+}
+
+// The front end's depth of field, read as the background reads it: both sets, each with every one
+// of its keys (a missing key is the background's own report).
+void CheckFrontendDof(const char* pszName)
+{
+    Datum::AddPoolRef();
+    {
+        const QelPtr<Datum> pRoot = Datum::Load(pszName);
+        if (!pRoot) QelScript::ReportFailure("ContentCheck::FrontendDof : *** FAILURE ***\n\t...'%s' does not load\n", pszName);
+        for (const char* pszSet : {"Title", "Menu"}) {
+            const Datum* pSet = pRoot ? pRoot->FindNext(pszSet) : nullptr;
+            if (!pSet && pRoot)
+                QelScript::ReportFailure("ContentCheck::FrontendDof : *** FAILURE ***\n\t...the set '%s' is missing\n", pszSet);
+            DofTweaks tweaks;
+            if (pSet) FeBackground::ReadDepthOfField(pSet, tweaks);
         }
     }
     Datum::ReleasePoolRef();
@@ -1227,6 +1248,7 @@ constexpr ContentChecker kCheckers[] = {
     {"Default.cfg", CheckStartConfig},
     {"commondata/Scripts/GameOptions.txt", CheckGameOptions},
     {"commondata/Scripts/Water.txt", CheckWaterFile},
+    {"commondata/Scripts/FrontendDof.txt", CheckFrontendDof},
     {"commondata/Scripts/TeleportInHelper.txt", CheckTeleportInHelper},
     {"commondata/Scripts/HUD.txt", CheckHudSettings},
     {"commondata/AIStables.txt", CheckComputerTeams},

@@ -626,6 +626,20 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
          "    Entry { Type = Raw; Bytes { Hash = TextEditItemImpl; U32 = 5381; Hash = Entry; U32 = 3; U8 = 255; U8 = 255;"
          " F32 = 0; F32 = 0; U32 = 5381; U32 = 5381; U8 = 15; } }\n    StdPara\n",
          "'Entry' does not build"},
+        // The front end's screens.
+        {"data/FrontEnd.gui.txt", "Type = FeBaseScreen;\n        Flags = 0x8003;",
+         "Type = FeBaseScreen; InitialFocus = Nothing;\n        Flags = 0x8003;",
+         "'ScreenLegal' starts the focus on 'Nothing', which is none of its children"},
+        {"data/FrontEnd.gui.txt", "Type = FeBaseScreen;\n        Flags = 0x8003;",
+         "Type = FeBaseScreen; Background = MainMenu;\n        Flags = 0x8003;",
+         "'ScreenLegal' names the background 'MainMenu', but no background scene ships yet"},
+        {"data/FrontEnd.gui.txt", "    ScreenTitle\n", "    ScreenTitel\n",
+         "'ScreenTitle' must be a screen (FeBaseScreen): the front end opens it by name"},
+        {"data/FrontEnd.gui.txt", "    StdPara\n",
+         "    Narrow { Type = Raw; Bytes { Hash = FeBaseScreen; U32 = 5381; Hash = Narrow; U32 = 3; U8 = 255; U8 = 255;"
+         " F32 = 0; F32 = 0; U32 = 5381; U32 = 0; U32 = 0; U32 = 0; U8 = 0; U32 = 0; U32 = 5381; } }\n    StdPara\n",
+         "'Narrow' does not build"},
+        {"scripts/Scripts/FrontendDof.txt", "        DofVal = 7000.0;\n", "", "DofVal not found in DOF tweaks"},
         {"data/language/AllTextEng.txt", "    Gui.Common.Yes = \"Yes\";\n", "", "lacks the key 'Gui.Common.Yes'"},
         {"data/language/AllTextEng.txt", "    Gui.Common.Percent = \"#Value#%\";\n", "",
          "lacks the key 'Gui.Common.Percent', which the game's code names"},
