@@ -39,6 +39,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         const char* guid;
     } expected[] = {
         // Pushed last, so first in the list.
+        {"HudProxy", 9, "{F255EB3C-8F5B-4990-8247-A12CC457B63B}"},
         {"EffectsHelper", 10, "{FE2F336D-199F-4BEF-A3E8-200051F24BE5}"},
         {"ShadowMan", 10, "{E1CB5F5C-BC86-4E16-9D07-E305260883D0}"},
         {"PoisonGunGadget", 9, "{EACA725F-BA7F-4102-BE7B-72DFAB64078F}"},
@@ -51,6 +52,12 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"ExplosionPayload", 9, "{0251142B-CFA8-4FA0-A369-12BD077C08CD}"},
         {"MegaMortarPayload", 9, "{606111C9-E106-459C-8E9D-9C28A7E017FD}"},
         {"SkydiverStrikePayload", 9, "{B4656928-0F09-41F0-9A9E-202A543183DB}"},
+        {"BadCameraMan", 9, "{D868CE39-BC68-4CA0-BE79-E031C8D8CEB6}"},
+        {"IntroCam", 9, "{0C22705F-2B98-49F1-8082-7CED35E2689D}"},
+        {"TargetCam", 9, "{31DEFFD5-6A1D-4E83-9817-051582050B3F}"},
+        {"CropToFitCamera", 9, "{792FA47F-48CF-4E80-92CF-D17FDD238439}"},
+        {"TrackingCamera", 9, "{7E0BC64D-5FAC-44DF-AB73-D7B821FDD294}"},
+        {"FreeViewCam", 9, "{52914DAD-6574-48CD-95AC-40D5B8C25547}"},
         {"LocalSpectatorCam", 9, "{13244396-370A-4FE5-B5AF-A71302FFCD06}"},
         {"LogicalCamera", 9, "{E8BB50C5-32A8-4541-AC8D-6C814853EF7A}"},
         {"LocalCamera", 9, "{6F05C8E1-C4E2-4D0C-B595-B916245E3A61}"},
@@ -121,6 +128,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"BaseFlowEnder", 9, "{FE5D023E-D458-40A8-AE0C-342568C3751A}"},
         {"BaseFlowLogic", 9, "{3372F724-C240-4830-A92A-39DB4371A951}"},
         {"ActivityMan", 9, "{7B968E79-0126-430D-9AB2-0CDC8D14CA0F}"},
+        {"AIMan", 9, "{E380D5A0-53DE-47DA-B825-FF9259AA442A}"},
         {"BackgroundMan", 9, "{78608DF4-051F-4D32-9698-C4F2C09E4028}"},
         {"BackgroundParticleEffectManager", 9, "{1AA425B8-E4C8-4D4A-93E9-97D8D09DA756}"},
         {"Barrel", 9, "{2EBD07AB-DC43-4E82-BB62-8FCFCDCC23CA}"},
@@ -131,6 +139,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"ExplosionMan", 9, "{6DA5BF8A-5999-4FCE-AFC3-DBEDB8307CFB}"},
         {"FlameMan", 9, "{6FF507A8-83A6-432E-9318-A785B7014D9D}"},
         {"Flame", 9, "{05D3FCB9-CCC3-43AA-9752-372AAB4AC3C0}"},
+        {"HudMan", 9, "{3BCF187E-C032-423A-809E-E66B42E922A9}"},
         {"DynamicWaterPC", 9, "{B873E600-7D09-4FE3-AC4A-C6785FA8B928}"},
         {"ReplayMan", 10, "{034F0835-3708-4E02-9775-A754ADD3D166}"},
         {"StatsMan", 9, "{21231F5F-013C-438C-9FDA-76A357C7B5AE}"},
