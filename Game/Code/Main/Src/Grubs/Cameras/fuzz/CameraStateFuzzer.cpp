@@ -18,6 +18,9 @@
 #include "Grubs/Cameras/LocalSpectatorCam.h"
 #include "Grubs/Cameras/LogicalCamera.h"
 #include "Grubs/Cameras/PeekPoke.h"
+#include "Grubs/Cameras/ReplayLandscapeCam.h"
+#include "Grubs/Cameras/ReplayStaticPosCam.h"
+#include "Grubs/Cameras/ReplayZoomCam.h"
 #include "Grubs/Cameras/TargetCam.h"
 #include "Grubs/Cameras/TrackingCamera.h"
 #include "Grubs/Flow/BaseRoundStats.h"
@@ -46,9 +49,11 @@ constexpr size_t kRuns = kManRun + kViewRun + 2 * kLocalRun + kLogicalRun;
 // One operation: its kind, then three parameters.
 constexpr size_t kOpBytes = 13;
 
-QelClass* const kViewSideClasses[] = {&LocalSpectatorCam::c_class, &FreeViewCam::c_class, &TrackingCamera::c_class,
-                                      &CropToFitCamera::c_class,   &TargetCam::c_class,   &IntroCam::c_class,
-                                      &BadCameraMan::c_class};
+QelClass* const kViewSideClasses[] = {&LocalSpectatorCam::c_class,  &FreeViewCam::c_class,
+                                      &TrackingCamera::c_class,     &CropToFitCamera::c_class,
+                                      &TargetCam::c_class,          &IntroCam::c_class,
+                                      &ReplayLandscapeCam::c_class, &ReplayStaticPosCam::c_class,
+                                      &ReplayZoomCam::c_class,      &BadCameraMan::c_class};
 
 // The camera options of the shipped shape, a 1000 x 500 landscape with water at 20, the view side's
 // classes, four activity owners and a task manager for the clock.
