@@ -11,6 +11,8 @@
 #include "Grubs/Cameras/CameraHelpers.h"
 #include "Grubs/Cameras/LocalCamera.h"
 #include "Grubs/Creatures/Grub.h"
+#include "Grubs/FrontEnd/FeBackground.h"
+#include "Grubs/Game/DofTweaks.h"
 #include "Grubs/Game/GameApp.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameHooks.h"
@@ -31,6 +33,7 @@
 #include "Grubs/Game/ThemeMan.h"
 #include "Grubs/World/EffectsMan.h"
 #include "Grubs/Gadgets/TweakCache.h"
+#include "Grubs/Hud/HudMan.h"
 #include "Grubs/Payloads/EquipData.h"
 #include "Grubs/Payloads/GrubData.h"
 #include "Grubs/Payloads/PayloadClassIds.h"
@@ -401,12 +404,46 @@ void CheckTeleportInHelper(const char* pszName)
     Datum::ReleasePoolRef();
 }
 
+// The front end's depth of field, read as the background reads it: both sets, each with every one
+// of its keys (a missing key is the background's own report).
+void CheckFrontendDof(const char* pszName)
+{
+    Datum::AddPoolRef();
+    {
+        const QelPtr<Datum> pRoot = Datum::Load(pszName);
+        if (!pRoot) QelScript::ReportFailure("ContentCheck::FrontendDof : *** FAILURE ***\n\t...'%s' does not load\n", pszName);
+        for (const char* pszSet : {"Title", "Menu"}) {
+            const Datum* pSet = pRoot ? pRoot->FindNext(pszSet) : nullptr;
+            if (!pSet && pRoot)
+                QelScript::ReportFailure("ContentCheck::FrontendDof : *** FAILURE ***\n\t...the set '%s' is missing\n", pszSet);
+            DofTweaks tweaks;
+            if (pSet) FeBackground::ReadDepthOfField(pSet, tweaks);
+        }
+    }
+    Datum::ReleasePoolRef();
+}
+
 // The drawn water's tree, loaded as the water manager loads it; its keys belong to the drawing.
 void CheckWaterFile(const char* pszName)
 {
     Datum::AddPoolRef();
     if (!Datum::Load(pszName))
         QelScript::ReportFailure("ContentCheck::Water : *** FAILURE ***\n\t...'%s' does not load\n", pszName);
+    Datum::ReleasePoolRef();
+}
+
+// The HUD's settings, read as the HUD manager reads them at its start: every element the game has
+// is made, initialised and handed the file, so a key an element misses is reported by its reader.
+void CheckHudSettings(const char* pszName)
+{
+    Datum::AddPoolRef();
+    if (!Datum::Load(pszName))
+        QelScript::ReportFailure("ContentCheck::HUD : *** FAILURE ***\n\t...'%s' does not load\n", pszName);
+    {
+        const QelPtr<HudMan> pHud = new HudMan();
+        pHud->Start();
+        pHud->OnKill();
+    }
     Datum::ReleasePoolRef();
 }
 
@@ -1243,7 +1280,9 @@ constexpr ContentChecker kCheckers[] = {
     {"Default.cfg", CheckStartConfig},
     {"commondata/Scripts/GameOptions.txt", CheckGameOptions},
     {"commondata/Scripts/Water.txt", CheckWaterFile},
+    {"commondata/Scripts/FrontendDof.txt", CheckFrontendDof},
     {"commondata/Scripts/TeleportInHelper.txt", CheckTeleportInHelper},
+    {"commondata/Scripts/HUD.txt", CheckHudSettings},
     {"commondata/AIStables.txt", CheckComputerTeams},
     {"commondata/Scripts/Themes.txt", CheckThemes},
     {"commondata/Scripts/GrubClasses.txt", CheckGrubClasses},
@@ -1272,6 +1311,9 @@ constexpr ContentChecker kCheckers[] = {
     // The lip-sync tables are read with their groups, through the description.
     {"Audio/PC/Fracas.fev", CheckEventDescription},
     {"MatronConfig.txt", nullptr, CheckPlatformForms},
+    {"commondata/AppletConfig.txt", CheckPlatformConfig},
+    // Read by the matron through "commondata/AppletConfig.txt".
+    {"SwitchMsWin.txt", nullptr},
 };
 
 }  // namespace

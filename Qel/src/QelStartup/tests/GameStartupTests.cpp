@@ -39,6 +39,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         const char* guid;
     } expected[] = {
         // Pushed last, so first in the list.
+        {"HudProxy", 9, "{F255EB3C-8F5B-4990-8247-A12CC457B63B}"},
         {"EffectsHelper", 10, "{FE2F336D-199F-4BEF-A3E8-200051F24BE5}"},
         {"ShadowMan", 10, "{E1CB5F5C-BC86-4E16-9D07-E305260883D0}"},
         {"PoisonGunGadget", 9, "{EACA725F-BA7F-4102-BE7B-72DFAB64078F}"},
@@ -141,6 +142,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"ExplosionMan", 9, "{6DA5BF8A-5999-4FCE-AFC3-DBEDB8307CFB}"},
         {"FlameMan", 9, "{6FF507A8-83A6-432E-9318-A785B7014D9D}"},
         {"Flame", 9, "{05D3FCB9-CCC3-43AA-9752-372AAB4AC3C0}"},
+        {"HudMan", 9, "{3BCF187E-C032-423A-809E-E66B42E922A9}"},
         {"DynamicWaterPC", 9, "{B873E600-7D09-4FE3-AC4A-C6785FA8B928}"},
         {"ReplayMan", 10, "{034F0835-3708-4E02-9775-A754ADD3D166}"},
         {"StatsMan", 9, "{21231F5F-013C-438C-9FDA-76A357C7B5AE}"},

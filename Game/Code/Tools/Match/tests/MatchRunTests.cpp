@@ -2,7 +2,8 @@
 // the hashes repeat for a seed and differ for another, the front end's extra passes change
 // nothing, an explosion's damage is the rule grammar's at its distance and reaches the turn's
 // line, an unbound channel fires nothing, a delayed equipment is refused naming the turn, a changed
-// replay fails its check, and the cameras' view side replays as it played.
+// replay fails its check, the cameras' view side replays as it played, and so does the HUD
+// manager's run.
 
 #include "MatchRunSupport.h"
 
@@ -157,6 +158,18 @@ TEST(MatchRun, TheCamerasTakePartInAMatchThatReplaysAsItPlayed)
     ASSERT_EQ(TurnLines(plain).size(), 3u) << plain.err;
     EXPECT_EQ(TurnLines(checked), TurnLines(plain)) << checked.err;
     EXPECT_EQ(LastReport(checked), "salvo_match: turn 4: the match outlasted the script");
+}
+
+// The HUD manager is made for the round and its live run goes into every snapshot: a bazooka turn
+// and a skipped one play back from their replays with the hashes they ended with.
+TEST(MatchRun, TheHudManagerTakesPartInTheMatchAndItsReplays)
+{
+    const RunFolder folder;
+    const MatchRun run = folder.Run({"--check-replay", c_fixtures + "hud.match"});
+    ASSERT_EQ(TurnLines(run).size(), 2u) << run.err;
+    EXPECT_EQ(LastReport(run), "salvo_match: turn 3: the match outlasted the script");
+    EXPECT_EQ(run.err.find("{3BCF187E-C032-423A-809E-E66B42E922A9}"), std::string::npos) << "the manager's class is in the game";
+    EXPECT_EQ(run.err.find("{F255EB3C-8F5B-4990-8247-A12CC457B63B}"), std::string::npos) << "and the proxy's";
 }
 
 // A thrown grenade's replay plays on a zoom replay camera, slowed around the blast: the slow

@@ -6,7 +6,7 @@
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/GameUnit.h"
 #include "Grubs/Game/TaskMan.h"
-#include "Grubs/Hud/IGameHud.h"
+#include "Grubs/Hud/HudMan.h"
 #include "Grubs/Physics/PhysicsDefs.h"
 #include "Grubs/Users/UserMan.h"
 
@@ -396,8 +396,7 @@ void CameraMan::MirrorTable()
 void CameraMan::SetCinematicBars(bool bOn)
 {
     if (IsSimulating()) return;
-    if (const QelPtr<IGameHud> pHud = FindGameService<IGameHud>(CLSID_HudMan, IID_IGameHud))
-        pHud->ShowComponent(kHudComponent_EfmvBars, bOn, false);
+    if (HudMan* pHud = HudMan::GetInstance()) pHud->ShowComponent(kHudComponent_EfmvBars, bOn, false);
 }
 
 void CameraMan::SetGameActionsBlocked(bool bBlocked)

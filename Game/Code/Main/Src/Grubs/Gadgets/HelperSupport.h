@@ -14,7 +14,7 @@
 #include "Grubs/Game/PropertyInput.h"
 #include "Grubs/Gui/GuiBaseItemImpl.h"
 #include "Grubs/Gui/GuiEvents.h"
-#include "Grubs/Hud/IGameHud.h"
+#include "Grubs/Hud/HudMan.h"
 #include "Grubs/Users/InputSystem.h"
 
 #include "XBase/QelPtr.h"
@@ -111,5 +111,5 @@ bool IsHelperSimulating();
 bool IsCurrentTeamAI();
 // The turn statistics' input-used mark (its first action flag).
 void MarkHelperInputUsed();
-// The HUD, outside the AI's simulation; null without one.
-QelPtr<IGameHud> FindHelperHud();
+// The HUD manager, outside the AI's simulation; null without one.
+HudMan* FindHelperHud();

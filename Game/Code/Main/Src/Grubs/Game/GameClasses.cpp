@@ -47,6 +47,8 @@
 #include "Grubs/Gadgets/TargetHelper.h"
 #include "Grubs/Gadgets/UnpoweredProjectileGadget.h"
 #include "Grubs/Gadgets/WaterPistolGadget.h"
+#include "Grubs/Hud/HudMan.h"
+#include "Grubs/Hud/HudProxy.h"
 #include "Grubs/Flow/BaseBriefLogic.h"
 #include "Grubs/Flow/BaseFlowEnder.h"
 #include "Grubs/Flow/BaseFlowLogic.h"
@@ -144,6 +146,7 @@ void RegisterGameClasses()
         &StatsMan::c_class,
         &ReplayMan::c_class,
         &DynamicWaterPC::c_class,
+        &HudMan::c_class,
         &Flame::c_class,
         &FlameMan::c_class,
         &ExplosionMan::c_class,
@@ -251,6 +254,8 @@ void RegisterGameClasses()
         // The graphical services of shadows and effects behind the game's list.
         &ShadowMan::c_class,
         &EffectsHelper::c_class,
+        // The HUD's bridge in the task tree behind the game's list.
+        &HudProxy::c_class,
     };
     for (QelClass* pClass : apClasses) {
         QELASSERT(((pClass) != 0) && QelIsValidAddress((pClass), sizeof(QelClass), false));

@@ -1,7 +1,7 @@
 #pragma once
 // The calls that the game's task tree, its clock and the network time scale make into game
-// systems built elsewhere in the game (platform, network game, GUI, front-end screens,
-// network waiting dots, cameras).
+// systems built elsewhere in the game (platform, network game, GUI, network waiting dots,
+// cameras).
 //
 // One process-wide table, one named entry per call, in the order the logical pass makes them. A
 // library fills its entries when it starts and clears them (sets them to null) when it stops:
@@ -27,7 +27,6 @@ struct GameHooks
     void (*pfnPlatformPump)() = nullptr;           // platform messages (also once per graphical pass)
     void (*pfnNetGamePump)() = nullptr;            // network game channels, received input included
     void (*pfnNetGameSendInput)() = nullptr;       // network game's input channel
-    void (*pfnFrontEndScreens)() = nullptr;        // front-end screen manager
 
     // Network waiting dots: arm them, and set their show time (0xFFFFFFFF: none).
     void (*pfnArmDots)() = nullptr;
@@ -69,6 +68,18 @@ struct GameHooks
     // Users and progress: whether the gamer of the GUI user (its index among the GUI users) has
     // reached the named progress criterion, in *pbReached; false when that user has no gamer.
     bool (*pfnHasProgressCriterion)(uint32_t uGuiUser, const char* pszCriterion, bool* pbReached) = nullptr;
+
+    // ---- Front end ------------------------------------------------------------------------------
+    // The name filter: whether text checks it sent out are still unanswered; empty: none are.
+    bool (*pfnHasNameChecksPending)() = nullptr;
+    // The game server's login of a gamer (by gamer code): its state (4 logged in, 5 failed, other
+    // values under way; empty: not logged in), a new login, and the server's player id.
+    uint32_t (*pfnGetServerLoginState)(uint64_t uGamerCode) = nullptr;
+    void (*pfnStartServerLogin)(uint64_t uGamerCode, const char* pszGamerName) = nullptr;
+    int64_t (*pfnGetServerPlayerId)(uint64_t uGamerCode) = nullptr;
+    // The server data cache: 1 when the named data of the key is cached, -1 when its fetch failed,
+    // another value while it is fetched (an entry it lacks is fetched); empty: not cached.
+    int32_t (*pfnGetServerData)(const char* pszName, const char* pszKey) = nullptr;
 
     // ---- Physics ----------------------------------------------------------------------------
     // The AI's shot simulation: whether a contact (its record, and the avatar's slot and key) is

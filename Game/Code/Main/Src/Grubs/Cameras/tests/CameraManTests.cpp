@@ -3,6 +3,7 @@
 
 #include "CameraTestSupport.h"
 
+#include "Grubs/tests/HudTestSupport.h"
 #include "Grubs/tests/UsersTestSupport.h"
 
 #include "QelScript/QelScript.h"
@@ -10,6 +11,7 @@
 #include "QelScript/Value.h"
 
 #include <algorithm>
+#include <optional>
 #include <cstring>
 #include <functional>
 
@@ -327,12 +329,13 @@ protected:
     {
         CameraManFixture::SetUp();
         QelScript::Datum::AddPoolRef();
+        hud.emplace();
         QelScript::ClearFailures();
-        Provide(CLSID_HudMan, new RecordingHud);
         GrubsTest::CallLog().clear();
     }
     void TearDown() override
     {
+        hud.reset();
         QelScript::ClearFailures();
         QelScript::Datum::ReleasePoolRef();
         CameraManFixture::TearDown();
@@ -341,6 +344,7 @@ protected:
     static bool IsFireBlocked() { return UserMan::IsChannelBlocked(InputSystem::FindChannel("Fire")); }
 
     GrubsTest::LocalUsers users;
+    std::optional<GrubsTest::HudScope> hud;
 
     // The lock hook as a script calls it; answers "request_finished".
     bool Lock(bool bLock)
@@ -382,7 +386,7 @@ TEST_F(CameraHookTest, LockingTakesTheTargetCameraSwitchesTheBarsAndBlocksInputO
     const int32_t nLock = man->GetScriptCameraRequest();
     ASSERT_NE(nLock, kInvalidCameraRequestId);
     EXPECT_EQ(man->GetRequest(nLock).m_uValue, uint32_t{kRequestTypeCamera_Target});
-    EXPECT_EQ(GrubsTest::CallLog(), Strings{"Hud 19 on"});
+    EXPECT_TRUE(hud.value()->IsComponentEnabled(kHudComponent_EfmvBars));
 
     Step(33);
     GrubsTest::CallLog().clear();
@@ -405,7 +409,7 @@ TEST_F(CameraHookTest, LockingTakesTheTargetCameraSwitchesTheBarsAndBlocksInputO
     EXPECT_EQ(view->GetTargetCam()->GetMoveEnd() - view->GetTargetCam()->GetMoveStart(), 1500u);
 
     EXPECT_TRUE(Lock(false));
-    EXPECT_EQ(GrubsTest::CallLog(), (Strings{"Hud 19 off"}));
+    EXPECT_FALSE(hud.value()->IsComponentEnabled(kHudComponent_EfmvBars));
     EXPECT_FALSE(IsFireBlocked());
     EXPECT_EQ(man->GetScriptCameraRequest(), kInvalidCameraRequestId);
     EXPECT_EQ(man->GetScriptZoomRequest(), kInvalidCameraRequestId);
@@ -423,11 +427,11 @@ TEST_F(CameraHookTest, WarningsWithoutALockAndNoBarsWhileTheAISimulates)
                          "invalid request id\n");
 
     g_SimulationMode = 1;
-    GrubsTest::CallLog().clear();
+    const uint32_t uShown = hud.value()->GetEnabledComponents();
     UserMan::BlockGameInput();
     Lock(true);
+    EXPECT_EQ(hud.value()->GetEnabledComponents(), uShown) << "the bars stay as they are";
     Lock(false);
-    EXPECT_TRUE(GrubsTest::CallLog().empty()) << "the bars stay as they are";
     EXPECT_FALSE(IsFireBlocked());
     EXPECT_TRUE(Failures().empty());
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The camera tests' doubles and fixture: the view side's classes, entities that answer their
-// position as owners of activities, a HUD that records its component switches, the camera
-// settings of the shipped options' shape, the statistics that hold the landscape's size and
-// water level, a replay played back and an application that records its time scales.
+// position as owners of activities, the camera settings of the shipped options' shape, the
+// statistics that hold the landscape's size and water level, a replay played back and an
+// application that records its time scales.
 
 #include "PlacedEntity.h"
 
@@ -28,7 +28,6 @@
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Flow/ReplayMan.h"
 #include "Grubs/Game/GameOptions.h"
-#include "Grubs/Hud/IGameHud.h"
 #include "Grubs/Physics/PhysicsDefs.h"
 #include "Grubs/Users/InputSystem.h"
 #include "Grubs/World/ActivityMan.h"
@@ -88,29 +87,6 @@ public:
     QelPtr<ActivityMan> man;
     std::vector<QelPtr<PlacedEntity>> owners;
     std::vector<int32_t> ids;
-};
-
-// Logs "Hud <component> on|off".
-class RecordingHud : public QelObject<IGameHud, QEL::OnHeap>
-{
-public:
-    QEL_BEGIN_INTERFACE_MAP(RecordingHud)
-        QEL_INTERFACE_ENTRY(IGameHud)
-    QEL_END_INTERFACE_MAP()
-    QelClass* GetClass() override { return nullptr; }
-
-    void ShowComponent(kHudComponent eComponent, bool bOn, bool bApply) override
-    {
-        GrubsTest::LogCall("Hud " + std::to_string(eComponent) + (bOn ? " on" : " off") + (bApply ? " now" : ""));
-    }
-    void SetEquippedItem(int32_t nEquip) override { GrubsTest::LogCall("Hud equip " + std::to_string(nEquip)); }
-    void ShowGrubEquipment(int32_t) override {}
-    void SetCanHoldTable(const int32_t*, uint32_t) override {}
-    void CloseEquipPanel() override {}
-    void RemoveFilter(int32_t) override {}
-    void AddWorldLabel(const char*, const XVector3f&, int32_t) override {}
-    void SetExitFlag() override {}
-    void OnGrubExited(int32_t) override {}
 };
 
 // The round and turn statistics, holding the landscape's size and the water level (0 x 0 and 0

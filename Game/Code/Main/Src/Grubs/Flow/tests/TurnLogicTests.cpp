@@ -3,6 +3,7 @@
 
 #include "FlowTestSupport.h"
 #include "Grubs/tests/EffectsTestSupport.h"
+#include "Grubs/tests/HudTestSupport.h"
 #include "Grubs/tests/ResourceGroupTestSupport.h"
 
 #include "Grubs/Flow/BaseRoundEnder.h"
@@ -183,10 +184,11 @@ TEST_F(TurnMachineTest, PrepareAndPlayLeadThroughTheHotSeatIntoTheTurn)
     EXPECT_EQ(TakeConditions(), std::vector<std::string>{});
 }
 
-TEST_F(TurnMachineTest, TheHotSeatHoldsThePopUpEffectUntilTheTurnStarts)
+TEST_F(TurnMachineTest, TheHotSeatHoldsThePopUpEffectAndItsCardUntilTheTurnStartsWithItsTimer)
 {
     GrubsTest::ThemeScope theme(GrubsTest::kDofTheme);
     GrubsTest::EffectsScope fx({});
+    GrubsTest::HudScope hud;
     const auto requests = [&] { return fx.Effects().GetLive().m_LayerStates[1] >> 24; };
     MatchSpec::SetHotSeatTime(0, 5);
     StartLogic();
@@ -194,10 +196,14 @@ TEST_F(TurnMachineTest, TheHotSeatHoldsThePopUpEffectUntilTheTurnStarts)
     logic->Play();
     StepTo(TL::kMainState_HotSeat);
     EXPECT_EQ(requests(), 1u);
+    EXPECT_TRUE(hud->IsComponentEnabled(kHudComponent_HotSeat));
+    EXPECT_FALSE(hud->IsComponentEnabled(kHudComponent_Timer));
     Turn().SetLeaveHotSeat(1);
     StepTo(TL::kMainState_Turn);
     EXPECT_EQ(requests(), 0u);
     EXPECT_FALSE(logic->HasTurnFlag(TL::kTurnFlag_HotSeatPopup));
+    EXPECT_FALSE(hud->IsComponentEnabled(kHudComponent_HotSeat));
+    EXPECT_TRUE(hud->IsComponentEnabled(kHudComponent_Timer));
 }
 
 TEST_F(TurnMachineTest, AStopOrAbortLeavesPlayForGoodAndTheTurnStartKeepsOnlyAnAbort)
