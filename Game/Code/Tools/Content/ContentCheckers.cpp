@@ -24,7 +24,6 @@
 #include "Grubs/Match/MatchSpecBuilder.h"
 #include "Grubs/Landscape/LandGen.h"
 #include "Grubs/Landscape/LandscapeMan.h"
-#include "Grubs/Landscape/PostProcessSettings.h"
 #include "Grubs/Landscape/PreviewLandData.h"
 #include "Grubs/Landscape/RandomLandscape.h"
 #include "Grubs/Game/ResourceGroupMan.h"
@@ -210,7 +209,7 @@ void CheckCameraDirectorSettings()
         CameraHelpers::ReadCameraUnsigned(uTime, pszLevel, "CropCamSwitch", "NumObjects");
         for (uint32_t i = 0; i < ResourceGroupMan::GetGroupCount(kResourceType_Theme); ++i) {
             const char* pszTheme = ResourceGroupMan::GetGroup(kResourceType_Theme, i)->GetName().CStr();
-            for (const char* pszKey : PostProcessSettings::kKeys) CameraHelpers::ReadCameraFloat(fValue, pszLevel, pszTheme, pszKey);
+            for (const char* pszKey : CameraHelpers::kDofTweakKeys) CameraHelpers::ReadCameraFloat(fValue, pszLevel, pszTheme, pszKey);
         }
     }
 }

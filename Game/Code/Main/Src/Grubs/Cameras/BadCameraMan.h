@@ -322,7 +322,7 @@ private:
     // The translation of the rig's "Shaker" node; false without a rig or node.
     bool ReadShakeOffset(XVector3f& offset) const;
     void PlaceListener() const;
-    void UpdatePostProcessSettings(float fDistance) const;
+    void UpdateDofTweaks(float fDistance) const;
 
     void RegisterInputNode();
     void UnregisterInputNode();

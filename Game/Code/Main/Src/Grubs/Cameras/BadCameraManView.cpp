@@ -9,7 +9,7 @@
 #include "Grubs/Cameras/CameraVector.h"
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Game/ThemeMan.h"
-#include "Grubs/Landscape/PostProcessSettings.h"
+#include "Grubs/Game/DofTweaks.h"
 
 #include "app/IXMediaManagers.h"
 
@@ -17,6 +17,7 @@
 #include "XBase/StandardWrappers.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -126,7 +127,7 @@ void BadCameraMan::ComposeView()
         m_pSceneCamera->SetFrustum(J);
         PlaceListener();
     }
-    UpdatePostProcessSettings(P.z);
+    UpdateDofTweaks(P.z);
 }
 
 void BadCameraMan::PlaceListener() const
@@ -139,12 +140,14 @@ void BadCameraMan::PlaceListener() const
 }
 
 // Headless runs and tests without themes keep the settings as they are: there is no theme to read
-// them for.
-void BadCameraMan::UpdatePostProcessSettings(float fDistance) const
+// them for. While the front end's settings are in force they are the front end's, as they are for
+// the effects manager.
+void BadCameraMan::UpdateDofTweaks(float fDistance) const
 {
-    if (ResourceGroupMan::GetGroupCount(kResourceType_Theme) == 0) return;
+    if (g_bFrontEndDofActive || ResourceGroupMan::GetGroupCount(kResourceType_Theme) == 0) return;
     const char* pszTheme = ThemeMan::GetThemeName();
-    PostProcessSettings& settings = PostProcessSettings::Get();
-    for (uint32_t i = 0; i < PostProcessSettings::kCount; ++i)
-        settings.afValues[i] = CameraHelpers::GetCameraSettingForDistance(fDistance, pszTheme, PostProcessSettings::kKeys[i]);
+    std::array<float, DofTweaks::kFloatCount> values = g_DofTweaks.ToArray();
+    for (uint32_t i = 0; i < CameraHelpers::kDofTweakKeyCount; ++i)
+        values[i] = CameraHelpers::GetCameraSettingForDistance(fDistance, pszTheme, CameraHelpers::kDofTweakKeys[i]);
+    g_DofTweaks.Assign(values);
 }

@@ -21,7 +21,7 @@
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Game/ThemeMan.h"
 #include "Grubs/Landscape/LandData.h"
-#include "Grubs/Landscape/PostProcessSettings.h"
+#include "Grubs/Game/DofTweaks.h"
 #include "Grubs/Landscape/PreviewLandData.h"
 #include "Grubs/World/ActivityMan.h"
 
@@ -260,7 +260,7 @@ void BM_ComposeViewFrame(benchmark::State& state)
         nMostAllocations = std::max(nMostAllocations, GuiBenchAllocationCount() - nBefore);
     }
     state.counters["allocations_per_frame"] = static_cast<double>(nMostAllocations);
-    benchmark::DoNotOptimize(PostProcessSettings::Get().afValues[0]);
+    benchmark::DoNotOptimize(g_DofTweaks.DofVal);
     g_LandData = pSavedLand;
     ThemeMan::ResetState();
 }

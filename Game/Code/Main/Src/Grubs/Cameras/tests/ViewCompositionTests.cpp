@@ -7,7 +7,7 @@
 #include "Grubs/tests/ResourceGroupTestSupport.h"
 
 #include "Grubs/Cameras/CameraHelpers.h"
-#include "Grubs/Landscape/PostProcessSettings.h"
+#include "Grubs/Game/DofTweaks.h"
 
 #include "media/XAudioManager.h"
 #include "media/XListener.h"
@@ -20,7 +20,8 @@ class ViewCompositionTest : public CameraManFixture
 protected:
     void TearDown() override
     {
-        PostProcessSettings::Get() = PostProcessSettings();
+        g_DofTweaks = DofTweaks();
+        g_bFrontEndDofActive = false;
         CameraManFixture::TearDown();
     }
 
@@ -149,19 +150,22 @@ TEST_F(ViewCompositionTest, TheListenerFollowsTheViewAtAHeightOf100)
 }
 
 // The twelve depth-of-field and saturation settings are the theme's for the view's distance, read
-// between the levels around it; without themes they keep their values.
-TEST_F(ViewCompositionTest, ThePostProcessSettingsFollowTheThemesValuesForTheViewsDistance)
+// between the levels around it, written over the first twelve floats of the renderer's record (the
+// rest is the effects manager's); without themes, or while the front end's settings are in force,
+// the record keeps its values.
+TEST_F(ViewCompositionTest, TheDepthOfFieldSettingsFollowTheThemesValuesForTheViewsDistance)
 {
     Step(33);
-    EXPECT_EQ(PostProcessSettings::Get().afValues[PostProcessSettings::kDofVal], 8000.0f) << "no theme";
+    EXPECT_EQ(g_DofTweaks.ToArray(), DofTweaks().ToArray()) << "no theme";
     EXPECT_EQ(asserts.Count(), 0u);
 
     GrubsTest::ThemeScope theme("");
     const char* const levels[3] = {"Close", "Mid", "Far"};
     for (int level = 0; level < 3; ++level)
-        for (uint32_t i = 0; i < PostProcessSettings::kCount; ++i)
-            GameOptions::SetFloat((std::string("Camera.") + levels[level] + ".Orchard." + PostProcessSettings::kKeys[i]).c_str(),
+        for (uint32_t i = 0; i < CameraHelpers::kDofTweakKeyCount; ++i)
+            GameOptions::SetFloat((std::string("Camera.") + levels[level] + ".Orchard." + CameraHelpers::kDofTweakKeys[i]).c_str(),
                                   static_cast<float>(i * 100 + (1 << level)));
+    g_DofTweaks.BloomMult[1] = 7.0f;
     const struct
     {
         float fDistance;
@@ -173,13 +177,19 @@ TEST_F(ViewCompositionTest, ThePostProcessSettingsFollowTheThemesValuesForTheVie
         view->GetTrackingCamera()->DoSetDesiredPosition(500, 250, c.fDistance);
         view->GraphicalUpdate(66);
         const float z = scene->GetPosition().z;
-        for (uint32_t i = 0; i < PostProcessSettings::kCount; ++i)
-            EXPECT_FLOAT_EQ(PostProcessSettings::Get().afValues[i],
-                            CameraHelpers::GetCameraSettingForDistance(z, "Orchard", PostProcessSettings::kKeys[i]))
-                << PostProcessSettings::kKeys[i];
-        if (c.fDistance <= 600) EXPECT_FLOAT_EQ(PostProcessSettings::Get().afValues[PostProcessSettings::kDofVal] - 200.0f, c.fLevel);
+        const std::array<float, DofTweaks::kFloatCount> values = g_DofTweaks.ToArray();
+        for (uint32_t i = 0; i < CameraHelpers::kDofTweakKeyCount; ++i)
+            EXPECT_FLOAT_EQ(values[i], CameraHelpers::GetCameraSettingForDistance(z, "Orchard", CameraHelpers::kDofTweakKeys[i]))
+                << CameraHelpers::kDofTweakKeys[i];
+        if (c.fDistance <= 600) EXPECT_FLOAT_EQ(g_DofTweaks.DofVal - 200.0f, c.fLevel);
+        EXPECT_EQ(g_DofTweaks.BloomMult[1], 7.0f) << "not a camera setting";
     }
     EXPECT_EQ(asserts.Count(), 0u);
+
+    g_bFrontEndDofActive = true;
+    g_DofTweaks.DofVal = 5.0f;
+    view->GraphicalUpdate(99);
+    EXPECT_EQ(g_DofTweaks.DofVal, 5.0f) << "the front end's settings are in force";
 }
 
 }  // namespace
