@@ -349,8 +349,9 @@ TEST_F(CameraDirectorTest, TheReplayViewPicksItsCameraFromTheRecordedEventsAndIs
             EXPECT_EQ(view->GetCurrentReplayCamera(), BadCameraMan::IsReplayType(c.eCamera) ? c.eCamera : kCameraType_Num);
             for (uint32_t eCamera = kCameraType_ReplayLandscape; eCamera < kCameraType_Num; ++eCamera)
                 EXPECT_TRUE(view->GetReplayCamera(eCamera)->TestFlag(kReplayFlag_Start)) << eCamera;
-            if (c.events.back().uKind == ReplaySeg::kType_Deployed && c.eCamera != kCameraType_ReplayLandscape)
+            if (c.events.back().uKind == ReplaySeg::kType_Deployed && c.eCamera != kCameraType_ReplayLandscape) {
                 EXPECT_EQ(view->GetTrackingCamera()->GetPosition().x, 250.0f) << "snapped to the deployment";
+            }
             Step(taskMan->GetGameClock() + 33);
         }
         view->OnPostRestore();
