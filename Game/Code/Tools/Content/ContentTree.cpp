@@ -143,6 +143,9 @@ void ContentTree::AddSource(const std::string& source)
         IsBundleOnlySource(source))
         return;
 
+    for (const ContentProducer& producer : GetContentProducers())
+        for (const char* pszCompanion : producer.companions)
+            if (MatchContentPattern(pszCompanion, source)) return;  // its producer reads it
     for (const ContentProducer& producer : GetContentProducers()) {
         std::string star;
         if (!MatchContentPattern(producer.pszSource, source, &star)) continue;

@@ -203,7 +203,8 @@ TEST_F(ContentToolTest, TheShippedTreeStagesIntoTheDrivesHostFoldersAndLintsClea
           "DataPC/Bundles/ShaderProgLibrary.qel", "DataPC/FrontEnd.gui", "DataPC/language/AllTextEng.bin",
           "DataPC/language/AllTextUsa.bin", "commondata/Scripts/masks/Masks.txt", "commondata/Scripts/masks/WideCavern1.txt",
           "commondata/Crusts/Orchard/OrchardSpan.spn", "commondata/Crusts/Orchard/OrchardCavern.alp",
-          "commondata/Crusts/Orchard/OrchardCrust.alp", "MatronConfig.txt"})
+          "commondata/Crusts/Orchard/OrchardCrust.alp", "MatronConfig.txt", "SwitchMsWin.txt",
+          "commondata/AppletConfig.txt"})
         EXPECT_TRUE(fs::is_regular_file(run / pszStaged)) << pszStaged;
     EXPECT_EQ(Read(run / "commondata/Scripts/Themes.txt"), Read(content / "scripts/Scripts/Themes.txt"));
     EXPECT_EQ(Read(run / "DataPC/language/AllTextUsa.bin"), Read(run / "DataPC/language/AllTextEng.bin"));
@@ -213,6 +214,8 @@ TEST_F(ContentToolTest, TheShippedTreeStagesIntoTheDrivesHostFoldersAndLintsClea
     EXPECT_FALSE(fs::exists(run / "DataPC/Bundles/ShaderProgLibrary")) << "shader texts ship in their library only";
     EXPECT_FALSE(fs::exists(run / "README.md"));
     EXPECT_FALSE(fs::exists(run / "PlatformForms.table"));
+    EXPECT_FALSE(fs::exists(run / "Matron.txt")) << "read by the forms' producer only";
+    EXPECT_NE(Read(run / "MatronConfig.txt").find("switch_vector"), std::string::npos);
 }
 
 // The description stages as it stands, with a table for each lip-sync group it names; a table
@@ -253,6 +256,11 @@ TEST_F(ContentToolTest, AStageRewritesOnlyWhatAnEditChanges)
         EXPECT_EQ(after.at(file) != time, file == "commondata/Scripts/Themes.txt") << file;
     }
     EXPECT_NE(Read(run / "commondata/Scripts/Themes.txt").find("Debris_Orchard2"), std::string::npos);
+
+    // A producer's companion is one of its inputs.
+    Edit("QelPlatformscripts/Matron.txt", "target_vector;", "target_vector { Local; }");
+    ASSERT_EQ(Run("stage").status, 0);
+    EXPECT_NE(Read(run / "MatronConfig.txt").find("Local"), std::string::npos);
 
     // A source that goes takes its staged copy with it.
     fs::remove(content / "scripts/Scripts/GrubClasses.txt");
@@ -532,6 +540,7 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
         const char* from;  // empty: the whole file becomes `to`
         const char* to;
         const char* says;
+        const char* named = nullptr;  // the file the lint names, when another reads the source
     } cases[] = {
         {"scripts/Scripts/Broken.txt", "", "Broken\n{\n    A = 1;\n    B = ;\n}\n", "at line 4"},
         {"scripts/Scripts/Twice.txt", "", "One { A = 1; }\n\nTwo { B = 2; }\n", "would drop 'Two' at line 3"},
@@ -618,10 +627,31 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
          "    Entry { Type = Raw; Bytes { Hash = TextEditItemImpl; U32 = 5381; Hash = Entry; U32 = 3; U8 = 255; U8 = 255;"
          " F32 = 0; F32 = 0; U32 = 5381; U32 = 5381; U8 = 15; } }\n    StdPara\n",
          "'Entry' does not build"},
+        // The front end's screens.
+        {"data/FrontEnd.gui.txt", "Type = FeBaseScreen;\n        Flags = 0x8003;",
+         "Type = FeBaseScreen; InitialFocus = Nothing;\n        Flags = 0x8003;",
+         "'ScreenLegal' starts the focus on 'Nothing', which is none of its children"},
+        {"data/FrontEnd.gui.txt", "Type = FeBaseScreen;\n        Flags = 0x8003;",
+         "Type = FeBaseScreen; Background = MainMenu;\n        Flags = 0x8003;",
+         "'ScreenLegal' names the background 'MainMenu', but no background scene ships yet"},
+        {"data/FrontEnd.gui.txt", "    ScreenTitle\n", "    ScreenTitel\n",
+         "'ScreenTitle' must be a screen (FeBaseScreen): the front end opens it by name"},
+        {"data/FrontEnd.gui.txt", "    StdPara\n",
+         "    Narrow { Type = Raw; Bytes { Hash = FeBaseScreen; U32 = 5381; Hash = Narrow; U32 = 3; U8 = 255; U8 = 255;"
+         " F32 = 0; F32 = 0; U32 = 5381; U32 = 0; U32 = 0; U32 = 0; U8 = 0; U32 = 0; U32 = 5381; } }\n    StdPara\n",
+         "'Narrow' does not build"},
+        {"scripts/Scripts/FrontendDof.txt", "        DofVal = 7000.0;\n", "", "DofVal not found in DOF tweaks"},
         {"data/language/AllTextEng.txt", "    Gui.Common.Yes = \"Yes\";\n", "", "lacks the key 'Gui.Common.Yes'"},
         {"data/language/AllTextEng.txt", "    Gui.Common.Percent = \"#Value#%\";\n", "",
          "lacks the key 'Gui.Common.Percent', which the game's code names"},
         {"QelPlatformscripts/PlatformForms.table", "game PauseReq", "PauseReq", "the game takes 'PauseReq'"},
+        // The platform's configuration is read as the matron reads it, from its first file.
+        {"scripts/AppletConfig.txt", "    matron_config = \"QelPlatformscripts:/MatronConfig.txt\";\n", "",
+         "ASSERT(Search != 0)"},
+        {"QelPlatformscripts/Matron.txt", "        __switch_Mswin__;\n", "        __switch_Win__;\n",
+         "GetSwitchPreprocessorName()", "scripts/AppletConfig.txt"},
+        {"QelPlatformscripts/SwitchMsWin.txt", "    auto_bridge = true;\n", "", "auto_bridge",
+         "scripts/AppletConfig.txt"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.source) + ": " + c.to);
@@ -633,7 +663,7 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
             Edit(c.source, c.from, c.to);
         const ToolRun lint = Run("lint");
         EXPECT_EQ(lint.status, 1) << lint.output;
-        EXPECT_NE(lint.output.find(c.source), std::string::npos) << lint.output;
+        EXPECT_NE(lint.output.find(c.named ? c.named : c.source), std::string::npos) << lint.output;
         EXPECT_NE(lint.output.find(c.says), std::string::npos) << lint.output;
     }
 }
