@@ -47,7 +47,8 @@ struct ToolRun
 constexpr const char* kShippedCallbacks = "Name = \"CustomDrawCreate\"; Name = \"CustomDrawInstance\"; "
                                           "Name = \"CreateRootNode\"; Name = \"CreateFadeGeometry\"; "
                                           "Name = \"CreateSmokeGeometry\"; Name = \"CreateBlurGeometry\"; "
-                                          "Name = \"CreateBlitGeometry\"; Name = \"CreatePostProcessGeometry\";";
+                                          "Name = \"CreateBlitGeometry\"; Name = \"CreatePostProcessGeometry\"; "
+                                          "Name = \"CreateLandscapeGeometry\";";
 
 fs::path MakeTemporaryFolder(const char* pszPrefix)
 {
