@@ -13,7 +13,7 @@
 # code; all of them go into the one <name>_tests and <name>_benchmarks (the game library does this).
 # TEST_ENVIRONMENT is set for every test and benchmark run that CTest makes.
 # NO_SHUFFLED_RUN: CTest does not run <name>_tests whole once more (qel_test_program), for a
-# program whose tests take minutes.
+# program whose tests take minutes; CTest starts its tests first, beside the many short ones.
 # Everything here compiles in unity batches; see "Build" in docs/DESIGN.md for the rules that follow.
 # qel_test_program(<test program> [NO_SHUFFLED_RUN] [ENVIRONMENT <VAR=value>...] [LABELS <label>...]):
 # the GoogleTest program compiles in unity batches with the test options, and CTest runs each of its
@@ -29,17 +29,21 @@ function(qel_test_program program)
   if(NOT QEL_RUN_TESTS)
     return()
   endif()
-  set(properties "")
+  # A fresh build has no record of earlier runs' times: the long tests say so themselves.
+  set(cost COST 0)
   if(ARG_NO_SHUFFLED_RUN)
-    list(APPEND properties COST 100)
+    set(cost COST 100)
   endif()
-  if(ARG_ENVIRONMENT)
-    list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
-  endif()
+  set(labels "")
   if(ARG_LABELS)
-    list(APPEND properties LABELS "${ARG_LABELS}")
+    set(labels LABELS "${ARG_LABELS}")
   endif()
-  gtest_discover_tests(${program} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+  # The environment stays one argument: a list of several settings would split into properties.
+  if(ARG_ENVIRONMENT)
+    gtest_discover_tests(${program} DISCOVERY_TIMEOUT 60 PROPERTIES ${cost} ${labels} ENVIRONMENT "${ARG_ENVIRONMENT}")
+  else()
+    gtest_discover_tests(${program} DISCOVERY_TIMEOUT 60 PROPERTIES ${cost} ${labels})
+  endif()
   if(NOT ARG_NO_SHUFFLED_RUN)
     add_test(NAME ${program}_shuffled COMMAND ${program} --gtest_shuffle --gtest_random_seed=7 --gtest_brief=1)
     # The longest entry: started first, it runs beside the many short ones.

@@ -4,6 +4,8 @@
 #include "Grubs/Game/GameUnit.h"
 #include "Grubs/Landscape/LandscapeContainers.h"
 
+#include "QelPlatform/Realm.h"
+
 #include "XBase/RegisterXBaseClasses.h"
 #include "XBase/XBaseUnit.h"
 #include "XCtr/XCtrLibrary.h"
@@ -20,6 +22,7 @@
 #include "input/QelInputLibrary.h"
 #include "media/XPfxLibrary.h"
 #include "media/XSAnimLibrary.h"
+#include "media/XSoundLibrary.h"
 #include "xml/XXmlLibrary.h"
 #include "zip/XZipLibrary.h"
 #include "xsogl/XSOglLibrary.h"
@@ -44,6 +47,7 @@ const RegisterFn kUnitRegistrations[] = {
     &RegisterXrmUnit,
     &RegisterXSAnimUnit,
     &RegisterXPfxUnit,
+    &RegisterXSoundUnit,
     &RegisterQelHelpUnit,
     &RegisterXCryptUnit,
     &RegisterQelInputUnit,
@@ -70,7 +74,10 @@ const RegisterFn kClassRegistrations[] = {
     &XXmlRegisterClasses,
     &XZipRegisterClasses,
     &RegisterXPfxClasses,
+    &RegisterSoundClasses,
     &RegisterOglClasses,
+    // Platform objects are no engine classes: the platform library registers its realms.
+    &QelPlatform::RegisterRealms,
     &RegisterLandscapeClasses,
     &RegisterGameClasses,
 };

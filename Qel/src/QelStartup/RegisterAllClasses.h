@@ -9,6 +9,6 @@
 void RegisterAllUnits();
 
 // Calls the libraries' class registration functions in the library order: tasks and services,
-// the engine base, containers, input devices ... analytics. Libraries not yet in the program have
-// no entry.
+// the engine base, containers, input devices ... the platform layer's realms ... analytics.
+// Libraries not yet in the program have no entry.
 void RegisterAllClasses();

@@ -5,6 +5,7 @@
 #include "XBase/QelClassManager.h"
 #include "XBase/QelLoggingHooks.h"
 #include "XBase/QelmoImpl.h"
+#include "XBase/ShutdownGuard.h"
 #include "XBase/XAutoInit.h"
 #include "port/win32/UserName.h"
 
@@ -42,6 +43,7 @@ void QelEngineStart()
         QelStartLogging();
     }
     if (XFAILED(QelClassManager::RegisterStaticClasses())) return;
+    ShutdownGuard::Reset();
     StoreUserName();
     ComponentRegistry::Finish();
 
@@ -55,6 +57,7 @@ void QelEngineStart()
 int QelEngineStop()
 {
     if (!g_bStarted) return 1;
+    ShutdownGuard::BeginShutdown();
     if (Qelmo::Exists()) Qelmo::Get()->ReleaseInstances();
     XAutoInit::ShutdownUnits();
     QelClassManager::Shutdown();

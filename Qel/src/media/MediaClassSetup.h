@@ -26,6 +26,12 @@
                                                   0};                                                            \
     QelClass Class::c_class(Class::c_info, &Class::c_class, &QelFactory<Class>, 0, nullptr)
 
+// The record of a class with one instance at a time (XBase/QelSingletonClass.h), naming its unit.
+#define MEDIA_IMPLEMENT_SINGLETON_CLASS(Class, pGuid, pUnit)                                                   \
+    const XBase::TypeDescription Class::c_info = {#Class, 0, sizeof(Class), pGuid, pUnit, 0, 0, nullptr, nullptr, \
+                                                  0};                                                            \
+    QelSingletonClass Class::c_class(Class::c_info, &Class::c_class, &QelSingleton<Class>::CreateOnce)
+
 namespace Media {
 
 // Reports "pClass == &c_class" under pszSource when the set-up runs for another record, then

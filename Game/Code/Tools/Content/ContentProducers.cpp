@@ -1,9 +1,11 @@
 #include "Content/ContentProducers.h"
 
+#include "Content/AudioContent.h"
 #include "Content/BundleContent.h"
 #include "Content/EdgeLayerContent.h"
 #include "Content/GuiContent.h"
 #include "Content/PhysicsShapeContent.h"
+#include "Content/PlatformFormsContent.h"
 #include "Content/ShaderLibraryContent.h"
 #include "Content/TextContent.h"
 #include "Content/WeaponCacheContent.h"
@@ -36,6 +38,12 @@ constexpr const char* kOrchardEdgeSpanOutputs[] = {"common/Crusts/Orchard/*.spn"
 constexpr const char* kOrchardEdgeHeightsOutputs[] = {"common/Crusts/Orchard/*.alp"};
 constexpr const char* kWeaponCacheOutputs[] = {"common/WeaponCache.aim"};
 constexpr const char* kPhysicsShapeOutputs[] = {"common/Spans/*.pob"};
+// The description is read as it stands; its lip-sync groups' tables are named by it.
+constexpr const char* kEventDescriptionOutputs[] = {"audio/PC/Fracas.fev"};
+// The forms of the platform's message kinds are the "data_forms" of the matron configuration,
+// whose other settings are the readable "Matron.txt" beside the table.
+constexpr const char* kPlatformFormsOutputs[] = {"QelPlatformscripts/MatronConfig.txt"};
+constexpr const char* kPlatformFormsCompanions[] = {"QelPlatformscripts/Matron.txt"};
 
 constexpr ContentProducer kProducers[] = {
     {"common/StoryGrammar.txt", kRuleGrammarOutputs, CompileRuleGrammar},
@@ -49,6 +57,9 @@ constexpr ContentProducer kProducers[] = {
     {"common/Crusts/Orchard/*.alp.pgm", kOrchardEdgeHeightsOutputs, ProduceEdgeHeightsFile},
     {"common/WeaponCache.txt", kWeaponCacheOutputs, ProduceWeaponCache},
     {"common/Spans/*.pob.pgm", kPhysicsShapeOutputs, ProducePhysicsShape},
+    {"audio/PC/Fracas.fev", kEventDescriptionOutputs, ProduceEventDescription, ListLipSyncTables},
+    {"QelPlatformscripts/PlatformForms.table", kPlatformFormsOutputs, ProducePlatformForms, nullptr,
+     kPlatformFormsCompanions},
 };
 
 }  // namespace

@@ -17,13 +17,21 @@ namespace {
 
 // Binaries the build makes; a copy committed under content/ would go stale unseen.
 constexpr const char* kProducedFormats[] = {
-    ".lef", ".gui", ".bin", ".bdl", ".qel", ".sam", ".aim", ".pob", ".zip", ".rpg", ".spn", ".alp",
+    ".lef", ".gui", ".bin", ".bdl", ".qel", ".sam", ".aim", ".pob", ".zip", ".rpg", ".spn", ".alp", ".lsd",
 };
 
 constexpr const char* kTreePage = "README.md";
 
-// A text resource's pixel font (Content/FontContent.h), read by the bundle producer only.
-constexpr const char* kGlyphSourceSuffix = ".glyphs.txt";
+// The sources a bundle's resources name, read by the bundle producer only: pixel fonts
+// (Content/FontContent.h), font sources (Content/FontRaster.h), image recipes
+// (Content/ImageRecipe.h) and mesh descriptions (Content/MeshSource.h).
+constexpr const char* kBundleOnlySuffixes[] = {".glyphs.txt", ".font.txt", ".image.txt", ".mesh.txt"};
+
+bool IsBundleOnlySource(const std::string& source)
+{
+    return std::any_of(std::begin(kBundleOnlySuffixes), std::end(kBundleOnlySuffixes),
+                       [&](const char* pszSuffix) { return source.ends_with(pszSuffix); });
+}
 
 std::string LowerAscii(std::string text)
 {
@@ -67,6 +75,8 @@ ContentKind ContentTree::KindOf(const std::string& source)
     if (extension == ".pgm") return ContentKind::kImageText;
     if (extension == ".xml") return ContentKind::kObjectXml;
     if (extension == ".cfg") return ContentKind::kConfigText;
+    if (extension == ".fev") return ContentKind::kEventDescription;
+    if (extension == ".table") return ContentKind::kFormTable;
     return ContentKind::kUnknown;
 }
 
@@ -127,28 +137,44 @@ void ContentTree::AddSource(const std::string& source)
         AddProblem(SourcePath(source), "holds a NUL byte: content sources are text");
         return;
     }
-    // A shader text reaches the game inside its library only, a mesh's graph set and a font's
-    // glyph source inside their bundle.
+    // A shader text reaches the game inside its library only, a mesh's graph set, description,
+    // image recipes and fonts inside their bundle.
     if (KindOf(source) == ContentKind::kShaderText || KindOf(source) == ContentKind::kObjectXml ||
-        source.ends_with(kGlyphSourceSuffix))
+        IsBundleOnlySource(source))
         return;
 
+    for (const ContentProducer& producer : GetContentProducers())
+        for (const char* pszCompanion : producer.companions)
+            if (MatchContentPattern(pszCompanion, source)) return;  // its producer reads it
     for (const ContentProducer& producer : GetContentProducers()) {
         std::string star;
         if (!MatchContentPattern(producer.pszSource, source, &star)) continue;
         ProducerRun run{&producer, source, {}};
-        for (const char* pszOutput : producer.outputs) {
+        std::vector<std::string> outputs;
+        for (const char* pszOutput : producer.outputs) outputs.push_back(ExpandContentPattern(pszOutput, star));
+        if (producer.pfnListOutputs) {
+            const std::vector<std::string> named = producer.pfnListOutputs(SourcePath(source));
+            outputs.insert(outputs.end(), named.begin(), named.end());
+        }
+        for (const std::string& path : outputs) {
             StagedFile output{{}, {}, source, true};
-            ToStaged(ExpandContentPattern(pszOutput, star), output.staged, output.name);
+            if (!ToStaged(path, output.staged, output.name)) {
+                AddProblem(SourcePath(source), "names an output outside the drive folders: " + path);
+                continue;
+            }
             run.staged.push_back(output.staged);
             m_staged.push_back(std::move(output));
         }
         m_runs.push_back(std::move(run));
         return;
     }
-    // A grey map is only ever a producer's source.
+    // A grey map and a form table are only ever a producer's source.
     if (KindOf(source) == ContentKind::kImageText) {
         AddProblem(SourcePath(source), "is a grey map that no producer reads");
+        return;
+    }
+    if (KindOf(source) == ContentKind::kFormTable) {
+        AddProblem(SourcePath(source), "is a form table that no producer reads");
         return;
     }
     m_staged.push_back({staged, name, source, false});

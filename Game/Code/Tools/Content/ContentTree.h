@@ -29,6 +29,8 @@ enum class ContentKind
     kImageText,   // ".pgm": a plain text grey map, the source of a producer
     kObjectXml,   // ".xml": an XML object archive, read by the producer of the bundle beside it only
     kConfigText,  // ".cfg": a configuration file of command-line switches, staged as it is and checked
+    kEventDescription,  // ".fev": the sound's event description, a configuration tree read by its producer
+    kFormTable,   // ".table": the platform's table of message kinds, the source of a producer
 };
 
 struct ContentProblem

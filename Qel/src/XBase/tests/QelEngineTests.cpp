@@ -7,6 +7,7 @@
 #include "XBase/QelLoggingHooks.h"
 #include "XBase/QelmoImpl.h"
 #include "XBase/RegisterXBaseClasses.h"
+#include "XBase/ShutdownGuard.h"
 #include "XBase/XBaseUnit.h"
 #include "XBase/XFileSystemStorage.h"
 #include "XBase/XMultiStorage.h"
@@ -132,9 +133,11 @@ TEST_F(QelEngineTest, StartBringsUpTheBaseAndStopTakesItDownOnce)
     QelPtr<IXStorage> searchPath(new XMultiStorage());
     SetDefaultStorage(searchPath);
 
+    ShutdownGuard::BeginShutdown();
     QelEngineStart();
     QelEngineStart();
     EXPECT_TRUE(QelEngineIsStarted());
+    EXPECT_FALSE(ShutdownGuard::HasShutdownBegun());
     EXPECT_EQ(g_engineLog.starts, 1);
     EXPECT_EQ(Qelmo::Get()->FindClass(kGadgetId), &gadget.record);
 
@@ -156,6 +159,7 @@ TEST_F(QelEngineTest, StartBringsUpTheBaseAndStopTakesItDownOnce)
     EXPECT_EQ(QelEngineStop(), 0);
     EXPECT_EQ(QelEngineStop(), 1);
     EXPECT_TRUE(QelEngineIsStopped());
+    EXPECT_TRUE(ShutdownGuard::IsShutdownComplete());
     EXPECT_FALSE(QelEngineIsStarted());
     EXPECT_EQ(g_engineLog.stops, 1);
     EXPECT_EQ(g_engineLog.deleted, 4);
@@ -201,6 +205,30 @@ TEST_F(QelEngineTest, BaseModulesStartInTheirFixedOrder)
 }
 
 // With the log's own operations, a unit's lines carry the channel's prefix and then the unit's.
+// A section that entered before shutdown began holds its completion back; none enters after.
+TEST(ShutdownGuardTest, SectionsEnteredBeforeTheFlagHoldCompletionAndNoneEntersAfter)
+{
+    ShutdownGuard::Reset();
+    {
+        ShutdownGuard::Section outer;
+        ASSERT_TRUE(outer.IsEntered());
+        ShutdownGuard::BeginShutdown();
+        EXPECT_TRUE(ShutdownGuard::HasShutdownBegun());
+        EXPECT_FALSE(ShutdownGuard::IsShutdownComplete());
+        {
+            ShutdownGuard::Section late;
+            EXPECT_FALSE(late.IsEntered());
+        }
+        EXPECT_EQ(ShutdownGuard::Enter(), E_FAIL);
+        EXPECT_FALSE(ShutdownGuard::IsShutdownComplete());
+    }
+    EXPECT_TRUE(ShutdownGuard::IsShutdownComplete());
+    ShutdownGuard::Reset();
+    EXPECT_FALSE(ShutdownGuard::IsShutdownComplete());
+    ShutdownGuard::Section again;
+    EXPECT_TRUE(again.IsEntered());
+}
+
 TEST(QelEngineLogTest, UnitLinesCarryTheChannelAndUnitPrefixes)
 {
     QelPtr<QelTest::MemoryStream> debug(new QelTest::MemoryStream());

@@ -193,14 +193,16 @@ HRESULT FakeAudioManager::Update(uint32_t uStepMs)
     return S_OK;
 }
 
-void FakeAudioManager::PauseCategory(uint32_t uCategory)
+HRESULT FakeAudioManager::PauseCategory(uint32_t uCategory)
 {
     LogCall("AudioManager.PauseCategory " + std::to_string(uCategory));
+    return S_OK;
 }
 
-void FakeAudioManager::ResumeCategory(uint32_t uCategory)
+HRESULT FakeAudioManager::ResumeCategory(uint32_t uCategory)
 {
     LogCall("AudioManager.ResumeCategory " + std::to_string(uCategory));
+    return S_OK;
 }
 
 HRESULT FakeMovieManager::Initialise(uint32_t uArgument)

@@ -126,6 +126,8 @@ class FakeDataResourceManager : public QelObject<IXDataResourceManager, QEL::OnH
     HRESULT Initialise() override;
 };
 
+// Records what the application base asks of the audio manager; the rest answers as a manager
+// that was never started.
 class FakeAudioManager : public QelObject<IXAudioManager, QEL::OnHeap>
 {
     QEL_DECLARE_CLASS()
@@ -135,9 +137,55 @@ class FakeAudioManager : public QelObject<IXAudioManager, QEL::OnHeap>
     QEL_END_INTERFACE_MAP()
     HRESULT Initialise() override;
     HRESULT Update(uint32_t uStepMs) override;
-    void PauseCategory(uint32_t uCategory) override;
-    void ResumeCategory(uint32_t uCategory) override;
+    HRESULT PauseCategory(uint32_t uCategory) override;
+    HRESULT ResumeCategory(uint32_t uCategory) override;
     void SetListener(const XVector3f&, const XVector3f&, const XVector3f&) override {}
+
+    HRESULT Shutdown() override { return S_OK; }
+    HRESULT StopCategory(uint32_t) override { return S_OK; }
+    HRESULT StopAllSounds() override { return S_OK; }
+    HRESULT PauseAllSounds() override { return S_OK; }
+    HRESULT ResumeAllSounds() override { return S_OK; }
+    HRESULT CreateSoundInstance(const char*, IXSoundInstance**) override { return S_OK; }
+    HRESULT PlayEvent(const char*, const XVector3f&, float, uint32_t, const char* const*, const float*,
+                      int32_t*) override { return E_FAIL; }
+    HRESULT StopEvent(const char*) override { return E_FAIL; }
+    HRESULT StopInstance(IXSoundInstance*) override { return E_FAIL; }
+    HRESULT CreateMusicInstance(uint32_t, IXMusicInstance**) override { return S_OK; }
+    IXListener* GetListener() override { return nullptr; }
+    HRESULT SetCategoryVolume(uint32_t, float) override { return S_OK; }
+    float GetCategoryVolume(uint32_t) override { return 1.0f; }
+    HRESULT LoadGroup(const char*, uint32_t) override { return E_FAIL; }
+    HRESULT UnloadGroup(const char*) override { return S_OK; }
+    bool IsGroupLoaded(const char*) override { return false; }
+    HRESULT UnloadAllGroups() override { return S_OK; }
+    bool EventExists(const char*) override { return false; }
+    HRESULT StartUp() override { return S_OK; }
+    HRESULT LoadProject(const char*) override { return S_OK; }
+    bool IsProjectLoaded(const char*) override { return false; }
+    HRESULT SetMediaPath(const char*) override { return S_OK; }
+    HRESULT GetMemoryStats(uint64_t* pnCurrent, uint64_t* pnMaximum, bool) override
+    {
+        if (pnCurrent) *pnCurrent = 0;
+        if (pnMaximum) *pnMaximum = 0;
+        return S_OK;
+    }
+    HRESULT GetLipSyncId(IXSoundInstance*, uint32_t, int32_t* pnId) override
+    {
+        if (pnId) *pnId = -1;
+        return E_FAIL;
+    }
+    HRESULT OpenVoice(int32_t, int32_t, uint32_t) override { return E_FAIL; }
+    void SetVoiceMuted(int32_t, bool) override {}
+    void SetVoiceRouting(int32_t, int32_t, bool) override {}
+    HRESULT WriteVoice(int32_t, const void*, uint32_t) override { return 1; }
+    void SetVoiceVolume(int32_t, float) override {}
+    void SetVoiceMasterVolume(float) override {}
+    void CloseVoice(int32_t) override {}
+    void SetAudioAsserts(bool) override {}
+    bool GetAudioAsserts() override { return false; }
+    HRESULT SetReverb(const char*) override { return E_FAIL; }
+    void SetLoadPump(AudioLoadPump) override {}
 };
 
 class FakeMovieManager : public QelObject<IXMovieManager, QEL::OnHeap>

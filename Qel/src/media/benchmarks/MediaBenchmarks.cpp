@@ -8,8 +8,12 @@
 // way on each): SetTime and Update on every scheduler, with the allocations made after the first
 // frame (they must stay 0). FlipBookFrame times building one flip-book frame of 32 nodes of 6
 // vertices.
+// AudioMix32 times one audio update of 33 ms (1584 frames) into the null output with 32 looping
+// 3-D instances of decoded mono sounds playing around the listener, and counts the allocations
+// made once they play (they must stay 0).
 
 #include "media/XAnimChannel.h"
+#include "media/XAudioManager.h"
 #include "media/XAnimCurve.h"
 #include "media/XPfxBasicEmission.h"
 #include "media/XPfxDragModule.h"
@@ -23,11 +27,13 @@
 #include "XBase/XBinaryObjectOut.h"
 #include "XBase/XMemStorage.h"
 #include "../tests/AnimRuntimeSupport.h"
+#include "../tests/AudioDrive.h"
 #include "../tests/MediaEngine.h"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -255,5 +261,50 @@ void FlipBookFrame(benchmark::State& state)
     for (auto _ : state) pInstance->Update(fTime += 0.05f);
 }
 BENCHMARK(FlipBookFrame)->Unit(benchmark::kMicrosecond);
+
+// The description of the audio benchmark: one looping 3-D event over a second of a mono tone.
+void WriteAudioBenchContent(const AudioTest::AudioDrive& drive)
+{
+    drive.Write("PC/Bench.fev", "Bench { Category = \"SFX\"; Category = \"master\"; Group { Path = \"Bench/Loops\"; "
+                                "Event { Path = \"Bench/Loops/Hum\"; Category = \"SFX\"; Mode = \"3D\"; Loop = 1; "
+                                "Pitch = 1.1; MinDistance = 10; Sound = \"Hum.wav\"; } } }");
+    std::vector<int16_t> samples(44100);
+    for (size_t n = 0; n < samples.size(); ++n)
+        samples[n] = static_cast<int16_t>(6000.0 * std::sin(0.07 * static_cast<double>(n)));
+    drive.WriteSound("PC/Hum.wav", samples, 1, 44100);
+}
+
+void AudioMix32(benchmark::State& state)
+{
+    StartMediaEngineForBenchmarks();
+    const AudioTest::AudioDrive drive;
+    WriteAudioBenchContent(drive);
+    QelPtr<XAudioManager> pManager(new XAudioManager);
+    pManager->Initialise();
+    pManager->SetOutputSpec("null");
+    pManager->StartUp();
+    pManager->LoadProject("Bench.fev");
+    if (XFAILED(pManager->LoadGroup("Bench/Loops", 0))) {
+        state.SkipWithError("the benchmark's group did not load");
+        return;
+    }
+    std::vector<QelPtr<IXSoundInstance>> instances(32);
+    for (size_t n = 0; n < instances.size(); ++n) {
+        IXSoundInstance* pInstance = nullptr;
+        pManager->CreateSoundInstance("Bench/Loops/Hum", &pInstance);
+        instances[n].Attach(pInstance);
+        const float fAngle = 0.196f * static_cast<float>(n);
+        pInstance->SetPosition({40.0f * std::cos(fAngle), 0.0f, 40.0f * std::sin(fAngle)}, true);
+        pInstance->Play();
+    }
+    pManager->SetListener({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -1.0f}, {0.0f, 1.0f, 0.0f});
+    pManager->Update(33);
+    const uint64_t nBefore = g_nMediaAllocations.load();
+    for (auto _ : state) pManager->Update(33);
+    state.counters["allocations"] = static_cast<double>(g_nMediaAllocations.load() - nBefore);
+    instances.clear();
+    pManager->Shutdown();
+}
+BENCHMARK(AudioMix32)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

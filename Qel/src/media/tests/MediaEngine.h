@@ -5,6 +5,7 @@
 
 #include "media/XPfxLibrary.h"
 #include "media/XSAnimLibrary.h"
+#include "media/XSoundLibrary.h"
 
 #include "XS/XSLibrary.h"
 
@@ -33,11 +34,13 @@ inline void StartMediaEngine()
     RegisterXSUnit();
     RegisterXSAnimUnit();
     RegisterXPfxUnit();
+    RegisterXSoundUnit();
     RegisterXBaseClasses();
     RegisterXCtrClasses();
     RegisterSceneGraphClasses();
     RegisterAnimationClasses();
     RegisterXPfxClasses();
+    RegisterSoundClasses();
     QelEngineStart();
 }
 

@@ -22,6 +22,7 @@ public:
         RegisterXrmUnit();
         RegisterXSAnimUnit();
         RegisterXPfxUnit();
+        RegisterXSoundUnit();
         RegisterXBaseClasses();
         RegisterXCtrClasses();
         RegisterXrmClasses();
@@ -29,6 +30,7 @@ public:
         RegisterAnimInfoClasses();
         RegisterAnimationClasses();
         RegisterXPfxClasses();
+        RegisterSoundClasses();
         QelEngineStart();
     }
 

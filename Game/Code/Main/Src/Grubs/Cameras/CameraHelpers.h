@@ -42,6 +42,15 @@ inline constexpr float kAuthoredViewWidthFactor = 0.4663077f;
 // Optical zoom below this is taken as this (a zoom of 0 would make infinite views).
 inline constexpr float kMinOpticalZoom = 0.0001f;
 
+// The camera tweak of the names (GameOptions::GetCameraTweak) read into the value. A tweak that
+// cannot be read is reported ("XSUCCEEDED(Result)") and the value keeps what it held.
+void ReadCameraFloat(float& fValue, const char* a1, const char* a2 = nullptr, const char* a3 = nullptr,
+                     const char* a4 = nullptr);
+void ReadCameraUnsigned(uint32_t& uValue, const char* a1, const char* a2 = nullptr, const char* a3 = nullptr,
+                        const char* a4 = nullptr);
+void ReadCameraBool(bool& bValue, const char* a1, const char* a2 = nullptr, const char* a3 = nullptr,
+                    const char* a4 = nullptr);
+
 // "Close", "Mid", "Far", "User" (the fourth level has no distance); null beyond.
 const char* GetZoomLevelName(uint32_t uLevel);
 // The zoom level of a zoom request's value (they are the same numbers).
@@ -62,6 +71,13 @@ float GetLandscapeOffset(uint32_t uKey, uint32_t uLevel);
 // The offset interpolated between the two levels around the distance (the distance held between
 // Close and Far). The width keys are corrected for the current view-width factor.
 float GetLandscapeOffsetForDistance(float fDistance, uint32_t uKey);
+// The depth-of-field and saturation keys of Camera.<Level>.<Theme>, in the order of the first
+// twelve floats of DofTweaks (SharpOffset, DivScale, DofVal, CamOff, RearSaturation, FrontSaturation).
+inline constexpr uint32_t kDofTweakKeyCount = 12;
+inline constexpr const char* kDofTweakKeys[kDofTweakKeyCount] = {
+    "DofSharpOffset", "DofDivScale",  "DofVal",       "DofCamoff",    "RearSatColR",  "RearSatColG",
+    "RearSatColB",    "RearSatAmount", "FrontSatColR", "FrontSatColG", "FrontSatColB", "FrontSatAmount"};
+
 // Camera.<Level>.<CameraName>.<Key> (with the camera tweak fallbacks) interpolated the same way.
 float GetCameraSettingForDistance(float fDistance, const char* pszCameraName, const char* pszKey);
 

@@ -105,8 +105,8 @@ void InGameTime::Pause()
     StopRootChildren(state);
     if (!IsOnlineMatchInPlay()) {
         if (IXAudioManager* pAudio = InGameTimeAudio()) {
-            pAudio->PauseCategory(0);
-            pAudio->PauseCategory(3);
+            pAudio->PauseCategory(kAudioCategory_SFX);
+            pAudio->PauseCategory(kAudioCategory_Speech);
         }
     }
     if (state.m_Mode != kMode_Full) return;
@@ -126,8 +126,8 @@ void InGameTime::Resume()
     RestartRootChildren(state);
     // Resumed even where the pause left them playing: the online test is made only on pause.
     if (IXAudioManager* pAudio = InGameTimeAudio()) {
-        pAudio->ResumeCategory(0);
-        pAudio->ResumeCategory(3);
+        pAudio->ResumeCategory(kAudioCategory_SFX);
+        pAudio->ResumeCategory(kAudioCategory_Speech);
     }
     if (state.m_pHudProxy) state.m_pHudProxy->Disable();
     if (state.m_Mode != kMode_Full) return;

@@ -1,9 +1,11 @@
 #include "Grubs/Game/GameApp.h"
 
-#include "Grubs/FrontEnd/IGameFrontEnd.h"
+#include "Grubs/FrontEnd/FeScreenFactory.h"
+#include "Grubs/FrontEnd/FeScreenManager.h"
 #include "Grubs/Game/GameAppObjects.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameServices.h"
+#include "Grubs/Gui/GuiCoreImpl.h"
 #include "Grubs/Gui/GuiInit.h"
 #include "Grubs/Online/IGamePlatform.h"
 
@@ -18,13 +20,17 @@ HRESULT GameApp::Shutdown()
 {
     PumpPlatformUntilIdle();
     GameOptions::Release();
+    // A run that quits without the flow's shutdown (a harness ending its match early) still closes
+    // its screens while the sound groups and the GUI stand (after the flow's, this does nothing),
+    // and the GUI finishes the kills no pump will serve now, so each screen's handler goes too.
+    FeShutdown();
+    if (Gui::CoreImpl::IsInitialised()) Gui::CoreImpl::KillQueued();
 
     const HRESULT hrBase = QelTaskAppBase::Shutdown();
 
-    if (const QelPtr<IGameFrontEnd> pFrontEnd = FindGameService<IGameFrontEnd>(CLSID_GameFrontEnd, IID_IGameFrontEnd))
-        pFrontEnd->ReleaseScreenFactoryData();
-    else
-        ReportAppOnce("GameApp: the front end's screens are not part of this build; nothing to release");
+    FeScreenFactory::UnregisterItemTypes();
+    // The stack lets go of its screens while the GUI still stands.
+    FeScreenManagerDone();
     Gui::Done();
     if (QelScript::IsInitialised()) QelScript::Shutdown();
     QelScript::SetGameScriptRegistration(nullptr);

@@ -1,7 +1,9 @@
 #include "Grubs/Game/GameScriptRegistration.h"
 
+#include "Grubs/AI/AIMan.h"
 #include "Grubs/Flow/MatchFlowScriptHooks.h"
 #include "Grubs/Game/FadeMan.h"
+#include "Grubs/Hud/HudMan.h"
 
 namespace {
 
@@ -9,6 +11,8 @@ HRESULT RegisterHooks(QelScript::Store& store)
 {
     HRESULT hr = RegisterMatchFlowScriptHooks(store);
     if (XSUCCEEDED(hr)) hr = FadeMan::RegisterScriptHooks(store);
+    if (XSUCCEEDED(hr)) hr = HudMan::RegisterScriptHooks(store);
+    if (XSUCCEEDED(hr)) hr = AIMan::RegisterScriptHooks(store);
     return hr;
 }
 
@@ -24,6 +28,8 @@ HRESULT UnregisterGlobals(QelScript::Store& store)
 
 void UnregisterHooks(QelScript::Store& store)
 {
+    AIMan::UnregisterScriptHooks(store);
+    HudMan::UnregisterScriptHooks(store);
     FadeMan::UnregisterScriptHooks(store);
     UnregisterMatchFlowScriptHooks(store);
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The gadget tests' world: a small physics world (entity storage and avatars), the round's story
-// objects in the story context, empty tweak and watcher caches, an empty hook table, and
-// doubles of the sound entity and the HUD that write to the shared call log. Gadgets are made
-// as the manager makes them (started) and kept until the test ends.
+// objects in the story context, empty tweak and watcher caches, an empty hook table, a double of
+// the sound entity that writes to the shared call log and, when asked for, a real HUD manager.
+// Gadgets are made as the manager makes them (started) and kept until the test ends.
 
 #include "Grubs/tests/CallLog.h"
+#include "Grubs/tests/HudTestSupport.h"
 #include "Grubs/tests/PhysicsTestSupport.h"
 #include "Grubs/tests/SoundDoubles.h"
 
@@ -12,7 +13,6 @@
 #include "Grubs/Gadgets/NullGadget.h"
 #include "Grubs/Gadgets/TweakCache.h"
 #include "Grubs/Game/GameHooks.h"
-#include "Grubs/Hud/IGameHud.h"
 #include "Grubs/Payloads/PayloadWatcherCache.h"
 #include "Grubs/Physics/PhysicsDefs.h"
 
@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,29 +36,6 @@ using GrubsTest::CallLog;
 using GrubsTest::FakeGameSound;
 using QelScript::Datum;
 using GrubsTest::LogCall;
-
-// The HUD: logs "hud <component> on|off" and "hud equip <id>".
-class FakeGameHud : public QelObject<IGameHud, QEL::OnHeap>
-{
-public:
-    QEL_BEGIN_INTERFACE_MAP(FakeGameHud)
-        QEL_INTERFACE_ENTRY(IGameHud)
-    QEL_END_INTERFACE_MAP()
-    QelClass* GetClass() override { return nullptr; }
-
-    void ShowComponent(kHudComponent eComponent, bool bOn, bool bApply) override
-    {
-        LogCall("hud " + std::to_string(eComponent) + (bOn ? " on" : " off") + (bApply ? " now" : ""));
-    }
-    void SetEquippedItem(int32_t nEquip) override { LogCall("hud equip " + std::to_string(nEquip)); }
-    void ShowGrubEquipment(int32_t) override {}
-    void SetCanHoldTable(const int32_t*, uint32_t) override {}
-    void CloseEquipPanel() override {}
-    void RemoveFilter(int32_t) override {}
-    void AddWorldLabel(const char*, const XVector3f&, int32_t) override {}
-    void SetExitFlag() override {}
-    void OnGrubExited(int32_t) override {}
-};
 
 // A gadget that logs its payload events ("first launched", "all launched", "first finished",
 // "all finished") and lets the tests set what the kinds set.
@@ -114,8 +92,7 @@ protected:
     {
         gadgets.clear();
         if (m_bSound) Qelmo::Get()->UnregisterClass(&FakeGameSound::c_class);
-        if (m_pHud) Qelmo::Get()->RevokeInstance(CLSID_HudMan, m_pHud);
-        m_pHud = nullptr;
+        m_hud.reset();
         g_SimulationMode = 0;
         GetGameHooks() = GameHooks();
         TweakCache::Clear();
@@ -130,10 +107,11 @@ protected:
         Qelmo::Get()->RegisterClass(&FakeGameSound::c_class);
         m_bSound = true;
     }
-    void UseHud()
+    // A HUD manager (with recording elements) for the gadgets to switch.
+    HudMan& UseHud()
     {
-        m_pHud = new FakeGameHud();
-        Qelmo::Get()->RegisterInstance(CLSID_HudMan, m_pHud);
+        m_hud.emplace();
+        return **m_hud;
     }
 
     // Every key the base reads, as the defaults file gives it. A tree's first key of a name is the
@@ -196,7 +174,7 @@ protected:
 
 private:
     bool m_bSound = false;
-    QelPtr<FakeGameHud> m_pHud;
+    std::optional<GrubsTest::HudScope> m_hud;
 };
 
 }  // namespace GadgetTest

@@ -3,6 +3,7 @@
 
 #include "Grubs/Creatures/tests/GrubTestSupport.h"
 #include "Grubs/tests/EffectsTestSupport.h"
+#include "Grubs/tests/HudTestSupport.h"
 #include "Grubs/tests/MeshDoubles.h"
 #include "Grubs/tests/SoundDoubles.h"
 
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -34,7 +36,7 @@ protected:
         grm->resources["Arrow"] = {{"Bob", 1.0f}};
         grm->spriteSets.insert("FinishLine");
         Provide(CLSID_XGraphicalResourceManager, grm.operator->());
-        Provide(CLSID_HudMan, static_cast<IGameHud*>(new GrubTest::FakeHud));
+        hud.emplace();
         Provide(IID_IGameSoundMan, static_cast<IGameSoundMan*>(new GrubsTest::FakeGameSoundMan));
         tracker = GrubTracker::Create();
         tracker->Start();
@@ -54,6 +56,7 @@ protected:
     {
         exits = nullptr;
         activities = nullptr;
+        hud.reset();
         GrubWorldTest::TearDown();
     }
     // Moves the creature to x on y 50 and runs one update at the time.
@@ -74,6 +77,7 @@ protected:
     QelPtr<GrubsTest::FakeGraphicalResourceManager> grm;
     QelPtr<ActivityMan> activities;
     QelPtr<ExitPointMan> exits;
+    std::optional<GrubsTest::HudScope> hud;
 };
 
 TEST_F(ExitPointTest, ACreatureWalkingThroughCountsAndSteppingBackUncounts)
@@ -105,7 +109,7 @@ TEST_F(ExitPointTest, ACreatureWalkingThroughCountsAndSteppingBackUncounts)
     }
     // The team-mate far away kept its own state and never reset the walker's.
     EXPECT_EQ(State(1), kExitPoint_Away);
-    EXPECT_EQ(Log(), (std::vector<std::string>{"hud exit", "turn sound SoundBankMisc_EXITFX"}));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"turn sound SoundBankMisc_EXITFX"}));
     EXPECT_TRUE(grubs[0]->IsInPlay());
 }
 
@@ -119,7 +123,6 @@ TEST_F(ExitPointTest, TheRequiredCrossingTakesTheCreatureOutUnderOneTwoSecondAct
     for (float x : {80.0f, 80.0f, 110.0f}) WalkTo(0, x, 1000);
     EXPECT_FALSE(grubs[0]->IsInPlay());
     const std::vector<std::string> log = Log();
-    EXPECT_NE(std::find(log.begin(), log.end(), "hud exited 0"), log.end());
     EXPECT_NE(std::find(log.begin(), log.end(), "turn sound SoundBankGame_TELEPORT_OUT"), log.end());
     ASSERT_EQ(activities->GetActivityCount(), 1u);
     EXPECT_EQ(activities->GetActivity(0).m_Interest, kInterest_High);

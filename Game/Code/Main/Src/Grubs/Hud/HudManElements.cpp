@@ -1,0 +1,153 @@
+// The HUD manager's operations that reach one element each. Each element's change completes the
+// operations of its element; until then an operation does what the manager does without the
+// element, and a query answers its neutral value.
+
+#include "Grubs/Hud/HudMan.h"
+
+#include "Grubs/Game/GameRenderAccess.h"
+#include "Grubs/Match/EquipTable.h"
+#include "Grubs/Physics/PhysicsDefs.h"
+
+#include "XBase/QelAssert.h"
+#include "XS/XCamera.h"
+
+// ---- Commentary and subtitles -------------------------------------------------------------------
+
+void HudMan::QueueCommentary(const char* /*pszTextKey*/, bool /*bInterrupt*/, bool /*bAtOnce*/) {}
+
+void HudMan::QueueCommentaryEx(const char* /*pszTextKey*/, uint32_t /*uDisplayTimeMs*/, bool /*bInterrupt*/,
+                               bool /*bAtOnce*/)
+{
+}
+
+void HudMan::ClearCommentary() {}
+
+void HudMan::ShowSubtitle(const char* /*pszTextKey*/, uint32_t /*uDisplayTimeMs*/, bool /*bFlip*/, bool /*bInterrupt*/,
+                          bool /*bInstant*/)
+{
+}
+
+void HudMan::ShowSubtitle(const char* /*pszTextKey*/) {}
+
+void HudMan::ClearSubtitle() {}
+
+// ---- The equipment panel and the gadget icon ------------------------------------------------------
+
+void HudMan::SelectFromRow(int32_t /*nRow*/) {}
+
+void HudMan::SetCurrentEquip(int32_t EquipID)
+{
+    if (EquipID < 0 || EquipID >= static_cast<int32_t>(kEquip_Max)) {
+        QelAssertFailed(__FILE__, __LINE__, "(0 <= EquipID) && (EquipID < kEquip_Max)");
+        return;
+    }
+}
+
+// Whether the panel is controllable is the panel's to say: without it nothing closes.
+void HudMan::CloseEquipPanel() {}
+
+void HudMan::PushEquipFilter(EquipFilter& /*filter*/) {}
+
+void HudMan::RemoveEquipFilter(EquipFilter& /*filter*/) {}
+
+void HudMan::SetEquipFilter(EquipFilter& /*filter*/) {}
+
+int32_t HudMan::GetPanelEquip() const
+{
+    return 0;
+}
+
+void HudMan::EnableShop() {}
+
+void HudMan::SetGadgetIconSecondary(uint8_t /*uIcon*/) {}
+
+// ---- Aiming -------------------------------------------------------------------------------------
+
+void HudMan::SetAim(const XVector3f& /*origin*/, const XVector3f& /*direction*/) {}
+
+bool HudMan::FindAimPoint(const XVector3f& origin, const XVector3f& direction, XVector3f& point)
+{
+    // Headless runs have no render-pass script: no camera, and nothing to report.
+    if (!GameRender::GetSceneScript()) return false;
+    const XCamera* pCamera = QelDynamicCast<XCamera>(GameRender::GetLayerCamera("Main:Landscape"));
+    if (!pCamera) return false;
+    const float fDistance = 4.8f * (pCamera->GetPosition().z + 250.0f) / 1150.0f;
+    point = {origin.x + fDistance * direction.x, origin.y + fDistance * direction.y, origin.z + fDistance * direction.z};
+    return true;
+}
+
+// ---- Numbers and labels in the world ------------------------------------------------------------
+
+void HudMan::AddDamageNumber(int32_t /*nAmount*/, const XVector2f& /*position*/, uint32_t /*uColour*/) {}
+
+void HudMan::ClearDamageNumbers() {}
+
+void HudMan::ShowCrateCollect(const char* /*pszText*/, const XVector2f& /*position*/, uint32_t /*uCount*/) {}
+
+void HudMan::ShowEquipNumbers(int32_t /*nValue*/, const XVector2f& /*position*/, const XVector2f& /*offset*/) {}
+
+void HudMan::ShowFuseTime()
+{
+    if (!IsSimulating()) SetEnabled(kHudComponent_FuseTime, true);
+}
+
+void HudMan::MarkReachedExitPoint(int32_t /*nGrubIndex*/) {}
+
+void HudMan::ShowGrubHealthChange(int32_t /*nGrubIndex*/, int32_t /*nAmount*/, int32_t /*nExtra*/)
+{
+    if (!IsSimulating()) SetEnabled(kHudComponent_TeamHealth, true);
+}
+
+int32_t HudMan::AddWorldText(const XVector2f& /*position*/, const char* /*pszText*/, uint32_t /*uColour*/)
+{
+    if (IsSimulating()) return -1;
+    SetEnabled(kHudComponent_WorldtextItems, true);
+    return -1;
+}
+
+void HudMan::UpdateWorldText(int32_t /*nHandle*/, const char* /*pszText*/, const XVector2f& /*position*/) {}
+
+void HudMan::SetWorldTextPosition(int32_t /*nHandle*/, const XVector2f& /*position*/) {}
+
+// Without the element no item is left.
+void HudMan::RemoveWorldText(int32_t /*nHandle*/)
+{
+    if (!IsSimulating()) SetEnabled(kHudComponent_WorldtextItems, false);
+}
+
+// ---- Creatures and teams ------------------------------------------------------------------------
+
+void HudMan::HighlightCurrentTeam() {}
+
+void HudMan::CycleNameDisplay() {}
+
+void HudMan::RebuildNamePlates() {}
+
+void HudMan::ReattachNamePlate(int32_t /*nGrubIndex*/) {}
+
+void HudMan::ShowGrubSelect(int32_t /*nGrubId*/, bool /*bSelectable*/) {}
+
+// ---- Speech bubbles -----------------------------------------------------------------------------
+
+int32_t HudMan::ShowSpeechBubble(const char* /*pszTextId*/, const HudSpeechBubbleRequest& /*request*/)
+{
+    return -1;
+}
+
+void HudMan::MoveSpeechBubble(int32_t /*nId*/, const XVector2f& /*position*/) {}
+
+void HudMan::HideSpeechBubble(int32_t /*nId*/) {}
+
+// ---- The rest of the elements -------------------------------------------------------------------
+
+void HudMan::SetGeneralArrowOffset(float /*x*/, float /*y*/) {}
+
+void HudMan::SetGeneralArrowAngle(float /*fAngle*/) {}
+
+void HudMan::SetHotSeatOption(uint8_t /*uSuddenDeath*/) {}
+
+void HudMan::HideReplayPanel() {}
+
+void HudMan::ShowForReplayPopUp(bool /*bShow*/) {}
+
+void HudMan::ShowOverlayItems(bool /*bShow*/) {}

@@ -1,0 +1,24 @@
+#include "QelPlatform/Impl/FileDataImpl.h"
+
+namespace QelPlatform {
+
+Handle<FileDataImpl> FileDataImpl::Create(const Handle<DataFormImpl>& form)
+{
+    if (!form) {
+        QelAssertFailed(__FILE__, __LINE__, "m_Form != 0");
+        return Handle<FileDataImpl>();
+    }
+    return Handle<FileDataImpl>(new FileDataImpl(form));
+}
+
+bool FileDataImpl::IsKindOf(ClassIdEnum eId) const
+{
+    return eId == kClassId || ObjectImpl::IsKindOf(eId);
+}
+
+ClassIdEnum FileDataImpl::GetClassId() const
+{
+    return kClassId;
+}
+
+}  // namespace QelPlatform

@@ -1,0 +1,141 @@
+#pragma once
+// The engine's audio manager (IXAudioManager): the one gateway between game code and our event
+// system. One instance at a time (a singleton record): the application base makes it by class id,
+// calls Initialise and then Update every frame; the game's sound resource manager starts it up,
+// loads the description and its groups and sets the volumes.
+//
+// It keeps 16 group slots, each with a group of the description, its name and its lip-sync table:
+// a load takes the highest-numbered free slot; a slot taken for another group starts with an
+// empty table, a slot reloaded with its old group keeps its table when the group has no file. The
+// category volumes are stored here and handed to the mixer (SFX, Frontend, AmbientEffect, Music,
+// Speech, SampleSpeech, Custom in that order at start-up and after a description is read;
+// "master" only through SetCategoryVolume).
+//
+// The output is the one QEL_AUDIO names (XAudioOutput.h), or the one SetOutputSpec named before
+// StartUp; one that does not open is reported once and the null output takes its place.
+// Everything runs on the main thread; Update may be re-entered from the load pump while a group
+// loads.
+
+#include "app/IXMediaManagers.h"
+
+#include "media/XLipSyncTable.h"
+
+#include "XBase/QEL.h"
+#include "XBase/QelObject.h"
+#include "XBase/QelPtr.h"
+#include "XBase/QelSingletonClass.h"
+#include "XBase/XString.h"
+
+#include <cstdint>
+#include <memory>
+
+class XAudioEventSystem;
+class XAudioUserStream;
+
+class XAudioManager : public QelObject<IXAudioManager, QEL::OnHeap>
+{
+    QEL_DECLARE_SINGLETON_CLASS()
+
+public:
+    static constexpr uint32_t kGroupSlots = 16;
+
+    XAudioManager();
+
+    QEL_BEGIN_INTERFACE_MAP(XAudioManager)
+        QEL_INTERFACE_ENTRY(IXAudioManager)
+        QEL_INTERFACE_ENTRY(IXTypedObject)
+    QEL_END_INTERFACE_MAP()
+
+    HRESULT Initialise() override;
+    HRESULT Shutdown() override;
+    HRESULT Update(uint32_t uStepMs) override;
+    HRESULT StopCategory(uint32_t uCategory) override;
+    HRESULT StopAllSounds() override;
+    HRESULT PauseCategory(uint32_t uCategory) override;
+    HRESULT PauseAllSounds() override;
+    HRESULT ResumeCategory(uint32_t uCategory) override;
+    HRESULT ResumeAllSounds() override;
+    HRESULT CreateSoundInstance(const char* pszEvent, IXSoundInstance** ppInstance) override;
+    HRESULT PlayEvent(const char* pszEvent, const XVector3f& position, float fVolume, uint32_t uParameterCount,
+                      const char* const* ppszNames, const float* pfValues, int32_t* pnLengthMs) override;
+    HRESULT StopEvent(const char* pszEvent) override;
+    HRESULT StopInstance(IXSoundInstance* pInstance) override;
+    HRESULT CreateMusicInstance(uint32_t uCueId, IXMusicInstance** ppInstance) override;
+    IXListener* GetListener() override { return m_pListener; }
+    HRESULT SetCategoryVolume(uint32_t uCategory, float fVolume) override;
+    float GetCategoryVolume(uint32_t uCategory) override;
+    HRESULT LoadGroup(const char* pszGroup, uint32_t uPriority) override;
+    HRESULT UnloadGroup(const char* pszGroup) override;
+    bool IsGroupLoaded(const char* pszGroup) override;
+    HRESULT UnloadAllGroups() override;
+    bool EventExists(const char* pszEvent) override;
+    HRESULT StartUp() override;
+    HRESULT LoadProject(const char* pszFileName) override;
+    bool IsProjectLoaded(const char* pszProject) override;
+    HRESULT SetMediaPath(const char* pszPath) override;
+    HRESULT GetMemoryStats(uint64_t* pnCurrent, uint64_t* pnMaximum, bool bBlocking) override;
+    HRESULT GetLipSyncId(IXSoundInstance* pInstance, uint32_t uVariation, int32_t* pnId) override;
+    // Voice chat playback is not built yet: no voice opens, so no talker has a voice.
+    HRESULT OpenVoice(int32_t nTalker, int32_t nHead, uint32_t uSampleRate) override;
+    void SetVoiceMuted(int32_t, bool) override {}
+    void SetVoiceRouting(int32_t, int32_t, bool) override {}
+    HRESULT WriteVoice(int32_t nTalker, const void* pData, uint32_t uBytes) override;
+    void SetVoiceVolume(int32_t, float) override {}
+    void SetVoiceMasterVolume(float) override {}
+    void CloseVoice(int32_t) override {}
+    void SetAudioAsserts(bool) override {}
+    bool GetAudioAsserts() override { return false; }
+    HRESULT SetReverb(const char* pszPreset) override;
+    void SetLoadPump(AudioLoadPump pfnPump) override { m_pfnLoadPump = pfnPump; }
+    void SetListener(const XVector3f& position, const XVector3f& forward, const XVector3f& up) override;
+
+    // The output StartUp opens ("sdl", "null", "wav:<file>"); empty for QEL_AUDIO or its default.
+    void SetOutputSpec(const char* pszSpec) { m_outputSpec = pszSpec ? pszSpec : ""; }
+    // Null before StartUp and after Shutdown.
+    XAudioEventSystem* GetEventSystem() const { return m_pEventSystem.get(); }
+    const XString& GetMediaPath() const { return m_mediaPath; }
+    // Where lip-sync tables lie: the media path cut just after its last '\' or '/' before its final
+    // character ("audio:/PC/" gives "audio:/").
+    const XString& GetMediaFolder() const { return m_mediaFolder; }
+    // A group slot's name (kept after an unload), whether it is loaded, and its lip-sync table.
+    const XString& GetSlotName(uint32_t uSlot) const { return m_slots[uSlot].name; }
+    bool IsSlotLoaded(uint32_t uSlot) const { return m_slots[uSlot].bLoaded; }
+    const XLipSyncTable& GetSlotLipSync(uint32_t uSlot) const { return m_slots[uSlot].lipSync; }
+
+    // A stream fed by its producer and mixed with every update (movie sound, voices); null before
+    // StartUp. The category is an AudioCategory, or kAudioCategoryCount for "master" alone.
+    std::shared_ptr<XAudioUserStream> OpenUserStream(uint32_t uSampleRate, uint32_t uChannels,
+                                                     uint32_t uCapacityFrames, uint32_t uCategory);
+    void CloseUserStream(const XAudioUserStream* pStream);
+
+    static XString MediaFolderOf(const char* pszPath);
+
+protected:
+    ~XAudioManager() override;
+    void FinalRelease() override;
+
+private:
+    struct GroupSlot
+    {
+        bool bLoaded = false;
+        // The description's group, -1 when the slot holds none.
+        int32_t nGroup = -1;
+        XString name;
+        XLipSyncTable lipSync;
+    };
+
+    void ApplyCategoryVolumes();
+    void DetachInstances();
+    void UnloadSlot(GroupSlot& slot);
+    // The description's event of that name, -1 before StartUp or for none.
+    int32_t FindEvent(const char* pszEvent) const;
+
+    std::unique_ptr<XAudioEventSystem> m_pEventSystem;
+    XString m_outputSpec;
+    XString m_mediaPath;
+    XString m_mediaFolder;
+    GroupSlot m_slots[kGroupSlots];
+    QelPtr<IXListener> m_pListener;
+    float m_fCategoryVolumes[kAudioCategoryCount];
+    AudioLoadPump m_pfnLoadPump = nullptr;
+};

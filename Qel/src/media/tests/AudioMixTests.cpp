@@ -1,0 +1,224 @@
+#include "AudioTestSupport.h"
+
+#include "media/XAudioEventSystem.h"
+#include "media/XAudioManager.h"
+#include "media/XAudioSdlOutput.h"
+#include "media/XAudioUserStream.h"
+#include "media/XAudioWavOutput.h"
+#include "media/XSoundInstance.h"
+
+#include "QelScript/QelScript.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace AudioTest;
+
+// Sound through the WAV output, checked sample by sample once the manager has shut down.
+class AudioMixTest : public AudioManagerFixture
+{
+protected:
+    void SetUp() override
+    {
+        m_wav = m_drive.HostPath("mix.wav");
+        StartOn(("wav:" + m_wav).c_str());
+        ASSERT_STREQ(m_pManager->GetEventSystem()->GetOutput().GetKind(), "wav");
+    }
+    // Shuts the manager down and reads what the output wrote: left, right, left, right ...
+    std::vector<int16_t> Written()
+    {
+        m_pManager->Shutdown();
+        return ReadWavFrames(m_wav);
+    }
+
+    std::string m_wav;
+};
+
+TEST_F(AudioMixTest, AToneAtFullVolumeComesOutAsItWasRecorded)
+{
+    const QelPtr<IXSoundInstance> pBeep = Make("Fracas/Tones/Beep");
+    ASSERT_EQ(pBeep->Play(), S_OK);
+    Run(100);
+    const std::vector<int16_t> written = Written();
+    ASSERT_EQ(written.size(), 4800u * 2);
+    const std::vector<int16_t> tone = Tone(4800, 1000.0f, 0.5f);
+    for (size_t n = 0; n < tone.size(); ++n) {
+        ASSERT_NEAR(written[2 * n], tone[n], 1) << n;
+        ASSERT_NEAR(written[2 * n + 1], tone[n], 1) << n;
+    }
+}
+
+TEST_F(AudioMixTest, CategoryAndMasterVolumesScaleWhatTheyCover)
+{
+    struct Case
+    {
+        uint32_t uCategory;
+        float fVolume;
+        int16_t nLevel;   // of the SFX event
+        int16_t nSpoken;  // of the Speech event
+    } const cases[] = {
+        {kAudioCategory_Master, 0.5f, 8192, 8192},
+        {kAudioCategory_SFX, 0.5f, 8192, 16384},
+        {kAudioCategory_Speech, 0.25f, 16384, 4096},
+        {kAudioCategory_Music, 0.0f, 16384, 16384},
+    };
+    // Each case in a stretch of 20 ms, both events playing alone in turn.
+    for (const Case& c : cases) {
+        m_pManager->SetCategoryVolume(c.uCategory, c.fVolume);
+        m_pManager->PlayEvent("Fracas/Tones/Level", {}, 1.0f, 0, nullptr, nullptr, nullptr);
+        Run(20);
+        m_pManager->StopCategory(kAudioCategory_SFX);
+        m_pManager->PlayEvent("Fracas/Tones/Spoken", {}, 1.0f, 0, nullptr, nullptr, nullptr);
+        Run(20);
+        m_pManager->StopCategory(kAudioCategory_Speech);
+        m_pManager->SetCategoryVolume(c.uCategory, 1.0f);
+    }
+    const std::vector<int16_t> written = Written();
+    ASSERT_EQ(written.size(), std::size(cases) * 2 * 960 * 2);
+    for (size_t n = 0; n < std::size(cases); ++n) {
+        const size_t nLevel = n * 2 * 960 * 2;
+        EXPECT_EQ(written[nLevel + 100], cases[n].nLevel) << n;
+        EXPECT_EQ(written[nLevel + 960 * 2 + 101], cases[n].nSpoken) << n;
+    }
+}
+
+TEST_F(AudioMixTest, APausedCategoryIsSilentAndResumesWhereItStopped)
+{
+    const QelPtr<IXSoundInstance> pRamp = Make("Fracas/Tones/Ramp");
+    ASSERT_EQ(pRamp->Play(), S_OK);
+    Run(10);
+    m_pManager->PauseCategory(kAudioCategory_SFX);
+    Run(10);
+    m_pManager->ResumeCategory(kAudioCategory_SFX);
+    Run(10);
+    const std::vector<int16_t> written = Written();
+    ASSERT_EQ(written.size(), 1440u * 2);
+    for (size_t n = 0; n < 480; ++n) {
+        ASSERT_EQ(written[2 * n], static_cast<int16_t>(n)) << n;
+        ASSERT_EQ(written[2 * (480 + n)], 0) << n;
+        ASSERT_EQ(written[2 * (960 + n) + 1], static_cast<int16_t>(480 + n)) << n;
+    }
+}
+
+TEST_F(AudioMixTest, ThreeDimensionalSoundsAreHeardFromTheirSideAndFadeWithDistance)
+{
+    // Facing -z with +y up, the listener's right is +x.
+    m_pManager->SetListener({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -1.0f}, {0.0f, 1.0f, 0.0f});
+    struct Case
+    {
+        XVector3f position;
+        int16_t nLeft;
+        int16_t nRight;
+    } const cases[] = {
+        {{0.5f, 0.0f, 0.0f}, 0, 16384},      // right, within full-volume distance
+        {{-0.5f, 0.0f, 0.0f}, 16384, 0},     // left
+        {{0.0f, 0.0f, -0.5f}, 16384, 16384}, // ahead
+        {{0.0f, 0.0f, -4.0f}, 4096, 4096},   // ahead, four times the full-volume distance
+        {{2.0f, 0.0f, -2.0f}, 1697, 5793},   // ahead and right, at 2.83
+    };
+    QelPtr<IXSoundInstance> pHum = Make("Fracas/Tones/Hum");
+    ASSERT_EQ(pHum->Play(), S_OK);
+    for (const Case& c : cases) {
+        pHum->SetPosition(c.position, true);
+        Run(20);
+    }
+    const std::vector<int16_t> written = Written();
+    ASSERT_EQ(written.size(), std::size(cases) * 960 * 2);
+    for (size_t n = 0; n < std::size(cases); ++n) {
+        EXPECT_NEAR(written[n * 1920 + 500], cases[n].nLeft, 1) << n;
+        EXPECT_NEAR(written[n * 1920 + 501], cases[n].nRight, 1) << n;
+    }
+}
+
+TEST_F(AudioMixTest, StopEventFadesOutAndStopNowCutsAtOnce)
+{
+    QelPtr<IXSoundInstance> pHeld = Make("Fracas/Tones/Fade");
+    ASSERT_EQ(pHeld->Play(), S_OK);
+    Run(10);
+    EXPECT_EQ(m_pManager->StopEvent("Fracas/Tones/Fade"), S_OK);
+    EXPECT_EQ(m_pManager->StopEvent("Fracas/Tones/Nothing"), E_FAIL);
+    Run(20);
+    EXPECT_FALSE(pHeld->IsPlaying());
+    ASSERT_EQ(pHeld->Play(), S_OK);
+    Run(10);
+    EXPECT_EQ(pHeld->StopNow(), S_OK);
+    Run(10);
+    const std::vector<int16_t> written = Written();
+    ASSERT_EQ(written.size(), 2400u * 2);
+    // The 10 ms fade: 480 frames falling evenly to nothing, then silence.
+    for (size_t n = 0; n < 480; ++n) {
+        const int expected = static_cast<int>(16384.0 * (479 - n) / 480.0 + 0.5);
+        ASSERT_NEAR(written[2 * (480 + n)], expected, 1) << n;
+    }
+    for (size_t n = 960; n < 1440; ++n) ASSERT_EQ(written[2 * n], 0) << n;
+    EXPECT_EQ(written[2 * 1440], 16384);
+    EXPECT_EQ(written[2 * 1919], 16384);
+    for (size_t n = 1920; n < 2400; ++n) ASSERT_EQ(written[2 * n], 0) << n;
+}
+
+TEST_F(AudioMixTest, UserStreamsAreResampledAndPlaySilenceWhenDry)
+{
+    std::shared_ptr<XAudioUserStream> pStream = m_pManager->OpenUserStream(24000, 1, 4096, kAudioCategoryCount);
+    ASSERT_NE(pStream, nullptr);
+    std::vector<int16_t> ramp(241);
+    for (size_t n = 0; n < ramp.size(); ++n) ramp[n] = static_cast<int16_t>(100 * n);
+    EXPECT_EQ(pStream->Write(ramp.data(), static_cast<uint32_t>(ramp.size())), ramp.size());
+    m_pManager->SetCategoryVolume(kAudioCategory_Master, 0.5f);
+    Run(20);
+    m_pManager->CloseUserStream(pStream.get());
+    const std::vector<int16_t> written = Written();
+    ASSERT_EQ(written.size(), 960u * 2);
+    // 240 frames at 24 kHz become 480 at 48 kHz, each between two; then the stream has run dry.
+    for (size_t n = 0; n < 480; ++n) {
+        ASSERT_EQ(written[2 * n], static_cast<int16_t>(25 * n)) << n;
+        ASSERT_EQ(written[2 * n + 1], static_cast<int16_t>(25 * n)) << n;
+    }
+    for (size_t n = 480; n < 960; ++n) ASSERT_EQ(written[2 * n], 0) << n;
+
+    XAudioUserStream full(8000, 2, 16, kAudioCategory_SFX);
+    std::vector<int16_t> many(64, 7);
+    EXPECT_EQ(full.Write(many.data(), 32), 16u);
+    EXPECT_EQ(full.GetQueuedFrames(), 16u);
+    EXPECT_EQ(full.Write(many.data(), 1), 0u);
+}
+
+TEST(AudioOutputTest, WavSamplesRoundAndHoldWithinSixteenBits)
+{
+    const struct
+    {
+        float fValue;
+        int16_t nSample;
+    } cases[] = {{0.0f, 0},           {0.5f, 16384},      {-1.0f, -32768},      {1.0f, 32767},   {4.0f, 32767},
+                 {-9.0f, -32768},     {1.0f / 65536.0f, 0}, {3.0f / 65536.0f, 2}, {-0.25f, -8192}};
+    for (const auto& c : cases) EXPECT_EQ(XAudioWavOutput::ToSample(c.fValue), c.nSample) << c.fValue;
+    EXPECT_EQ(XAudioWavOutput::ToSample(std::nanf("")), 0);
+}
+
+TEST(AudioOutputTest, TheDeviceOutputTakesWhatFitsAndNeverWaits)
+{
+    // SDL's dummy driver stands in for a device.
+    const char* pszOldDriver = std::getenv("SDL_AUDIODRIVER");
+    const std::string oldDriver = pszOldDriver ? pszOldDriver : "";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    XString failure;
+    std::unique_ptr<XAudioOutput> pOutput = XAudioOutput::Open("sdl", failure);
+    if (pszOldDriver)
+        setenv("SDL_AUDIODRIVER", oldDriver.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+    ASSERT_NE(pOutput, nullptr) << failure.CStr();
+    EXPECT_STREQ(pOutput->GetKind(), "sdl");
+    const std::vector<float> frames(size_t(XAudioSdlOutput::kRingFrames) * 4 * 2, 0.25f);
+    pOutput->Write(frames.data(), XAudioSdlOutput::kRingFrames * 4);
+    pOutput.reset();
+
+    EXPECT_EQ(XAudioOutput::Open("", failure), nullptr);
+    EXPECT_NE(XAudioOutput::Open("null", failure), nullptr);
+}
+
+}  // namespace
