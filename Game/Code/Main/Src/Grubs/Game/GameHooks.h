@@ -35,8 +35,6 @@ struct GameHooks
     // Network game's shared clock: whether it runs, and its time in ms.
     bool (*pfnIsNetClockRunning)() = nullptr;
     uint32_t (*pfnGetNetClock)() = nullptr;
-    // The AI input device's test clock in ms, which game code times with while the AI simulates.
-    uint32_t (*pfnGetSimulationClock)() = nullptr;
     // The game flow's match start: whether the match specification is still on its way from the
     // host (empty: it is here), and sending it to the peers once the match starts (empty: skipped).
     bool (*pfnIsWaitingForMatchSpec)() = nullptr;
