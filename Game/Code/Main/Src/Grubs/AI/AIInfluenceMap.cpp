@@ -401,13 +401,9 @@ bool AIInfluenceMap::FindDarksideTarget(uint32_t direction, float x, float y, fl
 
 uint8_t AIInfluenceMap::GetScore(float y, float x, uint32_t kind) const
 {
-    if (!m_bInitialised || !m_pRoot) return 0;
-    int16_t row = 0;
-    int16_t column = 0;
-    if (!GridCoordinate(y, kFineRows, m_Height, row) || !GridCoordinate(x, kFineColumns, m_Width, column)) return 0;
-    const uint16_t index = static_cast<uint16_t>(row * static_cast<int32_t>(kFineColumns) + column);
-    const uint32_t fineRow = index / kFineColumns;
-    const uint32_t fineColumn = index % kFineColumns;
+    uint32_t fineRow = 0;
+    uint32_t fineColumn = 0;
+    if (!m_bInitialised || !m_pRoot || !FineCell(x, y, fineRow, fineColumn)) return 0;
     const AIInfluenceMapCell* pChild =
         fineRow / kNumGridDivisionsY < kNumGridDivisionsY
             ? m_pRoot->GetChild(fineRow / kNumGridDivisionsY * kNumGridDivisionsX + fineColumn / kNumGridDivisionsX)
