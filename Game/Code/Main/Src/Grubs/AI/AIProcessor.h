@@ -21,6 +21,7 @@
 // changes the world only through the game's own operations.
 
 #include "Grubs/AI/AIGrubMan.h"
+#include "Grubs/AI/AISimulationManager.h"
 #include "Grubs/AI/AIStack.h"
 #include "Grubs/AI/CpuCharacterFile.h"
 #include "Grubs/AI/GadgetWatcher.h"
@@ -128,6 +129,8 @@ public:
     GrubSelectHelper* GetGrubSelector() const { return m_pGrubSelector; }
     // The input device the Pad commands write.
     AIGrubMan& GetGrubMan() { return m_GrubMan; }
+    // The world simulation around each simulating think step.
+    AISimulationManager& GetSimulation() { return m_Simulation; }
 
 private:
     // The current creature, or null.
@@ -158,6 +161,7 @@ private:
     uint32_t m_CurrentCommand = 0xFFFFFFFFu;
     uint32_t m_PreviousCommand = 0xFFFFFFFFu;
     uint32_t m_TurnPhase = 0;
+    AISimulationManager m_Simulation;
     AIGrubMan m_GrubMan;
     uint32_t m_TurnClock = 0;
     uint32_t m_WaitTimer = 0;

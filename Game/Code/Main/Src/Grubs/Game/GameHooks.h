@@ -91,11 +91,6 @@ struct GameHooks
     // Switches a node (and the routing flag of its GUI item) on or off.
     void (*pfnSetInputNodeActive)(uint32_t uNode, bool bActive) = nullptr;
 
-    // ---- Gadgets ---------------------------------------------------------------------------------
-    // The AI's shot simulation: adds an object to the snapshot list it saves and restores with the
-    // world; empty without an AI.
-    void (*pfnAddSimulationObject)(TaskObject* pObject) = nullptr;
-
     // ---- World and AI, for the match flow ----------------------------------------------------
     // The match's toy manager, made by the front end with the toy group of that name (it then
     // files itself under IID_IToyMan), and killed and taken out of the task tree.
