@@ -4,6 +4,8 @@
 #include "Content/TextContent.h"
 
 #include "Grubs/FrontEnd/FeBaseScreen.h"
+#include "Grubs/FrontEnd/FeButtonItemImpl.h"
+#include "Grubs/FrontEnd/FeScreenFactory.h"
 #include "Grubs/FrontEnd/FeScreenNames.h"
 
 #include "Grubs/Game/LoadingScreen.h"
@@ -197,6 +199,13 @@ constexpr GuiField kGuiFeBaseScreenFields[] = {
     {"MaxFragments", GuiFieldKind::kFragmentSlots, FeBaseScreen::kMaxFragments},
     {"Fragments", GuiFieldKind::kFragments, 0, 0.0f, true},
 };
+// A front-end button: the grid's children, then the button's own fields.
+constexpr GuiField kGuiFeButtonFields[] = {
+    {"Target", GuiFieldKind::kHashedName},
+    {"NoNavigate", GuiFieldKind::kByte},
+    {"ChatTopic", GuiFieldKind::kHashedName},
+    {"Silent", GuiFieldKind::kByte},
+};
 
 // The classes the compiler knows, by the name the source's Type gives. Item classes add their
 // factory when they are built; the lint builds the records of those classes through it.
@@ -212,6 +221,7 @@ constexpr GuiClassRow kGuiClassRows[] = {
     {"VideoItemImpl", GuiRecordKind::kItem, kGuiVideoFields, &Gui::VideoItemImpl::Factory},
     {"TextEditItemImpl", GuiRecordKind::kItem, kGuiTextEditFields, &Gui::TextEditItemImpl::Factory},
     {"FeBaseScreen", GuiRecordKind::kList, kGuiFeBaseScreenFields, &FeBaseScreen::Factory},
+    {"FeButtonItemImpl", GuiRecordKind::kList, kGuiFeButtonFields, &FeButtonItemImpl::Factory},
     {"PageStyle", GuiRecordKind::kStyle, kGuiPageStyleFields, nullptr},
     {"ParagraphStyle", GuiRecordKind::kStyle, kGuiParagraphStyleFields, nullptr},
     {"FontStyle", GuiRecordKind::kStyle, kGuiFontStyleFields, nullptr},
@@ -1023,6 +1033,14 @@ private:
     bool m_bLoaded = false;
 };
 
+// The name of the front end's item type of that id when the type is not built yet; null otherwise.
+const char* FindUnbuiltFrontEndType(uint32_t uTypeId)
+{
+    for (const FeItemTypeRow& row : FeScreenFactory::GetItemTypeRows())
+        if (!row.pfnFactory && Gui::Hash::Of(row.pszType) == uTypeId) return row.pszType;
+    return nullptr;
+}
+
 void CheckGuiRecords(const GuiCompiledSource& source)
 {
     const GuiLintFonts fonts;
@@ -1044,6 +1062,9 @@ void CheckGuiRecords(const GuiCompiledSource& source)
         if (peek.m_Size >= 4) peek.Read(uTypeId);
         const Gui::TypeLibImpl::Factory pfnFactory =
             FindGuiItemClass(uTypeId) ? Gui::TypeLibImpl::Find(uTypeId) : nullptr;
+        if (const char* pszUnbuilt = FindUnbuiltFrontEndType(uTypeId))
+            ReportFrontEndGui(record.name, std::string("is of the front end's type ") + pszUnbuilt +
+                                               ", which this build does not make");
         std::string error;
         if (pfnFactory) CheckGuiItemFactory(record, pfnFactory);
         else if (!ReadGuiRecord(cursor, record, error))
@@ -1153,6 +1174,44 @@ void CheckGuiFrontEndScreens(const QelScript::Datum& tree)
     }
 }
 
+// A button goes back or to a screen of the file, and the children it binds by name are of the kinds
+// it binds: "BoxButton" a mesh, "TextDescriptive" a text.
+void CheckGuiButtonBlock(const QelScript::Datum& tree, const QelScript::Datum& block)
+{
+    const auto typeOf = [](const QelScript::Datum* pBlock) {
+        const QelScript::Datum* pType = pBlock ? pBlock->FindNext("Type") : nullptr;
+        return pType ? std::string(GuiValueOf(*pType)) : std::string();
+    };
+    const std::string name(GuiNameOf(block));
+    const QelScript::Datum* pTarget = block.FindNext("Target");
+    const std::string target = pTarget ? std::string(GuiValueOf(*pTarget)) : std::string();
+    if (!target.empty() && target != "BACK" && typeOf(FindGuiBlockExactly(&tree, target)) != "FeBaseScreen")
+        ReportFrontEndGui(name, "goes to '" + target + "', which is neither BACK nor a screen (FeBaseScreen)");
+    const QelScript::Datum* pChildren = block.FindNext("Children");
+    struct Bound
+    {
+        const char* pszChild;
+        const char* pszType;
+    };
+    for (const Bound& bound : {Bound{"BoxButton", "MeshItemImpl"}, Bound{"TextDescriptive", "TextItemImpl"}}) {
+        const QelScript::Datum* pChild = FindGuiBlockExactly(pChildren, bound.pszChild);
+        if (pChild && typeOf(pChild) != bound.pszType)
+            ReportFrontEndGui(name, std::string("has a ") + bound.pszChild + " that is no " + bound.pszType);
+    }
+}
+
+// Every button of the file, at any depth of children.
+void CheckGuiButtons(const QelScript::Datum& tree, const QelScript::Datum& blocks, uint32_t uDepth = 0)
+{
+    if (uDepth > kGuiMaxDepth) return;
+    for (uint32_t i = 0; i < blocks.GetCount(); ++i) {
+        const QelScript::Datum& block = *blocks.GetAt(i);
+        const QelScript::Datum* pType = block.FindNext("Type");
+        if (pType && GuiValueOf(*pType) == "FeButtonItemImpl") CheckGuiButtonBlock(tree, block);
+        if (const QelScript::Datum* pChildren = block.FindNext("Children")) CheckGuiButtons(tree, *pChildren, uDepth + 1);
+    }
+}
+
 }  // namespace
 
 bool CompileGuiSource(const QelScript::Datum& tree, std::endian order, GuiCompiledSource& out, std::string& error)
@@ -1224,6 +1283,7 @@ void CheckFrontEndGui(const char* pszName, const char* pszSource)
             CheckGuiPauseScreens(*tree.Get());
             CheckGuiFlowScreens(*tree.Get());
             CheckGuiFrontEndScreens(*tree.Get());
+            CheckGuiButtons(*tree.Get(), *tree.Get());
         }
     }
     Gui::TextLibImpl::Done();
