@@ -22,6 +22,7 @@
 #include "Grubs/Gui/GuiListItemImpl.h"
 #include "Grubs/Gui/GuiMeshItemImpl.h"
 #include "Grubs/Gui/GuiObjectImpl.h"
+#include "Grubs/Gui/GuiRenderAccess.h"
 #include "Grubs/Gui/GuiTextItemImpl.h"
 #include "Grubs/Gui/GuiTextLibImpl.h"
 #include "Grubs/Gui/GuiTextEditItemImpl.h"
@@ -1000,15 +1001,13 @@ void CheckGuiItemFactory(const GuiSourceRecord& record, Gui::TypeLibImpl::Factor
                                            " bytes unread by the factory of its class, not " + std::to_string(uLeft));
 }
 
-// Flow items lay their text out, with their fonts, as they are built: the records are built as the
-// game builds them, with the graphical resource manager set up (as the render manager sets it up,
-// once for the lint's run) and the font bundle loaded.
-class GuiLintFonts
+// A bundle loaded for the lint's checks, with the graphical resource manager set up as the render
+// manager sets it up (once for the lint's run). Flow items lay their text out, with their fonts, as
+// they are built, so the records are built with the font bundle loaded.
+class GuiLintBundle
 {
 public:
-    static constexpr const char* kFontBundle = "bundles:/font.bdl";
-
-    GuiLintFonts()
+    explicit GuiLintBundle(const char* pszBundle) : m_pszBundle(pszBundle)
     {
         m_pHeld = Qelmo::Get()->GetInstance(CLSID_XGraphicalResourceManager);
         m_pManager = XGraphicalResourceManager::GetInstancePtr();
@@ -1018,20 +1017,66 @@ public:
                 CreateGameObject<IXCullSortAction>(CLSID_XCullSortAction, IID_IXCullSortAction);
             if (s_pCullSort) m_pManager->Initialise(s_pCullSort);
         }
-        m_bLoaded = m_pManager->IsInitialised() && XSUCCEEDED(m_pManager->LoadBundleByName(kFontBundle));
+        m_bLoaded = m_pManager->IsInitialised() && XSUCCEEDED(m_pManager->LoadBundleByName(m_pszBundle));
     }
-    ~GuiLintFonts()
+    ~GuiLintBundle()
     {
-        if (m_bLoaded) m_pManager->UnloadBundle(kFontBundle);
+        if (m_bLoaded) m_pManager->UnloadBundle(m_pszBundle);
     }
-    GuiLintFonts(const GuiLintFonts&) = delete;
-    GuiLintFonts& operator=(const GuiLintFonts&) = delete;
+    GuiLintBundle(const GuiLintBundle&) = delete;
+    GuiLintBundle& operator=(const GuiLintBundle&) = delete;
+
+    bool IsLoaded() const { return m_bLoaded; }
 
 private:
+    const char* m_pszBundle;
     QelPtr<IXUnknown> m_pHeld;
     XGraphicalResourceManager* m_pManager = nullptr;
     bool m_bLoaded = false;
 };
+
+constexpr const char* kGuiLintFontBundle = "bundles:/font.bdl";
+constexpr const char* kGuiLintButtonBundle = "bundles:/Gui.bdl";
+
+// Every style of the button table finds, in the GUI bundle, its rig with the node and the three
+// clips a button plays, and its mesh with the material's float that the highlight goes to.
+void CheckGuiButtonStyles()
+{
+    const GuiLintBundle bundle(kGuiLintButtonBundle);
+    if (!bundle.IsLoaded()) {
+        ReportFrontEndGui(kGuiLintButtonBundle, "does not load: the buttons' meshes and rigs are in it");
+        return;
+    }
+    for (const FeButtonStyle& style : FeButtonItemImpl::GetStyles()) {
+        const std::string styleName = style.pszMesh ? style.pszMesh : "the default";
+        QelPtr<IXMeshInstance> pRig;
+        Gui::RenderAccess::CreateInstanceIn(style.pszRig, FeButtonItemImpl::kRigLayers, IID_IXMeshInstance, pRig);
+        if (!pRig) {
+            ReportFrontEndGui(styleName, std::string("has the rig ") + style.pszRig + ", which is no mesh of the GUI bundle");
+        } else {
+            XMatrix43f locator;
+            if (XFAILED(pRig->GetNodeMatrix("locator1", locator)))
+                ReportFrontEndGui(styleName, std::string("has the rig ") + style.pszRig + " without the node locator1");
+            for (const char* pszClip : {"Start", "Idle", "End"}) {
+                int32_t nClip = -1;
+                if (XFAILED(pRig->GetAnimIndex(pszClip, &nClip)))
+                    ReportFrontEndGui(styleName, std::string("has the rig ") + style.pszRig + " without the clip " + pszClip);
+            }
+        }
+        if (!style.pszMesh) continue;
+        QelPtr<IXMeshInstance> pMesh;
+        Gui::RenderAccess::CreateInstanceIn(style.pszMesh, FeButtonItemImpl::kRigLayers, IID_IXMeshInstance, pMesh);
+        if (!pMesh) {
+            ReportFrontEndGui(styleName, "is no mesh of the GUI bundle");
+            continue;
+        }
+        IXUniformFloat* pHighlight = nullptr;
+        if (XFAILED(pMesh->FindShaderFloat(style.pszMaterial, style.pszUniform, &pHighlight)) || !pHighlight)
+            ReportFrontEndGui(styleName, std::string("has no material ") + style.pszMaterial + " with the float " +
+                                             style.pszUniform);
+        if (pHighlight) pHighlight->Release();
+    }
+}
 
 // The name of the front end's item type of that id when the type is not built yet; null otherwise.
 const char* FindUnbuiltFrontEndType(uint32_t uTypeId)
@@ -1043,7 +1088,7 @@ const char* FindUnbuiltFrontEndType(uint32_t uTypeId)
 
 void CheckGuiRecords(const GuiCompiledSource& source)
 {
-    const GuiLintFonts fonts;
+    const GuiLintBundle fonts(kGuiLintFontBundle);
     if (Gui::DataLibImpl::GetRecordCount() != source.records.size())
         ReportFrontEndGui("FrontEnd", "holds " + std::to_string(Gui::DataLibImpl::GetRecordCount()) +
                                           " records, its source " + std::to_string(source.records.size()));
@@ -1279,6 +1324,7 @@ void CheckFrontEndGui(const char* pszName, const char* pszSource)
     if (Gui::DataLibImpl::HasBody()) {
         CheckGuiRecords(source);
         CheckGuiBlankScreen();
+        CheckGuiButtonStyles();
         if (const ContentSourceTree tree(text, pszSource); tree.Get()) {
             CheckGuiPauseScreens(*tree.Get());
             CheckGuiFlowScreens(*tree.Get());

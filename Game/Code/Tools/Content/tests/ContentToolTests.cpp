@@ -766,6 +766,11 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
          "    Stub { Type = Raw; Bytes { Hash = FeButtonItemImpl; U32 = 5381; Hash = Stub; U32 = 3; U8 = 255; U8 = 255;"
          " F32 = 0; F32 = 0; U32 = 5381; U32 = 0; U32 = 0; Hash = BACK; U8 = 0; } }\n    StdPara\n",
          "'Stub' does not build"},
+        // The button styles' meshes and rigs in the GUI bundle.
+        {"bundles/FeArrowSmall.mesh.txt", "Float { Name = \"Normal_highlightNum\"; Value = 0; }", "",
+         "'FE_Arrow_Small' has no material FE_Arrow_small with the float Normal_highlightNum", "data/FrontEnd.gui.txt"},
+        {"bundles/DotLocator.mesh.txt", "Name = \"Idle\"", "Name = \"Still\"",
+         "'MissionSkull' has the rig DotLocator without the clip Idle", "data/FrontEnd.gui.txt"},
         {"scripts/Scripts/FrontendDof.txt", "        DofVal = 7000.0;\n", "", "DofVal not found in DOF tweaks"},
         {"data/language/AllTextEng.txt", "    Gui.Common.Yes = \"Yes\";\n", "", "lacks the key 'Gui.Common.Yes'"},
         {"data/language/AllTextEng.txt", "    Gui.Common.Percent = \"#Value#%\";\n", "",
