@@ -8,6 +8,7 @@
 #include "Content/TextContent.h"
 #include "Content/WeaponCacheContent.h"
 
+#include "Grubs/AI/CpuCharacterFile.h"
 #include "Grubs/Cameras/CameraHelpers.h"
 #include "Grubs/Cameras/LocalCamera.h"
 #include "Grubs/Creatures/Grub.h"
@@ -391,6 +392,25 @@ void CheckHudSettings(const char* pszName)
         const QelPtr<HudMan> pHud = new HudMan();
         pHud->Start();
         pHud->OnKill();
+    }
+    Datum::ReleasePoolRef();
+}
+
+// The computer players' characters, read as the AI reads them: the file's shape, and every key
+// that a reader of the file takes, in every level (from the level or from "Normal", a number).
+void CheckCpuCharacters(const char* pszName)
+{
+    Datum::AddPoolRef();
+    {
+        CpuCharacterFile characters;
+        if (characters.Load(pszName)) {
+            for (const CpuCharacterTable& table : GetCpuCharacterTables()) {
+                for (const char* pszKey : table.keys) {
+                    float afLevels[CpuCharacterFile::kAILOD_NumDifficultyLevels] = {};
+                    characters.ReadLevels(pszKey, afLevels);
+                }
+            }
+        }
     }
     Datum::ReleasePoolRef();
 }
@@ -1232,6 +1252,7 @@ constexpr ContentChecker kCheckers[] = {
     {"commondata/Scripts/TeleportInHelper.txt", CheckTeleportInHelper},
     {"commondata/Scripts/HUD.txt", CheckHudSettings},
     {"commondata/AIStables.txt", CheckComputerTeams},
+    {"commondata/Scripts/AI/CpuCharacter.txt", CheckCpuCharacters},
     {"commondata/Scripts/Themes.txt", CheckThemes},
     {"commondata/Scripts/GrubClasses.txt", CheckGrubClasses},
     {"commondata/Scripts/DefaultBindings.txt", CheckDefaultBindings},

@@ -93,17 +93,12 @@ struct GameHooks
     // Switches a node (and the routing flag of its GUI item) on or off.
     void (*pfnSetInputNodeActive)(uint32_t uNode, bool bActive) = nullptr;
 
-    // ---- Creatures -------------------------------------------------------------------------------
-    // The AI manager's refresh of its view of the creatures after a restore; empty without an AI.
-    void (*pfnRefreshAIGrubs)() = nullptr;
     // ---- Gadgets ---------------------------------------------------------------------------------
     // The AI's shot simulation: adds an object to the snapshot list it saves and restores with the
     // world; empty without an AI.
     void (*pfnAddSimulationObject)(TaskObject* pObject) = nullptr;
 
     // ---- World and AI, for the match flow ----------------------------------------------------
-    // The AI's per-frame step, run by the turn logic base; empty while there is no AI.
-    void (*pfnAIStep)() = nullptr;
     // The match's toy manager, made by the front end with the toy group of that name (it then
     // files itself under IID_IToyMan), and killed and taken out of the task tree.
     void (*pfnCreateToyMan)(const char* pszToyGroup) = nullptr;
