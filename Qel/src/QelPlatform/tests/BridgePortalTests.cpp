@@ -383,7 +383,9 @@ TEST_F(BridgePortalTest, BansPartiesAndCapabilitiesFromTheTarget)
             page.Set("GamerCode", kLoginA);
             page.Set("BanType", c.nBanType);
         });
-        if (c.nBanType >= 0) EXPECT_EQ(a.IsBanned(static_cast<uint32_t>(c.nBanType)), c.bBanned);
+        if (c.nBanType >= 0) {
+            EXPECT_EQ(a.IsBanned(static_cast<uint32_t>(c.nBanType)), c.bBanned);
+        }
         EXPECT_EQ(a.GetChangeCount(), uGamerCount + c.uGamerCountRise);
         EXPECT_EQ(m_Portal.GetChangeCount(), uPortalCount + c.uPortalCountRise);
         EXPECT_EQ(!ReportsOf(capture).empty(), c.bReported);

@@ -143,7 +143,9 @@ TEST_F(SteamTargetTest, OpeningTheBridgeLogsThePlayerInAndSetsTheOverlayCorner)
         EXPECT_EQ(m_Backend.GetOverlayPosition(), c.nPosition);
         const bool bReported = !ReportsOf(capture).empty();
         EXPECT_EQ(bReported, c.bReported);
-        if (bReported) EXPECT_EQ(ReportsOf(capture)[0].first, "XSUCCEEDED(Qelres)");
+        if (bReported) {
+            EXPECT_EQ(ReportsOf(capture)[0].first, "XSUCCEEDED(Qelres)");
+        }
 
         const std::vector<Handle<DataPageImpl>> answers = Answers();
         ASSERT_EQ(KindsOf(answers), (std::vector<uint32_t>{CodeOf("BridgeInsertLogin"), CodeOf("BridgeOpenAck")}));
@@ -260,7 +262,9 @@ TEST_F(SteamTargetTest, AccessChecksNeedTheLogOnAndEveryTextPasses)
         EXPECT_TRUE(Deliver(c.pszKind, [&](DataPageImpl& page) { page.Set("Gophid", uGophid); }));
         const std::vector<Handle<DataPageImpl>> answers = Answers();
         ASSERT_EQ(answers.size(), c.bLoggedOn ? 1u : 2u);
-        if (!c.bLoggedOn) EXPECT_EQ(Text(answers[0], "TitleIdent"), "T.Steam");
+        if (!c.bLoggedOn) {
+            EXPECT_EQ(Text(answers[0], "TitleIdent"), "T.Steam");
+        }
         EXPECT_EQ(answers.back()->GetFormCode(), CodeOf("GopherAnswer"));
         EXPECT_EQ(Field<uint32_t>(answers.back(), "Gophid"), uGophid);
         EXPECT_EQ(Field<uint32_t>(answers.back(), "Result"), c.Result);
