@@ -40,7 +40,8 @@ struct ToolRun
 constexpr const char* kShippedCallbacks = "Name = \"CustomDrawCreate\"; Name = \"CustomDrawInstance\"; "
                                           "Name = \"CreateRootNode\"; Name = \"CreateFadeGeometry\"; "
                                           "Name = \"CreateSmokeGeometry\"; Name = \"CreateBlurGeometry\"; "
-                                          "Name = \"CreateBlitGeometry\"; Name = \"CreatePostProcessGeometry\";";
+                                          "Name = \"CreateBlitGeometry\"; Name = \"CreatePostProcessGeometry\"; "
+                                          "Name = \"CreateLandscapeGeometry\";";
 
 class ContentToolTest : public ::testing::Test
 {
@@ -579,6 +580,13 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
         {"scripts/Scripts/GameOptions.txt", "InitialLookAtBlendSpeed = 0.06;", "InitialLookAtBlendSpeed = 1.5;",
          "a camera blend speed lies outside [0, 1]"},
         {"scripts/Scripts/GameOptions.txt", "ActivityTimeout = 4000;", "ActivityTimeout = -5;", "'-5'"},
+        {"scripts/Scripts/GameOptions.txt", "BlendSpeedIncrement = 0.04;", "BlendSpeedIncrement = 0;",
+         "BlendSpeedIncrement must be above 0"},
+        {"scripts/Scripts/GameOptions.txt", "SloMoRate = 0.3;", "SloMoRate = 1.5;",
+         "a replay camera's SloMoRate lies outside (0, 1]"},
+        {"scripts/Scripts/GameOptions.txt", "DofSharpOffset = 1.0; DofVal = 8000;", "DofSharpOffset = 1.0;",
+         "XSUCCEEDED(Result)"},
+        {"scripts/Scripts/GameOptions.txt", "MinZoomTime = 2000;", "MinZoomTime = -1;", "'-1'"},
         {"scripts/Scripts/equip/defaults.txt", "CanHoldInFall = true;", "", "the datum 'CanHoldInFall' is undefined in '"},
         {"scripts/Scripts/equip/defaults.txt", "    Poser\n    {\n    }\n", "", "Result == D2hMap::kResult_Success"},
         {"common/StoryGrammar.txt", "Push-Delta-y = \"story(Push-Delta-y) * Push-Strength\";", "",
