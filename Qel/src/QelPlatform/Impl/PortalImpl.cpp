@@ -284,13 +284,7 @@ bool PortalImpl::HandlePage(const Handle<DataPageImpl>& page)
 void PortalImpl::StopByTarget(const Handle<DataPageImpl>& page)
 {
     m_StoppedByTarget = true;
-    uint32_t Result = kResult_Failure;
-    page->CheckedGet("Result", Result);
-    if (Result == kResult_Success)
-        Kill();
-    else
-        Fail(Result);
-    if (GetTickerExpect() != 0) EndTicker(Result);
+    StopOnReport(page);
     m_Matron->PostDialogOf(page);
 }
 
