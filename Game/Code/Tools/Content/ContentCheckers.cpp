@@ -1142,6 +1142,7 @@ constexpr ContentChecker kCheckers[] = {
     {"commondata/Scripts/TeleportInHelper.txt", CheckTeleportInHelper},
     {"commondata/AIStables.txt", CheckComputerTeams},
     {"commondata/Scripts/Themes.txt", CheckThemes},
+    {"commondata/Scripts/Speech.txt", CheckSpeechBanks},
     {"commondata/Scripts/GrubClasses.txt", CheckGrubClasses},
     {"commondata/Scripts/DefaultBindings.txt", CheckDefaultBindings},
     {"commondata/Scripts/Grub.txt", CheckGrubData},

@@ -167,7 +167,7 @@ TEST_F(ContentToolTest, AStageRewritesOnlyWhatAnEditChanges)
     AgeRunFolder();
     const auto before = RunFolderTimes();
 
-    Edit("scripts/Scripts/Themes.txt", "Debris_Orchard", "Debris_Orchard2");
+    Edit("scripts/Scripts/Themes.txt", "Physics_Orchard/Debris", "Physics_Orchard/Debris2");
     // The grammar's source is touched but keeps its bytes: it is compiled again, to the same files.
     fs::last_write_time(content / "common/StoryGrammar.txt", fs::file_time_type::clock::now());
     ASSERT_EQ(Run("stage").status, 0);
@@ -177,7 +177,7 @@ TEST_F(ContentToolTest, AStageRewritesOnlyWhatAnEditChanges)
         if (file == ".content-state") continue;
         EXPECT_EQ(after.at(file) != time, file == "commondata/Scripts/Themes.txt") << file;
     }
-    EXPECT_NE(Read(run / "commondata/Scripts/Themes.txt").find("Debris_Orchard2"), std::string::npos);
+    EXPECT_NE(Read(run / "commondata/Scripts/Themes.txt").find("Physics_Orchard/Debris2"), std::string::npos);
 
     // A source that goes takes its staged copy with it.
     fs::remove(content / "scripts/Scripts/GrubClasses.txt");
@@ -486,7 +486,10 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
         {"common/Scripts/SceneScript.xss", "\tSort(Unsorted,Unsorted) 'Hud2'\n", "", "lacks the layer PostProcess:Hud2"},
         {"common/Scripts/SceneScript.xss", "Define Canvas 'Smoke1' ", "Define Canvas 'Smoke1' Colour None //",
          "Expected 'Depth'"},
-        {"scripts/Scripts/Themes.txt", "IntroTrack = \"Orchard/Intro\";", "", "Theme.IntroTrack"},
+        {"scripts/Scripts/Themes.txt", "IntroTrack = \"Music_Orchard/Intro\";", "", "Theme.IntroTrack"},
+        {"scripts/Scripts/Themes.txt", "MusicTrack = \"Music_Orchard/Music\";", "MusicTrack = \"Music_Orchard/Tune\";",
+         "the event 'Music_Orchard/Tune' of the theme 'Orchard'"},
+        {"scripts/Scripts/Speech.txt", "SoundGroup = \"Speech\";", "SoundGroup = \"Voices\";", "'Voices/Classic'"},
         {"scripts/Scripts/Themes.txt", "BarrierType = Water;", "BarrierType = Mud;", "'Mud'"},
         {"scripts/Scripts/Themes.txt", "ShadowColor { red = 36; green = 40; blue = 64; alpha = 150; }", "",
          "Theme.ShadowColor"},

@@ -26,6 +26,7 @@
 #include "Grubs/Payloads/PayloadWatcherCache.h"
 #include "Grubs/Physics/PhysicsDefs.h"
 #include "Grubs/Physics/PhysicsMan.h"
+#include "Grubs/Sound/SoundMan.h"
 
 #include "QelScript/Runtime.h"
 #include "QelScript/QelScript.h"
@@ -92,7 +93,7 @@ BaseGadget::~BaseGadget()
 void BaseGadget::Start()
 {
     LiveLevel::Start();
-    m_pDeploymentSound = CreateGameSound("");
+    m_pDeploymentSound = BaseSound::Create("");
     m_Watcher.SetListener(nullptr);
 
     // The node id is live state and keys the handler in the routing, so it must be the same on
@@ -107,7 +108,7 @@ void BaseGadget::Start()
 void BaseGadget::OnKill()
 {
     ReleaseStories();
-    if (m_pDeploymentSound) m_pDeploymentSound->Stop(IGameSound::kStop_Now);
+    if (m_pDeploymentSound) m_pDeploymentSound->Stop(BaseSound::kStop_Now);
     m_pDeploymentSound = nullptr;
 }
 
@@ -245,7 +246,7 @@ void BaseGadget::SetInputNodeActive(uint32_t uNode, bool bActive)
 void BaseGadget::PlayOneShot(const char* pszEvent, const XVector2f& at)
 {
     if (IsSimulating()) return;
-    if (const QelPtr<IGameSoundMan> pSounds = FindGameSoundMan()) pSounds->PlaySound(pszEvent, {at.x, at.y, 0.0f}, 0, nullptr, nullptr);
+    if (SoundMan* pSounds = SoundMan::GetInstance()) pSounds->PlaySound(pszEvent, {at.x, at.y, 0.0f}, 0, nullptr, nullptr);
 }
 
 // ---- The holder's look ------------------------------------------------------------------------------
@@ -470,7 +471,7 @@ void BaseGadget::StopDeploymentSound()
     if (!m_pDeploymentSound || !m_pDeploymentSound->IsPlaying()) return;
     bool bKeyOff = false;
     ReadTweak("StopDeploymentSoundWithKeyOff", bKeyOff);
-    m_pDeploymentSound->Stop(bKeyOff ? IGameSound::kStop_KeyOff : IGameSound::kStop_Fade);
+    m_pDeploymentSound->Stop(bKeyOff ? BaseSound::kStop_KeyOff : BaseSound::kStop_Fade);
 }
 
 // ---- Payload watching -----------------------------------------------------------------------------

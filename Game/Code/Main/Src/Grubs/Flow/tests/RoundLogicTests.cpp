@@ -2,7 +2,7 @@
 
 #include "Grubs/tests/CallLog.h"
 #include "Grubs/tests/MeshDoubles.h"
-#include "Grubs/tests/SoundDoubles.h"
+#include "Grubs/tests/SoundTestSupport.h"
 
 #include "Landscape/tests/LandscapeTestSupport.h"
 
@@ -657,7 +657,7 @@ TEST_F(RoundLogicTest, TheFanfarePlaysForALocalPersonsWinOnTheRoundEndScreen)
     ASSERT_EQ(GrubsTest::LocalUsers::MakePeep(0, nullptr, 0, 0), 0u);
     ASSERT_EQ(GrubsTest::LocalUsers::MakePeep(1, nullptr, 0, 1), 1u);
     ProvideClass(&BaseParticleEffect::c_class);
-    ProvideClass(&GrubsTest::FakeGameSound::c_class);
+    const GrubsTest::SoundTestScope sound({{"Fracas/Weapons/Fireworks", 0, true}});
     struct Case
     {
         int32_t nWinner;
@@ -691,10 +691,12 @@ TEST_F(RoundLogicTest, TheFanfarePlaysForALocalPersonsWinOnTheRoundEndScreen)
         BaseRoundStats::GetInstance()->SetWinningAlliance(c.nWinner);
         RunTo(BaseRoundLogic::kUpdate_FocusCamera);
         EXPECT_EQ(Fanfare::IsEnabled(), c.bFanfare);
-        GrubsTest::CallLog().clear();
-        RunTo(BaseRoundLogic::kUpdate_ReleaseUi);
-        const auto& calls = GrubsTest::CallLog();
-        EXPECT_EQ(std::count(calls.begin(), calls.end(), "sound play Fracas/Weapons/Fireworks"), c.bFanfare ? 1 : 0);
+        bool bPlayed = false;
+        for (uint32_t uPass = 0; round->GetUpdate() != BaseRoundLogic::kUpdate_ReleaseUi && uPass < 400; ++uPass) {
+            Run(1);
+            bPlayed |= Fanfare::GetSound() && Fanfare::GetSound()->IsPlaying();
+        }
+        EXPECT_EQ(bPlayed, c.bFanfare);
         EXPECT_FALSE(Fanfare::IsEnabled()) << "stopped";
         RunTo(BaseRoundLogic::kUpdate_Dead);
         EXPECT_FALSE(Fanfare::IsActive());

@@ -1,12 +1,12 @@
 #pragma once
 // The gadget tests' world: a small physics world (entity storage and avatars), the round's story
-// objects in the story context, empty tweak and watcher caches, an empty hook table, and
-// doubles of the sound entity and the HUD that write to the shared call log. Gadgets are made
-// as the manager makes them (started) and kept until the test ends.
+// objects in the story context, empty tweak and watcher caches, an empty hook table, the game's
+// sound over the null output when a test asks for it, and a HUD double that writes to the shared
+// call log. Gadgets are made as the manager makes them (started) and kept until the test ends.
 
 #include "Grubs/tests/CallLog.h"
 #include "Grubs/tests/PhysicsTestSupport.h"
-#include "Grubs/tests/SoundDoubles.h"
+#include "Grubs/tests/SoundTestSupport.h"
 
 #include "Grubs/Gadgets/BaseGadget.h"
 #include "Grubs/Gadgets/NullGadget.h"
@@ -26,13 +26,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace GadgetTest {
 
 using GrubsTest::CallLog;
-using GrubsTest::FakeGameSound;
 using QelScript::Datum;
 using GrubsTest::LogCall;
 
@@ -113,7 +113,7 @@ protected:
     void TearDown() override
     {
         gadgets.clear();
-        if (m_bSound) Qelmo::Get()->UnregisterClass(&FakeGameSound::c_class);
+        sound.reset();
         if (m_pHud) Qelmo::Get()->RevokeInstance(CLSID_HudMan, m_pHud);
         m_pHud = nullptr;
         g_SimulationMode = 0;
@@ -124,11 +124,10 @@ protected:
         StoryTestOn<PhysicsTest::PhysicsManTest>::TearDown();
     }
 
-    // Sounds and the HUD for the gadgets made from here on.
-    void UseSound()
+    // The game's sound with these events, for the gadgets made from here on.
+    void UseSound(const std::vector<GrubsTest::SoundTestEvent>& events)
     {
-        Qelmo::Get()->RegisterClass(&FakeGameSound::c_class);
-        m_bSound = true;
+        sound = std::make_unique<GrubsTest::SoundTestScope>(events);
     }
     void UseHud()
     {
@@ -192,10 +191,11 @@ protected:
         return words;
     }
 
+    // Before the gadgets, so that it outlives the sounds they hold.
+    std::unique_ptr<GrubsTest::SoundTestScope> sound;
     std::vector<QelPtr<BaseGadget>> gadgets;
 
 private:
-    bool m_bSound = false;
     QelPtr<FakeGameHud> m_pHud;
 };
 

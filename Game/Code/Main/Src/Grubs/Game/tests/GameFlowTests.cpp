@@ -5,6 +5,7 @@
 #include "GameFlowTestSupport.h"
 
 #include "Grubs/tests/MatchSetupDoubles.h"
+#include "Grubs/tests/SoundTestSupport.h"
 #include "Grubs/tests/UsersTestSupport.h"
 
 #include "Grubs/Flow/BaseFlowEnder.h"
@@ -31,19 +32,14 @@
 #include <map>
 #include <memory>
 
-// The flow's children of the front end and the match, made by their class names; each logs its
-// kill.
+// The flow's children of the front end and the match that are not in the program yet, made by
+// their class names; each logs its kill. The sound manager is the game's own.
 namespace GameFlowTestClasses {
 
 class LandscapeLights : public BaseManager
 {
     QEL_DECLARE_TASK_CLASS(XEntityClass)
     void OnKill() override { GrubsTest::LogCall("killed LandscapeLights"); }
-};
-class SoundMan : public BaseManager
-{
-    QEL_DECLARE_TASK_CLASS(XEntityClass)
-    void OnKill() override { GrubsTest::LogCall("killed SoundMan"); }
 };
 class LandscapeEditor : public BaseManager
 {
@@ -52,10 +48,8 @@ class LandscapeEditor : public BaseManager
 };
 
 inline constexpr GUID CLSID_TestLights = QelMakeGuid("{F5C47269-7592-4A70-AEAA-51A11062EB0B}");
-inline constexpr GUID CLSID_TestSound = QelMakeGuid("{28987692-264B-472E-8BE3-C4E500E25D87}");
 inline constexpr GUID CLSID_TestEditor = QelMakeGuid("{B756E25C-BD8F-476E-83C3-4F9A86E99B11}");
 GRUBS_IMPLEMENT_TASK_CLASS(LandscapeLights, BaseManager, XEntityClass, &CLSID_TestLights);
-GRUBS_IMPLEMENT_TASK_CLASS(SoundMan, BaseManager, XEntityClass, &CLSID_TestSound);
 GRUBS_IMPLEMENT_TASK_CLASS(LandscapeEditor, BaseManager, XEntityClass, &CLSID_TestEditor);
 
 }  // namespace GameFlowTestClasses
@@ -201,7 +195,6 @@ protected:
         FlowTestAnalytics::bBusy = false;
         FlowTestMovies::bPlaying = true;
         FlowTestMovies::bSkippable = true;
-        SoundRecorder::bTrackOneStopped = false;
         tasks = new TaskManager();
         tasks->Initialise();
         taskMan = new TaskMan();
@@ -247,7 +240,7 @@ protected:
     void ProvideChildClasses()
     {
         ProvideClass(&GameFlowTestClasses::LandscapeLights::c_class);
-        ProvideClass(&GameFlowTestClasses::SoundMan::c_class);
+        ProvideClass(&SoundMan::c_class);
         ProvideClass(&GameFlowTestClasses::LandscapeEditor::c_class);
     }
 
@@ -486,14 +479,21 @@ TEST_F(GameFlowTest, TheFrontEndStartsItsChildrenAndMusicAndOnlyTheFirstEntryWai
     ProvideChildClasses();
     auto* frontEnd = Provide(CLSID_GameFrontEnd, new FakeFrontEnd);
     auto* platform = Provide(CLSID_GamePlatform, new GrubsTest::FakeGamePlatform);
-    SoundRecorder::Install(GetGameHooks());
+    GrubsTest::SoundTestScope::Options options;
+    options.bSoundMan = false;
+    options.bRegisterSoundClass = false;
+    GrubsTest::SoundTestScope sound({{"Fracas/Music/Frontend", 0, true}}, options);
     platform->portalRunning = false;
 
     flow->SetStep(&GameFlow::StepFrontEndStart);
     Update();
     EXPECT_EQ(Logged("load"), (std::vector<std::string>{"load bundles:/GuiBackMain.bdl"}));
-    EXPECT_EQ(Logged("music"), (std::vector<std::string>{"music create 0 Fracas/Music Fracas/Music/Frontend",
-                                                         "music start 0", "music stop 1"}));
+    const SoundResourceMan::MusicTrack& music = sound.Resources().GetTrack(0);
+    EXPECT_STREQ(music.group.CStr(), "Fracas/Music");
+    EXPECT_STREQ(music.event.CStr(), "Fracas/Music/Frontend");
+    EXPECT_EQ(sound.Playing(), std::vector<std::string>{"Fracas/Music/Frontend"}) << "track 0 plays";
+    EXPECT_TRUE(sound.Resources().IsTrackStopped(1));
+    EXPECT_NE(SoundMan::GetInstance(), nullptr);
     EXPECT_EQ(Logged("fe"), (std::vector<std::string>{"fe StartScreens"}));
     uint32_t uChildren = 0;
     for (TaskObject* pChild = flow->GetFirstChild(); pChild; pChild = pChild->GetNextSibling()) ++uChildren;
@@ -510,7 +510,8 @@ TEST_F(GameFlowTest, TheFrontEndStartsItsChildrenAndMusicAndOnlyTheFirstEntryWai
     // A match request leaves; the way back in waits for nothing even with the portal gone.
     GameState::Get()->Set(GameState::kGameState_InMatch);
     RunTo(&GameFlow::StepDispatch);
-    EXPECT_EQ(Logged("killed").size(), 3u) << "leaving kills the front end's children";
+    EXPECT_EQ(Logged("killed").size(), 2u) << "leaving kills the front end's children";
+    EXPECT_EQ(SoundMan::GetInstance(), nullptr) << "the sound manager among them";
     GameState::Get()->Set(GameState::kGameState_FrontEnd);
     platform->portalRunning = false;
     flow->SetStep(&GameFlow::StepFrontEndStart);
@@ -530,7 +531,10 @@ TEST_F(GameFlowTest, WithoutAPlatformOrFrontEndNothingWaitsAndTheFrontEndIsSaidT
 {
     GameState::Get()->AddObserver([](void*) {}, nullptr);
     GameState::SetFiringRangeCallback(nullptr);
-    SoundRecorder::Install(GetGameHooks());
+    GrubsTest::SoundTestScope::Options options;
+    options.bSoundMan = false;
+    options.bRegisterSoundClass = false;
+    GrubsTest::SoundTestScope sound({{"Fracas/Music/Frontend", 0, true}}, options);
     ::testing::internal::CaptureStdout();
     flow->SetStep(&GameFlow::StepFrontEndStart);
     RunTo(&GameFlow::StepFrontEndIdle);
@@ -541,13 +545,15 @@ TEST_F(GameFlowTest, WithoutAPlatformOrFrontEndNothingWaitsAndTheFrontEndIsSaidT
     EXPECT_TRUE(asserts.Saw("GameFlow: no class is registered for LandscapeLights; going on without it"));
 
     // With the landscape editor's firing range registered the front end plays no music.
-    CallLog().clear();
+    EXPECT_FALSE(sound.Resources().IsTrackStopped(0));
+    sound.Resources().StopMusicTrack(0);
     const GameState::ObserverCallback pfnFiringRange = [](void*) {};
     GameState::Get()->AddObserver(pfnFiringRange, nullptr);
     GameState::SetFiringRangeCallback(pfnFiringRange);
     flow->SetStep(&GameFlow::StepFrontEndStart);
     Update();
-    EXPECT_TRUE(Logged("music").empty());
+    EXPECT_TRUE(sound.Resources().IsTrackStopped(0));
+    EXPECT_TRUE(sound.Playing().empty());
     GameState::SetFiringRangeCallback(nullptr);
 }
 

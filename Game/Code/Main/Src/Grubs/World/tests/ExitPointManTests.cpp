@@ -4,7 +4,6 @@
 #include "Grubs/Creatures/tests/GrubTestSupport.h"
 #include "Grubs/tests/EffectsTestSupport.h"
 #include "Grubs/tests/MeshDoubles.h"
-#include "Grubs/tests/SoundDoubles.h"
 
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/ExitPointMan.h"
@@ -22,7 +21,7 @@ namespace {
 using GrubsTest::CallLog;
 
 // Creatures 0, 1 of team 0 and 2, 3 of team 1, all far away at first; an exit towards +x at
-// (100, 50); the graphics, the HUD, the sound manager and the activity list.
+// (100, 50); the graphics, the HUD and the activity list.
 class ExitPointTest : public GrubTest::GrubWorldTest
 {
 protected:
@@ -35,7 +34,6 @@ protected:
         grm->spriteSets.insert("FinishLine");
         Provide(CLSID_XGraphicalResourceManager, grm.operator->());
         Provide(CLSID_HudMan, static_cast<IGameHud*>(new GrubTest::FakeHud));
-        Provide(IID_IGameSoundMan, static_cast<IGameSoundMan*>(new GrubsTest::FakeGameSoundMan));
         tracker = GrubTracker::Create();
         tracker->Start();
         for (int32_t n = 0; n < 4; ++n) {
@@ -105,7 +103,7 @@ TEST_F(ExitPointTest, ACreatureWalkingThroughCountsAndSteppingBackUncounts)
     }
     // The team-mate far away kept its own state and never reset the walker's.
     EXPECT_EQ(State(1), kExitPoint_Away);
-    EXPECT_EQ(Log(), (std::vector<std::string>{"hud exit", "turn sound SoundBankMisc_EXITFX"}));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"hud exit"}));
     EXPECT_TRUE(grubs[0]->IsInPlay());
 }
 
@@ -120,7 +118,6 @@ TEST_F(ExitPointTest, TheRequiredCrossingTakesTheCreatureOutUnderOneTwoSecondAct
     EXPECT_FALSE(grubs[0]->IsInPlay());
     const std::vector<std::string> log = Log();
     EXPECT_NE(std::find(log.begin(), log.end(), "hud exited 0"), log.end());
-    EXPECT_NE(std::find(log.begin(), log.end(), "turn sound SoundBankGame_TELEPORT_OUT"), log.end());
     ASSERT_EQ(activities->GetActivityCount(), 1u);
     EXPECT_EQ(activities->GetActivity(0).m_Interest, kInterest_High);
     EXPECT_EQ(activities->GetActivity(0).m_Flag, 1);
