@@ -108,6 +108,7 @@ class SoundMan : public QelLiveLevel<BaseManager, SoundManLive, 456>
     // A run whose ring positions, current record or duck state no manager makes is refused with a
     // report, keeping the state as it was.
     uint32_t RestoreLiveData(const uint8_t* pIn) override;
+    static bool IsUsableRun(const SoundManLive& run);
 
     // ---- Playing ----------------------------------------------------------------------------------
     // The repeat filter, then the event once at the point with its named parameters.
@@ -164,7 +165,6 @@ private:
     float CurrentMusicVolume() const;
     // "%s/%s" into a record's name; false (reported) when it does not fit.
     static bool FormatEventName(char (&aName)[64], const char* pszFirst, const char* pszSecond);
-    static bool IsUsableRun(const SoundManLive& run);
 
     static inline SoundMan* c_pTheInstance = nullptr;
 
