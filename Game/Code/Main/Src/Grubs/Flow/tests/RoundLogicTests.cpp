@@ -648,6 +648,27 @@ TEST_F(RoundLogicTest, MakesTheAIServicesOnlyForAComputerTeamAndReportsEachMissi
     }
 }
 
+// The teams' speech banks are loaded with the round's world and unloaded when the round is killed.
+TEST_F(RoundLogicTest, TheRoundLoadsItsTeamsSpeechBanksAndTheKillUnloadsThem)
+{
+    GrubsTest::SoundTestScope::Options options;
+    options.bSoundMan = false;
+    options.speechBanks = {"Classic", "Pirate"};
+    options.unloadedGroups = {"Speech/Classic", "Speech/Pirate"};
+    GrubsTest::SoundTestScope sound({{"Speech/Classic/Hello"}, {"Speech/Pirate/Hello"}}, options);
+    MatchSpec::SetSpeechBank(0, "Pirate");
+    MatchSpec::SetSpeechBank(1, "");
+    MakeRound();
+    RunTo(BaseRoundLogic::kUpdate_WaitPlay);
+    EXPECT_TRUE(sound.Resources().IsSpeechBankLoaded("Pirate"));
+    EXPECT_FALSE(sound.Resources().IsGroupLoaded("Speech/Classic")) << "a team without a bank loads none";
+    taskMan->KillChildren(root);
+    EXPECT_FALSE(sound.Resources().IsSpeechBankLoaded("Pirate"));
+    round = nullptr;
+    matchStats = nullptr;
+    MatchSpec::SetSpeechBank(0, "");
+}
+
 // The fireworks are made before play locks the tree and go with the teardown; they are asked for
 // when a person here plays the winning side (or the match counts every win as a person's), play
 // only on the round-end screen and are stopped once the turn logic is gone.

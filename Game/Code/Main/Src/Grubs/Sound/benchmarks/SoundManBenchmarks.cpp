@@ -69,7 +69,8 @@ void SoundManUpdate(benchmark::State& state)
         QelPtr<TaskMan> taskMan = new TaskMan();
         QelPtr<ResourceGroupMan> groups = new ResourceGroupMan();
         std::string speech = "Groups { Classic { Type = Speech; Speech { SoundGroup = \"Speech\"; } } }";
-        groups->LoadScriptLibrary(XStaticStream::Create(speech.data(), static_cast<uint32_t>(speech.size())), "Speech.txt");
+        const QelPtr<XStaticStream> pSpeech = XStaticStream::Create(speech.data(), static_cast<uint32_t>(speech.size()));
+        groups->LoadScriptLibrary(pSpeech, "Speech.txt");
         QelPtr<SoundResourceMan> resources = new SoundResourceMan();
         resources->LoadGroup("Bench", 0);
         QelPtr<GrubTracker> tracker = GrubTracker::Create();

@@ -69,7 +69,8 @@ struct SoundFuzzWorld
         taskMan = new TaskMan();
         groups = new ResourceGroupMan();
         std::string speech = "Groups { Classic { Type = Speech; Speech { SoundGroup = \"Speech\"; } } }";
-        groups->LoadScriptLibrary(XStaticStream::Create(speech.data(), static_cast<uint32_t>(speech.size())), "Speech.txt");
+        const QelPtr<XStaticStream> pSpeech = XStaticStream::Create(speech.data(), static_cast<uint32_t>(speech.size()));
+        groups->LoadScriptLibrary(pSpeech, "Speech.txt");
         resources = new SoundResourceMan();
         resources->LoadGroup("Fuzz", 0);
         resources->LoadGroup("Speech/Classic", 0);

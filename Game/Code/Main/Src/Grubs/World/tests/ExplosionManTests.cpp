@@ -232,10 +232,14 @@ TEST_F(ExplosionManTest, TheSoundPlaysWhenNamedAndRestartsTheDebrisOnlyOnLand)
         EXPECT_EQ(asserts.Saw("XSUCCEEDED(Result) && \"Explosion sound hasn't been set in the current story\""), !c.bOnce);
         const std::vector<std::string> once = sound->TakeOneShots();
         EXPECT_EQ(once.size(), c.bOnce ? 1u : 0u) << c.words << " " << c.point.y;
-        if (c.bOnce) EXPECT_EQ(once[0], "once Fracas/Weapons/Boom at " + SoundTestScope::Number(c.point.x) + " " +
-                                            SoundTestScope::Number(c.point.y) + " Size=1");
+        if (c.bOnce) {
+            EXPECT_EQ(once[0], "once Fracas/Weapons/Boom at " + SoundTestScope::Number(c.point.x) + " " +
+                                   SoundTestScope::Number(c.point.y) + " Size=1");
+        }
         EXPECT_EQ(debris.IsPlaying(), c.bDebris) << c.words << " " << c.point.y;
-        if (c.bDebris) EXPECT_EQ(sound->Parameter("Fracas/Weapons/Debris", "Size"), 3.0f) << "the debris follows the range";
+        if (c.bDebris) {
+            EXPECT_EQ(sound->Parameter("Fracas/Weapons/Debris", "Size"), 3.0f) << "the debris follows the range";
+        }
     }
 }
 
