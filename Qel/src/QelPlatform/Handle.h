@@ -61,6 +61,21 @@ public:
         if (pObject) pObject->Release();
     }
 
+    // A handle that takes over a reference someone already holds (a pipe's, say), adding none.
+    static Handle Adopt(T* pObject)
+    {
+        Handle handle;
+        handle.m_pObject = pObject;
+        return handle;
+    }
+    // Gives the handle's reference to the caller and empties the handle.
+    T* Detach()
+    {
+        T* pObject = m_pObject;
+        m_pObject = nullptr;
+        return pObject;
+    }
+
     T* Get() const { return m_pObject; }
     T* operator->() const { return m_pObject; }
     T& operator*() const { return *m_pObject; }

@@ -74,6 +74,7 @@ public:
     void SetVisible(bool bVisible) override;
     void GetWorldPosition(float* pPosition) override;
     void GetWorldTransform(XMatrix43f& transform) override;
+    HRESULT GetNodeMatrix(const char* pszName, XMatrix43f& out) override;
 
     HRESULT AttachChild(IXMeshInstance* pChild, const char* pszNodeName) override;
     HRESULT DetachChild(IXMeshInstance* pChild) override;

@@ -206,6 +206,11 @@ void XMeshInstanceSeam::GetWorldTransform(XMatrix43f& transform)
     m_Owner.GetWorldMatrix(transform);
 }
 
+HRESULT XMeshInstanceSeam::GetNodeMatrix(const char* pszName, XMatrix43f& out)
+{
+    return m_Owner.GetNodeMatrix(pszName, out);
+}
+
 HRESULT XMeshInstanceSeam::AttachChild(IXMeshInstance* pChild, const char* pszNodeName)
 {
     XMeshInstance* pOwner = OwnerOf(pChild);

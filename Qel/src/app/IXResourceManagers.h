@@ -224,6 +224,9 @@ public:
     virtual void GetWorldPosition(float* pPosition) = 0;
     // The instance's world transform: rotation rows X, Y and Z (with the scale) and position P.
     virtual void GetWorldTransform(XMatrix43f& transform) = 0;
+    // The named node's world matrix (the instance's placement included); E_FAIL, the matrix left
+    // as it was, for a null or unknown name.
+    virtual HRESULT GetNodeMatrix(const char* pszName, XMatrix43f& out) = 0;
 
     virtual HRESULT AttachChild(IXMeshInstance* pChild, const char* pszNodeName) = 0;
     virtual HRESULT DetachChild(IXMeshInstance* pChild) = 0;

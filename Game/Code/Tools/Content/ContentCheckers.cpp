@@ -8,9 +8,12 @@
 #include "Content/TextContent.h"
 #include "Content/WeaponCacheContent.h"
 
+#include "Grubs/AI/CpuCharacterFile.h"
 #include "Grubs/Cameras/CameraHelpers.h"
 #include "Grubs/Cameras/LocalCamera.h"
 #include "Grubs/Creatures/Grub.h"
+#include "Grubs/FrontEnd/FeBackground.h"
+#include "Grubs/Game/DofTweaks.h"
 #include "Grubs/Game/GameApp.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameHooks.h"
@@ -30,6 +33,7 @@
 #include "Grubs/Game/ThemeMan.h"
 #include "Grubs/World/EffectsMan.h"
 #include "Grubs/Gadgets/TweakCache.h"
+#include "Grubs/Hud/HudMan.h"
 #include "Grubs/Payloads/EquipData.h"
 #include "Grubs/Payloads/GrubData.h"
 #include "Grubs/Payloads/PayloadClassIds.h"
@@ -107,6 +111,57 @@ void CheckCameraSettings()
     if (!(BaseCamera::GetOpticalZoomIncrement() > 0.0f))
         ReportCameraSettings("UserInputOpticalZoomInc must be above 0");
     if (!(BaseCamera::GetOpticalZoomMax() >= 1.0f)) ReportCameraSettings("UserInputOpticalZoomMax must be at least 1");
+}
+
+// The camera kinds' keys, read as the kinds read them (a missing key is reported by the reader;
+// the times are unsigned, so none is negative): every blend speed lies in [0, 1], every screen
+// box in (0, 1], and the crop-to-fit camera's distance step is above 0.
+void CheckCameraKindSettings()
+{
+    static const char* const c_rootTimes[] = {"TrackingMinInterestLevel", "TrackingMinLookTimeEqual",
+                                              "TrackingMinLookTimeMore",  "TrackingMinLookTimeInactive",
+                                              "ForceLookAtTimeout",       "ActivityTimeout",
+                                              "CropToFitMinInterestLevel"};
+    uint32_t uTime = 0;
+    for (const char* pszKey : c_rootTimes) CameraHelpers::ReadCameraUnsigned(uTime, pszKey);
+    for (const char* pszKey : {"ActivityExpiryDelay", "ZoomChangeTime"}) CameraHelpers::ReadCameraUnsigned(uTime, "CropCam", pszKey);
+    bool bZoomOut = false;
+    CameraHelpers::ReadCameraBool(bZoomOut, "TrackCam", "ZoomOutAtHotseat");
+
+    auto checkSpeed = [](const char* pszA, const char* pszB, const char* pszC) {
+        float fSpeed = -1.0f;
+        CameraHelpers::ReadCameraFloat(fSpeed, pszA, pszB, pszC);
+        if (!(fSpeed >= 0.0f && fSpeed <= 1.0f)) ReportCameraSettings("a camera blend speed lies outside [0, 1]");
+    };
+    checkSpeed("BlendInitialSpeed", nullptr, nullptr);
+    for (const char* pszKey : {"InitialPositionBlendSpeed", "InitialLookAtBlendSpeed", "LookAtBlendSpeedInc", "LookAtBlendSpeedMax"})
+        checkSpeed("TrackCam", pszKey, nullptr);
+    for (const char* pszKind : {"TargetCam", "CropCam", "FreeCam"}) {
+        for (const char* pszKey : {"PositionBlendSpeed", "LookAtBlendSpeed"}) checkSpeed(pszKind, pszKey, nullptr);
+    }
+    for (const char* pszDevice : {"Keyboard", "Gamepad", "Mouse"}) {
+        for (const char* pszKey : {"PositionBlendSpeed", "LookAtBlendSpeed"}) checkSpeed("FreeCam", pszDevice, pszKey);
+    }
+    float fStep = 0.0f;
+    float fLeast = 0.0f;
+    CameraHelpers::ReadCameraFloat(fStep, "CropCam", "ZoomChangeDelta");
+    CameraHelpers::ReadCameraFloat(fLeast, "CropCam", "MinZoomChange");
+    if (!(fStep > 0.0f)) ReportCameraSettings("CropCam.ZoomChangeDelta must be above 0");
+
+    for (uint32_t uLevel = 0; uLevel < kRequestTypeZoom_Num; ++uLevel) {
+        const char* pszLevel = CameraHelpers::GetZoomLevelName(uLevel);
+        for (const char* pszKind : {"TrackCam", "CropCam", "TargetCam", "FreeCam"})
+            CameraHelpers::ReadCameraUnsigned(uTime, pszLevel, pszKind, "LookDelay");
+        for (const char* pszKind : {"TrackCam", "CropCam"}) {
+            float fOffsetY = 0.0f;
+            CameraHelpers::ReadCameraFloat(fOffsetY, pszLevel, pszKind, "OffsetY");
+            for (const char* pszBound : {"Hori", "Vert"}) {
+                float fBound = 0.0f;
+                CameraHelpers::ReadCameraFloat(fBound, pszLevel, pszKind, "Bounds", pszBound);
+                if (!(fBound > 0.0f && fBound <= 1.0f)) ReportCameraSettings("a camera's screen box lies outside (0, 1]");
+            }
+        }
+    }
 }
 
 // The water's keys, read as the water manager reads them: each must be there, and the pressure
@@ -249,6 +304,7 @@ void CheckGameOptions(const char*)
     GameOptions::Create();
     GameOptions::Load();
     CheckCameraSettings();
+    CheckCameraKindSettings();
     CheckWaterSettings();
     CheckPhysicsObjectSettings();
     CheckBarrelSettings();
@@ -297,12 +353,65 @@ void CheckTeleportInHelper(const char* pszName)
     Datum::ReleasePoolRef();
 }
 
+// The front end's depth of field, read as the background reads it: both sets, each with every one
+// of its keys (a missing key is the background's own report).
+void CheckFrontendDof(const char* pszName)
+{
+    Datum::AddPoolRef();
+    {
+        const QelPtr<Datum> pRoot = Datum::Load(pszName);
+        if (!pRoot) QelScript::ReportFailure("ContentCheck::FrontendDof : *** FAILURE ***\n\t...'%s' does not load\n", pszName);
+        for (const char* pszSet : {"Title", "Menu"}) {
+            const Datum* pSet = pRoot ? pRoot->FindNext(pszSet) : nullptr;
+            if (!pSet && pRoot)
+                QelScript::ReportFailure("ContentCheck::FrontendDof : *** FAILURE ***\n\t...the set '%s' is missing\n", pszSet);
+            DofTweaks tweaks;
+            if (pSet) FeBackground::ReadDepthOfField(pSet, tweaks);
+        }
+    }
+    Datum::ReleasePoolRef();
+}
+
 // The drawn water's tree, loaded as the water manager loads it; its keys belong to the drawing.
 void CheckWaterFile(const char* pszName)
 {
     Datum::AddPoolRef();
     if (!Datum::Load(pszName))
         QelScript::ReportFailure("ContentCheck::Water : *** FAILURE ***\n\t...'%s' does not load\n", pszName);
+    Datum::ReleasePoolRef();
+}
+
+// The HUD's settings, read as the HUD manager reads them at its start: every element the game has
+// is made, initialised and handed the file, so a key an element misses is reported by its reader.
+void CheckHudSettings(const char* pszName)
+{
+    Datum::AddPoolRef();
+    if (!Datum::Load(pszName))
+        QelScript::ReportFailure("ContentCheck::HUD : *** FAILURE ***\n\t...'%s' does not load\n", pszName);
+    {
+        const QelPtr<HudMan> pHud = new HudMan();
+        pHud->Start();
+        pHud->OnKill();
+    }
+    Datum::ReleasePoolRef();
+}
+
+// The computer players' characters, read as the AI reads them: the file's shape, and every key
+// that a reader of the file takes, in every level (from the level or from "Normal", a number).
+void CheckCpuCharacters(const char* pszName)
+{
+    Datum::AddPoolRef();
+    {
+        CpuCharacterFile characters;
+        if (characters.Load(pszName)) {
+            for (const CpuCharacterTable& table : GetCpuCharacterTables()) {
+                for (const char* pszKey : table.keys) {
+                    float afLevels[CpuCharacterFile::kAILOD_NumDifficultyLevels] = {};
+                    characters.ReadLevels(pszKey, afLevels);
+                }
+            }
+        }
+    }
     Datum::ReleasePoolRef();
 }
 
@@ -1139,8 +1248,11 @@ constexpr ContentChecker kCheckers[] = {
     {"Default.cfg", CheckStartConfig},
     {"commondata/Scripts/GameOptions.txt", CheckGameOptions},
     {"commondata/Scripts/Water.txt", CheckWaterFile},
+    {"commondata/Scripts/FrontendDof.txt", CheckFrontendDof},
     {"commondata/Scripts/TeleportInHelper.txt", CheckTeleportInHelper},
+    {"commondata/Scripts/HUD.txt", CheckHudSettings},
     {"commondata/AIStables.txt", CheckComputerTeams},
+    {"commondata/Scripts/AI/CpuCharacter.txt", CheckCpuCharacters},
     {"commondata/Scripts/Themes.txt", CheckThemes},
     {"commondata/Scripts/Speech.txt", CheckSpeechBanks},
     {"commondata/Scripts/GrubClasses.txt", CheckGrubClasses},
@@ -1169,6 +1281,9 @@ constexpr ContentChecker kCheckers[] = {
     // The lip-sync tables are read with their groups, through the description.
     {"Audio/PC/Fracas.fev", CheckEventDescription},
     {"MatronConfig.txt", nullptr, CheckPlatformForms},
+    {"commondata/AppletConfig.txt", CheckPlatformConfig},
+    // Read by the matron through "commondata/AppletConfig.txt".
+    {"SwitchMsWin.txt", nullptr},
 };
 
 }  // namespace

@@ -10,16 +10,16 @@
 
 bool MatchEquipPanel::Install()
 {
-    // A HUD in the game answers the seam itself.
-    if (m_bInstalled || Qelmo::Get()->FindClass(CLSID_HudMan)) return m_bInstalled;
-    m_bInstalled = XSUCCEEDED(Qelmo::Get()->RegisterInstance(CLSID_HudMan, static_cast<IGameHud*>(this)));
+    // A panel in the game answers the seam itself.
+    if (m_bInstalled || Qelmo::Get()->FindClass(CLSID_GameEquipPanel)) return m_bInstalled;
+    m_bInstalled = XSUCCEEDED(Qelmo::Get()->RegisterInstance(CLSID_GameEquipPanel, static_cast<IGameHud*>(this)));
     return m_bInstalled;
 }
 
 void MatchEquipPanel::Revoke()
 {
     if (!m_bInstalled) return;
-    Qelmo::Get()->RevokeInstance(CLSID_HudMan, static_cast<IGameHud*>(this));
+    Qelmo::Get()->RevokeInstance(CLSID_GameEquipPanel, static_cast<IGameHud*>(this));
     m_bInstalled = false;
 }
 

@@ -1,12 +1,11 @@
 #pragma once
-// The equipment panel as the harness plays it, until the HUD is in the game: a tool-only object
-// behind the HUD's seam (IGameHud), filed with the object manager under the HUD manager's class id
-// only while no HUD class is registered. It is no task object and is in no snapshot: it only
-// keeps whether the panel is open, the filter the creature opened it with, the creature shown and
-// its can-hold table, and it hands a choice over as the panel does for an offline match (without
-// the speech and the sound): the choice must be usable, and its filter takes it as pending.
-//
-// Every other HUD call is accepted and ignored: nothing is drawn.
+// The equipment panel as the harness plays it, until the panel is in the game: a tool-only object
+// behind the panel's seam (IGameHud), filed with the object manager under CLSID_GameEquipPanel
+// unless a class of that identifier is registered. It is no task object and is in no snapshot: it
+// only keeps whether the panel is open, the filter the creature opened it with, the creature shown
+// and its can-hold table, and it hands a choice over as the panel does for an offline match
+// (without the speech and the sound): the choice must be usable, and its filter takes it as
+// pending.
 
 #include "Grubs/Hud/IGameHud.h"
 #include "Grubs/Match/EquipTable.h"
@@ -25,7 +24,8 @@ public:
     QEL_END_INTERFACE_MAP()
     QelClass* GetClass() override { return nullptr; }
 
-    // Files the panel under CLSID_HudMan unless a HUD class is registered; Revoke takes it out.
+    // Files the panel under CLSID_GameEquipPanel unless a panel class is registered; Revoke takes it
+    // out.
     bool Install();
     void Revoke();
     bool IsInstalled() const { return m_bInstalled; }
@@ -39,16 +39,11 @@ public:
     MatchEquipAnswer Choose(int32_t nEquip);
 
     // ---- IGameHud.
-    void ShowComponent(kHudComponent, bool, bool) override {}
-    void SetEquippedItem(int32_t) override {}
     void ShowGrubEquipment(int32_t nGrubIndex) override { m_nShownGrub = nGrubIndex; }
     void SetCanHoldTable(const int32_t* pValues, uint32_t uCount) override;
     void CloseEquipPanel() override;
     void RemoveFilter(int32_t) override { CloseEquipPanel(); }
     void OpenEquipPanel(EquipFilter& filter) override;
-    void AddWorldLabel(const char*, const XVector3f&, int32_t) override {}
-    void SetExitFlag() override {}
-    void OnGrubExited(int32_t) override {}
 
 private:
     bool m_bInstalled = false;

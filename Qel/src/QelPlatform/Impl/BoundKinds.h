@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <iterator>
+#include <string_view>
 
 namespace QelPlatform {
 
@@ -101,5 +102,14 @@ inline constexpr const char* kBoundKindNames[] = {
 };
 
 inline constexpr uint32_t kBoundKindCount = static_cast<uint32_t>(std::size(kBoundKindNames));
+
+// The index of a bound kind in kBoundKindNames, for the code tables that Bind fills; kBoundKindCount
+// for a name that is none. Meant for constants: static_assert that the index is below the count.
+constexpr uint32_t BoundKindIndex(std::string_view kind)
+{
+    for (uint32_t i = 0; i < kBoundKindCount; ++i)
+        if (kind == kBoundKindNames[i]) return i;
+    return kBoundKindCount;
+}
 
 }  // namespace QelPlatform

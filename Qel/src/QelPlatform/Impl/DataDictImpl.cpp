@@ -42,20 +42,27 @@ void DataDictImpl::AddFormFromNode(const char* pszGroup, const QelScript::Datum&
 void DataDictImpl::AddForm(const Handle<DataFormImpl>& DataForm)
 {
     QELASSERT(SearchForm(DataForm->GetCode()) == 0);
-    m_Forms.PushBack(DataForm);
+    FormVector forms = GetForms();
+    forms.PushBack(DataForm);
+    SetForms(forms);
 }
 
-const DataFormImpl* DataDictImpl::Find(uint32_t uCode) const
+DataDictImpl::FormVector DataDictImpl::GetForms() const
 {
-    for (const Handle<DataFormImpl>* pForm = m_Forms.Begin(); pForm != m_Forms.End(); ++pForm)
-        if ((*pForm)->GetCode() == uCode) return pForm->Get();
-    return nullptr;
+    const std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Forms;
+}
+
+void DataDictImpl::SetForms(const FormVector& forms)
+{
+    const std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Forms = forms;
 }
 
 uint32_t DataDictImpl::SearchCode(const char* pszKind) const
 {
-    const DataFormImpl* pForm = Find(CodeOf(pszKind));
-    return pForm ? pForm->GetCode() : 0;
+    const Handle<DataFormImpl> form = SearchForm(CodeOf(pszKind));
+    return form ? form->GetCode() : 0;
 }
 
 uint32_t DataDictImpl::GetCode(const char* pszKind) const
@@ -67,7 +74,10 @@ uint32_t DataDictImpl::GetCode(const char* pszKind) const
 
 Handle<DataFormImpl> DataDictImpl::SearchForm(uint32_t uCode) const
 {
-    return Handle<DataFormImpl>(const_cast<DataFormImpl*>(Find(uCode)));
+    const FormVector forms = GetForms();
+    for (const Handle<DataFormImpl>* pForm = forms.Begin(); pForm != forms.End(); ++pForm)
+        if ((*pForm)->GetCode() == uCode) return *pForm;
+    return Handle<DataFormImpl>();
 }
 
 Handle<DataFormImpl> DataDictImpl::GetForm(uint32_t uCode) const
@@ -80,25 +90,27 @@ Handle<DataFormImpl> DataDictImpl::GetForm(uint32_t uCode) const
 void DataDictImpl::RemoveForm(const char* pszKind)
 {
     const uint32_t uCode = CodeOf(pszKind);
+    const FormVector forms = GetForms();
     FormVector kept;
     bool bRemoved = false;
-    for (const Handle<DataFormImpl>* pForm = m_Forms.Begin(); pForm != m_Forms.End(); ++pForm) {
+    for (const Handle<DataFormImpl>* pForm = forms.Begin(); pForm != forms.End(); ++pForm) {
         if (!bRemoved && (*pForm)->GetCode() == uCode) {
             bRemoved = true;
             continue;
         }
         kept.PushBack(*pForm);
     }
-    if (bRemoved) m_Forms = kept;
+    if (bRemoved) SetForms(kept);
 }
 
 void DataDictImpl::RemoveGroup(const char* pszGroup)
 {
+    const FormVector forms = GetForms();
     FormVector kept;
-    kept.Reallocate(0, m_Forms.GetTailSize());
-    for (const Handle<DataFormImpl>* pForm = m_Forms.Begin(); pForm != m_Forms.End(); ++pForm)
+    kept.Reallocate(0, forms.GetTailSize());
+    for (const Handle<DataFormImpl>* pForm = forms.Begin(); pForm != forms.End(); ++pForm)
         if (QelStrcmp((*pForm)->GetGroup().CStr(), pszGroup) != 0) kept.PushBack(*pForm);
-    m_Forms = kept;
+    SetForms(kept);
 }
 
 Handle<DataPageImpl> DataDictImpl::CreatePage(const char* pszKind) const

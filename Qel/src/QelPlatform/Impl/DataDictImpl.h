@@ -7,7 +7,9 @@
 // after the kind, whose value (when not empty) names the kind it inherits from and whose
 // children are its fields, "Name = kClassId_Uint32;". Each form belongs to the group that loaded
 // it, so its owner can remove the group when it ends. The dictionary changes only while platform
-// objects start and stop, on the game thread; searches are linear.
+// objects start and stop, on the game thread, while the worker may be making and reading pages:
+// the list is a shared block behind a lock, each search walks a snapshot of it and each change
+// replaces it. Searches are linear.
 
 #include "QelPlatform/Handle.h"
 #include "QelPlatform/Impl/BoundKinds.h"
@@ -17,6 +19,7 @@
 #include "XBase/XtsVector.h"
 
 #include <cstdint>
+#include <mutex>
 
 namespace QelScript {
 class Datum;
@@ -65,14 +68,16 @@ public:
     // dictionary lacks is reported and cached as 0, which no page carries.
     void Bind(uint32_t (&aCodes)[kBoundKindCount]) const;
 
-    uint32_t GetCount() const { return m_Forms.GetTailSize(); }
-    const FormVector& GetForms() const { return m_Forms; }
+    uint32_t GetCount() const { return GetForms().GetTailSize(); }
+    // A snapshot: later changes of the dictionary leave it alone.
+    FormVector GetForms() const;
 
 private:
     DataDictImpl() = default;
 
-    const DataFormImpl* Find(uint32_t uCode) const;
+    void SetForms(const FormVector& forms);
 
+    mutable std::mutex m_Mutex;
     FormVector m_Forms;
 };
 

@@ -61,4 +61,25 @@ TEST(AutoResetEventTest, OneSetReleasesExactlyOneWaiter)
     EXPECT_FALSE(event.IsSignalled());
 }
 
+TEST(AutoResetEventTest, ATimedWaitTakesASignalOrGivesUpWithoutOne)
+{
+    AutoResetEvent event;
+    EXPECT_FALSE(event.WaitFor(0)) << "nothing pending";
+    EXPECT_FALSE(event.WaitFor(1)) << "nobody signals: the wait gives up";
+    EXPECT_EQ(event.GetWaiterCount(), 0u);
+
+    event.Set();
+    EXPECT_TRUE(event.WaitFor(60000)) << "a pending signal returns at once";
+    EXPECT_FALSE(event.IsSignalled()) << "and is taken";
+
+    // A signal given while the timed wait blocks releases it long before its bound.
+    std::atomic<bool> released{false};
+    std::thread waiter([&] { released = event.WaitFor(60000); });
+    YieldUntil([&] { return event.GetWaiterCount() == 1; });
+    event.Set();
+    waiter.join();
+    EXPECT_TRUE(released.load());
+    EXPECT_FALSE(event.IsSignalled());
+}
+
 }  // namespace

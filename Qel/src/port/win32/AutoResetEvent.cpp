@@ -1,5 +1,7 @@
 #include "port/win32/AutoResetEvent.h"
 
+#include <chrono>
+
 namespace port {
 
 void AutoResetEvent::Set()
@@ -20,6 +22,17 @@ void AutoResetEvent::Wait()
     m_signal.wait(lock, [this] { return m_bSignalled; });
     --m_uWaiters;
     m_bSignalled = false;
+}
+
+bool AutoResetEvent::WaitFor(uint32_t uMilliseconds)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    ++m_uWaiters;
+    const bool bSignalled =
+        m_signal.wait_for(lock, std::chrono::milliseconds(uMilliseconds), [this] { return m_bSignalled; });
+    --m_uWaiters;
+    m_bSignalled = false;
+    return bSignalled;
 }
 
 bool AutoResetEvent::TryWait()

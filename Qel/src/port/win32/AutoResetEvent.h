@@ -1,7 +1,7 @@
 #pragma once
 // Stand-in for an unnamed Win32 auto-reset event (CreateEvent with manual reset off and an
-// unsignalled start, SetEvent, WaitForSingleObject without a time-out, CloseHandle), over a
-// mutex, a condition variable and a flag.
+// unsignalled start, SetEvent, WaitForSingleObject with or without a time-out, CloseHandle), over
+// a mutex, a condition variable and a flag.
 //
 // Set signals the event: one waiter is released and the event resets as it leaves; with no waiter
 // the signal stays pending until the next Wait, which then returns at once. Signals do not count:
@@ -23,6 +23,9 @@ public:
     void Set();
     // Blocks until the event is signalled and takes the signal.
     void Wait();
+    // Blocks until the event is signalled, taking the signal (true), or until the milliseconds
+    // have passed on the steady clock without a signal (false). 0 is TryWait.
+    bool WaitFor(uint32_t uMilliseconds);
     // Takes a pending signal without blocking; false when there was none.
     bool TryWait();
 

@@ -1,8 +1,10 @@
 // Whole matches played by the program, one match per child process, on the staged run folder:
 // the hashes repeat for a seed and differ for another, the front end's extra passes change
 // nothing, an explosion's damage is the rule grammar's at its distance and reaches the turn's
-// line, an unbound channel fires nothing, a delayed equipment is refused naming the turn, a
-// changed replay fails its check, and the sound output changes no hash.
+// line, an unbound channel fires nothing, a delayed equipment is refused naming the turn, a changed
+// replay fails its check, the cameras' view side replays as it played, and so does the HUD
+// manager's run, a computer team's turns replay like a person's, and the sound output changes no
+// hash.
 
 #include "MatchRunSupport.h"
 
@@ -163,6 +165,48 @@ TEST(MatchRun, AReplayEndsAsItsTurnDidAndAChangedOneFailsItsCheck)
     EXPECT_EQ(run.status, 4);
     EXPECT_TRUE(std::regex_search(LastReport(run), std::regex(R"(^salvo_match: turn 1: the replay ends with data hash [0-9A-F]{8}, the turn with [0-9A-F]{8} \(after [0-9]+ passes of playback; the recording held [0-9]+\); differing: )")))
         << LastReport(run);
+}
+
+// A team the computer plays: the round has a computer player, whose turns (it presses nothing
+// yet) run out and play back from their replays to the hashes they ended with, like a person's.
+TEST(MatchRun, AComputerTeamsTurnsRunOutAndReplayLikeAPersons)
+{
+    const RunFolder folder;
+    const MatchRun plain = folder.Run({c_fixtures + "computer.match"});
+    const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "computer.match"});
+    const std::vector<std::string> lines = TurnLines(plain);
+    ASSERT_EQ(lines.size(), 3u) << plain.err;
+    EXPECT_EQ(TurnLines(checked), lines);
+    EXPECT_EQ(LastReport(checked), "salvo_match: turn 4: the match outlasted the script");
+    for (const size_t i : {0u, 2u}) {
+        EXPECT_NE(lines[i].find("| MudLarks "), std::string::npos) << lines[i];
+        EXPECT_NE(lines[i].find("| no shot |"), std::string::npos) << lines[i];
+    }
+    EXPECT_NE(lines[1].find("| Bazooka aim 70 "), std::string::npos) << lines[1];
+}
+
+// The view side runs in the tree through a shot that shakes it and a walk out of the view: every
+// turn played back ends as it did.
+TEST(MatchRun, TheCamerasTakePartInAMatchThatReplaysAsItPlayed)
+{
+    const RunFolder folder;
+    const MatchRun plain = folder.Run({c_fixtures + "cameras.match"});
+    const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "cameras.match"});
+    ASSERT_EQ(TurnLines(plain).size(), 3u) << plain.err;
+    EXPECT_EQ(TurnLines(checked), TurnLines(plain)) << checked.err;
+    EXPECT_EQ(LastReport(checked), "salvo_match: turn 4: the match outlasted the script");
+}
+
+// The HUD manager is made for the round and its live run goes into every snapshot: a bazooka turn
+// and a skipped one play back from their replays with the hashes they ended with.
+TEST(MatchRun, TheHudManagerTakesPartInTheMatchAndItsReplays)
+{
+    const RunFolder folder;
+    const MatchRun run = folder.Run({"--check-replay", c_fixtures + "hud.match"});
+    ASSERT_EQ(TurnLines(run).size(), 2u) << run.err;
+    EXPECT_EQ(LastReport(run), "salvo_match: turn 3: the match outlasted the script");
+    EXPECT_EQ(run.err.find("{3BCF187E-C032-423A-809E-E66B42E922A9}"), std::string::npos) << "the manager's class is in the game";
+    EXPECT_EQ(run.err.find("{F255EB3C-8F5B-4990-8247-A12CC457B63B}"), std::string::npos) << "and the proxy's";
 }
 
 }  // namespace

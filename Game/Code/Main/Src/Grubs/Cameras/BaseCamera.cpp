@@ -4,7 +4,6 @@
 #include "Grubs/Cameras/CameraHelpers.h"
 #include "Grubs/Cameras/CameraVector.h"
 #include "Grubs/Cameras/ScreenProjection.h"
-#include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameServices.h"
 
 #include "XBase/QelAssert.h"
@@ -29,8 +28,7 @@ const char* const kReplayCameraNames[kReplayCamera_Num] = {
 float ReadRootCameraSetting(const char* pszKey)
 {
     float fValue = 0.0f;
-    if (XFAILED(GameOptions::GetCameraFloat(fValue, nullptr, nullptr, pszKey)))
-        QelAssertFailed(__FILE__, __LINE__, "XSUCCEEDED(Result)");
+    CameraHelpers::ReadCameraFloat(fValue, nullptr, nullptr, pszKey);
     return fValue;
 }
 
@@ -205,9 +203,16 @@ void BaseCamera::MoveBy(const XVector3f& delta)
 float BaseCamera::ReadNamedSetting(const char* pszKey) const
 {
     float fValue = 0.0f;
-    if (XFAILED(GameOptions::GetCameraFloat(fValue, GetName(), nullptr, pszKey)))
-        QelAssertFailed(__FILE__, __LINE__, "XSUCCEEDED(Result)");
+    CameraHelpers::ReadCameraFloat(fValue, GetName(), nullptr, pszKey);
     return fValue;
+}
+
+uint32_t BaseCamera::ReadLookDelay(float fDistance) const
+{
+    uint32_t uLookDelay = 0;
+    CameraHelpers::ReadCameraUnsigned(uLookDelay, CameraHelpers::GetZoomLevelName(CameraHelpers::GetNearestZoomLevel(fDistance)),
+                                      GetName(), "LookDelay");
+    return uLookDelay;
 }
 
 float BaseCamera::GetPositionBlendSpeed() const
@@ -225,7 +230,7 @@ void BaseCamera::UpdateView(uint32_t uNow, uint32_t uElapsed)
     ApplyLimits();
     const float fSteps = static_cast<float>(uElapsed) / 33.0f;
     const float t = std::min(GetPositionBlendSpeed() * fSteps, 1.0f);
-    const uint32_t uLevel = CameraHelpers::GetNearestZoomLevel(GetDesiredPosition().z);
+    const float fDesiredDistance = GetDesiredPosition().z;
     const bool bNoDelay = TestFlag(kCameraFlag_PositionClamped);
 
     const XVector3f desiredPosition = GetDesiredPosition();
@@ -240,11 +245,7 @@ void BaseCamera::UpdateView(uint32_t uNow, uint32_t uElapsed)
     if (CameraVector::IsNear(desiredLookAt, lookAt, kCameraArrivalTolerance)) {
         SetLookDelayEnd(0);
     } else if (GetLookDelayEnd() == 0 && !bNoDelay) {
-        uint32_t uLookDelay = 0;
-        if (XFAILED(GameOptions::GetCameraUnsigned(uLookDelay, CameraHelpers::GetZoomLevelName(uLevel), GetName(),
-                                                   "LookDelay")))
-            QelAssertFailed(__FILE__, __LINE__, "XSUCCEEDED(Result)");
-        SetLookDelayEnd(uNow + uLookDelay);
+        SetLookDelayEnd(uNow + ReadLookDelay(fDesiredDistance));
     } else if (uNow >= GetLookDelayEnd()) {
         const float t2 = std::min(GetLookAtBlendSpeed() * fSteps, 1.0f);
         const XVector3f blended = CameraVector::Blend(desiredLookAt, lookAt, t2);

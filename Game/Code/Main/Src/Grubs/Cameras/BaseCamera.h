@@ -155,12 +155,16 @@ class BaseCamera : public BaseEntity
 protected:
     // Reports a slot that a kind must override.
     static void ReportPureSlot();
-
-private:
     // Clamps the desired position (the desired look-at moves with it), the desired look-at, and
     // keeps the look-at above the lowest height and the water.
     void ApplyLimits();
+    // Swings the current look-at back into the landscape for the current position and zoom.
     void ClampCurrentLookAt();
+    // <Level>.<Name>.LookDelay for the zoom level nearest to the distance (0 when unreadable,
+    // reported).
+    uint32_t ReadLookDelay(float fDistance) const;
+
+private:
     // The camera tweak of this camera's section, or 0 when it cannot be read (reported).
     float ReadNamedSetting(const char* pszKey) const;
 

@@ -1,6 +1,9 @@
 #include "Grubs/Cameras/CameraApp.h"
 
+#include "Grubs/Game/BaseMesh.h"
+
 #include "XBase/QelAssert.h"
+#include "XBase/QelmoImpl.h"
 
 namespace {
 
@@ -25,6 +28,13 @@ QelPtr<XCamera> HeldCamera(QelHelp::Qel3dAppBase& app)
         QelAssertFailed(__FILE__, __LINE__, "QelDynamicCast<XCamera>(pHeld) != 0");
     }
     return pCamera;
+}
+
+HRESULT CreateRig(const char* pszName, QelPtr<IXMeshInstance>& pOut)
+{
+    if (!Qelmo::Exists() || !QelPtr<IXUnknown>(Qelmo::Get()->GetInstance(CLSID_XGraphicalResourceManager)))
+        return S_FALSE;
+    return BaseMesh::CreateResourceInstance(pszName, kRigLayers, pOut);
 }
 
 }  // namespace CameraApp

@@ -1,10 +1,12 @@
 #pragma once
 // The running application as the camera code sees it: the scene camera it holds, for the
-// projections between the world, the screen and the HUD.
+// projections between the world, the screen and the HUD, and the graphical resource manager the
+// cameras' rigs come from.
 
 #include "XS/XCamera.h"
 
 #include "XBase/QelPtr.h"
+#include "app/IXResourceManagers.h"
 #include "app/Qel3dAppBase.h"
 
 namespace CameraApp {
@@ -15,5 +17,13 @@ QelHelp::Qel3dAppBase* Find();
 // The application's held camera as the scene graph's camera. A held camera of another class
 // gives null, reported the first time.
 QelPtr<XCamera> HeldCamera(QelHelp::Qel3dAppBase& app);
+
+// The render passes of the game's background meshes, where the cameras' rigs are placed.
+inline constexpr const char* kRigLayers = "MainBack:Background,BackgroundShadow:Shadow";
+
+// A new instance of the mesh resource in the rig layers. S_FALSE, making nothing, without a
+// graphical resource manager (headless runs and most tests); the manager's failure otherwise (a
+// resource that is not a mesh fails too).
+HRESULT CreateRig(const char* pszName, QelPtr<IXMeshInstance>& pOut);
 
 }  // namespace CameraApp

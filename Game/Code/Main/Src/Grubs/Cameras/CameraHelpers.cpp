@@ -41,10 +41,8 @@ bool HasCameraSection()
     return GameOptions::GetCameraTweak(nullptr) != nullptr;
 }
 
-// One float tweak into the value, which keeps what it held when the tweak cannot be read.
-void ReadCameraFloat(float& fValue, const char* pszKind, const char* pszSub, const char* pszValue)
+void ReportUnreadTweak(HRESULT Result)
 {
-    const HRESULT Result = GameOptions::GetCameraFloat(fValue, pszKind, pszSub, pszValue);
     if (XFAILED(Result)) QelAssertFailed(__FILE__, __LINE__, "XSUCCEEDED(Result)");
 }
 
@@ -58,7 +56,7 @@ const ZoomDistanceCache& ZoomDistances()
         return g_ZoomDistances;
     }
     for (uint32_t uLevel = 0; uLevel < kRequestTypeZoom_Num; ++uLevel)
-        ReadCameraFloat(g_ZoomDistances.afDistance[uLevel], kZoomLevelNames[uLevel], nullptr, "Distance");
+        CameraHelpers::ReadCameraFloat(g_ZoomDistances.afDistance[uLevel], kZoomLevelNames[uLevel], nullptr, "Distance");
     return g_ZoomDistances;
 }
 
@@ -73,8 +71,8 @@ const LandscapeOffsetCache& LandscapeOffsets()
     }
     for (uint32_t uLevel = 0; uLevel < kRequestTypeZoom_Num; ++uLevel) {
         for (uint32_t uKey = 0; uKey < CameraHelpers::kLandscapeOffset_Num; ++uKey)
-            ReadCameraFloat(g_LandscapeOffsets.afOffset[uLevel][uKey], kZoomLevelNames[uLevel], "LandscapeOffsets",
-                            kLandscapeOffsetKeys[uKey]);
+            CameraHelpers::ReadCameraFloat(g_LandscapeOffsets.afOffset[uLevel][uKey], kZoomLevelNames[uLevel],
+                                           "LandscapeOffsets", kLandscapeOffsetKeys[uKey]);
     }
     return g_LandscapeOffsets;
 }
@@ -132,6 +130,21 @@ float ClampHorizontal(float x, float fLandscapeWidth, float fMargin)
 }  // namespace
 
 namespace CameraHelpers {
+
+void ReadCameraFloat(float& fValue, const char* a1, const char* a2, const char* a3, const char* a4)
+{
+    ReportUnreadTweak(GameOptions::GetCameraFloat(fValue, a1, a2, a3, a4));
+}
+
+void ReadCameraUnsigned(uint32_t& uValue, const char* a1, const char* a2, const char* a3, const char* a4)
+{
+    ReportUnreadTweak(GameOptions::GetCameraUnsigned(uValue, a1, a2, a3, a4));
+}
+
+void ReadCameraBool(bool& bValue, const char* a1, const char* a2, const char* a3, const char* a4)
+{
+    ReportUnreadTweak(GameOptions::GetCameraBool(bValue, a1, a2, a3, a4));
+}
 
 const char* GetZoomLevelName(uint32_t uLevel)
 {

@@ -42,6 +42,15 @@ inline constexpr float kAuthoredViewWidthFactor = 0.4663077f;
 // Optical zoom below this is taken as this (a zoom of 0 would make infinite views).
 inline constexpr float kMinOpticalZoom = 0.0001f;
 
+// The camera tweak of the names (GameOptions::GetCameraTweak) read into the value. A tweak that
+// cannot be read is reported ("XSUCCEEDED(Result)") and the value keeps what it held.
+void ReadCameraFloat(float& fValue, const char* a1, const char* a2 = nullptr, const char* a3 = nullptr,
+                     const char* a4 = nullptr);
+void ReadCameraUnsigned(uint32_t& uValue, const char* a1, const char* a2 = nullptr, const char* a3 = nullptr,
+                        const char* a4 = nullptr);
+void ReadCameraBool(bool& bValue, const char* a1, const char* a2 = nullptr, const char* a3 = nullptr,
+                    const char* a4 = nullptr);
+
 // "Close", "Mid", "Far", "User" (the fourth level has no distance); null beyond.
 const char* GetZoomLevelName(uint32_t uLevel);
 // The zoom level of a zoom request's value (they are the same numbers).

@@ -1,10 +1,12 @@
 #include "Grubs/Cameras/CameraMan.h"
 
+#include "Grubs/Cameras/BadCameraMan.h"
+
 #include "Grubs/Flow/FlowScriptHook.h"
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/GameUnit.h"
 #include "Grubs/Game/TaskMan.h"
-#include "Grubs/Hud/IGameHud.h"
+#include "Grubs/Hud/HudMan.h"
 #include "Grubs/Physics/PhysicsDefs.h"
 #include "Grubs/Users/UserMan.h"
 
@@ -68,7 +70,7 @@ CameraMan::CameraMan()
     m_live.m_ScriptCameraRequest = m_live.m_ScriptZoomRequest = kInvalidCameraRequestId;
     for (int32_t& nViewId : m_ViewIds) nViewId = kInvalidCameraRequestId;
     m_Messages.reserve(2 * kMaxRequests);
-    m_pViewSide = CreateGameObject<ICameraViewSide>(CLSID_BadCameraMan, IID_ICameraViewSide);
+    m_pViewSide = CreateGameObjectOfKind<BadCameraMan>(CLSID_BadCameraMan);
     if (!m_pViewSide && !g_bNoViewSideReported) {
         g_bNoViewSideReported = true;
         LogGameInfo("CameraMan : no view side {D868CE39-BC68-4CA0-BE79-E031C8D8CEB6}; camera messages are dropped\n");
@@ -85,7 +87,9 @@ void CameraMan::Start()
     m_live.m_ZoomWinner = m_live.m_CameraWinner = kInvalidCameraRequestId;
     m_live.m_ScriptCameraRequest = m_live.m_ScriptZoomRequest = kInvalidCameraRequestId;
     for (int32_t& nViewId : m_ViewIds) nViewId = kInvalidCameraRequestId;
-    if (m_pViewSide) m_pViewSide->StartViewSide(TaskMan::GetInstance());
+    if (!m_pViewSide) return;
+    m_pViewSide->Start();
+    if (TaskMan* pTaskMan = TaskMan::GetInstance()) pTaskMan->AddChild(this, m_pViewSide);
 }
 
 // ---- Arbitration --------------------------------------------------------------------------------
@@ -392,8 +396,7 @@ void CameraMan::MirrorTable()
 void CameraMan::SetCinematicBars(bool bOn)
 {
     if (IsSimulating()) return;
-    if (const QelPtr<IGameHud> pHud = FindGameService<IGameHud>(CLSID_HudMan, IID_IGameHud))
-        pHud->ShowComponent(kHudComponent_EfmvBars, bOn, false);
+    if (HudMan* pHud = HudMan::GetInstance()) pHud->ShowComponent(kHudComponent_EfmvBars, bOn, false);
 }
 
 void CameraMan::SetGameActionsBlocked(bool bBlocked)

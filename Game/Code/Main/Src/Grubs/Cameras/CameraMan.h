@@ -3,7 +3,10 @@
 // camera: it takes a numbered request (a zoom level, a camera, a shake), polls it and ends it.
 // The manager keeps the requests in a table of 20 that is part of the live state, arbitrates it
 // once per logical step and hands every change, in the order it was made, to the view side
-// (ICameraViewSide.h), which acts on it in the graphical pass.
+// (BadCameraMan.h), which acts on it in the graphical pass. The manager makes the view side by its
+// class identifier and runs it as its child in the task tree; without that class (a test that does
+// not register it) the manager works alone: requests, arbitration and queries are the same, and
+// the messages are dropped.
 //
 // Arbitration: among active requests that are not finished, the largest zoom value and the
 // largest camera value win (ties: the lowest id), and become InProgress; the losers are Waiting
@@ -22,7 +25,6 @@
 // logical code: IsRequestFinished writes the table.
 
 #include "Grubs/Cameras/CameraRequest.h"
-#include "Grubs/Cameras/ICameraViewSide.h"
 #include "Grubs/Game/BaseManager.h"
 #include "Grubs/Game/PropertyArray.h"
 
@@ -36,6 +38,7 @@
 #include <string>
 #include <vector>
 
+class BadCameraMan;
 class IXCamera;
 
 namespace QelScript {
@@ -65,14 +68,15 @@ class CameraMan : public QelLiveLevel<BaseManager, CameraManLive, 336>
     // How long a request that nothing acts on is waited for, from the first IsRequestFinished.
     static constexpr uint32_t kFinishTimeOutMs = 6000;
 
-    // Every record free; the view side made by its class identifier (reported once when there is
-    // no such class).
+    // Every record free; the view side made by its class identifier (logged once when there is no
+    // such class).
     CameraMan();
     ~CameraMan() override;
 
     static CameraMan* GetInstance() { return c_pTheInstance; }
 
-    // No winners, no script requests, no view ids; the view side started in the task tree.
+    // No winners, no script requests, no view ids; the view side started as this manager's child
+    // in the task tree.
     void Start() override;
     // Arbitration; answers 33.
     uint32_t LogicalUpdate(uint32_t uGameClock) override;
@@ -121,7 +125,7 @@ class CameraMan : public QelLiveLevel<BaseManager, CameraManLive, 336>
     int32_t GetCameraWinner() const { return m_live.m_CameraWinner; }
     int32_t GetScriptCameraRequest() const { return m_live.m_ScriptCameraRequest; }
     int32_t GetScriptZoomRequest() const { return m_live.m_ScriptZoomRequest; }
-    ICameraViewSide* GetViewSide() const { return m_pViewSide; }
+    BadCameraMan* GetViewSide() const { return m_pViewSide; }
     // The view side's id of the request (-1 when it has none).
     int32_t GetViewId(int32_t nReqId) const;
     uint32_t GetQueuedMessageCount() const { return static_cast<uint32_t>(m_Messages.size()); }
@@ -160,7 +164,7 @@ private:
 
     static inline CameraMan* c_pTheInstance = nullptr;
 
-    QelPtr<ICameraViewSide> m_pViewSide;
+    QelPtr<BadCameraMan> m_pViewSide;
     int32_t m_ViewIds[kMaxRequests];
     std::vector<CameraRequestMessage> m_Messages;
 };

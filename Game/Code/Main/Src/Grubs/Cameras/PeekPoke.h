@@ -66,6 +66,12 @@ float PeekRadius(TrackableHandle handle, PeekPokeData& data);         // "TRad"
 int32_t PeekScene(TrackableHandle handle, PeekPokeData& data);        // "Scen"
 uint32_t PeekUint32(TrackableHandle handle, uint32_t uFourCC, PeekPokeData& data);
 
+// The entity's "Pos2" in position, for followers that drop what stops answering: false, without
+// a report, when the handle finds no entity, when it answers no comment, or when the position is
+// not finite (a broken entity must not spread into a view). A code the entity does not know is
+// reported as Trackable::Peek does.
+bool TryPeekPosition2(TrackableHandle handle, XVector2f& position);
+
 // The sum of the squared differences (no square root), for nearness tests.
 inline float DistanceSquared(const XVector3f& a, const XVector3f& b)
 {

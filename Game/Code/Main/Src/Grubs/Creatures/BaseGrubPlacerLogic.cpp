@@ -11,7 +11,7 @@
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/TaskMan.h"
-#include "Grubs/Hud/IGameHud.h"
+#include "Grubs/Hud/HudMan.h"
 #include "Grubs/Landscape/LandscapeMan.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Physics/PhysicsMan.h"
@@ -635,6 +635,5 @@ uint32_t BaseGrubPlacerLogic::HelperTime(const char* pszKey) const
 void BaseGrubPlacerLogic::ShowHud(int32_t nComponent, bool bOn)
 {
     if (g_SimulationMode) return;
-    if (QelPtr<IGameHud> pHud = FindGameService<IGameHud>(CLSID_HudMan, IID_IGameHud))
-        pHud->ShowComponent(static_cast<kHudComponent>(nComponent), bOn, true);
+    if (HudMan* pHud = HudMan::GetInstance()) pHud->ShowComponent(nComponent, bOn, true);
 }

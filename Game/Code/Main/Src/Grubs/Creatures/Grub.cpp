@@ -329,7 +329,7 @@ void Grub::SelectEquip(uint32_t uTime, bool bPlayerGone)
     }
     if (nNew < 0) return;
     SetEquip(nNew);
-    if (QelPtr<IGameHud> pHud = FindHud()) pHud->CloseEquipPanel();
+    if (QelPtr<IGameHud> pHud = FindEquipPanel()) pHud->CloseEquipPanel();
 }
 
 // The choice the equipment panel left in the creature's filter goes the way of every equip.
@@ -386,7 +386,7 @@ void Grub::SetActive(bool bActive)
     if (bActive) {
         if (body.IsValid()) Postmaster::UpdateAvatarSensors("<ActiveGrub> <Grub>", body);
         SetFlag(kGF_Active, true);
-        if (QelPtr<IGameHud> pHud = FindHud()) pHud->ShowGrubEquipment(m_live.m_GrubIndex);
+        if (QelPtr<IGameHud> pHud = FindEquipPanel()) pHud->ShowGrubEquipment(m_live.m_GrubIndex);
         m_live.m_bFrozen = 0;
         PokeUint("Type", ActorState::kType_TurnGrub);
         if (!IsSimulating()) SetBodyState(kBodyState_Idle);
@@ -401,7 +401,7 @@ void Grub::SetActive(bool bActive)
         if (body.IsValid() && !IsInState(kGrubState_Dead)) Postmaster::UpdateAvatarSensors("<Grub>", body);
         PokeUint("Type", ActorState::kType_Grub);
         SetFlag(kGF_Active, false);
-        if (QelPtr<IGameHud> pHud = FindHud()) pHud->RemoveFilter(m_live.m_GrubIndex);
+        if (QelPtr<IGameHud> pHud = FindEquipPanel()) pHud->RemoveFilter(m_live.m_GrubIndex);
         if (sensor.IsValid()) sensor.SetIntersectBits(kGrubInteractionBits);
         if (m_bInputRegistered) Linker::UnlinkByName(kInputName, kInputGroup, m_uInputKey);
         if (IsInState(kGrubState_Stable)) {
@@ -860,7 +860,7 @@ void Grub::OnPostRestore()
     }
     ResetCanHold();
     if (IsActive()) {
-        if (QelPtr<IGameHud> pHud = FindHud()) pHud->SetCanHoldTable(m_CanHold.data(), kEquip_Max);
+        if (QelPtr<IGameHud> pHud = FindEquipPanel()) pHud->SetCanHoldTable(m_CanHold.data(), kEquip_Max);
     }
 }
 
@@ -901,10 +901,10 @@ int32_t Grub::CheckedActivityId() const
     return ActivityMan::GetInstance() ? m_live.m_ActivityId : -1;
 }
 
-QelPtr<IGameHud> Grub::FindHud()
+QelPtr<IGameHud> Grub::FindEquipPanel()
 {
     if (g_SimulationMode) return nullptr;
-    return FindGameService<IGameHud>(CLSID_HudMan, IID_IGameHud);
+    return FindGameService<IGameHud>(CLSID_GameEquipPanel, IID_IGameHud);
 }
 
 QelPtr<IGameDirector> Grub::FindDirector()

@@ -552,8 +552,8 @@ private:
     void SlidePhysically();
     void SlideKinematically();
     void FollowVelocityFacing();
-    // The HUD and the director; null without them and while the AI simulates.
-    static QelPtr<IGameHud> FindHud();
+    // The HUD's equipment panel and the director; null without them and while the AI simulates.
+    static QelPtr<IGameHud> FindEquipPanel();
     static QelPtr<IGameDirector> FindDirector();
 
     // ---- State handlers.

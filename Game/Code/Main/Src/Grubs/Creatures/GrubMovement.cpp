@@ -119,7 +119,7 @@ void Grub::HandleControls()
 {
     // The panel key opens the equipment panel with the creature's filter.
     if (!IsSimulating() && (m_live.m_InputStates[kGrubEquipPanelChannel] & kGrubPressedEdge) != 0)
-        if (QelPtr<IGameHud> pHud = FindHud()) pHud->OpenEquipPanel(m_EquipFilter);
+        if (QelPtr<IGameHud> pHud = FindEquipPanel()) pHud->OpenEquipPanel(m_EquipFilter);
     switch (CheckedState()) {
     case kGrubState_Stable:
         if (!HandleMoveInput()) TryJump();

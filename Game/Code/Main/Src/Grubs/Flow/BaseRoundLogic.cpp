@@ -22,7 +22,6 @@
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Game/ThemeMan.h"
 #include "Grubs/Hud/HudClassIds.h"
-#include "Grubs/Hud/IGameHud.h"
 #include "Grubs/Landscape/LandGen.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Payloads/PayloadClassIds.h"

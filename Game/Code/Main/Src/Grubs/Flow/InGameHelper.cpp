@@ -2,9 +2,11 @@
 
 #include "Grubs/Flow/InGameMenu.h"
 #include "Grubs/Flow/InGameTime.h"
-#include "Grubs/Flow/MatchFlowServices.h"
+#include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Flow/ReplayPopUp.h"
+#include "Grubs/FrontEnd/FeScreenManager.h"
 #include "Grubs/Game/GameServices.h"
+#include "Grubs/Hud/HudMan.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Users/UserMan.h"
 
@@ -30,24 +32,36 @@ void InGameHelper::OpenForPeep(uint32_t uPeep)
         ReplayPopUpShow(false);
         if (IsTempUserTokenValid()) uPeep = GetTempUserToken();
     }
+    HudMan* pHud = HudMan::GetInstance();
+    if (pHud) {
+        pHud->CloseEquipPanel();
+        pHud->ShowComponent(kHudComponent_HotSeat, false, false);
+    }
     InGameMenu::Open(UserMan::MapUserToGui(uPeep));
     if (!InGameMenu::IsOpen() || MatchSpec::GetIsNetworkGame()) return;
+    if (pHud) pHud->HideAllComponents();
     InGameTime::SetMode(InGameTime::kMode_Full);
     InGameTime::Pause();
 }
 
 void InGameHelper::OnMenuClosed()
 {
-    if (!MatchSpec::GetIsNetworkGame() && InGameTime::IsPaused()) InGameTime::Resume();
+    HudMan* pHud = HudMan::GetInstance();
+    if (!MatchSpec::GetIsNetworkGame()) {
+        if (pHud) pHud->RestoreHiddenComponents();
+        if (InGameTime::IsPaused()) InGameTime::Resume();
+    }
     if (ReplayPopUpIsActive()) ReplayPopUpShow(true);
+    // A menu opened in the hot seat took its card away: it comes back at once.
+    const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+    if (pHud && pTurn && pTurn->GetInHotSeat()) pHud->ShowComponent(kHudComponent_HotSeat, true, true);
 }
 
 void InGameHelper::ReturnToPauseScreen()
 {
     Gui::BaseItemImpl* pScreen = InGameMenu::GetPauseScreen();
     if (!pScreen) return;
-    if (const QelPtr<IInGameFrontEnd> pFrontEnd = FindGameService<IInGameFrontEnd>(CLSID_FeScreenManager, IID_IInGameFrontEnd))
-        pFrontEnd->ReturnToScreen(pScreen);
+    FeKillScreensAbove(pScreen->GetId());
     pScreen->SetFlags(Gui::kBaseFlag_Shown, 0);
 }
 

@@ -16,9 +16,11 @@ public:
     static void SetMenuLock(bool bRelease);
 
     // The turn logic's answer to a peep's "UserMenu": nothing while the menu is open or locked;
-    // otherwise the menu opens for the peep's GUI user and, offline, the match pauses.
+    // otherwise the HUD's equipment panel closes and its hot-seat card goes, the menu opens for
+    // the peep's GUI user and, offline, the HUD hides everything it shows and the match pauses.
     static void OpenForPeep(uint32_t uPeep);
-    // Undoes what OpenForPeep did; the menu runs it when it closes.
+    // Undoes what OpenForPeep did (the hot-seat card comes back while the turn is in the hot
+    // seat); the menu runs it when it closes.
     static void OnMenuClosed();
     // The front end's screen stack back to the pause screen, and the pause screen shown.
     static void ReturnToPauseScreen();

@@ -6,13 +6,12 @@
 #include "Grubs/Flow/InGameTime.h"
 #include "Grubs/Flow/ReplayMan.h"
 #include "Grubs/Game/FadeMan.h"
-#include "Grubs/Game/GameServices.h"
 #include "Grubs/Gui/GuiBaseItem.h"
 #include "Grubs/Gui/GuiEvents.h"
 #include "Grubs/Gui/GuiGridItem.h"
 #include "Grubs/Gui/GuiHash.h"
 #include "Grubs/Gui/GuiInit.h"
-#include "Grubs/Hud/IGameHud.h"
+#include "Grubs/Hud/HudMan.h"
 #include "Grubs/Users/UserMan.h"
 
 #include "XBase/QelAssert.h"
@@ -99,11 +98,6 @@ void KeepFadeState()
     if (FadeMan* pFade = FadeMan::GetInstance()) pFade->CopyFadeState();
 }
 
-QelPtr<IGameHud> PopUpHud()
-{
-    return FindGameService<IGameHud>(CLSID_HudMan, IID_IGameHud);
-}
-
 void RaiseMenuLock()
 {
     InGameHelper::SetMenuLock(false);
@@ -153,7 +147,7 @@ void Finish()
     EndPlayback();
     KeepFadeState();
     if (!state.bWasPlayingBack)
-        if (const QelPtr<IGameHud> pHud = PopUpHud()) {
+        if (HudMan* pHud = HudMan::GetInstance()) {
             pHud->ShowOverlayItems(true);
             pHud->ShowForReplayPopUp(true);
         }
@@ -217,7 +211,7 @@ void StepC()
     PopUpState& state = PopUp();
     if (!IsReplayPlayingBack() && !state.bStopping) return;
     if (!state.bWasPlayingBack)
-        if (const QelPtr<IGameHud> pHud = PopUpHud()) pHud->ShowOverlayItems(false);
+        if (HudMan* pHud = HudMan::GetInstance()) pHud->ShowOverlayItems(false);
     PopUpFade(kPopUpClear, kPopUpClear, kPopUpOverlayLayers);
     state.pump = &StepD;
 }
@@ -315,7 +309,7 @@ void ReplayPopUpStart(uint32_t uSourcePeep)
     state.bActive = true;
     state.bWasPlayingBack = IsReplayPlayingBack();
     if (!state.bWasPlayingBack)
-        if (const QelPtr<IGameHud> pHud = PopUpHud()) pHud->ShowForReplayPopUp(false);
+        if (HudMan* pHud = HudMan::GetInstance()) pHud->ShowForReplayPopUp(false);
     state.pump = &StepA;
 }
 

@@ -15,8 +15,10 @@
 #include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Gadgets/GadgetMan.h"
 #include "Grubs/Game/GameHooks.h"
+#include "Grubs/AI/AIMan.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameServices.h"
+#include "Grubs/Hud/HudMan.h"
 #include "Grubs/Hud/IGameHud.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Online/IBattleReview.h"
@@ -62,10 +64,16 @@ constexpr int32_t kEvent_ButtonDown = 13;
 constexpr int32_t kEvent_ButtonUp = 15;
 constexpr int32_t kEvent_Input = 16;
 
-QelPtr<IGameHud> FindHud()
+// The HUD's equipment panel, and the HUD manager; null without them and while the AI simulates.
+QelPtr<IGameHud> FindTurnEquipPanel()
 {
     if (IsSimulating()) return nullptr;
-    return FindGameService<IGameHud>(CLSID_HudMan, IID_IGameHud);
+    return FindGameService<IGameHud>(CLSID_GameEquipPanel, IID_IGameHud);
+}
+
+HudMan* FindTurnHud()
+{
+    return IsSimulating() ? nullptr : HudMan::GetInstance();
 }
 
 void PlayAtTurnPosition(const char* pszEvent)
@@ -249,11 +257,11 @@ void TurnLogic::EnterHotSeat()
     const uint32_t uHotSeat = MatchSpec::GetCurrentRoundHotSeatTime();
     SetTurnTime(TimeFromSeconds(uHotSeat));
 
-    if (QelPtr<IGameHud> pHud = FindHud()) pHud->CloseEquipPanel();
+    if (QelPtr<IGameHud> pPanel = FindTurnEquipPanel()) pPanel->CloseEquipPanel();
     if (uHotSeat != 0) {
         if (EffectsMan* pEffects = EffectsMan::GetInstance()) pEffects->RequestDOFLayer("Popup", 15);
         SetFlag(kTurnFlag_HotSeatPopup, true);
-        if (QelPtr<IGameHud> pHud = FindHud()) pHud->ShowComponent(kHudComponent_HotSeat, true, false);
+        if (HudMan* pHud = FindTurnHud()) pHud->ShowComponent(kHudComponent_HotSeat, true, false);
     }
 
     if (pTurn) pTurn->SetInHotSeat(1);
@@ -269,6 +277,8 @@ void TurnLogic::EnterHotSeat()
                           pRound ? pRound->GetWindDirection() : MatchSpec::GetCurrentRoundWindDirection());
         pTurn->SetLeaveHotSeat(0);
     }
+    if (IsCurrentTeamAI())
+        if (AIMan* pAI = AIMan::GetInstance()) pAI->GetProcessor().StartTurn();
 }
 
 void TurnLogic::LeaveHotSeat()
@@ -294,7 +304,7 @@ void TurnLogic::StartTurn()
     if (HasTurnFlag(kTurnFlag_HotSeatPopup)) {
         if (EffectsMan* pEffects = EffectsMan::GetInstance()) pEffects->WithdrawDOFLayer("Popup", 15);
         SetFlag(kTurnFlag_HotSeatPopup, false);
-        if (QelPtr<IGameHud> pHud = FindHud()) pHud->ShowComponent(kHudComponent_HotSeat, false, false);
+        if (HudMan* pHud = FindTurnHud()) pHud->ShowComponent(kHudComponent_HotSeat, false, false);
     }
 
     const BaseRoundStats* pRound = BaseRoundStats::GetInstance();
@@ -310,7 +320,7 @@ void TurnLogic::StartTurn()
     ReplayMan* pReplay = ReplayMan::GetInstance();
     if (pReplay && !pReplay->IsPlayingBack()) pReplay->End();
 
-    if (QelPtr<IGameHud> pHud = FindHud())
+    if (HudMan* pHud = FindTurnHud())
         pHud->ShowComponent(kHudComponent_Timer, !HasTurnFlag(kTurnFlag_NoTurnTimer), false);
 
     if (StatsMan* pStats = StatsMan::GetInstance()) pStats->ResetTurn();
@@ -355,12 +365,14 @@ void TurnLogic::ReadyGrub()
         pGadgets->SetGrubSelectFlags(true, true);
         pGadgets->BeginGrubSelect(uTeam, pTurn ? static_cast<int32_t>(pTurn->GetCurrentUnit()) : 0);
     }
+    SetComputerGrubSelectPending(false);
 }
 
 void TurnLogic::BeginGrubControl()
 {
     SetMainState(kMainState_Turn);
     m_live.m_SubState = 0;
+    SetComputerGrubSelectPending(false);
     if (BaseTurnStats* pTurn = BaseTurnStats::GetInstance()) {
         pTurn->SetIdleTime(0);
         pTurn->SetTurnOver(0);
@@ -395,9 +407,10 @@ void TurnLogic::EnterRetreat()
 void TurnLogic::LeaveTurn()
 {
     SetMainState(kMainState_LeaveTurn);
+    if (IsCurrentTeamAI()) EndComputerTurn();
     if (GadgetMan* pGadgets = GadgetMan::GetInstance(); pGadgets && pGadgets->IsGrubSelectActive())
         pGadgets->StopGrubSelect();
-    if (QelPtr<IGameHud> pHud = FindHud()) pHud->CloseEquipPanel();
+    if (QelPtr<IGameHud> pPanel = FindTurnEquipPanel()) pPanel->CloseEquipPanel();
     RaiseScriptEvent("OnLeaveTurn");
 }
 
@@ -530,6 +543,7 @@ void TurnLogic::LeavePlay()
 {
     SetSignal(kSignal_Dead);
     if (ReplayMan* pReplay = ReplayMan::GetInstance()) pReplay->End();
+    EndComputerTurn();
     RaiseScriptEvent("OnLeavePlay");
     SetMainState(kMainState_Idle);
     m_live.m_SubState = 0;

@@ -305,7 +305,7 @@ void AimAngleHelper::Update(GadgetUpdateRecord& record)
     m_live.m_Position = Compose(w, f);
 
     if (!m_live.m_ShowReticle) return;
-    if (QelPtr<IGameHud> pHud = FindHelperHud()) {
+    if (HudMan* pHud = FindHelperHud()) {
         const bool bSteady = record.m_bOnWalkable && record.m_bMayMove && !record.m_bJumping && !record.m_bFalling &&
                              !record.m_bWalking;
         pHud->ShowComponent(kHudComponent_Reticle, bSteady, false);

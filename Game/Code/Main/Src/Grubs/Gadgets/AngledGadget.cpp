@@ -6,7 +6,7 @@
 #include "Grubs/Gadgets/AimAngleHelper.h"
 #include "Grubs/Gadgets/GadgetTime.h"
 #include "Grubs/Game/TaskMan.h"
-#include "Grubs/Hud/IGameHud.h"
+#include "Grubs/Hud/HudMan.h"
 
 #include "XBase/QelAssert.h"
 
@@ -188,7 +188,11 @@ void AngledGadget::UpdateAim(GadgetUpdateRecord& record)
     if (!record.m_bTouching) return;
     if (AimAngleHelper* pAim = GetAimAngleHelper()) pAim->Update(record);
     const GadgetLaunchData launch = GetLaunchData(record);
-    if (const QelPtr<IGameHud> pHud = FindHud()) pHud->ShowAim(GetHolderPosition(), launch.m_vOffset, launch.m_vDirection);
+    if (HudMan* pHud = FindHud()) {
+        const XVector2f origin = GetHolderPosition();
+        pHud->SetAim({origin.x + launch.m_vOffset.x, origin.y + launch.m_vOffset.y, 0.0f},
+                     {launch.m_vDirection.x, launch.m_vDirection.y, 0.0f});
+    }
 }
 
 void AngledGadget::ReadBurst(uint32_t& uBullets, float& fDelay) const
@@ -236,5 +240,5 @@ void AngledGadget::HideAimDisplay()
 
 void AngledGadget::ShowHudComponent(kHudComponent eComponent, bool bOn)
 {
-    if (const QelPtr<IGameHud> pHud = FindHud()) pHud->ShowComponent(eComponent, bOn, false);
+    if (HudMan* pHud = FindHud()) pHud->ShowComponent(eComponent, bOn, false);
 }

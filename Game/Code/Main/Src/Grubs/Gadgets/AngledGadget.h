@@ -9,7 +9,7 @@
 // outside 0..10 or a deadline too far ahead is reported and the gadget reset.
 
 #include "Grubs/Gadgets/BaseGadget.h"
-#include "Grubs/Hud/IGameHud.h"
+#include "Grubs/Hud/HudComponents.h"
 
 #include "XBase/QelLiveLevel.h"
 #include "XMath/XVector2.h"

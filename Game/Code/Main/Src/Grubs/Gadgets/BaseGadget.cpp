@@ -17,9 +17,8 @@
 #include "Grubs/Gadgets/GadgetMath.h"
 #include "Grubs/Gadgets/GrubSelectHelper.h"
 #include "Grubs/Gadgets/TargetHelper.h"
-#include "Grubs/Game/GameServices.h"
 #include "Grubs/Users/LogicalGuiInput.h"
-#include "Grubs/Hud/IGameHud.h"
+#include "Grubs/Hud/HudMan.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Payloads/EquipData.h"
 #include "Grubs/Payloads/PayloadMan.h"
@@ -159,7 +158,7 @@ void BaseGadget::ReleaseControls()
     SetHelperNodesActive(false);
 
     m_live.m_Input.SetMaskBit(2, false);
-    if (QelPtr<IGameHud> pHud = FindHud()) pHud->ShowComponent(kHudComponent_GadgetIcon, false, false);
+    if (HudMan* pHud = FindHud()) pHud->ShowComponent(kHudComponent_GadgetIcon, false, false);
 
     SetFlag(kFlag_InUse);
     const bool bChained = HasFlag(kFlag_Chained);
@@ -232,10 +231,9 @@ bool BaseGadget::IsSimulating()
     return g_SimulationMode != 0;
 }
 
-QelPtr<IGameHud> BaseGadget::FindHud()
+HudMan* BaseGadget::FindHud()
 {
-    if (IsSimulating()) return nullptr;
-    return FindGameService<IGameHud>(CLSID_HudMan, IID_IGameHud);
+    return IsSimulating() ? nullptr : HudMan::GetInstance();
 }
 
 void BaseGadget::SetInputNodeActive(uint32_t uNode, bool bActive)

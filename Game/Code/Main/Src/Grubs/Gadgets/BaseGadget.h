@@ -47,7 +47,7 @@ struct GrubCollisionResponse;
 class GadgetWatcher;
 class GrubPoser;
 class GrubSelectHelper;
-class IGameHud;
+class HudMan;
 class TargetHelper;
 
 struct BaseGadgetLive
@@ -374,8 +374,8 @@ class BaseGadget : public QelLiveLevel<BaseEntity, BaseGadgetLive, 212>
 protected:
     // While the AI simulates a shot (g_SimulationMode).
     static bool IsSimulating();
-    // The HUD; null while the AI simulates or without a HUD.
-    static QelPtr<IGameHud> FindHud();
+    // The HUD manager; null while the AI simulates or without a HUD.
+    static HudMan* FindHud();
     // Switches a node of the logical input routing on or off.
     static void SetInputNodeActive(uint32_t uNode, bool bActive);
     // A one-shot sound at the point (z 0); nothing while the AI simulates or without sounds.

@@ -7,9 +7,8 @@
 #include "Grubs/Gadgets/AimAngleHelper.h"
 #include "Grubs/Gadgets/FuseTimeHelper.h"
 #include "Grubs/Gadgets/TargetHelper.h"
-#include "Grubs/Game/GameServices.h"
 #include "Grubs/Gadgets/TweakCache.h"
-#include "Grubs/Hud/IGameHud.h"
+#include "Grubs/Hud/HudMan.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Physics/CollisionResponseTables.h"
 #include "Grubs/Physics/PhysicsDefs.h"
@@ -142,7 +141,7 @@ void BaseGadget::LoadTweaks(int32_t nEquipId, const QelScript::Datum* pEquipData
     Linker::UnlinkByName(kInputName, kNode_Gadget, m_live.m_InputNodeId);
     Linker::Link(kInputName, kNode_Gadget, m_live.m_InputNodeId);
     if (g_SimulationMode == 0) {
-        if (QelPtr<IGameHud> pHud = FindGameService<IGameHud>(CLSID_HudMan, IID_IGameHud)) pHud->SetEquippedItem(nEquipId);
+        if (HudMan* pHud = HudMan::GetInstance()) pHud->SetCurrentEquip(nEquipId);
     }
 }
 

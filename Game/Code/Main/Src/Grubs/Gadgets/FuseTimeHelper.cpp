@@ -107,10 +107,7 @@ void FuseTimeHelper::Update(GadgetUpdateRecord& record)
     if (pSettings) pSettings->SetValue2(static_cast<uint32_t>(record.m_Facing));
     if (m_live.m_Index == uBefore) return;
     if (pSettings) pSettings->SetValue1(GetFuseTime());
-    if (QelPtr<IGameHud> pHud = FindHelperHud()) {
-        pHud->ShowComponent(kHudComponent_FuseTime, true, false);
-        pHud->ShowFuseTime(GetFuseTime() / 1000);
-    }
+    if (HudMan* pHud = FindHelperHud()) pHud->ShowFuseTime();
 }
 
 void FuseTimeHelper::SelectNearest(uint32_t uWanted)

@@ -93,7 +93,7 @@ void GrubSelectHelper::SelectCreature(uint32_t uTeam, int32_t nIndex)
         XVector2f position;
         m_live.m_Position = pTracker->GetGrubPosition(nGrubId, position);
     }
-    if (QelPtr<IGameHud> pHud = FindHelperHud()) pHud->ShowGrubSelect(nGrubId, !IsBarred(nIndex));
+    if (HudMan* pHud = FindHelperHud()) pHud->ShowGrubSelect(nGrubId, !IsBarred(nIndex));
     if (IsHelperSimulating()) return;
     if (SoundMan* pSounds = SoundMan::GetInstance())
         pSounds->PlaySound("Fracas/Frontend/FE_HighlightShift", GetPosition(), 0, nullptr, nullptr);
@@ -169,7 +169,7 @@ void GrubSelectHelper::AdvanceState()
 
 void GrubSelectHelper::ShowHudComponent(bool bOn) const
 {
-    if (QelPtr<IGameHud> pHud = FindHelperHud()) pHud->ShowComponent(kHudComponent_GrubSelect, bOn, false);
+    if (HudMan* pHud = FindHelperHud()) pHud->ShowComponent(kHudComponent_GrubSelect, bOn, false);
 }
 
 void GrubSelectHelper::ShowCandidate()

@@ -1,7 +1,6 @@
 #include "Grubs/Gadgets/HelperSupport.h"
 
 #include "Grubs/Flow/BaseTurnStats.h"
-#include "Grubs/Game/GameServices.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Physics/PhysicsDefs.h"
 
@@ -76,8 +75,7 @@ void MarkHelperInputUsed()
     if (BaseTurnStats* pTurn = BaseTurnStats::GetInstance()) pTurn->SetActionFlag(0, 1);
 }
 
-QelPtr<IGameHud> FindHelperHud()
+HudMan* FindHelperHud()
 {
-    if (IsHelperSimulating()) return nullptr;
-    return FindGameService<IGameHud>(CLSID_HudMan, IID_IGameHud);
+    return IsHelperSimulating() ? nullptr : HudMan::GetInstance();
 }

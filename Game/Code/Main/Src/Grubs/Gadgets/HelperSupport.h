@@ -1,5 +1,5 @@
 #pragma once
-// What the four aiming helpers share.
+// What the four aiming helpers share; the camera view side feeds its input record the same way.
 //
 // Input: each keeps a PropertyInput record in its live
 // run, fed by its handler in the logical input linker. A helper's table from logical channel to
@@ -14,7 +14,7 @@
 #include "Grubs/Game/PropertyInput.h"
 #include "Grubs/Gui/GuiBaseItemImpl.h"
 #include "Grubs/Gui/GuiEvents.h"
-#include "Grubs/Hud/IGameHud.h"
+#include "Grubs/Hud/HudMan.h"
 #include "Grubs/Users/InputSystem.h"
 
 #include "XBase/QelPtr.h"
@@ -30,7 +30,7 @@ public:
     template <uint32_t N>
     explicit HelperChannels(const char* const (&apszNames)[N]) : m_ppNames(apszNames), m_uCount(N)
     {
-        static_assert(N <= 8, "a helper's record has at most eight inputs");
+        static_assert(N <= 16, "an input record has at most sixteen inputs");
     }
 
     // The input of a channel; kNone for a channel of no input or outside the channel range.
@@ -111,5 +111,5 @@ bool IsHelperSimulating();
 bool IsCurrentTeamAI();
 // The turn statistics' input-used mark (its first action flag).
 void MarkHelperInputUsed();
-// The HUD, outside the AI's simulation; null without one.
-QelPtr<IGameHud> FindHelperHud();
+// The HUD manager, outside the AI's simulation; null without one.
+HudMan* FindHelperHud();

@@ -1,5 +1,6 @@
 #include "Grubs/Game/GameClasses.h"
 
+#include "Grubs/AI/AIMan.h"
 #include "Grubs/Game/BaseEntity.h"
 #include "Grubs/Game/BaseManager.h"
 #include "Grubs/Game/BaseMesh.h"
@@ -9,11 +10,17 @@
 #include "Grubs/Game/FadeMan.h"
 #include "Grubs/Game/GameFlow.h"
 #include "Grubs/Game/ParticleMan.h"
+#include "Grubs/Cameras/BadCameraMan.h"
 #include "Grubs/Cameras/BaseCamera.h"
 #include "Grubs/Cameras/CameraMan.h"
+#include "Grubs/Cameras/CropToFitCamera.h"
+#include "Grubs/Cameras/FreeViewCam.h"
+#include "Grubs/Cameras/IntroCam.h"
 #include "Grubs/Cameras/LocalCamera.h"
 #include "Grubs/Cameras/LocalSpectatorCam.h"
 #include "Grubs/Cameras/LogicalCamera.h"
+#include "Grubs/Cameras/TargetCam.h"
+#include "Grubs/Cameras/TrackingCamera.h"
 #include "Grubs/Creatures/BaseGrubPlacerLogic.h"
 #include "Grubs/Creatures/Grub.h"
 #include "Grubs/Creatures/GrubMan.h"
@@ -37,6 +44,8 @@
 #include "Grubs/Gadgets/TargetHelper.h"
 #include "Grubs/Gadgets/UnpoweredProjectileGadget.h"
 #include "Grubs/Gadgets/WaterPistolGadget.h"
+#include "Grubs/Hud/HudMan.h"
+#include "Grubs/Hud/HudProxy.h"
 #include "Grubs/Flow/BaseBriefLogic.h"
 #include "Grubs/Flow/BaseFlowEnder.h"
 #include "Grubs/Flow/BaseFlowLogic.h"
@@ -142,6 +151,7 @@ void RegisterGameClasses()
         &RandomStereoSound::c_class,
         &RandomSound::c_class,
         &DynamicWaterPC::c_class,
+        &HudMan::c_class,
         &Flame::c_class,
         &FlameMan::c_class,
         &ExplosionMan::c_class,
@@ -152,6 +162,7 @@ void RegisterGameClasses()
         &Barrel::c_class,
         &BackgroundParticleEffectManager::c_class,
         &BackgroundMan::c_class,
+        &AIMan::c_class,
         &ActivityMan::c_class,
         &BaseFlowLogic::c_class,
         &BaseFlowEnder::c_class,
@@ -224,6 +235,12 @@ void RegisterGameClasses()
         &LocalCamera::c_class,
         &LogicalCamera::c_class,
         &LocalSpectatorCam::c_class,
+        &FreeViewCam::c_class,
+        &TrackingCamera::c_class,
+        &CropToFitCamera::c_class,
+        &TargetCam::c_class,
+        &IntroCam::c_class,
+        &BadCameraMan::c_class,
         // The payload kinds behind the game's list, in the payload unit's order.
         &SkydiverStrikePayload::c_class,
         &MegaMortarPayload::c_class,
@@ -240,6 +257,8 @@ void RegisterGameClasses()
         // The graphical services of shadows and effects behind the game's list.
         &ShadowMan::c_class,
         &EffectsHelper::c_class,
+        // The HUD's bridge in the task tree behind the game's list.
+        &HudProxy::c_class,
     };
     for (QelClass* pClass : apClasses) {
         QELASSERT(((pClass) != 0) && QelIsValidAddress((pClass), sizeof(QelClass), false));

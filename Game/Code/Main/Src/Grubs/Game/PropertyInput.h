@@ -5,9 +5,10 @@
 // node; their updates then read and consume the latched presses and releases.
 //
 // The record is raw bytes inside a live run: the focus byte and three zero bytes, the N floats,
-// the N state bytes, the mask byte, then zero bytes up to a multiple of four (12, 16, 20, 32, 40
-// and 48 bytes for N = 1, 2, 3, 5, 7, 8). Every byte is set by Reset, so records compare and
-// hash alike on every peer.
+// the N state bytes, the mask byte, then zero bytes up to a multiple of four (12, 16, 20, 32, 40,
+// 48 and 72 bytes for N = 1, 2, 3, 5, 7, 8, 13). Every byte is set by Reset, so records compare and
+// hash alike on every peer. The mask byte's bits listen to the first eight inputs; a record of
+// more (the camera's 13) always listens to the others.
 //
 // A state byte holds three levels (bits 0-2) and five latches (bits 3-7): message kind 15 sets
 // level 0 with latch 5, kind 14 level 1 with latch 6, kind 13 level 2 with latch 7, each
@@ -33,7 +34,7 @@ enum eInputMessage : int32_t
 template <uint32_t N>
 class PropertyInput
 {
-    static_assert(N >= 1 && N <= 8, "the mask byte has one bit per input");
+    static_assert(N >= 1 && N <= 16, "the state bytes and the mask byte fit the record's tail");
 
 public:
     // How readers test a state byte: held (bit 0 or 2), pressed (latch 5 or 7), released (latch 6).
@@ -72,9 +73,11 @@ public:
 
     uint8_t GetMask() const { return m_Tail[N]; }
     void SetMask(uint8_t uMask) { m_Tail[N] = uMask; }
+    // Bits of inputs from eight up do not exist: they change nothing.
     void SetMaskBit(uint32_t uBit, bool bOn)
     {
-        const uint8_t uValue = static_cast<uint8_t>(1u << (uBit & 7));
+        if (uBit >= 8) return;
+        const uint8_t uValue = static_cast<uint8_t>(1u << uBit);
         m_Tail[N] = bOn ? static_cast<uint8_t>(m_Tail[N] | uValue) : static_cast<uint8_t>(m_Tail[N] & ~uValue);
     }
 
@@ -130,7 +133,7 @@ private:
     bool IsReadable(uint32_t uInput, bool bNeedFocus) const
     {
         if (!IsInput(uInput)) return false;
-        if ((m_Tail[N] & (1u << uInput)) == 0) return false;
+        if (uInput < 8 && (m_Tail[N] & (1u << uInput)) == 0) return false;
         return !bNeedFocus || m_Focus != 0;
     }
 

@@ -239,6 +239,8 @@ class HudMan : public QelLiveLevel<BaseManager, HudManLive, 9>
     static HRESULT ScriptCommentaryHookThunk(QelScript::Stack& stack);
     static HRESULT ScriptCommentaryExHookThunk(QelScript::Stack& stack);
     static HRESULT ScriptSubtitleHookThunk(QelScript::Stack& stack);
+    // The speech-bubble hook's frame: the hashes of its argument names in order, its result last.
+    static const uint32_t* GetSpeechBubbleFrame(uint32_t& uCount);
     // The speech-bubble hook's arguments, read from its frame: an unknown or missing side is
     // "Above", a missing flag takes its default, a width that is missing, negative or not finite
     // 250.

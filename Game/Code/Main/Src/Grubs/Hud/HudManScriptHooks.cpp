@@ -153,15 +153,27 @@ HRESULT HudMan::ScriptSubtitleHook(QelScript::Stack& stack)
     return S_OK;
 }
 
+const uint32_t* HudMan::GetSpeechBubbleFrame(uint32_t& uCount)
+{
+    static const uint32_t c_names[] = {QelScript::HashName("x"),
+                                       QelScript::HashName("y"),
+                                       QelScript::HashName("text_id"),
+                                       QelScript::HashName("preferred_pos"),
+                                       QelScript::HashName("keep_on_screen"),
+                                       QelScript::HashName("show_stem"),
+                                       QelScript::HashName("pos_is_in_screen_coords"),
+                                       QelScript::HashName("is_tutorial"),
+                                       QelScript::HashName("MaximumWidth"),
+                                       QelScript::HashName("id")};
+    uCount = static_cast<uint32_t>(std::size(c_names));
+    return c_names;
+}
+
 HRESULT HudMan::ScriptShowSpeechBubbleHookThunk(QelScript::Stack& stack)
 {
-    static const uint32_t c_names[] = {
-        QelScript::HashName("x"),           QelScript::HashName("y"),
-        QelScript::HashName("text_id"),     QelScript::HashName("preferred_pos"),
-        QelScript::HashName("keep_on_screen"), QelScript::HashName("show_stem"),
-        QelScript::HashName("pos_is_in_screen_coords"), QelScript::HashName("is_tutorial"),
-        QelScript::HashName("MaximumWidth"), QelScript::HashName("id")};
-    return CallFlowScriptHook(stack, "ScriptShowSpeechBubbleHookThunk", "HudMan", c_names, std::size(c_names),
+    uint32_t uCount = 0;
+    const uint32_t* pNames = GetSpeechBubbleFrame(uCount);
+    return CallFlowScriptHook(stack, "ScriptShowSpeechBubbleHookThunk", "HudMan", pNames, uCount,
                               &HudMan::ScriptShowSpeechBubbleHook);
 }
 

@@ -7,7 +7,7 @@
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Gui/GuiEvents.h"
-#include "Grubs/Hud/IGameHud.h"
+#include "Grubs/Hud/HudMan.h"
 #include "Grubs/Payloads/PayloadClassIds.h"
 #include "Grubs/Users/InputSystem.h"
 #include "Grubs/Users/LogicalGuiInput.h"
@@ -100,7 +100,6 @@ bool TimeBombPayload::Launch(const PayloadParams& record)
     m_live.m_Timer = record.m_Fuse == -1
                          ? kNoFuse
                          : DetonationTime(record.m_LaunchTime, record.m_Fuse, "m_Ld.m_Timer.Get() > pDrop->m_Time");
-    if (IsSeen()) SetHudFuseFlag(m_live.m_Timer != kNoFuse);
     Linker::Link(kInputName, LogicalGuiInput::kNode_Payload, static_cast<uint32_t>(m_live.m_NodeId));
     return true;
 }
@@ -108,12 +107,6 @@ bool TimeBombPayload::Launch(const PayloadParams& record)
 void TimeBombPayload::SetFuse(int32_t nFuse, const PayloadParams& record)
 {
     m_live.m_Timer = DetonationTime(record.m_LaunchTime, nFuse, "m_Ld.m_Timer.Get() >= FuseDelay");
-}
-
-void TimeBombPayload::SetHudFuseFlag(bool bOn) const
-{
-    if (const QelPtr<IGameHud> pHud = FindGameService<IGameHud>(CLSID_HudMan, IID_IGameHud))
-        pHud->SetFlags(kHudFlag_Fuse, bOn);
 }
 
 // ---- Update ---------------------------------------------------------------------------------------
@@ -131,10 +124,8 @@ uint32_t TimeBombPayload::Update(uint32_t uGameClock)
     bool bShow = false;
     ReadTuning("DisplayTimeBombCountdown", bShow);
     if (bShow && IsSeen()) {
-        if (const QelPtr<IGameHud> pHud = FindGameService<IGameHud>(CLSID_HudMan, IID_IGameHud)) {
-            const XVector2f vAt = GetAvatarPosition();
-            pHud->ShowEquipNumber(static_cast<int32_t>(GetCountdown(uGameClock)), vAt.x, vAt.y + 10.0f);
-        }
+        if (HudMan* pHud = HudMan::GetInstance())
+            pHud->ShowEquipNumbers(static_cast<int32_t>(GetCountdown(uGameClock)), GetAvatarPosition(), {0.0f, 10.0f});
     }
     if (uGameClock >= m_live.m_Timer || m_live.m_ManualDetonation) {
         m_live.m_Timer = kNoFuse;
@@ -206,7 +197,6 @@ void TimeBombPayload::ForgetInputChannels()
 
 void TimeBombPayload::End()
 {
-    if (IsSeen()) SetHudFuseFlag(false);
     m_live.m_FireReleased = 0;
     m_live.m_ManualDetonation = 0;
     m_live.m_Timer = kNoFuse;

@@ -50,8 +50,6 @@ class TimeBombPayload : public QelLiveLevel<ProjectilePayload, TimeBombPayloadLi
     // The latest detonation time a fuse can give: a sum past it would wrap the clock.
     static constexpr uint32_t kLatestTimer = 0xFFFFFFFE;
     static constexpr const char* kInputName = "TimeBombPayload";
-    // The HUD's flag of a counting fuse.
-    static constexpr uint8_t kHudFlag_Fuse = 0x40;
 
     TimeBombPayload() = default;
     ~TimeBombPayload() override;
@@ -88,7 +86,6 @@ class TimeBombPayload : public QelLiveLevel<ProjectilePayload, TimeBombPayloadLi
 private:
     static bool InputHandler(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent);
     void ApplyInput(int32_t nKind, int32_t nChannel, float fValue);
-    void SetHudFuseFlag(bool bOn) const;
 
     bool m_bInputRegistered = false;
 };

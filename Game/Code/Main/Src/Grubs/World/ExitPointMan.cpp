@@ -4,7 +4,7 @@
 #include "Grubs/Creatures/GrubTracker.h"
 #include "Grubs/Game/BaseParticleEffect.h"
 #include "Grubs/Game/GameServices.h"
-#include "Grubs/Hud/IGameHud.h"
+#include "Grubs/Hud/HudMan.h"
 #include "Grubs/Physics/PhysicsDefs.h"
 #include "Grubs/Sound/SoundMan.h"
 #include "Grubs/World/ActivityMan.h"
@@ -285,13 +285,12 @@ void ExitPointMan::PlayTeleport(const Grub& grub)
 void ExitPointMan::OnCrossed(uint32_t uIndex, int32_t nGrub, uint32_t uTeam, uint32_t uNow)
 {
     const bool bPresent = !IsSimulating();
-    const QelPtr<IGameHud> pHud = bPresent ? FindGameService<IGameHud>(CLSID_HudMan, IID_IGameHud) : nullptr;
-    if (pHud) pHud->SetExitFlag();
+    HudMan* pHud = bPresent ? HudMan::GetInstance() : nullptr;
     if (m_live.m_PassCounts[uIndex][uTeam] != m_live.m_RequiredCounts[uIndex]) {
         if (bPresent) SoundMan::PlayAtTurnPosition("SoundBankMisc_EXITFX");
         return;
     }
-    if (pHud) pHud->OnGrubExited(nGrub);
+    if (pHud) pHud->MarkReachedExitPoint(nGrub);
     GrubTracker* pTracker = GrubTracker::GetInstance();
     TrackableHandle owner = kNullActivityOwner;
     if (pTracker) pTracker->GetGrubActorId(nGrub, owner);

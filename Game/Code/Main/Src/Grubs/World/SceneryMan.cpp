@@ -1,13 +1,13 @@
 #include "Grubs/World/SceneryMan.h"
 
 #include "Grubs/Flow/FlowScriptHook.h"
-#include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/TaskMan.h"
-#include "Grubs/Hud/IGameHud.h"
+#include "Grubs/Hud/HudMan.h"
 #include "Grubs/Physics/Anchor.h"
 #include "Grubs/Physics/DynamicWaterDrainMan.h"
 #include "Grubs/Physics/DynamicWaterEmitterMan.h"
 #include "Grubs/Physics/PhysicsChain.h"
+#include "Grubs/Physics/PhysicsDefs.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Physics/PhysicsObject.h"
 
@@ -22,6 +22,9 @@
 GRUBS_IMPLEMENT_TASK_CLASS(SceneryMan, BaseManager, XEntityClass, &CLSID_SceneryMan);
 
 namespace {
+
+// A health label stays as long as a crate-collect label of count 2: 200 frames.
+constexpr uint32_t kSceneryHealthLabelCount = 2;
 
 uint32_t Name(const char* pszName)
 {
@@ -236,8 +239,8 @@ Anchor* SceneryMan::SpawnTemplateAnchor(const char* pszTemplate, const XVector2f
 
 void SceneryMan::ShowHealthLabels(float fRange, float x, float y) const
 {
-    const QelPtr<IGameHud> pHud = FindGameService<IGameHud>(CLSID_HudMan, IID_IGameHud);
-    if (!pHud) return;
+    HudMan* pHud = HudMan::GetInstance();
+    if (!pHud || IsSimulating()) return;
     for (uint32_t i = 0; i < kFirstAnchorSlot; ++i) {
         const PhysicsObject* pObject = m_pObjects[i];
         if (!m_live.m_InUse.Test(i) || !pObject || pObject->GetObjectLive().m_Invulnerable != 0 || !pObject->GetAvatar().IsValid())
@@ -247,7 +250,7 @@ void SceneryMan::ShowHealthLabels(float fRange, float x, float y) const
         if (dx * dx + dy * dy >= fRange) continue;
         char szHealth[16];
         std::snprintf(szHealth, sizeof szHealth, "%d", pObject->GetHealth());
-        pHud->AddWorldLabel(szHealth, XVector3f{at.x, at.y, 0.0f}, 2);
+        pHud->ShowCrateCollect(szHealth, at, kSceneryHealthLabelCount);
     }
 }
 

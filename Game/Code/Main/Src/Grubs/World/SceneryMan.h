@@ -100,8 +100,8 @@ class SceneryMan : public QelLiveLevel<BaseManager, SceneryManLive, 160>
                                        const XVector2f& position);
     // An indestructible anchor of slots 19 to 35 that does not collide with physics objects.
     Anchor* SpawnTemplateAnchor(const char* pszTemplate, const XVector2f& position, float fAngle, bool bVisible);
-    // The HUD gets the health of every vulnerable object in use whose squared distance from the
-    // point is below fRange (compared as given), as label kind 2.
+    // The HUD shows the health of every vulnerable object in use whose squared distance from the
+    // point is below fRange (compared as given), as a crate-collect label of count 2 (200 frames).
     void ShowHealthLabels(float fRange, float x, float y) const;
 
     // ---- Script hooks (each reads its frame by argument names, in order).

@@ -153,6 +153,13 @@ public:
         pPosition[2] = position[2];
     }
     void GetWorldTransform(XMatrix43f& transform) override { transform = world; }
+    HRESULT GetNodeMatrix(const char* pszName, XMatrix43f& out) override
+    {
+        const auto it = pszName ? nodes.find(pszName) : nodes.end();
+        if (it == nodes.end()) return E_FAIL;
+        out = it->second;
+        return S_OK;
+    }
     HRESULT AttachChild(IXMeshInstance* pChild, const char* pszNodeName) override
     {
         children.emplace_back(pChild, pszNodeName);
@@ -241,6 +248,7 @@ public:
     std::vector<float> steps;                          // pose steps, in seconds
     std::vector<std::thread::id> stepThreads;          // the thread of each pose step
     XMatrix43f world = XMatrix43f::Identity;
+    std::map<std::string, XMatrix43f> nodes;  // node name: its world matrix
     std::vector<IXMeshInstance*> skinnedChildren;
     std::map<std::string, QelPtr<XTransform>> transforms;  // material: its transform node
     std::vector<float> position, rotation, scale, colour;

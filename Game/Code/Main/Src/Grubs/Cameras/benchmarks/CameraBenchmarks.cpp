@@ -1,14 +1,32 @@
 // The camera code that runs every logical step (arbitration over a full table) and several times
-// per camera per frame (the interpolated landscape offsets, a local camera's update).
+// per camera per frame (the interpolated landscape offsets, a local camera's update), and the
+// frames of the view side and of the crop-to-fit camera, with what they allocate.
 
+#include "Grubs/Cameras/tests/PlacedEntity.h"
+#include "Grubs/Game/benchmarks/GameBenchEngine.h"
+#include "Grubs/Gui/benchmarks/GuiBenchAllocations.h"
+#include "Grubs/tests/CameraViewApp.h"
+
+#include "Grubs/Cameras/BadCameraMan.h"
 #include "Grubs/Cameras/CameraHelpers.h"
 #include "Grubs/Cameras/CameraMan.h"
+#include "Grubs/Cameras/CropToFitCamera.h"
 #include "Grubs/Cameras/LocalCamera.h"
+#include "Grubs/Cameras/TrackingCamera.h"
+#include "Grubs/Flow/BaseRoundStats.h"
+#include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Game/GameOptions.h"
+#include "Grubs/Game/TaskMan.h"
+#include "Grubs/World/ActivityMan.h"
+
+#include "XBase/QelAssert.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -80,5 +98,127 @@ void BM_LocalCameraUpdate(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LocalCameraUpdate);
+
+}  // namespace
+
+namespace {
+
+// The shipped options, a 4000 x 800 landscape with water at 60 and an 1280 x 720 screen showing a
+// view from (2000, 400, 300); the engine runs with the program's classes. The statistics report
+// that there is no match specification, and the view side that the replay cameras are not in the
+// program yet: both are silenced while the world is set up.
+class CameraBenchWorld
+{
+public:
+    CameraBenchWorld()
+    {
+        StartGameBenchEngine();
+        m_pfnOldSink = QelSetAssertSink([](const QelAssertReport&) {});
+        GameOptions::Create();
+        GameOptions::Load();
+        taskMan = new TaskMan();
+        round = new BaseRoundStats();
+        round->SetLandscapeSize({4000.0f, 800.0f});
+        turn = new BaseTurnStats();
+        turn->SetWaterLevel(60.0f);
+        scene = GrubsTest::MakeViewCamera({2000, 400, 300}, {2000, 400, 0}, {-1.0f, 1.0f, -0.5625f, 0.5625f, 1.0f, 5000.0f, false});
+        app.emplace(scene, 1280, 720);
+    }
+    ~CameraBenchWorld()
+    {
+        app.reset();
+        GameOptions::Release();
+    }
+
+    // The view side of a camera manager made and started here.
+    QelPtr<CameraMan> MakeCameraMan()
+    {
+        QelPtr<IXUnknown> pObject = CameraMan::c_class.CreateInstance();
+        QelPtr<CameraMan> man = static_cast<CameraMan*>(static_cast<IXSerializable*>(static_cast<IXUnknown*>(pObject)));
+        man->Start();
+        man->SetSceneCamera(scene);
+        return man;
+    }
+    // Reports count again from here on.
+    void Ready() { QelSetAssertSink(m_pfnOldSink); }
+
+    QelPtr<TaskMan> taskMan;
+    QelPtr<BaseRoundStats> round;
+    QelPtr<BaseTurnStats> turn;
+    QelPtr<XCamera> scene;
+    std::optional<GrubsTest::CameraViewApp> app;
+
+private:
+    QelAssertSink m_pfnOldSink = nullptr;
+};
+
+// One frame of the view side: its six cameras' logical and graphical updates with 20 mirrored
+// requests, the tracking camera following one of six activities.
+void BM_BadCameraManFrame(benchmark::State& state)
+{
+    CameraBenchWorld world;
+    QelPtr<ActivityMan> activities = new ActivityMan();
+    activities->Start();
+    std::vector<QelPtr<CameraTest::PlacedEntity>> owners;
+    for (int i = 0; i < 6; ++i) {
+        owners.emplace_back(new CameraTest::PlacedEntity({1500.0f + 200.0f * static_cast<float>(i), 380.0f}));
+        activities->SetActivityType(activities->AddActivity(owners.back()->GetHandle()), 2 + i);
+    }
+    QelPtr<CameraMan> man = world.MakeCameraMan();
+    world.Ready();
+    BadCameraMan* view = man->GetViewSide();
+    for (int32_t i = 0; i < static_cast<int32_t>(kMaxRequests); ++i) {
+        if (i % 3 == 0) man->RequestZoom(i % kRequestTypeZoom_Num);
+        if (i % 3 == 1) man->RequestCamera(kRequestTypeCamera_Target);
+        if (i % 3 == 2) man->RequestShake(0.5f);
+    }
+    man->LogicalUpdate(0);
+    man->GraphicalUpdate(0);
+    view->GetTrackingCamera()->StartTracking();
+
+    uint32_t uTime = 0;
+    uint64_t nMostAllocations = 0;
+    for (auto _ : state) {
+        uTime += 33;
+        world.taskMan->SetTime(uTime);
+        const uint64_t nBefore = GuiBenchAllocationCount();
+        view->LogicalUpdate(uTime);
+        view->GraphicalUpdate(uTime);
+        nMostAllocations = std::max(nMostAllocations, GuiBenchAllocationCount() - nBefore);
+    }
+    state.counters["allocations_per_frame"] = static_cast<double>(nMostAllocations);
+}
+BENCHMARK(BM_BadCameraManFrame);
+
+// The crop-to-fit camera's frame with 49 current activities spread over the landscape: the list
+// refreshed, the bounding box and the distance search.
+void BM_CropToFitFrame(benchmark::State& state)
+{
+    CameraBenchWorld world;
+    std::vector<QelPtr<CameraTest::PlacedEntity>> owners;
+    std::vector<TrackableHandle> handles;
+    for (int i = 0; i < 49; ++i) {
+        const float x = 100.0f + 79.0f * static_cast<float>(i);
+        owners.emplace_back(new CameraTest::PlacedEntity({x, 300.0f + static_cast<float>(i % 7) * 40.0f}));
+        handles.push_back(owners.back()->GetHandle());
+    }
+    QelPtr<CropToFitCamera> camera = new CropToFitCamera();
+    camera->Start();
+    BaseCamera::CopyViewFromXCamera(*camera, *world.scene);
+    world.Ready();
+
+    uint32_t uTime = 0;
+    uint64_t nMostAllocations = 0;
+    for (auto _ : state) {
+        uTime += 33;
+        const uint64_t nBefore = GuiBenchAllocationCount();
+        camera->TakeActivityList(handles.data(), static_cast<uint32_t>(handles.size()));
+        camera->GraphicalUpdate(uTime);
+        nMostAllocations = std::max(nMostAllocations, GuiBenchAllocationCount() - nBefore);
+    }
+    state.counters["allocations_per_frame"] = static_cast<double>(nMostAllocations);
+    benchmark::DoNotOptimize(camera->GetDesiredPosition());
+}
+BENCHMARK(BM_CropToFitFrame);
 
 }  // namespace

@@ -1,84 +1,63 @@
-// Restores the camera manager's, a local camera's and a logical camera's live runs from any bytes,
-// as replays and peers hand them over (the input's first 337 bytes, the next 29 and the next 93;
-// a short input is filled up with zeros), then runs one arbitration, one graphical pass that hands
-// the messages to a view side, the cameras' updates over a landscape, and the manager's queries
-// for every id. The seeds are runs the classes wrote themselves.
+// Restores the camera manager's, the view side's and its cameras' live runs from any bytes, as
+// replays and peers hand them over (the input's first 337 bytes for the manager, the next 73 for
+// the view side, then 29 for a local camera, 29 for the tracking camera and 93 for a logical
+// camera; a short input is filled up with zeros), then plays the rest of the input as a sequence
+// of operations on the real view side through the camera manager: requests and their ends,
+// look-at, frame and snap-to requests, zoom steps, hot seats, input events of any channel and
+// value (the camera channels registered among others), logical and graphical passes over a
+// landscape with activities. The seeds are runs the classes wrote themselves.
 
+#include "Grubs/Cameras/tests/PlacedEntity.h"
+
+#include "Grubs/Cameras/BadCameraMan.h"
 #include "Grubs/Cameras/CameraMan.h"
+#include "Grubs/Cameras/CropToFitCamera.h"
+#include "Grubs/Cameras/FreeViewCam.h"
+#include "Grubs/Cameras/IntroCam.h"
 #include "Grubs/Cameras/LocalCamera.h"
+#include "Grubs/Cameras/LocalSpectatorCam.h"
 #include "Grubs/Cameras/LogicalCamera.h"
+#include "Grubs/Cameras/PeekPoke.h"
+#include "Grubs/Cameras/TargetCam.h"
+#include "Grubs/Cameras/TrackingCamera.h"
 #include "Grubs/Flow/BaseRoundStats.h"
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/TaskMan.h"
+#include "Grubs/Users/InputSystem.h"
+#include "Grubs/World/ActivityMan.h"
 
-#include "XBase/QelClassManager.h"
 #include "XBase/QelmoImpl.h"
 #include "XBase/fuzz/FuzzSupport.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr size_t kManRun = 337;
+constexpr size_t kViewRun = 73;
 constexpr size_t kLocalRun = 29;
 constexpr size_t kLogicalRun = 93;
+constexpr size_t kRuns = kManRun + kViewRun + 2 * kLocalRun + kLogicalRun;
+// One operation: its kind, then three parameters.
+constexpr size_t kOpBytes = 13;
 
-// A view side that checks what it is handed: every id it gets back is one it gave out.
-class FuzzViewSide : public QelObject<ICameraViewSide, QEL::OnHeap>
-{
-    QEL_DECLARE_CLASS()
-
-public:
-    QEL_BEGIN_INTERFACE_MAP(FuzzViewSide)
-        QEL_INTERFACE_ENTRY(ICameraViewSide)
-    QEL_END_INTERFACE_MAP()
-
-    void StartViewSide(TaskMan*) override {}
-    void OnEnterHotSeat() override {}
-    void OnLeaveHotSeat() override {}
-    int32_t AddCameraRequest(int32_t) override { return m_nNext++; }
-    int32_t AddZoomRequest(int32_t) override { return m_nNext++; }
-    void AdjustZoom(int32_t nViewId, float) override { Check(nViewId); }
-    void LookAt(int32_t nViewId, uint32_t, const XVector2f&, const XVector2f&, const XVector2f&, int32_t, float) override
-    {
-        Check(nViewId);
-    }
-    void FramePosition(int32_t nViewId, const XVector2f&, const XVector3f&) override { Check(nViewId); }
-    int32_t AddShakeRequest(float) override { return m_nNext++; }
-    void EndViewRequest(int32_t nViewId) override { Check(nViewId); }
-    void SnapTo(int32_t nViewId, const XVector3f&, const XVector2f&) override { Check(nViewId); }
-    void SetArbitrationResults(int32_t nZoom, int32_t nCamera, float) override
-    {
-        QelFuzzRequire(nZoom >= 0 && nZoom <= kNoRequestResult && nCamera >= 0 && nCamera <= kNoRequestResult,
-                       "arbitration results are levels, kinds or none");
-    }
-    void SetSceneCamera(IXCamera*) override {}
-    void StopTracking() override {}
-    void DropAllRequests() override {}
-
-private:
-    void Check(int32_t nViewId) const
-    {
-        QelFuzzRequire(nViewId >= 0 && nViewId < m_nNext, "the view side is addressed only by ids it gave out");
-    }
-
-    int32_t m_nNext = 0;
-};
-
-QEL_IMPLEMENT_CLASS(FuzzViewSide, FuzzViewSide, &CLSID_BadCameraMan);
+QelClass* const kViewSideClasses[] = {&LocalSpectatorCam::c_class, &FreeViewCam::c_class, &TrackingCamera::c_class,
+                                      &CropToFitCamera::c_class,   &TargetCam::c_class,   &IntroCam::c_class,
+                                      &BadCameraMan::c_class};
 
 // The camera options of the shipped shape, a 1000 x 500 landscape with water at 20, the view side's
-// class and a task manager for the clock.
+// classes, four activity owners and a task manager for the clock.
 struct CameraFuzzWorld
 {
     CameraFuzzWorld()
     {
         QelFuzzSilenceChecks();
-        Qelmo::Get()->RegisterClass(&FuzzViewSide::c_class);
+        for (QelClass* pClass : kViewSideClasses) Qelmo::Get()->RegisterClass(pClass);
         taskMan = new TaskMan();
         GameOptions::Create();
         const char* const levels[3] = {"Close", "Mid", "Far"};
@@ -91,19 +70,49 @@ struct CameraFuzzWorld
             GameOptions::SetFloat((prefix + "Distance").c_str(), 150.0f * scale);
             for (int key = 0; key < 8; ++key)
                 GameOptions::SetFloat((prefix + "LandscapeOffsets." + keys[key]).c_str(), values[key] * scale);
-            GameOptions::SetInt((prefix + "DefaultCam.LookDelay").c_str(), 250 * (level + 1));
+            for (const char* pszKind : {"DefaultCam", "TrackCam", "CropCam", "TargetCam", "FreeCam"})
+                GameOptions::SetInt((prefix + pszKind + ".LookDelay").c_str(), 250 * (level + 1));
+            for (const char* pszKind : {"TrackCam", "CropCam"}) {
+                GameOptions::SetFloat((prefix + pszKind + ".OffsetY").c_str(), 10.0f * scale);
+                GameOptions::SetFloat((prefix + pszKind + ".Bounds.Hori").c_str(), 0.5f);
+                GameOptions::SetFloat((prefix + pszKind + ".Bounds.Vert").c_str(), 0.4f);
+            }
         }
-        GameOptions::SetFloat("Camera.DefaultCam.PositionBlendSpeed", 0.12f);
-        GameOptions::SetFloat("Camera.DefaultCam.LookAtBlendSpeed", 0.15f);
+        for (const char* pszKind : {"DefaultCam", "CropCam", "TargetCam", "FreeCam"}) {
+            GameOptions::SetFloat((std::string("Camera.") + pszKind + ".PositionBlendSpeed").c_str(), 0.12f);
+            GameOptions::SetFloat((std::string("Camera.") + pszKind + ".LookAtBlendSpeed").c_str(), 0.15f);
+        }
+        const char* const times[] = {"TrackingMinInterestLevel", "TrackingMinLookTimeEqual", "TrackingMinLookTimeMore",
+                                     "TrackingMinLookTimeInactive", "ForceLookAtTimeout", "ActivityTimeout",
+                                     "CropToFitMinInterestLevel", "CropCam.ActivityExpiryDelay", "CropCam.ZoomChangeTime"};
+        for (const char* pszKey : times) GameOptions::SetInt((std::string("Camera.") + pszKey).c_str(), 300);
+        GameOptions::SetInt("Camera.TrackingMinInterestLevel", 1);
+        GameOptions::SetInt("Camera.CropToFitMinInterestLevel", 2);
+        GameOptions::SetFloat("Camera.BlendInitialSpeed", 0.1f);
+        GameOptions::SetFloat("Camera.CropCam.ZoomChangeDelta", 25.0f);
+        GameOptions::SetFloat("Camera.CropCam.MinZoomChange", 5.0f);
+        GameOptions::SetInt("Camera.TrackCam.ZoomOutAtHotseat", 1);
+        for (const char* pszKey : {"InitialPositionBlendSpeed", "InitialLookAtBlendSpeed", "LookAtBlendSpeedInc",
+                                   "LookAtBlendSpeedMax"})
+            GameOptions::SetFloat((std::string("Camera.TrackCam.") + pszKey).c_str(), 0.1f);
         round = new BaseRoundStats();
         round->SetLandscapeSize({1000.0f, 500.0f});
         turn = new BaseTurnStats();
         turn->SetWaterLevel(20.0f);
+        // The camera channels among others, in an order of their own.
+        InputSystem::Initialise();
+        for (const char* pszName : {"Fire", "CameraLeft", "CameraRight", "CameraUp", "CameraDown", "CameraZoomIn",
+                                    "CameraZoomOut", "CameraAxisX", "CameraAxisY", "PointerDeltaX", "PointerDeltaY",
+                                    "CameraCentre", "CameraMouseZoomIn", "CameraMouseZoomOut", "Jump"})
+            InputSystem::RegisterChannel(pszName);
+        for (int i = 0; i < 4; ++i)
+            owners.emplace_back(new CameraTest::PlacedEntity({150.0f + 200.0f * static_cast<float>(i), 250.0f}));
     }
 
     QelPtr<TaskMan> taskMan;
     QelPtr<BaseRoundStats> round;
     QelPtr<BaseTurnStats> turn;
+    std::vector<QelPtr<CameraTest::PlacedEntity>> owners;
 };
 
 CameraFuzzWorld& FuzzWorld()
@@ -119,26 +128,124 @@ QelPtr<T> MakeCameraObject()
     return static_cast<T*>(static_cast<IXSerializable*>(static_cast<IXUnknown*>(pObject)));
 }
 
-// Runs written by the classes: a busy table with every kind of request, queued components and a
-// moving view.
+// The parameters of one operation.
+struct Op
+{
+    uint8_t uKind;
+    int32_t nA;
+    float fB;
+    float fC;
+};
+
+Op ReadOp(const uint8_t* p)
+{
+    Op op{};
+    op.uKind = p[0];
+    std::memcpy(&op.nA, p + 1, 4);
+    std::memcpy(&op.fB, p + 5, 4);
+    std::memcpy(&op.fC, p + 9, 4);
+    return op;
+}
+
+std::string WriteOp(uint8_t uKind, int32_t nA, float fB, float fC)
+{
+    std::string bytes(kOpBytes, '\0');
+    bytes[0] = static_cast<char>(uKind);
+    std::memcpy(&bytes[1], &nA, 4);
+    std::memcpy(&bytes[5], &fB, 4);
+    std::memcpy(&bytes[9], &fC, 4);
+    return bytes;
+}
+
+// The logical id the operation names: any of -1 to 20.
+int32_t RequestIdOf(int32_t nA)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(nA) % (kMaxRequests + 2)) - 1;
+}
+
+void Play(CameraMan& man, BadCameraMan& view, ActivityMan& activities, const Op& op, uint32_t& uNow)
+{
+    const int32_t nId = RequestIdOf(op.nA);
+    switch (op.uKind % 14) {
+    case 0: man.RequestZoom(op.nA); break;
+    case 1: man.RequestCamera(op.nA); break;
+    case 2: man.RequestShake(op.fB); break;
+    case 3: man.EndRequest(nId); break;
+    case 4: man.RequestLookAtPositionWithOffset(nId, {op.fB, op.fC}, {op.fC, op.fB}, op.nA, op.fB); break;
+    case 5: man.RequestLookAtPositions(nId, {op.fB, 250.0f}, {op.fC, 250.0f}, op.fC); break;
+    case 6: man.RequestFramePosition(nId, {op.fB, op.fC}, {op.fB, op.fC, op.fB}); break;
+    case 7: man.RequestSnapTo(nId, {op.fB, op.fC, op.fB}, {op.fC, op.fB}); break;
+    case 8: man.AdjustZoom(nId, op.fB); break;
+    case 9: op.nA & 1 ? man.OnEnterHotSeat() : man.OnLeaveHotSeat(); break;
+    case 10: view.HandleInput(static_cast<int8_t>(op.nA & 0xFF), op.nA >> 8, op.fB); break;
+    case 11: {
+        const uint32_t uOwner = static_cast<uint32_t>(op.nA) % 4;
+        const int32_t nActivity = activities.AddActivity(FuzzWorld().owners[uOwner]->GetHandle());
+        activities.SetActivityType(nActivity, static_cast<int32_t>(static_cast<uint32_t>(op.nA >> 8) % kInterest_Max));
+        break;
+    }
+    case 12: activities.RemoveActivity(static_cast<int32_t>(static_cast<uint32_t>(op.nA) % 64)); break;
+    default:
+        // A step: the manager's and the view side's passes, as the tree runs them.
+        uNow += 33 * (1 + static_cast<uint32_t>(op.nA) % 4);
+        FuzzWorld().taskMan->SetTime(uNow);
+        man.LogicalUpdate(uNow);
+        view.LogicalUpdate(uNow);
+        man.GraphicalUpdate(uNow);
+        view.GraphicalUpdate(uNow);
+        break;
+    }
+}
+
+void CheckView(const CameraMan& man, const BadCameraMan& view)
+{
+    for (int32_t i = 0; i < static_cast<int32_t>(kMaxRequests); ++i) {
+        const int32_t nViewId = man.GetViewId(i);
+        QelFuzzRequire(nViewId >= kInvalidCameraRequestId && nViewId < static_cast<int32_t>(kMaxRequests),
+                       "a view id is -1 or names a mirrored record");
+        const ViewRequest request = view.GetViewRequest(i);
+        QelFuzzRequire(request.m_eState >= kRequestState_New && request.m_eState < kRequestState_Num,
+                       "a mirrored state is one the view side makes");
+    }
+    QelFuzzRequire(view.GetCurrentCamera() != nullptr, "the current camera exists");
+    const uint32_t eShown = view.GetShownCameraType();
+    QelFuzzRequire(eShown < kCameraType_Num && view.GetCamera(eShown) != nullptr, "the shown camera exists");
+}
+
+// Runs written by the classes: a busy table with every kind of request, the view side after a
+// hot seat and a camera key, queued components, a tracking camera following an activity and a
+// moving view; then a few operations.
 std::string CameraFuzzSeed(bool bArbitrated)
 {
+    QelPtr<ActivityMan> activities = MakeCameraObject<ActivityMan>();
+    activities->Start();
+    activities->SetActivityType(activities->AddActivity(FuzzWorld().owners[1]->GetHandle()), kInterest_High);
     QelPtr<CameraMan> man = MakeCameraObject<CameraMan>();
     man->Start();
+    BadCameraMan* view = man->GetViewSide();
     man->RequestZoom(kRequestTypeZoom_Far);
     man->RequestZoom(kRequestTypeZoom_Close);
     const int32_t nTarget = man->RequestCamera(kRequestTypeCamera_Target);
     man->RequestCamera(kRequestTypeCamera_Intro);
     man->RequestShake(2.5f);
     man->EndRequest(man->RequestShake(1.0f));
+    man->OnEnterHotSeat();
+    view->HandleInput(kInputMessage_Focus, 0, 0.0f);
     if (bArbitrated) {
         man->LogicalUpdate(0);
+        man->GraphicalUpdate(0);
+        view->GraphicalUpdate(0);
         man->IsRequestFinished(nTarget);
     }
     QelPtr<LocalCamera> local = MakeCameraObject<LocalCamera>();
     local->Start();
     local->QueueDesiredPositionX(300.0f);
     local->QueueDesiredLookAtY(120.0f);
+    QelPtr<TrackingCamera> tracking = MakeCameraObject<TrackingCamera>();
+    tracking->Start();
+    tracking->StartTracking();
+    tracking->QueueDesiredLookAtX(350.0f);
+    tracking->LogicalUpdate(33);
     QelPtr<LogicalCamera> logical = MakeCameraObject<LogicalCamera>();
     logical->Start();
     logical->SetPosition(500, 200, 300);
@@ -148,11 +255,17 @@ std::string CameraFuzzSeed(bool bArbitrated)
     logical->SetProjection({-0.4f, 0.4f, -0.25f, 0.25f, 1.0f, 5000.0f, false});
     logical->LogicalUpdate(33);
 
-    std::string bytes(kManRun + kLocalRun + kLogicalRun, '\0');
+    std::string bytes(kRuns, '\0');
     auto* pOut = reinterpret_cast<uint8_t*>(bytes.data());
-    man->SaveLiveData(pOut);
-    local->SaveLiveData(pOut + kManRun);
-    logical->SaveLiveData(pOut + kManRun + kLocalRun);
+    size_t uAt = 0;
+    uAt += man->SaveLiveData(pOut + uAt);
+    uAt += view->SaveLiveData(pOut + uAt);
+    uAt += local->SaveLiveData(pOut + uAt);
+    uAt += tracking->SaveLiveData(pOut + uAt);
+    logical->SaveLiveData(pOut + uAt);
+    bytes += WriteOp(1, kRequestTypeCamera_Target, 0, 0) + WriteOp(11, 0x0602, 0, 0) + WriteOp(13, 0, 0, 0) +
+             WriteOp(4, 1, 300.0f, 200.0f) + WriteOp(6, 1, 0.5f, 20.0f) + WriteOp(13, 2, 0, 0) + WriteOp(3, 1, 0, 0) +
+             WriteOp(13, 0, 0, 0);
     return bytes;
 }
 
@@ -171,22 +284,34 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size)
 {
     CameraFuzzWorld& world = FuzzWorld();
-    std::vector<uint8_t> block(kManRun + kLocalRun + kLogicalRun, 0);
+    std::vector<uint8_t> block(kRuns, 0);
     for (size_t i = 0; i < size && i < block.size(); ++i) block[i] = pData[i];
-    world.taskMan->SetTime(size > 0 ? uint32_t{pData[0]} * 1000u : 0u);
+    uint32_t uNow = size > 0 ? uint32_t{pData[0]} * 1000u : 0u;
+    world.taskMan->SetTime(uNow);
 
+    QelPtr<ActivityMan> activities = MakeCameraObject<ActivityMan>();
+    activities->Start();
     QelPtr<CameraMan> man = MakeCameraObject<CameraMan>();
     man->Start();
+    BadCameraMan* view = man->GetViewSide();
+    QelFuzzRequire(view != nullptr, "the camera manager makes its view side");
     QelPtr<LocalCamera> local = MakeCameraObject<LocalCamera>();
     local->Start();
+    QelPtr<TrackingCamera> tracking = MakeCameraObject<TrackingCamera>();
+    tracking->Start();
     QelPtr<LogicalCamera> logical = MakeCameraObject<LogicalCamera>();
     logical->Start();
 
-    const bool bTaken = man->RestoreLiveData(block.data()) == kManRun;
+    const uint8_t* pRun = block.data();
+    const bool bTaken = man->RestoreLiveData(pRun) == kManRun;
     man->OnPostRestore();
-    local->RestoreLiveData(block.data() + kManRun);
+    view->RestoreLiveData(pRun + kManRun);
+    view->OnPostRestore();
+    local->RestoreLiveData(pRun + kManRun + kViewRun);
     local->OnPostRestore();
-    logical->RestoreLiveData(block.data() + kManRun + kLocalRun);
+    tracking->RestoreLiveData(pRun + kManRun + kViewRun + kLocalRun);
+    tracking->OnPostRestore();
+    logical->RestoreLiveData(pRun + kManRun + kViewRun + 2 * kLocalRun);
     if (bTaken) {
         for (int32_t nId : {man->GetZoomWinner(), man->GetCameraWinner(), man->GetScriptCameraRequest(),
                             man->GetScriptZoomRequest()})
@@ -194,18 +319,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size)
                            "a restored id is -1 or names a record");
     }
 
-    man->LogicalUpdate(0);
+    man->LogicalUpdate(uNow);
     for (int32_t nId = -1; nId <= static_cast<int32_t>(kMaxRequests); ++nId) {
         man->IsRequestInProgress(nId);
         man->IsRequestFinished(nId);
-        man->AdjustZoom(nId, 10.0f);
-        man->RequestLookAtPosition(nId, {1.0f, 2.0f}, 0.5f);
-        man->EndRequest(nId);
     }
-    man->GraphicalUpdate(16);
+    man->GraphicalUpdate(uNow);
+    view->GraphicalUpdate(uNow);
+    CheckView(*man, *view);
+
+    for (size_t uAt = kRuns; uAt + kOpBytes <= size; uAt += kOpBytes) Play(*man, *view, *activities, ReadOp(pData + uAt), uNow);
+    CheckView(*man, *view);
+    view->OnPreSave();
+    const CameraInput fresh;
+    QelFuzzRequire(std::memcmp(&view->GetInput(), &fresh, sizeof fresh) == 0, "a saved view side holds no input");
 
     local->LogicalUpdate(33);
     local->GraphicalUpdate(50);
+    tracking->LogicalUpdate(33);
+    tracking->GraphicalUpdate(50);
     logical->LogicalUpdate(66);
     return 0;
 }

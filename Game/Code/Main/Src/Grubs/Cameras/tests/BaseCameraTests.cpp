@@ -7,6 +7,8 @@
 #include "Grubs/Cameras/LocalCamera.h"
 #include "Grubs/Cameras/LocalSpectatorCam.h"
 #include "Grubs/Cameras/LogicalCamera.h"
+#include "Grubs/Cameras/TargetCam.h"
+#include "Grubs/Cameras/TrackingCamera.h"
 
 #include <cstring>
 #include <functional>
@@ -176,7 +178,12 @@ TEST_F(CameraBlendTest, CameraClassesAreMadeByIdentifierAndLeaveTheirLiveLists)
     } const cases[] = {{&BaseCamera::c_class, CLSID_BaseCamera, &BaseEntity::c_class},
                        {&LocalCamera::c_class, CLSID_LocalCamera, &BaseCamera::c_class},
                        {&LogicalCamera::c_class, CLSID_LogicalCamera, &BaseCamera::c_class},
-                       {&LocalSpectatorCam::c_class, CLSID_LocalSpectatorCam, &LocalCamera::c_class}};
+                       {&LocalSpectatorCam::c_class, CLSID_LocalSpectatorCam, &LocalCamera::c_class},
+                       {&FreeViewCam::c_class, CLSID_FreeViewCam, &LocalCamera::c_class},
+                       {&TrackingCamera::c_class, CLSID_TrackingCamera, &LocalCamera::c_class},
+                       {&CropToFitCamera::c_class, CLSID_CropToFitCamera, &LocalCamera::c_class},
+                       {&TargetCam::c_class, CLSID_TargetCam, &LocalCamera::c_class},
+                       {&IntroCam::c_class, CLSID_IntroCam, &LocalCamera::c_class}};
     for (const Case& c : cases) {
         qelmo->RegisterClass(c.record);
         const uint32_t uLive = c.record->GetLiveCount();
@@ -187,11 +194,21 @@ TEST_F(CameraBlendTest, CameraClassesAreMadeByIdentifierAndLeaveTheirLiveLists)
         EXPECT_TRUE(pCamera->GetClass()->IsKindOf(&BaseCamera::c_class));
         EXPECT_EQ(c.record->GetBaseClass(), c.parent);
         EXPECT_EQ(c.record->GetLiveCount(), uLive + 1);
+        // The replay cameras' test: only the tracking camera's class reaches TrackingCamera.
+        EXPECT_EQ(pCamera->GetClass()->IsKindOf(&TrackingCamera::c_class), c.record == &TrackingCamera::c_class);
         pObject = nullptr;
         EXPECT_EQ(c.record->GetLiveCount(), uLive);
         qelmo->UnregisterClass(c.record);
         QelClassManager::UnregisterClass(c.record);
     }
+
+    // Three target cameras made and released leave the class's live list as it was.
+    const uint32_t uTargets = TargetCam::c_class.GetLiveCount();
+    std::vector<QelPtr<IXUnknown>> made;
+    for (int i = 0; i < 3; ++i) made.emplace_back(TargetCam::c_class.CreateInstance());
+    EXPECT_EQ(TargetCam::c_class.GetLiveCount(), uTargets + 3);
+    made.clear();
+    EXPECT_EQ(TargetCam::c_class.GetLiveCount(), uTargets);
 }
 
 // ---- Local cameras --------------------------------------------------------------------------------

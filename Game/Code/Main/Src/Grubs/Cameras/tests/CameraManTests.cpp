@@ -1,8 +1,9 @@
-// The camera manager: requests, arbitration, the messages to the view side, saved state and the
-// script hooks.
+// The camera manager: requests, arbitration, the messages to the view side (read in its mirrored
+// table and its cameras), saved state and the script hooks.
 
 #include "CameraTestSupport.h"
 
+#include "Grubs/tests/HudTestSupport.h"
 #include "Grubs/tests/UsersTestSupport.h"
 
 #include "QelScript/QelScript.h"
@@ -10,7 +11,9 @@
 #include "QelScript/Value.h"
 
 #include <algorithm>
+#include <optional>
 #include <cstring>
+#include <functional>
 
 namespace CameraTest {
 namespace {
@@ -20,13 +23,15 @@ using Strings = std::vector<std::string>;
 class CameraManTest : public CameraManFixture
 {
 protected:
-    // The last arbitration results the view side was handed; the log is taken.
-    std::string LastResults()
+    // The view side's mirrored records, "<type>:<value>" for each active one, in record order.
+    Strings MirroredTable() const
     {
-        std::string last;
-        for (const std::string& entry : view->Take(true))
-            if (entry.rfind("Results", 0) == 0) last = entry;
-        return last;
+        Strings table;
+        for (int32_t i = 0; i < static_cast<int32_t>(kMaxRequests); ++i) {
+            const ViewRequest request = view->GetViewRequest(i);
+            if (request.IsActive()) table.push_back(std::to_string(request.m_eType) + ":" + std::to_string(request.m_uValue));
+        }
+        return table;
     }
 };
 
@@ -44,7 +49,8 @@ TEST_F(CameraManTest, TheLargestValueWinsTiesGoToTheLowestIdAndLosersWait)
     EXPECT_EQ(State(nClose), kRequestState_Waiting);
     EXPECT_EQ(State(nTargetA), kRequestState_InProgress);
     EXPECT_EQ(State(nTargetB), kRequestState_Waiting);
-    EXPECT_EQ(LastResults(), "Results z2 c0 s0");
+    EXPECT_EQ(view->GetZoomResult(), kRequestTypeZoom_Far);
+    EXPECT_EQ(view->GetCameraResult(), kRequestTypeCamera_Target);
 
     // The winner ends; the waiting request wins at the next step. A larger camera value wins.
     man->EndRequest(nFar);
@@ -56,11 +62,13 @@ TEST_F(CameraManTest, TheLargestValueWinsTiesGoToTheLowestIdAndLosersWait)
     EXPECT_EQ(State(nTargetA), kRequestState_Waiting);
     EXPECT_EQ(man->GetZoomWinner(), nClose);
     EXPECT_EQ(man->GetCameraWinner(), nIntro);
-    EXPECT_EQ(LastResults(), "Results z0 c2 s0");
+    EXPECT_EQ(view->GetZoomResult(), kRequestTypeZoom_Close);
+    EXPECT_EQ(view->GetCameraResult(), kRequestTypeCamera_IntroStatic);
 
     for (int32_t nId : {nClose, nIntro, nTargetA, nTargetB}) man->EndRequest(nId);
     Step(99);
-    EXPECT_EQ(LastResults(), "Results z3 c3 s0") << "3: no winner";
+    EXPECT_EQ(view->GetZoomResult(), kNoRequestResult);
+    EXPECT_EQ(view->GetCameraResult(), kNoRequestResult);
     EXPECT_EQ(asserts.Count(), 0u);
 }
 
@@ -69,16 +77,14 @@ TEST_F(CameraManTest, ShakesOfOneStepReachTheViewSideOnceAsTheirSum)
     const int32_t nFirst = man->RequestShake(1.5f);
     const int32_t nSecond = man->RequestShake(2.0f);
     Step(33);
-    Strings results;
-    for (const std::string& entry : view->Take(true))
-        if (entry.rfind("Results", 0) == 0) results.push_back(entry);
-    EXPECT_EQ(results, Strings{"Results z3 c3 s3.5"});
+    EXPECT_EQ(view->GetShakeAmount(), 3.5f);
+    EXPECT_TRUE(view->IsNewShakePending());
+    const int32_t nThird = man->RequestShake(0.25f);
     Step(66);
-    EXPECT_EQ(view->Take(true), Strings{"Results z3 c3 s0"}) << "a shake counts once";
+    EXPECT_EQ(view->GetShakeAmount(), 0.25f) << "the earlier shakes count once";
     EXPECT_EQ(State(nFirst), kRequestState_InProgress) << "the slot stays taken until it is ended";
     EXPECT_TRUE(man->IsRequestInProgress(nSecond));
-    man->EndRequest(nFirst);
-    man->EndRequest(nSecond);
+    for (int32_t nId : {nFirst, nSecond, nThird}) man->EndRequest(nId);
     EXPECT_FALSE(man->GetRequest(nFirst).IsActive());
 }
 
@@ -109,7 +115,8 @@ TEST_F(CameraManTest, BadIdsAreReportedAndChangeNothing)
     EXPECT_TRUE(asserts.Saw("i < kMaxRequests"));
     man->EndRequest(5);
     man->GraphicalUpdate(0);
-    view->log.clear();
+    const Strings mirrored = MirroredTable();
+    EXPECT_EQ(mirrored.size(), kMaxRequests - 1);
 
     uint8_t before[337];
     man->SaveLiveData(before);
@@ -137,11 +144,12 @@ TEST_F(CameraManTest, BadIdsAreReportedAndChangeNothing)
     uint8_t after[337];
     man->SaveLiveData(after);
     EXPECT_EQ(std::memcmp(before, after, sizeof before), 0);
-    man->GraphicalUpdate(0);
-    EXPECT_TRUE(view->log.empty()) << "nothing was queued";
+    EXPECT_EQ(man->GetQueuedMessageCount(), 0u) << "nothing was queued";
+    EXPECT_EQ(MirroredTable(), mirrored);
 }
 
-TEST_F(CameraManTest, LookAtRequestsAreQueuedOnlyForTheCameraWinner)
+// The winner's look-at, frame and snap-to messages steer the target camera with their values.
+TEST_F(CameraManTest, LookAtRequestsAreQueuedOnlyForTheCameraWinnerAndSteerTheTargetCamera)
 {
     // No winner yet: an id of -1 (the winner's "none") queues nothing.
     man->RequestLookAtPosition(kInvalidCameraRequestId, {1, 2}, 0.5f);
@@ -150,19 +158,52 @@ TEST_F(CameraManTest, LookAtRequestsAreQueuedOnlyForTheCameraWinner)
     man->RequestLookAtPosition(nTarget, {1, 2}, 0.5f);
     EXPECT_EQ(man->GetQueuedMessageCount(), 2u) << "the two requests only";
     Step(33);
-    view->Take();
+    TargetCam* pTarget = view->GetTargetCam();
+    ASSERT_NE(pTarget, nullptr);
+    EXPECT_EQ(Mirror(nTarget).m_eState, kRequestState_InProgress);
 
     man->RequestLookAtPosition(nOther, {9, 9}, 1.0f);
     man->RequestFramePosition(nOther, {9, 9}, {1, 2, 3});
-    man->RequestLookAtPosition(nTarget, {1, 2}, 0.5f);
-    man->RequestLookAtPositionWithOffset(nTarget, {3, 4}, {5, 6}, -2, 1.0f);
-    man->RequestLookAtPositions(nTarget, {1, 2}, {7, 8}, 2.0f);
-    man->RequestFramePosition(nTarget, {1, 2}, {0.25f, 0.5f, 0.75f});
-    man->RequestSnapTo(nTarget, {10, 20, 300}, {0, -5});
-    man->GraphicalUpdate(66);
-    EXPECT_EQ(view->Take(), (Strings{"LookAt v0 n1 (1,2) (0,0) off(0,0) p3 t0.5", "LookAt v0 n1 (3,4) (0,0) off(5,6) p0 t1",
-                                      "LookAt v0 n2 (1,2) (7,8) off(0,0) p3 t2", "Frame v0 (1,2) 0.25,0.5,0.75",
-                                      "SnapTo v0 10,20,300 off(0,-5)"}));
+    EXPECT_EQ(man->GetQueuedMessageCount(), 0u) << "the waiting request steers nothing";
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> send;
+        std::function<void()> check;
+    } const cases[] = {
+        {"one point with an offset, a negative parameter as no easing",
+         [&] { man->RequestLookAtPositionWithOffset(nTarget, {300, 200}, {5, 6}, -2, 1.0f); },
+         [&] {
+             EXPECT_EQ(pTarget->GetDesiredPosition().x, 300.0f);
+             EXPECT_EQ(pTarget->GetDesiredLookAt().x, 305.0f);
+             EXPECT_EQ(pTarget->GetDesiredLookAt().y, 206.0f);
+             EXPECT_EQ(pTarget->GetEaseMode(), kEase_None);
+             EXPECT_EQ(pTarget->GetMoveEnd() - pTarget->GetMoveStart(), 1000u);
+         }},
+        {"two points: the look-at stays on the first",
+         [&] { man->RequestLookAtPositions(nTarget, {400, 200}, {440, 220}, 2.0f); },
+         [&] {
+             EXPECT_EQ(pTarget->GetDesiredPosition().x, 420.0f);
+             EXPECT_EQ(pTarget->GetDesiredLookAt().x, 400.0f);
+             EXPECT_EQ(pTarget->GetEaseMode(), 3) << "the default parameter";
+         }},
+        {"a kept point", [&] { man->RequestFramePosition(nTarget, {1, 2}, {0.25f, 0.5f, 0.75f}); },
+         [&] { EXPECT_EQ(pTarget->GetKeptPoint().y, 2.0f); }},
+        {"a snap", [&] { man->RequestSnapTo(nTarget, {10, 20, 300}, {0, -5}); },
+         [&] {
+             EXPECT_EQ(pTarget->GetPosition().z, 300.0f);
+             EXPECT_EQ(pTarget->GetLookAt().y, 15.0f);
+             EXPECT_FALSE(pTarget->IsMoving());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.send();
+        EXPECT_EQ(man->GetQueuedMessageCount(), 1u);
+        man->GraphicalUpdate(66);
+        c.check();
+    }
 }
 
 TEST_F(CameraManTest, MessagesReachTheViewSideInOrderAndMapToItsIds)
@@ -170,23 +211,27 @@ TEST_F(CameraManTest, MessagesReachTheViewSideInOrderAndMapToItsIds)
     const int32_t nZoom = man->RequestZoom(kRequestTypeZoom_Mid);
     const int32_t nShake = man->RequestShake(0.5f);
     man->OnEnterHotSeat();
-    man->AdjustZoom(nZoom, -25.0f);
     man->EndRequest(nShake);
     const int32_t nCamera = man->RequestCamera(kRequestTypeCamera_Intro);
     man->OnLeaveHotSeat();
     EXPECT_EQ(nCamera, nShake);
-    EXPECT_TRUE(view->log.empty()) << "nothing reaches the view side before the graphical pass";
+    EXPECT_TRUE(MirroredTable().empty()) << "nothing reaches the view side before the graphical pass";
+    EXPECT_EQ(view->GetHotSeatFlags(), uint32_t{kHotSeat_TeamZoomNext});
 
     EXPECT_EQ(man->GraphicalUpdate(0), 0u);
-    EXPECT_EQ(view->Take(), (Strings{"Zoom 1 -> v0", "Shake 0.5 -> v1", "EnterHotSeat", "Adjust v0 -25", "End v1",
-                                     "Camera 1 -> v2", "LeaveHotSeat"}));
+    // The shake was mirrored and freed before the intro request took the view side's free record.
     EXPECT_EQ(man->GetViewId(nZoom), 0);
-    EXPECT_EQ(man->GetViewId(nCamera), 2);
+    EXPECT_EQ(man->GetViewId(nCamera), 1);
+    EXPECT_EQ(MirroredTable(), (Strings{"0:1", "1:1"}));
+    EXPECT_EQ(view->GetHotSeatFlags(), uint32_t{kHotSeat_Entered | kHotSeat_Left | kHotSeat_TeamZoomNow});
     EXPECT_EQ(man->GetQueuedMessageCount(), 0u);
 
+    TrackingCamera* pTracking = view->GetTrackingCamera();
+    pTracking->StartTracking();
     man->StopTracking();
+    EXPECT_FALSE(pTracking->TestFlag(kTrackingFlag_Enabled));
     man->SetSceneCamera(nullptr);
-    EXPECT_EQ(view->Take(), (Strings{"StopTracking", "SceneCamera"}));
+    EXPECT_EQ(view->GetSceneCamera(), nullptr);
 }
 
 TEST_F(CameraManTest, StateIsTheTableAndFourIdsAndARestoreMirrorsItAgain)
@@ -211,15 +256,16 @@ TEST_F(CameraManTest, StateIsTheTableAndFourIdsAndARestoreMirrorsItAgain)
     man->RequestZoom(kRequestTypeZoom_Close);
     man->RequestZoom(kRequestTypeZoom_Mid);
     Step(66);
-    view->Take();
+    EXPECT_EQ(MirroredTable().size(), 4u);
     EXPECT_EQ(man->RestoreLiveData(saved), 337u);
     man->OnPostRestore();
     uint8_t again[337];
     man->SaveLiveData(again);
     EXPECT_EQ(std::memcmp(saved, again, sizeof saved), 0);
     EXPECT_EQ(man->GetQueuedMessageCount(), 0u);
-    EXPECT_EQ(view->Take(), (Strings{"DropAll", "Zoom 2 -> v5", "Shake 2.5 -> v6", "Camera 0 -> v7"}));
-    EXPECT_EQ(man->GetViewId(1), 6);
+    const std::string shake = std::to_string(CameraRequest::FromFloat(2.5f));
+    EXPECT_EQ(MirroredTable(), (Strings{"0:2", "2:" + shake, "1:0"})) << "mirrored again, the later requests gone";
+    EXPECT_EQ(man->GetViewId(1), 1);
     EXPECT_EQ(man->GetViewId(3), kInvalidCameraRequestId);
 }
 
@@ -277,12 +323,13 @@ protected:
     {
         CameraManFixture::SetUp();
         QelScript::Datum::AddPoolRef();
+        hud.emplace();
         QelScript::ClearFailures();
-        Provide(CLSID_HudMan, new RecordingHud);
         GrubsTest::CallLog().clear();
     }
     void TearDown() override
     {
+        hud.reset();
         QelScript::ClearFailures();
         QelScript::Datum::ReleasePoolRef();
         CameraManFixture::TearDown();
@@ -291,6 +338,7 @@ protected:
     static bool IsFireBlocked() { return UserMan::IsChannelBlocked(InputSystem::FindChannel("Fire")); }
 
     GrubsTest::LocalUsers users;
+    std::optional<GrubsTest::HudScope> hud;
 
     // The lock hook as a script calls it; answers "request_finished".
     bool Lock(bool bLock)
@@ -332,7 +380,7 @@ TEST_F(CameraHookTest, LockingTakesTheTargetCameraSwitchesTheBarsAndBlocksInputO
     const int32_t nLock = man->GetScriptCameraRequest();
     ASSERT_NE(nLock, kInvalidCameraRequestId);
     EXPECT_EQ(man->GetRequest(nLock).m_uValue, uint32_t{kRequestTypeCamera_Target});
-    EXPECT_EQ(GrubsTest::CallLog(), Strings{"Hud 19 on"});
+    EXPECT_TRUE(hud.value()->IsComponentEnabled(kHudComponent_EfmvBars));
 
     Step(33);
     GrubsTest::CallLog().clear();
@@ -349,12 +397,13 @@ TEST_F(CameraHookTest, LockingTakesTheTargetCameraSwitchesTheBarsAndBlocksInputO
     EXPECT_EQ(SetTarget(100, 50, 1, 1.5f), S_OK);
     EXPECT_EQ(man->GetScriptZoomRequest(), nZoom) << "the old zoom ended, its slot taken again";
     EXPECT_EQ(man->GetRequest(nZoom).GetZoomValue(), kRequestTypeZoom_Mid);
+    EXPECT_EQ(man->GetQueuedMessageCount(), 5u) << "two look-ats beside the zoom requests";
     man->GraphicalUpdate(66);
-    const Strings sent = view->Take();
-    EXPECT_EQ(std::count(sent.begin(), sent.end(), "LookAt v0 n1 (100,50) (0,0) off(0,0) p3 t1.5"), 2);
+    EXPECT_EQ(view->GetTargetCam()->GetDesiredLookAt().x, 100.0f);
+    EXPECT_EQ(view->GetTargetCam()->GetMoveEnd() - view->GetTargetCam()->GetMoveStart(), 1500u);
 
     EXPECT_TRUE(Lock(false));
-    EXPECT_EQ(GrubsTest::CallLog(), (Strings{"Hud 19 off"}));
+    EXPECT_FALSE(hud.value()->IsComponentEnabled(kHudComponent_EfmvBars));
     EXPECT_FALSE(IsFireBlocked());
     EXPECT_EQ(man->GetScriptCameraRequest(), kInvalidCameraRequestId);
     EXPECT_EQ(man->GetScriptZoomRequest(), kInvalidCameraRequestId);
@@ -372,11 +421,11 @@ TEST_F(CameraHookTest, WarningsWithoutALockAndNoBarsWhileTheAISimulates)
                          "invalid request id\n");
 
     g_SimulationMode = 1;
-    GrubsTest::CallLog().clear();
+    const uint32_t uShown = hud.value()->GetEnabledComponents();
     UserMan::BlockGameInput();
     Lock(true);
+    EXPECT_EQ(hud.value()->GetEnabledComponents(), uShown) << "the bars stay as they are";
     Lock(false);
-    EXPECT_TRUE(GrubsTest::CallLog().empty()) << "the bars stay as they are";
     EXPECT_FALSE(IsFireBlocked());
     EXPECT_TRUE(Failures().empty());
 }
@@ -418,7 +467,7 @@ TEST_F(CameraHookTest, ThunksWithoutAManagerFailAndTheDebugHooksFormatOnlyTheirF
 // above, and explosion-style shakes come and go.
 TEST_F(CameraFixture, AHeadlessTreeRunsTheManagerWithoutAViewSide)
 {
-    qelmo->UnregisterClass(&RecordingViewSide::c_class);
+    qelmo->UnregisterClass(&BadCameraMan::c_class);
     QelPtr<IXUnknown> pObject = CameraMan::c_class.CreateInstance();
     QelPtr<CameraMan> man = static_cast<CameraMan*>(static_cast<IXSerializable*>(pObject.operator->()));
     EXPECT_EQ(man->GetViewSide(), nullptr);

@@ -1,20 +1,30 @@
 #pragma once
-// The camera tests' doubles and fixture: a view side that records what the camera manager hands
-// it (and is made by the view side's class identifier), a HUD that records its component
-// switches, the camera settings of the shipped options' shape, and the statistics that hold the
-// landscape's size and water level. The doubles claim none of the later behaviour.
+// The camera tests' doubles and fixture: the view side's classes, entities that answer their
+// position as owners of activities, the camera settings of the shipped options' shape, and the
+// statistics that hold the landscape's size and water level.
+
+#include "PlacedEntity.h"
 
 #include "Grubs/tests/CameraViewApp.h"
 #include "Grubs/tests/GrubsTestSupport.h"
 #include "Grubs/tests/MatchSetupDoubles.h"
+#include "Grubs/tests/SceneEngine.h"
 
+#include "Grubs/Cameras/BadCameraMan.h"
 #include "Grubs/Cameras/CameraMan.h"
-#include "Grubs/Cameras/ICameraViewSide.h"
+#include "Grubs/Cameras/CropToFitCamera.h"
+#include "Grubs/Cameras/FreeViewCam.h"
+#include "Grubs/Cameras/IntroCam.h"
+#include "Grubs/Cameras/LocalSpectatorCam.h"
+#include "Grubs/Cameras/PeekPoke.h"
+#include "Grubs/Cameras/TargetCam.h"
+#include "Grubs/Cameras/TrackingCamera.h"
 #include "Grubs/Flow/BaseRoundStats.h"
+#include "Grubs/Game/BaseEntity.h"
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Game/GameOptions.h"
-#include "Grubs/Hud/IGameHud.h"
 #include "Grubs/Physics/PhysicsDefs.h"
+#include "Grubs/World/ActivityMan.h"
 
 #include "XBase/QelAssertCapture.h"
 #include "XBase/QelClassManager.h"
@@ -24,117 +34,52 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace CameraTest {
 
-// Logs each call into its own log ("Zoom 2 -> v0", "End v0", "Results z2 c3 s0" ...); view ids
-// count up from 0.
-class RecordingViewSide : public QelObject<ICameraViewSide, QEL::OnHeap>
-{
-    QEL_DECLARE_CLASS()
+// The view side and the classes of the cameras it makes.
+inline QelClass* const kViewSideClasses[] = {&LocalSpectatorCam::c_class, &FreeViewCam::c_class,
+                                             &TrackingCamera::c_class,    &CropToFitCamera::c_class,
+                                             &TargetCam::c_class,         &IntroCam::c_class,
+                                             &BadCameraMan::c_class};
 
-public:
-    RecordingViewSide() { Last() = this; }
-    ~RecordingViewSide() override
-    {
-        if (Last() == this) Last() = nullptr;
-    }
-
-    QEL_BEGIN_INTERFACE_MAP(RecordingViewSide)
-        QEL_INTERFACE_ENTRY(ICameraViewSide)
-    QEL_END_INTERFACE_MAP()
-
-    static RecordingViewSide*& Last()
-    {
-        static RecordingViewSide* s_pLast = nullptr;
-        return s_pLast;
-    }
-
-    void StartViewSide(TaskMan* pTaskMan) override { Log(pTaskMan ? "Start in tree" : "Start"); }
-    void OnEnterHotSeat() override { Log("EnterHotSeat"); }
-    void OnLeaveHotSeat() override { Log("LeaveHotSeat"); }
-    int32_t AddCameraRequest(int32_t eKind) override { return Add("Camera " + std::to_string(eKind)); }
-    int32_t AddZoomRequest(int32_t eLevel) override { return Add("Zoom " + std::to_string(eLevel)); }
-    void AdjustZoom(int32_t nViewId, float fStep) override { Log("Adjust v" + std::to_string(nViewId) + " " + Num(fStep)); }
-    void LookAt(int32_t nViewId, uint32_t uPoints, const XVector2f& point1, const XVector2f& point2,
-                const XVector2f& offset, int32_t nParam, float fTime) override
-    {
-        Log("LookAt v" + std::to_string(nViewId) + " n" + std::to_string(uPoints) + " " + Pair(point1) + " " +
-            Pair(point2) + " off" + Pair(offset) + " p" + std::to_string(nParam) + " t" + Num(fTime));
-    }
-    void FramePosition(int32_t nViewId, const XVector2f& point, const XVector3f& params) override
-    {
-        Log("Frame v" + std::to_string(nViewId) + " " + Pair(point) + " " + Num(params.x) + "," + Num(params.y) + "," +
-            Num(params.z));
-    }
-    int32_t AddShakeRequest(float fAmount) override { return Add("Shake " + Num(fAmount)); }
-    void EndViewRequest(int32_t nViewId) override { Log("End v" + std::to_string(nViewId)); }
-    void SnapTo(int32_t nViewId, const XVector3f& eye, const XVector2f& offset) override
-    {
-        Log("SnapTo v" + std::to_string(nViewId) + " " + Num(eye.x) + "," + Num(eye.y) + "," + Num(eye.z) + " off" +
-            Pair(offset));
-    }
-    void SetArbitrationResults(int32_t nZoom, int32_t nCamera, float fShake) override
-    {
-        Log("Results z" + std::to_string(nZoom) + " c" + std::to_string(nCamera) + " s" + Num(fShake));
-    }
-    void SetSceneCamera(IXCamera*) override { Log("SceneCamera"); }
-    void StopTracking() override { Log("StopTracking"); }
-    void DropAllRequests() override { Log("DropAll"); }
-
-    // The log since the last call, without the arbitration results unless asked for.
-    std::vector<std::string> Take(bool bWithResults = false)
-    {
-        std::vector<std::string> taken;
-        for (std::string& entry : log)
-            if (bWithResults || entry.rfind("Results", 0) != 0) taken.push_back(std::move(entry));
-        log.clear();
-        return taken;
-    }
-
-    static std::string Num(float f)
-    {
-        char sz[32];
-        std::snprintf(sz, sizeof sz, "%g", static_cast<double>(f));
-        return sz;
-    }
-
-    std::vector<std::string> log;
-    int32_t nextViewId = 0;
-
-private:
-    static std::string Pair(const XVector2f& v) { return "(" + Num(v.x) + "," + Num(v.y) + ")"; }
-    void Log(std::string entry) { log.push_back(std::move(entry)); }
-    int32_t Add(const std::string& what)
-    {
-        const int32_t nViewId = nextViewId++;
-        Log(what + " -> v" + std::to_string(nViewId));
-        return nViewId;
-    }
-};
-
-// Logs "Hud <component> on|off".
-class RecordingHud : public QelObject<IGameHud, QEL::OnHeap>
+// The activity list with entities of its own as the owners.
+class ActivityWorld
 {
 public:
-    QEL_BEGIN_INTERFACE_MAP(RecordingHud)
-        QEL_INTERFACE_ENTRY(IGameHud)
-    QEL_END_INTERFACE_MAP()
-    QelClass* GetClass() override { return nullptr; }
-
-    void ShowComponent(kHudComponent eComponent, bool bOn, bool bApply) override
+    ActivityWorld()
     {
-        GrubsTest::LogCall("Hud " + std::to_string(eComponent) + (bOn ? " on" : " off") + (bApply ? " now" : ""));
+        man = new ActivityMan();
+        man->Start();
     }
-    void SetEquippedItem(int32_t nEquip) override { GrubsTest::LogCall("Hud equip " + std::to_string(nEquip)); }
-    void ShowGrubEquipment(int32_t) override {}
-    void SetCanHoldTable(const int32_t*, uint32_t) override {}
-    void CloseEquipPanel() override {}
-    void RemoveFilter(int32_t) override {}
-    void AddWorldLabel(const char*, const XVector3f&, int32_t) override {}
-    void SetExitFlag() override {}
-    void OnGrubExited(int32_t) override {}
+
+    // A new activity of the interest, owned by a new entity at (x, y); answers the owner's handle.
+    TrackableHandle Add(float x, float y, int32_t nInterest)
+    {
+        QelPtr<PlacedEntity> pOwner = new PlacedEntity({x, y});
+        const int32_t nId = man->AddActivity(pOwner->GetHandle());
+        man->SetActivityType(nId, nInterest);
+        owners.push_back(pOwner);
+        ids.push_back(nId);
+        return pOwner->GetHandle();
+    }
+    void Remove(TrackableHandle owner)
+    {
+        for (size_t i = 0; i < owners.size(); ++i)
+            if (owners[i]->GetHandle() == owner) man->RemoveActivity(ids[i]);
+    }
+    PlacedEntity& Owner(TrackableHandle owner)
+    {
+        for (const QelPtr<PlacedEntity>& pOwner : owners)
+            if (pOwner->GetHandle() == owner) return *pOwner;
+        return *owners.front();
+    }
+
+    QelPtr<ActivityMan> man;
+    std::vector<QelPtr<PlacedEntity>> owners;
+    std::vector<int32_t> ids;
 };
 
 // The round and turn statistics, holding the landscape's size and the water level (0 x 0 and 0
@@ -150,6 +95,48 @@ struct CameraWorld
     QelPtr<BaseRoundStats> round;
     QelPtr<BaseTurnStats> turn;
 };
+
+// The kinds' settings. Tracking: levels from 2, switch times 1000 (equal), 500 (higher), 200
+// (nothing followed), forced look-at 1500, activity time-out 3000, blend speeds 0.2 and 0.1 rising
+// by 0.05 a step to 0.3, no zoom-out at the hot seat; per level OffsetY 15 (Close) 0 (Mid) 30
+// (Far) and a box of half the screen. Crop to fit: levels from 3, expiry 500, hold 1000, step 25,
+// least change 5; per level OffsetY 0, 10, 20 and a box of 0.8. Free view: speeds 0.3 and 0.35,
+// the keyboard's 0.6 and 0.65, the mouse's look-at 0.9 (no position speed of its own). Target:
+// speeds 0.5. Every kind's look delay 100. Blends start at 0.1.
+inline void WriteCameraKindOptions()
+{
+    const std::vector<std::pair<const char*, int32_t>> times = {
+        {"Camera.TrackingMinInterestLevel", 2}, {"Camera.TrackingMinLookTimeEqual", 1000},
+        {"Camera.TrackingMinLookTimeMore", 500}, {"Camera.TrackingMinLookTimeInactive", 200},
+        {"Camera.ForceLookAtTimeout", 1500},    {"Camera.ActivityTimeout", 3000},
+        {"Camera.CropToFitMinInterestLevel", 3}, {"Camera.CropCam.ActivityExpiryDelay", 500},
+        {"Camera.CropCam.ZoomChangeTime", 1000}, {"Camera.TrackCam.ZoomOutAtHotseat", 0}};
+    for (const auto& [pszName, nValue] : times) GameOptions::SetInt(pszName, nValue);
+    const std::vector<std::pair<const char*, float>> floats = {
+        {"Camera.BlendInitialSpeed", 0.1f},
+        {"Camera.TrackCam.InitialPositionBlendSpeed", 0.2f}, {"Camera.TrackCam.InitialLookAtBlendSpeed", 0.1f},
+        {"Camera.TrackCam.LookAtBlendSpeedInc", 0.05f},       {"Camera.TrackCam.LookAtBlendSpeedMax", 0.3f},
+        {"Camera.CropCam.ZoomChangeDelta", 25.0f},            {"Camera.CropCam.MinZoomChange", 5.0f},
+        {"Camera.CropCam.PositionBlendSpeed", 0.25f},         {"Camera.CropCam.LookAtBlendSpeed", 0.5f},
+        {"Camera.TargetCam.PositionBlendSpeed", 0.5f},        {"Camera.TargetCam.LookAtBlendSpeed", 0.5f},
+        {"Camera.FreeCam.PositionBlendSpeed", 0.3f},          {"Camera.FreeCam.LookAtBlendSpeed", 0.35f},
+        {"Camera.FreeCam.Keyboard.PositionBlendSpeed", 0.6f}, {"Camera.FreeCam.Keyboard.LookAtBlendSpeed", 0.65f},
+        {"Camera.FreeCam.Mouse.LookAtBlendSpeed", 0.9f}};
+    for (const auto& [pszName, fValue] : floats) GameOptions::SetFloat(pszName, fValue);
+    const char* const levels[3] = {"Close", "Mid", "Far"};
+    const float trackOffsets[3] = {15, 0, 30};
+    for (int level = 0; level < 3; ++level) {
+        const std::string prefix = std::string("Camera.") + levels[level] + ".";
+        GameOptions::SetFloat((prefix + "TrackCam.OffsetY").c_str(), trackOffsets[level]);
+        GameOptions::SetFloat((prefix + "TrackCam.Bounds.Hori").c_str(), 0.5f);
+        GameOptions::SetFloat((prefix + "TrackCam.Bounds.Vert").c_str(), 0.5f);
+        GameOptions::SetFloat((prefix + "CropCam.OffsetY").c_str(), 10.0f * static_cast<float>(level));
+        GameOptions::SetFloat((prefix + "CropCam.Bounds.Hori").c_str(), 0.8f);
+        GameOptions::SetFloat((prefix + "CropCam.Bounds.Vert").c_str(), 0.8f);
+        for (const char* pszKind : {"TrackCam", "CropCam", "TargetCam", "FreeCam"})
+            GameOptions::SetInt((prefix + pszKind + ".LookDelay").c_str(), 100);
+    }
+}
 
 // Zoom distances 150, 300, 600; per level the landscape offsets Width 10 20 40, Top 100 200 400,
 // Bottom 5 10 20, LookAtDist 50 100 200, LookAtWidth 30 60 120, LookAtTop 1 2 4, LookAtBottom
@@ -176,6 +163,7 @@ inline void WriteCameraOptions()
     GameOptions::SetFloat("Camera.DefaultCam.LookAtBlendSpeed", 0.5f);
     GameOptions::SetFloat("Camera.UserInputOpticalZoomInc", 0.1f);
     GameOptions::SetFloat("Camera.UserInputOpticalZoomMax", 3.0f);
+    WriteCameraKindOptions();
 }
 
 inline XMemoryStream*& CameraLogCapture()
@@ -190,9 +178,9 @@ inline const QelLoggingHooks kCameraLogHooks = {
     [](XLogOutput output) -> IXSequentialStream* { return output == kLogOutput_Information ? CameraLogCapture() : nullptr; },
 };
 
-// A fresh task manager and hook table, the object manager with the recording view side's class,
-// the camera options, the game log captured, report capture and the round and turn statistics;
-// all put back afterwards.
+// A fresh task manager and hook table, the object manager with the view side's classes, the
+// camera options, the game log captured, report capture and the round and turn statistics; all
+// put back afterwards.
 class CameraFixture : public GrubsTest::TaskTreeTest
 {
 protected:
@@ -200,7 +188,7 @@ protected:
     {
         TaskTreeTest::SetUp();
         qelmo = Qelmo::Get();
-        qelmo->RegisterClass(&RecordingViewSide::c_class);
+        for (QelClass* pClass : kViewSideClasses) qelmo->RegisterClass(pClass);
         WriteCameraOptions();
         log = XMemoryStream::Create();
         CameraLogCapture() = log;
@@ -220,8 +208,10 @@ protected:
         CameraLogCapture() = nullptr;
         log = nullptr;
         GameOptions::Release();
-        qelmo->UnregisterClass(&RecordingViewSide::c_class);
-        QelClassManager::UnregisterClass(&RecordingViewSide::c_class);
+        for (QelClass* pClass : kViewSideClasses) {
+            qelmo->UnregisterClass(pClass);
+            QelClassManager::UnregisterClass(pClass);
+        }
         g_SimulationMode = 0;
         TaskTreeTest::TearDown();
     }
@@ -257,23 +247,62 @@ private:
     const QelLoggingHooks* m_pOldLogHooks = nullptr;
 };
 
-// A camera manager made through its class record and started, with the view side it made.
-class CameraManFixture : public CameraFixture
+// A perspective view a unit wide and 0.75 high at a unit in front of the eye: at distance d it
+// shows d units either side of its axis and 0.75 d above and below.
+inline constexpr XCameraFrustum kCameraTestFrustum = {-1.0f, 1.0f, -0.75f, 0.75f, 1.0f, 5000.0f, false};
+
+// A 1000 x 500 landscape and a scene camera at (500, 250, 300) looking at (500, 250, 0); cameras
+// made here start with its view.
+class CameraViewFixture : public CameraFixture
+{
+protected:
+    static void SetUpTestSuite() { GrubsTest::UseSceneEngine(); }
+
+    void SetUp() override
+    {
+        CameraFixture::SetUp();
+        world.Install(1000, 500, 0);
+        scene = GrubsTest::MakeViewCamera({500, 250, 300}, {500, 250, 0}, kCameraTestFrustum);
+    }
+    void TearDown() override
+    {
+        scene = nullptr;
+        CameraFixture::TearDown();
+    }
+
+    // A started camera of the kind with the scene camera's view.
+    template <class T>
+    QelPtr<T> MakeCamera()
+    {
+        QelPtr<T> pCamera = new T();
+        pCamera->Start();
+        BaseCamera::CopyViewFromXCamera(*pCamera, *scene);
+        return pCamera;
+    }
+
+    QelPtr<XCamera> scene;
+};
+
+// A camera manager made through its class record and started, with the view side it made, given
+// the scene camera; the reports of the replay cameras, which are not in the program, are taken.
+class CameraManFixture : public CameraViewFixture
 {
 protected:
     void SetUp() override
     {
-        CameraFixture::SetUp();
+        CameraViewFixture::SetUp();
         man = MakeCameraMan();
-        view = RecordingViewSide::Last();
+        view = man->GetViewSide();
         ASSERT_NE(view, nullptr);
         man->Start();
-        view->log.clear();
+        man->SetSceneCamera(scene);
+        asserts.Clear();
     }
     void TearDown() override
     {
+        view = nullptr;
         man = nullptr;
-        CameraFixture::TearDown();
+        CameraViewFixture::TearDown();
     }
 
     static QelPtr<CameraMan> MakeCameraMan()
@@ -282,18 +311,22 @@ protected:
         return static_cast<CameraMan*>(static_cast<IXSerializable*>(pObject.operator->()));
     }
 
-    // One logical step at the game time, then the graphical pass.
+    // One logical step at the game time, then the graphical pass, as the tree runs them.
     void Step(uint32_t uNow)
     {
         taskMan->SetTime(uNow);
         man->LogicalUpdate(uNow);
+        view->LogicalUpdate(uNow);
         man->GraphicalUpdate(uNow);
+        view->GraphicalUpdate(uNow);
     }
 
     int32_t State(int32_t nReqId) const { return man->GetRequest(nReqId).m_eState; }
+    // The view side's copy of a request.
+    ViewRequest Mirror(int32_t nReqId) const { return view->GetViewRequest(man->GetViewId(nReqId)); }
 
     QelPtr<CameraMan> man;
-    RecordingViewSide* view = nullptr;
+    BadCameraMan* view = nullptr;
 };
 
 }  // namespace CameraTest

@@ -176,7 +176,7 @@ TEST_F(GrubHookTest, UnknownEquipmentAndFacingsFail)
     uint32_t uHandle = 0;
     EXPECT_EQ(show[6].GetUint(uHandle), S_OK);
     EXPECT_EQ(uHandle, static_cast<uint32_t>(teams->GetGrubId(1, 0)));
-    CallLog().clear();
+    GrubsTest::CallLog().clear();
     {
         GrubsTest::EffectsScope fx({"TeleSwapperFireFX"});
         show[5] = Value::FromBool(true);

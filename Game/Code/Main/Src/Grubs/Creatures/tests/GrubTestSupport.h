@@ -54,17 +54,15 @@ public:
     }
 };
 
-// The HUD: logs the equipment panel's calls.
-class FakeHud : public QelObject<IGameHud, QEL::OnHeap>
+// The HUD's equipment panel: logs its calls.
+class FakeEquipPanel : public QelObject<IGameHud, QEL::OnHeap>
 {
 public:
-    QEL_BEGIN_INTERFACE_MAP(FakeHud)
+    QEL_BEGIN_INTERFACE_MAP(FakeEquipPanel)
         QEL_INTERFACE_ENTRY(IGameHud)
     QEL_END_INTERFACE_MAP()
     QelClass* GetClass() override { return nullptr; }
 
-    void ShowComponent(kHudComponent, bool, bool) override {}
-    void SetEquippedItem(int32_t) override {}
     void ShowGrubEquipment(int32_t nGrub) override { LogCall("hud show " + std::to_string(nGrub)); }
     void SetCanHoldTable(const int32_t* pValues, uint32_t uCount) override
     {
@@ -72,12 +70,7 @@ public:
     }
     void CloseEquipPanel() override { LogCall("hud close"); }
     void RemoveFilter(int32_t nGrub) override { LogCall("hud filter " + std::to_string(nGrub)); }
-    void AddWorldLabel(const char* pszText, const XVector3f&, int32_t nKind) override
-    {
-        LogCall(std::string("hud label ") + pszText + " " + std::to_string(nKind));
-    }
-    void SetExitFlag() override { LogCall("hud exit"); }
-    void OnGrubExited(int32_t nGrub) override { LogCall("hud exited " + std::to_string(nGrub)); }
+    void OpenEquipPanel(EquipFilter&) override { LogCall("hud open"); }
 };
 
 class GrubWorldTest : public QelScriptTest::StoryTestOn<::PoserTest::PoserTest>

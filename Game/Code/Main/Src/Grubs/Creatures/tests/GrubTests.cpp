@@ -238,7 +238,7 @@ TEST_F(GrubEntityTest, AReequippingGadgetHasTheTurnsCreatureTakeItsItemAgain)
 TEST_F(GrubEntityTest, TheTurnSwitchesTheInteractionSensorTheTagsAndThePresentation)
 {
     Provide(CLSID_GameDirector, static_cast<IGameDirector*>(new GrubTest::FakeDirector));
-    Provide(CLSID_HudMan, static_cast<IGameHud*>(new GrubTest::FakeHud));
+    Provide(CLSID_GameEquipPanel, static_cast<IGameHud*>(new GrubTest::FakeEquipPanel));
     Grub& grub = MakeGrub(0);
     grub.SetInPlay(true, true);
     EXPECT_TRUE(grub.GetAvatar().IsUpdated());

@@ -46,7 +46,8 @@ protected:
 
 TEST_F(BaseGadgetInputTest, TheGadgetTakesAndGivesUpItsPlaceInTheRouting)
 {
-    UseHud();
+    HudMan& hud = UseHud();
+    hud.ShowComponent(kHudComponent_GadgetIcon, true, false);
     const QelPtr<Datum> pTree = Equipment("");
     NullGadget& gadget = Make<NullGadget>();
     EXPECT_EQ(gadget.GetLive().m_InputNodeId, PayloadWatcherCache::GetIdentifier(&gadget.GetWatcher()));
@@ -54,8 +55,8 @@ TEST_F(BaseGadgetInputTest, TheGadgetTakesAndGivesUpItsPlaceInTheRouting)
 
     CallLog().clear();
     Equip(gadget, pTree, kEquip_Uzi);
-    EXPECT_EQ(CallLog(), (std::vector<std::string>{"hud equip 7", "node 5 on", "node 6 off", "node 7 off", "node 8 off",
-                                                   "node 9 off", "hud 5 off"}));
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"node 5 on", "node 6 off", "node 7 off", "node 8 off", "node 9 off"}));
+    EXPECT_FALSE(hud.IsComponentEnabled(kHudComponent_GadgetIcon)) << "the gadget icon is switched off";
     EXPECT_EQ(Linker::GetLinkCount(BaseGadget::kNode_Gadget), 1u);
     EXPECT_EQ(gadget.GetInput().GetMask(), 0xFF & ~4 & ~2) << "Fire listened to, AltFire and the panel not";
     EXPECT_TRUE(gadget.IsActive());

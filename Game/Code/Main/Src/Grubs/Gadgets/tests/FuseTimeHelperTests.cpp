@@ -90,18 +90,18 @@ TEST_F(FuseTimeHelperTest, ShortListsKeepTheIndexInsideThem)
 
 TEST_F(FuseTimeHelperTest, AChangeIsShownAndRememberedAndTheBlockRoundTrips)
 {
-    UseHud();
+    const HudMan& hud = UseHud();
     FuseTimeHelper& fuse = Load(kFiveOptions, 0);
     GadgetUpdateRecord record;
     record.m_Facing = 1;
-    CallLog().clear();
     fuse.Update(record);
     EXPECT_EQ(settings->GetValue2(), 1u) << "the facing is stored every frame";
-    EXPECT_TRUE(CallLog().empty()) << "no change, nothing shown";
+    EXPECT_FALSE(hud.IsComponentEnabled(kHudComponent_FuseTime)) << "no change, nothing shown";
     Release(fuse, "FuseTime2");
     fuse.Update(record);
     EXPECT_EQ(settings->GetValue1(), 2000u);
-    EXPECT_EQ(CallLog(), std::vector<std::string>{"hud 16 on"});
+    EXPECT_EQ(hud.GetEnabledComponents() & ~(1u << kHudComponent_Commentary | 1u << kHudComponent_Subtitle),
+              1u << kHudComponent_FuseTime);
 
     const std::vector<uint8_t> block = Block(fuse);
     ASSERT_EQ(block.size(), 81u);

@@ -1,10 +1,11 @@
 #pragma once
 // The gadget tests' world: a small physics world (entity storage and avatars), the round's story
 // objects in the story context, empty tweak and watcher caches, an empty hook table, the game's
-// sound over the null output when a test asks for it, and a HUD double that writes to the shared
-// call log. Gadgets are made as the manager makes them (started) and kept until the test ends.
+// sound over the null output when a test asks for it and, when asked for, a real HUD manager.
+// Gadgets are made as the manager makes them (started) and kept until the test ends.
 
 #include "Grubs/tests/CallLog.h"
+#include "Grubs/tests/HudTestSupport.h"
 #include "Grubs/tests/PhysicsTestSupport.h"
 #include "Grubs/tests/SoundTestSupport.h"
 
@@ -12,7 +13,6 @@
 #include "Grubs/Gadgets/NullGadget.h"
 #include "Grubs/Gadgets/TweakCache.h"
 #include "Grubs/Game/GameHooks.h"
-#include "Grubs/Hud/IGameHud.h"
 #include "Grubs/Payloads/PayloadWatcherCache.h"
 #include "Grubs/Physics/PhysicsDefs.h"
 
@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,29 +36,6 @@ namespace GadgetTest {
 using GrubsTest::CallLog;
 using QelScript::Datum;
 using GrubsTest::LogCall;
-
-// The HUD: logs "hud <component> on|off" and "hud equip <id>".
-class FakeGameHud : public QelObject<IGameHud, QEL::OnHeap>
-{
-public:
-    QEL_BEGIN_INTERFACE_MAP(FakeGameHud)
-        QEL_INTERFACE_ENTRY(IGameHud)
-    QEL_END_INTERFACE_MAP()
-    QelClass* GetClass() override { return nullptr; }
-
-    void ShowComponent(kHudComponent eComponent, bool bOn, bool bApply) override
-    {
-        LogCall("hud " + std::to_string(eComponent) + (bOn ? " on" : " off") + (bApply ? " now" : ""));
-    }
-    void SetEquippedItem(int32_t nEquip) override { LogCall("hud equip " + std::to_string(nEquip)); }
-    void ShowGrubEquipment(int32_t) override {}
-    void SetCanHoldTable(const int32_t*, uint32_t) override {}
-    void CloseEquipPanel() override {}
-    void RemoveFilter(int32_t) override {}
-    void AddWorldLabel(const char*, const XVector3f&, int32_t) override {}
-    void SetExitFlag() override {}
-    void OnGrubExited(int32_t) override {}
-};
 
 // A gadget that logs its payload events ("first launched", "all launched", "first finished",
 // "all finished") and lets the tests set what the kinds set.
@@ -114,8 +92,7 @@ protected:
     {
         gadgets.clear();
         sound.reset();
-        if (m_pHud) Qelmo::Get()->RevokeInstance(CLSID_HudMan, m_pHud);
-        m_pHud = nullptr;
+        m_hud.reset();
         g_SimulationMode = 0;
         GetGameHooks() = GameHooks();
         TweakCache::Clear();
@@ -129,10 +106,11 @@ protected:
     {
         sound = std::make_unique<GrubsTest::SoundTestScope>(events);
     }
-    void UseHud()
+    // A HUD manager (with recording elements) for the gadgets to switch.
+    HudMan& UseHud()
     {
-        m_pHud = new FakeGameHud();
-        Qelmo::Get()->RegisterInstance(CLSID_HudMan, m_pHud);
+        m_hud.emplace();
+        return **m_hud;
     }
 
     // Every key the base reads, as the defaults file gives it. A tree's first key of a name is the
@@ -196,7 +174,7 @@ protected:
     std::vector<QelPtr<BaseGadget>> gadgets;
 
 private:
-    QelPtr<FakeGameHud> m_pHud;
+    std::optional<GrubsTest::HudScope> m_hud;
 };
 
 }  // namespace GadgetTest

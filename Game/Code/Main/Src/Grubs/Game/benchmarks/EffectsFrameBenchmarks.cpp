@@ -8,16 +8,11 @@
 #include "Grubs/Game/CustomDrawCreators.h"
 #include "Grubs/Game/EffectsHelper.h"
 #include "Grubs/Game/GameApp.h"
-#include "Grubs/Game/GameDrives.h"
 #include "Grubs/Game/ShadowMan.h"
+#include "Grubs/Game/benchmarks/GameBenchEngine.h"
 #include "Grubs/tests/RenderSetupTestSupport.h"
 
-#include "QelStartup/RegisterAllClasses.h"
-
 #include "XBase/QelAssert.h"
-#include "XBase/QelEngine.h"
-#include "XBase/XFileSystemStorage.h"
-#include "XBase/XMultiStorage.h"
 #include "XS/XCamera.h"
 
 #include <benchmark/benchmark.h>
@@ -28,23 +23,6 @@
 #include <tuple>
 
 namespace {
-
-// The program's classes and the game's drives on the staged run folder, for the whole run.
-void StartEffectsBenchEngine()
-{
-    static const bool s_bStarted = [] {
-        RegisterAllUnits();
-        RegisterAllClasses();
-        QelEngineStart();
-        static QelPtr<XMultiStorage> s_pSearch = new XMultiStorage;
-        s_pSearch->AddStorage(GetDefaultFileSystemStorage());
-        s_pSearch->SetPrimaryStorage(GetDefaultFileSystemStorage());
-        MountGameDrives(s_pSearch, SALVO_RUN_DIR);
-        SetDefaultStorage(static_cast<IXStorage*>(s_pSearch));
-        return true;
-    }();
-    (void)s_bStarted;
-}
 
 std::string ReadStagedText(const char* pszRunFile)
 {
@@ -115,7 +93,7 @@ public:
 
 void BM_EffectsFrame_SmokeAndShadows(benchmark::State& state)
 {
-    StartEffectsBenchEngine();
+    StartGameBenchEngine();
     // The build's missing systems are reported once each; the figures are what matters here.
     const QelAssertSink previous = QelSetAssertSink([](const QelAssertReport&) {});
     {

@@ -2,6 +2,7 @@
 // frozen states, the "Fade" instance with its shape and visibility, and the three script natives.
 
 #include "Grubs/tests/CustomResourceTestSupport.h"
+#include "Grubs/tests/GameScriptTestSupport.h"
 #include "Grubs/tests/SoundTestSupport.h"
 
 #include "Grubs/Game/FadeMan.h"
@@ -493,24 +494,11 @@ TEST_F(FadeScriptTest, AReadFailureIsAnsweredAndWithoutAManagerTheThunksFail)
 
 TEST_F(FadeScriptTest, TheRuntimesStartEntersTheThreeNatives)
 {
-    QelScript::SetGameScriptRegistration(&GetGameScriptRegistration());
-    ASSERT_EQ(QelScript::Initialise(), S_OK);
-    const struct
-    {
-        const char* pszName;
-        QelScript::NativeThunk pfnThunk;
-    } natives[] = {
+    ExpectGameScriptNatives({
         {"StartColourFade", &FadeMan::ScriptStartColourFadeHookThunk},
         {"StartVolumeFade", &FadeMan::ScriptStartVolumeFadeHookThunk},
         {"StartColourAndVolumeFade", &FadeMan::ScriptStartColourAndVolumeFadeThunk},
-    };
-    for (const auto& native : natives) {
-        const QelScript::Value* pValue = QelScript::GetStore()->Find(QelScript::HashName(native.pszName));
-        ASSERT_NE(pValue, nullptr) << native.pszName;
-        EXPECT_EQ(pValue->AsMethod(), native.pfnThunk) << native.pszName;
-    }
-    QelScript::Shutdown();
-    QelScript::SetGameScriptRegistration(nullptr);
+    });
     EXPECT_TRUE(ScriptFailures().empty());
 }
 

@@ -1,13 +1,11 @@
 // The HUD's script hooks: their thunks without a manager, the speech bubble's checked arguments
 // and the failure codes of the reads.
 
+#include "Grubs/tests/GameScriptTestSupport.h"
 #include "Grubs/tests/GrubsTestSupport.h"
 #include "Grubs/tests/HudTestSupport.h"
 
-#include "Grubs/Game/GameScriptRegistration.h"
-
 #include "QelScript/QelScript.h"
-#include "QelScript/Runtime.h"
 #include "QelScript/Stack.h"
 #include "QelScript/Text.h"
 
@@ -114,13 +112,9 @@ TEST_F(HudScriptHookTest, TheSpeechBubblesSideWidthAndFlagsAreCheckedBeforeTheyR
     };
     for (const Case& c : cases) {
         QelScript::Stack& frame = Frame(Bubble(c.side, c.width), 1);
-        static const uint32_t c_names[] = {
-            QelScript::HashName("x"),           QelScript::HashName("y"),
-            QelScript::HashName("text_id"),     QelScript::HashName("preferred_pos"),
-            QelScript::HashName("keep_on_screen"), QelScript::HashName("show_stem"),
-            QelScript::HashName("pos_is_in_screen_coords"), QelScript::HashName("is_tutorial"),
-            QelScript::HashName("MaximumWidth"), QelScript::HashName("id")};
-        frame.AttachNames(c_names, 10);
+        uint32_t uNames = 0;
+        const uint32_t* pNames = HudMan::GetSpeechBubbleFrame(uNames);
+        frame.AttachNames(pNames, uNames);
         QelScript::Text textId;
         HudSpeechBubbleRequest request;
         EXPECT_EQ(HudMan::ReadSpeechBubbleRequest(frame, textId, request), S_OK) << c.what;
@@ -174,27 +168,14 @@ TEST_F(HudScriptHookTest, AReadThatFailsIsTheHooksAnswerAndAShownBubbleWithoutIt
 
 TEST_F(HudScriptHookTest, TheRuntimesStartEntersTheSixHooksUnderTheirScriptNames)
 {
-    QelScript::SetGameScriptRegistration(&GetGameScriptRegistration());
-    ASSERT_EQ(QelScript::Initialise(), S_OK);
-    const struct
-    {
-        const char* pszName;
-        QelScript::NativeThunk pfnThunk;
-    } natives[] = {
+    GrubsTest::ExpectGameScriptNatives({
         {"Commentary", &HudMan::ScriptCommentaryHookThunk},
         {"CommentaryEx", &HudMan::ScriptCommentaryExHookThunk},
         {"Subtitle", &HudMan::ScriptSubtitleHookThunk},
         {"ShowSpeechBubble", &HudMan::ScriptShowSpeechBubbleHookThunk},
         {"HideSpeechBubble", &HudMan::ScriptHideSpeechBubbleHookThunk},
         {"SetSpeechBubblePos", &HudMan::ScriptSetSpeechBubblePosHookThunk},
-    };
-    for (const auto& native : natives) {
-        const QelScript::Value* pValue = QelScript::GetStore()->Find(QelScript::HashName(native.pszName));
-        ASSERT_NE(pValue, nullptr) << native.pszName;
-        EXPECT_EQ(pValue->AsMethod(), native.pfnThunk) << native.pszName;
-    }
-    QelScript::Shutdown();
-    QelScript::SetGameScriptRegistration(nullptr);
+    });
     EXPECT_TRUE(Failures().empty());
 }
 

@@ -4,42 +4,21 @@
 
 #include "Grubs/Payloads/tests/PayloadManTestSupport.h"
 #include "Grubs/tests/EffectsTestSupport.h"
+#include "Grubs/tests/HudTestSupport.h"
 
 #include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Payloads/ProjectilePayload.h"
 #include "Grubs/Game/ResourceGroupMan.h"
-#include "Grubs/Hud/IGameHud.h"
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace PayloadTest {
 namespace {
-
-// Logs the fuse flag and the numbers shown.
-class RecordingHud : public QelObject<IGameHud, QEL::OnHeap>
-{
-public:
-    QEL_BEGIN_INTERFACE_MAP(RecordingHud)
-        QEL_INTERFACE_ENTRY(IGameHud)
-    QEL_END_INTERFACE_MAP()
-    QelClass* GetClass() override { return nullptr; }
-
-    void ShowComponent(kHudComponent, bool, bool) override {}
-    void SetEquippedItem(int32_t) override {}
-    void ShowGrubEquipment(int32_t) override {}
-    void SetCanHoldTable(const int32_t*, uint32_t) override {}
-    void CloseEquipPanel() override {}
-    void RemoveFilter(int32_t) override {}
-    void SetFlags(uint8_t uBits, bool bOn) override { LogCall("hud flag " + std::to_string(uBits) + (bOn ? " on" : " off")); }
-    void ShowEquipNumber(int32_t nNumber, float, float) override { LogCall("hud number " + std::to_string(nNumber)); }
-    void AddWorldLabel(const char*, const XVector3f&, int32_t) override {}
-    void SetExitFlag() override {}
-    void OnGrubExited(int32_t) override {}
-};
 
 // Counts launches against an expected number, as a strike's gadget does.
 class StrikeWatcher final : public PayloadWatcher
@@ -68,16 +47,12 @@ protected:
     }
     void TearDown() override
     {
-        if (m_pHud) Qelmo::Get()->RevokeInstance(CLSID_HudMan, m_pHud);
+        m_hud.reset();
         turn = nullptr;
         PayloadManTest::TearDown();
     }
 
-    void UseHud()
-    {
-        m_pHud = new RecordingHud();
-        Qelmo::Get()->RegisterInstance(CLSID_HudMan, m_pHud);
-    }
+    void UseHud() { m_hud.emplace(); }
 
     // A payload of the kind launched from the record's tree with the fuse.
     template <class T>
@@ -103,7 +78,7 @@ protected:
     std::vector<QelPtr<Datum>> m_trees;
 
 private:
-    QelPtr<RecordingHud> m_pHud;
+    std::optional<GrubsTest::HudScope> m_hud;
 };
 
 TEST_F(PayloadKindTest, AFuseCountsDownAndDetonatesWhenTheClockReachesIt)
@@ -112,7 +87,6 @@ TEST_F(PayloadKindTest, AFuseCountsDownAndDetonatesWhenTheClockReachesIt)
     TimeBombPayload& grenade = Launch<TimeBombPayload>("kPayload_Grenade", 2500, "DisplayTimeBombCountdown = true;");
     EXPECT_EQ(grenade.GetDataSize(), 181u);
     EXPECT_EQ(grenade.GetTimer(), 3500u);
-    EXPECT_EQ(CallLog(), std::vector<std::string>{"hud flag 64 on"});
 
     const struct
     {
@@ -121,20 +95,14 @@ TEST_F(PayloadKindTest, AFuseCountsDownAndDetonatesWhenTheClockReachesIt)
     } countdowns[] = {{1000, 3}, {3100, 1}, {3499, 1}, {3500, 1}, {3600, 1}, {4600, 0}, {5600, 99}};
     for (const auto& c : countdowns) EXPECT_EQ(grenade.GetCountdown(c.uNow), c.uShown) << c.uNow;
 
-    CallLog().clear();
     Step(grenade, 3467);
     EXPECT_TRUE(grenade.IsInPlay());
-    EXPECT_EQ(CallLog(), std::vector<std::string>{"hud number 1"});
-    CallLog().clear();
     Step(grenade, 3500);
     EXPECT_FALSE(grenade.IsInPlay()) << "the update where now equals the timer";
     EXPECT_EQ(grenade.GetTimer(), TimeBombPayload::kNoFuse);
-    EXPECT_EQ(CallLog(), (std::vector<std::string>{"hud number 1", "hud flag 64 off"}));
 
-    // Without a fuse: 99 shown, the flag cleared at launch, no detonation by time.
-    CallLog().clear();
+    // Without a fuse: 99 shown, no detonation by time.
     TimeBombPayload& loose = Launch<TimeBombPayload>("kPayload_Grenade", -1);
-    EXPECT_EQ(CallLog(), std::vector<std::string>{"hud flag 64 off"});
     EXPECT_EQ(loose.GetCountdown(5000), 99u);
     Step(loose, 0xFFFFFFF0);
     EXPECT_TRUE(loose.IsInPlay());

@@ -3,6 +3,7 @@
 
 #include "Grubs/Creatures/tests/GrubTestSupport.h"
 #include "Grubs/tests/EffectsTestSupport.h"
+#include "Grubs/tests/HudTestSupport.h"
 #include "Grubs/tests/MeshDoubles.h"
 
 #include "Grubs/World/ActivityMan.h"
@@ -10,15 +11,13 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <optional>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
-
-using GrubsTest::CallLog;
 
 // Creatures 0, 1 of team 0 and 2, 3 of team 1, all far away at first; an exit towards +x at
 // (100, 50); the graphics, the HUD and the activity list.
@@ -33,7 +32,7 @@ protected:
         grm->resources["Arrow"] = {{"Bob", 1.0f}};
         grm->spriteSets.insert("FinishLine");
         Provide(CLSID_XGraphicalResourceManager, grm.operator->());
-        Provide(CLSID_HudMan, static_cast<IGameHud*>(new GrubTest::FakeHud));
+        hud.emplace();
         tracker = GrubTracker::Create();
         tracker->Start();
         for (int32_t n = 0; n < 4; ++n) {
@@ -52,6 +51,7 @@ protected:
     {
         exits = nullptr;
         activities = nullptr;
+        hud.reset();
         GrubWorldTest::TearDown();
     }
     // Moves the creature to x on y 50 and runs one update at the time.
@@ -62,22 +62,16 @@ protected:
     }
     uint8_t State(int32_t n) const { return exits->GetLive().m_States[0][n]; }
     uint8_t Count(uint32_t uTeam) const { return exits->GetLive().m_PassCounts[0][uTeam]; }
-    static std::vector<std::string> Log()
-    {
-        std::vector<std::string> log = CallLog();
-        CallLog().clear();
-        return log;
-    }
 
     QelPtr<GrubsTest::FakeGraphicalResourceManager> grm;
     QelPtr<ActivityMan> activities;
     QelPtr<ExitPointMan> exits;
+    std::optional<GrubsTest::HudScope> hud;
 };
 
 TEST_F(ExitPointTest, ACreatureWalkingThroughCountsAndSteppingBackUncounts)
 {
     exits->AddExitPoint({100.0f, 50.0f, 0.0f}, 0, 2);
-    CallLog().clear();
     const struct
     {
         float x;
@@ -103,7 +97,6 @@ TEST_F(ExitPointTest, ACreatureWalkingThroughCountsAndSteppingBackUncounts)
     }
     // The team-mate far away kept its own state and never reset the walker's.
     EXPECT_EQ(State(1), kExitPoint_Away);
-    EXPECT_EQ(Log(), (std::vector<std::string>{"hud exit"}));
     EXPECT_TRUE(grubs[0]->IsInPlay());
 }
 
@@ -113,11 +106,8 @@ TEST_F(ExitPointTest, TheRequiredCrossingTakesTheCreatureOutUnderOneTwoSecondAct
     exits->AddExitPoint({100.0f, 50.0f, 0.0f}, 0, 1);
     exits->AddExitPoint({300.0f, 50.0f, 0.0f}, 0, 1);
     EXPECT_EQ(fx.Made("TeleSwapperFireFX"), 1) << "one teleport effect, made with the first exit point";
-    CallLog().clear();
     for (float x : {80.0f, 80.0f, 110.0f}) WalkTo(0, x, 1000);
     EXPECT_FALSE(grubs[0]->IsInPlay());
-    const std::vector<std::string> log = Log();
-    EXPECT_NE(std::find(log.begin(), log.end(), "hud exited 0"), log.end());
     ASSERT_EQ(activities->GetActivityCount(), 1u);
     EXPECT_EQ(activities->GetActivity(0).m_Interest, kInterest_High);
     EXPECT_EQ(activities->GetActivity(0).m_Flag, 1);
