@@ -221,15 +221,16 @@ TEST_F(ContentToolTest, TheShippedTreeStagesIntoTheDrivesHostFoldersAndLintsClea
 // whose group goes goes with it.
 TEST_F(ContentToolTest, TheEventDescriptionStagesWithTheTablesOfItsLipSyncGroups)
 {
-    Edit("audio/PC/Fracas.fev", "Group { Path = \"Fracas/HUD\"; }",
-         "Group { Path = \"Fracas/HUD\"; LipSync = 1; Event { Path = \"Fracas/HUD/Tick\"; Category = \"SFX\"; } }");
+    Edit("audio/PC/Fracas.fev", "Group { Path = \"Fracas/InGameFrontEnd\"; }",
+         "Group { Path = \"Fracas/InGameFrontEnd\"; LipSync = 1; Event { Path = \"Fracas/InGameFrontEnd/Tick\"; "
+         "Category = \"SFX\"; } }");
     ASSERT_EQ(Run("stage").status, 0);
     EXPECT_EQ(Read(run / "Audio/PC/Fracas.fev"), Read(content / "audio/PC/Fracas.fev"));
-    EXPECT_EQ(Read(run / "Audio/Fracas/HUD.lsd"), "<name>Fracas/HUD/Tick</name>\n;\n");
+    EXPECT_EQ(Read(run / "Audio/Fracas/InGameFrontEnd.lsd"), "<name>Fracas/InGameFrontEnd/Tick</name>\n;\n");
 
     Edit("audio/PC/Fracas.fev", "LipSync = 1; ", "");
     ASSERT_EQ(Run("stage").status, 0);
-    EXPECT_FALSE(fs::exists(run / "Audio/Fracas/HUD.lsd"));
+    EXPECT_FALSE(fs::exists(run / "Audio/Fracas/InGameFrontEnd.lsd"));
     EXPECT_TRUE(fs::exists(run / "Audio/PC/Fracas.fev"));
 
     Write("audio/Speech/Classic.lsd", "<name>Made</name>\n;\n");

@@ -2,6 +2,7 @@
 // speech queue with its gaps and its mended edges, ducking under narration, its live run and
 // refused runs, simulation mode and the script natives.
 
+#include "Grubs/tests/GameScriptTestSupport.h"
 #include "Grubs/tests/GrubsTestSupport.h"
 #include "Grubs/tests/SoundTestSupport.h"
 
@@ -11,7 +12,6 @@
 #include "Grubs/Sound/BaseSound.h"
 #include "Grubs/Sound/SoundMan.h"
 
-#include "QelScript/Stack.h"
 #include "QelScript/tests/ScriptTestSupport.h"
 #include "XBase/QelAssertCapture.h"
 #include "app/TaskManager.h"
@@ -27,17 +27,6 @@ namespace {
 
 using GrubsTest::SoundTestEvent;
 using GrubsTest::SoundTestScope;
-
-// A native called with the arguments as a script call passes them.
-HRESULT CallSoundNative(QelScript::NativeThunk pfnThunk, const std::vector<QelScript::Value>& arguments)
-{
-    QelScript::Stack stack;
-    for (const QelScript::Value& value : arguments) stack.Push(value);
-    stack.BeginCall(static_cast<uint32_t>(arguments.size()));
-    const HRESULT hr = pfnThunk(stack);
-    stack.EndCall();
-    return hr;
-}
 
 const std::vector<SoundTestEvent> kSoundManEvents = {
     {"Fracas/Weapons/Explosion"},
@@ -328,14 +317,14 @@ TEST_F(SoundManTest, TheScriptNativesPlayAndWithoutAManagerSayWhy)
 {
     const std::vector<QelScript::Value> args = {QelScript::Value::FromText("Fracas/Weapons/Other"),
                                                 QelScript::Value::FromFloat(7.0f), QelScript::Value::FromFloat(8.0f)};
-    EXPECT_EQ(CallSoundNative(&SoundMan::ScriptPlaySoundHookThunk, args), S_OK);
+    EXPECT_EQ(GrubsTest::CallGameScriptNative(&SoundMan::ScriptPlaySoundHookThunk, args), S_OK);
     EXPECT_EQ(sound->TakeOneShots(), std::vector<std::string>{"once Fracas/Weapons/Other at 7 8"});
-    EXPECT_LT(CallSoundNative(&SoundMan::ScriptPlaySoundHookThunk, {args[0]}), 0) << "x and y are needed";
+    EXPECT_LT(GrubsTest::CallGameScriptNative(&SoundMan::ScriptPlaySoundHookThunk, {args[0]}), 0) << "x and y are needed";
     EXPECT_TRUE(sound->TakeOneShots().empty());
 
     sound.reset();
     QelScript::ClearFailures();
-    EXPECT_EQ(CallSoundNative(&SoundMan::ScriptPlayNarrationHookThunk, {args[0]}), E_FAIL);
+    EXPECT_EQ(GrubsTest::CallGameScriptNative(&SoundMan::ScriptPlayNarrationHookThunk, {args[0]}), E_FAIL);
     EXPECT_EQ(QelScriptTest::Failures(),
               std::vector<std::string>{"ScriptPlayNarrationHookThunk : *** FAILURE ***\n...there is no SoundMan instance\n"});
     QelScript::ClearFailures();
