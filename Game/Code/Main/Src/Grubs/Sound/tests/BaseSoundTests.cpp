@@ -5,6 +5,7 @@
 #include "Grubs/tests/GrubsTestSupport.h"
 #include "Grubs/tests/SoundTestSupport.h"
 
+#include "Grubs/AI/AIGrubMan.h"
 #include "Grubs/Cameras/PeekPoke.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Physics/PhysicsDefs.h"
@@ -286,19 +287,18 @@ TEST_F(BaseSoundTest, ARestoreRestartsWhatPlaysUntilStoppedAndSilencesATimedSoun
 
 TEST_F(BaseSoundTest, WhileTheAISimulatesNothingStartsAndPlayingFollowsTheSimulationClock)
 {
-    static uint32_t s_uSimulationClock = 0;
-    GetGameHooks().pfnGetSimulationClock = [] { return s_uSimulationClock; };
     BaseSound& timed = Make("Test/Short");
     timed.Start(0);
     ASSERT_EQ(timed.GetEndTime(), 1500u);
     BaseSound& other = Make("Test/Loop");
 
     g_SimulationMode = 1;
+    AIGrubMan device;
     other.Start(0);
     EXPECT_EQ(other.GetInstance(), nullptr);
     EXPECT_EQ(other.GetEndTime(), 0u);
     for (const auto& [uClock, bPlaying] : {std::pair{1200u, true}, std::pair{1600u, false}}) {
-        s_uSimulationClock = uClock;
+        while (device.GetTestClock() < uClock) device.AdvanceTestClock();
         EXPECT_EQ(timed.IsPlaying(), bPlaying) << uClock;
     }
     g_SimulationMode = 0;
