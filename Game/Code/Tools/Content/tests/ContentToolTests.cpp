@@ -221,15 +221,16 @@ TEST_F(ContentToolTest, TheShippedTreeStagesIntoTheDrivesHostFoldersAndLintsClea
 // whose group goes goes with it.
 TEST_F(ContentToolTest, TheEventDescriptionStagesWithTheTablesOfItsLipSyncGroups)
 {
-    Edit("audio/PC/Fracas.fev", "Group { Path = \"Fracas/HUD\"; }",
-         "Group { Path = \"Fracas/HUD\"; LipSync = 1; Event { Path = \"Fracas/HUD/Tick\"; Category = \"SFX\"; } }");
+    Edit("audio/PC/Fracas.fev", "Group { Path = \"Fracas/Contraptions\"; }",
+         "Group { Path = \"Fracas/Contraptions\"; LipSync = 1; "
+         "Event { Path = \"Fracas/Contraptions/Tick\"; Category = \"SFX\"; } }");
     ASSERT_EQ(Run("stage").status, 0);
     EXPECT_EQ(Read(run / "Audio/PC/Fracas.fev"), Read(content / "audio/PC/Fracas.fev"));
-    EXPECT_EQ(Read(run / "Audio/Fracas/HUD.lsd"), "<name>Fracas/HUD/Tick</name>\n;\n");
+    EXPECT_EQ(Read(run / "Audio/Fracas/Contraptions.lsd"), "<name>Fracas/Contraptions/Tick</name>\n;\n");
 
     Edit("audio/PC/Fracas.fev", "LipSync = 1; ", "");
     ASSERT_EQ(Run("stage").status, 0);
-    EXPECT_FALSE(fs::exists(run / "Audio/Fracas/HUD.lsd"));
+    EXPECT_FALSE(fs::exists(run / "Audio/Fracas/Contraptions.lsd"));
     EXPECT_TRUE(fs::exists(run / "Audio/PC/Fracas.fev"));
 
     Write("audio/Speech/Classic.lsd", "<name>Made</name>\n;\n");
@@ -544,6 +545,9 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
         {"scripts/Scripts/Broken.txt", "", "Broken\n{\n    A = 1;\n    B = ;\n}\n", "at line 4"},
         {"scripts/Scripts/Twice.txt", "", "One { A = 1; }\n\nTwo { B = 2; }\n", "would drop 'Two' at line 3"},
         {"scripts/Scripts/GameOptions.txt", "FlameMass = 0.05;", "", "FlameMass"},
+        // The subtitles' and the speech bubbles' required keys.
+        {"scripts/Scripts/HUD.txt", "SubtitleDefaultTimeOnScreenMs = 3000;", "", "SubtitleDefaultTimeOnScreenMs"},
+        {"scripts/Scripts/HUD.txt", "SpeechBubbleStemScale = 1;", "", "SpeechBubbleStemScale"},
         {"scripts/Scripts/GameOptions.txt", "NumFireFromBarrels = 8;", "", "NumFireFromBarrels"},
         {"scripts/Scripts/GameOptions.txt", "Explosion = High;", "Explosion = Loud;", "'Loud' of 'Interest.Explosion'"},
         {"scripts/Scripts/GameOptions.txt", "DamagePObjectMax = 100;", "DamagePObjectMax = 150;",
