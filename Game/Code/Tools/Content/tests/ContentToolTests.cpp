@@ -40,7 +40,8 @@ struct ToolRun
 constexpr const char* kShippedCallbacks = "Name = \"CustomDrawCreate\"; Name = \"CustomDrawInstance\"; "
                                           "Name = \"CreateRootNode\"; Name = \"CreateFadeGeometry\"; "
                                           "Name = \"CreateSmokeGeometry\"; Name = \"CreateBlurGeometry\"; "
-                                          "Name = \"CreateBlitGeometry\"; Name = \"CreatePostProcessGeometry\";";
+                                          "Name = \"CreateBlitGeometry\"; Name = \"CreatePostProcessGeometry\"; "
+                                          "Name = \"CreateLandscapeGeometry\";";
 
 class ContentToolTest : public ::testing::Test
 {
