@@ -22,7 +22,7 @@
 #include "Grubs/Gui/GuiInit.h"
 #include "Grubs/Gui/GuiMeshItemImpl.h"
 #include "Grubs/Gui/GuiVideoItemImpl.h"
-#include "Grubs/Online/IPlatformGamer.h"
+#include "Grubs/Online/PlatformGamer.h"
 
 #include "XBase/QEL.h"
 #include "XBase/QelObject.h"
@@ -60,12 +60,11 @@ public:
     QEL_END_INTERFACE_MAP()
     QelClass* GetClass() override { return nullptr; }
 
-    void BindNavigationActions() override { LogCall("fe BindNavigationActions"); }
     void SetCamera() override { LogCall("fe SetCamera"); }
     void CreateNewsTicker(TaskObject*) override { LogCall("fe CreateNewsTicker"); }
-    void SetPlayingPresence(IPlatformGamer* pGamer) override
+    void SetPlayingPresence(const QelPlatform::Gamer& pGamer) override
     {
-        LogCall("fe Presence " + std::to_string(pGamer ? pGamer->GetGamerCode() : 0));
+        LogCall("fe Presence " + std::to_string(pGamer ? pGamer.GetGamerCode() : 0));
     }
 };
 

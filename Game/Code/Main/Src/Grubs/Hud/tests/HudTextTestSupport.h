@@ -39,7 +39,7 @@ protected:
         MatchSpec::SetNumTeams(2);
         turn = new BaseTurnStats();
         turn->SetCurrentTeam(0);
-        gamer = new GrubsTest::FakeGamer(7);
+        gamer = QelPlatform::Gamer(QelPlatform::MakeTestGamer(7));
         const uint32_t uPeep = UserMan::CreateGamerPeep(Sibling(gamer, 0));
         UserMan::SetTeam(uPeep, 0);
         asserts.Clear();
@@ -68,7 +68,7 @@ protected:
     QelPtr<XCamera> view;
     std::optional<GrubsTest::CameraViewApp> app;
     QelPtr<BaseTurnStats> turn;
-    PlatformRef gamer;
+    QelPlatform::Gamer gamer;
 };
 
 }  // namespace HudTest
