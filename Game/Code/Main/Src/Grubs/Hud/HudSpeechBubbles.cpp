@@ -4,7 +4,7 @@
 #include "Grubs/Gui/GuiTextLibImpl.h"
 #include "Grubs/Hud/HudMetrics.h"
 #include "Grubs/Hud/HudRender.h"
-#include "Grubs/Sound/IGameSound.h"
+#include "Grubs/Sound/SoundMan.h"
 #include "Grubs/Users/UserMan.h"
 
 #include "QelScript/Datum.h"
@@ -54,8 +54,7 @@ bool TutorialBoxesOnForTurn()
 
 void PlayAt(const char* pszSound, const XVector2f& point)
 {
-    if (const QelPtr<IGameSoundMan> pSounds = FindGameSoundMan())
-        pSounds->PlaySound(pszSound, {point.x, point.y, 0.0f}, 0, nullptr, nullptr);
+    if (SoundMan* pSounds = SoundMan::GetInstance()) pSounds->PlaySound(pszSound, {point.x, point.y, 0.0f}, 0, nullptr, nullptr);
 }
 
 void PlayClip(IXMeshInstance* pMesh, const char* pszClip, bool bLoop)
