@@ -21,6 +21,8 @@
 #include "XMath/XVector2.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class IGameSound;
 
@@ -198,6 +200,13 @@ class GrubPoser : public QelLiveLevel<GrubPoserCore, GrubPoserLive, 284>
 
     // A new poser, filed in its class's live list.
     static QelPtr<GrubPoser> Create();
+
+    // What a class mesh must hold for the poser to move it: the body, tail and look clips it
+    // plays and the locators it hangs things on (the mouth shapes and emotes stay optional), and
+    // the clip its companion mesh shows the electrocution with. For the content checks.
+    static std::vector<std::string> RequiredMeshClips();
+    static std::vector<std::string> RequiredMeshLocators();
+    static const char* CompanionClipName();
 
     // The sounds, and the start values of the run.
     void Start() override;
