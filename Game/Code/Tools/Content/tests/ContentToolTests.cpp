@@ -727,7 +727,7 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
         {"bundles/Grubs/GrubBody.mesh.txt", "Clip { Name = \"Vault\";", "Clip { Name = \"Vaulted\";",
          "line 11, the class Soldier: its mesh 'Grub_Soldier' in bundles:/In-Game.bdl has no clip 'Vault'",
          "scripts/Scripts/GrubClasses.txt"},
-        {"bundles/Grubs/GrubBody.mesh.txt", "Node { Name = \"tail3\";", "Node { Name = \"Tail3\";",
+        {"bundles/Grubs/GrubBody.mesh.txt", "Node { Name = \"tail3\";", "Node { Name = \"TailEnd\";",
          "its mesh 'Grub_Scout' in bundles:/In-Game.bdl has no locator 'tail3'", "scripts/Scripts/GrubClasses.txt"},
         {"bundles/Grubs/GrubShocked.mesh.txt", "Clip { Name = \"Electrocuted\";", "Clip { Name = \"Zapped\";",
          "its mesh 'Grub_Heavy_Shocked' in bundles:/In-Game.bdl has no clip 'Electrocuted'",
