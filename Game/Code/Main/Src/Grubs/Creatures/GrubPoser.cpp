@@ -345,12 +345,18 @@ void GrubPoser::StepPose()
 
 void GrubPoser::AddToRenderLayer(const char* pszLayer)
 {
-    if (const QelPtr<IXMeshInstance> pMesh = GetMeshInstance()) pMesh->AddToRenderLayer(pszLayer);
+    const QelPtr<IXMeshInstance> pMesh = GetMeshInstance();
+    if (!pMesh || !pszLayer || std::find(m_AddedLayers.begin(), m_AddedLayers.end(), pszLayer) != m_AddedLayers.end())
+        return;
+    if (XSUCCEEDED(pMesh->AddToRenderLayer(pszLayer))) m_AddedLayers.emplace_back(pszLayer);
 }
 
 void GrubPoser::RemoveFromRenderLayer(const char* pszLayer)
 {
-    if (const QelPtr<IXMeshInstance> pMesh = GetMeshInstance()) pMesh->RemoveFromRenderLayer(pszLayer);
+    const QelPtr<IXMeshInstance> pMesh = GetMeshInstance();
+    if (!pMesh || !pszLayer) return;
+    pMesh->RemoveFromRenderLayer(pszLayer);
+    std::erase(m_AddedLayers, std::string(pszLayer));
 }
 
 // ---- The frame ----------------------------------------------------------------------------------

@@ -225,6 +225,8 @@ class GrubPoser : public QelLiveLevel<GrubPoserCore, GrubPoserLive, 284>
     void SetMeshRotation(float x, float y, float z);
     // The mesh's pose step of one logical frame (0.033 s).
     void StepPose();
+    // Each layer at most once: the mesh's list keeps every layer it is given (a removal leaves it
+    // listed), and the creature adds its layer again after every restore.
     void AddToRenderLayer(const char* pszLayer);
     void RemoveFromRenderLayer(const char* pszLayer);
     void ClearBodyClips();
@@ -409,6 +411,7 @@ private:
     int32_t m_GadgetEffects[4] = {-1, -1, -1, -1};
     int32_t m_nKnockOutEffect = -1;
     int32_t m_nShieldEffect = -1;
+    std::vector<std::string> m_AddedLayers;  // the layers AddToRenderLayer put the mesh in
     AvatarHandle m_Avatar;
 
     // While a restore rebinds the tweaks, the creature's DrawAnim is not looked up again.
