@@ -14,6 +14,7 @@
 #include "Grubs/Creatures/Grub.h"
 #include "Grubs/Creatures/GrubPoser.h"
 #include "Grubs/FrontEnd/FeBackground.h"
+#include "Grubs/Game/BaseMesh.h"
 #include "Grubs/Game/DofTweaks.h"
 #include "Grubs/Game/GameApp.h"
 #include "Grubs/Game/GameOptions.h"
@@ -884,17 +885,6 @@ void CheckRuleGrammar(const char*)
 // The bundle every match loads, which holds the creature classes' meshes.
 constexpr const char* kGrubMeshBundle = "bundles:/In-Game.bdl";
 
-XContainer* MeshGraphRoot(IXMeshInstance* pMesh)
-{
-    IXUnknown* pRoot = pMesh->GetGraphRoot();
-    IXSerializable* pObject = nullptr;
-    if (!pRoot || XFAILED(pRoot->QueryInterface(IID_IXSerializable, reinterpret_cast<void**>(&pObject))) || !pObject)
-        return nullptr;
-    pObject->Release();
-    QelClass* pClass = pObject->GetClass();
-    return pClass && pClass->IsKindOf(&XContainer::c_class) ? static_cast<XContainer*>(pObject) : nullptr;
-}
-
 void ReportMissingOnMesh(const Datum& group, const char* pszMesh, const char* pszWhat, const std::string& name)
 {
     QelScript::ReportFailure("ContentCheck::GrubClasses : *** FAILURE ***\n\t...line %u, the class %s: its mesh '%s' in %s "
@@ -912,7 +902,7 @@ void CheckGrubClassMeshes(const Datum& group, const GrubClassInfo& info)
         for (const std::string& clip : GrubPoser::RequiredMeshClips())
             if (XFAILED(pMesh->GetAnimIndex(clip.c_str(), &nClip)) || nClip < 0)
                 ReportMissingOnMesh(group, pszMesh, "clip", clip);
-        XContainer* pRoot = MeshGraphRoot(pMesh);
+        XContainer* pRoot = BaseMesh::GraphRootOf(pMesh);
         for (const std::string& locator : GrubPoser::RequiredMeshLocators()) {
             NodeTransformElement element;
             if (!pRoot || XFAILED(NodeTransformElement::Find(locator.c_str(), element, pRoot)))
