@@ -105,7 +105,7 @@ void ReportTurnBegins()
     if (!pReview || !pPlatform || !pPlatform->PassesSessionCheck() || !pTurn) return;
     const uint32_t uTeam = pTurn->GetCurrentTeam();
     if (uTeam >= MatchSpec::GetNumTeams() || pTurn->GetCurrentUnit() >= MatchSpec::GetNumGrubs(uTeam)) return;
-    const PlatformRef pGamer = UserMan::FindGamerByInput(uTeam);
+    const QelPlatform::Gamer pGamer = UserMan::FindGamerByInput(uTeam);
     pReview->AddEvent("BeginTurn", pGamer, MatchSpec::GetGrubName(uTeam, pTurn->GetCurrentUnit()).CStr(), "");
 }
 
