@@ -4,6 +4,7 @@
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/FrontEnd/IToyMan.h"
 #include "Grubs/Game/GameOptions.h"
+#include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Game/ThemeMan.h"
 #include "Grubs/Physics/PhysicsDefs.h"

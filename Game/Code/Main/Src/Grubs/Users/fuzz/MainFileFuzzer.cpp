@@ -3,6 +3,7 @@
 // it was.
 
 #include "Grubs/Users/SaveData.h"
+#include "Grubs/Users/SaveGameHelper.h"
 
 #include "XBase/fuzz/FuzzSupport.h"
 
@@ -24,6 +25,23 @@ void ReadEverything(const QelPlatform::Gamer& gamer)
     const uint32_t uCount = SaveData::GetSiblingCount(gamer);
     for (uint32_t i = 0; i < uCount; ++i) SaveData::GetSibling(gamer, i);
     SaveData::IsMainDataDirty(gamer);
+
+    float fValue = 0.0f;
+    for (HRESULT (*pfnGet)(const QelPlatform::Gamer&, float&) :
+         {&SaveGameHelper::GetSoundVolume, &SaveGameHelper::GetMusicVolume, &SaveGameHelper::GetNarrationVolume}) {
+        if (XSUCCEEDED(pfnGet(gamer, fValue))) QelFuzzRequire(fValue >= 0.0f && fValue <= 1.0f, "a volume reads within 0 to 1");
+    }
+    if (XSUCCEEDED(SaveGameHelper::GetMouseSensitivity(gamer, fValue))) {
+        QelFuzzRequire(fValue >= SaveGameHelper::kMinMouseSensitivity && fValue <= SaveGameHelper::kMaxMouseSensitivity,
+                       "the mouse sensitivity reads within its range");
+    }
+    SaveGameHelper::GetIntroCompleted(gamer);
+    SaveGameHelper::ReadSystemSpec(gamer, "Cpu");
+    uint32_t uValue = 0;
+    SaveGameHelper::ReadStatistic(gamer, "Wins", uValue);
+    SaveGameHelper::ReadCrewId(gamer, &uValue);
+    const uint32_t uSchemes = SaveGameHelper::GetSchemeCount(gamer);
+    for (uint32_t i = 0; i < uSchemes; ++i) QelFuzzRequire(SaveGameHelper::GetScheme(gamer, i) != nullptr, "a listed scheme reads");
 }
 
 }  // namespace
