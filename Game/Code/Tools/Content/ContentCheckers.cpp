@@ -76,6 +76,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -360,12 +361,22 @@ void CheckWaterFile(const char* pszName)
 }
 
 // The HUD's settings, read as the HUD manager reads them at its start: every element the game has
-// is made, initialised and handed the file, so a key an element misses is reported by its reader.
+// is made, initialised and handed the file, so a key an element misses, and a value it refuses
+// (drop or bounce frames below 1, a fly-out beyond 255 frames), is reported by the element. A
+// slide of no frames would never show its element: every "...SlideFrames" must be 1 or more.
 void CheckHudSettings(const char* pszName)
 {
     Datum::AddPoolRef();
-    if (!Datum::Load(pszName))
+    const QelPtr<Datum> pFile = Datum::Load(pszName);
+    if (!pFile)
         QelScript::ReportFailure("ContentCheck::HUD : *** FAILURE ***\n\t...'%s' does not load\n", pszName);
+    for (uint32_t i = 0; pFile && i < pFile->GetCount(); ++i) {
+        const Datum* pKey = pFile->GetAt(i);
+        if (!std::string_view(pKey->GetName().CStr()).ends_with("SlideFrames")) continue;
+        if (std::strtol(pKey->GetValue().CStr(), nullptr, 10) < 1)
+            QelScript::ReportFailure("ContentCheck::HUD : *** FAILURE ***\n\t...'%s' must be 1 or more\n",
+                                     pKey->GetName().CStr());
+    }
     {
         const QelPtr<HudMan> pHud = new HudMan();
         pHud->Start();

@@ -4,6 +4,7 @@
 #include "Grubs/Creatures/tests/GrubTestSupport.h"
 #include "Grubs/tests/EffectsTestSupport.h"
 #include "Grubs/tests/HudTestSupport.h"
+#include "Grubs/Hud/HudGrubHealth.h"
 #include "Grubs/tests/MeshDoubles.h"
 #include "Grubs/tests/SoundDoubles.h"
 
@@ -24,7 +25,8 @@ namespace {
 using GrubsTest::CallLog;
 
 // Creatures 0, 1 of team 0 and 2, 3 of team 1, all far away at first; an exit towards +x at
-// (100, 50); the graphics, the HUD, the sound manager and the activity list.
+// (100, 50); the graphics, the HUD (with its health numbers, which mark the creatures that left),
+// the sound manager and the activity list.
 class ExitPointTest : public GrubTest::GrubWorldTest
 {
 protected:
@@ -35,8 +37,9 @@ protected:
         grm->resources["checkedLine"] = {{"Spin", 1.0f}};
         grm->resources["Arrow"] = {{"Bob", 1.0f}};
         grm->spriteSets.insert("FinishLine");
+        grm->fonts.insert("Font");
         Provide(CLSID_XGraphicalResourceManager, grm.operator->());
-        hud.emplace();
+        hud.emplace(1u << kHudComponent_GrubHealth);
         Provide(IID_IGameSoundMan, static_cast<IGameSoundMan*>(new GrubsTest::FakeGameSoundMan));
         tracker = GrubTracker::Create();
         tracker->Start();
@@ -122,6 +125,10 @@ TEST_F(ExitPointTest, TheRequiredCrossingTakesTheCreatureOutUnderOneTwoSecondAct
     CallLog().clear();
     for (float x : {80.0f, 80.0f, 110.0f}) WalkTo(0, x, 1000);
     EXPECT_FALSE(grubs[0]->IsInPlay());
+    const auto* pNumbers = dynamic_cast<const HudGrubHealth*>((*hud)->GetElement(kHudComponent_GrubHealth));
+    ASSERT_NE(pNumbers, nullptr);
+    EXPECT_TRUE(pNumbers->HasReachedExitPoint(0)) << "the HUD knows the creature left";
+    EXPECT_FALSE(pNumbers->HasReachedExitPoint(1));
     const std::vector<std::string> log = Log();
     EXPECT_NE(std::find(log.begin(), log.end(), "turn sound SoundBankGame_TELEPORT_OUT"), log.end());
     ASSERT_EQ(activities->GetActivityCount(), 1u);
