@@ -192,7 +192,11 @@ bool HudPowerBar::WouldHarmShooter(int32_t nEquipId)
         QelAssertFailed(__FILE__, __LINE__, "(0 <= EquipID) && (EquipID < kEquip_Max)");
         return false;
     }
-    const ShotTuning& tuning = TuningOf(nEquipId);
+    return WouldHarmShooter(TuningOf(nEquipId));
+}
+
+bool HudPowerBar::WouldHarmShooter(const ShotTuning& tuning) const
+{
     const float fSpeed = tuning.fMaxShotPower * 0.5f;
     PhysicsMan* pPhysics = PhysicsMan::GetInstance();
     const Grub* pShooter = CurrentShooter();

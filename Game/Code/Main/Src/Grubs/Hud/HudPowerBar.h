@@ -38,16 +38,6 @@ public:
     void SetAim(const XVector3f& point, const XVector3f& direction);
     float GetAngle() const { return m_fAngle; }
 
-    // Whether a full-power shot of the equipment from the current creature, along the aim, would
-    // hit something within the self-harm distance.
-    bool WouldHarmShooter(int32_t nEquipId);
-
-    const HudSlide& GetSlide() const { return m_Slide; }
-    bool HasPlayed() const { return m_bPlayed; }
-    IXMeshInstance* GetBar() const { return m_pBar; }
-    IXMeshInstance* GetLocator() const { return m_pLocator; }
-
-private:
     // What the test needs of an equipment's tuning; read when the held equipment changes.
     struct ShotTuning
     {
@@ -60,6 +50,18 @@ private:
         XVector2f halfExtents = {0.0f, 0.0f};
     };
 
+    // Whether a full-power shot of the equipment from the current creature, along the aim, would
+    // hit something within the self-harm distance.
+    bool WouldHarmShooter(int32_t nEquipId);
+    // The same for a shot of that tuning.
+    bool WouldHarmShooter(const ShotTuning& tuning) const;
+
+    const HudSlide& GetSlide() const { return m_Slide; }
+    bool HasPlayed() const { return m_bPlayed; }
+    IXMeshInstance* GetBar() const { return m_pBar; }
+    IXMeshInstance* GetLocator() const { return m_pLocator; }
+
+private:
     const ShotTuning& TuningOf(int32_t nEquipId);
     void ReleaseInstances();
 

@@ -8,6 +8,7 @@
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Match/TeamColours.h"
 
+#include "QelScript/QelScript.h"
 #include "QelScript/Utils.h"
 
 #include "XBase/QelAssert.h"
@@ -19,12 +20,25 @@ namespace HudRender {
 
 namespace {
 
+// A resource the manager did not make is reported the first time only: the elements make many
+// instances of few resources (the name plates 64 texts of one font).
+void ReportNotMade(const char* pszName, const char* pszReport)
+{
+    static uint32_t s_auReported[16] = {};
+    static uint32_t s_uReported = 0;
+    const uint32_t uHash = QelScript::HashName(pszName);
+    for (uint32_t i = 0; i < s_uReported; ++i)
+        if (s_auReported[i] == uHash) return;
+    if (s_uReported < std::size(s_auReported)) s_auReported[s_uReported++] = uHash;
+    QelAssertFailed(__FILE__, __LINE__, pszReport);
+}
+
 template <class I>
 bool Make(const char* pszName, const char* pszPass, const GUID& iid, QelPtr<I>& pOut, const char* pszReport)
 {
     switch (Gui::RenderAccess::CreateInstanceIn(pszName, pszPass, iid, pOut)) {
     case Gui::RenderResult::kMade: return true;
-    case Gui::RenderResult::kNotMade: QelAssertFailed(__FILE__, __LINE__, pszReport); return false;
+    case Gui::RenderResult::kNotMade: ReportNotMade(pszName, pszReport); return false;
     default: return false;
     }
 }

@@ -4,10 +4,10 @@
 // of text instances, team colour words as bytes, world points projected into HUD units, and the
 // readers of their settings keys.
 //
-// Headless (no graphical resource manager: the match tool and most tests) no instance is made and
-// nothing is reported; elements keep running their logic without instances. With a manager that
-// makes nothing the element reports once ("XSUCCEEDED(result)"), and an instance of another kind
-// is reported by the render access.
+// Headless (no graphical resource manager: most tests) no instance is made and nothing is
+// reported; elements keep running their logic without instances. A manager that makes nothing
+// (the match tool's headless video) is reported the first time for each resource
+// ("XSUCCEEDED(result)"), and an instance of another kind by the render access.
 
 #include "app/IXResourceManagers.h"
 

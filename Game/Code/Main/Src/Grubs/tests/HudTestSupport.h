@@ -9,6 +9,8 @@
 
 #include "XBase/QelPtr.h"
 
+#include "Grubs/tests/MeshDoubles.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -137,5 +139,25 @@ private:
     RecordingHudElements m_elements;
     QelPtr<HudMan> m_pHud;
 };
+
+// The meshes and the font the HUD's elements make, each mesh with the clips and material
+// parameters its element uses, in a resource manager double.
+inline void AddHudResources(FakeGraphicalResourceManager& grm)
+{
+    grm.fonts.insert("Font");
+    const std::vector<FakeClip> widthHeight = {{"Width", 1.0f}, {"Height", 1.0f}};
+    grm.resources["HUD_TeamHealthBarPanel"] = {{"Height", 1.0f}, {"Width", 1.0f}, {"Idle", 1.0f}};
+    grm.resources["HUD_TeamHealthBar"] = widthHeight;
+    grm.resources["ShotPowerBar"] = {};
+    grm.resources["PowerbarLocator"] = {{"In", 0.5f}};
+    grm.resources["AimingTarget"] = {};
+    grm.resources["GrubSelectRotatingArrow"] = {{"Go2", 2.0f}};
+    grm.resources["HUD_GrubNamePlate"] = widthHeight;
+    grm.resources["HUD_IngameGrubsClassPanel"] = {};
+    grm.meshUniforms = {"FE_TeamHealthBarPanel.Normal_highlightNum", "TeamHealthBar.TeamcolourNum",
+                        "Powerbar.StrengthNum",   "Powerbar.SelfharmNum",
+                        "TeamColour5.TeamcolourNum", "TeamColour1.TeamcolourNum",
+                        "HUD_GrubNamePlate.AlphaNum", "HUD_GrubClassPanel.GrubclassNum"};
+}
 
 }  // namespace GrubsTest

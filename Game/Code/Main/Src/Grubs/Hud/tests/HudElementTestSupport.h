@@ -8,6 +8,7 @@
 
 #include "Grubs/Creatures/tests/GrubTestSupport.h"
 #include "Grubs/tests/CameraViewApp.h"
+#include "Grubs/tests/HudTestSupport.h"
 #include "Grubs/tests/MeshDoubles.h"
 
 #include "Grubs/Cameras/ScreenProjection.h"
@@ -33,20 +34,7 @@ protected:
     {
         GrubWorldTest::SetUp();
         UseMesh();
-        grm->fonts.insert("Font");
-        const std::vector<GrubsTest::FakeClip> widthHeight = {{"Width", 1.0f}, {"Height", 1.0f}};
-        grm->resources["HUD_TeamHealthBarPanel"] = {{"Height", 1.0f}, {"Width", 1.0f}, {"Idle", 1.0f}};
-        grm->resources["HUD_TeamHealthBar"] = widthHeight;
-        grm->resources["ShotPowerBar"] = {};
-        grm->resources["PowerbarLocator"] = {{"In", 0.5f}};
-        grm->resources["AimingTarget"] = {};
-        grm->resources["GrubSelectRotatingArrow"] = {{"Go2", 2.0f}};
-        grm->resources["HUD_GrubNamePlate"] = widthHeight;
-        grm->resources["HUD_IngameGrubsClassPanel"] = {};
-        grm->meshUniforms = {"FE_TeamHealthBarPanel.Normal_highlightNum", "TeamHealthBar.TeamcolourNum",
-                             "Powerbar.StrengthNum",   "Powerbar.SelfharmNum",
-                             "TeamColour5.TeamcolourNum", "TeamColour1.TeamcolourNum",
-                             "HUD_GrubNamePlate.AlphaNum", "HUD_GrubClassPanel.GrubclassNum"};
+        GrubsTest::AddHudResources(*grm);
         MatchSpec::SetNumGrubs(0, 2);
         for (uint32_t t = 0; t < 2; ++t) {
             MatchSpec::SetName(t, ("Team" + std::to_string(t)).c_str());
