@@ -73,8 +73,16 @@ bool QelClassManager::Contains(const QelClass* pHead, const void* p)
 void QelClassManager::RegisterClass(QelClass* pClass)
 {
     QELASSERT(((pClass) != 0) && QelIsValidAddress((pClass), sizeof(QelClass), false));
+    if (!pClass) return;
+    // A record initialised on demand (an object made) before any library registered it waits in
+    // the initialised list without having reached the object manager: it goes pending like any
+    // other, and InitialiseAll passes over it as initialised.
+    if (!pClass->IsRegistered() && Unlink(g_pFirstInitialised, pClass)) {
+        PushFront(c_pFirstClass, pClass);
+        return;
+    }
     // Linking a record a second time would close its list into a loop.
-    if (!pClass || IsClass(pClass)) return;
+    if (IsClass(pClass)) return;
     PushFront(c_pFirstClass, pClass);
 }
 

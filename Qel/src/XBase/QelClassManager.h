@@ -25,7 +25,8 @@ class QelClassManager
 {
 public:
     // Links a record at the front of the pending list. A record that is already in a list is
-    // left where it is.
+    // left where it is, unless it was initialised on demand before it was ever registered: it
+    // then moves to the pending list, so that it still reaches the object manager.
     static void RegisterClass(QelClass* pClass);
 
     // Moves the whole pending list to the front of the registered list, keeping its order, and

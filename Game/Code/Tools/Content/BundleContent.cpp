@@ -1,6 +1,12 @@
 #include "Content/BundleContent.h"
 
 #include "Content/FontContent.h"
+#include "Content/FontRaster.h"
+#include "Content/GlyphPages.h"
+#include "Content/ImageContent.h"
+#include "Content/MeshGraph.h"
+#include "Content/MeshSource.h"
+#include "Content/SpritePrograms.h"
 
 #include "XRm/SceneScript.h"
 #include "XRm/XBitmapDescriptor.h"
@@ -10,6 +16,7 @@
 #include "XRm/XCustomDescriptor.h"
 #include "XRm/XGraphicalResourceManager.h"
 #include "XRm/XMeshDescriptor.h"
+#include "XRm/XMeshInstance.h"
 #include "XRm/XNullDescriptor.h"
 #include "XRm/XResourceInstancePool.h"
 #include "XRm/XSpriteSetDescriptor.h"
@@ -129,23 +136,12 @@ bool OptionalStringIndex(const Datum* pResource, const char* pszEntry, const std
     return rnIndex >= 0;
 }
 
-// Kind "Mesh": Flags, an optional InitCallback, and GraphSet, an XML object archive beside the
-// bundle source whose root is a graph set; the root node is the set's first node.
-QelPtr<IXBaseResourceDescriptor> MakeMeshDescriptor(const Datum* pResource, const XString& name,
-                                                    const std::string& folder, const BundleStrings& strings,
-                                                    std::string& error, std::vector<std::string>& inputs)
+// The graph set of an XML object archive whose root is a graph set; the root node is the set's
+// first node.
+bool ReadGraphSetArchive(const std::string& file, const std::string& folder, std::vector<std::string>& inputs,
+                         MeshGraph& rGraph, std::string& error)
 {
-    uint32_t uFlags = 0;
-    QelScript::ToNumber("Flags", pResource, uFlags);
-    int32_t nCallback = -1;
-    if (!OptionalStringIndex(pResource, "InitCallback", strings.callbacks, "CallbackFunctions", nCallback, error))
-        return nullptr;
-    XString file;
-    if (XFAILED(QelScript::ToString("GraphSet", pResource, file))) {
-        error = "a mesh needs a GraphSet";
-        return nullptr;
-    }
-    const std::string path = (std::filesystem::path(folder) / file.CStr()).string();
+    const std::string path = (std::filesystem::path(folder) / file).string();
     inputs.push_back(std::filesystem::absolute(path).string());
     IXSerializable* pRaw = nullptr;
     const HRESULT hr = QelLoadObjectXml(path.c_str(), &pRaw);
@@ -153,23 +149,50 @@ QelPtr<IXBaseResourceDescriptor> MakeMeshDescriptor(const Datum* pResource, cons
     pRoot.Attach(pRaw);
     IXGraphSet* pSetRaw = nullptr;
     if (XFAILED(hr) || !pRoot || XFAILED(pRoot->QueryInterface(IID_IXGraphSet, reinterpret_cast<void**>(&pSetRaw)))) {
-        error = std::string(file.CStr()) + ": no graph set can be read from it";
-        return nullptr;
+        error = file + ": no graph set can be read from it";
+        return false;
     }
-    QelPtr<IXGraphSet> pSet;
-    pSet.Attach(pSetRaw);
-    XNode* pRootNode = nullptr;
-    for (uint32_t i = 0; i < pSet->GetItemCount() && !pRootNode; ++i) {
+    rGraph.pSet.Attach(pSetRaw);
+    for (uint32_t i = 0; i < rGraph.pSet->GetItemCount() && !rGraph.pRoot; ++i) {
         IXSerializable* pGraphRaw = nullptr;
-        pSet->GetItem(i, nullptr, &pGraphRaw, nullptr);
+        rGraph.pSet->GetItem(i, nullptr, &pGraphRaw, nullptr);
         QelPtr<IXSerializable> pGraph;
         pGraph.Attach(pGraphRaw);
-        pRootNode = QelDynamicCast<XNode>(static_cast<IXSerializable*>(pGraph));
+        rGraph.pRoot = QelDynamicCast<XNode>(static_cast<IXSerializable*>(pGraph));
     }
-    if (!pRootNode) {
-        error = std::string(file.CStr()) + ": the graph set holds no node";
+    if (rGraph.pRoot) return true;
+    error = file + ": the graph set holds no node";
+    return false;
+}
+
+// Kind "Mesh": Flags, an optional InitCallback, and either Mesh, a mesh description beside the
+// bundle source (Content/MeshSource.h), or GraphSet, an XML object archive beside it whose root is
+// a graph set.
+QelPtr<IXBaseResourceDescriptor> MakeMeshDescriptor(const Datum* pResource, const XString& name,
+                                                    const std::string& folder, const BundleStrings& strings,
+                                                    MeshTextureCache& textures, std::string& error,
+                                                    std::vector<std::string>& inputs)
+{
+    uint32_t uFlags = 0;
+    QelScript::ToNumber("Flags", pResource, uFlags);
+    int32_t nCallback = -1;
+    if (!OptionalStringIndex(pResource, "InitCallback", strings.callbacks, "CallbackFunctions", nCallback, error))
+        return nullptr;
+    XString description, archive;
+    MeshGraph graph;
+    if (XSUCCEEDED(QelScript::ToString("Mesh", pResource, description))) {
+        MeshDescription mesh;
+        if (!ReadMeshSourceFile(description.CStr(), folder, inputs, mesh, error) ||
+            !BuildMeshGraph(mesh, name.CStr(), folder, inputs, textures, graph, error))
+            return nullptr;
+    } else if (XSUCCEEDED(QelScript::ToString("GraphSet", pResource, archive))) {
+        if (!ReadGraphSetArchive(archive.CStr(), folder, inputs, graph, error)) return nullptr;
+    } else {
+        error = "a mesh needs a Mesh description or a GraphSet";
         return nullptr;
     }
+    IXGraphSet* pSet = graph.pSet;
+    XNode* pRootNode = graph.pRoot;
     QelPtr<XMeshDescriptor> pMesh = new XMeshDescriptor;
     pMesh->SetFlags(static_cast<uint16_t>(uFlags));
     pMesh->SetInitCallbackNameIndex(nCallback);
@@ -198,67 +221,6 @@ QelPtr<IXBaseResourceDescriptor> MakeCustomDescriptor(const Datum* pResource, co
     return QelPtr<IXBaseResourceDescriptor>(static_cast<IXBaseResourceDescriptor*>(pCustom));
 }
 
-// An image in its text form: Image { Width = w; Height = h; Row = "AARRGGBB ..."; ... }, one Row
-// of w hex pixels per line, top row first. Made A8R8G8B8 (bytes R, G, B, A); null with the reason.
-QelPtr<XImage> ReadSheetImage(const Datum* pResource, std::string& error)
-{
-    uint32_t uCursor = 0;
-    const Datum* pImage = pResource->FindNext("Image", &uCursor);
-    uint32_t uWidth = 0, uHeight = 0;
-    if (!pImage || XFAILED(QelScript::ToNumber("Width", pImage, uWidth)) ||
-        XFAILED(QelScript::ToNumber("Height", pImage, uHeight)) || uWidth == 0 || uHeight == 0 || uWidth > 4096 ||
-        uHeight > 4096) {
-        error = "an image needs a Width and a Height from 1 to 4096";
-        return nullptr;
-    }
-    QelPtr<XImage> pResult = new XImage;
-    pResult->SetFormat(kImageFormat_A8R8G8B8);
-    pResult->SetWidth(static_cast<uint16_t>(uWidth));
-    pResult->SetHeight(static_cast<uint16_t>(uHeight));
-    pResult->SetMipLevels(1);
-    if (XFAILED(pResult->Allocate())) {
-        error = "the image cannot be laid out";
-        return nullptr;
-    }
-    uint8_t* pBytes = pResult->GetWritableData();
-    uint32_t uRow = 0;
-    for (uint32_t i = 0; i < pImage->GetCount(); ++i) {
-        const Datum* pEntry = pImage->GetAt(i);
-        if (std::strcmp(pEntry->GetName().CStr(), "Row") != 0) continue;
-        const char* pszText = pEntry->GetValue().CStr();
-        uint32_t uPixels = 0;
-        for (;;) {
-            while (*pszText == ' ') ++pszText;
-            if (!*pszText) break;
-            char* pEnd = nullptr;
-            const unsigned long uPixel = std::strtoul(pszText, &pEnd, 16);
-            if (pEnd - pszText != 8 || uRow >= uHeight || uPixels >= uWidth) {
-                error = "image row " + std::to_string(uRow + 1) + " is not " + std::to_string(uWidth) +
-                        " pixels of eight hex digits";
-                return nullptr;
-            }
-            uint8_t* pPixel = pBytes + (static_cast<size_t>(uRow) * uWidth + uPixels) * 4;
-            pPixel[0] = static_cast<uint8_t>(uPixel >> 16);
-            pPixel[1] = static_cast<uint8_t>(uPixel >> 8);
-            pPixel[2] = static_cast<uint8_t>(uPixel);
-            pPixel[3] = static_cast<uint8_t>(uPixel >> 24);
-            ++uPixels;
-            pszText = pEnd;
-        }
-        if (uPixels != uWidth) {
-            error = "image row " + std::to_string(uRow + 1) + " is not " + std::to_string(uWidth) +
-                    " pixels of eight hex digits";
-            return nullptr;
-        }
-        ++uRow;
-    }
-    if (uRow != uHeight) {
-        error = "the image has " + std::to_string(uRow) + " rows, not " + std::to_string(uHeight);
-        return nullptr;
-    }
-    return pResult;
-}
-
 // The frame grid of a sheet: FramesAcross and FramesUp (1 each by default) and NumFrames (all
 // cells by default); false with the reason when the image does not divide into it.
 struct FrameGrid
@@ -282,32 +244,36 @@ bool ReadFrameGrid(const Datum* pResource, const XImage* pImage, FrameGrid& rGri
     return true;
 }
 
-// The sheet's shader: the image on its one texture stage and, per frame, the cell's corner and
-// size in texture space, left to right and top to bottom.
+// The sheet's shader: the image on its one texture stage and, per frame, the cell's lower corner
+// and size in texture space, left to right and top to bottom (the image keeps its top row last).
 QelPtr<XPsTexFont> MakeSheetShader(XImage* pImage, const FrameGrid& grid)
 {
     QelPtr<XOglTextureMap> pMap = new XOglTextureMap;
     pMap->SetTexture(pImage);
+    if (pImage->GetMipLevels() > 1) pMap->SetMipFilter(kFilterModeLinear);
     QelPtr<XPsTextureReference> pReference = new XPsTextureReference;
     pReference->SetPsParameterName("texture0");
     pReference->SetTextureMap(pMap);
     QelPtr<XPsTexFont> pShader = new XPsTexFont;
+    SetSpritePrograms(pShader);
     pShader->AppendTexture(pReference);
     XCoord2f* pCoords = pShader->EditCharCoords(grid.uFrames);
     XVector2f* pSizes = pShader->EditCharSizes(grid.uFrames);
     const float fWidth = 1.0f / static_cast<float>(grid.uAcross), fHeight = 1.0f / static_cast<float>(grid.uUp);
     for (uint32_t i = 0; i < grid.uFrames; ++i) {
-        pCoords[i] = {static_cast<float>(i % grid.uAcross) * fWidth, static_cast<float>(i / grid.uAcross) * fHeight};
+        pCoords[i] = {static_cast<float>(i % grid.uAcross) * fWidth,
+                      1.0f - static_cast<float>(i / grid.uAcross + 1) * fHeight};
         pSizes[i] = {fWidth, fHeight};
     }
     return pShader;
 }
 
-// Kind "SpriteSet": Flags, the frame grid and the Image of its frames.
+// Kind "SpriteSet": Flags, the frame grid and the Image of its frames (Content/ImageContent.h).
 QelPtr<IXBaseResourceDescriptor> MakeSpriteSetDescriptor(const Datum* pResource, const XString& name,
-                                                         std::string& error)
+                                                         const std::string& folder, std::string& error,
+                                                         std::vector<std::string>& inputs)
 {
-    const QelPtr<XImage> pImage = ReadSheetImage(pResource, error);
+    const QelPtr<XImage> pImage = MakeResourceImage(*pResource, folder, inputs, error);
     FrameGrid grid;
     if (!pImage || !ReadFrameGrid(pResource, pImage, grid, error)) return nullptr;
     uint32_t uFlags = 0;
@@ -327,10 +293,12 @@ QelPtr<IXBaseResourceDescriptor> MakeSpriteSetDescriptor(const Datum* pResource,
     return QelPtr<IXBaseResourceDescriptor>(static_cast<IXBaseResourceDescriptor*>(pSprites));
 }
 
-// Kind "Bitmap": Flags, the frame grid and the Image of its frames.
-QelPtr<IXBaseResourceDescriptor> MakeBitmapDescriptor(const Datum* pResource, const XString& name, std::string& error)
+// Kind "Bitmap": Flags, the frame grid and the Image of its frames (Content/ImageContent.h).
+QelPtr<IXBaseResourceDescriptor> MakeBitmapDescriptor(const Datum* pResource, const XString& name,
+                                                      const std::string& folder, std::string& error,
+                                                      std::vector<std::string>& inputs)
 {
-    const QelPtr<XImage> pImage = ReadSheetImage(pResource, error);
+    const QelPtr<XImage> pImage = MakeResourceImage(*pResource, folder, inputs, error);
     FrameGrid grid;
     if (!pImage || !ReadFrameGrid(pResource, pImage, grid, error)) return nullptr;
     uint32_t uFlags = 0;
@@ -362,9 +330,30 @@ bool ReadColour(const Datum* pResource, const char* pszEntry, XColor4ub& rColour
     return true;
 }
 
-// Kind "Text": Font, a glyph source beside the bundle source (Content/FontContent.h), Flags, the
-// shadow offset ShadowX and ShadowY, the colours Foreground and Background and CloneShaders. The
-// character map is built from the font, as the game builds it.
+// The font of a text resource: a pixel font (".glyphs.txt", Content/FontContent.h) or a face
+// rasterised at build time (".font.txt", Content/FontRaster.h), beside the bundle source.
+QelPtr<XPsMultiTexFont> MakeTextFont(const std::string& file, const std::string& folder, std::string& error,
+                                     std::vector<std::string>& inputs)
+{
+    QelPtr<XPsMultiTexFont> pFont;
+    if (file.ends_with(".font.txt")) {
+        FontSource source;
+        GlyphSheet sheet;
+        if (ReadFontSourceFile(file, folder, &inputs, source, error) && RasteriseFont(source, sheet, error))
+            pFont = BuildGlyphPages(sheet, error);
+    } else {
+        const std::string path = (std::filesystem::path(folder) / file).string();
+        inputs.push_back(std::filesystem::absolute(path).string());
+        const QelPtr<Datum> pSource = LoadBundleSource(path, error);
+        if (pSource) pFont = BuildGlyphFont(*pSource, error);
+    }
+    if (!pFont && !error.starts_with(file)) error = file + ": " + error;
+    return pFont;
+}
+
+// Kind "Text": Font (MakeTextFont), Flags, the shadow offset ShadowX and ShadowY, the colours
+// Foreground and Background and CloneShaders. The character map is built from the font, as the
+// game builds it.
 QelPtr<IXBaseResourceDescriptor> MakeTextDescriptor(const Datum* pResource, const XString& name,
                                                     const std::string& folder, std::string& error,
                                                     std::vector<std::string>& inputs)
@@ -374,15 +363,8 @@ QelPtr<IXBaseResourceDescriptor> MakeTextDescriptor(const Datum* pResource, cons
         error = "a text needs a Font";
         return nullptr;
     }
-    const std::string path = (std::filesystem::path(folder) / file.CStr()).string();
-    inputs.push_back(std::filesystem::absolute(path).string());
-    const QelPtr<Datum> pSource = LoadBundleSource(path, error);
-    if (!pSource) return nullptr;
-    QelPtr<XPsMultiTexFont> pFont = BuildGlyphFont(*pSource, error);
-    if (!pFont) {
-        error = std::string(file.CStr()) + ": " + error;
-        return nullptr;
-    }
+    QelPtr<XPsMultiTexFont> pFont = MakeTextFont(file.CStr(), folder, error, inputs);
+    if (!pFont) return nullptr;
     QelPtr<XTextDescriptor> pText = new XTextDescriptor;
     uint32_t uFlags = 0, uClone = 0;
     XVector2f shadow = pText->GetShadowOffset();
@@ -405,14 +387,19 @@ QelPtr<IXBaseResourceDescriptor> MakeTextDescriptor(const Datum* pResource, cons
     pText->SetCloneShaders(uClone != 0);
     pText->SetResourceId(name);
     pText->Load();
+    // The pages carry the render states of the flags, as a bitmap's shader gets them when it
+    // loads: glyphs blend over what lies below.
+    pText->SetDepthWrite((uFlags & XTextDescriptor::kFlagDepthWrite) != 0);
+    pText->SetDepthTest((uFlags & XTextDescriptor::kFlagDepthTest) != 0);
+    pText->SetAdditiveBlend((uFlags & XTextDescriptor::kFlagAdditive) != 0);
     pText->BuildUnicodeMap();
     return QelPtr<IXBaseResourceDescriptor>(static_cast<IXBaseResourceDescriptor*>(pText));
 }
 
 // Files a resource reads besides the bundle source go into inputs.
 QelPtr<IXBaseResourceDescriptor> MakeBundleDescriptor(const Datum* pResource, const std::string& folder,
-                                                      const BundleStrings& strings, std::string& error,
-                                                      std::vector<std::string>& inputs)
+                                                      const BundleStrings& strings, MeshTextureCache& textures,
+                                                      std::string& error, std::vector<std::string>& inputs)
 {
     XString name, kind;
     uint32_t uSection = 0;
@@ -427,13 +414,13 @@ QelPtr<IXBaseResourceDescriptor> MakeBundleDescriptor(const Datum* pResource, co
     }
     QelPtr<IXBaseResourceDescriptor> pDescriptor;
     if (std::strcmp(kind.CStr(), "Mesh") == 0) {
-        pDescriptor = MakeMeshDescriptor(pResource, name, folder, strings, error, inputs);
+        pDescriptor = MakeMeshDescriptor(pResource, name, folder, strings, textures, error, inputs);
     } else if (std::strcmp(kind.CStr(), "Custom") == 0) {
         pDescriptor = MakeCustomDescriptor(pResource, name, strings, error);
     } else if (std::strcmp(kind.CStr(), "Bitmap") == 0) {
-        pDescriptor = MakeBitmapDescriptor(pResource, name, error);
+        pDescriptor = MakeBitmapDescriptor(pResource, name, folder, error, inputs);
     } else if (std::strcmp(kind.CStr(), "SpriteSet") == 0) {
-        pDescriptor = MakeSpriteSetDescriptor(pResource, name, error);
+        pDescriptor = MakeSpriteSetDescriptor(pResource, name, folder, error, inputs);
     } else if (std::strcmp(kind.CStr(), "Text") == 0) {
         pDescriptor = MakeTextDescriptor(pResource, name, folder, error, inputs);
     } else if (std::strcmp(kind.CStr(), "Null") == 0) {
@@ -488,13 +475,29 @@ void CheckTextLayout(IXResourceInstance* pInstance)
     QELASSERT(pText->GetTextWidth() > 0.0f);
 }
 
-// Every drawn resource of the bundle (text, bitmap, sprite set) makes one instance on a one-layer
-// script of the lint's own, as the GUI and the HUD make theirs; texts lay out a sample.
+// A mesh instance plays each of its clips for one step, alone and at full weight: a clip whose
+// attributes the instance cannot bind is reported as the instance animates.
+void CheckMeshClips(IXResourceInstance* pInstance)
+{
+    auto* pMesh = dynamic_cast<XMeshInstance*>(pInstance);
+    QELASSERT(pMesh != nullptr);
+    if (!pMesh || !pMesh->HasAnimation()) return;
+    for (uint32_t i = 0; i < pMesh->GetAnimCount(); ++i) {
+        QELASSERT(XSUCCEEDED(pMesh->SetAnimIndex(i, 0.033f, 1.0f)));
+        QELASSERT(XSUCCEEDED(pMesh->Update(0.033f)));
+        pMesh->SetAnimIndex(i, 0.0f, 0.0f);
+    }
+}
+
+// Every drawn resource of the bundle (mesh, text, bitmap, sprite set) makes one instance on a
+// one-layer script of the lint's own, as the game, the GUI and the HUD make theirs; meshes play
+// their clips, texts lay out a sample.
 void CheckBundleInstances(XGraphicalResourceManager* pManager, const char* pszName)
 {
     EnsureInstancePool<XTextInstance>();
     EnsureInstancePool<XBitmapInstance>();
     EnsureInstancePool<XSpriteSetInstance>();
+    EnsureInstancePool<XMeshInstance>();
     SceneScript* pScript = new SceneScript(1280, 720);
     pScript->AddRef();
     const HRESULT hrParse = pScript->Parse("Define Pass 'Lint' Using Canvas None {'Items'}");
@@ -506,11 +509,12 @@ void CheckBundleInstances(XGraphicalResourceManager* pManager, const char* pszNa
         XBaseResourceDescriptor* pDescriptor = nullptr;
         pManager->GetResourceTrie().Find(name.CStr(), pDescriptor);
         const uint32_t uType = pDescriptor ? pDescriptor->GetType() : 0;
-        if (uType != kRDT_Text && uType != kRDT_Bitmap && uType != kRDT_SpriteSet) continue;
+        if (uType != kRDT_Text && uType != kRDT_Bitmap && uType != kRDT_SpriteSet && uType != kRDT_Mesh) continue;
         QelPtr<IXResourceInstance> pInstance;
         const HRESULT hr = pDescriptor->CreateInstance(pInstance, "Lint:Items", false);
         QELASSERT(XSUCCEEDED(hr) && pInstance);
         if (XSUCCEEDED(hr) && pInstance && uType == kRDT_Text) CheckTextLayout(pInstance);
+        if (XSUCCEEDED(hr) && pInstance && uType == kRDT_Mesh) CheckMeshClips(pInstance);
     }
     pManager->SetSceneScript(nullptr);
 }
@@ -529,13 +533,14 @@ bool ProduceBundle(const std::string& source, const std::string& folder, std::st
     if (std::filesystem::exists(stringsPath)) inputs.push_back(std::filesystem::absolute(stringsPath).string());
     std::vector<QelPtr<IXBaseResourceDescriptor>> held;
     std::vector<IXBaseResourceDescriptor*> descriptors;
+    MeshTextureCache textures;
     for (uint32_t i = 0; i < pTree->GetCount(); ++i) {
         const Datum* pEntry = pTree->GetAt(i);
         if (std::strcmp(pEntry->GetName().CStr(), "Resource") != 0) {
             error = source + ": " + pEntry->GetName().CStr() + " is no Resource";
             return false;
         }
-        QelPtr<IXBaseResourceDescriptor> pDescriptor = MakeBundleDescriptor(pEntry, sourceFolder, strings, error, inputs);
+        QelPtr<IXBaseResourceDescriptor> pDescriptor = MakeBundleDescriptor(pEntry, sourceFolder, strings, textures, error, inputs);
         if (!pDescriptor) {
             error = source + ": " + error;
             return false;
@@ -601,4 +606,24 @@ void CheckBundleStrings(const char* pszName)
     const HRESULT hr = pManager->LoadBundleStringsFile(pszName);
     QELASSERT(XSUCCEEDED(hr));
     QELASSERT(XGraphicalResourceManager::GetBundleStrings());
+}
+
+std::set<uint32_t> ReadFontCodePoints(const char* pszBundle, const char* pszResource)
+{
+    std::set<uint32_t> codes;
+    QelPtr<IXUnknown> pHeld;
+    XGraphicalResourceManager* pManager = ContentResourceManager(pHeld);
+    const bool bLoaded = pManager && pManager->FindLoadedBundle(pszBundle);
+    if (!pManager || (!bLoaded && XFAILED(pManager->LoadBundleByName(pszBundle)))) {
+        QelAssertFailed(__FILE__, __LINE__, (std::string(pszBundle) + " cannot be loaded").c_str());
+        return codes;
+    }
+    XBaseResourceDescriptor* pDescriptor = nullptr;
+    pManager->GetResourceTrie().Find(pszResource, pDescriptor);
+    auto* pText = pDescriptor && pDescriptor->GetType() == kRDT_Text ? static_cast<XTextDescriptor*>(pDescriptor) : nullptr;
+    if (!pText) QelAssertFailed(__FILE__, __LINE__, (std::string(pszBundle) + " holds no text " + pszResource).c_str());
+    if (pText)
+        for (const XTextDescriptor::UnicodeMapEntry& entry : pText->GetUnicodeMap()) codes.insert(entry.Unicode);
+    if (!bLoaded) pManager->UnloadBundle(pszBundle);
+    return codes;
 }

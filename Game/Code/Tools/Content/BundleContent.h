@@ -18,6 +18,8 @@
 //
 // Kinds are written by their descriptor classes; a kind whose class has not arrived is refused.
 
+#include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,3 +30,7 @@ bool ProduceBundleStrings(const std::string& source, const std::string& folder, 
 
 void CheckBundle(const char* pszName);
 void CheckBundleStrings(const char* pszName);
+
+// The code points the text resource of the bundle has glyphs for (the bundle is loaded for the
+// call when it is not loaded yet); a bundle that does not load or lacks the text is reported.
+std::set<uint32_t> ReadFontCodePoints(const char* pszBundle, const char* pszResource);

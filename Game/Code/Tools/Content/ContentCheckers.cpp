@@ -8,9 +8,12 @@
 #include "Content/TextContent.h"
 #include "Content/WeaponCacheContent.h"
 
+#include "Grubs/AI/CpuCharacterFile.h"
 #include "Grubs/Cameras/CameraHelpers.h"
 #include "Grubs/Cameras/LocalCamera.h"
 #include "Grubs/Creatures/Grub.h"
+#include "Grubs/FrontEnd/FeBackground.h"
+#include "Grubs/Game/DofTweaks.h"
 #include "Grubs/Game/GameApp.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameHooks.h"
@@ -351,6 +354,25 @@ void CheckTeleportInHelper(const char* pszName)
     Datum::ReleasePoolRef();
 }
 
+// The front end's depth of field, read as the background reads it: both sets, each with every one
+// of its keys (a missing key is the background's own report).
+void CheckFrontendDof(const char* pszName)
+{
+    Datum::AddPoolRef();
+    {
+        const QelPtr<Datum> pRoot = Datum::Load(pszName);
+        if (!pRoot) QelScript::ReportFailure("ContentCheck::FrontendDof : *** FAILURE ***\n\t...'%s' does not load\n", pszName);
+        for (const char* pszSet : {"Title", "Menu"}) {
+            const Datum* pSet = pRoot ? pRoot->FindNext(pszSet) : nullptr;
+            if (!pSet && pRoot)
+                QelScript::ReportFailure("ContentCheck::FrontendDof : *** FAILURE ***\n\t...the set '%s' is missing\n", pszSet);
+            DofTweaks tweaks;
+            if (pSet) FeBackground::ReadDepthOfField(pSet, tweaks);
+        }
+    }
+    Datum::ReleasePoolRef();
+}
+
 // The drawn water's tree, loaded as the water manager loads it; its keys belong to the drawing.
 void CheckWaterFile(const char* pszName)
 {
@@ -406,6 +428,25 @@ void CheckHudSettings(const char* pszName)
         const QelPtr<HudMan> pHud = new HudMan();
         pHud->Start();
         pHud->OnKill();
+    }
+    Datum::ReleasePoolRef();
+}
+
+// The computer players' characters, read as the AI reads them: the file's shape, and every key
+// that a reader of the file takes, in every level (from the level or from "Normal", a number).
+void CheckCpuCharacters(const char* pszName)
+{
+    Datum::AddPoolRef();
+    {
+        CpuCharacterFile characters;
+        if (characters.Load(pszName)) {
+            for (const CpuCharacterTable& table : GetCpuCharacterTables()) {
+                for (const char* pszKey : table.keys) {
+                    float afLevels[CpuCharacterFile::kAILOD_NumDifficultyLevels] = {};
+                    characters.ReadLevels(pszKey, afLevels);
+                }
+            }
+        }
     }
     Datum::ReleasePoolRef();
 }
@@ -1243,9 +1284,11 @@ constexpr ContentChecker kCheckers[] = {
     {"Default.cfg", CheckStartConfig},
     {"commondata/Scripts/GameOptions.txt", CheckGameOptions},
     {"commondata/Scripts/Water.txt", CheckWaterFile},
+    {"commondata/Scripts/FrontendDof.txt", CheckFrontendDof},
     {"commondata/Scripts/TeleportInHelper.txt", CheckTeleportInHelper},
     {"commondata/Scripts/HUD.txt", CheckHudSettings},
     {"commondata/AIStables.txt", CheckComputerTeams},
+    {"commondata/Scripts/AI/CpuCharacter.txt", CheckCpuCharacters},
     {"commondata/Scripts/Themes.txt", CheckThemes},
     {"commondata/Scripts/GrubClasses.txt", CheckGrubClasses},
     {"commondata/Scripts/DefaultBindings.txt", CheckDefaultBindings},
@@ -1273,6 +1316,9 @@ constexpr ContentChecker kCheckers[] = {
     // The lip-sync tables are read with their groups, through the description.
     {"Audio/PC/Fracas.fev", CheckEventDescription},
     {"MatronConfig.txt", nullptr, CheckPlatformForms},
+    {"commondata/AppletConfig.txt", CheckPlatformConfig},
+    // Read by the matron through "commondata/AppletConfig.txt".
+    {"SwitchMsWin.txt", nullptr},
 };
 
 }  // namespace

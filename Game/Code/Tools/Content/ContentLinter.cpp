@@ -2,16 +2,13 @@
 
 #include "Content/ContentCheckers.h"
 #include "Content/ContentPattern.h"
+#include "Content/ContentRunFolder.h"
 #include "Content/ContentStager.h"
 
 #include "QelScript/Datum.h"
 #include "QelScript/QelScript.h"
 
-#include "Grubs/Game/GameDrives.h"
-
 #include "XBase/QelAssert.h"
-#include "XBase/XFileSystemStorage.h"
-#include "XBase/XMultiStorage.h"
 
 #include <fstream>
 #include <iterator>
@@ -56,27 +53,6 @@ std::string WrapTopLevel(const std::string& text)
     return "ContentLintFile { " + text + "\n}";
 }
 
-// The program's view of the run folder while it lives: the application's search path over the
-// host file system, with the game's drives on the run folder, as the default storage.
-class RunFolderDrives
-{
-public:
-    explicit RunFolderDrives(const std::filesystem::path& run) : m_pPrevious(GetDefaultFileSystemStorage())
-    {
-        m_pSearch->AddStorage(m_pPrevious);
-        m_pSearch->SetPrimaryStorage(m_pPrevious);
-        MountGameDrives(m_pSearch, run.string().c_str());
-        SetDefaultStorage(m_pSearch);
-    }
-    ~RunFolderDrives() { SetDefaultStorage(m_pPrevious); }
-    RunFolderDrives(const RunFolderDrives&) = delete;
-    RunFolderDrives& operator=(const RunFolderDrives&) = delete;
-
-private:
-    QelPtr<IXStorage> m_pPrevious;
-    QelPtr<XMultiStorage> m_pSearch = new XMultiStorage;
-};
-
 }  // namespace
 
 ContentLinter::ContentLinter(const ContentTree& tree, std::filesystem::path run) : m_tree(tree), m_run(std::move(run))
@@ -100,7 +76,7 @@ bool ContentLinter::Lint()
         m_problems.insert(m_problems.end(), stager.GetProblems().begin(), stager.GetProblems().end());
         return false;
     }
-    const RunFolderDrives drives(m_run);
+    const ContentRunFolderDrives drives(m_run);
     for (const StagedFile& file : m_tree.GetStaged())
         if (!m_faultySources.contains(m_tree.SourcePath(file.source))) CheckStagedFile(file);
     return m_problems.empty();

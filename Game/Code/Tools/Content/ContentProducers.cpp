@@ -40,8 +40,10 @@ constexpr const char* kWeaponCacheOutputs[] = {"common/WeaponCache.aim"};
 constexpr const char* kPhysicsShapeOutputs[] = {"common/Spans/*.pob"};
 // The description is read as it stands; its lip-sync groups' tables are named by it.
 constexpr const char* kEventDescriptionOutputs[] = {"audio/PC/Fracas.fev"};
-// The forms of the platform's message kinds are the "data_forms" of the matron configuration.
+// The forms of the platform's message kinds are the "data_forms" of the matron configuration,
+// whose other settings are the readable "Matron.txt" beside the table.
 constexpr const char* kPlatformFormsOutputs[] = {"QelPlatformscripts/MatronConfig.txt"};
+constexpr const char* kPlatformFormsCompanions[] = {"QelPlatformscripts/Matron.txt"};
 
 constexpr ContentProducer kProducers[] = {
     {"common/StoryGrammar.txt", kRuleGrammarOutputs, CompileRuleGrammar},
@@ -56,7 +58,8 @@ constexpr ContentProducer kProducers[] = {
     {"common/WeaponCache.txt", kWeaponCacheOutputs, ProduceWeaponCache},
     {"common/Spans/*.pob.pgm", kPhysicsShapeOutputs, ProducePhysicsShape},
     {"audio/PC/Fracas.fev", kEventDescriptionOutputs, ProduceEventDescription, ListLipSyncTables},
-    {"QelPlatformscripts/PlatformForms.table", kPlatformFormsOutputs, ProducePlatformForms},
+    {"QelPlatformscripts/PlatformForms.table", kPlatformFormsOutputs, ProducePlatformForms, nullptr,
+     kPlatformFormsCompanions},
 };
 
 }  // namespace

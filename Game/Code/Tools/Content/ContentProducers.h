@@ -24,6 +24,9 @@ struct ContentProducer
     // For a producer whose outputs depend on what its source says: the further outputs, relative
     // to the content root, that the source (absolute path) names. Null when the fixed ones are all.
     std::vector<std::string> (*pfnListOutputs)(const std::string& source) = nullptr;
+    // Readable files beside the source that the producer reads (patterns like the source's):
+    // never staged as data. The producer names them among its inputs.
+    std::span<const char* const> companions = {};
 };
 
 std::span<const ContentProducer> GetContentProducers();

@@ -1,6 +1,7 @@
 #include "Content/ContentTool.h"
 
 #include "Content/ContentLinter.h"
+#include "Content/ContentPreview.h"
 #include "Content/ContentStager.h"
 #include "Content/ContentTree.h"
 
@@ -46,14 +47,37 @@ void PrintProblems(const std::vector<ContentProblem>& problems)
     if (!problems.empty()) std::fprintf(stderr, "salvo_content: %zu problem(s)\n", problems.size());
 }
 
+constexpr const char* kUsage =
+    "usage: salvo_content stage|lint <content folder> <run folder>\n"
+    "       salvo_content preview <bundle> <resource> [--clip <name> --time <s>] [--size WxH] <out.png>\n";
+
+int RunPreview(int argc, const char* const* argv)
+{
+    PreviewRequest request;
+    std::string error;
+    if (!ParsePreviewArguments(argc - 2, argv + 2, request, error)) {
+        std::fprintf(stderr, "salvo_content: %s\n%s", error.c_str(), kUsage);
+        return 2;
+    }
+    bool bDrawn = false;
+    {
+        const ContentToolEngine engine;
+        bDrawn = RenderContentPreview(request, error);
+    }
+    if (bDrawn) return 0;
+    std::fprintf(stderr, "salvo_content: %s\n", error.c_str());
+    return 1;
+}
+
 }  // namespace
 
 int RunContentTool(int argc, const char* const* argv)
 {
+    if (argc >= 2 && std::strcmp(argv[1], "preview") == 0) return RunPreview(argc, argv);
     const bool bStage = argc == 4 && std::strcmp(argv[1], "stage") == 0;
     const bool bLint = argc == 4 && std::strcmp(argv[1], "lint") == 0;
     if (!bStage && !bLint) {
-        std::fprintf(stderr, "usage: salvo_content stage|lint <content folder> <run folder>\n");
+        std::fprintf(stderr, "%s", kUsage);
         return 2;
     }
     const std::filesystem::path content = std::filesystem::absolute(argv[2]);

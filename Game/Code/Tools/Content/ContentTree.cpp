@@ -22,8 +22,16 @@ constexpr const char* kProducedFormats[] = {
 
 constexpr const char* kTreePage = "README.md";
 
-// A text resource's pixel font (Content/FontContent.h), read by the bundle producer only.
-constexpr const char* kGlyphSourceSuffix = ".glyphs.txt";
+// The sources a bundle's resources name, read by the bundle producer only: pixel fonts
+// (Content/FontContent.h), font sources (Content/FontRaster.h), image recipes
+// (Content/ImageRecipe.h) and mesh descriptions (Content/MeshSource.h).
+constexpr const char* kBundleOnlySuffixes[] = {".glyphs.txt", ".font.txt", ".image.txt", ".mesh.txt"};
+
+bool IsBundleOnlySource(const std::string& source)
+{
+    return std::any_of(std::begin(kBundleOnlySuffixes), std::end(kBundleOnlySuffixes),
+                       [&](const char* pszSuffix) { return source.ends_with(pszSuffix); });
+}
 
 std::string LowerAscii(std::string text)
 {
@@ -129,12 +137,15 @@ void ContentTree::AddSource(const std::string& source)
         AddProblem(SourcePath(source), "holds a NUL byte: content sources are text");
         return;
     }
-    // A shader text reaches the game inside its library only, a mesh's graph set and a font's
-    // glyph source inside their bundle.
+    // A shader text reaches the game inside its library only, a mesh's graph set, description,
+    // image recipes and fonts inside their bundle.
     if (KindOf(source) == ContentKind::kShaderText || KindOf(source) == ContentKind::kObjectXml ||
-        source.ends_with(kGlyphSourceSuffix))
+        IsBundleOnlySource(source))
         return;
 
+    for (const ContentProducer& producer : GetContentProducers())
+        for (const char* pszCompanion : producer.companions)
+            if (MatchContentPattern(pszCompanion, source)) return;  // its producer reads it
     for (const ContentProducer& producer : GetContentProducers()) {
         std::string star;
         if (!MatchContentPattern(producer.pszSource, source, &star)) continue;

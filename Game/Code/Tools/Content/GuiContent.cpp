@@ -3,6 +3,9 @@
 #include "Content/ContentSourceFile.h"
 #include "Content/TextContent.h"
 
+#include "Grubs/FrontEnd/FeBaseScreen.h"
+#include "Grubs/FrontEnd/FeScreenNames.h"
+
 #include "Grubs/Game/LoadingScreen.h"
 #include "Grubs/Gui/GuiBaseItem.h"
 #include "Grubs/Gui/GuiBaseItemImpl.h"
@@ -23,12 +26,18 @@
 #include "Grubs/Gui/GuiTypeLibImpl.h"
 #include "Grubs/Gui/GuiVideoItemImpl.h"
 
+#include "Grubs/Game/GameServices.h"
+
+#include "XRm/XGraphicalResourceManager.h"
+#include "XS/IXCullSortAction.h"
+
 #include "QelScript/Datum.h"
 #include "QelScript/QelScript.h"
 
 #include "XBase/QelAssert.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -36,6 +45,7 @@
 #include <filesystem>
 #include <map>
 #include <span>
+#include <vector>
 
 namespace {
 
@@ -58,6 +68,11 @@ enum class GuiFieldKind : uint8_t
     kChildren,    // a list's child blocks, then its layout entries
     kNavigation,  // a form's navigation entries
     kRawBytes,    // the values of a Raw record, in order
+    kHashedName,  // a name (a child's, say): its hash; none 5381
+    kVector2,     // { x; y; }: two float32
+    kVector3,     // { x; y; z; }: three float32
+    kFragmentSlots,  // uint32 0..2: the fragments the record makes room for
+    kFragments,   // { Bound ...; Fragment { X; Y; Z; Angle; } ... }: the count, the bounds, the records
     kUnusedWord,  // uint32 0 (no source field)
     kUnusedByte,  // uint8 0 (no source field)
 };
@@ -68,6 +83,7 @@ struct GuiField
     GuiFieldKind eKind;
     uint32_t uDefault = 0;  // numbers, and colours as 0xAARRGGBB
     float fDefault = 0.0f;
+    bool bRequired = false;  // the block must give it
 };
 
 enum class GuiRecordKind : uint8_t
@@ -170,6 +186,17 @@ constexpr GuiField kGuiFontStyleFields[] = {
     {"MaxSpace", GuiFieldKind::kByte},
 };
 constexpr GuiField kGuiRawFields[] = {{"Bytes", GuiFieldKind::kRawBytes}};
+// A front-end screen: the form's navigation, then the screen's own fields.
+constexpr GuiField kGuiFeBaseScreenFields[] = {
+    {"Navigation", GuiFieldKind::kNavigation},
+    {"Dialog", GuiFieldKind::kByte},
+    {"Background", GuiFieldKind::kName},
+    {"InitialFocus", GuiFieldKind::kHashedName},
+    {"BackgroundPosition", GuiFieldKind::kVector3},
+    {"BackgroundRotation", GuiFieldKind::kVector2},
+    {"MaxFragments", GuiFieldKind::kFragmentSlots, FeBaseScreen::kMaxFragments},
+    {"Fragments", GuiFieldKind::kFragments, 0, 0.0f, true},
+};
 
 // The classes the compiler knows, by the name the source's Type gives. Item classes add their
 // factory when they are built; the lint builds the records of those classes through it.
@@ -184,6 +211,7 @@ constexpr GuiClassRow kGuiClassRows[] = {
     {"MeshItemImpl", GuiRecordKind::kItem, kGuiMeshFields, &Gui::MeshItemImpl::Factory},
     {"VideoItemImpl", GuiRecordKind::kItem, kGuiVideoFields, &Gui::VideoItemImpl::Factory},
     {"TextEditItemImpl", GuiRecordKind::kItem, kGuiTextEditFields, &Gui::TextEditItemImpl::Factory},
+    {"FeBaseScreen", GuiRecordKind::kList, kGuiFeBaseScreenFields, &FeBaseScreen::Factory},
     {"PageStyle", GuiRecordKind::kStyle, kGuiPageStyleFields, nullptr},
     {"ParagraphStyle", GuiRecordKind::kStyle, kGuiParagraphStyleFields, nullptr},
     {"FontStyle", GuiRecordKind::kStyle, kGuiFontStyleFields, nullptr},
@@ -302,7 +330,10 @@ private:
     bool WriteNavigation(const Datum& node, const Place& place, Record& out);
     bool WriteRawBytes(const Datum& node, const Place& place, Record& out, GuiSourceRecord& record);
     bool WriteColour(const Datum& node, const Place& place, Record& out);
-    bool WriteHotspot(const Datum& node, const Place& place, Record& out);
+    // The axes x, y (and z) of a block, each at most once, 0 when left out.
+    bool WriteVector(const Datum& node, const Place& place, uint32_t uAxes, Record& out);
+    bool WriteFragments(const Datum& node, const Place& place, Record& out);
+    bool ReadFragmentValues(const Datum& node, const Place& place, float (&values)[4]);
     bool ReadFloat(const Datum& node, const Place& place, float& fOut);
     bool ReadUnsigned(const Datum& node, const Place& place, uint32_t uMax, uint32_t& uOut);
     // The node must hold a value (bBlock false) or a block (true).
@@ -311,6 +342,8 @@ private:
 
     Gui::DataFileWriter m_writer;
     std::string& m_error;
+    // The room for fragments the screen field written last asked for.
+    uint32_t m_uFragmentSlots = FeBaseScreen::kMaxFragments;
 };
 
 bool GuiSourceCompiler::Compile(const Datum& tree, GuiCompiledSource& out)
@@ -409,6 +442,9 @@ bool GuiSourceCompiler::WriteItem(const Datum& node, const GuiClassRow& row, uin
 {
     FieldMap fields;
     if (!CollectFields(node, row, place, fields)) return false;
+    for (const GuiField& field : row.fields)
+        if (field.bRequired && !fields.count(field.pszName))
+            return Fail(node, place.path, std::string(row.pszName) + " needs " + field.pszName);
     const uint32_t uTypeId = Gui::Hash::Of(row.pszName);
     const bool bWritten = ForEachGuiItemPart(row, [&](std::span<const GuiField> part) {
         return WritePart(part, fields, uTypeId, uId, place, out, record);
@@ -417,7 +453,7 @@ bool GuiSourceCompiler::WriteItem(const Datum& node, const GuiClassRow& row, uin
     const auto hotspot = fields.find("Hotspot");
     if (hotspot == fields.end()) return true;
     record.bHotspot = true;
-    return WriteHotspot(*hotspot->second, place, out);
+    return ExpectShape(*hotspot->second, place, true) && WriteVector(*hotspot->second, place, 2, out);
 }
 
 bool GuiSourceCompiler::WritePart(std::span<const GuiField> part, const FieldMap& fields, uint32_t uTypeId,
@@ -435,7 +471,9 @@ bool GuiSourceCompiler::WriteField(const GuiField& field, const Datum* pNode, ui
                                    const Place& place, Record& out, GuiSourceRecord& record)
 {
     const bool bBlock = field.eKind == GuiFieldKind::kColour || field.eKind == GuiFieldKind::kChildren ||
-                        field.eKind == GuiFieldKind::kNavigation || field.eKind == GuiFieldKind::kRawBytes;
+                        field.eKind == GuiFieldKind::kNavigation || field.eKind == GuiFieldKind::kRawBytes ||
+                        field.eKind == GuiFieldKind::kVector2 || field.eKind == GuiFieldKind::kVector3 ||
+                        field.eKind == GuiFieldKind::kFragments;
     if (pNode && !ExpectShape(*pNode, place, bBlock)) return false;
     const std::string_view value = pNode ? GuiValueOf(*pNode) : std::string_view();
     uint32_t uValue = field.uDefault;
@@ -504,6 +542,23 @@ bool GuiSourceCompiler::WriteField(const GuiField& field, const Datum* pNode, ui
         return true;
     case GuiFieldKind::kRawBytes:
         return !pNode || WriteRawBytes(*pNode, place, out, record);
+    case GuiFieldKind::kHashedName:
+        out.U32(GuiHashOf(value));
+        return true;
+    case GuiFieldKind::kVector2:
+    case GuiFieldKind::kVector3: {
+        const uint32_t uAxes = field.eKind == GuiFieldKind::kVector2 ? 2 : 3;
+        if (pNode) return WriteVector(*pNode, place, uAxes, out);
+        for (uint32_t i = 0; i < uAxes; ++i) out.Float(0.0f);
+        return true;
+    }
+    case GuiFieldKind::kFragmentSlots:
+        if (pNode && !ReadUnsigned(*pNode, place, FeBaseScreen::kMaxFragments, uValue)) return false;
+        m_uFragmentSlots = uValue;
+        out.U32(uValue);
+        return true;
+    case GuiFieldKind::kFragments:
+        return WriteFragments(*pNode, place, out);
     case GuiFieldKind::kUnusedWord:
         out.U32(0);
         return true;
@@ -643,21 +698,78 @@ bool GuiSourceCompiler::WriteColour(const Datum& node, const Place& place, Recor
     return true;
 }
 
-bool GuiSourceCompiler::WriteHotspot(const Datum& node, const Place& place, Record& out)
+bool GuiSourceCompiler::WriteVector(const Datum& node, const Place& place, uint32_t uAxes, Record& out)
 {
-    if (!ExpectShape(node, place, true)) return false;
-    float values[2] = {};
-    bool bGiven[2] = {};
+    static constexpr const char* kAxes[] = {"x", "y", "z"};
+    float values[3] = {};
+    bool bGiven[3] = {};
+    const std::string what(GuiNameOf(node));
     for (uint32_t i = 0; i < node.GetCount(); ++i) {
         const Datum& axis = *node.GetAt(i);
         const std::string_view name = GuiNameOf(axis);
-        const size_t n = name == "x" ? 0 : name == "y" ? 1 : 2;
-        if (n == 2) return Fail(axis, place.path, "Hotspot has no field '" + std::string(name) + "'");
-        if (bGiven[n]) return Fail(axis, place.path, std::string(name) + " is given twice in Hotspot");
+        uint32_t n = 0;
+        while (n < uAxes && name != kAxes[n]) ++n;
+        if (n == uAxes) return Fail(axis, place.path, what + " has no field '" + std::string(name) + "'");
+        if (bGiven[n]) return Fail(axis, place.path, std::string(name) + " is given twice in " + what);
         if (!ExpectShape(axis, place, false) || !ReadFloat(axis, place, values[n])) return false;
         bGiven[n] = true;
     }
-    out.Float(values[0]).Float(values[1]);
+    for (uint32_t n = 0; n < uAxes; ++n) out.Float(values[n]);
+    return true;
+}
+
+bool GuiSourceCompiler::ReadFragmentValues(const Datum& node, const Place& place, float (&values)[4])
+{
+    static constexpr const char* kValues[] = {"X", "Y", "Z", "Angle"};
+    bool bGiven[4] = {};
+    for (uint32_t i = 0; i < node.GetCount(); ++i) {
+        const Datum& value = *node.GetAt(i);
+        const std::string_view name = GuiNameOf(value);
+        uint32_t n = 0;
+        while (n < 4 && name != kValues[n]) ++n;
+        if (n == 4) return Fail(value, place.path, "a Fragment has no field '" + std::string(name) + "'");
+        if (bGiven[n]) return Fail(value, place.path, std::string(name) + " is given twice in a Fragment");
+        if (!ExpectShape(value, place, false) || !ReadFloat(value, place, values[n])) return false;
+        bGiven[n] = true;
+    }
+    return true;
+}
+
+// N fragments need N + 1 bounds; the room left up to MaxFragments is written as zeros, which the
+// screen reads past.
+bool GuiSourceCompiler::WriteFragments(const Datum& node, const Place& place, Record& out)
+{
+    std::vector<float> bounds;
+    std::vector<std::array<float, 4>> fragments;
+    for (uint32_t i = 0; i < node.GetCount(); ++i) {
+        const Datum& entry = *node.GetAt(i);
+        const std::string_view name = GuiNameOf(entry);
+        if (name == "Bound") {
+            float fBound = 0.0f;
+            if (!ExpectShape(entry, place, false) || !ReadFloat(entry, place, fBound)) return false;
+            bounds.push_back(fBound);
+        } else if (name == "Fragment") {
+            float values[4] = {};
+            if (!ExpectShape(entry, place, true) || !ReadFragmentValues(entry, place, values)) return false;
+            fragments.push_back({values[0], values[1], values[2], values[3]});
+        } else {
+            return Fail(entry, place.path, "Fragments holds '" + std::string(name) + "', neither Bound nor Fragment");
+        }
+    }
+    const uint32_t uCount = static_cast<uint32_t>(fragments.size());
+    if (uCount == 0) return Fail(node, place.path, "Fragments holds no Fragment");
+    if (uCount > m_uFragmentSlots)
+        return Fail(node, place.path, "Fragments holds " + std::to_string(uCount) + " fragments, more than MaxFragments (" +
+                                          std::to_string(m_uFragmentSlots) + ")");
+    if (bounds.size() != uCount + 1)
+        return Fail(node, place.path, "Fragments gives " + std::to_string(bounds.size()) + " bounds for " +
+                                          std::to_string(uCount) + " fragments, not " + std::to_string(uCount + 1));
+    out.U32(uCount);
+    for (float fBound : bounds) out.Float(fBound);
+    for (uint32_t i = uCount; i < m_uFragmentSlots; ++i) out.Float(0.0f);
+    for (const auto& fragment : fragments)
+        for (float fValue : fragment) out.Float(fValue);
+    for (uint32_t i = uCount; i < m_uFragmentSlots; ++i) out.Float(0.0f).Float(0.0f).Float(0.0f).Float(0.0f);
     return true;
 }
 
@@ -714,6 +826,7 @@ private:
 
     Gui::DataCursor& m_cursor;
     std::string m_error;
+    uint32_t m_uFragmentSlots = 0;
 };
 
 bool GuiRecordReader::Read(const GuiSourceRecord& record, std::string& error)
@@ -775,6 +888,18 @@ bool GuiRecordReader::ReadField(const GuiField& field, uint32_t uDepth)
         return Skip(uValue * 24, "the navigation entries");
     case GuiFieldKind::kRawBytes:
         return Skip(m_cursor.m_Size, pszWhat);
+    case GuiFieldKind::kVector2:
+        return Skip(8, pszWhat);
+    case GuiFieldKind::kVector3:
+        return Skip(12, pszWhat);
+    case GuiFieldKind::kFragmentSlots:
+        return TakeWord(m_uFragmentSlots, pszWhat);
+    case GuiFieldKind::kFragments:
+        if (!TakeWord(uValue, "the fragment count")) return false;
+        if (m_uFragmentSlots > FeBaseScreen::kMaxFragments || uValue > m_uFragmentSlots)
+            return Fail(std::to_string(uValue) + " fragments in room for " + std::to_string(m_uFragmentSlots));
+        // The bounds and the records, the room left up to the slots included.
+        return Skip((m_uFragmentSlots + 1) * 4 + m_uFragmentSlots * 16, "the fragments");
     default:
         return TakeWord(uValue, pszWhat);
     }
@@ -865,8 +990,42 @@ void CheckGuiItemFactory(const GuiSourceRecord& record, Gui::TypeLibImpl::Factor
                                            " bytes unread by the factory of its class, not " + std::to_string(uLeft));
 }
 
+// Flow items lay their text out, with their fonts, as they are built: the records are built as the
+// game builds them, with the graphical resource manager set up (as the render manager sets it up,
+// once for the lint's run) and the font bundle loaded.
+class GuiLintFonts
+{
+public:
+    static constexpr const char* kFontBundle = "bundles:/font.bdl";
+
+    GuiLintFonts()
+    {
+        m_pHeld = Qelmo::Get()->GetInstance(CLSID_XGraphicalResourceManager);
+        m_pManager = XGraphicalResourceManager::GetInstancePtr();
+        if (!m_pManager) return;
+        if (!m_pManager->IsInitialised()) {
+            static QelPtr<IXCullSortAction> s_pCullSort =
+                CreateGameObject<IXCullSortAction>(CLSID_XCullSortAction, IID_IXCullSortAction);
+            if (s_pCullSort) m_pManager->Initialise(s_pCullSort);
+        }
+        m_bLoaded = m_pManager->IsInitialised() && XSUCCEEDED(m_pManager->LoadBundleByName(kFontBundle));
+    }
+    ~GuiLintFonts()
+    {
+        if (m_bLoaded) m_pManager->UnloadBundle(kFontBundle);
+    }
+    GuiLintFonts(const GuiLintFonts&) = delete;
+    GuiLintFonts& operator=(const GuiLintFonts&) = delete;
+
+private:
+    QelPtr<IXUnknown> m_pHeld;
+    XGraphicalResourceManager* m_pManager = nullptr;
+    bool m_bLoaded = false;
+};
+
 void CheckGuiRecords(const GuiCompiledSource& source)
 {
+    const GuiLintFonts fonts;
     if (Gui::DataLibImpl::GetRecordCount() != source.records.size())
         ReportFrontEndGui("FrontEnd", "holds " + std::to_string(Gui::DataLibImpl::GetRecordCount()) +
                                           " records, its source " + std::to_string(source.records.size()));
@@ -959,6 +1118,41 @@ void CheckGuiFlowScreens(const QelScript::Datum& tree)
     }
 }
 
+// The block's entry of that name, letter case and all (ids are hashes of names as written).
+const QelScript::Datum* FindGuiBlockExactly(const QelScript::Datum* pBlock, std::string_view name)
+{
+    for (uint32_t i = 0; pBlock && i < pBlock->GetCount(); ++i)
+        if (GuiNameOf(*pBlock->GetAt(i)) == name) return pBlock->GetAt(i);
+    return nullptr;
+}
+
+// The front end's screens: the child each one's focus starts on is one of its children; no
+// background scene ships yet, so none names one; and every screen the code opens by name is there.
+void CheckGuiFrontEndScreens(const QelScript::Datum& tree)
+{
+    const auto valueOf = [](const QelScript::Datum& record, const char* pszField) {
+        const QelScript::Datum* pField = record.FindNext(pszField);
+        return pField ? std::string(GuiValueOf(*pField)) : std::string();
+    };
+    for (uint32_t i = 0; i < tree.GetCount(); ++i) {
+        const QelScript::Datum& record = *tree.GetAt(i);
+        if (valueOf(record, "Type") != "FeBaseScreen") continue;
+        const std::string name(GuiNameOf(record));
+        const std::string focus = valueOf(record, "InitialFocus");
+        const QelScript::Datum* pChildren = record.FindNext("Children");
+        if (!focus.empty() && !FindGuiBlockExactly(pChildren, focus))
+            ReportFrontEndGui(name, "starts the focus on '" + focus + "', which is none of its children");
+        const std::string background = valueOf(record, "Background");
+        if (!background.empty())
+            ReportFrontEndGui(name, "names the background '" + background + "', but no background scene ships yet");
+    }
+    for (const char* pszScreen : kFeScreensOpenedByName) {
+        const QelScript::Datum* pRecord = FindGuiBlockExactly(&tree, pszScreen);
+        if (!pRecord || valueOf(*pRecord, "Type") != "FeBaseScreen")
+            ReportFrontEndGui(pszScreen, "must be a screen (FeBaseScreen): the front end opens it by name");
+    }
+}
+
 }  // namespace
 
 bool CompileGuiSource(const QelScript::Datum& tree, std::endian order, GuiCompiledSource& out, std::string& error)
@@ -1029,6 +1223,7 @@ void CheckFrontEndGui(const char* pszName, const char* pszSource)
         if (const ContentSourceTree tree(text, pszSource); tree.Get()) {
             CheckGuiPauseScreens(*tree.Get());
             CheckGuiFlowScreens(*tree.Get());
+            CheckGuiFrontEndScreens(*tree.Get());
         }
     }
     Gui::TextLibImpl::Done();

@@ -5,9 +5,11 @@
 #include "QelPlatform/DataCode.h"
 #include "QelPlatform/Impl/BoundKinds.h"
 #include "QelPlatform/Impl/DataDictImpl.h"
+#include "QelPlatform/Impl/MatronImpl.h"
 
 #include "QelScript/Datum.h"
 #include "QelScript/QelScript.h"
+#include "QelScript/Utils.h"
 
 #include "XBase/XMemStorage.h"
 
@@ -22,6 +24,7 @@ namespace {
 using QelScript::Datum;
 
 constexpr const char* kFormsOutput = "MatronConfig.txt";
+constexpr const char* kSettingsSource = "Matron.txt";
 constexpr const char* kGameBase = "AppletMsg";
 
 // The short field kinds of the table and the kind names the forms are written with.
@@ -135,10 +138,10 @@ bool CheckTableRow(const std::vector<PlatformFormRow>& rows, const PlatformFormR
     return true;
 }
 
-QelPtr<Datum> FormsTree(const std::vector<PlatformFormRow>& rows)
+QelPtr<Datum> FormsTree(const std::vector<PlatformFormRow>& rows, const Datum* pSettings)
 {
-    QelPtr<Datum> root = Datum::AllocNode();
-    root->SetName("MatronConfig");
+    QelPtr<Datum> root = pSettings ? pSettings->Clone() : Datum::AllocNode();
+    if (!pSettings) root->SetName("MatronConfig");
     Datum* pForms = root->InsertChild("data_forms", "");
     for (const PlatformFormRow& row : rows) {
         Datum* pForm = pForms->InsertChild(row.kind.c_str(), row.base.c_str());
@@ -196,14 +199,18 @@ bool ReadPlatformFormsTable(std::string_view text, std::vector<PlatformFormRow>&
     return true;
 }
 
-bool CompilePlatformFormsTable(std::string_view text, std::string& bytes, std::string& error)
+bool CompilePlatformFormsTable(std::string_view text, std::string& bytes, std::string& error, const Datum* pSettings)
 {
     std::vector<PlatformFormRow> rows;
     if (!ReadPlatformFormsTable(text, rows, error)) return false;
+    if (pSettings && pSettings->FindNext("data_forms")) {
+        error = ": the settings hold \"data_forms\"; every form comes from the table";
+        return false;
+    }
     Datum::AddPoolRef();
     bool bWritten = false;
     {
-        const QelPtr<Datum> tree = FormsTree(rows);
+        const QelPtr<Datum> tree = FormsTree(rows, pSettings);
         QelPtr<XMemoryStream> pStream = XMemoryStream::Create();
         XStreamStats stats{};
         XStreamMapping mapping{};
@@ -219,18 +226,29 @@ bool CompilePlatformFormsTable(std::string_view text, std::string& bytes, std::s
 }
 
 bool ProducePlatformForms(const std::string& source, const std::string& folder, std::string& error,
-                          std::vector<std::string>&)
+                          std::vector<std::string>& inputs)
 {
-    std::string text, bytes;
-    if (!ReadContentFile(source, text)) {
-        error = source + ": cannot be read";
+    const std::string settingsPath = (std::filesystem::path(source).parent_path() / kSettingsSource).string();
+    inputs.push_back(settingsPath);
+    std::string text, settingsText, bytes;
+    if (!ReadContentFile(source, text) || !ReadContentFile(settingsPath, settingsText)) {
+        error = source + ": cannot be read with its " + kSettingsSource;
         return false;
     }
-    if (!CompilePlatformFormsTable(text, bytes, error)) {
-        error = std::filesystem::path(source).filename().string() + error;
-        return false;
+    Datum::AddPoolRef();
+    bool bMade = false;
+    {
+        const QelPtr<Datum> settings =
+            Datum::Parse(settingsText.data(), static_cast<uint32_t>(settingsText.size()), settingsPath.c_str());
+        if (!settings)
+            error = settingsPath + ": does not read as a configuration tree";
+        else if (!CompilePlatformFormsTable(text, bytes, error, settings))
+            error = std::filesystem::path(source).filename().string() + error;
+        else
+            bMade = true;
     }
-    return WriteContentOutput(folder, kFormsOutput, bytes, error);
+    Datum::ReleasePoolRef();
+    return bMade && WriteContentOutput(folder, kFormsOutput, bytes, error);
 }
 
 void CheckPlatformFormsConfig(const Datum& config, const std::vector<PlatformFormRow>& rows)
@@ -252,4 +270,18 @@ void CheckPlatformForms(const char* pszName, const char* pszSource)
     Datum::AddPoolRef();
     if (const QelPtr<Datum> pConfig = Datum::Load(pszName)) CheckPlatformFormsConfig(*pConfig, rows);
     Datum::ReleasePoolRef();
+}
+
+void CheckPlatformConfig(const char* pszName)
+{
+    const QelPlatform::Handle<QelPlatform::MatronImpl> matron = QelPlatform::MatronImpl::Create();
+    matron->SetFileName(pszName);
+    matron->ReadConfiguration();
+    const QelPlatform::DataDictImpl& dict = *matron->GetDict();
+    for (const char* pszKind : {"MatronStopRst", "AppletMsg", "VkInputOpenReq", "VkInputDataDen", "VkInputKillReq"})
+        dict.GetCode(pszKind);
+    uint32_t aCodes[QelPlatform::kBoundKindCount];
+    dict.Bind(aCodes);
+    bool bAutoBridge = false;
+    QelScript::ToBool("auto_bridge", &matron->GetConfig(), bAutoBridge);
 }

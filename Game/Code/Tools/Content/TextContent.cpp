@@ -1,5 +1,6 @@
 #include "Content/TextContent.h"
 
+#include "Content/BundleContent.h"
 #include "Content/ContentSourceFile.h"
 
 #include "Grubs/Game/LoadingScreen.h"
@@ -9,6 +10,8 @@
 #include "Grubs/Match/ButtonValueMapping.h"
 #include "Grubs/Match/SchemeValueMapping.h"
 #include "Grubs/Match/TeamColours.h"
+
+#include "XRm/XRmUtf8.h"
 
 #include "QelScript/Datum.h"
 #include "QelScript/QelScript.h"
@@ -45,6 +48,10 @@ constexpr const char* kTextKeysOfLaterCode[] = {
 
 // Value-table labels that start so are text keys; the others are image names or plain values.
 constexpr std::string_view kTextKeyPrefix = "Gui.";
+
+// The text resource the tables' texts are shown in, in menus, the HUD and the match.
+constexpr const char* kTextFontBundle = "bundles:/font.bdl";
+constexpr const char* kTextFont = "Font";
 
 // "\n" in a value is a line feed; every other backslash stays as it is.
 std::string UnescapeTableText(std::string_view value)
@@ -116,6 +123,28 @@ void AddValueTableKeys(const ValueMapBase* pMap, std::set<std::string>& keys)
 void ReportTextTable(const char* pszName, const std::string& what)
 {
     QelScript::ReportFailure("ContentCheck::TextTable : *** FAILURE ***\n\t...'%s' %s\n", pszName, what.c_str());
+}
+
+// Every character of every text has a glyph in the font the texts are shown in; line feeds and
+// tabs lay the text out and need none.
+void CheckTextGlyphs(const TextCompiledSource& source, const char* pszSource)
+{
+    const std::set<uint32_t> glyphs = ReadFontCodePoints(kTextFontBundle, kTextFont);
+    if (glyphs.empty()) return;
+    const std::string file = std::filesystem::path(pszSource).filename().string();
+    for (const TextSourceEntry& entry : source.entries) {
+        for (const char* p = entry.text.c_str(); *p;) {
+            uint32_t nBytes = 0;
+            const uint32_t uCode = XRmUtf8::Decode(p, &nBytes);
+            p += nBytes ? nBytes : 1;
+            if (uCode == '\n' || uCode == '\t' || glyphs.contains(uCode)) continue;
+            char szCode[16];
+            std::snprintf(szCode, sizeof szCode, "U+%04X", uCode);
+            ReportTextTable(pszSource, file + "(" + std::to_string(entry.line) + "): the text of '" + entry.key +
+                                           "' holds " + szCode + ", which the font " + kTextFont + " has no glyph for");
+            break;
+        }
+    }
 }
 
 }  // namespace
@@ -232,4 +261,5 @@ void CheckTextTable(const char* pszName, const char* pszSource)
                 ReportTextTable(pszName, "lacks the key '" + key + "', which the game's code names");
     }
     Gui::TextLibImpl::Done();
+    CheckTextGlyphs(source, pszSource);
 }

@@ -73,7 +73,12 @@ bool MatchRequest::Build(const MatchScript& script, std::string& error)
             error = "the team '" + script.teams[uSlot] + "' is not a record of " + c_pszStableFile;
             return false;
         }
-        UserMatchParameters::AddTeam(*pTeam);
+        if (script.computer && script.computer->team == script.teams[uSlot]) {
+            const int32_t nRecord = FindStableRecord(script.teams[uSlot].c_str());
+            UserMatchParameters::AddAITeam(*pTeam, script.computer->level.c_str(), UserDataCache::MakeAIToken(nRecord));
+        } else {
+            UserMatchParameters::AddTeam(*pTeam);
+        }
         UserMatchParameters::SetSlotNumGrubs(uSlot, static_cast<uint8_t>(script.grubs));
     }
 

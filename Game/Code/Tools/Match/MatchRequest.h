@@ -1,7 +1,8 @@
 #pragma once
 // The match a script asks for, made where the front end would make it: the player at the
-// keyboard, the user match parameters (the scheme by name, two person teams from the computer
-// team stable's records, the creatures per team), the specification built with the script's seed,
+// keyboard, the user match parameters (the scheme by name, two teams from the computer team
+// stable's records, played by people or one by the computer at the script's level, the creatures
+// per team), the specification built with the script's seed,
 // the generator screen's round flag cleared, the rounds' time applied, the specification
 // validated; then the InMatch request. Everything is written before the flow takes the
 // specification.

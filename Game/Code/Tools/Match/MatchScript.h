@@ -1,7 +1,8 @@
 #pragma once
-// A match script (".match"), as read: the match to start (scheme, seed, the two teams, creatures
-// per team, the rounds' time) and the turns to play, each a list of statements that the driver
-// turns into key presses. The format is described in README.md beside this file.
+// A match script (".match"), as read: the match to start (scheme, seed, the two teams, which of
+// them the computer plays and at what level, creatures per team, the rounds' time) and the turns
+// to play, each a list of statements that the driver turns into key presses. The format is
+// described in README.md beside this file.
 
 #include <array>
 #include <cstdint>
@@ -56,11 +57,21 @@ struct MatchTurn
     }
 };
 
+// A team of 'teams' played by the computer at a skill level (the match specification's AIName).
+struct MatchComputer
+{
+    std::string team;
+    std::string level;
+
+    bool operator==(const MatchComputer&) const = default;
+};
+
 struct MatchScript
 {
     std::string scheme;
     uint32_t seed = 0;
     std::array<std::string, 2> teams;
+    std::optional<MatchComputer> computer;
     uint32_t grubs = 0;
     std::optional<uint32_t> roundMinutes;
     std::vector<MatchTurn> turns;

@@ -161,7 +161,8 @@ private:
     void Statement(const std::vector<std::string_view>& words)
     {
         const std::string_view word = words[0];
-        if (word == "scheme" || word == "seed" || word == "teams" || word == "grubs" || word == "round-minutes")
+        if (word == "scheme" || word == "seed" || word == "teams" || word == "computer" || word == "grubs" ||
+            word == "round-minutes")
             Header(words);
         else if (word == "turn")
             Turn(words);
@@ -186,6 +187,13 @@ private:
             m_script.teams[0] = CheckScriptName(words[1], "the team");
             m_script.teams[1] = CheckScriptName(words[2], "the team");
             if (words[1] == words[2]) Refuse("'teams' names one team twice");
+        } else if (word == "computer") {
+            Arguments(words, 2, "'computer' takes a team of 'teams' and a skill level");
+            if (Given("teams") == 0) Refuse("'computer' before 'teams'");
+            const std::string_view team = CheckScriptName(words[1], "the team");
+            if (team != m_script.teams[0] && team != m_script.teams[1])
+                Refuse("the team " + Quoted(team) + " is not in 'teams'");
+            m_script.computer = MatchComputer{std::string(team), std::string(CheckScriptName(words[2], "the level"))};
         } else if (word == "grubs") {
             static const std::string c_usage = "'grubs' takes 1 to 8 creatures per team";
             Arguments(words, 1, c_usage);
@@ -266,6 +274,10 @@ private:
         if (m_script.turns.empty()) Refuse(Quoted(word) + " outside a turn");
         std::vector<MatchStatement>& statements = m_script.turns.back().statements;
         if (statements.size() == MatchScriptReader::kMaxStatementsPerTurn) Refuse("more than 64 statements in a turn");
+        // Nobody at the keyboard plays the computer's team.
+        const bool bComputer = m_script.computer && m_script.computer->team == m_script.turns.back().team;
+        if (bComputer && statement.action != MatchAction::Skip)
+            Refuse("a turn of the computer's team takes only 'skip'");
         if (!statements.empty()) {
             const MatchStatement& last = statements.back();
             if (last.action == MatchAction::Skip || (last.action == MatchAction::Wait && last.value == 0))

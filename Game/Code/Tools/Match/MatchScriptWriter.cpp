@@ -44,6 +44,7 @@ std::string MatchScriptWriter::Write(const MatchScript& script)
     std::string text = "scheme " + script.scheme + "\n";
     text += "seed " + std::to_string(script.seed) + "\n";
     text += "teams " + script.teams[0] + " " + script.teams[1] + "\n";
+    if (script.computer) text += "computer " + script.computer->team + " " + script.computer->level + "\n";
     text += "grubs " + std::to_string(script.grubs) + "\n";
     if (script.roundMinutes) text += "round-minutes " + std::to_string(*script.roundMinutes) + "\n";
     for (const MatchTurn& turn : script.turns) {

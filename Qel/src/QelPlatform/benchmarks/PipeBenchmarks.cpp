@@ -2,19 +2,28 @@
 // back on one thread: time per pair, the lock and the ring without contention.
 // BM_PipeProducerConsumer has a producer thread post 1 million pages while the measuring thread
 // takes them: pages per second with both ends contending for the lock.
+// BM_MatronUpdate: one matron update that routes 1000 answers waiting in the main pipe while 100
+// gophers are listed.
 
 #include "QelPlatform/Impl/DataDictImpl.h"
 #include "QelPlatform/Impl/DataPageImpl.h"
+#include "QelPlatform/Impl/GopherImpl.h"
+#include "QelPlatform/Impl/MatronImpl.h"
 #include "QelPlatform/Impl/SwitchImpl.h"
 
 #include "QelScript/Datum.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <stdlib.h>
 
 namespace {
 
@@ -73,5 +82,72 @@ void BM_PipeProducerConsumer(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kPages);
 }
 BENCHMARK(BM_PipeProducerConsumer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// BM_MatronUpdate: one matron update that routes 1000 answers waiting in the main pipe while 100
+// gophers are listed: 100 answers complete a gopher, the other 900 find none (the whole list is
+// searched for each). Time per update.
+class MatronBenchmarkFiles
+{
+public:
+    MatronBenchmarkFiles()
+    {
+        char pattern[] = "/tmp/qelmatronbenchXXXXXX";
+        m_Folder = ::mkdtemp(pattern);
+        Write("Switch.txt", "SwitchMsWin { auto_bridge = true; }");
+        Write("Matron.txt", "MatronConfig { switch_vector { __switch_Mswin__; } target_vector; data_forms { AppletMsg; "
+                            "MatronStopRst; VkInputOpenReq; VkInputDataDen; VkInputKillReq; Probe { Gophid = kClassId_Uint32; } "
+                            "GopherAnswer { Gophid = kClassId_Uint32; Result = kClassId_Uint32; Answer = kClassId_Vector; } } }");
+        Write("Applet.txt", "AppletConfig { matron_config = \"" + m_Folder + "/Matron.txt\"; switch_config = \"" + m_Folder +
+                                "/Switch.txt\"; }");
+    }
+    ~MatronBenchmarkFiles() { std::filesystem::remove_all(m_Folder); }
+
+    std::string Applet() const { return m_Folder + "/Applet.txt"; }
+
+private:
+    void Write(const char* pszName, const std::string& text) const { std::ofstream(m_Folder + "/" + pszName) << text; }
+
+    std::string m_Folder;
+};
+
+void BM_MatronUpdate(benchmark::State& state)
+{
+    constexpr uint32_t kGophers = 100;
+    constexpr uint32_t kAnswers = 1000;
+    const MatronBenchmarkFiles files;
+    QelScript::Datum::AddPoolRef();
+    {
+        const Handle<MatronImpl> matron = MatronImpl::Create();
+        matron->SetFileName(files.Applet().c_str());
+        matron->Start();
+        matron->Update();  // opening
+        matron->Update();  // running, with its switch
+        const Handle<SwitchImpl>& sw = matron->GetSwitch();
+        for (auto _ : state) {
+            state.PauseTiming();
+            std::vector<Handle<GopherImpl>> gophers;
+            for (uint32_t i = 0; i < kGophers; ++i) {
+                Handle<DataPageImpl> request = matron->CreatePage("Probe");
+                gophers.push_back(matron->Gopher(request));
+            }
+            for (uint32_t i = 0; i < kAnswers; ++i) {
+                Handle<DataPageImpl> answer = matron->CreatePage("GopherAnswer");
+                // Every tenth answers a listed gopher; the others name numbers nobody waits for.
+                const uint32_t uGophid = i % 10 == 0 ? gophers[i / 10]->GetGophid() : 0x80000000u + i;
+                answer->Set("Gophid", uGophid);
+                sw->PostToGame(answer);
+            }
+            state.ResumeTiming();
+            matron->Update();
+        }
+        matron->Kill();
+        while (!matron->TestState(MethodImpl::kState_Finished)) {
+            matron->Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    QelScript::Datum::ReleasePoolRef();
+}
+BENCHMARK(BM_MatronUpdate)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

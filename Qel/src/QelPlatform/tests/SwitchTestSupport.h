@@ -31,6 +31,8 @@ inline std::string SwitchFormsText()
     std::string text = R"(data_forms
 {
     AppletMsg;
+    Derived = AppletMsg;
+    Deeper = Derived;
     DialogReq = AppletMsg { DialogCode = kClassId_Uint32; TitleIdent = kClassId_String; BodyIdent = kClassId_String;
         Button1Ident = kClassId_String; Button2Ident = kClassId_String; Button3Ident = kClassId_String;
         Replacements = kClassId_Vector; Highlight = kClassId_String; Pri = kClassId_Uint32; }

@@ -232,6 +232,25 @@ TEST_F(ClassRegistry, AClassInitialisedWhilePendingIsLinkedOnce)
     EXPECT_EQ(Names(QelClassManager::GetFirstInitialised()), std::vector<std::string>{"Early"});
 }
 
+// An object of a class made before any library registered the class (a test that makes one
+// before the engine's classes are registered): the class still reaches the object manager when
+// it is registered, and is not initialised twice.
+TEST_F(ClassRegistry, AClassInitialisedBeforeItIsRegisteredStillReachesTheObjectManager)
+{
+    ClassDouble early("Early", &kIdA, nullptr, &Succeed);
+    EXPECT_EQ(early.record.EnsureInitialised(), S_OK);
+    EXPECT_EQ(Names(QelClassManager::GetFirstInitialised()), std::vector<std::string>{"Early"});
+
+    Start({&early});
+    EXPECT_EQ(Qelmo::Get()->FindClass(kIdA), &early.record);
+    QelClassManager::InitialiseAll();
+    EXPECT_EQ(g_log, std::vector<std::string>{"Early"});
+    EXPECT_EQ(QelClassManager::GetFirstRegistered(), nullptr);
+    EXPECT_EQ(Names(QelClassManager::GetFirstInitialised()), std::vector<std::string>{"Early"});
+    QelClassManager::RegisterClass(&early.record);
+    EXPECT_EQ(QelClassManager::GetFirstPending(), nullptr) << "a registered record stays where it is";
+}
+
 TEST_F(ClassRegistry, FindClassIsCaseSensitiveAndShutdownForgetsEveryClass)
 {
     ClassDouble widget("Widget", &kIdA), gizmo("Gizmo", &kIdB);

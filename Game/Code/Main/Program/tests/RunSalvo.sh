@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Starts Salvo headless without rendering in a fresh run folder, waits until its game flow reaches
-# the front end, sends SIGINT and expects a clean shutdown with exit code 0; a second copy in the
-# same run folder gives up.
-# Usage: RunSalvo.sh <Salvo>
+# Starts Salvo headless without rendering in a fresh run folder holding a copy of the staged
+# content, waits until its game flow reaches the front end's screens, sends SIGINT and expects a
+# clean shutdown with exit code 0; a second copy in the same run folder gives up.
+# Usage: RunSalvo.sh <Salvo> <staged run folder>
 set -euo pipefail
 salvo=$1
+staged=$2
 run=$(mktemp -d)
 trap 'rm -rf "$run"' EXIT
+cp -R "$staged/." "$run/"
 export QEL_VIDEO=headless QEL_RUNTIME_DIR=$run/runtime QEL_CRASH_DIR=$run/crashes
 mkdir -m 0700 "$run/runtime"
 cd "$run"
@@ -28,9 +30,9 @@ grep -q "Error: Salvo is already running." second.err || { echo "the second copy
 ! grep -q "Salvo: running" second.out || { echo "the second copy ran"; exit 1; }
 [[ $second -eq 0 ]] || { echo "the second copy ended with $second"; exit 1; }
 
-# The game flow boots (the legal screen stands 5 s) and reaches the front end, which this build
-# lacks: it says so once.
-frontend="Salvo: the front end is not part of this build yet; close the window or press Ctrl+C to quit."
+# The game flow boots (the legal screen stands 5 s) and reaches the front end on its title screen:
+# it says so once.
+frontend="Salvo: the front end is running; close the window or press Ctrl+C to quit."
 for _ in $(seq 300); do
   grep -qF "$frontend" first.out && break
   sleep 0.1
@@ -43,7 +45,7 @@ wait "$first"
 code=$?
 set -e
 [[ $code -eq 0 ]] || { echo "Salvo ended with $code"; cat first.err; exit 1; }
-# The run folder holds no content: the loaders' own lines come between the program's.
+# The loaders' own lines come between the program's.
 [[ "$(grep '^Salvo:' first.out)" == "Salvo: running"$'\n'"$frontend"$'\n'"Salvo: shut down" ]] || { echo "unexpected output:"; cat first.out; exit 1; }
 ! grep -q "no class is registered for GameFlow" first.err || { echo "the game flow is missing"; exit 1; }
 echo "Salvo started, booted to the front end, refused a second copy and shut down through the game flow"

@@ -1,6 +1,14 @@
 // The content tool as the build and the tests run it: the program on a copy of the shipped
 // content tree in a temporary folder, with one fault added at a time.
 
+#include "ContentEngineTest.h"
+
+#include "xsogl/WritePNG.h"
+
+#include "XS/XImage.h"
+
+#include "XBase/QelPtr.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,7 +16,9 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -47,12 +57,14 @@ protected:
     void TearDown() override { fs::remove_all(folder); }
 
     // The program with the command on the test's content and run folders; stdout and stderr.
-    ToolRun Run(const char* pszCommand) const
+    ToolRun Run(const char* pszCommand) const { return RunWith({pszCommand, content.string(), run.string()}); }
+
+    ToolRun RunWith(const std::vector<std::string>& words) const
     {
         const std::string log = (folder / "output.txt").string();
-        const std::string contentArg = content.string();
-        const std::string runArg = run.string();
-        const char* argv[] = {SALVO_CONTENT_PROGRAM, pszCommand, contentArg.c_str(), runArg.c_str(), nullptr};
+        std::vector<const char*> argv = {SALVO_CONTENT_PROGRAM};
+        for (const std::string& word : words) argv.push_back(word.c_str());
+        argv.push_back(nullptr);
 
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -60,7 +72,7 @@ protected:
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         pid_t pid = 0;
         ToolRun result;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ) == 0) {
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv.data()), environ) == 0) {
             int status = 0;
             waitpid(pid, &status, 0);
             result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -111,10 +123,72 @@ protected:
             if (entry.is_regular_file()) fs::last_write_time(entry.path(), past);
     }
 
+    // The examples of content/README.md: each indented block whose first line names its file
+    // ("    // bundles/ReadmeLamp.mesh.txt") is written there; answers the files written.
+    std::vector<std::string> WriteReadmeExamples() const
+    {
+        std::vector<std::string> files;
+        std::ifstream in(content / "README.md");
+        std::string line, file, block;
+        const auto flush = [&] {
+            if (!file.empty()) Write(file, block);
+            if (!file.empty()) files.push_back(file);
+            file.clear();
+            block.clear();
+        };
+        while (std::getline(in, line)) {
+            if (line.starts_with("    // bundles/") && file.empty()) {
+                file = line.substr(7);
+                continue;
+            }
+            if (!file.empty() && (line.starts_with("    ") || line.empty()))
+                block += (line.empty() ? "" : line.substr(4)) + "\n";
+            else
+                flush();
+        }
+        flush();
+        return files;
+    }
+
     fs::path folder;
     fs::path content;
     fs::path run;
 };
+
+// What a PNG shows: the box of the pixels that differ from the corner's colour, and how many
+// colours there are.
+struct PreviewFrame
+{
+    uint32_t uWidth = 0, uHeight = 0;
+    uint32_t x0 = ~0u, y0 = ~0u, x1 = 0, y1 = 0;
+    size_t nColours = 0;
+};
+
+PreviewFrame LookAtPng(const std::string& bytes)
+{
+    PreviewFrame frame;
+    QelPtr<XImage> pImage = new XImage;
+    if (bytes.empty() || XFAILED(DecodePngImage(pImage, bytes.data(), static_cast<uint32_t>(bytes.size())))) return frame;
+    frame.uWidth = pImage->GetWidth();
+    frame.uHeight = pImage->GetHeight();
+    const uint8_t* p = pImage->GetWritableData();
+    std::set<uint32_t> colours;
+    const auto at = [&](uint32_t x, uint32_t y) {
+        const uint8_t* q = p + (static_cast<size_t>(y) * frame.uWidth + x) * 4;
+        return uint32_t{q[0]} << 16 | uint32_t{q[1]} << 8 | q[2];
+    };
+    const uint32_t uBackground = at(0, 0);
+    for (uint32_t y = 0; y < frame.uHeight; ++y)
+        for (uint32_t x = 0; x < frame.uWidth; ++x) {
+            const uint32_t c = at(x, y);
+            colours.insert(c);
+            if (c == uBackground) continue;
+            frame.x0 = std::min(frame.x0, x), frame.y0 = std::min(frame.y0, y);
+            frame.x1 = std::max(frame.x1, x), frame.y1 = std::max(frame.y1, y);
+        }
+    frame.nColours = colours.size();
+    return frame;
+}
 
 TEST_F(ContentToolTest, TheShippedTreeStagesIntoTheDrivesHostFoldersAndLintsClean)
 {
@@ -128,7 +202,8 @@ TEST_F(ContentToolTest, TheShippedTreeStagesIntoTheDrivesHostFoldersAndLintsClea
           "DataPC/Bundles/ShaderProgLibrary.qel", "DataPC/FrontEnd.gui", "DataPC/language/AllTextEng.bin",
           "DataPC/language/AllTextUsa.bin", "commondata/Scripts/masks/Masks.txt", "commondata/Scripts/masks/WideCavern1.txt",
           "commondata/Crusts/Orchard/OrchardSpan.spn", "commondata/Crusts/Orchard/OrchardCavern.alp",
-          "commondata/Crusts/Orchard/OrchardCrust.alp", "MatronConfig.txt"})
+          "commondata/Crusts/Orchard/OrchardCrust.alp", "MatronConfig.txt", "SwitchMsWin.txt",
+          "commondata/AppletConfig.txt"})
         EXPECT_TRUE(fs::is_regular_file(run / pszStaged)) << pszStaged;
     EXPECT_EQ(Read(run / "commondata/Scripts/Themes.txt"), Read(content / "scripts/Scripts/Themes.txt"));
     EXPECT_EQ(Read(run / "DataPC/language/AllTextUsa.bin"), Read(run / "DataPC/language/AllTextEng.bin"));
@@ -138,6 +213,8 @@ TEST_F(ContentToolTest, TheShippedTreeStagesIntoTheDrivesHostFoldersAndLintsClea
     EXPECT_FALSE(fs::exists(run / "DataPC/Bundles/ShaderProgLibrary")) << "shader texts ship in their library only";
     EXPECT_FALSE(fs::exists(run / "README.md"));
     EXPECT_FALSE(fs::exists(run / "PlatformForms.table"));
+    EXPECT_FALSE(fs::exists(run / "Matron.txt")) << "read by the forms' producer only";
+    EXPECT_NE(Read(run / "MatronConfig.txt").find("switch_vector"), std::string::npos);
 }
 
 // The description stages as it stands, with a table for each lip-sync group it names; a table
@@ -178,6 +255,11 @@ TEST_F(ContentToolTest, AStageRewritesOnlyWhatAnEditChanges)
         EXPECT_EQ(after.at(file) != time, file == "commondata/Scripts/Themes.txt") << file;
     }
     EXPECT_NE(Read(run / "commondata/Scripts/Themes.txt").find("Debris_Orchard2"), std::string::npos);
+
+    // A producer's companion is one of its inputs.
+    Edit("QelPlatformscripts/Matron.txt", "target_vector;", "target_vector { Local; }");
+    ASSERT_EQ(Run("stage").status, 0);
+    EXPECT_NE(Read(run / "MatronConfig.txt").find("Local"), std::string::npos);
 
     // A source that goes takes its staged copy with it.
     fs::remove(content / "scripts/Scripts/GrubClasses.txt");
@@ -234,7 +316,16 @@ TEST_F(ContentToolTest, BundleSourceFaultsFailTheStageNamingTheFile)
     } cases[] = {
         {"bundles/Broken.bdl.txt", "Broken { Resource { Name = \"Lamp\"; Kind = \"Hologram\"; } }",
          "no writer for the kind Hologram"},
-        {"bundles/Dark.bdl.txt", "Dark { Resource { Name = \"Lamp\"; Kind = \"Mesh\"; } }", "Lamp: a mesh needs a GraphSet"},
+        {"bundles/Dark.bdl.txt", "Dark { Resource { Name = \"Lamp\"; Kind = \"Mesh\"; } }", "Lamp: a mesh needs a Mesh description or a GraphSet"},
+        {"bundles/Twisted.bdl.txt",
+         "Twisted { Resource { Name = \"Lamp\"; Kind = \"Mesh\"; Mesh = \"Twisted.mesh.txt\"; } }",
+         "Lamp: Twisted.mesh.txt(2): part Shade: no material is named Brass"},
+        {"bundles/Murky.bdl.txt",
+         "Murky { Resource { Name = \"Pond\"; Kind = \"Bitmap\"; Image = \"Murky.image.txt\"; } }",
+         "Pond: Murky.image.txt(2): layer 1: Fill must be one of"},
+        {"bundles/Shouty.bdl.txt",
+         "Shouty { Resource { Name = \"Label\"; Kind = \"Text\"; Font = \"Shouty.font.txt\"; } }",
+         "Label: Shouty.font.txt(1): font: Size must be a whole number from 4 to 128"},
         {"bundles/Lost.bdl.txt", "Lost { Resource { Name = \"Lamp\"; Kind = \"Mesh\"; GraphSet = \"Absent.xml\"; } }",
          "Absent.xml: no graph set can be read from it"},
         {"bundles/Smoke.bdl.txt",
@@ -247,7 +338,7 @@ TEST_F(ContentToolTest, BundleSourceFaultsFailTheStageNamingTheFile)
         {"bundles/Gone.bdl.txt", "Gone { Resource { Name = \"Label\"; Kind = \"Text\"; Font = \"Absent.glyphs.txt\"; } }",
          "Absent.glyphs.txt: cannot be read as a configuration tree"},
         {"bundles/Blank.bdl.txt", "Blank { Resource { Name = \"Dot\"; Kind = \"SpriteSet\"; } }",
-         "Dot: an image needs a Width and a Height"},
+         "Dot: a bitmap or sprite set needs an Image"},
         {"bundles/Ragged.bdl.txt",
          "Ragged { Resource { Name = \"Dot\"; Kind = \"SpriteSet\";\n"
          "Image { Width = 2; Height = 2; Row = \"FFFFFFFF FFFFFFFF\"; Row = \"FFFFFFFF\"; } } }",
@@ -280,6 +371,9 @@ TEST_F(ContentToolTest, BundleSourceFaultsFailTheStageNamingTheFile)
         SCOPED_TRACE(c.source);
         TearDown();
         SetUp();
+        Write("bundles/Twisted.mesh.txt", "Mesh {\nPart { Name = \"Shade\"; Shape = \"Cone\"; Material = \"Brass\"; } }");
+        Write("bundles/Murky.image.txt", "Image { Width = 8; Height = 8;\nLayer { Fill = \"Mud\"; } }");
+        Write("bundles/Shouty.font.txt", "Font { Face = \"DejaVuSans\"; Size = 400; }");
         Write(c.source, c.bytes);
         const ToolRun stage = Run("stage");
         EXPECT_EQ(stage.status, 1) << stage.output;
@@ -445,6 +539,7 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
         const char* from;  // empty: the whole file becomes `to`
         const char* to;
         const char* says;
+        const char* named = nullptr;  // the file the lint names, when another reads the source
     } cases[] = {
         {"scripts/Scripts/Broken.txt", "", "Broken\n{\n    A = 1;\n    B = ;\n}\n", "at line 4"},
         {"scripts/Scripts/Twice.txt", "", "One { A = 1; }\n\nTwo { B = 2; }\n", "would drop 'Two' at line 3"},
@@ -531,6 +626,20 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
          "    Entry { Type = Raw; Bytes { Hash = TextEditItemImpl; U32 = 5381; Hash = Entry; U32 = 3; U8 = 255; U8 = 255;"
          " F32 = 0; F32 = 0; U32 = 5381; U32 = 5381; U8 = 15; } }\n    StdPara\n",
          "'Entry' does not build"},
+        // The front end's screens.
+        {"data/FrontEnd.gui.txt", "Type = FeBaseScreen;\n        Flags = 0x8003;",
+         "Type = FeBaseScreen; InitialFocus = Nothing;\n        Flags = 0x8003;",
+         "'ScreenLegal' starts the focus on 'Nothing', which is none of its children"},
+        {"data/FrontEnd.gui.txt", "Type = FeBaseScreen;\n        Flags = 0x8003;",
+         "Type = FeBaseScreen; Background = MainMenu;\n        Flags = 0x8003;",
+         "'ScreenLegal' names the background 'MainMenu', but no background scene ships yet"},
+        {"data/FrontEnd.gui.txt", "    ScreenTitle\n", "    ScreenTitel\n",
+         "'ScreenTitle' must be a screen (FeBaseScreen): the front end opens it by name"},
+        {"data/FrontEnd.gui.txt", "    StdPara\n",
+         "    Narrow { Type = Raw; Bytes { Hash = FeBaseScreen; U32 = 5381; Hash = Narrow; U32 = 3; U8 = 255; U8 = 255;"
+         " F32 = 0; F32 = 0; U32 = 5381; U32 = 0; U32 = 0; U32 = 0; U8 = 0; U32 = 0; U32 = 5381; } }\n    StdPara\n",
+         "'Narrow' does not build"},
+        {"scripts/Scripts/FrontendDof.txt", "        DofVal = 7000.0;\n", "", "DofVal not found in DOF tweaks"},
         {"data/language/AllTextEng.txt", "    Gui.Common.Yes = \"Yes\";\n", "", "lacks the key 'Gui.Common.Yes'"},
         {"data/language/AllTextEng.txt", "    Gui.Common.Percent = \"#Value#%\";\n", "",
          "lacks the key 'Gui.Common.Percent', which the game's code names"},
@@ -543,6 +652,13 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
         {"scripts/Scripts/HUD.txt", "GrubSelectSlideFrames = 10;", "GrubSelectSlideFrames = 0;",
          "'GrubSelectSlideFrames' must be 1 or more"},
         {"scripts/Scripts/HUD.txt", "ReticleAnimTime = 0.5;", "ReticleAnimTime = 9;", "ReticleAnimTime * 30.30303"},
+        // The platform's configuration is read as the matron reads it, from its first file.
+        {"scripts/AppletConfig.txt", "    matron_config = \"QelPlatformscripts:/MatronConfig.txt\";\n", "",
+         "ASSERT(Search != 0)"},
+        {"QelPlatformscripts/Matron.txt", "        __switch_Mswin__;\n", "        __switch_Win__;\n",
+         "GetSwitchPreprocessorName()", "scripts/AppletConfig.txt"},
+        {"QelPlatformscripts/SwitchMsWin.txt", "    auto_bridge = true;\n", "", "auto_bridge",
+         "scripts/AppletConfig.txt"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.source) + ": " + c.to);
@@ -554,7 +670,7 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
             Edit(c.source, c.from, c.to);
         const ToolRun lint = Run("lint");
         EXPECT_EQ(lint.status, 1) << lint.output;
-        EXPECT_NE(lint.output.find(c.source), std::string::npos) << lint.output;
+        EXPECT_NE(lint.output.find(c.named ? c.named : c.source), std::string::npos) << lint.output;
         EXPECT_NE(lint.output.find(c.says), std::string::npos) << lint.output;
     }
 }
@@ -571,6 +687,83 @@ TEST_F(ContentToolTest, ACreatureStatisticTheGrammarDoesNotAnswerFailsTheCreatur
 TEST_F(ContentToolTest, AWrongCommandLineIsRefused)
 {
     EXPECT_EQ(Run("build").status, 2);
+}
+
+// The README's examples of a recipe, a mesh description and a font source stage into a bundle of
+// their own, lint clean (the mesh plays its clip) and show in previews: the mesh posed by its clip
+// covers a good part of the frame in many colours, the image fills it, the text lies across it.
+TEST_F(ContentToolTest, TheReadmeExamplesStageLintAndPreview)
+{
+    const std::vector<std::string> files = WriteReadmeExamples();
+    ASSERT_EQ(files.size(), 3u);
+    Write("bundles/Readme.bdl.txt",
+          "Readme {\n"
+          "Resource { Name = \"ReadmeLamp\"; Kind = \"Mesh\"; Mesh = \"ReadmeLamp.mesh.txt\"; }\n"
+          "Resource { Name = \"ReadmeStone\"; Kind = \"Bitmap\"; Image = \"ReadmeStone.image.txt\"; }\n"
+          "Resource { Name = \"ReadmeLabel\"; Kind = \"Text\"; Font = \"ReadmeLabel.font.txt\"; }\n"
+          "}\n");
+    const ToolRun lint = Run("lint");
+    ASSERT_EQ(lint.status, 0) << lint.output;
+
+    const std::string bundle = (run / "DataPC/Bundles/Readme.bdl").string();
+    const struct
+    {
+        std::vector<std::string> words;
+        uint32_t uMinWidth, uMinHeight;  // of the box that differs from the background, in pixels of 128
+        size_t nMinColours;
+    } cases[] = {
+        {{"ReadmeLamp", "--clip", "Sway", "--time", "0.5"}, 20, 60, 40},
+        {{"ReadmeStone"}, 120, 120, 40},
+        {{"ReadmeLabel"}, 90, 8, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words[0]);
+        std::vector<std::string> words = {"preview", bundle};
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        const std::string png = (folder / (c.words[0] + ".png")).string();
+        words.insert(words.end(), {"--size", "128x128", png});
+        const ToolRun preview = RunWith(words);
+        ASSERT_EQ(preview.status, 0) << preview.output;
+        const PreviewFrame frame = LookAtPng(Read(png));
+        ASSERT_EQ(frame.uWidth, 128u);
+        ASSERT_LE(frame.x0, frame.x1) << "nothing drawn";
+        EXPECT_GE(frame.x1 - frame.x0 + 1, c.uMinWidth);
+        EXPECT_GE(frame.y1 - frame.y0 + 1, c.uMinHeight);
+        EXPECT_GE(frame.nColours, c.nMinColours);
+    }
+    const ToolRun missing = RunWith({"preview", bundle, "ReadmeLamp", "--clip", "Dance", (folder / "x.png").string()});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.output.find("ReadmeLamp: has no clip Dance"), std::string::npos) << missing.output;
+    EXPECT_EQ(RunWith({"preview", bundle, "ReadmeLamp", "--time", "1"}).status, 2) << "a time without a clip";
+}
+
+// Two stages of the same tree give the same bytes; an edit of a recipe makes again only the bundle
+// that names it.
+TEST_F(ContentToolTest, StagesAreByteForByteAndAnEditRemakesOnlyItsBundle)
+{
+    WriteReadmeExamples();
+    Write("bundles/Readme.bdl.txt",
+          "Readme { Resource { Name = \"ReadmeStone\"; Kind = \"Bitmap\"; Image = \"ReadmeStone.image.txt\"; }\n"
+          "Resource { Name = \"ReadmeLamp\"; Kind = \"Mesh\"; Mesh = \"ReadmeLamp.mesh.txt\"; } }\n");
+    ASSERT_EQ(Run("stage").status, 0);
+    const fs::path first = run;
+    run = folder / "again";
+    ASSERT_EQ(Run("stage").status, 0);
+    for (const auto& entry : fs::recursive_directory_iterator(first)) {
+        if (!entry.is_regular_file() || entry.path().filename() == ".content-state") continue;
+        const fs::path other = run / fs::relative(entry.path(), first);
+        EXPECT_TRUE(Read(entry.path()) == Read(other)) << other;
+    }
+
+    AgeRunFolder();
+    const auto before = RunFolderTimes();
+    Edit("bundles/ReadmeStone.image.txt", "Seed = 7;", "Seed = 8;");
+    ASSERT_EQ(Run("stage").status, 0);
+    const auto after = RunFolderTimes();
+    for (const auto& [file, time] : before) {
+        if (file == ".content-state") continue;
+        EXPECT_EQ(after.at(file) != time, file == "DataPC/Bundles/Readme.bdl") << file;
+    }
 }
 
 }  // namespace

@@ -13,8 +13,7 @@
 #include "XS/XPsTextureReference.h"
 #include "XS/XTextureMap.h"
 
-#include "QelStartup/RegisterAllClasses.h"
-#include "XBase/QelEngine.h"
+#include "ContentEngineTest.h"
 
 #include <gtest/gtest.h>
 
@@ -22,17 +21,8 @@
 
 namespace {
 
-// The engine as the content tool starts it, for the tests that make fonts.
-class FontContentEngine : public ::testing::Test
+class FontContentEngine : public ContentEngineTest
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        RegisterAllUnits();
-        RegisterAllClasses();
-        QelEngineStart();
-    }
-    static void TearDownTestSuite() { QelEngineStop(); }
 };
 
 QelPtr<XTextDescriptor> TextIn(XPsMultiTexFont* pFont)
@@ -70,24 +60,29 @@ TEST_F(FontContentEngine, AFontMeasuresInCellHeights)
     EXPECT_FLOAT_EQ(pText->GetTextWidthUtf8("H?", nullptr), (4.0f - 1.0f + 3.0f) / 4.0f);
     EXPECT_FLOAT_EQ(pFont->GetAscent(), 0.75f);
     EXPECT_FLOAT_EQ(pFont->GetDescent(), -0.25f);
+    // A glyph is a sprite around its cell's middle: 1.5 pixels right of its 1-pixel bearing, and
+    // 2 up from the cell's bottom, which sits the descent (1) below the baseline.
     const XTextDescriptor::GlyphMetrics h = pText->GetGlyphMetrics(0x0001);
-    EXPECT_FLOAT_EQ(h.bearing.x, 0.25f);
-    EXPECT_FLOAT_EQ(h.bearing.y, -0.25f) << "the cell's bottom sits the descent below the baseline";
+    EXPECT_FLOAT_EQ(h.bearing.x, 0.625f);
+    EXPECT_FLOAT_EQ(h.bearing.y, 0.25f);
     const XVector2f scale = pFont->GetDesignScale();
-    EXPECT_FLOAT_EQ(h.size.x * scale.x, 0.75f);
-    EXPECT_FLOAT_EQ(h.size.y * scale.y, 1.0f);
+    EXPECT_FLOAT_EQ(h.size.x * scale.x, 0.375f) << "half the cell's width";
+    EXPECT_FLOAT_EQ(h.size.y * scale.y, 0.5f);
 
-    // The '?' is drawn in the first cell of the page: row 1 is "##.", opaque white ink on
-    // transparent white.
+    // The '?' is drawn in the first cell of the page: its top row is "##.", opaque white ink on
+    // transparent white, in the image's last row (images keep their rows bottom first).
     XPsMultiTexFontPage* pPage = pFont->GetPage(0);
     XImage* pImage = pPage->GetTexture(0)->GetTextureMap()->GetTexture();
     ASSERT_NE(pImage, nullptr);
     EXPECT_EQ(pImage->GetWidth(), 48u);
     EXPECT_EQ(pImage->GetHeight(), 4u);
-    const uint8_t* pPixels = pImage->GetWritableData();
-    EXPECT_EQ(pPixels[3], 0xFF);
-    EXPECT_EQ(pPixels[2 * 4 + 3], 0x00);
-    EXPECT_EQ(pPixels[2 * 4 + 0], 0xFF);
+    const uint8_t* pTopRow = pImage->GetWritableData() + 3 * 48 * 4;
+    EXPECT_EQ(pTopRow[3], 0xFF);
+    EXPECT_EQ(pTopRow[2 * 4 + 3], 0x00);
+    EXPECT_EQ(pTopRow[2 * 4 + 0], 0xFF);
+    XFontRect rect{};
+    ASSERT_TRUE(pPage->GetGlyphRect(0, &rect));
+    EXPECT_FLOAT_EQ(rect.v1, 1.0f) << "the first glyph's cell reaches the image's top";
 }
 
 // Past 256 glyphs a second page starts; every page has the first page's height, so that one

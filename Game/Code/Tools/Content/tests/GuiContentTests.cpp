@@ -237,6 +237,9 @@ TEST_F(GuiContentTest, EveryClassReadsBackInItsOrderInBothByteOrders)
     StdPara { Type = ParagraphStyle; }
     StdFont { Type = FontStyle; Font = Font; Size = 20.5; MinSpace = 2; NormalSpace = 4; MaxSpace = 8;
               Colour { red = 25; green = 26; blue = 27; alpha = 28; } }
+    Panel { Type = FeBaseScreen; Flags = 0x8003; Dialog = 1; Background = MainMenu; InitialFocus = Ok;
+            BackgroundPosition { x = 1; y = 2; z = 3; } BackgroundRotation { x = 45; y = -10; }
+            MaxFragments = 2; Fragments { Bound = 0; Bound = 512; Fragment { X = 4; Y = 5; Z = 6; Angle = 30; } } }
     Blob { Type = Raw; Bytes { U8 = 255; U16 = 0x1234; U32 = 0x89ABCDEF; I32 = -2; F32 = 0.25; Hash = Blob;
                                TextId = Gui.Blob; Chars = "ab"; } }
 }
@@ -280,6 +283,12 @@ TEST_F(GuiContentTest, EveryClassReadsBackInItsOrderInBothByteOrders)
         {"StdPara", {ReadU32(0), ReadU32(0xFFFFFFFF), ReadU8(0), ReadU8(0)}},
         {"StdFont", {ReadU32(0), ReadName("Font"), ReadF32(20.5f), ReadColour(25, 26, 27, 28), ReadU8(2), ReadU8(4),
                      ReadU8(8)}},
+        // The form's part, then the screen's: M = 2, N = 1, the bounds and a record of room left.
+        {"Panel", BaseReads("FeBaseScreen", "Panel", 0x8003) +
+                      GuiReads{ReadU32(0), ReadU32(0), ReadU32(0), ReadU8(1), ReadName("MainMenu"), ReadHash("Ok"),
+                               ReadF32(1.0f), ReadF32(2.0f), ReadF32(3.0f), ReadF32(45.0f), ReadF32(-10.0f), ReadU32(2),
+                               ReadU32(1), ReadF32(0.0f), ReadF32(512.0f), ReadF32(0.0f), ReadF32(4.0f), ReadF32(5.0f),
+                               ReadF32(6.0f), ReadF32(30.0f), ReadF32(0.0f), ReadF32(0.0f), ReadF32(0.0f), ReadF32(0.0f)}},
         {"Blob", {ReadU8(255), ReadU16(0x1234), ReadU32(0x89ABCDEF), ReadU32(0xFFFFFFFE), ReadF32(0.25f), ReadHash("Blob"),
                   ReadHash("Gui.Blob"), ReadU8('a'), ReadU8('b')}},
     };
@@ -351,6 +360,19 @@ TEST_F(GuiContentTest, SourceFaultsAreRefusedNamingFileLineAndRecord)
         {"F {\nA { Type = Raw; Bytes { U16 = 65536; } } }", "Test.gui.txt(2): A", "'65536' of U16 is no whole number"},
         {"F {\nA { Type = Raw; Bytes { U64 = 1; } } }", "Test.gui.txt(2): A", "Bytes has no kind of value 'U64'"},
         {"F {\n\"\" { Type = GridItemImpl; } }", "Test.gui.txt(2): ", "stands for no record"},
+        {"F {\nA { Type = FeBaseScreen; } }", "Test.gui.txt(2): A", "FeBaseScreen needs Fragments"},
+        {"F {\nA { Type = FeBaseScreen;\nFragments { Bound = 0; } } }", "Test.gui.txt(3): A", "Fragments holds no Fragment"},
+        {"F {\nA { Type = FeBaseScreen;\nFragments { Bound = 0; Fragment { X = 1; } } } }", "Test.gui.txt(3): A",
+         "Fragments gives 1 bounds for 1 fragments, not 2"},
+        {"F {\nA { Type = FeBaseScreen; MaxFragments = 1;\nFragments { Bound = 0; Bound = 1; Bound = 2;"
+         " Fragment { } Fragment { } } } }",
+         "Test.gui.txt(3): A", "Fragments holds 2 fragments, more than MaxFragments (1)"},
+        {"F {\nA { Type = FeBaseScreen; MaxFragments = 3; Fragments { Bound = 0; Bound = 1; Fragment { } } } }",
+         "Test.gui.txt(2): A", "no whole number from 0 to 2"},
+        {"F {\nA { Type = FeBaseScreen; Fragments { Bound = 0; Bound = 1;\nFragment { W = 1; } } } }",
+         "Test.gui.txt(3): A", "a Fragment has no field 'W'"},
+        {"F {\nA { Type = FeBaseScreen; Fragments { Bound = 0; Bound = 1; Fragment { } }\nBackgroundRotation { z = 1; } } }",
+         "Test.gui.txt(3): A", "BackgroundRotation has no field 'z'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pszSource);

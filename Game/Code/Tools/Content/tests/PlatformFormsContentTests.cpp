@@ -49,6 +49,39 @@ TEST(PlatformFormsContentTest, ATableBecomesTheFormsOfTheMatronConfiguration)
               "}\r\n");
 }
 
+TEST(PlatformFormsContentTest, TheMatronsSettingsComeFirstAndHoldNoFormsOfTheirOwn)
+{
+    Datum::AddPoolRef();
+    {
+        const std::string settingsText = "MatronConfig { switch_vector { __switch_Mswin__; } target_vector; }";
+        const QelPtr<Datum> settings =
+            Datum::Parse(settingsText.c_str(), static_cast<uint32_t>(settingsText.size()), "Matron.txt");
+        ASSERT_TRUE(settings);
+        std::string bytes, error;
+        ASSERT_TRUE(CompilePlatformFormsTable("Empty\n", bytes, error, settings)) << error;
+        EXPECT_EQ(bytes,
+                  "MatronConfig =\r\n"
+                  "{\r\n"
+                  "    switch_vector =\r\n"
+                  "    {\r\n"
+                  "        __switch_Mswin__;\r\n"
+                  "    }\r\n"
+                  "    target_vector;\r\n"
+                  "    data_forms =\r\n"
+                  "    {\r\n"
+                  "        Empty;\r\n"
+                  "    }\r\n"
+                  "}\r\n");
+
+        settings->InsertChild("data_forms", "");
+        bytes.clear();
+        EXPECT_FALSE(CompilePlatformFormsTable("Empty\n", bytes, error, settings));
+        EXPECT_EQ(error, ": the settings hold \"data_forms\"; every form comes from the table");
+        EXPECT_TRUE(bytes.empty());
+    }
+    Datum::ReleasePoolRef();
+}
+
 TEST(PlatformFormsContentTest, AFaultyTableIsRefusedNamingTheLine)
 {
     const struct

@@ -3,7 +3,7 @@
 // nothing, an explosion's damage is the rule grammar's at its distance and reaches the turn's
 // line, an unbound channel fires nothing, a delayed equipment is refused naming the turn, a changed
 // replay fails its check, the cameras' view side replays as it played, and so does the HUD
-// manager's run.
+// manager's run, and a computer team's turns replay like a person's.
 
 #include "MatchRunSupport.h"
 
@@ -146,6 +146,24 @@ TEST(MatchRun, AReplayEndsAsItsTurnDidAndAChangedOneFailsItsCheck)
     EXPECT_EQ(run.status, 4);
     EXPECT_TRUE(std::regex_search(LastReport(run), std::regex(R"(^salvo_match: turn 1: the replay ends with data hash [0-9A-F]{8}, the turn with [0-9A-F]{8} \(after [0-9]+ passes of playback; the recording held [0-9]+\); differing: )")))
         << LastReport(run);
+}
+
+// A team the computer plays: the round has a computer player, whose turns (it presses nothing
+// yet) run out and play back from their replays to the hashes they ended with, like a person's.
+TEST(MatchRun, AComputerTeamsTurnsRunOutAndReplayLikeAPersons)
+{
+    const RunFolder folder;
+    const MatchRun plain = folder.Run({c_fixtures + "computer.match"});
+    const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "computer.match"});
+    const std::vector<std::string> lines = TurnLines(plain);
+    ASSERT_EQ(lines.size(), 3u) << plain.err;
+    EXPECT_EQ(TurnLines(checked), lines);
+    EXPECT_EQ(LastReport(checked), "salvo_match: turn 4: the match outlasted the script");
+    for (const size_t i : {0u, 2u}) {
+        EXPECT_NE(lines[i].find("| MudLarks "), std::string::npos) << lines[i];
+        EXPECT_NE(lines[i].find("| no shot |"), std::string::npos) << lines[i];
+    }
+    EXPECT_NE(lines[1].find("| Bazooka aim 70 "), std::string::npos) << lines[1];
 }
 
 // The view side runs in the tree through a shot that shakes it and a walk out of the view: every

@@ -93,6 +93,13 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedScript{"StatementAfterWait", c_turn + "  wait\n  fire\n", 7, "'fire' after the turn has been left to end"},
         RefusedScript{"SkipAfterAction", c_turn + "  jump\n  skip\n", 7, "'skip' is a turn's only statement"},
         RefusedScript{"OneTeamTwice", "scheme A\nseed 1\nteams A A\n", 3, "'teams' names one team twice"},
+        RefusedScript{"ComputerBeforeTeams", "scheme A\nseed 1\ncomputer A Devourer\n", 3, "'computer' before 'teams'"},
+        RefusedScript{"ComputerNotPlaying", "scheme A\nseed 1\nteams A B\ncomputer C Devourer\n", 4,
+                      "the team 'C' is not in 'teams'"},
+        RefusedScript{"ComputerLevelNotAscii", "scheme A\nseed 1\nteams A B\ncomputer A Dev-ourer\n", 4,
+                      "the level 'Dev-ourer' is not ASCII letters and digits"},
+        RefusedScript{"ComputerTurnPresses", c_scriptHeader + "computer MudLarks Devourer\nturn MudLarks 1\n  jump\n", 7,
+                      "a turn of the computer's team takes only 'skip'"},
         RefusedScript{"FileTooLarge", std::string(MatchScriptReader::kMaxFileBytes + 1, '\n'), 0, "the file is larger than 1 MiB"}),
     [](const testing::TestParamInfo<RefusedScript>& info) { return std::string(info.param.name); });
 
@@ -102,6 +109,7 @@ TEST(MatchScriptReader, ReadsEveryStatementAndItsBounds)
                              "scheme DeathmatchBeginner   # trailing comment\r\n"
                              "seed 4294967295\n"
                              "\tteams RustBuckets MudLarks\n"
+                             "computer MudLarks Devourer\n"
                              "grubs 8\n"
                              "round-minutes 0\n"
                              "\n"
@@ -131,6 +139,7 @@ TEST(MatchScriptReader, ReadsEveryStatementAndItsBounds)
     expected.scheme = "DeathmatchBeginner";
     expected.seed = 4294967295u;
     expected.teams = {"RustBuckets", "MudLarks"};
+    expected.computer = MatchComputer{"MudLarks", "Devourer"};
     expected.grubs = 8;
     expected.roundMinutes = 0;
     using A = MatchAction;
@@ -145,8 +154,8 @@ TEST(MatchScriptReader, ReadsEveryStatementAndItsBounds)
         {"MudLarks", 2, 0, {}},
     };
     EXPECT_EQ(script, expected);
-    EXPECT_EQ(script.turns[0].line, 8u);
-    EXPECT_EQ(script.turns[0].statements[3].line, 12u);
+    EXPECT_EQ(script.turns[0].line, 9u);
+    EXPECT_EQ(script.turns[0].statements[3].line, 13u);
 
     MatchScript reread;
     ASSERT_TRUE(MatchScriptReader::Read(MatchScriptWriter::Write(script), reread, error)) << error.reason;

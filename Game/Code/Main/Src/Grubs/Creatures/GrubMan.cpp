@@ -8,7 +8,6 @@
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Game/BaseMesh.h"
-#include "Grubs/Game/GameHooks.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/TaskMan.h"
@@ -363,7 +362,6 @@ uint32_t GrubMan::RestoreLiveData(const uint8_t* pIn)
 void GrubMan::OnPostRestore()
 {
     RouteTurnInput(255);
-    GameHook::Call(GetGameHooks().pfnRefreshAIGrubs);
 }
 
 void GrubMan::RouteTurnInput(uint32_t uNoPeepId)

@@ -82,7 +82,7 @@ class GrubMan : public QelLiveLevel<BaseManager, GrubManLive, 8>
     // The creature data let go; the creatures leave the task tree and their slots.
     void OnKill() override;
     uint32_t RestoreLiveData(const uint8_t* pIn) override;
-    // The turn team's input mask; the AI's view of the creatures refreshed.
+    // The turn team's input mask.
     void OnPostRestore() override;
 
     // Tallies, every creature's update in slot order, then the pose hand-off; answers 33.

@@ -276,6 +276,7 @@ class GrubPoser : public QelLiveLevel<GrubPoserCore, GrubPoserLive, 284>
 
     // The thought bubble; a call with the current value does nothing.
     void SetThinking(bool bThinking);
+    bool IsThinking() const { return m_live.m_bThinking != 0; }
     // The creature has died: the gravestone shows (when asked and the round gives it one), the
     // hat goes, the gadget kind is forgotten.
     void EnterGrave(bool bShowGrave);

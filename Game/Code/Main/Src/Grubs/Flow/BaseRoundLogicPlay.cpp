@@ -2,6 +2,7 @@
 
 #include "Grubs/Flow/BaseRoundLogic.h"
 
+#include "Grubs/AI/AIMan.h"
 #include "Grubs/Flow/BaseMatchStats.h"
 #include "Grubs/Flow/BaseRoundStats.h"
 #include "Grubs/Flow/CheckpointStore.h"
@@ -409,6 +410,8 @@ void BaseRoundLogic::Update_EndScreen()
 void BaseRoundLogic::Update_WaitTurnDead()
 {
     if (m_FlowLogic && !m_FlowLogic->IsSignalled(kSignal_Dead)) return;
+    // A turn logic that died or never came leaves no computer plan behind.
+    if (AIMan* pAI = AIMan::GetInstance()) pAI->GetProcessor().AbortTurn();
     Fanfare::Stop();
     SetUpdate(kUpdate_ReleaseUi, kUpdateSub_ShowBegin);
 }

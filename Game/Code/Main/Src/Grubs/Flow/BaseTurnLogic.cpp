@@ -1,8 +1,8 @@
 #include "Grubs/Flow/BaseTurnLogic.h"
 
+#include "Grubs/AI/AIMan.h"
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Flow/FlowObjects.h"
-#include "Grubs/Game/GameHooks.h"
 
 GRUBS_IMPLEMENT_TASK_CLASS(BaseTurnLogic, BaseFlowLogic, XEntityClass, &CLSID_BaseTurnLogic);
 
@@ -14,6 +14,11 @@ void BaseTurnLogic::Start()
 
 uint32_t BaseTurnLogic::LogicalUpdate(uint32_t)
 {
-    GameHook::Call(GetGameHooks().pfnAIStep);
+    StepComputerPlayer();
     return 33;
+}
+
+void BaseTurnLogic::StepComputerPlayer()
+{
+    if (AIMan* pAI = AIMan::GetInstance()) pAI->GetProcessor().RealtimeUpdate();
 }

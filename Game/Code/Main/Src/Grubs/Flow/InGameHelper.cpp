@@ -2,9 +2,9 @@
 
 #include "Grubs/Flow/InGameMenu.h"
 #include "Grubs/Flow/InGameTime.h"
-#include "Grubs/Flow/MatchFlowServices.h"
-#include "Grubs/Flow/ReplayPopUp.h"
 #include "Grubs/Flow/BaseTurnStats.h"
+#include "Grubs/Flow/ReplayPopUp.h"
+#include "Grubs/FrontEnd/FeScreenManager.h"
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Hud/HudMan.h"
 #include "Grubs/Match/MatchSpec.h"
@@ -61,8 +61,7 @@ void InGameHelper::ReturnToPauseScreen()
 {
     Gui::BaseItemImpl* pScreen = InGameMenu::GetPauseScreen();
     if (!pScreen) return;
-    if (const QelPtr<IInGameFrontEnd> pFrontEnd = FindGameService<IInGameFrontEnd>(CLSID_FeScreenManager, IID_IInGameFrontEnd))
-        pFrontEnd->ReturnToScreen(pScreen);
+    FeKillScreensAbove(pScreen->GetId());
     pScreen->SetFlags(Gui::kBaseFlag_Shown, 0);
 }
 

@@ -7,11 +7,14 @@
 #include "Grubs/Flow/MatchFlowServices.h"
 #include "Grubs/Flow/TallyMan.h"
 #include "Grubs/Flow/TallyReports.h"
+#include "Grubs/FrontEnd/FeScreenManager.h"
 #include "Grubs/Game/FadeMan.h"
 #include "Grubs/Game/GameServices.h"
+#include "Grubs/Gui/GuiBaseItem.h"
 #include "Grubs/Gui/GuiChatImpl.h"
 #include "Grubs/Gui/GuiEvents.h"
 #include "Grubs/Gui/GuiFormItemImpl.h"
+#include "Grubs/Gui/GuiGridItem.h"
 #include "Grubs/Gui/GuiHash.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Users/ISaveGameMan.h"
@@ -29,6 +32,7 @@ constexpr uint32_t kMenuShownFlag = Gui::kBaseFlag_Shown;
 constexpr uint32_t kMenuEnabledFlag = Gui::kBaseFlag_Active;
 constexpr uint32_t kBlankScreenFlag = 0x80;
 
+constexpr uint32_t kBlankScreenName = Gui::Hash::Of("BlankScreen");
 constexpr uint32_t kNoButton = Gui::Hash::Of("");
 constexpr uint32_t kResumeGame = Gui::Hash::Of("ResumeGame");
 constexpr uint32_t kCheckpoint = Gui::Hash::Of("Checkpoint");
@@ -116,6 +120,22 @@ void QueueMenuPump()
     MenuState().m_PauseScreen.QueuePump();
 }
 
+// The pause screen leaves the screen stack with whatever stands above it.
+void TakePauseScreenOffTheStack()
+{
+    const uint32_t uPause = MenuState().m_PauseScreen.GetId();
+    FeKillScreensAbove(uPause);
+    FePopTopScreen(uPause);
+}
+
+bool IsPauseScreenStacked()
+{
+    const Gui::BaseItemImpl* pPause = MenuState().m_PauseScreen.Get();
+    for (int32_t k = 1; pPause && k <= FeGetScreenDepth(); ++k)
+        if (FeGetScreenEntry(k).m_Screen.Get() == pPause) return true;
+    return false;
+}
+
 void ShowConfirmation(uint32_t uButton)
 {
     InGameDialog dialog;
@@ -172,10 +192,8 @@ void Init()
 {
     InGameMenuState& state = MenuState();
     const QelPtr<IInGameFrontEnd> pFrontEnd = MenuFrontEnd();
-    if (pFrontEnd) {
-        state.m_BlankScreen = pFrontEnd->CreateItem("BlankScreen", nullptr);
-        if (Gui::BaseItemImpl* pBlank = state.m_BlankScreen.Get()) pBlank->SetFlags(kBlankScreenFlag, 0);
-    }
+    Gui::BaseItem::Create(nullptr, state.m_BlankScreen, kBlankScreenName);
+    if (Gui::BaseItemImpl* pBlank = state.m_BlankScreen.Get()) pBlank->SetFlags(kBlankScreenFlag, 0);
     BuildScreen();
     if (Gui::BaseItemImpl* pBlank = state.m_BlankScreen.Get()) pBlank->SetFlags(0, kMenuShownFlag);
     if (state.m_bDialog) {
@@ -194,13 +212,13 @@ void Init()
 void BuildScreen()
 {
     InGameMenuState& state = MenuState();
-    const QelPtr<IInGameFrontEnd> pFrontEnd = MenuFrontEnd();
-    if (!pFrontEnd || !state.m_BlankScreen) return;
+    const Gui::Ref<Gui::GridItemImpl> blank(state.m_BlankScreen.Get());
+    if (!blank) return;
     const char* pszScreen = IsMenuOnline()                                                     ? "ScreenPauseOnline"
                             : MatchSpec::GetCurrentRoundPlayMode() == kPlayMode_MenuCheckpoints ? "ScreenPause"
                                                                                                 : "ScreenPauseOfflineMultiplayer";
-    state.m_PauseScreen = pFrontEnd->CreateItem(pszScreen, state.m_BlankScreen.Get());
-    state.m_PauseScreen.SetHandler(&OnEvent);
+    Gui::BaseItem::Create(&OnEvent, state.m_PauseScreen, Gui::Hash::Of(pszScreen));
+    if (state.m_PauseScreen) blank.AddChild(state.m_PauseScreen);
 }
 
 void Open(int32_t nGuiUser)
@@ -210,8 +228,7 @@ void Open(int32_t nGuiUser)
         QelAssertFailed(__FILE__, __LINE__, "!g_bActive");
         return;
     }
-    const QelPtr<IInGameFrontEnd> pFrontEnd = MenuFrontEnd();
-    if (!pFrontEnd || !state.m_PauseScreen || !state.m_BlankScreen) {
+    if (!state.m_PauseScreen || !state.m_BlankScreen) {
         if (!state.m_bFrontEndReported) {
             state.m_bFrontEndReported = true;
             QelAssertFailed(__FILE__, __LINE__, "InGameMenu : there is no front end to show the pause menu on");
@@ -225,7 +242,7 @@ void Open(int32_t nGuiUser)
     }
     state.m_bActive = true;
     state.m_Pending = kNoButton;
-    pFrontEnd->PushScreen(state.m_PauseScreen.Get(), state.m_BlankScreen.Get());
+    FePushScreenItem(Gui::Ref<Gui::GridItemImpl>(state.m_BlankScreen.Get()), state.m_PauseScreen.GetId(), nullptr);
     state.m_BlankScreen.SetUserMask(1u << nGuiUser);
     state.m_BlankScreen.Get()->SetFlags(kMenuShownFlag, 0);
     state.m_pfnClose = &InGameHelper::OnMenuClosed;
@@ -260,10 +277,7 @@ void Close()
         QelAssertFailed(__FILE__, __LINE__, "g_bActive");
         return;
     }
-    if (const QelPtr<IInGameFrontEnd> pFrontEnd = MenuFrontEnd()) {
-        pFrontEnd->ReturnToScreen(state.m_BlankScreen.Get());
-        pFrontEnd->RemoveScreen(state.m_PauseScreen.Get());
-    }
+    TakePauseScreenOffTheStack();
     SendScreenManagement(kEvent_ScreenHidden);
     // The menu reads open until the pause screen's next pump.
     state.m_PauseScreen.SetHandler(&OnEvent);
@@ -286,6 +300,8 @@ void Destroy()
         if (const QelPtr<IInGameFrontEnd> pFrontEnd = MenuFrontEnd()) pFrontEnd->DestroyDialog();
         state.m_bDialog = false;
     }
+    // A menu destroyed while open must not leave its screen as the stack's top.
+    if (IsPauseScreenStacked()) TakePauseScreenOffTheStack();
     for (Gui::Ref<Gui::BaseItemImpl>* pScreen : {&state.m_BlankScreen, &state.m_PauseScreen}) {
         if (Gui::BaseItemImpl* pItem = pScreen->Get()) {
             pItem->SetHandler(nullptr);

@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-// The front end's screen stack and its standard dialog, as the in-game menu uses them. Without
-// it the in-game menu cannot be shown (reported once) and stays closed.
+// The front end's standard dialog, as the in-game menu uses it. Without it the menu's
+// confirmations are not shown and count as dismissed.
 inline constexpr GUID CLSID_FeScreenManager = QelMakeGuid("{51884EBB-86C1-48DA-951C-8A4488920C2B}");
 inline constexpr GUID IID_IInGameFrontEnd = QelMakeGuid("{738FD196-77C5-484F-A572-8298A8C0CAC1}");
 
@@ -35,14 +35,6 @@ public:
         kResult_Dismissed = 5,
     };
 
-    // The item built from the GUI file's record of that name, as a child of the parent (none:
-    // a root of its own); null when there is no such record.
-    virtual Gui::Ref<Gui::BaseItemImpl> CreateItem(const char* pszName, Gui::BaseItemImpl* pParent) = 0;
-    // The screen stack: the screen goes on above the one below it; back to a screen (the ones
-    // above it leave the stack); a screen taken off the stack.
-    virtual void PushScreen(Gui::BaseItemImpl* pScreen, Gui::BaseItemImpl* pBelow) = 0;
-    virtual void ReturnToScreen(Gui::BaseItemImpl* pScreen) = 0;
-    virtual void RemoveScreen(Gui::BaseItemImpl* pScreen) = 0;
     // The standard dialog: made once, shown on a screen, its answer, and gone (off the screen,
     // its narration stopped, its items killed, its result 5).
     virtual void CreateDialog() = 0;

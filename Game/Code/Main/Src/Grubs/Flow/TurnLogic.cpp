@@ -1,5 +1,6 @@
 #include "Grubs/Flow/TurnLogic.h"
 
+#include "Grubs/AI/AIMan.h"
 #include "Grubs/Creatures/Grub.h"
 #include "Grubs/Creatures/GrubMan.h"
 #include "Grubs/Flow/BaseRoundEnder.h"
@@ -56,7 +57,34 @@ void TurnLogic::Start()
 
 void TurnLogic::SetMainState(int32_t nState)
 {
+    TellComputerPlayerState(nState);
     m_live.m_MainState = nState;
+}
+
+void TurnLogic::OnPostRestore()
+{
+    SetupMusic();
+    TellComputerPlayerState(m_live.m_MainState);
+}
+
+void TurnLogic::TellComputerPlayerState(int32_t nState)
+{
+    AIMan* pAI = AIMan::GetInstance();
+    if (!pAI) return;
+    AIProcessor& processor = pAI->GetProcessor();
+    processor.SetHotSeat(nState == kMainState_HotSeat);
+    processor.SetInTurn(nState == kMainState_Turn);
+    processor.SetRetreat(nState == kMainState_Retreat);
+}
+
+void TurnLogic::EndComputerTurn()
+{
+    if (AIMan* pAI = AIMan::GetInstance()) pAI->GetProcessor().AbortTurn();
+}
+
+void TurnLogic::SetComputerGrubSelectPending(bool bPending)
+{
+    if (AIMan* pAI = AIMan::GetInstance()) pAI->GetProcessor().SetGrubSelectPending(bPending);
 }
 
 void TurnLogic::RaiseScriptEvent(const char* pszEvent)
@@ -97,7 +125,7 @@ bool TurnLogic::IsCurrentTeamAI()
 
 uint32_t TurnLogic::LogicalUpdate(uint32_t)
 {
-    GameHook::Call(GetGameHooks().pfnAIStep);
+    StepComputerPlayer();
 
     if (m_live.m_MainState != kMainState_Idle &&
         (TurnEnderHolds(kSignal_Abort) || TurnEnderHolds(kSignal_Stop) || IsSignalled(kSignal_Leave))) {

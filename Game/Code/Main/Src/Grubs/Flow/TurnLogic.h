@@ -93,11 +93,12 @@ class TurnLogic : public QelLiveLevel<BaseTurnLogic, TurnLogicLive, 28>
     // The AI's step, the leave check, then the state's work. Answers 33.
     uint32_t LogicalUpdate(uint32_t uGameClock) override;
     void OnKill() override {}
-    // After a restore: the music and the turn's input routing follow the restored turn.
-    void OnPostRestore() override { SetupMusic(); }
+    // After a restore: the music, the turn's input routing and the computer player's view of
+    // the hot seat, the turn and the retreat follow the restored turn.
+    void OnPostRestore() override;
 
-    // Every transition: the HUD and the AI learn whether the hot seat, the turn or the retreat
-    // is active, even when the state does not change.
+    // Every transition: the HUD and the computer player learn whether the hot seat, the turn or
+    // the retreat is active, even when the state does not change.
     void SetMainState(int32_t nState);
 
     int32_t GetMainState() const { return m_live.m_MainState; }
@@ -186,6 +187,14 @@ private:
     bool TurnEnderIsDone() const;
     static bool RoundEnderHasVerdict();
     static bool IsCurrentTeamAI();
+    // The computer player's flags of the hot seat, the turn and the retreat, for the state.
+    static void TellComputerPlayerState(int32_t nState);
+    // The computer player's plan ends with the turn: every road out of a computer turn (leaving
+    // the turn, leaving play) calls it, so no command runs into the next turn.
+    static void EndComputerTurn();
+    // The computer player's creature choice is over (the selection helper starts, or control
+    // begins).
+    static void SetComputerGrubSelectPending(bool bPending);
 
     void RegisterInput();
     void UnregisterInput();

@@ -15,6 +15,7 @@
 #include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Gadgets/GadgetMan.h"
 #include "Grubs/Game/GameHooks.h"
+#include "Grubs/AI/AIMan.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Hud/HudMan.h"
@@ -276,6 +277,8 @@ void TurnLogic::EnterHotSeat()
                           pRound ? pRound->GetWindDirection() : MatchSpec::GetCurrentRoundWindDirection());
         pTurn->SetLeaveHotSeat(0);
     }
+    if (IsCurrentTeamAI())
+        if (AIMan* pAI = AIMan::GetInstance()) pAI->GetProcessor().StartTurn();
 }
 
 void TurnLogic::LeaveHotSeat()
@@ -362,12 +365,14 @@ void TurnLogic::ReadyGrub()
         pGadgets->SetGrubSelectFlags(true, true);
         pGadgets->BeginGrubSelect(uTeam, pTurn ? static_cast<int32_t>(pTurn->GetCurrentUnit()) : 0);
     }
+    SetComputerGrubSelectPending(false);
 }
 
 void TurnLogic::BeginGrubControl()
 {
     SetMainState(kMainState_Turn);
     m_live.m_SubState = 0;
+    SetComputerGrubSelectPending(false);
     if (BaseTurnStats* pTurn = BaseTurnStats::GetInstance()) {
         pTurn->SetIdleTime(0);
         pTurn->SetTurnOver(0);
@@ -402,6 +407,7 @@ void TurnLogic::EnterRetreat()
 void TurnLogic::LeaveTurn()
 {
     SetMainState(kMainState_LeaveTurn);
+    if (IsCurrentTeamAI()) EndComputerTurn();
     if (GadgetMan* pGadgets = GadgetMan::GetInstance(); pGadgets && pGadgets->IsGrubSelectActive())
         pGadgets->StopGrubSelect();
     if (QelPtr<IGameHud> pPanel = FindTurnEquipPanel()) pPanel->CloseEquipPanel();
@@ -537,6 +543,7 @@ void TurnLogic::LeavePlay()
 {
     SetSignal(kSignal_Dead);
     if (ReplayMan* pReplay = ReplayMan::GetInstance()) pReplay->End();
+    EndComputerTurn();
     RaiseScriptEvent("OnLeavePlay");
     SetMainState(kMainState_Idle);
     m_live.m_SubState = 0;

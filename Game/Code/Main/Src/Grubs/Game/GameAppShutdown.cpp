@@ -1,6 +1,7 @@
 #include "Grubs/Game/GameApp.h"
 
-#include "Grubs/FrontEnd/IGameFrontEnd.h"
+#include "Grubs/FrontEnd/FeScreenFactory.h"
+#include "Grubs/FrontEnd/FeScreenManager.h"
 #include "Grubs/Game/GameAppObjects.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameServices.h"
@@ -21,10 +22,9 @@ HRESULT GameApp::Shutdown()
 
     const HRESULT hrBase = QelTaskAppBase::Shutdown();
 
-    if (const QelPtr<IGameFrontEnd> pFrontEnd = FindGameService<IGameFrontEnd>(CLSID_GameFrontEnd, IID_IGameFrontEnd))
-        pFrontEnd->ReleaseScreenFactoryData();
-    else
-        ReportAppOnce("GameApp: the front end's screens are not part of this build; nothing to release");
+    FeScreenFactory::UnregisterItemTypes();
+    // The stack lets go of its screens while the GUI still stands.
+    FeScreenManagerDone();
     Gui::Done();
     if (QelScript::IsInitialised()) QelScript::Shutdown();
     QelScript::SetGameScriptRegistration(nullptr);

@@ -1,5 +1,6 @@
 #include "Grubs/Game/GameClasses.h"
 
+#include "Grubs/AI/AIMan.h"
 #include "Grubs/Game/BaseEntity.h"
 #include "Grubs/Game/BaseManager.h"
 #include "Grubs/Game/BaseMesh.h"
@@ -153,6 +154,7 @@ void RegisterGameClasses()
         &Barrel::c_class,
         &BackgroundParticleEffectManager::c_class,
         &BackgroundMan::c_class,
+        &AIMan::c_class,
         &ActivityMan::c_class,
         &BaseFlowLogic::c_class,
         &BaseFlowEnder::c_class,

@@ -167,7 +167,9 @@ void GameFlow::UpdateSessionTime()
 
 void GameFlow::CloseCurrentScreen()
 {
-    m_CurrentScreen.Kill();
+    // The handler stays: a screen's handler deletes itself when its item is killed.
+    m_CurrentScreen.QueueKill();
+    m_CurrentScreen.Release();
 }
 
 void GameFlow::KillPhase()

@@ -2,6 +2,9 @@
 #include "Grubs/Game/GameFlow.h"
 
 #include "Grubs/Flow/ReplayMan.h"
+#include "Grubs/FrontEnd/FeBaseScreenHandler.h"
+#include "Grubs/FrontEnd/FeScreenFactory.h"
+#include "Grubs/FrontEnd/FeScreenManager.h"
 #include "Grubs/Game/GameAppObjects.h"
 #include "Grubs/Game/GameFlowLinks.h"
 #include "Grubs/Game/GameHooks.h"
@@ -221,7 +224,7 @@ void GameFlow::StepLoadFrontEndData()
 {
     LoadBundle(kBundle_BootGui);
     Gui::DataLibImpl::Load();
-    if (const QelPtr<IGameFrontEnd> pFrontEnd = GameFlowLinks::FindFrontEnd()) pFrontEnd->RegisterItemTypes();
+    FeScreenFactory::RegisterItemTypes();
     m_Step = &GameFlow::StepWaitSignIn;
 }
 
@@ -264,8 +267,11 @@ void GameFlow::StepPause3()
 void GameFlow::StepLegalScreen()
 {
     CloseCurrentScreen();
-    if (const QelPtr<IGameFrontEnd> pFrontEnd = GameFlowLinks::FindFrontEnd())
-        m_CurrentScreen = pFrontEnd->OpenScreen(Gui::Hash::Of("ScreenLegal"));
+    // The legal screen stands outside the screen stack, shown at once; its handler goes with it.
+    if (const FeBaseScreenHandler* pLegal = FeScreenFactory::Create(FeGetGuiRootGrid(), Gui::Hash::Of("ScreenLegal"))) {
+        m_CurrentScreen = pLegal->GetScreen();
+        m_CurrentScreen->SetFlags(Gui::kBaseFlag_Shown, 0);
+    }
     m_uStepDeadline = Now() + kLegalScreenMs;
     m_bLegalScreenShowing = 1;
     m_BundleQueue.push_back(kBundle_SuperBundle);
@@ -389,10 +395,8 @@ void GameFlow::LoadScriptLibraries()
     SchemeMan::LoadSchemeList();
     LoadBundle(kBundle_GuiBackMain);
     ReportAppOnce("GameFlow: the anti-aliasing is not part of this build; frames are drawn without it");
-    if (const QelPtr<IGameFrontEnd> pFrontEnd = GameFlowLinks::FindFrontEnd()) {
-        pFrontEnd->Startup();
-        pFrontEnd->StepScreens(FeGetGuiRootGrid().Get());
-    }
+    FeStartup();
+    FeHideScreensUnder(FeGetGuiRootGrid());
     m_Step = &GameFlow::StepDebugText;
 }
 

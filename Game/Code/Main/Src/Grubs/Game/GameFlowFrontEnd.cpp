@@ -2,6 +2,7 @@
 // for a requested state, the lost portal, and leaving it; the developer start.
 #include "Grubs/Game/GameFlow.h"
 
+#include "Grubs/FrontEnd/FeScreenManager.h"
 #include "Grubs/Game/GameAppObjects.h"
 #include "Grubs/Game/GameFlowLinks.h"
 #include "Grubs/Game/GameHooks.h"
@@ -77,10 +78,10 @@ void GameFlow::StepFrontEndStart()
 {
     GameFlowLinks::SetCullSortValue(1.0f);
     LoadBundle(kBundle_GuiBackMain);
-    if (const QelPtr<IGameFrontEnd> pFrontEnd = GameFlowLinks::FindFrontEnd())
-        pFrontEnd->StartScreens(FeGetGuiRootGrid().Get());
-    else
-        PrintAppOnce("Salvo: the front end is not part of this build yet; close the window or press Ctrl+C to quit.");
+    // The screens hidden while a match or the boot ran come back.
+    FeShowScreensUnder(FeGetGuiRootGrid());
+    PrintAppOnce(FeGetScreenDepth() > 0 ? "Salvo: the front end is running; close the window or press Ctrl+C to quit."
+                                        : "Salvo: the front end has no screen to show; close the window or press Ctrl+C to quit.");
     for (const char* pszName : {"LandscapeLights", "SoundMan", "LandscapeEditor"}) GameFlowLinks::CreateChild(*this, pszName);
     const GameState* pState = FrontEndState();
     if (!pState || !pState->HasFiringRangeObserver()) {
@@ -152,9 +153,8 @@ void GameFlow::StepFrontEndIdle()
 
 void GameFlow::StepPortalLost()
 {
-    const QelPtr<IGameFrontEnd> pFrontEnd = GameFlowLinks::FindFrontEnd();
-    if (pFrontEnd && pFrontEnd->IsTransitionBusy()) return;
-    if (pFrontEnd) pFrontEnd->ResetToTitle();
+    if (FeIsTransitioning()) return;
+    FeResetToTitle();
     GameFlowLinks::ReleaseUiLock();
     m_Step = &GameFlow::StepWaitPortal;
 }
@@ -164,7 +164,7 @@ void GameFlow::StepLeaveFrontEnd()
     if (!IsFrontEndExiting()) m_LoadingScreen.Show(true, false);
     KillPhase();
     Trackable::ClearRegistry();
-    if (const QelPtr<IGameFrontEnd> pFrontEnd = GameFlowLinks::FindFrontEnd()) pFrontEnd->StepScreens(FeGetGuiRootGrid().Get());
+    FeHideScreensUnder(FeGetGuiRootGrid());
     if (Gui::CoreImpl::IsInitialised()) Gui::CoreImpl::Pump();
     UnloadBundle(kBundle_GuiBackMain);
     StopMusicTracks();

@@ -2,6 +2,7 @@
 // 10 s), the bundles unloaded and the application told to stop.
 #include "Grubs/Game/GameFlow.h"
 
+#include "Grubs/FrontEnd/FeScreenManager.h"
 #include "Grubs/Game/GameFlowLinks.h"
 #include "Grubs/Game/GameState.h"
 #include "Grubs/Match/SchemeMan.h"
@@ -32,7 +33,7 @@ void GameFlow::StepShutdown()
     UserDataCache::ReleaseAIStables();
     const GameState* pState = GameState::Get();
     if (pState && !pState->IsState(GameState::kGameState_Exit)) m_LoadingScreen.Hide();
-    if (const QelPtr<IGameFrontEnd> pFrontEnd = GameFlowLinks::FindFrontEnd()) pFrontEnd->Shutdown();
+    FeShutdown();
     m_Step = &GameFlow::StepShutdownWait;
 }
 

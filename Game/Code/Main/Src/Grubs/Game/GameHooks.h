@@ -1,7 +1,7 @@
 #pragma once
 // The calls that the game's task tree, its clock and the network time scale make into game
-// systems built elsewhere in the game (platform, network game, GUI, front-end screens,
-// network waiting dots, cameras).
+// systems built elsewhere in the game (platform, network game, GUI, network waiting dots,
+// cameras).
 //
 // One process-wide table, one named entry per call, in the order the logical pass makes them. A
 // library fills its entries when it starts and clears them (sets them to null) when it stops:
@@ -27,7 +27,6 @@ struct GameHooks
     void (*pfnPlatformPump)() = nullptr;           // platform messages (also once per graphical pass)
     void (*pfnNetGamePump)() = nullptr;            // network game channels, received input included
     void (*pfnNetGameSendInput)() = nullptr;       // network game's input channel
-    void (*pfnFrontEndScreens)() = nullptr;        // front-end screen manager
 
     // Network waiting dots: arm them, and set their show time (0xFFFFFFFF: none).
     void (*pfnArmDots)() = nullptr;
@@ -70,6 +69,18 @@ struct GameHooks
     // reached the named progress criterion, in *pbReached; false when that user has no gamer.
     bool (*pfnHasProgressCriterion)(uint32_t uGuiUser, const char* pszCriterion, bool* pbReached) = nullptr;
 
+    // ---- Front end ------------------------------------------------------------------------------
+    // The name filter: whether text checks it sent out are still unanswered; empty: none are.
+    bool (*pfnHasNameChecksPending)() = nullptr;
+    // The game server's login of a gamer (by gamer code): its state (4 logged in, 5 failed, other
+    // values under way; empty: not logged in), a new login, and the server's player id.
+    uint32_t (*pfnGetServerLoginState)(uint64_t uGamerCode) = nullptr;
+    void (*pfnStartServerLogin)(uint64_t uGamerCode, const char* pszGamerName) = nullptr;
+    int64_t (*pfnGetServerPlayerId)(uint64_t uGamerCode) = nullptr;
+    // The server data cache: 1 when the named data of the key is cached, -1 when its fetch failed,
+    // another value while it is fetched (an entry it lacks is fetched); empty: not cached.
+    int32_t (*pfnGetServerData)(const char* pszName, const char* pszKey) = nullptr;
+
     // ---- Physics ----------------------------------------------------------------------------
     // The AI's shot simulation: whether a contact (its record, and the avatar's slot and key) is
     // kept as an interaction while it simulates; empty: false.
@@ -82,17 +93,12 @@ struct GameHooks
     // Switches a node (and the routing flag of its GUI item) on or off.
     void (*pfnSetInputNodeActive)(uint32_t uNode, bool bActive) = nullptr;
 
-    // ---- Creatures -------------------------------------------------------------------------------
-    // The AI manager's refresh of its view of the creatures after a restore; empty without an AI.
-    void (*pfnRefreshAIGrubs)() = nullptr;
     // ---- Gadgets ---------------------------------------------------------------------------------
     // The AI's shot simulation: adds an object to the snapshot list it saves and restores with the
     // world; empty without an AI.
     void (*pfnAddSimulationObject)(TaskObject* pObject) = nullptr;
 
     // ---- World and AI, for the match flow ----------------------------------------------------
-    // The AI's per-frame step, run by the turn logic base; empty while there is no AI.
-    void (*pfnAIStep)() = nullptr;
     // The match's toy manager, made by the front end with the toy group of that name (it then
     // files itself under IID_IToyMan), and killed and taken out of the task tree.
     void (*pfnCreateToyMan)(const char* pszToyGroup) = nullptr;

@@ -1,5 +1,6 @@
 #include "Grubs/Game/GameScriptRegistration.h"
 
+#include "Grubs/AI/AIMan.h"
 #include "Grubs/Flow/MatchFlowScriptHooks.h"
 #include "Grubs/Game/FadeMan.h"
 #include "Grubs/Hud/HudMan.h"
@@ -11,6 +12,7 @@ HRESULT RegisterHooks(QelScript::Store& store)
     HRESULT hr = RegisterMatchFlowScriptHooks(store);
     if (XSUCCEEDED(hr)) hr = FadeMan::RegisterScriptHooks(store);
     if (XSUCCEEDED(hr)) hr = HudMan::RegisterScriptHooks(store);
+    if (XSUCCEEDED(hr)) hr = AIMan::RegisterScriptHooks(store);
     return hr;
 }
 
@@ -26,6 +28,7 @@ HRESULT UnregisterGlobals(QelScript::Store& store)
 
 void UnregisterHooks(QelScript::Store& store)
 {
+    AIMan::UnregisterScriptHooks(store);
     HudMan::UnregisterScriptHooks(store);
     FadeMan::UnregisterScriptHooks(store);
     UnregisterMatchFlowScriptHooks(store);

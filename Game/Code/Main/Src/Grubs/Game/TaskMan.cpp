@@ -6,6 +6,7 @@
 #include "Grubs/Flow/ReplayMan.h"
 #include "Grubs/Flow/ReplayPopUp.h"
 #include "Grubs/Flow/Property.h"
+#include "Grubs/FrontEnd/FeScreenManager.h"
 #include "Grubs/Gui/GuiCoreImpl.h"
 #include "Grubs/Physics/PhysicsDefs.h"
 #include "Grubs/Users/LogicalGuiInput.h"
@@ -80,7 +81,7 @@ uint32_t TaskMan::LogicalUpdate(uint32_t)
     pReplay = ReplayMan::GetInstance();
     if (pReplay) pReplay->MarkFrame();
     GameHook::Call(hooks.pfnNetGameSendInput);
-    GameHook::Call(hooks.pfnFrontEndScreens);
+    FeScreenManagerUpdate();
     Gui::CoreImpl::Pump();
 
     // While the replay pop-up holds the clock the pass neither advances the clocks nor walks.

@@ -127,7 +127,9 @@ public:
     // The texture pair: "Guiwave" and "GuiRefMap" for the front end, the theme's "wave" and
     // "RefMap" in a match.
     void LoadTextures(bool bGui);
+    // The front end's transition values: two strengths, the level (-1 to 1) and the switch.
     void SetTransition(const std::array<float, 4>& values) { m_Transition = values; }
+    const std::array<float, 4>& GetTransition() const { return m_Transition; }
     void SetOverrideColour(uint8_t r, uint8_t g, uint8_t b, uint8_t a) { m_OverrideColour = {r, g, b, a}; }
     // The water colour override: on for the rest of the run once set.
     void SetOverrideFlag() { m_bWaterOverride = 1; }

@@ -263,6 +263,13 @@ public:
     static void SetByteListEntry(uint32_t Index, uint8_t Value) { g_Ms.m_Match.ByteList.Set(Index, Value); }
     // Entry 2: when not 0 the payloads adjust the values they compute.
     static uint8_t GetByteListEntry2() { return g_Ms.m_Match.ByteList.Get(2); }
+    // Entry 0, the per-user-input flag: when not 0 (and the match mode is not 1) a front-end screen
+    // change shuts out only the GUI user who started it. 0 while the list is empty (no match is
+    // open); every builder stores 0.
+    static uint8_t GetPerUserInputFlag()
+    {
+        return g_Ms.m_Match.ByteList.GetCount() > 0 ? g_Ms.m_Match.ByteList.Get(0) : uint8_t(0);
+    }
 
     // ---- Teams ----------------------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 #include "Grubs/tests/EffectsTestSupport.h"
 #include "Grubs/tests/HudTestSupport.h"
 #include "Grubs/tests/ResourceGroupTestSupport.h"
+#include "Grubs/Gui/tests/GuiCoreTestSupport.h"
 
 #include "Grubs/Flow/BaseRoundEnder.h"
 #include "Grubs/Flow/BaseTurnEnder.h"
@@ -12,10 +13,12 @@
 #include "Grubs/Flow/InGameTime.h"
 #include "Grubs/Flow/MatchFlowServices.h"
 #include "Grubs/Flow/TurnLogic.h"
+#include "Grubs/FrontEnd/FeScreenManager.h"
 #include "Grubs/Game/FadeMan.h"
 #include "Grubs/Gui/GuiChatImpl.h"
 #include "Grubs/Gui/GuiEvents.h"
 #include "Grubs/Gui/GuiFormItemImpl.h"
+#include "Grubs/Gui/GuiGridItem.h"
 #include "Grubs/Gui/GuiHash.h"
 #include "Grubs/Gui/GuiKillImpl.h"
 #include "Grubs/Gui/GuiPumpImpl.h"
@@ -30,8 +33,7 @@ namespace InGameMenuTest {
 
 using Gui::Hash;
 
-// The screens the menu asks for: the blank screen, and pause screens that hold the six buttons;
-// the dialog shows what it was given and answers what the test sets.
+// The standard dialog: it shows what it was given and answers what the test sets.
 class FakeMenuFrontEnd : public QelObject<IInGameFrontEnd, QEL::OnHeap>
 {
 public:
@@ -40,24 +42,6 @@ public:
     QEL_END_INTERFACE_MAP()
     QelClass* GetClass() override { return nullptr; }
 
-    Gui::Ref<Gui::BaseItemImpl> CreateItem(const char* pszName, Gui::BaseItemImpl*) override
-    {
-        created.push_back(pszName);
-        if (std::string(pszName) == "BlankScreen") return Gui::Ref<Gui::BaseItemImpl>(new Gui::BaseItemImpl());
-        auto* pForm = new Gui::FormItemImpl();
-        pForm->SetId(Hash::Of(pszName));
-        for (const char* pszButton :
-             {"ResumeGame", "Checkpoint", "MutePlayer", "RestartGame", "HelpAndOptionsButton", "ExitGame"}) {
-            auto* pButton = new Gui::BaseItemImpl();
-            pButton->SetId(Hash::Of(pszButton));
-            pButton->SetFlags(Gui::kBaseFlag_Active, 0);
-            pForm->Add(pButton);
-        }
-        return Gui::Ref<Gui::BaseItemImpl>(pForm);
-    }
-    void PushScreen(Gui::BaseItemImpl*, Gui::BaseItemImpl*) override { ++pushes; }
-    void ReturnToScreen(Gui::BaseItemImpl*) override {}
-    void RemoveScreen(Gui::BaseItemImpl*) override { ++removals; }
     void CreateDialog() override { bDialog = true; }
     void ShowDialog(Gui::BaseItemImpl*, const InGameDialog& shown) override
     {
@@ -68,14 +52,29 @@ public:
     int32_t GetDialogResult() override { return nResult; }
     void DestroyDialog() override { bDialog = false; }
 
-    std::vector<std::string> created;
-    int32_t pushes = 0;
-    int32_t removals = 0;
     bool bDialog = false;
     bool bShown = false;
     int32_t nResult = 0;
     InGameDialog dialog;
 };
+
+// The menu's records: the blank screen, and the three pause screens with the six buttons.
+void LoadMenuScreens()
+{
+    Gui::DataFileWriter writer(std::endian::native);
+    GuiTest::WriteBase(writer.AddItem(Hash::Of("BlankScreen"), Gui::GridItemImpl::g_TypeId), Hash::Of("BlankScreen"), 0x43)
+        .U32(0)
+        .U32(0);
+    for (const char* pszScreen : {"ScreenPause", "ScreenPauseOnline", "ScreenPauseOfflineMultiplayer"}) {
+        Gui::DataFileWriter::Record& record = writer.AddItem(Hash::Of(pszScreen), Gui::FormItemImpl::g_TypeId);
+        GuiTest::WriteBase(record, Hash::Of(pszScreen), 0x43 | Gui::kBaseFlag_FormShowAll).U32(6);
+        for (const char* pszButton :
+             {"ResumeGame", "Checkpoint", "MutePlayer", "RestartGame", "HelpAndOptionsButton", "ExitGame"})
+            GuiTest::WriteLeafChild(record, Hash::Of(pszButton), Gui::kBaseFlag_Active);
+        record.U32(0).U32(0);
+    }
+    ASSERT_TRUE(GuiTest::LoadGuiFile(writer));
+}
 
 class FakeMenuSaves : public QelObject<ISaveGameMan, QEL::OnHeap>
 {
@@ -97,6 +96,9 @@ protected:
     {
         FlowTest::SetUp();
         Gui::ChatImpl::Init();
+        Gui::DataLibImpl::Init();
+        GuiTest::RegisterListFactories();
+        LoadMenuScreens();
         Gui::KillImpl::Init();
         Gui::PumpImpl::Init();
         InGameTime::Reset();
@@ -127,8 +129,11 @@ protected:
             Gui::ObjectImpl::Release(pItem);
         }
         Gui::PumpImpl::RemoveFirst(Gui::PumpImpl::GetCount());
+        FeScreenManagerDone();
         Gui::PumpImpl::Done();
         Gui::KillImpl::Done();
+        Gui::TypeLibImpl::Clear();
+        Gui::DataLibImpl::Done();
         Gui::ChatImpl::Done();
         InGameTime::Reset();
         g_InGameMenuLock = 0;
@@ -195,7 +200,7 @@ TEST_F(InGameMenuTest, OffersItsButtonsInARingByMatchAndRound)
         if (c.bCheckpoint) CheckpointStore::Advance();
         InGameMenu::Init();
         g_bRestartAllowed = c.bRestartAllowed;
-        EXPECT_EQ(frontEnd->created.back(), c.pszScreen);
+        EXPECT_EQ(InGameMenu::GetPauseScreen()->GetId(), Hash::Of(c.pszScreen));
         InGameMenu::Open(0);
         ASSERT_TRUE(InGameMenu::IsOpen());
         std::vector<uint32_t> expected;
@@ -216,6 +221,31 @@ TEST_F(InGameMenuTest, OffersItsButtonsInARingByMatchAndRound)
         asserts.Clear();
     }
     MatchSpec::SetIsNetworkGame(false);
+}
+
+TEST_F(InGameMenuTest, TheOpenMenuStandsOnTheScreenStackAndLeavesItWithWhatStandsAbove)
+{
+    InGameMenu::Init();
+    InGameMenu::Open(0);
+    ASSERT_EQ(FeGetScreenDepth(), 1);
+    EXPECT_EQ(FeGetScreenEntry(1).m_Screen.Get(), InGameMenu::GetPauseScreen());
+    // A screen its options opened over it.
+    const Gui::Ref<Gui::GridItemImpl> blank(InGameMenu::GetBlankScreen());
+    const Gui::Ref<Gui::GridItemImpl> options(new Gui::GridItemImpl);
+    options->SetId(Hash::Of("ScreenOptions"));
+    blank.AddChild(options);
+    FePushScreenItem(blank, Hash::Of("ScreenOptions"), nullptr);
+
+    InGameMenu::Close();
+    EXPECT_EQ(FeGetScreenDepth(), 0);
+    EXPECT_TRUE(options->AreAnyFlags(Gui::kBaseFlag_KillPending));
+    EXPECT_FALSE(InGameMenu::GetPauseScreen()->AreAnyFlags(Gui::kBaseFlag_KillPending)) << "kept for the next opening";
+
+    PumpPauseScreen();
+    InGameMenu::Open(0);
+    EXPECT_EQ(FeGetScreenDepth(), 1);
+    InGameMenu::Destroy();
+    EXPECT_EQ(FeGetScreenDepth(), 0) << "a menu destroyed while open leaves the stack";
 }
 
 TEST_F(InGameMenuTest, TheLockKeepsItClosedAndOfflineItPausesTheMatch)

@@ -1,9 +1,10 @@
-// The turn logic base and the round enders: the turn statistics and the AI step, the round's
-// verdicts (forced wins, the last alliance standing, draws, teams marked out) and what holds them,
-// and the fastest-time and crate kinds.
+// The turn logic base and the round enders: the turn statistics and the computer player's step,
+// the round's verdicts (forced wins, the last alliance standing, draws, teams marked out) and what
+// holds them, and the fastest-time and crate kinds.
 
 #include "FlowTestSupport.h"
 
+#include "Grubs/AI/AIMan.h"
 #include "Grubs/Creatures/Grub.h"
 #include "Grubs/Creatures/GrubMan.h"
 
@@ -27,11 +28,9 @@ namespace {
 
 using QelScript::Value;
 
-int g_aiSteps = 0;
-
 using TurnLogicTest = FlowTest;
 
-TEST_F(TurnLogicTest, StartMakesTheTurnStatisticsAndTheUpdateStepsTheAIOnlyWhenThereIsOne)
+TEST_F(TurnLogicTest, StartMakesTheTurnStatisticsAndTheUpdateStepsTheComputerPlayerWhenThereIsOne)
 {
     ProvideClass(&BaseTurnLogic::c_class);
     ProvideClass(&BaseTurnStats::c_class);
@@ -41,12 +40,13 @@ TEST_F(TurnLogicTest, StartMakesTheTurnStatisticsAndTheUpdateStepsTheAIOnlyWhenT
     ASSERT_TRUE(BaseTurnStats::GetInstance());
     EXPECT_EQ(logic->GetFirstChild(), BaseTurnStats::GetInstance());
 
-    g_aiSteps = 0;
-    EXPECT_EQ(logic->LogicalUpdate(0), 33u);
-    EXPECT_EQ(g_aiSteps, 0) << "a match without an AI";
-    GetGameHooks().pfnAIStep = [] { ++g_aiSteps; };
-    EXPECT_EQ(logic->LogicalUpdate(0), 33u);
-    EXPECT_EQ(g_aiSteps, 1);
+    EXPECT_EQ(logic->LogicalUpdate(0), 33u) << "a match without a computer player";
+    {
+        const QelPtr<AIMan> ai = new AIMan();
+        TakeConditions();  // no CPU characters here
+        EXPECT_EQ(logic->LogicalUpdate(0), 33u);
+        EXPECT_EQ(ai->GetProcessor().GetTurnClock(), 33u) << "the computer player's real-time step";
+    }
 
     // The turn byte leads the block, the flow logic's signal follows.
     logic->SetTurnState(0x5A);

@@ -6,6 +6,7 @@
 
 #include "Landscape/tests/LandscapeTestSupport.h"
 
+#include "Grubs/AI/AIMan.h"
 #include "Grubs/Cameras/CameraMan.h"
 #include "Grubs/Creatures/BaseGrubPlacerLogic.h"
 #include "Grubs/Flow/BaseMatchStats.h"
@@ -631,20 +632,23 @@ TEST_F(RoundLogicTest, ARetryFromTheCheckpointResumesOnlyFromAValidSlot)
 
 TEST_F(RoundLogicTest, MakesTheAIServicesOnlyForAComputerTeamAndReportsEachMissingClassOnce)
 {
-    const std::string aiMan = "{E380D5A0-53DE-47DA-B825-FF9259AA442A}";
+    ProvideClass(&AIMan::c_class);
+    const std::string influenceMap = "{85872E5D-97B3-4B37-9EC6-AEAE2CC25D1D}";
     for (const bool bAI : {false, true}) {
         SCOPED_TRACE(bAI);
         ResetFlowObjectReports();
         MatchSpec::SetAIName(1, bAI ? "Cpu" : "");
         MakeRound();
         RunTo(BaseRoundLogic::kUpdate_WaitPlacement);
+        EXPECT_EQ(AIMan::GetInstance() != nullptr, bAI);
         size_t uAIReports = 0;
         for (const std::string& condition : TakeConditions())
-            if (condition.find(aiMan) != std::string::npos) ++uAIReports;
+            if (condition.find(influenceMap) != std::string::npos) ++uAIReports;
         EXPECT_EQ(uAIReports, bAI ? 1u : 0u);
         taskMan->KillChildren(root);
         round = nullptr;
         matchStats = nullptr;
+        EXPECT_EQ(AIMan::GetInstance(), nullptr) << "the service goes with the round";
     }
 }
 

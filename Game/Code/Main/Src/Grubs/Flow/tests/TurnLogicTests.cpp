@@ -6,6 +6,7 @@
 #include "Grubs/tests/HudTestSupport.h"
 #include "Grubs/tests/ResourceGroupTestSupport.h"
 
+#include "Grubs/AI/AIMan.h"
 #include "Grubs/Flow/BaseRoundEnder.h"
 #include "Grubs/Flow/BaseRoundStats.h"
 #include "Grubs/Flow/BaseTurnEnder.h"
@@ -680,6 +681,73 @@ TEST_F(TurnMachineTest, PresenceStandingFollowsTheLargestAndSmallestTeamHealth)
     }
     EXPECT_STREQ(TurnLogic::GetPresenceStatusName(1), "StatusDrawing");
     TakeConditions();
+}
+
+// The computer player follows the machine: the processor's flags are the hot seat, the turn and
+// the retreat; its plan starts in the hot seat of a computer team (never a person's) and is gone
+// once the turn is left, so the next computer turn starts clean.
+TEST_F(TurnMachineTest, TheComputerPlayerFollowsTheTurnAndItsPlanEndsWithEachComputerTurn)
+{
+    MatchSpec::SetAIName(0, "Crawler");
+    const QelPtr<AIMan> ai = new AIMan();
+    TakeConditions();  // no CPU characters here
+    const AIProcessor& cpu = ai->GetProcessor();
+    const auto flags = [&cpu] { return std::vector<bool>{cpu.IsHotSeat(), cpu.IsInTurn(), cpu.IsRetreat()}; };
+    StartLogic();
+    StepTo(TL::kMainState_WaitPlay);
+    logic->Play();
+    uint32_t uComputerTurns = 0;
+    for (uint32_t uTurn = 1; uTurn <= 4; ++uTurn) {
+        SCOPED_TRACE(uTurn);
+        StepTo(TL::kMainState_HotSeat);
+        const bool bComputer = MatchSpec::GetIsAI(Turn().GetCurrentTeam());
+        uComputerTurns += bComputer ? 1 : 0;
+        EXPECT_EQ(flags(), (std::vector<bool>{true, false, false}));
+        EXPECT_EQ(cpu.GetStack().GetCount(), bComputer ? 5 : 0);
+        StepTo(TL::kMainState_Turn);
+        EXPECT_EQ(flags(), (std::vector<bool>{false, true, false}));
+        Turn().SetRetreatAsked(1);
+        Step();
+        ASSERT_EQ(logic->GetMainState(), TL::kMainState_Retreat);
+        EXPECT_EQ(flags(), (std::vector<bool>{false, false, true}));
+        EXPECT_EQ(cpu.GetStack().GetCount(), bComputer ? 5 : 0) << "no think commands yet: the plan waits";
+        Turn().SetTurnTime(0);
+        StepTo(TL::kMainState_LeaveTurn);
+        EXPECT_TRUE(cpu.GetStack().IsEmpty());
+        EXPECT_EQ(flags(), (std::vector<bool>{false, false, false}));
+        StepTo(TL::kMainState_GracePeriod);
+    }
+    EXPECT_EQ(uComputerTurns, 2u);
+    // A restore into a state tells the processor where the turn is.
+    for (const int32_t nState : {TL::kMainState_HotSeat, TL::kMainState_Turn, TL::kMainState_Retreat}) {
+        Force(nState);
+        logic->OnPostRestore();
+        EXPECT_EQ(flags(), (std::vector<bool>{nState == TL::kMainState_HotSeat, nState == TL::kMainState_Turn,
+                                              nState == TL::kMainState_Retreat}));
+    }
+    for (const std::string& condition : TakeConditions())
+        EXPECT_EQ(condition.find("Stack not empty"), std::string::npos) << "no plan was left for a later turn";
+}
+
+// A round decided while a computer team sits in the hot seat goes from the hot seat to the grace
+// period and out of play without leaving the turn: leaving play ends the plan.
+TEST_F(TurnMachineTest, ARoundDecidedInAComputerHotSeatLeavesNoPlanBehind)
+{
+    MatchSpec::SetAIName(0, "Crawler");
+    MatchSpec::SetAIName(1, "Devourer");
+    const QelPtr<AIMan> ai = new AIMan();
+    TakeConditions();
+    StartLogic();
+    StepTo(TL::kMainState_WaitPlay);
+    logic->Play();
+    StepTo(TL::kMainState_HotSeat);
+    ASSERT_EQ(ai->GetProcessor().GetStack().GetCount(), 5);
+    QelPtr<BaseRoundEnder> roundEnder = new BaseRoundEnder();
+    roundEnder->Signal(kSignal_Done);
+    Step();
+    ASSERT_EQ(logic->GetMainState(), TL::kMainState_GracePeriod);
+    StepTo(TL::kMainState_Idle);
+    EXPECT_TRUE(ai->GetProcessor().GetStack().IsEmpty());
 }
 
 }  // namespace

@@ -60,28 +60,13 @@ public:
     QEL_END_INTERFACE_MAP()
     QelClass* GetClass() override { return nullptr; }
 
-    void ReleaseScreenFactoryData() override { LogCall("fe ReleaseScreenFactoryData"); }
-    void RegisterItemTypes() override { LogCall("fe RegisterItemTypes"); }
     void BindNavigationActions() override { LogCall("fe BindNavigationActions"); }
     void SetCamera() override { LogCall("fe SetCamera"); }
-    void Startup() override { LogCall("fe Startup"); }
-    void Shutdown() override { LogCall("fe Shutdown"); }
-    void StartScreens(Gui::BaseItemImpl*) override { LogCall("fe StartScreens"); }
-    void StepScreens(Gui::BaseItemImpl*) override { LogCall("fe StepScreens"); }
-    Gui::Ref<Gui::BaseItemImpl> OpenScreen(uint32_t uNameHash) override
-    {
-        LogCall(uNameHash == Gui::Hash::Of("ScreenLegal") ? "fe OpenScreen ScreenLegal" : "fe OpenScreen ?");
-        return Gui::Ref<Gui::BaseItemImpl>();
-    }
-    bool IsTransitionBusy() override { return transitionBusy; }
-    void ResetToTitle() override { LogCall("fe ResetToTitle"); }
     void CreateNewsTicker(TaskObject*) override { LogCall("fe CreateNewsTicker"); }
     void SetPlayingPresence(IPlatformGamer* pGamer) override
     {
         LogCall("fe Presence " + std::to_string(pGamer ? pGamer->GetGamerCode() : 0));
     }
-
-    bool transitionBusy = false;
 };
 
 // The sound resource manager's hooks, logged "music create <track> <group> <event>", "music

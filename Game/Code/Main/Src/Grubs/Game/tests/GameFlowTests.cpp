@@ -4,6 +4,7 @@
 
 #include "GameFlowTestSupport.h"
 
+#include "Grubs/tests/AnalyticsDoubles.h"
 #include "Grubs/tests/MatchSetupDoubles.h"
 #include "Grubs/tests/UsersTestSupport.h"
 
@@ -11,6 +12,9 @@
 #include "Grubs/Flow/BaseFlowLogic.h"
 #include "Grubs/Flow/BaseTurnEnder.h"
 #include "Grubs/Flow/FlowObjects.h"
+#include "Grubs/FrontEnd/FeScreenManager.h"
+#include "Grubs/FrontEnd/FeTransition.h"
+#include "Grubs/FrontEnd/FeTransitionSequencer.h"
 #include "Grubs/Game/Audit.h"
 #include "Grubs/Game/BaseEntity.h"
 #include "Grubs/Game/GameApp.h"
@@ -106,46 +110,7 @@ public:
 };
 QEL_IMPLEMENT_CLASS(FlowTestMovies, FlowTestMovies, &CLSID_XMovieManager);
 
-// Logs "analytics <operation>" and each metric as "metric <gamer> <name> <category> <value>
-// <flag>"; busy while a test says so.
-class FlowTestAnalytics : public QelObject<IXAnalyticsManager, QEL::OnHeap>
-{
-    QEL_DECLARE_CLASS()
-
-public:
-    QEL_BEGIN_INTERFACE_MAP(FlowTestAnalytics)
-        QEL_INTERFACE_ENTRY(IXAnalyticsManager)
-    QEL_END_INTERFACE_MAP()
-    HRESULT Initialise(const QelScript::Datum*) override { return S_OK; }
-    HRESULT Shutdown() override { return S_OK; }
-    HRESULT Update(uint32_t) override { return S_OK; }
-    HRESULT Count(IXUnknown*, const char*, const char*) override { return S_OK; }
-    HRESULT Value(IXUnknown*, const char*, const char*, int32_t, uint32_t) override { return S_OK; }
-    HRESULT WeaponValue(IXUnknown*, const char*, const char*, const char*, int32_t, uint32_t) override { return S_OK; }
-    HRESULT MissionValue(IXUnknown*, const char*, const char*, const char*, int32_t, uint32_t) override { return S_OK; }
-    HRESULT GroupText(const char*, const char*, uint32_t) override { return S_OK; }
-    HRESULT GameStarted() override { return Log("analytics GameStarted"); }
-    HRESULT MatchEnded() override { return Log("analytics MatchEnded"); }
-    HRESULT Send() override { return Log("analytics Send"); }
-    bool IsBusy() override { return bBusy; }
-    HRESULT Metric(IXUnknown* pGamer, const char* pszMetric, const char* pszCategory, uint32_t uValue,
-                   uint32_t uFlag) override
-    {
-        const QelPtr<IPlatformGamer> pPlatformGamer = QueryGameObject<IPlatformGamer>(pGamer, IID_IPlatformGamer);
-        return Log("metric " + std::to_string(pPlatformGamer ? pPlatformGamer->GetGamerCode() : 0) + " " + pszMetric +
-                   " " + pszCategory + " " + std::to_string(uValue) + " " + std::to_string(uFlag));
-    }
-
-    static inline bool bBusy = false;
-
-private:
-    static HRESULT Log(const std::string& line)
-    {
-        LogCall(line);
-        return S_OK;
-    }
-};
-QEL_IMPLEMENT_CLASS(FlowTestAnalytics, FlowTestAnalytics, &CLSID_XAnalyticsManager);
+using GrubsTest::FakeAnalytics;
 
 namespace {
 
@@ -198,7 +163,7 @@ protected:
     {
         ClockedTest::SetUp();
         ResetFlowObjectReports();
-        FlowTestAnalytics::bBusy = false;
+        FakeAnalytics::bBusy = false;
         FlowTestMovies::bPlaying = true;
         FlowTestMovies::bSkippable = true;
         SoundRecorder::bTrackOneStopped = false;
@@ -481,20 +446,41 @@ TEST_F(GameFlowTest, AVideoIsSkippedOnlyByAKeyPressedAfterAllKeysWereLetGo)
     app.DestroyMovieManager();
 }
 
+// The front end's screens run their change: the sequencer, the animation and the effect slot,
+// with or without the front end's start.
+void FinishScreenChange()
+{
+    for (int32_t i = 0; i < 100 && FeIsTransitioning(); ++i) {
+        FeSequencerUpdate(kFeFrameMilliseconds);
+        FeTransitionUpdate(kFeFrameMilliseconds);
+        FeEffectUpdate(kFeFrameMilliseconds);
+    }
+}
+
 TEST_F(GameFlowTest, TheFrontEndStartsItsChildrenAndMusicAndOnlyTheFirstEntryWaitsForThePortal)
 {
     ProvideChildClasses();
-    auto* frontEnd = Provide(CLSID_GameFrontEnd, new FakeFrontEnd);
     auto* platform = Provide(CLSID_GamePlatform, new GrubsTest::FakeGamePlatform);
     SoundRecorder::Install(GetGameHooks());
     platform->portalRunning = false;
+    // A screen the boot hid under the GUI's root grid.
+    Gui::Init(Gui::CoreSettings{{512.0f, 288.0f}, {1024.0f, 576.0f}});
+    Gui::Ref<Gui::GridItemImpl> screen(new Gui::GridItemImpl);
+    screen->SetId(Gui::Hash::Of("BootScreen"));
+    screen->SetFlags(Gui::kBaseFlag_Shown, 0);
+    FeGetGuiRootGrid().AddChild(screen);
+    FePushScreenItem(FeGetGuiRootGrid(), screen.GetId(), nullptr);
+    FeHideScreensUnder(FeGetGuiRootGrid());
 
+    ::testing::internal::CaptureStdout();
     flow->SetStep(&GameFlow::StepFrontEndStart);
     Update();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "Salvo: the front end is running; close the window or press Ctrl+C to quit.\n");
+    EXPECT_TRUE(screen.IsShown()) << "the front end's start shows the screens again";
     EXPECT_EQ(Logged("load"), (std::vector<std::string>{"load bundles:/GuiBackMain.bdl"}));
     EXPECT_EQ(Logged("music"), (std::vector<std::string>{"music create 0 Fracas/Music Fracas/Music/Frontend",
                                                          "music start 0", "music stop 1"}));
-    EXPECT_EQ(Logged("fe"), (std::vector<std::string>{"fe StartScreens"}));
     uint32_t uChildren = 0;
     for (TaskObject* pChild = flow->GetFirstChild(); pChild; pChild = pChild->GetNextSibling()) ++uChildren;
     EXPECT_EQ(uChildren, 3u);
@@ -505,28 +491,35 @@ TEST_F(GameFlowTest, TheFrontEndStartsItsChildrenAndMusicAndOnlyTheFirstEntryWai
     platform->portalRunning = true;
     RunTo(&GameFlow::StepFrontEndIdle);
     EXPECT_TRUE(flow->IsIdleInFrontEnd());
-    EXPECT_EQ(Logged("fe CreateNewsTicker").size(), 1u);
 
-    // A match request leaves; the way back in waits for nothing even with the portal gone.
+    // A match request leaves and hides the screens; the way back in waits for nothing even with
+    // the portal gone.
     GameState::Get()->Set(GameState::kGameState_InMatch);
     RunTo(&GameFlow::StepDispatch);
     EXPECT_EQ(Logged("killed").size(), 3u) << "leaving kills the front end's children";
+    EXPECT_FALSE(screen.IsShown());
     GameState::Get()->Set(GameState::kGameState_FrontEnd);
     platform->portalRunning = false;
     flow->SetStep(&GameFlow::StepFrontEndStart);
     EXPECT_EQ(RunTo(&GameFlow::StepEnterFrontEnd),
               (std::vector<std::string>{"StepFrontEndStart", "StepFrontEndEntered", "StepEnterFrontEnd"}));
     EXPECT_EQ(Logged("LockUi").size() + Logged("UnlockUi").size(), 3u);
-    frontEnd->transitionBusy = true;
+
+    // The lost portal waits for a running change, then empties the stack for the title.
+    Gui::Ref<Gui::GridItemImpl> dialog(new Gui::GridItemImpl);
+    FeGoToScreenItem(dialog, nullptr, 0.3f, 0);
+    ASSERT_TRUE(FeIsTransitioning());
     RunTo(&GameFlow::StepPortalLost);
     for (int i = 0; i < 3; ++i) Update();
     EXPECT_EQ(flow->GetStep(), &GameFlow::StepPortalLost) << "the lost portal waits for the transition";
-    frontEnd->transitionBusy = false;
+    FinishScreenChange();
     RunTo(&GameFlow::StepWaitPortal);
-    EXPECT_EQ(Logged("fe ResetToTitle").size(), 1u);
+    EXPECT_EQ(FeGetScreenDepth(), 0) << "no title record: the reset leaves the stack empty";
+    EXPECT_TRUE(screen->AreAnyFlags(Gui::kBaseFlag_KillPending));
+    FeScreenManagerDone();
 }
 
-TEST_F(GameFlowTest, WithoutAPlatformOrFrontEndNothingWaitsAndTheFrontEndIsSaidToBeMissingOnce)
+TEST_F(GameFlowTest, WithoutAPlatformOrScreensNothingWaitsAndTheEmptyFrontEndIsSaidOnce)
 {
     GameState::Get()->AddObserver([](void*) {}, nullptr);
     GameState::SetFiringRangeCallback(nullptr);
@@ -537,7 +530,7 @@ TEST_F(GameFlowTest, WithoutAPlatformOrFrontEndNothingWaitsAndTheFrontEndIsSaidT
     flow->SetStep(&GameFlow::StepFrontEndStart);
     RunTo(&GameFlow::StepFrontEndIdle);
     const std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "Salvo: the front end is not part of this build yet; close the window or press Ctrl+C to quit.\n");
+    EXPECT_EQ(out, "Salvo: the front end has no screen to show; close the window or press Ctrl+C to quit.\n");
     EXPECT_TRUE(asserts.Saw("GameFlow: no class is registered for LandscapeLights; going on without it"));
 
     // With the landscape editor's firing range registered the front end plays no music.
@@ -573,8 +566,8 @@ TEST_F(GameFlowTest, ClosingTheWindowInTheFrontEndLeadsThroughTheDispatchToShutd
 TEST_F(GameFlowTest, ShutdownWaitsForTheAnalyticsAtMostTenSecondsAndUnloadsInOrder)
 {
     FlowTestApp app;
-    ProvideClass(&FlowTestAnalytics::c_class);
-    FlowTestAnalytics::bBusy = true;
+    ProvideClass(&FakeAnalytics::c_class);
+    FakeAnalytics::bBusy = true;
     for (uint32_t uBit = 1; uBit <= GameFlow::kBundle_Core; uBit <<= 1)
         if (*GameFlow::GetBundleFile(uBit)) flow->LoadBundle(uBit);
     asserts.Clear();
@@ -601,7 +594,7 @@ TEST_F(GameFlowTest, TheMatchPairComesFromTheSpecificationAndTheFlowWaitsForItsE
     MatchSpec::Swap(*outside);
     ProvideClass(&FlowTestMatchLogic::c_class);
     ProvideClass(&FlowTestMatchEnder::c_class);
-    ProvideClass(&FlowTestAnalytics::c_class);
+    ProvideClass(&FakeAnalytics::c_class);
     FlowTestApp app;
     auto* platform = Provide(CLSID_GamePlatform, new GrubsTest::FakeGamePlatform);
     MatchSpec::SetFlowLogicClass(CLSID_FlowTestMatchLogic);
@@ -683,7 +676,7 @@ TEST_F(GameFlowTest, AMatchWithoutItsLogicClassEndsAtOnceAndTheMatchDrivesAreLet
 TEST_F(GameFlowTest, SessionTimeGoesOutEveryThirtySecondsOfGameTimeWithNoSecondLost)
 {
     GrubsTest::LocalUsers users;
-    ProvideClass(&FlowTestAnalytics::c_class);
+    ProvideClass(&FakeAnalytics::c_class);
     FlowTestApp app;
     const QelPtr<GrubsTest::FakeGamer> gamer = new GrubsTest::FakeGamer(77);
     const uint32_t uPeep = GrubsTest::LocalUsers::MakePeep(0, gamer);

@@ -107,7 +107,6 @@ TEST_F(TaskTreeTest, TheLogicalPassPumpsInOrderThenWalksWithTheModeSet)
     hooks.pfnPlatformPump = [] { LogCall("platform"); };
     hooks.pfnNetGamePump = [] { LogCall("net"); };
     hooks.pfnNetGameSendInput = [] { LogCall("net-send"); };
-    hooks.pfnFrontEndScreens = [] { LogCall("screens"); };
     auto pRoot = MakeRoot();
     pRoot->onLogical = [this] {
         LogCall("mode=" + std::to_string(Property::g_Mode) + " in-update=" + std::to_string(taskMan->IsInUpdate()));
@@ -124,7 +123,7 @@ TEST_F(TaskTreeTest, TheLogicalPassPumpsInOrderThenWalksWithTheModeSet)
 
     EXPECT_EQ(taskMan->LogicalUpdate(0), 33u);
     pumped.Release();
-    EXPECT_EQ(CallLog(), (Log{"platform", "net", "users", "gui-input -1", "net-send", "screens", "gui", "root L133", "mode=1 in-update=1"}));
+    EXPECT_EQ(CallLog(), (Log{"platform", "net", "users", "gui-input -1", "net-send", "gui", "root L133", "mode=1 in-update=1"}));
     EXPECT_EQ(Property::g_Mode, Property::kMode_Outside);
     CallLog().clear();
     taskMan->SetTime(100);

@@ -1,11 +1,12 @@
 // Item records of any bytes, built into items as the shipped "data:/FrontEnd.gui" would have
-// them built. The first byte picks a registered item class (its low seven bits) and the file's
+// them built (the GUI's classes and the front end's screen). The first byte picks a registered item class (its low seven bits) and the file's
 // byte order (its top bit); the remaining bytes are the record's content after its type and
 // handler ids, in a one-record file written by the GUI file writer. Each input starts the GUI;
 // the item is created, shown, sized and drawn at the headless screen (a form after navigating
 // from each of its pages), then lives under "GuiMain" for two pumps with user 0 enabled. No read
 // of any factory, nested ones included, leaves the record, and the GUI's end leaves nothing.
 
+#include "Grubs/FrontEnd/FeBaseScreen.h"
 #include "Grubs/Gui/GuiBaseItem.h"
 #include "Grubs/Gui/GuiBaseItemImpl.h"
 #include "Grubs/Gui/GuiChatImpl.h"
@@ -71,6 +72,7 @@ const GuiFuzzClass kGuiFuzzClasses[] = {
     {Gui::FlowItemImpl::g_TypeId, &GuiFuzzChecked<&Gui::FlowItemImpl::Factory>},
     {Gui::VideoItemImpl::g_TypeId, &GuiFuzzChecked<&Gui::VideoItemImpl::Factory>},
     {Gui::TextEditItemImpl::g_TypeId, &GuiFuzzChecked<&Gui::TextEditItemImpl::Factory>},
+    {FeBaseScreen::g_TypeId, &GuiFuzzChecked<&FeBaseScreen::Factory>},
 };
 constexpr size_t kGuiFuzzClassCount = sizeof(kGuiFuzzClasses) / sizeof(kGuiFuzzClasses[0]);
 
@@ -182,6 +184,36 @@ void GuiFuzzWriteLeafSeeds()
                                                    GuiFuzzBase(writer.AddRecord(1), "Label", 0x3).U32(0xFFFFFFF0).Bytes("Font", 4)));
 }
 
+// A screen's own fields after an empty form: dialog flag, background name, focus, placement, then
+// the fragment room M, the count N and as many bounds and records as given.
+Gui::DataFileWriter::Record& GuiFuzzScreen(Gui::DataFileWriter::Record& record, uint32_t uNameLength, uint32_t uMax,
+                                           uint32_t uCount, uint32_t uBounds, uint32_t uRecords)
+{
+    GuiFuzzBase(record, "Screen", 0x8003).U32(1);
+    GuiFuzzLeaf(record, "Focus").U32(0).U32(0);
+    record.Byte(1).U32(uNameLength).Bytes("Scene", 5).U32(Gui::Hash::Of("Focus"));
+    record.Float(1.0f).Float(2.0f).Float(3.0f).Float(90.0f).Float(-45.0f).U32(uMax).U32(uCount);
+    for (uint32_t i = 0; i < uBounds; ++i) record.Float(100.0f * static_cast<float>(i));
+    for (uint32_t i = 0; i < uRecords; ++i) record.Float(1.0f).Float(2.0f).Float(3.0f).Float(30.0f);
+    return record;
+}
+
+void GuiFuzzWriteScreenSeeds()
+{
+    for (const std::endian order : {std::endian::little, std::endian::big}) {
+        const std::string suffix = order == std::endian::big ? "-big" : "-little";
+        Gui::DataFileWriter writer(order);
+        QelFuzzWriteSeed("screen" + suffix,
+                         GuiFuzzSeed(GuiFuzzSelector(FeBaseScreen::g_TypeId, order), GuiFuzzScreen(writer.AddRecord(1), 5, 2, 1, 3, 2)));
+    }
+    Gui::DataFileWriter writer;
+    const uint8_t uScreen = GuiFuzzSelector(FeBaseScreen::g_TypeId, std::endian::little);
+    QelFuzzWriteSeed("screen-counts-beyond", GuiFuzzSeed(uScreen, GuiFuzzScreen(writer.AddRecord(1), 5, 7, 9, 8, 7)));
+    QelFuzzWriteSeed("screen-huge-room", GuiFuzzSeed(uScreen, GuiFuzzScreen(writer.AddRecord(2), 5, 0xFFFFFFFF, 1, 2, 1)));
+    QelFuzzWriteSeed("screen-no-fragment", GuiFuzzSeed(uScreen, GuiFuzzScreen(writer.AddRecord(3), 5, 1, 0, 2, 1)));
+    QelFuzzWriteSeed("screen-name-beyond", GuiFuzzSeed(uScreen, GuiFuzzScreen(writer.AddRecord(4), 0x7FFFFFF0, 1, 1, 2, 1)));
+}
+
 // Navigation from every child of a form, as its widgets would raise it.
 void GuiFuzzNavigate(Gui::BaseItemImpl* Item)
 {
@@ -226,6 +258,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     GuiFuzzWriteBaseSeeds();
     GuiFuzzWriteListSeeds();
     GuiFuzzWriteLeafSeeds();
+    GuiFuzzWriteScreenSeeds();
     return 0;
 }
 

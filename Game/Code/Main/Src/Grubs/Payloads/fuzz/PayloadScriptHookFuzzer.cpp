@@ -6,6 +6,8 @@
 
 #include "PayloadFuzzWorld.h"
 
+#include "Grubs/tests/ScriptArgumentReader.h"
+
 #include "Grubs/Gadgets/TweakCache.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Payloads/BazookaPayload.h"
@@ -20,7 +22,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <iterator>
 #include <string>
 
@@ -72,53 +73,6 @@ HookFuzzWorld& HookWorld()
     return *s_pWorld;
 }
 
-// Reads argument values from the input; past its end every slot is empty.
-class ArgumentReader
-{
-public:
-    ArgumentReader(const uint8_t* pData, size_t nSize) : m_pData(pData), m_nSize(nSize) {}
-
-    QelScript::Value Next()
-    {
-        switch (Byte() % 6) {
-        case 0: return Text();
-        case 1: return QelScript::Value::FromFloat(Float());
-        case 2: return QelScript::Value::FromUint(Word());
-        case 3: return QelScript::Value::FromSint(static_cast<int32_t>(Word()));
-        case 4: return QelScript::Value::FromBool((Byte() & 1) != 0);
-        default: return QelScript::Value();
-        }
-    }
-
-private:
-    uint8_t Byte() { return m_nAt < m_nSize ? m_pData[m_nAt++] : 0xFF; }
-    uint32_t Word()
-    {
-        uint32_t u = 0;
-        for (int i = 0; i < 4; ++i) u = u << 8 | Byte();
-        return u;
-    }
-    float Float()
-    {
-        const uint32_t u = Word();
-        float f = 0.0f;
-        std::memcpy(&f, &u, sizeof f);
-        return f;
-    }
-    QelScript::Value Text()
-    {
-        const uint8_t uChoice = Byte();
-        if (uChoice < 0x80) return QelScript::Value::FromText(kWords[uChoice % std::size(kWords)]);
-        std::string text;
-        for (uint32_t n = uChoice & 15; n > 0; --n) text += static_cast<char>(Byte() | 1);
-        return QelScript::Value::FromText(text.c_str());
-    }
-
-    const uint8_t* m_pData;
-    size_t m_nSize;
-    size_t m_nAt = 0;
-};
-
 const struct
 {
     QelScript::NativeThunk pfnThunk;
@@ -161,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     // Payloads in play for the handle and rectangle hooks.
     PayloadParams record = world.Record(world.pTree);
     world.manager->CreatePayload(record);
-    ArgumentReader reader(pData, nSize);
+    GrubsTest::ScriptArgumentReader reader(pData, nSize, kWords);
     for (const auto& hook : kHooks) {
         QelScript::Stack stack;
         for (uint32_t i = 0; i < hook.uSlots; ++i) stack.Push(reader.Next());

@@ -1,0 +1,197 @@
+#include "Grubs/AI/AIProcessor.h"
+
+#include "Grubs/AI/AIActionSink.h"
+#include "Grubs/AI/AICommands.h"
+#include "Grubs/AI/AIMan.h"
+#include "Grubs/Creatures/Grub.h"
+#include "Grubs/Creatures/GrubMan.h"
+#include "Grubs/Gadgets/BaseGadget.h"
+#include "Grubs/Gadgets/GadgetClassIds.h"
+#include "Grubs/Gadgets/GadgetMan.h"
+#include "Grubs/Gadgets/GrubSelectHelper.h"
+#include "Grubs/Gadgets/HelperSupport.h"
+#include "Grubs/Game/GameServices.h"
+#include "Grubs/Match/MatchSpec.h"
+
+#include "XBase/QelAssert.h"
+
+#include <algorithm>
+
+AIProcessor::AIProcessor(AIMan& owner) : m_Owner(owner)
+{
+    m_pGrubSelector = CreateGameObjectOfKind<GrubSelectHelper>(CLSID_GrubSelectHelper);
+    if (m_pGrubSelector) {
+        m_pGrubSelector->Start();
+        m_pGrubSelector->SetFlags(GrubSelectHelper::kFlag_ShowAtOnce);
+    }
+    ReadCpuCharacters();
+}
+
+AIProcessor::~AIProcessor()
+{
+    GadgetMan* pGadgets = GadgetMan::GetInstance();
+    for (int32_t nKind = 0; pGadgets && nKind < kGadget_Max; ++nKind) {
+        BaseGadget* pGadget = pGadgets->GetGadget(nKind);
+        if (pGadget && pGadget->GetWatcher().GetListener() == &m_Watcher) pGadget->GetWatcher().SetListener(nullptr);
+    }
+}
+
+void AIProcessor::ReadCpuCharacters()
+{
+    CpuCharacterFile characters;
+    if (characters.Load()) characters.ReadLevels("TimeOut", m_afTimeOut);
+}
+
+// ---- The current creature and team --------------------------------------------------------------
+
+Grub* AIProcessor::CurrentGrub()
+{
+    const GrubMan* pGrubs = GrubMan::GetInstance();
+    return pGrubs ? pGrubs->GetCurrentGrub() : nullptr;
+}
+
+bool AIProcessor::CurrentGrubEndsTurn()
+{
+    const Grub* pGrub = CurrentGrub();
+    return pGrub && pGrub->IsInState(kGrubState_Dying | kGrubState_Dead);
+}
+
+void AIProcessor::SetThinking(bool bThinking)
+{
+    if (Grub* pGrub = CurrentGrub()) pGrub->SetThinking(bThinking);
+}
+
+void AIProcessor::ReleaseControls()
+{
+    if (m_pActions) m_pActions->ReleaseAll();
+}
+
+void AIProcessor::ReleaseAndFlushControls()
+{
+    if (!m_pActions) return;
+    m_pActions->ReleaseAll();
+    m_pActions->Flush();
+}
+
+// ---- The turn -----------------------------------------------------------------------------------
+
+void AIProcessor::StartTurn()
+{
+    m_bGadgetResponded = 0;
+    m_bGadgetFinished = 0;
+    m_bGadgetThirdNotice = 0;
+    m_TurnClock = 0;
+    SetThinking(true);
+
+    m_TurnPhase = 0;
+    ReleaseControls();
+    if (Grub* pGrub = CurrentGrub()) pGrub->SetEquip(0);
+
+    const float fTurnTime = static_cast<float>(MatchSpec::GetCurrentRoundTurnTime());
+    const int32_t nLevel = m_Owner.GetSkillLevel();
+    m_fThinkBudget = std::max(fTurnTime - m_afTimeOut[nLevel], kMinThinkBudget);
+
+    // Left-over commands would press and shoot in this turn: they go, and the controls they may
+    // hold were released above.
+    if (!m_Stack.IsEmpty()) {
+        QelAssertFailed(__FILE__, __LINE__, "!\"AIProcessor::StartTurn() - Stack not empty!\"");
+        m_Stack.Clear();
+    }
+    m_Stack.Push(kAICommand_Shot_TakeShot);
+    m_Stack.Push(kAICommand_Pad_CancelHotseat);
+    m_Stack.Push(kAICommand_Think_FindBestShot);
+    m_Stack.Push(kAICommand_Think_CrateSearch);
+    m_Stack.Push(kAICommand_Think_AssessSituation);
+}
+
+void AIProcessor::Update()
+{
+    if (m_Stack.IsEmpty()) return;
+    if (CurrentGrubEndsTurn()) {
+        AbortTurn();
+        return;
+    }
+    for (;;) {
+        const uint32_t uCode = m_Stack.Peek(0);
+        const uint32_t uCategory = AICommandCategory(uCode);
+        // The real-time step takes every other category.
+        if (uCategory != kAICategory_Think && uCategory != kAICategory_Debug) return;
+        m_CurrentCommand = uCode;
+        if (!RunThinkCommand(uCode)) return;
+        m_PreviousCommand = m_CurrentCommand;
+        if (m_Owner.ConsumeStep() || m_Stack.IsEmpty()) return;
+    }
+}
+
+bool AIProcessor::RunThinkCommand(uint32_t)
+{
+    // The think commands (each bracketed by a snapshot of the world and its restore) are not
+    // here yet: a Think command stays on the stack, and Debug commands never have a handler.
+    return false;
+}
+
+void AIProcessor::RealtimeUpdate()
+{
+    m_TurnClock += kStep;
+    if (m_Stack.IsEmpty()) return;
+    if (CurrentGrubEndsTurn()) {
+        AbortTurn();
+        return;
+    }
+    m_CurrentCommand = m_Stack.Peek(0);
+    const uint32_t uCategory = AICommandCategory(m_CurrentCommand);
+    if (uCategory >= kAICategory_Wait && uCategory <= kAICategory_Shot) {
+        RunActingCommand(m_CurrentCommand);
+    } else {
+        SetThinking(!m_bShotPlanned);
+    }
+    m_PreviousCommand = m_CurrentCommand;
+}
+
+void AIProcessor::RunActingCommand(uint32_t uCode)
+{
+    switch (AICommandCategory(uCode)) {
+        case kAICategory_Wait: RunWaitCommand(uCode); break;
+        case kAICategory_Pad: RunPadCommand(uCode); break;
+        // The Move and Shot commands are not here yet: they stay on the stack.
+        default: break;
+    }
+}
+
+void AIProcessor::AbortTurn()
+{
+    m_Stack.Clear();
+    if (IsCurrentTeamAI()) ReleaseAndFlushControls();
+    SetThinking(false);
+}
+
+void AIProcessor::OnRestore()
+{
+    m_Stack.Clear();
+    m_CurrentCommand = m_PreviousCommand = 0xFFFFFFFFu;
+    m_bGrubSelectPending = 0;
+    ReleaseControls();
+}
+
+void AIProcessor::Replan()
+{
+    AbortTurn();
+    if (!m_bInTurn) return;
+    m_fThinkBudget = 0.0f;
+    switch (m_TurnPhase) {
+        case 0:
+            m_Stack.Push(kAICommand_Shot_TakeShot);
+            // RedoFindBestShot, for a place the shot search has searched out, comes with the shot
+            // search; until then no place has been searched.
+            m_Stack.Push(kAICommand_Think_FindBestShot);
+            m_Stack.Push(kAICommand_Wait_GrubIdle);
+            break;
+        case 1:
+            m_Stack.Push(kAICommand_Shot_TakeShot);
+            m_Stack.Push(kAICommand_Think_FindNextShot);
+            m_Stack.Push(kAICommand_Wait_GrubIdle);
+            break;
+        case 2: m_Stack.Push(kAICommand_Think_RetreatQuick); break;
+        default: break;
+    }
+}

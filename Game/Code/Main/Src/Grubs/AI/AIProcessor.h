@@ -1,0 +1,175 @@
+#pragma once
+// The computer player's turn processor: it plays a computer team's turn from a stack of commands
+// (AICommands.h, AIStack.h). The top command runs; a command finishes by popping itself, usually
+// after pushing the commands that carry out its decision. Two callers drive it:
+// - the think step (Update), from the AI service's logical update, runs Think and Debug commands
+//   under the service's per-update work budget (AIMan::ConsumeStep): one unit of think work an
+//   update, and as many cheap commands around it as the stack holds;
+// - the real-time step (RealtimeUpdate), from the turn logic at the start of each of its updates,
+//   runs one Wait, Move, Pad or Shot command an update. Pad commands write the controls of the
+//   computer creature (AIActionSink), so it acts through the same input road as a player.
+// A command of a category without a handler stays on the stack untouched; so far the Wait and
+// Pad commands have theirs (AIProcessorCommands.cpp).
+//
+// The turn logic starts a computer turn (StartTurn, in the hot seat), tells the processor whether
+// the hot seat, the turn or the retreat is on and whether a creature choice is pending, and ends
+// the turn (AbortTurn) on every road out of it, so no command outlives its turn.
+//
+// Simulation: everything here counts game updates (33 ms each), never the wall clock. The
+// processor is no part of any live block: it refers to creatures by the game's current index and
+// changes the world only through the game's own operations.
+
+#include "Grubs/AI/AIStack.h"
+#include "Grubs/AI/CpuCharacterFile.h"
+#include "Grubs/AI/GadgetWatcher.h"
+
+#include "XBase/QelPtr.h"
+
+#include <cstdint>
+
+class AIActionSink;
+class AIMan;
+class Grub;
+class GrubSelectHelper;
+
+class AIProcessor
+{
+public:
+    static constexpr uint32_t kStep = 33;
+    // The world waits give up after this long, unless the creature is recovering (state bit 7).
+    static constexpr uint32_t kWaitCeiling = 15000;
+    // Wait_GrubNotOnGround gives up after this long.
+    static constexpr uint32_t kLeaveGroundCeiling = 500;
+    static constexpr uint32_t kOneSecond = 1000;
+    // The think budget is at least this many seconds.
+    static constexpr float kMinThinkBudget = 10.0f;
+    // What the processor reads of "scripts:/Scripts/AI/CpuCharacter.txt".
+    static constexpr const char* kCpuCharacterKeys[] = {"TimeOut"};
+
+    // The gadget watcher: the first notice (the gadget responded) is what Wait_GadgetResponded
+    // waits for; the other two are kept and nothing reads them.
+    class RealtimeAIWatcher final : public GadgetWatcher
+    {
+    public:
+        explicit RealtimeAIWatcher(AIProcessor& owner) : m_Owner(owner) {}
+        void OnResponded() override { m_Owner.m_bGadgetResponded = 1; }
+        void OnFinished() override { m_Owner.m_bGadgetFinished = 1; }
+        void OnThirdNotice() override { m_Owner.m_bGadgetThirdNotice = 1; }
+
+    private:
+        AIProcessor& m_Owner;
+    };
+
+    // The creature selector is made by class, started and marked to show its first candidate at
+    // once; the levels' time-outs are read from the CPU characters.
+    explicit AIProcessor(AIMan& owner);
+    // A gadget that still reports to the watcher lets go of it.
+    ~AIProcessor();
+    AIProcessor(const AIProcessor&) = delete;
+    AIProcessor& operator=(const AIProcessor&) = delete;
+
+    // ---- The turn.
+
+    // The hot seat of a computer team: the per-turn state cleared, the current creature thinking
+    // with nothing equipped and every control released, the think budget worked out, then the
+    // opening plan pushed: assess the situation, look for a crate, find the best shot, leave the
+    // hot seat, take the shot. Commands left over from an earlier turn are reported
+    // ("!\"AIProcessor::StartTurn() - Stack not empty!\"") and dropped first.
+    void StartTurn();
+    // The think step: Think and Debug commands, one unit of work per update.
+    void Update();
+    // The real-time step: turn clock + 33, then one acting command; for a thinking command only
+    // the thinking pose (on until a shot is planned).
+    void RealtimeUpdate();
+    // The plan goes: the stack empties, a computer team's controls are released and flushed, and
+    // the current creature stops thinking.
+    void AbortTurn();
+    // Throws the rest of the plan away and, while the turn is on, thinks again from the turn
+    // phase.
+    void Replan();
+    // The world was restored to another moment (a replay's playback, a checkpoint): the plan
+    // made for the moment before goes, with its registers and the pending creature choice, and
+    // every control is released. The restored world itself is left as it came back.
+    void OnRestore();
+
+    // ---- What the turn logic tells the processor.
+
+    void SetHotSeat(bool bOn) { m_bHotSeat = bOn ? 1 : 0; }
+    void SetInTurn(bool bOn) { m_bInTurn = bOn ? 1 : 0; }
+    void SetRetreat(bool bOn) { m_bRetreat = bOn ? 1 : 0; }
+    void SetGrubSelectPending(bool bOn) { m_bGrubSelectPending = bOn ? 1 : 0; }
+    bool IsHotSeat() const { return m_bHotSeat != 0; }
+    bool IsInTurn() const { return m_bInTurn != 0; }
+    bool IsRetreat() const { return m_bRetreat != 0; }
+    bool IsGrubSelectPending() const { return m_bGrubSelectPending != 0; }
+
+    // ---- State.
+
+    AIStack& GetStack() { return m_Stack; }
+    const AIStack& GetStack() const { return m_Stack; }
+    // The code read from the top in this update, and the one of the update before; -1 at first.
+    uint32_t GetCurrentCommand() const { return m_CurrentCommand; }
+    uint32_t GetPreviousCommand() const { return m_PreviousCommand; }
+    // Milliseconds since StartTurn, 33 a real-time update.
+    uint32_t GetTurnClock() const { return m_TurnClock; }
+    // Milliseconds the current Wait command has waited.
+    uint32_t GetWaitTimer() const { return m_WaitTimer; }
+    // Seconds the Think commands may spend choosing a shot.
+    float GetThinkBudget() const { return m_fThinkBudget; }
+    // The turn phase: 0 before the shot, 1 after the first of a two-shot weapon, 2 retreating.
+    uint32_t GetTurnPhase() const { return m_TurnPhase; }
+    void SetTurnPhase(uint32_t uPhase) { m_TurnPhase = uPhase; }
+    bool IsShotPlanned() const { return m_bShotPlanned != 0; }
+    void SetShotPlanned(bool bPlanned) { m_bShotPlanned = bPlanned ? 1 : 0; }
+    bool HasGadgetResponded() const { return m_bGadgetResponded != 0; }
+    GadgetWatcher& GetGadgetWatcher() { return m_Watcher; }
+    GrubSelectHelper* GetGrubSelector() const { return m_pGrubSelector; }
+    // Where the Pad commands write; null presses nothing.
+    void SetActionSink(AIActionSink* pSink) { m_pActions = pSink; }
+
+private:
+    // The current creature, or null.
+    static Grub* CurrentGrub();
+    // The creature carries a state that ends its turn (dying or dead).
+    static bool CurrentGrubEndsTurn();
+    // The thinking pose of the current creature, when there is one.
+    static void SetThinking(bool bThinking);
+    void ReleaseControls();
+    void ReleaseAndFlushControls();
+    void ReadCpuCharacters();
+
+    // The command's handler runs it; a command without one stays on the stack (RunThinkCommand
+    // then answers false).
+    bool RunThinkCommand(uint32_t uCode);
+    void RunActingCommand(uint32_t uCode);
+    void RunWaitCommand(uint32_t uCode);
+    void RunPadCommand(uint32_t uCode);
+    // One update of a wait: pop when it is over, else count the update.
+    void Wait(bool bOver);
+    // A wait on the creature: over once it is ready (its controls released first when asked), or
+    // once the ceiling has passed while it is not recovering.
+    bool GrubWaitOver(bool bReady, bool bReleaseWhenReady);
+    void Press(uint32_t uAction, float fValue);
+
+    AIMan& m_Owner;
+    AIStack m_Stack;
+    uint32_t m_CurrentCommand = 0xFFFFFFFFu;
+    uint32_t m_PreviousCommand = 0xFFFFFFFFu;
+    uint32_t m_TurnPhase = 0;
+    AIActionSink* m_pActions = nullptr;
+    uint32_t m_TurnClock = 0;
+    uint32_t m_WaitTimer = 0;
+    float m_fThinkBudget = 0.0f;
+    uint8_t m_bHotSeat = 0;
+    uint8_t m_bInTurn = 0;
+    uint8_t m_bRetreat = 0;
+    uint8_t m_bGrubSelectPending = 0;
+    QelPtr<GrubSelectHelper> m_pGrubSelector;
+    RealtimeAIWatcher m_Watcher{*this};
+    uint8_t m_bGadgetResponded = 0;
+    uint8_t m_bGadgetFinished = 0;
+    uint8_t m_bGadgetThirdNotice = 0;
+    uint8_t m_bShotPlanned = 0;
+    // The levels' "TimeOut": the seconds of the turn kept after thinking.
+    float m_afTimeOut[CpuCharacterFile::kAILOD_NumDifficultyLevels] = {};
+};

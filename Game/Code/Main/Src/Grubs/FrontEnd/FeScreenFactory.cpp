@@ -1,0 +1,214 @@
+#include "Grubs/FrontEnd/FeScreenFactory.h"
+
+#include "Grubs/FrontEnd/FeBaseScreen.h"
+#include "Grubs/FrontEnd/FeBaseScreenHandler.h"
+#include "Grubs/Gui/GuiDataLibImpl.h"
+#include "Grubs/Gui/GuiHash.h"
+
+#include "XBase/QelAssert.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Creators share a row's class: rows 16 and 17 keep a creator each, 18 and 25, and 39 and 40,
+// share one, as the classes come. The values follow the parent and the name.
+constexpr FeScreenRow kScreenRows[] = {
+    {"ScreenTeamUniformSoundbank", "ScreenSpeechbankHandler", nullptr, {}},
+    {"ScreenTeamUniformVictory", "ScreenTeamUniformVDanceHandler", nullptr, {}},
+    {"ScreenTeamUniformGravestone", "ScreenTeamUniformGravestoneHandler", nullptr, {}},
+    {"ScreenTeamUniformFort", "ScreenTeamUniformFortHandler", nullptr, {}},
+    {"ScreenRandomLandscapeGenerator", "ScreenRandomLandscapeHandler", nullptr, {}},
+    {"ScreenTeamUniformHelmet", "ScreenTeamUniformHelmetHandler", nullptr, {}},
+    {"ScreenTeamUniformTrinket", "ScreenTeamUniformTrinketHandler", nullptr, {}},
+    {"ScreenTeamUniform", "ScreenTeamUniformHandler", nullptr, {}},
+    {"ScreenCustomise", "ScreenCustomiseHandler", nullptr, {}},
+    {"ScreenVersusDeathMatch", "ScreenVsGameSetupHandler", nullptr, {}},
+    {"ScreenReplays", "ScreenReplaysHandler", nullptr, {}},
+    {"ScreenTitle", "ScreenTitleHandler", nullptr, {}},
+    {"ScreenSinglePlayerGame", "ScreenSinglePlayerHandler", nullptr, {}},
+    {"ScreenEditTeams", "ScreenEditTeamHandler", nullptr, {}},
+    {"ScreenQuickGame", "ScreenQuickGameHandler", nullptr, {}},
+    {"ScreenGameSearch", "ScreenGameSearchHandler", nullptr, {}},
+    {"ScreenCrewGameSearch", "ScreenGameSearchHandler", nullptr, {}},
+    {"ScreenCrewGameOptions", "ScreenCrewUnrankedGameHandler", nullptr, {}},
+    {"ScreenNetworkGameLobby", "ScreenNetworkLobbyHandler", nullptr, {}},
+    {"ScreenMain", "ScreenMainHandler", nullptr, {}},
+    {"ScreenHelpAndOptions", "ScreenHelpandOptionsHandler", nullptr, {}},
+    {"ScreenRankedGame", "ScreenCreateMatchHandler", nullptr, {0, 1}},
+    {"ScreenSearchRankedCrewMatch", "ScreenCrewRankedGameHandler", nullptr, {}},
+    {"ScreenCustomGameOptions", "ScreenCreateMatchHandler", nullptr, {0, 2}},
+    {"ScreenSearchPlayerCrewMatch", "ScreenCrewUnrankedGameHandler", nullptr, {}},
+    {"ScreenCreateMatch", "ScreenCreateMatchHandler", nullptr, {1, 1}},
+    {"ScreenCreateRankedCrewMatch", "ScreenCreateMatchHandler", nullptr, {1, 3}},
+    {"CreatePlayerMatch", "ScreenCreateMatchHandler", nullptr, {1, 2}},
+    {"ScreenCreatePlayerCrewMatch", "ScreenCreateMatchHandler", nullptr, {1, 4}},
+    {"ScreenLeaderboardsALT", "ScreenLeaderboardsHandler", nullptr, {}},
+    {"ScreenXboxLive", "ScreenXboxLiveHandler", nullptr, {}},
+    {"ScreenAudioSettings", "ScreenAudioSettingsHandler", nullptr, {}},
+    {"ScreenVideoSettings", "ScreenVideoSettingsHandler", nullptr, {}},
+    {"ScreenLandscapeEditor", "ScreenLandscapeEditorHandler", nullptr, {}},
+    {"ScreenCredits", "ScreenCreditsHandler", nullptr, {}},
+    {"ScreenScheme", "ScreenSchemeHandler", nullptr, {}},
+    {"ScreenControls", "ScreenControlsHandler", nullptr, {0, 0, "Keyboard"}},
+    {"ScreenControlsGamePad", "ScreenControlsHandler", nullptr, {0, 0, "GamePad"}},
+    {"LeaderboardGameMode", "LeaderboardGameModeHandler", nullptr, {}},
+    {"LeaderboardGameModeInGame", "LeaderboardGameModeHandler", nullptr, {}},
+    {"ScreenHowToPlay", "ScreenHowToPlayHandler", nullptr, {}},
+    {"ScreenHowToPlayTemplate", "ScreenHowToPlayTemplateHandler", nullptr, {}},
+    {"ScreenHTPWeaponPanel", "ScreenHTPWeaponPanelHandler", nullptr, {}},
+    {"ScreenMouse", "ScreenMouseHandler", nullptr, {}},
+    {"ScreenPCControls", "ScreenPCControlsHandler", nullptr, {}},
+    {"ScreenMuteList", "ScreenMuteListHandler", nullptr, {}},
+    {"ScreenVideoSelectOptions", "ScreenVideoSelectHandler", nullptr, {}},
+    {"ScreenCrewsTest", "ScreenCrewsTestHandler", nullptr, {}},
+    {"ScreenBattlegroundMain", "ScreenBattlegroundMainHandler", nullptr, {}},
+    {"ScreenCrewList", "ScreenCrewRosterHandler", nullptr, {}},
+    {"ScreenBattlegroundUserOptions", "ScreenBattlegroundUserOptionsHandler", nullptr, {}},
+    {"ScreenBattlegroundGeneralStats", "ScreenUserStatsHandler", nullptr, {}},
+    {"ScreenBattlegroundCrewStats", "ScreenCrewStatsHandler", nullptr, {}},
+    {"ScreenFriendList", "ScreenFriendListHandler", nullptr, {}},
+    {"ScreenBattlegroundCustomisation", "ScreenBattlegroundCustomisationHandler", nullptr, {}},
+    {"ScreenBattlegroundSelectGameType", "ScreenBattlegroundSelectGameTypeHandler", nullptr, {}},
+    {"ScreenCrewCreateOptions", "ScreenCrewSearchOrCreateOptionsHandler", nullptr, {}},
+    {"ScreenGrubTeamNames", "ScreenGrubNamesHandler", nullptr, {}},
+    {"ScreenCrewLeaderboard", "ScreenCrewLeaderboardHandler", nullptr, {}},
+    {"ScreenBattlegroundLeague", "ScreenBattlegroundLeagueHandler", nullptr, {}},
+    {"ScreenLocalPlayGrubOps", "ScreenCampaignSelectionHandler", nullptr, {1}},
+    {"ScreenLocalPlayCampaign", "ScreenCampaignSelectionHandler", nullptr, {0}},
+    {"ScreenLocalPlayGrubOpsBriefing", "ScreenCampaignHandler", nullptr, {1}},
+    {"ScreenLocalPlayCampaignBriefing", "ScreenCampaignHandler", nullptr, {0}},
+    {"ScreenCrewPlayerTitle", "ScreenCrewTitleHandler", nullptr, {}},
+    {"ScreenSteamWorkshopLandscape", "ScreenWorkshopHandler", nullptr, {}},
+    {"ScreenParleynetMain", "ScreenParleyNetLobbyHandler", nullptr, {}},
+    {"ScreenParleynetChannel", "ScreenChannelLobbyHandler", nullptr, {}},
+    {"ScreenCrewLeaderboardInfo", "ScreenCrewLeaderboardInfoHandler", nullptr, {}},
+    {"ScreenCrewSearch", "ScreenCrewSearchHandler", nullptr, {}},
+    {"ScreenBattlegroundCrewEmblem", "ScreenBattlegroundCrewEmblemHandler", nullptr, {}},
+    {"ScreenGameSettings", "ScreenGameSettingsHandler", nullptr, {}},
+};
+static_assert(std::size(kScreenRows) == FeScreenFactory::kScreenRowCount);
+
+constexpr FeItemTypeRow kItemTypeRows[] = {
+    {"FeBaseScreen", &FeBaseScreen::Factory},
+    {"FeWeaponPanelScreen", nullptr},
+    {"FeButtonItemImpl", nullptr},
+    {"FeMultiStateButton", nullptr},
+    {"FeItemButton", nullptr},
+    {"FeScrollParent", nullptr},
+    {"GadgetButton", nullptr},
+    {"FeReplayButton", nullptr},
+    {"FeTextButton", nullptr},
+    {"FeAnimMeshImpl", nullptr},
+    {"FeTeamButton", nullptr},
+    {"FeScrollUniformItem", nullptr},
+    {"FeMenuUniformItem", nullptr},
+    {"FeScrollSpeechbankItem", nullptr},
+    {"FeAudioButton", nullptr},
+    {"FeGrubItemImpl", nullptr},
+    {"FeCredits", nullptr},
+    {"FECrewInsigniaItem", nullptr},
+    {"FeGrubOpButtonImpl", nullptr},
+};
+static_assert(std::size(kItemTypeRows) == FeScreenFactory::kItemTypeRowCount);
+
+struct FeScreenSlot
+{
+    uint32_t uName = 0;
+    FeScreenCreator pfnCreator = nullptr;
+    const FeScreenRow* pRow = nullptr;
+    bool bReported = false;  // the missing class of the row was reported
+};
+
+std::vector<FeScreenSlot>& ScreenTable()
+{
+    static std::vector<FeScreenSlot> s_Table;
+    return s_Table;
+}
+
+FeScreenSlot* FindSlot(uint32_t uName)
+{
+    for (FeScreenSlot& slot : ScreenTable())
+        if (slot.uName == uName) return &slot;
+    return nullptr;
+}
+
+void ReportMissingHandler(FeScreenSlot& slot)
+{
+    if (slot.bReported) return;
+    slot.bReported = true;
+    const std::string text = std::string("FeScreenFactory: the screen handler ") + slot.pRow->pszHandlerClass + " of " +
+                             slot.pRow->pszScreen + " is not part of this build";
+    QelAssertFailed(__FILE__, __LINE__, text.c_str());
+}
+
+// A handler whose screen item could not be built owns nothing and would never be deleted.
+FeBaseScreenHandler* KeepIfBuilt(FeBaseScreenHandler* pHandler)
+{
+    if (pHandler && !pHandler->GetScreen()) {
+        delete pHandler;
+        return nullptr;
+    }
+    return pHandler;
+}
+
+}  // namespace
+
+namespace FeScreenFactory {
+
+std::span<const FeScreenRow> GetScreenRows()
+{
+    return kScreenRows;
+}
+
+std::span<const FeItemTypeRow> GetItemTypeRows()
+{
+    return kItemTypeRows;
+}
+
+FeBaseScreenHandler* Create(const Gui::Ref<Gui::GridItemImpl>& Parent, uint32_t uName)
+{
+    if (FeScreenSlot* pSlot = FindSlot(uName)) {
+        if (pSlot->pfnCreator) return KeepIfBuilt(pSlot->pfnCreator(Parent, uName, pSlot->pRow->Args));
+        ReportMissingHandler(*pSlot);
+    }
+    if (!Gui::DataLibImpl::Find(uName).Record) {
+        QelAssertFailed(__FILE__, __LINE__, "false && \"attempt to create a screen that does't exist in the gui data file\"");
+        return nullptr;
+    }
+    return KeepIfBuilt(new FeBaseScreenHandler(Parent, uName));
+}
+
+void RegisterItemTypes()
+{
+    for (const FeItemTypeRow& row : kItemTypeRows)
+        if (row.pfnFactory) Gui::TypeLibImpl::Add(Gui::Hash::Of(row.pszType), row.pfnFactory);
+    RegisterScreens();
+}
+
+void RegisterScreens()
+{
+    std::vector<FeScreenSlot>& table = ScreenTable();
+    table.clear();
+    for (const FeScreenRow& row : kScreenRows) table.push_back({Gui::Hash::Of(row.pszScreen), row.pfnCreator, &row, false});
+}
+
+void UnregisterItemTypes()
+{
+    ScreenTable().clear();
+    for (const FeItemTypeRow& row : kItemTypeRows)
+        if (row.pfnFactory) Gui::TypeLibImpl::Remove(Gui::Hash::Of(row.pszType));
+}
+
+uint32_t GetScreenCount()
+{
+    return static_cast<uint32_t>(ScreenTable().size());
+}
+
+void SetCreator(uint32_t uName, FeScreenCreator pfnCreator)
+{
+    if (FeScreenSlot* pSlot = FindSlot(uName)) pSlot->pfnCreator = pfnCreator;
+}
+
+}  // namespace FeScreenFactory

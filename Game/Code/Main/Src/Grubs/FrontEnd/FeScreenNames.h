@@ -1,0 +1,8 @@
+#pragma once
+// The screens the front end's code opens by name: the GUI file must hold each as an FeBaseScreen
+// record, which the content lint checks. A screen issue adds the names its code opens.
+
+inline constexpr const char* kFeScreensOpenedByName[] = {
+    "ScreenTitle",  // the front end's first screen
+    "ScreenLegal",  // the game flow's boot
+};

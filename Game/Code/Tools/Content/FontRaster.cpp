@@ -1,0 +1,360 @@
+#include "Content/FontRaster.h"
+
+#include "Content/ContentSourceBlock.h"
+#include "Content/ContentSourceFile.h"
+#include "Content/ImageRecipe.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+using QelScript::Datum;
+namespace FontLimits = FontSourceLimits;
+
+// The faces of fonts-dejavu-core, by file name.
+constexpr const char* kFaces[] = {"DejaVuSans",      "DejaVuSans-Bold",  "DejaVuSansMono",
+                                  "DejaVuSansMono-Bold", "DejaVuSerif", "DejaVuSerif-Bold"};
+
+// "32-126 160 8211-8230": single code points or ranges, each within 1 .. 0xFFFF.
+bool ReadRanges(const ContentSourceBlock& block, FontSource& rFont, std::string& error)
+{
+    const Datum* pEntry = block.Find("Ranges");
+    const std::string text = pEntry ? pEntry->GetValue().CStr() : "32-126";
+    rFont.ranges.clear();
+    uint32_t uTotal = 0;
+    size_t nAt = 0;
+    bool bFits = true;
+    while (bFits && nAt < text.size()) {
+        if (text[nAt] == ' ') {
+            ++nAt;
+            continue;
+        }
+        unsigned long uFirst = 0, uLast = 0;
+        char* pEnd = nullptr;
+        uFirst = std::strtoul(text.c_str() + nAt, &pEnd, 10);
+        uLast = uFirst;
+        bFits = pEnd != text.c_str() + nAt;
+        if (bFits && *pEnd == '-') {
+            const char* pStart = pEnd + 1;
+            uLast = std::strtoul(pStart, &pEnd, 10);
+            bFits = pEnd != pStart;
+        }
+        bFits = bFits && (*pEnd == ' ' || *pEnd == 0) && uFirst >= 1 && uLast <= 0xFFFF && uFirst <= uLast &&
+                rFont.ranges.size() < FontLimits::kMaxRanges;
+        if (!bFits) break;
+        uTotal += static_cast<uint32_t>(uLast - uFirst + 1);
+        bFits = uTotal <= FontLimits::kMaxCodePoints;
+        rFont.ranges.emplace_back(static_cast<uint32_t>(uFirst), static_cast<uint32_t>(uLast));
+        nAt = static_cast<size_t>(pEnd - text.c_str());
+    }
+    if (!bFits || rFont.ranges.empty()) {
+        error = block.Fault(pEntry, "Ranges must be up to " + std::to_string(FontLimits::kMaxRanges) +
+                                        " code points or ranges \"first-last\" from 1 to 65535, together at most " +
+                                        std::to_string(FontLimits::kMaxCodePoints));
+        return false;
+    }
+    return true;
+}
+
+struct FreeTypeFace
+{
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    ~FreeTypeFace()
+    {
+        if (face) FT_Done_Face(face);
+        if (library) FT_Done_FreeType(library);
+    }
+};
+
+bool OpenFace(const FontSource& font, FreeTypeFace& rFace, std::string& error)
+{
+    if (FT_Init_FreeType(&rFace.library) != 0 || FT_New_Face(rFace.library, font.file.c_str(), 0, &rFace.face) != 0 ||
+        FT_Set_Pixel_Sizes(rFace.face, 0, font.uSize) != 0) {
+        error = "the face " + font.face + " cannot be read from " + font.file.string();
+        return false;
+    }
+    return true;
+}
+
+// A coverage map of one glyph or text, w x h, top row first.
+struct Coverage
+{
+    int32_t nWidth = 0, nHeight = 0;
+    std::vector<float> values;
+    float At(int32_t x, int32_t y) const
+    {
+        return x < 0 || y < 0 || x >= nWidth || y >= nHeight ? 0.0f : values[static_cast<size_t>(y) * nWidth + x];
+    }
+};
+
+// Adds the loaded glyph's bitmap with its top-left pixel at (x, y).
+void AddBitmap(const FT_Bitmap& bitmap, int32_t x0, int32_t y0, Coverage& rCoverage)
+{
+    for (uint32_t y = 0; y < bitmap.rows; ++y)
+        for (uint32_t x = 0; x < bitmap.width; ++x) {
+            const int32_t cx = x0 + static_cast<int32_t>(x), cy = y0 + static_cast<int32_t>(y);
+            if (cx < 0 || cy < 0 || cx >= rCoverage.nWidth || cy >= rCoverage.nHeight) continue;
+            float& v = rCoverage.values[static_cast<size_t>(cy) * rCoverage.nWidth + cx];
+            v = std::max(v, static_cast<float>(bitmap.buffer[y * static_cast<uint32_t>(bitmap.pitch) + x]) / 255.0f);
+        }
+}
+
+// The largest value within uRadius pixels: the rim around the ink.
+Coverage Dilate(const Coverage& ink, uint32_t uRadius)
+{
+    Coverage rim = ink;
+    const int32_t r = static_cast<int32_t>(uRadius);
+    for (int32_t y = 0; y < ink.nHeight; ++y)
+        for (int32_t x = 0; x < ink.nWidth; ++x) {
+            float v = 0.0f;
+            for (int32_t dy = -r; dy <= r; ++dy)
+                for (int32_t dx = -r; dx <= r; ++dx)
+                    if (dx * dx + dy * dy <= r * r) v = std::max(v, ink.At(x + dx, y + dy));
+            rim.values[static_cast<size_t>(y) * ink.nWidth + x] = v;
+        }
+    return rim;
+}
+
+struct Argb
+{
+    float a = 0.0f, r = 0.0f, g = 0.0f, b = 0.0f;
+};
+
+Argb ArgbOf(uint32_t u)
+{
+    return {static_cast<float>(u >> 24) / 255.0f, static_cast<float>((u >> 16) & 0xFF) / 255.0f,
+            static_cast<float>((u >> 8) & 0xFF) / 255.0f, static_cast<float>(u & 0xFF) / 255.0f};
+}
+
+void Over(Argb& rDst, const Argb& src, float fCover)
+{
+    const float a = src.a * fCover;
+    const float fOut = a + rDst.a * (1.0f - a);
+    if (fOut <= 0.0f) return;
+    rDst.r = (src.r * a + rDst.r * rDst.a * (1.0f - a)) / fOut;
+    rDst.g = (src.g * a + rDst.g * rDst.a * (1.0f - a)) / fOut;
+    rDst.b = (src.b * a + rDst.b * rDst.a * (1.0f - a)) / fOut;
+    rDst.a = fOut;
+}
+
+uint32_t PackArgb(const Argb& c)
+{
+    const auto byte = [](float f) { return static_cast<uint32_t>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f)); };
+    return byte(c.a) << 24 | byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
+}
+
+// The cell's pixels from its ink: the shadow, then the rim, then the ink, each over the last.
+std::vector<uint32_t> PaintCell(const FontSource& font, const Coverage& ink)
+{
+    const Coverage rim = font.uOutline ? Dilate(ink, font.uOutline) : ink;
+    const Argb inkColour = ArgbOf(font.uColour), rimColour = ArgbOf(font.uOutlineColour);
+    const Argb shadowColour = ArgbOf(font.uShadowColour);
+    const bool bShadow = font.anShadow[0] != 0 || font.anShadow[1] != 0;
+    // Transparent pixels keep the colour next to them, so that filtering at the edge blends
+    // towards it and not towards white.
+    const Argb clear = font.uOutline ? rimColour : inkColour;
+    std::vector<uint32_t> pixels(ink.values.size());
+    for (int32_t y = 0; y < ink.nHeight; ++y)
+        for (int32_t x = 0; x < ink.nWidth; ++x) {
+            Argb c{0.0f, clear.r, clear.g, clear.b};
+            if (bShadow) Over(c, shadowColour, rim.At(x - font.anShadow[0], y - font.anShadow[1]));
+            if (font.uOutline) Over(c, rimColour, rim.At(x, y));
+            Over(c, inkColour, ink.At(x, y));
+            pixels[static_cast<size_t>(y) * ink.nWidth + x] = PackArgb(c);
+        }
+    return pixels;
+}
+
+// The code points of the font in sheet order: '?' first when the face has it.
+std::vector<uint32_t> SheetCodePoints(const FontSource& font, FT_Face face)
+{
+    std::vector<uint32_t> codes;
+    for (const auto& [uFirst, uLast] : font.ranges)
+        for (uint32_t c = uFirst; c <= uLast; ++c)
+            if (FT_Get_Char_Index(face, c) != 0) codes.push_back(c);
+    std::sort(codes.begin(), codes.end());
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    const auto question = std::find(codes.begin(), codes.end(), static_cast<uint32_t>('?'));
+    if (question != codes.end()) std::rotate(codes.begin(), question, question + 1);
+    return codes;
+}
+
+// Decodes one UTF-8 character at *pAt; 0 for a malformed one.
+uint32_t NextCodePoint(const std::string& text, size_t& rAt)
+{
+    const auto byte = [&](size_t i) { return i < text.size() ? static_cast<uint8_t>(text[i]) : uint8_t{0}; };
+    const uint8_t c = byte(rAt);
+    uint32_t uCode = 0, uExtra = 0;
+    if (c < 0x80) uCode = c;
+    else if ((c & 0xE0) == 0xC0) uCode = c & 0x1F, uExtra = 1;
+    else if ((c & 0xF0) == 0xE0) uCode = c & 0x0F, uExtra = 2;
+    else return 0;
+    for (uint32_t k = 1; k <= uExtra; ++k) {
+        if ((byte(rAt + k) & 0xC0) != 0x80) return 0;
+        uCode = uCode << 6 | (byte(rAt + k) & 0x3F);
+    }
+    const bool bShortest = uExtra == 0 || (uExtra == 1 && uCode >= 0x80) || (uExtra == 2 && uCode >= 0x800);
+    rAt += uExtra + 1;
+    return bShortest && (uCode < 0xD800 || uCode > 0xDFFF) ? uCode : 0;
+}
+
+}  // namespace
+
+bool ReadFontSource(const Datum& source, FontSource& rFont, std::string& error)
+{
+    const ContentSourceBlock block(source, "font");
+    if (!block.Accept({"Face", "Size", "Ranges", "Outline", "OutlineColour", "Shadow", "ShadowColour", "Colour"}, {},
+                      error) ||
+        !block.Require("Face", error) || !block.Require("Size", error) ||
+        !block.String("Face", 64, rFont.face, error) ||
+        !block.Integer("Size", FontLimits::kMinSize, FontLimits::kMaxSize, rFont.uSize, error) ||
+        !ReadRanges(block, rFont, error) || !block.Integer("Outline", 0, FontLimits::kMaxOutline, rFont.uOutline, error) ||
+        !block.Colour("OutlineColour", rFont.uOutlineColour, error) ||
+        !block.Colour("ShadowColour", rFont.uShadowColour, error) || !block.Colour("Colour", rFont.uColour, error))
+        return false;
+    float afShadow[2] = {0.0f, 0.0f};
+    if (!block.Vector("Shadow", 2, -FontLimits::kMaxShadow, FontLimits::kMaxShadow, afShadow, error)) return false;
+    rFont.anShadow[0] = static_cast<int32_t>(std::lround(afShadow[0]));
+    rFont.anShadow[1] = static_cast<int32_t>(std::lround(afShadow[1]));
+    if (std::find_if(std::begin(kFaces), std::end(kFaces), [&](const char* p) { return rFont.face == p; }) ==
+        std::end(kFaces)) {
+        std::string names;
+        for (const char* pszFace : kFaces) names += (names.empty() ? "" : ", ") + std::string(pszFace);
+        error = block.Fault(block.Find("Face"), "Face must be a face of fonts-dejavu-core: " + names);
+        return false;
+    }
+    rFont.file = std::filesystem::path(kFontFaceFolder) / (rFont.face + ".ttf");
+    return true;
+}
+
+bool ReadFontSourceFile(const std::string& name, const std::filesystem::path& folder, std::vector<std::string>* pInputs,
+                        FontSource& rFont, std::string& error)
+{
+    std::filesystem::path path;
+    std::string text;
+    if (!ResolveContentName(folder, name, path)) {
+        error = name + ": a font source is named by a path below its source's folder";
+        return false;
+    }
+    if (pInputs) pInputs->push_back(std::filesystem::absolute(path).string());
+    if (!ReadContentFile(path.string(), text)) {
+        error = name + ": cannot be read";
+        return false;
+    }
+    const ContentSourceTree tree(text, path.string().c_str());
+    if (!tree.Get()) {
+        error = name + ": " + tree.GetError();
+        return false;
+    }
+    if (!ReadFontSource(*tree.Get(), rFont, error)) return false;
+    if (pInputs) pInputs->push_back(rFont.file.string());
+    return true;
+}
+
+bool RasteriseFont(const FontSource& font, GlyphSheet& rSheet, std::string& error)
+{
+    FreeTypeFace ft;
+    if (!OpenFace(font, ft, error)) return false;
+    const FT_Size_Metrics& metrics = ft.face->size->metrics;
+    const int32_t nAscent = static_cast<int32_t>((metrics.ascender + 63) / 64);
+    const int32_t nDescent = static_cast<int32_t>((-metrics.descender + 63) / 64);
+    const int32_t nOutline = static_cast<int32_t>(font.uOutline);
+    const int32_t nPadLeft = nOutline + std::max(0, -font.anShadow[0]), nPadRight = nOutline + std::max(0, font.anShadow[0]);
+    const int32_t nPadTop = nOutline + std::max(0, -font.anShadow[1]), nPadBottom = nOutline + std::max(0, font.anShadow[1]);
+
+    const std::vector<uint32_t> codes = SheetCodePoints(font, ft.face);
+    if (codes.empty()) {
+        error = "the face " + font.face + " has no glyph in the ranges";
+        return false;
+    }
+    // The widest glyph sets the cell.
+    int32_t nWidest = 1;
+    for (uint32_t c : codes) {
+        if (FT_Load_Char(ft.face, c, FT_LOAD_DEFAULT) != 0) continue;
+        nWidest = std::max(nWidest, static_cast<int32_t>((ft.face->glyph->metrics.width + 63) / 64) + 1);
+    }
+    rSheet = GlyphSheet();
+    rSheet.uCellWidth = static_cast<uint32_t>(nWidest + nPadLeft + nPadRight);
+    rSheet.uCellHeight = static_cast<uint32_t>(nAscent + nDescent + nPadTop + nPadBottom);
+    rSheet.fAscent = static_cast<float>(nAscent + nPadTop);
+    rSheet.fDescent = static_cast<float>(nDescent + nPadBottom);
+    rSheet.uClearPixel = font.uOutline ? font.uOutlineColour & 0x00FFFFFF : font.uColour & 0x00FFFFFF;
+    for (uint32_t c : codes) {
+        if (FT_Load_Char(ft.face, c, FT_LOAD_RENDER) != 0) {
+            error = "the face " + font.face + " cannot draw the code point " + std::to_string(c);
+            return false;
+        }
+        const FT_GlyphSlot slot = ft.face->glyph;
+        Coverage ink;
+        ink.nWidth = static_cast<int32_t>(rSheet.uCellWidth);
+        ink.nHeight = static_cast<int32_t>(rSheet.uCellHeight);
+        ink.values.assign(static_cast<size_t>(ink.nWidth) * ink.nHeight, 0.0f);
+        AddBitmap(slot->bitmap, nPadLeft, nPadTop + nAscent - slot->bitmap_top, ink);
+        GlyphCell cell;
+        cell.uCode = static_cast<uint16_t>(c);
+        cell.fAdvance = static_cast<float>(slot->advance.x) / 64.0f;
+        cell.fBearing = static_cast<float>(slot->bitmap_left - nPadLeft);
+        cell.pixels = PaintCell(font, ink);
+        rSheet.glyphs.push_back(std::move(cell));
+    }
+    if (FT_HAS_KERNING(ft.face)) {
+        std::vector<uint32_t> ascii;
+        for (uint32_t c : codes)
+            if (c < 0x80) ascii.push_back(c);
+        for (uint32_t a : ascii)
+            for (uint32_t b : ascii) {
+                FT_Vector kerning{};
+                if (FT_Get_Kerning(ft.face, FT_Get_Char_Index(ft.face, a), FT_Get_Char_Index(ft.face, b),
+                                   FT_KERNING_DEFAULT, &kerning) == 0 &&
+                    kerning.x != 0)
+                    rSheet.kerning.push_back(
+                        {static_cast<uint16_t>(a), static_cast<uint16_t>(b), static_cast<float>(kerning.x) / 64.0f});
+            }
+    }
+    return true;
+}
+
+bool DrawFontText(const FontSource& font, const std::string& text, const TextPlacement& placement, uint32_t uWidth,
+                  uint32_t uHeight, std::vector<float>& coverage, std::string& error)
+{
+    FreeTypeFace ft;
+    if (!OpenFace(font, ft, error)) return false;
+    std::vector<uint32_t> codes;
+    for (size_t nAt = 0; nAt < text.size();) {
+        const uint32_t c = NextCodePoint(text, nAt);
+        if (c == 0) {
+            error = "the text is no UTF-8";
+            return false;
+        }
+        codes.push_back(c);
+    }
+    float fWidth = 0.0f;
+    for (uint32_t c : codes)
+        if (FT_Load_Char(ft.face, c, FT_LOAD_DEFAULT) == 0) fWidth += static_cast<float>(ft.face->glyph->advance.x) / 64.0f;
+    const float fShift = placement.eAlign == TextAlign::Centre ? fWidth * 0.5f
+                         : placement.eAlign == TextAlign::Right ? fWidth
+                                                                 : 0.0f;
+    Coverage ink;
+    ink.nWidth = static_cast<int32_t>(uWidth);
+    ink.nHeight = static_cast<int32_t>(uHeight);
+    ink.values.assign(static_cast<size_t>(uWidth) * uHeight, 0.0f);
+    float fPen = placement.x - fShift;
+    for (uint32_t c : codes) {
+        if (FT_Load_Char(ft.face, c, FT_LOAD_RENDER) != 0) continue;
+        const FT_GlyphSlot slot = ft.face->glyph;
+        AddBitmap(slot->bitmap, static_cast<int32_t>(std::lround(fPen)) + slot->bitmap_left,
+                  static_cast<int32_t>(std::lround(placement.y)) - slot->bitmap_top, ink);
+        fPen += static_cast<float>(slot->advance.x) / 64.0f;
+    }
+    const Coverage drawn = font.uOutline ? Dilate(ink, font.uOutline) : ink;
+    coverage.resize(drawn.values.size());
+    for (size_t i = 0; i < drawn.values.size(); ++i) coverage[i] = std::max(coverage[i], drawn.values[i]);
+    return true;
+}

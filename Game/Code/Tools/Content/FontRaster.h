@@ -1,0 +1,75 @@
+#pragma once
+// Font sources (".font.txt"): a face of the Debian font package fonts-dejavu-core rasterised with
+// FreeType at build time, at one size, over the ranges of code points the texts need:
+//
+//     Font
+//     {
+//         Face = "DejaVuSans-Bold";        // a face of the package, by its file name
+//         Size = 24;                        // pixels from one baseline to the next
+//         Ranges = "32-126 160-255 8211-8230";
+//         Outline = 2; OutlineColour = "FF000000";   // optional: a rim baked around the ink
+//         Shadow = "2 2"; ShadowColour = "80000000"; // optional: a drop shadow baked in, x right, y down
+//         Colour = "FFFFFFFF";              // the ink; white lets the text resource tint it
+//     }
+//
+// The glyphs become a sheet of cells (Content/GlyphPages.h): '?' first, so that a character the
+// face lacks shows it, then every other code point of the ranges the face has a glyph for, in
+// rising order. The face's file is read from /usr/share/fonts/truetype/dejavu only.
+
+#include "Content/GlyphPages.h"
+
+#include "QelScript/Datum.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct FontSource
+{
+    std::string face;
+    std::filesystem::path file;
+    uint32_t uSize = 16;
+    std::vector<std::pair<uint32_t, uint32_t>> ranges;
+    uint32_t uOutline = 0;
+    uint32_t uOutlineColour = 0xFF000000;
+    int32_t anShadow[2] = {0, 0};
+    uint32_t uShadowColour = 0x80000000;
+    uint32_t uColour = 0xFFFFFFFF;
+};
+
+namespace FontSourceLimits {
+inline constexpr uint32_t kMinSize = 4;
+inline constexpr uint32_t kMaxSize = 128;
+inline constexpr uint32_t kMaxRanges = 32;
+inline constexpr uint32_t kMaxCodePoints = 4096;
+inline constexpr uint32_t kMaxOutline = 8;
+inline constexpr int32_t kMaxShadow = 8;
+}  // namespace FontSourceLimits
+
+// The folder the faces are read from.
+inline constexpr const char* kFontFaceFolder = "/usr/share/fonts/truetype/dejavu";
+
+bool ReadFontSource(const QelScript::Datum& source, FontSource& rFont, std::string& error);
+// The font source of that name below the folder; its file and the face's file go into inputs.
+bool ReadFontSourceFile(const std::string& name, const std::filesystem::path& folder, std::vector<std::string>* pInputs,
+                        FontSource& rFont, std::string& error);
+
+// The glyph sheet of the font.
+bool RasteriseFont(const FontSource& font, GlyphSheet& rSheet, std::string& error);
+
+enum class TextAlign : uint32_t { Left, Centre, Right };
+
+// Where a drawn text goes: the left, middle or right end of its baseline, in pixels, y down.
+struct TextPlacement
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    TextAlign eAlign = TextAlign::Left;
+};
+
+// Adds the text's ink (and rim) to a coverage map of uWidth x uHeight, top row first; false with
+// the reason when the text is no UTF-8 or the face cannot be read.
+bool DrawFontText(const FontSource& font, const std::string& text, const TextPlacement& placement, uint32_t uWidth,
+                  uint32_t uHeight, std::vector<float>& coverage, std::string& error);

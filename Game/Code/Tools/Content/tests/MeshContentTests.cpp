@@ -1,0 +1,360 @@
+// Mesh descriptions: the primitives' surfaces, the graph set a description makes (skeleton,
+// skinning, materials, clips) as the game reads it, and the descriptions refused with the file,
+// the line and the rule they break.
+
+#include "Content/ContentSourceFile.h"
+#include "Content/MeshGraph.h"
+#include "Content/MeshSource.h"
+#include "Content/MeshTessellator.h"
+
+#include "media/XAnimCurve.h"
+
+#include "XS/IXAnimation.h"
+#include "XS/IXGraphSet.h"
+#include "XS/IXSearchAction.h"
+#include "XS/XBone.h"
+#include "XS/XGroup.h"
+#include "XS/XPsGeoSet.h"
+#include "XS/XPsShaderInstance.h"
+#include "XS/XPsShape.h"
+#include "XS/XSkin.h"
+#include "XS/XTransform.h"
+#include "XS/XUniform.h"
+
+#include "ContentEngineTest.h"
+#include "XBase/QelmoImpl.h"
+#include "XCtr/XFieldDescriptor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class MeshContentTest : public ContentEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::path(testing::TempDir()) / "meshcontentXXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    void Write(const std::string& name, const std::string& text) const { std::ofstream(folder / name) << text; }
+
+    bool Read(const std::string& text, MeshDescription& mesh, std::string& error)
+    {
+        Write("Test.mesh.txt", text);
+        std::vector<std::string> inputs;
+        return ReadMeshSourceFile("Test.mesh.txt", folder, inputs, mesh, error);
+    }
+
+    XContainer* Find(XNode* pRoot, const char* pszName) const
+    {
+        IXSearchAction* pRaw = nullptr;
+        Qelmo::Get()->CreateInstance(CLSID_XSearchAction, IID_IXSearchAction, reinterpret_cast<void**>(&pRaw));
+        QelPtr<IXSearchAction> pSearch;
+        pSearch.Attach(pRaw);
+        pSearch->SetSearchString(pszName);
+        return XSUCCEEDED(pSearch->Apply(pRoot)) ? pSearch->GetFoundNode() : nullptr;
+    }
+
+    fs::path folder;
+    MeshTextureCache textures;
+};
+
+// The producers' matrix of a placement is the scene graph transform's, so the bones' rest poses
+// and the inverse bind matrices made from them agree with what the graph computes.
+TEST_F(MeshContentTest, APlacementMatchesTheSceneGraphTransform)
+{
+    const MeshTransform placements[] = {
+        {{1, 2, 3}, {0, 0, 0}, {1, 1, 1}},     {{0, 0, 0}, {90, 0, 0}, {1, 1, 1}}, {{0, 0, 0}, {0, 35, 0}, {1, 1, 1}},
+        {{0, 0, 0}, {0, 0, -120}, {1, 1, 1}}, {{4, -1, 2}, {20, 40, 60}, {2, 0.5, 3}},
+    };
+    for (const MeshTransform& t : placements) {
+        QelPtr<XTransform> pTransform = new XTransform;
+        pTransform->SetTranslate({t.afTranslate[0], t.afTranslate[1], t.afTranslate[2]});
+        const float k = 3.14159265f / 180.0f;
+        pTransform->SetRotate({t.afRotate[0] * k, t.afRotate[1] * k, t.afRotate[2] * k});
+        pTransform->SetScale({t.afScale[0], t.afScale[1], t.afScale[2]});
+        pTransform->RebuildMatrix();
+        const MeshMatrix m = MeshMatrix::Of(t);
+        const XMatrix43f& g = pTransform->GetMatrix();
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 3; ++j) EXPECT_NEAR(m.m[i][j], g.m[i][j], 1e-5) << i << "," << j;
+        const MeshMatrix round = m * m.InverseAffine();
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) EXPECT_NEAR(round.m[i][j], i == j ? 1.0 : 0.0, 1e-9);
+    }
+}
+
+// Every primitive closes around its centre: triangles face outward, normals are unit length, and
+// a part's placement moves and turns them.
+TEST_F(MeshContentTest, PrimitivesFaceOutwardWithUnitNormals)
+{
+    const struct
+    {
+        const char* pszName;
+        MeshShape eShape;
+        bool bSmooth;
+    } shapes[] = {
+        {"box", MeshShape::Box, false},       {"bevelled box", MeshShape::Box, true}, {"sphere", MeshShape::Sphere, true},
+        {"capsule", MeshShape::Capsule, true}, {"cylinder", MeshShape::Cylinder, true}, {"cone", MeshShape::Cone, false},
+        {"lathe", MeshShape::Lathe, true},    {"extrusion", MeshShape::Extrude, false},
+    };
+    for (const auto& s : shapes) {
+        SCOPED_TRACE(s.pszName);
+        MeshPart part;
+        part.eShape = s.eShape;
+        part.afSize[0] = 2, part.afSize[1] = 3, part.afSize[2] = 4;
+        part.fBevel = s.bSmooth ? 0.4f : 0.0f;
+        part.fRadius = 1.5f;
+        part.fHeight = 4.0f;
+        part.bSmooth = s.bSmooth;
+        part.outline = s.eShape == MeshShape::Lathe ? std::vector<float>{0.2f, -1, 1, -0.5f, 1.2f, 0.5f, 0.2f, 1}
+                                                     : std::vector<float>{-1, -1, 1, -1, 1, 1, 0, 0.2f, -1, 1};
+        part.place.afTranslate[0] = 10.0f;
+        MeshTriangles triangles;
+        std::string error;
+        ASSERT_TRUE(TessellatePart(part, triangles, error)) << error;
+        ASSERT_GT(triangles.indices.size(), 12u);
+        for (size_t t = 0; t < triangles.indices.size(); t += 3) {
+            const float* a = triangles.vertices[triangles.indices[t]].afPosition;
+            const float* b = triangles.vertices[triangles.indices[t + 1]].afPosition;
+            const float* c = triangles.vertices[triangles.indices[t + 2]].afPosition;
+            const float e1[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, e2[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+            const float n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+            // From the placed centre (10, 0, 0) out through the triangle's middle.
+            const float out[3] = {(a[0] + b[0] + c[0]) / 3 - 10, (a[1] + b[1] + c[1]) / 3, (a[2] + b[2] + c[2]) / 3};
+            if (s.eShape == MeshShape::Extrude && std::abs(out[2]) < 1.9f) continue;  // the concave walls
+            ASSERT_GT(n[0] * out[0] + n[1] * out[1] + n[2] * out[2], 0.0f) << "triangle " << t / 3;
+        }
+        for (const MeshVertex& v : triangles.vertices) {
+            const float* n = v.afNormal;
+            ASSERT_NEAR(n[0] * n[0] + n[1] * n[1] + n[2] * n[2], 1.0f, 1e-4f);
+        }
+    }
+}
+
+// The graph set the game reads: the root named after the resource, bones as groups with their
+// rest and the inverse bind, parts skinned by weight along the blend axis, materials as shader
+// instances with their values, locators found by name and the clips with their lengths.
+TEST_F(MeshContentTest, ADescriptionMakesTheGraphTheGameReads)
+{
+    MeshDescription mesh;
+    std::string error;
+    ASSERT_TRUE(Read("Mesh {\n"
+                     "Material { Name = \"Skin\"; Colour = \"FF808040\"; Float { Name = \"DamageNum\"; Value = 2; } }\n"
+                     "Material { Name = \"Wood\"; }\n"
+                     "Bone { Name = \"Root\"; }\n"
+                     "Bone { Name = \"Head\"; Parent = \"Root\"; Translate = \"0 10 0\"; Rotate = \"0 0 30\"; }\n"
+                     "Node { Name = \"HatLocator\"; Parent = \"Head\"; Translate = \"0 2 0\"; }\n"
+                     "Node { Name = \"Prop\"; Translate = \"5 0 0\"; }\n"
+                     "Part { Name = \"Body\"; Shape = \"Capsule\"; Radius = 2; Height = 12; Translate = \"0 5 0\"; "
+                     "Material = \"Skin\"; Blend { From = \"Root\"; To = \"Head\"; Axis = \"Y\"; Start = -2; End = 2; } }\n"
+                     "Part { Name = \"Crate\"; Shape = \"Box\"; Node = \"Prop\"; Material = \"Wood\"; }\n"
+                     "Clip { Name = \"Walk\"; Length = 1.5; Loop = 1; Track { Target = \"Head\"; Channel = \"Rotate.Z\"; "
+                     "Keys = \"0 0 0.75 20 1.5 0\"; } }\n"
+                     "Clip { Name = \"Blink\"; Length = 0.2; Track { Target = \"HatLocator\"; Channel = \"Visible\"; "
+                     "Keys = \"0 1 0.1 0\"; } }\n"
+                     "}",
+                     mesh, error))
+        << error;
+    std::vector<std::string> inputs;
+    MeshGraph graph;
+    ASSERT_TRUE(BuildMeshGraph(mesh, "Grub_Test", folder, inputs, textures, graph, error)) << error;
+    ASSERT_NE(graph.pRoot, nullptr);
+    EXPECT_STREQ(graph.pRoot->GetName().CStr(), "Grub_Test");
+
+    auto* pHead = QelDynamicCast<XGroup>(Find(graph.pRoot, "Head"));
+    ASSERT_NE(pHead, nullptr);
+    auto* pBone = QelDynamicCast<XBone>(static_cast<XContainer*>(pHead->GetChild(0)));
+    ASSERT_NE(pBone, nullptr);
+    // The head's rest in mesh space: turned 30 degrees, 10 up; the pose matrix takes it back.
+    const XMatrix4f& pose = pBone->GetPoseMatrix();
+    const float c = std::cos(30.0f * 3.14159265f / 180.0f), s = std::sin(30.0f * 3.14159265f / 180.0f);
+    EXPECT_NEAR(pose.m[3][1], -10.0f * c, 1e-4f);
+    EXPECT_NEAR(pose.m[0][0], c, 1e-5f);
+    EXPECT_NEAR(pose.m[0][1], -s, 1e-5f);
+    EXPECT_NE(QelDynamicCast<XGroup>(Find(graph.pRoot, "HatLocator")), nullptr) << "a locator under a bone is found";
+
+    auto* pSkin = QelDynamicCast<XSkin>(Find(graph.pRoot, "Skin"));
+    ASSERT_NE(pSkin, nullptr);
+    EXPECT_EQ(static_cast<XContainer*>(pSkin->GetSkeleton()), Find(graph.pRoot, "Root"));
+    auto* pBody = QelDynamicCast<XPsSkinShape>(static_cast<XContainer*>(pSkin->GetChild(0)));
+    ASSERT_NE(pBody, nullptr);
+    EXPECT_EQ(pBody->GetBoneCount(), 2u);
+    // Weights: the root's wholly below the blend's start, the head's above its end, a sum of one.
+    auto* pSet = QelDynamicCast<XPsGeoSet>(static_cast<XContainer*>(pBody->GetGeometry()));
+    ASSERT_NE(pSet, nullptr);
+    const float *pPositions = nullptr, *pWeights = nullptr;
+    for (uint32_t i = 0; i < pSet->GetVertexDataCount(); ++i) {
+        uint32_t nBytes = 0;
+        const auto* p = reinterpret_cast<const float*>(pSet->GetVertexData(i)->GetData(&nBytes));
+        if (std::strcmp(pSet->GetVertexData(i)->GetPsParameterName().CStr(), "INvert.position") == 0) pPositions = p;
+        if (std::strcmp(pSet->GetVertexData(i)->GetPsParameterName().CStr(), "INvert.blendWeights") == 0) pWeights = p;
+    }
+    ASSERT_TRUE(pPositions && pWeights);
+    for (int32_t v = 0; v < pSet->GetVertexData(0)->GetElementCount(); ++v) {
+        const float y = pPositions[3 * v + 1] - 5.0f;  // in the part's own coordinates
+        const float w0 = pWeights[4 * v], w1 = pWeights[4 * v + 1];
+        ASSERT_NEAR(w0 + w1, 1.0f, 1e-6f);
+        if (y < -2.0f) {
+            ASSERT_EQ(w0, 1.0f);
+        }
+        if (y > 2.0f) {
+            ASSERT_EQ(w1, 1.0f);
+        }
+    }
+    // The crate hangs rigid under its node; the material's value is found as the game looks it up.
+    EXPECT_NE(QelDynamicCast<XPsShape>(Find(graph.pRoot, "Wood")), nullptr);
+    auto* pDamage = QelDynamicCast<XUniformFloat>(Find(graph.pRoot, "Skin|DamageNum"));
+    ASSERT_NE(pDamage, nullptr);
+    EXPECT_EQ(pDamage->GetValue(), 2.0f);
+
+    IXAnimClipLibrary* pClips = nullptr;
+    for (uint32_t i = 0; i < graph.pSet->GetItemCount() && !pClips; ++i) {
+        IXSerializable* pItem = nullptr;
+        graph.pSet->GetItem(i, nullptr, &pItem, nullptr);
+        QelPtr<IXSerializable> pHeld;
+        pHeld.Attach(pItem);
+        IXAnimClipLibrary* pLibrary = nullptr;
+        if (pItem && XSUCCEEDED(pItem->QueryInterface(IID_IXAnimClipLibrary, reinterpret_cast<void**>(&pLibrary)))) {
+            pClips = pLibrary;
+            pClips->Release();
+        }
+    }
+    ASSERT_NE(pClips, nullptr);
+    ASSERT_EQ(pClips->GetLibInfo()->m_nClipCount, 2u);
+    for (uint32_t i = 0; i < 2; ++i) {
+        const AnimClipInfo* pInfo = pClips->GetClipInfo(i);
+        EXPECT_FLOAT_EQ(pInfo->fDuration, std::strcmp(pInfo->name.CStr(), "Walk") == 0 ? 1.5f : 0.2f) << pInfo->name.CStr();
+    }
+}
+
+// Tracks become curves of their attribute: degrees turn to radians, smooth keys pass through
+// their values, steps hold, visibility steps between 0 and 1.
+TEST_F(MeshContentTest, TracksBecomeCurvesThatPassThroughTheirKeys)
+{
+    MeshDescription mesh;
+    std::string error;
+    ASSERT_TRUE(Read("Mesh { Bone { Name = \"Root\"; } Node { Name = \"Flag\"; }\n"
+                     "Clip { Name = \"A\"; Length = 2;\n"
+                     "Track { Target = \"Root\"; Channel = \"Rotate.Y\"; Keys = \"0 0 1 90 2 0\"; }\n"
+                     "Track { Target = \"Root\"; Channel = \"Translate.X\"; Interpolation = \"Step\"; Keys = \"0 1 1 5\"; }\n"
+                     "Track { Target = \"Root\"; Channel = \"Scale.Y\"; Interpolation = \"Linear\"; Keys = \"0 1 2 3\"; }\n"
+                     "Track { Target = \"Flag\"; Channel = \"Visible\"; Keys = \"0 0 0.5 0.9\"; } } }",
+                     mesh, error))
+        << error;
+    std::vector<std::string> inputs;
+    MeshGraph graph;
+    ASSERT_TRUE(BuildMeshGraph(mesh, "Curves", folder, inputs, textures, graph, error)) << error;
+    IXAnimClipLibrary* pClips = nullptr;
+    IXSerializable* pItem = nullptr;
+    graph.pSet->GetItem(1, nullptr, &pItem, nullptr);
+    QelPtr<IXSerializable> pHeld;
+    pHeld.Attach(pItem);
+    ASSERT_TRUE(pItem && XSUCCEEDED(pItem->QueryInterface(IID_IXAnimClipLibrary, reinterpret_cast<void**>(&pClips))));
+    QelPtr<IXAnimClipLibrary> pLibrary;
+    pLibrary.Attach(pClips);
+    uint32_t nCurves = 0;
+    const XAnimCurve* pCurves = pLibrary->GetClipChannels(0, &nCurves);
+    ASSERT_EQ(nCurves, 4u);
+    const auto fieldOf = [](XContainerClass& cls, const char* pszField) {
+        for (uint32_t n = 0; n < cls.GetFieldCount(); ++n)
+            if (std::strcmp(cls.GetField(n)->GetName(), pszField) == 0) return static_cast<uint8_t>(n);
+        return uint8_t{0xFF};
+    };
+    const uint8_t uTranslate = fieldOf(XTransform::c_class, "Translate"), uRotate = fieldOf(XTransform::c_class, "Rotate");
+    const uint8_t uScale = fieldOf(XTransform::c_class, "Scale"), uVisible = fieldOf(XGroup::c_class, "Visible");
+    const struct
+    {
+        const char* pszTarget;
+        uint8_t uField, uComponent;
+        float fTime, fValue;
+    } probes[] = {
+        {"Root", uRotate, 1, 1.0f, 1.5707964f}, {"Root", uRotate, 1, 0.5f, 0.7853982f}, {"Root", uTranslate, 0, 0.99f, 1.0f},
+        {"Root", uTranslate, 0, 1.5f, 5.0f},    {"Root", uScale, 1, 1.0f, 2.0f},        {"Flag", uVisible, 0, 0.25f, 0.0f},
+        {"Flag", uVisible, 0, 0.75f, 1.0f},
+    };
+    for (const auto& probe : probes) {
+        const XAnimCurve* pCurve = nullptr;
+        for (uint32_t i = 0; i < nCurves; ++i) {
+            const AnimAttributeInfo* pInfo = pLibrary->GetAttribute(pCurves[i].uAttributeIndex);
+            if (std::strcmp(pInfo->nodePath.CStr(), probe.pszTarget) == 0 && pInfo->uField == probe.uField && pInfo->uSubEntry == probe.uComponent)
+                pCurve = &pCurves[i];
+        }
+        ASSERT_NE(pCurve, nullptr) << probe.pszTarget << " field " << int(probe.uField);
+        XAnimSegmentCache cache;
+        EXPECT_NEAR(EvaluateAnimCurve(pCurve, probe.fTime, cache), probe.fValue, 1e-4f)
+            << probe.pszTarget << " field " << int(probe.uField) << " at " << probe.fTime;
+    }
+}
+
+TEST_F(MeshContentTest, DescriptionsThatBreakARuleAreRefusedNamingFileLineAndRule)
+{
+    Write("Deep.mesh.txt", "Mesh { Include = \"Deep.mesh.txt\"; }");
+    std::string bones = "Mesh {\n";
+    for (int i = 0; i <= 32; ++i)
+        bones += "Bone { Name = \"B" + std::to_string(i) + "\"; " + (i ? "Parent = \"B" + std::to_string(i - 1) + "\"; " : "") + "}\n";
+    const struct
+    {
+        const char* pszName;
+        std::string text;
+        const char* pszSays;
+    } cases[] = {
+        {"an unknown block", "Mesh {\nLight { }\n}", "Test.mesh.txt(2): mesh: no entry is named Light here"},
+        {"a bone before its parent", "Mesh {\nBone { Name = \"A\"; Parent = \"B\"; }\nBone { Name = \"B\"; } }",
+         "Test.mesh.txt(2): bone A: the parent B is no bone before it"},
+        {"a skeleton beyond the skinned program", bones + "}", "bone B32: the skeleton has more than 32 bones"},
+        {"a node named like a bone", "Mesh { Bone { Name = \"A\"; }\nNode { Name = \"A\"; } }",
+         "Test.mesh.txt(2): node A: a bone or node of that name comes before"},
+        {"a part without its material", "Mesh { Material { Name = \"M\"; }\nPart { Name = \"P\"; Shape = \"Box\"; Material = \"N\"; } }",
+         "Test.mesh.txt(2): part P: no material is named N"},
+        {"a part bound twice",
+         "Mesh { Material { Name = \"M\"; } Bone { Name = \"A\"; } Node { Name = \"N\"; }\n"
+         "Part { Name = \"P\"; Shape = \"Box\"; Material = \"M\"; Bone = \"A\"; Node = \"N\"; } }",
+         "part P: a part hangs under one Node, or is skinned to one Bone or a Blend of two"},
+        {"a blend to a node", "Mesh { Material { Name = \"M\"; } Bone { Name = \"A\"; } Node { Name = \"N\"; }\n"
+                              "Part { Name = \"P\"; Shape = \"Box\"; Material = \"M\"; Blend { From = \"A\"; To = \"N\"; } } }",
+         "part P: no bone is named N"},
+        {"an outline that crosses itself",
+         "Mesh { Material { Name = \"M\"; }\nPart { Name = \"P\"; Shape = \"Extrude\"; Material = \"M\"; "
+         "Outline = \"0 0 1 1 1 0 0 1\"; } }",
+         "part P: the outline crosses itself"},
+        {"keys out of order", "Mesh { Node { Name = \"N\"; } Clip { Name = \"C\"; Length = 1;\n"
+                              "Track { Target = \"N\"; Channel = \"Scale.X\"; Keys = \"0.5 1 0.2 2\"; } } }",
+         "Test.mesh.txt(2): clip C track: Keys must be 1 to 256 pairs"},
+        {"a key past the clip's end", "Mesh { Node { Name = \"N\"; } Clip { Name = \"C\"; Length = 0.7;\n"
+                                      "Track { Target = \"N\"; Channel = \"Scale.X\"; Keys = \"0 1 0.8 2\"; } } }",
+         "times rising within the clip's Length"},
+        {"a track of nothing", "Mesh { Clip { Name = \"C\"; Length = 1;\nTrack { Target = \"N\"; Channel = \"Scale.X\"; Keys = \"0 1\"; } } }",
+         "Test.mesh.txt(2): clip C: no bone or node is named N"},
+        {"two materials of one name", "Mesh { Material { Name = \"M\"; }\nMaterial { Name = \"M\"; } }",
+         "Test.mesh.txt(2): Material: a second Material is named M"},
+        {"includes in a circle", "Mesh { Include = \"Deep.mesh.txt\"; }", "includes nest deeper than 4"},
+        {"a texture out of the folder", "Mesh { Material { Name = \"M\"; Texture = \"/etc/passwd\"; }\n"
+                                        "Part { Name = \"P\"; Shape = \"Box\"; Material = \"M\"; } }",
+         "a recipe is named by a path below its source's folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        MeshDescription mesh;
+        std::string error;
+        std::vector<std::string> inputs;
+        MeshGraph graph;
+        const bool bMade = Read(c.text, mesh, error) && BuildMeshGraph(mesh, "M", folder, inputs, textures, graph, error);
+        EXPECT_FALSE(bMade);
+        EXPECT_NE(error.find(c.pszSays), std::string::npos) << error;
+    }
+}
+
+}  // namespace

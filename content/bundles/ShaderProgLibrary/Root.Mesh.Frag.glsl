@@ -1,0 +1,43 @@
+// Meshes made from the content's mesh descriptions: the material's texture and colour times the
+// vertex colour, tinted by the team colour where the material asks for it, darkened by damage,
+// greened by poison, lit by a key light from the upper left and a soft rim where the material
+// is lit, and faded by the mesh's opacity.
+#version 330 compatibility
+
+uniform sampler2D texture0;
+uniform vec4 colour0;        // the material's colour
+uniform vec4 MeshLook;       // x: lit, y: tinted by the team colour
+uniform float AlphaNum;      // the opacity of everything the material draws
+uniform float TeamcolourNum; // the team colour's index, 0 to 3
+uniform float DamageNum;     // 0 (unhurt) to 10
+uniform float PoisonNum;     // 1 while poisoned
+
+in vec3 meshNormal;
+in vec2 meshTexCoord;
+in vec4 meshColour;
+
+// The main entries of the game's team colour table (red, blue, yellow, green), then white for an
+// index out of range.
+const vec3 kTeamColours[5] = vec3[5](vec3(1.0, 0.353, 0.353), vec3(0.251, 0.392, 1.0), vec3(1.0, 0.882, 0.0),
+                                     vec3(0.341, 0.753, 0.055), vec3(1.0));
+
+void main()
+{
+    vec4 colour = texture(texture0, meshTexCoord) * colour0 * meshColour;
+    if (MeshLook.y > 0.5) {
+        int team = int(TeamcolourNum + 0.5);
+        colour.rgb *= kTeamColours[(team >= 0 && team < 4) ? team : 4];
+    }
+    colour.rgb = mix(colour.rgb, colour.rgb * vec3(0.4, 0.33, 0.3), clamp(DamageNum / 10.0, 0.0, 1.0) * 0.6);
+    colour.rgb = mix(colour.rgb, vec3(0.5, 0.9, 0.3) * dot(colour.rgb, vec3(0.4, 0.4, 0.2)), clamp(PoisonNum, 0.0, 1.0) * 0.6);
+    if (MeshLook.x > 0.5) {
+        vec3 n = normalize(meshNormal);
+        if (!gl_FrontFacing) n = -n;
+        vec3 light = normalize(vec3(-0.45, 0.65, 0.6));
+        float diffuse = max(dot(n, light), 0.0);
+        float specular = pow(max(dot(n, normalize(light + vec3(0.0, 0.0, 1.0))), 0.0), 24.0) * 0.22;
+        float rim = pow(1.0 - clamp(n.z, 0.0, 1.0), 3.0) * 0.18;
+        colour.rgb = colour.rgb * (0.5 + 0.62 * diffuse) + vec3(specular + rim);
+    }
+    gl_FragColor = vec4(colour.rgb, colour.a * AlphaNum);
+}
