@@ -23,7 +23,6 @@ constexpr const char* kClassPanel = "HUD_IngameGrubsClassPanel";
 constexpr float kNameScale = 10.0f;
 // Instances a creature has in the pass: health panel, class panel, plate, two name and two
 // health layers.
-constexpr int32_t kInstancesPerGrub = 7;
 
 XColor4ub WithAlpha(XColor4ub colour, uint8_t uAlpha)
 {
@@ -103,6 +102,7 @@ void HudGrubName::Initialise()
     }
     m_HasReachedExitPoint = 0;
     m_nLastCurrentGrub = -1;
+    Restack();
 }
 
 void HudGrubName::MakeInstances()
@@ -116,10 +116,7 @@ void HudGrubName::MakeInstances()
             if (HudRender::MakeText(HudRender::kFont, HudRender::kHudPass, layer[i])) layer[i]->SetActive(false);
         m_apPlateAlpha[i] = HudRender::FindParameter(m_apPlates[i], kPlate, "AlphaNum");
         m_apPanelAlpha[i] = HudRender::FindParameter(m_apHealthPanels[i], kPlate, "AlphaNum");
-        SetDrawOrder(i, static_cast<int32_t>(i) * kInstancesPerGrub);
     }
-    // The current creature's group is raised above every other.
-    m_nBaseDrawOrder = static_cast<int32_t>(kMaxGrubs) * kInstancesPerGrub;
 }
 
 void HudGrubName::Shutdown()
@@ -496,19 +493,20 @@ void HudGrubName::UpdateArrowBaseHeight()
     }
     const auto nCurrent = static_cast<int32_t>(uCurrent);
     if (nCurrent != m_nLastCurrentGrub) {
-        RaiseDrawOrder(nCurrent);
         m_nLastCurrentGrub = nCurrent;
+        Restack();
     }
 }
 
 // ---- Draw order -----------------------------------------------------------------------------------
 
-void HudGrubName::SetDrawOrder(uint32_t uGrub, int32_t nFirst)
+// Placing an instance into its pass again puts it after every other of the pass, so placing the
+// groups one after another stacks them: each creature's instances together, in creature order,
+// the current creature's last (above every other).
+void HudGrubName::PlaceGroup(uint32_t uGrub)
 {
-    int32_t nOrder = nFirst;
-    const auto Place = [&nOrder](IXPlacedInstance* pInstance) {
-        if (pInstance) pInstance->SetLayer(HudRender::kHudPass, nOrder);
-        ++nOrder;
+    const auto Place = [](IXPlacedInstance* pInstance) {
+        if (pInstance) pInstance->SetLayer(HudRender::kHudPass, -1);
     };
     Place(m_apHealthPanels[uGrub]);
     Place(m_apClassPanels[uGrub]);
@@ -517,16 +515,16 @@ void HudGrubName::SetDrawOrder(uint32_t uGrub, int32_t nFirst)
     for (auto& layer : m_apHealthTexts) Place(layer[uGrub]);
 }
 
-void HudGrubName::RaiseDrawOrder(int32_t nGrub)
+void HudGrubName::Restack()
 {
-    if (m_nLastCurrentGrub >= 0)
-        SetDrawOrder(static_cast<uint32_t>(m_nLastCurrentGrub), m_nLastCurrentGrub * kInstancesPerGrub);
-    SetDrawOrder(static_cast<uint32_t>(nGrub), m_nBaseDrawOrder);
+    for (uint32_t i = 0; i < kMaxGrubs; ++i)
+        if (static_cast<int32_t>(i) != m_nLastCurrentGrub) PlaceGroup(i);
+    if (m_nLastCurrentGrub >= 0 && m_nLastCurrentGrub < static_cast<int32_t>(kMaxGrubs))
+        PlaceGroup(static_cast<uint32_t>(m_nLastCurrentGrub));
 }
 
 void HudGrubName::ReattachNamePlate(int32_t nGrubIndex)
 {
     if (!CheckGrubIndex(nGrubIndex, kMaxGrubs, "GrubIndex < kMaxGrubsPerRound")) return;
-    SetDrawOrder(static_cast<uint32_t>(nGrubIndex),
-                 nGrubIndex == m_nLastCurrentGrub ? m_nBaseDrawOrder : nGrubIndex * kInstancesPerGrub);
+    Restack();
 }

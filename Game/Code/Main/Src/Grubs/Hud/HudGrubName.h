@@ -103,8 +103,8 @@ private:
     void UpdateNamePlates(const XVector2f& elementOffset);
     void UpdateHealthPanels(const XVector2f& elementOffset);
     void UpdateArrowBaseHeight();
-    void RaiseDrawOrder(int32_t nGrub);
-    void SetDrawOrder(uint32_t uGrub, int32_t nFirst);
+    void Restack();
+    void PlaceGroup(uint32_t uGrub);
     void HideNames();
     void HideHealthPanels();
     uint32_t GrubCount() const;
@@ -130,7 +130,6 @@ private:
     XVector2f m_HealthTextSize = {0.0f, 0.0f};
     XVector2f m_HealthShowPos = {0.0f, 0.0f};
     XVector2f m_HealthHidePos = {0.0f, 0.0f};
-    int32_t m_nBaseDrawOrder = 0;
     uint32_t m_uBehaviour = kBehaviour_All;
     HudSlide m_GrubSlides[kMaxGrubs];
     uint8_t m_auGrubAlpha[kMaxGrubs] = {};

@@ -34,6 +34,7 @@ public:
     void SetActive(bool bActive) { m_bActive = bActive; }
 
     int32_t GetSelectedGrub() const { return m_nSelectedGrub; }
+    bool IsActive() const { return m_bActive; }
     int32_t GetAppliedTeam() const { return m_nAppliedTeam; }
     const HudSlide& GetSlide() const { return m_Slide; }
     IXMeshInstance* GetArrow() const { return m_pArrow; }

@@ -29,16 +29,6 @@
 
 using namespace SmokeObjects;
 
-struct SmokeEffect::SharedStates
-{
-    QelPtr<XCullFace> pCullFace;
-    QelPtr<XDepthTest> pDepthTest;
-    QelPtr<XZBufferWriteEnable> pDepthWriteOn;
-    QelPtr<XZBufferWriteEnable> pDepthWriteOff;
-    QelPtr<XAlphaTest> pAlphaTest;
-    QelPtr<XBlendModeGL> pBlend;
-};
-
 namespace {
 
 // Process-wide, as the passes are: one smoke pass, one pair of canvases.

@@ -4,6 +4,7 @@
 // without one nothing is made and the callers go on without it.
 
 #include "Grubs/Game/SceneObjects.h"
+#include "Grubs/Landscape/SmokeEffect.h"
 
 #include "XRm/XCustomInstance.h"
 #include "XRm/XGraphicalResourceManager.h"
@@ -12,10 +13,22 @@
 #include "XS/XPsProg.h"
 #include "XS/XPsShaderInstance.h"
 #include "XS/XPsTextureReference.h"
+#include "XS/XRenderAttributes.h"
 #include "XS/XUniform.h"
 
 #include "XBase/QelAssert.h"
 #include "XBase/QelmoImpl.h"
+
+// The render states every pass shares, made once (both files read them).
+struct SmokeEffect::SharedStates
+{
+    QelPtr<XCullFace> pCullFace;
+    QelPtr<XDepthTest> pDepthTest;
+    QelPtr<XZBufferWriteEnable> pDepthWriteOn;
+    QelPtr<XZBufferWriteEnable> pDepthWriteOff;
+    QelPtr<XAlphaTest> pAlphaTest;
+    QelPtr<XBlendModeGL> pBlend;
+};
 
 namespace SmokeObjects {
 
