@@ -5,6 +5,7 @@
 #include "Grubs/Game/GameAppObjects.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameServices.h"
+#include "Grubs/Gui/GuiCoreImpl.h"
 #include "Grubs/Gui/GuiInit.h"
 #include "Grubs/Online/IGamePlatform.h"
 
@@ -19,6 +20,11 @@ HRESULT GameApp::Shutdown()
 {
     PumpPlatformUntilIdle();
     GameOptions::Release();
+    // A run that quits without the flow's shutdown (a harness ending its match early) still closes
+    // its screens while the sound groups and the GUI stand (after the flow's, this does nothing),
+    // and the GUI finishes the kills no pump will serve now, so each screen's handler goes too.
+    FeShutdown();
+    if (Gui::CoreImpl::IsInitialised()) Gui::CoreImpl::KillQueued();
 
     const HRESULT hrBase = QelTaskAppBase::Shutdown();
 

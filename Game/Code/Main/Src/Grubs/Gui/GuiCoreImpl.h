@@ -101,6 +101,10 @@ public:
     // The input steps of one frame for one user, without the lists, the layout or the input
     // time. A bad user is reported and nothing runs.
     static void PumpUser(int32_t UserIndex);
+    // The kill list's two steps for the items queued now, as a pump runs them: a program that
+    // stops between pumps calls this before Done, so that each killed item's handler gets its
+    // final event and lets go of it.
+    static void KillQueued();
     // Lays the tree out and registers its hit regions when something invalidated the layout.
     static void Relayout();
 

@@ -35,11 +35,7 @@ void CoreImpl::Pump()
     if (!core.bInitialised || !GuiCoreEnterPump(core)) return;
 
     PumpListStep();
-    // The second step serves exactly the entries the first one asked: an item queued while the
-    // first step runs waits for the next pump, where it is asked and detached like any other.
-    const int32_t nKills = KillImpl::GetCount();
-    AskKillStep(nKills);
-    KillImpl::Process(nKills);
+    KillQueued();
     Relayout();
 
     AdvanceInputTime(kLogicalFrame);
@@ -53,6 +49,15 @@ void CoreImpl::Pump()
     FlipInput();
 
     core.bPump = false;
+}
+
+void CoreImpl::KillQueued()
+{
+    // The second step serves exactly the entries the first one asked: an item queued while the
+    // first step runs waits for the next pump, where it is asked and detached like any other.
+    const int32_t nKills = KillImpl::GetCount();
+    AskKillStep(nKills);
+    KillImpl::Process(nKills);
 }
 
 void CoreImpl::PumpUser(int32_t UserIndex)
