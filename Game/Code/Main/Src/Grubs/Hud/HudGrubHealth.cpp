@@ -98,14 +98,12 @@ void HudGrubHealth::OnRestore()
 
 void HudGrubHealth::Show(int32_t nPerFrame)
 {
-    m_Slide.m_Target = m_Slide.m_Frames;
-    if (nPerFrame == 0) m_Slide.m_Position = m_Slide.m_Frames;
+    m_Slide.SlideIn(nPerFrame);
 }
 
 void HudGrubHealth::Hide(int32_t nPerFrame)
 {
-    m_Slide.m_Target = 0;
-    if (nPerFrame == 0) m_Slide.m_Position = 0;
+    m_Slide.SlideOut(nPerFrame);
 }
 
 void HudGrubHealth::ShowDamage(int32_t nGrubIndex, int32_t nAmount, int32_t nExtra)

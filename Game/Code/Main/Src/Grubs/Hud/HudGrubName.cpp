@@ -188,14 +188,12 @@ void HudGrubName::Rebuild()
 
 void HudGrubName::Show(int32_t nPerFrame)
 {
-    m_Slide.m_Target = m_Slide.m_Frames;
-    if (nPerFrame == 0) m_Slide.m_Position = m_Slide.m_Frames;
+    m_Slide.SlideIn(nPerFrame);
 }
 
 void HudGrubName::Hide(int32_t nPerFrame)
 {
-    m_Slide.m_Target = 0;
-    if (nPerFrame == 0) m_Slide.m_Position = 0;
+    m_Slide.SlideOut(nPerFrame);
 }
 
 void HudGrubName::HideItem(int32_t nIndex)

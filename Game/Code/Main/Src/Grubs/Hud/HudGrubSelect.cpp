@@ -38,8 +38,7 @@ void HudGrubSelect::LoadSettings(const QelScript::Datum& settings)
 
 void HudGrubSelect::Show(int32_t nPerFrame)
 {
-    m_Slide.m_Target = m_Slide.m_Frames;
-    if (nPerFrame == 0) m_Slide.m_Position = m_Slide.m_Frames;
+    m_Slide.SlideIn(nPerFrame);
     const int32_t nTeam = HudRender::CurrentTeam();
     if (nTeam == m_nAppliedTeam && m_Slide.m_Position != 0) return;
     m_nAppliedTeam = nTeam;
@@ -49,8 +48,7 @@ void HudGrubSelect::Show(int32_t nPerFrame)
 
 void HudGrubSelect::Hide(int32_t nPerFrame)
 {
-    m_Slide.m_Target = 0;
-    if (nPerFrame == 0) m_Slide.m_Position = 0;
+    m_Slide.SlideOut(nPerFrame);
 }
 
 void HudGrubSelect::SetSelectedGrub(int32_t nGrubIndex)

@@ -116,8 +116,7 @@ void HudPowerBar::LoadSettings(const QelScript::Datum& settings)
 
 void HudPowerBar::Show(int32_t nPerFrame)
 {
-    m_Slide.m_Target = m_Slide.m_Frames;
-    if (nPerFrame == 0) m_Slide.m_Position = m_Slide.m_Frames;
+    m_Slide.SlideIn(nPerFrame);
     if (m_bPlayed) return;
     if (m_pBar) m_pBar->SetVisible(true);
     if (m_pLocator) m_pLocator->PlayAnim("In", 1.0f, false, nullptr);
@@ -126,8 +125,7 @@ void HudPowerBar::Show(int32_t nPerFrame)
 
 void HudPowerBar::Hide(int32_t nPerFrame)
 {
-    m_Slide.m_Target = 0;
-    if (nPerFrame == 0) m_Slide.m_Position = 0;
+    m_Slide.SlideOut(nPerFrame);
     if (m_pBar) m_pBar->SetVisible(false);
     m_bPlayed = false;
 }

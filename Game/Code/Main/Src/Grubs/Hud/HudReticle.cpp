@@ -51,8 +51,7 @@ void HudReticle::LoadSettings(const QelScript::Datum& settings)
 
 void HudReticle::Show(int32_t nPerFrame)
 {
-    m_Slide.m_Target = m_Slide.m_Frames;
-    if (nPerFrame == 0) m_Slide.m_Position = m_Slide.m_Frames;
+    m_Slide.SlideIn(nPerFrame);
     if (m_pReticle) m_pReticle->SetVisible(true);
 }
 

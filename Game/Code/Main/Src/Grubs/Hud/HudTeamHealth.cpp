@@ -438,6 +438,7 @@ bool HudTeamHealth::MovePanels(float fStep, bool bTowardsTheEndOnly)
 
 void HudTeamHealth::Show(int32_t nPerFrame)
 {
+    // This slide counts towards the hidden place: shown is 0.
     m_Slide.m_Target = 0;
     if (nPerFrame == 0) m_Slide.m_Position = 0;
     if (m_bShown) return;

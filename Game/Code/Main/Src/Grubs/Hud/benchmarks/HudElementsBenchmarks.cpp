@@ -42,7 +42,7 @@ QelPtr<T> MakeElementsBenchObject()
     return static_cast<T*>(static_cast<IXSerializable*>(static_cast<IXUnknown*>(pObject)));
 }
 
-// Four teams of four creatures, 100 health each, on a flat landscape; the round and turn
+// Four teams of four named creatures, 100 health each, on a flat landscape; the round and turn
 // statistics (team 0's creature 0), a view of 1280 x 720 and the instances' manager.
 struct ElementsBenchWorld
 {
@@ -56,7 +56,15 @@ struct ElementsBenchWorld
             MatchSpec::SetColourIndex(t, t);
             MatchSpec::SetIsShownInHud(t, true);
             MatchSpec::SetNumGrubs(t, 4);
+            for (uint32_t u = 0; u < 4; ++u) {
+                MatchSpec::SetGrubName(t, u, ("Grub" + std::to_string(t) + "." + std::to_string(u)).c_str());
+                MatchSpec::SetGrubClass(t, u, "Soldier");
+            }
         }
+        MatchSpec::SetNumRounds(1);
+        for (uint32_t t = 0; t < 4; ++t) MatchSpec::SetNumRoundTeamGrubs(0, t, 4);
+        MatchSpec::LockMatch();
+        MatchSpec::OpenRound();
         GrubsTest::BuildFlatLandscape(landscape, 2048, 512, 100);
         postmaster->Start();
         physics->Start();
@@ -85,6 +93,7 @@ struct ElementsBenchWorld
     {
         Qelmo::Get()->RevokeInstance(CLSID_XGraphicalResourceManager, grm);
         grubs.clear();
+        MatchSpec::Kill();
     }
 
     BaseLandscape landscape;
@@ -110,15 +119,25 @@ QelPtr<QelScript::Datum> ShippedHudSettings()
     return QelScript::Datum::Parse(bytes.c_str(), static_cast<uint32_t>(bytes.size()), "HUD.txt");
 }
 
+// The frame's allocations are counted; the recording doubles' own (each float parameter keeps
+// every value set) are not the elements': their records are emptied after each frame, outside
+// the count, so their storage does not grow.
 template <class Frame>
-void RunFrames(benchmark::State& state, Frame frame)
+void RunFrames(benchmark::State& state, Frame frame, GrubsTest::FakeGraphicalResourceManager* pRecords = nullptr)
 {
+    const auto Forget = [pRecords] {
+        if (!pRecords) return;
+        for (const auto& pMesh : pRecords->made)
+            for (auto& [name, pUniform] : pMesh->floatUniforms) pUniform->values.clear();
+    };
     frame();
+    Forget();
     uint64_t nMostAllocations = 0;
     for (auto _ : state) {
         const uint64_t nBefore = GuiBenchAllocationCount();
         frame();
         nMostAllocations = std::max(nMostAllocations, GuiBenchAllocationCount() - nBefore);
+        Forget();
     }
     state.counters["allocations_per_frame"] = static_cast<double>(nMostAllocations);
 }
@@ -143,10 +162,13 @@ void BM_HudElementsFrame(benchmark::State& state)
     auto* pPower = dynamic_cast<HudPowerBar*>(hud->GetElement(kHudComponent_Power));
     if (pPower) pPower->SetAim({100.0f, 210.0f, 0.0f}, {1.0f, 0.0f, 0.0f});
     uint32_t uClock = 0;
-    RunFrames(state, [&] {
-        uClock += 16;
-        benchmark::DoNotOptimize(hud->GraphicalUpdate(uClock));
-    });
+    RunFrames(
+        state,
+        [&] {
+            uClock += 16;
+            benchmark::DoNotOptimize(hud->GraphicalUpdate(uClock));
+        },
+        world.grm);
     hud->OnKill();
     QelScript::Datum::ReleasePoolRef();
 }
