@@ -181,6 +181,12 @@ IXUnknown* Qelmo::GetInstance(const GUID& id)
     return CreateObject(id);
 }
 
+IXUnknown* Qelmo::FindInstance(const GUID& id) const
+{
+    const auto it = m_instances.find(id);
+    return it != m_instances.end() ? it->second : nullptr;
+}
+
 HRESULT Qelmo::RegisterInstance(const GUID& id, IXUnknown* pUnk)
 {
     if (!pUnk) return E_POINTER;

@@ -59,6 +59,9 @@ public:
     IXUnknown* CreateObject(const GUID& clsid) override;
 
     IXUnknown* GetInstance(const GUID& id) override;
+    // The registered instance without a reference added, or null: unlike GetInstance it never
+    // makes one (for callers that only use a service when the program has started it).
+    IXUnknown* FindInstance(const GUID& id) const;
     HRESULT RegisterInstance(const GUID& id, IXUnknown* pUnk) override;
     HRESULT RevokeInstance(const GUID& id, IXUnknown* pUnk) override;
     HRESULT RemoveInstance(const GUID& id) override;

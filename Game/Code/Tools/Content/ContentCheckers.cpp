@@ -165,6 +165,56 @@ void CheckCameraKindSettings()
     }
 }
 
+// The keys of the player's camera, the director, the replay cameras and the composition, read as
+// they read them (a missing key is reported by the reader; times are unsigned): the blend's growth
+// and every replay camera's slow-motion rate above 0 (the rate at most 1), the landscape replay's
+// spreads not negative; per level the shake factor and the crop switch's count, and for every
+// shipped theme the twelve post-processing values.
+void CheckCameraDirectorSettings()
+{
+    uint32_t uTime = 0;
+    for (const char* pszKey : {"StartTurnInputIgnoreTime", "FreeLookTimeout", "UseLandCamNumEvents"})
+        CameraHelpers::ReadCameraUnsigned(uTime, pszKey);
+    CameraHelpers::ReadCameraUnsigned(uTime, "CropCam", "CropCamSwitchTimeout");
+    float fValue = 0.0f;
+    for (const char* pszKey : {"UserInputMoveSpeed", "UserInputMouseMoveSpeed"}) CameraHelpers::ReadCameraFloat(fValue, pszKey);
+    CameraHelpers::ReadCameraFloat(fValue, "FreeCam", "LookAwayInterestLevel");
+    for (const char* pszKey : {"UseLandCamSpreadX", "UseLandCamSpreadY"}) {
+        fValue = -1.0f;
+        CameraHelpers::ReadCameraFloat(fValue, pszKey);
+        if (!(fValue >= 0.0f)) ReportCameraSettings("the landscape replay camera's spreads must not be negative");
+    }
+    fValue = 0.0f;
+    CameraHelpers::ReadCameraFloat(fValue, "BlendSpeedIncrement");
+    if (!(fValue > 0.0f)) ReportCameraSettings("BlendSpeedIncrement must be above 0");
+
+    for (const char* pszSection :
+         {"ReplayLandscapeCam", "ReplayStaticPosCam", "ReplayZoomInCam", "ReplayZoomOutCam", "ReplayVertigoCam"}) {
+        for (const char* pszKey : {"SloMoBeforeImpact", "SloMoAfterImpact"}) CameraHelpers::ReadCameraUnsigned(uTime, pszSection, pszKey);
+        float fRate = 0.0f;
+        CameraHelpers::ReadCameraFloat(fRate, pszSection, "SloMoRate");
+        if (!(fRate > 0.0f && fRate <= 1.0f)) ReportCameraSettings("a replay camera's SloMoRate lies outside (0, 1]");
+    }
+    for (const char* pszKey : {"OffsetY", "Distance", "OverrunPct"}) CameraHelpers::ReadCameraFloat(fValue, "ReplayStaticPosCam", pszKey);
+    for (const char* pszSection : {"ReplayZoomInCam", "ReplayZoomOutCam", "ReplayVertigoCam"}) {
+        for (const char* pszKey : {"InitialDist", "FinalDist", "InitialZoom", "FinalZoom"})
+            CameraHelpers::ReadCameraFloat(fValue, pszSection, pszKey);
+        CameraHelpers::ReadCameraUnsigned(uTime, pszSection, "MinZoomTime");
+    }
+
+    const QelPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();
+    pGroups->LoadScriptLibrary("scripts:/Scripts/", "Themes.txt");
+    for (uint32_t uLevel = 0; uLevel < kRequestTypeZoom_Num; ++uLevel) {
+        const char* pszLevel = CameraHelpers::GetZoomLevelName(uLevel);
+        CameraHelpers::ReadCameraFloat(fValue, pszLevel, nullptr, "ShakeFactor");
+        CameraHelpers::ReadCameraUnsigned(uTime, pszLevel, "CropCamSwitch", "NumObjects");
+        for (uint32_t i = 0; i < ResourceGroupMan::GetGroupCount(kResourceType_Theme); ++i) {
+            const char* pszTheme = ResourceGroupMan::GetGroup(kResourceType_Theme, i)->GetName().CStr();
+            for (const char* pszKey : CameraHelpers::kDofTweakKeys) CameraHelpers::ReadCameraFloat(fValue, pszLevel, pszTheme, pszKey);
+        }
+    }
+}
+
 // The water's keys, read as the water manager reads them: each must be there, and the pressure
 // range and scale of both styles above 0.
 void CheckWaterSettings()
@@ -306,6 +356,7 @@ void CheckGameOptions(const char*)
     GameOptions::Load();
     CheckCameraSettings();
     CheckCameraKindSettings();
+    CheckCameraDirectorSettings();
     CheckWaterSettings();
     CheckPhysicsObjectSettings();
     CheckBarrelSettings();

@@ -20,6 +20,8 @@
 #include "XS/XCamera.h"
 #include "XS/XGroup.h"
 #include "XS/XMatrix.h"
+#include "XS/XSkin.h"
+#include "XS/XTransform.h"
 #include "XS/XImage.h"
 #include "XS/XPsShape.h"
 
@@ -71,30 +73,37 @@ bool RunFolderOf(const std::filesystem::path& bundle, std::filesystem::path& rRu
     return std::filesystem::exists(run / folder / bundle.filename());
 }
 
-// The union of the shapes' bounds below the node, in the node's coordinates at rest.
+// The union of the shapes' boxes below the node, in the node's coordinates at rest.
 void GatherBounds(XNode* pNode, const XMatrix4f& world, XBoundBox& rBox)
 {
     if (auto* pShape = QelDynamicCast<XPsShape>(static_cast<XContainer*>(pNode))) {
-        const XBoundSphere& s = pShape->GetBounds();
-        if (s.radius < 0.0f) return;
-        const XVector3f& c = s.center;
-        const XVector3f w{c.x * world.m[0][0] + c.y * world.m[1][0] + c.z * world.m[2][0] + world.m[3][0],
-                          c.x * world.m[0][1] + c.y * world.m[1][1] + c.z * world.m[2][1] + world.m[3][1],
-                          c.x * world.m[0][2] + c.y * world.m[1][2] + c.z * world.m[2][2] + world.m[3][2]};
-        rBox.minimum = {std::min(rBox.minimum.x, w.x - s.radius), std::min(rBox.minimum.y, w.y - s.radius),
-                        std::min(rBox.minimum.z, w.z - s.radius)};
-        rBox.maximum = {std::max(rBox.maximum.x, w.x + s.radius), std::max(rBox.maximum.y, w.y + s.radius),
-                        std::max(rBox.maximum.z, w.z + s.radius)};
+        const XBoundBox& box = pShape->GetBoundBox();
+        if (box.IsEmpty()) return;
+        for (uint32_t k = 0; k < 8; ++k) {
+            const XVector3f c{k & 1 ? box.maximum.x : box.minimum.x, k & 2 ? box.maximum.y : box.minimum.y,
+                              k & 4 ? box.maximum.z : box.minimum.z};
+            const XVector3f w{c.x * world.m[0][0] + c.y * world.m[1][0] + c.z * world.m[2][0] + world.m[3][0],
+                              c.x * world.m[0][1] + c.y * world.m[1][1] + c.z * world.m[2][1] + world.m[3][1],
+                              c.x * world.m[0][2] + c.y * world.m[1][2] + c.z * world.m[2][2] + world.m[3][2]};
+            rBox.minimum = {std::min(rBox.minimum.x, w.x), std::min(rBox.minimum.y, w.y), std::min(rBox.minimum.z, w.z)};
+            rBox.maximum = {std::max(rBox.maximum.x, w.x), std::max(rBox.maximum.y, w.y), std::max(rBox.maximum.z, w.z)};
+        }
         return;
     }
     auto* pInterior = QelDynamicCast<XInteriorNode>(static_cast<XContainer*>(pNode));
     if (!pInterior) return;
     XMatrix4f inner = world;
     if (auto* pGroup = QelDynamicCast<XGroup>(static_cast<XContainer*>(pNode)))
-        if (auto* pMatrix = QelDynamicCast<XMatrix>(static_cast<XContainer*>(pGroup->GetCore())))
+        if (auto* pMatrix = QelDynamicCast<XMatrix>(static_cast<XContainer*>(pGroup->GetCore()))) {
+            // A transform not drawn yet has not built its matrix.
+            if (auto* pTransform = QelDynamicCast<XTransform>(static_cast<XContainer*>(pMatrix))) pTransform->RebuildMatrix();
             XMatrix4f::MultiplyAffine(pMatrix->GetMatrix(), world, inner);
+        }
     for (uint32_t i = 0; i < pInterior->GetChildCount(); ++i)
         GatherBounds(QelDynamicCast<XNode>(static_cast<XContainer*>(pInterior->GetChild(i))), inner, rBox);
+    // A skin's own shapes are counted at rest; the shapes its bones carry, as posed.
+    if (auto* pSkin = QelDynamicCast<XSkin>(static_cast<XContainer*>(pNode)))
+        if (XNode* pSkeleton = pSkin->GetSkeleton()) GatherBounds(pSkeleton, inner, rBox);
 }
 
 class PreviewScene
@@ -192,11 +201,13 @@ bool PreviewScene::PlaceMesh(XBaseResourceDescriptor* pDescriptor, const Preview
             return false;
         }
         pMesh->SetAnimIndex(static_cast<uint32_t>(nClip), request.fTime, 1.0f);
+        pMesh->ApplyPose();
     }
+    // The bounds of the mesh as posed.
     XBoundBox box = XBoundBox::kEmpty;
     XMatrix4f identity;
     identity.SetIdentity();
-    GatherBounds(static_cast<XMeshDescriptor*>(pDescriptor)->GetGraphRootNode(), identity, box);
+    GatherBounds(pMesh->GetMeshRoot(), identity, box);
     if (box.IsEmpty()) box = {{-1.0f, -1.0f, -1.0f}, {1.0f, 1.0f, 1.0f}};
     const XVector3f centre{(box.minimum.x + box.maximum.x) * 0.5f, (box.minimum.y + box.maximum.y) * 0.5f,
                            (box.minimum.z + box.maximum.z) * 0.5f};

@@ -258,7 +258,7 @@ QelPtr<XPsGeoSet> GeometryOf(const DrawBucket& bucket)
     return pSet;
 }
 
-XBoundSphere BoundsOf(const DrawBucket& bucket)
+XBoundBox BoxOf(const DrawBucket& bucket)
 {
     XBoundBox box = XBoundBox::kEmpty;
     for (const DrawVertex& v : bucket.vertices) {
@@ -266,6 +266,11 @@ XBoundSphere BoundsOf(const DrawBucket& bucket)
         box.minimum = {std::min(box.minimum.x, p[0]), std::min(box.minimum.y, p[1]), std::min(box.minimum.z, p[2])};
         box.maximum = {std::max(box.maximum.x, p[0]), std::max(box.maximum.y, p[1]), std::max(box.maximum.z, p[2])};
     }
+    return box;
+}
+
+XBoundSphere SphereOf(const XBoundBox& box)
+{
     XBoundSphere sphere;
     sphere.center = {(box.minimum.x + box.maximum.x) * 0.5f, (box.minimum.y + box.maximum.y) * 0.5f,
                      (box.minimum.z + box.maximum.z) * 0.5f};
@@ -482,7 +487,9 @@ bool MeshGraphBuilder::BuildShapes(std::string& error)
         pShape->SetName(bucket.pMaterial->name.c_str());
         pShape->SetShader(pShader);
         pShape->XShape::SetGeometry(GeometryOf(bucket));
-        pShape->SetBounds(BoundsOf(bucket));
+        const XBoundBox box = BoxOf(bucket);
+        pShape->SetBoundBox(box);
+        pShape->SetBounds(SphereOf(box));
         XInteriorNode* pParent = bucket.bSkinned ? static_cast<XInteriorNode*>(pSkin) : GroupNamed(bucket.group);
         pParent->AppendChild(pShape);
     }

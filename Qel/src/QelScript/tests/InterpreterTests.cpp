@@ -151,7 +151,7 @@ TEST_F(InterpreterTest, JumpsTakeBoolsAndNumbers)
              {Value::FromSint(-1), "t:fell"},
              {Value::FromText(""), "failure: cannot apply JZ to text"},
          }) {
-        EXPECT_EQ(Run([&](ChunkBuilder& b) {
+        EXPECT_EQ(Run([&, &condition = condition](ChunkBuilder& b) {
                       b.PushConstant(condition);
                       const uint32_t uJump = b.Emit(Opcode::JZ, 0);
                       b.PushConstant(Value::FromText("fell"));

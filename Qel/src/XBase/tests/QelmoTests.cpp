@@ -132,11 +132,14 @@ TEST_F(ObjectManager, CreateInstanceHandsOutOneReferenceOrLeavesNothing)
     EXPECT_EQ(qelmo->CreateObject(kUnknown), nullptr);
 }
 
-TEST_F(ObjectManager, GetInstanceFallsBackToAFreshObjectEachTime)
+// FindInstance answers only what is registered and never makes an object.
+TEST_F(ObjectManager, GetInstanceFallsBackToAFreshObjectEachTimeAndFindInstanceToNothing)
 {
     ClassDouble gadget("Gadget", &kLow);
     qelmo->RegisterClass(&gadget.record);
     {
+        EXPECT_EQ(qelmo->FindInstance(kLow), nullptr);
+        EXPECT_EQ(Gadget::Live(), 0);
         QelPtr<IXUnknown> first(qelmo->GetInstance(kLow));
         QelPtr<IXUnknown> second(qelmo->GetInstance(kLow));
         ASSERT_NE(static_cast<IXUnknown*>(first), nullptr);
@@ -145,6 +148,7 @@ TEST_F(ObjectManager, GetInstanceFallsBackToAFreshObjectEachTime)
 
         qelmo->RegisterInstance(kLow, first);
         EXPECT_EQ(qelmo->GetInstance(kLow), static_cast<IXUnknown*>(first));
+        EXPECT_EQ(qelmo->FindInstance(kLow), static_cast<IXUnknown*>(first));
         EXPECT_EQ(static_cast<Gadget*>(static_cast<IXUnknown*>(first))->Count(), 2) << "no reference added";
     }
     EXPECT_EQ(qelmo->RevokeInstance(kLow, qelmo->GetInstance(kLow)), S_OK);

@@ -18,7 +18,7 @@ TEST_F(AppServicesTest, ClassIdGettersAndFactoriesMatchTheirClasses)
     const struct
     {
         const GUID* (*pfnGet)();
-        const GUID& expected;
+        GUID expected;
     } getters[] = {
         {&GetAnalyticsManagerClassId, CLSID_XAnalyticsManager},
         {&GetCorvidAnalyticsManagerClassId, QelMakeGuid("{10A7325E-349A-4C98-BE7F-399E87775480}")},

@@ -33,7 +33,7 @@ struct RgbImage
 
 inline std::filesystem::path GoldenPath(const std::string& name)
 {
-    return std::filesystem::path(__FILE__).parent_path() / "golden" / (name + ".ppm");
+    return std::filesystem::path(QEL_GOLDEN_DIR) / (name + ".ppm");
 }
 
 inline bool WritePpm(const std::filesystem::path& path, const RgbImage& image)

@@ -1,7 +1,14 @@
 // The content tool as the build and the tests run it: the program on a copy of the shipped
 // content tree in a temporary folder, with one fault added at a time.
+//
+// The copy leaves out the random landscape's masks unless a test asks for them: their check runs
+// the landscape generator ten times, most of a lint's time, and no other check reads them. Tables
+// of faults start each case from the tree as a stage left it, so that the case's lint makes again
+// only what its fault touches, not every physics shape.
 
 #include "ContentEngineTest.h"
+
+#include "Content/ContentStager.h"
 
 #include "xsogl/WritePNG.h"
 
@@ -40,48 +47,123 @@ struct ToolRun
 constexpr const char* kShippedCallbacks = "Name = \"CustomDrawCreate\"; Name = \"CustomDrawInstance\"; "
                                           "Name = \"CreateRootNode\"; Name = \"CreateFadeGeometry\"; "
                                           "Name = \"CreateSmokeGeometry\"; Name = \"CreateBlurGeometry\"; "
-                                          "Name = \"CreateBlitGeometry\"; Name = \"CreatePostProcessGeometry\";";
+                                          "Name = \"CreateBlitGeometry\"; Name = \"CreatePostProcessGeometry\"; "
+                                          "Name = \"CreateLandscapeGeometry\";";
+
+fs::path MakeTemporaryFolder(const char* pszPrefix)
+{
+    std::string pattern = (fs::path(testing::TempDir()) / (std::string(pszPrefix) + "XXXXXX")).string();
+    return ::mkdtemp(pattern.data()) ? fs::absolute(pattern) : fs::path();
+}
+
+// A folder copied whole with every file's modification time, which the stage's record compares.
+void CopyKeepingTimes(const fs::path& from, const fs::path& to)
+{
+    fs::copy(from, to, fs::copy_options::recursive);
+    for (const auto& entry : fs::recursive_directory_iterator(from))
+        if (entry.is_regular_file()) fs::last_write_time(to / fs::relative(entry.path(), from), entry.last_write_time());
+}
+
+// The program with the words of its command line; stdout and stderr, kept in the log.
+ToolRun RunTool(const std::vector<std::string>& words, const fs::path& log)
+{
+    std::vector<const char*> argv = {SALVO_CONTENT_PROGRAM};
+    for (const std::string& word : words) argv.push_back(word.c_str());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    ToolRun result;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv.data()), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    std::ifstream in(log, std::ios::binary);
+    result.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return result;
+}
+
+constexpr const char* kMasks = "scripts/Scripts/masks";
+
+// The shipped tree without the masks, copied once for the test program's process and staged when
+// a test first asks for it; removed when the process ends.
+class ShippedTree
+{
+public:
+    static ShippedTree& Get()
+    {
+        static ShippedTree s_tree;
+        return s_tree;
+    }
+
+    const fs::path& Content() const { return m_content; }
+
+    // The run folder a stage of the tree left, or an empty path when the stage failed.
+    const fs::path& StagedRun()
+    {
+        if (!m_bStaged) {
+            m_bStaged = true;
+            if (RunTool({"stage", m_content.string(), m_run.string()}, m_folder / "output.txt").status != 0) m_run.clear();
+        }
+        return m_run;
+    }
+
+private:
+    ShippedTree() : m_folder(MakeTemporaryFolder("shippedtree")), m_content(m_folder / "content"), m_run(m_folder / "run")
+    {
+        fs::copy(SALVO_CONTENT_DIR, m_content, fs::copy_options::recursive);
+        fs::remove_all(m_content / kMasks);
+    }
+    ~ShippedTree() { fs::remove_all(m_folder); }
+
+    fs::path m_folder;
+    fs::path m_content;
+    fs::path m_run;
+    bool m_bStaged = false;
+};
 
 class ContentToolTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::path(testing::TempDir()) / "contenttoolXXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = fs::absolute(pattern);
+        folder = MakeTemporaryFolder("contenttool");
+        ASSERT_FALSE(folder.empty());
         content = folder / "content";
         run = folder / "run";
-        fs::copy(SALVO_CONTENT_DIR, content, fs::copy_options::recursive);
+        CopyKeepingTimes(ShippedTree::Get().Content(), content);
     }
     void TearDown() override { fs::remove_all(folder); }
 
-    // The program with the command on the test's content and run folders; stdout and stderr.
-    ToolRun Run(const char* pszCommand) const { return RunWith({pszCommand, content.string(), run.string()}); }
-
-    ToolRun RunWith(const std::vector<std::string>& words) const
+    // The shipped tree whole, masks and all.
+    void CopyTheMasks() const
     {
-        const std::string log = (folder / "output.txt").string();
-        std::vector<const char*> argv = {SALVO_CONTENT_PROGRAM};
-        for (const std::string& word : words) argv.push_back(word.c_str());
-        argv.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        pid_t pid = 0;
-        ToolRun result;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv.data()), environ) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        std::ifstream in(log, std::ios::binary);
-        result.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        return result;
+        fs::copy(fs::path(SALVO_CONTENT_DIR) / kMasks, content / kMasks, fs::copy_options::recursive);
     }
+
+    // The run folder as a stage of the test's tree leaves it, before the test changes the tree.
+    void StartStaged() const
+    {
+        const fs::path& staged = ShippedTree::Get().StagedRun();
+        ASSERT_FALSE(staged.empty()) << "the shipped tree does not stage";
+        CopyKeepingTimes(staged, run);
+        // The stage's record names the inputs its producers read by their paths: the test's copies.
+        const fs::path state = run / ContentStager::kStateFile;
+        std::string record = Read(state);
+        const std::string from = ShippedTree::Get().Content().string(), to = content.string();
+        for (size_t n = record.find(from); n != std::string::npos; n = record.find(from, n + to.size()))
+            record.replace(n, from.size(), to);
+        std::ofstream(state, std::ios::binary | std::ios::trunc) << record;
+    }
+
+    // The program with the command on the test's content and run folders.
+    ToolRun Run(const char* pszCommand) const { return RunWith({pszCommand, content.string(), run.string()}); }
+    ToolRun RunWith(const std::vector<std::string>& words) const { return RunTool(words, folder / "output.txt"); }
 
     void Write(const std::string& source, const std::string& bytes) const
     {
@@ -192,6 +274,7 @@ PreviewFrame LookAtPng(const std::string& bytes)
 
 TEST_F(ContentToolTest, TheShippedTreeStagesIntoTheDrivesHostFoldersAndLintsClean)
 {
+    CopyTheMasks();
     const ToolRun lint = Run("lint");
     EXPECT_EQ(lint.status, 0) << lint.output;
     for (const char* pszStaged :
@@ -371,6 +454,7 @@ TEST_F(ContentToolTest, BundleSourceFaultsFailTheStageNamingTheFile)
         SCOPED_TRACE(c.source);
         TearDown();
         SetUp();
+        StartStaged();
         Write("bundles/Twisted.mesh.txt", "Mesh {\nPart { Name = \"Shade\"; Shape = \"Cone\"; Material = \"Brass\"; } }");
         Write("bundles/Murky.image.txt", "Image { Width = 8; Height = 8;\nLayer { Fill = \"Mud\"; } }");
         Write("bundles/Shouty.font.txt", "Font { Face = \"DejaVuSans\"; Size = 400; }");
@@ -579,6 +663,13 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
         {"scripts/Scripts/GameOptions.txt", "InitialLookAtBlendSpeed = 0.06;", "InitialLookAtBlendSpeed = 1.5;",
          "a camera blend speed lies outside [0, 1]"},
         {"scripts/Scripts/GameOptions.txt", "ActivityTimeout = 4000;", "ActivityTimeout = -5;", "'-5'"},
+        {"scripts/Scripts/GameOptions.txt", "BlendSpeedIncrement = 0.04;", "BlendSpeedIncrement = 0;",
+         "BlendSpeedIncrement must be above 0"},
+        {"scripts/Scripts/GameOptions.txt", "SloMoRate = 0.3;", "SloMoRate = 1.5;",
+         "a replay camera's SloMoRate lies outside (0, 1]"},
+        {"scripts/Scripts/GameOptions.txt", "DofSharpOffset = 1.0; DofVal = 8000;", "DofSharpOffset = 1.0;",
+         "XSUCCEEDED(Result)"},
+        {"scripts/Scripts/GameOptions.txt", "MinZoomTime = 2000;", "MinZoomTime = -1;", "'-1'"},
         {"scripts/Scripts/equip/defaults.txt", "CanHoldInFall = true;", "", "the datum 'CanHoldInFall' is undefined in '"},
         {"scripts/Scripts/equip/defaults.txt", "    Poser\n    {\n    }\n", "", "Result == D2hMap::kResult_Success"},
         {"common/StoryGrammar.txt", "Push-Delta-y = \"story(Push-Delta-y) * Push-Strength\";", "",
@@ -664,6 +755,7 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
         SCOPED_TRACE(std::string(c.source) + ": " + c.to);
         TearDown();
         SetUp();
+        StartStaged();
         if (*c.from == '\0')
             Write(c.source, c.to);
         else

@@ -190,4 +190,17 @@ TEST(MatchRun, TheHudManagerTakesPartInTheMatchAndItsReplays)
     EXPECT_EQ(run.err.find("{F255EB3C-8F5B-4990-8247-A12CC457B63B}"), std::string::npos) << "and the proxy's";
 }
 
+// A thrown grenade's replay plays on a zoom replay camera, slowed around the blast: the slow
+// motion paces the playback's passes, never its steps, so the turn ends as it did.
+TEST(MatchRun, AReplayShownInSlowMotionEndsAsTheTurnWasPlayed)
+{
+    const RunFolder folder;
+    const MatchRun plain = folder.Run({c_fixtures + "replaycam.match"});
+    const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "replaycam.match"});
+    ASSERT_EQ(TurnLines(plain).size(), 2u) << plain.err;
+    EXPECT_NE(TurnLines(plain).front().find("| hits RustBuckets4 "), std::string::npos) << "the blast hits";
+    EXPECT_EQ(TurnLines(checked), TurnLines(plain)) << checked.err;
+    EXPECT_EQ(LastReport(checked), "salvo_match: turn 3: the match outlasted the script");
+}
+
 }  // namespace

@@ -24,7 +24,7 @@ grep -q "^turn .*| retreat [1-9]" "$run/out" || fail "no retreat"
 grep -q "^turn .*| sudden-death yes |" "$run/out" || fail "no sudden death"
 grep -q "^match: winner " "$run/out" || fail "no winner"
 
-# passes N | game seconds S ...: S is N times 33 ms.
+# passes N | game seconds S ...: S is N times 33 ms (no shot of the demo replays in slow motion).
 summary=$(grep "^passes " "$run/out") || fail "no summary"
 passes=$(sed 's/^passes \([0-9]*\) .*/\1/' <<<"$summary")
 seconds=$(sed 's/.*| game seconds \([0-9.]*\) .*/\1/' <<<"$summary")

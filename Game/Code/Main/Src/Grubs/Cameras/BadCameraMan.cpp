@@ -9,11 +9,16 @@
 #include "Grubs/Cameras/LocalCamera.h"
 #include "Grubs/Cameras/LocalSpectatorCam.h"
 #include "Grubs/Cameras/LogicalCamera.h"
+#include "Grubs/Cameras/ReplayLandscapeCam.h"
+#include "Grubs/Cameras/ReplayStaticPosCam.h"
+#include "Grubs/Cameras/ReplayZoomCam.h"
 #include "Grubs/Cameras/TargetCam.h"
 #include "Grubs/Cameras/TrackingCamera.h"
 #include "Grubs/Flow/BaseTurnStats.h"
+#include "Grubs/Flow/ReplayMan.h"
 #include "Grubs/Gadgets/HelperSupport.h"
 #include "Grubs/Game/GameServices.h"
+#include "Grubs/Game/TaskMan.h"
 #include "Grubs/Users/LogicalGuiInput.h"
 
 #include "XBase/QelAssert.h"
@@ -37,11 +42,11 @@ const GUID kCameraClasses[kCameraType_Num] = {
     CLSID_CropToFitCamera,
     CLSID_TargetCam,
     CLSID_IntroCam,
-    QelMakeGuid("{48A3C5B3-5520-450C-A1EA-5CB7298B255D}"),  // ReplayLandscapeCam
-    QelMakeGuid("{CC9B0733-163B-466B-8A5C-18FB93235DE6}"),  // ReplayZoomCam
-    QelMakeGuid("{CC9B0733-163B-466B-8A5C-18FB93235DE6}"),
-    QelMakeGuid("{CC9B0733-163B-466B-8A5C-18FB93235DE6}"),
-    QelMakeGuid("{4B6F6D56-A30C-433D-8D69-0B1169D0BD0C}"),  // ReplayStaticPosCam
+    CLSID_ReplayLandscapeCam,
+    CLSID_ReplayZoomCam,
+    CLSID_ReplayZoomCam,
+    CLSID_ReplayZoomCam,
+    CLSID_ReplayStaticPosCam,
 };
 
 // The logical input channels of the record's slots.
@@ -54,12 +59,6 @@ HelperChannels& CameraChannels()
 {
     static HelperChannels s_channels(kCameraChannelNames);
     return s_channels;
-}
-
-bool IsKindOf(const BaseCamera* pCamera, const QelClass& kind)
-{
-    QelClass* pClass = pCamera ? const_cast<BaseCamera*>(pCamera)->GetClass() : nullptr;
-    return pClass && pClass->IsKindOf(&kind);
 }
 
 float ReadBlendInitialSpeed()
@@ -107,13 +106,35 @@ void BadCameraMan::CreateCameras()
         QelAssertFailed(__FILE__, __LINE__, text);
     }
     auto typed = [this](uint32_t eCamera, const QelClass& kind) -> BaseCamera* {
-        return IsKindOf(m_pCamera[eCamera], kind) ? static_cast<BaseCamera*>(m_pCamera[eCamera]) : nullptr;
+        return BaseCamera::IsOfKind(m_pCamera[eCamera], kind) ? static_cast<BaseCamera*>(m_pCamera[eCamera]) : nullptr;
     };
     m_pTracking = static_cast<TrackingCamera*>(typed(kCameraType_Tracking, TrackingCamera::c_class));
     m_pCropToFit = static_cast<CropToFitCamera*>(typed(kCameraType_CropToFit, CropToFitCamera::c_class));
     m_pFreeView = static_cast<FreeViewCam*>(typed(kCameraType_FreeView, FreeViewCam::c_class));
     m_pTarget = static_cast<TargetCam*>(typed(kCameraType_Target, TargetCam::c_class));
     m_pIntro = static_cast<IntroCam*>(typed(kCameraType_Intro, IntroCam::c_class));
+
+    // The landscape replay starts from the intro's view over the landscape, the others from the
+    // tracking camera's.
+    for (uint32_t eCamera = kCameraType_ReplayLandscape; eCamera <= kCameraType_ReplayStaticPos; ++eCamera) {
+        ReplayCamera* pReplay = GetReplayCamera(eCamera);
+        if (!pReplay) continue;
+        BaseCamera* pDuplicate = eCamera == kCameraType_ReplayLandscape ? static_cast<BaseCamera*>(m_pIntro)
+                                                                        : static_cast<BaseCamera*>(m_pTracking);
+        if (pDuplicate) pReplay->SetDuplicate(pDuplicate);
+    }
+    const uint32_t kZoomTypes[3][2] = {{kCameraType_ReplayZoomIn, ReplayZoomCam::kType_ZoomIn},
+                                       {kCameraType_ReplayZoomOut, ReplayZoomCam::kType_ZoomOut},
+                                       {kCameraType_ReplayVertigo, ReplayZoomCam::kType_Vertigo}};
+    for (const auto& [eCamera, eType] : kZoomTypes)
+        if (BaseCamera::IsOfKind(m_pCamera[eCamera], ReplayZoomCam::c_class))
+            static_cast<ReplayZoomCam*>(static_cast<BaseCamera*>(m_pCamera[eCamera]))->SetType(eType);
+}
+
+ReplayCamera* BadCameraMan::GetReplayCamera(uint32_t eCamera) const
+{
+    if (!IsReplayType(eCamera) || !BaseCamera::IsOfKind(m_pCamera[eCamera], ReplayCamera::c_class)) return nullptr;
+    return static_cast<ReplayCamera*>(static_cast<BaseCamera*>(m_pCamera[eCamera]));
 }
 
 void BadCameraMan::Start()
@@ -135,6 +156,10 @@ void BadCameraMan::Start()
     m_uLastCropSwitchTime = 0;
     m_uLastGraphicalTime = 0;
     m_uInputIgnoreUntil = kNone;
+    m_bReplayView = false;
+    m_uLastUserInputTime = 0;
+    m_auZoomPressTime[0] = m_auZoomPressTime[1] = kNone;
+    m_nShakePlay = -1;
 
     m_pCameraActions = nullptr;
     if (XFAILED(CameraApp::CreateRig("CameraActions", m_pCameraActions)))
@@ -162,6 +187,11 @@ void BadCameraMan::OnPostRestore()
     m_uLastCropSwitchTime = 0;
     for (const QelPtr<BaseCamera>& pCamera : m_pCamera)
         if (pCamera) pCamera->OnPostRestore();
+    const ReplayMan* pReplay = ReplayMan::GetInstance();
+    if (pReplay && pReplay->IsPlayingBack())
+        EnterReplayView();
+    else
+        LeaveReplayView();
 }
 
 // ---- Input ----------------------------------------------------------------------------------------
@@ -203,7 +233,8 @@ uint32_t BadCameraMan::GraphicalUpdate(uint32_t uGraphicalClock)
 {
     for (const QelPtr<BaseCamera>& pCamera : m_pCamera)
         if (pCamera) pCamera->GraphicalUpdate(uGraphicalClock);
-    m_fElapsed = static_cast<float>(uGraphicalClock - m_uLastGraphicalTime) * 0.001f;
+    const uint32_t uElapsedMs = uGraphicalClock - m_uLastGraphicalTime;
+    m_fElapsed = static_cast<float>(uElapsedMs) * 0.001f;
     m_uLastGraphicalTime = uGraphicalClock;
 
     const bool bChanged = m_bRequestsDirty || m_nCameraResult == kRequestTypeCamera_Intro;
@@ -217,7 +248,12 @@ uint32_t BadCameraMan::GraphicalUpdate(uint32_t uGraphicalClock)
         SetEnabled(kEnabled_UserZoom, m_nZoomResult < 0 || m_nZoomResult >= kRequestTypeZoom_Num);
         SetEnabled(kEnabled_UserMove, m_eCurrent != kCameraType_Target);
     }
+    const uint32_t uNow = GameClock();
+    UserControl(uNow, uElapsedMs);
+    DirectActiveCamera(uNow);
+    ShakeStep();
     ProcessSwap();
+    ComposeView();
     if (m_uHotSeatFlags & kHotSeat_Entered) m_uHotSeatFlags &= ~(kHotSeat_Entered | kHotSeat_TeamZoomNow);
     return 0;
 }
@@ -407,6 +443,11 @@ void BadCameraMan::RequestSwap(uint32_t eTo, uint32_t eSwapType, uint32_t eFrom)
     SwitchTo(eTo, eSwapType);
 }
 
+void BadCameraMan::SwitchToCamera(uint32_t eTo)
+{
+    RequestSwap(eTo, kSwapType_CopyCurrent, m_eCurrent);
+}
+
 void BadCameraMan::SwitchTo(uint32_t eTo, uint32_t eSwapType)
 {
     const uint32_t eFrom = m_eCurrent;
@@ -430,10 +471,10 @@ void BadCameraMan::ProcessSwap()
     const BaseCamera* pTo = m_pCamera[m_PendingSwap.eTo];
     const BaseCamera* pFrom = m_PendingSwap.eFrom < kCameraType_Num ? m_pCamera[m_PendingSwap.eFrom] : nullptr;
     const BaseCamera* pShown = m_pCamera[eShown];
-    if (!(IsKindOf(pFrom, LogicalCamera::c_class) && IsKindOf(pTo, LogicalCamera::c_class)))
-        m_eBlendTo = IsKindOf(pTo, LocalCamera::c_class) ? m_PendingSwap.eTo : kCameraType_Num;
-    if (IsKindOf(pTo, LocalCamera::c_class) || IsKindOf(pFrom, LocalCamera::c_class) ||
-        !IsKindOf(pShown, LocalCamera::c_class)) {
+    if (!(BaseCamera::IsOfKind(pFrom, LogicalCamera::c_class) && BaseCamera::IsOfKind(pTo, LogicalCamera::c_class)))
+        m_eBlendTo = BaseCamera::IsOfKind(pTo, LocalCamera::c_class) ? m_PendingSwap.eTo : kCameraType_Num;
+    if (BaseCamera::IsOfKind(pTo, LocalCamera::c_class) || BaseCamera::IsOfKind(pFrom, LocalCamera::c_class) ||
+        !BaseCamera::IsOfKind(pShown, LocalCamera::c_class)) {
         switch (m_PendingSwap.eType) {
         case kSwapType_Blend: m_fBlendFactor = ReadBlendInitialSpeed(); break;
         case kSwapType_Cut:

@@ -15,6 +15,14 @@
 // of them are local cameras, so a Blend swap starts from Camera.BlendInitialSpeed while Cut and
 // Copy Current show the new camera at once (Copy Current: it starts from the old one's view).
 //
+// Between requests the manager chooses the camera itself (BadCameraManDirector.cpp): the player's
+// camera input moves the free view and zooms, and a director per shown camera follows the current
+// creature, widens to crop to fit and takes the view back from the free view. After every restore
+// it enters the replay view (a replay camera with slow motion) while a replay plays back, and
+// leaves it otherwise. At the end of each graphical pass it composes the shown view into the
+// scene's engine camera (BadCameraManView.cpp): blended after a swap, shaken, with the sound
+// listener and the post-processing settings following it.
+//
 // Live state: the camera input record of the 13 camera channels (72 bytes), then the task flag
 // (73). It is reset before each save, so a snapshot never carries a user's held keys. Everything
 // else is graphical state and never feeds the simulation.
@@ -36,6 +44,7 @@
 
 class BaseCamera;
 class CropToFitCamera;
+class ReplayCamera;
 class FreeViewCam;
 class IntroCam;
 class TargetCam;
@@ -143,13 +152,14 @@ class BadCameraMan : public QelLiveLevel<BaseManager, BadCameraManLive, 72>
     void Start() override;
     // The cameras' logical updates; the target camera's pending position to the turn statistics.
     uint32_t LogicalUpdate(uint32_t uGameClock) override;
-    // The cameras' graphical updates, the mirrored requests' states, the winners acted on and the
-    // pending swap; answers 0.
+    // The cameras' graphical updates, the mirrored requests' states, the winners acted on, the
+    // player's input and the director, the shake, the pending swap and the composed view; answers 0.
     uint32_t GraphicalUpdate(uint32_t uGraphicalClock) override;
     void OnKill() override;
     // The input record is reset: disabled, every value and state 0.
     void OnPreSave() override;
-    // No blend, no replay step pending, every camera reset.
+    // No blend, every camera reset; then the replay view is entered while a replay plays back and
+    // left otherwise.
     void OnPostRestore() override;
 
     // ---- The camera manager's messages.
@@ -204,6 +214,8 @@ class BadCameraMan : public QelLiveLevel<BaseManager, BadCameraManLive, 72>
     FreeViewCam* GetFreeViewCam() const { return m_pFreeView; }
     TargetCam* GetTargetCam() const { return m_pTarget; }
     IntroCam* GetIntroCam() const { return m_pIntro; }
+    // The replay camera of a replay type, or null.
+    ReplayCamera* GetReplayCamera(uint32_t eCamera) const;
     // The zoom level nearest to the camera's desired distance (Close without a camera).
     uint32_t GetNearestZoomLevel(uint32_t eCamera) const;
     static const char* GetCameraTypeName(uint32_t eCamera);
@@ -235,6 +247,20 @@ class BadCameraMan : public QelLiveLevel<BaseManager, BadCameraManLive, 72>
     // The "CameraActions" rig (its clip "Shake" moves the node "Shaker"); null headless.
     IXMeshInstance* GetCameraActions() const { return m_pCameraActions; }
 
+    // ---- The replay view.
+    // Every replay camera is asked to start; the landscape replay camera is cut to when the
+    // replay's impacts, blasts and deaths are many and spread wide, else the camera the shot's
+    // deployment recorded (the tracking camera snapped to it).
+    void EnterReplayView();
+    // Cut to the tracking camera; every replay camera is asked to stop.
+    void LeaveReplayView();
+    bool IsReplayViewActive() const { return m_bReplayView; }
+
+    // ---- What the player's input and the director keep.
+    uint32_t GetLastUserInputTime() const { return m_uLastUserInputTime; }
+    // The play of the shake clip, -1 for none.
+    int32_t GetShakePlay() const { return m_nShakePlay; }
+
     // One message of the logical input routing: enable, disable, reset, clear pressed states, and
     // a camera channel's value or state. Other channels and values that are not finite are ignored;
     // the table from channel to slot is built from the channel names, as the aiming helpers' are.
@@ -265,6 +291,39 @@ private:
     // active flags, the current replay camera and the pending swap.
     void SwitchTo(uint32_t eTo, uint32_t eSwapType);
     void ProcessSwap();
+    // Copy Current to the camera (nothing when it is already shown).
+    void SwitchToCamera(uint32_t eTo);
+
+    // ---- The player's input and the director (BadCameraManDirector.cpp).
+    // Held: enabled in the record and level 0 or 2 set; a value counts only while enabled.
+    bool IsInputHeld(uint32_t eInput) const;
+    float GetInputValue(uint32_t eInput) const;
+    void UserControl(uint32_t uNow, uint32_t uElapsedMs);
+    void UserMovement(uint32_t uNow, float fElapsedSeconds);
+    void UserCentre();
+    void UserZoom(uint32_t uNow, uint32_t uElapsedMs);
+    // Whether the zoom direction was tapped (released within 250 ms of its press) in this pass;
+    // bHeld says whether it has been held longer.
+    bool TrackZoomPress(uint32_t uDirection, bool bPressed, uint32_t uNow, bool& bHeld);
+    void DollyZoomCamera(BaseCamera& camera, bool bIn, uint32_t uNow, float fElapsedSeconds);
+    void DirectActiveCamera(uint32_t uNow);
+    void DirectTracking(uint32_t uNow, bool bTurnStarts);
+    void DirectCropToFit(uint32_t uNow, bool bTurnStarts);
+    void DirectFreeView(uint32_t uNow, bool bTurnStarts);
+    // Tracking takes the view at a turn start: the tracking camera turns to the creature, the view
+    // switches to it, its depth is put back when bRestoreDepth, and it starts tracking.
+    void HandToTrackingAtTurnStart(const XVector2f& creature, bool bRestoreDepth);
+    // The landscape replay camera suits replays of many impacts, blasts and deaths spread wide.
+    bool LandscapeSuitsReplay() const;
+
+    // ---- The view (BadCameraManView.cpp).
+    void ShakeStep();
+    void ComposeView();
+    // The translation of the rig's "Shaker" node; false without a rig or node.
+    bool ReadShakeOffset(XVector3f& offset) const;
+    void PlaceListener() const;
+    void UpdateDofTweaks(float fDistance) const;
+
     void RegisterInputNode();
     void UnregisterInputNode();
 
@@ -295,4 +354,9 @@ private:
     uint32_t m_uHotSeatFlags = 0;
     QelPtr<IXMeshInstance> m_pCameraActions;
     bool m_bInputRegistered = false;
+    bool m_bReplayView = false;
+    uint32_t m_uLastUserInputTime = 0;
+    // The game time each zoom direction (0 in, 1 out) was pressed at; kNone while released.
+    uint32_t m_auZoomPressTime[2] = {kNone, kNone};
+    int32_t m_nShakePlay = -1;
 };

@@ -54,6 +54,12 @@ void BaseCamera::Start()
     m_pXCamera = QelDynamicCast<XCamera>(static_cast<IXCamera*>(pCreated));
 }
 
+bool BaseCamera::IsOfKind(const BaseCamera* pCamera, const QelClass& kind)
+{
+    QelClass* pClass = pCamera ? const_cast<BaseCamera*>(pCamera)->GetClass() : nullptr;
+    return pClass && pClass->IsKindOf(&kind);
+}
+
 void BaseCamera::ReportPureSlot()
 {
     QelAssertFailed(__FILE__, __LINE__, "This virtual method should always be overridden!");

@@ -147,6 +147,9 @@ class BaseCamera : public BaseEntity
     static float GetOpticalZoomIncrement();
     static float GetOpticalZoomMax();
 
+    // Whether the camera's class is the kind or derives from it (false for null).
+    static bool IsOfKind(const BaseCamera* pCamera, const QelClass& kind);
+
     // Replay camera kinds by name (without regard to case; kReplayCamera_Num when none matches)
     // and names by kind ("[Invalid CameraEnums]" from kReplayCamera_Num up).
     static uint32_t ReplayCameraFromName(const char* pszName);

@@ -71,6 +71,13 @@ float GetLandscapeOffset(uint32_t uKey, uint32_t uLevel);
 // The offset interpolated between the two levels around the distance (the distance held between
 // Close and Far). The width keys are corrected for the current view-width factor.
 float GetLandscapeOffsetForDistance(float fDistance, uint32_t uKey);
+// The depth-of-field and saturation keys of Camera.<Level>.<Theme>, in the order of the first
+// twelve floats of DofTweaks (SharpOffset, DivScale, DofVal, CamOff, RearSaturation, FrontSaturation).
+inline constexpr uint32_t kDofTweakKeyCount = 12;
+inline constexpr const char* kDofTweakKeys[kDofTweakKeyCount] = {
+    "DofSharpOffset", "DofDivScale",  "DofVal",       "DofCamoff",    "RearSatColR",  "RearSatColG",
+    "RearSatColB",    "RearSatAmount", "FrontSatColR", "FrontSatColG", "FrontSatColB", "FrontSatAmount"};
+
 // Camera.<Level>.<CameraName>.<Key> (with the camera tweak fallbacks) interpolated the same way.
 float GetCameraSettingForDistance(float fDistance, const char* pszCameraName, const char* pszKey);
 

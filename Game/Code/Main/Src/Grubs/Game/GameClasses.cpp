@@ -19,6 +19,10 @@
 #include "Grubs/Cameras/LocalCamera.h"
 #include "Grubs/Cameras/LocalSpectatorCam.h"
 #include "Grubs/Cameras/LogicalCamera.h"
+#include "Grubs/Cameras/ReplayCamera.h"
+#include "Grubs/Cameras/ReplayLandscapeCam.h"
+#include "Grubs/Cameras/ReplayStaticPosCam.h"
+#include "Grubs/Cameras/ReplayZoomCam.h"
 #include "Grubs/Cameras/TargetCam.h"
 #include "Grubs/Cameras/TrackingCamera.h"
 #include "Grubs/Creatures/BaseGrubPlacerLogic.h"
@@ -231,6 +235,10 @@ void RegisterGameClasses()
         &CropToFitCamera::c_class,
         &TargetCam::c_class,
         &IntroCam::c_class,
+        &ReplayCamera::c_class,
+        &ReplayLandscapeCam::c_class,
+        &ReplayStaticPosCam::c_class,
+        &ReplayZoomCam::c_class,
         &BadCameraMan::c_class,
         // The payload kinds behind the game's list, in the payload unit's order.
         &SkydiverStrikePayload::c_class,

@@ -53,7 +53,7 @@ XGraphicalResourceManager* ResourceManager()
 }
 
 // A uniform instance over the uniform, appended to the shader instance.
-void AppendUniform(XPsShaderInstance* pInstance, XUniform* pUniform)
+void AppendLandscapeUniform(XPsShaderInstance* pInstance, XUniform* pUniform)
 {
     if (!pInstance || !pUniform) return;
     QelPtr<XUniformInstance> pUniformInstance = MakeGpuObject<XUniformInstance>();
@@ -191,37 +191,37 @@ void Landscape3D::AttachUniforms(bool fastShader)
     if (!pMain || !pShadow) return;
     QelPtr<XUniformWorldViewProjectionMatrix> pModelViewProj =
         MakeNamedUniform<XUniformWorldViewProjectionMatrix>("ModelViewProj");
-    AppendUniform(pMain, pModelViewProj);
-    AppendUniform(pShadow, pModelViewProj);
-    AppendUniform(pMain, MakeNamedUniform<XUniformShadowMatrix>("ShadowMatrix"));
-    AppendUniform(pMain, GetVectorUniform("InfoFrag"));
-    if (!fastShader) AppendUniform(pMain, GetVectorUniform("InfoFragRep"));
+    AppendLandscapeUniform(pMain, pModelViewProj);
+    AppendLandscapeUniform(pShadow, pModelViewProj);
+    AppendLandscapeUniform(pMain, MakeNamedUniform<XUniformShadowMatrix>("ShadowMatrix"));
+    AppendLandscapeUniform(pMain, GetVectorUniform("InfoFrag"));
+    if (!fastShader) AppendLandscapeUniform(pMain, GetVectorUniform("InfoFragRep"));
     for (const char* pszName : {"InfoTransform", "CamPos"}) {
-        AppendUniform(pMain, GetVectorUniform(pszName));
-        AppendUniform(pShadow, GetVectorUniform(pszName));
+        AppendLandscapeUniform(pMain, GetVectorUniform(pszName));
+        AppendLandscapeUniform(pShadow, GetVectorUniform(pszName));
     }
-    AppendUniform(pMain, GetVectorUniform("IlluminationRect"));
-    AppendUniform(pMain, GetVectorUniform("IlluminationSettings"));
+    AppendLandscapeUniform(pMain, GetVectorUniform("IlluminationRect"));
+    AppendLandscapeUniform(pMain, GetVectorUniform("IlluminationSettings"));
     if (QelPtr<XUniformProxy> pShadowColour = MakeNamedUniform<XUniformProxy>("Shadowcolour")) {
         pShadowColour->SetProxyName("Themeshadowcolour");
-        AppendUniform(pMain, pShadowColour);
+        AppendLandscapeUniform(pMain, pShadowColour);
     }
-    AppendUniform(pMain, GetVectorUniform("LightDir"));
+    AppendLandscapeUniform(pMain, GetVectorUniform("LightDir"));
     for (const char* pszName : {"ShadowIntensity", "ColourScale", "BaseWaterLevel", "IsCavern"})
-        AppendUniform(pMain, GetFloatUniform(pszName));
-    AppendUniform(pMain, GetVectorUniform("ShadowTweak"));
+        AppendLandscapeUniform(pMain, GetFloatUniform(pszName));
+    AppendLandscapeUniform(pMain, GetVectorUniform("ShadowTweak"));
     for (uint32_t i = 0; i < 6; ++i) {
         char szName[16];
         QelSnprintf(szName, sizeof(szName), "Lights[%d]", static_cast<int>(i));
         if (QelPtr<XUniformLightData> pLight = MakeNamedUniform<XUniformLightData>(szName)) {
             pLight->SetLightIndex(i);
-            AppendUniform(pMain, pLight);
+            AppendLandscapeUniform(pMain, pLight);
         }
     }
     for (uint32_t i = 0; i < 6; ++i) {
         char szName[16];
         QelSnprintf(szName, sizeof(szName), "LightTweak[%d]", static_cast<int>(i));
-        AppendUniform(pMain, GetVectorUniform(szName));
+        AppendLandscapeUniform(pMain, GetVectorUniform(szName));
     }
 }
 

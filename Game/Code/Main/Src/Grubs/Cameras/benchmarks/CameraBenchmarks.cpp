@@ -15,8 +15,14 @@
 #include "Grubs/Cameras/TrackingCamera.h"
 #include "Grubs/Flow/BaseRoundStats.h"
 #include "Grubs/Flow/BaseTurnStats.h"
+#include "Grubs/Cameras/FreeViewCam.h"
 #include "Grubs/Game/GameOptions.h"
+#include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Game/TaskMan.h"
+#include "Grubs/Game/ThemeMan.h"
+#include "Grubs/Landscape/LandData.h"
+#include "Grubs/Game/DofTweaks.h"
+#include "Grubs/Landscape/PreviewLandData.h"
 #include "Grubs/World/ActivityMan.h"
 
 #include "XBase/QelAssert.h"
@@ -105,8 +111,7 @@ namespace {
 
 // The shipped options, a 4000 x 800 landscape with water at 60 and an 1280 x 720 screen showing a
 // view from (2000, 400, 300); the engine runs with the program's classes. The statistics report
-// that there is no match specification, and the view side that the replay cameras are not in the
-// program yet: both are silenced while the world is set up.
+// that there is no match specification, which is silenced while the world is set up.
 class CameraBenchWorld
 {
 public:
@@ -220,5 +225,45 @@ void BM_CropToFitFrame(benchmark::State& state)
     benchmark::DoNotOptimize(camera->GetDesiredPosition());
 }
 BENCHMARK(BM_CropToFitFrame);
+
+// One graphical pass of the view side that composes a blended view: the shipped themes loaded and
+// the first one current (the twelve post-processing values read each pass), the player holding a
+// zoom key and the shown camera blending in from another view, started again every 40 passes.
+void BM_ComposeViewFrame(benchmark::State& state)
+{
+    CameraBenchWorld world;
+    const QelPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();
+    pGroups->LoadScriptLibrary("scripts:/Scripts/", "Themes.txt");
+    PreviewLandData land;
+    land.m_ThemeHash = ResourceGroupMan::GetGroup(kResourceType_Theme, 0)->GetName().GetHash();
+    LandData* const pSavedLand = g_LandData;
+    g_LandData = &land;
+    QelPtr<CameraMan> man = world.MakeCameraMan();
+    world.Ready();
+    BadCameraMan* view = man->GetViewSide();
+    view->GetInput().Apply(kInputMessage_Focus, 0, 0.0f);
+    view->GetInput().Apply(15, kCameraInput_ZoomOut, 1.0f);
+    view->GetFreeViewCam()->SetPosition(1400.0f, 380.0f, 450.0f);
+
+    uint32_t uTime = 0;
+    uint32_t uPass = 0;
+    uint64_t nMostAllocations = 0;
+    for (auto _ : state) {
+        if (uPass++ % 40 == 0) {
+            const uint32_t eFrom = view->GetCurrentCameraType();
+            view->RequestSwap(eFrom == kCameraType_FreeView ? kCameraType_Tracking : kCameraType_FreeView, kSwapType_Blend, eFrom);
+        }
+        uTime += 33;
+        world.taskMan->SetTime(uTime);
+        const uint64_t nBefore = GuiBenchAllocationCount();
+        view->GraphicalUpdate(uTime);
+        nMostAllocations = std::max(nMostAllocations, GuiBenchAllocationCount() - nBefore);
+    }
+    state.counters["allocations_per_frame"] = static_cast<double>(nMostAllocations);
+    benchmark::DoNotOptimize(g_DofTweaks.DofVal);
+    g_LandData = pSavedLand;
+    ThemeMan::ResetState();
+}
+BENCHMARK(BM_ComposeViewFrame);
 
 }  // namespace

@@ -7,27 +7,15 @@
 // value (the camera channels registered among others), logical and graphical passes over a
 // landscape with activities. The seeds are runs the classes wrote themselves.
 
-#include "Grubs/Cameras/tests/PlacedEntity.h"
+#include "CameraFuzzWorld.h"
 
 #include "Grubs/Cameras/BadCameraMan.h"
 #include "Grubs/Cameras/CameraMan.h"
-#include "Grubs/Cameras/CropToFitCamera.h"
-#include "Grubs/Cameras/FreeViewCam.h"
-#include "Grubs/Cameras/IntroCam.h"
 #include "Grubs/Cameras/LocalCamera.h"
-#include "Grubs/Cameras/LocalSpectatorCam.h"
 #include "Grubs/Cameras/LogicalCamera.h"
-#include "Grubs/Cameras/PeekPoke.h"
-#include "Grubs/Cameras/TargetCam.h"
 #include "Grubs/Cameras/TrackingCamera.h"
-#include "Grubs/Flow/BaseRoundStats.h"
-#include "Grubs/Flow/BaseTurnStats.h"
-#include "Grubs/Game/GameOptions.h"
-#include "Grubs/Game/TaskMan.h"
-#include "Grubs/Users/InputSystem.h"
 #include "Grubs/World/ActivityMan.h"
 
-#include "XBase/QelmoImpl.h"
 #include "XBase/fuzz/FuzzSupport.h"
 
 #include <cstddef>
@@ -45,88 +33,6 @@ constexpr size_t kLogicalRun = 93;
 constexpr size_t kRuns = kManRun + kViewRun + 2 * kLocalRun + kLogicalRun;
 // One operation: its kind, then three parameters.
 constexpr size_t kOpBytes = 13;
-
-QelClass* const kViewSideClasses[] = {&LocalSpectatorCam::c_class, &FreeViewCam::c_class, &TrackingCamera::c_class,
-                                      &CropToFitCamera::c_class,   &TargetCam::c_class,   &IntroCam::c_class,
-                                      &BadCameraMan::c_class};
-
-// The camera options of the shipped shape, a 1000 x 500 landscape with water at 20, the view side's
-// classes, four activity owners and a task manager for the clock.
-struct CameraFuzzWorld
-{
-    CameraFuzzWorld()
-    {
-        QelFuzzSilenceChecks();
-        for (QelClass* pClass : kViewSideClasses) Qelmo::Get()->RegisterClass(pClass);
-        taskMan = new TaskMan();
-        GameOptions::Create();
-        const char* const levels[3] = {"Close", "Mid", "Far"};
-        const char* const keys[8] = {"Width",       "Top",       "Bottom",       "LookAtDist",
-                                     "LookAtWidth", "LookAtTop", "LookAtBottom", "LookAtWaterOffsetMult"};
-        const float values[8] = {70, 100, 40, 150, 20, 50, -50, 1};
-        for (int level = 0; level < 3; ++level) {
-            const std::string prefix = std::string("Camera.") + levels[level] + ".";
-            const float scale = static_cast<float>(1 << level);
-            GameOptions::SetFloat((prefix + "Distance").c_str(), 150.0f * scale);
-            for (int key = 0; key < 8; ++key)
-                GameOptions::SetFloat((prefix + "LandscapeOffsets." + keys[key]).c_str(), values[key] * scale);
-            for (const char* pszKind : {"DefaultCam", "TrackCam", "CropCam", "TargetCam", "FreeCam"})
-                GameOptions::SetInt((prefix + pszKind + ".LookDelay").c_str(), 250 * (level + 1));
-            for (const char* pszKind : {"TrackCam", "CropCam"}) {
-                GameOptions::SetFloat((prefix + pszKind + ".OffsetY").c_str(), 10.0f * scale);
-                GameOptions::SetFloat((prefix + pszKind + ".Bounds.Hori").c_str(), 0.5f);
-                GameOptions::SetFloat((prefix + pszKind + ".Bounds.Vert").c_str(), 0.4f);
-            }
-        }
-        for (const char* pszKind : {"DefaultCam", "CropCam", "TargetCam", "FreeCam"}) {
-            GameOptions::SetFloat((std::string("Camera.") + pszKind + ".PositionBlendSpeed").c_str(), 0.12f);
-            GameOptions::SetFloat((std::string("Camera.") + pszKind + ".LookAtBlendSpeed").c_str(), 0.15f);
-        }
-        const char* const times[] = {"TrackingMinInterestLevel", "TrackingMinLookTimeEqual", "TrackingMinLookTimeMore",
-                                     "TrackingMinLookTimeInactive", "ForceLookAtTimeout", "ActivityTimeout",
-                                     "CropToFitMinInterestLevel", "CropCam.ActivityExpiryDelay", "CropCam.ZoomChangeTime"};
-        for (const char* pszKey : times) GameOptions::SetInt((std::string("Camera.") + pszKey).c_str(), 300);
-        GameOptions::SetInt("Camera.TrackingMinInterestLevel", 1);
-        GameOptions::SetInt("Camera.CropToFitMinInterestLevel", 2);
-        GameOptions::SetFloat("Camera.BlendInitialSpeed", 0.1f);
-        GameOptions::SetFloat("Camera.CropCam.ZoomChangeDelta", 25.0f);
-        GameOptions::SetFloat("Camera.CropCam.MinZoomChange", 5.0f);
-        GameOptions::SetInt("Camera.TrackCam.ZoomOutAtHotseat", 1);
-        for (const char* pszKey : {"InitialPositionBlendSpeed", "InitialLookAtBlendSpeed", "LookAtBlendSpeedInc",
-                                   "LookAtBlendSpeedMax"})
-            GameOptions::SetFloat((std::string("Camera.TrackCam.") + pszKey).c_str(), 0.1f);
-        round = new BaseRoundStats();
-        round->SetLandscapeSize({1000.0f, 500.0f});
-        turn = new BaseTurnStats();
-        turn->SetWaterLevel(20.0f);
-        // The camera channels among others, in an order of their own.
-        InputSystem::Initialise();
-        for (const char* pszName : {"Fire", "CameraLeft", "CameraRight", "CameraUp", "CameraDown", "CameraZoomIn",
-                                    "CameraZoomOut", "CameraAxisX", "CameraAxisY", "PointerDeltaX", "PointerDeltaY",
-                                    "CameraCentre", "CameraMouseZoomIn", "CameraMouseZoomOut", "Jump"})
-            InputSystem::RegisterChannel(pszName);
-        for (int i = 0; i < 4; ++i)
-            owners.emplace_back(new CameraTest::PlacedEntity({150.0f + 200.0f * static_cast<float>(i), 250.0f}));
-    }
-
-    QelPtr<TaskMan> taskMan;
-    QelPtr<BaseRoundStats> round;
-    QelPtr<BaseTurnStats> turn;
-    std::vector<QelPtr<CameraTest::PlacedEntity>> owners;
-};
-
-CameraFuzzWorld& FuzzWorld()
-{
-    static CameraFuzzWorld s_world;
-    return s_world;
-}
-
-template <class T>
-QelPtr<T> MakeCameraObject()
-{
-    QelPtr<IXUnknown> pObject = T::c_class.CreateInstance();
-    return static_cast<T*>(static_cast<IXSerializable*>(static_cast<IXUnknown*>(pObject)));
-}
 
 // The parameters of one operation.
 struct Op
@@ -208,6 +114,7 @@ void CheckView(const CameraMan& man, const BadCameraMan& view)
                        "a mirrored state is one the view side makes");
     }
     QelFuzzRequire(view.GetCurrentCamera() != nullptr, "the current camera exists");
+    QelFuzzRequire(view.GetBlendFactor() >= 0.0f && view.GetBlendFactor() <= 1.0f, "the blend factor stays in [0, 1]");
     const uint32_t eShown = view.GetShownCameraType();
     QelFuzzRequire(eShown < kCameraType_Num && view.GetCamera(eShown) != nullptr, "the shown camera exists");
 }
@@ -295,6 +202,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size)
     man->Start();
     BadCameraMan* view = man->GetViewSide();
     QelFuzzRequire(view != nullptr, "the camera manager makes its view side");
+    world.ResetScene();
+    man->SetSceneCamera(world.scene);
     QelPtr<LocalCamera> local = MakeCameraObject<LocalCamera>();
     local->Start();
     QelPtr<TrackingCamera> tracking = MakeCameraObject<TrackingCamera>();

@@ -28,26 +28,44 @@ protected:
     }
 };
 
-TEST_F(BadCameraManTest, StartMakesTheCamerasShowsTrackingAndReportsEachTypeThatIsNotInTheProgram)
+// Every type gets its camera: the replay cameras duplicate the intro camera (landscape) or the
+// tracking camera, the three zoom types are one class in three modes. A type whose class is not
+// in the program is reported once and left out.
+TEST_F(BadCameraManTest, StartMakesTheCamerasShowsTrackingAndReportsATypeThatIsNotInTheProgram)
 {
     view->Start();
-    const QelClass* const kinds[] = {&LocalSpectatorCam::c_class, &FreeViewCam::c_class, &TrackingCamera::c_class,
-                                     &CropToFitCamera::c_class,   &TargetCam::c_class,   &IntroCam::c_class};
-    const char* const names[] = {"Local Spectator", "Free View", "Tracking", "Crop To Fit", "Target", "Intro"};
+    EXPECT_EQ(asserts.Count(), 0u);
+    const struct
+    {
+        const QelClass* kind;
+        const char* name;
+        uint32_t eDuplicate;  // kCameraType_Num: none
+        uint32_t eZoomType;   // ReplayZoomCam::kType_Num: not a zoom camera
+    } expected[kCameraType_Num] = {
+        {&LocalSpectatorCam::c_class, "Local Spectator", kCameraType_Num, ReplayZoomCam::kType_Num},
+        {&FreeViewCam::c_class, "Free View", kCameraType_Num, ReplayZoomCam::kType_Num},
+        {&TrackingCamera::c_class, "Tracking", kCameraType_Num, ReplayZoomCam::kType_Num},
+        {&CropToFitCamera::c_class, "Crop To Fit", kCameraType_Num, ReplayZoomCam::kType_Num},
+        {&TargetCam::c_class, "Target", kCameraType_Num, ReplayZoomCam::kType_Num},
+        {&IntroCam::c_class, "Intro", kCameraType_Num, ReplayZoomCam::kType_Num},
+        {&ReplayLandscapeCam::c_class, "Replay Landscape", kCameraType_Intro, ReplayZoomCam::kType_Num},
+        {&ReplayZoomCam::c_class, "Replay Zoom In", kCameraType_Tracking, ReplayZoomCam::kType_ZoomIn},
+        {&ReplayZoomCam::c_class, "Replay Zoom Out", kCameraType_Tracking, ReplayZoomCam::kType_ZoomOut},
+        {&ReplayZoomCam::c_class, "Replay Vertigo", kCameraType_Tracking, ReplayZoomCam::kType_Vertigo},
+        {&ReplayStaticPosCam::c_class, "Replay Static Pos", kCameraType_Tracking, ReplayZoomCam::kType_Num},
+    };
     for (uint32_t eCamera = 0; eCamera < kCameraType_Num; ++eCamera) {
         SCOPED_TRACE(BadCameraMan::GetCameraTypeName(eCamera));
         BaseCamera* pCamera = view->GetCamera(eCamera);
-        if (eCamera >= kCameraType_ReplayLandscape) {
-            EXPECT_EQ(pCamera, nullptr);
-            EXPECT_TRUE(asserts.Saw(std::string("A camera type has not been created! (") +
-                                    BadCameraMan::GetCameraTypeName(eCamera) + ")"));
-            continue;
-        }
         ASSERT_NE(pCamera, nullptr);
-        EXPECT_EQ(pCamera->GetClass(), kinds[eCamera]);
-        EXPECT_STREQ(BadCameraMan::GetCameraTypeName(eCamera), names[eCamera]);
+        EXPECT_EQ(pCamera->GetClass(), expected[eCamera].kind);
+        EXPECT_STREQ(BadCameraMan::GetCameraTypeName(eCamera), expected[eCamera].name);
+        ReplayCamera* pReplay = view->GetReplayCamera(eCamera);
+        EXPECT_EQ(pReplay != nullptr, BadCameraMan::IsReplayType(eCamera));
+        if (pReplay) EXPECT_EQ(pReplay->GetDuplicate(), view->GetCamera(expected[eCamera].eDuplicate));
+        if (expected[eCamera].eZoomType != ReplayZoomCam::kType_Num)
+            EXPECT_EQ(static_cast<ReplayZoomCam*>(pCamera)->GetType(), expected[eCamera].eZoomType);
     }
-    EXPECT_EQ(asserts.Entries().size(), 5u) << "each missing type once";
     EXPECT_EQ(view->GetCurrentCameraType(), uint32_t{kCameraType_Tracking});
     EXPECT_EQ(view->GetShownCamera(), view->GetTrackingCamera());
     EXPECT_EQ(view->GetBlendFactor(), 1.0f);
@@ -57,6 +75,18 @@ TEST_F(BadCameraManTest, StartMakesTheCamerasShowsTrackingAndReportsEachTypeThat
     EXPECT_EQ(view->GetCameraActions(), nullptr) << "headless: no rig, nothing reported";
     EXPECT_TRUE(Linker::IsRegistered(BadCameraMan::kInputName, 0));
     EXPECT_EQ(Linker::GetLinkCount(LogicalGuiInput::kNode_CameraMan), 1u);
+
+    qelmo->UnregisterClass(&ReplayStaticPosCam::c_class);
+    view->Start();
+    qelmo->RegisterClass(&ReplayStaticPosCam::c_class);
+    EXPECT_EQ(view->GetCamera(kCameraType_ReplayStaticPos), nullptr);
+    EXPECT_EQ(view->GetReplayCamera(kCameraType_ReplayStaticPos), nullptr);
+    EXPECT_TRUE(asserts.Saw("A camera type has not been created! (Replay Static Pos)"));
+    EXPECT_EQ(asserts.Count(), 1u) << "once a start";
+    view->RequestSwap(kCameraType_ReplayStaticPos, kSwapType_Cut, kCameraType_Tracking);
+    Step(33);
+    EXPECT_EQ(view->GetCurrentCameraType(), uint32_t{kCameraType_Tracking}) << "no such camera: refused";
+    EXPECT_EQ(view->GetCurrentReplayCamera(), uint32_t{kCameraType_Num});
 }
 
 TEST_F(BadCameraManTest, AZoomWhileCropToFitIsShownMovesTheTrackingCamera)
@@ -82,11 +112,11 @@ TEST_F(BadCameraManTest, TheTargetCameraIsKeptWhileItsRequestWinsAndCopiedBackFr
     Step(467);
     view->RequestSwap(kCameraType_Target, kSwapType_Blend, view->GetCurrentCameraType());
     Step(500);
-    EXPECT_EQ(view->GetBlendFactor(), 0.1f) << "a blend starts at BlendInitialSpeed";
+    EXPECT_FLOAT_EQ(view->GetBlendFactor(), 0.2f) << "a blend starts at BlendInitialSpeed and grows in the pass";
     const int32_t nTarget = man->RequestCamera(kRequestTypeCamera_Target);
     Step(533);
     EXPECT_EQ(view->GetCurrentCameraType(), uint32_t{kCameraType_Target});
-    EXPECT_EQ(view->GetBlendFactor(), 0.1f) << "no swap";
+    EXPECT_FLOAT_EQ(view->GetBlendFactor(), 0.3f) << "no swap: the blend runs on";
     EXPECT_FALSE(view->TestEnabled(kEnabled_UserMove));
 
     view->GetTargetCam()->PlaceAt({123, 234, 345}, {0, -10});
@@ -146,8 +176,8 @@ TEST_F(BadCameraManTest, AFinishedIntroIsStateThreeAndKeepsTheIntroCamera)
     EXPECT_EQ(view->GetCurrentCameraType(), uint32_t{kCameraType_Tracking});
 }
 
-// A full mirrored table answers -1; ids outside the table or of free records change nothing;
-// switches to types without a camera, bad types, levels and flags are refused.
+// A full mirrored table answers -1; ids outside the table or of free records change nothing; bad
+// types, levels and flags are refused.
 TEST_F(BadCameraManTest, BadIdsTypesLevelsAndFlagsAreReportedAndChangeNothing)
 {
     for (uint32_t i = 0; i < kMaxRequests; ++i) EXPECT_EQ(view->AddShakeRequest(1.0f), static_cast<int32_t>(i));
@@ -177,12 +207,6 @@ TEST_F(BadCameraManTest, BadIdsTypesLevelsAndFlagsAreReportedAndChangeNothing)
         for (int32_t i = 0; i < static_cast<int32_t>(kMaxRequests); ++i) EXPECT_EQ(view->GetViewRequest(i).IsActive(), i != 5);
     }
     EXPECT_EQ(view->GetTrackingCamera()->GetDesiredPosition().z, fDepth);
-
-    asserts.Clear();
-    view->RequestSwap(kCameraType_ReplayVertigo, kSwapType_Cut, kCameraType_Tracking);
-    Step(33);
-    EXPECT_EQ(view->GetCurrentCameraType(), uint32_t{kCameraType_Tracking}) << "no such camera: refused";
-    EXPECT_EQ(view->GetCurrentReplayCamera(), uint32_t{kCameraType_Num});
 }
 
 // A Copy Current switch to the intro camera is reported; a switch to the shown camera does nothing
@@ -192,10 +216,10 @@ TEST_F(BadCameraManTest, SwitchesToTheShownCameraNeedACutAndCopyingIntoTheIntroI
     Step(0);
     view->RequestSwap(kCameraType_FreeView, kSwapType_Blend, kCameraType_Tracking);
     Step(33);
-    EXPECT_EQ(view->GetBlendFactor(), 0.1f);
+    EXPECT_FLOAT_EQ(view->GetBlendFactor(), 0.2f);
     view->RequestSwap(kCameraType_FreeView, kSwapType_Blend, kCameraType_FreeView);
     Step(66);
-    EXPECT_EQ(view->GetBlendFactor(), 0.1f) << "nothing to do";
+    EXPECT_FLOAT_EQ(view->GetBlendFactor(), 0.3f) << "nothing to do: the blend runs on";
     view->RequestSwap(kCameraType_FreeView, kSwapType_Cut, kCameraType_FreeView);
     Step(99);
     EXPECT_EQ(view->GetBlendFactor(), 1.0f);

@@ -183,7 +183,11 @@ TEST_F(CameraBlendTest, CameraClassesAreMadeByIdentifierAndLeaveTheirLiveLists)
                        {&TrackingCamera::c_class, CLSID_TrackingCamera, &LocalCamera::c_class},
                        {&CropToFitCamera::c_class, CLSID_CropToFitCamera, &LocalCamera::c_class},
                        {&TargetCam::c_class, CLSID_TargetCam, &LocalCamera::c_class},
-                       {&IntroCam::c_class, CLSID_IntroCam, &LocalCamera::c_class}};
+                       {&IntroCam::c_class, CLSID_IntroCam, &LocalCamera::c_class},
+                       {&ReplayCamera::c_class, CLSID_ReplayCamera, &LocalCamera::c_class},
+                       {&ReplayLandscapeCam::c_class, CLSID_ReplayLandscapeCam, &ReplayCamera::c_class},
+                       {&ReplayStaticPosCam::c_class, CLSID_ReplayStaticPosCam, &ReplayCamera::c_class},
+                       {&ReplayZoomCam::c_class, CLSID_ReplayZoomCam, &ReplayCamera::c_class}};
     for (const Case& c : cases) {
         qelmo->RegisterClass(c.record);
         const uint32_t uLive = c.record->GetLiveCount();
@@ -196,6 +200,8 @@ TEST_F(CameraBlendTest, CameraClassesAreMadeByIdentifierAndLeaveTheirLiveLists)
         EXPECT_EQ(c.record->GetLiveCount(), uLive + 1);
         // The replay cameras' test: only the tracking camera's class reaches TrackingCamera.
         EXPECT_EQ(pCamera->GetClass()->IsKindOf(&TrackingCamera::c_class), c.record == &TrackingCamera::c_class);
+        EXPECT_EQ(pCamera->GetClass()->IsKindOf(&ReplayCamera::c_class),
+                  c.record == &ReplayCamera::c_class || c.parent == &ReplayCamera::c_class);
         pObject = nullptr;
         EXPECT_EQ(c.record->GetLiveCount(), uLive);
         qelmo->UnregisterClass(c.record);

@@ -72,15 +72,21 @@ TEST_F(CameraManTest, TheLargestValueWinsTiesGoToTheLowestIdAndLosersWait)
     EXPECT_EQ(asserts.Count(), 0u);
 }
 
+// The sum reaches the view side in the logical step (the graphical pass then plays the shake).
 TEST_F(CameraManTest, ShakesOfOneStepReachTheViewSideOnceAsTheirSum)
 {
+    const auto arbitrate = [this](uint32_t uNow) {
+        taskMan->SetTime(uNow);
+        man->LogicalUpdate(uNow);
+    };
     const int32_t nFirst = man->RequestShake(1.5f);
     const int32_t nSecond = man->RequestShake(2.0f);
-    Step(33);
+    arbitrate(33);
     EXPECT_EQ(view->GetShakeAmount(), 3.5f);
     EXPECT_TRUE(view->IsNewShakePending());
+    view->GraphicalUpdate(33);
     const int32_t nThird = man->RequestShake(0.25f);
-    Step(66);
+    arbitrate(66);
     EXPECT_EQ(view->GetShakeAmount(), 0.25f) << "the earlier shakes count once";
     EXPECT_EQ(State(nFirst), kRequestState_InProgress) << "the slot stays taken until it is ended";
     EXPECT_TRUE(man->IsRequestInProgress(nSecond));

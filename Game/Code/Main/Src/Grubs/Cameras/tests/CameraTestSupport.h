@@ -1,7 +1,8 @@
 #pragma once
 // The camera tests' doubles and fixture: the view side's classes, entities that answer their
-// position as owners of activities, the camera settings of the shipped options' shape, and the
-// statistics that hold the landscape's size and water level.
+// position as owners of activities, the camera settings of the shipped options' shape, the
+// statistics that hold the landscape's size and water level, a replay played back and an
+// application that records its time scales.
 
 #include "PlacedEntity.h"
 
@@ -17,13 +18,18 @@
 #include "Grubs/Cameras/IntroCam.h"
 #include "Grubs/Cameras/LocalSpectatorCam.h"
 #include "Grubs/Cameras/PeekPoke.h"
+#include "Grubs/Cameras/ReplayLandscapeCam.h"
+#include "Grubs/Cameras/ReplayStaticPosCam.h"
+#include "Grubs/Cameras/ReplayZoomCam.h"
 #include "Grubs/Cameras/TargetCam.h"
 #include "Grubs/Cameras/TrackingCamera.h"
 #include "Grubs/Flow/BaseRoundStats.h"
 #include "Grubs/Game/BaseEntity.h"
 #include "Grubs/Flow/BaseTurnStats.h"
+#include "Grubs/Flow/ReplayMan.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Physics/PhysicsDefs.h"
+#include "Grubs/Users/InputSystem.h"
 #include "Grubs/World/ActivityMan.h"
 
 #include "XBase/QelAssertCapture.h"
@@ -40,10 +46,11 @@
 namespace CameraTest {
 
 // The view side and the classes of the cameras it makes.
-inline QelClass* const kViewSideClasses[] = {&LocalSpectatorCam::c_class, &FreeViewCam::c_class,
-                                             &TrackingCamera::c_class,    &CropToFitCamera::c_class,
-                                             &TargetCam::c_class,         &IntroCam::c_class,
-                                             &BadCameraMan::c_class};
+inline QelClass* const kViewSideClasses[] = {&LocalSpectatorCam::c_class,  &FreeViewCam::c_class,
+                                             &TrackingCamera::c_class,     &CropToFitCamera::c_class,
+                                             &TargetCam::c_class,          &IntroCam::c_class,
+                                             &ReplayLandscapeCam::c_class, &ReplayStaticPosCam::c_class,
+                                             &ReplayZoomCam::c_class,      &BadCameraMan::c_class};
 
 // The activity list with entities of its own as the owners.
 class ActivityWorld
@@ -102,7 +109,7 @@ struct CameraWorld
 // (Far) and a box of half the screen. Crop to fit: levels from 3, expiry 500, hold 1000, step 25,
 // least change 5; per level OffsetY 0, 10, 20 and a box of 0.8. Free view: speeds 0.3 and 0.35,
 // the keyboard's 0.6 and 0.65, the mouse's look-at 0.9 (no position speed of its own). Target:
-// speeds 0.5. Every kind's look delay 100. Blends start at 0.1.
+// speeds 0.5. Every kind's look delay 100. Blends start at 0.1 and grow by 0.1 a step.
 inline void WriteCameraKindOptions()
 {
     const std::vector<std::pair<const char*, int32_t>> times = {
@@ -113,7 +120,7 @@ inline void WriteCameraKindOptions()
         {"Camera.CropCam.ZoomChangeTime", 1000}, {"Camera.TrackCam.ZoomOutAtHotseat", 0}};
     for (const auto& [pszName, nValue] : times) GameOptions::SetInt(pszName, nValue);
     const std::vector<std::pair<const char*, float>> floats = {
-        {"Camera.BlendInitialSpeed", 0.1f},
+        {"Camera.BlendInitialSpeed", 0.1f}, {"Camera.BlendSpeedIncrement", 0.1f},
         {"Camera.TrackCam.InitialPositionBlendSpeed", 0.2f}, {"Camera.TrackCam.InitialLookAtBlendSpeed", 0.1f},
         {"Camera.TrackCam.LookAtBlendSpeedInc", 0.05f},       {"Camera.TrackCam.LookAtBlendSpeedMax", 0.3f},
         {"Camera.CropCam.ZoomChangeDelta", 25.0f},            {"Camera.CropCam.MinZoomChange", 5.0f},
@@ -135,6 +142,64 @@ inline void WriteCameraKindOptions()
         GameOptions::SetFloat((prefix + "CropCam.Bounds.Vert").c_str(), 0.8f);
         for (const char* pszKind : {"TrackCam", "CropCam", "TargetCam", "FreeCam"})
             GameOptions::SetInt((prefix + pszKind + ".LookDelay").c_str(), 100);
+    }
+}
+
+// The player's camera input and the director: input ignored for 500 ms of a turn, the free view
+// kept 2000 ms after the last input, moves of 100 units a second (the pointer's 50 a unit), the
+// view taken back for level 5 or more, crop to fit from 3 framed objects and no sooner than
+// 1000 ms after the last switch; the landscape replay camera from 3 events spread 400 across or
+// 200 up; shakes scaled 1, 2 and 4 at Close, Mid and Far.
+inline void WriteDirectorOptions()
+{
+    const std::vector<std::pair<const char*, int32_t>> times = {
+        {"Camera.StartTurnInputIgnoreTime", 500}, {"Camera.FreeLookTimeout", 2000},
+        {"Camera.CropCam.CropCamSwitchTimeout", 1000}, {"Camera.UseLandCamNumEvents", 3}};
+    for (const auto& [pszName, nValue] : times) GameOptions::SetInt(pszName, nValue);
+    const std::vector<std::pair<const char*, float>> floats = {
+        {"Camera.UserInputMoveSpeed", 100.0f}, {"Camera.UserInputMouseMoveSpeed", 50.0f},
+        {"Camera.FreeCam.LookAwayInterestLevel", 5.0f}, {"Camera.UseLandCamSpreadX", 400.0f},
+        {"Camera.UseLandCamSpreadY", 200.0f}};
+    for (const auto& [pszName, fValue] : floats) GameOptions::SetFloat(pszName, fValue);
+    const char* const levels[3] = {"Close", "Mid", "Far"};
+    for (int level = 0; level < 3; ++level) {
+        const std::string prefix = std::string("Camera.") + levels[level] + ".";
+        GameOptions::SetFloat((prefix + "ShakeFactor").c_str(), static_cast<float>(1 << level));
+        GameOptions::SetInt((prefix + "CropCamSwitch.NumObjects").c_str(), 3);
+    }
+}
+
+// The replay cameras: slow motion at 0.25 from 500 ms before to 1000 ms after the impact; the
+// static camera 20 above and 250 back, pushing 0.5 past a clamped look-at; zoom in 400 to 150 at
+// zoom 1 to 2, zoom out 150 to 400 at 2 to 1, vertigo 500 to 200 at 0.5 to 1.5, each at least
+// 1500 ms.
+inline void WriteReplayCameraOptions()
+{
+    for (const char* pszSection :
+         {"ReplayLandscapeCam", "ReplayStaticPosCam", "ReplayZoomInCam", "ReplayZoomOutCam", "ReplayVertigoCam"}) {
+        const std::string prefix = std::string("Camera.") + pszSection + ".";
+        GameOptions::SetInt((prefix + "SloMoBeforeImpact").c_str(), 500);
+        GameOptions::SetInt((prefix + "SloMoAfterImpact").c_str(), 1000);
+        GameOptions::SetFloat((prefix + "SloMoRate").c_str(), 0.25f);
+    }
+    GameOptions::SetFloat("Camera.ReplayStaticPosCam.OffsetY", 20.0f);
+    GameOptions::SetFloat("Camera.ReplayStaticPosCam.Distance", 250.0f);
+    GameOptions::SetFloat("Camera.ReplayStaticPosCam.OverrunPct", 0.5f);
+    const struct
+    {
+        const char* section;
+        float afDist[2];
+        float afZoom[2];
+    } zooms[] = {{"ReplayZoomInCam", {400, 150}, {1, 2}},
+                 {"ReplayZoomOutCam", {150, 400}, {2, 1}},
+                 {"ReplayVertigoCam", {500, 200}, {0.5f, 1.5f}}};
+    for (const auto& zoom : zooms) {
+        const std::string prefix = std::string("Camera.") + zoom.section + ".";
+        GameOptions::SetFloat((prefix + "InitialDist").c_str(), zoom.afDist[0]);
+        GameOptions::SetFloat((prefix + "FinalDist").c_str(), zoom.afDist[1]);
+        GameOptions::SetFloat((prefix + "InitialZoom").c_str(), zoom.afZoom[0]);
+        GameOptions::SetFloat((prefix + "FinalZoom").c_str(), zoom.afZoom[1]);
+        GameOptions::SetInt((prefix + "MinZoomTime").c_str(), 1500);
     }
 }
 
@@ -164,6 +229,8 @@ inline void WriteCameraOptions()
     GameOptions::SetFloat("Camera.UserInputOpticalZoomInc", 0.1f);
     GameOptions::SetFloat("Camera.UserInputOpticalZoomMax", 3.0f);
     WriteCameraKindOptions();
+    WriteDirectorOptions();
+    WriteReplayCameraOptions();
 }
 
 inline XMemoryStream*& CameraLogCapture()
@@ -247,6 +314,58 @@ private:
     const QelLoggingHooks* m_pOldLogHooks = nullptr;
 };
 
+// A replay manager playing back one segment of the given events; the input system it needs is
+// made for it when there is none, and dropped with it.
+class PlayedBackReplay
+{
+public:
+    struct Event
+    {
+        uint32_t uKind;
+        uint32_t uTime;
+        uint32_t uValue;
+        float x;
+        float y;
+    };
+
+    explicit PlayedBackReplay(const std::vector<Event>& events)
+    {
+        m_bOwnInput = !InputSystem::IsInitialised();
+        if (m_bOwnInput) InputSystem::Initialise();
+        replay = new ReplayMan();
+        for (const Event& event : events)
+            replay->GetWorking()->AddEvent(event.uKind, event.uTime, 0, 0, event.uValue, event.x, event.y);
+        replay->GetWorking()->Close();
+        replay->Begin(ReplayMan::kMode_Playback);
+    }
+    ~PlayedBackReplay()
+    {
+        replay->End();
+        replay = nullptr;
+        if (m_bOwnInput) InputSystem::Shutdown();
+    }
+    PlayedBackReplay(const PlayedBackReplay&) = delete;
+    PlayedBackReplay& operator=(const PlayedBackReplay&) = delete;
+
+    QelPtr<ReplayMan> replay;
+
+private:
+    bool m_bOwnInput = false;
+};
+
+// An application of the given view that records every time scale it is given.
+class TimeScaleApp : public GrubsTest::CameraViewApp
+{
+public:
+    using CameraViewApp::CameraViewApp;
+    float SetTimeScale(float fScale) override
+    {
+        scales.push_back(fScale);
+        return CameraViewApp::SetTimeScale(fScale);
+    }
+    std::vector<float> scales;
+};
+
 // A perspective view a unit wide and 0.75 high at a unit in front of the eye: at distance d it
 // shows d units either side of its axis and 0.75 d above and below.
 inline constexpr XCameraFrustum kCameraTestFrustum = {-1.0f, 1.0f, -0.75f, 0.75f, 1.0f, 5000.0f, false};
@@ -284,7 +403,7 @@ protected:
 };
 
 // A camera manager made through its class record and started, with the view side it made, given
-// the scene camera; the reports of the replay cameras, which are not in the program, are taken.
+// the scene camera; reports of the start are taken.
 class CameraManFixture : public CameraViewFixture
 {
 protected:

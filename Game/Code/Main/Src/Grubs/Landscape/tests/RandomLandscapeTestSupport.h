@@ -97,7 +97,7 @@ public:
         land.m_MaskVariant = LandData::kRandomMaskVariant;
         land.m_bHasWater = true;
         g_LandData = &land;
-        man = LandscapeManTest::MakeLandscapeMan();
+        man = ::LandscapeManTest::MakeLandscapeMan();
         man->Start();
         SetSize(1536, 768);
         generator = new RandomLandscape();
@@ -165,7 +165,7 @@ public:
         return hash.ToHex().CStr();
     }
 
-    LandscapeManTest::LandscapeManScope scope;
+    ::LandscapeManTest::LandscapeManScope scope;
     QelPtr<QelTest::MemoryStorage> storage;
     QelPtr<ResourceGroupMan> groups;
     PreviewLandData land;

@@ -195,8 +195,8 @@ TEST_F(BarrelTest, TheDestructionBotActsOnWhatHitTheBarrel)
 TEST_F(BarrelTest, RandomDropsComeDownOnFreeGroundFromACratesHeight)
 {
     LoadShape("Crate", PhysicsTest::BoxImage(8, 2.0f, 2.0f));
-    LandscapeManTest::LandscapeManScope scope;
-    const QelPtr<LandscapeMan> land = LandscapeManTest::MakeLandscapeMan();
+    ::LandscapeManTest::LandscapeManScope scope;
+    const QelPtr<LandscapeMan> land = ::LandscapeManTest::MakeLandscapeMan();
     land->Start();
     land->CreateLandscape(256, 128);
     LandscapeTest::BuildPixels(land->GetLandscape().GetSpanArray(), 256, 128, [](int, int row) { return row >= 96; });

@@ -108,8 +108,8 @@ protected:
         return records;
     }
 
-    LandscapeManTest::LandscapeManScope scope;
-    QelPtr<LandscapeMan> man = LandscapeManTest::MakeLandscapeMan();
+    ::LandscapeManTest::LandscapeManScope scope;
+    QelPtr<LandscapeMan> man = ::LandscapeManTest::MakeLandscapeMan();
     QelPtr<RandomLandObjectMan> objects;
     TestLandData land;
 };
