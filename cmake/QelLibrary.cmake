@@ -13,7 +13,7 @@
 # code; all of them go into the one <name>_tests and <name>_benchmarks (the game library does this).
 # TEST_ENVIRONMENT is set for every test and benchmark run that CTest makes.
 # NO_SHUFFLED_RUN: CTest does not run <name>_tests whole once more (qel_shuffled_run), for a
-# program whose tests take minutes.
+# program whose tests take minutes; CTest starts its tests first, beside the many short ones.
 # Everything here compiles in unity batches; see "Build" in docs/DESIGN.md for the rules that follow.
 # qel_shuffled_run(<test program> [<VAR=value>...]): CTest also runs the whole program in one
 # process, its tests shuffled at a fixed seed, so that a test leaning on what an earlier one left
@@ -49,13 +49,17 @@ function(qel_library name)
       target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPENDS} GTest::gtest_main GTest::gmock)
       qel_compile_in_batches(${name}_tests)
       target_compile_options(${name}_tests PRIVATE ${QEL_TEST_COMPILE_OPTIONS})
-      if(ARG_TEST_ENVIRONMENT)
-        gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${ARG_TEST_ENVIRONMENT}")
+      # A fresh build has no record of earlier runs' times: the long tests say so themselves.
+      set(cost COST 0)
+      if(ARG_NO_SHUFFLED_RUN)
+        set(cost COST 100)
       else()
-        gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60)
-      endif()
-      if(NOT ARG_NO_SHUFFLED_RUN)
         qel_shuffled_run(${name}_tests ${ARG_TEST_ENVIRONMENT})
+      endif()
+      if(ARG_TEST_ENVIRONMENT)
+        gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES ${cost} ENVIRONMENT "${ARG_TEST_ENVIRONMENT}")
+      else()
+        gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES ${cost})
       endif()
     endif()
   endif()

@@ -615,13 +615,34 @@ TEST_F(ContentToolTest, AShaderTextChangeMakesTheLibraryAgain)
     EXPECT_EQ(RunFolderTimes().at("DataPC/Bundles/ShaderProgLibrary.qel"), times.at("DataPC/Bundles/ShaderProgLibrary.qel"));
 }
 
+// The legal screen's first child, and a "Back" button put before it with the given target and the
+// types of its two bound children.
+constexpr const char* kLegalText = "            LegalText {";
+std::string Button(const char* pszTarget, const char* pszBoxType, const char* pszTextType)
+{
+    return std::string("            Back { Type = FeButtonItemImpl; Flags = 0x7; Width = 200; Height = 60; ") + pszTarget +
+           " Children { BoxButton { Type = " + pszBoxType + "; Width = 200; Height = 60; } TextDescriptive { Type = " +
+           pszTextType + "; Width = 200; Height = 60; } } }\n" + kLegalText;
+}
+
+TEST_F(ContentToolTest, AButtonThatGoesBackWithItsMeshAndTextLintsClean)
+{
+    Edit("data/FrontEnd.gui.txt", kLegalText,
+         std::string("            Back { Type = FeButtonItemImpl; Flags = 0x7; Width = 200; Height = 60; Target = BACK; "
+                     "NoNavigate = 1; Silent = 1; Children { BoxButton { Type = MeshItemImpl; Width = 200; Height = 60; "
+                     "Mesh = FE_Button; } TextDescriptive { Type = TextItemImpl; Width = 200; Height = 60; Font = \"Font\"; "
+                     "Text = \"Gui.Common.Back\"; } } }\n") + kLegalText);
+    const ToolRun lint = Run("lint");
+    EXPECT_EQ(lint.status, 0) << lint.output;
+}
+
 TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
 {
     const struct
     {
         const char* source;
         const char* from;  // empty: the whole file becomes `to`
-        const char* to;
+        std::string to;
         const char* says;
         const char* named = nullptr;  // the file the lint names, when another reads the source
     } cases[] = {
@@ -730,6 +751,26 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
          "    Narrow { Type = Raw; Bytes { Hash = FeBaseScreen; U32 = 5381; Hash = Narrow; U32 = 3; U8 = 255; U8 = 255;"
          " F32 = 0; F32 = 0; U32 = 5381; U32 = 0; U32 = 0; U32 = 0; U8 = 0; U32 = 0; U32 = 5381; } }\n    StdPara\n",
          "'Narrow' does not build"},
+        // The front end's buttons: where they go, the children they bind, the types built.
+        {"data/FrontEnd.gui.txt", kLegalText, Button("Target = Nowhere;", "MeshItemImpl", "TextItemImpl"),
+         "'Back' goes to 'Nowhere', which is neither BACK nor a screen (FeBaseScreen)"},
+        {"data/FrontEnd.gui.txt", kLegalText, Button("Target = ScreenLegal;", "TextItemImpl", "TextItemImpl"),
+         "'Back' has a BoxButton that is no MeshItemImpl"},
+        {"data/FrontEnd.gui.txt", kLegalText, Button("Target = BACK;", "MeshItemImpl", "IconItemImpl"),
+         "'Back' has a TextDescriptive that is no TextItemImpl"},
+        {"data/FrontEnd.gui.txt", "    StdPara\n",
+         "    Multi { Type = Raw; Bytes { Hash = FeMultiStateButton; U32 = 5381; Hash = Multi; U32 = 3; } }\n    StdPara\n",
+         "'Multi' is of the front end's type FeMultiStateButton, which this build does not make"},
+        // A button cut inside its own fields.
+        {"data/FrontEnd.gui.txt", "    StdPara\n",
+         "    Stub { Type = Raw; Bytes { Hash = FeButtonItemImpl; U32 = 5381; Hash = Stub; U32 = 3; U8 = 255; U8 = 255;"
+         " F32 = 0; F32 = 0; U32 = 5381; U32 = 0; U32 = 0; Hash = BACK; U8 = 0; } }\n    StdPara\n",
+         "'Stub' does not build"},
+        // The button styles' meshes and rigs in the GUI bundle.
+        {"bundles/FeArrowSmall.mesh.txt", "Float { Name = \"Normal_highlightNum\"; Value = 0; }", "",
+         "'FE_Arrow_Small' has no material FE_Arrow_small with the float Normal_highlightNum", "data/FrontEnd.gui.txt"},
+        {"bundles/DotLocator.mesh.txt", "Name = \"Idle\"", "Name = \"Still\"",
+         "'MissionSkull' has the rig DotLocator without the clip Idle", "data/FrontEnd.gui.txt"},
         {"scripts/Scripts/FrontendDof.txt", "        DofVal = 7000.0;\n", "", "DofVal not found in DOF tweaks"},
         {"data/language/AllTextEng.txt", "    Gui.Common.Yes = \"Yes\";\n", "", "lacks the key 'Gui.Common.Yes'"},
         {"data/language/AllTextEng.txt", "    Gui.Common.Percent = \"#Value#%\";\n", "",

@@ -1,7 +1,7 @@
 #pragma once
-// What the game flow still asks of front-end parts that come later: its navigation, its camera,
-// its news ticker and the gamers' presence. The front-end library implements it under
-// CLSID_GameFrontEnd; without it none of these is started.
+// What the game flow still asks of front-end parts that come later: its camera, its news ticker
+// and the gamers' presence. The front-end library implements it under CLSID_GameFrontEnd; without
+// it none of these is started.
 
 #include "XBase/IXUnknown.h"
 
@@ -17,8 +17,6 @@ class IGameFrontEnd : public IXUnknown
 {
 public:
     // ---- Set-up during boot -----------------------------------------------------------------
-    // The front end's navigation actions find their logical input channels.
-    virtual void BindNavigationActions() = 0;
     // The front-end camera is set and updated, with the two GUI cameras.
     virtual void SetCamera() = 0;
 

@@ -3,6 +3,7 @@
 
 #include "Grubs/Flow/ReplayMan.h"
 #include "Grubs/FrontEnd/FeBaseScreenHandler.h"
+#include "Grubs/FrontEnd/FeNavigation.h"
 #include "Grubs/FrontEnd/FeScreenFactory.h"
 #include "Grubs/FrontEnd/FeScreenManager.h"
 #include "Grubs/Game/GameAppObjects.h"
@@ -204,15 +205,14 @@ void GameFlow::SetupGuiInput()
     UserMan::MarkAnalogChannels();
     // The UI lock taken at boot, told to the core that exists now.
     Gui::CoreImpl::LockAllInput(true);
-    const QelPtr<IGameFrontEnd> pFrontEnd = GameFlowLinks::FindFrontEnd();
-    if (pFrontEnd) pFrontEnd->BindNavigationActions();
+    FeBindNavigationActions();
     if (GameApp* pApp = GameApp::Get()) {
         pApp->SelectLanguage();
         const int32_t nLanguage = pApp->GetLanguage();
         Gui::TextLibImpl::Load(nLanguage, pApp->LanguageTextFile(nLanguage));
     }
     m_LoadingScreen.InitTips();
-    if (pFrontEnd) pFrontEnd->SetCamera();
+    if (const QelPtr<IGameFrontEnd> pFrontEnd = GameFlowLinks::FindFrontEnd()) pFrontEnd->SetCamera();
     if (const QelPtr<IXOpenGLRenderManager> pRender = GameFlowLinks::FindOpenGLRenderManager()) {
         const float afBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
         pRender->SetClearColour(true, afBlack);

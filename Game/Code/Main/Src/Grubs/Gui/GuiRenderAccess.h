@@ -38,11 +38,14 @@ public:
     template <class I>
     static RenderResult CreateInstance(const char* pszName, const GUID& iid, QelPtr<I>& pOut)
     {
-        return CreateInstanceIn(pszName, nullptr, iid, pOut);
+        void* pInstance = nullptr;
+        const RenderResult eResult = CreateInstance(pszName, iid, &pInstance);
+        pOut.Attach(static_cast<I*>(pInstance));
+        return eResult;
     }
-    // The same in the named render layers ("PostProcess:Hud"); null layers are the screen mode's.
-    static RenderResult CreateInstanceIn(const char* pszName, const char* pszLayers, const GUID& iid,
-                                         void** ppInstance);
+
+    // The same in the named render layers ("PostProcess:Gui1", a list of layers).
+    static RenderResult CreateInstanceIn(const char* pszName, const char* pszLayers, const GUID& iid, void** ppInstance);
     template <class I>
     static RenderResult CreateInstanceIn(const char* pszName, const char* pszLayers, const GUID& iid, QelPtr<I>& pOut)
     {

@@ -48,6 +48,12 @@ namespace FeTest {
 using GrubsTest::CallLog;
 using GrubsTest::LogCall;
 
+// An item's or a screen's id.
+inline uint32_t H(const char* pszName)
+{
+    return Gui::Hash::Of(pszName);
+}
+
 using Vector3 = std::array<float, 3>;
 inline Vector3 Components(const XVector3f& v)
 {
