@@ -1370,6 +1370,7 @@ constexpr ContentChecker kCheckers[] = {
     {"commondata/AppletConfig.txt", CheckPlatformConfig},
     // Read by the matron through "commondata/AppletConfig.txt".
     {"SwitchMsWin.txt", nullptr},
+    {"TargetSteam.txt", nullptr},
 };
 
 }  // namespace

@@ -286,7 +286,7 @@ TEST_F(ContentToolTest, TheShippedTreeStagesIntoTheDrivesHostFoldersAndLintsClea
           "DataPC/language/AllTextUsa.bin", "commondata/Scripts/masks/Masks.txt", "commondata/Scripts/masks/WideCavern1.txt",
           "commondata/Crusts/Orchard/OrchardSpan.spn", "commondata/Crusts/Orchard/OrchardCavern.alp",
           "commondata/Crusts/Orchard/OrchardCrust.alp", "MatronConfig.txt", "SwitchMsWin.txt",
-          "commondata/AppletConfig.txt"})
+          "TargetSteam.txt", "commondata/AppletConfig.txt"})
         EXPECT_TRUE(fs::is_regular_file(run / pszStaged)) << pszStaged;
     EXPECT_EQ(Read(run / "commondata/Scripts/Themes.txt"), Read(content / "scripts/Scripts/Themes.txt"));
     EXPECT_EQ(Read(run / "DataPC/language/AllTextUsa.bin"), Read(run / "DataPC/language/AllTextEng.bin"));
@@ -791,6 +791,8 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
          "GetSwitchPreprocessorName()", "scripts/AppletConfig.txt"},
         {"QelPlatformscripts/SwitchMsWin.txt", "    auto_bridge = true;\n", "", "auto_bridge",
          "scripts/AppletConfig.txt"},
+        {"QelPlatformscripts/TargetSteam.txt", "    overlay = \"bottom_right\";\n", "    overlay = \"middle\";\n",
+         "'middle'", "scripts/AppletConfig.txt"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.source) + ": " + c.to);

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 
-class IPlatformGamer;
+namespace QelPlatform {
+class Gamer;
+}
 class TaskObject;
 
 inline constexpr GUID CLSID_GameFrontEnd = QelMakeGuid("{A81C2E47-3B9D-4F60-8D15-C4E7B2093F5A}");
@@ -25,5 +27,5 @@ public:
     // show position 0).
     virtual void CreateNewsTicker(TaskObject* pParent) = 0;
     // The gamer's "playing" presence flag is set and its presence shown.
-    virtual void SetPlayingPresence(IPlatformGamer* pGamer) = 0;
+    virtual void SetPlayingPresence(const QelPlatform::Gamer& pGamer) = 0;
 };

@@ -152,7 +152,7 @@ void GameFlow::UpdateSessionTime()
         return;
     }
     if (uPeep >= kMaxPeeps || !UserMan::IsPeepActive(uPeep)) return;
-    const PlatformRef pGamer = UserMan::GetPeep(uPeep).GetGamer();
+    const QelPlatform::Gamer pGamer = UserMan::GetPeep(uPeep).GetGamer();
     GameApp* pApp = GameApp::Get();
     if (!pGamer || !pApp) return;
     IXAnalyticsManager* pAnalytics = QelHelp::QelTaskAppBase::GetAnalyticsManager();
@@ -160,8 +160,8 @@ void GameFlow::UpdateSessionTime()
     const uint32_t uNow = Now();
     // Whole seconds go out; the rest stays for the next report, so no time is lost.
     const uint32_t uSeconds = (uNow - pApp->GetLastSessionReportTime()) / 1000;
-    pAnalytics->Metric(pGamer, "TotalSessionTimeSeconds", "Session", uSeconds, 0);
-    pAnalytics->Metric(pGamer, "MaxSessionTimeSeconds", "Session", (uNow - pApp->GetSessionStartTime()) / 1000, 1);
+    pAnalytics->Metric(pGamer.GetGamerCode(), "TotalSessionTimeSeconds", "Session", uSeconds, 0);
+    pAnalytics->Metric(pGamer.GetGamerCode(), "MaxSessionTimeSeconds", "Session", (uNow - pApp->GetSessionStartTime()) / 1000, 1);
     pApp->SetLastSessionReportTime(pApp->GetLastSessionReportTime() + uSeconds * 1000);
 }
 

@@ -103,7 +103,7 @@ void GameFlow::StepFrontEndEntered()
     for (int32_t nGuiUser = 0; nGuiUser < static_cast<int32_t>(UserMan::kMaxGuiUsers); ++nGuiUser) {
         const uint32_t uPeep = UserMan::GuiUserToPeepIndex(nGuiUser);
         if (uPeep >= kMaxPeeps || !UserMan::IsPeepActive(uPeep)) continue;
-        const PlatformRef pGamer = UserMan::GetPeep(uPeep).GetGamer();
+        const QelPlatform::Gamer pGamer = UserMan::GetPeep(uPeep).GetGamer();
         if (!pGamer) continue;
         if (pFrontEnd) pFrontEnd->SetPlayingPresence(pGamer);
         if (pPlatform) pPlatform->SendGamerStatusRequest(pGamer, 3);

@@ -22,7 +22,7 @@
 #include "Grubs/Gui/GuiInit.h"
 #include "Grubs/Gui/GuiMeshItemImpl.h"
 #include "Grubs/Gui/GuiVideoItemImpl.h"
-#include "Grubs/Online/IPlatformGamer.h"
+#include "Grubs/Online/PlatformGamer.h"
 
 #include "XBase/QEL.h"
 #include "XBase/QelObject.h"
@@ -62,9 +62,9 @@ public:
 
     void SetCamera() override { LogCall("fe SetCamera"); }
     void CreateNewsTicker(TaskObject*) override { LogCall("fe CreateNewsTicker"); }
-    void SetPlayingPresence(IPlatformGamer* pGamer) override
+    void SetPlayingPresence(const QelPlatform::Gamer& pGamer) override
     {
-        LogCall("fe Presence " + std::to_string(pGamer ? pGamer->GetGamerCode() : 0));
+        LogCall("fe Presence " + std::to_string(pGamer ? pGamer.GetGamerCode() : 0));
     }
 };
 

@@ -678,7 +678,7 @@ TEST_F(GameFlowTest, SessionTimeGoesOutEveryThirtySecondsOfGameTimeWithNoSecondL
     GrubsTest::LocalUsers users;
     ProvideClass(&FakeAnalytics::c_class);
     FlowTestApp app;
-    const QelPtr<GrubsTest::FakeGamer> gamer = new GrubsTest::FakeGamer(77);
+    const QelPlatform::Gamer gamer = QelPlatform::MakeTestGamer(77);
     const uint32_t uPeep = GrubsTest::LocalUsers::MakePeep(0, gamer);
     ASSERT_NE(uPeep, kInvalidPeep);
     UserMan::SetPrincipal(uPeep);
