@@ -5,7 +5,7 @@
 #include "Grubs/Hud/HudRender.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Match/TeamColours.h"
-#include "Grubs/Online/IPlatformGamer.h"
+#include "Grubs/Online/PlatformGamer.h"
 #include "Grubs/Users/UserMan.h"
 
 #include "XBase/QelAssert.h"
@@ -43,7 +43,7 @@ void HudTeamHealth::SetUpGrouping()
     std::fill(std::begin(m_anPartner), std::end(m_anPartner), -1);
     if (!m_bGrouped) return;
     const uint32_t uTeams = TeamCount();
-    PlatformRef gamers[kMaxTeams];
+    QelPlatform::Gamer gamers[kMaxTeams];
     for (uint32_t t = 0; t < uTeams; ++t) {
         gamers[t] = UserMan::FindGamerByInput(t);
         if (!gamers[t]) {
@@ -251,8 +251,8 @@ void HudTeamHealth::SetName(uint32_t uSlot)
     const uint32_t t = SlotTeam(uSlot);
     XString name;
     if (m_bGrouped) {
-        const PlatformRef pGamer = UserMan::FindGamerByInput(t);
-        if (pGamer) name = pGamer->GetName();
+        const QelPlatform::Gamer gamer = UserMan::FindGamerByInput(t);
+        if (gamer) name = gamer.GetName();
     } else {
         name = MatchSpec::GetTeamDisplayName(t);
     }
