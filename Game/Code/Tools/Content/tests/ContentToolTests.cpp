@@ -650,6 +650,9 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
         {"scripts/Scripts/Broken.txt", "", "Broken\n{\n    A = 1;\n    B = ;\n}\n", "at line 4"},
         {"scripts/Scripts/Twice.txt", "", "One { A = 1; }\n\nTwo { B = 2; }\n", "would drop 'Two' at line 3"},
         {"scripts/Scripts/GameOptions.txt", "FlameMass = 0.05;", "", "FlameMass"},
+        // The subtitles' and the speech bubbles' required keys.
+        {"scripts/Scripts/HUD.txt", "SubtitleDefaultTimeOnScreenMs = 3000;", "", "SubtitleDefaultTimeOnScreenMs"},
+        {"scripts/Scripts/HUD.txt", "SpeechBubbleStemScale = 1;", "", "SpeechBubbleStemScale"},
         {"scripts/Scripts/GameOptions.txt", "NumFireFromBarrels = 8;", "", "NumFireFromBarrels"},
         {"scripts/Scripts/GameOptions.txt", "Explosion = High;", "Explosion = Loud;", "'Loud' of 'Interest.Explosion'"},
         {"scripts/Scripts/GameOptions.txt", "DamagePObjectMax = 100;", "DamagePObjectMax = 150;",

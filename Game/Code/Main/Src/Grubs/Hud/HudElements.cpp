@@ -5,6 +5,8 @@
 #include "Grubs/Hud/HudGrubSelect.h"
 #include "Grubs/Hud/HudPowerBar.h"
 #include "Grubs/Hud/HudReticle.h"
+#include "Grubs/Hud/HudSpeechBubbles.h"
+#include "Grubs/Hud/HudSubtitle.h"
 #include "Grubs/Hud/HudTeamHealth.h"
 
 namespace {
@@ -46,8 +48,8 @@ HudElementFactory g_HudElements[kHudComponent_Max] = {
     nullptr,  // kHudComponent_CrateCollect: HudCrateCollect
     nullptr,  // kHudComponent_DamageNumbers: HudDamageNumbers
     nullptr,  // kHudComponent_EfmvBars: HudEfmvBars
-    nullptr,  // kHudComponent_Subtitle: HudSubtitle
-    nullptr,  // kHudComponent_SpeechBubbles: HudSpeechBubbles
+    &MakeElement<HudSubtitle>,  // kHudComponent_Subtitle
+    &MakeElement<HudSpeechBubbles>,  // kHudComponent_SpeechBubbles
     nullptr,  // kHudComponent_GeneralArrow: HudGeneralArrow
     nullptr,  // kHudComponent_WorldtextItems: HudWorldTextItems
 };
