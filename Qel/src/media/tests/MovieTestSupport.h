@@ -1,15 +1,15 @@
 #pragma once
-// Test movies made in code with the movie writer (included by path): frame n of a movie is filled
-// by a painter, and the bytes go into a memory stream for the decoder.
+// Test movies made in code with the movie writer (included by path by the tests and benchmarks):
+// frame n of a movie is filled by a painter, and the bytes go into a memory stream for the
+// decoder. A movie the writer refuses is empty (and says why on stderr), so it fails to open.
 
 #include "media/XMovieWriter.h"
 
 #include "XBase/QelPtr.h"
 #include "XBase/XMemStorage.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -46,8 +46,7 @@ inline std::string MakeMovie(uint32_t uWidth, uint32_t uHeight, uint32_t uFrames
         paint(n, uWidth, uHeight, pixels);
         bWritten = writer.AddFrame(reinterpret_cast<const uint8_t*>(pixels.data()), failure);
     }
-    bWritten = bWritten && writer.Finish(bytes, failure);
-    EXPECT_TRUE(bWritten) << failure.CStr();
+    if (!bWritten || !writer.Finish(bytes, failure)) std::fprintf(stderr, "no test movie: %s\n", failure.CStr());
     return bytes;
 }
 
