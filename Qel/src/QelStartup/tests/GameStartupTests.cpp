@@ -39,6 +39,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         const char* guid;
     } expected[] = {
         // Pushed last, so first in the list.
+        {"InfluenceWorkGrid", 9, "{5C3E9A71-2D4B-4F8E-A6C0-7B19E2D4F358}"},
         {"HudProxy", 9, "{F255EB3C-8F5B-4990-8247-A12CC457B63B}"},
         {"EffectsHelper", 10, "{FE2F336D-199F-4BEF-A3E8-200051F24BE5}"},
         {"ShadowMan", 10, "{E1CB5F5C-BC86-4E16-9D07-E305260883D0}"},
@@ -112,7 +113,9 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"BazookaPayload", 9, "{197C8968-8D69-42AC-92D3-D285C2ABDE56}"},
         {"PhysicsBench", 9, "{318F0DA2-CB4C-47B0-BC30-C130B8C2189F}"},
         {"PhysicsMan", 9, "{7D9ED6EF-16E4-4094-81BC-959B653DBD30}"},
+        {"AIInfluenceMapCell", 9, "{0E0A6C2B-7B6F-4C1E-9D35-2E8B1A4C6F10}"},
         {"NullGadget", 9, "{6BBD7A0A-D4EF-4E21-BF91-4C32CA16A26A}"},
+        {"AIInfluenceMap", 9, "{85872E5D-97B3-4B37-9EC6-AEAE2CC25D1D}"},
         {"BaseGadget", 9, "{022A3895-1B0E-4F0D-AA9B-8F464607EA1E}"},
         {"BasePayload", 9, "{7AD715F9-76B3-43DF-BE23-1D428827FFE3}"},
         {"GadgetMan", 9, "{CDB87237-9D4D-457D-905C-8BE5F6E32EE9}"},

@@ -1,4 +1,5 @@
 #include "Grubs/Flow/BaseRoundLogic.h"
+#include "Grubs/AI/AIInfluenceMap.h"
 
 #include "Grubs/Flow/BaseMatchStats.h"
 #include "Grubs/Flow/BaseRoundStats.h"
@@ -475,6 +476,8 @@ void BaseRoundLogic::CreateWorldManagers()
     if (bAnyAI) {
         CreateManager(CLSID_AIMan);
         CreateManager(CLSID_AIInfluenceMap);
+        // The map samples the whole landscape once it is set up.
+        if (AIInfluenceMap* pMap = AIInfluenceMap::GetInstance()) pMap->QueueLandPass();
     }
 
     // The dynamic water outlives the set-up: it leaves the round logic's children and runs on

@@ -15,6 +15,7 @@
 #include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Gadgets/GadgetMan.h"
 #include "Grubs/Game/GameHooks.h"
+#include "Grubs/AI/AIInfluenceMap.h"
 #include "Grubs/AI/AIMan.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameServices.h"
@@ -277,6 +278,8 @@ void TurnLogic::EnterHotSeat()
                           pRound ? pRound->GetWindDirection() : MatchSpec::GetCurrentRoundWindDirection());
         pTurn->SetLeaveHotSeat(0);
     }
+    // The danger the computer players marked fades turn by turn.
+    if (AIInfluenceMap* pMap = AIInfluenceMap::GetInstance()) pMap->QueueDangerPass();
     if (IsCurrentTeamAI())
         if (AIMan* pAI = AIMan::GetInstance()) pAI->GetProcessor().StartTurn();
 }

@@ -1,6 +1,9 @@
 #include "Grubs/Game/GameClasses.h"
 
+#include "Grubs/AI/AIInfluenceMap.h"
+#include "Grubs/AI/AIInfluenceMapCell.h"
 #include "Grubs/AI/AIMan.h"
+#include "Grubs/AI/InfluenceWorkGrid.h"
 #include "Grubs/Game/BaseEntity.h"
 #include "Grubs/Game/BaseManager.h"
 #include "Grubs/Game/BaseMesh.h"
@@ -178,7 +181,9 @@ void RegisterGameClasses()
         &GadgetMan::c_class,
         &BasePayload::c_class,
         &BaseGadget::c_class,
+        &AIInfluenceMap::c_class,
         &NullGadget::c_class,
+        &AIInfluenceMapCell::c_class,
         &PhysicsMan::c_class,
         &PhysicsBench::c_class,
         &BazookaPayload::c_class,
@@ -258,6 +263,8 @@ void RegisterGameClasses()
         &EffectsHelper::c_class,
         // The HUD's bridge in the task tree behind the game's list.
         &HudProxy::c_class,
+        // The influence map's work grid behind the game's list.
+        &InfluenceWorkGrid::c_class,
     };
     for (QelClass* pClass : apClasses) {
         QELASSERT(((pClass) != 0) && QelIsValidAddress((pClass), sizeof(QelClass), false));

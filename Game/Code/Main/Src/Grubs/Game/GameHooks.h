@@ -35,8 +35,6 @@ struct GameHooks
     // Network game's shared clock: whether it runs, and its time in ms.
     bool (*pfnIsNetClockRunning)() = nullptr;
     uint32_t (*pfnGetNetClock)() = nullptr;
-    // The AI input device's test clock in ms, which game code times with while the AI simulates.
-    uint32_t (*pfnGetSimulationClock)() = nullptr;
     // The game flow's match start: whether the match specification is still on its way from the
     // host (empty: it is here), and sending it to the peers once the match starts (empty: skipped).
     bool (*pfnIsWaitingForMatchSpec)() = nullptr;
@@ -92,11 +90,6 @@ struct GameHooks
     // ---- Logical input routing -----------------------------------------------------------------
     // Switches a node (and the routing flag of its GUI item) on or off.
     void (*pfnSetInputNodeActive)(uint32_t uNode, bool bActive) = nullptr;
-
-    // ---- Gadgets ---------------------------------------------------------------------------------
-    // The AI's shot simulation: adds an object to the snapshot list it saves and restores with the
-    // world; empty without an AI.
-    void (*pfnAddSimulationObject)(TaskObject* pObject) = nullptr;
 
     // ---- World and AI, for the match flow ----------------------------------------------------
     // The match's toy manager, made by the front end with the toy group of that name (it then
