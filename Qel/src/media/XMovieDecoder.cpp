@@ -6,11 +6,13 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace {
 
@@ -20,6 +22,8 @@ constexpr int64_t kProbeBytes = 1 << 20;
 constexpr int64_t kAnalyseMicroseconds = 2 * AV_TIME_BASE;
 // The thread looks at its stop flag at least this often while a frame is not yet due.
 constexpr uint32_t kWaitSliceMs = 5;
+constexpr int kMinSoundRate = 8000;
+constexpr int kMaxSoundRate = 192000;
 
 // FFmpeg's reads and seeks over an engine stream, whose positions are 32-bit.
 int ReadMovieStream(void* pUser, uint8_t* pDest, int nBytes)
@@ -83,13 +87,21 @@ struct XMovieDecoder::FFmpeg
     SwsContext* pScaler = nullptr;
     AVPacket* pPacket = nullptr;
     AVFrame* pFrame = nullptr;
+    AVCodecContext* pSoundCodec = nullptr;
+    SwrContext* pResampler = nullptr;
+    AVFrame* pSoundFrame = nullptr;
+    std::vector<int16_t> sound;
     int nVideoStream = -1;
+    int nSoundStream = -1;
     int64_t nStartTime = 0;
     AVRational timeBase{1, 1000};
     bool bDraining = false;
 
     ~FFmpeg()
     {
+        av_frame_free(&pSoundFrame);
+        swr_free(&pResampler);
+        avcodec_free_context(&pSoundCodec);
         av_frame_free(&pFrame);
         av_packet_free(&pPacket);
         sws_freeContext(pScaler);
@@ -185,6 +197,7 @@ HRESULT XMovieDecoder::Open(IXStream* pStream, XString& failure)
     m_sink.Reset(m_uWidth, m_uHeight);
     m_pStream = pStream;
     m_ff = std::move(ff);
+    OpenSound();
     m_uLastFrameMs.store(0, std::memory_order_release);
     m_bFinished.store(false, std::memory_order_release);
     return S_OK;
@@ -195,8 +208,57 @@ void XMovieDecoder::Close()
     StopThread();
     m_ff.reset();
     m_pStream = nullptr;
-    m_uWidth = m_uHeight = m_uDurationMs = 0;
+    m_uWidth = m_uHeight = m_uDurationMs = m_uSoundRate = m_uSoundChannels = 0;
     m_bFinished.store(false, std::memory_order_release);
+}
+
+void XMovieDecoder::OpenSound()
+{
+    FFmpeg& ff = *m_ff;
+    for (unsigned n = 0; n < ff.pFormat->nb_streams && ff.nSoundStream < 0; ++n)
+        if (ff.pFormat->streams[n]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) ff.nSoundStream = static_cast<int>(n);
+    if (ff.nSoundStream < 0) return;
+    const AVCodecParameters* pParameters = ff.pFormat->streams[ff.nSoundStream]->codecpar;
+    const AVCodec* pDecoder = avcodec_find_decoder(pParameters->codec_id);
+    const int nChannels = pParameters->ch_layout.nb_channels;
+    ff.pSoundCodec = pDecoder ? avcodec_alloc_context3(pDecoder) : nullptr;
+    ff.pSoundFrame = av_frame_alloc();
+    AVChannelLayout output{};
+    av_channel_layout_default(&output, std::min(nChannels, 2));
+    // A sound stream that does not decode leaves the movie silent, not broken.
+    const auto silent = [&] { ff.nSoundStream = -1; };
+    if (!ff.pSoundCodec || !ff.pSoundFrame || pParameters->sample_rate < kMinSoundRate ||
+        pParameters->sample_rate > kMaxSoundRate || nChannels < 1 ||
+        avcodec_parameters_to_context(ff.pSoundCodec, pParameters) < 0)
+        return silent();
+    ff.pSoundCodec->thread_count = 1;
+    if (avcodec_open2(ff.pSoundCodec, pDecoder, nullptr) < 0 ||
+        swr_alloc_set_opts2(&ff.pResampler, &output, AV_SAMPLE_FMT_S16, ff.pSoundCodec->sample_rate,
+                            &ff.pSoundCodec->ch_layout, ff.pSoundCodec->sample_fmt, ff.pSoundCodec->sample_rate, 0,
+                            nullptr) < 0 ||
+        swr_init(ff.pResampler) < 0)
+        return silent();
+    m_uSoundRate = static_cast<uint32_t>(ff.pSoundCodec->sample_rate);
+    m_uSoundChannels = static_cast<uint32_t>(output.nb_channels);
+}
+
+// The packet in hand is of the sound stream: every frame it gives goes to the output.
+void XMovieDecoder::DecodeSound()
+{
+    FFmpeg& ff = *m_ff;
+    if (avcodec_send_packet(ff.pSoundCodec, ff.pPacket) < 0) return;
+    while (avcodec_receive_frame(ff.pSoundCodec, ff.pSoundFrame) == 0) {
+        const int nOut = swr_get_out_samples(ff.pResampler, ff.pSoundFrame->nb_samples);
+        if (nOut > 0) {
+            ff.sound.resize(size_t(nOut) * m_uSoundChannels);
+            uint8_t* pOut = reinterpret_cast<uint8_t*>(ff.sound.data());
+            const int nConverted = swr_convert(ff.pResampler, &pOut, nOut,
+                                               const_cast<const uint8_t**>(ff.pSoundFrame->extended_data),
+                                               ff.pSoundFrame->nb_samples);
+            if (nConverted > 0) m_soundOutput(ff.sound.data(), static_cast<uint32_t>(nConverted));
+        }
+        av_frame_unref(ff.pSoundFrame);
+    }
 }
 
 bool XMovieDecoder::DecodeFrame()
@@ -208,8 +270,10 @@ bool XMovieDecoder::DecodeFrame()
         if (nReceived != AVERROR(EAGAIN) || ff.bDraining) return false;
         // The decoder wants a packet: the next one of the video stream, or the drain at the end.
         int nRead = 0;
-        while ((nRead = av_read_frame(ff.pFormat, ff.pPacket)) >= 0 && ff.pPacket->stream_index != ff.nVideoStream)
+        while ((nRead = av_read_frame(ff.pFormat, ff.pPacket)) >= 0 && ff.pPacket->stream_index != ff.nVideoStream) {
+            if (ff.pPacket->stream_index == ff.nSoundStream && m_soundOutput) DecodeSound();
             av_packet_unref(ff.pPacket);
+        }
         if (nRead < 0) {
             ff.bDraining = true;
             avcodec_send_packet(ff.pCodec, nullptr);
@@ -308,6 +372,7 @@ bool XMovieDecoder::Rewind()
     FFmpeg& ff = *m_ff;
     if (av_seek_frame(ff.pFormat, ff.nVideoStream, ff.nStartTime, AVSEEK_FLAG_BACKWARD) < 0) return false;
     avcodec_flush_buffers(ff.pCodec);
+    if (ff.pSoundCodec) avcodec_flush_buffers(ff.pSoundCodec);
     ff.bDraining = false;
     m_uLastFrameMs.store(0, std::memory_order_release);
     m_bFinished.store(false, std::memory_order_release);

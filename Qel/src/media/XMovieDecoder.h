@@ -53,6 +53,16 @@ public:
     // The container's duration in milliseconds, 0 when it declares none.
     uint32_t GetDurationMs() const { return m_uDurationMs; }
 
+    // The first sound stream as the decoder hands it out: 16-bit samples interleaved, 1 or 2
+    // channels (more are mixed down) at the stream's own rate; both 0 when the movie has no
+    // sound stream that decodes (it plays silent then).
+    uint32_t GetSoundRate() const { return m_uSoundRate; }
+    uint32_t GetSoundChannels() const { return m_uSoundChannels; }
+    // Receives the decoded sound, on the decoding thread (the caller's in stepping mode), as its
+    // packets are read; without one the sound is dropped. Set only while no thread runs.
+    using SoundOutput = std::function<void(const int16_t* pSamples, uint32_t uFrames)>;
+    void SetSoundOutput(SoundOutput output) { m_soundOutput = std::move(output); }
+
     // Stepping mode: decodes the next frame into the sink; false at the end of the stream (or on
     // a decoding error, which ends it too). Only while no thread runs.
     bool DeliverNextFrame();
@@ -73,6 +83,8 @@ public:
 private:
     struct FFmpeg;
 
+    void OpenSound();
+    void DecodeSound();
     bool DecodeFrame();
     uint32_t FrameTimeMs() const;
     void WriteFrame();
@@ -85,6 +97,9 @@ private:
     uint32_t m_uWidth = 0;
     uint32_t m_uHeight = 0;
     uint32_t m_uDurationMs = 0;
+    uint32_t m_uSoundRate = 0;
+    uint32_t m_uSoundChannels = 0;
+    SoundOutput m_soundOutput;
     std::atomic<uint32_t> m_uLastFrameMs{0};
     std::atomic<bool> m_bFinished{false};
     std::atomic<bool> m_bStopThread{false};

@@ -25,10 +25,14 @@ struct XMovieWriter::FFmpeg
     SwsContext* pScaler = nullptr;
     AVFrame* pFrame = nullptr;
     AVPacket* pPacket = nullptr;
-    bool bHeaderWritten = false;
+    AVCodecContext* pSoundCodec = nullptr;
+    AVStream* pSoundStream = nullptr;
+    AVFrame* pSoundFrame = nullptr;
 
     ~FFmpeg()
     {
+        av_frame_free(&pSoundFrame);
+        avcodec_free_context(&pSoundCodec);
         av_packet_free(&pPacket);
         av_frame_free(&pFrame);
         sws_freeContext(pScaler);
@@ -64,11 +68,13 @@ int64_t XMovieWriter::SeekBytes(void* pUser, int64_t nOffset, int nWhence)
 XMovieWriter::XMovieWriter() = default;
 XMovieWriter::~XMovieWriter() = default;
 
-bool XMovieWriter::Begin(uint32_t uWidth, uint32_t uHeight, uint32_t uFramesPerSecond, XString& failure)
+bool XMovieWriter::Begin(uint32_t uWidth, uint32_t uHeight, uint32_t uFramesPerSecond, XString& failure,
+                         uint32_t uSoundRate, uint32_t uSoundChannels)
 {
     m_ff.reset();
     m_bytes.clear();
-    m_nPosition = m_nFrame = 0;
+    m_nPosition = m_nFrame = m_nSoundFrame = 0;
+    m_uSoundChannels = 0;
     if (uWidth < 2 || uHeight < 2 || uWidth > kWriterMaxSide || uHeight > kWriterMaxSide || (uWidth | uHeight) & 1u ||
         uFramesPerSecond < 1 || uFramesPerSecond > 120) {
         failure.Format("a movie of %u x %u at %u frames a second cannot be written", uWidth, uHeight, uFramesPerSecond);
@@ -113,6 +119,7 @@ bool XMovieWriter::Begin(uint32_t uWidth, uint32_t uHeight, uint32_t uFramesPerS
         return false;
     }
     ff->pStream->time_base = pCodec->time_base;
+    if (uSoundRate && !BeginSound(*ff, uSoundRate, uSoundChannels, failure)) return false;
     ff->pFrame->format = pCodec->pix_fmt;
     ff->pFrame->width = pCodec->width;
     ff->pFrame->height = pCodec->height;
@@ -124,27 +131,54 @@ bool XMovieWriter::Begin(uint32_t uWidth, uint32_t uHeight, uint32_t uFramesPerS
         failure = "the movie's header cannot be written";
         return false;
     }
-    ff->bHeaderWritten = true;
     m_ff = std::move(ff);
     return true;
 }
 
-bool XMovieWriter::Encode(bool bFlush, XString& failure)
+bool XMovieWriter::BeginSound(FFmpeg& ff, uint32_t uRate, uint32_t uChannels, XString& failure)
+{
+    if (uRate < 8000 || uRate > 192000 || uChannels < 1 || uChannels > 2) {
+        failure.Format("a sound track of %u channels at %u Hz cannot be written", uChannels, uRate);
+        return false;
+    }
+    const AVCodec* pEncoder = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
+    ff.pSoundCodec = pEncoder ? avcodec_alloc_context3(pEncoder) : nullptr;
+    ff.pSoundStream = avformat_new_stream(ff.pFormat, nullptr);
+    ff.pSoundFrame = av_frame_alloc();
+    if (!ff.pSoundCodec || !ff.pSoundStream || !ff.pSoundFrame) {
+        failure = "FFmpeg lacks the PCM encoder";
+        return false;
+    }
+    ff.pSoundCodec->sample_fmt = AV_SAMPLE_FMT_S16;
+    ff.pSoundCodec->sample_rate = static_cast<int>(uRate);
+    av_channel_layout_default(&ff.pSoundCodec->ch_layout, static_cast<int>(uChannels));
+    ff.pSoundCodec->time_base = AVRational{1, static_cast<int>(uRate)};
+    if (avcodec_open2(ff.pSoundCodec, pEncoder, nullptr) < 0 ||
+        avcodec_parameters_from_context(ff.pSoundStream->codecpar, ff.pSoundCodec) < 0) {
+        failure = "the PCM encoder does not open";
+        return false;
+    }
+    ff.pSoundStream->time_base = ff.pSoundCodec->time_base;
+    m_uSoundChannels = uChannels;
+    return true;
+}
+
+bool XMovieWriter::Encode(AVCodecContext* pCodec, AVStream* pStream, const AVFrame* pFrame, XString& failure)
 {
     FFmpeg& ff = *m_ff;
-    if (avcodec_send_frame(ff.pCodec, bFlush ? nullptr : ff.pFrame) < 0) {
+    if (avcodec_send_frame(pCodec, pFrame) < 0) {
         failure = "the encoder refuses a frame";
         return false;
     }
     for (;;) {
-        const int nReceived = avcodec_receive_packet(ff.pCodec, ff.pPacket);
+        const int nReceived = avcodec_receive_packet(pCodec, ff.pPacket);
         if (nReceived == AVERROR(EAGAIN) || nReceived == AVERROR_EOF) return true;
         if (nReceived < 0) {
             failure = "the encoder fails";
             return false;
         }
-        av_packet_rescale_ts(ff.pPacket, ff.pCodec->time_base, ff.pStream->time_base);
-        ff.pPacket->stream_index = ff.pStream->index;
+        av_packet_rescale_ts(ff.pPacket, pCodec->time_base, pStream->time_base);
+        ff.pPacket->stream_index = pStream->index;
         if (av_interleaved_write_frame(ff.pFormat, ff.pPacket) < 0) {
             failure = "a frame cannot be written";
             return false;
@@ -167,7 +201,29 @@ bool XMovieWriter::AddFrame(const uint8_t* pBgraRows, XString& failure)
     const int nStrides[4] = {static_cast<int>(m_uWidth) * 4, 0, 0, 0};
     sws_scale(ff.pScaler, pSource, nStrides, 0, static_cast<int>(m_uHeight), ff.pFrame->data, ff.pFrame->linesize);
     ff.pFrame->pts = m_nFrame++;
-    return Encode(false, failure);
+    return Encode(ff.pCodec, ff.pStream, ff.pFrame, failure);
+}
+
+bool XMovieWriter::AddSound(const int16_t* pSamples, uint32_t uFrames, XString& failure)
+{
+    if (!m_ff || !m_uSoundChannels) {
+        failure = "no movie with sound is begun";
+        return false;
+    }
+    FFmpeg& ff = *m_ff;
+    AVFrame* pFrame = ff.pSoundFrame;
+    av_frame_unref(pFrame);
+    pFrame->format = AV_SAMPLE_FMT_S16;
+    pFrame->sample_rate = ff.pSoundCodec->sample_rate;
+    pFrame->nb_samples = static_cast<int>(uFrames);
+    if (av_channel_layout_copy(&pFrame->ch_layout, &ff.pSoundCodec->ch_layout) < 0 || av_frame_get_buffer(pFrame, 0) < 0) {
+        failure = "out of memory";
+        return false;
+    }
+    std::memcpy(pFrame->data[0], pSamples, size_t(uFrames) * m_uSoundChannels * sizeof(int16_t));
+    pFrame->pts = m_nSoundFrame;
+    m_nSoundFrame += uFrames;
+    return Encode(ff.pSoundCodec, ff.pSoundStream, pFrame, failure);
 }
 
 bool XMovieWriter::Finish(std::string& bytes, XString& failure)
@@ -176,7 +232,10 @@ bool XMovieWriter::Finish(std::string& bytes, XString& failure)
         failure = "no movie is begun";
         return false;
     }
-    const bool bDone = Encode(true, failure) && av_write_trailer(m_ff->pFormat) == 0;
+    FFmpeg& ff = *m_ff;
+    const bool bDone = Encode(ff.pCodec, ff.pStream, nullptr, failure) &&
+                       (!ff.pSoundCodec || Encode(ff.pSoundCodec, ff.pSoundStream, nullptr, failure)) &&
+                       av_write_trailer(ff.pFormat) == 0;
     if (bDone) avio_flush(m_ff->pIo);
     m_ff.reset();
     if (!bDone) {

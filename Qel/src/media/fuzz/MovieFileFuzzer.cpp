@@ -1,8 +1,9 @@
 // Movie files from outside (content packs, modified data): the bytes reach the movie decoder
 // through an engine stream, as a movie opened from a drive does, and up to kFrameCap frames are
-// decoded in stepping mode. An open movie keeps its bounds: a frame size of 1 to 4096 on each
-// side, a sink of exactly that many pixels. Seeds: written by LLVMFuzzerInitialize with the movie
-// writer (small movies of a few sizes and rates).
+// decoded in stepping mode, with their sound. An open movie keeps its bounds: a frame size of 1 to
+// 4096 on each side, a sink of exactly that many pixels, sound of 1 or 2 channels at 8000 to
+// 192000 Hz. Seeds: written by LLVMFuzzerInitialize with the movie writer (small movies of a few
+// sizes and rates, one with sound).
 
 #include "media/XMovieDecoder.h"
 #include "media/XMovieFrameSink.h"
@@ -22,14 +23,18 @@ namespace {
 constexpr uint32_t kFrameCap = 30;
 constexpr int kMemoryMegabytes = 1024;
 
-void WriteMovieSeed(const char* pszName, uint32_t uWidth, uint32_t uHeight, uint32_t uFrames, uint32_t uRate)
+void WriteMovieSeed(const char* pszName, uint32_t uWidth, uint32_t uHeight, uint32_t uFrames, uint32_t uRate,
+                    uint32_t uSoundRate = 0)
 {
     XMovieWriter writer;
     XString failure;
     std::vector<uint8_t> pixels(size_t(uWidth) * uHeight * 4);
-    if (!writer.Begin(uWidth, uHeight, uRate, failure)) return;
+    std::vector<int16_t> sound(uSoundRate / uRate);
+    if (!writer.Begin(uWidth, uHeight, uRate, failure, uSoundRate, uSoundRate ? 1 : 0)) return;
     for (uint32_t n = 0; n < uFrames; ++n) {
         for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7 + n * 13);
+        for (size_t i = 0; i < sound.size(); ++i) sound[i] = static_cast<int16_t>(i * 311);
+        if (uSoundRate && !writer.AddSound(sound.data(), static_cast<uint32_t>(sound.size()), failure)) return;
         if (!writer.AddFrame(pixels.data(), failure)) return;
     }
     std::string bytes;
@@ -46,6 +51,7 @@ extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
     WriteMovieSeed("small.wmv", 16, 8, 3, 25);
     WriteMovieSeed("square.wmv", 32, 32, 5, 10);
     WriteMovieSeed("wide.wmv", 64, 16, 2, 30);
+    WriteMovieSeed("sound.wmv", 16, 16, 4, 25, 8000);
     return 0;
 }
 
@@ -68,6 +74,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
                        uHeight <= XMovieDecoder::kMaxFrameSide,
                    "frame size past the bounds");
     QelFuzzRequire(sink.GetFrameBytes() == size_t(uWidth) * uHeight * 4, "sink of another size");
+    const uint32_t uChannels = decoder.GetSoundChannels();
+    QelFuzzRequire(uChannels == 0 ? decoder.GetSoundRate() == 0
+                                  : uChannels <= 2 && decoder.GetSoundRate() >= 8000 && decoder.GetSoundRate() <= 192000,
+                   "sound past the bounds");
+    int64_t nChecksum = 0;
+    decoder.SetSoundOutput([&](const int16_t* pSamples, uint32_t uFrames) {
+        // Every sample handed out is read, so a short buffer shows under the sanitizers.
+        for (size_t n = 0; n < size_t(uFrames) * uChannels; ++n) nChecksum += pSamples[n];
+    });
     for (uint32_t n = 0; n < kFrameCap && decoder.DeliverNextFrame(); ++n) {
         const uint8_t* pFrame = nullptr;
         uint32_t uFrameWidth = 0, uFrameHeight = 0;
@@ -76,5 +91,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
         sink.UnlockFrame();
     }
     decoder.Close();
+    (void)nChecksum;
     return 0;
 }

@@ -120,6 +120,44 @@ TEST(MovieDecoderTest, AMovieCutShortEndsEarlyWithoutFault)
     EXPECT_TRUE(cut.decoder.IsFinished());
 }
 
+TEST(MovieDecoderTest, SoundComesOutAsWrittenMixedDownToTwoChannelsAtMost)
+{
+    const struct
+    {
+        uint32_t uRate, uChannels, uOutChannels;
+    } cases[] = {{22050, 1, 1}, {44100, 2, 2}};
+    for (const auto& c : cases) {
+        Sound sound{c.uRate, c.uChannels, {}};
+        // Exactly the length of the movie's 12 frames.
+        sound.samples.resize(size_t(c.uRate) * 12 / 25 * c.uChannels);
+        for (size_t n = 0; n < sound.samples.size(); ++n) sound.samples[n] = static_cast<int16_t>(n * 37 - 9000);
+        OpenMovie movie(MakeMovie(32, 16, 12, 25, RedOverBlue, sound));
+        EXPECT_EQ(movie.decoder.GetSoundRate(), c.uRate);
+        EXPECT_EQ(movie.decoder.GetSoundChannels(), c.uOutChannels);
+        std::vector<int16_t> heard;
+        movie.decoder.SetSoundOutput([&](const int16_t* pSamples, uint32_t uFrames) {
+            heard.insert(heard.end(), pSamples, pSamples + size_t(uFrames) * c.uOutChannels);
+        });
+        uint32_t uFrames = 0;
+        while (movie.decoder.DeliverNextFrame()) ++uFrames;
+        EXPECT_EQ(uFrames, 12u);
+        // The sound track is lossless PCM: every sample comes back as written, in order.
+        EXPECT_EQ(heard, sound.samples) << c.uRate << " Hz";
+    }
+}
+
+TEST(MovieDecoderTest, AMovieWithoutSoundHasNoSoundStreamAndDropsNothingElse)
+{
+    OpenMovie movie(MakeMovie(32, 16, 3));
+    EXPECT_EQ(movie.decoder.GetSoundRate(), 0u);
+    EXPECT_EQ(movie.decoder.GetSoundChannels(), 0u);
+    bool bCalled = false;
+    movie.decoder.SetSoundOutput([&](const int16_t*, uint32_t) { bCalled = true; });
+    while (movie.decoder.DeliverNextFrame()) {
+    }
+    EXPECT_FALSE(bCalled);
+}
+
 TEST(MovieDecoderTest, TheThreadDeliversFramesWhenTheirTimeComesOnTheMoviesClock)
 {
     OpenMovie movie(MakeMovie(32, 16, 10, 25, GreyByFrame));

@@ -8,6 +8,7 @@
 #include "XBase/QelPtr.h"
 #include "XBase/XMemStorage.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -34,17 +35,33 @@ inline void RedOverBlue(uint32_t, uint32_t uWidth, uint32_t uHeight, std::vector
         for (uint32_t x = 0; x < uWidth; ++x) pixels[size_t(y) * uWidth + x] = y < uHeight / 2 ? kRed : kBlue;
 }
 
+// The sound track of a test movie: interleaved samples at a rate, handed to the writer a
+// frame's length at a time before each frame.
+struct Sound
+{
+    uint32_t uRate = 0;
+    uint32_t uChannels = 0;
+    std::vector<int16_t> samples;
+};
+
 inline std::string MakeMovie(uint32_t uWidth, uint32_t uHeight, uint32_t uFrames, uint32_t uFramesPerSecond = 25,
-                             const Painter& paint = RedOverBlue)
+                             const Painter& paint = RedOverBlue, const Sound& sound = {})
 {
     XMovieWriter writer;
     XString failure;
     std::string bytes;
     std::vector<Bgra> pixels(size_t(uWidth) * uHeight);
-    bool bWritten = writer.Begin(uWidth, uHeight, uFramesPerSecond, failure);
+    bool bWritten = writer.Begin(uWidth, uHeight, uFramesPerSecond, failure, sound.uRate, sound.uChannels);
+    const size_t uSoundFrames = sound.uChannels ? sound.samples.size() / sound.uChannels : 0;
+    size_t uSoundAt = 0;
     for (uint32_t n = 0; bWritten && n < uFrames; ++n) {
+        const size_t uSoundEnd = std::min(uSoundFrames, size_t(n + 1) * sound.uRate / uFramesPerSecond);
+        if (uSoundEnd > uSoundAt)
+            bWritten = writer.AddSound(sound.samples.data() + uSoundAt * sound.uChannels,
+                                       static_cast<uint32_t>(uSoundEnd - uSoundAt), failure);
+        uSoundAt = uSoundEnd;
         paint(n, uWidth, uHeight, pixels);
-        bWritten = writer.AddFrame(reinterpret_cast<const uint8_t*>(pixels.data()), failure);
+        bWritten = bWritten && writer.AddFrame(reinterpret_cast<const uint8_t*>(pixels.data()), failure);
     }
     if (!bWritten || !writer.Finish(bytes, failure)) std::fprintf(stderr, "no test movie: %s\n", failure.CStr());
     return bytes;
