@@ -143,26 +143,24 @@ bool ProduceMovie(const std::string& source, const std::string& folder, std::str
     const std::filesystem::path path(source);
     const std::string fileName = path.filename().string();
     if (!fileName.ends_with(kMovieSourceSuffix)) {
-        error = source + ": a movie's source is named <name>" + kMovieSourceSuffix;
+        error = std::string("a movie's source is named <name>") + kMovieSourceSuffix;
         return false;
     }
     std::string text;
     if (!ReadContentFile(source, text)) {
-        error = source + ": cannot be read";
+        error = "cannot be read";
         return false;
     }
     const ContentSourceTree tree(text, source.c_str());
     if (!tree.Get()) {
-        error = source + ": " + tree.GetError();
+        error = tree.GetError();
         return false;
     }
     MovieDescription movie;
     const ImageRecipeContext context{path.parent_path(), &inputs, 0};
     std::string bytes;
-    if (!ReadMovie(*tree.Get(), context, movie, error) || !WriteMovie(movie, bytes, error)) {
-        if (!error.starts_with(source)) error = source + ": " + error;
-        return false;
-    }
+    // The reader's faults name the file and line; the build names the source besides.
+    if (!ReadMovie(*tree.Get(), context, movie, error) || !WriteMovie(movie, bytes, error)) return false;
     const std::string name = fileName.substr(0, fileName.size() - std::char_traits<char>::length(kMovieSourceSuffix));
     return WriteContentOutput(folder, name + ".wmv", bytes, error);
 }
