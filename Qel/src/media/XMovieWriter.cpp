@@ -112,6 +112,7 @@ bool XMovieWriter::Begin(uint32_t uWidth, uint32_t uHeight, uint32_t uFramesPerS
     pCodec->flags |= AV_CODEC_FLAG_QSCALE;
     pCodec->global_quality = FF_QP2LAMBDA * 2;
     pCodec->thread_count = 1;
+    pCodec->flags |= AV_CODEC_FLAG_BITEXACT;
     if (ff->pFormat->oformat->flags & AVFMT_GLOBALHEADER) pCodec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (avcodec_open2(pCodec, pEncoder, nullptr) < 0 ||
         avcodec_parameters_from_context(ff->pStream->codecpar, pCodec) < 0) {
@@ -126,7 +127,8 @@ bool XMovieWriter::Begin(uint32_t uWidth, uint32_t uHeight, uint32_t uFramesPerS
     ff->pScaler = sws_getContext(pCodec->width, pCodec->height, AV_PIX_FMT_BGRA, pCodec->width, pCodec->height,
                                  pCodec->pix_fmt, SWS_BILINEAR, nullptr, nullptr, nullptr);
     ff->pFormat->pb = ff->pIo;
-    ff->pFormat->flags |= AVFMT_FLAG_CUSTOM_IO;
+    // The same frames make the same bytes: no random segment id, date or encoder version.
+    ff->pFormat->flags |= AVFMT_FLAG_CUSTOM_IO | AVFMT_FLAG_BITEXACT;
     if (!ff->pScaler || av_frame_get_buffer(ff->pFrame, 0) < 0 || avformat_write_header(ff->pFormat, nullptr) < 0) {
         failure = "the movie's header cannot be written";
         return false;
@@ -153,6 +155,7 @@ bool XMovieWriter::BeginSound(FFmpeg& ff, uint32_t uRate, uint32_t uChannels, XS
     ff.pSoundCodec->sample_rate = static_cast<int>(uRate);
     av_channel_layout_default(&ff.pSoundCodec->ch_layout, static_cast<int>(uChannels));
     ff.pSoundCodec->time_base = AVRational{1, static_cast<int>(uRate)};
+    ff.pSoundCodec->flags |= AV_CODEC_FLAG_BITEXACT;
     if (avcodec_open2(ff.pSoundCodec, pEncoder, nullptr) < 0 ||
         avcodec_parameters_from_context(ff.pSoundStream->codecpar, ff.pSoundCodec) < 0) {
         failure = "the PCM encoder does not open";

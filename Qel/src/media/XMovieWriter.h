@@ -2,7 +2,8 @@
 // Writes a movie into memory with the FFmpeg libraries: frames of 32-bit BGRA rows top-down,
 // encoded as MPEG-4 video in a Matroska container, with an optional sound track of 16-bit PCM, which the movie decoder reads whatever the
 // file's name says. The content producer makes the shipped movies with it, and tests and the
-// fuzzer's seeds make theirs, so no movie file is ever kept in the tree.
+// fuzzer's seeds make theirs, so no movie file is ever kept in the tree. The same frames always
+// make the same bytes (a content build is reproducible).
 
 #include "XBase/XString.h"
 

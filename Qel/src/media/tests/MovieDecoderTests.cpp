@@ -69,6 +69,12 @@ TEST(MovieDecoderTest, SteppingDeliversEveryFrameInOrderWithItsTimeAndRowsBottom
     EXPECT_FALSE(movie.decoder.DeliverNextFrame());
 }
 
+TEST(MovieDecoderTest, TheWriterMakesTheSameBytesFromTheSameFramesAndSound)
+{
+    Sound sound{8000, 1, std::vector<int16_t>(8000 * 4 / 25, 1234)};
+    EXPECT_EQ(MakeMovie(32, 16, 4, 25, RedOverBlue, sound), MakeMovie(32, 16, 4, 25, RedOverBlue, sound));
+}
+
 TEST(MovieDecoderTest, RewindStartsAgainAtTheFirstFrame)
 {
     OpenMovie movie(MakeMovie(32, 16, 6, 25, GreyByFrame));
