@@ -80,6 +80,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -433,14 +434,49 @@ void CheckWaterFile(const char* pszName)
     Datum::ReleasePoolRef();
 }
 
+// While the HUD check runs, the reports of making the elements' instances are left out: the
+// lint's resource manager makes none, and the art is the bundle checks' business. Every other
+// report goes on to the sink it replaced.
+class HudInstanceReportFilter
+{
+public:
+    HudInstanceReportFilter() { s_pfnPrevious = QelSetAssertSink(&Pass); }
+    ~HudInstanceReportFilter() { QelSetAssertSink(s_pfnPrevious); }
+    HudInstanceReportFilter(const HudInstanceReportFilter&) = delete;
+    HudInstanceReportFilter& operator=(const HudInstanceReportFilter&) = delete;
+
+private:
+    static void Pass(const QelAssertReport& report)
+    {
+        const std::string_view file = report.file;
+        if (file == "HudRender" || file == "XGraphicalResourceManagerInstances") return;
+        if (s_pfnPrevious) s_pfnPrevious(report);
+    }
+
+    static inline QelAssertSink s_pfnPrevious = nullptr;
+};
+
 // The HUD's settings, read as the HUD manager reads them at its start: every element the game has
-// is made, initialised and handed the file, so a key an element misses is reported by its reader.
+// is made, initialised and handed the file, so a key an element misses, and a value it refuses
+// (drop or bounce frames below 1, a fly-out beyond 255 frames), is reported by the element. A
+// slide of no frames would never show its element: every "...SlideFrames" must be 1 or more.
 void CheckHudSettings(const char* pszName)
 {
     Datum::AddPoolRef();
-    if (!Datum::Load(pszName))
-        QelScript::ReportFailure("ContentCheck::HUD : *** FAILURE ***\n\t...'%s' does not load\n", pszName);
     {
+        const QelPtr<Datum> pFile = Datum::Load(pszName);
+        if (!pFile)
+            QelScript::ReportFailure("ContentCheck::HUD : *** FAILURE ***\n\t...'%s' does not load\n", pszName);
+        for (uint32_t i = 0; pFile && i < pFile->GetCount(); ++i) {
+            const Datum* pKey = pFile->GetAt(i);
+            if (!std::string_view(pKey->GetName().CStr()).ends_with("SlideFrames")) continue;
+            if (std::strtol(pKey->GetValue().CStr(), nullptr, 10) < 1)
+                QelScript::ReportFailure("ContentCheck::HUD : *** FAILURE ***\n\t...'%s' must be 1 or more\n",
+                                         pKey->GetName().CStr());
+        }
+    }
+    {
+        const HudInstanceReportFilter filter;
         const QelPtr<HudMan> pHud = new HudMan();
         pHud->Start();
         pHud->OnKill();
@@ -1306,6 +1342,7 @@ constexpr ContentChecker kCheckers[] = {
     {"commondata/AIStables.txt", CheckComputerTeams},
     {"commondata/Scripts/AI/CpuCharacter.txt", CheckCpuCharacters},
     {"commondata/Scripts/Themes.txt", CheckThemes},
+    {"commondata/Scripts/Speech.txt", CheckSpeechBanks},
     {"commondata/Scripts/GrubClasses.txt", CheckGrubClasses},
     {"commondata/Scripts/DefaultBindings.txt", CheckDefaultBindings},
     {"commondata/Scripts/Grub.txt", CheckGrubData},

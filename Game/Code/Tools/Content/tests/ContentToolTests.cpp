@@ -304,15 +304,16 @@ TEST_F(ContentToolTest, TheShippedTreeStagesIntoTheDrivesHostFoldersAndLintsClea
 // whose group goes goes with it.
 TEST_F(ContentToolTest, TheEventDescriptionStagesWithTheTablesOfItsLipSyncGroups)
 {
-    Edit("audio/PC/Fracas.fev", "Group { Path = \"Fracas/HUD\"; }",
-         "Group { Path = \"Fracas/HUD\"; LipSync = 1; Event { Path = \"Fracas/HUD/Tick\"; Category = \"SFX\"; } }");
+    Edit("audio/PC/Fracas.fev", "Group { Path = \"Fracas/InGameFrontEnd\"; }",
+         "Group { Path = \"Fracas/InGameFrontEnd\"; LipSync = 1; Event { Path = \"Fracas/InGameFrontEnd/Tick\"; "
+         "Category = \"SFX\"; } }");
     ASSERT_EQ(Run("stage").status, 0);
     EXPECT_EQ(Read(run / "Audio/PC/Fracas.fev"), Read(content / "audio/PC/Fracas.fev"));
-    EXPECT_EQ(Read(run / "Audio/Fracas/HUD.lsd"), "<name>Fracas/HUD/Tick</name>\n;\n");
+    EXPECT_EQ(Read(run / "Audio/Fracas/InGameFrontEnd.lsd"), "<name>Fracas/InGameFrontEnd/Tick</name>\n;\n");
 
     Edit("audio/PC/Fracas.fev", "LipSync = 1; ", "");
     ASSERT_EQ(Run("stage").status, 0);
-    EXPECT_FALSE(fs::exists(run / "Audio/Fracas/HUD.lsd"));
+    EXPECT_FALSE(fs::exists(run / "Audio/Fracas/InGameFrontEnd.lsd"));
     EXPECT_TRUE(fs::exists(run / "Audio/PC/Fracas.fev"));
 
     Write("audio/Speech/Classic.lsd", "<name>Made</name>\n;\n");
@@ -327,7 +328,7 @@ TEST_F(ContentToolTest, AStageRewritesOnlyWhatAnEditChanges)
     AgeRunFolder();
     const auto before = RunFolderTimes();
 
-    Edit("scripts/Scripts/Themes.txt", "Debris_Orchard", "Debris_Orchard2");
+    Edit("scripts/Scripts/Themes.txt", "Physics_Orchard/Debris", "Physics_Orchard/Debris2");
     // The grammar's source is touched but keeps its bytes: it is compiled again, to the same files.
     fs::last_write_time(content / "common/StoryGrammar.txt", fs::file_time_type::clock::now());
     ASSERT_EQ(Run("stage").status, 0);
@@ -337,7 +338,7 @@ TEST_F(ContentToolTest, AStageRewritesOnlyWhatAnEditChanges)
         if (file == ".content-state") continue;
         EXPECT_EQ(after.at(file) != time, file == "commondata/Scripts/Themes.txt") << file;
     }
-    EXPECT_NE(Read(run / "commondata/Scripts/Themes.txt").find("Debris_Orchard2"), std::string::npos);
+    EXPECT_NE(Read(run / "commondata/Scripts/Themes.txt").find("Physics_Orchard/Debris2"), std::string::npos);
 
     // A producer's companion is one of its inputs.
     Edit("QelPlatformscripts/Matron.txt", "target_vector;", "target_vector { Local; }");
@@ -649,6 +650,9 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
         {"scripts/Scripts/Broken.txt", "", "Broken\n{\n    A = 1;\n    B = ;\n}\n", "at line 4"},
         {"scripts/Scripts/Twice.txt", "", "One { A = 1; }\n\nTwo { B = 2; }\n", "would drop 'Two' at line 3"},
         {"scripts/Scripts/GameOptions.txt", "FlameMass = 0.05;", "", "FlameMass"},
+        // The subtitles' and the speech bubbles' required keys.
+        {"scripts/Scripts/HUD.txt", "SubtitleDefaultTimeOnScreenMs = 3000;", "", "SubtitleDefaultTimeOnScreenMs"},
+        {"scripts/Scripts/HUD.txt", "SpeechBubbleStemScale = 1;", "", "SpeechBubbleStemScale"},
         {"scripts/Scripts/GameOptions.txt", "NumFireFromBarrels = 8;", "", "NumFireFromBarrels"},
         {"scripts/Scripts/GameOptions.txt", "Explosion = High;", "Explosion = Loud;", "'Loud' of 'Interest.Explosion'"},
         {"scripts/Scripts/GameOptions.txt", "DamagePObjectMax = 100;", "DamagePObjectMax = 150;",
@@ -700,7 +704,10 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
         {"common/Scripts/SceneScript.xss", "\tSort(Unsorted,Unsorted) 'Hud2'\n", "", "lacks the layer PostProcess:Hud2"},
         {"common/Scripts/SceneScript.xss", "Define Canvas 'Smoke1' ", "Define Canvas 'Smoke1' Colour None //",
          "Expected 'Depth'"},
-        {"scripts/Scripts/Themes.txt", "IntroTrack = \"Orchard/Intro\";", "", "Theme.IntroTrack"},
+        {"scripts/Scripts/Themes.txt", "IntroTrack = \"Music_Orchard/Intro\";", "", "Theme.IntroTrack"},
+        {"scripts/Scripts/Themes.txt", "MusicTrack = \"Music_Orchard/Music\";", "MusicTrack = \"Music_Orchard/Tune\";",
+         "the event 'Music_Orchard/Tune' of the theme 'Orchard'"},
+        {"scripts/Scripts/Speech.txt", "SoundGroup = \"Speech\";", "SoundGroup = \"Voices\";", "'Voices/Classic'"},
         {"scripts/Scripts/Themes.txt", "BarrierType = Water;", "BarrierType = Mud;", "'Mud'"},
         {"scripts/Scripts/Themes.txt", "ShadowColor { red = 36; green = 40; blue = 64; alpha = 150; }", "",
          "Theme.ShadowColor"},

@@ -20,7 +20,7 @@
 #include "Grubs/Payloads/PayloadMan.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Users/LogicalGuiInput.h"
-#include "Grubs/Sound/IGameSound.h"
+#include "Grubs/Sound/SoundMan.h"
 #include "Grubs/Users/UserMan.h"
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/EffectsMan.h"
@@ -550,7 +550,7 @@ void GrubMan::ShowGrub(uint32_t uGrub, int32_t nFacing, float x, float y, bool b
     if (!pGrub->IsInPlay()) pGrub->SetInPlay(true, true);
     if (!bParticles) return;
     if (EffectsMan* pEffects = EffectsMan::GetInstance()) pEffects->PlayEffect("TeleSwapperFireFX", {x, y, 0.0f});
-    if (const QelPtr<IGameSoundMan> pSounds = FindGameSoundMan())
+    if (SoundMan* pSounds = SoundMan::GetInstance())
         pSounds->PlaySound("Fracas/Utilities/TeleportIn", {x, y, 0.0f}, 0, nullptr, nullptr);
 }
 

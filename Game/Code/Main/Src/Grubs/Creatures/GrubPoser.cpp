@@ -10,7 +10,7 @@
 #include "Grubs/Physics/PhysicsDefs.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Physics/SensorCatalogue.h"
-#include "Grubs/Sound/IGameSound.h"
+#include "Grubs/Sound/BaseSound.h"
 
 #include "XS/XRenderAttributes.h"
 
@@ -85,9 +85,9 @@ QelPtr<GrubPoser> GrubPoser::Create()
 
 void GrubPoser::Start()
 {
-    m_pGadgetSounds[0] = CreateGameSound("");
-    m_pGadgetSounds[1] = CreateGameSound("");
-    m_pWalkSound = CreateGameSound("Fracas/Weapons/GrubWalk");
+    m_pGadgetSounds[0] = BaseSound::Create("");
+    m_pGadgetSounds[1] = BaseSound::Create("");
+    m_pWalkSound = BaseSound::Create("Fracas/Weapons/GrubWalk");
 
     GrubPoserLive& live = m_live;
     QelMemset(&live, 0, sizeof live);
@@ -216,19 +216,19 @@ void GrubPoser::SetBodyState(int32_t nState)
     case kBodyState_Idle:
         ClearBodyClips();
         ShowGadget();
-        StopWalkSound(IGameSound::kStop_Fade);
+        StopWalkSound(BaseSound::kStop_Fade);
         break;
     case kBodyState_Walk:
         ClearBodyClips();
         PutAwayGadget();
         live.m_BodyCursor.m_fSpeed = GrubStat(kGrubStat_WalkAnimSpeedTweak);
-        StopWalkSound(IGameSound::kStop_Fade);
+        StopWalkSound(BaseSound::kStop_Fade);
         if (m_pWalkSound) m_pWalkSound->SetSoundId("Fracas/Weapons/GrubWalk");
         if (!live.m_bWalkSoundMuted) PlayWalkSound();
         break;
     case kBodyState_Fall:
         if (live.m_nBodyState == kBodyState_Fall) {
-            StopWalkSound(IGameSound::kStop_Fade);
+            StopWalkSound(BaseSound::kStop_Fade);
             break;
         }
         [[fallthrough]];
@@ -243,7 +243,7 @@ void GrubPoser::SetBodyState(int32_t nState)
     case kBodyState_UnderWater:
         PutAwayGadget();
         ClearBodyClips();
-        StopWalkSound(IGameSound::kStop_Fade);
+        StopWalkSound(BaseSound::kStop_Fade);
         break;
     case kBodyState_BlastFlight:
     case kBodyState_BlastFlight2:
@@ -251,24 +251,24 @@ void GrubPoser::SetBodyState(int32_t nState)
         PutAwayGadget();
         ClearBodyClips();
         live.m_uBlastIndex = static_cast<uint32_t>(nState - kBodyState_BlastFlight);
-        StopWalkSound(IGameSound::kStop_Fade);
+        StopWalkSound(BaseSound::kStop_Fade);
         break;
     case kBodyState_Splat:
     case kBodyState_SplatFall:
         PutAwayGadget();
         ClearBodyClips();
         PlaySplat(nState);
-        StopWalkSound(IGameSound::kStop_Fade);
+        StopWalkSound(BaseSound::kStop_Fade);
         break;
     case kBodyState_KnockedOut:
         PutAwayGadget();
         ClearBodyClips();
         live.m_bKnockDownIntro = 1;
-        StopWalkSound(IGameSound::kStop_Fade);
+        StopWalkSound(BaseSound::kStop_Fade);
         break;
     case kBodyState_Skid:
         ClearBodyClips();
-        StopWalkSound(IGameSound::kStop_Fade);
+        StopWalkSound(BaseSound::kStop_Fade);
         if (m_pWalkSound) m_pWalkSound->SetSoundId("Fracas/Weapons/GrubSlide");
         PlayWalkSound();
         break;
@@ -278,7 +278,7 @@ void GrubPoser::SetBodyState(int32_t nState)
         break;
     default:
         ClearBodyClips();
-        StopWalkSound(IGameSound::kStop_Fade);
+        StopWalkSound(BaseSound::kStop_Fade);
         break;
     }
     live.m_nBodyState = nState;
@@ -515,7 +515,7 @@ void GrubPoser::AnimateWalk(float dt)
     PoseClip(m_BodyClips[kBody_WalkTail], t, 1.0f);
     if (!m_pWalkSound) return;
     if (bWrapped) {
-        m_pWalkSound->Stop(IGameSound::kStop_Now);
+        m_pWalkSound->Stop(BaseSound::kStop_Now);
         PlayWalkSound();
     } else if (m_pWalkSound->IsPlaying()) {
         m_pWalkSound->SetPosition(PoserPoint(live.m_SmoothedPosition));

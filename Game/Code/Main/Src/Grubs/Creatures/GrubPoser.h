@@ -22,7 +22,7 @@
 
 #include <cstdint>
 
-class IGameSound;
+class BaseSound;
 
 namespace QelScript {
 class Datum;
@@ -307,6 +307,8 @@ class GrubPoser : public QelLiveLevel<GrubPoserCore, GrubPoserLive, 284>
     void SetExternalStep(bool bExternal) { m_bExternalStep = bExternal; }
 
     const GrubPoserLive& GetPoserLive() const { return m_live; }
+    // The walk and slide sound (null without the sound entity class).
+    BaseSound* GetWalkSound() const { return m_pWalkSound; }
 
 private:
     enum class EndRule : uint8_t
@@ -388,8 +390,8 @@ private:
     NodeTransformElement m_TailLocators[4];
     float m_TailAngles[3] = {};
     float m_fTailLagBlend = 1.0f;
-    QelPtr<IGameSound> m_pGadgetSounds[2];
-    QelPtr<IGameSound> m_pWalkSound;
+    QelPtr<BaseSound> m_pGadgetSounds[2];
+    QelPtr<BaseSound> m_pWalkSound;
     bool m_bExternalStep = false;
     QelPtr<IXMeshInstance> m_pGadgetMesh;
     QelPtr<IXMeshInstance> m_pDetonator;

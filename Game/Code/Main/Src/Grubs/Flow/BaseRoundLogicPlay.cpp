@@ -479,6 +479,7 @@ void BaseRoundLogic::Update_WaitDead3()
 
 void BaseRoundLogic::OnKill()
 {
+    UnloadSpeechBanks();
     m_PlacerLogic = nullptr;
     // A round killed before its teardown leaves no fireworks behind.
     Fanfare::Release();

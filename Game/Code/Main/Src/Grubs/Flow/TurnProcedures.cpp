@@ -28,7 +28,7 @@
 #include "Grubs/Payloads/PayloadMan.h"
 #include "Grubs/Physics/DynamicWaterEmitterMan.h"
 #include "Grubs/Physics/PhysicsMan.h"
-#include "Grubs/Sound/IGameSound.h"
+#include "Grubs/Sound/SoundMan.h"
 #include "Grubs/Users/InputSystem.h"
 #include "Grubs/Users/LogicalGuiInput.h"
 #include "Grubs/Users/UserMan.h"
@@ -81,7 +81,7 @@ void PlayAtTurnPosition(const char* pszEvent)
 {
     const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
     if (!pTurn || IsSimulating()) return;
-    if (QelPtr<IGameSoundMan> pSound = FindGameSoundMan())
+    if (SoundMan* pSound = SoundMan::GetInstance())
         pSound->PlaySound(pszEvent, pTurn->GetTurnPosition(), 0, nullptr, nullptr);
 }
 

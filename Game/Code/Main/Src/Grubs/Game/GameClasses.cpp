@@ -94,6 +94,10 @@
 #include "Grubs/Physics/GadgetInteractionBot.h"
 #include "Grubs/Physics/PhysicalEntity.h"
 #include "Grubs/Physics/PhysicsBench.h"
+#include "Grubs/Sound/BaseSound.h"
+#include "Grubs/Sound/RandomSound.h"
+#include "Grubs/Sound/SoundMan.h"
+#include "Grubs/Sound/SoundResourceMan.h"
 #include "Grubs/Physics/PhysicsChain.h"
 #include "Grubs/Physics/PhysicsObject.h"
 #include "Grubs/Physics/PhysicsMan.h"
@@ -133,12 +137,14 @@ void RegisterGameClasses()
         &XCustomDraw::c_class,
         &TaskObject::c_class,
         &TaskMan::c_class,
+        &SoundMan::c_class,
         &RawInputTranslator::c_class,
         &RandomLandscape::c_class,
         &ParticleMan::c_class,
         &GameFlow::c_class,
         &FadeMan::c_class,
         &CustomDraw::c_class,
+        &BaseSound::c_class,
         &BaseMesh::c_class,
         &BaseManager::c_class,
         &BaseEntity::c_class,
@@ -149,6 +155,8 @@ void RegisterGameClasses()
         &TeamLogic::c_class,
         &StatsMan::c_class,
         &ReplayMan::c_class,
+        &RandomStereoSound::c_class,
+        &RandomSound::c_class,
         &DynamicWaterPC::c_class,
         &HudMan::c_class,
         &Flame::c_class,
@@ -220,6 +228,7 @@ void RegisterGameClasses()
         &Girder::c_class,
         &GirderMan::c_class,
         &ResourceGroupMan::c_class,
+        &SoundResourceMan::c_class,
         &SceneScriptMan::c_class,
         &TransientParticleEffect::c_class,
         &EffectsMan::c_class,

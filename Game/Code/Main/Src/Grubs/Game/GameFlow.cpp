@@ -1,9 +1,9 @@
 #include "Grubs/Game/GameFlow.h"
+#include "Grubs/Sound/SoundResourceMan.h"
 
 #include "Grubs/Flow/BaseFlowEnder.h"
 #include "Grubs/Flow/BaseFlowLogic.h"
 #include "Grubs/Game/GameFlowLinks.h"
-#include "Grubs/Game/GameHooks.h"
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/GameState.h"
 #include "Grubs/Game/TaskMan.h"
@@ -179,9 +179,6 @@ void GameFlow::KillPhase()
 
 void GameFlow::StopMusicTracks()
 {
-    const GameHooks& hooks = GetGameHooks();
-    for (uint32_t uTrack = 0; uTrack < 2; ++uTrack) {
-        const bool bStopped = hooks.pfnIsMusicTrackStopped && hooks.pfnIsMusicTrackStopped(uTrack);
-        if (!bStopped && hooks.pfnStopMusicTrack) hooks.pfnStopMusicTrack(uTrack);
-    }
+    SoundResourceMan* pSounds = SoundResourceMan::GetInstance();
+    for (uint32_t uTrack = 0; pSounds && uTrack < SoundResourceMan::kNumMusicTracks; ++uTrack) pSounds->FadeOutTrack(uTrack);
 }

@@ -1,5 +1,6 @@
 // The game flow's boot: from the first update to the request of the front end, once a process.
 #include "Grubs/Game/GameFlow.h"
+#include "Grubs/Sound/SoundResourceMan.h"
 
 #include "Grubs/Flow/ReplayMan.h"
 #include "Grubs/FrontEnd/FeBaseScreenHandler.h"
@@ -8,7 +9,6 @@
 #include "Grubs/FrontEnd/FeScreenManager.h"
 #include "Grubs/Game/GameAppObjects.h"
 #include "Grubs/Game/GameFlowLinks.h"
-#include "Grubs/Game/GameHooks.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/GameState.h"
@@ -389,7 +389,7 @@ void GameFlow::LoadScriptLibraries()
     for (const char* pszName : kServicesBeforeSaves) GameFlowLinks::CreateService(pszName);
     for (const char* pszName : kServicesAfterSaves) GameFlowLinks::CreateService(pszName);
     if (ReplayMan* pReplays = ReplayMan::GetInstance()) pReplays->LoadReplays();
-    GameHook::Call(GetGameHooks().pfnLoadSoundEventGroups);
+    if (SoundResourceMan* pSounds = SoundResourceMan::GetInstance()) pSounds->LoadInGameGroups();
     if (ResourceGroupMan* pGroups = ResourceGroupMan::GetInstance())
         for (const BootScriptLibrary& library : kBootScriptLibraries) pGroups->LoadScriptLibrary(library.pszFolder, library.pszFile);
     SchemeMan::LoadSchemeList();

@@ -1,11 +1,11 @@
 // The game flow's front end: its start, the first entry's wait for the portal, the idle wait
 // for a requested state, the lost portal, and leaving it; the developer start.
 #include "Grubs/Game/GameFlow.h"
+#include "Grubs/Sound/SoundResourceMan.h"
 
 #include "Grubs/FrontEnd/FeScreenManager.h"
 #include "Grubs/Game/GameAppObjects.h"
 #include "Grubs/Game/GameFlowLinks.h"
-#include "Grubs/Game/GameHooks.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameState.h"
 #include "Grubs/Game/Trackable.h"
@@ -85,11 +85,7 @@ void GameFlow::StepFrontEndStart()
     for (const char* pszName : {"LandscapeLights", "SoundMan", "LandscapeEditor"}) GameFlowLinks::CreateChild(*this, pszName);
     const GameState* pState = FrontEndState();
     if (!pState || !pState->HasFiringRangeObserver()) {
-        const GameHooks& hooks = GetGameHooks();
-        if (hooks.pfnCreateMusicTrack) hooks.pfnCreateMusicTrack(0, "Fracas/Music", "Fracas/Music/Frontend");
-        if (hooks.pfnStartMusicTrack) hooks.pfnStartMusicTrack(0);
-        const bool bSecondStopped = hooks.pfnIsMusicTrackStopped && hooks.pfnIsMusicTrackStopped(1);
-        if (!bSecondStopped && hooks.pfnStopMusicTrack) hooks.pfnStopMusicTrack(1);
+        if (SoundResourceMan* pSounds = SoundResourceMan::GetInstance()) pSounds->PlayFrontEndMusic();
     }
     m_OverrideStep = &GameFlow::WaitFadeThenHide;
     m_Step = &GameFlow::StepFrontEndEntered;

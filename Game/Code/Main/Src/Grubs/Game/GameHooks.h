@@ -45,24 +45,6 @@ struct GameHooks
     bool (*pfnGetServerTime)(int64_t* pnSeconds) = nullptr;
     // The landscape editor's theme hash, while an editor exists and is enabled; false otherwise.
     bool (*pfnGetEditorThemeHash)(uint32_t* puThemeHash) = nullptr;
-    // Sound resource manager: music track n from a sound group and an event; stopping a track
-    // that exists and runs (it is then marked stopped); loading a sound group with its flag.
-    void (*pfnCreateMusicTrack)(uint32_t uTrack, const char* pszSoundGroup, const char* pszEvent) = nullptr;
-    void (*pfnStopMusicTrack)(uint32_t uTrack) = nullptr;
-    void (*pfnLoadSoundGroup)(const char* pszSoundGroup, uint32_t uFlag) = nullptr;
-    // Sound resource manager's volumes: music, effects, narration and overall, each 0..1; -1
-    // leaves that one as it is.
-    void (*pfnSetSoundVolumes)(float fMusic, float fEffects, float fNarration, float fOverall) = nullptr;
-    // Starting a track; whether a track is stopped; the effects volume in *pfVolume (false: there
-    // is no effects category, nothing read); loading the in-game sound event groups.
-    void (*pfnStartMusicTrack)(uint32_t uTrack) = nullptr;
-    bool (*pfnIsMusicTrackStopped)(uint32_t uTrack) = nullptr;
-    bool (*pfnGetEffectsVolume)(float* pfVolume) = nullptr;
-    void (*pfnLoadSoundEventGroups)() = nullptr;
-    // Sound event system: whether it exists, its reverb preset, unloading a sound group.
-    bool (*pfnHasSoundEventSystem)() = nullptr;
-    void (*pfnSetReverbPreset)(const char* pszPreset) = nullptr;
-    void (*pfnUnloadSoundGroup)(const char* pszSoundGroup) = nullptr;
     // Users and progress: whether the gamer of the GUI user (its index among the GUI users) has
     // reached the named progress criterion, in *pbReached; false when that user has no gamer.
     bool (*pfnHasProgressCriterion)(uint32_t uGuiUser, const char* pszCriterion, bool* pbReached) = nullptr;

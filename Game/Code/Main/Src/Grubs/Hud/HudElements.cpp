@@ -1,5 +1,18 @@
 #include "Grubs/Hud/HudElements.h"
 
+#include "Grubs/Hud/HudSpeechBubbles.h"
+#include "Grubs/Hud/HudSubtitle.h"
+
+namespace {
+
+template <class T>
+HudBase* MakeElement(HudGrubPositions&)
+{
+    return new T();
+}
+
+}  // namespace
+
 // One row per component, in component order; an element's change fills its row.
 HudElementFactory g_HudElements[kHudComponent_Max] = {
     nullptr,  // kHudComponent_Timer: HudTimer
@@ -22,8 +35,8 @@ HudElementFactory g_HudElements[kHudComponent_Max] = {
     nullptr,  // kHudComponent_CrateCollect: HudCrateCollect
     nullptr,  // kHudComponent_DamageNumbers: HudDamageNumbers
     nullptr,  // kHudComponent_EfmvBars: HudEfmvBars
-    nullptr,  // kHudComponent_Subtitle: HudSubtitle
-    nullptr,  // kHudComponent_SpeechBubbles: HudSpeechBubbles
+    &MakeElement<HudSubtitle>,  // kHudComponent_Subtitle
+    &MakeElement<HudSpeechBubbles>,  // kHudComponent_SpeechBubbles
     nullptr,  // kHudComponent_GeneralArrow: HudGeneralArrow
     nullptr,  // kHudComponent_WorldtextItems: HudWorldTextItems
 };

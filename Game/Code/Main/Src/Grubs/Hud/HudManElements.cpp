@@ -5,11 +5,25 @@
 #include "Grubs/Hud/HudMan.h"
 
 #include "Grubs/Game/GameRenderAccess.h"
+#include "Grubs/Hud/HudSpeechBubbles.h"
+#include "Grubs/Hud/HudSubtitle.h"
 #include "Grubs/Match/EquipTable.h"
 #include "Grubs/Physics/PhysicsDefs.h"
 
 #include "XBase/QelAssert.h"
 #include "XS/XCamera.h"
+
+namespace {
+
+// The component's element as its class; null when it is missing or of another class (a test's
+// recording element).
+template <class T>
+T* FindElement(const HudMan& hud, uint32_t uComponent)
+{
+    return dynamic_cast<T*>(hud.GetElement(static_cast<int32_t>(uComponent)));
+}
+
+}  // namespace
 
 // ---- Commentary and subtitles -------------------------------------------------------------------
 
@@ -22,14 +36,23 @@ void HudMan::QueueCommentaryEx(const char* /*pszTextKey*/, uint32_t /*uDisplayTi
 
 void HudMan::ClearCommentary() {}
 
-void HudMan::ShowSubtitle(const char* /*pszTextKey*/, uint32_t /*uDisplayTimeMs*/, bool /*bFlip*/, bool /*bInterrupt*/,
-                          bool /*bInstant*/)
+void HudMan::ShowSubtitle(const char* pszTextKey, uint32_t uDisplayTimeMs, bool bFlip, bool bInterrupt, bool bInstant)
 {
+    if (HudSubtitle* pSubtitle = FindElement<HudSubtitle>(*this, kHudComponent_Subtitle))
+        pSubtitle->ShowText(pszTextKey, uDisplayTimeMs, bFlip, bInterrupt, bInstant);
 }
 
-void HudMan::ShowSubtitle(const char* /*pszTextKey*/) {}
+void HudMan::ShowSubtitle(const char* pszTextKey)
+{
+    if (HudSubtitle* pSubtitle = FindElement<HudSubtitle>(*this, kHudComponent_Subtitle))
+        pSubtitle->ShowText(pszTextKey, pSubtitle->GetDefaultTimeMs(), false, false, false);
+}
 
-void HudMan::ClearSubtitle() {}
+// The subtitle slides out; what waits is dropped.
+void HudMan::ClearSubtitle()
+{
+    if (HudSubtitle* pSubtitle = FindElement<HudSubtitle>(*this, kHudComponent_Subtitle)) pSubtitle->Clear(1);
+}
 
 // ---- The equipment panel and the gadget icon ------------------------------------------------------
 
@@ -129,14 +152,30 @@ void HudMan::ShowGrubSelect(int32_t /*nGrubId*/, bool /*bSelectable*/) {}
 
 // ---- Speech bubbles -----------------------------------------------------------------------------
 
-int32_t HudMan::ShowSpeechBubble(const char* /*pszTextId*/, const HudSpeechBubbleRequest& /*request*/)
+int32_t HudMan::ShowSpeechBubble(const char* pszTextId, const HudSpeechBubbleRequest& request)
 {
-    return -1;
+    HudSpeechBubbles* pBubbles = FindElement<HudSpeechBubbles>(*this, kHudComponent_SpeechBubbles);
+    if (!pBubbles) return -1;
+    const uint32_t uFlags = (request.m_bScreenCoords ? HudSpeechBubbles::kFlag_ScreenCoords : 0u) |
+                            (request.m_bKeepOnScreen ? HudSpeechBubbles::kFlag_KeepOnScreen : 0u) |
+                            (request.m_bShowStem ? HudSpeechBubbles::kFlag_ShowStem : 0u) |
+                            (request.m_bTutorial ? HudSpeechBubbles::kFlag_Tutorial : 0u);
+    return pBubbles->Open(pszTextId, request.m_Position.x, request.m_Position.y, request.m_nSide, uFlags,
+                          request.m_fMaximumWidth);
 }
 
-void HudMan::MoveSpeechBubble(int32_t /*nId*/, const XVector2f& /*position*/) {}
+void HudMan::MoveSpeechBubble(int32_t nId, const XVector2f& position)
+{
+    if (HudSpeechBubbles* pBubbles = FindElement<HudSpeechBubbles>(*this, kHudComponent_SpeechBubbles))
+        pBubbles->SetPosition(nId, position.x, position.y);
+}
 
-void HudMan::HideSpeechBubble(int32_t /*nId*/) {}
+void HudMan::HideSpeechBubble(int32_t nId)
+{
+    if (nId == -1) return;
+    if (HudSpeechBubbles* pBubbles = FindElement<HudSpeechBubbles>(*this, kHudComponent_SpeechBubbles))
+        pBubbles->Close(nId);
+}
 
 // ---- The rest of the elements -------------------------------------------------------------------
 

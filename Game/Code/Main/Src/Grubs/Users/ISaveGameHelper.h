@@ -46,4 +46,9 @@ public:
     virtual HRESULT WriteCounter(const QelPlatform::Gamer& pGamer, const char* pszKey, int32_t nValue) = 0;
     // The local user slot whose save data is the gamer's; kInvalidPeep (100) when none.
     virtual uint32_t FindGamerDataSlot(const QelPlatform::Gamer& pGamer) = 0;
+
+    // ---- The team profile's switches (true when the profile does not say) ---------------------
+    // "?SubtitlesOn" and "?TutorialBoxesOn" of the team saved at the sibling.
+    virtual bool GetSubtitlesOn(const Sibling& sibling) = 0;
+    virtual bool GetTutorialBoxesOn(const Sibling& sibling) = 0;
 };

@@ -8,6 +8,7 @@
 #include "Grubs/Gui/GuiCoreImpl.h"
 #include "Grubs/Gui/GuiHash.h"
 #include "Grubs/Users/DefaultBindings.h"
+#include "Grubs/Users/ISaveGameHelper.h"
 #include "Grubs/Users/InputSystem.h"
 
 #include "port/win32/PerformanceCounter.h"
@@ -563,6 +564,23 @@ Sibling UserMan::TeamToSibling(int32_t nTeam)
 {
     const uint32_t uPeep = TeamToPeepIndex(nTeam);
     return uPeep == kInvalidPeep ? Sibling() : Get().g_Peeps[uPeep].m_Sibling;
+}
+
+bool UserMan::IsTeamProfileSwitchOn(uint32_t uTeam, bool (ISaveGameHelper::*pfnRead)(const Sibling&))
+{
+    const Sibling sibling = TeamToSibling(static_cast<int32_t>(uTeam));
+    const QelPtr<ISaveGameHelper> pSaves = FindGameService<ISaveGameHelper>(CLSID_SaveGameHelper, IID_ISaveGameHelper);
+    return !sibling.IsValid() || !pSaves || (pSaves->*pfnRead)(sibling);
+}
+
+bool UserMan::IsSubtitlesOn(uint32_t uTeam)
+{
+    return IsTeamProfileSwitchOn(uTeam, &ISaveGameHelper::GetSubtitlesOn);
+}
+
+bool UserMan::IsTutorialBoxesOn(uint32_t uTeam)
+{
+    return IsTeamProfileSwitchOn(uTeam, &ISaveGameHelper::GetTutorialBoxesOn);
 }
 
 int32_t UserMan::TeamToGuiUser(int32_t nTeam)

@@ -31,6 +31,8 @@
 #include <functional>
 #include <vector>
 
+class ISaveGameHelper;
+
 namespace QelScript {
 class Stack;
 }
@@ -226,6 +228,11 @@ public:
     static QelPlatform::Gamer FindGamerByInput(uint32_t uTeam);
     static QelPlatform::Gamer GetGamerByInput(uint32_t uTeam) { return FindGamerByInput(uTeam); }
     static uint32_t FindPeepByInput(uint32_t uTeam) { return TeamToPeepIndex(static_cast<int32_t>(uTeam)); }
+    // The team-profile switches of the sibling that plays the team, from its gamer's save
+    // ("?SubtitlesOn", "?TutorialBoxesOn"): true when no sibling plays it, there are no saves or
+    // the profile does not say.
+    static bool IsSubtitlesOn(uint32_t uTeam);
+    static bool IsTutorialBoxesOn(uint32_t uTeam);
     // The team of the active peep whose sibling's gamer has the code; -1 when none.
     static int32_t GetTeamIndexOfGamer(uint64_t uGamerCode);
     static Sibling GuiUserToGamerAndSlot(int32_t nGuiUser) { return GuiUserToSibling(nGuiUser); }
@@ -245,4 +252,7 @@ public:
     static void UpdateInput(uint32_t uPeepIndex) { UpdatePeep(uPeepIndex); }
     static void BlockGameActions() { BlockGameInput(); }
     static void UnblockGameActions() { UnblockGameInput(); }
+
+private:
+    static bool IsTeamProfileSwitchOn(uint32_t uTeam, bool (ISaveGameHelper::*pfnRead)(const Sibling&));
 };

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,6 +74,9 @@ public:
     HRESULT ReadCounter(const QelPlatform::Gamer& pGamer, const char* pszKey, int32_t& nValue) override;
     HRESULT WriteCounter(const QelPlatform::Gamer& pGamer, const char* pszKey, int32_t nValue) override;
     uint32_t FindGamerDataSlot(const QelPlatform::Gamer& pGamer) override;
+    // True unless the sibling (gamer code, index) is listed as switched off.
+    bool GetSubtitlesOn(const Sibling& sibling) override { return !IsListed(subtitlesOff, sibling); }
+    bool GetTutorialBoxesOn(const Sibling& sibling) override { return !IsListed(tutorialBoxesOff, sibling); }
 
     std::map<uint64_t, Save> saves;
     // By gamer code: the counters, and the user slot that owns the save.
@@ -82,8 +86,15 @@ public:
     std::map<uint64_t, std::vector<QelPtr<QelScript::Datum>>> schemeLists;
     // Saved "Binder" trees by (gamer code, sibling index).
     std::map<std::pair<uint64_t, int32_t>, QelPtr<QelScript::Datum>> binders;
+    // The siblings (gamer code, index) whose team profile switches subtitles or tutorial boxes off.
+    std::set<std::pair<uint64_t, int32_t>> subtitlesOff;
+    std::set<std::pair<uint64_t, int32_t>> tutorialBoxesOff;
 
 private:
+    static bool IsListed(const std::set<std::pair<uint64_t, int32_t>>& list, const Sibling& sibling)
+    {
+        return sibling.GetGamer() && list.count({sibling.GetGamer().GetGamerCode(), sibling.GetIndex()}) != 0;
+    }
     const std::string* TeamName(const Sibling& sibling);
 };
 

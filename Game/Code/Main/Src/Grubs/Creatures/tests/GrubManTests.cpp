@@ -3,7 +3,7 @@
 
 #include "Grubs/tests/EffectsTestSupport.h"
 #include "Grubs/tests/MatchSetupDoubles.h"
-#include "Grubs/tests/SoundDoubles.h"
+#include "Grubs/tests/SoundTestSupport.h"
 #include "Grubs/tests/UsersTestSupport.h"
 
 #include "Grubs/Creatures/GrubMan.h"
@@ -495,7 +495,9 @@ TEST_F(GrubManTest, ATurnKeepsEquipmentThatCanStillBeLaunchedAndWarnsOfLowHealth
 {
     Teams({2, 2});
     GrubMan& grubs = StartMan();
-    Provide(IID_IGameSoundMan, static_cast<IGameSoundMan*>(new GrubsTest::FakeGameSoundMan));
+    GrubsTest::SoundTestScope::Options options;
+    options.speechBanks = {"Classic", "Pirate"};
+    GrubsTest::SoundTestScope sound({}, options);
     MatchSpec::SetSpeechBank(0, "Pirate");
     QelPtr<GrubGroupMan> group = new GrubGroupMan();
     group->Start();
@@ -512,18 +514,17 @@ TEST_F(GrubManTest, ATurnKeepsEquipmentThatCanStillBeLaunchedAndWarnsOfLowHealth
     } kCases[] = {
         {100, false, kEquip_Bazooka, {}},
         {10, true, 0, {}},
-        {9, false, kEquip_Bazooka, {"speech Pirate LowHealth 1"}},
+        {9, false, kEquip_Bazooka, {"speech Speech/Pirate/LowHealth 1"}},
     };
     for (const auto& c : kCases) {
         Grub& grub = *grubs.GetGrubByIndex(1);
         grub.SetHealth(c.nHealth);
         grub.SetEquip(kEquip_Bazooka);
         if (c.bRoundInFlight) Crate(kPayload_Bazooka, 0).Place({0.0f, 0.0f});
-        CallLog().clear();
         SetTurnGrub(1);
         grubs.BeginTurn();
         EXPECT_EQ(grub.GetEquip(), c.nEquip) << c.nHealth;
-        EXPECT_EQ(CallLog(), c.said) << c.nHealth;
+        EXPECT_EQ(sound.TakeSpeech(), c.said) << c.nHealth;
         Crate(kPayload_Bazooka, 0).End();
     }
     group = nullptr;

@@ -68,38 +68,6 @@ public:
     }
 };
 
-// The sound resource manager's hooks, logged "music create <track> <group> <event>", "music
-// start <track>", "music stop <track>", "volumes <music> <effects> <narration> <overall>".
-struct SoundRecorder
-{
-    static inline bool bTrackOneStopped = false;
-    static inline float fEffectsVolume = 0.8f;
-
-    static void Install(GameHooks& hooks)
-    {
-        hooks.pfnCreateMusicTrack = [](uint32_t uTrack, const char* pszGroup, const char* pszEvent) {
-            LogCall("music create " + std::to_string(uTrack) + " " + pszGroup + " " + pszEvent);
-        };
-        hooks.pfnStartMusicTrack = [](uint32_t uTrack) { LogCall("music start " + std::to_string(uTrack)); };
-        hooks.pfnStopMusicTrack = [](uint32_t uTrack) { LogCall("music stop " + std::to_string(uTrack)); };
-        hooks.pfnIsMusicTrackStopped = [](uint32_t uTrack) { return uTrack == 1 && bTrackOneStopped; };
-        hooks.pfnGetEffectsVolume = [](float* pfVolume) {
-            *pfVolume = fEffectsVolume;
-            return true;
-        };
-        hooks.pfnSetSoundVolumes = [](float fMusic, float fEffects, float fNarration, float fOverall) {
-            LogCall("volumes " + Number(fMusic) + " " + Number(fEffects) + " " + Number(fNarration) + " " + Number(fOverall));
-        };
-    }
-
-    static std::string Number(float fValue)
-    {
-        char szText[32];
-        std::snprintf(szText, sizeof szText, "%g", static_cast<double>(fValue));
-        return szText;
-    }
-};
-
 // The GUI as the game starts it, with the screens of a GUI file the test writes: each screen a
 // grid of the named children, base items unless named as mesh or video items.
 class GuiScreens
