@@ -13,7 +13,9 @@
 #include "Grubs/Cameras/CameraHelpers.h"
 #include "Grubs/Cameras/LocalCamera.h"
 #include "Grubs/Creatures/Grub.h"
+#include "Grubs/Creatures/GrubPoser.h"
 #include "Grubs/FrontEnd/FeBackground.h"
+#include "Grubs/Game/BaseMesh.h"
 #include "Grubs/Game/DofTweaks.h"
 #include "Grubs/Game/GameApp.h"
 #include "Grubs/Game/GameOptions.h"
@@ -40,6 +42,7 @@
 #include "Grubs/Payloads/PayloadClassIds.h"
 #include "Grubs/Payloads/PayloadData.h"
 #include "Grubs/Physics/AvatarDescriptor.h"
+#include "Grubs/Physics/NodeTransformElement.h"
 #include "Grubs/Match/UserDataCache.h"
 #include "Grubs/Match/UserMatchParameters.h"
 #include "Grubs/Users/DefaultBindings.h"
@@ -916,6 +919,41 @@ void CheckRuleGrammar(const char*)
     }
 }
 
+// The bundle every match loads, which holds the creature classes' meshes.
+constexpr const char* kGrubMeshBundle = "bundles:/In-Game.bdl";
+
+void ReportMissingOnMesh(const Datum& group, const char* pszMesh, const char* pszWhat, const std::string& name)
+{
+    QelScript::ReportFailure("ContentCheck::GrubClasses : *** FAILURE ***\n\t...line %u, the class %s: its mesh '%s' in %s "
+                             "has no %s '%s'\n",
+                             group.GetLine(), group.GetName().CStr(), pszMesh, kGrubMeshBundle, pszWhat, name.c_str());
+}
+
+// A class's mesh holds every clip the poser plays and every locator it hangs things on; its
+// companion mesh holds the clip that shows the electrocution.
+void CheckGrubClassMeshes(const Datum& group, const GrubClassInfo& info)
+{
+    const char* pszMesh = info.MeshResource ? info.MeshResource : "";
+    VisitMeshInstance(kGrubMeshBundle, pszMesh, [&](IXMeshInstance* pMesh) {
+        int32_t nClip = -1;
+        for (const std::string& clip : GrubPoser::RequiredMeshClips())
+            if (XFAILED(pMesh->GetAnimIndex(clip.c_str(), &nClip)) || nClip < 0)
+                ReportMissingOnMesh(group, pszMesh, "clip", clip);
+        XContainer* pRoot = BaseMesh::GraphRootOf(pMesh);
+        for (const std::string& locator : GrubPoser::RequiredMeshLocators()) {
+            NodeTransformElement element;
+            if (!pRoot || XFAILED(NodeTransformElement::Find(locator.c_str(), element, pRoot)))
+                ReportMissingOnMesh(group, pszMesh, "locator", locator);
+        }
+    });
+    const char* pszCompanion = info.ElectrocutedMeshResource ? info.ElectrocutedMeshResource : "";
+    VisitMeshInstance(kGrubMeshBundle, pszCompanion, [&](IXMeshInstance* pMesh) {
+        int32_t nClip = -1;
+        if (XFAILED(pMesh->GetAnimIndex(GrubPoser::CompanionClipName(), &nClip)) || nClip < 0)
+            ReportMissingOnMesh(group, pszCompanion, "clip", GrubPoser::CompanionClipName());
+    });
+}
+
 // Every creature class reads as the game reads it, and the rule grammar gives a creature of each
 // class all its statistics at turn start: the creature statistics report every keyword the
 // grammar does not answer.
@@ -943,6 +981,7 @@ void CheckGrubClasses(const char* pszName)
     for (uint32_t i = 0; i < ResourceGroupMan::GetGroupCount(kResourceType_GrubClass); ++i) {
         GrubClassInfo info;
         ResourceGroupMan::ReadGrubClass(i, info);
+        if (const Datum* pGroup = ResourceGroupMan::GetGroup(kResourceType_GrubClass, i)) CheckGrubClassMeshes(*pGroup, info);
         if (!bGrammar) continue;
         archive.Enter();
         if (info.ShortName) archive.AddWords(info.ShortName);

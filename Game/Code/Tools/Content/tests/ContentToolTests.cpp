@@ -50,6 +50,41 @@ constexpr const char* kShippedCallbacks = "Name = \"CustomDrawCreate\"; Name = \
                                           "Name = \"CreateBlitGeometry\"; Name = \"CreatePostProcessGeometry\"; "
                                           "Name = \"CreateLandscapeGeometry\";";
 
+// What a PNG shows: the box of the pixels that differ from the corner's colour, and how many
+// colours there are.
+struct PreviewFrame
+{
+    uint32_t uWidth = 0, uHeight = 0;
+    uint32_t x0 = ~0u, y0 = ~0u, x1 = 0, y1 = 0;
+    size_t nColours = 0;
+};
+
+PreviewFrame LookAtPng(const std::string& bytes)
+{
+    PreviewFrame frame;
+    QelPtr<XImage> pImage = new XImage;
+    if (bytes.empty() || XFAILED(DecodePngImage(pImage, bytes.data(), static_cast<uint32_t>(bytes.size())))) return frame;
+    frame.uWidth = pImage->GetWidth();
+    frame.uHeight = pImage->GetHeight();
+    const uint8_t* p = pImage->GetWritableData();
+    std::set<uint32_t> colours;
+    const auto at = [&](uint32_t x, uint32_t y) {
+        const uint8_t* q = p + (static_cast<size_t>(y) * frame.uWidth + x) * 4;
+        return uint32_t{q[0]} << 16 | uint32_t{q[1]} << 8 | q[2];
+    };
+    const uint32_t uBackground = at(0, 0);
+    for (uint32_t y = 0; y < frame.uHeight; ++y)
+        for (uint32_t x = 0; x < frame.uWidth; ++x) {
+            const uint32_t c = at(x, y);
+            colours.insert(c);
+            if (c == uBackground) continue;
+            frame.x0 = std::min(frame.x0, x), frame.y0 = std::min(frame.y0, y);
+            frame.x1 = std::max(frame.x1, x), frame.y1 = std::max(frame.y1, y);
+        }
+    frame.nColours = colours.size();
+    return frame;
+}
+
 fs::path MakeTemporaryFolder(const char* pszPrefix)
 {
     std::string pattern = (fs::path(testing::TempDir()) / (std::string(pszPrefix) + "XXXXXX")).string();
@@ -232,45 +267,38 @@ protected:
         return files;
     }
 
+    // A preview of a staged resource covers at least the box (in pixels of 128 x 128) and shows at
+    // least the colours the case asks for.
+    struct PreviewCase
+    {
+        std::string bundle;
+        std::vector<std::string> words;  // the resource and its options
+        uint32_t uMinWidth, uMinHeight;
+        size_t nMinColours;
+    };
+    void ExpectPreviews(const std::vector<PreviewCase>& cases) const
+    {
+        for (const PreviewCase& c : cases) {
+            SCOPED_TRACE(c.words[0]);
+            std::vector<std::string> words = {"preview", (run / "DataPC/Bundles" / c.bundle).string()};
+            words.insert(words.end(), c.words.begin(), c.words.end());
+            const std::string png = (folder / (c.words[0] + ".png")).string();
+            words.insert(words.end(), {"--size", "128x128", png});
+            const ToolRun preview = RunWith(words);
+            ASSERT_EQ(preview.status, 0) << preview.output;
+            const PreviewFrame frame = LookAtPng(Read(png));
+            ASSERT_EQ(frame.uWidth, 128u);
+            ASSERT_LE(frame.x0, frame.x1) << "nothing drawn";
+            EXPECT_GE(frame.x1 - frame.x0 + 1, c.uMinWidth);
+            EXPECT_GE(frame.y1 - frame.y0 + 1, c.uMinHeight);
+            EXPECT_GE(frame.nColours, c.nMinColours);
+        }
+    }
+
     fs::path folder;
     fs::path content;
     fs::path run;
 };
-
-// What a PNG shows: the box of the pixels that differ from the corner's colour, and how many
-// colours there are.
-struct PreviewFrame
-{
-    uint32_t uWidth = 0, uHeight = 0;
-    uint32_t x0 = ~0u, y0 = ~0u, x1 = 0, y1 = 0;
-    size_t nColours = 0;
-};
-
-PreviewFrame LookAtPng(const std::string& bytes)
-{
-    PreviewFrame frame;
-    QelPtr<XImage> pImage = new XImage;
-    if (bytes.empty() || XFAILED(DecodePngImage(pImage, bytes.data(), static_cast<uint32_t>(bytes.size())))) return frame;
-    frame.uWidth = pImage->GetWidth();
-    frame.uHeight = pImage->GetHeight();
-    const uint8_t* p = pImage->GetWritableData();
-    std::set<uint32_t> colours;
-    const auto at = [&](uint32_t x, uint32_t y) {
-        const uint8_t* q = p + (static_cast<size_t>(y) * frame.uWidth + x) * 4;
-        return uint32_t{q[0]} << 16 | uint32_t{q[1]} << 8 | q[2];
-    };
-    const uint32_t uBackground = at(0, 0);
-    for (uint32_t y = 0; y < frame.uHeight; ++y)
-        for (uint32_t x = 0; x < frame.uWidth; ++x) {
-            const uint32_t c = at(x, y);
-            colours.insert(c);
-            if (c == uBackground) continue;
-            frame.x0 = std::min(frame.x0, x), frame.y0 = std::min(frame.y0, y);
-            frame.x1 = std::max(frame.x1, x), frame.y1 = std::max(frame.y1, y);
-        }
-    frame.nColours = colours.size();
-    return frame;
-}
 
 TEST_F(ContentToolTest, TheShippedTreeStagesIntoTheDrivesHostFoldersAndLintsClean)
 {
@@ -298,6 +326,15 @@ TEST_F(ContentToolTest, TheShippedTreeStagesIntoTheDrivesHostFoldersAndLintsClea
     EXPECT_FALSE(fs::exists(run / "PlatformForms.table"));
     EXPECT_FALSE(fs::exists(run / "Matron.txt")) << "read by the forms' producer only";
     EXPECT_NE(Read(run / "MatronConfig.txt").find("switch_vector"), std::string::npos);
+
+    // The shipped art as an author previews it: a walking creature stands tall in the frame, the
+    // soil fills it, the text lies across it.
+    ExpectPreviews({
+        {"In-Game.bdl", {"Grub_Soldier", "--clip", "Walk", "--time", "0.5"}, 40, 90, 200},
+        {"Orchard.bdl", {"OrchardCartWheel"}, 60, 60, 100},
+        {"OrchardLandscape.bdl", {"Land_D"}, 120, 120, 200},
+        {"font.bdl", {"Font"}, 90, 6, 4},
+    });
 }
 
 // The description stages as it stands, with a table for each lip-sync group it names; a table
@@ -714,6 +751,17 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
         {"scripts/Scripts/Themes.txt", "Type = Theme;", "Type = Themes;", "Type Not Defined"},
         {"scripts/Scripts/GrubClasses.txt", "ShortName = Soldier;", "", "ShortName"},
         {"scripts/Scripts/GrubClasses.txt", "Type = GrubClass;", "", "Type Not Defined"},
+        // The creature classes' meshes hold what the poser plays and looks up.
+        {"bundles/Grubs/GrubBody.mesh.txt", "Clip { Name = \"Vault\";", "Clip { Name = \"Vaulted\";",
+         "line 11, the class Soldier: its mesh 'Grub_Soldier' in bundles:/In-Game.bdl has no clip 'Vault'",
+         "scripts/Scripts/GrubClasses.txt"},
+        {"bundles/Grubs/GrubBody.mesh.txt", "Node { Name = \"tail3\";", "Node { Name = \"TailEnd\";",
+         "its mesh 'Grub_Scout' in bundles:/In-Game.bdl has no locator 'tail3'", "scripts/Scripts/GrubClasses.txt"},
+        {"bundles/Grubs/GrubShocked.mesh.txt", "Clip { Name = \"Electrocuted\";", "Clip { Name = \"Zapped\";",
+         "its mesh 'Grub_Heavy_Shocked' in bundles:/In-Game.bdl has no clip 'Electrocuted'",
+         "scripts/Scripts/GrubClasses.txt"},
+        {"bundles/In-Game.bdl.txt", "    Resource { Name = \"Grub_Scientist\";", "    Resource { Name = \"Grub_Boffin\";",
+         "bundles:/In-Game.bdl holds no mesh Grub_Scientist", "scripts/Scripts/GrubClasses.txt"},
         {"scripts/Scripts/DefaultBindings.txt", "Source = Keyboard; Action = Lshift;",
          "Source = Keyboard; Action = Lshfit;", "'Jump' does not bind"},
         {"scripts/Scripts/DefaultBindings.txt", "Imin = 0.3; Imax = 1;", "Imin = 1; Imax = 1;",
@@ -839,32 +887,12 @@ TEST_F(ContentToolTest, TheReadmeExamplesStageLintAndPreview)
     const ToolRun lint = Run("lint");
     ASSERT_EQ(lint.status, 0) << lint.output;
 
+    ExpectPreviews({
+        {"Readme.bdl", {"ReadmeLamp", "--clip", "Sway", "--time", "0.5"}, 20, 60, 40},
+        {"Readme.bdl", {"ReadmeStone"}, 120, 120, 40},
+        {"Readme.bdl", {"ReadmeLabel"}, 90, 8, 4},
+    });
     const std::string bundle = (run / "DataPC/Bundles/Readme.bdl").string();
-    const struct
-    {
-        std::vector<std::string> words;
-        uint32_t uMinWidth, uMinHeight;  // of the box that differs from the background, in pixels of 128
-        size_t nMinColours;
-    } cases[] = {
-        {{"ReadmeLamp", "--clip", "Sway", "--time", "0.5"}, 20, 60, 40},
-        {{"ReadmeStone"}, 120, 120, 40},
-        {{"ReadmeLabel"}, 90, 8, 4},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.words[0]);
-        std::vector<std::string> words = {"preview", bundle};
-        words.insert(words.end(), c.words.begin(), c.words.end());
-        const std::string png = (folder / (c.words[0] + ".png")).string();
-        words.insert(words.end(), {"--size", "128x128", png});
-        const ToolRun preview = RunWith(words);
-        ASSERT_EQ(preview.status, 0) << preview.output;
-        const PreviewFrame frame = LookAtPng(Read(png));
-        ASSERT_EQ(frame.uWidth, 128u);
-        ASSERT_LE(frame.x0, frame.x1) << "nothing drawn";
-        EXPECT_GE(frame.x1 - frame.x0 + 1, c.uMinWidth);
-        EXPECT_GE(frame.y1 - frame.y0 + 1, c.uMinHeight);
-        EXPECT_GE(frame.nColours, c.nMinColours);
-    }
     const ToolRun missing = RunWith({"preview", bundle, "ReadmeLamp", "--clip", "Dance", (folder / "x.png").string()});
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.output.find("ReadmeLamp: has no clip Dance"), std::string::npos) << missing.output;

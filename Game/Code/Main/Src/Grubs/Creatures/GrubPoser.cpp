@@ -17,6 +17,7 @@
 #include "XBase/QelAssert.h"
 #include "XBase/StandardWrappers.h"
 
+#include <algorithm>
 #include <cmath>
 
 GRUBS_IMPLEMENT_TASK_CLASS(GrubPoser, GrubPoserCore, XEntityClass, &CLSID_GrubPoser);
@@ -74,6 +75,31 @@ GrubPoser::~GrubPoser()
     if (m_pWalkSound) m_pWalkSound->Destroy();
     for (int i = 1; i >= 0; --i)
         if (m_pGadgetSounds[i]) m_pGadgetSounds[i]->Destroy();
+}
+
+std::vector<std::string> GrubPoser::RequiredMeshClips()
+{
+    std::vector<std::string> names;
+    const auto add = [&names](const char* pszName) {
+        if (std::find(names.begin(), names.end(), pszName) == names.end()) names.emplace_back(pszName);
+    };
+    for (uint32_t i = 0; i < kBodyClipCount; ++i)
+        if (i != kBody_CompanionElectrocuted) add(kPoserBodyClipNames[i]);
+    for (const char* pszName : kPoserTailClipNames) add(pszName);
+    for (uint32_t i = kClip_HeadRotX; i <= kClip_HopRight; ++i) add(ControlClipName(i));
+    return names;
+}
+
+std::vector<std::string> GrubPoser::RequiredMeshLocators()
+{
+    std::vector<std::string> names(std::begin(kPoserTailLocatorNames), std::end(kPoserTailLocatorNames));
+    for (const char* pszName : {"HatLocator", "AimLocator", "Trinket1Locator", "Trinket2Locator"}) names.emplace_back(pszName);
+    return names;
+}
+
+const char* GrubPoser::CompanionClipName()
+{
+    return kPoserBodyClipNames[kBody_CompanionElectrocuted];
 }
 
 QelPtr<GrubPoser> GrubPoser::Create()
@@ -319,12 +345,18 @@ void GrubPoser::StepPose()
 
 void GrubPoser::AddToRenderLayer(const char* pszLayer)
 {
-    if (const QelPtr<IXMeshInstance> pMesh = GetMeshInstance()) pMesh->AddToRenderLayer(pszLayer);
+    const QelPtr<IXMeshInstance> pMesh = GetMeshInstance();
+    if (!pMesh || !pszLayer || std::find(m_AddedLayers.begin(), m_AddedLayers.end(), pszLayer) != m_AddedLayers.end())
+        return;
+    if (XSUCCEEDED(pMesh->AddToRenderLayer(pszLayer))) m_AddedLayers.emplace_back(pszLayer);
 }
 
 void GrubPoser::RemoveFromRenderLayer(const char* pszLayer)
 {
-    if (const QelPtr<IXMeshInstance> pMesh = GetMeshInstance()) pMesh->RemoveFromRenderLayer(pszLayer);
+    const QelPtr<IXMeshInstance> pMesh = GetMeshInstance();
+    if (!pMesh || !pszLayer) return;
+    pMesh->RemoveFromRenderLayer(pszLayer);
+    std::erase(m_AddedLayers, std::string(pszLayer));
 }
 
 // ---- The frame ----------------------------------------------------------------------------------

@@ -734,6 +734,11 @@ bool GrubPoserCore::FindLocator(const char* pszName, NodeTransformElement& eleme
     return pRoot && XSUCCEEDED(NodeTransformElement::Find(pszName, element, pRoot));
 }
 
+const char* GrubPoserCore::ControlClipName(uint32_t eClip)
+{
+    return eClip < kControlClipCount ? kPoserControlClipNames[eClip] : "";
+}
+
 void GrubPoserCore::RegisterEmoteShape(const char* pszClipName, float x1, float x2, float x3)
 {
     if (!pszClipName) return;

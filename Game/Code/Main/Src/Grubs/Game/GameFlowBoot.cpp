@@ -24,6 +24,7 @@
 #include "Grubs/Match/SchemeMan.h"
 #include "Grubs/Match/UserDataCache.h"
 #include "Grubs/Users/InputSystem.h"
+#include "Grubs/Users/SaveData.h"
 #include "Grubs/Users/UserMan.h"
 
 #include "app/IXResourceManagers.h"
@@ -392,6 +393,7 @@ void GameFlow::LoadScriptLibraries()
     if (SoundResourceMan* pSounds = SoundResourceMan::GetInstance()) pSounds->LoadInGameGroups();
     if (ResourceGroupMan* pGroups = ResourceGroupMan::GetInstance())
         for (const BootScriptLibrary& library : kBootScriptLibraries) pGroups->LoadScriptLibrary(library.pszFolder, library.pszFile);
+    SaveData::Initialise();
     SchemeMan::LoadSchemeList();
     LoadBundle(kBundle_GuiBackMain);
     ReportAppOnce("GameFlow: the anti-aliasing is not part of this build; frames are drawn without it");

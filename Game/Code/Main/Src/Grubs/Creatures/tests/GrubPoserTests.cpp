@@ -200,6 +200,22 @@ TEST_F(GrubPoserTest, TheMeshIsTurnedMirroredAndShownByFacingAndIdleness)
     EXPECT_EQ(mesh->steps.size(), 5u) << "the creature manager steps it";
 }
 
+// The creature puts its mesh into its layer again after every restore: the mesh goes in once,
+// and again only after it was taken out (the mesh's list has room for nine layers).
+TEST_F(GrubPoserTest, ALayerIsAddedOnceUntilItIsRemoved)
+{
+    UseMesh();
+    const QelPtr<GrubPoser> poser = MakePoser();
+    FakeMeshInstance* mesh = MeshOf(*poser);
+    mesh->log.clear();
+    for (int i = 0; i < 12; ++i) poser->AddToRenderLayer("PostProcess:WindEffects");
+    poser->RemoveFromRenderLayer("PostProcess:WindEffects");
+    poser->AddToRenderLayer("PostProcess:WindEffects");
+    EXPECT_EQ(mesh->log, (std::vector<std::string>{"add to layer PostProcess:WindEffects",
+                                                   "remove from layer PostProcess:WindEffects",
+                                                   "add to layer PostProcess:WindEffects"}));
+}
+
 TEST_F(GrubPoserTest, APausedClockKeepsEveryCursor)
 {
     UseMesh();
