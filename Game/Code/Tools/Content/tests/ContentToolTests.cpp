@@ -831,6 +831,14 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
         {"data/language/AllTextEng.txt", "    Gui.Common.Percent = \"#Value#%\";\n", "",
          "lacks the key 'Gui.Common.Percent', which the game's code names"},
         {"QelPlatformscripts/PlatformForms.table", "game PauseReq", "PauseReq", "the game takes 'PauseReq'"},
+        // The HUD's elements read their keys and refuse values they cannot run with.
+        {"scripts/Scripts/HUD.txt", "GrubClassOffsetY = -10;", "", "GrubClassOffsetY"},
+        {"scripts/Scripts/HUD.txt", "TeamHealthDropFrames = 12;", "TeamHealthDropFrames = 0;", "TeamHealthDropFrames >= 1"},
+        {"scripts/Scripts/HUD.txt", "TeamHealthBounceFrames = 8;", "TeamHealthBounceFrames = -3;",
+         "TeamHealthBounceFrames >= 1"},
+        {"scripts/Scripts/HUD.txt", "GrubSelectSlideFrames = 10;", "GrubSelectSlideFrames = 0;",
+         "'GrubSelectSlideFrames' must be 1 or more"},
+        {"scripts/Scripts/HUD.txt", "ReticleAnimTime = 0.5;", "ReticleAnimTime = 9;", "ReticleAnimTime * 30.30303"},
         // The platform's configuration is read as the matron reads it, from its first file.
         {"scripts/AppletConfig.txt", "    matron_config = \"QelPlatformscripts:/MatronConfig.txt\";\n", "",
          "ASSERT(Search != 0)"},

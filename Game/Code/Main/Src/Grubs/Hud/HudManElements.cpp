@@ -5,8 +5,14 @@
 #include "Grubs/Hud/HudMan.h"
 
 #include "Grubs/Game/GameRenderAccess.h"
+#include "Grubs/Hud/HudGrubHealth.h"
+#include "Grubs/Hud/HudGrubName.h"
+#include "Grubs/Hud/HudGrubSelect.h"
+#include "Grubs/Hud/HudPowerBar.h"
+#include "Grubs/Hud/HudReticle.h"
 #include "Grubs/Hud/HudSpeechBubbles.h"
 #include "Grubs/Hud/HudSubtitle.h"
+#include "Grubs/Hud/HudTeamHealth.h"
 #include "Grubs/Match/EquipTable.h"
 #include "Grubs/Physics/PhysicsDefs.h"
 
@@ -86,7 +92,13 @@ void HudMan::SetGadgetIconSecondary(uint8_t /*uIcon*/) {}
 
 // ---- Aiming -------------------------------------------------------------------------------------
 
-void HudMan::SetAim(const XVector3f& /*origin*/, const XVector3f& /*direction*/) {}
+void HudMan::SetAim(const XVector3f& origin, const XVector3f& direction)
+{
+    XVector3f point{};
+    if (!FindAimPoint(origin, direction, point)) return;
+    if (HudReticle* pReticle = FindElement<HudReticle>(*this, kHudComponent_Reticle)) pReticle->SetAim(point, direction);
+    if (HudPowerBar* pPower = FindElement<HudPowerBar>(*this, kHudComponent_Power)) pPower->SetAim(point, direction);
+}
 
 bool HudMan::FindAimPoint(const XVector3f& origin, const XVector3f& direction, XVector3f& point)
 {
@@ -114,11 +126,20 @@ void HudMan::ShowFuseTime()
     if (!IsSimulating()) SetEnabled(kHudComponent_FuseTime, true);
 }
 
-void HudMan::MarkReachedExitPoint(int32_t /*nGrubIndex*/) {}
-
-void HudMan::ShowGrubHealthChange(int32_t /*nGrubIndex*/, int32_t /*nAmount*/, int32_t /*nExtra*/)
+void HudMan::MarkReachedExitPoint(int32_t nGrubIndex)
 {
-    if (!IsSimulating()) SetEnabled(kHudComponent_TeamHealth, true);
+    if (HudGrubHealth* pHealth = FindElement<HudGrubHealth>(*this, kHudComponent_GrubHealth))
+        pHealth->MarkReachedExitPoint(nGrubIndex);
+    if (HudGrubName* pNames = FindElement<HudGrubName>(*this, kHudComponent_GrubName)) pNames->MarkReachedExitPoint(nGrubIndex);
+}
+
+// A simulated shot shows no numbers.
+void HudMan::ShowGrubHealthChange(int32_t nGrubIndex, int32_t nAmount, int32_t nExtra)
+{
+    if (IsSimulating()) return;
+    if (HudGrubHealth* pHealth = FindElement<HudGrubHealth>(*this, kHudComponent_GrubHealth))
+        pHealth->ShowDamage(nGrubIndex, nAmount, nExtra);
+    SetEnabled(kHudComponent_TeamHealth, true);
 }
 
 int32_t HudMan::AddWorldText(const XVector2f& /*position*/, const char* /*pszText*/, uint32_t /*uColour*/)
@@ -140,15 +161,39 @@ void HudMan::RemoveWorldText(int32_t /*nHandle*/)
 
 // ---- Creatures and teams ------------------------------------------------------------------------
 
-void HudMan::HighlightCurrentTeam() {}
+void HudMan::HighlightCurrentTeam()
+{
+    if (HudTeamHealth* pTeams = FindElement<HudTeamHealth>(*this, kHudComponent_TeamHealth)) pTeams->HighlightCurrentTeam();
+}
 
-void HudMan::CycleNameDisplay() {}
+void HudMan::CycleNameDisplay()
+{
+    if (HudGrubName* pNames = FindElement<HudGrubName>(*this, kHudComponent_GrubName)) pNames->ToggleDisplay();
+}
 
-void HudMan::RebuildNamePlates() {}
+float HudMan::GetArrowBaseHeight() const
+{
+    const HudGrubName* pNames = FindElement<HudGrubName>(*this, kHudComponent_GrubName);
+    return pNames ? pNames->GetArrowBaseHeight() : 0.0f;
+}
 
-void HudMan::ReattachNamePlate(int32_t /*nGrubIndex*/) {}
+void HudMan::RebuildNamePlates()
+{
+    if (HudGrubName* pNames = FindElement<HudGrubName>(*this, kHudComponent_GrubName)) pNames->Rebuild();
+}
 
-void HudMan::ShowGrubSelect(int32_t /*nGrubId*/, bool /*bSelectable*/) {}
+void HudMan::ReattachNamePlate(int32_t nGrubIndex)
+{
+    if (HudGrubName* pNames = FindElement<HudGrubName>(*this, kHudComponent_GrubName)) pNames->ReattachNamePlate(nGrubIndex);
+}
+
+void HudMan::ShowGrubSelect(int32_t nGrubId, bool bSelectable)
+{
+    HudGrubSelect* pSelect = FindElement<HudGrubSelect>(*this, kHudComponent_GrubSelect);
+    if (!pSelect) return;
+    pSelect->SetSelectedGrub(nGrubId);
+    pSelect->SetActive(bSelectable);
+}
 
 // ---- Speech bubbles -----------------------------------------------------------------------------
 

@@ -106,10 +106,11 @@ protected:
     {
         sound = std::make_unique<GrubsTest::SoundTestScope>(events);
     }
-    // A HUD manager (with recording elements) for the gadgets to switch.
-    HudMan& UseHud()
+    // A HUD manager for the gadgets to switch: recording elements but in the rows of the real
+    // mask, which keep the game's elements.
+    HudMan& UseHud(uint32_t uRealElements = 0)
     {
-        m_hud.emplace();
+        m_hud.emplace(uRealElements);
         return **m_hud;
     }
 

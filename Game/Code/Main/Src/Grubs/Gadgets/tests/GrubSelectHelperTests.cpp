@@ -5,6 +5,7 @@
 #include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Gadgets/GrubSelectHelper.h"
 #include "Grubs/Game/TaskMan.h"
+#include "Grubs/Hud/HudGrubSelect.h"
 #include "Grubs/World/ActivityMan.h"
 
 #include "app/TaskManager.h"
@@ -99,8 +100,12 @@ TEST_F(GrubSelectHelperTest, NextSkipsCreaturesThatCannotBeChosenAndBarredOnesAr
     // Creature 1 is knocked out (barred), creature 2 has no turn.
     teams->SetGrubKnockedOut(0, 1, true);
     teams->SetGrubHasTurn(0, 2, false);
+    const auto* pArrow = dynamic_cast<const HudGrubSelect*>(UseHud(1u << kHudComponent_GrubSelect).GetElement(kHudComponent_GrubSelect));
+    ASSERT_NE(pArrow, nullptr);
     GrubSelectHelper& select = Begin(GrubSelectHelper::kFlag_ShowAtOnce, 1);
     EXPECT_EQ(sounds->TakeOneShots(), std::vector<std::string>{"once Fracas/Frontend/FE_HighlightShift at 0 0"});
+    EXPECT_EQ(pArrow->GetSelectedGrub(), 1) << "the arrow stands over the barred candidate";
+    EXPECT_FALSE(pArrow->IsActive());
     Send(select, "Fire", 13, 1.0f);
     select.Update();
     EXPECT_EQ(select.GetState(), GrubSelectHelper::kState_Choosing) << "a barred candidate is not confirmed";
@@ -111,6 +116,8 @@ TEST_F(GrubSelectHelperTest, NextSkipsCreaturesThatCannotBeChosenAndBarredOnesAr
     select.Update();
     EXPECT_EQ(select.GetCreatureIndex(), 0) << "away from the barred one, past the one without a turn";
     EXPECT_EQ(sounds->TakeOneShots().size(), 1u);
+    EXPECT_EQ(pArrow->GetSelectedGrub(), 0);
+    EXPECT_TRUE(pArrow->IsActive());
     Send(select, "FuseNext", -1);
 
     // The only selectable creature: "FuseNext" keeps it and plays nothing.

@@ -2,9 +2,11 @@
 // scripts that may be user content. The input's first 10 bytes are restored onto a started
 // manager (a short input is filled up with zeros); the bytes after them are operations, each a
 // code byte and its argument bytes: the manager's operations with any component, equipment id,
-// handle and position, the AI's simulation switched on and off, the six hooks called with
-// frames of any value kinds, and the speech bubbles' markup laid out from a longer text of any
-// bytes within any width. Whatever the bytes, a refused run leaves the state as it was, a
+// handle, creature index, health change, aim (not-a-number ones too) and position, the name
+// plates' switch, rebuild and reattachment, the selection arrow, the team highlight, frames of
+// both passes, the AI's simulation switched on and off, the six hooks called with frames of
+// any value kinds, and the speech bubbles' markup laid out from a longer text of any bytes
+// within any width. Whatever the bytes, a refused run leaves the state as it was, a
 // locked operation changes nothing, and the run stays one the manager makes: no bit of 24 or
 // more, visible 0 or 1.
 
@@ -31,6 +33,7 @@ constexpr size_t kHudRun = 10;
 // text's length), and where its first flag is.
 constexpr size_t kHudFuzzArgumentBytes = 1 + 12 + 2 + 16 + 1;
 constexpr size_t kHudFuzzFlagOffset = 1 + 12;
+constexpr uint8_t kHudFuzzOperations = 31;
 
 // The input after the run, read a byte or a word at a time; zeros once it is used up.
 class HudFuzzInput
@@ -154,7 +157,7 @@ void RunHudOperation(HudMan& hud, uint8_t uCode, HudFuzzInput& input)
 {
     const HudFuzzArguments a(input);
     const auto uColour = static_cast<uint32_t>(a.nSecond);
-    switch (uCode % 25) {
+    switch (uCode % kHudFuzzOperations) {
     case 0: hud.ShowComponent(a.nFirst, a.bFirst, a.bSecond); break;
     case 1: hud.SetComponentItem(a.nFirst, a.bFirst, a.nSecond); break;
     case 2: hud.HideAllComponents(); break;
@@ -179,6 +182,12 @@ void RunHudOperation(HudMan& hud, uint8_t uCode, HudFuzzInput& input)
     case 21: CallHudHook(&HudMan::ScriptCommentaryExHookThunk, 2, 0, input); break;
     case 22: CallHudHook(&HudMan::ScriptSubtitleHookThunk, 1, 0, input); break;
     case 23: LayOutBubbleText(input, a.position.x); break;
+    case 24: hud.MarkReachedExitPoint(a.nFirst); break;
+    case 25: hud.CycleNameDisplay(); break;
+    case 26: hud.ShowGrubSelect(a.nFirst, a.bFirst); break;
+    case 27: hud.HighlightCurrentTeam(); break;
+    case 28: hud.RebuildNamePlates(); break;
+    case 29: hud.ReattachNamePlate(a.nFirst); break;
     default: hud.OnPostRestore(); break;
     }
 }
@@ -186,7 +195,7 @@ void RunHudOperation(HudMan& hud, uint8_t uCode, HudFuzzInput& input)
 // The operations that do nothing while the AI simulates.
 bool IsLockedHudOperation(uint8_t uCode)
 {
-    switch (uCode % 25) {
+    switch (uCode % kHudFuzzOperations) {
     case 0:
     case 1:
     case 8:

@@ -4,6 +4,7 @@
 #include "Grubs/Creatures/tests/GrubTestSupport.h"
 #include "Grubs/tests/EffectsTestSupport.h"
 #include "Grubs/tests/HudTestSupport.h"
+#include "Grubs/Hud/HudGrubHealth.h"
 #include "Grubs/tests/MeshDoubles.h"
 
 #include "Grubs/World/ActivityMan.h"
@@ -20,7 +21,8 @@
 namespace {
 
 // Creatures 0, 1 of team 0 and 2, 3 of team 1, all far away at first; an exit towards +x at
-// (100, 50); the graphics, the HUD and the activity list.
+// (100, 50); the graphics, the HUD (with its health numbers, which mark the creatures that left)
+// and the activity list.
 class ExitPointTest : public GrubTest::GrubWorldTest
 {
 protected:
@@ -31,8 +33,9 @@ protected:
         grm->resources["checkedLine"] = {{"Spin", 1.0f}};
         grm->resources["Arrow"] = {{"Bob", 1.0f}};
         grm->spriteSets.insert("FinishLine");
+        grm->fonts.insert("Font");
         Provide(CLSID_XGraphicalResourceManager, grm.operator->());
-        hud.emplace();
+        hud.emplace(1u << kHudComponent_GrubHealth);
         tracker = GrubTracker::Create();
         tracker->Start();
         for (int32_t n = 0; n < 4; ++n) {
@@ -108,6 +111,10 @@ TEST_F(ExitPointTest, TheRequiredCrossingTakesTheCreatureOutUnderOneTwoSecondAct
     EXPECT_EQ(fx.Made("TeleSwapperFireFX"), 1) << "one teleport effect, made with the first exit point";
     for (float x : {80.0f, 80.0f, 110.0f}) WalkTo(0, x, 1000);
     EXPECT_FALSE(grubs[0]->IsInPlay());
+    const auto* pNumbers = dynamic_cast<const HudGrubHealth*>((*hud)->GetElement(kHudComponent_GrubHealth));
+    ASSERT_NE(pNumbers, nullptr);
+    EXPECT_TRUE(pNumbers->HasReachedExitPoint(0)) << "the HUD knows the creature left";
+    EXPECT_FALSE(pNumbers->HasReachedExitPoint(1));
     ASSERT_EQ(activities->GetActivityCount(), 1u);
     EXPECT_EQ(activities->GetActivity(0).m_Interest, kInterest_High);
     EXPECT_EQ(activities->GetActivity(0).m_Flag, 1);
