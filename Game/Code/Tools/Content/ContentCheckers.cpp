@@ -7,6 +7,7 @@
 #include "Content/ShaderLibraryContent.h"
 #include "Content/TextContent.h"
 #include "Content/WeaponCacheContent.h"
+#include "Content/MovieContent.h"
 
 #include "Grubs/AI/CpuCharacterFile.h"
 #include "Grubs/Cameras/CameraHelpers.h"
@@ -1406,6 +1407,7 @@ constexpr ContentChecker kCheckers[] = {
     {"DataPC/language/AllText*.bin", nullptr, CheckTextTable},
     // The lip-sync tables are read with their groups, through the description.
     {"Audio/PC/Fracas.fev", CheckEventDescription},
+    {"DataPC/Movies/*.wmv", CheckMovie},
     {"MatronConfig.txt", nullptr, CheckPlatformForms},
     {"commondata/AppletConfig.txt", CheckPlatformConfig},
     // Read by the matron through "commondata/AppletConfig.txt".
