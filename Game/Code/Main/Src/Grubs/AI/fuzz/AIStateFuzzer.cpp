@@ -13,6 +13,7 @@
 #include "Landscape/BaseLandscape.h"
 #include "Landscape/SpanArray.h"
 #include "XBase/QelAssert.h"
+#include "XBase/fuzz/FuzzSupport.h"
 #include "XBase/QelmoImpl.h"
 
 #include <cstddef>
@@ -71,10 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     if (nSize < 5) return 0;
 
     std::vector<uint8_t> block = world.block;
-    uint32_t uAt = 0;
-    std::memcpy(&uAt, pData, 4);
-    uAt %= static_cast<uint32_t>(block.size());
-    for (size_t i = 4; i < nSize; ++i) block[(uAt + i - 4) % block.size()] = pData[i];
+    QelFuzzOverlay(block, pData, nSize);
 
     if (!world.tasks->RestoreState(block.data(), static_cast<uint32_t>(block.size()))) return 0;
     AIInfluenceMap& map = *world.map;
