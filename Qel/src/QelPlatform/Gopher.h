@@ -13,6 +13,7 @@
 namespace QelPlatform {
 
 class Matron;
+class Portal;
 
 class Gopher : public PublicHandle<GopherImpl>
 {
@@ -23,6 +24,8 @@ public:
     // answer ("DialogAck") must carry its "DialogCode": one without is reported and sent all the
     // same. Without a matron the page is released and the gopher is null.
     static Gopher Request(const Matron& matron, DataPage& page);
+    // The same through the portal's matron; a null portal releases the page and answers null.
+    static Gopher Request(const Portal& portal, DataPage& page);
 
     QelResult GetResult() const { return m_Impl ? m_Impl->GetResult() : kResult_Success; }
     bool IsBusy() const { return GetResult() == kResult_Pending; }

@@ -8,6 +8,7 @@
 
 #include "QelPlatform/Handle.h"
 
+#include <cstddef>
 #include <utility>
 
 namespace QelPlatform {
@@ -17,6 +18,8 @@ class PublicHandle
 {
 public:
     PublicHandle() = default;
+    // A null handle, as a null pointer stands for one.
+    PublicHandle(std::nullptr_t) {}
     explicit PublicHandle(Handle<Impl> impl) : m_Impl(std::move(impl)) {}
 
     bool IsValid() const { return m_Impl.IsValid(); }

@@ -1,12 +1,18 @@
 #pragma once
 // A fixed-size ring of bytes. One byte of the storage always stays empty, so equal read and
 // write positions mean an empty ring; a new buffer holds up to kDefaultCapacity bytes.
+//
+// One writer (Write) and one reader (GetReadRegions, Read, Skip, GetUsed) may use it from two
+// threads: each position is written by its own side only, published with release and read with
+// acquire, so the reader never sees bytes before they are written nor the writer overwrite
+// bytes still unread. SetCapacity is neither side's and needs both to be still.
 
 #include "XBase/IXDataBuffer.h"
 #include "XBase/QEL.h"
 #include "XBase/QelClass.h"
 #include "XBase/QelObject.h"
 
+#include <atomic>
 #include <memory>
 
 inline constexpr GUID CLSID_XCircularBuffer = QelMakeGuid("{C9D8C5A1-D0BE-4512-BA5E-AE08DC573445}");
@@ -37,9 +43,11 @@ public:
     uint32_t GetFree() override { return m_nAllocated - GetUsed() - 1; }
 
 private:
+    uint32_t UsedBetween(uint32_t nRead, uint32_t nWrite) const;
+
     std::unique_ptr<uint8_t[]> m_pStorage;
     uint32_t m_nAllocated = 0;
-    // Offsets into the storage, each below m_nAllocated.
-    uint32_t m_nRead = 0;
-    uint32_t m_nWrite = 0;
+    // Offsets into the storage, each below m_nAllocated: the reader's and the writer's.
+    std::atomic<uint32_t> m_nRead{0};
+    std::atomic<uint32_t> m_nWrite{0};
 };

@@ -144,12 +144,16 @@ HRESULT XSearchAction::ShapeMethod(XActionBase* pAction, XContainer* pContainer)
     auto* pThis = static_cast<XSearchAction*>(pAction);
     auto* pShape = static_cast<XShape*>(pContainer);
     const HRESULT r = pThis->TestName(pShape->GetName(), pShape);
-    if (r != kNoMatch) return r;
-    // A shape without a shader has nothing more to search.
+    if (r == kStopCode) return r;
+    // A shape without a shader has nothing more to search. A shape named by the path's component
+    // (meshes name a material's shape and shader alike) hands the rest of the path to its shader.
     XShader* pShader = pShape->GetShader();
     if (XPsShaderInstance* pInstance = QelDynamicCast<XPsShaderInstance>(pShader)) {
+        const bool bRaised = r == kIntermediate;
+        if (bRaised) ++pThis->m_uDepth;
         const HRESULT hr = PsShaderInstanceMethod(pAction, pInstance);
         if (hr == kStopCode) return hr;
+        if (bRaised) --pThis->m_uDepth;
     }
     return S_OK;
 }

@@ -22,7 +22,7 @@ inline constexpr GUID IID_IXHttpManager = QelMakeGuid("{A6AB9BA6-364F-4E4E-8AEC-
 // The configuration is a tree loaded from the manager's configuration file, or null; the caller
 // lets go of it after the call, so a manager that keeps it takes its own reference.
 //
-// The game's metrics name the gamer (the platform layer's gamer object) first. A group text with
+// The game's metrics name the gamer first, by its platform code (0 for none). A group text with
 // a "/" is sent as a group and a sub-group; storage is how a value meets the stored one.
 class IXAnalyticsManager : public IXUnknown
 {
@@ -40,12 +40,12 @@ public:
     virtual HRESULT Update(uint32_t uStepMs) = 0;
 
     // Adds 1 to the gamer's counter.
-    virtual HRESULT Count(IXUnknown* pGamer, const char* pszStat, const char* pszGroup) = 0;
-    virtual HRESULT Value(IXUnknown* pGamer, const char* pszStat, const char* pszGroup, int32_t nValue,
+    virtual HRESULT Count(uint64_t uGamerCode, const char* pszStat, const char* pszGroup) = 0;
+    virtual HRESULT Value(uint64_t uGamerCode, const char* pszStat, const char* pszGroup, int32_t nValue,
                           uint32_t uStorage) = 0;
-    virtual HRESULT WeaponValue(IXUnknown* pGamer, const char* pszWeapon, const char* pszStat, const char* pszGroup,
+    virtual HRESULT WeaponValue(uint64_t uGamerCode, const char* pszWeapon, const char* pszStat, const char* pszGroup,
                                 int32_t nValue, uint32_t uStorage) = 0;
-    virtual HRESULT MissionValue(IXUnknown* pGamer, const char* pszMission, const char* pszStat, const char* pszGroup,
+    virtual HRESULT MissionValue(uint64_t uGamerCode, const char* pszMission, const char* pszStat, const char* pszGroup,
                                  int32_t nValue, uint32_t uStorage) = 0;
     // A text of no gamer (the scheme of a round); uZero is 0.
     virtual HRESULT GroupText(const char* pszText, const char* pszGroup, uint32_t uZero) = 0;
@@ -57,7 +57,7 @@ public:
     virtual HRESULT MatchEnded() = 0;
     virtual HRESULT Send() = 0;
     virtual bool IsBusy() = 0;
-    virtual HRESULT Metric(IXUnknown* pGamer, const char* pszMetric, const char* pszCategory, uint32_t uValue,
+    virtual HRESULT Metric(uint64_t uGamerCode, const char* pszMetric, const char* pszCategory, uint32_t uValue,
                            uint32_t uFlag) = 0;
 };
 

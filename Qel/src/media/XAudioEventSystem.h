@@ -120,6 +120,7 @@ public:
     std::shared_ptr<XAudioUserStream> OpenUserStream(uint32_t uSampleRate, uint32_t uChannels, uint32_t uCapacityFrames,
                                                      uint32_t uCategory);
     void CloseUserStream(const XAudioUserStream* pStream);
+    size_t GetUserStreamCount() const { return m_streams.size(); }
 
     // Mixes uStepMs x 48 frames into the output and advances every instance by them.
     void Update(uint32_t uStepMs);

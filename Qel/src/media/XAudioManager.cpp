@@ -13,6 +13,7 @@
 #include "XBase/QelmoImpl.h"
 #include "XBase/ShutdownGuard.h"
 #include "XBase/StandardWrappers.h"
+#include "XBase/XCircularBuffer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -103,6 +104,8 @@ HRESULT XAudioManager::StartUp()
 
 HRESULT XAudioManager::Shutdown()
 {
+    for (uint32_t u = 0; u < kVoiceSlots; ++u)
+        if (m_voices[u].uFlags & kVoice_InUse) CloseVoiceSlot(u);
     UnloadAllGroups();
     DetachInstances();
     m_pEventSystem.reset();
@@ -403,14 +406,129 @@ HRESULT XAudioManager::GetLipSyncId(IXSoundInstance* pSound, uint32_t uVariation
     return E_FAIL;
 }
 
-HRESULT XAudioManager::OpenVoice(int32_t, int32_t, uint32_t)
+HRESULT XAudioManager::OpenVoice(int32_t nTalker, int32_t nHead, uint32_t uSampleRate)
 {
-    return E_NOTIMPL;
+    if (!m_pEventSystem) return E_FAIL;
+    // A talker opened again keeps its slot: a second slot would play silence for ever.
+    int32_t nSlot = FindVoice(nTalker);
+    for (uint32_t u = 0; nSlot < 0 && u < kVoiceSlots; ++u)
+        if (!(m_voices[u].uFlags & kVoice_InUse)) nSlot = static_cast<int32_t>(u);
+    if (nSlot < 0) {
+        QelAssertFailed(__FILE__, __LINE__, "pVoiceInfo != 0");
+        return E_FAIL;
+    }
+    VoiceSlot& voice = m_voices[nSlot];
+    if (voice.pStream) {
+        CloseUserStream(voice.pStream.get());
+        voice.pStream->SetReader(nullptr, nullptr);
+    }
+    voice.uFlags = kVoice_InUse;
+    voice.nTalker = nTalker;
+    voice.nHead = nHead;
+    voice.uAudible = 0;
+    if (!voice.pBuffer) voice.pBuffer = new XCircularBuffer;
+    voice.pBuffer->SetCapacity(kVoiceBufferBytes, nullptr);
+    // A quarter second of the talker's rate is what each pull may hold, as a decoder's buffer.
+    voice.pStream = OpenUserStream(uSampleRate, 1, uSampleRate / 4, kAudioCategoryCount);
+    voice.pStream->SetReader(&ReadVoiceThunk, this);
+    return S_OK;
 }
 
-HRESULT XAudioManager::WriteVoice(int32_t, const void*, uint32_t)
+void XAudioManager::SetVoiceMuted(int32_t nTalker, bool bMuted)
 {
-    return 1;
+    for (VoiceSlot& voice : m_voices) {
+        if (!(voice.uFlags & kVoice_InUse) || voice.nTalker != nTalker) continue;
+        voice.uFlags = bMuted ? voice.uFlags | kVoice_Muted : voice.uFlags & ~kVoice_Muted;
+    }
+}
+
+void XAudioManager::SetVoiceRouting(int32_t nSourceTalker, int32_t nTargetTalker, bool bAudible)
+{
+    for (uint32_t i = 0; i < kVoiceSlots; ++i) {
+        VoiceSlot& source = m_voices[i];
+        if (!(source.uFlags & kVoice_InUse) || source.nTalker != nSourceTalker) continue;
+        source.uFlags |= kVoice_Routed;
+        for (VoiceSlot& target : m_voices) {
+            if (!(target.uFlags & kVoice_InUse) || target.nTalker != nTargetTalker) continue;
+            target.uAudible = bAudible ? target.uAudible | (1u << i) : target.uAudible & ~(1u << i);
+        }
+    }
+}
+
+HRESULT XAudioManager::WriteVoice(int32_t nTalker, const void* pData, uint32_t uBytes)
+{
+    const int32_t nSlot = FindVoice(nTalker);
+    if (nSlot < 0) return 1;
+    if (!pData && uBytes) return E_INVALIDARG;
+    return m_voices[nSlot].pBuffer->Write(pData, uBytes & ~1u, nullptr);
+}
+
+void XAudioManager::CloseVoice(int32_t nTalker)
+{
+    const int32_t nSlot = FindVoice(nTalker);
+    if (nSlot >= 0) CloseVoiceSlot(static_cast<uint32_t>(nSlot));
+}
+
+void XAudioManager::CloseVoiceSlot(uint32_t uSlot)
+{
+    VoiceSlot& voice = m_voices[uSlot];
+    // The mixer lets the stream go before its ring does.
+    if (voice.pStream) {
+        CloseUserStream(voice.pStream.get());
+        voice.pStream->SetReader(nullptr, nullptr);
+        voice.pStream.reset();
+    }
+    voice.pBuffer = nullptr;
+    for (VoiceSlot& other : m_voices) other.uAudible &= ~(1u << uSlot);
+    voice.uFlags = 0;
+    voice.uAudible = 0;
+}
+
+int32_t XAudioManager::FindVoice(int32_t nTalker) const
+{
+    for (uint32_t u = 0; u < kVoiceSlots; ++u)
+        if ((m_voices[u].uFlags & kVoice_InUse) && m_voices[u].nTalker == nTalker) return static_cast<int32_t>(u);
+    return -1;
+}
+
+XAudioManager::VoiceInfo XAudioManager::GetVoice(uint32_t uSlot) const
+{
+    if (uSlot >= kVoiceSlots) return {};
+    const VoiceSlot& voice = m_voices[uSlot];
+    return {voice.uFlags, voice.nTalker, voice.nHead, voice.uAudible, voice.pStream.get()};
+}
+
+bool XAudioManager::IsVoiceHeard(uint32_t uSlot) const
+{
+    const VoiceSlot& voice = m_voices[uSlot];
+    if (voice.uFlags & kVoice_Muted) return false;
+    if (!(voice.uFlags & kVoice_Routed)) return true;
+    for (const VoiceSlot& other : m_voices)
+        if ((other.uFlags & kVoice_InUse) && (other.uAudible & (1u << uSlot))) return true;
+    return false;
+}
+
+void XAudioManager::ReadVoiceThunk(void* pContext, const XAudioUserStream& stream, void* pDest, uint32_t uBytes)
+{
+    if (pContext)
+        static_cast<XAudioManager*>(pContext)->ReadVoice(stream, pDest, uBytes);
+    else
+        QelMemset(pDest, 0, uBytes);
+}
+
+void XAudioManager::ReadVoice(const XAudioUserStream& stream, void* pDest, uint32_t uBytes)
+{
+    uint32_t uRead = 0;
+    for (uint32_t u = 0; u < kVoiceSlots; ++u) {
+        VoiceSlot& voice = m_voices[u];
+        if (!(voice.uFlags & kVoice_InUse) || voice.pStream.get() != &stream) continue;
+        if (IsVoiceHeard(u))
+            voice.pBuffer->Read(pDest, uBytes, &uRead, true);
+        else
+            voice.pBuffer->Skip(uBytes, nullptr);
+        break;
+    }
+    QelMemset(static_cast<uint8_t*>(pDest) + uRead, 0, uBytes - uRead);
 }
 
 HRESULT XAudioManager::SetReverb(const char* pszPreset)

@@ -15,11 +15,18 @@
 // StartUp; one that does not open is reported once and the null output takes its place.
 // Everything runs on the main thread; Update may be re-entered from the load pump while a group
 // loads.
+//
+// Voice chat: 8 voice slots, each a remote talker's 16-bit mono samples at its own rate, written
+// as they arrive into a ring of 65536 bytes (XCircularBuffer) and pulled by a user stream of the
+// mixer (master volume only) through ReadVoice, which pads what the ring lacks with silence. A
+// slot is heard unless it is muted or its routing makes it audible to no open voice (a talker
+// that routing never named is heard); a slot that is not heard still drains its ring.
 
 #include "app/IXMediaManagers.h"
 
 #include "media/XLipSyncTable.h"
 
+#include "XBase/IXDataBuffer.h"
 #include "XBase/QEL.h"
 #include "XBase/QelObject.h"
 #include "XBase/QelPtr.h"
@@ -38,6 +45,23 @@ class XAudioManager : public QelObject<IXAudioManager, QEL::OnHeap>
 
 public:
     static constexpr uint32_t kGroupSlots = 16;
+    static constexpr uint32_t kVoiceSlots = 8;
+    static constexpr uint32_t kVoiceBufferBytes = 65536;
+    // Bits of a voice slot's flags: in use, muted, named as a source by SetVoiceRouting.
+    static constexpr uint32_t kVoice_InUse = 1;
+    static constexpr uint32_t kVoice_Muted = 2;
+    static constexpr uint32_t kVoice_Routed = 4;
+
+    // What a voice slot holds, for inspection.
+    struct VoiceInfo
+    {
+        uint32_t uFlags = 0;
+        int32_t nTalker = 0;
+        int32_t nHead = 0;
+        // Bit i: the talker of slot i is audible to this slot's talker.
+        uint32_t uAudible = 0;
+        const XAudioUserStream* pStream = nullptr;
+    };
 
     XAudioManager();
 
@@ -75,14 +99,18 @@ public:
     HRESULT SetMediaPath(const char* pszPath) override;
     HRESULT GetMemoryStats(uint64_t* pnCurrent, uint64_t* pnMaximum, bool bBlocking) override;
     HRESULT GetLipSyncId(IXSoundInstance* pInstance, uint32_t uVariation, int32_t* pnId) override;
-    // Voice chat playback is not built yet: no voice opens, so no talker has a voice.
+    // The lowest free slot, or the talker's own slot again (its ring emptied). E_FAIL before
+    // StartUp and when all 8 slots are taken.
     HRESULT OpenVoice(int32_t nTalker, int32_t nHead, uint32_t uSampleRate) override;
-    void SetVoiceMuted(int32_t, bool) override {}
-    void SetVoiceRouting(int32_t, int32_t, bool) override {}
+    void SetVoiceMuted(int32_t nTalker, bool bMuted) override;
+    void SetVoiceRouting(int32_t nSourceTalker, int32_t nTargetTalker, bool bAudible) override;
+    // Keeps whole samples: a trailing odd byte is dropped. E_OUTOFMEMORY when not all fitted.
     HRESULT WriteVoice(int32_t nTalker, const void* pData, uint32_t uBytes) override;
+    // Voice volumes have no effect.
     void SetVoiceVolume(int32_t, float) override {}
     void SetVoiceMasterVolume(float) override {}
-    void CloseVoice(int32_t) override {}
+    // Stops the talker's stream being mixed before its ring goes; nothing for an unknown talker.
+    void CloseVoice(int32_t nTalker) override;
     void SetAudioAsserts(bool) override {}
     bool GetAudioAsserts() override { return false; }
     HRESULT SetReverb(const char* pszPreset) override;
@@ -108,6 +136,14 @@ public:
                                                      uint32_t uCapacityFrames, uint32_t uCategory);
     void CloseUserStream(const XAudioUserStream* pStream);
 
+    // The voice streams' reader: fills uBytes at pDest from the ring of the voice whose stream
+    // it is (zeros after what is waiting, zeros throughout for a voice that is not heard or a
+    // stream of no voice).
+    void ReadVoice(const XAudioUserStream& stream, void* pDest, uint32_t uBytes);
+    VoiceInfo GetVoice(uint32_t uSlot) const;
+    // The slot of the talker's voice, -1 for none.
+    int32_t FindVoice(int32_t nTalker) const;
+
     static XString MediaFolderOf(const char* pszPath);
 
 protected:
@@ -124,7 +160,20 @@ private:
         XLipSyncTable lipSync;
     };
 
+    struct VoiceSlot
+    {
+        uint32_t uFlags = 0;
+        int32_t nTalker = 0;
+        int32_t nHead = 0;
+        uint32_t uAudible = 0;
+        QelPtr<IXDataBuffer> pBuffer;
+        std::shared_ptr<XAudioUserStream> pStream;
+    };
+
     void ApplyCategoryVolumes();
+    void CloseVoiceSlot(uint32_t uSlot);
+    bool IsVoiceHeard(uint32_t uSlot) const;
+    static void ReadVoiceThunk(void* pContext, const XAudioUserStream& stream, void* pDest, uint32_t uBytes);
     void DetachInstances();
     void UnloadSlot(GroupSlot& slot);
     // The description's event of that name, -1 before StartUp or for none.
@@ -135,6 +184,7 @@ private:
     XString m_mediaPath;
     XString m_mediaFolder;
     GroupSlot m_slots[kGroupSlots];
+    VoiceSlot m_voices[kVoiceSlots];
     QelPtr<IXListener> m_pListener;
     float m_fCategoryVolumes[kAudioCategoryCount];
     AudioLoadPump m_pfnLoadPump = nullptr;

@@ -3,6 +3,7 @@
 #include "media/XAudioOutput.h"
 
 #include <algorithm>
+#include <cmath>
 
 XAudioUserStream::XAudioUserStream(uint32_t uSampleRate, uint32_t uChannels, uint32_t uCapacityFrames,
                                    uint32_t uCategory)
@@ -43,8 +44,29 @@ float XAudioUserStream::SampleAt(uint64_t nFrame, uint32_t uChannel) const
     return static_cast<float>(m_ring[nSlot + std::min(uChannel, m_uChannels - 1)]) * (1.0f / 32768.0f);
 }
 
+void XAudioUserStream::SetReader(Reader pfnReader, void* pContext)
+{
+    m_pfnReader = pfnReader;
+    m_pReaderContext = pContext;
+}
+
+void XAudioUserStream::Pull(uint32_t uFrames)
+{
+    const double dStep = static_cast<double>(m_uSampleRate) / XAudioOutput::kSampleRate;
+    // The frames this mix steps over, and the two it plays between at its end.
+    const uint64_t nWanted = static_cast<uint64_t>(std::ceil(m_dFraction + uFrames * dStep)) + 2;
+    for (uint64_t nQueued = GetQueuedFrames(); nQueued < nWanted;) {
+        const uint32_t uRoom = m_uCapacity - static_cast<uint32_t>(nQueued);
+        const uint32_t uAsk = static_cast<uint32_t>(std::min<uint64_t>({nWanted - nQueued, kPullFrames, uRoom}));
+        if (uAsk == 0) break;
+        m_pfnReader(m_pReaderContext, *this, m_pulled, uAsk * m_uChannels * uint32_t(sizeof(int16_t)));
+        nQueued += Write(m_pulled, uAsk);
+    }
+}
+
 void XAudioUserStream::Mix(float* pOut, uint32_t uFrames, float fGain)
 {
+    if (m_pfnReader) Pull(uFrames);
     const double dStep = static_cast<double>(m_uSampleRate) / XAudioOutput::kSampleRate;
     uint64_t nRead = m_nRead.load(std::memory_order_relaxed);
     const uint64_t nWritten = m_nWritten.load(std::memory_order_acquire);

@@ -7,6 +7,9 @@
 // One producer thread and the mixer share only the ring's two positions (atomic, release on write,
 // acquire on read); neither waits, and the mixer allocates nothing. Samples that find the ring
 // full are not taken: Write answers how many frames it kept.
+//
+// A stream may pull its samples instead (a voice): with a reader set, each mix first asks the
+// reader for the frames that mix will play, so the reader decides what is heard, silence included.
 
 #include <atomic>
 #include <cstdint>
@@ -15,6 +18,10 @@
 class XAudioUserStream
 {
 public:
+    // Fills exactly uBytes at pDest with the stream's next samples (16-bit, interleaved), padding
+    // with zeros what it does not have. Called on the mixing thread.
+    using Reader = void (*)(void* pContext, const XAudioUserStream& stream, void* pDest, uint32_t uBytes);
+
     static constexpr uint32_t kMaxChannels = 2;
     static constexpr uint32_t kMinSampleRate = 1000;
     static constexpr uint32_t kMaxSampleRate = 192000;
@@ -38,11 +45,18 @@ public:
     void SetVolume(float fVolume);
     float GetVolume() const { return m_fVolume; }
 
+    // Set before the stream is mixed, cleared (null) before the reader's data goes.
+    void SetReader(Reader pfnReader, void* pContext);
+
     // Mixer: adds uFrames stereo frames at 48 kHz times the gain into pOut.
     void Mix(float* pOut, uint32_t uFrames, float fGain);
 
 private:
+    // Frames asked of the reader at once.
+    static constexpr uint32_t kPullFrames = 512;
+
     float SampleAt(uint64_t nFrame, uint32_t uChannel) const;
+    void Pull(uint32_t uFrames);
 
     uint32_t m_uSampleRate;
     uint32_t m_uChannels;
@@ -52,6 +66,9 @@ private:
     // Where the next output frame lies between the first two waiting frames.
     double m_dFraction = 0.0;
     std::vector<int16_t> m_ring;
+    Reader m_pfnReader = nullptr;
+    void* m_pReaderContext = nullptr;
+    int16_t m_pulled[kPullFrames * kMaxChannels] = {};
     std::atomic<uint64_t> m_nWritten{0};
     std::atomic<uint64_t> m_nRead{0};
 };

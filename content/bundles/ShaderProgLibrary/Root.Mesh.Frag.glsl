@@ -6,9 +6,9 @@
 
 uniform sampler2D texture0;
 uniform vec4 colour0;        // the material's colour
-uniform vec4 MeshLook;       // x: lit, y: tinted by the team colour
+uniform vec4 MeshLook;       // x: lit, y: tinted by the team colour (1: by its index, 2: by its number)
 uniform float AlphaNum;      // the opacity of everything the material draws
-uniform float TeamcolourNum; // the team colour's index, 0 to 3
+uniform float TeamcolourNum; // the team colour's index, 0 to 3, or its number, 1 to 4
 uniform float DamageNum;     // 0 (unhurt) to 10
 uniform float PoisonNum;     // 1 while poisoned
 
@@ -25,7 +25,7 @@ void main()
 {
     vec4 colour = texture(texture0, meshTexCoord) * colour0 * meshColour;
     if (MeshLook.y > 0.5) {
-        int team = int(TeamcolourNum + 0.5);
+        int team = int(TeamcolourNum + 0.5) - (MeshLook.y > 1.5 ? 1 : 0);
         colour.rgb *= kTeamColours[(team >= 0 && team < 4) ? team : 4];
     }
     colour.rgb = mix(colour.rgb, colour.rgb * vec3(0.4, 0.33, 0.3), clamp(DamageNum / 10.0, 0.0, 1.0) * 0.6);

@@ -9,6 +9,7 @@
 #include "XMath/QelMath.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -19,6 +20,24 @@ BaseLandscape* BaseLandscape::c_pTheInstance = nullptr;
 int32_t BaseLandscape::ms_NormalTable[5][5][2];
 
 namespace {
+
+// A change record in the state: x, y and radius, each a little-endian f32.
+constexpr uint32_t kChangeRecordBytes = 12;
+
+void StoreStateWord(uint8_t* p, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+uint32_t LoadStateWord(const uint8_t* p)
+{
+    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+
+uint16_t LoadStateHalf(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
 
 // The renderer's relief is this many world units deep.
 constexpr float kLandscapeDepth = 150.0f;
@@ -444,6 +463,7 @@ void BaseLandscape::CarveCrater(float x, float y, float radius, bool force)
     g_bLandscapeChanged = true;
     ++m_GougeCount;
     m_bRedraw = true;
+    RecordChange(x, y, radius);
 }
 
 void BaseLandscape::Gouge(float x, float y, float radius)
@@ -462,15 +482,18 @@ void BaseLandscape::EditColumn(int32_t column, bool erase, int32_t yStart, int32
     yEnd = std::max(0, std::min(yEnd, m_Height - 1));
     yStart = std::min(yStart, yEnd);
     m_SpanArray.EraseRect(column, column, yStart, yEnd, erase, true);
+    RecordColumnChange(column, yStart, yEnd);
 }
 
 void BaseLandscape::SetKindInColumn(int32_t column, int32_t yStart, int32_t yEnd, bool indestructible)
 {
     m_SpanArray.SetSpanKind(column, yStart, yEnd, indestructible);
-    if (m_SpanArray.GetNumNodes() > SpanArray::kEditNodeLimit)
+    if (m_SpanArray.GetNumNodes() > SpanArray::kEditNodeLimit) {
         m_SpanArray.DiscardEdits();
-    else
-        m_SpanArray.CommitUpdateLines();
+        return;
+    }
+    m_SpanArray.CommitUpdateLines();
+    RecordColumnChange(column, yStart, yEnd);
 }
 
 void BaseLandscape::AddLandBox(float x, float y, float width, float height)
@@ -486,6 +509,48 @@ void BaseLandscape::AddLandBox(float x, float y, float width, float height)
     // The renderer writes every column and row of the box: keep it on the landscape.
     g_pLodLand->RaiseRegion(ClampToLandscape(x0, 0, m_Width - 1), ClampToLandscape(y0, 0, m_Height - 1),
                             ClampToLandscape(x1, 0, m_Width - 1), ClampToLandscape(y1, 0, m_Height - 1), &m_SpanArray);
+    RecordChange(x, y, 0.5f * std::max(width, height));
+}
+
+// ---- Change records ---------------------------------------------------------------------------
+
+void BaseLandscape::SetChangeRecording(bool bRecording)
+{
+    m_bRecordChanges = bRecording;
+    m_NumChangeRecords = 0;
+}
+
+void BaseLandscape::RecordChange(float x, float y, float radius)
+{
+    if (!m_bRecordChanges) return;
+    if (m_NumChangeRecords < kMaxChangeRecords) {
+        m_ChangeRecords[m_NumChangeRecords++] = {x, y, radius};
+        return;
+    }
+    // Too many to tell apart: the whole landscape changed.
+    m_ChangeRecords[0] = {0.5f * m_WorldWidth, 0.5f * m_WorldHeight, std::max(m_WorldWidth, m_WorldHeight)};
+    m_NumChangeRecords = 1;
+}
+
+void BaseLandscape::RecordColumnChange(int32_t column, int32_t rowStart, int32_t rowEnd)
+{
+    const float top = RowToWorldY(rowStart);
+    const float bottom = RowToWorldY(rowEnd);
+    RecordChange(PixelToWorldX(column), 0.5f * (top + bottom), std::max(0.5f * std::fabs(top - bottom), m_UnitsPerPixelX));
+}
+
+uint32_t BaseLandscape::GetChangeStateSize() const
+{
+    return m_bRecordChanges ? 4 + kChangeRecordBytes * m_NumChangeRecords : 0;
+}
+
+bool BaseLandscape::IsChangeStateValid(const uint8_t* pState, uint32_t length) const
+{
+    if (!m_bRecordChanges) return true;
+    const bool bComplete = length >= 4 && LoadStateWord(pState) <= kMaxChangeRecords &&
+                           length >= 4 + kChangeRecordBytes * LoadStateWord(pState);
+    QELASSERT(bComplete && "The landscape's change records are cut short or too many");
+    return bComplete;
 }
 
 // ---- Spans and height maps --------------------------------------------------------------------
@@ -610,16 +675,27 @@ bool BaseLandscape::LoadLayer(uint32_t layer, const uint8_t* pPacked, uint32_t l
 
 uint32_t BaseLandscape::GetStateSize() const
 {
-    return (g_pLodLand ? g_pLodLand->GetSnapshotSize() : 0) + m_SpanArray.GetPackedSize();
+    return (g_pLodLand ? g_pLodLand->GetSnapshotSize() : 0) + m_SpanArray.GetPackedSize() + GetChangeStateSize();
 }
 
 uint32_t BaseLandscape::SaveState(uint8_t* pBuffer, uint32_t capacity) const
 {
     const uint32_t rendererSize = g_pLodLand ? g_pLodLand->GetSnapshotSize() : 0;
     const uint32_t spanSize = m_SpanArray.GetPackedSize();
-    if (!pBuffer || capacity < rendererSize + spanSize) return 0;
+    if (!pBuffer || capacity < GetStateSize()) return 0;
     if (g_pLodLand) g_pLodLand->Snapshot(pBuffer, rendererSize);
-    return rendererSize + m_SpanArray.Pack(pBuffer + rendererSize, spanSize);
+    m_SpanArray.Pack(pBuffer + rendererSize, spanSize);
+    uint8_t* pChanges = pBuffer + rendererSize + spanSize;
+    if (m_bRecordChanges) {
+        StoreStateWord(pChanges, m_NumChangeRecords);
+        for (uint32_t i = 0; i < m_NumChangeRecords; ++i) {
+            uint8_t* pRecord = pChanges + 4 + kChangeRecordBytes * i;
+            StoreStateWord(pRecord, std::bit_cast<uint32_t>(m_ChangeRecords[i].x));
+            StoreStateWord(pRecord + 4, std::bit_cast<uint32_t>(m_ChangeRecords[i].y));
+            StoreStateWord(pRecord + 8, std::bit_cast<uint32_t>(m_ChangeRecords[i].radius));
+        }
+    }
+    return GetStateSize();
 }
 
 bool BaseLandscape::RestoreState(const uint8_t* pBuffer, uint32_t length)
@@ -631,6 +707,18 @@ bool BaseLandscape::RestoreState(const uint8_t* pBuffer, uint32_t length)
     const uint8_t* pSpans = pBuffer + rendererSize;
     const uint32_t spanLength = length - rendererSize;
     if (!SpanArray::IsValidPacked(pSpans, spanLength, static_cast<uint32_t>(m_Height))) return false;
+    const uint32_t spanSize = 4 + 4 * (uint32_t{LoadStateHalf(pSpans)} + LoadStateHalf(pSpans + 2));
+    const uint8_t* pChanges = pSpans + spanSize;
+    if (!IsChangeStateValid(pChanges, spanLength - spanSize)) return false;
     if (g_pLodLand) g_pLodLand->Restore(pBuffer, rendererSize);
-    return UnpackSpans(pSpans, spanLength);
+    if (!UnpackSpans(pSpans, spanLength)) return false;
+    if (m_bRecordChanges) {
+        m_NumChangeRecords = LoadStateWord(pChanges);
+        for (uint32_t i = 0; i < m_NumChangeRecords; ++i) {
+            const uint8_t* pRecord = pChanges + 4 + kChangeRecordBytes * i;
+            m_ChangeRecords[i] = {std::bit_cast<float>(LoadStateWord(pRecord)), std::bit_cast<float>(LoadStateWord(pRecord + 4)),
+                                  std::bit_cast<float>(LoadStateWord(pRecord + 8))};
+        }
+    }
+    return true;
 }

@@ -135,12 +135,33 @@ public:
     // changing nothing, for a block that Unpack refuses.
     bool LoadLayer(uint32_t layer, const uint8_t* pPacked, uint32_t length);
 
-    // The landscape's part of a match snapshot: the renderer's block, then the packed spans.
+    // ---- Change records: where land changed since the reader last looked (the computer
+    // players' map of the land). They are kept only while a reader asked for them, in change
+    // order; past kMaxChangeRecords one record of the whole landscape stands for all of them.
+
+    struct ChangeRecord
+    {
+        float x;
+        float y;
+        float radius;
+    };
+    static constexpr uint32_t kMaxChangeRecords = 64;
+
+    // Starting or stopping the records empties them.
+    void SetChangeRecording(bool bRecording);
+    bool IsRecordingChanges() const { return m_bRecordChanges; }
+    uint32_t GetNumChangeRecords() const { return m_NumChangeRecords; }
+    const ChangeRecord& GetChangeRecord(uint32_t index) const { return m_ChangeRecords[index]; }
+    // The reader has seen every record: they go.
+    void MarkChangesObserved() { m_NumChangeRecords = 0; }
+
+    // The landscape's part of a match snapshot: the renderer's block, then the packed spans, then
+    // (only while changes are recorded) the change records: a u32 count and (x, y, radius) each.
     uint32_t GetStateSize() const;
     // Answers the bytes written, 0 (writing nothing) when the state does not fit the capacity.
     uint32_t SaveState(uint8_t* pBuffer, uint32_t capacity) const;
-    // False, changing nothing, when either block does not fit the length or the spans are
-    // malformed.
+    // False, changing nothing, when either block does not fit the length, the spans are
+    // malformed or the change records are cut short or too many.
     bool RestoreState(const uint8_t* pBuffer, uint32_t length);
 
     // ---- Size and scale.
@@ -195,6 +216,13 @@ private:
     void BuildSpansFromMap(SpanArray& spans, const uint16_t* pMap, IsLand isLand) const;
     void PaintSpans(const SpanArray& spans, uint16_t value);
     void RefreshRenderer();
+    // A change of the land around (x, y), for the reader of the change records.
+    void RecordChange(float x, float y, float radius);
+    // Span rows rowStart .. rowEnd of one column.
+    void RecordColumnChange(int32_t column, int32_t rowStart, int32_t rowEnd);
+    // The change records' part of the state: 0 bytes while none are recorded.
+    uint32_t GetChangeStateSize() const;
+    bool IsChangeStateValid(const uint8_t* pState, uint32_t length) const;
     bool UnpackSpans(const uint8_t* pSource, uint32_t length);
 
     int32_t m_Width = 0;
@@ -212,6 +240,9 @@ private:
     uint32_t m_Flags = 0;
     SpanArray m_SpanArray;
     SpanArray m_WaterSpanArray;
+    bool m_bRecordChanges = false;
+    uint32_t m_NumChangeRecords = 0;
+    ChangeRecord m_ChangeRecords[kMaxChangeRecords] = {};
 
     static BaseLandscape* c_pTheInstance;
     // Entry (i, j) for the pixel at column offset i - 2 and row offset j - 2: a vector of length

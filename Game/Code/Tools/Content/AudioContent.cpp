@@ -2,6 +2,9 @@
 
 #include "Content/ContentSourceFile.h"
 
+#include "Grubs/Game/ResourceGroupMan.h"
+#include "Grubs/Sound/SoundResourceMan.h"
+
 #include "media/SoundNameHash.h"
 #include "media/XAudioEventSystem.h"
 #include "media/XAudioManager.h"
@@ -114,6 +117,45 @@ void CheckThemeSounds(const QelScript::Datum* pTheme)
         if (XSUCCEEDED(QelScript::ToString(pszKey, pTheme, value)) && project.FindGroup(value.CStr()) < 0)
             ReportAudioContent(std::string("the sound group '") + value.CStr() + "' of the theme '" +
                                pTheme->GetName().CStr() + "' is no group of the event description");
+    }
+    // The events the theme's sounds play: its music, surroundings and intro, its explosions' debris.
+    for (const char* pszKey : {"?Theme.MusicTrack", "?Theme.AmbientTrack", "?Theme.IntroTrack", "?Theme.Debris"}) {
+        if (XSUCCEEDED(QelScript::ToString(pszKey, pTheme, value)) && !value.IsEmpty() && project.FindEvent(value.CStr()) < 0)
+            ReportAudioContent(std::string("the event '") + value.CStr() + "' of the theme '" + pTheme->GetName().CStr() +
+                               "' is no event of the event description");
+    }
+}
+
+void CheckSpeechBanks(const char* pszName)
+{
+    XAudioProject project;
+    if (!project.Load("audio:/PC/Fracas.fev")) return;
+    const QelPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();
+    pGroups->LoadScriptLibrary("", pszName);
+    for (uint32_t i = 0; i < ResourceGroupMan::GetSpeechBankCount(); ++i) {
+        SpeechBankInfo info;
+        ResourceGroupMan::ReadSpeechBank(i, info);
+        // As the sound resource manager names it (no manager is made here: it would start sound).
+        const char* pszSoundGroup = QelScript::AsText("?Speech.SoundGroup", ResourceGroupMan::GetGroup(kResourceType_Speech, i));
+        const XString path = XString(pszSoundGroup ? pszSoundGroup : "") + "/" + info.GroupName;
+        const int32_t nGroup = project.FindGroup(path.CStr());
+        if (nGroup < 0 || !project.GetGroups()[nGroup].bLipSync)
+            ReportAudioContent(std::string("the speech bank '") + info.GroupName + "' speaks the group '" + path.CStr() +
+                               "', which is no lip-sync group of the event description");
+    }
+    uint32_t uClassic = 0;
+    if (XFAILED(ResourceGroupMan::FindEntry(kResourceType_Speech, QelScript::HashName(SoundResourceMan::kFallbackSpeechBank),
+                                            &uClassic)))
+        ReportAudioContent(std::string("there is no speech bank '") + SoundResourceMan::kFallbackSpeechBank +
+                           "', which every other bank falls back to");
+    // The computer teams speak banks of the file.
+    const QelPtr<QelScript::Datum> pTeams = QelScript::Datum::Load("scripts:/AIStables.txt");
+    for (uint32_t i = 0; pTeams && i < pTeams->GetCount(); ++i) {
+        const char* pszBank = QelScript::AsText("?SpeechBankGID", pTeams->GetAt(i));
+        uint32_t uIndex = 0;
+        if (pszBank && *pszBank && XFAILED(ResourceGroupMan::FindEntry(kResourceType_Speech, QelScript::HashName(pszBank), &uIndex)))
+            ReportAudioContent(std::string("the speech bank '") + pszBank + "' of the computer team '" +
+                               pTeams->GetAt(i)->GetName().CStr() + "' is no group of '" + pszName + "'");
     }
 }
 

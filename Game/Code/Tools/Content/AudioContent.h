@@ -34,6 +34,11 @@ std::string LipSyncTableText(const XAudioProject& project, uint32_t uGroup);
 // a lip-sync group's table reads.
 void CheckEventDescription(const char* pszName);
 
-// A theme's reverb is a preset of the shipped description and its three sound groups are groups
-// of it (part of the themes' check).
+// A theme's reverb is a preset of the shipped description, its three sound groups are groups of
+// it and its music, ambient and intro tracks and its debris are events of it (part of the themes'
+// check).
 void CheckThemeSounds(const QelScript::Datum* pTheme);
+
+// "scripts:/Scripts/Speech.txt": every bank reads, speaks a lip-sync group of the description
+// ("<Speech.SoundGroup>/<bank>"), "Classic" is there, and every computer team's bank is a bank of it.
+void CheckSpeechBanks(const char* pszName);

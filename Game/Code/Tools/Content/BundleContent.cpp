@@ -489,6 +489,18 @@ void CheckMeshClips(IXResourceInstance* pInstance)
     }
 }
 
+// The one-layer script ("Lint:Items") the lint makes its instances on.
+void SetLintScene(XGraphicalResourceManager* pManager)
+{
+    EnsureInstancePool<XMeshInstance>();
+    SceneScript* pScript = new SceneScript(1280, 720);
+    pScript->AddRef();
+    const HRESULT hrParse = pScript->Parse("Define Pass 'Lint' Using Canvas None {'Items'}");
+    QELASSERT(XSUCCEEDED(hrParse));
+    pManager->SetSceneScript(pScript);
+    pScript->Release();
+}
+
 // Every drawn resource of the bundle (mesh, text, bitmap, sprite set) makes one instance on a
 // one-layer script of the lint's own, as the game, the GUI and the HUD make theirs; meshes play
 // their clips, texts lay out a sample.
@@ -497,13 +509,7 @@ void CheckBundleInstances(XGraphicalResourceManager* pManager, const char* pszNa
     EnsureInstancePool<XTextInstance>();
     EnsureInstancePool<XBitmapInstance>();
     EnsureInstancePool<XSpriteSetInstance>();
-    EnsureInstancePool<XMeshInstance>();
-    SceneScript* pScript = new SceneScript(1280, 720);
-    pScript->AddRef();
-    const HRESULT hrParse = pScript->Parse("Define Pass 'Lint' Using Canvas None {'Items'}");
-    QELASSERT(XSUCCEEDED(hrParse));
-    pManager->SetSceneScript(pScript);
-    pScript->Release();
+    SetLintScene(pManager);
     for (uint32_t i = 0; i < pManager->GetBundleResourceCount(pszName); ++i) {
         const XString name = pManager->GetBundleResourceName(pszName, i);
         XBaseResourceDescriptor* pDescriptor = nullptr;
@@ -626,4 +632,34 @@ std::set<uint32_t> ReadFontCodePoints(const char* pszBundle, const char* pszReso
         for (const XTextDescriptor::UnicodeMapEntry& entry : pText->GetUnicodeMap()) codes.insert(entry.Unicode);
     if (!bLoaded) pManager->UnloadBundle(pszBundle);
     return codes;
+}
+
+void VisitMeshInstance(const char* pszBundle, const char* pszResource, const std::function<void(IXMeshInstance*)>& visit)
+{
+    QelPtr<IXUnknown> pHeld;
+    XGraphicalResourceManager* pManager = ContentResourceManager(pHeld);
+    const bool bLoaded = pManager && pManager->FindLoadedBundle(pszBundle);
+    if (!pManager || (!bLoaded && XFAILED(pManager->LoadBundleByName(pszBundle)))) {
+        QelAssertFailed(__FILE__, __LINE__, (std::string(pszBundle) + " cannot be loaded").c_str());
+        return;
+    }
+    XBaseResourceDescriptor* pDescriptor = nullptr;
+    pManager->GetResourceTrie().Find(pszResource, pDescriptor);
+    if (!pDescriptor || pDescriptor->GetType() != kRDT_Mesh) {
+        QelAssertFailed(__FILE__, __LINE__, (std::string(pszBundle) + " holds no mesh " + pszResource).c_str());
+    } else {
+        SetLintScene(pManager);
+        QelPtr<IXResourceInstance> pInstance;
+        const HRESULT hr = pDescriptor->CreateInstance(pInstance, "Lint:Items", false);
+        QELASSERT(XSUCCEEDED(hr) && pInstance);
+        IXMeshInstance* pRaw = nullptr;
+        if (pInstance && XSUCCEEDED(pInstance->QueryInterface(IID_IXMeshInstance, reinterpret_cast<void**>(&pRaw))) && pRaw) {
+            QelPtr<IXMeshInstance> pMesh;
+            pMesh.Attach(pRaw);
+            visit(pMesh);
+        }
+        pInstance = nullptr;
+        pManager->SetSceneScript(nullptr);
+    }
+    if (!bLoaded) pManager->UnloadBundle(pszBundle);
 }

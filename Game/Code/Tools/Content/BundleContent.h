@@ -19,6 +19,7 @@
 // Kinds are written by their descriptor classes; a kind whose class has not arrived is refused.
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,3 +35,10 @@ void CheckBundleStrings(const char* pszName);
 // The code points the text resource of the bundle has glyphs for (the bundle is loaded for the
 // call when it is not loaded yet); a bundle that does not load or lacks the text is reported.
 std::set<uint32_t> ReadFontCodePoints(const char* pszBundle, const char* pszResource);
+
+class IXMeshInstance;
+
+// Makes one instance of a mesh resource of the bundle (the bundle is loaded for the call when it
+// is not loaded yet) and hands it to the visitor; a bundle that does not load or lacks the mesh
+// is reported.
+void VisitMeshInstance(const char* pszBundle, const char* pszResource, const std::function<void(IXMeshInstance*)>& visit);

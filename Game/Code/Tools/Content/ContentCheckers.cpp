@@ -7,12 +7,15 @@
 #include "Content/ShaderLibraryContent.h"
 #include "Content/TextContent.h"
 #include "Content/WeaponCacheContent.h"
+#include "Content/MovieContent.h"
 
 #include "Grubs/AI/CpuCharacterFile.h"
 #include "Grubs/Cameras/CameraHelpers.h"
 #include "Grubs/Cameras/LocalCamera.h"
 #include "Grubs/Creatures/Grub.h"
+#include "Grubs/Creatures/GrubPoser.h"
 #include "Grubs/FrontEnd/FeBackground.h"
+#include "Grubs/Game/BaseMesh.h"
 #include "Grubs/Game/DofTweaks.h"
 #include "Grubs/Game/GameApp.h"
 #include "Grubs/Game/GameOptions.h"
@@ -39,6 +42,7 @@
 #include "Grubs/Payloads/PayloadClassIds.h"
 #include "Grubs/Payloads/PayloadData.h"
 #include "Grubs/Physics/AvatarDescriptor.h"
+#include "Grubs/Physics/NodeTransformElement.h"
 #include "Grubs/Match/UserDataCache.h"
 #include "Grubs/Match/UserMatchParameters.h"
 #include "Grubs/Users/DefaultBindings.h"
@@ -79,6 +83,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -432,14 +437,49 @@ void CheckWaterFile(const char* pszName)
     Datum::ReleasePoolRef();
 }
 
+// While the HUD check runs, the reports of making the elements' instances are left out: the
+// lint's resource manager makes none, and the art is the bundle checks' business. Every other
+// report goes on to the sink it replaced.
+class HudInstanceReportFilter
+{
+public:
+    HudInstanceReportFilter() { s_pfnPrevious = QelSetAssertSink(&Pass); }
+    ~HudInstanceReportFilter() { QelSetAssertSink(s_pfnPrevious); }
+    HudInstanceReportFilter(const HudInstanceReportFilter&) = delete;
+    HudInstanceReportFilter& operator=(const HudInstanceReportFilter&) = delete;
+
+private:
+    static void Pass(const QelAssertReport& report)
+    {
+        const std::string_view file = report.file;
+        if (file == "HudRender" || file == "XGraphicalResourceManagerInstances") return;
+        if (s_pfnPrevious) s_pfnPrevious(report);
+    }
+
+    static inline QelAssertSink s_pfnPrevious = nullptr;
+};
+
 // The HUD's settings, read as the HUD manager reads them at its start: every element the game has
-// is made, initialised and handed the file, so a key an element misses is reported by its reader.
+// is made, initialised and handed the file, so a key an element misses, and a value it refuses
+// (drop or bounce frames below 1, a fly-out beyond 255 frames), is reported by the element. A
+// slide of no frames would never show its element: every "...SlideFrames" must be 1 or more.
 void CheckHudSettings(const char* pszName)
 {
     Datum::AddPoolRef();
-    if (!Datum::Load(pszName))
-        QelScript::ReportFailure("ContentCheck::HUD : *** FAILURE ***\n\t...'%s' does not load\n", pszName);
     {
+        const QelPtr<Datum> pFile = Datum::Load(pszName);
+        if (!pFile)
+            QelScript::ReportFailure("ContentCheck::HUD : *** FAILURE ***\n\t...'%s' does not load\n", pszName);
+        for (uint32_t i = 0; pFile && i < pFile->GetCount(); ++i) {
+            const Datum* pKey = pFile->GetAt(i);
+            if (!std::string_view(pKey->GetName().CStr()).ends_with("SlideFrames")) continue;
+            if (std::strtol(pKey->GetValue().CStr(), nullptr, 10) < 1)
+                QelScript::ReportFailure("ContentCheck::HUD : *** FAILURE ***\n\t...'%s' must be 1 or more\n",
+                                         pKey->GetName().CStr());
+        }
+    }
+    {
+        const HudInstanceReportFilter filter;
         const QelPtr<HudMan> pHud = new HudMan();
         pHud->Start();
         pHud->OnKill();
@@ -879,6 +919,41 @@ void CheckRuleGrammar(const char*)
     }
 }
 
+// The bundle every match loads, which holds the creature classes' meshes.
+constexpr const char* kGrubMeshBundle = "bundles:/In-Game.bdl";
+
+void ReportMissingOnMesh(const Datum& group, const char* pszMesh, const char* pszWhat, const std::string& name)
+{
+    QelScript::ReportFailure("ContentCheck::GrubClasses : *** FAILURE ***\n\t...line %u, the class %s: its mesh '%s' in %s "
+                             "has no %s '%s'\n",
+                             group.GetLine(), group.GetName().CStr(), pszMesh, kGrubMeshBundle, pszWhat, name.c_str());
+}
+
+// A class's mesh holds every clip the poser plays and every locator it hangs things on; its
+// companion mesh holds the clip that shows the electrocution.
+void CheckGrubClassMeshes(const Datum& group, const GrubClassInfo& info)
+{
+    const char* pszMesh = info.MeshResource ? info.MeshResource : "";
+    VisitMeshInstance(kGrubMeshBundle, pszMesh, [&](IXMeshInstance* pMesh) {
+        int32_t nClip = -1;
+        for (const std::string& clip : GrubPoser::RequiredMeshClips())
+            if (XFAILED(pMesh->GetAnimIndex(clip.c_str(), &nClip)) || nClip < 0)
+                ReportMissingOnMesh(group, pszMesh, "clip", clip);
+        XContainer* pRoot = BaseMesh::GraphRootOf(pMesh);
+        for (const std::string& locator : GrubPoser::RequiredMeshLocators()) {
+            NodeTransformElement element;
+            if (!pRoot || XFAILED(NodeTransformElement::Find(locator.c_str(), element, pRoot)))
+                ReportMissingOnMesh(group, pszMesh, "locator", locator);
+        }
+    });
+    const char* pszCompanion = info.ElectrocutedMeshResource ? info.ElectrocutedMeshResource : "";
+    VisitMeshInstance(kGrubMeshBundle, pszCompanion, [&](IXMeshInstance* pMesh) {
+        int32_t nClip = -1;
+        if (XFAILED(pMesh->GetAnimIndex(GrubPoser::CompanionClipName(), &nClip)) || nClip < 0)
+            ReportMissingOnMesh(group, pszCompanion, "clip", GrubPoser::CompanionClipName());
+    });
+}
+
 // Every creature class reads as the game reads it, and the rule grammar gives a creature of each
 // class all its statistics at turn start: the creature statistics report every keyword the
 // grammar does not answer.
@@ -906,6 +981,7 @@ void CheckGrubClasses(const char* pszName)
     for (uint32_t i = 0; i < ResourceGroupMan::GetGroupCount(kResourceType_GrubClass); ++i) {
         GrubClassInfo info;
         ResourceGroupMan::ReadGrubClass(i, info);
+        if (const Datum* pGroup = ResourceGroupMan::GetGroup(kResourceType_GrubClass, i)) CheckGrubClassMeshes(*pGroup, info);
         if (!bGrammar) continue;
         archive.Enter();
         if (info.ShortName) archive.AddWords(info.ShortName);
@@ -1305,6 +1381,7 @@ constexpr ContentChecker kCheckers[] = {
     {"commondata/AIStables.txt", CheckComputerTeams},
     {"commondata/Scripts/AI/CpuCharacter.txt", CheckCpuCharacters},
     {"commondata/Scripts/Themes.txt", CheckThemes},
+    {"commondata/Scripts/Speech.txt", CheckSpeechBanks},
     {"commondata/Scripts/GrubClasses.txt", CheckGrubClasses},
     {"commondata/Scripts/DefaultBindings.txt", CheckDefaultBindings},
     {"commondata/Scripts/Grub.txt", CheckGrubData},
@@ -1330,10 +1407,12 @@ constexpr ContentChecker kCheckers[] = {
     {"DataPC/language/AllText*.bin", nullptr, CheckTextTable},
     // The lip-sync tables are read with their groups, through the description.
     {"Audio/PC/Fracas.fev", CheckEventDescription},
+    {"DataPC/Movies/*.wmv", CheckMovie},
     {"MatronConfig.txt", nullptr, CheckPlatformForms},
     {"commondata/AppletConfig.txt", CheckPlatformConfig},
     // Read by the matron through "commondata/AppletConfig.txt".
     {"SwitchMsWin.txt", nullptr},
+    {"TargetSteam.txt", nullptr},
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "Content/ShaderLibraryContent.h"
 #include "Content/TextContent.h"
 #include "Content/WeaponCacheContent.h"
+#include "Content/MovieContent.h"
 
 #include "QelScript/StoryCompiler.h"
 #include "XBase/XString.h"
@@ -42,6 +43,8 @@ constexpr const char* kPhysicsShapeOutputs[] = {"common/Spans/*.pob"};
 constexpr const char* kEventDescriptionOutputs[] = {"audio/PC/Fracas.fev"};
 // The forms of the platform's message kinds are the "data_forms" of the matron configuration,
 // whose other settings are the readable "Matron.txt" beside the table.
+// The boot movies; ".wmv" is the game's name for them, whatever the writer puts inside.
+constexpr const char* kMovieOutputs[] = {"data/Movies/*.wmv"};
 constexpr const char* kPlatformFormsOutputs[] = {"QelPlatformscripts/MatronConfig.txt"};
 constexpr const char* kPlatformFormsCompanions[] = {"QelPlatformscripts/Matron.txt"};
 
@@ -58,6 +61,7 @@ constexpr ContentProducer kProducers[] = {
     {"common/WeaponCache.txt", kWeaponCacheOutputs, ProduceWeaponCache},
     {"common/Spans/*.pob.pgm", kPhysicsShapeOutputs, ProducePhysicsShape},
     {"audio/PC/Fracas.fev", kEventDescriptionOutputs, ProduceEventDescription, ListLipSyncTables},
+    {"data/Movies/*.movie.txt", kMovieOutputs, ProduceMovie},
     {"QelPlatformscripts/PlatformForms.table", kPlatformFormsOutputs, ProducePlatformForms, nullptr,
      kPlatformFormsCompanions},
 };

@@ -4,6 +4,8 @@
 #include "Content/TextContent.h"
 
 #include "Grubs/FrontEnd/FeBaseScreen.h"
+#include "Grubs/FrontEnd/FeButtonItemImpl.h"
+#include "Grubs/FrontEnd/FeScreenFactory.h"
 #include "Grubs/FrontEnd/FeScreenNames.h"
 
 #include "Grubs/Game/LoadingScreen.h"
@@ -20,6 +22,7 @@
 #include "Grubs/Gui/GuiListItemImpl.h"
 #include "Grubs/Gui/GuiMeshItemImpl.h"
 #include "Grubs/Gui/GuiObjectImpl.h"
+#include "Grubs/Gui/GuiRenderAccess.h"
 #include "Grubs/Gui/GuiTextItemImpl.h"
 #include "Grubs/Gui/GuiTextLibImpl.h"
 #include "Grubs/Gui/GuiTextEditItemImpl.h"
@@ -197,6 +200,13 @@ constexpr GuiField kGuiFeBaseScreenFields[] = {
     {"MaxFragments", GuiFieldKind::kFragmentSlots, FeBaseScreen::kMaxFragments},
     {"Fragments", GuiFieldKind::kFragments, 0, 0.0f, true},
 };
+// A front-end button: the grid's children, then the button's own fields.
+constexpr GuiField kGuiFeButtonFields[] = {
+    {"Target", GuiFieldKind::kHashedName},
+    {"NoNavigate", GuiFieldKind::kByte},
+    {"ChatTopic", GuiFieldKind::kHashedName},
+    {"Silent", GuiFieldKind::kByte},
+};
 
 // The classes the compiler knows, by the name the source's Type gives. Item classes add their
 // factory when they are built; the lint builds the records of those classes through it.
@@ -212,6 +222,7 @@ constexpr GuiClassRow kGuiClassRows[] = {
     {"VideoItemImpl", GuiRecordKind::kItem, kGuiVideoFields, &Gui::VideoItemImpl::Factory},
     {"TextEditItemImpl", GuiRecordKind::kItem, kGuiTextEditFields, &Gui::TextEditItemImpl::Factory},
     {"FeBaseScreen", GuiRecordKind::kList, kGuiFeBaseScreenFields, &FeBaseScreen::Factory},
+    {"FeButtonItemImpl", GuiRecordKind::kList, kGuiFeButtonFields, &FeButtonItemImpl::Factory},
     {"PageStyle", GuiRecordKind::kStyle, kGuiPageStyleFields, nullptr},
     {"ParagraphStyle", GuiRecordKind::kStyle, kGuiParagraphStyleFields, nullptr},
     {"FontStyle", GuiRecordKind::kStyle, kGuiFontStyleFields, nullptr},
@@ -990,15 +1001,13 @@ void CheckGuiItemFactory(const GuiSourceRecord& record, Gui::TypeLibImpl::Factor
                                            " bytes unread by the factory of its class, not " + std::to_string(uLeft));
 }
 
-// Flow items lay their text out, with their fonts, as they are built: the records are built as the
-// game builds them, with the graphical resource manager set up (as the render manager sets it up,
-// once for the lint's run) and the font bundle loaded.
-class GuiLintFonts
+// A bundle loaded for the lint's checks, with the graphical resource manager set up as the render
+// manager sets it up (once for the lint's run). Flow items lay their text out, with their fonts, as
+// they are built, so the records are built with the font bundle loaded.
+class GuiLintBundle
 {
 public:
-    static constexpr const char* kFontBundle = "bundles:/font.bdl";
-
-    GuiLintFonts()
+    explicit GuiLintBundle(const char* pszBundle) : m_pszBundle(pszBundle)
     {
         m_pHeld = Qelmo::Get()->GetInstance(CLSID_XGraphicalResourceManager);
         m_pManager = XGraphicalResourceManager::GetInstancePtr();
@@ -1008,24 +1017,78 @@ public:
                 CreateGameObject<IXCullSortAction>(CLSID_XCullSortAction, IID_IXCullSortAction);
             if (s_pCullSort) m_pManager->Initialise(s_pCullSort);
         }
-        m_bLoaded = m_pManager->IsInitialised() && XSUCCEEDED(m_pManager->LoadBundleByName(kFontBundle));
+        m_bLoaded = m_pManager->IsInitialised() && XSUCCEEDED(m_pManager->LoadBundleByName(m_pszBundle));
     }
-    ~GuiLintFonts()
+    ~GuiLintBundle()
     {
-        if (m_bLoaded) m_pManager->UnloadBundle(kFontBundle);
+        if (m_bLoaded) m_pManager->UnloadBundle(m_pszBundle);
     }
-    GuiLintFonts(const GuiLintFonts&) = delete;
-    GuiLintFonts& operator=(const GuiLintFonts&) = delete;
+    GuiLintBundle(const GuiLintBundle&) = delete;
+    GuiLintBundle& operator=(const GuiLintBundle&) = delete;
+
+    bool IsLoaded() const { return m_bLoaded; }
 
 private:
+    const char* m_pszBundle;
     QelPtr<IXUnknown> m_pHeld;
     XGraphicalResourceManager* m_pManager = nullptr;
     bool m_bLoaded = false;
 };
 
+constexpr const char* kGuiLintFontBundle = "bundles:/font.bdl";
+constexpr const char* kGuiLintButtonBundle = "bundles:/Gui.bdl";
+
+// Every style of the button table finds, in the GUI bundle, its rig with the node and the three
+// clips a button plays, and its mesh with the material's float that the highlight goes to.
+void CheckGuiButtonStyles()
+{
+    const GuiLintBundle bundle(kGuiLintButtonBundle);
+    if (!bundle.IsLoaded()) {
+        ReportFrontEndGui(kGuiLintButtonBundle, "does not load: the buttons' meshes and rigs are in it");
+        return;
+    }
+    for (const FeButtonStyle& style : FeButtonItemImpl::GetStyles()) {
+        const std::string styleName = style.pszMesh ? style.pszMesh : "the default";
+        QelPtr<IXMeshInstance> pRig;
+        Gui::RenderAccess::CreateInstanceIn(style.pszRig, FeButtonItemImpl::kRigLayers, IID_IXMeshInstance, pRig);
+        if (!pRig) {
+            ReportFrontEndGui(styleName, std::string("has the rig ") + style.pszRig + ", which is no mesh of the GUI bundle");
+        } else {
+            XMatrix43f locator;
+            if (XFAILED(pRig->GetNodeMatrix("locator1", locator)))
+                ReportFrontEndGui(styleName, std::string("has the rig ") + style.pszRig + " without the node locator1");
+            for (const char* pszClip : {"Start", "Idle", "End"}) {
+                int32_t nClip = -1;
+                if (XFAILED(pRig->GetAnimIndex(pszClip, &nClip)))
+                    ReportFrontEndGui(styleName, std::string("has the rig ") + style.pszRig + " without the clip " + pszClip);
+            }
+        }
+        if (!style.pszMesh) continue;
+        QelPtr<IXMeshInstance> pMesh;
+        Gui::RenderAccess::CreateInstanceIn(style.pszMesh, FeButtonItemImpl::kRigLayers, IID_IXMeshInstance, pMesh);
+        if (!pMesh) {
+            ReportFrontEndGui(styleName, "is no mesh of the GUI bundle");
+            continue;
+        }
+        IXUniformFloat* pHighlight = nullptr;
+        if (XFAILED(pMesh->FindShaderFloat(style.pszMaterial, style.pszUniform, &pHighlight)) || !pHighlight)
+            ReportFrontEndGui(styleName, std::string("has no material ") + style.pszMaterial + " with the float " +
+                                             style.pszUniform);
+        if (pHighlight) pHighlight->Release();
+    }
+}
+
+// The name of the front end's item type of that id when the type is not built yet; null otherwise.
+const char* FindUnbuiltFrontEndType(uint32_t uTypeId)
+{
+    for (const FeItemTypeRow& row : FeScreenFactory::GetItemTypeRows())
+        if (!row.pfnFactory && Gui::Hash::Of(row.pszType) == uTypeId) return row.pszType;
+    return nullptr;
+}
+
 void CheckGuiRecords(const GuiCompiledSource& source)
 {
-    const GuiLintFonts fonts;
+    const GuiLintBundle fonts(kGuiLintFontBundle);
     if (Gui::DataLibImpl::GetRecordCount() != source.records.size())
         ReportFrontEndGui("FrontEnd", "holds " + std::to_string(Gui::DataLibImpl::GetRecordCount()) +
                                           " records, its source " + std::to_string(source.records.size()));
@@ -1044,6 +1107,9 @@ void CheckGuiRecords(const GuiCompiledSource& source)
         if (peek.m_Size >= 4) peek.Read(uTypeId);
         const Gui::TypeLibImpl::Factory pfnFactory =
             FindGuiItemClass(uTypeId) ? Gui::TypeLibImpl::Find(uTypeId) : nullptr;
+        if (const char* pszUnbuilt = FindUnbuiltFrontEndType(uTypeId))
+            ReportFrontEndGui(record.name, std::string("is of the front end's type ") + pszUnbuilt +
+                                               ", which this build does not make");
         std::string error;
         if (pfnFactory) CheckGuiItemFactory(record, pfnFactory);
         else if (!ReadGuiRecord(cursor, record, error))
@@ -1153,6 +1219,44 @@ void CheckGuiFrontEndScreens(const QelScript::Datum& tree)
     }
 }
 
+// A button goes back or to a screen of the file, and the children it binds by name are of the kinds
+// it binds: "BoxButton" a mesh, "TextDescriptive" a text.
+void CheckGuiButtonBlock(const QelScript::Datum& tree, const QelScript::Datum& block)
+{
+    const auto typeOf = [](const QelScript::Datum* pBlock) {
+        const QelScript::Datum* pType = pBlock ? pBlock->FindNext("Type") : nullptr;
+        return pType ? std::string(GuiValueOf(*pType)) : std::string();
+    };
+    const std::string name(GuiNameOf(block));
+    const QelScript::Datum* pTarget = block.FindNext("Target");
+    const std::string target = pTarget ? std::string(GuiValueOf(*pTarget)) : std::string();
+    if (!target.empty() && target != "BACK" && typeOf(FindGuiBlockExactly(&tree, target)) != "FeBaseScreen")
+        ReportFrontEndGui(name, "goes to '" + target + "', which is neither BACK nor a screen (FeBaseScreen)");
+    const QelScript::Datum* pChildren = block.FindNext("Children");
+    struct Bound
+    {
+        const char* pszChild;
+        const char* pszType;
+    };
+    for (const Bound& bound : {Bound{"BoxButton", "MeshItemImpl"}, Bound{"TextDescriptive", "TextItemImpl"}}) {
+        const QelScript::Datum* pChild = FindGuiBlockExactly(pChildren, bound.pszChild);
+        if (pChild && typeOf(pChild) != bound.pszType)
+            ReportFrontEndGui(name, std::string("has a ") + bound.pszChild + " that is no " + bound.pszType);
+    }
+}
+
+// Every button of the file, at any depth of children.
+void CheckGuiButtons(const QelScript::Datum& tree, const QelScript::Datum& blocks, uint32_t uDepth = 0)
+{
+    if (uDepth > kGuiMaxDepth) return;
+    for (uint32_t i = 0; i < blocks.GetCount(); ++i) {
+        const QelScript::Datum& block = *blocks.GetAt(i);
+        const QelScript::Datum* pType = block.FindNext("Type");
+        if (pType && GuiValueOf(*pType) == "FeButtonItemImpl") CheckGuiButtonBlock(tree, block);
+        if (const QelScript::Datum* pChildren = block.FindNext("Children")) CheckGuiButtons(tree, *pChildren, uDepth + 1);
+    }
+}
+
 }  // namespace
 
 bool CompileGuiSource(const QelScript::Datum& tree, std::endian order, GuiCompiledSource& out, std::string& error)
@@ -1220,10 +1324,12 @@ void CheckFrontEndGui(const char* pszName, const char* pszSource)
     if (Gui::DataLibImpl::HasBody()) {
         CheckGuiRecords(source);
         CheckGuiBlankScreen();
+        CheckGuiButtonStyles();
         if (const ContentSourceTree tree(text, pszSource); tree.Get()) {
             CheckGuiPauseScreens(*tree.Get());
             CheckGuiFlowScreens(*tree.Get());
             CheckGuiFrontEndScreens(*tree.Get());
+            CheckGuiButtons(*tree.Get(), *tree.Get());
         }
     }
     Gui::TextLibImpl::Done();

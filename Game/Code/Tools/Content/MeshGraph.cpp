@@ -195,7 +195,7 @@ QelPtr<XPsShaderInstance> MakeMaterialShader(const MeshMaterial& material, bool 
 
     float afColour[4];
     ArgbToFloats(material.uColour, afColour);
-    const float afLook[4] = {material.bLit ? 1.0f : 0.0f, material.bTeamColour ? 1.0f : 0.0f, 0.0f, 0.0f};
+    const float afLook[4] = {material.bLit ? 1.0f : 0.0f, static_cast<float>(material.uTeamColour), 0.0f, 0.0f};
     pShader->AppendUniform(NamedUniform("ModelViewProj", MakeSceneObject<XUniformWorldViewProjectionMatrix>()));
     if (bSkinned) {
         pShader->AppendUniform(NamedUniform("ViewMatrix", MakeSceneObject<XUniformViewMatrix>()));
@@ -204,7 +204,7 @@ QelPtr<XPsShaderInstance> MakeMaterialShader(const MeshMaterial& material, bool 
     pShader->AppendUniform(VectorUniform("colour0", afColour));
     pShader->AppendUniform(VectorUniform("MeshLook", afLook));
     pShader->AppendUniform(FloatUniform("AlphaNum", 1.0f));
-    if (material.bTeamColour) pShader->AppendUniform(FloatUniform("TeamcolourNum", 0.0f));
+    if (material.uTeamColour != 0) pShader->AppendUniform(FloatUniform("TeamcolourNum", 0.0f));
     for (const MeshUniform& value : material.uniforms)
         pShader->AppendUniform(value.uCount == 1 ? FloatUniform(value.name.c_str(), value.afValue[0])
                                                  : VectorUniform(value.name.c_str(), value.afValue));

@@ -60,7 +60,7 @@ bool ReadMaterial(const Datum& entry, MeshMaterial& rMaterial, std::string& erro
         return false;
     const ContentSourceBlock named(entry, "material " + rMaterial.name);
     if (!named.Colour("Colour", rMaterial.uColour, error) || !named.String("Texture", 256, rMaterial.texture, error) ||
-        !named.Flag("Lit", rMaterial.bLit, error) || !named.Flag("TeamColour", rMaterial.bTeamColour, error) ||
+        !named.Flag("Lit", rMaterial.bLit, error) || !named.Integer("TeamColour", 0, 2, rMaterial.uTeamColour, error) ||
         !named.Flag("TwoSided", rMaterial.bTwoSided, error) ||
         !named.Choice("Blend", {"Opaque", "Alpha", "Add"}, uBlend, error) || !ReadUniforms(named, rMaterial, error))
         return false;

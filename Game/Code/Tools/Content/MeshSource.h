@@ -67,7 +67,9 @@ struct MeshMaterial
     uint32_t uColour = 0xFFFFFFFF;  // AARRGGBB
     std::string texture;            // an image recipe file, or empty
     bool bLit = true;
-    bool bTeamColour = false;       // tinted by "TeamcolourNum"
+    // 0 untinted; tinted by "TeamcolourNum" holding the colour index (1, as creatures and gadgets
+    // set it) or the colour number, the index + 1 (2, as the HUD sets it).
+    uint32_t uTeamColour = 0;
     bool bTwoSided = false;
     MeshBlendMode eBlend = MeshBlendMode::Opaque;
     std::vector<MeshUniform> uniforms;

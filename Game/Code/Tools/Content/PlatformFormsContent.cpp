@@ -11,6 +11,7 @@
 #include "QelScript/QelScript.h"
 #include "QelScript/Utils.h"
 
+#include "XBase/QelAssert.h"
 #include "XBase/XMemStorage.h"
 
 #include <algorithm>
@@ -42,6 +43,19 @@ constexpr const char* kGameTakenKinds[] = {
     "DialogReq",     "PriDialogReq",       "PendingDialogReq",  "DialogRst",  "TranslationReq", "PauseReq",
     "UnPauseReq",    "MainMenuReq",        "InGameMenuReq",     "QelPlatformSaveReq", "DLC_DownloadedReq", "PadBinding",
 };
+
+// The kinds the bridge, the portal and their gamers resolve when they open.
+constexpr const char* kBridgeAndPortalKinds[] = {
+    "BridgeOpenAck",     "BridgeKillAck",        "BridgeStopRst",      "BridgeInsertLogin",
+    "BridgeUpdateLogin", "BridgeRemoveLogin",    "PortalOpenAck",      "PortalKillAck",
+    "PortalStopRst",     "PortalInsertGamer",    "PortalUpdateGamer",  "PortalRemoveGamer",
+    "PortalInsertBan",   "PortalRemoveBan",      "PortalResendAchievements", "PortalResendAwards",
+    "PortalPartyMembers", "PortalSocialNetworkCaps", "PortalLoginData", "AwardDataItem",
+    "TargetGamerData",   "TextVerify",
+};
+
+// The corners a target's "overlay" names.
+constexpr const char* kOverlayPositionNames[] = {"top_left", "top_right", "bottom_left", "bottom_right"};
 
 const char* KindNameOf(const std::string& shortKind)
 {
@@ -282,6 +296,23 @@ void CheckPlatformConfig(const char* pszName)
         dict.GetCode(pszKind);
     uint32_t aCodes[QelPlatform::kBoundKindCount];
     dict.Bind(aCodes);
+    for (const char* pszKind : kBridgeAndPortalKinds) dict.GetCode(pszKind);
     bool bAutoBridge = false;
     QelScript::ToBool("auto_bridge", &matron->GetConfig(), bAutoBridge);
+
+    // Every target the bridge may open, with the settings it and its target read; each joins the
+    // configuration as the bridge's would.
+    const Datum* pTargets = matron->GetConfig().FindNext("targets");
+    QELASSERT(pTargets != 0);
+    for (uint32_t i = 0; pTargets && i < pTargets->GetCount(); ++i) {
+        matron->ConfigureTarget(pTargets->GetAt(i)->GetValue().CStr());
+        const Datum* pConfig = &matron->GetConfig();
+        bool bOption = false;
+        for (const char* pszOption : {"auto_portal", "portal_return_to_title_on_logout", "auto_confab"})
+            QELASSERT(XSUCCEEDED(QelScript::ToBool(pszOption, pConfig, bOption)));
+        uint32_t uNumber = 0;
+        QelScript::ToNumber("?player_award_retry_delay", pConfig, uNumber);
+        QELASSERT(XSUCCEEDED(QelScript::ToIndex("overlay", pConfig, kOverlayPositionNames,
+                                                static_cast<uint32_t>(std::size(kOverlayPositionNames)), uNumber)));
+    }
 }

@@ -122,6 +122,17 @@ bool MethodImpl::EndTickerWithAnswer(uint32_t uRequestCode, const Handle<DataPag
     return true;
 }
 
+void MethodImpl::StopOnReport(const Handle<DataPageImpl>& report)
+{
+    uint32_t Result = kResult_Failure;
+    report->CheckedGet("Result", Result);
+    if (Result == kResult_Success)
+        Kill();
+    else
+        Fail(Result);
+    if (m_TickerExpect != 0) EndTicker(Result);
+}
+
 void MethodImpl::EnterOpening()
 {
     m_State = KeepOnly(m_State, kState_Busy | kState_Opening) | kState_Busy | kState_Opening;

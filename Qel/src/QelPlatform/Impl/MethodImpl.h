@@ -88,6 +88,11 @@ public:
     uint32_t GetTickerExpect() const { return m_TickerExpect; }
     QelResult GetTickerResult() const { return m_TickerResult; }
 
+    // The target stopped this object by itself (a "...StopRst" page): an orderly stop ("Result"
+    // kResult_Success) asks for the kill, any other result is recorded as the failure, and a
+    // ticker still waiting ends with it.
+    void StopOnReport(const Handle<DataPageImpl>& report);
+
 protected:
     MethodImpl() = default;
 

@@ -1,6 +1,7 @@
 #include "QelPlatform/Targ/TargetMakers.h"
 
 #include "QelPlatform/Impl/TargetImpl.h"
+#include "QelPlatform/Targ/Mswin/Steam/TargetSteam.h"
 
 #include "XBase/StandardWrappers.h"
 
@@ -11,8 +12,9 @@ namespace QelPlatform {
 
 namespace {
 
-// No target is built into the program yet.
-constexpr std::array<TargetMaker, 0> kTargetMakers{};
+constexpr std::array<TargetMaker, 1> kTargetMakers{{
+    {"Steam", &TargetSteam::Make},
+}};
 
 std::span<const TargetMaker> g_TargetMakers = kTargetMakers;
 

@@ -50,6 +50,42 @@ inline std::string SwitchFormsText()
     NewsDataCheck { Gophid = kClassId_Uint32; }
     Probe { Serial = kClassId_Uint32; Result = kClassId_Uint32; Gophid = kClassId_Uint32; }
     Answer { Result = kClassId_Uint32; }
+    PadBinding = AppletMsg { GamerCode = kClassId_Uint64; Operation = kClassId_String; PadIndex = kClassId_Sint32; }
+    BridgeOpenAck { Result = kClassId_Uint32; Dialog = kClassId_DataPage; }
+    BridgeKillAck { Result = kClassId_Uint32; Dialog = kClassId_DataPage; }
+    BridgeStopRst { Result = kClassId_Uint32; Dialog = kClassId_DataPage; }
+    BridgeInsertLogin { LoginCode = kClassId_Uint64; LoginName = kClassId_String; TargetLoginData = kClassId_DataPage; }
+    BridgeUpdateLogin { LoginCode = kClassId_Uint64; TargetLoginData = kClassId_DataPage; }
+    BridgeRemoveLogin { LoginCode = kClassId_Uint64; }
+    TargetLoginData; TargetGamerData;
+    AwardDataItem { AwardName = kClassId_String; }
+    PortalLoginData { LoginCode = kClassId_Uint64; LoginName = kClassId_String; TargetLoginData = kClassId_DataPage; }
+    PortalOpenReq { LoginList = kClassId_Vector; }
+    PortalOpenAck { Result = kClassId_Uint32; }
+    PortalKillAck { Result = kClassId_Uint32; Dialog = kClassId_DataPage; }
+    PortalStopRst { Result = kClassId_Uint32; Dialog = kClassId_DataPage; }
+    PortalInsertGamer { Result = kClassId_Uint32; GamerCode = kClassId_Uint64; GamerName = kClassId_String;
+        LoginCode = kClassId_Uint64; TargetGamerData = kClassId_DataPage; }
+    PortalUpdateGamer { Result = kClassId_Uint32; GamerCode = kClassId_Uint64; GamerName = kClassId_String;
+        TargetGamerData = kClassId_DataPage; }
+    PortalRemoveGamer { Result = kClassId_Uint32; GamerCode = kClassId_Uint64; }
+    PortalInsertBan { GamerCode = kClassId_Uint64; BanType = kClassId_Sint32; }
+    PortalRemoveBan { GamerCode = kClassId_Uint64; BanType = kClassId_Sint32; }
+    PortalResendAchievements; PortalResendAwards;
+    PortalPartyMembers { Members = kClassId_Vector; }
+    PortalSocialNetworkCaps { SocialNetworkCaps = kClassId_Uint32; }
+    PortalSetOnlinePresence { PresenceMode = kClassId_String; GamerCode = kClassId_Uint64; Gophid = kClassId_Uint32; }
+    PortalGivePlayerAwards { GamerCode = kClassId_Uint64; AwardsList = kClassId_Vector; Gophid = kClassId_Uint32; }
+    PortalOnlineAccessReq { Gophid = kClassId_Uint32; }
+    PortalOnlineMultiAccessReq { Gophid = kClassId_Uint32; }
+    PortalPromptLoginReq { MaxLogins = kClassId_Uint32; Gophid = kClassId_Uint32; }
+    PortalTextVerify { Gophid = kClassId_Uint32; TextList = kClassId_Vector; }
+    TextVerify { Text = kClassId_String; Pass = kClassId_Bool; }
+    TargetUpdateInvolved { GamerCode = kClassId_Uint64; Involved = kClassId_Uint32; }
+    UmpireOpenAck { Result = kClassId_Uint32; }
+    UmpireKillAck { Result = kClassId_Uint32; }
+    FinderDiscoverReq;
+    RankedDiscoverReq = FinderDiscoverReq;
 )";
     for (const char* pszKind : QelPlatform::kBoundKindNames)
         if (text.find(std::string("    ") + pszKind + " ") == std::string::npos &&
@@ -113,7 +149,7 @@ bool WaitUntil(Condition condition)
 }
 
 // A target that counts its pumps, keeps every page it is handed with the pump count at that
-// moment, and can be held inside its pump until the test opens the gate (at most 30 seconds).
+// moment (and the page itself), and can be held inside its pump until the test opens the gate (at most 30 seconds).
 class RecordingTarget : public QelPlatform::TargetImpl
 {
 public:
@@ -121,6 +157,7 @@ public:
     {
         uint32_t uKind;
         uint32_t uPumpsBefore;
+        QelPlatform::Handle<QelPlatform::DataPageImpl> page;
     };
 
     static QelPlatform::Handle<QelPlatform::TargetImpl> Make(const QelPtr<QelScript::Datum>& config,
@@ -134,7 +171,12 @@ public:
         return target;
     }
 
-    // The target the last Make made.
+    ~RecordingTarget() override
+    {
+        if (s_pLast == this) s_pLast = nullptr;
+    }
+
+    // The target the last Make made, while it lives.
     static RecordingTarget* Last() { return s_pLast; }
 
     void Pump() override
@@ -152,7 +194,7 @@ public:
     bool HandlePage(const QelPlatform::Handle<QelPlatform::DataPageImpl>& page) override
     {
         const std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Deliveries.push_back({page->GetFormCode(), m_uPumps.load()});
+        m_Deliveries.push_back({page->GetFormCode(), m_uPumps.load(), page});
         return true;
     }
 

@@ -3,6 +3,7 @@
 
 #include "XBase/QelAssert.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,18 @@
 #include <vector>
 
 // Hostile input fails checks by the thousand; their reports would bury the fuzzer's own output.
+// Lays the input over a saved block: its first four bytes pick where (modulo the block's size),
+// the rest overwrite from there on, wrapping at the end. State fuzzers start from a block the
+// classes wrote, so that most of what they restore is well formed.
+inline void QelFuzzOverlay(std::vector<uint8_t>& block, const uint8_t* pData, size_t nSize)
+{
+    if (block.empty() || nSize < 4) return;
+    uint32_t uAt = 0;
+    std::memcpy(&uAt, pData, 4);
+    uAt %= static_cast<uint32_t>(block.size());
+    for (size_t i = 4; i < nSize; ++i) block[(uAt + i - 4) % block.size()] = pData[i];
+}
+
 inline void QelFuzzSilenceChecks()
 {
     QelSetAssertSink([](const QelAssertReport&) {});

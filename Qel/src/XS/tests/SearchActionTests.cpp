@@ -74,6 +74,9 @@ TEST(SearchAction, FindsByNameAndPath)
         {"Body", graph.shape, "Root|Body"},
         {"ColourG", graph.colour, "Root"},
         {"Skin|Colour", graph.colour, "Root"},
+        // The shape's name leads on to its shader's values, as a mesh names a material's both.
+        {"Body|Colour", graph.colour, "Root"},
+        {"Body|Skin|Colour", graph.colour, "Root"},
         {"Nonesuch", nullptr, ""},
         {"a|Body", nullptr, ""},
     };

@@ -215,16 +215,16 @@ class FakeAnalyticsManager : public QelObject<IXAnalyticsManager, QEL::OnHeap>
     HRESULT Initialise(const QelScript::Datum* pSettings) override;
     HRESULT Shutdown() override;
     HRESULT Update(uint32_t uStepMs) override;
-    HRESULT Count(IXUnknown*, const char*, const char*) override { return S_OK; }
-    HRESULT Value(IXUnknown*, const char*, const char*, int32_t, uint32_t) override { return S_OK; }
-    HRESULT WeaponValue(IXUnknown*, const char*, const char*, const char*, int32_t, uint32_t) override { return S_OK; }
-    HRESULT MissionValue(IXUnknown*, const char*, const char*, const char*, int32_t, uint32_t) override { return S_OK; }
+    HRESULT Count(uint64_t, const char*, const char*) override { return S_OK; }
+    HRESULT Value(uint64_t, const char*, const char*, int32_t, uint32_t) override { return S_OK; }
+    HRESULT WeaponValue(uint64_t, const char*, const char*, const char*, int32_t, uint32_t) override { return S_OK; }
+    HRESULT MissionValue(uint64_t, const char*, const char*, const char*, int32_t, uint32_t) override { return S_OK; }
     HRESULT GroupText(const char*, const char*, uint32_t) override { return S_OK; }
     HRESULT GameStarted() override { return S_OK; }
     HRESULT MatchEnded() override { return S_OK; }
     HRESULT Send() override { return S_OK; }
     bool IsBusy() override { return false; }
-    HRESULT Metric(IXUnknown*, const char*, const char*, uint32_t, uint32_t) override { return S_OK; }
+    HRESULT Metric(uint64_t, const char*, const char*, uint32_t, uint32_t) override { return S_OK; }
 };
 
 class FakeHttpManager : public QelObject<IXHttpManager, QEL::OnHeap>

@@ -11,6 +11,8 @@
 // AudioMix32 times one audio update of 33 ms (1584 frames) into the null output with 32 looping
 // 3-D instances of decoded mono sounds playing around the listener, and counts the allocations
 // made once they play (they must stay 0).
+// MovieDecode decodes and scales the frames of a 640 x 360 movie (made in memory by the movie
+// writer) on one thread in stepping mode: frames per second, rewinding at its end.
 
 #include "media/XAnimChannel.h"
 #include "media/XAudioManager.h"
@@ -21,6 +23,8 @@
 #include "media/XPfxEmitter.h"
 #include "media/XPfxGravityModule.h"
 #include "media/XPfxSizeLifeModule.h"
+#include "media/XMovieDecoder.h"
+#include "media/XMovieFrameSink.h"
 
 #include "XBase/QelObjectFile.h"
 #include "XBase/QelPtr.h"
@@ -29,6 +33,7 @@
 #include "../tests/AnimRuntimeSupport.h"
 #include "../tests/AudioDrive.h"
 #include "../tests/MediaEngine.h"
+#include "../tests/MovieTestSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -306,5 +311,37 @@ void AudioMix32(benchmark::State& state)
     pManager->Shutdown();
 }
 BENCHMARK(AudioMix32)->Unit(benchmark::kMicrosecond);
+
+// Moving stripes, so that every frame differs from the one before as a film's do.
+void MovingStripes(uint32_t uFrame, uint32_t uWidth, uint32_t uHeight, std::vector<MovieTest::Bgra>& pixels)
+{
+    for (uint32_t y = 0; y < uHeight; ++y)
+        for (uint32_t x = 0; x < uWidth; ++x) {
+            const uint8_t level = static_cast<uint8_t>((x + y + uFrame * 9) * 3);
+            pixels[size_t(y) * uWidth + x] = MovieTest::Bgra{level, static_cast<uint8_t>(255 - level), 128, 255};
+        }
+}
+
+void MovieDecode(benchmark::State& state)
+{
+    const std::string movie = MovieTest::MakeMovie(640, 360, 50, 25, MovingStripes);
+    XMovieFrameSink sink;
+    XMovieDecoder decoder(sink);
+    XString failure;
+    if (XFAILED(decoder.Open(MovieTest::StreamOf(movie), failure))) {
+        state.SkipWithError(failure.CStr());
+        return;
+    }
+    int64_t nFrames = 0;
+    for (auto _ : state) {
+        if (!decoder.DeliverNextFrame()) {
+            decoder.Rewind();
+            continue;
+        }
+        ++nFrames;
+    }
+    state.counters["frames"] = benchmark::Counter(static_cast<double>(nFrames), benchmark::Counter::kIsRate);
+}
+BENCHMARK(MovieDecode)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

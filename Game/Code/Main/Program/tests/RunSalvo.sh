@@ -48,4 +48,6 @@ set -e
 # The loaders' own lines come between the program's.
 [[ "$(grep '^Salvo:' first.out)" == "Salvo: running"$'\n'"$frontend"$'\n'"Salvo: shut down" ]] || { echo "unexpected output:"; cat first.out; exit 1; }
 ! grep -q "no class is registered for GameFlow" first.err || { echo "the game flow is missing"; exit 1; }
+# The legal screen is made from its record before the front end starts.
+! grep -q "attempt to create a screen" first.err || { echo "the legal screen was not made"; exit 1; }
 echo "Salvo started, booted to the front end, refused a second copy and shut down through the game flow"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -377,6 +378,74 @@ TEST_F(BaseLandscapeTest, StateSavesAndRestoresAndRefusesForeignBlocks)
     ASSERT_TRUE(landscape->RestoreState(state.data(), size));
     EXPECT_EQ(renderer.FrontAt(1, 1), 1234);
     EXPECT_EQ(SpansOf(landscape->GetSpanArray(), 8), (Column{{6, 7}}));
+}
+
+// The records a reader of the changes sees: (x, y, radius) in world units, in change order.
+std::vector<std::array<float, 3>> ChangesOf(const BaseLandscape& land)
+{
+    std::vector<std::array<float, 3>> out;
+    for (uint32_t i = 0; i < land.GetNumChangeRecords(); ++i) {
+        const BaseLandscape::ChangeRecord& record = land.GetChangeRecord(i);
+        out.push_back({record.x, record.y, record.radius});
+    }
+    return out;
+}
+
+TEST_F(BaseLandscapeTest, EveryLandChangeIsRecordedInOrderWhileARecordIsAskedFor)
+{
+    Make(64, 32, Ground);
+    landscape->Gouge(5.0f, 8.0f, 3.0f);
+    EXPECT_EQ(landscape->GetNumChangeRecords(), 0u) << "nobody asked";
+
+    landscape->SetChangeRecording(true);
+    landscape->Gouge(5.0f, 8.0f, 0.0f);
+    landscape->ForceGouge(6.0f, 7.0f, 2.0f);
+    landscape->EditColumn(3, true, 20, 23);
+    landscape->SetKindInColumn(4, 24, 31, true);
+    landscape->AddLandBox(31.0f, 15.0f, 20.0f, 10.0f);
+    landscape->SetIndestructible(true);
+    landscape->Gouge(5.0f, 8.0f, 3.0f);  // stopped by the flag: nothing changed
+    EXPECT_EQ(ChangesOf(*landscape), (std::vector<std::array<float, 3>>{{5.0f, 8.0f, 0.0f},
+                                                                         {6.0f, 7.0f, 2.0f},
+                                                                         {1.5f, 4.75f, 0.75f},
+                                                                         {2.0f, 1.75f, 1.75f},
+                                                                         {31.0f, 15.0f, 10.0f}}));
+    landscape->MarkChangesObserved();
+    EXPECT_EQ(landscape->GetNumChangeRecords(), 0u);
+
+    for (uint32_t i = 0; i <= BaseLandscape::kMaxChangeRecords; ++i) landscape->ForceGouge(1.0f, 1.0f, 1.0f);
+    EXPECT_EQ(ChangesOf(*landscape), (std::vector<std::array<float, 3>>{{16.0f, 8.0f, 32.0f}}))
+        << "past the limit one record covers the whole landscape";
+    landscape->SetChangeRecording(false);
+    EXPECT_EQ(landscape->GetNumChangeRecords(), 0u);
+}
+
+TEST_F(BaseLandscapeTest, ChangeRecordsTravelWithTheStateWhileTheyAreKept)
+{
+    Make(16, 8, [](int x, int y) { return y >= 4 + x % 3; });
+    const uint32_t plainSize = landscape->GetStateSize();
+    landscape->SetChangeRecording(true);
+    EXPECT_EQ(landscape->GetStateSize(), plainSize + 4) << "an empty list is its count";
+    landscape->Gouge(4.0f, 2.0f, 1.0f);
+    landscape->Gouge(2.0f, 3.0f, 0.5f);
+    std::vector<uint8_t> state(landscape->GetStateSize());
+    ASSERT_EQ(landscape->SaveState(state.data(), static_cast<uint32_t>(state.size())), state.size());
+    const auto saved = ChangesOf(*landscape);
+    ASSERT_EQ(saved.size(), 2u);
+
+    landscape->MarkChangesObserved();
+    landscape->Gouge(6.0f, 3.0f, 1.0f);
+    {
+        QelAssertCapture capture;
+        EXPECT_FALSE(landscape->RestoreState(state.data(), static_cast<uint32_t>(state.size()) - 1));
+        std::vector<uint8_t> tooMany = state;
+        tooMany[state.size() - 4 - 2 * 12] = BaseLandscape::kMaxChangeRecords + 1;  // the count
+        EXPECT_FALSE(landscape->RestoreState(tooMany.data(), static_cast<uint32_t>(tooMany.size())));
+        EXPECT_EQ(capture.Count(), 2u);
+        EXPECT_EQ(ChangesOf(*landscape), (std::vector<std::array<float, 3>>{{6.0f, 3.0f, 1.0f}})) << "refused whole";
+    }
+    ASSERT_TRUE(landscape->RestoreState(state.data(), static_cast<uint32_t>(state.size())));
+    EXPECT_EQ(ChangesOf(*landscape), saved);
 }
 
 }  // namespace

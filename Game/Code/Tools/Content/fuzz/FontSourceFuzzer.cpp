@@ -40,9 +40,12 @@ void CheckSheet(const GlyphSheet& sheet)
     for (uint32_t p = 0; pFont && p < pFont->GetPageCount(); ++p) {
         const XPsMultiTexFontPage* pPage = pFont->GetPage(p);
         for (uint32_t g = 0; g < pPage->GetCharacterMapCount(); ++g) {
+            // The page stores each cell's corner and size; the rectangle's far edges come out of a
+            // float subtraction, so a cell on the page's edge may land a rounding step beyond it.
+            constexpr float kRounding = 1e-6f;
             XFontRect rect{};
-            QelFuzzRequire(pPage->GetGlyphRect(g, &rect) && rect.u0 >= 0.0f && rect.u1 <= 1.0f && rect.v0 >= 0.0f &&
-                               rect.v1 <= 1.0f,
+            QelFuzzRequire(pPage->GetGlyphRect(g, &rect) && rect.u0 >= -kRounding && rect.u1 <= 1.0f + kRounding &&
+                               rect.v0 >= -kRounding && rect.v1 <= 1.0f + kRounding,
                            "every cell lies inside its page");
         }
     }

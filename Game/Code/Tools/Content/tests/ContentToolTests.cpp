@@ -50,6 +50,41 @@ constexpr const char* kShippedCallbacks = "Name = \"CustomDrawCreate\"; Name = \
                                           "Name = \"CreateBlitGeometry\"; Name = \"CreatePostProcessGeometry\"; "
                                           "Name = \"CreateLandscapeGeometry\";";
 
+// What a PNG shows: the box of the pixels that differ from the corner's colour, and how many
+// colours there are.
+struct PreviewFrame
+{
+    uint32_t uWidth = 0, uHeight = 0;
+    uint32_t x0 = ~0u, y0 = ~0u, x1 = 0, y1 = 0;
+    size_t nColours = 0;
+};
+
+PreviewFrame LookAtPng(const std::string& bytes)
+{
+    PreviewFrame frame;
+    QelPtr<XImage> pImage = new XImage;
+    if (bytes.empty() || XFAILED(DecodePngImage(pImage, bytes.data(), static_cast<uint32_t>(bytes.size())))) return frame;
+    frame.uWidth = pImage->GetWidth();
+    frame.uHeight = pImage->GetHeight();
+    const uint8_t* p = pImage->GetWritableData();
+    std::set<uint32_t> colours;
+    const auto at = [&](uint32_t x, uint32_t y) {
+        const uint8_t* q = p + (static_cast<size_t>(y) * frame.uWidth + x) * 4;
+        return uint32_t{q[0]} << 16 | uint32_t{q[1]} << 8 | q[2];
+    };
+    const uint32_t uBackground = at(0, 0);
+    for (uint32_t y = 0; y < frame.uHeight; ++y)
+        for (uint32_t x = 0; x < frame.uWidth; ++x) {
+            const uint32_t c = at(x, y);
+            colours.insert(c);
+            if (c == uBackground) continue;
+            frame.x0 = std::min(frame.x0, x), frame.y0 = std::min(frame.y0, y);
+            frame.x1 = std::max(frame.x1, x), frame.y1 = std::max(frame.y1, y);
+        }
+    frame.nColours = colours.size();
+    return frame;
+}
+
 fs::path MakeTemporaryFolder(const char* pszPrefix)
 {
     std::string pattern = (fs::path(testing::TempDir()) / (std::string(pszPrefix) + "XXXXXX")).string();
@@ -232,45 +267,38 @@ protected:
         return files;
     }
 
+    // A preview of a staged resource covers at least the box (in pixels of 128 x 128) and shows at
+    // least the colours the case asks for.
+    struct PreviewCase
+    {
+        std::string bundle;
+        std::vector<std::string> words;  // the resource and its options
+        uint32_t uMinWidth, uMinHeight;
+        size_t nMinColours;
+    };
+    void ExpectPreviews(const std::vector<PreviewCase>& cases) const
+    {
+        for (const PreviewCase& c : cases) {
+            SCOPED_TRACE(c.words[0]);
+            std::vector<std::string> words = {"preview", (run / "DataPC/Bundles" / c.bundle).string()};
+            words.insert(words.end(), c.words.begin(), c.words.end());
+            const std::string png = (folder / (c.words[0] + ".png")).string();
+            words.insert(words.end(), {"--size", "128x128", png});
+            const ToolRun preview = RunWith(words);
+            ASSERT_EQ(preview.status, 0) << preview.output;
+            const PreviewFrame frame = LookAtPng(Read(png));
+            ASSERT_EQ(frame.uWidth, 128u);
+            ASSERT_LE(frame.x0, frame.x1) << "nothing drawn";
+            EXPECT_GE(frame.x1 - frame.x0 + 1, c.uMinWidth);
+            EXPECT_GE(frame.y1 - frame.y0 + 1, c.uMinHeight);
+            EXPECT_GE(frame.nColours, c.nMinColours);
+        }
+    }
+
     fs::path folder;
     fs::path content;
     fs::path run;
 };
-
-// What a PNG shows: the box of the pixels that differ from the corner's colour, and how many
-// colours there are.
-struct PreviewFrame
-{
-    uint32_t uWidth = 0, uHeight = 0;
-    uint32_t x0 = ~0u, y0 = ~0u, x1 = 0, y1 = 0;
-    size_t nColours = 0;
-};
-
-PreviewFrame LookAtPng(const std::string& bytes)
-{
-    PreviewFrame frame;
-    QelPtr<XImage> pImage = new XImage;
-    if (bytes.empty() || XFAILED(DecodePngImage(pImage, bytes.data(), static_cast<uint32_t>(bytes.size())))) return frame;
-    frame.uWidth = pImage->GetWidth();
-    frame.uHeight = pImage->GetHeight();
-    const uint8_t* p = pImage->GetWritableData();
-    std::set<uint32_t> colours;
-    const auto at = [&](uint32_t x, uint32_t y) {
-        const uint8_t* q = p + (static_cast<size_t>(y) * frame.uWidth + x) * 4;
-        return uint32_t{q[0]} << 16 | uint32_t{q[1]} << 8 | q[2];
-    };
-    const uint32_t uBackground = at(0, 0);
-    for (uint32_t y = 0; y < frame.uHeight; ++y)
-        for (uint32_t x = 0; x < frame.uWidth; ++x) {
-            const uint32_t c = at(x, y);
-            colours.insert(c);
-            if (c == uBackground) continue;
-            frame.x0 = std::min(frame.x0, x), frame.y0 = std::min(frame.y0, y);
-            frame.x1 = std::max(frame.x1, x), frame.y1 = std::max(frame.y1, y);
-        }
-    frame.nColours = colours.size();
-    return frame;
-}
 
 TEST_F(ContentToolTest, TheShippedTreeStagesIntoTheDrivesHostFoldersAndLintsClean)
 {
@@ -286,7 +314,7 @@ TEST_F(ContentToolTest, TheShippedTreeStagesIntoTheDrivesHostFoldersAndLintsClea
           "DataPC/language/AllTextUsa.bin", "commondata/Scripts/masks/Masks.txt", "commondata/Scripts/masks/WideCavern1.txt",
           "commondata/Crusts/Orchard/OrchardSpan.spn", "commondata/Crusts/Orchard/OrchardCavern.alp",
           "commondata/Crusts/Orchard/OrchardCrust.alp", "MatronConfig.txt", "SwitchMsWin.txt",
-          "commondata/AppletConfig.txt"})
+          "TargetSteam.txt", "commondata/AppletConfig.txt"})
         EXPECT_TRUE(fs::is_regular_file(run / pszStaged)) << pszStaged;
     EXPECT_EQ(Read(run / "commondata/Scripts/Themes.txt"), Read(content / "scripts/Scripts/Themes.txt"));
     EXPECT_EQ(Read(run / "DataPC/language/AllTextUsa.bin"), Read(run / "DataPC/language/AllTextEng.bin"));
@@ -298,21 +326,31 @@ TEST_F(ContentToolTest, TheShippedTreeStagesIntoTheDrivesHostFoldersAndLintsClea
     EXPECT_FALSE(fs::exists(run / "PlatformForms.table"));
     EXPECT_FALSE(fs::exists(run / "Matron.txt")) << "read by the forms' producer only";
     EXPECT_NE(Read(run / "MatronConfig.txt").find("switch_vector"), std::string::npos);
+
+    // The shipped art as an author previews it: a walking creature stands tall in the frame, the
+    // soil fills it, the text lies across it.
+    ExpectPreviews({
+        {"In-Game.bdl", {"Grub_Soldier", "--clip", "Walk", "--time", "0.5"}, 40, 90, 200},
+        {"Orchard.bdl", {"OrchardCartWheel"}, 60, 60, 100},
+        {"OrchardLandscape.bdl", {"Land_D"}, 120, 120, 200},
+        {"font.bdl", {"Font"}, 90, 6, 4},
+    });
 }
 
 // The description stages as it stands, with a table for each lip-sync group it names; a table
 // whose group goes goes with it.
 TEST_F(ContentToolTest, TheEventDescriptionStagesWithTheTablesOfItsLipSyncGroups)
 {
-    Edit("audio/PC/Fracas.fev", "Group { Path = \"Fracas/HUD\"; }",
-         "Group { Path = \"Fracas/HUD\"; LipSync = 1; Event { Path = \"Fracas/HUD/Tick\"; Category = \"SFX\"; } }");
+    Edit("audio/PC/Fracas.fev", "Group { Path = \"Fracas/InGameFrontEnd\"; }",
+         "Group { Path = \"Fracas/InGameFrontEnd\"; LipSync = 1; Event { Path = \"Fracas/InGameFrontEnd/Tick\"; "
+         "Category = \"SFX\"; } }");
     ASSERT_EQ(Run("stage").status, 0);
     EXPECT_EQ(Read(run / "Audio/PC/Fracas.fev"), Read(content / "audio/PC/Fracas.fev"));
-    EXPECT_EQ(Read(run / "Audio/Fracas/HUD.lsd"), "<name>Fracas/HUD/Tick</name>\n;\n");
+    EXPECT_EQ(Read(run / "Audio/Fracas/InGameFrontEnd.lsd"), "<name>Fracas/InGameFrontEnd/Tick</name>\n;\n");
 
     Edit("audio/PC/Fracas.fev", "LipSync = 1; ", "");
     ASSERT_EQ(Run("stage").status, 0);
-    EXPECT_FALSE(fs::exists(run / "Audio/Fracas/HUD.lsd"));
+    EXPECT_FALSE(fs::exists(run / "Audio/Fracas/InGameFrontEnd.lsd"));
     EXPECT_TRUE(fs::exists(run / "Audio/PC/Fracas.fev"));
 
     Write("audio/Speech/Classic.lsd", "<name>Made</name>\n;\n");
@@ -327,7 +365,7 @@ TEST_F(ContentToolTest, AStageRewritesOnlyWhatAnEditChanges)
     AgeRunFolder();
     const auto before = RunFolderTimes();
 
-    Edit("scripts/Scripts/Themes.txt", "Debris_Orchard", "Debris_Orchard2");
+    Edit("scripts/Scripts/Themes.txt", "Physics_Orchard/Debris", "Physics_Orchard/Debris2");
     // The grammar's source is touched but keeps its bytes: it is compiled again, to the same files.
     fs::last_write_time(content / "common/StoryGrammar.txt", fs::file_time_type::clock::now());
     ASSERT_EQ(Run("stage").status, 0);
@@ -337,7 +375,7 @@ TEST_F(ContentToolTest, AStageRewritesOnlyWhatAnEditChanges)
         if (file == ".content-state") continue;
         EXPECT_EQ(after.at(file) != time, file == "commondata/Scripts/Themes.txt") << file;
     }
-    EXPECT_NE(Read(run / "commondata/Scripts/Themes.txt").find("Debris_Orchard2"), std::string::npos);
+    EXPECT_NE(Read(run / "commondata/Scripts/Themes.txt").find("Physics_Orchard/Debris2"), std::string::npos);
 
     // A producer's companion is one of its inputs.
     Edit("QelPlatformscripts/Matron.txt", "target_vector;", "target_vector { Local; }");
@@ -615,19 +653,43 @@ TEST_F(ContentToolTest, AShaderTextChangeMakesTheLibraryAgain)
     EXPECT_EQ(RunFolderTimes().at("DataPC/Bundles/ShaderProgLibrary.qel"), times.at("DataPC/Bundles/ShaderProgLibrary.qel"));
 }
 
+// The legal screen's first child, and a "Back" button put before it with the given target and the
+// types of its two bound children.
+constexpr const char* kLegalText = "            LegalText {";
+std::string Button(const char* pszTarget, const char* pszBoxType, const char* pszTextType)
+{
+    return std::string("            Back { Type = FeButtonItemImpl; Flags = 0x7; Width = 200; Height = 60; ") + pszTarget +
+           " Children { BoxButton { Type = " + pszBoxType + "; Width = 200; Height = 60; } TextDescriptive { Type = " +
+           pszTextType + "; Width = 200; Height = 60; } } }\n" + kLegalText;
+}
+
+TEST_F(ContentToolTest, AButtonThatGoesBackWithItsMeshAndTextLintsClean)
+{
+    Edit("data/FrontEnd.gui.txt", kLegalText,
+         std::string("            Back { Type = FeButtonItemImpl; Flags = 0x7; Width = 200; Height = 60; Target = BACK; "
+                     "NoNavigate = 1; Silent = 1; Children { BoxButton { Type = MeshItemImpl; Width = 200; Height = 60; "
+                     "Mesh = FE_Button; } TextDescriptive { Type = TextItemImpl; Width = 200; Height = 60; Font = \"Font\"; "
+                     "Text = \"Gui.Common.Back\"; } } }\n") + kLegalText);
+    const ToolRun lint = Run("lint");
+    EXPECT_EQ(lint.status, 0) << lint.output;
+}
+
 TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
 {
     const struct
     {
         const char* source;
         const char* from;  // empty: the whole file becomes `to`
-        const char* to;
+        std::string to;
         const char* says;
         const char* named = nullptr;  // the file the lint names, when another reads the source
     } cases[] = {
         {"scripts/Scripts/Broken.txt", "", "Broken\n{\n    A = 1;\n    B = ;\n}\n", "at line 4"},
         {"scripts/Scripts/Twice.txt", "", "One { A = 1; }\n\nTwo { B = 2; }\n", "would drop 'Two' at line 3"},
         {"scripts/Scripts/GameOptions.txt", "FlameMass = 0.05;", "", "FlameMass"},
+        // The subtitles' and the speech bubbles' required keys.
+        {"scripts/Scripts/HUD.txt", "SubtitleDefaultTimeOnScreenMs = 3000;", "", "SubtitleDefaultTimeOnScreenMs"},
+        {"scripts/Scripts/HUD.txt", "SpeechBubbleStemScale = 1;", "", "SpeechBubbleStemScale"},
         {"scripts/Scripts/GameOptions.txt", "NumFireFromBarrels = 8;", "", "NumFireFromBarrels"},
         {"scripts/Scripts/GameOptions.txt", "Explosion = High;", "Explosion = Loud;", "'Loud' of 'Interest.Explosion'"},
         {"scripts/Scripts/GameOptions.txt", "DamagePObjectMax = 100;", "DamagePObjectMax = 150;",
@@ -679,13 +741,27 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
         {"common/Scripts/SceneScript.xss", "\tSort(Unsorted,Unsorted) 'Hud2'\n", "", "lacks the layer PostProcess:Hud2"},
         {"common/Scripts/SceneScript.xss", "Define Canvas 'Smoke1' ", "Define Canvas 'Smoke1' Colour None //",
          "Expected 'Depth'"},
-        {"scripts/Scripts/Themes.txt", "IntroTrack = \"Orchard/Intro\";", "", "Theme.IntroTrack"},
+        {"scripts/Scripts/Themes.txt", "IntroTrack = \"Music_Orchard/Intro\";", "", "Theme.IntroTrack"},
+        {"scripts/Scripts/Themes.txt", "MusicTrack = \"Music_Orchard/Music\";", "MusicTrack = \"Music_Orchard/Tune\";",
+         "the event 'Music_Orchard/Tune' of the theme 'Orchard'"},
+        {"scripts/Scripts/Speech.txt", "SoundGroup = \"Speech\";", "SoundGroup = \"Voices\";", "'Voices/Classic'"},
         {"scripts/Scripts/Themes.txt", "BarrierType = Water;", "BarrierType = Mud;", "'Mud'"},
         {"scripts/Scripts/Themes.txt", "ShadowColor { red = 36; green = 40; blue = 64; alpha = 150; }", "",
          "Theme.ShadowColor"},
         {"scripts/Scripts/Themes.txt", "Type = Theme;", "Type = Themes;", "Type Not Defined"},
         {"scripts/Scripts/GrubClasses.txt", "ShortName = Soldier;", "", "ShortName"},
         {"scripts/Scripts/GrubClasses.txt", "Type = GrubClass;", "", "Type Not Defined"},
+        // The creature classes' meshes hold what the poser plays and looks up.
+        {"bundles/Grubs/GrubBody.mesh.txt", "Clip { Name = \"Vault\";", "Clip { Name = \"Vaulted\";",
+         "line 11, the class Soldier: its mesh 'Grub_Soldier' in bundles:/In-Game.bdl has no clip 'Vault'",
+         "scripts/Scripts/GrubClasses.txt"},
+        {"bundles/Grubs/GrubBody.mesh.txt", "Node { Name = \"tail3\";", "Node { Name = \"TailEnd\";",
+         "its mesh 'Grub_Scout' in bundles:/In-Game.bdl has no locator 'tail3'", "scripts/Scripts/GrubClasses.txt"},
+        {"bundles/Grubs/GrubShocked.mesh.txt", "Clip { Name = \"Electrocuted\";", "Clip { Name = \"Zapped\";",
+         "its mesh 'Grub_Heavy_Shocked' in bundles:/In-Game.bdl has no clip 'Electrocuted'",
+         "scripts/Scripts/GrubClasses.txt"},
+        {"bundles/In-Game.bdl.txt", "    Resource { Name = \"Grub_Scientist\";", "    Resource { Name = \"Grub_Boffin\";",
+         "bundles:/In-Game.bdl holds no mesh Grub_Scientist", "scripts/Scripts/GrubClasses.txt"},
         {"scripts/Scripts/DefaultBindings.txt", "Source = Keyboard; Action = Lshift;",
          "Source = Keyboard; Action = Lshfit;", "'Jump' does not bind"},
         {"scripts/Scripts/DefaultBindings.txt", "Imin = 0.3; Imax = 1;", "Imin = 1; Imax = 1;",
@@ -730,11 +806,39 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
          "    Narrow { Type = Raw; Bytes { Hash = FeBaseScreen; U32 = 5381; Hash = Narrow; U32 = 3; U8 = 255; U8 = 255;"
          " F32 = 0; F32 = 0; U32 = 5381; U32 = 0; U32 = 0; U32 = 0; U8 = 0; U32 = 0; U32 = 5381; } }\n    StdPara\n",
          "'Narrow' does not build"},
+        // The front end's buttons: where they go, the children they bind, the types built.
+        {"data/FrontEnd.gui.txt", kLegalText, Button("Target = Nowhere;", "MeshItemImpl", "TextItemImpl"),
+         "'Back' goes to 'Nowhere', which is neither BACK nor a screen (FeBaseScreen)"},
+        {"data/FrontEnd.gui.txt", kLegalText, Button("Target = ScreenLegal;", "TextItemImpl", "TextItemImpl"),
+         "'Back' has a BoxButton that is no MeshItemImpl"},
+        {"data/FrontEnd.gui.txt", kLegalText, Button("Target = BACK;", "MeshItemImpl", "IconItemImpl"),
+         "'Back' has a TextDescriptive that is no TextItemImpl"},
+        {"data/FrontEnd.gui.txt", "    StdPara\n",
+         "    Multi { Type = Raw; Bytes { Hash = FeMultiStateButton; U32 = 5381; Hash = Multi; U32 = 3; } }\n    StdPara\n",
+         "'Multi' is of the front end's type FeMultiStateButton, which this build does not make"},
+        // A button cut inside its own fields.
+        {"data/FrontEnd.gui.txt", "    StdPara\n",
+         "    Stub { Type = Raw; Bytes { Hash = FeButtonItemImpl; U32 = 5381; Hash = Stub; U32 = 3; U8 = 255; U8 = 255;"
+         " F32 = 0; F32 = 0; U32 = 5381; U32 = 0; U32 = 0; Hash = BACK; U8 = 0; } }\n    StdPara\n",
+         "'Stub' does not build"},
+        // The button styles' meshes and rigs in the GUI bundle.
+        {"bundles/FeArrowSmall.mesh.txt", "Float { Name = \"Normal_highlightNum\"; Value = 0; }", "",
+         "'FE_Arrow_Small' has no material FE_Arrow_small with the float Normal_highlightNum", "data/FrontEnd.gui.txt"},
+        {"bundles/DotLocator.mesh.txt", "Name = \"Idle\"", "Name = \"Still\"",
+         "'MissionSkull' has the rig DotLocator without the clip Idle", "data/FrontEnd.gui.txt"},
         {"scripts/Scripts/FrontendDof.txt", "        DofVal = 7000.0;\n", "", "DofVal not found in DOF tweaks"},
         {"data/language/AllTextEng.txt", "    Gui.Common.Yes = \"Yes\";\n", "", "lacks the key 'Gui.Common.Yes'"},
         {"data/language/AllTextEng.txt", "    Gui.Common.Percent = \"#Value#%\";\n", "",
          "lacks the key 'Gui.Common.Percent', which the game's code names"},
         {"QelPlatformscripts/PlatformForms.table", "game PauseReq", "PauseReq", "the game takes 'PauseReq'"},
+        // The HUD's elements read their keys and refuse values they cannot run with.
+        {"scripts/Scripts/HUD.txt", "GrubClassOffsetY = -10;", "", "GrubClassOffsetY"},
+        {"scripts/Scripts/HUD.txt", "TeamHealthDropFrames = 12;", "TeamHealthDropFrames = 0;", "TeamHealthDropFrames >= 1"},
+        {"scripts/Scripts/HUD.txt", "TeamHealthBounceFrames = 8;", "TeamHealthBounceFrames = -3;",
+         "TeamHealthBounceFrames >= 1"},
+        {"scripts/Scripts/HUD.txt", "GrubSelectSlideFrames = 10;", "GrubSelectSlideFrames = 0;",
+         "'GrubSelectSlideFrames' must be 1 or more"},
+        {"scripts/Scripts/HUD.txt", "ReticleAnimTime = 0.5;", "ReticleAnimTime = 9;", "ReticleAnimTime * 30.30303"},
         // The platform's configuration is read as the matron reads it, from its first file.
         {"scripts/AppletConfig.txt", "    matron_config = \"QelPlatformscripts:/MatronConfig.txt\";\n", "",
          "ASSERT(Search != 0)"},
@@ -742,6 +846,8 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
          "GetSwitchPreprocessorName()", "scripts/AppletConfig.txt"},
         {"QelPlatformscripts/SwitchMsWin.txt", "    auto_bridge = true;\n", "", "auto_bridge",
          "scripts/AppletConfig.txt"},
+        {"QelPlatformscripts/TargetSteam.txt", "    overlay = \"bottom_right\";\n", "    overlay = \"middle\";\n",
+         "'middle'", "scripts/AppletConfig.txt"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.source) + ": " + c.to);
@@ -789,32 +895,12 @@ TEST_F(ContentToolTest, TheReadmeExamplesStageLintAndPreview)
     const ToolRun lint = Run("lint");
     ASSERT_EQ(lint.status, 0) << lint.output;
 
+    ExpectPreviews({
+        {"Readme.bdl", {"ReadmeLamp", "--clip", "Sway", "--time", "0.5"}, 20, 60, 40},
+        {"Readme.bdl", {"ReadmeStone"}, 120, 120, 40},
+        {"Readme.bdl", {"ReadmeLabel"}, 90, 8, 4},
+    });
     const std::string bundle = (run / "DataPC/Bundles/Readme.bdl").string();
-    const struct
-    {
-        std::vector<std::string> words;
-        uint32_t uMinWidth, uMinHeight;  // of the box that differs from the background, in pixels of 128
-        size_t nMinColours;
-    } cases[] = {
-        {{"ReadmeLamp", "--clip", "Sway", "--time", "0.5"}, 20, 60, 40},
-        {{"ReadmeStone"}, 120, 120, 40},
-        {{"ReadmeLabel"}, 90, 8, 4},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.words[0]);
-        std::vector<std::string> words = {"preview", bundle};
-        words.insert(words.end(), c.words.begin(), c.words.end());
-        const std::string png = (folder / (c.words[0] + ".png")).string();
-        words.insert(words.end(), {"--size", "128x128", png});
-        const ToolRun preview = RunWith(words);
-        ASSERT_EQ(preview.status, 0) << preview.output;
-        const PreviewFrame frame = LookAtPng(Read(png));
-        ASSERT_EQ(frame.uWidth, 128u);
-        ASSERT_LE(frame.x0, frame.x1) << "nothing drawn";
-        EXPECT_GE(frame.x1 - frame.x0 + 1, c.uMinWidth);
-        EXPECT_GE(frame.y1 - frame.y0 + 1, c.uMinHeight);
-        EXPECT_GE(frame.nColours, c.nMinColours);
-    }
     const ToolRun missing = RunWith({"preview", bundle, "ReadmeLamp", "--clip", "Dance", (folder / "x.png").string()});
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.output.find("ReadmeLamp: has no clip Dance"), std::string::npos) << missing.output;

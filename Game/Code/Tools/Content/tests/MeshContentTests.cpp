@@ -153,7 +153,7 @@ TEST_F(MeshContentTest, ADescriptionMakesTheGraphTheGameReads)
     std::string error;
     ASSERT_TRUE(Read("Mesh {\n"
                      "Material { Name = \"Skin\"; Colour = \"FF808040\"; Float { Name = \"DamageNum\"; Value = 2; } }\n"
-                     "Material { Name = \"Wood\"; }\n"
+                     "Material { Name = \"Wood\"; TeamColour = 2; }\n"
                      "Bone { Name = \"Root\"; }\n"
                      "Bone { Name = \"Head\"; Parent = \"Root\"; Translate = \"0 10 0\"; Rotate = \"0 0 30\"; }\n"
                      "Node { Name = \"HatLocator\"; Parent = \"Head\"; Translate = \"0 2 0\"; }\n"
@@ -219,6 +219,13 @@ TEST_F(MeshContentTest, ADescriptionMakesTheGraphTheGameReads)
     auto* pDamage = QelDynamicCast<XUniformFloat>(Find(graph.pRoot, "Skin|DamageNum"));
     ASSERT_NE(pDamage, nullptr);
     EXPECT_EQ(pDamage->GetValue(), 2.0f);
+    // The wood is tinted by a colour number (the program takes one off), the skin not at all;
+    // the values of a rigid part's material are found as those of a skinned one.
+    auto* pLook = QelDynamicCast<XUniformVector4f>(Find(graph.pRoot, "Wood|MeshLook"));
+    ASSERT_NE(pLook, nullptr);
+    EXPECT_EQ(pLook->GetValue().y, 2.0f);
+    EXPECT_NE(QelDynamicCast<XUniformFloat>(Find(graph.pRoot, "Wood|TeamcolourNum")), nullptr);
+    EXPECT_EQ(Find(graph.pRoot, "Skin|TeamcolourNum"), nullptr);
 
     IXAnimClipLibrary* pClips = nullptr;
     for (uint32_t i = 0; i < graph.pSet->GetItemCount() && !pClips; ++i) {
@@ -338,6 +345,7 @@ TEST_F(MeshContentTest, DescriptionsThatBreakARuleAreRefusedNamingFileLineAndRul
          "times rising within the clip's Length"},
         {"a track of nothing", "Mesh { Clip { Name = \"C\"; Length = 1;\nTrack { Target = \"N\"; Channel = \"Scale.X\"; Keys = \"0 1\"; } } }",
          "Test.mesh.txt(2): clip C: no bone or node is named N"},
+        {"a tint of no kind", "Mesh {\nMaterial { Name = \"M\"; TeamColour = 3; } }", "Test.mesh.txt(2): material M: TeamColour"},
         {"two materials of one name", "Mesh { Material { Name = \"M\"; }\nMaterial { Name = \"M\"; } }",
          "Test.mesh.txt(2): Material: a second Material is named M"},
         {"includes in a circle", "Mesh { Include = \"Deep.mesh.txt\"; }", "includes nest deeper than 4"},

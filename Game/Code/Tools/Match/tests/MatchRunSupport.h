@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -56,8 +57,9 @@ public:
         return path;
     }
 
-    // The program with the arguments; LP_NUM_THREADS=2 and the folder's runtime and crash files.
-    MatchRun Run(const std::vector<std::string>& args) const
+    // The program with the arguments; LP_NUM_THREADS=2, the folder's runtime and crash files and
+    // the given variables ("QEL_AUDIO=null") in place of the test's own.
+    MatchRun Run(const std::vector<std::string>& args, const std::vector<std::string>& environment = {}) const
     {
         std::vector<std::string> words = {SALVO_MATCH_PROGRAM};
         words.insert(words.end(), args.begin(), args.end());
@@ -67,11 +69,15 @@ public:
 
         std::vector<std::string> variables = {"LP_NUM_THREADS=2", "QEL_RUNTIME_DIR=" + (m_path / "runtime").string(),
                                               "QEL_CRASH_DIR=" + (m_path / "crashes").string()};
+        variables.insert(variables.end(), environment.begin(), environment.end());
+        const auto nameOf = [](const std::string& variable) { return variable.substr(0, variable.find('=')); };
+        const auto isSet = [&](const std::string& variable) {
+            return std::any_of(variables.begin(), variables.end(),
+                               [&](const std::string& set) { return nameOf(set) == nameOf(variable); });
+        };
         for (char** ppVariable = environ; *ppVariable; ++ppVariable) {
             const std::string variable = *ppVariable;
-            if (!variable.starts_with("LP_NUM_THREADS=") && !variable.starts_with("QEL_RUNTIME_DIR=") &&
-                !variable.starts_with("QEL_CRASH_DIR="))
-                variables.push_back(variable);
+            if (!isSet(variable)) variables.push_back(variable);
         }
         std::vector<char*> envp;
         for (std::string& variable : variables) envp.push_back(variable.data());

@@ -3,7 +3,8 @@
 // nothing, an explosion's damage is the rule grammar's at its distance and reaches the turn's
 // line, an unbound channel fires nothing, a delayed equipment is refused naming the turn, a changed
 // replay fails its check, the cameras' view side replays as it played, and so does the HUD
-// manager's run, and a computer team's turns replay like a person's.
+// manager's run, a computer team's turns replay like a person's, and the sound output changes no
+// hash.
 
 #include "MatchRunSupport.h"
 
@@ -63,6 +64,24 @@ TEST(MatchRun, TheHashesRepeatForASeedAndTheFrontEndsPassesChangeNothing)
         EXPECT_EQ(pRun->status, 3);
         EXPECT_EQ(LastReport(*pRun), "salvo_match: turn 3: the match outlasted the script");
     }
+}
+
+// The same turns through the null output and into a WAV file: sound never changes the match, and
+// each turn's replay ends as the turn did under either.
+TEST(MatchRun, TheSoundOutputChangesNoHash)
+{
+    const RunFolder folder;
+    const std::string script = c_fixtures + "sound.match";
+    const std::string wav = (folder.Path() / "match.wav").string();
+    const MatchRun silent = folder.Run({"--check-replay", script}, {"QEL_AUDIO=null"});
+    const MatchRun recorded = folder.Run({"--check-replay", script}, {"QEL_AUDIO=wav:" + wav});
+    ASSERT_EQ(TurnLines(silent).size(), 3u) << silent.err;
+    EXPECT_EQ(TurnLines(recorded), TurnLines(silent));
+    for (const MatchRun* pRun : {&silent, &recorded}) {
+        EXPECT_EQ(pRun->status, 3) << pRun->err;
+        EXPECT_EQ(LastReport(*pRun), "salvo_match: turn 4: the match outlasted the script");
+    }
+    EXPECT_GT(std::filesystem::file_size(wav), 44u) << "the match was mixed into the file";
 }
 
 // The shock damage the run folder's rule grammar gives a body at a distance from the explosion

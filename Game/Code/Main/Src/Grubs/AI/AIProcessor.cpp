@@ -1,6 +1,5 @@
 #include "Grubs/AI/AIProcessor.h"
 
-#include "Grubs/AI/AIActionSink.h"
 #include "Grubs/AI/AICommands.h"
 #include "Grubs/AI/AIMan.h"
 #include "Grubs/Creatures/Grub.h"
@@ -19,6 +18,7 @@
 
 AIProcessor::AIProcessor(AIMan& owner) : m_Owner(owner)
 {
+    m_GrubMan.Init();
     m_pGrubSelector = CreateGameObjectOfKind<GrubSelectHelper>(CLSID_GrubSelectHelper);
     if (m_pGrubSelector) {
         m_pGrubSelector->Start();
@@ -63,14 +63,13 @@ void AIProcessor::SetThinking(bool bThinking)
 
 void AIProcessor::ReleaseControls()
 {
-    if (m_pActions) m_pActions->ReleaseAll();
+    m_GrubMan.ReleaseAll();
 }
 
 void AIProcessor::ReleaseAndFlushControls()
 {
-    if (!m_pActions) return;
-    m_pActions->ReleaseAll();
-    m_pActions->Flush();
+    m_GrubMan.ReleaseAll();
+    m_GrubMan.Flush();
 }
 
 // ---- The turn -----------------------------------------------------------------------------------

@@ -7,7 +7,8 @@
 //   update, and as many cheap commands around it as the stack holds;
 // - the real-time step (RealtimeUpdate), from the turn logic at the start of each of its updates,
 //   runs one Wait, Move, Pad or Shot command an update. Pad commands write the controls of the
-//   computer creature (AIActionSink), so it acts through the same input road as a player.
+//   computer creature through the AI's input device (AIGrubMan), so it acts through the same
+//   input road as a player.
 // A command of a category without a handler stays on the stack untouched; so far the Wait and
 // Pad commands have theirs (AIProcessorCommands.cpp).
 //
@@ -19,6 +20,8 @@
 // processor is no part of any live block: it refers to creatures by the game's current index and
 // changes the world only through the game's own operations.
 
+#include "Grubs/AI/AIGrubMan.h"
+#include "Grubs/AI/AISimulationManager.h"
 #include "Grubs/AI/AIStack.h"
 #include "Grubs/AI/CpuCharacterFile.h"
 #include "Grubs/AI/GadgetWatcher.h"
@@ -27,7 +30,6 @@
 
 #include <cstdint>
 
-class AIActionSink;
 class AIMan;
 class Grub;
 class GrubSelectHelper;
@@ -60,8 +62,9 @@ public:
         AIProcessor& m_Owner;
     };
 
-    // The creature selector is made by class, started and marked to show its first candidate at
-    // once; the levels' time-outs are read from the CPU characters.
+    // The input device is built and bound; the creature selector is made by class, started and
+    // marked to show its first candidate at once; the levels' time-outs are read from the CPU
+    // characters.
     explicit AIProcessor(AIMan& owner);
     // A gadget that still reports to the watcher lets go of it.
     ~AIProcessor();
@@ -124,8 +127,10 @@ public:
     bool HasGadgetResponded() const { return m_bGadgetResponded != 0; }
     GadgetWatcher& GetGadgetWatcher() { return m_Watcher; }
     GrubSelectHelper* GetGrubSelector() const { return m_pGrubSelector; }
-    // Where the Pad commands write; null presses nothing.
-    void SetActionSink(AIActionSink* pSink) { m_pActions = pSink; }
+    // The input device the Pad commands write.
+    AIGrubMan& GetGrubMan() { return m_GrubMan; }
+    // The world simulation around each simulating think step.
+    AISimulationManager& GetSimulation() { return m_Simulation; }
 
 private:
     // The current creature, or null.
@@ -156,7 +161,8 @@ private:
     uint32_t m_CurrentCommand = 0xFFFFFFFFu;
     uint32_t m_PreviousCommand = 0xFFFFFFFFu;
     uint32_t m_TurnPhase = 0;
-    AIActionSink* m_pActions = nullptr;
+    AISimulationManager m_Simulation;
+    AIGrubMan m_GrubMan;
     uint32_t m_TurnClock = 0;
     uint32_t m_WaitTimer = 0;
     float m_fThinkBudget = 0.0f;

@@ -4,7 +4,6 @@
 
 #include "Grubs/AI/AIProcessor.h"
 
-#include "Grubs/AI/AIActionSink.h"
 #include "Grubs/AI/AICommands.h"
 #include "Grubs/Creatures/Grub.h"
 #include "Grubs/Gadgets/GadgetMan.h"
@@ -112,7 +111,7 @@ void AIProcessor::RunWaitCommand(uint32_t uCode)
 
 void AIProcessor::Press(uint32_t uAction, float fValue)
 {
-    if (m_pActions) m_pActions->SetAction(uAction, fValue);
+    m_GrubMan.SetActionValue(uAction, fValue);
 }
 
 void AIProcessor::RunPadCommand(uint32_t uCode)

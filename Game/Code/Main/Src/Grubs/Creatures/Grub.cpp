@@ -19,7 +19,7 @@
 #include "Grubs/Physics/CollisionResponseTables.h"
 #include "Grubs/Physics/Postmaster.h"
 #include "Grubs/Physics/SensorCatalogue.h"
-#include "Grubs/Online/IPlatformGamer.h"
+#include "Grubs/Online/PlatformGamer.h"
 #include "Grubs/Users/LogicalGuiInput.h"
 #include "Grubs/Users/UserMan.h"
 #include "Grubs/World/ActivityMan.h"
@@ -345,8 +345,8 @@ bool Grub::IsPlayerGone() const
 {
     const int32_t nTeam = CheckedTeam();
     if (!MatchSpec::GetIsNetworkGame() || nTeam < 0) return false;
-    const PlatformRef pGamer = UserMan::FindGamerByInput(static_cast<uint32_t>(nTeam));
-    return !pGamer || pGamer->GetStateValue() != 0;
+    const QelPlatform::Gamer pGamer = UserMan::FindGamerByInput(static_cast<uint32_t>(nTeam));
+    return !pGamer.IsAttached();
 }
 
 void Grub::FollowBody()

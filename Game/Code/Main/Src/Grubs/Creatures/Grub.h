@@ -340,6 +340,9 @@ class Grub : public QelLiveLevel<PhysicalEntity, GrubLive, 512>
     float GetWalkInput() const;
     // Channel 0's value (the AI's walk).
     void SetWalkInput(float fValue);
+    // The AI's simulated moves start from no control: the frame edges of every control go (the
+    // held states stay), and the walk input and walk step are 0.
+    void ResetControls();
     // The active creature's controls, by state.
     void HandleControls();
     // Walking driven by the held gadget: towards the facing at walking speed.

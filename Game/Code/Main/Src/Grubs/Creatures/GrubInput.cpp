@@ -93,6 +93,13 @@ bool Grub::InputHandler(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent)
     return true;
 }
 
+void Grub::ResetControls()
+{
+    for (uint8_t& uState : m_live.m_InputStates) uState &= kGrubInputHeldBits;
+    m_live.m_InputValues[0] = 0.0f;
+    m_live.m_fWalkStep = 0.0f;
+}
+
 void Grub::HandleInput(int32_t nKind, int32_t nChannel, float fValue)
 {
     switch (nKind) {

@@ -13,14 +13,14 @@
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Online/IGamePlatform.h"
-#include "Grubs/Online/IPlatformGamer.h"
+#include "Grubs/Online/PlatformGamer.h"
 #include "Grubs/Payloads/EquipData.h"
 #include "Grubs/Payloads/GrubData.h"
 #include "Grubs/Payloads/ICratePayload.h"
 #include "Grubs/Payloads/PayloadMan.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Users/LogicalGuiInput.h"
-#include "Grubs/Sound/IGameSound.h"
+#include "Grubs/Sound/SoundMan.h"
 #include "Grubs/Users/UserMan.h"
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/EffectsMan.h"
@@ -51,8 +51,8 @@ struct GrubThreadData
 GrubThreadData g_GrubThreadDataPC;
 std::atomic<bool> g_PoseWorkerQuit{false};
 
-// The gamer flag bit that restricts names to generic ones in a network game.
-constexpr uint32_t kGamerFlag_RestrictedNames = 1u << 6;
+// The unnamed ban type 6 of a gamer restricts the names shown in a network match to generic ones.
+constexpr uint32_t kBanType_RestrictedNames = 6;
 
 // A creature made by its class record, started and added under the parent.
 template <class T>
@@ -202,10 +202,10 @@ void GrubMan::CreateGrubs()
     bool bRestricted = false;
     if (MatchSpec::GetIsNetworkGame()) {
         if (QelPtr<IGamePlatform> pPlatform = FindGameService<IGamePlatform>(CLSID_GamePlatform, IID_IGamePlatform)) {
-            std::vector<PlatformRef> gamers;
+            std::vector<QelPlatform::Gamer> gamers;
             pPlatform->CollectSessionGamers(gamers);
-            for (const PlatformRef& pGamer : gamers) {
-                if (pGamer && (pGamer->GetFlagWord() & kGamerFlag_RestrictedNames) != 0) {
+            for (const QelPlatform::Gamer& pGamer : gamers) {
+                if (pGamer.IsBanned(kBanType_RestrictedNames)) {
                     bRestricted = true;
                     break;
                 }
@@ -247,8 +247,8 @@ void GrubMan::CreateGrubs()
             }
 
             if (bRestricted) {
-                const PlatformRef pGamer = UserMan::FindGamerByInput(t);
-                if (pGamer && pGamer->GetStateValue() == 0) {
+                const QelPlatform::Gamer pGamer = UserMan::FindGamerByInput(t);
+                if (pGamer.IsAttached()) {
                     XString generic;
                     generic.Format("Grub%u", ++uGenericNames);
                     pGrub->SetDisplayName(generic.CStr());
@@ -550,7 +550,7 @@ void GrubMan::ShowGrub(uint32_t uGrub, int32_t nFacing, float x, float y, bool b
     if (!pGrub->IsInPlay()) pGrub->SetInPlay(true, true);
     if (!bParticles) return;
     if (EffectsMan* pEffects = EffectsMan::GetInstance()) pEffects->PlayEffect("TeleSwapperFireFX", {x, y, 0.0f});
-    if (const QelPtr<IGameSoundMan> pSounds = FindGameSoundMan())
+    if (SoundMan* pSounds = SoundMan::GetInstance())
         pSounds->PlaySound("Fracas/Utilities/TeleportIn", {x, y, 0.0f}, 0, nullptr, nullptr);
 }
 

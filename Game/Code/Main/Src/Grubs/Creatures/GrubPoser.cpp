@@ -10,13 +10,14 @@
 #include "Grubs/Physics/PhysicsDefs.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Physics/SensorCatalogue.h"
-#include "Grubs/Sound/IGameSound.h"
+#include "Grubs/Sound/BaseSound.h"
 
 #include "XS/XRenderAttributes.h"
 
 #include "XBase/QelAssert.h"
 #include "XBase/StandardWrappers.h"
 
+#include <algorithm>
 #include <cmath>
 
 GRUBS_IMPLEMENT_TASK_CLASS(GrubPoser, GrubPoserCore, XEntityClass, &CLSID_GrubPoser);
@@ -76,6 +77,31 @@ GrubPoser::~GrubPoser()
         if (m_pGadgetSounds[i]) m_pGadgetSounds[i]->Destroy();
 }
 
+std::vector<std::string> GrubPoser::RequiredMeshClips()
+{
+    std::vector<std::string> names;
+    const auto add = [&names](const char* pszName) {
+        if (std::find(names.begin(), names.end(), pszName) == names.end()) names.emplace_back(pszName);
+    };
+    for (uint32_t i = 0; i < kBodyClipCount; ++i)
+        if (i != kBody_CompanionElectrocuted) add(kPoserBodyClipNames[i]);
+    for (const char* pszName : kPoserTailClipNames) add(pszName);
+    for (uint32_t i = kClip_HeadRotX; i <= kClip_HopRight; ++i) add(ControlClipName(i));
+    return names;
+}
+
+std::vector<std::string> GrubPoser::RequiredMeshLocators()
+{
+    std::vector<std::string> names(std::begin(kPoserTailLocatorNames), std::end(kPoserTailLocatorNames));
+    for (const char* pszName : {"HatLocator", "AimLocator", "Trinket1Locator", "Trinket2Locator"}) names.emplace_back(pszName);
+    return names;
+}
+
+const char* GrubPoser::CompanionClipName()
+{
+    return kPoserBodyClipNames[kBody_CompanionElectrocuted];
+}
+
 QelPtr<GrubPoser> GrubPoser::Create()
 {
     GrubPoser* pPoser = new GrubPoser();
@@ -85,9 +111,9 @@ QelPtr<GrubPoser> GrubPoser::Create()
 
 void GrubPoser::Start()
 {
-    m_pGadgetSounds[0] = CreateGameSound("");
-    m_pGadgetSounds[1] = CreateGameSound("");
-    m_pWalkSound = CreateGameSound("Fracas/Weapons/GrubWalk");
+    m_pGadgetSounds[0] = BaseSound::Create("");
+    m_pGadgetSounds[1] = BaseSound::Create("");
+    m_pWalkSound = BaseSound::Create("Fracas/Weapons/GrubWalk");
 
     GrubPoserLive& live = m_live;
     QelMemset(&live, 0, sizeof live);
@@ -216,19 +242,19 @@ void GrubPoser::SetBodyState(int32_t nState)
     case kBodyState_Idle:
         ClearBodyClips();
         ShowGadget();
-        StopWalkSound(IGameSound::kStop_Fade);
+        StopWalkSound(BaseSound::kStop_Fade);
         break;
     case kBodyState_Walk:
         ClearBodyClips();
         PutAwayGadget();
         live.m_BodyCursor.m_fSpeed = GrubStat(kGrubStat_WalkAnimSpeedTweak);
-        StopWalkSound(IGameSound::kStop_Fade);
+        StopWalkSound(BaseSound::kStop_Fade);
         if (m_pWalkSound) m_pWalkSound->SetSoundId("Fracas/Weapons/GrubWalk");
         if (!live.m_bWalkSoundMuted) PlayWalkSound();
         break;
     case kBodyState_Fall:
         if (live.m_nBodyState == kBodyState_Fall) {
-            StopWalkSound(IGameSound::kStop_Fade);
+            StopWalkSound(BaseSound::kStop_Fade);
             break;
         }
         [[fallthrough]];
@@ -243,7 +269,7 @@ void GrubPoser::SetBodyState(int32_t nState)
     case kBodyState_UnderWater:
         PutAwayGadget();
         ClearBodyClips();
-        StopWalkSound(IGameSound::kStop_Fade);
+        StopWalkSound(BaseSound::kStop_Fade);
         break;
     case kBodyState_BlastFlight:
     case kBodyState_BlastFlight2:
@@ -251,24 +277,24 @@ void GrubPoser::SetBodyState(int32_t nState)
         PutAwayGadget();
         ClearBodyClips();
         live.m_uBlastIndex = static_cast<uint32_t>(nState - kBodyState_BlastFlight);
-        StopWalkSound(IGameSound::kStop_Fade);
+        StopWalkSound(BaseSound::kStop_Fade);
         break;
     case kBodyState_Splat:
     case kBodyState_SplatFall:
         PutAwayGadget();
         ClearBodyClips();
         PlaySplat(nState);
-        StopWalkSound(IGameSound::kStop_Fade);
+        StopWalkSound(BaseSound::kStop_Fade);
         break;
     case kBodyState_KnockedOut:
         PutAwayGadget();
         ClearBodyClips();
         live.m_bKnockDownIntro = 1;
-        StopWalkSound(IGameSound::kStop_Fade);
+        StopWalkSound(BaseSound::kStop_Fade);
         break;
     case kBodyState_Skid:
         ClearBodyClips();
-        StopWalkSound(IGameSound::kStop_Fade);
+        StopWalkSound(BaseSound::kStop_Fade);
         if (m_pWalkSound) m_pWalkSound->SetSoundId("Fracas/Weapons/GrubSlide");
         PlayWalkSound();
         break;
@@ -278,7 +304,7 @@ void GrubPoser::SetBodyState(int32_t nState)
         break;
     default:
         ClearBodyClips();
-        StopWalkSound(IGameSound::kStop_Fade);
+        StopWalkSound(BaseSound::kStop_Fade);
         break;
     }
     live.m_nBodyState = nState;
@@ -319,12 +345,18 @@ void GrubPoser::StepPose()
 
 void GrubPoser::AddToRenderLayer(const char* pszLayer)
 {
-    if (const QelPtr<IXMeshInstance> pMesh = GetMeshInstance()) pMesh->AddToRenderLayer(pszLayer);
+    const QelPtr<IXMeshInstance> pMesh = GetMeshInstance();
+    if (!pMesh || !pszLayer || std::find(m_AddedLayers.begin(), m_AddedLayers.end(), pszLayer) != m_AddedLayers.end())
+        return;
+    if (XSUCCEEDED(pMesh->AddToRenderLayer(pszLayer))) m_AddedLayers.emplace_back(pszLayer);
 }
 
 void GrubPoser::RemoveFromRenderLayer(const char* pszLayer)
 {
-    if (const QelPtr<IXMeshInstance> pMesh = GetMeshInstance()) pMesh->RemoveFromRenderLayer(pszLayer);
+    const QelPtr<IXMeshInstance> pMesh = GetMeshInstance();
+    if (!pMesh || !pszLayer) return;
+    pMesh->RemoveFromRenderLayer(pszLayer);
+    std::erase(m_AddedLayers, std::string(pszLayer));
 }
 
 // ---- The frame ----------------------------------------------------------------------------------
@@ -515,7 +547,7 @@ void GrubPoser::AnimateWalk(float dt)
     PoseClip(m_BodyClips[kBody_WalkTail], t, 1.0f);
     if (!m_pWalkSound) return;
     if (bWrapped) {
-        m_pWalkSound->Stop(IGameSound::kStop_Now);
+        m_pWalkSound->Stop(BaseSound::kStop_Now);
         PlayWalkSound();
     } else if (m_pWalkSound->IsPlaying()) {
         m_pWalkSound->SetPosition(PoserPoint(live.m_SmoothedPosition));

@@ -21,8 +21,10 @@
 #include "XMath/XVector2.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
-class IGameSound;
+class BaseSound;
 
 namespace QelScript {
 class Datum;
@@ -199,6 +201,13 @@ class GrubPoser : public QelLiveLevel<GrubPoserCore, GrubPoserLive, 284>
     // A new poser, filed in its class's live list.
     static QelPtr<GrubPoser> Create();
 
+    // What a class mesh must hold for the poser to move it: the body, tail and look clips it
+    // plays and the locators it hangs things on (the mouth shapes and emotes stay optional), and
+    // the clip its companion mesh shows the electrocution with. For the content checks.
+    static std::vector<std::string> RequiredMeshClips();
+    static std::vector<std::string> RequiredMeshLocators();
+    static const char* CompanionClipName();
+
     // The sounds, and the start values of the run.
     void Start() override;
     // Nothing while the AI simulates.
@@ -216,6 +225,8 @@ class GrubPoser : public QelLiveLevel<GrubPoserCore, GrubPoserLive, 284>
     void SetMeshRotation(float x, float y, float z);
     // The mesh's pose step of one logical frame (0.033 s).
     void StepPose();
+    // Each layer at most once: the mesh's list keeps every layer it is given (a removal leaves it
+    // listed), and the creature adds its layer again after every restore.
     void AddToRenderLayer(const char* pszLayer);
     void RemoveFromRenderLayer(const char* pszLayer);
     void ClearBodyClips();
@@ -307,6 +318,8 @@ class GrubPoser : public QelLiveLevel<GrubPoserCore, GrubPoserLive, 284>
     void SetExternalStep(bool bExternal) { m_bExternalStep = bExternal; }
 
     const GrubPoserLive& GetPoserLive() const { return m_live; }
+    // The walk and slide sound (null without the sound entity class).
+    BaseSound* GetWalkSound() const { return m_pWalkSound; }
 
 private:
     enum class EndRule : uint8_t
@@ -388,8 +401,8 @@ private:
     NodeTransformElement m_TailLocators[4];
     float m_TailAngles[3] = {};
     float m_fTailLagBlend = 1.0f;
-    QelPtr<IGameSound> m_pGadgetSounds[2];
-    QelPtr<IGameSound> m_pWalkSound;
+    QelPtr<BaseSound> m_pGadgetSounds[2];
+    QelPtr<BaseSound> m_pWalkSound;
     bool m_bExternalStep = false;
     QelPtr<IXMeshInstance> m_pGadgetMesh;
     QelPtr<IXMeshInstance> m_pDetonator;
@@ -400,6 +413,7 @@ private:
     int32_t m_GadgetEffects[4] = {-1, -1, -1, -1};
     int32_t m_nKnockOutEffect = -1;
     int32_t m_nShieldEffect = -1;
+    std::vector<std::string> m_AddedLayers;  // the layers AddToRenderLayer put the mesh in
     AvatarHandle m_Avatar;
 
     // While a restore rebinds the tweaks, the creature's DrawAnim is not looked up again.

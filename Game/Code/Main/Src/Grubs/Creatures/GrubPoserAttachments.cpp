@@ -23,7 +23,7 @@
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Physics/SensorCatalogue.h"
 #include "Grubs/Game/Trackable.h"
-#include "Grubs/Sound/IGameSound.h"
+#include "Grubs/Sound/BaseSound.h"
 
 #include "XMath/QelMath.h"
 #include "XBase/QelAssert.h"
@@ -221,7 +221,7 @@ void GrubPoser::EnterGrave(bool bShowGrave)
     GetActor().m_uAttachment = static_cast<uint32_t>(Dictionary::Intern(XString("HatLocator")));
     m_live.m_nHatMeshName = -1;
     m_live.m_bUnburyFinished = 0;
-    StopWalkSound(IGameSound::kStop_Fade);
+    StopWalkSound(BaseSound::kStop_Fade);
     m_live.m_nGadgetKind = 0;
 }
 

@@ -7,7 +7,7 @@
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Physics/NodeTransformElement.h"
 #include "Grubs/Physics/PhysicsDefs.h"
-#include "Grubs/Sound/IGameSound.h"
+#include "Grubs/Sound/SoundMan.h"
 
 #include "XS/XRenderAttributes.h"
 #include "XS/XTransform.h"
@@ -563,8 +563,8 @@ void GrubPoserCore::UpdateSpeech()
         return;
     const int32_t nGrub = pTeams->GetGrubId(static_cast<int32_t>(actor.m_uTeam), static_cast<int32_t>(actor.m_uUnit));
     if (nGrub < 0) return;
-    if (const QelPtr<IGameSoundMan> pSounds = FindGameSoundMan())
-        pSounds->PlaySpeech(MatchSpec::GetSpeechBank(actor.m_uTeam).CStr(), line.CStr(), nGrub);
+    if (SoundMan* pSounds = SoundMan::GetInstance())
+        pSounds->QueueSpeech(nGrub, MatchSpec::GetSpeechBank(actor.m_uTeam).CStr(), line.CStr());
 }
 
 void GrubPoserCore::UpdateLookTargets()
@@ -732,6 +732,11 @@ bool GrubPoserCore::FindLocator(const char* pszName, NodeTransformElement& eleme
 {
     XContainer* pRoot = PoserGraphRoot(m_pMesh);
     return pRoot && XSUCCEEDED(NodeTransformElement::Find(pszName, element, pRoot));
+}
+
+const char* GrubPoserCore::ControlClipName(uint32_t eClip)
+{
+    return eClip < kControlClipCount ? kPoserControlClipNames[eClip] : "";
 }
 
 void GrubPoserCore::RegisterEmoteShape(const char* pszClipName, float x1, float x2, float x3)

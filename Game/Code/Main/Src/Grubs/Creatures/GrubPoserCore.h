@@ -214,6 +214,8 @@ class GrubPoserCore : public QelLiveLevel<BaseEntity, GrubPoserCoreLive, 480>
     bool FindLocator(const char* pszName, NodeTransformElement& element) const;
     // The shared emote-shape row of an emote's clip name.
     static void RegisterEmoteShape(const char* pszClipName, float x1, float x2, float x3);
+    // The name of a control clip (kClip_...), as the mesh holds it.
+    static const char* ControlClipName(uint32_t eClip);
 
     // ---- The control clips and channels --------------------------------------------------------
     int32_t GetControlClip(uint32_t eClip) const { return eClip < kControlClipCount ? m_ControlClips[eClip] : -1; }

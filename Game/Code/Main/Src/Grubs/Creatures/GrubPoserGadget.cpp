@@ -12,7 +12,7 @@
 #include "Grubs/Payloads/EquipData.h"
 #include "Grubs/Physics/AvatarHandle.h"
 #include "Grubs/Physics/PhysicsDefs.h"
-#include "Grubs/Sound/IGameSound.h"
+#include "Grubs/Sound/BaseSound.h"
 
 #include "QelScript/Utils.h"
 #include "XBase/QelAssert.h"
@@ -334,7 +334,7 @@ void GrubPoser::ResetGadget()
 void GrubPoser::PlayGadgetSound(uint32_t eAction)
 {
     // Without a sound system the slots are empty and nothing is heard.
-    IGameSound* pSound = nullptr;
+    BaseSound* pSound = nullptr;
     if (eAction < 2) pSound = m_pGadgetSounds[eAction];
     if (!pSound || !pSound->HasCue()) return;
     float position[3] = {};
@@ -344,8 +344,8 @@ void GrubPoser::PlayGadgetSound(uint32_t eAction)
 
 void GrubPoser::StopGadgetSounds()
 {
-    for (const QelPtr<IGameSound>& pSound : m_pGadgetSounds)
-        if (pSound) pSound->Stop(IGameSound::kStop_Fade);
+    for (const QelPtr<BaseSound>& pSound : m_pGadgetSounds)
+        if (pSound) pSound->Stop(BaseSound::kStop_Fade);
 }
 
 // After a restore the gadget's mesh is rebuilt from the kept kind and the phase kept; a phase

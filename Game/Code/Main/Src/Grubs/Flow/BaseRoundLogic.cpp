@@ -1,4 +1,5 @@
 #include "Grubs/Flow/BaseRoundLogic.h"
+#include "Grubs/AI/AIInfluenceMap.h"
 
 #include "Grubs/Flow/BaseMatchStats.h"
 #include "Grubs/Flow/BaseRoundStats.h"
@@ -33,6 +34,7 @@
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Physics/Postmaster.h"
 #include "Grubs/Physics/SoundInteractionBot.h"
+#include "Grubs/Sound/SoundResourceMan.h"
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/BackgroundMan.h"
 #include "Grubs/World/DynamicWaterPC.h"
@@ -475,6 +477,8 @@ void BaseRoundLogic::CreateWorldManagers()
     if (bAnyAI) {
         CreateManager(CLSID_AIMan);
         CreateManager(CLSID_AIInfluenceMap);
+        // The map samples the whole landscape once it is set up.
+        if (AIInfluenceMap* pMap = AIInfluenceMap::GetInstance()) pMap->QueueLandPass();
     }
 
     // The dynamic water outlives the set-up: it leaves the round logic's children and runs on
@@ -492,6 +496,7 @@ void BaseRoundLogic::CreateWorldManagers()
     CreateManager(CLSID_ExplosionMan);
     CreateManager(CLSID_LandscapeLights);
     CreateManager(CLSID_SoundInteractionBot);
+    LoadSpeechBanks();
 
     PayloadWatcherCache::Clear();
     CreateManager(CLSID_ExitPointMan);
@@ -555,4 +560,28 @@ void BaseRoundLogic::Update_WaitPlacement()
     // from here on.
     GameFlowLinks::ReleaseUiLock();
     SetUpdate(kUpdate_WaitTurnLogic);
+}
+
+void BaseRoundLogic::LoadSpeechBanks()
+{
+    if (m_bSpeechBanksLoaded) return;
+    if (SoundResourceMan* pSounds = SoundResourceMan::GetInstance()) {
+        for (uint32_t uTeam = 0; uTeam < MatchSpec::GetNumTeams(); ++uTeam) {
+            const XString bank = MatchSpec::GetSpeechBank(uTeam);
+            if (!bank.IsEmpty()) pSounds->LoadSpeechBank(bank.CStr());
+        }
+    }
+    m_bSpeechBanksLoaded = 1;
+}
+
+void BaseRoundLogic::UnloadSpeechBanks()
+{
+    if (!m_bSpeechBanksLoaded) return;
+    if (SoundResourceMan* pSounds = SoundResourceMan::GetInstance()) {
+        for (uint32_t uTeam = 0; uTeam < MatchSpec::GetNumTeams(); ++uTeam) {
+            const XString bank = MatchSpec::GetSpeechBank(uTeam);
+            if (!bank.IsEmpty()) pSounds->UnloadSpeechBank(bank.CStr());
+        }
+    }
+    m_bSpeechBanksLoaded = 0;
 }

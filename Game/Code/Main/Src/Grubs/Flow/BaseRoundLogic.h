@@ -155,6 +155,9 @@ private:
     void Update_WaitPlacement();
     void CreateWorldManagers();
     void CreateTurnPair();
+    // The teams' speech banks, once a round (a team without a bank has none to load).
+    void LoadSpeechBanks();
+    void UnloadSpeechBanks();
     void EnterRoundStory();
     void RegisterPhysicsDescriptors();
     void ApplyEquipPanelStyle();

@@ -59,7 +59,7 @@ bool IsRoundSessionDeserted()
 {
     const QelPtr<IGamePlatform> pPlatform = FindGameService<IGamePlatform>(CLSID_GamePlatform, IID_IGamePlatform);
     if (!pPlatform || !MatchSpec::GetIsNetworkGame() || !pPlatform->IsOnlineSession()) return false;
-    std::vector<PlatformRef> gamers;
+    std::vector<QelPlatform::Gamer> gamers;
     return pPlatform->CollectSessionGamers(gamers) && gamers.size() <= 1;
 }
 
@@ -479,6 +479,7 @@ void BaseRoundLogic::Update_WaitDead3()
 
 void BaseRoundLogic::OnKill()
 {
+    UnloadSpeechBanks();
     m_PlacerLogic = nullptr;
     // A round killed before its teardown leaves no fireworks behind.
     Fanfare::Release();

@@ -123,6 +123,9 @@ class BaseRoundStats : public QelLiveLevel<BaseEntity, BaseRoundStatsLive, 544>
     int32_t GetFastestTeam() const;
 
     uint32_t GetReserved(uint32_t uIndex) const { return m_live.m_Reserved[uIndex]; }
+    // The team's full health: the most it has held this round, which the creature manager keeps
+    // in the team's reserved word.
+    uint32_t GetFullTeamHealth(uint32_t uTeamIndex) const { return m_live.m_Reserved[uTeamIndex]; }
     void SetReserved(uint32_t uIndex, uint32_t uValue) { m_live.m_Reserved[uIndex] = uValue; }
     int32_t GetForcedWinner() const { return m_live.m_ForcedWinner; }
     void SetForcedWinner(int32_t nTeamIndex) { m_live.m_ForcedWinner = nTeamIndex; }

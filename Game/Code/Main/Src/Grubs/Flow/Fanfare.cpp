@@ -5,7 +5,7 @@
 #include "Grubs/Game/BaseParticleEffect.h"
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/TaskMan.h"
-#include "Grubs/Sound/IGameSound.h"
+#include "Grubs/Sound/BaseSound.h"
 
 #include "XBase/QelAssert.h"
 #include "app/TaskManager.h"
@@ -30,7 +30,7 @@ constexpr uint32_t kLaunchGapSpread = 400;
 struct FanfareState
 {
     std::array<QelPtr<BaseParticleEffect>, Fanfare::kEffectCount> effects;
-    QelPtr<IGameSound> sound;
+    QelPtr<BaseSound> sound;
     bool bActive = false;
     bool bEnabled = false;
     bool bSoundStarted = false;
@@ -88,7 +88,7 @@ void Start(TaskObject* pParent)
         if (!IsReplayPlayingBack()) pEffect->Activate(false);
         state.effects[i] = pEffect;
     }
-    state.sound = CreateGameSound(kFireworksSound);
+    state.sound = BaseSound::Create(kFireworksSound);
     state.bSoundStarted = false;
     state.uNextLaunch = 0;
     state.bActive = true;
@@ -133,7 +133,7 @@ void Update()
 void Stop()
 {
     FanfareState& state = Fireworks();
-    if (state.sound && state.sound->IsPlaying()) state.sound->Stop(IGameSound::kStop_Now);
+    if (state.sound && state.sound->IsPlaying()) state.sound->Stop(BaseSound::kStop_Now);
     state.bEnabled = false;
 }
 
@@ -163,6 +163,11 @@ uint32_t GetNextLaunchTime()
 BaseParticleEffect* GetEffect(uint32_t uIndex)
 {
     return uIndex < kEffectCount ? static_cast<BaseParticleEffect*>(Fireworks().effects[uIndex]) : nullptr;
+}
+
+BaseSound* GetSound()
+{
+    return Fireworks().sound;
 }
 
 bool IsRocket(uint32_t uIndex)

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class BaseParticleEffect;
+class BaseSound;
 class TaskObject;
 
 namespace Fanfare {
@@ -35,6 +36,8 @@ bool IsEnabled();
 // The game time of the next launch.
 uint32_t GetNextLaunchTime();
 BaseParticleEffect* GetEffect(uint32_t uIndex);
+// The fireworks' sound (null without the sound entity class).
+BaseSound* GetSound();
 bool IsRocket(uint32_t uIndex);
 
 }  // namespace Fanfare

@@ -179,7 +179,7 @@ TeamTally* TallyMan::TurnTeamOf(int32_t nGrub)
     return nTeam >= 0 ? &m_live.m_TurnTeams[nTeam] : nullptr;
 }
 
-uint32_t TallyMan::TeamsOfGamer(IPlatformGamer* pGamer)
+uint32_t TallyMan::TeamsOfGamer(const QelPlatform::Gamer& pGamer)
 {
     if (!pGamer) return 0;
     uint32_t uTeams = 0;
@@ -193,7 +193,7 @@ void TallyMan::CheckAchievementForTeam(int32_t nTeam, uint32_t uAchievement)
 {
     const QelPtr<IAchievements> pAchievements = FindGameService<IAchievements>(CLSID_Achievements, IID_IAchievements);
     if (!pAchievements || nTeam < 0) return;
-    if (const PlatformRef pGamer = UserMan::FindGamerByInput(static_cast<uint32_t>(nTeam)))
+    if (const QelPlatform::Gamer pGamer = UserMan::FindGamerByInput(static_cast<uint32_t>(nTeam)))
         pAchievements->CheckAchievement(pGamer, uAchievement);
 }
 
@@ -665,7 +665,7 @@ uint32_t TallyMan::GetTeamTally(int32_t nTeam, uint32_t uWord) const
     return uValue;
 }
 
-uint32_t TallyMan::TeamTallyForGamer(IPlatformGamer* pGamer, uint32_t uWord) const
+uint32_t TallyMan::TeamTallyForGamer(const QelPlatform::Gamer& pGamer, uint32_t uWord) const
 {
     const uint32_t uTeams = TeamsOfGamer(pGamer);
     uint32_t uSum = 0;
@@ -674,7 +674,7 @@ uint32_t TallyMan::TeamTallyForGamer(IPlatformGamer* pGamer, uint32_t uWord) con
     return uSum;
 }
 
-uint32_t TallyMan::TeamTallyMaxForGamer(IPlatformGamer* pGamer, uint32_t uWord) const
+uint32_t TallyMan::TeamTallyMaxForGamer(const QelPlatform::Gamer& pGamer, uint32_t uWord) const
 {
     const uint32_t uTeams = TeamsOfGamer(pGamer);
     uint32_t uMost = 0;
@@ -718,7 +718,7 @@ int32_t TallyMan::GetRoundDamagePerTurn(int32_t nGrub) const
     return static_cast<int32_t>(TallyFloat(GetRoundWord(nGrub, GrubTally::kDamagePerTurn)));
 }
 
-bool TallyMan::DidGamerWinAllied(IPlatformGamer* pGamer) const
+bool TallyMan::DidGamerWinAllied(const QelPlatform::Gamer& pGamer) const
 {
     const int32_t nWinner = m_live.m_MatchWinner;
     if (nWinner < 0 || static_cast<uint32_t>(nWinner) >= MatchSpec::GetNumAlliances()) return false;
@@ -732,7 +732,7 @@ bool TallyMan::DidGamerWinAllied(IPlatformGamer* pGamer) const
     return false;
 }
 
-uint32_t TallyMan::BestDrowningStreakForGamer(IPlatformGamer* pGamer) const
+uint32_t TallyMan::BestDrowningStreakForGamer(const QelPlatform::Gamer& pGamer) const
 {
     const TeamLogic* pTeams = TeamLogic::GetInstance();
     const uint32_t uTeams = TeamsOfGamer(pGamer);

@@ -33,7 +33,9 @@
 #include <cstdint>
 #include <utility>
 
-class IPlatformGamer;
+namespace QelPlatform {
+class Gamer;
+}
 
 // One tally index's counts of a creature, sixteen words; word 0 is a float.
 struct TallyEntry
@@ -242,8 +244,8 @@ class TallyMan : public QelLiveLevel<BaseManager, TallyManLive, 219292>
     // 0 while no round is active; else the round's value plus, during a turn, the turn's.
     uint32_t GetTeamTally(int32_t nTeam, uint32_t uWord) const;
     // Over the teams whose local user slot (same number) the gamer holds: the sum, the largest.
-    uint32_t TeamTallyForGamer(IPlatformGamer* pGamer, uint32_t uWord) const;
-    uint32_t TeamTallyMaxForGamer(IPlatformGamer* pGamer, uint32_t uWord) const;
+    uint32_t TeamTallyForGamer(const QelPlatform::Gamer& pGamer, uint32_t uWord) const;
+    uint32_t TeamTallyMaxForGamer(const QelPlatform::Gamer& pGamer, uint32_t uWord) const;
     // A creature's round record.
     uint32_t GetRoundWord(int32_t nGrub, uint32_t uWord) const;
     float GetRoundDistanceWalked(int32_t nGrub) const;
@@ -252,9 +254,9 @@ class TallyMan : public QelLiveLevel<BaseManager, TallyManLive, 219292>
     uint32_t GetRoundCratesCollected(int32_t nGrub) const;
     int32_t GetRoundDamagePerTurn(int32_t nGrub) const;
     // One of the gamer's teams is in the match-winning alliance, which has more than one team.
-    bool DidGamerWinAllied(IPlatformGamer* pGamer) const;
+    bool DidGamerWinAllied(const QelPlatform::Gamer& pGamer) const;
     // The longest drowning streak of the match over the creatures of the gamer's teams.
-    uint32_t BestDrowningStreakForGamer(IPlatformGamer* pGamer) const;
+    uint32_t BestDrowningStreakForGamer(const QelPlatform::Gamer& pGamer) const;
 
     // ---- Round awards ---------------------------------------------------------------------------
     // The round records are final: no round is active.
@@ -305,7 +307,7 @@ private:
     // The turn team record of the creature's team, or null (reported) without one.
     TeamTally* TurnTeamOf(int32_t nGrub);
     // The teams whose local user slot the gamer holds, as bits.
-    static uint32_t TeamsOfGamer(IPlatformGamer* pGamer);
+    static uint32_t TeamsOfGamer(const QelPlatform::Gamer& pGamer);
     // Runs an achievement check for the gamer of a team (the local user whose input is the team).
     static void CheckAchievementForTeam(int32_t nTeam, uint32_t uAchievement);
 

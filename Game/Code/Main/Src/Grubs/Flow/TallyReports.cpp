@@ -74,7 +74,7 @@ XString FormatReportText(const char* pszFormat, int32_t nValue)
 }
 
 // The gamer of a local user slot, when the slot pairs with a team of the match.
-PlatformRef ReportGamerOfSlot(uint32_t uSlot)
+QelPlatform::Gamer ReportGamerOfSlot(uint32_t uSlot)
 {
     if (uSlot >= MatchSpec::GetNumTeams()) return nullptr;
     return UserMan::GetPeepGamer(uSlot);
@@ -85,7 +85,7 @@ template <class Fn>
 void ForEachReportedSlot(Fn&& fn)
 {
     for (uint32_t s = kReportUserSlots; s-- > 0;) {
-        if (const PlatformRef pGamer = ReportGamerOfSlot(s)) fn(s, pGamer.operator->());
+        if (const QelPlatform::Gamer pGamer = ReportGamerOfSlot(s)) fn(s, pGamer);
     }
 }
 
@@ -145,7 +145,7 @@ void ReportSchemeValue(IXAnalyticsManager& analytics, const char* pszFormat, int
 
 // ---- The round report of one creature ------------------------------------------------------------
 
-void ReportGrubWeapons(IXAnalyticsManager& analytics, IPlatformGamer* pGamer, const GrubTally& tally,
+void ReportGrubWeapons(IXAnalyticsManager& analytics, const QelPlatform::Gamer& pGamer, const GrubTally& tally,
                        const XString& group)
 {
     static const struct
@@ -162,13 +162,13 @@ void ReportGrubWeapons(IXAnalyticsManager& analytics, IPlatformGamer* pGamer, co
         for (const auto& stat : c_stats) {
             const uint32_t uValue = tally.m_Entries[t].m_Words[stat.uWord];
             if (uValue == 0) continue;
-            analytics.WeaponValue(pGamer, TallyCommon::TallyIndexName(t), stat.pszStat, group.CStr(), AsReportInt(uValue),
+            analytics.WeaponValue(pGamer.GetGamerCode(), TallyCommon::TallyIndexName(t), stat.pszStat, group.CStr(), AsReportInt(uValue),
                                   IXAnalyticsManager::kStorage_Increment);
         }
     }
 }
 
-void ReportGrubClass(IXAnalyticsManager& analytics, IPlatformGamer* pGamer, const GrubTally& tally,
+void ReportGrubClass(IXAnalyticsManager& analytics, const QelPlatform::Gamer& pGamer, const GrubTally& tally,
                      const XString& grubClass, const XString& mode)
 {
     const PropertyArray<uint32_t, GrubTally::kWords>& w = tally.m_Words;
@@ -195,10 +195,10 @@ void ReportGrubClass(IXAnalyticsManager& analytics, IPlatformGamer* pGamer, cons
         {"ClassDistanceFallenMax/", TruncatedReportFloat(w[GrubTally::kLongestFall]), IXAnalyticsManager::kStorage_Increment},
     };
     for (const auto& value : values)
-        analytics.Value(pGamer, grubClass.CStr(), ReportPrefixed(value.pszPrefix, mode).CStr(), value.nValue, value.eStorage);
+        analytics.Value(pGamer.GetGamerCode(), grubClass.CStr(), ReportPrefixed(value.pszPrefix, mode).CStr(), value.nValue, value.eStorage);
 }
 
-void ReportGrubMatchType(IXAnalyticsManager& analytics, IPlatformGamer* pGamer, const GrubTally& tally,
+void ReportGrubMatchType(IXAnalyticsManager& analytics, const QelPlatform::Gamer& pGamer, const GrubTally& tally,
                          const XString& matchType, const XString& mode)
 {
     const struct
@@ -211,12 +211,12 @@ void ReportGrubMatchType(IXAnalyticsManager& analytics, IPlatformGamer* pGamer, 
         {"MatchTypeEnemiesKilled/", tally.m_Words[GrubTally::kEnemyKills]},
     };
     for (const auto& value : values) {
-        analytics.Value(pGamer, matchType.CStr(), ReportPrefixed(value.pszPrefix, mode).CStr(), AsReportInt(value.uValue),
+        analytics.Value(pGamer.GetGamerCode(), matchType.CStr(), ReportPrefixed(value.pszPrefix, mode).CStr(), AsReportInt(value.uValue),
                         IXAnalyticsManager::kStorage_Increment);
     }
 }
 
-void ReportTeamGrubs(IXAnalyticsManager& analytics, const TallyMan& tallies, IPlatformGamer* pGamer, uint32_t uTeam,
+void ReportTeamGrubs(IXAnalyticsManager& analytics, const TallyMan& tallies, const QelPlatform::Gamer& pGamer, uint32_t uTeam,
                      const XString& mode, const XString& matchType)
 {
     const TeamLogic* pTeams = TeamLogic::GetInstance();
@@ -231,19 +231,19 @@ void ReportTeamGrubs(IXAnalyticsManager& analytics, const TallyMan& tallies, IPl
         ReportGrubWeapons(analytics, pGamer, tally, grubClass + "/" + mode);
         ReportGrubClass(analytics, pGamer, tally, grubClass, mode);
         ReportGrubMatchType(analytics, pGamer, tally, matchType, mode);
-        analytics.Count(pGamer, grubClass.CStr(), ReportPrefixed("ClassTimesUsed/", mode).CStr());
+        analytics.Count(pGamer.GetGamerCode(), grubClass.CStr(), ReportPrefixed("ClassTimesUsed/", mode).CStr());
     }
 }
 
 // ---- The match's result for one team --------------------------------------------------------------
 
-void ReportTeamLooks(IXAnalyticsManager& analytics, IPlatformGamer* pGamer, uint32_t uTeam, const XString& mode)
+void ReportTeamLooks(IXAnalyticsManager& analytics, const QelPlatform::Gamer& pGamer, uint32_t uTeam, const XString& mode)
 {
     const XString trinket = MatchSpec::GetTrinketAttachmentGID(uTeam);
-    analytics.Count(pGamer, MatchSpec::GetSpeechBank(uTeam).CStr(), ReportPrefixed("MatchResults_SpeechbankUsed/", mode).CStr());
-    analytics.Count(pGamer, MatchSpec::GetGravestoneGID(uTeam).CStr(), ReportPrefixed("MatchResults_GravestoneUsed/", mode).CStr());
-    analytics.Count(pGamer, trinket.IsEmpty() ? "None" : trinket.CStr(), ReportPrefixed("MatchResults_TrinketUsed/", mode).CStr());
-    analytics.Count(pGamer, MatchSpec::GetVictoryDanceAnim(uTeam).CStr(),
+    analytics.Count(pGamer.GetGamerCode(), MatchSpec::GetSpeechBank(uTeam).CStr(), ReportPrefixed("MatchResults_SpeechbankUsed/", mode).CStr());
+    analytics.Count(pGamer.GetGamerCode(), MatchSpec::GetGravestoneGID(uTeam).CStr(), ReportPrefixed("MatchResults_GravestoneUsed/", mode).CStr());
+    analytics.Count(pGamer.GetGamerCode(), trinket.IsEmpty() ? "None" : trinket.CStr(), ReportPrefixed("MatchResults_TrinketUsed/", mode).CStr());
+    analytics.Count(pGamer.GetGamerCode(), MatchSpec::GetVictoryDanceAnim(uTeam).CStr(),
                     ReportPrefixed("MatchResults_VictoryDanceUsed/", mode).CStr());
     const XString hats[] = {MatchSpec::GetHeadAttachmentGID(uTeam), MatchSpec::GetEyesAttachmentGID(uTeam),
                             MatchSpec::GetMouthAttachmentGID(uTeam)};
@@ -251,12 +251,12 @@ void ReportTeamLooks(IXAnalyticsManager& analytics, IPlatformGamer* pGamer, uint
     for (const XString& hat : hats) {
         if (hat.IsEmpty()) continue;
         bAnyHat = true;
-        analytics.Count(pGamer, hat.CStr(), ReportPrefixed("MatchResults_HatUsed/", mode).CStr());
+        analytics.Count(pGamer.GetGamerCode(), hat.CStr(), ReportPrefixed("MatchResults_HatUsed/", mode).CStr());
     }
-    if (!bAnyHat) analytics.Count(pGamer, "None", ReportPrefixed("MatchResults_HatUsed/", mode).CStr());
+    if (!bAnyHat) analytics.Count(pGamer.GetGamerCode(), "None", ReportPrefixed("MatchResults_HatUsed/", mode).CStr());
 }
 
-void ReportStreaks(IXAnalyticsManager& analytics, IPlatformGamer* pGamer, bool bWon, const XString& mode)
+void ReportStreaks(IXAnalyticsManager& analytics, const QelPlatform::Gamer& pGamer, bool bWon, const XString& mode)
 {
     const QelPtr<ISaveGameHelper> pSaves = FindGameService<ISaveGameHelper>(CLSID_SaveGameHelper, IID_ISaveGameHelper);
     const char* pszGrowing = bWon ? "CurrentWinningStreak" : "CurrentLosingStreak";
@@ -273,27 +273,27 @@ void ReportStreaks(IXAnalyticsManager& analytics, IPlatformGamer* pGamer, bool b
         if (XFAILED(hRes)) QelAssertFailed(__FILE__, __LINE__, "XSUCCEEDED(hRes)");
     }
     const XString group = ReportPrefixed("MatchResults/", mode);
-    analytics.Value(pGamer, "HighestWinningStreak", group.CStr(), nWinning, IXAnalyticsManager::kStorage_KeepHighest);
-    analytics.Value(pGamer, "HighestLosingStreak", group.CStr(), nLosing, IXAnalyticsManager::kStorage_KeepHighest);
+    analytics.Value(pGamer.GetGamerCode(), "HighestWinningStreak", group.CStr(), nWinning, IXAnalyticsManager::kStorage_KeepHighest);
+    analytics.Value(pGamer.GetGamerCode(), "HighestLosingStreak", group.CStr(), nLosing, IXAnalyticsManager::kStorage_KeepHighest);
 }
 
-void ReportCompositionAndFort(IXAnalyticsManager& analytics, IPlatformGamer* pGamer, uint32_t uTeam, const char* pszClasses,
+void ReportCompositionAndFort(IXAnalyticsManager& analytics, const QelPlatform::Gamer& pGamer, uint32_t uTeam, const char* pszClasses,
                               const char* pszFort, const XString& mode)
 {
-    analytics.Count(pGamer, TallyCommon::ClassCompositionText(uTeam).CStr(), ReportPrefixed(pszClasses, mode).CStr());
+    analytics.Count(pGamer.GetGamerCode(), TallyCommon::ClassCompositionText(uTeam).CStr(), ReportPrefixed(pszClasses, mode).CStr());
     if (MatchSpec::GetCurrentRoundGameType() == kReportGameType_Fort)
-        analytics.Count(pGamer, MatchSpec::GetFortGID(uTeam).CStr(), ReportPrefixed(pszFort, mode).CStr());
+        analytics.Count(pGamer.GetGamerCode(), MatchSpec::GetFortGID(uTeam).CStr(), ReportPrefixed(pszFort, mode).CStr());
 }
 
-void ReportMatchResult(IXAnalyticsManager& analytics, const TallyMan& tallies, IPlatformGamer* pGamer, uint32_t uTeam,
+void ReportMatchResult(IXAnalyticsManager& analytics, const TallyMan& tallies, const QelPlatform::Gamer& pGamer, uint32_t uTeam,
                        const XString& mode)
 {
     const bool bOnline = IsReportOnline();
     if (!bOnline || PassesReportSessionCheck()) {
-        analytics.Count(pGamer, FormatReportText("%d_SlotsFilled", UserMatchParameters::GetOnlineSlotCount()).CStr(),
+        analytics.Count(pGamer.GetGamerCode(), FormatReportText("%d_SlotsFilled", UserMatchParameters::GetOnlineSlotCount()).CStr(),
                         ReportPrefixed("MatchResults_NumPlayers/", mode).CStr());
     }
-    analytics.Count(pGamer, FormatReportText("%d_GrubsPerTeam", AsReportInt(MatchSpec::GetNumTeamGrubs(uTeam))).CStr(),
+    analytics.Count(pGamer.GetGamerCode(), FormatReportText("%d_GrubsPerTeam", AsReportInt(MatchSpec::GetNumTeamGrubs(uTeam))).CStr(),
                     ReportPrefixed("MatchResults_TeamSizeUsed/", mode).CStr());
     ReportCompositionAndFort(analytics, pGamer, uTeam, "MatchResults_ClassesUsed/", "MatchResults_FortUsed/", mode);
 
@@ -311,7 +311,7 @@ void ReportMatchResult(IXAnalyticsManager& analytics, const TallyMan& tallies, I
     ReportTeamLooks(analytics, pGamer, uTeam, mode);
 }
 
-void ReportSlotRound(IXAnalyticsManager& analytics, const TallyMan& tallies, IPlatformGamer* pGamer, uint32_t uTeam)
+void ReportSlotRound(IXAnalyticsManager& analytics, const TallyMan& tallies, const QelPlatform::Gamer& pGamer, uint32_t uTeam)
 {
     const XString mode = TallyReports::ModeText();
     const XString matchType = TallyReports::MatchTypeText();
@@ -320,7 +320,7 @@ void ReportSlotRound(IXAnalyticsManager& analytics, const TallyMan& tallies, IPl
     const int32_t nRoundWinner = tallies.GetRoundWinner();
     if (nRoundWinner >= 0 && tallies.GetDecidingKill() != 0) {
         const bool bRoundWon = AllianceOfReportTeam(uTeam) == static_cast<uint32_t>(nRoundWinner);
-        analytics.WeaponValue(pGamer, TallyCommon::TallyIndexName(tallies.GetDecidingKill()),
+        analytics.WeaponValue(pGamer.GetGamerCode(), TallyCommon::TallyIndexName(tallies.GetDecidingKill()),
                               bRoundWon ? "RoundWinner" : "RoundLoser", ReportPrefixed("/", mode).CStr(), 1,
                               IXAnalyticsManager::kStorage_Increment);
     }
@@ -329,13 +329,13 @@ void ReportSlotRound(IXAnalyticsManager& analytics, const TallyMan& tallies, IPl
     if (bDecided) ReportMatchResult(analytics, tallies, pGamer, uTeam, mode);
     TallyReports::ReportPlayTime(tallies, pGamer);
 
-    analytics.Count(pGamer, matchType.CStr(), ReportPrefixed("GamesPlayed/", mode).CStr());
+    analytics.Count(pGamer.GetGamerCode(), matchType.CStr(), ReportPrefixed("GamesPlayed/", mode).CStr());
     if (bDecided) {
         const bool bWon = AllianceOfReportTeam(uTeam) == static_cast<uint32_t>(tallies.GetMatchWinner());
-        analytics.Count(pGamer, matchType.CStr(), ReportPrefixed(bWon ? "GamesWon/" : "GamesLost/", mode).CStr());
+        analytics.Count(pGamer.GetGamerCode(), matchType.CStr(), ReportPrefixed(bWon ? "GamesWon/" : "GamesLost/", mode).CStr());
     }
     if (IsReportOnline())
-        analytics.Count(pGamer, FeOnlineCache::GetScheme().GetName().CStr(), ReportPrefixed("SchemesUsed/", mode).CStr());
+        analytics.Count(pGamer.GetGamerCode(), FeOnlineCache::GetScheme().GetName().CStr(), ReportPrefixed("SchemesUsed/", mode).CStr());
 }
 
 // Whether the gamer of a GUI user's slot has reached the criterion; not without the progress
@@ -353,7 +353,7 @@ bool IsReportCriterionReached(uint32_t uSlot, const char* pszCriterion)
     return hooks.pfnHasProgressCriterion(static_cast<uint32_t>(it - aGuiUsers), pszCriterion, &bReached) && bReached;
 }
 
-void AddReportEvent(IBattleReview& review, const char* pszEvent, IPlatformGamer* pGamer, const XString& subject,
+void AddReportEvent(IBattleReview& review, const char* pszEvent, const QelPlatform::Gamer& pGamer, const XString& subject,
                     const XString& value)
 {
     review.AddEvent(pszEvent, pGamer, subject.CStr(), value.CStr());
@@ -388,7 +388,7 @@ uint32_t TallyReports::MedalOfTime(uint32_t uTime, uint32_t uFirstLimit, uint32_
     return 0;
 }
 
-int32_t TallyReports::AddToSaveCounter(IPlatformGamer* pGamer, const char* pszCounter, int32_t nAmount)
+int32_t TallyReports::AddToSaveCounter(const QelPlatform::Gamer& pGamer, const char* pszCounter, int32_t nAmount)
 {
     const QelPtr<ISaveGameHelper> pSaves = FindGameService<ISaveGameHelper>(CLSID_SaveGameHelper, IID_ISaveGameHelper);
     int32_t nValue = 0;
@@ -470,7 +470,7 @@ void TallyReports::ReportScheme(TallyMan& tallies)
 
 void TallyReports::SaveEnemyKills(const TallyMan& tallies)
 {
-    ForEachReportedSlot([&](uint32_t uSlot, IPlatformGamer* pGamer) {
+    ForEachReportedSlot([&](uint32_t uSlot, const QelPlatform::Gamer& pGamer) {
         AddToSaveCounter(pGamer, "EnemyGrubsKilled",
                          AsReportInt(tallies.GetRoundTeamTally(static_cast<int32_t>(uSlot)).m_Words[TeamTally::kEnemyKills]));
     });
@@ -483,20 +483,20 @@ void TallyReports::ReportRound(TallyMan& tallies)
     if (!pAnalytics) return;
     const QelPtr<ISaveGameHelper> pSaves = FindGameService<ISaveGameHelper>(CLSID_SaveGameHelper, IID_ISaveGameHelper);
     const bool bOnline = IsReportOnline();
-    ForEachReportedSlot([&](uint32_t uSlot, IPlatformGamer* pGamer) {
+    ForEachReportedSlot([&](uint32_t uSlot, const QelPlatform::Gamer& pGamer) {
         // Hot-seat players share the machine's save data: only its owner's slot reports.
         if (!bOnline && (!pSaves || pSaves->FindGamerDataSlot(pGamer) != uSlot)) return;
         ReportSlotRound(*pAnalytics, tallies, pGamer, uSlot);
     });
 }
 
-void TallyReports::ReportPlayTime(const TallyMan& tallies, IPlatformGamer* pGamer)
+void TallyReports::ReportPlayTime(const TallyMan& tallies, const QelPlatform::Gamer& pGamer)
 {
     IXAnalyticsManager* pAnalytics = ReportAnalytics();
     const uint32_t uStart = tallies.GetRoundStartTime();
     if (!pAnalytics || uStart == TallyMan::kNoTime) return;
     const uint32_t uSeconds = (TallyMan::Now() - uStart) / 1000;
-    pAnalytics->Value(pGamer, MatchTypeText().CStr(), ReportPrefixed("TotalPlayTime/", ModeText()).CStr(), AsReportInt(uSeconds),
+    pAnalytics->Value(pGamer.GetGamerCode(), MatchTypeText().CStr(), ReportPrefixed("TotalPlayTime/", ModeText()).CStr(), AsReportInt(uSeconds),
                       IXAnalyticsManager::kStorage_Increment);
 }
 
@@ -514,7 +514,7 @@ void TallyReports::ReportTurn(const TallyMan& tallies)
             if (nTeam < 0 || nIndex < 0 || static_cast<uint32_t>(nTeam) >= MatchSpec::GetNumTeams() ||
                 static_cast<uint32_t>(nIndex) >= MatchSpec::GetNumGrubs(static_cast<uint32_t>(nTeam)))
                 continue;
-            const PlatformRef pGamer = UserMan::FindGamerByInput(static_cast<uint32_t>(nTeam));
+            const QelPlatform::Gamer pGamer = UserMan::FindGamerByInput(static_cast<uint32_t>(nTeam));
             const XString name = MatchSpec::GetGrubName(static_cast<uint32_t>(nTeam), static_cast<uint32_t>(nIndex));
             const GrubTally& tally = tallies.GetTurnTally(g);
             const uint32_t uDealt = tally.m_Words[GrubTally::kEnemyDamage];
@@ -529,7 +529,7 @@ void TallyReports::ReportTurn(const TallyMan& tallies)
     const BaseRoundStats* pRound = BaseRoundStats::GetInstance();
     if (!pRound) return;
     for (uint32_t t = 0; t < std::min(MatchSpec::GetNumTeams(), kMaxTeamsPerRound); ++t) {
-        const PlatformRef pGamer = UserMan::FindGamerByInput(t);
+        const QelPlatform::Gamer pGamer = UserMan::FindGamerByInput(t);
         AddReportEvent(*pReview, "TeamHealth", pGamer, MatchSpec::GetName(t),
                        XString::FromInt(AsReportInt(pRound->GetTeamHealth(t))));
     }
@@ -545,7 +545,7 @@ void TallyReports::ReportGadgetUsed(int32_t nGrub, int32_t nTallyIndex)
     if (nTeam < 0 || nIndex < 0 || static_cast<uint32_t>(nTeam) >= MatchSpec::GetNumTeams() ||
         static_cast<uint32_t>(nIndex) >= MatchSpec::GetNumGrubs(static_cast<uint32_t>(nTeam)))
         return;
-    const PlatformRef pGamer = UserMan::FindGamerByInput(static_cast<uint32_t>(nTeam));
+    const QelPlatform::Gamer pGamer = UserMan::FindGamerByInput(static_cast<uint32_t>(nTeam));
     AddReportEvent(*pReview, "GadgetUsed", pGamer,
                    MatchSpec::GetGrubName(static_cast<uint32_t>(nTeam), static_cast<uint32_t>(nIndex)),
                    TallyCommon::TallyIndexName(nTallyIndex));
@@ -559,14 +559,14 @@ void TallyReports::ReportRageQuit(const TallyMan& tallies)
     const BaseRoundStats* pRound = BaseRoundStats::GetInstance();
     const int32_t nRound = MatchSpec::GetCurrentRoundIndex();
     const bool bRound = nRound >= 0 && static_cast<uint32_t>(nRound) < MatchSpec::GetNumRounds();
-    ForEachReportedSlot([&](uint32_t uSlot, IPlatformGamer* pGamer) {
+    ForEachReportedSlot([&](uint32_t uSlot, const QelPlatform::Gamer& pGamer) {
         // A team that started without health has no share left to report.
         const uint32_t uStart = bRound && uSlot < MatchSpec::GetNumRoundTeams(static_cast<uint32_t>(nRound))
                                     ? MatchSpec::GetTotalGrubHealth(static_cast<uint32_t>(nRound), uSlot)
                                     : 0;
         if (pAnalytics && pRound && uStart != 0) {
             const uint64_t uPercent = uint64_t{pRound->GetTeamHealth(uSlot)} * 100 / uStart;
-            pAnalytics->Count(pGamer, FormatReportText("%d%%_TeamHealthOnQuit", static_cast<int32_t>(uPercent)).CStr(),
+            pAnalytics->Count(pGamer.GetGamerCode(), FormatReportText("%d%%_TeamHealthOnQuit", static_cast<int32_t>(uPercent)).CStr(),
                               IsReportOnline() ? "Online" : "Offline");
         }
         ReportPlayTime(tallies, pGamer);
@@ -575,11 +575,11 @@ void TallyReports::ReportRageQuit(const TallyMan& tallies)
     if (!IsReportMission()) return;
     const XString mission = MatchSpec::GetMissionName();
     const XString counter = "RageQuits_" + MatchSpec::GetCampaignName() + "_" + mission;
-    ForEachReportedSlot([&](uint32_t uSlot, IPlatformGamer* pGamer) {
+    ForEachReportedSlot([&](uint32_t uSlot, const QelPlatform::Gamer& pGamer) {
         if (IsReportCriterionReached(uSlot, mission.CStr())) return;
         const int32_t nCount = AddToSaveCounter(pGamer, counter.CStr(), 1);
         if (pAnalytics)
-            pAnalytics->MissionValue(pGamer, mission.CStr(), "RageQuits", ReportMissionGroup().CStr(), nCount,
+            pAnalytics->MissionValue(pGamer.GetGamerCode(), mission.CStr(), "RageQuits", ReportMissionGroup().CStr(), nCount,
                                      IXAnalyticsManager::kStorage_Replace);
     });
 }
@@ -590,10 +590,10 @@ void TallyReports::ReportRetry(const TallyMan&)
     IXAnalyticsManager* pAnalytics = ReportAnalytics();
     const XString mission = MatchSpec::GetMissionName();
     const XString counter = "Retries_" + MatchSpec::GetCampaignName() + "_" + mission;
-    ForEachReportedSlot([&](uint32_t, IPlatformGamer* pGamer) {
+    ForEachReportedSlot([&](uint32_t, const QelPlatform::Gamer& pGamer) {
         const int32_t nCount = AddToSaveCounter(pGamer, counter.CStr(), 1);
         if (pAnalytics)
-            pAnalytics->MissionValue(pGamer, mission.CStr(), "Retries", ReportMissionGroup().CStr(), nCount - 1,
+            pAnalytics->MissionValue(pGamer.GetGamerCode(), mission.CStr(), "Retries", ReportMissionGroup().CStr(), nCount - 1,
                                      IXAnalyticsManager::kStorage_Replace);
     });
 }
@@ -605,22 +605,22 @@ void TallyReports::ReportRestart(TallyMan& tallies)
     IXAnalyticsManager* pAnalytics = ReportAnalytics();
     const uint32_t uSeconds = (TallyMan::Now() - uStart) / 1000;
     const XString mission = MatchSpec::GetMissionName();
-    ForEachReportedSlot([&](uint32_t, IPlatformGamer* pGamer) {
+    ForEachReportedSlot([&](uint32_t, const QelPlatform::Gamer& pGamer) {
         if (pAnalytics)
-            pAnalytics->MissionValue(pGamer, mission.CStr(), "RestartTime", ReportMissionGroup().CStr(), AsReportInt(uSeconds),
+            pAnalytics->MissionValue(pGamer.GetGamerCode(), mission.CStr(), "RestartTime", ReportMissionGroup().CStr(), AsReportInt(uSeconds),
                                      IXAnalyticsManager::kStorage_Replace);
     });
     tallies.SetPlayStartTime();
 }
 
-void TallyReports::ReportMissionCompleted(IPlatformGamer* pGamer, uint32_t uTime)
+void TallyReports::ReportMissionCompleted(const QelPlatform::Gamer& pGamer, uint32_t uTime)
 {
     IXAnalyticsManager* pAnalytics = ReportAnalytics();
     if (!pAnalytics) return;
     const XString mission = MatchSpec::GetMissionName();
     const XString group = ReportMissionGroup();
-    pAnalytics->MissionValue(pGamer, mission.CStr(), "Completed", group.CStr(), 1, IXAnalyticsManager::kStorage_Increment);
-    pAnalytics->MissionValue(pGamer, mission.CStr(), "FastestTime", group.CStr(), AsReportInt(uTime),
+    pAnalytics->MissionValue(pGamer.GetGamerCode(), mission.CStr(), "Completed", group.CStr(), 1, IXAnalyticsManager::kStorage_Increment);
+    pAnalytics->MissionValue(pGamer.GetGamerCode(), mission.CStr(), "FastestTime", group.CStr(), AsReportInt(uTime),
                              IXAnalyticsManager::kStorage_KeepLowest);
     if (MatchSpec::GetCurrentRoundPlayMode() != kReportPlayMode_Mission) return;
     CampaignInfo info;
@@ -628,6 +628,6 @@ void TallyReports::ReportMissionCompleted(IPlatformGamer* pGamer, uint32_t uTime
         return;
     const uint32_t uMedal = MedalOfTime(uTime, info.BronzeTime, info.SilverTime, info.GoldTime);
     if (uMedal != 0)
-        pAnalytics->MissionValue(pGamer, mission.CStr(), "Medal", group.CStr(), AsReportInt(uMedal),
+        pAnalytics->MissionValue(pGamer.GetGamerCode(), mission.CStr(), "Medal", group.CStr(), AsReportInt(uMedal),
                                  IXAnalyticsManager::kStorage_Replace);
 }

@@ -12,7 +12,9 @@
 
 #include <cstdint>
 
-class IPlatformGamer;
+namespace QelPlatform {
+class Gamer;
+}
 class TallyMan;
 
 namespace TallyReports {
@@ -25,7 +27,7 @@ XString MatchTypeText();
 
 // Adds the amount to the gamer's save counter and answers the new value. A failed read or write
 // is reported ("XSUCCEEDED(hRes)") and the sum of what was read goes on.
-int32_t AddToSaveCounter(IPlatformGamer* pGamer, const char* pszCounter, int32_t nAmount);
+int32_t AddToSaveCounter(const QelPlatform::Gamer& pGamer, const char* pszCounter, int32_t nAmount);
 
 // The round's scheme, sent once a match as group texts.
 void ReportScheme(TallyMan& tallies);
@@ -33,12 +35,12 @@ void SaveEnemyKills(const TallyMan& tallies);
 void ReportRound(TallyMan& tallies);
 void ReportTurn(const TallyMan& tallies);
 void ReportGadgetUsed(int32_t nGrub, int32_t nTallyIndex);
-void ReportPlayTime(const TallyMan& tallies, IPlatformGamer* pGamer);
+void ReportPlayTime(const TallyMan& tallies, const QelPlatform::Gamer& pGamer);
 void ReportRageQuit(const TallyMan& tallies);
 void ReportRetry(const TallyMan& tallies);
 // Resets the play start time to now.
 void ReportRestart(TallyMan& tallies);
-void ReportMissionCompleted(IPlatformGamer* pGamer, uint32_t uTime);
+void ReportMissionCompleted(const QelPlatform::Gamer& pGamer, uint32_t uTime);
 
 // The mission medal of a completion time against its three limits: 1 at most the third (the
 // fastest), 2 at most the second, 3 at most the first, 0 (none) beyond or for a time of 0.

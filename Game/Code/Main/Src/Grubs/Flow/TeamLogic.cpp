@@ -41,9 +41,9 @@ void TeamLogicSetCrewCode(CrewSlot& crew, uint64_t uCode)
 }
 
 // The gamer of the local user who plays the team (a team's index is its players' input id).
-PlatformRef TeamLogicRivalOf(int32_t nTeam)
+QelPlatform::Gamer TeamLogicRivalOf(int32_t nTeam)
 {
-    return nTeam >= 0 ? UserMan::FindGamerByInput(static_cast<uint32_t>(nTeam)) : PlatformRef();
+    return nTeam >= 0 ? UserMan::FindGamerByInput(static_cast<uint32_t>(nTeam)) : QelPlatform::Gamer();
 }
 
 uint32_t TeamLogicRoundIndex()
@@ -139,8 +139,8 @@ void TeamLogic::SetUpCrews()
 {
     for (uint32_t t = 0; t < NumTeams(); ++t) {
         GrubTeam& team = m_live.m_GrubTeams[t];
-        const PlatformRef pRival = TeamLogicRivalOf(static_cast<int32_t>(t));
-        const uint64_t uCode = pRival ? pRival->GetCrewCode() : 0;
+        const QelPlatform::Gamer pRival = TeamLogicRivalOf(static_cast<int32_t>(t));
+        const uint64_t uCode = pRival ? pRival.GetCrewId() : 0;
         if (uCode == 0) {
             team.uCrewIndex = 0;
             continue;
@@ -435,18 +435,18 @@ bool TeamLogic::IsCrewGame()
 bool TeamLogic::AreTeamsOfOneCrew(int32_t nTeamA, int32_t nTeamB)
 {
     if (!MatchSpec::GetIsRivalMatch()) return false;
-    const PlatformRef Rival1 = TeamLogicRivalOf(nTeamA);
-    const PlatformRef Rival2 = TeamLogicRivalOf(nTeamB);
+    const QelPlatform::Gamer Rival1 = TeamLogicRivalOf(nTeamA);
+    const QelPlatform::Gamer Rival2 = TeamLogicRivalOf(nTeamB);
     if (!Rival1) QelAssertFailed(__FILE__, __LINE__, "Rival1.IsValid()");
     if (!Rival2) QelAssertFailed(__FILE__, __LINE__, "Rival2.IsValid()");
-    return Rival1 && Rival2 && Rival1->GetCrewCode() == Rival2->GetCrewCode();
+    return Rival1 && Rival2 && Rival1.GetCrewId() == Rival2.GetCrewId();
 }
 
 uint64_t TeamLogic::GetPrimaryCrewCode()
 {
     const uint32_t uPeep = UserMan::GetPrincipal();
-    const PlatformRef pGamer = uPeep < kMaxPeeps ? UserMan::GetPeepGamer(uPeep) : PlatformRef();
-    return pGamer ? pGamer->GetCrewCode() : 0;
+    const QelPlatform::Gamer pGamer = uPeep < kMaxPeeps ? UserMan::GetPeepGamer(uPeep) : QelPlatform::Gamer();
+    return pGamer ? pGamer.GetCrewId() : 0;
 }
 
 // ---- Equipment and coins ------------------------------------------------------------------------

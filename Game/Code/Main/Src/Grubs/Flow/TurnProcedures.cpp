@@ -15,6 +15,7 @@
 #include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Gadgets/GadgetMan.h"
 #include "Grubs/Game/GameHooks.h"
+#include "Grubs/AI/AIInfluenceMap.h"
 #include "Grubs/AI/AIMan.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameServices.h"
@@ -27,7 +28,7 @@
 #include "Grubs/Payloads/PayloadMan.h"
 #include "Grubs/Physics/DynamicWaterEmitterMan.h"
 #include "Grubs/Physics/PhysicsMan.h"
-#include "Grubs/Sound/IGameSound.h"
+#include "Grubs/Sound/SoundMan.h"
 #include "Grubs/Users/InputSystem.h"
 #include "Grubs/Users/LogicalGuiInput.h"
 #include "Grubs/Users/UserMan.h"
@@ -80,7 +81,7 @@ void PlayAtTurnPosition(const char* pszEvent)
 {
     const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
     if (!pTurn || IsSimulating()) return;
-    if (QelPtr<IGameSoundMan> pSound = FindGameSoundMan())
+    if (SoundMan* pSound = SoundMan::GetInstance())
         pSound->PlaySound(pszEvent, pTurn->GetTurnPosition(), 0, nullptr, nullptr);
 }
 
@@ -105,7 +106,7 @@ void ReportTurnBegins()
     if (!pReview || !pPlatform || !pPlatform->PassesSessionCheck() || !pTurn) return;
     const uint32_t uTeam = pTurn->GetCurrentTeam();
     if (uTeam >= MatchSpec::GetNumTeams() || pTurn->GetCurrentUnit() >= MatchSpec::GetNumGrubs(uTeam)) return;
-    const PlatformRef pGamer = UserMan::FindGamerByInput(uTeam);
+    const QelPlatform::Gamer pGamer = UserMan::FindGamerByInput(uTeam);
     pReview->AddEvent("BeginTurn", pGamer, MatchSpec::GetGrubName(uTeam, pTurn->GetCurrentUnit()).CStr(), "");
 }
 
@@ -277,6 +278,8 @@ void TurnLogic::EnterHotSeat()
                           pRound ? pRound->GetWindDirection() : MatchSpec::GetCurrentRoundWindDirection());
         pTurn->SetLeaveHotSeat(0);
     }
+    // The danger the computer players marked fades turn by turn.
+    if (AIInfluenceMap* pMap = AIInfluenceMap::GetInstance()) pMap->QueueDangerPass();
     if (IsCurrentTeamAI())
         if (AIMan* pAI = AIMan::GetInstance()) pAI->GetProcessor().StartTurn();
 }

@@ -107,26 +107,6 @@ bool IsInMatch()
     return pState && pState->IsState(GameState::kGameState_InMatch);
 }
 
-// A new instance of the scene, or null (reported when it is of another kind).
-QelPtr<IXMeshInstance> CreateSceneInstance(const char* pszName)
-{
-    QelPtr<IXMeshInstance> pMesh;
-    const QelPtr<IXGraphicalResourceManager> pManager = Gui::RenderAccess::FindManager();
-    if (!pManager) return pMesh;
-    IXUnknown* pRaw = nullptr;
-    pManager->CreateResourceInstance(pszName, &pRaw, FeBackground::kSceneLayers, 0);
-    QelPtr<IXUnknown> pInstance;
-    pInstance.Attach(pRaw);
-    if (!pInstance) return pMesh;
-    IXMeshInstance* pFound = nullptr;
-    if (XFAILED(pInstance->QueryInterface(IID_IXMeshInstance, reinterpret_cast<void**>(&pFound)))) {
-        QelAssertFailed(__FILE__, __LINE__, "RequiredInterface::GetStaticResourceType() == pOriginalInstance->GetResourceType()");
-        return pMesh;
-    }
-    pMesh.Attach(pFound);
-    return pMesh;
-}
-
 }  // namespace
 
 namespace FeBackground {
@@ -195,7 +175,7 @@ HRESULT LoadScene()
 {
     FeBackgroundState& state = Background();
     if (state.szCurrent[0] == '\0') return S_OK;
-    state.pInstance = CreateSceneInstance(state.szCurrent);
+    Gui::RenderAccess::CreateInstanceIn(state.szCurrent, kSceneLayers, IID_IXMeshInstance, state.pInstance);
     if (state.pInstance) {
         state.pInstance->SetActive(true);
         PlaceScene();

@@ -100,12 +100,12 @@ void FeBaseScreenHandler::RecordVisit(const char* pszName)
     IXAnalyticsManager* pAnalytics = QelHelp::QelTaskAppBase::GetAnalyticsManager();
     if (!pAnalytics) return;
     const uint32_t uSeconds = (Now() - m_CreationTime) / 1000;
-    const PlatformRef pGamer = UserMan::GuiUserToSibling(static_cast<int32_t>(m_GuiUser)).GetGamer();
+    const QelPlatform::Gamer pGamer = UserMan::GuiUserToSibling(static_cast<int32_t>(m_GuiUser)).GetGamer();
     char szMetric[256];
     std::snprintf(szMetric, sizeof szMetric, "%s_TotalTime", pszName);
-    pAnalytics->Metric(pGamer, szMetric, "TimeOnCustomiseScreens", uSeconds, 0);
+    pAnalytics->Metric(pGamer.GetGamerCode(), szMetric, "TimeOnCustomiseScreens", uSeconds, 0);
     std::snprintf(szMetric, sizeof szMetric, "%s_LongestVisit", pszName);
-    pAnalytics->Metric(pGamer, szMetric, "TimeOnCustomiseScreens", uSeconds, 1);
+    pAnalytics->Metric(pGamer.GetGamerCode(), szMetric, "TimeOnCustomiseScreens", uSeconds, 1);
 }
 
 bool FeBaseScreenHandler::HasFocus() const

@@ -29,9 +29,14 @@ enum FeEventKind : int32_t
     kGuiEvent_InProgress = 43,          // data event, every frame of an in animation
     kGuiEvent_InEnd = 44,               // item event
     kGuiEvent_ScreenOpened = 45,        // user event: the item was just made for the stack
+    kGuiEvent_TopicActivated = 49,      // user event, a button's press told its chat topic
     kGuiEvent_ScreenRestored = 51,      // user event: shown again after the screens were hidden
     kGuiEvent_ScreenCreated = 52,       // item event on "ScreenManagement": a screen opened
     kGuiEvent_ScreenDestroyed = 53,     // item event on "ScreenManagement": a screen's item went
+    kGuiEvent_HideButton = 55,          // any event, to a button directly or as chat data
+    kGuiEvent_ShowButton = 56,
+    kGuiEvent_SetStateFlag = 57,
+    kGuiEvent_ClearStateFlag = 58,
 };
 
 // The chat topic on which screens announce that they open and go.

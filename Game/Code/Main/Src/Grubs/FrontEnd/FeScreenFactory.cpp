@@ -2,6 +2,7 @@
 
 #include "Grubs/FrontEnd/FeBaseScreen.h"
 #include "Grubs/FrontEnd/FeBaseScreenHandler.h"
+#include "Grubs/FrontEnd/FeButtonItemImpl.h"
 #include "Grubs/Gui/GuiDataLibImpl.h"
 #include "Grubs/Gui/GuiHash.h"
 
@@ -93,7 +94,7 @@ static_assert(std::size(kScreenRows) == FeScreenFactory::kScreenRowCount);
 constexpr FeItemTypeRow kItemTypeRows[] = {
     {"FeBaseScreen", &FeBaseScreen::Factory},
     {"FeWeaponPanelScreen", nullptr},
-    {"FeButtonItemImpl", nullptr},
+    {"FeButtonItemImpl", &FeButtonItemImpl::Factory},
     {"FeMultiStateButton", nullptr},
     {"FeItemButton", nullptr},
     {"FeScrollParent", nullptr},

@@ -1,7 +1,7 @@
 #include "Grubs/FrontEnd/FeSoundCues.h"
 
-#include "Grubs/Game/GameHooks.h"
-#include "Grubs/Sound/IGameSound.h"
+#include "Grubs/Sound/SoundMan.h"
+#include "Grubs/Sound/SoundResourceMan.h"
 
 #include "XBase/QelAssert.h"
 
@@ -18,7 +18,7 @@ constexpr const char* kFeCueNames[kFeCueCount] = {
 constexpr const char* kFeSoundGroups[kFeSoundGroupCount] = {"Fracas/Frontend", "Fracas/Narrator/MenuText",
                                                             "Fracas/Narrator/Barrage/Briefs"};
 
-// The sound resource manager's load mode for groups that stay while the front end runs.
+// The sound resource manager's load priority for groups that stay while the front end runs.
 constexpr uint32_t kFeGroupLoadMode = 6;
 
 }  // namespace
@@ -34,7 +34,7 @@ void FePlaySoundCue(uint32_t uCue)
         QelAssertFailed(__FILE__, __LINE__, "uCue < kFeCueCount");
         return;
     }
-    if (const QelPtr<IGameSoundMan> pSounds = FindGameSoundMan()) pSounds->PlayAtTurnPosition(kFeCueNames[uCue]);
+    SoundMan::PlayAtTurnPosition(kFeCueNames[uCue]);
 }
 
 const char* FeGetSoundGroupName(uint32_t uGroup)
@@ -44,14 +44,14 @@ const char* FeGetSoundGroupName(uint32_t uGroup)
 
 void FeLoadSoundGroups()
 {
-    const auto pfnLoad = GetGameHooks().pfnLoadSoundGroup;
-    if (!pfnLoad) return;
-    for (const char* pszGroup : kFeSoundGroups) pfnLoad(pszGroup, kFeGroupLoadMode);
+    SoundResourceMan* pResources = SoundResourceMan::GetInstance();
+    if (!pResources) return;
+    for (const char* pszGroup : kFeSoundGroups) pResources->LoadGroup(pszGroup, kFeGroupLoadMode);
 }
 
 void FeUnloadSoundGroups()
 {
-    const auto pfnUnload = GetGameHooks().pfnUnloadSoundGroup;
-    if (!pfnUnload) return;
-    for (const char* pszGroup : kFeSoundGroups) pfnUnload(pszGroup);
+    SoundResourceMan* pResources = SoundResourceMan::GetInstance();
+    if (!pResources) return;
+    for (const char* pszGroup : kFeSoundGroups) pResources->UnloadGroup(pszGroup);
 }

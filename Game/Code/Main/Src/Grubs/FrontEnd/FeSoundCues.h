@@ -2,9 +2,9 @@
 // The front end's interface sounds and the sound event groups it needs while it runs. Screens,
 // buttons and the screen stack play the cues by their index in the cue table; the table is fixed.
 //
-// A cue plays through the game's sound manager at the turn position (the origin outside a match);
-// without a sound manager nothing plays. The groups are loaded (mode 6) and freed through the
-// sound resource manager's hooks, in the table's order; an empty hook skips its group.
+// A cue plays as a one-shot of the game's sound at the turn position (the origin outside a match);
+// without the sound resource manager's audio nothing plays. The groups are loaded (priority 6)
+// and freed through the sound resource manager, in the table's order; without one nothing loads.
 
 #include <cstdint>
 

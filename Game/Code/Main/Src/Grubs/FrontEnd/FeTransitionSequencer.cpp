@@ -376,9 +376,9 @@ enum class FeLoginWait : uint8_t
     kFailed,
 };
 
-void RestartServerLogin(uint64_t uGamerCode, IPlatformGamer* pGamer)
+void RestartServerLogin(uint64_t uGamerCode, const QelPlatform::Gamer& pGamer)
 {
-    if (const auto pfnStart = GetGameHooks().pfnStartServerLogin) pfnStart(uGamerCode, pGamer->GetName().CStr());
+    if (const auto pfnStart = GetGameHooks().pfnStartServerLogin) pfnStart(uGamerCode, pGamer.GetName().CStr());
 }
 
 FeLoginWait PollServerLogin()
@@ -386,9 +386,9 @@ FeLoginWait PollServerLogin()
     FeSequencerState& sequencer = Sequencer();
     if (++sequencer.uLoginFrames >= kServerLoginTimeout) return FeLoginWait::kFailed;
     const GameHooks& hooks = GetGameHooks();
-    const PlatformRef pGamer = UserMan::GuiUserToSibling(static_cast<int32_t>(Stack().uGuiUser)).GetGamer();
+    const QelPlatform::Gamer pGamer = UserMan::GuiUserToSibling(static_cast<int32_t>(Stack().uGuiUser)).GetGamer();
     if (!pGamer || !hooks.pfnGetServerLoginState) return FeLoginWait::kWaiting;
-    const uint64_t uGamerCode = pGamer->GetGamerCode();
+    const uint64_t uGamerCode = pGamer.GetGamerCode();
     const uint32_t uState = hooks.pfnGetServerLoginState(uGamerCode);
     if (uState == kLoginState_Failed) {
         if (sequencer.uLoginRetries >= kMaxLoginRetries) return FeLoginWait::kFailed;

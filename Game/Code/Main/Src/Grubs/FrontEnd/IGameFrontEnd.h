@@ -1,13 +1,15 @@
 #pragma once
-// What the game flow still asks of front-end parts that come later: its navigation, its camera,
-// its news ticker and the gamers' presence. The front-end library implements it under
-// CLSID_GameFrontEnd; without it none of these is started.
+// What the game flow still asks of front-end parts that come later: its camera, its news ticker
+// and the gamers' presence. The front-end library implements it under CLSID_GameFrontEnd; without
+// it none of these is started.
 
 #include "XBase/IXUnknown.h"
 
 #include <cstdint>
 
-class IPlatformGamer;
+namespace QelPlatform {
+class Gamer;
+}
 class TaskObject;
 
 inline constexpr GUID CLSID_GameFrontEnd = QelMakeGuid("{A81C2E47-3B9D-4F60-8D15-C4E7B2093F5A}");
@@ -17,8 +19,6 @@ class IGameFrontEnd : public IXUnknown
 {
 public:
     // ---- Set-up during boot -----------------------------------------------------------------
-    // The front end's navigation actions find their logical input channels.
-    virtual void BindNavigationActions() = 0;
     // The front-end camera is set and updated, with the two GUI cameras.
     virtual void SetCamera() = 0;
 
@@ -27,5 +27,5 @@ public:
     // show position 0).
     virtual void CreateNewsTicker(TaskObject* pParent) = 0;
     // The gamer's "playing" presence flag is set and its presence shown.
-    virtual void SetPlayingPresence(IPlatformGamer* pGamer) = 0;
+    virtual void SetPlayingPresence(const QelPlatform::Gamer& pGamer) = 0;
 };

@@ -25,6 +25,7 @@
 #include "Grubs/Payloads/PayloadWatcherCache.h"
 #include "Grubs/Physics/PhysicsDefs.h"
 #include "Grubs/Physics/PhysicsMan.h"
+#include "Grubs/Sound/SoundMan.h"
 
 #include "QelScript/Runtime.h"
 #include "QelScript/QelScript.h"
@@ -91,7 +92,7 @@ BaseGadget::~BaseGadget()
 void BaseGadget::Start()
 {
     LiveLevel::Start();
-    m_pDeploymentSound = CreateGameSound("");
+    m_pDeploymentSound = BaseSound::Create("");
     m_Watcher.SetListener(nullptr);
 
     // The node id is live state and keys the handler in the routing, so it must be the same on
@@ -106,7 +107,7 @@ void BaseGadget::Start()
 void BaseGadget::OnKill()
 {
     ReleaseStories();
-    if (m_pDeploymentSound) m_pDeploymentSound->Stop(IGameSound::kStop_Now);
+    if (m_pDeploymentSound) m_pDeploymentSound->Stop(BaseSound::kStop_Now);
     m_pDeploymentSound = nullptr;
 }
 
@@ -243,7 +244,7 @@ void BaseGadget::SetInputNodeActive(uint32_t uNode, bool bActive)
 void BaseGadget::PlayOneShot(const char* pszEvent, const XVector2f& at)
 {
     if (IsSimulating()) return;
-    if (const QelPtr<IGameSoundMan> pSounds = FindGameSoundMan()) pSounds->PlaySound(pszEvent, {at.x, at.y, 0.0f}, 0, nullptr, nullptr);
+    if (SoundMan* pSounds = SoundMan::GetInstance()) pSounds->PlaySound(pszEvent, {at.x, at.y, 0.0f}, 0, nullptr, nullptr);
 }
 
 // ---- The holder's look ------------------------------------------------------------------------------
@@ -468,7 +469,7 @@ void BaseGadget::StopDeploymentSound()
     if (!m_pDeploymentSound || !m_pDeploymentSound->IsPlaying()) return;
     bool bKeyOff = false;
     ReadTweak("StopDeploymentSoundWithKeyOff", bKeyOff);
-    m_pDeploymentSound->Stop(bKeyOff ? IGameSound::kStop_KeyOff : IGameSound::kStop_Fade);
+    m_pDeploymentSound->Stop(bKeyOff ? BaseSound::kStop_KeyOff : BaseSound::kStop_Fade);
 }
 
 // ---- Payload watching -----------------------------------------------------------------------------

@@ -29,7 +29,7 @@
 #include "Grubs/Gadgets/GadgetClassIds.h"
 #include "Grubs/Payloads/PayloadWatcher.h"
 #include "Grubs/Physics/AvatarHandle.h"
-#include "Grubs/Sound/IGameSound.h"
+#include "Grubs/Sound/BaseSound.h"
 
 #include "QelScript/Datum.h"
 #include "XBase/QelLiveLevel.h"
@@ -341,7 +341,7 @@ class BaseGadget : public QelLiveLevel<BaseEntity, BaseGadgetLive, 212>
     const PropertyInput<3>& GetInput() const { return m_live.m_Input; }
     PropertyInput<3>& GetInput() { return m_live.m_Input; }
     Watcher& GetWatcher() { return m_Watcher; }
-    IGameSound* GetDeploymentSound() const { return m_pDeploymentSound; }
+    BaseSound* GetDeploymentSound() const { return m_pDeploymentSound; }
     // The holder's avatar handle, and the entity that owns that body (null when the handle is
     // not valid).
     const AvatarHandle& GetHolderAvatar() const { return m_live.m_Holder; }
@@ -429,5 +429,5 @@ private:
     QelPtr<const QelScript::Datum> m_pEquipData;
     // The "Gadget" child; the tree keeps it alive.
     const QelScript::Datum* m_pGadgetData = nullptr;
-    QelPtr<IGameSound> m_pDeploymentSound;
+    QelPtr<BaseSound> m_pDeploymentSound;
 };

@@ -12,7 +12,7 @@
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Physics/SensorCatalogue.h"
 #include "Grubs/Physics/WorldEnvironment.h"
-#include "Grubs/Sound/IGameSound.h"
+#include "Grubs/Sound/SoundMan.h"
 #include "Grubs/World/BackgroundMan.h"
 #include "Grubs/World/EffectsMan.h"
 #include "Grubs/World/ExplosionMan.h"
@@ -261,7 +261,7 @@ void DirectFireGadget::ResolveShot(bool bHit, const DirectFireHit& hit, const ch
         return;
     }
     if (!hit.m_bWater || IsSimulating()) return;
-    if (const QelPtr<IGameSoundMan> pSounds = FindGameSoundMan()) {
+    if (SoundMan* pSounds = SoundMan::GetInstance()) {
         static const char* const c_names[] = {"Size", "Velocity"};
         const float values[] = {0.99f, std::min(kShotImpactSpeed / 10.0f, 1.0f)};
         pSounds->PlaySound("Fracas/Water/Splash", {hit.m_vPosition.x, hit.m_vPosition.y, 0.0f}, 2, c_names, values);

@@ -1,5 +1,7 @@
 #include "Grubs/Gadgets/GadgetMan.h"
 
+#include "Grubs/AI/AISimulationManager.h"
+
 #include "Grubs/Creatures/GrubMan.h"
 #include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Flow/Property.h"
@@ -49,7 +51,8 @@ void RaiseGadgetManScriptEvent(const char* pszEvent)
 
 void AddSimulationObject(TaskObject* pObject)
 {
-    if (auto pfn = GetGameHooks().pfnAddSimulationObject; pfn && pObject) pfn(pObject);
+    if (AISimulationManager* pSimulation = AISimulationManager::GetInstance(); pSimulation && pObject)
+        pSimulation->SnapshotObject(pObject);
 }
 
 HRESULT ReportGadgetManTweak(HRESULT Result)

@@ -11,7 +11,7 @@
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Match/MatchSpec.h"
-#include "Grubs/Sound/IGameSound.h"
+#include "Grubs/Sound/SoundMan.h"
 #include "Grubs/Users/LogicalGuiInput.h"
 #include "Grubs/World/ActivityMan.h"
 
@@ -95,7 +95,7 @@ void GrubSelectHelper::SelectCreature(uint32_t uTeam, int32_t nIndex)
     }
     if (HudMan* pHud = FindHelperHud()) pHud->ShowGrubSelect(nGrubId, !IsBarred(nIndex));
     if (IsHelperSimulating()) return;
-    if (QelPtr<IGameSoundMan> pSounds = FindGameSoundMan())
+    if (SoundMan* pSounds = SoundMan::GetInstance())
         pSounds->PlaySound("Fracas/Frontend/FE_HighlightShift", GetPosition(), 0, nullptr, nullptr);
 }
 

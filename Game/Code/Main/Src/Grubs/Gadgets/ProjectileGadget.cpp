@@ -41,7 +41,7 @@ XVector2f ProjectileFacing(const XVector2f& vOffset, const XVector2f& vVelocity)
 void ProjectileGadget::Start()
 {
     LiveLevel::Start();
-    m_pPowerUpSound = CreateGameSound("");
+    m_pPowerUpSound = BaseSound::Create("");
     SetPowerUpSound(kPowerUpSound);
 }
 
@@ -217,7 +217,7 @@ void ProjectileGadget::UpdateLaunching(GadgetUpdateRecord& record)
 void ProjectileGadget::FireBullet(GadgetUpdateRecord& record)
 {
     const bool bSimulating = IsSimulating();
-    if (m_pPowerUpSound && !bSimulating) m_pPowerUpSound->Stop(IGameSound::kStop_Fade);
+    if (m_pPowerUpSound && !bSimulating) m_pPowerUpSound->Stop(BaseSound::kStop_Fade);
     Fire(record);
     if (StatsMan* pStats = bSimulating ? nullptr : StatsMan::GetInstance()) pStats->AddToTurn(GrubStatRecord::kBullets, 1);
 }

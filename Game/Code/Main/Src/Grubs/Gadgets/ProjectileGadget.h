@@ -13,7 +13,7 @@
 // reset.
 
 #include "Grubs/Gadgets/AngledGadget.h"
-#include "Grubs/Sound/IGameSound.h"
+#include "Grubs/Sound/BaseSound.h"
 
 #include "XBase/QelLiveLevel.h"
 #include "XBase/QelPtr.h"
@@ -76,7 +76,7 @@ class ProjectileGadget : public QelLiveLevel<AngledGadget, ProjectileGadgetLive,
     float GetPowerStep() const { return m_live.m_PowerStep; }
     uint32_t GetBulletsFired() const { return m_live.m_BulletsFired; }
     uint32_t GetBulletsPerShot() const { return m_uBulletsPerShot; }
-    IGameSound* GetPowerUpSound() const { return m_pPowerUpSound; }
+    BaseSound* GetPowerUpSound() const { return m_pPowerUpSound; }
 
     // The power per 33 ms frame of a charge lasting fSeconds; 1 (full power at once) for a time
     // that is not a positive number.
@@ -94,5 +94,5 @@ private:
 
     uint32_t m_uBulletsPerShot = 0;
     float m_fDelayBetweenBullets = 0.0f;
-    QelPtr<IGameSound> m_pPowerUpSound;
+    QelPtr<BaseSound> m_pPowerUpSound;
 };

@@ -1,6 +1,6 @@
 #include "Grubs/Game/FadeMan.h"
+#include "Grubs/Sound/SoundResourceMan.h"
 
-#include "Grubs/Game/GameHooks.h"
 #include "Grubs/Flow/FlowScriptHook.h"
 #include "Grubs/Game/GameScriptHooks.h"
 #include "Grubs/Game/SceneObjects.h"
@@ -187,8 +187,8 @@ float FadeMan::VolumeAt(float fProgress) const
 
 void FadeMan::SetOverallVolume(float fVolume)
 {
-    if (GameHooks& hooks = GetGameHooks(); hooks.pfnSetSoundVolumes)
-        hooks.pfnSetSoundVolumes(kVolumeUnchanged, kVolumeUnchanged, kVolumeUnchanged, fVolume);
+    if (SoundResourceMan* pSounds = SoundResourceMan::GetInstance())
+        pSounds->SetVolumes(kVolumeUnchanged, kVolumeUnchanged, kVolumeUnchanged, fVolume);
 }
 
 // ---- The fade's shape ---------------------------------------------------------------------------

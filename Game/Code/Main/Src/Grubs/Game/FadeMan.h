@@ -5,7 +5,7 @@
 // The colour is drawn by a full-screen shape in an instance of the custom resource "Fade", whose
 // geometry the game builds itself (CreateFadeGeometry, registered as "CreateFadeGeometry"); the
 // manager sets its uniform "FadeColour" every graphical pass. The volume goes to the sound
-// resource manager as its overall volume (GameHooks::pfnSetSoundVolumes).
+// resource manager as its overall volume (SoundResourceMan::SetVolumes).
 //
 // The manager is a singleton graphical-pass service. Nothing here is simulation: a fade never
 // changes what a match does.

@@ -1,6 +1,9 @@
 #include "Grubs/Game/GameClasses.h"
 
+#include "Grubs/AI/AIInfluenceMap.h"
+#include "Grubs/AI/AIInfluenceMapCell.h"
 #include "Grubs/AI/AIMan.h"
+#include "Grubs/AI/InfluenceWorkGrid.h"
 #include "Grubs/Game/BaseEntity.h"
 #include "Grubs/Game/BaseManager.h"
 #include "Grubs/Game/BaseMesh.h"
@@ -91,6 +94,10 @@
 #include "Grubs/Physics/GadgetInteractionBot.h"
 #include "Grubs/Physics/PhysicalEntity.h"
 #include "Grubs/Physics/PhysicsBench.h"
+#include "Grubs/Sound/BaseSound.h"
+#include "Grubs/Sound/RandomSound.h"
+#include "Grubs/Sound/SoundMan.h"
+#include "Grubs/Sound/SoundResourceMan.h"
 #include "Grubs/Physics/PhysicsChain.h"
 #include "Grubs/Physics/PhysicsObject.h"
 #include "Grubs/Physics/PhysicsMan.h"
@@ -130,12 +137,14 @@ void RegisterGameClasses()
         &XCustomDraw::c_class,
         &TaskObject::c_class,
         &TaskMan::c_class,
+        &SoundMan::c_class,
         &RawInputTranslator::c_class,
         &RandomLandscape::c_class,
         &ParticleMan::c_class,
         &GameFlow::c_class,
         &FadeMan::c_class,
         &CustomDraw::c_class,
+        &BaseSound::c_class,
         &BaseMesh::c_class,
         &BaseManager::c_class,
         &BaseEntity::c_class,
@@ -146,6 +155,8 @@ void RegisterGameClasses()
         &TeamLogic::c_class,
         &StatsMan::c_class,
         &ReplayMan::c_class,
+        &RandomStereoSound::c_class,
+        &RandomSound::c_class,
         &DynamicWaterPC::c_class,
         &HudMan::c_class,
         &Flame::c_class,
@@ -178,7 +189,9 @@ void RegisterGameClasses()
         &GadgetMan::c_class,
         &BasePayload::c_class,
         &BaseGadget::c_class,
+        &AIInfluenceMap::c_class,
         &NullGadget::c_class,
+        &AIInfluenceMapCell::c_class,
         &PhysicsMan::c_class,
         &PhysicsBench::c_class,
         &BazookaPayload::c_class,
@@ -215,6 +228,7 @@ void RegisterGameClasses()
         &Girder::c_class,
         &GirderMan::c_class,
         &ResourceGroupMan::c_class,
+        &SoundResourceMan::c_class,
         &SceneScriptMan::c_class,
         &TransientParticleEffect::c_class,
         &EffectsMan::c_class,
@@ -258,6 +272,8 @@ void RegisterGameClasses()
         &EffectsHelper::c_class,
         // The HUD's bridge in the task tree behind the game's list.
         &HudProxy::c_class,
+        // The influence map's work grid behind the game's list.
+        &InfluenceWorkGrid::c_class,
     };
     for (QelClass* pClass : apClasses) {
         QELASSERT(((pClass) != 0) && QelIsValidAddress((pClass), sizeof(QelClass), false));

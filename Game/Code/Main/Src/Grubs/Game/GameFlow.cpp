@@ -1,9 +1,9 @@
 #include "Grubs/Game/GameFlow.h"
+#include "Grubs/Sound/SoundResourceMan.h"
 
 #include "Grubs/Flow/BaseFlowEnder.h"
 #include "Grubs/Flow/BaseFlowLogic.h"
 #include "Grubs/Game/GameFlowLinks.h"
-#include "Grubs/Game/GameHooks.h"
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/GameState.h"
 #include "Grubs/Game/TaskMan.h"
@@ -152,7 +152,7 @@ void GameFlow::UpdateSessionTime()
         return;
     }
     if (uPeep >= kMaxPeeps || !UserMan::IsPeepActive(uPeep)) return;
-    const PlatformRef pGamer = UserMan::GetPeep(uPeep).GetGamer();
+    const QelPlatform::Gamer pGamer = UserMan::GetPeep(uPeep).GetGamer();
     GameApp* pApp = GameApp::Get();
     if (!pGamer || !pApp) return;
     IXAnalyticsManager* pAnalytics = QelHelp::QelTaskAppBase::GetAnalyticsManager();
@@ -160,8 +160,8 @@ void GameFlow::UpdateSessionTime()
     const uint32_t uNow = Now();
     // Whole seconds go out; the rest stays for the next report, so no time is lost.
     const uint32_t uSeconds = (uNow - pApp->GetLastSessionReportTime()) / 1000;
-    pAnalytics->Metric(pGamer, "TotalSessionTimeSeconds", "Session", uSeconds, 0);
-    pAnalytics->Metric(pGamer, "MaxSessionTimeSeconds", "Session", (uNow - pApp->GetSessionStartTime()) / 1000, 1);
+    pAnalytics->Metric(pGamer.GetGamerCode(), "TotalSessionTimeSeconds", "Session", uSeconds, 0);
+    pAnalytics->Metric(pGamer.GetGamerCode(), "MaxSessionTimeSeconds", "Session", (uNow - pApp->GetSessionStartTime()) / 1000, 1);
     pApp->SetLastSessionReportTime(pApp->GetLastSessionReportTime() + uSeconds * 1000);
 }
 
@@ -179,9 +179,6 @@ void GameFlow::KillPhase()
 
 void GameFlow::StopMusicTracks()
 {
-    const GameHooks& hooks = GetGameHooks();
-    for (uint32_t uTrack = 0; uTrack < 2; ++uTrack) {
-        const bool bStopped = hooks.pfnIsMusicTrackStopped && hooks.pfnIsMusicTrackStopped(uTrack);
-        if (!bStopped && hooks.pfnStopMusicTrack) hooks.pfnStopMusicTrack(uTrack);
-    }
+    SoundResourceMan* pSounds = SoundResourceMan::GetInstance();
+    for (uint32_t uTrack = 0; pSounds && uTrack < SoundResourceMan::kNumMusicTracks; ++uTrack) pSounds->FadeOutTrack(uTrack);
 }

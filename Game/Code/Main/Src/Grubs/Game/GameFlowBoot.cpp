@@ -1,13 +1,14 @@
 // The game flow's boot: from the first update to the request of the front end, once a process.
 #include "Grubs/Game/GameFlow.h"
+#include "Grubs/Sound/SoundResourceMan.h"
 
 #include "Grubs/Flow/ReplayMan.h"
 #include "Grubs/FrontEnd/FeBaseScreenHandler.h"
+#include "Grubs/FrontEnd/FeNavigation.h"
 #include "Grubs/FrontEnd/FeScreenFactory.h"
 #include "Grubs/FrontEnd/FeScreenManager.h"
 #include "Grubs/Game/GameAppObjects.h"
 #include "Grubs/Game/GameFlowLinks.h"
-#include "Grubs/Game/GameHooks.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/GameState.h"
@@ -23,6 +24,7 @@
 #include "Grubs/Match/SchemeMan.h"
 #include "Grubs/Match/UserDataCache.h"
 #include "Grubs/Users/InputSystem.h"
+#include "Grubs/Users/SaveData.h"
 #include "Grubs/Users/UserMan.h"
 
 #include "app/IXResourceManagers.h"
@@ -204,15 +206,14 @@ void GameFlow::SetupGuiInput()
     UserMan::MarkAnalogChannels();
     // The UI lock taken at boot, told to the core that exists now.
     Gui::CoreImpl::LockAllInput(true);
-    const QelPtr<IGameFrontEnd> pFrontEnd = GameFlowLinks::FindFrontEnd();
-    if (pFrontEnd) pFrontEnd->BindNavigationActions();
+    FeBindNavigationActions();
     if (GameApp* pApp = GameApp::Get()) {
         pApp->SelectLanguage();
         const int32_t nLanguage = pApp->GetLanguage();
         Gui::TextLibImpl::Load(nLanguage, pApp->LanguageTextFile(nLanguage));
     }
     m_LoadingScreen.InitTips();
-    if (pFrontEnd) pFrontEnd->SetCamera();
+    if (const QelPtr<IGameFrontEnd> pFrontEnd = GameFlowLinks::FindFrontEnd()) pFrontEnd->SetCamera();
     if (const QelPtr<IXOpenGLRenderManager> pRender = GameFlowLinks::FindOpenGLRenderManager()) {
         const float afBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
         pRender->SetClearColour(true, afBlack);
@@ -389,9 +390,10 @@ void GameFlow::LoadScriptLibraries()
     for (const char* pszName : kServicesBeforeSaves) GameFlowLinks::CreateService(pszName);
     for (const char* pszName : kServicesAfterSaves) GameFlowLinks::CreateService(pszName);
     if (ReplayMan* pReplays = ReplayMan::GetInstance()) pReplays->LoadReplays();
-    GameHook::Call(GetGameHooks().pfnLoadSoundEventGroups);
+    if (SoundResourceMan* pSounds = SoundResourceMan::GetInstance()) pSounds->LoadInGameGroups();
     if (ResourceGroupMan* pGroups = ResourceGroupMan::GetInstance())
         for (const BootScriptLibrary& library : kBootScriptLibraries) pGroups->LoadScriptLibrary(library.pszFolder, library.pszFile);
+    SaveData::Initialise();
     SchemeMan::LoadSchemeList();
     LoadBundle(kBundle_GuiBackMain);
     ReportAppOnce("GameFlow: the anti-aliasing is not part of this build; frames are drawn without it");

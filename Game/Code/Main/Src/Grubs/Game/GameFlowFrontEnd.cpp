@@ -1,11 +1,11 @@
 // The game flow's front end: its start, the first entry's wait for the portal, the idle wait
 // for a requested state, the lost portal, and leaving it; the developer start.
 #include "Grubs/Game/GameFlow.h"
+#include "Grubs/Sound/SoundResourceMan.h"
 
 #include "Grubs/FrontEnd/FeScreenManager.h"
 #include "Grubs/Game/GameAppObjects.h"
 #include "Grubs/Game/GameFlowLinks.h"
-#include "Grubs/Game/GameHooks.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameState.h"
 #include "Grubs/Game/Trackable.h"
@@ -85,11 +85,7 @@ void GameFlow::StepFrontEndStart()
     for (const char* pszName : {"LandscapeLights", "SoundMan", "LandscapeEditor"}) GameFlowLinks::CreateChild(*this, pszName);
     const GameState* pState = FrontEndState();
     if (!pState || !pState->HasFiringRangeObserver()) {
-        const GameHooks& hooks = GetGameHooks();
-        if (hooks.pfnCreateMusicTrack) hooks.pfnCreateMusicTrack(0, "Fracas/Music", "Fracas/Music/Frontend");
-        if (hooks.pfnStartMusicTrack) hooks.pfnStartMusicTrack(0);
-        const bool bSecondStopped = hooks.pfnIsMusicTrackStopped && hooks.pfnIsMusicTrackStopped(1);
-        if (!bSecondStopped && hooks.pfnStopMusicTrack) hooks.pfnStopMusicTrack(1);
+        if (SoundResourceMan* pSounds = SoundResourceMan::GetInstance()) pSounds->PlayFrontEndMusic();
     }
     m_OverrideStep = &GameFlow::WaitFadeThenHide;
     m_Step = &GameFlow::StepFrontEndEntered;
@@ -103,7 +99,7 @@ void GameFlow::StepFrontEndEntered()
     for (int32_t nGuiUser = 0; nGuiUser < static_cast<int32_t>(UserMan::kMaxGuiUsers); ++nGuiUser) {
         const uint32_t uPeep = UserMan::GuiUserToPeepIndex(nGuiUser);
         if (uPeep >= kMaxPeeps || !UserMan::IsPeepActive(uPeep)) continue;
-        const PlatformRef pGamer = UserMan::GetPeep(uPeep).GetGamer();
+        const QelPlatform::Gamer pGamer = UserMan::GetPeep(uPeep).GetGamer();
         if (!pGamer) continue;
         if (pFrontEnd) pFrontEnd->SetPlayingPresence(pGamer);
         if (pPlatform) pPlatform->SendGamerStatusRequest(pGamer, 3);

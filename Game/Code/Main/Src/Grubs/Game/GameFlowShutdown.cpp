@@ -9,6 +9,7 @@
 #include "Grubs/Match/UserDataCache.h"
 #include "Grubs/Users/InputSystem.h"
 #include "Grubs/Users/RawInputTranslator.h"
+#include "Grubs/Users/SaveData.h"
 #include "Grubs/Users/UserMan.h"
 
 #include "app/QelTaskAppBase.h"
@@ -53,6 +54,7 @@ void GameFlow::StepShutdownFinal()
     if (RawInputTranslator* pTranslator = RawInputTranslator::GetInstance(); pTranslator && TaskManager::GetInstance())
         TaskManager::GetInstance()->DestroyTask(pTranslator->GetTaskId());
     UserMan::Shutdown();
+    SaveData::Shutdown();
     InputSystem::Shutdown();
     if (QelHelp::QelTaskAppBase* pApp = QelHelp::QelTaskAppBase::GetTaskApp()) pApp->Quit();
     m_Step = &GameFlow::StepIdle;

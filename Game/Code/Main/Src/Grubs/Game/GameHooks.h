@@ -35,8 +35,6 @@ struct GameHooks
     // Network game's shared clock: whether it runs, and its time in ms.
     bool (*pfnIsNetClockRunning)() = nullptr;
     uint32_t (*pfnGetNetClock)() = nullptr;
-    // The AI input device's test clock in ms, which game code times with while the AI simulates.
-    uint32_t (*pfnGetSimulationClock)() = nullptr;
     // The game flow's match start: whether the match specification is still on its way from the
     // host (empty: it is here), and sending it to the peers once the match starts (empty: skipped).
     bool (*pfnIsWaitingForMatchSpec)() = nullptr;
@@ -47,24 +45,6 @@ struct GameHooks
     bool (*pfnGetServerTime)(int64_t* pnSeconds) = nullptr;
     // The landscape editor's theme hash, while an editor exists and is enabled; false otherwise.
     bool (*pfnGetEditorThemeHash)(uint32_t* puThemeHash) = nullptr;
-    // Sound resource manager: music track n from a sound group and an event; stopping a track
-    // that exists and runs (it is then marked stopped); loading a sound group with its flag.
-    void (*pfnCreateMusicTrack)(uint32_t uTrack, const char* pszSoundGroup, const char* pszEvent) = nullptr;
-    void (*pfnStopMusicTrack)(uint32_t uTrack) = nullptr;
-    void (*pfnLoadSoundGroup)(const char* pszSoundGroup, uint32_t uFlag) = nullptr;
-    // Sound resource manager's volumes: music, effects, narration and overall, each 0..1; -1
-    // leaves that one as it is.
-    void (*pfnSetSoundVolumes)(float fMusic, float fEffects, float fNarration, float fOverall) = nullptr;
-    // Starting a track; whether a track is stopped; the effects volume in *pfVolume (false: there
-    // is no effects category, nothing read); loading the in-game sound event groups.
-    void (*pfnStartMusicTrack)(uint32_t uTrack) = nullptr;
-    bool (*pfnIsMusicTrackStopped)(uint32_t uTrack) = nullptr;
-    bool (*pfnGetEffectsVolume)(float* pfVolume) = nullptr;
-    void (*pfnLoadSoundEventGroups)() = nullptr;
-    // Sound event system: whether it exists, its reverb preset, unloading a sound group.
-    bool (*pfnHasSoundEventSystem)() = nullptr;
-    void (*pfnSetReverbPreset)(const char* pszPreset) = nullptr;
-    void (*pfnUnloadSoundGroup)(const char* pszSoundGroup) = nullptr;
     // Users and progress: whether the gamer of the GUI user (its index among the GUI users) has
     // reached the named progress criterion, in *pbReached; false when that user has no gamer.
     bool (*pfnHasProgressCriterion)(uint32_t uGuiUser, const char* pszCriterion, bool* pbReached) = nullptr;
@@ -92,11 +72,6 @@ struct GameHooks
     // ---- Logical input routing -----------------------------------------------------------------
     // Switches a node (and the routing flag of its GUI item) on or off.
     void (*pfnSetInputNodeActive)(uint32_t uNode, bool bActive) = nullptr;
-
-    // ---- Gadgets ---------------------------------------------------------------------------------
-    // The AI's shot simulation: adds an object to the snapshot list it saves and restores with the
-    // world; empty without an AI.
-    void (*pfnAddSimulationObject)(TaskObject* pObject) = nullptr;
 
     // ---- World and AI, for the match flow ----------------------------------------------------
     // The match's toy manager, made by the front end with the toy group of that name (it then

@@ -4,6 +4,7 @@
 #include "Grubs/Flow/MatchFlowScriptHooks.h"
 #include "Grubs/Game/FadeMan.h"
 #include "Grubs/Hud/HudMan.h"
+#include "Grubs/Sound/SoundMan.h"
 
 namespace {
 
@@ -12,6 +13,7 @@ HRESULT RegisterHooks(QelScript::Store& store)
     HRESULT hr = RegisterMatchFlowScriptHooks(store);
     if (XSUCCEEDED(hr)) hr = FadeMan::RegisterScriptHooks(store);
     if (XSUCCEEDED(hr)) hr = HudMan::RegisterScriptHooks(store);
+    if (XSUCCEEDED(hr)) hr = SoundMan::RegisterScriptHooks(store);
     if (XSUCCEEDED(hr)) hr = AIMan::RegisterScriptHooks(store);
     return hr;
 }
@@ -29,6 +31,7 @@ HRESULT UnregisterGlobals(QelScript::Store& store)
 void UnregisterHooks(QelScript::Store& store)
 {
     AIMan::UnregisterScriptHooks(store);
+    SoundMan::UnregisterScriptHooks(store);
     HudMan::UnregisterScriptHooks(store);
     FadeMan::UnregisterScriptHooks(store);
     UnregisterMatchFlowScriptHooks(store);

@@ -1,9 +1,9 @@
 #include "Grubs/Game/LoadingScreen.h"
+#include "Grubs/Sound/SoundResourceMan.h"
 
 #include "Grubs/Game/FadeMan.h"
 #include "Grubs/Game/GameApp.h"
 #include "Grubs/Game/GameAppObjects.h"
-#include "Grubs/Game/GameHooks.h"
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Gui/GuiBaseItem.h"
 #include "Grubs/Gui/GuiGridItem.h"
@@ -125,12 +125,10 @@ void LoadingScreen::ShowBackground(bool bFromMatchSpec)
 
 void LoadingScreen::MuteEffects()
 {
-    const GameHooks& hooks = GetGameHooks();
-    if (hooks.pfnGetEffectsVolume) {
-        float fVolume = 0.0f;
-        m_fSavedEffectsVolume = hooks.pfnGetEffectsVolume(&fVolume) ? fVolume : 0.0f;
-    }
-    if (hooks.pfnSetSoundVolumes) hooks.pfnSetSoundVolumes(-1.0f, 0.0f, -1.0f, -1.0f);
+    SoundResourceMan* pSounds = SoundResourceMan::GetInstance();
+    if (!pSounds) return;
+    m_fSavedEffectsVolume = pSounds->GetSFXVolume();
+    pSounds->SetVolumes(-1.0f, 0.0f, -1.0f, -1.0f);
 }
 
 void LoadingScreen::Hide()
@@ -144,9 +142,8 @@ void LoadingScreen::Hide()
     }
     if (m_RefCount != 0 || !m_Screen) return;
     m_Screen->SetFlags(0, Gui::kBaseFlag_Shown);
-    const GameHooks& hooks = GetGameHooks();
-    if (m_fSavedEffectsVolume != kNoVolumeSaved && hooks.pfnSetSoundVolumes)
-        hooks.pfnSetSoundVolumes(-1.0f, m_fSavedEffectsVolume, -1.0f, -1.0f);
+    SoundResourceMan* pSounds = SoundResourceMan::GetInstance();
+    if (m_fSavedEffectsVolume != kNoVolumeSaved && pSounds) pSounds->SetVolumes(-1.0f, m_fSavedEffectsVolume, -1.0f, -1.0f);
 }
 
 void LoadingScreen::InitTips()

@@ -1,5 +1,7 @@
 #include "Grubs/Game/TaskMan.h"
 
+#include "Grubs/AI/AIGrubMan.h"
+
 #include "Grubs/Game/GameHooks.h"
 #include "Grubs/Flow/DataSnapshot.h"
 #include "Grubs/Flow/InGameTime.h"
@@ -305,7 +307,8 @@ bool TaskMan::RestoreState(const uint8_t* pBuffer, uint32_t uLength)
 uint32_t GameClock()
 {
     const GameHooks& hooks = GetGameHooks();
-    if (IsSimulating() && hooks.pfnGetSimulationClock) return hooks.pfnGetSimulationClock();
+    if (IsSimulating())
+        if (const AIGrubMan* pDevice = AIGrubMan::GetInstance()) return pDevice->GetTestClock();
     if (GameHook::Ask(hooks.pfnIsNetClockRunning) && hooks.pfnGetNetClock) return hooks.pfnGetNetClock();
     const TaskMan* pTaskMan = TaskMan::GetInstance();
     return pTaskMan ? pTaskMan->GetGameClock() : 0;

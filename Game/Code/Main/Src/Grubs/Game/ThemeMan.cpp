@@ -1,4 +1,5 @@
 #include "Grubs/Game/ThemeMan.h"
+#include "Grubs/Sound/SoundResourceMan.h"
 
 #include "Grubs/Game/GameHooks.h"
 #include "Grubs/Game/GameRendering.h"
@@ -285,7 +286,7 @@ void LoadMusicPart(const Datum* pTheme, uint32_t uThemeHash)
     const XString track = RequiredThemeText(pTheme, "Theme.MusicTrack");
     const XString group = RequiredThemeText(pTheme, "Theme.MusicSoundGroup");
     UnloadSlotBefore(ThemeMan::kLoadedType_Music, ThemeMan::kMask_Music, uThemeHash);
-    if (const auto pfn = GetGameHooks().pfnCreateMusicTrack) pfn(0, group.CStr(), track.CStr());
+    if (SoundResourceMan* pSounds = SoundResourceMan::GetInstance()) pSounds->CreateMusicTrack(0, group.CStr(), track.CStr());
     g_Loaded[ThemeMan::kLoadedType_Music] = uThemeHash;
 }
 
@@ -296,13 +297,10 @@ void LoadSoundPart(const Datum* pTheme, uint32_t uThemeHash)
     UnloadSlotBefore(ThemeMan::kLoadedType_Sound, ThemeMan::kMask_Sound, uThemeHash);
     const XString ambient = RequiredThemeText(pTheme, "Theme.AmbientSoundGroup");
     const XString physics = RequiredThemeText(pTheme, "Theme.PhysicsSoundGroup");
-    const GameHooks& hooks = GetGameHooks();
-    if (hooks.pfnLoadSoundGroup) {
-        hooks.pfnLoadSoundGroup(ambient.CStr(), 1);
-        hooks.pfnLoadSoundGroup(physics.CStr(), 0);
+    if (SoundResourceMan* pSounds = SoundResourceMan::GetInstance()) {
+        pSounds->LoadThemeGroups(ambient.CStr(), physics.CStr());
+        if (pSounds->HasEventSystem()) pSounds->SetReverb(reverb.CStr());
     }
-    if (GameHook::Ask(hooks.pfnHasSoundEventSystem) && hooks.pfnSetReverbPreset)
-        hooks.pfnSetReverbPreset(reverb.CStr());
     g_Loaded[ThemeMan::kLoadedType_Sound] = uThemeHash;
 }
 
@@ -616,17 +614,14 @@ void UnloadResources(uint32_t uThemeHash, uint32_t uMask)
         g_Loaded[kLoadedType_Landscape] = kThemeNothingLoaded;
     }
     if ((uMask & kMask_Music) && g_Loaded[kLoadedType_Music] != kThemeNothingLoaded) {
-        if (const auto pfn = GetGameHooks().pfnStopMusicTrack) pfn(0);
+        if (SoundResourceMan* pSounds = SoundResourceMan::GetInstance()) pSounds->FadeOutTrack(0);
         g_Loaded[kLoadedType_Music] = kThemeNothingLoaded;
     }
     if ((uMask & kMask_Sound) && g_Loaded[kLoadedType_Sound] != kThemeNothingLoaded) {
         const XString ambient = RequiredThemeText(pTheme, "Theme.AmbientSoundGroup");
         const XString physics = RequiredThemeText(pTheme, "Theme.PhysicsSoundGroup");
-        const GameHooks& hooks = GetGameHooks();
-        if (GameHook::Ask(hooks.pfnHasSoundEventSystem) && hooks.pfnUnloadSoundGroup) {
-            hooks.pfnUnloadSoundGroup(ambient.CStr());
-            hooks.pfnUnloadSoundGroup(physics.CStr());
-        }
+        SoundResourceMan* pSounds = SoundResourceMan::GetInstance();
+        if (pSounds && pSounds->HasEventSystem()) pSounds->UnloadThemeGroups(ambient.CStr(), physics.CStr());
         g_Loaded[kLoadedType_Sound] = kThemeNothingLoaded;
     }
 }

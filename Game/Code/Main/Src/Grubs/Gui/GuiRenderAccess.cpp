@@ -15,11 +15,17 @@ QelPtr<IXGraphicalResourceManager> RenderAccess::FindManager()
 
 RenderResult RenderAccess::CreateInstance(const char* pszName, const GUID& iid, void** ppInstance)
 {
+    return CreateInstanceIn(pszName, ScreenImpl::GetMode().LayerName, iid, ppInstance);
+}
+
+RenderResult RenderAccess::CreateInstanceIn(const char* pszName, const char* pszLayers, const GUID& iid,
+                                            void** ppInstance)
+{
     *ppInstance = nullptr;
     const QelPtr<IXGraphicalResourceManager> pManager = FindManager();
     if (!pManager) return RenderResult::kHeadless;
     IXUnknown* pRaw = nullptr;
-    const HRESULT hr = pManager->CreateResourceInstance(pszName, &pRaw, ScreenImpl::GetMode().LayerName, 0);
+    const HRESULT hr = pManager->CreateResourceInstance(pszName, &pRaw, pszLayers, 0);
     QelPtr<IXUnknown> pInstance;
     pInstance.Attach(pRaw);
     if (XFAILED(hr) || !pInstance) return RenderResult::kNotMade;

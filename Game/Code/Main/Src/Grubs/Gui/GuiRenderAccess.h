@@ -44,6 +44,17 @@ public:
         return eResult;
     }
 
+    // The same in the named render layers ("PostProcess:Gui1", a list of layers).
+    static RenderResult CreateInstanceIn(const char* pszName, const char* pszLayers, const GUID& iid, void** ppInstance);
+    template <class I>
+    static RenderResult CreateInstanceIn(const char* pszName, const char* pszLayers, const GUID& iid, QelPtr<I>& pOut)
+    {
+        void* pInstance = nullptr;
+        const RenderResult eResult = CreateInstanceIn(pszName, pszLayers, iid, &pInstance);
+        pOut.Attach(static_cast<I*>(pInstance));
+        return eResult;
+    }
+
     // The font's descriptor. One of another kind is reported ("RequiredDescriptor::GetStaticType()
     // == pOriginalDescriptor->GetType()").
     static RenderResult FindTextDescriptor(const char* pszName, QelPtr<IXTextDescriptor>& pOut);

@@ -3,6 +3,7 @@
 #include "Grubs/Cameras/CameraApp.h"
 #include "Grubs/Cameras/ScreenProjection.h"
 #include "Grubs/Creatures/GrubTracker.h"
+#include "Grubs/Hud/HudRender.h"
 
 #include "XBase/QelAssert.h"
 
@@ -30,7 +31,8 @@ void HudGrubPositions::Refresh()
     const GrubTracker* pTracker = GrubTracker::GetInstance();
     if (!pTracker) return;
     QelHelp::Qel3dAppBase* pApp = CameraApp::Find();
-    if (!pApp || !CameraApp::HeldCamera(*pApp)) {
+    const float fScale = HudRender::HudUnitsPerPixel();
+    if (!pApp || !CameraApp::HeldCamera(*pApp) || fScale == 0.0f) {
         if (!m_bNoViewReported) {
             m_bNoViewReported = true;
             QelAssertFailed(__FILE__, __LINE__, "pGameApp");
@@ -44,6 +46,7 @@ void HudGrubPositions::Refresh()
     points[uCount] = {0.0f, 0.0f};
     points[uCount + 1] = {1.0f, 1.0f};
     ScreenProjection::ProjectMany2D(static_cast<int32_t>(uCount + 2), points);
+    for (uint32_t i = 0; i < uCount + 2; ++i) points[i] = {points[i].x * fScale, points[i].y * fScale};
 
     m_uCount = uCount;
     for (uint32_t i = 0; i < uCount; ++i) m_Positions[i] = points[i];

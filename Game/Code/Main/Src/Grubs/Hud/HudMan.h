@@ -184,7 +184,8 @@ class HudMan : public QelLiveLevel<BaseManager, HudManLive, 9>
     void ShowFuseTime();
     // HudGrubHealth and HudGrubName mark the creature (its creature index).
     void MarkReachedExitPoint(int32_t nGrubIndex);
-    // HudGrubHealth shows the change; unless locked the team-health component is switched on.
+    // Locked. HudGrubHealth shows the change (a positive amount is a loss) and the team-health
+    // component is switched on.
     void ShowGrubHealthChange(int32_t nGrubIndex, int32_t nAmount, int32_t nExtra);
     // HudWorldTextItems. Unless locked, adding switches the world-text component on; the handle is
     // -1 while locked, without the element or when it is full (try again next frame). Removing
@@ -195,10 +196,15 @@ class HudMan : public QelLiveLevel<BaseManager, HudManLive, 9>
     void RemoveWorldText(int32_t nHandle);
 
     // ---- Creatures and teams (HudTeamHealth, HudGrubName, HudGrubSelect).
+    // The current team's panel glows.
     void HighlightCurrentTeam();
+    // The name plates' display switch (HudGrubName::ToggleDisplay).
     void CycleNameDisplay();
     void RebuildNamePlates();
     void ReattachNamePlate(int32_t nGrubIndex);
+    // The HUD height over the current creature at which its arrow hovers, as the name plates
+    // worked it out this frame; 0 without them. Drawing state only.
+    float GetArrowBaseHeight() const;
     // The selection arrow's candidate (its creature id, -1 none) and whether it may be chosen.
     void ShowGrubSelect(int32_t nGrubId, bool bSelectable);
 

@@ -5,11 +5,31 @@
 #include "Grubs/Hud/HudMan.h"
 
 #include "Grubs/Game/GameRenderAccess.h"
+#include "Grubs/Hud/HudGrubHealth.h"
+#include "Grubs/Hud/HudGrubName.h"
+#include "Grubs/Hud/HudGrubSelect.h"
+#include "Grubs/Hud/HudPowerBar.h"
+#include "Grubs/Hud/HudReticle.h"
+#include "Grubs/Hud/HudSpeechBubbles.h"
+#include "Grubs/Hud/HudSubtitle.h"
+#include "Grubs/Hud/HudTeamHealth.h"
 #include "Grubs/Match/EquipTable.h"
 #include "Grubs/Physics/PhysicsDefs.h"
 
 #include "XBase/QelAssert.h"
 #include "XS/XCamera.h"
+
+namespace {
+
+// The component's element as its class; null when it is missing or of another class (a test's
+// recording element).
+template <class T>
+T* FindElement(const HudMan& hud, uint32_t uComponent)
+{
+    return dynamic_cast<T*>(hud.GetElement(static_cast<int32_t>(uComponent)));
+}
+
+}  // namespace
 
 // ---- Commentary and subtitles -------------------------------------------------------------------
 
@@ -22,14 +42,23 @@ void HudMan::QueueCommentaryEx(const char* /*pszTextKey*/, uint32_t /*uDisplayTi
 
 void HudMan::ClearCommentary() {}
 
-void HudMan::ShowSubtitle(const char* /*pszTextKey*/, uint32_t /*uDisplayTimeMs*/, bool /*bFlip*/, bool /*bInterrupt*/,
-                          bool /*bInstant*/)
+void HudMan::ShowSubtitle(const char* pszTextKey, uint32_t uDisplayTimeMs, bool bFlip, bool bInterrupt, bool bInstant)
 {
+    if (HudSubtitle* pSubtitle = FindElement<HudSubtitle>(*this, kHudComponent_Subtitle))
+        pSubtitle->ShowText(pszTextKey, uDisplayTimeMs, bFlip, bInterrupt, bInstant);
 }
 
-void HudMan::ShowSubtitle(const char* /*pszTextKey*/) {}
+void HudMan::ShowSubtitle(const char* pszTextKey)
+{
+    if (HudSubtitle* pSubtitle = FindElement<HudSubtitle>(*this, kHudComponent_Subtitle))
+        pSubtitle->ShowText(pszTextKey, pSubtitle->GetDefaultTimeMs(), false, false, false);
+}
 
-void HudMan::ClearSubtitle() {}
+// The subtitle slides out; what waits is dropped.
+void HudMan::ClearSubtitle()
+{
+    if (HudSubtitle* pSubtitle = FindElement<HudSubtitle>(*this, kHudComponent_Subtitle)) pSubtitle->Clear(1);
+}
 
 // ---- The equipment panel and the gadget icon ------------------------------------------------------
 
@@ -63,7 +92,13 @@ void HudMan::SetGadgetIconSecondary(uint8_t /*uIcon*/) {}
 
 // ---- Aiming -------------------------------------------------------------------------------------
 
-void HudMan::SetAim(const XVector3f& /*origin*/, const XVector3f& /*direction*/) {}
+void HudMan::SetAim(const XVector3f& origin, const XVector3f& direction)
+{
+    XVector3f point{};
+    if (!FindAimPoint(origin, direction, point)) return;
+    if (HudReticle* pReticle = FindElement<HudReticle>(*this, kHudComponent_Reticle)) pReticle->SetAim(point, direction);
+    if (HudPowerBar* pPower = FindElement<HudPowerBar>(*this, kHudComponent_Power)) pPower->SetAim(point, direction);
+}
 
 bool HudMan::FindAimPoint(const XVector3f& origin, const XVector3f& direction, XVector3f& point)
 {
@@ -91,11 +126,20 @@ void HudMan::ShowFuseTime()
     if (!IsSimulating()) SetEnabled(kHudComponent_FuseTime, true);
 }
 
-void HudMan::MarkReachedExitPoint(int32_t /*nGrubIndex*/) {}
-
-void HudMan::ShowGrubHealthChange(int32_t /*nGrubIndex*/, int32_t /*nAmount*/, int32_t /*nExtra*/)
+void HudMan::MarkReachedExitPoint(int32_t nGrubIndex)
 {
-    if (!IsSimulating()) SetEnabled(kHudComponent_TeamHealth, true);
+    if (HudGrubHealth* pHealth = FindElement<HudGrubHealth>(*this, kHudComponent_GrubHealth))
+        pHealth->MarkReachedExitPoint(nGrubIndex);
+    if (HudGrubName* pNames = FindElement<HudGrubName>(*this, kHudComponent_GrubName)) pNames->MarkReachedExitPoint(nGrubIndex);
+}
+
+// A simulated shot shows no numbers.
+void HudMan::ShowGrubHealthChange(int32_t nGrubIndex, int32_t nAmount, int32_t nExtra)
+{
+    if (IsSimulating()) return;
+    if (HudGrubHealth* pHealth = FindElement<HudGrubHealth>(*this, kHudComponent_GrubHealth))
+        pHealth->ShowDamage(nGrubIndex, nAmount, nExtra);
+    SetEnabled(kHudComponent_TeamHealth, true);
 }
 
 int32_t HudMan::AddWorldText(const XVector2f& /*position*/, const char* /*pszText*/, uint32_t /*uColour*/)
@@ -117,26 +161,66 @@ void HudMan::RemoveWorldText(int32_t /*nHandle*/)
 
 // ---- Creatures and teams ------------------------------------------------------------------------
 
-void HudMan::HighlightCurrentTeam() {}
+void HudMan::HighlightCurrentTeam()
+{
+    if (HudTeamHealth* pTeams = FindElement<HudTeamHealth>(*this, kHudComponent_TeamHealth)) pTeams->HighlightCurrentTeam();
+}
 
-void HudMan::CycleNameDisplay() {}
+void HudMan::CycleNameDisplay()
+{
+    if (HudGrubName* pNames = FindElement<HudGrubName>(*this, kHudComponent_GrubName)) pNames->ToggleDisplay();
+}
 
-void HudMan::RebuildNamePlates() {}
+float HudMan::GetArrowBaseHeight() const
+{
+    const HudGrubName* pNames = FindElement<HudGrubName>(*this, kHudComponent_GrubName);
+    return pNames ? pNames->GetArrowBaseHeight() : 0.0f;
+}
 
-void HudMan::ReattachNamePlate(int32_t /*nGrubIndex*/) {}
+void HudMan::RebuildNamePlates()
+{
+    if (HudGrubName* pNames = FindElement<HudGrubName>(*this, kHudComponent_GrubName)) pNames->Rebuild();
+}
 
-void HudMan::ShowGrubSelect(int32_t /*nGrubId*/, bool /*bSelectable*/) {}
+void HudMan::ReattachNamePlate(int32_t nGrubIndex)
+{
+    if (HudGrubName* pNames = FindElement<HudGrubName>(*this, kHudComponent_GrubName)) pNames->ReattachNamePlate(nGrubIndex);
+}
+
+void HudMan::ShowGrubSelect(int32_t nGrubId, bool bSelectable)
+{
+    HudGrubSelect* pSelect = FindElement<HudGrubSelect>(*this, kHudComponent_GrubSelect);
+    if (!pSelect) return;
+    pSelect->SetSelectedGrub(nGrubId);
+    pSelect->SetActive(bSelectable);
+}
 
 // ---- Speech bubbles -----------------------------------------------------------------------------
 
-int32_t HudMan::ShowSpeechBubble(const char* /*pszTextId*/, const HudSpeechBubbleRequest& /*request*/)
+int32_t HudMan::ShowSpeechBubble(const char* pszTextId, const HudSpeechBubbleRequest& request)
 {
-    return -1;
+    HudSpeechBubbles* pBubbles = FindElement<HudSpeechBubbles>(*this, kHudComponent_SpeechBubbles);
+    if (!pBubbles) return -1;
+    const uint32_t uFlags = (request.m_bScreenCoords ? HudSpeechBubbles::kFlag_ScreenCoords : 0u) |
+                            (request.m_bKeepOnScreen ? HudSpeechBubbles::kFlag_KeepOnScreen : 0u) |
+                            (request.m_bShowStem ? HudSpeechBubbles::kFlag_ShowStem : 0u) |
+                            (request.m_bTutorial ? HudSpeechBubbles::kFlag_Tutorial : 0u);
+    return pBubbles->Open(pszTextId, request.m_Position.x, request.m_Position.y, request.m_nSide, uFlags,
+                          request.m_fMaximumWidth);
 }
 
-void HudMan::MoveSpeechBubble(int32_t /*nId*/, const XVector2f& /*position*/) {}
+void HudMan::MoveSpeechBubble(int32_t nId, const XVector2f& position)
+{
+    if (HudSpeechBubbles* pBubbles = FindElement<HudSpeechBubbles>(*this, kHudComponent_SpeechBubbles))
+        pBubbles->SetPosition(nId, position.x, position.y);
+}
 
-void HudMan::HideSpeechBubble(int32_t /*nId*/) {}
+void HudMan::HideSpeechBubble(int32_t nId)
+{
+    if (nId == -1) return;
+    if (HudSpeechBubbles* pBubbles = FindElement<HudSpeechBubbles>(*this, kHudComponent_SpeechBubbles))
+        pBubbles->Close(nId);
+}
 
 // ---- The rest of the elements -------------------------------------------------------------------
 

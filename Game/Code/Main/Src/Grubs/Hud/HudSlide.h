@@ -37,6 +37,19 @@ struct HudSlide
         m_Position = uOld == 0 ? 0 : static_cast<uint8_t>(static_cast<uint32_t>(m_Position) * uFrames / uOld);
     }
 
+    // An element's Show and Hide: towards shown or hidden; a direct switch (per frame 0, not the
+    // visibility pass's 1) jumps there.
+    void SlideIn(int32_t nPerFrame)
+    {
+        m_Target = m_Frames;
+        if (nPerFrame == 0) m_Position = m_Frames;
+    }
+    void SlideOut(int32_t nPerFrame)
+    {
+        m_Target = 0;
+        if (nPerFrame == 0) m_Position = 0;
+    }
+
     uint8_t Frames() const { return m_Frames; }
     // Moving towards shown.
     bool IsRising() const { return m_Frames == m_Target && m_Position != m_Frames; }

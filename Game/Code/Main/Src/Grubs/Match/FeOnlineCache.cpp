@@ -15,7 +15,7 @@ namespace {
 struct OnlineCacheData
 {
     OnlineEntryRecord Entry;
-    std::vector<PlatformRef> PlayerList;
+    std::vector<QelPlatform::Gamer> PlayerList;
     QelPtr<IXUnknown> pMatch;
     // Replaced whole: assigning a Scheme keeps the target's owner and source.
     std::optional<Scheme> MatchScheme{std::in_place};
@@ -32,7 +32,7 @@ OnlineCacheData& Cache()
     return s_Data;
 }
 
-bool IsSameOwner(const UserTeamData& Team, IPlatformGamer* pGamer)
+bool IsSameOwner(const UserTeamData& Team, const QelPlatform::Gamer& pGamer)
 {
     return IsSameGamer(Team.GetOwner(), pGamer);
 }
@@ -68,7 +68,7 @@ uint8_t ChooseColour()
 
 void SyncTeams()
 {
-    std::vector<PlatformRef> RivalList;
+    std::vector<QelPlatform::Gamer> RivalList;
     if (const QelPtr<IGamePlatform> pPlatform = FindGameService<IGamePlatform>(CLSID_GamePlatform, IID_IGamePlatform))
         pPlatform->CollectRivals(RivalList);
 
@@ -113,14 +113,14 @@ void UpdateTeam(const UserTeamData* pTeam)
     if (pTeam->GetColourIndex() == 255) pCached->SetColourIndex(uCachedColour);
 }
 
-UserTeamData* FindTeam(IPlatformGamer* pGamer)
+UserTeamData* FindTeam(const QelPlatform::Gamer& pGamer)
 {
     for (UserTeamData& team : Cache().TeamCache)
         if (IsSameOwner(team, pGamer)) return &team;
     return nullptr;
 }
 
-void RemoveTeam(IPlatformGamer* pGamer)
+void RemoveTeam(const QelPlatform::Gamer& pGamer)
 {
     std::vector<UserTeamData>& teams = Cache().TeamCache;
     for (auto it = teams.begin(); it != teams.end(); ++it) {
@@ -166,7 +166,7 @@ OnlineEntryRecord GetOnlineEntry() { return Cache().Entry; }
 void SetOnlineEntry(const OnlineEntryRecord& Entry) { Cache().Entry = Entry; }
 XString GetCrewBattleId() { return Cache().CrewBattleId; }
 void SetCrewBattleId(const char* pszBattleId) { Cache().CrewBattleId = pszBattleId; }
-std::vector<PlatformRef> GetPlayerList() { return Cache().PlayerList; }
-void SetPlayerList(const std::vector<PlatformRef>& Players) { Cache().PlayerList = Players; }
+std::vector<QelPlatform::Gamer> GetPlayerList() { return Cache().PlayerList; }
+void SetPlayerList(const std::vector<QelPlatform::Gamer>& Players) { Cache().PlayerList = Players; }
 
 }  // namespace FeOnlineCache

@@ -9,7 +9,7 @@
 // itself names: whoever applies a received record must take the owner from the sender's
 // identity, not from the record.
 
-#include "Grubs/Online/IPlatformGamer.h"
+#include "Grubs/Online/PlatformGamer.h"
 #include "Grubs/Match/Scheme.h"
 #include "Grubs/Match/UserTeamData.h"
 
@@ -54,8 +54,8 @@ void SyncTeams();
 // colour (255) keeps the cached colour.
 void UpdateTeam(const UserTeamData* pTeam);
 // The cached team of the gamer, or null. Valid only until the cache next changes.
-UserTeamData* FindTeam(IPlatformGamer* pGamer);
-void RemoveTeam(IPlatformGamer* pGamer);
+UserTeamData* FindTeam(const QelPlatform::Gamer& pGamer);
+void RemoveTeam(const QelPlatform::Gamer& pGamer);
 // The lowest colour used by the fewest cached teams (reported and 4 when each is used 4 times
 // or more).
 uint8_t ChooseColour();
@@ -85,7 +85,7 @@ void SetOnlineEntry(const OnlineEntryRecord& Entry);
 XString GetCrewBattleId();
 void SetCrewBattleId(const char* pszBattleId);
 // The players taken into the match being created; its length is the lobby's "SlotsTaken".
-std::vector<PlatformRef> GetPlayerList();
-void SetPlayerList(const std::vector<PlatformRef>& Players);
+std::vector<QelPlatform::Gamer> GetPlayerList();
+void SetPlayerList(const std::vector<QelPlatform::Gamer>& Players);
 
 }  // namespace FeOnlineCache

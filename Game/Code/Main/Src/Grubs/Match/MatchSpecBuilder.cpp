@@ -53,7 +53,7 @@ bool IsOnlineNetworkGame()
 bool HasSession()
 {
     const QelPtr<IGamePlatform> pPlatform = FindGameService<IGamePlatform>(CLSID_GamePlatform, IID_IGamePlatform);
-    std::vector<PlatformRef> gamers;
+    std::vector<QelPlatform::Gamer> gamers;
     return pPlatform && pPlatform->CollectSessionGamers(gamers);
 }
 

@@ -17,7 +17,7 @@ void CheckSchemeRead(HRESULT Result)
 
 Scheme::Scheme() : m_Source(kSource_Copy), m_NameKey(0), m_ID(kInvalidID) {}
 
-Scheme::Scheme(IPlatformGamer* pOwner, Datum* pDatum, int32_t Source, uint32_t NameKey, int32_t ID)
+Scheme::Scheme(const QelPlatform::Gamer& pOwner, Datum* pDatum, int32_t Source, uint32_t NameKey, int32_t ID)
     : m_Owner(pOwner), m_Source(Source), m_NameKey(NameKey), m_ID(ID)
 {
     SetDatum(pDatum);

@@ -12,7 +12,7 @@
 // type's zero. Setters work on editable schemes only (user schemes and copies), never create a
 // key, and keep the stored word when given a value the option does not allow.
 
-#include "Grubs/Online/IPlatformGamer.h"
+#include "Grubs/Online/PlatformGamer.h"
 #include "Grubs/Match/SchemeTypes.h"
 #include "Grubs/Match/SchemeValueMapping.h"
 
@@ -38,7 +38,7 @@ public:
 
     // No tree, kSource_Copy, name key 0, kInvalidID.
     Scheme();
-    Scheme(IPlatformGamer* pOwner, QelScript::Datum* pDatum, int32_t Source, uint32_t NameKey, int32_t ID);
+    Scheme(const QelPlatform::Gamer& pOwner, QelScript::Datum* pDatum, int32_t Source, uint32_t NameKey, int32_t ID);
     Scheme(const Scheme& other);
     // From a scheme with a tree: its owner, tree, name key and identifier (the source stays).
     // From one without: as Reset.
@@ -57,7 +57,7 @@ public:
     // The name hash of the scheme's entry in the scheme list, or that of "UserScheme"; 0 unset.
     uint32_t GetNameKey() const { return m_NameKey; }
     void SetNameKey(uint32_t NameKey) { m_NameKey = NameKey; }
-    PlatformRef GetGamerOwner() const { return m_Owner; }
+    QelPlatform::Gamer GetGamerOwner() const { return m_Owner; }
 
     // The descendant of the tree at a dotted path (an equipment child, "GrappleRope"), or null.
     QelScript::Datum* FindDatum(const char* pszPath) const;
@@ -164,7 +164,7 @@ private:
     uint8_t ReadByte(const char* pszKey, uint8_t Preset) const;
     bool CheckEditable() const;
 
-    PlatformRef m_Owner;
+    QelPlatform::Gamer m_Owner;
     QelPtr<QelScript::Datum> m_pDatum;
     int32_t m_Source;
     uint32_t m_NameKey;

@@ -56,17 +56,17 @@ enum eSetUp
     kSetUp_RankedCrew,
 };
 
-PlatformRef PeepGamer(uint32_t Peep)
+QelPlatform::Gamer PeepGamer(uint32_t Peep)
 {
-    return Peep < kMaxPeeps ? UserMan::GetPeepGamer(Peep) : PlatformRef();
+    return Peep < kMaxPeeps ? UserMan::GetPeepGamer(Peep) : QelPlatform::Gamer();
 }
 
-bool IsOwnedBy(const Scheme& scheme, IPlatformGamer* pGamer)
+bool IsOwnedBy(const Scheme& scheme, const QelPlatform::Gamer& pGamer)
 {
     return IsSameGamer(scheme.GetGamerOwner(), pGamer);
 }
 
-bool IsUserSchemeOf(const Scheme& scheme, IPlatformGamer* pGamer)
+bool IsUserSchemeOf(const Scheme& scheme, const QelPlatform::Gamer& pGamer)
 {
     return scheme.GetSource() == Scheme::kSource_User && IsOwnedBy(scheme, pGamer);
 }
@@ -113,7 +113,7 @@ Scheme CloneSetUpScheme(eSetUp SetUp, uint32_t Type, const char* pszFunction)
 }
 
 // The first element with the identifier that the gamer owns, or the end.
-SchemeArray::iterator FindOwnScheme(SchemeArray& array, int32_t ID, IPlatformGamer* pGamer)
+SchemeArray::iterator FindOwnScheme(SchemeArray& array, int32_t ID, const QelPlatform::Gamer& pGamer)
 {
     for (auto it = array.begin(); it != array.end(); ++it)
         if (it->GetID() == ID && IsOwnedBy(*it, pGamer)) return it;
@@ -122,7 +122,7 @@ SchemeArray::iterator FindOwnScheme(SchemeArray& array, int32_t ID, IPlatformGam
 
 // Removes the first element with the identifier that the gamer owns; others with the identifier
 // are reported and kept.
-bool RemoveOwnScheme(SchemeArray& array, int32_t ID, IPlatformGamer* gamer)
+bool RemoveOwnScheme(SchemeArray& array, int32_t ID, const QelPlatform::Gamer& gamer)
 {
     for (auto it = array.begin(); it != array.end(); ++it) {
         if (it->GetID() != ID) continue;
@@ -271,7 +271,7 @@ bool IsValidSchemeName(const char* pszText)
 
 uint32_t CountUserSchemes(uint32_t Peep)
 {
-    const PlatformRef pGamer = PeepGamer(Peep);
+    const QelPlatform::Gamer pGamer = PeepGamer(Peep);
     uint32_t uCount = 0;
     for (const Scheme& scheme : Lists().AllVisibleSchemes) uCount += IsUserSchemeOf(scheme, pGamer) ? 1 : 0;
     return uCount;
@@ -391,7 +391,7 @@ void UpdateUserScheme(uint32_t Peep, const Scheme& UserScheme)
     }
 
     SchemeLists& lists = Lists();
-    const PlatformRef pGamer = PeepGamer(Peep);
+    const QelPlatform::Gamer pGamer = PeepGamer(Peep);
     const Scheme NewScheme(pGamer, UserScheme.FindDatum("")->Clone(), Scheme::kSource_User, lists.UserSchemeKey,
                            UserScheme.GetID());
     const auto itVisible = FindOwnScheme(lists.AllVisibleSchemes, UserScheme.GetID(), pGamer);
@@ -422,7 +422,7 @@ void DeleteUserScheme(uint32_t Peep, const Scheme& UserScheme)
     if (UserScheme.GetID() == Scheme::kInvalidID || UserScheme.GetID() == Scheme::kDefaultID) return;
 
     SchemeLists& lists = Lists();
-    const PlatformRef gamer = PeepGamer(Peep);
+    const QelPlatform::Gamer gamer = PeepGamer(Peep);
     RemoveOwnScheme(lists.AllVisibleSchemes, UserScheme.GetID(), gamer);
     // Every type's list: the scheme's type may have been edited since it was listed.
     bool bRemoved = false;
@@ -433,7 +433,7 @@ void DeleteUserScheme(uint32_t Peep, const Scheme& UserScheme)
 void RemoveUserSchemes(uint32_t Peep)
 {
     if (Peep >= kMaxPeeps) return;
-    const PlatformRef pGamer = PeepGamer(Peep);
+    const QelPlatform::Gamer pGamer = PeepGamer(Peep);
     if (!pGamer) return;
     const auto isOwn = [&](const Scheme& scheme) { return IsOwnedBy(scheme, pGamer); };
     SchemeLists& lists = Lists();
@@ -449,11 +449,11 @@ HRESULT SaveUserSchemes(uint32_t Peep)
         QelAssertFailed(__FILE__, __LINE__, "SaveGameMan::GetInstance()->IsIdle()");
         return E_FAIL;
     }
-    const PlatformRef pGamer = PeepGamer(Peep);
+    const QelPlatform::Gamer pGamer = PeepGamer(Peep);
     const QelPtr<ISaveGameHelper> pHelper = FindGameService<ISaveGameHelper>(CLSID_SaveGameHelper, IID_ISaveGameHelper);
     if (!pGamer || !pHelper) return E_FAIL;
 
-    const uint64_t uGamerCode = pGamer->GetGamerCode();
+    const uint64_t uGamerCode = pGamer.GetGamerCode();
     const SchemeArray& all = Lists().AllVisibleSchemes;
     uint32_t uCount = 0;
     for (const Scheme& scheme : all) uCount += IsOwnedBy(scheme, pGamer) ? 1 : 0;

@@ -52,7 +52,7 @@ void OnSiblingChosen(uint32_t uResponse, int32_t nValue, void*)
 void FillSiblingPickList(IFePickList& list)
 {
     const QelPtr<ISaveGameHelper> pSaves = FindSaveGameHelper();
-    IPlatformGamer* pGamer = g_CurrentSibling.GetGamer();
+    const QelPlatform::Gamer& pGamer = g_CurrentSibling.GetGamer();
     const int32_t nCurrent = g_CurrentSibling.GetIndex();
 
     list.SetTitle(GetGamerName(pGamer));

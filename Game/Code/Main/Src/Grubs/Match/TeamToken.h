@@ -6,7 +6,7 @@
 //
 // The checked accessors are part of the cache (UserDataCache.cpp) and report under its name.
 
-#include "Grubs/Online/IPlatformGamer.h"
+#include "Grubs/Online/PlatformGamer.h"
 #include "Grubs/Users/UserMan.h"
 
 #include <cstdint>
@@ -21,7 +21,7 @@ struct TeamToken
     // The peep; an AI token is reported ("!IsAI()") and answers its word all the same.
     uint32_t GetPeep() const;
     // The peep's gamer (null without one); an AI token is reported as by GetPeep.
-    PlatformRef GetGamer() const;
+    QelPlatform::Gamer GetGamer() const;
 
     // The peep in the high word, the AI index in the low one.
     uint64_t GetPacked() const

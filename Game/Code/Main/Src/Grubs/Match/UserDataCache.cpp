@@ -321,8 +321,8 @@ uint32_t TeamToken::GetPeep() const
     return m_PeepIndex;
 }
 
-PlatformRef TeamToken::GetGamer() const
+QelPlatform::Gamer TeamToken::GetGamer() const
 {
     QELASSERT(!IsAI());
-    return m_PeepIndex < kMaxPeeps ? UserMan::GetPeepGamer(m_PeepIndex) : PlatformRef();
+    return m_PeepIndex < kMaxPeeps ? UserMan::GetPeepGamer(m_PeepIndex) : QelPlatform::Gamer();
 }

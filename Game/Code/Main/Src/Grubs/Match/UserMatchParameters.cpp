@@ -175,10 +175,10 @@ void RemoveSlotAt(uint8_t Slot)
 
 // ---- Slot queries ---------------------------------------------------------------------------------
 
-PlatformRef GetSlotGamer(uint8_t Slot)
+QelPlatform::Gamer GetSlotGamer(uint8_t Slot)
 {
     QELASSERT(IsSlotInUse(Slot));
-    return IsSlotInUse(Slot) ? g_MatchTeamData.Teams[Slot].GetOwner() : PlatformRef();
+    return IsSlotInUse(Slot) ? g_MatchTeamData.Teams[Slot].GetOwner() : QelPlatform::Gamer();
 }
 
 bool IsSlotAI(uint8_t Slot)

@@ -64,7 +64,7 @@ void RemoveSlot(uint8_t SlotToRemove);
 void RemoveSlotAt(uint8_t Slot);
 
 // ---- Slot queries -----------------------------------------------------------------------------
-PlatformRef GetSlotGamer(uint8_t Slot);
+QelPlatform::Gamer GetSlotGamer(uint8_t Slot);
 bool IsSlotAI(uint8_t Slot);
 bool IsSlotGuest(uint8_t Slot);
 Sibling GetSlotOwnerData(uint8_t Slot);

@@ -100,10 +100,10 @@ void UserTeamData::SetToken(const TeamToken& Token)
 void UserTeamData::SetOwnerByCode(uint64_t uCode)
 {
     const QelPtr<IGamePlatform> pPlatform = FindGameService<IGamePlatform>(CLSID_GamePlatform, IID_IGamePlatform);
-    std::vector<PlatformRef> gamers;
+    std::vector<QelPlatform::Gamer> gamers;
     if (!pPlatform || !pPlatform->CollectSessionGamers(gamers)) return;
-    for (const PlatformRef& pGamer : gamers) {
-        if (pGamer && pGamer->GetGamerCode() == uCode) {
+    for (const QelPlatform::Gamer& pGamer : gamers) {
+        if (pGamer && pGamer.GetGamerCode() == uCode) {
             m_Owner = pGamer;
             return;
         }

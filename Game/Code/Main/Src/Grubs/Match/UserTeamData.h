@@ -89,8 +89,8 @@ public:
     void SetToken(const TeamToken& Token);
 
     // ---- Owner and references ----------------------------------------------------------------
-    PlatformRef GetOwner() const { return m_Owner; }
-    void SetOwner(IPlatformGamer* pOwner) { m_Owner = pOwner; }
+    QelPlatform::Gamer GetOwner() const { return m_Owner; }
+    void SetOwner(const QelPlatform::Gamer& pOwner) { m_Owner = pOwner; }
     // Makes the first gamer of the current online session with this code the owner; nothing
     // changes without a session or a match.
     void SetOwnerByCode(uint64_t uCode);
@@ -135,7 +135,7 @@ private:
     XString m_Name;
     uint8_t m_NumGrubs = 0;
     UserGrubEntry m_Grubs[kMaxVersusGameGrubs];
-    PlatformRef m_Owner;
+    QelPlatform::Gamer m_Owner;
     Sibling m_Sibling;
     uint32_t m_GuestPeep = kInvalidPeep;
     Sibling m_GuestOwner;

@@ -4,7 +4,7 @@
 // none). The online library implements it as the class CLSID_BattleReview; without it no event is
 // kept.
 
-#include "Grubs/Online/IPlatformGamer.h"
+#include "Grubs/Online/PlatformGamer.h"
 
 #include "XBase/IXUnknown.h"
 
@@ -14,5 +14,5 @@ inline constexpr GUID IID_IBattleReview = QelMakeGuid("{DD6603B7-0C17-4AA5-B1E7-
 class IBattleReview : public IXUnknown
 {
 public:
-    virtual void AddEvent(const char* pszEvent, IPlatformGamer* pGamer, const char* pszSubject, const char* pszValue) = 0;
+    virtual void AddEvent(const char* pszEvent, const QelPlatform::Gamer& pGamer, const char* pszSubject, const char* pszValue) = 0;
 };

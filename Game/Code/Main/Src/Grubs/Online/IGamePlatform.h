@@ -6,7 +6,7 @@
 // front end and the end of a match. The platform library implements it as the class
 // CLSID_GamePlatform; without it there is no session.
 
-#include "Grubs/Online/IPlatformGamer.h"
+#include "Grubs/Online/PlatformGamer.h"
 
 #include "XBase/IXUnknown.h"
 
@@ -44,12 +44,12 @@ class IGamePlatform : public IXUnknown
 {
 public:
     // False, with the list left alone, when there is no current session.
-    virtual bool CollectSessionGamers(std::vector<PlatformRef>& Gamers) = 0;
+    virtual bool CollectSessionGamers(std::vector<QelPlatform::Gamer>& Gamers) = 0;
     // True when there is a current session and its transport is the online one (not a link on
     // this machine or the local network).
     virtual bool IsOnlineSession() = 0;
     // The rival list of the current match session; false, with the list left alone, without one.
-    virtual bool CollectRivals(std::vector<PlatformRef>& Rivals) = 0;
+    virtual bool CollectRivals(std::vector<QelPlatform::Gamer>& Rivals) = 0;
     // Sends "FinderCanAdvertise" with the value: whether the session may be advertised again.
     virtual void FinderCanAdvertise(uint32_t uValue) = 0;
     // The session check of the online reports: the current session's data value is not numeric,
@@ -64,11 +64,11 @@ public:
     virtual bool TakePadBindingPage(PadBindingPage& Page) = 0;
     virtual void SendControllerConnection(const ControllerConnectionPage& Page) = 0;
     // Marks a local gamer as taking part (kind 0) or no longer.
-    virtual void SetInvolved(IPlatformGamer* pGamer, bool bInvolved) = 0;
+    virtual void SetInvolved(const QelPlatform::Gamer& pGamer, bool bInvolved) = 0;
     // The gamers signed in on this machine.
-    virtual void CollectSignedInGamers(std::vector<PlatformRef>& Gamers) = 0;
+    virtual void CollectSignedInGamers(std::vector<QelPlatform::Gamer>& Gamers) = 0;
     // The local profile objects, by their 64-bit codes.
-    virtual void CollectLocalProfiles(std::vector<PlatformRef>& Profiles) = 0;
+    virtual void CollectLocalProfiles(std::vector<QelPlatform::Gamer>& Profiles) = 0;
 
     // ---- The game application's start and stop ------------------------------------------------
     // Starts the game's side of the platform layer; Shutdown stops it.
@@ -99,7 +99,7 @@ public:
     virtual void AddInviteCoda() = 0;
     virtual void TakeInviteCoda() = 0;
     // Sends the gamer a status request of the kind (3 as the front end is entered).
-    virtual void SendGamerStatusRequest(IPlatformGamer* pGamer, uint32_t uKind) = 0;
+    virtual void SendGamerStatusRequest(const QelPlatform::Gamer& pGamer, uint32_t uKind) = 0;
     // Forgets the primary user the platform was about to take.
     virtual void ResetPendingPrimaryUser() = 0;
 };

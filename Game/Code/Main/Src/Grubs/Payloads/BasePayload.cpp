@@ -109,10 +109,10 @@ void BasePayload::Start()
     QelPtr<BaseMesh> pMesh;
     if (pMeshObject && pMeshObject->GetClass() && pMeshObject->GetClass()->IsKindOf(&BaseMesh::c_class))
         pMesh = static_cast<BaseMesh*>(pMeshObject);
-    QelPtr<IGameSound> pSound = MakePayloadChild<IGameSound>(CLSID_BaseSound, IID_IGameSound);
+    QelPtr<BaseSound> pSound = BaseSound::Create();
 
     if (m_pMesh) DropPayloadChild(static_cast<IXSerializable*>(m_pMesh.operator->()));
-    if (m_pSound) DropPayloadChild(m_pSound);
+    if (m_pSound) m_pSound->Destroy();
     m_pMesh = pMesh;
     m_pSound = pSound;
 }
@@ -369,7 +369,7 @@ void BasePayload::End()
     AvatarHandle& avatar = GetAvatar();
     if (!IsPayloadSimulating()) {
         if (m_pMesh) m_pMesh->ReleaseMeshInstance();
-        if (m_pSound) m_pSound->Stop(IGameSound::kStop_Now);
+        if (m_pSound) m_pSound->Stop(BaseSound::kStop_Now);
         m_live.m_Handle += kHandleGeneration;
         avatar.Release();
     } else if (avatar.IsValid() && !avatar.HasFlag(kAF_AutoSim)) {

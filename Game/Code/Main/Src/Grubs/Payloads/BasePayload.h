@@ -23,7 +23,7 @@
 
 #include "Grubs/Physics/Interaction.h"
 #include "Grubs/Physics/PhysicalEntity.h"
-#include "Grubs/Sound/IGameSound.h"
+#include "Grubs/Sound/BaseSound.h"
 #include "Grubs/Payloads/PayloadParams.h"
 #include "Grubs/Payloads/PayloadWatcher.h"
 
@@ -254,7 +254,7 @@ class BasePayload : public QelLiveLevel<PhysicalEntity, BasePayloadLive, 116>
     // The next value of the payload's own generator as (r & 0xFFFFFE) / 16777215: 0 <= value < 1.
     float RandomFloat() { return m_live.m_Random.NextFloat(); }
     BaseMesh* GetMesh() const { return m_pMesh; }
-    IGameSound* GetSound() const { return m_pSound; }
+    BaseSound* GetSound() const { return m_pSound; }
 
     // The "Payload" child of a tree at an index (0: the first); null when there is none.
     static const QelScript::Datum* FindPayloadChild(const QelScript::Datum* pTree, uint32_t uIndex);
@@ -325,7 +325,7 @@ private:
 
     XVector3f m_Rotation = {0.0f, 0.0f, 0.0f};
     QelPtr<BaseMesh> m_pMesh;
-    QelPtr<IGameSound> m_pSound;
+    QelPtr<BaseSound> m_pSound;
     QelPtr<const QelScript::Datum> m_pGadgetDatum;
     // The "Payload" child; the tree keeps it alive.
     const QelScript::Datum* m_pPayloadDatum = nullptr;

@@ -13,7 +13,7 @@ DynamitePayload::~DynamitePayload()
 void DynamitePayload::Start()
 {
     TimeBombPayload::Start();
-    m_pFuseSound = CreateGameSound(kFuseSound);
+    m_pFuseSound = BaseSound::Create(kFuseSound);
     m_nFireEffect = -1;
 }
 
@@ -44,7 +44,7 @@ bool DynamitePayload::Launch(const PayloadParams& record)
 
 void DynamitePayload::StopFuseSound()
 {
-    if (m_pFuseSound && m_pFuseSound->IsPlaying()) m_pFuseSound->Stop(IGameSound::kStop_Now);
+    if (m_pFuseSound && m_pFuseSound->IsPlaying()) m_pFuseSound->Stop(BaseSound::kStop_Now);
 }
 
 void DynamitePayload::End()

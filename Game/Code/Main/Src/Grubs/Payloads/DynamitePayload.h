@@ -5,7 +5,7 @@
 // on. Its blast is the projectile's.
 
 #include "Grubs/Payloads/TimeBombPayload.h"
-#include "Grubs/Sound/IGameSound.h"
+#include "Grubs/Sound/BaseSound.h"
 
 #include "XBase/QelPtr.h"
 
@@ -24,12 +24,12 @@ class DynamitePayload : public TimeBombPayload
     void End() override;
     void Detonate() override;
 
-    IGameSound* GetFuseSound() const { return m_pFuseSound; }
+    BaseSound* GetFuseSound() const { return m_pFuseSound; }
     int32_t GetFireEffect() const { return m_nFireEffect; }
 
 private:
     void StopFuseSound();
 
-    QelPtr<IGameSound> m_pFuseSound;
+    QelPtr<BaseSound> m_pFuseSound;
     int32_t m_nFireEffect = -1;
 };

@@ -3,7 +3,7 @@
 #include "Grubs/Creatures/GrubTracker.h"
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Payloads/PayloadClassIds.h"
-#include "Grubs/Sound/IGameSound.h"
+#include "Grubs/Sound/SoundMan.h"
 #include "Grubs/World/EffectsMan.h"
 #include "Grubs/World/GrubGroupMan.h"
 
@@ -126,14 +126,14 @@ void ProjectilePayload::PlayAtTurnPosition(const char* pszEvent)
 {
     const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
     if (!pTurn || g_SimulationMode != 0) return;
-    if (const QelPtr<IGameSoundMan> pSound = FindGameSoundMan())
+    if (SoundMan* pSound = SoundMan::GetInstance())
         pSound->PlaySound(pszEvent, pTurn->GetTurnPosition(), 0, nullptr, nullptr);
 }
 
 void ProjectilePayload::PlayAtPoint(const char* pszEvent, const XVector2f& vPoint)
 {
     if (g_SimulationMode != 0) return;
-    if (const QelPtr<IGameSoundMan> pSound = FindGameSoundMan()) pSound->PlaySound(pszEvent, {vPoint.x, vPoint.y, 0.0f}, 0, nullptr, nullptr);
+    if (SoundMan* pSound = SoundMan::GetInstance()) pSound->PlaySound(pszEvent, {vPoint.x, vPoint.y, 0.0f}, 0, nullptr, nullptr);
 }
 
 void ProjectilePayload::SayAirstrike(int32_t nGrub)

@@ -24,6 +24,8 @@ class ProjectilePayload : public BasePayload
 
     int32_t GetTrailEffect() const { return m_nTrailEffect; }
     int32_t GetBlastEffect() const { return m_nBlastEffect; }
+    // Whether the payload is the last its watcher expects (the base launch has counted it).
+    bool IsLastOfStrike() const;
 
 protected:
     void StartBlastEffect();
@@ -39,8 +41,6 @@ protected:
 
     // The payload is not simulated by the AI.
     static bool IsSeen() { return g_SimulationMode == 0; }
-    // Whether the payload is the last its watcher expects (the base launch has counted it).
-    bool IsLastOfStrike() const;
     // A one-shot event at the turn's position, or at a point; nothing without the sound manager
     // or while the AI simulates.
     static void PlayAtTurnPosition(const char* pszEvent);

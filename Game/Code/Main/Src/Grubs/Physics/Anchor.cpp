@@ -196,7 +196,7 @@ void Anchor::UpdateSpinSound()
             if (bCog) RunCogEffects(true);
         }
     } else if (m_pSpinSound->IsPlaying()) {
-        m_pSpinSound->Stop(IGameSound::kStop_Fade);
+        m_pSpinSound->Stop(BaseSound::kStop_Fade);
         if (bCog) RunCogEffects(false);
     }
 }

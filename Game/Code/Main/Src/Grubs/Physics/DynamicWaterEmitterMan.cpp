@@ -40,7 +40,7 @@ DynamicWaterEmitterMan::~DynamicWaterEmitterMan()
 {
     if (c_pTheInstance == nullptr) QelAssertFailed(__FILE__, __LINE__, "c_pTheInstance != 0");
     if (c_pTheInstance == this) c_pTheInstance = nullptr;
-    for (QelPtr<IGameSound>& pSound : m_pSounds) {
+    for (QelPtr<BaseSound>& pSound : m_pSounds) {
         if (pSound) pSound->Destroy();
         pSound = nullptr;
     }
@@ -49,9 +49,9 @@ DynamicWaterEmitterMan::~DynamicWaterEmitterMan()
 void DynamicWaterEmitterMan::Start()
 {
     m_live.m_Generations.Fill(0);
-    for (QelPtr<IGameSound>& pSound : m_pSounds) {
+    for (QelPtr<BaseSound>& pSound : m_pSounds) {
         if (pSound) pSound->Destroy();
-        pSound = CreateGameSound(kSpringSound);
+        pSound = BaseSound::Create(kSpringSound);
     }
 }
 
@@ -76,7 +76,7 @@ uint32_t DynamicWaterEmitterMan::SpawnEmitter(float fSpread, float fEmissionRate
     while (uIndex < kMaxWaterEmitters && m_live.m_Emitters[uIndex].m_Allocated != 0) ++uIndex;
     if (uIndex == kMaxWaterEmitters) return kInvalidWaterHandle;
 
-    if (IGameSound* pSound = m_pSounds[uIndex]) {
+    if (BaseSound* pSound = m_pSounds[uIndex]) {
         pSound->SetPosition({position.x, position.y, 0.0f});
         pSound->SetSoundId(kSpringSound);
     }
@@ -109,7 +109,7 @@ bool DynamicWaterEmitterMan::DestroyEmitter(uint32_t uHandle)
 {
     uint32_t uIndex = 0;
     if (!ResolveHandle(uHandle, uIndex)) return false;
-    if (IGameSound* pSound = m_pSounds[uIndex]) pSound->Stop(IGameSound::kStop_Fade);
+    if (BaseSound* pSound = m_pSounds[uIndex]) pSound->Stop(BaseSound::kStop_Fade);
     m_live.m_Emitters[uIndex] = WaterEmitterRecord{};
     return true;
 }
@@ -124,8 +124,8 @@ bool DynamicWaterEmitterMan::SetEmitterEnabled(uint32_t uHandle, bool bEnabled)
     if (bEnabled) {
         record.m_CycleStart = GameClock() + kStartDelayMs;
         record.m_LastEmission = record.m_CycleStart;
-    } else if (IGameSound* pSound = m_pSounds[uIndex]) {
-        pSound->Stop(IGameSound::kStop_Fade);
+    } else if (BaseSound* pSound = m_pSounds[uIndex]) {
+        pSound->Stop(BaseSound::kStop_Fade);
     }
     return true;
 }
@@ -142,7 +142,7 @@ bool DynamicWaterEmitterMan::SetEmitterPosition(uint32_t uHandle, const XVector2
 {
     uint32_t uIndex = 0;
     if (!ResolveHandle(uHandle, uIndex)) return false;
-    if (IGameSound* pSound = m_pSounds[uIndex]) pSound->SetPosition({position.x, position.y, 0.0f});
+    if (BaseSound* pSound = m_pSounds[uIndex]) pSound->SetPosition({position.x, position.y, 0.0f});
     m_live.m_Emitters[uIndex].m_PosX = position.x;
     m_live.m_Emitters[uIndex].m_PosY = position.y;
     return true;
@@ -177,7 +177,7 @@ void DynamicWaterEmitterMan::SetSpraySound(uint32_t uHandle)
 {
     uint32_t uIndex = 0;
     if (!ResolveHandle(uHandle, uIndex)) return;
-    if (IGameSound* pSound = m_pSounds[uIndex]) pSound->SetSoundId(kSpraySound);
+    if (BaseSound* pSound = m_pSounds[uIndex]) pSound->SetSoundId(kSpraySound);
 }
 
 uint32_t DynamicWaterEmitterMan::CountActiveEmitters() const
@@ -214,9 +214,9 @@ uint32_t DynamicWaterEmitterMan::LogicalUpdate(uint32_t uGameClock)
     for (uint32_t i = 0; i < kMaxWaterEmitters; ++i) {
         WaterEmitterRecord record = m_live.m_Emitters[i];
         if (record.m_Allocated == 0 || record.m_Enabled == 0) continue;
-        IGameSound* pSound = m_pSounds[i];
+        BaseSound* pSound = m_pSounds[i];
         if (record.m_CycleStart == 0 || uGameClock <= record.m_CycleStart) {
-            if (pSound && pSound->IsPlaying()) pSound->Stop(IGameSound::kStop_Fade);
+            if (pSound && pSound->IsPlaying()) pSound->Stop(BaseSound::kStop_Fade);
             continue;
         }
         if (!AreFiniteRecordValues(record)) {

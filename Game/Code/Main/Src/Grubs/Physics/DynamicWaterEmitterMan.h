@@ -17,7 +17,7 @@
 
 #include "Grubs/Game/BaseManager.h"
 #include "Grubs/Game/PropertyArray.h"
-#include "Grubs/Sound/IGameSound.h"
+#include "Grubs/Sound/BaseSound.h"
 
 #include "XBase/QelLiveLevel.h"
 #include "XBase/QelPtr.h"
@@ -132,5 +132,5 @@ private:
 
     static inline DynamicWaterEmitterMan* c_pTheInstance = nullptr;
 
-    QelPtr<IGameSound> m_pSounds[kMaxWaterEmitters];
+    QelPtr<BaseSound> m_pSounds[kMaxWaterEmitters];
 };

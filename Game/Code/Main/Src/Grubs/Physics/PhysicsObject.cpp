@@ -28,6 +28,7 @@
 #include "Grubs/World/ExplosionMan.h"
 #include "Grubs/World/FlameMan.h"
 #include "Grubs/World/SceneryMan.h"
+#include "Grubs/Sound/SoundMan.h"
 
 #include "QelScript/Datum.h"
 #include "QelScript/StoryArchive.h"
@@ -92,7 +93,7 @@ namespace {
 void PlayOneShot(const char* pszEvent, const XVector2f& at, uint32_t uCount, const char* const* ppszNames,
                  const float* pfValues)
 {
-    if (const QelPtr<IGameSoundMan> pSounds = FindGameSoundMan())
+    if (SoundMan* pSounds = SoundMan::GetInstance())
         pSounds->PlaySound(pszEvent, {at.x, at.y, 0.0f}, uCount, ppszNames, pfValues);
 }
 
@@ -131,7 +132,7 @@ void PhysicsObject::Start()
     m_pMesh = MakeSuspendedMesh();
     if (!m_pParticles) m_pParticles = MakeRootChild<TransientParticleEffect>(CLSID_TransientParticleEffect, true);
     if (m_pSpinSound) m_pSpinSound->Destroy();
-    m_pSpinSound = CreateGameSound("");
+    m_pSpinSound = BaseSound::Create("");
 }
 
 void PhysicsObject::DescribeAsSource(StoryHelper& context)
@@ -392,7 +393,7 @@ void PhysicsObject::UpdateSpinSound()
         if (m_live.m_SpinSoundOn == 0) m_pSpinSound->PlayAtAvatar(GetAvatar());
         m_live.m_SpinSoundOn = 1;
     } else {
-        if (m_live.m_SpinSoundOn != 0) m_pSpinSound->Stop(IGameSound::kStop_Fade);
+        if (m_live.m_SpinSoundOn != 0) m_pSpinSound->Stop(BaseSound::kStop_Fade);
         m_live.m_SpinSoundOn = 0;
     }
 }

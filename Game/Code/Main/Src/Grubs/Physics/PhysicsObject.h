@@ -17,7 +17,7 @@
 #include "Grubs/Physics/AvatarDescriptor.h"
 #include "Grubs/Physics/Interaction.h"
 #include "Grubs/Physics/PhysicalEntity.h"
-#include "Grubs/Sound/IGameSound.h"
+#include "Grubs/Sound/BaseSound.h"
 
 #include "QelScript/Datum.h"
 #include "XBase/QelLiveLevel.h"
@@ -208,7 +208,7 @@ protected:
     static bool HasGraphicalResource(const char* pszName);
 
     QelPtr<BaseMesh> m_pMesh;
-    QelPtr<IGameSound> m_pSpinSound;
+    QelPtr<BaseSound> m_pSpinSound;
     // The bits an object throws off when it bursts ("<template>_Particle").
     QelPtr<TransientParticleEffect> m_pParticles;
     float m_fZOffset = 0.0f;

@@ -5,7 +5,7 @@
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Physics/Postmaster.h"
 #include "Grubs/Physics/SensorCatalogue.h"
-#include "Grubs/Sound/IGameSound.h"
+#include "Grubs/Sound/SoundMan.h"
 
 #include "XBase/QelAssert.h"
 
@@ -73,7 +73,7 @@ void SoundInteractionBot::HandleInteraction(const Interaction& record)
 
 void SoundInteractionBot::PlayImpact(const Interaction& record, int32_t nOther, const char* pszSound, int32_t nOwn) const
 {
-    const QelPtr<IGameSoundMan> pSounds = FindGameSoundMan();
+    SoundMan* pSounds = SoundMan::GetInstance();
     if (!pSounds) return;
     const char* const apszNames[] = {"Velocity", "Type"};
     float afValues[] = {std::fabs(record.m_fSpeed), nOther == kSoundInteraction_Landscape ? 1.0f : 0.0f};

@@ -3,7 +3,7 @@
 // gamer (the checks read the tally manager's team queries). The progress library implements it as
 // the class CLSID_Achievements; without it no check runs.
 
-#include "Grubs/Online/IPlatformGamer.h"
+#include "Grubs/Online/PlatformGamer.h"
 
 #include "XBase/IXUnknown.h"
 
@@ -15,5 +15,5 @@ inline constexpr GUID IID_IAchievements = QelMakeGuid("{DE6C35EE-2246-48B5-968F-
 class IAchievements : public IXUnknown
 {
 public:
-    virtual void CheckAchievement(IPlatformGamer* pGamer, uint32_t uAchievement) = 0;
+    virtual void CheckAchievement(const QelPlatform::Gamer& pGamer, uint32_t uAchievement) = 0;
 };

@@ -26,13 +26,13 @@ public:
     // The "Name" of the team saved at the sibling; empty when there is none.
     virtual XString ReadTeamName(const Sibling& sibling) = 0;
     // The gamer's "DefaultSibling"; invalid when the save has none.
-    virtual Sibling GetDefaultSibling(IPlatformGamer* pGamer) = 0;
+    virtual Sibling GetDefaultSibling(const QelPlatform::Gamer& pGamer) = 0;
     // The sibling's saved "Binder" tree; null when it has none.
     virtual QelPtr<QelScript::Datum> GetBinderData(const Sibling& sibling) = 0;
     // Records the sibling as its gamer's "DefaultSibling".
     virtual void SetDefaultSibling(const Sibling& sibling) = 0;
     // The number of teams the gamer has saved.
-    virtual uint32_t GetSiblingCount(IPlatformGamer* pGamer) = 0;
+    virtual uint32_t GetSiblingCount(const QelPlatform::Gamer& pGamer) = 0;
     // The gamer's schemes, the list "SchemeList" whose entries are named "Scheme": entries beyond
     // the length are removed and missing ones appended. The gamer is named by its 64-bit code.
     virtual void SetSchemeListLength(uint64_t uGamerCode, uint32_t uLength) = 0;
@@ -42,8 +42,13 @@ public:
     // ---- Counters of the match's tallies ------------------------------------------------------
     // An integer counter of the gamer's save data by key: 0 when the save has none; a failure
     // (with 0) when the gamer has no save data.
-    virtual HRESULT ReadCounter(IPlatformGamer* pGamer, const char* pszKey, int32_t& nValue) = 0;
-    virtual HRESULT WriteCounter(IPlatformGamer* pGamer, const char* pszKey, int32_t nValue) = 0;
+    virtual HRESULT ReadCounter(const QelPlatform::Gamer& pGamer, const char* pszKey, int32_t& nValue) = 0;
+    virtual HRESULT WriteCounter(const QelPlatform::Gamer& pGamer, const char* pszKey, int32_t nValue) = 0;
     // The local user slot whose save data is the gamer's; kInvalidPeep (100) when none.
-    virtual uint32_t FindGamerDataSlot(IPlatformGamer* pGamer) = 0;
+    virtual uint32_t FindGamerDataSlot(const QelPlatform::Gamer& pGamer) = 0;
+
+    // ---- The team profile's switches (true when the profile does not say) ---------------------
+    // "?SubtitlesOn" and "?TutorialBoxesOn" of the team saved at the sibling.
+    virtual bool GetSubtitlesOn(const Sibling& sibling) = 0;
+    virtual bool GetTutorialBoxesOn(const Sibling& sibling) = 0;
 };

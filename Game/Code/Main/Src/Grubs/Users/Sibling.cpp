@@ -2,7 +2,7 @@
 
 #include "XBase/QelAssert.h"
 
-Sibling::Sibling(IPlatformGamer* pGamer, int32_t nIndex) : m_Gamer(pGamer), m_Index(nIndex) {}
+Sibling::Sibling(const QelPlatform::Gamer& pGamer, int32_t nIndex) : m_Gamer(pGamer), m_Index(nIndex) {}
 
 bool Sibling::operator==(const Sibling& other) const
 {
@@ -11,7 +11,7 @@ bool Sibling::operator==(const Sibling& other) const
 
 void Sibling::Reset()
 {
-    m_Gamer = nullptr;
+    m_Gamer.Release();
     m_Index = -1;
 }
 

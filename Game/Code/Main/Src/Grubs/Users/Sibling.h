@@ -4,7 +4,7 @@
 // of the person who brought them, and the user data cache finds the local user (peep) that
 // currently uses one. A copy holds its own reference to the gamer.
 
-#include "Grubs/Online/IPlatformGamer.h"
+#include "Grubs/Online/PlatformGamer.h"
 
 #include <cstdint>
 
@@ -13,7 +13,7 @@ class Sibling
 public:
     // No gamer, index -1: invalid.
     Sibling() = default;
-    Sibling(IPlatformGamer* pGamer, int32_t nIndex);
+    Sibling(const QelPlatform::Gamer& pGamer, int32_t nIndex);
 
     bool IsValid() const { return m_Gamer && m_Index != -1; }
 
@@ -27,10 +27,10 @@ public:
     // 0 resets the sibling; any other value is reported ("Val == 0") and changes nothing.
     Sibling& operator=(int32_t Val);
 
-    const PlatformRef& GetGamer() const { return m_Gamer; }
+    const QelPlatform::Gamer& GetGamer() const { return m_Gamer; }
     int32_t GetIndex() const { return m_Index; }
 
 private:
-    PlatformRef m_Gamer;
+    QelPlatform::Gamer m_Gamer;
     int32_t m_Index = -1;
 };

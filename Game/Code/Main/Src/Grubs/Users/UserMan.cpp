@@ -8,6 +8,7 @@
 #include "Grubs/Gui/GuiCoreImpl.h"
 #include "Grubs/Gui/GuiHash.h"
 #include "Grubs/Users/DefaultBindings.h"
+#include "Grubs/Users/ISaveGameHelper.h"
 #include "Grubs/Users/InputSystem.h"
 
 #include "port/win32/PerformanceCounter.h"
@@ -52,9 +53,9 @@ QelPtr<ISaveGameHelper> SaveHelper()
     return FindGameService<ISaveGameHelper>(CLSID_SaveGameHelper, IID_ISaveGameHelper);
 }
 
-uint64_t GamerCode(IPlatformGamer* pGamer)
+uint64_t GamerCode(const QelPlatform::Gamer& pGamer)
 {
-    return pGamer ? pGamer->GetGamerCode() : 0;
+    return pGamer ? pGamer.GetGamerCode() : 0;
 }
 
 QelPtr<UserMan::LocalSource> NewAnyInput()
@@ -116,7 +117,7 @@ void SendConnection(uint64_t uGamerCode, bool bConnected, bool bReassigned, int3
     }
 }
 
-void SetInvolved(IPlatformGamer* pGamer, bool bInvolved)
+void SetInvolved(const QelPlatform::Gamer& pGamer, bool bInvolved)
 {
     if (!pGamer) return;
     if (const QelPtr<IGamePlatform> pPlatform = Platform()) pPlatform->SetInvolved(pGamer, bInvolved);
@@ -326,7 +327,7 @@ uint32_t UserMan::CreatePcPeep()
     return uPeep;
 }
 
-uint32_t UserMan::CreateGuestPeep(IPlatformGamer* pGamer, int32_t nSiblingIndex)
+uint32_t UserMan::CreateGuestPeep(const QelPlatform::Gamer& pGamer, int32_t nSiblingIndex)
 {
     const uint64_t uCode = GamerCode(pGamer);
     const uint32_t uHost = FindUserPeep(
@@ -366,7 +367,7 @@ void UserMan::RemovePeep(uint32_t uPeepIndex)
     for (QelPtr<InputTarget>& pTarget : peep.m_Targets) pTarget = nullptr;
     SetInvolved(peep.m_Sibling.GetGamer(), false);
     peep.m_Sibling.Reset();
-    peep.m_Rival = nullptr;
+    peep.m_Rival.Release();
     peep.m_AnyInput = nullptr;
     peep.m_Team = -1;
     peep.m_Host = -1;
@@ -453,10 +454,10 @@ Sibling UserMan::GetPeep(uint32_t uPeepIndex)
     return pPeep ? pPeep->m_Sibling : Sibling();
 }
 
-PlatformRef UserMan::GetRival(uint32_t uPeepIndex)
+QelPlatform::Gamer UserMan::GetRival(uint32_t uPeepIndex)
 {
     const Peep* pPeep = PeepAt(uPeepIndex);
-    return pPeep ? pPeep->m_Rival : PlatformRef();
+    return pPeep ? pPeep->m_Rival : QelPlatform::Gamer();
 }
 
 InputBinder* UserMan::GetBinder(uint32_t uPeepIndex)
@@ -495,7 +496,7 @@ InputSource* UserMan::GetAnyInput(uint32_t uPeepIndex)
     return pPeep ? static_cast<InputSource*>(pPeep->m_AnyInput) : nullptr;
 }
 
-void UserMan::SetRival(uint32_t uPeepIndex, IPlatformGamer* pRival)
+void UserMan::SetRival(uint32_t uPeepIndex, const QelPlatform::Gamer& pRival)
 {
     if (Peep* pPeep = PeepAt(uPeepIndex)) pPeep->m_Rival = pRival;
 }
@@ -511,7 +512,7 @@ auto PeepByTeam(int32_t nTeam)
     return [nTeam](const Peep& peep) { return peep.m_Team == nTeam; };
 }
 // An empty reference matches no slot.
-auto PeepByRival(IPlatformGamer* pRival)
+auto PeepByRival(const QelPlatform::Gamer& pRival)
 {
     const uint64_t uCode = GamerCode(pRival);
     return [uCode](const Peep& peep) { return uCode != 0 && GamerCode(peep.m_Rival) == uCode; };
@@ -530,10 +531,10 @@ uint32_t UserMan::GuiUserToPeepIndex(int32_t nGuiUser)
     return nGuiUser == -1 ? kInvalidPeep : UserPeepIndexOf(FindAnyUserPeep(PeepByGuiUser(nGuiUser)));
 }
 
-PlatformRef UserMan::GuiUserToRival(int32_t nGuiUser)
+QelPlatform::Gamer UserMan::GuiUserToRival(int32_t nGuiUser)
 {
     const uint32_t uPeep = GuiUserToPeepIndex(nGuiUser);
-    return uPeep == kInvalidPeep ? PlatformRef() : Get().g_Peeps[uPeep].m_Rival;
+    return uPeep == kInvalidPeep ? QelPlatform::Gamer() : Get().g_Peeps[uPeep].m_Rival;
 }
 
 Sibling UserMan::GuiUserToSibling(int32_t nGuiUser)
@@ -553,16 +554,33 @@ uint32_t UserMan::TeamToPeepIndex(int32_t nTeam)
     return nTeam == -1 ? kInvalidPeep : UserPeepIndexOf(FindAnyUserPeep(PeepByTeam(nTeam)));
 }
 
-PlatformRef UserMan::TeamToRival(int32_t nTeam)
+QelPlatform::Gamer UserMan::TeamToRival(int32_t nTeam)
 {
     const uint32_t uPeep = TeamToPeepIndex(nTeam);
-    return uPeep == kInvalidPeep ? PlatformRef() : Get().g_Peeps[uPeep].m_Rival;
+    return uPeep == kInvalidPeep ? QelPlatform::Gamer() : Get().g_Peeps[uPeep].m_Rival;
 }
 
 Sibling UserMan::TeamToSibling(int32_t nTeam)
 {
     const uint32_t uPeep = TeamToPeepIndex(nTeam);
     return uPeep == kInvalidPeep ? Sibling() : Get().g_Peeps[uPeep].m_Sibling;
+}
+
+bool UserMan::IsTeamProfileSwitchOn(uint32_t uTeam, bool (ISaveGameHelper::*pfnRead)(const Sibling&))
+{
+    const Sibling sibling = TeamToSibling(static_cast<int32_t>(uTeam));
+    const QelPtr<ISaveGameHelper> pSaves = FindGameService<ISaveGameHelper>(CLSID_SaveGameHelper, IID_ISaveGameHelper);
+    return !sibling.IsValid() || !pSaves || (pSaves->*pfnRead)(sibling);
+}
+
+bool UserMan::IsSubtitlesOn(uint32_t uTeam)
+{
+    return IsTeamProfileSwitchOn(uTeam, &ISaveGameHelper::GetSubtitlesOn);
+}
+
+bool UserMan::IsTutorialBoxesOn(uint32_t uTeam)
+{
+    return IsTeamProfileSwitchOn(uTeam, &ISaveGameHelper::GetTutorialBoxesOn);
 }
 
 int32_t UserMan::TeamToGuiUser(int32_t nTeam)
@@ -579,18 +597,18 @@ Sibling UserMan::TeamToHostSibling(int32_t nTeam)
     return nHost < 0 || nHost >= static_cast<int32_t>(kMaxPeeps) ? Sibling() : Get().g_Peeps[nHost].m_Sibling;
 }
 
-uint32_t UserMan::RivalToPeepIndex(IPlatformGamer* pRival)
+uint32_t UserMan::RivalToPeepIndex(const QelPlatform::Gamer& pRival)
 {
     return UserPeepIndexOf(FindAnyUserPeep(PeepByRival(pRival)));
 }
 
-int32_t UserMan::RivalToTeam(IPlatformGamer* pRival)
+int32_t UserMan::RivalToTeam(const QelPlatform::Gamer& pRival)
 {
     const uint32_t uPeep = RivalToPeepIndex(pRival);
     return uPeep == kInvalidPeep ? -1 : Get().g_Peeps[uPeep].m_Team;
 }
 
-int32_t UserMan::RivalToGuiUser(IPlatformGamer* pRival)
+int32_t UserMan::RivalToGuiUser(const QelPlatform::Gamer& pRival)
 {
     const uint32_t uPeep = RivalToPeepIndex(pRival);
     return uPeep == kInvalidPeep ? -1 : Get().g_Peeps[uPeep].m_GuiUser;
@@ -613,22 +631,22 @@ int32_t UserMan::SiblingToGuiUser(const Sibling& sibling)
     return uPeep == kInvalidPeep ? -1 : Get().g_Peeps[uPeep].m_GuiUser;
 }
 
-PlatformRef UserMan::SiblingToRival(const Sibling& sibling)
+QelPlatform::Gamer UserMan::SiblingToRival(const Sibling& sibling)
 {
     const uint32_t uPeep = SiblingToPeepIndex(sibling);
-    return uPeep == kInvalidPeep ? PlatformRef() : Get().g_Peeps[uPeep].m_Rival;
+    return uPeep == kInvalidPeep ? QelPlatform::Gamer() : Get().g_Peeps[uPeep].m_Rival;
 }
 
-Sibling UserMan::RivalToSibling(IPlatformGamer* pGamer, int32_t nSiblingIndex)
+Sibling UserMan::RivalToSibling(const QelPlatform::Gamer& pGamer, int32_t nSiblingIndex)
 {
     const uint32_t uPeep = SiblingToPeepIndex(Sibling(pGamer, nSiblingIndex));
     return uPeep == kInvalidPeep ? Sibling() : Get().g_Peeps[uPeep].m_Sibling;
 }
 
-PlatformRef UserMan::FindGamerByInput(uint32_t uTeam)
+QelPlatform::Gamer UserMan::FindGamerByInput(uint32_t uTeam)
 {
     const uint32_t uPeep = FindUserPeep(PeepByTeam(static_cast<int32_t>(uTeam)));
-    if (uPeep == kInvalidPeep) return PlatformRef();
+    if (uPeep == kInvalidPeep) return QelPlatform::Gamer();
     const Peep& peep = Get().g_Peeps[uPeep];
     return peep.m_Sibling.GetGamer() ? peep.m_Sibling.GetGamer() : peep.m_Rival;
 }
@@ -641,7 +659,7 @@ int32_t UserMan::GetTeamIndexOfGamer(uint64_t uGamerCode)
     return uPeep == kInvalidPeep ? -1 : Get().g_Peeps[uPeep].m_Team;
 }
 
-Sibling UserMan::SiblingOfGamer(IPlatformGamer* pGamer)
+Sibling UserMan::SiblingOfGamer(const QelPlatform::Gamer& pGamer)
 {
     const uint64_t uCode = GamerCode(pGamer);
     const uint32_t uPeep = FindUserPeep([uCode](const Peep& peep) {
@@ -756,7 +774,7 @@ uint32_t UserMan::GetTeamGuiUserMask(int32_t nTeam)
     }
     for (const Peep& peep : Get().g_Peeps) {
         if (!IsActivePeep(peep) || peep.m_Team == nTeam || peep.m_Host != -1) continue;
-        if (peep.m_Rival && peep.m_Rival->IsLocal()) continue;
+        if (peep.m_Rival) continue;
         const uint32_t uPad = UserMaskBitOf(peep.m_PadIndex);
         if (uPads & uPad) continue;
         uMask |= UserMaskBitOf(peep.m_GuiUser);
@@ -777,17 +795,17 @@ Gui::Ref<Gui::BaseItemImpl> UserMan::GetPeepMesh(uint32_t uPeepIndex)
     return pItem;
 }
 
-PlatformRef UserMan::GetPlatformProfile(uint32_t uPeepIndex)
+QelPlatform::Gamer UserMan::GetPlatformProfile(uint32_t uPeepIndex)
 {
     const Peep* pPeep = PeepAt(uPeepIndex);
     const QelPtr<IGamePlatform> pPlatform = Platform();
-    if (!pPeep || !pPlatform) return PlatformRef();
-    std::vector<PlatformRef> profiles;
+    if (!pPeep || !pPlatform) return QelPlatform::Gamer();
+    std::vector<QelPlatform::Gamer> profiles;
     pPlatform->CollectLocalProfiles(profiles);
     const uint64_t uCode = pPeep->m_Sibling.GetGamer() ? GamerCode(pPeep->m_Sibling.GetGamer()) : pPeep->m_ControllerCode;
-    for (const PlatformRef& pProfile : profiles)
-        if (pProfile && pProfile->GetGamerCode() == uCode) return pProfile;
-    return PlatformRef();
+    for (const QelPlatform::Gamer& pProfile : profiles)
+        if (pProfile && pProfile.GetGamerCode() == uCode) return pProfile;
+    return QelPlatform::Gamer();
 }
 
 void UserMan::DumpPeep(uint32_t uPeepIndex)

@@ -15,7 +15,7 @@
 // operation (kInvalidPeep, -1, an empty reference or sibling, false, null) without changing
 // anything. A create answers kInvalidPeep when no slot or no GUI user is free.
 
-#include "Grubs/Online/IPlatformGamer.h"
+#include "Grubs/Online/PlatformGamer.h"
 #include "Grubs/Users/InputBinder.h"
 #include "Grubs/Users/InputSource.h"
 #include "Grubs/Users/InputTarget.h"
@@ -30,6 +30,8 @@
 #include <cstdint>
 #include <functional>
 #include <vector>
+
+class ISaveGameHelper;
 
 namespace QelScript {
 class Stack;
@@ -104,7 +106,7 @@ public:
     static uint32_t CreateGamerPeep(const Sibling& sibling);
     static uint32_t CreatePcPeep();
     // kInvalidPeep when no allocated slot plays the gamer's sibling at that index.
-    static uint32_t CreateGuestPeep(IPlatformGamer* pGamer, int32_t nSiblingIndex);
+    static uint32_t CreateGuestPeep(const QelPlatform::Gamer& pGamer, int32_t nSiblingIndex);
     static void RemovePeep(uint32_t uPeepIndex);
 
     // ---- Principal and activity ------------------------------------------------------------
@@ -122,7 +124,7 @@ public:
     static int32_t MapUserToTeam(uint32_t uPeepIndex);
     static void SetTeam(uint32_t uPeepIndex, int32_t nTeam);
     static Sibling GetPeep(uint32_t uPeepIndex);
-    static PlatformRef GetRival(uint32_t uPeepIndex);
+    static QelPlatform::Gamer GetRival(uint32_t uPeepIndex);
     static InputBinder* GetBinder(uint32_t uPeepIndex);
     // What Update hands the peep's targets for the channel: its current binder's value, 0 while
     // the channel is blocked or the peep is inactive or has no binder.
@@ -131,26 +133,26 @@ public:
     static int32_t GetHost(uint32_t uPeepIndex);
     static uint64_t GetControllerCode(uint32_t uPeepIndex);
     static XString GetMeshName(uint32_t uPeepIndex);
-    static void SetRival(uint32_t uPeepIndex, IPlatformGamer* pRival);
+    static void SetRival(uint32_t uPeepIndex, const QelPlatform::Gamer& pRival);
     static InputSource* GetAnyInput(uint32_t uPeepIndex);
 
     static uint32_t GuiUserToPeepIndex(int32_t nGuiUser);
-    static PlatformRef GuiUserToRival(int32_t nGuiUser);
+    static QelPlatform::Gamer GuiUserToRival(int32_t nGuiUser);
     static Sibling GuiUserToSibling(int32_t nGuiUser);
     static int32_t GuiUserToTeam(int32_t nGuiUser);
     static uint32_t TeamToPeepIndex(int32_t nTeam);
-    static PlatformRef TeamToRival(int32_t nTeam);
+    static QelPlatform::Gamer TeamToRival(int32_t nTeam);
     static Sibling TeamToSibling(int32_t nTeam);
     static int32_t TeamToGuiUser(int32_t nTeam);
     static Sibling TeamToHostSibling(int32_t nTeam);
-    static uint32_t RivalToPeepIndex(IPlatformGamer* pRival);
-    static int32_t RivalToTeam(IPlatformGamer* pRival);
-    static int32_t RivalToGuiUser(IPlatformGamer* pRival);
+    static uint32_t RivalToPeepIndex(const QelPlatform::Gamer& pRival);
+    static int32_t RivalToTeam(const QelPlatform::Gamer& pRival);
+    static int32_t RivalToGuiUser(const QelPlatform::Gamer& pRival);
     static uint32_t SiblingToPeepIndex(const Sibling& sibling);
     static int32_t SiblingToTeam(const Sibling& sibling);
     static int32_t SiblingToGuiUser(const Sibling& sibling);
-    static PlatformRef SiblingToRival(const Sibling& sibling);
-    static Sibling RivalToSibling(IPlatformGamer* pGamer, int32_t nSiblingIndex);
+    static QelPlatform::Gamer SiblingToRival(const Sibling& sibling);
+    static Sibling RivalToSibling(const QelPlatform::Gamer& pGamer, int32_t nSiblingIndex);
 
     // ---- Binders and targets ---------------------------------------------------------------
     // A push with [3] taken and a pop that would leave no binder are reported and refused.
@@ -169,7 +171,7 @@ public:
     // controller of the other local people.
     static uint32_t GetTeamGuiUserMask(int32_t nTeam);
     static Gui::Ref<Gui::BaseItemImpl> GetPeepMesh(uint32_t uPeepIndex);
-    static PlatformRef GetPlatformProfile(uint32_t uPeepIndex);
+    static QelPlatform::Gamer GetPlatformProfile(uint32_t uPeepIndex);
     static void DumpPeep(uint32_t uPeepIndex);
     static void DumpPeeps();
 
@@ -206,13 +208,13 @@ public:
     static void RefreshPadBindings();
     static bool HasGamerListChanged();
     static const std::vector<PadBindingEntry>& GetPadBindings();
-    static void RequestControllerConnection(IPlatformGamer* pGamer, int32_t nArg, uint32_t uArgUint);
-    static void RequestControllerPrompt(IPlatformGamer* pGamer, uint32_t uArgUint);
+    static void RequestControllerConnection(const QelPlatform::Gamer& pGamer, int32_t nArg, uint32_t uArgUint);
+    static void RequestControllerPrompt(const QelPlatform::Gamer& pGamer, uint32_t uArgUint);
     static uint32_t CountConnectedPads();
     static bool AnyPadConnected();
     // The confab operations take the confab's member list (Rivals) from their caller.
-    static void AttachRivals(const std::vector<PlatformRef>& Members);
-    static void JoinConfabMembers(const std::vector<PlatformRef>& Members);
+    static void AttachRivals(const std::vector<QelPlatform::Gamer>& Members);
+    static void JoinConfabMembers(const std::vector<QelPlatform::Gamer>& Members);
     static void DropRivals();
     static void RemovePeepsWithoutGamer();
     static void AssignDefaultSibling(uint32_t uPeepIndex);
@@ -223,18 +225,23 @@ public:
 
     // ---- Names other game systems use ------------------------------------------------------
     // The gamer of the first active peep playing the team (its sibling's gamer, else its Rival).
-    static PlatformRef FindGamerByInput(uint32_t uTeam);
-    static PlatformRef GetGamerByInput(uint32_t uTeam) { return FindGamerByInput(uTeam); }
+    static QelPlatform::Gamer FindGamerByInput(uint32_t uTeam);
+    static QelPlatform::Gamer GetGamerByInput(uint32_t uTeam) { return FindGamerByInput(uTeam); }
     static uint32_t FindPeepByInput(uint32_t uTeam) { return TeamToPeepIndex(static_cast<int32_t>(uTeam)); }
+    // The team-profile switches of the sibling that plays the team, from its gamer's save
+    // ("?SubtitlesOn", "?TutorialBoxesOn"): true when no sibling plays it, there are no saves or
+    // the profile does not say.
+    static bool IsSubtitlesOn(uint32_t uTeam);
+    static bool IsTutorialBoxesOn(uint32_t uTeam);
     // The team of the active peep whose sibling's gamer has the code; -1 when none.
     static int32_t GetTeamIndexOfGamer(uint64_t uGamerCode);
     static Sibling GuiUserToGamerAndSlot(int32_t nGuiUser) { return GuiUserToSibling(nGuiUser); }
-    static PlatformRef GuiUserToGamer(int32_t nGuiUser) { return GuiUserToSibling(nGuiUser).GetGamer(); }
-    static PlatformRef GetPeepGamer(uint32_t uPeepIndex) { return GetPeep(uPeepIndex).GetGamer(); }
+    static QelPlatform::Gamer GuiUserToGamer(int32_t nGuiUser) { return GuiUserToSibling(nGuiUser).GetGamer(); }
+    static QelPlatform::Gamer GetPeepGamer(uint32_t uPeepIndex) { return GetPeep(uPeepIndex).GetGamer(); }
     static void GetGuiUsers(uint32_t& uCount, uint32_t (&aPeeps)[kMaxGuiUsers]) { ListActivePeeps(uCount, aPeeps); }
     static uint32_t PeepOfSibling(const Sibling& sibling) { return SiblingToPeepIndex(sibling); }
     // The sibling of the first active peep whose sibling's gamer has the gamer's code.
-    static Sibling SiblingOfGamer(IPlatformGamer* pGamer);
+    static Sibling SiblingOfGamer(const QelPlatform::Gamer& pGamer);
     // The peep playing OldSibling plays NewSibling and loads its bindings.
     static void SetPeepSibling(const Sibling& OldSibling, const Sibling& NewSibling);
     static uint32_t AddGuestPeep() { return CreatePeep(); }
@@ -245,4 +252,7 @@ public:
     static void UpdateInput(uint32_t uPeepIndex) { UpdatePeep(uPeepIndex); }
     static void BlockGameActions() { BlockGameInput(); }
     static void UnblockGameActions() { UnblockGameInput(); }
+
+private:
+    static bool IsTeamProfileSwitchOn(uint32_t uTeam, bool (ISaveGameHelper::*pfnRead)(const Sibling&));
 };

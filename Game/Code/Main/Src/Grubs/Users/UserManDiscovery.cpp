@@ -22,18 +22,18 @@ using namespace UserManState;
 
 namespace UserManState {
 
-PlatformRef FindSignedInGamer(uint64_t uGamerCode)
+QelPlatform::Gamer FindSignedInGamer(uint64_t uGamerCode)
 {
     const QelPtr<IGamePlatform> pPlatform = Platform();
-    if (!pPlatform) return PlatformRef();
-    std::vector<PlatformRef> gamers;
+    if (!pPlatform) return QelPlatform::Gamer();
+    std::vector<QelPlatform::Gamer> gamers;
     pPlatform->CollectSignedInGamers(gamers);
-    for (const PlatformRef& pGamer : gamers)
-        if (pGamer && pGamer->GetGamerCode() == uGamerCode) return pGamer;
-    return PlatformRef();
+    for (const QelPlatform::Gamer& pGamer : gamers)
+        if (pGamer && pGamer.GetGamerCode() == uGamerCode) return pGamer;
+    return QelPlatform::Gamer();
 }
 
-Sibling DefaultSibling(IPlatformGamer* pGamer)
+Sibling DefaultSibling(const QelPlatform::Gamer& pGamer)
 {
     const QelPtr<ISaveGameHelper> pSaves = SaveHelper();
     return pSaves && pGamer ? pSaves->GetDefaultSibling(pGamer) : Sibling();
@@ -230,7 +230,7 @@ bool IsGamerOfActivePeep(uint64_t uGamerCode)
 // Gives the slot the gamer signed in with the code, its default sibling, and marks it involved.
 bool TakeSignedInGamer(Peep& peep, uint64_t uGamerCode)
 {
-    const PlatformRef pGamer = FindSignedInGamer(uGamerCode);
+    const QelPlatform::Gamer pGamer = FindSignedInGamer(uGamerCode);
     if (!pGamer) return false;
     peep.m_Sibling = DefaultSibling(pGamer);
     if (!peep.m_Sibling.GetGamer()) peep.m_Sibling = Sibling(pGamer, peep.m_Sibling.GetIndex());
@@ -397,7 +397,7 @@ const std::vector<UserMan::PadBindingEntry>& UserMan::GetPadBindings()
     return Get().g_Map;
 }
 
-void UserMan::RequestControllerConnection(IPlatformGamer* pGamer, int32_t nArg, uint32_t uArgUint)
+void UserMan::RequestControllerConnection(const QelPlatform::Gamer& pGamer, int32_t nArg, uint32_t uArgUint)
 {
     const QelPtr<IGamePlatform> pPlatform = Platform();
     if (!pPlatform) return;
@@ -410,7 +410,7 @@ void UserMan::RequestControllerConnection(IPlatformGamer* pGamer, int32_t nArg, 
     pPlatform->SendControllerConnection(page);
 }
 
-void UserMan::RequestControllerPrompt(IPlatformGamer* pGamer, uint32_t uArgUint)
+void UserMan::RequestControllerPrompt(const QelPlatform::Gamer& pGamer, uint32_t uArgUint)
 {
     RequestControllerConnection(pGamer, 2, uArgUint);
 }
@@ -434,9 +434,9 @@ bool UserMan::AnyPadConnected()
 
 // ---- Confab members --------------------------------------------------------------------------
 
-void UserMan::AttachRivals(const std::vector<PlatformRef>& Members)
+void UserMan::AttachRivals(const std::vector<QelPlatform::Gamer>& Members)
 {
-    for (const PlatformRef& pMember : Members) {
+    for (const QelPlatform::Gamer& pMember : Members) {
         const uint64_t uCode = GamerCode(pMember);
         Peep* pPeep = nullptr;
         for (Peep& peep : Get().g_Peeps)
@@ -447,9 +447,9 @@ void UserMan::AttachRivals(const std::vector<PlatformRef>& Members)
     }
 }
 
-void UserMan::JoinConfabMembers(const std::vector<PlatformRef>& Members)
+void UserMan::JoinConfabMembers(const std::vector<QelPlatform::Gamer>& Members)
 {
-    for (const PlatformRef& pMember : Members) {
+    for (const QelPlatform::Gamer& pMember : Members) {
         if (RivalToPeepIndex(pMember) != kInvalidPeep && IsPeepActive(RivalToPeepIndex(pMember))) continue;
         const uint32_t uPeep = CreatePeep();
         if (uPeep == kInvalidPeep) break;
@@ -465,7 +465,7 @@ void UserMan::DropRivals()
         Peep& peep = Get().g_Peeps[i];
         if (!IsActivePeep(peep)) continue;
         if (peep.m_Sibling.GetGamer())
-            peep.m_Rival = nullptr;
+            peep.m_Rival.Release();
         else
             RemovePeep(i);
     }

@@ -21,7 +21,7 @@ struct Peep
     int32_t m_Team = -1;
     int32_t m_Host = -1;
     Sibling m_Sibling;
-    PlatformRef m_Rival;
+    QelPlatform::Gamer m_Rival;
     QelPtr<InputBinder> m_Binders[UserMan::kMaxBinders];
     QelPtr<InputTarget> m_Targets[UserMan::kMaxTargets];
     XString m_MeshName;
@@ -58,7 +58,7 @@ bool CheckPeep(uint32_t uPeepIndex);
 int64_t ReadCounter();
 QelPtr<IGamePlatform> Platform();
 QelPtr<ISaveGameHelper> SaveHelper();
-uint64_t GamerCode(IPlatformGamer* pGamer);
+uint64_t GamerCode(const QelPlatform::Gamer& pGamer);
 // A peep's new "AnyInput" source on the AnyInput device.
 QelPtr<UserMan::LocalSource> NewAnyInput();
 // The GUI core's input for a GUI user, ignored for -1.
@@ -69,10 +69,10 @@ int32_t RandomFreeGuiUser();
 int32_t RandomFreePad();
 void SendConnection(uint64_t uGamerCode, bool bConnected, bool bReassigned, int32_t nArg);
 // The gamer signed in on the platform with that code; empty when none.
-PlatformRef FindSignedInGamer(uint64_t uGamerCode);
+QelPlatform::Gamer FindSignedInGamer(uint64_t uGamerCode);
 // The gamer's default sibling (from the saves; invalid without a save helper).
-Sibling DefaultSibling(IPlatformGamer* pGamer);
-void SetInvolved(IPlatformGamer* pGamer, bool bInvolved);
+Sibling DefaultSibling(const QelPlatform::Gamer& pGamer);
+void SetInvolved(const QelPlatform::Gamer& pGamer, bool bInvolved);
 // The binder's saved bindings for the sibling, else the peep's defaults.
 void LoadBindings(uint32_t uPeepIndex, const Sibling& sibling);
 void ResetChannelTables();

@@ -6,7 +6,7 @@
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Hud/HudMan.h"
 #include "Grubs/Physics/PhysicsDefs.h"
-#include "Grubs/Sound/IGameSound.h"
+#include "Grubs/Sound/SoundMan.h"
 #include "Grubs/World/ActivityMan.h"
 
 #include "XBase/QelAssert.h"
@@ -286,9 +286,8 @@ void ExitPointMan::OnCrossed(uint32_t uIndex, int32_t nGrub, uint32_t uTeam, uin
 {
     const bool bPresent = !IsSimulating();
     HudMan* pHud = bPresent ? HudMan::GetInstance() : nullptr;
-    const QelPtr<IGameSoundMan> pSounds = bPresent ? FindGameSoundMan() : nullptr;
     if (m_live.m_PassCounts[uIndex][uTeam] != m_live.m_RequiredCounts[uIndex]) {
-        if (pSounds) pSounds->PlayAtTurnPosition("SoundBankMisc_EXITFX");
+        if (bPresent) SoundMan::PlayAtTurnPosition("SoundBankMisc_EXITFX");
         return;
     }
     if (pHud) pHud->MarkReachedExitPoint(nGrub);
@@ -299,7 +298,7 @@ void ExitPointMan::OnCrossed(uint32_t uIndex, int32_t nGrub, uint32_t uTeam, uin
         pGrub->SetInPlay(false, true);
         if (bPresent) PlayTeleport(*pGrub);
     }
-    if (pSounds) pSounds->PlayAtTurnPosition("SoundBankGame_TELEPORT_OUT");
+    if (bPresent) SoundMan::PlayAtTurnPosition("SoundBankGame_TELEPORT_OUT");
     if (m_live.m_ActivityId != -1) return;
     ActivityMan* pActivities = ActivityMan::GetInstance();
     if (!pActivities) return;

@@ -4,6 +4,7 @@
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/FrontEnd/IToyMan.h"
 #include "Grubs/Game/GameOptions.h"
+#include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Game/ThemeMan.h"
 #include "Grubs/Physics/PhysicsDefs.h"
@@ -13,6 +14,7 @@
 #include "Grubs/World/DynamicWaterMan.h"
 #include "Grubs/World/EffectsMan.h"
 #include "Grubs/World/WorldMath.h"
+#include "Grubs/Sound/SoundMan.h"
 
 #include "Landscape/BaseLandscape.h"
 #include "QelScript/StoryArchive.h"
@@ -87,7 +89,7 @@ void ExplosionMan::Start()
         QELASSERT(XSUCCEEDED(hRes));
     }
     ReleaseDebrisSound();
-    m_pDebrisSound = CreateGameSound(debris.CStr());
+    m_pDebrisSound = BaseSound::Create(debris.CStr());
 }
 
 uint32_t ExplosionMan::RestoreLiveData(const uint8_t* pIn)
@@ -238,15 +240,15 @@ void ExplosionMan::PlaySounds(const XVector2f& position, const Tuning& tuning, b
 {
     if (tuning.sound.IsEmpty()) return;
     const XVector3f at = {position.x, position.y, 0.0f};
-    if (const QelPtr<IGameSoundMan> pSounds = FindGameSoundMan()) {
+    if (SoundMan* pSounds = SoundMan::GetInstance()) {
         static const char* const c_names[] = {"Size"};
         const float values[] = {1.0f};
         pSounds->PlaySound(tuning.sound.CStr(), at, 1, c_names, values);
     }
     if (bTouchesLand && m_pDebrisSound) {
-        m_pDebrisSound->Stop(IGameSound::kStop_Now);
+        m_pDebrisSound->Stop(BaseSound::kStop_Now);
         m_pDebrisSound->PlayAt(at, false);
-        m_pDebrisSound->SetParameter(m_pDebrisSound->GetParameterIndex("Size"), tuning.fRange);
+        m_pDebrisSound->SetParameterByName("Size", tuning.fRange);
     }
 }
 

@@ -18,7 +18,7 @@
 #include "Grubs/Game/BaseManager.h"
 #include "Grubs/Game/PropertyArray.h"
 #include "Grubs/Game/Trackable.h"
-#include "Grubs/Sound/IGameSound.h"
+#include "Grubs/Sound/BaseSound.h"
 
 #include "XBase/QelLiveLevel.h"
 #include "XBase/QelPtr.h"
@@ -104,7 +104,7 @@ class ExplosionMan : public QelLiveLevel<BaseManager, ExplosionManLive, 972>, pu
     ExplosionRecord GetRecord(uint32_t uIndex) const { return m_live.m_Records[uIndex]; }
     uint32_t GetShakeCount() const { return m_live.m_ShakeCount; }
     int32_t GetShakeRequest(uint32_t uIndex) const { return m_live.m_ShakeRequestIds[uIndex]; }
-    IGameSound* GetDebrisSound() const { return m_pDebrisSound; }
+    BaseSound* GetDebrisSound() const { return m_pDebrisSound; }
 
 private:
     // The story's values an explosion reads.
@@ -122,5 +122,5 @@ private:
 
     static inline ExplosionMan* c_pTheInstance = nullptr;
 
-    QelPtr<IGameSound> m_pDebrisSound;
+    QelPtr<BaseSound> m_pDebrisSound;
 };

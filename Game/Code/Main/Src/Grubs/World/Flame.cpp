@@ -11,7 +11,7 @@
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Physics/Postmaster.h"
 #include "Grubs/Physics/SensorCatalogue.h"
-#include "Grubs/Sound/IGameSound.h"
+#include "Grubs/Sound/SoundMan.h"
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/DynamicWaterMan.h"
 #include "Grubs/World/EffectsMan.h"
@@ -382,7 +382,7 @@ void Flame::RemoveActivity()
 void Flame::PlaySoundAtBody(const char* pszEvent) const
 {
     if (IsSimulating()) return;
-    const QelPtr<IGameSoundMan> pSounds = FindGameSoundMan();
+    SoundMan* pSounds = SoundMan::GetInstance();
     if (!pSounds) return;
     const XVector2f at = GetFlyingPosition();
     pSounds->PlaySound(pszEvent, {at.x, at.y, 0.0f}, 0, nullptr, nullptr);

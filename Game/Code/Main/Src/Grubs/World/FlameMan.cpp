@@ -5,6 +5,7 @@
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Physics/PhysicsDefs.h"
+#include "Grubs/Sound/SoundMan.h"
 
 #include "XBase/QelAssert.h"
 #include "XBase/QelmoImpl.h"
@@ -56,7 +57,7 @@ FlameMan::~FlameMan()
 
 void FlameMan::ReleaseSounds()
 {
-    for (QelPtr<IGameSound>& pSound : m_apFireSounds) {
+    for (QelPtr<BaseSound>& pSound : m_apFireSounds) {
         if (pSound) pSound->Destroy();
         pSound = nullptr;
     }
@@ -76,10 +77,9 @@ void FlameMan::Start()
         pFlame->Disable();
     }
     ReleaseSounds();
-    for (QelPtr<IGameSound>& pSound : m_apFireSounds) pSound = CreateGameSound("Fracas/Weapons/FireLoop");
+    for (QelPtr<BaseSound>& pSound : m_apFireSounds) pSound = BaseSound::Create("Fracas/Weapons/FireLoop");
     m_uFireCount = 0;
     m_Fires = {};
-    m_nIntensityIndex = -1;
 }
 
 // ---- Spawning -----------------------------------------------------------------------------------
@@ -226,10 +226,10 @@ void FlameMan::UpdateFireSounds()
 {
     // While the computer player simulates a shot nothing is heard.
     if (IsSimulating()) return;
-    const QelPtr<IGameSoundMan> pSounds = FindGameSoundMan();
+    SoundMan* pSounds = SoundMan::GetInstance();
     for (uint32_t i = 0; i < kMaxFires; ++i) {
         FireGroup& fire = m_Fires[i];
-        IGameSound* pSound = m_apFireSounds[i];
+        BaseSound* pSound = m_apFireSounds[i];
         if (i < m_uFireCount) {
             const XVector3f centre = {(fire.m_Left + fire.m_Right) * 0.5f, (fire.m_Bottom + fire.m_Top) * 0.5f, 0.0f};
             if (!fire.m_SoundPlaying) {
@@ -238,11 +238,10 @@ void FlameMan::UpdateFireSounds()
                 if (pSounds) pSounds->PlaySound("Fracas/Weapons/FireIgnite", centre, 0, nullptr, nullptr);
             }
             if (!pSound) continue;
-            if (m_nIntensityIndex == -1) m_nIntensityIndex = pSound->GetParameterIndex("Intensity");
             pSound->SetPosition(centre);
-            pSound->SetParameter(m_nIntensityIndex, static_cast<float>(fire.m_NumFlames));
+            pSound->SetParameterByName("Intensity", static_cast<float>(fire.m_NumFlames));
         } else if (fire.m_SoundPlaying) {
-            if (pSound) pSound->Stop(IGameSound::kStop_Now);
+            if (pSound) pSound->Stop(BaseSound::kStop_Now);
             fire.m_SoundPlaying = 0;
         }
     }

@@ -7,7 +7,7 @@
 // The manager keeps no live run of its own: the flames are task children and save themselves.
 
 #include "Grubs/Game/BaseManager.h"
-#include "Grubs/Sound/IGameSound.h"
+#include "Grubs/Sound/BaseSound.h"
 #include "Grubs/World/Flame.h"
 
 #include "XBase/QelPtr.h"
@@ -65,7 +65,7 @@ class FlameMan : public BaseManager
     Flame* GetFlame(uint32_t uIndex) const { return uIndex < kMaxFlames ? m_apFlames[uIndex] : nullptr; }
     uint32_t GetFireCount() const { return m_uFireCount; }
     const FireGroup& GetFire(uint32_t uIndex) const { return m_Fires[uIndex]; }
-    IGameSound* GetFireSound(uint32_t uIndex) const { return m_apFireSounds[uIndex]; }
+    BaseSound* GetFireSound(uint32_t uIndex) const { return m_apFireSounds[uIndex]; }
 
 private:
     // Gives flame i a fire (a new one, or fire 7 when all are taken) and gathers its landed,
@@ -81,6 +81,5 @@ private:
     std::array<QelPtr<Flame>, kMaxFlames> m_apFlames;
     uint32_t m_uFireCount = 0;
     std::array<FireGroup, kMaxFires> m_Fires = {};
-    std::array<QelPtr<IGameSound>, kMaxFires> m_apFireSounds;
-    int32_t m_nIntensityIndex = -1;
+    std::array<QelPtr<BaseSound>, kMaxFires> m_apFireSounds;
 };

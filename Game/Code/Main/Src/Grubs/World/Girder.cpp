@@ -3,11 +3,10 @@
 #include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Match/MatchSpec.h"
-#include "Grubs/Online/IPlatformGamer.h"
+#include "Grubs/Online/PlatformGamer.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Physics/Postmaster.h"
 #include "Grubs/Physics/SensorCatalogue.h"
-#include "Grubs/Users/UserMan.h"
 #include "Grubs/World/EffectsMan.h"
 
 #include "XBase/QelAssert.h"
@@ -129,21 +128,13 @@ bool Girder::EvaluatePlace()
     return !(pPhysics && pPhysics->QueryExplorer(GetAvatar().GetIdent(), g_uLocationExplorer, kBlockingMask));
 }
 
-bool Girder::IsPlacedHere()
-{
-    const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
-    if (!pTurn) return true;
-    const PlatformRef pGamer = UserMan::GetGamerByInput(pTurn->GetCurrentTeam());
-    return !pGamer || pGamer->IsLocal();
-}
-
 uint32_t Girder::LogicalUpdate(uint32_t uGameClock)
 {
     PhysicsObject::LogicalUpdate(uGameClock);
     if (HasFlag(kIsBeingPlaced) && GetAvatar().IsValid()) {
         const bool bValid = EvaluatePlace();
         SetFlag(kIsInValidPlace, bValid);
-        if (IsPlacedHere()) SetDamageDisplay(bValid ? 0.0f : 1.0f);
+        SetDamageDisplay(bValid ? 0.0f : 1.0f);
     }
     if (HasFlag(kIsGolden) && HasFlag(kIsPlaced)) DrownSparkles();
     return 33;

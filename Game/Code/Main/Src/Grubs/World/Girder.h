@@ -82,8 +82,6 @@ private:
     void SetFlag(uint32_t uFlag, bool bOn) { m_live.m_Flags = bOn ? (m_live.m_Flags | uFlag) : (m_live.m_Flags & ~uFlag); }
     // Dry, within reach when the round restricts girders, and touching nothing that blocks.
     bool EvaluatePlace();
-    // Whether this machine's player places it: no gamer plays the current team, or a local one.
-    static bool IsPlacedHere();
     void CreateSparkles();
     // The sparkles whose locator the water has risen over go.
     void DrownSparkles();

@@ -8,7 +8,7 @@
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Physics/PhysicsDefs.h"
-#include "Grubs/Sound/IGameSound.h"
+#include "Grubs/Sound/SoundMan.h"
 
 #include "XBase/QelAssert.h"
 #include "XBase/StandardWrappers.h"
@@ -103,10 +103,10 @@ void GrubGroupMan::PlaySpeech(int32_t nGrub, const char* pszSpeech)
     if (!pTracker || nGrub < 0 || static_cast<uint32_t>(nGrub) >= pTracker->GetCount()) return;
     const int32_t nTeam = pTracker->GetGrubTeam(nGrub);
     if (nTeam < 0) return;
-    const QelPtr<IGameSoundMan> pSounds = FindGameSoundMan();
+    SoundMan* pSounds = SoundMan::GetInstance();
     if (!pSounds) return;
     const XString bank = MatchSpec::GetSpeechBank(static_cast<uint32_t>(nTeam));
-    pSounds->PlaySpeech(bank.CStr(), pszSpeech, nGrub);
+    pSounds->QueueSpeech(nGrub, bank.CStr(), pszSpeech);
 }
 
 void GrubGroupMan::PlayScene(const char* pszScene, int32_t nActor, int32_t nTarget, const char* pszArgument)

@@ -8,7 +8,7 @@
 #include "Grubs/tests/CallLog.h"
 
 #include "Grubs/Game/GameServices.h"
-#include "Grubs/Online/IPlatformGamer.h"
+#include "Grubs/Online/PlatformGamer.h"
 
 #include "app/IXOnlineManagers.h"
 
@@ -31,20 +31,19 @@ public:
     HRESULT Initialise(const QelScript::Datum*) override { return S_OK; }
     HRESULT Shutdown() override { return S_OK; }
     HRESULT Update(uint32_t) override { return S_OK; }
-    HRESULT Count(IXUnknown*, const char*, const char*) override { return S_OK; }
-    HRESULT Value(IXUnknown*, const char*, const char*, int32_t, uint32_t) override { return S_OK; }
-    HRESULT WeaponValue(IXUnknown*, const char*, const char*, const char*, int32_t, uint32_t) override { return S_OK; }
-    HRESULT MissionValue(IXUnknown*, const char*, const char*, const char*, int32_t, uint32_t) override { return S_OK; }
+    HRESULT Count(uint64_t, const char*, const char*) override { return S_OK; }
+    HRESULT Value(uint64_t, const char*, const char*, int32_t, uint32_t) override { return S_OK; }
+    HRESULT WeaponValue(uint64_t, const char*, const char*, const char*, int32_t, uint32_t) override { return S_OK; }
+    HRESULT MissionValue(uint64_t, const char*, const char*, const char*, int32_t, uint32_t) override { return S_OK; }
     HRESULT GroupText(const char*, const char*, uint32_t) override { return S_OK; }
     HRESULT GameStarted() override { return Log("analytics GameStarted"); }
     HRESULT MatchEnded() override { return Log("analytics MatchEnded"); }
     HRESULT Send() override { return Log("analytics Send"); }
     bool IsBusy() override { return bBusy; }
-    HRESULT Metric(IXUnknown* pGamer, const char* pszMetric, const char* pszCategory, uint32_t uValue,
+    HRESULT Metric(uint64_t uGamerCode, const char* pszMetric, const char* pszCategory, uint32_t uValue,
                    uint32_t uFlag) override
     {
-        const QelPtr<IPlatformGamer> pPlatformGamer = QueryGameObject<IPlatformGamer>(pGamer, IID_IPlatformGamer);
-        return Log("metric " + std::to_string(pPlatformGamer ? pPlatformGamer->GetGamerCode() : 0) + " " + pszMetric +
+        return Log("metric " + std::to_string(uGamerCode) + " " + pszMetric +
                    " " + pszCategory + " " + std::to_string(uValue) + " " + std::to_string(uFlag));
     }
 

@@ -1,15 +1,18 @@
 #pragma once
-// The game's natives in the script store, for the tests of the modules that enter them.
+// The game's natives in the script store and called as a script calls them, for the tests of the
+// modules that enter them.
 
 #include "Grubs/Game/GameScriptRegistration.h"
 
 #include "QelScript/QelScript.h"
 #include "QelScript/Runtime.h"
+#include "QelScript/Stack.h"
 #include "QelScript/Value.h"
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <vector>
 
 namespace GrubsTest {
 
@@ -32,6 +35,17 @@ inline void ExpectGameScriptNatives(std::initializer_list<GameScriptNative> nati
     }
     QelScript::Shutdown();
     QelScript::SetGameScriptRegistration(nullptr);
+}
+
+// A native called with the arguments as a script call passes them.
+inline HRESULT CallGameScriptNative(QelScript::NativeThunk pfnThunk, const std::vector<QelScript::Value>& arguments)
+{
+    QelScript::Stack stack;
+    for (const QelScript::Value& value : arguments) stack.Push(value);
+    stack.BeginCall(static_cast<uint32_t>(arguments.size()));
+    const HRESULT hr = pfnThunk(stack);
+    stack.EndCall();
+    return hr;
 }
 
 }  // namespace GrubsTest

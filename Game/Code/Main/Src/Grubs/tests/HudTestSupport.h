@@ -9,6 +9,8 @@
 
 #include "XBase/QelPtr.h"
 
+#include "Grubs/tests/MeshDoubles.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -83,16 +85,17 @@ constexpr std::array<HudElementFactory, sizeof...(C)> RecordingHudFactories(std:
 }
 
 // While it lives, the element table's rows of the components in the mask make recording
-// elements and the others make nothing; the table is put back as it was, and the log emptied, at
-// both ends.
+// elements, those in the real mask keep the game's own elements, and the others make nothing;
+// the table is put back as it was, and the log emptied, at both ends.
 class RecordingHudElements
 {
 public:
-    explicit RecordingHudElements(uint32_t uComponents = (1u << kHudComponent_Max) - 1)
+    explicit RecordingHudElements(uint32_t uComponents = (1u << kHudComponent_Max) - 1, uint32_t uReal = 0)
     {
         std::copy(std::begin(g_HudElements), std::end(g_HudElements), m_saved.begin());
         constexpr auto factories = RecordingHudFactories(std::make_integer_sequence<uint32_t, kHudComponent_Max>());
-        for (uint32_t c = 0; c < kHudComponent_Max; ++c) g_HudElements[c] = uComponents >> c & 1u ? factories[c] : nullptr;
+        for (uint32_t c = 0; c < kHudComponent_Max; ++c)
+            g_HudElements[c] = uReal >> c & 1u ? m_saved[c] : uComponents >> c & 1u ? factories[c] : nullptr;
         HudElementLog().clear();
     }
     ~RecordingHudElements()
@@ -108,11 +111,12 @@ private:
 };
 
 // A HUD manager made through its class record (the instance while it lives) and started, with
-// recording elements in every row; killed and released at the end.
+// recording elements in every row but those of the real mask, which keep the game's elements;
+// killed and released at the end.
 class HudScope
 {
 public:
-    HudScope()
+    explicit HudScope(uint32_t uReal = 0) : m_elements(((1u << kHudComponent_Max) - 1) & ~uReal, uReal)
     {
         QelPtr<IXUnknown> pObject = HudMan::c_class.CreateInstance();
         m_pHud = static_cast<HudMan*>(static_cast<IXSerializable*>(static_cast<IXUnknown*>(pObject)));
@@ -135,5 +139,25 @@ private:
     RecordingHudElements m_elements;
     QelPtr<HudMan> m_pHud;
 };
+
+// The meshes and the font the HUD's elements make, each mesh with the clips and material
+// parameters its element uses, in a resource manager double.
+inline void AddHudResources(FakeGraphicalResourceManager& grm)
+{
+    grm.fonts.insert("Font");
+    const std::vector<FakeClip> widthHeight = {{"Width", 1.0f}, {"Height", 1.0f}};
+    grm.resources["HUD_TeamHealthBarPanel"] = {{"Height", 1.0f}, {"Width", 1.0f}, {"Idle", 1.0f}};
+    grm.resources["HUD_TeamHealthBar"] = widthHeight;
+    grm.resources["ShotPowerBar"] = {};
+    grm.resources["PowerbarLocator"] = {{"In", 0.5f}};
+    grm.resources["AimingTarget"] = {};
+    grm.resources["GrubSelectRotatingArrow"] = {{"Go2", 2.0f}};
+    grm.resources["HUD_GrubNamePlate"] = widthHeight;
+    grm.resources["HUD_IngameGrubsClassPanel"] = {};
+    grm.meshUniforms = {"FE_TeamHealthBarPanel.Normal_highlightNum", "TeamHealthBar.TeamcolourNum",
+                        "Powerbar.StrengthNum",   "Powerbar.SelfharmNum",
+                        "TeamColour5.TeamcolourNum", "TeamColour1.TeamcolourNum",
+                        "HUD_GrubNamePlate.AlphaNum", "HUD_GrubClassPanel.GrubclassNum"};
+}
 
 }  // namespace GrubsTest

@@ -19,7 +19,7 @@ FakePickList* g_pLastPickList = nullptr;
 const std::string* FakeSaveGameHelper::TeamName(const Sibling& sibling)
 {
     if (!sibling.GetGamer()) return nullptr;
-    const auto it = saves.find(sibling.GetGamer()->GetGamerCode());
+    const auto it = saves.find(sibling.GetGamer().GetGamerCode());
     if (it == saves.end() || sibling.GetIndex() < 0) return nullptr;
     const size_t uIndex = static_cast<size_t>(sibling.GetIndex());
     return uIndex < it->second.teams.size() ? &it->second.teams[uIndex] : nullptr;
@@ -41,47 +41,47 @@ XString FakeSaveGameHelper::ReadTeamName(const Sibling& sibling)
     return XString(pName ? pName->c_str() : "");
 }
 
-Sibling FakeSaveGameHelper::GetDefaultSibling(IPlatformGamer* pGamer)
+Sibling FakeSaveGameHelper::GetDefaultSibling(const QelPlatform::Gamer& pGamer)
 {
     CallLog().push_back("GetDefaultSibling");
-    const auto it = pGamer ? saves.find(pGamer->GetGamerCode()) : saves.end();
+    const auto it = pGamer ? saves.find(pGamer.GetGamerCode()) : saves.end();
     return it != saves.end() ? Sibling(pGamer, it->second.defaultSibling) : Sibling();
 }
 
 void FakeSaveGameHelper::SetDefaultSibling(const Sibling& sibling)
 {
     CallLog().push_back("SetDefaultSibling " + std::to_string(sibling.GetIndex()));
-    if (sibling.GetGamer()) saves[sibling.GetGamer()->GetGamerCode()].defaultSibling = sibling.GetIndex();
+    if (sibling.GetGamer()) saves[sibling.GetGamer().GetGamerCode()].defaultSibling = sibling.GetIndex();
 }
 
-uint32_t FakeSaveGameHelper::GetSiblingCount(IPlatformGamer* pGamer)
+uint32_t FakeSaveGameHelper::GetSiblingCount(const QelPlatform::Gamer& pGamer)
 {
-    const auto it = pGamer ? saves.find(pGamer->GetGamerCode()) : saves.end();
+    const auto it = pGamer ? saves.find(pGamer.GetGamerCode()) : saves.end();
     return it != saves.end() ? static_cast<uint32_t>(it->second.teams.size()) : 0;
 }
 
-HRESULT FakeSaveGameHelper::ReadCounter(IPlatformGamer* pGamer, const char* pszKey, int32_t& nValue)
+HRESULT FakeSaveGameHelper::ReadCounter(const QelPlatform::Gamer& pGamer, const char* pszKey, int32_t& nValue)
 {
     nValue = 0;
-    const auto it = pGamer ? counters.find(pGamer->GetGamerCode()) : counters.end();
+    const auto it = pGamer ? counters.find(pGamer.GetGamerCode()) : counters.end();
     if (it == counters.end()) return E_FAIL;
     const auto counter = it->second.find(pszKey);
     if (counter != it->second.end()) nValue = counter->second;
     return S_OK;
 }
 
-HRESULT FakeSaveGameHelper::WriteCounter(IPlatformGamer* pGamer, const char* pszKey, int32_t nValue)
+HRESULT FakeSaveGameHelper::WriteCounter(const QelPlatform::Gamer& pGamer, const char* pszKey, int32_t nValue)
 {
-    const auto it = pGamer ? counters.find(pGamer->GetGamerCode()) : counters.end();
+    const auto it = pGamer ? counters.find(pGamer.GetGamerCode()) : counters.end();
     if (it == counters.end()) return E_FAIL;
     it->second[pszKey] = nValue;
-    CallLog().push_back("write " + std::to_string(pGamer->GetGamerCode()) + " " + pszKey + " " + std::to_string(nValue));
+    CallLog().push_back("write " + std::to_string(pGamer.GetGamerCode()) + " " + pszKey + " " + std::to_string(nValue));
     return S_OK;
 }
 
-uint32_t FakeSaveGameHelper::FindGamerDataSlot(IPlatformGamer* pGamer)
+uint32_t FakeSaveGameHelper::FindGamerDataSlot(const QelPlatform::Gamer& pGamer)
 {
-    const auto it = pGamer ? dataSlots.find(pGamer->GetGamerCode()) : dataSlots.end();
+    const auto it = pGamer ? dataSlots.find(pGamer.GetGamerCode()) : dataSlots.end();
     return it != dataSlots.end() ? it->second : kInvalidPeep;
 }
 

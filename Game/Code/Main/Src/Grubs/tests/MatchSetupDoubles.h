@@ -1,6 +1,6 @@
 #pragma once
-// Doubles of the game systems that match set-up reaches through its interfaces (gamers, saves,
-// platform session, name generator, pick list, toy manager), and the fixture that files them with
+// Doubles of the game systems that match set-up reaches through its interfaces (saves, platform
+// session, name generator, pick list, toy manager), and the fixture that files them with
 // the object manager; local users are real (UsersTestSupport.h). They claim nothing of the real systems: each answers from a
 // few plain fields the test sets, and records what it is asked in one shared log.
 
@@ -9,7 +9,7 @@
 #include "Grubs/FrontEnd/IFePickList.h"
 #include "Grubs/Online/IGamePlatform.h"
 #include "Grubs/Creatures/IGrubNameGenerator.h"
-#include "Grubs/Online/IPlatformGamer.h"
+#include "Grubs/Online/PlatformGamer.h"
 #include "Grubs/Users/ISaveGameHelper.h"
 #include "Grubs/Users/ISaveGameMan.h"
 #include "Grubs/FrontEnd/IToyMan.h"
@@ -27,35 +27,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace GrubsTest {
-
-class FakeGamer : public QelObject<IPlatformGamer, QEL::OnHeap>
-{
-public:
-    explicit FakeGamer(uint64_t uCode, const char* pszName = "Gamer") : code(uCode), name(pszName) {}
-
-    QEL_BEGIN_INTERFACE_MAP(FakeGamer)
-        QEL_INTERFACE_ENTRY(IPlatformGamer)
-    QEL_END_INTERFACE_MAP()
-    QelClass* GetClass() override { return nullptr; }
-
-    uint64_t GetGamerCode() override { return code; }
-    bool IsLocal() override { return true; }
-    XString GetName() override { return XString(name.c_str()); }
-    uint64_t GetCrewCode() override { return crewCode; }
-    uint32_t GetFlagWord() override { return flagWord; }
-    uint32_t GetStateValue() override { return stateValue; }
-
-    uint64_t code;
-    std::string name;
-    uint64_t crewCode = 0;
-    uint32_t flagWord = 0;
-    uint32_t stateValue = 0;
-};
 
 // Each gamer's saved team names, by gamer code, and the default sibling index.
 class FakeSaveGameHelper : public QelObject<ISaveGameHelper, QEL::OnHeap>
@@ -75,15 +52,15 @@ public:
     // The team is named after the saved name and remembers its sibling.
     HRESULT ReadTeamData(const Sibling& sibling, UserTeamData& Team) override;
     XString ReadTeamName(const Sibling& sibling) override;
-    Sibling GetDefaultSibling(IPlatformGamer* pGamer) override;
+    Sibling GetDefaultSibling(const QelPlatform::Gamer& pGamer) override;
     QelPtr<QelScript::Datum> GetBinderData(const Sibling& sibling) override
     {
-        const auto it = sibling.GetGamer() ? binders.find({sibling.GetGamer()->GetGamerCode(), sibling.GetIndex()})
+        const auto it = sibling.GetGamer() ? binders.find({sibling.GetGamer().GetGamerCode(), sibling.GetIndex()})
                                            : binders.end();
         return it == binders.end() ? QelPtr<QelScript::Datum>() : it->second;
     }
     void SetDefaultSibling(const Sibling& sibling) override;
-    uint32_t GetSiblingCount(IPlatformGamer* pGamer) override;
+    uint32_t GetSiblingCount(const QelPlatform::Gamer& pGamer) override;
     void SetSchemeListLength(uint64_t uGamerCode, uint32_t uLength) override
     {
         schemeLists[uGamerCode].resize(uLength);
@@ -94,9 +71,12 @@ public:
         if (uIndex < schemes.size()) schemes[uIndex] = pScheme->Clone();
     }
     // Counters of the gamers with a save; logged "write <code> <key> <value>".
-    HRESULT ReadCounter(IPlatformGamer* pGamer, const char* pszKey, int32_t& nValue) override;
-    HRESULT WriteCounter(IPlatformGamer* pGamer, const char* pszKey, int32_t nValue) override;
-    uint32_t FindGamerDataSlot(IPlatformGamer* pGamer) override;
+    HRESULT ReadCounter(const QelPlatform::Gamer& pGamer, const char* pszKey, int32_t& nValue) override;
+    HRESULT WriteCounter(const QelPlatform::Gamer& pGamer, const char* pszKey, int32_t nValue) override;
+    uint32_t FindGamerDataSlot(const QelPlatform::Gamer& pGamer) override;
+    // True unless the sibling (gamer code, index) is listed as switched off.
+    bool GetSubtitlesOn(const Sibling& sibling) override { return !IsListed(subtitlesOff, sibling); }
+    bool GetTutorialBoxesOn(const Sibling& sibling) override { return !IsListed(tutorialBoxesOff, sibling); }
 
     std::map<uint64_t, Save> saves;
     // By gamer code: the counters, and the user slot that owns the save.
@@ -106,8 +86,15 @@ public:
     std::map<uint64_t, std::vector<QelPtr<QelScript::Datum>>> schemeLists;
     // Saved "Binder" trees by (gamer code, sibling index).
     std::map<std::pair<uint64_t, int32_t>, QelPtr<QelScript::Datum>> binders;
+    // The siblings (gamer code, index) whose team profile switches subtitles or tutorial boxes off.
+    std::set<std::pair<uint64_t, int32_t>> subtitlesOff;
+    std::set<std::pair<uint64_t, int32_t>> tutorialBoxesOff;
 
 private:
+    static bool IsListed(const std::set<std::pair<uint64_t, int32_t>>& list, const Sibling& sibling)
+    {
+        return sibling.GetGamer() && list.count({sibling.GetGamer().GetGamerCode(), sibling.GetIndex()}) != 0;
+    }
     const std::string* TeamName(const Sibling& sibling);
 };
 
@@ -134,7 +121,7 @@ public:
     QEL_END_INTERFACE_MAP()
     QelClass* GetClass() override { return nullptr; }
 
-    bool CollectSessionGamers(std::vector<PlatformRef>& Gamers) override
+    bool CollectSessionGamers(std::vector<QelPlatform::Gamer>& Gamers) override
     {
         if (!hasSession) return false;
         Gamers = sessionGamers;
@@ -142,7 +129,7 @@ public:
     }
 
     bool IsOnlineSession() override { return hasSession && onlineTransport; }
-    bool CollectRivals(std::vector<PlatformRef>& Rivals) override
+    bool CollectRivals(std::vector<QelPlatform::Gamer>& Rivals) override
     {
         if (!hasSession) return false;
         Rivals = rivals;
@@ -163,13 +150,13 @@ public:
     }
     void SendControllerConnection(const ControllerConnectionPage& Page) override { connectionPages.push_back(Page); }
     // Logged "Involved <code> <0|1>".
-    void SetInvolved(IPlatformGamer* pGamer, bool bInvolved) override
+    void SetInvolved(const QelPlatform::Gamer& pGamer, bool bInvolved) override
     {
-        CallLog().push_back("Involved " + std::to_string(pGamer ? pGamer->GetGamerCode() : 0) + " " +
+        CallLog().push_back("Involved " + std::to_string(pGamer ? pGamer.GetGamerCode() : 0) + " " +
                             std::to_string(bInvolved));
     }
-    void CollectSignedInGamers(std::vector<PlatformRef>& Gamers) override { Gamers = signedInGamers; }
-    void CollectLocalProfiles(std::vector<PlatformRef>& Profiles) override { Profiles = localProfiles; }
+    void CollectSignedInGamers(std::vector<QelPlatform::Gamer>& Gamers) override { Gamers = signedInGamers; }
+    void CollectLocalProfiles(std::vector<QelPlatform::Gamer>& Profiles) override { Profiles = localProfiles; }
     void Initialise() override { calls.push_back("Initialise"); }
     void Shutdown() override { calls.push_back("Shutdown"); }
     bool HasPendingWork() override { return pendingPumps != 0; }
@@ -200,9 +187,9 @@ public:
     void UnlockUi() override { CallLog().push_back("UnlockUi"); }
     void AddInviteCoda() override { CallLog().push_back("AddInviteCoda"); }
     void TakeInviteCoda() override { CallLog().push_back("TakeInviteCoda"); }
-    void SendGamerStatusRequest(IPlatformGamer* pGamer, uint32_t uKind) override
+    void SendGamerStatusRequest(const QelPlatform::Gamer& pGamer, uint32_t uKind) override
     {
-        CallLog().push_back("Status " + std::to_string(pGamer ? pGamer->GetGamerCode() : 0) + " " +
+        CallLog().push_back("Status " + std::to_string(pGamer ? pGamer.GetGamerCode() : 0) + " " +
                             std::to_string(uKind));
     }
     void ResetPendingPrimaryUser() override { CallLog().push_back("ResetPendingPrimaryUser"); }
@@ -222,12 +209,12 @@ public:
     bool sessionCheck = true;
     bool inviteCheckSucceeded = false;
     bool onlineTransport = false;
-    std::vector<PlatformRef> sessionGamers;
-    std::vector<PlatformRef> rivals;
+    std::vector<QelPlatform::Gamer> sessionGamers;
+    std::vector<QelPlatform::Gamer> rivals;
     std::vector<PadBindingPage> padBindingPages;
     std::vector<ControllerConnectionPage> connectionPages;
-    std::vector<PlatformRef> signedInGamers;
-    std::vector<PlatformRef> localProfiles;
+    std::vector<QelPlatform::Gamer> signedInGamers;
+    std::vector<QelPlatform::Gamer> localProfiles;
 };
 
 // "Generated1", "Generated2" ...

@@ -62,7 +62,7 @@ public:
     // A peep in the slot: a gamer peep playing (gamer, sibling) when there is a gamer, a plain
     // one otherwise, with the team. Free slots below it are filled for the create and freed
     // again; kInvalidPeep when the slot is taken or no GUI user is free.
-    static uint32_t MakePeep(uint32_t uSlot, IPlatformGamer* pGamer, int32_t nSibling = 0, int32_t nTeam = -1)
+    static uint32_t MakePeep(uint32_t uSlot, const QelPlatform::Gamer& pGamer, int32_t nSibling = 0, int32_t nTeam = -1)
     {
         std::vector<uint32_t> fillers;
         uint32_t uPeep = kInvalidPeep;

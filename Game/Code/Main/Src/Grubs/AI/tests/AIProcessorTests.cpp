@@ -35,11 +35,6 @@ protected:
         }
         return 0;
     }
-
-    static std::string Set(uint32_t uAction, float fValue)
-    {
-        return "set " + std::to_string(uAction) + " " + std::to_string(fValue);
-    }
 };
 
 TEST_F(AIProcessorTest, StartTurnPushesTheOpeningPlanAndThinksForWhatTheLevelsTimeOutLeaves)
@@ -66,12 +61,13 @@ TEST_F(AIProcessorTest, StartTurnPushesTheOpeningPlanAndThinksForWhatTheLevelsTi
         Current().SetThinking(false);
         for (int n = 0; n < 3; ++n) Processor().RealtimeUpdate();
         Processor().SetTurnPhase(2);
-        sink.Take();
+        HoldEverything();
 
         Processor().StartTurn();
         EXPECT_EQ(Commands(), kOpeningPlan);
         EXPECT_FLOAT_EQ(Processor().GetThinkBudget(), c.fBudget);
-        EXPECT_EQ(sink.Take(), Log{"release"});
+        EXPECT_TRUE(Released());
+        EXPECT_FALSE(TakeFlush());
         EXPECT_EQ(Current().GetEquip(), 0);
         EXPECT_TRUE(IsThinking());
         EXPECT_EQ(Processor().GetTurnClock(), 0u);
@@ -85,10 +81,11 @@ TEST_F(AIProcessorTest, StartTurnPushesTheOpeningPlanAndThinksForWhatTheLevelsTi
 TEST_F(AIProcessorTest, ALeftOverPlanIsReportedAndDroppedBeforeTheNewTurnsPlan)
 {
     PushAll({kAICommand_Pad_PressFire, kAICommand_Wait_OneUpdate});
+    HoldEverything();
     Processor().StartTurn();
     EXPECT_EQ(Checks(), Log{"!\"AIProcessor::StartTurn() - Stack not empty!\""});
     EXPECT_EQ(Commands(), kOpeningPlan);
-    EXPECT_EQ(sink.Take(), Log{"release"});
+    EXPECT_TRUE(Released());
 }
 
 // Thinking commands run in the think step only and acting ones in the real-time step only; a
@@ -107,6 +104,8 @@ TEST_F(AIProcessorTest, ACommandWithoutAHandlerStaysWhereItIsInEitherStep)
         SCOPED_TRACE(bottomFirst.back());
         Stack().Clear();
         for (const uint32_t uCode : bottomFirst) Stack().Push(uCode);
+        HoldEverything();
+        const std::vector<float> held = DeviceValues();
         for (int n = 0; n < 3; ++n) {
             ai->LogicalUpdate(0);
             Processor().RealtimeUpdate();
@@ -115,7 +114,8 @@ TEST_F(AIProcessorTest, ACommandWithoutAHandlerStaysWhereItIsInEitherStep)
         EXPECT_EQ(Stack().Peek(0), bottomFirst.back());
         EXPECT_EQ(Processor().GetCurrentCommand(), bottomFirst.back());
         EXPECT_EQ(Processor().GetPreviousCommand(), bottomFirst.back());
-        EXPECT_TRUE(sink.Take().empty());
+        EXPECT_EQ(DeviceValues(), held);
+        EXPECT_FALSE(TakeFlush());
     }
     EXPECT_EQ(Processor().GetTurnClock(), 6u * 3u * 33u);
     EXPECT_TRUE(Checks().empty());
@@ -151,44 +151,44 @@ TEST_F(AIProcessorTest, EachWaitEndsWhenItsConditionHoldsOrItsCeilingHasPassed)
         };
     };
     const Setup nothing = [] {};
-    const Log released = {"release", "flush"};
+    constexpr bool released = true;
     const struct
     {
         const char* pszWhat;
         uint32_t uCode;
         Setup setup;
         uint32_t uPopsOn;
-        Log log;
+        bool bReleased;  // and flushed
     } cases[] = {
-        {"idle", kAICommand_Wait_GrubIdle, state(kGrubState_Stable), 1, {}},
-        {"never idle", kAICommand_Wait_GrubIdle, state(kGrubState_Walking), 456, {}},
-        {"never idle, recovering", kAICommand_Wait_GrubIdle, state(kGrubState_Recovering), 0, {}},
+        {"idle", kAICommand_Wait_GrubIdle, state(kGrubState_Stable), 1, false},
+        {"never idle", kAICommand_Wait_GrubIdle, state(kGrubState_Walking), 456, false},
+        {"never idle, recovering", kAICommand_Wait_GrubIdle, state(kGrubState_Recovering), 0, false},
         {"idle, released", kAICommand_Wait_GrubIdle_ReleaseInputs, state(kGrubState_Stable), 1, released},
-        {"never idle, not released", kAICommand_Wait_GrubIdle_ReleaseInputs, state(kGrubState_Walking), 456, {}},
-        {"deployed", kAICommand_Wait_EquipDeployed, nothing, 1, {}},
-        {"one update", kAICommand_Wait_OneUpdate, nothing, 1, {}},
-        {"one second", kAICommand_Wait_OneSecond, nothing, 32, {}},
-        {"stays on the ground", kAICommand_Wait_GrubNotOnGround, ground(true), 17, {}},
-        {"off the ground", kAICommand_Wait_GrubNotOnGround, ground(false), 1, {}},
+        {"never idle, not released", kAICommand_Wait_GrubIdle_ReleaseInputs, state(kGrubState_Walking), 456, false},
+        {"deployed", kAICommand_Wait_EquipDeployed, nothing, 1, false},
+        {"one update", kAICommand_Wait_OneUpdate, nothing, 1, false},
+        {"one second", kAICommand_Wait_OneSecond, nothing, 32, false},
+        {"stays on the ground", kAICommand_Wait_GrubNotOnGround, ground(true), 17, false},
+        {"off the ground", kAICommand_Wait_GrubNotOnGround, ground(false), 1, false},
         {"lands", kAICommand_Wait_GrubOnGround_ReleaseInputs, ground(true), 1, released},
-        {"never lands", kAICommand_Wait_GrubOnGround_ReleaseInputs, ground(false), 456, {}},
+        {"never lands", kAICommand_Wait_GrubOnGround_ReleaseInputs, ground(false), 456, false},
         {"faces right", kAICommand_Wait_FacingRight, facing(1, kGrubState_Walking), 1, released},
-        {"never faces right", kAICommand_Wait_FacingRight, facing(0, kGrubState_Walking), 456, {}},
-        {"never faces right, recovering", kAICommand_Wait_FacingRight, facing(0, kGrubState_Recovering), 0, {}},
+        {"never faces right", kAICommand_Wait_FacingRight, facing(0, kGrubState_Walking), 456, false},
+        {"never faces right, recovering", kAICommand_Wait_FacingRight, facing(0, kGrubState_Recovering), 0, false},
         {"faces left", kAICommand_Wait_FacingLeft, facing(0, kGrubState_Walking), 1, released},
         {"a choice pending", kAICommand_Wait_GrubSelectReady,
-         [this] { Processor().SetGrubSelectPending(true); }, 0, {}},
-        {"no choice pending", kAICommand_Wait_GrubSelectReady, nothing, 1, {}},
-        {"in the turn", kAICommand_Wait_InTurn, [this] { Processor().SetInTurn(true); }, 1, {}},
-        {"not yet in the turn", kAICommand_Wait_InTurn, nothing, 0, {}},
+         [this] { Processor().SetGrubSelectPending(true); }, 0, false},
+        {"no choice pending", kAICommand_Wait_GrubSelectReady, nothing, 1, false},
+        {"in the turn", kAICommand_Wait_InTurn, [this] { Processor().SetInTurn(true); }, 1, false},
+        {"not yet in the turn", kAICommand_Wait_InTurn, nothing, 0, false},
         {"the gadget responded", kAICommand_Wait_GadgetResponded,
-         [this] { Processor().GetGadgetWatcher().OnResponded(); }, 1, {}},
+         [this] { Processor().GetGadgetWatcher().OnResponded(); }, 1, false},
         {"the gadget is silent", kAICommand_Wait_GadgetResponded,
          [this] {
              Processor().GetGadgetWatcher().OnFinished();
              Processor().GetGadgetWatcher().OnThirdNotice();
          },
-         0, {}},
+         0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pszWhat);
@@ -199,9 +199,9 @@ TEST_F(AIProcessorTest, EachWaitEndsWhenItsConditionHoldsOrItsCeilingHasPassed)
         c.setup();
         Stack().Clear();
         Stack().Push(c.uCode);
-        sink.Take();
+        HoldEverything();
         EXPECT_EQ(UpdatesToEmpty(1000), c.uPopsOn);
-        EXPECT_EQ(sink.Take(), c.log);
+        EXPECT_EQ(Released() && TakeFlush(), c.bReleased);
         EXPECT_FALSE(Processor().HasGadgetResponded()) << "a responded gadget is seen once";
         // The next wait of another code starts its own timer.
         Stack().Clear();
@@ -215,9 +215,9 @@ TEST_F(AIProcessorTest, WaitsDelayTheNextActingCommandByTheirUpdatesAndEachTimes
     PushAll({kAICommand_Pad_PressLeft, kAICommand_Wait_OneUpdate, kAICommand_Wait_OneUpdate,
              kAICommand_Wait_OneUpdate});
     for (int n = 0; n < 3; ++n) Processor().RealtimeUpdate();
-    EXPECT_TRUE(sink.Take().empty());
+    EXPECT_EQ(Action(kAIAction_WalkLeftRight), 0.0f);
     Processor().RealtimeUpdate();
-    EXPECT_EQ(sink.Take(), Log{Set(kAIAction_WalkLeftRight, -1.0f)});
+    EXPECT_EQ(Action(kAIAction_WalkLeftRight), -1.0f);
 
     // A second wait starts at 0 where the first stopped: on the ground for 17 updates, then a
     // whole second more.
@@ -255,8 +255,11 @@ TEST_F(AIProcessorTest, EachPressWritesItsOneControlAndPops)
         Current().SetThinking(true);
         Stack().Push(kAICommand_Pad_CancelHotseat);
         Stack().Push(c.uCode);
+        HoldEverything();
+        std::vector<float> expected = DeviceValues();
+        expected[Device().GetActionIndex(c.uAction)] = c.fValue;
         Processor().RealtimeUpdate();
-        EXPECT_EQ(sink.Take(), Log{Set(c.uAction, c.fValue)});
+        EXPECT_EQ(DeviceValues(), expected);
         EXPECT_EQ(Commands(), Codes{kAICommand_Pad_CancelHotseat});
         // Cycling to another creature ends the thinking.
         EXPECT_EQ(IsThinking(), c.uCode != kAICommand_Pad_PressGrubSelectCycle);
@@ -275,10 +278,11 @@ TEST_F(AIProcessorTest, LeavingTheHotSeatIsALeftPressAndReleaseAndOutsideItNothi
     Stack().Push(kAICommand_Pad_CancelHotseat);
     Processor().RealtimeUpdate();
     EXPECT_EQ(Commands(), (Codes{kAICommand_Pad_PressLeft, kAICommand_Pad_ReleaseLeft, kAICommand_Shot_TakeShot}));
-    EXPECT_TRUE(sink.Take().empty());
+    EXPECT_EQ(Action(kAIAction_WalkLeftRight), 0.0f);
     Processor().RealtimeUpdate();
+    EXPECT_EQ(Action(kAIAction_WalkLeftRight), -1.0f);
     Processor().RealtimeUpdate();
-    EXPECT_EQ(sink.Take(), (Log{Set(kAIAction_WalkLeftRight, -1.0f), Set(kAIAction_WalkLeftRight, 0.0f)}));
+    EXPECT_EQ(Action(kAIAction_WalkLeftRight), 0.0f);
 }
 
 // A dying or dead creature ends the plan at the next step of either kind; another state (drowning)
@@ -300,7 +304,7 @@ TEST_F(AIProcessorTest, ACreatureThatLeavesTheTurnEndsThePlanAtTheNextStepOfEith
         SCOPED_TRACE(std::to_string(c.uState) + (c.bThinkStep ? " think" : " real-time"));
         Current().ChangeState(kGrubState_Stable);
         Processor().StartTurn();
-        sink.Take();
+        HoldEverything();
         Current().ChangeState(c.uState);
         if (c.bThinkStep) {
             ai->LogicalUpdate(0);
@@ -308,7 +312,8 @@ TEST_F(AIProcessorTest, ACreatureThatLeavesTheTurnEndsThePlanAtTheNextStepOfEith
             Processor().RealtimeUpdate();
         }
         EXPECT_EQ(Stack().IsEmpty(), c.bEnds);
-        EXPECT_EQ(sink.Take(), (c.bEnds ? Log{"release", "flush"} : Log{}));
+        EXPECT_EQ(Released(), c.bEnds);
+        EXPECT_EQ(TakeFlush(), c.bEnds);
         EXPECT_EQ(IsThinking(), !c.bEnds);
         Stack().Clear();
     }
@@ -321,10 +326,12 @@ TEST_F(AIProcessorTest, AnAbortEmptiesThePlanAndReleasesTheControlsOnlyOfAComput
         turn->SetCurrentTeam(uTeam);
         PushAll({kAICommand_Shot_TakeShot, kAICommand_Think_FindBestShot});
         Current().SetThinking(true);
+        HoldEverything();
         Processor().AbortTurn();
         EXPECT_TRUE(Stack().IsEmpty());
         EXPECT_FALSE(IsThinking());
-        EXPECT_EQ(sink.Take(), (uTeam == 0 ? Log{"release", "flush"} : Log{}));
+        EXPECT_EQ(Released(), uTeam == 0);
+        EXPECT_EQ(TakeFlush(), uTeam == 0);
     }
 }
 
@@ -346,10 +353,11 @@ TEST_F(AIProcessorTest, AReplanAbortsAndThinksAgainFromTheTurnPhaseWhileTheTurnI
         Processor().StartTurn();
         Processor().SetInTurn(c.bInTurn);
         Processor().SetTurnPhase(c.uPhase);
-        sink.Take();
+        HoldEverything();
         Processor().Replan();
         EXPECT_EQ(Commands(), c.plan);
-        EXPECT_EQ(sink.Take(), (Log{"release", "flush"}));
+        EXPECT_TRUE(Released());
+        EXPECT_TRUE(TakeFlush());
         EXPECT_FLOAT_EQ(Processor().GetThinkBudget(), c.bInTurn ? 0.0f : 15.0f);
         Processor().AbortTurn();
     }
@@ -363,13 +371,14 @@ TEST_F(AIProcessorTest, ARestoreDropsThePlanAndLeavesTheRestoredWorldAlone)
     Processor().StartTurn();
     Processor().RealtimeUpdate();
     Processor().SetGrubSelectPending(true);
-    sink.Take();
+    HoldEverything();
     ai->OnPostRestore();
     EXPECT_TRUE(Stack().IsEmpty());
     EXPECT_EQ(Processor().GetCurrentCommand(), 0xFFFFFFFFu);
     EXPECT_EQ(Processor().GetPreviousCommand(), 0xFFFFFFFFu);
     EXPECT_FALSE(Processor().IsGrubSelectPending());
-    EXPECT_EQ(sink.Take(), Log{"release"});
+    EXPECT_TRUE(Released());
+    EXPECT_FALSE(TakeFlush());
     EXPECT_TRUE(IsThinking());
 }
 

@@ -1,14 +1,15 @@
 #pragma once
 // The AI tests' world: the creature tests' world (two teams of two creatures, two alliances) on a
 // started creature manager, turn statistics on creature 0 of team 0, team 0 a computer team
-// ("Crawler") and team 1 a person's, CPU characters of a scripts drive of the test's own, and a
-// started computer-player service whose processor writes into a recording sink. The world is
-// never updated: a creature keeps the state, contact flags and facing a test gives it.
+// ("Crawler") and team 1 a person's, CPU characters of a scripts drive of the test's own, local
+// users with the shipped controls (peep 0 plays team 0; a recording target sees what a flush
+// hands it), and a started computer-player service with its input device. The world is never
+// updated: a creature keeps the state, contact flags and facing a test gives it.
 
 #include "Grubs/Creatures/tests/GrubTestSupport.h"
 #include "Grubs/tests/EquipDataTestSupport.h"
+#include "Grubs/tests/UsersTestSupport.h"
 
-#include "Grubs/AI/AIActionSink.h"
 #include "Grubs/AI/AIMan.h"
 #include "Grubs/Creatures/GrubMan.h"
 #include "Grubs/Creatures/GrubPoser.h"
@@ -17,32 +18,12 @@
 
 #include "QelScript/Datum.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace AITest {
-
-// Logs "set <action> <value>", "release" and "flush".
-class RecordingSink final : public AIActionSink
-{
-public:
-    void SetAction(uint32_t uAction, float fValue) override
-    {
-        log.push_back("set " + std::to_string(uAction) + " " + std::to_string(fValue));
-    }
-    void ReleaseAll() override { log.push_back("release"); }
-    void Flush() override { log.push_back("flush"); }
-
-    std::vector<std::string> Take()
-    {
-        std::vector<std::string> taken;
-        taken.swap(log);
-        return taken;
-    }
-
-    std::vector<std::string> log;
-};
 
 // A time-out for each level but Tunneller, which takes Normal's.
 inline constexpr const char* kTestCpuCharacters =
@@ -67,15 +48,21 @@ protected:
         grubMan = GrubMan::Create();
         grubMan->Start();
         grubMan->SelectTurnGrub();
+        m_pUsers = std::make_unique<GrubsTest::LocalUsers>();
+        peep = GrubsTest::LocalUsers::MakePeep(0, nullptr, 0, 0);
+        flushes = new GrubsTest::RecordingInputTarget();
+        UserMan::AddTarget(flushes, peep);
         ai = new AIMan();
         ai->Start();
-        Processor().SetActionSink(&sink);
         asserts.Clear();
     }
 
     void TearDown() override
     {
         ai = nullptr;
+        if (peep != kInvalidPeep) UserMan::RemoveTarget(flushes, peep);
+        flushes = nullptr;
+        m_pUsers.reset();
         grubMan = nullptr;
         m_pDrive.reset();
         QelScript::Datum::ReleasePoolRef();
@@ -101,12 +88,46 @@ protected:
 
     GrubsTest::ScriptsDriveScope& Drive() { return *m_pDrive; }
 
+    // ---- The input device.
+
+    AIGrubMan& Device() { return Processor().GetGrubMan(); }
+    float Action(uint32_t uAction) { return Device().GetActionValue(uAction); }
+    // Every action of the device, the eight and the others.
+    std::vector<float> DeviceValues()
+    {
+        std::vector<float> values;
+        for (uint32_t n = 0; Device().GetDevice() && n < Device().GetDevice()->GetActionCount(); ++n)
+            values.push_back(Device().GetAction(n));
+        return values;
+    }
+    // Every action held at 0.5, so that a release shows; no flush seen yet.
+    void HoldEverything()
+    {
+        for (uint32_t n = 0; Device().GetDevice() && n < Device().GetDevice()->GetActionCount(); ++n)
+            Device().SetAction(n, 0.5f);
+        flushes->values.clear();
+    }
+    bool Released()
+    {
+        const std::vector<float> values = DeviceValues();
+        return !values.empty() && std::all_of(values.begin(), values.end(), [](float v) { return v == 0.0f; });
+    }
+    // A flush since the last look handed the computer user's channels on.
+    bool TakeFlush()
+    {
+        const bool bFlushed = !flushes->values.empty();
+        flushes->values.clear();
+        return bFlushed;
+    }
+
     QelPtr<GrubMan> grubMan;
     QelPtr<AIMan> ai;
-    RecordingSink sink;
+    uint32_t peep = kInvalidPeep;
+    QelPtr<GrubsTest::RecordingInputTarget> flushes;
 
 private:
     std::unique_ptr<GrubsTest::ScriptsDriveScope> m_pDrive;
+    std::unique_ptr<GrubsTest::LocalUsers> m_pUsers;
 };
 
 }  // namespace AITest

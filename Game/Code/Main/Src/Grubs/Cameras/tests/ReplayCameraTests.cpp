@@ -125,7 +125,7 @@ TEST_F(ReplayCameraTest, TheSlowMotionWindowNeverWrapsAndWithoutAnImpactStartsAt
 // what the tracking camera follows.
 TEST_F(ReplayCameraTest, ZoomCamerasBlendFromLaunchToAtLeastMinZoomTimeAndVertigoHoldsTheImpact)
 {
-    CameraViewApp app(scene, 800, 600);
+    GrubsTest::CameraViewApp app(scene, 800, 600);
     PlayedBackReplay played({{kReleased, 1000, 0, 400, 100}, {kImpact, 1200, 0, 600, 200}});
     QelPtr<ReplayZoomCam> zoomIn = MakeReplayCamera<ReplayZoomCam>(tracking);
     zoomIn->SetType(ReplayZoomCam::kType_ZoomIn);

@@ -18,6 +18,13 @@ namespace {
 class ViewCompositionTest : public CameraManFixture
 {
 protected:
+    // The renderer's record is shared: other tests' front ends leave theirs in it.
+    void SetUp() override
+    {
+        g_DofTweaks = DofTweaks();
+        g_bFrontEndDofActive = false;
+        CameraManFixture::SetUp();
+    }
     void TearDown() override
     {
         g_DofTweaks = DofTweaks();

@@ -191,10 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     if (nSize < 5) return 0;
 
     std::vector<uint8_t> block = world.block;
-    uint32_t uAt = 0;
-    std::memcpy(&uAt, pData, 4);
-    uAt %= static_cast<uint32_t>(block.size());
-    for (size_t i = 4; i < nSize; ++i) block[(uAt + i - 4) % block.size()] = pData[i];
+    QelFuzzOverlay(block, pData, nSize);
 
     world.physics->RestoreLiveData(world.physicsBlock.data());
     world.physics->OnPostRestore();

@@ -6,7 +6,7 @@
 #include "Grubs/Physics/ContactHandlers.h"
 #include "Grubs/Physics/Penetration.h"
 #include "Grubs/World/GrubGroupMan.h"
-#include "Grubs/tests/SoundDoubles.h"
+#include "Grubs/tests/SoundTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,9 @@ protected:
             SetStat(kGrubStat_CrushDamageCap, n, 100.0f);
         }
         Provide(CLSID_GameDirector, static_cast<IGameDirector*>(new GrubTest::FakeDirector));
-        Provide(IID_IGameSoundMan, static_cast<IGameSoundMan*>(new GrubsTest::FakeGameSoundMan));
+        GrubsTest::SoundTestScope::Options options;
+        options.speechBanks = {"Classic", "Pirate"};
+        sound = std::make_unique<GrubsTest::SoundTestScope>(std::vector<GrubsTest::SoundTestEvent>{}, options);
         MatchSpec::SetSpeechBank(0, "Pirate");
         SetTurnGrub(0);
         group = new GrubGroupMan();
@@ -43,6 +45,7 @@ protected:
     {
         for (AvatarHandle& h : bodies) h.Release();
         group = nullptr;
+        sound.reset();
         GrubWorldTest::TearDown();
     }
 
@@ -80,14 +83,17 @@ protected:
         asserts.Clear();  // appended outside a step on purpose
     }
 
-    static std::vector<std::string> Log()
+    // The scenes started, then the lines queued for speech, since the last call.
+    std::vector<std::string> Log()
     {
         std::vector<std::string> log = CallLog();
         CallLog().clear();
+        for (std::string& line : sound->TakeSpeech()) log.push_back(std::move(line));
         return log;
     }
 
     std::vector<AvatarHandle> bodies;
+    std::unique_ptr<GrubsTest::SoundTestScope> sound;
     QelPtr<GrubGroupMan> group;
 };
 
@@ -201,14 +207,14 @@ TEST_F(GrubContactTest, CreaturesGreetOncePerEncounterAndTheTableKeepsEight)
     EXPECT_TRUE(Log().empty());
     EXPECT_EQ(grub.GetLive().m_RecentContactCount, 1u);
 
-    // Seven objects fill the table; an eighth object is the ninth contact: its speech plays but it
-    // is not recorded.
+    // Seven objects fill the table; an eighth object is the ninth contact: its speech is asked for
+    // but it is not recorded. The creature's first line waits; its later ones are dropped.
     for (int i = 0; i < 8; ++i) Contact(sensor, Body("<ExplosivePhysicsObject>"), {1.0f, 0.0f}, 1.0f, 1);
     grub.ProcessInteractions();
     EXPECT_EQ(grub.GetLive().m_RecentContactCount, 8u);
     EXPECT_EQ(grub.GetLive().m_RecentContacts[7].m_Other.GetIdent(), bodies[6].GetIdent());
     EXPECT_EQ(grub.GetLive().m_bBlastLanding, 0);  // the field after the table is untouched
-    EXPECT_EQ(Log(), std::vector<std::string>(8, "speech Pirate PobjectImpact 1"));
+    EXPECT_EQ(Log(), std::vector<std::string>{"speech Speech/Pirate/PobjectImpact 1"});
 }
 
 TEST_F(GrubContactTest, AKnockOrABurningBlastStartsASlide)

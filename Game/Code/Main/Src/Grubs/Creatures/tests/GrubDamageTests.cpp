@@ -1,7 +1,7 @@
 #include "GrubTestSupport.h"
 
 #include "Grubs/tests/EffectsTestSupport.h"
-#include "Grubs/tests/SoundDoubles.h"
+#include "Grubs/tests/SoundTestSupport.h"
 
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/World/ExplosionMan.h"
@@ -42,14 +42,16 @@ protected:
         return grub;
     }
 
-    // The four creatures in play and tracked, with the team speech, the director and a sound
-    // manager that logs what is said ("speech <bank> <line> <creature>").
+    // The four creatures in play and tracked, with the team speech, the director and the game's
+    // sound, whose speech queue shows what is said ("speech <event> <creature>").
     void Speak()
     {
         MatchSpec::SetSpeechBank(0, "Pirate");
         MatchSpec::SetSpeechBank(1, "Robot");
         Provide(CLSID_GameDirector, static_cast<IGameDirector*>(new GrubTest::FakeDirector));
-        Provide(IID_IGameSoundMan, static_cast<IGameSoundMan*>(new GrubsTest::FakeGameSoundMan));
+        GrubsTest::SoundTestScope::Options options;
+        options.speechBanks = {"Classic", "Pirate", "Robot"};
+        sound = std::make_unique<GrubsTest::SoundTestScope>(std::vector<GrubsTest::SoundTestEvent>{}, options);
         tracker = GrubTracker::Create();
         tracker->Start();
         for (int32_t n = 0; n < 4; ++n) tracker->AddGrub(&InPlay(n, 100));
@@ -60,12 +62,16 @@ protected:
     void TearDown() override
     {
         group = nullptr;
+        sound.reset();
         GrubWorldTest::TearDown();
     }
-    static std::vector<std::string> Said()
+    // What the director and the creatures did, then the lines queued for speech, since the last call.
+    std::vector<std::string> Said()
     {
         std::vector<std::string> log = CallLog();
         CallLog().clear();
+        if (sound)
+            for (std::string& line : sound->TakeSpeech()) log.push_back(std::move(line));
         return log;
     }
     // A body in the water up to 10 above it.
@@ -75,6 +81,7 @@ protected:
         physics->GetBody(grub.GetAvatar().GetIdent())->m_fWaterResult = grub.GetAvatar().GetPosition().y + 10.0f;
     }
 
+    std::unique_ptr<GrubsTest::SoundTestScope> sound;
     QelPtr<GrubGroupMan> group;
 
     // The story of the words about the creature, as an explosion tells it.
@@ -237,20 +244,20 @@ TEST_F(GrubDamageTest, HurtsAndDeathsAreSaidByTheTeamSpeech)
     Grub& robot = *grubs[2];
     robot.SetFlag(kGF_Poisonable, true);
     Tell(robot, "Poisonous");
-    EXPECT_EQ(Said(), std::vector<std::string>{"speech Robot Poison 2"});
+    EXPECT_EQ(Said(), std::vector<std::string>{"speech Speech/Robot/Poison 2"});
     Tell(robot, "Burn");
-    EXPECT_EQ(Said(), (std::vector<std::string>{"speech Robot FireDamage 2", "release 3"})) << "burnt and pushed";
+    EXPECT_EQ(Said(), (std::vector<std::string>{"release 3", "speech Speech/Robot/FireDamage 2"})) << "burnt and pushed";
     robot.AddDamage(76, false);
     robot.ApplyPendingDamage();
     EXPECT_EQ(Said(), std::vector<std::string>{"scene BigDamage"}) << "an enemy of the shooter hurt badly";
     EXPECT_TRUE(robot.Kill());
-    EXPECT_EQ(Said(), (std::vector<std::string>{"speech Robot GrubDeath 2", "remove"}));
+    EXPECT_EQ(Said(), (std::vector<std::string>{"remove", "speech Speech/Robot/GrubDeath 2"}));
 
     // The shooter speaks when an enemy drowns.
     Grub& drowned = *grubs[3];
     drowned.SetFlag(kGF_CanDrown, true);
     drowned.Drown();
-    EXPECT_EQ(Said(), std::vector<std::string>{"speech Pirate WaterDeath 0"});
+    EXPECT_EQ(Said(), std::vector<std::string>{"speech Speech/Pirate/WaterDeath 0"});
 
     // While the computer player thinks nobody speaks.
     g_SimulationMode = 1;
@@ -282,7 +289,7 @@ TEST_F(GrubDamageTest, DrowningTakesFiveAndLeavesOneUnlessTheOptionsLetItKill)
         Submerge(grub);
         grub.TakeDrowningDamage();
         EXPECT_EQ(grub.GetPendingDamage(false), c.nPending + c.nTaken) << c.pszCanDie << " " << c.nHealth;
-        EXPECT_EQ(Said(), c.pszSaid ? std::vector<std::string>{std::string("speech Robot ") + c.pszSaid + " 2"}
+        EXPECT_EQ(Said(), c.pszSaid ? std::vector<std::string>{std::string("speech Speech/Robot/") + c.pszSaid + " 2"}
                                     : std::vector<std::string>{})
             << c.nHealth;
         grub.PhysicalEntity::SetPendingDamage(0, false);

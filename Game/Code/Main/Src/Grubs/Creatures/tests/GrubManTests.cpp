@@ -3,10 +3,11 @@
 
 #include "Grubs/tests/EffectsTestSupport.h"
 #include "Grubs/tests/MatchSetupDoubles.h"
-#include "Grubs/tests/SoundDoubles.h"
+#include "Grubs/tests/SoundTestSupport.h"
 #include "Grubs/tests/UsersTestSupport.h"
 
 #include "Grubs/Creatures/GrubMan.h"
+#include "QelPlatform/PlatformEnums.h"
 #include "Grubs/Flow/BaseRoundStats.h"
 #include "Grubs/Payloads/PayloadClassIds.h"
 #include "Grubs/Payloads/PayloadMan.h"
@@ -456,35 +457,35 @@ TEST_F(GrubManTest, GenericNamesCountOnlyTheCreaturesThatGetOne)
     for (uint32_t t = 0; t < 2; ++t)
         for (uint32_t u = 0; u < MatchSpec::GetNumRoundTeamGrubs(0, t); ++u)
             MatchSpec::SetGrubName(t, u, ("Own" + std::to_string(t) + std::to_string(u)).c_str());
-    // Team 0's player has left (state value 1): its creatures keep their names, and the counter
+    // Team 0's player has left (logged out): its creatures keep their names, and the counter
     // starts at team 1's first creature.
-    QelPtr<GrubsTest::FakeGamer> gamers[2];
+    QelPlatform::Gamer gamers[2];
     for (int32_t t = 0; t < 2; ++t) {
-        gamers[t] = new GrubsTest::FakeGamer(100u + static_cast<uint64_t>(t));
-        gamers[t]->stateValue = t == 0 ? 1 : 0;
+        gamers[t] = QelPlatform::MakeTestGamer(100u + static_cast<uint64_t>(t));
+        if (t == 0) gamers[t].GetImpl()->SetResult(kResult_GamerLoggedOut);
         ASSERT_NE(users.MakePeep(static_cast<uint32_t>(t), gamers[t], 0, t), kInvalidPeep);
     }
     QelPtr<GrubsTest::FakeGamePlatform> platform = new GrubsTest::FakeGamePlatform;
     platform->hasSession = true;
-    platform->sessionGamers = {PlatformRef(gamers[0]), PlatformRef(gamers[1])};
+    platform->sessionGamers = {QelPlatform::Gamer(gamers[0]), QelPlatform::Gamer(gamers[1])};
     Provide(CLSID_GamePlatform, static_cast<IGamePlatform*>(platform.operator->()));
 
     const struct
     {
-        uint32_t uFlagWord;
+        uint32_t uBans;
         std::vector<std::string> names;
     } kCases[] = {
         {1u << 6, {"Own00", "Own01", "Grub1", "Grub2"}},
         {~(1u << 6), {"Own00", "Own01", "Own10", "Own11"}},
     };
     for (const auto& c : kCases) {
-        gamers[1]->flagWord = c.uFlagWord;
+        for (uint32_t uBan = 0; uBan <= QelPlatform::kBanType_Limit; ++uBan) gamers[1].GetImpl()->SetBan(uBan, (c.uBans >> uBan & 1) != 0);
         asserts.Clear();
         GrubMan& grubs = StartMan();
         std::vector<std::string> names;
         XString name;
         for (int32_t n = 0; n < 4; ++n) names.push_back(grubs.GetTracker()->GetGrubName(n, name).CStr());
-        EXPECT_EQ(names, c.names) << std::hex << c.uFlagWord;
+        EXPECT_EQ(names, c.names) << std::hex << c.uBans;
         man = nullptr;
     }
     MatchSpec::SetIsNetworkGame(false);
@@ -494,7 +495,9 @@ TEST_F(GrubManTest, ATurnKeepsEquipmentThatCanStillBeLaunchedAndWarnsOfLowHealth
 {
     Teams({2, 2});
     GrubMan& grubs = StartMan();
-    Provide(IID_IGameSoundMan, static_cast<IGameSoundMan*>(new GrubsTest::FakeGameSoundMan));
+    GrubsTest::SoundTestScope::Options options;
+    options.speechBanks = {"Classic", "Pirate"};
+    GrubsTest::SoundTestScope sound({}, options);
     MatchSpec::SetSpeechBank(0, "Pirate");
     QelPtr<GrubGroupMan> group = new GrubGroupMan();
     group->Start();
@@ -511,18 +514,17 @@ TEST_F(GrubManTest, ATurnKeepsEquipmentThatCanStillBeLaunchedAndWarnsOfLowHealth
     } kCases[] = {
         {100, false, kEquip_Bazooka, {}},
         {10, true, 0, {}},
-        {9, false, kEquip_Bazooka, {"speech Pirate LowHealth 1"}},
+        {9, false, kEquip_Bazooka, {"speech Speech/Pirate/LowHealth 1"}},
     };
     for (const auto& c : kCases) {
         Grub& grub = *grubs.GetGrubByIndex(1);
         grub.SetHealth(c.nHealth);
         grub.SetEquip(kEquip_Bazooka);
         if (c.bRoundInFlight) Crate(kPayload_Bazooka, 0).Place({0.0f, 0.0f});
-        CallLog().clear();
         SetTurnGrub(1);
         grubs.BeginTurn();
         EXPECT_EQ(grub.GetEquip(), c.nEquip) << c.nHealth;
-        EXPECT_EQ(CallLog(), c.said) << c.nHealth;
+        EXPECT_EQ(sound.TakeSpeech(), c.said) << c.nHealth;
         Crate(kPayload_Bazooka, 0).End();
     }
     group = nullptr;

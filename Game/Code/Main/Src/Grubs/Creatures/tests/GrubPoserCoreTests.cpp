@@ -2,7 +2,7 @@
 
 #include "Grubs/Creatures/PoseMath.h"
 #include "Grubs/tests/SceneEngine.h"
-#include "Grubs/tests/SoundDoubles.h"
+#include "Grubs/tests/SoundTestSupport.h"
 
 #include "XS/XTransform.h"
 
@@ -598,8 +598,9 @@ TEST_F(PoserTest, ACoreWithoutAMeshIsSetUpQuietlyFromItsClass)
 TEST_F(PoserTest, ASpeechLineIsSpokenByTheCreatureOfItsTeamAndUnit)
 {
     MatchSpec::SetSpeechBank(0, "Pirate");
-    const QelPtr<FakeGameSoundMan> sounds = new FakeGameSoundMan();
-    ASSERT_EQ(Qelmo::Get()->RegisterInstance(IID_IGameSoundMan, sounds), S_OK);
+    GrubsTest::SoundTestScope::Options options;
+    options.speechBanks = {"Classic", "Pirate"};
+    GrubsTest::SoundTestScope sound({}, options);
     const QelPtr<GrubPoserCore> core = new GrubPoserCore();
     ASSERT_EQ(core->Setup("Grub"), S_OK);
     const struct
@@ -608,8 +609,8 @@ TEST_F(PoserTest, ASpeechLineIsSpokenByTheCreatureOfItsTeamAndUnit)
         bool bSimulating, bTeamLogic;
         const char* pszSpoken;  // null: nothing
     } cases[] = {
-        {0, 1, false, true, "speech Pirate Hello 1"},
-        {0, 0, false, true, "speech Pirate Hello 0"},
+        {0, 1, false, true, "speech Speech/Pirate/Hello 1"},
+        {0, 0, false, true, "speech Speech/Pirate/Hello 0"},
         {0, 2, false, true, nullptr},           // the team has two creatures
         {0, 16, false, true, nullptr},          // beyond the team's table
         {1, 0, false, true, nullptr},           // beyond the match's teams
@@ -622,18 +623,15 @@ TEST_F(PoserTest, ASpeechLineIsSpokenByTheCreatureOfItsTeamAndUnit)
         PokeUint(*core, "Team", c.uTeam);
         PokeUint(*core, "Unit", c.uUnit);
         PokeId(*core, "Spee", "Hello");
-        CallLog().clear();
         g_SimulationMode = c.bSimulating ? 1 : 0;
         core->UpdatePose();
         g_SimulationMode = 0;
-        EXPECT_EQ(CallLog(), c.pszSpoken ? std::vector<std::string>{c.pszSpoken} : std::vector<std::string>{})
+        EXPECT_EQ(sound.TakeSpeech(), c.pszSpoken ? std::vector<std::string>{c.pszSpoken} : std::vector<std::string>{})
             << c.uTeam << " " << c.uUnit << " " << c.bSimulating;
-        CallLog().clear();
         core->UpdatePose();
-        EXPECT_TRUE(CallLog().empty()) << "the line is taken either way";
+        EXPECT_TRUE(sound.TakeSpeech().empty()) << "the line is taken either way";
     }
     EXPECT_TRUE(asserts.Entries().empty());
-    Qelmo::Get()->RevokeInstance(IID_IGameSoundMan, sounds);
 }
 
 TEST_F(PoserTest, ASetUpWithoutAClassOrWithAMeshThatWillNotInstanceIsReported)

@@ -2,7 +2,7 @@
 
 #include "Grubs/tests/PhysicsTestSupport.h"
 #include "Grubs/tests/SceneEngine.h"
-#include "Grubs/tests/SoundDoubles.h"
+#include "Grubs/tests/SoundTestSupport.h"
 
 #include "Grubs/Creatures/PoseMath.h"
 #include "Grubs/Physics/PhysicsDefs.h"
@@ -43,21 +43,15 @@ protected:
 
     void TearDown() override
     {
-        if (m_bSounds) {
-            qelmo->UnregisterClass(&FakeGameSound::c_class);
-            QelClassManager::UnregisterClass(&FakeGameSound::c_class);
-        }
         avatar.Release();
         physics = nullptr;
         postmaster = nullptr;
+        sound.reset();
         PoserTest::TearDown();
     }
 
-    void UseSounds()
-    {
-        qelmo->RegisterClass(&FakeGameSound::c_class);
-        m_bSounds = true;
-    }
+    // The game's sound with a walk sound of 2 s, for the posers made from here on.
+    void UseSounds() { sound = std::make_unique<GrubsTest::SoundTestScope>(std::vector<GrubsTest::SoundTestEvent>{{"Fracas/Weapons/GrubWalk", 2000}}); }
 
     // A started and set-up poser; the clock starts again, so its first update is one frame long.
     QelPtr<GrubPoser> MakePoser(int32_t n = 0)
@@ -81,9 +75,7 @@ protected:
     QelPtr<Postmaster> postmaster;
     QelPtr<PhysicsMan> physics;
     AvatarHandle avatar;
-
-private:
-    bool m_bSounds = false;
+    std::unique_ptr<GrubsTest::SoundTestScope> sound;
 };
 
 TEST_F(GrubPoserTest, TheRunsHaveTheirSizesAndStartValuesAndASaveComesBack)
@@ -208,6 +200,22 @@ TEST_F(GrubPoserTest, TheMeshIsTurnedMirroredAndShownByFacingAndIdleness)
     EXPECT_EQ(mesh->steps.size(), 5u) << "the creature manager steps it";
 }
 
+// The creature puts its mesh into its layer again after every restore: the mesh goes in once,
+// and again only after it was taken out (the mesh's list has room for nine layers).
+TEST_F(GrubPoserTest, ALayerIsAddedOnceUntilItIsRemoved)
+{
+    UseMesh();
+    const QelPtr<GrubPoser> poser = MakePoser();
+    FakeMeshInstance* mesh = MeshOf(*poser);
+    mesh->log.clear();
+    for (int i = 0; i < 12; ++i) poser->AddToRenderLayer("PostProcess:WindEffects");
+    poser->RemoveFromRenderLayer("PostProcess:WindEffects");
+    poser->AddToRenderLayer("PostProcess:WindEffects");
+    EXPECT_EQ(mesh->log, (std::vector<std::string>{"add to layer PostProcess:WindEffects",
+                                                   "remove from layer PostProcess:WindEffects",
+                                                   "add to layer PostProcess:WindEffects"}));
+}
+
 TEST_F(GrubPoserTest, APausedClockKeepsEveryCursor)
 {
     UseMesh();
@@ -307,15 +315,18 @@ TEST_F(GrubPoserTest, TheWalkWrapsByItsCycleAndRestartsItsSoundOnEachWrap)
     UseMesh();
     UseSounds();
     const QelPtr<GrubPoser> poser = MakePoser();
-    CallLog().clear();
+    BaseSound* pWalk = poser->GetWalkSound();
+    ASSERT_NE(pWalk, nullptr);
     poser->SetBodyState(kBodyState_Walk);
     EXPECT_EQ(poser->GetPoserLive().m_BodyCursor.m_fSpeed, 1.5f) << "the class's walk animation speed";
-    EXPECT_EQ(CallLog(), (std::vector<std::string>{"sound stop Fracas/Weapons/GrubWalk 1", "sound Fracas/Weapons/GrubWalk",
-                                                "sound play Fracas/Weapons/GrubWalk"}));
+    EXPECT_STREQ(pWalk->GetSoundId(), "Fracas/Weapons/GrubWalk");
+    EXPECT_TRUE(pWalk->IsPlaying());
+    // A (re)started walk sound ends 2 s after it started.
+    EXPECT_EQ(pWalk->GetEndTime(), taskMan->GetGameClock() + 2000);
     float t = 0.0f;
     uint32_t uWraps = 0;
     for (int i = 0; i < 40; ++i) {
-        CallLog().clear();
+        const uint32_t uEnd = pWalk->GetEndTime();
         Update(*poser);
         t += 0.033f * 1.5f;
         const bool bWrapped = t > 1.0f;
@@ -324,19 +335,20 @@ TEST_F(GrubPoserTest, TheWalkWrapsByItsCycleAndRestartsItsSoundOnEachWrap)
             ++uWraps;
         }
         ASSERT_FLOAT_EQ(poser->GetPoserLive().m_BodyCursor.m_fTime, t) << i;
-        EXPECT_EQ(CallLog().size(), bWrapped ? 2u : 0u) << i;
+        EXPECT_EQ(pWalk->GetEndTime(), bWrapped ? taskMan->GetGameClock() + 2000 : uEnd) << i << ": restarted on a wrap";
     }
     EXPECT_EQ(uWraps, 1u);
 
     poser->SetClipSpeed(0.0f);
-    CallLog().clear();
+    const uint32_t uEnd = pWalk->GetEndTime();
     for (int i = 0; i < 40; ++i) Update(*poser);
-    EXPECT_TRUE(CallLog().empty()) << "a walk at speed 0 never wraps";
+    EXPECT_EQ(pWalk->GetEndTime(), uEnd) << "a walk at speed 0 never wraps";
 
     // The mute flag keeps the sound from starting when the walk begins.
     poser->SetWalkSoundMuted(true);
     poser->SetBodyState(kBodyState_Walk);
-    EXPECT_EQ(CallLog(), (std::vector<std::string>{"sound stop Fracas/Weapons/GrubWalk 1", "sound Fracas/Weapons/GrubWalk"}));
+    EXPECT_STREQ(pWalk->GetSoundId(), "Fracas/Weapons/GrubWalk");
+    EXPECT_FALSE(pWalk->IsPlaying());
 }
 
 TEST_F(GrubPoserTest, TheCreatureWhoseTurnItIsProbesAheadAndTheOthersAreMarked)

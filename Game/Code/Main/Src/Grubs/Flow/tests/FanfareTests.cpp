@@ -2,7 +2,7 @@
 // the launch gap, and a full pool that launches nothing.
 
 #include "Grubs/tests/ParticleEffectTestSupport.h"
-#include "Grubs/tests/SoundDoubles.h"
+#include "Grubs/tests/SoundTestSupport.h"
 
 #include "Grubs/Flow/Fanfare.h"
 #include "Grubs/Game/BaseParticleEffect.h"
@@ -41,7 +41,8 @@ protected:
             descriptors.push_back(Describe(pszName, CurrentEffect(10.0f, {{false, 10.0f}})));
         LoadBundle("Fireworks", descriptors);
         Qelmo::Get()->RegisterClass(&BaseParticleEffect::c_class);
-        Qelmo::Get()->RegisterClass(&FakeGameSound::c_class);
+        sound = std::make_unique<GrubsTest::SoundTestScope>(
+            std::vector<GrubsTest::SoundTestEvent>{{"Fracas/Weapons/Fireworks", 0, true}});
         tasks = new TaskManager();
         tasks->SeedGraphicalRandom(77);
         tasks->SeedLogicalRandom(5);
@@ -53,7 +54,7 @@ protected:
         Fanfare::Release();
         root = nullptr;
         tasks = nullptr;
-        Qelmo::Get()->UnregisterClass(&FakeGameSound::c_class);
+        sound.reset();
         Qelmo::Get()->UnregisterClass(&BaseParticleEffect::c_class);
         ParticleEffectResourceTest::TearDown();
     }
@@ -82,13 +83,13 @@ protected:
         return launch;
     }
 
+    std::unique_ptr<GrubsTest::SoundTestScope> sound;
     QelPtr<TaskManager> tasks;
     QelPtr<Recorder> root;
 };
 
 TEST_F(FanfareTest, StartMakesEightFireworksUnderTheParentAndTheSoundPlaysOnce)
 {
-    CallLog().clear();
     Fanfare::Start(root);
     EXPECT_TRUE(Fanfare::IsActive());
     const char* const kNames[] = {"FireworksFX",      "FireworksBang0FX", "FireworksBang1FX", "FireworksBang2FX",
@@ -103,17 +104,21 @@ TEST_F(FanfareTest, StartMakesEightFireworksUnderTheParentAndTheSoundPlaysOnce)
         EXPECT_EQ(pChild, pEffect) << "in the tree under the parent, in order";
         pChild = pChild ? pChild->GetNextSibling() : nullptr;
     }
-    EXPECT_EQ(CallLog(), Log{"sound Fracas/Weapons/Fireworks"});
+    BaseSound* pSound = Fanfare::GetSound();
+    ASSERT_NE(pSound, nullptr);
+    EXPECT_STREQ(pSound->GetSoundId(), "Fracas/Weapons/Fireworks");
 
     Fanfare::Update();
-    EXPECT_EQ(CallLog(), Log{"sound Fracas/Weapons/Fireworks"}) << "nothing before it is enabled";
+    EXPECT_FALSE(pSound->IsPlaying()) << "nothing before it is enabled";
     Fanfare::Enable(true);
     Fanfare::Update();
     Fanfare::Update();
-    EXPECT_EQ(CallLog(), (Log{"sound Fracas/Weapons/Fireworks", "sound play Fracas/Weapons/Fireworks"}));
+    EXPECT_TRUE(pSound->IsPlaying());
+    EXPECT_EQ(sound->Count("Fracas/Weapons/Fireworks"), 1u) << "once";
     Fanfare::Stop();
     EXPECT_FALSE(Fanfare::IsEnabled());
-    EXPECT_EQ(CallLog().back(), "sound stop Fracas/Weapons/Fireworks 0");
+    EXPECT_FALSE(pSound->IsPlaying());
+    EXPECT_EQ(sound->Count("Fracas/Weapons/Fireworks"), 0u) << "stopped at once, the instance let go";
 }
 
 TEST_F(FanfareTest, LaunchesArePlacedFromTheGraphicalGeneratorOnly)

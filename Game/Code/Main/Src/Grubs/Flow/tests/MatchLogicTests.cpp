@@ -30,7 +30,6 @@ namespace {
 
 using GrubsTest::CallLog;
 using GrubsTest::FakeGamePlatform;
-using GrubsTest::FakeGamer;
 
 class MatchLogicTest : public FlowTest
 {
@@ -268,7 +267,7 @@ TEST_F(MatchLogicTest, TeamsWithoutAGuiUserGetGuestsForTheMatchOnly)
     BuildSpec(4, 2);
     MatchSpec::SetRoundsToWin(2);
     GrubsTest::LocalUsers users;
-    ASSERT_EQ(GrubsTest::LocalUsers::MakePeep(3, new FakeGamer(30)), 3u);  // the one GUI user
+    ASSERT_EQ(GrubsTest::LocalUsers::MakePeep(3, QelPlatform::MakeTestGamer(30)), 3u);  // the one GUI user
     StartMatch();
     PlayRound(kSignal_Done, {2});
     EXPECT_EQ(UserMan::MapUserToTeam(3), 0);
@@ -309,7 +308,7 @@ TEST_F(MatchLogicTest, ATeamWithoutAGuestKeepsNoneAndNothingIsRemovedForIt)
 TEST_F(MatchLogicTest, UsersBeyondTheTeamsAreReportedAndNoGuestIsMadeForThem)
 {
     GrubsTest::LocalUsers users;
-    for (uint32_t i = 0; i < 3; ++i) ASSERT_EQ(GrubsTest::LocalUsers::MakePeep(i, new FakeGamer(10 + i)), i);
+    for (uint32_t i = 0; i < 3; ++i) ASSERT_EQ(GrubsTest::LocalUsers::MakePeep(i, QelPlatform::MakeTestGamer(10 + i)), i);
     StartMatch();
     ASSERT_TRUE(RunToStep(BaseMatchLogic::kStep_WatchRound));
     EXPECT_FALSE(UserMan::IsPeepActive(3)) << "no guest";

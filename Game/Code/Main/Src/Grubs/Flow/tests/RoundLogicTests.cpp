@@ -2,7 +2,7 @@
 
 #include "Grubs/tests/CallLog.h"
 #include "Grubs/tests/MeshDoubles.h"
-#include "Grubs/tests/SoundDoubles.h"
+#include "Grubs/tests/SoundTestSupport.h"
 
 #include "Landscape/tests/LandscapeTestSupport.h"
 
@@ -652,6 +652,27 @@ TEST_F(RoundLogicTest, MakesTheAIServicesOnlyForAComputerTeamAndReportsEachMissi
     }
 }
 
+// The teams' speech banks are loaded with the round's world and unloaded when the round is killed.
+TEST_F(RoundLogicTest, TheRoundLoadsItsTeamsSpeechBanksAndTheKillUnloadsThem)
+{
+    GrubsTest::SoundTestScope::Options options;
+    options.bSoundMan = false;
+    options.speechBanks = {"Classic", "Pirate"};
+    options.unloadedGroups = {"Speech/Classic", "Speech/Pirate"};
+    GrubsTest::SoundTestScope sound({{"Speech/Classic/Hello"}, {"Speech/Pirate/Hello"}}, options);
+    MatchSpec::SetSpeechBank(0, "Pirate");
+    MatchSpec::SetSpeechBank(1, "");
+    MakeRound();
+    RunTo(BaseRoundLogic::kUpdate_WaitPlay);
+    EXPECT_TRUE(sound.Resources().IsSpeechBankLoaded("Pirate"));
+    EXPECT_FALSE(sound.Resources().IsGroupLoaded("Speech/Classic")) << "a team without a bank loads none";
+    taskMan->KillChildren(root);
+    EXPECT_FALSE(sound.Resources().IsSpeechBankLoaded("Pirate"));
+    round = nullptr;
+    matchStats = nullptr;
+    MatchSpec::SetSpeechBank(0, "");
+}
+
 // The fireworks are made before play locks the tree and go with the teardown; they are asked for
 // when a person here plays the winning side (or the match counts every win as a person's), play
 // only on the round-end screen and are stopped once the turn logic is gone.
@@ -661,7 +682,7 @@ TEST_F(RoundLogicTest, TheFanfarePlaysForALocalPersonsWinOnTheRoundEndScreen)
     ASSERT_EQ(GrubsTest::LocalUsers::MakePeep(0, nullptr, 0, 0), 0u);
     ASSERT_EQ(GrubsTest::LocalUsers::MakePeep(1, nullptr, 0, 1), 1u);
     ProvideClass(&BaseParticleEffect::c_class);
-    ProvideClass(&GrubsTest::FakeGameSound::c_class);
+    const GrubsTest::SoundTestScope sound({{"Fracas/Weapons/Fireworks", 0, true}});
     struct Case
     {
         int32_t nWinner;
@@ -695,10 +716,12 @@ TEST_F(RoundLogicTest, TheFanfarePlaysForALocalPersonsWinOnTheRoundEndScreen)
         BaseRoundStats::GetInstance()->SetWinningAlliance(c.nWinner);
         RunTo(BaseRoundLogic::kUpdate_FocusCamera);
         EXPECT_EQ(Fanfare::IsEnabled(), c.bFanfare);
-        GrubsTest::CallLog().clear();
-        RunTo(BaseRoundLogic::kUpdate_ReleaseUi);
-        const auto& calls = GrubsTest::CallLog();
-        EXPECT_EQ(std::count(calls.begin(), calls.end(), "sound play Fracas/Weapons/Fireworks"), c.bFanfare ? 1 : 0);
+        bool bPlayed = false;
+        for (uint32_t uPass = 0; round->GetUpdate() != BaseRoundLogic::kUpdate_ReleaseUi && uPass < 400; ++uPass) {
+            Run(1);
+            bPlayed |= Fanfare::GetSound() && Fanfare::GetSound()->IsPlaying();
+        }
+        EXPECT_EQ(bPlayed, c.bFanfare);
         EXPECT_FALSE(Fanfare::IsEnabled()) << "stopped";
         RunTo(BaseRoundLogic::kUpdate_Dead);
         EXPECT_FALSE(Fanfare::IsActive());

@@ -25,14 +25,12 @@ namespace FlowTest {
 namespace {
 
 using GrubsTest::CallLog;
-using GrubsTest::FakeGamer;
 using GrubsTest::FakeSaveGameHelper;
 using Log = std::vector<std::string>;
 
-std::string TallyGamerCode(IXUnknown* pGamer)
+std::string TallyGamerCode(uint64_t uGamerCode)
 {
-    const QelPtr<IPlatformGamer> p = QueryGameObject<IPlatformGamer>(pGamer, IID_IPlatformGamer);
-    return p ? std::to_string(p->GetGamerCode()) : "-";
+    return uGamerCode ? std::to_string(uGamerCode) : "-";
 }
 
 // Logs every metric as one line: "<kind> <gamer> <names and group> <value> <storage>".
@@ -48,25 +46,25 @@ public:
     HRESULT Initialise(const QelScript::Datum*) override { return S_OK; }
     HRESULT Shutdown() override { return S_OK; }
     HRESULT Update(uint32_t) override { return S_OK; }
-    HRESULT Count(IXUnknown* pGamer, const char* pszStat, const char* pszGroup) override
+    HRESULT Count(uint64_t uGamerCode, const char* pszStat, const char* pszGroup) override
     {
-        return Log("count " + TallyGamerCode(pGamer) + " " + pszStat + " " + pszGroup);
+        return Log("count " + TallyGamerCode(uGamerCode) + " " + pszStat + " " + pszGroup);
     }
-    HRESULT Value(IXUnknown* pGamer, const char* pszStat, const char* pszGroup, int32_t nValue, uint32_t uStorage) override
+    HRESULT Value(uint64_t uGamerCode, const char* pszStat, const char* pszGroup, int32_t nValue, uint32_t uStorage) override
     {
-        return Log("value " + TallyGamerCode(pGamer) + " " + pszStat + " " + pszGroup + " " + std::to_string(nValue) +
+        return Log("value " + TallyGamerCode(uGamerCode) + " " + pszStat + " " + pszGroup + " " + std::to_string(nValue) +
                    " " + std::to_string(uStorage));
     }
-    HRESULT WeaponValue(IXUnknown* pGamer, const char* pszWeapon, const char* pszStat, const char* pszGroup, int32_t nValue,
+    HRESULT WeaponValue(uint64_t uGamerCode, const char* pszWeapon, const char* pszStat, const char* pszGroup, int32_t nValue,
                         uint32_t uStorage) override
     {
-        return Log("weapon " + TallyGamerCode(pGamer) + " " + pszWeapon + " " + pszStat + " " + pszGroup + " " +
+        return Log("weapon " + TallyGamerCode(uGamerCode) + " " + pszWeapon + " " + pszStat + " " + pszGroup + " " +
                    std::to_string(nValue) + " " + std::to_string(uStorage));
     }
-    HRESULT MissionValue(IXUnknown* pGamer, const char* pszMission, const char* pszStat, const char* pszGroup,
+    HRESULT MissionValue(uint64_t uGamerCode, const char* pszMission, const char* pszStat, const char* pszGroup,
                          int32_t nValue, uint32_t uStorage) override
     {
-        return Log("mission " + TallyGamerCode(pGamer) + " " + pszMission + " " + pszStat + " " + pszGroup + " " +
+        return Log("mission " + TallyGamerCode(uGamerCode) + " " + pszMission + " " + pszStat + " " + pszGroup + " " +
                    std::to_string(nValue) + " " + std::to_string(uStorage));
     }
     HRESULT GroupText(const char* pszText, const char* pszGroup, uint32_t) override
@@ -77,7 +75,7 @@ public:
     HRESULT MatchEnded() override { return S_OK; }
     HRESULT Send() override { return S_OK; }
     bool IsBusy() override { return false; }
-    HRESULT Metric(IXUnknown*, const char*, const char*, uint32_t, uint32_t) override { return S_OK; }
+    HRESULT Metric(uint64_t, const char*, const char*, uint32_t, uint32_t) override { return S_OK; }
 
 private:
     static HRESULT Log(const std::string& line)
@@ -111,7 +109,7 @@ protected:
 
         saves = Provide(CLSID_SaveGameHelper, new FakeSaveGameHelper);
         for (uint32_t s = 0; s < 2; ++s) {
-            GrubsTest::LocalUsers::MakePeep(s, new FakeGamer(10 + s));
+            GrubsTest::LocalUsers::MakePeep(s, QelPlatform::MakeTestGamer(10 + s));
             saves->counters[10 + s];
             saves->dataSlots[10 + s] = 0;
         }
@@ -306,7 +304,7 @@ TEST_F(TallyReportsTest, TheMenuReportsLeaveOutTeamsWithoutHealthAndCountMission
     // Team 0 started with 200 and has 50; team 1 started with nothing: no share to report.
     round->SetTeamHealth(0, 50);
     for (uint32_t u = 0; u < 2; ++u) MatchSpec::SetHealth(0, 1, u, 0);
-    GrubsTest::LocalUsers::MakePeep(3, new FakeGamer(13));  // a slot beyond the match's teams
+    GrubsTest::LocalUsers::MakePeep(3, QelPlatform::MakeTestGamer(13));  // a slot beyond the match's teams
     g_uReportNow = 4000;
     TallyReports::ReportRageQuit(*tallies);
     EXPECT_EQ(Lines("TeamHealthOnQuit"), Log{"count 10 25%_TeamHealthOnQuit Offline"});

@@ -16,7 +16,6 @@
 namespace FlowTest {
 namespace {
 
-using GrubsTest::FakeGamer;
 
 constexpr const char* kNoTallyIndex = "0&&\"Use GADGET_TALLY_INDEX_CASE_IGNORE to explicitly ignore\"";
 constexpr const char* kNoEquipRow = "0&&\"Use EQUIP_TALLY_INDEX_CASE_IGNORE to explicitly ignore\"";
@@ -262,7 +261,7 @@ TEST_F(TallyTest, EventsDoNothingWhileAShotIsSimulatedOrTheTalliesAreClosed)
 TEST_F(TallyTest, TeamQueriesAddTheTurnToTheRoundAndAnswer0OnceTheRoundHasEnded)
 {
     GrubsTest::LocalUsers users;
-    const PlatformRef pGamer = new FakeGamer(7);
+    const QelPlatform::Gamer pGamer = QelPlatform::MakeTestGamer(7);
     GrubsTest::LocalUsers::MakePeep(0, pGamer, 0);
     GrubsTest::LocalUsers::MakePeep(1, pGamer, 1);
     tallies->OnEquipCrateCollected(0, kEquip_Mine);

@@ -17,7 +17,6 @@
 namespace FlowTest {
 namespace {
 
-using GrubsTest::FakeGamer;
 
 class TeamLogicTest : public FlowTest
 {
@@ -207,8 +206,8 @@ TEST_F(TeamLogicTest, TeamsOfOneCrewShareAmmunitionDelaysAndCoins)
     GrubsTest::LocalUsers users;
     const uint64_t kCrews[] = {77, 88, 77};
     for (uint32_t t = 0; t < 3; ++t) {
-        FakeGamer* pGamer = new FakeGamer(100 + t);
-        pGamer->crewCode = kCrews[t];
+        const QelPlatform::Gamer pGamer = QelPlatform::MakeTestGamer(100 + t);
+        pGamer.SetCrew(XString("Crew"), kCrews[t]);
         GrubsTest::LocalUsers::MakePeep(t, pGamer, 0, static_cast<int32_t>(t));
     }
     StartTeams();
@@ -242,8 +241,8 @@ TEST_F(TeamLogicTest, ACrewGameTeamWithoutACrewAnswersItsOwnValuesAndStoresNothi
     FeOnlineCache::SetGameType(FeOnlineCache::kNetGame_CrewUnranked);
     GrubsTest::LocalUsers users;
     for (uint32_t t = 0; t < 3; ++t) {
-        FakeGamer* pGamer = new FakeGamer(100 + t);
-        pGamer->crewCode = 10 + t;  // three crews, two slots
+        const QelPlatform::Gamer pGamer = QelPlatform::MakeTestGamer(100 + t);
+        pGamer.SetCrew(XString("Crew"), 10 + t);  // three crews, two slots
         GrubsTest::LocalUsers::MakePeep(t, pGamer, 0, static_cast<int32_t>(t));
     }
     StartTeams();

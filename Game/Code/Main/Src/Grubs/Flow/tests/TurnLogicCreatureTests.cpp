@@ -4,7 +4,7 @@
 
 #include "Grubs/Creatures/tests/CrateDoubles.h"
 #include "Grubs/Creatures/tests/GrubTestSupport.h"
-#include "Grubs/tests/SoundDoubles.h"
+#include "Grubs/tests/SoundTestSupport.h"
 
 #include "Grubs/Creatures/GrubMan.h"
 #include "Grubs/Flow/BaseRoundStats.h"
@@ -64,6 +64,7 @@ protected:
     void TearDown() override
     {
         group = nullptr;
+        sound.reset();
         helper = nullptr;
         grubs = nullptr;
         logic = nullptr;
@@ -93,21 +94,24 @@ protected:
         for (uint32_t i = 0; i < 20 && logic->GetMainState() == nState; ++i) logic->LogicalUpdate(0);
         ASSERT_NE(logic->GetMainState(), nState);
     }
-    // The team speech with a sound manager that logs what is said.
+    // The team speech through the game's sound, the teams' banks filed.
     void Speak()
     {
         MatchSpec::SetSpeechBank(0, "Pirate");
         MatchSpec::SetSpeechBank(1, "Robot");
-        Provide(IID_IGameSoundMan, static_cast<IGameSoundMan*>(new GrubsTest::FakeGameSoundMan));
+        GrubsTest::SoundTestScope::Options options;
+        options.speechBanks = {"Classic", "Pirate", "Robot"};
+        sound = std::make_unique<GrubsTest::SoundTestScope>(std::vector<GrubsTest::SoundTestEvent>{}, options);
         group = new GrubGroupMan();
         group->Start();
-        CallLog().clear();
     }
+    std::vector<std::string> TakeSpeech() { return sound ? sound->TakeSpeech() : std::vector<std::string>{}; }
 
     QelPtr<BaseRoundStats> round;
     QelPtr<BaseTurnEnder> ender;
     QelPtr<TurnLogic> logic;
     QelPtr<GrubMan> grubs;
+    std::unique_ptr<GrubsTest::SoundTestScope> sound;
     QelPtr<GrubGroupMan> group;
     QelPtr<KnockOutHelper> helper;
     QelPtr<PayloadMan> payloads;
@@ -182,23 +186,22 @@ TEST_F(TurnCreatureTest, TheHotSeatPreparesTheTurnCreatureAndTheClockWarnsItsTea
     EXPECT_EQ(grubs->GetCurrentGrubIndex(), 1);
     EXPECT_TRUE(At(1).IsActive());
 
-    CallLog().clear();
+    TakeSpeech();
     Turn().SetClockRunning(1);
     const struct
     {
         int32_t nLeft;
         std::vector<std::string> said;
     } kCases[] = {{15040, {}},
-                  {14040, {"speech Pirate ShortOnTime 1"}},
+                  {14040, {"speech Speech/Pirate/ShortOnTime 1"}},
                   {9000, {}},
-                  {5020, {"speech Pirate FiveSecondsLeft 1"}},
+                  {5020, {"speech Speech/Pirate/FiveSecondsLeft 1"}},
                   {3000, {}}};
     Force(TL::kMainState_Turn);
     for (const auto& c : kCases) {
         Turn().SetTurnTime(c.nLeft);
         logic->LogicalUpdate(0);
-        EXPECT_EQ(CallLog(), c.said) << c.nLeft;
-        CallLog().clear();
+        EXPECT_EQ(TakeSpeech(), c.said) << c.nLeft;
     }
 }
 
@@ -232,7 +235,7 @@ TEST_F(TurnCreatureTest, ADroppedCrateMakesTheTurnTeamSpeak)
         uint8_t uChance;
         bool bSimulating;
         std::vector<std::string> said;
-    } cases[] = {{100, false, {"speech Pirate WeaponDrop 0"}}, {0, false, {}}, {100, true, {}}};
+    } cases[] = {{100, false, {"speech Speech/Pirate/WeaponDrop 0"}}, {0, false, {}}, {100, true, {}}};
     Speak();
     GameOptions::SetInt("RandomCrateSpawnLimit", 5);
     MatchSpec::SetNumCratesPerTurn(0, 2);
@@ -241,8 +244,7 @@ TEST_F(TurnCreatureTest, ADroppedCrateMakesTheTurnTeamSpeak)
         g_SimulationMode = c.bSimulating ? 1 : 0;
         logic->DropCrates();
         g_SimulationMode = 0;
-        EXPECT_EQ(CallLog(), c.said) << int(c.uChance) << " " << c.bSimulating;
-        CallLog().clear();
+        EXPECT_EQ(TakeSpeech(), c.said) << int(c.uChance) << " " << c.bSimulating;
     }
 }
 

@@ -42,7 +42,7 @@ public:
         QEL_INTERFACE_ENTRY(IBattleReview)
     QEL_END_INTERFACE_MAP()
     QelClass* GetClass() override { return nullptr; }
-    void AddEvent(const char* pszEvent, IPlatformGamer*, const char* pszSubject, const char* pszValue) override
+    void AddEvent(const char* pszEvent, const QelPlatform::Gamer&, const char* pszSubject, const char* pszValue) override
     {
         events.push_back(std::string(pszEvent) + " " + pszSubject + " " + pszValue);
     }
@@ -508,7 +508,7 @@ TEST_F(TurnMachineTest, AHumanTeamsBindingsAreImportedTheFirstTimeItPlays)
     const std::string saved = "Binder { Jump = Get { Source = Keyboard; Action = F2; } }";
     uint32_t uPeeps[2] = {};
     for (uint32_t uTeam = 0; uTeam < 2; ++uTeam) {
-        const PlatformRef gamer(new GrubsTest::FakeGamer(uTeam + 1));
+        const QelPlatform::Gamer gamer(QelPlatform::MakeTestGamer(uTeam + 1));
         uPeeps[uTeam] = UserMan::CreateGamerPeep(Sibling(gamer, 0));
         ASSERT_NE(uPeeps[uTeam], kInvalidPeep);
         UserMan::SetTeam(uPeeps[uTeam], static_cast<int32_t>(uTeam));

@@ -2,6 +2,7 @@
 
 #include "Grubs/FrontEnd/tests/FeTestSupport.h"
 
+#include "Grubs/FrontEnd/FeButtonItemImpl.h"
 #include "Grubs/Gui/GuiTypeLibImpl.h"
 
 namespace FeTest {
@@ -32,17 +33,21 @@ TEST_F(FeScreenFactoryTest, TheTablesHoldTheirRowsAndRegisteringTwiceNeverDouble
     EXPECT_STREQ(types[0].pszType, "FeBaseScreen");
     EXPECT_STREQ(types[17].pszType, "FECrewInsigniaItem");
 
+    const auto builtTypesKnown = [] {
+        return Gui::TypeLibImpl::Find(FeBaseScreen::g_TypeId) && Gui::TypeLibImpl::Find(FeButtonItemImpl::g_TypeId);
+    };
     EXPECT_EQ(FeScreenFactory::GetScreenCount(), 72u);
-    EXPECT_TRUE(Gui::TypeLibImpl::Find(FeBaseScreen::g_TypeId));
+    EXPECT_TRUE(builtTypesKnown());
     const int32_t nTypes = Gui::TypeLibImpl::GetCount();
     FeScreenFactory::UnregisterItemTypes();
     EXPECT_EQ(FeScreenFactory::GetScreenCount(), 0u);
     EXPECT_FALSE(Gui::TypeLibImpl::Find(FeBaseScreen::g_TypeId));
+    EXPECT_FALSE(Gui::TypeLibImpl::Find(FeButtonItemImpl::g_TypeId));
     FeScreenFactory::RegisterItemTypes();
     FeScreenFactory::RegisterScreens();
     EXPECT_EQ(FeScreenFactory::GetScreenCount(), 72u);
     EXPECT_EQ(Gui::TypeLibImpl::GetCount(), nTypes);
-    EXPECT_TRUE(Gui::TypeLibImpl::Find(FeBaseScreen::g_TypeId));
+    EXPECT_TRUE(builtTypesKnown());
 }
 
 FeScreenArgs g_Received;

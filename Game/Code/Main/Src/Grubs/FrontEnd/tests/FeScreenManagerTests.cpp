@@ -229,9 +229,8 @@ TEST_F(FeScreenManagerTest, TheStartLoadsTheGroupsAndOpensTheTitleAndTheShutdown
     const std::string file = writer.Write();
     ASSERT_TRUE(Gui::DataLibImpl::Parse(reinterpret_cast<const uint8_t*>(file.data()), file.size()));
     FeStartup();
-    EXPECT_EQ(Logged("load group"), (std::vector<std::string>{"load group Fracas/Frontend 6",
-                                                              "load group Fracas/Narrator/MenuText 6",
-                                                              "load group Fracas/Narrator/Barrage/Briefs 6"}));
+    const char* const groups[] = {"Fracas/Frontend", "Fracas/Narrator/MenuText", "Fracas/Narrator/Barrage/Briefs"};
+    for (const char* pszGroup : groups) EXPECT_TRUE(sound->Resources().IsGroupLoaded(pszGroup)) << pszGroup;
     EXPECT_EQ(FeGetTopScreenId(), Gui::Hash::Of("ScreenTitle"));
     EXPECT_EQ(FeGetScreenDepth(), 1);
     EXPECT_TRUE(FeGetScreenEntry(1).m_Screen.IsShown());
@@ -241,9 +240,7 @@ TEST_F(FeScreenManagerTest, TheStartLoadsTheGroupsAndOpensTheTitleAndTheShutdown
 
     CallLog().clear();
     FeShutdown();
-    EXPECT_EQ(Logged("unload group"), (std::vector<std::string>{"unload group Fracas/Frontend",
-                                                                "unload group Fracas/Narrator/MenuText",
-                                                                "unload group Fracas/Narrator/Barrage/Briefs"}));
+    for (const char* pszGroup : groups) EXPECT_FALSE(sound->Resources().IsGroupLoaded(pszGroup)) << pszGroup;
     EXPECT_FALSE(FeIsFrontEndRunning());
     EXPECT_EQ(FeGetScreenDepth(), 0);
     for (int32_t k = 1; k <= kMaxScreenDepth; ++k) EXPECT_TRUE(!FeGetScreenEntry(k).m_Screen && !FeGetScreenEntry(k).m_Handler);

@@ -1,21 +1,22 @@
 #pragma once
 // What the front end's tests share: screen records written with the GUI file writer, the GUI
 // started as the game starts it with the front end's types and screens registered, the front end
-// started on a "scripts" drive holding a copy of the shipped depth-of-field file, recording doubles of the
-// platform, the sound manager and the sound resource manager's hooks, and an event log of the
-// screens a test makes (each logs "<name> <kind>" for the front end's kinds, progress with its
+// started on a "scripts" drive holding a copy of the shipped depth-of-field file, a recording double
+// of the platform, the game's sound over the null output with every cue's event (the front end's
+// groups described but left for its start to load), and an event log of the screens a test makes (each logs "<name> <kind>" for the front end's kinds, progress with its
 // value).
 
 #include "Grubs/tests/CallLog.h"
 #include "Grubs/tests/EquipDataTestSupport.h"
 #include "Grubs/tests/MatchSetupDoubles.h"
-#include "Grubs/tests/SoundDoubles.h"
+#include "Grubs/tests/SoundTestSupport.h"
 
 #include "Grubs/FrontEnd/FeBaseScreen.h"
 #include "Grubs/FrontEnd/FeBaseScreenHandler.h"
 #include "Grubs/FrontEnd/FeEvents.h"
 #include "Grubs/FrontEnd/FeScreenFactory.h"
 #include "Grubs/FrontEnd/FeScreenManager.h"
+#include "Grubs/FrontEnd/FeSoundCues.h"
 #include "Grubs/FrontEnd/FeTransition.h"
 #include "Grubs/Game/GameHooks.h"
 #include "Grubs/Game/GameServices.h"
@@ -29,6 +30,8 @@
 
 #include "QelScript/Datum.h"
 
+#include "XS/XCamera.h"
+
 #include "XBase/QelAssertCapture.h"
 #include "XBase/QelmoImpl.h"
 
@@ -40,6 +43,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,6 +51,12 @@ namespace FeTest {
 
 using GrubsTest::CallLog;
 using GrubsTest::LogCall;
+
+// An item's or a screen's id.
+inline uint32_t H(const char* pszName)
+{
+    return Gui::Hash::Of(pszName);
+}
 
 using Vector3 = std::array<float, 3>;
 inline Vector3 Components(const XVector3f& v)
@@ -194,11 +204,7 @@ protected:
         for (int32_t u = 0; u < Gui::kMaxUsers; ++u) Gui::CoreImpl::Enable(u, true);
         FeScreenFactory::RegisterItemTypes();
         Qelmo::Get()->RegisterInstance(CLSID_GamePlatform, static_cast<IGamePlatform*>(platform));
-        Qelmo::Get()->RegisterInstance(IID_IGameSoundMan, static_cast<IGameSoundMan*>(sounds));
-        GetGameHooks().pfnLoadSoundGroup = [](const char* pszGroup, uint32_t uMode) {
-            LogCall(std::string("load group ") + pszGroup + " " + std::to_string(uMode));
-        };
-        GetGameHooks().pfnUnloadSoundGroup = [](const char* pszGroup) { LogCall(std::string("unload group ") + pszGroup); };
+        StartSound();
     }
 
     void TearDown() override
@@ -211,7 +217,8 @@ protected:
         Gui::CoreImpl::Pump();
         FeScreenManagerDone();
         FeScreenFactory::UnregisterItemTypes();
-        Qelmo::Get()->RevokeInstance(IID_IGameSoundMan, static_cast<IGameSoundMan*>(sounds));
+        sound.reset();
+        if (m_bCameraClass) Qelmo::Get()->UnregisterClass(&XCamera::c_class);
         Qelmo::Get()->RevokeInstance(CLSID_GamePlatform, static_cast<IGamePlatform*>(platform));
         Gui::Done();
         QelScript::Datum::ReleasePoolRef();
@@ -273,12 +280,16 @@ protected:
             FinishChange();
         }
         CallLog().clear();
+        sound->TakeOneShots();
     }
-    // The cues played so far, in order.
-    static std::vector<std::string> Sounds()
+    // The events of the cues played since the last look, in order.
+    std::vector<std::string> Sounds()
     {
         std::vector<std::string> sounds;
-        for (const std::string& entry : Logged("turn sound ")) sounds.push_back(entry.substr(std::string("turn sound ").size()));
+        for (const std::string& line : sound->TakeOneShots()) {
+            const size_t uStart = std::string("once ").size();
+            sounds.push_back(line.substr(uStart, line.find(" at ") - uStart));
+        }
         return sounds;
     }
 
@@ -319,7 +330,27 @@ protected:
     Gui::DataFileWriter writer{std::endian::native};
     QelAssertCapture asserts;
     QelPtr<LockPlatform> platform = new LockPlatform;
-    QelPtr<GrubsTest::FakeGameSoundMan> sounds = new GrubsTest::FakeGameSoundMan;
+    std::unique_ptr<GrubsTest::SoundTestScope> sound;
+
+private:
+    void StartSound()
+    {
+        std::vector<GrubsTest::SoundTestEvent> events;
+        for (uint32_t uCue = 0; uCue < kFeCueCount; ++uCue)
+            if (uCue != kFeCue_Back2) events.push_back({FeGetSoundCueName(uCue)});
+        GrubsTest::SoundTestScope::Options options;
+        options.bSoundMan = false;
+        for (uint32_t uGroup = 0; uGroup < kFeSoundGroupCount; ++uGroup)
+            options.unloadedGroups.emplace_back(FeGetSoundGroupName(uGroup));
+        options.extra = "    Group { Path = \"Fracas/Narrator/MenuText\"; }\n"
+                        "    Group { Path = \"Fracas/Narrator/Barrage/Briefs\"; }\n";
+        // The audio manager's listener keeps its own camera.
+        m_bCameraClass = !Qelmo::Get()->FindClass(CLSID_XCamera);
+        if (m_bCameraClass) Qelmo::Get()->RegisterClass(&XCamera::c_class);
+        sound = std::make_unique<GrubsTest::SoundTestScope>(events, options);
+    }
+
+    bool m_bCameraClass = false;
 };
 
 }  // namespace FeTest

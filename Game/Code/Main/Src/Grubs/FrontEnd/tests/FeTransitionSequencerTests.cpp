@@ -77,7 +77,7 @@ TEST_F(FeSequencerTest, TheWaitsAreAskedInTheirOrderAndTheFirstThatHoldsStopsThe
     const FadeMan::Clock pfnOldClock = FadeMan::SetClock([] { return 0u; });
     const QelPtr<FadeMan> fades = new FadeMan();
     g_pSequencerFades = fades;
-    const QelPtr<GrubsTest::FakeGamer> gamer = new GrubsTest::FakeGamer(77);
+    const QelPlatform::Gamer gamer = QelPlatform::MakeTestGamer(77);
     InputSystem::Initialise();
     UserMan::Initialise();
     const int32_t nGuiUser = UserMan::MapUserToGui(UserMan::CreateGamerPeep(Sibling(gamer, 0)));
@@ -204,7 +204,7 @@ protected:
         return out;
     }
 
-    QelPtr<GrubsTest::FakeGamer> gamer = new GrubsTest::FakeGamer(77, "Jumper");
+    QelPlatform::Gamer gamer = QelPlatform::MakeTestGamer(77, "Jumper");
     int32_t nGuiUser = -1;
 };
 

@@ -163,7 +163,7 @@ TEST_F(BaseGadgetTest, ARestoredRunThatDoesNotHoldIsReportedAndTheGadgetGoesIdle
 
 TEST_F(BaseGadgetTest, LoadingAnItemTakesItsTweaksAndStoriesAndLoadingAgainStartsAfresh)
 {
-    UseSound();
+    UseSound({{"Fracas/Weapons/Launch"}});
     const QelPtr<Datum> pTree = Equipment("StoryName = \"Bazooka Rocket\"; DeploymentLimit = 2; "
                                           "DeploymentSound = \"Fracas/Weapons/Launch\"; AutoSelectNextTurn = true;");
     ProbeGadget& gadget = Make();
@@ -179,7 +179,8 @@ TEST_F(BaseGadgetTest, LoadingAnItemTakesItsTweaksAndStoriesAndLoadingAgainStart
     EXPECT_TRUE(gadget.HasFlag(BaseGadget::kFlag_AutoSelectNextTurn));
     EXPECT_EQ(StoryWords(ld.m_StoryId), "Grub Team-0 Gadget Bazooka Rocket");
     EXPECT_EQ(StoryWords(ld.m_HolderStoryId), "Grub Team-0") << "the holder's story, linked";
-    EXPECT_EQ(CallLog().back(), "sound Fracas/Weapons/Launch");
+    ASSERT_NE(gadget.GetDeploymentSound(), nullptr);
+    EXPECT_STREQ(gadget.GetDeploymentSound()->GetSoundId(), "Fracas/Weapons/Launch");
 
     gadget.OnDeployment();
     gadget.SetChained(kGadget_Toss);
@@ -193,12 +194,12 @@ TEST_F(BaseGadgetTest, LoadingAnItemTakesItsTweaksAndStoriesAndLoadingAgainStart
     const QelPtr<Datum> pBare = Equipment("DeploymentLimit = 1;", "Bare", false);
     for (int32_t nEquip : {kEquip_Nothing, kEquip_Grenade}) {
         QelScript::ClearFailures();
-        CallLog().clear();
+        gadget.GetDeploymentSound()->SetSoundId("Fracas/Weapons/Launch");
         gadget.LoadTweaks(nEquip, pBare, 0, 0, AvatarHandle(), g_NullTrackable, StoryArchive::kNone);
         bool bRead = false;
         for (const std::string& text : Failures()) bRead |= text.find("DeploymentSound") != std::string::npos;
         EXPECT_EQ(bRead, nEquip != kEquip_Nothing) << nEquip;
-        EXPECT_EQ(CallLog().empty(), nEquip == kEquip_Nothing) << nEquip;
+        EXPECT_EQ(gadget.GetDeploymentSound()->HasCue(), nEquip == kEquip_Nothing) << nEquip << ": a missing sound clears the cue";
     }
 }
 
@@ -228,8 +229,8 @@ TEST_F(BaseGadgetTest, TheHolderIsFoundThroughItsHandleAndAnOwnersHandleGoesWith
 
 TEST_F(BaseGadgetTest, DeploymentsCountAgainstTheLimitAndClearTheUsesCounters)
 {
-    UseSound();
-    const QelPtr<Datum> pTree = Equipment("DeploymentLimit = 1; DeploymentSound = \"Fire\"; CanDeployWhileJumping = false; "
+    UseSound({{"Fracas/Weapons/Fire"}});
+    const QelPtr<Datum> pTree = Equipment("DeploymentLimit = 1; DeploymentSound = \"Fracas/Weapons/Fire\"; CanDeployWhileJumping = false; "
                                           "CanDeployWhileWalking = false; CanDeployWhileFallingFast = false;");
     ProbeGadget& gadget = Make();
     Equip(gadget, pTree);
@@ -247,13 +248,16 @@ TEST_F(BaseGadgetTest, DeploymentsCountAgainstTheLimitAndClearTheUsesCounters)
     const BaseGadgetLive& ld = gadget.GetLive();
     EXPECT_EQ(ld.m_PayloadsExpected + ld.m_PayloadsLaunched + ld.m_PayloadsFinished + ld.m_WatchedCount, 0u);
     EXPECT_EQ(gadget.GetInput().GetMask() & 4, 4) << "deploying gives input 2 back";
-    EXPECT_EQ(CallLog(), std::vector<std::string>{"sound play Fire at 65535"});
+    EXPECT_EQ(sound->Playing(), std::vector<std::string>{"Fracas/Weapons/Fire"});
+    EXPECT_TRUE(gadget.GetDeploymentSound()->IsPlaying());
+    EXPECT_EQ(gadget.GetDeploymentSound()->GetAttachTarget(), g_NullTrackable) << "a holder without an entity";
 
+    gadget.GetDeploymentSound()->Stop(BaseSound::kStop_Now);
     g_SimulationMode = 1;
-    CallLog().clear();
     gadget.OnDeployment();
     EXPECT_EQ(gadget.GetDeploymentCount(), 2u);
-    EXPECT_TRUE(CallLog().empty()) << "no sound while the AI simulates";
+    EXPECT_FALSE(gadget.GetDeploymentSound()->IsPlaying()) << "no sound while the AI simulates";
+    EXPECT_TRUE(sound->Playing().empty());
 }
 
 TEST_F(BaseGadgetTest, TheHoldersStateDecidesWhetherItMayDeploy)
@@ -293,7 +297,7 @@ TEST_F(BaseGadgetTest, TheHoldersStateDecidesWhetherItMayDeploy)
 
 TEST_F(BaseGadgetTest, CompletionEndsTheUseByTheItemsRule)
 {
-    UseSound();
+    UseSound({{"Fracas/Weapons/Fire"}});
     const struct
     {
         const char* mode;
@@ -302,21 +306,21 @@ TEST_F(BaseGadgetTest, CompletionEndsTheUseByTheItemsRule)
     for (uint8_t simulating : {0, 1}) {
         for (const auto& c : cases) {
             const QelPtr<Datum> pTree =
-                Equipment(std::string("DeploymentLimit = 1; DeploymentSound = \"Fire\"; StopDeploymentSound = true; "
+                Equipment(std::string("DeploymentLimit = 1; DeploymentSound = \"Fracas/Weapons/Fire\"; StopDeploymentSound = true; "
                                       "StopDeploymentSoundWithKeyOff = true; OnCompletion = \"") +
                           c.mode + "\";");
             ProbeGadget& gadget = Make();
             Equip(gadget, pTree);
             gadget.OnDeployment();
-            CallLog().clear();
             g_SimulationMode = simulating;
             gadget.Complete();
             g_SimulationMode = 0;
             EXPECT_FALSE(gadget.HasFlag(BaseGadget::kFlag_InUse)) << c.mode;
             EXPECT_EQ(gadget.HasFlag(BaseGadget::kFlag_Finished), c.bFinished) << c.mode;
-            const std::vector<std::string> expected =
-                simulating ? std::vector<std::string>{} : std::vector<std::string>{"sound stop Fire 2"};
-            EXPECT_EQ(CallLog(), expected) << c.mode << " " << int(simulating);
+            // Keyed off: the event has no sustain point, so it stops at once.
+            EXPECT_EQ(gadget.GetDeploymentSound()->IsPlaying(), simulating != 0) << c.mode << " " << int(simulating);
+            EXPECT_EQ(sound->Playing().empty(), simulating == 0) << c.mode << " " << int(simulating);
+            gadget.GetDeploymentSound()->Stop(BaseSound::kStop_Now);
         }
     }
     EXPECT_EQ(asserts.Count(), 0u);

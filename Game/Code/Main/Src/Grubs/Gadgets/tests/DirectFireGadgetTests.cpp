@@ -4,7 +4,7 @@
 #include "AngledGadgetTestSupport.h"
 
 #include "Grubs/tests/EffectsTestSupport.h"
-#include "Grubs/tests/SoundDoubles.h"
+#include "Grubs/tests/SoundTestSupport.h"
 #include "Grubs/tests/WaterTestSupport.h"
 
 #include "Grubs/Gadgets/AutomaticFireGadget.h"
@@ -29,30 +29,8 @@ namespace {
 
 using namespace GadgetTest;
 
-// One-shots with their parameters: "once <event>" and " <name>=<value>" for each.
-class ParameterSoundMan : public QelObject<IGameSoundMan, QEL::OnHeap>
-{
-public:
-    QEL_BEGIN_INTERFACE_MAP(ParameterSoundMan)
-        QEL_INTERFACE_ENTRY(IGameSoundMan)
-    QEL_END_INTERFACE_MAP()
-    QelClass* GetClass() override { return nullptr; }
-
-    void PlaySound(const char* pszEvent, const XVector3f& at, uint32_t uCount, const char* const* ppszNames,
-                   const float* pfValues) override
-    {
-        char szAt[64];
-        std::snprintf(szAt, sizeof szAt, " at %g %g", static_cast<double>(at.x), static_cast<double>(at.y));
-        std::string line = std::string("once ") + pszEvent + szAt;
-        for (uint32_t i = 0; i < uCount; ++i) line += std::string(" ") + ppszNames[i] + "=" + GrubsTest::FakeGameSound::FormatValue(pfValues[i]);
-        LogCall(line);
-    }
-    void PlaySpeech(const char*, const char*, int32_t) override {}
-    void PlayAtTurnPosition(const char*) override {}
-};
-
 // The world with sounds, the activity list and the explosion manager under a grammar that gives
-// both rounds their blasts (sounds "@UziHit" and "@ShotgunHit").
+// both rounds their blasts (sounds "Fracas/Weapons/UziHit" and "Fracas/Weapons/ShotgunHit").
 class DirectFireTest : public AngledGadgetTestBase
 {
 protected:
@@ -61,10 +39,17 @@ protected:
         AngledGadgetTestBase::SetUp();
         const char* pszBlast = "Exp-Range = 2; Exp-Timer = 500; Exp-Shake = 0; Exp-Event = 0; Exp-Style = 1; "
                                "Push-Range-Max = 0; Land-Gouge-Radius = 0;";
-        Build(std::string("Rule { When = \"Payload UziRound\"; ") + pszBlast + " Exp-Sound = \"@UziHit\"; }\n" +
-              "Rule { When = \"Payload ShotgunRound\"; " + pszBlast + " Exp-Sound = \"@ShotgunHit\"; }\n");
+        Build(std::string("Rule { When = \"Payload UziRound\"; ") + pszBlast + " Exp-Sound = \"@Fracas/Weapons/UziHit\"; }\n" +
+              "Rule { When = \"Payload ShotgunRound\"; " + pszBlast + " Exp-Sound = \"@Fracas/Weapons/ShotgunHit\"; }\n");
         StoryHelper::GetInstance().Set(&Archive(), &Reader());
-        Qelmo::Get()->RegisterInstance(IID_IGameSoundMan, sounds);
+        sounds = std::make_unique<GrubsTest::SoundTestScope>(std::vector<GrubsTest::SoundTestEvent>{
+            {"Fracas/Weapons/UziHit", 0, false, {"Size"}},
+            {"Fracas/Weapons/ShotgunHit", 0, false, {"Size"}},
+            {"Fracas/Weapons/UziFireStop"},
+            {"Fracas/Weapons/ShotgunFire"},
+            {"Fracas/Weapons/ShotgunReload"},
+            {"Fracas/Water/Splash", 0, false, {"Size", "Velocity"}},
+        });
         activities = new ActivityMan();
         activities->Start();
         explosions = new ExplosionMan();
@@ -80,7 +65,7 @@ protected:
         effects.reset();
         explosions = nullptr;
         activities = nullptr;
-        Qelmo::Get()->RevokeInstance(IID_IGameSoundMan, sounds);
+        sounds.reset();
         AngledGadgetTestBase::TearDown();
     }
 
@@ -100,17 +85,10 @@ protected:
         man->RebuildOverlapSpans();
     }
 
-    // The one-shots logged so far, then none.
-    static std::vector<std::string> TakeSounds()
-    {
-        std::vector<std::string> sounds;
-        for (const std::string& line : CallLog())
-            if (line.starts_with("once ")) sounds.push_back(line);
-        CallLog().clear();
-        return sounds;
-    }
+    // The one-shots played so far, then none.
+    std::vector<std::string> TakeSounds() { return sounds->TakeOneShots(); }
 
-    QelPtr<ParameterSoundMan> sounds = new ParameterSoundMan();
+    std::unique_ptr<GrubsTest::SoundTestScope> sounds;
     QelPtr<ActivityMan> activities;
     QelPtr<ExplosionMan> explosions;
     std::unique_ptr<GrubsTest::EffectsScope> effects;
@@ -209,7 +187,7 @@ TEST_F(DirectFireTest, ABurstShootsUntilItsCountAndExplodesWhereItHits)
     EXPECT_EQ(activities->GetActivityCount(), 1u) << "the burst is busy";
     EXPECT_EQ(effects->Made("UziShellsFireFX"), 1) << "the muzzle effect";
     EXPECT_NE(gadget.GetFireEffect(), -1);
-    CallLog().clear();
+    TakeSounds();
     for (int i = 0; i < 3; ++i) {
         const GadgetUpdateRecord record = Frame(gadget);
         EXPECT_EQ(record.m_bKnockable, 0);
@@ -217,7 +195,7 @@ TEST_F(DirectFireTest, ABurstShootsUntilItsCountAndExplodesWhereItHits)
     EXPECT_EQ(gadget.GetBulletsFired(), 3u) << "one shot a frame";
     EXPECT_EQ(explosions->GetNumExplosions(), 3u);
     EXPECT_EQ(explosions->GetRecord(0).m_ActivityId, -1) << "a shot's blast keeps no activity";
-    EXPECT_EQ(TakeSounds(), std::vector<std::string>(3, "once UziHit at 49 21 Size=1"));
+    EXPECT_EQ(TakeSounds(), std::vector<std::string>(3, "once Fracas/Weapons/UziHit at 49 21 Size=1"));
     EXPECT_EQ(effects->Made("LandDebrisUziFX"), 3) << "an impact effect a hit";
     Frame(gadget);
     EXPECT_EQ(TakeSounds(), std::vector<std::string>{"once Fracas/Weapons/UziFireStop at 40 20"});
@@ -232,7 +210,7 @@ TEST_F(DirectFireTest, AnEmptyBurstStillCountsItsDeployment)
     auto& gadget = MakeAngled<AutomaticFireGadget>(Item(kEquip_Uzi, "NumBulletsPerShot = 0;"), kEquip_Uzi);
     PressFire(gadget);
     Frame(gadget);
-    CallLog().clear();
+    TakeSounds();
     Frame(gadget);
     EXPECT_EQ(TakeSounds(), std::vector<std::string>{"once Fracas/Weapons/UziFireStop at 40 20"});
     EXPECT_EQ(gadget.GetDeploymentCount(), 1u);
@@ -250,7 +228,7 @@ TEST_F(DirectFireTest, AShotIntoTheWaterSplashesByItsKind)
         AimAt(0);
         PressFire(gadget);
         Frame(gadget);
-        CallLog().clear();
+        TakeSounds();
         Frame(gadget);
         EXPECT_EQ(TakeSounds(), std::vector<std::string>{"once Fracas/Water/Splash at 43 18 Size=0.99 Velocity=1"});
         EXPECT_EQ(effects->Made("BulletHitsFX"), 1) << "a bullet's splash (class 3)";
@@ -260,7 +238,7 @@ TEST_F(DirectFireTest, AShotIntoTheWaterSplashesByItsKind)
         AimAt(0);
         PressFire(gadget);
         Frame(gadget);
-        CallLog().clear();
+        TakeSounds();
         Frame(gadget);
         EXPECT_EQ(TakeSounds()[0], "once Fracas/Water/Splash at 43 18 Size=0.99 Velocity=1");
         EXPECT_EQ(effects->Made("SplashFXSmall"), 1) << "a small splash (class 0)";
@@ -314,7 +292,7 @@ TEST_F(DirectFireTest, TheShotgunReloadsBetweenShotsOfItsLimit)
         Frame(gadget);
         replayMarks.push_back(turn->GetStartFlag());
         ASSERT_EQ(gadget.GetState(), AngledGadget::kLaunching) << nShot;
-        CallLog().clear();
+        TakeSounds();
         Frame(gadget);
         shots.push_back(TakeSounds());
         EXPECT_EQ(gadget.GetDeploymentCount(), static_cast<uint32_t>(nShot + 1)) << "the shot counts";
@@ -328,9 +306,9 @@ TEST_F(DirectFireTest, TheShotgunReloadsBetweenShotsOfItsLimit)
         AimAt(90);
         for (int i = 0; i < 30 && gadget.GetState() == AngledGadget::kReloading; ++i) Frame(gadget);
     }
-    EXPECT_EQ(shots[0], (std::vector<std::string>{"once ShotgunHit at 49 21 Size=1", "once Fracas/Weapons/ShotgunFire at 40 20",
+    EXPECT_EQ(shots[0], (std::vector<std::string>{"once Fracas/Weapons/ShotgunHit at 49 21 Size=1", "once Fracas/Weapons/ShotgunFire at 40 20",
                                                   "once Fracas/Weapons/ShotgunReload at 40 20"}));
-    EXPECT_EQ(shots[1], (std::vector<std::string>{"once ShotgunHit at 49 21 Size=1", "once Fracas/Weapons/ShotgunFire at 40 20"}))
+    EXPECT_EQ(shots[1], (std::vector<std::string>{"once Fracas/Weapons/ShotgunHit at 49 21 Size=1", "once Fracas/Weapons/ShotgunFire at 40 20"}))
         << "no reload after the last";
     EXPECT_EQ(replayMarks, (std::vector<uint8_t>{1, 0})) << "the replay shows the first shot";
     EXPECT_NE(explosions->GetRecord(0).m_ActivityId, -1) << "the blast keeps its activity";

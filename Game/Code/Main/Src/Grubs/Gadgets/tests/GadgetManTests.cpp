@@ -6,6 +6,7 @@
 #include "Grubs/Gadgets/AimAngleHelper.h"
 #include "Grubs/Gadgets/FuseTimeHelper.h"
 #include "Grubs/Gadgets/GadgetMan.h"
+#include "Grubs/AI/AISimulationManager.h"
 #include "Grubs/Gadgets/GrubSelectHelper.h"
 #include "Grubs/Gadgets/TargetHelper.h"
 #include "Grubs/Game/TaskMan.h"
@@ -40,12 +41,6 @@ QelClass* const s_apManagedClasses[] = {&NullGadget::c_class,       &TargetHelpe
                                         &AimAngleHelper::c_class,   &GrubSelectHelper::c_class, &RopeProbeGadget::c_class,
                                         &GirderProbeGadget::c_class, &JetpackProbeGadget::c_class};
 
-std::vector<TaskObject*> g_SimulationObjects;
-void CollectSimulationObject(TaskObject* pObject)
-{
-    g_SimulationObjects.push_back(pObject);
-}
-
 // The first equipment of a gadget kind.
 int32_t EquipOfKind(int32_t nKind)
 {
@@ -76,7 +71,6 @@ protected:
         taskMan = new TaskMan();
         taskManager = new TaskManager();
         taskMan->SetRoot(new TaskObject());
-        g_SimulationObjects.clear();
         asserts.Clear();
         man = new GadgetMan();
         man->Start();
@@ -279,7 +273,7 @@ TEST_F(GadgetManTest, LoadingAnItemLoadsTheHelpersAndTheAISeesThem)
     EXPECT_FLOAT_EQ(settings->GetAimAngle(), 0.1f);
     EXPECT_EQ(settings->GetFuseSetting(), 2u);
 
-    GetGameHooks().pfnAddSimulationObject = &CollectSimulationObject;
+    AISimulationManager simulation;
     Property::SetMode(Property::kMode_Simulation);
     man->RegisterHelperLiveData();
     man->RegisterEquipLiveData(EquipOfKind(kGadget_Girder));
@@ -287,8 +281,10 @@ TEST_F(GadgetManTest, LoadingAnItemLoadsTheHelpersAndTheAISeesThem)
     man->RegisterEquipLiveData(kEquip_Max);
     EXPECT_EQ(asserts.Count(), 1u);
     Property::SetMode(Property::kMode_Outside);
-    EXPECT_EQ(g_SimulationObjects, (std::vector<TaskObject*>{man->GetTargetHelper(), man->GetFuseTimeHelper(),
-                                                             man->GetAimAngleHelper(), man->GetGadget(kGadget_Girder)}));
+    std::vector<TaskObject*> snapshotted;
+    for (uint32_t i = 0; i < simulation.GetNumEntries(); ++i) snapshotted.push_back(simulation.GetEntry(i).pObject);
+    EXPECT_EQ(snapshotted, (std::vector<TaskObject*>{man->GetTargetHelper(), man->GetFuseTimeHelper(),
+                                                     man->GetAimAngleHelper(), man->GetGadget(kGadget_Girder)}));
 }
 
 TEST_F(GadgetManTest, HelperResetsDropTheHelpersInput)

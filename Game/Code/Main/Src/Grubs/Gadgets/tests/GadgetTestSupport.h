@@ -1,13 +1,13 @@
 #pragma once
 // The gadget tests' world: a small physics world (entity storage and avatars), the round's story
-// objects in the story context, empty tweak and watcher caches, an empty hook table, a double of
-// the sound entity that writes to the shared call log and, when asked for, a real HUD manager.
+// objects in the story context, empty tweak and watcher caches, an empty hook table, the game's
+// sound over the null output when a test asks for it and, when asked for, a real HUD manager.
 // Gadgets are made as the manager makes them (started) and kept until the test ends.
 
 #include "Grubs/tests/CallLog.h"
 #include "Grubs/tests/HudTestSupport.h"
 #include "Grubs/tests/PhysicsTestSupport.h"
-#include "Grubs/tests/SoundDoubles.h"
+#include "Grubs/tests/SoundTestSupport.h"
 
 #include "Grubs/Gadgets/BaseGadget.h"
 #include "Grubs/Gadgets/NullGadget.h"
@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,7 +34,6 @@
 namespace GadgetTest {
 
 using GrubsTest::CallLog;
-using GrubsTest::FakeGameSound;
 using QelScript::Datum;
 using GrubsTest::LogCall;
 
@@ -91,7 +91,7 @@ protected:
     void TearDown() override
     {
         gadgets.clear();
-        if (m_bSound) Qelmo::Get()->UnregisterClass(&FakeGameSound::c_class);
+        sound.reset();
         m_hud.reset();
         g_SimulationMode = 0;
         GetGameHooks() = GameHooks();
@@ -101,16 +101,16 @@ protected:
         StoryTestOn<PhysicsTest::PhysicsManTest>::TearDown();
     }
 
-    // Sounds and the HUD for the gadgets made from here on.
-    void UseSound()
+    // The game's sound with these events, for the gadgets made from here on.
+    void UseSound(const std::vector<GrubsTest::SoundTestEvent>& events)
     {
-        Qelmo::Get()->RegisterClass(&FakeGameSound::c_class);
-        m_bSound = true;
+        sound = std::make_unique<GrubsTest::SoundTestScope>(events);
     }
-    // A HUD manager (with recording elements) for the gadgets to switch.
-    HudMan& UseHud()
+    // A HUD manager for the gadgets to switch: recording elements but in the rows of the real
+    // mask, which keep the game's elements.
+    HudMan& UseHud(uint32_t uRealElements = 0)
     {
-        m_hud.emplace();
+        m_hud.emplace(uRealElements);
         return **m_hud;
     }
 
@@ -170,10 +170,11 @@ protected:
         return words;
     }
 
+    // Before the gadgets, so that it outlives the sounds they hold.
+    std::unique_ptr<GrubsTest::SoundTestScope> sound;
     std::vector<QelPtr<BaseGadget>> gadgets;
 
 private:
-    bool m_bSound = false;
     std::optional<GrubsTest::HudScope> m_hud;
 };
 

@@ -1,8 +1,11 @@
 #include "HelperTestSupport.h"
 
+#include "Grubs/tests/SoundTestSupport.h"
+
 #include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Gadgets/GrubSelectHelper.h"
 #include "Grubs/Game/TaskMan.h"
+#include "Grubs/Hud/HudGrubSelect.h"
 #include "Grubs/World/ActivityMan.h"
 
 #include "app/TaskManager.h"
@@ -12,7 +15,7 @@ namespace {
 using namespace GadgetTest;
 
 // Team 0's three creatures (ids 0 to 2), all selectable, the game clock at 1000 ms, an activity
-// list and the sound manager's double.
+// list and the game's sound with the highlight event.
 class GrubSelectHelperTest : public HelperTestBase
 {
 protected:
@@ -27,16 +30,15 @@ protected:
         teams->Start();
         for (int32_t i = 0; i < 3; ++i) teams->SetGrubHasTurn(0, i, true);
         activities = new ActivityMan();
-        sounds = new GrubsTest::FakeGameSoundMan();
-        Qelmo::Get()->RegisterInstance(IID_IGameSoundMan, sounds);
+        sounds = std::make_unique<GrubsTest::SoundTestScope>(
+            std::vector<GrubsTest::SoundTestEvent>{{"Fracas/Frontend/FE_HighlightShift"}});
         asserts.Clear();
     }
 
     void TearDown() override
     {
-        Qelmo::Get()->RevokeInstance(IID_IGameSoundMan, sounds);
         helpers.clear();
-        sounds = nullptr;
+        sounds.reset();
         activities = nullptr;
         teams = nullptr;
         taskManager = nullptr;
@@ -56,7 +58,7 @@ protected:
     QelPtr<TaskManager> taskManager;
     QelPtr<TeamLogic> teams;
     QelPtr<ActivityMan> activities;
-    QelPtr<GrubsTest::FakeGameSoundMan> sounds;
+    std::unique_ptr<GrubsTest::SoundTestScope> sounds;
 };
 
 TEST_F(GrubSelectHelperTest, StatesFollowPressesConfirmationsAndReleases)
@@ -98,26 +100,31 @@ TEST_F(GrubSelectHelperTest, NextSkipsCreaturesThatCannotBeChosenAndBarredOnesAr
     // Creature 1 is knocked out (barred), creature 2 has no turn.
     teams->SetGrubKnockedOut(0, 1, true);
     teams->SetGrubHasTurn(0, 2, false);
+    const auto* pArrow = dynamic_cast<const HudGrubSelect*>(UseHud(1u << kHudComponent_GrubSelect).GetElement(kHudComponent_GrubSelect));
+    ASSERT_NE(pArrow, nullptr);
     GrubSelectHelper& select = Begin(GrubSelectHelper::kFlag_ShowAtOnce, 1);
-    EXPECT_EQ(CallLog(), std::vector<std::string>{"once Fracas/Frontend/FE_HighlightShift"});
+    EXPECT_EQ(sounds->TakeOneShots(), std::vector<std::string>{"once Fracas/Frontend/FE_HighlightShift at 0 0"});
+    EXPECT_EQ(pArrow->GetSelectedGrub(), 1) << "the arrow stands over the barred candidate";
+    EXPECT_FALSE(pArrow->IsActive());
     Send(select, "Fire", 13, 1.0f);
     select.Update();
     EXPECT_EQ(select.GetState(), GrubSelectHelper::kState_Choosing) << "a barred candidate is not confirmed";
     Send(select, "Fire", -1);
 
-    CallLog().clear();
+    sounds->TakeOneShots();
     Send(select, "FuseNext", 13, 1.0f);
     select.Update();
     EXPECT_EQ(select.GetCreatureIndex(), 0) << "away from the barred one, past the one without a turn";
-    EXPECT_EQ(CallLog().size(), 1u);
+    EXPECT_EQ(sounds->TakeOneShots().size(), 1u);
+    EXPECT_EQ(pArrow->GetSelectedGrub(), 0);
+    EXPECT_TRUE(pArrow->IsActive());
     Send(select, "FuseNext", -1);
 
     // The only selectable creature: "FuseNext" keeps it and plays nothing.
-    CallLog().clear();
     Send(select, "FuseNext", 13, 1.0f);
     select.Update();
     EXPECT_EQ(select.GetCreatureIndex(), 0);
-    EXPECT_TRUE(CallLog().empty());
+    EXPECT_TRUE(sounds->TakeOneShots().empty());
     Send(select, "FuseNext", -1);
 
     EXPECT_EQ(select.CountStepsTo(1), 0u) << "a creature that cannot be chosen";

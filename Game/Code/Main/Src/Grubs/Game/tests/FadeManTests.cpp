@@ -3,9 +3,9 @@
 
 #include "Grubs/tests/CustomResourceTestSupport.h"
 #include "Grubs/tests/GameScriptTestSupport.h"
+#include "Grubs/tests/SoundTestSupport.h"
 
 #include "Grubs/Game/FadeMan.h"
-#include "Grubs/Game/GameHooks.h"
 #include "Grubs/Game/GameScriptRegistration.h"
 
 #include "QelScript/QelScript.h"
@@ -39,15 +39,8 @@ uint32_t FadeTestClock()
     return g_uFadeNow;
 }
 
-struct VolumeCall
-{
-    float fMusic, fEffects, fNarration, fOverall;
-};
-std::vector<VolumeCall> g_VolumeCalls;
-void RecordVolumes(float fMusic, float fEffects, float fNarration, float fOverall)
-{
-    g_VolumeCalls.push_back({fMusic, fEffects, fNarration, fOverall});
-}
+// A volume no fade sets: a category still at it was left alone.
+constexpr float kUntouchedVolume = 0.123f;
 
 constexpr XColor4f kBlack = {0.0f, 0.0f, 0.0f, 1.0f};
 constexpr XColor4f kClear = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -60,15 +53,18 @@ void ExpectColour(const XColor4f& actual, const XColor4f& expected, const std::s
     EXPECT_FLOAT_EQ(actual.a, expected.a) << where;
 }
 
-// The manager on the test clock, with the sound's volume setter recorded.
+// The manager on the test clock, over the game's sound with every category at a volume no fade
+// sets.
 class FadeManTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        GetGameHooks() = GameHooks();
-        GetGameHooks().pfnSetSoundVolumes = &RecordVolumes;
-        g_VolumeCalls.clear();
+        SoundTestScope::Options options;
+        options.bSoundMan = false;
+        options.bRegisterSoundClass = false;
+        sound = std::make_unique<SoundTestScope>(std::vector<SoundTestEvent>{}, options);
+        MarkVolumes();
         g_uFadeNow = 10000;
         m_pfnOldClock = FadeMan::SetClock(&FadeTestClock);
         fade = new FadeMan();
@@ -78,7 +74,7 @@ protected:
     {
         fade = nullptr;
         FadeMan::SetClock(m_pfnOldClock);
-        GetGameHooks() = GameHooks();
+        sound.reset();
     }
 
     void UpdateAt(uint32_t uNow)
@@ -87,8 +83,14 @@ protected:
         fade->GraphicalUpdate(0);
     }
 
-    float LastVolume() const { return g_VolumeCalls.empty() ? -2.0f : g_VolumeCalls.back().fOverall; }
+    void MarkVolumes()
+    {
+        for (uint32_t u = 0; u < kAudioCategoryCount; ++u) sound->Audio().SetCategoryVolume(u, kUntouchedVolume);
+    }
+    float Volume(uint32_t uCategory = kAudioCategory_Master) const { return sound->Audio().GetCategoryVolume(uCategory); }
+    bool IsVolumeUntouched() const { return Volume() == kUntouchedVolume; }
 
+    std::unique_ptr<SoundTestScope> sound;
     QelPtr<FadeMan> fade;
 
 private:
@@ -123,7 +125,7 @@ TEST_F(FadeManTest, AColourFadeFollowsTheClockToItsEnd)
     }
     UpdateAt(20000);
     ExpectColour(fade->GetCurrentColour(), {1.0f, 0.5f, 0.0f, 0.0f}, "a finished fade stays where it ended");
-    EXPECT_TRUE(g_VolumeCalls.empty()) << "a colour fade leaves the volume alone";
+    EXPECT_TRUE(IsVolumeUntouched()) << "a colour fade leaves the volume alone";
 }
 
 TEST_F(FadeManTest, AFadeOfNoLengthEndsOnTheFirstUpdateAtItsEndValues)
@@ -133,9 +135,8 @@ TEST_F(FadeManTest, AFadeOfNoLengthEndsOnTheFirstUpdateAtItsEndValues)
     EXPECT_TRUE(fade->IsFadeFinished());
     EXPECT_FLOAT_EQ(fade->GetProgress(), 1.0f);
     ExpectColour(fade->GetCurrentColour(), {0.2f, 0.4f, 0.6f, 0.8f}, "no NaN from 0/0");
-    ASSERT_FALSE(g_VolumeCalls.empty());
-    for (const VolumeCall& call : g_VolumeCalls) EXPECT_FALSE(std::isnan(call.fOverall));
-    EXPECT_FLOAT_EQ(LastVolume(), 0.25f);
+    EXPECT_FALSE(std::isnan(Volume()));
+    EXPECT_FLOAT_EQ(Volume(), 0.25f);
 }
 
 TEST_F(FadeManTest, TheVolumeMovesByTheProgressItselfAndStopsAtItsEnd)
@@ -158,14 +159,12 @@ TEST_F(FadeManTest, TheVolumeMovesByTheProgressItselfAndStopsAtItsEnd)
     for (const auto& c : cases) {
         g_uFadeNow = 10000;
         fade->StartVolumeFade(c.fStart, c.fEnd, 1000);
-        g_VolumeCalls.clear();
+        MarkVolumes();
         UpdateAt(10000 + c.uElapsed);
-        ASSERT_FALSE(g_VolumeCalls.empty());
-        const VolumeCall& call = g_VolumeCalls.front();
-        EXPECT_FLOAT_EQ(call.fOverall, c.fVolume) << c.fStart << " -> " << c.fEnd << " after " << c.uElapsed;
-        EXPECT_EQ(call.fMusic, -1.0f);
-        EXPECT_EQ(call.fEffects, -1.0f);
-        EXPECT_EQ(call.fNarration, -1.0f);
+        EXPECT_FLOAT_EQ(Volume(), c.fVolume) << c.fStart << " -> " << c.fEnd << " after " << c.uElapsed;
+        // Only "master": music, effects and narration are left as they are.
+        for (uint32_t u : {kAudioCategory_Music, kAudioCategory_SFX, kAudioCategory_Speech})
+            EXPECT_EQ(Volume(u), kUntouchedVolume) << u;
     }
 }
 
@@ -177,7 +176,7 @@ TEST_F(FadeManTest, VolumesOutsideTheRangeAreReportedAndUsed)
     EXPECT_EQ(asserts.Entries()[0].condition,
               "(rStartVol >= 0.0f) && (rStartVol <= 1.0f) && (rVolEnd >= 0.0f) && (rVolEnd <= 1.0f)");
     UpdateAt(10000);
-    EXPECT_FLOAT_EQ(LastVolume(), 1.5f);
+    EXPECT_FLOAT_EQ(Volume(), 1.0f) << "handed on as it is, and held to 1 by the audio manager";
 }
 
 TEST_F(FadeManTest, ACombinedFadeRunsBothFromTheVolumeFadesStart)
@@ -199,15 +198,15 @@ TEST_F(FadeManTest, ANewFadeOrAStopFinishesTheRunningOneAtItsEnd)
 {
     fade->StartVolumeFade(0.2f, 0.8f, 1000);
     UpdateAt(10250);
-    EXPECT_FLOAT_EQ(LastVolume(), 0.45f);
+    EXPECT_FLOAT_EQ(Volume(), 0.45f);
     fade->StartColourFade(kBlack, kClear, 1000, "PostProcess:Fade");
-    EXPECT_FLOAT_EQ(LastVolume(), 0.8f) << "the volume fade ends first";
+    EXPECT_FLOAT_EQ(Volume(), 0.8f) << "the volume fade ends first";
     EXPECT_EQ(fade->GetFlags(), FadeMan::kFlag_Colour);
 
-    g_VolumeCalls.clear();
+    MarkVolumes();
     fade->StopFade();
     EXPECT_TRUE(fade->IsFadeFinished());
-    EXPECT_TRUE(g_VolumeCalls.empty()) << "only a running volume fade sets the volume";
+    EXPECT_TRUE(IsVolumeUntouched()) << "only a running volume fade sets the volume";
 }
 
 TEST_F(FadeManTest, CopyingTheStateFreezesTheFadesWhereTheyStand)
@@ -218,12 +217,12 @@ TEST_F(FadeManTest, CopyingTheStateFreezesTheFadesWhereTheyStand)
     EXPECT_FLOAT_EQ(held.a, 0.6f);
     fade->CopyFadeState();
     EXPECT_TRUE(fade->IsFadeFinished());
-    g_VolumeCalls.clear();
+    MarkVolumes();
     UpdateAt(12000);
     ExpectColour(fade->GetCurrentColour(), held, "frozen");
     // A later stop has nothing to finish, so nothing jumps to the old end values.
     fade->StopFade();
-    EXPECT_TRUE(g_VolumeCalls.empty());
+    EXPECT_TRUE(IsVolumeUntouched());
     ExpectColour(fade->GetCurrentColour(), held, "after a stop");
 }
 
@@ -249,7 +248,6 @@ protected:
     void SetUp() override
     {
         CustomResourceTest::SetUp();
-        GetGameHooks() = GameHooks();
         g_uFadeNow = 10000;
         m_pfnOldClock = FadeMan::SetClock(&FadeTestClock);
         LoadCustomBundle("Startup", {{"Fade", "CreateRootNode", "CreateFadeGeometry", XCustomDescriptor::kCustomFlagsOwnCopy}});
@@ -457,7 +455,7 @@ TEST_F(FadeScriptTest, TheNativesReadTheirNamedArgumentsAndStartTheirFades)
     ASSERT_EQ(Call(&FadeMan::ScriptStartVolumeFadeHookThunk, volume), S_OK);
     EXPECT_EQ(fade->GetFlags(), FadeMan::kFlag_Volume);
     UpdateAt(10350);
-    EXPECT_FLOAT_EQ(LastVolume(), 0.75f);
+    EXPECT_FLOAT_EQ(Volume(), 0.75f);
 
     std::vector<Value> both = Floats({0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f});
     both.push_back(Value::FromUint(0));
@@ -465,7 +463,7 @@ TEST_F(FadeScriptTest, TheNativesReadTheirNamedArgumentsAndStartTheirFades)
     EXPECT_EQ(fade->GetFlags(), FadeMan::kFlag_Colour | FadeMan::kFlag_Volume);
     UpdateAt(10350);
     EXPECT_FLOAT_EQ(fade->GetCurrentColour().a, 1.0f);
-    EXPECT_FLOAT_EQ(LastVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(Volume(), 1.0f);
     EXPECT_TRUE(ScriptFailures().empty());
 }
 

@@ -218,16 +218,16 @@ public:
     }
     HRESULT Shutdown() override { return S_OK; }
     HRESULT Update(uint32_t) override { return S_OK; }
-    HRESULT Count(IXUnknown*, const char*, const char*) override { return S_OK; }
-    HRESULT Value(IXUnknown*, const char*, const char*, int32_t, uint32_t) override { return S_OK; }
-    HRESULT WeaponValue(IXUnknown*, const char*, const char*, const char*, int32_t, uint32_t) override { return S_OK; }
-    HRESULT MissionValue(IXUnknown*, const char*, const char*, const char*, int32_t, uint32_t) override { return S_OK; }
+    HRESULT Count(uint64_t, const char*, const char*) override { return S_OK; }
+    HRESULT Value(uint64_t, const char*, const char*, int32_t, uint32_t) override { return S_OK; }
+    HRESULT WeaponValue(uint64_t, const char*, const char*, const char*, int32_t, uint32_t) override { return S_OK; }
+    HRESULT MissionValue(uint64_t, const char*, const char*, const char*, int32_t, uint32_t) override { return S_OK; }
     HRESULT GroupText(const char*, const char*, uint32_t) override { return S_OK; }
     HRESULT GameStarted() override { return S_OK; }
     HRESULT MatchEnded() override { return S_OK; }
     HRESULT Send() override { return S_OK; }
     bool IsBusy() override { return false; }
-    HRESULT Metric(IXUnknown*, const char*, const char*, uint32_t, uint32_t) override { return S_OK; }
+    HRESULT Metric(uint64_t, const char*, const char*, uint32_t, uint32_t) override { return S_OK; }
 };
 QEL_IMPLEMENT_CLASS(GameAppAnalyticsRecorder, GameAppAnalyticsRecorder, &CLSID_XCorvidAnalyticsManager);
 

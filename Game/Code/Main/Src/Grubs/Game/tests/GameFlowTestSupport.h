@@ -22,7 +22,7 @@
 #include "Grubs/Gui/GuiInit.h"
 #include "Grubs/Gui/GuiMeshItemImpl.h"
 #include "Grubs/Gui/GuiVideoItemImpl.h"
-#include "Grubs/Online/IPlatformGamer.h"
+#include "Grubs/Online/PlatformGamer.h"
 
 #include "XBase/QEL.h"
 #include "XBase/QelObject.h"
@@ -60,44 +60,11 @@ public:
     QEL_END_INTERFACE_MAP()
     QelClass* GetClass() override { return nullptr; }
 
-    void BindNavigationActions() override { LogCall("fe BindNavigationActions"); }
     void SetCamera() override { LogCall("fe SetCamera"); }
     void CreateNewsTicker(TaskObject*) override { LogCall("fe CreateNewsTicker"); }
-    void SetPlayingPresence(IPlatformGamer* pGamer) override
+    void SetPlayingPresence(const QelPlatform::Gamer& pGamer) override
     {
-        LogCall("fe Presence " + std::to_string(pGamer ? pGamer->GetGamerCode() : 0));
-    }
-};
-
-// The sound resource manager's hooks, logged "music create <track> <group> <event>", "music
-// start <track>", "music stop <track>", "volumes <music> <effects> <narration> <overall>".
-struct SoundRecorder
-{
-    static inline bool bTrackOneStopped = false;
-    static inline float fEffectsVolume = 0.8f;
-
-    static void Install(GameHooks& hooks)
-    {
-        hooks.pfnCreateMusicTrack = [](uint32_t uTrack, const char* pszGroup, const char* pszEvent) {
-            LogCall("music create " + std::to_string(uTrack) + " " + pszGroup + " " + pszEvent);
-        };
-        hooks.pfnStartMusicTrack = [](uint32_t uTrack) { LogCall("music start " + std::to_string(uTrack)); };
-        hooks.pfnStopMusicTrack = [](uint32_t uTrack) { LogCall("music stop " + std::to_string(uTrack)); };
-        hooks.pfnIsMusicTrackStopped = [](uint32_t uTrack) { return uTrack == 1 && bTrackOneStopped; };
-        hooks.pfnGetEffectsVolume = [](float* pfVolume) {
-            *pfVolume = fEffectsVolume;
-            return true;
-        };
-        hooks.pfnSetSoundVolumes = [](float fMusic, float fEffects, float fNarration, float fOverall) {
-            LogCall("volumes " + Number(fMusic) + " " + Number(fEffects) + " " + Number(fNarration) + " " + Number(fOverall));
-        };
-    }
-
-    static std::string Number(float fValue)
-    {
-        char szText[32];
-        std::snprintf(szText, sizeof szText, "%g", static_cast<double>(fValue));
-        return szText;
+        LogCall("fe Presence " + std::to_string(pGamer ? pGamer.GetGamerCode() : 0));
     }
 };
 

@@ -6,6 +6,7 @@
 
 #include "Grubs/tests/AnalyticsDoubles.h"
 #include "Grubs/tests/MatchSetupDoubles.h"
+#include "Grubs/tests/SoundTestSupport.h"
 #include "Grubs/tests/UsersTestSupport.h"
 
 #include "Grubs/Flow/BaseFlowEnder.h"
@@ -35,19 +36,14 @@
 #include <map>
 #include <memory>
 
-// The flow's children of the front end and the match, made by their class names; each logs its
-// kill.
+// The flow's children of the front end and the match that are not in the program yet, made by
+// their class names; each logs its kill. The sound manager is the game's own.
 namespace GameFlowTestClasses {
 
 class LandscapeLights : public BaseManager
 {
     QEL_DECLARE_TASK_CLASS(XEntityClass)
     void OnKill() override { GrubsTest::LogCall("killed LandscapeLights"); }
-};
-class SoundMan : public BaseManager
-{
-    QEL_DECLARE_TASK_CLASS(XEntityClass)
-    void OnKill() override { GrubsTest::LogCall("killed SoundMan"); }
 };
 class LandscapeEditor : public BaseManager
 {
@@ -56,10 +52,8 @@ class LandscapeEditor : public BaseManager
 };
 
 inline constexpr GUID CLSID_TestLights = QelMakeGuid("{F5C47269-7592-4A70-AEAA-51A11062EB0B}");
-inline constexpr GUID CLSID_TestSound = QelMakeGuid("{28987692-264B-472E-8BE3-C4E500E25D87}");
 inline constexpr GUID CLSID_TestEditor = QelMakeGuid("{B756E25C-BD8F-476E-83C3-4F9A86E99B11}");
 GRUBS_IMPLEMENT_TASK_CLASS(LandscapeLights, BaseManager, XEntityClass, &CLSID_TestLights);
-GRUBS_IMPLEMENT_TASK_CLASS(SoundMan, BaseManager, XEntityClass, &CLSID_TestSound);
 GRUBS_IMPLEMENT_TASK_CLASS(LandscapeEditor, BaseManager, XEntityClass, &CLSID_TestEditor);
 
 }  // namespace GameFlowTestClasses
@@ -166,7 +160,6 @@ protected:
         FakeAnalytics::bBusy = false;
         FlowTestMovies::bPlaying = true;
         FlowTestMovies::bSkippable = true;
-        SoundRecorder::bTrackOneStopped = false;
         tasks = new TaskManager();
         tasks->Initialise();
         taskMan = new TaskMan();
@@ -212,7 +205,7 @@ protected:
     void ProvideChildClasses()
     {
         ProvideClass(&GameFlowTestClasses::LandscapeLights::c_class);
-        ProvideClass(&GameFlowTestClasses::SoundMan::c_class);
+        ProvideClass(&SoundMan::c_class);
         ProvideClass(&GameFlowTestClasses::LandscapeEditor::c_class);
     }
 
@@ -461,7 +454,10 @@ TEST_F(GameFlowTest, TheFrontEndStartsItsChildrenAndMusicAndOnlyTheFirstEntryWai
 {
     ProvideChildClasses();
     auto* platform = Provide(CLSID_GamePlatform, new GrubsTest::FakeGamePlatform);
-    SoundRecorder::Install(GetGameHooks());
+    GrubsTest::SoundTestScope::Options options;
+    options.bSoundMan = false;
+    options.bRegisterSoundClass = false;
+    GrubsTest::SoundTestScope sound({{"Fracas/Music/Frontend", 0, true}}, options);
     platform->portalRunning = false;
     // A screen the boot hid under the GUI's root grid.
     Gui::Init(Gui::CoreSettings{{512.0f, 288.0f}, {1024.0f, 576.0f}});
@@ -479,8 +475,12 @@ TEST_F(GameFlowTest, TheFrontEndStartsItsChildrenAndMusicAndOnlyTheFirstEntryWai
               "Salvo: the front end is running; close the window or press Ctrl+C to quit.\n");
     EXPECT_TRUE(screen.IsShown()) << "the front end's start shows the screens again";
     EXPECT_EQ(Logged("load"), (std::vector<std::string>{"load bundles:/GuiBackMain.bdl"}));
-    EXPECT_EQ(Logged("music"), (std::vector<std::string>{"music create 0 Fracas/Music Fracas/Music/Frontend",
-                                                         "music start 0", "music stop 1"}));
+    const SoundResourceMan::MusicTrack& music = sound.Resources().GetTrack(0);
+    EXPECT_STREQ(music.group.CStr(), "Fracas/Music");
+    EXPECT_STREQ(music.event.CStr(), "Fracas/Music/Frontend");
+    EXPECT_EQ(sound.Playing(), std::vector<std::string>{"Fracas/Music/Frontend"}) << "track 0 plays";
+    EXPECT_TRUE(sound.Resources().IsTrackStopped(1));
+    EXPECT_NE(SoundMan::GetInstance(), nullptr);
     uint32_t uChildren = 0;
     for (TaskObject* pChild = flow->GetFirstChild(); pChild; pChild = pChild->GetNextSibling()) ++uChildren;
     EXPECT_EQ(uChildren, 3u);
@@ -496,7 +496,8 @@ TEST_F(GameFlowTest, TheFrontEndStartsItsChildrenAndMusicAndOnlyTheFirstEntryWai
     // the portal gone.
     GameState::Get()->Set(GameState::kGameState_InMatch);
     RunTo(&GameFlow::StepDispatch);
-    EXPECT_EQ(Logged("killed").size(), 3u) << "leaving kills the front end's children";
+    EXPECT_EQ(Logged("killed").size(), 2u) << "leaving kills the front end's children";
+    EXPECT_EQ(SoundMan::GetInstance(), nullptr) << "the sound manager among them";
     EXPECT_FALSE(screen.IsShown());
     GameState::Get()->Set(GameState::kGameState_FrontEnd);
     platform->portalRunning = false;
@@ -523,7 +524,10 @@ TEST_F(GameFlowTest, WithoutAPlatformOrScreensNothingWaitsAndTheEmptyFrontEndIsS
 {
     GameState::Get()->AddObserver([](void*) {}, nullptr);
     GameState::SetFiringRangeCallback(nullptr);
-    SoundRecorder::Install(GetGameHooks());
+    GrubsTest::SoundTestScope::Options options;
+    options.bSoundMan = false;
+    options.bRegisterSoundClass = false;
+    GrubsTest::SoundTestScope sound({{"Fracas/Music/Frontend", 0, true}}, options);
     ::testing::internal::CaptureStdout();
     flow->SetStep(&GameFlow::StepFrontEndStart);
     RunTo(&GameFlow::StepFrontEndIdle);
@@ -534,13 +538,15 @@ TEST_F(GameFlowTest, WithoutAPlatformOrScreensNothingWaitsAndTheEmptyFrontEndIsS
     EXPECT_TRUE(asserts.Saw("GameFlow: no class is registered for LandscapeLights; going on without it"));
 
     // With the landscape editor's firing range registered the front end plays no music.
-    CallLog().clear();
+    EXPECT_FALSE(sound.Resources().IsTrackStopped(0));
+    sound.Resources().StopMusicTrack(0);
     const GameState::ObserverCallback pfnFiringRange = [](void*) {};
     GameState::Get()->AddObserver(pfnFiringRange, nullptr);
     GameState::SetFiringRangeCallback(pfnFiringRange);
     flow->SetStep(&GameFlow::StepFrontEndStart);
     Update();
-    EXPECT_TRUE(Logged("music").empty());
+    EXPECT_TRUE(sound.Resources().IsTrackStopped(0));
+    EXPECT_TRUE(sound.Playing().empty());
     GameState::SetFiringRangeCallback(nullptr);
 }
 
@@ -678,7 +684,7 @@ TEST_F(GameFlowTest, SessionTimeGoesOutEveryThirtySecondsOfGameTimeWithNoSecondL
     GrubsTest::LocalUsers users;
     ProvideClass(&FakeAnalytics::c_class);
     FlowTestApp app;
-    const QelPtr<GrubsTest::FakeGamer> gamer = new GrubsTest::FakeGamer(77);
+    const QelPlatform::Gamer gamer = QelPlatform::MakeTestGamer(77);
     const uint32_t uPeep = GrubsTest::LocalUsers::MakePeep(0, gamer);
     ASSERT_NE(uPeep, kInvalidPeep);
     UserMan::SetPrincipal(uPeep);

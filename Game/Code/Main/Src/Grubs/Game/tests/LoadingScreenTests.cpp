@@ -3,6 +3,8 @@
 
 #include "GameFlowTestSupport.h"
 
+#include "Grubs/tests/SoundTestSupport.h"
+
 #include "Grubs/tests/GuiTextTestSupport.h"
 #include "Grubs/tests/MatchSpecTestSupport.h"
 #include "Grubs/tests/RenderDoubles.h"
@@ -42,8 +44,10 @@ protected:
     void SetUp() override
     {
         ClockedTest::SetUp();
-        SoundRecorder::Install(GetGameHooks());
-        SoundRecorder::fEffectsVolume = 0.8f;
+        GrubsTest::SoundTestScope::Options options;
+        options.bSoundMan = false;
+        sound = std::make_unique<GrubsTest::SoundTestScope>(std::vector<GrubsTest::SoundTestEvent>{}, options);
+        sound->Audio().SetCategoryVolume(kAudioCategory_SFX, 0.8f);
         gui = std::make_unique<GuiScreens>();
         gui->AddScreen(LoadingScreen::kScreenName, {{"Bison"},
                                                     {"Goat"},
@@ -58,6 +62,7 @@ protected:
     {
         screen.reset();
         gui.reset();
+        sound.reset();
         ClockedTest::TearDown();
     }
 
@@ -72,7 +77,16 @@ protected:
         return screen->GetScreen() && screen->GetScreen()->AreAnyFlags(Gui::kBaseFlag_Shown);
     }
 
+    // The effects' volume, and the other effect categories that SetVolumes moves with it.
+    float Effects() const { return sound->Audio().GetCategoryVolume(kAudioCategory_SFX); }
+    bool EffectsAgree() const
+    {
+        return sound->Audio().GetCategoryVolume(kAudioCategory_Custom) == Effects() &&
+               sound->Audio().GetCategoryVolume(kAudioCategory_Frontend) == Effects();
+    }
+
     QelAssertCapture asserts;
+    std::unique_ptr<GrubsTest::SoundTestScope> sound;
     std::unique_ptr<GuiScreens> gui;
     std::unique_ptr<LoadingScreen> screen = std::make_unique<LoadingScreen>();
 };
@@ -85,10 +99,13 @@ TEST_F(LoadingScreenTest, ShowsAreCountedAndTheEffectsStayMutedUntilTheLastHide)
     EXPECT_EQ(screen->GetScreen().GetParent().Get(), static_cast<Gui::BaseItemImpl*>(FeGetGuiRootGrid().Get())) << "the screen draws in the GUI's tree";
     screen->Hide();
     EXPECT_TRUE(IsScreenShown());
-    EXPECT_EQ(Logged("volumes"), (std::vector<std::string>{"volumes -1 0 -1 -1"}));
+    EXPECT_EQ(Effects(), 0.0f) << "muted from the first show";
+    EXPECT_TRUE(EffectsAgree());
+    EXPECT_EQ(sound->Audio().GetCategoryVolume(kAudioCategory_Music), 1.0f) << "the music plays on";
     screen->Hide();
     EXPECT_FALSE(IsScreenShown());
-    EXPECT_EQ(Logged("volumes"), (std::vector<std::string>{"volumes -1 0 -1 -1", "volumes -1 0.8 -1 -1"}));
+    EXPECT_EQ(Effects(), 0.8f) << "the saved volume back";
+    EXPECT_TRUE(EffectsAgree());
 
     // A hide too many is reported and leaves the count at 0, so the next show shows again.
     screen->Hide();
@@ -96,7 +113,7 @@ TEST_F(LoadingScreenTest, ShowsAreCountedAndTheEffectsStayMutedUntilTheLastHide)
     EXPECT_EQ(screen->GetRefCount(), 0);
     screen->Show(false, false);
     EXPECT_TRUE(IsScreenShown());
-    EXPECT_EQ(Logged("volumes").back(), "volumes -1 0 -1 -1");
+    EXPECT_EQ(Effects(), 0.0f);
     screen->Hide();
     EXPECT_FALSE(IsScreenShown());
 }

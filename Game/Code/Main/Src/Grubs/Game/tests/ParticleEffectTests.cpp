@@ -1,6 +1,7 @@
 // The particle effect entities over real effect resources: their flags and times, finishing by
 // time, the AI's simulation, legacy effects, restores, attachment to a mesh, the transient holder
 // and the particle manager.
+#include "Grubs/AI/AIGrubMan.h"
 #include "Grubs/tests/ParticleEffectTestSupport.h"
 
 #include "Grubs/Game/BaseMesh.h"
@@ -209,7 +210,8 @@ TEST_F(ParticleEffectTest, WhileTheAiSimulatesOnlyPlayingChangesTheEffectAndItUs
     effect->Play();
     const std::vector<uint8_t> before = SaveEffect(*effect);
     g_SimulationMode = 1;
-    GetGameHooks().pfnGetSimulationClock = [] { return 777000u; };
+    AIGrubMan device;
+    for (int n = 0; n < 100; ++n) device.AdvanceTestClock();
     effect->SetPosition({9.0f, 9.0f, 9.0f});
     effect->StopEmitters();
     effect->Stop();
@@ -217,8 +219,8 @@ TEST_F(ParticleEffectTest, WhileTheAiSimulatesOnlyPlayingChangesTheEffectAndItUs
     effect->Activate(true);
     EXPECT_EQ(SaveEffect(*effect), before);
     effect->Play();
-    EXPECT_EQ(effect->GetLive().m_StartTime, 777000);
-    EXPECT_EQ(effect->GetLive().m_EndTime, 779500);
+    EXPECT_EQ(effect->GetLive().m_StartTime, 3300);
+    EXPECT_EQ(effect->GetLive().m_EndTime, 5800);
 }
 
 TEST_F(ParticleEffectTest, StoppingEndsTheTimesAndHidesWhileStoppingTheEmittersKeepsThem)

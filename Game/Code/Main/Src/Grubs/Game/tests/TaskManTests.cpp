@@ -1,3 +1,4 @@
+#include "Grubs/AI/AIGrubMan.h"
 #include "Grubs/tests/GrubsTestSupport.h"
 #include "Grubs/Physics/PhysicsDefs.h"
 
@@ -317,13 +318,19 @@ TEST_F(TaskTreeTest, GameClockIsTheNetworkClockWhileItRuns)
     g_bNetClockRunning = true;
     EXPECT_EQ(GameClock(), 9999u);
 
-    // While the AI simulates, its test clock comes first; without one the clocks above stand.
+    // While the AI simulates, its input device's test clock comes first; without the device the
+    // clocks above stand.
     g_SimulationMode = 1;
     EXPECT_EQ(GameClock(), 9999u);
-    GetGameHooks().pfnGetSimulationClock = [] { return 77u; };
-    EXPECT_EQ(GameClock(), 77u);
-    g_SimulationMode = 0;
-    EXPECT_EQ(GameClock(), 9999u);
+    {
+        AIGrubMan device;
+        for (int n = 0; n < 3; ++n) device.AdvanceTestClock();
+        EXPECT_EQ(GameClock(), 99u);
+        device.ResetControls();
+        EXPECT_EQ(GameClock(), 0u);
+        g_SimulationMode = 0;
+        EXPECT_EQ(GameClock(), 9999u) << "outside the simulation the device's clock is not read";
+    }
     g_bNetClockRunning = false;
 }
 

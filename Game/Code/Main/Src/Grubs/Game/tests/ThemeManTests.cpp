@@ -2,6 +2,7 @@
 #include "Grubs/tests/MeshDoubles.h"
 #include "Grubs/tests/RenderDoubles.h"
 #include "Grubs/tests/ResourceGroupTestSupport.h"
+#include "Grubs/tests/SoundTestSupport.h"
 
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Landscape/PreviewLandData.h"
@@ -30,7 +31,7 @@ std::string FullTheme(const std::string& name, const std::string& extra = "")
         BundleName = "bundles:/@.bdl"; ExtrasBundleName = "bundles:/@Extras.bdl";
         LandscapeBundleName = "bundles:/@Land.bdl"; PreviewBundle = "bundles:/@Preview.bdl";
         Skylight = @Sky; WaterReflection = @Water; WaterReflectionCavern = @Cave; RippleColour = @Ripples;
-        ColourAdjustGrid = @Grade; MusicTrack = @Tune; MusicSoundGroup = @Music; AmbientTrack = @Waves;
+        ColourAdjustGrid = @Grade; MusicTrack = "@Music/Tune"; MusicSoundGroup = @Music; AmbientTrack = @Waves;
         AmbientReverb = @Reverb; AmbientSoundGroup = @Ambience; PhysicsSoundGroup = @Thuds; IntroTrack = @Intro;
         ShadowColor { red = 51; green = 102; blue = 153; alpha = 255; }
         WaterColour { red = 0; green = 0; blue = 255; alpha = 51; }
@@ -99,16 +100,6 @@ void InstallThemeHooks()
         *puHash = g_uEditorTheme;
         return g_bEditor;
     };
-    hooks.pfnCreateMusicTrack = [](uint32_t uTrack, const char* pszGroup, const char* pszEvent) {
-        LogCall("music " + std::to_string(uTrack) + " " + pszGroup + " " + pszEvent);
-    };
-    hooks.pfnStopMusicTrack = [](uint32_t uTrack) { LogCall("stop music " + std::to_string(uTrack)); };
-    hooks.pfnLoadSoundGroup = [](const char* pszGroup, uint32_t uFlag) {
-        LogCall(std::string("sound group ") + pszGroup + " " + std::to_string(uFlag));
-    };
-    hooks.pfnHasSoundEventSystem = [] { return true; };
-    hooks.pfnSetReverbPreset = [](const char* pszPreset) { LogCall(std::string("reverb ") + pszPreset); };
-    hooks.pfnUnloadSoundGroup = [](const char* pszGroup) { LogCall(std::string("unload sound group ") + pszGroup); };
 }
 
 // The game's log, as the engine channel's information stream.
@@ -130,6 +121,7 @@ protected:
         g_ThemeTestLand.m_ThemeHash = 0;
         g_bEditor = false;
         InstallThemeHooks();
+        sound = ThemeSound();
         grm = Provide(CLSID_XGraphicalResourceManager, new FakeGraphicalResourceManager);
         for (const char* pszTexture : {"ThemeSkylight", "WaterRefection", "ThemeRipplesColour", "ColourAdjustGrid"})
             rendering.descriptors[pszTexture] = new FakeDescriptor;
@@ -147,8 +139,26 @@ protected:
         g_pLogCapture = nullptr;
         MatchSpec::Swap(*m_pOutsideMatch);
         g_LandData = nullptr;
+        sound.reset();
         ResourceGroupTest::TearDown();
     }
+
+    // The themes' sound: their music events, ambient and physics groups and reverbs, none loaded.
+    static std::unique_ptr<SoundTestScope> ThemeSound()
+    {
+        SoundTestScope::Options options;
+        options.bSoundMan = false;
+        options.bRegisterSoundClass = false;
+        options.unloadedGroups = {"BeachMusic", "ArcticMusic"};
+        for (const char* pszTheme : {"Beach", "Arctic"})
+            options.extra += std::string("Group { Path = \"") + pszTheme + "Ambience\"; } Group { Path = \"" + pszTheme +
+                             "Thuds\"; } Reverb { Name = \"" + pszTheme + "Reverb\"; Environment = 1; }\n";
+        return std::make_unique<SoundTestScope>(
+            std::vector<SoundTestEvent>{{"BeachMusic/Tune", 0, true}, {"ArcticMusic/Tune", 0, true}}, options);
+    }
+    bool IsLoaded(const char* pszGroup) const { return sound->Resources().IsGroupLoaded(pszGroup); }
+    std::string Reverb() const { return sound->Audio().GetEventSystem()->GetAmbientReverb().name.CStr(); }
+    std::string MusicEvent() const { return sound->Resources().GetTrack(0).event.CStr(); }
 
     // A manager holding only this file's groups; the land's theme is the first theme named.
     void UseGroups(const std::string& groupsText, const char* pszLandTheme)
@@ -176,6 +186,7 @@ protected:
         return std::string(reinterpret_cast<const char*>(mapping.pData), uEnd);
     }
 
+    std::unique_ptr<SoundTestScope> sound;
     FakeGraphicalResourceManager* grm = nullptr;
     FakeGameRendering rendering;
     QelPtr<XMemoryStream> logCapture;
@@ -386,8 +397,10 @@ TEST_F(ThemeManTest, ARoundsLoadsTakeEachPartOnceAndAlwaysRefreshTheColours)
     EXPECT_EQ(CallLog(), (std::vector<std::string>{
                              "load bundles:/Beach.bdl", "load bundles:/BeachExtras.bdl", "load bundles:/BeachLand.bdl",
                              "surface BeachSky", "proxies", "surface BeachWater", "proxies", "surface BeachRipples",
-                             "proxies", "surface BeachGrade", "proxies", "sound group BeachAmbience 1",
-                             "sound group BeachThuds 0", "reverb BeachReverb"}));
+                             "proxies", "surface BeachGrade", "proxies"}));
+    EXPECT_TRUE(IsLoaded("BeachAmbience"));
+    EXPECT_TRUE(IsLoaded("BeachThuds"));
+    EXPECT_EQ(Reverb(), "BeachReverb");
     EXPECT_EQ(rendering.ImageOf("ThemeSkylight"), "BeachSky");
     EXPECT_EQ(rendering.ImageOf("ColourAdjustGrid"), "BeachGrade");
     EXPECT_EQ(Uniform("Themeshadowcolour"), (std::vector<float>{51 / 255.0f, 102 / 255.0f, 153 / 255.0f, 1.0f}));
@@ -406,10 +419,13 @@ TEST_F(ThemeManTest, ARoundsLoadsTakeEachPartOnceAndAlwaysRefreshTheColours)
     EXPECT_EQ(Uniform("ThemeWaterColour")[2], 1.0f);
     EXPECT_EQ(Uniform("Themeshadowcolour")[0], 51 / 255.0f);
 
+    EXPECT_TRUE(MusicEvent().empty());
     ASSERT_EQ(ThemeMan::LoadResources(ThemeMan::kMask_Music, uBeach), S_OK);
-    EXPECT_EQ(CallLog(), std::vector<std::string>{"music 0 BeachMusic BeachTune"});
+    EXPECT_EQ(MusicEvent(), "BeachMusic/Tune");
+    EXPECT_TRUE(IsLoaded("BeachMusic"));
+    EXPECT_TRUE(sound->Playing().empty()) << "made on track 0, not started";
     EXPECT_EQ(ThemeMan::LoadResources(0x2, uBeach), S_OK);
-    EXPECT_EQ(CallLog().size(), 1u) << "mask bit 0x2 loads nothing";
+    EXPECT_TRUE(CallLog().empty()) << "mask bit 0x2 loads nothing";
     EXPECT_TRUE(Checks().empty());
 }
 
@@ -490,9 +506,9 @@ TEST_F(ThemeManTest, UnloadingEverythingResetsTheLookAndEmptiesEverySlot)
     EXPECT_EQ(rendering.ImageOf("WaterRefection"), "BeachWater");
     EXPECT_EQ(Uniform("Themeshadowcolour"), (std::vector<float>{0.6f, 0.6f, 0.6f, 0.0f}));
     EXPECT_EQ(Uniform("ThemeWaterColour")[2], 1.0f);
-    const std::vector<std::string> tail(CallLog().end() - 3, CallLog().end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"stop music 0", "unload sound group BeachAmbience",
-                                              "unload sound group BeachThuds"}));
+    EXPECT_TRUE(sound->Resources().GetTrack(0).bStopping) << "the music fades";
+    EXPECT_FALSE(IsLoaded("BeachAmbience"));
+    EXPECT_FALSE(IsLoaded("BeachThuds"));
 
     CallLog().clear();
     ThemeMan::UnloadResources(uBeach, ThemeMan::kMask_All);
@@ -540,10 +556,14 @@ TEST_F(ThemeManTest, LoadingAnotherThemeReleasesThePreviousThemesParts)
     const std::vector<std::string> log = CallLog();
     const auto has = [&](const std::string& entry) { return std::find(log.begin(), log.end(), entry) != log.end(); };
     for (const char* pszEntry : {"unload bundles:/Beach.bdl", "unload bundles:/BeachExtras.bdl",
-                                 "unload bundles:/BeachLand.bdl", "load bundles:/Arctic.bdl", "stop music 0",
-                                 "music 0 ArcticMusic ArcticTune", "unload sound group BeachAmbience",
-                                 "unload sound group BeachThuds", "sound group ArcticAmbience 1"})
+                                 "unload bundles:/BeachLand.bdl", "load bundles:/Arctic.bdl"})
         EXPECT_TRUE(has(pszEntry)) << pszEntry;
+    EXPECT_EQ(MusicEvent(), "ArcticMusic/Tune");
+    EXPECT_FALSE(IsLoaded("BeachMusic")) << "the beach's music went with its track";
+    EXPECT_FALSE(IsLoaded("BeachAmbience"));
+    EXPECT_FALSE(IsLoaded("BeachThuds"));
+    EXPECT_TRUE(IsLoaded("ArcticAmbience"));
+    EXPECT_EQ(Reverb(), "ArcticReverb");
     EXPECT_FALSE(has("unload bundles:/Arctic.bdl"));
     EXPECT_EQ(ThemeMan::GetLoadedTheme(ThemeMan::kLoadedType_Landscape), HashName("Arctic"));
     EXPECT_TRUE(Checks().empty());

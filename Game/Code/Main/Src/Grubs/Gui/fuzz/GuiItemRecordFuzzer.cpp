@@ -1,5 +1,5 @@
 // Item records of any bytes, built into items as the shipped "data:/FrontEnd.gui" would have
-// them built (the GUI's classes and the front end's screen). The first byte picks a registered item class (its low seven bits) and the file's
+// them built (the GUI's classes and the front end's screen and button). The first byte picks a registered item class (its low seven bits) and the file's
 // byte order (its top bit); the remaining bytes are the record's content after its type and
 // handler ids, in a one-record file written by the GUI file writer. Each input starts the GUI;
 // the item is created, shown, sized and drawn at the headless screen (a form after navigating
@@ -7,6 +7,7 @@
 // of any factory, nested ones included, leaves the record, and the GUI's end leaves nothing.
 
 #include "Grubs/FrontEnd/FeBaseScreen.h"
+#include "Grubs/FrontEnd/FeButtonItemImpl.h"
 #include "Grubs/Gui/GuiBaseItem.h"
 #include "Grubs/Gui/GuiBaseItemImpl.h"
 #include "Grubs/Gui/GuiChatImpl.h"
@@ -73,6 +74,7 @@ const GuiFuzzClass kGuiFuzzClasses[] = {
     {Gui::VideoItemImpl::g_TypeId, &GuiFuzzChecked<&Gui::VideoItemImpl::Factory>},
     {Gui::TextEditItemImpl::g_TypeId, &GuiFuzzChecked<&Gui::TextEditItemImpl::Factory>},
     {FeBaseScreen::g_TypeId, &GuiFuzzChecked<&FeBaseScreen::Factory>},
+    {FeButtonItemImpl::g_TypeId, &GuiFuzzChecked<&FeButtonItemImpl::Factory>},
 };
 constexpr size_t kGuiFuzzClassCount = sizeof(kGuiFuzzClasses) / sizeof(kGuiFuzzClasses[0]);
 
@@ -214,6 +216,41 @@ void GuiFuzzWriteScreenSeeds()
     QelFuzzWriteSeed("screen-name-beyond", GuiFuzzSeed(uScreen, GuiFuzzScreen(writer.AddRecord(4), 0x7FFFFFF0, 1, 1, 2, 1)));
 }
 
+// A button's grid part holding a "BoxButton" and a "TextDescriptive" of the given classes (a mesh
+// and a text are the right ones), no layouts; its own four fields follow.
+Gui::DataFileWriter::Record& GuiFuzzButton(Gui::DataFileWriter::Record& record, uint32_t BoxType, uint32_t TextType)
+{
+    GuiFuzzBase(record, "Button", 0x7).U32(2);
+    const auto child = [&](uint32_t TypeId, const char* pszName) {
+        GuiFuzzBase(record.U32(TypeId).U32(5381), pszName, 0x3);
+        if (TypeId == Gui::MeshItemImpl::g_TypeId) record.Float(1.0f).Float(1.0f).U32(14).Bytes("FE_Arrow_Small", 14).U32(0);
+        else record.U32(4).Bytes("Font", 4).TextId("Gui.Prompt").Byte(15).Colour(255, 1, 2, 3).Colour(255, 4, 5, 6).Colour(255, 7, 8, 9).U32(0);
+    };
+    child(BoxType, "BoxButton");
+    child(TextType, "TextDescriptive");
+    return record.U32(0);
+}
+
+void GuiFuzzWriteButtonSeeds()
+{
+    const uint32_t kMesh = Gui::MeshItemImpl::g_TypeId;
+    const uint32_t kText = Gui::TextItemImpl::g_TypeId;
+    for (const std::endian order : {std::endian::little, std::endian::big}) {
+        const std::string suffix = order == std::endian::big ? "-big" : "-little";
+        Gui::DataFileWriter writer(order);
+        Gui::DataFileWriter::Record& button = GuiFuzzButton(writer.AddRecord(1), kMesh, kText);
+        button.U32(Gui::Hash::Of("BACK")).Byte(0).U32(Gui::Hash::Of("Options")).Byte(1);
+        QelFuzzWriteSeed("button" + suffix, GuiFuzzSeed(GuiFuzzSelector(FeButtonItemImpl::g_TypeId, order), button));
+    }
+    Gui::DataFileWriter writer;
+    const uint8_t uButton = GuiFuzzSelector(FeButtonItemImpl::g_TypeId, std::endian::little);
+    QelFuzzWriteSeed("button-cut", GuiFuzzSeed(uButton, GuiFuzzButton(writer.AddRecord(1), kMesh, kText).U32(5381).Byte(1).U16(7)));
+    QelFuzzWriteSeed("button-topic-none",
+                     GuiFuzzSeed(uButton, GuiFuzzButton(writer.AddRecord(2), kMesh, kText).U32(5381).Byte(1).U32(5381).Byte(0)));
+    QelFuzzWriteSeed("button-children-swapped", GuiFuzzSeed(uButton, GuiFuzzButton(writer.AddRecord(3), kText, kMesh)
+                                                                          .U32(Gui::Hash::Of("Screen")).Byte(0).U32(Gui::Hash::Of("Options")).Byte(0)));
+}
+
 // Navigation from every child of a form, as its widgets would raise it.
 void GuiFuzzNavigate(Gui::BaseItemImpl* Item)
 {
@@ -259,6 +296,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     GuiFuzzWriteListSeeds();
     GuiFuzzWriteLeafSeeds();
     GuiFuzzWriteScreenSeeds();
+    GuiFuzzWriteButtonSeeds();
     return 0;
 }
 

@@ -2,12 +2,16 @@
 // scripts that may be user content. The input's first 10 bytes are restored onto a started
 // manager (a short input is filled up with zeros); the bytes after them are operations, each a
 // code byte and its argument bytes: the manager's operations with any component, equipment id,
-// handle and position, the AI's simulation switched on and off, and the six hooks called with
-// frames of any value kinds. Whatever the bytes, a refused run leaves the state as it was, a
+// handle, creature index, health change, aim (not-a-number ones too) and position, the name
+// plates' switch, rebuild and reattachment, the selection arrow, the team highlight, frames of
+// both passes, the AI's simulation switched on and off, the six hooks called with frames of
+// any value kinds, and the speech bubbles' markup laid out from a longer text of any bytes
+// within any width. Whatever the bytes, a refused run leaves the state as it was, a
 // locked operation changes nothing, and the run stays one the manager makes: no bit of 24 or
 // more, visible 0 or 1.
 
 #include "Grubs/Hud/HudMan.h"
+#include "Grubs/Hud/HudSpeechBubbles.h"
 #include "Grubs/Physics/PhysicsDefs.h"
 
 #include "QelScript/Datum.h"
@@ -29,6 +33,7 @@ constexpr size_t kHudRun = 10;
 // text's length), and where its first flag is.
 constexpr size_t kHudFuzzArgumentBytes = 1 + 12 + 2 + 16 + 1;
 constexpr size_t kHudFuzzFlagOffset = 1 + 12;
+constexpr uint8_t kHudFuzzOperations = 31;
 
 // The input after the run, read a byte or a word at a time; zeros once it is used up.
 class HudFuzzInput
@@ -55,6 +60,15 @@ public:
     std::string Text()
     {
         const size_t n = Byte() % 16;
+        std::string text;
+        for (size_t i = 0; i < n; ++i)
+            if (const char c = static_cast<char>(Byte())) text.push_back(c);
+        return text;
+    }
+    // A text of up to 255 of the input's bytes, for the markup.
+    std::string LongText()
+    {
+        const size_t n = Byte();
         std::string text;
         for (size_t i = 0; i < n; ++i)
             if (const char c = static_cast<char>(Byte())) text.push_back(c);
@@ -120,11 +134,30 @@ struct HudFuzzArguments
     std::string text;
 };
 
+// Whatever the markup, at most 15 lines of shown characters in the three colour classes, and no
+// marker is shown.
+void LayOutBubbleText(HudFuzzInput& input, float fWidth)
+{
+    const std::string text = input.LongText();
+    static HudSpeechBubbles::Layout s_layout;
+    HudSpeechBubbles::LayOutText(text.c_str(), fWidth, [](const char* p) { return 0.5f * static_cast<float>(std::strlen(p)); },
+                                 s_layout);
+    QelFuzzRequire(s_layout.uCount <= HudSpeechBubbles::kMaxLines, "at most 15 lines");
+    for (uint32_t i = 0; i < s_layout.uCount; ++i) {
+        const HudSpeechBubbles::Line& line = s_layout.lines[i];
+        QelFuzzRequire(line.uLength <= HudSpeechBubbles::kLineChars && line.acText[line.uLength] == '\0', "a line ends");
+        for (uint32_t k = 0; k < line.uLength; ++k) {
+            QelFuzzRequire(std::strchr("<>{}", line.acText[k]) == nullptr, "markers are not shown");
+            QelFuzzRequire(line.auColour[k] <= HudSpeechBubbles::kColour_Highlight, "a colour class");
+        }
+    }
+}
+
 void RunHudOperation(HudMan& hud, uint8_t uCode, HudFuzzInput& input)
 {
     const HudFuzzArguments a(input);
     const auto uColour = static_cast<uint32_t>(a.nSecond);
-    switch (uCode % 24) {
+    switch (uCode % kHudFuzzOperations) {
     case 0: hud.ShowComponent(a.nFirst, a.bFirst, a.bSecond); break;
     case 1: hud.SetComponentItem(a.nFirst, a.bFirst, a.nSecond); break;
     case 2: hud.HideAllComponents(); break;
@@ -148,6 +181,13 @@ void RunHudOperation(HudMan& hud, uint8_t uCode, HudFuzzInput& input)
     case 20: CallHudHook(&HudMan::ScriptCommentaryHookThunk, 1, 0, input); break;
     case 21: CallHudHook(&HudMan::ScriptCommentaryExHookThunk, 2, 0, input); break;
     case 22: CallHudHook(&HudMan::ScriptSubtitleHookThunk, 1, 0, input); break;
+    case 23: LayOutBubbleText(input, a.position.x); break;
+    case 24: hud.MarkReachedExitPoint(a.nFirst); break;
+    case 25: hud.CycleNameDisplay(); break;
+    case 26: hud.ShowGrubSelect(a.nFirst, a.bFirst); break;
+    case 27: hud.HighlightCurrentTeam(); break;
+    case 28: hud.RebuildNamePlates(); break;
+    case 29: hud.ReattachNamePlate(a.nFirst); break;
     default: hud.OnPostRestore(); break;
     }
 }
@@ -155,7 +195,7 @@ void RunHudOperation(HudMan& hud, uint8_t uCode, HudFuzzInput& input)
 // The operations that do nothing while the AI simulates.
 bool IsLockedHudOperation(uint8_t uCode)
 {
-    switch (uCode % 24) {
+    switch (uCode % kHudFuzzOperations) {
     case 0:
     case 1:
     case 8:

@@ -1,4 +1,4 @@
-// The creatures' screen positions the HUD elements place things at: the count read from the
+// The creatures' HUD positions the HUD elements place things at: the count read from the
 // tracker at every refresh, the projection through the application's view, and the unit size.
 
 #include "Grubs/Creatures/tests/GrubTestSupport.h"
@@ -27,11 +27,12 @@ protected:
         tracker->AddGrub(&grub);
     }
 
+    // The projection's pixels in HUD units: 480 / 800 on the tests' screen.
     static XVector2f Screen(float x, float y)
     {
         XVector3f screen{};
         ScreenProjection::Project2D({x, y}, screen);
-        return {screen.x, screen.y};
+        return {screen.x * 0.6f, screen.y * 0.6f};
     }
 
     HudGrubPositions positions;
@@ -59,8 +60,8 @@ TEST_F(HudGrubPositionsTest, ReadsTheCountAtEveryRefreshAndProjectsEveryCreature
         EXPECT_FLOAT_EQ(positions.GetPosition(i).x, expected.x) << i;
         EXPECT_FLOAT_EQ(positions.GetPosition(i).y, expected.y) << i;
     }
-    EXPECT_NEAR(positions.GetUnitSize().x, 4.0f, 1e-3f) << "800 pixels over 200 units";
-    EXPECT_NEAR(positions.GetUnitSize().y, 4.0f, 1e-3f);
+    EXPECT_NEAR(positions.GetUnitSize().x, 2.4f, 1e-3f) << "800 pixels (480 HUD units) over 200 units";
+    EXPECT_NEAR(positions.GetUnitSize().y, 2.4f, 1e-3f);
 
     AddGrub(2, 100.0f, 50.0f);
     positions.Refresh();

@@ -28,25 +28,6 @@ namespace {
 
 void IgnoreOnlineTeamFuzzReport(const QelAssertReport&) {}
 
-class OnlineTeamFuzzGamer : public QelObject<IPlatformGamer, QEL::OnHeap>
-{
-public:
-    explicit OnlineTeamFuzzGamer(uint64_t uCode) : m_uCode(uCode) {}
-    QEL_BEGIN_INTERFACE_MAP(OnlineTeamFuzzGamer)
-        QEL_INTERFACE_ENTRY(IPlatformGamer)
-    QEL_END_INTERFACE_MAP()
-    QelClass* GetClass() override { return nullptr; }
-    uint64_t GetGamerCode() override { return m_uCode; }
-    bool IsLocal() override { return false; }
-    XString GetName() override { return XString("Rival"); }
-    uint64_t GetCrewCode() override { return 0; }
-    uint32_t GetFlagWord() override { return 0; }
-    uint32_t GetStateValue() override { return 0; }
-
-private:
-    uint64_t m_uCode;
-};
-
 class OnlineTeamFuzzSession : public QelObject<IGamePlatform, QEL::OnHeap>
 {
 public:
@@ -54,13 +35,13 @@ public:
         QEL_INTERFACE_ENTRY(IGamePlatform)
     QEL_END_INTERFACE_MAP()
     QelClass* GetClass() override { return nullptr; }
-    bool CollectSessionGamers(std::vector<PlatformRef>& Gamers) override
+    bool CollectSessionGamers(std::vector<QelPlatform::Gamer>& Gamers) override
     {
         Gamers = rivals;
         return true;
     }
     bool IsOnlineSession() override { return true; }
-    bool CollectRivals(std::vector<PlatformRef>& Rivals) override
+    bool CollectRivals(std::vector<QelPlatform::Gamer>& Rivals) override
     {
         Rivals = rivals;
         return true;
@@ -70,9 +51,9 @@ public:
     bool IsInviteCheckSucceeded() override { return false; }
     bool TakePadBindingPage(PadBindingPage&) override { return false; }
     void SendControllerConnection(const ControllerConnectionPage&) override {}
-    void SetInvolved(IPlatformGamer*, bool) override {}
-    void CollectSignedInGamers(std::vector<PlatformRef>&) override {}
-    void CollectLocalProfiles(std::vector<PlatformRef>&) override {}
+    void SetInvolved(const QelPlatform::Gamer&, bool) override {}
+    void CollectSignedInGamers(std::vector<QelPlatform::Gamer>&) override {}
+    void CollectLocalProfiles(std::vector<QelPlatform::Gamer>&) override {}
     void Initialise() override {}
     void Shutdown() override {}
     bool HasPendingWork() override { return false; }
@@ -86,18 +67,18 @@ public:
     void UnlockUi() override {}
     void AddInviteCoda() override {}
     void TakeInviteCoda() override {}
-    void SendGamerStatusRequest(IPlatformGamer*, uint32_t) override {}
+    void SendGamerStatusRequest(const QelPlatform::Gamer&, uint32_t) override {}
     void ResetPendingPrimaryUser() override {}
 
-    std::vector<PlatformRef> rivals;
+    std::vector<QelPlatform::Gamer> rivals;
 };
 
-std::vector<PlatformRef> g_OnlineTeamFuzzGamers;
+std::vector<QelPlatform::Gamer> g_OnlineTeamFuzzGamers;
 
 void CheckOnlineTeamCache()
 {
     if (FeOnlineCache::GetNumTeams() > 8) std::abort();
-    for (const PlatformRef& pGamer : g_OnlineTeamFuzzGamers)
+    for (const QelPlatform::Gamer& pGamer : g_OnlineTeamFuzzGamers)
         if (UserTeamData* pTeam = FeOnlineCache::FindTeam(pGamer))
             if (!IsSameGamer(pTeam->GetOwner(), pGamer)) std::abort();
 }
@@ -109,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
     static OnlineTeamFuzzSession* s_pSession = [] {
         QelSetAssertSink(&IgnoreOnlineTeamFuzzReport);
         QelScript::Datum::AddPoolRef();  // held for the whole run
-        for (uint64_t uCode = 1; uCode <= 8; ++uCode) g_OnlineTeamFuzzGamers.push_back(new OnlineTeamFuzzGamer(uCode));
+        for (uint64_t uCode = 1; uCode <= 8; ++uCode) g_OnlineTeamFuzzGamers.push_back(QelPlatform::MakeTestGamer(uCode, "Rival"));
         OnlineTeamFuzzSession* pSession = new OnlineTeamFuzzSession;
         pSession->AddRef();  // for the whole run
         Qelmo::Get()->RegisterInstance(CLSID_GamePlatform, pSession);

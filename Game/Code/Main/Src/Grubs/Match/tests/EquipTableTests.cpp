@@ -131,4 +131,47 @@ TEST(TeamColours, FourColoursInThreeBrightnessesAndWhiteForAnythingElse)
     }
 }
 
+// The whole table as the HUD reads it: each colour's bytes red, green, blue, alpha (red the
+// lowest byte of the word), the colour number and both multipliers.
+TEST(TeamColours, EveryEntryInBytesNumbersAndMultipliers)
+{
+    struct Bytes
+    {
+        uint8_t r, g, b, a;
+    };
+    struct Case
+    {
+        uint32_t index, number;
+        float multA[4], multB[4];
+        Bytes light, strong, vivid;
+    } cases[] = {
+        {0, 1, {1.5f, 0.25f, 0, 1}, {2, 0.5f, 0.5f, 1}, {255, 183, 138, 255}, {223, 52, 32, 255}, {255, 90, 90, 255}},
+        {1, 2, {0.2f, 0.6f, 1.6f, 1}, {0.4f, 0.65f, 2, 1}, {90, 246, 237, 255}, {67, 108, 212, 255}, {64, 100, 255, 255}},
+        {2, 3, {1.5f, 1.2f, 0, 1}, {1.25f, 1, 0.2f, 1}, {255, 235, 47, 255}, {255, 119, 0, 255}, {255, 225, 0, 255}},
+        {3, 4, {0.2f, 1.5f, 0.1f, 1}, {0.5f, 2, 0.5f, 1}, {189, 248, 37, 255}, {0, 167, 0, 255}, {87, 192, 14, 255}},
+        {4, 1, {1, 1, 1, 1}, {1, 1, 1, 1}, {255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}},
+        {7, 1, {1, 1, 1, 1}, {1, 1, 1, 1}, {255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}},
+    };
+    const auto Same = [](uint32_t uWord, const Bytes& bytes) {
+        return (uWord & 0xFF) == bytes.r && (uWord >> 8 & 0xFF) == bytes.g && (uWord >> 16 & 0xFF) == bytes.b &&
+               (uWord >> 24) == bytes.a;
+    };
+    for (const Case& c : cases) {
+        QelAssertCapture asserts;
+        EXPECT_TRUE(Same(TeamColours::GetLightColour(c.index), c.light)) << c.index;
+        EXPECT_TRUE(Same(TeamColours::GetDarkColour(c.index), c.strong)) << c.index;
+        EXPECT_TRUE(Same(TeamColours::GetColour(c.index), c.vivid)) << c.index;
+        EXPECT_EQ(TeamColours::GetTeamNumber(c.index), c.number) << c.index;
+        const float* pA = TeamColours::GetMultiplierA(c.index);
+        const float* pB = TeamColours::GetMultiplierB(c.index);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_FLOAT_EQ(pA[i], c.multA[i]) << c.index << " " << i;
+            EXPECT_FLOAT_EQ(pB[i], c.multB[i]) << c.index << " " << i;
+        }
+        const bool bFallback = c.index >= kTeamColourCount;
+        EXPECT_EQ(asserts.Count(), bFallback ? 6u : 0u) << c.index;
+        if (bFallback) EXPECT_EQ(asserts.Entries()[0].condition, "uTeamColourIndex < kTeamColourCount");
+    }
+}
+
 }  // namespace

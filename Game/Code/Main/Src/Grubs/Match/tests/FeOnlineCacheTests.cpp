@@ -16,7 +16,7 @@ protected:
     {
         platform = Provide(CLSID_GamePlatform, new FakeGamePlatform());
         platform->hasSession = true;
-        for (uint64_t uCode = 1; uCode <= 5; ++uCode) gamers.push_back(new FakeGamer(uCode));
+        for (uint64_t uCode = 1; uCode <= 5; ++uCode) gamers.push_back(QelPlatform::MakeTestGamer(uCode));
     }
     ~FeOnlineCacheTest() override
     {
@@ -27,7 +27,7 @@ protected:
     void SyncWith(std::initializer_list<int> players)
     {
         platform->rivals.clear();
-        for (int nPlayer : players) platform->rivals.push_back(PlatformRef(gamers[nPlayer].operator FakeGamer*()));
+        for (int nPlayer : players) platform->rivals.push_back(QelPlatform::Gamer(gamers[nPlayer]));
         FeOnlineCache::SyncTeams();
     }
 
@@ -42,7 +42,7 @@ protected:
     }
 
     FakeGamePlatform* platform = nullptr;
-    std::vector<QelPtr<FakeGamer>> gamers;
+    std::vector<QelPlatform::Gamer> gamers;
 };
 
 TEST_F(FeOnlineCacheTest, ColoursGoToTheLeastUsedLowestIndex)
@@ -67,8 +67,8 @@ TEST_F(FeOnlineCacheTest, ColoursGoToTheLeastUsedLowestIndex)
         platform->rivals.clear();
         FeOnlineCache::SyncTeams();
         for (size_t i = 0; i < c.cached.size(); ++i) {
-            QelPtr<FakeGamer> pGamer = new FakeGamer(100 + i);
-            platform->rivals.push_back(PlatformRef(pGamer.operator FakeGamer*()));
+            QelPlatform::Gamer pGamer = QelPlatform::MakeTestGamer(100 + i);
+            platform->rivals.push_back(QelPlatform::Gamer(pGamer));
             FeOnlineCache::SyncTeams();
             FeOnlineCache::FindTeam(pGamer)->SetColourIndex(c.cached[i]);
         }
@@ -141,8 +141,10 @@ TEST_F(FeOnlineCacheTest, ResetDropsTheMatchState)
 {
     SyncWith({0});
     FeOnlineCache::SetCrewBattleId("Battle7");
-    FeOnlineCache::SetPlayerList({PlatformRef(gamers[0].operator FakeGamer*()), PlatformRef(gamers[1].operator FakeGamer*())});
-    FeOnlineCache::SetMatch(gamers[2]);
+    FeOnlineCache::SetPlayerList({QelPlatform::Gamer(gamers[0]), QelPlatform::Gamer(gamers[1])});
+    // Any object stands for the match.
+    const QelPtr<GrubsTest::FakeGamePlatform> match = new GrubsTest::FakeGamePlatform;
+    FeOnlineCache::SetMatch(match);
     EXPECT_EQ(FeOnlineCache::GetPlayerList().size(), 2u);
 
     FeOnlineCache::Reset();

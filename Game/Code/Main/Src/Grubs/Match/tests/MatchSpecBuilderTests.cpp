@@ -471,7 +471,7 @@ TEST_F(MatchSpecBuilderTest, WithoutThemesTheRoundKeepsItsPhysics)
 TEST_F(MatchSpecBuilderTest, MissionsTakeThePlayersCreaturesByClass)
 {
     GrubsTest::LocalUsers users;
-    GrubsTest::LocalUsers::MakePeep(0, new FakeGamer(1));
+    GrubsTest::LocalUsers::MakePeep(0, QelPlatform::MakeTestGamer(1));
     Provide(CLSID_GrubNameGenerator, new FakeNameGenerator);
     UserDataCache::AddUser(Team("Mine", 0, {"Heavy", "Soldier"}), UserDataCache::MakePersonToken(0));
     Ump::AddTeam(Team("Mine", 0, {"Heavy", "Soldier"}));

@@ -27,7 +27,7 @@ protected:
         groups = new ResourceGroupMan();
         saveHelper = Provide(CLSID_SaveGameHelper, new FakeSaveGameHelper);
         saveMan = Provide(CLSID_SaveGameMan, new FakeSaveGameMan);
-        for (uint32_t i = 0; i < 3; ++i) GrubsTest::LocalUsers::MakePeep(i, new FakeGamer(10 + i));
+        for (uint32_t i = 0; i < 3; ++i) GrubsTest::LocalUsers::MakePeep(i, QelPlatform::MakeTestGamer(10 + i));
     }
 
     void TearDown() override

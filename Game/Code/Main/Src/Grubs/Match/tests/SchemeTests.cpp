@@ -326,8 +326,8 @@ TEST_F(SchemeTest, TheRopeRetreatFallsBackToTheSchemes)
 
 TEST_F(SchemeTest, CopiesShareTheRulesAndAssignmentKeepsTheSource)
 {
-    const PlatformRef owner(new FakeGamer(3));
-    const PlatformRef other(new FakeGamer(4));
+    const QelPlatform::Gamer owner(QelPlatform::MakeTestGamer(3));
+    const QelPlatform::Gamer other(QelPlatform::MakeTestGamer(4));
     const QelPtr<Datum> pRoot = Parse("Scheme { TurnTime = 20; }");
     const uint32_t uUserKey = QelScript::HashName("UserScheme");
     EXPECT_EQ(uUserKey, 0x396CB881u);

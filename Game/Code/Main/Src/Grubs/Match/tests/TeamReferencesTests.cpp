@@ -36,7 +36,7 @@ class TeamReferencesTest : public MatchSetupTest
 protected:
     void SetUp() override
     {
-        gamer = new FakeGamer(50, "Player One");
+        gamer = QelPlatform::MakeTestGamer(50, "Player One");
         saves = Provide(CLSID_SaveGameHelper, new FakeSaveGameHelper);
         Provide(IID_IToyMan, new FakeToyMan);
         ProvidePickLists();
@@ -65,7 +65,7 @@ protected:
         FakePickList::Last()->Respond(uResponse, nValue);
     }
 
-    PlatformRef gamer;
+    QelPlatform::Gamer gamer;
     GrubsTest::LocalUsers users;
     FakeSaveGameHelper* saves = nullptr;
     Outcome outcome;

@@ -50,7 +50,7 @@ TEST_F(UserDataCacheTest, TokensPackThePeepHigh)
 
 TEST_F(UserDataCacheTest, PeepAndGamerOfAnAITokenAreReported)
 {
-    const PlatformRef gamer(new FakeGamer(5));
+    const QelPlatform::Gamer gamer(QelPlatform::MakeTestGamer(5));
     GrubsTest::LocalUsers users;
     GrubsTest::LocalUsers::MakePeep(2, gamer);
 
@@ -65,11 +65,11 @@ TEST_F(UserDataCacheTest, PeepAndGamerOfAnAITokenAreReported)
 
 TEST_F(UserDataCacheTest, TokenFromSiblingNamesThePeepThatPlaysIt)
 {
-    const PlatformRef gamer(new FakeGamer(5));
+    const QelPlatform::Gamer gamer(QelPlatform::MakeTestGamer(5));
     EXPECT_EQ(TokenFromSibling(Sibling(gamer, 1)), MakePersonToken(kInvalidPeep));
 
     GrubsTest::LocalUsers users;
-    GrubsTest::LocalUsers::MakePeep(4, new FakeGamer(5), 1);
+    GrubsTest::LocalUsers::MakePeep(4, QelPlatform::MakeTestGamer(5), 1);
     EXPECT_EQ(TokenFromSibling(Sibling(gamer, 1)), MakePersonToken(4));
     EXPECT_EQ(TokenFromSibling(Sibling(gamer, 0)), MakePersonToken(kInvalidPeep));
 }
@@ -212,7 +212,7 @@ TEST_F(UserDataCacheTest, ResetWorkingTeamReadsThePeepsCurrentSibling)
 
     GrubsTest::LocalUsers users;
     FakeSaveGameHelper* pSaves = Provide(CLSID_SaveGameHelper, new FakeSaveGameHelper);
-    GrubsTest::LocalUsers::MakePeep(1, new FakeGamer(9), 2);
+    GrubsTest::LocalUsers::MakePeep(1, QelPlatform::MakeTestGamer(9), 2);
     pSaves->saves[9].teams = {"Zero", "One", "Two"};
     RemoveUser(MakePersonToken(1));
     ResetWorkingTeam(1);

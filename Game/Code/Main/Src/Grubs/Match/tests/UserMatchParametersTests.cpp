@@ -85,7 +85,7 @@ TEST_F(UserMatchParametersTest, ColoursOfAddedTeams)
 
 TEST_F(UserMatchParametersTest, KindsOfSlots)
 {
-    QelPtr<FakeGamer> pGamer = new FakeGamer(7);
+    QelPlatform::Gamer pGamer = QelPlatform::MakeTestGamer(7);
     UserTeamData person = SlotTeam("Person");
     Ump::AddPersonTeam(Sibling(pGamer, 1), person);
     UserTeamData computer = SlotTeam("Computer");
@@ -113,8 +113,8 @@ TEST_F(UserMatchParametersTest, KindsOfSlots)
 
 TEST_F(UserMatchParametersTest, APersonLeavingTakesTheGuestsHeBrought)
 {
-    QelPtr<FakeGamer> pHost = new FakeGamer(1);
-    QelPtr<FakeGamer> pOther = new FakeGamer(2);
+    QelPlatform::Gamer pHost = QelPlatform::MakeTestGamer(1);
+    QelPlatform::Gamer pOther = QelPlatform::MakeTestGamer(2);
     const auto fill = [&] {
         Ump::ClearSlots();
         Ump::AddPersonTeam(Sibling(pHost, 0), SlotTeam("Host"));

@@ -104,7 +104,7 @@ TEST_F(UserTeamDataTest, RevisionsWrapWithAReport)
 
 TEST_F(UserTeamDataTest, CopiesTakeEveryFieldAndEmptyThemeListsEmptyTheTarget)
 {
-    const PlatformRef owner(new FakeGamer(42));
+    const QelPlatform::Gamer owner(QelPlatform::MakeTestGamer(42));
     UserTeamData source;
     UserTeamNames look;
     look.FortGID = "Fort";
@@ -162,7 +162,7 @@ TEST_F(UserTeamDataTest, ThemeHashesOutOfRangeGiveZero)
 
 TEST_F(UserTeamDataTest, GuestFieldsOfAPersonsTeamAreReportedAndKept)
 {
-    const PlatformRef gamer(new FakeGamer(1));
+    const QelPlatform::Gamer gamer(QelPlatform::MakeTestGamer(1));
     UserTeamData team;
     team.SetSibling(Sibling(gamer, 0));
     team.SetGuestPeep(3);
@@ -175,7 +175,7 @@ TEST_F(UserTeamDataTest, GuestFieldsOfAPersonsTeamAreReportedAndKept)
 
 TEST_F(UserTeamDataTest, OwnerDataIsTheSiblingTheLocalOwnerPlaysNow)
 {
-    const PlatformRef owner(new FakeGamer(77));
+    const QelPlatform::Gamer owner(QelPlatform::MakeTestGamer(77));
     UserTeamData team;
     team.SetOwner(owner);
     team.SetSibling(Sibling(owner, 0));
@@ -184,11 +184,11 @@ TEST_F(UserTeamDataTest, OwnerDataIsTheSiblingTheLocalOwnerPlaysNow)
     EXPECT_EQ(team.GetOwnerData().GetIndex(), 0);
 
     GrubsTest::LocalUsers users;
-    GrubsTest::LocalUsers::MakePeep(2, new FakeGamer(77), 3);
+    GrubsTest::LocalUsers::MakePeep(2, QelPlatform::MakeTestGamer(77), 3);
     EXPECT_EQ(team.GetOwnerData(), Sibling(owner, 3));
 
     // An owner no local user has: the stored sibling again.
-    team.SetOwner(PlatformRef(new FakeGamer(78)));
+    team.SetOwner(QelPlatform::Gamer(QelPlatform::MakeTestGamer(78)));
     EXPECT_EQ(team.GetOwnerData(), Sibling(owner, 0));
     EXPECT_EQ(asserts.Count(), 0u);
 }
@@ -200,8 +200,8 @@ TEST_F(UserTeamDataTest, OwnerByCodeComesFromTheCurrentSession)
     EXPECT_FALSE(team.GetOwner());
 
     FakeGamePlatform* pPlatform = Provide(CLSID_GamePlatform, new FakeGamePlatform);
-    const PlatformRef remote(new FakeGamer(9, "Remote"));
-    pPlatform->sessionGamers = {PlatformRef(new FakeGamer(8)), remote};
+    const QelPlatform::Gamer remote(QelPlatform::MakeTestGamer(9, "Remote"));
+    pPlatform->sessionGamers = {QelPlatform::Gamer(QelPlatform::MakeTestGamer(8)), remote};
     team.SetOwnerByCode(9);  // no session
     EXPECT_FALSE(team.GetOwner());
 

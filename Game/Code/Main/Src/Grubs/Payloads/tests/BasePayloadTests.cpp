@@ -13,6 +13,7 @@
 #include "Grubs/World/FlameMan.h"
 #include "Grubs/tests/WaterTestSupport.h"
 
+#include "XBase/QelmoImpl.h"
 #include "XBase/XMemStorage.h"
 
 #include <bit>

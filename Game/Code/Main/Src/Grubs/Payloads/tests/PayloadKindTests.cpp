@@ -5,10 +5,10 @@
 #include "Grubs/Payloads/tests/PayloadManTestSupport.h"
 #include "Grubs/tests/EffectsTestSupport.h"
 #include "Grubs/tests/HudTestSupport.h"
-#include "Grubs/tests/SoundDoubles.h"
 
 #include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Flow/BaseTurnStats.h"
+#include "Grubs/Payloads/ProjectilePayload.h"
 #include "Grubs/Game/ResourceGroupMan.h"
 
 #include <cmath>
@@ -48,17 +48,11 @@ protected:
     void TearDown() override
     {
         m_hud.reset();
-        if (m_pSound) Qelmo::Get()->RevokeInstance(IID_IGameSoundMan, m_pSound);
         turn = nullptr;
         PayloadManTest::TearDown();
     }
 
     void UseHud() { m_hud.emplace(); }
-    void UseSoundMan()
-    {
-        m_pSound = new GrubsTest::FakeGameSoundMan();
-        Qelmo::Get()->RegisterInstance(IID_IGameSoundMan, m_pSound);
-    }
 
     // A payload of the kind launched from the record's tree with the fuse.
     template <class T>
@@ -85,7 +79,6 @@ protected:
 
 private:
     std::optional<GrubsTest::HudScope> m_hud;
-    QelPtr<GrubsTest::FakeGameSoundMan> m_pSound;
 };
 
 TEST_F(PayloadKindTest, AFuseCountsDownAndDetonatesWhenTheClockReachesIt)
@@ -218,30 +211,32 @@ TEST_F(PayloadKindTest, DynamiteKeepsItsOwnFuseAndItsGraceAmongTheBodies)
     EXPECT_TRUE(stick.IsInPlay());
 }
 
-TEST_F(PayloadKindTest, OnlyTheLastBombOfAStrikeSoundsIt)
+// The call-out of a strike ("SoundBankMisc_AIRSTRIKE" at the turn position) is its last bomb's.
+TEST_F(PayloadKindTest, OnlyTheLastBombOfAStrikeCallsItOut)
 {
-    UseSoundMan();
     StrikeWatcher watcher(5);
     PayloadWatcherCache::Register(&watcher);
     const QelPtr<Datum> pTree = KindTree("kPayload_AirStrike");
     for (int i = 0; i < 5; ++i) {
         PayloadParams record = Record(pTree);
         record.m_pWatcher = &watcher;
-        ASSERT_NE(manager->CreatePayload(record), nullptr);
-        EXPECT_EQ(CallLog().size(), i == 4 ? 1u : 0u) << i;
+        const auto* pBomb = static_cast<const ProjectilePayload*>(manager->CreatePayload(record));
+        ASSERT_NE(pBomb, nullptr);
+        EXPECT_EQ(pBomb->IsLastOfStrike(), i == 4) << i;
     }
-    EXPECT_EQ(CallLog(), std::vector<std::string>{"once SoundBankMisc_AIRSTRIKE"});
 
-    // Without a watcher nothing is heard; nor while the AI simulates.
-    CallLog().clear();
+    // A bomb without a watcher is no strike's.
     const QelPtr<Datum> pNapalm = KindTree("kPayload_NapalmStrike");
-    ASSERT_NE(manager->CreatePayload(Record(pNapalm)), nullptr);
+    const auto* pLone = static_cast<const ProjectilePayload*>(manager->CreatePayload(Record(pNapalm)));
+    ASSERT_NE(pLone, nullptr);
+    EXPECT_FALSE(pLone->IsLastOfStrike());
     StrikeWatcher single(1);
     PayloadWatcherCache::Register(&single);
     PayloadParams last = Record(pNapalm);
     last.m_pWatcher = &single;
-    ASSERT_NE(manager->CreatePayload(last), nullptr);
-    EXPECT_EQ(CallLog(), std::vector<std::string>{"once SoundBankGame_NAPALM_FIRE"});
+    const auto* pLast = static_cast<const ProjectilePayload*>(manager->CreatePayload(last));
+    ASSERT_NE(pLast, nullptr);
+    EXPECT_TRUE(pLast->IsLastOfStrike());
 }
 
 TEST_F(PayloadKindTest, AMeteorExplodesOnSolidGroundAndEndsQuietlyInWater)

@@ -4,7 +4,7 @@
 
 #include "Grubs/Physics/Anchor.h"
 #include "Grubs/tests/EffectsTestSupport.h"
-#include "Grubs/tests/SoundDoubles.h"
+#include "Grubs/tests/SoundTestSupport.h"
 
 #include "XBase/QelAssertCapture.h"
 
@@ -69,7 +69,7 @@ TEST_F(AnchorTest, ATorquelessAnchorIsLockedEvenUnderBlastsAndItsRunIs217Bytes)
 TEST_F(AnchorTest, ATurningCogThrowsDustAndSparksUntilItsMotorStopsOrItBursts)
 {
     GrubsTest::EffectsScope fx({"cogdust", "cogspark"});
-    Qelmo::Get()->RegisterClass(&GrubsTest::FakeGameSound::c_class);
+    const GrubsTest::SoundTestScope sound({{"Fracas/Contraptions/CogTurn", 0, true}});
     QelPtr<IXUnknown> pObject = Anchor::c_class.CreateInstance();
     QelPtr<Anchor> cog = static_cast<Anchor*>(static_cast<IXSerializable*>(pObject.operator->()));
     cog->Start();
@@ -84,6 +84,7 @@ TEST_F(AnchorTest, ATurningCogThrowsDustAndSparksUntilItsMotorStopsOrItBursts)
     EXPECT_TRUE(shown("cogdust"));
     EXPECT_TRUE(shown("cogspark"));
     EXPECT_EQ(cog->GetDustEffect()->GetLive().m_Position[0], 100.0f);
+    EXPECT_EQ(sound.Playing(), std::vector<std::string>{"Fracas/Contraptions/CogTurn"}) << "the spin sound turns with it";
     cog->SetMotorEnabled(false);
     cog->UpdateSpinSound();
     EXPECT_FALSE(shown("cogdust"));
@@ -94,7 +95,6 @@ TEST_F(AnchorTest, ATurningCogThrowsDustAndSparksUntilItsMotorStopsOrItBursts)
     EXPECT_FALSE(shown("cogspark"));
     EXPECT_TRUE(cog->GetSparkEffect()->IsDisabled());
     cog = nullptr;
-    Qelmo::Get()->UnregisterClass(&GrubsTest::FakeGameSound::c_class);
 }
 
 TEST_F(AnchorTest, ACappedMotorNeverExceedsItsSpeedPerStepInEitherDirection)

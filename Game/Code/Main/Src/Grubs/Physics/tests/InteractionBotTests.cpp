@@ -1,7 +1,7 @@
 // The interaction bots: the sound bot's impact sounds, and the instances the handlers reach.
 
 #include "Grubs/Creatures/tests/GrubTestSupport.h"
-#include "Grubs/tests/SoundDoubles.h"
+#include "Grubs/tests/SoundTestSupport.h"
 
 #include "Grubs/Physics/CollisionResponseTables.h"
 #include "Grubs/Physics/GadgetInteractionBot.h"
@@ -14,7 +14,6 @@
 
 namespace {
 
-using GrubsTest::CallLog;
 
 template <class Bot>
 QelPtr<Bot> MakeBot()
@@ -32,7 +31,12 @@ protected:
     void SetUp() override
     {
         GrubWorldTest::SetUp();
-        Provide(IID_IGameSoundMan, static_cast<IGameSoundMan*>(new GrubsTest::FakeGameSoundMan));
+        sound = std::make_unique<GrubsTest::SoundTestScope>(std::vector<GrubsTest::SoundTestEvent>{
+            {"Fracas/Weapons/GrubImpact", 0, false, {"Velocity"}},
+            {"Fracas/Physics/Clang", 0, false, {"Velocity", "Type"}},
+            {"Fracas/Physics/Thud", 0, false, {"Velocity", "Type"}},
+            {"Fracas/Physics/Rumble", 0, false, {"Velocity", "Type"}},
+        });
         bot = MakeBot<SoundInteractionBot>();
         grub = &MakeGrub(0);
         for (AvatarHandle* h : {&object, &payload}) {
@@ -40,10 +44,9 @@ protected:
             h->SetFlags(kAF_Active);
         }
         SetKind(grub->GetAvatar(), kSoundInteraction_Grub, "");
-        SetKind(object, kSoundInteraction_PhysicsObject, "Clang");
-        SetKind(payload, kSoundInteraction_Payload, "Thud");
-        SetKind(physics->GetLandscapeHandle(), kSoundInteraction_Landscape, "Rumble");
-        CallLog().clear();
+        SetKind(object, kSoundInteraction_PhysicsObject, "Fracas/Physics/Clang");
+        SetKind(payload, kSoundInteraction_Payload, "Fracas/Physics/Thud");
+        SetKind(physics->GetLandscapeHandle(), kSoundInteraction_Landscape, "Fracas/Physics/Rumble");
     }
 
     void TearDown() override
@@ -55,6 +58,7 @@ protected:
         CollisionResponseTables::ResetEntries(grub->GetAvatar().GetIdent());
         CollisionResponseTables::ResetEntries(0);
         bot = nullptr;
+        sound.reset();
         GrubWorldTest::TearDown();
     }
 
@@ -73,6 +77,7 @@ protected:
         return record;
     }
 
+    std::unique_ptr<GrubsTest::SoundTestScope> sound;
     QelPtr<SoundInteractionBot> bot;
     Grub* grub = nullptr;
     AvatarHandle object;
@@ -89,24 +94,24 @@ TEST_F(InteractionBotTest, EachSideOfAnImpactSoundsByItsKind)
         const AvatarHandle* b;
         std::vector<std::string> sounds;
     } cases[] = {
-        {"creature on the landscape", &grub->GetAvatar(), &land, {"once Fracas/Weapons/GrubImpact"}},
-        {"object on the landscape", &object, &land, {"once Clang"}},
-        {"payload on an object", &payload, &object, {"once Thud", "once Clang"}},
+        // The speed, and what was met: a payload tells an object (1) from the landscape (2).
+        {"creature on the landscape", &grub->GetAvatar(), &land, {"once Fracas/Weapons/GrubImpact at 0 0 Velocity=2"}},
+        {"object on the landscape", &object, &land, {"once Fracas/Physics/Clang at 0 0 Velocity=2 Type=1"}},
+        {"payload on an object", &payload, &object,
+         {"once Fracas/Physics/Thud at 0 0 Velocity=2 Type=1", "once Fracas/Physics/Clang at 0 0 Velocity=2 Type=0"}},
     };
     for (const auto& c : cases) {
-        CallLog().clear();
         bot->HandleInteraction(Contact(*c.a, *c.b));
-        EXPECT_EQ(CallLog(), c.sounds) << c.what;
+        EXPECT_EQ(sound->TakeOneShots(), c.sounds) << c.what;
     }
 
     // Nothing is heard while the AI simulates, and a body without a sound makes none.
-    CallLog().clear();
     g_SimulationMode = 1;
     bot->HandleInteraction(Contact(object, land));
     g_SimulationMode = 0;
     CollisionResponseTables::ImpactSound(object.GetIdent()) = "";
     bot->HandleInteraction(Contact(object, land));
-    EXPECT_TRUE(CallLog().empty());
+    EXPECT_TRUE(sound->TakeOneShots().empty());
 }
 
 TEST_F(InteractionBotTest, TheBotsStartTheirAvatarsAndLeaveNoInstanceBehind)

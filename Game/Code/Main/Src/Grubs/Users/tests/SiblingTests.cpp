@@ -10,7 +10,7 @@ using SiblingTest = MatchSetupTest;
 
 TEST_F(SiblingTest, ValidOnlyWithAGamerAndAnIndex)
 {
-    const PlatformRef gamer(new FakeGamer(7));
+    const QelPlatform::Gamer gamer(QelPlatform::MakeTestGamer(7));
     EXPECT_FALSE(Sibling().IsValid());
     EXPECT_FALSE(Sibling(gamer, -1).IsValid());
     EXPECT_FALSE(Sibling(nullptr, 0).IsValid());
@@ -20,9 +20,9 @@ TEST_F(SiblingTest, ValidOnlyWithAGamerAndAnIndex)
 TEST_F(SiblingTest, TheSameTeamIsNamedByGamerCodeAndIndex)
 {
     // Two objects for one gamer, as a peer's and a local user's reference would be.
-    const PlatformRef one(new FakeGamer(0x1122334455667788ull));
-    const PlatformRef other(new FakeGamer(0x1122334455667788ull));
-    const PlatformRef stranger(new FakeGamer(5));
+    const QelPlatform::Gamer one(QelPlatform::MakeTestGamer(0x1122334455667788ull));
+    const QelPlatform::Gamer other(QelPlatform::MakeTestGamer(0x1122334455667788ull));
+    const QelPlatform::Gamer stranger(QelPlatform::MakeTestGamer(5));
 
     EXPECT_TRUE(Sibling(one, 2) == Sibling(other, 2));
     EXPECT_FALSE(Sibling(one, 2) == Sibling(other, 3));
@@ -32,7 +32,7 @@ TEST_F(SiblingTest, TheSameTeamIsNamedByGamerCodeAndIndex)
 
 TEST_F(SiblingTest, OnlyZeroMayBeAssigned)
 {
-    const PlatformRef gamer(new FakeGamer(7));
+    const QelPlatform::Gamer gamer(QelPlatform::MakeTestGamer(7));
     Sibling sibling(gamer, 3);
 
     sibling = 5;
@@ -49,14 +49,13 @@ TEST_F(SiblingTest, OnlyZeroMayBeAssigned)
 
 TEST_F(SiblingTest, CopiesHoldTheGamer)
 {
-    FakeGamer* pGamer = new FakeGamer(7);
     Sibling copy;
     {
-        const Sibling original(pGamer, 1);
+        const Sibling original(QelPlatform::MakeTestGamer(7), 1);
         copy = original;
     }
     ASSERT_TRUE(copy.IsValid());
-    EXPECT_EQ(copy.GetGamer()->GetGamerCode(), 7u);
+    EXPECT_EQ(copy.GetGamer().GetGamerCode(), 7u);
 }
 
 }  // namespace

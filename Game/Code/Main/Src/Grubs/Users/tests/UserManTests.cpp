@@ -227,7 +227,7 @@ TEST_F(PeepTest, APeepTakesAFreeGuiUserAndTheDefaultControlsOfPadZero)
 
 TEST_F(PeepTest, APadBindingMovesAGamersPadLeavesButNotItsPointerLeaves)
 {
-    const PlatformRef gamer(new FakeGamer(0x1234567800000009ull));
+    const QelPlatform::Gamer gamer(QelPlatform::MakeTestGamer(0x1234567800000009ull));
     platform->padBindingPages.push_back(PadPage("Insert", 0x1234567800000009ull, 3));
     platform->padBindingPages.push_back(PadPage("Insert", 0x1234567800000009ull, 5));
     UserMan::ProcessPadBindings();
@@ -262,7 +262,7 @@ TEST_F(PeepTest, FiveGuiUsersMakeFivePeepsAndASixthCreateIsRefused)
 
 TEST_F(PeepTest, RemovingPeepsTellsThePlatformOfLostControllersAndFreesGuests)
 {
-    const PlatformRef gamer(new FakeGamer(77));
+    const QelPlatform::Gamer gamer(QelPlatform::MakeTestGamer(77));
     const uint32_t uHost = UserMan::CreateGamerPeep(Sibling(gamer, 0));
     const uint32_t uGuest = UserMan::CreateGuestPeep(gamer, 0);
     ASSERT_NE(uGuest, kInvalidPeep);
@@ -288,7 +288,7 @@ TEST_F(PeepTest, RemovingPeepsTellsThePlatformOfLostControllersAndFreesGuests)
 
 TEST_F(PeepTest, AControllerEventIsSentAndKeepsTheConnectedBit)
 {
-    const PlatformRef gamer(new FakeGamer(5));
+    const QelPlatform::Gamer gamer(QelPlatform::MakeTestGamer(5));
     const uint32_t uPeep = UserMan::CreateGamerPeep(Sibling(gamer, 1));
     ASSERT_NE(uPeep, kInvalidPeep);
     InputSystem::FindSource("GamePad0")->SetConnected(true);
@@ -361,7 +361,7 @@ TEST_F(PeepTest, RemovingAPeepLetsItsTargetsGo)
 
 TEST_F(PeepTest, LookupsAnswerTheirNoneValues)
 {
-    const PlatformRef gamer(new FakeGamer(11));
+    const QelPlatform::Gamer gamer(QelPlatform::MakeTestGamer(11));
     const Sibling sibling(gamer, 2);
     const uint32_t uPeep = UserMan::CreateGamerPeep(sibling);
     UserMan::SetTeam(uPeep, 4);
@@ -375,10 +375,10 @@ TEST_F(PeepTest, LookupsAnswerTheirNoneValues)
     EXPECT_EQ(UserMan::SiblingToTeam(sibling), 4);
     EXPECT_EQ(UserMan::RivalToGuiUser(gamer), nGui);
     EXPECT_EQ(UserMan::GetTeamIndexOfGamer(11), 4);
-    EXPECT_EQ(static_cast<IPlatformGamer*>(UserMan::FindGamerByInput(4)), static_cast<IPlatformGamer*>(gamer));
+    EXPECT_TRUE(UserMan::FindGamerByInput(4) == gamer);
     EXPECT_EQ(UserMan::SiblingOfGamer(gamer), sibling);
 
-    const PlatformRef stranger(new FakeGamer(12));
+    const QelPlatform::Gamer stranger(QelPlatform::MakeTestGamer(12));
     EXPECT_EQ(UserMan::GuiUserToPeepIndex(nGui == 4 ? 0 : 4), kInvalidPeep);
     EXPECT_EQ(UserMan::TeamToPeepIndex(3), kInvalidPeep);
     EXPECT_EQ(UserMan::TeamToGuiUser(3), -1);
@@ -407,12 +407,12 @@ TEST_F(PeepTest, ATeamsGuiUserMaskAddsOtherLocalControllersOnce)
     const uint32_t uA = UserMan::CreatePcPeep();                           // pad 2, team 0
     const uint32_t uB = UserMan::CreatePcPeep();                           // pad 2 again: no new bit
     const uint32_t uC = UserMan::CreatePeep();                             // no pad
-    const uint32_t uD = UserMan::CreateGamerPeep(Sibling(new FakeGamer(4), 0));  // no pad, a local rival
+    const uint32_t uD = UserMan::CreateGamerPeep(Sibling(QelPlatform::MakeTestGamer(4), 0));  // no pad, a local rival
     UserMan::SetTeam(uA, 0);
     UserMan::SetTeam(uB, 1);
     UserMan::SetTeam(uC, 1);
     UserMan::SetTeam(uD, 2);
-    UserMan::SetRival(uD, new FakeGamer(4));
+    UserMan::SetRival(uD, QelPlatform::MakeTestGamer(4));
     const auto Bit = [](uint32_t uPeep) { return 1u << UserMan::MapUserToGui(uPeep); };
     EXPECT_EQ(UserMan::GetTeamGuiUserMask(0), Bit(uA) | Bit(uC));
     EXPECT_EQ(UserMan::GetTeamGuiUserMask(1), Bit(uB)) << "its own second peep and a local rival never join in";
@@ -522,10 +522,10 @@ TEST_F(DiscoveryTest, PadBindingPagesInsertUpdateAndRemoveEntries)
 
 TEST_F(DiscoveryTest, ConfabMembersJoinWhileSlotsLastAndStrangersAreSkipped)
 {
-    const PlatformRef local(new FakeGamer(1));
+    const QelPlatform::Gamer local(QelPlatform::MakeTestGamer(1));
     const uint32_t uLocal = UserMan::CreateGamerPeep(Sibling(local, 0));
-    std::vector<PlatformRef> members;
-    for (uint64_t uCode = 100; uCode < 106; ++uCode) members.push_back(new FakeGamer(uCode));
+    std::vector<QelPlatform::Gamer> members;
+    for (uint64_t uCode = 100; uCode < 106; ++uCode) members.push_back(QelPlatform::MakeTestGamer(uCode));
     UserMan::AttachRivals(members);
     EXPECT_FALSE(UserMan::GetRival(uLocal)) << "no member is the local gamer";
 
@@ -536,7 +536,7 @@ TEST_F(DiscoveryTest, ConfabMembersJoinWhileSlotsLastAndStrangersAreSkipped)
     EXPECT_EQ(uCount, 5u) << "four members joined before the GUI users ran out";
     EXPECT_EQ(UserMan::RivalToPeepIndex(members[3]), 4u);
     EXPECT_EQ(UserMan::RivalToPeepIndex(members[4]), kInvalidPeep);
-    EXPECT_EQ(static_cast<IPlatformGamer*>(UserMan::GetRival(uLocal)), static_cast<IPlatformGamer*>(local));
+    EXPECT_TRUE(UserMan::GetRival(uLocal) == local);
 
     UserMan::DropRivals();
     UserMan::ListActivePeeps(uCount, aPeeps);
@@ -546,7 +546,7 @@ TEST_F(DiscoveryTest, ConfabMembersJoinWhileSlotsLastAndStrangersAreSkipped)
 
 TEST_F(DiscoveryTest, BindingsLoadFromTheProfileOrFallBackToTheDefaults)
 {
-    const PlatformRef gamer(new FakeGamer(3));
+    const QelPlatform::Gamer gamer(QelPlatform::MakeTestGamer(3));
     platform->padBindingPages.push_back(PadPage("Insert", 3, 1));
     UserMan::ProcessPadBindings();
     const uint32_t uPeep = UserMan::CreateGamerPeep(Sibling(gamer, 0));

@@ -2,6 +2,7 @@
 // any damage, lit by the physics and going off 2500 ms later, also across a restore; and the bot
 // that destroys barrels by what hit them.
 
+#include "Grubs/AI/AIGrubMan.h"
 #include "Grubs/Landscape/tests/LandscapeManTestSupport.h"
 #include "Grubs/Payloads/tests/PayloadManTestSupport.h"
 
@@ -125,13 +126,14 @@ TEST_F(BarrelTest, ALitBarrelGoesOff2500msAfterItsFirstLightingAlsoAcrossARestor
 TEST_F(BarrelTest, WhileTheAISimulatesALitBarrelTimesByItsClock)
 {
     Barrel& barrel = Dropped();
-    GetGameHooks().pfnGetSimulationClock = [] { return 500u; };
+    AIGrubMan device;
+    for (int n = 0; n < 15; ++n) device.AdvanceTestClock();
     g_SimulationMode = 1;
     man->SetSimulationRunning(true);
     barrel.Arm();
     man->SetSimulationRunning(false);
     g_SimulationMode = 0;
-    EXPECT_EQ(barrel.GetFuseTime(), 3000u);
+    EXPECT_EQ(barrel.GetFuseTime(), 15u * 33u + 2500u);
 }
 
 // What hit a barrel decides through the destruction bot: a shell that ends on impact goes off

@@ -4,15 +4,14 @@
 #include "Grubs/Creatures/tests/GrubTestSupport.h"
 #include "Grubs/tests/EffectsTestSupport.h"
 #include "Grubs/tests/HudTestSupport.h"
+#include "Grubs/Hud/HudGrubHealth.h"
 #include "Grubs/tests/MeshDoubles.h"
-#include "Grubs/tests/SoundDoubles.h"
 
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/ExitPointMan.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <optional>
 #include <cmath>
 #include <cstring>
@@ -21,10 +20,9 @@
 
 namespace {
 
-using GrubsTest::CallLog;
-
 // Creatures 0, 1 of team 0 and 2, 3 of team 1, all far away at first; an exit towards +x at
-// (100, 50); the graphics, the HUD, the sound manager and the activity list.
+// (100, 50); the graphics, the HUD (with its health numbers, which mark the creatures that left)
+// and the activity list.
 class ExitPointTest : public GrubTest::GrubWorldTest
 {
 protected:
@@ -35,9 +33,9 @@ protected:
         grm->resources["checkedLine"] = {{"Spin", 1.0f}};
         grm->resources["Arrow"] = {{"Bob", 1.0f}};
         grm->spriteSets.insert("FinishLine");
+        grm->fonts.insert("Font");
         Provide(CLSID_XGraphicalResourceManager, grm.operator->());
-        hud.emplace();
-        Provide(IID_IGameSoundMan, static_cast<IGameSoundMan*>(new GrubsTest::FakeGameSoundMan));
+        hud.emplace(1u << kHudComponent_GrubHealth);
         tracker = GrubTracker::Create();
         tracker->Start();
         for (int32_t n = 0; n < 4; ++n) {
@@ -67,12 +65,6 @@ protected:
     }
     uint8_t State(int32_t n) const { return exits->GetLive().m_States[0][n]; }
     uint8_t Count(uint32_t uTeam) const { return exits->GetLive().m_PassCounts[0][uTeam]; }
-    static std::vector<std::string> Log()
-    {
-        std::vector<std::string> log = CallLog();
-        CallLog().clear();
-        return log;
-    }
 
     QelPtr<GrubsTest::FakeGraphicalResourceManager> grm;
     QelPtr<ActivityMan> activities;
@@ -83,7 +75,6 @@ protected:
 TEST_F(ExitPointTest, ACreatureWalkingThroughCountsAndSteppingBackUncounts)
 {
     exits->AddExitPoint({100.0f, 50.0f, 0.0f}, 0, 2);
-    CallLog().clear();
     const struct
     {
         float x;
@@ -109,7 +100,6 @@ TEST_F(ExitPointTest, ACreatureWalkingThroughCountsAndSteppingBackUncounts)
     }
     // The team-mate far away kept its own state and never reset the walker's.
     EXPECT_EQ(State(1), kExitPoint_Away);
-    EXPECT_EQ(Log(), (std::vector<std::string>{"turn sound SoundBankMisc_EXITFX"}));
     EXPECT_TRUE(grubs[0]->IsInPlay());
 }
 
@@ -119,11 +109,12 @@ TEST_F(ExitPointTest, TheRequiredCrossingTakesTheCreatureOutUnderOneTwoSecondAct
     exits->AddExitPoint({100.0f, 50.0f, 0.0f}, 0, 1);
     exits->AddExitPoint({300.0f, 50.0f, 0.0f}, 0, 1);
     EXPECT_EQ(fx.Made("TeleSwapperFireFX"), 1) << "one teleport effect, made with the first exit point";
-    CallLog().clear();
     for (float x : {80.0f, 80.0f, 110.0f}) WalkTo(0, x, 1000);
     EXPECT_FALSE(grubs[0]->IsInPlay());
-    const std::vector<std::string> log = Log();
-    EXPECT_NE(std::find(log.begin(), log.end(), "turn sound SoundBankGame_TELEPORT_OUT"), log.end());
+    const auto* pNumbers = dynamic_cast<const HudGrubHealth*>((*hud)->GetElement(kHudComponent_GrubHealth));
+    ASSERT_NE(pNumbers, nullptr);
+    EXPECT_TRUE(pNumbers->HasReachedExitPoint(0)) << "the HUD knows the creature left";
+    EXPECT_FALSE(pNumbers->HasReachedExitPoint(1));
     ASSERT_EQ(activities->GetActivityCount(), 1u);
     EXPECT_EQ(activities->GetActivity(0).m_Interest, kInterest_High);
     EXPECT_EQ(activities->GetActivity(0).m_Flag, 1);

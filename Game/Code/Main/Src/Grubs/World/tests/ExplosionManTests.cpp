@@ -7,7 +7,7 @@
 #include "Grubs/tests/EffectsTestSupport.h"
 #include "Grubs/tests/MatchSetupDoubles.h"
 #include "Grubs/tests/PhysicsTestSupport.h"
-#include "Grubs/tests/SoundDoubles.h"
+#include "Grubs/tests/SoundTestSupport.h"
 #include "Grubs/tests/WaterTestSupport.h"
 
 #include "Grubs/Cameras/CameraMan.h"
@@ -59,7 +59,8 @@ private:
 
 // A 64 x 32 unit world with ground below y 12, the round's stories, a task manager for the
 // clock, the activity list, the camera manager, the turn statistics (water far below), toys,
-// sound doubles and the explosion manager, started.
+// the game's sound with the blast and the debris ("Fracas/Weapons/Debris") and the explosion
+// manager, started.
 class ExplosionManTest : public QelScriptTest::StoryTestOn<PhysicsTest::PhysicsManTest>
 {
 protected:
@@ -71,13 +72,13 @@ protected:
         m_uSavedMaskId = Postmaster::GetSensorMaskIdOf(kExplosionTestSensor);
         PhysicsMan::RegisterExplosionSensor(kExplosionTestSensor);
         UseGrammar("Rule { When = \"Bang\"; Exp-Range = 3; Exp-Timer = 500; Exp-Shake = 0; Exp-Event = 0;\n"
-                   "       Exp-Style = 1; Push-Range-Max = 10; Exp-Sound = \"@Boom\"; }\n"
+                   "       Exp-Style = 1; Push-Range-Max = 10; Exp-Sound = \"@Fracas/Weapons/Boom\"; }\n"
                    "Rule { When = \"Bang Exp-InWater\"; Exp-Timer = 900; }\n"
                    "Rule { When = \"Deep\"; Land-Gouge-Radius = 4; }\n"
                    "Rule { When = \"Hush\"; Exp-Range = 3; Exp-Timer = 500; Exp-Shake = 0; Exp-Event = 0;\n"
                    "       Exp-Style = 1; Push-Range-Max = 10; Land-Gouge-Radius = 4; }\n");
-        Qelmo::Get()->RegisterClass(&FakeGameSound::c_class);
-        Qelmo::Get()->RegisterInstance(IID_IGameSoundMan, soundMan);
+        sound = std::make_unique<SoundTestScope>(std::vector<SoundTestEvent>{
+            {"Fracas/Weapons/Boom", 0, false, {"Size"}}, {"Fracas/Weapons/Debris", 0, false, {"Size"}}});
         taskMan = new TaskMan();
         taskMan->SetTime(1000);
         activities = new ActivityMan();
@@ -87,6 +88,7 @@ protected:
         turn->SetWaterLevel(-100.0f);
         explosions = new ExplosionMan();
         explosions->Start();
+        if (BaseSound* pDebris = explosions->GetDebrisSound()) pDebris->SetSoundId("Fracas/Weapons/Debris");
     }
 
     void TearDown() override
@@ -97,9 +99,7 @@ protected:
         activities = nullptr;
         taskMan = nullptr;
         bodies.clear();
-        Qelmo::Get()->RevokeInstance(IID_IGameSoundMan, soundMan);
-        Qelmo::Get()->UnregisterClass(&FakeGameSound::c_class);
-        QelClassManager::UnregisterClass(&FakeGameSound::c_class);
+        sound.reset();
         StoryHelper::GetInstance().Set(nullptr, nullptr);
         Postmaster::SetSensorMaskId(kExplosionTestSensor, m_uSavedMaskId);
         g_SimulationMode = 0;
@@ -155,7 +155,7 @@ protected:
     // Stories without a sound are reported; the tests that care hold their own capture.
     QelAssertCapture reports;
     ExplosionToys toys;
-    QelPtr<FakeGameSoundMan> soundMan = new FakeGameSoundMan;
+    std::unique_ptr<SoundTestScope> sound;
     QelPtr<TaskMan> taskMan;
     QelPtr<ActivityMan> activities;
     QelPtr<CameraMan> cameras;
@@ -223,14 +223,23 @@ TEST_F(ExplosionManTest, TheSoundPlaysWhenNamedAndRestartsTheDebrisOnlyOnLand)
         {"Bang Deep", {30.0f, 13.0f}, true, true},
         {"Bang Deep", {50.0f, 25.0f}, true, false},
     };
+    BaseSound& debris = *explosions->GetDebrisSound();
     for (const auto& c : cases) {
-        CallLog().clear();
+        debris.Stop(BaseSound::kStop_Now);
+        sound->TakeOneShots();
         QelAssertCapture asserts;
         Explode(c.words, c.point);
         EXPECT_EQ(asserts.Saw("XSUCCEEDED(Result) && \"Explosion sound hasn't been set in the current story\""), !c.bOnce);
-        EXPECT_EQ(CountLogged("once Boom"), c.bOnce ? 1u : 0u) << c.words << " " << c.point.y;
-        EXPECT_EQ(CountLogged("sound play "), c.bDebris ? 1u : 0u) << c.words << " " << c.point.y;
-        EXPECT_EQ(CountLogged("sound set  Size 3"), c.bDebris ? 1u : 0u) << "the debris follows the range";
+        const std::vector<std::string> once = sound->TakeOneShots();
+        EXPECT_EQ(once.size(), c.bOnce ? 1u : 0u) << c.words << " " << c.point.y;
+        if (c.bOnce) {
+            EXPECT_EQ(once[0], "once Fracas/Weapons/Boom at " + SoundTestScope::Number(c.point.x) + " " +
+                                   SoundTestScope::Number(c.point.y) + " Size=1");
+        }
+        EXPECT_EQ(debris.IsPlaying(), c.bDebris) << c.words << " " << c.point.y;
+        if (c.bDebris) {
+            EXPECT_EQ(sound->Parameter("Fracas/Weapons/Debris", "Size"), 3.0f) << "the debris follows the range";
+        }
     }
 }
 
@@ -248,7 +257,7 @@ TEST_F(ExplosionManTest, DebrisFliesOffDestructibleLandAndTheNamedEffectWantsSty
 {
     EffectsScope fx({"LandDebrisFX", "BlastFX"});
     UseGrammar("Rule { When = \"Blast\"; Exp-Range = 3; Exp-Timer = 500; Exp-Shake = 0; Exp-Event = 0;\n"
-               "       Exp-Style = 0; Land-Gouge-Radius = 4; Push-Range-Max = 10; Exp-Sound = \"@Boom\"; }\n"
+               "       Exp-Style = 0; Land-Gouge-Radius = 4; Push-Range-Max = 10; Exp-Sound = \"@Fracas/Weapons/Boom\"; }\n"
                "Rule { When = \"Blast Styled\"; Exp-Style = 1; }\n");
     const struct
     {
@@ -283,7 +292,7 @@ TEST_F(ExplosionManTest, InSimulationOnlyThePushHappens)
     WaterTest::WaterScope<> water;
     PushCountingEntity& body = MakeBody({30.0f, 20.0f});
     UseGrammar("Rule { When = \"Bang\"; Exp-Range = 3; Exp-Timer = 500; Exp-Shake = 1; Exp-Event = 1;\n"
-               "       Exp-Style = 0; Land-Gouge-Radius = 30; Push-Range-Max = 10; Exp-Sound = \"@Boom\"; }\n");
+               "       Exp-Style = 0; Land-Gouge-Radius = 30; Push-Range-Max = 10; Exp-Sound = \"@Fracas/Weapons/Boom\"; }\n");
     const uint32_t uGouges = landscape().m_GougeCount;
     g_SimulationMode = 1;
     Explode("Bang", {30.0f, 19.0f});
@@ -294,7 +303,7 @@ TEST_F(ExplosionManTest, InSimulationOnlyThePushHappens)
     EXPECT_EQ(explosions->GetShakeCount(), 0u);
     EXPECT_EQ(landscape().m_GougeCount, uGouges);
     EXPECT_EQ(CountLogged("Activate Explosion"), 0u);
-    EXPECT_EQ(CountLogged("once Boom"), 0u);
+    EXPECT_TRUE(sound->TakeOneShots().empty());
     EXPECT_EQ(water.water->GetLiveData().m_PendingPush.fStrength, 0.0f);
 
     // Outside the simulation the same explosion leaves the water its disturbance.

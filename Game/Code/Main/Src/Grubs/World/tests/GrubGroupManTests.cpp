@@ -2,7 +2,7 @@
 // victory's speaker, bad creature slots, and silence while the computer player simulates.
 
 #include "Grubs/Creatures/tests/GrubTestSupport.h"
-#include "Grubs/tests/SoundDoubles.h"
+#include "Grubs/tests/SoundTestSupport.h"
 
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/World/GrubGroupMan.h"
@@ -29,7 +29,9 @@ protected:
         MatchSpec::SetNumAllianceTeams(0, 1);
         MatchSpec::SetAllianceTeam(0, 0, 0);
         Provide(CLSID_GameDirector, static_cast<IGameDirector*>(new GrubTest::FakeDirector));
-        Provide(IID_IGameSoundMan, static_cast<IGameSoundMan*>(new GrubsTest::FakeGameSoundMan));
+        GrubsTest::SoundTestScope::Options options;
+        options.speechBanks = {"Classic", "Pirate", "Robot"};
+        sound = std::make_unique<GrubsTest::SoundTestScope>(std::vector<GrubsTest::SoundTestEvent>{}, options);
         tracker = GrubTracker::Create();
         tracker->Start();
         const float xs[] = {10.0f, 20.0f, 60.0f, 30.0f};
@@ -51,15 +53,19 @@ protected:
     {
         group = nullptr;
         turn = nullptr;
+        sound.reset();
         GrubWorldTest::TearDown();
     }
-    static std::vector<std::string> Log()
+    // The scenes started, then the lines queued for speech, since the last call.
+    std::vector<std::string> Log()
     {
         std::vector<std::string> log = CallLog();
         CallLog().clear();
+        for (std::string& line : sound->TakeSpeech()) log.push_back(std::move(line));
         return log;
     }
 
+    std::unique_ptr<GrubsTest::SoundTestScope> sound;
     QelPtr<BaseTurnStats> turn;
     QelPtr<GrubGroupMan> group;
 };
@@ -91,8 +97,8 @@ TEST_F(GrubGroupManTest, DamageSpeaksByWhoseCreatureWasHitAndHowHard)
         int32_t nVictim, nDamage;
         std::vector<std::string> said;
     } cases[] = {
-        {1, 50, {"speech Pirate Traitor 1"}},
-        {1, 51, {"speech Pirate Friendly 1"}},
+        {1, 50, {"speech Speech/Pirate/Traitor 1"}},
+        {1, 51, {"speech Speech/Pirate/Friendly 1"}},
         {2, 75, {"scene DamageInflicted"}},
         {3, 76, {"scene BigDamage"}},
         {0, 10, {"scene Mistake"}},
@@ -109,9 +115,10 @@ TEST_F(GrubGroupManTest, SwapsSpeakFromTheThirdAndFirstBloodPlaysOnceAfterDamage
     group->OnWeaponSwap();
     group->OnWeaponSwap();
     EXPECT_TRUE(Log().empty());
-    group->OnWeaponSwap();
-    group->OnWeaponSwap();
-    EXPECT_EQ(Log(), (std::vector<std::string>{"speech Pirate WeaponSwap 0", "speech Pirate WeaponSwap 0"}));
+    for (int i = 0; i < 2; ++i) {
+        group->OnWeaponSwap();
+        EXPECT_EQ(Log(), (std::vector<std::string>{"speech Speech/Pirate/WeaponSwap 0"})) << i;
+    }
     group->SpeakWeaponSpeechAndReset();
     EXPECT_EQ(group->GetLive().m_WeaponSwapCount, 0u);
 
@@ -125,15 +132,15 @@ TEST_F(GrubGroupManTest, SwapsSpeakFromTheThirdAndFirstBloodPlaysOnceAfterDamage
 
     // The nearest enemy of creature 0 is creature 3 (x 30).
     group->OnSkip(0);
-    EXPECT_EQ(Log(), (std::vector<std::string>{"speech Robot Skip 3"}));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"speech Speech/Robot/Skip 3"}));
 }
 
 TEST_F(GrubGroupManTest, VictoryIsSpokenByTheFirstLiveCreatureOfTheSideWithoutTheTurn)
 {
     group->OnVictory(1);
-    EXPECT_EQ(Log(), (std::vector<std::string>{"speech Robot Victory 2", "scene Victory Jig"}));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"scene Victory Jig", "speech Speech/Robot/Victory 2"}));
     group->OnVictory(0);
-    EXPECT_EQ(Log(), (std::vector<std::string>{"speech Pirate Victory 0", "scene Victory "}));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"scene Victory ", "speech Speech/Pirate/Victory 0"}));
     group->OnVictory(2);
     EXPECT_TRUE(Log().empty());
     EXPECT_EQ(Checks(), (std::vector<std::string>{"!\"GrubGroupMan::OnVictory failed\""}));
@@ -147,7 +154,7 @@ TEST_F(GrubGroupManTest, SlotsBeyondTheRoundAreReportedAndDoNothing)
     EXPECT_EQ(Checks(), (std::vector<std::string>{"GrubIndex < kMaxGrubsPerRound", "GrubIndex < kMaxGrubsPerRound"}));
     group->OnGreeting(0, 2);
     group->OnWeaponDrop(1);
-    EXPECT_EQ(Log(), (std::vector<std::string>{"scene Greeting", "speech Pirate WeaponDrop 0"}));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"scene Greeting", "speech Speech/Pirate/WeaponDrop 0"}));
 }
 
 TEST_F(GrubGroupManTest, WhileTheComputerSimulatesNothingSpeaksAndNoSceneStarts)

@@ -1,0 +1,138 @@
+#include "Grubs/AI/AIGrubMan.h"
+
+#include "Grubs/Creatures/Grub.h"
+#include "Grubs/Flow/BaseTurnStats.h"
+#include "Grubs/Gui/GuiCoreImpl.h"
+#include "Grubs/Match/MatchSpec.h"
+#include "Grubs/Users/InputBinder.h"
+#include "Grubs/Users/InputMapper.h"
+#include "Grubs/Users/InputSystem.h"
+#include "Grubs/Users/UserMan.h"
+
+#include "QelScript/Datum.h"
+#include "XBase/QelAssert.h"
+
+#include <string>
+
+AIGrubMan::AIGrubMan()
+{
+    if (c_pTheInstance != nullptr)
+        QelAssertFailed(__FILE__, __LINE__, "(c_pTheInstance == 0) && \"AIGrubMan already instanced!\"");
+    c_pTheInstance = this;
+}
+
+AIGrubMan::~AIGrubMan()
+{
+    if (c_pTheInstance == nullptr) QelAssertFailed(__FILE__, __LINE__, "c_pTheInstance != 0");
+    if (c_pTheInstance == this) c_pTheInstance = nullptr;
+    if (m_pSource) InputSystem::RemoveSource(m_pSource);
+}
+
+void AIGrubMan::Init()
+{
+    // One action per logical channel, in channel order: action i is channel i.
+    QelScript::Datum::AddPoolRef();
+    QelPtr<InputDevice> pDevice;
+    {
+        const QelPtr<QelScript::Datum> pTree = QelScript::Datum::AllocNode();
+        pTree->SetName(kSourceName);
+        for (uint32_t uChannel = 0; uChannel < InputSystem::GetChannelCount(); ++uChannel) {
+            const QelPtr<QelScript::Datum> pAction = QelScript::Datum::AllocNode();
+            pAction->SetName(InputSystem::GetChannel(uChannel));
+            pAction->SetValue(std::to_string(uChannel).c_str());
+            pTree->AppendChild(pAction);
+        }
+        pDevice = new InputDevice(pTree);
+    }
+    QelScript::Datum::ReleasePoolRef();
+
+    if (m_pSource) InputSystem::RemoveSource(m_pSource);
+    m_pSource = new LocalSource(kSourceName, pDevice);
+    InputSystem::AddSource(m_pSource);
+
+    for (uint32_t uTeam = 0; uTeam < MatchSpec::GetNumTeams(); ++uTeam) {
+        if (!MatchSpec::GetIsAI(uTeam)) continue;
+        const uint32_t uPeepIndex = UserMan::TeamToPeepIndex(static_cast<int32_t>(uTeam));
+        // Another team's user would get the computer's controls.
+        if (uPeepIndex >= kMaxPeeps) {
+            QelAssertFailed(__FILE__, __LINE__, "uPeepIndex < kMaxPeeps");
+            continue;
+        }
+        InputBinder* pBinder = UserMan::GetBinder(uPeepIndex);
+        if (!pBinder) continue;
+        pBinder->ClearMappers();
+        for (const char* pszAction : kActionNames) {
+            const QelPtr<InputMapper> pGet = new InputMapGet(m_pSource, pszAction);
+            pBinder->SetMapperByName(pszAction, pGet);
+        }
+    }
+
+    for (uint32_t uAction = 0; uAction < kAIAction_Count; ++uAction)
+        m_auActionIndices[uAction] = InputSystem::FindChannel(kActionNames[uAction]);
+}
+
+// ---- Values -----------------------------------------------------------------------------------
+
+void AIGrubMan::SetAction(uint32_t uIndex, float fValue)
+{
+    const InputDevice* pDevice = GetDevice();
+    if (!pDevice || uIndex >= pDevice->GetActionCount()) {
+        QelAssertFailed(__FILE__, __LINE__, "Index < GetDevice()->GetActionCount()");
+        return;
+    }
+    m_pSource->SetValue(uIndex, fValue);
+}
+
+float AIGrubMan::GetAction(uint32_t uIndex) const
+{
+    const InputDevice* pDevice = GetDevice();
+    return pDevice && uIndex < pDevice->GetActionCount() ? m_pSource->GetValue(uIndex) : 0.0f;
+}
+
+void AIGrubMan::ReleaseAll()
+{
+    const InputDevice* pDevice = GetDevice();
+    for (uint32_t uIndex = 0; pDevice && uIndex < pDevice->GetActionCount(); ++uIndex) m_pSource->SetValue(uIndex, 0.0f);
+}
+
+void AIGrubMan::Flush()
+{
+    const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+    if (!pTurn) return;
+    const int32_t nTeam = static_cast<int32_t>(pTurn->GetCurrentTeam());
+    const uint32_t uPeepIndex = UserMan::TeamToPeepIndex(nTeam);
+    if (uPeepIndex < kMaxPeeps) UserMan::UpdatePeep(uPeepIndex);
+    // A team without a GUI user has no frame to pump.
+    const int32_t nGuiUser = UserMan::TeamToGuiUser(nTeam);
+    if (nGuiUser >= 0) Gui::CoreImpl::PumpUser(nGuiUser);
+}
+
+bool AIGrubMan::IsActionNumberValid(uint32_t uAction) const
+{
+    if (uAction < kAIAction_Count) return true;
+    QelAssertFailed(__FILE__, __LINE__, "false && \"Unrecognized action requested\"");
+    return false;
+}
+
+uint32_t AIGrubMan::GetActionIndex(uint32_t uAction) const
+{
+    return IsActionNumberValid(uAction) ? m_auActionIndices[uAction] : InputSystem::kNoChannel;
+}
+
+void AIGrubMan::SetActionValue(uint32_t uAction, float fValue)
+{
+    if (IsActionNumberValid(uAction)) SetAction(m_auActionIndices[uAction], fValue);
+}
+
+float AIGrubMan::GetActionValue(uint32_t uAction) const
+{
+    return IsActionNumberValid(uAction) ? GetAction(m_auActionIndices[uAction]) : 0.0f;
+}
+
+// ---- Simulated control ------------------------------------------------------------------------
+
+void AIGrubMan::ResetControls()
+{
+    if (m_pTestGrub) m_pTestGrub->ResetControls();
+    m_uTestClock = 0;
+}

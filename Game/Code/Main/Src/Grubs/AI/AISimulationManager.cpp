@@ -1,0 +1,284 @@
+#include "Grubs/AI/AISimulationManager.h"
+
+#include "Grubs/AI/AIInfluenceMap.h"
+#include "Grubs/Creatures/Grub.h"
+#include "Grubs/Creatures/GrubMan.h"
+#include "Grubs/Flow/BaseTurnStats.h"
+#include "Grubs/Flow/UISettings.h"
+#include "Grubs/Gadgets/BaseGadget.h"
+#include "Grubs/Gadgets/GadgetMan.h"
+#include "Grubs/Payloads/PayloadMan.h"
+#include "Grubs/Physics/PhysicsDefs.h"
+#include "Grubs/Physics/PhysicsMan.h"
+#include "Grubs/World/ExplosionMan.h"
+#include "Grubs/Game/Dictionary.h"
+#include "Grubs/Game/TaskObject.h"
+#include "Grubs/Gui/GuiCoreImpl.h"
+#include "Grubs/Users/LogicalGuiInput.h"
+#include "Grubs/Users/UserMan.h"
+
+#include "QelScript/StoryArchive.h"
+#include "QelScript/StoryHelper.h"
+#include "QelScript/StoryLexicon.h"
+#include "XBase/QelAssert.h"
+#include "XBase/StreamReader.h"
+#include "XBase/StreamWriter.h"
+#include "XBase/XFakeStream.h"
+#include "XBase/XMemStorage.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+void Check(HRESULT hr)
+{
+    if (XFAILED(hr)) QelAssertFailed(__FILE__, __LINE__, "XSUCCEEDED(hr)");
+}
+
+// The GUI user of the current team, -1 without one.
+int32_t ControllingGuiUser()
+{
+    const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+    return pTurn ? UserMan::TeamToGuiUser(static_cast<int32_t>(pTurn->GetCurrentTeam())) : -1;
+}
+
+StoryArchive* StoryStateArchive()
+{
+    StoryArchive* pArchive = StoryHelper::GetInstance().GetArchive();
+    return pArchive && pArchive->GetLexicon() ? pArchive : nullptr;
+}
+
+// Writes the parts twice: counted, then into the buffer, resized to exactly the count.
+template <class WriteParts>
+void WriteCounted(std::vector<uint8_t>& buffer, WriteParts writeParts)
+{
+    QelPtr<XFakeStream> pCounter(new XFakeStream);
+    {
+        StreamWriter writer;
+        Check(writer.Attach(pCounter, false));
+        writeParts(writer);
+    }
+    XStreamStats stats{};
+    Check(pCounter->Stat(&stats));
+    buffer.assign(static_cast<size_t>(stats.nSize), 0);
+    if (buffer.empty()) return;
+    QelPtr<XStaticStream> pStream(XStaticStream::Create(buffer.data(), static_cast<uint32_t>(buffer.size())));
+    StreamWriter writer;
+    Check(writer.Attach(pStream, false));
+    writeParts(writer);
+}
+
+template <class ReadParts>
+void ReadBack(std::vector<uint8_t>& buffer, ReadParts readParts)
+{
+    if (buffer.empty()) return;
+    QelPtr<XStaticStream> pStream(XStaticStream::Create(buffer.data(), static_cast<uint32_t>(buffer.size())));
+    StreamReader reader;
+    // The reader takes a mark read as 0xFF00 for values stored the other way round.
+    Check(reader.Attach(pStream));
+    readParts(reader);
+}
+
+}  // namespace
+
+AISimulationManager::AISimulationManager()
+{
+    if (c_pTheInstance != nullptr) QelAssertFailed(__FILE__, __LINE__, "AISimulationManager already instanced!");
+    c_pTheInstance = this;
+}
+
+AISimulationManager::~AISimulationManager()
+{
+    if (c_pTheInstance == this) c_pTheInstance = nullptr;
+}
+
+// ---- The bracket -------------------------------------------------------------------------------
+
+void AISimulationManager::BeginSimulation()
+{
+    ClearDynamicPhysEnts();
+    g_SimulationMode = 1;
+    PhysicsMan* pPhysics = PhysicsMan::GetInstance();
+    if (pPhysics) pPhysics->BeginSimulation();
+
+    const GrubMan* pGrubs = GrubMan::GetInstance();
+    if (Grub* pGrub = pGrubs ? pGrubs->GetCurrentGrub() : nullptr) {
+        SnapshotObject(pGrub);
+        if (pPhysics) pPhysics->AddToSimulation(pGrub->GetAvatar());
+        pGrub->RegisterLiveData();
+    }
+    if (GadgetMan* pGadgets = GadgetMan::GetInstance()) {
+        pGadgets->RegisterLiveData();
+        SnapshotObject(pGadgets);
+        pGadgets->RegisterHelperLiveData();
+        if (BaseGadget* pNull = pGadgets->GetGadget(kGadget_Null)) {
+            SnapshotObject(pNull);
+            pNull->RegisterLiveData();
+        }
+    }
+    if (PayloadMan* pPayloads = PayloadMan::GetInstance()) pPayloads->RegisterCratesForSimulation();
+    if (!m_bReportedNoCrateBots) {
+        m_bReportedNoCrateBots = true;
+        QelAssertFailed(__FILE__, __LINE__, "AISimulationManager: the crate bots are not in the program");
+    }
+    if (AIInfluenceMap* pMap = AIInfluenceMap::GetInstance()) pMap->RegisterLiveData();
+    if (UISettings* pSettings = UISettings::GetInstance()) {
+        SnapshotObject(pSettings);
+        pSettings->RegisterLiveData();
+    }
+    SaveStoryState();
+    SaveInputState();
+    if (ExplosionMan* pExplosions = ExplosionMan::GetInstance()) {
+        pExplosions->RegisterLiveData();
+        SnapshotObject(pExplosions);
+    }
+    ResetCapacity();
+}
+
+void AISimulationManager::EndSimulation()
+{
+    RestoreSnapshot();
+    if (PhysicsMan* pPhysics = PhysicsMan::GetInstance()) pPhysics->EndSimulation();
+    g_SimulationMode = 0;
+    RestoreStoryState();
+    RestoreInputState();
+}
+
+// ---- The snapshot -----------------------------------------------------------------------------
+
+bool AISimulationManager::IsRegistered(const TaskObject* pObject) const
+{
+    return std::any_of(m_Entries, m_Entries + m_uFreeEntryIndex,
+                       [pObject](const SnapshotEntry& entry) { return entry.pObject == pObject; });
+}
+
+bool AISimulationManager::SnapshotObject(TaskObject* pObject)
+{
+    if (!pObject) return false;
+    if (m_uFreeEntryIndex >= kMaxSnapshottedItems) {
+        QelAssertFailed(__FILE__, __LINE__, "too many objects snapshotted");
+        return false;
+    }
+    if (IsRegistered(pObject)) return false;
+    const uint32_t uSize = pObject->GetDataSize();
+    const uint32_t uOffset = m_uPendingTotalSize;
+    if (m_bSnapshotCommitted) {
+        // The fit is checked before the entry is made: an entry beyond the buffer would be
+        // restored from memory that is not its block.
+        if (uOffset + uSize > m_uCapacity || uOffset + uSize > m_Snapshot.size()) {
+            QelAssertFailed(__FILE__, __LINE__, "too much data to snapshot - somethings gone wrong!");
+            return false;
+        }
+        pObject->SaveLiveData(m_Snapshot.data() + uOffset);
+    }
+    m_Entries[m_uFreeEntryIndex++] = {pObject, uSize};
+    m_uPendingTotalSize += uSize;
+    return true;
+}
+
+void AISimulationManager::CommitSnapshot()
+{
+    if (m_uPendingTotalSize == 0) QelAssertFailed(__FILE__, __LINE__, "Size of data is incorrect");
+    if (m_uPendingTotalSize > m_uCapacity) {
+        QelAssertFailed(__FILE__, __LINE__, "too much data to snapshot - something's gone wrong!");
+        m_uCapacity = m_uPendingTotalSize;
+        m_Snapshot.assign(m_uCapacity, 0);
+    }
+    if (m_Snapshot.size() < m_uCapacity) m_Snapshot.assign(m_uCapacity, 0);
+    std::fill(m_Snapshot.begin(), m_Snapshot.begin() + m_uCapacity, uint8_t{0});
+    if (m_uFreeEntryIndex >= kMaxSnapshottedItems) QelAssertFailed(__FILE__, __LINE__, "too many objects snapshotted");
+    uint32_t uOffset = 0;
+    for (uint32_t i = 0; i < m_uFreeEntryIndex; ++i) {
+        m_Entries[i].pObject->SaveLiveData(m_Snapshot.data() + uOffset);
+        uOffset += m_Entries[i].uSize;
+    }
+    m_bSnapshotCommitted = true;
+}
+
+void AISimulationManager::RestoreSnapshot()
+{
+    ClearDynamicPhysEnts();
+    for (uint32_t i = 0; i < m_uFreeEntryIndex; ++i) m_Entries[i].pObject->OnPreRestore();
+    uint32_t uOffset = 0;
+    for (uint32_t i = 0; i < m_uFreeEntryIndex && m_bSnapshotCommitted; ++i) {
+        m_Entries[i].pObject->RestoreLiveData(m_Snapshot.data() + uOffset);
+        uOffset += m_Entries[i].uSize;
+    }
+    for (uint32_t i = 0; i < m_uFreeEntryIndex; ++i) m_Entries[i].pObject->OnPostRestore();
+    std::fill(m_Entries, m_Entries + kMaxSnapshottedItems, SnapshotEntry{});
+    m_uFreeEntryIndex = 0;
+    m_uPendingTotalSize = 0;
+    m_bSnapshotCommitted = false;
+}
+
+// ---- Entities updated by hand -------------------------------------------------------------------
+
+void AISimulationManager::AddPhysEnt(TaskObject* pEntity)
+{
+    if (m_uNumDynamicPhysEnts >= kMaxDynamicPhysEnts) {
+        QelAssertFailed(__FILE__, __LINE__, "AISimulationManager::AddPhysEnt() - m_pDynamicPhysEnts[] is full");
+        return;
+    }
+    m_pDynamicPhysEnts[m_uNumDynamicPhysEnts++] = pEntity;
+}
+
+bool AISimulationManager::IsDynamicPhysEnt(const TaskObject* pEntity) const
+{
+    return pEntity && std::find(m_pDynamicPhysEnts, m_pDynamicPhysEnts + m_uNumDynamicPhysEnts, pEntity) !=
+                          m_pDynamicPhysEnts + m_uNumDynamicPhysEnts;
+}
+
+void AISimulationManager::UpdateDynamicPhysEnts(uint32_t uTime)
+{
+    for (uint32_t i = 0; i < m_uNumDynamicPhysEnts; ++i)
+        if (m_pDynamicPhysEnts[i]) m_pDynamicPhysEnts[i]->LogicalUpdate(uTime);
+}
+
+void AISimulationManager::ClearDynamicPhysEnts()
+{
+    std::fill(m_pDynamicPhysEnts, m_pDynamicPhysEnts + kMaxDynamicPhysEnts, nullptr);
+    m_uNumDynamicPhysEnts = 0;
+}
+
+// ---- Streamed state -----------------------------------------------------------------------------
+
+void AISimulationManager::SaveInputState()
+{
+    const int32_t nGuiUser = ControllingGuiUser();
+    WriteCounted(m_InputState, [nGuiUser](StreamWriter& writer) {
+        Check(Linker::Save(writer));
+        if (nGuiUser >= 0) Check(Gui::CoreImpl::SaveUser(nGuiUser, writer));
+    });
+}
+
+void AISimulationManager::RestoreInputState()
+{
+    const int32_t nGuiUser = ControllingGuiUser();
+    ReadBack(m_InputState, [nGuiUser](StreamReader& reader) {
+        Check(Linker::Load(reader));
+        if (nGuiUser >= 0) Check(Gui::CoreImpl::LoadUser(nGuiUser, reader));
+    });
+}
+
+void AISimulationManager::SaveStoryState()
+{
+    WriteCounted(m_StoryState, [](StreamWriter& writer) {
+        Check(Dictionary::WriteState(writer));
+        if (StoryArchive* pArchive = StoryStateArchive()) {
+            Check(pArchive->GetLexicon()->WriteState(writer));
+            Check(pArchive->WriteState(writer));
+        }
+    });
+}
+
+void AISimulationManager::RestoreStoryState()
+{
+    ReadBack(m_StoryState, [](StreamReader& reader) {
+        Check(Dictionary::ReadState(reader));
+        if (StoryArchive* pArchive = StoryStateArchive()) {
+            Check(pArchive->GetLexicon()->ReadState(reader));
+            Check(pArchive->ReadState(reader));
+        }
+    });
+}

@@ -1,0 +1,236 @@
+// The world simulation's snapshot: registration, the commit into one buffer, objects that join
+// after the commit, the restore in registration order, the limits of the table, the buffer and
+// the hand-updated entities, and the streamed input state.
+
+#include "Grubs/AI/AISimulationManager.h"
+#include "Grubs/Game/TaskObject.h"
+#include "Grubs/tests/GrubsTestSupport.h"
+
+#include "XBase/QelAssertCapture.h"
+#include "XBase/QelLiveLevel.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+struct BlockLive
+{
+    uint32_t m_Value;
+    uint8_t m_Bytes[60];
+};
+
+// A task object with a 64-byte run (65 with the disabled flag) that logs its restore hooks and
+// its updates.
+class Block : public QelLiveLevel<TaskObject, BlockLive, 64>
+{
+public:
+    explicit Block(std::string name = "") : m_name(std::move(name)) {}
+    uint32_t& Value() { return m_live.m_Value; }
+    void OnPreRestore() override { GrubsTest::LogCall(m_name + " pre"); }
+    void OnPostRestore() override { GrubsTest::LogCall(m_name + " post"); }
+    uint32_t LogicalUpdate(uint32_t uClock) override
+    {
+        GrubsTest::LogCall(m_name + " L" + std::to_string(uClock));
+        return 33;
+    }
+
+private:
+    std::string m_name;
+};
+
+// An object whose block is as large as asked.
+class Bulk : public TaskObject
+{
+public:
+    explicit Bulk(uint32_t uSize) : m_bytes(uSize - 1, 7) {}
+    uint32_t GetDataSize() const override { return static_cast<uint32_t>(m_bytes.size()) + 1; }
+    uint32_t SaveLiveData(uint8_t* pOut) const override
+    {
+        std::copy(m_bytes.begin(), m_bytes.end(), pOut);
+        return static_cast<uint32_t>(m_bytes.size()) + TaskObject::SaveLiveData(pOut + m_bytes.size());
+    }
+    uint32_t RestoreLiveData(const uint8_t* pIn) override
+    {
+        std::copy(pIn, pIn + m_bytes.size(), m_bytes.begin());
+        return static_cast<uint32_t>(m_bytes.size()) + TaskObject::RestoreLiveData(pIn + m_bytes.size());
+    }
+    std::vector<uint8_t> m_bytes;
+};
+
+class AISimulationManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GrubsTest::CallLog().clear();
+        sim.ResetCapacity();
+    }
+    std::vector<std::string> Checks() const
+    {
+        std::vector<std::string> out;
+        for (const auto& entry : asserts.Entries()) out.push_back(entry.condition);
+        return out;
+    }
+
+    QelAssertCapture asserts;
+    AISimulationManager sim;
+};
+
+TEST_F(AISimulationManagerTest, RegisteredObjectsComeBackInRegistrationOrderAndALaterOneAsItJoined)
+{
+    QelPtr<Block> a = new Block("a");
+    QelPtr<Block> b = new Block("b");
+    QelPtr<Block> late = new Block("late");
+    a->Value() = 1;
+    b->Value() = 2;
+    EXPECT_TRUE(sim.SnapshotObject(a));
+    EXPECT_FALSE(sim.SnapshotObject(a)) << "once";
+    EXPECT_TRUE(sim.SnapshotObject(b));
+    EXPECT_EQ(sim.GetNumEntries(), 2u);
+    EXPECT_EQ(sim.GetPendingTotalSize(), 130u);
+    sim.CommitSnapshot();
+    EXPECT_TRUE(sim.IsSnapshotCommitted());
+
+    a->Value() = 10;
+    b->Value() = 20;
+    late->Value() = 3;
+    EXPECT_TRUE(sim.SnapshotObject(late)) << "saved at once";
+    late->Value() = 30;
+    GrubsTest::CallLog().clear();
+    sim.RestoreSnapshot();
+    EXPECT_EQ(a->Value(), 1u);
+    EXPECT_EQ(b->Value(), 2u);
+    EXPECT_EQ(late->Value(), 3u);
+    EXPECT_EQ(GrubsTest::CallLog(), (Log{"a pre", "b pre", "late pre", "a post", "b post", "late post"}));
+    EXPECT_EQ(sim.GetNumEntries(), 0u);
+    EXPECT_EQ(sim.GetPendingTotalSize(), 0u);
+    EXPECT_FALSE(sim.IsSnapshotCommitted());
+    EXPECT_TRUE(Checks().empty());
+}
+
+TEST_F(AISimulationManagerTest, ALargerTotalGrowsTheBufferOncePerCommitAndASmallerOneReusesIt)
+{
+    QelPtr<Bulk> big = new Bulk(12000);
+    sim.SnapshotObject(big);
+    sim.CommitSnapshot();
+    EXPECT_EQ(Checks(), Log{"too much data to snapshot - something's gone wrong!"});
+    EXPECT_EQ(sim.GetBufferSize(), 12000u);
+    big->m_bytes.assign(big->m_bytes.size(), 1);
+    sim.RestoreSnapshot();
+    EXPECT_EQ(big->m_bytes.front(), 7u);
+
+    asserts.Clear();
+    sim.ResetCapacity();
+    QelPtr<Bulk> small = new Bulk(500);
+    sim.SnapshotObject(small);
+    sim.CommitSnapshot();
+    EXPECT_TRUE(Checks().empty());
+    EXPECT_EQ(sim.GetCapacity(), AISimulationManager::kInitialCapacity);
+    EXPECT_EQ(sim.GetBufferSize(), 12000u) << "the larger buffer stays";
+    sim.RestoreSnapshot();
+
+    sim.CommitSnapshot();
+    EXPECT_EQ(Checks(), Log{"Size of data is incorrect"});
+}
+
+// An object that does not fit after the commit, or the 97th, is not entered: nothing is restored
+// from beyond the buffer or written beyond the table.
+TEST_F(AISimulationManagerTest, AnObjectThatDoesNotFitOrFindsTheTableFullIsNotEntered)
+{
+    QelPtr<Block> a = new Block("a");
+    sim.SnapshotObject(a);
+    sim.CommitSnapshot();
+    QelPtr<Bulk> big = new Bulk(AISimulationManager::kInitialCapacity);
+    EXPECT_FALSE(sim.SnapshotObject(big));
+    EXPECT_EQ(Checks(), Log{"too much data to snapshot - somethings gone wrong!"});
+    EXPECT_EQ(sim.GetNumEntries(), 1u);
+    EXPECT_EQ(sim.GetPendingTotalSize(), 65u) << "the pending total as it was";
+    big->m_bytes.assign(big->m_bytes.size(), 1);
+    sim.RestoreSnapshot();
+    EXPECT_EQ(big->m_bytes.front(), 1u) << "not restored";
+
+    asserts.Clear();
+    std::vector<QelPtr<Block>> blocks;
+    for (uint32_t i = 0; i <= AISimulationManager::kMaxSnapshottedItems; ++i) {
+        blocks.push_back(new Block());
+        EXPECT_EQ(sim.SnapshotObject(blocks.back()), i < AISimulationManager::kMaxSnapshottedItems) << i;
+    }
+    EXPECT_EQ(sim.GetNumEntries(), AISimulationManager::kMaxSnapshottedItems);
+    EXPECT_EQ(Checks(), Log{"too many objects snapshotted"});
+    sim.RestoreSnapshot();
+}
+
+TEST_F(AISimulationManagerTest, TheEleventhHandUpdatedEntityIsReportedAndTheOthersUpdateInOrder)
+{
+    std::vector<QelPtr<Block>> blocks;
+    for (int i = 0; i < 11; ++i) {
+        blocks.push_back(new Block("e" + std::to_string(i)));
+        sim.AddPhysEnt(blocks.back());
+    }
+    EXPECT_EQ(Checks(), Log{"AISimulationManager::AddPhysEnt() - m_pDynamicPhysEnts[] is full"});
+    EXPECT_EQ(sim.GetNumDynamicPhysEnts(), 10u);
+    EXPECT_TRUE(sim.IsDynamicPhysEnt(blocks[9]));
+    EXPECT_FALSE(sim.IsDynamicPhysEnt(blocks[10]));
+    EXPECT_FALSE(sim.IsDynamicPhysEnt(nullptr));
+    sim.UpdateDynamicPhysEnts(33);
+    ASSERT_EQ(GrubsTest::CallLog().size(), 10u);
+    EXPECT_EQ(GrubsTest::CallLog().front(), "e0 L33");
+    EXPECT_EQ(GrubsTest::CallLog().back(), "e9 L33");
+    sim.RestoreSnapshot();
+    EXPECT_EQ(sim.GetNumDynamicPhysEnts(), 0u) << "the list goes with the snapshot";
+}
+
+}  // namespace
+
+#include "Grubs/AI/tests/AITestSupport.h"
+#include "Grubs/Physics/PhysicsDefs.h"
+
+namespace AITest {
+namespace {
+
+// The bracket on the AI tests' world (no gadget manager, crates or explosions there), in a
+// simulation pass: the
+// current creature is the first entry and comes back as it was committed; the flag and the
+// physics' simulation are on only inside.
+TEST_F(AIWorldTest, TheBracketPutsTheActiveCreatureBackAndLeavesSimulationModeAfterwards)
+{
+    AISimulationManager& simulation = Processor().GetSimulation();
+    Current().ChangeState(kGrubState_Stable);
+    Current().SetPosition(false, 40.0f, 60.0f);
+    const std::vector<uint8_t> committed = Block(Current());
+
+    // The bracket runs in the think step's simulation pass, where live ranges are announced.
+    Property::SetMode(Property::kMode_Simulation);
+    simulation.BeginSimulation();
+    EXPECT_TRUE(IsSimulating());
+    EXPECT_EQ(physics->GetUpdateMask(), 64u) << "the physics simulates";
+    ASSERT_GE(simulation.GetNumEntries(), 1u);
+    EXPECT_EQ(simulation.GetEntry(0).pObject, &Current());
+    EXPECT_EQ(simulation.GetCapacity(), AISimulationManager::kInitialCapacity);
+    EXPECT_EQ(Checks(), (std::vector<std::string>{"AISimulationManager: the crate bots are not in the program"}));
+    simulation.CommitSnapshot();
+
+    Current().ChangeState(kGrubState_Walking);
+    Current().SetPosition(false, 90.0f, 20.0f);
+    simulation.EndSimulation();
+    EXPECT_FALSE(IsSimulating());
+    EXPECT_EQ(physics->GetUpdateMask(), 32u);
+    EXPECT_EQ(Block(Current()), committed);
+    EXPECT_EQ(simulation.GetNumEntries(), 0u);
+
+    asserts.Clear();
+    simulation.BeginSimulation();
+    simulation.CommitSnapshot();
+    simulation.EndSimulation();
+    EXPECT_TRUE(Checks().empty()) << "the missing bots are reported once";
+    Property::SetMode(Property::kMode_Outside);
+}
+
+}  // namespace
+}  // namespace AITest

@@ -1,0 +1,262 @@
+// The team health panels: the names' cut, a loss's drop, bounce and hold, the order by strictly
+// smaller totals, a dead team sliding out and the stack closing up, the least segment, a gain
+// without a drop, the current team's glow, a restore's layout, and the grouped display's check.
+
+#include "HudElementTestSupport.h"
+
+#include "Grubs/Hud/HudTeamHealth.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using HudTest::HudElementTest;
+using GrubsTest::FakeMeshInstance;
+using GrubsTest::FakeTextInstance;
+using State = HudTeamHealth::eState;
+
+constexpr const char* kTeamSettings =
+    "TeamHealthSlideFrames = 10; TeamHealthShowPos { x = 240; y = 50; } TeamHealthHidePos { x = 240; y = -40; } "
+    "TeamHealthPanelSize { x = 120; y = 10; } TeamHealthHbarSize { x = 25; y = 3; } "
+    "TeamHealthNamePos { x = -1; y = 4; } TeamHealthNameSize { x = 3; y = 3; } TeamHealthGainPerFrame = 10; "
+    "TeamHealthDropFrames = 4; TeamHealthBounceFrames = 2; TeamHealthBounceHeightFraction = 0.1; "
+    "TeamHealthBounceHeightOffset = 1; BackingPanelScale { x = 100; y = 100; } PerTeamYOffset = 1; "
+    "BackingPanelOffset { x = 0; y = 0; } TeamHealthPanelRot1 = 0; TeamHealthPanelRot2 = 90; "
+    "TeamHealthPanelRot3 = 0; TeamHealthPanelRot4 = 0; FrontPanelHeight = 1; DropShadowAlpha = 128;";
+
+// Two teams of two creatures, 100 health each, the stack shown.
+class HudTeamHealthTest : public HudElementTest
+{
+protected:
+    std::unique_ptr<HudTeamHealth> MakePanels(const std::string& settings = kTeamSettings)
+    {
+        for (int32_t n = 0; n < 4; ++n) AddGrub(n, 20.0f * static_cast<float>(n), 40.0f);
+        taskMan->SetTime(1000);
+        auto pTeams = Make<HudTeamHealth>(settings);
+        pTeams->Show(0);
+        return pTeams;
+    }
+    // The states of the next frames, one a frame, until the machine waits in the hold (or after
+    // nLimit frames).
+    static std::vector<State> RunToHold(HudTeamHealth& teams, int32_t nLimit = 200)
+    {
+        std::vector<State> states;
+        for (int32_t i = 0; i < nLimit; ++i) {
+            states.push_back(teams.GetState());
+            teams.Show(1);
+            teams.GraphicalUpdate(0);
+            if (teams.GetState() == HudTeamHealth::kState_Hold && states.back() == HudTeamHealth::kState_Hold) break;
+        }
+        return states;
+    }
+    // Out of the hold: past its 1000 ms of game clock, one frame.
+    void LeaveHold(HudTeamHealth& teams)
+    {
+        taskMan->SetTime(GameClock() + 1001);
+        teams.GraphicalUpdate(0);
+    }
+};
+
+TEST(HudTeamHealthNames, LongNamesAreCutTo24CharactersAndAnEllipsisAnd26To23)
+{
+    const struct
+    {
+        size_t length, kept;
+    } cases[] = {{10, 10}, {25, 25}, {26, 23}, {27, 24}, {30, 24}};
+    for (const auto& c : cases) {
+        const std::string name(c.length, 'n');
+        const XString cut = HudTeamHealth::CutName(XString(name.c_str()));
+        const std::string expected = c.kept == c.length ? name : std::string(c.kept, 'n') + "...";
+        EXPECT_EQ(std::string(cut.CStr()), expected) << c.length;
+    }
+}
+
+TEST_F(HudTeamHealthTest, ALossDropsBouncesSettlesSortsAndHoldsForASecondOfGameClock)
+{
+    auto pTeams = MakePanels();
+    using H = HudTeamHealth;
+    EXPECT_EQ(RunToHold(*pTeams), (std::vector<State>{H::kState_Idle, H::kState_CheckHealth, H::kState_Sort,
+                                                      H::kState_SlideTeams, H::kState_HoldStart, H::kState_Hold}))
+        << "nothing changed: straight to the hold";
+    EXPECT_FLOAT_EQ(pTeams->GetSegmentRestX(0, 1), 0.0f) << "each creature half of 200: 50 units a segment from -50";
+    LeaveHold(*pTeams);
+    EXPECT_EQ(pTeams->GetState(), H::kState_Idle);
+
+    SetHealth(0, 40);
+    const std::vector<State> states = RunToHold(*pTeams);
+    // Team 0 now holds less than team 1: the panels change places, 10 units at 1.5 a frame.
+    EXPECT_EQ(states, (std::vector<State>{H::kState_Idle, H::kState_CheckHealth, H::kState_DropStart, H::kState_Drop,
+                                          H::kState_Drop, H::kState_Drop, H::kState_Drop, H::kState_Bounce,
+                                          H::kState_Bounce, H::kState_Settle, H::kState_Sort, H::kState_Reorder,
+                                          H::kState_Reorder, H::kState_Reorder, H::kState_Reorder, H::kState_Reorder,
+                                          H::kState_Reorder, H::kState_Reorder, H::kState_Sort, H::kState_SlideTeams,
+                                          H::kState_HoldStart, H::kState_Hold}));
+    EXPECT_EQ(pTeams->GetDisplayOrder(0), 1u);
+    EXPECT_FLOAT_EQ(pTeams->GetDisplayedHealth(0, 0), 40.0f);
+    EXPECT_FLOAT_EQ(pTeams->GetSegmentRestX(0, 1), -30.0f) << "-50 + 2 x (40 / 200 x 50)";
+    EXPECT_FLOAT_EQ(pTeams->GetSegmentX(0, 1), -30.0f) << "dropped and bounced back to rest";
+
+    // The hold lasts 1000 ms of the game clock, however many frames pass.
+    const uint32_t uStart = GameClock();
+    for (int32_t i = 0; i < 50; ++i) pTeams->GraphicalUpdate(0);
+    taskMan->SetTime(uStart + 1000);
+    pTeams->GraphicalUpdate(0);
+    EXPECT_EQ(pTeams->GetState(), H::kState_Hold);
+    taskMan->SetTime(uStart + 1001);
+    pTeams->GraphicalUpdate(0);
+    EXPECT_EQ(pTeams->GetState(), H::kState_Idle);
+    EXPECT_EQ(asserts.Count(), 0u);
+}
+
+TEST_F(HudTeamHealthTest, TheBounceFollowsItsParabolaFromTheDropsDistance)
+{
+    auto pTeams = MakePanels();
+    RunToHold(*pTeams);
+    LeaveHold(*pTeams);
+    SetHealth(0, 40);
+    std::vector<float> x;
+    for (int32_t i = 0; i < 9; ++i) {
+        pTeams->GraphicalUpdate(0);
+        if (pTeams->GetState() == HudTeamHealth::kState_Bounce || pTeams->GetState() == HudTeamHealth::kState_Settle)
+            x.push_back(pTeams->GetSegmentX(0, 1));
+    }
+    // A drop of 30 gives h = 30 x 0.1 + 1 = 4: x = -30 + 8 t - 4 t^2 over 2 frames.
+    ASSERT_GE(x.size(), 3u);
+    EXPECT_FLOAT_EQ(x[0], -30.0f);
+    EXPECT_FLOAT_EQ(x[1], -26.0f);
+    EXPECT_FLOAT_EQ(x[2], -30.0f);
+}
+
+TEST_F(HudTeamHealthTest, OnlyAStrictlySmallerTotalAboveALargerOneSwaps)
+{
+    const struct
+    {
+        int32_t teamZero, teamOne;
+        bool swaps;
+    } cases[] = {{100, 100, false}, {100, 99, false}, {99, 100, true}};
+    for (const auto& c : cases) {
+        auto pTeams = MakePanels();
+        SetHealth(0, c.teamZero);
+        SetHealth(2, c.teamOne);
+        const std::vector<State> states = RunToHold(*pTeams);
+        const bool bReordered = std::find(states.begin(), states.end(), HudTeamHealth::kState_Reorder) != states.end();
+        EXPECT_EQ(bReordered, c.swaps) << c.teamZero << " " << c.teamOne;
+        EXPECT_EQ(pTeams->GetDisplayOrder(0), c.swaps ? 1u : 0u);
+        grubs.clear();
+        tracker->Reset();
+    }
+}
+
+TEST_F(HudTeamHealthTest, ADeadTeamSlidesOutAndTheStackClosesTwoUnitsAFrame)
+{
+    auto pTeams = MakePanels();
+    RunToHold(*pTeams);
+    LeaveHold(*pTeams);
+    SetHealth(2, 0);
+    SetHealth(3, 0);
+    RunToHold(*pTeams);
+    EXPECT_EQ(pTeams->GetTeamSlide(1).m_Position, 0) << "the team slid away";
+    EXPECT_EQ(pTeams->GetSegmentRestX(1, 1), -50.0f) << "no health takes no room";
+    const float fStart = pTeams->GetPanelY(0);
+    LeaveHold(*pTeams);
+    pTeams->GraphicalUpdate(0);
+    EXPECT_EQ(pTeams->GetShownTeamCount(), 1u);
+    EXPECT_EQ(pTeams->GetState(), HudTeamHealth::kState_Restack);
+    std::vector<float> steps;
+    while (pTeams->GetState() == HudTeamHealth::kState_Restack && steps.size() < 20) {
+        const float y = pTeams->GetPanelY(0);
+        pTeams->GraphicalUpdate(0);
+        steps.push_back(y - pTeams->GetPanelY(0));
+    }
+    // One row (10 units) in steps of 2 towards the stack's anchored last row.
+    EXPECT_EQ(steps, (std::vector<float>{2.0f, 2.0f, 2.0f, 2.0f, 2.0f}));
+    EXPECT_FLOAT_EQ(fStart - pTeams->GetPanelY(0), 10.0f);
+}
+
+TEST_F(HudTeamHealthTest, ACreatureWithLittleHealthKeepsHalfAWidthOf1Point5)
+{
+    for (int32_t n = 0; n < 4; ++n) AddGrub(n, 20.0f * static_cast<float>(n), 40.0f);
+    SetHealth(0, 1);
+    round->SetReserved(0, 200);
+    auto pTeams = Make<HudTeamHealth>(kTeamSettings);
+    EXPECT_FLOAT_EQ(pTeams->GetSegmentRestX(0, 1), -50.0f + 3.0f) << "1 of 200 would be 0.25";
+    FakeMeshInstance* pSegment = Fake(pTeams->GetSegment(0, 0));
+    EXPECT_FLOAT_EQ(pSegment->pose[0].first, (2.0f * 1.5f - 2.0f) * 0.01f);
+    EXPECT_FLOAT_EQ(pSegment->position[0], -50.0f + 1.5f);
+}
+
+TEST_F(HudTeamHealthTest, AGainLengthensTheBarThenGrowsTheSegmentsWithoutADrop)
+{
+    auto pTeams = MakePanels();
+    RunToHold(*pTeams);
+    LeaveHold(*pTeams);
+    SetHealth(1, 150);  // team 0's full total becomes 250
+    std::vector<float> maxima;
+    std::vector<float> displayed;
+    std::vector<State> states;
+    for (int32_t i = 0; i < 40 && pTeams->GetState() != HudTeamHealth::kState_Sort; ++i) {
+        states.push_back(pTeams->GetState());
+        pTeams->GraphicalUpdate(0);
+        if (states.back() == HudTeamHealth::kState_Grow) {
+            maxima.push_back(pTeams->GetMaxTeamTotal());
+            displayed.push_back(pTeams->GetDisplayedHealth(0, 1));
+        }
+    }
+    EXPECT_EQ(std::count(states.begin(), states.end(), HudTeamHealth::kState_DropStart), 0);
+    EXPECT_EQ(std::count(states.begin(), states.end(), HudTeamHealth::kState_Bounce), 0);
+    EXPECT_EQ(maxima, (std::vector<float>{210, 220, 230, 240, 250, 250, 250, 250, 250, 250, 250}));
+    EXPECT_EQ(displayed, (std::vector<float>{100, 100, 100, 100, 100, 110, 120, 130, 140, 150, 150}));
+}
+
+TEST_F(HudTeamHealthTest, TheCurrentTeamsPanelGlowsAndPlaysItsIdle)
+{
+    auto pTeams = MakePanels();
+    turn->SetCurrentTeam(1);
+    pTeams->HighlightCurrentTeam();
+    EXPECT_EQ(Parameter(pTeams->GetPanel(0), "FE_TeamHealthBarPanel.Normal_highlightNum"), 0.0f);
+    EXPECT_EQ(Parameter(pTeams->GetPanel(1), "FE_TeamHealthBarPanel.Normal_highlightNum"), 1.0f);
+    EXPECT_EQ(Fake(pTeams->GetPanel(1))->log, (std::vector<std::string>{"play 2 1.000000"}));
+    EXPECT_TRUE(Fake(pTeams->GetPanel(0))->log.empty());
+    EXPECT_FLOAT_EQ(Fake(pTeams->GetPanel(1))->rotation[2], 90.0f * 3.14159265f / 180.0f);
+    EXPECT_EQ(Parameter(pTeams->GetSegment(1, 0), "TeamHealthBar.TeamcolourNum"), 2.0f) << "colour index 1, plus 1";
+    EXPECT_EQ(Fake(pTeams->GetName(1))->text, "Team1");
+    EXPECT_EQ(Fake(pTeams->GetName(1))->shadowColour.a, 128);
+}
+
+TEST_F(HudTeamHealthTest, ARestoreLaysTheStackOutAtRestAndHidden)
+{
+    auto pTeams = MakePanels();
+    SetHealth(0, 40);
+    SetHealth(2, 0);
+    SetHealth(3, 0);
+    pTeams->OnRestore();
+    EXPECT_EQ(pTeams->GetSlide().m_Position, pTeams->GetSlide().Frames());
+    EXPECT_EQ(pTeams->GetTeamSlide(0).m_Position, 30);
+    EXPECT_EQ(pTeams->GetTeamSlide(1).m_Position, 0) << "no health: away at once";
+    EXPECT_FLOAT_EQ(pTeams->GetSegmentX(0, 1), pTeams->GetSegmentRestX(0, 1)) << "no animation";
+    EXPECT_FLOAT_EQ(pTeams->GetDisplayedHealth(0, 0), 40.0f);
+    EXPECT_FALSE(Fake(pTeams->GetPanel(0))->visible);
+    EXPECT_FALSE(Fake(pTeams->GetSegment(0, 0))->visible);
+    EXPECT_FALSE(pTeams->IsShown());
+}
+
+TEST_F(HudTeamHealthTest, SettingsBelowOneFrameAreReportedAndARivalMatchWithoutGamersShowsEveryTeam)
+{
+    MatchSpec::SetIsRivalMatch(true);
+    std::string settings = kTeamSettings;
+    settings.replace(settings.find("TeamHealthDropFrames = 4;"), 25, "TeamHealthDropFrames = 0;");
+    settings.replace(settings.find("TeamHealthBounceFrames = 2;"), 27, "TeamHealthBounceFrames = -2;");
+    auto pTeams = MakePanels(settings);
+    EXPECT_TRUE(asserts.Saw("TeamHealthDropFrames >= 1"));
+    EXPECT_TRUE(asserts.Saw("TeamHealthBounceFrames >= 1"));
+    EXPECT_TRUE(asserts.Saw("rival1.IsValid() && \"not a network game\""));
+    EXPECT_FALSE(pTeams->IsGrouped());
+    EXPECT_EQ(pTeams->GetDisplayedTeamCount(), 2u);
+    RunToHold(*pTeams);
+    LeaveHold(*pTeams);
+    SetHealth(0, 40);
+    const std::vector<State> states = RunToHold(*pTeams);
+    EXPECT_EQ(std::count(states.begin(), states.end(), HudTeamHealth::kState_Drop), 1) << "one frame of drop";
+}
+
+}  // namespace

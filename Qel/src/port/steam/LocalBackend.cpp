@@ -1,0 +1,97 @@
+#include "port/steam/LocalBackend.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace port::steam {
+
+namespace {
+
+bool LocalClientDisabledByEnvironment()
+{
+    const char* pszDisable = std::getenv("QEL_STEAM_DISABLE");
+    return pszDisable && std::strcmp(pszDisable, "1") == 0;
+}
+
+}  // namespace
+
+LocalBackend::LocalBackend(LocalIdentity identity) : m_Identity(std::move(identity)) {}
+
+bool LocalBackend::Start()
+{
+    const std::lock_guard<std::mutex> lock(m_Mutex);
+    m_bStarted = m_bClientRunning && !LocalClientDisabledByEnvironment();
+    return m_bStarted;
+}
+
+void LocalBackend::Stop()
+{
+    const std::lock_guard<std::mutex> lock(m_Mutex);
+    m_bStarted = false;
+    m_Queue.clear();
+}
+
+bool LocalBackend::IsLoggedOn() const
+{
+    const std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_bStarted && m_bLoggedOn;
+}
+
+void LocalBackend::SetOverlayNotificationPosition(ENotificationPosition ePosition)
+{
+    const std::lock_guard<std::mutex> lock(m_Mutex);
+    m_nOverlayPosition = ePosition;
+}
+
+void LocalBackend::TakeCallbacks(std::deque<QueuedCallback>& out)
+{
+    const std::lock_guard<std::mutex> lock(m_Mutex);
+    for (QueuedCallback& callback : m_Queue) out.push_back(std::move(callback));
+    m_Queue.clear();
+}
+
+void LocalBackend::SetClientRunning(bool bRunning)
+{
+    const std::lock_guard<std::mutex> lock(m_Mutex);
+    m_bClientRunning = bRunning;
+}
+
+void LocalBackend::SetLoggedOn(bool bLoggedOn)
+{
+    const std::lock_guard<std::mutex> lock(m_Mutex);
+    m_bLoggedOn = bLoggedOn;
+}
+
+bool LocalBackend::IsStarted() const
+{
+    const std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_bStarted;
+}
+
+int LocalBackend::GetOverlayPosition() const
+{
+    const std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_nOverlayPosition;
+}
+
+SteamAPICall_t LocalBackend::NewCall()
+{
+    const std::lock_guard<std::mutex> lock(m_Mutex);
+    if (++m_hLastCall == k_uAPICallInvalid) ++m_hLastCall;
+    return m_hLastCall;
+}
+
+void LocalBackend::RaiseBytes(int iCallback, SteamAPICall_t hAPICall, bool bIOFailure, const void* pData, size_t nSize)
+{
+    QueuedCallback callback;
+    callback.iCallback = iCallback;
+    callback.hAPICall = hAPICall;
+    callback.bIOFailure = bIOFailure;
+    const auto* pBytes = static_cast<const uint8_t*>(pData);
+    callback.data.assign(pBytes, pBytes + nSize);
+    const std::lock_guard<std::mutex> lock(m_Mutex);
+    if (m_bStarted) m_Queue.push_back(std::move(callback));
+}
+
+}  // namespace port::steam

@@ -1,0 +1,76 @@
+#pragma once
+// The in-process backend of the Steam stand-in: the local player (LocalIdentity.h) is signed in
+// and logged on, notifications are queued in memory in the order they are raised, and nothing
+// goes to a socket, a thread or the network. It stands in for a running client with one user.
+//
+// The client counts as not running when the environment sets QEL_STEAM_DISABLE=1, or after
+// SetClientRunning(false): Start fails, which is how the platform meets a missing client.
+//
+// What tests drive: the client's presence and log-on, the notifications and call results it
+// raises, and what it was told (the overlay's corner).
+
+#include "port/steam/Backend.h"
+#include "port/steam/LocalIdentity.h"
+
+#include <cstddef>
+#include <mutex>
+#include <type_traits>
+
+namespace port::steam {
+
+class LocalBackend final : public Backend
+{
+public:
+    // No overlay corner set yet.
+    static constexpr int kNoOverlayPosition = -1;
+
+    explicit LocalBackend(LocalIdentity identity = MakeLocalIdentity());
+
+    bool Start() override;
+    void Stop() override;
+    bool IsStarted() const override;
+
+    uint64_t GetSteamId() const override { return m_Identity.uSteamId; }
+    const char* GetPersonaName() const override { return m_Identity.personaName.c_str(); }
+    bool IsLoggedOn() const override;
+
+    void SetOverlayNotificationPosition(ENotificationPosition ePosition) override;
+
+    void TakeCallbacks(std::deque<QueuedCallback>& out) override;
+
+    // ---- The client's side ---------------------------------------------------------------------
+    void SetClientRunning(bool bRunning);
+    void SetLoggedOn(bool bLoggedOn);
+    int GetOverlayPosition() const;
+
+    // Queues a notification; nothing while not started (no client to raise it).
+    template <class T>
+    void Raise(const T& notification)
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        RaiseBytes(T::k_iCallback, k_uAPICallInvalid, false, &notification, sizeof(T));
+    }
+    // A new call handle, never k_uAPICallInvalid, for a result the client will raise.
+    SteamAPICall_t NewCall();
+    // Queues the call's result.
+    template <class T>
+    void RaiseCallResult(SteamAPICall_t hAPICall, const T& result, bool bIOFailure = false)
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        RaiseBytes(T::k_iCallback, hAPICall, bIOFailure, &result, sizeof(T));
+    }
+
+private:
+    void RaiseBytes(int iCallback, SteamAPICall_t hAPICall, bool bIOFailure, const void* pData, size_t nSize);
+
+    const LocalIdentity m_Identity;
+    mutable std::mutex m_Mutex;
+    bool m_bClientRunning = true;
+    bool m_bStarted = false;
+    bool m_bLoggedOn = true;
+    int m_nOverlayPosition = kNoOverlayPosition;
+    SteamAPICall_t m_hLastCall = k_uAPICallInvalid;
+    std::deque<QueuedCallback> m_Queue;
+};
+
+}  // namespace port::steam

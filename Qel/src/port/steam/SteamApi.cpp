@@ -1,0 +1,169 @@
+#include "port/steam/SteamApi.h"
+
+#include "port/steam/Backend.h"
+
+#include <algorithm>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+using port::steam::GetBackend;
+using port::steam::QueuedCallback;
+
+// The registered handlers, in the order they were registered. Delivery holds the lock (it is
+// recursive, so handlers may register and unregister), and a registration changed from another
+// thread waits for it.
+class SteamRegistry
+{
+public:
+    static SteamRegistry& Get()
+    {
+        // Kept for the process: handlers of static objects unregister during exit.
+        static SteamRegistry* s_pRegistry = new SteamRegistry();
+        return *s_pRegistry;
+    }
+
+    void Add(CCallbackBase* pCallback, int iCallback, SteamAPICall_t hAPICall)
+    {
+        const std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+        Remove(pCallback, hAPICall);
+        m_Entries.push_back({pCallback, iCallback, hAPICall});
+    }
+
+    void Remove(CCallbackBase* pCallback, SteamAPICall_t hAPICall)
+    {
+        const std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+        std::erase_if(m_Entries, [&](const Entry& entry) {
+            return entry.pCallback == pCallback && entry.hAPICall == hAPICall;
+        });
+    }
+
+    void Deliver(const QueuedCallback& callback)
+    {
+        const std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+        if (callback.hAPICall != k_uAPICallInvalid) {
+            DeliverCallResult(callback);
+            return;
+        }
+        // Handlers may drop registrations as they run: each one still registered is called.
+        std::vector<CCallbackBase*> handlers;
+        for (const Entry& entry : m_Entries)
+            if (entry.hAPICall == k_uAPICallInvalid && entry.iCallback == callback.iCallback)
+                handlers.push_back(entry.pCallback);
+        for (CCallbackBase* pHandler : handlers)
+            if (IsRegistered(pHandler, k_uAPICallInvalid)) pHandler->Run(callback.data.data());
+    }
+
+private:
+    struct Entry
+    {
+        CCallbackBase* pCallback;
+        int iCallback;
+        SteamAPICall_t hAPICall;
+    };
+
+    void DeliverCallResult(const QueuedCallback& callback)
+    {
+        const auto found = std::find_if(m_Entries.begin(), m_Entries.end(), [&](const Entry& entry) {
+            return entry.hAPICall == callback.hAPICall && entry.iCallback == callback.iCallback;
+        });
+        if (found == m_Entries.end()) return;
+        CCallbackBase* pHandler = found->pCallback;
+        m_Entries.erase(found);
+        pHandler->Run(callback.data.data(), callback.bIOFailure, callback.hAPICall);
+    }
+
+    bool IsRegistered(CCallbackBase* pCallback, SteamAPICall_t hAPICall) const
+    {
+        return std::any_of(m_Entries.begin(), m_Entries.end(), [&](const Entry& entry) {
+            return entry.pCallback == pCallback && entry.hAPICall == hAPICall;
+        });
+    }
+
+    std::recursive_mutex m_Mutex;
+    std::vector<Entry> m_Entries;
+};
+
+class LocalSteamUser final : public ISteamUser
+{
+public:
+    CSteamID GetSteamID() override { return CSteamID(GetBackend().GetSteamId()); }
+    bool BLoggedOn() override { return GetBackend().IsLoggedOn(); }
+};
+
+class LocalSteamFriends final : public ISteamFriends
+{
+public:
+    const char* GetPersonaName() override { return GetBackend().GetPersonaName(); }
+};
+
+class LocalSteamUtils final : public ISteamUtils
+{
+public:
+    void SetOverlayNotificationPosition(ENotificationPosition ePosition) override
+    {
+        GetBackend().SetOverlayNotificationPosition(ePosition);
+    }
+};
+
+LocalSteamUser g_SteamUser;
+LocalSteamFriends g_SteamFriends;
+LocalSteamUtils g_SteamUtils;
+
+}  // namespace
+
+void SteamAPI_RegisterCallback(CCallbackBase* pCallback, int iCallback)
+{
+    if (pCallback) SteamRegistry::Get().Add(pCallback, iCallback, k_uAPICallInvalid);
+}
+
+void SteamAPI_UnregisterCallback(CCallbackBase* pCallback)
+{
+    SteamRegistry::Get().Remove(pCallback, k_uAPICallInvalid);
+}
+
+void SteamAPI_RegisterCallResult(CCallbackBase* pCallback, SteamAPICall_t hAPICall)
+{
+    if (pCallback && hAPICall != k_uAPICallInvalid)
+        SteamRegistry::Get().Add(pCallback, pCallback->GetICallback(), hAPICall);
+}
+
+void SteamAPI_UnregisterCallResult(CCallbackBase* pCallback, SteamAPICall_t hAPICall)
+{
+    if (hAPICall != k_uAPICallInvalid) SteamRegistry::Get().Remove(pCallback, hAPICall);
+}
+
+bool SteamAPI_Init()
+{
+    return GetBackend().Start();
+}
+
+void SteamAPI_Shutdown()
+{
+    GetBackend().Stop();
+}
+
+void SteamAPI_RunCallbacks()
+{
+    if (!GetBackend().IsStarted()) return;
+    std::deque<QueuedCallback> queued;
+    GetBackend().TakeCallbacks(queued);
+    for (const QueuedCallback& callback : queued) SteamRegistry::Get().Deliver(callback);
+}
+
+ISteamUser* SteamUser()
+{
+    return GetBackend().IsStarted() ? &g_SteamUser : nullptr;
+}
+
+ISteamFriends* SteamFriends()
+{
+    return GetBackend().IsStarted() ? &g_SteamFriends : nullptr;
+}
+
+ISteamUtils* SteamUtils()
+{
+    return GetBackend().IsStarted() ? &g_SteamUtils : nullptr;
+}

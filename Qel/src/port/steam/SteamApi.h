@@ -1,0 +1,202 @@
+#pragma once
+// Stand-in for the part of the Steam client API that the platform's Steam target calls: start
+// and stop (SteamAPI_Init, SteamAPI_Shutdown), the notification pump (SteamAPI_RunCallbacks),
+// callback and call-result registration with the CCallback and CCallResult helpers, and the
+// user, friends and utility interfaces behind SteamUser(), SteamFriends() and SteamUtils().
+// Declarations of our own, made from the calls the target makes; nothing of the client's own
+// SDK. Callback numbers are our own too.
+//
+// Every call forwards to the process-wide backend (port/steam/Backend.h): in this program the
+// in-process local backend (port/steam/LocalBackend.h), which needs no client, socket or network.
+//
+// Threads: the backend queues notifications and call results under its own lock, in the order
+// they were raised; they are delivered only inside SteamAPI_RunCallbacks, on the thread that
+// calls it (the platform worker). Registration may happen on any thread: a registration made or
+// dropped while another thread delivers waits for the delivery to end, so no handler runs on an
+// object after its registration is gone.
+
+#include <cstdint>
+
+using SteamAPICall_t = uint64_t;
+inline constexpr SteamAPICall_t k_uAPICallInvalid = 0;
+
+// A 64-bit user, lobby or group identifier. 0 is no one.
+class CSteamID
+{
+public:
+    constexpr CSteamID() = default;
+    constexpr explicit CSteamID(uint64_t ulSteamID) : m_ulSteamID(ulSteamID) {}
+
+    constexpr uint64_t ConvertToUint64() const { return m_ulSteamID; }
+    constexpr bool IsValid() const { return m_ulSteamID != 0; }
+    constexpr bool operator==(const CSteamID& other) const = default;
+
+private:
+    uint64_t m_ulSteamID = 0;
+};
+
+// ---- Notifications --------------------------------------------------------------------------
+// Each structure names its callback number k_iCallback.
+
+// The client is shutting down; the program should stop using it.
+struct SteamShutdown_t
+{
+    static constexpr int k_iCallback = 1;
+};
+
+// ---- Callbacks and call results ----------------------------------------------------------------
+
+// A registration of a notification handler or of a call-result handler.
+class CCallbackBase
+{
+public:
+    CCallbackBase() = default;
+    CCallbackBase(const CCallbackBase&) = delete;
+    CCallbackBase& operator=(const CCallbackBase&) = delete;
+    virtual ~CCallbackBase() = default;
+
+    int GetICallback() const { return m_iCallback; }
+    // A notification of the registered kind.
+    virtual void Run(const void* pvParam) = 0;
+    // The result of a call: its answer, whether the call failed before an answer was made, and
+    // the call's handle.
+    virtual void Run(const void* pvParam, bool bIOFailure, SteamAPICall_t hSteamAPICall) = 0;
+
+protected:
+    int m_iCallback = 0;
+};
+
+// Registers the handler for every notification of the number until it is unregistered.
+// Registering one that is already registered moves it to the new number.
+void SteamAPI_RegisterCallback(CCallbackBase* pCallback, int iCallback);
+// Nothing for a handler that is not registered.
+void SteamAPI_UnregisterCallback(CCallbackBase* pCallback);
+// Registers the handler for the one result of the call; it is unregistered as the result is
+// delivered.
+void SteamAPI_RegisterCallResult(CCallbackBase* pCallback, SteamAPICall_t hAPICall);
+void SteamAPI_UnregisterCallResult(CCallbackBase* pCallback, SteamAPICall_t hAPICall);
+
+// A member function of an object that handles notifications of kind P, registered from
+// construction (or Register) until destruction (or Unregister).
+template <class T, class P>
+class CCallback : public CCallbackBase
+{
+public:
+    using Func = void (T::*)(P*);
+
+    CCallback() { m_iCallback = P::k_iCallback; }
+    CCallback(T* pObj, Func func) : CCallback() { Register(pObj, func); }
+    ~CCallback() override { Unregister(); }
+
+    void Register(T* pObj, Func func)
+    {
+        m_pObj = pObj;
+        m_Func = func;
+        SteamAPI_RegisterCallback(this, P::k_iCallback);
+    }
+    void Unregister() { SteamAPI_UnregisterCallback(this); }
+
+    void Run(const void* pvParam) override { (m_pObj->*m_Func)(static_cast<P*>(const_cast<void*>(pvParam))); }
+    void Run(const void* pvParam, bool, SteamAPICall_t) override { Run(pvParam); }
+
+private:
+    T* m_pObj = nullptr;
+    Func m_Func = nullptr;
+};
+
+// A member function of an object that takes the one result of kind P of one call.
+template <class T, class P>
+class CCallResult : public CCallbackBase
+{
+public:
+    using Func = void (T::*)(P*, bool bIOFailure);
+
+    CCallResult() { m_iCallback = P::k_iCallback; }
+    ~CCallResult() override { Cancel(); }
+
+    // Waits for the call's result in place of any earlier call; an invalid handle waits for none.
+    void Set(SteamAPICall_t hAPICall, T* pObj, Func func)
+    {
+        Cancel();
+        m_pObj = pObj;
+        m_Func = func;
+        m_hAPICall = hAPICall;
+        if (hAPICall != k_uAPICallInvalid) SteamAPI_RegisterCallResult(this, hAPICall);
+    }
+    bool IsActive() const { return m_hAPICall != k_uAPICallInvalid; }
+    void Cancel()
+    {
+        if (IsActive()) SteamAPI_UnregisterCallResult(this, m_hAPICall);
+        m_hAPICall = k_uAPICallInvalid;
+    }
+
+    void Run(const void* pvParam) override { Run(pvParam, false, m_hAPICall); }
+    void Run(const void* pvParam, bool bIOFailure, SteamAPICall_t hSteamAPICall) override
+    {
+        if (hSteamAPICall != m_hAPICall || !IsActive()) return;
+        // The handler may set a new call.
+        m_hAPICall = k_uAPICallInvalid;
+        (m_pObj->*m_Func)(static_cast<P*>(const_cast<void*>(pvParam)), bIOFailure);
+    }
+
+private:
+    T* m_pObj = nullptr;
+    Func m_Func = nullptr;
+    SteamAPICall_t m_hAPICall = k_uAPICallInvalid;
+};
+
+// ---- Start, stop and the pump ------------------------------------------------------------------
+
+// Connects to the client; false when it is not running (the local backend's rule). May be called
+// again after SteamAPI_Shutdown.
+bool SteamAPI_Init();
+// Drops the connection and every notification not yet delivered.
+void SteamAPI_Shutdown();
+// Delivers every notification and call result queued so far, in order, on this thread. Nothing
+// while not connected.
+void SteamAPI_RunCallbacks();
+
+// ---- Interfaces ------------------------------------------------------------------------------
+// Each accessor answers null while not connected.
+
+class ISteamUser
+{
+public:
+    virtual CSteamID GetSteamID() = 0;
+    virtual bool BLoggedOn() = 0;
+
+protected:
+    ~ISteamUser() = default;
+};
+
+class ISteamFriends
+{
+public:
+    // The player's display name; the text lives as long as the backend.
+    virtual const char* GetPersonaName() = 0;
+
+protected:
+    ~ISteamFriends() = default;
+};
+
+// The corner where the client's overlay shows its notifications.
+enum ENotificationPosition : int
+{
+    k_EPositionTopLeft = 0,
+    k_EPositionTopRight = 1,
+    k_EPositionBottomLeft = 2,
+    k_EPositionBottomRight = 3,
+};
+
+class ISteamUtils
+{
+public:
+    virtual void SetOverlayNotificationPosition(ENotificationPosition eNotificationPosition) = 0;
+
+protected:
+    ~ISteamUtils() = default;
+};
+
+ISteamUser* SteamUser();
+ISteamFriends* SteamFriends();
+ISteamUtils* SteamUtils();
