@@ -27,6 +27,7 @@ function(qel_test_program program)
   qel_compile_in_batches(${program} ${QEL_TEST_BATCH_SIZE})
   target_compile_options(${program} PRIVATE ${QEL_TEST_COMPILE_OPTIONS})
   if(NOT QEL_RUN_TESTS)
+    qel_check_only(${program})
     return()
   endif()
   # A fresh build has no record of earlier runs' times: the long tests say so themselves.
@@ -99,6 +100,14 @@ function(qel_library name)
   if(QEL_FUZZ)
     qel_fuzz_targets(${name} ${all_sources})
   endif()
+endfunction()
+
+# A test program that is never run (QEL_RUN_TESTS off, CI's optimised build) is compiled only as
+# far as the compiler's checks go, for its warnings, and not linked: cmake/check-only stands in for
+# its compiler and linker.
+function(qel_check_only program)
+  set_target_properties(${program} PROPERTIES CXX_COMPILER_LAUNCHER "${PROJECT_SOURCE_DIR}/cmake/check-only"
+                                              RULE_LAUNCH_LINK "${PROJECT_SOURCE_DIR}/cmake/check-only")
 endfunction()
 
 # Unity batches: a target's files compile a few at a time as one translation unit, which parses
