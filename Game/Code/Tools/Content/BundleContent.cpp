@@ -634,6 +634,23 @@ std::set<uint32_t> ReadFontCodePoints(const char* pszBundle, const char* pszReso
     return codes;
 }
 
+std::set<std::string> ReadMeshNames(const char* pszBundle)
+{
+    std::set<std::string> names;
+    QelPtr<IXUnknown> pHeld;
+    XGraphicalResourceManager* pManager = ContentResourceManager(pHeld);
+    const bool bLoaded = pManager && pManager->FindLoadedBundle(pszBundle);
+    if (!pManager || (!bLoaded && XFAILED(pManager->LoadBundleByName(pszBundle)))) {
+        QelAssertFailed(__FILE__, __LINE__, (std::string(pszBundle) + " cannot be loaded").c_str());
+        return names;
+    }
+    if (const XGraphicalResourceManager::BundleRecord* pRecord = pManager->FindLoadedBundle(pszBundle))
+        for (const QelPtr<IXBaseResourceDescriptor>& pDescriptor : pRecord->descriptors)
+            if (pDescriptor && pDescriptor->GetType() == kRDT_Mesh) names.insert(pDescriptor->GetResourceId().CStr());
+    if (!bLoaded) pManager->UnloadBundle(pszBundle);
+    return names;
+}
+
 void VisitMeshInstance(const char* pszBundle, const char* pszResource, const std::function<void(IXMeshInstance*)>& visit)
 {
     QelPtr<IXUnknown> pHeld;
