@@ -572,6 +572,8 @@ void CheckSchemePhysicsObjects(const Scheme& scheme, const char* pszName)
 // The bundle every match loads, which holds the creature classes' meshes and the meshes of the
 // objects of every theme: the generic physics objects, the anchors, the gravestones.
 constexpr const char* kInGameBundle = "bundles:/In-Game.bdl";
+// The bundle of the gadgets' and payloads' meshes, loaded at the end of boot.
+constexpr const char* kWeaponsBundle = "bundles:/Weapons.bdl";
 // The bundle of the editor's and the front end's previews of the generic physics objects.
 constexpr const char* kCommonPreviewBundle = "bundles:/CommonPreview.bdl";
 // The meshes of an anchor by its material, which the anchor names itself.
@@ -1219,11 +1221,27 @@ void CheckEquipmentData(const char*)
     TweakCache::Clear();
 }
 
-// Every "Payload" child a file writes itself names a payload kind.
+// The meshes an equipment file names itself: the holder's gadget mesh and every payload's mesh
+// in flight, each a mesh of the bundle of the gadgets' and payloads' meshes.
+void CheckEquipMeshes(const Datum& tree, const char* pszName)
+{
+    std::vector<const Datum*> named;
+    if (const Datum* pMesh = tree.FindPath("Poser.ResourceMesh")) named.push_back(pMesh);
+    uint32_t uCursor = 0;
+    while (const Datum* pPayload = tree.FindNext("Payload", &uCursor))
+        if (const Datum* pMesh = pPayload->FindPath("PayloadMesh")) named.push_back(pMesh);
+    std::erase_if(named, [](const Datum* pMesh) { return pMesh->GetValue().IsEmpty(); });
+    if (named.empty()) return;
+    const std::set<std::string> meshes = ReadMeshNames(kWeaponsBundle);
+    for (const Datum* pMesh : named) CheckNamedMesh(meshes, kWeaponsBundle, pszName, *pMesh, pMesh->GetValue().CStr());
+}
+
+// Every "Payload" child a file writes itself names a payload kind, and the meshes it names exist.
 void CheckEquipFile(const char* pszName)
 {
     Datum::AddPoolRef();
     if (const QelPtr<Datum> pTree = Datum::Load(pszName)) {
+        CheckEquipMeshes(*pTree, pszName);
         uint32_t uCursor = 0;
         while (const Datum* pPayload = pTree->FindNext("Payload", &uCursor)) {
             const char* pszKind = QelScript::AsText("PayloadID", pPayload);
