@@ -327,12 +327,16 @@ TEST_F(ContentToolTest, TheShippedTreeStagesIntoTheDrivesHostFoldersAndLintsClea
     EXPECT_FALSE(fs::exists(run / "Matron.txt")) << "read by the forms' producer only";
     EXPECT_NE(Read(run / "MatronConfig.txt").find("switch_vector"), std::string::npos);
 
-    // The shipped art as an author previews it: a walking creature stands tall in the frame, the
-    // soil fills it, the text lies across it.
+    // The shipped art as an author previews it: a walking creature and a gravestone stand tall in
+    // the frame, the girder and the text lie across it, the soil and a smoke puff fill it.
     ExpectPreviews({
         {"In-Game.bdl", {"Grub_Soldier", "--clip", "Walk", "--time", "0.5"}, 40, 90, 200},
+        {"In-Game.bdl", {"Grave_Headstone"}, 50, 80, 40},
+        {"In-Game.bdl", {"Girder"}, 110, 8, 40},
         {"Orchard.bdl", {"OrchardCartWheel"}, 60, 60, 100},
+        {"Weapons.bdl", {"3DGrenade"}, 60, 60, 40},
         {"OrchardLandscape.bdl", {"Land_D"}, 120, 120, 200},
+        {"WeaponParticles.bdl", {"Particle_Smoke"}, 110, 110, 40},
         {"font.bdl", {"Font"}, 90, 6, 4},
     });
 }
