@@ -1,6 +1,11 @@
 #include "media/XPfxEffect.h"
 
 #include "media/XPfxLibrary.h"
+#include "media/XPfxLiveEffects.h"
+
+#include "XBase/QelPtr.h"
+
+#include <cmath>
 
 #include "XCtr/ContainerTypeInfo.h"
 
@@ -68,14 +73,202 @@ XPfxEffect::XPfxEffect(XContainerClass& cls)
       m_PreviousPosition{0.0f, 0.0f, 0.0f},
       m_PreviousRotation{0.0f, 0.0f, 0.0f, 0.0f}
 {
+    XPfxLiveEffects::Join(this);
 }
 
 XPfxEffect::~XPfxEffect()
 {
+    XPfxLiveEffects::Leave(this);
+    for (uint32_t n = 0; n < GetEmitterCount(); ++n) {
+        XPfxEmitter* pEmitter = GetEmitterAt(n);
+        if (!pEmitter) continue;
+        if (pEmitter->GetOwner() == this) pEmitter->SetOwner(nullptr);
+        // A sub-emitter and its parent hold each other: the parent lets go of it here.
+        if (XPfxEmitter* pParent = pEmitter->GetTrackParticleEmitter(); pParent && pEmitter->GetRemoveFromEffect())
+            pParent->RemoveTrackingEmitter(pEmitter);
+    }
     m_Emitters->Release();
 }
 
 HRESULT XPfxEffect::Setup(QelClass* pClass)
 {
     return Media::SetupFields(pClass, &c_class, "PfxEmitterImpl", __LINE__, c_fields);
+}
+
+void XPfxEffect::Update(float fTime)
+{
+    if (!std::isfinite(fTime)) return;
+    if (!m_Initialized) Attach();
+    if (m_StartNow) {
+        m_StartTime = fTime;
+        m_StartNow = false;
+        m_EffectActive = true;
+        m_LastUpdateTime = fTime - 0.001f;
+    }
+    if (fTime == m_LastUpdateTime) return;
+    float e = fTime - m_StartTime - m_TotalPausedTime;
+    if (!m_IsPaused && m_PauseCount > 0) {
+        m_IsPaused = true;
+        m_TimePaused = e;
+    } else if (m_IsPaused && m_PauseCount == 0) {
+        m_IsPaused = false;
+        const float fPaused = e - m_TimePaused;
+        m_TotalPausedTime += fPaused;
+        m_LastUpdateTime += fPaused;
+        e = fTime - m_StartTime - m_TotalPausedTime;
+    }
+    const float dt = fTime - m_LastUpdateTime;
+    if (!m_IsPaused) {
+        m_CurrentEffectTime = e;
+        bool bKeptAlive = false;
+        // By index, the count read again each time: an emitter may leave or sub-emitters join.
+        for (uint32_t n = GetEmitterCount(); n-- > 0;) {
+            if (n >= GetEmitterCount()) continue;
+            const QelPtr<XPfxEmitter> pEmitter(GetEmitterAt(n));
+            if (!pEmitter) continue;
+            if (!pEmitter->GetIsInitialized()) pEmitter->Initialise(this);
+            pEmitter->Track(m_EffectWsPosition, dt);
+            pEmitter->Update(e);
+            if (pEmitter->GetStartTimeDelay() + pEmitter->GetEmitterLifeSpan() > e || pEmitter->GetActive() ||
+                pEmitter->GetEmitterLifeSpan() == -1.0f)
+                bKeptAlive = true;
+        }
+        if (!bKeptAlive) {
+            m_EffectActive = false;
+            if (m_AutoDisable) {
+                Stop();
+                SetActive(false);
+                m_EffectActive = false;
+            }
+        }
+    }
+    m_PreviousPosition = m_EffectWsPosition;
+    m_LastUpdateTime = fTime;
+}
+
+bool XPfxEffect::WantsDraw()
+{
+    for (uint32_t n = 0; n < GetEmitterCount(); ++n) {
+        const XPfxEmitter* pEmitter = GetEmitterAt(n);
+        if (pEmitter && pEmitter->WouldDraw()) return true;
+    }
+    return false;
+}
+
+int32_t XPfxEffect::GetParticleCount() const
+{
+    int32_t nCount = 0;
+    for (uint32_t n = 0; n < GetEmitterCount(); ++n)
+        if (const XPfxEmitter* pEmitter = GetEmitterAt(n)) nCount += pEmitter->GetLastActiveParticle() + 1;
+    return nCount;
+}
+
+void XPfxEffect::Stop()
+{
+    m_TotalPausedTime = 0.0f;
+    m_PauseCount = 0;
+    m_EffectActive = false;
+    m_IsPaused = false;
+    m_LastUpdateTime = -0.0001f;
+    for (uint32_t n = GetEmitterCount(); n-- > 0;) {
+        if (n >= GetEmitterCount()) continue;
+        const QelPtr<XPfxEmitter> pEmitter(GetEmitterAt(n));
+        if (!pEmitter) continue;
+        if (pEmitter->GetRemoveFromEffect()) {
+            pEmitter->UntrackEmitter();
+            RemoveEmitter(pEmitter);
+        } else {
+            pEmitter->Restart();
+        }
+    }
+}
+
+void XPfxEffect::RemoveEmitter(XPfxEmitter* pEmitter)
+{
+    const QelPtr<XPfxEmitter> pHold(pEmitter);
+    for (uint32_t n = GetChildCount(); n-- > 0;)
+        if (GetChild(n) == pEmitter) RemoveChild(n);
+    for (uint32_t n = GetEmitterCount(); n-- > 0;)
+        if (GetEmitterAt(n) == pEmitter) XMFImpl::RemoveContainers(this, XCTR_FIELD_OFFSET(XPfxEffect, m_Emitters), n, 1);
+    if (pEmitter && pEmitter->GetOwner() == this) pEmitter->SetOwner(nullptr);
+}
+
+void XPfxEffect::Start()
+{
+    m_PreviousPosition = m_EffectPosition;
+    for (uint32_t n = 0; n < GetEmitterCount(); ++n)
+        if (XPfxEmitter* pEmitter = GetEmitterAt(n)) pEmitter->PlaceEmitter(m_EffectPosition);
+    SetActive(true);
+    m_StartNow = true;
+    m_EffectActive = true;
+}
+
+void XPfxEffect::ClearParticles()
+{
+    for (uint32_t n = 0; n < GetEmitterCount(); ++n)
+        if (XPfxEmitter* pEmitter = GetEmitterAt(n)) pEmitter->ClearEmitter();
+    StopLooping();
+}
+
+void XPfxEffect::Attach()
+{
+    for (uint32_t n = 0; n < GetEmitterCount(); ++n)
+        if (XPfxEmitter* pEmitter = GetEmitterAt(n)) pEmitter->Initialise(this);
+    m_Initialized = true;
+}
+
+void XPfxEffect::StopLooping()
+{
+    for (uint32_t n = 0; n < GetEmitterCount(); ++n)
+        if (XPfxEmitter* pEmitter = GetEmitterAt(n)) pEmitter->StopLooping();
+}
+
+void XPfxEffect::SetWind(float x, float y, float z)
+{
+    for (uint32_t n = 0; n < GetEmitterCount(); ++n)
+        if (XPfxEmitter* pEmitter = GetEmitterAt(n)) pEmitter->SetWind(x, y, z);
+}
+
+void XPfxEffect::Pause()
+{
+    ++m_PauseCount;
+}
+
+uint16_t XPfxEffect::Resume()
+{
+    if (m_PauseCount > 0) --m_PauseCount;
+    return m_PauseCount;
+}
+
+void XPfxEffect::StopAndDisable()
+{
+    Stop();
+    SetActive(false);
+    m_EffectActive = false;
+}
+
+bool XPfxEffect::IsLooping() const
+{
+    for (uint32_t n = 0; n < GetEmitterCount(); ++n) {
+        const XPfxEmitter* pEmitter = GetEmitterAt(n);
+        if (pEmitter && pEmitter->IsLooping()) return true;
+    }
+    return false;
+}
+
+bool XPfxEffect::HasEndlessEmitter() const
+{
+    for (uint32_t n = 0; n < GetEmitterCount(); ++n) {
+        const XPfxEmitter* pEmitter = GetEmitterAt(n);
+        if (pEmitter && pEmitter->GetEmitterLifeSpan() == -1.0f) return true;
+    }
+    return false;
+}
+
+void XPfxEffect::SetPosition(const XCoord3f& position)
+{
+    m_EffectPosition = position;
+    m_EffectWsPosition = position;
+    for (uint32_t n = 0; n < GetEmitterCount(); ++n)
+        if (XPfxEmitter* pEmitter = GetEmitterAt(n)) pEmitter->PlaceEmitter(position);
 }

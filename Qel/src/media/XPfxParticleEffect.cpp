@@ -1,6 +1,12 @@
 #include "media/XPfxParticleEffect.h"
 
 #include "media/XPfxLibrary.h"
+#include "media/XPfxLiveEffects.h"
+#include "media/XPfxMath.h"
+
+#include "XS/XPsShape.h"
+
+#include <cmath>
 
 #include "XCtr/ContainerTypeInfo.h"
 
@@ -71,14 +77,190 @@ XPfxParticleEffect::XPfxParticleEffect(XContainerClass& cls)
       m_PreviousPosition{0.0f, 0.0f, 0.0f},
       m_PreviousRotation{0.0f, 0.0f, 0.0f, 1.0f}
 {
+    XPfxLiveEffects::Join(this);
 }
 
 XPfxParticleEffect::~XPfxParticleEffect()
 {
+    XPfxLiveEffects::Leave(this);
+    for (uint32_t n = 0; n < GetEmitterCount(); ++n) {
+        XPfxEmitterGeom* pEmitter = GetEmitterAt(n);
+        if (pEmitter && pEmitter->GetOwner() == this) pEmitter->SetOwner(nullptr);
+    }
     m_Emitters->Release();
 }
 
 HRESULT XPfxParticleEffect::Setup(QelClass* pClass)
 {
     return Media::SetupFields(pClass, &c_class, "PfxEmitterImpl", __LINE__, c_fields);
+}
+
+void XPfxParticleEffect::Update(float fTime)
+{
+    if (!std::isfinite(fTime)) return;
+    if (!m_Initialized) Attach();
+    bool bFirstFrame = false;
+    if (m_StartNow) {
+        m_StartTime = fTime;
+        m_StartNow = false;
+        m_EffectActive = true;
+        m_LastUpdateTime = fTime - 0.001f;
+        bFirstFrame = true;
+    }
+    if (fTime == m_LastUpdateTime) return;
+    float e = fTime - m_StartTime - m_TotalPausedTime;
+    if (!m_IsPaused && m_PauseCount > 0) {
+        m_IsPaused = true;
+        m_TimePaused = e;
+    } else if (m_IsPaused && m_PauseCount == 0) {
+        m_IsPaused = false;
+        const float fPaused = e - m_TimePaused;
+        m_TotalPausedTime += fPaused;
+        m_LastUpdateTime += fPaused;
+        e = fTime - m_StartTime - m_TotalPausedTime;
+    }
+    const float dt = fTime - m_LastUpdateTime;
+    if (!m_IsPaused) {
+        m_CurrentEffectTime = e;
+        bool bKeptAlive = false;
+        // By index, the count read again each time: an update may add sub-emitters.
+        for (uint32_t n = GetEmitterCount(); n-- > 0;) {
+            if (n >= GetEmitterCount()) continue;
+            XPfxEmitterGeom* pEmitter = GetEmitterAt(n);
+            if (!pEmitter) continue;
+            if (!pEmitter->GetIsInitialized()) pEmitter->Initialise(this);
+            pEmitter->Track(m_EffectWsPosition, m_EffectWsRotation, dt, bFirstFrame);
+            pEmitter->Update(e);
+            if (pEmitter->GetStartTimeDelay() + pEmitter->GetEmitterLifeSpan() > e || pEmitter->GetActive() ||
+                pEmitter->GetEmitterLifeSpan() == -1.0f)
+                bKeptAlive = true;
+        }
+        if (!bKeptAlive) {
+            m_EffectActive = false;
+            if (m_AutoDisable) {
+                Stop();
+                SetActive(false);
+                m_EffectActive = false;
+            }
+        }
+    }
+    m_PreviousPosition = m_EffectWsPosition;
+    m_PreviousRotation = m_EffectWsRotation;
+    m_LastUpdateTime = fTime;
+}
+
+bool XPfxParticleEffect::WantsDraw()
+{
+    for (uint32_t n = 0; n < GetEmitterCount(); ++n) {
+        const XPfxEmitterGeom* pEmitter = GetEmitterAt(n);
+        if (pEmitter && pEmitter->WouldDraw()) return true;
+    }
+    return false;
+}
+
+int32_t XPfxParticleEffect::GetParticleCount() const
+{
+    int32_t nCount = 0;
+    for (uint32_t n = 0; n < GetEmitterCount(); ++n)
+        if (const XPfxEmitterGeom* pEmitter = GetEmitterAt(n)) nCount += pEmitter->GetLastActiveParticle() + 1;
+    return nCount;
+}
+
+void XPfxParticleEffect::Stop()
+{
+    m_TotalPausedTime = 0.0f;
+    m_PauseCount = 0;
+    m_EffectActive = false;
+    m_IsPaused = false;
+    m_LastUpdateTime = -0.0001f;
+    for (uint32_t n = GetEmitterCount(); n-- > 0;) {
+        if (n >= GetEmitterCount()) continue;
+        if (XPfxEmitterGeom* pEmitter = GetEmitterAt(n)) pEmitter->Restart();
+    }
+}
+
+void XPfxParticleEffect::Start()
+{
+    m_PreviousPosition = m_EffectPosition;
+    m_PreviousRotation = PfxEuler(m_EffectRotation);
+    for (uint32_t n = 0; n < GetEmitterCount(); ++n)
+        if (XPfxEmitterGeom* pEmitter = GetEmitterAt(n)) pEmitter->PlaceEmitter(m_EffectWsPosition, m_EffectWsRotation);
+    SetActive(true);
+    m_StartNow = true;
+    m_EffectActive = true;
+}
+
+void XPfxParticleEffect::ClearParticles()
+{
+    for (uint32_t n = 0; n < GetEmitterCount(); ++n)
+        if (XPfxEmitterGeom* pEmitter = GetEmitterAt(n)) pEmitter->ClearEmitter();
+    StopLooping();
+}
+
+void XPfxParticleEffect::Attach()
+{
+    for (uint32_t n = 0; n < GetEmitterCount(); ++n)
+        if (XPfxEmitterGeom* pEmitter = GetEmitterAt(n)) pEmitter->Initialise(this);
+    for (uint32_t n = 0; n < GetChildCount(); ++n) {
+        const auto* pShape = QelDynamicCast<XPsShape>(GetChild(n));
+        if (auto* pEmitter = pShape ? QelDynamicCast<XPfxEmitterGeom>(pShape->GetGeometry()) : nullptr)
+            pEmitter->SetOwner(this);
+    }
+    m_Initialized = true;
+}
+
+void XPfxParticleEffect::StopLooping()
+{
+    for (uint32_t n = 0; n < GetEmitterCount(); ++n)
+        if (XPfxEmitterGeom* pEmitter = GetEmitterAt(n)) pEmitter->StopLooping();
+}
+
+void XPfxParticleEffect::SetWind(float x, float y, float z)
+{
+    for (uint32_t n = 0; n < GetEmitterCount(); ++n)
+        if (XPfxEmitterGeom* pEmitter = GetEmitterAt(n)) pEmitter->SetWind(x, y, z);
+}
+
+void XPfxParticleEffect::Pause()
+{
+    ++m_PauseCount;
+}
+
+uint16_t XPfxParticleEffect::Resume()
+{
+    if (m_PauseCount > 0) --m_PauseCount;
+    return m_PauseCount;
+}
+
+void XPfxParticleEffect::StopAndDisable()
+{
+    Stop();
+    SetActive(false);
+    m_EffectActive = false;
+}
+
+bool XPfxParticleEffect::IsLooping() const
+{
+    for (uint32_t n = 0; n < GetEmitterCount(); ++n) {
+        const XPfxEmitterGeom* pEmitter = GetEmitterAt(n);
+        if (pEmitter && pEmitter->IsLooping()) return true;
+    }
+    return false;
+}
+
+bool XPfxParticleEffect::HasEndlessEmitter() const
+{
+    for (uint32_t n = 0; n < GetEmitterCount(); ++n) {
+        const XPfxEmitterGeom* pEmitter = GetEmitterAt(n);
+        if (pEmitter && pEmitter->GetEmitterLifeSpan() == -1.0f) return true;
+    }
+    return false;
+}
+
+void XPfxParticleEffect::SetPosition(const XCoord3f& position)
+{
+    m_EffectPosition = position;
+    m_EffectWsPosition = position;
+    for (uint32_t n = 0; n < GetEmitterCount(); ++n)
+        if (XPfxEmitterGeom* pEmitter = GetEmitterAt(n)) pEmitter->PlaceEmitter(m_EffectWsPosition, m_EffectWsRotation);
 }
