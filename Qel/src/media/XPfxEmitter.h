@@ -105,6 +105,9 @@ public:
     uint32_t GetDrawCount() const;
     // Enabled, visible, sized, initialised and holding a live particle.
     bool WouldDraw() const;
+    // Whether the quad pass draws the particle: with RenderAsFlags 3 (smoke) only while its age is
+    // at most PromoteToSmokeAge.
+    bool DrawsParticleAsQuad(uint32_t nSlot) const;
     void ClearEmitter();
     void StopLooping() { m_nLooping = 0; }
     bool IsLooping() const { return m_nLooping < 0 ? m_ParticlesLoop : m_nLooping != 0; }

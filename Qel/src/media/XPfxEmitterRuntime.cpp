@@ -386,6 +386,12 @@ bool XPfxEmitter::WouldDraw() const
     return GetEnabled() && m_Visible && m_Particles.nCapacity != 0 && m_IsInitialized && m_Particles.nLastActive >= 0;
 }
 
+bool XPfxEmitter::DrawsParticleAsQuad(uint32_t nSlot) const
+{
+    if (nSlot >= GetParticleLimit()) return false;
+    return m_RenderAsFlags != 3 || GetPositions()[nSlot].w <= m_PromoteToSmokeAge;
+}
+
 uint32_t XPfxEmitter::GetDrawCount() const
 {
     if (!GetEnabled()) return 0;

@@ -88,7 +88,9 @@ float XPfxSizeLifeModule::CurveValue(float fAge)
         // Ages outside 0 .. 1 (or no number) read the nearest end of the cache.
         const float fSlot = std::isnan(x) ? 0.0f : std::trunc(x);
         const uint32_t k = fSlot <= 0.0f ? 0 : (fSlot >= static_cast<float>(n - 1) ? n - 1 : static_cast<uint32_t>(fSlot));
-        const float g = x - static_cast<float>(k);
+        float g = x - static_cast<float>(k);
+        if (!(g >= 0.0f)) g = 0.0f;
+        if (g > 1.0f) g = 1.0f;
         const float* pCache = GetCurveCache();
         return (1.0f - g) * pCache[k] + g * pCache[k + 1];
     }
