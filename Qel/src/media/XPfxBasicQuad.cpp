@@ -27,8 +27,22 @@ constexpr uint32_t kGlFloat = 5126;
 constexpr uint32_t kMaxVertexSource = 8192;
 constexpr uint32_t kMaxFragmentSource = 4096;
 
-std::string g_vertexProgramFile = XPfxEmitter::kDefaultQuadVertexProgram;
-std::string g_fragmentProgramFile = XPfxEmitter::kDefaultQuadFragmentProgram;
+// The two program files and their texts, read once: every node sub-emitter without a mesh builds
+// a quad of its own.
+struct QuadProgramTexts
+{
+    std::string vertexFile = XPfxEmitter::kDefaultQuadVertexProgram;
+    std::string fragmentFile = XPfxEmitter::kDefaultQuadFragmentProgram;
+    bool bRead = false;
+    XString vertex;
+    XString fragment;
+};
+
+QuadProgramTexts& ProgramTexts()
+{
+    static QuadProgramTexts s_texts;
+    return s_texts;
+}
 
 template <class T>
 QelPtr<T> MakeByClass(const GUID& clsid)
@@ -66,8 +80,10 @@ QelPtr<XPsVertexDataSet> Stream(int32_t nDimensions, std::initializer_list<float
 
 void XPfxEmitter::SetBasicQuadProgramFiles(const char* pszVertex, const char* pszFragment)
 {
-    g_vertexProgramFile = pszVertex ? pszVertex : kDefaultQuadVertexProgram;
-    g_fragmentProgramFile = pszFragment ? pszFragment : kDefaultQuadFragmentProgram;
+    QuadProgramTexts& texts = ProgramTexts();
+    texts.vertexFile = pszVertex ? pszVertex : kDefaultQuadVertexProgram;
+    texts.fragmentFile = pszFragment ? pszFragment : kDefaultQuadFragmentProgram;
+    texts.bRead = false;
 }
 
 void XPfxEmitter::BuildBasicQuad()
@@ -91,13 +107,19 @@ void XPfxEmitter::BuildBasicQuad()
           Stream(3, {-1, 0, 1, 1, 0, 1, 1, 0, -1, -1, 0, -1})})
         if (pStream) pGeometry->AppendVertexData(pStream);
 
+    QuadProgramTexts& texts = ProgramTexts();
+    if (!texts.bRead) {
+        texts.vertex = ReadProgramText(texts.vertexFile, kMaxVertexSource);
+        texts.fragment = ReadProgramText(texts.fragmentFile, kMaxFragmentSource);
+        texts.bRead = true;
+    }
     if (const QelPtr<XPsShaderPrototype> pPrototype = MakeByClass<XPsShaderPrototype>(CLSID_XPsShaderPrototype)) {
         if (const QelPtr<XPsVertProg> pVertex = MakeByClass<XPsVertProg>(CLSID_XPsVertProg)) {
-            pVertex->SetShaderProg(ReadProgramText(g_vertexProgramFile, kMaxVertexSource));
+            pVertex->SetShaderProg(texts.vertex);
             pPrototype->AppendProgram(pVertex);
         }
         if (const QelPtr<XPsFragProg> pFragment = MakeByClass<XPsFragProg>(CLSID_XPsFragProg)) {
-            pFragment->SetShaderProg(ReadProgramText(g_fragmentProgramFile, kMaxFragmentSource));
+            pFragment->SetShaderProg(texts.fragment);
             pPrototype->AppendProgram(pFragment);
         }
         pInstance->SetPrototype(pPrototype);

@@ -1,6 +1,7 @@
 #include "media/XPfxEffect.h"
 
 #include "media/XPfxLibrary.h"
+#include "media/XPfxEffectSteps.h"
 #include "media/XPfxLiveEffects.h"
 
 #include "XBase/QelPtr.h"
@@ -97,27 +98,9 @@ HRESULT XPfxEffect::Setup(QelClass* pClass)
 
 void XPfxEffect::Update(float fTime)
 {
-    if (!std::isfinite(fTime)) return;
-    if (!m_Initialized) Attach();
-    if (m_StartNow) {
-        m_StartTime = fTime;
-        m_StartNow = false;
-        m_EffectActive = true;
-        m_LastUpdateTime = fTime - 0.001f;
-    }
-    if (fTime == m_LastUpdateTime) return;
-    float e = fTime - m_StartTime - m_TotalPausedTime;
-    if (!m_IsPaused && m_PauseCount > 0) {
-        m_IsPaused = true;
-        m_TimePaused = e;
-    } else if (m_IsPaused && m_PauseCount == 0) {
-        m_IsPaused = false;
-        const float fPaused = e - m_TimePaused;
-        m_TotalPausedTime += fPaused;
-        m_LastUpdateTime += fPaused;
-        e = fTime - m_StartTime - m_TotalPausedTime;
-    }
-    const float dt = fTime - m_LastUpdateTime;
+    float e = 0.0f, dt = 0.0f;
+    bool bFirstFrame = false;
+    if (!PfxAdvanceEffectClock(*this, fTime, e, dt, bFirstFrame)) return;
     if (!m_IsPaused) {
         m_CurrentEffectTime = e;
         bool bKeptAlive = false;
@@ -129,18 +112,10 @@ void XPfxEffect::Update(float fTime)
             if (!pEmitter->GetIsInitialized()) pEmitter->Initialise(this);
             pEmitter->Track(m_EffectWsPosition, dt);
             pEmitter->Update(e);
-            if (pEmitter->GetStartTimeDelay() + pEmitter->GetEmitterLifeSpan() > e || pEmitter->GetActive() ||
-                pEmitter->GetEmitterLifeSpan() == -1.0f)
-                bKeptAlive = true;
+            bKeptAlive |= pEmitter->GetStartTimeDelay() + pEmitter->GetEmitterLifeSpan() > e || pEmitter->GetActive() ||
+                          pEmitter->GetEmitterLifeSpan() == -1.0f;
         }
-        if (!bKeptAlive) {
-            m_EffectActive = false;
-            if (m_AutoDisable) {
-                Stop();
-                SetActive(false);
-                m_EffectActive = false;
-            }
-        }
+        PfxEndIfNothingLives(*this, bKeptAlive);
     }
     m_PreviousPosition = m_EffectWsPosition;
     m_LastUpdateTime = fTime;
@@ -148,28 +123,19 @@ void XPfxEffect::Update(float fTime)
 
 bool XPfxEffect::WantsDraw()
 {
-    for (uint32_t n = 0; n < GetEmitterCount(); ++n) {
-        const XPfxEmitter* pEmitter = GetEmitterAt(n);
-        if (pEmitter && pEmitter->WouldDraw()) return true;
-    }
-    return false;
+    return PfxAnyEmitter(*this, [](const XPfxEmitter& emitter) { return emitter.WouldDraw(); });
 }
 
 int32_t XPfxEffect::GetParticleCount() const
 {
     int32_t nCount = 0;
-    for (uint32_t n = 0; n < GetEmitterCount(); ++n)
-        if (const XPfxEmitter* pEmitter = GetEmitterAt(n)) nCount += pEmitter->GetLastActiveParticle() + 1;
+    PfxForEachEmitter(*this, [&](const XPfxEmitter& emitter) { nCount += emitter.GetLastActiveParticle() + 1; });
     return nCount;
 }
 
 void XPfxEffect::Stop()
 {
-    m_TotalPausedTime = 0.0f;
-    m_PauseCount = 0;
-    m_EffectActive = false;
-    m_IsPaused = false;
-    m_LastUpdateTime = -0.0001f;
+    PfxClearEffectClock(*this);
     for (uint32_t n = GetEmitterCount(); n-- > 0;) {
         if (n >= GetEmitterCount()) continue;
         const QelPtr<XPfxEmitter> pEmitter(GetEmitterAt(n));
@@ -205,8 +171,7 @@ void XPfxEffect::Start()
 
 void XPfxEffect::ClearParticles()
 {
-    for (uint32_t n = 0; n < GetEmitterCount(); ++n)
-        if (XPfxEmitter* pEmitter = GetEmitterAt(n)) pEmitter->ClearEmitter();
+    PfxForEachEmitter(*this, [](XPfxEmitter& emitter) { emitter.ClearEmitter(); });
     StopLooping();
 }
 
@@ -219,14 +184,12 @@ void XPfxEffect::Attach()
 
 void XPfxEffect::StopLooping()
 {
-    for (uint32_t n = 0; n < GetEmitterCount(); ++n)
-        if (XPfxEmitter* pEmitter = GetEmitterAt(n)) pEmitter->StopLooping();
+    PfxForEachEmitter(*this, [](XPfxEmitter& emitter) { emitter.StopLooping(); });
 }
 
 void XPfxEffect::SetWind(float x, float y, float z)
 {
-    for (uint32_t n = 0; n < GetEmitterCount(); ++n)
-        if (XPfxEmitter* pEmitter = GetEmitterAt(n)) pEmitter->SetWind(x, y, z);
+    PfxForEachEmitter(*this, [=](XPfxEmitter& emitter) { emitter.SetWind(x, y, z); });
 }
 
 void XPfxEffect::Pause()
@@ -249,20 +212,12 @@ void XPfxEffect::StopAndDisable()
 
 bool XPfxEffect::IsLooping() const
 {
-    for (uint32_t n = 0; n < GetEmitterCount(); ++n) {
-        const XPfxEmitter* pEmitter = GetEmitterAt(n);
-        if (pEmitter && pEmitter->IsLooping()) return true;
-    }
-    return false;
+    return PfxAnyEmitter(*this, [](const XPfxEmitter& emitter) { return emitter.IsLooping(); });
 }
 
 bool XPfxEffect::HasEndlessEmitter() const
 {
-    for (uint32_t n = 0; n < GetEmitterCount(); ++n) {
-        const XPfxEmitter* pEmitter = GetEmitterAt(n);
-        if (pEmitter && pEmitter->GetEmitterLifeSpan() == -1.0f) return true;
-    }
-    return false;
+    return PfxAnyEmitter(*this, [](const XPfxEmitter& emitter) { return emitter.GetEmitterLifeSpan() == -1.0f; });
 }
 
 void XPfxEffect::SetPosition(const XCoord3f& position)

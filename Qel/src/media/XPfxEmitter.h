@@ -138,8 +138,8 @@ public:
     const XPfxNodeArrays& Arrays() const { return m_Arrays; }
     void BindArrays();
     // Builds the "Basic Quad" shape and makes it the MeshShape. Its program texts are read from
-    // the two files of SetBasicQuadProgramFiles on the data drives (at most 8192 and 4096 bytes);
-    // a file that does not open leaves its text empty.
+    // the two files of SetBasicQuadProgramFiles on the data drives (at most 8192 and 4096 bytes),
+    // once until the files are named again; a file that does not open leaves its text empty.
     void BuildBasicQuad();
     static constexpr const char* kDefaultQuadVertexProgram = "bundles:/ShaderProgLibrary/Root.Particle.Vert.glsl";
     static constexpr const char* kDefaultQuadFragmentProgram = "bundles:/ShaderProgLibrary/Root.Particle.Frag.glsl";

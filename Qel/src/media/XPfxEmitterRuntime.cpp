@@ -6,6 +6,7 @@
 #include "media/XPfxEffect.h"
 #include "media/XPfxMath.h"
 #include "media/XPfxRandom.h"
+#include "media/XPfxSlots.h"
 #include "media/XPfxWindModule.h"
 
 #include "XS/XInteriorNode.h"
@@ -248,14 +249,7 @@ void XPfxEmitter::Update(float fEffectTime)
         } else if (a.pAgeIncPerSecond) {
             p.w += a.pAgeIncPerSecond[i] * dt;
         }
-        // An age that is no number would hold its slot for ever: it dies as an old one does.
-        if (std::isnan(p.w)) p.w = 1.1f;
-        if (p.w > 1.0f) {
-            OnParticleDied(i, u);
-            const int32_t nLast = TrimLastActive();
-            if (nLast > i) MoveParticle(i, nLast);
-            TrimLastActive();
-        }
+        PfxRetireIfDead(*this, i, u);
     }
 
     for (int32_t i = 0; i <= lastSlot(); ++i) {
@@ -311,12 +305,7 @@ void XPfxEmitter::RemoveTrackingEmitter(XPfxEmitter* pTracker)
 
 int32_t XPfxEmitter::FindFreeSlot()
 {
-    TrimLastActive();
-    const XCoord4f* pPositions = GetPositions();
-    const uint32_t nLimit = std::min(GetParticleLimit(), m_Arrays.nLimit);
-    uint32_t i = static_cast<uint32_t>(m_Particles.nLastActive + 1);
-    while (i < nLimit && pPositions[i].w >= 0.0f && pPositions[i].w <= 1.0f) ++i;
-    return i < nLimit ? static_cast<int32_t>(i) : -1;
+    return PfxFindFreeSlot(*this);
 }
 
 void XPfxEmitter::MoveParticle(int32_t nTo, int32_t nFrom)
@@ -347,24 +336,17 @@ void XPfxEmitter::MoveParticle(int32_t nTo, int32_t nFrom)
 
 int32_t XPfxEmitter::FindParticleByID(uint32_t uId) const
 {
-    const int32_t nLast =
-        std::min(m_Particles.nLastActive, static_cast<int32_t>(std::min(GetParticleLimit(), GetParticleIDCount())) - 1);
-    const uint32_t* pIds = GetParticleIDs();
-    for (int32_t i = 0; i <= nLast; ++i)
-        if (pIds[i] == uId) return i;
-    return -1;
+    return PfxFindParticleByID(*this, uId);
 }
 
 float XPfxEmitter::GetParticleAge(uint32_t nSlot) const
 {
-    return nSlot < GetParticleLimit() ? GetPositions()[nSlot].w : 0.0f;
+    return PfxParticleAge(*this, nSlot);
 }
 
 XVector3f XPfxEmitter::GetParticlePosition(uint32_t nSlot) const
 {
-    if (nSlot >= GetParticleLimit()) return {0.0f, 0.0f, 0.0f};
-    const XCoord4f& p = GetPositions()[nSlot];
-    return {p.x, p.y, p.z};
+    return PfxParticlePosition(*this, nSlot);
 }
 
 XVector3f XPfxEmitter::GetParticleRotation(uint32_t nSlot) const

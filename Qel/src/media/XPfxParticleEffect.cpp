@@ -1,6 +1,7 @@
 #include "media/XPfxParticleEffect.h"
 
 #include "media/XPfxLibrary.h"
+#include "media/XPfxEffectSteps.h"
 #include "media/XPfxLiveEffects.h"
 #include "media/XPfxMath.h"
 
@@ -97,29 +98,9 @@ HRESULT XPfxParticleEffect::Setup(QelClass* pClass)
 
 void XPfxParticleEffect::Update(float fTime)
 {
-    if (!std::isfinite(fTime)) return;
-    if (!m_Initialized) Attach();
+    float e = 0.0f, dt = 0.0f;
     bool bFirstFrame = false;
-    if (m_StartNow) {
-        m_StartTime = fTime;
-        m_StartNow = false;
-        m_EffectActive = true;
-        m_LastUpdateTime = fTime - 0.001f;
-        bFirstFrame = true;
-    }
-    if (fTime == m_LastUpdateTime) return;
-    float e = fTime - m_StartTime - m_TotalPausedTime;
-    if (!m_IsPaused && m_PauseCount > 0) {
-        m_IsPaused = true;
-        m_TimePaused = e;
-    } else if (m_IsPaused && m_PauseCount == 0) {
-        m_IsPaused = false;
-        const float fPaused = e - m_TimePaused;
-        m_TotalPausedTime += fPaused;
-        m_LastUpdateTime += fPaused;
-        e = fTime - m_StartTime - m_TotalPausedTime;
-    }
-    const float dt = fTime - m_LastUpdateTime;
+    if (!PfxAdvanceEffectClock(*this, fTime, e, dt, bFirstFrame)) return;
     if (!m_IsPaused) {
         m_CurrentEffectTime = e;
         bool bKeptAlive = false;
@@ -131,18 +112,10 @@ void XPfxParticleEffect::Update(float fTime)
             if (!pEmitter->GetIsInitialized()) pEmitter->Initialise(this);
             pEmitter->Track(m_EffectWsPosition, m_EffectWsRotation, dt, bFirstFrame);
             pEmitter->Update(e);
-            if (pEmitter->GetStartTimeDelay() + pEmitter->GetEmitterLifeSpan() > e || pEmitter->GetActive() ||
-                pEmitter->GetEmitterLifeSpan() == -1.0f)
-                bKeptAlive = true;
+            bKeptAlive |= pEmitter->GetStartTimeDelay() + pEmitter->GetEmitterLifeSpan() > e || pEmitter->GetActive() ||
+                          pEmitter->GetEmitterLifeSpan() == -1.0f;
         }
-        if (!bKeptAlive) {
-            m_EffectActive = false;
-            if (m_AutoDisable) {
-                Stop();
-                SetActive(false);
-                m_EffectActive = false;
-            }
-        }
+        PfxEndIfNothingLives(*this, bKeptAlive);
     }
     m_PreviousPosition = m_EffectWsPosition;
     m_PreviousRotation = m_EffectWsRotation;
@@ -151,28 +124,19 @@ void XPfxParticleEffect::Update(float fTime)
 
 bool XPfxParticleEffect::WantsDraw()
 {
-    for (uint32_t n = 0; n < GetEmitterCount(); ++n) {
-        const XPfxEmitterGeom* pEmitter = GetEmitterAt(n);
-        if (pEmitter && pEmitter->WouldDraw()) return true;
-    }
-    return false;
+    return PfxAnyEmitter(*this, [](const XPfxEmitterGeom& emitter) { return emitter.WouldDraw(); });
 }
 
 int32_t XPfxParticleEffect::GetParticleCount() const
 {
     int32_t nCount = 0;
-    for (uint32_t n = 0; n < GetEmitterCount(); ++n)
-        if (const XPfxEmitterGeom* pEmitter = GetEmitterAt(n)) nCount += pEmitter->GetLastActiveParticle() + 1;
+    PfxForEachEmitter(*this, [&](const XPfxEmitterGeom& emitter) { nCount += emitter.GetLastActiveParticle() + 1; });
     return nCount;
 }
 
 void XPfxParticleEffect::Stop()
 {
-    m_TotalPausedTime = 0.0f;
-    m_PauseCount = 0;
-    m_EffectActive = false;
-    m_IsPaused = false;
-    m_LastUpdateTime = -0.0001f;
+    PfxClearEffectClock(*this);
     for (uint32_t n = GetEmitterCount(); n-- > 0;) {
         if (n >= GetEmitterCount()) continue;
         if (XPfxEmitterGeom* pEmitter = GetEmitterAt(n)) pEmitter->Restart();
@@ -192,8 +156,7 @@ void XPfxParticleEffect::Start()
 
 void XPfxParticleEffect::ClearParticles()
 {
-    for (uint32_t n = 0; n < GetEmitterCount(); ++n)
-        if (XPfxEmitterGeom* pEmitter = GetEmitterAt(n)) pEmitter->ClearEmitter();
+    PfxForEachEmitter(*this, [](XPfxEmitterGeom& emitter) { emitter.ClearEmitter(); });
     StopLooping();
 }
 
@@ -211,14 +174,12 @@ void XPfxParticleEffect::Attach()
 
 void XPfxParticleEffect::StopLooping()
 {
-    for (uint32_t n = 0; n < GetEmitterCount(); ++n)
-        if (XPfxEmitterGeom* pEmitter = GetEmitterAt(n)) pEmitter->StopLooping();
+    PfxForEachEmitter(*this, [](XPfxEmitterGeom& emitter) { emitter.StopLooping(); });
 }
 
 void XPfxParticleEffect::SetWind(float x, float y, float z)
 {
-    for (uint32_t n = 0; n < GetEmitterCount(); ++n)
-        if (XPfxEmitterGeom* pEmitter = GetEmitterAt(n)) pEmitter->SetWind(x, y, z);
+    PfxForEachEmitter(*this, [=](XPfxEmitterGeom& emitter) { emitter.SetWind(x, y, z); });
 }
 
 void XPfxParticleEffect::Pause()
@@ -241,20 +202,12 @@ void XPfxParticleEffect::StopAndDisable()
 
 bool XPfxParticleEffect::IsLooping() const
 {
-    for (uint32_t n = 0; n < GetEmitterCount(); ++n) {
-        const XPfxEmitterGeom* pEmitter = GetEmitterAt(n);
-        if (pEmitter && pEmitter->IsLooping()) return true;
-    }
-    return false;
+    return PfxAnyEmitter(*this, [](const XPfxEmitterGeom& emitter) { return emitter.IsLooping(); });
 }
 
 bool XPfxParticleEffect::HasEndlessEmitter() const
 {
-    for (uint32_t n = 0; n < GetEmitterCount(); ++n) {
-        const XPfxEmitterGeom* pEmitter = GetEmitterAt(n);
-        if (pEmitter && pEmitter->GetEmitterLifeSpan() == -1.0f) return true;
-    }
-    return false;
+    return PfxAnyEmitter(*this, [](const XPfxEmitterGeom& emitter) { return emitter.GetEmitterLifeSpan() == -1.0f; });
 }
 
 void XPfxParticleEffect::SetPosition(const XCoord3f& position)

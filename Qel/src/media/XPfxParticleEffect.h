@@ -59,6 +59,7 @@ public:
     // Run-time state, never stored: the time of the last update (-0.0001 before the first) and the
     // effect's world placement at its end.
     float GetLastUpdateTime() const { return m_LastUpdateTime; }
+    void SetLastUpdateTime(float fTime) { m_LastUpdateTime = fTime; }
     const XCoord3f& GetPreviousPosition() const { return m_PreviousPosition; }
     const XQuat& GetPreviousRotation() const { return m_PreviousRotation; }
 
