@@ -131,6 +131,9 @@ HRESULT XPfxTrailsEmission::Write(IXObjectOutputStream* pStream)
 
 namespace {
 
+// A file's trail count does not size memory beyond this many directions.
+constexpr int32_t kMaxTrails = 4096;
+
 void DrawUnused(XPfxRandom& random, int n)
 {
     for (int k = 0; k < n; ++k) random.Next();
@@ -148,8 +151,8 @@ void XPfxTrailsEmission::Reset()
     m_WorkingCurves.Prepare(GetEmissionRateCurve(), GetMinVelocityCurve(), GetMaxVelocityCurve());
     m_LastEmitTime = kPfxFirstEmissionTime;
     m_LastUpdateTime = kPfxFirstEmissionTime;
-    // At least one direction: a spawn always has a trail to read.
-    const uint32_t nTrails = static_cast<uint32_t>(std::max(m_NumTrails, int32_t{1}));
+    // At least one direction, so a spawn always has a trail to read; at most kMaxTrails.
+    const uint32_t nTrails = static_cast<uint32_t>(std::clamp(m_NumTrails, int32_t{1}, kMaxTrails));
     XVector3f* pDirections = EditTrailDirections(nTrails);
     XPfxRandom& random = XPfxRandom::Node();
     for (uint32_t k = 0; k < nTrails; ++k) {

@@ -30,8 +30,8 @@ public:
     // Runs Reset, which builds the working curves.
     void PrepareCaches() override { Reset(); }
     // Builds the working curves it owns, puts the emission and update times back to -0.01666 and
-    // draws the trail directions: NumTrails (at least one) unit vectors in the upper half-space,
-    // or in any direction when MaxSpread is 2.
+    // draws the trail directions: NumTrails (at least one, at most 4096) unit vectors in the upper
+    // half-space, or in any direction when MaxSpread is 2.
     void Reset() override;
     // Node emitters only: a geometry emitter gets nothing from a trails emission.
     void Emit(float u, XPfxEmitter& emitter) override;

@@ -202,14 +202,14 @@ TEST(PfxEmissions, TrailsFeedOnlyNodeEmittersAndAlwaysHaveADirection)
         float fSpeed;
         float fFraction;
     };
-    for (const Row& row : {Row{3, 2.0f, 1.0f}, Row{0, 2.0f, 1.0f}, Row{-4, 0.0f, 1.0f}}) {
+    for (const Row& row : {Row{3, 2.0f, 1.0f}, Row{0, 2.0f, 1.0f}, Row{-4, 0.0f, 1.0f}, Row{1 << 28, 2.0f, 1.0f}}) {
         QelPtr<XPfxTrailsEmission> pTrails = make(row.nTrails, row.fSpeed);
         QelPtr<XPfxEmitter> pNode = NodeEmitter(16, pTrails);
         QelPtr<XPfxEffect> pEffect = NodeEffect({pNode});
         Play(*pEffect, 0.0f);
         pEffect->Update(0.5f);
         ASSERT_GE(pNode->GetLastActiveParticle(), 0) << row.nTrails;
-        EXPECT_EQ(pTrails->GetTrailDirectionCount(), static_cast<uint32_t>(std::max(row.nTrails, 1)));
+        EXPECT_EQ(pTrails->GetTrailDirectionCount(), static_cast<uint32_t>(std::clamp(row.nTrails, 1, 4096)));
         for (int32_t i = 0; i <= pNode->GetLastActiveParticle(); ++i) {
             EXPECT_EQ(pNode->GetScales()[i].w, row.fFraction) << row.nTrails;
             EXPECT_TRUE(std::isfinite(pNode->GetPositions()[i].x)) << row.nTrails;
