@@ -9,13 +9,13 @@
 
 #include "XBase/QelAssert.h"
 
-#include <cmath>
-
 #include "media/XPfxLibrary.h"
 
 #include "XCtr/ContainerTypeInfo.h"
 
 #include "XMath/XMathTypeInfo.h"
+
+#include <cmath>
 
 MEDIA_IMPLEMENT_CLASS(XPfxBasicEmission, XPfxModule, &CLSID_XPfxBasicEmission, &XPfxBasicEmission::Setup, 3,
                       &g_XPfxUnit);

@@ -2,13 +2,14 @@
 #include "media/XPfxEmitter.h"
 #include "media/XPfxEmitterGeom.h"
 #include "media/XPfxMath.h"
-#include <algorithm>
 
 #include "media/XPfxLibrary.h"
 
 #include "XCtr/ContainerTypeInfo.h"
 
 #include "XMath/XMathTypeInfo.h"
+
+#include <algorithm>
 
 MEDIA_IMPLEMENT_CLASS(XPfxDragModule, XPfxModule, &CLSID_XPfxDragModule, &XPfxDragModule::Setup, 0, &g_XPfxUnit);
 

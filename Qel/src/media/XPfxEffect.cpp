@@ -6,11 +6,11 @@
 
 #include "XBase/QelPtr.h"
 
-#include <cmath>
-
 #include "XCtr/ContainerTypeInfo.h"
 
 #include "XMath/XMathTypeInfo.h"
+
+#include <cmath>
 
 MEDIA_IMPLEMENT_CLASS(XPfxEffect, XPfxEffectBase, &CLSID_XPfxEffect, &XPfxEffect::Setup, 0, &g_XPfxUnit);
 

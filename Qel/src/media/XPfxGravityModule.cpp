@@ -3,13 +3,14 @@
 #include "media/XPfxEmitterGeom.h"
 #include "media/XPfxMath.h"
 #include "media/XPfxRandom.h"
-#include <algorithm>
 
 #include "media/XPfxLibrary.h"
 
 #include "XCtr/ContainerTypeInfo.h"
 
 #include "XMath/XMathTypeInfo.h"
+
+#include <algorithm>
 
 MEDIA_IMPLEMENT_CLASS(XPfxGravityModule, XPfxModule, &CLSID_XPfxGravityModule, &XPfxGravityModule::Setup, 0,
                       &g_XPfxUnit);

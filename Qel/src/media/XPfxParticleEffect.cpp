@@ -7,11 +7,11 @@
 
 #include "XS/XPsShape.h"
 
-#include <cmath>
-
 #include "XCtr/ContainerTypeInfo.h"
 
 #include "XMath/XMathTypeInfo.h"
+
+#include <cmath>
 
 MEDIA_IMPLEMENT_CLASS(XPfxParticleEffect, XPfxEffectBase, &CLSID_XPfxParticleEffect, &XPfxParticleEffect::Setup, 0,
                       &g_XPfxUnit);

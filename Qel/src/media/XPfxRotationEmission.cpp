@@ -4,13 +4,14 @@
 #include "media/XPfxMath.h"
 #include "media/XPfxRandom.h"
 #include "media/XPfxShapeEmission.h"
-#include <cmath>
 
 #include "media/XPfxLibrary.h"
 
 #include "XCtr/ContainerTypeInfo.h"
 
 #include "XMath/XMathTypeInfo.h"
+
+#include <cmath>
 
 MEDIA_IMPLEMENT_CLASS(XPfxRotationEmission, XPfxModule, &CLSID_XPfxRotationEmission, &XPfxRotationEmission::Setup, 0,
                       &g_XPfxUnit);

@@ -2,14 +2,14 @@
 #include "media/XPfxEmitter.h"
 #include "media/XPfxEmitterGeom.h"
 
-#include <cmath>
-
 #include "media/XPfxLibrary.h"
-#include <utility>
 
 #include "XCtr/ContainerTypeInfo.h"
 
 #include "XMath/XMathTypeInfo.h"
+
+#include <cmath>
+#include <utility>
 
 MEDIA_IMPLEMENT_CLASS(XPfxSizeLifeModule, XPfxModule, &CLSID_XPfxSizeLifeModule, &XPfxSizeLifeModule::Setup, 0,
                       &g_XPfxUnit);

@@ -7,14 +7,14 @@
 
 #include "XBase/QelAssert.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "media/XPfxLibrary.h"
 
 #include "XCtr/ContainerTypeInfo.h"
 
 #include "XMath/XMathTypeInfo.h"
+
+#include <algorithm>
+#include <cmath>
 
 MEDIA_IMPLEMENT_CLASS(XPfxTrailsEmission, XPfxModule, &CLSID_XPfxTrailsEmission, &XPfxTrailsEmission::Setup, 0,
                       &g_XPfxUnit);

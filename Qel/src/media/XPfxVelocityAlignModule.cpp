@@ -3,9 +3,10 @@
 #include "media/XPfxEmitterGeom.h"
 #include "media/XPfxMath.h"
 #include "XMath/XMatrix4.h"
-#include <cmath>
 
 #include "media/XPfxLibrary.h"
+
+#include <cmath>
 
 MEDIA_IMPLEMENT_CLASS(XPfxVelocityAlignModule, XPfxModule, &CLSID_XPfxVelocityAlignModule,
                       &XPfxVelocityAlignModule::Setup, 0, &g_XPfxUnit);
