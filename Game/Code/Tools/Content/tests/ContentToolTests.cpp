@@ -766,6 +766,9 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
          "scripts/Scripts/GrubClasses.txt"},
         {"bundles/In-Game.bdl.txt", "    Resource { Name = \"Grub_Scientist\";", "    Resource { Name = \"Grub_Boffin\";",
          "bundles:/In-Game.bdl holds no mesh Grub_Scientist", "scripts/Scripts/GrubClasses.txt"},
+        // A resource name belongs to one bundle.
+        {"bundles/Weapons.bdl.txt", "Name = \"3DLandMine\";", "Name = \"Girder\";",
+         "'Girder' is a resource of both bundles:/In-Game.bdl and bundles:/Weapons.bdl"},
         // A mesh the data names is a mesh of the bundle the game finds it in.
         {"scripts/Scripts/GenericPhysicsObjects.txt", "MeshName = \"Girder2\";", "MeshName = \"GoldGirder\";",
          "'Girder2' names the mesh 'GoldGirder', which bundles:/In-Game.bdl does not hold"},
