@@ -94,6 +94,7 @@ int32_t DirectorService::PlayScene(const char* pszCategory, TrackableHandle prin
 {
     if (IsSimulating()) return -1;
     ++m_live.m_uPlayCounter;
+    if (pszSceneName && !*pszSceneName) pszSceneName = nullptr;
     if (!IsDirectorName(pszCategory) || (pszSceneName && !IsDirectorName(pszSceneName))) return -1;
     const uint32_t uCategory = FindSceneCategory(pszCategory);
     const QelScript::Datum* pCategory = m_Library.GetCategory(uCategory);
