@@ -62,7 +62,7 @@ protected:
         const QelPtr<QelScript::Datum> pSettings = Settings(
             "CommentaryShowOffset { x = 240; y = 200; }\nCommentaryHideOffset { x = 240; y = 300; }\n"
             "CommentarySlideFrames = 10;\nCommentaryDisplayTimeMilliseconds = 2000;\n"
-            "CommentaryColour { r = 250; g = 240; b = 200; a = 255; }");
+            "CommentaryColour { red = 250; green = 240; blue = 200; alpha = 255; }");
         commentary->LoadSettings(*pSettings);
         asserts.Clear();
     }
