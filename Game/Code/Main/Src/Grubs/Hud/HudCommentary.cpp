@@ -71,7 +71,7 @@ void HudCommentary::Initialise()
     m_uDisplayTimeMs = kCommentaryDisplayMs;
     m_bShown = true;
     m_bAppearAtOnce = false;
-    m_uCount = m_uRead = m_uWrite = 0;
+    m_Queue.Clear();
     m_Layout = Layout();
 }
 
@@ -123,33 +123,14 @@ void HudCommentary::QueueEx(const char* pszKey, uint32_t uDisplayTimeMs, bool bI
         if (bAtOnce) m_bAppearAtOnce = true;
         Clear(bAtOnce ? 0 : 1);
     }
-    if (m_uCount == kQueueSize) {
-        m_uRead = (m_uRead + 1) % kQueueSize;
-        --m_uCount;
-    }
-    m_Queue[m_uWrite] = {XString(pszKey ? pszKey : ""), uDisplayTimeMs};
-    ++m_uCount;
-    m_uWrite = (m_uWrite + 1) % kQueueSize;
+    m_Queue.Push({XString(pszKey ? pszKey : ""), uDisplayTimeMs});
 }
 
 void HudCommentary::Clear(int32_t nPerFrame)
 {
     Hide(nPerFrame);
-    m_uRead = m_uWrite;
-    m_uCount = 0;
+    m_Queue.Clear();
     m_uEndTime = 0;
-}
-
-HudCommentary::Entry HudCommentary::Pop()
-{
-    if (m_uCount == 0) {
-        QelAssertFailed(__FILE__, __LINE__, "m_uCommQueueSize>0 && \"Nothing to pop\"");
-        return Entry();
-    }
-    const Entry entry = m_Queue[m_uRead];
-    --m_uCount;
-    m_uRead = (m_uRead + 1) % kQueueSize;
-    return entry;
 }
 
 HudCommentary::Layout HudCommentary::LayOut(const char* pszText, const std::function<float(const char*)>& fnWidth)
@@ -211,8 +192,8 @@ void HudCommentary::GraphicalUpdate(uint32_t uClock)
         // Fully in and past its time: it starts to leave.
         if (m_Slide.m_Position == m_Slide.Frames() && uClock >= m_uEndTime) m_Slide.m_Target = 0;
         if (m_Slide.m_Position == 0) {
-            if (m_uCount > 0) {
-                ShowText(Pop(), uClock);
+            if (m_Queue.GetCount() > 0) {
+                ShowText(m_Queue.Pop(), uClock);
                 m_Slide.m_Target = m_Slide.Frames();
                 if (m_bAppearAtOnce) {
                     m_Slide.m_Position = m_Slide.Frames();

@@ -16,6 +16,7 @@
 
 #include "Grubs/Hud/HudBase.h"
 #include "Grubs/Hud/HudSlide.h"
+#include "Grubs/Hud/HudTextQueue.h"
 
 #include "app/IXResourceManagers.h"
 
@@ -72,8 +73,8 @@ public:
     void SetDisplayTime(uint32_t uMs) { m_uDisplayTimeMs = uMs; }
     uint32_t GetDisplayTime() const { return m_uDisplayTimeMs; }
 
-    uint32_t GetQueueCount() const { return m_uCount; }
-    const Entry& GetQueued(uint32_t uIndex) const { return m_Queue[(m_uRead + uIndex) % kQueueSize]; }
+    uint32_t GetQueueCount() const { return m_Queue.GetCount(); }
+    const Entry& GetQueued(uint32_t uIndex) const { return m_Queue.Get(uIndex); }
     const HudSlide& GetSlide() const { return m_Slide; }
     const Layout& GetLayout() const { return m_Layout; }
     uint32_t GetEndTime() const { return m_uEndTime; }
@@ -86,7 +87,6 @@ public:
     static Layout LayOut(const char* pszText, const std::function<float(const char*)>& fnWidth);
 
 private:
-    Entry Pop();
     void ShowText(const Entry& entry, uint32_t uClock);
     void ShowLines(bool bShow);
     void Place();
@@ -99,10 +99,7 @@ private:
     float m_fOffset = 0.0f;
     uint32_t m_uDisplayTimeMs = 3000;
     uint32_t m_uEndTime = 0;
-    Entry m_Queue[kQueueSize];
-    uint32_t m_uCount = 0;
-    uint32_t m_uRead = 0;
-    uint32_t m_uWrite = 0;
+    HudTextQueue<Entry, kQueueSize> m_Queue;
     XColor4ub m_Colour = {255, 255, 255, 255};
     QelPtr<IXTextInstance> m_apLines[kMaxCommentaryLines];
     QelPtr<IXMeshInstance> m_pBox;
