@@ -2,6 +2,8 @@
 
 #include "Grubs/Payloads/PayloadMan.h"
 
+#include "Grubs/AI/AISimulationManager.h"
+
 #include "Grubs/Flow/Property.h"
 #include "Grubs/Game/GameHooks.h"
 #include "Grubs/Game/GameServices.h"
@@ -302,7 +304,8 @@ void PayloadMan::RegisterPoolForSimulation(uint32_t Kind) const
 {
     for (const QelPtr<BasePayload>& pEntry : m_Pools[Kind].m_Payloads) {
         if (!pEntry->IsInPlay()) continue;
-        if (GetGameHooks().pfnAIRecordAvatar) GetGameHooks().pfnAIRecordAvatar(pEntry->GetAvatar());
+        if (AISimulationManager* pSimulation = AISimulationManager::GetInstance())
+            pSimulation->AddSimulatedEntity(pEntry, pEntry->GetAvatar());
         pEntry->RegisterLiveData();
     }
 }

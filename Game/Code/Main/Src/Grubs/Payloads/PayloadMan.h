@@ -148,8 +148,8 @@ class PayloadMan : public QelLiveLevel<BaseManager, PayloadManLive, 4>
     void NotifyRoundEventB();
 
     // ---- The AI's shot simulation: each crate (utility, weapon, coin, health pools, in that
-    // order) or magnet in play has its avatar recorded by the AI (GameHooks::pfnAIRecordAvatar)
-    // and its run registered.
+    // order) or magnet in play joins the AI's snapshot with its avatar in the physics'
+    // simulation (AISimulationManager::AddSimulatedEntity), and its run is registered.
     void RegisterCratesForSimulation();
     void RegisterMagnetsForSimulation();
 
