@@ -1,6 +1,7 @@
 #include "Grubs/AI/AISimulationManager.h"
 
 #include "Grubs/AI/AIInfluenceMap.h"
+#include "Grubs/AI/AIPayloadMan.h"
 #include "Grubs/Creatures/Grub.h"
 #include "Grubs/Creatures/GrubMan.h"
 #include "Grubs/Flow/BaseTurnStats.h"
@@ -140,6 +141,8 @@ void AISimulationManager::BeginSimulation()
 
 void AISimulationManager::EndSimulation()
 {
+    // No simulated payload may fly on in the real match, nor keep a body the physics puts back.
+    if (AIPayloadMan* pPayloads = AIPayloadMan::GetInstance()) pPayloads->EndPayloadsInPlay();
     RestoreSnapshot();
     if (PhysicsMan* pPhysics = PhysicsMan::GetInstance()) pPhysics->EndSimulation();
     g_SimulationMode = 0;

@@ -51,7 +51,8 @@ public:
     // the UI settings, the streamed story and input state, the explosion manager; the capacity
     // back to 10240 bytes.
     void BeginSimulation();
-    // Restores every registered object, the physics, the flag, the story and the input state.
+    // Ends the AI's payloads still in play, then restores every registered object, the physics,
+    // the flag, the story and the input state.
     void EndSimulation();
 
     // Sizes the buffer and saves every registered object into it, in entry order. A pending

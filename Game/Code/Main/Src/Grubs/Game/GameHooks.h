@@ -13,7 +13,6 @@
 
 class TaskObject;
 struct Penetration;
-struct PayloadParams;
 struct StoryPrediction;
 
 // Called by the landscape lights' search for each child of the node found: whether the child is
@@ -74,9 +73,6 @@ struct GameHooks
     // files itself under IID_IToyMan), and killed and taken out of the task tree.
     void (*pfnCreateToyMan)(const char* pszToyGroup) = nullptr;
     void (*pfnKillToyMan)() = nullptr;
-    // The AI's payload manager: while the AI simulates a shot, every payload creation hands it the
-    // launch record; empty: nothing is launched.
-    void (*pfnAICreatePayload)(const PayloadParams& record) = nullptr;
 
     // ---- Landscape -------------------------------------------------------------------------------
     // Landscape lights: whether their manager exists and holds its scene; and the search of that

@@ -2,10 +2,10 @@
 
 #include "Grubs/Payloads/PayloadMan.h"
 
+#include "Grubs/AI/AIPayloadMan.h"
 #include "Grubs/AI/AISimulationManager.h"
 
 #include "Grubs/Flow/Property.h"
-#include "Grubs/Game/GameHooks.h"
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Match/MatchSpec.h"
@@ -210,7 +210,8 @@ bool PayloadMan::HasFreePayload(uint32_t Kind) const
 BasePayload* PayloadMan::CreatePayload(const PayloadParams& record)
 {
     if (g_SimulationMode != 0) {
-        if (GetGameHooks().pfnAICreatePayload) GetGameHooks().pfnAICreatePayload(record);
+        // A simulated shot flies the AI's own payloads; none of the match's is handed out.
+        if (AIPayloadMan* pSimulation = AIPayloadMan::GetInstance()) pSimulation->CreatePayload(record);
         return nullptr;
     }
     const QelScript::Datum* pChild = BasePayload::FindPayloadChild(record.m_Array, record.m_PayloadIndex);

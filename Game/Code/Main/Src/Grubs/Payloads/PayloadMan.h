@@ -15,7 +15,7 @@
 // pools are rebuilt by Start, never restored.
 //
 // While the AI simulates a shot, CreatePayload hands the record to the AI's payload manager
-// (GameHooks::pfnAICreatePayload) and launches nothing here.
+// (AIPayloadMan::CreatePayload), launches nothing here and answers null.
 
 #include "Grubs/Game/BaseManager.h"
 #include "Grubs/Match/EquipTable.h"
