@@ -127,26 +127,9 @@ BasePayload* AIPayloadMan::GetPoolEntry(uint32_t Kind, uint32_t uIndex) const
 
 HRESULT AIPayloadMan::Allocate(uint32_t Kind, BasePayload*& pPayload)
 {
-    pPayload = nullptr;
-    if (Kind >= kPayload_Max || m_Pools[Kind].m_Payloads.empty()) return E_FAIL;
-    const Pool& pool = m_Pools[Kind];
-    BasePayload* pChosen = nullptr;
-    BasePayload* pOldest = nullptr;
-    for (const QelPtr<BasePayload>& pEntry : pool.m_Payloads) {
-        if (!pEntry->IsInPlay()) {
-            pChosen = pEntry;
-            break;
-        }
-        // Ties keep the earlier entry.
-        if (!pOldest || pEntry->GetLaunchTime() < pOldest->GetLaunchTime()) pOldest = pEntry;
-    }
-    if (!pChosen) {
-        if (!pool.m_bRecycle) return E_FAIL;
-        pOldest->End();
-        pChosen = pOldest;
-    }
+    pPayload = Kind < kPayload_Max ? PayloadMan::TakeFromPool(m_Pools[Kind].m_Payloads, m_Pools[Kind].m_bRecycle) : nullptr;
+    if (!pPayload) return E_FAIL;
     m_CurrentKind = Kind;
-    pPayload = pChosen;
     return S_OK;
 }
 

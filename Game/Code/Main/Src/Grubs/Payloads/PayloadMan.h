@@ -153,6 +153,10 @@ class PayloadMan : public QelLiveLevel<BaseManager, PayloadManLive, 4>
     void RegisterCratesForSimulation();
     void RegisterMagnetsForSimulation();
 
+    // A pool's payload for a new launch: the first out of play; when all are in play, the one
+    // launched first, ended, if the pool recycles; else (and for an empty pool) null.
+    static BasePayload* TakeFromPool(const std::vector<QelPtr<BasePayload>>& payloads, bool bRecycle);
+
     // Names of the kinds: "kPayload_Bazooka"; "[unknown payload]" without one.
     static const char* PayloadName(uint32_t Kind);
     // Case-insensitive over ids 0 to 42; kPayload_Max when nothing matches.
