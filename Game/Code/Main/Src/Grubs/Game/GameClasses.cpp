@@ -39,13 +39,18 @@
 #include "Grubs/Gadgets/AngledGadget.h"
 #include "Grubs/Gadgets/AutomaticFireGadget.h"
 #include "Grubs/Gadgets/BaseGadget.h"
+#include "Grubs/Gadgets/BaseballBatGadget.h"
 #include "Grubs/Gadgets/DirectFireGadget.h"
 #include "Grubs/Gadgets/FuseTimeHelper.h"
 #include "Grubs/Gadgets/GadgetMan.h"
 #include "Grubs/Gadgets/GrubSelectHelper.h"
+#include "Grubs/Gadgets/HammerGadget.h"
 #include "Grubs/Gadgets/HomingGadget.h"
+#include "Grubs/Gadgets/KnockoutGadget.h"
+#include "Grubs/Gadgets/MeleeGadget.h"
 #include "Grubs/Gadgets/NullGadget.h"
 #include "Grubs/Gadgets/PoisonGunGadget.h"
+#include "Grubs/Gadgets/ProdGadget.h"
 #include "Grubs/Gadgets/ProjectileGadget.h"
 #include "Grubs/Gadgets/ShotgunGadget.h"
 #include "Grubs/Gadgets/TargetHelper.h"
@@ -267,6 +272,11 @@ void RegisterGameClasses()
         &HomingGadget::c_class,
         &UnpoweredProjectileGadget::c_class,
         &PoisonGunGadget::c_class,
+        &MeleeGadget::c_class,
+        &BaseballBatGadget::c_class,
+        &HammerGadget::c_class,
+        &KnockoutGadget::c_class,
+        &ProdGadget::c_class,
         // The graphical services of shadows and effects behind the game's list.
         &ShadowMan::c_class,
         &EffectsHelper::c_class,
