@@ -51,6 +51,7 @@
 #include "Grubs/Gadgets/NullGadget.h"
 #include "Grubs/Gadgets/PoisonGunGadget.h"
 #include "Grubs/Gadgets/ProdGadget.h"
+#include "Grubs/Gadgets/RisingPunchGadget.h"
 #include "Grubs/Gadgets/ProjectileGadget.h"
 #include "Grubs/Gadgets/ShotgunGadget.h"
 #include "Grubs/Gadgets/TargetHelper.h"
@@ -277,6 +278,7 @@ void RegisterGameClasses()
         &HammerGadget::c_class,
         &KnockoutGadget::c_class,
         &ProdGadget::c_class,
+        &RisingPunchGadget::c_class,
         // The graphical services of shadows and effects behind the game's list.
         &ShadowMan::c_class,
         &EffectsHelper::c_class,
