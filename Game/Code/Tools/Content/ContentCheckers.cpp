@@ -899,7 +899,7 @@ void CheckPayloadExplosionRules(StoryLexicon& lexicon, StoryGrammar& grammar)
     // blasts are no payload kinds of their own. The blows come first: the reports kept are the
     // latest, and a grammar that fails every explosion still names the bazooka's.
     for (const char* pszStory : {"BaseballBatRound", "HammerRound", "ProdRound", "KnockoutRound", "RisingPunchRound",
-                                 "BazookaRound", "GrubDeathBlast", "ShotgunRound", "UziRound"})
+                                 "WrenchRound", "BazookaRound", "GrubDeathBlast", "ShotgunRound", "UziRound"})
         CheckExplosionRules(archive, reader, pszStory);
     for (const XString& story : ShippedPayloadStories())
         if (story.Compare("BazookaRound") != 0) CheckExplosionRules(archive, reader, story.CStr());

@@ -43,6 +43,8 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"HudProxy", 9, "{F255EB3C-8F5B-4990-8247-A12CC457B63B}"},
         {"EffectsHelper", 10, "{FE2F336D-199F-4BEF-A3E8-200051F24BE5}"},
         {"ShadowMan", 10, "{E1CB5F5C-BC86-4E16-9D07-E305260883D0}"},
+        {"WrenchGadget", 9, "{34CFD1FF-84E5-497D-8B99-C37284669730}"},
+        {"StickUpGadget", 9, "{8F556A87-E1AD-42B0-9C33-6A1E1F08F753}"},
         {"RisingPunchGadget", 9, "{BD3DF6CD-5464-49B5-8519-0C136E9AA475}"},
         {"ProdGadget", 9, "{E015E091-FF67-4755-A3A5-4B1C025D0C8F}"},
         {"KnockoutGadget", 9, "{BABEE264-08FE-4356-9356-30AC1A33429A}"},

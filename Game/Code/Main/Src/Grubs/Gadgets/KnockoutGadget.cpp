@@ -12,17 +12,6 @@
 
 GRUBS_IMPLEMENT_TASK_CLASS(KnockoutGadget, MeleeGadget, XEntityClass, &CLSID_KnockoutGadget);
 
-namespace {
-
-// The turn statistics' mark of a turn ended by a hurt creature.
-bool IsTurnEndedByHurt()
-{
-    const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
-    return pTurn && pTurn->GetDamaged(0) != 0;
-}
-
-}  // namespace
-
 KnockoutGadget::~KnockoutGadget()
 {
     ReleaseEffects();

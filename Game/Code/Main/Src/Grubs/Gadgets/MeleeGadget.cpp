@@ -2,6 +2,7 @@
 
 #include "Grubs/AI/GadgetWatcher.h"
 #include "Grubs/Creatures/GrubStats.h"
+#include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Gadgets/AimAngleHelper.h"
 #include "Grubs/Gadgets/GadgetMath.h"
 #include "Grubs/Gadgets/GadgetTime.h"
@@ -433,6 +434,12 @@ AvatarHandle MeleeGadget::GetSensorHandle() const
     AvatarHandle copy;
     copy.Copy(m_live.m_Sensor);
     return copy;
+}
+
+bool MeleeGadget::IsTurnEndedByHurt()
+{
+    const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+    return pTurn && pTurn->GetDamaged(0) != 0;
 }
 
 XVector2f MeleeGadget::AimDirection(int32_t nFacing) const

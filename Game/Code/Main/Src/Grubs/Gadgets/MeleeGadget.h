@@ -140,6 +140,8 @@ class MeleeGadget : public QelLiveLevel<BaseGadget, MeleeGadgetLive, 140>
     const MeleeGadgetLive& GetMeleeLive() const { return m_live; }
 
 protected:
+    // The turn statistics' mark of a turn ended by a hurt creature.
+    static bool IsTurnEndedByHurt();
     // A countdown step: 33 or less becomes 0, else it drops by 33.
     static uint32_t CountDown(uint32_t uTimer) { return uTimer <= 33 ? 0 : uTimer - 33; }
     // A story on the gadget's own story with the words, or kNone without stories.

@@ -20,21 +20,6 @@
 
 GRUBS_IMPLEMENT_TASK_CLASS(RisingPunchGadget, MeleeGadget, XEntityClass, &CLSID_RisingPunchGadget);
 
-namespace {
-
-const BaseTurnStats* Turn()
-{
-    return BaseTurnStats::GetInstance();
-}
-
-bool IsTurnEndedByHurt()
-{
-    const BaseTurnStats* pTurn = Turn();
-    return pTurn && pTurn->GetDamaged(0) != 0;
-}
-
-}  // namespace
-
 // ---- Life cycle -----------------------------------------------------------------------------------
 
 RisingPunchGadget::~RisingPunchGadget()
@@ -192,7 +177,7 @@ void RisingPunchGadget::BeginSwing(GadgetUpdateRecord& record)
     AvatarHandle body = GetHolderAvatar();
     body.SetVelocity({0.0f, 0.0f});
     const GrubMan* pGrubs = GrubMan::GetInstance();
-    const BaseTurnStats* pTurn = Turn();
+    const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
     if (pGrubs && pTurn && pTurn->GetCurrentGrub() < pGrubs->GetNumGrubs()) {
         if (Grub* pGrub = pGrubs->GetGrubByIndex(pTurn->GetCurrentGrub())) pGrub->ChangeState(kGrubState_Falling);
     }
@@ -219,7 +204,7 @@ void RisingPunchGadget::UpdateSwing(GadgetUpdateRecord& record)
     record.m_ActivityMode = 1;
     AvatarHandle body = GetHolderAvatar();
     record.m_bCollidable = body.GetVelocity().y <= 0.0f ? 1 : 0;
-    const BaseTurnStats* pTurn = Turn();
+    const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
     const bool bUnderWater = pTurn && pTurn->GetWaterLevel() > body.GetPosition().y;
     if (bUnderWater || IsTurnEndedByHurt()) {
         EndSwing(record);

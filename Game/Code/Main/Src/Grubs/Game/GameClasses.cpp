@@ -54,9 +54,11 @@
 #include "Grubs/Gadgets/RisingPunchGadget.h"
 #include "Grubs/Gadgets/ProjectileGadget.h"
 #include "Grubs/Gadgets/ShotgunGadget.h"
+#include "Grubs/Gadgets/StickUpGadget.h"
 #include "Grubs/Gadgets/TargetHelper.h"
 #include "Grubs/Gadgets/UnpoweredProjectileGadget.h"
 #include "Grubs/Gadgets/WaterPistolGadget.h"
+#include "Grubs/Gadgets/WrenchGadget.h"
 #include "Grubs/Hud/HudMan.h"
 #include "Grubs/Hud/HudProxy.h"
 #include "Grubs/Flow/BaseBriefLogic.h"
@@ -279,6 +281,8 @@ void RegisterGameClasses()
         &KnockoutGadget::c_class,
         &ProdGadget::c_class,
         &RisingPunchGadget::c_class,
+        &StickUpGadget::c_class,
+        &WrenchGadget::c_class,
         // The graphical services of shadows and effects behind the game's list.
         &ShadowMan::c_class,
         &EffectsHelper::c_class,

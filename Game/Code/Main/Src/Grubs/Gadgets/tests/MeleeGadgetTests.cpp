@@ -59,7 +59,7 @@ public:
 };
 
 // The computer player's notices, counted.
-class CountingWatcher final : public GadgetWatcher
+class MeleeListener final : public GadgetWatcher
 {
 public:
     void OnResponded() override { ++responded; }
@@ -264,7 +264,7 @@ TEST_F(MeleeTest, EachKindPushesItsOwnWayWithItsOwnStory)
 
 TEST_F(MeleeTest, TheHammerSwingsWithoutTheActFlagAndTellsNoListener)
 {
-    CountingWatcher watcher;
+    MeleeListener watcher;
     auto& hammer = MakeMelee<HammerGadget>(kEquip_Hammer);
     hammer.GetWatcher().SetListener(&watcher);
     PressFire(hammer);
@@ -287,7 +287,7 @@ TEST_F(MeleeTest, TheHammerSwingsWithoutTheActFlagAndTellsNoListener)
 
 TEST_F(MeleeTest, AUseEndsAfterItsLastBlowAndTheResetDelay)
 {
-    CountingWatcher watcher;
+    MeleeListener watcher;
     auto& gadget = MakeMelee<ProdGadget>(kEquip_Prod, "ResetDelay = 0.1;");
     gadget.GetWatcher().SetListener(&watcher);
     Swing(gadget);
