@@ -176,30 +176,42 @@ GadgetUpdateRecord FuzzFrameRecord(BaseGadget& gadget, size_t f, uint8_t uFlags,
 }
 
 // A kind restored from the bytes, checked, run a frame per two bytes past its block (the first
-// byte the holder's flags, the second Fire's input message) and reset.
-template <class T>
-void FuzzAngledKind(const uint8_t* pData, size_t nSize)
+// byte the holder's flags, the second Fire's input message) and reset; the check runs after the
+// restore and after each frame, and the reset leaves the kind in its idle state.
+template <class T, class Check>
+void FuzzKindFrames(const uint8_t* pData, size_t nSize, Check check, int32_t nIdle)
 {
     QelPtr<T> pGadget = new T();
     pGadget->Start();
     const uint32_t uBytes = pGadget->GetDataSize();
     RestoreFuzzBlock(*pGadget, pData, nSize);
-    QelFuzzRequire(pGadget->GetState() < AngledGadget::kState_Max, "a restored state is one of the table's");
+    check(*pGadget);
     for (size_t f = 0; f < kAngledFrames; ++f) {
         const size_t at = uBytes + 2 * f;
         GadgetUpdateRecord record = FuzzFrameRecord(*pGadget, f, at < nSize ? pData[at] : 0, at + 1 < nSize ? pData[at + 1] : 0);
         pGadget->Update(record);
-        QelFuzzRequire(pGadget->GetState() < AngledGadget::kState_Max, "the state stays one of the table's");
-        if constexpr (std::is_base_of_v<ProjectileGadget, T>) {
-            const float fPower = pGadget->GetPower();
-            QelFuzzRequire(std::isfinite(fPower) && fPower >= 0.0f && fPower <= 1.0f, "the power is a number from 0 to 1");
-        }
+        check(*pGadget);
         const XVector3f position = pGadget->GetPosition3();
         QelFuzzRequire(std::isfinite(position.x) && std::isfinite(position.y), "the gadget's position is finite");
     }
     pGadget->Reset();
-    QelFuzzRequire(pGadget->GetState() == AngledGadget::kDead, "a reset gadget is idle");
+    QelFuzzRequire(static_cast<int32_t>(pGadget->GetState()) == nIdle, "a reset gadget is idle");
     RequireFuzzBlockSize(*pGadget, uBytes);
+}
+
+template <class T>
+void FuzzAngledKind(const uint8_t* pData, size_t nSize)
+{
+    FuzzKindFrames<T>(
+        pData, nSize,
+        [](T& gadget) {
+            QelFuzzRequire(gadget.GetState() < AngledGadget::kState_Max, "the state stays one of the table's");
+            if constexpr (std::is_base_of_v<ProjectileGadget, T>) {
+                const float fPower = gadget.GetPower();
+                QelFuzzRequire(std::isfinite(fPower) && fPower >= 0.0f && fPower <= 1.0f, "the power is a number from 0 to 1");
+            }
+        },
+        AngledGadget::kDead);
 }
 
 void FuzzAngledKinds(const uint8_t* pData, size_t nSize)
@@ -215,26 +227,17 @@ void FuzzAngledKinds(const uint8_t* pData, size_t nSize)
     FuzzAngledKind<WaterPistolGadget>(pData, nSize);
 }
 
-// A melee kind as the angled ones: restored, checked, run and reset; the state stays 0..4.
+// A melee kind as the angled ones; its state stays 0..4.
 template <class T>
 void FuzzMeleeKind(const uint8_t* pData, size_t nSize)
 {
-    QelPtr<T> pGadget = new T();
-    pGadget->Start();
-    const uint32_t uBytes = pGadget->GetDataSize();
-    RestoreFuzzBlock(*pGadget, pData, nSize);
-    for (size_t f = 0; f < kAngledFrames; ++f) {
-        const size_t at = uBytes + 2 * f;
-        GadgetUpdateRecord record = FuzzFrameRecord(*pGadget, f, at < nSize ? pData[at] : 0, at + 1 < nSize ? pData[at + 1] : 0);
-        pGadget->Update(record);
-        const int32_t nState = pGadget->GetState();
-        QelFuzzRequire(nState >= MeleeGadget::kMelee_Ready && nState < MeleeGadget::kMelee_Max, "the melee state stays 0..4");
-        const XVector3f position = pGadget->GetPosition3();
-        QelFuzzRequire(std::isfinite(position.x) && std::isfinite(position.y), "the gadget's position is finite");
-    }
-    pGadget->Reset();
-    QelFuzzRequire(pGadget->GetState() == MeleeGadget::kMelee_Done, "a reset melee gadget is done");
-    RequireFuzzBlockSize(*pGadget, uBytes);
+    FuzzKindFrames<T>(
+        pData, nSize,
+        [](T& gadget) {
+            const int32_t nState = gadget.GetState();
+            QelFuzzRequire(nState >= MeleeGadget::kMelee_Ready && nState < MeleeGadget::kMelee_Max, "the melee state stays 0..4");
+        },
+        MeleeGadget::kMelee_Done);
 }
 
 void FuzzMeleeKinds(const uint8_t* pData, size_t nSize)

@@ -90,6 +90,16 @@ protected:
 
     Grub& Creature(uint32_t n) { return *grubMan->GetGrubByIndex(n); }
 
+    // A fresh use: the gadget reset and the item loaded again for creature 0.
+    void Reequip(int32_t nEquip)
+    {
+        gadget->Reset();
+        AvatarHandle holder;
+        holder.Copy(Creature(0).GetAvatar());
+        gadget->LoadTweaks(nEquip, tree, 0, 0, holder, g_NullTrackable, StoryArchive::kNone);
+        gadget->ReleaseControls();
+    }
+
     // A body of no entity with the tags' responses.
     AvatarHandle& Body(const char* pszTags, XVector2f at)
     {

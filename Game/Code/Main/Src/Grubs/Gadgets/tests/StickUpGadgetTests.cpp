@@ -39,11 +39,7 @@ TEST_F(StickUpTest, TheNearestEnemyInFrontIsTheVictim)
         {"nobody", {}, -1, -1},
     };
     for (const auto& c : cases) {
-        gadget->Reset();
-        AvatarHandle holder;
-        holder.Copy(Creature(0).GetAvatar());
-        gadget->LoadTweaks(kEquip_StickUp, tree, 0, 0, holder, g_NullTrackable, StoryArchive::kNone);
-        gadget->ReleaseControls();
+        Reequip(kEquip_StickUp);
         std::vector<AvatarHandle> touched;
         for (uint32_t n : c.touched) touched.push_back(Creature(n).GetAvatar());
         Punch(touched);
@@ -70,11 +66,7 @@ TEST_F(StickUpTest, AChosenItemMovesOneUnitToTheThievesTeam)
         {"the thief's team holds at most nine", kEquip_Dynamite, 2, 9, 1, 9},
     };
     for (const auto& c : cases) {
-        gadget->Reset();
-        AvatarHandle holder;
-        holder.Copy(Creature(0).GetAvatar());
-        gadget->LoadTweaks(kEquip_StickUp, tree, 0, 0, holder, g_NullTrackable, StoryArchive::kNone);
-        gadget->ReleaseControls();
+        Reequip(kEquip_StickUp);
         teams->SetAmmo(1, static_cast<uint32_t>(c.equip), c.victim);
         teams->SetAmmo(0, static_cast<uint32_t>(c.equip), c.thief);
         Rob({Creature(2).GetAvatar()});
@@ -107,11 +99,7 @@ TEST_F(StickUpTest, AChoiceTheStockListDoesNotOfferStealsNothingAndCountsNoDeplo
         {"a placeholder row", kEquip_PADDING1},
     };
     for (const auto& c : cases) {
-        gadget->Reset();
-        AvatarHandle holder;
-        holder.Copy(Creature(0).GetAvatar());
-        gadget->LoadTweaks(kEquip_StickUp, tree, 0, 0, holder, g_NullTrackable, StoryArchive::kNone);
-        gadget->ReleaseControls();
+        Reequip(kEquip_StickUp);
         Rob({Creature(2).GetAvatar()});
         ASSERT_EQ(gadget->GetStickUpLive().m_Phase, StickUpGadget::kPhase_Choose) << c.what;
         EXPECT_EQ(gadget->GetStockList().GetEntry(kEquip_Bazooka).m_Flag, 0) << "not offered";
