@@ -1207,10 +1207,33 @@ void CheckEquipHolding(const Datum* pTree)
     TweakCache::Hash(pTree->FindPath("Poser"), uHash);
 }
 
+// The meshes an equipment file names itself: the holder's gadget mesh, the target helper's
+// markers and every payload's mesh in flight, each a mesh of the bundle of the gadgets' and
+// payloads' meshes.
+void CheckEquipMeshes(const Datum& tree, const char* pszName)
+{
+    std::vector<const Datum*> named;
+    for (const char* pszPath : {"Poser.ResourceMesh", "Gadget.TargetHelper.UnsetValidState.ResourceName",
+                                "Gadget.TargetHelper.UnsetInvalidState.ResourceName",
+                                "Gadget.TargetHelper.SetValidState.ResourceName"})
+        if (const Datum* pMesh = tree.FindPath(pszPath)) named.push_back(pMesh);
+    uint32_t uCursor = 0;
+    while (const Datum* pPayload = tree.FindNext("Payload", &uCursor))
+        if (const Datum* pMesh = pPayload->FindPath("PayloadMesh")) named.push_back(pMesh);
+    std::erase_if(named, [](const Datum* pMesh) { return pMesh->GetValue().IsEmpty(); });
+    if (named.empty()) return;
+    const std::set<std::string> meshes = ReadMeshNames(kWeaponsBundle);
+    for (const Datum* pMesh : named) CheckNamedMesh(meshes, kWeaponsBundle, pszName, *pMesh, pMesh->GetValue().CStr());
+}
+
 // The equipment and standalone payload data load as the gadget and payload managers load them:
 // every file there and merged over the defaults, every enumerated key, hold flag and poser readable.
-void CheckEquipmentData(const char*)
+// The meshes the defaults name exist.
+void CheckEquipmentData(const char* pszName)
 {
+    Datum::AddPoolRef();
+    if (const QelPtr<Datum> pDefaults = Datum::Load(pszName)) CheckEquipMeshes(*pDefaults, pszName);
+    Datum::ReleasePoolRef();
     TweakCache::Clear();
     EquipData::Load();
     PayloadData::Load();
@@ -1222,21 +1245,6 @@ void CheckEquipmentData(const char*)
     PayloadData::Release();
     EquipData::Release();
     TweakCache::Clear();
-}
-
-// The meshes an equipment file names itself: the holder's gadget mesh and every payload's mesh
-// in flight, each a mesh of the bundle of the gadgets' and payloads' meshes.
-void CheckEquipMeshes(const Datum& tree, const char* pszName)
-{
-    std::vector<const Datum*> named;
-    if (const Datum* pMesh = tree.FindPath("Poser.ResourceMesh")) named.push_back(pMesh);
-    uint32_t uCursor = 0;
-    while (const Datum* pPayload = tree.FindNext("Payload", &uCursor))
-        if (const Datum* pMesh = pPayload->FindPath("PayloadMesh")) named.push_back(pMesh);
-    std::erase_if(named, [](const Datum* pMesh) { return pMesh->GetValue().IsEmpty(); });
-    if (named.empty()) return;
-    const std::set<std::string> meshes = ReadMeshNames(kWeaponsBundle);
-    for (const Datum* pMesh : named) CheckNamedMesh(meshes, kWeaponsBundle, pszName, *pMesh, pMesh->GetValue().CStr());
 }
 
 // Every "Payload" child a file writes itself names a payload kind, and the meshes it names exist.

@@ -766,6 +766,9 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
          "scripts/Scripts/GrubClasses.txt"},
         {"bundles/In-Game.bdl.txt", "    Resource { Name = \"Grub_Scientist\";", "    Resource { Name = \"Grub_Boffin\";",
          "bundles:/In-Game.bdl holds no mesh Grub_Scientist", "scripts/Scripts/GrubClasses.txt"},
+        // A resource name belongs to one bundle.
+        {"bundles/Weapons.bdl.txt", "Name = \"3DLandMine\";", "Name = \"Girder\";",
+         "'Girder' is a resource of both bundles:/In-Game.bdl and bundles:/Weapons.bdl"},
         // A mesh the data names is a mesh of the bundle the game finds it in.
         {"scripts/Scripts/GenericPhysicsObjects.txt", "MeshName = \"Girder2\";", "MeshName = \"GoldGirder\";",
          "'Girder2' names the mesh 'GoldGirder', which bundles:/In-Game.bdl does not hold"},
@@ -784,6 +787,9 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
          "scripts/Scripts/GraveStones.txt"},
         {"scripts/Scripts/equip/Bazooka.txt", "ResourceMesh = \"3DBazooka\";", "ResourceMesh = \"3DBazoka\";",
          "'ResourceMesh' names the mesh '3DBazoka', which bundles:/Weapons.bdl does not hold"},
+        {"bundles/Weapons.bdl.txt", "Name = \"3DTargetCursorSet\";", "Name = \"3DTargetFlag\";",
+         "'ResourceName' names the mesh '3DTargetCursorSet', which bundles:/Weapons.bdl does not hold",
+         "scripts/Scripts/equip/defaults.txt"},
         {"bundles/Weapons.bdl.txt", "Name = \"3DMortarShell\";", "Name = \"3DMortarRound\";",
          "'PayloadMesh' names the mesh '3DMortarShell', which bundles:/Weapons.bdl does not hold",
          "scripts/Scripts/equip/MegaMortar.txt"},
