@@ -12,6 +12,7 @@
 
 #include "Grubs/AI/CpuCharacterFile.h"
 #include "Grubs/Cameras/CameraHelpers.h"
+#include "Grubs/Cameras/SceneLibrary.h"
 #include "Grubs/Cameras/LocalCamera.h"
 #include "Grubs/Creatures/Grub.h"
 #include "Grubs/Creatures/GrubPoser.h"
@@ -79,8 +80,11 @@
 #include "app/TaskManager.h"
 #include "app/XCmdLine.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -484,6 +488,49 @@ void CheckHudSettings(const char* pszName)
         const QelPtr<HudMan> pHud = new HudMan();
         pHud->Start();
         pHud->OnKill();
+    }
+    Datum::ReleasePoolRef();
+}
+
+// The director's scene library, read by the director's own loader: every fault the loader finds
+// (an unknown event type, a time of 2^24 ms or more, a track number that names no earlier track,
+// more "Track" entries than "TrackCount" ...) fails it, and so does a reference that names no
+// scene. Every category the game asks for must reference a scene the director can play.
+void CheckSceneLibrary(const char* pszName)
+{
+    static const char* const c_asked[] = {
+        "StartTurn",     "BumpLeft",      "BumpRight",     "BlastSplatFront", "BlastSplatBack", "BlastSplatBuried",
+        "TimedPayload1", "TimedPayload2", "TimedPayload3", "TimedPayload4",   "TimedPayload5",  "Victory",
+        "Greeting",      "IdleAction",    "IdleFiller",    "IdleGroupAction", "FallSplat",      "FirstBlood"};
+    Datum::AddPoolRef();
+    {
+        SceneLibrary library;
+        if (XFAILED(library.Load(pszName)))
+            QelScript::ReportFailure("ContentCheck::SceneLibrary : *** FAILURE ***\n\t...'%s' does not load\n", pszName);
+        for (const std::string& fault : library.GetFaults())
+            QelScript::ReportFailure("ContentCheck::SceneLibrary : *** FAILURE ***\n\t...%s\n", fault.c_str());
+        for (uint32_t uCategory = 1; library.IsLoaded() && uCategory < kSC_Count; ++uCategory) {
+            const Datum* pCategory = library.GetCategory(uCategory);
+            bool bPlayable = false;
+            for (uint32_t g = 0; pCategory && g < pCategory->GetCount(); ++g) {
+                const Datum* pGroup = pCategory->GetAt(g);
+                for (uint32_t r = 0; r < pGroup->GetCount(); ++r) {
+                    const char* pszScene = pGroup->GetAt(r)->GetValue().CStr();
+                    const int32_t nScene = library.FindScene(pszScene);
+                    if (nScene < 0)
+                        QelScript::ReportFailure("ContentCheck::SceneLibrary : *** FAILURE ***\n\t...'%s' of '%s' names no "
+                                                 "scene\n", pszScene, g_SceneCategories[uCategory].pszName);
+                    bPlayable = bPlayable || library.IsPlayable(nScene);
+                }
+            }
+            const char* pszCategory = g_SceneCategories[uCategory].pszName;
+            const bool bAsked = std::find_if(std::begin(c_asked), std::end(c_asked), [pszCategory](const char* p) {
+                                    return std::strcmp(p, pszCategory) == 0;
+                                }) != std::end(c_asked);
+            if (bAsked && !bPlayable)
+                QelScript::ReportFailure("ContentCheck::SceneLibrary : *** FAILURE ***\n\t...the game asks for '%s', "
+                                         "which has no scene to play\n", pszCategory);
+        }
     }
     Datum::ReleasePoolRef();
 }
@@ -1459,6 +1506,7 @@ constexpr ContentChecker kCheckers[] = {
     {"commondata/Scripts/FrontendDof.txt", CheckFrontendDof},
     {"commondata/Scripts/TeleportInHelper.txt", CheckTeleportInHelper},
     {"commondata/Scripts/HUD.txt", CheckHudSettings},
+    {"commondata/Efmv/SceneLibrary.txt", CheckSceneLibrary},
     {"commondata/AIStables.txt", CheckComputerTeams},
     {"commondata/Scripts/AI/CpuCharacter.txt", CheckCpuCharacters},
     {"commondata/Scripts/Themes.txt", CheckThemes},

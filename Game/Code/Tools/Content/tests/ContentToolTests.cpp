@@ -865,6 +865,15 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
         {"data/language/AllTextEng.txt", "    Gui.Common.Percent = \"#Value#%\";\n", "",
          "lacks the key 'Gui.Common.Percent', which the game's code names"},
         {"QelPlatformscripts/PlatformForms.table", "game PauseReq", "PauseReq", "the game takes 'PauseReq'"},
+        // The director's scene library, read by the director's loader.
+        {"scripts/Efmv/SceneLibrary.txt", "Type = \"StopFade\";", "Type = \"StopFades\";", "unknown event type"},
+        {"scripts/Efmv/SceneLibrary.txt", "Type = \"StopFade\"; Time = 3200;", "Type = \"StopFade\"; Time = 16777216;",
+         "event time MUST be below 2^24 ms"},
+        {"scripts/Efmv/SceneLibrary.txt", "Criteria { InFront = 0; Near = 0; }", "Criteria { InFront = 1; Near = 0; }",
+         "(qti.m_uRelativeTrack < j)"},
+        {"scripts/Efmv/SceneLibrary.txt", "Greeting { Main { A = \"HelloWave\"; } }",
+         "Greeting { Main { A = \"HelloWaves\"; } }", "'HelloWaves' of 'Greeting' names no scene"},
+        {"scripts/Efmv/SceneLibrary.txt", "TrackCount = 16;", "TrackCount = 15;", "more Track entries than TrackCount"},
         // The HUD's elements read their keys and refuse values they cannot run with.
         {"scripts/Scripts/HUD.txt", "GrubClassOffsetY = -10;", "", "GrubClassOffsetY"},
         {"scripts/Scripts/HUD.txt", "TeamHealthDropFrames = 12;", "TeamHealthDropFrames = 0;", "TeamHealthDropFrames >= 1"},
