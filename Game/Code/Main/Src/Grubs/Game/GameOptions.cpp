@@ -100,6 +100,13 @@ uint32_t GameOptions::GetNumFireFromBarrels()
     return uValue;
 }
 
+int32_t GameOptions::GetDudMineChance()
+{
+    int32_t nValue = 0;
+    ReadGameOption(s_pTree, "DudMineChance", nValue);
+    return nValue;
+}
+
 uint32_t GameOptions::GetLifeFireFromBarrels()
 {
     uint32_t uValue = 0;

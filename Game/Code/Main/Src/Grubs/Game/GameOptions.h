@@ -71,6 +71,9 @@ public:
     // not give is reported and read as 0.
     static uint32_t GetNumFireFromBarrels();
     static uint32_t GetLifeFireFromBarrels();
+    // The percent chance that a mine the game drops is a dud (with the round's "DudMines"),
+    // reported and 0 when the tree does not give it.
+    static int32_t GetDudMineChance();
 
     // The values that Load copies out of the tree.
     static float GetFlameInitialSpeed() { return s_FlameInitialSpeed; }

@@ -544,6 +544,7 @@ public:
         return CurrentRoundSpec().RetreatTimes.Get(EquipKind);
     }
     MS_CURRENT_ROUND_VALUE(bool, AreDudMinesEnabled)
+    MS_CURRENT_ROUND_VALUE(uint8_t, MineFuse)
     MS_CURRENT_ROUND_VALUE(bool, InfiniteTeleSwings)
     MS_CURRENT_ROUND_VALUE(uint8_t, NumTeleSwings)
     MS_CURRENT_ROUND_VALUE(uint8_t, JetPackFuel)

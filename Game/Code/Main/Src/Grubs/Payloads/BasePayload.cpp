@@ -4,6 +4,7 @@
 
 #include "Grubs/Flow/Property.h"
 #include "Grubs/Game/BaseMesh.h"
+#include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Gadgets/TweakCache.h"
@@ -13,9 +14,11 @@
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Physics/Postmaster.h"
 #include "Grubs/Physics/SensorCatalogue.h"
+#include "Grubs/World/ActivityMan.h"
 
 #include "QelScript/StoryArchive.h"
 #include "QelScript/StoryHelper.h"
+#include "QelScript/StoryReader.h"
 #include "QelScript/Utils.h"
 #include "XBase/QelAssert.h"
 #include "XBase/StandardWrappers.h"
@@ -103,15 +106,10 @@ void BasePayload::Start()
 {
     LiveLevel::Start();
     QELASSERT(GetKind() != kPayload_Max);
-    // BaseMesh has a class record of its own; a mesh is asked for as the task object it is.
-    const QelPtr<IXSerializable> pMeshTask = MakePayloadChild<IXSerializable>(CLSID_BaseMesh, IID_IXSerializable);
-    TaskObject* pMeshObject = pMeshTask ? static_cast<TaskObject*>(static_cast<IXSerializable*>(pMeshTask)) : nullptr;
-    QelPtr<BaseMesh> pMesh;
-    if (pMeshObject && pMeshObject->GetClass() && pMeshObject->GetClass()->IsKindOf(&BaseMesh::c_class))
-        pMesh = static_cast<BaseMesh*>(pMeshObject);
+    QelPtr<BaseMesh> pMesh = MakeMesh();
     QelPtr<BaseSound> pSound = BaseSound::Create();
 
-    if (m_pMesh) DropPayloadChild(static_cast<IXSerializable*>(m_pMesh.operator->()));
+    DropMesh(m_pMesh);
     if (m_pSound) m_pSound->Destroy();
     m_pMesh = pMesh;
     m_pSound = pSound;
@@ -364,7 +362,7 @@ void BasePayload::End()
     if (IsInPlay() && m_pWatcher) m_pWatcher->OnEnd(m_live.m_Handle);
     ClearFlag(kFlag_InPlay);
     ReleaseStory();
-    m_live.m_ActivityId = -1;
+    ClearInterest();
 
     AvatarHandle& avatar = GetAvatar();
     if (!IsPayloadSimulating()) {
@@ -376,6 +374,54 @@ void BasePayload::End()
         avatar.Release();
     }
     Disable();
+}
+
+void BasePayload::SetInterest(const char* pszInterest)
+{
+    if (IsPayloadSimulating()) return;
+    ClearInterest();
+    ActivityMan* pActivities = ActivityMan::GetInstance();
+    if (!pActivities) return;
+    m_live.m_ActivityId = pActivities->AddActivity(Trackable::GetHandle());
+    pActivities->SetActivityFlag(m_live.m_ActivityId, 1);
+    pActivities->SetActivityType(m_live.m_ActivityId, static_cast<int32_t>(GetInterestTweak(pszInterest)));
+}
+
+void BasePayload::ClearInterest()
+{
+    if (IsPayloadSimulating()) return;
+    if (m_live.m_ActivityId != -1) {
+        if (ActivityMan* pActivities = ActivityMan::GetInstance()) pActivities->RemoveActivity(m_live.m_ActivityId);
+    }
+    m_live.m_ActivityId = -1;
+}
+
+QelPtr<BaseMesh> BasePayload::MakeMesh()
+{
+    // BaseMesh has a class record of its own; a mesh is asked for as the task object it is.
+    const QelPtr<IXSerializable> pMeshTask = MakePayloadChild<IXSerializable>(CLSID_BaseMesh, IID_IXSerializable);
+    TaskObject* pMeshObject = pMeshTask ? static_cast<TaskObject*>(static_cast<IXSerializable*>(pMeshTask)) : nullptr;
+    if (pMeshObject && pMeshObject->GetClass() && pMeshObject->GetClass()->IsKindOf(&BaseMesh::c_class))
+        return QelPtr<BaseMesh>(static_cast<BaseMesh*>(pMeshObject));
+    return nullptr;
+}
+
+void BasePayload::DropMesh(QelPtr<BaseMesh>& pMesh)
+{
+    if (pMesh) DropPayloadChild(static_cast<IXSerializable*>(pMesh.operator->()));
+    pMesh = nullptr;
+}
+
+void BasePayload::TiltPushUpwards(StoryReader& reader, XVector2f& vPush)
+{
+    float fTilt = 0.0f;
+    if (XFAILED(reader.Query("ArtificialExplosionPush", fTilt)) || !(fTilt > 0.0f)) return;
+    const float fLength = QelSqrt(vPush.x * vPush.x + vPush.y * vPush.y);
+    // A push of no length has no direction to tilt.
+    if (!(fLength > 0.0f)) return;
+    XVector2f vUnit = {vPush.x / fLength, vPush.y / fLength + fTilt};
+    const float fUnit = QelSqrt(vUnit.x * vUnit.x + vUnit.y * vUnit.y);
+    vPush = {vUnit.x / fUnit * fLength, vUnit.y / fUnit * fLength};
 }
 
 void BasePayload::ReleaseStory()

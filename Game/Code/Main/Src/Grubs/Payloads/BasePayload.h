@@ -39,6 +39,7 @@
 #include <cstdint>
 
 class BaseMesh;
+class StoryReader;
 
 struct BasePayloadLive
 {
@@ -305,6 +306,21 @@ protected:
     void ResetGraceCount() { m_live.m_GraceCount = 0; }
     // The sensor's response to the other avatar, -1 for none.
     int32_t ResponseOf(const AvatarHandle& other) const;
+    // The payload's activity of the named interest level ("Payload", "MineMovement"), replacing
+    // an earlier one; ClearInterest removes it. Neither while the AI simulates: the activity list
+    // is not part of the simulated world.
+    void SetInterest(const char* pszInterest);
+    void ClearInterest();
+    // The payload never times out.
+    void ClearDeadline() { m_live.m_Deadline = kNoDeadline; }
+    // A mesh of the payload's own besides its mesh child, started and hung at the top of the task
+    // tree (null without the class); DropMesh takes it out of the tree again.
+    static QelPtr<BaseMesh> MakeMesh();
+    static void DropMesh(QelPtr<BaseMesh>& pMesh);
+    // The placed kinds' push (their AdjustStoryPush): tilted upwards by a positive
+    // "ArtificialExplosionPush", the push's unit direction gaining that much in y and scaled back
+    // to the push's length.
+    static void TiltPushUpwards(StoryReader& reader, XVector2f& vPush);
 
 private:
     // Reads the enumerated behaviours into the flags (launch steps 19 to 22).

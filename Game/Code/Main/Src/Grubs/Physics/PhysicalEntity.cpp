@@ -233,6 +233,7 @@ bool PhysicalEntity::ApplyStory(uint32_t uStoryId)
     if (PhysicalEntityRead(reader, "Push-Delta-x", vPush.x) && PhysicalEntityRead(reader, "Push-Delta-y", vPush.y)) {
         float fTorque = 0.0f;
         PhysicalEntityRead(reader, "Torque", fTorque);
+        AdjustStoryPush(reader, vPush);
         float fLimit = 0.0f;
         const float fSpeed = HasAvatar() ? PhysicalEntitySpeed(m_live.m_Avatar.GetVelocity()) : 0.0f;
         if (PhysicalEntityRead(reader, "Push-Limit", fLimit) && fLimit < fSpeed) vPush = {0.0f, 0.0f};

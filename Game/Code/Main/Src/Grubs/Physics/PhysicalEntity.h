@@ -22,6 +22,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class StoryReader;
+
 inline constexpr GUID CLSID_PhysicalEntity = QelMakeGuid("{9785C5E4-145B-4B57-A49F-BEE95E509ED8}");
 
 struct PhysicalEntityLive
@@ -130,6 +132,8 @@ class PhysicalEntity : public QelLiveLevel<BaseEntity, PhysicalEntityLive, 40>
 protected:
     // The avatar is there to be read: its handle is valid and a manager exists.
     bool HasAvatar() const;
+    // A kind's change to a story's push before "Push-Limit" is applied; none in the base.
+    virtual void AdjustStoryPush(StoryReader& /*reader*/, XVector2f& /*vPush*/) {}
 
 private:
     XString m_Label;

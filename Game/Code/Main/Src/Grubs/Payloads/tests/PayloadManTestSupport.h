@@ -12,6 +12,7 @@
 #include "Grubs/Payloads/DynamitePayload.h"
 #include "Grubs/Payloads/ExplosionPayload.h"
 #include "Grubs/Payloads/GrenadePayload.h"
+#include "Grubs/Payloads/MinePayload.h"
 #include "Grubs/Payloads/NapalmStrikePayload.h"
 #include "Grubs/Payloads/PayloadClassIds.h"
 #include "Grubs/Payloads/PayloadData.h"
@@ -141,6 +142,7 @@ protected:
         &ArmageddonPayload::c_class,  &PodBombPayload::c_class,    &ClusterBombPayload::c_class,
         &DynamitePayload::c_class,    &NapalmStrikePayload::c_class, &ExplosionPayload::c_class,
         &MegaMortarPayload::c_class,  &SkydiverStrikePayload::c_class, &EmpPayload::c_class,
+        &MinePayload::c_class,
     };
 
     QelPtr<TaskMan> taskMan;
