@@ -84,6 +84,17 @@ uint32_t MinePayload::RestoreLiveData(const uint8_t* pIn)
     return LiveLevel::RestoreLiveData(pIn);
 }
 
+void MinePayload::OnPostRestore()
+{
+    LiveLevel::OnPostRestore();
+    AvatarHandle& trigger = m_live.m_Trigger;
+    if (trigger.GetIdent() == kPAI_Invalid) return;
+    if (!trigger.IsValid() || !trigger.IsOwner() || !trigger.HasFlag(kAF_InUse) || trigger.GetEntity() != this) {
+        QelAssertFailed(__FILE__, __LINE__, "m_TriggerAvatar is this mine's");
+        trigger = AvatarHandle();
+    }
+}
+
 // ---- Launch ---------------------------------------------------------------------------------------
 
 bool MinePayload::Launch(const PayloadParams& record)

@@ -70,6 +70,9 @@ class MinePayload : public QelLiveLevel<ProjectilePayload, MinePayloadLive, 36>
     void Start() override;
     void RegisterLiveData() override;
     uint32_t RestoreLiveData(const uint8_t* pIn) override;
+    // The base's checks; a trigger handle that names no body of this mine is reported and
+    // forgotten, never released.
+    void OnPostRestore() override;
     // The payload update, then the mine step while in play. 33.
     uint32_t Update(uint32_t uGameClock) override;
     bool Launch(const PayloadParams& record) override;

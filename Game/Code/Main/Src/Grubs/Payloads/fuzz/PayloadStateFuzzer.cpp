@@ -2,7 +2,7 @@
 // block overlaid with the input (its first 157 bytes; a shorter input leaves the rest) and
 // restored; then it flies a few updates, publishes its collision response, detonates and ends.
 // The same input is then laid over the blocks of the kinds with runs of their own (a fused
-// grenade, a cluster bomb, a skydiver, an explosion payload) and over the payload manager's,
+// grenade, a cluster bomb, a skydiver, an explosion payload, a mine) and over the payload manager's,
 // whose focused payload then takes the controls.
 // Whatever the bytes, no crash or hang, no body of another owner destroyed, no place that is not
 // finite, and the payload saves back its 157 bytes. The physics goes back to its start after each
@@ -14,6 +14,7 @@
 #include "Grubs/Payloads/ClusterBombPayload.h"
 #include "Grubs/Payloads/ExplosionPayload.h"
 #include "Grubs/Payloads/GrenadePayload.h"
+#include "Grubs/Payloads/MinePayload.h"
 #include "Grubs/Payloads/PayloadMan.h"
 #include "Grubs/Payloads/PayloadWatcherCache.h"
 #include "Grubs/Payloads/StrikePayloads.h"
@@ -38,7 +39,8 @@ const char kPayloadFuzzTree[] =
     "StaticAspects = \"<Payload>\"; LaunchSound = \"\"; BounceAttenuation = 1; BarrierDepthOffset = -40; "
     "WaterSkimAngle = 0.5; MeshYOffset = 0; ImpactSound = \"\"; BounceSound = \"\"; ExplosionEffect = Boom; "
     "DisplayTimeBombCountdown = true; SoldierManualDetonate = true; PreEmptSpeech = \"\"; SkydiveTime = 0.1; "
-    "SkydiveAnim = Open; SkydiveGravity = 0.5; SkydiveWind = 1; } }";
+    "SkydiveAnim = Open; SkydiveGravity = 0.5; SkydiveWind = 1; TriggerRadius = 8; ArmingTime = 0; "
+    "EMPSparkMesh = \"\"; MineFlashAnim = Flash; DudSmokeEffect = \"\"; } }";
 
 class PayloadFuzzWatcher final : public PayloadWatcher
 {
@@ -103,13 +105,16 @@ struct PayloadStateFuzzWorld : PayloadFuzzWorld
 };
 
 // The input over a kind's whole block; the kind flies, detonates and ends, and saves back its size.
-void FuzzKindBlock(PayloadStateFuzzWorld& world, const QelPtr<BasePayload>& pPayload, const uint8_t* pData, size_t nSize)
+// A kind that checks its run may refuse the block, and then keeps its own.
+void FuzzKindBlock(PayloadStateFuzzWorld& world, const QelPtr<BasePayload>& pPayload, const uint8_t* pData, size_t nSize,
+                   bool bMayRefuse = false)
 {
     const uint32_t uSize = pPayload->GetDataSize();
     std::vector<uint8_t> block(uSize);
     pPayload->SaveLiveData(block.data());
     std::memcpy(block.data(), pData, nSize < uSize ? nSize : uSize);
-    QelFuzzRequire(pPayload->RestoreLiveData(block.data()) == uSize, "a kind's block restores its size");
+    const uint32_t uRestored = pPayload->RestoreLiveData(block.data());
+    QelFuzzRequire(uRestored == uSize || (bMayRefuse && uRestored == 0), "a kind's block restores its size");
     pPayload->OnPostRestore();
     for (uint32_t uTime = 1033; uTime < 1033 + 20 * 33; uTime += 33) {
         world.man->Update();
@@ -172,6 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     FuzzKindBlock(world, world.LaunchKind<ClusterBombPayload>(kPayload_ClusterBomb), pData, nSize);
     FuzzKindBlock(world, world.LaunchKind<SkydiverStrikePayload>(kPayload_SkydiverStrike), pData, nSize);
     FuzzKindBlock(world, world.LaunchKind<ExplosionPayload>(kPayload_Explosion), pData, nSize);
+    FuzzKindBlock(world, world.LaunchKind<MinePayload>(kPayload_Mine), pData, nSize, true);
     {
         // The manager's block is its focused handle: any value finds a payload or nothing.
         const QelPtr<PayloadMan> pManager = new PayloadMan();

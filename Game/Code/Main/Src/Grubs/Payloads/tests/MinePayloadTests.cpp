@@ -308,6 +308,20 @@ TEST_F(MinePayloadTest, ARestoredRunWithAnUnknownStateOrABorrowedTriggerIsRefuse
         EXPECT_EQ(TakeChecks().size(), 1u) << f.uOffset;
     }
     EXPECT_EQ(mine.GetState(), MinePayload::kState_Arming) << "a refused run changes nothing";
+
+    // A run that names another owner's body as its trigger is taken, but the body is forgotten,
+    // and the mine's end leaves it alone.
+    AvatarHandle other = MakeBody(kAS_Circle, {40.0f, 20.0f}, 1.0f);
+    std::vector<uint8_t> borrowed = block;
+    const uint16_t uOther = other.GetIdent();
+    std::memcpy(borrowed.data(), &uOther, sizeof uOther);
+    ASSERT_EQ(mine.RestoreLiveData(borrowed.data()), 193u);
+    mine.OnPostRestore();
+    EXPECT_EQ(TakeChecks(), std::vector<std::string>{"m_TriggerAvatar is this mine's"});
+    EXPECT_FALSE(mine.GetTrigger().IsValid());
+    mine.End();
+    EXPECT_TRUE(other.IsValid());
+    other.Release();
 }
 
 TEST_F(MinePayloadTest, AStoryPushIsTiltedUpwardsAndKeepsItsLength)
