@@ -90,6 +90,7 @@
 #include "Grubs/Payloads/BazookaPayload.h"
 #include "Grubs/Payloads/ClusterBombPayload.h"
 #include "Grubs/Payloads/DynamitePayload.h"
+#include "Grubs/Payloads/ElectromagnetPayload.h"
 #include "Grubs/Payloads/MinePayload.h"
 #include "Grubs/Payloads/ExplosionPayload.h"
 #include "Grubs/Payloads/GrenadePayload.h"
@@ -225,6 +226,7 @@ void RegisterGameClasses()
         &TargetHelper::c_class,
         &EmpPayload::c_class,
         &MinePayload::c_class,
+        &ElectromagnetPayload::c_class,
         &Postmaster::c_class,
         // Behind the game's own list: the physics classes first, then the rest.
         &PhysicalEntity::c_class,

@@ -28,16 +28,16 @@ GRUBS_IMPLEMENT_TASK_CLASS(MinePayload, ProjectilePayload, XEntityClass, &CLSID_
 namespace {
 
 // The round's "MineFuse" byte that asks for a fuse drawn at each launch.
-constexpr uint8_t kRandomFuse = 255;
+constexpr uint8_t kMineRandomFuse = 255;
 // The trigger sensor's responses 0 to 3 are the four alliances' creatures.
-constexpr uint32_t kAllianceBits = 0xF;
-constexpr uint32_t kLastAllianceResponse = 3;
+constexpr uint32_t kMineAllianceBits = 0xF;
+constexpr uint32_t kMineLastAllianceResponse = 3;
 // The collision response flags a mine adds to the payload's.
 constexpr uint32_t kMineResponseFlags = 0x10 | 0x40;
 // A round creature entry whose first word is this keeps every mine live at its fuse's end.
-constexpr uint32_t kNoDudEntry = 2;
-constexpr float kMovingSpeed = 0.3f;
-constexpr float kSparkScale = 1.5f;
+constexpr uint32_t kMineNoDudEntry = 2;
+constexpr float kMineMovingSpeed = 0.3f;
+constexpr float kMineSparkScale = 1.5f;
 
 }  // namespace
 
@@ -111,7 +111,7 @@ bool MinePayload::Launch(const PayloadParams& record)
         m_live.m_FuseLength = record.m_Fuse;
     } else {
         uint32_t uSeconds = MatchSpec::GetCurrentRoundMineFuse();
-        if (uSeconds == kRandomFuse) {
+        if (uSeconds == kMineRandomFuse) {
             TaskManager* pTasks = TaskManager::GetInstance();
             uSeconds = pTasks ? pTasks->LogicalRandomBelow(4) : 0;
         }
@@ -166,7 +166,7 @@ void MinePayload::CreateTrigger(float fRadius)
     trigger.SetPosition(GetAvatar().GetPosition());
     trigger.SetSensorByName("TriggerSensor");
     Postmaster::SetupAvatarSensors("<Trigger>", trigger);
-    trigger.SetIntersectBits(kAllianceBits);
+    trigger.SetIntersectBits(kMineAllianceBits);
     // The zone senses nothing until the mine is armed.
     trigger.ClearUpdateFlag();
     trigger.SetFlags(kAF_Active);
@@ -197,7 +197,7 @@ uint32_t MinePayload::Update(uint32_t uGameClock)
         if (m_pSpark->GetMeshInstance()) m_pSpark->UpdateMeshPosition();
     }
     const XVector2f vVelocity = GetAvatar().GetVelocity();
-    if (vVelocity.x * vVelocity.x + vVelocity.y * vVelocity.y > kMovingSpeed * kMovingSpeed) {
+    if (vVelocity.x * vVelocity.x + vVelocity.y * vVelocity.y > kMineMovingSpeed * kMineMovingSpeed) {
         SetInterest("MineMovement");
     } else if (m_live.m_State != kState_Triggered) {
         ClearInterest();
@@ -258,7 +258,7 @@ bool MinePayload::Counts(const Interaction& interaction) const
     const AvatarHandle& other = bTriggerFirst ? interaction.m_Second : interaction.m_First;
     TriggerSensorMask eResponse = kTrigger_Alliance1Grub;
     m_live.m_Trigger.GetSensorResponse(other.GetIdent(), eResponse);
-    if (static_cast<uint32_t>(eResponse) > kLastAllianceResponse) return false;
+    if (static_cast<uint32_t>(eResponse) > kMineLastAllianceResponse) return false;
     BaseEntity* pEntity = other.GetEntity();
     if (!pEntity || !pEntity->GetClass() || !pEntity->GetClass()->IsKindOf(&Grub::c_class)) return true;
     const GrubStats* pStats = GrubStats::GetInstance();
@@ -325,7 +325,7 @@ bool MinePayload::TurnsOutDud()
         if (uTeam >= MatchSpec::GetNumRoundTeams(static_cast<uint32_t>(nRound)) ||
             uUnit >= MatchSpec::GetNumRoundTeamGrubs(static_cast<uint32_t>(nRound), uTeam))
             continue;
-        if (MatchSpec::GetHealth(static_cast<uint32_t>(nRound), uTeam, uUnit) == kNoDudEntry) return false;
+        if (MatchSpec::GetHealth(static_cast<uint32_t>(nRound), uTeam, uUnit) == kMineNoDudEntry) return false;
     }
     return true;
 }
@@ -379,7 +379,7 @@ void MinePayload::ShowSpark()
     m_pSpark->CreateMeshInstance("");
     const XVector2f vAt = GetAvatarPosition();
     m_pSpark->SetPosition(vAt.x, vAt.y, 0.0f);
-    m_pSpark->SetScale(kSparkScale, kSparkScale, kSparkScale);
+    m_pSpark->SetScale(kMineSparkScale, kMineSparkScale, kMineSparkScale);
     m_pSpark->SetVisible(true);
 }
 

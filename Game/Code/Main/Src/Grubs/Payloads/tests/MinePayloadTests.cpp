@@ -30,12 +30,16 @@ protected:
     void SetUp() override
     {
         PayloadManTest::SetUp();
+        UseRules("Rule { When = \"Pulse\"; EMP = 1; } Rule { When = \"Storm\"; Lightning = 1; }\n"
+                 "Rule { When = \"Blast\"; Push-Delta-x = \"story(Push-Delta-x)\"; Push-Delta-y = \"story(Push-Delta-y)\"; "
+                 "ArtificialExplosionPush = 1; }\n");
         tasks = new TaskManager();
         tasks->SetUpdateType(kUpdateTypeLogical);
         tasks->SeedLogicalRandom(1234);
         taskMan->SetTime(1000);
         turn = new BaseTurnStats();
         turn->SetWaterLevel(-100.0f);
+        UseKind(MinePayload::c_class);
         StartManager();
         m_pTree = KindTree("kPayload_Mine", kMineTuning);
         MatchSpec::SetMineFuse(0, 3);
@@ -187,7 +191,6 @@ TEST_F(MinePayloadTest, APulseStopsTheFuseForGoodUntilLightningArmsTheMineAgain)
     Step(mine, 2033);
     ASSERT_EQ(mine.GetState(), MinePayload::kState_Triggered);
 
-    Build("Rule { When = \"Pulse\"; EMP = 1; } Rule { When = \"Storm\"; Lightning = 1; }");
     const uint32_t uPulse = Archive().EnterAddLeave(StoryArchive::kNone, "Pulse");
     const uint32_t uStorm = Archive().EnterAddLeave(StoryArchive::kNone, "Storm");
     EXPECT_TRUE(mine.ApplyStory(uPulse));
@@ -327,8 +330,6 @@ TEST_F(MinePayloadTest, ARestoredRunWithAnUnknownStateOrABorrowedTriggerIsRefuse
 TEST_F(MinePayloadTest, AStoryPushIsTiltedUpwardsAndKeepsItsLength)
 {
     MinePayload& mine = Place();
-    Build("Rule { When = \"Blast\"; Push-Delta-x = \"story(Push-Delta-x)\"; Push-Delta-y = \"story(Push-Delta-y)\"; "
-          "ArtificialExplosionPush = 1; }");
     Archive().Enter(StoryArchive::kNone);
     Archive().AddWords("Blast");
     Archive().AddPair("Push-Delta-x", 10.0f, "Push-Delta-y", 0.0f);

@@ -12,7 +12,6 @@
 #include "Grubs/Payloads/DynamitePayload.h"
 #include "Grubs/Payloads/ExplosionPayload.h"
 #include "Grubs/Payloads/GrenadePayload.h"
-#include "Grubs/Payloads/MinePayload.h"
 #include "Grubs/Payloads/NapalmStrikePayload.h"
 #include "Grubs/Payloads/PayloadClassIds.h"
 #include "Grubs/Payloads/PayloadData.h"
@@ -85,6 +84,7 @@ protected:
         taskMan = nullptr;
         for (QelClass* pClass : kBuilt) Qelmo::Get()->UnregisterClass(pClass);
         if (m_bProbes) Qelmo::Get()->UnregisterClass(&PoolProbePayload::c_class);
+        if (m_pKind) Qelmo::Get()->UnregisterClass(m_pKind);
         QelScript::ClearFailures();
         PayloadTestBase::TearDown();
     }
@@ -93,6 +93,13 @@ protected:
     {
         Qelmo::Get()->RegisterClass(&PoolProbePayload::c_class);
         m_bProbes = true;
+    }
+
+    // A kind's class in the program for the test, before the manager fills its pools.
+    void UseKind(QelClass& kind)
+    {
+        Qelmo::Get()->RegisterClass(&kind);
+        m_pKind = &kind;
     }
 
     // A started manager; the reports of the kinds not in the program are taken.
@@ -142,7 +149,6 @@ protected:
         &ArmageddonPayload::c_class,  &PodBombPayload::c_class,    &ClusterBombPayload::c_class,
         &DynamitePayload::c_class,    &NapalmStrikePayload::c_class, &ExplosionPayload::c_class,
         &MegaMortarPayload::c_class,  &SkydiverStrikePayload::c_class, &EmpPayload::c_class,
-        &MinePayload::c_class,
     };
 
     QelPtr<TaskMan> taskMan;
@@ -152,6 +158,7 @@ protected:
 
 private:
     bool m_bProbes = false;
+    QelClass* m_pKind = nullptr;
 };
 
 }  // namespace PayloadTest

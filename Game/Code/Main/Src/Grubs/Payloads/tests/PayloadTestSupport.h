@@ -87,13 +87,20 @@ protected:
         MatchSpec::OpenRound();
         MatchSpec::SetGravityFactor(0, kGravity);
         Start(128, 64, PhysicsTest::GroundFrom(48));
-        Build("Rule { When = \"Payload\"; Shock-Range = 1; }\n");
-        StoryHelper::GetInstance().Set(&Archive(), &Reader());
+        UseRules("");
         TweakCache::Clear();
         PayloadWatcherCache::Clear();
         GetGameHooks() = GameHooks();
         CallLog().clear();
         g_SimulationMode = 0;
+    }
+
+    // The grammar of the payload rule and the test's own, in the story context with a new base
+    // story. Stories of an earlier grammar go with it: a test calls this before it launches.
+    void UseRules(const std::string& rules)
+    {
+        Build("Rule { When = \"Payload\"; Shock-Range = 1; }\n" + rules);
+        StoryHelper::GetInstance().Set(&Archive(), &Reader());
         m_uBaseStory = Archive().EnterAddLeave(StoryArchive::kNone, "Turn");
     }
 
