@@ -103,6 +103,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"PhysicsObject", 9, "{5FAD6B4B-7AF7-4CB4-A1C1-E7F99F658A08}"},
         {"PhysicalEntity", 9, "{9785C5E4-145B-4B57-A49F-BEE95E509ED8}"},
         {"Postmaster", 9, "{ECE94830-971E-4A1F-A2B5-E1B088389BAE}"},
+        {"PlugHolePayload", 9, "{3DA95393-A687-4FEB-9797-0610CCA4FAE5}"},
         {"ElectromagnetPayload", 9, "{02849AA0-D3CB-4D35-9E71-6BD5202C5247}"},
         {"MinePayload", 9, "{B9F914A3-DEDE-40FB-BE86-50CE1697B314}"},
         {"EmpPayload", 9, "{030AF8BB-E1A4-4CFC-A150-E32B56D136F7}"},

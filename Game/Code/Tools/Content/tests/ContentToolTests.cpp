@@ -742,7 +742,7 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
          "'Push-Delta-y' of a 'Payload BazookaRound' explosion must fall to 0"},
         // Every round's explosion is named; the script failures keep the last 32 reports.
         {"common/StoryGrammar.txt", "/ Exp-Range))\";\n        Push-Delta-x", "/ 100))\";\n        Push-Delta-x",
-         "'Push-Delta-x' of a 'Payload ShotgunRound' explosion must fall to 0"},
+         "'Push-Delta-x' of a 'Payload BarrelRound' explosion must fall to 0"},
         {"common/Scripts/SceneScript.xss", "\tSort(Unsorted,Unsorted) 'Hud2'\n", "", "lacks the layer PostProcess:Hud2"},
         {"common/Scripts/SceneScript.xss", "Define Canvas 'Smoke1' ", "Define Canvas 'Smoke1' Colour None //",
          "Expected 'Depth'"},

@@ -92,6 +92,7 @@
 #include "Grubs/Payloads/DynamitePayload.h"
 #include "Grubs/Payloads/ElectromagnetPayload.h"
 #include "Grubs/Payloads/MinePayload.h"
+#include "Grubs/Payloads/PlugHolePayload.h"
 #include "Grubs/Payloads/ExplosionPayload.h"
 #include "Grubs/Payloads/GrenadePayload.h"
 #include "Grubs/Payloads/NapalmStrikePayload.h"
@@ -227,6 +228,7 @@ void RegisterGameClasses()
         &EmpPayload::c_class,
         &MinePayload::c_class,
         &ElectromagnetPayload::c_class,
+        &PlugHolePayload::c_class,
         &Postmaster::c_class,
         // Behind the game's own list: the physics classes first, then the rest.
         &PhysicalEntity::c_class,

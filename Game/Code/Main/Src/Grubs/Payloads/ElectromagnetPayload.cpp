@@ -48,6 +48,9 @@ float MagnetColour(float f)
 
 }  // namespace
 
+// Out of line: the meshes' class is complete here.
+ElectromagnetPayload::ElectromagnetPayload() = default;
+
 ElectromagnetPayload::~ElectromagnetPayload()
 {
     m_live.m_RangeBody.Release();

@@ -59,7 +59,7 @@ class ElectromagnetPayload : public QelLiveLevel<ProjectilePayload, Electromagne
     // A repelling magnet's lower bound on the squared distance.
     static constexpr float kRepelBound = 1e-10f;
 
-    ElectromagnetPayload() = default;
+    ElectromagnetPayload();
     ~ElectromagnetPayload() override;
 
     // The base start; the field mesh and the loop sound; no effects.

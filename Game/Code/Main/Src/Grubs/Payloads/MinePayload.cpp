@@ -41,6 +41,9 @@ constexpr float kMineSparkScale = 1.5f;
 
 }  // namespace
 
+// Out of line: the meshes' class is complete here.
+MinePayload::MinePayload() = default;
+
 MinePayload::~MinePayload()
 {
     m_live.m_Trigger.Release();

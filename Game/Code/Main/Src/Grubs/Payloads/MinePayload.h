@@ -63,7 +63,7 @@ class MinePayload : public QelLiveLevel<ProjectilePayload, MinePayloadLive, 36>
     // A dropped mine's zone is this much wider while its grace lasts.
     static constexpr float kGraceRadiusFactor = 1.4f;
 
-    MinePayload() = default;
+    MinePayload();
     ~MinePayload() override;
 
     // The base start; the beep and arm sounds, the spark mesh; inert, no fuse.

@@ -9,6 +9,7 @@
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Match/MatchSpec.h"
+#include "Grubs/Payloads/ElectromagnetPayload.h"
 #include "Grubs/Payloads/ICratePayload.h"
 #include "Grubs/Payloads/PayloadClassIds.h"
 #include "Grubs/Payloads/PayloadData.h"
@@ -319,6 +320,16 @@ void PayloadMan::RegisterCratesForSimulation()
 void PayloadMan::RegisterMagnetsForSimulation()
 {
     RegisterPoolForSimulation(kPayload_Electromagnet);
+}
+
+void PayloadMan::UpdateMagnetsForSimulation()
+{
+    for (const QelPtr<BasePayload>& pEntry : m_Pools[kPayload_Electromagnet].m_Payloads) {
+        if (!pEntry->IsInPlay() || !pEntry->GetClass() || !pEntry->GetClass()->IsKindOf(&ElectromagnetPayload::c_class))
+            continue;
+        auto* pMagnet = static_cast<ElectromagnetPayload*>(static_cast<BasePayload*>(pEntry));
+        if (pMagnet->GetMagnetLive().m_Strength > 0.0f) pMagnet->Update(0);
+    }
 }
 
 const char* PayloadMan::PayloadName(uint32_t Kind)

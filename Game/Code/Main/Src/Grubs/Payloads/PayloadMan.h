@@ -152,6 +152,8 @@ class PayloadMan : public QelLiveLevel<BaseManager, PayloadManLive, 4>
     // simulation (AISimulationManager::AddSimulatedEntity), and its run is registered.
     void RegisterCratesForSimulation();
     void RegisterMagnetsForSimulation();
+    // Every powered magnet in play takes an update (at time 0) of its field on the simulated world.
+    void UpdateMagnetsForSimulation();
 
     // A pool's payload for a new launch: the first out of play; when all are in play, the one
     // launched first, ended, if the pool recycles; else (and for an empty pool) null.

@@ -154,20 +154,31 @@ TEST_F(ElectromagnetPayloadTest, TheFieldPushesAPayloadInRangeByItsMagnetFactor)
     ElectromagnetPayload& magnet = Place(true);
     Step(magnet, 1033);
     const XVector2f vAt = magnet.GetAvatarPosition();
+    // A magnetic body of a factor, one of no factor, and one the sensor does not take for
+    // magnetic; about 10 units off, so about (-1, 0) times the factor.
     const struct
     {
         float fFactor;
-        float fImpulseX;
-    } cases[] = {{0.5f, -0.5f}, {0.0f, 0.0f}};
-    // A magnetic body of a factor, and one the sensor does not take for magnetic.
+        bool bMagnetic;
+    } cases[] = {{0.5f, true}, {0.0f, true}, {0.5f, false}};
     for (const auto& c : cases) {
         AvatarHandle body = MakeBody(kAS_Circle, {vAt.x + 10.0f, vAt.y}, 1.0f);
-        body.SetResponse(g_uMagnetSensor, StaticToken::Get("MagneticPayload"));
+        if (c.bMagnetic) body.SetResponse(g_uMagnetSensor, StaticToken::Get("MagneticPayload"));
         CollisionResponseTables::Payload(body.GetIdent()).m_fMagneticStrength = c.fFactor;
+        const float fFactor = c.bMagnetic ? c.fFactor : 0.0f;
         man->Update();
         body.SetImpulse({0.0f, 0.0f});
         magnet.LogicalUpdate(1066);
-        EXPECT_NEAR(body.GetImpulse().x, c.fImpulseX, 0.01f) << "the magnet settles a little: " << c.fFactor;
+        const XVector2f vForce = magnet.ForceAt(body.GetPosition());
+        EXPECT_NEAR(vForce.x, -1.0f, 0.1f);
+        EXPECT_FLOAT_EQ(body.GetImpulse().x, vForce.x * fFactor) << c.fFactor << " " << c.bMagnetic;
+        EXPECT_FLOAT_EQ(body.GetImpulse().y, vForce.y * fFactor) << c.fFactor << " " << c.bMagnetic;
+
+        // The AI's simulation steps the field of every powered magnet in play.
+        body.SetImpulse({0.0f, 0.0f});
+        man->Update();
+        manager->UpdateMagnetsForSimulation();
+        EXPECT_FLOAT_EQ(body.GetImpulse().x, magnet.ForceAt(body.GetPosition()).x * fFactor) << "simulated";
         CollisionResponseTables::ResetEntries(body.GetIdent());
         body.Release();
     }
