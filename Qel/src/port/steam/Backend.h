@@ -6,6 +6,7 @@
 //
 // A backend is called from any thread and guards its own state.
 
+#include "port/steam/LocalRemoteStorage.h"
 #include "port/steam/SteamApi.h"
 
 #include <cstdint>
@@ -42,6 +43,10 @@ public:
 
     // ---- Overlay -------------------------------------------------------------------------------
     virtual void SetOverlayNotificationPosition(ENotificationPosition ePosition) = 0;
+
+    // ---- Remote storage ------------------------------------------------------------------------
+    // The player's files; kept on this machine by every backend.
+    virtual LocalRemoteStorage& GetRemoteStorage() = 0;
 
     // ---- Notifications -------------------------------------------------------------------------
     // Moves everything queued, oldest first, to the end of out.

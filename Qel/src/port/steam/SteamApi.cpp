@@ -3,6 +3,7 @@
 #include "port/steam/Backend.h"
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -108,9 +109,37 @@ public:
     }
 };
 
+class LocalSteamRemoteStorage final : public ISteamRemoteStorage
+{
+public:
+    bool FileWrite(const char* pchFile, const void* pvData, int32_t cubData) override
+    {
+        if (!pchFile || cubData < 0 || (cubData > 0 && !pvData)) return false;
+        return GetBackend().GetRemoteStorage().Write(pchFile, {static_cast<const uint8_t*>(pvData), size_t(cubData)});
+    }
+    int32_t FileRead(const char* pchFile, void* pvData, int32_t cubDataToRead) override
+    {
+        if (!pchFile || cubDataToRead <= 0 || !pvData) return 0;
+        const auto contents = GetBackend().GetRemoteStorage().Read(pchFile);
+        const size_t nCopied = std::min(contents.payload.size(), size_t(cubDataToRead));
+        if (nCopied > 0) std::memcpy(pvData, contents.payload.data(), nCopied);
+        return static_cast<int32_t>(nCopied);
+    }
+    bool FileDelete(const char* pchFile) override { return pchFile && GetBackend().GetRemoteStorage().Delete(pchFile); }
+    bool FileExists(const char* pchFile) override { return pchFile && GetBackend().GetRemoteStorage().Exists(pchFile); }
+    int32_t GetFileSize(const char* pchFile) override
+    {
+        if (!pchFile) return 0;
+        const auto contents = GetBackend().GetRemoteStorage().Read(pchFile);
+        if (contents.eState == port::steam::LocalRemoteStorage::State::kDamaged) return kRemoteFileDamaged;
+        return static_cast<int32_t>(contents.payload.size());
+    }
+};
+
 LocalSteamUser g_SteamUser;
 LocalSteamFriends g_SteamFriends;
 LocalSteamUtils g_SteamUtils;
+LocalSteamRemoteStorage g_SteamRemoteStorage;
 
 }  // namespace
 
@@ -166,4 +195,9 @@ ISteamFriends* SteamFriends()
 ISteamUtils* SteamUtils()
 {
     return GetBackend().IsStarted() ? &g_SteamUtils : nullptr;
+}
+
+ISteamRemoteStorage* SteamRemoteStorage()
+{
+    return GetBackend().IsStarted() ? &g_SteamRemoteStorage : nullptr;
 }

@@ -2,7 +2,8 @@
 // Stand-in for the part of the Steam client API that the platform's Steam target calls: start
 // and stop (SteamAPI_Init, SteamAPI_Shutdown), the notification pump (SteamAPI_RunCallbacks),
 // callback and call-result registration with the CCallback and CCallResult helpers, and the
-// user, friends and utility interfaces behind SteamUser(), SteamFriends() and SteamUtils().
+// user, friends, utility and remote-storage interfaces behind SteamUser(), SteamFriends(),
+// SteamUtils() and SteamRemoteStorage().
 // Declarations of our own, made from the calls the target makes; nothing of the client's own
 // SDK. Callback numbers are our own too.
 //
@@ -197,6 +198,29 @@ protected:
     ~ISteamUtils() = default;
 };
 
+// The player's cloud files, by file name. The local backend keeps them in a folder of the player's
+// own (port/steam/LocalRemoteStorage.h).
+class ISteamRemoteStorage
+{
+public:
+    // Stores the file whole or not at all; false when nothing new was stored.
+    virtual bool FileWrite(const char* pchFile, const void* pvData, int32_t cubData) = 0;
+    // Copies at most cubDataToRead bytes of the file and answers how many; 0 when it cannot be read.
+    virtual int32_t FileRead(const char* pchFile, void* pvData, int32_t cubDataToRead) = 0;
+    // True when there was a file to remove.
+    virtual bool FileDelete(const char* pchFile) = 0;
+    virtual bool FileExists(const char* pchFile) = 0;
+    // The file's size; 0 when it does not exist. The stand-in's own answer -1 (kRemoteFileDamaged):
+    // the file is stored but damaged, and no good copy of it is left.
+    virtual int32_t GetFileSize(const char* pchFile) = 0;
+
+protected:
+    ~ISteamRemoteStorage() = default;
+};
+
+inline constexpr int32_t kRemoteFileDamaged = -1;
+
 ISteamUser* SteamUser();
 ISteamFriends* SteamFriends();
 ISteamUtils* SteamUtils();
+ISteamRemoteStorage* SteamRemoteStorage();
