@@ -316,5 +316,9 @@ void CheckPlatformConfig(const char* pszName)
         QelScript::ToNumber("?player_award_retry_delay", pConfig, uNumber);
         QELASSERT(XSUCCEEDED(QelScript::ToIndex("overlay", pConfig, kOverlayPositionNames,
                                                 static_cast<uint32_t>(std::size(kOverlayPositionNames)), uNumber)));
+        // The persistence's storage areas and the folder of title files.
+        XString url;
+        QELASSERT(pConfig->FindNext("StorageMap") != 0);
+        QELASSERT(XSUCCEEDED(QelScript::ToString("URLs.URL_External", pConfig, url)));
     }
 }

@@ -96,6 +96,14 @@ SteamAPICall_t LocalBackend::NewCall()
     return m_hLastCall;
 }
 
+SteamAPICall_t LocalBackend::QueueCallResult(int iCallback, const void* pData, size_t nSize)
+{
+    if (!IsStarted()) return k_uAPICallInvalid;
+    const SteamAPICall_t hCall = NewCall();
+    RaiseBytes(iCallback, hCall, false, pData, nSize);
+    return hCall;
+}
+
 void LocalBackend::RaiseBytes(int iCallback, SteamAPICall_t hAPICall, bool bIOFailure, const void* pData, size_t nSize)
 {
     QueuedCallback callback;

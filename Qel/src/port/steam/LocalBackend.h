@@ -44,8 +44,10 @@ public:
     void SetOverlayNotificationPosition(ENotificationPosition ePosition) override;
 
     LocalRemoteStorage& GetRemoteStorage() override;
+    LocalHttp& GetHttp() override { return m_Http; }
 
     void TakeCallbacks(std::deque<QueuedCallback>& out) override;
+    SteamAPICall_t QueueCallResult(int iCallback, const void* pData, size_t nSize) override;
 
     // ---- The client's side ---------------------------------------------------------------------
     void SetClientRunning(bool bRunning);
@@ -76,6 +78,7 @@ private:
     const std::string m_DataHome;
     std::once_flag m_StorageMade;
     std::unique_ptr<LocalRemoteStorage> m_pStorage;
+    LocalHttp m_Http;
     mutable std::mutex m_Mutex;
     bool m_bClientRunning = true;
     bool m_bStarted = false;

@@ -136,10 +136,42 @@ public:
     }
 };
 
+class LocalSteamHttp final : public ISteamHTTP
+{
+public:
+    HTTPRequestHandle CreateHTTPRequest(EHTTPMethod eMethod, const char* pchAbsoluteURL) override
+    {
+        return GetBackend().GetHttp().Create(eMethod, pchAbsoluteURL);
+    }
+    bool SetHTTPRequestContextValue(HTTPRequestHandle hRequest, uint64_t ulContextValue) override
+    {
+        return GetBackend().GetHttp().SetContextValue(hRequest, ulContextValue);
+    }
+    bool SendHTTPRequest(HTTPRequestHandle hRequest, SteamAPICall_t* pCallHandle) override
+    {
+        const auto completed = GetBackend().GetHttp().Send(hRequest);
+        if (!completed) return false;
+        const SteamAPICall_t hCall =
+            GetBackend().QueueCallResult(HTTPRequestCompleted_t::k_iCallback, &*completed, sizeof(*completed));
+        if (pCallHandle) *pCallHandle = hCall;
+        return hCall != k_uAPICallInvalid;
+    }
+    bool GetHTTPResponseBodySize(HTTPRequestHandle hRequest, uint32_t* unBodySize) override
+    {
+        return GetBackend().GetHttp().GetBodySize(hRequest, unBodySize);
+    }
+    bool GetHTTPResponseBodyData(HTTPRequestHandle hRequest, uint8_t* pBodyDataBuffer, uint32_t unBufferSize) override
+    {
+        return GetBackend().GetHttp().GetBodyData(hRequest, pBodyDataBuffer, unBufferSize);
+    }
+    bool ReleaseHTTPRequest(HTTPRequestHandle hRequest) override { return GetBackend().GetHttp().Release(hRequest); }
+};
+
 LocalSteamUser g_SteamUser;
 LocalSteamFriends g_SteamFriends;
 LocalSteamUtils g_SteamUtils;
 LocalSteamRemoteStorage g_SteamRemoteStorage;
+LocalSteamHttp g_SteamHttp;
 
 }  // namespace
 
@@ -200,4 +232,9 @@ ISteamUtils* SteamUtils()
 ISteamRemoteStorage* SteamRemoteStorage()
 {
     return GetBackend().IsStarted() ? &g_SteamRemoteStorage : nullptr;
+}
+
+ISteamHTTP* SteamHTTP()
+{
+    return GetBackend().IsStarted() ? &g_SteamHttp : nullptr;
 }
