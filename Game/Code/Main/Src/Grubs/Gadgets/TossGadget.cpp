@@ -16,6 +16,7 @@
 #include "Grubs/Sound/SoundMan.h"
 
 #include "XBase/QelAssert.h"
+#include "XBase/StandardWrappers.h"
 
 GRUBS_IMPLEMENT_TASK_CLASS(TossGadget, BaseGadget, XEntityClass, &CLSID_TossGadget);
 
@@ -225,6 +226,11 @@ void TossGadget::FillTossParams(PayloadParams& params)
     const XVector2f launch = ComputeLaunchPoint(m_live.m_TossFacing, vOffset, vOrientation);
     float fSpeed = 0.0f;
     ReadTweak("InitialForwardsSpeed", fSpeed);
+    if (!QelFinite(fSpeed)) {
+        // The physics takes no velocity that is not a number.
+        QelAssertFailed(__FILE__, __LINE__, "QelFinite(InitialForwardsSpeed)");
+        fSpeed = 0.0f;
+    }
     if (m_live.m_TossFacing == 0) fSpeed = -fSpeed;
 
     PayloadParams::Init(params);
