@@ -7,6 +7,7 @@
 #include "Grubs/Flow/Property.h"
 #include "Grubs/Game/BaseMesh.h"
 #include "Grubs/Game/GameOptions.h"
+#include "Grubs/Game/TaskMan.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Payloads/PayloadClassIds.h"
 #include "Grubs/Physics/CollisionResponseTables.h"
