@@ -2,13 +2,19 @@
 // each relaunched (outside the timing) once it has exploded on the ground. Timed per 33 ms step:
 // the payloads' logical updates alone (ns per payload per step), and the frame of the physics
 // manager's update and the payloads' updates (us per step, beside PhysicsStep). A cluster-bomb
-// burst, a fused bomb and its 5 bomblets in flight together, is timed the same way.
+// burst, a fused bomb and its 5 bomblets in flight together, is timed the same way. The placed
+// field: 32 armed mines and 4 magnets among 16 bodies that the mines' zones and the magnets' fields
+// take for creatures (us per step of the payloads' updates).
 
 #include "Grubs/Gadgets/TweakCache.h"
 #include "Grubs/Gui/StaticToken.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Payloads/BazookaPayload.h"
 #include "Grubs/Payloads/ClusterBombPayload.h"
+#include "Grubs/Payloads/ElectromagnetPayload.h"
+#include "Grubs/Payloads/MinePayload.h"
+#include "Grubs/Physics/CollisionResponseTables.h"
+#include "Grubs/Physics/SensorCatalogue.h"
 #include "Grubs/Physics/PairTests.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Physics/Postmaster.h"
@@ -65,6 +71,27 @@ const char kClusterLikeTree[] =
     "BarrierDepthOffset = -40; WaterSkimAngle = 0; MeshYOffset = 0; ImpactSound = \"\"; BounceSound = \"\"; "
     "ExplosionEffect = ClusterExplosion; DisplayTimeBombCountdown = false; SoldierManualDetonate = false; "
     "PreEmptSpeech = \"\"; ChainedPayloads = 0; } }";
+
+// The keys every placed kind reads, and the mine's and the magnet's own.
+#define PLACED_BENCH_BASE                                                                                           \
+    "CollisionShape = Circle; CollisionRadius = 2; CollisionWidth = 1; CollisionHeight = 1; CollisionDesc = \"\"; " \
+    "Mass = 2; Restitution = 0.2; AffectedByMagnets = 0; Friction = 0.9; GravityFactor = 1; WindFactor = 0; "       \
+    "AirResistance = 0; Spin = 0; MinWaterDislodgeFlow = 0; WaterFlowCoefficient = 0; PushWaterCoefficient = 0; "   \
+    "UnderwaterFriction = 0; WaterPushForceCap = 0; HardTimeOut = 0; PayloadMesh = \"\"; PayloadLayerNames = \"\"; " \
+    "PayloadAnim = \"\"; FlightBehaviour = Fixed; ImpactBehaviour = Bounce; BounceBehaviour = Normal; "              \
+    "SettleBehaviour = Normal; StaticAspects = \"<Payload>\"; LaunchSound = \"\"; BounceAttenuation = 0; "          \
+    "BarrierDepthOffset = -40; WaterSkimAngle = 0; MeshYOffset = 0; ImpactSound = \"\"; BounceSound = \"\"; "       \
+    "ExplosionEffect = MineExplosion; PreEmptSpeech = \"\"; StoryName = MineRound; "
+const char kMineLikeTree[] =
+    "Mine { Payload { PayloadID = kPayload_Mine; " PLACED_BENCH_BASE
+    "TriggerRadius = 14; ArmingTime = 0; EMPSparkMesh = \"\"; MineFlashAnim = \"\"; DudSmokeEffect = \"\"; } }";
+const char kMagnetLikeTree[] =
+    "Electromagnet { Payload { PayloadID = kPayload_Electromagnet; " PLACED_BENCH_BASE
+    "MaxRange = 120; MinAttractRange = 6; ForceAtMaxRange = 0.02; MaxForce = 1.5; Tolerance = 4; "
+    "AttractEffect = \"\"; RepelEffect = \"\"; SparkEffect = \"\"; RedMagnetRedValue = 1; "
+    "RedMagnetGreenValue = 0; RedMagnetBlueValue = 0; BlueMagnetRedValue = 0; BlueMagnetGreenValue = 0; "
+    "BlueMagnetBlueValue = 1; } }";
+#undef PLACED_BENCH_BASE
 
 void IgnorePayloadBenchReport(const QelAssertReport&) {}
 
@@ -129,9 +156,60 @@ struct PayloadFlightBench
         }
     }
 
+    // The placed field in place of the shells: 32 mines along the ground, armed, and 4 magnets,
+    // with 16 bodies between them that stand for creatures of alliance 1 to the mines' zones and
+    // are magnetic to the magnets. The bodies stand clear of the mines' zones.
+    void UsePlacedField()
+    {
+        pMineTree = QelScript::Datum::Parse(kMineLikeTree, sizeof kMineLikeTree - 1, "bench");
+        pMagnetTree = QelScript::Datum::Parse(kMagnetLikeTree, sizeof kMagnetLikeTree - 1, "bench");
+        TweakCache::Add(pMineTree);
+        TweakCache::Add(pMagnetTree);
+        payloads.clear();
+        for (int i = 0; i < 36; ++i) {
+            const bool bMine = i < 32;
+            BasePayload* pPayload = payloads.emplace_back(bMine ? static_cast<BasePayload*>(new MinePayload())
+                                                                : static_cast<BasePayload*>(new ElectromagnetPayload()));
+            const kPayload Kind = bMine ? kPayload_Mine : kPayload_Electromagnet;
+            pPayload->SetPayloadID(Kind);
+            pPayload->SetHandle(static_cast<uint32_t>(Kind * 43 + (bMine ? i : i - 32)));
+            pPayload->Start();
+            PayloadParams record;
+            PayloadParams::Init(record);
+            record.m_StoryID = story;
+            record.m_Array = bMine ? pMineTree : pMagnetTree;
+            // Just above the ground (y 112), where they settle.
+            record.m_Position = bMine ? XVector2f{20.0f + 30.0f * static_cast<float>(i), 116.0f}
+                                      : XVector2f{100.0f + 240.0f * static_cast<float>(i - 32), 116.0f};
+            record.m_LaunchTime = uTime;
+            record.m_bLaunchGrace = 0;
+            pPayload->Launch(record);
+            // The bench's grammar has no health rule for the magnets.
+            if (!bMine) pPayload->SetHealth(100);
+        }
+        for (int i = 0; i < 16; ++i) {
+            AvatarHandle& body = creatures.emplace_back();
+            body.Create(kAS_Circle, -1);
+            body.SetRadius(3.0f);
+            body.SetFlags(kAF_Active);
+            body.SetUpdateFlag();
+            // Halfway between two mines, 15 units from each.
+            body.SetPosition({35.0f + 60.0f * static_cast<float>(i), 125.0f});
+            body.SetResponse(g_uTriggerSensor, StaticToken::Get("Alliance1Grub"));
+            body.SetResponse(g_uMagnetSensor, StaticToken::Get("MagneticPayload"));
+            CollisionResponseTables::Payload(body.GetIdent()).m_fMagneticStrength = 0.5f;
+        }
+    }
+
     ~PayloadFlightBench()
     {
+        for (AvatarHandle& body : creatures) {
+            CollisionResponseTables::ResetEntries(body.GetIdent());
+            body.Release();
+        }
         payloads.clear();
+        pMineTree = nullptr;
+        pMagnetTree = nullptr;
         TweakCache::Clear();
         pTree = nullptr;
         pClusterTree = nullptr;
@@ -185,7 +263,10 @@ struct PayloadFlightBench
     uint32_t story = StoryArchive::kNone;
     QelPtr<QelScript::Datum> pTree;
     QelPtr<QelScript::Datum> pClusterTree;
+    QelPtr<QelScript::Datum> pMineTree;
+    QelPtr<QelScript::Datum> pMagnetTree;
     std::vector<QelPtr<BasePayload>> payloads;
+    std::vector<AvatarHandle> creatures;
     uint32_t uTime = 1000;
     uint64_t launches = 0;
 
@@ -250,5 +331,30 @@ void PayloadFlight_Frame(benchmark::State& state)
     state.counters["launches"] = static_cast<double>(bench.launches);
 }
 BENCHMARK(PayloadFlight_Frame)->Arg(1)->Arg(16)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The placed field: 32 armed mines and 4 magnets among 16 creatures' bodies; the payload pass
+// of a step (us), the physics step between the passes untimed. Sentry guns join when they come.
+void PayloadFlight_PlacedField(benchmark::State& state)
+{
+    PayloadFlightBench bench(0);
+    bench.UsePlacedField();
+    // The mines arm in their first update.
+    bench.man->Update();
+    bench.UpdatePayloads();
+    uint64_t uArmed = 0;
+    for (auto _ : state) {
+        bench.man->Update();
+        const auto start = std::chrono::steady_clock::now();
+        bench.UpdatePayloads();
+        state.SetIterationTime(PayloadBenchSeconds(start));
+        bench.uTime += 33;
+    }
+    for (const QelPtr<BasePayload>& pPayload : bench.payloads) {
+        const MinePayload* pMine = pPayload->GetKind() == kPayload_Mine ? static_cast<const MinePayload*>(pPayload.operator->()) : nullptr;
+        uArmed += pMine && pMine->GetState() == MinePayload::kState_Armed;
+    }
+    state.counters["armed_mines"] = static_cast<double>(uArmed);
+}
+BENCHMARK(PayloadFlight_PlacedField)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,8 +2,8 @@
 // block overlaid with the input (its first 157 bytes; a shorter input leaves the rest) and
 // restored; then it flies a few updates, publishes its collision response, detonates and ends.
 // The same input is then laid over the blocks of the kinds with runs of their own (a fused
-// grenade, a cluster bomb, a skydiver, an explosion payload, a mine) and over the payload manager's,
-// whose focused payload then takes the controls.
+// grenade, a cluster bomb, a skydiver, an explosion payload, a mine, a magnet, a plug hole) and
+// over the payload manager's, whose focused payload then takes the controls.
 // Whatever the bytes, no crash or hang, no body of another owner destroyed, no place that is not
 // finite, and the payload saves back its 157 bytes. The physics goes back to its start after each
 // input, since only the payload's block is restored.
@@ -12,9 +12,11 @@
 
 #include "Grubs/Gadgets/TweakCache.h"
 #include "Grubs/Payloads/ClusterBombPayload.h"
+#include "Grubs/Payloads/ElectromagnetPayload.h"
 #include "Grubs/Payloads/ExplosionPayload.h"
 #include "Grubs/Payloads/GrenadePayload.h"
 #include "Grubs/Payloads/MinePayload.h"
+#include "Grubs/Payloads/PlugHolePayload.h"
 #include "Grubs/Payloads/PayloadMan.h"
 #include "Grubs/Payloads/PayloadWatcherCache.h"
 #include "Grubs/Payloads/StrikePayloads.h"
@@ -40,7 +42,11 @@ const char kPayloadFuzzTree[] =
     "WaterSkimAngle = 0.5; MeshYOffset = 0; ImpactSound = \"\"; BounceSound = \"\"; ExplosionEffect = Boom; "
     "DisplayTimeBombCountdown = true; SoldierManualDetonate = true; PreEmptSpeech = \"\"; SkydiveTime = 0.1; "
     "SkydiveAnim = Open; SkydiveGravity = 0.5; SkydiveWind = 1; TriggerRadius = 8; ArmingTime = 0; "
-    "EMPSparkMesh = \"\"; MineFlashAnim = Flash; DudSmokeEffect = \"\"; } }";
+    "EMPSparkMesh = \"\"; MineFlashAnim = Flash; DudSmokeEffect = \"\"; MaxRange = 40; MinAttractRange = 2; "
+    "ForceAtMaxRange = 0.01; MaxForce = 2; Tolerance = 3; AttractEffect = \"\"; RepelEffect = \"\"; "
+    "SparkEffect = \"\"; RedMagnetRedValue = 1; RedMagnetGreenValue = 0; RedMagnetBlueValue = 0; "
+    "BlueMagnetRedValue = 0; BlueMagnetGreenValue = 0; BlueMagnetBlueValue = 1; SwirlEffect = \"\"; "
+    "DrainSpeed = 4; DrainRadius = 10; } }";
 
 class PayloadFuzzWatcher final : public PayloadWatcher
 {
@@ -178,6 +184,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     FuzzKindBlock(world, world.LaunchKind<SkydiverStrikePayload>(kPayload_SkydiverStrike), pData, nSize);
     FuzzKindBlock(world, world.LaunchKind<ExplosionPayload>(kPayload_Explosion), pData, nSize);
     FuzzKindBlock(world, world.LaunchKind<MinePayload>(kPayload_Mine), pData, nSize, true);
+    FuzzKindBlock(world, world.LaunchKind<ElectromagnetPayload>(kPayload_Electromagnet), pData, nSize, true);
+    FuzzKindBlock(world, world.LaunchKind<PlugHolePayload>(kPayload_PlugHole), pData, nSize, true);
     {
         // The manager's block is its focused handle: any value finds a payload or nothing.
         const QelPtr<PayloadMan> pManager = new PayloadMan();
