@@ -1,6 +1,7 @@
 #include "Content/AudioContent.h"
 
 #include "Content/ContentSourceFile.h"
+#include "Content/SoundContent.h"
 
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Sound/SoundResourceMan.h"
@@ -16,6 +17,7 @@
 #include "XBase/QelPtr.h"
 
 #include <filesystem>
+#include <map>
 #include <set>
 
 namespace {
@@ -54,6 +56,31 @@ std::string LipSyncTablePath(const XAudioGroupDesc& group)
 void ReportAudioContent(const std::string& reason)
 {
     QelScript::ReportFailure("ContentCheck::Sound : *** FAILURE ***\n\t...%s\n", reason.c_str());
+}
+
+// Every file an event plays is made by the sound producers for its category, and every such file
+// is played.
+void CheckEventSoundFiles(const XAudioProject& project, const std::string& contentRoot)
+{
+    const std::map<std::string, SoundFileOrigin> files = ListShippedSoundFiles(contentRoot);
+    std::set<std::string> played;
+    for (const XAudioEventDesc& event : project.GetEvents()) {
+        const char* pszCategory = XAudioProject::GetCategoryName(event.uCategory);
+        for (const XString& sound : event.sounds) {
+            played.insert(sound.CStr());
+            const auto it = files.find(sound.CStr());
+            if (it == files.end())
+                ReportAudioContent(std::string("the sound '") + sound.CStr() + "' of the event '" + event.path.CStr() +
+                                   "' is made by no sound source");
+            else if (it->second.category != pszCategory)
+                ReportAudioContent(std::string("the sound '") + sound.CStr() + "' of the event '" + event.path.CStr() +
+                                   "' is made for the category '" + it->second.category + "', the event's is '" +
+                                   pszCategory + "'");
+        }
+    }
+    for (const auto& [name, origin] : files)
+        if (!played.contains(name))
+            ReportAudioContent("'audio:/PC/" + name + "', made from " + origin.source + ", is played by no event");
 }
 
 }  // namespace
@@ -100,7 +127,14 @@ bool ProduceEventDescription(const std::string& source, const std::string& folde
             error = source + ": two lip-sync groups would make '" + name + "'";
             return false;
         }
-        if (!WriteContentOutput(folder, name, LipSyncTableText(project, uGroup), error)) return false;
+        const std::string table = LipSyncTableText(project, uGroup);
+        if (table.size() >= XLipSyncTable::kBufferSize) {
+            error = source + ": the lip-sync table of the group '" + group.path.CStr() + "' would be " +
+                    std::to_string(table.size()) + " bytes; the game reads " +
+                    std::to_string(XLipSyncTable::kBufferSize - 1) + " at most";
+            return false;
+        }
+        if (!WriteContentOutput(folder, name, table, error)) return false;
     }
     return true;
 }
@@ -159,7 +193,7 @@ void CheckSpeechBanks(const char* pszName)
     }
 }
 
-void CheckEventDescription(const char* pszName)
+void CheckEventDescription(const char* pszName, const char* pszSource)
 {
     const QelPtr<XAudioManager> pManager(new XAudioManager);
     pManager->Initialise();
@@ -187,5 +221,6 @@ void CheckEventDescription(const char* pszName)
             ReportAudioContent(std::string("the lip-sync table '") + tableName.CStr() + "' does not read");
         pManager->UnloadGroup(group.path.CStr());
     }
+    CheckEventSoundFiles(project, std::filesystem::path(pszSource).parent_path().parent_path().parent_path().string());
     pManager->Shutdown();
 }

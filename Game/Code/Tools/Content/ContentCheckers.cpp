@@ -1,6 +1,7 @@
 #include "Content/ContentCheckers.h"
 
 #include "Content/AudioContent.h"
+#include "Content/SoundContent.h"
 #include "Content/BundleContent.h"
 #include "Content/GuiContent.h"
 #include "Content/PlatformFormsContent.h"
@@ -1406,7 +1407,8 @@ constexpr ContentChecker kCheckers[] = {
     {"DataPC/FrontEnd.gui", nullptr, CheckFrontEndGui},
     {"DataPC/language/AllText*.bin", nullptr, CheckTextTable},
     // The lip-sync tables are read with their groups, through the description.
-    {"Audio/PC/Fracas.fev", CheckEventDescription},
+    {"Audio/PC/Fracas.fev", nullptr, CheckEventDescription},
+    {"Audio/PC/Sfx/*.ogg", nullptr, CheckSoundTake},
     {"DataPC/Movies/*.wmv", CheckMovie},
     {"MatronConfig.txt", nullptr, CheckPlatformForms},
     {"commondata/AppletConfig.txt", CheckPlatformConfig},

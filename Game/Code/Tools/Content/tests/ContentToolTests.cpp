@@ -240,9 +240,10 @@ protected:
             if (entry.is_regular_file()) fs::last_write_time(entry.path(), past);
     }
 
-    // The examples of content/README.md: each indented block whose first line names its file
-    // ("    // bundles/ReadmeLamp.mesh.txt") is written there; answers the files written.
-    std::vector<std::string> WriteReadmeExamples() const
+    // The examples of content/README.md below a folder: each indented block whose first line
+    // names its file ("    // bundles/ReadmeLamp.mesh.txt") is written there; answers the files
+    // written.
+    std::vector<std::string> WriteReadmeExamples(const std::string& folder = "bundles/") const
     {
         std::vector<std::string> files;
         std::ifstream in(content / "README.md");
@@ -254,7 +255,7 @@ protected:
             block.clear();
         };
         while (std::getline(in, line)) {
-            if (line.starts_with("    // bundles/") && file.empty()) {
+            if (line.starts_with("    // " + folder) && file.empty()) {
                 file = line.substr(7);
                 continue;
             }
@@ -703,6 +704,12 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
          "the reverb 'Cave' of the theme 'Orchard' is no preset"},
         {"audio/PC/Fracas.fev", "FadeOut = 1500;", "FadeOut = 1500; Sound = \"Music/Front.ogg\";",
          "'audio:/PC/Music/Front.ogg' of the group 'Fracas/Music' plays silence"},
+        // The description and the sound files are held to each other; a recipe is bounded.
+        {"audio/PC/Fracas.fev", " Sound = \"Sfx/CogTurn.ogg\";", "",
+         "'audio:/PC/Sfx/CogTurn.ogg', made from"},
+        {"audio/PC/Fracas.fev", "Sound = \"Sfx/CogTurn.ogg\";", "Sound = \"Sfx/FE_Back.ogg\";",
+         "'Sfx/FE_Back.ogg' of the event 'Fracas/Contraptions/CogTurn' is made for the category 'Frontend', the event's is 'SFX'"},
+        {"audio/PC/Sfx/CogTurn.sound.txt", "Seconds = 1.2;", "Seconds = 301;", "Seconds must be a number"},
         {"scripts/AIStables.txt", "TeamName = \"Mud Larks\";", "", "+TeamName"},
         {"scripts/AIStables.txt", "GrubClass = Heavy;", "GrubClass = Wizard;", "'Wizard' of creature"},
         {"scripts/Scripts/Schemes/DeathmatchPro.txt", "TurnTime = 30;", "TurnTime = 25;", "DeathmatchPro.txt"},
@@ -905,6 +912,25 @@ TEST_F(ContentToolTest, TheReadmeExamplesStageLintAndPreview)
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.output.find("ReadmeLamp: has no clip Dance"), std::string::npos) << missing.output;
     EXPECT_EQ(RunWith({"preview", bundle, "ReadmeLamp", "--time", "1"}).status, 2) << "a time without a clip";
+}
+
+// The sound examples stage and lint once an event plays them; two stages give the same bytes.
+TEST_F(ContentToolTest, TheReadmeSoundExamplesStageAndLintByteForByte)
+{
+    EXPECT_EQ(WriteReadmeExamples("audio/"), (std::vector<std::string>{"audio/PC/Sfx/ReadmeBell.sound.txt"}));
+    Edit("audio/PC/Fracas.fev", "        Path = \"Fracas/Frontend\";\n",
+         "        Path = \"Fracas/Frontend\";\n        Event { Path = \"Fracas/Frontend/ReadmeBell\"; Category = \"Frontend\"; "
+         "Sound = \"Sfx/ReadmeBell1.ogg\"; Sound = \"Sfx/ReadmeBell2.ogg\"; }\n");
+    StartStaged();
+    const ToolRun lint = Run("lint");
+    ASSERT_EQ(lint.status, 0) << lint.output;
+    const fs::path first = run;
+    run = folder / "again";
+    ASSERT_EQ(Run("stage").status, 0);
+    for (const char* pszFile : {"Audio/PC/Sfx/ReadmeBell1.ogg", "Audio/PC/Sfx/ReadmeBell2.ogg", "Audio/PC/Sfx/Explosion1.ogg"}) {
+        EXPECT_FALSE(Read(first / pszFile).empty()) << pszFile;
+        EXPECT_TRUE(Read(first / pszFile) == Read(run / pszFile)) << pszFile;
+    }
 }
 
 // Two stages of the same tree give the same bytes; an edit of a recipe makes again only the bundle

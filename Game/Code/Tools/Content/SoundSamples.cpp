@@ -1,0 +1,54 @@
+#include "Content/SoundSamples.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+SoundLevels MeasureSoundLevels(const SoundSamples& sound)
+{
+    SoundLevels levels;
+    for (float f : sound.samples) levels.fPeak = std::max(levels.fPeak, std::fabs(f));
+    const size_t uFrames = sound.Frames();
+    if (uFrames == 0) return levels;
+    // A running sum of squares over a window that steps by a tenth of itself.
+    const size_t uWindow = std::min<size_t>(uFrames, sound.uRate * 2 / 5);
+    const size_t uStep = std::max<size_t>(1, uWindow / 10);
+    double fLoudest = 0.0;
+    for (size_t uStart = 0; uStart + uWindow <= uFrames; uStart += uStep) {
+        double fSum = 0.0;
+        const float* p = sound.samples.data() + uStart * sound.uChannels;
+        for (size_t u = 0; u < uWindow * sound.uChannels; ++u) fSum += static_cast<double>(p[u]) * p[u];
+        fLoudest = std::max(fLoudest, fSum / static_cast<double>(uWindow * sound.uChannels));
+    }
+    levels.fLoudness = static_cast<float>(std::sqrt(fLoudest));
+    return levels;
+}
+
+std::string SoxNumber(double fValue)
+{
+    char text[64];
+    const double fRounded = std::round(fValue * 1e6) / 1e6;
+    const auto result = std::to_chars(text, text + sizeof(text), fRounded == 0.0 ? 0.0 : fRounded,
+                                      std::chars_format::fixed);
+    std::string number(text, result.ptr);
+    if (number.find('.') != std::string::npos) {
+        while (number.back() == '0') number.pop_back();
+        if (number.back() == '.') number.pop_back();
+    }
+    return number;
+}
+
+void BlendSoundLoop(SoundSamples& sound, size_t uFrames)
+{
+    // The sound was made uBlend frames longer than its loop: that tail fades out over the start
+    // while the start fades in, so the loop's last frame runs on into its first.
+    const size_t uBlend = sound.Frames() - std::min(sound.Frames(), uFrames);
+    for (size_t u = 0; u < uBlend; ++u) {
+        const float fIn = static_cast<float>(u) / static_cast<float>(uBlend);
+        for (uint32_t c = 0; c < sound.uChannels; ++c) {
+            float& rHead = sound.samples[u * sound.uChannels + c];
+            rHead = rHead * fIn + sound.samples[(uFrames + u) * sound.uChannels + c] * (1.0f - fIn);
+        }
+    }
+    sound.Resize(uFrames);
+}
