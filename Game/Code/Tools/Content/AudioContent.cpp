@@ -2,6 +2,7 @@
 
 #include "Content/ContentSourceFile.h"
 #include "Content/SoundContent.h"
+#include "Content/SpeechContent.h"
 
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Sound/SoundResourceMan.h"
@@ -16,6 +17,7 @@
 #include "QelScript/Utils.h"
 #include "XBase/QelPtr.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -58,13 +60,14 @@ void ReportAudioContent(const std::string& reason)
     QelScript::ReportFailure("ContentCheck::Sound : *** FAILURE ***\n\t...%s\n", reason.c_str());
 }
 
-// Every file an event plays is made by the sound producers for its category, and every such file
-// is played.
+// Every event plays sounds the sound producers make for its category, and every file they make is
+// played.
 void CheckEventSoundFiles(const XAudioProject& project, const std::string& contentRoot)
 {
     const std::map<std::string, SoundFileOrigin> files = ListShippedSoundFiles(contentRoot);
     std::set<std::string> played;
     for (const XAudioEventDesc& event : project.GetEvents()) {
+        if (event.sounds.empty()) ReportAudioContent(std::string("the event '") + event.path.CStr() + "' plays no sound");
         const char* pszCategory = XAudioProject::GetCategoryName(event.uCategory);
         for (const XString& sound : event.sounds) {
             played.insert(sound.CStr());
@@ -81,6 +84,37 @@ void CheckEventSoundFiles(const XAudioProject& project, const std::string& conte
     for (const auto& [name, origin] : files)
         if (!played.contains(name))
             ReportAudioContent("'audio:/PC/" + name + "', made from " + origin.source + ", is played by no event");
+}
+
+// Each bank speaks its group "Speech/<bank>": a lip-sync group with one event per line, in the
+// bank's order, whose sounds are the line's takes in order.
+void CheckSpeechBankEvents(const XAudioProject& project, const std::string& contentRoot)
+{
+    for (const SpeechBank& bank : ReadShippedSpeechBanks(contentRoot)) {
+        const std::string group = "Speech/" + bank.name;
+        const int32_t nGroup = project.FindGroup(group.c_str());
+        if (nGroup < 0 || !project.GetGroups()[nGroup].bLipSync) {
+            ReportAudioContent("the speech bank '" + bank.name + "' has no lip-sync group '" + group + "'");
+            continue;
+        }
+        const std::vector<uint32_t>& events = project.GetGroups()[nGroup].events;
+        for (size_t u = 0; u < std::max(events.size(), bank.lines.size()); ++u) {
+            const std::string line = u < bank.lines.size() ? group + "/" + bank.lines[u].name : "(none)";
+            const std::string event = u < events.size() ? project.GetEvents()[events[u]].path.CStr() : "(none)";
+            if (line != event) {
+                ReportAudioContent("the line " + std::to_string(u + 1) + " of the speech bank '" + bank.name + "' is '" +
+                                   line + "', the event " + std::to_string(u + 1) + " of its group '" + event + "'");
+                break;
+            }
+            const std::vector<XString>& sounds = project.GetEvents()[events[u]].sounds;
+            const std::string source = contentRoot + "/" + kSpeechBankFolder + "/" + bank.name + ".speech.txt";
+            bool bSame = sounds.size() == bank.lines[u].takes.size();
+            for (uint32_t uTake = 0; bSame && uTake < sounds.size(); ++uTake)
+                bSame = "audio/PC/" + std::string(sounds[uTake].CStr()) == SpeechTakeOutput(source, bank.lines[u].name, uTake);
+            if (!bSame)
+                ReportAudioContent("the event '" + event + "' plays other sounds than the takes of its line, in order");
+        }
+    }
 }
 
 }  // namespace
@@ -221,6 +255,8 @@ void CheckEventDescription(const char* pszName, const char* pszSource)
             ReportAudioContent(std::string("the lip-sync table '") + tableName.CStr() + "' does not read");
         pManager->UnloadGroup(group.path.CStr());
     }
-    CheckEventSoundFiles(project, std::filesystem::path(pszSource).parent_path().parent_path().parent_path().string());
+    const std::string contentRoot = std::filesystem::path(pszSource).parent_path().parent_path().parent_path().string();
+    CheckEventSoundFiles(project, contentRoot);
+    CheckSpeechBankEvents(project, contentRoot);
     pManager->Shutdown();
 }

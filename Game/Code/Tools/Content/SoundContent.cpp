@@ -4,6 +4,7 @@
 #include "Content/SoundFileWriter.h"
 #include "Content/SoundLevel.h"
 #include "Content/SoundRecipe.h"
+#include "Content/SpeechContent.h"
 
 #include "media/XAudioSound.h"
 
@@ -118,6 +119,21 @@ std::map<std::string, SoundFileOrigin> ListShippedSoundFiles(const std::string& 
         for (uint32_t u = 0; u < uTakes; ++u)
             files[SoundTakeOutput(source, u, uTakes).substr(std::char_traits<char>::length("audio/PC/"))] = {
                 source, GetSoundLevelTarget(recipe.uCategory).pszCategory};
+    }
+    const std::filesystem::path speech = std::filesystem::path(contentRoot) / kSpeechBankFolder;
+    for (const SpeechBank& bank : ReadShippedSpeechBanks(contentRoot)) {
+        const std::string source = (speech / (bank.name + ".speech.txt")).string();
+        for (const SpeechLine& line : bank.lines)
+            for (uint32_t u = 0; u < line.takes.size(); ++u)
+                files[SpeechTakeOutput(source, line.name, u).substr(std::char_traits<char>::length("audio/PC/"))] = {
+                    source, "Speech"};
+    }
+    std::error_code code;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(contentRoot) / "audio/PC/Music", code)) {
+        std::string name = entry.path().filename().string();
+        if (!name.ends_with(".music.txt")) continue;
+        name.resize(name.size() - std::char_traits<char>::length(".music.txt"));
+        files["Music/" + name + ".ogg"] = {entry.path().string(), "Music"};
     }
     return files;
 }

@@ -124,19 +124,6 @@ bool MixSoundLayer(const SoundRecipe& recipe, const SoundLayer& layer, uint32_t 
     return true;
 }
 
-void FadeSound(SoundSamples& sound, double fFadeIn, double fFadeOut)
-{
-    const size_t uFrames = sound.Frames();
-    const size_t uIn = std::min<size_t>(uFrames, std::llround(fFadeIn * sound.uRate));
-    const size_t uOut = std::min<size_t>(uFrames, std::llround(fFadeOut * sound.uRate));
-    for (size_t u = 0; u < uFrames; ++u) {
-        double fGain = 1.0;
-        if (u < uIn) fGain *= static_cast<double>(u) / uIn;
-        if (uFrames - u <= uOut) fGain *= static_cast<double>(uFrames - 1 - u) / uOut;
-        for (uint32_t c = 0; c < sound.uChannels; ++c) sound.samples[u * sound.uChannels + c] *= static_cast<float>(fGain);
-    }
-}
-
 }  // namespace
 
 bool RenderSoundRecipe(const SoundRecipe& recipe, uint32_t uVariation, SoundSamples& rSound, std::string& error,

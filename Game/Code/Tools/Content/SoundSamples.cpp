@@ -52,3 +52,39 @@ void BlendSoundLoop(SoundSamples& sound, size_t uFrames)
     }
     sound.Resize(uFrames);
 }
+
+void FadeSound(SoundSamples& sound, double fFadeIn, double fFadeOut)
+{
+    const size_t uFrames = sound.Frames();
+    const size_t uIn = std::min<size_t>(uFrames, std::llround(fFadeIn * sound.uRate));
+    const size_t uOut = std::min<size_t>(uFrames, std::llround(fFadeOut * sound.uRate));
+    for (size_t u = 0; u < uFrames; ++u) {
+        double fGain = 1.0;
+        if (u < uIn) fGain *= static_cast<double>(u) / uIn;
+        if (uFrames - u <= uOut) fGain *= static_cast<double>(uFrames - 1 - u) / uOut;
+        for (uint32_t c = 0; c < sound.uChannels; ++c) sound.samples[u * sound.uChannels + c] *= static_cast<float>(fGain);
+    }
+}
+
+bool LoopsWithoutClick(const SoundSamples& sound)
+{
+    const size_t uFrames = sound.Frames();
+    const size_t uSpan = std::min<size_t>(uFrames / 2, sound.uRate / 100);
+    if (uSpan == 0) return false;
+    const auto rms = [&](size_t uFrom) {
+        double fSum = 0.0;
+        for (size_t u = uFrom * sound.uChannels; u < (uFrom + uSpan) * sound.uChannels; ++u)
+            fSum += static_cast<double>(sound.samples[u]) * sound.samples[u];
+        return std::sqrt(fSum / static_cast<double>(uSpan * sound.uChannels));
+    };
+    const double fEnd = rms(uFrames - uSpan), fStart = rms(0);
+    if (std::fabs(fEnd - fStart) > std::max(fEnd, fStart) / 2.0 + 1e-4) return false;
+    for (uint32_t c = 0; c < sound.uChannels; ++c) {
+        double fLargest = 0.0;
+        for (size_t u = 1; u < uFrames; ++u)
+            fLargest = std::max<double>(fLargest, std::fabs(sound.samples[u * sound.uChannels + c] -
+                                                            sound.samples[(u - 1) * sound.uChannels + c]));
+        if (std::fabs(sound.samples[c] - sound.samples[(uFrames - 1) * sound.uChannels + c]) > fLargest) return false;
+    }
+    return true;
+}

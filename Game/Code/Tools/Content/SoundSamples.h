@@ -37,6 +37,15 @@ SoundLevels MeasureSoundLevels(const SoundSamples& sound);
 // without a click: the end runs on into the start.
 void BlendSoundLoop(SoundSamples& sound, size_t uFrames);
 
+// Whether the sound repeats without a click: the root mean square of its last and first 10 ms
+// differ by less than half the larger (6 dB), and the step from its last frame to its first is no
+// larger than the largest step between two frames within it.
+bool LoopsWithoutClick(const SoundSamples& sound);
+
+// Fades the sound in from silence over its first fFadeIn seconds and out to silence over its last
+// fFadeOut.
+void FadeSound(SoundSamples& sound, double fFadeIn, double fFadeOut);
+
 // A number as libsox's options take it: fixed notation, at most six decimals, no exponent, the
 // same text on every machine.
 std::string SoxNumber(double fValue);
