@@ -7,6 +7,7 @@
 #include "Content/BundleContent.h"
 #include "Content/GuiContent.h"
 #include "Content/PlatformFormsContent.h"
+#include "Content/SaveContentCheckers.h"
 #include "Content/ShaderLibraryContent.h"
 #include "Content/TextContent.h"
 #include "Content/WeaponCacheContent.h"
@@ -1387,6 +1388,8 @@ constexpr ContentChecker kCheckers[] = {
     {"commondata/Scripts/Speech.txt", CheckSpeechBanks},
     {"commondata/Scripts/GrubClasses.txt", CheckGrubClasses},
     {"commondata/Scripts/DefaultBindings.txt", CheckDefaultBindings},
+    {"commondata/InitSave.txt", CheckInitialSave},
+    {"commondata/Scripts/ProgressLocks.txt", CheckProgressLocks},
     {"commondata/Scripts/Grub.txt", CheckGrubData},
     {"commondata/Scripts/equip/defaults.txt", CheckEquipmentData},
     {"commondata/Scripts/equip/EquipEnabled.txt", CheckEquipEnabled},
