@@ -54,12 +54,6 @@ std::string LipSyncTablePath(const XAudioGroupDesc& group)
     return std::string("audio/") + group.path.CStr() + ".lsd";
 }
 
-// The report form of the lint's checks of the sound content.
-void ReportAudioContent(const std::string& reason)
-{
-    QelScript::ReportFailure("ContentCheck::Sound : *** FAILURE ***\n\t...%s\n", reason.c_str());
-}
-
 // Every event plays sounds the sound producers make for its category, and every file they make is
 // played.
 void CheckEventSoundFiles(const XAudioProject& project, const std::string& contentRoot)
@@ -67,23 +61,23 @@ void CheckEventSoundFiles(const XAudioProject& project, const std::string& conte
     const std::map<std::string, SoundFileOrigin> files = ListShippedSoundFiles(contentRoot);
     std::set<std::string> played;
     for (const XAudioEventDesc& event : project.GetEvents()) {
-        if (event.sounds.empty()) ReportAudioContent(std::string("the event '") + event.path.CStr() + "' plays no sound");
+        if (event.sounds.empty()) ReportSoundContentFault(std::string("the event '") + event.path.CStr() + "' plays no sound");
         const char* pszCategory = XAudioProject::GetCategoryName(event.uCategory);
         for (const XString& sound : event.sounds) {
             played.insert(sound.CStr());
             const auto it = files.find(sound.CStr());
             if (it == files.end())
-                ReportAudioContent(std::string("the sound '") + sound.CStr() + "' of the event '" + event.path.CStr() +
+                ReportSoundContentFault(std::string("the sound '") + sound.CStr() + "' of the event '" + event.path.CStr() +
                                    "' is made by no sound source");
             else if (it->second.category != pszCategory)
-                ReportAudioContent(std::string("the sound '") + sound.CStr() + "' of the event '" + event.path.CStr() +
+                ReportSoundContentFault(std::string("the sound '") + sound.CStr() + "' of the event '" + event.path.CStr() +
                                    "' is made for the category '" + it->second.category + "', the event's is '" +
                                    pszCategory + "'");
         }
     }
     for (const auto& [name, origin] : files)
         if (!played.contains(name))
-            ReportAudioContent("'audio:/PC/" + name + "', made from " + origin.source + ", is played by no event");
+            ReportSoundContentFault("'audio:/PC/" + name + "', made from " + origin.source + ", is played by no event");
 }
 
 // Each bank speaks its group "Speech/<bank>": a lip-sync group with one event per line, in the
@@ -94,7 +88,7 @@ void CheckSpeechBankEvents(const XAudioProject& project, const std::string& cont
         const std::string group = "Speech/" + bank.name;
         const int32_t nGroup = project.FindGroup(group.c_str());
         if (nGroup < 0 || !project.GetGroups()[nGroup].bLipSync) {
-            ReportAudioContent("the speech bank '" + bank.name + "' has no lip-sync group '" + group + "'");
+            ReportSoundContentFault("the speech bank '" + bank.name + "' has no lip-sync group '" + group + "'");
             continue;
         }
         const std::vector<uint32_t>& events = project.GetGroups()[nGroup].events;
@@ -102,7 +96,7 @@ void CheckSpeechBankEvents(const XAudioProject& project, const std::string& cont
             const std::string line = u < bank.lines.size() ? group + "/" + bank.lines[u].name : "(none)";
             const std::string event = u < events.size() ? project.GetEvents()[events[u]].path.CStr() : "(none)";
             if (line != event) {
-                ReportAudioContent("the line " + std::to_string(u + 1) + " of the speech bank '" + bank.name + "' is '" +
+                ReportSoundContentFault("the line " + std::to_string(u + 1) + " of the speech bank '" + bank.name + "' is '" +
                                    line + "', the event " + std::to_string(u + 1) + " of its group '" + event + "'");
                 break;
             }
@@ -112,7 +106,7 @@ void CheckSpeechBankEvents(const XAudioProject& project, const std::string& cont
             for (uint32_t uTake = 0; bSame && uTake < sounds.size(); ++uTake)
                 bSame = "audio/PC/" + std::string(sounds[uTake].CStr()) == SpeechTakeOutput(source, bank.lines[u].name, uTake);
             if (!bSame)
-                ReportAudioContent("the event '" + event + "' plays other sounds than the takes of its line, in order");
+                ReportSoundContentFault("the event '" + event + "' plays other sounds than the takes of its line, in order");
         }
     }
 }
@@ -179,17 +173,17 @@ void CheckThemeSounds(const QelScript::Datum* pTheme)
     if (!project.Load("audio:/PC/Fracas.fev")) return;
     XString value;
     if (XSUCCEEDED(QelScript::ToString("?Theme.AmbientReverb", pTheme, value)) && !project.FindReverb(value.CStr()))
-        ReportAudioContent(std::string("the reverb '") + value.CStr() + "' of the theme '" + pTheme->GetName().CStr() +
+        ReportSoundContentFault(std::string("the reverb '") + value.CStr() + "' of the theme '" + pTheme->GetName().CStr() +
                            "' is no preset of the event description");
     for (const char* pszKey : {"?Theme.MusicSoundGroup", "?Theme.AmbientSoundGroup", "?Theme.PhysicsSoundGroup"}) {
         if (XSUCCEEDED(QelScript::ToString(pszKey, pTheme, value)) && project.FindGroup(value.CStr()) < 0)
-            ReportAudioContent(std::string("the sound group '") + value.CStr() + "' of the theme '" +
+            ReportSoundContentFault(std::string("the sound group '") + value.CStr() + "' of the theme '" +
                                pTheme->GetName().CStr() + "' is no group of the event description");
     }
     // The events the theme's sounds play: its music, surroundings and intro, its explosions' debris.
     for (const char* pszKey : {"?Theme.MusicTrack", "?Theme.AmbientTrack", "?Theme.IntroTrack", "?Theme.Debris"}) {
         if (XSUCCEEDED(QelScript::ToString(pszKey, pTheme, value)) && !value.IsEmpty() && project.FindEvent(value.CStr()) < 0)
-            ReportAudioContent(std::string("the event '") + value.CStr() + "' of the theme '" + pTheme->GetName().CStr() +
+            ReportSoundContentFault(std::string("the event '") + value.CStr() + "' of the theme '" + pTheme->GetName().CStr() +
                                "' is no event of the event description");
     }
 }
@@ -208,13 +202,13 @@ void CheckSpeechBanks(const char* pszName)
         const XString path = XString(pszSoundGroup ? pszSoundGroup : "") + "/" + info.GroupName;
         const int32_t nGroup = project.FindGroup(path.CStr());
         if (nGroup < 0 || !project.GetGroups()[nGroup].bLipSync)
-            ReportAudioContent(std::string("the speech bank '") + info.GroupName + "' speaks the group '" + path.CStr() +
+            ReportSoundContentFault(std::string("the speech bank '") + info.GroupName + "' speaks the group '" + path.CStr() +
                                "', which is no lip-sync group of the event description");
     }
     uint32_t uClassic = 0;
     if (XFAILED(ResourceGroupMan::FindEntry(kResourceType_Speech, QelScript::HashName(SoundResourceMan::kFallbackSpeechBank),
                                             &uClassic)))
-        ReportAudioContent(std::string("there is no speech bank '") + SoundResourceMan::kFallbackSpeechBank +
+        ReportSoundContentFault(std::string("there is no speech bank '") + SoundResourceMan::kFallbackSpeechBank +
                            "', which every other bank falls back to");
     // The computer teams speak banks of the file.
     const QelPtr<QelScript::Datum> pTeams = QelScript::Datum::Load("scripts:/AIStables.txt");
@@ -222,7 +216,7 @@ void CheckSpeechBanks(const char* pszName)
         const char* pszBank = QelScript::AsText("?SpeechBankGID", pTeams->GetAt(i));
         uint32_t uIndex = 0;
         if (pszBank && *pszBank && XFAILED(ResourceGroupMan::FindEntry(kResourceType_Speech, QelScript::HashName(pszBank), &uIndex)))
-            ReportAudioContent(std::string("the speech bank '") + pszBank + "' of the computer team '" +
+            ReportSoundContentFault(std::string("the speech bank '") + pszBank + "' of the computer team '" +
                                pTeams->GetAt(i)->GetName().CStr() + "' is no group of '" + pszName + "'");
     }
 }
@@ -238,21 +232,21 @@ void CheckEventDescription(const char* pszName, const char* pszSource)
     pManager->SetMediaPath(nCut == std::string::npos ? kAudioMediaPath : name.substr(0, nCut + 1).c_str());
     pManager->LoadProject(nCut == std::string::npos ? name.c_str() : name.substr(nCut + 1).c_str());
     if (!pManager->IsProjectLoaded(kEventProjectName)) {
-        ReportAudioContent(std::string("'") + pszName + "' holds no project '" + kEventProjectName + "'");
+        ReportSoundContentFault(std::string("'") + pszName + "' holds no project '" + kEventProjectName + "'");
         return;
     }
     const XAudioProject& project = pManager->GetEventSystem()->GetProject();
     for (uint32_t uCategory = 0; uCategory < kAudioCategoryCount; ++uCategory)
         if (!project.HasCategory(uCategory))
-            ReportAudioContent(std::string("the category '") + XAudioProject::GetCategoryName(uCategory) +
+            ReportSoundContentFault(std::string("the category '") + XAudioProject::GetCategoryName(uCategory) +
                                "' is missing");
     for (const XAudioGroupDesc& group : project.GetGroups()) {
         if (pManager->LoadGroup(group.path.CStr(), 0) != S_OK)
-            ReportAudioContent(std::string("the group '") + group.path.CStr() + "' does not load");
+            ReportSoundContentFault(std::string("the group '") + group.path.CStr() + "' does not load");
         XLipSyncTable table;
         const XString tableName = pManager->GetMediaFolder() + group.path.CStr() + ".lsd";
         if (group.bLipSync && table.Load(tableName.CStr()) != S_OK)
-            ReportAudioContent(std::string("the lip-sync table '") + tableName.CStr() + "' does not read");
+            ReportSoundContentFault(std::string("the lip-sync table '") + tableName.CStr() + "' does not read");
         pManager->UnloadGroup(group.path.CStr());
     }
     const std::string contentRoot = std::filesystem::path(pszSource).parent_path().parent_path().parent_path().string();

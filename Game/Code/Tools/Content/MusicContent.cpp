@@ -15,28 +15,14 @@ namespace {
 
 constexpr const char* kMusicScoreSuffix = ".music.txt";
 
-void ReportMusicContent(const std::string& reason)
-{
-    QelScript::ReportFailure("ContentCheck::Sound : *** FAILURE ***\n\t...%s\n", reason.c_str());
-}
-
 }  // namespace
 
 bool ReadMusicScoreFile(const std::string& source, MusicScore& rScore, std::vector<std::string>* pInputs,
                         std::string& error)
 {
-    std::string text;
-    if (!ReadContentFile(source, text)) {
-        error = source + ": cannot be read";
-        return false;
-    }
-    const ContentSourceTree tree(text, source.c_str());
-    if (!tree.Get()) {
-        error = tree.GetError();
-        return false;
-    }
     const SoundRecipeContext context{std::filesystem::path(source).parent_path(), pInputs, 0};
-    return ReadMusicScore(*tree.Get(), context, rScore, error);
+    return ReadContentSourceTree(source, [&](const QelScript::Datum& root) { return ReadMusicScore(root, context, rScore, error); },
+                                 error);
 }
 
 bool ProduceMusic(const std::string& source, const std::string& folder, std::string& error,
@@ -63,18 +49,18 @@ void CheckMusic(const char* pszName, const char* pszSource)
     MusicScore score;
     std::string error;
     if (!ReadMusicScoreFile(pszSource, score, nullptr, error)) {
-        ReportMusicContent(error);
+        ReportSoundContentFault(error);
         return;
     }
     std::shared_ptr<const XAudioSound> pSound;
     XString failure;
     if (XFAILED(XAudioSound::Load(pszName, pSound, failure))) {
-        ReportMusicContent(std::string("'") + pszName + "' does not decode: " + failure.CStr());
+        ReportSoundContentFault(std::string("'") + pszName + "' does not decode: " + failure.CStr());
         return;
     }
     const std::string name = std::string("'") + pszName + "'";
     if (pSound->GetChannels() != 2 || pSound->GetSampleRate() != score.uRate || pSound->GetFrames() != score.Frames())
-        ReportMusicContent(name + " holds " + std::to_string(pSound->GetFrames()) + " frames of " +
+        ReportSoundContentFault(name + " holds " + std::to_string(pSound->GetFrames()) + " frames of " +
                            std::to_string(pSound->GetChannels()) + " channels at " + std::to_string(pSound->GetSampleRate()) +
                            " Hz; its score makes " + std::to_string(score.Frames()) + " of 2 at " + std::to_string(score.uRate));
     uint32_t uMusic = 0;
@@ -82,9 +68,9 @@ void CheckMusic(const char* pszName, const char* pszSource)
     CheckSoundFileLevel(pszName, *pSound, uMusic);
     if (!score.bLoop) return;
     if (score.Seconds() < MusicContentLimits::kMinLoopSeconds)
-        ReportMusicContent(name + " loops after " + SoxNumber(score.Seconds()) + " s, before a minute");
+        ReportSoundContentFault(name + " loops after " + SoxNumber(score.Seconds()) + " s, before a minute");
     SoundSamples decoded{pSound->GetSampleRate(), pSound->GetChannels(), {}};
     for (size_t u = 0; u < static_cast<size_t>(pSound->GetFrames()) * pSound->GetChannels(); ++u)
         decoded.samples.push_back(pSound->GetSamples()[u] * (1.0f / 32768.0f));
-    if (!LoopsWithoutClick(decoded)) ReportMusicContent(name + " clicks where it loops");
+    if (!LoopsWithoutClick(decoded)) ReportSoundContentFault(name + " clicks where it loops");
 }

@@ -44,11 +44,6 @@ std::string ContentRelativeFolder(const std::string& source)
     return uAt == std::string::npos ? folder : folder.substr(uAt + 1);
 }
 
-void ReportSoundContent(const std::string& reason)
-{
-    QelScript::ReportFailure("ContentCheck::Sound : *** FAILURE ***\n\t...%s\n", reason.c_str());
-}
-
 }  // namespace
 
 void CheckSoundFileLevel(const char* pszName, const XAudioSound& sound, uint32_t uCategory)
@@ -60,11 +55,16 @@ void CheckSoundFileLevel(const char* pszName, const XAudioSound& sound, uint32_t
     const SoundLevelTarget& target = GetSoundLevelTarget(uCategory);
     // One step over the peak is the decoder's rounding to 16 bits.
     if (nPeak > static_cast<int32_t>(target.fPeak * 32768.0f) + 1)
-        ReportSoundContent(std::string("'") + pszName + "' peaks at " + std::to_string(nPeak) + " of 32768, above " +
+        ReportSoundContentFault(std::string("'") + pszName + "' peaks at " + std::to_string(nPeak) + " of 32768, above " +
                            std::to_string(static_cast<int32_t>(target.fPeak * 32768.0f)) + " for its category '" +
                            target.pszCategory + "'");
     if (nPeak < kSilentPeak)
-        ReportSoundContent(std::string("'") + pszName + "' is silent");
+        ReportSoundContentFault(std::string("'") + pszName + "' is silent");
+}
+
+void ReportSoundContentFault(const std::string& reason)
+{
+    QelScript::ReportFailure("ContentCheck::Sound : *** FAILURE ***\n\t...%s\n", reason.c_str());
 }
 
 std::string SoundTakeOutput(const std::string& source, uint32_t uTake, uint32_t uTakes)
@@ -143,18 +143,18 @@ void CheckSoundTake(const char* pszName, const char* pszSource)
     SoundRecipe recipe;
     std::string error;
     if (!ReadSoundSource(pszSource, recipe, nullptr, error)) {
-        ReportSoundContent(error);
+        ReportSoundContentFault(error);
         return;
     }
     std::shared_ptr<const XAudioSound> pSound;
     XString failure;
     if (XFAILED(XAudioSound::Load(pszName, pSound, failure))) {
-        ReportSoundContent(std::string("'") + pszName + "' does not decode: " + failure.CStr());
+        ReportSoundContentFault(std::string("'") + pszName + "' does not decode: " + failure.CStr());
         return;
     }
     if (pSound->GetSampleRate() != recipe.uRate || pSound->GetChannels() != recipe.uChannels ||
         pSound->GetFrames() != recipe.Frames())
-        ReportSoundContent(std::string("'") + pszName + "' holds " + std::to_string(pSound->GetFrames()) + " frames of " +
+        ReportSoundContentFault(std::string("'") + pszName + "' holds " + std::to_string(pSound->GetFrames()) + " frames of " +
                            std::to_string(pSound->GetChannels()) + " channels at " +
                            std::to_string(pSound->GetSampleRate()) + " Hz; its recipe makes " +
                            std::to_string(recipe.Frames()) + " of " + std::to_string(recipe.uChannels) + " at " +

@@ -32,5 +32,7 @@ bool ProduceSound(const std::string& source, const std::string& folder, std::str
 // Decodes the staged take through the game's decoder: its rate, channels and length (in frames)
 // are the recipe's, it is not silent and no sample passes its category's peak.
 void CheckSoundTake(const char* pszName, const char* pszSource);
+// The lint's report of a fault of the sound content.
+void ReportSoundContentFault(const std::string& reason);
 // Reports a decoded sound that is silent or peaks above its category's level.
 void CheckSoundFileLevel(const char* pszName, const class XAudioSound& sound, uint32_t uCategory);

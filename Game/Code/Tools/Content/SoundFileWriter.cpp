@@ -116,8 +116,15 @@ bool EncodeOggVorbis(const SoundSamples& sound, std::string& bytes, std::string&
     }
     double fQuality = SoundFileLimits::kVorbisQuality;
     sf_command(pFile, SFC_SET_VBR_ENCODING_QUALITY, &fQuality, sizeof(fQuality));
+    // In blocks: libvorbis moves what waits in its buffer down after every block it codes, so a
+    // whole minute handed over at once costs the square of its length.
+    constexpr sf_count_t kBlockFrames = 4096;
     const sf_count_t nFrames = static_cast<sf_count_t>(sound.Frames());
-    const bool bWritten = sf_writef_float(pFile, sound.samples.data(), nFrames) == nFrames;
+    bool bWritten = true;
+    for (sf_count_t nAt = 0; bWritten && nAt < nFrames; nAt += kBlockFrames) {
+        const sf_count_t nBlock = std::min(kBlockFrames, nFrames - nAt);
+        bWritten = sf_writef_float(pFile, sound.samples.data() + nAt * sound.uChannels, nBlock) == nBlock;
+    }
     if (!bWritten) error = std::string("libsndfile: ") + sf_strerror(pFile);
     sf_close(pFile);
     if (!bWritten) return false;

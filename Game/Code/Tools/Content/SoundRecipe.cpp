@@ -256,17 +256,8 @@ bool ReadSoundRecipeFile(const std::string& name, const SoundRecipeContext& cont
         return false;
     }
     if (context.pInputs) context.pInputs->push_back(std::filesystem::absolute(path).string());
-    std::string text;
-    if (!ReadContentFile(path.string(), text)) {
-        error = name + ": cannot be read";
-        return false;
-    }
-    const ContentSourceTree tree(text, path.string().c_str());
-    if (!tree.Get()) {
-        error = name + ": " + tree.GetError();
-        return false;
-    }
     SoundRecipeContext inner = context;
     inner.folder = path.parent_path();
-    return ReadSoundRecipe(*tree.Get(), inner, rRecipe, error);
+    return ReadContentSourceTree(path.string(), [&](const Datum& root) { return ReadSoundRecipe(root, inner, rRecipe, error); },
+                                 error);
 }

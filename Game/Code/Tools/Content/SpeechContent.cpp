@@ -27,11 +27,6 @@ std::string SpeechBankStem(const std::string& source)
     return name;
 }
 
-void ReportSpeechContent(const std::string& reason)
-{
-    QelScript::ReportFailure("ContentCheck::Sound : *** FAILURE ***\n\t...%s\n", reason.c_str());
-}
-
 }  // namespace
 
 std::string SpeechTakeOutput(const std::string& source, const std::string& line, uint32_t uTake)
@@ -41,17 +36,8 @@ std::string SpeechTakeOutput(const std::string& source, const std::string& line,
 
 bool ReadSpeechBankFile(const std::string& source, SpeechBank& rBank, std::string& error)
 {
-    std::string text;
-    if (!ReadContentFile(source, text)) {
-        error = source + ": cannot be read";
+    if (!ReadContentSourceTree(source, [&](const QelScript::Datum& root) { return ReadSpeechBank(root, rBank, error); }, error))
         return false;
-    }
-    const ContentSourceTree tree(text, source.c_str());
-    if (!tree.Get()) {
-        error = tree.GetError();
-        return false;
-    }
-    if (!ReadSpeechBank(*tree.Get(), rBank, error)) return false;
     if (rBank.name != SpeechBankStem(source)) {
         error = source + ": the bank's entry is named '" + rBank.name + "', not after its file";
         return false;
@@ -156,20 +142,20 @@ void CheckSpeechTake(const char* pszName, const char* pszSource)
     SpeechBank bank;
     std::string error;
     if (!ReadSpeechBankFile(pszSource, bank, error)) {
-        ReportSpeechContent(error);
+        ReportSoundContentFault(error);
         return;
     }
     std::shared_ptr<const XAudioSound> pSound;
     XString failure;
     if (XFAILED(XAudioSound::Load(pszName, pSound, failure))) {
-        ReportSpeechContent(std::string("'") + pszName + "' does not decode: " + failure.CStr());
+        ReportSoundContentFault(std::string("'") + pszName + "' does not decode: " + failure.CStr());
         return;
     }
     const double fSeconds = static_cast<double>(pSound->GetFrames()) / pSound->GetSampleRate();
     if (pSound->GetSampleRate() != SpeechBankLimits::kRate || pSound->GetChannels() != 1)
-        ReportSpeechContent(std::string("'") + pszName + "' is not mono at " + std::to_string(SpeechBankLimits::kRate) + " Hz");
+        ReportSoundContentFault(std::string("'") + pszName + "' is not mono at " + std::to_string(SpeechBankLimits::kRate) + " Hz");
     if (fSeconds < bank.voice.fMinSeconds || fSeconds > bank.voice.fMaxSeconds)
-        ReportSpeechContent(std::string("'") + pszName + "' lasts " + SoxNumber(fSeconds) + " s, outside its bank's " +
+        ReportSoundContentFault(std::string("'") + pszName + "' lasts " + SoxNumber(fSeconds) + " s, outside its bank's " +
                             SoxNumber(bank.voice.fMinSeconds) + " to " + SoxNumber(bank.voice.fMaxSeconds) + " s");
     uint32_t uSpeech = 0;
     FindSoundLevelTarget("Speech", uSpeech);

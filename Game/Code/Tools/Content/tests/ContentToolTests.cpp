@@ -914,20 +914,30 @@ TEST_F(ContentToolTest, TheReadmeExamplesStageLintAndPreview)
     EXPECT_EQ(RunWith({"preview", bundle, "ReadmeLamp", "--time", "1"}).status, 2) << "a time without a clip";
 }
 
-// The sound examples stage and lint once an event plays them; two stages give the same bytes.
+// The sound, speech and music examples stage and lint once the description plays them; two stages
+// give the same bytes.
 TEST_F(ContentToolTest, TheReadmeSoundExamplesStageAndLintByteForByte)
 {
-    EXPECT_EQ(WriteReadmeExamples("audio/"), (std::vector<std::string>{"audio/PC/Sfx/ReadmeBell.sound.txt"}));
+    EXPECT_EQ(WriteReadmeExamples("audio/"),
+              (std::vector<std::string>{"audio/PC/Sfx/ReadmeBell.sound.txt", "audio/PC/Speech/ReadmeVoice.speech.txt",
+                                        "audio/PC/Music/ReadmeJingle.music.txt"}));
     Edit("audio/PC/Fracas.fev", "        Path = \"Fracas/Frontend\";\n",
          "        Path = \"Fracas/Frontend\";\n        Event { Path = \"Fracas/Frontend/ReadmeBell\"; Category = \"Frontend\"; "
-         "Sound = \"Sfx/ReadmeBell1.ogg\"; Sound = \"Sfx/ReadmeBell2.ogg\"; }\n");
+         "Sound = \"Sfx/ReadmeBell1.ogg\"; Sound = \"Sfx/ReadmeBell2.ogg\"; }\n"
+         "        Event { Path = \"Fracas/Frontend/ReadmeJingle\"; Category = \"Music\"; Sound = \"Music/ReadmeJingle.ogg\"; }\n");
+    Edit("audio/PC/Fracas.fev", "    // The Orchard theme's groups",
+         "    Group { Path = \"Speech/ReadmeVoice\"; LipSync = 1; Event { Path = \"Speech/ReadmeVoice/Hello\"; "
+         "Category = \"Speech\"; Sound = \"Speech/ReadmeVoice/Hello1.ogg\"; Sound = \"Speech/ReadmeVoice/Hello2.ogg\"; } }\n"
+         "    // The Orchard theme's groups");
     StartStaged();
     const ToolRun lint = Run("lint");
     ASSERT_EQ(lint.status, 0) << lint.output;
     const fs::path first = run;
     run = folder / "again";
     ASSERT_EQ(Run("stage").status, 0);
-    for (const char* pszFile : {"Audio/PC/Sfx/ReadmeBell1.ogg", "Audio/PC/Sfx/ReadmeBell2.ogg", "Audio/PC/Sfx/Explosion1.ogg"}) {
+    for (const char* pszFile : {"Audio/PC/Sfx/ReadmeBell1.ogg", "Audio/PC/Sfx/ReadmeBell2.ogg", "Audio/PC/Sfx/Explosion1.ogg",
+                                "Audio/PC/Speech/ReadmeVoice/Hello2.ogg", "Audio/PC/Music/ReadmeJingle.ogg",
+                                "Audio/Speech/ReadmeVoice.lsd"}) {
         EXPECT_FALSE(Read(first / pszFile).empty()) << pszFile;
         EXPECT_TRUE(Read(first / pszFile) == Read(run / pszFile)) << pszFile;
     }
