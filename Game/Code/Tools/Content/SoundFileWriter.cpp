@@ -153,6 +153,13 @@ bool MeasureSoundFilePeak(const std::string& bytes, float& rPeak)
 
 bool EncodeOggVorbisWithin(SoundSamples& sound, float fPeak, std::string& bytes, std::string& error)
 {
+    // Coding raises a sharp sound's peaks by up to a tenth or so: room for that first spares most
+    // sounds a second coding.
+    const float fRoom = fPeak * 0.9f;
+    float fMade = 0.0f;
+    for (float f : sound.samples) fMade = std::max(fMade, std::fabs(f));
+    if (fMade > fRoom)
+        for (float& f : sound.samples) f *= fRoom / fMade;
     constexpr int kTries = 4;
     for (int i = 0;; ++i) {
         float fDecoded = 0.0f;

@@ -10,15 +10,22 @@ SoundLevels MeasureSoundLevels(const SoundSamples& sound)
     for (float f : sound.samples) levels.fPeak = std::max(levels.fPeak, std::fabs(f));
     const size_t uFrames = sound.Frames();
     if (uFrames == 0) return levels;
-    // A running sum of squares over a window that steps by a tenth of itself.
+    // The window is ten steps: the sums of squares of each step once, then of ten in a row.
     const size_t uWindow = std::min<size_t>(uFrames, sound.uRate * 2 / 5);
     const size_t uStep = std::max<size_t>(1, uWindow / 10);
-    double fLoudest = 0.0;
-    for (size_t uStart = 0; uStart + uWindow <= uFrames; uStart += uStep) {
+    const size_t uSteps = uWindow / uStep;
+    std::vector<double> steps;
+    for (size_t uStart = 0; uStart + uStep <= uFrames; uStart += uStep) {
         double fSum = 0.0;
         const float* p = sound.samples.data() + uStart * sound.uChannels;
-        for (size_t u = 0; u < uWindow * sound.uChannels; ++u) fSum += static_cast<double>(p[u]) * p[u];
-        fLoudest = std::max(fLoudest, fSum / static_cast<double>(uWindow * sound.uChannels));
+        for (size_t u = 0; u < uStep * sound.uChannels; ++u) fSum += static_cast<double>(p[u]) * p[u];
+        steps.push_back(fSum);
+    }
+    double fLoudest = 0.0;
+    for (size_t u = 0; u + uSteps <= steps.size(); ++u) {
+        double fSum = 0.0;
+        for (size_t k = 0; k < uSteps; ++k) fSum += steps[u + k];
+        fLoudest = std::max(fLoudest, fSum / static_cast<double>(uSteps * uStep * sound.uChannels));
     }
     levels.fLoudness = static_cast<float>(std::sqrt(fLoudest));
     return levels;
