@@ -159,7 +159,7 @@ void SaveGameHelper::SetDefaultSibling(const Sibling& sibling)
 
 uint32_t SaveGameHelper::GetNumSiblings(const QelPlatform::Gamer& gamer)
 {
-    return SaveData::GetSiblingCount(gamer);
+    return SaveGame::GetMainData(gamer) ? SaveData::GetSiblingCount(gamer) : 0;
 }
 
 Sibling SaveGameHelper::GetSibling(const QelPlatform::Gamer& gamer, uint32_t uIndex)
