@@ -2,9 +2,10 @@
 // content tree in a temporary folder, with one fault added at a time.
 //
 // The copy leaves out the random landscape's masks unless a test asks for them: their check runs
-// the landscape generator ten times, most of a lint's time, and no other check reads them. Tables
-// of faults start each case from the tree as a stage left it, so that the case's lint makes again
-// only what its fault touches, not every physics shape.
+// the landscape generator ten times, most of a lint's time, and no other check reads them. Tests
+// and each case of a table start from the tree as one stage left it, made once for all the test
+// program's processes, so that a stage makes again only what the test touches, not every physics
+// shape and sound.
 
 #include "ContentEngineTest.h"
 
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -30,7 +32,9 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -125,8 +129,10 @@ ToolRun RunTool(const std::vector<std::string>& words, const fs::path& log)
 
 constexpr const char* kMasks = "scripts/Scripts/masks";
 
-// The shipped tree without the masks, copied once for the test program's process and staged when
-// a test first asks for it; removed when the process ends.
+// The shipped tree without the masks and its stage, shared by the test program's processes (CTest
+// runs each test in a process of its own, and a cold stage makes every sound): kept in the build
+// folder with the listing of the tree and the content tool it was made from. The first process to
+// find the listing changed makes both again while it holds the lock; the others wait for it.
 class ShippedTree
 {
 public:
@@ -138,28 +144,56 @@ public:
 
     const fs::path& Content() const { return m_content; }
 
-    // The run folder a stage of the tree left, or an empty path when the stage failed.
-    const fs::path& StagedRun()
-    {
-        if (!m_bStaged) {
-            m_bStaged = true;
-            if (RunTool({"stage", m_content.string(), m_run.string()}, m_folder / "output.txt").status != 0) m_run.clear();
-        }
-        return m_run;
-    }
+    // The run folder the stage of the tree left, or an empty path when the stage failed.
+    const fs::path& StagedRun() const { return m_run; }
 
 private:
-    ShippedTree() : m_folder(MakeTemporaryFolder("shippedtree")), m_content(m_folder / "content"), m_run(m_folder / "run")
+    ShippedTree() : m_folder(SALVO_SHIPPED_STAGE_DIR), m_content(m_folder / "content"), m_run(m_folder / "run")
     {
-        fs::copy(SALVO_CONTENT_DIR, m_content, fs::copy_options::recursive);
-        fs::remove_all(m_content / kMasks);
+        fs::create_directories(m_folder.parent_path());
+        const std::string lock = m_folder.string() + ".lock";
+        const int nLock = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        ::flock(nLock, LOCK_EX);
+        const std::string listing = Listing();
+        const fs::path made = m_folder / "listing.txt";
+        if (ReadFile(made) != listing) {
+            fs::remove_all(m_folder);
+            fs::create_directories(m_folder);
+            CopyKeepingTimes(SALVO_CONTENT_DIR, m_content);
+            fs::remove_all(m_content / kMasks);
+            const bool bStaged = RunTool({"stage", m_content.string(), m_run.string()}, m_folder / "output.txt").status == 0;
+            if (bStaged) std::ofstream(made, std::ios::binary) << listing;
+        }
+        if (ReadFile(made) != listing) m_run.clear();
+        ::close(nLock);
     }
-    ~ShippedTree() { fs::remove_all(m_folder); }
+
+    // Every file of the tree and the content tool, with its size and modification time.
+    static std::string Listing()
+    {
+        std::vector<std::string> lines;
+        const auto add = [&lines](const fs::path& path, const std::string& name) {
+            lines.push_back(name + " " + std::to_string(fs::file_size(path)) + " " +
+                            std::to_string(fs::last_write_time(path).time_since_epoch().count()));
+        };
+        add(SALVO_CONTENT_PROGRAM, "salvo_content");
+        for (const auto& entry : fs::recursive_directory_iterator(SALVO_CONTENT_DIR))
+            if (entry.is_regular_file()) add(entry.path(), fs::relative(entry.path(), SALVO_CONTENT_DIR).generic_string());
+        std::sort(lines.begin(), lines.end());
+        std::string listing;
+        for (const std::string& line : lines) listing += line + "\n";
+        return listing;
+    }
+
+    static std::string ReadFile(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
 
     fs::path m_folder;
     fs::path m_content;
     fs::path m_run;
-    bool m_bStaged = false;
 };
 
 class ContentToolTest : public ::testing::Test
@@ -303,6 +337,7 @@ protected:
 
 TEST_F(ContentToolTest, TheShippedTreeStagesIntoTheDrivesHostFoldersAndLintsClean)
 {
+    StartStaged();
     CopyTheMasks();
     const ToolRun lint = Run("lint");
     EXPECT_EQ(lint.status, 0) << lint.output;
@@ -346,6 +381,7 @@ TEST_F(ContentToolTest, TheShippedTreeStagesIntoTheDrivesHostFoldersAndLintsClea
 // whose group goes goes with it.
 TEST_F(ContentToolTest, TheEventDescriptionStagesWithTheTablesOfItsLipSyncGroups)
 {
+    StartStaged();
     Edit("audio/PC/Fracas.fev", "Group { Path = \"Fracas/InGameFrontEnd\"; }",
          "Group { Path = \"Fracas/InGameFrontEnd\"; LipSync = 1; Event { Path = \"Fracas/InGameFrontEnd/Tick\"; "
          "Category = \"SFX\"; } }");
@@ -366,6 +402,7 @@ TEST_F(ContentToolTest, TheEventDescriptionStagesWithTheTablesOfItsLipSyncGroups
 
 TEST_F(ContentToolTest, AStageRewritesOnlyWhatAnEditChanges)
 {
+    StartStaged();
     ASSERT_EQ(Run("stage").status, 0);
     AgeRunFolder();
     const auto before = RunFolderTimes();
@@ -513,6 +550,7 @@ TEST_F(ContentToolTest, BundleSourceFaultsFailTheStageNamingTheFile)
 // source, the custom resource's names are indices of the bundle strings' lists.
 TEST_F(ContentToolTest, MeshAndCustomResourcesStageAndPassTheLint)
 {
+    StartStaged();
     Write("bundles/Lamp.xml",
           "<?xml version='1.0' ?>\n<qelArchive><qelObjects>\n"
           "<XGraphSet id='id-0'><Type>1</Type><Type>{856168EF-D8F9-436E-8F6B-0B91F926A9A4}</Type>"
@@ -538,6 +576,7 @@ TEST_F(ContentToolTest, MeshAndCustomResourcesStageAndPassTheLint)
 // Bitmaps and sprite sets carry their sheet in text form.
 TEST_F(ContentToolTest, BitmapAndSpriteSetResourcesStage)
 {
+    StartStaged();
     Write("bundles/Icons.bdl.txt",
           "Icons {\n"
           "Resource { Name = \"Arrows\"; Kind = \"Bitmap\"; Flags = 19; FramesAcross = 2; NumFrames = 2;\n"
@@ -558,6 +597,7 @@ TEST_F(ContentToolTest, BitmapAndSpriteSetResourcesStage)
 // naming the glyph source.
 TEST_F(ContentToolTest, TextResourcesStageFromTheirGlyphSource)
 {
+    StartStaged();
     const std::string glyphs = "Tiny { CellWidth = 3; CellHeight = 4; Ascent = 3; Descent = 1;\n"
                                "Glyph { Code = 63; Advance = 3; Row = \"##.\"; Row = \"..#\"; Row = \".#.\"; Row = \"...\"; }\n"
                                "Glyph { Code = 72; Advance = 4; Bearing = 1; Row = \"#.#\"; Row = \"###\"; Row = \"#.#\"; "
@@ -585,7 +625,7 @@ TEST_F(ContentToolTest, TextResourcesStageFromTheirGlyphSource)
 }
 
 // A GUI or text source with a fault fails the stage, naming the file, the line and the record or key,
-// and its outputs are not written.
+// and its outputs are not written: the earlier stage's stay as they were.
 TEST_F(ContentToolTest, GuiAndTextSourceFaultsFailTheStageAndWriteNothing)
 {
     const struct
@@ -614,17 +654,19 @@ TEST_F(ContentToolTest, GuiAndTextSourceFaultsFailTheStageAndWriteNothing)
         SCOPED_TRACE(c.says);
         TearDown();
         SetUp();
+        StartStaged();
         Edit(c.source, c.from, c.to);
         const ToolRun stage = Run("stage");
         EXPECT_EQ(stage.status, 1) << stage.output;
         EXPECT_NE(stage.output.find(c.says), std::string::npos) << stage.output;
-        EXPECT_FALSE(fs::exists(run / c.output));
+        EXPECT_TRUE(Read(run / c.output) == Read(ShippedTree::Get().StagedRun() / c.output)) << "the earlier stage's file stays";
     }
 }
 
 // A record of a class whose factory exists builds through it, a cursor's hotspot after its item.
 TEST_F(ContentToolTest, AnItemRecordOfABuiltClassLintsClean)
 {
+    StartStaged();
     Edit("data/FrontEnd.gui.txt", "    StdPara\n",
          "    Pointer { Type = BaseItemImpl; Flags = 0x3; Cursor = 1; Width = 32; Height = 32; Prompt = Gui.Common.Okay;\n"
          "              Hotspot { x = -16; y = 16; } }\n    StdPara\n");
@@ -635,6 +677,7 @@ TEST_F(ContentToolTest, AnItemRecordOfABuiltClassLintsClean)
 // The library is made again when its listing or any program text it names changes, and only then.
 TEST_F(ContentToolTest, AShaderTextChangeMakesTheLibraryAgain)
 {
+    StartStaged();
     ASSERT_EQ(Run("stage").status, 0);
     const fs::path library = run / "DataPC/Bundles/ShaderProgLibrary.qel";
     const std::string before = Read(library);
@@ -670,6 +713,7 @@ std::string Button(const char* pszTarget, const char* pszBoxType, const char* ps
 
 TEST_F(ContentToolTest, AButtonThatGoesBackWithItsMeshAndTextLintsClean)
 {
+    StartStaged();
     Edit("data/FrontEnd.gui.txt", kLegalText,
          std::string("            Back { Type = FeButtonItemImpl; Flags = 0x7; Width = 200; Height = 60; Target = BACK; "
                      "NoNavigate = 1; Silent = 1; Children { BoxButton { Type = MeshItemImpl; Width = 200; Height = 60; "
@@ -917,6 +961,7 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
 
 TEST_F(ContentToolTest, ACreatureStatisticTheGrammarDoesNotAnswerFailsTheCreatureClasses)
 {
+    StartStaged();
     Edit("common/StoryGrammar.txt", "CrushDamageCap = 30;", "");
     const ToolRun lint = Run("lint");
     EXPECT_EQ(lint.status, 1) << lint.output;
@@ -934,6 +979,7 @@ TEST_F(ContentToolTest, AWrongCommandLineIsRefused)
 // covers a good part of the frame in many colours, the image fills it, the text lies across it.
 TEST_F(ContentToolTest, TheReadmeExamplesStageLintAndPreview)
 {
+    StartStaged();
     const std::vector<std::string> files = WriteReadmeExamples();
     ASSERT_EQ(files.size(), 3u);
     Write("bundles/Readme.bdl.txt",
@@ -990,6 +1036,7 @@ TEST_F(ContentToolTest, TheReadmeSoundExamplesStageAndLintByteForByte)
 // that names it.
 TEST_F(ContentToolTest, StagesAreByteForByteAndAnEditRemakesOnlyItsBundle)
 {
+    StartStaged();
     WriteReadmeExamples();
     Write("bundles/Readme.bdl.txt",
           "Readme { Resource { Name = \"ReadmeStone\"; Kind = \"Bitmap\"; Image = \"ReadmeStone.image.txt\"; }\n"
