@@ -412,6 +412,43 @@ void BasePayload::DropMesh(QelPtr<BaseMesh>& pMesh)
     pMesh = nullptr;
 }
 
+void BasePayload::CreateSensingBody(AvatarHandle& body, const char* pszSensor, float fRadius)
+{
+    body.Release();
+    body.Create(kAS_Circle, GetEntityIndex());
+    if (!body.IsValid()) {
+        QelAssertFailed(__FILE__, __LINE__, "m_uIdent != kPAI_Invalid");
+        body = AvatarHandle();
+        return;
+    }
+    body.SetSpin(0.0f);
+    body.SetAngle(0.0f);
+    body.SetMass(1.0f);
+    body.SetDrag(1.0f);
+    body.SetWorkInertia(-1.0f);
+    body.SetVelocity({0.0f, 0.0f});
+    body.SetRadius(fRadius);
+    body.SetPosition(GetAvatarPosition());
+    body.SetSensorByName(pszSensor);
+    Postmaster::SetupAvatarSensors("<Trigger>", body);
+    body.ClearUpdateFlag();
+    body.SetFlags(kAF_Active);
+}
+
+bool BasePayload::IsOwnedHandleRun(const AvatarHandle& handle)
+{
+    const uint16_t uIdent = handle.GetIdent();
+    return uIdent == kPAI_Invalid || (uIdent < AVATARS_MAX && handle.GetValidationKey() == 0);
+}
+
+void BasePayload::ForgetForeignBody(AvatarHandle& body, const char* pszCondition)
+{
+    if (body.GetIdent() == kPAI_Invalid) return;
+    if (body.IsValid() && body.IsOwner() && body.HasFlag(kAF_InUse) && body.GetEntity() == this) return;
+    QelAssertFailed(__FILE__, __LINE__, pszCondition);
+    body = AvatarHandle();
+}
+
 void BasePayload::TiltPushUpwards(StoryReader& reader, XVector2f& vPush)
 {
     float fTilt = 0.0f;

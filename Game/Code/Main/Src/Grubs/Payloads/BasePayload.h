@@ -317,6 +317,16 @@ protected:
     // tree (null without the class); DropMesh takes it out of the tree again.
     static QelPtr<BaseMesh> MakeMesh();
     static void DropMesh(QelPtr<BaseMesh>& pMesh);
+    // A sensing circle of the kind's own (the mine's zone, the magnet's range): the named sensor
+    // with "<Trigger>", mass 1 and drag 1 (the physics pairs no two immovable bodies), no turning,
+    // at the payload, not yet sensing and pushing nothing. Reported and left invalid without a
+    // free avatar.
+    void CreateSensingBody(AvatarHandle& body, const char* pszSensor, float fRadius);
+    // A second body's handle in a restored run: none, or an owner's of an avatar of the pool.
+    static bool IsOwnedHandleRun(const AvatarHandle& handle);
+    // After a restore: a second body's handle that names no body of this payload is reported with
+    // the condition and forgotten, never released.
+    void ForgetForeignBody(AvatarHandle& body, const char* pszCondition);
     // The placed kinds' push (their AdjustStoryPush): tilted upwards by a positive
     // "ArtificialExplosionPush", the push's unit direction gaining that much in y and scaled back
     // to the push's length.

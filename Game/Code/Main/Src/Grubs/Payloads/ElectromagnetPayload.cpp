@@ -83,8 +83,7 @@ uint32_t ElectromagnetPayload::RestoreLiveData(const uint8_t* pIn)
     if (pIn) {
         ElectromagnetPayloadLive run;
         std::memcpy(&run, pIn, sizeof run);
-        const uint16_t uRange = run.m_RangeBody.GetIdent();
-        const bool bRange = uRange == kPAI_Invalid || (uRange < AVATARS_MAX && run.m_RangeBody.GetValidationKey() == 0);
+        const bool bRange = IsOwnedHandleRun(run.m_RangeBody);
         const bool bEffects =
             IsMagnetEffectHandle(run.m_FieldEffect) && IsMagnetEffectHandle(run.m_DamagedEffect) && IsMagnetEffectHandle(run.m_SparkleEffect);
         if (!bRange || !bEffects || !QelFinite(run.m_Strength)) {
@@ -98,12 +97,7 @@ uint32_t ElectromagnetPayload::RestoreLiveData(const uint8_t* pIn)
 void ElectromagnetPayload::OnPostRestore()
 {
     LiveLevel::OnPostRestore();
-    AvatarHandle& range = m_live.m_RangeBody;
-    if (range.GetIdent() == kPAI_Invalid) return;
-    if (!range.IsValid() || !range.IsOwner() || !range.HasFlag(kAF_InUse) || range.GetEntity() != this) {
-        QelAssertFailed(__FILE__, __LINE__, "m_TriggerAvatar is this magnet's");
-        range = AvatarHandle();
-    }
+    ForgetForeignBody(m_live.m_RangeBody, "m_TriggerAvatar is this magnet's");
 }
 
 // ---- Launch ---------------------------------------------------------------------------------------
@@ -189,26 +183,8 @@ void ElectromagnetPayload::StartFieldEffects()
 void ElectromagnetPayload::CreateRangeBody(float fRadius)
 {
     AvatarHandle& range = m_live.m_RangeBody;
-    range.Release();
-    range.Create(kAS_Circle, GetEntityIndex());
-    if (!range.IsValid()) {
-        QelAssertFailed(__FILE__, __LINE__, "m_uIdent != kPAI_Invalid");
-        range = AvatarHandle();
-        return;
-    }
-    range.SetSpin(0.0f);
-    range.SetAngle(0.0f);
-    // A body of mass, as the mine's zone: the physics pairs no two immovable bodies.
-    range.SetMass(1.0f);
-    range.SetDrag(1.0f);
-    range.SetWorkInertia(-1.0f);
-    range.SetVelocity({0.0f, 0.0f});
-    range.SetRadius(fRadius);
-    range.SetPosition(GetAvatarPosition());
-    range.SetSensorByName("MagnetSensor");
-    Postmaster::SetupAvatarSensors("<Trigger>", range);
-    range.ClearUpdateFlag();
-    range.SetFlags(kAF_Active);
+    CreateSensingBody(range, "MagnetSensor", fRadius);
+    if (!range.IsValid()) return;
     range.SetIntersectBits(1u << kMagnet_MagneticPayload);
     range.SetUpdateFlag();
     if (IsSeen()) range.SetFlags(kAF_AutoSim);

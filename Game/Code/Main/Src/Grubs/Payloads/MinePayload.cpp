@@ -12,7 +12,6 @@
 #include "Grubs/Payloads/PayloadClassIds.h"
 #include "Grubs/Physics/CollisionResponseTables.h"
 #include "Grubs/Physics/PhysicsMan.h"
-#include "Grubs/Physics/Postmaster.h"
 #include "Grubs/Physics/SensorCatalogue.h"
 #include "Grubs/World/EffectsMan.h"
 
@@ -78,9 +77,7 @@ uint32_t MinePayload::RestoreLiveData(const uint8_t* pIn)
         std::memcpy(&run, pIn, sizeof run);
         // The trigger is the mine's own body or none: a copy's key would let End release another
         // owner's body.
-        const bool bTrigger = run.m_Trigger.GetIdent() == kPAI_Invalid ||
-                              (run.m_Trigger.GetIdent() < AVATARS_MAX && run.m_Trigger.GetValidationKey() == 0);
-        if (run.m_State < kState_Arming || run.m_State > kState_Inert || !bTrigger) {
+        if (run.m_State < kState_Arming || run.m_State > kState_Inert || !IsOwnedHandleRun(run.m_Trigger)) {
             QelAssertFailed(__FILE__, __LINE__, "(State <= kState_Inert) && (m_TriggerAvatar owned)");
             return 0;
         }
@@ -91,12 +88,7 @@ uint32_t MinePayload::RestoreLiveData(const uint8_t* pIn)
 void MinePayload::OnPostRestore()
 {
     LiveLevel::OnPostRestore();
-    AvatarHandle& trigger = m_live.m_Trigger;
-    if (trigger.GetIdent() == kPAI_Invalid) return;
-    if (!trigger.IsValid() || !trigger.IsOwner() || !trigger.HasFlag(kAF_InUse) || trigger.GetEntity() != this) {
-        QelAssertFailed(__FILE__, __LINE__, "m_TriggerAvatar is this mine's");
-        trigger = AvatarHandle();
-    }
+    ForgetForeignBody(m_live.m_Trigger, "m_TriggerAvatar is this mine's");
 }
 
 // ---- Launch ---------------------------------------------------------------------------------------
@@ -151,29 +143,9 @@ bool MinePayload::Launch(const PayloadParams& record)
 void MinePayload::CreateTrigger(float fRadius)
 {
     AvatarHandle& trigger = m_live.m_Trigger;
-    trigger.Release();
-    trigger.Create(kAS_Circle, GetEntityIndex());
-    if (!trigger.IsValid()) {
-        QelAssertFailed(__FILE__, __LINE__, "m_uIdent != kPAI_Invalid");
-        trigger = AvatarHandle();
-        return;
-    }
-    trigger.SetSpin(0.0f);
-    trigger.SetAngle(0.0f);
-    // A body of mass: the physics pairs no two immovable bodies, so an immovable zone would sense
-    // no resting creature.
-    trigger.SetMass(1.0f);
-    trigger.SetDrag(1.0f);
-    trigger.SetWorkInertia(-1.0f);
-    trigger.SetVelocity({0.0f, 0.0f});
-    trigger.SetRadius(fRadius);
-    trigger.SetPosition(GetAvatar().GetPosition());
-    trigger.SetSensorByName("TriggerSensor");
-    Postmaster::SetupAvatarSensors("<Trigger>", trigger);
-    trigger.SetIntersectBits(kMineAllianceBits);
-    // The zone senses nothing until the mine is armed.
-    trigger.ClearUpdateFlag();
-    trigger.SetFlags(kAF_Active);
+    CreateSensingBody(trigger, "TriggerSensor", fRadius);
+    // The zone senses the four alliances' creatures once armed.
+    if (trigger.IsValid()) trigger.SetIntersectBits(kMineAllianceBits);
 }
 
 HRESULT MinePayload::CompleteDropParams(PayloadParams& record)
