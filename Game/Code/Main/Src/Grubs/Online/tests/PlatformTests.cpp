@@ -29,7 +29,7 @@ using PlatformTest::TestClock;
 class PlatformStartupTest : public ::testing::Test
 {
 protected:
-    PlatformStartupTest() { m_Game.Reset(); }
+    PlatformStartupTest() : m_pProcessState(GameState::Get()) { m_Game.Reset(); }
     ~PlatformStartupTest() override
     {
         // Down to the end: the matron killed, every unanswered request expired on the test clock.
@@ -40,7 +40,8 @@ protected:
             Platform::Pump();
             return !Platform::HasPendingWork();
         }));
-        GameState::ClearInstance();
+        // The process's state is the instance again, as it starts.
+        if (m_pProcessState) m_pProcessState->Reset();
     }
 
     void Start(const char* pszAutoBridge = "true")
@@ -114,6 +115,7 @@ protected:
     PlatformTest::PlatformFileScope m_Files;
     PlatformTest::RecordingTargetRow m_Row;
     TestClock m_Clock{1000};
+    GameState* m_pProcessState;
     GameState m_Game;
 };
 
