@@ -101,10 +101,13 @@ void FeStandardDialog::Show(Gui::Ref<Gui::GridItemImpl> Parent, uint32_t UserMas
     m_bBackAllowed = bBackAllowed ? 1 : 0;
     m_User = -1;
     m_Result = m_Screen ? kResult_Open : kResult_Invalid;
-    Play("In", m_Screen);
+    // Without an item no pump would ever end the fly-in and give its lock back.
+    if (m_Screen) {
+        Play("In", m_Screen);
+        // The guard counts pumps also when no animation asks for them.
+        m_Screen.QueuePump();
+    }
     m_bClosing = 0;
-    // The guard counts pumps also when no animation asks for them.
-    if (m_Screen) m_Screen.QueuePump();
 }
 
 void FeStandardDialog::SetTexts(const Gui::Text& Title, const Gui::Text& Body)
