@@ -44,6 +44,8 @@ protected:
     }
     void TearDown() override
     {
+        // The dialog's item goes with the GUI's last pump.
+        help.Close(true);
         FePopupTest::TearDown();
         groups = nullptr;
         saves.reset();
