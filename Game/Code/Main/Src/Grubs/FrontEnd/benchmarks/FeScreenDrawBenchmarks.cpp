@@ -23,30 +23,30 @@
 
 namespace {
 
-constexpr int32_t kFeBenchScreens = 3;
-constexpr int32_t kFeBenchChildren = 40;
+constexpr int32_t kFeDrawBenchScreens = 3;
+constexpr int32_t kFeDrawBenchChildren = 40;
 
-uint32_t FeBenchScreenId(int32_t nScreen)
+uint32_t FeDrawBenchScreenId(int32_t nScreen)
 {
     return Gui::Hash::Of(("BenchScreen" + std::to_string(nScreen)).c_str());
 }
 
 // Each screen: 40 plain items, half left of the cut at x = 512 and half right of it, then two
 // fragments turned towards each other.
-void FeBenchLoadScreens()
+void FeDrawBenchLoadScreens()
 {
     Gui::DataFileWriter writer(std::endian::native);
-    for (int32_t s = 0; s < kFeBenchScreens; ++s) {
-        Gui::DataFileWriter::Record& record = writer.AddItem(FeBenchScreenId(s), FeBaseScreen::g_TypeId);
-        record.U32(FeBenchScreenId(s)).U32(0x8003).Byte(255).Byte(255).Float(1024.0f).Float(576.0f).U32(Gui::Hash::kSeed);
-        record.U32(kFeBenchChildren);
-        for (int32_t i = 0; i < kFeBenchChildren; ++i) {
+    for (int32_t s = 0; s < kFeDrawBenchScreens; ++s) {
+        Gui::DataFileWriter::Record& record = writer.AddItem(FeDrawBenchScreenId(s), FeBaseScreen::g_TypeId);
+        record.U32(FeDrawBenchScreenId(s)).U32(0x8003).Byte(255).Byte(255).Float(1024.0f).Float(576.0f).U32(Gui::Hash::kSeed);
+        record.U32(kFeDrawBenchChildren);
+        for (int32_t i = 0; i < kFeDrawBenchChildren; ++i) {
             record.U32(Gui::BaseItemImpl::g_TypeId).U32(Gui::Hash::kSeed);
             record.U32(Gui::Hash::Of(("Item" + std::to_string(i)).c_str())).U32(0x7).Byte(255).Byte(255);
             record.Float(100.0f).Float(20.0f).U32(Gui::Hash::kSeed);
         }
-        record.U32(kFeBenchChildren);
-        for (int32_t i = 0; i < kFeBenchChildren; ++i)
+        record.U32(kFeDrawBenchChildren);
+        for (int32_t i = 0; i < kFeDrawBenchChildren; ++i)
             record.Float(i % 2 ? 200.0f : -200.0f).Float(static_cast<float>(i * 12 - 240)).Float(0.0f);
         record.U32(0);
         record.Byte(s == 1 ? 1 : 0).U32(0).U32(Gui::Hash::kSeed).Float(0.0f).Float(0.0f).Float(0.0f);
@@ -64,11 +64,11 @@ void BM_FeScreenDraw(benchmark::State& state)
     settings.Size = {1024.0f, 576.0f};
     Gui::Init(settings);
     FeScreenFactory::RegisterItemTypes();
-    FeBenchLoadScreens();
+    FeDrawBenchLoadScreens();
     {
-        std::vector<Gui::Ref<Gui::GridItemImpl>> screens(kFeBenchScreens);
-        for (int32_t s = 0; s < kFeBenchScreens; ++s) {
-            Gui::BaseItem::Create(nullptr, screens[static_cast<size_t>(s)], FeBenchScreenId(s));
+        std::vector<Gui::Ref<Gui::GridItemImpl>> screens(kFeDrawBenchScreens);
+        for (int32_t s = 0; s < kFeDrawBenchScreens; ++s) {
+            Gui::BaseItem::Create(nullptr, screens[static_cast<size_t>(s)], FeDrawBenchScreenId(s));
             FeGetGuiRootGrid().AddChild(screens[static_cast<size_t>(s)]);
         }
         double seconds = 0.0;
