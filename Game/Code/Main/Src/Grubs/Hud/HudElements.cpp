@@ -1,6 +1,8 @@
 #include "Grubs/Hud/HudElements.h"
 
 #include "Grubs/Hud/HudCommentary.h"
+#include "Grubs/Hud/HudDamageNumbers.h"
+#include "Grubs/Hud/HudEquipNumbers.h"
 #include "Grubs/Hud/HudGrubHealth.h"
 #include "Grubs/Hud/HudGrubName.h"
 #include "Grubs/Hud/HudGrubSelect.h"
@@ -35,7 +37,7 @@ HudElementFactory g_HudElements[kHudComponent_Max] = {
     nullptr,  // kHudComponent_TrackerArrows: HudTrackerArrows
     nullptr,  // kHudComponent_EquipPanel: HudEquipPanel
     nullptr,  // kHudComponent_GadgetIcon: HudGadgetIcon
-    nullptr,  // kHudComponent_EquipNumbers: HudEquipNumbers
+    &MakePlacingElement<HudEquipNumbers>,  // kHudComponent_EquipNumbers
     &MakeElement<HudTeamHealth>,  // kHudComponent_TeamHealth
     &MakePlacingElement<HudGrubHealth>,  // kHudComponent_GrubHealth
     &MakePlacingElement<HudGrubName>,  // kHudComponent_GrubName
@@ -47,7 +49,7 @@ HudElementFactory g_HudElements[kHudComponent_Max] = {
     &MakePlacingElement<HudGrubSelect>,  // kHudComponent_GrubSelect
     nullptr,  // kHudComponent_FuseTime: HudFuseTime
     nullptr,  // kHudComponent_CrateCollect: HudCrateCollect
-    nullptr,  // kHudComponent_DamageNumbers: HudDamageNumbers
+    &MakeElement<HudDamageNumbers>,  // kHudComponent_DamageNumbers
     nullptr,  // kHudComponent_EfmvBars: HudEfmvBars
     &MakeElement<HudSubtitle>,  // kHudComponent_Subtitle
     &MakeElement<HudSpeechBubbles>,  // kHudComponent_SpeechBubbles

@@ -6,6 +6,8 @@
 
 #include "Grubs/Game/GameRenderAccess.h"
 #include "Grubs/Hud/HudCommentary.h"
+#include "Grubs/Hud/HudDamageNumbers.h"
+#include "Grubs/Hud/HudEquipNumbers.h"
 #include "Grubs/Hud/HudGrubHealth.h"
 #include "Grubs/Hud/HudGrubName.h"
 #include "Grubs/Hud/HudGrubSelect.h"
@@ -124,13 +126,28 @@ bool HudMan::FindAimPoint(const XVector3f& origin, const XVector3f& direction, X
 
 // ---- Numbers and labels in the world ------------------------------------------------------------
 
-void HudMan::AddDamageNumber(int32_t /*nAmount*/, const XVector2f& /*position*/, uint32_t /*uColour*/) {}
+// A simulated shot shows no numbers.
+void HudMan::AddDamageNumber(int32_t nAmount, const XVector2f& position, uint32_t uColour)
+{
+    if (IsSimulating()) return;
+    if (HudDamageNumbers* pNumbers = FindElement<HudDamageNumbers>(*this, kHudComponent_DamageNumbers))
+        pNumbers->AddNumber(nAmount, position, uColour);
+}
 
-void HudMan::ClearDamageNumbers() {}
+void HudMan::ClearDamageNumbers()
+{
+    if (HudDamageNumbers* pNumbers = FindElement<HudDamageNumbers>(*this, kHudComponent_DamageNumbers))
+        pNumbers->ClearAll();
+}
 
 void HudMan::ShowCrateCollect(const char* /*pszText*/, const XVector2f& /*position*/, uint32_t /*uCount*/) {}
 
-void HudMan::ShowEquipNumbers(int32_t /*nValue*/, const XVector2f& /*position*/, const XVector2f& /*offset*/) {}
+// The number is shown as unsigned ("%u"), as the callers' counts are.
+void HudMan::ShowEquipNumbers(int32_t nValue, const XVector2f& position, const XVector2f& offset)
+{
+    if (HudEquipNumbers* pNumbers = FindElement<HudEquipNumbers>(*this, kHudComponent_EquipNumbers))
+        pNumbers->SetNumber(static_cast<uint32_t>(nValue), position, offset);
+}
 
 void HudMan::ShowFuseTime()
 {
