@@ -38,6 +38,7 @@
 #include "Grubs/Game/ThemeMan.h"
 #include "Grubs/World/EffectsMan.h"
 #include "Grubs/Gadgets/TweakCache.h"
+#include "Grubs/Hud/HudEquipMapping.h"
 #include "Grubs/Hud/HudMan.h"
 #include "Grubs/Payloads/EquipData.h"
 #include "Grubs/Payloads/GrubData.h"
@@ -482,6 +483,13 @@ void CheckHudSettings(const char* pszName)
                 QelScript::ReportFailure("ContentCheck::HUD : *** FAILURE ***\n\t...'%s' must be 1 or more\n",
                                          pKey->GetName().CStr());
         }
+        // The fuse pop-up's two slides take their length from the pulse length's low byte.
+        int32_t nPulseLength = 0;
+        if (pFile && XSUCCEEDED(QelScript::ToNumber("FuseTimerPulseLength", pFile, nPulseLength)) &&
+            (nPulseLength < 1 || nPulseLength > 255))
+            QelScript::ReportFailure("ContentCheck::HUD : *** FAILURE ***\n\t...'FuseTimerPulseLength' must be 1 to 255\n");
+        // The shop's prices, read as the equipment panel reads them: a missing key is reported.
+        if (pFile) HudEquipMapping().LoadCosts(*pFile);
     }
     {
         const HudInstanceReportFilter filter;

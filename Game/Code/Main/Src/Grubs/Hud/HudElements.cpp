@@ -3,6 +3,8 @@
 #include "Grubs/Hud/HudCommentary.h"
 #include "Grubs/Hud/HudDamageNumbers.h"
 #include "Grubs/Hud/HudEquipNumbers.h"
+#include "Grubs/Hud/HudFuseTime.h"
+#include "Grubs/Hud/HudGrubArrow.h"
 #include "Grubs/Hud/HudGrubHealth.h"
 #include "Grubs/Hud/HudGrubName.h"
 #include "Grubs/Hud/HudGrubSelect.h"
@@ -11,6 +13,8 @@
 #include "Grubs/Hud/HudSpeechBubbles.h"
 #include "Grubs/Hud/HudSubtitle.h"
 #include "Grubs/Hud/HudTeamHealth.h"
+#include "Grubs/Hud/HudTimer.h"
+#include "Grubs/Hud/HudWind.h"
 
 namespace {
 
@@ -31,7 +35,7 @@ HudBase* MakePlacingElement(HudGrubPositions& positions)
 
 // One row per component, in component order; an element's change fills its row.
 HudElementFactory g_HudElements[kHudComponent_Max] = {
-    nullptr,  // kHudComponent_Timer: HudTimer
+    &MakeElement<HudTimer>,  // kHudComponent_Timer
     &MakeElement<HudReticle>,  // kHudComponent_Reticle
     &MakeElement<HudPowerBar>,  // kHudComponent_Power
     nullptr,  // kHudComponent_TrackerArrows: HudTrackerArrows
@@ -41,13 +45,13 @@ HudElementFactory g_HudElements[kHudComponent_Max] = {
     &MakeElement<HudTeamHealth>,  // kHudComponent_TeamHealth
     &MakePlacingElement<HudGrubHealth>,  // kHudComponent_GrubHealth
     &MakePlacingElement<HudGrubName>,  // kHudComponent_GrubName
-    nullptr,  // kHudComponent_GrubArrow: HudGrubArrow
+    &MakePlacingElement<HudGrubArrow>,  // kHudComponent_GrubArrow
     &MakeElement<HudCommentary>,  // kHudComponent_Commentary
     nullptr,  // kHudComponent_Replay: HudReplay
     nullptr,  // kHudComponent_HotSeat: HudHotSeat
-    nullptr,  // kHudComponent_Wind: HudWind
+    &MakeElement<HudWind>,  // kHudComponent_Wind
     &MakePlacingElement<HudGrubSelect>,  // kHudComponent_GrubSelect
-    nullptr,  // kHudComponent_FuseTime: HudFuseTime
+    &MakePlacingElement<HudFuseTime>,  // kHudComponent_FuseTime
     nullptr,  // kHudComponent_CrateCollect: HudCrateCollect
     &MakeElement<HudDamageNumbers>,  // kHudComponent_DamageNumbers
     nullptr,  // kHudComponent_EfmvBars: HudEfmvBars

@@ -8,6 +8,7 @@
 #include "Grubs/Hud/HudCommentary.h"
 #include "Grubs/Hud/HudDamageNumbers.h"
 #include "Grubs/Hud/HudEquipNumbers.h"
+#include "Grubs/Hud/HudFuseTime.h"
 #include "Grubs/Hud/HudGrubHealth.h"
 #include "Grubs/Hud/HudGrubName.h"
 #include "Grubs/Hud/HudGrubSelect.h"
@@ -16,6 +17,7 @@
 #include "Grubs/Hud/HudSpeechBubbles.h"
 #include "Grubs/Hud/HudSubtitle.h"
 #include "Grubs/Hud/HudTeamHealth.h"
+#include "Grubs/Flow/UISettings.h"
 #include "Grubs/Match/EquipTable.h"
 #include "Grubs/Physics/PhysicsDefs.h"
 
@@ -151,7 +153,11 @@ void HudMan::ShowEquipNumbers(int32_t nValue, const XVector2f& position, const X
 
 void HudMan::ShowFuseTime()
 {
-    if (!IsSimulating()) SetEnabled(kHudComponent_FuseTime, true);
+    if (IsSimulating()) return;
+    SetEnabled(kHudComponent_FuseTime, true);
+    HudFuseTime* pFuse = FindElement<HudFuseTime>(*this, kHudComponent_FuseTime);
+    const UISettings* pSettings = UISettings::GetInstance();
+    if (pFuse && pSettings) pFuse->Start(pSettings->GetFuseSetting());
 }
 
 void HudMan::MarkReachedExitPoint(int32_t nGrubIndex)
