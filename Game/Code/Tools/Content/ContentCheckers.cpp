@@ -38,7 +38,6 @@
 #include "Grubs/Game/ThemeMan.h"
 #include "Grubs/World/EffectsMan.h"
 #include "Grubs/Gadgets/TweakCache.h"
-#include "Grubs/Hud/HudEquipMapping.h"
 #include "Grubs/Hud/HudMan.h"
 #include "Grubs/Payloads/EquipData.h"
 #include "Grubs/Payloads/GrubData.h"
@@ -467,7 +466,8 @@ private:
 
 // The HUD's settings, read as the HUD manager reads them at its start: every element the game has
 // is made, initialised and handed the file, so a key an element misses, and a value it refuses
-// (drop or bounce frames below 1, a fly-out beyond 255 frames), is reported by the element. A
+// (drop or bounce frames below 1, a fly-out beyond 255 frames, a missing price of the equipment
+// panel), is reported by the element. A
 // slide of no frames would never show its element: every "...SlideFrames" must be 1 or more.
 void CheckHudSettings(const char* pszName)
 {
@@ -488,8 +488,7 @@ void CheckHudSettings(const char* pszName)
         if (pFile && XSUCCEEDED(QelScript::ToNumber("FuseTimerPulseLength", pFile, nPulseLength)) &&
             (nPulseLength < 1 || nPulseLength > 255))
             QelScript::ReportFailure("ContentCheck::HUD : *** FAILURE ***\n\t...'FuseTimerPulseLength' must be 1 to 255\n");
-        // The shop's prices, read as the equipment panel reads them: a missing key is reported.
-        if (pFile) HudEquipMapping().LoadCosts(*pFile);
+
     }
     {
         const HudInstanceReportFilter filter;

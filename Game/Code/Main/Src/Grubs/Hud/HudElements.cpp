@@ -3,6 +3,7 @@
 #include "Grubs/Hud/HudCommentary.h"
 #include "Grubs/Hud/HudDamageNumbers.h"
 #include "Grubs/Hud/HudEquipNumbers.h"
+#include "Grubs/Hud/HudEquipPanel.h"
 #include "Grubs/Hud/HudFuseTime.h"
 #include "Grubs/Hud/HudGrubArrow.h"
 #include "Grubs/Hud/HudGrubHealth.h"
@@ -39,7 +40,7 @@ HudElementFactory g_HudElements[kHudComponent_Max] = {
     &MakeElement<HudReticle>,  // kHudComponent_Reticle
     &MakeElement<HudPowerBar>,  // kHudComponent_Power
     nullptr,  // kHudComponent_TrackerArrows: HudTrackerArrows
-    nullptr,  // kHudComponent_EquipPanel: HudEquipPanel
+    &MakeElement<HudEquipPanel>,  // kHudComponent_EquipPanel
     nullptr,  // kHudComponent_GadgetIcon: HudGadgetIcon
     &MakePlacingElement<HudEquipNumbers>,  // kHudComponent_EquipNumbers
     &MakeElement<HudTeamHealth>,  // kHudComponent_TeamHealth

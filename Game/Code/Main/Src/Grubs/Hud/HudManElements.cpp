@@ -8,6 +8,7 @@
 #include "Grubs/Hud/HudCommentary.h"
 #include "Grubs/Hud/HudDamageNumbers.h"
 #include "Grubs/Hud/HudEquipNumbers.h"
+#include "Grubs/Hud/HudEquipPanel.h"
 #include "Grubs/Hud/HudFuseTime.h"
 #include "Grubs/Hud/HudGrubHealth.h"
 #include "Grubs/Hud/HudGrubName.h"
@@ -18,6 +19,8 @@
 #include "Grubs/Hud/HudSubtitle.h"
 #include "Grubs/Hud/HudTeamHealth.h"
 #include "Grubs/Flow/UISettings.h"
+#include "Grubs/Gui/GuiHash.h"
+#include "Grubs/Gui/GuiTextLibImpl.h"
 #include "Grubs/Match/EquipTable.h"
 #include "Grubs/Physics/PhysicsDefs.h"
 
@@ -77,7 +80,15 @@ void HudMan::ClearSubtitle()
 
 // ---- The equipment panel and the gadget icon ------------------------------------------------------
 
-void HudMan::SelectFromRow(int32_t /*nRow*/) {}
+// The chosen equipment's prompt, when the string table has one, is queued as commentary.
+void HudMan::SelectFromRow(int32_t nRow)
+{
+    HudEquipPanel* pPanel = FindElement<HudEquipPanel>(*this, kHudComponent_EquipPanel);
+    const int32_t EquipID = pPanel ? pPanel->SelectFromRow(nRow) : -1;
+    if (EquipID < 0) return;
+    const char* pszPrompt = EquipTable::GetPromptKey(EquipID);
+    if (Gui::TextLibImpl::LookupId(Gui::Hash(pszPrompt).GetValue())) QueueCommentary(pszPrompt, false, false);
+}
 
 void HudMan::SetCurrentEquip(int32_t EquipID)
 {
@@ -85,23 +96,41 @@ void HudMan::SetCurrentEquip(int32_t EquipID)
         QelAssertFailed(__FILE__, __LINE__, "(0 <= EquipID) && (EquipID < kEquip_Max)");
         return;
     }
+    if (HudEquipPanel* pPanel = FindElement<HudEquipPanel>(*this, kHudComponent_EquipPanel)) pPanel->SetHeldEquip(EquipID);
 }
 
-// Whether the panel is controllable is the panel's to say: without it nothing closes.
-void HudMan::CloseEquipPanel() {}
+void HudMan::CloseEquipPanel()
+{
+    if (IsSimulating() || !IsEquipPanelShown()) return;
+    const HudEquipPanel* pPanel = FindElement<HudEquipPanel>(*this, kHudComponent_EquipPanel);
+    if (pPanel && pPanel->IsControllable()) ShowComponent(kHudComponent_EquipPanel, false, true);
+}
 
-void HudMan::PushEquipFilter(EquipFilter& /*filter*/) {}
+void HudMan::PushEquipFilter(EquipFilter& filter)
+{
+    if (HudEquipPanel* pPanel = FindElement<HudEquipPanel>(*this, kHudComponent_EquipPanel)) pPanel->PushFilter(filter);
+}
 
-void HudMan::RemoveEquipFilter(EquipFilter& /*filter*/) {}
+void HudMan::RemoveEquipFilter(EquipFilter& filter)
+{
+    if (HudEquipPanel* pPanel = FindElement<HudEquipPanel>(*this, kHudComponent_EquipPanel)) pPanel->RemoveFilter(filter);
+}
 
-void HudMan::SetEquipFilter(EquipFilter& /*filter*/) {}
+void HudMan::SetEquipFilter(EquipFilter& filter)
+{
+    if (HudEquipPanel* pPanel = FindElement<HudEquipPanel>(*this, kHudComponent_EquipPanel)) pPanel->SetFilter(filter);
+}
 
 int32_t HudMan::GetPanelEquip() const
 {
-    return 0;
+    const HudEquipPanel* pPanel = FindElement<HudEquipPanel>(*this, kHudComponent_EquipPanel);
+    return pPanel ? pPanel->GetHeldEquip() : 0;
 }
 
-void HudMan::EnableShop() {}
+void HudMan::EnableShop()
+{
+    if (HudEquipPanel* pPanel = FindElement<HudEquipPanel>(*this, kHudComponent_EquipPanel)) pPanel->EnableShop();
+}
 
 void HudMan::SetGadgetIconSecondary(uint8_t /*uIcon*/) {}
 
