@@ -181,4 +181,11 @@ void ReadSetting(const QelScript::Datum& settings, const char* pszKey, XVector2f
     ReportUnread(QelScript::ToVector(pszKey, &settings, out));
 }
 
+void ReadAngleSetting(const QelScript::Datum& settings, const char* pszKey, float& fRadians)
+{
+    float fDegrees = fRadians / kRadiansPerDegree;
+    ReadSetting(settings, pszKey, fDegrees);
+    fRadians = fDegrees * kRadiansPerDegree;
+}
+
 }  // namespace HudRender

@@ -97,5 +97,7 @@ void ReadSetting(const QelScript::Datum& settings, const char* pszKey, uint8_t& 
 void ReadSetting(const QelScript::Datum& settings, const char* pszKey, int32_t& out);
 void ReadSetting(const QelScript::Datum& settings, const char* pszKey, float& out);
 void ReadSetting(const QelScript::Datum& settings, const char* pszKey, XVector2f& out);
+// An angle given in degrees, kept in radians.
+void ReadAngleSetting(const QelScript::Datum& settings, const char* pszKey, float& fRadians);
 
 }  // namespace HudRender

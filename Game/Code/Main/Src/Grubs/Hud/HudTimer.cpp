@@ -121,12 +121,8 @@ void HudTimer::LoadSettings(const QelScript::Datum& settings)
     HudRender::ReadSetting(settings, "TimerShowOffset", m_ShownOffset);
     HudRender::ReadSetting(settings, "TimerHideOffset", m_HiddenOffset);
     HudRender::ReadSetting(settings, "TimerSlideFrames", m_Slide.m_Frames);
-    float fTop = m_fTiltTop / HudRender::kRadiansPerDegree;
-    float fBottom = m_fTiltBottom / HudRender::kRadiansPerDegree;
-    HudRender::ReadSetting(settings, "TimerTiltTop", fTop);
-    HudRender::ReadSetting(settings, "TimerTiltBottom", fBottom);
-    m_fTiltTop = fTop * HudRender::kRadiansPerDegree;
-    m_fTiltBottom = fBottom * HudRender::kRadiansPerDegree;
+    HudRender::ReadAngleSetting(settings, "TimerTiltTop", m_fTiltTop);
+    HudRender::ReadAngleSetting(settings, "TimerTiltBottom", m_fTiltBottom);
     HudRender::ReadSetting(settings, "TimerTurnPos", m_TurnPos);
     HudRender::ReadSetting(settings, "TimerTurnSize", m_TurnSize);
     HudRender::ReadSetting(settings, "TimerRoundPos", m_RoundPos);

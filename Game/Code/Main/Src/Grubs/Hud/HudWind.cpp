@@ -50,12 +50,8 @@ void HudWind::LoadSettings(const QelScript::Datum& settings)
     HudRender::ReadSetting(settings, "WindShowOffset", m_ShownPosition);
     HudRender::ReadSetting(settings, "WindHideOffset", m_HiddenPosition);
     HudRender::ReadSetting(settings, "WindSlideFrames", m_Slide.m_Frames);
-    float fTop = m_fTiltTop / HudRender::kRadiansPerDegree;
-    float fBottom = m_fTiltBottom / HudRender::kRadiansPerDegree;
-    HudRender::ReadSetting(settings, "WindTiltTop", fTop);
-    HudRender::ReadSetting(settings, "WindTiltBottom", fBottom);
-    m_fTiltTop = fTop * HudRender::kRadiansPerDegree;
-    m_fTiltBottom = fBottom * HudRender::kRadiansPerDegree;
+    HudRender::ReadAngleSetting(settings, "WindTiltTop", m_fTiltTop);
+    HudRender::ReadAngleSetting(settings, "WindTiltBottom", m_fTiltBottom);
     HudRender::ReadSetting(settings, "WindTextAlpha", m_uTextAlpha);
     HudRender::ReadSetting(settings, "WindIndicatorAlpha", m_uIndicatorAlpha);
     if (!m_pPanel) return;
