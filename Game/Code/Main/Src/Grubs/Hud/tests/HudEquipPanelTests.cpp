@@ -9,7 +9,12 @@
 
 #include "Grubs/Gadgets/EquipFilter.h"
 #include "Grubs/Game/GameHooks.h"
+#include "Grubs/Flow/UISettings.h"
+#include "Grubs/Hud/HudDamageNumbers.h"
 #include "Grubs/Hud/HudEquipPanel.h"
+#include "Grubs/Hud/HudFuseTime.h"
+#include "Grubs/Hud/HudMan.h"
+#include "Grubs/Physics/PhysicsDefs.h"
 
 #include <gtest/gtest.h>
 
@@ -298,6 +303,57 @@ TEST_F(HudEquipPanelTest, AnUnknownLayoutIsTheFirst)
     EXPECT_EQ(pPanel->GetLayout(), 0);
     EXPECT_TRUE(asserts.Saw("0"));
     EXPECT_EQ(pPanel->GetMapping(kEquip_Grenade).Slot, 1);
+}
+
+// The manager's operations reach the panel, the fuse pop-up and the damage numbers; the panel's
+// close after a choice switches its component off in the logical pass.
+TEST_F(HudElementTest, TheManagersOperationsReachThePanelFuseAndNumbers)
+{
+    GrubsTest::HudScope hud(1u << kHudComponent_EquipPanel | 1u << kHudComponent_FuseTime |
+                            1u << kHudComponent_DamageNumbers);
+    auto* pPanel = dynamic_cast<HudEquipPanel*>(hud->GetElement(kHudComponent_EquipPanel));
+    auto* pFuse = dynamic_cast<HudFuseTime*>(hud->GetElement(kHudComponent_FuseTime));
+    auto* pNumbers = dynamic_cast<HudDamageNumbers*>(hud->GetElement(kHudComponent_DamageNumbers));
+    ASSERT_TRUE(pPanel && pFuse && pNumbers);
+
+    hud->SetCurrentEquip(kEquip_Girder);
+    EXPECT_EQ(hud->GetPanelEquip(), kEquip_Girder);
+    EquipFilter creature, gadget;
+    hud->SetEquipFilter(creature);
+    hud->PushEquipFilter(gadget);
+    EXPECT_EQ(pPanel->GetFilterCount(), 2u);
+    hud->RemoveEquipFilter(gadget);
+    EXPECT_EQ(pPanel->GetFilter(0), &creature);
+
+    for (uint32_t e = 1; e < kEquip_Max; ++e) {
+        teams->SetAmmo(0, e, 3);
+        teams->SetDelay(0, e, 0);
+    }
+    hud->ShowComponent(kHudComponent_EquipPanel, true, true);
+    EXPECT_TRUE(pPanel->IsOpen());
+    EXPECT_TRUE(pPanel->Choose(kEquip_Bazooka));
+    hud->LogicalUpdate(0);
+    EXPECT_FALSE(hud->IsEquipPanelShown()) << "the choice closed it";
+    EXPECT_FALSE(pPanel->IsOpen());
+    hud->ShowComponent(kHudComponent_EquipPanel, true, true);
+    hud->CloseEquipPanel();
+    EXPECT_FALSE(hud->IsEquipPanelShown());
+
+    const QelPtr<UISettings> settings = new UISettings();
+    settings->SetFuseSetting(4000);
+    hud->ShowFuseTime();
+    EXPECT_TRUE(hud->IsComponentEnabled(kHudComponent_FuseTime));
+    EXPECT_EQ(pFuse->GetDisplayCounter(), HudFuseTime::kDisplayFrames);
+    EXPECT_EQ(Fake(pFuse->GetText())->text, "4");
+
+    g_SimulationMode = 1;
+    hud->AddDamageNumber(10, {0.0f, 0.0f}, 0xFFFFFFFFu);
+    EXPECT_FALSE(pNumbers->IsActive(0)) << "a simulated shot shows no numbers";
+    g_SimulationMode = 0;
+    hud->AddDamageNumber(10, {0.0f, 0.0f}, 0xFFFFFFFFu);
+    EXPECT_TRUE(pNumbers->IsActive(0));
+    hud->ClearDamageNumbers();
+    EXPECT_FALSE(pNumbers->IsActive(0));
 }
 
 }  // namespace
