@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -241,6 +242,84 @@ TEST_F(AnimalPayloadTest, ASkunksFuseStartsTheGasAndItsSecondRunExplodesIt)
     EXPECT_FALSE(skunk.IsInPlay());
     EXPECT_EQ(Explosions(), 1u);
     EXPECT_EQ(GasReleases(), 2u + 2u) << "one release, and the explosion's own chained payloads";
+}
+
+// Every kind saved in the middle of what it does and played on, then restored after it was
+// launched anew elsewhere: the same run, and the same run after each of the next 30 updates.
+TEST_F(AnimalPayloadTest, ARestoredAnimalPlaysOnAsItWouldHave)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<BasePayload&()> launch;
+        // What brings the animal to the moment it is saved in, from launch time 1000.
+        std::function<void(BasePayload&)> lead;
+    };
+    const auto walk = [this](BasePayload& animal) {
+        for (uint32_t i = 1; i <= 20; ++i) Step(animal, 1000 + 33 * i);
+    };
+    const Case cases[] = {
+        {"a walking goat", [this]() -> BasePayload& { return LaunchAnimal<GoatPayload>("kPayload_Goat", 9000); }, walk},
+        {"a spraying skunk",
+         [this]() -> BasePayload& {
+             return LaunchAnimal<SkunkPayload>("kPayload_Skunk", 9000, {16.0f, 8.5f}, "LaunchDelay = 0.1; ChainedPayloads = 1;");
+         },
+         [&](BasePayload& animal) {
+             walk(animal);
+             Press(static_cast<SkunkPayload&>(animal));
+             walk(animal);
+         }},
+    };
+    for (const Case& c : cases) {
+        BasePayload& animal = c.launch();
+        c.lead(animal);
+        ASSERT_TRUE(animal.IsInPlay()) << c.name;
+        const Snapshot snapshot = Save(animal);
+        std::vector<std::vector<uint8_t>> played;
+        for (uint32_t i = 1; i <= 30; ++i) {
+            Step(animal, 1660 + 33 * i);
+            played.push_back(Block(animal));
+        }
+        animal.End();
+        c.launch().End();
+        Restore(animal, snapshot);
+        EXPECT_EQ(Block(animal), snapshot.payload) << c.name;
+        for (uint32_t i = 1; i <= 30; ++i) {
+            Step(animal, 1660 + 33 * i);
+            EXPECT_EQ(Block(animal), played[i - 1]) << c.name << " update " << i;
+        }
+        animal.End();
+    }
+    TakeChecks();
+}
+
+// A restored run whose modes or flags are not the animal's leaves play without a sound.
+TEST_F(AnimalPayloadTest, ARestoredRunThatDoesNotHoldLeavesPlayQuietly)
+{
+    const struct
+    {
+        const char* name;
+        const char* kind;
+        // Offset in the block and the byte written there.
+        uint32_t uOffset;
+        uint8_t uValue;
+    } cases[] = {
+        {"goat mode", "kPayload_Goat", 16, 7},
+        {"goat animal flags", "kPayload_Goat", 20, 0x80},
+        {"skunk phase", "kPayload_Skunk", 20, 2},
+        {"skunk mode", "kPayload_Skunk", 16, 0xFF},
+    };
+    for (const auto& c : cases) {
+        BasePayload& animal = std::string(c.kind) == "kPayload_Goat"
+                                  ? static_cast<BasePayload&>(LaunchAnimal<GoatPayload>(c.kind, 9000))
+                                  : static_cast<BasePayload&>(LaunchAnimal<SkunkPayload>(c.kind, 9000));
+        Snapshot snapshot = Save(animal);
+        snapshot.payload[c.uOffset] = c.uValue;
+        Restore(animal, snapshot);
+        EXPECT_FALSE(animal.IsInPlay()) << c.name;
+        EXPECT_EQ(TakeChecks().size(), 1u) << c.name;
+        EXPECT_EQ(Explosions(), 0u) << c.name;
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "Grubs/World/ExplosionMan.h"
 
 #include "Landscape/tests/LandscapeTestSupport.h"
+#include "app/TaskManager.h"
 
 #include <functional>
 #include <string>
@@ -98,6 +99,37 @@ protected:
         animal.ApplyInput(15, FireChannel(), 1.0f);
         animal.HandleInput(controls);
         animal.ApplyInput(-1, -1, 0.0f);
+    }
+
+    // The world a restore puts back: the physics, the logical generator and the payload's block.
+    struct Snapshot
+    {
+        std::vector<uint8_t> physics;
+        // The logical generator, when there is a task manager.
+        RandomGenerator random;
+        std::vector<uint8_t> payload;
+    };
+    Snapshot Save(const BasePayload& payload) const
+    {
+        TaskManager* pTasks = TaskManager::GetInstance();
+        Snapshot snapshot{PhysicsTest::SaveBlock(*man), pTasks ? pTasks->GetLogicalRandomState() : RandomGenerator(),
+                          std::vector<uint8_t>(payload.GetDataSize())};
+        EXPECT_EQ(payload.SaveLiveData(snapshot.payload.data()), payload.GetDataSize());
+        return snapshot;
+    }
+    void Restore(BasePayload& payload, const Snapshot& snapshot)
+    {
+        ASSERT_EQ(man->RestoreLiveData(snapshot.physics.data()), snapshot.physics.size());
+        man->OnPostRestore();
+        if (TaskManager* pTasks = TaskManager::GetInstance()) pTasks->SetLogicalRandomState(snapshot.random);
+        ASSERT_EQ(payload.RestoreLiveData(snapshot.payload.data()), snapshot.payload.size());
+        payload.OnPostRestore();
+    }
+    static std::vector<uint8_t> Block(const BasePayload& payload)
+    {
+        std::vector<uint8_t> block(payload.GetDataSize());
+        payload.SaveLiveData(block.data());
+        return block;
     }
 
     uint32_t Explosions() const { return explosions->GetNumExplosions(); }
