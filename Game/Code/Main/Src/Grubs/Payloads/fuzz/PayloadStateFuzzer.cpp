@@ -2,10 +2,12 @@
 // block overlaid with the input (its first 157 bytes; a shorter input leaves the rest) and
 // restored; then it flies a few updates, publishes its collision response, detonates and ends.
 // The same input is then laid over the blocks of the kinds with runs of their own (a fused
-// grenade, a cluster bomb, a skydiver, an explosion payload) and over the payload manager's,
+// grenade, a cluster bomb, a skydiver, an explosion payload, the walking animals) and over the
+// payload manager's,
 // whose focused payload then takes the controls.
 // Whatever the bytes, no crash or hang, no body of another owner destroyed, no place that is not
-// finite, and the payload saves back its 157 bytes. The physics goes back to its start after each
+// finite, and the payload saves back its 157 bytes; a restored animal walks on with a sound run or
+// leaves play quietly. The physics goes back to its start after each
 // input, since only the payload's block is restored.
 
 #include "PayloadFuzzWorld.h"
@@ -13,6 +15,7 @@
 #include "Grubs/Gadgets/TweakCache.h"
 #include "Grubs/Payloads/ClusterBombPayload.h"
 #include "Grubs/Payloads/ExplosionPayload.h"
+#include "Grubs/Payloads/GoatPayloads.h"
 #include "Grubs/Payloads/GrenadePayload.h"
 #include "Grubs/Payloads/PayloadMan.h"
 #include "Grubs/Payloads/PayloadWatcherCache.h"
@@ -38,7 +41,11 @@ const char kPayloadFuzzTree[] =
     "StaticAspects = \"<Payload>\"; LaunchSound = \"\"; BounceAttenuation = 1; BarrierDepthOffset = -40; "
     "WaterSkimAngle = 0.5; MeshYOffset = 0; ImpactSound = \"\"; BounceSound = \"\"; ExplosionEffect = Boom; "
     "DisplayTimeBombCountdown = true; SoldierManualDetonate = true; PreEmptSpeech = \"\"; SkydiveTime = 0.1; "
-    "SkydiveAnim = Open; SkydiveGravity = 0.5; SkydiveWind = 1; } }";
+    "SkydiveAnim = Open; SkydiveGravity = 0.5; SkydiveWind = 1; WalkAnim = \"\"; TrailEffect = \"\"; "
+    "SinkAnim = \"\"; SunkAnim = \"\"; DustDelay = 100; DustYOffset = 0; BlastEffect = \"\"; "
+    "JumpTurnRayScaleFactor = 2; StepUpHeight = 3; StepDownHeight = -3; HurdleHeight = 6; WalkSpeed = 30; "
+    "CanJump = false; CanTurn = true; ScaleFactorOnX = 1; JumpImpulse { x = 50; y = 100; z = 0; } TurnLockOut = 300; "
+    "JumpLeftAnim = \"\"; JumpRightAnim = \"\"; JumpAnim = \"\"; LaunchDelay = 0.2; } }";
 
 class PayloadFuzzWatcher final : public PayloadWatcher
 {
@@ -172,6 +179,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     FuzzKindBlock(world, world.LaunchKind<ClusterBombPayload>(kPayload_ClusterBomb), pData, nSize);
     FuzzKindBlock(world, world.LaunchKind<SkydiverStrikePayload>(kPayload_SkydiverStrike), pData, nSize);
     FuzzKindBlock(world, world.LaunchKind<ExplosionPayload>(kPayload_Explosion), pData, nSize);
+    FuzzKindBlock(world, world.LaunchKind<GoatPayload>(kPayload_Goat), pData, nSize);
+    FuzzKindBlock(world, world.LaunchKind<SkunkPayload>(kPayload_Skunk), pData, nSize);
     {
         // The manager's block is its focused handle: any value finds a payload or nothing.
         const QelPtr<PayloadMan> pManager = new PayloadMan();
