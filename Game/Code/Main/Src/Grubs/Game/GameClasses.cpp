@@ -94,11 +94,13 @@
 #include "Grubs/Payloads/ExplosionPayload.h"
 #include "Grubs/Payloads/GoatPayloads.h"
 #include "Grubs/Payloads/GrenadePayload.h"
+#include "Grubs/Payloads/MolePayload.h"
 #include "Grubs/Payloads/NapalmStrikePayload.h"
 #include "Grubs/Payloads/PayloadMan.h"
 #include "Grubs/Payloads/ProjectilePayload.h"
 #include "Grubs/Payloads/StrikePayloads.h"
 #include "Grubs/Payloads/TimeBombPayload.h"
+#include "Grubs/Payloads/WandererPayload.h"
 #include "Grubs/Physics/Anchor.h"
 #include "Grubs/Physics/DynamicWaterDrainMan.h"
 #include "Grubs/Physics/DynamicWaterEmitterMan.h"
@@ -273,6 +275,8 @@ void RegisterGameClasses()
         // The payload kinds behind the game's list, in the payload unit's order.
         &SkydiverStrikePayload::c_class,
         &MegaMortarPayload::c_class,
+        &MolePayload::c_class,
+        &WandererPayload::c_class,
         &SkunkPayload::c_class,
         &ExplosionPayload::c_class,
         // The aiming helpers behind the game's list, in the gadget unit's order.

@@ -17,9 +17,11 @@
 #include "Grubs/Payloads/ExplosionPayload.h"
 #include "Grubs/Payloads/GoatPayloads.h"
 #include "Grubs/Payloads/GrenadePayload.h"
+#include "Grubs/Payloads/MolePayload.h"
 #include "Grubs/Payloads/PayloadMan.h"
 #include "Grubs/Payloads/PayloadWatcherCache.h"
 #include "Grubs/Payloads/StrikePayloads.h"
+#include "Grubs/Payloads/WandererPayload.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -45,7 +47,11 @@ const char kPayloadFuzzTree[] =
     "SinkAnim = \"\"; SunkAnim = \"\"; DustDelay = 100; DustYOffset = 0; BlastEffect = \"\"; "
     "JumpTurnRayScaleFactor = 2; StepUpHeight = 3; StepDownHeight = -3; HurdleHeight = 6; WalkSpeed = 30; "
     "CanJump = false; CanTurn = true; ScaleFactorOnX = 1; JumpImpulse { x = 50; y = 100; z = 0; } TurnLockOut = 300; "
-    "JumpLeftAnim = \"\"; JumpRightAnim = \"\"; JumpAnim = \"\"; LaunchDelay = 0.2; } }";
+    "JumpLeftAnim = \"\"; JumpRightAnim = \"\"; JumpAnim = \"\"; LaunchDelay = 0.2; "
+    "HopImpulse { x = 30; y = 150; z = 0; } BounceAngle = -0.5; AltWalkAnim = \"\"; "
+    "LeapImpulse { x = 20; y = 200; z = 0; } BurrowEffect = \"\"; BurrowSpeed = 30; BurrowGougeRadius = 2; "
+    "BurrowTurnRate = 0.5; DistanceAheadMultiplier = 2; BurrowFallingCheckDist = 3; DigAnim = \"\"; "
+    "TurnAnim = \"\"; } }";
 
 class PayloadFuzzWatcher final : public PayloadWatcher
 {
@@ -181,6 +187,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     FuzzKindBlock(world, world.LaunchKind<ExplosionPayload>(kPayload_Explosion), pData, nSize);
     FuzzKindBlock(world, world.LaunchKind<GoatPayload>(kPayload_Goat), pData, nSize);
     FuzzKindBlock(world, world.LaunchKind<SkunkPayload>(kPayload_Skunk), pData, nSize);
+    FuzzKindBlock(world, world.LaunchKind<WandererPayload>(kPayload_Wanderer), pData, nSize);
+    FuzzKindBlock(world, world.LaunchKind<MolePayload>(kPayload_Mole), pData, nSize);
     {
         // The manager's block is its focused handle: any value finds a payload or nothing.
         const QelPtr<PayloadMan> pManager = new PayloadMan();

@@ -269,6 +269,15 @@ TEST_F(AnimalPayloadTest, ARestoredAnimalPlaysOnAsItWouldHave)
              Press(static_cast<SkunkPayload&>(animal));
              walk(animal);
          }},
+        {"a wandering wanderer",
+         [this]() -> BasePayload& { return LaunchAnimal<WandererPayload>("kPayload_Wanderer", 9000, {16.0f, 8.5f}); }, walk},
+        {"a digging mole",
+         [this]() -> BasePayload& { return LaunchAnimal<MolePayload>("kPayload_Mole", 9000, {16.0f, 8.5f}, "BurrowSpeed = 6;"); },
+         [&](BasePayload& animal) {
+             walk(animal);
+             Press(static_cast<MolePayload&>(animal));
+             walk(animal);
+         }},
     };
     for (const Case& c : cases) {
         BasePayload& animal = c.launch();
@@ -308,11 +317,20 @@ TEST_F(AnimalPayloadTest, ARestoredRunThatDoesNotHoldLeavesPlayQuietly)
         {"goat animal flags", "kPayload_Goat", 20, 0x80},
         {"skunk phase", "kPayload_Skunk", 20, 2},
         {"skunk mode", "kPayload_Skunk", 16, 0xFF},
+        {"wanderer state", "kPayload_Wanderer", 16, 4},
+        {"mole state", "kPayload_Mole", 24, 7},
+        {"mole burrow mode", "kPayload_Mole", 28, 3},
+        // The heading's top byte: a heading that is not a number.
+        {"mole heading", "kPayload_Mole", 43, 0x7F},
+    };
+    const auto launch = [this](const std::string& kind) -> BasePayload& {
+        if (kind == "kPayload_Goat") return LaunchAnimal<GoatPayload>("kPayload_Goat", 9000);
+        if (kind == "kPayload_Skunk") return LaunchAnimal<SkunkPayload>("kPayload_Skunk", 9000);
+        if (kind == "kPayload_Wanderer") return LaunchAnimal<WandererPayload>("kPayload_Wanderer", 9000);
+        return LaunchAnimal<MolePayload>("kPayload_Mole", 9000);
     };
     for (const auto& c : cases) {
-        BasePayload& animal = std::string(c.kind) == "kPayload_Goat"
-                                  ? static_cast<BasePayload&>(LaunchAnimal<GoatPayload>(c.kind, 9000))
-                                  : static_cast<BasePayload&>(LaunchAnimal<SkunkPayload>(c.kind, 9000));
+        BasePayload& animal = launch(c.kind);
         Snapshot snapshot = Save(animal);
         snapshot.payload[c.uOffset] = c.uValue;
         Restore(animal, snapshot);

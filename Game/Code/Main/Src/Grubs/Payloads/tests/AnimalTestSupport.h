@@ -9,6 +9,8 @@
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Payloads/AnimalPayload.h"
 #include "Grubs/Payloads/GoatPayloads.h"
+#include "Grubs/Payloads/MolePayload.h"
+#include "Grubs/Payloads/WandererPayload.h"
 #include "Grubs/Users/InputSystem.h"
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/ExplosionMan.h"
@@ -34,6 +36,7 @@ protected:
         InputSystem::Initialise();
         InputSystem::RegisterChannel("Jump");
         InputSystem::RegisterChannel("Fire");
+        InputSystem::RegisterChannel("WalkLeftRight");
         PayloadInputChannels::ForgetAll();
         for (QelClass* pClass : kAnimals) Qelmo::Get()->RegisterClass(pClass);
         UseProbePool();
@@ -63,7 +66,10 @@ protected:
         "BlastEffect = \"\"; JumpTurnRayScaleFactor = 2; StepUpHeight = 3; StepDownHeight = -3; HurdleHeight = 8; "
         "WalkSpeed = 30; CanJump = false; CanTurn = false; ScaleFactorOnX = 1; "
         "JumpImpulse { x = 60; y = 120; z = 0; } TurnLockOut = 100; JumpLeftAnim = \"\"; JumpRightAnim = \"\"; "
-        "JumpAnim = \"\"; LaunchDelay = 1;";
+        "JumpAnim = \"\"; LaunchDelay = 1; HopImpulse { x = 30; y = 150; z = 0; } BounceAngle = -0.5; "
+        "AltWalkAnim = \"\"; LeapImpulse { x = 20; y = 200; z = 0; } BurrowEffect = \"\"; BurrowSpeed = 30; "
+        "BurrowGougeRadius = 2; BurrowTurnRate = 0.5; DistanceAheadMultiplier = 2; BurrowFallingCheckDist = 3; "
+        "DigAnim = \"\"; TurnAnim = \"\";";
 
     // An animal of the kind launched at the point with the fuse, its tuning in front of the
     // animals' keys; the tree's second "Payload" is the probe's.
@@ -90,6 +96,7 @@ protected:
     }
 
     static int32_t FireChannel() { return 1; }
+    static int32_t SteerChannel() { return 2; }
 
     // A new press of "Fire" handled, then the tick that strips its latch.
     template <class T>
@@ -101,24 +108,30 @@ protected:
         animal.ApplyInput(-1, -1, 0.0f);
     }
 
-    // The world a restore puts back: the physics, the logical generator and the payload's block.
+    // The world a restore puts back: the land, the physics, the logical generator and the
+    // payload's block.
     struct Snapshot
     {
+        std::vector<uint8_t> land;
         std::vector<uint8_t> physics;
         // The logical generator, when there is a task manager.
         RandomGenerator random;
         std::vector<uint8_t> payload;
     };
-    Snapshot Save(const BasePayload& payload) const
+    Snapshot Save(const BasePayload& payload)
     {
         TaskManager* pTasks = TaskManager::GetInstance();
-        Snapshot snapshot{PhysicsTest::SaveBlock(*man), pTasks ? pTasks->GetLogicalRandomState() : RandomGenerator(),
+        const SpanArray& spans = landscape().GetSpanArray();
+        Snapshot snapshot{std::vector<uint8_t>(spans.GetPackedSize()), PhysicsTest::SaveBlock(*man),
+                          pTasks ? pTasks->GetLogicalRandomState() : RandomGenerator(),
                           std::vector<uint8_t>(payload.GetDataSize())};
+        spans.Pack(snapshot.land.data(), static_cast<uint32_t>(snapshot.land.size()));
         EXPECT_EQ(payload.SaveLiveData(snapshot.payload.data()), payload.GetDataSize());
         return snapshot;
     }
     void Restore(BasePayload& payload, const Snapshot& snapshot)
     {
+        ASSERT_TRUE(landscape().GetSpanArray().Unpack(snapshot.land.data(), static_cast<uint32_t>(snapshot.land.size())));
         ASSERT_EQ(man->RestoreLiveData(snapshot.physics.data()), snapshot.physics.size());
         man->OnPostRestore();
         if (TaskManager* pTasks = TaskManager::GetInstance()) pTasks->SetLogicalRandomState(snapshot.random);
@@ -142,7 +155,8 @@ protected:
         return uCount;
     }
 
-    static inline QelClass* const kAnimals[] = {&GoatPayload::c_class, &SkunkPayload::c_class};
+    static inline QelClass* const kAnimals[] = {&GoatPayload::c_class, &SkunkPayload::c_class,
+                                                &WandererPayload::c_class, &MolePayload::c_class};
 
     QelPtr<BaseTurnStats> turn;
     QelPtr<ActivityMan> activities;
