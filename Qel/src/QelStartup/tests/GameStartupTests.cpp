@@ -117,6 +117,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"ShotgunGadget", 9, "{325C15B6-9CA0-4883-9AD6-82C590EACCD4}"},
         {"AnimalPayload", 9, "{6CBC720F-516F-4EDB-932B-C4E4F31BB27D}"},
         {"GoatPayload", 9, "{0CF4A714-EC0A-4B02-9EAB-4432FAF7F868}"},
+        {"AlbatrossPayload", 9, "{DC89B0FA-81F1-4304-875B-92FF3A32BAEC}"},
         {"NapalmStrikePayload", 9, "{F08664DC-98DB-453F-A906-748814479559}"},
         {"DynamitePayload", 9, "{20662881-5D45-4CEB-A905-F9C2D8C71942}"},
         {"GrubGroupMan", 9, "{C5C6B04D-F946-4157-A95B-B9F20CD858A2}"},

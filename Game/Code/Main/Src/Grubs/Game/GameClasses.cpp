@@ -90,6 +90,7 @@
 #include "Grubs/Flow/UISettings.h"
 #include "Grubs/Landscape/LandscapeMan.h"
 #include "Grubs/Landscape/RandomLandscape.h"
+#include "Grubs/Payloads/AlbatrossPayload.h"
 #include "Grubs/Payloads/AnimalPayload.h"
 #include "Grubs/Payloads/BasePayload.h"
 #include "Grubs/Payloads/BazookaPayload.h"
@@ -226,6 +227,7 @@ void RegisterGameClasses()
         &GrubGroupMan::c_class,
         &DynamitePayload::c_class,
         &NapalmStrikePayload::c_class,
+        &AlbatrossPayload::c_class,
         &GoatPayload::c_class,
         &AnimalPayload::c_class,
         &ShotgunGadget::c_class,

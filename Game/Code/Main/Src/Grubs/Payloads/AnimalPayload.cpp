@@ -55,9 +55,8 @@ void AnimalPayload::RegisterLiveData()
 
 void AnimalPayload::OnPostRestore()
 {
-    // Effects are never carried over a restore: a restored effects manager may hold others
-    // under the old handle.
-    m_nTrailEffect = -1;
+    // Effects are never carried over a restore: the trail from before it goes.
+    DestroyTrail();
     LiveLevel::OnPostRestore();
     if (!IsInPlay()) return;
     if ((m_live.m_AnimalFlags & ~kAnimalKnownFlags) != 0 ||
@@ -239,7 +238,12 @@ void AnimalPayload::AttachTrail()
 
 void AnimalPayload::StopTrail()
 {
-    if (!IsSeen() || m_nTrailEffect == -1) return;
+    if (IsSeen()) DestroyTrail();
+}
+
+void AnimalPayload::DestroyTrail()
+{
+    if (m_nTrailEffect == -1) return;
     if (EffectsMan* pEffects = EffectsMan::GetInstance()) {
         pEffects->DetachEffect(m_nTrailEffect);
         pEffects->DestroyParticleEffect(m_nTrailEffect);

@@ -199,6 +199,8 @@ private:
     // The kinds' hop and jump impulse: the vector x 0.033, x signed by the facing.
     void AddFacingImpulse(float x, float y);
     void ShowCountdown();
+    // Detached and destroyed; the handle becomes -1.
+    void DestroyTrail();
 
     XString m_WalkAnim;
     int32_t m_nTrailEffect = -1;

@@ -59,6 +59,8 @@ void GoatPayload::OnPostRestore()
         QelAssertFailed(__FILE__, __LINE__, "the goat's mode is one it walks in");
         LeavePlayQuietly();
     }
+    // Out of play the node takes no input, whatever the restore found.
+    if (!IsInPlay()) m_InputNode.Unlink();
 }
 
 bool GoatPayload::Launch(const PayloadParams& record)
@@ -162,6 +164,8 @@ void SkunkPayload::OnPostRestore()
         QelAssertFailed(__FILE__, __LINE__, "the skunk's mode and phase are its own");
         LeavePlayQuietly();
     }
+    // Out of play the node takes no input, whatever the restore found.
+    if (!IsInPlay()) m_InputNode.Unlink();
 }
 
 bool SkunkPayload::Launch(const PayloadParams& record)

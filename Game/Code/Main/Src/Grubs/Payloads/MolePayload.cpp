@@ -49,10 +49,13 @@ void MolePayload::RegisterLiveData()
 
 void MolePayload::OnPostRestore()
 {
-    // Effects are never carried over a restore.
-    m_nBurrowEffect = -1;
+    // Effects are never carried over a restore: the burrow effect from before it goes.
+    DestroyBurrowEffect();
     LiveLevel::OnPostRestore();
-    if (!IsInPlay()) return;
+    if (!IsInPlay()) {
+        m_InputNode.Unlink();
+        return;
+    }
     const bool bSound = m_live.m_State >= kState_Walking && m_live.m_State <= kState_Hopping &&
                         m_live.m_BurrowMode >= kBurrow_Walking && m_live.m_BurrowMode <= kBurrow_Digging &&
                         QelFinite(m_live.m_Heading) && m_live.m_Heading >= -kQelPi && m_live.m_Heading <= kQelPi &&
@@ -60,6 +63,7 @@ void MolePayload::OnPostRestore()
     if (!bSound) {
         QelAssertFailed(__FILE__, __LINE__, "the mole's state, burrow mode and heading are its own");
         LeavePlayQuietly();
+        m_InputNode.Unlink();
     }
 }
 

@@ -47,6 +47,8 @@ void WandererPayload::OnPostRestore()
         QelAssertFailed(__FILE__, __LINE__, "the wanderer's state is one of its four");
         LeavePlayQuietly();
     }
+    // Out of play the node takes no input, whatever the restore found.
+    if (!IsInPlay()) m_InputNode.Unlink();
 }
 
 bool WandererPayload::Launch(const PayloadParams& record)

@@ -7,6 +7,7 @@
 #include "Grubs/Payloads/tests/PayloadManTestSupport.h"
 
 #include "Grubs/Flow/BaseTurnStats.h"
+#include "Grubs/Payloads/AlbatrossPayload.h"
 #include "Grubs/Payloads/AnimalPayload.h"
 #include "Grubs/Payloads/GoatPayloads.h"
 #include "Grubs/Payloads/MolePayload.h"
@@ -69,7 +70,8 @@ protected:
         "JumpAnim = \"\"; LaunchDelay = 1; HopImpulse { x = 30; y = 150; z = 0; } BounceAngle = -0.5; "
         "AltWalkAnim = \"\"; LeapImpulse { x = 20; y = 200; z = 0; } BurrowEffect = \"\"; BurrowSpeed = 30; "
         "BurrowGougeRadius = 2; BurrowTurnRate = 0.5; DistanceAheadMultiplier = 2; BurrowFallingCheckDist = 3; "
-        "DigAnim = \"\"; TurnAnim = \"\";";
+        "DigAnim = \"\"; TurnAnim = \"\"; TurnRate = 1; AITurnSpeedUp = 2; FlySpeed = 60; FlyAnim = \"\"; "
+        "FallAnim = \"\";";
 
     // An animal of the kind launched at the point with the fuse, its tuning in front of the
     // animals' keys; the tree's second "Payload" is the probe's.
@@ -156,7 +158,8 @@ protected:
     }
 
     static inline QelClass* const kAnimals[] = {&GoatPayload::c_class, &SkunkPayload::c_class,
-                                                &WandererPayload::c_class, &MolePayload::c_class};
+                                                &WandererPayload::c_class, &MolePayload::c_class,
+                                                &AlbatrossPayload::c_class};
 
     QelPtr<BaseTurnStats> turn;
     QelPtr<ActivityMan> activities;
