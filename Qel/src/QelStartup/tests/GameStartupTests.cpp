@@ -115,6 +115,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"AutomaticFireGadget", 9, "{38CA65A0-CC67-4F32-8E0B-D85B3878F7BC}"},
         {"DirectFireGadget", 9, "{BD160215-B7BD-42AB-BF4C-4535378AD3DC}"},
         {"ShotgunGadget", 9, "{325C15B6-9CA0-4883-9AD6-82C590EACCD4}"},
+        {"BisonPayload", 9, "{2EF58BFC-B862-4E27-A204-EEE76DEC6705}"},
         {"AnimalPayload", 9, "{6CBC720F-516F-4EDB-932B-C4E4F31BB27D}"},
         {"GoatPayload", 9, "{0CF4A714-EC0A-4B02-9EAB-4432FAF7F868}"},
         {"AlbatrossPayload", 9, "{DC89B0FA-81F1-4304-875B-92FF3A32BAEC}"},

@@ -94,6 +94,7 @@
 #include "Grubs/Payloads/AnimalPayload.h"
 #include "Grubs/Payloads/BasePayload.h"
 #include "Grubs/Payloads/BazookaPayload.h"
+#include "Grubs/Payloads/BisonPayload.h"
 #include "Grubs/Payloads/ClusterBombPayload.h"
 #include "Grubs/Payloads/DynamitePayload.h"
 #include "Grubs/Payloads/ExplosionPayload.h"
@@ -230,6 +231,7 @@ void RegisterGameClasses()
         &AlbatrossPayload::c_class,
         &GoatPayload::c_class,
         &AnimalPayload::c_class,
+        &BisonPayload::c_class,
         &ShotgunGadget::c_class,
         &DirectFireGadget::c_class,
         &AutomaticFireGadget::c_class,

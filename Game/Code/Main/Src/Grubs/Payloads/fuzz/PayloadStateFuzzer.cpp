@@ -13,6 +13,8 @@
 #include "PayloadFuzzWorld.h"
 
 #include "Grubs/Gadgets/TweakCache.h"
+#include "Grubs/Payloads/AlbatrossPayload.h"
+#include "Grubs/Payloads/BisonPayload.h"
 #include "Grubs/Payloads/ClusterBombPayload.h"
 #include "Grubs/Payloads/ExplosionPayload.h"
 #include "Grubs/Payloads/GoatPayloads.h"
@@ -51,7 +53,9 @@ const char kPayloadFuzzTree[] =
     "HopImpulse { x = 30; y = 150; z = 0; } BounceAngle = -0.5; AltWalkAnim = \"\"; "
     "LeapImpulse { x = 20; y = 200; z = 0; } BurrowEffect = \"\"; BurrowSpeed = 30; BurrowGougeRadius = 2; "
     "BurrowTurnRate = 0.5; DistanceAheadMultiplier = 2; BurrowFallingCheckDist = 3; DigAnim = \"\"; "
-    "TurnAnim = \"\"; } }";
+    "TurnAnim = \"\"; TurnRate = 1; AITurnSpeedUp = 1; FlySpeed = 60; FlyAnim = \"\"; FallAnim = \"\"; "
+    "HornRadius = 0.5; NumExplosions = 2; SnortTimer = 500; RecoilAnim = \"\"; RecoilDelay = 300; RecoilNudge = 2; "
+    "GroundCheckXOffset = 2; HornXOffset = 1.5; HornYOffset = 0.5; } }";
 
 class PayloadFuzzWatcher final : public PayloadWatcher
 {
@@ -189,6 +193,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     FuzzKindBlock(world, world.LaunchKind<SkunkPayload>(kPayload_Skunk), pData, nSize);
     FuzzKindBlock(world, world.LaunchKind<WandererPayload>(kPayload_Wanderer), pData, nSize);
     FuzzKindBlock(world, world.LaunchKind<MolePayload>(kPayload_Mole), pData, nSize);
+    FuzzKindBlock(world, world.LaunchKind<AlbatrossPayload>(kPayload_Albatross), pData, nSize);
+    FuzzKindBlock(world, world.LaunchKind<BisonPayload>(kPayload_ChargingBison), pData, nSize);
     {
         // The manager's block is its focused handle: any value finds a payload or nothing.
         const QelPtr<PayloadMan> pManager = new PayloadMan();

@@ -271,6 +271,22 @@ TEST_F(AnimalPayloadTest, ARestoredAnimalPlaysOnAsItWouldHave)
          }},
         {"a wandering wanderer",
          [this]() -> BasePayload& { return LaunchAnimal<WandererPayload>("kPayload_Wanderer", 9000, {16.0f, 8.5f}); }, walk},
+        {"a flying albatross",
+         [this]() -> BasePayload& { return LaunchAnimal<AlbatrossPayload>("kPayload_Albatross", 9000, {16.0f, 8.5f}); },
+         [&](BasePayload& animal) {
+             walk(animal);
+             Press(static_cast<AlbatrossPayload&>(animal));
+             walk(animal);
+         }},
+        {"a charging bison",
+         [this]() -> BasePayload& { return LaunchAnimal<BisonPayload>("kPayload_ChargingBison", 9000, {16.0f, 8.5f}); },
+         [&](BasePayload& animal) {
+             PayloadControlRecord controls;
+             for (uint32_t i = 1; i <= 20; ++i) {
+                 animal.HandleInput(controls);
+                 Step(animal, 1000 + 33 * i);
+             }
+         }},
         {"a digging mole",
          [this]() -> BasePayload& { return LaunchAnimal<MolePayload>("kPayload_Mole", 9000, {16.0f, 8.5f}, "BurrowSpeed = 6;"); },
          [&](BasePayload& animal) {
@@ -322,11 +338,16 @@ TEST_F(AnimalPayloadTest, ARestoredRunThatDoesNotHoldLeavesPlayQuietly)
         {"mole burrow mode", "kPayload_Mole", 28, 3},
         // The heading's top byte: a heading that is not a number.
         {"mole heading", "kPayload_Mole", 43, 0x7F},
+        {"albatross mode", "kPayload_Albatross", 20, 5},
+        {"bison state", "kPayload_ChargingBison", 16, 5},
+        {"bison sample index", "kPayload_ChargingBison", 96, 16},
     };
     const auto launch = [this](const std::string& kind) -> BasePayload& {
         if (kind == "kPayload_Goat") return LaunchAnimal<GoatPayload>("kPayload_Goat", 9000);
         if (kind == "kPayload_Skunk") return LaunchAnimal<SkunkPayload>("kPayload_Skunk", 9000);
         if (kind == "kPayload_Wanderer") return LaunchAnimal<WandererPayload>("kPayload_Wanderer", 9000);
+        if (kind == "kPayload_Albatross") return LaunchAnimal<AlbatrossPayload>("kPayload_Albatross", 9000);
+        if (kind == "kPayload_ChargingBison") return LaunchAnimal<BisonPayload>("kPayload_ChargingBison", 9000);
         return LaunchAnimal<MolePayload>("kPayload_Mole", 9000);
     };
     for (const auto& c : cases) {

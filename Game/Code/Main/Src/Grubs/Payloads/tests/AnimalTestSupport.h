@@ -9,6 +9,7 @@
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Payloads/AlbatrossPayload.h"
 #include "Grubs/Payloads/AnimalPayload.h"
+#include "Grubs/Payloads/BisonPayload.h"
 #include "Grubs/Payloads/GoatPayloads.h"
 #include "Grubs/Payloads/MolePayload.h"
 #include "Grubs/Payloads/WandererPayload.h"
@@ -71,7 +72,8 @@ protected:
         "AltWalkAnim = \"\"; LeapImpulse { x = 20; y = 200; z = 0; } BurrowEffect = \"\"; BurrowSpeed = 30; "
         "BurrowGougeRadius = 2; BurrowTurnRate = 0.5; DistanceAheadMultiplier = 2; BurrowFallingCheckDist = 3; "
         "DigAnim = \"\"; TurnAnim = \"\"; TurnRate = 1; AITurnSpeedUp = 2; FlySpeed = 60; FlyAnim = \"\"; "
-        "FallAnim = \"\";";
+        "FallAnim = \"\"; HornRadius = 0.5; NumExplosions = 2; SnortTimer = 500; RecoilAnim = \"\"; "
+        "RecoilDelay = 300; RecoilNudge = 2; GroundCheckXOffset = 2; HornXOffset = 1.5; HornYOffset = 0.5;";
 
     // An animal of the kind launched at the point with the fuse, its tuning in front of the
     // animals' keys; the tree's second "Payload" is the probe's.
@@ -159,7 +161,7 @@ protected:
 
     static inline QelClass* const kAnimals[] = {&GoatPayload::c_class, &SkunkPayload::c_class,
                                                 &WandererPayload::c_class, &MolePayload::c_class,
-                                                &AlbatrossPayload::c_class};
+                                                &AlbatrossPayload::c_class, &BisonPayload::c_class};
 
     QelPtr<BaseTurnStats> turn;
     QelPtr<ActivityMan> activities;

@@ -165,3 +165,102 @@ TEST_F(FlyingChargingTest, TheFlightsCameraRequestIsEndedWithTheAlbatross)
 
 }  // namespace
 }  // namespace PayloadTest
+
+namespace PayloadTest {
+namespace {
+
+class BisonTest : public AnimalPayloadTest
+{
+protected:
+    BisonPayload& Bison(XVector2f vAt = {16.0f, 8.5f}) { return LaunchAnimal<BisonPayload>("kPayload_ChargingBison", -1, vAt); }
+};
+
+TEST_F(BisonTest, ABisonRamsUntilItsExplosionsAreUsedUpAndThenGoesOff)
+{
+    BisonPayload& bison = Bison();
+    EXPECT_EQ(bison.GetDataSize(), 321u);
+    EXPECT_EQ(bison.GetBisonLive().m_State, BisonPayload::kState_Jumping) << "it leaves the launch airborne";
+    EXPECT_EQ(bison.GetBisonLive().m_ExplosionsLeft, 2);
+    for (uint32_t uRam = 0; uRam < 2; ++uRam) {
+        EXPECT_TRUE(bison.Ram(20.0f + static_cast<float>(uRam), 9.0f, true));
+        ASSERT_EQ(Explosions(), uRam + 1);
+        const ExplosionRecord record = explosions->GetRecord(uRam);
+        EXPECT_EQ(record.m_X, 20.0f + static_cast<float>(uRam));
+        EXPECT_EQ(record.m_Y, 24.0f) << "15 units above the ram point";
+        EXPECT_EQ(bison.GetBisonLive().m_State, BisonPayload::kState_Recoiling);
+        EXPECT_GT(bison.GetAvatar().GetImpulse().x, 0.0f) << "the recoil's nudge";
+        EXPECT_TRUE(bison.IsInPlay());
+    }
+    EXPECT_TRUE(bison.Ram(22.0f, 9.0f, true));
+    EXPECT_FALSE(bison.IsInPlay());
+    EXPECT_EQ(Explosions(), 3u) << "the third ram is the bison's own detonation";
+    EXPECT_FALSE(bison.GetBisonLive().m_Body.HasFlag(kAF_Update)) << "its side bodies leave the step";
+}
+
+TEST_F(BisonTest, DuringTheRecoilOnlyTheGroundCheckRams)
+{
+    BisonPayload& bison = Bison();
+    ASSERT_TRUE(bison.Ram(20.0f, 9.0f, true));
+    EXPECT_EQ(bison.GetBisonLive().m_RecoilCountdown, 300u);
+    EXPECT_FALSE(bison.Ram(21.0f, 9.0f, false)) << "a horn contact";
+    EXPECT_EQ(Explosions(), 1u);
+    EXPECT_TRUE(bison.Ram(21.0f, 9.0f, true)) << "a ground-check contact";
+    EXPECT_EQ(Explosions(), 2u);
+    // The countdown runs out in the updates.
+    for (uint32_t i = 0; i < 10; ++i) Step(bison, 1033 + 33 * i);
+    EXPECT_EQ(bison.GetBisonLive().m_RecoilCountdown, 0u);
+}
+
+TEST_F(BisonTest, TheGroundCheckBodyFollowsTheTravelAheadAndBelow)
+{
+    const struct
+    {
+        XVector2f vMove;
+        XVector2f vOffset;
+    } cases[] = {{{0.0f, 0.0f}, {0.0f, 0.0f}}, {{3.0f, 4.0f}, {1.2f, -1.6f}}, {{3.0f, -4.0f}, {1.2f, -1.6f}},
+                 {{-3.0f, 4.0f}, {-1.2f, -1.6f}}};
+    for (const auto& c : cases) {
+        BisonPayload& bison = Bison();
+        PayloadControlRecord controls;
+        bison.HandleInput(controls);
+        const XVector2f moved = {16.0f + c.vMove.x, 8.5f + c.vMove.y};
+        bison.GetAvatar().SetPosition(moved);
+        bison.HandleInput(controls);
+        bison.HandleInput(controls);
+        const XVector2f body = bison.GetBisonLive().m_Body.GetPosition();
+        EXPECT_NEAR(body.x - moved.x, c.vOffset.x, 2e-3f) << c.vMove.x << " " << c.vMove.y;
+        EXPECT_NEAR(body.y - moved.y, c.vOffset.y, 2e-3f) << c.vMove.x << " " << c.vMove.y;
+        const XVector2f horn = bison.GetBisonLive().m_Horn.GetPosition();
+        EXPECT_EQ(horn.x - moved.x, 1.5f) << "facing right";
+        EXPECT_EQ(horn.y - moved.y, 0.5f);
+        EXPECT_EQ(std::memcmp(controls.m_Permissions, PayloadControlRecord().m_Permissions, 4), 0);
+        bison.End();
+    }
+}
+
+TEST_F(BisonTest, InTheSimulationTheFirstRamDetonates)
+{
+    BisonPayload& bison = Bison();
+    g_SimulationMode = 1;
+    EXPECT_TRUE(bison.Ram(20.0f, 9.0f, true));
+    g_SimulationMode = 0;
+    EXPECT_FALSE(bison.IsInPlay());
+}
+
+TEST_F(BisonTest, ARestoredBlockNamingAnotherOwnersBodiesLeavesThemAlone)
+{
+    BisonPayload& bison = Bison();
+    const AvatarHandle stranger = MakeBody(kAS_Circle, {40.0f, 20.0f}, 1.0f);
+    const AvatarHandle own = bison.GetBisonLive().m_Body;
+    Snapshot snapshot = Save(bison);
+    std::memcpy(&snapshot.payload[0], &stranger, sizeof stranger);
+    Restore(bison, snapshot);
+    EXPECT_FALSE(bison.IsInPlay());
+    EXPECT_EQ(TakeChecks().size(), 1u);
+    EXPECT_EQ(bison.GetBisonLive().m_Body.GetIdent(), own.GetIdent()) << "it keeps the body it made";
+    EXPECT_TRUE(stranger.IsValid());
+    EXPECT_EQ(Explosions(), 0u);
+}
+
+}  // namespace
+}  // namespace PayloadTest
