@@ -4,7 +4,6 @@
 #include "Grubs/Cameras/CameraRequest.h"
 #include "Grubs/Flow/Property.h"
 #include "Grubs/Flow/UISettings.h"
-#include "Grubs/Game/BaseMesh.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Payloads/PayloadClassIds.h"
 
@@ -20,6 +19,8 @@ constexpr float kAlbatrossStep = 0.033f;
 // The pilot's blend of its turn: slow with the line to the target blocked, quick with it clear.
 constexpr float kPilotBlockedBlend = 0.001f;
 constexpr float kPilotClearBlend = 0.04f;
+// Updates after a take-off whose contacts are the ground the bird stood on.
+constexpr uint32_t kTakeOffGraceUpdates = 1;
 
 PayloadInputChannels& AlbatrossChannels()
 {
@@ -80,13 +81,6 @@ bool AlbatrossPayload::Launch(const PayloadParams& record)
     return true;
 }
 
-float AlbatrossPayload::WrapHeading(float fHeading)
-{
-    if (fHeading < -kPi) fHeading += kTwoPi;
-    if (fHeading > kPi) fHeading -= kTwoPi;
-    return fHeading;
-}
-
 bool AlbatrossPayload::IsComputerTeam() const
 {
     const int32_t nTeam = GetOwnerTeam();
@@ -98,8 +92,14 @@ bool AlbatrossPayload::IsComputerTeam() const
 
 uint32_t AlbatrossPayload::Update(uint32_t uGameClock)
 {
-    if (IsInPlay() && IsComputerTeam()) RunPilot();
-    return LiveLevel::Update(uGameClock);
+    if (IsInPlay() && IsComputerTeam()) {
+        RunPilot();
+        // A take-off here comes before this update's contacts as well as the next one's.
+        if (GetAnimalLive().m_KindValue != 0) AnimalLive().m_KindValue = kTakeOffGraceUpdates + 1;
+    }
+    const uint32_t uNext = LiveLevel::Update(uGameClock);
+    if (GetAnimalLive().m_KindValue != 0) --AnimalLive().m_KindValue;
+    return uNext;
 }
 
 void AlbatrossPayload::ApplyInput(int32_t nKind, int32_t nChannel, float fValue)
@@ -143,6 +143,8 @@ void AlbatrossPayload::TakeOff()
 {
     if (IsFlying()) return;
     m_live.m_Mode = kAnimalMode_Flying;
+    // The contacts walked in the next update come from the step that leaves the ground.
+    AnimalLive().m_KindValue = kTakeOffGraceUpdates;
     GetAvatar().SetVelocity({0.0f, 0.0f});
     SetGravityFactor(0.0f);
     m_live.m_FlyDirection = {0.0f, 1.0f};
@@ -237,17 +239,6 @@ void AlbatrossPayload::RunPilot()
     m_live.m_Heading = WrapHeading(m_live.m_Heading + m_live.m_AITurn);
 }
 
-void AlbatrossPayload::PoseTurnAnim(float fFraction)
-{
-    BaseMesh* pMesh = GetMesh();
-    if (!IsSeen() || !pMesh) return;
-    XString turn;
-    ReadTuning("TurnAnim", turn);
-    if (turn.IsEmpty()) return;
-    const int32_t nClip = pMesh->GetClipIndex(turn.CStr());
-    if (nClip >= 0) pMesh->SetClipWeight(nClip, pMesh->GetClipDuration(nClip) * fFraction, 1.0f);
-}
-
 void AlbatrossPayload::EndCameraRequest()
 {
     if (m_live.m_CameraRequest == kInvalidCameraRequestId) return;
@@ -269,6 +260,8 @@ void AlbatrossPayload::OnFuseTick(uint32_t uGameClock)
 void AlbatrossPayload::OnInteraction(const Interaction& interaction)
 {
     if (m_live.m_Mode == kAnimalMode_Flying || m_live.m_Mode == kAnimalMode_Dropping) {
+        // The ground it rested on touches it in the step after the take-off.
+        if (GetAnimalLive().m_KindValue != 0) return;
         Detonate();
         End();
         return;

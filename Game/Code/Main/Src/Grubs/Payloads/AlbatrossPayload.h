@@ -81,9 +81,6 @@ class AlbatrossPayload : public QelLiveLevel<AnimalPayload, AlbatrossPayloadLive
     const AlbatrossPayloadLive& GetAlbatrossLive() const { return m_live; }
     bool IsFlying() const { return m_live.m_Mode == kAnimalMode_Flying; }
 
-    // A heading after a turn: below -pi it gains 2 pi, then above pi it loses 2 pi.
-    static float WrapHeading(float fHeading);
-
 private:
     bool IsComputerTeam() const;
     void TakeOff();
@@ -91,8 +88,6 @@ private:
     // The flight along the heading (fly and drop steps), gravity off or on.
     void FlyStep(bool bDropping);
     void RunPilot();
-    // The mesh's "TurnAnim" held at a fraction of its length.
-    void PoseTurnAnim(float fFraction);
     void EndCameraRequest();
 
     QelPtr<BaseSound> m_pRunSound;

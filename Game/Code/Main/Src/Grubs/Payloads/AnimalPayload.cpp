@@ -56,7 +56,7 @@ void AnimalPayload::RegisterLiveData()
 void AnimalPayload::OnPostRestore()
 {
     // Effects are never carried over a restore: the trail from before it goes.
-    DestroyTrail();
+    DestroyEffect(m_nTrailEffect);
     LiveLevel::OnPostRestore();
     if (!IsInPlay()) return;
     if ((m_live.m_AnimalFlags & ~kAnimalKnownFlags) != 0 ||
@@ -238,17 +238,37 @@ void AnimalPayload::AttachTrail()
 
 void AnimalPayload::StopTrail()
 {
-    if (IsSeen()) DestroyTrail();
+    if (IsSeen()) DestroyEffect(m_nTrailEffect);
 }
 
-void AnimalPayload::DestroyTrail()
+void AnimalPayload::DestroyEffect(int32_t& nHandle)
 {
-    if (m_nTrailEffect == -1) return;
+    if (nHandle == -1) return;
     if (EffectsMan* pEffects = EffectsMan::GetInstance()) {
-        pEffects->DetachEffect(m_nTrailEffect);
-        pEffects->DestroyParticleEffect(m_nTrailEffect);
+        pEffects->DetachEffect(nHandle);
+        pEffects->DestroyParticleEffect(nHandle);
     }
-    m_nTrailEffect = -1;
+    nHandle = -1;
+}
+
+bool AnimalPayload::IsTunedAnimRunning(const char* pszKey) const
+{
+    BaseMesh* pMesh = GetMesh();
+    if (!IsSeen() || !pMesh) return false;
+    XString name;
+    ReadTuning(pszKey, name);
+    return !name.IsEmpty() && pMesh->GetAnimRemaining(pMesh->GetClipIndex(name.CStr())) > 0.0f;
+}
+
+void AnimalPayload::PoseTurnAnim(float fFraction)
+{
+    BaseMesh* pMesh = GetMesh();
+    if (!IsSeen() || !pMesh) return;
+    XString turn;
+    ReadTuning("TurnAnim", turn);
+    if (turn.IsEmpty()) return;
+    const int32_t nClip = pMesh->GetClipIndex(turn.CStr());
+    if (nClip >= 0) pMesh->SetClipWeight(nClip, pMesh->GetClipDuration(nClip) * fFraction, 1.0f);
 }
 
 void AnimalPayload::PlayBlast()
@@ -429,15 +449,22 @@ bool AnimalPayload::IsPathClear(float dx, float dy)
     return CastWalkSegment(from, {from.x + fScale * dx, from.y + fScale * dy}, kWalkingMask) < 0.0f;
 }
 
+AnimalPayload::WalkTuning AnimalPayload::ReadWalkTuning() const
+{
+    WalkTuning tuning = {0.0f, 0.0f, 0.0f, 0.0f};
+    ReadTuning("StepUpHeight", tuning.fStepUp);
+    ReadTuning("StepDownHeight", tuning.fStepDown);
+    ReadTuning("HurdleHeight", tuning.fHurdle);
+    ReadTuning("WalkSpeed", tuning.fWalkSpeed);
+    return tuning;
+}
+
 void AnimalPayload::Walk(uint32_t uGameClock)
 {
-    float fStepUp = 0.0f, fStepDown = 0.0f, fHurdle = 0.0f, fWalkSpeed = 0.0f;
-    ReadTuning("StepUpHeight", fStepUp);
-    ReadTuning("StepDownHeight", fStepDown);
-    ReadTuning("HurdleHeight", fHurdle);
-    ReadTuning("WalkSpeed", fWalkSpeed);
-    const float fStep = StepLength(fWalkSpeed);
-    if (WalkStep(fStep, fStepDown, fStepUp).bSettled) {
+    const WalkTuning tuning = ReadWalkTuning();
+    const float fStep = StepLength(tuning.fWalkSpeed);
+    const float fHurdle = tuning.fHurdle;
+    if (WalkStep(fStep, tuning.fStepDown, tuning.fStepUp).bSettled) {
         UpdateDust(uGameClock);
         return;
     }
@@ -542,6 +569,14 @@ void AnimalPayload::StopLoop(BaseSound* pSound)
 int32_t AnimalPayload::NextNodeId(NodeCounter counter)
 {
     return counter == NodeCounter::kFireWalkers ? ++g_nFireWalkerNodeId : ++g_nBurrowerNodeId;
+}
+
+float AnimalPayload::WrapHeading(float fHeading)
+{
+    constexpr float kTwoPi = 6.2831855f;
+    if (fHeading < -kQelPi) fHeading += kTwoPi;
+    if (fHeading > kQelPi) fHeading -= kTwoPi;
+    return fHeading;
 }
 
 void AnimalPayload::ResetNodeIds()

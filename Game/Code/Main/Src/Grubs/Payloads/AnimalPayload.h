@@ -159,6 +159,10 @@ class AnimalPayload : public QelLiveLevel<BasePayload, AnimalPayloadLive, 40>
     static int32_t NextNodeId(NodeCounter counter);
     static void ResetNodeIds();
 
+    // A heading after a turn (the mole's dig, the albatross's flight): below -pi it gains 2 pi,
+    // then above pi it loses 2 pi; -pi and pi stay.
+    static float WrapHeading(float fHeading);
+
 protected:
     AnimalPayloadLive& AnimalLive() { return m_live; }
     // An empty or missing name stores the empty string.
@@ -167,6 +171,22 @@ protected:
     void ResetFuse();
     void UpdateSunk(uint32_t uGameClock);
     void LandAndWalk();
+    // The four keys of a walking step.
+    struct WalkTuning
+    {
+        float fStepUp;
+        float fStepDown;
+        float fHurdle;
+        float fWalkSpeed;
+    };
+    WalkTuning ReadWalkTuning() const;
+    // The mesh's clip named by the tuning key still has time left (never without a mesh, a name,
+    // or while the AI simulates).
+    bool IsTunedAnimRunning(const char* pszKey) const;
+    // The mesh's "TurnAnim" held at a fraction of its length (the heading shown).
+    void PoseTurnAnim(float fFraction);
+    // An effects manager handle detached and destroyed; it becomes -1.
+    static void DestroyEffect(int32_t& nHandle);
     // The goat's modes: 0 walks, 1 lands, 2 sinks; others do nothing here.
     void RunWalkingMode(int32_t nMode, uint32_t uGameClock);
     // A state byte of an input record holds a new press (latch 5 or 7).
@@ -199,8 +219,6 @@ private:
     // The kinds' hop and jump impulse: the vector x 0.033, x signed by the facing.
     void AddFacingImpulse(float x, float y);
     void ShowCountdown();
-    // Detached and destroyed; the handle becomes -1.
-    void DestroyTrail();
 
     XString m_WalkAnim;
     int32_t m_nTrailEffect = -1;

@@ -1,7 +1,6 @@
 #include "Grubs/Payloads/BisonPayload.h"
 
 #include "Grubs/Flow/Property.h"
-#include "Grubs/Game/BaseMesh.h"
 #include "Grubs/Payloads/PayloadClassIds.h"
 #include "Grubs/Physics/ContactHandlers.h"
 #include "Grubs/Physics/Interaction.h"
@@ -282,12 +281,9 @@ void BisonPayload::ResetSamples()
 
 void BisonPayload::Walk(uint32_t uGameClock)
 {
-    float fStepUp = 0.0f, fStepDown = 0.0f, fHurdle = 0.0f, fWalkSpeed = 0.0f;
-    ReadTuning("StepUpHeight", fStepUp);
-    ReadTuning("StepDownHeight", fStepDown);
-    ReadTuning("HurdleHeight", fHurdle);
-    ReadTuning("WalkSpeed", fWalkSpeed);
-    WalkStep(StepLength(fWalkSpeed), fStepDown, fStepUp);
+    const WalkTuning tuning = ReadWalkTuning();
+    const float fWalkSpeed = tuning.fWalkSpeed;
+    WalkStep(StepLength(fWalkSpeed), tuning.fStepDown, tuning.fStepUp);
     if (m_live.m_State != kState_Walking) StopAndPuff();
     UpdateDust(uGameClock);
 
@@ -348,10 +344,7 @@ void BisonPayload::Kick(const XVector2f& vImpulse)
 
 void BisonPayload::UpdateRecoil()
 {
-    XString recoil;
-    ReadTuning("RecoilAnim", recoil);
-    BaseMesh* pMesh = GetMesh();
-    if (IsSeen() && pMesh && !recoil.IsEmpty() && pMesh->GetAnimRemaining(pMesh->GetClipIndex(recoil.CStr())) > 0.0f) return;
+    if (IsTunedAnimRunning("RecoilAnim")) return;
     Hop();
     HoldSideBodies(false);
 }

@@ -1,7 +1,6 @@
 #include "Grubs/Payloads/GoatPayloads.h"
 
 #include "Grubs/Flow/Property.h"
-#include "Grubs/Game/BaseMesh.h"
 #include "Grubs/Payloads/PayloadClassIds.h"
 
 #include "XBase/QelAssert.h"
@@ -275,11 +274,7 @@ void SkunkPayload::Sink()
 
 void SkunkPayload::Land()
 {
-    const XString jump = GetJumpAnim();
-    BaseMesh* pMesh = GetMesh();
-    const bool bJumpDone =
-        !pMesh || jump.IsEmpty() || pMesh->GetAnimRemaining(pMesh->GetClipIndex(jump.CStr())) <= 0.0f;
-    if (bJumpDone && IsSeen()) {
+    if (IsSeen() && !IsTunedAnimRunning("JumpAnim")) {
         XString walk;
         ReadTuning("WalkAnim", walk);
         PlayMeshAnim(walk.CStr(), true);

@@ -50,7 +50,7 @@ void MolePayload::RegisterLiveData()
 void MolePayload::OnPostRestore()
 {
     // Effects are never carried over a restore: the burrow effect from before it goes.
-    DestroyBurrowEffect();
+    DestroyEffect(m_nBurrowEffect);
     LiveLevel::OnPostRestore();
     if (!IsInPlay()) {
         m_InputNode.Unlink();
@@ -95,13 +95,6 @@ void MolePayload::ApplyInput(int32_t nKind, int32_t nChannel, float fValue)
     MoleChannels().Apply(m_live.m_Input, nKind, nChannel, fValue);
 }
 
-float MolePayload::WrapHeading(float fHeading)
-{
-    if (fHeading < -kQelPi) fHeading += kMoleTwoPi;
-    if (fHeading > kQelPi) fHeading -= kMoleTwoPi;
-    return fHeading;
-}
-
 void MolePayload::HandleInput(PayloadControlRecord& /*record*/)
 {
     if (!IsInPlay()) return;
@@ -139,7 +132,7 @@ void MolePayload::BeginBurrow()
 void MolePayload::End()
 {
     StopSounds();
-    DestroyBurrowEffect();
+    DestroyEffect(m_nBurrowEffect);
     m_InputNode.Unlink();
     LiveLevel::End();
 }
@@ -188,31 +181,9 @@ void MolePayload::StopSounds()
     StopLoop(m_pDigSound);
 }
 
-void MolePayload::DestroyBurrowEffect()
-{
-    if (m_nBurrowEffect == -1) return;
-    if (EffectsMan* pEffects = EffectsMan::GetInstance()) {
-        pEffects->DetachEffect(m_nBurrowEffect);
-        pEffects->DestroyParticleEffect(m_nBurrowEffect);
-    }
-    m_nBurrowEffect = -1;
-}
-
 void MolePayload::ResetMeshAnims()
 {
     if (IsSeen() && GetMesh()) GetMesh()->ResetAnims();
-}
-
-void MolePayload::PoseTurnAnim(float fFraction)
-{
-    BaseMesh* pMesh = GetMesh();
-    if (!IsSeen() || !pMesh) return;
-    XString turn;
-    ReadTuning("TurnAnim", turn);
-    if (turn.IsEmpty()) return;
-    const int32_t nClip = pMesh->GetClipIndex(turn.CStr());
-    if (nClip < 0) return;
-    pMesh->SetClipWeight(nClip, pMesh->GetClipDuration(nClip) * fFraction, 1.0f);
 }
 
 void MolePayload::UpdateOrientation()
@@ -242,18 +213,14 @@ void MolePayload::OnFuseTick(uint32_t uGameClock)
 
 void MolePayload::Walk(uint32_t /*uGameClock*/)
 {
-    float fStepUp = 0.0f, fStepDown = 0.0f, fHurdle = 0.0f, fWalkSpeed = 0.0f;
-    ReadTuning("StepUpHeight", fStepUp);
-    ReadTuning("StepDownHeight", fStepDown);
-    ReadTuning("HurdleHeight", fHurdle);
-    ReadTuning("WalkSpeed", fWalkSpeed);
-    const float fStep = StepLength(fWalkSpeed);
-    const StepResult step = WalkStep(fStep, fStepDown, fStepUp);
+    const WalkTuning tuning = ReadWalkTuning();
+    const float fStep = StepLength(tuning.fWalkSpeed);
+    const StepResult step = WalkStep(fStep, tuning.fStepDown, tuning.fStepUp);
     if (!step.bFound) {
         Turn();
         return;
     }
-    const bool bClear = IsPathClear(fStep, fStepUp);
+    const bool bClear = IsPathClear(fStep, tuning.fStepUp);
     if (!step.bSettled) {
         Jump();
     } else if (!bClear) {
@@ -306,10 +273,7 @@ void MolePayload::StartLeap()
 
 void MolePayload::UpdateWindUp()
 {
-    XString jump;
-    ReadTuning("JumpAnim", jump);
-    BaseMesh* pMesh = GetMesh();
-    if (IsSeen() && pMesh && !jump.IsEmpty() && pMesh->GetAnimRemaining(pMesh->GetClipIndex(jump.CStr())) > 0.0f) return;
+    if (IsTunedAnimRunning("JumpAnim")) return;
     XVector3f vLeap = {0.0f, 0.0f, 0.0f};
     ReadTuning("LeapImpulse", vLeap);
     GetAvatar().AddImpulse({SignedByFacing(vLeap.x * kMoleStep), vLeap.y * kMoleStep});

@@ -110,9 +110,6 @@ class MolePayload : public QelLiveLevel<AnimalPayload, MolePayloadLive, 48>
 
     const MolePayloadLive& GetMoleLive() const { return m_live; }
 
-    // A heading after a turn: below -pi it gains 2 pi, above pi it loses 2 pi.
-    static float WrapHeading(float fHeading);
-
 private:
     bool IsAltForm() const { return (m_live.m_MoleFlags & kMole_AltForm) != 0; }
     // The start of the dig at "Fire" or at the fuse's end: the leap for the alternative form,
@@ -121,11 +118,8 @@ private:
     void StopSounds();
     void StartRunSound();
     void StopRunSound();
-    void DestroyBurrowEffect();
     // The mesh's clips all stopped.
     void ResetMeshAnims();
-    // Holds the mesh's "TurnAnim" at a fraction of its length.
-    void PoseTurnAnim(float fFraction);
     void ExplodeHere();
 
     int32_t m_nBurrowEffect = -1;

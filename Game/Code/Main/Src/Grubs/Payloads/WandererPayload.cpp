@@ -138,14 +138,10 @@ void WandererPayload::OnFuseTick(uint32_t uGameClock)
 
 void WandererPayload::Walk(uint32_t /*uGameClock*/)
 {
-    float fStepDown = 0.0f, fStepUp = 0.0f, fHurdle = 0.0f, fWalkSpeed = 0.0f;
-    ReadTuning("StepDownHeight", fStepDown);
-    ReadTuning("StepUpHeight", fStepUp);
-    ReadTuning("HurdleHeight", fHurdle);
-    ReadTuning("WalkSpeed", fWalkSpeed);
-    const float fStep = StepLength(fWalkSpeed);
-    if (WalkStep(fStep, fStepDown, fStepUp).bSettled) return;
-    if (IsPathAhead(fStep, -fHurdle)) {
+    const WalkTuning tuning = ReadWalkTuning();
+    const float fStep = StepLength(tuning.fWalkSpeed);
+    if (WalkStep(fStep, tuning.fStepDown, tuning.fStepUp).bSettled) return;
+    if (IsPathAhead(fStep, -tuning.fHurdle)) {
         Hop();
     } else {
         Turn();

@@ -272,7 +272,9 @@ TEST_F(AnimalPayloadTest, ARestoredAnimalPlaysOnAsItWouldHave)
         {"a wandering wanderer",
          [this]() -> BasePayload& { return LaunchAnimal<WandererPayload>("kPayload_Wanderer", 9000, {16.0f, 8.5f}); }, walk},
         {"a flying albatross",
-         [this]() -> BasePayload& { return LaunchAnimal<AlbatrossPayload>("kPayload_Albatross", 9000, {16.0f, 8.5f}); },
+         [this]() -> BasePayload& {
+             return LaunchAnimal<AlbatrossPayload>("kPayload_Albatross", 9000, {16.0f, 8.5f}, "FlySpeed = 6;");
+         },
          [&](BasePayload& animal) {
              walk(animal);
              Press(static_cast<AlbatrossPayload&>(animal));

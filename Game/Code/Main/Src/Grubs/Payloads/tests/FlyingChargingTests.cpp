@@ -84,11 +84,20 @@ TEST_F(FlyingChargingTest, FireDropsTheFlyerThenExplodesItButNotWhileItSinks)
     EXPECT_EQ(sinking.GetAlbatrossLive().m_Mode, kAnimalMode_Sinking);
 }
 
-TEST_F(FlyingChargingTest, AnyContactInTheAirExplodesTheAlbatross)
+TEST_F(FlyingChargingTest, AnyContactInTheAirExplodesTheAlbatrossButTheGroundItLeaves)
 {
+    // Standing on the ground, it takes off: the step that lifts it still touches the ground.
+    AlbatrossPayload& grounded = Bird(-1, {16.0f, 9.0f});
+    for (uint32_t i = 1; i <= 10; ++i) Step(grounded, 1000 + 33 * i);
+    Press(grounded);
+    for (uint32_t i = 11; i <= 20; ++i) Step(grounded, 1000 + 33 * i);
+    EXPECT_TRUE(grounded.IsFlying());
+    grounded.End();
+
     for (const int32_t nMode : {kAnimalMode_Flying, kAnimalMode_Dropping}) {
         AlbatrossPayload& bird = Bird();
         Poke<int32_t>(bird, 20, nMode);
+        Step(bird, 1033);
         const AvatarHandle other = Partner("Payload", {30.0f, 20.0f});
         bird.OnInteraction(Contact(bird, other));
         EXPECT_FALSE(bird.IsInPlay()) << nMode;
