@@ -49,8 +49,9 @@ BisonPayload::~BisonPayload()
 void BisonPayload::ReleaseSideBodies()
 {
     // Only a body this bison made, and still its own, is ever destroyed.
+    const bool bPhysics = PhysicsMan::GetInstance() != nullptr;
     for (AvatarHandle* pBody : {&m_OwnBody, &m_OwnHorn}) {
-        if (pBody->IsValid() && pBody->IsOwner() && pBody->GetEntity() == this) {
+        if (bPhysics && pBody->IsValid() && pBody->IsOwner() && pBody->GetEntity() == this) {
             pBody->Release();
         } else {
             *pBody = AvatarHandle();
@@ -64,14 +65,21 @@ void BisonPayload::Start()
 {
     LiveLevel::Start();
     if (!m_pBisonSound) m_pBisonSound = MakeLoop("Fracas/Weapons/BisonLoop");
-    if (!m_OwnBody.IsValid()) MakeSideBody(m_OwnBody, "<BullCollisionAvatar>", kBodyCheckMask);
-    if (!m_OwnHorn.IsValid()) MakeSideBody(m_OwnHorn, "<BullHornAvatar>", kHornCheckMask);
-    m_live.m_Body = m_OwnBody;
-    m_live.m_Horn = m_OwnHorn;
+    MakeSideBodies();
     EffectsMan* pEffects = EffectsMan::GetInstance();
     if (!IsSeen() || !pEffects) return;
     for (int32_t& nEffect : m_anSnortEffects)
         if (nEffect == -1) nEffect = pEffects->CreateParticleEffect("BisonTrailFX");
+}
+
+void BisonPayload::MakeSideBodies()
+{
+    // Pools filled before the round's physics get their side bodies at their first launch.
+    if (!PhysicsMan::GetInstance()) return;
+    if (!m_OwnBody.IsValid()) MakeSideBody(m_OwnBody, "<BullCollisionAvatar>", kBodyCheckMask);
+    if (!m_OwnHorn.IsValid()) MakeSideBody(m_OwnHorn, "<BullHornAvatar>", kHornCheckMask);
+    m_live.m_Body = m_OwnBody;
+    m_live.m_Horn = m_OwnHorn;
 }
 
 void BisonPayload::MakeSideBody(AvatarHandle& body, const char* pszAspects, uint32_t uMaskBits)
@@ -93,6 +101,7 @@ void BisonPayload::MakeSideBody(AvatarHandle& body, const char* pszAspects, uint
 
 void BisonPayload::HoldSideBodies(bool bHold)
 {
+    if (!PhysicsMan::GetInstance()) return;
     for (AvatarHandle* pBody : {&m_live.m_Body, &m_live.m_Horn}) {
         if (!pBody->IsValid()) continue;
         if (bHold) {
@@ -169,6 +178,7 @@ void BisonPayload::OnPostRestore()
 bool BisonPayload::Launch(const PayloadParams& record)
 {
     if (!LiveLevel::Launch(record)) return false;
+    MakeSideBodies();
     float fBodyRadius = 0.0f, fHornRadius = 0.0f;
     ReadTuning("CollisionRadius", fBodyRadius);
     ReadTuning("HornRadius", fHornRadius);

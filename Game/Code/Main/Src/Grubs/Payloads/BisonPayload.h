@@ -71,7 +71,8 @@ class BisonPayload : public QelLiveLevel<AnimalPayload, BisonPayloadLive, 124>
     // Releases the snort effects and the side bodies it made.
     ~BisonPayload() override;
 
-    // The side bodies are made here and kept for the bison's life.
+    // The side bodies are made here (at the first launch when the round's physics comes later)
+    // and kept for the bison's life.
     void Start() override;
     uint32_t Update(uint32_t uGameClock) override;
     void RegisterLiveData() override;
@@ -103,6 +104,8 @@ class BisonPayload : public QelLiveLevel<AnimalPayload, BisonPayloadLive, 124>
     const BisonPayloadLive& GetBisonLive() const { return m_live; }
 
 private:
+    // Both side bodies, when there is a physics manager and they are not made yet.
+    void MakeSideBodies();
     void MakeSideBody(AvatarHandle& body, const char* pszAspects, uint32_t uMaskBits);
     // The side bodies take part in the physics step (held) or not.
     void HoldSideBodies(bool bHold);
