@@ -22,7 +22,6 @@ using LandscapeLightChildFn = void (*)(void* pContext, bool bSwitchedOnLight, fl
 struct GameHooks
 {
     // The logical pass's pumps, in their order.
-    void (*pfnPlatformPump)() = nullptr;           // platform messages (also once per graphical pass)
     void (*pfnNetGamePump)() = nullptr;            // network game channels, received input included
     void (*pfnNetGameSendInput)() = nullptr;       // network game's input channel
 
@@ -55,6 +54,16 @@ struct GameHooks
     // The server data cache: 1 when the named data of the key is cached, -1 when its fetch failed,
     // another value while it is fetched (an entry it lacks is fetched); empty: not cached.
     int32_t (*pfnGetServerData)(const char* pszName, const char* pszKey) = nullptr;
+
+    // ---- The HUD's equipment panel and the network game -------------------------------------------
+    // A local choice (71: the panel closes) or shop purchase sent to the peers, the choice one
+    // logical step later when asked; and the oldest due choice or purchase received, with the gamer
+    // code of the player who sent it: false when none is due. Empty outside a network match:
+    // nothing is sent or received, and the panel applies local choices and purchases itself.
+    void (*pfnSendEquip)(uint32_t uEquip, bool bOneStepLater) = nullptr;
+    bool (*pfnRecvEquip)(uint32_t* puEquip, uint64_t* puSender) = nullptr;
+    void (*pfnSendShopPurchase)(uint32_t uEquip) = nullptr;
+    bool (*pfnRecvShopPurchase)(uint32_t* puEquip, uint64_t* puSender) = nullptr;
 
     // ---- Physics ----------------------------------------------------------------------------
     // The AI's shot simulation: what an explosion story would do to an entity (the entity's
