@@ -50,6 +50,8 @@ public:
     std::string GetGrubName(uint32_t uTeam, uint32_t uGrub) const;
     // The explosion records of the manager (centres); their order is the manager's.
     std::vector<std::pair<float, float>> ReadExplosionCentres() const;
+    // Seconds of sound the game's mixer has mixed (its output's position); negative without one.
+    double ReadSoundSeconds() const;
     // The deployments the held gadget has counted; its equipment, and what the shot looks like.
     uint32_t GetDeploymentCount() const;
     std::string DescribeHeldGadget() const;
