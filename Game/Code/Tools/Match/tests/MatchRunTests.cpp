@@ -319,7 +319,7 @@ TEST(MatchRun, TossedAnimalsGoOffAtFireAndReplayAsTheyWerePlayed)
     const std::vector<std::string> lines = TurnLines(plain);
     ASSERT_EQ(lines.size(), 3u) << plain.err;
     EXPECT_NE(lines[0].find("| Goat | hits"), std::string::npos) << lines[0];
-    EXPECT_NE(lines[1].find("| Mole | hits RustBuckets1 -"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find("| Mole | hits RustBuckets2 -"), std::string::npos) << lines[1];
     EXPECT_NE(lines[2].find("| ChargingBison | hits MudLarks3 -"), std::string::npos) << lines[2];
     EXPECT_NE(lines[2].find("| deaths MudLarks3 MudLarks4 |"), std::string::npos) << lines[2];
     EXPECT_NE(plain.out.find("explosion 4 at"), std::string::npos) << "three rams and the detonation";
