@@ -113,8 +113,11 @@ TEST_F(Landscape3DTest, InitMakesTheEngineObjectsWithTheirFirstValues)
 {
     const auto& main = land->GetRenderAttributes(true);
     const auto& shadow = land->GetRenderAttributes(false);
-    ASSERT_EQ(main.size(), 6u);
-    ASSERT_EQ(shadow.size(), 5u);
+    ASSERT_EQ(main.size(), 7u);
+    ASSERT_EQ(shadow.size(), 6u);
+    // Neither pass culls: the land's face must not depend on the strips' winding.
+    EXPECT_EQ(static_cast<XCullFace*>(main[6].operator->())->GetCullMode(), kCullModeOff);
+    EXPECT_EQ(static_cast<XCullFace*>(shadow[5].operator->())->GetCullMode(), kCullModeOff);
     EXPECT_EQ(static_cast<XFillMode*>(main[0].operator->())->GetFillMode(), FillMode(2));
     EXPECT_EQ(static_cast<XFillMode*>(main[1].operator->())->GetFillMode(), FillMode(3));
     EXPECT_EQ(static_cast<XDepthTest*>(main[2].operator->())->GetCompareFunction(), CompareFunction(3));
