@@ -15,9 +15,11 @@
 
 namespace {
 
-// The frames' land probes (MatchFrameWriter.h).
+// The frames' land probes (MatchFrameWriter.h). Air lies far from land: the drawn land's edges
+// reach well past the landscape's own edge.
 constexpr float kProbeSpacing = 32.0f;
-constexpr float kProbeHalfSize = 8.0f;
+constexpr float kProbeLandHalfSize = 8.0f;
+constexpr float kProbeAirHalfSize = 64.0f;
 
 std::string DriverHash(uint32_t uHash)
 {
@@ -404,7 +406,7 @@ void MatchDriver::WriteFrame()
     const uint32_t uPass = m_uPasses - m_turn->startPass;
     if (!m_frames.Wants(uTurn, uPass)) return;
     const MatchFrameFacts facts{m_lastGrubs, m_turn->record.team + std::to_string(m_turn->record.grub), m_lastExplosions,
-                                m_reader.ReadLandProbes(kProbeSpacing, kProbeHalfSize)};
+                                m_reader.ReadLandProbes(kProbeSpacing, kProbeLandHalfSize, kProbeAirHalfSize)};
     std::string error;
     if (!m_frames.Write(uTurn, uPass, facts, error)) Fail(kMatchExit_FrameFailed, error);
 }

@@ -11,8 +11,9 @@
 //   grub <label> current|- <health> world <x> <y> screen <x> <y>|off
 //   explosion world <x> <y> screen <x> <y>|off
 //   probe land|air world <x> <y> screen <x> <y>|off
-// (the probes: a grid over the landscape, 32 units apart, of points with land, or none, all
-// round them over 16 units, where the frame shows land or what lies behind it).
+// (the probes: a grid over the landscape, 32 units apart, of points with land all round them
+// over 16 units, or no land within 64 units: where the frame must show land, or what lies
+// behind it).
 // Screen points are pixels from the frame's top left; "off" for a point behind the camera. A
 // frame that cannot be read back or written ends the run (exit 6): a frame never counts as
 // written unless the program drew it.

@@ -224,7 +224,7 @@ std::string MatchGameReader::GetGrubName(uint32_t uTeam, uint32_t uGrub) const
     return MatchSpec::GetGrubName(uTeam, uGrub).CStr();
 }
 
-std::vector<MatchLandProbe> MatchGameReader::ReadLandProbes(float fSpacing, float fHalfSize) const
+std::vector<MatchLandProbe> MatchGameReader::ReadLandProbes(float fSpacing, float fLandHalfSize, float fAirHalfSize) const
 {
     std::vector<MatchLandProbe> probes;
     const LandscapeMan* pLands = LandscapeMan::GetInstance();
@@ -232,8 +232,8 @@ std::vector<MatchLandProbe> MatchGameReader::ReadLandProbes(float fSpacing, floa
     const BaseLandscape& land = pLands->GetLandscape();
     for (float y = fSpacing / 2; y < land.GetWorldHeight(); y += fSpacing) {
         for (float x = fSpacing / 2; x < land.GetWorldWidth(); x += fSpacing) {
-            const bool bSolid = land.IsBoxSolid(x, y, fHalfSize, fHalfSize);
-            if (bSolid || land.IsRectClear(x, y, fHalfSize, fHalfSize)) probes.push_back({x, y, bSolid});
+            const bool bSolid = land.IsBoxSolid(x, y, fLandHalfSize, fLandHalfSize);
+            if (bSolid || land.IsRectClear(x, y, fAirHalfSize, fAirHalfSize)) probes.push_back({x, y, bSolid});
         }
     }
     return probes;

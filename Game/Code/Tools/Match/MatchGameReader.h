@@ -49,8 +49,9 @@ public:
     std::vector<MatchGrubState> ReadGrubs() const;
     std::string GetGrubName(uint32_t uTeam, uint32_t uGrub) const;
     // The points of a grid of the spacing over the landscape (from half a spacing in) that lie
-    // inside land or clear of it over a box of the half size; points at an edge are left out.
-    std::vector<MatchLandProbe> ReadLandProbes(float fSpacing, float fHalfSize) const;
+    // inside land over a box of the first half size, or clear of land over a box of the second;
+    // the others are left out.
+    std::vector<MatchLandProbe> ReadLandProbes(float fSpacing, float fLandHalfSize, float fAirHalfSize) const;
     // The explosion records of the manager (centres); their order is the manager's.
     std::vector<std::pair<float, float>> ReadExplosionCentres() const;
     // The deployments the held gadget has counted; its equipment, and what the shot looks like.
