@@ -614,27 +614,11 @@ void CheckBundleStrings(const char* pszName)
     QELASSERT(XGraphicalResourceManager::GetBundleStrings());
 }
 
-std::set<uint32_t> ReadFontCodePoints(const char* pszBundle, const char* pszResource)
-{
-    std::set<uint32_t> codes;
-    QelPtr<IXUnknown> pHeld;
-    XGraphicalResourceManager* pManager = ContentResourceManager(pHeld);
-    const bool bLoaded = pManager && pManager->FindLoadedBundle(pszBundle);
-    if (!pManager || (!bLoaded && XFAILED(pManager->LoadBundleByName(pszBundle)))) {
-        QelAssertFailed(__FILE__, __LINE__, (std::string(pszBundle) + " cannot be loaded").c_str());
-        return codes;
-    }
-    XBaseResourceDescriptor* pDescriptor = nullptr;
-    pManager->GetResourceTrie().Find(pszResource, pDescriptor);
-    auto* pText = pDescriptor && pDescriptor->GetType() == kRDT_Text ? static_cast<XTextDescriptor*>(pDescriptor) : nullptr;
-    if (!pText) QelAssertFailed(__FILE__, __LINE__, (std::string(pszBundle) + " holds no text " + pszResource).c_str());
-    if (pText)
-        for (const XTextDescriptor::UnicodeMapEntry& entry : pText->GetUnicodeMap()) codes.insert(entry.Unicode);
-    if (!bLoaded) pManager->UnloadBundle(pszBundle);
-    return codes;
-}
+namespace {
 
-void VisitMeshInstance(const char* pszBundle, const char* pszResource, const std::function<void(IXMeshInstance*)>& visit)
+// Hands the content's resource manager to the visitor with the bundle loaded: loaded for the call
+// (and unloaded after it) when it was not loaded yet; a bundle that does not load is reported.
+void WithBundle(const char* pszBundle, const std::function<void(XGraphicalResourceManager&)>& visit)
 {
     QelPtr<IXUnknown> pHeld;
     XGraphicalResourceManager* pManager = ContentResourceManager(pHeld);
@@ -643,12 +627,50 @@ void VisitMeshInstance(const char* pszBundle, const char* pszResource, const std
         QelAssertFailed(__FILE__, __LINE__, (std::string(pszBundle) + " cannot be loaded").c_str());
         return;
     }
-    XBaseResourceDescriptor* pDescriptor = nullptr;
-    pManager->GetResourceTrie().Find(pszResource, pDescriptor);
-    if (!pDescriptor || pDescriptor->GetType() != kRDT_Mesh) {
-        QelAssertFailed(__FILE__, __LINE__, (std::string(pszBundle) + " holds no mesh " + pszResource).c_str());
-    } else {
-        SetLintScene(pManager);
+    visit(*pManager);
+    if (!bLoaded) pManager->UnloadBundle(pszBundle);
+}
+
+}  // namespace
+
+std::set<uint32_t> ReadFontCodePoints(const char* pszBundle, const char* pszResource)
+{
+    std::set<uint32_t> codes;
+    WithBundle(pszBundle, [&](XGraphicalResourceManager& manager) {
+        XBaseResourceDescriptor* pDescriptor = nullptr;
+        manager.GetResourceTrie().Find(pszResource, pDescriptor);
+        auto* pText =
+            pDescriptor && pDescriptor->GetType() == kRDT_Text ? static_cast<XTextDescriptor*>(pDescriptor) : nullptr;
+        if (!pText) {
+            QelAssertFailed(__FILE__, __LINE__, (std::string(pszBundle) + " holds no text " + pszResource).c_str());
+            return;
+        }
+        for (const XTextDescriptor::UnicodeMapEntry& entry : pText->GetUnicodeMap()) codes.insert(entry.Unicode);
+    });
+    return codes;
+}
+
+std::set<std::string> ReadMeshNames(const char* pszBundle)
+{
+    std::set<std::string> names;
+    WithBundle(pszBundle, [&](XGraphicalResourceManager& manager) {
+        if (const XGraphicalResourceManager::BundleRecord* pRecord = manager.FindLoadedBundle(pszBundle))
+            for (const QelPtr<IXBaseResourceDescriptor>& pDescriptor : pRecord->descriptors)
+                if (pDescriptor && pDescriptor->GetType() == kRDT_Mesh) names.insert(pDescriptor->GetResourceId().CStr());
+    });
+    return names;
+}
+
+void VisitMeshInstance(const char* pszBundle, const char* pszResource, const std::function<void(IXMeshInstance*)>& visit)
+{
+    WithBundle(pszBundle, [&](XGraphicalResourceManager& manager) {
+        XBaseResourceDescriptor* pDescriptor = nullptr;
+        manager.GetResourceTrie().Find(pszResource, pDescriptor);
+        if (!pDescriptor || pDescriptor->GetType() != kRDT_Mesh) {
+            QelAssertFailed(__FILE__, __LINE__, (std::string(pszBundle) + " holds no mesh " + pszResource).c_str());
+            return;
+        }
+        SetLintScene(&manager);
         QelPtr<IXResourceInstance> pInstance;
         const HRESULT hr = pDescriptor->CreateInstance(pInstance, "Lint:Items", false);
         QELASSERT(XSUCCEEDED(hr) && pInstance);
@@ -659,7 +681,6 @@ void VisitMeshInstance(const char* pszBundle, const char* pszResource, const std
             visit(pMesh);
         }
         pInstance = nullptr;
-        pManager->SetSceneScript(nullptr);
-    }
-    if (!bLoaded) pManager->UnloadBundle(pszBundle);
+        manager.SetSceneScript(nullptr);
+    });
 }

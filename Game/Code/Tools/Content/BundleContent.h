@@ -36,6 +36,10 @@ void CheckBundleStrings(const char* pszName);
 // call when it is not loaded yet); a bundle that does not load or lacks the text is reported.
 std::set<uint32_t> ReadFontCodePoints(const char* pszBundle, const char* pszResource);
 
+// The names of the mesh resources the bundle holds (the bundle is loaded for the call when it is
+// not loaded yet); a bundle that does not load is reported.
+std::set<std::string> ReadMeshNames(const char* pszBundle);
+
 class IXMeshInstance;
 
 // Makes one instance of a mesh resource of the bundle (the bundle is loaded for the call when it

@@ -4,6 +4,7 @@
 #include "Content/BundleContent.h"
 #include "Content/GuiContent.h"
 #include "Content/PlatformFormsContent.h"
+#include "Content/SaveContentCheckers.h"
 #include "Content/ShaderLibraryContent.h"
 #include "Content/TextContent.h"
 #include "Content/WeaponCacheContent.h"
@@ -569,19 +570,61 @@ void CheckSchemePhysicsObjects(const Scheme& scheme, const char* pszName)
     }
 }
 
+// The bundle every match loads, which holds the creature classes' meshes and the meshes of the
+// objects of every theme: the generic physics objects, the anchors, the gravestones.
+constexpr const char* kInGameBundle = "bundles:/In-Game.bdl";
+// The bundle of the gadgets' and payloads' meshes, loaded at the end of boot.
+constexpr const char* kWeaponsBundle = "bundles:/Weapons.bdl";
+// The bundle of the editor's and the front end's previews of the generic physics objects.
+constexpr const char* kCommonPreviewBundle = "bundles:/CommonPreview.bdl";
+// The meshes of an anchor by its material, which the anchor names itself.
+constexpr const char* kAnchorMeshes[] = {"PhysObj_Anchor_Metal", "PhysObj_Anchor_Wood"};
+
+// A mesh some data names must be a mesh of the bundle the game finds it in; the report gives the
+// data's file and line, the entry and the mesh.
+void CheckNamedMesh(const std::set<std::string>& meshes, const char* pszBundle, const char* pszFile, const Datum& entry,
+                    const std::string& mesh)
+{
+    if (meshes.count(mesh) != 0) return;
+    QelScript::ReportFailure("ContentCheck::Meshes : *** FAILURE ***\n\t...%s line %u, '%s' names the mesh '%s', "
+                             "which %s does not hold\n",
+                             pszFile, entry.GetLine(), entry.GetName().CStr(), mesh.c_str(), pszBundle);
+}
+
+// A physics template's mesh: its MeshName ("-1" shows none), which every material's variant
+// falls back to.
+std::string TemplateMeshName(const Datum& entry)
+{
+    XString mesh;
+    QelScript::ToString("MeshName", &entry, mesh);
+    return mesh.CStr();
+}
+
 // Every physics-object group loads as a template, and the templates the game spawns by name are
-// among them.
+// among them. Each template's mesh is in the match's bundle and its preview ("<name>_Wood") in
+// the common preview bundle; so are the anchors' meshes.
 void CheckPhysicsTemplates(const char* pszName)
 {
     const QelPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();
     pGroups->LoadScriptLibrary("", pszName);
+    const std::set<std::string> meshes = ReadMeshNames(kInGameBundle);
+    const std::set<std::string> previews = ReadMeshNames(kCommonPreviewBundle);
     for (uint32_t i = 0; i < ResourceGroupMan::GetGroupCount(kResourceType_PhysicsObject); ++i) {
         const Datum* pTemplate = ResourceGroupMan::GetGroup(kResourceType_PhysicsObject, i);
         if (!LoadsAsPhysicsTemplate(pTemplate))
             QelScript::ReportFailure("ContentCheck::PhysicsTemplates : *** FAILURE ***\n\t...'%s' does not load with "
                                      "its shape\n",
                                      pTemplate ? pTemplate->GetName().CStr() : "");
+        if (!pTemplate) continue;
+        const std::string mesh = TemplateMeshName(*pTemplate);
+        if (mesh != "-1") CheckNamedMesh(meshes, kInGameBundle, pszName, *pTemplate, mesh);
+        CheckNamedMesh(previews, kCommonPreviewBundle, pszName, *pTemplate, std::string(pTemplate->GetName().CStr()) + "_Wood");
     }
+    for (const char* pszMesh : kAnchorMeshes)
+        if (meshes.count(pszMesh) == 0)
+            QelScript::ReportFailure("ContentCheck::Meshes : *** FAILURE ***\n\t...%s does not hold the anchor's mesh "
+                                     "'%s'\n",
+                                     kInGameBundle, pszMesh);
     for (const char* pszTemplate : kSpawnedPhysicsTemplates) {
         uint32_t uIndex = 0;
         if (XFAILED(ResourceGroupMan::FindEntry(kResourceType_PhysicsObject, QelScript::HashName(pszTemplate), &uIndex)))
@@ -919,8 +962,7 @@ void CheckRuleGrammar(const char*)
     }
 }
 
-// The bundle every match loads, which holds the creature classes' meshes.
-constexpr const char* kGrubMeshBundle = "bundles:/In-Game.bdl";
+constexpr const char* kGrubMeshBundle = kInGameBundle;
 
 void ReportMissingOnMesh(const Datum& group, const char* pszMesh, const char* pszWhat, const std::string& name)
 {
@@ -990,6 +1032,22 @@ void CheckGrubClasses(const char* pszName)
     helper.Set(pSavedArchive, pSavedReader);
 }
 
+// Every gravestone reads as the game reads it, and its group's name (the stone a team without
+// one of its own leaves) and its Resource are meshes of the match's bundle.
+void CheckGravestones(const char* pszName)
+{
+    const QelPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();
+    pGroups->LoadScriptLibrary("", pszName);
+    const std::set<std::string> meshes = ReadMeshNames(kInGameBundle);
+    for (uint32_t i = 0; i < ResourceGroupMan::GetGravestoneCount(); ++i) {
+        GravestoneInfo info;
+        if (XFAILED(ResourceGroupMan::ReadGravestone(i, info))) continue;
+        const Datum* pGroup = ResourceGroupMan::GetGroup(kResourceType_GraveStone, i);
+        CheckNamedMesh(meshes, kInGameBundle, pszName, *pGroup, pGroup->GetName().CStr());
+        CheckNamedMesh(meshes, kInGameBundle, pszName, *pGroup, info.Resource ? info.Resource : "");
+    }
+}
+
 // The current theme's five edge files load through the edge span array; its readers report a
 // file that is missing or malformed.
 void CheckThemeEdgeFiles()
@@ -1022,8 +1080,9 @@ void CheckThemeDofPresets()
 }
 
 // The current theme names no physics objects or five, each a template that loads: a
-// physics-object group of that name, else the list's own entry.
-void CheckThemePhysicsObjects(const Datum* pTheme)
+// physics-object group of that name, else the list's own entry. Each object's mesh is in the
+// theme's bundle, and its preview ("<theme>PhysObj<n>") in the theme's preview bundle.
+void CheckThemePhysicsObjects(const Datum* pTheme, const char* pszFile)
 {
     const Datum* pObjects = ThemeMan::GetPhysicsObjects();
     const uint32_t uCount = pObjects ? pObjects->GetCount() : 0;
@@ -1031,6 +1090,18 @@ void CheckThemePhysicsObjects(const Datum* pTheme)
         QelScript::ReportFailure("ContentCheck::Themes : *** FAILURE ***\n\t...'%s' names %u physics objects, not "
                                  "none or five\n",
                                  pTheme->GetName().CStr(), uCount);
+    XString bundle, previewBundle;
+    QelScript::ToString("Theme.BundleName", pTheme, bundle);
+    QelScript::ToString("Theme.PreviewBundle", pTheme, previewBundle);
+    const std::set<std::string> meshes = uCount ? ReadMeshNames(bundle.CStr()) : std::set<std::string>();
+    const std::set<std::string> previews = uCount ? ReadMeshNames(previewBundle.CStr()) : std::set<std::string>();
+    for (uint32_t i = 0; i < uCount; ++i) {
+        const Datum* pEntry = pObjects->GetAt(i);
+        const std::string mesh = TemplateMeshName(*pEntry);
+        if (mesh != "-1") CheckNamedMesh(meshes, bundle.CStr(), pszFile, *pEntry, mesh);
+        CheckNamedMesh(previews, previewBundle.CStr(), pszFile, *pEntry,
+                       pTheme->GetName().CStr() + std::string("PhysObj") + std::to_string(i));
+    }
     for (uint32_t i = 0; i < uCount; ++i) {
         const Datum* pEntry = pObjects->GetAt(i);
         const char* pszTemplate = pEntry->GetValue().IsEmpty() ? pEntry->GetName().CStr() : pEntry->GetValue().CStr();
@@ -1072,7 +1143,7 @@ void CheckThemes(const char* pszName)
         for (const char* pszKey : kLoadedKeys) QelScript::ToString(pszKey, pTheme, text);
         ThemeInfo info;
         ThemeMan::GetThemeInfo(info, i);
-        CheckThemePhysicsObjects(pTheme);
+        CheckThemePhysicsObjects(pTheme, pszName);
         CheckThemeSounds(pTheme);
         CheckThemeDofPresets();
         ThemeMan::GetLandscapeDrownParticle();
@@ -1151,11 +1222,27 @@ void CheckEquipmentData(const char*)
     TweakCache::Clear();
 }
 
-// Every "Payload" child a file writes itself names a payload kind.
+// The meshes an equipment file names itself: the holder's gadget mesh and every payload's mesh
+// in flight, each a mesh of the bundle of the gadgets' and payloads' meshes.
+void CheckEquipMeshes(const Datum& tree, const char* pszName)
+{
+    std::vector<const Datum*> named;
+    if (const Datum* pMesh = tree.FindPath("Poser.ResourceMesh")) named.push_back(pMesh);
+    uint32_t uCursor = 0;
+    while (const Datum* pPayload = tree.FindNext("Payload", &uCursor))
+        if (const Datum* pMesh = pPayload->FindPath("PayloadMesh")) named.push_back(pMesh);
+    std::erase_if(named, [](const Datum* pMesh) { return pMesh->GetValue().IsEmpty(); });
+    if (named.empty()) return;
+    const std::set<std::string> meshes = ReadMeshNames(kWeaponsBundle);
+    for (const Datum* pMesh : named) CheckNamedMesh(meshes, kWeaponsBundle, pszName, *pMesh, pMesh->GetValue().CStr());
+}
+
+// Every "Payload" child a file writes itself names a payload kind, and the meshes it names exist.
 void CheckEquipFile(const char* pszName)
 {
     Datum::AddPoolRef();
     if (const QelPtr<Datum> pTree = Datum::Load(pszName)) {
+        CheckEquipMeshes(*pTree, pszName);
         uint32_t uCursor = 0;
         while (const Datum* pPayload = pTree->FindNext("Payload", &uCursor)) {
             const char* pszKind = QelScript::AsText("PayloadID", pPayload);
@@ -1383,7 +1470,10 @@ constexpr ContentChecker kCheckers[] = {
     {"commondata/Scripts/Themes.txt", CheckThemes},
     {"commondata/Scripts/Speech.txt", CheckSpeechBanks},
     {"commondata/Scripts/GrubClasses.txt", CheckGrubClasses},
+    {"commondata/Scripts/GraveStones.txt", CheckGravestones},
     {"commondata/Scripts/DefaultBindings.txt", CheckDefaultBindings},
+    {"commondata/InitSave.txt", CheckInitialSave},
+    {"commondata/Scripts/ProgressLocks.txt", CheckProgressLocks},
     {"commondata/Scripts/Grub.txt", CheckGrubData},
     {"commondata/Scripts/equip/defaults.txt", CheckEquipmentData},
     {"commondata/Scripts/equip/EquipEnabled.txt", CheckEquipEnabled},

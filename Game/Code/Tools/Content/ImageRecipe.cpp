@@ -171,16 +171,17 @@ bool ReadShape(const ContentSourceBlock& block, const ImageRecipeContext& contex
     rLayer.eShape = block.Has("Shape") ? static_cast<ShapeKind>(uShape + 1) : ShapeKind::Canvas;
     const double fSide = static_cast<double>(ImageLimits::kMaxSide);
     float fRadius = -1.0f;
+    // An ellipse's Radius is two numbers, read below.
+    const bool bEllipse = rLayer.eShape == ShapeKind::Ellipse;
     if (!block.Vector("Centre", 2, -fSide, 2.0 * fSide, rLayer.afCentre, error) ||
-        !block.Number("Radius", 0.0, fSide, fRadius, error) ||
+        (!bEllipse && !block.Number("Radius", 0.0, fSide, fRadius, error)) ||
         !block.Vector("Rect", 4, -fSide, 2.0 * fSide, rLayer.afRect, error) ||
         !block.Number("Corner", 0.0, fSide, rLayer.fCorner, error) ||
         !block.Number("Blur", 0.0, ImageLimits::kMaxBlur, rLayer.fBlur, error) ||
         !block.Number("Opacity", 0.0, 1.0, rLayer.fOpacity, error))
         return false;
     if (fRadius >= 0.0f) rLayer.afRadius[0] = rLayer.afRadius[1] = fRadius;
-    if (rLayer.eShape == ShapeKind::Ellipse && block.Has("Radius") &&
-        !block.Vector("Radius", 2, 0.0, fSide, rLayer.afRadius, error))
+    if (bEllipse && block.Has("Radius") && !block.Vector("Radius", 2, 0.0, fSide, rLayer.afRadius, error))
         return false;
     if (rLayer.eShape == ShapeKind::Polygon) {
         std::vector<double> numbers;

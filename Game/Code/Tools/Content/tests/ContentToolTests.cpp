@@ -327,12 +327,16 @@ TEST_F(ContentToolTest, TheShippedTreeStagesIntoTheDrivesHostFoldersAndLintsClea
     EXPECT_FALSE(fs::exists(run / "Matron.txt")) << "read by the forms' producer only";
     EXPECT_NE(Read(run / "MatronConfig.txt").find("switch_vector"), std::string::npos);
 
-    // The shipped art as an author previews it: a walking creature stands tall in the frame, the
-    // soil fills it, the text lies across it.
+    // The shipped art as an author previews it: a walking creature and a gravestone stand tall in
+    // the frame, the girder and the text lie across it, the soil and a smoke puff fill it.
     ExpectPreviews({
         {"In-Game.bdl", {"Grub_Soldier", "--clip", "Walk", "--time", "0.5"}, 40, 90, 200},
+        {"In-Game.bdl", {"Grave_Headstone"}, 50, 80, 40},
+        {"In-Game.bdl", {"Girder"}, 110, 8, 40},
         {"Orchard.bdl", {"OrchardCartWheel"}, 60, 60, 100},
+        {"Weapons.bdl", {"3DGrenade"}, 60, 60, 40},
         {"OrchardLandscape.bdl", {"Land_D"}, 120, 120, 200},
+        {"WeaponParticles.bdl", {"Particle_Smoke"}, 110, 110, 40},
         {"font.bdl", {"Font"}, 90, 6, 4},
     });
 }
@@ -762,6 +766,30 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
          "scripts/Scripts/GrubClasses.txt"},
         {"bundles/In-Game.bdl.txt", "    Resource { Name = \"Grub_Scientist\";", "    Resource { Name = \"Grub_Boffin\";",
          "bundles:/In-Game.bdl holds no mesh Grub_Scientist", "scripts/Scripts/GrubClasses.txt"},
+        // A mesh the data names is a mesh of the bundle the game finds it in.
+        {"scripts/Scripts/GenericPhysicsObjects.txt", "MeshName = \"Girder2\";", "MeshName = \"GoldGirder\";",
+         "'Girder2' names the mesh 'GoldGirder', which bundles:/In-Game.bdl does not hold"},
+        {"bundles/CommonPreview.bdl.txt", "Name = \"Anchor_Wood\";", "Name = \"Anchor_Oak\";",
+         "'Anchor' names the mesh 'Anchor_Wood', which bundles:/CommonPreview.bdl does not hold",
+         "scripts/Scripts/GenericPhysicsObjects.txt"},
+        {"scripts/Scripts/Themes.txt", "MeshName = \"OrchardLog\";", "MeshName = \"OrchardTrunk\";",
+         "'OrchardLog' names the mesh 'OrchardTrunk', which bundles:/Orchard.bdl does not hold"},
+        {"bundles/OrchardPreview.bdl.txt", "Name = \"OrchardPhysObj3\";", "Name = \"OrchardPhysObj5\";",
+         "'OrchardWaterButt' names the mesh 'OrchardPhysObj3', which bundles:/OrchardPreview.bdl does not hold",
+         "scripts/Scripts/Themes.txt"},
+        {"scripts/Scripts/GraveStones.txt", "Resource = \"Grave_Pillar\";", "Resource = \"Grave_Column\";",
+         "'Grave_Pillar' names the mesh 'Grave_Column', which bundles:/In-Game.bdl does not hold"},
+        {"bundles/In-Game.bdl.txt", "Name = \"Grave_Headstone\";", "Name = \"Grave_Slab\";",
+         "'Grave_Headstone' names the mesh 'Grave_Headstone', which bundles:/In-Game.bdl does not hold",
+         "scripts/Scripts/GraveStones.txt"},
+        {"scripts/Scripts/equip/Bazooka.txt", "ResourceMesh = \"3DBazooka\";", "ResourceMesh = \"3DBazoka\";",
+         "'ResourceMesh' names the mesh '3DBazoka', which bundles:/Weapons.bdl does not hold"},
+        {"bundles/Weapons.bdl.txt", "Name = \"3DMortarShell\";", "Name = \"3DMortarRound\";",
+         "'PayloadMesh' names the mesh '3DMortarShell', which bundles:/Weapons.bdl does not hold",
+         "scripts/Scripts/equip/MegaMortar.txt"},
+        {"bundles/In-Game.bdl.txt", "Name = \"PhysObj_Anchor_Wood\";", "Name = \"PhysObj_Anchor_Oak\";",
+         "bundles:/In-Game.bdl does not hold the anchor's mesh 'PhysObj_Anchor_Wood'",
+         "scripts/Scripts/GenericPhysicsObjects.txt"},
         {"scripts/Scripts/DefaultBindings.txt", "Source = Keyboard; Action = Lshift;",
          "Source = Keyboard; Action = Lshfit;", "'Jump' does not bind"},
         {"scripts/Scripts/DefaultBindings.txt", "Imin = 0.3; Imax = 1;", "Imin = 1; Imax = 1;",

@@ -14,7 +14,9 @@
 #include "Grubs/Match/UserMatchParameters.h"
 #include "Grubs/Online/IBattleReview.h"
 #include "Grubs/Online/IGamePlatform.h"
-#include "Grubs/Users/ISaveGameHelper.h"
+#include "Grubs/Users/ProgressTracking.h"
+#include "Grubs/Users/SaveGame.h"
+#include "Grubs/Users/SaveGameHelper.h"
 #include "Grubs/Users/UserMan.h"
 
 #include "XBase/QelAssert.h"
@@ -256,22 +258,44 @@ void ReportTeamLooks(IXAnalyticsManager& analytics, const QelPlatform::Gamer& pG
     if (!bAnyHat) analytics.Count(pGamer.GetGamerCode(), "None", ReportPrefixed("MatchResults_HatUsed/", mode).CStr());
 }
 
+// A counter of the gamer's save data: 0 when the save has none; a failure when the gamer has no
+// save data. Counters are the save's unsigned statistics, read as the reports' integers.
+HRESULT ReadSaveCounter(const QelPlatform::Gamer& pGamer, const char* pszKey, int32_t& nValue)
+{
+    nValue = 0;
+    if (!SaveGame::GetMainData(pGamer)) return E_FAIL;
+    uint32_t uValue = 0;
+    if (XSUCCEEDED(SaveGameHelper::ReadStatistic(pGamer, pszKey, uValue))) nValue = static_cast<int32_t>(uValue);
+    return S_OK;
+}
+
+HRESULT WriteSaveCounter(const QelPlatform::Gamer& pGamer, const char* pszKey, int32_t nValue)
+{
+    return SaveGameHelper::WriteStatistic(pGamer, pszKey, static_cast<uint32_t>(nValue));
+}
+
+// The local user slot that owns the gamer's save data: the one playing the save's default
+// profile (hot-seat players of the same gamer play its other profiles); kInvalidPeep when the
+// gamer has no save data or no slot plays that profile.
+uint32_t FindGamerDataSlot(const QelPlatform::Gamer& pGamer)
+{
+    const Sibling owner = SaveGameHelper::GetDefaultSibling(pGamer);
+    return owner.IsValid() ? UserMan::SiblingToPeepIndex(owner) : kInvalidPeep;
+}
+
 void ReportStreaks(IXAnalyticsManager& analytics, const QelPlatform::Gamer& pGamer, bool bWon, const XString& mode)
 {
-    const QelPtr<ISaveGameHelper> pSaves = FindGameService<ISaveGameHelper>(CLSID_SaveGameHelper, IID_ISaveGameHelper);
     const char* pszGrowing = bWon ? "CurrentWinningStreak" : "CurrentLosingStreak";
     const char* pszBroken = bWon ? "CurrentLosingStreak" : "CurrentWinningStreak";
     TallyReports::AddToSaveCounter(pGamer, pszGrowing, 1);
     int32_t nWinning = 0;
     int32_t nLosing = 0;
-    if (pSaves) {
-        HRESULT hRes = pSaves->WriteCounter(pGamer, pszBroken, 0);
-        if (XFAILED(hRes)) QelAssertFailed(__FILE__, __LINE__, "XSUCCEEDED(hRes)");
-        hRes = pSaves->ReadCounter(pGamer, "CurrentWinningStreak", nWinning);
-        if (XFAILED(hRes)) QelAssertFailed(__FILE__, __LINE__, "XSUCCEEDED(hRes)");
-        hRes = pSaves->ReadCounter(pGamer, "CurrentLosingStreak", nLosing);
-        if (XFAILED(hRes)) QelAssertFailed(__FILE__, __LINE__, "XSUCCEEDED(hRes)");
-    }
+    HRESULT hRes = WriteSaveCounter(pGamer, pszBroken, 0);
+    if (XFAILED(hRes)) QelAssertFailed(__FILE__, __LINE__, "XSUCCEEDED(hRes)");
+    hRes = ReadSaveCounter(pGamer, "CurrentWinningStreak", nWinning);
+    if (XFAILED(hRes)) QelAssertFailed(__FILE__, __LINE__, "XSUCCEEDED(hRes)");
+    hRes = ReadSaveCounter(pGamer, "CurrentLosingStreak", nLosing);
+    if (XFAILED(hRes)) QelAssertFailed(__FILE__, __LINE__, "XSUCCEEDED(hRes)");
     const XString group = ReportPrefixed("MatchResults/", mode);
     analytics.Value(pGamer.GetGamerCode(), "HighestWinningStreak", group.CStr(), nWinning, IXAnalyticsManager::kStorage_KeepHighest);
     analytics.Value(pGamer.GetGamerCode(), "HighestLosingStreak", group.CStr(), nLosing, IXAnalyticsManager::kStorage_KeepHighest);
@@ -338,19 +362,15 @@ void ReportSlotRound(IXAnalyticsManager& analytics, const TallyMan& tallies, con
         analytics.Count(pGamer.GetGamerCode(), FeOnlineCache::GetScheme().GetName().CStr(), ReportPrefixed("SchemesUsed/", mode).CStr());
 }
 
-// Whether the gamer of a GUI user's slot has reached the criterion; not without the progress
-// tracker or a GUI user.
+// Whether the gamer of an active slot has completed the criterion; not for a slot without a gamer.
 bool IsReportCriterionReached(uint32_t uSlot, const char* pszCriterion)
 {
-    const GameHooks& hooks = GetGameHooks();
-    if (!hooks.pfnHasProgressCriterion) return false;
     uint32_t uCount = 0;
     uint32_t aGuiUsers[UserMan::kMaxGuiUsers] = {};
     UserMan::GetGuiUsers(uCount, aGuiUsers);
-    const auto it = std::find(aGuiUsers, aGuiUsers + uCount, uSlot);
-    if (it == aGuiUsers + uCount) return false;
-    bool bReached = false;
-    return hooks.pfnHasProgressCriterion(static_cast<uint32_t>(it - aGuiUsers), pszCriterion, &bReached) && bReached;
+    if (std::find(aGuiUsers, aGuiUsers + uCount, uSlot) == aGuiUsers + uCount) return false;
+    const QelPlatform::Gamer pGamer = UserMan::GetPeepGamer(uSlot);
+    return pGamer && ProgressTracking::IsComplete(pGamer, ProgressTracking::GetCriteriaIndex(pszCriterion));
 }
 
 void AddReportEvent(IBattleReview& review, const char* pszEvent, const QelPlatform::Gamer& pGamer, const XString& subject,
@@ -390,16 +410,16 @@ uint32_t TallyReports::MedalOfTime(uint32_t uTime, uint32_t uFirstLimit, uint32_
 
 int32_t TallyReports::AddToSaveCounter(const QelPlatform::Gamer& pGamer, const char* pszCounter, int32_t nAmount)
 {
-    const QelPtr<ISaveGameHelper> pSaves = FindGameService<ISaveGameHelper>(CLSID_SaveGameHelper, IID_ISaveGameHelper);
+    // A gamer whose save data is not here (not signed in to a save yet) has nothing to count into.
+    if (!SaveGame::GetMainData(pGamer)) return nAmount;
     int32_t nValue = 0;
-    if (!pSaves) return nAmount;
-    HRESULT hRes = pSaves->ReadCounter(pGamer, pszCounter, nValue);
+    HRESULT hRes = ReadSaveCounter(pGamer, pszCounter, nValue);
     if (XFAILED(hRes)) {
         QelAssertFailed(__FILE__, __LINE__, "XSUCCEEDED(hRes)");
         nValue = 0;
     }
     nValue = static_cast<int32_t>(static_cast<uint32_t>(nValue) + static_cast<uint32_t>(nAmount));
-    hRes = pSaves->WriteCounter(pGamer, pszCounter, nValue);
+    hRes = WriteSaveCounter(pGamer, pszCounter, nValue);
     if (XFAILED(hRes)) QelAssertFailed(__FILE__, __LINE__, "XSUCCEEDED(hRes)");
     return nValue;
 }
@@ -481,11 +501,10 @@ void TallyReports::ReportRound(TallyMan& tallies)
     ReportScheme(tallies);
     IXAnalyticsManager* pAnalytics = ReportAnalytics();
     if (!pAnalytics) return;
-    const QelPtr<ISaveGameHelper> pSaves = FindGameService<ISaveGameHelper>(CLSID_SaveGameHelper, IID_ISaveGameHelper);
     const bool bOnline = IsReportOnline();
     ForEachReportedSlot([&](uint32_t uSlot, const QelPlatform::Gamer& pGamer) {
         // Hot-seat players share the machine's save data: only its owner's slot reports.
-        if (!bOnline && (!pSaves || pSaves->FindGamerDataSlot(pGamer) != uSlot)) return;
+        if (!bOnline && FindGamerDataSlot(pGamer) != uSlot) return;
         ReportSlotRound(*pAnalytics, tallies, pGamer, uSlot);
     });
 }

@@ -25,8 +25,9 @@ XString ModeText();
 // offline: the game type and the play mode ("Racing TimeAttack"), or "Campaign" for a mission.
 XString MatchTypeText();
 
-// Adds the amount to the gamer's save counter and answers the new value. A failed read or write
-// is reported ("XSUCCEEDED(hRes)") and the sum of what was read goes on.
+// Adds the amount to the gamer's save counter and answers the new value. A failed write is
+// reported ("XSUCCEEDED(hRes)") and the sum goes on; a gamer without save data here counts
+// nothing and answers the amount.
 int32_t AddToSaveCounter(const QelPlatform::Gamer& pGamer, const char* pszCounter, int32_t nAmount);
 
 // The round's scheme, sent once a match as group texts.

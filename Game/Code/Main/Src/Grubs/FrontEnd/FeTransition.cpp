@@ -6,6 +6,7 @@
 #include "Grubs/Gui/GuiEvents.h"
 #include "Grubs/Gui/GuiGeometry.h"
 #include "Grubs/Landscape/SmokeEffect.h"
+#include "Grubs/Users/ProgressTracking.h"
 #include "Grubs/Users/UserMan.h"
 
 #include "app/TaskManager.h"
@@ -385,9 +386,7 @@ QelPtr<IXMeshInstance> FeGetBackgroundInstance()
 bool FeToyCriterionMet(const char* pszCriterion)
 {
     if (!pszCriterion || !pszCriterion[0]) return true;
-    const auto pfnHasCriterion = GetGameHooks().pfnHasProgressCriterion;
-    const int32_t nGuiUser = UserMan::MapUserToGui(UserMan::GetPrincipal());
-    bool bReached = false;
-    return pfnHasCriterion && nGuiUser >= 0 && pfnHasCriterion(static_cast<uint32_t>(nGuiUser), pszCriterion, &bReached) &&
-           bReached;
+    const uint32_t uPrincipal = UserMan::GetPrincipal();
+    const QelPlatform::Gamer gamer = uPrincipal == kInvalidPeep ? QelPlatform::Gamer() : UserMan::GetPeepGamer(uPrincipal);
+    return gamer && ProgressTracking::IsComplete(gamer, ProgressTracking::GetCriteriaIndex(pszCriterion));
 }

@@ -24,6 +24,7 @@
 #include "Grubs/Match/SchemeMan.h"
 #include "Grubs/Match/UserDataCache.h"
 #include "Grubs/Users/InputSystem.h"
+#include "Grubs/Users/ProgressTracking.h"
 #include "Grubs/Users/SaveData.h"
 #include "Grubs/Users/UserMan.h"
 
@@ -394,6 +395,7 @@ void GameFlow::LoadScriptLibraries()
     if (ResourceGroupMan* pGroups = ResourceGroupMan::GetInstance())
         for (const BootScriptLibrary& library : kBootScriptLibraries) pGroups->LoadScriptLibrary(library.pszFolder, library.pszFile);
     SaveData::Initialise();
+    ProgressTracking::Initialise();
     SchemeMan::LoadSchemeList();
     LoadBundle(kBundle_GuiBackMain);
     ReportAppOnce("GameFlow: the anti-aliasing is not part of this build; frames are drawn without it");

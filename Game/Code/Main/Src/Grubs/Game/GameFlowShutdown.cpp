@@ -9,6 +9,7 @@
 #include "Grubs/Match/UserDataCache.h"
 #include "Grubs/Users/InputSystem.h"
 #include "Grubs/Users/RawInputTranslator.h"
+#include "Grubs/Users/ProgressTracking.h"
 #include "Grubs/Users/SaveData.h"
 #include "Grubs/Users/UserMan.h"
 
@@ -54,6 +55,7 @@ void GameFlow::StepShutdownFinal()
     if (RawInputTranslator* pTranslator = RawInputTranslator::GetInstance(); pTranslator && TaskManager::GetInstance())
         TaskManager::GetInstance()->DestroyTask(pTranslator->GetTaskId());
     UserMan::Shutdown();
+    ProgressTracking::Shutdown();
     SaveData::Shutdown();
     InputSystem::Shutdown();
     if (QelHelp::QelTaskAppBase* pApp = QelHelp::QelTaskAppBase::GetTaskApp()) pApp->Quit();

@@ -45,9 +45,6 @@ struct GameHooks
     bool (*pfnGetServerTime)(int64_t* pnSeconds) = nullptr;
     // The landscape editor's theme hash, while an editor exists and is enabled; false otherwise.
     bool (*pfnGetEditorThemeHash)(uint32_t* puThemeHash) = nullptr;
-    // Users and progress: whether the gamer of the GUI user (its index among the GUI users) has
-    // reached the named progress criterion, in *pbReached; false when that user has no gamer.
-    bool (*pfnHasProgressCriterion)(uint32_t uGuiUser, const char* pszCriterion, bool* pbReached) = nullptr;
 
     // ---- Front end ------------------------------------------------------------------------------
     // The name filter: whether text checks it sent out are still unanswered; empty: none are.

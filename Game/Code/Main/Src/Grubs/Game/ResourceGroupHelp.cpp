@@ -1,7 +1,8 @@
 // Help dialogs (kind Help): one page per "HelpData" child (exact name).
 
-#include "Grubs/Game/GameHooks.h"
 #include "Grubs/Game/ResourceGroupReading.h"
+#include "Grubs/Users/ProgressTracking.h"
+#include "Grubs/Users/UserMan.h"
 
 #include <cstring>
 
@@ -37,11 +38,9 @@ HRESULT ResourceGroupMan::ReadHelpDialog(uint32_t uGroupIndex, std::vector<HelpP
     // Only the first page says whether the dialog was seen; without a gamer it counts as seen.
     HelpPage& first = pages.front();
     first.Seen = true;
-    const auto pfnHasCriterion = GetGameHooks().pfnHasProgressCriterion;
-    if (first.SeenID && *first.SeenID && pfnHasCriterion) {
-        bool bReached = false;
-        if (pfnHasCriterion(uGuiUser, first.SeenID, &bReached)) first.Seen = bReached;
-    }
+    const QelPlatform::Gamer gamer = UserMan::GuiUserToGamer(static_cast<int32_t>(uGuiUser));
+    if (first.SeenID && *first.SeenID && gamer)
+        first.Seen = ProgressTracking::IsComplete(gamer, ProgressTracking::GetCriteriaIndex(first.SeenID));
     return S_OK;
 }
 

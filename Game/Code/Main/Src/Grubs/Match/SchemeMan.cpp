@@ -1,8 +1,8 @@
 #include "Grubs/Match/SchemeMan.h"
 
 #include "Grubs/Game/GameServices.h"
-#include "Grubs/Users/ISaveGameHelper.h"
 #include "Grubs/Users/ISaveGameMan.h"
+#include "Grubs/Users/SaveGameHelper.h"
 #include "Grubs/Users/UserMan.h"
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Match/SchemeValueMapping.h"
@@ -450,17 +450,15 @@ HRESULT SaveUserSchemes(uint32_t Peep)
         return E_FAIL;
     }
     const QelPlatform::Gamer pGamer = PeepGamer(Peep);
-    const QelPtr<ISaveGameHelper> pHelper = FindGameService<ISaveGameHelper>(CLSID_SaveGameHelper, IID_ISaveGameHelper);
-    if (!pGamer || !pHelper) return E_FAIL;
+    if (!pGamer) return E_FAIL;
 
-    const uint64_t uGamerCode = pGamer.GetGamerCode();
     const SchemeArray& all = Lists().AllVisibleSchemes;
     uint32_t uCount = 0;
     for (const Scheme& scheme : all) uCount += IsOwnedBy(scheme, pGamer) ? 1 : 0;
-    pHelper->SetSchemeListLength(uGamerCode, uCount);
+    SaveGameHelper::SetSchemeCount(pGamer, uCount);
     uint32_t uIndex = 0;
     for (const Scheme& scheme : all)
-        if (IsOwnedBy(scheme, pGamer)) pHelper->StoreScheme(uGamerCode, uIndex++, scheme.FindDatum(""));
+        if (IsOwnedBy(scheme, pGamer)) SaveGameHelper::SetScheme(pGamer, uIndex++, scheme.FindDatum(""));
     pSaves->SyncGamerList();
     return S_OK;
 }

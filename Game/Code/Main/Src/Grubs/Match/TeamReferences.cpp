@@ -2,8 +2,8 @@
 
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/FrontEnd/IFePickList.h"
-#include "Grubs/Users/ISaveGameHelper.h"
 #include "Grubs/FrontEnd/IToyMan.h"
+#include "Grubs/Users/SaveGameHelper.h"
 #include "Grubs/Users/UserMan.h"
 #include "Grubs/Match/UserDataCache.h"
 #include "Grubs/Match/UserTeamData.h"
@@ -18,14 +18,9 @@ SiblingChosenFn g_CallbackFunc = nullptr;
 void* g_CallbackContext = nullptr;
 Sibling g_CurrentSibling;
 
-QelPtr<ISaveGameHelper> FindSaveGameHelper()
+XString ReadSiblingTeamName(const Sibling& sibling)
 {
-    return FindGameService<ISaveGameHelper>(CLSID_SaveGameHelper, IID_ISaveGameHelper);
-}
-
-XString ReadSiblingTeamName(ISaveGameHelper* pSaves, const Sibling& sibling)
-{
-    return pSaves ? pSaves->ReadTeamName(sibling) : XString();
+    return sibling.IsValid() ? SaveGameHelper::ReadTeamName(sibling) : XString();
 }
 
 // The pick list's response. The choice stays open until the callback has returned, so the
@@ -51,16 +46,17 @@ void OnSiblingChosen(uint32_t uResponse, int32_t nValue, void*)
 
 void FillSiblingPickList(IFePickList& list)
 {
-    const QelPtr<ISaveGameHelper> pSaves = FindSaveGameHelper();
     const QelPlatform::Gamer& pGamer = g_CurrentSibling.GetGamer();
     const int32_t nCurrent = g_CurrentSibling.GetIndex();
 
     list.SetTitle(GetGamerName(pGamer));
-    list.AddItem(ReadSiblingTeamName(pSaves, g_CurrentSibling), nCurrent, true);
-    const uint32_t uCount = pSaves ? pSaves->GetSiblingCount(pGamer) : 0;
+    list.AddItem(ReadSiblingTeamName(g_CurrentSibling), nCurrent, true);
+    // The items answer with the profile's code.
+    const uint32_t uCount = SaveGameHelper::GetNumSiblings(pGamer);
     for (uint32_t i = 0; i < uCount; ++i) {
-        const int32_t nIndex = static_cast<int32_t>(i);
-        if (nIndex != nCurrent) list.AddItem(ReadSiblingTeamName(pSaves, Sibling(pGamer, nIndex)), nIndex, false);
+        const Sibling profile = SaveGameHelper::GetSibling(pGamer, i);
+        if (profile.IsValid() && profile.GetIndex() != nCurrent)
+            list.AddItem(ReadSiblingTeamName(profile), profile.GetIndex(), false);
     }
 }
 
@@ -68,16 +64,14 @@ void FillSiblingPickList(IFePickList& list)
 
 void SelectSibling(const Sibling& NewSibling)
 {
-    const QelPtr<ISaveGameHelper> pSaves = FindSaveGameHelper();
-
-    const Sibling OldSibling = pSaves ? pSaves->GetDefaultSibling(NewSibling.GetGamer()) : Sibling();
-    if (pSaves) pSaves->SetDefaultSibling(NewSibling);
+    const Sibling OldSibling = SaveGameHelper::GetDefaultSibling(NewSibling.GetGamer());
+    if (NewSibling.IsValid()) SaveGameHelper::SetDefaultSibling(NewSibling);
 
     UserDataCache::RemoveUser(UserDataCache::TokenFromSibling(OldSibling));
     UserMan::SetPeepSibling(OldSibling, NewSibling);
 
     UserTeamData team;
-    if (pSaves) pSaves->ReadTeamData(NewSibling, team);
+    if (NewSibling.IsValid()) SaveGameHelper::ReadTeamData(&team, NewSibling);
     UserDataCache::AddUser(team, UserDataCache::TokenFromSibling(NewSibling));
 
     if (const QelPtr<IToyMan> pToys = FindGameService<IToyMan>(IID_IToyMan, IID_IToyMan)) {

@@ -2,7 +2,7 @@
 
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Creatures/IGrubNameGenerator.h"
-#include "Grubs/Users/ISaveGameHelper.h"
+#include "Grubs/Users/SaveGameHelper.h"
 #include "Grubs/Users/UserMan.h"
 #include "Grubs/Gui/GuiTextLibImpl.h"
 
@@ -249,8 +249,8 @@ uint32_t CountAITeams()
 void ResetWorkingTeam(uint32_t uPeepIndex)
 {
     UserTeamData team;
-    const QelPtr<ISaveGameHelper> pSaves = FindGameService<ISaveGameHelper>(CLSID_SaveGameHelper, IID_ISaveGameHelper);
-    if (pSaves && uPeepIndex < kMaxPeeps) pSaves->ReadTeamData(UserMan::GetPeep(uPeepIndex), team);
+    if (uPeepIndex < kMaxPeeps && UserMan::GetPeep(uPeepIndex).IsValid())
+        SaveGameHelper::ReadTeamData(&team, UserMan::GetPeep(uPeepIndex));
     AddUser(team, MakePersonToken(uPeepIndex));
 }
 

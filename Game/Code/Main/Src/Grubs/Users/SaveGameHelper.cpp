@@ -1,5 +1,7 @@
 #include "Grubs/Users/SaveGameHelper.h"
 
+#include "Grubs/Match/SchemeMan.h"
+#include "Grubs/Users/SaveDataEdit.h"
 #include "Grubs/Users/SaveGame.h"
 
 #include "QelScript/Utils.h"
@@ -7,27 +9,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
 using QelScript::Datum;
-
-// Copies MainData, lets the change work on the copy and puts the copy back: a node a caller still
-// holds keeps what it had, and a change to the value already there leaves the hash as it was.
-template <class Change>
-void ChangeMainData(const QelPlatform::Gamer& gamer, Change change)
-{
-    const QelPtr<Datum> pCopy = SaveGame::CloneMainData(gamer);
-    if (!pCopy) return;
-    if (change(static_cast<Datum*>(pCopy))) SaveGame::SetMainData(gamer, pCopy);
-}
-
-// The child of the name directly below the node, created empty when missing.
-Datum* FindOrAdd(Datum* pNode, const char* pszName)
-{
-    Datum* pChild = pNode->FindNext(pszName);
-    return pChild ? pChild : pNode->InsertChild(pszName, "");
-}
+using SaveDataEdit::ChangeMainData;
+using SaveDataEdit::FindOrAdd;
 
 void SetRequiredFloat(const QelPlatform::Gamer& gamer, const char* pszPath, float fValue)
 {
@@ -43,42 +31,33 @@ HRESULT GetClampedFloat(const QelPlatform::Gamer& gamer, const char* pszPath, fl
     return S_OK;
 }
 
-// The number directly below MainData, created as a word when missing.
-bool SetCreatedNumber(Datum* pMain, const char* pszName, uint32_t uValue)
+// The node of a game mode's last settings; null (reported) for a mode that has none.
+const char* LastSchemeNode(uint32_t uGameMode)
 {
-    Datum* pEntry = FindOrAdd(pMain, pszName);
-    pEntry->SetKind(QelScript::TokenKind::Word);
-    return XSUCCEEDED(QelScript::SetNumber("", pEntry, uValue));
+    if (uGameMode == kRoundType_Deathmatch) return "LastDeathMatchScheme";
+    if (uGameMode == kRoundType_Vuzoz) return "LastVuzozScheme";
+    QelAssertFailed(__FILE__, __LINE__, "false && \"shouldn't get here with any other round type\"");
+    return nullptr;
 }
 
-// The list protocol shared by every list of the save: the count is the number of children; a
-// new count removes entries from the end or appends placeholders; entry i is the first child of
-// the entry name at or after i.
-void SetListCount(Datum* pList, const char* pszEntryName, uint32_t uCount)
+// The first built-in scheme of the mode, and the one of the name (invalid when none).
+Scheme FindBuiltInScheme(uint32_t uGameMode, const char* pszName)
 {
-    while (pList->GetCount() > uCount) pList->RemoveChild(pList->GetAt(uCount));
-    while (pList->GetCount() < uCount) pList->InsertChild(pszEntryName, "asdf");
-}
-
-bool SetListEntry(Datum* pList, const char* pszEntryName, uint32_t uIndex, const Datum* pEntry)
-{
-    if (uIndex >= pList->GetCount()) return false;
-    uint32_t uCursor = uIndex;
-    Datum* pOld = pList->FindNext(pszEntryName, &uCursor);
-    if (!pOld) return false;
-    QelPtr<Datum> pCopy = pEntry->Clone();
-    pCopy->SetName(pszEntryName);
-    pList->ReplaceChild(pOld, pCopy);
-    return true;
-}
-
-QelPtr<Datum> GetListEntry(const Datum* pList, uint32_t uIndex)
-{
-    if (!pList || uIndex >= pList->GetCount()) {
-        QelAssertFailed(__FILE__, __LINE__, "uIndex < List->GetCount()");
-        return QelPtr<Datum>();
+    for (uint32_t i = 0; i < SchemeMan::GetNumSchemes(uGameMode); ++i) {
+        if (!SchemeMan::IsListScheme(uGameMode, i)) continue;
+        Scheme scheme = SchemeMan::CloneScheme(uGameMode, i);
+        if (!pszName || std::strcmp(scheme.GetName().CStr(), pszName) == 0) return scheme;
     }
-    return pList->GetAt(uIndex)->Clone();
+    return Scheme();
+}
+
+// The "ProgressLocks" node of MainData; reported when the save has none.
+template <class D>
+D* FindLockList(D* pMain)
+{
+    D* pLockList = pMain ? pMain->FindNext("ProgressLocks") : nullptr;
+    if (pMain) QELASSERT(pLockList && "ProgressLocks not found in save main data");
+    return pLockList;
 }
 
 }  // namespace
@@ -130,7 +109,7 @@ void SaveGameHelper::SetMicMode(const QelPlatform::Gamer& gamer, uint32_t uMode)
 
 void SaveGameHelper::SetNumReconfigControls(const QelPlatform::Gamer& gamer, uint32_t uCount)
 {
-    ChangeMainData(gamer, [&](Datum* pMain) { return SetCreatedNumber(pMain, "NumReconfigControls", uCount); });
+    ChangeMainData(gamer, [&](Datum* pMain) { return SaveDataEdit::SetCreatedNumber(pMain, "NumReconfigControls", uCount); });
 }
 
 void SaveGameHelper::SetIntroCompleted(const QelPlatform::Gamer& gamer)
@@ -181,7 +160,7 @@ HRESULT SaveGameHelper::WriteStatistic(const QelPlatform::Gamer& gamer, const ch
     if (!SaveGame::GetMainData(gamer) || !pszName || !*pszName) return E_FAIL;
     HRESULT hr = E_FAIL;
     ChangeMainData(gamer, [&](Datum* pMain) {
-        hr = SetCreatedNumber(pMain, pszName, uValue) ? S_OK : E_FAIL;
+        hr = SaveDataEdit::SetCreatedNumber(pMain, pszName, uValue) ? S_OK : E_FAIL;
         return XSUCCEEDED(hr);
     });
     return hr;
@@ -202,7 +181,7 @@ HRESULT SaveGameHelper::ReadCrewId(const QelPlatform::Gamer& gamer, uint32_t* pC
 
 void SaveGameHelper::WriteCrewId(const QelPlatform::Gamer& gamer, uint32_t uCrewId)
 {
-    ChangeMainData(gamer, [&](Datum* pMain) { return SetCreatedNumber(pMain, "CrewId", uCrewId); });
+    ChangeMainData(gamer, [&](Datum* pMain) { return SaveDataEdit::SetCreatedNumber(pMain, "CrewId", uCrewId); });
 }
 
 uint32_t SaveGameHelper::GetSchemeCount(const QelPlatform::Gamer& gamer)
@@ -215,7 +194,7 @@ uint32_t SaveGameHelper::GetSchemeCount(const QelPlatform::Gamer& gamer)
 void SaveGameHelper::SetSchemeCount(const QelPlatform::Gamer& gamer, uint32_t uCount)
 {
     ChangeMainData(gamer, [&](Datum* pMain) {
-        SetListCount(FindOrAdd(pMain, "SchemeList"), "Scheme", uCount);
+        SaveDataEdit::SetListCount(FindOrAdd(pMain, "SchemeList"), "Scheme", uCount);
         return true;
     });
 }
@@ -225,7 +204,7 @@ QelPtr<QelScript::Datum> SaveGameHelper::GetScheme(const QelPlatform::Gamer& gam
     const Datum* pMain = SaveGame::GetMainData(gamer);
     QELASSERT(pMain && "UserData");
     if (!pMain) return QelPtr<Datum>();
-    return GetListEntry(pMain->FindNext("SchemeList"), uIndex);
+    return SaveDataEdit::GetListEntry(pMain->FindNext("SchemeList"), uIndex);
 }
 
 void SaveGameHelper::SetScheme(const QelPlatform::Gamer& gamer, uint32_t uIndex, const QelScript::Datum* pScheme)
@@ -234,6 +213,99 @@ void SaveGameHelper::SetScheme(const QelPlatform::Gamer& gamer, uint32_t uIndex,
     if (!pScheme) return;
     ChangeMainData(gamer, [&](Datum* pMain) {
         Datum* pList = pMain->FindNext("SchemeList");
-        return pList && SetListEntry(pList, "Scheme", uIndex, pScheme);
+        return pList && SaveDataEdit::SetListEntry(pList, "Scheme", uIndex, pScheme);
     });
+}
+
+Scheme SaveGameHelper::ReadLastScheme(uint32_t uGameMode, const QelPlatform::Gamer& gamer)
+{
+    const char* pszNode = LastSchemeNode(uGameMode);
+    if (!pszNode) return Scheme();
+    const Datum* pMain = SaveGame::GetMainData(gamer);
+    QELASSERT(pMain);
+    const Datum* pLast = pMain ? pMain->FindNext(pszNode) : nullptr;
+    XString name;
+    uint32_t uRoundTime = 0, uTurnTime = 0, uRoundsToWin = 0, uTeleportIn = 0;
+    // The times and counts are bytes of a scheme: a saved value beyond them is no sane setting.
+    const bool bComplete = pLast && XSUCCEEDED(QelScript::ToString("?Name", pLast, name)) &&
+                           XSUCCEEDED(QelScript::ToNumber("?RoundTime", pLast, uRoundTime)) &&
+                           XSUCCEEDED(QelScript::ToNumber("?TurnTime", pLast, uTurnTime)) &&
+                           XSUCCEEDED(QelScript::ToNumber("?RoundsToWin", pLast, uRoundsToWin)) &&
+                           XSUCCEEDED(QelScript::ToNumber("?TeleportIn", pLast, uTeleportIn)) && uRoundTime <= 0xFF &&
+                           uTurnTime <= 0xFF && uRoundsToWin <= 0xFF;
+    if (bComplete) {
+        Scheme scheme = FindBuiltInScheme(uGameMode, name.CStr());
+        if (scheme.IsValid()) {
+            scheme.SetRoundTime(static_cast<uint8_t>(uRoundTime));
+            scheme.SetTurnTime(static_cast<uint8_t>(uTurnTime));
+            scheme.SetRoundsToWin(static_cast<uint8_t>(uRoundsToWin));
+            scheme.SetTeleportIn(uTeleportIn != 0);
+            return scheme;
+        }
+    }
+    return FindBuiltInScheme(uGameMode, nullptr);
+}
+
+void SaveGameHelper::WriteLastScheme(uint32_t uGameMode, const QelPlatform::Gamer& gamer, const Scheme& scheme)
+{
+    const char* pszNode = LastSchemeNode(uGameMode);
+    if (!pszNode) return;
+    ChangeMainData(gamer, [&](Datum* pMain) {
+        Datum* pLast = FindOrAdd(pMain, pszNode);
+        const XString name = scheme.GetName();
+        Datum* pName = FindOrAdd(pLast, "Name");
+        pName->SetKind(QelScript::TokenKind::String);
+        pName->SetValue(name.CStr());
+        SaveDataEdit::SetCreatedNumber(pLast, "RoundTime", scheme.GetRoundTime());
+        SaveDataEdit::SetCreatedNumber(pLast, "TurnTime", scheme.GetTurnTime());
+        SaveDataEdit::SetCreatedNumber(pLast, "RoundsToWin", scheme.GetRoundsToWin());
+        SaveDataEdit::SetCreatedNumber(pLast, "TeleportIn", scheme.GetTeleportIn() ? 1u : 0u);
+        return true;
+    });
+}
+
+bool SaveGameHelper::IsAchievementUnlocked(const QelPlatform::Gamer& gamer, const char* pszName)
+{
+    const Datum* pMain = SaveGame::GetMainData(gamer);
+    const Datum* pList = pMain && pszName ? pMain->FindNext("Achievements") : nullptr;
+    return pList && pList->FindNext(pszName);
+}
+
+void SaveGameHelper::SetAchievementUnlocked(const QelPlatform::Gamer& gamer, const char* pszName)
+{
+    if (!pszName || !*pszName) return;
+    ChangeMainData(gamer, [&](Datum* pMain) {
+        Datum* pEntry = FindOrAdd(FindOrAdd(pMain, "Achievements"), pszName);
+        pEntry->SetKind(QelScript::TokenKind::String);
+        pEntry->SetValue("Unlocked");
+        return true;
+    });
+}
+
+HRESULT SaveGameHelper::ReadProgressState(const QelPlatform::Gamer& gamer, const char* pszCriterion, uint32_t& uState)
+{
+    const Datum* pLockList = FindLockList(SaveGame::GetMainData(gamer));
+    if (!pLockList || !pszCriterion) return E_FAIL;
+    const Datum* pEntry = SaveDataEdit::FindChildExact(pLockList, pszCriterion);
+    if (!pEntry) {
+        uState = 0;
+        return S_OK;
+    }
+    return QelScript::ToNumber("", pEntry, uState);
+}
+
+HRESULT SaveGameHelper::WriteProgressState(const QelPlatform::Gamer& gamer, const char* pszCriterion, uint32_t uState)
+{
+    if (!pszCriterion || !*pszCriterion) return E_FAIL;
+    HRESULT hr = E_FAIL;
+    ChangeMainData(gamer, [&](Datum* pMain) {
+        Datum* pLockList = FindLockList(pMain);
+        if (!pLockList) return false;
+        Datum* pEntry = SaveDataEdit::FindChildExact(pLockList, pszCriterion);
+        if (!pEntry) pEntry = pLockList->InsertChild(pszCriterion, "");
+        pEntry->SetKind(QelScript::TokenKind::Word);
+        hr = QelScript::SetNumber("", pEntry, uState);
+        return XSUCCEEDED(hr);
+    });
+    return hr;
 }

@@ -8,8 +8,8 @@
 #include "Grubs/Gui/GuiCoreImpl.h"
 #include "Grubs/Gui/GuiHash.h"
 #include "Grubs/Users/DefaultBindings.h"
-#include "Grubs/Users/ISaveGameHelper.h"
 #include "Grubs/Users/InputSystem.h"
+#include "Grubs/Users/SaveGameHelper.h"
 
 #include "port/win32/PerformanceCounter.h"
 
@@ -46,11 +46,6 @@ int64_t ReadCounter()
 QelPtr<IGamePlatform> Platform()
 {
     return FindGameService<IGamePlatform>(CLSID_GamePlatform, IID_IGamePlatform);
-}
-
-QelPtr<ISaveGameHelper> SaveHelper()
-{
-    return FindGameService<ISaveGameHelper>(CLSID_SaveGameHelper, IID_ISaveGameHelper);
 }
 
 uint64_t GamerCode(const QelPlatform::Gamer& pGamer)
@@ -566,21 +561,20 @@ Sibling UserMan::TeamToSibling(int32_t nTeam)
     return uPeep == kInvalidPeep ? Sibling() : Get().g_Peeps[uPeep].m_Sibling;
 }
 
-bool UserMan::IsTeamProfileSwitchOn(uint32_t uTeam, bool (ISaveGameHelper::*pfnRead)(const Sibling&))
+bool UserMan::IsTeamProfileSwitchOn(uint32_t uTeam, bool (*pfnRead)(const Sibling&))
 {
     const Sibling sibling = TeamToSibling(static_cast<int32_t>(uTeam));
-    const QelPtr<ISaveGameHelper> pSaves = FindGameService<ISaveGameHelper>(CLSID_SaveGameHelper, IID_ISaveGameHelper);
-    return !sibling.IsValid() || !pSaves || (pSaves->*pfnRead)(sibling);
+    return !sibling.IsValid() || pfnRead(sibling);
 }
 
 bool UserMan::IsSubtitlesOn(uint32_t uTeam)
 {
-    return IsTeamProfileSwitchOn(uTeam, &ISaveGameHelper::GetSubtitlesOn);
+    return IsTeamProfileSwitchOn(uTeam, &SaveGameHelper::GetSubtitlesOn);
 }
 
 bool UserMan::IsTutorialBoxesOn(uint32_t uTeam)
 {
-    return IsTeamProfileSwitchOn(uTeam, &ISaveGameHelper::GetTutorialBoxesOn);
+    return IsTeamProfileSwitchOn(uTeam, &SaveGameHelper::GetTutorialBoxesOn);
 }
 
 int32_t UserMan::TeamToGuiUser(int32_t nTeam)

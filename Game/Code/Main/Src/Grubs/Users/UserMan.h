@@ -31,7 +31,6 @@
 #include <functional>
 #include <vector>
 
-class ISaveGameHelper;
 
 namespace QelScript {
 class Stack;
@@ -254,5 +253,5 @@ public:
     static void UnblockGameActions() { UnblockGameInput(); }
 
 private:
-    static bool IsTeamProfileSwitchOn(uint32_t uTeam, bool (ISaveGameHelper::*pfnRead)(const Sibling&));
+    static bool IsTeamProfileSwitchOn(uint32_t uTeam, bool (*pfnRead)(const Sibling&));
 };

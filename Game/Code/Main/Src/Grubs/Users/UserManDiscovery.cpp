@@ -11,6 +11,7 @@
 #include "Grubs/Gui/GuiCoreImpl.h"
 #include "Grubs/Users/InputMapper.h"
 #include "Grubs/Users/InputSystem.h"
+#include "Grubs/Users/SaveGameHelper.h"
 
 #include "XBase/QelAssert.h"
 #include "XBase/StandardWrappers.h"
@@ -35,16 +36,14 @@ QelPlatform::Gamer FindSignedInGamer(uint64_t uGamerCode)
 
 Sibling DefaultSibling(const QelPlatform::Gamer& pGamer)
 {
-    const QelPtr<ISaveGameHelper> pSaves = SaveHelper();
-    return pSaves && pGamer ? pSaves->GetDefaultSibling(pGamer) : Sibling();
+    return pGamer ? SaveGameHelper::GetDefaultSibling(pGamer) : Sibling();
 }
 
 void LoadBindings(uint32_t uPeepIndex, const Sibling& sibling)
 {
     InputBinder* pBinder = Get().g_Peeps[uPeepIndex].m_Binders[0];
     if (!pBinder) return;
-    const QelPtr<ISaveGameHelper> pSaves = SaveHelper();
-    const QelPtr<QelScript::Datum> pSaved = pSaves ? pSaves->GetBinderData(sibling) : nullptr;
+    const QelPtr<QelScript::Datum> pSaved = sibling.IsValid() ? SaveGameHelper::GetBinderData(sibling) : nullptr;
     if (pSaved && pSaved->GetCount() > 0)
         InputSystem::ImportBinders(pBinder, pSaved);
     else

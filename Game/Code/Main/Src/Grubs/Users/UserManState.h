@@ -5,7 +5,6 @@
 #include "Grubs/Users/UserMan.h"
 
 #include "Grubs/Online/IGamePlatform.h"
-#include "Grubs/Users/ISaveGameHelper.h"
 
 #include <cstdint>
 #include <vector>
@@ -57,7 +56,6 @@ inline bool IsActivePeep(const Peep& peep)
 bool CheckPeep(uint32_t uPeepIndex);
 int64_t ReadCounter();
 QelPtr<IGamePlatform> Platform();
-QelPtr<ISaveGameHelper> SaveHelper();
 uint64_t GamerCode(const QelPlatform::Gamer& pGamer);
 // A peep's new "AnyInput" source on the AnyInput device.
 QelPtr<UserMan::LocalSource> NewAnyInput();

@@ -1,6 +1,6 @@
 #pragma once
-// Doubles of the game systems that match set-up reaches through its interfaces (saves, platform
-// session, name generator, pick list, toy manager), and the fixture that files them with
+// Doubles of the game systems that match set-up reaches through its interfaces (save manager,
+// platform session, name generator, pick list, toy manager), and the fixture that files them with
 // the object manager; local users are real (UsersTestSupport.h). They claim nothing of the real systems: each answers from a
 // few plain fields the test sets, and records what it is asked in one shared log.
 
@@ -10,7 +10,6 @@
 #include "Grubs/Online/IGamePlatform.h"
 #include "Grubs/Creatures/IGrubNameGenerator.h"
 #include "Grubs/Online/PlatformGamer.h"
-#include "Grubs/Users/ISaveGameHelper.h"
 #include "Grubs/Users/ISaveGameMan.h"
 #include "Grubs/FrontEnd/IToyMan.h"
 #include "Grubs/Users/UserMan.h"
@@ -33,70 +32,6 @@
 #include <vector>
 
 namespace GrubsTest {
-
-// Each gamer's saved team names, by gamer code, and the default sibling index.
-class FakeSaveGameHelper : public QelObject<ISaveGameHelper, QEL::OnHeap>
-{
-public:
-    struct Save
-    {
-        std::vector<std::string> teams;
-        int32_t defaultSibling = -1;
-    };
-
-    QEL_BEGIN_INTERFACE_MAP(FakeSaveGameHelper)
-        QEL_INTERFACE_ENTRY(ISaveGameHelper)
-    QEL_END_INTERFACE_MAP()
-    QelClass* GetClass() override { return nullptr; }
-
-    // The team is named after the saved name and remembers its sibling.
-    HRESULT ReadTeamData(const Sibling& sibling, UserTeamData& Team) override;
-    XString ReadTeamName(const Sibling& sibling) override;
-    Sibling GetDefaultSibling(const QelPlatform::Gamer& pGamer) override;
-    QelPtr<QelScript::Datum> GetBinderData(const Sibling& sibling) override
-    {
-        const auto it = sibling.GetGamer() ? binders.find({sibling.GetGamer().GetGamerCode(), sibling.GetIndex()})
-                                           : binders.end();
-        return it == binders.end() ? QelPtr<QelScript::Datum>() : it->second;
-    }
-    void SetDefaultSibling(const Sibling& sibling) override;
-    uint32_t GetSiblingCount(const QelPlatform::Gamer& pGamer) override;
-    void SetSchemeListLength(uint64_t uGamerCode, uint32_t uLength) override
-    {
-        schemeLists[uGamerCode].resize(uLength);
-    }
-    void StoreScheme(uint64_t uGamerCode, uint32_t uIndex, const QelScript::Datum* pScheme) override
-    {
-        std::vector<QelPtr<QelScript::Datum>>& schemes = schemeLists[uGamerCode];
-        if (uIndex < schemes.size()) schemes[uIndex] = pScheme->Clone();
-    }
-    // Counters of the gamers with a save; logged "write <code> <key> <value>".
-    HRESULT ReadCounter(const QelPlatform::Gamer& pGamer, const char* pszKey, int32_t& nValue) override;
-    HRESULT WriteCounter(const QelPlatform::Gamer& pGamer, const char* pszKey, int32_t nValue) override;
-    uint32_t FindGamerDataSlot(const QelPlatform::Gamer& pGamer) override;
-    // True unless the sibling (gamer code, index) is listed as switched off.
-    bool GetSubtitlesOn(const Sibling& sibling) override { return !IsListed(subtitlesOff, sibling); }
-    bool GetTutorialBoxesOn(const Sibling& sibling) override { return !IsListed(tutorialBoxesOff, sibling); }
-
-    std::map<uint64_t, Save> saves;
-    // By gamer code: the counters, and the user slot that owns the save.
-    std::map<uint64_t, std::map<std::string, int32_t>> counters;
-    std::map<uint64_t, uint32_t> dataSlots;
-    // Each gamer's stored scheme copies.
-    std::map<uint64_t, std::vector<QelPtr<QelScript::Datum>>> schemeLists;
-    // Saved "Binder" trees by (gamer code, sibling index).
-    std::map<std::pair<uint64_t, int32_t>, QelPtr<QelScript::Datum>> binders;
-    // The siblings (gamer code, index) whose team profile switches subtitles or tutorial boxes off.
-    std::set<std::pair<uint64_t, int32_t>> subtitlesOff;
-    std::set<std::pair<uint64_t, int32_t>> tutorialBoxesOff;
-
-private:
-    static bool IsListed(const std::set<std::pair<uint64_t, int32_t>>& list, const Sibling& sibling)
-    {
-        return sibling.GetGamer() && list.count({sibling.GetGamer().GetGamerCode(), sibling.GetIndex()}) != 0;
-    }
-    const std::string* TeamName(const Sibling& sibling);
-};
 
 // Idle unless told otherwise; logs "SyncGamerList".
 class FakeSaveGameMan : public QelObject<ISaveGameMan, QEL::OnHeap>

@@ -4,10 +4,11 @@
 // pads and pointers), the shipped default controls from the source tree's content folder, the GUI core
 // and the user manager with its channels, and a counter source the test sets (the random starts
 // of the GUI-user and pad choices). Peeps are real: tests make them with UserMan's create
-// operations, or in a chosen slot with MakePeep. UsersTest adds a recording platform and save
-// helper filed with the object manager.
+// operations, or in a chosen slot with MakePeep. UsersTest adds a recording platform filed with
+// the object manager and real save data (TestSaves).
 
 #include "MatchSetupDoubles.h"
+#include "SaveTestSupport.h"
 
 #include "Grubs/Gui/GuiCoreImpl.h"
 #include "Grubs/Users/DefaultBindings.h"
@@ -109,7 +110,6 @@ protected:
     void SetUp() override
     {
         platform = Provide(CLSID_GamePlatform, new FakeGamePlatform);
-        saves = Provide(CLSID_SaveGameHelper, new FakeSaveGameHelper);
     }
 
     static uint32_t Channel(const char* pszName) { return InputSystem::FindChannel(pszName); }
@@ -125,7 +125,7 @@ protected:
     LocalUsers users;
     int64_t& counter = users.counter;
     FakeGamePlatform* platform = nullptr;
-    FakeSaveGameHelper* saves = nullptr;
+    TestSaves saves;
 };
 
 }  // namespace GrubsTest

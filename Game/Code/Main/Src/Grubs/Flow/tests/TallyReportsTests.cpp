@@ -3,6 +3,10 @@
 // the in-game menu's reports and the mission medals.
 
 #include "FlowTestSupport.h"
+#include "Grubs/tests/SaveTestSupport.h"
+
+#include "Grubs/Game/ResourceGroupMan.h"
+#include "Grubs/Users/ProgressTracking.h"
 
 #include "Grubs/Flow/BaseRoundStats.h"
 #include "Grubs/Flow/BaseTurnStats.h"
@@ -25,7 +29,6 @@ namespace FlowTest {
 namespace {
 
 using GrubsTest::CallLog;
-using GrubsTest::FakeSaveGameHelper;
 using Log = std::vector<std::string>;
 
 std::string TallyGamerCode(uint64_t uGamerCode)
@@ -107,11 +110,11 @@ protected:
         turn = new BaseTurnStats();
         round = new BaseRoundStats();
 
-        saves = Provide(CLSID_SaveGameHelper, new FakeSaveGameHelper);
+        // Slot 1 plays a profile other than its gamer's default: the save is not its own.
         for (uint32_t s = 0; s < 2; ++s) {
-            GrubsTest::LocalUsers::MakePeep(s, QelPlatform::MakeTestGamer(10 + s));
-            saves->counters[10 + s];
-            saves->dataSlots[10 + s] = 0;
+            gamers[s] = QelPlatform::MakeTestGamer(10 + s);
+            saves.AddGamer(gamers[s], {"First", "Second"}, static_cast<int32_t>(s));
+            GrubsTest::LocalUsers::MakePeep(s, gamers[s]);
         }
         m_pfnClock = TallyMan::SetClock([] { return g_uReportNow; });
         g_uReportNow = 1000;
@@ -149,7 +152,8 @@ protected:
     QelPtr<BaseRoundStats> round;
     QelPtr<TallyMan> tallies;
     GrubsTest::LocalUsers users;
-    FakeSaveGameHelper* saves = nullptr;
+    GrubsTest::TestSaves saves;
+    QelPlatform::Gamer gamers[2];
 
 private:
     TallyMan::Clock m_pfnClock = nullptr;
@@ -247,13 +251,14 @@ TEST_F(TallyReportsTest, ARoundReportsTheOwnersCreaturesAndAnUndecidedMatchOnlyW
     EXPECT_TRUE(Lines("GamesLost").empty());
     EXPECT_EQ(Lines("GamesPlayed"), Log{"count 10 DeathMatch Normal GamesPlayed/Offline"});
     EXPECT_EQ(Lines("TotalPlayTime"), Log{"value 10 DeathMatch Normal TotalPlayTime/Offline 61 0"}) << "whole seconds";
-    EXPECT_EQ(Lines("write"), (Log{"write 11 EnemyGrubsKilled 0", "write 10 EnemyGrubsKilled 1"}));
+    EXPECT_EQ(GrubsTest::TestSaves::Statistic(gamers[1], "EnemyGrubsKilled"), 0);
+    EXPECT_EQ(GrubsTest::TestSaves::Statistic(gamers[0], "EnemyGrubsKilled"), 1);
     EXPECT_TRUE(TakeConditions().empty());
 }
 
 TEST_F(TallyReportsTest, ADecidedMatchReportsItsResultAndMovesTheStreaks)
 {
-    saves->counters[10]["CurrentLosingStreak"] = 4;
+    SaveGameHelper::WriteStatistic(gamers[0], "CurrentLosingStreak", 4);
     MatchSpec::SetGrubClass(0, 0, "Heavy");
     MatchSpec::SetTrinketAttachmentGID(0, "Bell");
     MatchSpec::SetEyesAttachmentGID(0, "Monocle");
@@ -271,8 +276,8 @@ TEST_F(TallyReportsTest, ADecidedMatchReportsItsResultAndMovesTheStreaks)
                    "count 10 Monocle MatchResults_HatUsed/Offline"}));
     EXPECT_EQ(Lines("Games"), (Log{"count 10 DeathMatch Normal GamesPlayed/Offline",
                                    "count 10 DeathMatch Normal GamesWon/Offline"}));
-    EXPECT_EQ(saves->counters[10]["CurrentWinningStreak"], 1);
-    EXPECT_EQ(saves->counters[10]["CurrentLosingStreak"], 0);
+    EXPECT_EQ(GrubsTest::TestSaves::Statistic(gamers[0], "CurrentWinningStreak"), 1);
+    EXPECT_EQ(GrubsTest::TestSaves::Statistic(gamers[0], "CurrentLosingStreak"), 0);
     UserMatchParameters::SetOnlineSlotCount(0);
     EXPECT_TRUE(TakeConditions().empty());
 }
@@ -314,17 +319,31 @@ TEST_F(TallyReportsTest, TheMenuReportsLeaveOutTeamsWithoutHealthAndCountMission
     // A mission: retries counted in the save data, reported one behind; a restart's time.
     MatchSpec::SetCampaignName("Island");
     MatchSpec::SetMissionName("Cove");
-    saves->counters[10]["Retries_Island_Cove"] = 2;
+    SaveGameHelper::WriteStatistic(gamers[0], "Retries_Island_Cove", 2);
     CallLog().clear();
     TallyReports::ReportRetry(*tallies);
     EXPECT_EQ(Lines("mission 10"), Log{"mission 10 Cove Retries Island/SinglePlayer 2 3"});
-    EXPECT_EQ(saves->counters[10]["Retries_Island_Cove"], 3);
+    EXPECT_EQ(GrubsTest::TestSaves::Statistic(gamers[0], "Retries_Island_Cove"), 3);
     tallies->SetPlayStartTime();
     g_uReportNow = 9500;
     CallLog().clear();
     TallyReports::ReportRestart(*tallies);
     EXPECT_EQ(Lines("mission 11"), Log{"mission 11 Cove RestartTime Island/SinglePlayer 5 3"});
     EXPECT_EQ(tallies->GetPlayStartTime(), 9500u);
+    EXPECT_TRUE(TakeConditions().empty());
+}
+
+TEST_F(TallyReportsTest, ARageQuitIsCountedOnlyForGamersWhoHaveNotCompletedTheMission)
+{
+    const char kLocks[] = "Locks { Missions { Type = ProgressLocks; Objective { Name = Cove; } } }";
+    const QelPtr<ResourceGroupMan> groups = new ResourceGroupMan();
+    groups->AddGroups(QelScript::Datum::Parse(kLocks, sizeof kLocks - 1, "locks"));
+    MatchSpec::SetCampaignName("Island");
+    MatchSpec::SetMissionName("Cove");
+    ProgressTracking::CompleteObjective(gamers[0], ProgressTracking::GetCriteriaIndex("Cove"));
+    TallyReports::ReportRageQuit(*tallies);
+    EXPECT_EQ(GrubsTest::TestSaves::Statistic(gamers[0], "RageQuits_Island_Cove"), -1) << "its save holds the mission";
+    EXPECT_EQ(GrubsTest::TestSaves::Statistic(gamers[1], "RageQuits_Island_Cove"), 1);
     EXPECT_TRUE(TakeConditions().empty());
 }
 

@@ -5,6 +5,7 @@
 #include "Grubs/tests/EffectsTestSupport.h"
 #include "Grubs/tests/HudTestSupport.h"
 #include "Grubs/tests/ResourceGroupTestSupport.h"
+#include "Grubs/tests/SaveTestSupport.h"
 
 #include "Grubs/AI/AIMan.h"
 #include "Grubs/Flow/BaseRoundEnder.h"
@@ -504,15 +505,16 @@ TEST_F(TurnMachineTest, ATeamThatChoosesItsCreatureWaitsForTheSelectionHelper)
 TEST_F(TurnMachineTest, AHumanTeamsBindingsAreImportedTheFirstTimeItPlays)
 {
     GrubsTest::LocalUsers users;
-    GrubsTest::FakeSaveGameHelper* saves = Provide(CLSID_SaveGameHelper, new GrubsTest::FakeSaveGameHelper);
+    GrubsTest::TestSaves saves;
     const std::string saved = "Binder { Jump = Get { Source = Keyboard; Action = F2; } }";
     uint32_t uPeeps[2] = {};
     for (uint32_t uTeam = 0; uTeam < 2; ++uTeam) {
         const QelPlatform::Gamer gamer(QelPlatform::MakeTestGamer(uTeam + 1));
+        saves.AddGamer(gamer);
+        GrubsTest::TestSaves::SetBinder(Sibling(gamer, 0), saved);
         uPeeps[uTeam] = UserMan::CreateGamerPeep(Sibling(gamer, 0));
         ASSERT_NE(uPeeps[uTeam], kInvalidPeep);
         UserMan::SetTeam(uPeeps[uTeam], static_cast<int32_t>(uTeam));
-        saves->binders[{uTeam + 1, 0}] = QelScript::Datum::Parse(saved.c_str(), static_cast<uint32_t>(saved.size()), "saved");
         UserMan::ClearBinder(uPeeps[uTeam]);
     }
     MatchSpec::SetAIName(1, "Cpu");

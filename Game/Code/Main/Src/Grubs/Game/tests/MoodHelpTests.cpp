@@ -1,4 +1,10 @@
 #include "Grubs/tests/ResourceGroupTestSupport.h"
+#include "Grubs/tests/SaveTestSupport.h"
+#include "Grubs/tests/UsersTestSupport.h"
+
+#include "Grubs/Users/ProgressTracking.h"
+#include "Grubs/Users/SaveGameHelper.h"
+#include "Grubs/Users/UserMan.h"
 
 #include "Grubs/Gui/GuiHash.h"
 
@@ -145,50 +151,46 @@ const char* const kHelp = R"(Help {
     Nothing { Type = Help; Other { } }
 })";
 
-uint32_t g_uAskedUser = 0;
-std::string g_askedCriterion;
-
-bool ReachedNothing(uint32_t uGuiUser, const char* pszCriterion, bool* pbReached)
-{
-    g_uAskedUser = uGuiUser;
-    g_askedCriterion = pszCriterion;
-    *pbReached = false;
-    return true;
-}
-
-bool NoGamer(uint32_t, const char*, bool*)
-{
-    return false;
-}
+// The criterion of the help dialog's first page, as progress-lock data.
+const char* const kHelpLocks = R"(Locks { Seen { Type = ProgressLocks; Objective { Name = SeenHowTo; } } })";
 
 using HelpTest = ResourceGroupTest;
 
 TEST_F(HelpTest, PagesAreTheHelpDataChildrenAndOnlyTheFirstCarriesSeen)
 {
     ASSERT_EQ(Load(kHelp), S_OK);
+    ASSERT_EQ(Load(kHelpLocks, "scripts:/Scripts/Locks.txt"), S_OK);
+    LocalUsers users;
+    TestSaves saves;
+    const QelPlatform::Gamer gamer = QelPlatform::MakeTestGamer(21);
+    saves.AddGamer(gamer);
+    users.counter = 1;  // the choice of GUI user starts after 1
+    ASSERT_EQ(LocalUsers::MakePeep(0, gamer), 0u);
+    const uint32_t uGuiUser = static_cast<uint32_t>(UserMan::MapUserToGui(0));
+    ProgressTracking::Initialise();
+
     std::vector<HelpPage> pages;
-    GetGameHooks().pfnHasProgressCriterion = &ReachedNothing;
-    ASSERT_EQ(ResourceGroupMan::ReadHelpDialogByName("howtoplay", pages, 2), S_OK);
+    ASSERT_EQ(ResourceGroupMan::ReadHelpDialogByName("howtoplay", pages, uGuiUser), S_OK);
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_STREQ(pages[0].GroupName, "HowToPlay");
     EXPECT_STREQ(pages[0].NarrationBank, "Voices");
     EXPECT_STREQ(pages[1].TitleText, "T2");
     EXPECT_EQ(pages[1].NarrationBank, nullptr);
-    EXPECT_FALSE(pages[0].Seen);
+    EXPECT_FALSE(pages[0].Seen) << "the gamer has not completed SeenHowTo";
     EXPECT_FALSE(pages[1].Seen);
-    EXPECT_EQ(g_uAskedUser, 2u);
-    EXPECT_EQ(g_askedCriterion, "SeenHowTo");
 
-    GetGameHooks().pfnHasProgressCriterion = &NoGamer;
-    ASSERT_EQ(ResourceGroupMan::ReadHelpDialogByHash(Gui::Hash::Of("HowToPlay"), pages, 0), S_OK);
+    ProgressTracking::CompleteObjective(gamer, ProgressTracking::GetCriteriaIndex("SeenHowTo"));
+    ASSERT_EQ(ResourceGroupMan::ReadHelpDialogByHash(Gui::Hash::Of("HowToPlay"), pages, uGuiUser), S_OK);
+    EXPECT_TRUE(pages[0].Seen) << "the gamer's save holds the criterion";
+    SaveGameHelper::WriteProgressState(gamer, "SeenHowTo", 1);
+    ProgressTracking::ReloadGamer(gamer);
+    ASSERT_EQ(ResourceGroupMan::ReadHelpDialogByHash(Gui::Hash::Of("HowToPlay"), pages, (uGuiUser + 1) % 5), S_OK);
     EXPECT_TRUE(pages[0].Seen) << "without a gamer the dialog counts as seen";
 
-    GetGameHooks().pfnHasProgressCriterion = &ReachedNothing;
-    g_askedCriterion.clear();
-    ASSERT_EQ(ResourceGroupMan::ReadHelpDialog(1, pages, 0), S_OK);
+    ASSERT_EQ(ResourceGroupMan::ReadHelpDialog(1, pages, uGuiUser), S_OK);
     EXPECT_TRUE(pages[0].Seen) << "an empty SeenID is seen";
-    EXPECT_TRUE(g_askedCriterion.empty());
     EXPECT_TRUE(Checks().empty());
+    ProgressTracking::Shutdown();
 }
 
 TEST_F(HelpTest, UnknownDialogsAndDialogsWithoutPagesFailWithAnEmptyList)

@@ -244,7 +244,7 @@ TEST_F(HudSpeechBubblesTest, FiveAreOpenAtMostAndIdsOrValuesFromScriptsCannotRea
     EXPECT_EQ(bubbles->GetBubble(1).uLineCount, 4u);
     EXPECT_EQ(bubbles->GetBubble(1).fWidth, 475.0f + 8.0f) << "no wider than the HUD";
 
-    saves->tutorialBoxesOff.insert({7, 0});
+    SaveGameHelper::SetTutorialBoxesOn(Sibling(gamer, 0), false);
     EXPECT_EQ(bubbles->Open("x", 240.0f, 100.0f, 0, Bubbles::kFlag_Tutorial, 250.0f), -1);
     EXPECT_EQ(bubbles->Open("x", 240.0f, 100.0f, 0, 0, 250.0f), 2) << "only tutorial bubbles are switched off";
     turn->SetCurrentTeam(1);

@@ -77,7 +77,7 @@ TEST_F(HudSubtitleTest, AFifthWaitingSubtitleDropsTheOldestAndAPlayerWhoSwitched
     EXPECT_STREQ(subtitle->Pop().key.CStr(), "s2");
 
     subtitle->Clear(0);
-    saves->subtitlesOff.insert({7, 0});
+    SaveGameHelper::SetSubtitlesOn(Sibling(gamer, 0), false);
     subtitle->Queue("s6", 1000, false);
     EXPECT_EQ(subtitle->GetQueueCount(), 0u) << "the turn's player has them off";
     turn->SetCurrentTeam(1);

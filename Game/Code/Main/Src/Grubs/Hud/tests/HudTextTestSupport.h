@@ -35,11 +35,11 @@ protected:
                                              {"Idle", 1.0f}};
         view = GrubsTest::MakeViewCamera({0, 0, 300}, {0, 0, 0}, {-100, 100, -50, 50, 1, 1000, true});
         app.emplace(view, 800, 450);
-        saves = Provide(CLSID_SaveGameHelper, new GrubsTest::FakeSaveGameHelper);
         MatchSpec::SetNumTeams(2);
         turn = new BaseTurnStats();
         turn->SetCurrentTeam(0);
         gamer = QelPlatform::Gamer(QelPlatform::MakeTestGamer(7));
+        saves.AddGamer(gamer);
         const uint32_t uPeep = UserMan::CreateGamerPeep(Sibling(gamer, 0));
         UserMan::SetTeam(uPeep, 0);
         asserts.Clear();
@@ -64,7 +64,7 @@ protected:
     GrubsTest::LocalUsers users;
     QelPtr<TaskMan> taskMan;
     GrubsTest::FakeGraphicalResourceManager* grm = nullptr;
-    GrubsTest::FakeSaveGameHelper* saves = nullptr;
+    GrubsTest::TestSaves saves;
     QelPtr<XCamera> view;
     std::optional<GrubsTest::CameraViewApp> app;
     QelPtr<BaseTurnStats> turn;

@@ -3,6 +3,7 @@
 
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Match/SchemeMan.h"
+#include "Grubs/Users/SaveGame.h"
 #include "Grubs/tests/GuiTextTestSupport.h"
 
 #include "XBase/XFileSystemStorage.h"
@@ -25,9 +26,12 @@ protected:
         m_pStorage = new QelTest::MemoryStorage;
         SetDefaultStorage(m_pStorage);
         groups = new ResourceGroupMan();
-        saveHelper = Provide(CLSID_SaveGameHelper, new FakeSaveGameHelper);
         saveMan = Provide(CLSID_SaveGameMan, new FakeSaveGameMan);
-        for (uint32_t i = 0; i < 3; ++i) GrubsTest::LocalUsers::MakePeep(i, QelPlatform::MakeTestGamer(10 + i));
+        for (uint32_t i = 0; i < 3; ++i) {
+            gamers[i] = QelPlatform::MakeTestGamer(10 + i);
+            saves.AddGamer(gamers[i]);
+            GrubsTest::LocalUsers::MakePeep(i, gamers[i]);
+        }
     }
 
     void TearDown() override
@@ -96,7 +100,8 @@ protected:
 
     QelPtr<ResourceGroupMan> groups;
     GrubsTest::LocalUsers users;
-    FakeSaveGameHelper* saveHelper = nullptr;
+    TestSaves saves;
+    QelPlatform::Gamer gamers[3];
     FakeSaveGameMan* saveMan = nullptr;
 
 private:
@@ -304,12 +309,12 @@ TEST_F(SchemeManTest, SavingStoresDeepCopiesInListOrder)
 
     EXPECT_EQ(SchemeMan::SaveUserSchemes(0), S_OK);
     EXPECT_EQ(CallLog(), (std::vector<std::string>{"SyncGamerList"}));
-    const auto& stored = saveHelper->schemeLists[10];
-    ASSERT_EQ(stored.size(), 2u);
+    ASSERT_EQ(SaveGameHelper::GetSchemeCount(gamers[0]), 2u);
     std::vector<std::string> names;
-    for (const QelPtr<Datum>& pTree : stored) names.push_back(pTree->GetChild("Name")->GetValue().CStr());
+    for (uint32_t i = 0; i < 2; ++i) names.push_back(SaveGameHelper::GetScheme(gamers[0], i)->GetChild("Name")->GetValue().CStr());
     EXPECT_EQ(names, (std::vector<std::string>{"First", "Second"}));
-    EXPECT_NE(stored[0].operator Datum*(), SchemeMan::CloneVisibleScheme(3).FindDatum(""));
+    EXPECT_NE(SaveGame::GetMainData(gamers[0])->FindPath("SchemeList")->GetAt(0), SchemeMan::CloneVisibleScheme(3).FindDatum(""));
+    EXPECT_EQ(SaveGameHelper::GetSchemeCount(gamers[1]), 0u) << "another gamer's schemes stay out";
 
     // A busy save manager saves nothing and says so.
     CallLog().clear();
@@ -317,7 +322,7 @@ TEST_F(SchemeManTest, SavingStoresDeepCopiesInListOrder)
     SchemeMan::AddUserScheme(0, Tree(SchemeText("Third")));
     EXPECT_EQ(SchemeMan::SaveUserSchemes(0), E_FAIL);
     EXPECT_TRUE(CallLog().empty());
-    EXPECT_EQ(saveHelper->schemeLists[10].size(), 2u);
+    EXPECT_EQ(SaveGameHelper::GetSchemeCount(gamers[0]), 2u);
     EXPECT_EQ(Reports(), (std::vector<std::pair<std::string, std::string>>{
                              {"SaveGameMan::GetInstance()->IsIdle()", "SchemeMan"}}));
 }

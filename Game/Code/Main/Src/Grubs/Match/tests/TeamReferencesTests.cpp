@@ -37,13 +37,12 @@ protected:
     void SetUp() override
     {
         gamer = QelPlatform::MakeTestGamer(50, "Player One");
-        saves = Provide(CLSID_SaveGameHelper, new FakeSaveGameHelper);
+        saves.AddGamer(gamer, {"Red", "Green", "Blue"}, 1);
         Provide(IID_IToyMan, new FakeToyMan);
         ProvidePickLists();
         users.counter = 1;  // the choice of GUI user starts after 1
         ASSERT_EQ(GrubsTest::LocalUsers::MakePeep(0, gamer, 1), 0u);
         ASSERT_EQ(UserMan::MapUserToGui(0), 2);
-        saves->saves[50] = {{"Red", "Green", "Blue"}, 1};
 
         UserTeamData working;
         working.SetName("Green");
@@ -67,7 +66,7 @@ protected:
 
     QelPlatform::Gamer gamer;
     GrubsTest::LocalUsers users;
-    FakeSaveGameHelper* saves = nullptr;
+    TestSaves saves;
     Outcome outcome;
 };
 
@@ -113,9 +112,8 @@ TEST_F(TeamReferencesTest, ChoosingAnotherTeamSwitchesThePersonToIt)
     EXPECT_EQ(WorkingTeam(), "Blue");
     EXPECT_EQ(FindTeam(MakePersonToken(0))->GetSibling(), Sibling(gamer, 2));
     EXPECT_EQ(UserMan::GetPeep(0).GetIndex(), 2);
-    EXPECT_EQ(saves->saves[50].defaultSibling, 2);
-    EXPECT_EQ(CallLog(), (Log{"GetDefaultSibling", "SetDefaultSibling 2", "ReadTeamData 2",
-                              "Refresh ChangeUniformToy", "Refresh CustomScreenDanceChangeToy"}));
+    EXPECT_EQ(SaveGameHelper::GetDefaultSibling(gamer), Sibling(gamer, 2));
+    EXPECT_EQ(CallLog(), (Log{"Refresh ChangeUniformToy", "Refresh CustomScreenDanceChangeToy"}));
     EXPECT_EQ(asserts.Count(), 0u);
 }
 
@@ -199,7 +197,8 @@ TEST_F(TeamReferencesTest, SelectingWorksWithoutAToyManager)
     qelmo->RevokeInstance(IID_IToyMan, qelmo->GetInstance(IID_IToyMan));
     SelectSibling(Sibling(gamer, 0));
     EXPECT_EQ(WorkingTeam(), "Red");
-    EXPECT_EQ(CallLog(), (Log{"GetDefaultSibling", "SetDefaultSibling 0", "ReadTeamData 0"}));
+    EXPECT_EQ(SaveGameHelper::GetDefaultSibling(gamer), Sibling(gamer, 0));
+    EXPECT_TRUE(CallLog().empty());
     EXPECT_EQ(asserts.Count(), 0u);
 }
 

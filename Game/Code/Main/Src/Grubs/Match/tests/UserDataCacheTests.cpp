@@ -211,9 +211,10 @@ TEST_F(UserDataCacheTest, ResetWorkingTeamReadsThePeepsCurrentSibling)
     EXPECT_EQ(NameOf(MakePersonToken(1)), "");
 
     GrubsTest::LocalUsers users;
-    FakeSaveGameHelper* pSaves = Provide(CLSID_SaveGameHelper, new FakeSaveGameHelper);
-    GrubsTest::LocalUsers::MakePeep(1, QelPlatform::MakeTestGamer(9), 2);
-    pSaves->saves[9].teams = {"Zero", "One", "Two"};
+    TestSaves saves;
+    const QelPlatform::Gamer gamer = QelPlatform::MakeTestGamer(9);
+    saves.AddGamer(gamer, {"Zero", "One", "Two"});
+    GrubsTest::LocalUsers::MakePeep(1, gamer, 2);
     RemoveUser(MakePersonToken(1));
     ResetWorkingTeam(1);
     EXPECT_EQ(NameOf(MakePersonToken(1)), "Two");

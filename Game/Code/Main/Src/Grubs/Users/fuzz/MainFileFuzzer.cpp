@@ -2,6 +2,7 @@
 // must write a text that loads again to the same bytes. A refused text leaves the gamer's data as
 // it was.
 
+#include "Grubs/Match/UserTeamData.h"
 #include "Grubs/Users/SaveData.h"
 #include "Grubs/Users/SaveGameHelper.h"
 
@@ -17,6 +18,23 @@ std::vector<uint8_t> Serialise(const QelPlatform::Gamer& gamer)
     std::vector<uint8_t> bytes;
     QelFuzzRequire(XSUCCEEDED(SaveData::SerialiseMainFile(gamer, bytes)), "a registered gamer serialises");
     return bytes;
+}
+
+void ReadProfile(const Sibling& profile)
+{
+    if (!profile.IsValid()) return;
+    SaveGameHelper::GetSiblingName(profile);
+    UserTeamData team;
+    SaveGameHelper::ReadTeamData(&team, profile);
+    QelFuzzRequire(team.GetNumGrubs() <= kMaxVersusGameGrubs, "a team record holds at most eight creatures");
+    SaveGameHelper::GetTutorialBoxesOn(profile);
+    SaveGameHelper::GetSteamDownloadOn(profile);
+    SaveGameHelper::GetSubtitlesOn(profile);
+    SaveGameHelper::GetEquipPanelType(profile);
+    SaveGameHelper::GetBinderData(profile);
+    SaveGameHelper::GetCampaignTime("BarrageCampaign01", profile);
+    QelFuzzRequire(SaveGameHelper::GetCrewInsigniaGID(profile).GetLength() <= SaveGameHelper::kMaxInsigniaText,
+                   "an insignia text fits an insignia");
 }
 
 void ReadEverything(const QelPlatform::Gamer& gamer)
@@ -42,6 +60,11 @@ void ReadEverything(const QelPlatform::Gamer& gamer)
     SaveGameHelper::ReadCrewId(gamer, &uValue);
     const uint32_t uSchemes = SaveGameHelper::GetSchemeCount(gamer);
     for (uint32_t i = 0; i < uSchemes; ++i) QelFuzzRequire(SaveGameHelper::GetScheme(gamer, i) != nullptr, "a listed scheme reads");
+    SaveGameHelper::IsAchievementUnlocked(gamer, "TenFoes");
+    SaveGameHelper::ReadProgressState(gamer, "GrubOps01", uValue);
+    SaveGameHelper::FindFreeSiblingCode(gamer);
+    SaveGameHelper::IsSiblingNameUsed(gamer, "Team 1");
+    for (uint32_t i = 0; i < uCount; ++i) ReadProfile(SaveData::GetSibling(gamer, i));
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
+#include "Grubs/Game/ResourceGroupMan.h"
+#include "Grubs/Match/SchemeMan.h"
 #include "Grubs/Users/SaveData.h"
 #include "Grubs/Users/SaveGame.h"
 #include "Grubs/Users/SaveGameHelper.h"
 
 #include "QelScript/Utils.h"
 #include "XBase/QelAssertCapture.h"
+#include "XBase/XFileSystemStorage.h"
+#include "XBase/tests/StorageTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +153,81 @@ TEST_F(SaveGameHelperTest, SchemeListCountFirstThenEntries)
     SaveGameHelper::SetSchemeCount(gamer, 2);
     EXPECT_EQ(SaveGameHelper::GetSchemeCount(gamer), 2u);
     EXPECT_NE(SaveGameHelper::GetScheme(gamer, 1), nullptr) << "entries before the count stay";
+}
+
+TEST_F(SaveGameHelperTest, AchievementsAndProgressStatesAreChildrenOfTheirLists)
+{
+    EXPECT_FALSE(SaveGameHelper::IsAchievementUnlocked(gamer, "TenFoes"));
+    SaveGameHelper::SetAchievementUnlocked(gamer, "TenFoes");
+    EXPECT_TRUE(SaveGameHelper::IsAchievementUnlocked(gamer, "TenFoes"));
+    EXPECT_EQ(Value("Achievements.TenFoes"), "Unlocked");
+
+    uint32_t uState = 9;
+    EXPECT_EQ(SaveGameHelper::ReadProgressState(gamer, "GrubOps01", uState), S_OK);
+    EXPECT_EQ(uState, 0u) << "never written";
+    EXPECT_EQ(SaveGameHelper::WriteProgressState(gamer, "GrubOps01", 3), S_OK);
+    EXPECT_EQ(SaveGameHelper::WriteProgressState(gamer, "grubops01", 1), S_OK);
+    EXPECT_EQ(SaveGameHelper::ReadProgressState(gamer, "GrubOps01", uState), S_OK);
+    EXPECT_EQ(uState, 3u) << "criterion names keep their case";
+    EXPECT_EQ(SaveGame::GetMainData(gamer)->FindNext("ProgressLocks")->GetCount(), 2u);
+    EXPECT_EQ(SaveGameHelper::WriteProgressState(gamer, "", 3), E_FAIL) << "an empty name writes nothing";
+
+    SaveGameHelper::SetDefaultSibling(Sibling(gamer, 4));
+    EXPECT_EQ(SaveGameHelper::GetDefaultSibling(gamer), Sibling(gamer, 4));
+
+    const char kNoLocks[] = "MainData { }";
+    SaveData::SetMainData(gamer, Datum::Parse(kNoLocks, sizeof kNoLocks - 1, "nolocks"));
+    QelAssertCapture capture;
+    EXPECT_EQ(SaveGameHelper::ReadProgressState(gamer, "GrubOps01", uState), E_FAIL);
+    EXPECT_EQ(SaveGameHelper::WriteProgressState(gamer, "GrubOps01", 3), E_FAIL);
+    EXPECT_TRUE(capture.Saw("pLockList && \"ProgressLocks not found in save main data\""));
+    EXPECT_EQ(SaveGame::GetMainData(gamer)->GetCount(), 0u);
+}
+
+TEST_F(SaveGameHelperTest, TheLastSchemeIsABuiltInSchemeWithTheSavedSettings)
+{
+    const QelPtr<IXStorage> previous = GetDefaultFileSystemStorage();
+    const QelPtr<QelTest::MemoryStorage> storage(new QelTest::MemoryStorage);
+    const std::string times = "Hidden = 0; Default = 0; TurnTime = 60; RoundTime = 20; RoundsToWin = 1; TeleportIn = off; }";
+    const std::pair<std::string, std::string> files[] = {
+        {"DmOne", "Scheme { Name = \"DmOne\"; GameType = deathmatch; " + times},
+        {"DmTwo", "Scheme { Name = \"DmTwo\"; GameType = deathmatch; " + times},
+        {"VzOne", "Scheme { Name = \"VzOne\"; GameType = vuzoz; " + times},
+    };
+    std::string list = "SchemeList { Header { Version = 1; }\n";
+    for (const auto& [name, text] : files) {
+        storage->files["scripts:/Scripts/Schemes/" + name + ".txt"] = text;
+        list += "List" + name + " { Type = Scheme; SchemeFile = \"scripts:/Scripts/Schemes/" + name + ".txt\"; }\n";
+    }
+    storage->files["scripts:/Scripts/Schemes/SchemeList.txt"] = list + "}\n";
+    SetDefaultStorage(storage);
+    const QelPtr<ResourceGroupMan> groups(new ResourceGroupMan());
+    SchemeMan::LoadSchemeList();
+
+    EXPECT_STREQ(SaveGameHelper::ReadLastScheme(0, gamer).GetName().CStr(), "DmOne") << "nothing saved yet";
+    Scheme two = SchemeMan::CloneScheme(0, 1);
+    two.SetTurnTime(30);
+    two.SetRoundsToWin(3);
+    SaveGameHelper::StoreLastScheme(0, gamer, two);
+    const Scheme read = SaveGameHelper::ReadLastScheme(0, gamer);
+    EXPECT_STREQ(read.GetName().CStr(), "DmTwo");
+    EXPECT_EQ(read.GetTurnTime(), 30);
+    EXPECT_EQ(read.GetRoundsToWin(), 3);
+
+    const char kGone[] = "MainData { LastVuzozScheme { Name = \"Gone\"; RoundTime = 1; TurnTime = 2; RoundsToWin = 3; "
+                         "TeleportIn = 0; } LastDeathMatchScheme { Name = \"DmTwo\"; RoundTime = 1; TurnTime = 999; "
+                         "RoundsToWin = 3; TeleportIn = 0; } }";
+    SaveData::SetMainData(gamer, Datum::Parse(kGone, sizeof kGone - 1, "gone"));
+    EXPECT_STREQ(SaveGameHelper::ReadLastScheme(1, gamer).GetName().CStr(), "VzOne") << "a vanished scheme";
+    EXPECT_EQ(SaveGameHelper::ReadLastScheme(1, gamer).GetTurnTime(), SchemeMan::CloneScheme(1, 0).GetTurnTime());
+    EXPECT_STREQ(SaveGameHelper::ReadLastScheme(0, gamer).GetName().CStr(), "DmOne") << "a turn time no scheme holds";
+    {
+        QelAssertCapture capture;
+        EXPECT_FALSE(SaveGameHelper::ReadLastScheme(2, gamer).IsValid());
+        EXPECT_TRUE(capture.Saw("false && \"shouldn't get here with any other round type\""));
+    }
+    SchemeMan::Shutdown();
+    SetDefaultStorage(previous);
 }
 
 TEST_F(SaveGameHelperTest, AnUnregisteredGamerReadsAsMissingAndIsNeverWritten)

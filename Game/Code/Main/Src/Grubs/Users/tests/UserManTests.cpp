@@ -547,12 +547,13 @@ TEST_F(DiscoveryTest, ConfabMembersJoinWhileSlotsLastAndStrangersAreSkipped)
 TEST_F(DiscoveryTest, BindingsLoadFromTheProfileOrFallBackToTheDefaults)
 {
     const QelPlatform::Gamer gamer(QelPlatform::MakeTestGamer(3));
+    saves.AddGamer(gamer, {"Saved", "Fresh"});
     platform->padBindingPages.push_back(PadPage("Insert", 3, 1));
     UserMan::ProcessPadBindings();
     const uint32_t uPeep = UserMan::CreateGamerPeep(Sibling(gamer, 0));
     UserMan::SetTeam(uPeep, 2);
     const std::string saved = "Binder { Jump = Get { Source = Keyboard; Action = F2; } }";
-    saves->binders[{3, 0}] = QelScript::Datum::Parse(saved.c_str(), static_cast<uint32_t>(saved.size()), "saved");
+    TestSaves::SetBinder(Sibling(gamer, 0), saved);
     UserMan::ClearBinder(uPeep);
     UserMan::LoadBindingsForTeam(2);
     SetSourceValue("Keyboard", "F2", 1.0f);
