@@ -28,6 +28,18 @@ public:
     explicit XPfxBasicEmission(XContainerClass& cls = c_class);
     static HRESULT Setup(QelClass* pClass);
 
+    // Clears the stopped flag and builds the working curves it owns.
+    void PrepareCaches() override;
+    // Clears the stopped flag; the emission and update times go back to -0.01666.
+    void Reset() override;
+    void StopEmitting() override { m_bEmissionStopped = true; }
+    // Spawns the particles due at local time u at the rate of the rate curve.
+    void EmitGeom(float u, XPfxEmitterGeom& emitter) override;
+    void Emit(float u, XPfxEmitter& emitter) override;
+    // One particle into a free slot of the emitter; false when it is full.
+    bool SpawnParticleGeom(XPfxEmitterGeom& emitter, float fOffset, float lo, float hi);
+    bool SpawnParticle(XPfxEmitter& emitter, float fOffset, float lo, float hi) override;
+
     // Shared with the copies a sub-emitter makes; null until the runtime builds them.
     const XPfxWorkingCurve& GetRateWorkingCurve() const { return m_WorkingCurves.pRate; }
     const XPfxWorkingCurve& GetMinVelocityWorkingCurve() const { return m_WorkingCurves.pMinVelocity; }

@@ -19,6 +19,11 @@ public:
     explicit XPfxCubeEmission(XContainerClass& cls = c_class);
     static HRESULT Setup(QelClass* pClass);
 
+    // Moves the particles the emissions before it made in this update (slots above the emitter's
+    // PrevLastActiveParticle).
+    void EmitGeom(float u, XPfxEmitterGeom& emitter) override;
+    void Emit(float u, XPfxEmitter& emitter) override;
+
     const XCoord3f& GetMinInitialPosition() const { return m_MinInitialPosition; }
     void SetMinInitialPosition(const XCoord3f& v) { m_MinInitialPosition = v; }
     const XCoord3f& GetMaxInitialPosition() const { return m_MaxInitialPosition; }

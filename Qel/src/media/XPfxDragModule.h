@@ -18,6 +18,13 @@ public:
     explicit XPfxDragModule(XContainerClass& cls = c_class);
     static HRESULT Setup(QelClass* pClass);
 
+    // Slows each particle: at most 90 % of its velocity an update (from at most 0.07 s of it), and
+    // its spin by RotationalDrag. Node emitters need UseVelocitys.
+    void UpdateParticlesGeom(float u, uint32_t i, XPfxEmitterGeom& emitter) override;
+    void UpdateParticles(float u, uint32_t i, XPfxEmitter& emitter) override;
+    void PostUpdateGeom(float u, uint32_t i, XPfxEmitterGeom& emitter) override;
+    void PostUpdate(float u, uint32_t i, XPfxEmitter& emitter) override;
+
     float GetPositionalDrag() const { return m_PositionalDrag; }
     void SetPositionalDrag(float v) { m_PositionalDrag = v; }
     float GetRotationalDrag() const { return m_RotationalDrag; }

@@ -24,9 +24,34 @@ public:
     explicit XPfxEffect(XContainerClass& cls = c_class);
     static HRESULT Setup(QelClass* pClass);
 
+    // ---- The runtime ----
+    // Advances the effect to the absolute time t (a monotonic clock in seconds); a time that is no
+    // finite number changes nothing.
+    void Update(float fTime) override;
+    bool WantsDraw() override;
+    virtual int32_t GetParticleCount() const;
+    // Back to the unstarted state; an emitter with RemoveFromEffect leaves the effect, the others
+    // restart.
+    virtual void Stop();
+    void Start();
+    void ClearParticles();
+    void Attach();
+    void StopLooping();
+    void SetWind(float x, float y, float z);
+    void Pause();
+    uint16_t Resume();
+    void StopAndDisable();
+    bool IsLooping() const;
+    bool HasEndlessEmitter() const;
+    // EffectPosition and EffectWsPosition become the position; each emitter is placed there.
+    void SetPosition(const XCoord3f& position);
+    // Takes the emitter out of Emitters and out of the effect node's children.
+    void RemoveEmitter(XPfxEmitter* pEmitter);
+
     // Run-time state, never stored: the time of the last update (-0.0001 before the first) and the
     // effect's world placement at its end.
     float GetLastUpdateTime() const { return m_LastUpdateTime; }
+    void SetLastUpdateTime(float fTime) { m_LastUpdateTime = fTime; }
     const XCoord3f& GetPreviousPosition() const { return m_PreviousPosition; }
     const XQuat& GetPreviousRotation() const { return m_PreviousRotation; }
 

@@ -1,5 +1,6 @@
 #include "media/XPfxEmissionCurves.h"
 
+#include <algorithm>
 #include <utility>
 
 void XPfxEmissionCurves::Set(XPfxWorkingCurve pNewRate, XPfxWorkingCurve pNewMinVelocity,
@@ -23,4 +24,21 @@ void XPfxEmissionCurves::WriteBack(XContainer*& pRateField, XContainer*& pMinVel
     XPfxWriteBackWorkingCurve(pRate.get(), pRateField);
     XPfxWriteBackWorkingCurve(pMinVelocity.get(), pMinVelocityField);
     XPfxWriteBackWorkingCurve(pMaxVelocity.get(), pMaxVelocityField);
+}
+
+void XPfxEmissionCurves::Prepare(const XAnimChannel* pRateChannel, const XAnimChannel* pMinChannel,
+                                 const XAnimChannel* pMaxChannel)
+{
+    if (!bOwned) return;
+    XPfxPrepareWorkingCurve(pRate, pRateChannel);
+    XPfxPrepareWorkingCurve(pMinVelocity, pMinChannel);
+    XPfxPrepareWorkingCurve(pMaxVelocity, pMaxChannel);
+}
+
+void XPfxEmissionCurves::Speeds(float u, float& lo, float& hi)
+{
+    const float a = EvaluateAnimCurve(pMinVelocity.get(), u, cache);
+    const float b = EvaluateAnimCurve(pMaxVelocity.get(), u, cache);
+    lo = std::min(a, b);
+    hi = std::max(a, b);
 }

@@ -19,6 +19,16 @@ public:
     explicit XPfxEmissionEmitter(XContainerClass& cls = c_class);
     static HRESULT Setup(QelClass* pClass);
 
+    // With StartEmitterOnBirth, a sub-emitter that follows the new particle.
+    void OnParticleBorn(int32_t nIndex) override;
+    // Without StartEmitterOnBirth, a sub-emitter that starts where the particle died and stays.
+    void OnParticleDied(int32_t nIndex, float fLocalTime) override;
+    // A new copy of EmittedEmissionType for the particle in slot nIndex, starting at effect time
+    // fTime, attached where this emitter is. It leaves the effect once its life span is over and
+    // its particles are gone (RemoveFromEffect). Null without a template of this family, without an
+    // owner effect, or with as many sub-emitters as MaxNumEmitters (256 when that is 0).
+    XPfxEmitter* SpawnEmitter(int32_t nIndex, float fTime);
+
     XPfxEmitter* GetEmittedEmissionType() const { return static_cast<XPfxEmitter*>(m_EmittedEmissionType); }
     void SetEmittedEmissionType(XPfxEmitter* p) { XS::AssignReference(m_EmittedEmissionType, p); }
     uint32_t GetMaxNumEmitters() const { return m_MaxNumEmitters; }

@@ -10,6 +10,7 @@
 #include "media/XPfxModule.h"
 #include "media/XPfxParticleSpan.h"
 #include "XS/XShape.h"
+#include "XS/XPsGeoSet.h"
 #include "XMath/XCoord.h"
 #include "XMath/XVector3.h"
 #include "XMath/XVector4.h"
@@ -18,6 +19,26 @@
 #include "XS/XSClassSetup.h"
 
 #include "XBase/XMFImpl.h"
+
+class XPfxEffect;
+class XNode;
+
+// The particle arrays of one update, made unique and held as plain pointers while it runs. The
+// velocity arrays are there only with UseVelocitys (AgeIncPerSecond only without), ScaleVelocitys
+// with UseVelocitys or a module that overrides scale velocity; an absent array is null. nLimit is
+// the slots every present array holds, never above MaxParticles.
+struct XPfxNodeArrays
+{
+    XCoord4f* pPositions = nullptr;
+    XCoord4f* pScales = nullptr;
+    XCoord4f* pRotations = nullptr;
+    uint32_t* pIds = nullptr;
+    XCoord4f* pVelocities = nullptr;
+    XCoord4f* pRotationalVelocities = nullptr;
+    XCoord4f* pScaleVelocities = nullptr;
+    float* pAgeIncPerSecond = nullptr;
+    uint32_t nLimit = 0;
+};
 
 inline constexpr GUID CLSID_XPfxEmitter = QelMakeGuid("{F5CF109F-C7BD-415F-9651-2238E0B6F296}");
 
@@ -52,6 +73,78 @@ public:
     {
         m_Particles.SetCameraVectors(position, up, look);
     }
+
+    // ---- The runtime ----
+    // Sizes the arrays (MaxParticles 1 .. 100000, else none), builds the "Basic Quad" shape when
+    // there is no MeshShape, prepares the modules' caches and restarts the emitter. A MeshShape
+    // drawn through the shader library's instances switches the emitter off instead.
+    void Initialise(XPfxEffect* pOwner);
+    // Every slot dead, the clocks and counters back to their start; only once initialised.
+    void Restart();
+    // One update at effect time e.
+    void Update(float fEffectTime);
+    // Takes this frame's world position (and, following a particle, rotation and velocities).
+    void Track(const XCoord3f& effectPosition, float dt);
+    virtual void OnParticleBorn(int32_t nIndex);
+    virtual uint32_t ExchangeTrackedParticle(uint32_t nFrom, uint32_t nTo);
+    virtual void OnParticleDied(int32_t nIndex, float fLocalTime);
+    // Appends the emitter to the node's children, or to its owner effect's when none is given.
+    virtual void AttachToEffect(XNode* pNode);
+    // World position = EmitterPosition + position.
+    void PlaceEmitter(const XCoord3f& position);
+
+    int32_t FindFreeSlot();
+    void MoveParticle(int32_t nTo, int32_t nFrom);
+    int32_t FindParticleByID(uint32_t uId) const;
+    float GetParticleAge(uint32_t nSlot) const;
+    XVector3f GetParticlePosition(uint32_t nSlot) const;
+    XVector3f GetParticleRotation(uint32_t nSlot) const;
+    // The length of the four-component velocity; 0 beyond the arrays or without velocities.
+    float GetParticleSpeed(uint32_t nSlot) const;
+    // 0 when disabled; else the live particles, times the mesh's primitives when drawn as meshes.
+    uint32_t GetDrawCount() const;
+    // Enabled, visible, sized, initialised and holding a live particle.
+    bool WouldDraw() const;
+    // Whether the quad pass draws the particle: with RenderAsFlags 3 (smoke) only while its age is
+    // at most PromoteToSmokeAge.
+    bool DrawsParticleAsQuad(uint32_t nSlot) const;
+    void ClearEmitter();
+    void StopLooping() { m_nLooping = 0; }
+    bool IsLooping() const { return m_nLooping < 0 ? m_ParticlesLoop : m_nLooping != 0; }
+    void SetWind(float x, float y, float z);
+    // Leaves the TrackingEmitters of its TrackParticleEmitter and the children of the node it
+    // attached to.
+    void UntrackEmitter();
+    // Takes the emitter out of TrackingEmitters.
+    void RemoveTrackingEmitter(XPfxEmitter* pTracker);
+    // Sets the working curves of its emissions to none without freeing them.
+    void DetachWorkingCurves();
+
+    XPfxEffect* GetOwner() const { return m_pOwner; }
+    void SetOwner(XPfxEffect* pOwner) { m_pOwner = pOwner; }
+    XNode* GetAttachNode() const { return m_pAttachNode; }
+    const XCoord3f& GetWorldPosition() const { return m_WorldPosition; }
+    void SetWorldPosition(const XCoord3f& v) { m_WorldPosition = v; }
+    const XCoord4f& GetWorldRotation() const { return m_WorldRotation; }
+    void SetWorldRotation(const XCoord4f& v) { m_WorldRotation = v; }
+    const XCoord3f& GetVelocity() const { return m_Velocity; }
+    void SetVelocity(const XCoord3f& v) { m_Velocity = v; }
+    const XCoord4f& GetAngularVelocity() const { return m_AngularVelocity; }
+    uint32_t GetHighWaterMark() const { return m_nHighWater; }
+    void RaiseHighWaterMark(uint32_t n) { m_nHighWater = n > m_nHighWater ? n : m_nHighWater; }
+    float GetLastLocalTime() const { return m_LastLocalTime; }
+    bool IsScaleVelocityOverridden() const { return m_bScaleVelocityOverridden; }
+    bool IsRotationalVelocityOverridden() const { return m_bRotationalVelocityOverridden; }
+    const XPfxNodeArrays& Arrays() const { return m_Arrays; }
+    void BindArrays();
+    // Builds the "Basic Quad" shape and makes it the MeshShape. Its program texts are read from
+    // the two files of SetBasicQuadProgramFiles on the data drives (at most 8192 and 4096 bytes),
+    // once until the files are named again; a file that does not open leaves its text empty.
+    void BuildBasicQuad();
+    static constexpr const char* kDefaultQuadVertexProgram = "bundles:/ShaderProgLibrary/Root.Particle.Vert.glsl";
+    static constexpr const char* kDefaultQuadFragmentProgram = "bundles:/ShaderProgLibrary/Root.Particle.Frag.glsl";
+    // Null puts a default back.
+    static void SetBasicQuadProgramFiles(const char* pszVertex, const char* pszFragment);
 
     const XBoundBox& GetPfxBoundBox() const { return m_PfxBoundBox; }
     void SetPfxBoundBox(const XBoundBox& v) { m_PfxBoundBox = v; }
@@ -99,6 +192,9 @@ public:
     {
         XMFImpl::AppendContainer(this, XCTR_FIELD_OFFSET(XPfxEmitter, m_EmissionModules), p);
     }
+    // Takes entry n out of the list (nothing beyond it).
+    void RemoveEmissionModuleAt(uint32_t n);
+    void RemoveModuleAt(uint32_t n);
     uint32_t GetModuleCount() const { return m_Modules->GetCount(); }
     // Null beyond the list, with a report; entries read from files may be null.
     XPfxModule* GetModuleAt(uint32_t n) const { return static_cast<XPfxModule*>(XS::ReferenceAt(m_Modules, n)); }
@@ -240,7 +336,25 @@ protected:
     // Run-time state, never stored.
     XPfxParticleSpan m_Particles;
     int32_t m_SubEmitterLink;  // -1: no sub-emitter
+    XPfxNodeArrays m_Arrays;
+    XPfxEffect* m_pOwner = nullptr;  // not counted: the effect owns its emitters
+    XNode* m_pAttachNode = nullptr;  // not counted: the node holds the emitter among its children
+    XCoord3f m_WorldPosition{0.0f, 0.0f, 0.0f};
+    XCoord4f m_WorldRotation{0.0f, 0.0f, 0.0f, 0.0f};
+    XCoord3f m_PreviousPosition{0.0f, 0.0f, 0.0f};
+    XCoord3f m_Velocity{0.0f, 0.0f, 0.0f};
+    XCoord4f m_AngularVelocity{0.0f, 0.0f, 0.0f, 0.0f};
+    uint32_t m_nHighWater = 0;
+    float m_LastLocalTime = -0.0001f;
+    int8_t m_nLooping = -1;  // -1: not initialised, ParticlesLoop answers
+    bool m_bScaleVelocityOverridden = false;
+    bool m_bRotationalVelocityOverridden = false;
 
 private:
+    void ClearSlot(uint32_t n);
+    void ResetModules();
+    // Whether this update ends the emitter's stay in its effect (RemoveFromEffect).
+    bool LeaveEffectIfDone(float u);
+
     static const XFieldRecord c_fields[];
 };

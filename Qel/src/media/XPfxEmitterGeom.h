@@ -18,6 +18,25 @@
 
 #include "XBase/XMFImpl.h"
 
+class XPfxEmissionEmitterGeom;
+class XPfxParticleEffect;
+
+// The particle arrays of one update, made unique and held as plain pointers while it runs. nLimit
+// is the slots every array holds, never above MaxParticles: no pass or slot operation looks past
+// it, whatever MaxParticles says.
+struct XPfxGeomArrays
+{
+    XCoord4f* pPositions = nullptr;
+    XCoord4f* pScales = nullptr;
+    XQuat* pRotations = nullptr;
+    XCoord4f* pUserData = nullptr;
+    uint32_t* pIds = nullptr;
+    XCoord4f* pVelocities = nullptr;
+    XQuat* pRotationalVelocities = nullptr;
+    XCoord4f* pScaleVelocities = nullptr;
+    uint32_t nLimit = 0;
+};
+
 inline constexpr GUID CLSID_XPfxEmitterGeom = QelMakeGuid("{3FD41F5E-8CBF-4213-B6C0-178D87F7CF13}");
 
 class XPfxEmitterGeom : public XGeometry
@@ -51,6 +70,71 @@ public:
     {
         m_Particles.SetCameraVectors(position, up, look);
     }
+
+    // ---- The runtime ----
+    // Sizes the arrays (MaxParticles 1 .. 100000, else none), prepares the modules' caches and
+    // restarts the emitter for its owner effect.
+    virtual void Initialise(XPfxParticleEffect* pOwner);
+    // Every slot dead, the clocks and counters back to their start; only once initialised.
+    virtual void Restart();
+    virtual void OnParticleBorn(int32_t nIndex);
+    // Follows the particle from one slot to another: TrackParticleIDx becomes nTo when it was
+    // nFrom. Answers the index it had.
+    virtual uint32_t ExchangeTrackedParticle(uint32_t nFrom, uint32_t nTo);
+    virtual void OnParticleDied(int32_t nIndex, float fLocalTime);
+    // One update at effect time e: the emissions spawn, the particles move and age, the modules
+    // act, the dead free their slots.
+    void Update(float fEffectTime);
+    // Takes the world placement for this frame (from the effect, or from the followed particle
+    // of its parent); dt 0 keeps the velocities. On a first frame the emitter starts still.
+    void Track(const XCoord3f& effectPosition, const XQuat& effectRotation, float dt, bool bFirstFrame);
+    // World position = EmitterPosition + position; rotation = EmitterRotationQuat ⊗ rotation.
+    void PlaceEmitter(const XCoord3f& position, const XQuat& rotation);
+    void PlaceEmitterEuler(const XCoord3f& position, const XCoord3f& angles);
+
+    // The first dead slot above the live ones, or -1 when the emitter is full.
+    int32_t FindFreeSlot();
+    // Copies slot nFrom into slot nTo and clears nFrom; the tracking emitters follow.
+    void MoveParticle(int32_t nTo, int32_t nFrom);
+    int32_t FindParticleByID(uint32_t uId) const;
+    // Slots beyond the arrays read 0.
+    float GetParticleAge(uint32_t nSlot) const;
+    XVector3f GetParticlePosition(uint32_t nSlot) const;
+    XVector3f GetParticleRotation(uint32_t nSlot) const;
+    // With a follow-emitter module the emitter's own velocity is added: such particles move with it.
+    XVector3f GetParticleVelocity(uint32_t nSlot) const;
+    // 0 when disabled; else the live particles, times the mesh's primitives when drawn as meshes.
+    uint32_t GetDrawCount() const;
+    // Enabled, visible, sized, initialised and holding a live particle.
+    bool WouldDraw() const;
+    // The emitter's part of its effect's ClearParticles: no looping, no emission, inactive.
+    void ClearEmitter();
+    void StopLooping() { m_nLooping = 0; }
+    // Whether the particles loop: ParticlesLoop until the emitter is initialised.
+    bool IsLooping() const { return m_nLooping < 0 ? m_ParticlesLoop : m_nLooping != 0; }
+    // Direction (x, y, z, 1) into every wind module, enabled or not.
+    void SetWind(float x, float y, float z);
+
+    XPfxParticleEffect* GetOwner() const { return m_pOwner; }
+    void SetOwner(XPfxParticleEffect* pOwner) { m_pOwner = pOwner; }
+    XPfxEmissionEmitterGeom* GetParentEmitter() const { return m_pParent; }
+    void SetParentEmitter(XPfxEmissionEmitterGeom* pParent) { m_pParent = pParent; }
+    const XCoord3f& GetWorldPosition() const { return m_WorldPosition; }
+    void SetWorldPosition(const XCoord3f& v) { m_WorldPosition = v; }
+    const XQuat& GetWorldRotation() const { return m_WorldRotation; }
+    void SetWorldRotation(const XQuat& v) { m_WorldRotation = v; }
+    const XCoord3f& GetVelocity() const { return m_Velocity; }
+    void SetVelocity(const XCoord3f& v) { m_Velocity = v; }
+    const XQuat& GetAngularVelocity() const { return m_AngularVelocity; }
+    uint32_t GetHighWaterMark() const { return m_nHighWater; }
+    void RaiseHighWaterMark(uint32_t n) { m_nHighWater = n > m_nHighWater ? n : m_nHighWater; }
+    float GetLastLocalTime() const { return m_LastLocalTime; }
+    bool IsScaleVelocityOverridden() const { return m_bScaleVelocityOverridden; }
+    bool IsRotationalVelocityOverridden() const { return m_bRotationalVelocityOverridden; }
+    // The arrays of the update running now (the modules and emissions work on them).
+    const XPfxGeomArrays& Arrays() const { return m_Arrays; }
+    // Makes the arrays unique and refreshes Arrays().
+    void BindArrays();
 
     bool GetEnabled() const { return m_Enabled; }
     void SetEnabled(bool v) { m_Enabled = v; }
@@ -88,6 +172,9 @@ public:
     {
         XMFImpl::AppendContainer(this, XCTR_FIELD_OFFSET(XPfxEmitterGeom, m_EmissionModules), p);
     }
+    // Takes entry n out of the list (nothing beyond it).
+    void RemoveEmissionModuleAt(uint32_t n);
+    void RemoveModuleAt(uint32_t n);
     uint32_t GetModuleCount() const { return m_Modules->GetCount(); }
     // Null beyond the list, with a report; entries read from files may be null.
     XPfxModule* GetModuleAt(uint32_t n) const { return static_cast<XPfxModule*>(XS::ReferenceAt(m_Modules, n)); }
@@ -230,7 +317,25 @@ protected:
 
     // Run-time state, never stored.
     XPfxParticleSpan m_Particles;
+    XPfxGeomArrays m_Arrays;
+    XPfxParticleEffect* m_pOwner = nullptr;       // not counted: the effect owns its emitters
+    XPfxEmissionEmitterGeom* m_pParent = nullptr;  // not counted: the parent lists this one
+    XCoord3f m_WorldPosition{0.0f, 0.0f, 0.0f};
+    XQuat m_WorldRotation{0.0f, 0.0f, 0.0f, 1.0f};
+    XCoord3f m_PreviousPosition{0.0f, 0.0f, 0.0f};
+    XQuat m_PreviousRotation{0.0f, 0.0f, 0.0f, 1.0f};
+    XCoord3f m_Velocity{0.0f, 0.0f, 0.0f};
+    XQuat m_AngularVelocity{0.0f, 0.0f, 0.0f, 1.0f};
+    uint32_t m_nHighWater = 0;
+    float m_LastLocalTime = -0.0001f;
+    int8_t m_nLooping = -1;  // -1: not initialised, ParticlesLoop answers
+    bool m_bScaleVelocityOverridden = false;
+    bool m_bRotationalVelocityOverridden = false;
 
 private:
+    void ClearSlot(uint32_t n);
+    // Reset on every module with the override flags recomputed, then on every emission.
+    void ResetModules();
+
     static const XFieldRecord c_fields[];
 };

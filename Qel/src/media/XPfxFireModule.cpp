@@ -1,4 +1,6 @@
 #include "media/XPfxFireModule.h"
+#include "media/XPfxEmitter.h"
+#include "media/XPfxEmitterGeom.h"
 
 #include "media/XPfxLibrary.h"
 
@@ -18,4 +20,16 @@ XPfxFireModule::XPfxFireModule(XContainerClass& cls) : XPfxModule(cls), m_Floor(
 HRESULT XPfxFireModule::Setup(QelClass* pClass)
 {
     return Media::SetupFields(pClass, &c_class, "PfxEmitterImpl", __LINE__, c_fields);
+}
+
+void XPfxFireModule::UpdateParticlesGeom(float, uint32_t i, XPfxEmitterGeom& emitter)
+{
+    const XPfxGeomArrays& a = emitter.Arrays();
+    a.pPositions[i].y += a.pScales[i].y;
+}
+
+void XPfxFireModule::UpdateParticles(float, uint32_t i, XPfxEmitter& emitter)
+{
+    const XPfxNodeArrays& a = emitter.Arrays();
+    a.pPositions[i].y += a.pScales[i].y;
 }

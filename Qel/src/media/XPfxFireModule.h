@@ -18,6 +18,10 @@ public:
     explicit XPfxFireModule(XContainerClass& cls = c_class);
     static HRESULT Setup(QelClass* pClass);
 
+    // Lifts each particle by its own height, once an update whatever its length.
+    void UpdateParticlesGeom(float u, uint32_t i, XPfxEmitterGeom& emitter) override;
+    void UpdateParticles(float u, uint32_t i, XPfxEmitter& emitter) override;
+
     float GetFloor() const { return m_Floor; }
     void SetFloor(float v) { m_Floor = v; }
 

@@ -1,4 +1,7 @@
 #include "media/XPfxFollowEmitterModule.h"
+#include "media/XPfxEmitter.h"
+#include "media/XPfxEmitterGeom.h"
+#include "media/XPfxMath.h"
 
 #include "media/XPfxLibrary.h"
 
@@ -24,4 +27,33 @@ XPfxFollowEmitterModule::XPfxFollowEmitterModule(XContainerClass& cls)
 HRESULT XPfxFollowEmitterModule::Setup(QelClass* pClass)
 {
     return Media::SetupFields(pClass, &c_class, "PfxEmitterImpl", __LINE__, c_fields);
+}
+
+namespace {
+
+void Follow(XCoord4f& p, const XCoord3f& goal, float fWeight)
+{
+    const float fRest = 1.0f - fWeight;
+    p = {fWeight * goal.x + fRest * p.x, fWeight * goal.y + fRest * p.y, fWeight * goal.z + fRest * p.z, p.w};
+}
+
+}  // namespace
+
+void XPfxFollowEmitterModule::UpdateParticlesGeom(float, uint32_t i, XPfxEmitterGeom& emitter)
+{
+    Follow(emitter.Arrays().pPositions[i], emitter.GetWorldPosition(), m_GoalWeight);
+}
+
+void XPfxFollowEmitterModule::UpdateParticles(float, uint32_t i, XPfxEmitter& emitter)
+{
+    Follow(emitter.Arrays().pPositions[i], emitter.GetWorldPosition(), m_GoalWeight);
+}
+
+void XPfxFollowEmitterModule::PostUpdateGeom(float, uint32_t i, XPfxEmitterGeom& emitter)
+{
+    XQuat& q = emitter.Arrays().pRotations[i];
+    if (m_GoalRotationWeight == 1.0f)
+        q = emitter.GetWorldRotation();
+    else if (m_GoalRotationWeight != 0.0f)
+        q = PfxSlerp(q, emitter.GetWorldRotation(), m_GoalRotationWeight);
 }

@@ -18,6 +18,12 @@ public:
     explicit XPfxFollowEmitterModule(XContainerClass& cls = c_class);
     static HRESULT Setup(QelClass* pClass);
 
+    // Pulls each particle towards the emitter by GoalWeight (1 pins it there) and, in the geometry
+    // family, turns it towards the emitter's rotation by GoalRotationWeight.
+    void UpdateParticlesGeom(float u, uint32_t i, XPfxEmitterGeom& emitter) override;
+    void UpdateParticles(float u, uint32_t i, XPfxEmitter& emitter) override;
+    void PostUpdateGeom(float u, uint32_t i, XPfxEmitterGeom& emitter) override;
+
     float GetGoalWeight() const { return m_GoalWeight; }
     void SetGoalWeight(float v) { m_GoalWeight = v; }
     float GetGoalRotationWeight() const { return m_GoalRotationWeight; }

@@ -1,10 +1,16 @@
 #include "media/XPfxGravityModule.h"
+#include "media/XPfxEmitter.h"
+#include "media/XPfxEmitterGeom.h"
+#include "media/XPfxMath.h"
+#include "media/XPfxRandom.h"
 
 #include "media/XPfxLibrary.h"
 
 #include "XCtr/ContainerTypeInfo.h"
 
 #include "XMath/XMathTypeInfo.h"
+
+#include <algorithm>
 
 MEDIA_IMPLEMENT_CLASS(XPfxGravityModule, XPfxModule, &CLSID_XPfxGravityModule, &XPfxGravityModule::Setup, 0,
                       &g_XPfxUnit);
@@ -38,4 +44,51 @@ XPfxGravityModule::XPfxGravityModule(XContainerClass& cls)
 HRESULT XPfxGravityModule::Setup(QelClass* pClass)
 {
     return Media::SetupFields(pClass, &c_class, "PfxEmitterImpl", __LINE__, c_fields);
+}
+
+void XPfxGravityModule::UpdateParticlesGeom(float u, uint32_t i, XPfxEmitterGeom& emitter)
+{
+    const XPfxGeomArrays& a = emitter.Arrays();
+    XCoord4f& p = a.pPositions[i];
+    XCoord4f& v = a.pVelocities[i];
+    const float h = std::clamp(u - emitter.GetLastLocalTime(), 0.0f, 0.1f);
+    v = {v.x + m_Gravity.x * h, v.y + m_Gravity.y * h, v.z + m_Gravity.z * h, v.w};
+    if (!(p.y <= m_Floor && v.y < 0.0f)) return;
+    if (m_DieAtFloor) {
+        p.w = 1.1f;
+        return;
+    }
+    v.y = -v.y;
+    v = {v.x * m_Resilience, v.y * m_Resilience, v.z * m_Resilience, v.w};
+    XQuat& w = a.pRotationalVelocities[i];
+    w = PfxSlerp(kPfxIdentity, w, m_Resilience);
+    XPfxRandom& random = XPfxRandom::Geometry();
+    const float r1 = random.Unit();
+    const float r2 = random.Unit();
+    const float r3 = random.Unit();
+    w = PfxHamilton(w, PfxEuler(PfxLerp3(m_MinRandomSpin, m_MaxRandomSpin, r1, r2, r3)));
+}
+
+void XPfxGravityModule::UpdateParticles(float u, uint32_t i, XPfxEmitter& emitter)
+{
+    const XPfxNodeArrays& a = emitter.Arrays();
+    if (!a.pVelocities || !a.pRotationalVelocities) return;
+    XCoord4f& p = a.pPositions[i];
+    XCoord4f& v = a.pVelocities[i];
+    const float h = std::clamp(u - emitter.GetLastLocalTime(), 0.0f, 0.1f);
+    v = {v.x + m_Gravity.x * h, v.y + m_Gravity.y * h, v.z + m_Gravity.z * h, v.w};
+    if (!(p.y <= m_Floor && v.y < 0.0f)) return;
+    if (m_DieAtFloor) {
+        p.w = 1.1f;
+        return;
+    }
+    v.y = -v.y;
+    v = {v.x * m_Resilience, v.y * m_Resilience, v.z * m_Resilience, v.w};
+    XCoord4f& w = a.pRotationalVelocities[i];
+    XPfxRandom& random = XPfxRandom::Node();
+    const float r1 = random.Unit();
+    const float r2 = random.Unit();
+    const float r3 = random.Unit();
+    const XCoord3f spin = PfxLerp3(m_MinRandomSpin, m_MaxRandomSpin, r1, r2, r3);
+    w = {w.x * m_Resilience + spin.x, w.y * m_Resilience + spin.y, w.z * m_Resilience + spin.z, w.w};
 }

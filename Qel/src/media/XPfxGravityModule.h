@@ -19,6 +19,11 @@ public:
     explicit XPfxGravityModule(XContainerClass& cls = c_class);
     static HRESULT Setup(QelClass* pClass);
 
+    // Pulls each particle by Gravity over the update (at most 0.1 s of it) and bounces a falling
+    // particle at or below Floor (or kills it, with DieAtFloor). Node emitters need UseVelocitys.
+    void UpdateParticlesGeom(float u, uint32_t i, XPfxEmitterGeom& emitter) override;
+    void UpdateParticles(float u, uint32_t i, XPfxEmitter& emitter) override;
+
     const XCoord4f& GetGravity() const { return m_Gravity; }
     void SetGravity(const XCoord4f& v) { m_Gravity = v; }
     float GetFloor() const { return m_Floor; }

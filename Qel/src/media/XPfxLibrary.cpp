@@ -11,6 +11,7 @@
 #include "media/XPfxFireModule.h"
 #include "media/XPfxFollowEmitterModule.h"
 #include "media/XPfxGravityModule.h"
+#include "media/XPfxLiveEffects.h"
 #include "media/XPfxModule.h"
 #include "media/XPfxParticleEffect.h"
 #include "media/XPfxRingEmission.h"
@@ -27,11 +28,13 @@ namespace {
 
 HRESULT StartXPfxModule()
 {
+    XPfxLiveEffects::RegisterService();
     return S_OK;
 }
 
 HRESULT StopXPfxModule()
 {
+    XPfxLiveEffects::RevokeService();
     return S_OK;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The particle library's part in engine start-up: its unit "XPfx" (not an engine unit; between
-// "XSAnim" and "QelHelp" in the unit order) with the module "XPfxVoodoo", which has nothing to do
-// when it starts or stops, and the registration of the twenty particle containers.
+// "XSAnim" and "QelHelp" in the unit order) with the module "XPfxVoodoo", which registers the
+// live-effect list (XPfxLiveEffects) while it runs, and the registration of the twenty particle
+// containers.
 
 #include "XBase/QelGuid.h"
 #include "XBase/XAutoInit.h"

@@ -24,3 +24,17 @@ HRESULT XPfxModule::Setup(QelClass* pClass)
 {
     return Media::SetupFields(pClass, &c_class, "PfxEmitterImpl", __LINE__, c_fields);
 }
+
+void XPfxModule::UpdateParticlesGeom(float, uint32_t, XPfxEmitterGeom&) {}
+void XPfxModule::UpdateParticles(float, uint32_t, XPfxEmitter&) {}
+void XPfxModule::PostUpdateGeom(float, uint32_t, XPfxEmitterGeom&) {}
+void XPfxModule::PostUpdate(float, uint32_t, XPfxEmitter&) {}
+void XPfxModule::PreUpdateGeom(float, uint32_t, XPfxEmitterGeom&) {}
+void XPfxModule::PreUpdate(float, uint32_t, XPfxEmitter&) {}
+void XPfxModule::EmitGeom(float, XPfxEmitterGeom&) {}
+void XPfxModule::Emit(float, XPfxEmitter&) {}
+
+bool XPfxModule::SpawnParticle(XPfxEmitter&, float, float, float)
+{
+    return false;
+}

@@ -24,9 +24,42 @@ public:
     explicit XPfxParticleEffect(XContainerClass& cls = c_class);
     static HRESULT Setup(QelClass* pClass);
 
+    // ---- The runtime ----
+    // Advances the effect to the absolute time t (a monotonic clock in seconds): its clock, its
+    // emitters' placement and every emitter's update. A time that is no finite number changes
+    // nothing.
+    void Update(float fTime) override;
+    // Whether some emitter would be drawn.
+    bool WantsDraw() override;
+    // The live particles of every emitter.
+    virtual int32_t GetParticleCount() const;
+    // Back to the unstarted state: paused time and count cleared, inactive, every emitter restarted.
+    virtual void Stop();
+    // Places the emitters at the effect's world placement and starts the effect at its next update.
+    void Start();
+    // No more emission or looping: the effect ends once its particles have died.
+    void ClearParticles();
+    // Initialises every emitter for this effect and owns the emitters its shapes draw.
+    void Attach();
+    void StopLooping();
+    void SetWind(float x, float y, float z);
+    // The pause count: the effect's clock stands still from the next update while it is above 0.
+    void Pause();
+    // Lowers the pause count unless it is 0; answers the count left.
+    uint16_t Resume();
+    // Stop, then not running and inactive.
+    void StopAndDisable();
+    // Some emitter loops its particles.
+    bool IsLooping() const;
+    // Some emitter emits for ever (EmitterLifeSpan -1).
+    bool HasEndlessEmitter() const;
+    // EffectPosition and EffectWsPosition become the position; each emitter is placed there.
+    void SetPosition(const XCoord3f& position);
+
     // Run-time state, never stored: the time of the last update (-0.0001 before the first) and the
     // effect's world placement at its end.
     float GetLastUpdateTime() const { return m_LastUpdateTime; }
+    void SetLastUpdateTime(float fTime) { m_LastUpdateTime = fTime; }
     const XCoord3f& GetPreviousPosition() const { return m_PreviousPosition; }
     const XQuat& GetPreviousRotation() const { return m_PreviousRotation; }
 

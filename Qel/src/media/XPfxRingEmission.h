@@ -19,6 +19,11 @@ public:
     explicit XPfxRingEmission(XContainerClass& cls = c_class);
     static HRESULT Setup(QelClass* pClass);
 
+    // Moves the particles the emissions before it made in this update (slots above the emitter's
+    // PrevLastActiveParticle).
+    void EmitGeom(float u, XPfxEmitterGeom& emitter) override;
+    void Emit(float u, XPfxEmitter& emitter) override;
+
     float GetOutterRadius() const { return m_OutterRadius; }
     void SetOutterRadius(float v) { m_OutterRadius = v; }
     float GetInnerRadius() const { return m_InnerRadius; }

@@ -1,10 +1,17 @@
 #include "media/XPfxRotationEmission.h"
+#include "media/XPfxEmitter.h"
+#include "media/XPfxEmitterGeom.h"
+#include "media/XPfxMath.h"
+#include "media/XPfxRandom.h"
+#include "media/XPfxShapeEmission.h"
 
 #include "media/XPfxLibrary.h"
 
 #include "XCtr/ContainerTypeInfo.h"
 
 #include "XMath/XMathTypeInfo.h"
+
+#include <cmath>
 
 MEDIA_IMPLEMENT_CLASS(XPfxRotationEmission, XPfxModule, &CLSID_XPfxRotationEmission, &XPfxRotationEmission::Setup, 0,
                       &g_XPfxUnit);
@@ -21,4 +28,25 @@ XPfxRotationEmission::XPfxRotationEmission(XContainerClass& cls) : XPfxModule(cl
 HRESULT XPfxRotationEmission::Setup(QelClass* pClass)
 {
     return Media::SetupFields(pClass, &c_class, "PfxEmitterImpl", __LINE__, c_fields);
+}
+
+namespace {
+
+void Circle(XCoord4f& p, float u, float fSpeed, float fRadius)
+{
+    const float fAngle = fSpeed * u * 6.2831855f;
+    p.x = fRadius * std::sin(fAngle);
+    p.z = fRadius * std::cos(fAngle);
+}
+
+}  // namespace
+
+void XPfxRotationEmission::EmitGeom(float u, XPfxEmitterGeom& emitter)
+{
+    XPfxForNewParticles(emitter, [&](uint32_t i) { Circle(emitter.Arrays().pPositions[i], u, m_Speed, m_Radius); });
+}
+
+void XPfxRotationEmission::Emit(float u, XPfxEmitter& emitter)
+{
+    XPfxForNewParticles(emitter, [&](uint32_t i) { Circle(emitter.Arrays().pPositions[i], u, m_Speed, m_Radius); });
 }

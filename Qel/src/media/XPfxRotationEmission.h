@@ -18,6 +18,11 @@ public:
     explicit XPfxRotationEmission(XContainerClass& cls = c_class);
     static HRESULT Setup(QelClass* pClass);
 
+    // Moves the particles the emissions before it made in this update (slots above the emitter's
+    // PrevLastActiveParticle).
+    void EmitGeom(float u, XPfxEmitterGeom& emitter) override;
+    void Emit(float u, XPfxEmitter& emitter) override;
+
     float GetSpeed() const { return m_Speed; }
     void SetSpeed(float v) { m_Speed = v; }
     float GetRadius() const { return m_Radius; }

@@ -23,6 +23,18 @@ public:
     explicit XPfxSizeLifeModule(XContainerClass& cls = c_class);
     static HRESULT Setup(QelClass* pClass);
 
+    // Builds the working curve from SizeLifeCurve (when it has no keys yet) and, with bUseCache,
+    // the cache.
+    void PrepareCaches() override;
+    // Sizes each particle: its base size (held in ScaleVelocitys) times 1 + (curve - 1) x Effect.
+    // A node emitter keeps the axes whose factor is exactly 1; one without ScaleVelocitys is left.
+    void PreUpdateGeom(float u, uint32_t i, XPfxEmitterGeom& emitter) override;
+    void PreUpdate(float u, uint32_t i, XPfxEmitter& emitter) override;
+    // The curve at the age: through the cache (built when not valid) or evaluated.
+    float CurveValue(float fAge);
+    // Samples the curve at ages j / resolution, j = 0 .. resolution; only with bUseCache.
+    void BuildCache();
+
     // Null until the runtime builds it.
     const XPfxWorkingCurve& GetWorkingCurve() const { return m_pWorkingCurve; }
     void SetWorkingCurve(XPfxWorkingCurve pCurve) { m_pWorkingCurve = std::move(pCurve); }
@@ -57,6 +69,7 @@ protected:
     // Run-time state, never stored.
     XPfxWorkingCurve m_pWorkingCurve;
     uint32_t m_CacheResolution;
+    XAnimSegmentCache m_SegmentCache;
 
 private:
     static const XFieldRecord c_fields[];

@@ -18,6 +18,11 @@ public:
     explicit XPfxSphereEmission(XContainerClass& cls = c_class);
     static HRESULT Setup(QelClass* pClass);
 
+    // Moves the particles the emissions before it made in this update (slots above the emitter's
+    // PrevLastActiveParticle).
+    void EmitGeom(float u, XPfxEmitterGeom& emitter) override;
+    void Emit(float u, XPfxEmitter& emitter) override;
+
     float GetMinRadius() const { return m_MinRadius; }
     void SetMinRadius(float v) { m_MinRadius = v; }
     float GetMaxRadius() const { return m_MaxRadius; }

@@ -1,10 +1,20 @@
 #include "media/XPfxTrailsEmission.h"
+#include "media/XPfxEmissionClock.h"
+#include "media/XPfxEmissionEmitter.h"
+#include "media/XPfxEmitter.h"
+#include "media/XPfxMath.h"
+#include "media/XPfxRandom.h"
+
+#include "XBase/QelAssert.h"
 
 #include "media/XPfxLibrary.h"
 
 #include "XCtr/ContainerTypeInfo.h"
 
 #include "XMath/XMathTypeInfo.h"
+
+#include <algorithm>
+#include <cmath>
 
 MEDIA_IMPLEMENT_CLASS(XPfxTrailsEmission, XPfxModule, &CLSID_XPfxTrailsEmission, &XPfxTrailsEmission::Setup, 0,
                       &g_XPfxUnit);
@@ -117,4 +127,120 @@ HRESULT XPfxTrailsEmission::Write(IXObjectOutputStream* pStream)
 {
     m_WorkingCurves.WriteBack(m_EmissionRateCurve, m_MinVelocityCurve, m_MaxVelocityCurve);
     return XPfxModule::Write(pStream);
+}
+
+namespace {
+
+// A file's trail count does not size memory beyond this many directions.
+constexpr int32_t kMaxTrails = 4096;
+
+void DrawUnused(XPfxRandom& random, int n)
+{
+    for (int k = 0; k < n; ++k) random.Next();
+}
+
+void AddScaled(XCoord4f& a, const XCoord4f& b, float k)
+{
+    a = {a.x + b.x * k, a.y + b.y * k, a.z + b.z * k, a.w + b.w * k};
+}
+
+}  // namespace
+
+void XPfxTrailsEmission::Reset()
+{
+    m_WorkingCurves.Prepare(GetEmissionRateCurve(), GetMinVelocityCurve(), GetMaxVelocityCurve());
+    m_LastEmitTime = kPfxFirstEmissionTime;
+    m_LastUpdateTime = kPfxFirstEmissionTime;
+    // At least one direction, so a spawn always has a trail to read; at most kMaxTrails.
+    const uint32_t nTrails = static_cast<uint32_t>(std::clamp(m_NumTrails, int32_t{1}, kMaxTrails));
+    XVector3f* pDirections = EditTrailDirections(nTrails);
+    XPfxRandom& random = XPfxRandom::Node();
+    for (uint32_t k = 0; k < nTrails; ++k) {
+        float x = random.Signed();
+        float y = m_MaxSpread == 2.0f ? random.Signed() : random.Unit();
+        float z = random.Signed();
+        PfxNormalise(x, y, z);
+        pDirections[k] = {x, y, z};
+    }
+}
+
+void XPfxTrailsEmission::Emit(float u, XPfxEmitter& emitter)
+{
+    if (!GetEnabled()) return;
+    float lo, hi;
+    m_WorkingCurves.Speeds(u, lo, hi);
+    XPfxEmissionClock{m_LastEmitTime, m_LastUpdateTime}.Run(
+        u, m_WorkingCurves.Rate(u), emitter, 1.0f,
+        [&](float fOffset) { return SpawnParticle(emitter, fOffset, lo, hi); });
+}
+
+bool XPfxTrailsEmission::SpawnParticle(XPfxEmitter& emitter, float fOffset, float lo, float hi)
+{
+    const int32_t nSlot = emitter.FindFreeSlot();
+    if (nSlot < 0) return false;
+    if (nSlot == 0) emitter.SetActive(true);
+    const uint32_t i = static_cast<uint32_t>(nSlot);
+    XPfxRandom& random = XPfxRandom::Node();
+    const XPfxNodeArrays& a = emitter.Arrays();
+
+    const float fSpeed = lo + random.Unit() * (hi - lo);
+    // No highest speed: the particle counts as at full speed.
+    const float fFraction = hi > 0.0f ? fSpeed / hi : 1.0f;
+    const float fSizeFactor = 1.0f + (1.0f - fFraction) * m_VelocityScaleMult;
+    DrawUnused(random, 3);
+    const float fLife = m_MinLifeSpan + random.Unit() * (m_MaxLifeSpan - m_MinLifeSpan);
+
+    const XCoord3f& world = emitter.GetWorldPosition();
+    XCoord4f& p = a.pPositions[i];
+    p = {world.x, world.y, world.z, 0.0f};
+
+    const float rx = random.Unit(), ry = random.Unit(), rz = random.Unit();
+    const XCoord3f base = PfxLerp3(m_MinInitialScale, m_MaxInitialScale, rx, ry, rz);
+    XCoord4f& s = a.pScales[i];
+    s = {base.x * fSizeFactor, base.y * fSizeFactor, base.z * fSizeFactor, 0.0f};
+    DrawUnused(random, 3);
+    if (!(i < emitter.GetMaxParticles())) QelAssertFailed("PfxEmitterCustomImpl", __LINE__, "idx < myEmitter->GetMaxParticles()");
+
+    XCoord4f* pSv = a.pScaleVelocities ? &a.pScaleVelocities[i] : nullptr;
+    if (a.pVelocities && a.pRotationalVelocities) {
+        const float wx = random.Unit(), wy = random.Unit(), wz = random.Unit();
+        const XCoord3f spin = PfxLerp3(m_MinRotVelocity, m_MaxRotVelocity, wx, wy, wz);
+        const XCoord4f& ew = emitter.GetAngularVelocity();
+        const float fInheritSpin = emitter.GetInheritRotationalVelocity();
+        a.pRotationalVelocities[i] = {spin.x + fInheritSpin * ew.x, spin.y + fInheritSpin * ew.y,
+                                      spin.z + fInheritSpin * ew.z, 0.0f};
+        const float gx = random.Unit(), gy = random.Unit(), gz = random.Unit();
+        const XCoord3f grow = PfxLerp3(m_MinScaleVelocity, m_MaxScaleVelocity, gx, gy, gz);
+        if (pSv) *pSv = {grow.x, grow.y, grow.z, 0.0f};
+        DrawUnused(random, 3);
+        const uint32_t nTrails = GetTrailDirectionCount();
+        const float fTrail = std::trunc(random.Unit() * static_cast<float>(nTrails));
+        const uint32_t k = fTrail >= 1.0f ? std::min(static_cast<uint32_t>(fTrail), nTrails - 1) : 0;
+        const XVector3f d = nTrails > 0 ? GetTrailDirections()[k] : XVector3f{0.0f, 1.0f, 0.0f};
+        a.pVelocities[i] = {d.x * fSpeed, d.y * fSpeed, d.z * fSpeed, 1.0f / fLife};
+    } else if (a.pAgeIncPerSecond) {
+        a.pAgeIncPerSecond[i] = 1.0f / fLife;
+    }
+
+    if (emitter.IsScaleVelocityOverridden() && pSv) *pSv = s;
+    emitter.SetLastEmittedParticleID(emitter.GetLastEmittedParticleID() + 1);
+    a.pIds[i] = emitter.GetLastEmittedParticleID();
+    emitter.SetLastActive(nSlot);
+
+    if (a.pVelocities && a.pRotationalVelocities) {
+        AddScaled(p, a.pVelocities[i], fOffset);
+        if (pSv) AddScaled(s, *pSv, fOffset);
+        AddScaled(a.pRotations[i], a.pRotationalVelocities[i], fOffset);
+    } else if (a.pAgeIncPerSecond) {
+        p.w += fOffset * a.pAgeIncPerSecond[i];
+    }
+
+    s.w = fFraction;
+    a.pRotations[i].w = m_MinRand2 + random.Unit() * (m_MaxRand2 - m_MinRand2);
+    if (emitter.IsScaleVelocityOverridden() && pSv) pSv->w = s.w;
+
+    emitter.RaiseHighWaterMark(i + 1);
+    if (const auto* pParent = QelDynamicCast<XPfxEmissionEmitter>(emitter.GetTrackParticleEmitter()))
+        if (XPfxEmitter* pTemplate = pParent->GetEmittedEmissionType()) pTemplate->RaiseHighWaterMark(i + 1);
+    return true;
 }

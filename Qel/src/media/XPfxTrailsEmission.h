@@ -27,6 +27,16 @@ public:
     explicit XPfxTrailsEmission(XContainerClass& cls = c_class);
     static HRESULT Setup(QelClass* pClass);
 
+    // Runs Reset, which builds the working curves.
+    void PrepareCaches() override { Reset(); }
+    // Builds the working curves it owns, puts the emission and update times back to -0.01666 and
+    // draws the trail directions: NumTrails (at least one, at most 4096) unit vectors in the upper
+    // half-space, or in any direction when MaxSpread is 2.
+    void Reset() override;
+    // Node emitters only: a geometry emitter gets nothing from a trails emission.
+    void Emit(float u, XPfxEmitter& emitter) override;
+    bool SpawnParticle(XPfxEmitter& emitter, float fOffset, float lo, float hi) override;
+
     // Shared with the copies a sub-emitter makes; null until the runtime builds them.
     const XPfxWorkingCurve& GetRateWorkingCurve() const { return m_WorkingCurves.pRate; }
     const XPfxWorkingCurve& GetMinVelocityWorkingCurve() const { return m_WorkingCurves.pMinVelocity; }

@@ -18,6 +18,11 @@ public:
     explicit XPfxVelocityAlignModule(XContainerClass& cls = c_class);
     static HRESULT Setup(QelClass* pClass);
 
+    // Geometry: turns each particle about z so that its local y follows its motion. Node: faces
+    // the camera with an axis along the motion. A particle that does not move keeps its rotation.
+    void PostUpdateGeom(float u, uint32_t i, XPfxEmitterGeom& emitter) override;
+    void PostUpdate(float u, uint32_t i, XPfxEmitter& emitter) override;
+
 protected:
     ~XPfxVelocityAlignModule() override = default;
 };

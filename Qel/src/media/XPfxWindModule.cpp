@@ -1,4 +1,6 @@
 #include "media/XPfxWindModule.h"
+#include "media/XPfxEmitter.h"
+#include "media/XPfxEmitterGeom.h"
 
 #include "media/XPfxLibrary.h"
 
@@ -23,4 +25,24 @@ XPfxWindModule::XPfxWindModule(XContainerClass& cls)
 HRESULT XPfxWindModule::Setup(QelClass* pClass)
 {
     return Media::SetupFields(pClass, &c_class, "PfxEmitterImpl", __LINE__, c_fields);
+}
+
+namespace {
+
+void Blow(XCoord4f& v, const XCoord4f& direction, float fInfluence)
+{
+    v = {v.x + direction.x * fInfluence, v.y + direction.y * fInfluence, v.z + direction.z * fInfluence,
+         v.w + direction.w};
+}
+
+}  // namespace
+
+void XPfxWindModule::UpdateParticlesGeom(float, uint32_t i, XPfxEmitterGeom& emitter)
+{
+    Blow(emitter.Arrays().pVelocities[i], m_Direction, m_Influence);
+}
+
+void XPfxWindModule::UpdateParticles(float, uint32_t i, XPfxEmitter& emitter)
+{
+    if (XCoord4f* pVelocities = emitter.Arrays().pVelocities) Blow(pVelocities[i], m_Direction, m_Influence);
 }

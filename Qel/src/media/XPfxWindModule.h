@@ -19,6 +19,11 @@ public:
     explicit XPfxWindModule(XContainerClass& cls = c_class);
     static HRESULT Setup(QelClass* pClass);
 
+    // Pushes each particle by Direction x Influence and ages it by Direction.w, once an update
+    // whatever its length. Node emitters need UseVelocitys.
+    void UpdateParticlesGeom(float u, uint32_t i, XPfxEmitterGeom& emitter) override;
+    void UpdateParticles(float u, uint32_t i, XPfxEmitter& emitter) override;
+
     const XCoord4f& GetDirection() const { return m_Direction; }
     void SetDirection(const XCoord4f& v) { m_Direction = v; }
     float GetInfluence() const { return m_Influence; }

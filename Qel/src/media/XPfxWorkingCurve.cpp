@@ -15,6 +15,22 @@ std::atomic<bool> g_bReportedMissingChannelClass{false};
 
 }  // namespace
 
+XPfxWorkingCurve XPfxNewWorkingCurve()
+{
+    auto pCurve = std::make_shared<XAnimCurve>();
+    pCurve->uFlags = XAnimCurve::kMustContribute | XAnimCurve::kIsWeighted | XAnimCurve::kIsLinear;
+    return pCurve;
+}
+
+void XPfxPrepareWorkingCurve(XPfxWorkingCurve& pCurve, const XAnimChannel* pChannel)
+{
+    if (!pCurve) pCurve = XPfxNewWorkingCurve();
+    if (!pChannel || !pCurve->keys.empty()) return;
+    const uint16_t uAttribute = pCurve->uAttributeIndex;
+    pChannel->ToCurve(*pCurve);
+    pCurve->uAttributeIndex = uAttribute;
+}
+
 void XPfxWriteBackWorkingCurve(const XAnimCurve* pCurve, XContainer*& pField)
 {
     if (!pCurve) return;

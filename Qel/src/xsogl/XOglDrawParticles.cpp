@@ -132,9 +132,8 @@ HRESULT PfxDrawSprites(XActionBase* pAction, XOglDrawAction* pDraw, XPfxEmitter&
     const XCoord4f* pPositions = emitter.GetPositions();
     const XCoord4f* pRotations = emitter.GetRotations();
     const XCoord4f* pScales = emitter.GetScales();
-    const bool bSmokeCut = emitter.GetRenderAsFlags() == 3;
     for (uint32_t i = 0; i < n; ++i) {
-        if (bSmokeCut && !(pPositions[i].w <= emitter.GetPromoteToSmokeAge())) continue;
+        if (!emitter.DrawsParticleAsQuad(i)) continue;
         gl.glMultiTexCoord4fv(GL_TEXTURE1, &pPositions[i].x);
         gl.glMultiTexCoord4fv(GL_TEXTURE2, &pRotations[i].x);
         gl.glMultiTexCoord4fv(GL_TEXTURE3, &pScales[i].x);
@@ -234,7 +233,7 @@ HRESULT PfxEmitter(XActionBase* pAction, XContainer* pContainer)
     if (!emitter.GetEnabled() || !emitter.GetVisible() || emitter.GetCapacity() == 0 || !emitter.GetIsInitialized())
         return S_OK;
     const uint32_t n = PfxLiveCount(emitter, {emitter.GetPositionCount(), emitter.GetRotationCount(), emitter.GetScaleCount()});
-    if (emitter.GetLastActiveParticle() < 0) return S_OK;
+    if (emitter.GetLastActiveParticle() < 0 || emitter.GetDrawCount() == 0) return S_OK;
     PfxStoreCameraVectors(pDraw, emitter);
     if (emitter.GetDrawAsMesh())
         PfxDrawMeshParticles(pAction, pDraw, emitter, n);
@@ -327,7 +326,7 @@ HRESULT PfxEmitterGeom(XActionBase* pAction, XContainer* pContainer)
         return S_OK;
     const uint32_t n = PfxLiveCount(emitter, {emitter.GetPositionCount(), emitter.GetRotationCount(), emitter.GetScaleCount(),
                                            emitter.GetUserDataCount()});
-    if (emitter.GetLastActiveParticle() < 0) return S_OK;
+    if (emitter.GetLastActiveParticle() < 0 || emitter.GetDrawCount() == 0) return S_OK;
     // Particles show both faces.
     pDraw->SetCullingDisabled(true);
     PfxStoreCameraVectors(pDraw, emitter);

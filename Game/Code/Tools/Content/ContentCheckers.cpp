@@ -1394,16 +1394,8 @@ void CheckSceneScript(const char* pszName)
                                             "BlurCol2",     "BlurCol3",       "Smoke1Col", "Smoke2Col", "SmokeInputCol",
                                             "Velocity1Col", "Water3Col",      "ILC",       "BlurDepth", "Shadow"};
 
-    IXStream* pOpened = nullptr;
-    const HRESULT hrOpen = GetDefaultFileSystemStorage()->OpenStream(pszName, kStorageMode_Read, &pOpened);
-    QelPtr<IXStream> pStream;
-    pStream.Attach(pOpened);
-    XStreamStats stats{};
-    if (XFAILED(hrOpen) || XFAILED(pStream->Stat(&stats))) return ReportSceneScript("cannot read ", pszName);
-    std::string text(static_cast<size_t>(stats.nSize), '\0');
-    uint32_t uRead = 0;
-    if (XFAILED(pStream->Read(text.data(), static_cast<uint32_t>(text.size()), &uRead)) || uRead != text.size())
-        return ReportSceneScript("cannot read ", pszName);
+    std::string text;
+    if (!ReadCheckedText(pszName, text)) return ReportSceneScript("cannot read ", pszName);
 
     SceneScript* pScript = new SceneScript(1280, 720);
     pScript->AddRef();
@@ -1434,19 +1426,11 @@ void CheckSceneScript(const char* pszName)
 // the game or the engine knows.
 void CheckStartConfig(const char* pszName)
 {
-    IXStream* pOpened = nullptr;
-    const HRESULT hrOpen = GetDefaultFileSystemStorage()->OpenStream(pszName, kStorageMode_Read, &pOpened);
-    QelPtr<IXStream> pStream;
-    pStream.Attach(pOpened);
-    XStreamStats stats{};
-    if (XFAILED(hrOpen) || XFAILED(pStream->Stat(&stats))) {
+    std::string text;
+    if (!ReadCheckedText(pszName, text)) {
         QelScript::ReportFailure("ContentCheck::StartConfig : *** FAILURE ***\n\t...cannot read %s\n", pszName);
         return;
     }
-    std::string text(static_cast<size_t>(stats.nSize), '\0');
-    uint32_t uRead = 0;
-    pStream->Read(text.data(), static_cast<uint32_t>(text.size()), &uRead);
-    text.resize(uRead);
     XCmdLine words;
     words.Split(CleanConfigText(text).c_str());
     for (uint32_t i = 0; i < words.GetArgCount(); ++i) {
@@ -1506,6 +1490,19 @@ constexpr ContentChecker kCheckers[] = {
 };
 
 }  // namespace
+
+bool ReadCheckedText(const char* pszName, std::string& text)
+{
+    IXStream* pOpened = nullptr;
+    const HRESULT hrOpen = GetDefaultFileSystemStorage()->OpenStream(pszName, kStorageMode_Read, &pOpened);
+    QelPtr<IXStream> pStream;
+    pStream.Attach(pOpened);
+    XStreamStats stats{};
+    if (XFAILED(hrOpen) || XFAILED(pStream->Stat(&stats))) return false;
+    text.assign(static_cast<size_t>(stats.nSize), '\0');
+    uint32_t uRead = 0;
+    return XSUCCEEDED(pStream->Read(text.data(), static_cast<uint32_t>(text.size()), &uRead)) && uRead == text.size();
+}
 
 std::span<const ContentChecker> GetContentCheckers()
 {

@@ -7,6 +7,7 @@
 // An issue that brings a reader of a shipped kind of file adds its row here.
 
 #include <span>
+#include <string>
 
 struct ContentChecker
 {
@@ -22,3 +23,7 @@ struct ContentChecker
 };
 
 std::span<const ContentChecker> GetContentCheckers();
+
+// The whole text of a file by the game's name of it, through the default storage; false when it
+// cannot be opened or read whole.
+bool ReadCheckedText(const char* pszName, std::string& text);

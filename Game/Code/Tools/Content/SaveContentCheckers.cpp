@@ -1,5 +1,7 @@
 #include "Content/SaveContentCheckers.h"
 
+#include "Content/ContentCheckers.h"
+
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Match/UserTeamData.h"
 #include "Grubs/Users/ProgressTrackerImpl.h"
@@ -11,8 +13,6 @@
 #include "QelScript/Datum.h"
 #include "QelScript/QelScript.h"
 #include "QelScript/Utils.h"
-#include "XBase/IXStorage.h"
-#include "XBase/XFileSystemStorage.h"
 
 #include <set>
 #include <string>
@@ -36,16 +36,8 @@ void ReportLocks(const char* pszWhat, const char* pszName)
 // cannot be read.
 uint32_t CountTopLevelEntries(const char* pszName)
 {
-    IXStream* pOpened = nullptr;
-    const HRESULT hrOpen = GetDefaultFileSystemStorage()->OpenStream(pszName, kStorageMode_Read, &pOpened);
-    QelPtr<IXStream> pStream;
-    pStream.Attach(pOpened);
-    XStreamStats stats{};
-    if (XFAILED(hrOpen) || XFAILED(pStream->Stat(&stats))) return 0;
-    std::string text(static_cast<size_t>(stats.nSize), '\0');
-    uint32_t uRead = 0;
-    pStream->Read(text.data(), static_cast<uint32_t>(text.size()), &uRead);
-    text.resize(uRead);
+    std::string text;
+    if (!ReadCheckedText(pszName, text)) return 0;
     const std::string wrapped = "File {\n" + text + "\n}\n";
     const QelPtr<Datum> pFile = Datum::Parse(wrapped.data(), static_cast<uint32_t>(wrapped.size()), pszName);
     return pFile ? pFile->GetCount() : 0;

@@ -19,10 +19,13 @@
 #include "media/XAnimCurve.h"
 #include "media/XPfxBasicEmission.h"
 #include "media/XPfxDragModule.h"
+#include "media/XPfxEmissionEmitterGeom.h"
 #include "media/XPfxEffect.h"
 #include "media/XPfxEmitter.h"
 #include "media/XPfxGravityModule.h"
 #include "media/XPfxSizeLifeModule.h"
+#include "media/XPfxVelocityAlignModule.h"
+#include "media/XPfxWindModule.h"
 #include "media/XMovieDecoder.h"
 #include "media/XMovieFrameSink.h"
 
@@ -34,6 +37,7 @@
 #include "../tests/AudioDrive.h"
 #include "../tests/MediaEngine.h"
 #include "../tests/MovieTestSupport.h"
+#include "../tests/PfxRuntimeSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -188,6 +192,67 @@ void PfxArchiveRead(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 BENCHMARK(PfxArchiveRead)->Unit(benchmark::kMicrosecond);
+
+// Four geometry emitters of 2000 live particles each under gravity, drag, size over life and wind,
+// and a node emitter of 500 with velocity align: one frame of both effects an iteration, after a
+// first frame that fills them. Allocations are counted after that first frame.
+void PfxUpdate(benchmark::State& state)
+{
+    StartMediaEngineForBenchmarks();
+    const PfxTest::SeededGenerators seeds;
+    QelPtr<XPfxParticleEffect> pGeometry = MediaTest::New<XPfxParticleEffect>();
+    for (int n = 0; n < 4; ++n) {
+        QelPtr<XPfxEmitterGeom> pEmitter = PfxTest::GeomEmitter(2000, PfxTest::Emission(1e7f, 1.0f, 1e6f));
+        QelPtr<XPfxGravityModule> pGravity = MediaTest::New<XPfxGravityModule>();
+        pGravity->SetGravity({0.0f, -9.8f, 0.0f, 0.0f});
+        pGravity->SetFloor(-1e9f);
+        pEmitter->AppendModule(pGravity);
+        pEmitter->AppendModule(MediaTest::New<XPfxDragModule>());
+        QelPtr<XPfxSizeLifeModule> pSize = MediaTest::New<XPfxSizeLifeModule>();
+        pSize->SetWorkingCurve(PfxTest::Constant(1.0f));
+        pEmitter->AppendModule(pSize);
+        pEmitter->AppendModule(MediaTest::New<XPfxWindModule>());
+        pGeometry->AppendEmitter(pEmitter);
+    }
+    QelPtr<XPfxEmitter> pNodeEmitter = PfxTest::NodeEmitter(500, PfxTest::Emission(1e7f, 1.0f, 1e6f));
+    pNodeEmitter->AppendModule(MediaTest::New<XPfxVelocityAlignModule>());
+    QelPtr<XPfxEffect> pNode = PfxTest::NodeEffect({pNodeEmitter});
+    float t = 1.0f;
+    PfxTest::Play(*pGeometry, t);
+    PfxTest::Play(*pNode, t);
+    pGeometry->Update(t += 0.016f);
+    pNode->Update(t);
+    const uint64_t nBefore = g_nMediaAllocations.load();
+    for (auto _ : state) {
+        t += 0.016f;
+        pGeometry->Update(t);
+        pNode->Update(t);
+    }
+    state.counters["allocations"] = static_cast<double>(g_nMediaAllocations.load() - nBefore);
+    state.counters["particles"] = static_cast<double>(pGeometry->GetParticleCount() + pNode->GetParticleCount());
+}
+BENCHMARK(PfxUpdate)->Unit(benchmark::kMicrosecond);
+
+// A geometry emission emitter whose 64 particles each start a sub-emitter; the effect is played
+// again every 100 frames, so the sub-emitters go back to the pool and are taken from it.
+void PfxSubEmitters(benchmark::State& state)
+{
+    StartMediaEngineForBenchmarks();
+    const PfxTest::SeededGenerators seeds;
+    QelPtr<XPfxEmissionEmitterGeom> pParent = MediaTest::New<XPfxEmissionEmitterGeom>();
+    pParent->SetMaxParticles(64);
+    pParent->AppendEmissionModule(PfxTest::Emission(640.0f, 2.0f, 1e6f));
+    pParent->SetEmittedEmissionType(PfxTest::GeomEmitter(32, PfxTest::Emission(60.0f, 1.0f, 0.5f)));
+    QelPtr<XPfxParticleEffect> pEffect = PfxTest::GeomEffect({pParent});
+    float t = 1.0f;
+    int nFrame = 0;
+    for (auto _ : state) {
+        if (nFrame++ % 100 == 0) PfxTest::Play(*pEffect, t);
+        pEffect->Update(t += 0.016f);
+    }
+    state.counters["subemitters"] = static_cast<double>(pParent->GetTrackingEmitterCount());
+}
+BENCHMARK(PfxSubEmitters)->Unit(benchmark::kMicrosecond);
 
 // Ten groups with transform cores, their Translate components the 30 attributes; even clips drive
 // the first 15, odd ones the rest.

@@ -1,7 +1,10 @@
 // Particle effects, clip libraries and flip-books from outside (bundles, content packs): a binary
 // object archive read with the media classes registered. Every container the root reaches is
 // visited: each XAnimChannel is converted and its curve evaluated at a fixed table of times, each
-// emitter trimmed, and the root is written back to memory.
+// emitter trimmed. Then every effect reached is stopped, started and updated 30 times over a fixed
+// table of steps (0, 0.016, 0.1 and 2 s, no number, an infinity) with the generators seeded;
+// sub-emitters must stay within their bound. Emitters are held to 256 particles first, so that a
+// file's sizes do not decide the target's memory. The root is written back to memory last.
 // Seeds: written by LLVMFuzzerInitialize (an effect of each family with emitters, modules,
 // emissions and channels; a flip-book library; a clip library; a lone channel).
 
@@ -21,7 +24,9 @@
 #include "media/XPfxGravityModule.h"
 #include "media/XPfxParticleEffect.h"
 #include "media/XPfxRingEmission.h"
+#include "media/XPfxRandom.h"
 #include "media/XPfxSizeLifeModule.h"
+#include "media/XPfxSubEmitter.h"
 #include "media/XPfxTrailsEmission.h"
 
 #include "XCtr/ContainerTypeInfo.h"
@@ -36,6 +41,8 @@
 #include "../tests/MediaEngine.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -162,8 +169,60 @@ void VisitMediaContainer(XContainer* pCtr)
     if (pCtr->GetClass()->IsKindOf(&XPfxEmitterGeom::c_class)) static_cast<XPfxEmitterGeom*>(pCtr)->TrimLastActive();
 }
 
+constexpr float kFuzzUpdateSteps[] = {0.0f, 0.016f, 0.1f, 2.0f, std::numeric_limits<float>::quiet_NaN(), 0.016f,
+                                      std::numeric_limits<float>::infinity()};
+constexpr uint32_t kFuzzMaxParticles = 256;
+
+// A sub-emitter count beyond the bound is a finding.
+void CheckSubEmitterBounds(const std::vector<XContainer*>& reached, const std::vector<uint32_t>& loaded)
+{
+    for (size_t n = 0; n < reached.size(); ++n) {
+        if (auto* pGeom = QelDynamicCast<XPfxEmissionEmitterGeom>(reached[n])) {
+            if (pGeom->GetLiveSubEmitterCount() > std::max(PfxSubEmitterBound(pGeom->GetMaxNumEmitters()), loaded[n]))
+                __builtin_trap();
+        } else if (auto* pNode = QelDynamicCast<XPfxEmissionEmitter>(reached[n])) {
+            if (pNode->GetTrackingEmitterCount() > std::max(PfxSubEmitterBound(pNode->GetMaxNumEmitters()), loaded[n]))
+                __builtin_trap();
+        }
+    }
+}
+
+template <class Effect>
+void RunFuzzEffect(Effect& effect)
+{
+    effect.Stop();
+    effect.Start();
+    float t = 1.0f;
+    for (int n = 0; n < 30; ++n) {
+        const float fStep = kFuzzUpdateSteps[n % std::size(kFuzzUpdateSteps)];
+        effect.Update(std::isfinite(fStep) ? (t += fStep) : fStep);
+    }
+}
+
+void RunMediaEffects(const std::vector<XContainer*>& reached)
+{
+    XPfxRandom::SetSeedClock([] { return 77u; });
+    std::vector<uint32_t> loaded(reached.size(), 0);
+    for (size_t n = 0; n < reached.size(); ++n) {
+        XContainer* pCtr = reached[n];
+        if (auto* pNode = QelDynamicCast<XPfxEmitter>(pCtr)) {
+            pNode->SetMaxParticles(std::min(pNode->GetMaxParticles(), kFuzzMaxParticles));
+            loaded[n] = pNode->GetTrackingEmitterCount();
+        } else if (auto* pGeom = QelDynamicCast<XPfxEmitterGeom>(pCtr)) {
+            pGeom->SetMaxParticles(std::min(pGeom->GetMaxParticles(), kFuzzMaxParticles));
+            loaded[n] = pGeom->GetTrackingEmitterCount();
+        }
+    }
+    for (XContainer* pCtr : reached) {
+        if (auto* pParticles = QelDynamicCast<XPfxParticleEffect>(pCtr)) RunFuzzEffect(*pParticles);
+        if (auto* pEffect = QelDynamicCast<XPfxEffect>(pCtr)) RunFuzzEffect(*pEffect);
+    }
+    CheckSubEmitterBounds(reached, loaded);
+    XPfxRandom::SetSeedClock(nullptr);
+}
+
 // Every container reached from the root through reference fields, each once, at most 4096.
-void WalkMediaGraph(XContainer* pRoot)
+std::vector<XContainer*> WalkMediaGraph(XContainer* pRoot)
 {
     std::vector<XContainer*> seen{pRoot};
     for (size_t n = 0; n < seen.size() && seen.size() < 4096; ++n) {
@@ -188,6 +247,7 @@ void WalkMediaGraph(XContainer* pRoot)
             }
         }
     }
+    return seen;
 }
 
 }  // namespace
@@ -215,8 +275,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
     QelPtr<IXSerializable> pRoot;
     pRoot.Attach(pRootRaw);
     if (XFAILED(hr) || !pRoot) return 0;
-    if (XContainer* pContainer = QelDynamicCast<XContainer>(static_cast<IXSerializable*>(pRoot)))
-        WalkMediaGraph(pContainer);
+    if (XContainer* pContainer = QelDynamicCast<XContainer>(static_cast<IXSerializable*>(pRoot))) {
+        // Held while the effects run: a node emitter leaving its effect may be its last holder.
+        std::vector<QelPtr<XContainer>> held;
+        for (XContainer* pReached : WalkMediaGraph(pContainer)) held.emplace_back(pReached);
+        std::vector<XContainer*> reached;
+        for (const QelPtr<XContainer>& pHeld : held) reached.push_back(pHeld);
+        RunMediaEffects(reached);
+    }
     MediaArchiveBytes(pRoot);
     return 0;
 }

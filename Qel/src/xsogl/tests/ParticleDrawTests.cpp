@@ -3,9 +3,13 @@
 #include "OglTestSupport.h"
 #include "ProgrammableTestSupport.h"
 
+#include "GoldenImage.h"
+
+#include "media/XPfxBasicEmission.h"
 #include "media/XPfxEffect.h"
 #include "media/XPfxEmitter.h"
 #include "media/XPfxEmitterGeom.h"
+#include "media/XPfxRandom.h"
 
 #include "XS/XGroup.h"
 
@@ -248,6 +252,43 @@ TEST_F(PfxPixelTest, EmitterGeometryKeepsItsCameraParametersAndCulling)
     EXPECT_EQ(DrawAndCount(shape), (std::vector<std::string>{kQuad, kQuad}));
     EXPECT_TRUE(Near(At(ReadFrame(16, 16), 4, 8), {255, 255, 255}, 2));
     EXPECT_NE(emitter->GetCameraPositionUniform(), handles[0]);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// A played effect, its generators seeded: 30 frames of particles thrown every way from the centre,
+// drawn by the runtime's arrays and compared with its golden.
+TEST_F(PfxPixelTest, ASeededEffectAfterThirtyFramesMatchesItsGolden)
+{
+    XPfxRandom::SetSeedClock([] { return 2024u; });
+    const auto constant = [](float fValue) {
+        XPfxWorkingCurve pCurve = XPfxNewWorkingCurve();
+        pCurve->keys.push_back({0.0f, fValue, 1.0f, 0.0f, 1.0f, 0.0f});
+        return pCurve;
+    };
+    QelPtr<XPfxBasicEmission> emission = Make<XPfxBasicEmission>();
+    emission->SetWorkingCurves(constant(40.0f), constant(0.2f), constant(0.9f));
+    emission->SetMinLifeSpan(0.6f);
+    emission->SetMaxLifeSpan(1.2f);
+    emission->SetMinSpread(0.0f);
+    emission->SetMaxSpread(2.0f);
+    emission->SetMinInitialScale({0.04f, 0.04f, 0.0f});
+    emission->SetMaxInitialScale({0.1f, 0.1f, 0.0f});
+    emission->SetScaleProportionally(true);
+    QelPtr<XPfxEmitter> emitter = Make<XPfxEmitter>();
+    emitter->SetMaxParticles(64);
+    emitter->SetUseVelocitys(true);
+    emitter->SetMeshShape(SpriteShape("Root.Particle.Vert"));
+    emitter->AppendEmissionModule(emission);
+    QelPtr<XPfxEffect> effect = EffectOf(emitter);
+    effect->Stop();
+    effect->Start();
+    float t = 5.0f;
+    for (int n = 0; n <= 30; ++n) effect->Update(t += 1.0f / 30.0f);
+    XPfxRandom::SetSeedClock(nullptr);
+    ASSERT_GT(effect->GetParticleCount(), 10);
+
+    DrawAndCount(effect);
+    EXPECT_EQ(OglTest::CompareWithGolden("pfx-seeded-effect", ReadFrame(16, 16)), "");
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

@@ -5,7 +5,6 @@
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Physics/PhysicsDefs.h"
 
-#include "media/IXPfxEffectRuntime.h"
 #include "media/XPfxEffect.h"
 #include "media/XPfxParticleEffect.h"
 
@@ -201,7 +200,7 @@ void BaseParticleEffect::Play()
     if (XPfxParticleEffect* pParticle = m_Nodes.GetParticle()) {
         ParticleEffectNodes::Reset(pParticle);
         ParticleEffectNodes::Start(pParticle);
-        StampTimes(pParticle->GetMaxDuration(), IsLooping(*pParticle) || HasEndlessEmitter(*pParticle));
+        StampTimes(pParticle->GetMaxDuration(), pParticle->IsLooping() || pParticle->HasEndlessEmitter());
     }
 }
 

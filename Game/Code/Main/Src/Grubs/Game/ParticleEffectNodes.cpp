@@ -3,7 +3,6 @@
 #include "Grubs/Game/BaseMesh.h"
 #include "Grubs/Game/GameServices.h"
 
-#include "media/IXPfxEffectRuntime.h"
 #include "media/XPfxEffect.h"
 #include "media/XPfxEmitter.h"
 #include "media/XPfxParticleEffect.h"
@@ -22,21 +21,15 @@
 
 namespace {
 
-void ReportNoPfxRuntime()
+// Runs the operation on the node as the effect of its family; nothing for a null node or another
+// class.
+template <class Operation>
+void OnEffect(XPfxEffectBase* pNode, Operation operation)
 {
-    static bool s_bReported = false;
-    if (s_bReported) return;
-    s_bReported = true;
-    QelAssertFailed(__FILE__, __LINE__, "particle effects do not run in this build");
-}
-
-// The node's runtime; null, reported once for the program, when the program has none.
-QelPtr<IXPfxEffectRuntime> PfxRuntimeOf(XPfxEffectBase* pNode)
-{
-    if (!pNode) return nullptr;
-    QelPtr<IXPfxEffectRuntime> pRuntime = QueryGameObject<IXPfxEffectRuntime>(pNode, IID_IXPfxEffectRuntime);
-    if (!pRuntime) ReportNoPfxRuntime();
-    return pRuntime;
+    if (auto* pParticle = QelDynamicCast<XPfxParticleEffect>(pNode))
+        operation(*pParticle);
+    else if (auto* pLegacy = QelDynamicCast<XPfxEffect>(pNode))
+        operation(*pLegacy);
 }
 
 // The last particle effect node the capture walk met. Main thread only; emptied before the walk's
@@ -139,7 +132,7 @@ void ParticleEffectNodes::SetPosition(const XCoord3f& position)
 void ParticleEffectNodes::SetWind(const XCoord3f& wind)
 {
     for (XPfxEffectBase* pNode : {static_cast<XPfxEffectBase*>(m_pLegacy), static_cast<XPfxEffectBase*>(m_pParticle)})
-        if (const QelPtr<IXPfxEffectRuntime> pRuntime = PfxRuntimeOf(pNode)) pRuntime->SetWind(wind);
+        OnEffect(pNode, [&](auto& effect) { effect.SetWind(wind.x, wind.y, wind.z); });
 }
 
 void ParticleEffectNodes::ClearParticles()
@@ -156,28 +149,27 @@ void ParticleEffectNodes::ResetNodes()
 
 void ParticleEffectNodes::Reset(XPfxEffectBase* pNode)
 {
-    if (const QelPtr<IXPfxEffectRuntime> pRuntime = PfxRuntimeOf(pNode)) pRuntime->Reset();
+    OnEffect(pNode, [](auto& effect) { effect.Stop(); });
 }
 
 void ParticleEffectNodes::Start(XPfxEffectBase* pNode)
 {
-    if (const QelPtr<IXPfxEffectRuntime> pRuntime = PfxRuntimeOf(pNode)) pRuntime->Start();
+    OnEffect(pNode, [](auto& effect) { effect.Start(); });
 }
 
 void ParticleEffectNodes::Attach(XPfxEffectBase* pNode)
 {
-    if (const QelPtr<IXPfxEffectRuntime> pRuntime = PfxRuntimeOf(pNode)) pRuntime->Attach();
+    OnEffect(pNode, [](auto& effect) { effect.Attach(); });
 }
 
 void ParticleEffectNodes::ClearParticles(XPfxEffectBase* pNode)
 {
-    if (const QelPtr<IXPfxEffectRuntime> pRuntime = PfxRuntimeOf(pNode)) pRuntime->ClearParticles();
+    OnEffect(pNode, [](auto& effect) { effect.ClearParticles(); });
 }
 
 void ParticleEffectNodes::PlaceEmitters(XPfxEffectBase* pNode)
 {
-    if (const QelPtr<IXPfxEffectRuntime> pRuntime = PfxRuntimeOf(pNode))
-        pRuntime->PlaceEmitters(pNode->GetEffectPosition());
+    OnEffect(pNode, [](auto& effect) { effect.SetPosition(effect.GetEffectPosition()); });
 }
 
 void ParticleEffectNodes::ResetAndSilence(XPfxEffect* pNode)

@@ -5,9 +5,8 @@
 // holds an XPfxEffect whose emitters sit under bin selectors, and is placed in the fixed legacy
 // layers with each emitter's render flags turned into a pass tag.
 //
-// The node operations go through the particle runtime (media/IXPfxEffectRuntime.h). A program
-// without it reports that once and skips them; the enable and playing bytes and the positions
-// are written all the same. Every operation skips a node or an instance that is not there.
+// The node operations are the effects' own (reset is the effect's Stop). Every operation skips a
+// node or an instance that is not there.
 
 #include "media/XPfxEffect.h"
 #include "media/XPfxParticleEffect.h"
@@ -69,7 +68,8 @@ public:
     void ReleaseParticle() { m_pParticle = nullptr; }
     void ReleaseLegacy() { m_pLegacy = nullptr; }
 
-    // The runtime's operations on one node; nothing for a null node.
+    // The effect's operations on one node; nothing for a null node. PlaceEmitters moves every
+    // emitter to the node's position plus its own offset.
     static void Reset(XPfxEffectBase* pNode);
     static void Start(XPfxEffectBase* pNode);
     static void Attach(XPfxEffectBase* pNode);

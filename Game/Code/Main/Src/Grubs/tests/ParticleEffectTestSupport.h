@@ -7,12 +7,15 @@
 //   "Splash"   legacy, under a group: a bin selector of six emitters (RenderAs 1, 2, 4, 8, 32, 3)
 //              and one emitter outside it; MaxDuration 1.5 s;
 //   the 64-character name kLongEffectName, current, like "Sparks";
+//   "Embers"   current, one emitter of 16 particles spawning 40 a second for 1 s, each living 0.5 s;
 // every emitter with a wind module (so that each instance gets effect nodes of its own), and a
 // render-pass script with "Main:Grubs", the legacy effects' layers and the pass
 // "InitialSmokeClear".
 
 #include "Grubs/tests/MeshBundleTestSupport.h"
 
+#include "media/XAnimChannel.h"
+#include "media/XPfxBasicEmission.h"
 #include "media/XPfxEffect.h"
 #include "media/XPfxEmitter.h"
 #include "media/XPfxEmitterGeom.h"
@@ -53,6 +56,7 @@ protected:
             Describe("Fountain", CurrentEffect(3.0f, {{false, 1.0f}, {false, -1.0f}})),
             Describe("Splash", LegacyEffect(1.5f)),
             Describe(kLongEffectName, CurrentEffect(2.5f, {{false, 2.0f}})),
+            Describe("Embers", EmittingEffect()),
         });
     }
 
@@ -76,6 +80,23 @@ protected:
             pEffect->AppendEmitter(pEmitter);
         }
         return QelPtr<XNode>(pEffect.operator->());
+    }
+
+    static QelPtr<XNode> EmittingEffect()
+    {
+        QelPtr<XNode> pNode = CurrentEffect(1.5f, {{false, 1.0f}});
+        auto* pEmitter = static_cast<XPfxParticleEffect*>(pNode.operator->())->GetEmitterAt(0);
+        pEmitter->SetMaxParticles(16);
+        QelPtr<XAnimChannel> pRate = MakeSceneNode<XAnimChannel>();
+        XAnimCurve rate;
+        rate.keys.push_back({0.0f, 40.0f, 1.0f, 0.0f, 1.0f, 0.0f});
+        pRate->FromCurve(rate);
+        QelPtr<XPfxBasicEmission> pEmission = MakeSceneNode<XPfxBasicEmission>();
+        pEmission->SetEmissionRateCurve(pRate);
+        pEmission->SetMinLifeSpan(0.5f);
+        pEmission->SetMaxLifeSpan(0.5f);
+        pEmitter->AppendEmissionModule(pEmission);
+        return pNode;
     }
 
     static QelPtr<XNode> LegacyEffect(float fMaxDuration)

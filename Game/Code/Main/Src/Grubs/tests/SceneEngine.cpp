@@ -12,6 +12,7 @@
 #include "xsogl/XSOglLibrary.h"
 
 #include "media/XPfxLibrary.h"
+#include "media/XSAnimLibrary.h"
 
 #include "XBase/QelClassManager.h"
 #include "XBase/QelEngine.h"
@@ -55,6 +56,7 @@ void UseSceneEngine()
     RegisterXCtrUnit();
     RegisterXSUnit();
     RegisterXSOglUnit();
+    RegisterXSAnimUnit();
     RegisterXPfxUnit();
     RegisterXBaseClasses();
     RegisterXCtrClasses();
@@ -67,6 +69,8 @@ void UseSceneEngine()
     QelClassManager::RegisterClass(&XBaseResourceDescriptor::c_class);
     QelClassManager::RegisterClass(&XBundleStringTables::c_class);
     RegisterSceneGraphClasses();
+    // Particle emissions hold animation channels.
+    RegisterAnimationClasses();
     // The OpenGL renderer's classes: the draw action and its methods for the custom-draw nodes'
     // handler; the render context, over which the game's rendering adapter is tested (it holds its
     // surfaces and uniforms without a GL context).

@@ -179,6 +179,26 @@ TEST_F(ParticleEffectTest, ATimedEffectSwitchesOffTheUpdateAfterItsEndTime)
     EXPECT_EQ(effect->GetLive().m_EndTime, nEnd);
 }
 
+TEST_F(ParticleEffectTest, APlayedEffectRunsItsParticlesOnTheRenderClockAndClearingLetsThemDie)
+{
+    effect->Init("Embers");
+    effect->Play();
+    XPfxParticleEffect* pNode = effect->GetNodes().GetParticle();
+    ASSERT_TRUE(pNode);
+    EXPECT_TRUE(pNode->GetInitialized());
+    // The renderer's cull-and-sort action steps the node with its own clock.
+    float t = 100.0f;
+    for (int n = 0; n < 6; ++n) pNode->Update(t += 0.05f);
+    EXPECT_GT(pNode->GetParticleCount(), 0);
+    const std::vector<uint8_t> playing = SaveEffect(*effect);
+    for (int n = 0; n < 6; ++n) pNode->Update(t += 0.05f);
+    EXPECT_EQ(SaveEffect(*effect), playing) << "the particles are no part of the entity's state";
+
+    effect->StopEmitters();
+    for (int n = 0; n < 20; ++n) pNode->Update(t += 0.05f);
+    EXPECT_EQ(pNode->GetParticleCount(), 0);
+}
+
 TEST_F(ParticleEffectTest, DurationsFromABundleAreClampedBeforeTheyBecomeMilliseconds)
 {
     const struct
