@@ -38,6 +38,7 @@
 #include "xml/QelObjectXml.h"
 
 #include "QelScript/Datum.h"
+#include "QelScript/QelScript.h"
 #include "QelScript/Utils.h"
 
 #include "XBase/QelAssert.h"
@@ -49,6 +50,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <vector>
 
 namespace {
@@ -590,6 +592,28 @@ bool ProduceBundleStrings(const std::string& source, const std::string& folder, 
 }
 
 // The bundle loads and unloads as the game's theme and flow code load it.
+namespace {
+
+// Each resource name belongs to one bundle of the tree: the game keeps one resource a name, so
+// of two bundles loaded together that hold it, one would lose its resource. The lint checks the
+// bundles one at a time and remembers, for its run, the bundle each name came from.
+void CheckNamesAreTheBundlesOwn(XGraphicalResourceManager& manager, const char* pszName)
+{
+    static std::map<std::string, std::string> s_bundleOfName;
+    const XGraphicalResourceManager::BundleRecord* pRecord = manager.FindLoadedBundle(pszName);
+    if (!pRecord) return;
+    for (const QelPtr<IXBaseResourceDescriptor>& pDescriptor : pRecord->descriptors) {
+        if (!pDescriptor) continue;
+        const auto [it, bNew] = s_bundleOfName.try_emplace(pDescriptor->GetResourceId().CStr(), pszName);
+        if (!bNew && it->second != pszName)
+            QelScript::ReportFailure("ContentCheck::Bundles : *** FAILURE ***\n\t...'%s' is a resource of both %s and "
+                                     "%s\n",
+                                     it->first.c_str(), it->second.c_str(), pszName);
+    }
+}
+
+}  // namespace
+
 void CheckBundle(const char* pszName)
 {
     QelPtr<IXUnknown> pHeld;
@@ -599,6 +623,7 @@ void CheckBundle(const char* pszName)
     const HRESULT hr = pManager->LoadBundleByName(pszName);
     QELASSERT(XSUCCEEDED(hr));
     if (!pManager->FindLoadedBundle(pszName)) return;
+    CheckNamesAreTheBundlesOwn(*pManager, pszName);
     CheckBundleInstances(pManager, pszName);
     pManager->UnloadBundle(pszName);
 }

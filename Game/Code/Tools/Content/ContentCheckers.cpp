@@ -12,6 +12,7 @@
 
 #include "Grubs/AI/CpuCharacterFile.h"
 #include "Grubs/Cameras/CameraHelpers.h"
+#include "Grubs/Cameras/SceneLibrary.h"
 #include "Grubs/Cameras/LocalCamera.h"
 #include "Grubs/Creatures/Grub.h"
 #include "Grubs/Creatures/GrubPoser.h"
@@ -79,8 +80,11 @@
 #include "app/TaskManager.h"
 #include "app/XCmdLine.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -484,6 +488,49 @@ void CheckHudSettings(const char* pszName)
         const QelPtr<HudMan> pHud = new HudMan();
         pHud->Start();
         pHud->OnKill();
+    }
+    Datum::ReleasePoolRef();
+}
+
+// The director's scene library, read by the director's own loader: every fault the loader finds
+// (an unknown event type, a time of 2^24 ms or more, a track number that names no earlier track,
+// more "Track" entries than "TrackCount" ...) fails it, and so does a reference that names no
+// scene. Every category the game asks for must reference a scene the director can play.
+void CheckSceneLibrary(const char* pszName)
+{
+    static const char* const c_asked[] = {
+        "StartTurn",     "BumpLeft",      "BumpRight",     "BlastSplatFront", "BlastSplatBack", "BlastSplatBuried",
+        "TimedPayload1", "TimedPayload2", "TimedPayload3", "TimedPayload4",   "TimedPayload5",  "Victory",
+        "Greeting",      "IdleAction",    "IdleFiller",    "IdleGroupAction", "FallSplat",      "FirstBlood"};
+    Datum::AddPoolRef();
+    {
+        SceneLibrary library;
+        if (XFAILED(library.Load(pszName)))
+            QelScript::ReportFailure("ContentCheck::SceneLibrary : *** FAILURE ***\n\t...'%s' does not load\n", pszName);
+        for (const std::string& fault : library.GetFaults())
+            QelScript::ReportFailure("ContentCheck::SceneLibrary : *** FAILURE ***\n\t...%s\n", fault.c_str());
+        for (uint32_t uCategory = 1; library.IsLoaded() && uCategory < kSC_Count; ++uCategory) {
+            const Datum* pCategory = library.GetCategory(uCategory);
+            bool bPlayable = false;
+            for (uint32_t g = 0; pCategory && g < pCategory->GetCount(); ++g) {
+                const Datum* pGroup = pCategory->GetAt(g);
+                for (uint32_t r = 0; r < pGroup->GetCount(); ++r) {
+                    const char* pszScene = pGroup->GetAt(r)->GetValue().CStr();
+                    const int32_t nScene = library.FindScene(pszScene);
+                    if (nScene < 0)
+                        QelScript::ReportFailure("ContentCheck::SceneLibrary : *** FAILURE ***\n\t...'%s' of '%s' names no "
+                                                 "scene\n", pszScene, g_SceneCategories[uCategory].pszName);
+                    bPlayable = bPlayable || library.IsPlayable(nScene);
+                }
+            }
+            const char* pszCategory = g_SceneCategories[uCategory].pszName;
+            const bool bAsked = std::find_if(std::begin(c_asked), std::end(c_asked), [pszCategory](const char* p) {
+                                    return std::strcmp(p, pszCategory) == 0;
+                                }) != std::end(c_asked);
+            if (bAsked && !bPlayable)
+                QelScript::ReportFailure("ContentCheck::SceneLibrary : *** FAILURE ***\n\t...the game asks for '%s', "
+                                         "which has no scene to play\n", pszCategory);
+        }
     }
     Datum::ReleasePoolRef();
 }
@@ -1205,10 +1252,33 @@ void CheckEquipHolding(const Datum* pTree)
     TweakCache::Hash(pTree->FindPath("Poser"), uHash);
 }
 
+// The meshes an equipment file names itself: the holder's gadget mesh, the target helper's
+// markers and every payload's mesh in flight, each a mesh of the bundle of the gadgets' and
+// payloads' meshes.
+void CheckEquipMeshes(const Datum& tree, const char* pszName)
+{
+    std::vector<const Datum*> named;
+    for (const char* pszPath : {"Poser.ResourceMesh", "Gadget.TargetHelper.UnsetValidState.ResourceName",
+                                "Gadget.TargetHelper.UnsetInvalidState.ResourceName",
+                                "Gadget.TargetHelper.SetValidState.ResourceName"})
+        if (const Datum* pMesh = tree.FindPath(pszPath)) named.push_back(pMesh);
+    uint32_t uCursor = 0;
+    while (const Datum* pPayload = tree.FindNext("Payload", &uCursor))
+        if (const Datum* pMesh = pPayload->FindPath("PayloadMesh")) named.push_back(pMesh);
+    std::erase_if(named, [](const Datum* pMesh) { return pMesh->GetValue().IsEmpty(); });
+    if (named.empty()) return;
+    const std::set<std::string> meshes = ReadMeshNames(kWeaponsBundle);
+    for (const Datum* pMesh : named) CheckNamedMesh(meshes, kWeaponsBundle, pszName, *pMesh, pMesh->GetValue().CStr());
+}
+
 // The equipment and standalone payload data load as the gadget and payload managers load them:
 // every file there and merged over the defaults, every enumerated key, hold flag and poser readable.
-void CheckEquipmentData(const char*)
+// The meshes the defaults name exist.
+void CheckEquipmentData(const char* pszName)
 {
+    Datum::AddPoolRef();
+    if (const QelPtr<Datum> pDefaults = Datum::Load(pszName)) CheckEquipMeshes(*pDefaults, pszName);
+    Datum::ReleasePoolRef();
     TweakCache::Clear();
     EquipData::Load();
     PayloadData::Load();
@@ -1220,21 +1290,6 @@ void CheckEquipmentData(const char*)
     PayloadData::Release();
     EquipData::Release();
     TweakCache::Clear();
-}
-
-// The meshes an equipment file names itself: the holder's gadget mesh and every payload's mesh
-// in flight, each a mesh of the bundle of the gadgets' and payloads' meshes.
-void CheckEquipMeshes(const Datum& tree, const char* pszName)
-{
-    std::vector<const Datum*> named;
-    if (const Datum* pMesh = tree.FindPath("Poser.ResourceMesh")) named.push_back(pMesh);
-    uint32_t uCursor = 0;
-    while (const Datum* pPayload = tree.FindNext("Payload", &uCursor))
-        if (const Datum* pMesh = pPayload->FindPath("PayloadMesh")) named.push_back(pMesh);
-    std::erase_if(named, [](const Datum* pMesh) { return pMesh->GetValue().IsEmpty(); });
-    if (named.empty()) return;
-    const std::set<std::string> meshes = ReadMeshNames(kWeaponsBundle);
-    for (const Datum* pMesh : named) CheckNamedMesh(meshes, kWeaponsBundle, pszName, *pMesh, pMesh->GetValue().CStr());
 }
 
 // Every "Payload" child a file writes itself names a payload kind, and the meshes it names exist.
@@ -1449,6 +1504,7 @@ constexpr ContentChecker kCheckers[] = {
     {"commondata/Scripts/FrontendDof.txt", CheckFrontendDof},
     {"commondata/Scripts/TeleportInHelper.txt", CheckTeleportInHelper},
     {"commondata/Scripts/HUD.txt", CheckHudSettings},
+    {"commondata/Efmv/SceneLibrary.txt", CheckSceneLibrary},
     {"commondata/AIStables.txt", CheckComputerTeams},
     {"commondata/Scripts/AI/CpuCharacter.txt", CheckCpuCharacters},
     {"commondata/Scripts/Themes.txt", CheckThemes},

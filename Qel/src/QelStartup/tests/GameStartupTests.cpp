@@ -53,6 +53,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"ExplosionPayload", 9, "{0251142B-CFA8-4FA0-A369-12BD077C08CD}"},
         {"MegaMortarPayload", 9, "{606111C9-E106-459C-8E9D-9C28A7E017FD}"},
         {"SkydiverStrikePayload", 9, "{B4656928-0F09-41F0-9A9E-202A543183DB}"},
+        {"DirectorService", 9, "{0E495C9F-B331-4AE8-9897-7C3C4BEE361C}"},
         {"BadCameraMan", 9, "{D868CE39-BC68-4CA0-BE79-E031C8D8CEB6}"},
         {"ReplayZoomCam", 9, "{CC9B0733-163B-466B-8A5C-18FB93235DE6}"},
         {"ReplayStaticPosCam", 9, "{4B6F6D56-A30C-433D-8D69-0B1169D0BD0C}"},

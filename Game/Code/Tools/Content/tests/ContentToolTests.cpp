@@ -766,6 +766,9 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
          "scripts/Scripts/GrubClasses.txt"},
         {"bundles/In-Game.bdl.txt", "    Resource { Name = \"Grub_Scientist\";", "    Resource { Name = \"Grub_Boffin\";",
          "bundles:/In-Game.bdl holds no mesh Grub_Scientist", "scripts/Scripts/GrubClasses.txt"},
+        // A resource name belongs to one bundle.
+        {"bundles/Weapons.bdl.txt", "Name = \"3DLandMine\";", "Name = \"Girder\";",
+         "'Girder' is a resource of both bundles:/In-Game.bdl and bundles:/Weapons.bdl"},
         // A mesh the data names is a mesh of the bundle the game finds it in.
         {"scripts/Scripts/GenericPhysicsObjects.txt", "MeshName = \"Girder2\";", "MeshName = \"GoldGirder\";",
          "'Girder2' names the mesh 'GoldGirder', which bundles:/In-Game.bdl does not hold"},
@@ -784,6 +787,9 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
          "scripts/Scripts/GraveStones.txt"},
         {"scripts/Scripts/equip/Bazooka.txt", "ResourceMesh = \"3DBazooka\";", "ResourceMesh = \"3DBazoka\";",
          "'ResourceMesh' names the mesh '3DBazoka', which bundles:/Weapons.bdl does not hold"},
+        {"bundles/Weapons.bdl.txt", "Name = \"3DTargetCursorSet\";", "Name = \"3DTargetFlag\";",
+         "'ResourceName' names the mesh '3DTargetCursorSet', which bundles:/Weapons.bdl does not hold",
+         "scripts/Scripts/equip/defaults.txt"},
         {"bundles/Weapons.bdl.txt", "Name = \"3DMortarShell\";", "Name = \"3DMortarRound\";",
          "'PayloadMesh' names the mesh '3DMortarShell', which bundles:/Weapons.bdl does not hold",
          "scripts/Scripts/equip/MegaMortar.txt"},
@@ -859,6 +865,15 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
         {"data/language/AllTextEng.txt", "    Gui.Common.Percent = \"#Value#%\";\n", "",
          "lacks the key 'Gui.Common.Percent', which the game's code names"},
         {"QelPlatformscripts/PlatformForms.table", "game PauseReq", "PauseReq", "the game takes 'PauseReq'"},
+        // The director's scene library, read by the director's loader.
+        {"scripts/Efmv/SceneLibrary.txt", "Type = \"StopFade\";", "Type = \"StopFades\";", "unknown event type"},
+        {"scripts/Efmv/SceneLibrary.txt", "Type = \"StopFade\"; Time = 3200;", "Type = \"StopFade\"; Time = 16777216;",
+         "event time MUST be below 2^24 ms"},
+        {"scripts/Efmv/SceneLibrary.txt", "Criteria { InFront = 0; Near = 0; }", "Criteria { InFront = 1; Near = 0; }",
+         "(qti.m_uRelativeTrack < j)"},
+        {"scripts/Efmv/SceneLibrary.txt", "Greeting { Main { A = \"HelloWave\"; } }",
+         "Greeting { Main { A = \"HelloWaves\"; } }", "'HelloWaves' of 'Greeting' names no scene"},
+        {"scripts/Efmv/SceneLibrary.txt", "TrackCount = 16;", "TrackCount = 15;", "more Track entries than TrackCount"},
         // The HUD's elements read their keys and refuse values they cannot run with.
         {"scripts/Scripts/HUD.txt", "GrubClassOffsetY = -10;", "", "GrubClassOffsetY"},
         {"scripts/Scripts/HUD.txt", "TeamHealthDropFrames = 12;", "TeamHealthDropFrames = 0;", "TeamHealthDropFrames >= 1"},

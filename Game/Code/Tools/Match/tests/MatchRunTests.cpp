@@ -222,4 +222,19 @@ TEST(MatchRun, AReplayShownInSlowMotionEndsAsTheTurnWasPlayed)
     EXPECT_EQ(LastReport(checked), "salvo_match: turn 3: the match outlasted the script");
 }
 
+// The director plays the shipped library's scenes in a match: a turn start, a blast and a win ask
+// for theirs, and every turn plays back from its replay with the director's run and its actors'
+// records in the snapshots.
+TEST(MatchRun, TheDirectorTakesPartInTheMatchAndItsReplays)
+{
+    const RunFolder folder;
+    const MatchRun plain = folder.Run({c_fixtures + "director.match"});
+    const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "director.match"});
+    ASSERT_EQ(TurnLines(plain).size(), 3u) << plain.err;
+    EXPECT_EQ(TurnLines(checked), TurnLines(plain)) << checked.err;
+    EXPECT_NE(plain.out.find("match: winner MudLarks"), std::string::npos) << plain.out;
+    EXPECT_EQ(plain.err.find("{0E495C9F-B331-4AE8-9897-7C3C4BEE361C}"), std::string::npos) << "the director's class is in the game";
+    EXPECT_EQ(plain.err.find("failed to load scene library"), std::string::npos) << "the shipped library loads";
+}
+
 }  // namespace

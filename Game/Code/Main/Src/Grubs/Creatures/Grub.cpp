@@ -1,6 +1,6 @@
 #include "Grubs/Creatures/Grub.h"
 
-#include "Grubs/Cameras/IGameDirector.h"
+#include "Grubs/Cameras/DirectorService.h"
 #include "Grubs/Creatures/GrubPoser.h"
 #include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Flow/BaseTurnEnder.h"
@@ -390,8 +390,7 @@ void Grub::SetActive(bool bActive)
         m_live.m_bFrozen = 0;
         PokeUint("Type", ActorState::kType_TurnGrub);
         if (!IsSimulating()) SetBodyState(kBodyState_Idle);
-        if (QelPtr<IGameDirector> pDirector = FindDirector())
-            pDirector->PlayScene("StartTurn", GetHandle(), g_NullTrackable);
+        if (DirectorService* pDirector = FindDirector()) pDirector->PlayScene("StartTurn", GetHandle());
         if (sensor.IsValid()) {
             sensor.ClearMaskBits(kGrubInteractionBits);
             sensor.SetIntersectBits(kGrubInteractionObjectBits);
@@ -405,8 +404,7 @@ void Grub::SetActive(bool bActive)
         if (sensor.IsValid()) sensor.SetIntersectBits(kGrubInteractionBits);
         if (m_bInputRegistered) Linker::UnlinkByName(kInputName, kInputGroup, m_uInputKey);
         if (IsInState(kGrubState_Stable)) {
-            if (QelPtr<IGameDirector> pDirector = FindDirector())
-                pDirector->ReleaseActor(pDirector->FindEntry(GetHandle()));
+            if (DirectorService* pDirector = FindDirector()) pDirector->StopScenesOf(GetHandle(), false);
         }
     }
     if (!IsInState(kGrubState_Jumping | kGrubState_Sliding | kGrubState_WaterPush) && !IsSimulating())
@@ -488,7 +486,7 @@ void Grub::SetInPlay(bool bInPlay, bool bTouchAvatar)
     }
     if (!IsSimulating()) {
         SetFlag(kGF_Registered, true);
-        if (QelPtr<IGameDirector> pDirector = FindDirector()) pDirector->AddActor(GetHandle());
+        if (DirectorService* pDirector = FindDirector()) pDirector->AddActor(GetHandle());
     }
     if (bTouchAvatar && GetAvatar().IsValid()) GetAvatar().SetUpdateFlag();
     SetEntityFlag(true);
@@ -502,10 +500,7 @@ void Grub::LeavePlay(bool bTouchAvatar)
 {
     if (!IsSimulating()) {
         SetInterest(0);
-        if (QelPtr<IGameDirector> pDirector = FindDirector()) {
-            pDirector->RemoveActor(GetHandle());
-            pDirector->ReleaseActor(pDirector->FindEntry(GetHandle()));
-        }
+        if (DirectorService* pDirector = FindDirector()) pDirector->RemoveActor(GetHandle());
     }
     SetFlag(kGF_Registered, false);
     if (bTouchAvatar && GetAvatar().IsValid()) GetAvatar().ClearUpdateFlag();
@@ -907,10 +902,10 @@ QelPtr<IGameHud> Grub::FindEquipPanel()
     return FindGameService<IGameHud>(CLSID_GameEquipPanel, IID_IGameHud);
 }
 
-QelPtr<IGameDirector> Grub::FindDirector()
+DirectorService* Grub::FindDirector()
 {
     if (g_SimulationMode) return nullptr;
-    return FindGameService<IGameDirector>(CLSID_GameDirector, IID_IGameDirector);
+    return DirectorService::GetInstance();
 }
 
 bool Grub::IsSimulating() const

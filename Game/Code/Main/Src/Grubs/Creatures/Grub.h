@@ -35,7 +35,7 @@ class BaseItemImpl;
 }  // namespace Gui
 
 class GrubPoser;
-class IGameDirector;
+class DirectorService;
 struct GrubControlRecord;
 struct Interaction;
 class IGameHud;
@@ -557,7 +557,7 @@ private:
     void FollowVelocityFacing();
     // The HUD's equipment panel and the director; null without them and while the AI simulates.
     static QelPtr<IGameHud> FindEquipPanel();
-    static QelPtr<IGameDirector> FindDirector();
+    static DirectorService* FindDirector();
 
     // ---- State handlers.
 

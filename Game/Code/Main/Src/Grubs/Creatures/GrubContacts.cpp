@@ -2,7 +2,7 @@
 
 #include "Grubs/Creatures/Grub.h"
 
-#include "Grubs/Cameras/IGameDirector.h"
+#include "Grubs/Cameras/DirectorService.h"
 #include "Grubs/Creatures/GrubControlRecord.h"
 #include "Grubs/Creatures/GrubMan.h"
 #include "Grubs/Creatures/GrubStats.h"
@@ -180,7 +180,10 @@ void Grub::PlayBumpScene(const Interaction& contact)
     if (!pszScene) return;
     Grub* pOther = GrubOfAvatar(contact.m_Second);
     if (!pOther) return;
-    if (QelPtr<IGameDirector> pDirector = FindDirector()) pDirector->PlayScene(pszScene, pOther->GetHandle(), GetHandle());
+    if (DirectorService* pDirector = FindDirector()) {
+        pDirector->SetSecondActor(GetHandle());
+        pDirector->PlayScene(pszScene, pOther->GetHandle());
+    }
 }
 
 void Grub::HandleSensorContact(const Interaction& contact)

@@ -5,7 +5,7 @@
 
 #include "Grubs/Creatures/Grub.h"
 
-#include "Grubs/Cameras/IGameDirector.h"
+#include "Grubs/Cameras/DirectorService.h"
 #include "Grubs/Creatures/GrubMan.h"
 #include "Grubs/Creatures/GrubPoser.h"
 #include "Grubs/Creatures/GrubStats.h"
@@ -521,7 +521,7 @@ bool Grub::Kill()
         PokeHandle("Gest", g_ClearTrackable);
         SetBodyState(kBodyState_Die);
     }
-    if (QelPtr<IGameDirector> pDirector = FindDirector()) pDirector->RemoveActor(GetHandle());
+    if (DirectorService* pDirector = FindDirector()) pDirector->RemoveActor(GetHandle());
     RecordDeath(false);
     return true;
 }

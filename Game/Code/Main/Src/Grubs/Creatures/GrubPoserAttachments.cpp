@@ -8,7 +8,7 @@
 #include "Grubs/Creatures/GrubPoser.h"
 
 #include "Grubs/Cameras/ActorState.h"
-#include "Grubs/Cameras/IGameDirector.h"
+#include "Grubs/Cameras/DirectorService.h"
 #include "Grubs/Cameras/PeekPoke.h"
 #include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Creatures/PoseMath.h"
@@ -285,8 +285,7 @@ void GrubPoser::PlaySplat(int32_t nState)
     }
     m_live.m_uSplatDelay = uDelay;
     if (g_SimulationMode) return;
-    if (QelPtr<IGameDirector> pDirector = FindGameService<IGameDirector>(CLSID_GameDirector, IID_IGameDirector))
-        pDirector->PlayScene(pszScene, m_live.m_uOwnerId, 0);
+    if (DirectorService* pDirector = DirectorService::GetInstance()) pDirector->PlayScene(pszScene, m_live.m_uOwnerId);
 }
 
 // ---- The tail ------------------------------------------------------------------------------------

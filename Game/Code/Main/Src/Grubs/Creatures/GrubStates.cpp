@@ -4,7 +4,6 @@
 
 #include "Grubs/Creatures/Grub.h"
 
-#include "Grubs/Cameras/IGameDirector.h"
 #include "Grubs/Creatures/GrubPoser.h"
 #include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Flow/BaseTurnStats.h"
@@ -280,9 +279,6 @@ void Grub::UpdateStable()
     if (bOnGround && !HasFlag(kGF_IdleDone)) {
         SetFlag(kGF_IdleDone, true);
         SetBodyState(kBodyState_Idle);
-        if (!bActive) {
-            if (QelPtr<IGameDirector> pDirector = FindDirector()) pDirector->OnActorAtRest(GetHandle());
-        }
     }
     if (!bActive && bOnGround) {
         const uint32_t uNow = GameClock();

@@ -3,7 +3,7 @@
 #include "Grubs/Flow/TurnLogic.h"
 
 #include "Grubs/Cameras/CameraMan.h"
-#include "Grubs/Cameras/IGameDirector.h"
+#include "Grubs/Cameras/DirectorService.h"
 #include "Grubs/Creatures/GrubMan.h"
 #include "Grubs/Flow/BaseRoundEnder.h"
 #include "Grubs/Flow/BaseRoundStats.h"
@@ -132,8 +132,7 @@ uint32_t CountCratesInPlay()
 void TurnLogic::PlayDirectorScene(const char* pszScene)
 {
     if (IsSimulating()) return;
-    if (QelPtr<IGameDirector> pDirector = FindGameService<IGameDirector>(CLSID_GameDirector, IID_IGameDirector))
-        pDirector->PlayScene(pszScene, g_NullTrackable, g_NullTrackable);
+    if (DirectorService* pDirector = DirectorService::GetInstance()) pDirector->PlayScene(pszScene, g_NullTrackable);
 }
 
 // ---- Play and the beginning of a turn -------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "Grubs/Game/GameFlow.h"
 #include "Grubs/Game/ParticleMan.h"
 #include "Grubs/Cameras/BadCameraMan.h"
+#include "Grubs/Cameras/DirectorService.h"
 #include "Grubs/Cameras/BaseCamera.h"
 #include "Grubs/Cameras/CameraMan.h"
 #include "Grubs/Cameras/CropToFitCamera.h"
@@ -254,6 +255,7 @@ void RegisterGameClasses()
         &ReplayStaticPosCam::c_class,
         &ReplayZoomCam::c_class,
         &BadCameraMan::c_class,
+        &DirectorService::c_class,
         // The payload kinds behind the game's list, in the payload unit's order.
         &SkydiverStrikePayload::c_class,
         &MegaMortarPayload::c_class,

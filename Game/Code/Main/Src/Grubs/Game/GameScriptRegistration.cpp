@@ -1,6 +1,7 @@
 #include "Grubs/Game/GameScriptRegistration.h"
 
 #include "Grubs/AI/AIMan.h"
+#include "Grubs/Cameras/DirectorService.h"
 #include "Grubs/Flow/MatchFlowScriptHooks.h"
 #include "Grubs/Game/FadeMan.h"
 #include "Grubs/Hud/HudMan.h"
@@ -15,6 +16,7 @@ HRESULT RegisterHooks(QelScript::Store& store)
     if (XSUCCEEDED(hr)) hr = HudMan::RegisterScriptHooks(store);
     if (XSUCCEEDED(hr)) hr = SoundMan::RegisterScriptHooks(store);
     if (XSUCCEEDED(hr)) hr = AIMan::RegisterScriptHooks(store);
+    if (XSUCCEEDED(hr)) hr = DirectorService::RegisterScriptHooks(store);
     return hr;
 }
 
@@ -30,6 +32,7 @@ HRESULT UnregisterGlobals(QelScript::Store& store)
 
 void UnregisterHooks(QelScript::Store& store)
 {
+    DirectorService::UnregisterScriptHooks(store);
     AIMan::UnregisterScriptHooks(store);
     SoundMan::UnregisterScriptHooks(store);
     HudMan::UnregisterScriptHooks(store);

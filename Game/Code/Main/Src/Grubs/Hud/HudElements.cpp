@@ -1,5 +1,6 @@
 #include "Grubs/Hud/HudElements.h"
 
+#include "Grubs/Hud/HudCommentary.h"
 #include "Grubs/Hud/HudGrubHealth.h"
 #include "Grubs/Hud/HudGrubName.h"
 #include "Grubs/Hud/HudGrubSelect.h"
@@ -39,7 +40,7 @@ HudElementFactory g_HudElements[kHudComponent_Max] = {
     &MakePlacingElement<HudGrubHealth>,  // kHudComponent_GrubHealth
     &MakePlacingElement<HudGrubName>,  // kHudComponent_GrubName
     nullptr,  // kHudComponent_GrubArrow: HudGrubArrow
-    nullptr,  // kHudComponent_Commentary: HudCommentary
+    &MakeElement<HudCommentary>,  // kHudComponent_Commentary
     nullptr,  // kHudComponent_Replay: HudReplay
     nullptr,  // kHudComponent_HotSeat: HudHotSeat
     nullptr,  // kHudComponent_Wind: HudWind

@@ -5,6 +5,7 @@
 #include "Grubs/Hud/HudMan.h"
 
 #include "Grubs/Game/GameRenderAccess.h"
+#include "Grubs/Hud/HudCommentary.h"
 #include "Grubs/Hud/HudGrubHealth.h"
 #include "Grubs/Hud/HudGrubName.h"
 #include "Grubs/Hud/HudGrubSelect.h"
@@ -33,14 +34,24 @@ T* FindElement(const HudMan& hud, uint32_t uComponent)
 
 // ---- Commentary and subtitles -------------------------------------------------------------------
 
-void HudMan::QueueCommentary(const char* /*pszTextKey*/, bool /*bInterrupt*/, bool /*bAtOnce*/) {}
-
-void HudMan::QueueCommentaryEx(const char* /*pszTextKey*/, uint32_t /*uDisplayTimeMs*/, bool /*bInterrupt*/,
-                               bool /*bAtOnce*/)
+void HudMan::QueueCommentary(const char* pszTextKey, bool bInterrupt, bool bAtOnce)
 {
+    if (IsSimulating()) return;
+    if (HudCommentary* pCommentary = FindElement<HudCommentary>(*this, kHudComponent_Commentary))
+        pCommentary->Queue(pszTextKey, bInterrupt, bAtOnce);
 }
 
-void HudMan::ClearCommentary() {}
+void HudMan::QueueCommentaryEx(const char* pszTextKey, uint32_t uDisplayTimeMs, bool bInterrupt, bool bAtOnce)
+{
+    if (IsSimulating()) return;
+    if (HudCommentary* pCommentary = FindElement<HudCommentary>(*this, kHudComponent_Commentary))
+        pCommentary->QueueEx(pszTextKey, uDisplayTimeMs, bInterrupt, bAtOnce);
+}
+
+void HudMan::ClearCommentary()
+{
+    if (HudCommentary* pCommentary = FindElement<HudCommentary>(*this, kHudComponent_Commentary)) pCommentary->Clear(0);
+}
 
 void HudMan::ShowSubtitle(const char* pszTextKey, uint32_t uDisplayTimeMs, bool bFlip, bool bInterrupt, bool bInstant)
 {

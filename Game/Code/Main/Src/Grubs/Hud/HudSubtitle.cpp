@@ -47,7 +47,7 @@ void HudSubtitle::Initialise()
     m_uHideAt = 1;
     m_uDefaultTimeMs = 0;
     m_bActive = true;
-    m_uCount = m_uRead = m_uWrite = 0;
+    m_Queue.Clear();
 }
 
 void HudSubtitle::Shutdown()
@@ -93,33 +93,19 @@ void HudSubtitle::ShowText(const char* pszKey, uint32_t uDisplayTimeMs, bool bFl
 void HudSubtitle::Queue(const char* pszKey, uint32_t uDisplayTimeMs, bool bFlip)
 {
     if (!AreSubtitlesOnForTurn()) return;
-    if (m_uCount == kQueueSize) {
-        m_uRead = (m_uRead + 1) % kQueueSize;
-        m_uCount = kQueueSize - 1;
-    }
-    m_Queue[m_uWrite] = {XString(pszKey ? pszKey : ""), uDisplayTimeMs, bFlip};
-    ++m_uCount;
-    m_uWrite = (m_uWrite + 1) % kQueueSize;
+    m_Queue.Push({XString(pszKey ? pszKey : ""), uDisplayTimeMs, bFlip});
 }
 
 void HudSubtitle::Clear(int32_t nPerFrame)
 {
     Hide(nPerFrame);
-    m_uRead = m_uWrite;
-    m_uCount = 0;
+    m_Queue.Clear();
     m_uHideAt = 0;
 }
 
 HudSubtitle::Entry HudSubtitle::Pop()
 {
-    if (m_uCount == 0) {
-        QelAssertFailed(__FILE__, __LINE__, "m_uCommQueueSize>0 && \"Nothing to pop\"");
-        return Entry();
-    }
-    const Entry entry = m_Queue[m_uRead];
-    --m_uCount;
-    m_uRead = (m_uRead + 1) % kQueueSize;
-    return entry;
+    return m_Queue.Pop();
 }
 
 void HudSubtitle::ShowLines(bool bShow)
@@ -148,7 +134,7 @@ void HudSubtitle::GraphicalUpdate(uint32_t uClock)
         // Fully in and past its time: it starts to leave.
         if (m_Slide.m_Position == m_Slide.Frames() && m_uHideAt < uClock) m_Slide.m_Target = 0;
         if (m_Slide.m_Position == 0) {
-            if (m_uCount > 0) {
+            if (m_Queue.GetCount() > 0) {
                 const Entry entry = Pop();
                 LayOut(entry.key.CStr());
                 m_uHideAt = uClock + entry.uDisplayTimeMs;

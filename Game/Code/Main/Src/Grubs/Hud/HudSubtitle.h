@@ -16,6 +16,7 @@
 
 #include "Grubs/Hud/HudBase.h"
 #include "Grubs/Hud/HudSlide.h"
+#include "Grubs/Hud/HudTextQueue.h"
 
 #include "app/IXResourceManagers.h"
 
@@ -64,8 +65,8 @@ public:
     void SetYOffset(float fOffset) { m_fYOffset = fOffset; }
 
     uint32_t GetDefaultTimeMs() const { return m_uDefaultTimeMs; }
-    uint32_t GetQueueCount() const { return m_uCount; }
-    const Entry& GetQueued(uint32_t uIndex) const { return m_Queue[(m_uRead + uIndex) % kQueueSize]; }
+    uint32_t GetQueueCount() const { return m_Queue.GetCount(); }
+    const Entry& GetQueued(uint32_t uIndex) const { return m_Queue.Get(uIndex); }
     const HudSlide& GetSlide() const { return m_Slide; }
     bool IsActive() const { return m_bActive; }
     uint32_t GetHideAt() const { return m_uHideAt; }
@@ -94,10 +95,7 @@ private:
     float m_fYOffset = 0.0f;
     uint32_t m_uDefaultTimeMs = 0;
     uint32_t m_uHideAt = 1;
-    Entry m_Queue[kQueueSize];
-    uint32_t m_uCount = 0;
-    uint32_t m_uRead = 0;
-    uint32_t m_uWrite = 0;
+    HudTextQueue<Entry, kQueueSize> m_Queue;
     QelPtr<IXTextInstance> m_apLines[kLines];
     XString m_aLineText[kLines];
 };

@@ -1,6 +1,6 @@
 #include "Grubs/Payloads/TimeBombPayload.h"
 
-#include "Grubs/Cameras/IGameDirector.h"
+#include "Grubs/Cameras/DirectorService.h"
 #include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Flow/Property.h"
@@ -211,10 +211,10 @@ void TimeBombPayload::PreEmptSpeech()
     XString speech;
     ReadTuning("PreEmptSpeech", speech);
     if (!IsSeen() || m_live.m_Timer == kNoFuse) return;
-    const QelPtr<IGameDirector> pDirector = FindGameService<IGameDirector>(CLSID_GameDirector, IID_IGameDirector);
+    DirectorService* pDirector = DirectorService::GetInstance();
     if (!pDirector) return;
     const int32_t nSeconds = static_cast<int32_t>(m_live.m_Timer - GameClock() + 200) / 1000;
     char scene[32];
     QelSnprintf(scene, sizeof scene, "TimedPayload%d", nSeconds);
-    pDirector->PlayScene(scene, Trackable::GetHandle(), g_NullTrackable);
+    pDirector->PlayScene(scene, Trackable::GetHandle());
 }

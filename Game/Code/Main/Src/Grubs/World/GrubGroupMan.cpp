@@ -1,6 +1,6 @@
 #include "Grubs/World/GrubGroupMan.h"
 
-#include "Grubs/Cameras/IGameDirector.h"
+#include "Grubs/Cameras/DirectorService.h"
 #include "Grubs/Creatures/GrubTracker.h"
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Flow/TeamLogic.h"
@@ -112,13 +112,12 @@ void GrubGroupMan::PlaySpeech(int32_t nGrub, const char* pszSpeech)
 void GrubGroupMan::PlayScene(const char* pszScene, int32_t nActor, int32_t nTarget, const char* pszArgument)
 {
     if (IsSimulating()) return;
-    const QelPtr<IGameDirector> pDirector = FindGameService<IGameDirector>(CLSID_GameDirector, IID_IGameDirector);
+    DirectorService* pDirector = DirectorService::GetInstance();
     if (!pDirector) return;
+    // A victory's dance names its scene; the target is the second actor.
     const TrackableHandle target = nTarget >= 0 ? ActorOf(nTarget) : g_NullTrackable;
-    if (pszArgument)
-        pDirector->PlaySceneWithArgument(pszScene, ActorOf(nActor), target, pszArgument);
-    else
-        pDirector->PlayScene(pszScene, ActorOf(nActor), target);
+    if (pszArgument || target != g_NullTrackable) pDirector->SetSecondActor(target);
+    pDirector->PlayScene(pszScene, ActorOf(nActor), pszArgument);
 }
 
 void GrubGroupMan::SayAsNearestEnemy(int32_t nGrub, const char* pszSpeech)

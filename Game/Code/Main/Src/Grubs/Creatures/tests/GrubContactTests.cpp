@@ -32,7 +32,7 @@ protected:
             SetStat(kGrubStat_CrushScale, n, 1.0f);
             SetStat(kGrubStat_CrushDamageCap, n, 100.0f);
         }
-        Provide(CLSID_GameDirector, static_cast<IGameDirector*>(new GrubTest::FakeDirector));
+        director.emplace();
         GrubsTest::SoundTestScope::Options options;
         options.speechBanks = {"Classic", "Pirate"};
         sound = std::make_unique<GrubsTest::SoundTestScope>(std::vector<GrubsTest::SoundTestEvent>{}, options);
@@ -46,6 +46,7 @@ protected:
         for (AvatarHandle& h : bodies) h.Release();
         group = nullptr;
         sound.reset();
+        director.reset();
         GrubWorldTest::TearDown();
     }
 
@@ -86,13 +87,16 @@ protected:
     // The scenes started, then the lines queued for speech, since the last call.
     std::vector<std::string> Log()
     {
-        std::vector<std::string> log = CallLog();
+        std::vector<std::string> log;
+        for (const std::string& scene : director->Take()) log.push_back("scene " + scene);
+        for (std::string& line : CallLog()) log.push_back(std::move(line));
         CallLog().clear();
         for (std::string& line : sound->TakeSpeech()) log.push_back(std::move(line));
         return log;
     }
 
     std::vector<AvatarHandle> bodies;
+    std::optional<GrubsTest::SceneRecorder> director;
     std::unique_ptr<GrubsTest::SoundTestScope> sound;
     QelPtr<GrubGroupMan> group;
 };

@@ -48,7 +48,7 @@ protected:
     {
         MatchSpec::SetSpeechBank(0, "Pirate");
         MatchSpec::SetSpeechBank(1, "Robot");
-        Provide(CLSID_GameDirector, static_cast<IGameDirector*>(new GrubTest::FakeDirector));
+        director.emplace();
         GrubsTest::SoundTestScope::Options options;
         options.speechBanks = {"Classic", "Pirate", "Robot"};
         sound = std::make_unique<GrubsTest::SoundTestScope>(std::vector<GrubsTest::SoundTestEvent>{}, options);
@@ -63,12 +63,16 @@ protected:
     {
         group = nullptr;
         sound.reset();
+        director.reset();
         GrubWorldTest::TearDown();
     }
     // What the director and the creatures did, then the lines queued for speech, since the last call.
     std::vector<std::string> Said()
     {
-        std::vector<std::string> log = CallLog();
+        std::vector<std::string> log;
+        if (director)
+            for (const std::string& scene : director->Take()) log.push_back("scene " + scene);
+        for (std::string& line : CallLog()) log.push_back(std::move(line));
         CallLog().clear();
         if (sound)
             for (std::string& line : sound->TakeSpeech()) log.push_back(std::move(line));
@@ -81,6 +85,7 @@ protected:
         physics->GetBody(grub.GetAvatar().GetIdent())->m_fWaterResult = grub.GetAvatar().GetPosition().y + 10.0f;
     }
 
+    std::optional<GrubsTest::SceneRecorder> director;
     std::unique_ptr<GrubsTest::SoundTestScope> sound;
     QelPtr<GrubGroupMan> group;
 
@@ -246,12 +251,14 @@ TEST_F(GrubDamageTest, HurtsAndDeathsAreSaidByTheTeamSpeech)
     Tell(robot, "Poisonous");
     EXPECT_EQ(Said(), std::vector<std::string>{"speech Speech/Robot/Poison 2"});
     Tell(robot, "Burn");
-    EXPECT_EQ(Said(), (std::vector<std::string>{"release 3", "speech Speech/Robot/FireDamage 2"})) << "burnt and pushed";
+    EXPECT_EQ(Said(), (std::vector<std::string>{"speech Speech/Robot/FireDamage 2"})) << "burnt and pushed";
     robot.AddDamage(76, false);
     robot.ApplyPendingDamage();
     EXPECT_EQ(Said(), std::vector<std::string>{"scene BigDamage"}) << "an enemy of the shooter hurt badly";
+    EXPECT_TRUE((*director)->GetActors().Contains(robot.GetHandle()));
     EXPECT_TRUE(robot.Kill());
-    EXPECT_EQ(Said(), (std::vector<std::string>{"remove", "speech Speech/Robot/GrubDeath 2"}));
+    EXPECT_EQ(Said(), (std::vector<std::string>{"speech Speech/Robot/GrubDeath 2"}));
+    EXPECT_FALSE((*director)->GetActors().Contains(robot.GetHandle())) << "the dead leave the director's actors";
 
     // The shooter speaks when an enemy drowns.
     Grub& drowned = *grubs[3];

@@ -7,7 +7,7 @@
 #include "Grubs/tests/PhysicsTestSupport.h"
 #include "Grubs/tests/SceneEngine.h"
 
-#include "Grubs/Cameras/IGameDirector.h"
+#include "Grubs/tests/SceneRecorder.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Physics/PhysicsDefs.h"
 #include "Grubs/Physics/PhysicsMan.h"
@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,23 +29,6 @@ namespace {
 
 using GrubsTest::CallLog;
 using GrubsTest::LogCall;
-
-class SplatDirector : public QelObject<IGameDirector, QEL::OnHeap>
-{
-public:
-    QEL_BEGIN_INTERFACE_MAP(SplatDirector)
-        QEL_INTERFACE_ENTRY(IGameDirector)
-    QEL_END_INTERFACE_MAP()
-    QelClass* GetClass() override { return nullptr; }
-
-    void PlayScene(const char* pszScene, TrackableHandle, TrackableHandle) override { LogCall(pszScene); }
-    void AddActor(TrackableHandle) override {}
-    void RemoveActor(TrackableHandle) override {}
-    int32_t FindEntry(TrackableHandle) override { return -1; }
-    void ReleaseActor(int32_t) override {}
-    void OnActorAtRest(TrackableHandle) override {}
-    void PlaySceneWithArgument(const char*, TrackableHandle, TrackableHandle, const char*) override {}
-};
 
 // A poser of creature 0 (class "Grub") with its mesh, and gadget meshes the tests name.
 class GrubPoserGadgetTest : public PoserTest
@@ -269,7 +253,8 @@ TEST_F(GrubPoserGadgetTest, TheLandingSplatComesFromTheSpinWithOrWithoutADirecto
         {0.5f, kBodyState_SplatFall, "FallSplat", 2600},
     };
     for (const bool bDirector : {false, true}) {
-        if (bDirector) Provide(CLSID_GameDirector, static_cast<IGameDirector*>(new SplatDirector));
+        std::optional<GrubsTest::SceneRecorder> director;
+        if (bDirector) director.emplace();
         for (const auto& c : kCases) {
             GrubPoser& p = MakePoser();
             p.SetBodyState(kBodyState_Fall);
@@ -277,7 +262,8 @@ TEST_F(GrubPoserGadgetTest, TheLandingSplatComesFromTheSpinWithOrWithoutADirecto
             CallLog().clear();
             p.SetBodyState(c.nState);
             EXPECT_EQ(p.GetSplatDelay(), c.uDelay) << c.fSpin << " " << bDirector;
-            EXPECT_EQ(CallLog(), bDirector ? std::vector<std::string>{c.pszScene} : std::vector<std::string>{}) << c.fSpin;
+            const std::vector<std::string> scenes = director ? director->Take() : std::vector<std::string>{};
+            EXPECT_EQ(scenes, bDirector ? std::vector<std::string>{c.pszScene} : std::vector<std::string>{}) << c.fSpin;
         }
     }
     // Straight from blast flight the spin is cleared: a back landing.

@@ -15,13 +15,14 @@
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Physics/SensorCatalogue.h"
 
-#include "Grubs/Cameras/IGameDirector.h"
+#include "Grubs/tests/SceneRecorder.h"
 #include "Grubs/Hud/IGameHud.h"
 
 #include "QelScript/Datum.h"
 #include "QelScript/StoryHelper.h"
 #include "QelScript/tests/StoryTestSupport.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,30 +30,6 @@ namespace GrubTest {
 
 using GrubsTest::CallLog;
 using GrubsTest::LogCall;
-
-// The director: logs "scene <name> <actor == creature>", "add", "remove", "release", "rest".
-class FakeDirector : public QelObject<IGameDirector, QEL::OnHeap>
-{
-public:
-    QEL_BEGIN_INTERFACE_MAP(FakeDirector)
-        QEL_INTERFACE_ENTRY(IGameDirector)
-    QEL_END_INTERFACE_MAP()
-    QelClass* GetClass() override { return nullptr; }
-
-    void PlayScene(const char* pszScene, TrackableHandle, TrackableHandle) override
-    {
-        LogCall(std::string("scene ") + pszScene);
-    }
-    void AddActor(TrackableHandle) override { LogCall("add"); }
-    void RemoveActor(TrackableHandle) override { LogCall("remove"); }
-    int32_t FindEntry(TrackableHandle) override { return 3; }
-    void ReleaseActor(int32_t nEntry) override { LogCall("release " + std::to_string(nEntry)); }
-    void OnActorAtRest(TrackableHandle) override { LogCall("rest"); }
-    void PlaySceneWithArgument(const char* pszScene, TrackableHandle, TrackableHandle, const char* pszArgument) override
-    {
-        LogCall(std::string("scene ") + pszScene + " " + pszArgument);
-    }
-};
 
 // The HUD's equipment panel: logs its calls.
 class FakeEquipPanel : public QelObject<IGameHud, QEL::OnHeap>

@@ -237,7 +237,7 @@ TEST_F(GrubEntityTest, AReequippingGadgetHasTheTurnsCreatureTakeItsItemAgain)
 
 TEST_F(GrubEntityTest, TheTurnSwitchesTheInteractionSensorTheTagsAndThePresentation)
 {
-    Provide(CLSID_GameDirector, static_cast<IGameDirector*>(new GrubTest::FakeDirector));
+    GrubsTest::SceneRecorder director;
     Provide(CLSID_GameEquipPanel, static_cast<IGameHud*>(new GrubTest::FakeEquipPanel));
     Grub& grub = MakeGrub(0);
     grub.SetInPlay(true, true);
@@ -246,7 +246,8 @@ TEST_F(GrubEntityTest, TheTurnSwitchesTheInteractionSensorTheTagsAndThePresentat
 
     CallLog().clear();
     grub.SetActive(true);
-    EXPECT_EQ(CallLog(), (std::vector<std::string>{"hud show 0", "scene StartTurn"}));
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"hud show 0"}));
+    EXPECT_EQ(director.Playing(), (std::vector<std::string>{"StartTurn"}));
     EXPECT_EQ(PeekUint(grub, "Type"), 1u);
     EXPECT_EQ(sensor.GetCollideMask() & 0x1Fu, 0u);
     EXPECT_EQ(sensor.GetIntersectMask() & 0x1Fu, 0x1Cu);
@@ -254,7 +255,8 @@ TEST_F(GrubEntityTest, TheTurnSwitchesTheInteractionSensorTheTagsAndThePresentat
 
     CallLog().clear();
     grub.SetActive(false);
-    EXPECT_EQ(CallLog(), (std::vector<std::string>{"hud filter 0", "release 3"}));
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"hud filter 0"}));
+    EXPECT_EQ(director.Playing(), std::vector<std::string>{}) << "the creature's scene is released";
     EXPECT_EQ(PeekUint(grub, "Type"), 2u);
     EXPECT_EQ(sensor.GetIntersectMask() & 0x1Fu, 0x1Fu);
     EXPECT_EQ(sensor.GetCollideMask() & 0x1Fu, 0u);
@@ -265,6 +267,7 @@ TEST_F(GrubEntityTest, TheTurnSwitchesTheInteractionSensorTheTagsAndThePresentat
     grub.SetActive(true);
     grub.SetActive(false);
     EXPECT_TRUE(CallLog().empty());
+    EXPECT_EQ(director.Take(), std::vector<std::string>{});
 }
 
 // ---- State machine --------------------------------------------------------------------------------

@@ -28,7 +28,7 @@ protected:
         MatchSpec::SetVictoryDanceAnim(1, "Jig");
         MatchSpec::SetNumAllianceTeams(0, 1);
         MatchSpec::SetAllianceTeam(0, 0, 0);
-        Provide(CLSID_GameDirector, static_cast<IGameDirector*>(new GrubTest::FakeDirector));
+        director.emplace();
         GrubsTest::SoundTestScope::Options options;
         options.speechBanks = {"Classic", "Pirate", "Robot"};
         sound = std::make_unique<GrubsTest::SoundTestScope>(std::vector<GrubsTest::SoundTestEvent>{}, options);
@@ -54,17 +54,21 @@ protected:
         group = nullptr;
         turn = nullptr;
         sound.reset();
+        director.reset();
         GrubWorldTest::TearDown();
     }
     // The scenes started, then the lines queued for speech, since the last call.
     std::vector<std::string> Log()
     {
-        std::vector<std::string> log = CallLog();
+        std::vector<std::string> log;
+        for (const std::string& scene : director->Take()) log.push_back("scene " + scene);
+        for (std::string& line : CallLog()) log.push_back(std::move(line));
         CallLog().clear();
         for (std::string& line : sound->TakeSpeech()) log.push_back(std::move(line));
         return log;
     }
 
+    std::optional<GrubsTest::SceneRecorder> director;
     std::unique_ptr<GrubsTest::SoundTestScope> sound;
     QelPtr<BaseTurnStats> turn;
     QelPtr<GrubGroupMan> group;
@@ -138,9 +142,9 @@ TEST_F(GrubGroupManTest, SwapsSpeakFromTheThirdAndFirstBloodPlaysOnceAfterDamage
 TEST_F(GrubGroupManTest, VictoryIsSpokenByTheFirstLiveCreatureOfTheSideWithoutTheTurn)
 {
     group->OnVictory(1);
-    EXPECT_EQ(Log(), (std::vector<std::string>{"scene Victory Jig", "speech Speech/Robot/Victory 2"}));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"scene Jig", "speech Speech/Robot/Victory 2"}));
     group->OnVictory(0);
-    EXPECT_EQ(Log(), (std::vector<std::string>{"scene Victory ", "speech Speech/Pirate/Victory 0"}));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"scene Victory", "speech Speech/Pirate/Victory 0"}));
     group->OnVictory(2);
     EXPECT_TRUE(Log().empty());
     EXPECT_EQ(Checks(), (std::vector<std::string>{"!\"GrubGroupMan::OnVictory failed\""}));
