@@ -466,19 +466,28 @@ void BaseLandscape::CarveCrater(float x, float y, float radius, bool force)
     RecordChange(x, y, radius);
 }
 
+bool BaseLandscape::RefusesChange()
+{
+    if (!m_pfnRefusesChanges || !m_pfnRefusesChanges()) return false;
+    ++m_NumRefusedChanges;
+    return true;
+}
+
 void BaseLandscape::Gouge(float x, float y, float radius)
 {
-    if (IsIndestructible()) return;
+    if (RefusesChange() || IsIndestructible()) return;
     CarveCrater(x, y, radius, false);
 }
 
 void BaseLandscape::ForceGouge(float x, float y, float radius)
 {
+    if (RefusesChange()) return;
     CarveCrater(x, y, radius, true);
 }
 
 void BaseLandscape::EditColumn(int32_t column, bool erase, int32_t yStart, int32_t yEnd)
 {
+    if (RefusesChange()) return;
     yEnd = std::max(0, std::min(yEnd, m_Height - 1));
     yStart = std::min(yStart, yEnd);
     m_SpanArray.EraseRect(column, column, yStart, yEnd, erase, true);
@@ -487,6 +496,7 @@ void BaseLandscape::EditColumn(int32_t column, bool erase, int32_t yStart, int32
 
 void BaseLandscape::SetKindInColumn(int32_t column, int32_t yStart, int32_t yEnd, bool indestructible)
 {
+    if (RefusesChange()) return;
     m_SpanArray.SetSpanKind(column, yStart, yEnd, indestructible);
     if (m_SpanArray.GetNumNodes() > SpanArray::kEditNodeLimit) {
         m_SpanArray.DiscardEdits();
@@ -498,6 +508,7 @@ void BaseLandscape::SetKindInColumn(int32_t column, int32_t yStart, int32_t yEnd
 
 void BaseLandscape::AddLandBox(float x, float y, float width, float height)
 {
+    if (RefusesChange()) return;
     if (!g_pLodLand || m_Width == 0 || m_Height == 0) return;
     const int64_t widthPx = QelTruncToInt32(width * m_PixelsPerUnitX);
     const int64_t heightPx = QelTruncToInt32(height * m_PixelsPerUnitY);

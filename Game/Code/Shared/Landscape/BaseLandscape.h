@@ -111,6 +111,15 @@ public:
 
     // ---- Edits.
 
+    // The owner's guard over every change of land (the game's refuses them while the computer
+    // players simulate a move, which must leave no trace): while it answers true the edits below
+    // change nothing, and each refused one is counted.
+    using ChangeGuard = bool (*)();
+    void SetChangeGuard(ChangeGuard pfnRefuses) { m_pfnRefusesChanges = pfnRefuses; }
+    // True (counted) when the guard refuses a change now: for code that edits the spans directly.
+    bool RefusesChange();
+    uint32_t GetNumRefusedChanges() const { return m_NumRefusedChanges; }
+
     // An explosion crater: does nothing while kLandFlag_Indestructible is set; refused without
     // effect while more than SpanArray::kEditNodeLimit nodes are in use.
     void Gouge(float x, float y, float radius);
@@ -243,6 +252,8 @@ private:
     bool m_bRecordChanges = false;
     uint32_t m_NumChangeRecords = 0;
     ChangeRecord m_ChangeRecords[kMaxChangeRecords] = {};
+    ChangeGuard m_pfnRefusesChanges = nullptr;
+    uint32_t m_NumRefusedChanges = 0;
 
     static BaseLandscape* c_pTheInstance;
     // Entry (i, j) for the pixel at column offset i - 2 and row offset j - 2: a vector of length

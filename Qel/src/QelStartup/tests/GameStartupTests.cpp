@@ -137,6 +137,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"BaseFlowEnder", 9, "{FE5D023E-D458-40A8-AE0C-342568C3751A}"},
         {"BaseFlowLogic", 9, "{3372F724-C240-4830-A92A-39DB4371A951}"},
         {"ActivityMan", 9, "{7B968E79-0126-430D-9AB2-0CDC8D14CA0F}"},
+        {"AIPayloadMan", 9, "{CCE38A02-57C9-40C3-BE0E-1591E12DE27E}"},
         {"AIMan", 9, "{E380D5A0-53DE-47DA-B825-FF9259AA442A}"},
         {"BackgroundMan", 9, "{78608DF4-051F-4D32-9698-C4F2C09E4028}"},
         {"BackgroundParticleEffectManager", 9, "{1AA425B8-E4C8-4D4A-93E9-97D8D09DA756}"},

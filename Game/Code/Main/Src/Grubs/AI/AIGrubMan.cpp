@@ -1,6 +1,10 @@
 #include "Grubs/AI/AIGrubMan.h"
 
+#include "Grubs/AI/AISimulationManager.h"
 #include "Grubs/Creatures/Grub.h"
+#include "Grubs/Creatures/GrubMan.h"
+#include "Grubs/Creatures/GrubStats.h"
+#include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Gui/GuiCoreImpl.h"
 #include "Grubs/Match/MatchSpec.h"
@@ -136,3 +140,81 @@ void AIGrubMan::ResetControls()
     if (m_pTestGrub) m_pTestGrub->ResetControls();
     m_uTestClock = 0;
 }
+
+// ---- Simulated moves ------------------------------------------------------------------------------
+
+void AIGrubMan::StepTestGrub()
+{
+    if (PhysicsMan* pPhysics = PhysicsMan::GetInstance()) pPhysics->SimulateStep();
+    if (m_pTestGrub) m_pTestGrub->Update(m_uTestClock);
+}
+
+void AIGrubMan::StepMoveTest()
+{
+    m_uTestClock += kStep;
+    StepTestGrub();
+    if (AISimulationManager* pSimulation = AISimulationManager::GetInstance()) pSimulation->UpdateDynamicPhysEnts(kStep);
+}
+
+void AIGrubMan::BeginMoveTest(const XVector2f& vStart, uint32_t eMove)
+{
+    m_vTestStart = vStart;
+    const GrubMan* pGrubs = GrubMan::GetInstance();
+    m_pTestGrub = pGrubs ? pGrubs->GetCurrentGrub() : nullptr;
+    if (!m_pTestGrub) return;
+    Grub& grub = *m_pTestGrub;
+    AvatarHandle& body = grub.GetAvatar();
+    body.SetPosition(vStart);
+    body.SetVelocity({0.0f, 0.0f});
+    grub.ChangeState(kGrubState_Stable);
+    StepMoveTest();
+    ResetControls();
+
+    // The jump's sub-states: forward and backwards.
+    constexpr int32_t kJumpForward = 4;
+    constexpr int32_t kJumpBackflip = 5;
+    const auto Jump = [&grub](int32_t nFacing, int32_t nKind) {
+        grub.SetFacing(nFacing);
+        grub.ChangeState(kGrubState_Jumping);
+        grub.SetSubState(nKind);
+    };
+    switch (eMove) {
+        case kAIMove_WalkLeft: grub.SetWalkInput(-1.0f); break;
+        case kAIMove_WalkRight: grub.SetWalkInput(1.0f); break;
+        case kAIMove_JumpLeft: Jump(0, kJumpForward); break;
+        case kAIMove_JumpRight: Jump(1, kJumpForward); break;
+        case kAIMove_FlipLeft:
+            grub.SetWalkInput(-1.0f);
+            Jump(0, kJumpBackflip);
+            break;
+        case kAIMove_FlipRight:
+            grub.SetWalkInput(1.0f);
+            Jump(1, kJumpBackflip);
+            break;
+        default: QelAssertFailed(__FILE__, __LINE__, "false && \"Invalid AI input type.\""); break;
+    }
+    StepMoveTest();
+    StepMoveTest();
+}
+
+bool AIGrubMan::StepFallTest(XVector2f& vPosition)
+{
+    const GrubMan* pGrubs = GrubMan::GetInstance();
+    m_pTestGrub = pGrubs ? pGrubs->GetCurrentGrub() : nullptr;
+    if (!m_pTestGrub) return true;
+    AvatarHandle& body = m_pTestGrub->GetAvatar();
+    const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+    const int32_t nRound = MatchSpec::GetCurrentRoundIndex();
+    const bool bRound = nRound >= 0 && static_cast<uint32_t>(nRound) < MatchSpec::GetNumRounds();
+    const float fGravity = bRound ? MatchSpec::GetGravityFactor(static_cast<uint32_t>(nRound)) : 0.0f;
+    body.AddImpulse({0.0f, body.GetMass() * fGravity * 0.033f * 0.033f});
+    const GrubStats* pStats = GrubStats::GetInstance();
+    const int32_t nGrub = m_pTestGrub->GetGrubIndex();
+    if (pStats && nGrub >= 0) body.SetDrag(pStats->GetStat(nGrub, kGrubStat_Drag));
+    m_uTestClock += kStep;
+    StepTestGrub();
+    vPosition = body.GetPosition();
+    const float fWater = pTurn ? pTurn->GetWaterLevel() : 0.0f;
+    return vPosition.y <= fWater || m_uTestClock > kFallTestCeiling;
+}
+

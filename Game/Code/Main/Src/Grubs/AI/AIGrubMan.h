@@ -14,10 +14,23 @@
 #include "Grubs/Users/InputSource.h"
 
 #include "XBase/QelPtr.h"
+#include "XMath/XVector2.h"
 
 #include <cstdint>
 
 class Grub;
+class AISimulationManager;
+
+// The moves the movement graph tries.
+enum eAIMove : uint32_t
+{
+    kAIMove_WalkLeft = 0,
+    kAIMove_WalkRight = 1,
+    kAIMove_JumpLeft = 2,
+    kAIMove_JumpRight = 3,
+    kAIMove_FlipLeft = 4,
+    kAIMove_FlipRight = 5,
+};
 
 // The eight game actions, in the device's order.
 enum eAIAction : uint32_t
@@ -81,7 +94,11 @@ public:
     void SetActionValue(uint32_t uAction, float fValue);
     float GetActionValue(uint32_t uAction) const;
 
-    // ---- Simulated control of the active creature (inside a world snapshot only).
+    // ---- Simulated control of the active creature (inside a world snapshot only: they move the
+    // real creature and step the real physics).
+
+    // The fall test stops after this long.
+    static constexpr uint32_t kFallTestCeiling = 2000;
 
     // Milliseconds of the current simulated test; the game clock while the AI simulates.
     uint32_t GetTestClock() const { return m_uTestClock; }
@@ -89,10 +106,30 @@ public:
     // The creature's own controls cleared (its control bytes keep their low three bits, both walk
     // controls 0) and the test clock back to 0.
     void ResetControls();
+    // A move of the current creature from the start: its body placed there at rest, the creature
+    // stable, one simulated step, its controls reset, then the move's input given to the creature
+    // itself (walk -1 or +1; a jump: facing, jumping, forward; a flip: facing, walk, jumping,
+    // backwards) and two more steps. Another kind is reported ("false && \"Invalid AI input
+    // type.\"") and gives no input. The start is kept, as the move's record holds it.
+    void BeginMoveTest(const XVector2f& vStart, uint32_t eMove);
+    // One simulated step of the move: test clock + 33, the physics' step, the creature's update,
+    // the simulation's hand-updated entities.
+    void StepMoveTest();
+    // One step of a fall of the current creature: a step's gravity of the round and the
+    // creature's drag on its body, test clock + 33, the physics' step, the creature's update. The
+    // body's position comes out; true once the creature is at or below the water level or more
+    // than 2000 ms have passed.
+    bool StepFallTest(XVector2f& vPosition);
+    Grub* GetTestGrub() const { return m_pTestGrub; }
+    const XVector2f& GetTestStart() const { return m_vTestStart; }
 
 private:
     bool IsActionNumberValid(uint32_t uAction) const;
 
+    // The test creature's step with its physics, as StepMoveTest and StepFallTest share it.
+    void StepTestGrub();
+
+    XVector2f m_vTestStart = {0.0f, 0.0f};
     Grub* m_pTestGrub = nullptr;
     uint32_t m_uTestClock = 0;
     QelPtr<LocalSource> m_pSource;

@@ -1,5 +1,6 @@
 #include "Grubs/AI/AIInfluenceMap.h"
 
+#include "Grubs/AI/AIDebug.h"
 #include "Grubs/AI/InfluenceWorkGrid.h"
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Flow/Property.h"
@@ -26,6 +27,8 @@ constexpr float kRadiansToDegrees = 57.29578f;
 // A fine cell's low byte above this starts a peak; above kDarksideFloor it is a darkside candidate.
 constexpr uint32_t kPeakFloor = 85;
 constexpr uint32_t kDarksideFloor = 97;
+// World units of the overlay's dot of an examined candidate; a kept pair's is twice as large.
+constexpr float kDarksideDotSize = 2.0f;
 constexpr uint32_t kPeakBlock = 3;
 constexpr uint16_t kPeakValue = 100;
 
@@ -344,14 +347,18 @@ void AIInfluenceMap::BuildDarksidePairs()
     const float waterLevel = pTurn ? pTurn->GetWaterLevel() : 0.0f;
     const float fineWidth = m_aSubWidth[2];
     const float fineHeight = m_aSubHeight[2];
+    // A developer's overlay shows each candidate examined (grey) and each pair kept (red).
+    AIDebug* pOverlay = AIDebug::GetInstance();
     for (uint32_t column = 0; column < kFineColumns; ++column)
         for (uint32_t row = 0; row < kFineRows; ++row) {
             if ((grid.At(row, column) & 0xFF) <= kDarksideFloor) continue;
+            const float x = (static_cast<float>(column) + 0.5f) * fineWidth;
             const float y = (static_cast<float>(row) + 0.5f) * fineHeight;
+            if (pOverlay) pOverlay->AddDot(x, y, 128, 128, 128, kDarksideDotSize);
             if (y < waterLevel) continue;
             RandomUnit();
-            m_pRoot->AddDarksidePair({(static_cast<float>(column) + 0.5f) * fineWidth, y, static_cast<uint16_t>(column),
-                                      static_cast<uint16_t>(row)});
+            m_pRoot->AddDarksidePair({x, y, static_cast<uint16_t>(column), static_cast<uint16_t>(row)});
+            if (pOverlay) pOverlay->AddDot(x, y, 255, 0, 0, 2.0f * kDarksideDotSize);
         }
 }
 

@@ -3,6 +3,8 @@
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Flow/InGameTime.h"
 #include "Grubs/Flow/Property.h"
+#include "Grubs/Game/GameServices.h"
+#include "Grubs/Game/TaskMan.h"
 #include "Grubs/Match/MatchSpec.h"
 
 #include "XBase/QelAssert.h"
@@ -27,6 +29,21 @@ void AIMan::Start()
 {
     BaseManager::Start();
     for (int32_t& nLevel : m_SkillCache) nLevel = kSkillUnknown;
+    if (m_pPayloads) return;
+    m_pPayloads = CreateGameObjectOfKind<AIPayloadMan>(CLSID_AIPayloadMan);
+    if (!m_pPayloads) return;
+    if (TaskMan* pTasks = TaskMan::GetInstance()) pTasks->AddChild(this, m_pPayloads);
+    m_pPayloads->Start();
+}
+
+void AIMan::OnKill()
+{
+    if (m_pPayloads) {
+        m_pPayloads->OnKill();
+        if (TaskMan* pTasks = TaskMan::GetInstance()) pTasks->Detach(m_pPayloads);
+        m_pPayloads = nullptr;
+    }
+    BaseManager::OnKill();
 }
 
 uint32_t AIMan::LogicalUpdate(uint32_t)

@@ -14,7 +14,9 @@
 // is done an update. The counter is 0 before and after every update.
 //
 // No live-state run: the processor, the skill cache and the step counter are outside every block.
+// Its child in the task tree is the AI's payload manager (AIPayloadMan), made at the first Start.
 
+#include "Grubs/AI/AIPayloadMan.h"
 #include "Grubs/AI/AIProcessor.h"
 #include "Grubs/Flow/RoundClassIds.h"
 #include "Grubs/Game/BaseManager.h"
@@ -41,8 +43,11 @@ class AIMan : public BaseManager
 
     static AIMan* GetInstance() { return c_pTheInstance; }
 
-    // Every team's skill level unknown.
+    // Every team's skill level unknown; the AI's payload manager made (by class), put under the
+    // service and started, once.
     void Start() override;
+    // The payload manager goes with the service.
+    void OnKill() override;
     // Nothing while in-game time is stopped; otherwise one think step of the processor, as a
     // simulation pass; the pass it runs in (the logical pass) goes on after it. Answers 33.
     uint32_t LogicalUpdate(uint32_t uGameClock) override;
@@ -50,6 +55,7 @@ class AIMan : public BaseManager
     void OnPostRestore() override { m_Processor.OnRestore(); }
 
     AIProcessor& GetProcessor() { return m_Processor; }
+    AIPayloadMan* GetPayloadMan() const { return m_pPayloads; }
 
     // The level of the team whose turn it is; 2 for a team index outside 0..3 or the match's
     // teams, or without turn statistics (the cache is then left alone).
@@ -79,6 +85,7 @@ class AIMan : public BaseManager
 
 private:
     AIProcessor m_Processor;
+    QelPtr<AIPayloadMan> m_pPayloads;
     uint64_t m_uStepCount = 0;
     int32_t m_PreferredWeapon = 0;
     int32_t m_SkillCache[kNumTeamSlots] = {kSkillUnknown, kSkillUnknown, kSkillUnknown, kSkillUnknown};

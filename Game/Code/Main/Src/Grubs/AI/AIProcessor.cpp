@@ -116,16 +116,25 @@ void AIProcessor::Update()
         // The real-time step takes every other category.
         if (uCategory != kAICategory_Think && uCategory != kAICategory_Debug) return;
         m_CurrentCommand = uCode;
-        if (!RunThinkCommand(uCode)) return;
+        if (!(uCategory == kAICategory_Think ? RunSimulatedThinkCommand(uCode) : RunThinkCommand(uCode))) return;
         m_PreviousCommand = m_CurrentCommand;
         if (m_Owner.ConsumeStep() || m_Stack.IsEmpty()) return;
     }
 }
 
+bool AIProcessor::RunSimulatedThinkCommand(uint32_t uCode)
+{
+    m_Simulation.BeginSimulation();
+    m_Simulation.CommitSnapshot();
+    const bool bRan = RunThinkCommand(uCode);
+    m_Simulation.EndSimulation();
+    return bRan;
+}
+
 bool AIProcessor::RunThinkCommand(uint32_t)
 {
-    // The think commands (each bracketed by a snapshot of the world and its restore) are not
-    // here yet: a Think command stays on the stack, and Debug commands never have a handler.
+    // The think commands are not here yet: a Think command stays on the stack, and Debug commands
+    // never have a handler.
     return false;
 }
 

@@ -146,6 +146,9 @@ private:
     // The command's handler runs it; a command without one stays on the stack (RunThinkCommand
     // then answers false).
     bool RunThinkCommand(uint32_t uCode);
+    // A Think command runs on the live world inside the world simulation's bracket (begin,
+    // commit, the command, end), so nothing it tries is left behind.
+    bool RunSimulatedThinkCommand(uint32_t uCode);
     void RunActingCommand(uint32_t uCode);
     void RunWaitCommand(uint32_t uCode);
     void RunPadCommand(uint32_t uCode);

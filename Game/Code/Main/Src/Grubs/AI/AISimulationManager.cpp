@@ -1,6 +1,7 @@
 #include "Grubs/AI/AISimulationManager.h"
 
 #include "Grubs/AI/AIInfluenceMap.h"
+#include "Grubs/AI/AIPayloadMan.h"
 #include "Grubs/Creatures/Grub.h"
 #include "Grubs/Creatures/GrubMan.h"
 #include "Grubs/Flow/BaseTurnStats.h"
@@ -10,6 +11,9 @@
 #include "Grubs/Payloads/PayloadMan.h"
 #include "Grubs/Physics/PhysicsDefs.h"
 #include "Grubs/Physics/PhysicsMan.h"
+#include "Grubs/Physics/Penetration.h"
+#include "Grubs/Physics/SensorCatalogue.h"
+#include "Grubs/World/Barrel.h"
 #include "Grubs/World/ExplosionMan.h"
 #include "Grubs/Game/Dictionary.h"
 #include "Grubs/Game/TaskObject.h"
@@ -104,8 +108,7 @@ void AISimulationManager::BeginSimulation()
 
     const GrubMan* pGrubs = GrubMan::GetInstance();
     if (Grub* pGrub = pGrubs ? pGrubs->GetCurrentGrub() : nullptr) {
-        SnapshotObject(pGrub);
-        if (pPhysics) pPhysics->AddToSimulation(pGrub->GetAvatar());
+        AddSimulatedEntity(pGrub, pGrub->GetAvatar());
         pGrub->RegisterLiveData();
     }
     if (GadgetMan* pGadgets = GadgetMan::GetInstance()) {
@@ -138,6 +141,8 @@ void AISimulationManager::BeginSimulation()
 
 void AISimulationManager::EndSimulation()
 {
+    // No simulated payload may fly on in the real match, nor keep a body the physics puts back.
+    if (AIPayloadMan* pPayloads = AIPayloadMan::GetInstance()) pPayloads->EndPayloadsInPlay();
     RestoreSnapshot();
     if (PhysicsMan* pPhysics = PhysicsMan::GetInstance()) pPhysics->EndSimulation();
     g_SimulationMode = 0;
@@ -239,6 +244,93 @@ void AISimulationManager::ClearDynamicPhysEnts()
 {
     std::fill(m_pDynamicPhysEnts, m_pDynamicPhysEnts + kMaxDynamicPhysEnts, nullptr);
     m_uNumDynamicPhysEnts = 0;
+}
+
+void AISimulationManager::AddSimulatedEntity(TaskObject* pOwner, const AvatarHandle& avatar)
+{
+    if (!SnapshotObject(pOwner)) return;
+    if (PhysicsMan* pPhysics = PhysicsMan::GetInstance()) pPhysics->AddToSimulation(avatar);
+}
+
+// ---- The interaction filter ---------------------------------------------------------------------
+
+namespace {
+
+// What an avatar is to the AI's sensor (kAI_Nothing without a body).
+AISensorMask AIToken(const AvatarHandle& avatar)
+{
+    return avatar.IsValid() ? static_cast<AISensorMask>(avatar.GetResponse(g_uAISensor)) : kAI_Nothing;
+}
+
+uint32_t CrateContactOf(AISensorMask eToken)
+{
+    switch (eToken) {
+        case kAI_HealthCrate: return AISimulationManager::kCrateContact_Health;
+        case kAI_WeaponCrate: return AISimulationManager::kCrateContact_Weapon;
+        case kAI_UtilityCrate: return AISimulationManager::kCrateContact_Utility;
+        case kAI_CoinCrate: return AISimulationManager::kCrateContact_Coin;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+bool AISimulationManager::FilterInteraction(const Penetration& record, const AvatarHandle& avatar)
+{
+    switch (AIToken(avatar)) {
+        case kAI_Grub: {
+            const Grub* pGrub = dynamic_cast<const Grub*>(avatar.GetEntity());
+            return pGrub && pGrub->IsActive();
+        }
+        case kAI_CrateCollectionBot: {
+            const AvatarHandle& other =
+                record.m_Subject.GetIdent() == avatar.GetIdent() ? record.m_Partner : record.m_Subject;
+            m_uCrateContacts |= CrateContactOf(AIToken(other));
+            return true;
+        }
+        case kAI_Barrel: {
+            Barrel* pBarrel = dynamic_cast<Barrel*>(avatar.GetEntity());
+            if (!pBarrel) return false;
+            if (!IsDynamicPhysEnt(pBarrel)) {
+                SnapshotObject(pBarrel);
+                pBarrel->RegisterLiveData();
+                AddPhysEnt(pBarrel);
+            }
+            return true;
+        }
+        default: return false;
+    }
+}
+
+// ---- The active creature's own save -------------------------------------------------------------
+
+void AISimulationManager::SaveActiveGrub()
+{
+    const GrubMan* pGrubs = GrubMan::GetInstance();
+    const Grub* pGrub = pGrubs ? pGrubs->GetCurrentGrub() : nullptr;
+    if (!pGrub) return;
+    if (m_ActiveGrub.empty()) m_ActiveGrub.resize(pGrub->GetDataSize());
+    if (m_ActiveGrub.size() < pGrub->GetDataSize()) {
+        QelAssertFailed(__FILE__, __LINE__, "Size of data is incorrect");
+        return;
+    }
+    std::fill(m_ActiveGrub.begin(), m_ActiveGrub.end(), uint8_t{0});
+    pGrub->SaveLiveData(m_ActiveGrub.data());
+    pGrub->GetAvatar().SaveState(m_ActiveAvatar);
+}
+
+void AISimulationManager::RestoreActiveGrub()
+{
+    const GrubMan* pGrubs = GrubMan::GetInstance();
+    Grub* pGrub = pGrubs ? pGrubs->GetCurrentGrub() : nullptr;
+    if (!pGrub || m_ActiveGrub.size() < pGrub->GetDataSize()) return;
+    pGrub->OnPreRestore();
+    pGrub->RestoreLiveData(m_ActiveGrub.data());
+    bool bValid = false;
+    AvatarHandle avatar = pGrub->GetAvatar();
+    avatar.RestoreState(m_ActiveAvatar, bValid);
+    if (!bValid) QelAssertFailed(__FILE__, __LINE__, "Avatar restoration failed");
+    pGrub->OnPostRestore();
 }
 
 // ---- Streamed state -----------------------------------------------------------------------------

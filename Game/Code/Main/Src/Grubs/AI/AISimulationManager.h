@@ -12,12 +12,15 @@
 // EndSimulation. The entry table keeps object pointers in memory only; its order is registration
 // order, never address order.
 
+#include "Grubs/Physics/AvatarHandle.h"
+
 #include "XBase/QelTypes.h"
 
 #include <cstdint>
 #include <vector>
 
 class TaskObject;
+struct Penetration;
 
 class AISimulationManager
 {
@@ -48,7 +51,8 @@ public:
     // the UI settings, the streamed story and input state, the explosion manager; the capacity
     // back to 10240 bytes.
     void BeginSimulation();
-    // Restores every registered object, the physics, the flag, the story and the input state.
+    // Ends the AI's payloads still in play, then restores every registered object, the physics,
+    // the flag, the story and the input state.
     void EndSimulation();
 
     // Sizes the buffer and saves every registered object into it, in entry order. A pending
@@ -71,6 +75,30 @@ public:
     bool IsDynamicPhysEnt(const TaskObject* pEntity) const;
     void UpdateDynamicPhysEnts(uint32_t uTime);
     void ClearDynamicPhysEnts();
+    // A body of the world that the simulation moves: the owner joins the snapshot and, when it
+    // was not registered yet, its avatar joins the physics' simulation.
+    void AddSimulatedEntity(TaskObject* pOwner, const AvatarHandle& avatar);
+
+    // The physics' filter of new interactions while it simulates, by what the avatar is to the
+    // AI's sensor: the active creature's are kept (every other creature stays still); the crate
+    // collection bot's are kept and mark the crate kind it touched (GetCrateContacts); a barrel's
+    // are kept and the barrel joins the snapshot and the hand-updated entities once; every other
+    // interaction is dropped.
+    bool FilterInteraction(const Penetration& record, const AvatarHandle& avatar);
+    // The crate kinds the collection bot touched since the last clear: 0x1 health, 0x2 weapon,
+    // 0x4 utility, 0x800 coin. The movement graph reads them.
+    static constexpr uint32_t kCrateContact_Health = 0x1;
+    static constexpr uint32_t kCrateContact_Weapon = 0x2;
+    static constexpr uint32_t kCrateContact_Utility = 0x4;
+    static constexpr uint32_t kCrateContact_Coin = 0x800;
+    uint32_t GetCrateContacts() const { return m_uCrateContacts; }
+    void ClearCrateContacts() { m_uCrateContacts = 0; }
+
+    // The movement tests' own save of the active creature: its block and its avatar. The
+    // creature's buffer is sized at the first save and kept; a failed avatar restore is reported
+    // ("Avatar restoration failed") and the post-restore hook still runs.
+    void SaveActiveGrub();
+    void RestoreActiveGrub();
 
     // The input system's channels and the current team's GUI user, and the story dictionary and
     // archive: each written twice, counted first and then into a buffer of exactly that size, and
@@ -101,10 +129,12 @@ private:
     uint32_t m_uPendingTotalSize = 0;
     uint32_t m_uFreeEntryIndex = 0;
     std::vector<uint8_t> m_ActiveGrub;
+    AvatarSnapshot m_ActiveAvatar{};
     std::vector<uint8_t> m_StoryState;
     std::vector<uint8_t> m_InputState;
     TaskObject* m_pDynamicPhysEnts[kMaxDynamicPhysEnts] = {};
     uint32_t m_uNumDynamicPhysEnts = 0;
+    uint32_t m_uCrateContacts = 0;
 
     // The crate bots are not in the program yet: their step is skipped, reported once.
     bool m_bReportedNoCrateBots = false;

@@ -3,6 +3,7 @@
 #include "Grubs/AI/AIInfluenceMap.h"
 #include "Grubs/AI/AIInfluenceMapCell.h"
 #include "Grubs/AI/AIMan.h"
+#include "Grubs/AI/AIPayloadMan.h"
 #include "Grubs/AI/InfluenceWorkGrid.h"
 #include "Grubs/Game/BaseEntity.h"
 #include "Grubs/Game/BaseManager.h"
@@ -171,6 +172,7 @@ void RegisterGameClasses()
         &BackgroundParticleEffectManager::c_class,
         &BackgroundMan::c_class,
         &AIMan::c_class,
+        &AIPayloadMan::c_class,
         &ActivityMan::c_class,
         &BaseFlowLogic::c_class,
         &BaseFlowEnder::c_class,

@@ -11,10 +11,8 @@
 
 #include <cstdint>
 
-class AvatarHandle;
 class TaskObject;
 struct Penetration;
-struct PayloadParams;
 struct StoryPrediction;
 
 // Called by the landscape lights' search for each child of the node found: whether the child is
@@ -59,9 +57,6 @@ struct GameHooks
     int32_t (*pfnGetServerData)(const char* pszName, const char* pszKey) = nullptr;
 
     // ---- Physics ----------------------------------------------------------------------------
-    // The AI's shot simulation: whether a contact (its record, and the avatar's slot and key) is
-    // kept as an interaction while it simulates; empty: false.
-    bool (*pfnAcceptsContact)(const Penetration& record, uint16_t uIdent, uint32_t uKey) = nullptr;
     // The AI's shot simulation: what an explosion story would do to an entity (the entity's
     // trackable handle as its key, and its prediction); empty: the prediction is dropped.
     void (*pfnRecordPrediction)(uint32_t uEntityKey, const StoryPrediction& record) = nullptr;
@@ -75,12 +70,6 @@ struct GameHooks
     // files itself under IID_IToyMan), and killed and taken out of the task tree.
     void (*pfnCreateToyMan)(const char* pszToyGroup) = nullptr;
     void (*pfnKillToyMan)() = nullptr;
-    // The AI's payload manager: while the AI simulates a shot, every payload creation hands it the
-    // launch record; empty: nothing is launched.
-    void (*pfnAICreatePayload)(const PayloadParams& record) = nullptr;
-    // The AI's payload manager records a body of the world (a crate, a magnet) for its shot
-    // simulation; empty: nothing is recorded.
-    void (*pfnAIRecordAvatar)(const AvatarHandle& avatar) = nullptr;
 
     // ---- Landscape -------------------------------------------------------------------------------
     // Landscape lights: whether their manager exists and holds its scene; and the search of that

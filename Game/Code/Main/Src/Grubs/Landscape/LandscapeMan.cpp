@@ -9,6 +9,7 @@
 #include "Grubs/Landscape/HeightMapFile.h"
 #include "Grubs/Landscape/RandomLandscape.h"
 #include "Grubs/Match/MatchSpec.h"
+#include "Grubs/Physics/PhysicsDefs.h"
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Game/ThemeMan.h"
 #include "Grubs/World/DynamicWaterMan.h"
@@ -64,6 +65,9 @@ LandscapeMan::LandscapeMan()
 {
     if (c_pTheInstance != nullptr) QelAssertFailed(__FILE__, __LINE__, "c_pTheInstance == 0");
     c_pTheInstance = this;
+    // A think step of the computer players runs the rules on the live world and puts it back; the
+    // landscape is not part of what it puts back, so no land may change while it simulates.
+    m_Landscape.SetChangeGuard(&IsSimulating);
 }
 
 LandscapeMan::~LandscapeMan()

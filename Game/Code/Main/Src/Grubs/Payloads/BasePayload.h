@@ -193,6 +193,9 @@ class BasePayload : public QelLiveLevel<PhysicalEntity, BasePayloadLive, 116>
     // The explosion, told by a story on the payload's own; nothing in water. The caller or the
     // kind ends the payload.
     virtual void Detonate();
+    // A kind that goes off and stays in play for a while (a triggered mine, a burnt-down fuse)
+    // says so here, for the AI's simulation to end its flight; the base never does.
+    virtual bool HasGoneOff() const { return false; }
     // Marks the speech pre-empted (the collision response then carries it).
     virtual void PreEmptSpeech();
     virtual XString GetStoryName() const;

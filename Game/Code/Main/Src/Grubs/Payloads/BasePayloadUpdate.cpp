@@ -3,9 +3,9 @@
 
 #include "Grubs/Payloads/BasePayload.h"
 
+#include "Grubs/AI/AIPayloadMan.h"
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Game/BaseMesh.h"
-#include "Grubs/Game/GameHooks.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Game/ThemeMan.h"
 #include "Grubs/Match/MatchSpec.h"
@@ -408,7 +408,7 @@ void BasePayload::SpawnChainedPayloads()
         record.m_bLaunchGrace = 0;
         record.m_bBecomeFocused = bFocused ? 1 : 0;
         if (IsFlightSimulated()) {
-            if (GetGameHooks().pfnAICreatePayload) GetGameHooks().pfnAICreatePayload(record);
+            if (AIPayloadMan* pSimulation = AIPayloadMan::GetInstance()) pSimulation->CreatePayload(record);
         } else if (pMan) {
             pMan->CreatePayload(record);
         }

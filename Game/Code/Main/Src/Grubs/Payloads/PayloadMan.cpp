@@ -2,8 +2,10 @@
 
 #include "Grubs/Payloads/PayloadMan.h"
 
+#include "Grubs/AI/AIPayloadMan.h"
+#include "Grubs/AI/AISimulationManager.h"
+
 #include "Grubs/Flow/Property.h"
-#include "Grubs/Game/GameHooks.h"
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Match/MatchSpec.h"
@@ -161,27 +163,26 @@ bool PayloadMan::IsRecycling(uint32_t Kind) const
     return Kind < kPayload_Max && m_Pools[Kind].m_bRecycle;
 }
 
+BasePayload* PayloadMan::TakeFromPool(const std::vector<QelPtr<BasePayload>>& payloads, bool bRecycle)
+{
+    BasePayload* pOldest = nullptr;
+    for (const QelPtr<BasePayload>& pEntry : payloads) {
+        if (!pEntry->IsInPlay()) return pEntry;
+        // Ties keep the earlier entry.
+        if (!pOldest || pEntry->GetLaunchTime() < pOldest->GetLaunchTime()) pOldest = pEntry;
+    }
+    if (!pOldest || !bRecycle) return nullptr;
+    // Its watcher hears of the end before the new launch.
+    pOldest->End();
+    return pOldest;
+}
+
 HRESULT PayloadMan::Allocate(uint32_t Kind, BasePayload*& pPayload)
 {
     pPayload = nullptr;
     if (Kind >= kPayload_Max) return E_FAIL;
-    const Pool& pool = m_Pools[Kind];
-    BasePayload* pChosen = nullptr;
-    BasePayload* pOldest = nullptr;
-    for (const QelPtr<BasePayload>& pEntry : pool.m_Payloads) {
-        if (!pEntry->IsInPlay()) {
-            pChosen = pEntry;
-            break;
-        }
-        // Ties keep the earlier entry.
-        if (!pOldest || pEntry->GetLaunchTime() < pOldest->GetLaunchTime()) pOldest = pEntry;
-    }
-    if (!pChosen) {
-        if (!pOldest || !pool.m_bRecycle) return E_FAIL;
-        // Its watcher hears of the end before the new launch.
-        pOldest->End();
-        pChosen = pOldest;
-    }
+    BasePayload* pChosen = TakeFromPool(m_Pools[Kind].m_Payloads, m_Pools[Kind].m_bRecycle);
+    if (!pChosen) return E_FAIL;
     QELASSERT(pChosen->GetHandle() != 0);
     pChosen->SetHandle(pChosen->GetHandle() + kHandleGeneration);
     pPayload = pChosen;
@@ -208,7 +209,8 @@ bool PayloadMan::HasFreePayload(uint32_t Kind) const
 BasePayload* PayloadMan::CreatePayload(const PayloadParams& record)
 {
     if (g_SimulationMode != 0) {
-        if (GetGameHooks().pfnAICreatePayload) GetGameHooks().pfnAICreatePayload(record);
+        // A simulated shot flies the AI's own payloads; none of the match's is handed out.
+        if (AIPayloadMan* pSimulation = AIPayloadMan::GetInstance()) pSimulation->CreatePayload(record);
         return nullptr;
     }
     const QelScript::Datum* pChild = BasePayload::FindPayloadChild(record.m_Array, record.m_PayloadIndex);
@@ -302,7 +304,8 @@ void PayloadMan::RegisterPoolForSimulation(uint32_t Kind) const
 {
     for (const QelPtr<BasePayload>& pEntry : m_Pools[Kind].m_Payloads) {
         if (!pEntry->IsInPlay()) continue;
-        if (GetGameHooks().pfnAIRecordAvatar) GetGameHooks().pfnAIRecordAvatar(pEntry->GetAvatar());
+        if (AISimulationManager* pSimulation = AISimulationManager::GetInstance())
+            pSimulation->AddSimulatedEntity(pEntry, pEntry->GetAvatar());
         pEntry->RegisterLiveData();
     }
 }

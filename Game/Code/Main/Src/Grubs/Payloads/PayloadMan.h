@@ -15,7 +15,7 @@
 // pools are rebuilt by Start, never restored.
 //
 // While the AI simulates a shot, CreatePayload hands the record to the AI's payload manager
-// (GameHooks::pfnAICreatePayload) and launches nothing here.
+// (AIPayloadMan::CreatePayload), launches nothing here and answers null.
 
 #include "Grubs/Game/BaseManager.h"
 #include "Grubs/Match/EquipTable.h"
@@ -148,10 +148,14 @@ class PayloadMan : public QelLiveLevel<BaseManager, PayloadManLive, 4>
     void NotifyRoundEventB();
 
     // ---- The AI's shot simulation: each crate (utility, weapon, coin, health pools, in that
-    // order) or magnet in play has its avatar recorded by the AI (GameHooks::pfnAIRecordAvatar)
-    // and its run registered.
+    // order) or magnet in play joins the AI's snapshot with its avatar in the physics'
+    // simulation (AISimulationManager::AddSimulatedEntity), and its run is registered.
     void RegisterCratesForSimulation();
     void RegisterMagnetsForSimulation();
+
+    // A pool's payload for a new launch: the first out of play; when all are in play, the one
+    // launched first, ended, if the pool recycles; else (and for an empty pool) null.
+    static BasePayload* TakeFromPool(const std::vector<QelPtr<BasePayload>>& payloads, bool bRecycle);
 
     // Names of the kinds: "kPayload_Bazooka"; "[unknown payload]" without one.
     static const char* PayloadName(uint32_t Kind);

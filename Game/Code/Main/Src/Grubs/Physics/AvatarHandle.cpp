@@ -432,7 +432,7 @@ bool AvatarHandle::CutFromLandscape()
     const LandscapeSpanRecord* pRecords = nullptr;
     const uint32_t uCount = PhysicsMan::GetInstance()->QueryLandscape(m_uIdent, pRecords);
     BaseLandscape* pLandscape = BaseLandscape::GetInstance();
-    if (uCount == 0 || !pLandscape || pLandscape->GetHeight() <= 0) return uCount > 0;
+    if (uCount == 0 || !pLandscape || pLandscape->GetHeight() <= 0 || pLandscape->RefusesChange()) return uCount > 0;
 
     SpanArray& spans = pLandscape->GetSpanArray();
     const int32_t nMaxRow = pLandscape->GetHeight() - 1;

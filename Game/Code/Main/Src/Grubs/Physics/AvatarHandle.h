@@ -148,7 +148,8 @@ public:
     bool QueryExplorer(uint32_t uSensor, uint32_t uMask);
     // The landscape query of this avatar finds land.
     bool TouchesLandscape();
-    // Erases the landscape inside this avatar's shape; true when there was some.
+    // Erases the landscape inside this avatar's shape (nothing while the landscape refuses changes);
+    // true when there was some.
     bool CutFromLandscape();
 
     // ---- Stories (PhysicsMan::DescribeAvatar, PhysicsMan::QueryEntityStory).

@@ -508,12 +508,14 @@ class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
     void BeginSimulation();
     // The slot's records and key, and its span, saved; kAF_Update_Sim set. Adding a slot twice
     // is reported ("(m_Pd.m_pAvatarArray[ (AvatarIndex_t) a ].GetFlags() & kAF_Update_Sim)==0")
-    // and keeps its first backup.
+    // and keeps its first backup. A slot that was free at the Begin (a body made inside the
+    // simulation) keeps the free slot as its backup.
     void AddToSimulation(const AvatarHandle& a);
     // One simulated step: the rebuild and the step.
     void SimulateStep();
     // The block back, the spans of the added slots back, both marks cleared, update mask 32. A
-    // slot whose avatar was created or destroyed meanwhile is reported (its state is lost); End
+    // slot in use at the Begin whose avatar was destroyed or replaced meanwhile, or a free one
+    // still in use, is reported (its state is lost); a body made and gone inside is not. End
     // without Begin only resets the marks (reported).
     void EndSimulation();
     bool IsAddedToSimulation(uint32_t uSlot) const { return uSlot < AVATARS_MAX && m_bSimAdded[uSlot]; }

@@ -5,7 +5,7 @@
 
 #include "Grubs/Physics/PhysicsMan.h"
 
-#include "Grubs/Game/GameHooks.h"
+#include "Grubs/AI/AISimulationManager.h"
 
 #include "XBase/QelAssert.h"
 
@@ -43,8 +43,8 @@ Interaction* PhysicsMan::AppendInteraction(uint16_t uIdent, const Penetration& r
     PhysicsAvatar* pAvatar = GetAvatar(uIdent);
     if (!pAvatar) return nullptr;
     if (m_bSimulationRunning) {
-        const auto pfnAccepts = GetGameHooks().pfnAcceptsContact;
-        const bool bAccepted = pfnAccepts && pfnAccepts(record, uIdent, GetKey(uIdent));
+        AISimulationManager* pSimulation = AISimulationManager::GetInstance();
+        const bool bAccepted = pSimulation && pSimulation->FilterInteraction(record, AvatarHandle(uIdent, GetKey(uIdent)));
         if (!bAccepted && !(pAvatar->GetFlags() & kAF_Update_Sim)) return nullptr;
     }
 

@@ -42,11 +42,17 @@ void PhysicsMan::AddToSimulation(const AvatarHandle& a)
         QelAssertFailed(__FILE__, __LINE__, "!\"AddToSimulation outside a simulation\"");
         return;
     }
-    m_pSimBackup->m_pAvatarArray[s] = avatar;
-    m_pSimBackup->m_pBodyArray[s] = m_Pd.m_pBodyArray[s];
-    m_pSimBackup->m_uValidationKeys[s] = m_Pd.m_uValidationKeys[s];
     SimulationSpan& span = m_SimSpans[s];
-    span.bListed = m_Spans.GetBox(static_cast<int32_t>(s), span.x0, span.x1, span.y0, span.y1);
+    if (m_pSimBackup->m_pAvatarArray[s].IsInUse()) {
+        m_pSimBackup->m_pAvatarArray[s] = avatar;
+        m_pSimBackup->m_pBodyArray[s] = m_Pd.m_pBodyArray[s];
+        m_pSimBackup->m_uValidationKeys[s] = m_Pd.m_uValidationKeys[s];
+        span.bListed = m_Spans.GetBox(static_cast<int32_t>(s), span.x0, span.x1, span.y0, span.y1);
+    } else {
+        // A body made inside the simulation (a simulated payload): its slot goes back to the
+        // free slot the backup holds.
+        span.bListed = false;
+    }
     m_bSimAdded[s] = true;
     avatar.m_uFlags |= kAF_Update_Sim;
 }
@@ -66,8 +72,11 @@ void PhysicsMan::EndSimulation()
     if (m_bSimBackupTaken) {
         m_bSimBackupTaken = false;
         for (uint32_t s = 0; s < AVATARS_MAX; ++s) {
+            // A slot free before and after may have served a body that lived only inside the
+            // simulation (a simulated payload): its key moved on and comes back with the block.
             const bool bWasInUse = m_pSimBackup->m_pAvatarArray[s].IsInUse();
-            if (bWasInUse != m_Pd.m_pAvatarArray[s].IsInUse() || m_pSimBackup->m_uValidationKeys[s] != m_Pd.m_uValidationKeys[s])
+            if (bWasInUse != m_Pd.m_pAvatarArray[s].IsInUse() ||
+                (bWasInUse && m_pSimBackup->m_uValidationKeys[s] != m_Pd.m_uValidationKeys[s]))
                 QelAssertFailed(__FILE__, __LINE__, "!\"Avatar created or destroyed during the simulation\"");
         }
         std::memcpy(&m_Pd, m_pSimBackup.get(), sizeof(PhysicsLiveData));

@@ -5,9 +5,12 @@
 #include "AITestSupport.h"
 
 #include "Grubs/AI/AIGrubMan.h"
+#include "Grubs/Flow/Property.h"
 #include "Grubs/Users/InputBinder.h"
 #include "Grubs/Users/InputSystem.h"
 #include "Grubs/Users/UserMan.h"
+
+#include <cmath>
 
 namespace AITest {
 namespace {
@@ -127,6 +130,90 @@ TEST_F(AIGrubManTest, TheTestClockCountsStepsUntilTheControlsAreReset)
     EXPECT_EQ(Device().GetTestClock(), 99u);
     Device().ResetControls();
     EXPECT_EQ(Device().GetTestClock(), 0u);
+}
+
+// The simulated moves run inside the world simulation's bracket, which puts the creature back.
+class AIMoveTest : public AIGrubManTest
+{
+protected:
+    void SetUp() override
+    {
+        AIGrubManTest::SetUp();
+        Property::SetMode(Property::kMode_Simulation);
+        Simulation().BeginSimulation();
+        Simulation().CommitSnapshot();
+        asserts.Clear();
+    }
+    void TearDown() override
+    {
+        Simulation().EndSimulation();
+        Property::SetMode(Property::kMode_Outside);
+        AIGrubManTest::TearDown();
+    }
+    AISimulationManager& Simulation() { return Processor().GetSimulation(); }
+};
+
+// Over the tests' empty landscape a creature falls as long as the test lets it: 61 steps of 33 ms,
+// the first beyond 2000 ms; a water level above it ends the test at the first step.
+TEST_F(AIMoveTest, AFallTestEndsAfter2013msWhileTheCreatureStillFallsOrAtTheWater)
+{
+    MatchSpec::SetGravityFactor(0, -30.0f);
+    turn->SetWaterLevel(-100000.0f);
+    Current().GetAvatar().SetPosition({40.0f, 60.0f});
+    Current().GetAvatar().SetVelocity({0.0f, 0.0f});
+    Device().ResetControls();
+    XVector2f vAt = {0.0f, 0.0f};
+    float fLastY = 60.0f;
+    uint32_t uSteps = 0;
+    bool bDone = false;
+    while (!bDone && uSteps < 100) {
+        bDone = Device().StepFallTest(vAt);
+        ++uSteps;
+        EXPECT_LT(vAt.y, fLastY) << "still falling at step " << uSteps;
+        fLastY = vAt.y;
+    }
+    EXPECT_EQ(uSteps, 61u);
+    EXPECT_EQ(Device().GetTestClock(), 2013u);
+    EXPECT_EQ(vAt.y, Current().GetAvatar().GetPosition().y);
+
+    turn->SetWaterLevel(100000.0f);
+    Device().ResetControls();
+    EXPECT_TRUE(Device().StepFallTest(vAt)) << "below the water at once";
+    EXPECT_EQ(Device().GetTestClock(), 33u);
+}
+
+// A move starts from rest at its start and gives the creature its input itself: three steps in
+// all, the walk input, the facing and the jump as the move says.
+TEST_F(AIMoveTest, AMoveStartsAtRestFromItsStartWithTheMovesOwnInput)
+{
+    const struct
+    {
+        uint32_t eMove;
+        float fWalk;
+        int32_t nFacing;  // -1: as it was
+        bool bJumping;
+    } cases[] = {
+        {kAIMove_WalkLeft, -1.0f, -1, false}, {kAIMove_WalkRight, 1.0f, -1, false},
+        {kAIMove_JumpLeft, 0.0f, 0, true},    {kAIMove_JumpRight, 0.0f, 1, true},
+        {kAIMove_FlipLeft, -1.0f, 0, true},   {kAIMove_FlipRight, 1.0f, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.eMove);
+        Current().ChangeState(kGrubState_Walking);
+        Current().GetAvatar().SetVelocity({5.0f, 5.0f});
+        const int32_t nFacingBefore = Current().GetFacing();
+        Device().BeginMoveTest({30.0f, 50.0f}, c.eMove);
+        EXPECT_EQ(Device().GetTestGrub(), &Current());
+        EXPECT_EQ(Device().GetTestStart().x, 30.0f);
+        EXPECT_EQ(Device().GetTestClock(), 66u) << "one step, the reset, two steps";
+        EXPECT_EQ(Current().GetWalkInput(), c.fWalk);
+        EXPECT_EQ(Current().GetFacing(), c.nFacing < 0 ? nFacingBefore : c.nFacing);
+        EXPECT_EQ(Current().IsInState(kGrubState_Jumping), c.bJumping);
+        EXPECT_LT(std::fabs(Current().GetAvatar().GetPosition().x - 30.0f), 2.0f) << "from the start, not from where it was";
+    }
+    EXPECT_TRUE(Checks().empty());
+    Device().BeginMoveTest({30.0f, 50.0f}, 6);
+    EXPECT_EQ(Checks(), Log{"false && \"Invalid AI input type.\""});
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "Grubs/AI/AIDebug.h"
 #include "Grubs/AI/AIInfluenceMap.h"
 #include "Grubs/AI/AIInfluenceMapCell.h"
 #include "Grubs/AI/InfluenceWorkGrid.h"
@@ -288,6 +289,9 @@ TEST_F(AIInfluenceMapTest, PeaksAndDarksidePairsComeFromTheBlurredGrid)
     ASSERT_EQ(pNoTurn, nullptr);
     RandomGenerator draws = map->GetRandom();
 
+    // A developer's overlay sees every candidate and pair and changes nothing of the search.
+    QelAssertCapture overlayReports;
+    AIDebug overlay;
     map->BuildDarksidePairs();
     EXPECT_EQ(grid.At(11, 21), 100u);
     EXPECT_EQ(grid.At(10, 20), 89u);
@@ -303,6 +307,7 @@ TEST_F(AIInfluenceMapTest, PeaksAndDarksidePairsComeFromTheBlurredGrid)
     for (size_t i = 0; i < pairs.size(); ++i) draws.Next();
     EXPECT_EQ(map->GetRandom().GetWord(0), draws.GetWord(0)) << "one draw a candidate";
     EXPECT_EQ(map->GetRandom().GetIndex(), draws.GetIndex());
+    EXPECT_EQ(overlay.GetDotCount(), 2 * pairs.size()) << "each candidate examined and each pair kept";
 }
 
 TEST_F(AIInfluenceMapTest, TheDarksideTargetIsTheNearestInTheFirstWedgeElseTheLowestAboveIt)

@@ -8,6 +8,7 @@
 #include "Grubs/Gadgets/BaseGadget.h"
 #include "Grubs/Gadgets/GadgetMan.h"
 #include "Grubs/Gadgets/NullGadget.h"
+#include "Grubs/Physics/PhysicsDefs.h"
 
 #include "XBase/QelmoImpl.h"
 
@@ -118,7 +119,10 @@ TEST_F(AIProcessorTest, ACommandWithoutAHandlerStaysWhereItIsInEitherStep)
         EXPECT_FALSE(TakeFlush());
     }
     EXPECT_EQ(Processor().GetTurnClock(), 6u * 3u * 33u);
-    EXPECT_TRUE(Checks().empty());
+    // The Think command ran inside the world simulation's bracket, whose missing crate bots are
+    // reported once; the controls held came back with the input state.
+    EXPECT_EQ(Checks(), std::vector<std::string>{"AISimulationManager: the crate bots are not in the program"});
+    EXPECT_FALSE(IsSimulating());
 }
 
 TEST_F(AIProcessorTest, WhileAThinkingCommandIsOnTopTheCreatureThinksUntilAShotIsPlanned)

@@ -189,7 +189,9 @@ TEST_F(AISimulationManagerTest, TheEleventhHandUpdatedEntityIsReportedAndTheOthe
 }  // namespace
 
 #include "Grubs/AI/tests/AITestSupport.h"
+#include "Grubs/Physics/Penetration.h"
 #include "Grubs/Physics/PhysicsDefs.h"
+#include "Grubs/Physics/SensorCatalogue.h"
 
 namespace AITest {
 namespace {
@@ -230,6 +232,86 @@ TEST_F(AIWorldTest, TheBracketPutsTheActiveCreatureBackAndLeavesSimulationModeAf
     simulation.EndSimulation();
     EXPECT_TRUE(Checks().empty()) << "the missing bots are reported once";
     Property::SetMode(Property::kMode_Outside);
+}
+
+// The physics' filter by what an avatar is to the AI's sensor: only the active creature moves,
+// the crate collection bot's contacts are kept and name the crate kind, a barrel token on a body
+// that is no barrel and every other token are dropped; nothing joins the snapshot.
+TEST_F(AIWorldTest, TheInteractionFilterKeepsTheActiveCreatureAndTheCollectionBotOnly)
+{
+    AISimulationManager& simulation = Processor().GetSimulation();
+    Grub& active = Current();
+    Grub& other = *grubMan->GetGrubByIndex(1);
+    ASSERT_TRUE(active.IsActive());
+    ASSERT_FALSE(other.IsActive());
+    AvatarHandle a = active.GetAvatar();
+    AvatarHandle b = other.GetAvatar();
+    Penetration record;
+    record.m_Subject = a;
+    record.m_Partner = b;
+    // What a body is to the AI's sensor.
+    const auto SetToken = [this](const AvatarHandle& body, AISensorMask eToken) {
+        physics->GetBody(body.GetIdent())->m_Responses[g_uAISensor] = eToken;
+    };
+
+    struct Case
+    {
+        AISensorMask eToken;      // of the other creature
+        AISensorMask ePartner;    // of the active one, the record's subject
+        bool bKept;
+        uint32_t uCrateContacts;
+    };
+    const Case cases[] = {
+        {kAI_Grub, kAI_Grub, false, 0},
+        {kAI_CrateCollectionBot, kAI_HealthCrate, true, AISimulationManager::kCrateContact_Health},
+        {kAI_CrateCollectionBot, kAI_WeaponCrate, true, AISimulationManager::kCrateContact_Weapon},
+        {kAI_CrateCollectionBot, kAI_UtilityCrate, true, AISimulationManager::kCrateContact_Utility},
+        {kAI_CrateCollectionBot, kAI_CoinCrate, true, AISimulationManager::kCrateContact_Coin},
+        {kAI_CrateCollectionBot, kAI_UnlockCrate, true, 0},
+        {kAI_Barrel, kAI_Grub, false, 0},
+        {kAI_ActiveGrub, kAI_Grub, false, 0},
+        {kAI_Payload, kAI_Grub, false, 0},
+        {kAI_Landscape, kAI_Grub, false, 0},
+        {kAI_SentryGun, kAI_Grub, false, 0},
+    };
+    for (const Case& c : cases) {
+        SetToken(b, c.eToken);
+        SetToken(a, c.ePartner);
+        simulation.ClearCrateContacts();
+        EXPECT_EQ(simulation.FilterInteraction(record, b), c.bKept) << c.eToken << " touching " << c.ePartner;
+        EXPECT_EQ(simulation.GetCrateContacts(), c.uCrateContacts) << c.eToken << " touching " << c.ePartner;
+    }
+    EXPECT_EQ(simulation.GetNumEntries(), 0u);
+    EXPECT_EQ(simulation.GetNumDynamicPhysEnts(), 0u);
+
+    // A creature is kept only while it is the active one.
+    SetToken(a, kAI_Grub);
+    EXPECT_TRUE(simulation.FilterInteraction(record, a));
+    active.SetActive(false);
+    EXPECT_FALSE(simulation.FilterInteraction(record, a));
+    EXPECT_TRUE(Checks().empty());
+}
+
+// The movement tests' own save of the active creature brings back its block and its body.
+TEST_F(AIWorldTest, TheActiveCreaturesOwnSaveBringsBackItsBlockAndItsBody)
+{
+    AISimulationManager& simulation = Processor().GetSimulation();
+    Current().ChangeState(kGrubState_Stable);
+    Current().SetPosition(false, 40.0f, 60.0f);
+    const std::vector<uint8_t> saved = Block(Current());
+    simulation.SaveActiveGrub();
+    const XVector2f vAt = Current().GetAvatar().GetPosition();
+
+    for (int n = 0; n < 2; ++n) {
+        Current().ChangeState(kGrubState_Walking);
+        Current().SetPosition(false, 90.0f + n, 20.0f);
+        Current().GetAvatar().SetVelocity({3.0f, -1.0f});
+        simulation.RestoreActiveGrub();
+        EXPECT_EQ(Block(Current()), saved) << "restore " << n;
+        EXPECT_EQ(Current().GetAvatar().GetPosition().x, vAt.x);
+        EXPECT_EQ(Current().GetAvatar().GetVelocity().x, 0.0f);
+    }
+    EXPECT_TRUE(Checks().empty());
 }
 
 }  // namespace

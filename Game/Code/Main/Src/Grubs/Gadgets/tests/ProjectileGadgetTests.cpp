@@ -3,10 +3,12 @@
 
 #include "AngledGadgetTestSupport.h"
 
+#include "Grubs/AI/AIPayloadMan.h"
 #include "Grubs/Gadgets/HomingGadget.h"
 #include "Grubs/Gadgets/PoisonGunGadget.h"
 #include "Grubs/Gadgets/ProjectileGadget.h"
 #include "Grubs/Gadgets/UnpoweredProjectileGadget.h"
+#include "Grubs/Payloads/BazookaPayload.h"
 #include "Grubs/Payloads/PayloadMan.h"
 #include "Grubs/Payloads/PayloadParams.h"
 
@@ -36,13 +38,6 @@ public:
     std::vector<uint32_t> times;
 };
 
-// The payloads the AI's simulation would have launched.
-std::vector<PayloadParams> g_Created;
-void RecordCreated(const PayloadParams& record)
-{
-    g_Created.push_back(record);
-}
-
 class ProjectileGadgetTest : public AngledGadgetTestBase
 {
 protected:
@@ -50,14 +45,37 @@ protected:
     {
         AngledGadgetTestBase::SetUp();
         payloads = new PayloadMan();
-        g_Created.clear();
-        GetGameHooks().pfnAICreatePayload = &RecordCreated;
+        // Every item's payload is a bazooka: the AI's shell pool is the one its simulation flies.
+        Qelmo::Get()->RegisterClass(&BazookaPayload::c_class);
+        simulation = new AIPayloadMan();
+        simulation->Start();
+        asserts.Clear();  // the AI's kinds not in this world
     }
     void TearDown() override
     {
+        EndSimulating();
+        simulation->OnKill();
+        simulation = nullptr;
+        Qelmo::Get()->UnregisterClass(&BazookaPayload::c_class);
         payloads = nullptr;
         AngledGadgetTestBase::TearDown();
     }
+
+    // The AI's simulation around a shot: the physics simulates, and the AI's shells in play are
+    // what it launched.
+    void BeginSimulating()
+    {
+        man->BeginSimulation();
+        g_SimulationMode = 1;
+    }
+    void EndSimulating()
+    {
+        if (!man->IsSimulationRunning()) return;
+        simulation->EndPayloadsInPlay();
+        g_SimulationMode = 0;
+        man->EndSimulation();
+    }
+    uint32_t SimulatedShells() const { return simulation->GetPoolEntry(kPayload_Bazooka, 0)->IsInPlay() ? 1u : 0u; }
 
     // Frames until the gadget reaches the state, at most 400.
     void RunTo(BaseGadget& gadget, uint32_t uState)
@@ -67,6 +85,7 @@ protected:
     }
 
     QelPtr<PayloadMan> payloads;
+    QelPtr<AIPayloadMan> simulation;
 };
 
 TEST_F(ProjectileGadgetTest, ThePowerStepIsOneChargeFrameOfThePowerUpTime)
@@ -187,18 +206,18 @@ TEST_F(ProjectileGadgetTest, TheLaunchRecordFollowsTheSeededStream)
          {0.948683f, 0.316228f}, 3527357902u, 0.0f},
     };
     for (const auto& c : cases) {
-        auto& gadget = MakeAngled<ProjectileGadget>(Item(c.equip, std::string(c.tweaks) + " MinShotPower = 10; MaxShotPower = 30;"),
-                                                    c.equip);
+        auto& gadget = MakeAngled<LaunchProbe<ProjectileGadget>>(
+            Item(c.equip, std::string(c.tweaks) + " MinShotPower = 10; MaxShotPower = 30;"), c.equip);
         AimAt(c.aim);
         gadget.SetPower(0.5f);
         taskManager->SeedLogicalRandom(kSeed);
-        g_Created.clear();
-        g_SimulationMode = 1;
+        BeginSimulating();
         GadgetUpdateRecord record = Ready();
         gadget.Fire(record);
-        g_SimulationMode = 0;
-        ASSERT_EQ(g_Created.size(), 1u) << c.tweaks;
-        const PayloadParams& p = g_Created[0];
+        EXPECT_EQ(SimulatedShells(), 1u) << "the AI's own shell flies" << c.tweaks;
+        EndSimulating();
+        ASSERT_EQ(gadget.launches.size(), 1u) << c.tweaks;
+        const PayloadParams& p = gadget.launches[0];
         EXPECT_NEAR(p.m_Position.x, c.position.x, 1e-4f) << c.tweaks;
         EXPECT_NEAR(p.m_Position.y, c.position.y, 1e-4f) << c.tweaks;
         EXPECT_NEAR(p.m_Velocity.x, c.velocity.x, 1e-3f) << c.tweaks;
@@ -224,10 +243,10 @@ TEST_F(ProjectileGadgetTest, APayloadWithoutRoomSendsTheGadgetBackKeepingTheDepl
     PressFire(gadget);
     RunTo(gadget, AngledGadget::kLaunching);
     turn->SetClockRunning(0);
-    g_SimulationMode = 1;
+    BeginSimulating();
     Frame(gadget);
-    g_SimulationMode = 0;
-    EXPECT_TRUE(g_Created.empty()) << "nothing launched";
+    EXPECT_EQ(SimulatedShells(), 0u) << "nothing launched";
+    EndSimulating();
     EXPECT_EQ(gadget.GetState(), AngledGadget::kSelected);
     EXPECT_EQ(gadget.GetBulletsFired(), 0u) << "the burst did not go on";
     EXPECT_EQ(gadget.GetDeploymentCount(), 1u);
@@ -240,13 +259,13 @@ TEST_F(ProjectileGadgetTest, LaunchingOutsideALogicalUpdateIsRefused)
     auto& gadget = MakeAngled<ProjectileGadget>(Item(kEquip_Bazooka, ""));
     const RandomGenerator before = taskManager->GetLogicalRandomState();
     taskManager->SetUpdateType(kUpdateTypeNone);
-    g_SimulationMode = 1;
+    BeginSimulating();
     GadgetUpdateRecord record = Ready();
     asserts.Clear();
     gadget.Fire(record);
-    g_SimulationMode = 0;
     EXPECT_TRUE(asserts.Saw("TaskManager::GetUpdateType() & g_uLogicalMask"));
-    EXPECT_TRUE(g_Created.empty());
+    EXPECT_EQ(SimulatedShells(), 0u);
+    EndSimulating();
     EXPECT_EQ(taskManager->GetLogicalRandomState().Next(), RandomGenerator(before).Next()) << "no number drawn";
 }
 
@@ -372,16 +391,19 @@ TEST_F(ProjectileGadgetTest, ThePoisonGunWithholdsPoisonEveryFrameAndCompletes)
 {
     auto& gadget = MakeAngled<PoisonGunGadget>(Item(kEquip_PoisonGun, ""), kEquip_PoisonGun);
     EXPECT_EQ(gadget.GetDataSize(), 246u);
-    g_SimulationMode = 1;
+    BeginSimulating();
     PressFire(gadget);
+    uint32_t uLaunches = 0;
     for (int i = 0; i < 200 && gadget.GetState() != AngledGadget::kDead; ++i) {
         const GadgetUpdateRecord record = Frame(gadget);
         EXPECT_EQ(record.m_bPoisonable, 0) << "frame " << i;
+        uLaunches += SimulatedShells();
+        simulation->EndPayloadsInPlay();
     }
-    g_SimulationMode = 0;
+    EndSimulating();
     EXPECT_EQ(gadget.GetState(), AngledGadget::kDead) << "state 10 ends in 0";
     EXPECT_FALSE(gadget.HasFlag(BaseGadget::kFlag_InUse));
-    EXPECT_EQ(g_Created.size(), 1u);
+    EXPECT_EQ(uLaunches, 1u) << "one shot, flown by the AI's pools";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "Grubs/Game/ShadowMan.h"
 #include "Grubs/Landscape/RandomLandscape.h"
 #include "Grubs/Match/MatchSpec.h"
+#include "Grubs/Physics/PhysicsDefs.h"
 
 #include "XBase/QelObject.h"
 #include "XBase/tests/StorageTestSupport.h"
@@ -103,6 +104,37 @@ TEST_F(LandscapeManTest, AStartedManagerCreatesAHiddenLandscapeAtHalfAUnitPerPix
     EXPECT_EQ(man->GetLandscape().GetScale(), 0.25f);
     EXPECT_TRUE(man->GetLandscape().IsOutsideSolid());
     EXPECT_EQ(generator->GetStage(), RandomLandscape::Finished);
+}
+
+// The computer players' think step puts the world back but not the land: while it simulates the
+// manager's landscape refuses every change, counted, and afterwards changes again.
+TEST_F(LandscapeManTest, WhileTheAISimulatesNoLandChanges)
+{
+    Create(256, 128);
+    BaseLandscape& land = man->GetLandscape();
+    LandscapeTest::BuildPixels(land.GetSpanArray(), 256, 128, [](int, int y) { return y >= 60; });
+    const auto State = [&land] {
+        std::vector<uint8_t> state(land.GetStateSize());
+        land.SaveState(state.data(), static_cast<uint32_t>(state.size()));
+        return state;
+    };
+    const std::vector<uint8_t> before = State();
+    ASSERT_NE(land.IsPointInLand(64.0f, 20.0f), 0) << land.GetWorldHeight();
+
+    g_SimulationMode = 1;
+    land.Gouge(64.0f, 20.0f, 8.0f);
+    land.ForceGouge(32.0f, 20.0f, 8.0f);
+    land.EditColumn(10, true, 60, 127);
+    land.SetKindInColumn(11, 60, 127, true);
+    land.AddLandBox(20.0f, 60.0f, 10.0f, 10.0f);
+    EXPECT_TRUE(land.RefusesChange()) << "as code that edits the spans itself asks";
+    g_SimulationMode = 0;
+    EXPECT_EQ(land.GetNumRefusedChanges(), 6u);
+    EXPECT_EQ(State(), before);
+
+    land.Gouge(64.0f, 20.0f, 8.0f);
+    EXPECT_NE(State(), before);
+    EXPECT_EQ(land.GetNumRefusedChanges(), 6u);
 }
 
 TEST_F(LandscapeManTest, EndLogsItsSecondLineAndDestroysOnlyWhenActive)

@@ -3,7 +3,9 @@
 
 #include "Grubs/Payloads/tests/PayloadManTestSupport.h"
 
+#include "Grubs/AI/AIPayloadMan.h"
 #include "Grubs/Flow/BaseTurnStats.h"
+#include "Grubs/Flow/Property.h"
 #include "Grubs/Gadgets/BaseGadget.h"
 #include "Grubs/Payloads/EquipData.h"
 #include "Grubs/Physics/PhysicsObject.h"
@@ -143,7 +145,7 @@ TEST_F(PayloadManTest, AllocationRecyclesTheOldestOnlyInRecyclingPools)
     const QelPtr<Datum> pCluster = KindTree("kPayload_ClusterBomb");
     for (int i = 0; i < 6; ++i) ASSERT_NE(man.CreatePayload(Record(pCluster)), nullptr);
     EXPECT_EQ(man.CreatePayload(Record(pCluster)), nullptr);
-    EXPECT_EQ(TakeChecks(), std::vector<std::string>{});
+    EXPECT_TRUE(TakeChecks().empty());
 
     // An end in the AI's simulation keeps the handle.
     BasePayload* pBomb = man.GetPoolEntry(kPayload_ClusterBomb, 0);
@@ -218,14 +220,23 @@ TEST_F(PayloadManTest, CreationFocusesAndTheFocusedPayloadTakesTheControls)
     man.ForwardControls(controls);
     EXPECT_EQ(man.GetFocusedHandle(), 0u);
 
-    // The AI's simulation hands the record on and launches nothing here.
-    static int s_nHanded;
-    s_nHanded = 0;
-    GetGameHooks().pfnAICreatePayload = [](const PayloadParams&) { ++s_nHanded; };
+    // The AI's simulation flies the AI's own payload and launches nothing here.
+    const QelPtr<AIPayloadMan> pSimulation = new AIPayloadMan();
+    pSimulation->Start();
+    TakeChecks();  // the kinds not in the program
+    const QelPtr<Datum> pShell = KindTree("kPayload_Bazooka");
+    PayloadTest::PayloadManTest::man->BeginSimulation();
     g_SimulationMode = 1;
-    EXPECT_EQ(man.CreatePayload(Record(pTree)), nullptr);
+    Property::SetMode(Property::kMode_Simulation);
+    EXPECT_EQ(man.CreatePayload(Record(pShell)), nullptr);
+    Property::SetMode(Property::kMode_Outside);
+    EXPECT_TRUE(pSimulation->GetPoolEntry(kPayload_Bazooka, 0)->IsInPlay());
+    EXPECT_FALSE(man.GetPoolEntry(kPayload_Bazooka, 0)->IsInPlay());
+    pSimulation->EndPayloadsInPlay();
     g_SimulationMode = 0;
-    EXPECT_EQ(s_nHanded, 1);
+    PayloadTest::PayloadManTest::man->EndSimulation();
+    pSimulation->OnKill();
+    EXPECT_TRUE(TakeChecks().empty());
 }
 
 TEST_F(PayloadManTest, APoisonObjectsPuffsAreTheCloudsPayloadsThrownFromIt)
@@ -472,7 +483,7 @@ TEST_F(PayloadDropTest, AScriptDropLaunchesTheItemsPayloadWithTheScriptsSettings
     EXPECT_FALSE(pTool->IsInPlay());
     EXPECT_EQ(Handle(), pTool->GetHandle() - 0x10000);
     EXPECT_EQ(static_cast<const ExplosionPayload*>(pTool)->GetEquipId(), static_cast<int32_t>(kEquip_Bazooka));
-    EXPECT_EQ(TakeChecks(), std::vector<std::string>{});
+    EXPECT_TRUE(TakeChecks().empty());
     EXPECT_TRUE(ScriptFailures().empty());
 }
 

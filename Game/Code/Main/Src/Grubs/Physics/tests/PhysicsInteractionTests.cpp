@@ -1,10 +1,14 @@
 #include "PhysicsStepSupport.h"
 
+#include "Grubs/AI/AISimulationManager.h"
+#include "Grubs/Physics/SensorCatalogue.h"
+
 #include "XBase/QelAssertCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 using namespace PhysicsTest;
@@ -31,11 +35,6 @@ bool ScriptedInteractionHandler(Penetration& record)
 int32_t LookFurther(const Penetration&, const Interaction&)
 {
     return 2;
-}
-
-bool AcceptEveryContact(const Penetration&, uint16_t, uint32_t)
-{
-    return true;
 }
 
 }  // namespace
@@ -172,17 +171,30 @@ TEST_F(PhysicsInteractionTest, TheStoreIsLimitedAndHeadsOutsideItEndTheChain)
     }
 }
 
-TEST_F(PhysicsInteractionTest, TheSimulationKeepsOnlyContactsTheAIAccepts)
+// The AI's filter itself is tried with the game's sensors in the AI's tests; here the physics
+// asks it, and the sensor it reads is a free slot of the tests' catalogue.
+TEST_F(PhysicsInteractionTest, TheSimulationKeepsOnlyContactsTheAIsFilterKeeps)
 {
+    const uint32_t uAISensor = g_uAISensor;
+    g_uAISensor = kPMSensorsMax - 1;
+    Body(a.GetIdent()).m_Responses[g_uAISensor] = kAI_CrateCollectionBot;
+    std::unique_ptr<AISimulationManager> pSimulation;
     std::vector<bool> appended;
     g_InteractionScript = [&](Penetration& record) {
         if (record.m_Partner.GetIdent() != b.GetIdent()) return;
         man->SetSimulationRunning(true);
         appended.push_back(Append(record, 1.0f, &ReplaceInteraction, 0) != nullptr);
-        GetGameHooks().pfnAcceptsContact = &AcceptEveryContact;
+        Avatar(a.GetIdent()).m_uFlags |= kAF_Update_Sim;
+        appended.push_back(Append(record, 1.0f, &ReplaceInteraction, 0) != nullptr);
+        Avatar(a.GetIdent()).m_uFlags &= ~kAF_Update_Sim;
+        pSimulation = std::make_unique<AISimulationManager>();
+        appended.push_back(Append(record, 1.0f, &ReplaceInteraction, 0) != nullptr);
+        Body(a.GetIdent()).m_Responses[g_uAISensor] = kAI_Payload;
         appended.push_back(Append(record, 1.0f, &ReplaceInteraction, 0) != nullptr);
         man->SetSimulationRunning(false);
     };
     man->Update();
-    EXPECT_EQ(appended, (std::vector<bool>{false, true}));
+    g_uAISensor = uAISensor;
+    EXPECT_EQ(appended, (std::vector<bool>{false, true, true, false}))
+        << "no filter without the AI's simulation; the always-append flag; the collection bot kept, a payload dropped";
 }

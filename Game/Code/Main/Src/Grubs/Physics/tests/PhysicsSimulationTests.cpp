@@ -120,6 +120,22 @@ TEST_F(PhysicsSimulationTest, MisuseIsReported)
     EXPECT_EQ(Block(), before) << "the first backup holds: the ball is back where it was at the add";
 }
 
+// A body that lives only inside the simulation (a simulated payload) leaves its slot free as it
+// found it: nothing to report, and the slot's key comes back.
+TEST_F(PhysicsSimulationTest, ABodyMadeAndGoneInsideTheSimulationIsNoMisuse)
+{
+    QelAssertCapture capture;
+    const std::vector<uint8_t> before = Block();
+    man->BeginSimulation();
+    AvatarHandle shell = MakeBody(kAS_Circle, {20.0f, 40.0f}, 1.0f);
+    man->AddToSimulation(shell);
+    man->SimulateStep();
+    shell.Release();
+    man->EndSimulation();
+    EXPECT_FALSE(capture.Saw("!\"Avatar created or destroyed during the simulation\""));
+    EXPECT_EQ(Block(), before);
+}
+
 TEST_F(PhysicsSimulationTest, BeginCallsThePreStepHooksBeforeAddingAutoSimSlots)
 {
     AutoSimEntity entity;

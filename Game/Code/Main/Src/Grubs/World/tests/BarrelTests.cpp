@@ -3,10 +3,14 @@
 // that destroys barrels by what hit them.
 
 #include "Grubs/AI/AIGrubMan.h"
+#include "Grubs/AI/AISimulationManager.h"
+#include "Grubs/Flow/Property.h"
 #include "Grubs/Landscape/tests/LandscapeManTestSupport.h"
 #include "Grubs/Payloads/tests/PayloadManTestSupport.h"
 
 #include "Grubs/Physics/BarrelDestructionBot.h"
+#include "Grubs/Physics/Penetration.h"
+#include "Grubs/Physics/SensorCatalogue.h"
 #include "Grubs/World/Barrel.h"
 #include "Grubs/World/ExplosionMan.h"
 
@@ -134,6 +138,37 @@ TEST_F(BarrelTest, WhileTheAISimulatesALitBarrelTimesByItsClock)
     man->SetSimulationRunning(false);
     g_SimulationMode = 0;
     EXPECT_EQ(barrel.GetFuseTime(), 15u * 33u + 2500u);
+}
+
+// A barrel that the simulation touches joins the AI's snapshot and its hand-updated entities once,
+// and comes back as it was hit.
+TEST_F(BarrelTest, ABarrelTheSimulationTouchesJoinsTheSnapshotOnce)
+{
+    Barrel& barrel = Dropped();
+    AISimulationManager simulation;
+    AvatarHandle body = barrel.GetAvatar();
+    man->GetBody(body.GetIdent())->m_Responses[g_uAISensor] = kAI_Barrel;
+    Penetration record;
+    record.m_Subject = body;
+    record.m_Partner = body;
+    simulation.ResetCapacity();
+    simulation.CommitSnapshot();
+    TakeChecks();  // nothing was registered before the commit
+    // The filter runs in the think step's simulation pass, where live ranges are announced.
+    Property::SetMode(Property::kMode_Simulation);
+    EXPECT_TRUE(simulation.FilterInteraction(record, body));
+    EXPECT_TRUE(simulation.FilterInteraction(record, body)) << "kept every time";
+    Property::SetMode(Property::kMode_Outside);
+    ASSERT_EQ(simulation.GetNumEntries(), 1u);
+    EXPECT_EQ(simulation.GetEntry(0).pObject, &barrel);
+    EXPECT_EQ(simulation.GetNumDynamicPhysEnts(), 1u);
+    EXPECT_TRUE(simulation.IsDynamicPhysEnt(&barrel));
+
+    barrel.Arm();
+    EXPECT_EQ(barrel.GetState(), 1u);
+    simulation.RestoreSnapshot();
+    EXPECT_EQ(barrel.GetState(), 0u) << "unlit again";
+    EXPECT_TRUE(TakeChecks().empty());
 }
 
 // What hit a barrel decides through the destruction bot: a shell that ends on impact goes off

@@ -4,6 +4,7 @@
 #include "Grubs/Payloads/tests/PayloadManTestSupport.h"
 #include "Grubs/tests/MatchSpecTestSupport.h"
 
+#include "Grubs/AI/AISimulationManager.h"
 #include "Grubs/Payloads/EquipData.h"
 #include "Grubs/World/Barrel.h"
 #include "Grubs/World/RandomLandObjectMan.h"
@@ -145,17 +146,21 @@ TEST_F(LandObjectDropTest, TheSpecificationsObjectsAreDroppedKindByKindAndAPeerD
     EXPECT_EQ(Barrels(), (std::vector<std::string>{"20 35", "21 35"}));
 }
 
-TEST_F(LandObjectDropTest, TheAISimulationRecordsThePlacedMagnetsInPlay)
+TEST_F(LandObjectDropTest, TheAISimulationTakesInThePlacedMagnetsInPlay)
 {
     objects->CreateMatchObjects();
     manager->GetPoolEntry(kPayload_Electromagnet, 0)->End();
-    static std::vector<uint16_t> s_recorded;
-    s_recorded.clear();
-    GetGameHooks().pfnAIRecordAvatar = [](const AvatarHandle& avatar) { s_recorded.push_back(avatar.GetIdent()); };
+    AISimulationManager simulation;
+    man->BeginSimulation();
     manager->RegisterCratesForSimulation();
-    EXPECT_TRUE(s_recorded.empty()) << "no crate is in play";
+    EXPECT_EQ(simulation.GetNumEntries(), 0u) << "no crate is in play";
     manager->RegisterMagnetsForSimulation();
-    EXPECT_EQ(s_recorded, std::vector<uint16_t>{manager->GetPoolEntry(kPayload_Electromagnet, 1)->GetAvatar().GetIdent()});
+    BasePayload* pMagnet = manager->GetPoolEntry(kPayload_Electromagnet, 1);
+    ASSERT_EQ(simulation.GetNumEntries(), 1u);
+    EXPECT_EQ(simulation.GetEntry(0).pObject, pMagnet);
+    EXPECT_NE(man->GetAvatar(pMagnet->GetAvatar().GetIdent())->GetFlags() & kAF_Update_Sim, 0u) << "its body is simulated";
+    simulation.RestoreSnapshot();
+    man->EndSimulation();
 }
 
 TEST_F(LandObjectDropTest, WithoutAPayloadManagerNothingIsDropped)
