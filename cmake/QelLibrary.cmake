@@ -3,7 +3,7 @@
 #
 # One static library per engine or game folder: every .cpp below the folder except those in a
 # tests/, benchmarks/ or fuzz/ folder. Beside it, from the same folder:
-#   tests/       <name>_tests, one GoogleTest program registered with CTest (when QEL_TESTS is on);
+#   tests/       <name>_tests, one GoogleTest program that CTest runs (qel_test_program; when QEL_TESTS is on);
 #   benchmarks/  <name>_benchmarks, a Google Benchmark program that CTest runs once, briefly, so it
 #                cannot rot (optimised builds only: not with sanitizers or for fuzzing);
 #   fuzz/        in fuzzing builds (QEL_FUZZ), one libFuzzer program per <Target>Fuzzer.cpp, named
@@ -12,18 +12,46 @@
 # FOLDERS: the library is split into subfolders, each with its own tests/ and benchmarks/ beside its
 # code; all of them go into the one <name>_tests and <name>_benchmarks (the game library does this).
 # TEST_ENVIRONMENT is set for every test and benchmark run that CTest makes.
-# NO_SHUFFLED_RUN: CTest does not run <name>_tests whole once more (qel_shuffled_run), for a
+# NO_SHUFFLED_RUN: CTest does not run <name>_tests whole once more (qel_test_program), for a
 # program whose tests take minutes; CTest starts its tests first, beside the many short ones.
 # Everything here compiles in unity batches; see "Build" in docs/DESIGN.md for the rules that follow.
-# qel_shuffled_run(<test program> [<VAR=value>...]): CTest also runs the whole program in one
-# process, its tests shuffled at a fixed seed, so that a test leaning on what an earlier one left
-# (or failing to put back what it changed) fails in CI, reproducibly.
-function(qel_shuffled_run program)
-  add_test(NAME ${program}_shuffled COMMAND ${program} --gtest_shuffle --gtest_random_seed=7 --gtest_brief=1)
-  # The longest entry: started first, it runs beside the many short ones.
-  set_tests_properties(${program}_shuffled PROPERTIES COST 1000 LABELS shuffled)
-  if(ARGN)
-    set_tests_properties(${program}_shuffled PROPERTIES ENVIRONMENT "${ARGN}")
+# qel_test_program(<test program> [NO_SHUFFLED_RUN] [ENVIRONMENT <VAR=value>...] [LABELS <label>...]):
+# the GoogleTest program compiles in unity batches with the test options, and CTest runs each of its
+# tests in a process of its own (with the environment and labels) and the whole program once more in
+# one process, its tests shuffled at a fixed seed, so that a test leaning on what an earlier one left
+# (or failing to put back what it changed) fails in CI, reproducibly. NO_SHUFFLED_RUN, for a program
+# whose tests take minutes, leaves that run out and starts its tests first, beside the many short
+# ones. With QEL_RUN_TESTS off the program is only built.
+function(qel_test_program program)
+  cmake_parse_arguments(ARG "NO_SHUFFLED_RUN" "" "ENVIRONMENT;LABELS" ${ARGN})
+  qel_compile_in_batches(${program} ${QEL_TEST_BATCH_SIZE})
+  target_compile_options(${program} PRIVATE ${QEL_TEST_COMPILE_OPTIONS})
+  if(NOT QEL_RUN_TESTS)
+    qel_check_only(${program})
+    return()
+  endif()
+  # A fresh build has no record of earlier runs' times: the long tests say so themselves.
+  set(cost COST 0)
+  if(ARG_NO_SHUFFLED_RUN)
+    set(cost COST 100)
+  endif()
+  set(labels "")
+  if(ARG_LABELS)
+    set(labels LABELS "${ARG_LABELS}")
+  endif()
+  # The environment stays one argument: a list of several settings would split into properties.
+  if(ARG_ENVIRONMENT)
+    gtest_discover_tests(${program} DISCOVERY_TIMEOUT 60 PROPERTIES ${cost} ${labels} ENVIRONMENT "${ARG_ENVIRONMENT}")
+  else()
+    gtest_discover_tests(${program} DISCOVERY_TIMEOUT 60 PROPERTIES ${cost} ${labels})
+  endif()
+  if(NOT ARG_NO_SHUFFLED_RUN)
+    add_test(NAME ${program}_shuffled COMMAND ${program} --gtest_shuffle --gtest_random_seed=7 --gtest_brief=1)
+    # The longest entry: started first, it runs beside the many short ones.
+    set_tests_properties(${program}_shuffled PROPERTIES COST 1000 LABELS shuffled)
+    if(ARG_ENVIRONMENT)
+      set_tests_properties(${program}_shuffled PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
+    endif()
   endif()
 endfunction()
 
@@ -47,20 +75,11 @@ function(qel_library name)
     if(tests)
       add_executable(${name}_tests ${tests})
       target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPENDS} GTest::gtest_main GTest::gmock)
-      qel_compile_in_batches(${name}_tests)
-      target_compile_options(${name}_tests PRIVATE ${QEL_TEST_COMPILE_OPTIONS})
-      # A fresh build has no record of earlier runs' times: the long tests say so themselves.
-      set(cost COST 0)
+      set(shuffled "")
       if(ARG_NO_SHUFFLED_RUN)
-        set(cost COST 100)
-      else()
-        qel_shuffled_run(${name}_tests ${ARG_TEST_ENVIRONMENT})
+        set(shuffled NO_SHUFFLED_RUN)
       endif()
-      if(ARG_TEST_ENVIRONMENT)
-        gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES ${cost} ENVIRONMENT "${ARG_TEST_ENVIRONMENT}")
-      else()
-        gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES ${cost})
-      endif()
+      qel_test_program(${name}_tests ${shuffled} ENVIRONMENT ${ARG_TEST_ENVIRONMENT})
     endif()
   endif()
 
@@ -83,10 +102,23 @@ function(qel_library name)
   endif()
 endfunction()
 
-# Unity batches: a library's files compile a few at a time as one translation unit, which parses
-# the shared headers once per batch instead of once per file.
+# A test program that is never run (QEL_RUN_TESTS off, CI's optimised build) is compiled only as
+# far as the compiler's checks go, for its warnings, and not linked: cmake/check-only stands in for
+# its compiler and linker.
+function(qel_check_only program)
+  set_target_properties(${program} PROPERTIES CXX_COMPILER_LAUNCHER "${PROJECT_SOURCE_DIR}/cmake/check-only"
+                                              RULE_LAUNCH_LINK "${PROJECT_SOURCE_DIR}/cmake/check-only")
+endfunction()
+
+# Unity batches: a target's files compile a few at a time as one translation unit, which parses
+# the shared headers and emits their inline code once per batch instead of once per file. Test
+# programs, whose every file brings GoogleTest's templates, batch twice as many.
 function(qel_compile_in_batches target)
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QEL_UNITY_BATCH_SIZE})
+  set(size ${QEL_UNITY_BATCH_SIZE})
+  if(ARGC GREATER 1 AND NOT QEL_UNITY_BATCH_SIZE EQUAL 0)
+    set(size ${ARGV1})
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${size})
 endfunction()
 
 # The fuzz programs of every fuzz/ folder among the library's sources.

@@ -17,8 +17,7 @@
 
 namespace {
 
-constexpr const char* kSource = "PfxEmitterCustomImpl2";
-constexpr uint32_t kMaxPfxParticles = 100000;
+constexpr const char* kGeomEmitterSource = "PfxEmitterCustomImpl2";
 
 }  // namespace
 
@@ -229,7 +228,7 @@ void XPfxEmitterGeom::Update(float fEffectTime)
     }
 
     if (!((m_Particles.nLastActive >= -1) && (m_Particles.nLastActive <= (int)m_MaxParticles)))
-        QelAssertFailed(kSource, __LINE__, "(m_LastActiveParticle >= -1) && (m_LastActiveParticle <= (int)m_MaxParticles)");
+        QelAssertFailed(kGeomEmitterSource, __LINE__, "(m_LastActiveParticle >= -1) && (m_LastActiveParticle <= (int)m_MaxParticles)");
     if (u > m_EmitterLifeSpan && m_EmitterLifeSpan != -1.0f && m_Particles.nLastActive < 0) m_Active = false;
     m_LastLocalTime = u;
 }
@@ -244,7 +243,7 @@ void XPfxEmitterGeom::MoveParticle(int32_t nTo, int32_t nFrom)
     if (nFrom == -1 || nFrom == nTo) return;
     if (!(nTo >= 0 && nFrom >= 0 && static_cast<uint32_t>(nTo) < m_Arrays.nLimit &&
           static_cast<uint32_t>(nFrom) < m_Arrays.nLimit)) {
-        QelAssertFailed(kSource, __LINE__, "(toPos < GetMaxParticles()) && (fromPos < GetMaxParticles())");
+        QelAssertFailed(kGeomEmitterSource, __LINE__, "(toPos < GetMaxParticles()) && (fromPos < GetMaxParticles())");
         return;
     }
     for (uint32_t n = 0; n < GetTrackingEmitterCount(); ++n)

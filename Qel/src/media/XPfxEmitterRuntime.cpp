@@ -20,8 +20,7 @@
 
 namespace {
 
-constexpr const char* kSource = "PfxEmitterCustomImpl";
-constexpr uint32_t kMaxPfxParticles = 100000;
+constexpr const char* kEmitterSource = "PfxEmitterCustomImpl";
 
 void Add4(XCoord4f& a, const XCoord4f& b, float k)
 {
@@ -261,7 +260,7 @@ void XPfxEmitter::Update(float fEffectTime)
     }
 
     if (!((m_Particles.nLastActive >= -1) && (m_Particles.nLastActive <= (int)m_MaxParticles)))
-        QelAssertFailed(kSource, __LINE__, "(m_LastActiveParticle >= -1) && (m_LastActiveParticle <= (int)m_MaxParticles)");
+        QelAssertFailed(kEmitterSource, __LINE__, "(m_LastActiveParticle >= -1) && (m_LastActiveParticle <= (int)m_MaxParticles)");
     if (LeaveEffectIfDone(u)) return;
     if (u > m_EmitterLifeSpan && m_EmitterLifeSpan != -1.0f && m_Particles.nLastActive < 0) m_Active = false;
     m_LastLocalTime = u;
@@ -313,7 +312,7 @@ void XPfxEmitter::MoveParticle(int32_t nTo, int32_t nFrom)
     if (nFrom == -1 || nFrom == nTo) return;
     if (!(nTo >= 0 && nFrom >= 0 && static_cast<uint32_t>(nTo) < m_Arrays.nLimit &&
           static_cast<uint32_t>(nFrom) < m_Arrays.nLimit)) {
-        QelAssertFailed(kSource, __LINE__, "(toPos < GetMaxParticles()) && (fromPos < GetMaxParticles())");
+        QelAssertFailed(kEmitterSource, __LINE__, "(toPos < GetMaxParticles()) && (fromPos < GetMaxParticles())");
         return;
     }
     for (uint32_t n = 0; n < GetTrackingEmitterCount(); ++n)

@@ -9,6 +9,9 @@
 #include <cmath>
 #include <cstdint>
 
+// The most particles either emitter family sizes its arrays for.
+inline constexpr uint32_t kMaxPfxParticles = 100000;
+
 // The first dead slot above the live ones, or -1 when none is left below the limits.
 template <class Emitter>
 int32_t PfxFindFreeSlot(Emitter& emitter)

@@ -985,9 +985,11 @@ void CheckPayloadExplosionRules(StoryLexicon& lexicon, StoryGrammar& grammar)
     StoryArchive archive(&lexicon);
     RegisterStoryFunctions(grammar);
     StoryReader reader(&archive, &grammar);
-    // The blast a creature leaves when it dies and the instant shots' blasts are no payload kinds
-    // of their own.
-    for (const char* pszStory : {"BazookaRound", "GrubDeathBlast", "ShotgunRound", "UziRound"})
+    // The close-range blows, the blast a creature leaves when it dies and the instant shots'
+    // blasts are no payload kinds of their own. The blows come first: the reports kept are the
+    // latest, and a grammar that fails every explosion still names the bazooka's.
+    for (const char* pszStory : {"BaseballBatRound", "HammerRound", "ProdRound", "KnockoutRound", "RisingPunchRound",
+                                 "WrenchRound", "BazookaRound", "GrubDeathBlast", "ShotgunRound", "UziRound"})
         CheckExplosionRules(archive, reader, pszStory);
     for (const XString& story : ShippedPayloadStories())
         if (story.Compare("BazookaRound") != 0) CheckExplosionRules(archive, reader, story.CStr());

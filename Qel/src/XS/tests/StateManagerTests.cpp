@@ -36,6 +36,12 @@ inline constexpr GUID kTestAttributeIds[] = {
     QelMakeGuid("{3F1C7E52-6A0B-4E7D-9C21-5B8A0D4E6F14}"),
 };
 
+// The class id of attribute class n; the many classes past the list's end have none.
+constexpr const GUID* TestAttributeId(size_t n)
+{
+    return n < std::size(kTestAttributeIds) ? &kTestAttributeIds[n] : nullptr;
+}
+
 // A render attribute with one stored value, a run-time handle and, when asked, a reference field.
 template <int N>
 class TestAttribute : public XAttribute
@@ -88,8 +94,7 @@ const XFieldRecord TestAttribute<N>::c_fields[] = {
 
 template <int N>
 const XBase::TypeDescription TestAttribute<N>::c_info =
-    XBase::MakeClassDescription("TestAttribute", sizeof(TestAttribute<N>),
-                                N < static_cast<int>(std::size(kTestAttributeIds)) ? &kTestAttributeIds[N] : nullptr);
+    XBase::MakeClassDescription("TestAttribute", sizeof(TestAttribute<N>), TestAttributeId(N));
 
 template <int N>
 XContainerClass TestAttribute<N>::c_class(TestAttribute<N>::c_info, &XAttribute::c_class,

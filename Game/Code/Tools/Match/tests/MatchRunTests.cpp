@@ -222,6 +222,24 @@ TEST(MatchRun, AReplayShownInSlowMotionEndsAsTheTurnWasPlayed)
     EXPECT_EQ(LastReport(checked), "salvo_match: turn 3: the match outlasted the script");
 }
 
+// The close-range gadgets in a match: a prod, a knock-out punch, a bat and a rising punch swung at
+// an enemy beside the holder, each turn played back from its replay to the hash it ended with.
+TEST(MatchRun, MeleeBlowsStrikeTheirNeighboursAndReplayAsTheyWerePlayed)
+{
+    const RunFolder folder;
+    const MatchRun plain = folder.Run({c_fixtures + "melee.match"});
+    const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "melee.match"});
+    const std::vector<std::string> lines = TurnLines(plain);
+    ASSERT_EQ(lines.size(), 5u) << plain.err;
+    EXPECT_NE(lines[0].find("| Prod | hits RustBuckets3 -"), std::string::npos) << lines[0];
+    // The knocked-out creature loses no health.
+    EXPECT_NE(lines[2].find("| Knockout | hits - |"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[3].find("| BaseballBat | hits MudLarks1 -"), std::string::npos) << lines[3];
+    EXPECT_NE(lines[4].find("| RisingPunch | hits RustBuckets3 -"), std::string::npos) << lines[4];
+    EXPECT_EQ(TurnLines(checked), lines) << checked.err;
+    EXPECT_EQ(LastReport(checked), "salvo_match: turn 6: the match outlasted the script");
+}
+
 // The director plays the shipped library's scenes in a match: a turn start, a blast and a win ask
 // for theirs, and every turn plays back from its replay with the director's run and its actors'
 // records in the snapshots.

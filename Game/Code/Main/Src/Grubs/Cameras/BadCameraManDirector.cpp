@@ -72,12 +72,6 @@ bool FindCurrentCreature(XVector2f& position)
     return true;
 }
 
-bool IsReplayPlayingBack()
-{
-    const ReplayMan* pReplay = ReplayMan::GetInstance();
-    return pReplay && pReplay->IsPlayingBack();
-}
-
 // The round's zoom level for the hot seat, 0-2.
 bool FindTeamZoomLevel(uint32_t& uLevel)
 {
@@ -137,7 +131,7 @@ void BadCameraMan::UserMovement(uint32_t uNow, float fElapsedSeconds)
     const bool bMove = std::fabs(fAxisX) >= kAxisMoveThreshold || std::fabs(fAxisY) >= kAxisMoveThreshold || bLeft ||
                        bRight || bUp || bDown || CameraVector::Length(pointer) > kPointerMoveThreshold;
 
-    if (bMove && m_eCurrent != kCameraType_Intro && !IsReplayPlayingBack() &&
+    if (bMove && m_eCurrent != kCameraType_Intro && !ReplayMan::IsAnyPlayingBack() &&
         (m_uInputIgnoreUntil == kNone || uNow > m_uInputIgnoreUntil)) {
         m_uLastUserInputTime = uNow;
         if (m_eCurrent != kCameraType_FreeView) SwitchToCamera(kCameraType_FreeView);

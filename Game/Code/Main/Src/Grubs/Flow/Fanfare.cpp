@@ -43,12 +43,6 @@ FanfareState& Fireworks()
     return s_state;
 }
 
-bool IsReplayPlayingBack()
-{
-    const ReplayMan* pReplay = ReplayMan::GetInstance();
-    return pReplay && pReplay->IsPlayingBack();
-}
-
 XVector3f CameraPosition()
 {
     QelHelp::Qel3dAppBase* pApp = CameraApp::Find();
@@ -85,7 +79,7 @@ void Start(TaskObject* pParent)
         pEffect->Start();
         if (pTaskMan) pTaskMan->AddChild(pParent, pEffect);
         pEffect->Init(kFireworkResources[i % kFireworkKinds]);
-        if (!IsReplayPlayingBack()) pEffect->Activate(false);
+        if (!ReplayMan::IsAnyPlayingBack()) pEffect->Activate(false);
         state.effects[i] = pEffect;
     }
     state.sound = BaseSound::Create(kFireworksSound);

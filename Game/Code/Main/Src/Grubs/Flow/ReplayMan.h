@@ -95,6 +95,8 @@ class ReplayMan : public Service, public IReplayRecorder
 
     bool IsRecording() const { return m_Mode == kMode_Record; }
     bool IsPlayingBack() const { return m_Mode == kMode_Playback; }
+    // Whether a replay manager exists and plays back (effects and cameras ask without holding one).
+    static bool IsAnyPlayingBack() { return c_pTheInstance && c_pTheInstance->IsPlayingBack(); }
     uint32_t GetMode() const { return m_Mode; }
     ReplaySeg* GetWorking() const { return m_Working; }
     ReplaySeg* GetActive() const { return m_Active; }

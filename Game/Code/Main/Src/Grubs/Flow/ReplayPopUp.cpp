@@ -66,12 +66,6 @@ ReplayMan* PopUpReplay()
     return ReplayMan::GetInstance();
 }
 
-bool IsReplayPlayingBack()
-{
-    const ReplayMan* pReplay = PopUpReplay();
-    return pReplay && pReplay->IsPlayingBack();
-}
-
 bool IsFadeDone()
 {
     const FadeMan* pFade = FadeMan::GetInstance();
@@ -209,7 +203,7 @@ void StepB()
 void StepC()
 {
     PopUpState& state = PopUp();
-    if (!IsReplayPlayingBack() && !state.bStopping) return;
+    if (!ReplayMan::IsAnyPlayingBack() && !state.bStopping) return;
     if (!state.bWasPlayingBack)
         if (HudMan* pHud = HudMan::GetInstance()) pHud->ShowOverlayItems(false);
     PopUpFade(kPopUpClear, kPopUpClear, kPopUpOverlayLayers);
@@ -241,7 +235,7 @@ void StepF()
 void StepG()
 {
     PopUpState& state = PopUp();
-    if (IsReplayPlayingBack() && !state.bStopping) return;
+    if (ReplayMan::IsAnyPlayingBack() && !state.bStopping) return;
     if (!state.bStopping) ReplayPopUpStop();
     state.pump = &StepH;
 }
@@ -307,7 +301,7 @@ void ReplayPopUpStart(uint32_t uSourcePeep)
     state.uSourcePeep = uSourcePeep;
     ReplayPopUpHoldClock();
     state.bActive = true;
-    state.bWasPlayingBack = IsReplayPlayingBack();
+    state.bWasPlayingBack = ReplayMan::IsAnyPlayingBack();
     if (!state.bWasPlayingBack)
         if (HudMan* pHud = HudMan::GetInstance()) pHud->ShowForReplayPopUp(false);
     state.pump = &StepA;

@@ -21,3 +21,12 @@ constexpr uint32_t MsAfter(uint32_t uTime, uint32_t uMs)
 {
     return uTime >= 0xFFFFFFFEu || uMs >= 0xFFFFFFFEu - uTime ? 0xFFFFFFFEu : uTime + uMs;
 }
+
+// A tweak that gives milliseconds as a number: truncated towards zero; NaN and values not above 0
+// give 0, values of 2^32 - 2 and more 0xFFFFFFFE.
+constexpr uint32_t MsFromTweak(float fMs)
+{
+    if (!(fMs > 0.0f)) return 0;
+    if (fMs >= 4294967294.0f) return 0xFFFFFFFEu;
+    return static_cast<uint32_t>(fMs);
+}

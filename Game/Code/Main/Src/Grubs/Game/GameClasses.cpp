@@ -41,18 +41,26 @@
 #include "Grubs/Gadgets/AngledGadget.h"
 #include "Grubs/Gadgets/AutomaticFireGadget.h"
 #include "Grubs/Gadgets/BaseGadget.h"
+#include "Grubs/Gadgets/BaseballBatGadget.h"
 #include "Grubs/Gadgets/DirectFireGadget.h"
 #include "Grubs/Gadgets/FuseTimeHelper.h"
 #include "Grubs/Gadgets/GadgetMan.h"
 #include "Grubs/Gadgets/GrubSelectHelper.h"
+#include "Grubs/Gadgets/HammerGadget.h"
 #include "Grubs/Gadgets/HomingGadget.h"
+#include "Grubs/Gadgets/KnockoutGadget.h"
+#include "Grubs/Gadgets/MeleeGadget.h"
 #include "Grubs/Gadgets/NullGadget.h"
 #include "Grubs/Gadgets/PoisonGunGadget.h"
+#include "Grubs/Gadgets/ProdGadget.h"
+#include "Grubs/Gadgets/RisingPunchGadget.h"
 #include "Grubs/Gadgets/ProjectileGadget.h"
 #include "Grubs/Gadgets/ShotgunGadget.h"
+#include "Grubs/Gadgets/StickUpGadget.h"
 #include "Grubs/Gadgets/TargetHelper.h"
 #include "Grubs/Gadgets/UnpoweredProjectileGadget.h"
 #include "Grubs/Gadgets/WaterPistolGadget.h"
+#include "Grubs/Gadgets/WrenchGadget.h"
 #include "Grubs/Hud/HudMan.h"
 #include "Grubs/Hud/HudProxy.h"
 #include "Grubs/Flow/BaseBriefLogic.h"
@@ -271,6 +279,14 @@ void RegisterGameClasses()
         &HomingGadget::c_class,
         &UnpoweredProjectileGadget::c_class,
         &PoisonGunGadget::c_class,
+        &MeleeGadget::c_class,
+        &BaseballBatGadget::c_class,
+        &HammerGadget::c_class,
+        &KnockoutGadget::c_class,
+        &ProdGadget::c_class,
+        &RisingPunchGadget::c_class,
+        &StickUpGadget::c_class,
+        &WrenchGadget::c_class,
         // The graphical services of shadows and effects behind the game's list.
         &ShadowMan::c_class,
         &EffectsHelper::c_class,

@@ -29,4 +29,11 @@ public:
     // The panel opens for the active creature with the creature's filter as its base filter; a
     // choice is left pending in the filter that takes it.
     virtual void OpenEquipPanel(EquipFilter& filter) = 0;
+    // The HUD's random commentary: a line chosen among the numbered texts of the comment id,
+    // formatted with the named values, queued as commentary. Until the commentary is in the game
+    // there is no line.
+    virtual void QueueRandComment(uint32_t /*uCommentId*/, const char* const* /*ppszNames*/,
+                                  const char* const* /*ppszValues*/, uint32_t /*uCount*/)
+    {
+    }
 };

@@ -24,7 +24,7 @@ GRUBS_IMPLEMENT_TASK_CLASS(PhysicsChain, TaskObject, XEntityClass, &CLSID_Physic
 namespace {
 
 constexpr uint16_t kNoObject = kPAI_Invalid;
-constexpr float kStep = 0.033f;
+constexpr float kChainStep = 0.033f;
 
 // Chain failures are reported with the message as the failed condition and the operation goes on.
 HRESULT Fail(const char* pszCondition)
@@ -168,7 +168,7 @@ uint32_t PhysicsChain::LogicalUpdate(uint32_t)
     PhysicsMan* pMan = PhysicsMan::GetInstance();
     if (m_live.m_State == kState_Free || !pMan) return 33;
     const uint32_t uCount = SafeCount();
-    const float fGravity = WorldEnvironment::CurrentRoundGravity() * kStep * kStep;
+    const float fGravity = WorldEnvironment::CurrentRoundGravity() * kChainStep * kChainStep;
     for (uint32_t i = 0; i < uCount; ++i) {
         AvatarHandle& segment = m_live.m_Segments[i];
         if (segment.IsValid()) segment.AddImpulse({0.0f, fGravity * segment.GetMass()});

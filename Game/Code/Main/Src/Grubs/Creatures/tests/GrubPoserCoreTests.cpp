@@ -44,7 +44,7 @@ protected:
     {
         PoserTest::SetUp();
         UseMesh();
-        grm->prepare = [this](const std::string&, FakeMeshInstance& mesh) {
+        grm->prepare = [](const std::string&, FakeMeshInstance& mesh) {
             QelPtr<IXUnknown> pObject(Qelmo::Get()->CreateObject(CLSID_XTransform));
             mesh.transforms["Blend"] = static_cast<XTransform*>(static_cast<IXSerializable*>(pObject.operator->()));
             mesh.transforms["Blend"]->SetScale({1.0f, 1.0f, 1.0f});

@@ -7,6 +7,9 @@
 #include "Grubs/Flow/InGameTime.h"
 #include "Grubs/Hud/HudClassIds.h"
 
+#include "media/XPfxLiveEffects.h"
+#include "media/XPfxParticleEffect.h"
+
 #include "app/IXMediaManagers.h"
 
 namespace FlowTest {
@@ -166,6 +169,21 @@ TEST_F(InGameTimeTest, TheNetworkModeIsRefusedWhilePausedAndAMissingProxyIsRepor
     EXPECT_EQ(TakeConditions(),
               std::vector<std::string>{
                   "Flow: no class is registered for {F255EB3C-8F5B-4990-8247-A12CC457B63B}; going on without it"});
+}
+
+TEST_F(InGameTimeTest, AFullPauseHoldsEveryLiveParticleEffectThroughTheirList)
+{
+    Provide(CLSID_XParticleEffects, new XPfxLiveEffects);
+    XPfxParticleEffect::c_class.EnsureInitialised();
+    const QelPtr<XPfxParticleEffect> pFirst = new XPfxParticleEffect();
+    const QelPtr<XPfxParticleEffect> pSecond = new XPfxParticleEffect();
+    InGameTime::Pause();
+    EXPECT_EQ(pFirst->GetPauseCount(), 1);
+    EXPECT_EQ(pSecond->GetPauseCount(), 1);
+    InGameTime::Resume();
+    EXPECT_EQ(pFirst->GetPauseCount(), 0);
+    EXPECT_EQ(pSecond->GetPauseCount(), 0);
+    EXPECT_TRUE(TakeConditions().empty());
 }
 
 }  // namespace

@@ -5,20 +5,29 @@
 // aiming helpers and the gadget manager, each checked, run a frame and saved back to its size,
 // and the blocks of the eight angled kinds, each checked and run a few frames (the bytes past the
 // block giving the holder's flags and Fire's input of each frame) and reset: the state stays one
-// of the table's, the power a number from 0 to 1, and every block saves back to its size.
+// of the table's, the power a number from 0 to 1, and every block saves back to its size. The
+// melee kinds are run the same way: their state stays 0..4 and their timer and position defined.
 
 #include "Grubs/Gadgets/AimAngleHelper.h"
 #include "Grubs/Gadgets/AutomaticFireGadget.h"
+#include "Grubs/Gadgets/BaseballBatGadget.h"
 #include "Grubs/Gadgets/FuseTimeHelper.h"
 #include "Grubs/Gadgets/GadgetMan.h"
 #include "Grubs/Gadgets/GrubSelectHelper.h"
 #include "Grubs/Gadgets/HelperSupport.h"
+#include "Grubs/Gadgets/HammerGadget.h"
 #include "Grubs/Gadgets/HomingGadget.h"
+#include "Grubs/Gadgets/KnockoutGadget.h"
+#include "Grubs/Gadgets/MeleeGadget.h"
 #include "Grubs/Gadgets/NullGadget.h"
 #include "Grubs/Gadgets/PoisonGunGadget.h"
+#include "Grubs/Gadgets/ProdGadget.h"
+#include "Grubs/Gadgets/RisingPunchGadget.h"
 #include "Grubs/Gadgets/ShotgunGadget.h"
+#include "Grubs/Gadgets/StickUpGadget.h"
 #include "Grubs/Gadgets/TargetHelper.h"
 #include "Grubs/Gadgets/WaterPistolGadget.h"
+#include "Grubs/Gadgets/WrenchGadget.h"
 #include "Grubs/Users/LogicalGuiInput.h"
 #include "Grubs/Gadgets/TweakCache.h"
 #include "Grubs/Payloads/PayloadWatcherCache.h"
@@ -149,43 +158,60 @@ void FuzzHelperBlocks(const uint8_t* pData, size_t nSize)
     Linker::Clear();
 }
 
+// The frame's record from a byte of flags, and Fire's input message from another: kinds 12 to 17
+// on channel 0, else a clear.
+GadgetUpdateRecord FuzzFrameRecord(BaseGadget& gadget, size_t f, uint8_t uFlags, uint8_t uInput)
+{
+    gadget.HandleInput(uInput % 8 < 6 ? 12 + uInput % 8 : -1, 0, 1.0f);
+    GadgetUpdateRecord record;
+    record.m_Time = static_cast<uint32_t>(33 * (f + 1));
+    record.m_Facing = uFlags & 3;
+    record.m_bTouching = (uFlags >> 2) & 1;
+    record.m_bJumping = (uFlags >> 3) & 1;
+    record.m_bWalking = (uFlags >> 4) & 1;
+    record.m_bFalling = (uFlags >> 5) & 1;
+    record.m_bMayMove = (uFlags >> 6) & 1;
+    record.m_bOnWalkable = (uFlags >> 7) & 1;
+    return record;
+}
+
 // A kind restored from the bytes, checked, run a frame per two bytes past its block (the first
-// byte the holder's flags, the second Fire's input message) and reset.
-template <class T>
-void FuzzAngledKind(const uint8_t* pData, size_t nSize)
+// byte the holder's flags, the second Fire's input message) and reset; the check runs after the
+// restore and after each frame, and the reset leaves the kind in its idle state.
+template <class T, class Check>
+void FuzzKindFrames(const uint8_t* pData, size_t nSize, Check check, int32_t nIdle)
 {
     QelPtr<T> pGadget = new T();
     pGadget->Start();
     const uint32_t uBytes = pGadget->GetDataSize();
     RestoreFuzzBlock(*pGadget, pData, nSize);
-    QelFuzzRequire(pGadget->GetState() < AngledGadget::kState_Max, "a restored state is one of the table's");
+    check(*pGadget);
     for (size_t f = 0; f < kAngledFrames; ++f) {
         const size_t at = uBytes + 2 * f;
-        const uint8_t uFlags = at < nSize ? pData[at] : 0;
-        const uint8_t uInput = at + 1 < nSize ? pData[at + 1] : 0;
-        // Kinds 12 to 17 on channel 0, else a clear.
-        pGadget->HandleInput(uInput % 8 < 6 ? 12 + uInput % 8 : -1, 0, 1.0f);
-        GadgetUpdateRecord record;
-        record.m_Time = static_cast<uint32_t>(33 * (f + 1));
-        record.m_Facing = uFlags & 3;
-        record.m_bTouching = (uFlags >> 2) & 1;
-        record.m_bJumping = (uFlags >> 3) & 1;
-        record.m_bWalking = (uFlags >> 4) & 1;
-        record.m_bFalling = (uFlags >> 5) & 1;
-        record.m_bMayMove = (uFlags >> 6) & 1;
-        record.m_bOnWalkable = (uFlags >> 7) & 1;
+        GadgetUpdateRecord record = FuzzFrameRecord(*pGadget, f, at < nSize ? pData[at] : 0, at + 1 < nSize ? pData[at + 1] : 0);
         pGadget->Update(record);
-        QelFuzzRequire(pGadget->GetState() < AngledGadget::kState_Max, "the state stays one of the table's");
-        if constexpr (std::is_base_of_v<ProjectileGadget, T>) {
-            const float fPower = pGadget->GetPower();
-            QelFuzzRequire(std::isfinite(fPower) && fPower >= 0.0f && fPower <= 1.0f, "the power is a number from 0 to 1");
-        }
+        check(*pGadget);
         const XVector3f position = pGadget->GetPosition3();
         QelFuzzRequire(std::isfinite(position.x) && std::isfinite(position.y), "the gadget's position is finite");
     }
     pGadget->Reset();
-    QelFuzzRequire(pGadget->GetState() == AngledGadget::kDead, "a reset gadget is idle");
+    QelFuzzRequire(static_cast<int32_t>(pGadget->GetState()) == nIdle, "a reset gadget is idle");
     RequireFuzzBlockSize(*pGadget, uBytes);
+}
+
+template <class T>
+void FuzzAngledKind(const uint8_t* pData, size_t nSize)
+{
+    FuzzKindFrames<T>(
+        pData, nSize,
+        [](T& gadget) {
+            QelFuzzRequire(gadget.GetState() < AngledGadget::kState_Max, "the state stays one of the table's");
+            if constexpr (std::is_base_of_v<ProjectileGadget, T>) {
+                const float fPower = gadget.GetPower();
+                QelFuzzRequire(std::isfinite(fPower) && fPower >= 0.0f && fPower <= 1.0f, "the power is a number from 0 to 1");
+            }
+        },
+        AngledGadget::kDead);
 }
 
 void FuzzAngledKinds(const uint8_t* pData, size_t nSize)
@@ -199,6 +225,31 @@ void FuzzAngledKinds(const uint8_t* pData, size_t nSize)
     FuzzAngledKind<AutomaticFireGadget>(pData, nSize);
     FuzzAngledKind<ShotgunGadget>(pData, nSize);
     FuzzAngledKind<WaterPistolGadget>(pData, nSize);
+}
+
+// A melee kind as the angled ones; its state stays 0..4.
+template <class T>
+void FuzzMeleeKind(const uint8_t* pData, size_t nSize)
+{
+    FuzzKindFrames<T>(
+        pData, nSize,
+        [](T& gadget) {
+            const int32_t nState = gadget.GetState();
+            QelFuzzRequire(nState >= MeleeGadget::kMelee_Ready && nState < MeleeGadget::kMelee_Max, "the melee state stays 0..4");
+        },
+        MeleeGadget::kMelee_Done);
+}
+
+void FuzzMeleeKinds(const uint8_t* pData, size_t nSize)
+{
+    FuzzMeleeKind<MeleeGadget>(pData, nSize);
+    FuzzMeleeKind<BaseballBatGadget>(pData, nSize);
+    FuzzMeleeKind<HammerGadget>(pData, nSize);
+    FuzzMeleeKind<ProdGadget>(pData, nSize);
+    FuzzMeleeKind<KnockoutGadget>(pData, nSize);
+    FuzzMeleeKind<RisingPunchGadget>(pData, nSize);
+    FuzzMeleeKind<WrenchGadget>(pData, nSize);
+    FuzzMeleeKind<StickUpGadget>(pData, nSize);
 }
 
 }  // namespace
@@ -256,6 +307,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     SaveGadgetBlock(*pGadget);
     FuzzHelperBlocks(pData, nSize);
     FuzzAngledKinds(pData, nSize);
+    FuzzMeleeKinds(pData, nSize);
     Linker::Clear();
     return 0;
 }

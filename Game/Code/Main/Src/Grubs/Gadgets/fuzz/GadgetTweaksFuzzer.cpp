@@ -4,17 +4,25 @@
 // messages (kind, channel, value), each followed by a frame of every helper. Whatever the bytes,
 // the positions stay finite and every index inside its table. The tree is then the equipment of
 // each angled kind, which takes the controls and runs a frame after each message: its power
-// stays a number from 0 to 1 and its position finite.
+// stays a number from 0 to 1 and its position finite; and of each melee kind, whose state stays
+// 0..4 and whose position stays finite.
 
 #include "Grubs/Gadgets/AimAngleHelper.h"
 #include "Grubs/Gadgets/AutomaticFireGadget.h"
+#include "Grubs/Gadgets/BaseballBatGadget.h"
 #include "Grubs/Gadgets/FuseTimeHelper.h"
 #include "Grubs/Gadgets/HelperSupport.h"
+#include "Grubs/Gadgets/HammerGadget.h"
 #include "Grubs/Gadgets/HomingGadget.h"
+#include "Grubs/Gadgets/KnockoutGadget.h"
 #include "Grubs/Gadgets/PoisonGunGadget.h"
+#include "Grubs/Gadgets/ProdGadget.h"
+#include "Grubs/Gadgets/RisingPunchGadget.h"
 #include "Grubs/Gadgets/ShotgunGadget.h"
+#include "Grubs/Gadgets/StickUpGadget.h"
 #include "Grubs/Gadgets/TargetHelper.h"
 #include "Grubs/Gadgets/WaterPistolGadget.h"
+#include "Grubs/Gadgets/WrenchGadget.h"
 #include "Grubs/Users/InputSystem.h"
 #include "Grubs/Users/LogicalGuiInput.h"
 
@@ -89,6 +97,32 @@ public:
     const ProjectileGadget* pProjectile = nullptr;
 };
 
+// One melee kind with the tree as its item's data and the aim helper.
+template <class T>
+QelPtr<MeleeGadget> MakeMeleeFuzzGadget(AimAngleHelper* pAim, const QelScript::Datum* pTree)
+{
+    QelPtr<T> pGadget = new T();
+    pGadget->SetAimAngleHelper(pAim);
+    pGadget->Start();
+    pGadget->LoadTweaks(kEquip_BaseballBat, pTree, 0, 0, AvatarHandle(), g_NullTrackable, ~0u);
+    pGadget->ReleaseControls();
+    return QelPtr<MeleeGadget>(pGadget.operator->());
+}
+
+void MeleeFuzzFrame(MeleeGadget& gadget, uint32_t uTime)
+{
+    GadgetUpdateRecord record;
+    record.m_Time = uTime;
+    record.m_Facing = 1;
+    record.m_bTouching = 1;
+    record.m_bMayMove = 1;
+    gadget.Update(record);
+    const XVector3f position = gadget.GetPosition3();
+    QelFuzzRequire(std::isfinite(position.x) && std::isfinite(position.y), "the gadget's position is finite");
+    QelFuzzRequire(gadget.GetState() >= MeleeGadget::kMelee_Ready && gadget.GetState() < MeleeGadget::kMelee_Max,
+                   "the melee state stays 0..4");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -143,6 +177,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         AngledFuzzGadget::Make<ShotgunGadget>(pAim, pFuse, pTarget, pTree),
         AngledFuzzGadget::Make<WaterPistolGadget>(pAim, pFuse, pTarget, pTree),
     };
+    std::vector<QelPtr<MeleeGadget>> melee = {
+        MakeMeleeFuzzGadget<BaseballBatGadget>(pAim, pTree), MakeMeleeFuzzGadget<HammerGadget>(pAim, pTree),
+        MakeMeleeFuzzGadget<ProdGadget>(pAim, pTree),        MakeMeleeFuzzGadget<KnockoutGadget>(pAim, pTree),
+        MakeMeleeFuzzGadget<RisingPunchGadget>(pAim, pTree), MakeMeleeFuzzGadget<WrenchGadget>(pAim, pTree),
+        MakeMeleeFuzzGadget<StickUpGadget>(pAim, pTree),
+    };
 
     const size_t nFrom = pEnd ? nText + 1 : nSize;
     size_t nMessages = 0;
@@ -163,9 +203,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
             gadget.pGadget->HandleInput(anMessage[0], anMessage[1], fValue);
             gadget.Frame(static_cast<uint32_t>(33 * (nMessages + 1)));
         }
+        for (const QelPtr<MeleeGadget>& pMelee : melee) {
+            pMelee->HandleInput(anMessage[0], anMessage[1], fValue);
+            MeleeFuzzFrame(*pMelee, static_cast<uint32_t>(33 * (nMessages + 1)));
+        }
     }
     for (const AngledFuzzGadget& gadget : gadgets) gadget.pGadget->Reset();
     gadgets.clear();
+    for (const QelPtr<MeleeGadget>& pMelee : melee) pMelee->Reset();
+    melee.clear();
 
     uint32_t uWhole = 0;
     float fFract = 0.0f;

@@ -13,7 +13,7 @@ namespace {
 using HudTest::HudElementTest;
 using GrubsTest::FakeMeshInstance;
 using GrubsTest::FakeTextInstance;
-using State = HudTeamHealth::eState;
+using PanelState = HudTeamHealth::eState;
 
 constexpr const char* kTeamSettings =
     "TeamHealthSlideFrames = 10; TeamHealthShowPos { x = 240; y = 50; } TeamHealthHidePos { x = 240; y = -40; } "
@@ -38,9 +38,9 @@ protected:
     }
     // The states of the next frames, one a frame, until the machine waits in the hold (or after
     // nLimit frames).
-    static std::vector<State> RunToHold(HudTeamHealth& teams, int32_t nLimit = 200)
+    static std::vector<PanelState> RunToHold(HudTeamHealth& teams, int32_t nLimit = 200)
     {
-        std::vector<State> states;
+        std::vector<PanelState> states;
         for (int32_t i = 0; i < nLimit; ++i) {
             states.push_back(teams.GetState());
             teams.Show(1);
@@ -75,7 +75,7 @@ TEST_F(HudTeamHealthTest, ALossDropsBouncesSettlesSortsAndHoldsForASecondOfGameC
 {
     auto pTeams = MakePanels();
     using H = HudTeamHealth;
-    EXPECT_EQ(RunToHold(*pTeams), (std::vector<State>{H::kState_Idle, H::kState_CheckHealth, H::kState_Sort,
+    EXPECT_EQ(RunToHold(*pTeams), (std::vector<PanelState>{H::kState_Idle, H::kState_CheckHealth, H::kState_Sort,
                                                       H::kState_SlideTeams, H::kState_HoldStart, H::kState_Hold}))
         << "nothing changed: straight to the hold";
     EXPECT_FLOAT_EQ(pTeams->GetSegmentRestX(0, 1), 0.0f) << "each creature half of 200: 50 units a segment from -50";
@@ -83,9 +83,9 @@ TEST_F(HudTeamHealthTest, ALossDropsBouncesSettlesSortsAndHoldsForASecondOfGameC
     EXPECT_EQ(pTeams->GetState(), H::kState_Idle);
 
     SetHealth(0, 40);
-    const std::vector<State> states = RunToHold(*pTeams);
+    const std::vector<PanelState> states = RunToHold(*pTeams);
     // Team 0 now holds less than team 1: the panels change places, 10 units at 1.5 a frame.
-    EXPECT_EQ(states, (std::vector<State>{H::kState_Idle, H::kState_CheckHealth, H::kState_DropStart, H::kState_Drop,
+    EXPECT_EQ(states, (std::vector<PanelState>{H::kState_Idle, H::kState_CheckHealth, H::kState_DropStart, H::kState_Drop,
                                           H::kState_Drop, H::kState_Drop, H::kState_Drop, H::kState_Bounce,
                                           H::kState_Bounce, H::kState_Settle, H::kState_Sort, H::kState_Reorder,
                                           H::kState_Reorder, H::kState_Reorder, H::kState_Reorder, H::kState_Reorder,
@@ -138,7 +138,7 @@ TEST_F(HudTeamHealthTest, OnlyAStrictlySmallerTotalAboveALargerOneSwaps)
         auto pTeams = MakePanels();
         SetHealth(0, c.teamZero);
         SetHealth(2, c.teamOne);
-        const std::vector<State> states = RunToHold(*pTeams);
+        const std::vector<PanelState> states = RunToHold(*pTeams);
         const bool bReordered = std::find(states.begin(), states.end(), HudTeamHealth::kState_Reorder) != states.end();
         EXPECT_EQ(bReordered, c.swaps) << c.teamZero << " " << c.teamOne;
         EXPECT_EQ(pTeams->GetDisplayOrder(0), c.swaps ? 1u : 0u);
@@ -193,7 +193,7 @@ TEST_F(HudTeamHealthTest, AGainLengthensTheBarThenGrowsTheSegmentsWithoutADrop)
     SetHealth(1, 150);  // team 0's full total becomes 250
     std::vector<float> maxima;
     std::vector<float> displayed;
-    std::vector<State> states;
+    std::vector<PanelState> states;
     for (int32_t i = 0; i < 40 && pTeams->GetState() != HudTeamHealth::kState_Sort; ++i) {
         states.push_back(pTeams->GetState());
         pTeams->GraphicalUpdate(0);
@@ -255,7 +255,7 @@ TEST_F(HudTeamHealthTest, SettingsBelowOneFrameAreReportedAndARivalMatchWithoutG
     RunToHold(*pTeams);
     LeaveHold(*pTeams);
     SetHealth(0, 40);
-    const std::vector<State> states = RunToHold(*pTeams);
+    const std::vector<PanelState> states = RunToHold(*pTeams);
     EXPECT_EQ(std::count(states.begin(), states.end(), HudTeamHealth::kState_Drop), 1) << "one frame of drop";
 }
 

@@ -12,7 +12,7 @@ using namespace GrubsTest;
 using UserTeamDataTest = MatchSetupTest;
 using Reported = std::vector<std::pair<std::string, std::string>>;
 
-UserGrubEntry Grub(const char* pszName, const char* pszClass)
+UserGrubEntry GrubEntry(const char* pszName, const char* pszClass)
 {
     UserGrubEntry grub;
     grub.Name = pszName;
@@ -49,10 +49,10 @@ TEST_F(UserTeamDataTest, CreatureCountsStopAtEight)
     EXPECT_EQ(team.GetNumGrubs(), 0);
     team.SetNumGrubs(8);
     EXPECT_EQ(team.GetNumGrubs(), 8);
-    team.AddGrub(Grub("Ninth", "Heavy"));
+    team.AddGrub(GrubEntry("Ninth", "Heavy"));
     EXPECT_EQ(team.GetNumGrubs(), 8);
     EXPECT_EQ(team.GetGrub(7).Name.CStr(), std::string());
-    team.SetGrub(8, Grub("Beyond", "Heavy"));
+    team.SetGrub(8, GrubEntry("Beyond", "Heavy"));
 
     EXPECT_EQ(Reports(), (Reported{{"NumGrubs <= kMaxVersusGameGrubs", "UserTeamData"},
                                    {"m_NumGrubs < kMaxVersusGameGrubs", "UserTeamData"},
@@ -62,10 +62,10 @@ TEST_F(UserTeamDataTest, CreatureCountsStopAtEight)
 TEST_F(UserTeamDataTest, CreaturesAreAddedAndReplacedInTheirSlots)
 {
     UserTeamData team;
-    team.AddGrub(Grub("Ada", "Scout"));
-    team.AddGrub(Grub("Bo", "Heavy"));
-    team.SetGrub(1, Grub("Cy", "Scientist"));
-    team.SetGrub(2, Grub("Dee", "Soldier"));  // beyond the count
+    team.AddGrub(GrubEntry("Ada", "Scout"));
+    team.AddGrub(GrubEntry("Bo", "Heavy"));
+    team.SetGrub(1, GrubEntry("Cy", "Scientist"));
+    team.SetGrub(2, GrubEntry("Dee", "Soldier"));  // beyond the count
 
     EXPECT_EQ(team.GetNumGrubs(), 2);
     EXPECT_STREQ(team.GetGrub(0).Name.CStr(), "Ada");
@@ -78,7 +78,7 @@ TEST_F(UserTeamDataTest, CreaturesAreAddedAndReplacedInTheirSlots)
 
 TEST_F(UserTeamDataTest, TheDisplayNameIsTheSafeNameWhenThereIsOne)
 {
-    UserGrubEntry grub = Grub("Rude", "Soldier");
+    UserGrubEntry grub = GrubEntry("Rude", "Soldier");
     EXPECT_STREQ(grub.GetDisplayName().CStr(), "Rude");
     grub.m_SafeName = "Polite";
     EXPECT_STREQ(grub.GetDisplayName().CStr(), "Polite");
@@ -117,7 +117,7 @@ TEST_F(UserTeamDataTest, CopiesTakeEveryFieldAndEmptyThemeListsEmptyTheTarget)
     source.SetToken(TeamToken(0xFFFFFFFF, 4));
     source.SetName("Source");
     source.SetNumGrubs(3);
-    source.SetGrub(2, Grub("Third", "Heavy"));
+    source.SetGrub(2, GrubEntry("Third", "Heavy"));
     source.SetOwner(owner);
     source.SetGuestPeep(5);
     source.SetEquipPanelType(0);
