@@ -1,6 +1,6 @@
 #pragma once
-// What the game flow still asks of front-end parts that come later: its camera, its news ticker
-// and the gamers' presence. The front-end library implements it under CLSID_GameFrontEnd; without
+// What the game flow still asks of front-end parts that come later: its news ticker and the
+// gamers' presence. The front-end library implements it under CLSID_GameFrontEnd; without
 // it none of these is started.
 
 #include "XBase/IXUnknown.h"
@@ -18,10 +18,6 @@ inline constexpr GUID IID_IGameFrontEnd = QelMakeGuid("{5F2D8B13-97A4-4C0E-B3E1-
 class IGameFrontEnd : public IXUnknown
 {
 public:
-    // ---- Set-up during boot -----------------------------------------------------------------
-    // The front-end camera is set and updated, with the two GUI cameras.
-    virtual void SetCamera() = 0;
-
     // ---- Life ----------------------------------------------------------------------------------
     // The news ticker, made, started and added as a child of the parent, retracted (its target
     // show position 0).

@@ -4,6 +4,7 @@
 
 #include "Grubs/Flow/ReplayMan.h"
 #include "Grubs/FrontEnd/FeBaseScreenHandler.h"
+#include "Grubs/FrontEnd/FeCamera.h"
 #include "Grubs/FrontEnd/FeNavigation.h"
 #include "Grubs/FrontEnd/FeScreenFactory.h"
 #include "Grubs/FrontEnd/FeScreenManager.h"
@@ -214,7 +215,7 @@ void GameFlow::SetupGuiInput()
         Gui::TextLibImpl::Load(nLanguage, pApp->LanguageTextFile(nLanguage));
     }
     m_LoadingScreen.InitTips();
-    if (const QelPtr<IGameFrontEnd> pFrontEnd = GameFlowLinks::FindFrontEnd()) pFrontEnd->SetCamera();
+    FeCamera::Update();
     if (const QelPtr<IXOpenGLRenderManager> pRender = GameFlowLinks::FindOpenGLRenderManager()) {
         const float afBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
         pRender->SetClearColour(true, afBlack);

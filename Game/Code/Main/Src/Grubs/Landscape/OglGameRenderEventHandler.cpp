@@ -2,6 +2,7 @@
 
 #include "Grubs/Cameras/CameraApp.h"
 #include "Grubs/Cameras/CameraMan.h"
+#include "Grubs/FrontEnd/FeCamera.h"
 #include "Grubs/Game/EffectsHelper.h"
 #include "Grubs/Game/GameApp.h"
 #include "Grubs/Game/GameAppObjects.h"
@@ -102,6 +103,8 @@ HRESULT OglGameRenderEventHandler::OnPostReset(const XDisplayMode* pCurrent)
             pView->SetTarget(target.x, target.y, target.z);
         }
     }
+    // The rebuild made the GUI cameras anew.
+    FeCamera::Update();
 
     if (SmokeEffect* pSmoke = SmokeEffect::GetInstance(); pSmoke && pCurrent)
         pSmoke->OnScreenReset(pCurrent->nWidth, pCurrent->nHeight);

@@ -11,6 +11,7 @@
 #include "XBase/QelAssert.h"
 #include "XBase/StandardWrappers.h"
 
+#include <iterator>
 #include <vector>
 
 using QelScript::Datum;
@@ -281,12 +282,18 @@ void ReleaseAIStables()
 
 // ---- Names and classes --------------------------------------------------------------------------
 
-const char* GetClassIcon(const char* pszClass)
+const char* FindClassIcon(const char* pszClass)
 {
     const ClassIconPair* pPair = ClassNames;
     for (; pPair->Class; ++pPair)
-        if (pszClass && QelStrcmp(pPair->Class, pszClass) == 0) break;
-    return pPair->Icon;
+        if (pszClass && QelStrcmp(pPair->Class, pszClass) == 0) return pPair->Icon;
+    return nullptr;
+}
+
+const char* GetClassIcon(const char* pszClass)
+{
+    const char* pszIcon = FindClassIcon(pszClass);
+    return pszIcon ? pszIcon : std::end(ClassNames)[-1].Icon;
 }
 
 bool IsValidName(const char* pszName, uint32_t uMaxLength)

@@ -58,7 +58,9 @@ void LoadAIStables();
 void ReleaseAIStables();
 
 // ---- Names and classes ----------------------------------------------------------------------
-// The front-end icon of a creature class (case matters); "FEPlayerSlotEmpty" for any other.
+// The front-end icon of a creature class (case matters); null for any other name.
+const char* FindClassIcon(const char* pszClass);
+// The same with "FEPlayerSlotEmpty" for any other name.
 const char* GetClassIcon(const char* pszClass);
 // At least one and at most uMaxLength characters (UTF-8 code points), no space or tab at either
 // end, no '%' and no '"'.

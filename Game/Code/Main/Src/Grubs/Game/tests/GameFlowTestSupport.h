@@ -60,7 +60,6 @@ public:
     QEL_END_INTERFACE_MAP()
     QelClass* GetClass() override { return nullptr; }
 
-    void SetCamera() override { LogCall("fe SetCamera"); }
     void CreateNewsTicker(TaskObject*) override { LogCall("fe CreateNewsTicker"); }
     void SetPlayingPresence(const QelPlatform::Gamer& pGamer) override
     {

@@ -7,6 +7,8 @@
 #include "Grubs/Game/EffectsHelper.h"
 #include "Grubs/Game/GameApp.h"
 #include "Grubs/Game/ShadowMan.h"
+#include "Grubs/Gui/GuiCoreImpl.h"
+#include "Grubs/Gui/GuiInit.h"
 #include "Grubs/tests/CameraViewApp.h"
 #include "Grubs/tests/SceneEngine.h"
 #include "Grubs/tests/SmokeTestSupport.h"
@@ -152,7 +154,7 @@ TEST_F(OglGameRenderEventHandlerTest, TwoChangesInARowHandBackOnlyWhatIsHeldThen
     EXPECT_EQ(Context().FindUniformProxy("ThemeWaterColour"), nullptr);
 }
 
-TEST_F(OglGameRenderEventHandlerTest, TheRebuildKeepsTheViewResetsTheSmokeAndTheFluidAndFindsTheLightLocator)
+TEST_F(OglGameRenderEventHandlerTest, TheRebuildKeepsTheViewResetsTheSmokeAndTheFluidSetsTheGuiCamerasAndFindsTheLightLocator)
 {
     scope->AddScreenSurfaces();
     QelPtr<EffectsHelper> pEffects = new EffectsHelper;
@@ -165,11 +167,21 @@ TEST_F(OglGameRenderEventHandlerTest, TheRebuildKeepsTheViewResetsTheSmokeAndThe
     QelPtr<XCamera> pGui = new XCamera;
     scope->setup.script->FindLayer("Main:GuiBackground")->SetCamera(pGui);
 
+    Gui::Init(Gui::CoreSettings{{512.0f, 288.0f}, {1024.0f, 576.0f}});
+
     XDisplayMode mode{};
     mode.nWidth = 800;
     mode.nHeight = 600;
     ASSERT_EQ(handler->OnPostReset(&mode), 0);
 
+    // The rebuild made the GUI cameras anew; the front end's camera set them up.
+    for (XCamera* pCamera : {app.GetGuiCamera(), app.GetSecondGuiCamera()}) {
+        ASSERT_NE(pCamera, nullptr);
+        EXPECT_FLOAT_EQ(pCamera->GetFrustum().fTop, 288.0f / 750.0f);
+        EXPECT_EQ(pCamera->GetPosition().x, 512.0f);
+        EXPECT_EQ(pCamera->GetTarget().z, 750.0f);
+    }
+    Gui::Done();
     EXPECT_EQ(view->GetPosition().z, 300.0f) << "the passes' set-up resets the view; the handler puts it back";
     EXPECT_EQ(view->GetTarget().x, 10.0f);
     EXPECT_TRUE(smoke.NeedsSetUp());
