@@ -120,6 +120,12 @@ struct GadgetSounds
 {
     XString m_Equip, m_Hold;
 };
+// The shader value a kind paints on its holder: the shader, its parameter and a colour.
+struct GadgetShaderParams
+{
+    XString m_Shader, m_Parameter;
+    float m_afColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+};
 struct GadgetFXInfo
 {
     XString m_HoldFX, m_HoldFXLocator, m_PreFireFX, m_PreFireFXLocator, m_FireFX, m_FireFXLocator, m_LoopFX,
@@ -259,7 +265,7 @@ class BaseGadget : public QelLiveLevel<BaseEntity, BaseGadgetLive, 212>
     virtual void GetAnims(GadgetAnims& out);
     virtual void GetSounds(GadgetSounds& out);
     // Kinds whose "DoesManipulateShader" is true override it; the base reports.
-    virtual void GetShaderParams(float (&afValues)[3]);
+    virtual void GetShaderParams(GadgetShaderParams& out);
     virtual void GetFXInfo(GadgetFXInfo& out);
     // Payload watching.
     virtual uint32_t GetExpectedPayloadCount() const { return m_live.m_PayloadsExpected; }

@@ -304,7 +304,7 @@ void BaseGadget::GetSounds(GadgetSounds& out)
     ReadTweak("HoldSound", out.m_Hold);
 }
 
-void BaseGadget::GetShaderParams(float (&/*afValues*/)[3])
+void BaseGadget::GetShaderParams(GadgetShaderParams& /*out*/)
 {
     QelAssertFailed(__FILE__, __LINE__, "THIS MUST BE OVERRIDDEN.");
 }

@@ -5,6 +5,7 @@
 #include "Grubs/Flow/UISettings.h"
 #include "Grubs/Gadgets/AimAngleHelper.h"
 #include "Grubs/Gadgets/FuseTimeHelper.h"
+#include "Grubs/Gadgets/GadgetLaunch.h"
 #include "Grubs/Gadgets/GadgetMath.h"
 #include "Grubs/Gadgets/GadgetTime.h"
 #include "Grubs/Game/TaskMan.h"
@@ -18,23 +19,8 @@
 #include "XBase/StandardWrappers.h"
 
 #include <algorithm>
-#include <cmath>
 
 GRUBS_IMPLEMENT_TASK_CLASS(ProjectileGadget, AngledGadget, XEntityClass, &CLSID_ProjectileGadget);
-
-namespace {
-
-// The facing of the payload: the launch offset's direction, else the velocity's, else down.
-XVector2f ProjectileFacing(const XVector2f& vOffset, const XVector2f& vVelocity)
-{
-    for (const XVector2f& v : {vOffset, vVelocity}) {
-        const float fLength = std::sqrt(v.x * v.x + v.y * v.y);
-        if (fLength > 0.0f) return {v.x / fLength, v.y / fLength};
-    }
-    return {0.0f, -1.0f};
-}
-
-}  // namespace
 
 // ---- Life cycle -----------------------------------------------------------------------------------
 
@@ -254,7 +240,7 @@ void ProjectileGadget::Fire(GadgetUpdateRecord& record)
     params.m_Seed = tasks.LogicalRandom();
     if (const FuseTimeHelper* pFuse = GetFuseTimeHelper()) params.m_Fuse = static_cast<int32_t>(pFuse->GetFuseTime());
     params.m_pWatcher = &GetWatcher();
-    const XVector2f facing = ProjectileFacing(launch.m_vOffset, velocity);
+    const XVector2f facing = LaunchFacing(launch.m_vOffset, velocity);
     params.m_Orientation[0] = facing.x;
     params.m_Orientation[1] = facing.y;
     AdjustLaunch(params, record);
@@ -289,10 +275,7 @@ float ProjectileGadget::PowerStepOf(float fSeconds)
 
 bool ProjectileGadget::IsLogicalUpdate()
 {
-    const TaskManager* pTasks = TaskManager::GetInstance();
-    if (pTasks && (pTasks->GetUpdateType() & g_uLogicalMask) != 0) return true;
-    QelAssertFailed(__FILE__, __LINE__, "TaskManager::GetUpdateType() & g_uLogicalMask");
-    return false;
+    return IsLogicalGadgetUpdate();
 }
 
 bool ProjectileGadget::IsTurnDamaged()

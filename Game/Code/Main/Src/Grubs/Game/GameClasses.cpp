@@ -49,8 +49,11 @@
 #include "Grubs/Gadgets/HammerGadget.h"
 #include "Grubs/Gadgets/HomingGadget.h"
 #include "Grubs/Gadgets/KnockoutGadget.h"
+#include "Grubs/Gadgets/MagnetTossGadget.h"
 #include "Grubs/Gadgets/MeleeGadget.h"
+#include "Grubs/Gadgets/MoleTossGadget.h"
 #include "Grubs/Gadgets/NullGadget.h"
+#include "Grubs/Gadgets/PlugHoleTossGadget.h"
 #include "Grubs/Gadgets/PoisonGunGadget.h"
 #include "Grubs/Gadgets/ProdGadget.h"
 #include "Grubs/Gadgets/RisingPunchGadget.h"
@@ -58,6 +61,7 @@
 #include "Grubs/Gadgets/ShotgunGadget.h"
 #include "Grubs/Gadgets/StickUpGadget.h"
 #include "Grubs/Gadgets/TargetHelper.h"
+#include "Grubs/Gadgets/TossGadget.h"
 #include "Grubs/Gadgets/UnpoweredProjectileGadget.h"
 #include "Grubs/Gadgets/WaterPistolGadget.h"
 #include "Grubs/Gadgets/WrenchGadget.h"
@@ -287,6 +291,10 @@ void RegisterGameClasses()
         &RisingPunchGadget::c_class,
         &StickUpGadget::c_class,
         &WrenchGadget::c_class,
+        &TossGadget::c_class,
+        &MagnetTossGadget::c_class,
+        &MoleTossGadget::c_class,
+        &PlugHoleTossGadget::c_class,
         // The graphical services of shadows and effects behind the game's list.
         &ShadowMan::c_class,
         &EffectsHelper::c_class,

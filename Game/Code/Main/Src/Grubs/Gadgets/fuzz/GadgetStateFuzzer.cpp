@@ -6,7 +6,8 @@
 // and the blocks of the eight angled kinds, each checked and run a few frames (the bytes past the
 // block giving the holder's flags and Fire's input of each frame) and reset: the state stays one
 // of the table's, the power a number from 0 to 1, and every block saves back to its size. The
-// melee kinds are run the same way: their state stays 0..4 and their timer and position defined.
+// melee kinds are run the same way: their state stays 0..4 and their timer and position defined;
+// so are the toss kinds, whose state stays 0..5.
 
 #include "Grubs/Gadgets/AimAngleHelper.h"
 #include "Grubs/Gadgets/AutomaticFireGadget.h"
@@ -18,14 +19,18 @@
 #include "Grubs/Gadgets/HammerGadget.h"
 #include "Grubs/Gadgets/HomingGadget.h"
 #include "Grubs/Gadgets/KnockoutGadget.h"
+#include "Grubs/Gadgets/MagnetTossGadget.h"
 #include "Grubs/Gadgets/MeleeGadget.h"
+#include "Grubs/Gadgets/MoleTossGadget.h"
 #include "Grubs/Gadgets/NullGadget.h"
+#include "Grubs/Gadgets/PlugHoleTossGadget.h"
 #include "Grubs/Gadgets/PoisonGunGadget.h"
 #include "Grubs/Gadgets/ProdGadget.h"
 #include "Grubs/Gadgets/RisingPunchGadget.h"
 #include "Grubs/Gadgets/ShotgunGadget.h"
 #include "Grubs/Gadgets/StickUpGadget.h"
 #include "Grubs/Gadgets/TargetHelper.h"
+#include "Grubs/Gadgets/TossGadget.h"
 #include "Grubs/Gadgets/WaterPistolGadget.h"
 #include "Grubs/Gadgets/WrenchGadget.h"
 #include "Grubs/Users/LogicalGuiInput.h"
@@ -252,6 +257,24 @@ void FuzzMeleeKinds(const uint8_t* pData, size_t nSize)
     FuzzMeleeKind<StickUpGadget>(pData, nSize);
 }
 
+// A toss kind as the angled ones; its state stays 0..5.
+template <class T>
+void FuzzTossKind(const uint8_t* pData, size_t nSize)
+{
+    FuzzKindFrames<T>(
+        pData, nSize,
+        [](T& gadget) { QelFuzzRequire(gadget.GetState() < TossGadget::kState_Max, "the toss state stays 0..5"); },
+        TossGadget::kReady);
+}
+
+void FuzzTossKinds(const uint8_t* pData, size_t nSize)
+{
+    FuzzTossKind<TossGadget>(pData, nSize);
+    FuzzTossKind<PlugHoleTossGadget>(pData, nSize);
+    FuzzTossKind<MoleTossGadget>(pData, nSize);
+    FuzzTossKind<MagnetTossGadget>(pData, nSize);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -308,6 +331,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     FuzzHelperBlocks(pData, nSize);
     FuzzAngledKinds(pData, nSize);
     FuzzMeleeKinds(pData, nSize);
+    FuzzTossKinds(pData, nSize);
     Linker::Clear();
     return 0;
 }

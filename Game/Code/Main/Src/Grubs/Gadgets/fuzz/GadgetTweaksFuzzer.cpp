@@ -4,8 +4,9 @@
 // messages (kind, channel, value), each followed by a frame of every helper. Whatever the bytes,
 // the positions stay finite and every index inside its table. The tree is then the equipment of
 // each angled kind, which takes the controls and runs a frame after each message: its power
-// stays a number from 0 to 1 and its position finite; and of each melee kind, whose state stays
-// 0..4 and whose position stays finite.
+// stays a number from 0 to 1 and its position finite; of each melee kind, whose state stays
+// 0..4 and whose position stays finite; and of each toss kind, whose state stays 0..5 and whose
+// launch record holds a finite point and velocity.
 
 #include "Grubs/Gadgets/AimAngleHelper.h"
 #include "Grubs/Gadgets/AutomaticFireGadget.h"
@@ -15,6 +16,9 @@
 #include "Grubs/Gadgets/HammerGadget.h"
 #include "Grubs/Gadgets/HomingGadget.h"
 #include "Grubs/Gadgets/KnockoutGadget.h"
+#include "Grubs/Gadgets/MagnetTossGadget.h"
+#include "Grubs/Gadgets/MoleTossGadget.h"
+#include "Grubs/Gadgets/PlugHoleTossGadget.h"
 #include "Grubs/Gadgets/PoisonGunGadget.h"
 #include "Grubs/Gadgets/ProdGadget.h"
 #include "Grubs/Gadgets/RisingPunchGadget.h"
@@ -23,6 +27,7 @@
 #include "Grubs/Gadgets/TargetHelper.h"
 #include "Grubs/Gadgets/WaterPistolGadget.h"
 #include "Grubs/Gadgets/WrenchGadget.h"
+#include "Grubs/Payloads/PayloadParams.h"
 #include "Grubs/Users/InputSystem.h"
 #include "Grubs/Users/LogicalGuiInput.h"
 
@@ -123,6 +128,35 @@ void MeleeFuzzFrame(MeleeGadget& gadget, uint32_t uTime)
                    "the melee state stays 0..4");
 }
 
+// One toss kind with the tree as its item's data and the aim and fuse helpers.
+template <class T>
+QelPtr<TossGadget> MakeTossFuzzGadget(AimAngleHelper* pAim, FuseTimeHelper* pFuse, const QelScript::Datum* pTree)
+{
+    QelPtr<T> pGadget = new T();
+    pGadget->SetAimAngleHelper(pAim);
+    pGadget->SetFuseTimeHelper(pFuse);
+    pGadget->Start();
+    pGadget->LoadTweaks(kEquip_Dynamite, pTree, 0, 0, AvatarHandle(), g_NullTrackable, ~0u);
+    pGadget->ReleaseControls();
+    return QelPtr<TossGadget>(pGadget.operator->());
+}
+
+void TossFuzzFrame(TossGadget& gadget, uint32_t uTime)
+{
+    GadgetUpdateRecord record;
+    record.m_Time = uTime;
+    record.m_Facing = static_cast<int32_t>(uTime / 33 % 3);
+    record.m_bTouching = 1;
+    record.m_bMayMove = 1;
+    gadget.Update(record);
+    QelFuzzRequire(gadget.GetState() < TossGadget::kState_Max, "the toss state stays 0..5");
+    PayloadParams params;
+    gadget.FillTossParams(params);
+    QelFuzzRequire(std::isfinite(params.m_Position.x) && std::isfinite(params.m_Position.y) &&
+                       std::isfinite(params.m_Velocity.x) && std::isfinite(params.m_Velocity.y),
+                   "a toss launches from a finite point with a finite velocity");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -183,6 +217,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         MakeMeleeFuzzGadget<RisingPunchGadget>(pAim, pTree), MakeMeleeFuzzGadget<WrenchGadget>(pAim, pTree),
         MakeMeleeFuzzGadget<StickUpGadget>(pAim, pTree),
     };
+    std::vector<QelPtr<TossGadget>> tosses = {
+        MakeTossFuzzGadget<TossGadget>(pAim, pFuse, pTree),
+        MakeTossFuzzGadget<PlugHoleTossGadget>(pAim, pFuse, pTree),
+        MakeTossFuzzGadget<MoleTossGadget>(pAim, pFuse, pTree),
+        MakeTossFuzzGadget<MagnetTossGadget>(pAim, pFuse, pTree),
+    };
 
     const size_t nFrom = pEnd ? nText + 1 : nSize;
     size_t nMessages = 0;
@@ -207,11 +247,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
             pMelee->HandleInput(anMessage[0], anMessage[1], fValue);
             MeleeFuzzFrame(*pMelee, static_cast<uint32_t>(33 * (nMessages + 1)));
         }
+        for (const QelPtr<TossGadget>& pToss : tosses) {
+            pToss->HandleInput(anMessage[0], anMessage[1], fValue);
+            TossFuzzFrame(*pToss, static_cast<uint32_t>(33 * (nMessages + 1)));
+        }
     }
     for (const AngledFuzzGadget& gadget : gadgets) gadget.pGadget->Reset();
     gadgets.clear();
     for (const QelPtr<MeleeGadget>& pMelee : melee) pMelee->Reset();
     melee.clear();
+    for (const QelPtr<TossGadget>& pToss : tosses) pToss->Reset();
+    tosses.clear();
 
     uint32_t uWhole = 0;
     float fFract = 0.0f;

@@ -96,15 +96,16 @@ protected:
         "PayloadID = \"kPayload_Bazooka\"; CollisionShape = \"Circle\"; CollisionRadius = 1; CollisionWidth = 1; "
         "CollisionHeight = 1; CollisionDesc = \"\"; CheckForPlacementInLandscape = false;";
 
-    // The equipment data with one item's own tweaks (in front of every key) and payload tuning,
-    // loaded as a match loads it; answers that item's tree.
-    const Datum* Item(int32_t nEquip, const std::string& tweaks, const std::string& payload = "")
+    // The equipment data with one item's own tweaks (in front of every key), payload tuning and
+    // further children, loaded as a match loads it; answers that item's tree.
+    const Datum* Item(int32_t nEquip, const std::string& tweaks, const std::string& payload = "",
+                      const std::string& children = "")
     {
         if (EquipData::GetLoadCount() > 0) EquipData::Release();
         scripts.WriteEquipment(std::string("defaults { Gadget { ") + kDefaultTweaks + " " + kAngledTweaks + " } Payload { " +
                                    kPayloadTuning + " } Poser { Hat = 1; } }",
                                [&](int32_t id) {
-                                   return id == nEquip ? "Gadget { " + tweaks + " } Payload { " + payload + " }" : std::string();
+                                   return id == nEquip ? "Gadget { " + tweaks + " } Payload { " + payload + " } " + children : std::string();
                                });
         EquipData::Load();
         return EquipData::Get(nEquip);

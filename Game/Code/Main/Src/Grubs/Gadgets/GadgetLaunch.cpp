@@ -1,0 +1,29 @@
+#include "Grubs/Gadgets/GadgetLaunch.h"
+
+#include "app/TaskManager.h"
+
+#include "XBase/QelAssert.h"
+
+#include <cmath>
+
+bool IsLogicalGadgetUpdate()
+{
+    const TaskManager* pTasks = TaskManager::GetInstance();
+    if (pTasks && (pTasks->GetUpdateType() & g_uLogicalMask) != 0) return true;
+    QelAssertFailed(__FILE__, __LINE__, "TaskManager::GetUpdateType() & g_uLogicalMask");
+    return false;
+}
+
+uint32_t DrawLaunchSeed()
+{
+    return IsLogicalGadgetUpdate() ? TaskManager::GetInstance()->LogicalRandom() : 0;
+}
+
+XVector2f LaunchFacing(const XVector2f& vOffset, const XVector2f& vVelocity)
+{
+    for (const XVector2f& v : {vOffset, vVelocity}) {
+        const float fLength = std::sqrt(v.x * v.x + v.y * v.y);
+        if (fLength > 0.0f) return {v.x / fLength, v.y / fLength};
+    }
+    return {0.0f, -1.0f};
+}

@@ -1,0 +1,17 @@
+#pragma once
+// What the launching kinds share about a launch record: the logical update its seed is drawn in,
+// and the payload's facing vector.
+
+#include "XMath/XVector2.h"
+
+#include <cstdint>
+
+// Whether the task manager runs a logical update, the only time the logical stream may be drawn;
+// reported ("TaskManager::GetUpdateType() & g_uLogicalMask") when not.
+bool IsLogicalGadgetUpdate();
+
+// The next number of the logical random stream (0 outside a logical update, reported).
+uint32_t DrawLaunchSeed();
+
+// The payload's facing: the launch offset's direction, else the velocity's, else straight down.
+XVector2f LaunchFacing(const XVector2f& vOffset, const XVector2f& vVelocity);

@@ -1,0 +1,174 @@
+// The toss kinds: the plug hole's placing and its hold on the holder, and the mole's and the
+// magnet's two modes (the switch, its caption, the remembered mode and the launch's mode bytes).
+
+#include "TossTestSupport.h"
+
+#include "Grubs/Gadgets/MagnetTossGadget.h"
+#include "Grubs/Gadgets/MoleTossGadget.h"
+#include "Grubs/Gadgets/PlugHoleTossGadget.h"
+#include "Grubs/Gadgets/TweakCache.h"
+#include "Grubs/Hud/HudCommentary.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace GadgetTest;
+
+class TossKindsTest : public TossTestBase
+{
+protected:
+    // The item's two pose sets, the first for mode 1.
+    static constexpr const char* kTwoPosers = "Poser { Set = 1; } Poser { Set = 0; }";
+
+    // The keys the commentary holds, oldest first.
+    static std::vector<std::string> Captions(const HudMan& hud)
+    {
+        std::vector<std::string> keys;
+        if (const auto* pCommentary = static_cast<const HudCommentary*>(hud.GetElement(kHudComponent_Commentary)))
+            for (uint32_t i = 0; i < pCommentary->GetQueueCount(); ++i) keys.emplace_back(pCommentary->GetQueued(i).key.CStr());
+        return keys;
+    }
+
+    // "FuseNext" let go.
+    template <class T>
+    static void ReleaseModeKey(T& gadget)
+    {
+        gadget.HandleOwnInput(HelperEvent{16, Channel("FuseNext"), 0.0f});
+    }
+};
+
+TEST_F(TossKindsTest, ThePlugHoleHoldsTheHolderUntilTheRecordsTimeIsPastThePlugsEnd)
+{
+    auto& gadget = MakeToss<PlugHoleTossGadget>("");
+    asserts.Clear();  // no mesh resources here
+    PressFire(gadget);
+    Frame(gadget);
+    Frame(gadget);
+    ASSERT_EQ(gadget.GetState(), TossGadget::kTossed);
+    ASSERT_EQ(Launches().size(), 1u);
+
+    GadgetUpdateRecord record = Ready();
+    record.m_Time = gadget.GetPlugEndTime();
+    gadget.UpdateTossed(record);
+    EXPECT_EQ(gadget.GetState(), TossGadget::kTossed) << "a time equal to the end still waits";
+    EXPECT_EQ(record.m_bControllable, 0) << "the holder stays put";
+    record.m_Time += 1;
+    gadget.UpdateTossed(record);
+    EXPECT_EQ(gadget.GetState(), TossGadget::kCompleting);
+}
+
+TEST_F(TossKindsTest, DisturbingThePlugPlacingTossesAtOnce)
+{
+    const std::vector<std::function<void(GadgetUpdateRecord&)>> disturbances = {
+        [](GadgetUpdateRecord& r) { r.m_bJumping = 1; },
+        [](GadgetUpdateRecord& r) { r.m_bWalking = 1; },
+        [](GadgetUpdateRecord& r) { r.m_bFalling = 1; },
+    };
+    for (size_t i = 0; i < disturbances.size(); ++i) {
+        LaunchProbePayload::Records().clear();
+        auto& gadget = MakeToss<PlugHoleTossGadget>("LaunchDelay = 5;");
+        asserts.Clear();
+        PressFire(gadget);
+        Frame(gadget);
+        Frame(gadget);
+        EXPECT_TRUE(Launches().empty()) << "the placing delay runs";
+        GadgetUpdateRecord record = Ready();
+        disturbances[i](record);
+        gadget.Update(record);
+        EXPECT_EQ(Launches().size(), 1u) << "disturbance " << i;
+        EXPECT_EQ(gadget.GetLaunchTimer(), 0u);
+        EXPECT_EQ(gadget.GetPlugEndTime(), 0u) << "the plug's clip is stopped";
+    }
+}
+
+TEST_F(TossKindsTest, APlugThatDoesNotFitIsRefusedInTheUpdateAfterThePress)
+{
+    UseSound({{TossGadget::kRejectSound}});
+    holder.SetPosition({40.0f, 4.0f});  // in the ground
+    auto& gadget = MakeToss<PlugHoleTossGadget>("LaunchDelay = 5;", kEquip_PlugHole, "CheckForPlacementInLandscape = true;");
+    asserts.Clear();
+    PressFire(gadget);
+    Frame(gadget);
+    EXPECT_EQ(gadget.GetState(), TossGadget::kTossing);
+    EXPECT_EQ(gadget.GetLaunchTimer(), 0u) << "no placing delay for a plug that does not fit";
+    Frame(gadget);
+    EXPECT_EQ(gadget.GetState(), TossGadget::kReady);
+    EXPECT_TRUE(Launches().empty());
+    EXPECT_NE(sound->Newest(TossGadget::kRejectSound), nullptr);
+}
+
+// The mole and the magnet: each use starts in mode 0 with its caption and the second pose set; a
+// release of "FuseNext" while a toss may be made switches once, keeps the previous mode in the
+// creature's UI settings and reaches the payload through the mode bytes.
+TEST_F(TossKindsTest, TheMoleAndTheMagnetStartInModeZeroAndSwitchOnceARelease)
+{
+    HudMan& hud = UseHud(1u << kHudComponent_Commentary);
+    const auto check = [&](auto& gadget, const char* pszCaption0, const char* pszCaption1,
+                           uint8_t (UISettings::*pfnRemembered)() const, bool bTestsBeforeItSwitches) {
+        EXPECT_FALSE(gadget.GetMode()) << "dig down, repel";
+        EXPECT_EQ(Captions(hud).back(), pszCaption0);
+        EXPECT_EQ((settings->*pfnRemembered)(), 1u) << "the mode before the switch";
+        uint32_t uCursor = 0;
+        const Datum* pFirst = gadget.GetEquipData()->FindNext("Poser", &uCursor);
+        const Datum* pSecond = gadget.GetEquipData()->FindNext("Poser", &uCursor);
+        ASSERT_NE(pSecond, nullptr);
+        EXPECT_EQ(TweakCache::Find(gadget.GetPoserHash()), pSecond);
+
+        if (!bTestsBeforeItSwitches) {
+            // The mole switches by the test of the update before.
+            ReleaseModeKey(gadget);
+            Frame(gadget);
+            EXPECT_FALSE(gadget.GetMode()) << "the first update may not toss yet";
+        }
+        ReleaseModeKey(gadget);
+        Frame(gadget);
+        EXPECT_TRUE(gadget.GetMode());
+        EXPECT_EQ(Captions(hud).back(), pszCaption1);
+        EXPECT_EQ((settings->*pfnRemembered)(), 0u) << "the previous mode, not the new one";
+        EXPECT_EQ(TweakCache::Find(gadget.GetPoserHash()), pFirst);
+        Frame(gadget);
+        EXPECT_TRUE(gadget.GetMode()) << "one switch a release";
+
+        PressFire(gadget);
+        Frame(gadget);
+        Frame(gadget);
+        ASSERT_EQ(Launches().size(), 1u);
+        EXPECT_EQ(Launches()[0].m_bAttract, 1);
+        EXPECT_EQ(Launches()[0].m_bLucky, 0);
+        EXPECT_EQ(Launches()[0].m_KindByte, 1);
+    };
+    {
+        auto& mole = MakeToss<MoleTossGadget>("", kEquip_Mole, "", kTwoPosers);
+        check(mole, MoleTossGadget::kCaptionDigDown, MoleTossGadget::kCaptionLeapUp, &UISettings::GetModeB, false);
+    }
+    LaunchProbePayload::Records().clear();
+    {
+        auto& magnet = MakeToss<MagnetTossGadget>("", kEquip_Electromagnet, "", kTwoPosers);
+        check(magnet, MagnetTossGadget::kCaptionRepel, MagnetTossGadget::kCaptionAttract, &UISettings::GetModeA, true);
+        EXPECT_EQ(turn->GetActionFlag(1), 1u) << "a switch is an act";
+    }
+}
+
+TEST_F(TossKindsTest, EachKindsBlockHasItsSizeAndRestoresToTheSameBytes)
+{
+    const auto check = [&](TossGadget& gadget, uint32_t uSize) {
+        asserts.Clear();
+        EXPECT_EQ(gadget.GetDataSize(), uSize);
+        PressFire(gadget);
+        Frame(gadget);
+        const std::vector<uint8_t> block = SaveGadget(gadget);
+        gadget.Reset();
+        ASSERT_EQ(gadget.RestoreLiveData(block.data()), block.size());
+        gadget.OnPostRestore();
+        EXPECT_EQ(SaveGadget(gadget), block) << uSize;
+        EXPECT_EQ(asserts.Count(), 0u) << uSize;
+    };
+    check(MakeToss<PlugHoleTossGadget>("LaunchDelay = 1;", kEquip_PlugHole), 245);
+    check(MakeToss<MoleTossGadget>("LaunchDelay = 1;", kEquip_Mole, "", kTwoPosers), 265);
+    check(MakeToss<MagnetTossGadget>("LaunchDelay = 1;", kEquip_Electromagnet, "", kTwoPosers), 265);
+}
+
+}  // namespace
