@@ -2,7 +2,7 @@
 // of the same script played without drawing, its frames are written where they are asked for with
 // their sidecars, and what a frame shows is checked structurally, robust to small rendering
 // differences: the textured land of the Orchard theme where the landscape has land, one
-// background where it has none, and something drawn at each creature.
+// background where it has none, and each creature on the frame seen in front of the land.
 
 #include "MatchRunSupport.h"
 
@@ -147,6 +147,13 @@ bool ClearOfCreatures(const Frame& frame, const FramePoint& p)
 
 constexpr int kTolerance = 24;
 
+// The creature body's skin ("GrubShader", F2B48E in the creature meshes) as lit on a frame: bright,
+// red over green over blue by clear steps. No colour of the Orchard land is like it.
+bool CreatureSkin(const Rgb& c)
+{
+    return c[0] >= 170 && c[0] - c[1] >= 35 && c[1] - c[2] >= 15;
+}
+
 TEST(MatchFrames, ADrawnMatchPlaysAsTheHeadlessOneAndItsFramesShowTheMatch)
 {
     const RunFolder folder;
@@ -202,14 +209,15 @@ TEST(MatchFrames, ADrawnMatchPlaysAsTheHeadlessOneAndItsFramesShowTheMatch)
         // Most of it: the drawn land's edge skirt still reaches past the landscape's edge, further
         // than the air probes' clearance in places.
         EXPECT_GE(airBackground * 3, air * 2) << "the background shows where there is no land";
-        // Something is drawn at each creature on the frame.
+        // Each creature on the frame is seen, not covered by the land it stands on.
+        const int reach = static_cast<int>(frame.height) / 24;
         for (const auto& [label, at] : frame.grubs) {
-            if (!frame.Inside(at, 4)) continue;
-            int drawn = 0;
-            for (int dy = -3; dy <= 3; ++dy)
-                for (int dx = -3; dx <= 3; ++dx)
-                    drawn += !Near(frame.At(static_cast<int>(at.x) + dx, static_cast<int>(at.y) + dy), background, kTolerance);
-            EXPECT_GE(drawn, 10) << label;
+            if (!frame.Inside(at, reach)) continue;
+            int skin = 0;
+            for (int dy = -reach; dy <= reach; ++dy)
+                for (int dx = -reach; dx <= reach; ++dx)
+                    skin += CreatureSkin(frame.At(static_cast<int>(at.x) + dx, static_cast<int>(at.y) + dy));
+            EXPECT_GE(skin * 10, (2 * reach + 1) * (2 * reach + 1)) << label << " at " << at.x << " " << at.y;
         }
     }
 }
