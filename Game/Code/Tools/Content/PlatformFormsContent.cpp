@@ -44,14 +44,14 @@ constexpr const char* kGameTakenKinds[] = {
     "UnPauseReq",    "MainMenuReq",        "InGameMenuReq",     "QelPlatformSaveReq", "DLC_DownloadedReq", "PadBinding",
 };
 
-// The kinds the bridge, the portal and their gamers resolve when they open.
+// The kinds the bridge, the portal, their gamers and the storage resolve when they open.
 constexpr const char* kBridgeAndPortalKinds[] = {
     "BridgeOpenAck",     "BridgeKillAck",        "BridgeStopRst",      "BridgeInsertLogin",
     "BridgeUpdateLogin", "BridgeRemoveLogin",    "PortalOpenAck",      "PortalKillAck",
     "PortalStopRst",     "PortalInsertGamer",    "PortalUpdateGamer",  "PortalRemoveGamer",
     "PortalInsertBan",   "PortalRemoveBan",      "PortalResendAchievements", "PortalResendAwards",
     "PortalPartyMembers", "PortalSocialNetworkCaps", "PortalLoginData", "AwardDataItem",
-    "TargetGamerData",   "TextVerify",
+    "TargetGamerData",   "TextVerify",           "StorageFileData",
 };
 
 // The corners a target's "overlay" names.
@@ -297,6 +297,8 @@ void CheckPlatformConfig(const char* pszName)
     uint32_t aCodes[QelPlatform::kBoundKindCount];
     dict.Bind(aCodes);
     for (const char* pszKind : kBridgeAndPortalKinds) dict.GetCode(pszKind);
+    // The storage's files (reported "Child != 0" when missing).
+    matron->GetConfig().GetChild("StorageRoot");
     bool bAutoBridge = false;
     QelScript::ToBool("auto_bridge", &matron->GetConfig(), bAutoBridge);
 
@@ -314,5 +316,9 @@ void CheckPlatformConfig(const char* pszName)
         QelScript::ToNumber("?player_award_retry_delay", pConfig, uNumber);
         QELASSERT(XSUCCEEDED(QelScript::ToIndex("overlay", pConfig, kOverlayPositionNames,
                                                 static_cast<uint32_t>(std::size(kOverlayPositionNames)), uNumber)));
+        // The persistence's storage areas and the folder of title files.
+        XString url;
+        QELASSERT(pConfig->FindNext("StorageMap") != 0);
+        QELASSERT(XSUCCEEDED(QelScript::ToString("URLs.URL_External", pConfig, url)));
     }
 }

@@ -103,6 +103,39 @@ ClassIdEnum DataPageImpl::GetClassId() const
     return kClassId;
 }
 
+bool DataPageImpl::CopyValuesOf(const DataPageImpl& Source)
+{
+    if (!(Source.GetForm() == m_Form)) {
+        QelAssertFailed(__FILE__, __LINE__, "Source.GetForm() == m_Form");
+        return false;
+    }
+    const uint32_t uCount = m_Form->GetCount();
+    const Handle<DataDescImpl>* pFields = m_Form->GetFields().Begin();
+    for (uint32_t i = 0; i < uCount; ++i) {
+        Slot& slot = m_pSlots[i];
+        const Slot& from = Source.m_pSlots[i];
+        switch (SlotUseOf(pFields[i]->GetKind())) {
+        case SlotUse::kBits:
+            slot.uBits = from.uBits;
+            break;
+        case SlotUse::kString:
+            slot.String = from.String;
+            break;
+        case SlotUse::kBuffer:
+            slot.Buffer = from.Buffer;
+            break;
+        case SlotUse::kVector:
+            slot.Vector = from.Vector;
+            break;
+        case SlotUse::kObject:
+            slot.Object = from.Object;
+            break;
+        }
+    }
+    m_ChangeCount = Source.m_ChangeCount;
+    return true;
+}
+
 QelResult DataPageImpl::Locate(uint32_t uCode, ClassIdEnum eKind, Slot*& pSlot) const
 {
     const int32_t nIndex = m_Form->IndexOf(uCode);

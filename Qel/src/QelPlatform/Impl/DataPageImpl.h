@@ -133,6 +133,11 @@ public:
     bool IsForm(uint32_t uCode) const { return m_Form->IsForm(uCode); }
     uint32_t GetChangeCount() const { return m_ChangeCount; }
 
+    // Takes every value and the change count of a page of the same form: strings, blocks and
+    // lists are shared (a later set on either page replaces its own), nested pages by handle. A
+    // page of another form is reported ("Source.GetForm() == m_Form") and nothing changes.
+    bool CopyValuesOf(const DataPageImpl& Source);
+
     // Debug text of the page, one line a field, nested pages and lists one tab deeper.
     XString Describe(uint32_t uIndent = 0) const;
 

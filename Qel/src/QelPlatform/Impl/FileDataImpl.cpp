@@ -11,6 +11,13 @@ Handle<FileDataImpl> FileDataImpl::Create(const Handle<DataFormImpl>& form)
     return Handle<FileDataImpl>(new FileDataImpl(form));
 }
 
+Handle<FileDataImpl> FileDataImpl::CopyOf(const FileDataImpl& source)
+{
+    Handle<FileDataImpl> copy(new FileDataImpl(source.GetForm()));
+    copy->CopyValuesOf(source);
+    return copy;
+}
+
 bool FileDataImpl::IsKindOf(ClassIdEnum eId) const
 {
     return eId == kClassId || ObjectImpl::IsKindOf(eId);

@@ -15,6 +15,9 @@ public:
 
     // A null form reports "m_Form != 0" and answers a null handle.
     static Handle<FileDataImpl> Create(const Handle<DataFormImpl>& form);
+    // A record of the same form with the same values (CopyValuesOf): what a request sends to
+    // the worker, so that no record is used by both threads.
+    static Handle<FileDataImpl> CopyOf(const FileDataImpl& source);
 
     bool IsKindOf(ClassIdEnum eId) const override;
     ClassIdEnum GetClassId() const override;

@@ -86,6 +86,17 @@ inline std::string SwitchFormsText()
     UmpireKillAck { Result = kClassId_Uint32; }
     FinderDiscoverReq;
     RankedDiscoverReq = FinderDiscoverReq;
+    StorageFileData { GamerCode = kClassId_Uint64; Name = kClassId_String; Area = kClassId_String; Exists = kClassId_Bool;
+        Result = kClassId_Uint32; Date = kClassId_String; FileCode = kClassId_Uint64; Data = kClassId_Buffer;
+        TitleText = kClassId_String; SubTitleText = kClassId_String; DescText = kClassId_String; }
+    StorageOpenReq;
+    StorageOpenAck { Result = kClassId_Uint32; }
+    StorageEnumReq { GamerCode = kClassId_Uint64; StorageFileDataList = kClassId_Vector; Gophid = kClassId_Uint32; }
+    StorageLoadReq { GamerCode = kClassId_Uint64; StorageFileDataList = kClassId_Vector; Gophid = kClassId_Uint32; }
+    StorageSaveReq { GamerCode = kClassId_Uint64; StorageFileDataList = kClassId_Vector; Gophid = kClassId_Uint32; }
+    StorageEnumAck { StorageFileDataList = kClassId_Vector; Gophid = kClassId_Uint32; Result = kClassId_Uint32; }
+    StorageLoadAck { StorageFileDataList = kClassId_Vector; Gophid = kClassId_Uint32; Result = kClassId_Uint32; }
+    StorageSaveAck { StorageFileDataList = kClassId_Vector; Gophid = kClassId_Uint32; Result = kClassId_Uint32; }
 )";
     for (const char* pszKind : QelPlatform::kBoundKindNames)
         if (text.find(std::string("    ") + pszKind + " ") == std::string::npos &&

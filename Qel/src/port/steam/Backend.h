@@ -6,6 +6,8 @@
 //
 // A backend is called from any thread and guards its own state.
 
+#include "port/steam/LocalHttp.h"
+#include "port/steam/LocalRemoteStorage.h"
 #include "port/steam/SteamApi.h"
 
 #include <cstdint>
@@ -43,9 +45,19 @@ public:
     // ---- Overlay -------------------------------------------------------------------------------
     virtual void SetOverlayNotificationPosition(ENotificationPosition ePosition) = 0;
 
+    // ---- Remote storage ------------------------------------------------------------------------
+    // The player's files; kept on this machine by every backend.
+    virtual LocalRemoteStorage& GetRemoteStorage() = 0;
+
+    // ---- HTTP ----------------------------------------------------------------------------------
+    virtual LocalHttp& GetHttp() = 0;
+
     // ---- Notifications -------------------------------------------------------------------------
     // Moves everything queued, oldest first, to the end of out.
     virtual void TakeCallbacks(std::deque<QueuedCallback>& out) = 0;
+    // A new call whose result, the bytes of a structure of the callback number, is queued now;
+    // k_uAPICallInvalid, queuing nothing, while not started.
+    virtual SteamAPICall_t QueueCallResult(int iCallback, const void* pData, size_t nSize) = 0;
 };
 
 // The process's backend: the one a test installed, else a LocalBackend of this run folder's

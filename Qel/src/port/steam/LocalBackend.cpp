@@ -1,5 +1,7 @@
 #include "port/steam/LocalBackend.h"
 
+#include "port/steam/DataHome.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -16,7 +18,19 @@ bool LocalClientDisabledByEnvironment()
 
 }  // namespace
 
-LocalBackend::LocalBackend(LocalIdentity identity) : m_Identity(std::move(identity)) {}
+LocalBackend::LocalBackend(LocalIdentity identity, std::string dataHome)
+    : m_Identity(std::move(identity)), m_DataHome(std::move(dataHome))
+{
+}
+
+LocalRemoteStorage& LocalBackend::GetRemoteStorage()
+{
+    std::call_once(m_StorageMade, [this] {
+        const std::string dataHome = m_DataHome.empty() ? GetDataHome() : m_DataHome;
+        m_pStorage = std::make_unique<LocalRemoteStorage>(RemoteStorageFolderOf(dataHome, m_Identity.uSteamId));
+    });
+    return *m_pStorage;
+}
 
 bool LocalBackend::Start()
 {
@@ -80,6 +94,14 @@ SteamAPICall_t LocalBackend::NewCall()
     const std::lock_guard<std::mutex> lock(m_Mutex);
     if (++m_hLastCall == k_uAPICallInvalid) ++m_hLastCall;
     return m_hLastCall;
+}
+
+SteamAPICall_t LocalBackend::QueueCallResult(int iCallback, const void* pData, size_t nSize)
+{
+    if (!IsStarted()) return k_uAPICallInvalid;
+    const SteamAPICall_t hCall = NewCall();
+    RaiseBytes(iCallback, hCall, false, pData, nSize);
+    return hCall;
 }
 
 void LocalBackend::RaiseBytes(int iCallback, SteamAPICall_t hAPICall, bool bIOFailure, const void* pData, size_t nSize)

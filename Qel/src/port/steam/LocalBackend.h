@@ -6,14 +6,20 @@
 // The client counts as not running when the environment sets QEL_STEAM_DISABLE=1, or after
 // SetClientRunning(false): Start fails, which is how the platform meets a missing client.
 //
+// The player's remote storage is the folder of their persona id in the data home (DataHome.h),
+// chosen when it is first used: a backend made before the program read its options still finds
+// the folder it was told.
+//
 // What tests drive: the client's presence and log-on, the notifications and call results it
-// raises, and what it was told (the overlay's corner).
+// raises, what it was told (the overlay's corner), and the data home.
 
 #include "port/steam/Backend.h"
 #include "port/steam/LocalIdentity.h"
 
 #include <cstddef>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <type_traits>
 
 namespace port::steam {
@@ -24,7 +30,8 @@ public:
     // No overlay corner set yet.
     static constexpr int kNoOverlayPosition = -1;
 
-    explicit LocalBackend(LocalIdentity identity = MakeLocalIdentity());
+    // An empty data home: the process's (GetDataHome) when storage is first used.
+    explicit LocalBackend(LocalIdentity identity = MakeLocalIdentity(), std::string dataHome = {});
 
     bool Start() override;
     void Stop() override;
@@ -36,7 +43,11 @@ public:
 
     void SetOverlayNotificationPosition(ENotificationPosition ePosition) override;
 
+    LocalRemoteStorage& GetRemoteStorage() override;
+    LocalHttp& GetHttp() override { return m_Http; }
+
     void TakeCallbacks(std::deque<QueuedCallback>& out) override;
+    SteamAPICall_t QueueCallResult(int iCallback, const void* pData, size_t nSize) override;
 
     // ---- The client's side ---------------------------------------------------------------------
     void SetClientRunning(bool bRunning);
@@ -64,6 +75,10 @@ private:
     void RaiseBytes(int iCallback, SteamAPICall_t hAPICall, bool bIOFailure, const void* pData, size_t nSize);
 
     const LocalIdentity m_Identity;
+    const std::string m_DataHome;
+    std::once_flag m_StorageMade;
+    std::unique_ptr<LocalRemoteStorage> m_pStorage;
+    LocalHttp m_Http;
     mutable std::mutex m_Mutex;
     bool m_bClientRunning = true;
     bool m_bStarted = false;

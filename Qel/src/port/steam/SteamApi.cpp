@@ -3,6 +3,7 @@
 #include "port/steam/Backend.h"
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -108,9 +109,69 @@ public:
     }
 };
 
+class LocalSteamRemoteStorage final : public ISteamRemoteStorage
+{
+public:
+    bool FileWrite(const char* pchFile, const void* pvData, int32_t cubData) override
+    {
+        if (!pchFile || cubData < 0 || (cubData > 0 && !pvData)) return false;
+        return GetBackend().GetRemoteStorage().Write(pchFile, {static_cast<const uint8_t*>(pvData), size_t(cubData)});
+    }
+    int32_t FileRead(const char* pchFile, void* pvData, int32_t cubDataToRead) override
+    {
+        if (!pchFile || cubDataToRead <= 0 || !pvData) return 0;
+        const auto contents = GetBackend().GetRemoteStorage().Read(pchFile);
+        const size_t nCopied = std::min(contents.payload.size(), size_t(cubDataToRead));
+        if (nCopied > 0) std::memcpy(pvData, contents.payload.data(), nCopied);
+        return static_cast<int32_t>(nCopied);
+    }
+    bool FileDelete(const char* pchFile) override { return pchFile && GetBackend().GetRemoteStorage().Delete(pchFile); }
+    bool FileExists(const char* pchFile) override { return pchFile && GetBackend().GetRemoteStorage().Exists(pchFile); }
+    int32_t GetFileSize(const char* pchFile) override
+    {
+        if (!pchFile) return 0;
+        const auto contents = GetBackend().GetRemoteStorage().Read(pchFile);
+        if (contents.eState == port::steam::LocalRemoteStorage::State::kDamaged) return kRemoteFileDamaged;
+        return static_cast<int32_t>(contents.payload.size());
+    }
+};
+
+class LocalSteamHttp final : public ISteamHTTP
+{
+public:
+    HTTPRequestHandle CreateHTTPRequest(EHTTPMethod eMethod, const char* pchAbsoluteURL) override
+    {
+        return GetBackend().GetHttp().Create(eMethod, pchAbsoluteURL);
+    }
+    bool SetHTTPRequestContextValue(HTTPRequestHandle hRequest, uint64_t ulContextValue) override
+    {
+        return GetBackend().GetHttp().SetContextValue(hRequest, ulContextValue);
+    }
+    bool SendHTTPRequest(HTTPRequestHandle hRequest, SteamAPICall_t* pCallHandle) override
+    {
+        const auto completed = GetBackend().GetHttp().Send(hRequest);
+        if (!completed) return false;
+        const SteamAPICall_t hCall =
+            GetBackend().QueueCallResult(HTTPRequestCompleted_t::k_iCallback, &*completed, sizeof(*completed));
+        if (pCallHandle) *pCallHandle = hCall;
+        return hCall != k_uAPICallInvalid;
+    }
+    bool GetHTTPResponseBodySize(HTTPRequestHandle hRequest, uint32_t* unBodySize) override
+    {
+        return GetBackend().GetHttp().GetBodySize(hRequest, unBodySize);
+    }
+    bool GetHTTPResponseBodyData(HTTPRequestHandle hRequest, uint8_t* pBodyDataBuffer, uint32_t unBufferSize) override
+    {
+        return GetBackend().GetHttp().GetBodyData(hRequest, pBodyDataBuffer, unBufferSize);
+    }
+    bool ReleaseHTTPRequest(HTTPRequestHandle hRequest) override { return GetBackend().GetHttp().Release(hRequest); }
+};
+
 LocalSteamUser g_SteamUser;
 LocalSteamFriends g_SteamFriends;
 LocalSteamUtils g_SteamUtils;
+LocalSteamRemoteStorage g_SteamRemoteStorage;
+LocalSteamHttp g_SteamHttp;
 
 }  // namespace
 
@@ -166,4 +227,14 @@ ISteamFriends* SteamFriends()
 ISteamUtils* SteamUtils()
 {
     return GetBackend().IsStarted() ? &g_SteamUtils : nullptr;
+}
+
+ISteamRemoteStorage* SteamRemoteStorage()
+{
+    return GetBackend().IsStarted() ? &g_SteamRemoteStorage : nullptr;
+}
+
+ISteamHTTP* SteamHTTP()
+{
+    return GetBackend().IsStarted() ? &g_SteamHttp : nullptr;
 }

@@ -2,7 +2,8 @@
 // Stand-in for the part of the Steam client API that the platform's Steam target calls: start
 // and stop (SteamAPI_Init, SteamAPI_Shutdown), the notification pump (SteamAPI_RunCallbacks),
 // callback and call-result registration with the CCallback and CCallResult helpers, and the
-// user, friends and utility interfaces behind SteamUser(), SteamFriends() and SteamUtils().
+// user, friends, utility, remote-storage and HTTP interfaces behind SteamUser(), SteamFriends(),
+// SteamUtils(), SteamRemoteStorage() and SteamHTTP().
 // Declarations of our own, made from the calls the target makes; nothing of the client's own
 // SDK. Callback numbers are our own too.
 //
@@ -197,6 +198,81 @@ protected:
     ~ISteamUtils() = default;
 };
 
+// The player's cloud files, by file name. The local backend keeps them in a folder of the player's
+// own (port/steam/LocalRemoteStorage.h).
+class ISteamRemoteStorage
+{
+public:
+    // Stores the file whole or not at all; false when nothing new was stored.
+    virtual bool FileWrite(const char* pchFile, const void* pvData, int32_t cubData) = 0;
+    // Copies at most cubDataToRead bytes of the file and answers how many; 0 when it cannot be read.
+    virtual int32_t FileRead(const char* pchFile, void* pvData, int32_t cubDataToRead) = 0;
+    // True when there was a file to remove.
+    virtual bool FileDelete(const char* pchFile) = 0;
+    virtual bool FileExists(const char* pchFile) = 0;
+    // The file's size; 0 when it does not exist. The stand-in's own answer -1 (kRemoteFileDamaged):
+    // the file is stored but damaged, and no good copy of it is left.
+    virtual int32_t GetFileSize(const char* pchFile) = 0;
+
+protected:
+    ~ISteamRemoteStorage() = default;
+};
+
+inline constexpr int32_t kRemoteFileDamaged = -1;
+
+// ---- HTTP --------------------------------------------------------------------------------------
+
+using HTTPRequestHandle = uint32_t;
+inline constexpr HTTPRequestHandle INVALID_HTTPREQUEST_HANDLE = 0;
+
+enum EHTTPMethod : int
+{
+    k_EHTTPMethodInvalid = 0,
+    k_EHTTPMethodGET = 1,
+};
+
+enum EHTTPStatusCode : int
+{
+    k_EHTTPStatusCodeInvalid = 0,
+    k_EHTTPStatusCode200OK = 200,
+    k_EHTTPStatusCode404NotFound = 404,
+};
+
+// The result of SendHTTPRequest's call.
+struct HTTPRequestCompleted_t
+{
+    static constexpr int k_iCallback = 2101;
+    HTTPRequestHandle m_hRequest;
+    uint64_t m_ulContextValue;
+    // False when no answer came (the request could not be made).
+    bool m_bRequestSuccessful;
+    EHTTPStatusCode m_eStatusCode;
+    uint32_t m_unBodySize;
+};
+
+// Requests for documents by address. The local backend serves only "file:" addresses, from this
+// machine (port/steam/LocalHttp.h): it has no network.
+class ISteamHTTP
+{
+public:
+    // INVALID_HTTPREQUEST_HANDLE for a method other than GET or a null address.
+    virtual HTTPRequestHandle CreateHTTPRequest(EHTTPMethod eHTTPRequestMethod, const char* pchAbsoluteURL) = 0;
+    // The value the completion carries back.
+    virtual bool SetHTTPRequestContextValue(HTTPRequestHandle hRequest, uint64_t ulContextValue) = 0;
+    // Sends the request once; its completion is the call's result (HTTPRequestCompleted_t).
+    virtual bool SendHTTPRequest(HTTPRequestHandle hRequest, SteamAPICall_t* pCallHandle) = 0;
+    // Once completed.
+    virtual bool GetHTTPResponseBodySize(HTTPRequestHandle hRequest, uint32_t* unBodySize) = 0;
+    // Exactly the body's size must be asked for.
+    virtual bool GetHTTPResponseBodyData(HTTPRequestHandle hRequest, uint8_t* pBodyDataBuffer, uint32_t unBufferSize) = 0;
+    virtual bool ReleaseHTTPRequest(HTTPRequestHandle hRequest) = 0;
+
+protected:
+    ~ISteamHTTP() = default;
+};
+
 ISteamUser* SteamUser();
 ISteamFriends* SteamFriends();
 ISteamUtils* SteamUtils();
+ISteamRemoteStorage* SteamRemoteStorage();
+ISteamHTTP* SteamHTTP();

@@ -1,6 +1,7 @@
 #include "QelPlatform/Targ/Mswin/Steam/TargetSteam.h"
 
 #include "QelPlatform/Targ/Mswin/Steam/OnlineSteam.h"
+#include "QelPlatform/Targ/Mswin/Steam/PersistSteam.h"
 
 #include "QelScript/Datum.h"
 
@@ -21,7 +22,8 @@ void TargetSteam::Create(TargetSteam& target, const QelPtr<QelScript::Datum>& se
     const Handle<OnlineSteam> online = OnlineSteam::Create();
     online->Setup(dict, settings, namedValues, owner);
     target.CommonImpl::SetUp(settings, dict);
-    target.TargetImpl::SetUp(online, Handle<CommonImpl>(), Handle<CommonImpl>(), namedValues);
+    const Handle<PersistSteam> persist = PersistSteam::Create(dict, settings, owner);
+    target.TargetImpl::SetUp(online, Handle<CommonImpl>(), persist, namedValues);
 }
 
 }  // namespace QelPlatform
