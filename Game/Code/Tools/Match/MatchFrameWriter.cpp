@@ -1,6 +1,8 @@
 #include "Match/MatchFrameWriter.h"
 
+#include "Grubs/Game/FadeMan.h"
 #include "Grubs/Game/GameApp.h"
+#include "Grubs/Game/LoadingScreen.h"
 #include "Grubs/Game/GameServices.h"
 
 #include "XMath/XVector4.h"
@@ -63,6 +65,13 @@ std::string FactsText(IXOpenGLRenderManager& render, const MatchFrameFacts& fact
                       t.x, t.y, t.z, u.x, u.y, u.z);
         text += line;
     }
+    // What covers the round: the screen fade's alpha (0 clear, 1 black) and the loading screen.
+    const FadeMan* pFade = FadeMan::GetInstance();
+    const LoadingScreen* pLoading = LoadingScreen::GetInstance();
+    std::snprintf(line, sizeof line, "fade %.3f loading %s\n",
+                  pFade && pFade->IsOverlayEnabled() ? pFade->GetCurrentColour().a : 0.0f,
+                  pLoading && pLoading->IsShown() ? "shown" : "hidden");
+    text += line;
     for (const MatchGrubState& grub : facts.grubs) {
         std::snprintf(line, sizeof line, "grub %s %s %d world %.1f %.1f screen %s\n", grub.label.c_str(),
                       grub.label == facts.current ? "current" : "-", grub.health, grub.x, grub.y,

@@ -40,6 +40,8 @@ struct Frame
 {
     uint32_t width = 0, height = 0;
     std::vector<uint8_t> rgb;  // rows top first
+    float fade = 1.0f;         // the screen fade's cover: 0 when the round is seen whole
+    bool loading = true;       // the loading screen is shown
     struct Probe
     {
         bool land = false;
@@ -47,7 +49,13 @@ struct Frame
         FramePoint at;
     };
     std::vector<Probe> probes;
-    std::vector<std::pair<std::string, FramePoint>> grubs;
+    struct Grub
+    {
+        std::string label;
+        int health = 0;
+        FramePoint at;
+    };
+    std::vector<Grub> grubs;
     std::vector<FramePoint> explosions;
 
     Rgb At(int x, int y) const
@@ -84,9 +92,11 @@ Frame ReadFrame(const std::filesystem::path& stem)
     if (png.empty() || XFAILED(DecodePngImage(pImage, png.data(), static_cast<uint32_t>(png.size())))) return frame;
     frame.width = pImage->GetWidth();
     frame.height = pImage->GetHeight();
+    // The decoded image holds its rows bottom first, as textures do.
     const uint8_t* p = pImage->GetWritableData();
-    for (size_t i = 0; i < static_cast<size_t>(frame.width) * frame.height; ++i)
-        frame.rgb.insert(frame.rgb.end(), {p[4 * i], p[4 * i + 1], p[4 * i + 2]});
+    for (size_t y = frame.height; y-- > 0;)
+        for (size_t i = y * frame.width; i < (y + 1) * frame.width; ++i)
+            frame.rgb.insert(frame.rgb.end(), {p[4 * i], p[4 * i + 1], p[4 * i + 2]});
 
     std::istringstream sidecar(MatchRunTest::ReadRunFile(stem.string() + ".txt"));
     for (std::string line; std::getline(sidecar, line);) {
@@ -100,12 +110,16 @@ Frame ReadFrame(const std::filesystem::path& stem)
             in >> word >> probe.wx >> probe.wy;
             probe.at = ReadScreenPoint(in);
             frame.probes.push_back(probe);
+        } else if (kind == "fade") {
+            in >> frame.fade >> word >> word;
+            frame.loading = word != "hidden";
         } else if (kind == "grub") {
-            std::string label, current;
-            int health = 0;
+            Frame::Grub grub;
+            std::string current;
             float wx = 0.0f, wy = 0.0f;
-            in >> label >> current >> health >> word >> wx >> wy;
-            frame.grubs.emplace_back(label, ReadScreenPoint(in));
+            in >> grub.label >> current >> grub.health >> word >> wx >> wy;
+            grub.at = ReadScreenPoint(in);
+            frame.grubs.push_back(grub);
         } else if (kind == "explosion") {
             float wx = 0.0f, wy = 0.0f;
             in >> word >> wx >> wy;
@@ -141,11 +155,13 @@ bool ClearOfCreatures(const Frame& frame, const FramePoint& p)
 {
     const float reach = static_cast<float>(frame.height) / 12.0f;
     return std::none_of(frame.grubs.begin(), frame.grubs.end(), [&](const auto& grub) {
-        return grub.second.onFrame && std::abs(grub.second.x - p.x) < reach && std::abs(grub.second.y - p.y) < reach;
+        return grub.at.onFrame && std::abs(grub.at.x - p.x) < reach && std::abs(grub.at.y - p.y) < reach;
     });
 }
 
 constexpr int kTolerance = 24;
+// A fade's end leaves a trace of its colour (alpha 0.01).
+constexpr float kClearFade = 0.05f;
 
 // The creature body's skin ("GrubShader", F2B48E in the creature meshes) as lit on a frame: bright,
 // red over green over blue by clear steps. No colour of the Orchard land is like it.
@@ -175,10 +191,18 @@ TEST(MatchFrames, ADrawnMatchPlaysAsTheHeadlessOneAndItsFramesShowTheMatch)
     EXPECT_EQ(stems.front().filename().string(), MatchFrameWriter::FrameName(1, 0));
 
     // The turn's first passes may still show the loading screen going and the round fading in
-    // (the flow's loading runs on wall time): the checks look from the second frame on.
-    const Frame first = ReadFrame(stems[1]);
+    // (the flow's loading and its fades run on wall time): the checks look from the first frame on
+    // which the round is seen whole.
+    const auto seenWhole = [](const Frame& frame) { return !frame.loading && frame.fade < kClearFade; };
+    Frame first;
+    for (const std::filesystem::path& stem : stems) {
+        first = ReadFrame(stem);
+        if (seenWhole(first)) break;
+    }
+    ASSERT_TRUE(seenWhole(first)) << "the round is seen whole on some frame";
     const Frame last = ReadFrame(stems.back());
-    for (const Frame* pFrame : {&first, &last}) {
+    EXPECT_TRUE(seenWhole(last));
+    for (const Frame* pFrame : {static_cast<const Frame*>(&first), &last}) {
         const Frame& frame = *pFrame;
         ASSERT_EQ(frame.width, 480u);
         ASSERT_EQ(frame.height, 270u);
@@ -211,13 +235,16 @@ TEST(MatchFrames, ADrawnMatchPlaysAsTheHeadlessOneAndItsFramesShowTheMatch)
         EXPECT_GE(airBackground * 3, air * 2) << "the background shows where there is no land";
         // Each creature on the frame is seen, not covered by the land it stands on.
         const int reach = static_cast<int>(frame.height) / 24;
-        for (const auto& [label, at] : frame.grubs) {
-            if (!frame.Inside(at, reach)) continue;
+        // A creature that died is its gravestone.
+        for (const Frame::Grub& grub : frame.grubs) {
+            if (grub.health <= 0 || !frame.Inside(grub.at, reach)) continue;
             int skin = 0;
             for (int dy = -reach; dy <= reach; ++dy)
                 for (int dx = -reach; dx <= reach; ++dx)
-                    skin += CreatureSkin(frame.At(static_cast<int>(at.x) + dx, static_cast<int>(at.y) + dy));
-            EXPECT_GE(skin * 10, (2 * reach + 1) * (2 * reach + 1)) << label << " at " << at.x << " " << at.y;
+                    skin += CreatureSkin(frame.At(static_cast<int>(grub.at.x) + dx, static_cast<int>(grub.at.y) + dy));
+            // 2 % of the box: a creature far out at the turn's start covers about 3 % of it, one
+            // hidden behind the land none.
+            EXPECT_GE(skin * 50, (2 * reach + 1) * (2 * reach + 1)) << grub.label << " at " << grub.at.x << " " << grub.at.y;
         }
     }
 }
