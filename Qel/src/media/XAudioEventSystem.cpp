@@ -314,7 +314,12 @@ float XAudioEventSystem::CategoryGain(uint32_t uCategory) const
 void XAudioEventSystem::InstanceGains(const XAudioEventInstance& instance, float& fLeft, float& fRight) const
 {
     const XAudioEventDesc& event = instance.GetEvent();
-    const float fGain = instance.GetVolume() * CategoryGain(event.uCategory);
+    float fGain = instance.GetVolume() * CategoryGain(event.uCategory);
+    for (uint32_t u = 0; u < event.parameters.size(); ++u) {
+        float fValue = 0.0f;
+        if (!event.parameters[u].volume.empty() && instance.GetParameter(static_cast<int32_t>(u), fValue))
+            fGain *= event.parameters[u].VolumeAt(fValue);
+    }
     fLeft = fRight = fGain;
     if (!event.b3D) return;
 

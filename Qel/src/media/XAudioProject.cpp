@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <locale>
+#include <sstream>
 
 namespace {
 
@@ -53,7 +55,41 @@ float ClampAudio(float f, float fMin, float fMax)
     return std::min(std::max(f, fMin), fMax);
 }
 
+constexpr size_t kMaxVolumePoints = 16;
+
+// "value gain; value gain; ...": values rising, gains 0 to 1.
+bool ReadAudioVolumeCurve(const std::string& text, std::vector<std::pair<float, float>>& rCurve)
+{
+    rCurve.clear();
+    for (size_t uAt = 0; uAt <= text.size();) {
+        const size_t uEnd = std::min(text.find(';', uAt), text.size());
+        std::istringstream point(text.substr(uAt, uEnd - uAt));
+        point.imbue(std::locale::classic());
+        float fValue = 0.0f, fGain = 0.0f;
+        std::string rest;
+        if (!(point >> fValue >> fGain) || (point >> rest) || !std::isfinite(fValue) || !(fGain >= 0.0f && fGain <= 1.0f) ||
+            (!rCurve.empty() && fValue < rCurve.back().first) || rCurve.size() == kMaxVolumePoints)
+            return false;
+        rCurve.emplace_back(fValue, fGain);
+        uAt = uEnd + 1;
+    }
+    return !rCurve.empty();
+}
+
 }  // namespace
+
+float XAudioParameterDesc::VolumeAt(float fValue) const
+{
+    if (volume.empty()) return 1.0f;
+    if (!(fValue > volume.front().first)) return volume.front().second;
+    for (size_t u = 1; u < volume.size(); ++u) {
+        if (fValue > volume[u].first) continue;
+        const float fSpan = volume[u].first - volume[u - 1].first;
+        const float f = fSpan > 0.0f ? (fValue - volume[u - 1].first) / fSpan : 1.0f;
+        return volume[u - 1].second + (volume[u].second - volume[u - 1].second) * f;
+    }
+    return volume.back().second;
+}
 
 const char* XAudioProject::GetCategoryName(uint32_t uCategory)
 {
@@ -206,8 +242,11 @@ void XAudioProject::ReadEvent(const Datum* pEvent, uint32_t uGroup)
             const Datum* pMin = pEntry->FindPath("Min");
             const Datum* pMax = pEntry->FindPath("Max");
             bRead = bRead && pMin && pMax && ReadAudioFloat(pMin, parameter.fMin) && ReadAudioFloat(pMax, parameter.fMax);
+            const Datum* pVolume = pEntry->FindPath("Volume");
             if (!bRead || parameter.fMin > parameter.fMax || QelStrlen(pszName) > kMaxNameLength) {
                 Report(pEntry, "a parameter needs a Name, and a Min not above its Max");
+            } else if (pVolume && !ReadAudioVolumeCurve(pVolume->GetValue().CStr(), parameter.volume)) {
+                Report(pVolume, "a parameter's Volume is 1 to 16 points \"value gain\" separated by ';', values rising, gains 0 to 1");
             } else if (event.parameters.size() >= kMaxParameters) {
                 Report(pEntry, "more than 16 parameters");
             } else {

@@ -23,13 +23,16 @@
 //                 KeyOff = 120;                 // ms into the sound where it sustains until keyed off
 //                 Sound = "Weapons/Explosion1.wav";   // one per variation, under the media path
 //                 Parameter { Name = "MultiSelect"; Min = 0; Max = 1; }
+//                 Parameter { Name = "Velocity"; Min = 0; Max = 100; Volume = "0 0; 5 0; 40 1"; }
 //             }
 //         }
 //         Cue { Id = 1; Event = "Fracas/Music/Frontend"; }
 //     }
 //
 // An event's path lies under its group's path. The parameter "MultiSelect" chooses the variation
-// that plays. Outside data: an unknown key, a malformed or duplicate entry is reported and skipped;
+// that plays; a parameter's Volume scales the event's volume by its value (a knock that is
+// silent at a crawl and full at speed): up to 16 points "value gain" separated by ';', values
+// rising, gains 0 to 1. Outside data: an unknown key, a malformed or duplicate entry is reported and skipped;
 // volumes are clamped to 0-1, pitch to 1/16-16, fades and distances to sane ranges; counts are
 // bounded. Once read, only an event's volume and pitch change.
 
@@ -51,6 +54,11 @@ struct XAudioParameterDesc
     XString name;
     float fMin = 0.0f;
     float fMax = 1.0f;
+    // The event's volume over the parameter's value: points (value, gain) in rising value, straight
+    // between them and held beyond; none leaves the volume alone.
+    std::vector<std::pair<float, float>> volume;
+
+    float VolumeAt(float fValue) const;
 };
 
 struct XAudioEventDesc

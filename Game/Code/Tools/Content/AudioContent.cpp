@@ -1,6 +1,8 @@
 #include "Content/AudioContent.h"
 
 #include "Content/ContentSourceFile.h"
+#include "Content/SoundContent.h"
+#include "Content/SpeechContent.h"
 
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Sound/SoundResourceMan.h"
@@ -15,7 +17,9 @@
 #include "QelScript/Utils.h"
 #include "XBase/QelPtr.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 
 namespace {
@@ -50,10 +54,61 @@ std::string LipSyncTablePath(const XAudioGroupDesc& group)
     return std::string("audio/") + group.path.CStr() + ".lsd";
 }
 
-// The report form of the lint's checks of the sound content.
-void ReportAudioContent(const std::string& reason)
+// Every event plays sounds the sound producers make for its category, and every file they make is
+// played.
+void CheckEventSoundFiles(const XAudioProject& project, const std::string& contentRoot)
 {
-    QelScript::ReportFailure("ContentCheck::Sound : *** FAILURE ***\n\t...%s\n", reason.c_str());
+    const std::map<std::string, SoundFileOrigin> files = ListShippedSoundFiles(contentRoot);
+    std::set<std::string> played;
+    for (const XAudioEventDesc& event : project.GetEvents()) {
+        if (event.sounds.empty()) ReportSoundContentFault(std::string("the event '") + event.path.CStr() + "' plays no sound");
+        const char* pszCategory = XAudioProject::GetCategoryName(event.uCategory);
+        for (const XString& sound : event.sounds) {
+            played.insert(sound.CStr());
+            const auto it = files.find(sound.CStr());
+            if (it == files.end())
+                ReportSoundContentFault(std::string("the sound '") + sound.CStr() + "' of the event '" + event.path.CStr() +
+                                   "' is made by no sound source");
+            else if (it->second.category != pszCategory)
+                ReportSoundContentFault(std::string("the sound '") + sound.CStr() + "' of the event '" + event.path.CStr() +
+                                   "' is made for the category '" + it->second.category + "', the event's is '" +
+                                   pszCategory + "'");
+        }
+    }
+    for (const auto& [name, origin] : files)
+        if (!played.contains(name))
+            ReportSoundContentFault("'audio:/PC/" + name + "', made from " + origin.source + ", is played by no event");
+}
+
+// Each bank speaks its group "Speech/<bank>": a lip-sync group with one event per line, in the
+// bank's order, whose sounds are the line's takes in order.
+void CheckSpeechBankEvents(const XAudioProject& project, const std::string& contentRoot)
+{
+    for (const SpeechBank& bank : ReadShippedSpeechBanks(contentRoot)) {
+        const std::string group = "Speech/" + bank.name;
+        const int32_t nGroup = project.FindGroup(group.c_str());
+        if (nGroup < 0 || !project.GetGroups()[nGroup].bLipSync) {
+            ReportSoundContentFault("the speech bank '" + bank.name + "' has no lip-sync group '" + group + "'");
+            continue;
+        }
+        const std::vector<uint32_t>& events = project.GetGroups()[nGroup].events;
+        for (size_t u = 0; u < std::max(events.size(), bank.lines.size()); ++u) {
+            const std::string line = u < bank.lines.size() ? group + "/" + bank.lines[u].name : "(none)";
+            const std::string event = u < events.size() ? project.GetEvents()[events[u]].path.CStr() : "(none)";
+            if (line != event) {
+                ReportSoundContentFault("the line " + std::to_string(u + 1) + " of the speech bank '" + bank.name + "' is '" +
+                                   line + "', the event " + std::to_string(u + 1) + " of its group '" + event + "'");
+                break;
+            }
+            const std::vector<XString>& sounds = project.GetEvents()[events[u]].sounds;
+            const std::string source = contentRoot + "/" + kSpeechBankFolder + "/" + bank.name + ".speech.txt";
+            bool bSame = sounds.size() == bank.lines[u].takes.size();
+            for (uint32_t uTake = 0; bSame && uTake < sounds.size(); ++uTake)
+                bSame = "audio/PC/" + std::string(sounds[uTake].CStr()) == SpeechTakeOutput(source, bank.lines[u].name, uTake);
+            if (!bSame)
+                ReportSoundContentFault("the event '" + event + "' plays other sounds than the takes of its line, in order");
+        }
+    }
 }
 
 }  // namespace
@@ -100,7 +155,14 @@ bool ProduceEventDescription(const std::string& source, const std::string& folde
             error = source + ": two lip-sync groups would make '" + name + "'";
             return false;
         }
-        if (!WriteContentOutput(folder, name, LipSyncTableText(project, uGroup), error)) return false;
+        const std::string table = LipSyncTableText(project, uGroup);
+        if (table.size() >= XLipSyncTable::kBufferSize) {
+            error = source + ": the lip-sync table of the group '" + group.path.CStr() + "' would be " +
+                    std::to_string(table.size()) + " bytes; the game reads " +
+                    std::to_string(XLipSyncTable::kBufferSize - 1) + " at most";
+            return false;
+        }
+        if (!WriteContentOutput(folder, name, table, error)) return false;
     }
     return true;
 }
@@ -111,17 +173,17 @@ void CheckThemeSounds(const QelScript::Datum* pTheme)
     if (!project.Load("audio:/PC/Fracas.fev")) return;
     XString value;
     if (XSUCCEEDED(QelScript::ToString("?Theme.AmbientReverb", pTheme, value)) && !project.FindReverb(value.CStr()))
-        ReportAudioContent(std::string("the reverb '") + value.CStr() + "' of the theme '" + pTheme->GetName().CStr() +
+        ReportSoundContentFault(std::string("the reverb '") + value.CStr() + "' of the theme '" + pTheme->GetName().CStr() +
                            "' is no preset of the event description");
     for (const char* pszKey : {"?Theme.MusicSoundGroup", "?Theme.AmbientSoundGroup", "?Theme.PhysicsSoundGroup"}) {
         if (XSUCCEEDED(QelScript::ToString(pszKey, pTheme, value)) && project.FindGroup(value.CStr()) < 0)
-            ReportAudioContent(std::string("the sound group '") + value.CStr() + "' of the theme '" +
+            ReportSoundContentFault(std::string("the sound group '") + value.CStr() + "' of the theme '" +
                                pTheme->GetName().CStr() + "' is no group of the event description");
     }
     // The events the theme's sounds play: its music, surroundings and intro, its explosions' debris.
     for (const char* pszKey : {"?Theme.MusicTrack", "?Theme.AmbientTrack", "?Theme.IntroTrack", "?Theme.Debris"}) {
         if (XSUCCEEDED(QelScript::ToString(pszKey, pTheme, value)) && !value.IsEmpty() && project.FindEvent(value.CStr()) < 0)
-            ReportAudioContent(std::string("the event '") + value.CStr() + "' of the theme '" + pTheme->GetName().CStr() +
+            ReportSoundContentFault(std::string("the event '") + value.CStr() + "' of the theme '" + pTheme->GetName().CStr() +
                                "' is no event of the event description");
     }
 }
@@ -140,13 +202,13 @@ void CheckSpeechBanks(const char* pszName)
         const XString path = XString(pszSoundGroup ? pszSoundGroup : "") + "/" + info.GroupName;
         const int32_t nGroup = project.FindGroup(path.CStr());
         if (nGroup < 0 || !project.GetGroups()[nGroup].bLipSync)
-            ReportAudioContent(std::string("the speech bank '") + info.GroupName + "' speaks the group '" + path.CStr() +
+            ReportSoundContentFault(std::string("the speech bank '") + info.GroupName + "' speaks the group '" + path.CStr() +
                                "', which is no lip-sync group of the event description");
     }
     uint32_t uClassic = 0;
     if (XFAILED(ResourceGroupMan::FindEntry(kResourceType_Speech, QelScript::HashName(SoundResourceMan::kFallbackSpeechBank),
                                             &uClassic)))
-        ReportAudioContent(std::string("there is no speech bank '") + SoundResourceMan::kFallbackSpeechBank +
+        ReportSoundContentFault(std::string("there is no speech bank '") + SoundResourceMan::kFallbackSpeechBank +
                            "', which every other bank falls back to");
     // The computer teams speak banks of the file.
     const QelPtr<QelScript::Datum> pTeams = QelScript::Datum::Load("scripts:/AIStables.txt");
@@ -154,12 +216,12 @@ void CheckSpeechBanks(const char* pszName)
         const char* pszBank = QelScript::AsText("?SpeechBankGID", pTeams->GetAt(i));
         uint32_t uIndex = 0;
         if (pszBank && *pszBank && XFAILED(ResourceGroupMan::FindEntry(kResourceType_Speech, QelScript::HashName(pszBank), &uIndex)))
-            ReportAudioContent(std::string("the speech bank '") + pszBank + "' of the computer team '" +
+            ReportSoundContentFault(std::string("the speech bank '") + pszBank + "' of the computer team '" +
                                pTeams->GetAt(i)->GetName().CStr() + "' is no group of '" + pszName + "'");
     }
 }
 
-void CheckEventDescription(const char* pszName)
+void CheckEventDescription(const char* pszName, const char* pszSource)
 {
     const QelPtr<XAudioManager> pManager(new XAudioManager);
     pManager->Initialise();
@@ -170,22 +232,25 @@ void CheckEventDescription(const char* pszName)
     pManager->SetMediaPath(nCut == std::string::npos ? kAudioMediaPath : name.substr(0, nCut + 1).c_str());
     pManager->LoadProject(nCut == std::string::npos ? name.c_str() : name.substr(nCut + 1).c_str());
     if (!pManager->IsProjectLoaded(kEventProjectName)) {
-        ReportAudioContent(std::string("'") + pszName + "' holds no project '" + kEventProjectName + "'");
+        ReportSoundContentFault(std::string("'") + pszName + "' holds no project '" + kEventProjectName + "'");
         return;
     }
     const XAudioProject& project = pManager->GetEventSystem()->GetProject();
     for (uint32_t uCategory = 0; uCategory < kAudioCategoryCount; ++uCategory)
         if (!project.HasCategory(uCategory))
-            ReportAudioContent(std::string("the category '") + XAudioProject::GetCategoryName(uCategory) +
+            ReportSoundContentFault(std::string("the category '") + XAudioProject::GetCategoryName(uCategory) +
                                "' is missing");
     for (const XAudioGroupDesc& group : project.GetGroups()) {
         if (pManager->LoadGroup(group.path.CStr(), 0) != S_OK)
-            ReportAudioContent(std::string("the group '") + group.path.CStr() + "' does not load");
+            ReportSoundContentFault(std::string("the group '") + group.path.CStr() + "' does not load");
         XLipSyncTable table;
         const XString tableName = pManager->GetMediaFolder() + group.path.CStr() + ".lsd";
         if (group.bLipSync && table.Load(tableName.CStr()) != S_OK)
-            ReportAudioContent(std::string("the lip-sync table '") + tableName.CStr() + "' does not read");
+            ReportSoundContentFault(std::string("the lip-sync table '") + tableName.CStr() + "' does not read");
         pManager->UnloadGroup(group.path.CStr());
     }
+    const std::string contentRoot = std::filesystem::path(pszSource).parent_path().parent_path().parent_path().string();
+    CheckEventSoundFiles(project, contentRoot);
+    CheckSpeechBankEvents(project, contentRoot);
     pManager->Shutdown();
 }

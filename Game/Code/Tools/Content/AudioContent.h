@@ -31,8 +31,11 @@ std::string LipSyncTableText(const XAudioProject& project, uint32_t uGroup);
 
 // The description loads through the audio manager as the game loads it, on the null output:
 // the project "Fracas" with its eight categories; every group loads, its sound files decode and
-// a lip-sync group's table reads.
-void CheckEventDescription(const char* pszName);
+// a lip-sync group's table reads. Against the content tree of the source: every event plays
+// sounds, each made by a sound producer for the event's category, and every file the producers
+// make is played by an event; each speech bank's lines are the events of its group, in order,
+// with the takes as their sounds.
+void CheckEventDescription(const char* pszName, const char* pszSource);
 
 // A theme's reverb is a preset of the shipped description, its three sound groups are groups of
 // it and its music, ambient and intro tracks and its debris are events of it (part of the themes'

@@ -1,6 +1,9 @@
 #include "Content/ContentCheckers.h"
 
 #include "Content/AudioContent.h"
+#include "Content/MusicContent.h"
+#include "Content/SoundContent.h"
+#include "Content/SpeechContent.h"
 #include "Content/BundleContent.h"
 #include "Content/GuiContent.h"
 #include "Content/PlatformFormsContent.h"
@@ -1538,7 +1541,12 @@ constexpr ContentChecker kCheckers[] = {
     {"DataPC/FrontEnd.gui", nullptr, CheckFrontEndGui},
     {"DataPC/language/AllText*.bin", nullptr, CheckTextTable},
     // The lip-sync tables are read with their groups, through the description.
-    {"Audio/PC/Fracas.fev", CheckEventDescription},
+    {"Audio/PC/Fracas.fev", nullptr, CheckEventDescription},
+    {"Audio/PC/Sfx/*.ogg", nullptr, CheckSoundTake},
+    {"Audio/PC/Music/*.ogg", nullptr, CheckMusic},
+    // One row a speech bank ("audio/PC/Speech/<Bank>.speech.txt"): a pattern spans no folder.
+    {"Audio/PC/Speech/Classic/*.ogg", nullptr, CheckSpeechTake},
+    {"Audio/PC/Speech/Chirpy/*.ogg", nullptr, CheckSpeechTake},
     {"DataPC/Movies/*.wmv", CheckMovie},
     {"MatronConfig.txt", nullptr, CheckPlatformForms},
     {"commondata/AppletConfig.txt", CheckPlatformConfig},

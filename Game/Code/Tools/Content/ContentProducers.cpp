@@ -7,6 +7,9 @@
 #include "Content/PhysicsShapeContent.h"
 #include "Content/PlatformFormsContent.h"
 #include "Content/ShaderLibraryContent.h"
+#include "Content/MusicContent.h"
+#include "Content/SoundContent.h"
+#include "Content/SpeechContent.h"
 #include "Content/TextContent.h"
 #include "Content/WeaponCacheContent.h"
 #include "Content/MovieContent.h"
@@ -41,6 +44,11 @@ constexpr const char* kWeaponCacheOutputs[] = {"common/WeaponCache.aim"};
 constexpr const char* kPhysicsShapeOutputs[] = {"common/Spans/*.pob"};
 // The description is read as it stands; its lip-sync groups' tables are named by it.
 constexpr const char* kEventDescriptionOutputs[] = {"audio/PC/Fracas.fev"};
+// A sound recipe names its takes; the recipes of "Parts" are only samples of the others.
+constexpr const char* kSoundPartCompanions[] = {"audio/PC/Sfx/Parts/*.sound.txt"};
+constexpr const char* kMusicOutputs[] = {"audio/PC/Music/*.ogg"};
+// The instruments the scores name.
+constexpr const char* kMusicCompanions[] = {"audio/PC/Music/Instruments/*.sound.txt"};
 // The forms of the platform's message kinds are the "data_forms" of the matron configuration,
 // whose other settings are the readable "Matron.txt" beside the table.
 // The boot movies; ".wmv" is the game's name for them, whatever the writer puts inside.
@@ -61,6 +69,9 @@ constexpr ContentProducer kProducers[] = {
     {"common/WeaponCache.txt", kWeaponCacheOutputs, ProduceWeaponCache},
     {"common/Spans/*.pob.pgm", kPhysicsShapeOutputs, ProducePhysicsShape},
     {"audio/PC/Fracas.fev", kEventDescriptionOutputs, ProduceEventDescription, ListLipSyncTables},
+    {"audio/PC/Sfx/*.sound.txt", {}, ProduceSound, ListSoundOutputs, kSoundPartCompanions},
+    {"audio/PC/Speech/*.speech.txt", {}, ProduceSpeechBank, ListSpeechOutputs},
+    {"audio/PC/Music/*.music.txt", kMusicOutputs, ProduceMusic, nullptr, kMusicCompanions},
     {"data/Movies/*.movie.txt", kMovieOutputs, ProduceMovie},
     {"QelPlatformscripts/PlatformForms.table", kPlatformFormsOutputs, ProducePlatformForms, nullptr,
      kPlatformFormsCompanions},

@@ -58,3 +58,19 @@ ContentSourceTree::~ContentSourceTree()
     m_pTree = nullptr;
     QelScript::Datum::ReleasePoolRef();
 }
+
+bool ReadContentSourceTree(const std::string& source, const std::function<bool(const QelScript::Datum&)>& read,
+                           std::string& error)
+{
+    std::string text;
+    if (!ReadContentFile(source, text)) {
+        error = source + ": cannot be read";
+        return false;
+    }
+    const ContentSourceTree tree(text, source.c_str());
+    if (!tree.Get()) {
+        error = tree.GetError();
+        return false;
+    }
+    return read(*tree.Get());
+}

@@ -6,6 +6,7 @@
 #include "QelScript/Datum.h"
 #include "XBase/QelPtr.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -40,3 +41,9 @@ private:
     QelPtr<QelScript::Datum> m_pTree;
     std::string m_error;
 };
+
+// Reads the source file and hands its parsed tree to the reader; false with "<source>: cannot be
+// read", the parser's reason or the reader's error.
+bool ReadContentSourceTree(const std::string& source, const std::function<bool(const QelScript::Datum&)>& read,
+                           std::string& error);
+

@@ -18,7 +18,7 @@ namespace {
 // Binaries the build makes; a copy committed under content/ would go stale unseen.
 constexpr const char* kProducedFormats[] = {
     ".lef", ".gui", ".bin", ".bdl", ".qel", ".sam", ".aim", ".pob", ".zip", ".rpg", ".spn", ".alp", ".lsd",
-    ".wmv",
+    ".wmv", ".ogg", ".wav", ".flac",
 };
 
 constexpr const char* kTreePage = "README.md";

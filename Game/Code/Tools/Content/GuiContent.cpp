@@ -222,6 +222,7 @@ constexpr GuiClassRow kGuiClassRows[] = {
     {"VideoItemImpl", GuiRecordKind::kItem, kGuiVideoFields, &Gui::VideoItemImpl::Factory},
     {"TextEditItemImpl", GuiRecordKind::kItem, kGuiTextEditFields, &Gui::TextEditItemImpl::Factory},
     {"FeBaseScreen", GuiRecordKind::kList, kGuiFeBaseScreenFields, &FeBaseScreen::Factory},
+    {"FeWeaponPanelScreen", GuiRecordKind::kList, kGuiFeBaseScreenFields, &FeWeaponPanelScreen::Factory},
     {"FeButtonItemImpl", GuiRecordKind::kList, kGuiFeButtonFields, &FeButtonItemImpl::Factory},
     {"PageStyle", GuiRecordKind::kStyle, kGuiPageStyleFields, nullptr},
     {"ParagraphStyle", GuiRecordKind::kStyle, kGuiParagraphStyleFields, nullptr},

@@ -87,6 +87,25 @@ TEST_F(AudioMixTest, CategoryAndMasterVolumesScaleWhatTheyCover)
     }
 }
 
+// A parameter's volume curve scales the event by the value it is played with.
+TEST_F(AudioMixTest, AParametersVolumeCurveScalesTheEventByItsValue)
+{
+    const struct
+    {
+        float fVelocity;
+        int16_t nLevel;
+    } cases[] = {{0.0f, 0}, {10.0f, 0}, {35.0f, 8192}, {60.0f, 16384}, {100.0f, 16384}};
+    const char* const apszNames[] = {"Velocity"};
+    for (const auto& c : cases) {
+        m_pManager->PlayEvent("Fracas/Tones/Knock", {}, 1.0f, 1, apszNames, &c.fVelocity, nullptr);
+        Run(20);
+        m_pManager->StopCategory(kAudioCategory_SFX);
+    }
+    const std::vector<int16_t> written = Written();
+    ASSERT_EQ(written.size(), std::size(cases) * 960 * 2);
+    for (size_t n = 0; n < std::size(cases); ++n) EXPECT_EQ(written[n * 960 * 2 + 100], cases[n].nLevel) << n;
+}
+
 TEST_F(AudioMixTest, APausedCategoryIsSilentAndResumesWhereItStopped)
 {
     const QelPtr<IXSoundInstance> pRamp = Make("Fracas/Tones/Ramp");

@@ -121,6 +121,14 @@ TEST(AudioProjectTest, FaultyEntriesAreReportedAndSkipped)
          "Event { Path = \"Fracas/A/E\"; Category = \"SFX\"; Sound = a.wav; "
          "Parameter { Name = MultiSelect; Min = 0; Max = 4; } }",
          1},
+        {"a volume curve falling back",
+         "Event { Path = \"Fracas/A/E\"; Category = \"SFX\"; Parameter { Name = P; Min = 0; Max = 1; Volume = \"1 1; 0 0\"; } }",
+         1},
+        {"a volume curve's gain above 1",
+         "Event { Path = \"Fracas/A/E\"; Category = \"SFX\"; Parameter { Name = P; Min = 0; Max = 1; Volume = \"0 2\"; } }", 1},
+        {"a volume curve of words",
+         "Event { Path = \"Fracas/A/E\"; Category = \"SFX\"; Parameter { Name = P; Min = 0; Max = 1; Volume = \"soft loud\"; } }",
+         1},
         {"an unknown group entry", "Cheese = 1;", 0},
     };
     for (const Case& c : cases) {

@@ -73,6 +73,7 @@ inline std::vector<int16_t> Level(uint32_t uFrames, int16_t nValue = 16384)
 // The description the manager tests read ("audio:/PC/Fracas.fev") with its sounds and the
 // lip-sync table of "Speech/Classic":
 //   Fracas/Tones: Beep (1 kHz, 0.5, 200 ms), Level (0.5 for 100 ms), Spoken (Level, Speech),
+//     Knock (Level, silent up to a Velocity of 10, full from 60),
 //     Hum (3-D, looping, 1 s of 0.5, fade 10 ms, heard fully within 1 unit), Fade (looping 0.5,
 //     fade 10 ms), Choice (MultiSelect 0-4 over four levels 1000 to 4000, and Size 0-1), Sustain
 //     (100 ms of rising samples 0, 1, 2 ... sustained before 50 ms), Ramp (those samples once),
@@ -103,6 +104,11 @@ inline void WriteTestProject(const AudioDriveScope& drive)
         Event { Path = "Fracas/Tones/Beep"; Category = "SFX"; Sound = "Tones/Beep.wav"; }
         Event { Path = "Fracas/Tones/Level"; Category = "SFX"; Sound = "Tones/Level.wav"; }
         Event { Path = "Fracas/Tones/Spoken"; Category = "Speech"; Sound = "Tones/Level.wav"; }
+        Event
+        {
+            Path = "Fracas/Tones/Knock"; Category = "SFX"; Sound = "Tones/Level.wav";
+            Parameter { Name = "Velocity"; Min = 0; Max = 100; Volume = "10 0; 60 1"; }
+        }
         Event
         {
             Path = "Fracas/Tones/Hum"; Category = "AmbientEffect"; Mode = "3D"; Loop = 1; FadeOut = 10;

@@ -2,9 +2,10 @@
 // content tree in a temporary folder, with one fault added at a time.
 //
 // The copy leaves out the random landscape's masks unless a test asks for them: their check runs
-// the landscape generator ten times, most of a lint's time, and no other check reads them. Tables
-// of faults start each case from the tree as a stage left it, so that the case's lint makes again
-// only what its fault touches, not every physics shape.
+// the landscape generator ten times, most of a lint's time, and no other check reads them. Tests
+// and each case of a table start from the tree as one stage left it, made once for all the test
+// program's processes, so that a stage makes again only what the test touches, not every physics
+// shape and sound.
 
 #include "ContentEngineTest.h"
 
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -30,7 +32,9 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -125,8 +129,10 @@ ToolRun RunTool(const std::vector<std::string>& words, const fs::path& log)
 
 constexpr const char* kMasks = "scripts/Scripts/masks";
 
-// The shipped tree without the masks, copied once for the test program's process and staged when
-// a test first asks for it; removed when the process ends.
+// The shipped tree without the masks and its stage, shared by the test program's processes (CTest
+// runs each test in a process of its own, and a cold stage makes every sound): kept in the build
+// folder with the listing of the tree and the content tool it was made from. The first process to
+// find the listing changed makes both again while it holds the lock; the others wait for it.
 class ShippedTree
 {
 public:
@@ -138,28 +144,56 @@ public:
 
     const fs::path& Content() const { return m_content; }
 
-    // The run folder a stage of the tree left, or an empty path when the stage failed.
-    const fs::path& StagedRun()
-    {
-        if (!m_bStaged) {
-            m_bStaged = true;
-            if (RunTool({"stage", m_content.string(), m_run.string()}, m_folder / "output.txt").status != 0) m_run.clear();
-        }
-        return m_run;
-    }
+    // The run folder the stage of the tree left, or an empty path when the stage failed.
+    const fs::path& StagedRun() const { return m_run; }
 
 private:
-    ShippedTree() : m_folder(MakeTemporaryFolder("shippedtree")), m_content(m_folder / "content"), m_run(m_folder / "run")
+    ShippedTree() : m_folder(SALVO_SHIPPED_STAGE_DIR), m_content(m_folder / "content"), m_run(m_folder / "run")
     {
-        fs::copy(SALVO_CONTENT_DIR, m_content, fs::copy_options::recursive);
-        fs::remove_all(m_content / kMasks);
+        fs::create_directories(m_folder.parent_path());
+        const std::string lock = m_folder.string() + ".lock";
+        const int nLock = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        ::flock(nLock, LOCK_EX);
+        const std::string listing = Listing();
+        const fs::path made = m_folder / "listing.txt";
+        if (ReadFile(made) != listing) {
+            fs::remove_all(m_folder);
+            fs::create_directories(m_folder);
+            CopyKeepingTimes(SALVO_CONTENT_DIR, m_content);
+            fs::remove_all(m_content / kMasks);
+            const bool bStaged = RunTool({"stage", m_content.string(), m_run.string()}, m_folder / "output.txt").status == 0;
+            if (bStaged) std::ofstream(made, std::ios::binary) << listing;
+        }
+        if (ReadFile(made) != listing) m_run.clear();
+        ::close(nLock);
     }
-    ~ShippedTree() { fs::remove_all(m_folder); }
+
+    // Every file of the tree and the content tool, with its size and modification time.
+    static std::string Listing()
+    {
+        std::vector<std::string> lines;
+        const auto add = [&lines](const fs::path& path, const std::string& name) {
+            lines.push_back(name + " " + std::to_string(fs::file_size(path)) + " " +
+                            std::to_string(fs::last_write_time(path).time_since_epoch().count()));
+        };
+        add(SALVO_CONTENT_PROGRAM, "salvo_content");
+        for (const auto& entry : fs::recursive_directory_iterator(SALVO_CONTENT_DIR))
+            if (entry.is_regular_file()) add(entry.path(), fs::relative(entry.path(), SALVO_CONTENT_DIR).generic_string());
+        std::sort(lines.begin(), lines.end());
+        std::string listing;
+        for (const std::string& line : lines) listing += line + "\n";
+        return listing;
+    }
+
+    static std::string ReadFile(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
 
     fs::path m_folder;
     fs::path m_content;
     fs::path m_run;
-    bool m_bStaged = false;
 };
 
 class ContentToolTest : public ::testing::Test
@@ -240,9 +274,10 @@ protected:
             if (entry.is_regular_file()) fs::last_write_time(entry.path(), past);
     }
 
-    // The examples of content/README.md: each indented block whose first line names its file
-    // ("    // bundles/ReadmeLamp.mesh.txt") is written there; answers the files written.
-    std::vector<std::string> WriteReadmeExamples() const
+    // The examples of content/README.md below a folder: each indented block whose first line
+    // names its file ("    // bundles/ReadmeLamp.mesh.txt") is written there; answers the files
+    // written.
+    std::vector<std::string> WriteReadmeExamples(const std::string& folder = "bundles/") const
     {
         std::vector<std::string> files;
         std::ifstream in(content / "README.md");
@@ -254,7 +289,7 @@ protected:
             block.clear();
         };
         while (std::getline(in, line)) {
-            if (line.starts_with("    // bundles/") && file.empty()) {
+            if (line.starts_with("    // " + folder) && file.empty()) {
                 file = line.substr(7);
                 continue;
             }
@@ -302,6 +337,7 @@ protected:
 
 TEST_F(ContentToolTest, TheShippedTreeStagesIntoTheDrivesHostFoldersAndLintsClean)
 {
+    StartStaged();
     CopyTheMasks();
     const ToolRun lint = Run("lint");
     EXPECT_EQ(lint.status, 0) << lint.output;
@@ -345,6 +381,7 @@ TEST_F(ContentToolTest, TheShippedTreeStagesIntoTheDrivesHostFoldersAndLintsClea
 // whose group goes goes with it.
 TEST_F(ContentToolTest, TheEventDescriptionStagesWithTheTablesOfItsLipSyncGroups)
 {
+    StartStaged();
     Edit("audio/PC/Fracas.fev", "Group { Path = \"Fracas/InGameFrontEnd\"; }",
          "Group { Path = \"Fracas/InGameFrontEnd\"; LipSync = 1; Event { Path = \"Fracas/InGameFrontEnd/Tick\"; "
          "Category = \"SFX\"; } }");
@@ -365,6 +402,7 @@ TEST_F(ContentToolTest, TheEventDescriptionStagesWithTheTablesOfItsLipSyncGroups
 
 TEST_F(ContentToolTest, AStageRewritesOnlyWhatAnEditChanges)
 {
+    StartStaged();
     ASSERT_EQ(Run("stage").status, 0);
     AgeRunFolder();
     const auto before = RunFolderTimes();
@@ -512,6 +550,7 @@ TEST_F(ContentToolTest, BundleSourceFaultsFailTheStageNamingTheFile)
 // source, the custom resource's names are indices of the bundle strings' lists.
 TEST_F(ContentToolTest, MeshAndCustomResourcesStageAndPassTheLint)
 {
+    StartStaged();
     Write("bundles/Lamp.xml",
           "<?xml version='1.0' ?>\n<qelArchive><qelObjects>\n"
           "<XGraphSet id='id-0'><Type>1</Type><Type>{856168EF-D8F9-436E-8F6B-0B91F926A9A4}</Type>"
@@ -537,6 +576,7 @@ TEST_F(ContentToolTest, MeshAndCustomResourcesStageAndPassTheLint)
 // Bitmaps and sprite sets carry their sheet in text form.
 TEST_F(ContentToolTest, BitmapAndSpriteSetResourcesStage)
 {
+    StartStaged();
     Write("bundles/Icons.bdl.txt",
           "Icons {\n"
           "Resource { Name = \"Arrows\"; Kind = \"Bitmap\"; Flags = 19; FramesAcross = 2; NumFrames = 2;\n"
@@ -557,6 +597,7 @@ TEST_F(ContentToolTest, BitmapAndSpriteSetResourcesStage)
 // naming the glyph source.
 TEST_F(ContentToolTest, TextResourcesStageFromTheirGlyphSource)
 {
+    StartStaged();
     const std::string glyphs = "Tiny { CellWidth = 3; CellHeight = 4; Ascent = 3; Descent = 1;\n"
                                "Glyph { Code = 63; Advance = 3; Row = \"##.\"; Row = \"..#\"; Row = \".#.\"; Row = \"...\"; }\n"
                                "Glyph { Code = 72; Advance = 4; Bearing = 1; Row = \"#.#\"; Row = \"###\"; Row = \"#.#\"; "
@@ -584,7 +625,7 @@ TEST_F(ContentToolTest, TextResourcesStageFromTheirGlyphSource)
 }
 
 // A GUI or text source with a fault fails the stage, naming the file, the line and the record or key,
-// and its outputs are not written.
+// and its outputs are not written: the earlier stage's stay as they were.
 TEST_F(ContentToolTest, GuiAndTextSourceFaultsFailTheStageAndWriteNothing)
 {
     const struct
@@ -613,17 +654,19 @@ TEST_F(ContentToolTest, GuiAndTextSourceFaultsFailTheStageAndWriteNothing)
         SCOPED_TRACE(c.says);
         TearDown();
         SetUp();
+        StartStaged();
         Edit(c.source, c.from, c.to);
         const ToolRun stage = Run("stage");
         EXPECT_EQ(stage.status, 1) << stage.output;
         EXPECT_NE(stage.output.find(c.says), std::string::npos) << stage.output;
-        EXPECT_FALSE(fs::exists(run / c.output));
+        EXPECT_TRUE(Read(run / c.output) == Read(ShippedTree::Get().StagedRun() / c.output)) << "the earlier stage's file stays";
     }
 }
 
 // A record of a class whose factory exists builds through it, a cursor's hotspot after its item.
 TEST_F(ContentToolTest, AnItemRecordOfABuiltClassLintsClean)
 {
+    StartStaged();
     Edit("data/FrontEnd.gui.txt", "    StdPara\n",
          "    Pointer { Type = BaseItemImpl; Flags = 0x3; Cursor = 1; Width = 32; Height = 32; Prompt = Gui.Common.Okay;\n"
          "              Hotspot { x = -16; y = 16; } }\n    StdPara\n");
@@ -634,6 +677,7 @@ TEST_F(ContentToolTest, AnItemRecordOfABuiltClassLintsClean)
 // The library is made again when its listing or any program text it names changes, and only then.
 TEST_F(ContentToolTest, AShaderTextChangeMakesTheLibraryAgain)
 {
+    StartStaged();
     ASSERT_EQ(Run("stage").status, 0);
     const fs::path library = run / "DataPC/Bundles/ShaderProgLibrary.qel";
     const std::string before = Read(library);
@@ -669,6 +713,7 @@ std::string Button(const char* pszTarget, const char* pszBoxType, const char* ps
 
 TEST_F(ContentToolTest, AButtonThatGoesBackWithItsMeshAndTextLintsClean)
 {
+    StartStaged();
     Edit("data/FrontEnd.gui.txt", kLegalText,
          std::string("            Back { Type = FeButtonItemImpl; Flags = 0x7; Width = 200; Height = 60; Target = BACK; "
                      "NoNavigate = 1; Silent = 1; Children { BoxButton { Type = MeshItemImpl; Width = 200; Height = 60; "
@@ -707,6 +752,12 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
          "the reverb 'Cave' of the theme 'Orchard' is no preset"},
         {"audio/PC/Fracas.fev", "FadeOut = 1500;", "FadeOut = 1500; Sound = \"Music/Front.ogg\";",
          "'audio:/PC/Music/Front.ogg' of the group 'Fracas/Music' plays silence"},
+        // The description and the sound files are held to each other; a recipe is bounded.
+        {"audio/PC/Fracas.fev", " Sound = \"Sfx/CogTurn.ogg\";", "",
+         "'audio:/PC/Sfx/CogTurn.ogg', made from"},
+        {"audio/PC/Fracas.fev", "Sound = \"Sfx/CogTurn.ogg\";", "Sound = \"Sfx/FE_Back.ogg\";",
+         "'Sfx/FE_Back.ogg' of the event 'Fracas/Contraptions/CogTurn' is made for the category 'Frontend', the event's is 'SFX'"},
+        {"audio/PC/Sfx/CogTurn.sound.txt", "Seconds = 1.2;", "Seconds = 301;", "Seconds must be a number"},
         {"scripts/AIStables.txt", "TeamName = \"Mud Larks\";", "", "+TeamName"},
         {"scripts/AIStables.txt", "GrubClass = Heavy;", "GrubClass = Wizard;", "'Wizard' of creature"},
         {"scripts/Scripts/Schemes/DeathmatchPro.txt", "TurnTime = 30;", "TurnTime = 25;", "DeathmatchPro.txt"},
@@ -910,6 +961,7 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
 
 TEST_F(ContentToolTest, ACreatureStatisticTheGrammarDoesNotAnswerFailsTheCreatureClasses)
 {
+    StartStaged();
     Edit("common/StoryGrammar.txt", "CrushDamageCap = 30;", "");
     const ToolRun lint = Run("lint");
     EXPECT_EQ(lint.status, 1) << lint.output;
@@ -927,6 +979,7 @@ TEST_F(ContentToolTest, AWrongCommandLineIsRefused)
 // covers a good part of the frame in many colours, the image fills it, the text lies across it.
 TEST_F(ContentToolTest, TheReadmeExamplesStageLintAndPreview)
 {
+    StartStaged();
     const std::vector<std::string> files = WriteReadmeExamples();
     ASSERT_EQ(files.size(), 3u);
     Write("bundles/Readme.bdl.txt",
@@ -950,10 +1003,40 @@ TEST_F(ContentToolTest, TheReadmeExamplesStageLintAndPreview)
     EXPECT_EQ(RunWith({"preview", bundle, "ReadmeLamp", "--time", "1"}).status, 2) << "a time without a clip";
 }
 
+// The sound, speech and music examples stage and lint once the description plays them; two stages
+// give the same bytes.
+TEST_F(ContentToolTest, TheReadmeSoundExamplesStageAndLintByteForByte)
+{
+    EXPECT_EQ(WriteReadmeExamples("audio/"),
+              (std::vector<std::string>{"audio/PC/Sfx/ReadmeBell.sound.txt", "audio/PC/Speech/ReadmeVoice.speech.txt",
+                                        "audio/PC/Music/ReadmeJingle.music.txt"}));
+    Edit("audio/PC/Fracas.fev", "        Path = \"Fracas/Frontend\";\n",
+         "        Path = \"Fracas/Frontend\";\n        Event { Path = \"Fracas/Frontend/ReadmeBell\"; Category = \"Frontend\"; "
+         "Sound = \"Sfx/ReadmeBell1.ogg\"; Sound = \"Sfx/ReadmeBell2.ogg\"; }\n"
+         "        Event { Path = \"Fracas/Frontend/ReadmeJingle\"; Category = \"Music\"; Sound = \"Music/ReadmeJingle.ogg\"; }\n");
+    Edit("audio/PC/Fracas.fev", "    // The Orchard theme's groups",
+         "    Group { Path = \"Speech/ReadmeVoice\"; LipSync = 1; Event { Path = \"Speech/ReadmeVoice/Hello\"; "
+         "Category = \"Speech\"; Sound = \"Speech/ReadmeVoice/Hello1.ogg\"; Sound = \"Speech/ReadmeVoice/Hello2.ogg\"; } }\n"
+         "    // The Orchard theme's groups");
+    StartStaged();
+    const ToolRun lint = Run("lint");
+    ASSERT_EQ(lint.status, 0) << lint.output;
+    const fs::path first = run;
+    run = folder / "again";
+    ASSERT_EQ(Run("stage").status, 0);
+    for (const char* pszFile : {"Audio/PC/Sfx/ReadmeBell1.ogg", "Audio/PC/Sfx/ReadmeBell2.ogg", "Audio/PC/Sfx/Explosion1.ogg",
+                                "Audio/PC/Speech/ReadmeVoice/Hello2.ogg", "Audio/PC/Music/ReadmeJingle.ogg",
+                                "Audio/Speech/ReadmeVoice.lsd"}) {
+        EXPECT_FALSE(Read(first / pszFile).empty()) << pszFile;
+        EXPECT_TRUE(Read(first / pszFile) == Read(run / pszFile)) << pszFile;
+    }
+}
+
 // Two stages of the same tree give the same bytes; an edit of a recipe makes again only the bundle
 // that names it.
 TEST_F(ContentToolTest, StagesAreByteForByteAndAnEditRemakesOnlyItsBundle)
 {
+    StartStaged();
     WriteReadmeExamples();
     Write("bundles/Readme.bdl.txt",
           "Readme { Resource { Name = \"ReadmeStone\"; Kind = \"Bitmap\"; Image = \"ReadmeStone.image.txt\"; }\n"

@@ -1,11 +1,15 @@
 // The shipped event description keeps up with the game: every event the game's sources play by a
 // literal name, and every line its creatures say in the "Classic" bank, is an event of it.
 
+#include "Content/AudioContent.h"
 #include "Content/ContentSourceFile.h"
+#include "Content/SpeechContent.h"
 
 #include "Grubs/World/GrubGroupMan.h"
 
+#include "media/SoundNameHash.h"
 #include "media/XAudioProject.h"
+#include "media/XLipSyncTable.h"
 
 #include "QelScript/QelScript.h"
 
@@ -68,6 +72,33 @@ TEST(ShippedSoundTest, EveryLineTheCreaturesSayIsALineOfTheClassicBank)
     ASSERT_GE(nGroup, 0);
     EXPECT_TRUE(project.GetGroups()[nGroup].bLipSync);
     for (const std::string& line : lines) EXPECT_GE(project.FindEvent(("Speech/Classic/" + line).c_str()), 0) << line;
+}
+
+// Each bank's lip-sync table, as the build writes it, lists every line with one id per take in
+// take order: the name hash of the take's file.
+TEST(ShippedSoundTest, EachBanksLipSyncTableListsOneIdPerTakeInTakeOrder)
+{
+    const XAudioProject project = ShippedDescription();
+    const std::vector<SpeechBank> banks = ReadShippedSpeechBanks(SALVO_CONTENT_DIR);
+    ASSERT_GE(banks.size(), 2u);
+    for (const SpeechBank& bank : banks) {
+        SCOPED_TRACE(bank.name);
+        const int32_t nGroup = project.FindGroup(("Speech/" + bank.name).c_str());
+        ASSERT_GE(nGroup, 0);
+        const std::string text = LipSyncTableText(project, static_cast<uint32_t>(nGroup));
+        EXPECT_LT(text.size(), XLipSyncTable::kBufferSize) << "the game reads the whole table";
+        XLipSyncTable table;
+        ASSERT_EQ(table.Parse(text.data(), static_cast<uint32_t>(text.size())), 0);
+        ASSERT_EQ(table.GetEntries().size(), bank.lines.size());
+        for (size_t u = 0; u < bank.lines.size(); ++u) {
+            const XLipSyncTable::Entry& entry = table.GetEntries()[u];
+            EXPECT_EQ(std::string(entry.name.CStr()), "Speech/" + bank.name + "/" + bank.lines[u].name);
+            std::vector<uint32_t> ids;
+            for (size_t uTake = 0; uTake < bank.lines[u].takes.size(); ++uTake)
+                ids.push_back(SoundNameHash((bank.lines[u].name + std::to_string(uTake + 1)).c_str()));
+            EXPECT_EQ(entry.ids, ids) << bank.lines[u].name;
+        }
+    }
 }
 
 }  // namespace

@@ -15,7 +15,10 @@
 #include "QelScript/StoryLexicon.h"
 #include "QelScript/StoryReader.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <regex>
 #include <sstream>
 
@@ -66,8 +69,28 @@ TEST(MatchRun, TheHashesRepeatForASeedAndTheFrontEndsPassesChangeNothing)
     }
 }
 
+// The 16-bit samples of a WAV file the audio output wrote (its "data" chunk); none when there is
+// no such chunk.
+std::vector<int16_t> WavSamples(const std::string& path)
+{
+    const std::string bytes = MatchRunTest::ReadRunFile(path);
+    std::vector<int16_t> samples;
+    for (size_t n = 12; n + 8 <= bytes.size();) {
+        uint32_t uSize = 0;
+        std::memcpy(&uSize, bytes.data() + n + 4, 4);
+        if (bytes.compare(n, 4, "data") == 0) {
+            samples.resize(std::min<size_t>(uSize, bytes.size() - n - 8) / 2);
+            std::memcpy(samples.data(), bytes.data() + n + 8, samples.size() * 2);
+            break;
+        }
+        n += 8 + uSize + (uSize & 1);
+    }
+    return samples;
+}
+
 // The same turns through the null output and into a WAV file: sound never changes the match, and
-// each turn's replay ends as the turn did under either.
+// each turn's replay ends as the turn did under either. The match is heard (its explosion and
+// splash stand out) and nothing in its mix reaches full scale.
 TEST(MatchRun, TheSoundOutputChangesNoHash)
 {
     const RunFolder folder;
@@ -81,7 +104,12 @@ TEST(MatchRun, TheSoundOutputChangesNoHash)
         EXPECT_EQ(pRun->status, 3) << pRun->err;
         EXPECT_EQ(LastReport(*pRun), "salvo_match: turn 4: the match outlasted the script");
     }
-    EXPECT_GT(std::filesystem::file_size(wav), 44u) << "the match was mixed into the file";
+    const std::vector<int16_t> samples = WavSamples(wav);
+    ASSERT_FALSE(samples.empty()) << "the match was mixed into the file";
+    int32_t nPeak = 0;
+    for (int16_t n : samples) nPeak = std::max<int32_t>(nPeak, std::abs(static_cast<int32_t>(n)));
+    EXPECT_GT(nPeak, 3000) << "the explosion is heard";
+    EXPECT_LT(nPeak, 32767) << "nothing clips";
 }
 
 // The shock damage the run folder's rule grammar gives a body at a distance from the explosion

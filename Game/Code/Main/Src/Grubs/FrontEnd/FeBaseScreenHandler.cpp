@@ -6,6 +6,7 @@
 #include "Grubs/Gui/GuiChatImpl.h"
 #include "Grubs/Gui/GuiCoreImpl.h"
 #include "Grubs/Gui/GuiGridItem.h"
+#include "Grubs/Gui/GuiInit.h"
 #include "Grubs/Users/UserMan.h"
 
 #include "app/IXOnlineManagers.h"
@@ -53,6 +54,7 @@ FeBaseScreenHandler::FeBaseScreenHandler(const Gui::Ref<Gui::GridItemImpl>& Pare
 
 FeBaseScreenHandler::~FeBaseScreenHandler()
 {
+    CloseHelp();
     if (Gui::GridItemImpl* pItem = m_Screen.Get()) {
         pItem->SetHandler(nullptr);
         pItem->SetHandlerData(0);
@@ -83,16 +85,30 @@ bool FeBaseScreenHandler::OnGuiEvent(FeBaseScreenHandler* pHandler, Gui::BaseIte
         return true;
     case kGuiEvent_BackActivated:
         FeGoBack(kBackSeconds, static_cast<uint32_t>(UserOf(pEvent)));
+        if (pHandler) pHandler->CloseHelp();
         return true;
     case kGuiEvent_OutStart:
-        if (pHandler) ShowBack(pHandler->m_Screen, false);
+        if (pHandler) {
+            ShowBack(pHandler->m_Screen, false);
+            pHandler->CloseHelp();
+        }
         return false;
     case kGuiEvent_InEnd:
-        if (pHandler) ShowBack(pHandler->m_Screen, true);
+        if (pHandler) {
+            ShowBack(pHandler->m_Screen, true);
+            if (!pHandler->m_bNoHelp)
+                pHandler->m_HelpDialog.ShowNext(FeGetGuiRootGrid(), 0xFF, static_cast<int32_t>(pHandler->m_GuiUser),
+                                                pHandler->m_Screen.GetId(), false);
+        }
         return true;
     default:
         return false;
     }
+}
+
+void FeBaseScreenHandler::CloseHelp()
+{
+    if (m_HelpDialog.IsActive()) m_HelpDialog.Close(true);
 }
 
 void FeBaseScreenHandler::RecordVisit(const char* pszName)

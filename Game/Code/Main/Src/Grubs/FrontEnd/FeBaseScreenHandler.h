@@ -15,6 +15,7 @@
 //
 // Main thread only.
 
+#include "Grubs/FrontEnd/FeHelpDialog.h"
 #include "Grubs/Gui/GuiGridItemImpl.h"
 
 #include <cstdint>
@@ -49,6 +50,7 @@ public:
     // Null for a screen whose record did not build (or once destruction began).
     const Gui::Ref<Gui::GridItemImpl>& GetScreen() const { return m_Screen; }
     uint32_t GetGuiUser() const { return m_GuiUser; }
+    const FeHelpDialog& GetHelpDialog() const { return m_HelpDialog; }
 
     // The program clock in milliseconds; tests replace it. Null goes back to the engine's.
     static Clock SetClock(Clock pfnClock);
@@ -58,8 +60,12 @@ protected:
     Gui::Ref<Gui::GridItemImpl> m_Screen;
     uint32_t m_GuiUser = ~0u;
     uint32_t m_CreationTime = 0;
+    FeHelpDialog m_HelpDialog;
     uint8_t m_bNoHelp = 0;
 
 private:
+    // An open help dialog closes at once (the screen goes back or animates out).
+    void CloseHelp();
+
     static inline Clock c_pfnClock = nullptr;
 };

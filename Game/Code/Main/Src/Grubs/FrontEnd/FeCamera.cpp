@@ -55,3 +55,10 @@ void FeCamera::Update(uint32_t uDisplayWidth, uint32_t uDisplayHeight, XCamera* 
     Gui::ScreenImpl::SetPointerRect({0.0f, 0.0f}, {2.0f * a * gui.y, 2.0f * gui.y});
     Gui::ScreenImpl::RefreshModes();
 }
+
+XVector3f FeCamera::GetGuiCameraPosition()
+{
+    const GameApp* pApp = GameApp::Get();
+    const XCamera* pCamera = pApp ? pApp->GetGuiCamera() : nullptr;
+    return pCamera ? pCamera->GetPosition() : XVector3f{0.0f, 0.0f, 0.0f};
+}

@@ -8,6 +8,8 @@
 //
 // The screens place their fragments in front of the first camera (FeBaseScreen::PlaceFragment).
 
+#include "XMath/XVector3.h"
+
 #include <cstdint>
 
 class XCamera;
@@ -28,4 +30,7 @@ public:
     // display side of 0 (a minimised window) keeps the last set-up and changes nothing; so does a
     // GUI that has not started.
     static void Update(uint32_t uDisplayWidth, uint32_t uDisplayHeight, XCamera* pFirst, XCamera* pSecond);
+
+    // Where the first GUI camera stands, as the application holds it; (0, 0, 0) without one.
+    static XVector3f GetGuiCameraPosition();
 };

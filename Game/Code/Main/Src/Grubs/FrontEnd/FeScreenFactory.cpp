@@ -93,7 +93,7 @@ static_assert(std::size(kScreenRows) == FeScreenFactory::kScreenRowCount);
 
 constexpr FeItemTypeRow kItemTypeRows[] = {
     {"FeBaseScreen", &FeBaseScreen::Factory},
-    {"FeWeaponPanelScreen", nullptr},
+    {"FeWeaponPanelScreen", &FeWeaponPanelScreen::Factory},
     {"FeButtonItemImpl", &FeButtonItemImpl::Factory},
     {"FeMultiStateButton", nullptr},
     {"FeItemButton", nullptr},

@@ -2,6 +2,7 @@
 
 #include "Grubs/FrontEnd/FeBackground.h"
 #include "Grubs/FrontEnd/FeBaseScreen.h"
+#include "Grubs/FrontEnd/FeGlobalAnimImpl.h"
 #include "Grubs/FrontEnd/FeEvents.h"
 #include "Grubs/FrontEnd/FeScreenFactory.h"
 #include "Grubs/FrontEnd/FeScreenStackState.h"
@@ -365,20 +366,6 @@ FeBaseScreenHandler* FePushScreen(const Gui::Ref<Gui::GridItemImpl>& Parent, uin
 bool FeIsTransitioning()
 {
     return FeGetScreenStackState().pfnUpdate != nullptr;
-}
-
-int32_t FeClassifyScreenChange(const Gui::BaseItemImpl* pOld, const Gui::BaseItemImpl* pNew)
-{
-    const GameState* pGameState = GameState::Get();
-    if (pGameState && pGameState->IsState(GameState::kGameState_InMatch)) return 3;
-    if (!pOld || !pNew) return 0;
-    if (pOld->GetId() == kScreenTitle) return 1;
-    const FeBaseScreen* pOldScreen = AsScreen(pOld);
-    const FeBaseScreen* pNewScreen = AsScreen(pNew);
-    const Gui::Text none;
-    const Gui::Text& oldName = pOldScreen ? pOldScreen->GetBackgroundName() : none;
-    const Gui::Text& newName = pNewScreen ? pNewScreen->GetBackgroundName() : none;
-    return oldName == newName ? 3 : 2;
 }
 
 // ---- Jumps ------------------------------------------------------------------------------------

@@ -63,10 +63,6 @@ void FeBeginExternalChange(uint32_t uGuiUser);
 void FeJumpToLobbyViaBattleground();
 void FeJumpToLobbyViaPlatformScreen();
 
-// The change's classification of a move from one screen to another: 3 in a match or when both
-// have the same background name, 0 when either is missing, 1 from the title screen, 2 otherwise
-// (tested in the order: in a match, missing, title, same background).
-int32_t FeClassifyScreenChange(const Gui::BaseItemImpl* pOld, const Gui::BaseItemImpl* pNew);
 
 // ---- Stack edits without a change -------------------------------------------------------------
 

@@ -125,7 +125,8 @@ TEST_F(FeScreenManagerTest, ADialogReplacesTheDialogOnTopAndClosingOneUncoversIt
     FeGoBack(0.3f, 0);
     Update();  // the menu-out sound
     Update();  // the screen comes back at once
-    EXPECT_EQ(Logged("Menu"), (std::vector<std::string>{"Menu 32", "Menu 39", "Menu 42"}));
+    // The instant show (42) is the screen item's own: it reaches no handler.
+    EXPECT_EQ(Logged("Menu"), (std::vector<std::string>{"Menu 32", "Menu 39"}));
     FinishChange();
     const std::vector<std::string> menu = Logged("Menu");
     EXPECT_EQ(menu.back(), "Menu 44");

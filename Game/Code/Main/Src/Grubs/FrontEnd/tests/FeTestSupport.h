@@ -99,19 +99,22 @@ inline Gui::DataFileWriter::Record& WriteScreenFields(Gui::DataFileWriter::Recor
     return record;
 }
 
-// A screen record: the form's part (shown and active, 1024 x 576, the children as base items, no
-// layouts, no navigation), then the screen's fields.
+// A screen record: the form's part (shown and active, 1024 x 576, the children as base items,
+// layouts only when positions are given (x, y each), no navigation), then the screen's fields.
 inline void AddScreen(Gui::DataFileWriter& writer, const std::string& name, const ScreenFields& fields = {},
-                      const std::vector<std::string>& children = {})
+                      const std::vector<std::string>& children = {},
+                      const std::vector<std::array<float, 2>>& positions = {}, uint32_t uType = FeBaseScreen::g_TypeId)
 {
-    Gui::DataFileWriter::Record& record = writer.AddItem(Gui::Hash::Of(name.c_str()), FeBaseScreen::g_TypeId);
+    Gui::DataFileWriter::Record& record = writer.AddItem(Gui::Hash::Of(name.c_str()), uType);
     record.U32(Gui::Hash::Of(name.c_str())).U32(0x3 | Gui::kBaseFlag_FormShowAll).Byte(255).Byte(255);
     record.Float(1024.0f).Float(576.0f).U32(Gui::Hash::kSeed).U32(static_cast<uint32_t>(children.size()));
     for (const std::string& child : children) {
         record.U32(Gui::BaseItemImpl::g_TypeId).U32(Gui::Hash::kSeed).U32(Gui::Hash::Of(child.c_str())).U32(0x7);
         record.Byte(255).Byte(255).Float(10.0f).Float(10.0f).U32(Gui::Hash::kSeed);
     }
-    record.U32(0).U32(0);
+    record.U32(static_cast<uint32_t>(positions.size()));
+    for (const auto& position : positions) record.Float(position[0]).Float(position[1]).Float(0.0f);
+    record.U32(0);
     WriteScreenFields(record, fields);
 }
 

@@ -75,6 +75,7 @@ const GuiFuzzClass kGuiFuzzClasses[] = {
     {Gui::TextEditItemImpl::g_TypeId, &GuiFuzzChecked<&Gui::TextEditItemImpl::Factory>},
     {FeBaseScreen::g_TypeId, &GuiFuzzChecked<&FeBaseScreen::Factory>},
     {FeButtonItemImpl::g_TypeId, &GuiFuzzChecked<&FeButtonItemImpl::Factory>},
+    {Gui::Hash::Of("FeWeaponPanelScreen"), &GuiFuzzChecked<&FeWeaponPanelScreen::Factory>},
 };
 constexpr size_t kGuiFuzzClassCount = sizeof(kGuiFuzzClasses) / sizeof(kGuiFuzzClasses[0]);
 
@@ -214,6 +215,9 @@ void GuiFuzzWriteScreenSeeds()
     QelFuzzWriteSeed("screen-huge-room", GuiFuzzSeed(uScreen, GuiFuzzScreen(writer.AddRecord(2), 5, 0xFFFFFFFF, 1, 2, 1)));
     QelFuzzWriteSeed("screen-no-fragment", GuiFuzzSeed(uScreen, GuiFuzzScreen(writer.AddRecord(3), 5, 1, 0, 2, 1)));
     QelFuzzWriteSeed("screen-name-beyond", GuiFuzzSeed(uScreen, GuiFuzzScreen(writer.AddRecord(4), 0x7FFFFFF0, 1, 1, 2, 1)));
+    const uint8_t uPanel = GuiFuzzSelector(Gui::Hash::Of("FeWeaponPanelScreen"), std::endian::little);
+    QelFuzzWriteSeed("weapon-panel", GuiFuzzSeed(uPanel, GuiFuzzScreen(writer.AddRecord(5), 5, 1, 1, 2, 1)));
+    QelFuzzWriteSeed("weapon-panel-two", GuiFuzzSeed(uPanel, GuiFuzzScreen(writer.AddRecord(6), 5, 2, 2, 3, 2)));
 }
 
 // A button's grid part holding a "BoxButton" and a "TextDescriptive" of the given classes (a mesh
@@ -338,5 +342,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     QelFuzzRequire(!FeGetGuiRootGrid() && Gui::TypeLibImpl::GetCount() == 0 && !Gui::DataLibImpl::HasBody() &&
                        !Gui::TextLibImpl::HasMainTable() && Gui::ChatImpl::GetItemCount() == 0,
                    "no item or table is left");
+    QelFuzzRequire(FeBaseScreen::GetDimRegistryCount() == 0, "every screen left the dim registry");
     return 0;
 }
