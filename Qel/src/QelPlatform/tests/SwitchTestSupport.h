@@ -89,6 +89,12 @@ inline std::string SwitchFormsText()
     StorageFileData { GamerCode = kClassId_Uint64; Name = kClassId_String; Area = kClassId_String; Exists = kClassId_Bool;
         Result = kClassId_Uint32; Date = kClassId_String; FileCode = kClassId_Uint64; Data = kClassId_Buffer;
         TitleText = kClassId_String; SubTitleText = kClassId_String; DescText = kClassId_String; }
+    TranslationAck { TranslationCode = kClassId_Uint32; Items = kClassId_Vector; }
+    TranslationItem { Ident = kClassId_String; Value = kClassId_String; }
+    VkInputKillAck { Result = kClassId_Uint32; }
+    VkInputDataSyn { Input = kClassId_String; }
+    PauseReq = AppletMsg;
+    UnPauseReq = AppletMsg;
     StorageOpenReq;
     StorageOpenAck { Result = kClassId_Uint32; }
     StorageEnumReq { GamerCode = kClassId_Uint64; StorageFileDataList = kClassId_Vector; Gophid = kClassId_Uint32; }

@@ -22,7 +22,6 @@ using LandscapeLightChildFn = void (*)(void* pContext, bool bSwitchedOnLight, fl
 struct GameHooks
 {
     // The logical pass's pumps, in their order.
-    void (*pfnPlatformPump)() = nullptr;           // platform messages (also once per graphical pass)
     void (*pfnNetGamePump)() = nullptr;            // network game channels, received input included
     void (*pfnNetGameSendInput)() = nullptr;       // network game's input channel
 

@@ -10,6 +10,7 @@
 #include "Grubs/Flow/Property.h"
 #include "Grubs/FrontEnd/FeScreenManager.h"
 #include "Grubs/Gui/GuiCoreImpl.h"
+#include "Grubs/Online/Platform.h"
 #include "Grubs/Physics/PhysicsDefs.h"
 #include "Grubs/Users/LogicalGuiInput.h"
 #include "Grubs/Users/UserMan.h"
@@ -74,7 +75,7 @@ uint32_t TaskMan::LogicalUpdate(uint32_t)
     m_InUpdate = true;
     Property::SetMode(Property::kMode_Logical);
 
-    GameHook::Call(hooks.pfnPlatformPump);
+    Platform::Pump();
     ReplayMan* pReplay = ReplayMan::GetInstance();
     if (pReplay) pReplay->PlayFrame();
     GameHook::Call(hooks.pfnNetGamePump);
@@ -121,7 +122,7 @@ void TaskMan::UpdateTree(TaskObject* pObject)
 uint32_t TaskMan::GraphicalUpdate(uint32_t uTime)
 {
     Property::SetMode(Property::kMode_Graphical);
-    GameHook::Call(GetGameHooks().pfnPlatformPump);
+    Platform::Pump();
     m_GraphicalClock += uTime - m_LastGraphicalTime;
     GraphicalTree(m_pRoot);
     m_LastGraphicalTime = uTime;

@@ -105,7 +105,6 @@ TEST_F(TaskTreeTest, TheLogicalPassPumpsInOrderThenWalksWithTheModeSet)
     Linker::Link("TaskOrder", LogicalGuiInput::kNode_Game, 0);
 
     GameHooks& hooks = GetGameHooks();
-    hooks.pfnPlatformPump = [] { LogCall("platform"); };
     hooks.pfnNetGamePump = [] { LogCall("net"); };
     hooks.pfnNetGameSendInput = [] { LogCall("net-send"); };
     auto pRoot = MakeRoot();
@@ -124,7 +123,7 @@ TEST_F(TaskTreeTest, TheLogicalPassPumpsInOrderThenWalksWithTheModeSet)
 
     EXPECT_EQ(taskMan->LogicalUpdate(0), 33u);
     pumped.Release();
-    EXPECT_EQ(CallLog(), (Log{"platform", "net", "users", "gui-input -1", "net-send", "gui", "root L133", "mode=1 in-update=1"}));
+    EXPECT_EQ(CallLog(), (Log{"net", "users", "gui-input -1", "net-send", "gui", "root L133", "mode=1 in-update=1"}));
     EXPECT_EQ(Property::g_Mode, Property::kMode_Outside);
     CallLog().clear();
     taskMan->SetTime(100);

@@ -1,0 +1,88 @@
+#pragma once
+// The game's side of the platform layer: it owns the platform objects the whole game shares (the
+// matron, the bridge, the portal, the storage object), opens them one after another, pumps the
+// layer once a pass and answers the messages the platform sends the game, and, when one of them
+// fails, tears the layer down as deep as the failure goes and opens it again.
+//
+// All of it runs on the game thread, inside Pump, as a small step machine (the current step is
+// one function). The pump runs on wall-clock answers of the worker: it never touches the
+// simulation. The only effects a match can see are the pause requests and the menu requests,
+// which the local stand-in never sends.
+
+#include "QelPlatform/Bridge.h"
+#include "QelPlatform/Login.h"
+#include "QelPlatform/Matron.h"
+#include "QelPlatform/Portal.h"
+#include "QelPlatform/Storage.h"
+
+#include "XBase/Result.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Platform {
+
+// The steps of start-up and recovery, for tests and the log; kNone once the layer is shut down.
+enum class Step
+{
+    kNone,
+    kOpenMatron,
+    kWaitMatron,
+    kWaitBridge,
+    kWaitPortal,
+    kWaitStorage,
+    kRunning,
+    kRecover,
+    kRecoverWait,
+    kRestart,
+};
+
+// Starts the layer: the diagnostic levels, "scripts:/Platform.txt" held, the step machine at its
+// first step, one pump. Called once by the game application after the string tables are loaded;
+// a second call is reported ("g_Pump == 0").
+void Initialise();
+// Asks the layer to stop (the matron is killed); pumping then tears it down, and the machine
+// stops (GetStep answers kNone) once the game's requested state is Exit.
+void Shutdown();
+// True while the step machine still has a step to run.
+bool HasPendingWork();
+// The once-a-pass entry: the step machine, the matron's update, the failure scan and the game
+// messages.
+void Pump();
+
+// Opens a portal that start-up or a recovery left closed, on the running bridge, with the logins.
+void OpenPortal(const std::vector<QelPlatform::Login>& logins);
+
+// The shared objects; null handles when there are none.
+QelPlatform::Matron GetMatron();
+QelPlatform::Bridge GetBridge();
+QelPlatform::Portal GetPortal();
+QelPlatform::Storage GetStorage();
+
+// The front end's screen-change lock: no dialog is shown, and no recovery holding a dialog ends,
+// while it is held. Taking it twice reports "!g_UiLock", releasing it when free "g_UiLock".
+void LockUi();
+void UnlockUi();
+bool IsUiLocked();
+
+// Whether start-up is still under way: the matron's request pending or, once it runs with a
+// bridge, the bridge's missing or pending. False without a matron.
+bool IsStartupPending();
+bool IsPortalRunning();
+
+// Invite codas waiting: one more as a match ends, one fewer once it has left. Taking one while
+// none waits reports "g_InviteCodaCount > 0" and the count stays 0.
+void AddInviteCoda();
+void EndInviteCoda();
+uint32_t GetInviteCodaCount();
+
+Step GetStep();
+// The failure that started the current recovery; kResult_Pending when there is none.
+QelResult GetLastResult();
+// The depth of the last recovery: the group of its failure's registered code, 0 for a code the
+// registry does not hold.
+uint32_t GetRecoveryLevel();
+// Whether a pause of the platform's is in force.
+bool IsGamePaused();
+
+}  // namespace Platform

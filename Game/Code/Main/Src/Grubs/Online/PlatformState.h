@@ -1,0 +1,47 @@
+#pragma once
+// The module state of the game's side of the platform layer (Platform.h), shared by its start-up
+// and its pump. Game thread only; one instance per program.
+
+#include "Grubs/Online/Platform.h"
+
+#include "QelPlatform/Gopher.h"
+
+#include "QelScript/Datum.h"
+
+#include "XBase/QelPtr.h"
+#include "XBase/Result.h"
+
+#include <cstdint>
+
+namespace Platform::Detail {
+
+using StepFunction = void (*)();
+
+struct PlatformState
+{
+    QelPtr<QelScript::Datum> config;
+    bool bPoolsHeld = false;
+    // The start-up and recovery step, the game message spanning several pumps, the priority
+    // dialog: the pump runs the first of popup, subs and pump that is set.
+    StepFunction pfnPump = nullptr;
+    StepFunction pfnSubs = nullptr;
+    StepFunction pfnPopup = nullptr;
+    QelResult LastResult = kResult_Pending;
+    uint32_t uRecoveryLevel = 0;
+    bool bShuttingDown = false;
+    bool bUiLock = false;
+    bool bOnline = false;
+    bool bPaused = false;
+    bool bContentInstalled = false;
+    uint32_t uInviteCodaCount = 0;
+    // The invitation check sent as the portal first runs; it waits until its owner ends it.
+    QelPlatform::Gopher inviteCheck;
+};
+
+PlatformState& State();
+
+// The failure scan of each pump: true when it found a failed object and started a recovery.
+bool ScanForFailure();
+Step StepOf(StepFunction pfnStep);
+
+}  // namespace Platform::Detail

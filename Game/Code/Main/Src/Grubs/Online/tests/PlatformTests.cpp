@@ -1,0 +1,340 @@
+// The game's side of the platform layer over the recording target: the start-up chain, and the
+// recovery from failures the target reports, with the game state moved by the test.
+
+#include "Grubs/Online/Platform.h"
+
+#include "Grubs/Flow/InGameTime.h"
+#include "Grubs/Game/GameState.h"
+#include "Grubs/Game/LoadingScreen.h"
+
+#include "QelPlatform/Docket.h"
+#include "QelPlatform/Impl/SwitchImpl.h"
+#include "QelPlatform/tests/MatronTestSupport.h"
+
+#include "XBase/QelAssertCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace QelPlatform;
+using Platform::Step;
+using PlatformTest::RecordingTarget;
+using PlatformTest::TestClock;
+
+class PlatformStartupTest : public ::testing::Test
+{
+protected:
+    PlatformStartupTest() : m_pProcessState(GameState::Get()) { m_Game.Reset(); }
+    ~PlatformStartupTest() override
+    {
+        // Down to the end: the matron killed, every unanswered request expired on the test clock.
+        m_Game.Set(GameState::kGameState_Exit);
+        Platform::Shutdown();
+        EXPECT_TRUE(PlatformTest::WaitUntil([] {
+            TestClock::Advance(1000);
+            Platform::Pump();
+            return !Platform::HasPendingWork();
+        }));
+        // The process's state is the instance again, as it starts.
+        if (m_pProcessState) m_pProcessState->Reset();
+    }
+
+    void Start(const char* pszAutoBridge = "true")
+    {
+        PlatformTest::PlatformFiles files;
+        files.switcher = std::string("SwitchMsWin { auto_bridge = ") + pszAutoBridge +
+                         "; targets { Recording = \"QelPlatformscripts:/Recording.txt\"; } }";
+        files.matron.insert(files.matron.rfind('}'), "StorageRoot { CoreSave { MainData = Cloud; } }\n");
+        m_Files.Serve(files);
+        QelAssertCapture capture;  // "scripts:/Platform.txt" is not served here
+        Platform::Initialise();
+    }
+
+    // Pumps until the machine is in the step; false after 10 seconds.
+    static bool PumpUntil(Step eStep)
+    {
+        return PlatformTest::WaitUntil([&] {
+            Platform::Pump();
+            return Platform::GetStep() == eStep;
+        });
+    }
+
+    static size_t DeliveriesOf(const char* pszKind)
+    {
+        size_t uCount = 0;
+        if (RecordingTarget::Last())
+            for (const RecordingTarget::Delivery& delivery : RecordingTarget::Last()->GetDeliveries())
+                if (delivery.uKind == CodeOf(pszKind)) ++uCount;
+        return uCount;
+    }
+
+    // Pumps until the target was handed more requests of the kind than uBefore.
+    static bool WaitForDelivery(const char* pszKind, size_t uBefore = 0)
+    {
+        return PlatformTest::WaitUntil([&] {
+            Platform::Pump();
+            return DeliveriesOf(pszKind) > uBefore;
+        });
+    }
+
+    // A page from the target with its "Result", then one pump to route it.
+    static void Answer(const char* pszKind, QelResult Result)
+    {
+        Handle<DataPageImpl> page = Platform::GetMatron().GetImpl()->CreatePage(pszKind);
+        ASSERT_TRUE(page) << pszKind;
+        page->Set("Result", uint32_t{Result});
+        Platform::GetMatron().GetImpl()->GetSwitch()->PostToGame(page);
+        Platform::Pump();
+    }
+
+    // Start-up with the target answering every opening: the layer runs.
+    void StartRunning()
+    {
+        Start();
+        ASSERT_TRUE(WaitForDelivery("BridgeOpenReq"));
+        Answer("BridgeOpenAck", kResult_Running);
+        ASSERT_TRUE(WaitForDelivery("PortalOpenReq"));
+        Answer("PortalOpenAck", kResult_Running);
+        ASSERT_TRUE(WaitForDelivery("StorageOpenReq"));
+        Answer("StorageOpenAck", kResult_Running);
+        ASSERT_TRUE(PumpUntil(Step::kRunning));
+    }
+
+    void EnterFrontEnd()
+    {
+        m_Game.Set(GameState::kGameState_FrontEnd);
+        m_Game.Update();
+    }
+
+    const PlatformTest::DatumPools m_Pools;
+    PlatformTest::PlatformFileScope m_Files;
+    PlatformTest::RecordingTargetRow m_Row;
+    TestClock m_Clock{1000};
+    GameState* m_pProcessState;
+    GameState m_Game;
+};
+
+TEST_F(PlatformStartupTest, StartUpOpensTheMatronBridgePortalAndStorageInTurn)
+{
+    Start();
+    std::vector<Step> steps{Platform::GetStep()};
+    const auto note = [&] {
+        if (steps.back() != Platform::GetStep()) steps.push_back(Platform::GetStep());
+    };
+    ASSERT_TRUE(WaitForDelivery("BridgeOpenReq"));
+    note();
+    EXPECT_TRUE(Platform::IsStartupPending());
+    Answer("BridgeOpenAck", kResult_Running);
+    note();
+    ASSERT_TRUE(WaitForDelivery("PortalOpenReq"));
+    EXPECT_FALSE(Platform::IsStartupPending());
+    EXPECT_FALSE(Platform::IsPortalRunning());
+    Answer("PortalOpenAck", kResult_Running);
+    note();
+    EXPECT_TRUE(Platform::IsPortalRunning());
+    ASSERT_TRUE(WaitForDelivery("StorageOpenReq"));
+    ASSERT_TRUE(WaitForDelivery("InviteCheck")) << "the first invitation check";
+    note();
+    Answer("StorageOpenAck", kResult_Running);
+    ASSERT_TRUE(PumpUntil(Step::kRunning));
+    note();
+    EXPECT_EQ(steps, (std::vector<Step>{Step::kWaitMatron, Step::kWaitBridge, Step::kWaitPortal, Step::kWaitStorage,
+                                        Step::kRunning}));
+    EXPECT_EQ(Platform::GetStorage().GetResult(), kResult_Running);
+    EXPECT_EQ(Platform::GetLastResult(), kResult_Running) << "the scan's last read, the storage";
+
+    // The invitation check waits for ever.
+    TestClock::Advance(GopherImpl::kAnswerMilliseconds * 2);
+    Platform::Pump();
+    EXPECT_EQ(Platform::GetStep(), Step::kRunning);
+}
+
+TEST_F(PlatformStartupTest, WithoutAnAutomaticBridgeStartUpEndsOnceTheMatronRuns)
+{
+    Start("false");
+    ASSERT_TRUE(PumpUntil(Step::kRunning));
+    EXPECT_FALSE(Platform::GetBridge());
+    EXPECT_FALSE(Platform::GetPortal());
+    EXPECT_FALSE(Platform::GetStorage());
+    EXPECT_EQ(Platform::GetPortal().GetResult(), kResult_Success);
+    EXPECT_FALSE(Platform::IsStartupPending());
+}
+
+// Each failure takes the layer down as deep as its level, then, once the player is in the front
+// end, resumes at its step or opens the whole layer again.
+TEST_F(PlatformStartupTest, AFailureIsRecoveredAtItsLevel)
+{
+    StartRunning();
+    const Matron firstMatron = Platform::GetMatron();
+    const Bridge bridge = Platform::GetBridge();
+
+    // The portal's player signed out (level 4): the portal goes, the bridge stays, and the machine
+    // waits for a new portal once the player is in the front end.
+    Answer("PortalStopRst", kResult_GamerLoggedOut);
+    ASSERT_TRUE(PumpUntil(Step::kRestart));
+    EXPECT_EQ(Platform::GetRecoveryLevel(), 4u);
+    EXPECT_FALSE(Platform::GetPortal());
+    EXPECT_FALSE(Platform::GetStorage());
+    EXPECT_EQ(Platform::GetBridge(), bridge);
+    for (int i = 0; i < 3; ++i) Platform::Pump();
+    EXPECT_EQ(Platform::GetStep(), Step::kRestart) << "outside the front end the layer stays down";
+    EnterFrontEnd();
+    ASSERT_TRUE(PumpUntil(Step::kWaitPortal));
+    for (int i = 0; i < 3; ++i) Platform::Pump();
+    EXPECT_EQ(Platform::GetStep(), Step::kWaitPortal) << "until a portal is opened";
+    Platform::OpenPortal({});
+    ASSERT_TRUE(WaitForDelivery("PortalOpenReq", 1));
+    Answer("PortalOpenAck", kResult_Running);
+    ASSERT_TRUE(WaitForDelivery("StorageOpenReq", 1));
+    Answer("StorageOpenAck", kResult_Running);
+    ASSERT_TRUE(PumpUntil(Step::kRunning));
+
+    // A failure the registry does not know (level 0): the matron is stopped and finished before
+    // the layer opens again from the start, so no two workers run at once.
+    Answer("PortalStopRst", 0x00ABCDEF);
+    bool bOldFinishedFirst = true;
+    ASSERT_TRUE(PlatformTest::WaitUntil([&] {
+        TestClock::Advance(1000);
+        Platform::Pump();
+        const Matron current = Platform::GetMatron();
+        if (current && !(current == firstMatron) && !firstMatron.GetImpl()->TestState(MethodImpl::kState_Finished))
+            bOldFinishedFirst = false;
+        return current && !(current == firstMatron);
+    }));
+    EXPECT_TRUE(bOldFinishedFirst);
+    EXPECT_EQ(Platform::GetRecoveryLevel(), 0u);
+    EXPECT_TRUE(WaitForDelivery("BridgeOpenReq")) << "the whole chain again";
+}
+
+TEST_F(PlatformStartupTest, TheSteamClientGoingAwayEndsTheGameOnce)
+{
+    StartRunning();
+    EnterFrontEnd();
+    Answer("MatronStopRst", kResult_Steam_ClientNotRunning);
+    ASSERT_TRUE(PlatformTest::WaitUntil([&] {
+        TestClock::Advance(1000);
+        Platform::Pump();
+        return !Platform::HasPendingWork();
+    }));
+    EXPECT_EQ(Platform::GetRecoveryLevel(), 7u);
+    EXPECT_EQ(m_Game.GetState(), GameState::kGameState_Exit);
+    EXPECT_FALSE(Platform::GetMatron()) << "the layer stays down";
+}
+
+TEST_F(PlatformStartupTest, ShutDownEndsOnlyOnceTheGameExits)
+{
+    StartRunning();
+    EnterFrontEnd();
+    Platform::Shutdown();
+    for (int i = 0; i < 50; ++i) {
+        TestClock::Advance(1000);
+        Platform::Pump();
+    }
+    EXPECT_TRUE(Platform::HasPendingWork()) << "the game has not asked to exit";
+    m_Game.Set(GameState::kGameState_Exit);
+    ASSERT_TRUE(PlatformTest::WaitUntil([&] {
+        TestClock::Advance(1000);
+        Platform::Pump();
+        return !Platform::HasPendingWork();
+    }));
+    EXPECT_FALSE(Platform::GetMatron());
+}
+
+// What the target was handed of the kind, oldest first.
+std::vector<Handle<DataPageImpl>> Handed(const char* pszKind)
+{
+    std::vector<Handle<DataPageImpl>> pages;
+    for (const RecordingTarget::Delivery& delivery : RecordingTarget::Last()->GetDeliveries())
+        if (delivery.uKind == CodeOf(pszKind)) pages.push_back(delivery.page);
+    return pages;
+}
+
+TEST_F(PlatformStartupTest, GameMessagesAreAnsweredInTheGamesTerms)
+{
+    StartRunning();
+    MatronImpl& matron = *Platform::GetMatron().GetImpl();
+    const auto fromWorker = [&](const char* pszKind, const std::function<void(DataPageImpl&)>& fill) {
+        Handle<DataPageImpl> page = matron.CreatePage(pszKind);
+        ASSERT_TRUE(page) << pszKind;
+        if (fill) fill(*page);
+        matron.GetSwitch()->PostToGame(page);
+    };
+
+    // A translation of an identifier the tables lack answers the identifier itself.
+    fromWorker("TranslationReq", [&](DataPageImpl& page) {
+        page.Set("TranslationCode", uint32_t{0x80000003});
+        PageVector items;
+        Handle<DataPageImpl> item = matron.CreatePage("TranslationItem");
+        item->Set("Ident", XString("Gui.Nowhere.Missing"));
+        items.PushBack(item);
+        Docket::Write(Handle<DataPageImpl>(&page), "Items", items);
+    });
+    fromWorker("VkInputKillReq", nullptr);
+    fromWorker("VkInputDataDen", nullptr);
+    ASSERT_TRUE(WaitForDelivery("VkInputDataSyn"));
+    ASSERT_TRUE(WaitForDelivery("TranslationAck"));
+    const Handle<DataPageImpl> translated = Handed("TranslationAck")[0];
+    uint32_t uCode = 0;
+    translated->Get("TranslationCode", uCode);
+    EXPECT_EQ(uCode, 0x80000003u);
+    PageVector items;
+    ASSERT_TRUE(Docket::Read(translated, "Items", items));
+    ASSERT_EQ(items.GetTailSize(), 1u);
+    XString value;
+    items.At(0)->Get("Value", value);
+    EXPECT_STREQ(value.CStr(), "Gui.Nowhere.Missing");
+    ASSERT_TRUE(WaitForDelivery("VkInputKillAck"));
+    uint32_t uResult = 99;
+    Handed("VkInputKillAck")[0]->Get("Result", uResult);
+    EXPECT_EQ(uResult, kResult_Success);
+    XString input;
+    Handed("VkInputDataSyn")[0]->Get("Input", input);
+    EXPECT_STREQ(input.CStr(), "Some more input");
+
+    // Pauses only in a match, once for two requests; one resume ends it.
+    m_Game.Set(GameState::kGameState_InMatch);
+    m_Game.Update();
+    InGameTime::Reset();
+    fromWorker("PauseReq", nullptr);
+    Platform::Pump();
+    EXPECT_FALSE(Platform::IsGamePaused()) << "no loading screen yet: the request waits";
+    {
+        LoadingScreen loading;
+        fromWorker("PauseReq", nullptr);
+        Platform::Pump();
+        Platform::Pump();
+        EXPECT_TRUE(Platform::IsGamePaused());
+        EXPECT_TRUE(InGameTime::IsPaused());
+        fromWorker("UnPauseReq", nullptr);
+        Platform::Pump();
+        Platform::Pump();
+        EXPECT_FALSE(Platform::IsGamePaused());
+        EXPECT_FALSE(InGameTime::IsPaused()) << "two pauses taken as one";
+    }
+    InGameTime::Reset();
+}
+
+TEST(PlatformLocksTest, TheUiLockAndTheInviteCodasReportMisuse)
+{
+    QelAssertCapture capture;
+    Platform::LockUi();
+    EXPECT_TRUE(Platform::IsUiLocked());
+    Platform::LockUi();
+    Platform::UnlockUi();
+    Platform::UnlockUi();
+    EXPECT_FALSE(Platform::IsUiLocked());
+    Platform::AddInviteCoda();
+    Platform::EndInviteCoda();
+    Platform::EndInviteCoda();
+    EXPECT_EQ(Platform::GetInviteCodaCount(), 0u);
+    std::vector<std::string> reports;
+    for (const auto& entry : capture.Entries()) reports.push_back(entry.condition);
+    EXPECT_EQ(reports, (std::vector<std::string>{"!g_UiLock", "g_UiLock", "g_InviteCodaCount > 0"}));
+}
+
+}  // namespace
