@@ -469,7 +469,8 @@ private:
 
 // The HUD's settings, read as the HUD manager reads them at its start: every element the game has
 // is made, initialised and handed the file, so a key an element misses, and a value it refuses
-// (drop or bounce frames below 1, a fly-out beyond 255 frames), is reported by the element. A
+// (drop or bounce frames below 1, a fly-out beyond 255 frames, a missing price of the equipment
+// panel), is reported by the element. A
 // slide of no frames would never show its element: every "...SlideFrames" must be 1 or more.
 void CheckHudSettings(const char* pszName)
 {
@@ -485,6 +486,12 @@ void CheckHudSettings(const char* pszName)
                 QelScript::ReportFailure("ContentCheck::HUD : *** FAILURE ***\n\t...'%s' must be 1 or more\n",
                                          pKey->GetName().CStr());
         }
+        // The fuse pop-up's two slides take their length from the pulse length's low byte.
+        int32_t nPulseLength = 0;
+        if (pFile && XSUCCEEDED(QelScript::ToNumber("FuseTimerPulseLength", pFile, nPulseLength)) &&
+            (nPulseLength < 1 || nPulseLength > 255))
+            QelScript::ReportFailure("ContentCheck::HUD : *** FAILURE ***\n\t...'FuseTimerPulseLength' must be 1 to 255\n");
+
     }
     {
         const HudInstanceReportFilter filter;

@@ -933,6 +933,10 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
         {"scripts/Scripts/HUD.txt", "GrubSelectSlideFrames = 10;", "GrubSelectSlideFrames = 0;",
          "'GrubSelectSlideFrames' must be 1 or more"},
         {"scripts/Scripts/HUD.txt", "ReticleAnimTime = 0.5;", "ReticleAnimTime = 9;", "ReticleAnimTime * 30.30303"},
+        {"scripts/Scripts/HUD.txt", "FuseTimerPulseLength = 8;", "FuseTimerPulseLength = 256;",
+         "'FuseTimerPulseLength' must be 1 to 255"},
+        {"scripts/Scripts/HUD.txt", "    BazookaCost = 20;\n", "", "Equip cost entry missing in HUD.txt"},
+        {"scripts/Scripts/HUD.txt", "WindSlideFrames = 15;", "WindSlideFrames = 0;", "'WindSlideFrames' must be 1 or more"},
         // The platform's configuration is read as the matron reads it, from its first file.
         {"scripts/AppletConfig.txt", "    matron_config = \"QelPlatformscripts:/MatronConfig.txt\";\n", "",
          "ASSERT(Search != 0)"},

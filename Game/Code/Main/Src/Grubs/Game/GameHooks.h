@@ -55,6 +55,16 @@ struct GameHooks
     // another value while it is fetched (an entry it lacks is fetched); empty: not cached.
     int32_t (*pfnGetServerData)(const char* pszName, const char* pszKey) = nullptr;
 
+    // ---- The HUD's equipment panel and the network game -------------------------------------------
+    // A local choice (71: the panel closes) or shop purchase sent to the peers, the choice one
+    // logical step later when asked; and the oldest due choice or purchase received, with the gamer
+    // code of the player who sent it: false when none is due. Empty outside a network match:
+    // nothing is sent or received, and the panel applies local choices and purchases itself.
+    void (*pfnSendEquip)(uint32_t uEquip, bool bOneStepLater) = nullptr;
+    bool (*pfnRecvEquip)(uint32_t* puEquip, uint64_t* puSender) = nullptr;
+    void (*pfnSendShopPurchase)(uint32_t uEquip) = nullptr;
+    bool (*pfnRecvShopPurchase)(uint32_t* puEquip, uint64_t* puSender) = nullptr;
+
     // ---- Physics ----------------------------------------------------------------------------
     // The AI's shot simulation: what an explosion story would do to an entity (the entity's
     // trackable handle as its key, and its prediction); empty: the prediction is dropped.

@@ -1,6 +1,11 @@
 #include "Grubs/Hud/HudElements.h"
 
 #include "Grubs/Hud/HudCommentary.h"
+#include "Grubs/Hud/HudDamageNumbers.h"
+#include "Grubs/Hud/HudEquipNumbers.h"
+#include "Grubs/Hud/HudEquipPanel.h"
+#include "Grubs/Hud/HudFuseTime.h"
+#include "Grubs/Hud/HudGrubArrow.h"
 #include "Grubs/Hud/HudGrubHealth.h"
 #include "Grubs/Hud/HudGrubName.h"
 #include "Grubs/Hud/HudGrubSelect.h"
@@ -9,6 +14,8 @@
 #include "Grubs/Hud/HudSpeechBubbles.h"
 #include "Grubs/Hud/HudSubtitle.h"
 #include "Grubs/Hud/HudTeamHealth.h"
+#include "Grubs/Hud/HudTimer.h"
+#include "Grubs/Hud/HudWind.h"
 
 namespace {
 
@@ -29,25 +36,25 @@ HudBase* MakePlacingElement(HudGrubPositions& positions)
 
 // One row per component, in component order; an element's change fills its row.
 HudElementFactory g_HudElements[kHudComponent_Max] = {
-    nullptr,  // kHudComponent_Timer: HudTimer
+    &MakeElement<HudTimer>,  // kHudComponent_Timer
     &MakeElement<HudReticle>,  // kHudComponent_Reticle
     &MakeElement<HudPowerBar>,  // kHudComponent_Power
     nullptr,  // kHudComponent_TrackerArrows: HudTrackerArrows
-    nullptr,  // kHudComponent_EquipPanel: HudEquipPanel
+    &MakeElement<HudEquipPanel>,  // kHudComponent_EquipPanel
     nullptr,  // kHudComponent_GadgetIcon: HudGadgetIcon
-    nullptr,  // kHudComponent_EquipNumbers: HudEquipNumbers
+    &MakePlacingElement<HudEquipNumbers>,  // kHudComponent_EquipNumbers
     &MakeElement<HudTeamHealth>,  // kHudComponent_TeamHealth
     &MakePlacingElement<HudGrubHealth>,  // kHudComponent_GrubHealth
     &MakePlacingElement<HudGrubName>,  // kHudComponent_GrubName
-    nullptr,  // kHudComponent_GrubArrow: HudGrubArrow
+    &MakePlacingElement<HudGrubArrow>,  // kHudComponent_GrubArrow
     &MakeElement<HudCommentary>,  // kHudComponent_Commentary
     nullptr,  // kHudComponent_Replay: HudReplay
     nullptr,  // kHudComponent_HotSeat: HudHotSeat
-    nullptr,  // kHudComponent_Wind: HudWind
+    &MakeElement<HudWind>,  // kHudComponent_Wind
     &MakePlacingElement<HudGrubSelect>,  // kHudComponent_GrubSelect
-    nullptr,  // kHudComponent_FuseTime: HudFuseTime
+    &MakePlacingElement<HudFuseTime>,  // kHudComponent_FuseTime
     nullptr,  // kHudComponent_CrateCollect: HudCrateCollect
-    nullptr,  // kHudComponent_DamageNumbers: HudDamageNumbers
+    &MakeElement<HudDamageNumbers>,  // kHudComponent_DamageNumbers
     nullptr,  // kHudComponent_EfmvBars: HudEfmvBars
     &MakeElement<HudSubtitle>,  // kHudComponent_Subtitle
     &MakeElement<HudSpeechBubbles>,  // kHudComponent_SpeechBubbles

@@ -6,6 +6,10 @@
 
 #include "Grubs/Game/GameRenderAccess.h"
 #include "Grubs/Hud/HudCommentary.h"
+#include "Grubs/Hud/HudDamageNumbers.h"
+#include "Grubs/Hud/HudEquipNumbers.h"
+#include "Grubs/Hud/HudEquipPanel.h"
+#include "Grubs/Hud/HudFuseTime.h"
 #include "Grubs/Hud/HudGrubHealth.h"
 #include "Grubs/Hud/HudGrubName.h"
 #include "Grubs/Hud/HudGrubSelect.h"
@@ -14,6 +18,9 @@
 #include "Grubs/Hud/HudSpeechBubbles.h"
 #include "Grubs/Hud/HudSubtitle.h"
 #include "Grubs/Hud/HudTeamHealth.h"
+#include "Grubs/Flow/UISettings.h"
+#include "Grubs/Gui/GuiHash.h"
+#include "Grubs/Gui/GuiTextLibImpl.h"
 #include "Grubs/Match/EquipTable.h"
 #include "Grubs/Physics/PhysicsDefs.h"
 
@@ -73,7 +80,15 @@ void HudMan::ClearSubtitle()
 
 // ---- The equipment panel and the gadget icon ------------------------------------------------------
 
-void HudMan::SelectFromRow(int32_t /*nRow*/) {}
+// The chosen equipment's prompt, when the string table has one, is queued as commentary.
+void HudMan::SelectFromRow(int32_t nRow)
+{
+    HudEquipPanel* pPanel = FindElement<HudEquipPanel>(*this, kHudComponent_EquipPanel);
+    const int32_t EquipID = pPanel ? pPanel->SelectFromRow(nRow) : -1;
+    if (EquipID < 0) return;
+    const char* pszPrompt = EquipTable::GetPromptKey(EquipID);
+    if (Gui::TextLibImpl::LookupId(Gui::Hash(pszPrompt).GetValue())) QueueCommentary(pszPrompt, false, false);
+}
 
 void HudMan::SetCurrentEquip(int32_t EquipID)
 {
@@ -81,23 +96,41 @@ void HudMan::SetCurrentEquip(int32_t EquipID)
         QelAssertFailed(__FILE__, __LINE__, "(0 <= EquipID) && (EquipID < kEquip_Max)");
         return;
     }
+    if (HudEquipPanel* pPanel = FindElement<HudEquipPanel>(*this, kHudComponent_EquipPanel)) pPanel->SetHeldEquip(EquipID);
 }
 
-// Whether the panel is controllable is the panel's to say: without it nothing closes.
-void HudMan::CloseEquipPanel() {}
+void HudMan::CloseEquipPanel()
+{
+    if (IsSimulating() || !IsEquipPanelShown()) return;
+    const HudEquipPanel* pPanel = FindElement<HudEquipPanel>(*this, kHudComponent_EquipPanel);
+    if (pPanel && pPanel->IsControllable()) ShowComponent(kHudComponent_EquipPanel, false, true);
+}
 
-void HudMan::PushEquipFilter(EquipFilter& /*filter*/) {}
+void HudMan::PushEquipFilter(EquipFilter& filter)
+{
+    if (HudEquipPanel* pPanel = FindElement<HudEquipPanel>(*this, kHudComponent_EquipPanel)) pPanel->PushFilter(filter);
+}
 
-void HudMan::RemoveEquipFilter(EquipFilter& /*filter*/) {}
+void HudMan::RemoveEquipFilter(EquipFilter& filter)
+{
+    if (HudEquipPanel* pPanel = FindElement<HudEquipPanel>(*this, kHudComponent_EquipPanel)) pPanel->RemoveFilter(filter);
+}
 
-void HudMan::SetEquipFilter(EquipFilter& /*filter*/) {}
+void HudMan::SetEquipFilter(EquipFilter& filter)
+{
+    if (HudEquipPanel* pPanel = FindElement<HudEquipPanel>(*this, kHudComponent_EquipPanel)) pPanel->SetFilter(filter);
+}
 
 int32_t HudMan::GetPanelEquip() const
 {
-    return 0;
+    const HudEquipPanel* pPanel = FindElement<HudEquipPanel>(*this, kHudComponent_EquipPanel);
+    return pPanel ? pPanel->GetHeldEquip() : 0;
 }
 
-void HudMan::EnableShop() {}
+void HudMan::EnableShop()
+{
+    if (HudEquipPanel* pPanel = FindElement<HudEquipPanel>(*this, kHudComponent_EquipPanel)) pPanel->EnableShop();
+}
 
 void HudMan::SetGadgetIconSecondary(uint8_t /*uIcon*/) {}
 
@@ -124,17 +157,36 @@ bool HudMan::FindAimPoint(const XVector3f& origin, const XVector3f& direction, X
 
 // ---- Numbers and labels in the world ------------------------------------------------------------
 
-void HudMan::AddDamageNumber(int32_t /*nAmount*/, const XVector2f& /*position*/, uint32_t /*uColour*/) {}
+// A simulated shot shows no numbers.
+void HudMan::AddDamageNumber(int32_t nAmount, const XVector2f& position, uint32_t uColour)
+{
+    if (IsSimulating()) return;
+    if (HudDamageNumbers* pNumbers = FindElement<HudDamageNumbers>(*this, kHudComponent_DamageNumbers))
+        pNumbers->AddNumber(nAmount, position, uColour);
+}
 
-void HudMan::ClearDamageNumbers() {}
+void HudMan::ClearDamageNumbers()
+{
+    if (HudDamageNumbers* pNumbers = FindElement<HudDamageNumbers>(*this, kHudComponent_DamageNumbers))
+        pNumbers->ClearAll();
+}
 
 void HudMan::ShowCrateCollect(const char* /*pszText*/, const XVector2f& /*position*/, uint32_t /*uCount*/) {}
 
-void HudMan::ShowEquipNumbers(int32_t /*nValue*/, const XVector2f& /*position*/, const XVector2f& /*offset*/) {}
+// The number is shown as unsigned ("%u"), as the callers' counts are.
+void HudMan::ShowEquipNumbers(int32_t nValue, const XVector2f& position, const XVector2f& offset)
+{
+    if (HudEquipNumbers* pNumbers = FindElement<HudEquipNumbers>(*this, kHudComponent_EquipNumbers))
+        pNumbers->SetNumber(static_cast<uint32_t>(nValue), position, offset);
+}
 
 void HudMan::ShowFuseTime()
 {
-    if (!IsSimulating()) SetEnabled(kHudComponent_FuseTime, true);
+    if (IsSimulating()) return;
+    SetEnabled(kHudComponent_FuseTime, true);
+    HudFuseTime* pFuse = FindElement<HudFuseTime>(*this, kHudComponent_FuseTime);
+    const UISettings* pSettings = UISettings::GetInstance();
+    if (pFuse && pSettings) pFuse->Start(pSettings->GetFuseSetting());
 }
 
 void HudMan::MarkReachedExitPoint(int32_t nGrubIndex)

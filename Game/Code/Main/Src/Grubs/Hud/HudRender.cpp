@@ -97,6 +97,27 @@ void PlaceText(IXTextInstance* pText, const XVector3f& position, const XVector3f
     pText->SetMatrix(matrix);
 }
 
+void PlaceTiltedText(IXTextInstance* pText, const XVector3f& position, const XVector3f& scale, float fTiltZ)
+{
+    if (!pText) return;
+    const float c = std::cos(fTiltZ);
+    const float s = std::sin(fTiltZ);
+    XMatrix43f matrix = XMatrix43f::Identity;
+    matrix.m[0][0] = scale.x * c;
+    matrix.m[0][1] = scale.x * s;
+    matrix.m[0][2] = 0.0f;
+    matrix.m[1][0] = -scale.y * s;
+    matrix.m[1][1] = scale.y * c;
+    matrix.m[1][2] = 0.0f;
+    matrix.m[2][0] = 0.0f;
+    matrix.m[2][1] = 0.0f;
+    matrix.m[2][2] = scale.z;
+    matrix.m[3][0] = position.x;
+    matrix.m[3][1] = position.y;
+    matrix.m[3][2] = position.z;
+    pText->SetMatrix(matrix);
+}
+
 float HudUnitsPerPixel()
 {
     const HudMetrics hud = GetAppHudMetrics();
@@ -158,6 +179,13 @@ void ReadSetting(const QelScript::Datum& settings, const char* pszKey, float& ou
 void ReadSetting(const QelScript::Datum& settings, const char* pszKey, XVector2f& out)
 {
     ReportUnread(QelScript::ToVector(pszKey, &settings, out));
+}
+
+void ReadAngleSetting(const QelScript::Datum& settings, const char* pszKey, float& fRadians)
+{
+    float fDegrees = fRadians / kRadiansPerDegree;
+    ReadSetting(settings, pszKey, fDegrees);
+    fRadians = fDegrees * kRadiansPerDegree;
 }
 
 }  // namespace HudRender

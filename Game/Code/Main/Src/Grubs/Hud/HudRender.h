@@ -28,6 +28,8 @@ namespace HudRender {
 inline constexpr const char* kHudPass = "PostProcess:Hud";
 inline constexpr const char* kHudPass2 = "PostProcess:Hud2";
 inline constexpr const char* kFont = "Font";
+// Settings give angles in degrees.
+inline constexpr float kRadiansPerDegree = 3.1415927f / 180.0f;
 
 // A new instance of the named mesh or font in the pass; false (pOut null) when none was made. A
 // manager that makes nothing is reported with the condition given.
@@ -48,6 +50,8 @@ void PoseClip(IXMeshInstance* pMesh, const char* pszClip, float fTime);
 
 // A text instance's placement: the scale, a turn about the y axis (radians), then the position.
 void PlaceText(IXTextInstance* pText, const XVector3f& position, const XVector3f& scale, float fTurnY = 0.0f);
+// The same with a tilt about the z axis (radians, anticlockwise) in place of the turn.
+void PlaceTiltedText(IXTextInstance* pText, const XVector3f& position, const XVector3f& scale, float fTiltZ);
 
 // A colour word with red in the lowest byte, as bytes; and back.
 inline XColor4ub ColourBytes(uint32_t uWord)
@@ -93,5 +97,7 @@ void ReadSetting(const QelScript::Datum& settings, const char* pszKey, uint8_t& 
 void ReadSetting(const QelScript::Datum& settings, const char* pszKey, int32_t& out);
 void ReadSetting(const QelScript::Datum& settings, const char* pszKey, float& out);
 void ReadSetting(const QelScript::Datum& settings, const char* pszKey, XVector2f& out);
+// An angle given in degrees, kept in radians.
+void ReadAngleSetting(const QelScript::Datum& settings, const char* pszKey, float& fRadians);
 
 }  // namespace HudRender

@@ -154,10 +154,15 @@ inline void AddHudResources(FakeGraphicalResourceManager& grm)
     grm.resources["GrubSelectRotatingArrow"] = {{"Go2", 2.0f}};
     grm.resources["HUD_GrubNamePlate"] = widthHeight;
     grm.resources["HUD_IngameGrubsClassPanel"] = {};
+    grm.resources["GrubSelectArrow"] = {{"go", 1.0f}};
+    grm.resources["WindDirectionPanel"] = {};
     grm.meshUniforms = {"FE_TeamHealthBarPanel.Normal_highlightNum", "TeamHealthBar.TeamcolourNum",
                         "Powerbar.StrengthNum",   "Powerbar.SelfharmNum",
                         "TeamColour5.TeamcolourNum", "TeamColour1.TeamcolourNum",
-                        "HUD_GrubNamePlate.AlphaNum", "HUD_GrubClassPanel.GrubclassNum"};
+                        "HUD_GrubNamePlate.AlphaNum", "HUD_GrubClassPanel.GrubclassNum",
+                        "TeamColour.TeamcolourNum", "WindDirection.WindstrengthNum",
+                        "WindDirection.TeamcolourNum", "WindDirection.ArrowflipNum",
+                        "WindDirection.DaytimeNum"};
 }
 
 }  // namespace GrubsTest
