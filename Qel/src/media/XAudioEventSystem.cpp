@@ -364,6 +364,7 @@ void XAudioEventSystem::Update(uint32_t uStepMs)
     while (nFrames) {
         const uint32_t uChunk = static_cast<uint32_t>(std::min<uint64_t>(nFrames, kMixChunkFrames));
         MixChunk(uChunk);
+        m_nMixedFrames += uChunk;
         nFrames -= uChunk;
     }
     // Fire-and-forget instances go once they have ended.

@@ -124,6 +124,8 @@ public:
 
     // Mixes uStepMs x 48 frames into the output and advances every instance by them.
     void Update(uint32_t uStepMs);
+    // The frames mixed since the system was made: where in the output the next update begins.
+    uint64_t GetMixedFrames() const { return m_nMixedFrames; }
 
     // Bytes of decoded sound the loaded groups hold, and the most they have held.
     uint64_t GetSoundBytes() const { return m_nSoundBytes; }
@@ -157,6 +159,7 @@ private:
     XVector3f m_listenerUp = {0.0f, 1.0f, 0.0f};
     XAudioReverbPreset m_ambientReverb;
     std::vector<float> m_mix;
+    uint64_t m_nMixedFrames = 0;
     uint32_t m_uLoadPumpMs = kLoadPumpMs;
     uint32_t m_uLoadTimeoutMs = kLoadTimeoutMs;
     uint64_t m_nSoundBytes = 0;

@@ -1547,13 +1547,14 @@ constexpr ContentChecker kCheckers[] = {
     {"DataPC/Bundles/*.bdl", CheckBundle},
     {"DataPC/FrontEnd.gui", nullptr, CheckFrontEndGui},
     {"DataPC/language/AllText*.bin", nullptr, CheckTextTable},
-    // The lip-sync tables are read with their groups, through the description.
+    // The lip-sync tables are read with their groups, through the description. A take is held to its
+    // source alone: a take that passed stands until it or its source changes.
     {"Audio/PC/Fracas.fev", nullptr, CheckEventDescription},
-    {"Audio/PC/Sfx/*.ogg", nullptr, CheckSoundTake},
-    {"Audio/PC/Music/*.ogg", nullptr, CheckMusic},
+    {"Audio/PC/Sfx/*.ogg", nullptr, CheckSoundTake, true},
+    {"Audio/PC/Music/*.ogg", nullptr, CheckMusic, true},
     // One row a speech bank ("audio/PC/Speech/<Bank>.speech.txt"): a pattern spans no folder.
-    {"Audio/PC/Speech/Classic/*.ogg", nullptr, CheckSpeechTake},
-    {"Audio/PC/Speech/Chirpy/*.ogg", nullptr, CheckSpeechTake},
+    {"Audio/PC/Speech/Classic/*.ogg", nullptr, CheckSpeechTake, true},
+    {"Audio/PC/Speech/Chirpy/*.ogg", nullptr, CheckSpeechTake, true},
     {"DataPC/Movies/*.wmv", CheckMovie},
     {"MatronConfig.txt", nullptr, CheckPlatformForms},
     {"commondata/AppletConfig.txt", CheckPlatformConfig},

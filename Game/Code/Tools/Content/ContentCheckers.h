@@ -20,6 +20,9 @@ struct ContentChecker
     // In place of pfnCheck for a file checked against the source it is made from: also given the
     // source's path ("<content>/bundles/ShaderProgLibrary.txt").
     void (*pfnCheckWithSource)(const char* pszName, const char* pszSource) = nullptr;
+    // The check reads the file and its source and nothing else: a lint that finds both, and the
+    // content tool, as they were when the check last passed on them takes that pass (ContentLinter).
+    bool bReadsItsFilesOnly = false;
 };
 
 std::span<const ContentChecker> GetContentCheckers();

@@ -12,6 +12,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 namespace {
 
@@ -76,10 +77,33 @@ bool ContentLinter::Lint()
         m_problems.insert(m_problems.end(), stager.GetProblems().begin(), stager.GetProblems().end());
         return false;
     }
-    const ContentRunFolderDrives drives(m_run);
-    for (const StagedFile& file : m_tree.GetStaged())
-        if (!m_faultySources.contains(m_tree.SourcePath(file.source))) CheckStagedFile(file);
+    ReadPasses();
+    {
+        const ContentRunFolderDrives drives(m_run);
+        for (const StagedFile& file : m_tree.GetStaged())
+            if (!m_faultySources.contains(m_tree.SourcePath(file.source))) CheckStagedFile(file);
+    }
+    WritePasses();
     return m_problems.empty();
+}
+
+void ContentLinter::ReadPasses()
+{
+    std::ifstream in(m_run / kPassesFile);
+    for (std::string line; std::getline(in, line);) m_previousPasses.insert(line);
+}
+
+void ContentLinter::WritePasses() const
+{
+    // A whole record or none: a lint that stops half-way leaves the last one.
+    const std::filesystem::path record = m_run / kPassesFile, temporary = record.string() + ".partial";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        for (const std::string& pass : m_passes) out << pass << '\n';
+        if (!out.flush()) return;
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, record, error);
 }
 
 void ContentLinter::CheckText(const std::string& source)
@@ -123,14 +147,26 @@ void ContentLinter::CheckStagedFile(const StagedFile& file)
         const std::string source = m_tree.SourcePath(file.source);
         const std::string where =
             file.bProduced ? (m_run / file.staged).generic_string() + " (made from " + source + ")" : source;
-        CollectReports(where, [&] {
+        const std::string pass = checker.bReadsItsFilesOnly ? PassOf(file) : std::string();
+        if (!pass.empty() && m_previousPasses.contains(pass)) {
+            m_passes.insert(pass);
+            return;
+        }
+        const bool bPassed = CollectReports(where, [&] {
             if (checker.pfnCheckWithSource)
                 checker.pfnCheckWithSource(file.name.c_str(), source.c_str());
             else
                 checker.pfnCheck(file.name.c_str());
         });
+        if (bPassed && !pass.empty()) m_passes.insert(pass);
         return;
     }
+}
+
+std::string ContentLinter::PassOf(const StagedFile& file) const
+{
+    return file.staged + " " + ContentFileStamp(m_run / file.staged) + " " + ContentFileStamp(m_tree.GetRoot() / file.source) +
+           " " + ContentProgramStamp();
 }
 
 template <class Step>

@@ -9,6 +9,11 @@
 //      on the run folder for the time of the checks; each check report and script-failure report
 //      raised meanwhile is a problem of that file.
 //
+// A check that reads only its file and its source (ContentChecker::bReadsItsFilesOnly) is run
+// once for the same bytes: each pass is kept in the run folder's ".content-lint" with the stamps
+// (time and size) of the file, its source and the content tool, and a later lint that finds the
+// three stamps as they were takes the pass. Every other check runs on every lint.
+//
 // The engine must be started. The text checks and the staging read and write host files by
 // their paths, with the process's default storage as it is.
 
@@ -22,6 +27,8 @@
 class ContentLinter
 {
 public:
+    static constexpr const char* kPassesFile = ".content-lint";
+
     ContentLinter(const ContentTree& tree, std::filesystem::path run);
 
     bool Lint();
@@ -30,6 +37,10 @@ public:
 private:
     void CheckText(const std::string& source);
     void CheckStagedFile(const StagedFile& file);
+    void ReadPasses();
+    void WritePasses() const;
+    // The record of a pass of the file's check: its staged path and the three stamps.
+    std::string PassOf(const StagedFile& file) const;
     // Runs the step and makes every report it raises a problem of the file; false when it raised any.
     template <class Step>
     bool CollectReports(const std::string& file, Step step);
@@ -37,5 +48,7 @@ private:
     const ContentTree& m_tree;
     std::filesystem::path m_run;
     std::set<std::string> m_faultySources;
+    std::set<std::string> m_previousPasses;
+    std::set<std::string> m_passes;
     std::vector<ContentProblem> m_problems;
 };

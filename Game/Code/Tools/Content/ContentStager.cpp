@@ -17,22 +17,6 @@ bool ReadBytes(const std::filesystem::path& file, std::string& bytes)
     return !in.bad();
 }
 
-// Time and size: a change of either is a change of the file.
-std::string FileStamp(const std::filesystem::path& file)
-{
-    std::error_code error;
-    const auto time = std::filesystem::last_write_time(file, error).time_since_epoch().count();
-    const auto size = std::filesystem::file_size(file, error);
-    return error ? std::string("?") : std::to_string(time) + ":" + std::to_string(size);
-}
-
-// The content tool itself is an input of every producer: a new writer may write other bytes.
-const std::string& ProgramStamp()
-{
-    static const std::string s_stamp = FileStamp("/proc/self/exe");
-    return s_stamp;
-}
-
 // A folder of its own under the system's temporary folder, removed with its holder.
 class ScratchFolder
 {
@@ -57,6 +41,20 @@ private:
 };
 
 }  // namespace
+
+std::string ContentFileStamp(const std::filesystem::path& file)
+{
+    std::error_code error;
+    const auto time = std::filesystem::last_write_time(file, error).time_since_epoch().count();
+    const auto size = std::filesystem::file_size(file, error);
+    return error ? std::string("?") : std::to_string(time) + ":" + std::to_string(size);
+}
+
+const std::string& ContentProgramStamp()
+{
+    static const std::string s_stamp = ContentFileStamp("/proc/self/exe");
+    return s_stamp;
+}
 
 ContentStager::ContentStager(const ContentTree& tree, std::filesystem::path run) : m_tree(tree), m_run(std::move(run))
 {
@@ -163,8 +161,8 @@ void ContentStager::RemoveStaleFiles()
 
 std::string ContentStager::InputStamp(const std::string& source, const std::vector<std::string>& inputs) const
 {
-    std::string stamp = FileStamp(m_tree.GetRoot() / source) + " " + ProgramStamp();
-    for (const std::string& input : inputs) stamp += " " + FileStamp(input);
+    std::string stamp = ContentFileStamp(m_tree.GetRoot() / source) + " " + ContentProgramStamp();
+    for (const std::string& input : inputs) stamp += " " + ContentFileStamp(input);
     return stamp;
 }
 

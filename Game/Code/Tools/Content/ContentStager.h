@@ -16,6 +16,13 @@
 #include <string>
 #include <vector>
 
+// A file's stamp, its modification time and size: a change of either is a change of the file;
+// "?" for a file that is not there.
+std::string ContentFileStamp(const std::filesystem::path& file);
+// The content tool's own stamp. The tool is an input of every producer and checker: a new writer
+// may write other bytes, a new check judge otherwise.
+const std::string& ContentProgramStamp();
+
 class ContentStager
 {
 public:

@@ -293,7 +293,7 @@ void MatchDriver::WatchExplosions(const std::vector<MatchGrubState>& grubs)
             old.erase(seen);
             continue;
         }
-        fresh.push_back({centre.first, centre.second, {}});
+        fresh.push_back({centre.first, centre.second, {}, m_uPasses, m_reader.ReadSoundSeconds()});
     }
     if (fresh.empty()) return;
     for (size_t i = 0; i < grubs.size() && i < m_lastGrubs.size(); ++i) {

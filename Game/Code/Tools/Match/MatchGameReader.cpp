@@ -24,11 +24,15 @@
 #include "Grubs/Landscape/LandscapeMan.h"
 #include "Grubs/Match/EquipTable.h"
 #include "Grubs/Match/MatchSpec.h"
+#include "Grubs/Sound/SoundResourceMan.h"
 #include "Grubs/World/ExplosionMan.h"
 
 #include "QelScript/Datum.h"
 #include "app/Crc32.h"
 #include "app/TaskManager.h"
+#include "media/XAudioEventSystem.h"
+#include "media/XAudioManager.h"
+#include "media/XAudioOutput.h"
 
 #include <algorithm>
 #include <cmath>
@@ -248,6 +252,14 @@ std::vector<std::pair<float, float>> MatchGameReader::ReadExplosionCentres() con
         centres.emplace_back(record.m_X, record.m_Y);
     }
     return centres;
+}
+
+double MatchGameReader::ReadSoundSeconds() const
+{
+    const SoundResourceMan* pSound = SoundResourceMan::GetInstance();
+    const XAudioManager* pAudio = pSound ? dynamic_cast<const XAudioManager*>(pSound->GetAudioManager()) : nullptr;
+    const XAudioEventSystem* pMixer = pAudio ? pAudio->GetEventSystem() : nullptr;
+    return pMixer ? static_cast<double>(pMixer->GetMixedFrames()) / XAudioOutput::kSampleRate : -1.0;
 }
 
 uint32_t MatchGameReader::GetDeploymentCount() const

@@ -12,10 +12,10 @@ std::string TurnLogSeconds(uint32_t uPasses)
     return text;
 }
 
-std::string TurnLogDecimal(float fValue, int nDecimals)
+std::string TurnLogDecimal(double fValue, int nDecimals)
 {
     char text[48];
-    std::snprintf(text, sizeof text, "%.*f", nDecimals, static_cast<double>(fValue));
+    std::snprintf(text, sizeof text, "%.*f", nDecimals, fValue);
     return text;
 }
 
@@ -55,7 +55,8 @@ std::string MatchTurnLog::FormatTurn(const MatchTurnRecord& record, bool bExplos
     for (size_t i = 0; i < record.explosions.size(); ++i) {
         const MatchExplosionRecord& explosion = record.explosions[i];
         line += "explosion " + std::to_string(i + 1) + " at " + TurnLogDecimal(explosion.x, 1) + " " +
-                TurnLogDecimal(explosion.y, 1) + " |";
+                TurnLogDecimal(explosion.y, 1) + " pass " + std::to_string(explosion.pass) + " sound " +
+                (explosion.soundSeconds < 0.0 ? std::string("-") : TurnLogDecimal(explosion.soundSeconds, 3)) + " |";
         for (const MatchExplosionHit& hit : explosion.hits)
             line += " " + hit.label + " distance " + TurnLogDecimal(hit.distance, 1) + " damage " + std::to_string(hit.damage);
         if (explosion.hits.empty()) line += " -";

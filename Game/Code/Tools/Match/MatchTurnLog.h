@@ -38,6 +38,8 @@ struct MatchExplosionRecord
     float x = 0.0f;
     float y = 0.0f;
     std::vector<MatchExplosionHit> hits;
+    uint32_t pass = 0;          // the match's pass it was seen after, from 1
+    double soundSeconds = -1.0;  // where the mixed sound stood then; negative: no sound
 };
 
 struct MatchTurnRecord

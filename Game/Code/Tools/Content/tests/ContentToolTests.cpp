@@ -9,6 +9,7 @@
 
 #include "ContentEngineTest.h"
 
+#include "Content/ContentLinter.h"
 #include "Content/ContentStager.h"
 
 #include "xsogl/WritePNG.h"
@@ -162,6 +163,9 @@ private:
             CopyKeepingTimes(SALVO_CONTENT_DIR, m_content);
             fs::remove_all(m_content / kMasks);
             const bool bStaged = RunTool({"stage", m_content.string(), m_run.string()}, m_folder / "output.txt").status == 0;
+            // The lint's record of its passes comes with the run folder: a test's lint checks again
+            // only the takes that the test changes.
+            if (bStaged) RunTool({"lint", m_content.string(), m_run.string()}, m_folder / "lint.txt");
             if (bStaged) std::ofstream(made, std::ios::binary) << listing;
         }
         if (ReadFile(made) != listing) m_run.clear();
@@ -1036,6 +1040,25 @@ TEST_F(ContentToolTest, TheReadmeSoundExamplesStageAndLintByteForByte)
     }
 }
 
+// The lint keeps a take's pass while the take, its recipe and the tool are as they were, never the
+// description's: a take damaged after a clean lint (its recipe unchanged, so the stage leaves it)
+// fails the next lint.
+TEST_F(ContentToolTest, ALintTakesATakesPassOnlyWhileTheTakeIsAsItWas)
+{
+    StartStaged();
+    ASSERT_EQ(Run("lint").status, 0);
+    const std::string record = Read(run / ContentLinter::kPassesFile);
+    EXPECT_NE(record.find("Audio/PC/Sfx/Explosion1.ogg "), std::string::npos) << record;
+    EXPECT_NE(record.find("Audio/PC/Speech/Chirpy/"), std::string::npos) << record;
+    EXPECT_EQ(record.find("Fracas.fev"), std::string::npos) << "the description reads every file: it runs every time";
+
+    std::ofstream(run / "Audio/PC/Sfx/Explosion1.ogg", std::ios::binary | std::ios::trunc) << "OggS not a stream";
+    const ToolRun lint = Run("lint");
+    EXPECT_EQ(lint.status, 1) << lint.output;
+    EXPECT_NE(lint.output.find("Explosion1.ogg' does not decode"), std::string::npos) << lint.output;
+    EXPECT_EQ(Read(run / ContentLinter::kPassesFile).find("Audio/PC/Sfx/Explosion1.ogg "), std::string::npos);
+}
+
 // Two stages of the same tree give the same bytes; an edit of a recipe makes again only the bundle
 // that names it.
 TEST_F(ContentToolTest, StagesAreByteForByteAndAnEditRemakesOnlyItsBundle)
@@ -1050,7 +1073,8 @@ TEST_F(ContentToolTest, StagesAreByteForByteAndAnEditRemakesOnlyItsBundle)
     run = folder / "again";
     ASSERT_EQ(Run("stage").status, 0);
     for (const auto& entry : fs::recursive_directory_iterator(first)) {
-        if (!entry.is_regular_file() || entry.path().filename() == ".content-state") continue;
+        const fs::path name = entry.path().filename();
+        if (!entry.is_regular_file() || name == ContentStager::kStateFile || name == ContentLinter::kPassesFile) continue;
         const fs::path other = run / fs::relative(entry.path(), first);
         EXPECT_TRUE(Read(entry.path()) == Read(other)) << other;
     }

@@ -88,16 +88,52 @@ std::vector<int16_t> WavSamples(const std::string& path)
     return samples;
 }
 
+// Where in the mixed sound each explosion of the run was first seen ("... sound <seconds> |").
+std::vector<double> ExplosionSoundSeconds(const MatchRun& run)
+{
+    std::vector<double> seconds;
+    const std::regex line(R"(explosion [0-9]+ at \S+ \S+ pass [0-9]+ sound ([0-9.]+) \|)");
+    for (std::sregex_iterator it(run.out.begin(), run.out.end(), line), end; it != end; ++it)
+        seconds.push_back(std::stod((*it)[1].str()));
+    return seconds;
+}
+
+// The mean energy of each 10 ms of a 48 kHz stereo mix (both channels, full scale 1).
+std::vector<double> WindowEnergies(const std::vector<int16_t>& samples)
+{
+    constexpr size_t kWindow = 480 * 2;
+    std::vector<double> energies;
+    for (size_t n = 0; n + kWindow <= samples.size(); n += kWindow) {
+        double fSum = 0.0;
+        for (size_t i = n; i < n + kWindow; ++i) fSum += double(samples[i]) * samples[i];
+        energies.push_back(fSum / kWindow / (32768.0 * 32768.0));
+    }
+    return energies;
+}
+
+// Whether the mix rises to a peak within 100 ms of a moment: after its quietest 10 ms there, its
+// loudest carry ten times the energy and are plainly heard (above -30 dB). What sounded before
+// may stop there (a shell's flight ends in its blast): the rise is what shows the blast.
+bool PeaksNear(const std::vector<double>& energies, double fSeconds)
+{
+    const auto window = [&](double f) { return static_cast<size_t>(std::clamp(f * 100.0, 0.0, double(energies.size()))); };
+    const auto from = energies.begin() + window(fSeconds - 0.1), to = energies.begin() + window(fSeconds + 0.1);
+    if (from >= to) return false;
+    const auto quietest = std::min_element(from, to);
+    const double fPeak = *std::max_element(quietest, to);
+    return fPeak > 1e-3 && fPeak >= 10.0 * *quietest;
+}
+
 // The same turns through the null output and into a WAV file: sound never changes the match, and
-// each turn's replay ends as the turn did under either. The match is heard (its explosion and
-// splash stand out) and nothing in its mix reaches full scale.
+// each turn's replay ends as the turn did under either. The match is heard (the mix peaks within
+// 100 ms of each explosion) and nothing in its mix reaches full scale.
 TEST(MatchRun, TheSoundOutputChangesNoHash)
 {
     const RunFolder folder;
     const std::string script = c_fixtures + "sound.match";
     const std::string wav = (folder.Path() / "match.wav").string();
     const MatchRun silent = folder.Run({"--check-replay", script}, {"QEL_AUDIO=null"});
-    const MatchRun recorded = folder.Run({"--check-replay", script}, {"QEL_AUDIO=wav:" + wav});
+    const MatchRun recorded = folder.Run({"--check-replay", "--explosions", script}, {"QEL_AUDIO=wav:" + wav});
     ASSERT_EQ(TurnLines(silent).size(), 3u) << silent.err;
     EXPECT_EQ(TurnLines(recorded), TurnLines(silent));
     for (const MatchRun* pRun : {&silent, &recorded}) {
@@ -110,6 +146,10 @@ TEST(MatchRun, TheSoundOutputChangesNoHash)
     for (int16_t n : samples) nPeak = std::max<int32_t>(nPeak, std::abs(static_cast<int32_t>(n)));
     EXPECT_GT(nPeak, 3000) << "the explosion is heard";
     EXPECT_LT(nPeak, 32767) << "nothing clips";
+    const std::vector<double> explosions = ExplosionSoundSeconds(recorded);
+    EXPECT_FALSE(explosions.empty()) << recorded.out;
+    const std::vector<double> energies = WindowEnergies(samples);
+    for (double fSeconds : explosions) EXPECT_TRUE(PeaksNear(energies, fSeconds)) << "no peak near " << fSeconds << " s";
 }
 
 // The shock damage the run folder's rule grammar gives a body at a distance from the explosion
@@ -144,7 +184,7 @@ TEST(MatchRun, AnExplosionsDamageIsWhatTheGrammarGivesAtItsDistance)
     const RunFolder folder;
     const MatchRun run = folder.Run({"--explosions", c_fixtures + "damage.match"});
     std::smatch hit;
-    ASSERT_TRUE(std::regex_search(run.out, hit, std::regex(R"(explosion 1 at \S+ \S+ \|.* RustBuckets3 distance ([0-9.]+) damage ([0-9]+))")))
+    ASSERT_TRUE(std::regex_search(run.out, hit, std::regex(R"(explosion 1 at \S+ \S+ pass [0-9]+ sound \S+ \|.* RustBuckets3 distance ([0-9.]+) damage ([0-9]+))")))
         << run.out;
     const float fDistance = std::stof(hit[1]);
     const int nDamage = std::stoi(hit[2]);

@@ -25,14 +25,14 @@ TEST(MatchTurnLog, PrintsTheTurnAsTheReadmeShows)
     record.retreatPasses = 152;
     record.dataHash = 0x9F2C61A0;
     record.landHash = 0x0B77E3D4;
-    record.explosions = {{512.0f, 230.46f, {{"RustBuckets1", 18.33f, 150}}}, {10.0f, 20.0f, {}}};
+    record.explosions = {{512.0f, 230.46f, {{"RustBuckets1", 18.33f, 150}}, 812, 41.27604}, {10.0f, 20.0f, {}, 815}};
     EXPECT_EQ(MatchTurnLog::FormatTurn(record, false),
               "turn 3 | MudLarks 2 AITeam.MudLarks.Grub2 | Bazooka aim 35 power 0.61 | hits RustBuckets1 -150 "
               "RustBuckets3 -12 | deaths RustBuckets1 | hotseat 10.00 | retreat 5.02 | sudden-death no | hash 9F2C61A0 "
               "0B77E3D4\n");
     EXPECT_EQ(MatchTurnLog::FormatTurn(record, true).substr(MatchTurnLog::FormatTurn(record, false).size()),
-              "explosion 1 at 512.0 230.5 | RustBuckets1 distance 18.3 damage 150\n"
-              "explosion 2 at 10.0 20.0 | -\n");
+              "explosion 1 at 512.0 230.5 pass 812 sound 41.276 | RustBuckets1 distance 18.3 damage 150\n"
+              "explosion 2 at 10.0 20.0 pass 815 sound - | -\n");
 
     MatchTurnRecord quiet;
     quiet.number = 4;
