@@ -104,3 +104,11 @@ float QelFastAtan2(float x)
 float QelFastAsin(float x) { return 1.5707964f - ArcCosineTerm(x); }
 
 float QelFastAcos(float x) { return ArcCosineTerm(x); }
+
+float QelAcos(float x)
+{
+    const float clamped = x > 1.0f ? 1.0f : (x < -1.0f ? -1.0f : x);
+    const float a = clamped < 0.0f ? -clamped : clamped;
+    const float term = ArcCosineTerm(a);
+    return clamped < 0.0f ? kQelPi - term : term;
+}

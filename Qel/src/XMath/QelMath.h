@@ -36,6 +36,10 @@ float QelFastAtan1(float x);
 float QelFastAtan2(float x);
 float QelFastAsin(float x);
 float QelFastAcos(float x);
+// The arc cosine over the whole of [-1, 1], in [0, pi]: the same polynomial on |x|, and pi minus
+// it for negative x. An argument outside the range (a unit vector's component rounded past 1) is
+// taken at the nearer end.
+float QelAcos(float x);
 
 // Tolerance compares work on bit patterns: clearing the sign bit gives the absolute value, and
 // non-negative floats order as their patterns do as unsigned integers. A NaN difference is never

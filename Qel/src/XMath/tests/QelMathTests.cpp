@@ -92,6 +92,23 @@ TEST(QelFastFunctions, MatchTheRunTimeWithinTheirAccuracy)
     for (const auto& c : cases) EXPECT_NEAR(c.fast(c.x), c.exact(c.x), c.tolerance) << c.name << "(" << c.x << ")";
 }
 
+TEST(QelMathTest, TheArcCosineCoversTheWholeRangeAndHoldsItsEnds)
+{
+    const struct
+    {
+        float x;
+        float expected;
+        float tolerance;
+    } cases[] = {
+        {1.0f, 0.0f, 0.0f},          {0.0f, 1.5707288f, 0.0f},   {-1.0f, kQelPi, 0.0f},
+        {0.5f, std::acos(0.5f), 1e-4f}, {-0.5f, std::acos(-0.5f), 1e-4f}, {-0.95f, std::acos(-0.95f), 1e-4f},
+        // Components of unit vectors that rounded past the range.
+        {1.0000001f, 0.0f, 0.0f},    {-1.0000001f, kQelPi, 0.0f},
+    };
+    for (const auto& c : cases) EXPECT_NEAR(QelAcos(c.x), c.expected, c.tolerance) << c.x;
+    EXPECT_EQ(QelAcos(-0.25f), kQelPi - QelFastAcos(0.25f));
+}
+
 class QelInvSqrtTest : public testing::Test
 {
 protected:

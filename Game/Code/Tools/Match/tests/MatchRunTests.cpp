@@ -308,6 +308,25 @@ TEST(MatchRun, MeleeBlowsStrikeTheirNeighboursAndReplayAsTheyWerePlayed)
     EXPECT_EQ(LastReport(checked), "salvo_match: turn 6: the match outlasted the script");
 }
 
+// The walking animals in a match: a goat set off by a second "Fire", a mole dug down and set off
+// underground, and a bison whose rams and detonation kill two creatures; each turn played back
+// from its replay to the hash it ended with.
+TEST(MatchRun, TossedAnimalsGoOffAtFireAndReplayAsTheyWerePlayed)
+{
+    const RunFolder folder;
+    const MatchRun plain = folder.Run({"--explosions", c_fixtures + "animals.match"});
+    const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "animals.match"});
+    const std::vector<std::string> lines = TurnLines(plain);
+    ASSERT_EQ(lines.size(), 3u) << plain.err;
+    EXPECT_NE(lines[0].find("| Goat | hits"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("| Mole | hits RustBuckets1 -"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("| ChargingBison | hits MudLarks3 -"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[2].find("| deaths MudLarks3 MudLarks4 |"), std::string::npos) << lines[2];
+    EXPECT_NE(plain.out.find("explosion 4 at"), std::string::npos) << "three rams and the detonation";
+    EXPECT_EQ(TurnLines(checked), lines) << checked.err;
+    EXPECT_EQ(LastReport(checked), "salvo_match: turn 4: the match outlasted the script");
+}
+
 // The director plays the shipped library's scenes in a match: a turn start, a blast and a win ask
 // for theirs, and every turn plays back from its replay with the director's run and its actors'
 // records in the snapshots.

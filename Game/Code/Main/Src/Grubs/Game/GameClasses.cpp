@@ -90,17 +90,23 @@
 #include "Grubs/Flow/UISettings.h"
 #include "Grubs/Landscape/LandscapeMan.h"
 #include "Grubs/Landscape/RandomLandscape.h"
+#include "Grubs/Payloads/AlbatrossPayload.h"
+#include "Grubs/Payloads/AnimalPayload.h"
 #include "Grubs/Payloads/BasePayload.h"
 #include "Grubs/Payloads/BazookaPayload.h"
+#include "Grubs/Payloads/BisonPayload.h"
 #include "Grubs/Payloads/ClusterBombPayload.h"
 #include "Grubs/Payloads/DynamitePayload.h"
 #include "Grubs/Payloads/ExplosionPayload.h"
+#include "Grubs/Payloads/GoatPayloads.h"
 #include "Grubs/Payloads/GrenadePayload.h"
+#include "Grubs/Payloads/MolePayload.h"
 #include "Grubs/Payloads/NapalmStrikePayload.h"
 #include "Grubs/Payloads/PayloadMan.h"
 #include "Grubs/Payloads/ProjectilePayload.h"
 #include "Grubs/Payloads/StrikePayloads.h"
 #include "Grubs/Payloads/TimeBombPayload.h"
+#include "Grubs/Payloads/WandererPayload.h"
 #include "Grubs/Physics/Anchor.h"
 #include "Grubs/Physics/DynamicWaterDrainMan.h"
 #include "Grubs/Physics/DynamicWaterEmitterMan.h"
@@ -222,6 +228,10 @@ void RegisterGameClasses()
         &GrubGroupMan::c_class,
         &DynamitePayload::c_class,
         &NapalmStrikePayload::c_class,
+        &AlbatrossPayload::c_class,
+        &GoatPayload::c_class,
+        &AnimalPayload::c_class,
+        &BisonPayload::c_class,
         &ShotgunGadget::c_class,
         &DirectFireGadget::c_class,
         &AutomaticFireGadget::c_class,
@@ -273,6 +283,9 @@ void RegisterGameClasses()
         // The payload kinds behind the game's list, in the payload unit's order.
         &SkydiverStrikePayload::c_class,
         &MegaMortarPayload::c_class,
+        &MolePayload::c_class,
+        &WandererPayload::c_class,
+        &SkunkPayload::c_class,
         &ExplosionPayload::c_class,
         // The aiming helpers behind the game's list, in the gadget unit's order.
         &AimAngleHelper::c_class,

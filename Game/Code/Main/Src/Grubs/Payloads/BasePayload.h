@@ -305,6 +305,13 @@ protected:
     void ResetGraceCount() { m_live.m_GraceCount = 0; }
     // The sensor's response to the other avatar, -1 for none.
     int32_t ResponseOf(const AvatarHandle& other) const;
+    // Out of play without any call out: the run's story and avatar are dropped, released only
+    // when they are this payload's own.
+    void LeavePlayQuietly();
+    // The children of a detonation: the tree's next "Payload" entry, launched through the payload
+    // manager (the AI's while it simulates) with seeds, speeds and angles from the payload's own
+    // generator.
+    void SpawnChainedPayloads();
 
 private:
     // Reads the enumerated behaviours into the flags (launch steps 19 to 22).
@@ -315,14 +322,7 @@ private:
     void SetUpMesh();
     // Whether the restored run can be used; values that cannot are reported and put right.
     bool IsSoundRun();
-    // Out of play without any call out: the run's story and avatar are dropped, released only
-    // when they are this payload's own.
-    void LeavePlayQuietly();
     void ReleaseStory();
-    // The children of a detonation: the tree's next "Payload" entry, launched through the payload
-    // manager (the AI's while it simulates) with seeds, speeds and angles from the payload's own
-    // generator.
-    void SpawnChainedPayloads();
     // The avatar handle names a body in use that this payload owns.
     bool OwnsLiveBody() const;
 

@@ -9,6 +9,7 @@
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Match/MatchSpec.h"
+#include "Grubs/Payloads/AnimalPayload.h"
 #include "Grubs/Payloads/ICratePayload.h"
 #include "Grubs/Payloads/PayloadClassIds.h"
 #include "Grubs/Payloads/PayloadData.h"
@@ -75,6 +76,7 @@ void PayloadMan::Start()
     QELASSERT(TaskObject::IsCreationEnabled());
     ClearPools();
     TimeBombPayload::ResetNodeIds();
+    AnimalPayload::ResetNodeIds();
     for (const PoolSpec& spec : kPools) FillPool(spec.Kind, spec.Count, spec.Recycle, *kPayloadClassIds[spec.Kind]);
     PayloadData::Load();
     m_live.m_FocusedHandle = 0;

@@ -6,11 +6,8 @@
 #include "Grubs/Flow/Property.h"
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/TaskMan.h"
-#include "Grubs/Gui/GuiEvents.h"
 #include "Grubs/Hud/HudMan.h"
 #include "Grubs/Payloads/PayloadClassIds.h"
-#include "Grubs/Users/InputSystem.h"
-#include "Grubs/Users/LogicalGuiInput.h"
 
 #include "XBase/QelAssert.h"
 #include "XBase/StandardWrappers.h"
@@ -22,31 +19,11 @@ GRUBS_IMPLEMENT_TASK_CLASS(TimeBombPayload, ProjectilePayload, XEntityClass, &CL
 
 namespace {
 
-constexpr uint8_t kUnmapped = 0xFF;
-
-struct FuseChannelTable
+// "Fire" is input 0.
+PayloadInputChannels& FuseChannels()
 {
-    bool bBuilt = false;
-    uint8_t auInput[InputSystem::g_ChannelLimit] = {};
-};
-
-FuseChannelTable& FuseChannels()
-{
-    static FuseChannelTable s_table;
-    return s_table;
-}
-
-// "Fire" is input 0; a channel the registry does not know is reported and stays unmapped.
-void BuildFuseChannels(FuseChannelTable& table)
-{
-    std::fill(std::begin(table.auInput), std::end(table.auInput), kUnmapped);
-    const uint32_t Channel = InputSystem::FindChannel("Fire");
-    if (Channel < InputSystem::g_ChannelLimit) {
-        table.auInput[Channel] = 0;
-    } else {
-        QelAssertFailed(__FILE__, __LINE__, "Channel < LOGICAL_GUI_INPUT_LIMIT");
-    }
-    table.bBuilt = true;
+    static PayloadInputChannels s_channels("Fire");
+    return s_channels;
 }
 
 // Node ids of all timed payloads, pre-incremented: the first is 1.
@@ -64,14 +41,7 @@ uint32_t DetonationTime(uint32_t uLaunchTime, int32_t nFuse, const char* pszCond
 
 }  // namespace
 
-TimeBombPayload::~TimeBombPayload()
-{
-    // A payload that goes while linked must not leave the linker its address.
-    if (m_bInputRegistered) {
-        Linker::UnlinkByName(kInputName, LogicalGuiInput::kNode_Payload, static_cast<uint32_t>(m_live.m_NodeId));
-        Linker::Unregister(kInputName, static_cast<uint32_t>(m_live.m_NodeId));
-    }
-}
+TimeBombPayload::~TimeBombPayload() = default;
 
 void TimeBombPayload::Start()
 {
@@ -79,10 +49,8 @@ void TimeBombPayload::Start()
     m_live.m_Timer = kNoFuse;
     m_live.m_FireReleased = 0;
     m_live.m_ManualDetonation = 0;
-    if (m_bInputRegistered) Linker::Unregister(kInputName, static_cast<uint32_t>(m_live.m_NodeId));
     m_live.m_NodeId = ++g_NextNodeId;
-    Linker::Register(kInputName, static_cast<uint32_t>(m_live.m_NodeId), &InputHandler, reinterpret_cast<uintptr_t>(this));
-    m_bInputRegistered = true;
+    m_InputNode.Register(m_live.m_NodeId, &PayloadInputNode::Handler<TimeBombPayload>, reinterpret_cast<uintptr_t>(this));
 }
 
 void TimeBombPayload::RegisterLiveData()
@@ -100,7 +68,7 @@ bool TimeBombPayload::Launch(const PayloadParams& record)
     m_live.m_Timer = record.m_Fuse == -1
                          ? kNoFuse
                          : DetonationTime(record.m_LaunchTime, record.m_Fuse, "m_Ld.m_Timer.Get() > pDrop->m_Time");
-    Linker::Link(kInputName, LogicalGuiInput::kNode_Payload, static_cast<uint32_t>(m_live.m_NodeId));
+    m_InputNode.Link();
     return true;
 }
 
@@ -155,32 +123,9 @@ void TimeBombPayload::HandleInput(PayloadControlRecord& /*record*/)
     if (m_live.m_FireReleased && (s & 0xA0) != 0) m_live.m_ManualDetonation = 1;
 }
 
-bool TimeBombPayload::InputHandler(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent)
-{
-    TimeBombPayload* pPayload = pItem ? reinterpret_cast<TimeBombPayload*>(pItem->GetHandlerData()) : nullptr;
-    if (!pPayload || !pEvent) return false;
-    if (pEvent->IsKindOf(Gui::InputEventImpl::g_TypeId)) {
-        const auto* pInput = static_cast<const Gui::InputEventImpl*>(pEvent);
-        pPayload->ApplyInput(pInput->GetKind(), pInput->GetChannel(), pInput->GetValue());
-    } else {
-        pPayload->ApplyInput(pEvent->GetKind(), -1, 0.0f);
-    }
-    // The event goes on to the nodes behind.
-    return false;
-}
-
 void TimeBombPayload::ApplyInput(int32_t nKind, int32_t nChannel, float fValue)
 {
-    FuseChannelTable& table = FuseChannels();
-    if (!table.bBuilt) BuildFuseChannels(table);
-    if (nKind < 12 || nKind > 17) {
-        m_live.m_FireInput.Apply(nKind, 0, 0.0f);
-        return;
-    }
-    // Channels outside the table and values that are not numbers come from nowhere we listen to.
-    if (nChannel < 0 || nChannel >= static_cast<int32_t>(InputSystem::g_ChannelLimit) || !QelFinite(fValue)) return;
-    const uint8_t uInput = table.auInput[nChannel];
-    if (uInput != kUnmapped) m_live.m_FireInput.Apply(nKind, uInput, fValue);
+    FuseChannels().Apply(m_live.m_FireInput, nKind, nChannel, fValue);
 }
 
 void TimeBombPayload::ResetNodeIds()
@@ -190,7 +135,7 @@ void TimeBombPayload::ResetNodeIds()
 
 void TimeBombPayload::ForgetInputChannels()
 {
-    FuseChannels().bBuilt = false;
+    PayloadInputChannels::ForgetAll();
 }
 
 // ---- End and speech -------------------------------------------------------------------------------
@@ -200,8 +145,7 @@ void TimeBombPayload::End()
     m_live.m_FireReleased = 0;
     m_live.m_ManualDetonation = 0;
     m_live.m_Timer = kNoFuse;
-    // The detach event resets the fire input before the link goes.
-    Linker::Unlink(LogicalGuiInput::kNode_Payload, static_cast<uint32_t>(m_live.m_NodeId), Linker::HashName(kInputName));
+    m_InputNode.Unlink();
     LiveLevel::End();
 }
 

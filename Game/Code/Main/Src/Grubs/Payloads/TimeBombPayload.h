@@ -11,17 +11,13 @@
 // Live state: the 24-byte run below, then the projectile's 157 bytes (181).
 
 #include "Grubs/Game/PropertyInput.h"
+#include "Grubs/Payloads/PayloadInputNode.h"
 #include "Grubs/Payloads/ProjectilePayload.h"
 
 #include "XBase/QelLiveLevel.h"
 
 #include <cstddef>
 #include <cstdint>
-
-namespace Gui {
-class BaseItemImpl;
-class BaseEventImpl;
-}  // namespace Gui
 
 struct TimeBombPayloadLive
 {
@@ -80,12 +76,13 @@ class TimeBombPayload : public QelLiveLevel<ProjectilePayload, TimeBombPayloadLi
     // peer's payloads carry the same ids whatever matches it played before.
     static void ResetNodeIds();
 
-    // The channel table is built at the first input; tests start from a new one.
+    // The channel tables of every payload input node are built at their first input; tests
+    // start from new ones.
     static void ForgetInputChannels();
 
-private:
-    static bool InputHandler(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent);
+    // A message of the input node.
     void ApplyInput(int32_t nKind, int32_t nChannel, float fValue);
 
-    bool m_bInputRegistered = false;
+private:
+    PayloadInputNode m_InputNode{kInputName};
 };

@@ -2,19 +2,23 @@
 // each relaunched (outside the timing) once it has exploded on the ground. Timed per 33 ms step:
 // the payloads' logical updates alone (ns per payload per step), and the frame of the physics
 // manager's update and the payloads' updates (us per step, beside PhysicsStep). A cluster-bomb
-// burst, a fused bomb and its 5 bomblets in flight together, is timed the same way.
+// burst, a fused bomb and its 5 bomblets in flight together, is timed the same way, and so are 4
+// goats walking over ground of steps between two walls (each walking step asks up to
+// high - low overlap queries of the location explorer).
 
 #include "Grubs/Gadgets/TweakCache.h"
 #include "Grubs/Gui/StaticToken.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Payloads/BazookaPayload.h"
 #include "Grubs/Payloads/ClusterBombPayload.h"
+#include "Grubs/Payloads/GoatPayloads.h"
 #include "Grubs/Physics/PairTests.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Physics/Postmaster.h"
 #include "Grubs/tests/FlatLandscape.h"
 
 #include "Landscape/BaseLandscape.h"
+#include "Landscape/SpanArray.h"
 #include "QelScript/Datum.h"
 #include "QelScript/StoryArchive.h"
 #include "QelScript/StoryAtomPool.h"
@@ -66,7 +70,38 @@ const char kClusterLikeTree[] =
     "ExplosionEffect = ClusterExplosion; DisplayTimeBombCountdown = false; SoldierManualDetonate = false; "
     "PreEmptSpeech = \"\"; ChainedPayloads = 0; } }";
 
+// A goat that walks for ever: no fuse, steps up and down 3 units, turns at what it cannot climb.
+const char kWalkerTree[] =
+    "Goat { Payload { PayloadID = kPayload_Goat; StoryName = GoatRound; CollisionShape = Circle; "
+    "CollisionRadius = 2; CollisionWidth = 2; CollisionHeight = 2; CollisionDesc = \"\"; Mass = 2; "
+    "Restitution = 0; AffectedByMagnets = 0; Friction = 1; GravityFactor = 1; WindFactor = 0; "
+    "AirResistance = 0; Spin = 0; MinWaterDislodgeFlow = 0; WaterFlowCoefficient = 0; PushWaterCoefficient = 0; "
+    "UnderwaterFriction = 0; WaterPushForceCap = 0; HardTimeOut = 0; PayloadMesh = \"\"; PayloadLayerNames = \"\"; "
+    "PayloadAnim = \"\"; FlightBehaviour = Fixed; ImpactBehaviour = Bounce; BounceBehaviour = Normal; "
+    "SettleBehaviour = Normal; StaticAspects = \"<Payload>\"; LaunchSound = \"\"; BounceAttenuation = 0; "
+    "BarrierDepthOffset = -40; WaterSkimAngle = 0; MeshYOffset = 0; ImpactSound = \"\"; BounceSound = \"\"; "
+    "ExplosionEffect = GoatExplosion; WalkAnim = \"\"; TrailEffect = \"\"; SinkAnim = \"\"; SunkAnim = \"\"; "
+    "DustDelay = 200; DustYOffset = 0; BlastEffect = \"\"; JumpTurnRayScaleFactor = 2; StepUpHeight = 3; "
+    "StepDownHeight = -3; HurdleHeight = 6; WalkSpeed = 30; CanJump = false; CanTurn = false; ScaleFactorOnX = 1; "
+    "JumpImpulse { x = 40; y = 120; z = 0; } TurnLockOut = 300; JumpLeftAnim = \"\"; JumpRightAnim = \"\"; } }";
+
 void IgnorePayloadBenchReport(const QelAssertReport&) {}
+
+// Ground whose top steps 2 pixels up or down every 40 columns, between walls 20 columns thick.
+void BuildSteppedLandscape(BaseLandscape& landscape, uint32_t uWidth, uint16_t uHeight)
+{
+    landscape.SetScale(0.5f);
+    landscape.CreateLandscape(0, uWidth, uHeight, false, false, false);
+    SpanArray& spans = landscape.GetSpanArray();
+    spans.Reset(uHeight);
+    for (uint32_t x = 0; x < uWidth; ++x) {
+        const bool bWall = x < 20 || x + 20 >= uWidth;
+        const uint16_t uTop = bWall ? 0 : static_cast<uint16_t>(800 - 2 * ((x / 40) % 4));
+        spans.StartLine(x);
+        spans.StartSpan(uTop);
+        spans.EndSpan(static_cast<uint16_t>(uHeight - 1));
+    }
+}
 
 // The landscape (ground below row 800, 1024 x 512 world units), a started physics manager, a round
 // of gravity -400, story objects, the tree in the tweak cache, and `count` payloads in flight.
@@ -129,12 +164,28 @@ struct PayloadFlightBench
         }
     }
 
+    // Four goats in place of the shells, on ground of steps.
+    void UseWalkers()
+    {
+        BuildSteppedLandscape(*landscape, 2048, 1024);
+        pWalkerTree = QelScript::Datum::Parse(kWalkerTree, sizeof kWalkerTree - 1, "bench");
+        TweakCache::Add(pWalkerTree);
+        payloads.clear();
+        for (int i = 0; i < 4; ++i) {
+            BasePayload* pPayload = payloads.emplace_back(new GoatPayload());
+            pPayload->SetPayloadID(kPayload_Goat);
+            pPayload->SetHandle(static_cast<uint32_t>(kPayload_Goat * 43 + i));
+            pPayload->Start();
+        }
+    }
+
     ~PayloadFlightBench()
     {
         payloads.clear();
         TweakCache::Clear();
         pTree = nullptr;
         pClusterTree = nullptr;
+        pWalkerTree = nullptr;
         QelScript::Datum::ReleasePoolRef();
         StoryHelper::GetInstance().Set(nullptr, nullptr);
         MatchSpec::Swap(*m_pOutsideSpec);
@@ -151,7 +202,7 @@ struct PayloadFlightBench
             PayloadParams record;
             PayloadParams::Init(record);
             record.m_StoryID = story;
-            record.m_Array = pClusterTree ? pClusterTree : pTree;
+            record.m_Array = pWalkerTree ? pWalkerTree : (pClusterTree ? pClusterTree : pTree);
             record.m_Position = {40.0f + 60.0f * static_cast<float>(i), 400.0f};
             record.m_Velocity = {90.0f, 150.0f};
             if (pClusterTree) {
@@ -161,6 +212,12 @@ struct PayloadFlightBench
                 record.m_Position = {300.0f, 400.0f};
                 record.m_Velocity = {-100.0f + 40.0f * static_cast<float>(i), 120.0f + 10.0f * static_cast<float>(i)};
                 record.m_Seed = static_cast<uint32_t>(i);
+            }
+            if (pWalkerTree) {
+                // Dropped onto the ground a little apart, walking both ways.
+                record.m_Position = {100.0f + 200.0f * static_cast<float>(i), 130.0f};
+                record.m_Velocity = {0.0f, 0.0f};
+                record.m_Facing = static_cast<int32_t>(i % 2);
             }
             record.m_LaunchTime = uTime;
             record.m_bLaunchGrace = 0;
@@ -185,6 +242,7 @@ struct PayloadFlightBench
     uint32_t story = StoryArchive::kNone;
     QelPtr<QelScript::Datum> pTree;
     QelPtr<QelScript::Datum> pClusterTree;
+    QelPtr<QelScript::Datum> pWalkerTree;
     std::vector<QelPtr<BasePayload>> payloads;
     uint32_t uTime = 1000;
     uint64_t launches = 0;
@@ -234,6 +292,15 @@ void PayloadFlight_ClusterBurst(benchmark::State& state)
     RunPayloadFlight(state, bench, 6);
 }
 BENCHMARK(PayloadFlight_ClusterBurst)->UseManualTime()->Unit(benchmark::kNanosecond);
+
+// Four walking animals on ground of steps: ns per animal per update.
+void PayloadFlight_AnimalWalk(benchmark::State& state)
+{
+    PayloadFlightBench bench(0);
+    bench.UseWalkers();
+    RunPayloadFlight(state, bench, 4);
+}
+BENCHMARK(PayloadFlight_AnimalWalk)->UseManualTime()->Unit(benchmark::kNanosecond);
 
 // The frame: the physics manager's update and the payloads' updates.
 void PayloadFlight_Frame(benchmark::State& state)

@@ -2,21 +2,28 @@
 // block overlaid with the input (its first 157 bytes; a shorter input leaves the rest) and
 // restored; then it flies a few updates, publishes its collision response, detonates and ends.
 // The same input is then laid over the blocks of the kinds with runs of their own (a fused
-// grenade, a cluster bomb, a skydiver, an explosion payload) and over the payload manager's,
+// grenade, a cluster bomb, a skydiver, an explosion payload, the walking animals) and over the
+// payload manager's,
 // whose focused payload then takes the controls.
 // Whatever the bytes, no crash or hang, no body of another owner destroyed, no place that is not
-// finite, and the payload saves back its 157 bytes. The physics goes back to its start after each
+// finite, and the payload saves back its 157 bytes; a restored animal walks on with a sound run or
+// leaves play quietly. The physics goes back to its start after each
 // input, since only the payload's block is restored.
 
 #include "PayloadFuzzWorld.h"
 
 #include "Grubs/Gadgets/TweakCache.h"
+#include "Grubs/Payloads/AlbatrossPayload.h"
+#include "Grubs/Payloads/BisonPayload.h"
 #include "Grubs/Payloads/ClusterBombPayload.h"
 #include "Grubs/Payloads/ExplosionPayload.h"
+#include "Grubs/Payloads/GoatPayloads.h"
 #include "Grubs/Payloads/GrenadePayload.h"
+#include "Grubs/Payloads/MolePayload.h"
 #include "Grubs/Payloads/PayloadMan.h"
 #include "Grubs/Payloads/PayloadWatcherCache.h"
 #include "Grubs/Payloads/StrikePayloads.h"
+#include "Grubs/Payloads/WandererPayload.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,7 +45,17 @@ const char kPayloadFuzzTree[] =
     "StaticAspects = \"<Payload>\"; LaunchSound = \"\"; BounceAttenuation = 1; BarrierDepthOffset = -40; "
     "WaterSkimAngle = 0.5; MeshYOffset = 0; ImpactSound = \"\"; BounceSound = \"\"; ExplosionEffect = Boom; "
     "DisplayTimeBombCountdown = true; SoldierManualDetonate = true; PreEmptSpeech = \"\"; SkydiveTime = 0.1; "
-    "SkydiveAnim = Open; SkydiveGravity = 0.5; SkydiveWind = 1; } }";
+    "SkydiveAnim = Open; SkydiveGravity = 0.5; SkydiveWind = 1; WalkAnim = \"\"; TrailEffect = \"\"; "
+    "SinkAnim = \"\"; SunkAnim = \"\"; DustDelay = 100; DustYOffset = 0; BlastEffect = \"\"; "
+    "JumpTurnRayScaleFactor = 2; StepUpHeight = 3; StepDownHeight = -3; HurdleHeight = 6; WalkSpeed = 30; "
+    "CanJump = false; CanTurn = true; ScaleFactorOnX = 1; JumpImpulse { x = 50; y = 100; z = 0; } TurnLockOut = 300; "
+    "JumpLeftAnim = \"\"; JumpRightAnim = \"\"; JumpAnim = \"\"; LaunchDelay = 0.2; "
+    "HopImpulse { x = 30; y = 150; z = 0; } BounceAngle = -0.5; AltWalkAnim = \"\"; "
+    "LeapImpulse { x = 20; y = 200; z = 0; } BurrowEffect = \"\"; BurrowSpeed = 30; BurrowGougeRadius = 2; "
+    "BurrowTurnRate = 0.5; DistanceAheadMultiplier = 2; BurrowFallingCheckDist = 3; DigAnim = \"\"; "
+    "TurnAnim = \"\"; TurnRate = 1; AITurnSpeedUp = 1; FlySpeed = 60; FlyAnim = \"\"; FallAnim = \"\"; "
+    "HornRadius = 0.5; NumExplosions = 2; SnortTimer = 500; RecoilAnim = \"\"; RecoilDelay = 300; RecoilNudge = 2; "
+    "GroundCheckXOffset = 2; HornXOffset = 1.5; HornYOffset = 0.5; } }";
 
 class PayloadFuzzWatcher final : public PayloadWatcher
 {
@@ -172,6 +189,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     FuzzKindBlock(world, world.LaunchKind<ClusterBombPayload>(kPayload_ClusterBomb), pData, nSize);
     FuzzKindBlock(world, world.LaunchKind<SkydiverStrikePayload>(kPayload_SkydiverStrike), pData, nSize);
     FuzzKindBlock(world, world.LaunchKind<ExplosionPayload>(kPayload_Explosion), pData, nSize);
+    FuzzKindBlock(world, world.LaunchKind<GoatPayload>(kPayload_Goat), pData, nSize);
+    FuzzKindBlock(world, world.LaunchKind<SkunkPayload>(kPayload_Skunk), pData, nSize);
+    FuzzKindBlock(world, world.LaunchKind<WandererPayload>(kPayload_Wanderer), pData, nSize);
+    FuzzKindBlock(world, world.LaunchKind<MolePayload>(kPayload_Mole), pData, nSize);
+    FuzzKindBlock(world, world.LaunchKind<AlbatrossPayload>(kPayload_Albatross), pData, nSize);
+    FuzzKindBlock(world, world.LaunchKind<BisonPayload>(kPayload_ChargingBison), pData, nSize);
     {
         // The manager's block is its focused handle: any value finds a payload or nothing.
         const QelPtr<PayloadMan> pManager = new PayloadMan();
