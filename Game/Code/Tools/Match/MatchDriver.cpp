@@ -15,6 +15,12 @@
 
 namespace {
 
+// The frames' land probes (MatchFrameWriter.h). Air lies far from land: the drawn land's edges
+// reach well past the landscape's own edge.
+constexpr float kProbeSpacing = 32.0f;
+constexpr float kProbeLandHalfSize = 8.0f;
+constexpr float kProbeAirHalfSize = 64.0f;
+
 std::string DriverHash(uint32_t uHash)
 {
     char text[16];
@@ -34,7 +40,7 @@ std::string DriverDecimal(double fValue)
 MatchDriver::Turn::Turn() = default;
 
 MatchDriver::MatchDriver(const MatchScript& script, const MatchOptions& options, std::FILE* pOut)
-    : m_script(script), m_options(options), m_pOut(pOut), m_pPanel(new MatchEquipPanel), m_reader(*m_pPanel)
+    : m_script(script), m_options(options), m_pOut(pOut), m_pPanel(new MatchEquipPanel), m_reader(*m_pPanel), m_frames(options)
 {
 }
 
@@ -100,9 +106,10 @@ void MatchDriver::AfterPass(uint32_t uRunClock)
             m_uGameMs += uStep;
             m_fPassSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - m_passStart).count();
         }
-        if (m_stage == Stage::Match)
+        if (m_stage == Stage::Match) {
             AfterMatchPass();
-        else
+            WriteFrame();
+        } else
             AfterPlaybackPass();
         if ((m_stage == Stage::Match || m_stage == Stage::PlayingBack) && m_uGameMs > m_options.maxGameMinutes * 60000ull)
             Fail(kMatchExit_ScriptMisfit, "the match outlasted " + std::to_string(m_options.maxGameMinutes) + " game minutes");
@@ -122,8 +129,9 @@ void MatchDriver::AfterBoot()
     if (m_stage == Stage::Boot) {
         if (m_reader.IsIdleInFrontEnd()) {
             m_stage = Stage::FrontEnd;
-        } else if (std::chrono::steady_clock::now() - m_start > kFrontEndLimit) {
-            Fail(kMatchExit_NoGame, "the game did not reach the front end within 60 s");
+        } else if (std::chrono::steady_clock::now() - m_start > StartLimit(kFrontEndLimit)) {
+            Fail(kMatchExit_NoGame, "the game did not reach the front end within " +
+                                        std::to_string(StartLimit(kFrontEndLimit).count()) + " s");
             return;
         }
     }
@@ -165,12 +173,18 @@ void MatchDriver::StartMatch()
     std::fputs("salvo_match: the match is requested\n", stderr);
 }
 
+std::chrono::seconds MatchDriver::StartLimit(std::chrono::seconds headless) const
+{
+    return m_options.render ? kDrawnStartLimit : headless;
+}
+
 // The match starts to count once its first round is in play.
 bool MatchDriver::StartPlay()
 {
     if (m_reader.IsTurnLogicPlaying()) return m_bInPlay = true;
-    if (std::chrono::steady_clock::now() - m_requested > kMatchStartLimit)
-        Fail(kMatchExit_NoGame, "the match was not in play within 60 s of its request");
+    if (std::chrono::steady_clock::now() - m_requested > StartLimit(kMatchStartLimit))
+        Fail(kMatchExit_NoGame, "the match was not in play within " + std::to_string(StartLimit(kMatchStartLimit).count()) +
+                                    " s of its request");
     return false;
 }
 
@@ -384,12 +398,30 @@ void MatchDriver::WatchVerdicts()
     if (m_reader.IsMatchDecided()) m_matchWinner = m_reader.GetMatchWinner();
 }
 
+// The frame of a watched turn's pass, when it is asked for.
+void MatchDriver::WriteFrame()
+{
+    if (m_stage != Stage::Match || !m_turn) return;
+    const uint32_t uTurn = m_turn->record.number;
+    const uint32_t uPass = m_uPasses - m_turn->startPass;
+    if (!m_frames.Wants(uTurn, uPass)) return;
+    const MatchFrameFacts facts{m_lastGrubs, m_turn->record.team + std::to_string(m_turn->record.grub), m_lastExplosions,
+                                m_reader.ReadLandProbes(kProbeSpacing, kProbeLandHalfSize, kProbeAirHalfSize)};
+    std::string error;
+    if (!m_frames.Write(uTurn, uPass, facts, error)) Fail(kMatchExit_FrameFailed, error);
+}
+
 void MatchDriver::FinishMatch()
 {
     Print(m_pendingVerdict);
     m_pendingVerdict.clear();
     if (!m_matchWinner) {
         Fail(kMatchExit_ScriptMisfit, "the match came back to the front end without a verdict");
+        return;
+    }
+    if (const std::optional<MatchFrameAt> missing = m_frames.FirstMissing()) {
+        Fail(kMatchExit_FrameFailed, "--frame-at " + std::to_string(missing->turn) + ":" + std::to_string(missing->pass) +
+                                         ": the match never drew that pass of that turn");
         return;
     }
     const int32_t nWinner = *m_matchWinner;

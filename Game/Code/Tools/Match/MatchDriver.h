@@ -6,13 +6,14 @@
 // and the request to exit.
 //
 // Every wait has a bound: 60 s of wall time to the front end and 60 s from the request to the
-// round's play (the flow's loading and fades run on wall time), the turn player's own bounds, the
-// match's game time (--max-game-minutes), a playback of twice its turn's passes, and 60 s of wall
-// time for the game to stop after the exit request. The match's passes, game time and speed are
+// round's play (the flow's loading and fades run on wall time; 300 s each with --render), the
+// turn player's own bounds, the match's game time (--max-game-minutes), a playback of twice its
+// turn's passes, and 60 s of wall time for the game to stop after the exit request. The match's passes, game time and speed are
 // counted from the first pass the round is in play. A bound that runs out ends the run with its
 // exit code and a message on stderr; a run that did not reach its verdict never ends with 0.
 
 #include "Match/MatchEquipPanel.h"
+#include "Match/MatchFrameWriter.h"
 #include "Match/MatchGameReader.h"
 #include "Match/MatchKeyboard.h"
 #include "Match/MatchOptions.h"
@@ -37,6 +38,9 @@ public:
     static constexpr std::chrono::seconds kExitLimit{60};
 
     static constexpr std::chrono::seconds kMatchStartLimit{60};
+    // Drawn, the boot and the loading also compile every shader program and upload every texture
+    // on the software renderer, which a loaded machine stretches well past the headless bounds.
+    static constexpr std::chrono::seconds kDrawnStartLimit{300};
 
     // The lines go to pOut; the reports to stderr.
     MatchDriver(const MatchScript& script, const MatchOptions& options, std::FILE* pOut);
@@ -104,6 +108,8 @@ private:
     void WatchVerdicts();
     void FinishMatch();
     void CorruptReplayOnce();
+    void WriteFrame();
+    std::chrono::seconds StartLimit(std::chrono::seconds headless) const;
 
     const MatchScript& m_script;
     const MatchOptions& m_options;
@@ -111,6 +117,7 @@ private:
     QelPtr<MatchEquipPanel> m_pPanel;
     MatchGameReader m_reader;
     MatchKeyboard m_keys;
+    MatchFrameWriter m_frames;
 
     Stage m_stage = Stage::Boot;
     int m_nExitCode = kMatchExit_NoGame;

@@ -21,6 +21,7 @@
 #include "Grubs/Gadgets/UnpoweredProjectileGadget.h"
 #include "Grubs/Game/GameFlow.h"
 #include "Grubs/Game/TaskMan.h"
+#include "Grubs/Landscape/LandscapeMan.h"
 #include "Grubs/Match/EquipTable.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Sound/SoundResourceMan.h"
@@ -225,6 +226,21 @@ std::string MatchGameReader::GetGrubName(uint32_t uTeam, uint32_t uGrub) const
 {
     if (uTeam >= MatchSpec::GetNumTeams() || uGrub >= MatchSpec::GetNumGrubs(uTeam)) return "?";
     return MatchSpec::GetGrubName(uTeam, uGrub).CStr();
+}
+
+std::vector<MatchLandProbe> MatchGameReader::ReadLandProbes(float fSpacing, float fLandHalfSize, float fAirHalfSize) const
+{
+    std::vector<MatchLandProbe> probes;
+    const LandscapeMan* pLands = LandscapeMan::GetInstance();
+    if (!pLands || !(fSpacing > 0.0f)) return probes;
+    const BaseLandscape& land = pLands->GetLandscape();
+    for (float y = fSpacing / 2; y < land.GetWorldHeight(); y += fSpacing) {
+        for (float x = fSpacing / 2; x < land.GetWorldWidth(); x += fSpacing) {
+            const bool bSolid = land.IsBoxSolid(x, y, fLandHalfSize, fLandHalfSize);
+            if (bSolid || land.IsRectClear(x, y, fAirHalfSize, fAirHalfSize)) probes.push_back({x, y, bSolid});
+        }
+    }
+    return probes;
 }
 
 std::vector<std::pair<float, float>> MatchGameReader::ReadExplosionCentres() const

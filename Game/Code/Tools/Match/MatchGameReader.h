@@ -48,6 +48,10 @@ public:
     const std::string& GetTeamRecord(uint32_t uTeam) const;
     std::vector<MatchGrubState> ReadGrubs() const;
     std::string GetGrubName(uint32_t uTeam, uint32_t uGrub) const;
+    // The points of a grid of the spacing over the landscape (from half a spacing in) that lie
+    // inside land over a box of the first half size, or clear of land over a box of the second;
+    // the others are left out.
+    std::vector<MatchLandProbe> ReadLandProbes(float fSpacing, float fLandHalfSize, float fAirHalfSize) const;
     // The explosion records of the manager (centres); their order is the manager's.
     std::vector<std::pair<float, float>> ReadExplosionCentres() const;
     // Seconds of sound the game's mixer has mixed (its output's position); negative without one.

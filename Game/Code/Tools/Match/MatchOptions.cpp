@@ -18,12 +18,46 @@ bool ParseOptionCount(std::string_view text, uint32_t uMax, uint32_t& uValue)
     return true;
 }
 
+// "<width>x<height>", each side in [kMinSide, kMaxSide].
+bool ParseSize(std::string_view text, uint32_t& uWidth, uint32_t& uHeight)
+{
+    const size_t x = text.find('x');
+    if (x == std::string_view::npos) return false;
+    return ParseOptionCount(text.substr(0, x), MatchOptions::kMaxSide, uWidth) &&
+           ParseOptionCount(text.substr(x + 1), MatchOptions::kMaxSide, uHeight) && uWidth >= MatchOptions::kMinSide &&
+           uHeight >= MatchOptions::kMinSide;
+}
+
+// "<turn>:<pass>", the turn from 1.
+bool ParseFrameAt(std::string_view text, MatchFrameAt& at)
+{
+    const size_t colon = text.find(':');
+    if (colon == std::string_view::npos) return false;
+    return ParseOptionCount(text.substr(0, colon), MatchOptions::kMaxFrameTurn, at.turn) && at.turn > 0 &&
+           ParseOptionCount(text.substr(colon + 1), MatchOptions::kMaxFramePass, at.pass);
+}
+
+// The options that only make sense together.
+bool CheckRenderOptions(const MatchOptions& options, bool bSizeGiven, std::string& error)
+{
+    const bool bFramesAsked = options.frameEvery > 0 || !options.frameAt.empty();
+    if ((bSizeGiven || !options.framesFolder.empty()) && !options.render)
+        error = bSizeGiven ? "--size needs --render" : "--frames needs --render";
+    else if (bFramesAsked && options.framesFolder.empty())
+        error = "--frame-every and --frame-at need --frames";
+    else if (!options.framesFolder.empty() && !bFramesAsked)
+        error = "--frames needs --frame-every or --frame-at";
+    return error.empty();
+}
+
 }  // namespace
 
 const char* MatchUsage()
 {
     return "usage: salvo_match [--run <folder>] [--explosions] [--check-replay] [--idle-passes <n>]\n"
-           "                   [--max-game-minutes <n>] [--unbind <channel>] [--corrupt-replay] <script.match>\n";
+           "                   [--max-game-minutes <n>] [--unbind <channel>] [--corrupt-replay]\n"
+           "                   [--render [--size <w>x<h>] [--frames <folder> [--frame-every <passes>]\n"
+           "                    [--frame-at <turn>:<pass>]...]] <script.match>\n";
 }
 
 bool ParseMatchOptions(int argc, const char* const* argv, MatchOptions& options, std::string& error)
@@ -38,6 +72,7 @@ bool ParseMatchOptions(int argc, const char* const* argv, MatchOptions& options,
         out = argv[++i];
         return true;
     };
+    bool bSizeGiven = false;
     for (; i < argc; ++i) {
         const std::string_view word = argv[i];
         std::string text;
@@ -65,6 +100,39 @@ bool ParseMatchOptions(int argc, const char* const* argv, MatchOptions& options,
                 error = "--max-game-minutes takes 1 to 10000";
                 return false;
             }
+        } else if (word == "--render") {
+            options.render = true;
+        } else if (word == "--size") {
+            if (!value(word, text)) return false;
+            if (!ParseSize(text, options.width, options.height)) {
+                error = "--size takes <width>x<height>, each 64 to 4096";
+                return false;
+            }
+            bSizeGiven = true;
+        } else if (word == "--frames") {
+            if (!value(word, options.framesFolder)) return false;
+            if (options.framesFolder.empty()) {
+                error = "--frames needs a folder";
+                return false;
+            }
+        } else if (word == "--frame-every") {
+            if (!value(word, text)) return false;
+            if (!ParseOptionCount(text, MatchOptions::kMaxFrameEvery, options.frameEvery) || options.frameEvery == 0) {
+                error = "--frame-every takes 1 to 100000";
+                return false;
+            }
+        } else if (word == "--frame-at") {
+            if (!value(word, text)) return false;
+            MatchFrameAt at;
+            if (!ParseFrameAt(text, at)) {
+                error = "--frame-at takes <turn>:<pass>, the turn 1 to 10000, the pass 0 to 1000000";
+                return false;
+            }
+            if (options.frameAt.size() == MatchOptions::kMaxFrameAt) {
+                error = "--frame-at at most 1000 times";
+                return false;
+            }
+            options.frameAt.push_back(at);
         } else if (word.starts_with("--")) {
             error = "unknown option " + std::string(word);
             return false;
@@ -77,5 +145,5 @@ bool ParseMatchOptions(int argc, const char* const* argv, MatchOptions& options,
         return false;
     }
     options.script = argv[i];
-    return true;
+    return CheckRenderOptions(options, bSizeGiven, error);
 }

@@ -14,6 +14,15 @@ enum MatchExitCode : int
     kMatchExit_ScriptMisfit = 3,  // the script does not fit the game at run time
     kMatchExit_ReplayMismatch = 4,
     kMatchExit_NoGame = 5,        // the game did not start or reach the front end
+    kMatchExit_FrameFailed = 6,   // --render: a frame could not be read back or written
+};
+
+// A frame asked for by --frame-at: the script's turn and the pass counted from the turn's start.
+struct MatchFrameAt
+{
+    uint32_t turn = 0;
+    uint32_t pass = 0;
+    bool operator==(const MatchFrameAt&) const = default;
 };
 
 struct MatchOptions
@@ -21,6 +30,14 @@ struct MatchOptions
     static constexpr uint32_t kMaxIdlePasses = 100000;
     static constexpr uint32_t kDefaultMaxGameMinutes = 180;
     static constexpr uint32_t kMaxGameMinutesLimit = 10000;
+    static constexpr uint32_t kDefaultWidth = 1280;
+    static constexpr uint32_t kDefaultHeight = 720;
+    static constexpr uint32_t kMinSide = 64;
+    static constexpr uint32_t kMaxSide = 4096;
+    static constexpr uint32_t kMaxFrameEvery = 100000;
+    static constexpr uint32_t kMaxFrameAt = 1000;
+    static constexpr uint32_t kMaxFrameTurn = 10000;
+    static constexpr uint32_t kMaxFramePass = 1000000;
 
     std::string script;
     std::string runFolder;  // empty: the build's run folder
@@ -32,6 +49,15 @@ struct MatchOptions
     std::vector<std::string> unbind;
     // Releases the recorded "Fire" early in the first playback that holds it (tests of the check).
     bool corruptReplay = false;
+    // Draws every pass as the program does, headless, at width x height.
+    bool render = false;
+    uint32_t width = kDefaultWidth;
+    uint32_t height = kDefaultHeight;
+    // PNG frames into this folder (empty: none): every frameEvery-th pass of a turn (0: none) and
+    // the passes of frameAt.
+    std::string framesFolder;
+    uint32_t frameEvery = 0;
+    std::vector<MatchFrameAt> frameAt;
     // Not on the command line: programs that play only the script's first turns (the speed
     // benchmark) stop after this many turn lines; 0 plays the whole match. A run so stopped has
     // no verdict and never ends with 0.

@@ -19,7 +19,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
+#include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -44,6 +45,18 @@ void MatchGameMain()
 }
 
 }  // namespace
+
+std::vector<std::string> MatchGameWords(const MatchOptions& options)
+{
+    std::vector<std::string> words = {"salvo_match", "/NOMOVIES", "/NOSOUND", "/NOMUSIC", "/WIN"};
+    if (!options.render) {
+        words.insert(words.begin() + 1, "/NORENDER");
+        return words;
+    }
+    words.push_back("/W:" + std::to_string(options.width));
+    words.push_back("/H:" + std::to_string(options.height));
+    return words;
+}
 
 int RunMatchTool(int argc, const char* const* argv)
 {
@@ -90,9 +103,11 @@ int RunMatch(const MatchScript& script, const MatchOptions& options, std::FILE* 
     }
     MatchDriver driver(script, options, pOut);
     g_pMatchDriver = &driver;
-    const char* const words[] = {"salvo_match", "/NORENDER", "/NOMOVIES", "/NOSOUND", "/NOMUSIC", "/WIN"};
+    const std::vector<std::string> words = MatchGameWords(options);
+    std::vector<const char*> pointers;
+    for (const std::string& word : words) pointers.push_back(word.c_str());
     port::AccessibilityShortcuts shortcuts;
-    QelProgramEntry(static_cast<int>(std::size(words)), words, &MatchGameMain, shortcuts);
+    QelProgramEntry(static_cast<int>(pointers.size()), pointers.data(), &MatchGameMain, shortcuts);
     g_pMatchDriver = nullptr;
 
     std::fflush(stdout);

@@ -1,7 +1,7 @@
 #pragma once
 // The program salvo_match: reads its options and the script, then starts the game headless as
-// the program entry does, with a word list of its own (/NORENDER /NOMOVIES /NOSOUND /NOMUSIC
-// /WIN: the tool's options never reach the game, and a non-empty list reads no "Default.cfg").
+// the program entry does, with a word list of its own (MatchGameWords: the tool's options never
+// reach the game, and a non-empty list reads no "Default.cfg").
 // Before that it chooses the headless video backend, virtual input and a fixed source for the
 // free GUI-user and pad choice, and moves into the run folder. The game's main function makes a
 // MatchApp and runs it; it skips the driver check and the single-instance lock (tools run side
@@ -12,6 +12,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 // What a run counted over the match's passes (those of its rounds in play).
 struct MatchRunFigures
@@ -21,6 +23,10 @@ struct MatchRunFigures
     uint64_t gameMs = 0;       // the run clock's steps in them
     double wallSeconds = 0.0;  // the wall time of their passes
 };
+
+// The game's command line: /NOMOVIES /NOSOUND /NOMUSIC /WIN, and /NORENDER unless the match is
+// drawn, which then asks for the window's size (/W: /H:).
+std::vector<std::string> MatchGameWords(const MatchOptions& options);
 
 // The exit code (MatchExitCode).
 int RunMatchTool(int argc, const char* const* argv);

@@ -18,6 +18,14 @@ struct MatchGrubState
     float y = 0.0f;
 };
 
+// A point of the landscape's grid: land all round it, or clear all round it.
+struct MatchLandProbe
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    bool land = false;
+};
+
 struct MatchExplosionHit
 {
     std::string label;

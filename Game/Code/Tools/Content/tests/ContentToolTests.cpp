@@ -27,6 +27,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -727,16 +728,43 @@ TEST_F(ContentToolTest, AButtonThatGoesBackWithItsMeshAndTextLintsClean)
     EXPECT_EQ(lint.status, 0) << lint.output;
 }
 
-TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
+// A fault put into one text or checker source fails the lint, which names the file and says what.
+// The cases are grouped by subject into tests of their own, as each case stages and lints the
+// whole tree and one table of them all outlasts a test's time limit under the sanitizers.
+struct LintFault
 {
-    const struct
+    const char* source;
+    const char* from;  // empty: the whole file becomes `to`
+    std::string to;
+    const char* says;
+    const char* named = nullptr;  // the file the lint names, when another reads the source
+};
+
+class ContentToolLintFaultTest : public ContentToolTest
+{
+protected:
+    void ExpectEachFailsTheLint(std::span<const LintFault> cases)
     {
-        const char* source;
-        const char* from;  // empty: the whole file becomes `to`
-        std::string to;
-        const char* says;
-        const char* named = nullptr;  // the file the lint names, when another reads the source
-    } cases[] = {
+        for (const LintFault& c : cases) {
+            SCOPED_TRACE(std::string(c.source) + ": " + c.to);
+            TearDown();
+            SetUp();
+            StartStaged();
+            if (*c.from == '\0')
+                Write(c.source, c.to);
+            else
+                Edit(c.source, c.from, c.to);
+            const ToolRun lint = Run("lint");
+            EXPECT_EQ(lint.status, 1) << lint.output;
+            EXPECT_NE(lint.output.find(c.named ? c.named : c.source), std::string::npos) << lint.output;
+            EXPECT_NE(lint.output.find(c.says), std::string::npos) << lint.output;
+        }
+    }
+};
+
+TEST_F(ContentToolLintFaultTest, ScriptSoundAndGrammarFaultsFailTheLintNamingTheFile)
+{
+    const LintFault cases[] = {
         {"scripts/Scripts/Broken.txt", "", "Broken\n{\n    A = 1;\n    B = ;\n}\n", "at line 4"},
         {"scripts/Scripts/Twice.txt", "", "One { A = 1; }\n\nTwo { B = 2; }\n", "would drop 'Two' at line 3"},
         {"scripts/Scripts/GameOptions.txt", "FlameMass = 0.05;", "", "FlameMass"},
@@ -812,6 +840,13 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
         {"scripts/Scripts/Themes.txt", "Type = Theme;", "Type = Themes;", "Type Not Defined"},
         {"scripts/Scripts/GrubClasses.txt", "ShortName = Soldier;", "", "ShortName"},
         {"scripts/Scripts/GrubClasses.txt", "Type = GrubClass;", "", "Type Not Defined"},
+    };
+    ExpectEachFailsTheLint(cases);
+}
+
+TEST_F(ContentToolLintFaultTest, MeshBundleBindingAndSchemeFaultsFailTheLintNamingTheFile)
+{
+    const LintFault cases[] = {
         // The creature classes' meshes hold what the poser plays and looks up.
         {"bundles/Grubs/GrubBody.mesh.txt", "Clip { Name = \"Vault\";", "Clip { Name = \"Vaulted\";",
          "line 11, the class Soldier: its mesh 'Grub_Soldier' in bundles:/In-Game.bdl has no clip 'Vault'",
@@ -862,6 +897,13 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
          "points to non-existent Scheme file"},
         {"scripts/Scripts/Schemes/SchemeList.txt", "DeathmatchLeague {", "DeathmatchLeagues {",
          "Named scheme not found"},
+    };
+    ExpectEachFailsTheLint(cases);
+}
+
+TEST_F(ContentToolLintFaultTest, FrontEndFaultsFailTheLintNamingTheFile)
+{
+    const LintFault cases[] = {
         {"data/FrontEnd.gui.txt", "Flags = 0x43;", "Flags = 0x43; Prompt = Gui.Nowhere;",
          "'BlankScreen' names the text key 'Gui.Nowhere', which the English table lacks"},
         {"data/FrontEnd.gui.txt", "Flags = 0x43;", "Flags = 0x3;", "'BlankScreen' has the flags 0x00000003"},
@@ -922,6 +964,13 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
         {"data/language/AllTextEng.txt", "    Gui.Common.Percent = \"#Value#%\";\n", "",
          "lacks the key 'Gui.Common.Percent', which the game's code names"},
         {"QelPlatformscripts/PlatformForms.table", "game PauseReq", "PauseReq", "the game takes 'PauseReq'"},
+    };
+    ExpectEachFailsTheLint(cases);
+}
+
+TEST_F(ContentToolLintFaultTest, DirectorHudAndPlatformFaultsFailTheLintNamingTheFile)
+{
+    const LintFault cases[] = {
         // The director's scene library, read by the director's loader.
         {"scripts/Efmv/SceneLibrary.txt", "Type = \"StopFade\";", "Type = \"StopFades\";", "unknown event type"},
         {"scripts/Efmv/SceneLibrary.txt", "Type = \"StopFade\"; Time = 3200;", "Type = \"StopFade\"; Time = 16777216;",
@@ -953,20 +1002,7 @@ TEST_F(ContentToolTest, TextAndCheckerFaultsFailTheLintNamingTheFile)
         {"QelPlatformscripts/TargetSteam.txt", "    overlay = \"bottom_right\";\n", "    overlay = \"middle\";\n",
          "'middle'", "scripts/AppletConfig.txt"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.source) + ": " + c.to);
-        TearDown();
-        SetUp();
-        StartStaged();
-        if (*c.from == '\0')
-            Write(c.source, c.to);
-        else
-            Edit(c.source, c.from, c.to);
-        const ToolRun lint = Run("lint");
-        EXPECT_EQ(lint.status, 1) << lint.output;
-        EXPECT_NE(lint.output.find(c.named ? c.named : c.source), std::string::npos) << lint.output;
-        EXPECT_NE(lint.output.find(c.says), std::string::npos) << lint.output;
-    }
+    ExpectEachFailsTheLint(cases);
 }
 
 TEST_F(ContentToolTest, ACreatureStatisticTheGrammarDoesNotAnswerFailsTheCreatureClasses)

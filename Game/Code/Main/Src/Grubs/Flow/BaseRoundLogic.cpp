@@ -165,7 +165,10 @@ void BaseRoundLogic::SetUpdate(int32_t nUpdate, int32_t nUpdateSub)
     SetUpdate(nUpdate);
     m_live.m_UpdateSub = nUpdateSub;
     m_live.m_UpdateSubTimer = kFadePasses;
-    if (nUpdateSub == kUpdateSub_ShowBegin || nUpdateSub == kUpdateSub_HideBegin) LoadingScreen::FadeIn();
+    // The show ends under black with the loading screen over it; the hide goes to black first
+    // and fades the round in once the loading screen is gone, or the round would stay black.
+    if (nUpdateSub == kUpdateSub_ShowBegin) LoadingScreen::FadeIn();
+    if (nUpdateSub == kUpdateSub_HideBegin) LoadingScreen::FadeOut();
 }
 
 uint32_t BaseRoundLogic::LogicalUpdate(uint32_t uGameClock)
@@ -206,7 +209,7 @@ void BaseRoundLogic::RunUpdateSub()
             break;
         case kUpdateSub_HideEnd:
             if (LoadingScreen* pScreen = LoadingScreen::GetInstance()) pScreen->Hide();
-            LoadingScreen::FadeOut();
+            LoadingScreen::FadeIn();
             m_live.m_UpdateSub = kUpdateSub_Settle;
             break;
         default: m_live.m_UpdateSub = kUpdateSub_None; break;

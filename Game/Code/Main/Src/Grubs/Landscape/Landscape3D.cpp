@@ -221,7 +221,8 @@ void Landscape3D::CreateRenderAttributes()
     QelPtr<XAlphaTest> pAlpha = MakeLandscapeObject<XAlphaTest>();
     QelPtr<XBlendModeGL> pBlend = MakeLandscapeObject<XBlendModeGL>();
     QelPtr<XZBufferWriteEnable> pDepthWrite = MakeLandscapeObject<XZBufferWriteEnable>();
-    if (!pFill || !pFillSolid || !pDepth || !pAlpha || !pBlend || !pDepthWrite) return;
+    QelPtr<XCullFace> pCull = MakeLandscapeObject<XCullFace>();
+    if (!pFill || !pFillSolid || !pDepth || !pAlpha || !pBlend || !pDepthWrite || !pCull) return;
     pFill->SetFillMode(static_cast<FillMode>(2));
     pFillSolid->SetFillMode(static_cast<FillMode>(3));
     pDepth->SetCompareFunction(static_cast<CompareFunction>(3));
@@ -230,10 +231,17 @@ void Landscape3D::CreateRenderAttributes()
     pBlend->SetSourceFactor(static_cast<BlendFactor>(1));
     pBlend->SetDestFactor(static_cast<BlendFactor>(0));
     pDepthWrite->SetEnable(true);
+    // Mended: the strips' winding is not what the renderer's default culling keeps (the coarse
+    // levels face away from the camera, the finest level's bands alternate), so with the
+    // inherited cull mode the land's face was culled and only the far sides of its slopes were
+    // drawn. The relief is one open surface seen from the front: nothing is culled.
+    pCull->SetCullMode(kCullModeOff);
     m_ShadowAttributes = {QelPtr<XAttribute>(pFill), QelPtr<XAttribute>(pFillSolid), QelPtr<XAttribute>(pDepth),
                           QelPtr<XAttribute>(pAlpha), QelPtr<XAttribute>(pBlend)};
     m_MainAttributes = m_ShadowAttributes;
     m_MainAttributes.push_back(QelPtr<XAttribute>(pDepthWrite));
+    m_ShadowAttributes.push_back(QelPtr<XAttribute>(pCull));
+    m_MainAttributes.push_back(QelPtr<XAttribute>(pCull));
 }
 
 void Landscape3D::CreateUniforms(bool fort)

@@ -329,7 +329,10 @@ private:
     void WriteSectionPositions(int32_t sx, int32_t sy);
     int16_t SampleDepth(const std::vector<uint16_t>& map, int32_t sx, int32_t sy, int32_t n, int32_t k) const;
     void RebuildCoarseLevel(uint32_t level, bool one, bool fromVertexJobs);
-    void RebuildCoarseSection(uint32_t level, int32_t sx, int32_t sy);
+    // A coarse section's vertices from the finest level, then the vertices with one outlying
+    // neighbour (or an adjacent pair) moved to the average beside it.
+    void CopyCoarseSection(uint32_t level, int32_t sx, int32_t sy);
+    void EvenCoarseSection(uint32_t level, int32_t sx, int32_t sy);
     void SmoothRange(int32_t x0, int32_t x1, int32_t y0, int32_t y1);
 
     void CarveBowl(float x, float y, float radius, const SpanArray* pSpans, bool checkSpans);

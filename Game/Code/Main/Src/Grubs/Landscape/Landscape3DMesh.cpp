@@ -386,17 +386,24 @@ void Landscape3D::RebuildVeryLowLOD(bool one, bool fromVertexJobs)
 void Landscape3D::RebuildCoarseLevel(uint32_t level, bool one, bool fromVertexJobs)
 {
     if (!one) {
+        // Every section takes its vertices before any is evened out: the ring round a vertex near
+        // a section's edge reaches into the next section, which must not still hold zeros (or
+        // the last build's values), or the vertex is pulled towards the world's origin.
         for (int32_t sy = 0; sy < m_SectionsY; ++sy)
-            for (int32_t sx = 0; sx < m_SectionsX; ++sx) RebuildCoarseSection(level, sx, sy);
+            for (int32_t sx = 0; sx < m_SectionsX; ++sx) CopyCoarseSection(level, sx, sy);
+        for (int32_t sy = 0; sy < m_SectionsY; ++sy)
+            for (int32_t sx = 0; sx < m_SectionsX; ++sx) EvenCoarseSection(level, sx, sy);
         return;
     }
     const JobList& jobs = fromVertexJobs ? m_VertexJobs : m_LODJobs;
     if (jobs.Empty()) return;
     const JobPair job = jobs.Front();
-    if (HasSection(job.x, job.y)) RebuildCoarseSection(level, job.x, job.y);
+    if (!HasSection(job.x, job.y)) return;
+    CopyCoarseSection(level, job.x, job.y);
+    EvenCoarseSection(level, job.x, job.y);
 }
 
-void Landscape3D::RebuildCoarseSection(uint32_t level, int32_t sx, int32_t sy)
+void Landscape3D::CopyCoarseSection(uint32_t level, int32_t sx, int32_t sy)
 {
     const std::vector<uint16_t>& used = g_landscapeLODTables.used[level];
     LandscapeSection& section = m_Sections[level][static_cast<size_t>(sy) * m_SectionsX + sx];
@@ -404,7 +411,12 @@ void Landscape3D::RebuildCoarseSection(uint32_t level, int32_t sx, int32_t sy)
     const int16_t* pSource = m_Sections[kHighLOD][static_cast<size_t>(sy) * m_SectionsX + sx].vertices.data();
     for (size_t i = 0; i < used.size(); ++i)
         std::copy_n(pSource + 4 * used[i], 4, section.vertices.data() + 4 * i);
+}
 
+void Landscape3D::EvenCoarseSection(uint32_t level, int32_t sx, int32_t sy)
+{
+    const std::vector<uint16_t>& used = g_landscapeLODTables.used[level];
+    LandscapeSection& section = m_Sections[level][static_cast<size_t>(sy) * m_SectionsX + sx];
     const int32_t s = level == kLowLOD ? 2 : 4;
     const int32_t lastColumn = level == kLowLOD ? 62 : 63;
     // Ring A .. F round the vertex, and for each single bit (pass 0) or adjacent pair (pass 1)

@@ -355,7 +355,7 @@ struct RoundScreens
 
 // The loading screen the game flow put up stays over the whole set-up of a round made without the
 // generator screen; a round that had the generator screen fades it back in over the theme's load.
-// Either way it is gone, with no hold left, once play begins.
+// Either way it is gone, with no hold left, once play begins, and the round fades in from black.
 TEST_F(RoundLogicTest, TheLoadingScreenCoversTheSetUpUntilThePlayBegins)
 {
     for (const bool bGenerator : {false, true}) {
@@ -382,6 +382,10 @@ TEST_F(RoundLogicTest, TheLoadingScreenCoversTheSetUpUntilThePlayBegins)
         RunTo(BaseRoundLogic::kUpdate_Playing);
         EXPECT_FALSE(screens.screen.IsShown());
         EXPECT_EQ(screens.screen.GetRefCount(), 0);
+        g_uRoundFadeNow = 1000;  // every fade started so far has run its course
+        screens.fades->GraphicalUpdate(0);
+        EXPECT_FLOAT_EQ(screens.fades->GetCurrentColour().a, 0.0f) << "the round is seen, not left under black";
+        g_uRoundFadeNow = 0;
         taskMan->SetLocked(false);
         taskMan->KillChildren(root);
         round = nullptr;

@@ -113,8 +113,11 @@ TEST_F(Landscape3DTest, InitMakesTheEngineObjectsWithTheirFirstValues)
 {
     const auto& main = land->GetRenderAttributes(true);
     const auto& shadow = land->GetRenderAttributes(false);
-    ASSERT_EQ(main.size(), 6u);
-    ASSERT_EQ(shadow.size(), 5u);
+    ASSERT_EQ(main.size(), 7u);
+    ASSERT_EQ(shadow.size(), 6u);
+    // Neither pass culls: the land's face must not depend on the strips' winding.
+    EXPECT_EQ(static_cast<XCullFace*>(main[6].operator->())->GetCullMode(), kCullModeOff);
+    EXPECT_EQ(static_cast<XCullFace*>(shadow[5].operator->())->GetCullMode(), kCullModeOff);
     EXPECT_EQ(static_cast<XFillMode*>(main[0].operator->())->GetFillMode(), FillMode(2));
     EXPECT_EQ(static_cast<XFillMode*>(main[1].operator->())->GetFillMode(), FillMode(3));
     EXPECT_EQ(static_cast<XDepthTest*>(main[2].operator->())->GetCompareFunction(), CompareFunction(3));
@@ -284,6 +287,32 @@ TEST_F(Landscape3DTest, ACoarseVertexWithOneOutlyingNeighbourTakesTheAverageBesi
         else
             EXPECT_EQ(x, int16_t(std::trunc(original[0] * 30.0f)));
         EXPECT_EQ(p[4 * compact + 2], 0);  // the neighbours beside the spike are flat
+    }
+}
+
+// The first build of the coarse levels, over land rough enough that many vertices are evened out
+// beside a section's edge: every coarse vertex stays on its own lattice place, none is pulled
+// towards the world's origin by a neighbour section that held no vertices yet.
+TEST_F(Landscape3DTest, TheCoarseLevelsOfAFreshLandscapeKeepTheirVerticesInPlace)
+{
+    const std::unique_ptr<Landscape3D> fresh = MakeLand(256, 128, false);
+    uint16_t* pFront = fresh->GetFrontHeightMap();
+    for (int32_t row = 0; row < kH; ++row)
+        for (int32_t column = 0; column < kW; ++column)
+            pFront[row * kW + column] = (column * 7 + row * 13) % 5 == 0 ? 30000 : 0;
+    fresh->RebuildVertices(0, false);
+    for (uint32_t level = 1; level < 3; ++level) {
+        const std::vector<uint16_t>& used = Landscape3D::GetLODUsedVertices(level);
+        for (int32_t sy = 0; sy < 2; ++sy) {
+            for (int32_t sx = 0; sx < 4; ++sx) {
+                const int16_t* p = fresh->GetSection(level, sx, sy)->vertices.data();
+                for (size_t i = 0; i < used.size(); ++i) {
+                    const float x = float(sx * 64 + used[i] % 65), y = float(sy * 64 + used[i] / 65);
+                    ASSERT_NEAR(p[4 * i] / 30.0f, x, 4.0f) << level << " " << sx << "," << sy << " " << used[i];
+                    ASSERT_NEAR(p[4 * i + 1] / 30.0f, y, 4.0f) << level << " " << sx << "," << sy << " " << used[i];
+                }
+            }
+        }
     }
 }
 

@@ -1,0 +1,169 @@
+#include "Match/MatchFrameWriter.h"
+
+#include "Grubs/Game/FadeMan.h"
+#include "Grubs/Game/GameApp.h"
+#include "Grubs/Game/LoadingScreen.h"
+#include "Grubs/Game/GameServices.h"
+
+#include "XMath/XVector4.h"
+#include "XS/XCamera.h"
+#include "XS/XImage.h"
+#include "app/QelAppServices.h"
+#include "xsogl/IXOpenGLRenderManager.h"
+#include "xsogl/WritePNG.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+// The layer whose camera places the world on the frame.
+constexpr const char* kFrameLayer = "Main:Landscape";
+
+// The render manager that draws the program's frames, while it draws them.
+QelPtr<IXOpenGLRenderManager> FindDrawingRenderManager()
+{
+    const GameApp* pApp = GameApp::Get();
+    if (!pApp || !(pApp->GetDisplayFlags() & QelHelp::Qel3dAppBase::kDisplayRenderingEnabled)) return nullptr;
+    QelPtr<IXOpenGLRenderManager> pRender =
+        QueryGameObject<IXOpenGLRenderManager>(QelGetRenderManager(), IID_IXOpenGLRenderManager);
+    if (!pRender || pRender->IsQuiet() || !pRender->GetSceneScript()) return nullptr;
+    return pRender;
+}
+
+// A world point (the landscape's plane, z 0) on a frame of the size, through the layer's view.
+std::string ProjectToFrame(const XRenderLayerView& view, float x, float y, uint32_t uWidth, uint32_t uHeight)
+{
+    XVector4f clip;
+    view.ViewProjection.TransformVector4(XVector4f{x, y, 0.0f, 1.0f}, clip);
+    if (!(clip.w > 0.0f)) return "off";
+    const float fx = (clip.x / clip.w + 1.0f) * 0.5f * static_cast<float>(uWidth);
+    const float fy = (1.0f - clip.y / clip.w) * 0.5f * static_cast<float>(uHeight);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f %.1f", fx, fy);
+    return text;
+}
+
+std::string FactsText(IXOpenGLRenderManager& render, const MatchFrameFacts& facts, uint32_t uWidth, uint32_t uHeight)
+{
+    XRenderLayerView view{};
+    if (XFAILED(render.GetLayerView(kFrameLayer, view))) view.ViewProjection.SetIdentity();
+    char line[256];
+    std::string text;
+    std::snprintf(line, sizeof line, "frame %u %u\n", uWidth, uHeight);
+    text += line;
+    if (const XCamera* pCamera = QelDynamicCast<XCamera>(render.GetLayerCamera(kFrameLayer))) {
+        const XVector3f& p = pCamera->GetPosition();
+        const XVector3f& t = pCamera->GetTarget();
+        const XVector3f& u = pCamera->GetUp();
+        std::snprintf(line, sizeof line, "camera %.1f %.1f %.1f target %.1f %.1f %.1f up %.2f %.2f %.2f\n", p.x, p.y, p.z,
+                      t.x, t.y, t.z, u.x, u.y, u.z);
+        text += line;
+    }
+    // What covers the round: the screen fade's alpha (0 clear, 1 black) and the loading screen.
+    const FadeMan* pFade = FadeMan::GetInstance();
+    const LoadingScreen* pLoading = LoadingScreen::GetInstance();
+    std::snprintf(line, sizeof line, "fade %.3f loading %s\n",
+                  pFade && pFade->IsOverlayEnabled() ? pFade->GetCurrentColour().a : 0.0f,
+                  pLoading && pLoading->IsShown() ? "shown" : "hidden");
+    text += line;
+    for (const MatchGrubState& grub : facts.grubs) {
+        std::snprintf(line, sizeof line, "grub %s %s %d world %.1f %.1f screen %s\n", grub.label.c_str(),
+                      grub.label == facts.current ? "current" : "-", grub.health, grub.x, grub.y,
+                      ProjectToFrame(view, grub.x, grub.y, uWidth, uHeight).c_str());
+        text += line;
+    }
+    for (const auto& [x, y] : facts.explosions) {
+        std::snprintf(line, sizeof line, "explosion world %.1f %.1f screen %s\n", x, y,
+                      ProjectToFrame(view, x, y, uWidth, uHeight).c_str());
+        text += line;
+    }
+    for (const MatchLandProbe& probe : facts.probes) {
+        std::snprintf(line, sizeof line, "probe %s world %.1f %.1f screen %s\n", probe.land ? "land" : "air", probe.x,
+                      probe.y, ProjectToFrame(view, probe.x, probe.y, uWidth, uHeight).c_str());
+        text += line;
+    }
+    return text;
+}
+
+bool WriteFrameFile(const std::filesystem::path& path, const void* pBytes, size_t uSize, std::string& error)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(static_cast<const char*>(pBytes), static_cast<std::streamsize>(uSize));
+    file.close();
+    if (file) return true;
+    error = "cannot write " + path.string() + ": " + std::strerror(errno);
+    return false;
+}
+
+}  // namespace
+
+bool MatchFrameWriter::Wants(uint32_t uTurn, uint32_t uPass) const
+{
+    if (m_options.framesFolder.empty()) return false;
+    if (m_options.frameEvery > 0 && uPass % m_options.frameEvery == 0) return true;
+    return std::find(m_options.frameAt.begin(), m_options.frameAt.end(), MatchFrameAt{uTurn, uPass}) !=
+           m_options.frameAt.end();
+}
+
+std::string MatchFrameWriter::FrameName(uint32_t uTurn, uint32_t uPass)
+{
+    char name[40];
+    std::snprintf(name, sizeof name, "turn%03u-pass%05u", uTurn, uPass);
+    return name;
+}
+
+bool MatchFrameWriter::Write(uint32_t uTurn, uint32_t uPass, const MatchFrameFacts& facts, std::string& error)
+{
+    const std::string where = "turn " + std::to_string(uTurn) + " pass " + std::to_string(uPass) + ": ";
+    const QelPtr<IXOpenGLRenderManager> pRender = FindDrawingRenderManager();
+    if (!pRender) {
+        error = where + "no frame was drawn (the renderer is off or quiet)";
+        return false;
+    }
+    XImage* pRaw = nullptr;
+    if (XFAILED(pRender->CaptureScreen(&pRaw)) || !pRaw) {
+        error = where + "the frame could not be read back";
+        return false;
+    }
+    QelPtr<XImage> pImage;
+    pImage.Attach(pRaw);
+    uint8_t* pPng = nullptr;
+    uint32_t uSize = 0;
+    if (XFAILED(EncodePngImage(pImage, &pPng, &uSize))) {
+        error = where + "the frame could not be encoded as PNG";
+        return false;
+    }
+    const std::unique_ptr<uint8_t, decltype(&std::free)> pHeld(pPng, &std::free);
+
+    const std::filesystem::path folder(m_options.framesFolder);
+    std::error_code failure;
+    if (!m_bFolderMade && !std::filesystem::create_directories(folder, failure) && failure) {
+        error = "the frames folder " + folder.string() + " cannot be made: " + failure.message();
+        return false;
+    }
+    m_bFolderMade = true;
+    const std::string stem = (folder / FrameName(uTurn, uPass)).string();
+    const std::string factsText = FactsText(*pRender, facts, pImage->GetWidth(), pImage->GetHeight());
+    if (!WriteFrameFile(stem + ".png", pPng, uSize, error) ||
+        !WriteFrameFile(stem + ".txt", factsText.data(), factsText.size(), error)) {
+        error = where + error;
+        return false;
+    }
+    ++m_uWritten;
+    const MatchFrameAt at{uTurn, uPass};
+    if (std::find(m_options.frameAt.begin(), m_options.frameAt.end(), at) != m_options.frameAt.end()) m_writtenAt.push_back(at);
+    return true;
+}
+
+std::optional<MatchFrameAt> MatchFrameWriter::FirstMissing() const
+{
+    for (const MatchFrameAt& at : m_options.frameAt)
+        if (std::find(m_writtenAt.begin(), m_writtenAt.end(), at) == m_writtenAt.end()) return at;
+    return std::nullopt;
+}

@@ -1,0 +1,252 @@
+// A drawn match (--render --frames), one match per child process: its turn lines are exactly those
+// of the same script played without drawing, its frames are written where they are asked for with
+// their sidecars, and what a frame shows is checked structurally, robust to small rendering
+// differences: the textured land of the Orchard theme where the landscape has land, one
+// background where it has none, and each creature on the frame seen in front of the land.
+
+#include "MatchRunSupport.h"
+
+#include "Match/MatchFrameWriter.h"
+
+#include "XBase/QelPtr.h"
+#include "XS/XImage.h"
+#include "xsogl/WritePNG.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <sstream>
+
+// A named namespace: the test programs are built as unity files.
+namespace MatchFrameTest {
+
+using MatchRunTest::MatchRun;
+using MatchRunTest::RunFolder;
+
+const std::string c_frameFixtures = std::string(SALVO_MATCH_DIR) + "/tests/";
+
+using Rgb = std::array<int, 3>;
+
+struct FramePoint
+{
+    float x = 0.0f, y = 0.0f;
+    bool onFrame = false;
+};
+
+// A frame's picture and its sidecar.
+struct Frame
+{
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> rgb;  // rows top first
+    float fade = 1.0f;         // the screen fade's cover: 0 when the round is seen whole
+    bool loading = true;       // the loading screen is shown
+    struct Probe
+    {
+        bool land = false;
+        float wx = 0.0f, wy = 0.0f;
+        FramePoint at;
+    };
+    std::vector<Probe> probes;
+    struct Grub
+    {
+        std::string label;
+        int health = 0;
+        FramePoint at;
+    };
+    std::vector<Grub> grubs;
+    std::vector<FramePoint> explosions;
+
+    Rgb At(int x, int y) const
+    {
+        const size_t i = (static_cast<size_t>(y) * width + static_cast<size_t>(x)) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+    bool Inside(const FramePoint& p, int margin) const
+    {
+        return p.onFrame && p.x >= margin && p.y >= margin && p.x < static_cast<float>(width) - margin &&
+               p.y < static_cast<float>(height) - margin;
+    }
+};
+
+FramePoint ReadScreenPoint(std::istringstream& in)
+{
+    FramePoint point;
+    std::string word;
+    in >> word;  // "screen"
+    std::string x;
+    in >> x;
+    if (x == "off") return point;
+    point.x = std::stof(x);
+    in >> point.y;
+    point.onFrame = true;
+    return point;
+}
+
+Frame ReadFrame(const std::filesystem::path& stem)
+{
+    Frame frame;
+    const std::string png = MatchRunTest::ReadRunFile(stem.string() + ".png");
+    QelPtr<XImage> pImage = new XImage;
+    if (png.empty() || XFAILED(DecodePngImage(pImage, png.data(), static_cast<uint32_t>(png.size())))) return frame;
+    frame.width = pImage->GetWidth();
+    frame.height = pImage->GetHeight();
+    // The decoded image holds its rows bottom first, as textures do.
+    const uint8_t* p = pImage->GetWritableData();
+    for (size_t y = frame.height; y-- > 0;)
+        for (size_t i = y * frame.width; i < (y + 1) * frame.width; ++i)
+            frame.rgb.insert(frame.rgb.end(), {p[4 * i], p[4 * i + 1], p[4 * i + 2]});
+
+    std::istringstream sidecar(MatchRunTest::ReadRunFile(stem.string() + ".txt"));
+    for (std::string line; std::getline(sidecar, line);) {
+        std::istringstream in(line);
+        std::string kind, word;
+        in >> kind;
+        if (kind == "probe") {
+            Frame::Probe probe;
+            in >> word;
+            probe.land = word == "land";
+            in >> word >> probe.wx >> probe.wy;
+            probe.at = ReadScreenPoint(in);
+            frame.probes.push_back(probe);
+        } else if (kind == "fade") {
+            in >> frame.fade >> word >> word;
+            frame.loading = word != "hidden";
+        } else if (kind == "grub") {
+            Frame::Grub grub;
+            std::string current;
+            float wx = 0.0f, wy = 0.0f;
+            in >> grub.label >> current >> grub.health >> word >> wx >> wy;
+            grub.at = ReadScreenPoint(in);
+            frame.grubs.push_back(grub);
+        } else if (kind == "explosion") {
+            float wx = 0.0f, wy = 0.0f;
+            in >> word >> wx >> wy;
+            frame.explosions.push_back(ReadScreenPoint(in));
+        }
+    }
+    return frame;
+}
+
+bool Near(const Rgb& a, const Rgb& b, int tolerance)
+{
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(a[c] - b[c]) > tolerance) return false;
+    return true;
+}
+
+// The colour most of the frame's air probes show: what lies behind the land.
+Rgb Background(const Frame& frame)
+{
+    std::map<Rgb, int> counts;
+    for (const Frame::Probe& probe : frame.probes)
+        if (!probe.land && frame.Inside(probe.at, 2))
+            ++counts[frame.At(static_cast<int>(probe.at.x), static_cast<int>(probe.at.y))];
+    Rgb best{-1000, -1000, -1000};
+    int most = 0;
+    for (const auto& [colour, count] : counts)
+        if (count > most) most = count, best = colour;
+    return best;
+}
+
+// A probe far enough from every creature that no creature can stand in front of it.
+bool ClearOfCreatures(const Frame& frame, const FramePoint& p)
+{
+    const float reach = static_cast<float>(frame.height) / 12.0f;
+    return std::none_of(frame.grubs.begin(), frame.grubs.end(), [&](const auto& grub) {
+        return grub.at.onFrame && std::abs(grub.at.x - p.x) < reach && std::abs(grub.at.y - p.y) < reach;
+    });
+}
+
+constexpr int kTolerance = 24;
+// A fade's end leaves a trace of its colour (alpha 0.01).
+constexpr float kClearFade = 0.05f;
+
+// The creature body's skin ("GrubShader", F2B48E in the creature meshes) as lit on a frame: bright,
+// red over green over blue by clear steps. No colour of the Orchard land is like it.
+bool CreatureSkin(const Rgb& c)
+{
+    return c[0] >= 170 && c[0] - c[1] >= 35 && c[1] - c[2] >= 15;
+}
+
+TEST(MatchFrames, ADrawnMatchPlaysAsTheHeadlessOneAndItsFramesShowTheMatch)
+{
+    const RunFolder folder;
+    const std::string script = c_frameFixtures + "frames.match";
+    const MatchRun headless = folder.Run({script});
+    const std::filesystem::path frames = folder.Path() / "frames";
+    const MatchRun drawn =
+        folder.Run({"--render", "--size", "480x270", "--frames", frames.string(), "--frame-every", "100", script});
+    ASSERT_EQ(headless.status, 3) << headless.err;
+    ASSERT_EQ(drawn.status, 3) << drawn.err;
+    EXPECT_NE(headless.out.find("turn 1 |"), std::string::npos);
+    EXPECT_EQ(drawn.out, headless.out) << "drawing changed the simulation";
+
+    std::vector<std::filesystem::path> stems;
+    for (const auto& entry : std::filesystem::directory_iterator(frames))
+        if (entry.path().extension() == ".png") stems.push_back(entry.path().parent_path() / entry.path().stem());
+    std::sort(stems.begin(), stems.end());
+    ASSERT_GE(stems.size(), 3u);
+    EXPECT_EQ(stems.front().filename().string(), MatchFrameWriter::FrameName(1, 0));
+
+    // The turn's first passes may still show the loading screen going and the round fading in
+    // (the flow's loading and its fades run on wall time): the checks look from the first frame on
+    // which the round is seen whole.
+    const auto seenWhole = [](const Frame& frame) { return !frame.loading && frame.fade < kClearFade; };
+    Frame first;
+    for (const std::filesystem::path& stem : stems) {
+        first = ReadFrame(stem);
+        if (seenWhole(first)) break;
+    }
+    ASSERT_TRUE(seenWhole(first)) << "the round is seen whole on some frame";
+    const Frame last = ReadFrame(stems.back());
+    EXPECT_TRUE(seenWhole(last));
+    for (const Frame* pFrame : {static_cast<const Frame*>(&first), &last}) {
+        const Frame& frame = *pFrame;
+        ASSERT_EQ(frame.width, 480u);
+        ASSERT_EQ(frame.height, 270u);
+        const Rgb background = Background(frame);
+        // Land: unlike the background, textured (many colours), not the grey stand-in texture.
+        size_t land = 0, unlikeBackground = 0, grey = 0;
+        std::set<int> shades;
+        // Air: the background.
+        size_t air = 0, airBackground = 0;
+        for (const Frame::Probe& probe : frame.probes) {
+            if (!frame.Inside(probe.at, 2) || !ClearOfCreatures(frame, probe.at)) continue;
+            const Rgb c = frame.At(static_cast<int>(probe.at.x), static_cast<int>(probe.at.y));
+            if (probe.land) {
+                ++land;
+                unlikeBackground += !Near(c, background, kTolerance);
+                grey += std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}) < 12;
+                shades.insert((c[0] / 16) << 8 | (c[1] / 16) << 4 | c[2] / 16);
+            } else {
+                ++air;
+                airBackground += Near(c, background, kTolerance);
+            }
+        }
+        ASSERT_GE(land, 8u) << "the land is on the frame";
+        ASSERT_GE(air, 2u) << "so is open space";
+        EXPECT_GE(unlikeBackground * 10, land * 9) << "land is drawn where the landscape has land";
+        EXPECT_GE(shades.size() * 2, std::min<size_t>(land, 16)) << "the land is textured, not one flat colour";
+        EXPECT_LT(grey * 2, land) << "the land is not the stand-in texture";
+        // Most of it: the drawn land's edge skirt still reaches past the landscape's edge, further
+        // than the air probes' clearance in places.
+        EXPECT_GE(airBackground * 3, air * 2) << "the background shows where there is no land";
+        // Each creature on the frame is seen, not covered by the land it stands on.
+        const int reach = static_cast<int>(frame.height) / 24;
+        // A creature that died is its gravestone.
+        for (const Frame::Grub& grub : frame.grubs) {
+            if (grub.health <= 0 || !frame.Inside(grub.at, reach)) continue;
+            int skin = 0;
+            for (int dy = -reach; dy <= reach; ++dy)
+                for (int dx = -reach; dx <= reach; ++dx)
+                    skin += CreatureSkin(frame.At(static_cast<int>(grub.at.x) + dx, static_cast<int>(grub.at.y) + dy));
+            // 2 % of the box: a creature far out at the turn's start covers about 3 % of it, one
+            // hidden behind the land none.
+            EXPECT_GE(skin * 50, (2 * reach + 1) * (2 * reach + 1)) << grub.label << " at " << grub.at.x << " " << grub.at.y;
+        }
+    }
+}
+
+}  // namespace MatchFrameTest
