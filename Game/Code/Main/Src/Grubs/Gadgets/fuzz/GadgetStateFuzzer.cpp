@@ -7,7 +7,7 @@
 // block giving the holder's flags and Fire's input of each frame) and reset: the state stays one
 // of the table's, the power a number from 0 to 1, and every block saves back to its size. The
 // melee kinds are run the same way: their state stays 0..4 and their timer and position defined;
-// so are the toss kinds, whose state stays 0..5.
+// so are the toss kinds, whose state stays 0..5, and the parachute, whose state stays 0..4.
 
 #include "Grubs/Gadgets/AimAngleHelper.h"
 #include "Grubs/Gadgets/AutomaticFireGadget.h"
@@ -23,6 +23,7 @@
 #include "Grubs/Gadgets/MeleeGadget.h"
 #include "Grubs/Gadgets/MoleTossGadget.h"
 #include "Grubs/Gadgets/NullGadget.h"
+#include "Grubs/Gadgets/ParachuteGadget.h"
 #include "Grubs/Gadgets/PlugHoleTossGadget.h"
 #include "Grubs/Gadgets/PoisonGunGadget.h"
 #include "Grubs/Gadgets/ProdGadget.h"
@@ -275,6 +276,17 @@ void FuzzTossKinds(const uint8_t* pData, size_t nSize)
     FuzzTossKind<MagnetTossGadget>(pData, nSize);
 }
 
+// The parachute as the angled kinds; its state stays 0..4 and the reset leaves it ready.
+void FuzzParachute(const uint8_t* pData, size_t nSize)
+{
+    FuzzKindFrames<ParachuteGadget>(
+        pData, nSize,
+        [](ParachuteGadget& gadget) {
+            QelFuzzRequire(gadget.GetState() < ParachuteGadget::kParachute_Max, "the parachute's state stays 0..4");
+        },
+        ParachuteGadget::kParachute_Ready);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -332,6 +344,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     FuzzAngledKinds(pData, nSize);
     FuzzMeleeKinds(pData, nSize);
     FuzzTossKinds(pData, nSize);
+    FuzzParachute(pData, nSize);
     Linker::Clear();
     return 0;
 }

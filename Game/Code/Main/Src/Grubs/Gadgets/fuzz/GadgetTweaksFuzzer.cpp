@@ -6,7 +6,8 @@
 // each angled kind, which takes the controls and runs a frame after each message: its power
 // stays a number from 0 to 1 and its position finite; of each melee kind, whose state stays
 // 0..4 and whose position stays finite; and of each toss kind, whose state stays 0..5 and whose
-// launch record holds a finite point and velocity.
+// launch record holds a finite point and velocity; and of the parachute, whose state stays 0..4
+// and whose overrides of the holder's flight stay finite.
 
 #include "Grubs/Gadgets/AimAngleHelper.h"
 #include "Grubs/Gadgets/AutomaticFireGadget.h"
@@ -18,6 +19,7 @@
 #include "Grubs/Gadgets/KnockoutGadget.h"
 #include "Grubs/Gadgets/MagnetTossGadget.h"
 #include "Grubs/Gadgets/MoleTossGadget.h"
+#include "Grubs/Gadgets/ParachuteGadget.h"
 #include "Grubs/Gadgets/PlugHoleTossGadget.h"
 #include "Grubs/Gadgets/PoisonGunGadget.h"
 #include "Grubs/Gadgets/ProdGadget.h"
@@ -157,6 +159,31 @@ void TossFuzzFrame(TossGadget& gadget, uint32_t uTime)
                    "a toss launches from a finite point with a finite velocity");
 }
 
+// The parachute with the tree as its item's data, its input fed with each message: in the air,
+// falling fast every other frame, its state stays 0..4 and what it asks of the holder's flight
+// stays finite.
+QelPtr<ParachuteGadget> MakeParachuteFuzzGadget(const QelScript::Datum* pTree)
+{
+    QelPtr<ParachuteGadget> pGadget = new ParachuteGadget();
+    pGadget->Start();
+    pGadget->LoadTweaks(kEquip_Parachute, pTree, 0, 0, AvatarHandle(), g_NullTrackable, ~0u);
+    pGadget->ReleaseControls();
+    return pGadget;
+}
+
+void ParachuteFuzzFrame(ParachuteGadget& gadget, uint32_t uTime)
+{
+    GadgetUpdateRecord record;
+    record.m_Time = uTime;
+    record.m_bMayMove = 1;
+    record.m_bFallWouldHurt = (uTime / 33) & 1;
+    gadget.Update(record);
+    QelFuzzRequire(gadget.GetState() < ParachuteGadget::kParachute_Max, "the parachute's state stays 0..4");
+    QelFuzzRequire(std::isfinite(record.m_vImpulse[0]) && std::isfinite(record.m_vImpulse[1]) && std::isfinite(record.m_fDrag) &&
+                       std::isfinite(record.m_fWindFactor),
+                   "the parachute asks a finite flight of the holder");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -166,7 +193,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     InputSystem::Initialise();
     for (const char* pszChannel : {"AimUpDown", "FuseNext", "FusePrev", "FuseTime1", "FuseTime2", "FuseTime3", "FuseTime4",
                                    "FuseTime5", "TargetSelect", "TargetDirection", "TargetCancel", "TargetLeftRight",
-                                   "TargetUpDown", "TargetDeltaX", "TargetDeltaY", "AltFire", "Fire"})
+                                   "TargetUpDown", "TargetDeltaX", "TargetDeltaY", "AltFire", "Fire", "WalkLeftRight", "EquipPanel"})
         InputSystem::RegisterChannel(pszChannel);
     // The launches and shots draw from the logical stream.
     static QelPtr<TaskManager> s_pTasks = new TaskManager();
@@ -223,6 +250,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         MakeTossFuzzGadget<MoleTossGadget>(pAim, pFuse, pTree),
         MakeTossFuzzGadget<MagnetTossGadget>(pAim, pFuse, pTree),
     };
+    QelPtr<ParachuteGadget> pParachute = MakeParachuteFuzzGadget(pTree);
 
     const size_t nFrom = pEnd ? nText + 1 : nSize;
     size_t nMessages = 0;
@@ -251,6 +279,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
             pToss->HandleInput(anMessage[0], anMessage[1], fValue);
             TossFuzzFrame(*pToss, static_cast<uint32_t>(33 * (nMessages + 1)));
         }
+        pParachute->HandleOwnInput({anMessage[0], anMessage[1], fValue});
+        ParachuteFuzzFrame(*pParachute, static_cast<uint32_t>(33 * (nMessages + 1)));
     }
     for (const AngledFuzzGadget& gadget : gadgets) gadget.pGadget->Reset();
     gadgets.clear();
@@ -258,6 +288,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     melee.clear();
     for (const QelPtr<TossGadget>& pToss : tosses) pToss->Reset();
     tosses.clear();
+    pParachute->Reset();
+    pParachute = nullptr;
 
     uint32_t uWhole = 0;
     float fFract = 0.0f;
