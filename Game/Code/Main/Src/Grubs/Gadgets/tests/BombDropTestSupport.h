@@ -1,8 +1,8 @@
 #pragma once
 // The drop family's tests: the launching gadgets' world (128 x 64 units, land below 14) with the
 // round's gravity at -400 and the mesh class, so that the plane is a mesh of its own; an item of
-// the drop family whose bombs are the tests' probe; frames with either facing and a target chosen
-// through the shared target helper.
+// the drop family whose bombs are the tests' probe; a target chosen through the shared target
+// helper.
 
 #include "LaunchProbeTestSupport.h"
 
@@ -51,17 +51,6 @@ protected:
         return MakeAngled<T>(Item(nEquip, tweaks + " " + kDropTweaks,
                                   std::string(kProbePayload) + " " + payload + " GravityFactor = 1;"),
                              nEquip);
-    }
-
-    // One logical frame of a holder facing the side.
-    GadgetUpdateRecord Frame(BaseGadget& gadget, int32_t nFacing = 1)
-    {
-        GadgetUpdateRecord record = Ready();
-        record.m_Facing = nFacing;
-        gadget.Update(record);
-        gadget.HandleInput(-1, 0, 0.0f);
-        taskMan->SetTime(taskMan->GetGameClock() + 33);
-        return record;
     }
 
     // Targeting begun with the holder's facing, then the point chosen: the frame after it starts
