@@ -8,13 +8,14 @@
 // 0..4 and whose position stays finite; of each toss kind, whose state stays 0..5 and whose
 // launch record holds a finite point and velocity; of each drop kind, whose state stays 0..6 and
 // whose traced release point (bounded whatever the gravity and speeds) and bomb velocity stay
-// finite; and of the parachute, whose state stays 0..4 and whose overrides of the holder's flight
-// stay finite.
+// finite, the crate strike's contents drawn in bounded time; and of the parachute, whose state
+// stays 0..4 and whose overrides of the holder's flight stay finite.
 
 #include "Grubs/Gadgets/AimAngleHelper.h"
 #include "Grubs/Gadgets/AutomaticFireGadget.h"
 #include "Grubs/Gadgets/BaseballBatGadget.h"
 #include "Grubs/Gadgets/BombDropGadget.h"
+#include "Grubs/Gadgets/CrateStrikeGadget.h"
 #include "Grubs/Gadgets/FuseTimeHelper.h"
 #include "Grubs/Gadgets/HelperSupport.h"
 #include "Grubs/Gadgets/HammerGadget.h"
@@ -287,6 +288,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     QelPtr<ParachuteGadget> pParachute = MakeParachuteFuzzGadget(pTree);
     std::vector<QelPtr<BombDropGadget>> drops = {
         MakeDropFuzzGadget<BombDropGadget>(pAim, pFuse, pTarget, pTree),
+        MakeDropFuzzGadget<CrateStrikeGadget>(pAim, pFuse, pTarget, pTree),
     };
 
     const size_t nFrom = pEnd ? nText + 1 : nSize;
