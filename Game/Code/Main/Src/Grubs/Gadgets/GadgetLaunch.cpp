@@ -1,5 +1,6 @@
 #include "Grubs/Gadgets/GadgetLaunch.h"
 
+#include "Landscape/BaseLandscape.h"
 #include "app/TaskManager.h"
 
 #include "XBase/QelAssert.h"
@@ -26,4 +27,10 @@ XVector2f LaunchFacing(const XVector2f& vOffset, const XVector2f& vVelocity)
         if (fLength > 0.0f) return {v.x / fLength, v.y / fLength};
     }
     return {0.0f, -1.0f};
+}
+
+bool IsLandInBox(const XVector2f& at, float fWidth, float fHeight)
+{
+    const BaseLandscape* pLand = BaseLandscape::GetInstance();
+    return pLand && !pLand->IsRectClear(at.x, at.y, fWidth * 0.5f, fHeight * 0.5f);
 }

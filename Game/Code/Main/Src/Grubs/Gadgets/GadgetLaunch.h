@@ -1,6 +1,6 @@
 #pragma once
 // What the launching kinds share about a launch record: the logical update its seed is drawn in,
-// and the payload's facing vector.
+// the payload's facing vector, and the landscape test of the point it starts from.
 
 #include "XMath/XVector2.h"
 
@@ -15,3 +15,7 @@ uint32_t DrawLaunchSeed();
 
 // The payload's facing: the launch offset's direction, else the velocity's, else straight down.
 XVector2f LaunchFacing(const XVector2f& vOffset, const XVector2f& vVelocity);
+
+// Whether the landscape holds land in the box of the width and height centred on the point; false
+// without a landscape.
+bool IsLandInBox(const XVector2f& at, float fWidth, float fHeight);

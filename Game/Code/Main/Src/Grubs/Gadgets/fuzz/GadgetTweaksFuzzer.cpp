@@ -5,8 +5,9 @@
 // the positions stay finite and every index inside its table. The tree is then the equipment of
 // each angled kind, which takes the controls and runs a frame after each message: its power
 // stays a number from 0 to 1 and its position finite; of each melee kind, whose state stays
-// 0..4 and whose position stays finite; and of each toss kind, whose state stays 0..5 and whose
-// launch record holds a finite point and velocity.
+// 0..4 and whose position stays finite; of each toss kind, whose state stays 0..5 and whose
+// launch record holds a finite point and velocity; and of the secondary drop, whose state stays
+// 0..3 and whose launch record holds a finite point and velocity, whatever its velocity scale.
 
 #include "Grubs/Gadgets/AimAngleHelper.h"
 #include "Grubs/Gadgets/AutomaticFireGadget.h"
@@ -22,6 +23,7 @@
 #include "Grubs/Gadgets/PoisonGunGadget.h"
 #include "Grubs/Gadgets/ProdGadget.h"
 #include "Grubs/Gadgets/RisingPunchGadget.h"
+#include "Grubs/Gadgets/SecondaryDropGadget.h"
 #include "Grubs/Gadgets/ShotgunGadget.h"
 #include "Grubs/Gadgets/StickUpGadget.h"
 #include "Grubs/Gadgets/TargetHelper.h"
@@ -157,6 +159,32 @@ void TossFuzzFrame(TossGadget& gadget, uint32_t uTime)
                    "a toss launches from a finite point with a finite velocity");
 }
 
+QelPtr<SecondaryDropGadget> MakeDropFuzzGadget(FuseTimeHelper* pFuse, const QelScript::Datum* pTree)
+{
+    QelPtr<SecondaryDropGadget> pGadget = new SecondaryDropGadget();
+    pGadget->SetFuseTimeHelper(pFuse);
+    pGadget->Start();
+    pGadget->LoadTweaks(kEquip_Dynamite, pTree, 0, 0, AvatarHandle(), g_NullTrackable, ~0u);
+    pGadget->ReleaseControls();
+    return pGadget;
+}
+
+void DropFuzzFrame(SecondaryDropGadget& gadget, uint32_t uTime)
+{
+    GadgetUpdateRecord record;
+    record.m_Time = uTime;
+    record.m_Facing = static_cast<int32_t>(uTime / 33 % 3);
+    record.m_bTouching = 1;
+    record.m_bMayMove = 1;
+    gadget.Update(record);
+    QelFuzzRequire(gadget.GetState() < SecondaryDropGadget::kState_Max, "the secondary drop's state stays 0..3");
+    PayloadParams params;
+    gadget.FillDropParams(record, params);
+    QelFuzzRequire(std::isfinite(params.m_Position.x) && std::isfinite(params.m_Position.y) &&
+                       std::isfinite(params.m_Velocity.x) && std::isfinite(params.m_Velocity.y),
+                   "a drop launches from a finite point with a finite velocity");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -166,7 +194,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     InputSystem::Initialise();
     for (const char* pszChannel : {"AimUpDown", "FuseNext", "FusePrev", "FuseTime1", "FuseTime2", "FuseTime3", "FuseTime4",
                                    "FuseTime5", "TargetSelect", "TargetDirection", "TargetCancel", "TargetLeftRight",
-                                   "TargetUpDown", "TargetDeltaX", "TargetDeltaY", "AltFire", "Fire"})
+                                   "TargetUpDown", "TargetDeltaX", "TargetDeltaY", "AltFire", "Fire", "EquipPanel", "NavigateUp",
+                                   "NavigateDown", "NavigateLeft", "NavigateRight"})
         InputSystem::RegisterChannel(pszChannel);
     // The launches and shots draw from the logical stream.
     static QelPtr<TaskManager> s_pTasks = new TaskManager();
@@ -223,6 +252,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         MakeTossFuzzGadget<MoleTossGadget>(pAim, pFuse, pTree),
         MakeTossFuzzGadget<MagnetTossGadget>(pAim, pFuse, pTree),
     };
+    QelPtr<SecondaryDropGadget> pDrop = MakeDropFuzzGadget(pFuse, pTree);
 
     const size_t nFrom = pEnd ? nText + 1 : nSize;
     size_t nMessages = 0;
@@ -251,6 +281,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
             pToss->HandleInput(anMessage[0], anMessage[1], fValue);
             TossFuzzFrame(*pToss, static_cast<uint32_t>(33 * (nMessages + 1)));
         }
+        pDrop->HandleOwnInput(HelperEvent{anMessage[0], anMessage[1], fValue});
+        DropFuzzFrame(*pDrop, static_cast<uint32_t>(33 * (nMessages + 1)));
     }
     for (const AngledFuzzGadget& gadget : gadgets) gadget.pGadget->Reset();
     gadgets.clear();
@@ -258,6 +290,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     melee.clear();
     for (const QelPtr<TossGadget>& pToss : tosses) pToss->Reset();
     tosses.clear();
+    pDrop->Reset();
+    pDrop = nullptr;
 
     uint32_t uWhole = 0;
     float fFract = 0.0f;
