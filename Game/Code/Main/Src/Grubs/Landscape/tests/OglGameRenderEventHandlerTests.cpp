@@ -104,7 +104,7 @@ TEST_F(OglGameRenderEventHandlerTest, OnlyEntriesTheContextHoldsUnderTheirNamesA
     for (const auto& s : surfaces) {
         XTextureMap* pKept = handler->GetKeptSurface(s.name);
         EXPECT_EQ(pKept != nullptr, s.kept) << s.name;
-        if (pKept) EXPECT_EQ(pKept, Context().FindSurface(s.name)) << s.name;
+        if (pKept) { EXPECT_EQ(pKept, Context().FindSurface(s.name)) << s.name; }
         kept.push_back(pKept);
     }
     XUniformProxy* pShadowColour = handler->GetKeptProxy("Themeshadowcolour");

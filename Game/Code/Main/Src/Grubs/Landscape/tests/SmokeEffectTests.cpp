@@ -567,7 +567,7 @@ TEST_F(SmokeEffectTest, TheWavePhasesAdvanceOnUnpausedStepsAndWrapAtOneHundred)
         SmokeEffect::GetWavePhases(a, b);
         EXPECT_NEAR(a, s.aAfter, 1e-4f) << s.a;
         EXPECT_NEAR(b, s.bAfter, 1e-4f) << s.b;
-        if (!s.paused) EXPECT_TRUE(Near(Final(SmokeEffect::kFinal_waveanim), {a, b, 0.009765625f, 0.01953125f}));
+        if (!s.paused) { EXPECT_TRUE(Near(Final(SmokeEffect::kFinal_waveanim), {a, b, 0.009765625f, 0.01953125f})); }
     }
     // The two switches of the program are set every frame, its other values left alone.
     EXPECT_TRUE(Near(Final(SmokeEffect::kFinal_OnoffNum), {1, 7, 7, 7}));
