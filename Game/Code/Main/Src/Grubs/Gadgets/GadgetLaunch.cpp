@@ -1,11 +1,25 @@
 #include "Grubs/Gadgets/GadgetLaunch.h"
 
+#include "Grubs/Gadgets/BaseGadget.h"
+#include "Grubs/Payloads/PayloadParams.h"
+
 #include "Landscape/BaseLandscape.h"
 #include "app/TaskManager.h"
 
 #include "XBase/QelAssert.h"
 
 #include <cmath>
+
+void InitGadgetLaunch(BaseGadget& gadget, PayloadParams& params)
+{
+    PayloadParams::Init(params);
+    params.m_StoryID = gadget.GetLive().m_StoryId;
+    params.m_OwnerGrub = gadget.GetHolderCreatureId();
+    params.m_OwnerTeam = gadget.GetLive().m_TeamIndex;
+    params.m_Array = gadget.GetEquipData();
+    params.m_PayloadIndex = 0;
+    params.m_pWatcher = &gadget.GetWatcher();
+}
 
 bool IsLogicalGadgetUpdate()
 {

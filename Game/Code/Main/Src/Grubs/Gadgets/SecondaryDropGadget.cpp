@@ -159,18 +159,12 @@ void SecondaryDropGadget::FillDropParams(const GadgetUpdateRecord& record, Paylo
     XVector2f position;
     XVector2f velocity;
     ComputeDrop(record, position, velocity);
-    PayloadParams::Init(params);
-    params.m_StoryID = GetLive().m_StoryId;
-    params.m_OwnerGrub = GetHolderCreatureId();
-    params.m_OwnerTeam = GetLive().m_TeamIndex;
-    params.m_Array = GetEquipData();
-    params.m_PayloadIndex = 0;
+    InitGadgetLaunch(*this, params);
     params.m_LaunchTime = record.m_Time;
     params.m_Facing = record.m_Facing;
     params.m_Position = position;
     params.m_Velocity = velocity;
     if (const FuseTimeHelper* pFuse = GetFuseTimeHelper()) params.m_Fuse = static_cast<int32_t>(pFuse->GetFuseTime());
-    params.m_pWatcher = &GetWatcher();
 }
 
 void SecondaryDropGadget::ShowGadgetIcon(bool bOn)

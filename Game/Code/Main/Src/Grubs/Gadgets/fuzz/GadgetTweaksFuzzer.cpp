@@ -143,13 +143,20 @@ QelPtr<TossGadget> MakeTossFuzzGadget(AimAngleHelper* pAim, FuseTimeHelper* pFus
     return QelPtr<TossGadget>(pGadget.operator->());
 }
 
-void TossFuzzFrame(TossGadget& gadget, uint32_t uTime)
+// A frame's record of a holder that stands ready, its facing turning through 0, 1 and 2.
+GadgetUpdateRecord TurningFuzzRecord(uint32_t uTime)
 {
     GadgetUpdateRecord record;
     record.m_Time = uTime;
     record.m_Facing = static_cast<int32_t>(uTime / 33 % 3);
     record.m_bTouching = 1;
     record.m_bMayMove = 1;
+    return record;
+}
+
+void TossFuzzFrame(TossGadget& gadget, uint32_t uTime)
+{
+    GadgetUpdateRecord record = TurningFuzzRecord(uTime);
     gadget.Update(record);
     QelFuzzRequire(gadget.GetState() < TossGadget::kState_Max, "the toss state stays 0..5");
     PayloadParams params;
@@ -171,11 +178,7 @@ QelPtr<SecondaryDropGadget> MakeDropFuzzGadget(FuseTimeHelper* pFuse, const QelS
 
 void DropFuzzFrame(SecondaryDropGadget& gadget, uint32_t uTime)
 {
-    GadgetUpdateRecord record;
-    record.m_Time = uTime;
-    record.m_Facing = static_cast<int32_t>(uTime / 33 % 3);
-    record.m_bTouching = 1;
-    record.m_bMayMove = 1;
+    GadgetUpdateRecord record = TurningFuzzRecord(uTime);
     gadget.Update(record);
     QelFuzzRequire(gadget.GetState() < SecondaryDropGadget::kState_Max, "the secondary drop's state stays 0..3");
     PayloadParams params;
