@@ -101,9 +101,11 @@
 #include "Grubs/Payloads/ElectromagnetPayload.h"
 #include "Grubs/Payloads/MinePayload.h"
 #include "Grubs/Payloads/PlugHolePayload.h"
+#include "Grubs/Payloads/PoisonPayloads.h"
 #include "Grubs/Payloads/ExplosionPayload.h"
 #include "Grubs/Payloads/GoatPayloads.h"
 #include "Grubs/Payloads/GrenadePayload.h"
+#include "Grubs/Payloads/HomingPayload.h"
 #include "Grubs/Payloads/MolePayload.h"
 #include "Grubs/Payloads/NapalmStrikePayload.h"
 #include "Grubs/Payloads/PayloadMan.h"
@@ -232,6 +234,7 @@ void RegisterGameClasses()
         &GrubGroupMan::c_class,
         &DynamitePayload::c_class,
         &NapalmStrikePayload::c_class,
+        &PetrolBombPayload::c_class,
         &AlbatrossPayload::c_class,
         &GoatPayload::c_class,
         &AnimalPayload::c_class,
@@ -289,7 +292,9 @@ void RegisterGameClasses()
         &DirectorService::c_class,
         // The payload kinds behind the game's list, in the payload unit's order.
         &SkydiverStrikePayload::c_class,
+        &HomingPayload::c_class,
         &MegaMortarPayload::c_class,
+        &PoisonPayload::c_class,
         &MolePayload::c_class,
         &WandererPayload::c_class,
         &SkunkPayload::c_class,
