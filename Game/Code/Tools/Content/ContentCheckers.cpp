@@ -1463,7 +1463,8 @@ void CheckSceneScript(const char* pszName)
         "PostProcess:PostSmokeParticles", "PostProcess:Refraction", "PostProcess:ReplayHUD",
         "PostProcess:WaterBubbles", "PostProcess:WindEffects", "RenderPressureInput:SmokePressure",
         "RenderSmokeInput:ForegroundParticles", "RenderVelocityInput:SmokeVelocity", "RenderWater:WaterFront",
-        "SmokeProcessing:SmokeProcessing", "VerticalBlur2:Blur", "VerticalBlur:Blur",
+        "SmokeProcessing:SmokeProcessing", "VerticalBlur2:Blur", "VerticalBlur:Blur", "SoftenVelocity1",
+        "SoftenVelocity2", "SoftenPressure1", "SoftenPressure2",
     };
     static const char* const kPasses[] = {
         "ForegroundShadow", "BackgroundShadow", "OffscreenBackColourOnly", "InitialFluidClear", "InitialSmokeClear",
@@ -1473,7 +1474,9 @@ void CheckSceneScript(const char* pszName)
     static const char* const kCanvases[] = {"AACanvas", "Smoke1", "Smoke2"};
     static const char* const kSurfaces[] = {"AASurfaceCol", "AASurfaceDepth", "OSC",       "OSD",      "BlurCol1",
                                             "BlurCol2",     "BlurCol3",       "Smoke1Col", "Smoke2Col", "SmokeInputCol",
-                                            "Velocity1Col", "Water3Col",      "ILC",       "BlurDepth", "Shadow"};
+                                            "Velocity1Col", "Water3Col",      "ILC",       "BlurDepth", "Shadow",
+                                            "Velocity2Col", "Pressure1Col",   "Pressure2Col", "DivergenceCol", "VEC",
+                                            "PRC"};
 
     std::string text;
     if (!ReadCheckedText(pszName, text)) return ReportSceneScript("cannot read ", pszName);

@@ -54,7 +54,11 @@ constexpr const char* kShippedCallbacks = "Name = \"CustomDrawCreate\"; Name = \
                                           "Name = \"CreateRootNode\"; Name = \"CreateFadeGeometry\"; "
                                           "Name = \"CreateSmokeGeometry\"; Name = \"CreateBlurGeometry\"; "
                                           "Name = \"CreateBlitGeometry\"; Name = \"CreatePostProcessGeometry\"; "
-                                          "Name = \"CreateLandscapeGeometry\";";
+                                          "Name = \"CreateLandscapeGeometry\"; Name = \"CreateAdvectGeometry\"; "
+                                          "Name = \"CreateSoftenVelocityGeometry\"; "
+                                          "Name = \"CreateRenderPressureGeometry\"; "
+                                          "Name = \"CreateSoftenPressureGeometry\"; "
+                                          "Name = \"CreateRenderVelocityGeometry\";";
 
 // What a PNG shows: the box of the pixels that differ from the corner's colour, and how many
 // colours there are.

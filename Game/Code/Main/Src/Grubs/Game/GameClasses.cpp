@@ -42,6 +42,7 @@
 #include "Grubs/Gadgets/AutomaticFireGadget.h"
 #include "Grubs/Gadgets/BaseGadget.h"
 #include "Grubs/Gadgets/BaseballBatGadget.h"
+#include "Grubs/Gadgets/BombDropGadget.h"
 #include "Grubs/Gadgets/DirectFireGadget.h"
 #include "Grubs/Gadgets/FuseTimeHelper.h"
 #include "Grubs/Gadgets/GadgetMan.h"
@@ -320,6 +321,7 @@ void RegisterGameClasses()
         &MagnetTossGadget::c_class,
         &MoleTossGadget::c_class,
         &PlugHoleTossGadget::c_class,
+        &BombDropGadget::c_class,
         &SecondaryDropGadget::c_class,
         // The graphical services of shadows and effects behind the game's list.
         &ShadowMan::c_class,

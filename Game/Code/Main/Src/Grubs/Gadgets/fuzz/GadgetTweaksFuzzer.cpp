@@ -6,12 +6,15 @@
 // each angled kind, which takes the controls and runs a frame after each message: its power
 // stays a number from 0 to 1 and its position finite; of each melee kind, whose state stays
 // 0..4 and whose position stays finite; of each toss kind, whose state stays 0..5 and whose
-// launch record holds a finite point and velocity; and of the secondary drop, whose state stays
-// 0..3 and whose launch record holds a finite point and velocity, whatever its velocity scale.
+// launch record holds a finite point and velocity; of each drop kind, whose state stays 0..6
+// and whose traced release point (bounded whatever the gravity and speeds) and bomb velocity stay
+// finite; and of the secondary drop, whose state stays 0..3 and whose launch record holds a
+// finite point and velocity, whatever its velocity scale.
 
 #include "Grubs/Gadgets/AimAngleHelper.h"
 #include "Grubs/Gadgets/AutomaticFireGadget.h"
 #include "Grubs/Gadgets/BaseballBatGadget.h"
+#include "Grubs/Gadgets/BombDropGadget.h"
 #include "Grubs/Gadgets/FuseTimeHelper.h"
 #include "Grubs/Gadgets/HelperSupport.h"
 #include "Grubs/Gadgets/HammerGadget.h"
@@ -166,7 +169,34 @@ void TossFuzzFrame(TossGadget& gadget, uint32_t uTime)
                    "a toss launches from a finite point with a finite velocity");
 }
 
-QelPtr<SecondaryDropGadget> MakeDropFuzzGadget(FuseTimeHelper* pFuse, const QelScript::Datum* pTree)
+// One drop kind with the tree as its item's data and the shared helpers.
+template <class T>
+QelPtr<BombDropGadget> MakeDropFuzzGadget(AimAngleHelper* pAim, FuseTimeHelper* pFuse, TargetHelper* pTarget,
+                                          const QelScript::Datum* pTree)
+{
+    QelPtr<T> pGadget = new T();
+    pGadget->SetAimAngleHelper(pAim);
+    pGadget->SetFuseTimeHelper(pFuse);
+    pGadget->SetTargetHelper(pTarget);
+    pGadget->Start();
+    pGadget->LoadTweaks(kEquip_AirStrike, pTree, 0, 0, AvatarHandle(), g_NullTrackable, ~0u);
+    pGadget->ReleaseControls();
+    return QelPtr<BombDropGadget>(pGadget.operator->());
+}
+
+void DropFuzzFrame(BombDropGadget& gadget, uint32_t uTime)
+{
+    GadgetUpdateRecord record = TurningFuzzRecord(uTime);
+    gadget.Update(record);
+    QelFuzzRequire(gadget.GetState() < BombDropGadget::kState_Max, "the drop state stays 0..6");
+    XVector2f start;
+    gadget.ComputeDropStart(gadget.GetDropAngle(), start);
+    const XVector2f velocity = gadget.GetDropVelocity(gadget.GetDropAngle());
+    QelFuzzRequire(std::isfinite(start.x) && std::isfinite(start.y) && std::isfinite(velocity.x) && std::isfinite(velocity.y),
+                   "a drop starts from a finite point with a finite velocity");
+}
+
+QelPtr<SecondaryDropGadget> MakeSecondaryDropFuzzGadget(FuseTimeHelper* pFuse, const QelScript::Datum* pTree)
 {
     QelPtr<SecondaryDropGadget> pGadget = new SecondaryDropGadget();
     pGadget->SetFuseTimeHelper(pFuse);
@@ -176,7 +206,7 @@ QelPtr<SecondaryDropGadget> MakeDropFuzzGadget(FuseTimeHelper* pFuse, const QelS
     return pGadget;
 }
 
-void DropFuzzFrame(SecondaryDropGadget& gadget, uint32_t uTime)
+void SecondaryDropFuzzFrame(SecondaryDropGadget& gadget, uint32_t uTime)
 {
     GadgetUpdateRecord record = TurningFuzzRecord(uTime);
     gadget.Update(record);
@@ -255,7 +285,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         MakeTossFuzzGadget<MoleTossGadget>(pAim, pFuse, pTree),
         MakeTossFuzzGadget<MagnetTossGadget>(pAim, pFuse, pTree),
     };
-    QelPtr<SecondaryDropGadget> pDrop = MakeDropFuzzGadget(pFuse, pTree);
+    std::vector<QelPtr<BombDropGadget>> drops = {
+        MakeDropFuzzGadget<BombDropGadget>(pAim, pFuse, pTarget, pTree),
+    };
+    QelPtr<SecondaryDropGadget> pSecondaryDrop = MakeSecondaryDropFuzzGadget(pFuse, pTree);
 
     const size_t nFrom = pEnd ? nText + 1 : nSize;
     size_t nMessages = 0;
@@ -284,8 +317,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
             pToss->HandleInput(anMessage[0], anMessage[1], fValue);
             TossFuzzFrame(*pToss, static_cast<uint32_t>(33 * (nMessages + 1)));
         }
-        pDrop->HandleOwnInput(HelperEvent{anMessage[0], anMessage[1], fValue});
-        DropFuzzFrame(*pDrop, static_cast<uint32_t>(33 * (nMessages + 1)));
+        for (const QelPtr<BombDropGadget>& pDrop : drops) {
+            pDrop->HandleInput(anMessage[0], anMessage[1], fValue);
+            DropFuzzFrame(*pDrop, static_cast<uint32_t>(33 * (nMessages + 1)));
+        }
+        pSecondaryDrop->HandleOwnInput(HelperEvent{anMessage[0], anMessage[1], fValue});
+        SecondaryDropFuzzFrame(*pSecondaryDrop, static_cast<uint32_t>(33 * (nMessages + 1)));
     }
     for (const AngledFuzzGadget& gadget : gadgets) gadget.pGadget->Reset();
     gadgets.clear();
@@ -293,8 +330,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     melee.clear();
     for (const QelPtr<TossGadget>& pToss : tosses) pToss->Reset();
     tosses.clear();
-    pDrop->Reset();
-    pDrop = nullptr;
+    for (const QelPtr<BombDropGadget>& pDrop : drops) pDrop->Reset();
+    drops.clear();
+    pSecondaryDrop->Reset();
+    pSecondaryDrop = nullptr;
 
     uint32_t uWhole = 0;
     float fFract = 0.0f;
