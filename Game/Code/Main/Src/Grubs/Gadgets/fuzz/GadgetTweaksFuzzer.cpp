@@ -8,13 +8,15 @@
 // 0..4 and whose position stays finite; of each toss kind, whose state stays 0..5 and whose
 // launch record holds a finite point and velocity; of each drop kind, whose state stays 0..6
 // and whose traced release point (bounded whatever the gravity and speeds) and bomb velocity stay
-// finite; and of the secondary drop, whose state stays 0..3 and whose launch record holds a
-// finite point and velocity, whatever its velocity scale.
+// finite, the crate strike's contents drawn in bounded time; and of the secondary drop, whose
+// state stays 0..3 and whose launch record holds a finite point and velocity, whatever its
+// velocity scale.
 
 #include "Grubs/Gadgets/AimAngleHelper.h"
 #include "Grubs/Gadgets/AutomaticFireGadget.h"
 #include "Grubs/Gadgets/BaseballBatGadget.h"
 #include "Grubs/Gadgets/BombDropGadget.h"
+#include "Grubs/Gadgets/CrateStrikeGadget.h"
 #include "Grubs/Gadgets/FuseTimeHelper.h"
 #include "Grubs/Gadgets/HelperSupport.h"
 #include "Grubs/Gadgets/HammerGadget.h"
@@ -287,6 +289,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     };
     std::vector<QelPtr<BombDropGadget>> drops = {
         MakeDropFuzzGadget<BombDropGadget>(pAim, pFuse, pTarget, pTree),
+        MakeDropFuzzGadget<CrateStrikeGadget>(pAim, pFuse, pTarget, pTree),
     };
     QelPtr<SecondaryDropGadget> pSecondaryDrop = MakeSecondaryDropFuzzGadget(pFuse, pTree);
 
