@@ -67,6 +67,8 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"SkunkPayload", 9, "{3A038B4F-8CA2-4BA3-ABF4-7C7B19E017A1}"},
         {"WandererPayload", 9, "{D8046BF5-12C8-45E4-8468-51913B8F31B9}"},
         {"MolePayload", 9, "{F0DD5094-224C-42D1-B296-340FB758BC84}"},
+        {"WaterStrikePayload", 9, "{1EC444AF-59AE-435A-A589-997F9ECC392C}"},
+        {"WaterBombPayload", 9, "{90939D6B-2269-4794-B22A-EA56905BE374}"},
         {"PoisonPayload", 9, "{A74FD3B4-0573-4E85-BFCB-0E288A8E8BA3}"},
         {"MegaMortarPayload", 9, "{606111C9-E106-459C-8E9D-9C28A7E017FD}"},
         {"HomingPayload", 9, "{3C96261E-DBF8-4666-ADA0-0CDDA92C2E41}"},

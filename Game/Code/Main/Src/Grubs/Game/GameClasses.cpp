@@ -113,6 +113,7 @@
 #include "Grubs/Payloads/StrikePayloads.h"
 #include "Grubs/Payloads/TimeBombPayload.h"
 #include "Grubs/Payloads/WandererPayload.h"
+#include "Grubs/Payloads/WaterPayloads.h"
 #include "Grubs/Physics/Anchor.h"
 #include "Grubs/Physics/DynamicWaterDrainMan.h"
 #include "Grubs/Physics/DynamicWaterEmitterMan.h"
@@ -295,6 +296,8 @@ void RegisterGameClasses()
         &HomingPayload::c_class,
         &MegaMortarPayload::c_class,
         &PoisonPayload::c_class,
+        &WaterBombPayload::c_class,
+        &WaterStrikePayload::c_class,
         &MolePayload::c_class,
         &WandererPayload::c_class,
         &SkunkPayload::c_class,
