@@ -43,6 +43,7 @@
 #include "Grubs/Gadgets/BaseGadget.h"
 #include "Grubs/Gadgets/BaseballBatGadget.h"
 #include "Grubs/Gadgets/BombDropGadget.h"
+#include "Grubs/Gadgets/CrateStrikeGadget.h"
 #include "Grubs/Gadgets/DirectFireGadget.h"
 #include "Grubs/Gadgets/FuseTimeHelper.h"
 #include "Grubs/Gadgets/GadgetMan.h"
@@ -324,6 +325,7 @@ void RegisterGameClasses()
         &MoleTossGadget::c_class,
         &PlugHoleTossGadget::c_class,
         &BombDropGadget::c_class,
+        &CrateStrikeGadget::c_class,
         // The graphical services of shadows and effects behind the game's list.
         &ShadowMan::c_class,
         &EffectsHelper::c_class,
