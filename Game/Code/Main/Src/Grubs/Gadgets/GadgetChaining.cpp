@@ -3,9 +3,7 @@
 #include "Grubs/Gadgets/GadgetClassIds.h"
 #include "Grubs/Game/GameHooks.h"
 #include "Grubs/Physics/PhysicsDefs.h"
-#include "Grubs/Game/GameServices.h"
 #include "Grubs/Hud/HudMan.h"
-#include "Grubs/Hud/IGameHud.h"
 #include "Grubs/Match/EquipTable.h"
 #include "Grubs/Payloads/EquipData.h"
 
@@ -52,9 +50,8 @@ void OpenChainPanel(EquipFilter& filter)
 {
     HudMan* pHud = ChainHud();
     if (!pHud) return;
+    pHud->PushEquipFilter(filter);
     pHud->ShowComponent(kHudComponent_EquipPanel, true, false);
-    if (const QelPtr<IGameHud> pPanel = FindGameService<IGameHud>(CLSID_GameEquipPanel, IID_IGameHud))
-        pPanel->OpenEquipPanel(filter);
 }
 
 void CloseChainPanel()
@@ -62,5 +59,4 @@ void CloseChainPanel()
     HudMan* pHud = ChainHud();
     if (!pHud) return;
     pHud->ShowComponent(kHudComponent_EquipPanel, false, false);
-    if (const QelPtr<IGameHud> pPanel = FindGameService<IGameHud>(CLSID_GameEquipPanel, IID_IGameHud)) pPanel->CloseEquipPanel();
 }

@@ -22,7 +22,7 @@ void BuildChainFilter(const QelScript::Datum* pGadgetData, EquipFilter& filter);
 // or a text that is no kind name.
 int32_t ChainedKindOf(const QelScript::Datum* pGadgetData, int32_t EquipID);
 
-// The HUD's equipment panel for a pick through the filter: the panel component on and the panel
-// opened, or closed and the component off. Nothing while the AI simulates or without a HUD.
+// The HUD's equipment panel for a pick through the filter: the filter pushed and the panel
+// component on, or the component off. Nothing while the AI simulates or without a HUD.
 void OpenChainPanel(EquipFilter& filter);
 void CloseChainPanel();
