@@ -59,6 +59,7 @@
 #include "Grubs/Gadgets/PoisonGunGadget.h"
 #include "Grubs/Gadgets/ProdGadget.h"
 #include "Grubs/Gadgets/RisingPunchGadget.h"
+#include "Grubs/Gadgets/SecondaryDropGadget.h"
 #include "Grubs/Gadgets/ProjectileGadget.h"
 #include "Grubs/Gadgets/ShotgunGadget.h"
 #include "Grubs/Gadgets/StickUpGadget.h"
@@ -328,6 +329,7 @@ void RegisterGameClasses()
         &PlugHoleTossGadget::c_class,
         &BombDropGadget::c_class,
         &CrateStrikeGadget::c_class,
+        &SecondaryDropGadget::c_class,
         // The graphical services of shadows and effects behind the game's list.
         &ShadowMan::c_class,
         &EffectsHelper::c_class,
