@@ -28,6 +28,7 @@ public:
     MatchEquipAnswer OfferEquip(int32_t nEquip) override;
     std::optional<float> GetAimDegrees() const override;
     std::optional<float> GetCharge() const override;
+    std::optional<std::pair<float, float>> GetTargetCursor() const override;
 
     // ---- The flow.
     bool IsIdleInFrontEnd() const;

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr const char* c_apszMatchKeyNames[] = {"Left", "Right", "Up", "Down", "Space", "Lshift", "Rshift",
-                                                "Tab",  "1",     "2",  "3",    "4",     "5"};
+                                                "Tab",  "1",     "2",  "3",    "4",     "5",      "Return"};
 static_assert(std::size(c_apszMatchKeyNames) == static_cast<size_t>(MatchKey::Count));
 
 }  // namespace

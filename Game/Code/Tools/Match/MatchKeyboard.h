@@ -6,7 +6,8 @@
 //
 // The keys are those the default bindings give the channels the script plays: "Left", "Right",
 // "Up", "Down", "Space" (Fire), "Lshift" (Jump), "Rshift" (EquipPanel), "Tab" (FuseNext) and
-// "1" to "5" (FuseTime1 to FuseTime5), looked up in the control table.
+// "1" to "5" (FuseTime1 to FuseTime5) and "Return" (TargetCancel), looked up in the control table.
+// Tab is also TargetDirection and Space TargetSelect.
 
 #include <array>
 #include <bitset>
@@ -27,6 +28,7 @@ enum class MatchKey : uint8_t
     FuseTime3,
     FuseTime4,
     FuseTime5,
+    Return,
     Count,
 };
 
