@@ -172,6 +172,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"BackgroundMan", 9, "{78608DF4-051F-4D32-9698-C4F2C09E4028}"},
         {"BackgroundParticleEffectManager", 9, "{1AA425B8-E4C8-4D4A-93E9-97D8D09DA756}"},
         {"Barrel", 9, "{2EBD07AB-DC43-4E82-BB62-8FCFCDCC23CA}"},
+        {"BaseBackground", 9, "{15C7043D-1D06-4762-A50A-573BEA7C38BC}"},
         {"BaseParticleEffect", 9, "{A84879D3-DA43-4694-8239-9494001201AB}"},
         {"CameraMan", 9, "{B3D27EF6-27FA-43D6-894F-59AE496D3046}"},
         {"DynamicWaterMan", 9, "{DB030969-7225-41EE-B8AC-0B43DC0D46F9}"},

@@ -143,6 +143,7 @@
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/BackgroundMan.h"
 #include "Grubs/World/BackgroundParticleEffectManager.h"
+#include "Grubs/World/BaseBackground.h"
 #include "Grubs/World/Barrel.h"
 #include "Grubs/World/DynamicWaterPC.h"
 #include "Grubs/World/EffectsMan.h"
@@ -195,6 +196,7 @@ void RegisterGameClasses()
         &DynamicWaterMan::c_class,
         &CameraMan::c_class,
         &BaseParticleEffect::c_class,
+        &BaseBackground::c_class,
         &Barrel::c_class,
         &BackgroundParticleEffectManager::c_class,
         &BackgroundMan::c_class,
