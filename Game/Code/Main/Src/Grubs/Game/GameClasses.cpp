@@ -56,6 +56,7 @@
 #include "Grubs/Gadgets/MeleeGadget.h"
 #include "Grubs/Gadgets/MoleTossGadget.h"
 #include "Grubs/Gadgets/NullGadget.h"
+#include "Grubs/Gadgets/GrappleRopeGadget.h"
 #include "Grubs/Gadgets/ParachuteGadget.h"
 #include "Grubs/Gadgets/PlugHoleTossGadget.h"
 #include "Grubs/Gadgets/PoisonGunGadget.h"
@@ -326,6 +327,7 @@ void RegisterGameClasses()
         &StickUpGadget::c_class,
         &WrenchGadget::c_class,
         &ParachuteGadget::c_class,
+        &GrappleRopeGadget::c_class,
         &TossGadget::c_class,
         &MagnetTossGadget::c_class,
         &MoleTossGadget::c_class,

@@ -19,6 +19,7 @@
 #include "Grubs/Gadgets/CrateStrikeGadget.h"
 #include "Grubs/Gadgets/FuseTimeHelper.h"
 #include "Grubs/Gadgets/GadgetMan.h"
+#include "Grubs/Gadgets/GrappleRopeGadget.h"
 #include "Grubs/Gadgets/GrubSelectHelper.h"
 #include "Grubs/Gadgets/HelperSupport.h"
 #include "Grubs/Gadgets/HammerGadget.h"
@@ -294,6 +295,23 @@ void FuzzParachute(const uint8_t* pData, size_t nSize)
         ParachuteGadget::kParachute_Ready);
 }
 
+// The rope as the angled kinds: its state stays 0..6 and its count inside the pool, and the reset
+// leaves it dead with no segment.
+void FuzzGrappleRope(const uint8_t* pData, size_t nSize)
+{
+    FuzzKindFrames<GrappleRopeGadget>(
+        pData, nSize,
+        [](GrappleRopeGadget& gadget) {
+            const GrappleRopeLive& ld = gadget.GetRopeLive();
+            QelFuzzRequire(ld.m_State < GrappleRopeGadget::kState_Max, "the rope's state stays 0..6");
+            QelFuzzRequire(ld.m_uNumActive <= GrappleRopeGadget::kSegments, "the rope's count stays inside the pool");
+            QelFuzzRequire(std::isfinite(ld.m_FireDirection.x) && std::isfinite(ld.m_FireDirection.y) &&
+                               std::isfinite(ld.m_PendulumVelocity.x) && std::isfinite(ld.m_fSwingAngle),
+                           "the rope's numbers stay finite");
+        },
+        GrappleRopeGadget::kState_Dead);
+}
+
 // A drop kind as the angled ones; its state stays 0..6 and its release point a number.
 template <class T>
 void FuzzDropKind(const uint8_t* pData, size_t nSize)
@@ -394,6 +412,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     FuzzMeleeKinds(pData, nSize);
     FuzzTossKinds(pData, nSize);
     FuzzParachute(pData, nSize);
+    FuzzGrappleRope(pData, nSize);
     FuzzDropKinds(pData, nSize);
     FuzzSecondaryDrop(pData, nSize);
     Linker::Clear();

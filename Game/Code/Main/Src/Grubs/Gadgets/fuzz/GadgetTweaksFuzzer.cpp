@@ -19,6 +19,7 @@
 #include "Grubs/Gadgets/BombDropGadget.h"
 #include "Grubs/Gadgets/CrateStrikeGadget.h"
 #include "Grubs/Gadgets/FuseTimeHelper.h"
+#include "Grubs/Gadgets/GrappleRopeGadget.h"
 #include "Grubs/Gadgets/HelperSupport.h"
 #include "Grubs/Gadgets/HammerGadget.h"
 #include "Grubs/Gadgets/HomingGadget.h"
@@ -264,6 +265,33 @@ void SecondaryDropFuzzFrame(SecondaryDropGadget& gadget, uint32_t uTime)
                    "a drop launches from a finite point with a finite velocity");
 }
 
+// The rope with the tree as its item's data, its input fed with each message: its state stays 0..6,
+// its count inside the pool and its numbers finite.
+QelPtr<GrappleRopeGadget> MakeRopeFuzzGadget(AimAngleHelper* pAim, const QelScript::Datum* pTree)
+{
+    QelPtr<GrappleRopeGadget> pGadget = new GrappleRopeGadget();
+    pGadget->SetAimAngleHelper(pAim);
+    pGadget->Start();
+    pGadget->LoadTweaks(kEquip_GrappleRope, pTree, 0, 0, AvatarHandle(), g_NullTrackable, ~0u);
+    pGadget->ReleaseControls();
+    return pGadget;
+}
+
+void RopeFuzzFrame(GrappleRopeGadget& gadget, uint32_t uTime)
+{
+    GadgetUpdateRecord record;
+    record.m_Time = uTime;
+    record.m_Facing = 1;
+    record.m_bMayMove = 1;
+    gadget.Update(record);
+    const GrappleRopeLive& ld = gadget.GetRopeLive();
+    QelFuzzRequire(ld.m_State < GrappleRopeGadget::kState_Max && ld.m_uNumActive <= GrappleRopeGadget::kSegments,
+                   "the rope's state stays 0..6 and its count inside the pool");
+    QelFuzzRequire(std::isfinite(ld.m_FireDirection.x) && std::isfinite(ld.m_FireDirection.y) && std::isfinite(ld.m_fSwingAngle) &&
+                       std::isfinite(record.m_fSlideStartSpeed) && std::isfinite(record.m_fImpactSpeedLimit),
+                   "the rope's numbers stay finite");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -332,6 +360,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         MakeTossFuzzGadget<MagnetTossGadget>(pAim, pFuse, pTree),
     };
     QelPtr<ParachuteGadget> pParachute = MakeParachuteFuzzGadget(pTree);
+    QelPtr<GrappleRopeGadget> pRope = MakeRopeFuzzGadget(pAim, pTree);
     QelPtr<LightningStrikeGadget> pLightning = new LightningStrikeGadget();
     pLightning->SetAimAngleHelper(pAim);
     pLightning->SetTargetHelper(pTarget);
@@ -373,6 +402,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         }
         pParachute->HandleOwnInput({anMessage[0], anMessage[1], fValue});
         ParachuteFuzzFrame(*pParachute, static_cast<uint32_t>(33 * (nMessages + 1)));
+        pRope->HandleOwnInput({anMessage[0], anMessage[1], fValue});
+        RopeFuzzFrame(*pRope, static_cast<uint32_t>(33 * (nMessages + 1)));
         for (const QelPtr<BombDropGadget>& pDrop : drops) {
             pDrop->HandleInput(anMessage[0], anMessage[1], fValue);
             DropFuzzFrame(*pDrop, static_cast<uint32_t>(33 * (nMessages + 1)));
@@ -389,6 +420,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     tosses.clear();
     pParachute->Reset();
     pParachute = nullptr;
+    pRope->Reset();
+    pRope = nullptr;
     for (const QelPtr<BombDropGadget>& pDrop : drops) pDrop->Reset();
     drops.clear();
     pLightning->Reset();

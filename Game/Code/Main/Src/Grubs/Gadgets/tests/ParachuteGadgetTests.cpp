@@ -45,7 +45,7 @@ protected:
         return MakeParachute(Item(kEquip_Parachute, "ParachuteWindFactor = " + std::to_string(fWindFactor) + "; " + kParachuteTweaks));
     }
     // One more of the item loaded last.
-    ParachuteGadget& MakeParachute(const Datum* pTree)
+    ParachuteGadget& MakeParachute(const QelScript::Datum* pTree)
     {
         ParachuteGadget& gadget = MakeAngled<ParachuteGadget>(pTree, kEquip_Parachute);
         gadget.SetGadgetTable(table.data());
@@ -304,9 +304,9 @@ TEST_F(ParachuteTest, APickedDrillOrJetpackTakesOverOnlyOnceItHasDeployed)
         EXPECT_EQ(gadget.HasFlag(BaseGadget::kFlag_HandedOver), c.handOver) << c.kind;
         EXPECT_EQ(gadget.GetParachuteLive().m_State, ParachuteGadget::kParachute_Open) << "the canopy stays open";
 
-        CallLog().clear();
+        GadgetTest::CallLog().clear();
         gadget.Reset();
-        if (!c.handOver) EXPECT_EQ(CallLog(), std::vector<std::string>{"reset " + probe.name}) << "the chain is cut and reset";
+        if (!c.handOver) EXPECT_EQ(GadgetTest::CallLog(), std::vector<std::string>{"reset " + probe.name}) << "the chain is cut and reset";
         table[static_cast<size_t>(c.kind)] = nullptr;
     }
 }

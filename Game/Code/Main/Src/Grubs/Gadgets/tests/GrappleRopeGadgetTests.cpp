@@ -1,0 +1,402 @@
+// The rope over the angled kinds' world with a ceiling over the holder: the pool and the block,
+// the shots a swing count allows, anchoring on the ceiling (and what keeps a grapple from holding),
+// the shots that retract, letting go, reeling, the swing, the turn's end and a reset while the
+// holder hangs, the restored block, and the band through the rope.
+
+#include "AngledGadgetTestSupport.h"
+
+#include "Grubs/Gadgets/GrappleRopeBand.h"
+#include "Grubs/Gadgets/GrappleRopeGadget.h"
+#include "Grubs/Match/MatchSpec.h"
+#include "Grubs/Physics/CollisionResponseTables.h"
+#include "Grubs/Physics/GadgetInteractionBot.h"
+#include "Grubs/Physics/Postmaster.h"
+#include "Grubs/Physics/SensorCatalogue.h"
+#include "Grubs/Users/tests/InputTestSupport.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kRopeTweaks =
+    "SegmentMass = 0.1; SegmentRadius = 1; GrappleMass = 0.5; ExtendSpeed = 3; BigLinkTension = 1; SmallLinkTension = 0.1; "
+    "MaxSwingForceAngle = 60; SwingForce = 10; ReelInSpeed = 10; ReelOutSpeed = 10; ReRopeAngleFactor = 0.5; "
+    "ReRopeManualAngleMod = 1; AttachVelocityDamping = 0.5; InternalStiffness = 0.1; BounceBoostStrength = 1; "
+    "BounceBoostDuration = 0.5; BounceBoostMinSpeed = 1; MiniBounceBoostStrength = 0; ReelOutGrubPushFactor = 0.1; "
+    "ReelOutPushVerticalBias = 1; CanDeployWhileJumping = true; CanDeployWhileFallingFast = true; "
+    "Chaining { Parachute = \"kGadget_Parachute\"; }";
+
+using State = GrappleRopeGadget::eState;
+
+class GrappleRopeTest : public GadgetTest::AngledGadgetTestBase
+{
+protected:
+    // The ceiling's underside.
+    static constexpr float kCeiling = 52.0f;
+
+    // 128 x 64 units: land below 14 and a ceiling above 52.
+    void StartWorld() override
+    {
+        Start(256, 128, [](int, int row) { return row >= 100 || row < 24; });
+    }
+
+    void SetUp() override
+    {
+        AngledGadgetTestBase::SetUp();
+        InputTest::RegisterChannels({"EquipPanel"});
+        HelperChannels::ForgetAll();
+        MatchSpec::SetNumRopeSwings(0, 3);
+        MatchSpec::SetInfiniteRopeSwings(0, false);
+        MatchSpec::SetGravityFactor(0, -400.0f);
+        bot = new GadgetInteractionBot();
+        bot->Start();
+        turn->SetTurnTime(30000);
+        SetStat(kGrubStat_NumGrappleRopeSwings, 0, 0.0f);
+    }
+
+    void TearDown() override
+    {
+        bot = nullptr;
+        AngledGadgetTestBase::TearDown();
+    }
+
+    GrappleRopeGadget& MakeRope(const std::string& tweaks = "MaxRopeLength = 30;")
+    {
+        GrappleRopeGadget& rope = MakeAngled<GrappleRopeGadget>(Item(kEquip_GrappleRope, tweaks + " " + kRopeTweaks), kEquip_GrappleRope);
+        // Straight up, at the ceiling.
+        AimAt(180.0f);
+        return rope;
+    }
+
+    // The holder hangs in the air, facing right.
+    GadgetUpdateRecord Air() const
+    {
+        GadgetUpdateRecord record = Ready();
+        record.m_bTouching = 0;
+        record.m_bOnWalkable = 0;
+        return record;
+    }
+
+    // One frame: the rope's update, the latches stripped, the rope's marks, the physics step.
+    GadgetUpdateRecord Step(GrappleRopeGadget& rope, GadgetUpdateRecord record)
+    {
+        rope.Update(record);
+        rope.HandleInput(-1, 0, 0.0f);
+        rope.HandleOwnInput({-1, 0, 0.0f});
+        rope.UpdateCollisionInfo();
+        man->Step();
+        taskMan->SetTime(taskMan->GetGameClock() + 33);
+        return record;
+    }
+    GadgetUpdateRecord Step(GrappleRopeGadget& rope) { return Step(rope, Air()); }
+
+    static void Send(GrappleRopeGadget& rope, const char* pszChannel, int32_t nKind, float fValue = 1.0f)
+    {
+        rope.HandleOwnInput({nKind, Channel(pszChannel), fValue});
+    }
+    static void PressRopeFire(GrappleRopeGadget& rope) { Send(rope, "Fire", 13); }
+
+    // Waiting after the start-up frame.
+    void StartUp(GrappleRopeGadget& rope) { Step(rope); }
+
+    // Fire, then frames until the rope leaves Extending; answers the state it reached.
+    uint32_t Shoot(GrappleRopeGadget& rope)
+    {
+        PressRopeFire(rope);
+        Step(rope);
+        for (int i = 0; i < 100 && rope.GetState() == State::kState_Extending; ++i) Step(rope);
+        return rope.GetState();
+    }
+
+    static bool Active(const AvatarHandle& segment) { return segment.HasFlag(kAF_Update); }
+
+    QelPtr<GadgetInteractionBot> bot;
+};
+
+TEST_F(GrappleRopeTest, TheBlockIs769BytesAndThePoolIsMadeOnceAndSwitchedOff)
+{
+    GrappleRopeGadget& rope = MakeRope();
+    EXPECT_EQ(rope.GetDataSize(), 769u);
+    std::vector<uint16_t> idents;
+    for (uint32_t i = 0; i < GrappleRopeGadget::kSegments; ++i) {
+        const AvatarHandle& segment = rope.GetPoolSegment(i);
+        ASSERT_TRUE(segment.IsValid()) << i;
+        EXPECT_FALSE(Active(segment)) << i;
+        EXPECT_EQ(segment.GetSensor(), g_uRopeSegmentSensor) << i;
+        EXPECT_EQ(rope.GetRopeLive().m_Segments[i].GetIdent(), segment.GetIdent()) << i;
+        idents.push_back(segment.GetIdent());
+    }
+    rope.Start();
+    for (uint32_t i = 0; i < GrappleRopeGadget::kSegments; ++i) EXPECT_EQ(rope.GetPoolSegment(i).GetIdent(), idents[i]) << "made once";
+    EXPECT_EQ(rope.GetState(), State::kState_Dead);
+}
+
+TEST_F(GrappleRopeTest, AShotNeedsASwingLeftAndOnlyLimitedSwingsAreCounted)
+{
+    const struct
+    {
+        uint8_t swings;
+        bool infinite;
+        bool fires;
+        uint32_t left;  // after anchoring and letting go
+    } cases[] = {
+        {0, false, false, 0},
+        {0, true, false, 0},
+        {3, false, true, 2},
+        {3, true, true, 3},
+    };
+    for (const auto& c : cases) {
+        MatchSpec::SetNumRopeSwings(0, c.swings);
+        MatchSpec::SetInfiniteRopeSwings(0, c.infinite);
+        GrappleRopeGadget& rope = MakeRope();
+        StartUp(rope);
+        ASSERT_EQ(rope.GetState(), State::kState_Waiting);
+        EXPECT_EQ(rope.GetRopeLive().m_SwingsLeft, c.swings);
+        PressRopeFire(rope);
+        Step(rope);
+        EXPECT_EQ(rope.GetState() != State::kState_Waiting, c.fires) << int(c.swings) << " " << c.infinite;
+        if (c.fires) {
+            for (int i = 0; i < 100 && rope.GetState() == State::kState_Extending; ++i) Step(rope);
+            ASSERT_EQ(rope.GetState(), State::kState_Anchored);
+            PressRopeFire(rope);
+            Step(rope);
+            EXPECT_EQ(rope.GetRopeLive().m_SwingsLeft, c.left) << int(c.swings) << " " << c.infinite;
+        }
+        rope.Reset();
+    }
+}
+
+TEST_F(GrappleRopeTest, AGrappleOnTheCeilingHangsTheHolderAndLettingGoGivesItBack)
+{
+    GrappleRopeGadget& rope = MakeRope();
+    StartUp(rope);
+    const uint32_t uSensor = holder.GetSensor();
+    ASSERT_EQ(Shoot(rope), State::kState_Anchored);
+    const GrappleRopeLive& ld = rope.GetRopeLive();
+    EXPECT_TRUE(rope.HasRopeFlag(GrappleRopeGadget::kAnchored));
+    EXPECT_TRUE(rope.HasRopeFlag(GrappleRopeGadget::kPendulumAttached));
+    EXPECT_TRUE(rope.HasRopeFlag(GrappleRopeGadget::kDeployed));
+    EXPECT_EQ(rope.GetDeploymentCount(), 1u);
+    EXPECT_EQ(holder.GetSensor(), g_uRopeGrubSensor);
+    EXPECT_EQ(ld.m_SavedSensor, uSensor);
+    const XVector2f grapple = rope.GetPoolSegment(0).GetPosition();
+    EXPECT_GT(grapple.y, kCeiling - 3.0f - 1.0f) << "within 3 x SegmentRadius of the touch point";
+    EXPECT_GE(ld.m_uNumActive, 8u);
+    for (uint32_t i = 0; i < ld.m_uNumActive; ++i)
+        EXPECT_NE(CollisionResponseTables::Rope(rope.GetPoolSegment(i).GetIdent()) & kRope_Attached, 0u) << i;
+
+    holder.SetVelocity({-0.5f, 0.0f});
+    PressRopeFire(rope);
+    const GadgetUpdateRecord record = Step(rope);
+    EXPECT_EQ(rope.GetState(), State::kState_Retracting);
+    EXPECT_EQ(record.m_bFacing, 1);
+    EXPECT_EQ(record.m_NewFacing, 0) << "the facing follows the holder's speed";
+    Step(rope);
+    EXPECT_EQ(rope.GetState(), State::kState_Waiting);
+    EXPECT_EQ(ld.m_uNumActive, 0u);
+    EXPECT_EQ(holder.GetSensor(), uSensor) << "the holder's own sensor is back";
+    for (uint32_t i = 0; i < GrappleRopeGadget::kSegments; ++i) EXPECT_FALSE(Active(rope.GetPoolSegment(i))) << i;
+}
+
+TEST_F(GrappleRopeTest, AShotRetractsWhenItRunsOutOfRopeOrTimeOrMeetsSomethingOnTheWay)
+{
+    const struct
+    {
+        const char* what;
+        std::string tweaks;
+        bool crate;
+        bool timeout;
+    } cases[] = {
+        {"two segments of rope", "MaxRopeLength = 2;", false, false},
+        {"13 seconds without a touch", "MaxRopeLength = 30;", false, true},
+        {"a crate between the launch point and the touch", "MaxRopeLength = 30;", true, false},
+    };
+    for (const auto& c : cases) {
+        AvatarHandle crate;
+        if (c.crate) {
+            crate = MakeBody(kAS_Box, {43.0f, 40.0f}, 1.5f);
+            Postmaster::SetupAvatarSensors("<Crate>", crate);
+        }
+        GrappleRopeGadget& rope = MakeRope(c.tweaks);
+        StartUp(rope);
+        PressRopeFire(rope);
+        Step(rope);
+        ASSERT_EQ(rope.GetState(), State::kState_Extending) << c.what;
+        if (c.timeout) rope.GetRopeLive().m_Timer = 33;
+        for (int i = 0; i < 100 && rope.GetState() == State::kState_Extending; ++i) Step(rope);
+        EXPECT_EQ(rope.GetState(), State::kState_Retracting) << c.what;
+        EXPECT_EQ(rope.GetDeploymentCount(), 0u) << c.what << ": no anchor, no deployment";
+        if (!c.timeout) {
+            EXPECT_TRUE(rope.HasRopeFlag(GrappleRopeGadget::kBlocked)) << c.what;
+        }
+        Step(rope);
+        EXPECT_EQ(rope.GetState(), State::kState_Waiting) << c.what;
+        EXPECT_EQ(rope.GetRopeLive().m_uNumActive, 0u) << c.what;
+        rope.Reset();
+        if (c.crate) crate.Release();
+    }
+}
+
+TEST_F(GrappleRopeTest, ReelingChangesTheRopeBySegments)
+{
+    GrappleRopeGadget& rope = MakeRope();
+    StartUp(rope);
+    ASSERT_EQ(Shoot(rope), State::kState_Anchored);
+    const uint32_t uStart = rope.GetRopeLive().m_uNumActive;
+    Send(rope, "AimUpDown", 13);
+    Step(rope);
+    EXPECT_EQ(rope.GetRopeLive().m_uNumActive, uStart - 1) << "up reels in";
+    EXPECT_EQ(rope.GetRopeLive().m_Timer, 100u) << "1000 / ReelInSpeed";
+    for (int i = 0; i < 4; ++i) Step(rope);
+    EXPECT_EQ(rope.GetRopeLive().m_uNumActive, uStart - 2) << "the next step after the delay";
+    Send(rope, "AimUpDown", 14);
+    Send(rope, "AimUpDown", 15, -1.0f);
+    for (int i = 0; i < 4; ++i) Step(rope);
+    EXPECT_GT(rope.GetRopeLive().m_uNumActive, uStart - 2) << "down reels out";
+    EXPECT_TRUE(rope.HasRopeFlag(GrappleRopeGadget::kPendulumAttached));
+}
+
+TEST_F(GrappleRopeTest, SwingInputPushesWithTheSwingAtTheRateOfTheRopesLength)
+{
+    GrappleRopeGadget& rope = MakeRope();
+    StartUp(rope);
+    ASSERT_EQ(Shoot(rope), State::kState_Anchored);
+    const uint32_t n = rope.GetRopeLive().m_uNumActive;
+    const float f = std::max(0.0f, 1.0f - static_cast<float>(n) / 24.0f);
+    const float fRate = (200.0f + 132.0f * f) / 30.30303f;
+
+    holder.SetVelocity({0.0f, 0.0f});
+    rope.GetRopeLive().m_fSwingAngle = 0.0f;
+    Send(rope, "WalkLeftRight", 13);
+    GadgetUpdateRecord record = Air();
+    rope.Update(record);
+    EXPECT_TRUE(rope.HasRopeFlag(GrappleRopeGadget::kSwingInput));
+    EXPECT_NEAR(rope.GetRopeLive().m_fSwingAngle, fRate, 1e-4f);
+    EXPECT_GT(holder.GetImpulse().x, 0.0f) << "pushed right";
+
+    // Against the motion, away from the bottom of the swing: nothing.
+    rope.GetRopeLive().m_fSwingAngle = 0.0f;
+    holder.SetImpulse({0.0f, 0.0f});
+    holder.SetVelocity({-2.0f, 0.0f});
+    const XVector2f at = holder.GetPosition();
+    holder.SetPosition({at.x + 8.0f, at.y});
+    record = Air();
+    rope.Update(record);
+    EXPECT_FALSE(rope.HasRopeFlag(GrappleRopeGadget::kSwingInput));
+    EXPECT_EQ(rope.GetRopeLive().m_fSwingAngle, 0.0f);
+}
+
+TEST_F(GrappleRopeTest, TheTurnsEndFinishesARopeInUseAndGivesTheHolderBack)
+{
+    const struct
+    {
+        const char* what;
+        bool shoot;
+        bool finished;
+    } cases[] = {
+        {"waiting", false, false},
+        {"anchored", true, true},
+    };
+    for (const auto& c : cases) {
+        GrappleRopeGadget& rope = MakeRope();
+        StartUp(rope);
+        const uint32_t uSensor = holder.GetSensor();
+        if (c.shoot) {
+            ASSERT_EQ(Shoot(rope), State::kState_Anchored) << c.what;
+        }
+        rope.OnTurnEnding();
+        EXPECT_EQ(rope.GetState(), State::kState_Dead) << c.what;
+        EXPECT_EQ(rope.HasRopeFlag(GrappleRopeGadget::kFinished), c.finished) << c.what;
+        EXPECT_EQ(rope.GetRopeLive().m_uNumActive, 0u) << c.what;
+        EXPECT_EQ(holder.GetSensor(), uSensor) << c.what;
+        rope.Reset();
+    }
+
+    // A reset while the holder hangs gives it back too.
+    GrappleRopeGadget& rope = MakeRope();
+    StartUp(rope);
+    const uint32_t uSensor = holder.GetSensor();
+    ASSERT_EQ(Shoot(rope), State::kState_Anchored);
+    rope.Reset();
+    EXPECT_EQ(holder.GetSensor(), uSensor);
+    EXPECT_EQ(man->CountLinks(static_cast<int32_t>(holder.GetIdent())), 0u);
+    EXPECT_EQ(rope.GetState(), State::kState_Dead);
+}
+
+TEST_F(GrappleRopeTest, ARestoredRopeCarriesOnAsTheSavedOneAndABadBlockIsRefused)
+{
+    GrappleRopeGadget& rope = MakeRope();
+    StartUp(rope);
+    ASSERT_EQ(Shoot(rope), State::kState_Anchored);
+    const std::vector<uint8_t> block = SaveGadget(rope);
+    ASSERT_EQ(rope.RestoreLiveData(block.data()), block.size());
+    rope.OnPostRestore();
+    EXPECT_EQ(SaveGadget(rope), block);
+
+    const struct
+    {
+        const char* what;
+        size_t offset;
+        uint32_t value;
+    } cases[] = {
+        {"a state beyond the table", offsetof(GrappleRopeLive, m_State), 7},
+        {"more segments than the pool", offsetof(GrappleRopeLive, m_uNumActive), 49},
+        {"a timer days away", offsetof(GrappleRopeLive, m_Timer), 0x7FFFFFFF},
+        {"a swing angle that is no number", offsetof(GrappleRopeLive, m_fSwingAngle), 0x7FC00000},
+        {"a segment of another pool", offsetof(GrappleRopeLive, m_Segments) + 8, 0x1FF},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bad = block;
+        std::memcpy(bad.data() + c.offset, &c.value, 4);
+        ASSERT_EQ(rope.RestoreLiveData(bad.data()), bad.size());
+        asserts.Clear();
+        rope.OnPostRestore();
+        EXPECT_FALSE(asserts.Entries().empty()) << c.what;
+        EXPECT_EQ(rope.GetState(), State::kState_Dead) << c.what;
+        EXPECT_EQ(rope.GetRopeLive().m_uNumActive, 0u) << c.what;
+        for (uint32_t i = 0; i < GrappleRopeGadget::kSegments; ++i) EXPECT_FALSE(Active(rope.GetPoolSegment(i))) << c.what << " " << i;
+        ASSERT_EQ(rope.RestoreLiveData(block.data()), block.size());
+        rope.OnPostRestore();
+    }
+}
+
+TEST_F(GrappleRopeTest, TheBandRunsThroughTheRopeWithItsEnds)
+{
+    GrappleRopeGadget& rope = MakeRope();
+    const GrappleRopeBand& band = rope.GetBand();
+    for (uint32_t q = 0; q < GrappleRopeBand::kMaxQuads; ++q) {
+        const uint16_t* p = band.GetIndices() + 6 * q;
+        const uint16_t b = static_cast<uint16_t>(4 * q);
+        EXPECT_TRUE(p[0] == b && p[1] == b + 1 && p[2] == b + 2 && p[3] == b + 1 && p[4] == b + 3 && p[5] == b + 2) << q;
+    }
+    StartUp(rope);
+    rope.FillBand();
+    EXPECT_FALSE(band.IsShown()) << "no rope";
+
+    PressRopeFire(rope);
+    Step(rope);
+    for (int i = 0; i < 3; ++i) Step(rope);
+    ASSERT_EQ(rope.GetState(), State::kState_Extending);
+    uint32_t n = rope.GetRopeLive().m_uNumActive;
+    rope.FillBand();
+    EXPECT_EQ(band.GetQuadCount(), n - 1) << "extending: between the segments only";
+
+    for (int i = 0; i < 100 && rope.GetState() == State::kState_Extending; ++i) Step(rope);
+    ASSERT_EQ(rope.GetState(), State::kState_Anchored);
+    n = rope.GetRopeLive().m_uNumActive;
+    rope.FillBand();
+    EXPECT_EQ(band.GetQuadCount(), n + 1) << "anchored: the segments, the holder and the anchor";
+    EXPECT_EQ(band.GetPrimitiveCount(), 2 * (n + 1));
+    // Along the rope v grows by half of each segment's length.
+    const XVector2f a = rope.GetPoolSegment(0).GetPosition();
+    const XVector2f b = rope.GetPoolSegment(1).GetPosition();
+    const float fGap = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
+    EXPECT_FLOAT_EQ(band.GetTexCoords()[1], 0.0f);
+    EXPECT_NEAR(band.GetTexCoords()[2 * 2 + 1], 0.5f * fGap, 1e-4f);
+    for (uint32_t i = 0; i < 3 * 4 * (n + 1); ++i) EXPECT_TRUE(std::isfinite(band.GetPositions()[i])) << i;
+}
+
+}  // namespace
