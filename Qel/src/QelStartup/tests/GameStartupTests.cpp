@@ -43,6 +43,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"HudProxy", 9, "{F255EB3C-8F5B-4990-8247-A12CC457B63B}"},
         {"EffectsHelper", 10, "{FE2F336D-199F-4BEF-A3E8-200051F24BE5}"},
         {"ShadowMan", 10, "{E1CB5F5C-BC86-4E16-9D07-E305260883D0}"},
+        {"ExplosionToolGadget", 9, "{7E3B3BD9-71BE-4906-ABF4-ACAD4C5C8180}"},
         {"SecondaryDropGadget", 9, "{779F7942-50A9-4F8A-905D-405791D2B12F}"},
         {"CrateStrikeGadget", 9, "{79DB1BDB-562A-4845-B9B0-9BDCF2D1CC3D}"},
         {"BombDropGadget", 9, "{72848942-1DAE-4597-8C0F-ECC0FF43655E}"},

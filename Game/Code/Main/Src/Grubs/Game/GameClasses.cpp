@@ -45,6 +45,7 @@
 #include "Grubs/Gadgets/BombDropGadget.h"
 #include "Grubs/Gadgets/CrateStrikeGadget.h"
 #include "Grubs/Gadgets/DirectFireGadget.h"
+#include "Grubs/Gadgets/ExplosionToolGadget.h"
 #include "Grubs/Gadgets/FuseTimeHelper.h"
 #include "Grubs/Gadgets/GadgetMan.h"
 #include "Grubs/Gadgets/GrubSelectHelper.h"
@@ -330,6 +331,7 @@ void RegisterGameClasses()
         &BombDropGadget::c_class,
         &CrateStrikeGadget::c_class,
         &SecondaryDropGadget::c_class,
+        &ExplosionToolGadget::c_class,
         // The graphical services of shadows and effects behind the game's list.
         &ShadowMan::c_class,
         &EffectsHelper::c_class,

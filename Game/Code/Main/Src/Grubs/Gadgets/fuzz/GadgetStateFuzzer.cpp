@@ -8,10 +8,12 @@
 // of the table's, the power a number from 0 to 1, and every block saves back to its size. The
 // melee kinds are run the same way: their state stays 0..4 and their timer and position defined;
 // so are the toss kinds, whose state stays 0..5, the drop kinds, whose state stays 0..6 and
-// whose release point stays a number, and the secondary drop, whose state stays 0..3.
+// whose release point stays a number, the secondary drop, whose state stays 0..3, and the
+// explosion tool, whose state stays 0..4 and its choice 0..3.
 
 #include "Grubs/Gadgets/AimAngleHelper.h"
 #include "Grubs/Gadgets/AutomaticFireGadget.h"
+#include "Grubs/Gadgets/ExplosionToolGadget.h"
 #include "Grubs/Gadgets/BaseballBatGadget.h"
 #include "Grubs/Gadgets/BombDropGadget.h"
 #include "Grubs/Gadgets/CrateStrikeGadget.h"
@@ -313,6 +315,18 @@ void FuzzSecondaryDrop(const uint8_t* pData, size_t nSize)
         SecondaryDropGadget::kIdle);
 }
 
+void FuzzExplosionTool(const uint8_t* pData, size_t nSize)
+{
+    FuzzKindFrames<ExplosionToolGadget>(
+        pData, nSize,
+        [](ExplosionToolGadget& gadget) {
+            QelFuzzRequire(gadget.GetState() < ExplosionToolGadget::kState_Max &&
+                               gadget.GetChoice() < ExplosionToolGadget::kChoices,
+                           "the explosion tool's state stays 0..4 and its choice 0..3");
+        },
+        ExplosionToolGadget::kIdle);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -372,6 +386,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     FuzzTossKinds(pData, nSize);
     FuzzDropKinds(pData, nSize);
     FuzzSecondaryDrop(pData, nSize);
+    FuzzExplosionTool(pData, nSize);
     Linker::Clear();
     return 0;
 }
