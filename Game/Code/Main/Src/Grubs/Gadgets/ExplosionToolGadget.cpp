@@ -1,6 +1,7 @@
 #include "Grubs/Gadgets/ExplosionToolGadget.h"
 
 #include "Grubs/Flow/UISettings.h"
+#include "Grubs/Gadgets/GadgetLaunch.h"
 #include "Grubs/Gadgets/GadgetMesh.h"
 #include "Grubs/Gadgets/TargetHelper.h"
 #include "Grubs/Game/TaskMan.h"
@@ -188,16 +189,10 @@ void ExplosionToolGadget::Explode()
     const XVector2f at = GetTargetHelper()->GetTarget();
     OnDeployment();
     PayloadParams params;
-    PayloadParams::Init(params);
-    params.m_StoryID = GetLive().m_StoryId;
-    params.m_OwnerGrub = GetHolderCreatureId();
-    params.m_OwnerTeam = GetLive().m_TeamIndex;
-    params.m_Array = GetEquipData();
-    params.m_PayloadIndex = 0;
+    InitGadgetLaunch(*this, params);
     params.m_LaunchTime = GameClock();
     params.m_Position = at;
     params.m_ExplosionEquip = GetChosenEquip();
-    params.m_pWatcher = &GetWatcher();
     if (PayloadMan* pPayloads = PayloadMan::GetInstance()) pPayloads->CreatePayload(params);
 }
 
