@@ -51,10 +51,12 @@
 #include "Grubs/Gadgets/HammerGadget.h"
 #include "Grubs/Gadgets/HomingGadget.h"
 #include "Grubs/Gadgets/KnockoutGadget.h"
+#include "Grubs/Gadgets/LightningStrikeGadget.h"
 #include "Grubs/Gadgets/MagnetTossGadget.h"
 #include "Grubs/Gadgets/MeleeGadget.h"
 #include "Grubs/Gadgets/MoleTossGadget.h"
 #include "Grubs/Gadgets/NullGadget.h"
+#include "Grubs/Gadgets/ParachuteGadget.h"
 #include "Grubs/Gadgets/PlugHoleTossGadget.h"
 #include "Grubs/Gadgets/PoisonGunGadget.h"
 #include "Grubs/Gadgets/ProdGadget.h"
@@ -323,12 +325,14 @@ void RegisterGameClasses()
         &RisingPunchGadget::c_class,
         &StickUpGadget::c_class,
         &WrenchGadget::c_class,
+        &ParachuteGadget::c_class,
         &TossGadget::c_class,
         &MagnetTossGadget::c_class,
         &MoleTossGadget::c_class,
         &PlugHoleTossGadget::c_class,
         &BombDropGadget::c_class,
         &CrateStrikeGadget::c_class,
+        &LightningStrikeGadget::c_class,
         &SecondaryDropGadget::c_class,
         // The graphical services of shadows and effects behind the game's list.
         &ShadowMan::c_class,
