@@ -18,6 +18,9 @@
 
 namespace {
 
+using GadgetTest::CallLog;
+using GadgetTest::Datum;
+
 constexpr const char* kParachuteTweaks =
     "DeploymentLimit = 2; OnCompletion = \"Deselect\"; CanDeployWhileJumping = true; CanDeployWhileFallingFast = true; "
     "ParachuteLateralImpulse = 10; ParachuteVerticalImpulse = 5; ParachuteNormalDescentSpeed = 3; ParachuteDragFactor = 2; "
