@@ -3,7 +3,7 @@
 // restored; then it flies a few updates, publishes its collision response, detonates and ends.
 // The same input is then laid over the blocks of the kinds with runs of their own (a fused
 // grenade, a cluster bomb, a skydiver, an explosion payload, the walking animals, a mine, a
-// magnet, a plug hole) and over the payload manager's, whose focused payload then takes the
+// magnet, a plug hole, a health crate and the vital crate) and over the payload manager's, whose focused payload then takes the
 // controls.
 // Whatever the bytes, no crash or hang, no body of another owner destroyed, no place that is not
 // finite, and the payload saves back its 157 bytes; a restored animal walks on with a sound run or
@@ -16,6 +16,7 @@
 #include "Grubs/Payloads/AlbatrossPayload.h"
 #include "Grubs/Payloads/BisonPayload.h"
 #include "Grubs/Payloads/ClusterBombPayload.h"
+#include "Grubs/Payloads/CrateKinds.h"
 #include "Grubs/Payloads/ElectromagnetPayload.h"
 #include "Grubs/Payloads/ExplosionPayload.h"
 #include "Grubs/Payloads/GoatPayloads.h"
@@ -64,7 +65,7 @@ const char kPayloadFuzzTree[] =
     "ForceAtMaxRange = 0.01; MaxForce = 2; Tolerance = 3; AttractEffect = \"\"; RepelEffect = \"\"; "
     "SparkEffect = \"\"; RedMagnetRedValue = 1; RedMagnetGreenValue = 0; RedMagnetBlueValue = 0; "
     "BlueMagnetRedValue = 0; BlueMagnetGreenValue = 0; BlueMagnetBlueValue = 1; SwirlEffect = \"\"; "
-    "DrainSpeed = 4; DrainRadius = 10; } }";
+    "DrainSpeed = 4; DrainRadius = 10; PreTeleportDelay = 0.1; PostTeleportDelay = 0.2; } }";
 
 class PayloadFuzzWatcher final : public PayloadWatcher
 {
@@ -210,6 +211,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     FuzzKindBlock(world, world.LaunchKind<MinePayload>(kPayload_Mine), pData, nSize, true);
     FuzzKindBlock(world, world.LaunchKind<ElectromagnetPayload>(kPayload_Electromagnet), pData, nSize, true);
     FuzzKindBlock(world, world.LaunchKind<PlugHolePayload>(kPayload_PlugHole), pData, nSize, true);
+    FuzzKindBlock(world, world.LaunchKind<CrateHealth>(kPayload_HealthCrate), pData, nSize, true);
+    FuzzKindBlock(world, world.LaunchKind<CrateVital>(kPayload_VitalCrate), pData, nSize, true);
     {
         // The manager's block is its focused handle: any value finds a payload or nothing.
         const QelPtr<PayloadMan> pManager = new PayloadMan();
