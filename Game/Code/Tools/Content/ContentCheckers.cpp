@@ -1005,6 +1005,19 @@ void CheckPayloadExplosionRules(StoryLexicon& lexicon, StoryGrammar& grammar)
         if (story.Compare("BazookaRound") != 0) CheckExplosionRules(archive, reader, story.CStr());
 }
 
+// A creature a poison cloud tells "Poisonous" loses health at every turn's end.
+void CheckPoisonRule(StoryLexicon& lexicon, StoryGrammar& grammar)
+{
+    StoryArchive archive(&lexicon);
+    StoryReader reader(&archive, &grammar);
+    const uint32_t uStory = archive.EnterAddLeave(StoryArchive::kNone, "Poisonous");
+    float fDamage = 0.0f;
+    if (!reader.Lookup(uStory, "Poison-Damage", fDamage) || !(fDamage > 0.0f))
+        QelScript::ReportFailure("ContentCheck::RuleGrammar : *** FAILURE ***\n\t...a 'Poisonous' story must give a "
+                                 "'Poison-Damage' above 0\n");
+    archive.Release(uStory);
+}
+
 // The lexicon and the grammar load as a round loads them; each loader reports a file it refuses.
 void CheckRuleGrammar(const char*)
 {
@@ -1018,6 +1031,7 @@ void CheckRuleGrammar(const char*)
     if (XSUCCEEDED(hrLexicon) && XSUCCEEDED(hrGrammar)) {
         CheckPayloadExplosionRules(lexicon, grammar);
         CheckExplosionValues(lexicon, grammar);
+        CheckPoisonRule(lexicon, grammar);
     }
 }
 
@@ -1449,7 +1463,8 @@ void CheckSceneScript(const char* pszName)
         "PostProcess:PostSmokeParticles", "PostProcess:Refraction", "PostProcess:ReplayHUD",
         "PostProcess:WaterBubbles", "PostProcess:WindEffects", "RenderPressureInput:SmokePressure",
         "RenderSmokeInput:ForegroundParticles", "RenderVelocityInput:SmokeVelocity", "RenderWater:WaterFront",
-        "SmokeProcessing:SmokeProcessing", "VerticalBlur2:Blur", "VerticalBlur:Blur",
+        "SmokeProcessing:SmokeProcessing", "VerticalBlur2:Blur", "VerticalBlur:Blur", "SoftenVelocity1",
+        "SoftenVelocity2", "SoftenPressure1", "SoftenPressure2",
     };
     static const char* const kPasses[] = {
         "ForegroundShadow", "BackgroundShadow", "OffscreenBackColourOnly", "InitialFluidClear", "InitialSmokeClear",
@@ -1459,7 +1474,9 @@ void CheckSceneScript(const char* pszName)
     static const char* const kCanvases[] = {"AACanvas", "Smoke1", "Smoke2"};
     static const char* const kSurfaces[] = {"AASurfaceCol", "AASurfaceDepth", "OSC",       "OSD",      "BlurCol1",
                                             "BlurCol2",     "BlurCol3",       "Smoke1Col", "Smoke2Col", "SmokeInputCol",
-                                            "Velocity1Col", "Water3Col",      "ILC",       "BlurDepth", "Shadow"};
+                                            "Velocity1Col", "Water3Col",      "ILC",       "BlurDepth", "Shadow",
+                                            "Velocity2Col", "Pressure1Col",   "Pressure2Col", "DivergenceCol", "VEC",
+                                            "PRC"};
 
     std::string text;
     if (!ReadCheckedText(pszName, text)) return ReportSceneScript("cannot read ", pszName);

@@ -85,6 +85,11 @@ const std::map<std::string, std::vector<const char*>> kCallerNames = {
     {"Root.SmokeFluid.RenderBlitScreenWithDepth.Frag", {"ColourTexture", "DepthTexture", "BlurOffset"}},
     {"Root.SmokeFluid.RenderBlitDepthOnly.Frag", {"DepthTexture", "BlurOffset"}},
     {"Root.SmokeFluid.RenderBlitScreen.Frag", {"ColourTexture", "BlurOffset"}},
+    {"Root.SmokeFluid.RenderAdvect.Frag", {"fluidmap", "pushmap", "settings"}},
+    {"Root.SmokeFluid.SoftenVelocity.Frag", {"velocitymap", "settings"}},
+    {"Root.SmokeFluid.RenderPressure.Frag", {"fluidmap", "pressureinput", "settings"}},
+    {"Root.SmokeFluid.SoftenPressure.Frag", {"pressuremap", "divergencemap"}},
+    {"Root.SmokeFluid.RenderVelocityPush.Frag", {"pressuremap", "fluidmap", "obstaclemap", "settings"}},
     {"Root.GrappleRope.Vert", {"INvert.Position", "INvert.TexCoord1", "xWorldView", "xWorldViewProjection"}},
     {"Root.GrappleRope.Frag", {"Texture0"}},
 };

@@ -101,7 +101,7 @@ TEST(SmokeBlurPixelCheck, TheBlurredCopyIsSoftAcrossAnEdgeAndUnchangedFarFromIt)
     manager->SetSceneScript(pScript);
     pScript->FindLayer("Main:Landscape")->GetGroup()->AppendChild(HalfWhiteScreen());
     for (uint32_t i = 0; i < pScript->GetPassCount(); ++i)
-        if (pScript->GetPass(i)->GetCanvasIndex() >= 0) ASSERT_EQ(manager->CreatePassCanvas(pScript->GetPass(i)), S_OK);
+        if (pScript->GetPass(i)->GetCanvasIndex() >= 0) { ASSERT_EQ(manager->CreatePassCanvas(pScript->GetPass(i)), S_OK); }
 
     {
         QelAssertCapture asserts;

@@ -156,7 +156,7 @@ TEST_F(StorageTest, EnumerationsListTheFilesOfTheNamedSections)
         EXPECT_EQ(request.GetResult(), kResult_Pending);
         const auto reports = ReportsOf(capture);
         ASSERT_EQ(reports.size(), each.uReports);
-        if (each.uReports) EXPECT_EQ(reports[0].first, "dat");
+        if (each.uReports) { EXPECT_EQ(reports[0].first, "dat"); }
 
         const std::vector<SentFile> sent = SentFiles("StorageEnumReq");
         ASSERT_EQ(sent.size(), each.files.size());

@@ -7,9 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 // Hostile input fails checks by the thousand; their reports would bury the fuzzer's own output.
 // Lays the input over a saved block: its first four bytes pick where (modulo the block's size),
@@ -82,4 +85,19 @@ inline void QelFuzzLimitMemory(int* pArgc, char*** pArgv, int nMegabytes)
     s_args.push_back(nullptr);
     *pArgv = s_args.data();
     *pArgc += 2;
+}
+
+// A folder of the target's own under the temporary folder, for files its inputs read or write;
+// it goes with everything in it when the fuzzer exits (a crash leaves it for the report).
+// Call once, from LLVMFuzzerInitialize or the first input.
+inline const std::filesystem::path& QelFuzzScratchFolder(const char* pszTarget)
+{
+    static std::filesystem::path s_folder;
+    s_folder = std::filesystem::temp_directory_path() / (std::string(pszTarget) + "-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(s_folder);
+    std::atexit([] {
+        std::error_code error;
+        std::filesystem::remove_all(s_folder, error);
+    });
+    return s_folder;
 }

@@ -8,6 +8,7 @@
 
 #include "XBase/QelAssert.h"
 #include "XBase/QelPtr.h"
+#include "XBase/fuzz/FuzzSupport.h"
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -57,8 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
 {
     static const std::string s_folder = [] {
         QelSetAssertSink(&IgnoreEventLogPipeFuzzReport);
-        const std::string folder =
-            (std::filesystem::temp_directory_path() / ("qel-pipe-fuzz-" + std::to_string(getpid()))).string();
+        const std::string folder = QelFuzzScratchFolder("EventLogPipeFuzzer").string();
         setenv("QEL_RUNTIME_DIR", folder.c_str(), 1);
         while (GetRegisteredEventCount() < 40) RegisterEvent(("Fuzz." + std::to_string(GetRegisteredEventCount())).c_str());
         return folder;

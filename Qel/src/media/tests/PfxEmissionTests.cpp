@@ -134,7 +134,7 @@ TEST(PfxEmissions, SpreadsChooseTheDirections)
             bSideways |= std::fabs(v.x) > 1e-3f;
         }
         EXPECT_EQ(bDown, row.bDownwards) << row.pszCase;
-        if (row.bUpOnly) EXPECT_FALSE(bDown) << row.pszCase;
+        if (row.bUpOnly) { EXPECT_FALSE(bDown) << row.pszCase; }
         EXPECT_EQ(bSideways, row.fMax > 0.0f) << row.pszCase;
     }
     // Straight along the turned emitter's +y: 90 degrees about z takes +y to -x.

@@ -116,7 +116,7 @@ TEST(PfxModules, GravityPullsAtMostATenthOfASecondAndBouncesOnlyFallingParticles
         GeomStep geom(Gravity(0.0f, row.bDie), particle);
         geom.Step(row.dt);
         EXPECT_EQ(geom.pEmitter->GetLastActiveParticle() == 0, row.bAlive) << row.pszCase;
-        if (row.bAlive) EXPECT_NEAR(geom.V().y, row.fExpectedVy, 1e-4f) << row.pszCase;
+        if (row.bAlive) { EXPECT_NEAR(geom.V().y, row.fExpectedVy, 1e-4f) << row.pszCase; }
         NodeStep node(Gravity(0.0f, row.bDie), particle);
         node.Step(row.dt);
         EXPECT_EQ(node.pEmitter->GetLastActiveParticle() == 0, row.bAlive) << row.pszCase << " (node)";

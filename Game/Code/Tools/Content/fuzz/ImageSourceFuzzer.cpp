@@ -24,8 +24,6 @@
 #include <string>
 #include <string_view>
 
-#include <unistd.h>
-
 namespace {
 
 std::filesystem::path g_folder;
@@ -46,8 +44,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     RegisterAllUnits();
     RegisterAllClasses();
     QelEngineStart();
-    g_folder = std::filesystem::temp_directory_path() / ("ImageSourceFuzzer-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(g_folder);
+    g_folder = QelFuzzScratchFolder("ImageSourceFuzzer");
     std::ofstream(g_folder / "Label.font.txt") << "Font { Face = \"DejaVuSans\"; Size = 10; Ranges = \"32-126\"; }";
     return 0;
 }

@@ -24,8 +24,6 @@
 #include <string>
 #include <string_view>
 
-#include <unistd.h>
-
 namespace {
 
 std::filesystem::path g_folder;
@@ -46,8 +44,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     RegisterAllUnits();
     RegisterAllClasses();
     QelEngineStart();
-    g_folder = std::filesystem::temp_directory_path() / ("MeshSourceFuzzer-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(g_folder);
+    g_folder = QelFuzzScratchFolder("MeshSourceFuzzer");
     return 0;
 }
 

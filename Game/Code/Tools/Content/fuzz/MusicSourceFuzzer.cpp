@@ -21,8 +21,6 @@
 #include <string>
 #include <string_view>
 
-#include <unistd.h>
-
 namespace {
 
 std::filesystem::path g_musicFolder;
@@ -43,7 +41,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     RegisterAllUnits();
     RegisterAllClasses();
     QelEngineStart();
-    g_musicFolder = std::filesystem::temp_directory_path() / ("MusicSourceFuzzer-" + std::to_string(::getpid()));
+    g_musicFolder = QelFuzzScratchFolder("MusicSourceFuzzer");
     std::filesystem::create_directories(g_musicFolder / "Instruments");
     std::ofstream(g_musicFolder / "Instruments/Kick.sound.txt")
         << "Kick { Seconds = 0.2; Category = \"Music\"; Layer { Source = \"Sine\"; Frequency = \"150 40\"; Level = \"0 1; 0.2 0\"; } }";

@@ -23,8 +23,6 @@
 #include <string>
 #include <string_view>
 
-#include <unistd.h>
-
 namespace {
 
 std::filesystem::path g_soundFolder;
@@ -37,7 +35,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     RegisterAllUnits();
     RegisterAllClasses();
     QelEngineStart();
-    g_soundFolder = std::filesystem::temp_directory_path() / ("SoundSourceFuzzer-" + std::to_string(::getpid()));
+    g_soundFolder = QelFuzzScratchFolder("SoundSourceFuzzer");
     std::filesystem::create_directories(g_soundFolder / "Parts");
     std::ofstream(g_soundFolder / "Parts/Tick.sound.txt")
         << "Tick { Seconds = 0.05; Layer { Source = \"Square\"; Frequency = 900; Level = \"0 1; 0.05 0\"; } }";

@@ -54,7 +54,11 @@ constexpr const char* kShippedCallbacks = "Name = \"CustomDrawCreate\"; Name = \
                                           "Name = \"CreateRootNode\"; Name = \"CreateFadeGeometry\"; "
                                           "Name = \"CreateSmokeGeometry\"; Name = \"CreateBlurGeometry\"; "
                                           "Name = \"CreateBlitGeometry\"; Name = \"CreatePostProcessGeometry\"; "
-                                          "Name = \"CreateLandscapeGeometry\";";
+                                          "Name = \"CreateLandscapeGeometry\"; Name = \"CreateAdvectGeometry\"; "
+                                          "Name = \"CreateSoftenVelocityGeometry\"; "
+                                          "Name = \"CreateRenderPressureGeometry\"; "
+                                          "Name = \"CreateSoftenPressureGeometry\"; "
+                                          "Name = \"CreateRenderVelocityGeometry\";";
 
 // What a PNG shows: the box of the pixels that differ from the corner's colour, and how many
 // colours there are.
@@ -802,6 +806,7 @@ TEST_F(ContentToolLintFaultTest, ScriptSoundAndGrammarFaultsFailTheLintNamingThe
         {"common/StoryGrammar.txt", "Exp-Range = 55;", "Exp-Range = 0;", "'Exp-Range' of a 'Payload GrenadeRound'"},
         {"common/StoryGrammar.txt", "Exp-Range = 40;", "Exp-Range = 0;", "'Exp-Range' of a 'Payload GrubDeathBlast'"},
         {"common/StoryGrammar.txt", "Exp-Range = 6;", "Exp-Range = 0;", "'Exp-Range' of a 'Payload UziRound'"},
+        {"common/StoryGrammar.txt", "Poison-Damage = 5;", "Poison-Damage = 0;", "a 'Poisonous' story must give"},
         {"scripts/Scripts/GameOptions.txt", "ScoutCrateSpyDistance = 150.0;", "ScoutCrateSpyDistance = 0.0;",
          "'ScoutCrateSpyDistance' must be above 0"},
         {"scripts/Scripts/GameOptions.txt", "CanDieOfDrowning = false;", "", "'CanDieOfDrowning' is missing"},

@@ -10,15 +10,13 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 const std::filesystem::path& FuzzFolder()
 {
-    static const std::filesystem::path s_folder =
-        std::filesystem::temp_directory_path() / ("qel_remote_fuzz_" + std::to_string(::getpid()));
+    static const std::filesystem::path& s_folder = QelFuzzScratchFolder("RemoteFileFuzzer");
     return s_folder;
 }
 
@@ -34,7 +32,7 @@ void WriteRemoteFileSeed(const char* pszName, const std::string& payload)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     QelFuzzSilenceChecks();
-    std::filesystem::create_directories(FuzzFolder());
+    FuzzFolder();
     if (!QelFuzzSeedsWanted()) return 0;
     WriteRemoteFileSeed("empty", "");
     WriteRemoteFileSeed("version", std::string("\x0A\0\0\0", 4));

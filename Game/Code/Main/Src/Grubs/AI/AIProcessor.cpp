@@ -30,7 +30,7 @@ AIProcessor::AIProcessor(AIMan& owner) : m_Owner(owner)
 AIProcessor::~AIProcessor()
 {
     GadgetMan* pGadgets = GadgetMan::GetInstance();
-    for (int32_t nKind = 0; pGadgets && nKind < kGadget_Max; ++nKind) {
+    for (int32_t nKind = 0; pGadgets && nKind < static_cast<int32_t>(kGadget_Max); ++nKind) {
         BaseGadget* pGadget = pGadgets->GetGadget(nKind);
         if (pGadget && pGadget->GetWatcher().GetListener() == &m_Watcher) pGadget->GetWatcher().SetListener(nullptr);
     }

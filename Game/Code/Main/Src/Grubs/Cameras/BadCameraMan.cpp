@@ -431,7 +431,7 @@ void BadCameraMan::ZoomToLevel(uint32_t eZoomLevel, uint32_t eCamera)
 uint32_t BadCameraMan::GetNearestZoomLevel(uint32_t eCamera) const
 {
     const BaseCamera* pCamera = GetCamera(eCamera);
-    return pCamera ? CameraHelpers::GetNearestZoomLevel(pCamera->GetDesiredPosition().z) : kRequestTypeZoom_Close;
+    return pCamera ? CameraHelpers::GetNearestZoomLevel(pCamera->GetDesiredPosition().z) : uint32_t{kRequestTypeZoom_Close};
 }
 
 // ---- Switches -------------------------------------------------------------------------------------

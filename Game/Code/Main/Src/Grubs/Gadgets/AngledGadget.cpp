@@ -68,13 +68,6 @@ bool AngledGadget::IsSoundAngledRun() const
     return bSound;
 }
 
-bool AngledGadget::IsRestoredDeadline(uint32_t uTime, const char* pszCondition)
-{
-    if (uTime <= MsAfter(GameClock(), kMaxRestoredDelay)) return true;
-    QelAssertFailed(__FILE__, __LINE__, pszCondition);
-    return false;
-}
-
 // ---- The update -----------------------------------------------------------------------------------
 
 void AngledGadget::Update(GadgetUpdateRecord& record)
@@ -223,13 +216,6 @@ GadgetLaunchData AngledGadget::GetLaunchData(const GadgetUpdateRecord& record) c
     pStats->GetLaunchOffset(GetHolderCreatureId(), static_cast<uint32_t>(GetLive().m_LoadedEquipId),
                             static_cast<uint32_t>(record.m_Facing), GetNormalisedAim(), launch.m_vOffset, &launch.m_vDirection);
     return launch;
-}
-
-void AngledGadget::ClearMovement(GadgetUpdateRecord& record)
-{
-    record.m_bControllable = 0;
-    record.m_bCanJump = 0;
-    record.m_ValueB = 0;
 }
 
 void AngledGadget::HideAimDisplay()

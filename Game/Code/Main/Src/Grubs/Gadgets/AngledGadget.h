@@ -59,9 +59,6 @@ class AngledGadget : public QelLiveLevel<BaseGadget, AngledGadgetLive, 12>
     // Input state bits of the gadget's record: held (down, either form) and pressed (latched).
     static constexpr uint8_t kInputHeld = 0x01 | 0x04;
     static constexpr uint8_t kInputPressed = 0x20 | 0x80;
-    // A restored deadline more than a day after the game clock cannot come from a tweak.
-    static constexpr uint32_t kMaxRestoredDelay = 24u * 60u * 60u * 1000u;
-
     void Start() override;
     // State 0, the reticle and power bar off, then the base's reset.
     void Reset() override;
@@ -115,12 +112,9 @@ protected:
     // "NumBulletsPerShot" (a negative count would be a burst of four billion: it counts as none)
     // and "DelayBetweenBullets".
     void ReadBurst(uint32_t& uBullets, float& fDelay) const;
-    static void ClearMovement(GadgetUpdateRecord& record);
     // The HUD's reticle (bit 1) and power bar (bit 2) off.
     static void HideAimDisplay();
     static void ShowHudComponent(kHudComponent eComponent, bool bOn);
-    // Whether a restored deadline lies within kMaxRestoredDelay of the game clock; reported when not.
-    static bool IsRestoredDeadline(uint32_t uTime, const char* pszCondition);
 
 private:
     bool IsSoundAngledRun() const;

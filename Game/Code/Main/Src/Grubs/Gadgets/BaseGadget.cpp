@@ -15,8 +15,10 @@
 #include "Grubs/Gadgets/AimAngleHelper.h"
 #include "Grubs/Gadgets/FuseTimeHelper.h"
 #include "Grubs/Gadgets/GadgetMath.h"
+#include "Grubs/Gadgets/GadgetTime.h"
 #include "Grubs/Gadgets/GrubSelectHelper.h"
 #include "Grubs/Gadgets/TargetHelper.h"
+#include "Grubs/Game/TaskMan.h"
 #include "Grubs/Users/LogicalGuiInput.h"
 #include "Grubs/Hud/HudMan.h"
 #include "Grubs/Match/MatchSpec.h"
@@ -229,6 +231,25 @@ BaseEntity* BaseGadget::GetHolderEntity() const
 bool BaseGadget::IsSimulating()
 {
     return g_SimulationMode != 0;
+}
+
+bool BaseGadget::IsTurnEnding()
+{
+    return IsGadgetTurnEnding(GadgetTurnVerdict());
+}
+
+void BaseGadget::ClearMovement(GadgetUpdateRecord& record)
+{
+    record.m_bControllable = 0;
+    record.m_bCanJump = 0;
+    record.m_ValueB = 0;
+}
+
+bool BaseGadget::IsRestoredDeadline(uint32_t uTime, const char* pszCondition)
+{
+    if (uTime <= MsAfter(GameClock(), kMaxRestoredDelay)) return true;
+    QelAssertFailed(__FILE__, __LINE__, pszCondition);
+    return false;
 }
 
 HudMan* BaseGadget::FindHud()

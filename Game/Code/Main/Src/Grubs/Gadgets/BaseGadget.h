@@ -378,8 +378,17 @@ class BaseGadget : public QelLiveLevel<BaseEntity, BaseGadgetLive, 212>
     void StartReplay();
 
 protected:
+    // A restored deadline more than a day after the game clock cannot come from a tweak.
+    static constexpr uint32_t kMaxRestoredDelay = 24u * 60u * 60u * 1000u;
+
     // While the AI simulates a shot (g_SimulationMode).
     static bool IsSimulating();
+    // The turn ender's verdict ends the turn (Redo, Done or Abort): no use goes on.
+    static bool IsTurnEnding();
+    // The record's three movement permissions cleared: the holder stands while the gadget works.
+    static void ClearMovement(GadgetUpdateRecord& record);
+    // Whether a restored deadline lies within kMaxRestoredDelay of the game clock; reported when not.
+    static bool IsRestoredDeadline(uint32_t uTime, const char* pszCondition);
     // The HUD manager; null while the AI simulates or without a HUD.
     static HudMan* FindHud();
     // Switches a node of the logical input routing on or off.
@@ -396,6 +405,8 @@ protected:
     AimAngleHelper* GetAimAngleHelper() const { return m_AimAngleHelper; }
     GrubSelectHelper* GetGrubSelectHelper() const { return m_pGrubSelectHelper; }
     void SetFlag(uint8_t uFlag) { m_live.m_Flags |= uFlag; }
+    // The payloads a deployment launches in all (the all-launched and all-finished events).
+    void SetExpectedPayloads(uint32_t uCount) { m_live.m_PayloadsExpected = uCount; }
     void ClearFlag(uint8_t uFlag) { m_live.m_Flags = static_cast<uint8_t>(m_live.m_Flags & ~uFlag); }
 
 private:

@@ -133,6 +133,10 @@ class TargetHelper : public QelLiveLevel<BaseEntity, TargetHelperLive, 216>
     void SetTargetAndCursor(const XVector2f& position);
     // The gadget base's helper reset: the reset byte, then Stop.
     void MarkReset() { m_live.m_Reset = 1; }
+    // A strike's direction as the gadget chooses it: 0 left, 1 right, anything else none.
+    void SetStrikeDirection(uint32_t uDirection) { m_live.m_StrikeDirection = uDirection <= 1 ? uDirection : kDirection_None; }
+    // Whether one of the helper's inputs listens (its record's mask bit).
+    void SetInputEnabled(uint32_t uInput, bool bEnabled) { m_live.m_Input.SetMaskBit(uInput, bEnabled); }
 
     // Begins a selection with the gadget's callback; in alt-fire mode "AltFire" selects.
     void Activate(TargetHelperCallback* pCallback, bool bAltFire);

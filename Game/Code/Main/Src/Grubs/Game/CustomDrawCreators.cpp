@@ -4,6 +4,7 @@
 #include "Grubs/Game/FadeMan.h"
 #include "Grubs/Game/GameAppObjects.h"
 #include "Grubs/Game/SceneObjects.h"
+#include "Grubs/Landscape/Fluid.h"
 #include "Grubs/Landscape/Landscape3D.h"
 #include "Grubs/Landscape/SmokeEffect.h"
 
@@ -25,11 +26,11 @@ const CustomDrawCreator kCustomDrawCreators[] = {
     GeometryCreator("CreateBlurGeometry", &SmokeEffect::OnCreateBlurGeometry),
     GeometryCreator("CreateBlitGeometry", &SmokeEffect::OnCreateBlitGeometry),
     GeometryCreator("CreatePostProcessGeometry", &SmokeEffect::OnCreatePostProcessGeometry),
-    GeometryCreator("CreateAdvectGeometry", nullptr),
-    GeometryCreator("CreateSoftenVelocityGeometry", nullptr),
-    GeometryCreator("CreateRenderPressureGeometry", nullptr),
-    GeometryCreator("CreateSoftenPressureGeometry", nullptr),
-    GeometryCreator("CreateRenderVelocityGeometry", nullptr),
+    GeometryCreator("CreateAdvectGeometry", &Fluid::CreateAdvectGeometry),
+    GeometryCreator("CreateSoftenVelocityGeometry", &Fluid::CreateSoftenVelocityGeometry),
+    GeometryCreator("CreateRenderPressureGeometry", &Fluid::CreateRenderPressureGeometry),
+    GeometryCreator("CreateSoftenPressureGeometry", &Fluid::CreateSoftenPressureGeometry),
+    GeometryCreator("CreateRenderVelocityGeometry", &Fluid::CreateRenderVelocityGeometry),
     GeometryCreator("CreateLandscapeGeometry", &Landscape3D::OnCreateLandscapeGeometry),
     GeometryCreator("CreateWaterGeometry", nullptr),
     GeometryCreator("CreateWaterBlurVGeometry", nullptr),

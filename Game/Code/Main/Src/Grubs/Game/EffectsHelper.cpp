@@ -4,7 +4,6 @@
 #include "Grubs/Flow/InGameTime.h"
 #include "Grubs/Game/GameAppObjects.h"
 #include "Grubs/Game/GameServices.h"
-#include "Grubs/Landscape/IFluidSolver.h"
 
 #include "Landscape/ILandscape3D.h"
 
@@ -13,13 +12,10 @@ QEL_IMPLEMENT_TASK_CLASS(EffectsHelper, Service, XServiceClass, &CLSID_EffectsHe
 EffectsHelper::EffectsHelper()
 {
     c_pTheInstance = this;
-    m_pFluid = CreateGameObject<IFluidSolver>(CLSID_Fluid, IID_IFluidSolver);
-    if (!m_pFluid) ReportAppOnce("EffectsHelper: the smoke fluid solver is not part of this build; the smoke has no velocities");
 }
 
 EffectsHelper::~EffectsHelper()
 {
-    m_pFluid = nullptr;
     if (c_pTheInstance == this) c_pTheInstance = nullptr;
 }
 
@@ -28,7 +24,7 @@ uint32_t EffectsHelper::GraphicalUpdate(uint32_t)
     QelPtr<IXCamera> pView;
     if (QelHelp::Qel3dAppBase* pApp = CameraApp::Find()) pView.Attach(pApp->GetHeldInterface());
     const bool bPaused = InGameTime::IsPaused();
-    if (!bPaused && g_pLodLand && m_pFluid) m_pFluid->Step();
+    if (!bPaused && g_pLodLand) m_Fluid.UpdateObstructionMap();
     m_Smoke.Step(bPaused);
     m_Smoke.UpdateUniforms(pView);
     return kUpdateNextFrame;

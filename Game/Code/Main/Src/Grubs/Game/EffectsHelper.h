@@ -1,13 +1,12 @@
 #pragma once
 // The graphical service of the frame's post-process: it owns the smoke effect (the smoke, blur
-// and blit passes and the final combination) and the smoke's fluid solver, and drives both once
-// per frame: the fluid's step (unpaused, with a 3-D landscape), the smoke's step, then the final
-// program's values from the view.
+// and blit passes and the final combination) and the smoke's fluid, and drives both once per
+// frame: the fluid's obstruction map (unpaused, with a 3-D landscape), the smoke's step, then the
+// final program's values from the view.
 //
-// The game flow makes it by class identifier. The fluid solver is made by its own class
-// identifier (Grubs/Landscape/IFluidSolver.h); a build without it is reported once and the smoke
-// runs without velocities. Main thread only.
+// The game flow makes it by class identifier. Main thread only.
 
+#include "Grubs/Landscape/Fluid.h"
 #include "Grubs/Landscape/SmokeEffect.h"
 
 #include "XBase/QelPtr.h"
@@ -15,15 +14,13 @@
 
 inline constexpr GUID CLSID_EffectsHelper = QelMakeGuid("{FE2F336D-199F-4BEF-A3E8-200051F24BE5}");
 
-class IFluidSolver;
-
 class EffectsHelper : public Service
 {
     QEL_DECLARE_TASK_CLASS(XServiceClass)
 
-    // Makes the smoke effect, then the fluid solver.
+    // Makes the smoke effect, then the fluid.
     EffectsHelper();
-    // The fluid solver goes first, then the smoke effect.
+    // The fluid goes first, then the smoke effect.
     ~EffectsHelper() override;
 
     // The helper last made, while it lives.
@@ -34,11 +31,11 @@ class EffectsHelper : public Service
     uint32_t GraphicalUpdate(uint32_t uTime) override;
 
     SmokeEffect& GetSmoke() { return m_Smoke; }
-    IFluidSolver* GetFluid() const { return m_pFluid; }
+    Fluid& GetFluid() { return m_Fluid; }
 
 private:
     static inline EffectsHelper* c_pTheInstance = nullptr;
 
     SmokeEffect m_Smoke;
-    QelPtr<IFluidSolver> m_pFluid;
+    Fluid m_Fluid;
 };

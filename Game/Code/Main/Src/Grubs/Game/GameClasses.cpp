@@ -42,6 +42,7 @@
 #include "Grubs/Gadgets/AutomaticFireGadget.h"
 #include "Grubs/Gadgets/BaseGadget.h"
 #include "Grubs/Gadgets/BaseballBatGadget.h"
+#include "Grubs/Gadgets/BombDropGadget.h"
 #include "Grubs/Gadgets/DirectFireGadget.h"
 #include "Grubs/Gadgets/FuseTimeHelper.h"
 #include "Grubs/Gadgets/GadgetMan.h"
@@ -101,9 +102,11 @@
 #include "Grubs/Payloads/ElectromagnetPayload.h"
 #include "Grubs/Payloads/MinePayload.h"
 #include "Grubs/Payloads/PlugHolePayload.h"
+#include "Grubs/Payloads/PoisonPayloads.h"
 #include "Grubs/Payloads/ExplosionPayload.h"
 #include "Grubs/Payloads/GoatPayloads.h"
 #include "Grubs/Payloads/GrenadePayload.h"
+#include "Grubs/Payloads/HomingPayload.h"
 #include "Grubs/Payloads/MolePayload.h"
 #include "Grubs/Payloads/NapalmStrikePayload.h"
 #include "Grubs/Payloads/PayloadMan.h"
@@ -235,6 +238,7 @@ void RegisterGameClasses()
         &GrubGroupMan::c_class,
         &DynamitePayload::c_class,
         &NapalmStrikePayload::c_class,
+        &PetrolBombPayload::c_class,
         &AlbatrossPayload::c_class,
         &GoatPayload::c_class,
         &AnimalPayload::c_class,
@@ -301,7 +305,9 @@ void RegisterGameClasses()
         &DirectorService::c_class,
         // The payload kinds behind the game's list, in the payload unit's order.
         &SkydiverStrikePayload::c_class,
+        &HomingPayload::c_class,
         &MegaMortarPayload::c_class,
+        &PoisonPayload::c_class,
         &MolePayload::c_class,
         &WandererPayload::c_class,
         &SkunkPayload::c_class,
@@ -327,6 +333,7 @@ void RegisterGameClasses()
         &MagnetTossGadget::c_class,
         &MoleTossGadget::c_class,
         &PlugHoleTossGadget::c_class,
+        &BombDropGadget::c_class,
         // The graphical services of shadows and effects behind the game's list.
         &ShadowMan::c_class,
         &EffectsHelper::c_class,

@@ -3,13 +3,12 @@
 #include "Grubs/Cameras/CameraApp.h"
 #include "Grubs/Cameras/CameraMan.h"
 #include "Grubs/FrontEnd/FeCamera.h"
-#include "Grubs/Game/EffectsHelper.h"
 #include "Grubs/Game/GameApp.h"
 #include "Grubs/Game/GameAppObjects.h"
 #include "Grubs/Game/GameRenderAccess.h"
 #include "Grubs/Game/SceneScriptMan.h"
 #include "Grubs/Game/ShadowMan.h"
-#include "Grubs/Landscape/IFluidSolver.h"
+#include "Grubs/Landscape/Fluid.h"
 #include "Grubs/Landscape/SmokeEffect.h"
 #include "Grubs/World/BackgroundMan.h"
 
@@ -108,9 +107,7 @@ HRESULT OglGameRenderEventHandler::OnPostReset(const XDisplayMode* pCurrent)
 
     if (SmokeEffect* pSmoke = SmokeEffect::GetInstance(); pSmoke && pCurrent)
         pSmoke->OnScreenReset(pCurrent->nWidth, pCurrent->nHeight);
-    // The dynamic water's passes are a later part of its presentation.
-    if (EffectsHelper* pEffects = EffectsHelper::GetInstance(); pEffects && pEffects->GetFluid())
-        pEffects->GetFluid()->RebuildPasses();
+    if (Fluid* pFluid = Fluid::GetInstance()) pFluid->InitialisePasses();
 
     HandBack();
 

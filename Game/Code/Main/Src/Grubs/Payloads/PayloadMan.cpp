@@ -11,10 +11,12 @@
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Payloads/AnimalPayload.h"
 #include "Grubs/Payloads/ElectromagnetPayload.h"
+#include "Grubs/Payloads/EquipData.h"
 #include "Grubs/Payloads/ICratePayload.h"
 #include "Grubs/Payloads/PayloadClassIds.h"
 #include "Grubs/Payloads/PayloadData.h"
 #include "Grubs/Payloads/TimeBombPayload.h"
+#include "Grubs/Physics/PhysicsObject.h"
 
 #include "QelScript/Utils.h"
 #include "XBase/IXSerializable.h"
@@ -80,6 +82,8 @@ void PayloadMan::Start()
     AnimalPayload::ResetNodeIds();
     for (const PoolSpec& spec : kPools) FillPool(spec.Kind, spec.Count, spec.Recycle, *kPayloadClassIds[spec.Kind]);
     PayloadData::Load();
+    // A poisonous object's puffs are the poison gun's clouds.
+    PhysicsObject::SetPoisonPuffDatum(EquipData::Get(kEquip_PoisonGun));
     m_live.m_FocusedHandle = 0;
     m_bProbeReported = false;
 }
@@ -92,6 +96,7 @@ void PayloadMan::OnKill()
         for (const QelPtr<BasePayload>& pPayload : pool.m_Payloads) pPayload->Disable();
     ClearPools();
     PayloadData::Release();
+    PhysicsObject::SetPoisonPuffDatum(nullptr);
 }
 
 void PayloadMan::RegisterLiveData()

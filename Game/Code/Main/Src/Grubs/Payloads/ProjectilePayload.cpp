@@ -114,6 +114,22 @@ void ProjectilePayload::DestroyEffect(int32_t& nHandle)
     nHandle = -1;
 }
 
+uint32_t ProjectilePayload::ReadMilliseconds(const char* pszKey) const
+{
+    float fSeconds = 0.0f;
+    ReadTuning(pszKey, fSeconds);
+    return ToMilliseconds(fSeconds);
+}
+
+uint32_t ProjectilePayload::ToMilliseconds(float fSeconds)
+{
+    // In single precision, as the tuning is: 0.02 s is 20 ms here, 19 in double.
+    const float fMs = fSeconds * 1000.0f;
+    if (!(fMs > 0.0f)) return 0;
+    if (fMs >= 4294967040.0f) return 0xFFFFFFFF;
+    return static_cast<uint32_t>(fMs);
+}
+
 // ---- Call-outs ------------------------------------------------------------------------------------
 
 bool ProjectilePayload::IsLastOfStrike() const

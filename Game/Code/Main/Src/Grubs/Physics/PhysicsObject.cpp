@@ -490,7 +490,7 @@ uint32_t PhysicsObject::EnterSourceStory(StoryArchive& archive, const char* pszW
     return archive.Leave();
 }
 
-void PhysicsObject::SetPoisonPuffDatum(QelScript::Datum* pDatum)
+void PhysicsObject::SetPoisonPuffDatum(const QelScript::Datum* pDatum)
 {
     s_pPoisonPuffDatum = pDatum;
     s_bReportedNoPuffDatum = false;

@@ -169,7 +169,7 @@ class PhysicsObject : public QelLiveLevel<PhysicalEntity, PhysicsObjectLive, 112
     // The poison cloud payload hands its datum here; without one a puff is reported once and
     // not launched. With it, each puff is that datum's payload launched from the object in a
     // random direction, owned by the turn's creature.
-    static void SetPoisonPuffDatum(QelScript::Datum* pDatum);
+    static void SetPoisonPuffDatum(const QelScript::Datum* pDatum);
 
     bool IsActive() const { return (GetEntityFlags() & 1u) != 0; }
     bool IsPinned() const { return m_live.m_Pinned != 0; }
@@ -225,6 +225,6 @@ private:
     uint32_t EnterSourceStory(StoryArchive& archive, const char* pszWords);
     int32_t MaxHealth() const;
 
-    static inline QelPtr<QelScript::Datum> s_pPoisonPuffDatum;
+    static inline QelPtr<const QelScript::Datum> s_pPoisonPuffDatum;
     static inline bool s_bReportedNoPuffDatum = false;
 };

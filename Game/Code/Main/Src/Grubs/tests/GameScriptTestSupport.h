@@ -31,7 +31,7 @@ inline void ExpectGameScriptNatives(std::initializer_list<GameScriptNative> nati
     for (const GameScriptNative& native : natives) {
         const QelScript::Value* pValue = QelScript::GetStore()->Find(QelScript::HashName(native.pszName));
         EXPECT_NE(pValue, nullptr) << native.pszName;
-        if (pValue) EXPECT_EQ(pValue->AsMethod(), native.pfnThunk) << native.pszName;
+        if (pValue) { EXPECT_EQ(pValue->AsMethod(), native.pfnThunk) << native.pszName; }
     }
     QelScript::Shutdown();
     QelScript::SetGameScriptRegistration(nullptr);

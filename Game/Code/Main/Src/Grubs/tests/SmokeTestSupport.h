@@ -1,7 +1,7 @@
 #pragma once
 // The world the smoke effect is built in, for its tests and its benchmark: a render-pass script
 // with the smoke's passes, layers and canvases; the game's custom-draw creators registered and a
-// bundle with the four custom resources (each instance its own copy of the root node
+// bundle with the smoke's four custom resources and the fluid's five (each instance its own copy of the root node
 // "CreateRootNode" makes), the front-end and theme bitmaps and "DummyTexture"; a program library
 // holding the smoke programs; and "bundles:/PostProcessShaderLib.qel" with the final program in a
 // memory storage. Needs the scene engine (GrubsTest::UseSceneEngine).
@@ -9,15 +9,16 @@
 #include "RenderSetupTestSupport.h"
 
 #include "Grubs/Game/CustomDrawCreators.h"
-#include "Grubs/Landscape/IFluidSolver.h"
 #include "Grubs/Landscape/SmokeEffect.h"
 
 #include "XRm/XBundleStringTables.h"
 #include "XRm/XBundleWriter.h"
+#include "XRm/XCustomInstance.h"
 
 #include "XS/XCamera.h"
 #include "XS/XInteriorNode.h"
 #include "XS/XPsProg.h"
+#include "XS/XPsShape.h"
 #include "XS/XPsShaderInstance.h"
 #include "XS/XPsTextureReference.h"
 #include "XS/XShaderLibraryNode.h"
@@ -49,13 +50,25 @@ inline constexpr const char* kSmokeScript =
     "Define Pass 'HorizontalBlur' Using Canvas None { 'Blur' }\n"
     "Define Pass 'VerticalBlur2' Using Canvas None { 'Blur' }\n"
     "Define Pass 'HorizontalBlur2' Using Canvas None { 'Blur' }\n"
-    "Define Pass 'PostProcess' Using Canvas None { 'CombineLayers' 'Gui1' }\n";
+    "Define Pass 'PostProcess' Using Canvas None { 'CombineLayers' 'Gui1' }\n"
+    "Define Pass 'InitialFluidClear' Using Canvas None Disabled { 'Clear' }\n"
+    "Define Pass 'Fluid1' Using Canvas None { 'Advect' }\n"
+    "Define Pass 'Fluid2' Using Canvas None { Shared 'SoftenVelocity1' }\n"
+    "Define Pass 'Fluid3' Using Canvas None { Shared 'SoftenVelocity2' }\n"
+    "Define Pass 'Fluid6' Using Canvas None { 'CalculatePressure' }\n"
+    "Define Pass 'Fluid7' Using Canvas None { 'NOP' }\n"
+    "Define Pass 'Fluid8' Using Canvas None { Shared 'SoftenPressure1' }\n"
+    "Define Pass 'Fluid9' Using Canvas None { Shared 'SoftenPressure2' }\n"
+    "Define Pass 'Fluid13' Using Canvas None { 'VelocityPush' }\n";
 
 // The programs the smoke passes look up.
 inline constexpr const char* kSmokePrograms[] = {
     "Root.SmokeFluid.TransformSmoke.Vert",          "Root.SmokeFluid.RenderSmoke.Frag",
     "Root.SmokeFluid.RenderBlurScreen.Frag",        "Root.SmokeFluid.RenderBlitScreenWithDepth.Frag",
     "Root.SmokeFluid.RenderBlitDepthOnly.Frag",     "Root.SmokeFluid.RenderBlitScreen.Frag",
+    "Root.SmokeFluid.RenderAdvect.Frag",            "Root.SmokeFluid.SoftenVelocity.Frag",
+    "Root.SmokeFluid.RenderPressure.Frag",          "Root.SmokeFluid.SoftenPressure.Frag",
+    "Root.SmokeFluid.RenderVelocityPush.Frag",
 };
 
 template <class T>
@@ -107,56 +120,56 @@ inline std::string FinalProgramLibrary(const std::set<std::string>& leftOut = {}
     return std::string(reinterpret_cast<const char*>(mapping.pData), static_cast<size_t>(stats.nSize));
 }
 
+// ---- Reading the shapes a custom instance holds.
+
+// The shapes under the instance's root node.
+inline std::vector<XPsShape*> ShapesOf(IXResourceInstance* pInstance)
+{
+    std::vector<XPsShape*> shapes;
+    auto* pCustom = static_cast<XCustomInstance*>(pInstance);
+    auto* pRoot = pCustom ? QelDynamicCast<XInteriorNode>(pCustom->GetChild()) : nullptr;
+    for (uint32_t i = 0; pRoot && i < pRoot->GetChildCount(); ++i)
+        if (auto* pShape = QelDynamicCast<XPsShape>(pRoot->GetChild(i))) shapes.push_back(pShape);
+    return shapes;
+}
+
+inline XPsShaderInstance* ShaderOf(XPsShape* pShape)
+{
+    return pShape ? QelDynamicCast<XPsShaderInstance>(pShape->GetShader()) : nullptr;
+}
+
+inline std::string ProgramName(XPsShaderInstance* pShader, uint32_t n)
+{
+    auto* pReference = QelDynamicCast<XPsProgReference>(static_cast<XContainer*>(pShader->GetPrototype()->GetProgram(n)));
+    return pReference ? pReference->GetName().CStr() : "";
+}
+
+// The proxy's buffer for each of the shader's textures, by sampler, in list order.
+inline std::vector<std::string> Textures(XPsShaderInstance* pShader)
+{
+    std::vector<std::string> out;
+    for (uint32_t i = 0; i < pShader->GetTextureCount(); ++i) {
+        XPsTextureReference* pTexture = pShader->GetTexture(i);
+        auto* pProxy = QelDynamicCast<XPsProxyTexture>(pTexture);
+        out.push_back(std::string(pTexture->GetPsParameterName().CStr()) + "=" +
+                      (pProxy ? pProxy->GetRenderCanvasBufferName().CStr() : "map"));
+    }
+    return out;
+}
+
+template <class T>
+T* StateOf(XPsShaderInstance* pShader)
+{
+    const int32_t n = XShader::FindAttribute(pShader, &T::c_class);
+    return n >= 0 ? static_cast<T*>(pShader->GetShaderAttribute(uint32_t(n))) : nullptr;
+}
+
 // Which parts of the smoke's world exist.
 struct SmokeWorld
 {
     bool customResources = true;
     bool finalLibrary = true;
     std::vector<const char*> bitmaps = {"Guiwave", "GuiRefMap", "wave", "RefMap", "DummyTexture"};
-};
-
-// A fluid solver that writes down what it is asked, with the smoke's canvas index at a step and
-// whether the smoke still lived when it went. Registered under CLSID_Fluid while a
-// FluidSolverScope lives.
-class RecordingFluid : public QelObject<IFluidSolver, QEL::OnHeap>
-{
-public:
-    QEL_BEGIN_INTERFACE_MAP(RecordingFluid)
-        QEL_INTERFACE_ENTRY(IFluidSolver)
-    QEL_END_INTERFACE_MAP()
-
-    static QelClass& Class()
-    {
-        static const XBase::TypeDescription s_info =
-            XBase::MakeClassDescription("RecordingFluid", sizeof(RecordingFluid), &CLSID_Fluid);
-        static QelClass s_class(s_info, nullptr, &QelFactory<RecordingFluid>, 0, nullptr);
-        return s_class;
-    }
-    static std::vector<std::string>& Log()
-    {
-        static std::vector<std::string> s_log;
-        return s_log;
-    }
-
-    QelClass* GetClass() override { return &Class(); }
-    void Step() override { Log().push_back("step at " + std::to_string(SmokeEffect::GetInstance()->GetPingPong())); }
-    void RebuildPasses() override { Log().push_back("passes"); }
-
-protected:
-    ~RecordingFluid() override { Log().push_back(SmokeEffect::GetInstance() ? "gone before the smoke" : "gone after"); }
-};
-
-class FluidSolverScope
-{
-public:
-    FluidSolverScope()
-    {
-        RecordingFluid::Log().clear();
-        Qelmo::Get()->RegisterClass(&RecordingFluid::Class());
-    }
-    ~FluidSolverScope() { Qelmo::Get()->UnregisterClass(&RecordingFluid::Class()); }
-    FluidSolverScope(const FluidSolverScope&) = delete;
-    FluidSolverScope& operator=(const FluidSolverScope&) = delete;
 };
 
 class SmokeScope
@@ -235,10 +248,18 @@ private:
         XBundleWriter::WriteBundleStrings(pStrings, pTables);
         pStrings->Seek(0, kSeekSet, nullptr);
         setup.manager->LoadBundleStrings(nullptr, pStrings, 0);
-        // The table's functions for the creators the four resources call (registering the whole
+        // The table's functions for the creators the nine resources call (registering the whole
         // table would report, once a run, the creators other parts bring).
-        const std::set<std::string> used = {"CreateRootNode", "CreateSmokeGeometry", "CreateBlurGeometry",
-                                            "CreateBlitGeometry", "CreatePostProcessGeometry"};
+        const std::set<std::string> used = {"CreateRootNode",
+                                            "CreateSmokeGeometry",
+                                            "CreateBlurGeometry",
+                                            "CreateBlitGeometry",
+                                            "CreatePostProcessGeometry",
+                                            "CreateAdvectGeometry",
+                                            "CreateSoftenVelocityGeometry",
+                                            "CreateRenderPressureGeometry",
+                                            "CreateSoftenPressureGeometry",
+                                            "CreateRenderVelocityGeometry"};
         for (uint32_t i = 0; i < uCount; ++i) {
             const CustomDrawCreator& creator = pCreators[i];
             if (!used.contains(creator.pszName)) continue;
@@ -252,7 +273,12 @@ private:
             const std::pair<const char*, const char*> resources[] = {{"SmokeProcessing", "CreateSmokeGeometry"},
                                                                      {"Blur", "CreateBlurGeometry"},
                                                                      {"Blit", "CreateBlitGeometry"},
-                                                                     {"Combine", "CreatePostProcessGeometry"}};
+                                                                     {"Combine", "CreatePostProcessGeometry"},
+                                                                     {"Fluid.Advect", "CreateAdvectGeometry"},
+                                                                     {"Fluid.SoftenVelocity", "CreateSoftenVelocityGeometry"},
+                                                                     {"Fluid.RenderPressure", "CreateRenderPressureGeometry"},
+                                                                     {"Fluid.SoftenPressure", "CreateSoftenPressureGeometry"},
+                                                                     {"Fluid.RenderVelocity", "CreateRenderVelocityGeometry"}};
             for (const auto& [pszName, pszCreator] : resources) {
                 QelPtr<XCustomDescriptor> pCustom = new XCustomDescriptor;
                 pCustom->SetResourceId(pszName);

@@ -62,9 +62,10 @@ TEST_F(BadCameraManTest, StartMakesTheCamerasShowsTrackingAndReportsATypeThatIsN
         EXPECT_STREQ(BadCameraMan::GetCameraTypeName(eCamera), expected[eCamera].name);
         ReplayCamera* pReplay = view->GetReplayCamera(eCamera);
         EXPECT_EQ(pReplay != nullptr, BadCameraMan::IsReplayType(eCamera));
-        if (pReplay) EXPECT_EQ(pReplay->GetDuplicate(), view->GetCamera(expected[eCamera].eDuplicate));
-        if (expected[eCamera].eZoomType != ReplayZoomCam::kType_Num)
+        if (pReplay) { EXPECT_EQ(pReplay->GetDuplicate(), view->GetCamera(expected[eCamera].eDuplicate)); }
+        if (expected[eCamera].eZoomType != ReplayZoomCam::kType_Num) {
             EXPECT_EQ(static_cast<ReplayZoomCam*>(pCamera)->GetType(), expected[eCamera].eZoomType);
+        }
     }
     EXPECT_EQ(view->GetCurrentCameraType(), uint32_t{kCameraType_Tracking});
     EXPECT_EQ(view->GetShownCamera(), view->GetTrackingCamera());
@@ -250,7 +251,7 @@ TEST_F(BadCameraManTest, TheCameraInputRecordTakesOnlyCameraChannelsAndIsResetBe
     EXPECT_EQ(input.GetValue(kCameraInput_AxisX, true), -0.5f);
     EXPECT_EQ(input.GetValue(kCameraInput_AxisY, true), 0.0f);
     for (uint32_t uSlot = 0; uSlot < kCameraInput_Num; ++uSlot)
-        if (uSlot != kCameraInput_MouseZoomOut && uSlot != kCameraInput_AxisX) EXPECT_EQ(input.GetValue(uSlot), 0.0f) << uSlot;
+        if (uSlot != kCameraInput_MouseZoomOut && uSlot != kCameraInput_AxisX) { EXPECT_EQ(input.GetValue(uSlot), 0.0f) << uSlot; }
 
     man->OnEnterHotSeat();
     man->GraphicalUpdate(33);

@@ -136,7 +136,7 @@ TEST_F(DirectorServiceTest, SkippingACutsceneRunsOnlyItsUnlocksThenFadesBackFrom
     const int32_t nZoom = director->GetZoomRequest();
     ASSERT_GE(nZoom, 0);
     EXPECT_EQ(cameras->GetRequest(nZoom).m_uValue, 1u);
-    if (nZoom != nFirstZoom) EXPECT_FALSE(cameras->GetRequest(nFirstZoom).IsActive());
+    if (nZoom != nFirstZoom) { EXPECT_FALSE(cameras->GetRequest(nFirstZoom).IsActive()); }
     EXPECT_EQ(director->GetLockRequest(), nLock);
 
     director->SkipCutscenes();

@@ -188,7 +188,7 @@ TEST_F(ViewCompositionTest, TheDepthOfFieldSettingsFollowTheThemesValuesForTheVi
         for (uint32_t i = 0; i < CameraHelpers::kDofTweakKeyCount; ++i)
             EXPECT_FLOAT_EQ(values[i], CameraHelpers::GetCameraSettingForDistance(z, "Orchard", CameraHelpers::kDofTweakKeys[i]))
                 << CameraHelpers::kDofTweakKeys[i];
-        if (c.fDistance <= 600) EXPECT_FLOAT_EQ(g_DofTweaks.DofVal - 200.0f, c.fLevel);
+        if (c.fDistance <= 600) { EXPECT_FLOAT_EQ(g_DofTweaks.DofVal - 200.0f, c.fLevel); }
         EXPECT_EQ(g_DofTweaks.BloomMult[1], 7.0f) << "not a camera setting";
     }
     EXPECT_EQ(asserts.Count(), 0u);

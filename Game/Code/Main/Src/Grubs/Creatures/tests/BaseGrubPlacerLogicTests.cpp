@@ -336,7 +336,7 @@ TEST_F(PlacerTest, AHumanPlacesWithTheCursorAndACancelLandsAtRandom)
         Grub& grub = GrubAt(turn->GetCurrentGrub());
         logic.LogicalUpdate(0);
         EXPECT_EQ(cursor.GetState(), uint32_t{TargetHelper::kState_Track});
-        if (c.bAtSpot) EXPECT_FLOAT_EQ(cursor.GetCursor().x, 64.0f) << "the cursor starts in the middle";
+        if (c.bAtSpot) { EXPECT_FLOAT_EQ(cursor.GetCursor().x, 64.0f) << "the cursor starts in the middle"; }
         cursor.SetTargetAndCursor(kSpot);
         logic.LogicalUpdate(0);
         const int32_t nChannel = static_cast<int32_t>(InputSystem::FindChannel(c.pszChannel));

@@ -107,7 +107,7 @@ TEST_F(FeBaseScreenTest, FragmentCountsAreRepairedAndTheSkippedDataReadPast)
         EXPECT_EQ(pScreen->GetFragmentCount(), c.uExpectedCount);
         EXPECT_EQ(pScreen->GetFragmentBound(c.uExpectedCount), c.fLastBound);
         for (uint32_t i = 0; i < c.uExpectedCount; ++i) {
-            if (i + 1 < c.uExpectedCount) EXPECT_EQ(pScreen->GetFragmentBound(i + 1), 100.0f * static_cast<float>(i + 1));
+            if (i + 1 < c.uExpectedCount) { EXPECT_EQ(pScreen->GetFragmentBound(i + 1), 100.0f * static_cast<float>(i + 1)); }
             EXPECT_EQ(Components(pScreen->GetFragment(i).Position), (Vector3{1.0f + i, 2.0f + i, 3.0f + i}));
             EXPECT_EQ(pScreen->GetFragment(i).Angle, 10.0f * i);
         }

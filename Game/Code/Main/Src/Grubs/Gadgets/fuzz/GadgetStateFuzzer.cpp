@@ -7,11 +7,13 @@
 // block giving the holder's flags and Fire's input of each frame) and reset: the state stays one
 // of the table's, the power a number from 0 to 1, and every block saves back to its size. The
 // melee kinds are run the same way: their state stays 0..4 and their timer and position defined;
-// so are the toss kinds, whose state stays 0..5.
+// so are the toss kinds, whose state stays 0..5, and the drop kinds, whose state stays 0..6 and
+// whose release point stays a number.
 
 #include "Grubs/Gadgets/AimAngleHelper.h"
 #include "Grubs/Gadgets/AutomaticFireGadget.h"
 #include "Grubs/Gadgets/BaseballBatGadget.h"
+#include "Grubs/Gadgets/BombDropGadget.h"
 #include "Grubs/Gadgets/FuseTimeHelper.h"
 #include "Grubs/Gadgets/GadgetMan.h"
 #include "Grubs/Gadgets/GrubSelectHelper.h"
@@ -275,6 +277,25 @@ void FuzzTossKinds(const uint8_t* pData, size_t nSize)
     FuzzTossKind<MagnetTossGadget>(pData, nSize);
 }
 
+// A drop kind as the angled ones; its state stays 0..6 and its release point a number.
+template <class T>
+void FuzzDropKind(const uint8_t* pData, size_t nSize)
+{
+    FuzzKindFrames<T>(
+        pData, nSize,
+        [](T& gadget) {
+            QelFuzzRequire(gadget.GetState() < BombDropGadget::kState_Max, "the drop state stays 0..6");
+            const XVector2f start = gadget.GetDropStart();
+            QelFuzzRequire(std::isfinite(start.x) && std::isfinite(start.y), "the release point is a number");
+        },
+        BombDropGadget::kIdle);
+}
+
+void FuzzDropKinds(const uint8_t* pData, size_t nSize)
+{
+    FuzzDropKind<BombDropGadget>(pData, nSize);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -332,6 +353,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     FuzzAngledKinds(pData, nSize);
     FuzzMeleeKinds(pData, nSize);
     FuzzTossKinds(pData, nSize);
+    FuzzDropKinds(pData, nSize);
     Linker::Clear();
     return 0;
 }

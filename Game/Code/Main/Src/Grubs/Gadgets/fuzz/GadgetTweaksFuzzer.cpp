@@ -5,12 +5,15 @@
 // the positions stay finite and every index inside its table. The tree is then the equipment of
 // each angled kind, which takes the controls and runs a frame after each message: its power
 // stays a number from 0 to 1 and its position finite; of each melee kind, whose state stays
-// 0..4 and whose position stays finite; and of each toss kind, whose state stays 0..5 and whose
-// launch record holds a finite point and velocity.
+// 0..4 and whose position stays finite; of each toss kind, whose state stays 0..5 and whose
+// launch record holds a finite point and velocity; and of each drop kind, whose state stays 0..6
+// and whose traced release point (bounded whatever the gravity and speeds) and bomb velocity stay
+// finite.
 
 #include "Grubs/Gadgets/AimAngleHelper.h"
 #include "Grubs/Gadgets/AutomaticFireGadget.h"
 #include "Grubs/Gadgets/BaseballBatGadget.h"
+#include "Grubs/Gadgets/BombDropGadget.h"
 #include "Grubs/Gadgets/FuseTimeHelper.h"
 #include "Grubs/Gadgets/HelperSupport.h"
 #include "Grubs/Gadgets/HammerGadget.h"
@@ -157,6 +160,37 @@ void TossFuzzFrame(TossGadget& gadget, uint32_t uTime)
                    "a toss launches from a finite point with a finite velocity");
 }
 
+// One drop kind with the tree as its item's data and the shared helpers.
+template <class T>
+QelPtr<BombDropGadget> MakeDropFuzzGadget(AimAngleHelper* pAim, FuseTimeHelper* pFuse, TargetHelper* pTarget,
+                                          const QelScript::Datum* pTree)
+{
+    QelPtr<T> pGadget = new T();
+    pGadget->SetAimAngleHelper(pAim);
+    pGadget->SetFuseTimeHelper(pFuse);
+    pGadget->SetTargetHelper(pTarget);
+    pGadget->Start();
+    pGadget->LoadTweaks(kEquip_AirStrike, pTree, 0, 0, AvatarHandle(), g_NullTrackable, ~0u);
+    pGadget->ReleaseControls();
+    return QelPtr<BombDropGadget>(pGadget.operator->());
+}
+
+void DropFuzzFrame(BombDropGadget& gadget, uint32_t uTime)
+{
+    GadgetUpdateRecord record;
+    record.m_Time = uTime;
+    record.m_Facing = static_cast<int32_t>(uTime / 33 % 3);
+    record.m_bTouching = 1;
+    record.m_bMayMove = 1;
+    gadget.Update(record);
+    QelFuzzRequire(gadget.GetState() < BombDropGadget::kState_Max, "the drop state stays 0..6");
+    XVector2f start;
+    gadget.ComputeDropStart(gadget.GetDropAngle(), start);
+    const XVector2f velocity = gadget.GetDropVelocity(gadget.GetDropAngle());
+    QelFuzzRequire(std::isfinite(start.x) && std::isfinite(start.y) && std::isfinite(velocity.x) && std::isfinite(velocity.y),
+                   "a drop starts from a finite point with a finite velocity");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -223,6 +257,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         MakeTossFuzzGadget<MoleTossGadget>(pAim, pFuse, pTree),
         MakeTossFuzzGadget<MagnetTossGadget>(pAim, pFuse, pTree),
     };
+    std::vector<QelPtr<BombDropGadget>> drops = {
+        MakeDropFuzzGadget<BombDropGadget>(pAim, pFuse, pTarget, pTree),
+    };
 
     const size_t nFrom = pEnd ? nText + 1 : nSize;
     size_t nMessages = 0;
@@ -251,6 +288,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
             pToss->HandleInput(anMessage[0], anMessage[1], fValue);
             TossFuzzFrame(*pToss, static_cast<uint32_t>(33 * (nMessages + 1)));
         }
+        for (const QelPtr<BombDropGadget>& pDrop : drops) {
+            pDrop->HandleInput(anMessage[0], anMessage[1], fValue);
+            DropFuzzFrame(*pDrop, static_cast<uint32_t>(33 * (nMessages + 1)));
+        }
     }
     for (const AngledFuzzGadget& gadget : gadgets) gadget.pGadget->Reset();
     gadgets.clear();
@@ -258,6 +299,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     melee.clear();
     for (const QelPtr<TossGadget>& pToss : tosses) pToss->Reset();
     tosses.clear();
+    for (const QelPtr<BombDropGadget>& pDrop : drops) pDrop->Reset();
+    drops.clear();
 
     uint32_t uWhole = 0;
     float fFract = 0.0f;

@@ -2,7 +2,7 @@
 // The launching gadgets' world: the angled gadgets' world with a started payload manager whose
 // pools hold a payload of the tests' own in place of the kinds the tests launch (dynamite, air
 // strike, explosion). The probe keeps each launch record it is handed and then launches as every
-// payload does, so the gadget's watcher hears of it.
+// payload does, so the gadget's watcher hears of it. Frames may face either side.
 
 #include "AngledGadgetTestSupport.h"
 
@@ -61,6 +61,17 @@ protected:
     }
 
     static const std::vector<PayloadParams>& Launches() { return LaunchProbePayload::Records(); }
+
+    // One logical frame of a holder facing the side.
+    GadgetUpdateRecord Frame(BaseGadget& gadget, int32_t nFacing = 1)
+    {
+        GadgetUpdateRecord record = Ready();
+        record.m_Facing = nFacing;
+        gadget.Update(record);
+        gadget.HandleInput(-1, 0, 0.0f);
+        taskMan->SetTime(taskMan->GetGameClock() + 33);
+        return record;
+    }
 
     QelPtr<PayloadMan> payloads;
 };

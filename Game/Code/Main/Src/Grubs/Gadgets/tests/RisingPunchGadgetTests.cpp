@@ -121,7 +121,7 @@ TEST_F(RisingPunchTest, TheRiseCarvesACircleEveryHalfUnitItTravels)
         const GadgetUpdateRecord record = Rise(gadget);
         EXPECT_EQ(Gouges(), uBefore + (step.carved ? 1u : 0u)) << step.dy;
         // A frame that does not carve lets the holder meet the landscape again.
-        if (!step.carved) EXPECT_EQ(record.m_bCollidable, 1) << step.dy;
+        if (!step.carved) { EXPECT_EQ(record.m_bCollidable, 1) << step.dy; }
         ASSERT_EQ(gadget.GetState(), MeleeGadget::kMelee_Swing);
     }
     // At the top of the rise nothing is carved however far the holder moved.

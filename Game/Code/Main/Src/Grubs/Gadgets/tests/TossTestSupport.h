@@ -1,6 +1,6 @@
 #pragma once
-// The toss family's tests: the launching gadgets' world, an item of the toss family whose payload
-// is the tests' probe, and frames with either facing.
+// The toss family's tests: the launching gadgets' world and an item of the toss family whose
+// payload is the tests' probe.
 
 #include "LaunchProbeTestSupport.h"
 
@@ -34,17 +34,6 @@ protected:
     {
         return MakeAngled<T>(Item(nEquip, tweaks + " " + kTossTweaks, std::string(kProbePayload) + " " + payload, children),
                              nEquip);
-    }
-
-    // One logical frame of a holder facing the side.
-    GadgetUpdateRecord Frame(BaseGadget& gadget, int32_t nFacing = 1)
-    {
-        GadgetUpdateRecord record = Ready();
-        record.m_Facing = nFacing;
-        gadget.Update(record);
-        gadget.HandleInput(-1, 0, 0.0f);
-        taskMan->SetTime(taskMan->GetGameClock() + 33);
-        return record;
     }
 };
 

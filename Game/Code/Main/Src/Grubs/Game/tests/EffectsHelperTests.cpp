@@ -1,5 +1,5 @@
-// The effects helper's frame: the fluid solver's step (unpaused, with a 3-D landscape) before the
-// smoke's, the final values from the application's view, and the solver gone before the smoke.
+// The effects helper's frame: the fluid's obstruction map (unpaused, with a 3-D landscape) before
+// the smoke's step, the final values from the application's view, and the fluid gone with it.
 #include "Grubs/Game/EffectsHelper.h"
 
 #include "Grubs/Flow/InGameTime.h"
@@ -10,8 +10,6 @@
 #include "Grubs/tests/SmokeTestSupport.h"
 
 #include "Landscape/tests/LandscapeTestSupport.h"
-
-#include "XBase/QelAssertCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +29,6 @@ protected:
         // The tuning at its start values, whatever an effects manager of an earlier test left.
         m_Dof = g_DofTweaks;
         g_DofTweaks = DofTweaks();
-        fluid.emplace();
         scope.emplace();
         scope->AddScreenSurfaces();
     }
@@ -41,66 +38,53 @@ protected:
         g_DofTweaks = m_Dof;
         helper = nullptr;
         scope.reset();
-        fluid.reset();
         InGameTime::Reset();
         delete g_pLodLand;
         g_pLodLand = nullptr;
     }
 
     DofTweaks m_Dof;
-    std::optional<GrubsTest::FluidSolverScope> fluid;
     std::optional<GrubsTest::SmokeScope> scope;
     QelPtr<EffectsHelper> helper;
 };
 
-TEST_F(EffectsHelperTest, TheFluidStepsFirstOnlyUnpausedWithALandscapeAndGoesFirst)
+TEST_F(EffectsHelperTest, TheFluidStepsOnlyUnpausedWithALandscapeAndGoesWithTheHelper)
 {
     QelPtr<XCamera> pView = GrubsTest::MakeViewCamera({0, 0, 100}, {0, 0, 0}, {-1, 1, -1, 1, 30, 14000, false});
     GrubsTest::CameraViewApp app(pView, 1280, 720);
     helper = new EffectsHelper;
-    ASSERT_NE(helper->GetFluid(), nullptr);
+    EXPECT_EQ(Fluid::GetInstance(), &helper->GetFluid());
     EXPECT_EQ(helper->GetUpdateFlags(), BaseTask::kUpdateFlagGraphical);
 
+    // A step of the obstruction map takes the landscape-changed flag (there is no landscape to
+    // scan, so the map stays as it is).
     const struct
     {
         bool landscape;
         bool paused;
-        std::vector<std::string> log;
+        bool stepped;
     } frames[] = {
-        {false, false, {}},
-        {true, false, {"step at 1"}},  // before the smoke's swap of this frame
-        {true, true, {}},
-        {true, false, {"step at 0"}},
+        {false, false, false},
+        {true, true, false},
+        {true, false, true},
     };
     for (const auto& f : frames) {
         if (f.landscape && !g_pLodLand) g_pLodLand = LandscapeTest::FakeLandscape3D::Make();
         InGameTime::SetPaused(f.paused);
-        GrubsTest::RecordingFluid::Log().clear();
+        g_bLandscapeChanged = true;
+        const uint32_t uPingPong = helper->GetSmoke().GetPingPong();
         EXPECT_EQ(helper->GraphicalUpdate(0), BaseTask::kUpdateNextFrame);
-        EXPECT_EQ(GrubsTest::RecordingFluid::Log(), f.log);
+        EXPECT_EQ(g_bLandscapeChanged, !f.stepped);
+        EXPECT_EQ(helper->GetSmoke().GetPingPong() != uPingPong, !f.paused) << "the smoke steps unpaused";
         InGameTime::SetPaused(false);
     }
+    g_bLandscapeChanged = false;
     // The final values come from the application's view.
     EXPECT_FLOAT_EQ(helper->GetSmoke().GetFocusScale(), 40.0f);
 
-    GrubsTest::RecordingFluid::Log().clear();
     helper = nullptr;
-    EXPECT_EQ(GrubsTest::RecordingFluid::Log(), std::vector<std::string>{"gone before the smoke"});
+    EXPECT_EQ(Fluid::GetInstance(), nullptr);
     EXPECT_EQ(SmokeEffect::GetInstance(), nullptr);
-}
-
-TEST_F(EffectsHelperTest, ABuildWithoutTheFluidSolverIsReportedAndTheSmokeStillRuns)
-{
-    fluid.reset();
-    ResetAppReports();
-    QelAssertCapture asserts;
-    helper = new EffectsHelper;
-    EXPECT_EQ(helper->GetFluid(), nullptr);
-    EXPECT_TRUE(asserts.Saw("EffectsHelper: the smoke fluid solver is not part of this build; the smoke has no velocities"));
-    g_pLodLand = LandscapeTest::FakeLandscape3D::Make();
-    helper->GraphicalUpdate(0);
-    EXPECT_EQ(helper->GetSmoke().GetPingPong(), 1u);
-    ResetAppReports();
 }
 
 }  // namespace

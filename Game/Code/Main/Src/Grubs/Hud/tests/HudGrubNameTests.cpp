@@ -127,10 +127,11 @@ TEST_F(HudGrubNameTest, ThePlayersSwitchSkipsTheNamelessBehaviourWhenTheNamesHav
         EXPECT_EQ(Fake(pNames->GetNameText(1, 0))->placement.active, c.to == 0 && c.z < 600.0f);
         EXPECT_EQ(Fake(pNames->GetHealthPanel(0))->visible, c.to != 2);
         // The arrow hovers over what is left: the health panel, or the creature itself.
-        if (c.to == 1) EXPECT_FLOAT_EQ(pNames->GetArrowBaseHeight(), Fake(pNames->GetHealthPanel(0))->position[1]);
-        if (c.to == 2)
+        if (c.to == 1) { EXPECT_FLOAT_EQ(pNames->GetArrowBaseHeight(), Fake(pNames->GetHealthPanel(0))->position[1]); }
+        if (c.to == 2) {
             EXPECT_FLOAT_EQ(pNames->GetArrowBaseHeight(),
                             positions.GetPosition(0).y + 8.0f * positions.GetUnitSize().y);
+        }
         grubs.clear();
         tracker->Reset();
     }

@@ -74,7 +74,7 @@ TEST(HudEquipMapping, GivesSlotsByLayoutAndPricesBeforeTheSettings)
         std::fill(std::begin(anOwners), std::end(anOwners), -1);
         for (int32_t e = 0; e < static_cast<int32_t>(kEquip_Max); ++e) {
             const int32_t nSlot = mapping.GetEntry(nLayout, e).Slot;
-            if (nLayout == 0) EXPECT_EQ(mapping.GetEntry(2, e).Slot, nSlot) << e;
+            if (nLayout == 0) { EXPECT_EQ(mapping.GetEntry(2, e).Slot, nSlot) << e; }
             if (nSlot < 0) continue;
             ASSERT_LT(nSlot, static_cast<int32_t>(HudEquipMapping::kButtons));
             EXPECT_EQ(anOwners[nSlot], -1) << "slot " << nSlot << " of layout " << nLayout;
@@ -112,7 +112,7 @@ TEST(HudEquipMapping, ReadsEveryCostKeyOfTheShippedSettingsIntoBothTables)
     for (int32_t e = 1; e < static_cast<int32_t>(kEquip_Max); ++e) {
         EXPECT_GE(mapping.GetEntry(0, e).Cost, 0) << e;
         EXPECT_EQ(mapping.GetEntry(1, e).Cost, mapping.GetEntry(0, e).Cost) << e;
-        if (mapping.GetEntry(0, e).Slot < 0) EXPECT_EQ(mapping.GetEntry(0, e).Cost, 0) << "no button, not for sale: " << e;
+        if (mapping.GetEntry(0, e).Slot < 0) { EXPECT_EQ(mapping.GetEntry(0, e).Cost, 0) << "no button, not for sale: " << e; }
     }
 }
 

@@ -6,12 +6,15 @@
 #include "Grubs/Cameras/CameraHelpers.h"
 #include "Grubs/Game/EffectsHelper.h"
 #include "Grubs/Game/GameApp.h"
+#include "Grubs/Game/GameRenderAccess.h"
 #include "Grubs/Game/ShadowMan.h"
 #include "Grubs/Gui/GuiCoreImpl.h"
 #include "Grubs/Gui/GuiInit.h"
 #include "Grubs/tests/CameraViewApp.h"
 #include "Grubs/tests/SceneEngine.h"
 #include "Grubs/tests/SmokeTestSupport.h"
+
+#include "XRm/SceneScript.h"
 
 #include "XS/XCamera.h"
 #include "XS/XPsTextureReference.h"
@@ -54,7 +57,6 @@ protected:
 
     void SetUp() override
     {
-        fluid.emplace();
         scope.emplace();
         view = GrubsTest::MakeViewCamera({10, 20, 300}, {10, 20, 0}, {-1, 1, -1, 1, 30, 14000, false});
         app.Use(scope->setup.render, view);
@@ -66,7 +68,6 @@ protected:
         handler = nullptr;
         app.Use(nullptr, nullptr);
         scope.reset();
-        fluid.reset();
         CameraHelpers::SetViewWidthFactor(CameraHelpers::kAuthoredViewWidthFactor);
     }
 
@@ -79,7 +80,6 @@ protected:
         for (const char* pszName : proxies) Context().AddUniformProxy(MakeProxy(pszName));
     }
 
-    std::optional<GrubsTest::FluidSolverScope> fluid;
     std::optional<GrubsTest::SmokeScope> scope;
     HandlerTestApp app;
     QelPtr<XCamera> view;
@@ -104,7 +104,7 @@ TEST_F(OglGameRenderEventHandlerTest, OnlyEntriesTheContextHoldsUnderTheirNamesA
     for (const auto& s : surfaces) {
         XTextureMap* pKept = handler->GetKeptSurface(s.name);
         EXPECT_EQ(pKept != nullptr, s.kept) << s.name;
-        if (pKept) EXPECT_EQ(pKept, Context().FindSurface(s.name)) << s.name;
+        if (pKept) { EXPECT_EQ(pKept, Context().FindSurface(s.name)) << s.name; }
         kept.push_back(pKept);
     }
     XUniformProxy* pShadowColour = handler->GetKeptProxy("Themeshadowcolour");
@@ -163,7 +163,7 @@ TEST_F(OglGameRenderEventHandlerTest, TheRebuildKeepsTheViewResetsTheSmokeAndThe
     SmokeEffect& smoke = pEffects->GetSmoke();
     smoke.Step(false);
     ASSERT_FALSE(smoke.NeedsSetUp());
-    GrubsTest::RecordingFluid::Log().clear();
+    GameRender::GetSceneScript()->FindPass("InitialFluidClear")->SetEnabled(false);
     QelPtr<XCamera> pGui = new XCamera;
     scope->setup.script->FindLayer("Main:GuiBackground")->SetCamera(pGui);
 
@@ -189,7 +189,9 @@ TEST_F(OglGameRenderEventHandlerTest, TheRebuildKeepsTheViewResetsTheSmokeAndThe
     const XVector4f& screen = smoke.GetFinalUniform(SmokeEffect::kFinal_screenres)->GetValue();
     EXPECT_EQ(screen.x, 800.0f);
     EXPECT_EQ(screen.y, 600.0f);
-    EXPECT_EQ(GrubsTest::RecordingFluid::Log(), std::vector<std::string>{"passes"});
+    EXPECT_TRUE(GameRender::GetSceneScript()->FindPass("InitialFluidClear")->IsEnabled()) << "the fluid's clear runs again";
+    EXPECT_EQ(GameRender::GetSceneScript()->FindLayer("Fluid7:NOP")->GetCamera(),
+              static_cast<IXCamera*>(pEffects->GetFluid().GetCamera()));
     EXPECT_EQ(pShadows->GetForegroundView(), static_cast<IXCamera*>(pGui)) << "no background: the front end's light locator";
     const char* const* ppOptions = Context().GetCompileOptions();
     ASSERT_NE(ppOptions, nullptr);

@@ -48,47 +48,11 @@ Vec4 ValueOf(const XUniformVector4f* pUniform)
     return ::testing::AssertionSuccess();
 }
 
-// The shapes under the instance's root node.
-std::vector<XPsShape*> ShapesOf(IXResourceInstance* pInstance)
-{
-    std::vector<XPsShape*> shapes;
-    auto* pCustom = static_cast<XCustomInstance*>(pInstance);
-    auto* pRoot = pCustom ? QelDynamicCast<XInteriorNode>(pCustom->GetChild()) : nullptr;
-    for (uint32_t i = 0; pRoot && i < pRoot->GetChildCount(); ++i)
-        if (auto* pShape = QelDynamicCast<XPsShape>(pRoot->GetChild(i))) shapes.push_back(pShape);
-    return shapes;
-}
-
-XPsShaderInstance* ShaderOf(XPsShape* pShape)
-{
-    return pShape ? QelDynamicCast<XPsShaderInstance>(pShape->GetShader()) : nullptr;
-}
-
-std::string ProgramName(XPsShaderInstance* pShader, uint32_t n)
-{
-    auto* pReference = QelDynamicCast<XPsProgReference>(static_cast<XContainer*>(pShader->GetPrototype()->GetProgram(n)));
-    return pReference ? pReference->GetName().CStr() : "";
-}
-
-// The proxy's buffer for each of the shader's textures, by sampler, in list order.
-std::vector<std::string> Textures(XPsShaderInstance* pShader)
-{
-    std::vector<std::string> out;
-    for (uint32_t i = 0; i < pShader->GetTextureCount(); ++i) {
-        XPsTextureReference* pTexture = pShader->GetTexture(i);
-        auto* pProxy = QelDynamicCast<XPsProxyTexture>(pTexture);
-        out.push_back(std::string(pTexture->GetPsParameterName().CStr()) + "=" +
-                      (pProxy ? pProxy->GetRenderCanvasBufferName().CStr() : "map"));
-    }
-    return out;
-}
-
-template <class T>
-T* StateOf(XPsShaderInstance* pShader)
-{
-    const int32_t n = XShader::FindAttribute(pShader, &T::c_class);
-    return n >= 0 ? static_cast<T*>(pShader->GetShaderAttribute(uint32_t(n))) : nullptr;
-}
+using GrubsTest::ProgramName;
+using GrubsTest::ShaderOf;
+using GrubsTest::ShapesOf;
+using GrubsTest::StateOf;
+using GrubsTest::Textures;
 
 class SmokeEffectTest : public ::testing::Test
 {
@@ -567,7 +531,7 @@ TEST_F(SmokeEffectTest, TheWavePhasesAdvanceOnUnpausedStepsAndWrapAtOneHundred)
         SmokeEffect::GetWavePhases(a, b);
         EXPECT_NEAR(a, s.aAfter, 1e-4f) << s.a;
         EXPECT_NEAR(b, s.bAfter, 1e-4f) << s.b;
-        if (!s.paused) EXPECT_TRUE(Near(Final(SmokeEffect::kFinal_waveanim), {a, b, 0.009765625f, 0.01953125f}));
+        if (!s.paused) { EXPECT_TRUE(Near(Final(SmokeEffect::kFinal_waveanim), {a, b, 0.009765625f, 0.01953125f})); }
     }
     // The two switches of the program are set every frame, its other values left alone.
     EXPECT_TRUE(Near(Final(SmokeEffect::kFinal_OnoffNum), {1, 7, 7, 7}));

@@ -17,6 +17,7 @@
 #include "XBase/QelAssert.h"
 #include "XBase/XFileSystemStorage.h"
 #include "XBase/XMultiStorage.h"
+#include "XBase/fuzz/FuzzSupport.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -45,10 +46,9 @@ void WriteSchemeListFuzzFile(const char* pszName, const std::string& text)
 // A run folder of its own with the game's drives mounted on it, for the whole run.
 void MakeSchemeListFuzzRunFolder()
 {
-    char szTemplate[] = "/tmp/schemelistfuzzXXXXXX";
-    const char* pszRun = mkdtemp(szTemplate);
-    if (!pszRun) std::abort();
-    g_SchemeFolder = std::filesystem::path(pszRun) / "commondata/Scripts/Schemes";
+    const std::string run = QelFuzzScratchFolder("SchemeListFuzzer").string();
+    const char* pszRun = run.c_str();
+    g_SchemeFolder = std::filesystem::path(run) / "commondata/Scripts/Schemes";
     std::filesystem::create_directories(g_SchemeFolder);
     WriteSchemeListFuzzFile("A.txt", "A { Name = \"Scheme.Deathmatch.Beginner\"; GameType = deathmatch; Default = 1;"
                                      " Hidden = 0; RoundsToWin = 3; TurnTime = 45; NumRopeSwings = infinite;"

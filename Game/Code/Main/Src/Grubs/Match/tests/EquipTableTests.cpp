@@ -170,7 +170,7 @@ TEST(TeamColours, EveryEntryInBytesNumbersAndMultipliers)
         }
         const bool bFallback = c.index >= kTeamColourCount;
         EXPECT_EQ(asserts.Count(), bFallback ? 6u : 0u) << c.index;
-        if (bFallback) EXPECT_EQ(asserts.Entries()[0].condition, "uTeamColourIndex < kTeamColourCount");
+        if (bFallback) { EXPECT_EQ(asserts.Entries()[0].condition, "uTeamColourIndex < kTeamColourCount"); }
     }
 }
 

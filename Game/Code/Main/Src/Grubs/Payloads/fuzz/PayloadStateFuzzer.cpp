@@ -3,8 +3,8 @@
 // restored; then it flies a few updates, publishes its collision response, detonates and ends.
 // The same input is then laid over the blocks of the kinds with runs of their own (a fused
 // grenade, a cluster bomb, a skydiver, an explosion payload, the walking animals, a mine, a
-// magnet, a plug hole, a health crate and the vital crate) and over the payload manager's, whose focused payload then takes the
-// controls.
+// magnet, a plug hole, a poison cloud, a homing missile, a health crate and the vital crate) and
+// over the payload manager's, whose focused payload then takes the controls.
 // Whatever the bytes, no crash or hang, no body of another owner destroyed, no place that is not
 // finite, and the payload saves back its 157 bytes; a restored animal walks on with a sound run or
 // leaves play quietly. The physics goes back to its start after each
@@ -21,9 +21,11 @@
 #include "Grubs/Payloads/ExplosionPayload.h"
 #include "Grubs/Payloads/GoatPayloads.h"
 #include "Grubs/Payloads/GrenadePayload.h"
+#include "Grubs/Payloads/HomingPayload.h"
 #include "Grubs/Payloads/MinePayload.h"
 #include "Grubs/Payloads/MolePayload.h"
 #include "Grubs/Payloads/PlugHolePayload.h"
+#include "Grubs/Payloads/PoisonPayloads.h"
 #include "Grubs/Payloads/PayloadMan.h"
 #include "Grubs/Payloads/PayloadWatcherCache.h"
 #include "Grubs/Payloads/StrikePayloads.h"
@@ -65,7 +67,9 @@ const char kPayloadFuzzTree[] =
     "ForceAtMaxRange = 0.01; MaxForce = 2; Tolerance = 3; AttractEffect = \"\"; RepelEffect = \"\"; "
     "SparkEffect = \"\"; RedMagnetRedValue = 1; RedMagnetGreenValue = 0; RedMagnetBlueValue = 0; "
     "BlueMagnetRedValue = 0; BlueMagnetGreenValue = 0; BlueMagnetBlueValue = 1; SwirlEffect = \"\"; "
-    "DrainSpeed = 4; DrainRadius = 10; PreTeleportDelay = 0.1; PostTeleportDelay = 0.2; } }";
+    "DrainSpeed = 4; DrainRadius = 10; TrailLocator = \"\"; PoisonRadius = 12; ActivationDelay = 0.1; LifeTime = 0.3; "
+    "HomingDelay = 0.1; MaxHomingTurnAngle = 3; MaxHomingSpeed = 300; HomingThrust = 40; PreTeleportDelay = 0.1; "
+    "PostTeleportDelay = 0.2; } }";
 
 class PayloadFuzzWatcher final : public PayloadWatcher
 {
@@ -211,6 +215,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     FuzzKindBlock(world, world.LaunchKind<MinePayload>(kPayload_Mine), pData, nSize, true);
     FuzzKindBlock(world, world.LaunchKind<ElectromagnetPayload>(kPayload_Electromagnet), pData, nSize, true);
     FuzzKindBlock(world, world.LaunchKind<PlugHolePayload>(kPayload_PlugHole), pData, nSize, true);
+    FuzzKindBlock(world, world.LaunchKind<PoisonPayload>(kPayload_Poison), pData, nSize, true);
+    FuzzKindBlock(world, world.LaunchKind<HomingPayload>(kPayload_HomingMissile), pData, nSize, true);
     FuzzKindBlock(world, world.LaunchKind<CrateHealth>(kPayload_HealthCrate), pData, nSize, true);
     FuzzKindBlock(world, world.LaunchKind<CrateVital>(kPayload_VitalCrate), pData, nSize, true);
     {

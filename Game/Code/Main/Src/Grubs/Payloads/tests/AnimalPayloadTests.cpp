@@ -91,7 +91,7 @@ TEST_F(AnimalPayloadTest, AWalkingStepClimbsStepsDescendsDropsAndStopsAtWalls)
         EXPECT_EQ(result.bSettled, c.bSettled) << c.name;
         EXPECT_EQ(goat.GetAvatarPosition().x, c.vAfter.x) << c.name;
         EXPECT_EQ(goat.GetAvatarPosition().y, c.vAfter.y) << c.name;
-        if (c.fEdge > 17.25f) EXPECT_EQ(goat.GetAvatar().GetAngle(), 0.0f) << c.name << ": flat ground below";
+        if (c.fEdge > 17.25f) { EXPECT_EQ(goat.GetAvatar().GetAngle(), 0.0f) << c.name << ": flat ground below"; }
         goat.End();
     }
     EXPECT_EQ(TakeChecks(), std::vector<std::string>{});

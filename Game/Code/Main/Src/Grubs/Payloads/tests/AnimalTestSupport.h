@@ -1,6 +1,6 @@
 #pragma once
 // The walking animals' world: the payload manager's world with the animal classes in the program,
-// the probe class in the poison pool (the skunk's gas and every chained payload of an animal),
+// the poison cloud in the poison pool (the skunk's gas and every chained payload of an animal),
 // a turn with its water far below, explosion and activity managers, and an input registry whose
 // channel 1 is "Fire". The ground can be redrawn from a test's profile in world units.
 
@@ -12,6 +12,7 @@
 #include "Grubs/Payloads/BisonPayload.h"
 #include "Grubs/Payloads/GoatPayloads.h"
 #include "Grubs/Payloads/MolePayload.h"
+#include "Grubs/Payloads/PoisonPayloads.h"
 #include "Grubs/Payloads/WandererPayload.h"
 #include "Grubs/Users/InputSystem.h"
 #include "Grubs/World/ActivityMan.h"
@@ -41,7 +42,7 @@ protected:
         InputSystem::RegisterChannel("WalkLeftRight");
         PayloadInputChannels::ForgetAll();
         for (QelClass* pClass : kAnimals) Qelmo::Get()->RegisterClass(pClass);
-        UseProbePool();
+        UseKind(PoisonPayload::c_class);
         turn = new BaseTurnStats();
         turn->SetWaterLevel(-100.0f);
         activities = new ActivityMan();
@@ -75,14 +76,19 @@ protected:
         "FallAnim = \"\"; HornRadius = 0.5; NumExplosions = 2; SnortTimer = 500; RecoilAnim = \"\"; "
         "RecoilDelay = 300; RecoilNudge = 2; GroundCheckXOffset = 2; HornXOffset = 1.5; HornYOffset = 0.5;";
 
+    // The skunk's gas: a cloud that waits long enough to be counted in play.
+    static constexpr const char* kGasTuning =
+        "PayloadID = \"kPayload_Poison\"; PoisonRadius = 5; ActivationDelay = 10; LifeTime = 1; TrailEffect = \"\"; "
+        "TrailLocator = \"\";";
+
     // An animal of the kind launched at the point with the fuse, its tuning in front of the
-    // animals' keys; the tree's second "Payload" is the probe's.
+    // animals' keys; the tree's second "Payload" is the gas cloud.
     template <class T>
     T& LaunchAnimal(const char* pszKind, int32_t nFuse, XVector2f vAt = {16.0f, 9.25f}, const std::string& tuning = "",
                     int32_t eFacing = kRight)
     {
         m_trees.push_back(Tree(std::string("PayloadID = \"") + pszKind + "\"; " + tuning + " " + kAnimalTuning,
-                               "PayloadID = \"kPayload_Poison\";"));
+                               kGasTuning));
         PayloadParams record = Record(m_trees.back(), vAt);
         record.m_Fuse = nFuse;
         record.m_Facing = eFacing;
@@ -150,7 +156,7 @@ protected:
     }
 
     uint32_t Explosions() const { return explosions->GetNumExplosions(); }
-    // The probes launched into the poison pool.
+    // The clouds launched into the poison pool.
     uint32_t GasReleases() const
     {
         uint32_t uCount = 0;

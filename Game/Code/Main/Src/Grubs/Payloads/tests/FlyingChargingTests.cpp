@@ -144,7 +144,6 @@ TEST_F(FlyingChargingTest, AComputersAlbatrossTakesOffUnderOpenSkyAndSteersTowar
         EXPECT_FLOAT_EQ(bird.GetAlbatrossLive().m_AITurn, c.fBlend * 1.0f) << c.name;
         EXPECT_FLOAT_EQ(bird.GetAlbatrossLive().m_Heading, c.fBlend) << c.name;
     }
-    PayloadControlRecord controls;
     Press(bird);
     EXPECT_TRUE(bird.IsFlying()) << "nobody presses for the computer";
 }

@@ -133,7 +133,7 @@ TEST_F(MinePayloadTest, ADroppedMineIgnoresAWiderZoneForItsGraceAndThenNeedsNoAr
     EXPECT_EQ(mine.GetState(), MinePayload::kState_Grace);
     EXPECT_FLOAT_EQ(mine.GetTrigger().GetRadius(), 14.0f);
     EXPECT_EQ(mine.GetMineLive().m_GraceEndTime, 5000u);
-    const AvatarHandle body = Intruder(mine);
+    Intruder(mine);
     for (uint32_t uTime = 1033; uTime <= 5000; uTime += 33 * 20) Step(mine, uTime);
     Step(mine, 5000);
     EXPECT_EQ(mine.GetState(), MinePayload::kState_Grace) << "a body in the zone during the grace";
@@ -162,7 +162,7 @@ TEST_F(MinePayloadTest, ABodyInTheZoneLightsTheFuseAndTheMineExplodesAtItsEnd)
     EXPECT_EQ(mine.GetState(), MinePayload::kState_Armed);
     stranger.Release();
 
-    const AvatarHandle body = Intruder(mine);
+    Intruder(mine);
     Step(mine, 2099);
     ASSERT_EQ(mine.GetState(), MinePayload::kState_Triggered);
     EXPECT_TRUE(mine.HasGoneOff());
@@ -244,7 +244,7 @@ TEST_F(MinePayloadTest, OnlyADropWithDudMinesRollsForADudAndADudStaysWhereItIs)
     MinePayload& dud = Drop();
     for (uint32_t uTime = 1033; uTime <= 5033; uTime += 33 * 10) Step(dud, uTime);
     Step(dud, 5034);
-    const AvatarHandle body = Intruder(dud);
+    Intruder(dud);
     Step(dud, 5067);
     ASSERT_EQ(dud.GetState(), MinePayload::kState_Triggered);
     Step(dud, 5067 + 3000);

@@ -123,7 +123,7 @@ TEST_F(BurrowerTest, TheMoleSteersByItsTurnRateAndWrapsAtPi)
 
 TEST_F(BurrowerTest, TheLeapingMolesFuseStandsStillUntilItLands)
 {
-    m_trees.push_back(Tree("PayloadID = \"kPayload_Mole\"; " + std::string(kAnimalTuning), "PayloadID = \"kPayload_Poison\";"));
+    m_trees.push_back(Tree("PayloadID = \"kPayload_Mole\"; " + std::string(kAnimalTuning), kGasTuning));
     PayloadParams record = Record(m_trees.back(), {16.0f, 8.5f});
     record.m_Fuse = 3000;
     record.m_Facing = kRight;

@@ -107,7 +107,7 @@ TEST_F(BackgroundManTest, TheSunAndTheShadowMapGroupAreInTheSceneWhileTheManager
 
         background = nullptr;
         EXPECT_EQ(pLights->GetChildCount(), 0u) << "a later match is not lit twice";
-        if (pLayer) EXPECT_EQ(pLayer->GetChildCount(), uLayerBefore);
+        if (pLayer) { EXPECT_EQ(pLayer->GetChildCount(), uLayerBefore); }
     }
     EXPECT_TRUE(reports.Entries().empty());
 }

@@ -451,7 +451,7 @@ TEST_F(LandObjectPreviewTest, PreviewsStandOnTheDecidedObjectsAndFollowTheTheme)
     for (uint32_t i = 0; i < 6; ++i) {
         const GrubsTest::FakeMeshInstance* pMine = Preview(kLandObject_Mine, i);
         EXPECT_EQ(pMine->visible, i < 2) << i;
-        if (i < 2) EXPECT_EQ(pMine->position, (std::vector<float>{land.mines[i].x, land.mines[i].y, 0.0f}));
+        if (i < 2) { EXPECT_EQ(pMine->position, (std::vector<float>{land.mines[i].x, land.mines[i].y, 0.0f})); }
     }
     const auto physicsNames = [&] {
         std::vector<std::string> shown;

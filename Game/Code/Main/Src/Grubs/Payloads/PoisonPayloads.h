@@ -1,0 +1,86 @@
+#pragma once
+// The poison cloud and the petrol bomb.
+//
+// The cloud (kPayload_Poison) drifts as a projectile that only the land and obstacles stop, and
+// carries a trigger circle of "PoisonRadius". It waits "ActivationDelay" seconds, then for
+// "LifeTime" seconds tells every creature inside the circle "Poisonous" in each update, and ends.
+// Clouds come as chained launches (the skunk's gas, a poison bomb) and as a poisonous physics
+// object's puffs.
+//
+// States: 0 waiting, 1 active, 2 inactive (before launch and after the end).
+//
+// Live state: the 16-byte run below, then the projectile's 157 bytes (173). The trigger is the
+// cloud's own body (key 0); a restored run whose trigger handle is not an owner's is refused, and
+// one in play whose state is unknown leaves play quietly.
+//
+// The petrol bomb (kPayload_PetrolBomb) is a projectile that starts its trail at launch; its fire
+// comes from its tuning ("FireCount" and chained payloads).
+
+#include "Grubs/Payloads/ProjectilePayload.h"
+
+#include "XBase/QelLiveLevel.h"
+
+#include <cstddef>
+#include <cstdint>
+
+struct PoisonPayloadLive
+{
+    AvatarHandle m_Trigger;
+    int32_t m_State;
+    // ms left in the state.
+    uint32_t m_Timer;
+};
+
+static_assert(sizeof(PoisonPayloadLive) == 16 && offsetof(PoisonPayloadLive, m_State) == 8 &&
+                  offsetof(PoisonPayloadLive, m_Timer) == 12,
+              "the cloud's run keeps its layout");
+
+class PoisonPayload : public QelLiveLevel<ProjectilePayload, PoisonPayloadLive, 16>
+{
+    using LiveLevel = QelLiveLevel<ProjectilePayload, PoisonPayloadLive, 16>;
+
+    QEL_DECLARE_TASK_CLASS(XEntityClass)
+
+    enum : int32_t
+    {
+        kState_Waiting = 0,
+        kState_Active = 1,
+        kState_Inactive = 2,
+    };
+    // The cloud's own body meets only "Landscape" (bit 0) and "Obstacle" (bit 3) of its sensor.
+    static constexpr uint32_t kCloudCollideBits = 0x9;
+    static constexpr uint32_t kCloudMaskBits = 0x1FF;
+    // The trigger's responses 0 to 3 are the four alliances' creatures.
+    static constexpr uint32_t kAllianceBits = 0xF;
+
+    PoisonPayload();
+    ~PoisonPayload() override;
+
+    void Start() override;
+    void RegisterLiveData() override;
+    uint32_t RestoreLiveData(const uint8_t* pIn) override;
+    // The base's checks; a state outside 0 to 2 leaves play quietly, a trigger handle that names
+    // no body of this cloud is forgotten.
+    void OnPostRestore() override;
+    uint32_t Update(uint32_t uGameClock) override;
+    bool Launch(const PayloadParams& record) override;
+    void End() override;
+
+    int32_t GetState() const { return m_live.m_State; }
+    uint32_t GetTimer() const { return m_live.m_Timer; }
+    const AvatarHandle& GetTrigger() const { return m_live.m_Trigger; }
+
+private:
+    void ChangeState(int32_t nState);
+    // Every creature the trigger met since the last update is told "Poisonous"; the list is
+    // emptied.
+    void PoisonCreatures();
+    void Poison(BaseEntity& entity) const;
+};
+
+class PetrolBombPayload : public ProjectilePayload
+{
+    QEL_DECLARE_TASK_CLASS(XEntityClass)
+
+    bool Launch(const PayloadParams& record) override;
+};
