@@ -329,13 +329,16 @@ void CheckTurnSettings()
 }
 
 // The creatures' interest trees: "Human" and "AI" each name every state, the standing state its
-// "Current", and every value is an interest level.
+// "Current", and every value is an interest level. The states at rest stay below the tracking
+// camera's minimum level, or the camera leaves the turn's creature for the last one at rest.
 void CheckGrubInterest()
 {
     const auto Report = [](const char* pszWhat, const char* pszKind, const char* pszName) {
         QelScript::ReportFailure("ContentCheck::GameOptions : *** FAILURE ***\n\t...'GrubInterest.%s%s%s' %s\n", pszKind,
                                  pszName[0] ? "." : "", pszName, pszWhat);
     };
+    uint32_t uTrackedLevel = 0;
+    CameraHelpers::ReadCameraUnsigned(uTrackedLevel, "TrackingMinInterestLevel");
     for (const char* pszKind : {"Human", "AI"}) {
         const Datum* pTree = nullptr;
         if (XFAILED(GameOptions::FindOption((std::string("GrubInterest.") + pszKind).c_str(), pTree)) || !pTree) {
@@ -348,7 +351,13 @@ void CheckGrubInterest()
                 Report("is missing", pszKind, pszState);
                 continue;
             }
-            if (InterestIdFromName(pState->GetValue().CStr()) == kInterestMax) Report("is no interest level", pszKind, pszState);
+            const uint32_t uLevel = InterestIdFromName(pState->GetValue().CStr());
+            if (uLevel == kInterestMax) {
+                Report("is no interest level", pszKind, pszState);
+            } else if (uLevel >= uTrackedLevel && (std::strcmp(pszState, "Stable") == 0 || std::strcmp(pszState, "Dead") == 0)) {
+                Report("is at rest, and at or above Camera.TrackingMinInterestLevel: the tracking camera would follow it",
+                       pszKind, pszState);
+            }
         }
         const Datum* pStable = pTree->FindNext("Stable");
         const Datum* pCurrent = pStable ? pStable->FindNext("Current") : nullptr;

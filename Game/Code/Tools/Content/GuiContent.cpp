@@ -7,6 +7,7 @@
 #include "Grubs/FrontEnd/FeButtonItemImpl.h"
 #include "Grubs/FrontEnd/FeScreenFactory.h"
 #include "Grubs/FrontEnd/FeScreenNames.h"
+#include "Grubs/FrontEnd/FeStandardDialog.h"
 
 #include "Grubs/Game/LoadingScreen.h"
 #include "Grubs/Gui/GuiBaseItem.h"
@@ -1079,6 +1080,68 @@ void CheckGuiButtonStyles()
     }
 }
 
+// The pop-ups' rig with its node and the two clips a pop-up plays, the dimmed screens' cover with
+// its clips and fade, and the crews' dialog panel, all in the GUI bundle.
+void CheckGuiPopupMeshes()
+{
+    const GuiLintBundle bundle(kGuiLintButtonBundle);
+    if (!bundle.IsLoaded()) return;  // reported by the button styles' check
+    const auto create = [](const char* pszMesh, QelPtr<IXMeshInstance>& pMesh) {
+        Gui::RenderAccess::CreateInstanceIn(pszMesh, FeButtonItemImpl::kRigLayers, IID_IXMeshInstance, pMesh);
+        if (!pMesh) ReportFrontEndGui(pszMesh, "is no mesh of the GUI bundle: the front end's pop-ups show it");
+        return static_cast<bool>(pMesh);
+    };
+    const auto requireClips = [](IXMeshInstance& mesh, const char* pszMesh, std::span<const char* const> clips) {
+        for (const char* pszClip : clips) {
+            int32_t nClip = -1;
+            if (XFAILED(mesh.GetAnimIndex(pszClip, &nClip)))
+                ReportFrontEndGui(pszMesh, std::string("has no clip ") + pszClip);
+        }
+    };
+    if (QelPtr<IXMeshInstance> pRig; create(FeStandardDialog::kRig, pRig)) {
+        XMatrix43f locator;
+        if (XFAILED(pRig->GetNodeMatrix(FeStandardDialog::kRig, locator)))
+            ReportFrontEndGui(FeStandardDialog::kRig, std::string("has no node ") + FeStandardDialog::kRig);
+        static const char* const c_popupClips[] = {"In", "Out"};
+        requireClips(*pRig, FeStandardDialog::kRig, c_popupClips);
+    }
+    if (QelPtr<IXMeshInstance> pCover; create(FeBaseScreen::kCoverupMesh, pCover)) {
+        requireClips(*pCover, FeBaseScreen::kCoverupMesh, FeBaseScreen::kCoverupClips);
+        IXUniformFloat* pFade = nullptr;
+        if (XFAILED(pCover->FindShaderFloat(FeBaseScreen::kCoverupMaterial, FeBaseScreen::kCoverupFade, &pFade)) || !pFade)
+            ReportFrontEndGui(FeBaseScreen::kCoverupMesh, std::string("has no material ") + FeBaseScreen::kCoverupMaterial +
+                                                              " with the float " + FeBaseScreen::kCoverupFade);
+        if (pFade) pFade->Release();
+    }
+    QelPtr<IXMeshInstance> pPanel;
+    create(FeStandardDialog::kBattlegroundPanel, pPanel);
+}
+
+// Every mesh a mesh item of the file names is a mesh of the GUI bundle, at any depth of children.
+void CheckGuiItemMeshes(const QelScript::Datum& blocks, uint32_t uDepth = 0)
+{
+    if (uDepth > kGuiMaxDepth) return;
+    for (uint32_t i = 0; i < blocks.GetCount(); ++i) {
+        const QelScript::Datum& block = *blocks.GetAt(i);
+        const QelScript::Datum* pType = block.FindNext("Type");
+        const QelScript::Datum* pMesh = block.FindNext("Mesh");
+        if (pType && pMesh && GuiValueOf(*pType) == "MeshItemImpl") {
+            const std::string mesh(GuiValueOf(*pMesh));
+            QelPtr<IXMeshInstance> pInstance;
+            Gui::RenderAccess::CreateInstanceIn(mesh.c_str(), FeButtonItemImpl::kRigLayers, IID_IXMeshInstance, pInstance);
+            if (!pInstance)
+                ReportFrontEndGui(std::string(GuiNameOf(block)), "shows the mesh '" + mesh + "', which is no mesh of the GUI bundle");
+        }
+        if (const QelScript::Datum* pChildren = block.FindNext("Children")) CheckGuiItemMeshes(*pChildren, uDepth + 1);
+    }
+}
+
+void CheckGuiMeshItems(const QelScript::Datum& tree)
+{
+    const GuiLintBundle bundle(kGuiLintButtonBundle);
+    if (bundle.IsLoaded()) CheckGuiItemMeshes(tree);
+}
+
 // The name of the front end's item type of that id when the type is not built yet; null otherwise.
 const char* FindUnbuiltFrontEndType(uint32_t uTypeId)
 {
@@ -1220,6 +1283,47 @@ void CheckGuiFrontEndScreens(const QelScript::Datum& tree)
     }
 }
 
+// The standard dialog's layouts: screens holding the items the dialog binds by name, with as many
+// buttons as the layout's number, each with its text.
+void CheckGuiDialogLayouts(const QelScript::Datum& tree)
+{
+    const auto typeOf = [](const QelScript::Datum* pBlock) {
+        const QelScript::Datum* pType = pBlock ? pBlock->FindNext("Type") : nullptr;
+        return pType ? std::string(GuiValueOf(*pType)) : std::string();
+    };
+    struct Bound
+    {
+        const char* pszChild;
+        const char* pszType;
+    };
+    static const Bound c_bound[] = {{"Title", "TextItemImpl"}, {"Body", "FlowItemImpl"}, {"BoxBackground", "MeshItemImpl"}};
+    for (uint32_t uButtons = 0; uButtons < std::size(FeStandardDialog::kLayouts); ++uButtons) {
+        const char* pszLayout = FeStandardDialog::kLayouts[uButtons];
+        const QelScript::Datum* pLayout = FindGuiBlockExactly(&tree, pszLayout);
+        if (typeOf(pLayout) != "FeBaseScreen") {
+            ReportFrontEndGui(pszLayout, "must be a screen (FeBaseScreen): the standard dialog shows it");
+            continue;
+        }
+        const QelScript::Datum* pChildren = pLayout->FindNext("Children");
+        for (const Bound& bound : c_bound)
+            if (typeOf(FindGuiBlockExactly(pChildren, bound.pszChild)) != bound.pszType)
+                ReportFrontEndGui(pszLayout, std::string("needs the child ") + bound.pszChild + ", a " + bound.pszType);
+        for (uint32_t b = 0; b < std::size(FeStandardDialog::kButtons); ++b) {
+            const QelScript::Datum* pButton = FindGuiBlockExactly(pChildren, FeStandardDialog::kButtons[b]);
+            if (b >= uButtons) {
+                if (pButton)
+                    ReportFrontEndGui(pszLayout, std::string("holds ") + FeStandardDialog::kButtons[b] + ", past its " +
+                                                     std::to_string(uButtons) + " buttons");
+                continue;
+            }
+            if (typeOf(pButton) != "FeButtonItemImpl" ||
+                typeOf(FindGuiBlockExactly(pButton->FindNext("Children"), "TextDescriptive")) != "TextItemImpl")
+                ReportFrontEndGui(pszLayout, std::string("needs the button ") + FeStandardDialog::kButtons[b] +
+                                                 " (FeButtonItemImpl) with its TextDescriptive");
+        }
+    }
+}
+
 // A button goes back or to a screen of the file, and the children it binds by name are of the kinds
 // it binds: "BoxButton" a mesh, "TextDescriptive" a text.
 void CheckGuiButtonBlock(const QelScript::Datum& tree, const QelScript::Datum& block)
@@ -1326,11 +1430,14 @@ void CheckFrontEndGui(const char* pszName, const char* pszSource)
         CheckGuiRecords(source);
         CheckGuiBlankScreen();
         CheckGuiButtonStyles();
+        CheckGuiPopupMeshes();
         if (const ContentSourceTree tree(text, pszSource); tree.Get()) {
             CheckGuiPauseScreens(*tree.Get());
             CheckGuiFlowScreens(*tree.Get());
             CheckGuiFrontEndScreens(*tree.Get());
             CheckGuiButtons(*tree.Get(), *tree.Get());
+            CheckGuiDialogLayouts(*tree.Get());
+            CheckGuiMeshItems(*tree.Get());
         }
     }
     Gui::TextLibImpl::Done();

@@ -29,7 +29,6 @@ constexpr uint32_t kScreenBackId = Gui::Hash::Of("Back");
 constexpr uint32_t kScreenLoading = Gui::Hash::Of("LoadingScreen");
 constexpr const char* kScreenPopupRig = "PopupLocator";
 constexpr const char* kScreenPopupLayer = "PostProcess:Gui2";
-constexpr const char* kDimCoverupMesh = "FEPanelCoverup";
 constexpr float kDimFadeTolerance = 1e-5f;
 
 // Screens that keep their own layout while a match runs.
@@ -448,19 +447,15 @@ void FeBaseScreen::SetFlags(uint32_t FlagsToSet, uint32_t FlagsToClear)
 void FeBaseScreen::CreateCoverup()
 {
     if (!m_DimRecord.uDimmed || m_Coverup || m_bCoverupFailed) return;
-    if (Gui::RenderAccess::CreateInstance(kDimCoverupMesh, IID_IXMeshInstance, m_Coverup) != Gui::RenderResult::kMade) {
+    if (Gui::RenderAccess::CreateInstance(kCoverupMesh, IID_IXMeshInstance, m_Coverup) != Gui::RenderResult::kMade) {
         m_bCoverupFailed = 1;
         return;
     }
     m_Coverup->SetActive(true);
-    const struct
-    {
-        const char* pszClip;
-        float fTime;
-    } poses[] = {{"Width", 4.0f}, {"Height", 3.0f}};
-    for (const auto& pose : poses) {
+    for (size_t i = 0; i < std::size(kCoverupClips); ++i) {
         int32_t nClip = -1;
-        if (XSUCCEEDED(m_Coverup->GetAnimIndex(pose.pszClip, &nClip))) m_Coverup->SetAnimIndex(nClip, pose.fTime, 1.0f);
+        if (XSUCCEEDED(m_Coverup->GetAnimIndex(kCoverupClips[i], &nClip)))
+            m_Coverup->SetAnimIndex(nClip, kCoverupClipTimes[i], 1.0f);
     }
 }
 
@@ -472,7 +467,7 @@ int32_t FeBaseScreen::DrawCoverup(int32_t Order)
     m_Coverup->SetMatrix(Gui::RenderAccess::ToMatrix(mode.Transform));
     if (std::fabs(m_DimCurrent - m_DimTarget) > kDimFadeTolerance) {
         IXUniformFloat* pFound = nullptr;
-        const HRESULT hr = m_Coverup->FindShaderFloat("FE_Flat_PanelGlow", "FadeNum", &pFound);
+        const HRESULT hr = m_Coverup->FindShaderFloat(kCoverupMaterial, kCoverupFade, &pFound);
         QelPtr<IXUniformFloat> pFade;
         pFade.Attach(pFound);
         if (XSUCCEEDED(hr) && pFade) pFade->SetValue(m_DimCurrent);

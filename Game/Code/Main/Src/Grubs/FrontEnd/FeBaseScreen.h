@@ -66,6 +66,12 @@ public:
     static constexpr float kDimStep = 0.05f;
     static constexpr float kBackSeconds = 0.3f;
     static constexpr XVector3f kInMatchPosition{0.0f, 20.0f, -300.0f};
+    // The cover of a dimmed screen: its clips, posed at their times, and the fade's material float.
+    static constexpr const char* kCoverupMesh = "FEPanelCoverup";
+    static constexpr const char* kCoverupClips[] = {"Width", "Height"};
+    static constexpr float kCoverupClipTimes[] = {4.0f, 3.0f};
+    static constexpr const char* kCoverupMaterial = "FE_Flat_PanelGlow";
+    static constexpr const char* kCoverupFade = "FadeNum";
 
     explicit FeBaseScreen(Gui::DataCursor& Cursor);
     // Out of the dim registry (the later slots move down), which is updated.

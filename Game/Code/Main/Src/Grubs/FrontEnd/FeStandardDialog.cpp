@@ -18,13 +18,11 @@
 
 namespace {
 
-constexpr const char* kDialogRig = "PopupLocator";
-constexpr const char* kDialogBattlegroundPanel = "FE_BackingPanel_Crew_004";
 // The dialog's group loads as the front end's dialogs load theirs.
 constexpr uint32_t kDialogGroupLoadMode = 3;
-constexpr uint32_t kDialogButtonIds[] = {Gui::Hash::Of("ButtonA"), Gui::Hash::Of("ButtonB"), Gui::Hash::Of("ButtonC")};
+constexpr uint32_t kDialogButtonIds[] = {Gui::Hash::Of(FeStandardDialog::kButtons[0]), Gui::Hash::Of(FeStandardDialog::kButtons[1]),
+                                         Gui::Hash::Of(FeStandardDialog::kButtons[2])};
 constexpr const char* kDialogButtonTexts[] = {"ButtonA.TextDescriptive", "ButtonB.TextDescriptive", "ButtonC.TextDescriptive"};
-constexpr const char* kDialogLayouts[] = {"StandardDialog0", "StandardDialog1", "StandardDialog2", "StandardDialog3"};
 
 bool IsEmptyText(const char* pszText)
 {
@@ -44,7 +42,7 @@ const Gui::BaseItemImpl* DialogEventItem(const Gui::BaseEventImpl* pEvent)
 
 }  // namespace
 
-FeStandardDialog::FeStandardDialog() : FeGlobalAnimImpl(kDialogRig, kDialogRig) {}
+FeStandardDialog::FeStandardDialog() : FeGlobalAnimImpl(kRig, kRig) {}
 
 FeStandardDialog::~FeStandardDialog()
 {
@@ -79,7 +77,7 @@ void FeStandardDialog::Show(Gui::Ref<Gui::GridItemImpl> Parent, uint32_t UserMas
         uButtons = 3;
     }
     Gui::Ref<Gui::BaseItemImpl> item;
-    Parent.CreateChild(item, Gui::Hash::Of(kDialogLayouts[uButtons]), pfnHandler ? pfnHandler : &HandleItemEvent,
+    Parent.CreateChild(item, Gui::Hash::Of(kLayouts[uButtons]), pfnHandler ? pfnHandler : &HandleItemEvent,
                        reinterpret_cast<uintptr_t>(this));
     m_Screen = item;
     // An item of another kind is reported by the checked handle and goes again.
@@ -93,7 +91,7 @@ void FeStandardDialog::Show(Gui::Ref<Gui::GridItemImpl> Parent, uint32_t UserMas
         SelectHighlight(Highlight, Text_A, Text_B, Text_C);
         if (BattlegroundSection::IsActive()) {
             Gui::Text panel;
-            panel.FromString(kDialogBattlegroundPanel);
+            panel.FromString(kBattlegroundPanel);
             Gui::Ref<Gui::MeshItemImpl>(m_Screen.FindPath("BoxBackground")).SetMeshName(panel);
         }
         m_Screen.SetUserMask(UserMask);

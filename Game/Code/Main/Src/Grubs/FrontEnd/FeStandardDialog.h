@@ -41,6 +41,12 @@ public:
         kHighlight_ButtonC = 3,
     };
     static constexpr int32_t kPumpGuard = 40;
+    // The pop-up rig (also its locator node) and the layouts, by the number of buttons.
+    static constexpr const char* kRig = "PopupLocator";
+    static constexpr const char* kLayouts[] = {"StandardDialog0", "StandardDialog1", "StandardDialog2", "StandardDialog3"};
+    static constexpr const char* kButtons[] = {"ButtonA", "ButtonB", "ButtonC"};
+    // The panel "BoxBackground" shows while the crew battleground's screens are up.
+    static constexpr const char* kBattlegroundPanel = "FE_BackingPanel_Crew_004";
 
     FeStandardDialog();
     ~FeStandardDialog() override;

@@ -43,6 +43,7 @@
 #include "Grubs/Gadgets/BaseGadget.h"
 #include "Grubs/Gadgets/BaseballBatGadget.h"
 #include "Grubs/Gadgets/BombDropGadget.h"
+#include "Grubs/Gadgets/CrateStrikeGadget.h"
 #include "Grubs/Gadgets/DirectFireGadget.h"
 #include "Grubs/Gadgets/FuseTimeHelper.h"
 #include "Grubs/Gadgets/GadgetMan.h"
@@ -114,6 +115,7 @@
 #include "Grubs/Payloads/StrikePayloads.h"
 #include "Grubs/Payloads/TimeBombPayload.h"
 #include "Grubs/Payloads/WandererPayload.h"
+#include "Grubs/Payloads/WaterPayloads.h"
 #include "Grubs/Physics/Anchor.h"
 #include "Grubs/Physics/DynamicWaterDrainMan.h"
 #include "Grubs/Physics/DynamicWaterEmitterMan.h"
@@ -308,6 +310,8 @@ void RegisterGameClasses()
         &HomingPayload::c_class,
         &MegaMortarPayload::c_class,
         &PoisonPayload::c_class,
+        &WaterBombPayload::c_class,
+        &WaterStrikePayload::c_class,
         &MolePayload::c_class,
         &WandererPayload::c_class,
         &SkunkPayload::c_class,
@@ -334,6 +338,7 @@ void RegisterGameClasses()
         &MoleTossGadget::c_class,
         &PlugHoleTossGadget::c_class,
         &BombDropGadget::c_class,
+        &CrateStrikeGadget::c_class,
         // The graphical services of shadows and effects behind the game's list.
         &ShadowMan::c_class,
         &EffectsHelper::c_class,

@@ -45,6 +45,8 @@ protected:
 
     // The payload is not simulated by the AI.
     static bool IsSeen() { return g_SimulationMode == 0; }
+    // What the last payload of a strike plays at the turn's position.
+    static constexpr const char* kStrikeSound = "SoundBankMisc_AIRSTRIKE";
     // A one-shot event at the turn's position, or at a point; nothing without the sound manager
     // or while the AI simulates.
     static void PlayAtTurnPosition(const char* pszEvent);

@@ -9,12 +9,6 @@ GRUBS_IMPLEMENT_TASK_CLASS(AirStrikePayload, ProjectilePayload, XEntityClass, &C
 GRUBS_IMPLEMENT_TASK_CLASS(ArmageddonPayload, ProjectilePayload, XEntityClass, &CLSID_ArmageddonPayload);
 GRUBS_IMPLEMENT_TASK_CLASS(SkydiverStrikePayload, ProjectilePayload, XEntityClass, &CLSID_SkydiverStrikePayload);
 
-namespace {
-
-constexpr const char* kStrikeSound = "SoundBankMisc_AIRSTRIKE";
-
-}  // namespace
-
 // ---- Air strike -----------------------------------------------------------------------------------
 
 bool AirStrikePayload::Launch(const PayloadParams& record)

@@ -14,6 +14,7 @@
 #include "Grubs/Gadgets/AutomaticFireGadget.h"
 #include "Grubs/Gadgets/BaseballBatGadget.h"
 #include "Grubs/Gadgets/BombDropGadget.h"
+#include "Grubs/Gadgets/CrateStrikeGadget.h"
 #include "Grubs/Gadgets/FuseTimeHelper.h"
 #include "Grubs/Gadgets/GadgetMan.h"
 #include "Grubs/Gadgets/GrubSelectHelper.h"
@@ -287,6 +288,10 @@ void FuzzDropKind(const uint8_t* pData, size_t nSize)
             QelFuzzRequire(gadget.GetState() < BombDropGadget::kState_Max, "the drop state stays 0..6");
             const XVector2f start = gadget.GetDropStart();
             QelFuzzRequire(std::isfinite(start.x) && std::isfinite(start.y), "the release point is a number");
+            if constexpr (std::is_same_v<T, CrateStrikeGadget>) {
+                for (uint32_t k = 0; k < CrateStrikeGadget::kMaxCratesPerDrop; ++k)
+                    QelFuzzRequire(gadget.GetChosen(k) >= 0 && gadget.GetChosen(k) < 71, "a crate's contents are 0..70");
+            }
         },
         BombDropGadget::kIdle);
 }
@@ -294,6 +299,7 @@ void FuzzDropKind(const uint8_t* pData, size_t nSize)
 void FuzzDropKinds(const uint8_t* pData, size_t nSize)
 {
     FuzzDropKind<BombDropGadget>(pData, nSize);
+    FuzzDropKind<CrateStrikeGadget>(pData, nSize);
 }
 
 }  // namespace

@@ -8,12 +8,13 @@
 // 0..4 and whose position stays finite; of each toss kind, whose state stays 0..5 and whose
 // launch record holds a finite point and velocity; and of each drop kind, whose state stays 0..6
 // and whose traced release point (bounded whatever the gravity and speeds) and bomb velocity stay
-// finite.
+// finite, the crate strike's contents drawn in bounded time.
 
 #include "Grubs/Gadgets/AimAngleHelper.h"
 #include "Grubs/Gadgets/AutomaticFireGadget.h"
 #include "Grubs/Gadgets/BaseballBatGadget.h"
 #include "Grubs/Gadgets/BombDropGadget.h"
+#include "Grubs/Gadgets/CrateStrikeGadget.h"
 #include "Grubs/Gadgets/FuseTimeHelper.h"
 #include "Grubs/Gadgets/HelperSupport.h"
 #include "Grubs/Gadgets/HammerGadget.h"
@@ -259,6 +260,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     };
     std::vector<QelPtr<BombDropGadget>> drops = {
         MakeDropFuzzGadget<BombDropGadget>(pAim, pFuse, pTarget, pTree),
+        MakeDropFuzzGadget<CrateStrikeGadget>(pAim, pFuse, pTarget, pTree),
     };
 
     const size_t nFrom = pEnd ? nText + 1 : nSize;
