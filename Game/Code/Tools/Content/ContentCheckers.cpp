@@ -21,6 +21,7 @@
 #include "Grubs/Creatures/GrubPoser.h"
 #include "Grubs/FrontEnd/FeBackground.h"
 #include "Grubs/Game/BaseMesh.h"
+#include "Grubs/World/BaseBackground.h"
 #include "Grubs/Game/DofTweaks.h"
 #include "Grubs/Game/GameApp.h"
 #include "Grubs/Game/GameOptions.h"
@@ -440,6 +441,35 @@ void CheckFrontendDof(const char* pszName)
                 QelScript::ReportFailure("ContentCheck::FrontendDof : *** FAILURE ***\n\t...the set '%s' is missing\n", pszSet);
             DofTweaks tweaks;
             if (pSet) FeBackground::ReadDepthOfField(pSet, tweaks);
+        }
+    }
+    Datum::ReleasePoolRef();
+}
+
+// The match background's settings, read as the background reads them: the group "Background",
+// each of its keys a value of its kind, and no key the background does not read.
+void CheckBackgroundSettings(const char* pszName)
+{
+    Datum::AddPoolRef();
+    {
+        const QelPtr<Datum> pFile = Datum::Load(pszName);
+        const Datum* pGroup = BaseBackground::FindSettingsGroup(pFile);
+        if (!pGroup)
+            QelScript::ReportFailure("ContentCheck::Background : *** FAILURE ***\n\t...'%s' has no group 'Background'\n",
+                                     pszName);
+        BackgroundSettings settings;
+        if (pGroup && !BaseBackground::ReadSettings(pFile, settings))
+            QelScript::ReportFailure("ContentCheck::Background : *** FAILURE ***\n\t...a value of '%s' does not read\n",
+                                     pszName);
+        static const char* const kKeys[] = {
+            "ScaleBackground", "LightColourR",   "LightColourG",   "LightColourB",    "LightBrightness",  "LightPositionX",
+            "LightPositionY",  "LightPositionZ", "LightDirectionX", "LightDirectionY", "LightDirectionZ",
+        };
+        for (uint32_t i = 0; pGroup && i < pGroup->GetCount(); ++i) {
+            const char* pszKey = pGroup->GetAt(i)->GetName().CStr();
+            if (std::none_of(std::begin(kKeys), std::end(kKeys), [pszKey](const char* k) { return std::strcmp(k, pszKey) == 0; }))
+                QelScript::ReportFailure("ContentCheck::Background : *** FAILURE ***\n\t...the background reads no key '%s'\n",
+                                         pszKey);
         }
     }
     Datum::ReleasePoolRef();
@@ -1539,6 +1569,7 @@ constexpr ContentChecker kCheckers[] = {
     {"Default.cfg", CheckStartConfig},
     {"commondata/Scripts/GameOptions.txt", CheckGameOptions},
     {"commondata/Scripts/Water.txt", CheckWaterFile},
+    {"commondata/Scripts/Background.txt", CheckBackgroundSettings},
     {"commondata/Scripts/FrontendDof.txt", CheckFrontendDof},
     {"commondata/Scripts/TeleportInHelper.txt", CheckTeleportInHelper},
     {"commondata/Scripts/HUD.txt", CheckHudSettings},

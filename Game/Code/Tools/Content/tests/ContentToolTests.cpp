@@ -373,7 +373,8 @@ TEST_F(ContentToolTest, TheShippedTreeStagesIntoTheDrivesHostFoldersAndLintsClea
     EXPECT_NE(Read(run / "MatronConfig.txt").find("switch_vector"), std::string::npos);
 
     // The shipped art as an author previews it: a walking creature and a gravestone stand tall in
-    // the frame, the girder and the text lie across it, the soil and a smoke puff fill it.
+    // the frame, the girder and the text lie across it, the soil and a smoke puff fill it, the
+    // foreground's sign and a wind item's leaf stand in it.
     ExpectPreviews({
         {"In-Game.bdl", {"Grub_Soldier", "--clip", "Walk", "--time", "0.5"}, 40, 90, 200},
         {"In-Game.bdl", {"Grave_Headstone"}, 50, 80, 40},
@@ -383,6 +384,8 @@ TEST_F(ContentToolTest, TheShippedTreeStagesIntoTheDrivesHostFoldersAndLintsClea
         {"OrchardLandscape.bdl", {"Land_D"}, 120, 120, 200},
         {"WeaponParticles.bdl", {"Particle_Smoke"}, 110, 110, 40},
         {"font.bdl", {"Font"}, 90, 6, 4},
+        {"OrchardExtras.bdl", {"ThemeForeground"}, 60, 60, 3},
+        {"OrchardExtras.bdl", {"WindItem1", "--clip", "Base", "--time", "0.3"}, 20, 40, 6},
     });
 }
 

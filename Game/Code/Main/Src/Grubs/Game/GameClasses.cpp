@@ -59,6 +59,7 @@
 #include "Grubs/Gadgets/PoisonGunGadget.h"
 #include "Grubs/Gadgets/ProdGadget.h"
 #include "Grubs/Gadgets/RisingPunchGadget.h"
+#include "Grubs/Gadgets/SecondaryDropGadget.h"
 #include "Grubs/Gadgets/ProjectileGadget.h"
 #include "Grubs/Gadgets/ShotgunGadget.h"
 #include "Grubs/Gadgets/StickUpGadget.h"
@@ -146,6 +147,7 @@
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/BackgroundMan.h"
 #include "Grubs/World/BackgroundParticleEffectManager.h"
+#include "Grubs/World/BaseBackground.h"
 #include "Grubs/World/Barrel.h"
 #include "Grubs/World/DynamicWaterPC.h"
 #include "Grubs/World/EffectsMan.h"
@@ -198,6 +200,7 @@ void RegisterGameClasses()
         &DynamicWaterMan::c_class,
         &CameraMan::c_class,
         &BaseParticleEffect::c_class,
+        &BaseBackground::c_class,
         &Barrel::c_class,
         &BackgroundParticleEffectManager::c_class,
         &BackgroundMan::c_class,
@@ -339,6 +342,7 @@ void RegisterGameClasses()
         &PlugHoleTossGadget::c_class,
         &BombDropGadget::c_class,
         &CrateStrikeGadget::c_class,
+        &SecondaryDropGadget::c_class,
         // The graphical services of shadows and effects behind the game's list.
         &ShadowMan::c_class,
         &EffectsHelper::c_class,

@@ -7,8 +7,8 @@
 // block giving the holder's flags and Fire's input of each frame) and reset: the state stays one
 // of the table's, the power a number from 0 to 1, and every block saves back to its size. The
 // melee kinds are run the same way: their state stays 0..4 and their timer and position defined;
-// so are the toss kinds, whose state stays 0..5, and the drop kinds, whose state stays 0..6 and
-// whose release point stays a number.
+// so are the toss kinds, whose state stays 0..5, the drop kinds, whose state stays 0..6 and
+// whose release point stays a number, and the secondary drop, whose state stays 0..3.
 
 #include "Grubs/Gadgets/AimAngleHelper.h"
 #include "Grubs/Gadgets/AutomaticFireGadget.h"
@@ -30,6 +30,7 @@
 #include "Grubs/Gadgets/PoisonGunGadget.h"
 #include "Grubs/Gadgets/ProdGadget.h"
 #include "Grubs/Gadgets/RisingPunchGadget.h"
+#include "Grubs/Gadgets/SecondaryDropGadget.h"
 #include "Grubs/Gadgets/ShotgunGadget.h"
 #include "Grubs/Gadgets/StickUpGadget.h"
 #include "Grubs/Gadgets/TargetHelper.h"
@@ -302,6 +303,16 @@ void FuzzDropKinds(const uint8_t* pData, size_t nSize)
     FuzzDropKind<CrateStrikeGadget>(pData, nSize);
 }
 
+void FuzzSecondaryDrop(const uint8_t* pData, size_t nSize)
+{
+    FuzzKindFrames<SecondaryDropGadget>(
+        pData, nSize,
+        [](SecondaryDropGadget& gadget) {
+            QelFuzzRequire(gadget.GetState() < SecondaryDropGadget::kState_Max, "the secondary drop's state stays 0..3");
+        },
+        SecondaryDropGadget::kIdle);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -360,6 +371,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     FuzzMeleeKinds(pData, nSize);
     FuzzTossKinds(pData, nSize);
     FuzzDropKinds(pData, nSize);
+    FuzzSecondaryDrop(pData, nSize);
     Linker::Clear();
     return 0;
 }

@@ -6,9 +6,11 @@
 // each angled kind, which takes the controls and runs a frame after each message: its power
 // stays a number from 0 to 1 and its position finite; of each melee kind, whose state stays
 // 0..4 and whose position stays finite; of each toss kind, whose state stays 0..5 and whose
-// launch record holds a finite point and velocity; and of each drop kind, whose state stays 0..6
+// launch record holds a finite point and velocity; of each drop kind, whose state stays 0..6
 // and whose traced release point (bounded whatever the gravity and speeds) and bomb velocity stay
-// finite, the crate strike's contents drawn in bounded time.
+// finite, the crate strike's contents drawn in bounded time; and of the secondary drop, whose
+// state stays 0..3 and whose launch record holds a finite point and velocity, whatever its
+// velocity scale.
 
 #include "Grubs/Gadgets/AimAngleHelper.h"
 #include "Grubs/Gadgets/AutomaticFireGadget.h"
@@ -26,6 +28,7 @@
 #include "Grubs/Gadgets/PoisonGunGadget.h"
 #include "Grubs/Gadgets/ProdGadget.h"
 #include "Grubs/Gadgets/RisingPunchGadget.h"
+#include "Grubs/Gadgets/SecondaryDropGadget.h"
 #include "Grubs/Gadgets/ShotgunGadget.h"
 #include "Grubs/Gadgets/StickUpGadget.h"
 #include "Grubs/Gadgets/TargetHelper.h"
@@ -145,13 +148,20 @@ QelPtr<TossGadget> MakeTossFuzzGadget(AimAngleHelper* pAim, FuseTimeHelper* pFus
     return QelPtr<TossGadget>(pGadget.operator->());
 }
 
-void TossFuzzFrame(TossGadget& gadget, uint32_t uTime)
+// A frame's record of a holder that stands ready, its facing turning through 0, 1 and 2.
+GadgetUpdateRecord TurningFuzzRecord(uint32_t uTime)
 {
     GadgetUpdateRecord record;
     record.m_Time = uTime;
     record.m_Facing = static_cast<int32_t>(uTime / 33 % 3);
     record.m_bTouching = 1;
     record.m_bMayMove = 1;
+    return record;
+}
+
+void TossFuzzFrame(TossGadget& gadget, uint32_t uTime)
+{
+    GadgetUpdateRecord record = TurningFuzzRecord(uTime);
     gadget.Update(record);
     QelFuzzRequire(gadget.GetState() < TossGadget::kState_Max, "the toss state stays 0..5");
     PayloadParams params;
@@ -178,11 +188,7 @@ QelPtr<BombDropGadget> MakeDropFuzzGadget(AimAngleHelper* pAim, FuseTimeHelper* 
 
 void DropFuzzFrame(BombDropGadget& gadget, uint32_t uTime)
 {
-    GadgetUpdateRecord record;
-    record.m_Time = uTime;
-    record.m_Facing = static_cast<int32_t>(uTime / 33 % 3);
-    record.m_bTouching = 1;
-    record.m_bMayMove = 1;
+    GadgetUpdateRecord record = TurningFuzzRecord(uTime);
     gadget.Update(record);
     QelFuzzRequire(gadget.GetState() < BombDropGadget::kState_Max, "the drop state stays 0..6");
     XVector2f start;
@@ -190,6 +196,28 @@ void DropFuzzFrame(BombDropGadget& gadget, uint32_t uTime)
     const XVector2f velocity = gadget.GetDropVelocity(gadget.GetDropAngle());
     QelFuzzRequire(std::isfinite(start.x) && std::isfinite(start.y) && std::isfinite(velocity.x) && std::isfinite(velocity.y),
                    "a drop starts from a finite point with a finite velocity");
+}
+
+QelPtr<SecondaryDropGadget> MakeSecondaryDropFuzzGadget(FuseTimeHelper* pFuse, const QelScript::Datum* pTree)
+{
+    QelPtr<SecondaryDropGadget> pGadget = new SecondaryDropGadget();
+    pGadget->SetFuseTimeHelper(pFuse);
+    pGadget->Start();
+    pGadget->LoadTweaks(kEquip_Dynamite, pTree, 0, 0, AvatarHandle(), g_NullTrackable, ~0u);
+    pGadget->ReleaseControls();
+    return pGadget;
+}
+
+void SecondaryDropFuzzFrame(SecondaryDropGadget& gadget, uint32_t uTime)
+{
+    GadgetUpdateRecord record = TurningFuzzRecord(uTime);
+    gadget.Update(record);
+    QelFuzzRequire(gadget.GetState() < SecondaryDropGadget::kState_Max, "the secondary drop's state stays 0..3");
+    PayloadParams params;
+    gadget.FillDropParams(record, params);
+    QelFuzzRequire(std::isfinite(params.m_Position.x) && std::isfinite(params.m_Position.y) &&
+                       std::isfinite(params.m_Velocity.x) && std::isfinite(params.m_Velocity.y),
+                   "a drop launches from a finite point with a finite velocity");
 }
 
 }  // namespace
@@ -201,7 +229,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     InputSystem::Initialise();
     for (const char* pszChannel : {"AimUpDown", "FuseNext", "FusePrev", "FuseTime1", "FuseTime2", "FuseTime3", "FuseTime4",
                                    "FuseTime5", "TargetSelect", "TargetDirection", "TargetCancel", "TargetLeftRight",
-                                   "TargetUpDown", "TargetDeltaX", "TargetDeltaY", "AltFire", "Fire"})
+                                   "TargetUpDown", "TargetDeltaX", "TargetDeltaY", "AltFire", "Fire", "EquipPanel", "NavigateUp",
+                                   "NavigateDown", "NavigateLeft", "NavigateRight"})
         InputSystem::RegisterChannel(pszChannel);
     // The launches and shots draw from the logical stream.
     static QelPtr<TaskManager> s_pTasks = new TaskManager();
@@ -262,6 +291,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         MakeDropFuzzGadget<BombDropGadget>(pAim, pFuse, pTarget, pTree),
         MakeDropFuzzGadget<CrateStrikeGadget>(pAim, pFuse, pTarget, pTree),
     };
+    QelPtr<SecondaryDropGadget> pSecondaryDrop = MakeSecondaryDropFuzzGadget(pFuse, pTree);
 
     const size_t nFrom = pEnd ? nText + 1 : nSize;
     size_t nMessages = 0;
@@ -294,6 +324,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
             pDrop->HandleInput(anMessage[0], anMessage[1], fValue);
             DropFuzzFrame(*pDrop, static_cast<uint32_t>(33 * (nMessages + 1)));
         }
+        pSecondaryDrop->HandleOwnInput(HelperEvent{anMessage[0], anMessage[1], fValue});
+        SecondaryDropFuzzFrame(*pSecondaryDrop, static_cast<uint32_t>(33 * (nMessages + 1)));
     }
     for (const AngledFuzzGadget& gadget : gadgets) gadget.pGadget->Reset();
     gadgets.clear();
@@ -303,6 +335,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     tosses.clear();
     for (const QelPtr<BombDropGadget>& pDrop : drops) pDrop->Reset();
     drops.clear();
+    pSecondaryDrop->Reset();
+    pSecondaryDrop = nullptr;
 
     uint32_t uWhole = 0;
     float fFract = 0.0f;
