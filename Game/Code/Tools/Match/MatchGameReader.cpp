@@ -1,7 +1,5 @@
 #include "Match/MatchGameReader.h"
 
-#include "Match/MatchEquipPanel.h"
-
 #include "Grubs/Creatures/Grub.h"
 #include "Grubs/Creatures/GrubMan.h"
 #include "Grubs/Creatures/GrubStats.h"
@@ -21,6 +19,8 @@
 #include "Grubs/Gadgets/UnpoweredProjectileGadget.h"
 #include "Grubs/Game/GameFlow.h"
 #include "Grubs/Game/TaskMan.h"
+#include "Grubs/Hud/HudEquipPanel.h"
+#include "Grubs/Hud/HudMan.h"
 #include "Grubs/Landscape/LandscapeMan.h"
 #include "Grubs/Match/EquipTable.h"
 #include "Grubs/Match/MatchSpec.h"
@@ -104,14 +104,45 @@ int32_t MatchGameReader::GetHeldEquip() const
     return pGadget ? pGadget->GetEquipId() : -1;
 }
 
-bool MatchGameReader::IsEquipPanelOpen() const
+namespace {
+
+HudEquipPanel* FindEquipPanel()
 {
-    return m_panel.IsOpen();
+    HudMan* pHud = HudMan::GetInstance();
+    return pHud ? static_cast<HudEquipPanel*>(pHud->GetElement(kHudComponent_EquipPanel)) : nullptr;
 }
 
-MatchEquipAnswer MatchGameReader::OfferEquip(int32_t nEquip)
+}  // namespace
+
+bool MatchGameReader::IsEquipPanelOpen() const
 {
-    return m_panel.Choose(nEquip);
+    const HudMan* pHud = HudMan::GetInstance();
+    return pHud && pHud->IsEquipPanelShown();
+}
+
+// The panel's look of the equipment's button says whether it can be chosen, and why not.
+MatchEquipAnswer MatchGameReader::CheckEquip(int32_t nEquip) const
+{
+    const HudEquipPanel* pPanel = FindEquipPanel();
+    if (!pPanel) return {false, "the HUD has no equipment panel"};
+    switch (pPanel->GetEquipState(nEquip)) {
+    case HudEquipPanel::kView_Usable: return {true, {}};
+    case HudEquipPanel::kView_Delayed: {
+        const TeamLogic* pTeams = TeamLogic::GetInstance();
+        const int32_t nTeam = static_cast<int32_t>(GetTurnTeam());
+        const uint32_t uDelay = pTeams ? pTeams->GetDelay(nTeam, static_cast<uint32_t>(nEquip)) : 0;
+        return {false, "delayed " + std::to_string(uDelay) + (uDelay == 1 ? " turn" : " turns")};
+    }
+    case HudEquipPanel::kView_Empty: return {false, "the team has no ammunition for it"};
+    case HudEquipPanel::kView_NotAllowed: return {false, "the scheme does not allow it"};
+    default: return {false, "the panel blocks it now"};
+    }
+}
+
+int32_t MatchGameReader::GetEquipRow(int32_t nEquip) const
+{
+    HudEquipPanel* pPanel = FindEquipPanel();
+    return pPanel ? pPanel->FindToggleRow(nEquip) : -1;
 }
 
 std::optional<float> MatchGameReader::GetAimDegrees() const

@@ -40,7 +40,6 @@ void MatchGameMain()
     } catch (...) {
         // The application is gone with its frame; the driver's exit code says how far it got.
     }
-    g_pMatchDriver->Stop();
     Spurious::Destroy();
 }
 

@@ -141,17 +141,20 @@ void MatchTurnPlayer::NextStatement()
     ++m_uStatement;
     m_uPasses = 0;
     m_uGadgetStep = 0;
+    m_uRowPresses = 0;
     m_bRest = true;
 }
 
-// The panel key opens the panel through the creature; the choice goes to the panel's filters,
-// which close it, and the creature equips by its own rules.
-bool MatchTurnPlayer::StepGadget(const MatchStatement& statement, IMatchGame& game, MatchKeyboard& keys)
+// The panel key opens the HUD's equipment panel; the item's row hot-key is pressed until the
+// creature holds it: each press chooses the next usable item of the row after the held one, the
+// choice goes to the panel's filters, which close the panel, and the creature equips by its own
+// rules.
+bool MatchTurnPlayer::StepGadget(const MatchStatement& statement, const IMatchGame& game, MatchKeyboard& keys)
 {
     const std::string name = EquipTable::GetName(statement.value);
     switch (m_uGadgetStep) {
     case 0:
-        keys.Hold(MatchKey::EquipPanel);
+        if (!game.IsEquipPanelOpen()) keys.Hold(MatchKey::EquipPanel);
         m_uGadgetStep = 1;
         return false;
     case 1: {
@@ -159,17 +162,39 @@ bool MatchTurnPlayer::StepGadget(const MatchStatement& statement, IMatchGame& ga
             if (++m_uPasses > kMaxPanelPasses) Fail("the equipment panel did not open for " + name);
             return false;
         }
-        const MatchEquipAnswer answer = game.OfferEquip(statement.value);
+        const MatchEquipAnswer answer = game.CheckEquip(statement.value);
         if (!answer.accepted) {
             Fail(name + " refused: " + answer.reason);
             return false;
         }
+        m_nGadgetRow = game.GetEquipRow(statement.value);
+        if (m_nGadgetRow < 0) {
+            Fail(name + " has no hot-key row on the equipment panel");
+            return false;
+        }
         m_uGadgetStep = 2;
+        m_uRowPresses = 0;
+        [[fallthrough]];
+    }
+    case 2:
+        if (game.GetHeldEquip() == statement.value) return true;
+        if (m_uRowPresses == kMaxRowPresses) {
+            Fail("the creature did not take up " + name + " in " + std::to_string(kMaxRowPresses) + " presses of its row");
+            return false;
+        }
+        keys.Hold(static_cast<MatchKey>(static_cast<int32_t>(MatchKey::Row1) + m_nGadgetRow));
+        ++m_uRowPresses;
+        m_nHeldBefore = game.GetHeldEquip();
+        m_uGadgetStep = 3;
         m_uPasses = 0;
         return false;
-    }
     default:
+        // A pass without keys follows the press, then the creature takes up the choice.
         if (game.GetHeldEquip() == statement.value) return true;
+        if (game.GetHeldEquip() != m_nHeldBefore && m_uPasses > 0) {
+            m_uGadgetStep = 2;
+            return false;
+        }
         if (++m_uPasses > kMaxEquipPasses) Fail("the creature did not take up " + name);
         return false;
     }

@@ -1,5 +1,6 @@
 // The turn player against a small game of its own: a hot seat, an optional creature selection, a
-// panel that opens a pass after its key, an aim that moves 2 degrees a pass up to 80, a charge that
+// panel that opens a pass after its key and whose row 2 hot-key takes the next item of the row, an
+// aim that moves 2 degrees a pass up to 80, a charge that
 // grows 0.05 a pass and fires on release. What each statement pressed is read back from the game.
 
 #include "Match/MatchScriptReader.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -25,6 +27,8 @@ public:
     bool charged = true;
     bool aims = true;
     std::string refusal;
+    // The panel's row 2; each press of its hot-key takes the item after the held one.
+    std::vector<int32_t> row = {kEquip_Shotgun, kEquip_Bazooka, kEquip_Grenade};
     uint32_t hotSeatPasses = 3;
 
     // What the keys did.
@@ -36,6 +40,7 @@ public:
     uint32_t jumps = 0;
     std::vector<int32_t> fuses;
     int32_t candidate = 0;
+    uint32_t rowPresses = 0;
 
     MatchTurnPhase GetTurnPhase() const override
     {
@@ -46,12 +51,13 @@ public:
     int32_t GetSelectCandidate() const override { return candidate; }
     int32_t GetHeldEquip() const override { return held; }
     bool IsEquipPanelOpen() const override { return m_bPanelOpen; }
-    MatchEquipAnswer OfferEquip(int32_t nEquip) override
+    MatchEquipAnswer CheckEquip(int32_t) const override
     {
-        m_bPanelOpen = false;
-        if (!refusal.empty()) return {false, refusal};
-        m_nPending = nEquip;
-        return {true, {}};
+        return refusal.empty() ? MatchEquipAnswer{true, {}} : MatchEquipAnswer{false, refusal};
+    }
+    int32_t GetEquipRow(int32_t nEquip) const override
+    {
+        return std::find(row.begin(), row.end(), nEquip) != row.end() ? 2 : -1;
     }
     std::optional<float> GetAimDegrees() const override { return aims ? std::optional<float>(angle) : std::nullopt; }
     std::optional<float> GetCharge() const override { return charged ? std::optional<float>(charge) : std::nullopt; }
@@ -63,6 +69,12 @@ public:
         const auto pressed = [&](MatchKey key) { return down(key) && !m_last.IsHeld(key); };
         if (m_nPending >= 0) held = m_nPending, m_nPending = -1;
         if (pressed(MatchKey::EquipPanel)) m_bPanelOpen = true;
+        if (pressed(MatchKey::Row3)) {
+            const auto at = std::find(row.begin(), row.end(), held);
+            m_nPending = row[at == row.end() ? 0 : static_cast<size_t>(at - row.begin() + 1) % row.size()];
+            m_bPanelOpen = false;
+            ++rowPresses;
+        }
         if (GetTurnPhase() == MatchTurnPhase::Selecting) {
             if (pressed(MatchKey::FuseNext)) candidate = (candidate + 1) % 4;
             if (pressed(MatchKey::Right)) m_bConfirmed = true;
@@ -140,6 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                    MatchTurnPlayer::Result::Finished, "",
                    [](const PlayedGame& game) {
                        EXPECT_EQ(game.held, kEquip_Bazooka);
+                       EXPECT_EQ(game.rowPresses, 2u) << "the shotgun comes first in the row";
                        EXPECT_EQ(game.rightPasses, 3u);
                        EXPECT_NEAR(game.angle, 35.0f, 1.0f);
                        ASSERT_EQ(game.shots.size(), 1u);
@@ -169,6 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
                    MatchTurnPlayer::Result::Misfit, "turn 7: 'power' on Shotgun, which is not charged", nullptr},
         PlayedTurn{"RefusedEquipment", "gadget Bazooka\n", [](PlayedGame& game) { game.refusal = "delayed 2 turns"; },
                    MatchTurnPlayer::Result::Misfit, "turn 7: Bazooka refused: delayed 2 turns", nullptr},
+        PlayedTurn{"NoRowOnThePanel", "gadget Bazooka\n", [](PlayedGame& game) { game.row = {kEquip_Shotgun}; },
+                   MatchTurnPlayer::Result::Misfit, "turn 7: Bazooka has no hot-key row on the equipment panel", nullptr},
         PlayedTurn{"OtherCreature", "jump\n", [](PlayedGame& game) { game.turnGrub = 3; },
                    MatchTurnPlayer::Result::Misfit, "turn 7: the game plays MudLarks 4, the script MudLarks 2",
                    [](const PlayedGame& game) { EXPECT_EQ(game.jumps, 0u); }}),
