@@ -1037,7 +1037,7 @@ void CheckPayloadExplosionRules(StoryLexicon& lexicon, StoryGrammar& grammar)
     // The close-range blows, the blast a creature leaves when it dies and the instant shots'
     // blasts are no payload kinds of their own. The blows come first: the reports kept are the
     // latest, and a grammar that fails every explosion still names the bazooka's.
-    for (const char* pszStory : {"BaseballBatRound", "HammerRound", "ProdRound", "KnockoutRound", "RisingPunchRound",
+    for (const char* pszStory : {"BaseballBatRound", "HammerRound", "ProdRound", "KnockoutRound", "RisingPunchRound", "LightningStrikeRound",
                                  "WrenchRound", "BazookaRound", "GrubDeathBlast", "ShotgunRound", "UziRound"})
         CheckExplosionRules(archive, reader, pszStory);
     for (const XString& story : ShippedPayloadStories())

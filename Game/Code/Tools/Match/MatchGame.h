@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 enum class MatchTurnPhase : uint8_t
 {
@@ -44,4 +45,6 @@ public:
     virtual std::optional<float> GetAimDegrees() const = 0;
     // The held gadget's charge from 0 to 1; none for a gadget that is not charged.
     virtual std::optional<float> GetCharge() const = 0;
+    // The target helper's cursor (world x, y) while it follows the player's keys; none otherwise.
+    virtual std::optional<std::pair<float, float>> GetTargetCursor() const = 0;
 };

@@ -16,6 +16,7 @@
 #include "Grubs/Gadgets/GadgetMan.h"
 #include "Grubs/Gadgets/GrubSelectHelper.h"
 #include "Grubs/Gadgets/ProjectileGadget.h"
+#include "Grubs/Gadgets/TargetHelper.h"
 #include "Grubs/Gadgets/UnpoweredProjectileGadget.h"
 #include "Grubs/Game/GameFlow.h"
 #include "Grubs/Game/TaskMan.h"
@@ -166,6 +167,14 @@ std::optional<float> MatchGameReader::GetAimDegrees() const
                                 fNormalised, offset, &direction);
     if (direction.x == 0.0f && direction.y == 0.0f) return std::nullopt;
     return static_cast<float>(std::atan2(direction.y, direction.x) * 180.0 / 3.14159265358979323846);
+}
+
+std::optional<std::pair<float, float>> MatchGameReader::GetTargetCursor() const
+{
+    const GadgetMan* pGadgets = GadgetMan::GetInstance();
+    const TargetHelper* pHelper = pGadgets ? pGadgets->GetTargetHelper() : nullptr;
+    if (!pHelper || pHelper->GetState() != TargetHelper::kState_Track) return std::nullopt;
+    return std::make_pair(pHelper->GetCursor().x, pHelper->GetCursor().y);
 }
 
 // A projectile charged by holding Fire; the unpowered ones launch at full power.

@@ -25,6 +25,7 @@ public:
     int32_t GetEquipRow(int32_t nEquip) const override;
     std::optional<float> GetAimDegrees() const override;
     std::optional<float> GetCharge() const override;
+    std::optional<std::pair<float, float>> GetTargetCursor() const override;
 
     // ---- The flow.
     bool IsIdleInFrontEnd() const;

@@ -6,8 +6,9 @@
 //
 // The keys are those the default bindings give the channels the script plays: "Left", "Right",
 // "Up", "Down", "Space" (Fire), "Lshift" (Jump), "Rshift" (EquipPanel), "Tab" (FuseNext), "1" to
-// "5" (FuseTime1 to FuseTime5) and "F1" to "F12" (the equipment panel's row hot-keys,
-// ToggleGadget1 to ToggleGadget12), looked up in the control table.
+// "5" (FuseTime1 to FuseTime5), "F1" to "F12" (the equipment panel's row hot-keys,
+// ToggleGadget1 to ToggleGadget12) and "Return" (TargetCancel), looked up in the control table.
+// Tab is also TargetDirection and Space TargetSelect.
 
 #include <array>
 #include <bitset>
@@ -40,6 +41,7 @@ enum class MatchKey : uint8_t
     Row10,
     Row11,
     Row12,
+    Return,
     Count,
 };
 

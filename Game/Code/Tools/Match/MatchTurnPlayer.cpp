@@ -11,7 +11,13 @@ namespace {
 
 MatchKey SideKey(MatchSide side)
 {
-    return side == MatchSide::Left ? MatchKey::Left : MatchKey::Right;
+    switch (side) {
+    case MatchSide::Left: return MatchKey::Left;
+    case MatchSide::Right: return MatchKey::Right;
+    case MatchSide::Up: return MatchKey::Up;
+    case MatchSide::Down: return MatchKey::Down;
+    }
+    return MatchKey::Left;
 }
 
 MatchKey FuseKey(int32_t nFuse)
@@ -130,6 +136,14 @@ MatchTurnPlayer::Result MatchTurnPlayer::StepStatement(IMatchGame& game, MatchKe
     case MatchAction::Face: keys.Hold(SideKey(statement.side)); break;
     case MatchAction::Fire: keys.Hold(MatchKey::Fire); break;
     case MatchAction::Fuse: keys.Hold(FuseKey(statement.value)); break;
+    case MatchAction::Target: bDone = StepTarget(statement, game, keys); break;
+    case MatchAction::Press:
+        keys.Hold(statement.value == static_cast<int32_t>(MatchPress::Return) ? MatchKey::Return : MatchKey::FuseNext);
+        break;
+    case MatchAction::Hold:
+        keys.Hold(SideKey(statement.side));
+        bDone = ++m_uPasses == static_cast<uint32_t>(statement.value);
+        break;
     }
     if (IsFailed()) return Result::Misfit;
     if (bDone) NextStatement();
@@ -244,6 +258,31 @@ bool MatchTurnPlayer::StepPower(const MatchStatement& statement, const IMatchGam
     m_fLastCharge = *charge;
     keys.Hold(MatchKey::Fire);
     ++m_uPasses;
+    return false;
+}
+
+// The arrow keys bring the target cursor to the point: held while it is far on an axis, tapped
+// (a pass down, a pass up) when near, so that its speed, which grows while a key is held, falls
+// back; within kTargetTolerance Space selects it.
+bool MatchTurnPlayer::StepTarget(const MatchStatement& statement, const IMatchGame& game, MatchKeyboard& keys)
+{
+    if (m_uPasses == kMaxTargetPasses) {
+        Fail("the target cursor did not reach " + std::to_string(statement.value) + " " + std::to_string(statement.value2) +
+             " in 600 passes");
+        return false;
+    }
+    ++m_uPasses;
+    const std::optional<std::pair<float, float>> cursor = game.GetTargetCursor();
+    if (!cursor) return false;
+    const float dx = static_cast<float>(statement.value) - cursor->first;
+    const float dy = static_cast<float>(statement.value2) - cursor->second;
+    if (dx * dx + dy * dy <= kTargetTolerance * kTargetTolerance) {
+        keys.Hold(MatchKey::Fire);
+        return true;
+    }
+    const bool bTap = m_uPasses % 2 == 0;
+    if (std::fabs(dx) > 1.0f && (std::fabs(dx) > kTargetHoldDistance || bTap)) keys.Hold(dx > 0.0f ? MatchKey::Right : MatchKey::Left);
+    if (std::fabs(dy) > 1.0f && (std::fabs(dy) > kTargetHoldDistance || bTap)) keys.Hold(dy > 0.0f ? MatchKey::Up : MatchKey::Down);
     return false;
 }
 

@@ -28,6 +28,11 @@ public:
     // A row holds 9 items: one press past them all.
     static constexpr uint32_t kMaxRowPresses = 10;
     static constexpr uint32_t kMaxSelectPresses = 32;
+    static constexpr uint32_t kMaxTargetPasses = 600;
+    // Within this many units of the point the target cursor counts as there.
+    static constexpr float kTargetTolerance = 2.0f;
+    // Farther than this on an axis the cursor's key is held; nearer it is tapped.
+    static constexpr float kTargetHoldDistance = 12.0f;
     // Within this many degrees the aim counts as reached.
     static constexpr float kAimTolerance = 0.5f;
 
@@ -67,6 +72,7 @@ private:
     bool StepGadget(const MatchStatement& statement, const IMatchGame& game, MatchKeyboard& keys);
     bool StepAim(const MatchStatement& statement, const IMatchGame& game, MatchKeyboard& keys);
     bool StepPower(const MatchStatement& statement, const IMatchGame& game, MatchKeyboard& keys);
+    bool StepTarget(const MatchStatement& statement, const IMatchGame& game, MatchKeyboard& keys);
     void NextStatement();
     bool IsFailed() const { return !m_misfit.empty(); }
 

@@ -44,6 +44,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"EffectsHelper", 10, "{FE2F336D-199F-4BEF-A3E8-200051F24BE5}"},
         {"ShadowMan", 10, "{E1CB5F5C-BC86-4E16-9D07-E305260883D0}"},
         {"SecondaryDropGadget", 9, "{779F7942-50A9-4F8A-905D-405791D2B12F}"},
+        {"LightningStrikeGadget", 9, "{747E9DEE-7104-466C-8983-5D2E6D29CF79}"},
         {"CrateStrikeGadget", 9, "{79DB1BDB-562A-4845-B9B0-9BDCF2D1CC3D}"},
         {"BombDropGadget", 9, "{72848942-1DAE-4597-8C0F-ECC0FF43655E}"},
         {"PlugHoleTossGadget", 9, "{77DBE59C-8CD6-4C99-8E2B-D1E1AFB3705F}"},

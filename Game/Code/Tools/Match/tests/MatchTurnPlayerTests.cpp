@@ -14,6 +14,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -40,6 +41,16 @@ public:
     uint32_t jumps = 0;
     std::vector<int32_t> fuses;
     int32_t candidate = 0;
+    // A target cursor that the arrow keys move at a speed that grows while one is held, as the
+    // target helper's does, and the points Space selected.
+    bool targeting = false;
+    std::pair<float, float> cursor = {0.0f, 0.0f};
+    float cursorSpeed = 0.0f;
+    std::vector<std::pair<float, float>> selected;
+    uint32_t returns = 0;
+    uint32_t tabs = 0;
+    uint32_t upPasses = 0;
+    uint32_t downPasses = 0;
     uint32_t rowPresses = 0;
 
     MatchTurnPhase GetTurnPhase() const override
@@ -61,6 +72,10 @@ public:
     }
     std::optional<float> GetAimDegrees() const override { return aims ? std::optional<float>(angle) : std::nullopt; }
     std::optional<float> GetCharge() const override { return charged ? std::optional<float>(charge) : std::nullopt; }
+    std::optional<std::pair<float, float>> GetTargetCursor() const override
+    {
+        return targeting ? std::optional<std::pair<float, float>>(cursor) : std::nullopt;
+    }
 
     // One pass of the game with the keys the player chose.
     void Pass(const MatchKeyboard& keys)
@@ -78,7 +93,17 @@ public:
         if (GetTurnPhase() == MatchTurnPhase::Selecting) {
             if (pressed(MatchKey::FuseNext)) candidate = (candidate + 1) % 4;
             if (pressed(MatchKey::Right)) m_bConfirmed = true;
+        } else if (GetTurnPhase() == MatchTurnPhase::Control && targeting) {
+            const bool bMoving = down(MatchKey::Left) || down(MatchKey::Right) || down(MatchKey::Up) || down(MatchKey::Down);
+            cursorSpeed = bMoving ? std::min(cursorSpeed + 0.3f, 6.0f) : 0.0f;
+            cursor.first += (down(MatchKey::Right) ? cursorSpeed : 0.0f) - (down(MatchKey::Left) ? cursorSpeed : 0.0f);
+            cursor.second += (down(MatchKey::Up) ? cursorSpeed : 0.0f) - (down(MatchKey::Down) ? cursorSpeed : 0.0f);
+            if (pressed(MatchKey::Fire)) selected.push_back(cursor), targeting = false;
         } else if (GetTurnPhase() == MatchTurnPhase::Control) {
+            returns += pressed(MatchKey::Return);
+            tabs += pressed(MatchKey::FuseNext);
+            upPasses += down(MatchKey::Up);
+            downPasses += down(MatchKey::Down);
             rightPasses += down(MatchKey::Right);
             jumps += pressed(MatchKey::Jump);
             if (down(MatchKey::Up)) angle = std::min(angle + 2.0f, 80.0f);
@@ -174,6 +199,24 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(game.candidate, 1);
                        EXPECT_EQ(game.jumps, 1u);
                    }},
+        PlayedTurn{"TargetBringsTheCursorToThePointAndSelects", "target 160 45\n", [](PlayedGame& game) { game.targeting = true; },
+                   MatchTurnPlayer::Result::Finished, "",
+                   [](const PlayedGame& game) {
+                       ASSERT_EQ(game.selected.size(), 1u);
+                       EXPECT_NEAR(game.selected[0].first, 160.0f, 2.0f);
+                       EXPECT_NEAR(game.selected[0].second, 45.0f, 2.0f);
+                   }},
+        PlayedTurn{"PressAndHold", "press return\npress tab\nhold up 4\nhold down 2\nhold right 3\n", nullptr,
+                   MatchTurnPlayer::Result::Finished, "",
+                   [](const PlayedGame& game) {
+                       EXPECT_EQ(game.returns, 1u);
+                       EXPECT_EQ(game.tabs, 1u);
+                       EXPECT_EQ(game.upPasses, 4u);
+                       EXPECT_EQ(game.downPasses, 2u);
+                       EXPECT_EQ(game.rightPasses, 3u);
+                   }},
+        PlayedTurn{"TargetWithoutACursor", "target 10 10\n", nullptr, MatchTurnPlayer::Result::Misfit,
+                   "turn 7: the target cursor did not reach 10 10 in 600 passes", nullptr},
         PlayedTurn{"AimOutOfReach", "aim 90\n", nullptr, MatchTurnPlayer::Result::Misfit,
                    "turn 7: the aim did not reach 90 degrees in 600 passes (at 80.0)", nullptr},
         PlayedTurn{"AimWithoutAimingGadget", "aim 20\n", [](PlayedGame& game) { game.aims = false; },

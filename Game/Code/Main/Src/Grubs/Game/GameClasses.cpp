@@ -51,6 +51,7 @@
 #include "Grubs/Gadgets/HammerGadget.h"
 #include "Grubs/Gadgets/HomingGadget.h"
 #include "Grubs/Gadgets/KnockoutGadget.h"
+#include "Grubs/Gadgets/LightningStrikeGadget.h"
 #include "Grubs/Gadgets/MagnetTossGadget.h"
 #include "Grubs/Gadgets/MeleeGadget.h"
 #include "Grubs/Gadgets/MoleTossGadget.h"
@@ -342,6 +343,7 @@ void RegisterGameClasses()
         &PlugHoleTossGadget::c_class,
         &BombDropGadget::c_class,
         &CrateStrikeGadget::c_class,
+        &LightningStrikeGadget::c_class,
         &SecondaryDropGadget::c_class,
         // The graphical services of shadows and effects behind the game's list.
         &ShadowMan::c_class,

@@ -8,7 +8,8 @@
 // of the table's, the power a number from 0 to 1, and every block saves back to its size. The
 // melee kinds are run the same way: their state stays 0..4 and their timer and position defined;
 // so are the toss kinds, whose state stays 0..5, the drop kinds, whose state stays 0..6 and
-// whose release point stays a number, and the secondary drop, whose state stays 0..3.
+// whose release point stays a number, the lightning strike, whose state stays 0..6 and whose
+// strike point stays a number, and the secondary drop, whose state stays 0..3.
 
 #include "Grubs/Gadgets/AimAngleHelper.h"
 #include "Grubs/Gadgets/AutomaticFireGadget.h"
@@ -22,6 +23,7 @@
 #include "Grubs/Gadgets/HammerGadget.h"
 #include "Grubs/Gadgets/HomingGadget.h"
 #include "Grubs/Gadgets/KnockoutGadget.h"
+#include "Grubs/Gadgets/LightningStrikeGadget.h"
 #include "Grubs/Gadgets/MagnetTossGadget.h"
 #include "Grubs/Gadgets/MeleeGadget.h"
 #include "Grubs/Gadgets/MoleTossGadget.h"
@@ -301,6 +303,14 @@ void FuzzDropKinds(const uint8_t* pData, size_t nSize)
 {
     FuzzDropKind<BombDropGadget>(pData, nSize);
     FuzzDropKind<CrateStrikeGadget>(pData, nSize);
+    FuzzKindFrames<LightningStrikeGadget>(
+        pData, nSize,
+        [](LightningStrikeGadget& gadget) {
+            QelFuzzRequire(gadget.GetState() < LightningStrikeGadget::kState_Max, "the lightning's state stays 0..6");
+            QelFuzzRequire(std::isfinite(gadget.GetStrikePoint().x) && std::isfinite(gadget.GetStrikePoint().y),
+                           "the strike point is a number");
+        },
+        LightningStrikeGadget::kReady);
 }
 
 void FuzzSecondaryDrop(const uint8_t* pData, size_t nSize)

@@ -22,6 +22,7 @@
 #include "Grubs/Gadgets/HammerGadget.h"
 #include "Grubs/Gadgets/HomingGadget.h"
 #include "Grubs/Gadgets/KnockoutGadget.h"
+#include "Grubs/Gadgets/LightningStrikeGadget.h"
 #include "Grubs/Gadgets/MagnetTossGadget.h"
 #include "Grubs/Gadgets/MoleTossGadget.h"
 #include "Grubs/Gadgets/PlugHoleTossGadget.h"
@@ -198,6 +199,22 @@ void DropFuzzFrame(BombDropGadget& gadget, uint32_t uTime)
                    "a drop starts from a finite point with a finite velocity");
 }
 
+// The lightning strike with the tree as its item's data: its state stays 0..6 and its strike point
+// finite; its strike runs every frame, whatever its tweaks.
+void LightningFuzzFrame(LightningStrikeGadget& gadget, uint32_t uTime)
+{
+    GadgetUpdateRecord record;
+    record.m_Time = uTime * 40;
+    record.m_Facing = static_cast<int32_t>(uTime / 33 % 3);
+    record.m_bTouching = 1;
+    record.m_bMayMove = 1;
+    gadget.Update(record);
+    gadget.Strike();
+    QelFuzzRequire(gadget.GetState() < LightningStrikeGadget::kState_Max, "the lightning's state stays 0..6");
+    QelFuzzRequire(std::isfinite(gadget.GetStrikePoint().x) && std::isfinite(gadget.GetStrikePoint().y),
+                   "the strike point is a number");
+}
+
 QelPtr<SecondaryDropGadget> MakeSecondaryDropFuzzGadget(FuseTimeHelper* pFuse, const QelScript::Datum* pTree)
 {
     QelPtr<SecondaryDropGadget> pGadget = new SecondaryDropGadget();
@@ -287,6 +304,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         MakeTossFuzzGadget<MoleTossGadget>(pAim, pFuse, pTree),
         MakeTossFuzzGadget<MagnetTossGadget>(pAim, pFuse, pTree),
     };
+    QelPtr<LightningStrikeGadget> pLightning = new LightningStrikeGadget();
+    pLightning->SetAimAngleHelper(pAim);
+    pLightning->SetTargetHelper(pTarget);
+    pLightning->Start();
+    pLightning->LoadTweaks(kEquip_LightningStrike, pTree, 0, 0, AvatarHandle(), g_NullTrackable, ~0u);
+    pLightning->ReleaseControls();
     std::vector<QelPtr<BombDropGadget>> drops = {
         MakeDropFuzzGadget<BombDropGadget>(pAim, pFuse, pTarget, pTree),
         MakeDropFuzzGadget<CrateStrikeGadget>(pAim, pFuse, pTarget, pTree),
@@ -324,6 +347,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
             pDrop->HandleInput(anMessage[0], anMessage[1], fValue);
             DropFuzzFrame(*pDrop, static_cast<uint32_t>(33 * (nMessages + 1)));
         }
+        LightningFuzzFrame(*pLightning, static_cast<uint32_t>(33 * (nMessages + 1)));
         pSecondaryDrop->HandleOwnInput(HelperEvent{anMessage[0], anMessage[1], fValue});
         SecondaryDropFuzzFrame(*pSecondaryDrop, static_cast<uint32_t>(33 * (nMessages + 1)));
     }
@@ -335,6 +359,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     tosses.clear();
     for (const QelPtr<BombDropGadget>& pDrop : drops) pDrop->Reset();
     drops.clear();
+    pLightning->Reset();
+    pLightning = nullptr;
     pSecondaryDrop->Reset();
     pSecondaryDrop = nullptr;
 
