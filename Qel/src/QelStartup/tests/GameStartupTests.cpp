@@ -51,6 +51,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"MoleTossGadget", 9, "{ABB1EC9A-F831-4E72-A231-7337C9094D9B}"},
         {"MagnetTossGadget", 9, "{2C4FE760-0384-44CA-AC51-D6FB7977F763}"},
         {"TossGadget", 9, "{B0AAE84E-F7A4-4DA4-A7DF-3AD958B92205}"},
+        {"ParachuteGadget", 9, "{A0A4B01B-ED53-4259-A5D6-27B27C14F44D}"},
         {"WrenchGadget", 9, "{34CFD1FF-84E5-497D-8B99-C37284669730}"},
         {"StickUpGadget", 9, "{8F556A87-E1AD-42B0-9C33-6A1E1F08F753}"},
         {"RisingPunchGadget", 9, "{BD3DF6CD-5464-49B5-8519-0C136E9AA475}"},

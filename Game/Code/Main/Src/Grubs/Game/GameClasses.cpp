@@ -56,6 +56,7 @@
 #include "Grubs/Gadgets/MeleeGadget.h"
 #include "Grubs/Gadgets/MoleTossGadget.h"
 #include "Grubs/Gadgets/NullGadget.h"
+#include "Grubs/Gadgets/ParachuteGadget.h"
 #include "Grubs/Gadgets/PlugHoleTossGadget.h"
 #include "Grubs/Gadgets/PoisonGunGadget.h"
 #include "Grubs/Gadgets/ProdGadget.h"
@@ -337,6 +338,7 @@ void RegisterGameClasses()
         &RisingPunchGadget::c_class,
         &StickUpGadget::c_class,
         &WrenchGadget::c_class,
+        &ParachuteGadget::c_class,
         &TossGadget::c_class,
         &MagnetTossGadget::c_class,
         &MoleTossGadget::c_class,

@@ -9,7 +9,8 @@
 // melee kinds are run the same way: their state stays 0..4 and their timer and position defined;
 // so are the toss kinds, whose state stays 0..5, the drop kinds, whose state stays 0..6 and
 // whose release point stays a number, the lightning strike, whose state stays 0..6 and whose
-// strike point stays a number, and the secondary drop, whose state stays 0..3.
+// strike point stays a number, the secondary drop, whose state stays 0..3, and the parachute,
+// whose state stays 0..4.
 
 #include "Grubs/Gadgets/AimAngleHelper.h"
 #include "Grubs/Gadgets/AutomaticFireGadget.h"
@@ -28,6 +29,7 @@
 #include "Grubs/Gadgets/MeleeGadget.h"
 #include "Grubs/Gadgets/MoleTossGadget.h"
 #include "Grubs/Gadgets/NullGadget.h"
+#include "Grubs/Gadgets/ParachuteGadget.h"
 #include "Grubs/Gadgets/PlugHoleTossGadget.h"
 #include "Grubs/Gadgets/PoisonGunGadget.h"
 #include "Grubs/Gadgets/ProdGadget.h"
@@ -281,6 +283,17 @@ void FuzzTossKinds(const uint8_t* pData, size_t nSize)
     FuzzTossKind<MagnetTossGadget>(pData, nSize);
 }
 
+// The parachute as the angled kinds; its state stays 0..4 and the reset leaves it ready.
+void FuzzParachute(const uint8_t* pData, size_t nSize)
+{
+    FuzzKindFrames<ParachuteGadget>(
+        pData, nSize,
+        [](ParachuteGadget& gadget) {
+            QelFuzzRequire(gadget.GetState() < ParachuteGadget::kParachute_Max, "the parachute's state stays 0..4");
+        },
+        ParachuteGadget::kParachute_Ready);
+}
+
 // A drop kind as the angled ones; its state stays 0..6 and its release point a number.
 template <class T>
 void FuzzDropKind(const uint8_t* pData, size_t nSize)
@@ -380,6 +393,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     FuzzAngledKinds(pData, nSize);
     FuzzMeleeKinds(pData, nSize);
     FuzzTossKinds(pData, nSize);
+    FuzzParachute(pData, nSize);
     FuzzDropKinds(pData, nSize);
     FuzzSecondaryDrop(pData, nSize);
     Linker::Clear();

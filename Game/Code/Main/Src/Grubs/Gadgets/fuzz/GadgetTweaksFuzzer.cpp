@@ -8,9 +8,10 @@
 // 0..4 and whose position stays finite; of each toss kind, whose state stays 0..5 and whose
 // launch record holds a finite point and velocity; of each drop kind, whose state stays 0..6
 // and whose traced release point (bounded whatever the gravity and speeds) and bomb velocity stay
-// finite, the crate strike's contents drawn in bounded time; and of the secondary drop, whose
-// state stays 0..3 and whose launch record holds a finite point and velocity, whatever its
-// velocity scale.
+// finite, the crate strike's contents drawn in bounded time; of the secondary drop, whose state
+// stays 0..3 and whose launch record holds a finite point and velocity, whatever its velocity
+// scale; and of the parachute, whose state stays 0..4 and whose overrides of the holder's flight
+// stay finite.
 
 #include "Grubs/Gadgets/AimAngleHelper.h"
 #include "Grubs/Gadgets/AutomaticFireGadget.h"
@@ -25,6 +26,7 @@
 #include "Grubs/Gadgets/LightningStrikeGadget.h"
 #include "Grubs/Gadgets/MagnetTossGadget.h"
 #include "Grubs/Gadgets/MoleTossGadget.h"
+#include "Grubs/Gadgets/ParachuteGadget.h"
 #include "Grubs/Gadgets/PlugHoleTossGadget.h"
 #include "Grubs/Gadgets/PoisonGunGadget.h"
 #include "Grubs/Gadgets/ProdGadget.h"
@@ -172,6 +174,31 @@ void TossFuzzFrame(TossGadget& gadget, uint32_t uTime)
                    "a toss launches from a finite point with a finite velocity");
 }
 
+// The parachute with the tree as its item's data, its input fed with each message: in the air,
+// falling fast every other frame, its state stays 0..4 and what it asks of the holder's flight
+// stays finite.
+QelPtr<ParachuteGadget> MakeParachuteFuzzGadget(const QelScript::Datum* pTree)
+{
+    QelPtr<ParachuteGadget> pGadget = new ParachuteGadget();
+    pGadget->Start();
+    pGadget->LoadTweaks(kEquip_Parachute, pTree, 0, 0, AvatarHandle(), g_NullTrackable, ~0u);
+    pGadget->ReleaseControls();
+    return pGadget;
+}
+
+void ParachuteFuzzFrame(ParachuteGadget& gadget, uint32_t uTime)
+{
+    GadgetUpdateRecord record;
+    record.m_Time = uTime;
+    record.m_bMayMove = 1;
+    record.m_bFallWouldHurt = (uTime / 33) & 1;
+    gadget.Update(record);
+    QelFuzzRequire(gadget.GetState() < ParachuteGadget::kParachute_Max, "the parachute's state stays 0..4");
+    QelFuzzRequire(std::isfinite(record.m_vImpulse[0]) && std::isfinite(record.m_vImpulse[1]) && std::isfinite(record.m_fDrag) &&
+                       std::isfinite(record.m_fWindFactor),
+                   "the parachute asks a finite flight of the holder");
+}
+
 // One drop kind with the tree as its item's data and the shared helpers.
 template <class T>
 QelPtr<BombDropGadget> MakeDropFuzzGadget(AimAngleHelper* pAim, FuseTimeHelper* pFuse, TargetHelper* pTarget,
@@ -247,7 +274,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     for (const char* pszChannel : {"AimUpDown", "FuseNext", "FusePrev", "FuseTime1", "FuseTime2", "FuseTime3", "FuseTime4",
                                    "FuseTime5", "TargetSelect", "TargetDirection", "TargetCancel", "TargetLeftRight",
                                    "TargetUpDown", "TargetDeltaX", "TargetDeltaY", "AltFire", "Fire", "EquipPanel", "NavigateUp",
-                                   "NavigateDown", "NavigateLeft", "NavigateRight"})
+                                   "NavigateDown", "NavigateLeft", "NavigateRight", "WalkLeftRight"})
         InputSystem::RegisterChannel(pszChannel);
     // The launches and shots draw from the logical stream.
     static QelPtr<TaskManager> s_pTasks = new TaskManager();
@@ -304,6 +331,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         MakeTossFuzzGadget<MoleTossGadget>(pAim, pFuse, pTree),
         MakeTossFuzzGadget<MagnetTossGadget>(pAim, pFuse, pTree),
     };
+    QelPtr<ParachuteGadget> pParachute = MakeParachuteFuzzGadget(pTree);
     QelPtr<LightningStrikeGadget> pLightning = new LightningStrikeGadget();
     pLightning->SetAimAngleHelper(pAim);
     pLightning->SetTargetHelper(pTarget);
@@ -343,6 +371,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
             pToss->HandleInput(anMessage[0], anMessage[1], fValue);
             TossFuzzFrame(*pToss, static_cast<uint32_t>(33 * (nMessages + 1)));
         }
+        pParachute->HandleOwnInput({anMessage[0], anMessage[1], fValue});
+        ParachuteFuzzFrame(*pParachute, static_cast<uint32_t>(33 * (nMessages + 1)));
         for (const QelPtr<BombDropGadget>& pDrop : drops) {
             pDrop->HandleInput(anMessage[0], anMessage[1], fValue);
             DropFuzzFrame(*pDrop, static_cast<uint32_t>(33 * (nMessages + 1)));
@@ -357,6 +387,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     melee.clear();
     for (const QelPtr<TossGadget>& pToss : tosses) pToss->Reset();
     tosses.clear();
+    pParachute->Reset();
+    pParachute = nullptr;
     for (const QelPtr<BombDropGadget>& pDrop : drops) pDrop->Reset();
     drops.clear();
     pLightning->Reset();
