@@ -9,6 +9,7 @@
 #include "Grubs/Flow/BaseRoundEnder.h"
 #include "Grubs/Gadgets/ParachuteGadget.h"
 #include "Grubs/Users/tests/InputTestSupport.h"
+#include "Grubs/tests/CallLog.h"
 
 #include <array>
 #include <cstring>
@@ -18,8 +19,7 @@
 
 namespace {
 
-using GadgetTest::CallLog;
-using GadgetTest::Datum;
+using GrubsTest::CallLog;
 
 constexpr const char* kParachuteTweaks =
     "DeploymentLimit = 2; OnCompletion = \"Deselect\"; CanDeployWhileJumping = true; CanDeployWhileFallingFast = true; "
@@ -48,7 +48,7 @@ protected:
         return MakeParachute(Item(kEquip_Parachute, "ParachuteWindFactor = " + std::to_string(fWindFactor) + "; " + kParachuteTweaks));
     }
     // One more of the item loaded last.
-    ParachuteGadget& MakeParachute(const Datum* pTree)
+    ParachuteGadget& MakeParachute(const QelScript::Datum* pTree)
     {
         ParachuteGadget& gadget = MakeAngled<ParachuteGadget>(pTree, kEquip_Parachute);
         gadget.SetGadgetTable(table.data());
