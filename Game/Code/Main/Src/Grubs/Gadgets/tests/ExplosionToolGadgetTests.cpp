@@ -122,7 +122,7 @@ TEST_F(ExplosionToolTest, CancellingTheSelectionResetsTheToolToIdle)
     EXPECT_EQ(tool.GetDeploymentCount(), 0u);
     EXPECT_FALSE(settings->IsTargetPositionSet()) << "the remembered target is forgotten";
     EXPECT_FALSE(hud.IsComponentEnabled(kHudComponent_GadgetIcon));
-    if (const BaseMesh* pReticle = tool.GetReticle()) EXPECT_EQ(pReticle->GetMeshInstance(), nullptr);
+    if (const BaseMesh* pReticle = tool.GetReticle()) { EXPECT_EQ(pReticle->GetMeshInstance(), nullptr); }
     Frame(tool);
     EXPECT_EQ(tool.GetState(), ExplosionToolGadget::kIdle) << "the cycle has ended";
 }

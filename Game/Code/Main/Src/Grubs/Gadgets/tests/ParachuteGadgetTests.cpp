@@ -309,7 +309,7 @@ TEST_F(ParachuteTest, APickedDrillOrJetpackTakesOverOnlyOnceItHasDeployed)
 
         CallLog().clear();
         gadget.Reset();
-        if (!c.handOver) EXPECT_EQ(CallLog(), std::vector<std::string>{"reset " + probe.name}) << "the chain is cut and reset";
+        if (!c.handOver) { EXPECT_EQ(CallLog(), std::vector<std::string>{"reset " + probe.name}) << "the chain is cut and reset"; }
         table[static_cast<size_t>(c.kind)] = nullptr;
     }
 }
