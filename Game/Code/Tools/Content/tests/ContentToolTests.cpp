@@ -831,10 +831,10 @@ TEST_F(ContentToolLintFaultTest, ScriptSoundAndGrammarFaultsFailTheLintNamingThe
         {"scripts/Scripts/GameOptions.txt", "MinZoomTime = 2000;", "MinZoomTime = -1;", "'-1'"},
         {"scripts/Scripts/equip/defaults.txt", "CanHoldInFall = true;", "", "the datum 'CanHoldInFall' is undefined in '"},
         {"scripts/Scripts/equip/defaults.txt", "    Poser\n    {\n    }\n", "", "Result == D2hMap::kResult_Success"},
+        // Every payload's push fails here (and below both ways), more than the failure log keeps:
+        // the newest payloads' reports stay, whichever they are.
         {"common/StoryGrammar.txt", "Push-Delta-y = \"story(Push-Delta-y) * Push-Strength\";", "",
-         "'Push-Delta-y' of a 'Payload BazookaRound' explosion must fall to 0"},
-        // Every payload's push fails both ways here, more than the failure log keeps: the newest
-        // payloads' reports stay, whichever they are.
+         "explosion must fall to 0 at Exp-Range"},
         {"common/StoryGrammar.txt", "/ Exp-Range))\";\n        Push-Delta-x", "/ 100))\";\n        Push-Delta-x",
          "'Push-Delta-x' of a 'Payload "},
         {"common/Scripts/SceneScript.xss", "\tSort(Unsorted,Unsorted) 'Hud2'\n", "", "lacks the layer PostProcess:Hud2"},

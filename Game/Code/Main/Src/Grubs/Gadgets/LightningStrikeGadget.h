@@ -83,15 +83,7 @@ class LightningStrikeGadget : public QelLiveLevel<BaseGadget, LightningStrikeLiv
     static constexpr uint32_t kVictimClearMask = 0x4BB83;
 
     // The helper's callback, answering for its gadget.
-    class TargetCallback final : public TargetHelperCallback
-    {
-    public:
-        explicit TargetCallback(LightningStrikeGadget& owner) : m_Owner(owner) {}
-        bool IsValidTarget(const XVector2f& position) override { return m_Owner.IsTargetValid(position); }
-
-    private:
-        LightningStrikeGadget& m_Owner;
-    };
+    using TargetCallback = OwnerTargetCallback<LightningStrikeGadget>;
 
     LightningStrikeGadget() : m_TargetCallback(*this) {}
     // The sensor body, the effects and the sound go.

@@ -45,6 +45,7 @@
 #include "Grubs/Gadgets/BombDropGadget.h"
 #include "Grubs/Gadgets/CrateStrikeGadget.h"
 #include "Grubs/Gadgets/DirectFireGadget.h"
+#include "Grubs/Gadgets/ExplosionToolGadget.h"
 #include "Grubs/Gadgets/FuseTimeHelper.h"
 #include "Grubs/Gadgets/GadgetMan.h"
 #include "Grubs/Gadgets/GrubSelectHelper.h"
@@ -103,6 +104,7 @@
 #include "Grubs/Payloads/BisonPayload.h"
 #include "Grubs/Payloads/ClusterBombPayload.h"
 #include "Grubs/Payloads/DynamitePayload.h"
+#include "Grubs/Payloads/CrateKinds.h"
 #include "Grubs/Payloads/ElectromagnetPayload.h"
 #include "Grubs/Payloads/MinePayload.h"
 #include "Grubs/Payloads/PlugHolePayload.h"
@@ -123,6 +125,9 @@
 #include "Grubs/Physics/DynamicWaterDrainMan.h"
 #include "Grubs/Physics/DynamicWaterEmitterMan.h"
 #include "Grubs/Physics/BarrelDestructionBot.h"
+#include "Grubs/Physics/CrateCollectionBot.h"
+#include "Grubs/Physics/CrateDestructionBot.h"
+#include "Grubs/Physics/CrateInteractionBot.h"
 #include "Grubs/Physics/GadgetInteractionBot.h"
 #include "Grubs/Physics/PhysicalEntity.h"
 #include "Grubs/Physics/PhysicsBench.h"
@@ -255,6 +260,12 @@ void RegisterGameClasses()
         &MinePayload::c_class,
         &ElectromagnetPayload::c_class,
         &PlugHolePayload::c_class,
+        &CratePayload::c_class,
+        &CrateVital::c_class,
+        &CrateCoin::c_class,
+        &CrateHealth::c_class,
+        &CrateUtility::c_class,
+        &CrateWeapon::c_class,
         &Postmaster::c_class,
         // Behind the game's own list: the physics classes first, then the rest.
         &PhysicalEntity::c_class,
@@ -264,6 +275,9 @@ void RegisterGameClasses()
         &DynamicWaterEmitterMan::c_class,
         &PhysicsChain::c_class,
         &BarrelDestructionBot::c_class,
+        &CrateCollectionBot::c_class,
+        &CrateDestructionBot::c_class,
+        &CrateInteractionBot::c_class,
         &GadgetInteractionBot::c_class,
         &SoundInteractionBot::c_class,
         &SceneryMan::c_class,
@@ -336,6 +350,7 @@ void RegisterGameClasses()
         &CrateStrikeGadget::c_class,
         &LightningStrikeGadget::c_class,
         &SecondaryDropGadget::c_class,
+        &ExplosionToolGadget::c_class,
         // The graphical services of shadows and effects behind the game's list.
         &ShadowMan::c_class,
         &EffectsHelper::c_class,

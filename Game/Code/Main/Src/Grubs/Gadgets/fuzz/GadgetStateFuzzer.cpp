@@ -9,11 +9,12 @@
 // melee kinds are run the same way: their state stays 0..4 and their timer and position defined;
 // so are the toss kinds, whose state stays 0..5, the drop kinds, whose state stays 0..6 and
 // whose release point stays a number, the lightning strike, whose state stays 0..6 and whose
-// strike point stays a number, the secondary drop, whose state stays 0..3, and the parachute,
-// whose state stays 0..4.
+// strike point stays a number, the secondary drop, whose state stays 0..3, the parachute, whose
+// state stays 0..4, and the explosion tool, whose state stays 0..4 and its choice 0..3.
 
 #include "Grubs/Gadgets/AimAngleHelper.h"
 #include "Grubs/Gadgets/AutomaticFireGadget.h"
+#include "Grubs/Gadgets/ExplosionToolGadget.h"
 #include "Grubs/Gadgets/BaseballBatGadget.h"
 #include "Grubs/Gadgets/BombDropGadget.h"
 #include "Grubs/Gadgets/CrateStrikeGadget.h"
@@ -354,6 +355,18 @@ void FuzzSecondaryDrop(const uint8_t* pData, size_t nSize)
         SecondaryDropGadget::kIdle);
 }
 
+void FuzzExplosionTool(const uint8_t* pData, size_t nSize)
+{
+    FuzzKindFrames<ExplosionToolGadget>(
+        pData, nSize,
+        [](ExplosionToolGadget& gadget) {
+            QelFuzzRequire(gadget.GetState() < ExplosionToolGadget::kState_Max &&
+                               gadget.GetChoice() < ExplosionToolGadget::kChoices,
+                           "the explosion tool's state stays 0..4 and its choice 0..3");
+        },
+        ExplosionToolGadget::kIdle);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -415,6 +428,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     FuzzGrappleRope(pData, nSize);
     FuzzDropKinds(pData, nSize);
     FuzzSecondaryDrop(pData, nSize);
+    FuzzExplosionTool(pData, nSize);
     Linker::Clear();
     return 0;
 }

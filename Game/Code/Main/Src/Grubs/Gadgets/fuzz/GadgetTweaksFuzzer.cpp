@@ -10,12 +10,14 @@
 // and whose traced release point (bounded whatever the gravity and speeds) and bomb velocity stay
 // finite, the crate strike's contents drawn in bounded time; of the secondary drop, whose state
 // stays 0..3 and whose launch record holds a finite point and velocity, whatever its velocity
-// scale; and of the parachute, whose state stays 0..4 and whose overrides of the holder's flight
-// stay finite.
+// scale; of the parachute, whose state stays 0..4 and whose overrides of the holder's flight stay
+// finite; and of the explosion tool, which picks its targets with the shared target helper and
+// whose state stays 0..4 and choice 0..3.
 
 #include "Grubs/Gadgets/AimAngleHelper.h"
 #include "Grubs/Gadgets/AutomaticFireGadget.h"
 #include "Grubs/Gadgets/BaseballBatGadget.h"
+#include "Grubs/Gadgets/ExplosionToolGadget.h"
 #include "Grubs/Gadgets/BombDropGadget.h"
 #include "Grubs/Gadgets/CrateStrikeGadget.h"
 #include "Grubs/Gadgets/FuseTimeHelper.h"
@@ -277,6 +279,16 @@ QelPtr<GrappleRopeGadget> MakeRopeFuzzGadget(AimAngleHelper* pAim, const QelScri
     return pGadget;
 }
 
+QelPtr<ExplosionToolGadget> MakeToolFuzzGadget(TargetHelper* pTarget, const QelScript::Datum* pTree)
+{
+    QelPtr<ExplosionToolGadget> pGadget = new ExplosionToolGadget();
+    pGadget->SetTargetHelper(pTarget);
+    pGadget->Start();
+    pGadget->LoadTweaks(kEquip_Dynamite, pTree, 0, 0, AvatarHandle(), g_NullTrackable, ~0u);
+    pGadget->ReleaseControls();
+    return pGadget;
+}
+
 void RopeFuzzFrame(GrappleRopeGadget& gadget, uint32_t uTime)
 {
     GadgetUpdateRecord record;
@@ -290,6 +302,14 @@ void RopeFuzzFrame(GrappleRopeGadget& gadget, uint32_t uTime)
     QelFuzzRequire(std::isfinite(ld.m_FireDirection.x) && std::isfinite(ld.m_FireDirection.y) && std::isfinite(ld.m_fSwingAngle) &&
                        std::isfinite(record.m_fSlideStartSpeed) && std::isfinite(record.m_fImpactSpeedLimit),
                    "the rope's numbers stay finite");
+}
+
+void ToolFuzzFrame(ExplosionToolGadget& gadget, uint32_t uTime)
+{
+    GadgetUpdateRecord record = TurningFuzzRecord(uTime);
+    gadget.Update(record);
+    QelFuzzRequire(gadget.GetState() < ExplosionToolGadget::kState_Max && gadget.GetChoice() < ExplosionToolGadget::kChoices,
+                   "the explosion tool's state stays 0..4 and its choice 0..3");
 }
 
 }  // namespace
@@ -372,6 +392,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         MakeDropFuzzGadget<CrateStrikeGadget>(pAim, pFuse, pTarget, pTree),
     };
     QelPtr<SecondaryDropGadget> pSecondaryDrop = MakeSecondaryDropFuzzGadget(pFuse, pTree);
+    QelPtr<ExplosionToolGadget> pTool = MakeToolFuzzGadget(pTarget, pTree);
 
     const size_t nFrom = pEnd ? nText + 1 : nSize;
     size_t nMessages = 0;
@@ -411,6 +432,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         LightningFuzzFrame(*pLightning, static_cast<uint32_t>(33 * (nMessages + 1)));
         pSecondaryDrop->HandleOwnInput(HelperEvent{anMessage[0], anMessage[1], fValue});
         SecondaryDropFuzzFrame(*pSecondaryDrop, static_cast<uint32_t>(33 * (nMessages + 1)));
+        pTool->HandleOwnInput(HelperEvent{anMessage[0], anMessage[1], fValue});
+        ToolFuzzFrame(*pTool, static_cast<uint32_t>(33 * (nMessages + 1)));
     }
     for (const AngledFuzzGadget& gadget : gadgets) gadget.pGadget->Reset();
     gadgets.clear();
@@ -428,6 +451,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     pLightning = nullptr;
     pSecondaryDrop->Reset();
     pSecondaryDrop = nullptr;
+    pTool->Reset();
+    pTool = nullptr;
 
     uint32_t uWhole = 0;
     float fFract = 0.0f;

@@ -96,7 +96,7 @@ TEST_F(CrateStrikeGadgetTest, TooFewAllowedKindsRepeatNoneGivesEmptyCratesAndCra
         for (size_t i = 0; i < c.crates; ++i) Frame(gadget);
         const std::vector<int32_t> contents = Contents();
         ASSERT_EQ(contents.size(), c.crates) << c.name;
-        if (c.report) EXPECT_TRUE(asserts.Saw(c.report)) << c.name;
+        if (c.report) { EXPECT_TRUE(asserts.Saw(c.report)) << c.name; }
         const std::set<int32_t> kinds(contents.begin(), contents.end());
         if (c.allowed.size() == 2 && std::string(c.allowed[0]) == "Bazooka") {
             EXPECT_EQ(kinds, (std::set<int32_t>{kEquip_Bazooka, kEquip_Grenade})) << "the third repeats one";

@@ -9,6 +9,7 @@
 #include "Grubs/Flow/BaseRoundEnder.h"
 #include "Grubs/Gadgets/ParachuteGadget.h"
 #include "Grubs/Users/tests/InputTestSupport.h"
+#include "Grubs/tests/CallLog.h"
 
 #include <array>
 #include <cstring>
@@ -17,6 +18,8 @@
 #include <vector>
 
 namespace {
+
+using GrubsTest::CallLog;
 
 constexpr const char* kParachuteTweaks =
     "DeploymentLimit = 2; OnCompletion = \"Deselect\"; CanDeployWhileJumping = true; CanDeployWhileFallingFast = true; "
@@ -304,9 +307,9 @@ TEST_F(ParachuteTest, APickedDrillOrJetpackTakesOverOnlyOnceItHasDeployed)
         EXPECT_EQ(gadget.HasFlag(BaseGadget::kFlag_HandedOver), c.handOver) << c.kind;
         EXPECT_EQ(gadget.GetParachuteLive().m_State, ParachuteGadget::kParachute_Open) << "the canopy stays open";
 
-        GadgetTest::CallLog().clear();
+        CallLog().clear();
         gadget.Reset();
-        if (!c.handOver) EXPECT_EQ(GadgetTest::CallLog(), std::vector<std::string>{"reset " + probe.name}) << "the chain is cut and reset";
+        if (!c.handOver) { EXPECT_EQ(CallLog(), std::vector<std::string>{"reset " + probe.name}) << "the chain is cut and reset"; }
         table[static_cast<size_t>(c.kind)] = nullptr;
     }
 }
