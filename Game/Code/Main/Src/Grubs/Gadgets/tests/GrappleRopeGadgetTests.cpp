@@ -46,6 +46,8 @@ protected:
     void SetUp() override
     {
         AngledGadgetTestBase::SetUp();
+        // A creature's body has a mass: the swing and the rope's weight push it by its mass.
+        holder.SetMass(1.0f);
         InputTest::RegisterChannels({"EquipPanel"});
         HelperChannels::ForgetAll();
         MatchSpec::SetNumRopeSwings(0, 3);
@@ -80,14 +82,15 @@ protected:
         return record;
     }
 
-    // One frame: the rope's update, the latches stripped, the rope's marks, the physics step.
+    // One frame: the rope's update, the latches stripped, the rope's marks, the physics task's update
+    // (which lists the bodies switched on since the last step before it steps them).
     GadgetUpdateRecord Step(GrappleRopeGadget& rope, GadgetUpdateRecord record)
     {
         rope.Update(record);
         rope.HandleInput(-1, 0, 0.0f);
         rope.HandleOwnInput({-1, 0, 0.0f});
         rope.UpdateCollisionInfo();
-        man->Step();
+        man->Update();
         taskMan->SetTime(taskMan->GetGameClock() + 33);
         return record;
     }
