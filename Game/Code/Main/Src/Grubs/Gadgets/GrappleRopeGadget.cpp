@@ -366,6 +366,14 @@ void GrappleRopeGadget::UpdateLaunchPoint()
     XVector2f direction = m_live.m_LaunchDirection;
     pStats->GetLaunchOffset(nGrub, static_cast<uint32_t>(GetEquipId()), static_cast<uint32_t>(nFacing == 0 ? 0 : 1), fNormalised, offset,
                             &direction);
+    // A class the launch table does not name has no direction: the shot then follows the aim itself
+    // (0 straight down, 0.5 level ahead, 1 straight up), or it would never leave the hand.
+    if (direction.x == 0.0f && direction.y == 0.0f) {
+        float fSin = 0.0f;
+        float fCos = 1.0f;
+        QelSinCos(fNormalised * 3.1415927f, fSin, fCos);
+        direction = {nFacing == 0 ? -fSin : fSin, -fCos};
+    }
     const XVector2f at = GetHolderPosition();
     if (IsFiniteVector(offset) && IsFiniteVector(direction)) {
         m_live.m_LaunchPosition = {at.x + offset.x, at.y + offset.y};
@@ -381,6 +389,10 @@ void GrappleRopeGadget::UpdateWaiting(GadgetUpdateRecord& record)
         ShowLookOnHolder();
     } else {
         ClearLookOnHolder();
+    }
+    // Until the first anchor the aiming node is on: the first shot goes where the player aims it.
+    if (!HasRopeFlag(kDeployed)) {
+        if (AimAngleHelper* pAim = GetAimAngleHelper()) pAim->Update(record);
     }
     if (record.m_bTouching) {
         if (HudMan* pHud = FindHud())

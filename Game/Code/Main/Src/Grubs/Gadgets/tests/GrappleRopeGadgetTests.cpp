@@ -172,6 +172,41 @@ TEST_F(GrappleRopeTest, AShotNeedsASwingLeftAndOnlyLimitedSwingsAreCounted)
     }
 }
 
+TEST_F(GrappleRopeTest, TheFirstShotGoesWhereThePlayerAimedIt)
+{
+    const struct
+    {
+        const char* what;
+        bool named;
+    } cases[] = {
+        {"along the launch table's direction", true},
+        {"along the aim itself when the holder's class has no entry for the rope", false},
+    };
+    for (const auto& c : cases) {
+        if (!c.named) {
+            GadgetTest::WriteArcLaunchCache(scripts, "Soldier", kMuzzle, {kEquip_GrappleRope});
+            stats->Setup();
+        }
+        GrappleRopeGadget& rope = MakeRope();
+        AimAt(90.0f);
+        StartUp(rope);
+        for (int i = 0; i < 3; ++i) {
+            GadgetTest::HelperTestBase::Send(*aim, "AimUpDown", 13, 1.0f);
+            Step(rope);
+            GadgetTest::HelperTestBase::Send(*aim, "AimUpDown", -1);
+        }
+        const float fAim = aim->GetAngle(1);
+        EXPECT_GT(fAim, 100.0f) << c.what << ": the aim moves while the rope waits";
+        PressRopeFire(rope);
+        Step(rope);
+        ASSERT_EQ(rope.GetState(), State::kState_Extending) << c.what;
+        const XVector2f expected = GadgetTest::CacheAimDirection(fAim);
+        EXPECT_NEAR(rope.GetRopeLive().m_FireDirection.x, expected.x, 1e-3f) << c.what;
+        EXPECT_NEAR(rope.GetRopeLive().m_FireDirection.y, expected.y, 1e-3f) << c.what;
+        rope.Reset();
+    }
+}
+
 TEST_F(GrappleRopeTest, AGrappleOnTheCeilingHangsTheHolderAndLettingGoGivesItBack)
 {
     GrappleRopeGadget& rope = MakeRope();

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
 
 namespace GadgetTest {
@@ -26,8 +27,10 @@ inline XVector2f CacheAimDirection(float fDegrees)
 }
 
 // "WeaponCache.aim" in the drive's folder (the search path takes no writes): the class's items
-// launch from vMuzzle, the grenade from the body's centre.
-inline void WriteArcLaunchCache(const GrubsTest::ScriptsDriveScope& drive, const char* pszClass, XVector2f vMuzzle)
+// launch from vMuzzle, the grenade from the body's centre; the unnamed items have the entry of an
+// item the class does not name (one point at the centre, no direction).
+inline void WriteArcLaunchCache(const GrubsTest::ScriptsDriveScope& drive, const char* pszClass, XVector2f vMuzzle,
+                                std::initializer_list<uint32_t> unnamed = {})
 {
     GadgetLaunchPointCache cache;
     cache.SetMaxEquips(GrubStats::kLaunchEquipmentCount);
@@ -36,6 +39,7 @@ inline void WriteArcLaunchCache(const GrubsTest::ScriptsDriveScope& drive, const
     for (uint32_t i = 0; i < arc.size(); ++i) arc[i] = {CacheAimDirection(static_cast<float>(i) * 2.0f), vMuzzle};
     record.m_Lists.assign(GrubStats::kLaunchEquipmentCount, arc);
     for (LaunchSample& sample : record.m_Lists[kEquip_Grenade]) sample.m_vOffset = {0.0f, 0.0f};
+    for (uint32_t uEquip : unnamed) record.m_Lists[uEquip] = LaunchSampleList(1);
 
     const QelPtr<XMemoryStream> pStream = XMemoryStream::Create();
     ASSERT_EQ(cache.WriteTo(pStream), S_OK);
