@@ -11,6 +11,7 @@
 #include "Grubs/Gadgets/GadgetMesh.h"
 #include "Grubs/Gadgets/GadgetTime.h"
 #include "Grubs/Gadgets/GrappleRopeBand.h"
+#include "Grubs/Hud/HudCommentary.h"
 #include "Grubs/Hud/HudComponents.h"
 #include "Grubs/Hud/HudMan.h"
 #include "Grubs/Match/MatchSpec.h"
@@ -525,7 +526,10 @@ void GrappleRopeGadget::OnAnchored()
                                                                             : m_live.m_LaunchPosition);
     if (TallyMan* pTally = IsSimulating() || ReplayMan::IsAnyPlayingBack() ? nullptr : TallyMan::GetInstance()) pTally->AddRopeSwing();
     if (m_live.m_SwingsLeft > 0 && !m_live.m_bInfiniteSwings) {
-        if (HudMan* pHud = FindHud()) pHud->QueueCommentary("Comm.RopesLeft", false, false);
+        if (HudMan* pHud = FindHud()) {
+            const HudCommentaryValue left = {XString("NumRopes"), XString::FromInt(static_cast<int32_t>(m_live.m_SwingsLeft))};
+            pHud->QueueCommentary("Comm.RopesLeft", false, false, &left, 1);
+        }
     }
 }
 

@@ -7,6 +7,9 @@
 
 #include "Grubs/Gadgets/GrappleRopeBand.h"
 #include "Grubs/Gadgets/GrappleRopeGadget.h"
+#include "Grubs/Hud/HudCommentary.h"
+#include "Grubs/Hud/HudComponents.h"
+#include "Grubs/Hud/HudMan.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Physics/CollisionResponseTables.h"
 #include "Grubs/Physics/GadgetInteractionBot.h"
@@ -145,13 +148,18 @@ TEST_F(GrappleRopeTest, AShotNeedsASwingLeftAndOnlyLimitedSwingsAreCounted)
         bool infinite;
         bool fires;
         uint32_t left;  // after anchoring and letting go
+        const char* told;  // the count the commentary tells at the anchor, or null
     } cases[] = {
-        {0, false, false, 0},
-        {0, true, false, 0},
-        {3, false, true, 2},
-        {3, true, true, 3},
+        {0, false, false, 0, nullptr},
+        {0, true, false, 0, nullptr},
+        {3, false, true, 2, "3"},
+        {3, true, true, 3, nullptr},
     };
+    const HudMan& hud = UseHud(1u << kHudComponent_Commentary);
+    const auto* pCommentary = static_cast<const HudCommentary*>(hud.GetElement(kHudComponent_Commentary));
+    ASSERT_NE(pCommentary, nullptr);
     for (const auto& c : cases) {
+        const uint32_t uToldBefore = pCommentary->GetQueueCount();
         MatchSpec::SetNumRopeSwings(0, c.swings);
         MatchSpec::SetInfiniteRopeSwings(0, c.infinite);
         GrappleRopeGadget& rope = MakeRope();
@@ -167,6 +175,14 @@ TEST_F(GrappleRopeTest, AShotNeedsASwingLeftAndOnlyLimitedSwingsAreCounted)
             PressRopeFire(rope);
             Step(rope);
             EXPECT_EQ(rope.GetRopeLive().m_SwingsLeft, c.left) << int(c.swings) << " " << c.infinite;
+        }
+        ASSERT_EQ(pCommentary->GetQueueCount(), uToldBefore + (c.told ? 1u : 0u)) << int(c.swings) << " " << c.infinite;
+        if (c.told) {
+            const HudCommentary::Entry& entry = pCommentary->GetQueued(uToldBefore);
+            EXPECT_STREQ(entry.key.CStr(), "Comm.RopesLeft");
+            ASSERT_EQ(entry.uNumValues, 1u);
+            EXPECT_STREQ(entry.values[0].name.CStr(), "NumRopes");
+            EXPECT_STREQ(entry.values[0].value.CStr(), c.told);
         }
         rope.Reset();
     }
