@@ -70,15 +70,7 @@ public:
     // The local profile objects, by their 64-bit codes.
     virtual void CollectLocalProfiles(std::vector<QelPlatform::Gamer>& Profiles) = 0;
 
-    // ---- The game application's start and stop ------------------------------------------------
-    // Starts the game's side of the platform layer; Shutdown stops it.
-    virtual void Initialise() = 0;
-    virtual void Shutdown() = 0;
-    // Whether the layer still has work to finish, which Pump carries on.
-    virtual bool HasPendingWork() = 0;
-    virtual void Pump() = 0;
-    // The lobby to join once the layer runs (a number from the command line).
-    virtual void SetLobbyToJoin(uint64_t uLobby) = 0;
+    // ---- The game application's start -----------------------------------------------------------
     // The game's language name ("german") and the user's two-letter country; false when the
     // layer does not know them.
     virtual bool GetGameLanguage(XString& Name) = 0;

@@ -235,6 +235,7 @@ void Initialise()
     state.bUiLock = false;
     state.bShuttingDown = false;
     state.uInviteCodaCount = 0;
+    state.uPendingLobbyId = 0;
     state.LastResult = kResult_Pending;
     state.pfnPump = &StepOpenMatron;
     state.pfnSubs = nullptr;
@@ -262,6 +263,16 @@ void Shutdown()
 bool HasPendingWork()
 {
     return State().pfnPump != nullptr;
+}
+
+void SetLobbyToJoin(uint64_t uLobby)
+{
+    State().uPendingLobbyId = uLobby;
+}
+
+uint64_t GetLobbyToJoin()
+{
+    return State().uPendingLobbyId;
 }
 
 void OpenPortal(const std::vector<QelPlatform::Login>& logins)

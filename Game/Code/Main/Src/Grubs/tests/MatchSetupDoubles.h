@@ -92,15 +92,6 @@ public:
     }
     void CollectSignedInGamers(std::vector<QelPlatform::Gamer>& Gamers) override { Gamers = signedInGamers; }
     void CollectLocalProfiles(std::vector<QelPlatform::Gamer>& Profiles) override { Profiles = localProfiles; }
-    void Initialise() override { calls.push_back("Initialise"); }
-    void Shutdown() override { calls.push_back("Shutdown"); }
-    bool HasPendingWork() override { return pendingPumps != 0; }
-    void Pump() override
-    {
-        calls.push_back("Pump");
-        if (pendingPumps > 0 && pendingPumps != kPendingForever) --pendingPumps;
-    }
-    void SetLobbyToJoin(uint64_t uLobby) override { lobbyToJoin = uLobby; }
     bool GetGameLanguage(XString& Name) override
     {
         if (!gameLanguage) return false;
@@ -132,11 +123,7 @@ public:
     bool startupPending = false;
     bool portalRunning = true;
 
-    // The application's start and stop.
-    static constexpr int32_t kPendingForever = -1;
-    std::vector<std::string> calls;
-    int32_t pendingPumps = 0;
-    uint64_t lobbyToJoin = 0;
+    // The application's start.
     const char* gameLanguage = nullptr;
     const char* countryCode = nullptr;
 
