@@ -75,7 +75,6 @@ public:
         CallLog().push_back("FinderCanAdvertise " + std::to_string(uValue));
     }
     bool PassesSessionCheck() override { return hasSession && sessionCheck; }
-    bool IsInviteCheckSucceeded() override { return inviteCheckSucceeded; }
     bool TakePadBindingPage(PadBindingPage& Page) override
     {
         if (padBindingPages.empty()) return false;
@@ -105,14 +104,7 @@ public:
         return true;
     }
 
-    // The game flow's calls: logged "LockUi", "UnlockUi", "AddInviteCoda", "TakeInviteCoda",
-    // "Status <code> <kind>", "ResetPendingPrimaryUser".
-    bool IsStartupPending() override { return startupPending; }
-    bool IsPortalRunning() override { return portalRunning; }
-    void LockUi() override { CallLog().push_back("LockUi"); }
-    void UnlockUi() override { CallLog().push_back("UnlockUi"); }
-    void AddInviteCoda() override { CallLog().push_back("AddInviteCoda"); }
-    void TakeInviteCoda() override { CallLog().push_back("TakeInviteCoda"); }
+    // The game flow's calls: logged "Status <code> <kind>", "ResetPendingPrimaryUser".
     void SendGamerStatusRequest(const QelPlatform::Gamer& pGamer, uint32_t uKind) override
     {
         CallLog().push_back("Status " + std::to_string(pGamer ? pGamer.GetGamerCode() : 0) + " " +
@@ -120,8 +112,6 @@ public:
     }
     void ResetPendingPrimaryUser() override { CallLog().push_back("ResetPendingPrimaryUser"); }
 
-    bool startupPending = false;
-    bool portalRunning = true;
 
     // The application's start.
     const char* gameLanguage = nullptr;
@@ -129,7 +119,6 @@ public:
 
     bool hasSession = false;
     bool sessionCheck = true;
-    bool inviteCheckSucceeded = false;
     bool onlineTransport = false;
     std::vector<QelPlatform::Gamer> sessionGamers;
     std::vector<QelPlatform::Gamer> rivals;

@@ -36,7 +36,7 @@ public:
             TestClock::Advance(1000);
             Platform::Pump();
             return !Platform::HasPendingWork();
-        }));
+        })) << "the layer is still at step " << static_cast<int>(Platform::GetStep());
     }
     PlatformLayerScope(const PlatformLayerScope&) = delete;
     PlatformLayerScope& operator=(const PlatformLayerScope&) = delete;
@@ -91,6 +91,23 @@ public:
     {
         Answer("PortalStopRst", kResult_GamerLoggedOut);
         ASSERT_TRUE(PumpUntil(Platform::Step::kRestart));
+    }
+
+    // The target answers the invitation check the layer sent as its portal first ran.
+    static void AnswerInviteCheck(QelResult Result)
+    {
+        uint32_t uGophid = 0;
+        for (const RecordingTarget::Delivery& delivery : RecordingTarget::Last()->GetDeliveries())
+            if (delivery.uKind == QelPlatform::CodeOf("InviteCheck")) delivery.page->Get("Gophid", uGophid);
+        ASSERT_NE(uGophid, 0u) << "no invitation check was sent";
+        QelPlatform::Handle<QelPlatform::DataPageImpl> answer = Platform::GetMatron().GetImpl()->CreatePage("GopherAnswer");
+        answer->Set("Gophid", uGophid);
+        answer->Set("Result", uint32_t{Result});
+        Platform::GetMatron().GetImpl()->GetSwitch()->PostToGame(answer);
+        ASSERT_TRUE(WaitUntil([] {
+            Platform::Pump();
+            return Platform::IsInviteCheckSucceeded();
+        }) || Result != kResult_Success);
     }
 
     // Pumps until the machine is in the step; false after 10 seconds.

@@ -184,6 +184,24 @@ TEST_F(PlatformStartupTest, ShutDownEndsOnlyOnceTheGameExits)
     EXPECT_FALSE(Platform::GetMatron());
 }
 
+// A recovery waiting to resume a later step must not outlive the shut-down: resuming it would
+// wait for ever on objects that are stopping, and hold the exit.
+TEST_F(PlatformStartupTest, ShutDownInARecoveryWaitingToResumeEndsTheWholeLayer)
+{
+    StartRunning();
+    LosePortal();
+    EXPECT_EQ(Platform::GetRecoveryLevel(), 4u);
+    m_Game.Set(GameState::kGameState_Exit);
+    Platform::Shutdown();
+    ASSERT_TRUE(PlatformTest::WaitUntil([&] {
+        TestClock::Advance(1000);
+        Platform::Pump();
+        return !Platform::HasPendingWork();
+    })) << "the layer is at step " << static_cast<int>(Platform::GetStep());
+    EXPECT_FALSE(Platform::GetMatron());
+    EXPECT_FALSE(Platform::GetBridge());
+}
+
 // What the target was handed of the kind, oldest first.
 std::vector<Handle<DataPageImpl>> Handed(const char* pszKind)
 {
