@@ -175,6 +175,8 @@ protected:
     void SetUp() override
     {
         GetGameHooks() = GameHooks();
+        // The platform's UI lock is the process's: a flow an earlier test left in a match holds it.
+        if (Platform::IsUiLocked()) Platform::UnlockUi();
         GameState::Get()->Reset();
         GameState::Get()->Set(GameState::kGameState_FrontEnd);
         GameState::Get()->Update();
@@ -202,8 +204,6 @@ protected:
         FeScreenFactory::UnregisterItemTypes();
         sound.reset();
         if (m_bCameraClass) Qelmo::Get()->UnregisterClass(&XCamera::c_class);
-        // A lock a failed test left must not reach the next.
-        if (Platform::IsUiLocked()) Platform::UnlockUi();
         Gui::Done();
         QelScript::Datum::ReleasePoolRef();
         GetGameHooks() = GameHooks();

@@ -186,6 +186,8 @@ protected:
         }
         GameFlow::SetBootVideoIndex(0);
         Audit::ClearStop();
+        // A flow that left the front end holds the platform's UI lock, which the process keeps.
+        if (Platform::IsUiLocked()) Platform::UnlockUi();
         ClockedTest::TearDown();
     }
 
