@@ -55,6 +55,7 @@
 #include "Grubs/Gadgets/MoleTossGadget.h"
 #include "Grubs/Gadgets/NullGadget.h"
 #include "Grubs/Gadgets/PlugHoleTossGadget.h"
+#include "Grubs/Gadgets/PoisonBombGadget.h"
 #include "Grubs/Gadgets/PoisonGunGadget.h"
 #include "Grubs/Gadgets/ProdGadget.h"
 #include "Grubs/Gadgets/RisingPunchGadget.h"
@@ -103,6 +104,7 @@
 #include "Grubs/Payloads/PlugHolePayload.h"
 #include "Grubs/Payloads/PoisonPayloads.h"
 #include "Grubs/Payloads/ExplosionPayload.h"
+#include "Grubs/Payloads/FlamePayloads.h"
 #include "Grubs/Payloads/GoatPayloads.h"
 #include "Grubs/Payloads/GrenadePayload.h"
 #include "Grubs/Payloads/HomingPayload.h"
@@ -293,15 +295,20 @@ void RegisterGameClasses()
         &DirectorService::c_class,
         // The payload kinds behind the game's list, in the payload unit's order.
         &SkydiverStrikePayload::c_class,
+        &FlameThrowerPayload::c_class,
         &HomingPayload::c_class,
         &MegaMortarPayload::c_class,
+        &PoisonBombPayload::c_class,
         &PoisonPayload::c_class,
         &WaterBombPayload::c_class,
         &WaterStrikePayload::c_class,
+        &FlameOrbPayload::c_class,
         &MolePayload::c_class,
         &WandererPayload::c_class,
         &SkunkPayload::c_class,
         &ExplosionPayload::c_class,
+        // The gadget of the payload unit's pairs.
+        &PoisonBombGadget::c_class,
         // The aiming helpers behind the game's list, in the gadget unit's order.
         &AimAngleHelper::c_class,
         &FuseTimeHelper::c_class,
