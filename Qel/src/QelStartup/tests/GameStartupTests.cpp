@@ -140,6 +140,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"PodBombPayload", 9, "{36A987A4-9E49-454A-AF0A-6E77E4D1CC5A}"},
         {"ArmageddonPayload", 9, "{544589E5-0A23-417D-80FD-EC2CDDB87491}"},
         {"AirStrikePayload", 9, "{0523BEF7-E142-484D-BA0B-4523C5B7993A}"},
+        {"BellChargePayload", 9, "{9F01520D-F4C3-4738-A6F2-2C57FB4ED77C}"},
         {"GrenadePayload", 9, "{61DD3960-EC47-4F3F-931B-434E43B06D43}"},
         {"TimeBombPayload", 9, "{7E05193D-C753-4B9F-A907-ABF82E524803}"},
         {"ProjectileGadget", 9, "{6E0DFB93-1D65-4738-B4E9-2C876779EF1D}"},

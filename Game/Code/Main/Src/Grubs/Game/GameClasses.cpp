@@ -96,6 +96,7 @@
 #include "Grubs/Payloads/AnimalPayload.h"
 #include "Grubs/Payloads/BasePayload.h"
 #include "Grubs/Payloads/BazookaPayload.h"
+#include "Grubs/Payloads/BellChargePayload.h"
 #include "Grubs/Payloads/BisonPayload.h"
 #include "Grubs/Payloads/ClusterBombPayload.h"
 #include "Grubs/Payloads/DynamitePayload.h"
@@ -229,6 +230,7 @@ void RegisterGameClasses()
         &ProjectileGadget::c_class,
         &TimeBombPayload::c_class,
         &GrenadePayload::c_class,
+        &BellChargePayload::c_class,
         &AirStrikePayload::c_class,
         &ArmageddonPayload::c_class,
         &PodBombPayload::c_class,

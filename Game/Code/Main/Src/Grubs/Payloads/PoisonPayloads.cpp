@@ -28,14 +28,6 @@ uint32_t CountDown(uint32_t uTimer)
     return uTimer > 33 ? uTimer - 33 : 0;
 }
 
-// A deadline a signed delay after a time: never before it, saturated below "never".
-uint32_t After(uint32_t uTime, int32_t nDelay)
-{
-    if (nDelay <= 0) return uTime;
-    const uint64_t uSum = static_cast<uint64_t>(uTime) + static_cast<uint32_t>(nDelay);
-    return uSum >= 0xFFFFFFFFu ? 0xFFFFFFFEu : static_cast<uint32_t>(uSum);
-}
-
 }  // namespace
 
 PoisonPayload::PoisonPayload() = default;
@@ -285,7 +277,7 @@ void PoisonBombPayload::PreEmptSpeech()
 {
     int32_t nDelay = 0;
     ReadTuning("BlastDelay", nDelay);
-    m_live.m_BlastTime = After(GameClock(), nDelay);
+    m_live.m_BlastTime = DeadlineAfter(GameClock(), nDelay);
     LiveLevel::PreEmptSpeech();
     XString speech;
     ReadTuning("PreEmptSpeech", speech);
@@ -297,7 +289,7 @@ void PoisonBombPayload::Detonate()
     int32_t nDelay = 0;
     ReadTuning("ResetDelay", nDelay);
     m_live.m_BlastTime = kNever;
-    m_live.m_ResetTime = After(m_live.m_FrameTime, nDelay);
+    m_live.m_ResetTime = DeadlineAfter(m_live.m_FrameTime, nDelay);
     SpawnChainedPayloads();
     EffectsMan* pEffects = EffectsMan::GetInstance();
     if (IsSeen() && pEffects) {

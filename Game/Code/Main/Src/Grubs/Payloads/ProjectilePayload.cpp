@@ -130,6 +130,13 @@ uint32_t ProjectilePayload::ToMilliseconds(float fSeconds)
     return static_cast<uint32_t>(dMs);
 }
 
+uint32_t ProjectilePayload::DeadlineAfter(uint32_t uTime, int32_t nDelay)
+{
+    if (nDelay <= 0) return uTime;
+    const uint64_t uSum = static_cast<uint64_t>(uTime) + static_cast<uint32_t>(nDelay);
+    return uSum >= 0xFFFFFFFFu ? 0xFFFFFFFEu : static_cast<uint32_t>(uSum);
+}
+
 // ---- Call-outs ------------------------------------------------------------------------------------
 
 bool ProjectilePayload::IsLastOfStrike() const

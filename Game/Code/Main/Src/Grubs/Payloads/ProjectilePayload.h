@@ -42,6 +42,9 @@ protected:
     // is not positive (or not a number) is 0, one beyond the counter's range its largest.
     uint32_t ReadMilliseconds(const char* pszKey) const;
     static uint32_t ToMilliseconds(float fSeconds);
+    // The game time a delay in ms after a time: never before it, and saturated below 0xFFFFFFFF
+    // (the "never" of the kinds' deadlines).
+    static uint32_t DeadlineAfter(uint32_t uTime, int32_t nDelay);
 
     // The payload is not simulated by the AI.
     static bool IsSeen() { return g_SimulationMode == 0; }

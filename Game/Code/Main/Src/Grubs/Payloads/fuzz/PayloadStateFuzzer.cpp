@@ -4,7 +4,8 @@
 // The same input is then laid over the blocks of the kinds with runs of their own (a fused
 // grenade, a cluster bomb, a skydiver, an explosion payload, the walking animals, a mine, a
 // magnet, a plug hole, a poison cloud and bomb, a homing missile, the water payloads, the flame
-// orb and a flame) and over the payload manager's, whose focused payload then takes the controls.
+// orb, a flame, a bell charge) and over the payload manager's, whose focused payload then takes
+// the controls.
 // Whatever the bytes, no crash or hang, no body of another owner destroyed, no place that is not
 // finite, and the payload saves back its 157 bytes; a restored animal walks on with a sound run or
 // leaves play quietly. The physics goes back to its start after each
@@ -14,6 +15,7 @@
 
 #include "Grubs/Gadgets/TweakCache.h"
 #include "Grubs/Payloads/AlbatrossPayload.h"
+#include "Grubs/Payloads/BellChargePayload.h"
 #include "Grubs/Payloads/BisonPayload.h"
 #include "Grubs/Payloads/ClusterBombPayload.h"
 #include "Grubs/Payloads/ElectromagnetPayload.h"
@@ -221,6 +223,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     FuzzKindBlock(world, world.LaunchKind<HomingPayload>(kPayload_HomingMissile), pData, nSize, true);
     FuzzKindBlock(world, world.LaunchKind<PoisonBombPayload>(kPayload_PoisonBomb), pData, nSize, true);
     FuzzKindBlock(world, world.LaunchKind<FlameOrbPayload>(kPayload_FlameOrb), pData, nSize);
+    FuzzKindBlock(world, world.LaunchKind<BellChargePayload>(kPayload_BellCharge), pData, nSize);
     FuzzKindBlock(world, world.LaunchKind<FlameThrowerPayload>(kPayload_FlameThrower), pData, nSize);
     FuzzKindBlock(world, world.LaunchKind<WaterStrikePayload>(kPayload_WaterStrike), pData, nSize, true);
     FuzzKindBlock(world, world.LaunchKind<WaterBombPayload>(kPayload_WaterBomb), pData, nSize, true);
