@@ -67,7 +67,8 @@ void RandomGenerator::Seed(uint32_t uSeed)
 uint32_t RandomGenerator::Next()
 {
     if (--m_iStirCountdown < 0) Md5Transform(*this);
-    if (--m_iIndex >= 0) return m_w[m_iIndex];
+    // A loaded state may carry any index; one outside the four words mixes, as an exhausted one does.
+    if (m_iIndex > 0 && m_iIndex <= 4) return m_w[--m_iIndex];
 
     // Every new word comes from the old words only.
     const uint32_t w0 = m_w[0], w1 = m_w[1], w2 = m_w[2], w3 = m_w[3];

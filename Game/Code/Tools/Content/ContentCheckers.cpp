@@ -21,6 +21,7 @@
 #include "Grubs/Creatures/GrubPoser.h"
 #include "Grubs/FrontEnd/FeBackground.h"
 #include "Grubs/Game/BaseMesh.h"
+#include "Grubs/World/BaseBackground.h"
 #include "Grubs/Game/DofTweaks.h"
 #include "Grubs/Game/GameApp.h"
 #include "Grubs/Game/GameOptions.h"
@@ -329,13 +330,16 @@ void CheckTurnSettings()
 }
 
 // The creatures' interest trees: "Human" and "AI" each name every state, the standing state its
-// "Current", and every value is an interest level.
+// "Current", and every value is an interest level. The states at rest stay below the tracking
+// camera's minimum level, or the camera leaves the turn's creature for the last one at rest.
 void CheckGrubInterest()
 {
     const auto Report = [](const char* pszWhat, const char* pszKind, const char* pszName) {
         QelScript::ReportFailure("ContentCheck::GameOptions : *** FAILURE ***\n\t...'GrubInterest.%s%s%s' %s\n", pszKind,
                                  pszName[0] ? "." : "", pszName, pszWhat);
     };
+    uint32_t uTrackedLevel = 0;
+    CameraHelpers::ReadCameraUnsigned(uTrackedLevel, "TrackingMinInterestLevel");
     for (const char* pszKind : {"Human", "AI"}) {
         const Datum* pTree = nullptr;
         if (XFAILED(GameOptions::FindOption((std::string("GrubInterest.") + pszKind).c_str(), pTree)) || !pTree) {
@@ -348,7 +352,13 @@ void CheckGrubInterest()
                 Report("is missing", pszKind, pszState);
                 continue;
             }
-            if (InterestIdFromName(pState->GetValue().CStr()) == kInterestMax) Report("is no interest level", pszKind, pszState);
+            const uint32_t uLevel = InterestIdFromName(pState->GetValue().CStr());
+            if (uLevel == kInterestMax) {
+                Report("is no interest level", pszKind, pszState);
+            } else if (uLevel >= uTrackedLevel && (std::strcmp(pszState, "Stable") == 0 || std::strcmp(pszState, "Dead") == 0)) {
+                Report("is at rest, and at or above Camera.TrackingMinInterestLevel: the tracking camera would follow it",
+                       pszKind, pszState);
+            }
         }
         const Datum* pStable = pTree->FindNext("Stable");
         const Datum* pCurrent = pStable ? pStable->FindNext("Current") : nullptr;
@@ -431,6 +441,35 @@ void CheckFrontendDof(const char* pszName)
                 QelScript::ReportFailure("ContentCheck::FrontendDof : *** FAILURE ***\n\t...the set '%s' is missing\n", pszSet);
             DofTweaks tweaks;
             if (pSet) FeBackground::ReadDepthOfField(pSet, tweaks);
+        }
+    }
+    Datum::ReleasePoolRef();
+}
+
+// The match background's settings, read as the background reads them: the group "Background",
+// each of its keys a value of its kind, and no key the background does not read.
+void CheckBackgroundSettings(const char* pszName)
+{
+    Datum::AddPoolRef();
+    {
+        const QelPtr<Datum> pFile = Datum::Load(pszName);
+        const Datum* pGroup = BaseBackground::FindSettingsGroup(pFile);
+        if (!pGroup)
+            QelScript::ReportFailure("ContentCheck::Background : *** FAILURE ***\n\t...'%s' has no group 'Background'\n",
+                                     pszName);
+        BackgroundSettings settings;
+        if (pGroup && !BaseBackground::ReadSettings(pFile, settings))
+            QelScript::ReportFailure("ContentCheck::Background : *** FAILURE ***\n\t...a value of '%s' does not read\n",
+                                     pszName);
+        static const char* const kKeys[] = {
+            "ScaleBackground", "LightColourR",   "LightColourG",   "LightColourB",    "LightBrightness",  "LightPositionX",
+            "LightPositionY",  "LightPositionZ", "LightDirectionX", "LightDirectionY", "LightDirectionZ",
+        };
+        for (uint32_t i = 0; pGroup && i < pGroup->GetCount(); ++i) {
+            const char* pszKey = pGroup->GetAt(i)->GetName().CStr();
+            if (std::none_of(std::begin(kKeys), std::end(kKeys), [pszKey](const char* k) { return std::strcmp(k, pszKey) == 0; }))
+                QelScript::ReportFailure("ContentCheck::Background : *** FAILURE ***\n\t...the background reads no key '%s'\n",
+                                         pszKey);
         }
     }
     Datum::ReleasePoolRef();
@@ -998,7 +1037,7 @@ void CheckPayloadExplosionRules(StoryLexicon& lexicon, StoryGrammar& grammar)
     // The close-range blows, the blast a creature leaves when it dies and the instant shots'
     // blasts are no payload kinds of their own. The blows come first: the reports kept are the
     // latest, and a grammar that fails every explosion still names the bazooka's.
-    for (const char* pszStory : {"BaseballBatRound", "HammerRound", "ProdRound", "KnockoutRound", "RisingPunchRound",
+    for (const char* pszStory : {"BaseballBatRound", "HammerRound", "ProdRound", "KnockoutRound", "RisingPunchRound", "LightningStrikeRound",
                                  "WrenchRound", "BazookaRound", "GrubDeathBlast", "ShotgunRound", "UziRound"})
         CheckExplosionRules(archive, reader, pszStory);
     for (const XString& story : ShippedPayloadStories())
@@ -1530,6 +1569,7 @@ constexpr ContentChecker kCheckers[] = {
     {"Default.cfg", CheckStartConfig},
     {"commondata/Scripts/GameOptions.txt", CheckGameOptions},
     {"commondata/Scripts/Water.txt", CheckWaterFile},
+    {"commondata/Scripts/Background.txt", CheckBackgroundSettings},
     {"commondata/Scripts/FrontendDof.txt", CheckFrontendDof},
     {"commondata/Scripts/TeleportInHelper.txt", CheckTeleportInHelper},
     {"commondata/Scripts/HUD.txt", CheckHudSettings},

@@ -40,7 +40,7 @@ std::string DriverDecimal(double fValue)
 MatchDriver::Turn::Turn() = default;
 
 MatchDriver::MatchDriver(const MatchScript& script, const MatchOptions& options, std::FILE* pOut)
-    : m_script(script), m_options(options), m_pOut(pOut), m_pPanel(new MatchEquipPanel), m_reader(*m_pPanel), m_frames(options)
+    : m_script(script), m_options(options), m_pOut(pOut), m_frames(options)
 {
 }
 
@@ -166,7 +166,6 @@ void MatchDriver::StartMatch()
         records[static_cast<size_t>(nTeam)] = record;
     }
     m_reader.SetTeamRecords(std::move(records));
-    m_pPanel->Install();
     m_stage = Stage::Match;
     m_requested = std::chrono::steady_clock::now();
     // The reports between the two marks are the match's (the demo's test keeps their list).

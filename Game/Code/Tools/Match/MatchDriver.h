@@ -12,7 +12,6 @@
 // counted from the first pass the round is in play. A bound that runs out ends the run with its
 // exit code and a message on stderr; a run that did not reach its verdict never ends with 0.
 
-#include "Match/MatchEquipPanel.h"
 #include "Match/MatchFrameWriter.h"
 #include "Match/MatchGameReader.h"
 #include "Match/MatchKeyboard.h"
@@ -57,8 +56,6 @@ public:
     int GetExitCode() const { return m_nExitCode; }
     // The turns printed and the match's passes so far.
     MatchRunFigures GetFigures() const { return {m_uTurnLines, m_uPasses, m_uGameMs, m_fPassSeconds}; }
-    // The game has stopped: the panel leaves the object manager before the engine stops.
-    void Stop() { m_pPanel->Revoke(); }
 
 private:
     enum class Stage : uint8_t
@@ -114,7 +111,6 @@ private:
     const MatchScript& m_script;
     const MatchOptions& m_options;
     std::FILE* m_pOut;
-    QelPtr<MatchEquipPanel> m_pPanel;
     MatchGameReader m_reader;
     MatchKeyboard m_keys;
     MatchFrameWriter m_frames;

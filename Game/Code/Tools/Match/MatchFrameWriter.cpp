@@ -1,5 +1,7 @@
 #include "Match/MatchFrameWriter.h"
 
+#include "Grubs/Cameras/BadCameraMan.h"
+#include "Grubs/Cameras/CameraMan.h"
 #include "Grubs/Game/FadeMan.h"
 #include "Grubs/Game/GameApp.h"
 #include "Grubs/Game/LoadingScreen.h"
@@ -63,6 +65,12 @@ std::string FactsText(IXOpenGLRenderManager& render, const MatchFrameFacts& fact
         const XVector3f& u = pCamera->GetUp();
         std::snprintf(line, sizeof line, "camera %.1f %.1f %.1f target %.1f %.1f %.1f up %.2f %.2f %.2f\n", p.x, p.y, p.z,
                       t.x, t.y, t.z, u.x, u.y, u.z);
+        text += line;
+    }
+    // The camera the view side shows.
+    if (const CameraMan* pCameras = CameraMan::GetInstance(); pCameras && pCameras->GetViewSide()) {
+        std::snprintf(line, sizeof line, "view %s\n",
+                      BadCameraMan::GetCameraTypeName(pCameras->GetViewSide()->GetCurrentCameraType()));
         text += line;
     }
     // What covers the round: the screen fade's alpha (0 clear, 1 black) and the loading screen.

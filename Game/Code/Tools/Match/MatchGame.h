@@ -1,12 +1,12 @@
 #pragma once
 // What the driver asks of the game between two loop passes. The harness never calls a game
-// operation to act: it reads state through the classes' public accessors, and the one thing it
-// does besides pressing keys is the equipment panel's hand-over (OfferEquip), which a HUD would do.
+// operation to act: it reads state through the classes' public accessors and presses keys.
 // MatchGameReader answers from the running game; tests answer from a script of their own.
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 enum class MatchTurnPhase : uint8_t
 {
@@ -16,7 +16,7 @@ enum class MatchTurnPhase : uint8_t
     Control,    // the creature is the player's: the turn or its retreat
 };
 
-// What became of an equipment handed to the panel.
+// Whether the equipment panel lets the turn's creature choose an equipment.
 struct MatchEquipAnswer
 {
     bool accepted = false;
@@ -35,12 +35,16 @@ public:
     virtual int32_t GetSelectCandidate() const = 0;
     // The equipment the turn's creature holds; -1 none.
     virtual int32_t GetHeldEquip() const = 0;
-    // The creature has opened the equipment panel and it has not been closed since.
+    // The HUD's equipment panel is open.
     virtual bool IsEquipPanelOpen() const = 0;
-    // Hands the equipment to the open panel's filters and closes the panel.
-    virtual MatchEquipAnswer OfferEquip(int32_t nEquip) = 0;
+    // Whether the panel would take the equipment as the creature's choice now, and why not.
+    virtual MatchEquipAnswer CheckEquip(int32_t nEquip) const = 0;
+    // The panel's hot-key row (0 to 11) that holds the equipment; -1 none.
+    virtual int32_t GetEquipRow(int32_t nEquip) const = 0;
     // The held gadget's aim in degrees above the horizontal; none without an aiming helper.
     virtual std::optional<float> GetAimDegrees() const = 0;
     // The held gadget's charge from 0 to 1; none for a gadget that is not charged.
     virtual std::optional<float> GetCharge() const = 0;
+    // The target helper's cursor (world x, y) while it follows the player's keys; none otherwise.
+    virtual std::optional<std::pair<float, float>> GetTargetCursor() const = 0;
 };

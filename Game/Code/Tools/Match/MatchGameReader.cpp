@@ -1,7 +1,5 @@
 #include "Match/MatchGameReader.h"
 
-#include "Match/MatchEquipPanel.h"
-
 #include "Grubs/Creatures/Grub.h"
 #include "Grubs/Creatures/GrubMan.h"
 #include "Grubs/Creatures/GrubStats.h"
@@ -18,9 +16,12 @@
 #include "Grubs/Gadgets/GadgetMan.h"
 #include "Grubs/Gadgets/GrubSelectHelper.h"
 #include "Grubs/Gadgets/ProjectileGadget.h"
+#include "Grubs/Gadgets/TargetHelper.h"
 #include "Grubs/Gadgets/UnpoweredProjectileGadget.h"
 #include "Grubs/Game/GameFlow.h"
 #include "Grubs/Game/TaskMan.h"
+#include "Grubs/Hud/HudEquipPanel.h"
+#include "Grubs/Hud/HudMan.h"
 #include "Grubs/Landscape/LandscapeMan.h"
 #include "Grubs/Match/EquipTable.h"
 #include "Grubs/Match/MatchSpec.h"
@@ -104,14 +105,45 @@ int32_t MatchGameReader::GetHeldEquip() const
     return pGadget ? pGadget->GetEquipId() : -1;
 }
 
-bool MatchGameReader::IsEquipPanelOpen() const
+namespace {
+
+HudEquipPanel* FindEquipPanel()
 {
-    return m_panel.IsOpen();
+    HudMan* pHud = HudMan::GetInstance();
+    return pHud ? static_cast<HudEquipPanel*>(pHud->GetElement(kHudComponent_EquipPanel)) : nullptr;
 }
 
-MatchEquipAnswer MatchGameReader::OfferEquip(int32_t nEquip)
+}  // namespace
+
+bool MatchGameReader::IsEquipPanelOpen() const
 {
-    return m_panel.Choose(nEquip);
+    const HudMan* pHud = HudMan::GetInstance();
+    return pHud && pHud->IsEquipPanelShown();
+}
+
+// The panel's look of the equipment's button says whether it can be chosen, and why not.
+MatchEquipAnswer MatchGameReader::CheckEquip(int32_t nEquip) const
+{
+    const HudEquipPanel* pPanel = FindEquipPanel();
+    if (!pPanel) return {false, "the HUD has no equipment panel"};
+    switch (pPanel->GetEquipState(nEquip)) {
+    case HudEquipPanel::kView_Usable: return {true, {}};
+    case HudEquipPanel::kView_Delayed: {
+        const TeamLogic* pTeams = TeamLogic::GetInstance();
+        const int32_t nTeam = static_cast<int32_t>(GetTurnTeam());
+        const uint32_t uDelay = pTeams ? pTeams->GetDelay(nTeam, static_cast<uint32_t>(nEquip)) : 0;
+        return {false, "delayed " + std::to_string(uDelay) + (uDelay == 1 ? " turn" : " turns")};
+    }
+    case HudEquipPanel::kView_Empty: return {false, "the team has no ammunition for it"};
+    case HudEquipPanel::kView_NotAllowed: return {false, "the scheme does not allow it"};
+    default: return {false, "the panel blocks it now"};
+    }
+}
+
+int32_t MatchGameReader::GetEquipRow(int32_t nEquip) const
+{
+    HudEquipPanel* pPanel = FindEquipPanel();
+    return pPanel ? pPanel->FindToggleRow(nEquip) : -1;
 }
 
 std::optional<float> MatchGameReader::GetAimDegrees() const
@@ -135,6 +167,14 @@ std::optional<float> MatchGameReader::GetAimDegrees() const
                                 fNormalised, offset, &direction);
     if (direction.x == 0.0f && direction.y == 0.0f) return std::nullopt;
     return static_cast<float>(std::atan2(direction.y, direction.x) * 180.0 / 3.14159265358979323846);
+}
+
+std::optional<std::pair<float, float>> MatchGameReader::GetTargetCursor() const
+{
+    const GadgetMan* pGadgets = GadgetMan::GetInstance();
+    const TargetHelper* pHelper = pGadgets ? pGadgets->GetTargetHelper() : nullptr;
+    if (!pHelper || pHelper->GetState() != TargetHelper::kState_Track) return std::nullopt;
+    return std::make_pair(pHelper->GetCursor().x, pHelper->GetCursor().y);
 }
 
 // A projectile charged by holding Fire; the unpowered ones launch at full power.

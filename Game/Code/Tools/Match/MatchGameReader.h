@@ -12,22 +12,20 @@
 #include <string>
 #include <vector>
 
-class MatchEquipPanel;
-
 class MatchGameReader : public IMatchGame
 {
 public:
-    explicit MatchGameReader(MatchEquipPanel& panel) : m_panel(panel) {}
-
     // ---- IMatchGame.
     MatchTurnPhase GetTurnPhase() const override;
     int32_t GetTurnGrub() const override;
     int32_t GetSelectCandidate() const override;
     int32_t GetHeldEquip() const override;
     bool IsEquipPanelOpen() const override;
-    MatchEquipAnswer OfferEquip(int32_t nEquip) override;
+    MatchEquipAnswer CheckEquip(int32_t nEquip) const override;
+    int32_t GetEquipRow(int32_t nEquip) const override;
     std::optional<float> GetAimDegrees() const override;
     std::optional<float> GetCharge() const override;
+    std::optional<std::pair<float, float>> GetTargetCursor() const override;
 
     // ---- The flow.
     bool IsIdleInFrontEnd() const;
@@ -85,6 +83,5 @@ public:
     static std::string DescribeDifferences(const std::vector<Section>& a, const std::vector<Section>& b, size_t uLimit);
 
 private:
-    MatchEquipPanel& m_panel;
     std::vector<std::string> m_records;
 };

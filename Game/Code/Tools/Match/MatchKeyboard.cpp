@@ -9,8 +9,10 @@
 
 namespace {
 
-constexpr const char* c_apszMatchKeyNames[] = {"Left", "Right", "Up", "Down", "Space", "Lshift", "Rshift",
-                                                "Tab",  "1",     "2",  "3",    "4",     "5"};
+constexpr const char* c_apszMatchKeyNames[] = {"Left", "Right", "Up", "Down", "Space", "Lshift", "Rshift", "Tab",
+                                                "1",    "2",     "3",  "4",    "5",     "F1",     "F2",     "F3",
+                                                "F4",   "F5",    "F6", "F7",   "F8",    "F9",     "F10",    "F11",
+                                                "F12",  "Return"};
 static_assert(std::size(c_apszMatchKeyNames) == static_cast<size_t>(MatchKey::Count));
 
 }  // namespace

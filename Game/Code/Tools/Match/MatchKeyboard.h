@@ -5,8 +5,10 @@
 // travels the whole input road from the keyboard device on.
 //
 // The keys are those the default bindings give the channels the script plays: "Left", "Right",
-// "Up", "Down", "Space" (Fire), "Lshift" (Jump), "Rshift" (EquipPanel), "Tab" (FuseNext) and
-// "1" to "5" (FuseTime1 to FuseTime5), looked up in the control table.
+// "Up", "Down", "Space" (Fire), "Lshift" (Jump), "Rshift" (EquipPanel), "Tab" (FuseNext), "1" to
+// "5" (FuseTime1 to FuseTime5), "F1" to "F12" (the equipment panel's row hot-keys,
+// ToggleGadget1 to ToggleGadget12) and "Return" (TargetCancel), looked up in the control table.
+// Tab is also TargetDirection and Space TargetSelect.
 
 #include <array>
 #include <bitset>
@@ -27,6 +29,19 @@ enum class MatchKey : uint8_t
     FuseTime3,
     FuseTime4,
     FuseTime5,
+    Row1,  // Row1 + n is the hot-key of the panel's row n
+    Row2,
+    Row3,
+    Row4,
+    Row5,
+    Row6,
+    Row7,
+    Row8,
+    Row9,
+    Row10,
+    Row11,
+    Row12,
+    Return,
     Count,
 };
 

@@ -1,5 +1,6 @@
 #include "Match/MatchOptions.h"
 
+#include <filesystem>
 #include <string_view>
 
 namespace {
@@ -56,6 +57,7 @@ const char* MatchUsage()
 {
     return "usage: salvo_match [--run <folder>] [--explosions] [--check-replay] [--idle-passes <n>]\n"
            "                   [--max-game-minutes <n>] [--unbind <channel>] [--corrupt-replay]\n"
+           "                   [--audio wav:<file>]\n"
            "                   [--render [--size <w>x<h>] [--frames <folder> [--frame-every <passes>]\n"
            "                    [--frame-at <turn>:<pass>]...]] <script.match>\n";
 }
@@ -98,6 +100,12 @@ bool ParseMatchOptions(int argc, const char* const* argv, MatchOptions& options,
             if (!ParseOptionCount(text, MatchOptions::kMaxGameMinutesLimit, options.maxGameMinutes) ||
                 options.maxGameMinutes == 0) {
                 error = "--max-game-minutes takes 1 to 10000";
+                return false;
+            }
+        } else if (word == "--audio") {
+            if (!value(word, options.audio)) return false;
+            if (!options.audio.starts_with("wav:") || options.audio.size() == 4) {
+                error = "--audio takes wav:<file>";
                 return false;
             }
         } else if (word == "--render") {
@@ -145,5 +153,13 @@ bool ParseMatchOptions(int argc, const char* const* argv, MatchOptions& options,
         return false;
     }
     options.script = argv[i];
+    // The game runs in the run folder: the files the tool writes are named from where it started.
+    std::error_code failure;
+    if (!options.framesFolder.empty()) options.framesFolder = std::filesystem::absolute(options.framesFolder, failure).string();
+    if (!options.audio.empty()) options.audio = "wav:" + std::filesystem::absolute(options.audio.substr(4), failure).string();
+    if (failure) {
+        error = "the working folder cannot be read: " + failure.message();
+        return false;
+    }
     return CheckRenderOptions(options, bSizeGiven, error);
 }

@@ -14,7 +14,8 @@ enum MatchExitCode : int
     kMatchExit_ScriptMisfit = 3,  // the script does not fit the game at run time
     kMatchExit_ReplayMismatch = 4,
     kMatchExit_NoGame = 5,        // the game did not start or reach the front end
-    kMatchExit_FrameFailed = 6,   // --render: a frame could not be read back or written
+    kMatchExit_FrameFailed = 6,   // --render: a frame could not be read back or written; --audio:
+                                  // no sound was mixed into the file
 };
 
 // A frame asked for by --frame-at: the script's turn and the pass counted from the turn's start.
@@ -58,6 +59,9 @@ struct MatchOptions
     std::string framesFolder;
     uint32_t frameEvery = 0;
     std::vector<MatchFrameAt> frameAt;
+    // The mixer's output: empty for the environment's (QEL_AUDIO), else "wav:<file>", the WAV
+    // file the match is mixed into.
+    std::string audio;
     // Not on the command line: programs that play only the script's first turns (the speed
     // benchmark) stop after this many turn lines; 0 plays the whole match. A run so stopped has
     // no verdict and never ends with 0.

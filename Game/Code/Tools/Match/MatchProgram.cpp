@@ -17,8 +17,10 @@
 #include "port/window/VideoBackend.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -40,8 +42,15 @@ void MatchGameMain()
     } catch (...) {
         // The application is gone with its frame; the driver's exit code says how far it got.
     }
-    g_pMatchDriver->Stop();
     Spurious::Destroy();
+}
+
+// The WAV output's file holds its header (44 bytes) and mixed sound.
+bool WasMixedInto(const std::string& path)
+{
+    std::error_code failure;
+    const std::uintmax_t uSize = std::filesystem::file_size(path, failure);
+    return !failure && uSize > 44;
 }
 
 }  // namespace
@@ -89,6 +98,18 @@ int RunMatch(const MatchScript& script, const MatchOptions& options, std::FILE* 
     // in every run.
     UserMan::SetCounterSource([] { return int64_t{0}; });
 
+    // The mixer takes its output from the environment when it starts with the game; a file left
+    // from an earlier run must not pass for this one's.
+    const std::string wav = options.audio.empty() ? std::string() : options.audio.substr(4);
+    if (!wav.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(wav, ignored);
+        if (::setenv("QEL_AUDIO", options.audio.c_str(), 1) != 0) {
+            std::fprintf(stderr, "salvo_match: --audio cannot be set: %s\n", std::strerror(errno));
+            return kMatchExit_NoGame;
+        }
+    }
+
     // The lines of the match go to their own stream alone: what the game itself prints goes to
     // standard error with its reports until the game has stopped.
     std::fflush(stdout);
@@ -115,5 +136,9 @@ int RunMatch(const MatchScript& script, const MatchOptions& options, std::FILE* 
     ::close(nStdout);
     if (pOwnOut) std::fclose(pOwnOut);
     if (pFigures) *pFigures = driver.GetFigures();
+    if (driver.GetExitCode() == kMatchExit_Verdict && !wav.empty() && !WasMixedInto(wav)) {
+        std::fprintf(stderr, "salvo_match: --audio: no sound was mixed into %s\n", wav.c_str());
+        return kMatchExit_FrameFailed;
+    }
     return driver.GetExitCode();
 }

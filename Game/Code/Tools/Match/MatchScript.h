@@ -22,12 +22,24 @@ enum class MatchAction : uint8_t
     Face,    // side
     Fire,
     Fuse,    // value: the fuse key, 1 to 5
+    Target,  // value, value2: the world point the target cursor is brought to
+    Press,   // value: the key, MatchPress
+    Hold,    // side (any of the four), value: passes
+};
+
+// The keys 'press' names.
+enum class MatchPress : int32_t
+{
+    Return,
+    Tab,
 };
 
 enum class MatchSide : uint8_t
 {
     Left,
     Right,
+    Up,    // 'hold' only
+    Down,  // 'hold' only
 };
 
 struct MatchStatement
@@ -35,12 +47,13 @@ struct MatchStatement
     MatchAction action = MatchAction::Wait;
     MatchSide side = MatchSide::Left;
     int32_t value = 0;
+    int32_t value2 = 0;
     // Where the statement stands in its file, for messages; not part of what it says.
     uint32_t line = 0;
 
     bool operator==(const MatchStatement& other) const
     {
-        return action == other.action && side == other.side && value == other.value;
+        return action == other.action && side == other.side && value == other.value && value2 == other.value2;
     }
 };
 

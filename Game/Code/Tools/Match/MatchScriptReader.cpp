@@ -127,6 +127,13 @@ MatchSide ScriptSide(std::string_view word, const std::string& usage)
     Refuse(usage);
 }
 
+MatchSide ScriptDirection(std::string_view word, const std::string& usage)
+{
+    if (word == "up") return MatchSide::Up;
+    if (word == "down") return MatchSide::Down;
+    return ScriptSide(word, usage);
+}
+
 // The equipment id of a name: a table row that stands for a gadget (not "Nothing" or a gap).
 int32_t ScriptEquipment(std::string_view word)
 {
@@ -258,6 +265,24 @@ private:
             Arguments(words, 1, c_usage);
             statement.action = MatchAction::Fuse;
             statement.value = ScriptInteger(words[1], 1, MatchScriptReader::kFuseKeys, c_usage);
+        } else if (word == "target") {
+            static const std::string c_usage = "'target' takes a world point, x and y from 0 to 100000";
+            Arguments(words, 2, c_usage);
+            statement.action = MatchAction::Target;
+            statement.value = ScriptInteger(words[1], 0, MatchScriptReader::kMaxTargetCoordinate, c_usage);
+            statement.value2 = ScriptInteger(words[2], 0, MatchScriptReader::kMaxTargetCoordinate, c_usage);
+        } else if (word == "press") {
+            static const std::string c_usage = "'press' takes return or tab";
+            Arguments(words, 1, c_usage);
+            statement.action = MatchAction::Press;
+            if (words[1] != "return" && words[1] != "tab") Refuse(c_usage);
+            statement.value = static_cast<int32_t>(words[1] == "return" ? MatchPress::Return : MatchPress::Tab);
+        } else if (word == "hold") {
+            static const std::string c_usage = "'hold' takes left, right, up or down and 1 to 300 passes";
+            Arguments(words, 2, c_usage);
+            statement.action = MatchAction::Hold;
+            statement.side = ScriptDirection(words[1], c_usage);
+            statement.value = ScriptInteger(words[2], 1, MatchScriptReader::kMaxWalkPasses, c_usage);
         } else if (word == "skip" || word == "jump" || word == "fire") {
             Arguments(words, 0, Quoted(word) + " takes nothing");
             statement.action = word == "skip" ? MatchAction::Skip : word == "jump" ? MatchAction::Jump : MatchAction::Fire;

@@ -31,6 +31,8 @@ public:
     static constexpr int32_t kMaxWalkPasses = 300;
     static constexpr int32_t kMaxWaitPasses = 3000;
     static constexpr int32_t kFuseKeys = 5;
+    // The world points 'target' takes, in whole units.
+    static constexpr int32_t kMaxTargetCoordinate = 100000;
 
     // Reads a whole script; on a refusal the script is left as it was.
     static bool Read(std::string_view text, MatchScript& script, MatchScriptError& error);

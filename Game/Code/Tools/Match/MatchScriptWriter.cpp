@@ -6,7 +6,13 @@ namespace {
 
 const char* ScriptSideName(MatchSide side)
 {
-    return side == MatchSide::Left ? "left" : "right";
+    switch (side) {
+    case MatchSide::Left: return "left";
+    case MatchSide::Right: return "right";
+    case MatchSide::Up: return "up";
+    case MatchSide::Down: return "down";
+    }
+    return "";
 }
 
 }  // namespace
@@ -35,6 +41,9 @@ std::string MatchScriptWriter::Statement(const MatchStatement& statement)
     case MatchAction::Face: return std::string("face ") + ScriptSideName(statement.side);
     case MatchAction::Fire: return "fire";
     case MatchAction::Fuse: return "fuse " + value;
+    case MatchAction::Target: return "target " + value + " " + std::to_string(statement.value2);
+    case MatchAction::Press: return statement.value == static_cast<int32_t>(MatchPress::Return) ? "press return" : "press tab";
+    case MatchAction::Hold: return std::string("hold ") + ScriptSideName(statement.side) + " " + value;
     }
     return {};
 }

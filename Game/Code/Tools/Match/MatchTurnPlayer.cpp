@@ -11,7 +11,13 @@ namespace {
 
 MatchKey SideKey(MatchSide side)
 {
-    return side == MatchSide::Left ? MatchKey::Left : MatchKey::Right;
+    switch (side) {
+    case MatchSide::Left: return MatchKey::Left;
+    case MatchSide::Right: return MatchKey::Right;
+    case MatchSide::Up: return MatchKey::Up;
+    case MatchSide::Down: return MatchKey::Down;
+    }
+    return MatchKey::Left;
 }
 
 MatchKey FuseKey(int32_t nFuse)
@@ -130,6 +136,14 @@ MatchTurnPlayer::Result MatchTurnPlayer::StepStatement(IMatchGame& game, MatchKe
     case MatchAction::Face: keys.Hold(SideKey(statement.side)); break;
     case MatchAction::Fire: keys.Hold(MatchKey::Fire); break;
     case MatchAction::Fuse: keys.Hold(FuseKey(statement.value)); break;
+    case MatchAction::Target: bDone = StepTarget(statement, game, keys); break;
+    case MatchAction::Press:
+        keys.Hold(statement.value == static_cast<int32_t>(MatchPress::Return) ? MatchKey::Return : MatchKey::FuseNext);
+        break;
+    case MatchAction::Hold:
+        keys.Hold(SideKey(statement.side));
+        bDone = ++m_uPasses == static_cast<uint32_t>(statement.value);
+        break;
     }
     if (IsFailed()) return Result::Misfit;
     if (bDone) NextStatement();
@@ -141,17 +155,20 @@ void MatchTurnPlayer::NextStatement()
     ++m_uStatement;
     m_uPasses = 0;
     m_uGadgetStep = 0;
+    m_uRowPresses = 0;
     m_bRest = true;
 }
 
-// The panel key opens the panel through the creature; the choice goes to the panel's filters,
-// which close it, and the creature equips by its own rules.
-bool MatchTurnPlayer::StepGadget(const MatchStatement& statement, IMatchGame& game, MatchKeyboard& keys)
+// The panel key opens the HUD's equipment panel; the item's row hot-key is pressed until the
+// creature holds it: each press chooses the next usable item of the row after the held one, the
+// choice goes to the panel's filters, which close the panel, and the creature equips by its own
+// rules.
+bool MatchTurnPlayer::StepGadget(const MatchStatement& statement, const IMatchGame& game, MatchKeyboard& keys)
 {
     const std::string name = EquipTable::GetName(statement.value);
     switch (m_uGadgetStep) {
     case 0:
-        keys.Hold(MatchKey::EquipPanel);
+        if (!game.IsEquipPanelOpen()) keys.Hold(MatchKey::EquipPanel);
         m_uGadgetStep = 1;
         return false;
     case 1: {
@@ -159,17 +176,39 @@ bool MatchTurnPlayer::StepGadget(const MatchStatement& statement, IMatchGame& ga
             if (++m_uPasses > kMaxPanelPasses) Fail("the equipment panel did not open for " + name);
             return false;
         }
-        const MatchEquipAnswer answer = game.OfferEquip(statement.value);
+        const MatchEquipAnswer answer = game.CheckEquip(statement.value);
         if (!answer.accepted) {
             Fail(name + " refused: " + answer.reason);
             return false;
         }
+        m_nGadgetRow = game.GetEquipRow(statement.value);
+        if (m_nGadgetRow < 0) {
+            Fail(name + " has no hot-key row on the equipment panel");
+            return false;
+        }
         m_uGadgetStep = 2;
+        m_uRowPresses = 0;
+        [[fallthrough]];
+    }
+    case 2:
+        if (game.GetHeldEquip() == statement.value) return true;
+        if (m_uRowPresses == kMaxRowPresses) {
+            Fail("the creature did not take up " + name + " in " + std::to_string(kMaxRowPresses) + " presses of its row");
+            return false;
+        }
+        keys.Hold(static_cast<MatchKey>(static_cast<int32_t>(MatchKey::Row1) + m_nGadgetRow));
+        ++m_uRowPresses;
+        m_nHeldBefore = game.GetHeldEquip();
+        m_uGadgetStep = 3;
         m_uPasses = 0;
         return false;
-    }
     default:
+        // A pass without keys follows the press, then the creature takes up the choice.
         if (game.GetHeldEquip() == statement.value) return true;
+        if (game.GetHeldEquip() != m_nHeldBefore && m_uPasses > 0) {
+            m_uGadgetStep = 2;
+            return false;
+        }
         if (++m_uPasses > kMaxEquipPasses) Fail("the creature did not take up " + name);
         return false;
     }
@@ -219,6 +258,31 @@ bool MatchTurnPlayer::StepPower(const MatchStatement& statement, const IMatchGam
     m_fLastCharge = *charge;
     keys.Hold(MatchKey::Fire);
     ++m_uPasses;
+    return false;
+}
+
+// The arrow keys bring the target cursor to the point: held while it is far on an axis, tapped
+// (a pass down, a pass up) when near, so that its speed, which grows while a key is held, falls
+// back; within kTargetTolerance Space selects it.
+bool MatchTurnPlayer::StepTarget(const MatchStatement& statement, const IMatchGame& game, MatchKeyboard& keys)
+{
+    if (m_uPasses == kMaxTargetPasses) {
+        Fail("the target cursor did not reach " + std::to_string(statement.value) + " " + std::to_string(statement.value2) +
+             " in 600 passes");
+        return false;
+    }
+    ++m_uPasses;
+    const std::optional<std::pair<float, float>> cursor = game.GetTargetCursor();
+    if (!cursor) return false;
+    const float dx = static_cast<float>(statement.value) - cursor->first;
+    const float dy = static_cast<float>(statement.value2) - cursor->second;
+    if (dx * dx + dy * dy <= kTargetTolerance * kTargetTolerance) {
+        keys.Hold(MatchKey::Fire);
+        return true;
+    }
+    const bool bTap = m_uPasses % 2 == 0;
+    if (std::fabs(dx) > 1.0f && (std::fabs(dx) > kTargetHoldDistance || bTap)) keys.Hold(dx > 0.0f ? MatchKey::Right : MatchKey::Left);
+    if (std::fabs(dy) > 1.0f && (std::fabs(dy) > kTargetHoldDistance || bTap)) keys.Hold(dy > 0.0f ? MatchKey::Up : MatchKey::Down);
     return false;
 }
 

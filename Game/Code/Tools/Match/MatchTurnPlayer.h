@@ -25,7 +25,14 @@ public:
     static constexpr uint32_t kMaxChargePasses = 600;
     static constexpr uint32_t kMaxPanelPasses = 30;
     static constexpr uint32_t kMaxEquipPasses = 30;
+    // A row holds 9 items: one press past them all.
+    static constexpr uint32_t kMaxRowPresses = 10;
     static constexpr uint32_t kMaxSelectPresses = 32;
+    static constexpr uint32_t kMaxTargetPasses = 600;
+    // Within this many units of the point the target cursor counts as there.
+    static constexpr float kTargetTolerance = 2.0f;
+    // Farther than this on an axis the cursor's key is held; nearer it is tapped.
+    static constexpr float kTargetHoldDistance = 12.0f;
     // Within this many degrees the aim counts as reached.
     static constexpr float kAimTolerance = 0.5f;
 
@@ -62,9 +69,10 @@ private:
     Result StepSelect(const IMatchGame& game, MatchKeyboard& keys);
     Result StepStatement(IMatchGame& game, MatchKeyboard& keys);
     // Each answers true when the statement is done.
-    bool StepGadget(const MatchStatement& statement, IMatchGame& game, MatchKeyboard& keys);
+    bool StepGadget(const MatchStatement& statement, const IMatchGame& game, MatchKeyboard& keys);
     bool StepAim(const MatchStatement& statement, const IMatchGame& game, MatchKeyboard& keys);
     bool StepPower(const MatchStatement& statement, const IMatchGame& game, MatchKeyboard& keys);
+    bool StepTarget(const MatchStatement& statement, const IMatchGame& game, MatchKeyboard& keys);
     void NextStatement();
     bool IsFailed() const { return !m_misfit.empty(); }
 
@@ -80,8 +88,13 @@ private:
     bool m_bSelected = false;
     uint32_t m_uSelectPresses = 0;
     bool m_bSelectPressed = false;
-    // Gadget: 0 press the panel key, 1 wait for the panel, 2 wait for the creature to hold it.
+    // Gadget: 0 press the panel key, 1 wait for the panel, 2 press the item's row hot-key, 3 wait
+    // for the creature to take up the choice; the row, its presses so far and the item held at
+    // the last press.
     uint8_t m_uGadgetStep = 0;
+    int32_t m_nGadgetRow = -1;
+    uint32_t m_uRowPresses = 0;
+    int32_t m_nHeldBefore = -1;
     // Aim: the key chosen at the start, Up or Down.
     bool m_bAimUp = false;
     // Power: the charge after the last pass that held Fire.

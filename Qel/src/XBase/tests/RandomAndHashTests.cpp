@@ -80,6 +80,28 @@ TEST(RandomGenerator, ByteFormIsLittleEndianAndContinuesTheStream)
     EXPECT_EQ(Draws(loaded, 70), Draws(generator, 70));
 }
 
+// Snapshots and replays come from files: a state whose index is outside the four words (even
+// one that wraps when counted down) draws as an exhausted one, from its own words only.
+TEST(RandomGenerator, ALoadedIndexOutsideTheWordsMixesAsAnExhaustedOne)
+{
+    RandomGenerator generator;
+    generator.Seed(99);
+    uint8_t bytes[RandomGenerator::kStateBytes];
+    generator.SaveBytes(bytes);
+    bytes[0] = 0;
+    bytes[1] = 0;
+    RandomGenerator exhausted;
+    exhausted.LoadBytes(bytes);
+    const std::vector<uint32_t> expected = Draws(exhausted, 70);
+    for (const uint16_t uIndex : {uint16_t{5}, uint16_t{0x7FFF}, uint16_t{0x8000}, uint16_t{0xFFFF}}) {
+        bytes[0] = static_cast<uint8_t>(uIndex);
+        bytes[1] = static_cast<uint8_t>(uIndex >> 8);
+        RandomGenerator loaded;
+        loaded.LoadBytes(bytes);
+        EXPECT_EQ(Draws(loaded, 70), expected) << uIndex;
+    }
+}
+
 TEST(TigerHash, DigestsAreBitExact)
 {
     struct Case

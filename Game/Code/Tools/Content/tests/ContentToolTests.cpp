@@ -373,7 +373,8 @@ TEST_F(ContentToolTest, TheShippedTreeStagesIntoTheDrivesHostFoldersAndLintsClea
     EXPECT_NE(Read(run / "MatronConfig.txt").find("switch_vector"), std::string::npos);
 
     // The shipped art as an author previews it: a walking creature and a gravestone stand tall in
-    // the frame, the girder and the text lie across it, the soil and a smoke puff fill it.
+    // the frame, the girder and the text lie across it, the soil and a smoke puff fill it, the
+    // foreground's sign and a wind item's leaf stand in it.
     ExpectPreviews({
         {"In-Game.bdl", {"Grub_Soldier", "--clip", "Walk", "--time", "0.5"}, 40, 90, 200},
         {"In-Game.bdl", {"Grave_Headstone"}, 50, 80, 40},
@@ -383,6 +384,8 @@ TEST_F(ContentToolTest, TheShippedTreeStagesIntoTheDrivesHostFoldersAndLintsClea
         {"OrchardLandscape.bdl", {"Land_D"}, 120, 120, 200},
         {"WeaponParticles.bdl", {"Particle_Smoke"}, 110, 110, 40},
         {"font.bdl", {"Font"}, 90, 6, 4},
+        {"OrchardExtras.bdl", {"ThemeForeground"}, 60, 60, 3},
+        {"OrchardExtras.bdl", {"WindItem1", "--clip", "Base", "--time", "0.3"}, 20, 40, 6},
     });
 }
 
@@ -781,9 +784,11 @@ TEST_F(ContentToolLintFaultTest, ScriptSoundAndGrammarFaultsFailTheLintNamingThe
          "'DamagePObjectMax' must lie in 0 to 100"},
         {"scripts/Scripts/GameOptions.txt", "            WaterPush = Medium;\n        }\n        AI", "        }\n        AI",
          "'GrubInterest.Human.WaterPush' is missing"},
-        {"scripts/Scripts/GameOptions.txt", "Stable = Low { Current = GrubAiming; }\n            Walking = GrubAiming;\n            Turning = GrubAiming;\n            Jumping = High;\n            Falling = High;\n            Blasted = VeryHigh;\n            Sliding = High;\n            Recovering = Medium;\n            Drowning = High;\n            Dying = High;\n            Dead = Low;\n            KnockedOut = Medium;\n            OnGadget = GrubAiming;\n            Surrendering = High;\n            Resurrection = High;\n            Electrocution = High;\n            WaterPush = Medium;\n        }\n    }",
+        {"scripts/Scripts/GameOptions.txt", "Stable = VeryLow { Current = GrubAiming; }\n            Walking = GrubAiming;\n            Turning = GrubAiming;\n            Jumping = High;\n            Falling = High;\n            Blasted = VeryHigh;\n            Sliding = High;\n            Recovering = Medium;\n            Drowning = High;\n            Dying = High;\n            Dead = VeryLow;\n            KnockedOut = Medium;\n            OnGadget = GrubAiming;\n            Surrendering = High;\n            Resurrection = High;\n            Electrocution = High;\n            WaterPush = Medium;\n        }\n    }",
          "Stable = Low;\n        }\n    }", "'GrubInterest.AI.Stable.Current' is missing"},
         {"scripts/Scripts/GameOptions.txt", "Blasted = VeryHigh;", "Blasted = Loud;", "'GrubInterest.Human.Blasted' is no interest level"},
+        {"scripts/Scripts/GameOptions.txt", "Stable = VeryLow {", "Stable = Low {",
+         "'GrubInterest.Human.Stable' is at rest, and at or above Camera.TrackingMinInterestLevel"},
         {"scripts/Scripts/Themes.txt", "AmbientReverb = \"OpenAir\";", "AmbientReverb = \"Cave\";",
          "the reverb 'Cave' of the theme 'Orchard' is no preset"},
         {"audio/PC/Fracas.fev", "FadeOut = 1500;", "FadeOut = 1500; Sound = \"Music/Front.ogg\";",
@@ -826,10 +831,10 @@ TEST_F(ContentToolLintFaultTest, ScriptSoundAndGrammarFaultsFailTheLintNamingThe
         {"scripts/Scripts/GameOptions.txt", "MinZoomTime = 2000;", "MinZoomTime = -1;", "'-1'"},
         {"scripts/Scripts/equip/defaults.txt", "CanHoldInFall = true;", "", "the datum 'CanHoldInFall' is undefined in '"},
         {"scripts/Scripts/equip/defaults.txt", "    Poser\n    {\n    }\n", "", "Result == D2hMap::kResult_Success"},
+        // Every payload's push fails here (and below both ways), more than the failure log keeps:
+        // the newest payloads' reports stay, whichever they are.
         {"common/StoryGrammar.txt", "Push-Delta-y = \"story(Push-Delta-y) * Push-Strength\";", "",
-         "'Push-Delta-y' of a 'Payload BazookaRound' explosion must fall to 0"},
-        // Every payload's push fails both ways here, more than the failure log keeps: the newest
-        // payloads' reports stay, whichever they are.
+         "explosion must fall to 0 at Exp-Range"},
         {"common/StoryGrammar.txt", "/ Exp-Range))\";\n        Push-Delta-x", "/ 100))\";\n        Push-Delta-x",
          "'Push-Delta-x' of a 'Payload "},
         {"common/Scripts/SceneScript.xss", "\tSort(Unsorted,Unsorted) 'Hud2'\n", "", "lacks the layer PostProcess:Hud2"},

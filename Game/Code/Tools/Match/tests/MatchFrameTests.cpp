@@ -41,6 +41,7 @@ struct Frame
     uint32_t width = 0, height = 0;
     std::vector<uint8_t> rgb;  // rows top first
     float fade = 1.0f;         // the screen fade's cover: 0 when the round is seen whole
+    std::string view;          // the camera shown
     bool loading = true;       // the loading screen is shown
     struct Probe
     {
@@ -52,6 +53,7 @@ struct Frame
     struct Grub
     {
         std::string label;
+        bool current = false;  // the creature whose turn it is
         int health = 0;
         FramePoint at;
     };
@@ -118,8 +120,11 @@ Frame ReadFrame(const std::filesystem::path& stem)
             std::string current;
             float wx = 0.0f, wy = 0.0f;
             in >> grub.label >> current >> grub.health >> word >> wx >> wy;
+            grub.current = current == "current";
             grub.at = ReadScreenPoint(in);
             frame.grubs.push_back(grub);
+        } else if (kind == "view") {
+            std::getline(in >> std::ws, frame.view);
         } else if (kind == "explosion") {
             float wx = 0.0f, wy = 0.0f;
             in >> word >> wx >> wy;
@@ -157,6 +162,21 @@ bool ClearOfCreatures(const Frame& frame, const FramePoint& p)
     return std::none_of(frame.grubs.begin(), frame.grubs.end(), [&](const auto& grub) {
         return grub.at.onFrame && std::abs(grub.at.x - p.x) < reach && std::abs(grub.at.y - p.y) < reach;
     });
+}
+
+// The pass of a frame, from its name.
+uint32_t PassOf(const std::filesystem::path& stem)
+{
+    const std::string name = stem.filename().string();
+    return static_cast<uint32_t>(std::stoul(name.substr(name.find("pass") + 4)));
+}
+
+// Whether the point lies in the middle share of the frame, both ways.
+bool InMiddle(const Frame& frame, const FramePoint& p, float share)
+{
+    const float margin = (1.0f - share) / 2;
+    return p.onFrame && p.x >= margin * frame.width && p.x <= (1 - margin) * frame.width && p.y >= margin * frame.height &&
+           p.y <= (1 - margin) * frame.height;
 }
 
 constexpr int kTolerance = 24;
@@ -247,6 +267,24 @@ TEST(MatchFrames, ADrawnMatchPlaysAsTheHeadlessOneAndItsFramesShowTheMatch)
             EXPECT_GE(skin * 50, (2 * reach + 1) * (2 * reach + 1)) << grub.label << " at " << grub.at.x << " " << grub.at.y;
         }
     }
+
+    // Through the hot seat (10 s), once the view has come down from the landscape's overview
+    // (2 s), the tracking camera holds the turn's creature in the middle 60 % of the frame; the
+    // creatures at rest do not draw it away.
+    size_t held = 0;
+    for (const std::filesystem::path& stem : stems) {
+        const uint32_t pass = PassOf(stem);
+        if (pass < 60 || pass > 300) continue;
+        const Frame frame = ReadFrame(stem);
+        if (!seenWhole(frame)) continue;
+        ++held;
+        EXPECT_EQ(frame.view, "Tracking") << stem.filename();
+        const auto current = std::find_if(frame.grubs.begin(), frame.grubs.end(), [](const auto& grub) { return grub.current; });
+        ASSERT_NE(current, frame.grubs.end()) << stem.filename();
+        EXPECT_TRUE(InMiddle(frame, current->at, 0.6f))
+            << stem.filename() << ": " << current->label << " at " << current->at.x << " " << current->at.y;
+    }
+    EXPECT_GE(held, 2u) << "frames of the hot seat";
 }
 
 }  // namespace MatchFrameTest

@@ -28,6 +28,8 @@ TEST(MatchProgram, RefusesBeforeTheGameStarts)
         {{"--frobnicate", refused}, 1, "salvo_match: unknown option --frobnicate"},
         {{refused, refused}, 1, "salvo_match: one script only"},
         {{"--size", "1280x720", refused}, 1, "salvo_match: --size needs --render"},
+        {{"--audio", "null", refused}, 1, "salvo_match: --audio takes wav:<file>"},
+        {{"--audio", "wav:", refused}, 1, "salvo_match: --audio takes wav:<file>"},
         {{"--render", "--size", "32x720", refused}, 1, "salvo_match: --size takes <width>x<height>, each 64 to 4096"},
         {{"--render", "--size", "1280", refused}, 1, "salvo_match: --size takes <width>x<height>, each 64 to 4096"},
         {{"--frames", "f", "--frame-every", "5", refused}, 1, "salvo_match: --frames needs --render"},

@@ -124,7 +124,7 @@ bool PeaksNear(const std::vector<double>& energies, double fSeconds)
     return fPeak > 1e-3 && fPeak >= 10.0 * *quietest;
 }
 
-// The same turns through the null output and into a WAV file: sound never changes the match, and
+// The same turns through the null output and into the WAV file of --audio: sound never changes the match, and
 // each turn's replay ends as the turn did under either. The match is heard (the mix peaks within
 // 100 ms of each explosion) and nothing in its mix reaches full scale.
 TEST(MatchRun, TheSoundOutputChangesNoHash)
@@ -133,7 +133,8 @@ TEST(MatchRun, TheSoundOutputChangesNoHash)
     const std::string script = c_fixtures + "sound.match";
     const std::string wav = (folder.Path() / "match.wav").string();
     const MatchRun silent = folder.Run({"--check-replay", script}, {"QEL_AUDIO=null"});
-    const MatchRun recorded = folder.Run({"--check-replay", "--explosions", script}, {"QEL_AUDIO=wav:" + wav});
+    // The option's file, over the environment's null output.
+    const MatchRun recorded = folder.Run({"--check-replay", "--explosions", "--audio", "wav:" + wav, script}, {"QEL_AUDIO=null"});
     ASSERT_EQ(TurnLines(silent).size(), 3u) << silent.err;
     EXPECT_EQ(TurnLines(recorded), TurnLines(silent));
     for (const MatchRun* pRun : {&silent, &recorded}) {

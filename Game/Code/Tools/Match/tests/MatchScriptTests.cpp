@@ -70,6 +70,13 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedScript{"UnknownEquipment", c_turn + "  gadget NoSuchThing\n", 6, "unknown equipment 'NoSuchThing'"},
         RefusedScript{"GapInTheEquipmentTable", c_turn + "  gadget PADDING1\n", 6, "unknown equipment 'PADDING1'"},
         RefusedScript{"UnknownWord", c_turn + "  hop\n", 6, "unknown statement 'hop'"},
+        RefusedScript{"TargetWithOneCoordinate", c_turn + "  target 40\n", 6, "'target' takes a world point, x and y from 0 to 100000"},
+        RefusedScript{"TargetOutOfRange", c_turn + "  target 40 100001\n", 6,
+                      "'target' takes a world point, x and y from 0 to 100000"},
+        RefusedScript{"PressUnknownKey", c_turn + "  press space\n", 6, "'press' takes return or tab"},
+        RefusedScript{"HoldSideways", c_turn + "  hold back 3\n", 6, "'hold' takes left, right, up or down and 1 to 300 passes"},
+        RefusedScript{"HoldTooLong", c_turn + "  hold up 301\n", 6, "'hold' takes left, right, up or down and 1 to 300 passes"},
+        RefusedScript{"WalkUp", c_turn + "  walk up 3\n", 6, "'walk' takes left or right and 1 to 300 passes"},
         RefusedScript{"LongLine", c_turn + "# " + std::string(298, 'x') + "\n", 6, "the line is longer than 256 bytes"},
         RefusedScript{"NulByte", c_turn + std::string("  jump\0\n", 8), 6, "the line holds a NUL byte"},
         RefusedScript{"NotUtf8", c_turn + "# caf\xE9\n", 6, "the line is not UTF-8"},
@@ -126,6 +133,11 @@ TEST(MatchScriptReader, ReadsEveryStatementAndItsBounds)
                              "  jump\n"
                              "  fuse 5\n"
                              "  fire\n"
+                             "  target 0 100000\n"
+                             "  press return\n"
+                             "  press tab\n"
+                             "  hold up 300\n"
+                             "  hold down 1\n"
                              "  wait 3000\n"
                              "  wait\n"
                              "turn MudLarks 1\n"
@@ -149,7 +161,8 @@ TEST(MatchScriptReader, ReadsEveryStatementAndItsBounds)
          {{A::Gadget, S::Left, kEquip_Bazooka}, {A::Walk, S::Right, 300}, {A::Walk, S::Left, 1}, {A::Aim, S::Left, -90},
           {A::Aim, S::Left, 90}, {A::Power, S::Left, 600}, {A::Power, S::Left, 1000}, {A::Power, S::Left, 1},
           {A::Face, S::Left, 0}, {A::Jump, S::Left, 0}, {A::Fuse, S::Left, 5}, {A::Fire, S::Left, 0},
-          {A::Wait, S::Left, 3000}, {A::Wait, S::Left, 0}}},
+          {A::Target, S::Left, 0, 100000}, {A::Press, S::Left, 0}, {A::Press, S::Left, 1}, {A::Hold, S::Up, 300},
+          {A::Hold, S::Down, 1}, {A::Wait, S::Left, 3000}, {A::Wait, S::Left, 0}}},
         {"MudLarks", 1, 0, {{A::Skip, S::Left, 0}}},
         {"MudLarks", 2, 0, {}},
     };

@@ -1,5 +1,6 @@
 // The turn player against a small game of its own: a hot seat, an optional creature selection, a
-// panel that opens a pass after its key, an aim that moves 2 degrees a pass up to 80, a charge that
+// panel that opens a pass after its key and whose row 2 hot-key takes the next item of the row, an
+// aim that moves 2 degrees a pass up to 80, a charge that
 // grows 0.05 a pass and fires on release. What each statement pressed is read back from the game.
 
 #include "Match/MatchScriptReader.h"
@@ -9,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -25,6 +28,8 @@ public:
     bool charged = true;
     bool aims = true;
     std::string refusal;
+    // The panel's row 2; each press of its hot-key takes the item after the held one.
+    std::vector<int32_t> row = {kEquip_Shotgun, kEquip_Bazooka, kEquip_Grenade};
     uint32_t hotSeatPasses = 3;
 
     // What the keys did.
@@ -36,6 +41,17 @@ public:
     uint32_t jumps = 0;
     std::vector<int32_t> fuses;
     int32_t candidate = 0;
+    // A target cursor that the arrow keys move at a speed that grows while one is held, as the
+    // target helper's does, and the points Space selected.
+    bool targeting = false;
+    std::pair<float, float> cursor = {0.0f, 0.0f};
+    float cursorSpeed = 0.0f;
+    std::vector<std::pair<float, float>> selected;
+    uint32_t returns = 0;
+    uint32_t tabs = 0;
+    uint32_t upPasses = 0;
+    uint32_t downPasses = 0;
+    uint32_t rowPresses = 0;
 
     MatchTurnPhase GetTurnPhase() const override
     {
@@ -46,15 +62,20 @@ public:
     int32_t GetSelectCandidate() const override { return candidate; }
     int32_t GetHeldEquip() const override { return held; }
     bool IsEquipPanelOpen() const override { return m_bPanelOpen; }
-    MatchEquipAnswer OfferEquip(int32_t nEquip) override
+    MatchEquipAnswer CheckEquip(int32_t) const override
     {
-        m_bPanelOpen = false;
-        if (!refusal.empty()) return {false, refusal};
-        m_nPending = nEquip;
-        return {true, {}};
+        return refusal.empty() ? MatchEquipAnswer{true, {}} : MatchEquipAnswer{false, refusal};
+    }
+    int32_t GetEquipRow(int32_t nEquip) const override
+    {
+        return std::find(row.begin(), row.end(), nEquip) != row.end() ? 2 : -1;
     }
     std::optional<float> GetAimDegrees() const override { return aims ? std::optional<float>(angle) : std::nullopt; }
     std::optional<float> GetCharge() const override { return charged ? std::optional<float>(charge) : std::nullopt; }
+    std::optional<std::pair<float, float>> GetTargetCursor() const override
+    {
+        return targeting ? std::optional<std::pair<float, float>>(cursor) : std::nullopt;
+    }
 
     // One pass of the game with the keys the player chose.
     void Pass(const MatchKeyboard& keys)
@@ -63,10 +84,26 @@ public:
         const auto pressed = [&](MatchKey key) { return down(key) && !m_last.IsHeld(key); };
         if (m_nPending >= 0) held = m_nPending, m_nPending = -1;
         if (pressed(MatchKey::EquipPanel)) m_bPanelOpen = true;
+        if (pressed(MatchKey::Row3)) {
+            const auto at = std::find(row.begin(), row.end(), held);
+            m_nPending = row[at == row.end() ? 0 : static_cast<size_t>(at - row.begin() + 1) % row.size()];
+            m_bPanelOpen = false;
+            ++rowPresses;
+        }
         if (GetTurnPhase() == MatchTurnPhase::Selecting) {
             if (pressed(MatchKey::FuseNext)) candidate = (candidate + 1) % 4;
             if (pressed(MatchKey::Right)) m_bConfirmed = true;
+        } else if (GetTurnPhase() == MatchTurnPhase::Control && targeting) {
+            const bool bMoving = down(MatchKey::Left) || down(MatchKey::Right) || down(MatchKey::Up) || down(MatchKey::Down);
+            cursorSpeed = bMoving ? std::min(cursorSpeed + 0.3f, 6.0f) : 0.0f;
+            cursor.first += (down(MatchKey::Right) ? cursorSpeed : 0.0f) - (down(MatchKey::Left) ? cursorSpeed : 0.0f);
+            cursor.second += (down(MatchKey::Up) ? cursorSpeed : 0.0f) - (down(MatchKey::Down) ? cursorSpeed : 0.0f);
+            if (pressed(MatchKey::Fire)) selected.push_back(cursor), targeting = false;
         } else if (GetTurnPhase() == MatchTurnPhase::Control) {
+            returns += pressed(MatchKey::Return);
+            tabs += pressed(MatchKey::FuseNext);
+            upPasses += down(MatchKey::Up);
+            downPasses += down(MatchKey::Down);
             rightPasses += down(MatchKey::Right);
             jumps += pressed(MatchKey::Jump);
             if (down(MatchKey::Up)) angle = std::min(angle + 2.0f, 80.0f);
@@ -140,6 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                    MatchTurnPlayer::Result::Finished, "",
                    [](const PlayedGame& game) {
                        EXPECT_EQ(game.held, kEquip_Bazooka);
+                       EXPECT_EQ(game.rowPresses, 2u) << "the shotgun comes first in the row";
                        EXPECT_EQ(game.rightPasses, 3u);
                        EXPECT_NEAR(game.angle, 35.0f, 1.0f);
                        ASSERT_EQ(game.shots.size(), 1u);
@@ -161,6 +199,24 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(game.candidate, 1);
                        EXPECT_EQ(game.jumps, 1u);
                    }},
+        PlayedTurn{"TargetBringsTheCursorToThePointAndSelects", "target 160 45\n", [](PlayedGame& game) { game.targeting = true; },
+                   MatchTurnPlayer::Result::Finished, "",
+                   [](const PlayedGame& game) {
+                       ASSERT_EQ(game.selected.size(), 1u);
+                       EXPECT_NEAR(game.selected[0].first, 160.0f, 2.0f);
+                       EXPECT_NEAR(game.selected[0].second, 45.0f, 2.0f);
+                   }},
+        PlayedTurn{"PressAndHold", "press return\npress tab\nhold up 4\nhold down 2\nhold right 3\n", nullptr,
+                   MatchTurnPlayer::Result::Finished, "",
+                   [](const PlayedGame& game) {
+                       EXPECT_EQ(game.returns, 1u);
+                       EXPECT_EQ(game.tabs, 1u);
+                       EXPECT_EQ(game.upPasses, 4u);
+                       EXPECT_EQ(game.downPasses, 2u);
+                       EXPECT_EQ(game.rightPasses, 3u);
+                   }},
+        PlayedTurn{"TargetWithoutACursor", "target 10 10\n", nullptr, MatchTurnPlayer::Result::Misfit,
+                   "turn 7: the target cursor did not reach 10 10 in 600 passes", nullptr},
         PlayedTurn{"AimOutOfReach", "aim 90\n", nullptr, MatchTurnPlayer::Result::Misfit,
                    "turn 7: the aim did not reach 90 degrees in 600 passes (at 80.0)", nullptr},
         PlayedTurn{"AimWithoutAimingGadget", "aim 20\n", [](PlayedGame& game) { game.aims = false; },
@@ -169,6 +225,8 @@ INSTANTIATE_TEST_SUITE_P(
                    MatchTurnPlayer::Result::Misfit, "turn 7: 'power' on Shotgun, which is not charged", nullptr},
         PlayedTurn{"RefusedEquipment", "gadget Bazooka\n", [](PlayedGame& game) { game.refusal = "delayed 2 turns"; },
                    MatchTurnPlayer::Result::Misfit, "turn 7: Bazooka refused: delayed 2 turns", nullptr},
+        PlayedTurn{"NoRowOnThePanel", "gadget Bazooka\n", [](PlayedGame& game) { game.row = {kEquip_Shotgun}; },
+                   MatchTurnPlayer::Result::Misfit, "turn 7: Bazooka has no hot-key row on the equipment panel", nullptr},
         PlayedTurn{"OtherCreature", "jump\n", [](PlayedGame& game) { game.turnGrub = 3; },
                    MatchTurnPlayer::Result::Misfit, "turn 7: the game plays MudLarks 4, the script MudLarks 2",
                    [](const PlayedGame& game) { EXPECT_EQ(game.jumps, 0u); }}),

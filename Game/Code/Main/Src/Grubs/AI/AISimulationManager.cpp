@@ -9,6 +9,9 @@
 #include "Grubs/Gadgets/BaseGadget.h"
 #include "Grubs/Gadgets/GadgetMan.h"
 #include "Grubs/Payloads/PayloadMan.h"
+#include "Grubs/Physics/CrateCollectionBot.h"
+#include "Grubs/Physics/CrateDestructionBot.h"
+#include "Grubs/Physics/CrateInteractionBot.h"
 #include "Grubs/Physics/PhysicsDefs.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Physics/Penetration.h"
@@ -121,10 +124,7 @@ void AISimulationManager::BeginSimulation()
         }
     }
     if (PayloadMan* pPayloads = PayloadMan::GetInstance()) pPayloads->RegisterCratesForSimulation();
-    if (!m_bReportedNoCrateBots) {
-        m_bReportedNoCrateBots = true;
-        QelAssertFailed(__FILE__, __LINE__, "AISimulationManager: the crate bots are not in the program");
-    }
+    AddCrateBots();
     if (AIInfluenceMap* pMap = AIInfluenceMap::GetInstance()) pMap->RegisterLiveData();
     if (UISettings* pSettings = UISettings::GetInstance()) {
         SnapshotObject(pSettings);
@@ -244,6 +244,21 @@ void AISimulationManager::ClearDynamicPhysEnts()
 {
     std::fill(m_pDynamicPhysEnts, m_pDynamicPhysEnts + kMaxDynamicPhysEnts, nullptr);
     m_uNumDynamicPhysEnts = 0;
+}
+
+void AISimulationManager::AddCrateBots()
+{
+    PhysicalEntity* const bots[] = {CrateCollectionBot::GetInstance(), CrateInteractionBot::GetInstance(),
+                                    CrateDestructionBot::GetInstance()};
+    for (PhysicalEntity* pBot : bots)
+        if (pBot) SnapshotObject(pBot);
+    for (PhysicalEntity* pBot : bots)
+        if (pBot) pBot->RegisterLiveData();
+    PhysicsMan* pPhysics = PhysicsMan::GetInstance();
+    for (PhysicalEntity* pBot : bots)
+        if (pBot && pPhysics) pPhysics->AddToSimulation(pBot->GetAvatar());
+    for (PhysicalEntity* pBot : bots)
+        if (pBot) AddPhysEnt(pBot);
 }
 
 void AISimulationManager::AddSimulatedEntity(TaskObject* pOwner, const AvatarHandle& avatar)

@@ -121,6 +121,9 @@ public:
     void ResetCapacity() { m_uCapacity = kInitialCapacity; }
 
 private:
+    // The three crate bots join the snapshot and the simulation and are updated by hand
+    // (collection, interaction, destruction); a bot the round lacks is left out.
+    void AddCrateBots();
     bool IsRegistered(const TaskObject* pObject) const;
 
     SnapshotEntry m_Entries[kMaxSnapshottedItems] = {};
@@ -136,8 +139,6 @@ private:
     uint32_t m_uNumDynamicPhysEnts = 0;
     uint32_t m_uCrateContacts = 0;
 
-    // The crate bots are not in the program yet: their step is skipped, reported once.
-    bool m_bReportedNoCrateBots = false;
     bool m_bSnapshotCommitted = false;
 
     static inline AISimulationManager* c_pTheInstance = nullptr;

@@ -12,9 +12,8 @@
 #include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Game/Dictionary.h"
 #include "Grubs/Game/GameOptions.h"
-#include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/TaskMan.h"
-#include "Grubs/Hud/IGameHud.h"
+#include "Grubs/Hud/HudMan.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Physics/CollisionResponseTables.h"
 #include "Grubs/Physics/Postmaster.h"
@@ -329,7 +328,7 @@ void Grub::SelectEquip(uint32_t uTime, bool bPlayerGone)
     }
     if (nNew < 0) return;
     SetEquip(nNew);
-    if (QelPtr<IGameHud> pHud = FindEquipPanel()) pHud->CloseEquipPanel();
+    if (HudMan* pHud = FindHud()) pHud->CloseEquipPanel();
 }
 
 // The choice the equipment panel left in the creature's filter goes the way of every equip.
@@ -386,7 +385,11 @@ void Grub::SetActive(bool bActive)
     if (bActive) {
         if (body.IsValid()) Postmaster::UpdateAvatarSensors("<ActiveGrub> <Grub>", body);
         SetFlag(kGF_Active, true);
-        if (QelPtr<IGameHud> pHud = FindEquipPanel()) pHud->ShowGrubEquipment(m_live.m_GrubIndex);
+        // The panel offers this creature's equipment: its filter is the base of the panel's stack.
+        if (HudMan* pHud = FindHud()) {
+            pHud->SetEquipFilter(m_EquipFilter);
+            if (m_live.m_Equip >= 0 && m_live.m_Equip < static_cast<int32_t>(kEquip_Max)) pHud->SetCurrentEquip(m_live.m_Equip);
+        }
         m_live.m_bFrozen = 0;
         PokeUint("Type", ActorState::kType_TurnGrub);
         if (!IsSimulating()) SetBodyState(kBodyState_Idle);
@@ -400,7 +403,7 @@ void Grub::SetActive(bool bActive)
         if (body.IsValid() && !IsInState(kGrubState_Dead)) Postmaster::UpdateAvatarSensors("<Grub>", body);
         PokeUint("Type", ActorState::kType_Grub);
         SetFlag(kGF_Active, false);
-        if (QelPtr<IGameHud> pHud = FindEquipPanel()) pHud->RemoveFilter(m_live.m_GrubIndex);
+        if (HudMan* pHud = FindHud()) pHud->RemoveEquipFilter(m_EquipFilter);
         if (sensor.IsValid()) sensor.SetIntersectBits(kGrubInteractionBits);
         if (m_bInputRegistered) Linker::UnlinkByName(kInputName, kInputGroup, m_uInputKey);
         if (IsInState(kGrubState_Stable)) {
@@ -854,9 +857,6 @@ void Grub::OnPostRestore()
         }
     }
     ResetCanHold();
-    if (IsActive()) {
-        if (QelPtr<IGameHud> pHud = FindEquipPanel()) pHud->SetCanHoldTable(m_CanHold.data(), kEquip_Max);
-    }
 }
 
 void Grub::RegisterLiveData()
@@ -896,10 +896,9 @@ int32_t Grub::CheckedActivityId() const
     return ActivityMan::GetInstance() ? m_live.m_ActivityId : -1;
 }
 
-QelPtr<IGameHud> Grub::FindEquipPanel()
+HudMan* Grub::FindHud()
 {
-    if (g_SimulationMode) return nullptr;
-    return FindGameService<IGameHud>(CLSID_GameEquipPanel, IID_IGameHud);
+    return g_SimulationMode ? nullptr : HudMan::GetInstance();
 }
 
 DirectorService* Grub::FindDirector()

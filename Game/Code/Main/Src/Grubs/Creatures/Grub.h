@@ -38,7 +38,7 @@ class GrubPoser;
 class DirectorService;
 struct GrubControlRecord;
 struct Interaction;
-class IGameHud;
+class HudMan;
 class StoryReader;
 
 inline constexpr GUID CLSID_Grub = QelMakeGuid("{1C24BD99-10EF-4406-B40C-7647F9BDC0A2}");
@@ -547,6 +547,7 @@ private:
     bool StepOverlaps(float x, float y, uint32_t uFilter, XVector2f* pNormal);
     bool StepPathClear(const XVector2f& vFrom, const XVector2f& vTo, uint32_t uFilter);
     void UpdateStepSmoothing();
+    void HandlePanelKeys();
     bool TryJump();
     void UpdateJump();
     void Launch(XVector2f vLaunch);
@@ -555,8 +556,8 @@ private:
     void SlidePhysically();
     void SlideKinematically();
     void FollowVelocityFacing();
-    // The HUD's equipment panel and the director; null without them and while the AI simulates.
-    static QelPtr<IGameHud> FindEquipPanel();
+    // The HUD manager and the director; null without them and while the AI simulates.
+    static HudMan* FindHud();
     static DirectorService* FindDirector();
 
     // ---- State handlers.

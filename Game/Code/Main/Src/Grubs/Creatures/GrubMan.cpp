@@ -17,6 +17,7 @@
 #include "Grubs/Payloads/EquipData.h"
 #include "Grubs/Payloads/GrubData.h"
 #include "Grubs/Payloads/ICratePayload.h"
+#include "Grubs/Physics/CrateCollectionBot.h"
 #include "Grubs/Payloads/PayloadMan.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Users/LogicalGuiInput.h"
@@ -662,8 +663,8 @@ void GrubMan::ApplyScoutPerk()
     const uint32_t uViewer = UserMan::GetPrincipal();
     if (uViewer == kInvalidPeep || !IsSameSide(pGrub->GetTeam(), UserMan::MapUserToTeam(uViewer))) return;
     const XVector2f vAt = pGrub->GetAvatar().GetPosition();
-    // Showing what the crates hold is the crate bots' (kind 2), which are not in the game yet.
-    const std::vector<AvatarHandle> crates = FindCratesNear(pGrub->GetTeam(), vAt, fDistance);
+    for (const AvatarHandle& crate : FindCratesNear(pGrub->GetTeam(), vAt, fDistance))
+        CrateCollectionBot::ShowCrateContents(crate);
     if (const SceneryMan* pScenery = SceneryMan::GetInstance()) pScenery->ShowHealthLabels(fDistance * fDistance, vAt.x, vAt.y);
 }
 

@@ -169,6 +169,9 @@ class GrubMan : public QelLiveLevel<BaseManager, GrubManLive, 8>
     // The round-start health bonus of a team's Scientists.
     uint32_t ScientistStartBuff(uint32_t uTeam) const;
 
+    // The creature's class is the named one (case-insensitive).
+    static bool IsClass(const Grub& grub, const char* pszClass);
+
 private:
     void CreatePoseWorker();
     void StopPoseWorker();
@@ -183,8 +186,6 @@ private:
     static void RouteTurnInput(uint32_t uNoPeepId);
     // Whether two teams are one side: one team, or two of one owner in a crew game.
     static bool IsSameSide(int32_t nTeamA, int32_t nTeamB);
-    // The creature's class is the named one (case-insensitive).
-    static bool IsClass(const Grub& grub, const char* pszClass);
     uint32_t UsableCount() const;
 
     static inline std::atomic<GrubMan*> c_pTheInstance{nullptr};

@@ -12,7 +12,8 @@
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/TaskMan.h"
-#include "Grubs/Hud/IGameHud.h"
+#include "Grubs/Hud/HudEquipPanel.h"
+#include "Grubs/Hud/HudMan.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Payloads/ICratePayload.h"
 #include "Grubs/Physics/GrubOverlapExplorer.h"
@@ -28,8 +29,11 @@ namespace {
 
 constexpr float kGrubStep = 0.033f;
 constexpr float kGrubDegrees = 3.14159265f / 180.0f;
-// The creature's input channel 2 ("EquipPanel") and the state's press latches (bits 5 and 7).
+// The creature's input channel 2 ("EquipPanel"), its row hot-keys 3 to 14 ("ToggleGadget1" to
+// "ToggleGadget12") and the state's press latches (bits 5 and 7).
 constexpr uint32_t kGrubEquipPanelChannel = 2;
+constexpr uint32_t kGrubFirstRowChannel = 3;
+constexpr uint32_t kGrubRowChannels = 12;
 constexpr uint8_t kGrubPressedEdge = 0xA0;
 // The responses to the location explorer that block a step: "Grub", "ActiveGrub", "Landscape",
 // the cavern borders, "Dynamite", "Magnet", "GrubCharm", "PlugHole", "SentryGun", "Barrel" and
@@ -117,9 +121,7 @@ bool Grub::IsInputDown(uint32_t uChannel) const
 
 void Grub::HandleControls()
 {
-    // The panel key opens the equipment panel with the creature's filter.
-    if (!IsSimulating() && (m_live.m_InputStates[kGrubEquipPanelChannel] & kGrubPressedEdge) != 0)
-        if (QelPtr<IGameHud> pHud = FindEquipPanel()) pHud->OpenEquipPanel(m_EquipFilter);
+    HandlePanelKeys();
     switch (CheckedState()) {
     case kGrubState_Stable:
         if (!HandleMoveInput()) TryJump();
@@ -127,6 +129,25 @@ void Grub::HandleControls()
     case kGrubState_Walking: HandleWalkInput(); break;
     case kGrubState_Jumping: UpdateJump(); break;
     default: break;
+    }
+}
+
+// The panel key opens the equipment panel, or asks the open one to close; the first row hot-key
+// pressed selects from its row of the panel.
+void Grub::HandlePanelKeys()
+{
+    HudMan* pHud = FindHud();
+    if (!pHud) return;
+    if ((m_live.m_InputStates[kGrubEquipPanelChannel] & kGrubPressedEdge) != 0) {
+        if (!pHud->IsEquipPanelShown())
+            pHud->ShowComponent(kHudComponent_EquipPanel, true, true);
+        else if (auto* pPanel = static_cast<HudEquipPanel*>(pHud->GetElement(kHudComponent_EquipPanel)))
+            pPanel->RequestClose();
+    }
+    for (uint32_t uRow = 0; uRow < kGrubRowChannels; ++uRow) {
+        if ((m_live.m_InputStates[kGrubFirstRowChannel + uRow] & kGrubPressedEdge) == 0) continue;
+        pHud->SelectFromRow(static_cast<int32_t>(uRow));
+        return;
     }
 }
 

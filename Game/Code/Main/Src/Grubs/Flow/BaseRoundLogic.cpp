@@ -30,6 +30,9 @@
 #include "Grubs/Physics/DynamicWaterDrainMan.h"
 #include "Grubs/Physics/DynamicWaterEmitterMan.h"
 #include "Grubs/Physics/BarrelDestructionBot.h"
+#include "Grubs/Physics/CrateCollectionBot.h"
+#include "Grubs/Physics/CrateDestructionBot.h"
+#include "Grubs/Physics/CrateInteractionBot.h"
 #include "Grubs/Physics/GadgetInteractionBot.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Physics/Postmaster.h"
@@ -514,6 +517,9 @@ void BaseRoundLogic::CreateWorldManagers()
     CreateManager(CLSID_GrubMan);
     CreateManager(CLSID_GrubGroupMan);
     CreateManager(CLSID_BarrelDestructionBot);
+    CreateManager(CLSID_CrateCollectionBot);
+    CreateManager(CLSID_CrateDestructionBot);
+    CreateManager(CLSID_CrateInteractionBot);
     CreateManager(CLSID_GadgetInteractionBot);
     CreateManager(CLSID_PayloadMan);
     CreateManager(CLSID_EffectsMan);

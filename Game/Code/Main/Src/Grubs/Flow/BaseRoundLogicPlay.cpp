@@ -34,6 +34,8 @@
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Users/ISaveGameMan.h"
 #include "Grubs/Users/UserMan.h"
+#include "Grubs/World/BackgroundMan.h"
+#include "Grubs/World/BaseBackground.h"
 #include "Grubs/World/DynamicWaterMan.h"
 #include "Grubs/World/GrubGroupMan.h"
 
@@ -76,6 +78,16 @@ bool RoundAllianceHasLocalPlayer(uint32_t uAlliance)
 
 }  // namespace
 
+namespace {
+
+BaseBackground* BackgroundOfRound()
+{
+    const BackgroundMan* pBackgrounds = BackgroundMan::GetInstance();
+    return pBackgrounds ? pBackgrounds->GetBaseBackground() : nullptr;
+}
+
+}  // namespace
+
 // ---- Introduction -----------------------------------------------------------------------------
 
 void BaseRoundLogic::Update_WaitTurnLogic()
@@ -98,6 +110,7 @@ void BaseRoundLogic::Update_WaitPlay()
 
 void BaseRoundLogic::Update_StartScene()
 {
+    if (BaseBackground* pBackground = BackgroundOfRound()) pBackground->PlayIntroTrack();
     if (MatchSpec::GetCurrentRoundRoundFlag33()) SetUpdate(kUpdate_IntroCamera, kUpdateSub_HideBegin);
     else SetUpdate(kUpdate_IntroScene);
 }
@@ -171,8 +184,9 @@ void BaseRoundLogic::Update_StartPlay()
     if (m_BriefLogic) QelAssertFailed(__FILE__, __LINE__, "m_BriefLogic == 0");
     m_BriefLogic = CreateBriefLogic(MatchSpec::GetCurrentRoundRoundEndScreenClass());
     if (m_BriefLogic) m_BriefLogic->Disable();
-    // The fireworks are made now: nothing may be made once play runs.
+    // The fireworks and the ambient sounds are made now: nothing may be made once play runs.
     Fanfare::Start(this);
+    if (BaseBackground* pBackground = BackgroundOfRound()) pBackground->PlayAmbientTrack();
 
     // From here the tree keeps the shape of the start snapshot.
     TaskObject::SetCreationEnabled(false);

@@ -4,10 +4,10 @@
 #include "Grubs/Flow/BaseTurnEnder.h"
 #include "Grubs/Flow/CheckpointStore.h"
 #include "Grubs/Flow/InGameHelper.h"
-#include "Grubs/Flow/MatchFlowServices.h"
 #include "Grubs/Flow/TallyMan.h"
 #include "Grubs/Flow/TallyReports.h"
 #include "Grubs/FrontEnd/FeScreenManager.h"
+#include "Grubs/FrontEnd/FeStandardDialog.h"
 #include "Grubs/Game/FadeMan.h"
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Gui/GuiBaseItem.h"
@@ -22,6 +22,8 @@
 #include "Grubs/World/EffectsMan.h"
 
 #include "XBase/QelAssert.h"
+
+#include <memory>
 
 bool g_bRestartAllowed = false;
 
@@ -44,7 +46,7 @@ constexpr uint32_t kExitGame = Gui::Hash::Of("ExitGame");
 struct InGameMenuState
 {
     bool m_bActive = false;
-    bool m_bDialog = false;
+    std::unique_ptr<FeStandardDialog> m_pDialog;
     Gui::Ref<Gui::BaseItemImpl> m_BlankScreen;
     Gui::Ref<Gui::BaseItemImpl> m_PauseScreen;
     uint32_t m_Pending = kNoButton;
@@ -61,9 +63,21 @@ InGameMenuState& MenuState()
     return *s_pState;
 }
 
-QelPtr<IInGameFrontEnd> MenuFrontEnd()
+// One confirmation: texts by their string-table keys, two buttons.
+struct MenuConfirmation
 {
-    return FindGameService<IInGameFrontEnd>(CLSID_FeScreenManager, IID_IInGameFrontEnd);
+    const char* pszTitle;
+    const char* pszBody;
+    const char* pszButtonA;
+    const char* pszButtonB;
+    int32_t nHighlight;
+};
+
+Gui::Text MenuText(const char* pszKey)
+{
+    Gui::Text text;
+    text.FromString(pszKey);
+    return text;
 }
 
 bool IsMenuOnline()
@@ -136,21 +150,31 @@ bool IsPauseScreenStacked()
     return false;
 }
 
+// The dialog goes with its item, at once and without its fly-out.
+void DestroyDialog()
+{
+    InGameMenuState& state = MenuState();
+    if (!state.m_pDialog) return;
+    state.m_pDialog->Close(true);
+    state.m_pDialog.reset();
+}
+
 void ShowConfirmation(uint32_t uButton)
 {
-    InGameDialog dialog;
+    MenuConfirmation dialog{"Gui.GameMenu.CheckPoint", "Gui.GameMenu.CheckPoint.Text", "Gui.Common.Continue",
+                            "Gui.Common.Cancel", FeStandardDialog::kHighlight_Default};
     if (uButton == kExitGame) {
         dialog = {"Gui.GameMenu.ExitGame", "Gui.GameMenu.ExitGame.Text", "Gui.GameMenu.ExitGameButton",
-                  "Gui.Common.Cancel", 2, 0};
+                  "Gui.Common.Cancel", FeStandardDialog::kHighlight_ButtonB};
     } else if (uButton == kRestartGame) {
-        dialog = {"Gui.GameMenu.Restart", "Gui.GameMenu.Restart.Text", "Gui.Common.Continue", "Gui.Common.Cancel", 0, 0};
-    } else {
-        dialog = {"Gui.GameMenu.CheckPoint", "Gui.GameMenu.CheckPoint.Text", "Gui.Common.Continue",
-                  "Gui.Common.Cancel", 0, 0};
+        dialog = {"Gui.GameMenu.Restart", "Gui.GameMenu.Restart.Text", "Gui.Common.Continue", "Gui.Common.Cancel",
+                  FeStandardDialog::kHighlight_Default};
     }
     InGameMenuState& state = MenuState();
-    dialog.uUserMask = state.m_BlankScreen.GetUserMask();
-    if (const QelPtr<IInGameFrontEnd> pFrontEnd = MenuFrontEnd()) pFrontEnd->ShowDialog(state.m_BlankScreen.Get(), dialog);
+    if (state.m_pDialog)
+        state.m_pDialog->Show(Gui::Ref<Gui::GridItemImpl>(state.m_BlankScreen), state.m_BlankScreen.GetUserMask(),
+                              MenuText(dialog.pszTitle), MenuText(dialog.pszBody), MenuText(dialog.pszButtonA),
+                              MenuText(dialog.pszButtonB), Gui::Text(), true, dialog.nHighlight);
     state.m_Pending = uButton;
     state.m_PauseScreen.SetHandler(&InGameMenu::OnDialogResult);
     QueueMenuPump();
@@ -191,20 +215,15 @@ namespace InGameMenu {
 void Init()
 {
     InGameMenuState& state = MenuState();
-    const QelPtr<IInGameFrontEnd> pFrontEnd = MenuFrontEnd();
     Gui::BaseItem::Create(nullptr, state.m_BlankScreen, kBlankScreenName);
     if (Gui::BaseItemImpl* pBlank = state.m_BlankScreen.Get()) pBlank->SetFlags(kBlankScreenFlag, 0);
     BuildScreen();
     if (Gui::BaseItemImpl* pBlank = state.m_BlankScreen.Get()) pBlank->SetFlags(0, kMenuShownFlag);
-    if (state.m_bDialog) {
+    if (state.m_pDialog) {
         QelAssertFailed(__FILE__, __LINE__, "g_Dialog == 0 && \"Leaking a FEStandardDialog @ InGameMenu::Init()\"");
-        if (pFrontEnd) pFrontEnd->DestroyDialog();
-        state.m_bDialog = false;
+        DestroyDialog();
     }
-    if (pFrontEnd) {
-        pFrontEnd->CreateDialog();
-        state.m_bDialog = true;
-    }
+    state.m_pDialog = std::make_unique<FeStandardDialog>();
     state.m_bActive = false;
     g_bRestartAllowed = true;
 }
@@ -296,10 +315,7 @@ void Close()
 void Destroy()
 {
     InGameMenuState& state = MenuState();
-    if (state.m_bDialog) {
-        if (const QelPtr<IInGameFrontEnd> pFrontEnd = MenuFrontEnd()) pFrontEnd->DestroyDialog();
-        state.m_bDialog = false;
-    }
+    DestroyDialog();
     // A menu destroyed while open must not leave its screen as the stack's top.
     if (IsPauseScreenStacked()) TakePauseScreenOffTheStack();
     for (Gui::Ref<Gui::BaseItemImpl>* pScreen : {&state.m_BlankScreen, &state.m_PauseScreen}) {
@@ -354,17 +370,17 @@ bool OnDialogResult(Gui::BaseItemImpl*, Gui::BaseEventImpl* pEvent)
 {
     if (!pEvent || pEvent->GetKind() != 0) return false;
     InGameMenuState& state = MenuState();
-    const QelPtr<IInGameFrontEnd> pFrontEnd = MenuFrontEnd();
-    if (pFrontEnd && pFrontEnd->IsDialogShown()) {
+    const FeStandardDialog* pDialog = state.m_pDialog.get();
+    if (pDialog && pDialog->IsActive()) {
         QueueMenuPump();
         return true;
     }
     state.m_PauseScreen.SetHandler(&OnEvent);
-    const int32_t nResult = pFrontEnd ? pFrontEnd->GetDialogResult() : IInGameFrontEnd::kResult_Dismissed;
+    const int32_t nResult = pDialog ? pDialog->GetResult() : FeStandardDialog::kResult_Back;
     switch (nResult) {
-        case IInGameFrontEnd::kResult_ButtonA: ActOnConfirmation(); break;
-        case IInGameFrontEnd::kResult_ButtonB:
-        case IInGameFrontEnd::kResult_Dismissed: state.m_Pending = kNoButton; break;
+        case FeStandardDialog::kResult_ButtonA: ActOnConfirmation(); break;
+        case FeStandardDialog::kResult_ButtonB:
+        case FeStandardDialog::kResult_Back: state.m_Pending = kNoButton; break;
         default: QelAssertFailed(__FILE__, __LINE__, "false && \"unhandled dialog result\""); return false;
     }
     return true;
@@ -402,6 +418,11 @@ const std::vector<uint32_t>& GetButtonRing()
 uint32_t GetPendingButton()
 {
     return MenuState().m_Pending;
+}
+
+FeStandardDialog* GetDialog()
+{
+    return MenuState().m_pDialog.get();
 }
 
 }  // namespace InGameMenu

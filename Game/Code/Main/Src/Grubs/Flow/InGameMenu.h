@@ -5,13 +5,16 @@
 // builds it when it sets a round up (Init) and ends it with the round (InGameHelper::Shutdown);
 // players open it through InGameHelper::OpenForPeep.
 //
-// One menu, held in module state, main thread only. Its screens and dialog belong to the front
-// end (MatchFlowServices.h): without one the menu is never shown (reported once).
+// One menu, held in module state, main thread only. Its screens come from the GUI file and stand
+// on the front end's screen stack; without them the menu is never shown (reported once). Its
+// confirmations are the front end's standard dialog, which the menu holds from Init to Destroy.
 
 #include "Grubs/Gui/GuiBaseItemImpl.h"
 
 #include <cstdint>
 #include <vector>
+
+class FeStandardDialog;
 
 // Restart and checkpoint reload are offered: set by Init, cleared by the round logic right after
 // it, set again once the round's start snapshot is taken.
@@ -44,6 +47,8 @@ Gui::BaseItemImpl* GetPauseScreen();
 const std::vector<uint32_t>& GetButtonRing();
 // The button whose confirmation is shown; Gui::Hash("") when none.
 uint32_t GetPendingButton();
+// The confirmations' dialog, from Init to Destroy; null otherwise.
+FeStandardDialog* GetDialog();
 
 // Events of the pause screen that the menu acts on.
 inline constexpr int32_t kEvent_ButtonPressed = 30;

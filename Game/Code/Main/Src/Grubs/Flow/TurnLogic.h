@@ -154,6 +154,9 @@ class TurnLogic : public QelLiveLevel<BaseTurnLogic, TurnLogicLive, 28>
     // The in-game menu for the active peep of the GUI user a "UserMenu" action came from.
     static void OpenMenuForGuiUser(int32_t nGuiUser);
 
+    // Runs the script fibres waiting on the event, at once.
+    static void RaiseScriptEvent(const char* pszEvent);
+
 private:
     // The states with work of their own.
     void UpdateKnockOut();
@@ -180,8 +183,6 @@ private:
     static bool IsPerkTiming(const char* pszTiming);
     // The director plays the scene, unless the AI simulates.
     static void PlayDirectorScene(const char* pszScene);
-    // Runs the script fibres waiting on the event, at once.
-    static void RaiseScriptEvent(const char* pszEvent);
     void SignalTurnEnder(int32_t nSignal);
     bool TurnEnderHolds(int32_t nSignal) const;
     bool TurnEnderIsDone() const;

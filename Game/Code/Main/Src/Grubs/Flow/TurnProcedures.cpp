@@ -20,7 +20,6 @@
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Hud/HudMan.h"
-#include "Grubs/Hud/IGameHud.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Online/IBattleReview.h"
 #include "Grubs/Online/IGamePlatform.h"
@@ -65,13 +64,7 @@ constexpr int32_t kEvent_ButtonDown = 13;
 constexpr int32_t kEvent_ButtonUp = 15;
 constexpr int32_t kEvent_Input = 16;
 
-// The HUD's equipment panel, and the HUD manager; null without them and while the AI simulates.
-QelPtr<IGameHud> FindTurnEquipPanel()
-{
-    if (IsSimulating()) return nullptr;
-    return FindGameService<IGameHud>(CLSID_GameEquipPanel, IID_IGameHud);
-}
-
+// The HUD manager; null without one and while the AI simulates.
 HudMan* FindTurnHud()
 {
     return IsSimulating() ? nullptr : HudMan::GetInstance();
@@ -257,7 +250,7 @@ void TurnLogic::EnterHotSeat()
     const uint32_t uHotSeat = MatchSpec::GetCurrentRoundHotSeatTime();
     SetTurnTime(TimeFromSeconds(uHotSeat));
 
-    if (QelPtr<IGameHud> pPanel = FindTurnEquipPanel()) pPanel->CloseEquipPanel();
+    if (HudMan* pHud = FindTurnHud()) pHud->CloseEquipPanel();
     if (uHotSeat != 0) {
         if (EffectsMan* pEffects = EffectsMan::GetInstance()) pEffects->RequestDOFLayer("Popup", 15);
         SetFlag(kTurnFlag_HotSeatPopup, true);
@@ -412,7 +405,7 @@ void TurnLogic::LeaveTurn()
     if (IsCurrentTeamAI()) EndComputerTurn();
     if (GadgetMan* pGadgets = GadgetMan::GetInstance(); pGadgets && pGadgets->IsGrubSelectActive())
         pGadgets->StopGrubSelect();
-    if (QelPtr<IGameHud> pPanel = FindTurnEquipPanel()) pPanel->CloseEquipPanel();
+    if (HudMan* pHud = FindTurnHud()) pHud->CloseEquipPanel();
     RaiseScriptEvent("OnLeaveTurn");
 }
 

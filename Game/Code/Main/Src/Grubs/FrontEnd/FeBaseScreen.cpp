@@ -14,6 +14,10 @@
 #include "Grubs/Gui/GuiHash.h"
 #include "Grubs/Gui/GuiRenderAccess.h"
 #include "Grubs/Gui/GuiScreenImpl.h"
+#include "Grubs/Match/UserDataCache.h"
+#include "Grubs/Online/PlatformRequests.h"
+#include "Grubs/Users/SaveGameHelper.h"
+#include "Grubs/Users/UserMan.h"
 
 #include "XBase/QelAssert.h"
 
@@ -651,4 +655,17 @@ int32_t FeWeaponPanelScreen::Draw(int32_t Order, const Gui::ChildLayout& Transfo
         if (std::fabs(a - m_TargetAngle) >= 0.01f) Gui::ScreenImpl::InvalidateLayout();
     }
     return FeBaseScreen::Draw(Order, Transform);
+}
+
+// ---- The end of the playable intro ----------------------------------------------------------------
+
+void FeOnIntroEnd(uint32_t uPeep)
+{
+    constexpr uint32_t kIntroPeeps = 7;
+    if (uPeep >= kIntroPeeps || !UserMan::IsPeepActive(uPeep)) return;
+    UserDataCache::UnlockUser(UserDataCache::MakePersonToken(uPeep));
+    const QelPlatform::Gamer gamer = UserMan::GetPeep(uPeep).GetGamer();
+    if (!gamer) return;
+    SaveGameHelper::SetIntroCompleted(gamer);
+    Platform::SetNamedValue("FrontEndArea", "FrontEndGeneral");
 }

@@ -7,6 +7,7 @@
 #include "Grubs/Gui/GuiCoreImpl.h"
 #include "Grubs/Gui/GuiGridItem.h"
 #include "Grubs/Gui/GuiInit.h"
+#include "Grubs/Online/Platform.h"
 #include "Grubs/Users/UserMan.h"
 
 #include "app/IXOnlineManagers.h"
@@ -96,7 +97,8 @@ bool FeBaseScreenHandler::OnGuiEvent(FeBaseScreenHandler* pHandler, Gui::BaseIte
     case kGuiEvent_InEnd:
         if (pHandler) {
             ShowBack(pHandler->m_Screen, true);
-            if (!pHandler->m_bNoHelp)
+            // A player who followed an invitation is on the way to a lobby: no help pages then.
+            if (!pHandler->m_bNoHelp && !Platform::IsInviteCheckSucceeded())
                 pHandler->m_HelpDialog.ShowNext(FeGetGuiRootGrid(), 0xFF, static_cast<int32_t>(pHandler->m_GuiUser),
                                                 pHandler->m_Screen.GetId(), false);
         }

@@ -47,7 +47,11 @@ void FeCamera::Update(uint32_t uDisplayWidth, uint32_t uDisplayHeight, XCamera* 
     else if (fScreenAspect > fMinAspect) r = fScreenAspect * t;
     else r = ((gui.x * 0.5f) / kPlaneDistance) / fMinAspect;
 
-    const XCameraFrustum frustum{-r, r, -t, t, kNear, kFar, false};
+    // The cameras look along +Z with +Y up. The engine's views are right-handed, so such a view
+    // sees +X on its left: the screens' plane mirrored, every GUI quad turned back to front and
+    // culled. The frustum's left and right are swapped, which mirrors the projection back: +X is
+    // on the right and the quads face the camera, as the screens are laid out.
+    const XCameraFrustum frustum{r, -r, -t, t, kNear, kFar, false};
     SetUpGuiCamera(pFirst, gui, frustum);
     SetUpGuiCamera(pSecond, gui, frustum);
 

@@ -7,6 +7,9 @@
 // (which makes the cameras anew).
 //
 // The screens place their fragments in front of the first camera (FeBaseScreen::PlaceFragment).
+// The plane's coordinates run about its middle, x to the right and y up. The cameras' frusta are
+// mirrored (left +r, right -r): a right-handed view along +Z would show the plane mirrored and cull
+// every quad on it.
 
 #include "XMath/XVector3.h"
 

@@ -420,7 +420,7 @@ void BombDropGadget::LaunchPlane(const GadgetUpdateRecord& record)
     SetPlaneTimer(record, m_pPlaneMesh ? MeshClipSeconds(*m_pPlaneMesh, kClipIn) : 0.0f);
     if (IsSimulating()) return;
     m_live.m_TrailPending = 1;
-    QELASSERT(m_live.m_ActivityHandle == -1 && "m_Ld.m_uActivityHandle == kInvalidActivityHandle");
+    if (m_live.m_ActivityHandle != -1) QelAssertFailed(__FILE__, __LINE__, "m_Ld.m_uActivityHandle == kInvalidActivityHandle");
     ReleaseActivity();
     SetPosition3(plane);
     if (ActivityMan* pActivities = ActivityMan::GetInstance()) {
@@ -553,8 +553,8 @@ void BombDropGadget::PlayDeploymentSound()
 {
     if (IsSimulating()) return;
     BaseSound* pDeployment = GetDeploymentSound();
-    QELASSERT(pDeployment != nullptr && "m_DeploymentSound != 0");
-    QELASSERT(m_pWhistle != nullptr && "m_pWhistleSFX != 0");
+    if (!pDeployment) QelAssertFailed(__FILE__, __LINE__, "m_DeploymentSound != 0");
+    if (!m_pWhistle) QelAssertFailed(__FILE__, __LINE__, "m_pWhistleSFX != 0");
     const XVector3f at = {m_live.m_DropStart.x, m_live.m_DropStart.y, 0.0f};
     if (pDeployment && pDeployment->HasCue()) {
         if (pDeployment->IsPlaying()) pDeployment->Stop(BaseSound::kStop_Now);

@@ -78,15 +78,7 @@ class BombDropGadget : public QelLiveLevel<BaseGadget, BombDropLive, 36>
     static constexpr float kTraceStep = 0.025f;
 
     // The helper's callback, answering for its gadget.
-    class TargetCallback final : public TargetHelperCallback
-    {
-    public:
-        explicit TargetCallback(BombDropGadget& owner) : m_Owner(owner) {}
-        bool IsValidTarget(const XVector2f& position) override { return m_Owner.IsTargetValid(position); }
-
-    private:
-        BombDropGadget& m_Owner;
-    };
+    using TargetCallback = OwnerTargetCallback<BombDropGadget>;
 
     BombDropGadget() : m_TargetCallback(*this) {}
     ~BombDropGadget() override;

@@ -1,5 +1,6 @@
 #include "Grubs/Gadgets/PlugHoleTossGadget.h"
 
+#include "Grubs/Creatures/Grub.h"
 #include "Grubs/Creatures/GrubMan.h"
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Gadgets/GadgetMesh.h"

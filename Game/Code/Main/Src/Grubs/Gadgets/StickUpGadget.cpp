@@ -266,7 +266,6 @@ void StickUpGadget::OpenPanel()
     if (!pHud) return;
     pHud->PushEquipFilter(m_PanelFilter);
     pHud->ShowComponent(kHudComponent_EquipPanel, true, false);
-    if (const QelPtr<IGameHud> pPanel = StickUpPanel()) pPanel->OpenEquipPanel(m_PanelFilter);
 }
 
 void StickUpGadget::ClosePanel()
@@ -275,7 +274,6 @@ void StickUpGadget::ClosePanel()
     if (!pHud) return;
     pHud->RemoveEquipFilter(m_PanelFilter);
     pHud->ShowComponent(kHudComponent_EquipPanel, false, false);
-    if (const QelPtr<IGameHud> pPanel = StickUpPanel()) pPanel->CloseEquipPanel();
 }
 
 void StickUpGadget::CountUse()

@@ -233,12 +233,7 @@ void TossGadget::FillTossParams(PayloadParams& params)
     }
     if (m_live.m_TossFacing == 0) fSpeed = -fSpeed;
 
-    PayloadParams::Init(params);
-    params.m_StoryID = GetLive().m_StoryId;
-    params.m_OwnerGrub = GetHolderCreatureId();
-    params.m_OwnerTeam = GetLive().m_TeamIndex;
-    params.m_Array = GetEquipData();
-    params.m_PayloadIndex = 0;
+    InitGadgetLaunch(*this, params);
     params.m_LaunchTime = GameClock();
     params.m_Facing = m_live.m_TossFacing;
     params.m_Position = launch;
@@ -248,7 +243,6 @@ void TossGadget::FillTossParams(PayloadParams& params)
     params.m_Orientation[1] = vOrientation.y;
     params.m_Seed = DrawLaunchSeed();
     if (const FuseTimeHelper* pFuse = GetFuseTimeHelper()) params.m_Fuse = static_cast<int32_t>(pFuse->GetFuseTime());
-    params.m_pWatcher = &GetWatcher();
     const uint8_t uMode = m_live.m_Mode != 0 ? 1 : 0;
     params.m_bAttract = uMode;
     params.m_bLucky = static_cast<uint8_t>(uMode ^ 1);

@@ -43,22 +43,27 @@
 #include "Grubs/Gadgets/BaseGadget.h"
 #include "Grubs/Gadgets/BaseballBatGadget.h"
 #include "Grubs/Gadgets/BombDropGadget.h"
+#include "Grubs/Gadgets/CrateStrikeGadget.h"
 #include "Grubs/Gadgets/DirectFireGadget.h"
+#include "Grubs/Gadgets/ExplosionToolGadget.h"
 #include "Grubs/Gadgets/FuseTimeHelper.h"
 #include "Grubs/Gadgets/GadgetMan.h"
 #include "Grubs/Gadgets/GrubSelectHelper.h"
 #include "Grubs/Gadgets/HammerGadget.h"
 #include "Grubs/Gadgets/HomingGadget.h"
 #include "Grubs/Gadgets/KnockoutGadget.h"
+#include "Grubs/Gadgets/LightningStrikeGadget.h"
 #include "Grubs/Gadgets/MagnetTossGadget.h"
 #include "Grubs/Gadgets/MeleeGadget.h"
 #include "Grubs/Gadgets/MoleTossGadget.h"
 #include "Grubs/Gadgets/NullGadget.h"
+#include "Grubs/Gadgets/ParachuteGadget.h"
 #include "Grubs/Gadgets/PlugHoleTossGadget.h"
 #include "Grubs/Gadgets/PoisonBombGadget.h"
 #include "Grubs/Gadgets/PoisonGunGadget.h"
 #include "Grubs/Gadgets/ProdGadget.h"
 #include "Grubs/Gadgets/RisingPunchGadget.h"
+#include "Grubs/Gadgets/SecondaryDropGadget.h"
 #include "Grubs/Gadgets/ProjectileGadget.h"
 #include "Grubs/Gadgets/ShotgunGadget.h"
 #include "Grubs/Gadgets/StickUpGadget.h"
@@ -100,6 +105,7 @@
 #include "Grubs/Payloads/BisonPayload.h"
 #include "Grubs/Payloads/ClusterBombPayload.h"
 #include "Grubs/Payloads/DynamitePayload.h"
+#include "Grubs/Payloads/CrateKinds.h"
 #include "Grubs/Payloads/ElectromagnetPayload.h"
 #include "Grubs/Payloads/MinePayload.h"
 #include "Grubs/Payloads/PlugHolePayload.h"
@@ -121,6 +127,9 @@
 #include "Grubs/Physics/DynamicWaterDrainMan.h"
 #include "Grubs/Physics/DynamicWaterEmitterMan.h"
 #include "Grubs/Physics/BarrelDestructionBot.h"
+#include "Grubs/Physics/CrateCollectionBot.h"
+#include "Grubs/Physics/CrateDestructionBot.h"
+#include "Grubs/Physics/CrateInteractionBot.h"
 #include "Grubs/Physics/GadgetInteractionBot.h"
 #include "Grubs/Physics/PhysicalEntity.h"
 #include "Grubs/Physics/PhysicsBench.h"
@@ -144,6 +153,7 @@
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/BackgroundMan.h"
 #include "Grubs/World/BackgroundParticleEffectManager.h"
+#include "Grubs/World/BaseBackground.h"
 #include "Grubs/World/Barrel.h"
 #include "Grubs/World/DynamicWaterPC.h"
 #include "Grubs/World/EffectsMan.h"
@@ -196,6 +206,7 @@ void RegisterGameClasses()
         &DynamicWaterMan::c_class,
         &CameraMan::c_class,
         &BaseParticleEffect::c_class,
+        &BaseBackground::c_class,
         &Barrel::c_class,
         &BackgroundParticleEffectManager::c_class,
         &BackgroundMan::c_class,
@@ -252,6 +263,12 @@ void RegisterGameClasses()
         &MinePayload::c_class,
         &ElectromagnetPayload::c_class,
         &PlugHolePayload::c_class,
+        &CratePayload::c_class,
+        &CrateVital::c_class,
+        &CrateCoin::c_class,
+        &CrateHealth::c_class,
+        &CrateUtility::c_class,
+        &CrateWeapon::c_class,
         &Postmaster::c_class,
         // Behind the game's own list: the physics classes first, then the rest.
         &PhysicalEntity::c_class,
@@ -261,6 +278,9 @@ void RegisterGameClasses()
         &DynamicWaterEmitterMan::c_class,
         &PhysicsChain::c_class,
         &BarrelDestructionBot::c_class,
+        &CrateCollectionBot::c_class,
+        &CrateDestructionBot::c_class,
+        &CrateInteractionBot::c_class,
         &GadgetInteractionBot::c_class,
         &SoundInteractionBot::c_class,
         &SceneryMan::c_class,
@@ -328,11 +348,16 @@ void RegisterGameClasses()
         &RisingPunchGadget::c_class,
         &StickUpGadget::c_class,
         &WrenchGadget::c_class,
+        &ParachuteGadget::c_class,
         &TossGadget::c_class,
         &MagnetTossGadget::c_class,
         &MoleTossGadget::c_class,
         &PlugHoleTossGadget::c_class,
         &BombDropGadget::c_class,
+        &CrateStrikeGadget::c_class,
+        &LightningStrikeGadget::c_class,
+        &SecondaryDropGadget::c_class,
+        &ExplosionToolGadget::c_class,
         // The graphical services of shadows and effects behind the game's list.
         &ShadowMan::c_class,
         &EffectsHelper::c_class,

@@ -92,12 +92,7 @@ struct GameHooks
     // Installed by the sensor catalogue when the sensors are registered, so an owner fills its
     // entries before that; an empty entry leaves its codes a plain contact. Each takes the contact
     // record and answers true when it takes the contact over (no physical response).
-    bool (*pfnOnCrateObstacle)(Penetration& record) = nullptr;         // crates: landscape, obstacle
-    bool (*pfnOnCratePayloadObstacle)(Penetration& record) = nullptr;  // crates: a payload in the way
-    bool (*pfnOnCrateDestroy)(Penetration& record) = nullptr;          // crates: what destroys them
-    bool (*pfnOnCrateCollect)(Penetration& record) = nullptr;          // crates: what collects them
-    bool (*pfnOnCrateGrub)(Penetration& record) = nullptr;             // crates: a creature
-    bool (*pfnOnAIVicinityFind)(Penetration& record) = nullptr;        // the AI's vicinity test
+    bool (*pfnOnAIVicinityFind)(Penetration& record) = nullptr;  // the AI's vicinity test
 };
 
 GameHooks& GetGameHooks();

@@ -107,6 +107,13 @@ int32_t GameOptions::GetDudMineChance()
     return nValue;
 }
 
+int32_t GameOptions::GetScienceHealthCrateBuff()
+{
+    int32_t nValue = 0;
+    ReadGameOption(s_pTree, "ScienceHealthCrateBuff", nValue);
+    return nValue;
+}
+
 uint32_t GameOptions::GetLifeFireFromBarrels()
 {
     uint32_t uValue = 0;

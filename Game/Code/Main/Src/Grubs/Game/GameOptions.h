@@ -74,6 +74,9 @@ public:
     // The percent chance that a mine the game drops is a dud (with the round's "DudMines"),
     // reported and 0 when the tree does not give it.
     static int32_t GetDudMineChance();
+    // The health a Scientist's health crate gives each other creature of its team (0: none),
+    // reported and 0 when the tree does not give it.
+    static int32_t GetScienceHealthCrateBuff();
 
     // The values that Load copies out of the tree.
     static float GetFlameInitialSpeed() { return s_FlameInitialSpeed; }

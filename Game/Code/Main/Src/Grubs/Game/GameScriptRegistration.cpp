@@ -5,6 +5,7 @@
 #include "Grubs/Flow/MatchFlowScriptHooks.h"
 #include "Grubs/Game/FadeMan.h"
 #include "Grubs/Hud/HudMan.h"
+#include "Grubs/Physics/CrateCollectionBot.h"
 #include "Grubs/Sound/SoundMan.h"
 
 namespace {
@@ -22,11 +23,14 @@ HRESULT RegisterHooks(QelScript::Store& store)
 
 HRESULT RegisterGlobals(QelScript::Store& store)
 {
-    return RegisterMatchFlowScriptGlobals(store);
+    HRESULT hr = RegisterMatchFlowScriptGlobals(store);
+    if (XSUCCEEDED(hr)) hr = CrateCollectionBot::RegisterScriptGlobals(store);
+    return hr;
 }
 
 HRESULT UnregisterGlobals(QelScript::Store& store)
 {
+    CrateCollectionBot::UnregisterScriptGlobals(store);
     return UnregisterMatchFlowScriptGlobals(store);
 }
 

@@ -181,10 +181,27 @@ void HudEquipPanel::BuildToggleGrid(int32_t nLayout)
     }
 }
 
-int32_t HudEquipPanel::SelectFromRow(int32_t nRow)
+void HudEquipPanel::FollowLayout()
 {
     const int32_t nLayout = GetLayout();
     if (nLayout != m_nGridLayout) BuildToggleGrid(nLayout);
+}
+
+int32_t HudEquipPanel::FindToggleRow(int32_t EquipID)
+{
+    FollowLayout();
+    if (EquipID == kEquip_Nothing) return -1;
+    for (uint32_t uRow = 0; uRow < kMaxEquipToggleRows; ++uRow) {
+        const int32_t* pRow = m_GadgetToggleArray[uRow];
+        if (std::find(pRow, pRow + kMaxEquipToggleColumns, EquipID) != pRow + kMaxEquipToggleColumns)
+            return static_cast<int32_t>(uRow);
+    }
+    return -1;
+}
+
+int32_t HudEquipPanel::SelectFromRow(int32_t nRow)
+{
+    FollowLayout();
     if (nRow < 0 || nRow >= static_cast<int32_t>(kMaxEquipToggleRows)) {
         QelAssertFailed(__FILE__, __LINE__, "uGadgetRow >= 0 && uGadgetRow < kMaxEquipToggleRows");
         return -1;

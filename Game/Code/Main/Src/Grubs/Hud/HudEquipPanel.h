@@ -93,6 +93,9 @@ public:
     // made pending (and sent) unless a choice is pending already. The equipment, or -1 when the
     // row has none usable (or the row is outside 0..11, reported).
     int32_t SelectFromRow(int32_t nRow);
+    // The toggle row of the current layout that holds the equipment (the grid rebuilt when the
+    // layout changed); -1 when no row does.
+    int32_t FindToggleRow(int32_t EquipID);
     // A button pressed in the inventory: a usable equipment becomes the pending choice unless
     // one is pending. False when refused.
     bool Choose(int32_t EquipID);
@@ -122,6 +125,8 @@ public:
 
 private:
     void BuildToggleGrid(int32_t nLayout);
+    // The toggle grid is rebuilt when the current team's layout differs from the grid's.
+    void FollowLayout();
     void HandOver(int32_t EquipID);
     void Listen();
     static bool CheckEquipId(int32_t EquipID);

@@ -75,6 +75,9 @@ bool IsPortalRunning();
 void AddInviteCoda();
 void EndInviteCoda();
 uint32_t GetInviteCodaCount();
+// Whether the invitation check sent as the portal first ran has been answered with success;
+// false while there is none or it still waits.
+bool IsInviteCheckSucceeded();
 
 Step GetStep();
 // The failure that started the current recovery; kResult_Pending when there is none.

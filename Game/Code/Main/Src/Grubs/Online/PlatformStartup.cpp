@@ -344,6 +344,13 @@ uint32_t GetInviteCodaCount()
     return State().uInviteCodaCount;
 }
 
+bool IsInviteCheckSucceeded()
+{
+    // A null gopher reads as done: only a check that was sent counts.
+    const QelPlatform::Gopher& check = State().inviteCheck;
+    return check && check.GetResult() == kResult_Success;
+}
+
 Step GetStep()
 {
     return Detail::StepOf(State().pfnPump);

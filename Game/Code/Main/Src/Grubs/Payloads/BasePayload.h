@@ -126,6 +126,7 @@ class BasePayload : public QelLiveLevel<PhysicalEntity, BasePayloadLive, 116>
     static constexpr uint8_t kFlag2_SpeechPreEmpted = 0x04;
     static constexpr uint8_t kFlag2_LaunchGrace = 0x08;
     static constexpr uint8_t kFlag2_ShapeInertia = 0x10;    // the avatar's inertia comes from its shape
+    static constexpr uint8_t kFlag2_Landed = 0x20;          // the crate bots saw it come to rest
 
     // Updates of the launch grace.
     static constexpr uint32_t kGraceUpdates = 10;
@@ -199,6 +200,10 @@ class BasePayload : public QelLiveLevel<PhysicalEntity, BasePayloadLive, 116>
     virtual bool HasGoneOff() const { return false; }
     // Marks the speech pre-empted (the collision response then carries it).
     virtual void PreEmptSpeech();
+    // The crate interaction bot saw the payload come to rest against a crate (or, for a crate,
+    // against what it lies on): the mark lasts until the next launch.
+    void MarkLanded() { SetFlag2(kFlag2_Landed); }
+    bool HasLanded() const { return HasFlag2(kFlag2_Landed); }
     virtual XString GetStoryName() const;
     // The mine's beep; nothing in the base.
     virtual void PlayCue() {}

@@ -12,19 +12,6 @@ GRUBS_IMPLEMENT_TASK_CLASS(BarrelDestructionBot, PhysicalEntity, XEntityClass, &
 
 BarrelDestructionBot* BarrelDestructionBot::c_pTheInstance = nullptr;
 
-namespace {
-
-// The entity owning the body, when it is of the class (or derives from it).
-template <class T>
-T* BarrelBotEntityAs(const AvatarHandle& avatar)
-{
-    BaseEntity* pEntity = avatar.GetEntity();
-    if (!pEntity || !pEntity->GetClass() || !pEntity->GetClass()->IsKindOf(&T::c_class)) return nullptr;
-    return static_cast<T*>(pEntity);
-}
-
-}  // namespace
-
 BarrelDestructionBot::BarrelDestructionBot()
 {
     c_pTheInstance = this;
@@ -57,13 +44,13 @@ void BarrelDestructionBot::RecordDestroy(const Penetration& record)
 
 void BarrelDestructionBot::HandleInteraction(const Interaction& record)
 {
-    Barrel* pBarrel = BarrelBotEntityAs<Barrel>(record.m_First);
+    Barrel* pBarrel = BotEntityAs<Barrel>(record.m_First);
     if (!pBarrel) QelAssertFailed(__FILE__, __LINE__, "pBarrel!=NULL && \"Barrel interaction borked\"");
     BarrelBotMask eHit = kBarrelBot_DestroyOnImpact;
     GetAvatar().GetSensorResponse(record.m_Second.GetIdent(), eHit);
 
     if (eHit == kBarrelBot_DestroyOnImpact) {
-        if (BasePayload* pPayload = BarrelBotEntityAs<BasePayload>(record.m_Second)) {
+        if (BasePayload* pPayload = BotEntityAs<BasePayload>(record.m_Second)) {
             pPayload->Detonate();
             pPayload->End();
         }

@@ -104,7 +104,7 @@ constexpr AvatarTagRow kDirectFireSensorFirstTags[] = {
     {"<Crate>", "Obstacle"}, {"<Barrel>", "Obstacle"}
 };
 constexpr AvatarTagRow kStrikeSensorFirstTags[] = {
-    {"<PlugHole>", "DestroyTarget"}, {"<Mine>", "DestroyTarget"}, {"<Girder>", "DestroyTarget"},
+    {"<Payload>", "DestroyTarget"}, {"<Barrel>", "DeductHealth"}, {"<PlugHole>", "DestroyTarget"}, {"<Mine>", "DestroyTarget"}, {"<Girder>", "DestroyTarget"},
     {"<Object>", "DeductHealth"}, {"<Anchor>", "DeductHealth"}, {"<Magnet>", "StrikeTarget"},
     {"<GrubCharm>", "StrikeTarget"}, {"<SentryGun>", "StrikeTarget"}
 };

@@ -1,5 +1,6 @@
 #include "Grubs/Physics/SensorCatalogue.h"
 
+#include "Grubs/AI/CrateDongles.h"
 #include "Grubs/AI/LocationExplorer.h"
 #include "Grubs/Game/GameHooks.h"
 #include "Grubs/Game/GravestoneSensor.h"
@@ -260,11 +261,11 @@ constexpr SensorTokenBinding kCrateSensorTokens[] = {
     {"Landscape", 0}, {"Obstacle", 1}, {"PayloadObstacle", 2}, {"Destroy", 3}, {"Collect", 4}, {"Grub", 5}
 };
 constexpr SensorHandlerBinding kCrateSensorHandlers[] = {
-    {nullptr, &GameHooks::pfnOnCrateObstacle, Code(0) | Code(1)},
-    {nullptr, &GameHooks::pfnOnCratePayloadObstacle, Code(2)},
-    {nullptr, &GameHooks::pfnOnCrateDestroy, Code(3)},
-    {nullptr, &GameHooks::pfnOnCrateCollect, Code(4)},
-    {nullptr, &GameHooks::pfnOnCrateGrub, Code(5)},
+    {&OnCrateObstacle, nullptr, Code(0) | Code(1)},
+    {&OnCratePayloadObstacle, nullptr, Code(2)},
+    {&OnCrateDestroy, nullptr, Code(3)},
+    {&OnCrateCollect, nullptr, Code(4)},
+    {&OnCrateGrub, nullptr, Code(5)},
 };
 constexpr SensorDefinition kCrateSensorDefinition = {
     &GetSensorMaskId<CrateSensorMask>, &g_uCrateSensor, kCrateSensorTokens, kCrateSensorHandlers, nullptr};

@@ -7,7 +7,9 @@
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Game/ThemeMan.h"
 #include "Grubs/Match/MatchSpec.h"
+#include "Grubs/Game/BaseMesh.h"
 #include "Grubs/World/ActivityMan.h"
+#include "Grubs/World/BaseBackground.h"
 #include "Grubs/World/EffectsMan.h"
 
 #include "Landscape/BaseLandscape.h"
@@ -229,17 +231,20 @@ void BackgroundMan::ActivateToys(const char* pszName) const
 
 void BackgroundMan::OnEvent(uint32_t uCode)
 {
+    if (BaseBackground* pBackground = GetBaseBackground()) pBackground->OnEvent(uCode);
     if (uCode == 3) ActivateToys("SuddenDeath");
     if (uCode == 4) ActivateToys("Explosion");
 }
 
 void BackgroundMan::OnSuddenDeath()
 {
+    if (BaseBackground* pBackground = GetBaseBackground()) pBackground->SetSuddenDeath();
     ActivateToys("SuddenDeath");
 }
 
 void BackgroundMan::ShowBackground()
 {
+    if (BaseBackground* pBackground = GetBaseBackground()) pBackground->SetBackgroundVisible(true);
     const XString group = ToyGroupName(m_uCurrentTheme);
     const GameHooks& hooks = GetGameHooks();
     if (!FindGameService<IToyMan>(IID_IToyMan, IID_IToyMan) && hooks.pfnCreateToyMan) hooks.pfnCreateToyMan(group.CStr());
@@ -279,4 +284,90 @@ void BackgroundMan::SpawnSplash(uint32_t uSizeClass, const XVector3f& position)
     const XString name = SplashEffectName(uSizeClass, position.z, ThemeMan::GetBarrierType().CStr());
     EffectsMan* pEffects = EffectsMan::GetInstance();
     if (pEffects && !name.IsEmpty()) pEffects->PlayEffect(name.CStr(), at);
+}
+
+// ---- Forwarders --------------------------------------------------------------------------------
+
+BaseBackground* BackgroundMan::GetBaseBackground() const
+{
+    TaskObject* pTask = m_pBackground;
+    if (!pTask || !pTask->GetClass() || !pTask->GetClass()->IsKindOf(&BaseBackground::c_class)) return nullptr;
+    return static_cast<BaseBackground*>(pTask);
+}
+
+BaseMesh* BackgroundMan::ForwardTarget(bool bCavern) const
+{
+    const BaseBackground* pBackground = GetBaseBackground();
+    BaseMesh* pMesh = !pBackground ? nullptr : bCavern ? pBackground->GetCavernMesh() : pBackground->GetBackgroundMesh();
+    if (!pMesh) QelAssertFailed(__FILE__, __LINE__, "No background");
+    return pMesh;
+}
+
+void BackgroundMan::AttachEffect(BaseParticleEffect* pEffect, const char* pszNode, bool bCavern)
+{
+    if (!pEffect) return QelAssertFailed(__FILE__, __LINE__, "No mesh supplied");
+    if (BaseMesh* pTarget = ForwardTarget(bCavern)) pTarget->AttachParticle(pEffect, pszNode);
+}
+
+void BackgroundMan::AttachMesh(BaseMesh* pMesh, const char* pszNode, bool bCavern)
+{
+    if (!pMesh) return QelAssertFailed(__FILE__, __LINE__, "No mesh supplied");
+    if (BaseMesh* pTarget = ForwardTarget(bCavern)) pTarget->AttachMesh(pMesh, pszNode, false);
+}
+
+HRESULT BackgroundMan::AttachMeshRelative(BaseMesh* pMesh, const char* pszNode, bool bCavern)
+{
+    if (!pMesh) return 0;
+    BaseMesh* pTarget = ForwardTarget(bCavern);
+    return pTarget ? pMesh->AttachToMesh(pTarget, pszNode) : E_FAIL;
+}
+
+int32_t BackgroundMan::PlayAnim(const char* pszClip, bool bCavern)
+{
+    BaseMesh* pTarget = ForwardTarget(bCavern);
+    const int32_t nClip = pTarget ? pTarget->GetClipIndex(pszClip) : -1;
+    if (nClip < 0) return -1;
+    if (!pTarget->HasAnimSlot(nClip)) pTarget->AddAnim(nClip, 1.0f, true, false, 0.0f, BaseMesh::kEndMode_Loop, 0);
+    pTarget->PlayAnim(nClip);
+    return nClip;
+}
+
+int32_t BackgroundMan::GetAnimIndex(const char* pszClip, bool bCavern)
+{
+    BaseMesh* pTarget = ForwardTarget(bCavern);
+    return pTarget ? pTarget->GetClipIndex(pszClip) : -1;
+}
+
+void BackgroundMan::SetAnimSpeedAndTime(const char* pszClip, float fSpeed, float fTime, bool bCavern)
+{
+    BaseMesh* pTarget = ForwardTarget(bCavern);
+    const int32_t nClip = pTarget ? pTarget->GetClipIndex(pszClip) : -1;
+    if (nClip < 0) return;
+    pTarget->SetAnimSpeed(nClip, fSpeed);
+    pTarget->SetAnimTime(nClip, fTime, false);
+}
+
+void BackgroundMan::StartAnimSlot(const char* pszClip, bool bCavern)
+{
+    BaseMesh* pTarget = ForwardTarget(bCavern);
+    const int32_t nClip = pTarget ? pTarget->GetClipIndex(pszClip) : -1;
+    if (nClip >= 0 && pTarget->HasAnimSlot(nClip)) pTarget->PlayAnim(nClip);
+}
+
+HRESULT BackgroundMan::GetNodeWorldMatrix(const char* pszNode, XMatrix43f& out)
+{
+    BaseMesh* pTarget = ForwardTarget(false);
+    if (!pTarget) return E_FAIL;
+    return pTarget->GetNodeTransform(pszNode, out) ? S_OK : E_FAIL;
+}
+
+void BackgroundMan::SetCavernVisible(bool bVisible)
+{
+    if (BaseBackground* pBackground = GetBaseBackground()) pBackground->SetCavernVisible(bVisible);
+}
+
+bool BackgroundMan::IsBackgroundVisible() const
+{
+    const BaseBackground* pBackground = GetBaseBackground();
+    return pBackground && pBackground->IsBackgroundVisible();
 }

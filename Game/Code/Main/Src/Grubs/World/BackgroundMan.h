@@ -3,8 +3,10 @@
 // shadow-map group, the rising water, the toys' events, and the splash and bullet-hit effects of
 // the whole game by size class.
 //
-// The background is made by its class identifier when the theme changes; without the class (it
-// is reported once) the manager goes on without one, and everything it would forward is skipped.
+// The background (BaseBackground) is made by its class identifier when the theme changes; without
+// the class (it is reported once) the manager goes on without one, and everything it would
+// forward is skipped. The forwarders act on the background's mesh, or its cavern's when asked;
+// without the mesh they report "No background", without a given object "No mesh supplied".
 //
 // Live run: the raise-water activity and the rising-water effect handle (8 bytes), then the task
 // object's flag. A handle read back is used only through its owner's lookups.
@@ -14,10 +16,14 @@
 #include "XBase/QelLiveLevel.h"
 #include "XBase/QelPtr.h"
 #include "XBase/XString.h"
+#include "XMath/XMatrix43.h"
 #include "XMath/XVector3.h"
 
 #include <cstdint>
 
+class BaseBackground;
+class BaseMesh;
+class BaseParticleEffect;
 class XDirectionalLight;
 class XGroup;
 class XTransform;
@@ -82,9 +88,30 @@ class BackgroundMan : public QelLiveLevel<BaseManager, BackgroundManLive, 8>
     // size!") for an unknown class.
     static XString SplashEffectName(uint32_t uSizeClass, float z, const char* pszBarrierType);
 
+    // ---- Forwarded to the background.
+
+    // The effect or mesh hangs under the named node.
+    void AttachEffect(BaseParticleEffect* pEffect, const char* pszNode, bool bCavern);
+    void AttachMesh(BaseMesh* pMesh, const char* pszNode, bool bCavern);
+    // The given mesh hangs under the background's named node; 0 when the given mesh is missing.
+    HRESULT AttachMeshRelative(BaseMesh* pMesh, const char* pszNode, bool bCavern);
+    // Plays the named clip looping; its index, -1 when the mesh has no such clip.
+    int32_t PlayAnim(const char* pszClip, bool bCavern);
+    int32_t GetAnimIndex(const char* pszClip, bool bCavern);
+    void SetAnimSpeedAndTime(const char* pszClip, float fSpeed, float fTime, bool bCavern);
+    // Starts the clip's slot when the mesh has one for it.
+    void StartAnimSlot(const char* pszClip, bool bCavern);
+    // The named node's transform on the background mesh; E_FAIL with "No background" without it.
+    HRESULT GetNodeWorldMatrix(const char* pszNode, XMatrix43f& out);
+    void SetCavernVisible(bool bVisible);
+    // False without a background.
+    bool IsBackgroundVisible() const;
+
     XDirectionalLight* GetLight() const { return m_pLight; }
     XGroup* GetShadowMapGroup() const { return m_pShadowMapGroup; }
     TaskObject* GetBackground() const { return m_pBackground; }
+    // The background as the class the program has, null when there is none.
+    BaseBackground* GetBaseBackground() const;
     uint32_t GetCurrentTheme() const { return m_uCurrentTheme; }
     int32_t GetRaiseWaterActivity() const { return m_live.m_RaiseWaterActiveID; }
     int32_t GetRisingWaterEffect() const { return m_live.m_RisingWaterEffect; }
@@ -95,6 +122,8 @@ private:
     void ActivateToys(const char* pszName) const;
     void ShowRisingWater(float fLevel);
     void EndRise();
+    // The background's mesh or its cavern's; "No background" (reported) when missing.
+    BaseMesh* ForwardTarget(bool bCavern) const;
 
     static inline BackgroundMan* c_pTheInstance = nullptr;
 

@@ -119,9 +119,9 @@ TEST_F(AIProcessorTest, ACommandWithoutAHandlerStaysWhereItIsInEitherStep)
         EXPECT_FALSE(TakeFlush());
     }
     EXPECT_EQ(Processor().GetTurnClock(), 6u * 3u * 33u);
-    // The Think command ran inside the world simulation's bracket, whose missing crate bots are
-    // reported once; the controls held came back with the input state.
-    EXPECT_EQ(Checks(), std::vector<std::string>{"AISimulationManager: the crate bots are not in the program"});
+    // The Think command ran inside the world simulation's bracket; the controls held came back
+    // with the input state.
+    EXPECT_EQ(Checks(), std::vector<std::string>{});
     EXPECT_FALSE(IsSimulating());
 }
 

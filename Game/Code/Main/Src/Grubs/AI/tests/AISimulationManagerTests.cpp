@@ -215,7 +215,7 @@ TEST_F(AIWorldTest, TheBracketPutsTheActiveCreatureBackAndLeavesSimulationModeAf
     ASSERT_GE(simulation.GetNumEntries(), 1u);
     EXPECT_EQ(simulation.GetEntry(0).pObject, &Current());
     EXPECT_EQ(simulation.GetCapacity(), AISimulationManager::kInitialCapacity);
-    EXPECT_EQ(Checks(), (std::vector<std::string>{"AISimulationManager: the crate bots are not in the program"}));
+    EXPECT_EQ(Checks(), (std::vector<std::string>{})) << "a round without crate bots leaves them out";
     simulation.CommitSnapshot();
 
     Current().ChangeState(kGrubState_Walking);

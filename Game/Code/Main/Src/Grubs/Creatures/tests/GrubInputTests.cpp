@@ -1,5 +1,9 @@
 #include "GrubTestSupport.h"
 
+#include "Grubs/Hud/HudEquipPanel.h"
+#include "Grubs/Hud/HudMan.h"
+#include "Grubs/tests/HudTestSupport.h"
+
 #include "Grubs/Gui/GuiEvents.h"
 #include "Grubs/Users/InputSystem.h"
 #include "Grubs/Users/LogicalGuiInput.h"
@@ -115,6 +119,41 @@ TEST_F(GrubInputTest, EventsSetTheInputBlockOfTheCreatureChannels)
     asserts.Clear();
     grub.HandleInput(15, 15, 1.0f);
     EXPECT_EQ(Checks(), std::vector<std::string>{"(0 <= Input) && (Input < (sizeof(m_Values) / sizeof(m_Values[0])))"});
+}
+
+// The panel key opens the HUD's equipment panel and asks the open one to close; while the AI
+// simulates it does neither.
+TEST_F(GrubInputTest, ThePanelKeyOpensTheEquipmentPanelAndAsksTheOpenOneToClose)
+{
+    GrubsTest::HudScope hud(1u << kHudComponent_EquipPanel);
+    const auto* pPanel = static_cast<const HudEquipPanel*>(hud->GetElement(kHudComponent_EquipPanel));
+    ASSERT_NE(pPanel, nullptr);
+    Grub& grub = MakeGrub(0);
+    grub.SetInPlay(true, true);
+    grub.SetActive(true);
+    Route(7, nullptr, 0.0f);
+    const auto press = [&] {
+        Route(15, "EquipPanel", 1.0f);
+        grub.HandleControls();
+        Route(Linker::kEvent_Tick, nullptr, 0.0f);
+        Route(14, "EquipPanel", 0.0f);
+        Route(Linker::kEvent_Tick, nullptr, 0.0f);
+    };
+
+    g_SimulationMode = 1;
+    press();
+    g_SimulationMode = 0;
+    EXPECT_FALSE(hud->IsEquipPanelShown());
+
+    press();
+    EXPECT_TRUE(hud->IsEquipPanelShown());
+    EXPECT_TRUE(pPanel->IsOpen());
+    EXPECT_FALSE(pPanel->IsCloseRequested());
+    grub.HandleControls();
+    EXPECT_FALSE(pPanel->IsCloseRequested()) << "a held key is one press";
+
+    press();
+    EXPECT_TRUE(pPanel->IsCloseRequested());
 }
 
 }  // namespace

@@ -16,7 +16,6 @@
 #include "Grubs/Physics/SensorCatalogue.h"
 
 #include "Grubs/tests/SceneRecorder.h"
-#include "Grubs/Hud/IGameHud.h"
 
 #include "QelScript/Datum.h"
 #include "QelScript/StoryHelper.h"
@@ -30,25 +29,6 @@ namespace GrubTest {
 
 using GrubsTest::CallLog;
 using GrubsTest::LogCall;
-
-// The HUD's equipment panel: logs its calls.
-class FakeEquipPanel : public QelObject<IGameHud, QEL::OnHeap>
-{
-public:
-    QEL_BEGIN_INTERFACE_MAP(FakeEquipPanel)
-        QEL_INTERFACE_ENTRY(IGameHud)
-    QEL_END_INTERFACE_MAP()
-    QelClass* GetClass() override { return nullptr; }
-
-    void ShowGrubEquipment(int32_t nGrub) override { LogCall("hud show " + std::to_string(nGrub)); }
-    void SetCanHoldTable(const int32_t* pValues, uint32_t uCount) override
-    {
-        LogCall("hud can-hold " + std::to_string(uCount) + " " + std::to_string(pValues[0]));
-    }
-    void CloseEquipPanel() override { LogCall("hud close"); }
-    void RemoveFilter(int32_t nGrub) override { LogCall("hud filter " + std::to_string(nGrub)); }
-    void OpenEquipPanel(EquipFilter&) override { LogCall("hud open"); }
-};
 
 class GrubWorldTest : public QelScriptTest::StoryTestOn<::PoserTest::PoserTest>
 {

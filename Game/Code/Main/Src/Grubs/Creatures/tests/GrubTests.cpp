@@ -1,5 +1,9 @@
 #include "GrubTestSupport.h"
 
+#include "Grubs/Hud/HudEquipPanel.h"
+#include "Grubs/Hud/HudMan.h"
+#include "Grubs/tests/HudTestSupport.h"
+
 #include "Grubs/Creatures/GrubMan.h"
 #include "Grubs/Gadgets/BaseGadget.h"
 #include "Grubs/Gadgets/TweakCache.h"
@@ -238,35 +242,37 @@ TEST_F(GrubEntityTest, AReequippingGadgetHasTheTurnsCreatureTakeItsItemAgain)
 TEST_F(GrubEntityTest, TheTurnSwitchesTheInteractionSensorTheTagsAndThePresentation)
 {
     GrubsTest::SceneRecorder director;
-    Provide(CLSID_GameEquipPanel, static_cast<IGameHud*>(new GrubTest::FakeEquipPanel));
+    GrubsTest::HudScope hud(1u << kHudComponent_EquipPanel);
+    const auto* pPanel = static_cast<const HudEquipPanel*>(hud->GetElement(kHudComponent_EquipPanel));
+    ASSERT_NE(pPanel, nullptr);
     Grub& grub = MakeGrub(0);
     grub.SetInPlay(true, true);
     EXPECT_TRUE(grub.GetAvatar().IsUpdated());
     const AvatarHandle& sensor = grub.GetLive().m_InteractionSensor;
 
-    CallLog().clear();
     grub.SetActive(true);
-    EXPECT_EQ(CallLog(), (std::vector<std::string>{"hud show 0"}));
+    ASSERT_EQ(pPanel->GetFilterCount(), 1u) << "the panel offers the creature's equipment";
+    EXPECT_EQ(pPanel->GetFilter(0), &grub.GetEquipFilter());
+    EXPECT_EQ(pPanel->GetHeldEquip(), grub.GetEquip());
     EXPECT_EQ(director.Playing(), (std::vector<std::string>{"StartTurn"}));
     EXPECT_EQ(PeekUint(grub, "Type"), 1u);
     EXPECT_EQ(sensor.GetCollideMask() & 0x1Fu, 0u);
     EXPECT_EQ(sensor.GetIntersectMask() & 0x1Fu, 0x1Cu);
     EXPECT_EQ(grub.GetAvatar().GetResponse(g_uGrubInteractionSensor), kGrubInteraction_ActiveGrub);
 
-    CallLog().clear();
     grub.SetActive(false);
-    EXPECT_EQ(CallLog(), (std::vector<std::string>{"hud filter 0"}));
+    EXPECT_EQ(pPanel->GetFilterCount(), 0u) << "the creature's filter leaves the panel";
     EXPECT_EQ(director.Playing(), std::vector<std::string>{}) << "the creature's scene is released";
     EXPECT_EQ(PeekUint(grub, "Type"), 2u);
     EXPECT_EQ(sensor.GetIntersectMask() & 0x1Fu, 0x1Fu);
     EXPECT_EQ(sensor.GetCollideMask() & 0x1Fu, 0u);
 
-    // While the AI simulates nobody is told.
-    CallLog().clear();
+    // While the AI simulates the panel is not told.
     g_SimulationMode = 1;
     grub.SetActive(true);
+    EXPECT_EQ(pPanel->GetFilterCount(), 0u);
     grub.SetActive(false);
-    EXPECT_TRUE(CallLog().empty());
+    g_SimulationMode = 0;
     EXPECT_EQ(director.Take(), std::vector<std::string>{});
 }
 

@@ -11,9 +11,10 @@
 #include "Grubs/Flow/InGameHelper.h"
 #include "Grubs/Flow/InGameMenu.h"
 #include "Grubs/Flow/InGameTime.h"
-#include "Grubs/Flow/MatchFlowServices.h"
 #include "Grubs/Flow/TurnLogic.h"
 #include "Grubs/FrontEnd/FeScreenManager.h"
+#include "Grubs/FrontEnd/FeStandardDialog.h"
+#include "Grubs/FrontEnd/tests/FeDialogTestSupport.h"
 #include "Grubs/Game/FadeMan.h"
 #include "Grubs/Gui/GuiChatImpl.h"
 #include "Grubs/Gui/GuiEvents.h"
@@ -33,33 +34,9 @@ namespace InGameMenuTest {
 
 using Gui::Hash;
 
-// The standard dialog: it shows what it was given and answers what the test sets.
-class FakeMenuFrontEnd : public QelObject<IInGameFrontEnd, QEL::OnHeap>
-{
-public:
-    QEL_BEGIN_INTERFACE_MAP(FakeMenuFrontEnd)
-        QEL_INTERFACE_ENTRY(IInGameFrontEnd)
-    QEL_END_INTERFACE_MAP()
-    QelClass* GetClass() override { return nullptr; }
-
-    void CreateDialog() override { bDialog = true; }
-    void ShowDialog(Gui::BaseItemImpl*, const InGameDialog& shown) override
-    {
-        dialog = shown;
-        bShown = true;
-    }
-    bool IsDialogShown() override { return bShown; }
-    int32_t GetDialogResult() override { return nResult; }
-    void DestroyDialog() override { bDialog = false; }
-
-    bool bDialog = false;
-    bool bShown = false;
-    int32_t nResult = 0;
-    InGameDialog dialog;
-};
-
-// The menu's records: the blank screen, and the three pause screens with the six buttons.
-void LoadMenuScreens()
+// The menu's records: the blank screen, the three pause screens with the six buttons, and the
+// standard dialog's layout of two buttons (unless a test leaves it out).
+void LoadMenuScreens(bool bDialogLayout = true)
 {
     Gui::DataFileWriter writer(std::endian::native);
     GuiTest::WriteBase(writer.AddItem(Hash::Of("BlankScreen"), Gui::GridItemImpl::g_TypeId), Hash::Of("BlankScreen"), 0x43)
@@ -73,7 +50,30 @@ void LoadMenuScreens()
             GuiTest::WriteLeafChild(record, Hash::Of(pszButton), Gui::kBaseFlag_Active);
         record.U32(0).U32(0);
     }
+    if (bDialogLayout) FeTest::AddDialogLayout(writer, 2);
     ASSERT_TRUE(GuiTest::LoadGuiFile(writer));
+}
+
+// The confirmations' texts, each shown as "<key>".
+void LoadMenuTexts()
+{
+    Gui::TextLibImpl::Init();
+    Gui::TextTableWriter texts;
+    for (const char* pszKey : {"Gui.GameMenu.ExitGame", "Gui.GameMenu.ExitGame.Text", "Gui.GameMenu.ExitGameButton",
+                               "Gui.GameMenu.Restart", "Gui.GameMenu.Restart.Text", "Gui.GameMenu.CheckPoint",
+                               "Gui.GameMenu.CheckPoint.Text", "Gui.Common.Continue", "Gui.Common.Cancel"})
+        texts.Add(pszKey, (std::string("<") + pszKey + ">").c_str());
+    const std::string table = texts.Write();
+    ASSERT_TRUE(Gui::TextLibImpl::ParseMain(0, reinterpret_cast<const uint8_t*>(table.data()), table.size()));
+}
+
+// The classes the dialog's layout is built of.
+void RegisterDialogFactories()
+{
+    Gui::TypeLibImpl::Add(FeBaseScreen::g_TypeId, &FeBaseScreen::Factory);
+    Gui::TypeLibImpl::Add(Gui::TextItemImpl::g_TypeId, &Gui::TextItemImpl::Factory);
+    Gui::TypeLibImpl::Add(Gui::FlowItemImpl::g_TypeId, &Gui::FlowItemImpl::Factory);
+    Gui::TypeLibImpl::Add(Gui::MeshItemImpl::g_TypeId, &Gui::MeshItemImpl::Factory);
 }
 
 class FakeMenuSaves : public QelObject<ISaveGameMan, QEL::OnHeap>
@@ -98,7 +98,9 @@ protected:
         Gui::ChatImpl::Init();
         Gui::DataLibImpl::Init();
         GuiTest::RegisterListFactories();
+        RegisterDialogFactories();
         LoadMenuScreens();
+        LoadMenuTexts();
         Gui::KillImpl::Init();
         Gui::PumpImpl::Init();
         InGameTime::Reset();
@@ -106,7 +108,6 @@ protected:
         g_InGameMenuLock = 0;
         MatchSpec::SetNumRounds(1);
         g_Ms.CurrentRound = 0;
-        frontEnd = Provide(CLSID_FeScreenManager, new FakeMenuFrontEnd);
         turnEnder = new BaseTurnEnder();
         roundEnder = new BaseRoundEnder();
     }
@@ -134,6 +135,7 @@ protected:
         Gui::KillImpl::Done();
         Gui::TypeLibImpl::Clear();
         Gui::DataLibImpl::Done();
+        Gui::TextLibImpl::Done();
         Gui::ChatImpl::Done();
         InGameTime::Reset();
         g_InGameMenuLock = 0;
@@ -158,17 +160,55 @@ protected:
         return pScreen->GetHandler()(pScreen, &press);
     }
 
-    // Press, then the dialog answers.
-    void Confirm(const char* pszButton, int32_t nResult)
+    enum class Answer
+    {
+        kButtonA,
+        kButtonB,
+        kBack,
+    };
+
+    // Press, then the player answers the dialog.
+    void Confirm(const char* pszButton, Answer answer)
     {
         Press(pszButton);
+        AnswerDialog(answer);
+    }
+    // The player answers the dialog as the GUI delivers it to the dialog's item.
+    void AnswerDialog(Answer answer)
+    {
         PumpPauseScreen();  // still shown: waits
-        frontEnd->bShown = false;
-        frontEnd->nResult = nResult;
+        FeStandardDialog* pDialog = InGameMenu::GetDialog();
+        ASSERT_TRUE(pDialog && pDialog->IsActive());
+        Gui::GridItemImpl* pItem = pDialog->GetScreen().Get();
+        if (answer == Answer::kBack) {
+            Gui::UserEventImpl back(kGuiEvent_BackActivated, pItem, 0);
+            pItem->GetHandler()(pItem, &back);
+        } else {
+            Gui::UserEventImpl pressed(kGuiEvent_Activated,
+                                       pItem->FindById(Hash::Of(answer == Answer::kButtonA ? "ButtonA" : "ButtonB")), 0);
+            pItem->GetHandler()(pItem, &pressed);
+        }
         PumpPauseScreen();
     }
 
-    FakeMenuFrontEnd* frontEnd = nullptr;
+    // The dialog's title as shown, "-" without an open dialog.
+    static std::string DialogTitle()
+    {
+        const FeStandardDialog* pDialog = InGameMenu::GetDialog();
+        const Gui::Ref<Gui::BaseItemImpl> title = pDialog ? pDialog->GetScreen().FindPath("Title") : Gui::Ref<Gui::BaseItemImpl>();
+        return title ? static_cast<Gui::TextItemImpl*>(title.Get())->GetText().GetChars() : "-";
+    }
+    // The dialog's button that has the focus of GUI user 0, "-" without one.
+    static std::string DialogFocus()
+    {
+        const FeStandardDialog* pDialog = InGameMenu::GetDialog();
+        Gui::GridItemImpl* pItem = pDialog ? pDialog->GetScreen().Get() : nullptr;
+        const int32_t nIndex = pItem ? pItem->GetUserIndex(0) : -1;
+        if (nIndex < 0) return "-";
+        const uint32_t uId = pItem->GetChild(nIndex)->GetId();
+        return uId == Hash::Of("ButtonA") ? "ButtonA" : uId == Hash::Of("ButtonB") ? "ButtonB" : "?";
+    }
+
     QelPtr<BaseTurnEnder> turnEnder;
     QelPtr<BaseRoundEnder> roundEnder;
 };
@@ -347,8 +387,9 @@ TEST_F(InGameMenuTest, AConfirmedRestartStopsBothEndersUnlessOneAborts)
         InGameMenu::Init();
         CheckpointStore::Advance();
         InGameMenu::Open(0);
-        Confirm("RestartGame", IInGameFrontEnd::kResult_ButtonA);
-        EXPECT_STREQ(frontEnd->dialog.pszTitle, "Gui.GameMenu.Restart");
+        Press("RestartGame");
+        EXPECT_EQ(DialogTitle(), "<Gui.GameMenu.Restart>");
+        AnswerDialog(Answer::kButtonA);
         EXPECT_EQ(turnEnder->GetSignal(), c.nTurnAfter);
         EXPECT_EQ(roundEnder->GetSignal(), c.nRoundAfter);
         EXPECT_FALSE(CheckpointStore::AnyValid());
@@ -367,8 +408,9 @@ TEST_F(InGameMenuTest, AConfirmedExitWaitsForTheSaveManager)
     FakeMenuSaves* pSaves = Provide(CLSID_SaveGameMan, new FakeMenuSaves);
     InGameMenu::Init();
     InGameMenu::Open(0);
-    Confirm("ExitGame", IInGameFrontEnd::kResult_ButtonA);
-    EXPECT_EQ(frontEnd->dialog.uHighlight, 2u);
+    Press("ExitGame");
+    EXPECT_EQ(DialogFocus(), "ButtonB") << "leaving is not the first choice";
+    AnswerDialog(Answer::kButtonA);
     EXPECT_EQ(pSaves->syncs, 1);
     EXPECT_FALSE(InGameMenu::GetBlankScreen()->AreAnyFlags(Gui::kBaseFlag_Shown));
     PumpPauseScreen();
@@ -385,11 +427,25 @@ TEST_F(InGameMenuTest, ACancelledOrUnknownAnswerLeavesTheMenuOpen)
 {
     InGameMenu::Init();
     InGameMenu::Open(0);
-    Confirm("ExitGame", IInGameFrontEnd::kResult_ButtonB);
-    EXPECT_TRUE(InGameMenu::IsOpen());
-    EXPECT_EQ(InGameMenu::GetPendingButton(), Hash::Of(""));
-    Confirm("ExitGame", 9);
-    EXPECT_EQ(TakeConditions(), std::vector<std::string>{"false && \"unhandled dialog result\""});
+    for (const Answer answer : {Answer::kButtonB, Answer::kBack}) {
+        Confirm("ExitGame", answer);
+        EXPECT_TRUE(InGameMenu::IsOpen());
+        EXPECT_EQ(InGameMenu::GetPendingButton(), Hash::Of(""));
+        EXPECT_EQ(DialogTitle(), "-") << "the dialog has gone";
+    }
+    EXPECT_EQ(turnEnder->GetSignal(), kSignal_None);
+    InGameMenu::Destroy();
+
+    // A dialog whose layout the GUI file lacks is never shown: its answer is no answer.
+    Gui::DataLibImpl::Done();
+    Gui::DataLibImpl::Init();
+    LoadMenuScreens(false);
+    InGameMenu::Init();
+    InGameMenu::Open(0);
+    Press("ExitGame");
+    PumpPauseScreen();
+    EXPECT_EQ(TakeConditions(),
+              (std::vector<std::string>{"false && \"Invalid gui Item identifier\"", "false && \"unhandled dialog result\""}));
     EXPECT_TRUE(InGameMenu::IsOpen());
     EXPECT_EQ(turnEnder->GetSignal(), kSignal_None);
 }

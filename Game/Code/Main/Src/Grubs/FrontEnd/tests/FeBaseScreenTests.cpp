@@ -12,7 +12,12 @@
 #include "Grubs/Gui/GuiGeometry.h"
 #include "Grubs/Gui/GuiScreenImpl.h"
 #include "Grubs/Users/InputSystem.h"
+#include "Grubs/Match/UserDataCache.h"
+#include "Grubs/Match/UserTeamData.h"
+#include "Grubs/Users/SaveGameHelper.h"
 #include "Grubs/tests/MeshDoubles.h"
+#include "Grubs/tests/SaveTestSupport.h"
+#include "Grubs/tests/UsersTestSupport.h"
 
 #include <cmath>
 
@@ -492,6 +497,33 @@ TEST_F(FeBaseScreenTest, TheWeaponPanelSwingsATenthOfTheWayEachDrawUntilItIsTher
     Gui::ScreenImpl::RecycleHitRegions();
     panel.Draw(0, Gui::ChildLayout::Identity());
     EXPECT_TRUE(Gui::ScreenImpl::IsLayoutValid()) << "there: no more redraws asked for";
+}
+
+// The playable intro's end for the peep who played it: its cache entry loses the intro's lock and
+// its save records the intro; a peep that is not active, or one of 7 and above, changes nothing.
+TEST(FeOnIntroEndTest, ThePeepWhoPlayedTheIntroIsUnlockedAndItsSaveRecordsTheIntro)
+{
+    QelAssertCapture asserts;
+    GrubsTest::LocalUsers users;
+    GrubsTest::TestSaves saves;
+    const QelPlatform::Gamer gamer(QelPlatform::MakeTestGamer(1));
+    saves.AddGamer(gamer);
+    // A new save's main data, as InitSave.txt starts it, as far as the intro goes.
+    const std::string main = "MainData { IntroCompleted = 0; ProgressLocks; }";
+    SaveData::SetMainData(gamer, QelScript::Datum::Parse(main.data(), static_cast<uint32_t>(main.size()), "intro"));
+    const uint32_t uPeep = GrubsTest::LocalUsers::MakePeep(0, gamer);
+    ASSERT_NE(uPeep, kInvalidPeep);
+    const TeamToken token = UserDataCache::MakePersonToken(uPeep);
+    UserDataCache::AddUser(UserTeamData(), token);
+    UserDataCache::LockUser(token);
+
+    for (uint32_t uOther : {uPeep + 1, 7u, kInvalidPeep}) FeOnIntroEnd(uOther);
+    EXPECT_FALSE(SaveGameHelper::GetIntroCompleted(gamer));
+    FeOnIntroEnd(uPeep);
+    EXPECT_TRUE(SaveGameHelper::GetIntroCompleted(gamer));
+    UserDataCache::RemoveAllUsers();
+    EXPECT_EQ(UserDataCache::FindTeam(token), nullptr) << "the entry is no longer locked";
+    EXPECT_TRUE(asserts.Entries().empty()) << asserts.Entries()[0].condition;
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST_F(FeCameraTest, BothGuiCamerasAndTheViewRectangleFollowTheDisplaysShape)
     {
         Gui::Vector2 gui;
         uint32_t uWidth, uHeight;
-        float fRight, fTop;  // the frustum's half sizes
+        float fRight, fTop;  // the frustum's half sizes (its left holds +fRight)
         float fAspect;       // of the frustum, which the view rectangle takes
         bool bNarrowGui;
     } const cases[] = {
@@ -59,8 +59,9 @@ TEST_F(FeCameraTest, BothGuiCamerasAndTheViewRectangleFollowTheDisplaysShape)
         asserts.Clear();
         for (XCamera* pCamera : {static_cast<XCamera*>(first), static_cast<XCamera*>(second)}) {
             const XCameraFrustum& f = pCamera->GetFrustum();
-            EXPECT_NEAR(f.fRight, c.fRight, 1e-4f);
-            EXPECT_EQ(f.fLeft, -f.fRight);
+            // Mirrored across: the right-handed view along +Z would show the plane mirrored.
+            EXPECT_NEAR(f.fLeft, c.fRight, 1e-4f);
+            EXPECT_EQ(f.fRight, -f.fLeft);
             EXPECT_NEAR(f.fTop, c.fTop, 1e-6f);
             EXPECT_EQ(f.fBottom, -f.fTop);
             EXPECT_EQ(f.fNear, 1.0f);
@@ -87,7 +88,7 @@ TEST_F(FeCameraTest, AMinimisedDisplayKeepsTheLastSetUpAndHeadlessOnlyTheViewCha
     Gui::ScreenImpl::RecycleHitRegions();
     for (const auto& size : {std::pair<uint32_t, uint32_t>{0, 1080}, {1920, 0}, {0, 0}}) {
         FeCamera::Update(size.first, size.second, first, second);
-        EXPECT_NEAR(first->GetFrustum().fRight, 0.8533f, 1e-4f);
+        EXPECT_NEAR(first->GetFrustum().fLeft, 0.8533f, 1e-4f);
         EXPECT_NEAR(Gui::ScreenImpl::GetPointerRect().Width(), 2560.0f, 0.5f);
         EXPECT_TRUE(Gui::ScreenImpl::IsLayoutValid());
     }

@@ -4,11 +4,16 @@
 
 #include "Grubs/FrontEnd/tests/FeDialogTestSupport.h"
 
+#include "Grubs/FrontEnd/FeBaseScreenHandler.h"
 #include "Grubs/FrontEnd/FeHelpDialog.h"
 #include "Grubs/Game/ResourceGroupMan.h"
+#include "Grubs/Online/PlatformState.h"
 #include "Grubs/Users/ProgressTracking.h"
 #include "Grubs/tests/SaveTestSupport.h"
 #include "Grubs/tests/UsersTestSupport.h"
+
+#include "QelPlatform/Impl/GopherImpl.h"
+#include "QelPlatform/PlatformClock.h"
 
 #include "XBase/XMemStorage.h"
 
@@ -40,6 +45,7 @@ protected:
         ASSERT_EQ(GrubsTest::LocalUsers::MakePeep(0, gamer), 0u);
         nGuiUser = UserMan::MapUserToGui(0);
         LoadGroups();
+        AddScreen(writer, "ScreenOptions");
         StartWithDialogs({1});
     }
     void TearDown() override
@@ -146,6 +152,47 @@ TEST_F(FeHelpDialogTest, HelpGroupsReplacedWhileThePagesAreUpEndTheSequence)
     EXPECT_EQ(help.GetResult(), FeStandardDialog::kResult_ButtonA);
     EXPECT_EQ(help.GetPageCount(), 0u);
     EXPECT_FALSE(help.ShowNext(FeGetGuiRootGrid(), 0xFF, nGuiUser, H("ScreenNone"), false)) << "a screen without help";
+}
+
+// A screen's handler opens the screen's help as the screen has come in, unless the player has
+// followed an invitation whose check succeeded: the player is on the way to a lobby.
+TEST_F(FeHelpDialogTest, AScreenOpensItsHelpAsItComesInUnlessAnInvitationWasFollowed)
+{
+    const auto helpShown = [] {
+        const Gui::Ref<Gui::GridItemImpl> root = FeGetGuiRootGrid();
+        for (int32_t i = 0; i < root->GetCount(); ++i)
+            if (root->GetChild(i)->GetId() == H("StandardDialog1")) return true;
+        return false;
+    };
+    QelPlatform::Gopher& check = Platform::Detail::State().inviteCheck;
+    const struct
+    {
+        QelResult eCheck;  // kResult_Pending: no check was sent
+        bool bHelp;
+    } cases[] = {{kResult_Pending, true}, {kResult_Failure, true}, {kResult_Success, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.eCheck);
+        if (c.eCheck != kResult_Pending) {
+            QelPlatform::Handle<QelPlatform::GopherImpl> impl = QelPlatform::GopherImpl::Create(1, QelPlatform::kNever);
+            impl->Complete(c.eCheck, {});
+            check = QelPlatform::Gopher(impl);
+        }
+        auto* pHandler = new FeBaseScreenHandler(FeGetGuiRootGrid(), H("ScreenOptions"));
+        const Gui::Ref<Gui::GridItemImpl> screen = pHandler->GetScreen();
+        for (int32_t nKind : {kGuiEvent_ScreenOpened, kGuiEvent_InEnd}) {
+            Gui::UserEventImpl event(nKind, screen.Get(), nGuiUser);
+            screen->HandleEvent(&event);
+        }
+        EXPECT_EQ(helpShown(), c.bHelp);
+        screen.QueueKill();  // the handler closes its help with it
+        Gui::CoreImpl::Pump();
+        Gui::CoreImpl::Pump();
+        EXPECT_FALSE(helpShown());
+        check = QelPlatform::Gopher();
+        saves.emplace();  // the pages are new to the player again
+        saves->AddGamer(gamer);
+        ProgressTracking::ReloadGamer(gamer);
+    }
 }
 
 }  // namespace

@@ -7,13 +7,17 @@
 // block giving the holder's flags and Fire's input of each frame) and reset: the state stays one
 // of the table's, the power a number from 0 to 1, and every block saves back to its size. The
 // melee kinds are run the same way: their state stays 0..4 and their timer and position defined;
-// so are the toss kinds, whose state stays 0..5, and the drop kinds, whose state stays 0..6 and
-// whose release point stays a number.
+// so are the toss kinds, whose state stays 0..5, the drop kinds, whose state stays 0..6 and
+// whose release point stays a number, the lightning strike, whose state stays 0..6 and whose
+// strike point stays a number, the secondary drop, whose state stays 0..3, the parachute, whose
+// state stays 0..4, and the explosion tool, whose state stays 0..4 and its choice 0..3.
 
 #include "Grubs/Gadgets/AimAngleHelper.h"
 #include "Grubs/Gadgets/AutomaticFireGadget.h"
+#include "Grubs/Gadgets/ExplosionToolGadget.h"
 #include "Grubs/Gadgets/BaseballBatGadget.h"
 #include "Grubs/Gadgets/BombDropGadget.h"
+#include "Grubs/Gadgets/CrateStrikeGadget.h"
 #include "Grubs/Gadgets/FuseTimeHelper.h"
 #include "Grubs/Gadgets/GadgetMan.h"
 #include "Grubs/Gadgets/GrubSelectHelper.h"
@@ -21,15 +25,18 @@
 #include "Grubs/Gadgets/HammerGadget.h"
 #include "Grubs/Gadgets/HomingGadget.h"
 #include "Grubs/Gadgets/KnockoutGadget.h"
+#include "Grubs/Gadgets/LightningStrikeGadget.h"
 #include "Grubs/Gadgets/MagnetTossGadget.h"
 #include "Grubs/Gadgets/MeleeGadget.h"
 #include "Grubs/Gadgets/MoleTossGadget.h"
 #include "Grubs/Gadgets/NullGadget.h"
+#include "Grubs/Gadgets/ParachuteGadget.h"
 #include "Grubs/Gadgets/PlugHoleTossGadget.h"
 #include "Grubs/Gadgets/PoisonBombGadget.h"
 #include "Grubs/Gadgets/PoisonGunGadget.h"
 #include "Grubs/Gadgets/ProdGadget.h"
 #include "Grubs/Gadgets/RisingPunchGadget.h"
+#include "Grubs/Gadgets/SecondaryDropGadget.h"
 #include "Grubs/Gadgets/ShotgunGadget.h"
 #include "Grubs/Gadgets/StickUpGadget.h"
 #include "Grubs/Gadgets/TargetHelper.h"
@@ -279,6 +286,17 @@ void FuzzTossKinds(const uint8_t* pData, size_t nSize)
     FuzzTossKind<MagnetTossGadget>(pData, nSize);
 }
 
+// The parachute as the angled kinds; its state stays 0..4 and the reset leaves it ready.
+void FuzzParachute(const uint8_t* pData, size_t nSize)
+{
+    FuzzKindFrames<ParachuteGadget>(
+        pData, nSize,
+        [](ParachuteGadget& gadget) {
+            QelFuzzRequire(gadget.GetState() < ParachuteGadget::kParachute_Max, "the parachute's state stays 0..4");
+        },
+        ParachuteGadget::kParachute_Ready);
+}
+
 // A drop kind as the angled ones; its state stays 0..6 and its release point a number.
 template <class T>
 void FuzzDropKind(const uint8_t* pData, size_t nSize)
@@ -289,6 +307,10 @@ void FuzzDropKind(const uint8_t* pData, size_t nSize)
             QelFuzzRequire(gadget.GetState() < BombDropGadget::kState_Max, "the drop state stays 0..6");
             const XVector2f start = gadget.GetDropStart();
             QelFuzzRequire(std::isfinite(start.x) && std::isfinite(start.y), "the release point is a number");
+            if constexpr (std::is_same_v<T, CrateStrikeGadget>) {
+                for (uint32_t k = 0; k < CrateStrikeGadget::kMaxCratesPerDrop; ++k)
+                    QelFuzzRequire(gadget.GetChosen(k) >= 0 && gadget.GetChosen(k) < 71, "a crate's contents are 0..70");
+            }
         },
         BombDropGadget::kIdle);
 }
@@ -296,6 +318,37 @@ void FuzzDropKind(const uint8_t* pData, size_t nSize)
 void FuzzDropKinds(const uint8_t* pData, size_t nSize)
 {
     FuzzDropKind<BombDropGadget>(pData, nSize);
+    FuzzDropKind<CrateStrikeGadget>(pData, nSize);
+    FuzzKindFrames<LightningStrikeGadget>(
+        pData, nSize,
+        [](LightningStrikeGadget& gadget) {
+            QelFuzzRequire(gadget.GetState() < LightningStrikeGadget::kState_Max, "the lightning's state stays 0..6");
+            QelFuzzRequire(std::isfinite(gadget.GetStrikePoint().x) && std::isfinite(gadget.GetStrikePoint().y),
+                           "the strike point is a number");
+        },
+        LightningStrikeGadget::kReady);
+}
+
+void FuzzSecondaryDrop(const uint8_t* pData, size_t nSize)
+{
+    FuzzKindFrames<SecondaryDropGadget>(
+        pData, nSize,
+        [](SecondaryDropGadget& gadget) {
+            QelFuzzRequire(gadget.GetState() < SecondaryDropGadget::kState_Max, "the secondary drop's state stays 0..3");
+        },
+        SecondaryDropGadget::kIdle);
+}
+
+void FuzzExplosionTool(const uint8_t* pData, size_t nSize)
+{
+    FuzzKindFrames<ExplosionToolGadget>(
+        pData, nSize,
+        [](ExplosionToolGadget& gadget) {
+            QelFuzzRequire(gadget.GetState() < ExplosionToolGadget::kState_Max &&
+                               gadget.GetChoice() < ExplosionToolGadget::kChoices,
+                           "the explosion tool's state stays 0..4 and its choice 0..3");
+        },
+        ExplosionToolGadget::kIdle);
 }
 
 }  // namespace
@@ -355,7 +408,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     FuzzAngledKinds(pData, nSize);
     FuzzMeleeKinds(pData, nSize);
     FuzzTossKinds(pData, nSize);
+    FuzzParachute(pData, nSize);
     FuzzDropKinds(pData, nSize);
+    FuzzSecondaryDrop(pData, nSize);
+    FuzzExplosionTool(pData, nSize);
     Linker::Clear();
     return 0;
 }

@@ -6,25 +6,34 @@
 // each angled kind, which takes the controls and runs a frame after each message: its power
 // stays a number from 0 to 1 and its position finite; of each melee kind, whose state stays
 // 0..4 and whose position stays finite; of each toss kind, whose state stays 0..5 and whose
-// launch record holds a finite point and velocity; and of each drop kind, whose state stays 0..6
+// launch record holds a finite point and velocity; of each drop kind, whose state stays 0..6
 // and whose traced release point (bounded whatever the gravity and speeds) and bomb velocity stay
-// finite.
+// finite, the crate strike's contents drawn in bounded time; of the secondary drop, whose state
+// stays 0..3 and whose launch record holds a finite point and velocity, whatever its velocity
+// scale; of the parachute, whose state stays 0..4 and whose overrides of the holder's flight stay
+// finite; and of the explosion tool, which picks its targets with the shared target helper and
+// whose state stays 0..4 and choice 0..3.
 
 #include "Grubs/Gadgets/AimAngleHelper.h"
 #include "Grubs/Gadgets/AutomaticFireGadget.h"
 #include "Grubs/Gadgets/BaseballBatGadget.h"
+#include "Grubs/Gadgets/ExplosionToolGadget.h"
 #include "Grubs/Gadgets/BombDropGadget.h"
+#include "Grubs/Gadgets/CrateStrikeGadget.h"
 #include "Grubs/Gadgets/FuseTimeHelper.h"
 #include "Grubs/Gadgets/HelperSupport.h"
 #include "Grubs/Gadgets/HammerGadget.h"
 #include "Grubs/Gadgets/HomingGadget.h"
 #include "Grubs/Gadgets/KnockoutGadget.h"
+#include "Grubs/Gadgets/LightningStrikeGadget.h"
 #include "Grubs/Gadgets/MagnetTossGadget.h"
 #include "Grubs/Gadgets/MoleTossGadget.h"
+#include "Grubs/Gadgets/ParachuteGadget.h"
 #include "Grubs/Gadgets/PlugHoleTossGadget.h"
 #include "Grubs/Gadgets/PoisonGunGadget.h"
 #include "Grubs/Gadgets/ProdGadget.h"
 #include "Grubs/Gadgets/RisingPunchGadget.h"
+#include "Grubs/Gadgets/SecondaryDropGadget.h"
 #include "Grubs/Gadgets/ShotgunGadget.h"
 #include "Grubs/Gadgets/StickUpGadget.h"
 #include "Grubs/Gadgets/TargetHelper.h"
@@ -144,13 +153,20 @@ QelPtr<TossGadget> MakeTossFuzzGadget(AimAngleHelper* pAim, FuseTimeHelper* pFus
     return QelPtr<TossGadget>(pGadget.operator->());
 }
 
-void TossFuzzFrame(TossGadget& gadget, uint32_t uTime)
+// A frame's record of a holder that stands ready, its facing turning through 0, 1 and 2.
+GadgetUpdateRecord TurningFuzzRecord(uint32_t uTime)
 {
     GadgetUpdateRecord record;
     record.m_Time = uTime;
     record.m_Facing = static_cast<int32_t>(uTime / 33 % 3);
     record.m_bTouching = 1;
     record.m_bMayMove = 1;
+    return record;
+}
+
+void TossFuzzFrame(TossGadget& gadget, uint32_t uTime)
+{
+    GadgetUpdateRecord record = TurningFuzzRecord(uTime);
     gadget.Update(record);
     QelFuzzRequire(gadget.GetState() < TossGadget::kState_Max, "the toss state stays 0..5");
     PayloadParams params;
@@ -158,6 +174,31 @@ void TossFuzzFrame(TossGadget& gadget, uint32_t uTime)
     QelFuzzRequire(std::isfinite(params.m_Position.x) && std::isfinite(params.m_Position.y) &&
                        std::isfinite(params.m_Velocity.x) && std::isfinite(params.m_Velocity.y),
                    "a toss launches from a finite point with a finite velocity");
+}
+
+// The parachute with the tree as its item's data, its input fed with each message: in the air,
+// falling fast every other frame, its state stays 0..4 and what it asks of the holder's flight
+// stays finite.
+QelPtr<ParachuteGadget> MakeParachuteFuzzGadget(const QelScript::Datum* pTree)
+{
+    QelPtr<ParachuteGadget> pGadget = new ParachuteGadget();
+    pGadget->Start();
+    pGadget->LoadTweaks(kEquip_Parachute, pTree, 0, 0, AvatarHandle(), g_NullTrackable, ~0u);
+    pGadget->ReleaseControls();
+    return pGadget;
+}
+
+void ParachuteFuzzFrame(ParachuteGadget& gadget, uint32_t uTime)
+{
+    GadgetUpdateRecord record;
+    record.m_Time = uTime;
+    record.m_bMayMove = 1;
+    record.m_bFallWouldHurt = (uTime / 33) & 1;
+    gadget.Update(record);
+    QelFuzzRequire(gadget.GetState() < ParachuteGadget::kParachute_Max, "the parachute's state stays 0..4");
+    QelFuzzRequire(std::isfinite(record.m_vImpulse[0]) && std::isfinite(record.m_vImpulse[1]) && std::isfinite(record.m_fDrag) &&
+                       std::isfinite(record.m_fWindFactor),
+                   "the parachute asks a finite flight of the holder");
 }
 
 // One drop kind with the tree as its item's data and the shared helpers.
@@ -177,11 +218,7 @@ QelPtr<BombDropGadget> MakeDropFuzzGadget(AimAngleHelper* pAim, FuseTimeHelper* 
 
 void DropFuzzFrame(BombDropGadget& gadget, uint32_t uTime)
 {
-    GadgetUpdateRecord record;
-    record.m_Time = uTime;
-    record.m_Facing = static_cast<int32_t>(uTime / 33 % 3);
-    record.m_bTouching = 1;
-    record.m_bMayMove = 1;
+    GadgetUpdateRecord record = TurningFuzzRecord(uTime);
     gadget.Update(record);
     QelFuzzRequire(gadget.GetState() < BombDropGadget::kState_Max, "the drop state stays 0..6");
     XVector2f start;
@@ -189,6 +226,62 @@ void DropFuzzFrame(BombDropGadget& gadget, uint32_t uTime)
     const XVector2f velocity = gadget.GetDropVelocity(gadget.GetDropAngle());
     QelFuzzRequire(std::isfinite(start.x) && std::isfinite(start.y) && std::isfinite(velocity.x) && std::isfinite(velocity.y),
                    "a drop starts from a finite point with a finite velocity");
+}
+
+// The lightning strike with the tree as its item's data: its state stays 0..6 and its strike point
+// finite; its strike runs every frame, whatever its tweaks.
+void LightningFuzzFrame(LightningStrikeGadget& gadget, uint32_t uTime)
+{
+    GadgetUpdateRecord record;
+    record.m_Time = uTime * 40;
+    record.m_Facing = static_cast<int32_t>(uTime / 33 % 3);
+    record.m_bTouching = 1;
+    record.m_bMayMove = 1;
+    gadget.Update(record);
+    gadget.Strike();
+    QelFuzzRequire(gadget.GetState() < LightningStrikeGadget::kState_Max, "the lightning's state stays 0..6");
+    QelFuzzRequire(std::isfinite(gadget.GetStrikePoint().x) && std::isfinite(gadget.GetStrikePoint().y),
+                   "the strike point is a number");
+}
+
+QelPtr<SecondaryDropGadget> MakeSecondaryDropFuzzGadget(FuseTimeHelper* pFuse, const QelScript::Datum* pTree)
+{
+    QelPtr<SecondaryDropGadget> pGadget = new SecondaryDropGadget();
+    pGadget->SetFuseTimeHelper(pFuse);
+    pGadget->Start();
+    pGadget->LoadTweaks(kEquip_Dynamite, pTree, 0, 0, AvatarHandle(), g_NullTrackable, ~0u);
+    pGadget->ReleaseControls();
+    return pGadget;
+}
+
+void SecondaryDropFuzzFrame(SecondaryDropGadget& gadget, uint32_t uTime)
+{
+    GadgetUpdateRecord record = TurningFuzzRecord(uTime);
+    gadget.Update(record);
+    QelFuzzRequire(gadget.GetState() < SecondaryDropGadget::kState_Max, "the secondary drop's state stays 0..3");
+    PayloadParams params;
+    gadget.FillDropParams(record, params);
+    QelFuzzRequire(std::isfinite(params.m_Position.x) && std::isfinite(params.m_Position.y) &&
+                       std::isfinite(params.m_Velocity.x) && std::isfinite(params.m_Velocity.y),
+                   "a drop launches from a finite point with a finite velocity");
+}
+
+QelPtr<ExplosionToolGadget> MakeToolFuzzGadget(TargetHelper* pTarget, const QelScript::Datum* pTree)
+{
+    QelPtr<ExplosionToolGadget> pGadget = new ExplosionToolGadget();
+    pGadget->SetTargetHelper(pTarget);
+    pGadget->Start();
+    pGadget->LoadTweaks(kEquip_Dynamite, pTree, 0, 0, AvatarHandle(), g_NullTrackable, ~0u);
+    pGadget->ReleaseControls();
+    return pGadget;
+}
+
+void ToolFuzzFrame(ExplosionToolGadget& gadget, uint32_t uTime)
+{
+    GadgetUpdateRecord record = TurningFuzzRecord(uTime);
+    gadget.Update(record);
+    QelFuzzRequire(gadget.GetState() < ExplosionToolGadget::kState_Max && gadget.GetChoice() < ExplosionToolGadget::kChoices,
+                   "the explosion tool's state stays 0..4 and its choice 0..3");
 }
 
 }  // namespace
@@ -200,7 +293,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     InputSystem::Initialise();
     for (const char* pszChannel : {"AimUpDown", "FuseNext", "FusePrev", "FuseTime1", "FuseTime2", "FuseTime3", "FuseTime4",
                                    "FuseTime5", "TargetSelect", "TargetDirection", "TargetCancel", "TargetLeftRight",
-                                   "TargetUpDown", "TargetDeltaX", "TargetDeltaY", "AltFire", "Fire"})
+                                   "TargetUpDown", "TargetDeltaX", "TargetDeltaY", "AltFire", "Fire", "EquipPanel", "NavigateUp",
+                                   "NavigateDown", "NavigateLeft", "NavigateRight", "WalkLeftRight"})
         InputSystem::RegisterChannel(pszChannel);
     // The launches and shots draw from the logical stream.
     static QelPtr<TaskManager> s_pTasks = new TaskManager();
@@ -257,9 +351,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         MakeTossFuzzGadget<MoleTossGadget>(pAim, pFuse, pTree),
         MakeTossFuzzGadget<MagnetTossGadget>(pAim, pFuse, pTree),
     };
+    QelPtr<ParachuteGadget> pParachute = MakeParachuteFuzzGadget(pTree);
+    QelPtr<LightningStrikeGadget> pLightning = new LightningStrikeGadget();
+    pLightning->SetAimAngleHelper(pAim);
+    pLightning->SetTargetHelper(pTarget);
+    pLightning->Start();
+    pLightning->LoadTweaks(kEquip_LightningStrike, pTree, 0, 0, AvatarHandle(), g_NullTrackable, ~0u);
+    pLightning->ReleaseControls();
     std::vector<QelPtr<BombDropGadget>> drops = {
         MakeDropFuzzGadget<BombDropGadget>(pAim, pFuse, pTarget, pTree),
+        MakeDropFuzzGadget<CrateStrikeGadget>(pAim, pFuse, pTarget, pTree),
     };
+    QelPtr<SecondaryDropGadget> pSecondaryDrop = MakeSecondaryDropFuzzGadget(pFuse, pTree);
+    QelPtr<ExplosionToolGadget> pTool = MakeToolFuzzGadget(pTarget, pTree);
 
     const size_t nFrom = pEnd ? nText + 1 : nSize;
     size_t nMessages = 0;
@@ -288,10 +392,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
             pToss->HandleInput(anMessage[0], anMessage[1], fValue);
             TossFuzzFrame(*pToss, static_cast<uint32_t>(33 * (nMessages + 1)));
         }
+        pParachute->HandleOwnInput({anMessage[0], anMessage[1], fValue});
+        ParachuteFuzzFrame(*pParachute, static_cast<uint32_t>(33 * (nMessages + 1)));
         for (const QelPtr<BombDropGadget>& pDrop : drops) {
             pDrop->HandleInput(anMessage[0], anMessage[1], fValue);
             DropFuzzFrame(*pDrop, static_cast<uint32_t>(33 * (nMessages + 1)));
         }
+        LightningFuzzFrame(*pLightning, static_cast<uint32_t>(33 * (nMessages + 1)));
+        pSecondaryDrop->HandleOwnInput(HelperEvent{anMessage[0], anMessage[1], fValue});
+        SecondaryDropFuzzFrame(*pSecondaryDrop, static_cast<uint32_t>(33 * (nMessages + 1)));
+        pTool->HandleOwnInput(HelperEvent{anMessage[0], anMessage[1], fValue});
+        ToolFuzzFrame(*pTool, static_cast<uint32_t>(33 * (nMessages + 1)));
     }
     for (const AngledFuzzGadget& gadget : gadgets) gadget.pGadget->Reset();
     gadgets.clear();
@@ -299,8 +410,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     melee.clear();
     for (const QelPtr<TossGadget>& pToss : tosses) pToss->Reset();
     tosses.clear();
+    pParachute->Reset();
+    pParachute = nullptr;
     for (const QelPtr<BombDropGadget>& pDrop : drops) pDrop->Reset();
     drops.clear();
+    pLightning->Reset();
+    pLightning = nullptr;
+    pSecondaryDrop->Reset();
+    pSecondaryDrop = nullptr;
+    pTool->Reset();
+    pTool = nullptr;
 
     uint32_t uWhole = 0;
     float fFract = 0.0f;

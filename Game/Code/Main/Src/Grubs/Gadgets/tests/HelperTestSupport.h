@@ -33,7 +33,8 @@ protected:
         InputSystem::Initialise();
         InputTest::RegisterChannels({"AimUpDown", "FuseNext", "FusePrev", "FuseTime1", "FuseTime2", "FuseTime3", "FuseTime4",
                                      "FuseTime5", "TargetSelect", "TargetDirection", "TargetCancel", "TargetLeftRight",
-                                     "TargetUpDown", "TargetDeltaX", "TargetDeltaY", "AltFire", "Fire", "WalkLeftRight"});
+                                     "TargetUpDown", "TargetDeltaX", "TargetDeltaY", "AltFire", "Fire", "WalkLeftRight", "EquipPanel",
+                                     "NavigateUp", "NavigateDown", "NavigateLeft", "NavigateRight"});
         HelperChannels::ForgetAll();
         ResetHelperLinkerUsers();
         turn = new BaseTurnStats();

@@ -85,9 +85,9 @@ protected:
     }
 
     // The contact of the gadget's sensor with the body, on the sensor's list.
-    void Touch(const MeleeGadget& gadget, const AvatarHandle& body)
+    void Touch(const MeleeGadget& gadget, const AvatarHandle& body) { TouchSensor(gadget.GetSensorHandle(), body); }
+    void TouchSensor(const AvatarHandle& sensor, const AvatarHandle& body)
     {
-        const AvatarHandle sensor = gadget.GetSensorHandle();
         Penetration record;
         MakePenetration(*man, sensor.GetIdent(), {1.0f, 0.0f}, record, body.GetPosition(), body.GetIdent());
         man->AppendInteraction(sensor.GetIdent(), record, &ReplaceInteraction, 0);

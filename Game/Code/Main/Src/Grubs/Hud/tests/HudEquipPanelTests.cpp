@@ -172,6 +172,18 @@ TEST_F(HudEquipPanelTest, ARowHotKeyTakesTheNextUsableItemAfterTheHeldOneAndWrap
     EXPECT_EQ(pPanel->GetToggle(11, 4), kEquip_Teleshield) << "slot 64";
 }
 
+// The row of an equipment follows the current team's layout, the grid built on the way.
+TEST_F(HudEquipPanelTest, AnEquipmentsRowIsFoundInTheCurrentLayout)
+{
+    teams->SetEquipPanelType(0, 0);
+    EXPECT_EQ(pPanel->FindToggleRow(kEquip_MegaMortar), 0) << "asked before any hot-key";
+    EXPECT_EQ(pPanel->FindToggleRow(kEquip_Wanderer), 8);
+    EXPECT_EQ(pPanel->FindToggleRow(kEquip_Nothing), -1);
+    teams->SetEquipPanelType(0, 1);
+    EXPECT_EQ(pPanel->FindToggleRow(kEquip_Teleshield), 11);
+    EXPECT_EQ(pPanel->FindToggleRow(kEquip_Knockout), 0);
+}
+
 TEST_F(HudEquipPanelTest, AChoiceGoesToTheLowestTakingFilterInTheNextLogicalUpdate)
 {
     MakeAllUsable();

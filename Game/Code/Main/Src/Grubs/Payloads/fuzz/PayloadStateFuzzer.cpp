@@ -4,8 +4,8 @@
 // The same input is then laid over the blocks of the kinds with runs of their own (a fused
 // grenade, a cluster bomb, a skydiver, an explosion payload, the walking animals, a mine, a
 // magnet, a plug hole, a poison cloud and bomb, a homing missile, the water payloads, the flame
-// orb, a flame, a bell charge) and over the payload manager's, whose focused payload then takes
-// the controls.
+// orb, a flame, a bell charge, a health crate and the vital crate) and over the payload manager's,
+// whose focused payload then takes the controls.
 // Whatever the bytes, no crash or hang, no body of another owner destroyed, no place that is not
 // finite, and the payload saves back its 157 bytes; a restored animal walks on with a sound run or
 // leaves play quietly. The physics goes back to its start after each
@@ -18,6 +18,7 @@
 #include "Grubs/Payloads/BellChargePayload.h"
 #include "Grubs/Payloads/BisonPayload.h"
 #include "Grubs/Payloads/ClusterBombPayload.h"
+#include "Grubs/Payloads/CrateKinds.h"
 #include "Grubs/Payloads/ElectromagnetPayload.h"
 #include "Grubs/Payloads/ExplosionPayload.h"
 #include "Grubs/Payloads/FlamePayloads.h"
@@ -73,7 +74,8 @@ const char kPayloadFuzzTree[] =
     "DrainSpeed = 4; DrainRadius = 10; TrailLocator = \"\"; PoisonRadius = 12; ActivationDelay = 0.1; LifeTime = 0.3; "
     "HomingDelay = 0.1; MaxHomingTurnAngle = 3; MaxHomingSpeed = 300; HomingThrust = 40; WaterToAdd = 300; "
     "WaterSpawnRate = 7; WaterSpreadX = 4; WaterSpreadY = 2; WaterSpawnVelocityY = 0.5; PoisonGap = 0.1; "
-    "DetonateBelowSpeed = 0.05; BlastDelay = 300; ResetDelay = 200; ShotPower = 200; DispersalEffect = \"\"; } }";
+    "DetonateBelowSpeed = 0.05; BlastDelay = 300; ResetDelay = 200; ShotPower = 200; DispersalEffect = \"\"; "
+    "PreTeleportDelay = 0.1; PostTeleportDelay = 0.2; } }";
 
 class PayloadFuzzWatcher final : public PayloadWatcher
 {
@@ -227,6 +229,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     FuzzKindBlock(world, world.LaunchKind<FlameThrowerPayload>(kPayload_FlameThrower), pData, nSize);
     FuzzKindBlock(world, world.LaunchKind<WaterStrikePayload>(kPayload_WaterStrike), pData, nSize, true);
     FuzzKindBlock(world, world.LaunchKind<WaterBombPayload>(kPayload_WaterBomb), pData, nSize, true);
+    FuzzKindBlock(world, world.LaunchKind<CrateHealth>(kPayload_HealthCrate), pData, nSize, true);
+    FuzzKindBlock(world, world.LaunchKind<CrateVital>(kPayload_VitalCrate), pData, nSize, true);
     {
         // The manager's block is its focused handle: any value finds a payload or nothing.
         const QelPtr<PayloadMan> pManager = new PayloadMan();

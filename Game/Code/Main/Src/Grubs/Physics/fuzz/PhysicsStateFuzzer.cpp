@@ -1,11 +1,17 @@
 // Restores the physics manager's live block as a peer or a replay hands it over, then runs the
-// rebuild and the step, reads the interactions, runs the queries and the handle operations that
+// rebuild and the step, lets the barrel and crate bots act on the interactions restored on their
+// avatars (those whose avatars are gone are skipped, the others name entities that are no crates
+// or barrels), reads the rest of the interactions, runs the queries and the handle operations that
 // read indices from it, and pushes the bodies from two explosions. The input is laid
 // over a block saved from a small populated world: its first four bytes choose where (modulo the
 // block's size), the rest are the bytes written there, wrapping round. Any input is usable, so
 // the target needs no seeds.
 
 #include "Grubs/Physics/AvatarHandle.h"
+#include "Grubs/Physics/BarrelDestructionBot.h"
+#include "Grubs/Physics/CrateCollectionBot.h"
+#include "Grubs/Physics/CrateDestructionBot.h"
+#include "Grubs/Physics/CrateInteractionBot.h"
 #include "Grubs/Game/BaseEntity.h"
 #include "Grubs/Physics/PairTests.h"
 #include "Grubs/Physics/PhysicsMan.h"
@@ -64,6 +70,10 @@ struct PhysicsFuzzWorld
             entity = new BaseEntity();
             man->RegisterEntity(entity);
         }
+        bots.push_back(MakeBot<BarrelDestructionBot>());
+        bots.push_back(MakeBot<CrateCollectionBot>());
+        bots.push_back(MakeBot<CrateDestructionBot>());
+        bots.push_back(MakeBot<CrateInteractionBot>());
         for (int i = 0; i < 12; ++i) {
             AvatarHandle handle;
             handle.Create(i % 3 ? kAS_Circle : kAS_Box, i % 3 - 1);
@@ -87,6 +97,16 @@ struct PhysicsFuzzWorld
 
     static constexpr uint32_t kExplosionSensor = 40;
 
+    // A bot made through its class record, as the round makes it, and started.
+    template <class Bot>
+    static QelPtr<PhysicalEntity> MakeBot()
+    {
+        QelPtr<IXUnknown> pObject = Bot::c_class.CreateInstance();
+        QelPtr<PhysicalEntity> pBot = static_cast<Bot*>(static_cast<IXSerializable*>(pObject.operator->()));
+        pBot->Start();
+        return pBot;
+    }
+
     std::unique_ptr<BaseLandscape> landscape = std::make_unique<BaseLandscape>();
     std::vector<uint8_t> packedSpans;
     // A round's story objects without rules: the explosion's reach is its story's number.
@@ -97,6 +117,7 @@ struct PhysicsFuzzWorld
     StoryReader reader{&archive, &grammar};
     uint32_t explosion = StoryArchive::kNone;
     QelPtr<BaseEntity> entities[2];
+    std::vector<QelPtr<PhysicalEntity>> bots;
     QelPtr<Postmaster> postmaster;
     QelPtr<PhysicsMan> man;
     std::vector<uint8_t> block;
@@ -117,6 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     man.RestoreLiveData(block.data());
     man.OnPostRestore();
     man.Update();
+    for (const QelPtr<PhysicalEntity>& pBot : world.bots) pBot->LogicalUpdate(1000);
 
     const uint32_t* pFound = nullptr;
     const uint32_t uHeld = man.BeginNestedQuery({0.0f, 0.0f}, {128.0f, 64.0f}, pFound);

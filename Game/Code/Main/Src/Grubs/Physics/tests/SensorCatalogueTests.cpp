@@ -1,5 +1,7 @@
 #include "Grubs/tests/PhysicsTestSupport.h"
 
+#include "Grubs/AI/CrateDongles.h"
+
 #include "Grubs/Physics/ContactHandlers.h"
 #include "Grubs/Game/GameHooks.h"
 #include "Grubs/Physics/GrubOverlapExplorer.h"
@@ -124,7 +126,13 @@ TEST_F(SensorCatalogueTest, TokensGiveTheirCodesAndTheHandlersOfThoseCodes)
         {g_uExplosionSensor, "NotBlastable", 0, nullptr},
         {g_uAISensor, "Nothing", -1, nullptr},
         {g_uRopeGrubSensor, "Barrel", 4, &RopeGrubHandler},
-        {g_uCrateSensor, "Destroy", 3, nullptr},  // a later owner's hook, empty
+        {g_uCrateSensor, "Destroy", 3, &OnCrateDestroy},
+        {g_uCrateSensor, "Landscape", 0, &OnCrateObstacle},
+        {g_uCrateSensor, "Obstacle", 1, &OnCrateObstacle},
+        {g_uCrateSensor, "PayloadObstacle", 2, &OnCratePayloadObstacle},
+        {g_uCrateSensor, "Collect", 4, &OnCrateCollect},
+        {g_uCrateSensor, "Grub", 5, &OnCrateGrub},
+        {g_uAIVicinityExplorer, "Grub", 0, nullptr},  // a later owner's hook, empty
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(std::to_string(c.uSensor) + " " + c.pszToken);
@@ -139,11 +147,11 @@ TEST_F(SensorCatalogueTest, TokensGiveTheirCodesAndTheHandlersOfThoseCodes)
 
 TEST_F(SensorCatalogueTest, LaterOwnersHandlersAreInstalledFromTheirHooksWhenTheSensorsAreRegistered)
 {
-    const auto crate = [](Penetration&) { return true; };
-    GetGameHooks().pfnOnCrateCollect = crate;
+    const auto vicinity = [](Penetration&) { return true; };
+    GetGameHooks().pfnOnAIVicinityFind = vicinity;
     Postmaster::RegisterSensors(postmaster.operator->());
-    EXPECT_EQ(Postmaster::GetHandler(g_uCrateSensor, 4), static_cast<PenetrationHandlerFn>(crate));
-    EXPECT_EQ(Postmaster::GetHandler(g_uCrateSensor, 5), nullptr);
+    for (int32_t c = 0; c <= 14; ++c)
+        EXPECT_EQ(Postmaster::GetHandler(g_uAIVicinityExplorer, c), static_cast<PenetrationHandlerFn>(vicinity)) << c;
     // The place query's handler is the location explorer's own, for every code.
     for (int32_t c = 0; c <= 18; ++c)
         EXPECT_EQ(Postmaster::GetHandler(g_uLocationExplorer, c), static_cast<PenetrationHandlerFn>(&OnLocationFind)) << c;

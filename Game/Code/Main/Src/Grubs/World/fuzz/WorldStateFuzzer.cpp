@@ -20,6 +20,7 @@
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/BackgroundMan.h"
 #include "Grubs/World/Barrel.h"
+#include "Grubs/World/BaseBackground.h"
 #include "Grubs/World/DynamicWaterMan.h"
 #include "Grubs/World/EffectsMan.h"
 #include "Grubs/World/ExplosionMan.h"
@@ -60,6 +61,7 @@ enum FuzzedManager : uint8_t
     kFuzz_Barrel,
     kFuzz_ParticleEffect,
     kFuzz_Effects,
+    kFuzz_ThemeBackground,
     kFuzz_Count
 };
 
@@ -128,6 +130,13 @@ struct WorldFuzzWorld
         background->RaiseWater(2.0f);
         backgroundRun.resize(background->GetDataSize());
         background->SaveLiveData(backgroundRun.data());
+        // The theme's background without a theme or meshes: three wind items at most, none made.
+        themeBackground = new BaseBackground();
+        themeBackground->Start();
+        turn->SetWind(0.6f);
+        for (uint32_t i = 0; i < 90; ++i) themeBackground->LogicalUpdate(clock += 33);
+        themeBackgroundRun.resize(themeBackground->GetDataSize());
+        themeBackground->SaveLiveData(themeBackgroundRun.data());
         activities->RestoreLiveData(activityRun.data());
         scenery = new SceneryMan();
         scenery->Start();
@@ -201,11 +210,13 @@ struct WorldFuzzWorld
     QelPtr<ExplosionMan> explosions;
     QelPtr<BaseTurnStats> turn;
     QelPtr<BackgroundMan> background;
+    QelPtr<BaseBackground> themeBackground;
     QelPtr<Flame> flame;
     std::vector<uint8_t> waterRun;
     std::vector<uint8_t> activityRun;
     std::vector<uint8_t> explosionRun;
     std::vector<uint8_t> backgroundRun;
+    std::vector<uint8_t> themeBackgroundRun;
     std::vector<uint8_t> flameRun;
     QelPtr<SceneryMan> scenery;
     QelPtr<GrubGroupMan> group;
@@ -325,6 +336,23 @@ void FuzzBackground(WorldFuzzWorld& world, const uint8_t* pData, size_t size)
     QelFuzzRequire(world.activities->GetActivityCount() <= ActivityMan::kMaxActivities, "the list stays in bounds");
 }
 
+// An accepted background run saves back to its own bytes; then the wind blows over it.
+void FuzzThemeBackground(WorldFuzzWorld& world, const uint8_t* pData, size_t size)
+{
+    BaseBackground& background = *world.themeBackground;
+    const std::vector<uint8_t> block = Overlay(world.themeBackgroundRun, pData, size);
+    if (!RestoreOrKeep(background, world.themeBackgroundRun, block, "a refused background run leaves it as it was")) return;
+    std::vector<uint8_t> saved(background.GetDataSize());
+    background.SaveLiveData(saved.data());
+    QelFuzzRequire(saved == block, "an accepted background run saves back to its bytes");
+    for (float fWind : {0.7f, -0.4f, 0.0f}) {
+        world.turn->SetWind(fWind);
+        for (int i = 0; i < 20; ++i) background.LogicalUpdate(world.clock += 33);
+    }
+    QelFuzzRequire(background.GetLive().m_WindBand < BaseBackground::kWindBands, "the band stays in bounds");
+    world.turn->SetWind(0.0f);
+}
+
 void FuzzScenery(WorldFuzzWorld& world, const uint8_t* pData, size_t size)
 {
     SceneryMan& scenery = *world.scenery;
@@ -442,6 +470,8 @@ extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
                                            std::string(world.explosionRun.begin(), world.explosionRun.end()));
         QelFuzzWriteSeed("background", std::string(1, static_cast<char>(kFuzz_Background)) +
                                            std::string(world.backgroundRun.begin(), world.backgroundRun.end()));
+        QelFuzzWriteSeed("themebackground", std::string(1, static_cast<char>(kFuzz_ThemeBackground)) +
+                                                std::string(world.themeBackgroundRun.begin(), world.themeBackgroundRun.end()));
         QelFuzzWriteSeed("scenery", std::string(1, static_cast<char>(kFuzz_Scenery)) +
                                         std::string(world.sceneryRun.begin(), world.sceneryRun.end()));
         QelFuzzWriteSeed("speech", std::string(1, static_cast<char>(kFuzz_Speech)) +
@@ -476,6 +506,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size)
     case kFuzz_Barrel: FuzzBarrel(world, pData + 1, size - 1); break;
     case kFuzz_ParticleEffect: FuzzParticleEffect(world, pData + 1, size - 1); break;
     case kFuzz_Effects: FuzzEffects(world, pData + 1, size - 1); break;
+    case kFuzz_ThemeBackground: FuzzThemeBackground(world, pData + 1, size - 1); break;
     }
     return 0;
 }

@@ -13,7 +13,10 @@
 
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Game/GameHooks.h"
+#include "Grubs/Game/BaseMesh.h"
+#include "Grubs/Game/TaskMan.h"
 #include "Grubs/World/ActivityMan.h"
+#include "Grubs/World/BaseBackground.h"
 
 #include "XS/XGroup.h"
 #include "XS/XInteriorNode.h"
@@ -25,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -237,6 +241,55 @@ TEST_F(ToyHooksTest, ANewThemeMakesTheToysOfItsGroupAndEventsSetThemOff)
     EXPECT_EQ(background->GetCurrentTheme(), 77u);
     EXPECT_EQ(background->GetBackground(), nullptr);
     MatchSpec::Swap(*pOutside);
+}
+
+// With the background class in the program the theme's background is made; the manager hands
+// it its events and sudden death, and forwards to its meshes, reporting what is missing.
+TEST_F(BackgroundManTest, TheThemesBackgroundTakesTheEventsAndTheForwardersReportWhatIsMissing)
+{
+    Qelmo::Get()->RegisterClass(&BaseMesh::c_class);
+    Qelmo::Get()->RegisterClass(&BaseBackground::c_class);
+    auto pOutside = std::make_unique<MatchSpecImage>();
+    MatchSpec::Swap(*pOutside);
+    BuildConsistentSpec(2, 1, 1);
+    MatchSpec::SetThemeHash(0, 78);
+    MatchSpec::OpenRound();
+
+    background->SetTheme();
+    BaseBackground* pBackground = background->GetBaseBackground();
+    ASSERT_NE(pBackground, nullptr);
+    EXPECT_FALSE(reports.Saw("Background class is not in the program"));
+    background->OnEvent(3);
+    EXPECT_EQ(pBackground->GetLive().m_SuddenDeath, 1);
+
+    // Headless the meshes have no instances: the background is not visible.
+    EXPECT_FALSE(background->IsBackgroundVisible());
+    const struct
+    {
+        const char* what;
+        std::function<void()> call;
+        const char* report;
+    } calls[] = {
+        {"effect", [&] { background->AttachEffect(nullptr, "Node", false); }, "No mesh supplied"},
+        {"mesh", [&] { background->AttachMesh(nullptr, "Node", false); }, "No mesh supplied"},
+        {"cavern clip", [&] { EXPECT_EQ(background->PlayAnim("Idle", true), -1); }, "No background"},
+        {"clip", [&] { EXPECT_EQ(background->GetAnimIndex("Idle", false), -1); }, nullptr},
+        {"relative", [&] { EXPECT_EQ(background->AttachMeshRelative(nullptr, "Node", false), 0); }, nullptr},
+        {"matrix", [&] {
+             XMatrix43f m;
+             EXPECT_LT(background->GetNodeWorldMatrix("LightLocator", m), 0);
+         }, nullptr},
+    };
+    for (const auto& c : calls) {
+        QelAssertCapture capture;
+        c.call();
+        if (c.report) { EXPECT_TRUE(capture.Saw(c.report)) << c.what; }
+    }
+    MatchSpec::Swap(*pOutside);
+    if (TaskMan* pTasks = TaskMan::GetInstance()) pTasks->KillChildren(background);
+    background = nullptr;
+    Qelmo::Get()->UnregisterClass(&BaseBackground::c_class);
+    Qelmo::Get()->UnregisterClass(&BaseMesh::c_class);
 }
 
 }  // namespace

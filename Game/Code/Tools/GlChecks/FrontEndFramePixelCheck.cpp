@@ -1,0 +1,307 @@
+// The front end's screens on the headless GL with the shipped content: the legal and the title
+// screens of the staged GUI file, built and laid out as the game builds them and seen through a
+// GUI camera set up by FeCamera, draw their texts into the frame, inside the places their records
+// give them; a standard dialog flies in on the shipped rig and comes to rest on its panel with its
+// title and buttons. The GUI cameras look along +Z at the screens' plane: a view that showed that
+// plane mirrored would turn every quad's back to the camera and cull it, and the frame would stay
+// black.
+
+#include "GlCheckSupport.h"
+
+#include "Grubs/FrontEnd/FeBaseScreen.h"
+#include "Grubs/FrontEnd/FeCamera.h"
+#include "Grubs/FrontEnd/FeScreenFactory.h"
+#include "Grubs/FrontEnd/FeStandardDialog.h"
+#include "Grubs/Gui/GuiBaseItem.h"
+#include "Grubs/Gui/GuiCoreImpl.h"
+#include "Grubs/Gui/GuiDataLibImpl.h"
+#include "Grubs/Gui/GuiGridItem.h"
+#include "Grubs/Gui/GuiInit.h"
+#include "Grubs/Gui/GuiListItemImpl.h"
+#include "Grubs/Gui/GuiTextLibImpl.h"
+
+#include "xsogl/IXOpenGLRenderManager.h"
+
+#include "XRm/SceneScript.h"
+#include "XRm/XGraphicalResourceManager.h"
+
+#include "XS/XCamera.h"
+#include "XS/XImage.h"
+
+#include "XBase/QelAssertCapture.h"
+#include "XBase/QelmoImpl.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+namespace {
+
+// The frame has the GUI's shape, so the GUI's whole width is seen.
+constexpr int32_t kFrameWidth = 320;
+constexpr int32_t kFrameHeight = 180;
+constexpr float kGuiHalfWidth = 512.0f;
+constexpr float kGuiHalfHeight = 288.0f;
+constexpr uint32_t kFrameMs = 33;
+
+constexpr const char* kGuiScript =
+    "Define Pass 'PostProcess' Using Canvas None Clear Colour(0,0,0,255) Clear Depth\n"
+    "{ Sort(Unsorted,Unsorted) 'Gui1' Sort(Unsorted,Unsorted) 'Gui2' }\n";
+
+using Rgb = std::array<int, 3>;
+
+// Where an item lies on the frame, in pixels from the top left.
+struct FrameRect
+{
+    int32_t x0, y0, x1, y1;  // inclusive
+};
+
+// The frame read back, rows top first.
+class Frame
+{
+public:
+    explicit Frame(XImage& image)
+    {
+        uint32_t uCount = 0;
+        const uint32_t* pStrides = image.GetStrides(&uCount);
+        m_uStride = uCount > 0 ? pStrides[0] : 0;
+        uint32_t uBytes = 0;
+        m_pPixels = image.GetData(&uBytes);
+        if (uBytes < m_uStride * static_cast<uint32_t>(kFrameHeight) || m_uStride < 3u * kFrameWidth) m_pPixels = nullptr;
+    }
+
+    bool IsRead() const { return m_pPixels != nullptr; }
+    Rgb At(int32_t x, int32_t y) const
+    {
+        // The image keeps its rows bottom first, red, green and blue.
+        const uint8_t* p = m_pPixels + static_cast<size_t>(kFrameHeight - 1 - y) * m_uStride + static_cast<size_t>(x) * 3;
+        return {p[0], p[1], p[2]};
+    }
+    uint32_t Count(const FrameRect& r, const std::function<bool(const Rgb&)>& is) const
+    {
+        uint32_t n = 0;
+        for (int32_t y = std::max(r.y0, 0); y <= std::min(r.y1, kFrameHeight - 1); ++y)
+            for (int32_t x = std::max(r.x0, 0); x <= std::min(r.x1, kFrameWidth - 1); ++x) n += is(At(x, y)) ? 1 : 0;
+        return n;
+    }
+
+private:
+    const uint8_t* m_pPixels = nullptr;
+    uint32_t m_uStride = 0;
+};
+
+bool IsLit(const Rgb& c)
+{
+    return std::max({c[0], c[1], c[2]}) > 64;
+}
+
+bool IsWhite(const Rgb& c)
+{
+    return std::min({c[0], c[1], c[2]}) > 170;
+}
+
+// The item's rectangle: its place is its middle from the screen's middle, x to the right and y up.
+FrameRect RectOf(const Gui::ChildLayout& place, const Gui::BaseItemImpl& item)
+{
+    const float fPerUnitX = (kFrameWidth * 0.5f) / kGuiHalfWidth;
+    const float fPerUnitY = (kFrameHeight * 0.5f) / kGuiHalfHeight;
+    const float fHalfWidth = item.GetWidth() * 0.5f;
+    const float fHalfHeight = item.GetHeight() * 0.5f;
+    return {static_cast<int32_t>(kFrameWidth * 0.5f + (place.x - fHalfWidth) * fPerUnitX),
+            static_cast<int32_t>(kFrameHeight * 0.5f - (place.y + fHalfHeight) * fPerUnitY),
+            static_cast<int32_t>(kFrameWidth * 0.5f + (place.x + fHalfWidth) * fPerUnitX),
+            static_cast<int32_t>(kFrameHeight * 0.5f - (place.y - fHalfHeight) * fPerUnitY)};
+}
+
+FrameRect Inset(const FrameRect& r, int32_t n)
+{
+    return {r.x0 + n, r.y0 + n, r.x1 - n, r.y1 - n};
+}
+
+// A child of the screen with its place; null when the screen has no such child.
+const Gui::BaseItemImpl* FindChild(const Gui::ListItemImpl& list, const char* pszName, Gui::ChildLayout& place)
+{
+    for (int32_t i = 0; i < list.GetCount(); ++i)
+        if (list.GetChild(i)->GetId() == Gui::Hash::Of(pszName)) {
+            place = *list.GetLayout(i);
+            return list.GetChild(i);
+        }
+    return nullptr;
+}
+
+class FrontEndFramePixelCheck : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_pManager = MakeByClass<IXOpenGLRenderManager>(CLSID_XOpenGLRenderManager, IID_IXOpenGLRenderManager);
+        ASSERT_NE(m_pManager, nullptr);
+        XDisplayMode mode{};
+        mode.nWidth = kFrameWidth;
+        mode.nHeight = kFrameHeight;
+        m_pManager->SetDisplayMode(mode);
+        ASSERT_EQ(m_pManager->Initialise(), S_OK);
+        XGraphicalResourceManager* pResources = XGraphicalResourceManager::GetInstancePtr();
+        ASSERT_NE(pResources, nullptr);
+        ASSERT_EQ(pResources->LoadBundleStringsFile("bundles:/BundleStrings.qel"), S_OK);
+        ASSERT_EQ(pResources->LoadShaderProgLibrary("bundles:/ShaderProgLibrary.qel"), S_OK);
+        for (const char* pszBundle : kBundles) ASSERT_EQ(pResources->LoadBundleByName(pszBundle), S_OK) << pszBundle;
+
+        m_pScript = new SceneScript(kFrameWidth, kFrameHeight);
+        m_pScript->AddRef();
+        ASSERT_EQ(m_pScript->Parse(kGuiScript), S_OK);
+        m_pManager->SetSceneScript(m_pScript);
+        m_pCamera = MakeByClass<IXCamera>(CLSID_XCamera, IID_IXCamera);
+        ASSERT_NE(m_pCamera, nullptr);
+        for (const char* pszLayer : {"PostProcess:Gui1", "PostProcess:Gui2"})
+            ASSERT_EQ(m_pManager->SetLayerCamera(pszLayer, m_pCamera), S_OK);
+
+        Gui::CoreSettings settings;
+        settings.Size = {2.0f * kGuiHalfWidth, 2.0f * kGuiHalfHeight};
+        settings.HalfSize = {kGuiHalfWidth, kGuiHalfHeight};
+        Gui::Init(settings);
+        Gui::TextLibImpl::Load(0, "data:/language/AllTextEng.bin");
+        Gui::DataLibImpl::Load();
+        FeScreenFactory::RegisterItemTypes();
+        XCamera* pCamera = QelDynamicCast<XCamera>(static_cast<IXCamera*>(m_pCamera));
+        FeCamera::Update(kFrameWidth, kFrameHeight, pCamera, pCamera);
+        // Without an application the screens are placed about the origin rather than about the
+        // camera's place (the application's camera is added to every placement): the camera goes
+        // there, looking the same way.
+        const XVector3f from = pCamera->GetPosition();
+        const XVector3f to = pCamera->GetTarget();
+        pCamera->SetPosition(0.0f, 0.0f, 0.0f);
+        pCamera->SetTarget(to.x - from.x, to.y - from.y, to.z - from.z);
+    }
+
+    void TearDown() override
+    {
+        Gui::Done();
+        if (m_pManager) m_pManager->SetSceneScript(nullptr);
+        if (m_pScript) m_pScript->Release();
+        if (XGraphicalResourceManager* pResources = XGraphicalResourceManager::GetInstancePtr())
+            for (const char* pszBundle : kBundles) pResources->UnloadBundle(pszBundle);
+        m_pCamera = nullptr;
+        if (m_pManager) m_pManager->Shutdown();
+        m_pManager = nullptr;
+        Qelmo::Get()->RevokeInstance(CLSID_XOpenGLRenderManager, Qelmo::Get()->GetInstance(CLSID_XOpenGLRenderManager));
+    }
+
+    // The GUI laid out and drawn, the frame read back.
+    QelPtr<XImage> DrawFrame()
+    {
+        {
+            QelAssertCapture quiet;  // the GUI reports what this frame's bare set-up lacks
+            Gui::CoreImpl::Relayout();
+        }
+        if (m_pManager->Render(kFrameMs) != S_OK) return nullptr;
+        XImage* pFound = nullptr;
+        if (m_pManager->CaptureScreen(&pFound) != S_OK) return nullptr;
+        QelPtr<XImage> pImage;
+        pImage.Attach(pFound);
+        return pImage;
+    }
+
+    static constexpr const char* kBundles[] = {"bundles:/core.bdl", "bundles:/font.bdl", "bundles:/Gui.bdl"};
+    QelPtr<IXOpenGLRenderManager> m_pManager;
+    QelPtr<IXCamera> m_pCamera;
+    SceneScript* m_pScript = nullptr;
+};
+
+TEST_F(FrontEndFramePixelCheck, TheLegalAndTitleScreensDrawTheirTextsInsideTheirItems)
+{
+    const struct
+    {
+        const char* pszScreen;
+        const char* pszText;  // the screen's child that shows the text
+        bool bFirstLineLonger;
+    } cases[] = {
+        {"ScreenLegal", "LegalText", true},
+        {"ScreenTitle", "TitleName", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszScreen);
+        Gui::Ref<Gui::ListItemImpl> screen;
+        Gui::BaseItem::Create(nullptr, screen, Gui::Hash::Of(c.pszScreen));
+        ASSERT_TRUE(screen);
+        FeGetGuiRootGrid().AddChild(screen);
+        screen->SetFlags(Gui::kBaseFlag_Shown, 0);
+        Gui::ChildLayout place;
+        const Gui::BaseItemImpl* pText = FindChild(*screen.Get(), c.pszText, place);
+        ASSERT_NE(pText, nullptr);
+
+        const QelPtr<XImage> pImage = DrawFrame();
+        ASSERT_NE(pImage, nullptr);
+        const Frame frame(*pImage);
+        ASSERT_TRUE(frame.IsRead());
+        const FrameRect all{0, 0, kFrameWidth - 1, kFrameHeight - 1};
+        const FrameRect item = RectOf(place, *pText);
+        const uint32_t uLit = frame.Count(all, IsLit);
+        EXPECT_GT(uLit, 40u) << "the frame shows nothing";
+        EXPECT_EQ(frame.Count(Inset(item, -1), IsLit), uLit) << "the text lies outside its item";
+        if (c.bFirstLineLonger) {
+            // Upright: the longer first line lies at the top of the ink.
+            int32_t y0 = kFrameHeight, y1 = -1;
+            for (int32_t y = 0; y < kFrameHeight; ++y)
+                if (frame.Count({0, y, kFrameWidth - 1, y}, IsLit) > 0) {
+                    y0 = std::min(y0, y);
+                    y1 = std::max(y1, y);
+                }
+            EXPECT_GT(frame.Count({0, y0, kFrameWidth - 1, (y0 + y1) / 2}, IsLit) * 2, uLit);
+        }
+        screen.Kill();
+        Gui::CoreImpl::KillQueued();
+    }
+}
+
+TEST_F(FrontEndFramePixelCheck, ADialogFliesInAndStandsOnItsPanelWithItsTitleAndButtons)
+{
+    FeStandardDialog dialog;
+    const auto key = [](const char* pszKey) {
+        Gui::Text text;
+        text.FromString(pszKey);
+        return text;
+    };
+    dialog.Show(FeGetGuiRootGrid(), 0xFF, key("Gui.Common.Continue"), key("Gui.Legal.Text"), key("Gui.Common.Yes"),
+                key("Gui.Common.No"), Gui::Text(), true, FeStandardDialog::kHighlight_ButtonA);
+    ASSERT_EQ(dialog.GetResult(), FeStandardDialog::kResult_Open);
+    const auto* pScreen = static_cast<const FeBaseScreen*>(dialog.GetScreen().Get());
+    ASSERT_TRUE(pScreen->IsPopupActive()) << "the dialog flies in on its rig";
+    // The fly-in runs on the frames' time; the dialog pumps itself until it has ended.
+    for (int i = 0; i < 30 && pScreen->IsPopupActive(); ++i) {
+        Gui::CoreImpl::Pump();
+        ASSERT_NE(DrawFrame(), nullptr);
+    }
+    ASSERT_FALSE(pScreen->IsPopupActive()) << "the fly-in never ended";
+
+    const QelPtr<XImage> pImage = DrawFrame();
+    ASSERT_NE(pImage, nullptr);
+    const Frame frame(*pImage);
+    ASSERT_TRUE(frame.IsRead());
+    Gui::ChildLayout place;
+    const Gui::BaseItemImpl* pPanel = FindChild(*pScreen, "BoxBackground", place);
+    ASSERT_NE(pPanel, nullptr);
+    const FrameRect panel = Inset(RectOf(place, *pPanel), 3);
+    const uint32_t uPanelArea = static_cast<uint32_t>((panel.x1 - panel.x0 + 1) * (panel.y1 - panel.y0 + 1));
+    EXPECT_GT(frame.Count(panel, [](const Rgb& c) { return c[2] > c[0] + 8 && c[2] > 40; }) * 2, uPanelArea)
+        << "the panel is not drawn behind the dialog";
+    const Gui::BaseItemImpl* pTitle = FindChild(*pScreen, "Title", place);
+    ASSERT_NE(pTitle, nullptr);
+    EXPECT_GT(frame.Count(RectOf(place, *pTitle), IsWhite), 10u) << "no title";
+    for (const char* pszButton : {"ButtonA", "ButtonB"}) {
+        SCOPED_TRACE(pszButton);
+        const Gui::BaseItemImpl* pButton = FindChild(*pScreen, pszButton, place);
+        ASSERT_NE(pButton, nullptr);
+        const FrameRect button = Inset(RectOf(place, *pButton), 2);
+        const uint32_t uArea = static_cast<uint32_t>((button.x1 - button.x0 + 1) * (button.y1 - button.y0 + 1));
+        EXPECT_GT(frame.Count(button, [](const Rgb& c) { return c[2] > 100 && c[2] > c[0] + 30; }) * 2, uArea)
+            << "the button's slab is not drawn";
+        EXPECT_GT(frame.Count(button, IsWhite), 3u) << "the button has no text";
+    }
+    dialog.Close(true);
+}
+
+}  // namespace
