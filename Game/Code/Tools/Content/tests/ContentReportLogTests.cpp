@@ -50,7 +50,8 @@ TEST(ContentReportLog, OneKindsFloodNeverHidesAnotherKindsReports)
     const std::vector<std::string> reports = log.Take();
     ASSERT_EQ(reports.size(), kKept + 3);
     EXPECT_EQ(reports.front(), Report("'Push-Delta-y' of a 'Payload P0' explosion must fall to 0"));
-    EXPECT_EQ(reports[kKept - 1], Report("'Push-Delta-y' of a 'Payload P7' explosion must fall to 0"));
+    EXPECT_EQ(reports[kKept - 1],
+              Report("'Push-Delta-y' of a 'Payload P" + std::to_string(kKept - 1) + "' explosion must fall to 0"));
     EXPECT_EQ(reports[kKept], Report("a 'Payload Barrel' explosion lacks 'Exp-Timer'"));
     EXPECT_EQ(reports[kKept + 1], "XSUCCEEDED(hrGrammar) failed");
     EXPECT_EQ(reports.back(), "ContentCheck::RuleGrammar : *** FAILURE ***\n\t...and 12 more like: 'Push-Delta-y' of a "

@@ -330,7 +330,7 @@ TEST(MatchRun, TossedAnimalsGoOffAtFireAndReplayAsTheyWerePlayed)
 
 // The projectiles that steer, spill or poison in a match: a homing missile fired at a marked
 // point strikes a creature, a water bomb bursts without a blast, a poison bomb's blast and clouds
-// hurt and poison the creatures beside it, a flame thrower burns three; every turn plays back
+// hurt and poison the creatures beside it, a flame thrower burns a neighbour; every turn plays back
 // from its replay to the hash it ended with.
 TEST(MatchRun, SteeredAndPoisonousProjectilesReplayAsTheyWerePlayed)
 {
@@ -343,10 +343,11 @@ TEST(MatchRun, SteeredAndPoisonousProjectilesReplayAsTheyWerePlayed)
     EXPECT_NE(lines[2].find("| hits RustBuckets2 -"), std::string::npos) << lines[2];
     EXPECT_NE(lines[3].find("| WaterBomb aim 30 power"), std::string::npos) << lines[3];
     EXPECT_NE(lines[3].find("| hits - |"), std::string::npos) << "the water bomb spills, it does not explode";
-    // The blast's 10 and 11, and the poison's 5 at the turn's end.
+    // The blast and the poison's 5 at the turn's end: the thrower stands in its own bomb's blast.
     EXPECT_NE(lines[4].find("| PoisonBomb aim 45 power"), std::string::npos) << lines[4];
-    EXPECT_NE(lines[4].find("| hits RustBuckets2 -15 MudLarks1 -16 |"), std::string::npos) << lines[4];
-    EXPECT_NE(lines[5].find("| FlameThrower aim 10 | hits RustBuckets2 -"), std::string::npos) << lines[5];
+    EXPECT_NE(lines[4].find("| hits RustBuckets2 -5 MudLarks1 -17 |"), std::string::npos) << lines[4];
+    // The poisoned thrower's 5 again, and the flames' burns on its neighbour.
+    EXPECT_NE(lines[5].find("| FlameThrower aim 10 | hits MudLarks1 -5 MudLarks2 -"), std::string::npos) << lines[5];
     EXPECT_EQ(TurnLines(checked), lines) << checked.err;
     EXPECT_EQ(LastReport(checked), "salvo_match: turn 7: the match outlasted the script");
 }
