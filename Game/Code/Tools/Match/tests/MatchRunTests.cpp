@@ -371,6 +371,22 @@ TEST(MatchRun, DroppedAndCalledDownGadgetsStrikeAndReplayAsTheyWerePlayed)
     EXPECT_EQ(LastReport(checked), "salvo_match: turn 9: the match outlasted the script");
 }
 
+// The rope and the parachute in a match: a rope shot into the land above, reeled in, let go and
+// shot again in flight, and a parachute opened off a jump, each turn played back from its replay
+// to the hash it ended with.
+TEST(MatchRun, TheRopeAndTheParachuteCarryTheirHoldersAndReplayAsTheyWerePlayed)
+{
+    const RunFolder folder;
+    const MatchRun plain = folder.Run({c_fixtures + "rope.match"});
+    const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "rope.match"});
+    const std::vector<std::string> lines = TurnLines(plain);
+    ASSERT_EQ(lines.size(), 3u) << plain.err;
+    EXPECT_NE(lines[1].find("| GrappleRope aim "), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("| Parachute | hits - |"), std::string::npos) << lines[2];
+    EXPECT_EQ(TurnLines(checked), lines) << checked.err;
+    EXPECT_EQ(LastReport(checked), "salvo_match: turn 4: the match outlasted the script");
+}
+
 // The director plays the shipped library's scenes in a match: a turn start, a blast and a win ask
 // for theirs, and every turn plays back from its replay with the director's run and its actors'
 // records in the snapshots.
