@@ -4,21 +4,15 @@
 
 #include "GlCheckSupport.h"
 
-#include "Grubs/Game/CustomDrawCreators.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/World/DynamicWaterMan.h"
 
-#include "xsogl/IXOglRenderContext.h"
-#include "xsogl/IXOpenGLRenderManager.h"
-#include "xsogl/Xgl.h"
 
 #include "XRm/SceneScript.h"
-#include "XRm/XGraphicalResourceManager.h"
 
 #include "XS/XCamera.h"
 
 #include "XBase/QelAssertCapture.h"
-#include "XBase/QelmoImpl.h"
 
 #include <gtest/gtest.h>
 
@@ -77,37 +71,15 @@ std::vector<Droplet> DropletBlock()
 
 TEST(WaterPixelCheck, DropletsLeaveWaterWhereTheyAreAndTheClearedColourElsewhere)
 {
-    QelPtr<IXOpenGLRenderManager> manager = MakeByClass<IXOpenGLRenderManager>(CLSID_XOpenGLRenderManager, IID_IXOpenGLRenderManager);
-    ASSERT_NE(manager, nullptr);
-    XDisplayMode mode{};
-    mode.nWidth = 64;
-    mode.nHeight = 48;
-    manager->SetDisplayMode(mode);
-    ASSERT_EQ(manager->Initialise(), S_OK);
-    XGraphicalResourceManager* pResources = XGraphicalResourceManager::GetInstancePtr();
-    ASSERT_NE(pResources, nullptr);
-    ASSERT_EQ(pResources->LoadBundleStringsFile("bundles:/BundleStrings.qel"), S_OK);
-    ASSERT_EQ(pResources->LoadShaderProgLibrary("bundles:/ShaderProgLibrary.qel"), S_OK);
-    {
-        QelAssertCapture quiet;  // the creators other parts of the game bring are reported
-        RegisterCustomDrawCreators(*pResources);
-    }
-    for (const char* pszBundle : {"bundles:/core.bdl", "bundles:/Startup.bdl"})
-        ASSERT_EQ(pResources->LoadBundleByName(pszBundle), S_OK) << pszBundle;
-
-    SceneScript* pScript = new SceneScript(64, 48);
-    pScript->AddRef();
-    ASSERT_EQ(pScript->Parse(kWaterScript), S_OK);
-    manager->SetSceneScript(pScript);
-    for (uint32_t i = 0; i < pScript->GetPassCount(); ++i)
-        if (pScript->GetPass(i)->GetCanvasIndex() >= 0) { ASSERT_EQ(manager->CreatePassCanvas(pScript->GetPass(i)), S_OK); }
+    GlCheckScene scene(64, 48, kWaterScript);
+    ASSERT_TRUE(scene.IsReady());
     // The landscape's camera, which the water takes: straight on at the view's middle.
     QelPtr<XCamera> pCamera = new XCamera;
     pCamera->SetFrustum({-32.0f, 32.0f, -24.0f, 24.0f, 1.0f, 1000.0f, true});
     pCamera->SetPosition(32.0f, 24.0f, 100.0f);
     pCamera->SetTarget(32.0f, 24.0f, 0.0f);
     pCamera->SetUpDirection(0.0f, 1.0f, 0.0f);
-    pScript->FindLayer("Main:Landscape")->SetCamera(pCamera);
+    scene.Script().FindLayer("Main:Landscape")->SetCamera(pCamera);
 
     WriteWaterOptions();
     {
@@ -124,15 +96,10 @@ TEST(WaterPixelCheck, DropletsLeaveWaterWhereTheyAreAndTheClearedColourElsewhere
         ASSERT_TRUE(drawing.RefreshBlurPasses());
 
         QelAssertCapture asserts;
-        ASSERT_EQ(manager->Render(16), S_OK);
+        ASSERT_EQ(scene.Manager().Render(16), S_OK);
         EXPECT_EQ(asserts.Count(), 0u) << (asserts.Count() ? asserts.Entries()[0].condition : "");
 
-        IXOglRenderContext* pContext = manager->GetOglRenderContext();
-        ASSERT_EQ(pContext->SetCanvas(pContext->FindCanvas("Water")), S_OK);
-        std::vector<uint8_t> texels(32 * 24 * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, 32, 24, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-        pContext->SetCanvas(nullptr);
+        const std::vector<uint8_t> texels = scene.ReadCanvas("Water", 32, 24);
         // Half-size texels: (x, y) of the surface shows world (2x + 1, 2y + 1).
         const auto texel = [&](uint32_t x, uint32_t y) { return &texels[(y * 32 + x) * 4]; };
         for (const auto& [x, y] : {std::pair{11u, 6u}, std::pair{10u, 5u}, std::pair{12u, 7u}}) {
@@ -150,13 +117,6 @@ TEST(WaterPixelCheck, DropletsLeaveWaterWhereTheyAreAndTheClearedColourElsewhere
         EXPECT_LT(texel(17, 6)[3], texel(11, 6)[3]);
     }
     GameOptions::Release();
-
-    manager->SetSceneScript(nullptr);
-    pScript->Release();
-    for (const char* pszBundle : {"bundles:/Startup.bdl", "bundles:/core.bdl"}) pResources->UnloadBundle(pszBundle);
-    manager->Shutdown();
-    manager = nullptr;
-    Qelmo::Get()->RevokeInstance(CLSID_XOpenGLRenderManager, Qelmo::Get()->GetInstance(CLSID_XOpenGLRenderManager));
 }
 
 }  // namespace

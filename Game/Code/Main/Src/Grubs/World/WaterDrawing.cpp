@@ -10,10 +10,8 @@
 #include "XRm/SceneScript.h"
 #include "XS/XCamera.h"
 #include "XS/XFullScreenQuad.h"
-#include "XS/XImage.h"
 #include "XS/XPsGeoSet.h"
 #include "XS/XPsShape.h"
-#include "XS/XTextureMap.h"
 #include "XS/XTransform.h"
 #include "app/IXMediaManagers.h"
 #include "xsogl/IXOglRenderContext.h"
@@ -304,13 +302,7 @@ void WaterDrawing::TakeBlurNode(eBlur eIndex, XCustomInstance* pInstance)
 
 bool WaterDrawing::SurfaceSize(const char* pszName, float& w, float& h) const
 {
-    const QelPtr<IXOglRenderContext> pContext = GameRender::GetRenderContext();
-    XTextureMap* pSurface = pContext ? GameRender::FindNamedSurface(*pContext, pszName) : nullptr;
-    const XImage* pImage = pSurface ? pSurface->GetTexture() : nullptr;
-    if (!pImage || pImage->GetWidth() == 0 || pImage->GetHeight() == 0) return false;
-    w = static_cast<float>(pImage->GetWidth());
-    h = static_cast<float>(pImage->GetHeight());
-    return true;
+    return GameRender::GetSurfaceSize(GameRender::GetRenderContext(), pszName, w, h);
 }
 
 void WaterDrawing::CreateBlurGeometry(const BlurRow& row, XInteriorNode* pNode)
