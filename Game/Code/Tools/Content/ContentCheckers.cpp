@@ -13,6 +13,7 @@
 #include "Content/WeaponCacheContent.h"
 #include "Content/MovieContent.h"
 
+#include "Grubs/AI/AIEquipPriorityList.h"
 #include "Grubs/AI/CpuCharacterFile.h"
 #include "Grubs/Cameras/CameraHelpers.h"
 #include "Grubs/Cameras/SceneLibrary.h"
@@ -68,6 +69,7 @@
 #include "QelScript/StoryHelper.h"
 #include "QelScript/StoryLexicon.h"
 #include "QelScript/StoryReader.h"
+#include "QelScript/Token.h"
 #include "QelScript/Utils.h"
 
 #include "XRm/SceneScript.h"
@@ -603,6 +605,64 @@ void CheckCpuCharacters(const char* pszName)
     Datum::ReleasePoolRef();
 }
 
+// One level of an AI equipment file: every equipment's key, a number not below 0; passing and
+// surrendering, which the AI never draws, 0.
+void CheckEquipmentKeys(const Datum& level, const char* pszSuffix, const char* pszName)
+{
+    for (int32_t e = 0; e < static_cast<int32_t>(kEquip_Max); ++e) {
+        const std::string key = std::string(EquipTable::GetName(e)) + pszSuffix;
+        const Datum* pKey = level.FindNext(key.c_str());
+        float fValue = 0.0f;
+        if (!pKey) {
+            QelScript::ReportFailure("ContentCheck::AIEquipment : *** FAILURE ***\n\t...'%s.%s' is missing in '%s'\n",
+                                     level.GetName().CStr(), key.c_str(), pszName);
+        } else if (XFAILED(QelScript::Token::ToNumber(pKey->GetValue().CStr(), fValue)) || !(fValue >= 0.0f)) {
+            QelScript::ReportFailure("ContentCheck::AIEquipment : *** FAILURE ***\n\t...'%s.%s' of '%s' must be a "
+                                     "number not below 0\n",
+                                     level.GetName().CStr(), key.c_str(), pszName);
+        } else if (fValue != 0.0f && (e == kEquip_PassTurn || e == kEquip_Surrender)) {
+            QelScript::ReportFailure("ContentCheck::AIEquipment : *** FAILURE ***\n\t...'%s.%s' of '%s' must be 0: the "
+                                     "computer players never draw it\n",
+                                     level.GetName().CStr(), key.c_str(), pszName);
+        }
+    }
+}
+
+// The AI's equipment files: their levels in order, named as the AI reads them, each with every
+// equipment's key.
+void CheckAIEquipmentFile(const char* pszName, std::span<const char* const> levels, const char* pszSuffix)
+{
+    Datum::AddPoolRef();
+    {
+        const QelPtr<Datum> pRoot = Datum::Load(pszName);
+        if (!pRoot || pRoot->GetCount() != levels.size()) {
+            QelScript::ReportFailure("ContentCheck::AIEquipment : *** FAILURE ***\n\t...'%s' must hold %u levels\n",
+                                     pszName, static_cast<unsigned>(levels.size()));
+        } else {
+            for (uint32_t i = 0; i < levels.size(); ++i) {
+                const Datum& level = *pRoot->GetAt(i);
+                if (QelStricmp(level.GetName().CStr(), levels[i]) != 0)
+                    QelScript::ReportFailure("ContentCheck::AIEquipment : *** FAILURE ***\n\t...level %u of '%s' must "
+                                             "be named '%s'\n",
+                                             i, pszName, levels[i]);
+                CheckEquipmentKeys(level, pszSuffix, pszName);
+            }
+        }
+    }
+    Datum::ReleasePoolRef();
+}
+
+void CheckWeaponPriorityWeights(const char* pszName)
+{
+    CheckAIEquipmentFile(pszName, AIEquipPriorityList::kMoodNames, "Weight");
+}
+
+void CheckTestsPerWeapon(const char* pszName)
+{
+    constexpr const char* kLevels[] = {"Normal"};
+    CheckAIEquipmentFile(pszName, kLevels, "Tests");
+}
+
 // Every key the loader requires is reported by the load; the creatures' classes and the team
 // names must also be ones the game accepts.
 void CheckComputerTeams(const char*)
@@ -1035,10 +1095,11 @@ void CheckPayloadExplosionRules(StoryLexicon& lexicon, StoryGrammar& grammar)
     RegisterStoryFunctions(grammar);
     StoryReader reader(&archive, &grammar);
     // The close-range blows, the blast a creature leaves when it dies and the instant shots'
-    // blasts are no payload kinds of their own. The blows come first: the reports kept are the
-    // latest, and a grammar that fails every explosion still names the bazooka's.
-    for (const char* pszStory : {"BaseballBatRound", "HammerRound", "ProdRound", "KnockoutRound", "RisingPunchRound", "LightningStrikeRound",
-                                 "WrenchRound", "BazookaRound", "GrubDeathBlast", "ShotgunRound", "UziRound"})
+    // blasts are no payload kinds of their own. The bazooka's comes first: the lint keeps the
+    // first reports of a kind, and a grammar that fails every explosion names the bazooka's.
+    for (const char* pszStory : {"BazookaRound", "BaseballBatRound", "HammerRound", "ProdRound", "KnockoutRound",
+                                 "RisingPunchRound", "LightningStrikeRound", "WrenchRound", "GrubDeathBlast", "ShotgunRound",
+                                 "UziRound"})
         CheckExplosionRules(archive, reader, pszStory);
     for (const XString& story : ShippedPayloadStories())
         if (story.Compare("BazookaRound") != 0) CheckExplosionRules(archive, reader, story.CStr());
@@ -1576,6 +1637,8 @@ constexpr ContentChecker kCheckers[] = {
     {"commondata/Efmv/SceneLibrary.txt", CheckSceneLibrary},
     {"commondata/AIStables.txt", CheckComputerTeams},
     {"commondata/Scripts/AI/CpuCharacter.txt", CheckCpuCharacters},
+    {"commondata/Scripts/AI/WeaponPriorityWeights.txt", CheckWeaponPriorityWeights},
+    {"commondata/Scripts/AI/CpuNumberOfTestsPerWeapon.txt", CheckTestsPerWeapon},
     {"commondata/Scripts/Themes.txt", CheckThemes},
     {"commondata/Scripts/Speech.txt", CheckSpeechBanks},
     {"commondata/Scripts/GrubClasses.txt", CheckGrubClasses},
