@@ -36,15 +36,11 @@ protected:
     // The effect at the origin, on the mesh's locator named by the tuning key, or following the
     // body when the locator is empty.
     void AttachEffect(int32_t nHandle, const char* pszLocatorKey);
-    // Detached and destroyed; the handle becomes -1.
-    static void DestroyEffect(int32_t& nHandle);
     // A tuning time in seconds as whole milliseconds, truncated; a value that is not positive
     // (or not a number) is 0, one beyond the counter's range its largest.
     uint32_t ReadMilliseconds(const char* pszKey) const;
     static uint32_t ToMilliseconds(float fSeconds);
 
-    // The payload is not simulated by the AI.
-    static bool IsSeen() { return g_SimulationMode == 0; }
     // What the last payload of a strike plays at the turn's position.
     static constexpr const char* kStrikeSound = "SoundBankMisc_AIRSTRIKE";
     // A one-shot event at the turn's position, or at a point; nothing without the sound manager
