@@ -36,10 +36,13 @@ protected:
     // The effect at the origin, on the mesh's locator named by the tuning key, or following the
     // body when the locator is empty.
     void AttachEffect(int32_t nHandle, const char* pszLocatorKey);
-    // A tuning time in seconds as whole milliseconds, truncated; a value that is not positive
-    // (or not a number) is 0, one beyond the counter's range its largest.
+    // A tuning time in seconds as whole milliseconds, truncated (0.03 s is 29 ms); a value that
+    // is not positive (or not a number) is 0, one beyond the counter's range its largest.
     uint32_t ReadMilliseconds(const char* pszKey) const;
     static uint32_t ToMilliseconds(float fSeconds);
+    // The game time a delay in ms after a time: never before it, and saturated below 0xFFFFFFFF
+    // (the "never" of the kinds' deadlines).
+    static uint32_t DeadlineAfter(uint32_t uTime, int32_t nDelay);
 
     // What the last payload of a strike plays at the turn's position.
     static constexpr const char* kStrikeSound = "SoundBankMisc_AIRSTRIKE";
