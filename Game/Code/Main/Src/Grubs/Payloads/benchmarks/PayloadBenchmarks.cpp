@@ -245,14 +245,8 @@ struct PayloadFlightBench
             if (!bMine) pPayload->SetHealth(100);
         }
         for (int i = 0; i < 16; ++i) {
-            AvatarHandle& body = creatures.emplace_back();
-            body.Create(kAS_Circle, -1);
-            body.SetRadius(3.0f);
-            body.SetFlags(kAF_Active);
-            body.SetUpdateFlag();
             // Halfway between two mines, 15 units from each.
-            body.SetPosition({35.0f + 60.0f * static_cast<float>(i), 125.0f});
-            body.SetResponse(g_uTriggerSensor, StaticToken::Get("Alliance1Grub"));
+            AvatarHandle& body = AddCreatureBody({35.0f + 60.0f * static_cast<float>(i), 125.0f});
             body.SetResponse(g_uMagnetSensor, StaticToken::Get("MagneticPayload"));
             CollisionResponseTables::Payload(body.GetIdent()).m_fMagneticStrength = 0.5f;
         }
@@ -278,15 +272,22 @@ struct PayloadFlightBench
             pPayload->Start();
         }
         for (int i = 0; i < 16; ++i) {
-            AvatarHandle& body = creatures.emplace_back();
-            body.Create(kAS_Circle, -1);
-            body.SetRadius(3.0f);
-            body.SetFlags(kAF_Active);
-            body.SetUpdateFlag();
-            body.SetPosition({50.0f + 120.0f * static_cast<float>(i / 2) + 20.0f * static_cast<float>(i % 2), 125.0f});
-            body.SetResponse(g_uTriggerSensor, StaticToken::Get("Alliance1Grub"));
-            body.SetResponse(g_uPayloadMonolithSensor, StaticToken::Get("Grub"));
+            const float x = 50.0f + 120.0f * static_cast<float>(i / 2) + 20.0f * static_cast<float>(i % 2);
+            AddCreatureBody({x, 125.0f}).SetResponse(g_uPayloadMonolithSensor, StaticToken::Get("Grub"));
         }
+    }
+
+    // A body that stands for a creature of alliance 1 to the sensing zones: a circle of radius 3.
+    AvatarHandle& AddCreatureBody(XVector2f vAt)
+    {
+        AvatarHandle& body = creatures.emplace_back();
+        body.Create(kAS_Circle, -1);
+        body.SetRadius(3.0f);
+        body.SetFlags(kAF_Active);
+        body.SetUpdateFlag();
+        body.SetPosition(vAt);
+        body.SetResponse(g_uTriggerSensor, StaticToken::Get("Alliance1Grub"));
+        return body;
     }
 
     // Four goats in place of the shells, on ground of steps.

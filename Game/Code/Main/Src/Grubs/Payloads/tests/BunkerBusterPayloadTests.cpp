@@ -1,11 +1,9 @@
 // The bunker buster: the holes it bores within its limit, the land it cannot bore, the bodies
 // that set it off where it touches them, and its boring while the AI simulates.
 
-#include "Grubs/Payloads/tests/PayloadManTestSupport.h"
+#include "Grubs/Payloads/tests/SkyDropTestSupport.h"
 
-#include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Payloads/BunkerBusterPayload.h"
-#include "Grubs/World/ExplosionMan.h"
 
 #include "Landscape/SpanArray.h"
 
@@ -15,27 +13,13 @@
 namespace PayloadTest {
 namespace {
 
-class BunkerBusterPayloadTest : public PayloadManTest
+class BunkerBusterPayloadTest : public SkyDropTest
 {
 protected:
     void SetUp() override
     {
-        PayloadManTest::SetUp();
-        turn = new BaseTurnStats();
-        turn->SetWaterLevel(-100.0f);
-        UseKind(BunkerBusterPayload::c_class);
-        StartManager();
-        explosions = new ExplosionMan();
-        explosions->Start();
-        TakeChecks();
-    }
-    void TearDown() override
-    {
-        for (AvatarHandle& body : bodies) body.Release();
-        trees.clear();
-        explosions = nullptr;
-        turn = nullptr;
-        PayloadManTest::TearDown();
+        SkyDropTest::SetUp();
+        StartWorld(BunkerBusterPayload::c_class);
     }
 
     BunkerBusterPayload& Drop(int32_t nLimit, XVector2f vAt = {32.0f, 8.5f})
@@ -53,22 +37,11 @@ protected:
     void Touch(BunkerBusterPayload& bomb, const char* pszToken, XVector2f vPoint)
     {
         AvatarHandle partner;
-        if (std::string(pszToken) != "Landscape") {
-            partner = MakeBody(kAS_Circle, {vPoint.x, vPoint.y + 1.0f}, 1.0f);
-            partner.SetResponse(g_uPayloadBunkerBusterSensor, StaticToken::Get(pszToken));
-            bodies.push_back(partner);
-        }
+        if (std::string(pszToken) != "Landscape") partner = Body(g_uPayloadBunkerBusterSensor, pszToken, {vPoint.x, vPoint.y + 1.0f});
         Interaction contact = Contact(bomb, partner);
         contact.m_vPoint = vPoint;
         bomb.OnInteraction(contact);
     }
-
-    uint32_t Explosions() const { return explosions->GetNumExplosions(); }
-
-    QelPtr<BaseTurnStats> turn;
-    QelPtr<ExplosionMan> explosions;
-    std::vector<QelPtr<Datum>> trees;
-    std::vector<AvatarHandle> bodies;
 };
 
 TEST_F(BunkerBusterPayloadTest, ItBoresOnItsLandContactsUpToItsLimitAndExplodesOnTheNext)
@@ -136,7 +109,7 @@ TEST_F(BunkerBusterPayloadTest, ACreatureOrAnObstacleSetsItOffWhereItTouchesAndA
         EXPECT_EQ(Explosions(), uBefore + (c.bExplodes ? 1u : 0u)) << c.token;
         EXPECT_EQ(bomb.GetBusterLive().m_LandContacts, 0u) << c.token;
         if (c.bExplodes) {
-            const ExplosionRecord blast = explosions->GetRecord(Explosions() - 1);
+            const ExplosionRecord blast = LastExplosion();
             EXPECT_EQ(blast.m_X, 30.5f) << c.token;
             EXPECT_EQ(blast.m_Y, 19.25f) << c.token;
         } else {

@@ -2,11 +2,9 @@
 // hits once until they have been out of contact for five frames, the bodies it ignores, its rumble,
 // its skim off the water, and a restored list of hits that does not hold.
 
-#include "Grubs/Payloads/tests/PayloadManTestSupport.h"
+#include "Grubs/Payloads/tests/SkyDropTestSupport.h"
 
-#include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Payloads/MonolithPayload.h"
-#include "Grubs/World/ExplosionMan.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -17,27 +15,13 @@
 namespace PayloadTest {
 namespace {
 
-class MonolithPayloadTest : public PayloadManTest
+class MonolithPayloadTest : public SkyDropTest
 {
 protected:
     void SetUp() override
     {
-        PayloadManTest::SetUp();
-        turn = new BaseTurnStats();
-        turn->SetWaterLevel(-100.0f);
-        UseKind(MonolithPayload::c_class);
-        StartManager();
-        explosions = new ExplosionMan();
-        explosions->Start();
-        TakeChecks();
-    }
-    void TearDown() override
-    {
-        for (AvatarHandle& body : bodies) body.Release();
-        trees.clear();
-        explosions = nullptr;
-        turn = nullptr;
-        PayloadManTest::TearDown();
+        SkyDropTest::SetUp();
+        StartWorld(MonolithPayload::c_class);
     }
 
     MonolithPayload& Drop(int32_t nLimit, XVector2f vAt = {30.0f, 20.0f}, const std::string& tuning = "")
@@ -53,22 +37,12 @@ protected:
     // A body the monolith's sensor sees as the token.
     AvatarHandle Body(const char* pszToken, XVector2f vAt = {30.0f, 18.0f})
     {
-        AvatarHandle body = MakeBody(kAS_Circle, vAt, 1.0f);
-        body.SetResponse(g_uPayloadMonolithSensor, StaticToken::Get(pszToken));
-        bodies.push_back(body);
-        return body;
+        return SkyDropTest::Body(g_uPayloadMonolithSensor, pszToken, vAt);
     }
     static void Touch(MonolithPayload& monolith, const AvatarHandle& body, XVector2f vNormal = {0.0f, -1.0f})
     {
         monolith.OnInteraction(Contact(monolith, body, kIV_Contact, vNormal));
     }
-
-    uint32_t Explosions() const { return explosions->GetNumExplosions(); }
-
-    QelPtr<BaseTurnStats> turn;
-    QelPtr<ExplosionMan> explosions;
-    std::vector<QelPtr<Datum>> trees;
-    std::vector<AvatarHandle> bodies;
 };
 
 TEST_F(MonolithPayloadTest, EveryImpactExplodesAndTheOneAfterItsLimitExplodesTwiceAndEndsIt)
@@ -90,7 +64,7 @@ TEST_F(MonolithPayloadTest, EveryImpactExplodesAndTheOneAfterItsLimitExplodesTwi
         Touch(monolith, ground);
         EXPECT_FALSE(monolith.IsInPlay()) << nLimit;
         EXPECT_EQ(Explosions(), uBefore + static_cast<uint32_t>(nLimit) + 2u) << "the impact's and the last";
-        const ExplosionRecord last = explosions->GetRecord(Explosions() - 1);
+        const ExplosionRecord last = LastExplosion();
         EXPECT_EQ(last.m_X, 15.5f) << "it ends where it struck";
         EXPECT_EQ(last.m_Y, 8.25f);
     }
