@@ -1,5 +1,6 @@
 #include "Content/ContentLinter.h"
 
+#include "Content/BundleContent.h"
 #include "Content/ContentCheckers.h"
 #include "Content/ContentPattern.h"
 #include "Content/ContentRunFolder.h"
@@ -80,6 +81,7 @@ bool ContentLinter::Lint()
     ReadPasses();
     {
         const ContentRunFolderDrives drives(m_run);
+        const ContentMeshNamesMemo meshNames;
         for (const StagedFile& file : m_tree.GetStaged())
             if (!m_faultySources.contains(m_tree.SourcePath(file.source))) CheckStagedFile(file);
     }
