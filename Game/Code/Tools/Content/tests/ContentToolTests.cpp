@@ -1092,9 +1092,18 @@ TEST_F(ContentToolTest, TheReadmeSoundExamplesStageAndLintByteForByte)
     StartStaged();
     const ToolRun lint = Run("lint");
     ASSERT_EQ(lint.status, 0) << lint.output;
+    // Stages from nothing of only the sources of the files compared make the same bytes (two stages
+    // of the whole tree are compared below); the description names the voice's lip-sync group.
+    const fs::path alone = folder / "alone";
+    for (const char* pszSource : {"audio/PC/Fracas.fev", "audio/PC/Sfx/ReadmeBell.sound.txt", "audio/PC/Sfx/Explosion.sound.txt",
+                                  "audio/PC/Speech/ReadmeVoice.speech.txt", "audio/PC/Music/ReadmeJingle.music.txt",
+                                  "audio/PC/Music/Instruments/Kick.sound.txt"}) {
+        fs::create_directories((alone / pszSource).parent_path());
+        fs::copy_file(content / pszSource, alone / pszSource);
+    }
     const fs::path first = run;
     run = folder / "again";
-    ASSERT_EQ(Run("stage").status, 0);
+    ASSERT_EQ(RunWith({"stage", alone.string(), run.string()}).status, 0);
     for (const char* pszFile : {"Audio/PC/Sfx/ReadmeBell1.ogg", "Audio/PC/Sfx/ReadmeBell2.ogg", "Audio/PC/Sfx/Explosion1.ogg",
                                 "Audio/PC/Speech/ReadmeVoice/Hello2.ogg", "Audio/PC/Music/ReadmeJingle.ogg",
                                 "Audio/Speech/ReadmeVoice.lsd"}) {
