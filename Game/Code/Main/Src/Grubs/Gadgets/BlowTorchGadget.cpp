@@ -11,6 +11,7 @@
 #include "Grubs/Sound/BaseSound.h"
 #include "Landscape/BaseLandscape.h"
 
+#include "QelScript/StoryArchive.h"
 #include "QelScript/StoryGrammar.h"
 #include "QelScript/StoryHelper.h"
 #include "QelScript/StoryLexicon.h"

@@ -9,6 +9,8 @@
 #include "Grubs/tests/SoundTestSupport.h"
 
 #include "Landscape/BaseLandscape.h"
+#include "QelScript/StoryArchive.h"
+#include "QelScript/StoryHelper.h"
 
 #include <cmath>
 #include <cstring>
