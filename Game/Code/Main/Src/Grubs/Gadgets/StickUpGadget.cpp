@@ -4,9 +4,9 @@
 #include "Grubs/Creatures/GrubMan.h"
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Flow/TeamLogic.h"
-#include "Grubs/Game/GameServices.h"
+#include "Grubs/Hud/HudCommentary.h"
 #include "Grubs/Hud/HudMan.h"
-#include "Grubs/Hud/IGameHud.h"
+#include "Grubs/Hud/HudRandComment.h"
 #include "Grubs/Landscape/LandData.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Payloads/EquipData.h"
@@ -19,11 +19,6 @@
 GRUBS_IMPLEMENT_TASK_CLASS(StickUpGadget, MeleeGadget, XEntityClass, &CLSID_StickUpGadget);
 
 namespace {
-
-QelPtr<IGameHud> StickUpPanel()
-{
-    return FindGameService<IGameHud>(CLSID_GameEquipPanel, IID_IGameHud);
-}
 
 // The creature of a team's index, or null.
 Grub* StickUpGrub(int32_t nTeam, int32_t nUnit)
@@ -253,11 +248,14 @@ void StickUpGadget::QueueTheftCommentary() const
     if (IsSimulating()) return;
     const Grub* pThief = StickUpGrub(GetLive().m_TeamIndex, GetLive().m_CreatureIndex);
     const Grub* pVictim = StickUpGrub(m_live.m_TargetTeam, m_live.m_TargetUnit);
-    const QelPtr<IGameHud> pPanel = StickUpPanel();
-    if (!pThief || !pVictim || !pPanel) return;
-    const char* const apszNames[] = {"StealingPlayer", "StolenFromPlayer"};
-    const char* const apszValues[] = {pThief->GetLabel().CStr(), pVictim->GetLabel().CStr()};
-    pPanel->QueueRandComment(kComment_Thief, apszNames, apszValues, 2);
+    if (!pThief || !pVictim) return;
+    // Drawn with or without a HUD to show it, so the logical stream never depends on one.
+    const XString key = HudRandComment::ChooseKey(kComment_Thief);
+    HudMan* pHud = FindHud();
+    if (!pHud || key.IsEmpty()) return;
+    const HudCommentaryValue values[] = {{XString("StealingPlayer"), pThief->GetLabel()},
+                                         {XString("StolenFromPlayer"), pVictim->GetLabel()}};
+    pHud->QueueCommentary(key.CStr(), false, false, values, 2);
 }
 
 void StickUpGadget::OpenPanel()

@@ -1,5 +1,6 @@
 #include "Grubs/Hud/HudCommentary.h"
 
+#include "Grubs/Gui/GuiText.h"
 #include "Grubs/Gui/GuiTextLibImpl.h"
 #include "Grubs/Hud/HudRender.h"
 
@@ -112,18 +113,29 @@ void HudCommentary::Hide(int32_t nPerFrame)
     m_bShown = false;
 }
 
-void HudCommentary::Queue(const char* pszKey, bool bInterrupt, bool bAtOnce)
+void HudCommentary::Queue(const char* pszKey, bool bInterrupt, bool bAtOnce, const Value* pValues, uint32_t uNumValues)
 {
-    QueueEx(pszKey, m_uDisplayTimeMs, bInterrupt, bAtOnce);
+    QueueEx(pszKey, m_uDisplayTimeMs, bInterrupt, bAtOnce, pValues, uNumValues);
 }
 
-void HudCommentary::QueueEx(const char* pszKey, uint32_t uDisplayTimeMs, bool bInterrupt, bool bAtOnce)
+void HudCommentary::QueueEx(const char* pszKey, uint32_t uDisplayTimeMs, bool bInterrupt, bool bAtOnce,
+                            const Value* pValues, uint32_t uNumValues)
 {
     if (bInterrupt) {
         if (bAtOnce) m_bAppearAtOnce = true;
         Clear(bAtOnce ? 0 : 1);
     }
-    m_Queue.Push({XString(pszKey ? pszKey : ""), uDisplayTimeMs});
+    Entry entry;
+    entry.key = XString(pszKey ? pszKey : "");
+    entry.uDisplayTimeMs = uDisplayTimeMs;
+    if (uNumValues > kMaxValues) {
+        QelAssertFailed(__FILE__, __LINE__, "uNumValues <= kMaxValues");
+        uNumValues = kMaxValues;
+    }
+    if (!pValues) uNumValues = 0;
+    for (uint32_t i = 0; i < uNumValues; ++i) entry.values[i] = pValues[i];
+    entry.uNumValues = uNumValues;
+    m_Queue.Push(entry);
 }
 
 void HudCommentary::Clear(int32_t nPerFrame)
@@ -167,10 +179,13 @@ void HudCommentary::ShowLines(bool bShow)
 
 void HudCommentary::ShowText(const Entry& entry, uint32_t uClock)
 {
-    const char* pszText = Gui::TextLibImpl::Lookup(entry.key.CStr());
+    // The values go in at show time, into the text of the language then loaded.
+    Gui::Text text;
+    text.FromString(Gui::TextLibImpl::Lookup(entry.key.CStr()));
+    for (uint32_t i = 0; i < entry.uNumValues; ++i) text.ReplaceToken(entry.values[i].name.CStr(), entry.values[i].value.CStr());
     IXTextInstance* pMeasure = m_apLines[0];
     // The font's widths are for glyphs one unit high: the lines stand at the text scale.
-    m_Layout = LayOut(pszText ? pszText : "", [pMeasure](const char* pszLine) {
+    m_Layout = LayOut(text.GetChars(), [pMeasure](const char* pszLine) {
         return pMeasure ? pMeasure->MeasureText(pszLine) * kCommentaryTextScale : 0.0f;
     });
     for (uint32_t i = 0; i < kMaxCommentaryLines; ++i)

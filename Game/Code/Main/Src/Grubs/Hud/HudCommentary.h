@@ -5,7 +5,9 @@
 // Four texts wait at most: a fifth drops the oldest. An interrupting text empties the queue first
 // (with "at once" it replaces the shown text in the same frame, without a slide).
 //
-// Texts are keys of the game's string table, the key itself when it has no entry. Lines wrap at
+// Texts are keys of the game's string table, the key itself when it has no entry; a text may carry
+// up to two named values, each "#name#" (or "%name%") of the shown text becoming its value (a
+// theft's line names the two creatures). Lines wrap at
 // 375 units; a "\n" (a line feed, or a backslash and an n) ends a line; a piece that fits no line
 // of the three ends the layout. The box ("HUDSpeechBubble", stem off, half size) takes the
 // widest line and the number of lines through its "Width" and "Height" clips.
@@ -28,6 +30,13 @@
 #include <cstdint>
 #include <functional>
 
+// A named value of a commentary text.
+struct HudCommentaryValue
+{
+    XString name;
+    XString value;
+};
+
 class HudCommentary : public HudBase
 {
 public:
@@ -36,10 +45,15 @@ public:
     static constexpr float kMaxLineWidth = 375.0f;
     static constexpr float kLineSpacing = 12.0f;
 
+    static constexpr uint32_t kMaxValues = 2;
+    using Value = HudCommentaryValue;
+
     struct Entry
     {
         XString key;
         uint32_t uDisplayTimeMs = 0;
+        Value values[kMaxValues];
+        uint32_t uNumValues = 0;
     };
 
     // What a layout gives: the lines, how many hold text and the widest width.
@@ -61,9 +75,11 @@ public:
     void Hide(int32_t nPerFrame) override;
     void GraphicalUpdate(uint32_t uClock) override;
 
-    // The default display time.
-    void Queue(const char* pszKey, bool bInterrupt, bool bAtOnce);
-    void QueueEx(const char* pszKey, uint32_t uDisplayTimeMs, bool bInterrupt, bool bAtOnce);
+    // The default display time. Values past the second are reported ("uNumValues <= kMaxValues")
+    // and left out.
+    void Queue(const char* pszKey, bool bInterrupt, bool bAtOnce, const Value* pValues = nullptr, uint32_t uNumValues = 0);
+    void QueueEx(const char* pszKey, uint32_t uDisplayTimeMs, bool bInterrupt, bool bAtOnce,
+                 const Value* pValues = nullptr, uint32_t uNumValues = 0);
     // Hide with the argument, the queue emptied, end time 0.
     void Clear(int32_t nPerFrame);
 

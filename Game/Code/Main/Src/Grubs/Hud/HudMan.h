@@ -34,6 +34,7 @@
 
 class EquipFilter;
 class HudBase;
+struct HudCommentaryValue;
 
 namespace QelScript {
 class Stack;
@@ -134,9 +135,12 @@ class HudMan : public QelLiveLevel<BaseManager, HudManLive, 9>
     HudGrubPositions& GetGrubPositions() { return m_GrubPositions; }
 
     // ---- Commentary (HudCommentary).
-    // With the element's default display time.
-    void QueueCommentary(const char* pszTextKey, bool bInterrupt, bool bAtOnce);
-    void QueueCommentaryEx(const char* pszTextKey, uint32_t uDisplayTimeMs, bool bInterrupt, bool bAtOnce);
+    // With the element's default display time. The values (at most two) fill the text's "#name#"
+    // tokens when it is shown.
+    void QueueCommentary(const char* pszTextKey, bool bInterrupt, bool bAtOnce,
+                         const HudCommentaryValue* pValues = nullptr, uint32_t uNumValues = 0);
+    void QueueCommentaryEx(const char* pszTextKey, uint32_t uDisplayTimeMs, bool bInterrupt, bool bAtOnce,
+                           const HudCommentaryValue* pValues = nullptr, uint32_t uNumValues = 0);
     void ClearCommentary();
 
     // ---- Subtitles (HudSubtitle).

@@ -42,18 +42,20 @@ T* FindElement(const HudMan& hud, uint32_t uComponent)
 
 // ---- Commentary and subtitles -------------------------------------------------------------------
 
-void HudMan::QueueCommentary(const char* pszTextKey, bool bInterrupt, bool bAtOnce)
+void HudMan::QueueCommentary(const char* pszTextKey, bool bInterrupt, bool bAtOnce, const HudCommentaryValue* pValues,
+                             uint32_t uNumValues)
 {
     if (IsSimulating()) return;
     if (HudCommentary* pCommentary = FindElement<HudCommentary>(*this, kHudComponent_Commentary))
-        pCommentary->Queue(pszTextKey, bInterrupt, bAtOnce);
+        pCommentary->Queue(pszTextKey, bInterrupt, bAtOnce, pValues, uNumValues);
 }
 
-void HudMan::QueueCommentaryEx(const char* pszTextKey, uint32_t uDisplayTimeMs, bool bInterrupt, bool bAtOnce)
+void HudMan::QueueCommentaryEx(const char* pszTextKey, uint32_t uDisplayTimeMs, bool bInterrupt, bool bAtOnce,
+                               const HudCommentaryValue* pValues, uint32_t uNumValues)
 {
     if (IsSimulating()) return;
     if (HudCommentary* pCommentary = FindElement<HudCommentary>(*this, kHudComponent_Commentary))
-        pCommentary->QueueEx(pszTextKey, uDisplayTimeMs, bInterrupt, bAtOnce);
+        pCommentary->QueueEx(pszTextKey, uDisplayTimeMs, bInterrupt, bAtOnce, pValues, uNumValues);
 }
 
 void HudMan::ClearCommentary()

@@ -33,20 +33,25 @@ XString HudRandComment::GetKey(uint32_t uID, uint32_t uStrChoice)
     return XString(szKey);
 }
 
-const XString& HudRandComment::GetText(XString& text, uint32_t uID)
+XString HudRandComment::ChooseKey(uint32_t uID)
 {
-    text = XString();
     if (uID >= kNumComments) {
         QelAssertFailed(__FILE__, __LINE__, "uID < kNumComments");
-        return text;
+        return XString();
     }
     TaskManager* pTasks = TaskManager::GetInstance();
-    if (!pTasks) return text;
+    if (!pTasks) return XString();
     // The choice from the draw's bits 1 to 23, as a fraction of 0xFFFFFF.
     const uint32_t uBits = pTasks->LogicalRandom() & 0xFFFFFEu;
     const uint32_t uCount = kComments[uID].uNumStrings;
     const uint32_t uChoice = static_cast<uint32_t>(static_cast<double>(uBits) / 16777215.0 * uCount);
-    const XString key = GetKey(uID, uChoice);
+    return GetKey(uID, uChoice);
+}
+
+const XString& HudRandComment::GetText(XString& text, uint32_t uID)
+{
+    text = XString();
+    const XString key = ChooseKey(uID);
     if (key.IsEmpty()) return text;
     if (const char* pszString = Gui::TextLibImpl::LookupId(Gui::Hash::Of(key.CStr()))) text = pszString;
     return text;

@@ -26,6 +26,10 @@ public:
     // Fills the text with a variant of the comment and answers it. An id of 24 or more is
     // reported ("uID < kNumComments") and gives the empty text without a draw.
     static const XString& GetText(XString& text, uint32_t uID);
+    // The key of a variant drawn as GetText draws it, for a caller that queues the key with named
+    // values (the commentary fills them in when it shows the text). A bad id as GetText; without
+    // the task manager there is no draw and the empty key.
+    static XString ChooseKey(uint32_t uID);
     // The key of one variant (0-based choice): the prefix and choice + 1; a choice at or above the
     // count is reported ("uStrChoice < kuNumStrings[uID]") and gives the empty key.
     static XString GetKey(uint32_t uID, uint32_t uStrChoice);

@@ -4,7 +4,10 @@
 
 #include "MeleeCreatureTestSupport.h"
 
+#include "Grubs/tests/HudTestSupport.h"
+
 #include "Grubs/Gadgets/StickUpGadget.h"
+#include "Grubs/Hud/HudCommentary.h"
 
 #include <cstring>
 #include <string>
@@ -79,6 +82,28 @@ TEST_F(StickUpTest, AChosenItemMovesOneUnitToTheThievesTeam)
         EXPECT_EQ(gadget->GetDeploymentCount(), 1u) << c.what;
         EXPECT_TRUE(asserts.Entries().empty()) << c.what << ": " << asserts.Entries()[0].condition;
     }
+}
+
+TEST_F(StickUpTest, TheTheftIsToldInAVariantNamingTheThiefAndTheVictim)
+{
+    const GrubsTest::HudScope hud(1u << kHudComponent_Commentary);
+    const auto* pCommentary = dynamic_cast<const HudCommentary*>(hud->GetElement(kHudComponent_Commentary));
+    ASSERT_NE(pCommentary, nullptr);
+    Creature(0).SetDisplayName("Thief");
+    Creature(2).SetDisplayName("Victim");
+    teams->SetAmmo(1, kEquip_Grenade, 3);
+    Rob({Creature(2).GetAvatar()});
+    gadget->GetPanelFilter().SetPending(kEquip_Grenade);
+    EXPECT_EQ(pCommentary->GetQueueCount(), 0u);
+    Frame();
+    ASSERT_EQ(pCommentary->GetQueueCount(), 1u);
+    const HudCommentary::Entry& entry = pCommentary->GetQueued(0);
+    EXPECT_EQ(std::string(entry.key.CStr()).rfind("Comm.Ability.Thief.", 0), 0u) << entry.key.CStr();
+    ASSERT_EQ(entry.uNumValues, 2u);
+    EXPECT_STREQ(entry.values[0].name.CStr(), "StealingPlayer");
+    EXPECT_STREQ(entry.values[0].value.CStr(), "Thief");
+    EXPECT_STREQ(entry.values[1].name.CStr(), "StolenFromPlayer");
+    EXPECT_STREQ(entry.values[1].value.CStr(), "Victim");
 }
 
 TEST_F(StickUpTest, AChoiceTheStockListDoesNotOfferStealsNothingAndCountsNoDeployment)

@@ -1,5 +1,5 @@
 // The commentary box: the queue of four, interrupting texts, the wrap into three lines of 375
-// units, the box's size and the slide over the graphical clock.
+// units, the box's size, the slide over the graphical clock and the named values of a text.
 
 #include "HudTextTestSupport.h"
 
@@ -148,6 +148,39 @@ TEST_F(HudCommentaryTest, TheBoxTakesTheWidestLineAndTheLineCount)
     EXPECT_EQ(commentary->GetQueueCount(), 0u);
     EXPECT_EQ(commentary->GetSlide().m_Position, 0);
     EXPECT_EQ(commentary->GetEndTime(), 0u);
+}
+
+TEST_F(HudCommentaryTest, NamedValuesFillTheTokensOfTheTextShown)
+{
+    const GrubsTest::ScopedTextTable table({{"Com.Theft", "#Thief# robs %Victim%"}});
+    const HudCommentaryValue values[] = {
+        {XString("Thief"), XString("Ann")}, {XString("Victim"), XString("Bob")}, {XString("Third"), XString("x")}};
+    const struct
+    {
+        const char* key;
+        uint32_t uValues;
+        const char* shown;
+    } cases[] = {
+        {"Com.Theft", 2, "Ann robs Bob"},
+        {"Com.Theft", 1, "Ann robs %Victim%"},
+        {"Com.Theft", 0, "#Thief# robs %Victim%"},
+        {"no key #Victim# here", 2, "no key Bob here"},
+    };
+    uint32_t uClock = 0;
+    for (const auto& c : cases) {
+        commentary->Clear(0);
+        commentary->Queue(c.key, false, false, values, c.uValues);
+        At(uClock += 10);
+        EXPECT_EQ(Shown(), c.shown) << c.key << " with " << c.uValues;
+    }
+    EXPECT_TRUE(asserts.Entries().empty());
+
+    // A third value is reported and left out.
+    commentary->Clear(0);
+    commentary->Queue("Com.Theft", false, false, values, 3);
+    EXPECT_TRUE(asserts.Saw("uNumValues <= kMaxValues"));
+    ASSERT_EQ(commentary->GetQueueCount(), 1u);
+    EXPECT_EQ(commentary->GetQueued(0).uNumValues, 2u);
 }
 
 }  // namespace

@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -61,6 +63,26 @@ TEST_F(HudRandCommentTest, KeysJoinThePrefixAndTheVariantAndBadIdsOrChoicesGiveN
     const GrubsTest::ScopedTextTable table({{"Other", "x"}});
     EXPECT_STREQ(HudRandComment::GetText(text, 20).CStr(), "");
     EXPECT_EQ(capture.Count(), uReports);
+}
+
+TEST_F(HudRandCommentTest, AChosenKeyIsTheVariantTheTextWouldHaveBeen)
+{
+    const GrubsTest::ScopedTextTable table({{"Comm.Ability.Thief.1", "Line 1"},
+                                            {"Comm.Ability.Thief.2", "Line 2"},
+                                            {"Comm.Ability.Thief.3", "Line 3"},
+                                            {"Comm.Ability.Thief.4", "Line 4"}});
+    std::vector<std::string> keys, texts;
+    for (int i = 0; i < 20; ++i) keys.emplace_back(HudRandComment::ChooseKey(22).CStr());
+    tasks->SeedLogicalRandom(99);
+    for (int i = 0; i < 20; ++i) {
+        XString text;
+        texts.emplace_back(HudRandComment::GetText(text, 22).CStr());
+    }
+    for (int i = 0; i < 20; ++i) EXPECT_EQ("Line " + keys[i].substr(std::strlen("Comm.Ability.Thief.")), texts[i]) << i;
+    EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), 4u);
+    QelAssertCapture capture;
+    EXPECT_STREQ(HudRandComment::ChooseKey(24).CStr(), "");
+    EXPECT_TRUE(capture.Saw("uID < kNumComments"));
 }
 
 TEST_F(HudRandCommentTest, DrawingOutsideALogicalUpdateIsReported)
