@@ -108,10 +108,15 @@ std::string HudText(const MatchFrameFacts& facts, uint32_t uWidth, uint32_t uHei
     if (const auto* pTeams = dynamic_cast<const HudTeamHealth*>(pHud->GetElement(kHudComponent_TeamHealth))) {
         for (uint32_t t = 0; t < pTeams->GetDisplayedTeamCount() && t < HudTeamHealth::kMaxTeams; ++t) {
             if (!pTeams->GetPanel(t)) continue;
-            const XColor4ub colour = HudRender::ColourBytes(TeamColours::GetColour(HudRender::TeamColourIndex(static_cast<int32_t>(t))));
-            std::snprintf(line, sizeof line, "hud team %u %s colour %u %u %u screen %s\n", t,
-                          pTeams->IsShown() && pTeams->GetTeamSlide(t).m_Position != 0 ? "shown" : "hidden", colour.r,
-                          colour.g, colour.b, HudToFrame(WorldPositionOf(pTeams->GetPanel(t)), uWidth, uHeight).c_str());
+            const uint32_t uColour = HudRender::TeamColourIndex(static_cast<int32_t>(t));
+            const XColor4ub vivid = HudRender::ColourBytes(TeamColours::GetColour(uColour));
+            const XColor4ub dark = HudRender::ColourBytes(TeamColours::GetDarkColour(uColour));
+            const XColor4ub light = HudRender::ColourBytes(TeamColours::GetLightColour(uColour));
+            std::snprintf(line, sizeof line, "hud team %u %s %s colour %u %u %u dark %u %u %u light %u %u %u screen %s\n", t,
+                          t < facts.teams.size() ? facts.teams[t].c_str() : "?",
+                          pTeams->IsShown() && pTeams->GetTeamSlide(t).m_Position != 0 ? "shown" : "hidden", vivid.r,
+                          vivid.g, vivid.b, dark.r, dark.g, dark.b, light.r, light.g, light.b,
+                          HudToFrame(WorldPositionOf(pTeams->GetPanel(t)), uWidth, uHeight).c_str());
             text += line;
         }
     }

@@ -416,6 +416,8 @@ void TurnLogic::EnterRetreat()
     }
     SetMainState(kMainState_Retreat);
     m_live.m_SubState = 0;
+    // The retreat's few seconds are no count-down to warn of.
+    if (HudMan* pHud = FindTurnHud()) pHud->SetTimerSound(false);
     if (pTurn) {
         pTurn->SetClockRunning(1);
         const float fRetreat = pTurn->GetRetreatTime() * 1000.0f;
@@ -435,6 +437,7 @@ void TurnLogic::LeaveTurn()
         pGadgets->StopGrubSelect();
     if (HudMan* pHud = FindTurnHud()) {
         pHud->CloseEquipPanel();
+        pHud->SetTimerSound(false);
         pHud->ShowComponent(kHudComponent_GrubArrow, false, false);
     }
     RaiseScriptEvent("OnLeaveTurn");
