@@ -114,6 +114,7 @@ bool BaseLandscape::SetSize(uint32_t Width, uint32_t Height)
         m_WorldWidth = m_WorldHeight = 0.0f;
         m_UnitsPerPixelX = m_UnitsPerPixelY = 0.0f;
         m_PixelsPerUnitX = m_PixelsPerUnitY = 0.0f;
+        m_CollChunkColumns = m_CollChunkRows = 0;
         return bWithinLimits;
     }
     m_WorldWidth = static_cast<float>(Width) * m_Scale;
@@ -125,6 +126,9 @@ bool BaseLandscape::SetSize(uint32_t Width, uint32_t Height)
     m_UnitsPerPixelY = m_WorldHeight / static_cast<float>(Height);
     m_PixelsPerUnitX = 1.0f / m_UnitsPerPixelX;
     m_PixelsPerUnitY = 1.0f / m_UnitsPerPixelY;
+    // A part band at the right or bottom edge is a chunk of its own.
+    m_CollChunkColumns = static_cast<int32_t>((Width + 31) / 32);
+    m_CollChunkRows = static_cast<int32_t>((Height + 15) / 16);
     return true;
 }
 

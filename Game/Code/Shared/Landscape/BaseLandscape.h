@@ -188,7 +188,8 @@ public:
     float GetScale() const { return m_Scale; }
     void SetScale(float scale) { m_Scale = scale; }
     uint32_t GetFlags() const { return m_Flags; }
-    // The AI's collision chunks; the landscape never sets them.
+    // The AI's collision chunks: bands of 32 pixel columns and 16 pixel rows (a part band at the
+    // right or bottom edge counts), set with the size.
     int32_t GetCollChunkColumns() const { return m_CollChunkColumns; }
     int32_t GetCollChunkRows() const { return m_CollChunkRows; }
 

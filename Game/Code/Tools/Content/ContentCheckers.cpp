@@ -13,6 +13,7 @@
 #include "Content/WeaponCacheContent.h"
 #include "Content/MovieContent.h"
 
+#include "Grubs/AI/AIEquipPriorityList.h"
 #include "Grubs/AI/CpuCharacterFile.h"
 #include "Grubs/Cameras/CameraHelpers.h"
 #include "Grubs/Cameras/SceneLibrary.h"
@@ -68,6 +69,7 @@
 #include "QelScript/StoryHelper.h"
 #include "QelScript/StoryLexicon.h"
 #include "QelScript/StoryReader.h"
+#include "QelScript/Token.h"
 #include "QelScript/Utils.h"
 
 #include "XRm/SceneScript.h"
@@ -601,6 +603,64 @@ void CheckCpuCharacters(const char* pszName)
         }
     }
     Datum::ReleasePoolRef();
+}
+
+// One level of an AI equipment file: every equipment's key, a number not below 0; passing and
+// surrendering, which the AI never draws, 0.
+void CheckEquipmentKeys(const Datum& level, const char* pszSuffix, const char* pszName)
+{
+    for (int32_t e = 0; e < static_cast<int32_t>(kEquip_Max); ++e) {
+        const std::string key = std::string(EquipTable::GetName(e)) + pszSuffix;
+        const Datum* pKey = level.FindNext(key.c_str());
+        float fValue = 0.0f;
+        if (!pKey) {
+            QelScript::ReportFailure("ContentCheck::AIEquipment : *** FAILURE ***\n\t...'%s.%s' is missing in '%s'\n",
+                                     level.GetName().CStr(), key.c_str(), pszName);
+        } else if (XFAILED(QelScript::Token::ToNumber(pKey->GetValue().CStr(), fValue)) || !(fValue >= 0.0f)) {
+            QelScript::ReportFailure("ContentCheck::AIEquipment : *** FAILURE ***\n\t...'%s.%s' of '%s' must be a "
+                                     "number not below 0\n",
+                                     level.GetName().CStr(), key.c_str(), pszName);
+        } else if (fValue != 0.0f && (e == kEquip_PassTurn || e == kEquip_Surrender)) {
+            QelScript::ReportFailure("ContentCheck::AIEquipment : *** FAILURE ***\n\t...'%s.%s' of '%s' must be 0: the "
+                                     "computer players never draw it\n",
+                                     level.GetName().CStr(), key.c_str(), pszName);
+        }
+    }
+}
+
+// The AI's equipment files: their levels in order, named as the AI reads them, each with every
+// equipment's key.
+void CheckAIEquipmentFile(const char* pszName, std::span<const char* const> levels, const char* pszSuffix)
+{
+    Datum::AddPoolRef();
+    {
+        const QelPtr<Datum> pRoot = Datum::Load(pszName);
+        if (!pRoot || pRoot->GetCount() != levels.size()) {
+            QelScript::ReportFailure("ContentCheck::AIEquipment : *** FAILURE ***\n\t...'%s' must hold %u levels\n",
+                                     pszName, static_cast<unsigned>(levels.size()));
+        } else {
+            for (uint32_t i = 0; i < levels.size(); ++i) {
+                const Datum& level = *pRoot->GetAt(i);
+                if (QelStricmp(level.GetName().CStr(), levels[i]) != 0)
+                    QelScript::ReportFailure("ContentCheck::AIEquipment : *** FAILURE ***\n\t...level %u of '%s' must "
+                                             "be named '%s'\n",
+                                             i, pszName, levels[i]);
+                CheckEquipmentKeys(level, pszSuffix, pszName);
+            }
+        }
+    }
+    Datum::ReleasePoolRef();
+}
+
+void CheckWeaponPriorityWeights(const char* pszName)
+{
+    CheckAIEquipmentFile(pszName, AIEquipPriorityList::kMoodNames, "Weight");
+}
+
+void CheckTestsPerWeapon(const char* pszName)
+{
+    constexpr const char* kLevels[] = {"Normal"};
+    CheckAIEquipmentFile(pszName, kLevels, "Tests");
 }
 
 // Every key the loader requires is reported by the load; the creatures' classes and the team
@@ -1576,6 +1636,8 @@ constexpr ContentChecker kCheckers[] = {
     {"commondata/Efmv/SceneLibrary.txt", CheckSceneLibrary},
     {"commondata/AIStables.txt", CheckComputerTeams},
     {"commondata/Scripts/AI/CpuCharacter.txt", CheckCpuCharacters},
+    {"commondata/Scripts/AI/WeaponPriorityWeights.txt", CheckWeaponPriorityWeights},
+    {"commondata/Scripts/AI/CpuNumberOfTestsPerWeapon.txt", CheckTestsPerWeapon},
     {"commondata/Scripts/Themes.txt", CheckThemes},
     {"commondata/Scripts/Speech.txt", CheckSpeechBanks},
     {"commondata/Scripts/GrubClasses.txt", CheckGrubClasses},

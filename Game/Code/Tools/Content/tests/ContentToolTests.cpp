@@ -1024,6 +1024,21 @@ TEST_F(ContentToolLintFaultTest, DirectorHudAndPlatformFaultsFailTheLintNamingTh
     ExpectEachFailsTheLint(cases);
 }
 
+TEST_F(ContentToolLintFaultTest, ComputerPlayerFileFaultsFailTheLintNamingTheFile)
+{
+    const LintFault cases[] = {
+        // The equipment weights and test counts: their levels, and every equipment's key.
+        {"scripts/Scripts/AI/WeaponPriorityWeights.txt", "        BazookaWeight = 100;\n", "",
+         "'Normal.BazookaWeight' is missing"},
+        {"scripts/Scripts/AI/WeaponPriorityWeights.txt", "GrenadeWeight = 90;", "GrenadeWeight = -1;",
+         "'Normal.GrenadeWeight' of 'scripts:/Scripts/AI/WeaponPriorityWeights.txt' must be a number not below 0"},
+        {"scripts/Scripts/AI/WeaponPriorityWeights.txt", "    Darkside\n", "    Angry\n", "must be named 'Darkside'"},
+        {"scripts/Scripts/AI/CpuNumberOfTestsPerWeapon.txt", "PassTurnTests = 0;", "PassTurnTests = 2;",
+         "'Normal.PassTurnTests' of 'scripts:/Scripts/AI/CpuNumberOfTestsPerWeapon.txt' must be 0"},
+    };
+    ExpectEachFailsTheLint(cases);
+}
+
 TEST_F(ContentToolTest, ACreatureStatisticTheGrammarDoesNotAnswerFailsTheCreatureClasses)
 {
     StartStaged();

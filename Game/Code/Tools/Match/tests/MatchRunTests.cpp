@@ -347,6 +347,25 @@ TEST(MatchRun, SteeredAndPoisonousProjectilesReplayAsTheyWerePlayed)
     EXPECT_EQ(LastReport(checked), "salvo_match: turn 5: the match outlasted the script");
 }
 
+// The gadgets that strike a chosen point or are left to go off, in a match: a lightning strike,
+// a crate strike, a stick of dynamite and an air strike, each turn played back from its replay to
+// the hash it ended with.
+TEST(MatchRun, DroppedAndCalledDownGadgetsStrikeAndReplayAsTheyWerePlayed)
+{
+    const RunFolder folder;
+    const MatchRun plain = folder.Run({"--explosions", c_fixtures + "drops.match"});
+    const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "drops.match"});
+    const std::vector<std::string> lines = TurnLines(plain);
+    ASSERT_EQ(lines.size(), 8u) << plain.err;
+    EXPECT_NE(lines[1].find("| LightningStrike | hits MudLarks2 -"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("| CrateStrike | hits - |"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[4].find("| Dynamite | hits RustBuckets2 -"), std::string::npos) << lines[4];
+    EXPECT_NE(lines[7].find("| AirStrike | hits "), std::string::npos) << lines[7];
+    EXPECT_NE(lines[7].find("MudLarks1 -"), std::string::npos) << lines[7];
+    EXPECT_EQ(TurnLines(checked), lines) << checked.err;
+    EXPECT_EQ(LastReport(checked), "salvo_match: turn 9: the match outlasted the script");
+}
+
 // The director plays the shipped library's scenes in a match: a turn start, a blast and a win ask
 // for theirs, and every turn plays back from its replay with the director's run and its actors'
 // records in the snapshots.

@@ -65,6 +65,13 @@ class AIMan : public BaseManager
     bool ConsumeStep() { return m_uStepCount++ != 0; }
     uint64_t GetStepCount() const { return m_uStepCount; }
 
+    // The AI's mood picks the equipment weights (AIEquipPriorityList): kAIMood_Normal, or
+    // kAIMood_Darkside, which nothing sets yet.
+    static constexpr uint32_t kAIMood_Normal = 0;
+    static constexpr uint32_t kAIMood_Darkside = 1;
+    uint32_t GetMood() const { return m_Mood; }
+    void SetMood(uint32_t uMood) { m_Mood = uMood; }
+
     // The equipment the AI prefers; nothing sets it (0, no equipment).
     int32_t GetPreferredWeapon() const { return m_PreferredWeapon; }
     void SetPreferredWeapon(int32_t nEquip) { m_PreferredWeapon = nEquip; }
@@ -88,6 +95,7 @@ private:
     QelPtr<AIPayloadMan> m_pPayloads;
     uint64_t m_uStepCount = 0;
     int32_t m_PreferredWeapon = 0;
+    uint32_t m_Mood = kAIMood_Normal;
     int32_t m_SkillCache[kNumTeamSlots] = {kSkillUnknown, kSkillUnknown, kSkillUnknown, kSkillUnknown};
 
     static inline AIMan* c_pTheInstance = nullptr;

@@ -84,6 +84,8 @@ void AIProcessor::StartTurn()
 
     m_TurnPhase = 0;
     ReleaseControls();
+    m_PathSearch.ResetAll();
+    m_RopeMan.Reset();
     if (Grub* pGrub = CurrentGrub()) pGrub->SetEquip(0);
 
     const float fTurnTime = static_cast<float>(MatchSpec::GetCurrentRoundTurnTime());

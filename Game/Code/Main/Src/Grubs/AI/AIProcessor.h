@@ -20,7 +20,10 @@
 // processor is no part of any live block: it refers to creatures by the game's current index and
 // changes the world only through the game's own operations.
 
+#include "Grubs/AI/AIAStarMan.h"
+#include "Grubs/AI/AIEquipPriorityList.h"
 #include "Grubs/AI/AIGrubMan.h"
+#include "Grubs/AI/AIRopeMan.h"
 #include "Grubs/AI/AISimulationManager.h"
 #include "Grubs/AI/AIStack.h"
 #include "Grubs/AI/CpuCharacterFile.h"
@@ -131,6 +134,11 @@ public:
     AIGrubMan& GetGrubMan() { return m_GrubMan; }
     // The world simulation around each simulating think step.
     AISimulationManager& GetSimulation() { return m_Simulation; }
+    // The route search over the landscape and the rope planner; both start each turn cleared.
+    AIAStarMan& GetPathSearch() { return m_PathSearch; }
+    AIRopeMan& GetRopeMan() { return m_RopeMan; }
+    // The equipment the turn considers, and how likely each is tried first.
+    AIEquipPriorityList& GetPriorityList() { return m_PriorityList; }
 
 private:
     // The current creature, or null.
@@ -164,8 +172,11 @@ private:
     uint32_t m_CurrentCommand = 0xFFFFFFFFu;
     uint32_t m_PreviousCommand = 0xFFFFFFFFu;
     uint32_t m_TurnPhase = 0;
+    AIAStarMan m_PathSearch;
+    AIRopeMan m_RopeMan;
     AISimulationManager m_Simulation;
     AIGrubMan m_GrubMan;
+    AIEquipPriorityList m_PriorityList;
     uint32_t m_TurnClock = 0;
     uint32_t m_WaitTimer = 0;
     float m_fThinkBudget = 0.0f;

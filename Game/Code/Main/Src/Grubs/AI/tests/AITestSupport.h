@@ -30,6 +30,14 @@ inline constexpr const char* kTestCpuCharacters =
     "CpuCharacter { Hatchling { TimeOut = 55; } Crawler { TimeOut = 45; } Normal { TimeOut = 40; } "
     "Tunneller { } Devourer { TimeOut = 20; } }";
 
+// Equipment weights: Normal's for the penalties, Darkside's a pair to draw from.
+inline constexpr const char* kTestWeights =
+    "WeaponPriorityWeights { Normal { BazookaWeight = 100; GrenadeWeight = 100; ClusterBombWeight = 2.9; "
+    "ShotgunWeight = 100; UziWeight = 100; HomingMissileWeight = 0; BellChargeWeight = 100; GoatWeight = 100; } "
+    "Darkside { BazookaWeight = 1; GrenadeWeight = 3; } }";
+inline constexpr const char* kTestTestsPerWeapon =
+    "CpuNumberOfTestsPerWeapon { Normal { BazookaTests = 6; GrenadeTests = 2.7; } }";
+
 class AIWorldTest : public GrubTest::GrubWorldTest
 {
 protected:
@@ -41,6 +49,8 @@ protected:
         Property::SetMode(Property::kMode_Outside);
         m_pDrive = std::make_unique<GrubsTest::ScriptsDriveScope>();
         m_pDrive->Write("Scripts/AI/CpuCharacter.txt", kTestCpuCharacters);
+        m_pDrive->Write("Scripts/AI/WeaponPriorityWeights.txt", kTestWeights);
+        m_pDrive->Write("Scripts/AI/CpuNumberOfTestsPerWeapon.txt", kTestTestsPerWeapon);
         MatchSpec::SetAIName(0, "Crawler");
         MatchSpec::SetTurnTime(0, 60);
         SetTurnGrub(0);
