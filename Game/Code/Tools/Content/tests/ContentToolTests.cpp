@@ -58,7 +58,9 @@ constexpr const char* kShippedCallbacks = "Name = \"CustomDrawCreate\"; Name = \
                                           "Name = \"CreateSoftenVelocityGeometry\"; "
                                           "Name = \"CreateRenderPressureGeometry\"; "
                                           "Name = \"CreateSoftenPressureGeometry\"; "
-                                          "Name = \"CreateRenderVelocityGeometry\";";
+                                          "Name = \"CreateRenderVelocityGeometry\"; "
+                                          "Name = \"CreateWaterGeometry\"; Name = \"CreateWaterBlurVGeometry\"; "
+                                          "Name = \"CreateWaterBlurHGeometry\";";
 
 // What a PNG shows: the box of the pixels that differ from the corner's colour, and how many
 // colours there are.
