@@ -6,6 +6,7 @@
 #include "XBase/XLogStream.h"
 #include "XBase/XtsVector.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace QelScript {
@@ -26,6 +27,8 @@ FailureRecord& Record()
     static FailureRecord record;
     return record;
 }
+
+std::atomic<FailureListener> s_pfnListener{nullptr};
 
 // A private copy, so that the kept block never leaves the lock shared with another thread.
 XString Copy(const XString& text)
@@ -70,11 +73,20 @@ void ReportFailure(const char* pszFormat, ...)
     const XString text(block.Begin());
     WriteToLog(text);
 
-    FailureRecord& record = Record();
-    std::lock_guard lock(record.mutex);
-    record.texts[record.uNext] = text;
-    record.uNext = (record.uNext + 1) % kMaxFailures;
-    if (record.uCount < kMaxFailures) ++record.uCount;
+    {
+        FailureRecord& record = Record();
+        std::lock_guard lock(record.mutex);
+        record.texts[record.uNext] = text;
+        record.uNext = (record.uNext + 1) % kMaxFailures;
+        if (record.uCount < kMaxFailures) ++record.uCount;
+    }
+    // Outside the lock: a listener may report in turn.
+    if (const FailureListener pfnListener = s_pfnListener.load()) pfnListener(text);
+}
+
+FailureListener SetFailureListener(FailureListener pfnListener)
+{
+    return s_pfnListener.exchange(pfnListener);
 }
 
 uint32_t GetFailureCount()

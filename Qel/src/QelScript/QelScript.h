@@ -29,4 +29,10 @@ uint32_t GetFailureCount();
 XString GetFailure(uint32_t uIndex);
 void ClearFailures();
 
+// Receives every text as it is reported, on the reporting thread, after the record keeps it: a
+// caller that must see more than the record's latest texts listens. Answers the listener it
+// replaces; null stops the calls.
+using FailureListener = void (*)(const XString& text);
+FailureListener SetFailureListener(FailureListener pfnListener);
+
 }  // namespace QelScript

@@ -1095,10 +1095,11 @@ void CheckPayloadExplosionRules(StoryLexicon& lexicon, StoryGrammar& grammar)
     RegisterStoryFunctions(grammar);
     StoryReader reader(&archive, &grammar);
     // The close-range blows, the blast a creature leaves when it dies and the instant shots'
-    // blasts are no payload kinds of their own. The blows come first: the reports kept are the
-    // latest, and a grammar that fails every explosion still names the bazooka's.
-    for (const char* pszStory : {"BaseballBatRound", "HammerRound", "ProdRound", "KnockoutRound", "RisingPunchRound", "LightningStrikeRound",
-                                 "WrenchRound", "BazookaRound", "GrubDeathBlast", "ShotgunRound", "UziRound"})
+    // blasts are no payload kinds of their own. The bazooka's comes first: the lint keeps the
+    // first reports of a kind, and a grammar that fails every explosion names the bazooka's.
+    for (const char* pszStory : {"BazookaRound", "BaseballBatRound", "HammerRound", "ProdRound", "KnockoutRound",
+                                 "RisingPunchRound", "LightningStrikeRound", "WrenchRound", "GrubDeathBlast", "ShotgunRound",
+                                 "UziRound"})
         CheckExplosionRules(archive, reader, pszStory);
     for (const XString& story : ShippedPayloadStories())
         if (story.Compare("BazookaRound") != 0) CheckExplosionRules(archive, reader, story.CStr());

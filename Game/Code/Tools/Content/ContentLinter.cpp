@@ -2,6 +2,7 @@
 
 #include "Content/ContentCheckers.h"
 #include "Content/ContentPattern.h"
+#include "Content/ContentReportLog.h"
 #include "Content/ContentRunFolder.h"
 #include "Content/ContentStager.h"
 
@@ -12,32 +13,39 @@
 
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <system_error>
 
 namespace {
 
 using QelScript::Datum;
 
-// The reports raised while a lint step runs, in the order they came (the lint runs on one thread).
-std::vector<std::string>& LintReports()
+// The reports raised while a lint step runs (the lint runs on one thread; the lock keeps a report
+// from another thread, such as the platform worker's, from tearing the log).
+std::mutex& LintReportLock()
 {
-    static std::vector<std::string> s_reports;
+    static std::mutex s_lock;
+    return s_lock;
+}
+
+ContentReportLog& LintReports()
+{
+    static ContentReportLog s_reports;
     return s_reports;
 }
 
-// Script-failure reports are kept by the script machine; they are taken over as they come, so
+// Script failures are heard as they come, past the script machine's record of the latest ones, so
 // that each check report lands behind the failure it follows.
-void TakeScriptFailures()
+void RecordScriptFailure(const XString& text)
 {
-    for (uint32_t i = 0; i < QelScript::GetFailureCount(); ++i)
-        LintReports().push_back(QelScript::GetFailure(i).CStr());
-    QelScript::ClearFailures();
+    std::lock_guard lock(LintReportLock());
+    LintReports().Add(text.CStr());
 }
 
 void RecordLintAssert(const QelAssertReport& report)
 {
-    TakeScriptFailures();
-    LintReports().push_back(report.text);
+    std::lock_guard lock(LintReportLock());
+    LintReports().Add(report.text);
 }
 
 // A report's text without the line end that closes it.
@@ -172,13 +180,18 @@ std::string ContentLinter::PassOf(const StagedFile& file) const
 template <class Step>
 bool ContentLinter::CollectReports(const std::string& file, Step step)
 {
-    LintReports().clear();
-    QelScript::ClearFailures();
+    {
+        std::lock_guard lock(LintReportLock());
+        LintReports().Take();
+    }
     const QelAssertSink previous = QelSetAssertSink(&RecordLintAssert);
+    const QelScript::FailureListener previousListener = QelScript::SetFailureListener(&RecordScriptFailure);
     step();
+    QelScript::SetFailureListener(previousListener);
     QelSetAssertSink(previous);
-    TakeScriptFailures();
 
-    for (const std::string& report : LintReports()) m_problems.push_back({file, TrimReport(report)});
-    return LintReports().empty();
+    std::lock_guard lock(LintReportLock());
+    const std::vector<std::string> reports = LintReports().Take();
+    for (const std::string& report : reports) m_problems.push_back({file, TrimReport(report)});
+    return reports.empty();
 }

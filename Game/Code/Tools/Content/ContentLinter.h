@@ -7,7 +7,8 @@
 //   3. when the tree is sound, it is staged (ContentStager) and every staged file that a checker
 //      of ContentCheckers matches is loaded by it through the game's drives, which the lint mounts
 //      on the run folder for the time of the checks; each check report and script-failure report
-//      raised meanwhile is a problem of that file.
+//      raised meanwhile is a problem of that file, as ContentReportLog keeps them (the first
+//      reports of each kind, and a count of the rest).
 //
 // A check that reads only its file and its source (ContentChecker::bReadsItsFilesOnly) is run
 // once for the same bytes: each pass is kept in the run folder's ".content-lint" with the stamps

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -57,6 +58,41 @@ TEST(ReportFailure, KeepsOnlyTheLatestTexts)
     QelAssertCapture asserts;
     EXPECT_STREQ(QelScript::GetFailure(QelScript::kMaxFailures).CStr(), "");
     EXPECT_EQ(asserts.Count(), 1u);
+}
+
+std::vector<std::string> g_heard;
+
+void Hear(const XString& text)
+{
+    g_heard.emplace_back(text.CStr());
+}
+
+// A listener that reports in turn, once: the record must not be locked while it is called.
+void HearAndReport(const XString& text)
+{
+    g_heard.emplace_back(text.CStr());
+    if (g_heard.size() == 1) QelScript::ReportFailure("echo");
+}
+
+TEST(ReportFailure, AListenerHearsEveryTextTheRecordDrops)
+{
+    QelScript::ClearFailures();
+    g_heard.clear();
+    EXPECT_EQ(QelScript::SetFailureListener(&Hear), nullptr);
+    for (uint32_t i = 0; i < QelScript::kMaxFailures + 5; ++i) QelScript::ReportFailure("failure %u", i);
+    ASSERT_EQ(g_heard.size(), QelScript::kMaxFailures + 5);
+    EXPECT_EQ(g_heard.front(), "failure 0");
+    EXPECT_EQ(g_heard.back(), "failure 36");
+
+    g_heard.clear();
+    EXPECT_EQ(QelScript::SetFailureListener(&HearAndReport), &Hear);
+    QelScript::ReportFailure("first");
+    EXPECT_EQ(g_heard, (std::vector<std::string>{"first", "echo"}));
+
+    EXPECT_EQ(QelScript::SetFailureListener(nullptr), &HearAndReport);
+    QelScript::ReportFailure("unheard");
+    EXPECT_EQ(g_heard.size(), 2u);
+    EXPECT_STREQ(QelScript::GetFailure(QelScript::GetFailureCount() - 1).CStr(), "unheard");
 }
 
 // The log started over a captured debug target, with a fixed clock.

@@ -807,7 +807,7 @@ TEST_F(ContentToolLintFaultTest, ScriptSoundAndGrammarFaultsFailTheLintNamingThe
          "DeathmatchPro.txt"},
         {"common/StoryGrammar.txt", "Exp-Range = 50;", "Exp-Range = (50;", "StoryGrammar.txt("},
         {"common/StoryGrammar.txt", "Exp-Range = 60;", "Exp-Range = 0;", "'Exp-Range' of a 'Payload BazookaRound'"},
-        {"common/StoryGrammar.txt", "Exp-Timer = 1500;", "", "a 'Payload BarrelRound Exp-InWater' explosion lacks 'Exp-Timer'"},
+        {"common/StoryGrammar.txt", "Exp-Timer = 1500;", "", "a 'Payload BazookaRound Exp-InWater' explosion lacks 'Exp-Timer'"},
         {"common/StoryGrammar.txt", "Exp-Range = 55;", "Exp-Range = 0;", "'Exp-Range' of a 'Payload GrenadeRound'"},
         {"common/StoryGrammar.txt", "Exp-Range = 40;", "Exp-Range = 0;", "'Exp-Range' of a 'Payload GrubDeathBlast'"},
         {"common/StoryGrammar.txt", "Exp-Range = 6;", "Exp-Range = 0;", "'Exp-Range' of a 'Payload UziRound'"},
@@ -831,10 +831,10 @@ TEST_F(ContentToolLintFaultTest, ScriptSoundAndGrammarFaultsFailTheLintNamingThe
         {"scripts/Scripts/GameOptions.txt", "MinZoomTime = 2000;", "MinZoomTime = -1;", "'-1'"},
         {"scripts/Scripts/equip/defaults.txt", "CanHoldInFall = true;", "", "the datum 'CanHoldInFall' is undefined in '"},
         {"scripts/Scripts/equip/defaults.txt", "    Poser\n    {\n    }\n", "", "Result == D2hMap::kResult_Success"},
-        // Every payload's push fails here (and below both ways), more than the failure log keeps:
-        // the newest payloads' reports stay, whichever they are.
+        // Every payload's push fails here (and below both ways): the first reports of each kind
+        // stay, the bazooka's among them, and the rest are counted.
         {"common/StoryGrammar.txt", "Push-Delta-y = \"story(Push-Delta-y) * Push-Strength\";", "",
-         "explosion must fall to 0 at Exp-Range"},
+         "'Push-Delta-y' of a 'Payload BazookaRound' explosion must fall to 0"},
         {"common/StoryGrammar.txt", "/ Exp-Range))\";\n        Push-Delta-x", "/ 100))\";\n        Push-Delta-x",
          "'Push-Delta-x' of a 'Payload "},
         {"common/Scripts/SceneScript.xss", "\tSort(Unsorted,Unsorted) 'Hud2'\n", "", "lacks the layer PostProcess:Hud2"},

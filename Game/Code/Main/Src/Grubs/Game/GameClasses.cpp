@@ -59,6 +59,7 @@
 #include "Grubs/Gadgets/NullGadget.h"
 #include "Grubs/Gadgets/ParachuteGadget.h"
 #include "Grubs/Gadgets/PlugHoleTossGadget.h"
+#include "Grubs/Gadgets/PoisonBombGadget.h"
 #include "Grubs/Gadgets/PoisonGunGadget.h"
 #include "Grubs/Gadgets/ProdGadget.h"
 #include "Grubs/Gadgets/RisingPunchGadget.h"
@@ -100,6 +101,7 @@
 #include "Grubs/Payloads/AnimalPayload.h"
 #include "Grubs/Payloads/BasePayload.h"
 #include "Grubs/Payloads/BazookaPayload.h"
+#include "Grubs/Payloads/BellChargePayload.h"
 #include "Grubs/Payloads/BisonPayload.h"
 #include "Grubs/Payloads/ClusterBombPayload.h"
 #include "Grubs/Payloads/DynamitePayload.h"
@@ -109,6 +111,7 @@
 #include "Grubs/Payloads/PlugHolePayload.h"
 #include "Grubs/Payloads/PoisonPayloads.h"
 #include "Grubs/Payloads/ExplosionPayload.h"
+#include "Grubs/Payloads/FlamePayloads.h"
 #include "Grubs/Payloads/GoatPayloads.h"
 #include "Grubs/Payloads/GrenadePayload.h"
 #include "Grubs/Payloads/HomingPayload.h"
@@ -238,6 +241,7 @@ void RegisterGameClasses()
         &ProjectileGadget::c_class,
         &TimeBombPayload::c_class,
         &GrenadePayload::c_class,
+        &BellChargePayload::c_class,
         &AirStrikePayload::c_class,
         &ArmageddonPayload::c_class,
         &PodBombPayload::c_class,
@@ -313,15 +317,20 @@ void RegisterGameClasses()
         &DirectorService::c_class,
         // The payload kinds behind the game's list, in the payload unit's order.
         &SkydiverStrikePayload::c_class,
+        &FlameThrowerPayload::c_class,
         &HomingPayload::c_class,
         &MegaMortarPayload::c_class,
+        &PoisonBombPayload::c_class,
         &PoisonPayload::c_class,
         &WaterBombPayload::c_class,
         &WaterStrikePayload::c_class,
+        &FlameOrbPayload::c_class,
         &MolePayload::c_class,
         &WandererPayload::c_class,
         &SkunkPayload::c_class,
         &ExplosionPayload::c_class,
+        // The gadget of the payload unit's pairs.
+        &PoisonBombGadget::c_class,
         // The aiming helpers behind the game's list, in the gadget unit's order.
         &AimAngleHelper::c_class,
         &FuseTimeHelper::c_class,

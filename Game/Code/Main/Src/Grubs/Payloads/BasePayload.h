@@ -339,6 +339,8 @@ protected:
     // Out of play without any call out: the run's story and avatar are dropped, released only
     // when they are this payload's own.
     void LeavePlayQuietly();
+    // The payload's flames with the energy the fire manager gives them (-1: its own).
+    void SpawnFireWithEnergy(int32_t nEnergy);
     // The children of a detonation: the tree's next "Payload" entry, launched through the payload
     // manager (the AI's while it simulates) with seeds, speeds and angles from the payload's own
     // generator.

@@ -417,6 +417,11 @@ void BasePayload::SpawnChainedPayloads()
 
 void BasePayload::SpawnFire()
 {
+    SpawnFireWithEnergy(-1);
+}
+
+void BasePayload::SpawnFireWithEnergy(int32_t nEnergy)
+{
     if (IsFlightSimulated() || !HasAvatar()) return;
     int32_t nCount = 0;
     int32_t nLifeSpan = 0;
@@ -431,5 +436,5 @@ void BasePayload::SpawnFire()
     const XVector2f vVelocity = GetAvatar().GetVelocity();
     pFlames->SpawnFlames({vVelocity.x * kFireVelocityShare, vVelocity.y * kFireVelocityShare},
                          static_cast<uint32_t>(nCount), GetAvatar().GetPosition(),
-                         static_cast<uint32_t>(std::max(nLifeSpan, 0)), fSpread, -1, bInteresting);
+                         static_cast<uint32_t>(std::max(nLifeSpan, 0)), fSpread, nEnergy, bInteresting);
 }

@@ -15,6 +15,13 @@
 //
 // The petrol bomb (kPayload_PetrolBomb) is a projectile that starts its trail at launch; its fire
 // comes from its tuning ("FireCount" and chained payloads).
+//
+// The poison bomb (kPayload_PoisonBomb) releases poison (its chained payloads, the tree's next
+// "Payload": clouds) at its contacts, at most once every "PoisonGap" seconds, while it arms
+// ("ActivationDelay") and after. It detonates when it moves less than "DetonateBelowSpeed" in a
+// frame, "BlastDelay" ms after its first slowing contact, or on impact as its tuning says; the
+// detonation releases poison once more and the bomb stays in play "ResetDelay" ms; it goes off
+// once. It empties its own interaction list. Live state: the 24-byte run below, then the projectile's 157 (181).
 
 #include "Grubs/Payloads/ProjectilePayload.h"
 
@@ -83,4 +90,56 @@ class PetrolBombPayload : public ProjectilePayload
     QEL_DECLARE_TASK_CLASS(XEntityClass)
 
     bool Launch(const PayloadParams& record) override;
+};
+
+struct PoisonBombLive
+{
+    int32_t m_State;
+    uint32_t m_ActivationTimer;
+    uint32_t m_PoisonGapTimer;
+    // Game time of the last update.
+    uint32_t m_FrameTime;
+    // Game times of the detonation and of the end; 0xFFFFFFFF never.
+    uint32_t m_BlastTime;
+    uint32_t m_ResetTime;
+};
+
+static_assert(sizeof(PoisonBombLive) == 24 && offsetof(PoisonBombLive, m_FrameTime) == 12 &&
+                  offsetof(PoisonBombLive, m_ResetTime) == 20,
+              "the poison bomb's run keeps its layout");
+
+class PoisonBombPayload : public QelLiveLevel<ProjectilePayload, PoisonBombLive, 24>
+{
+    using LiveLevel = QelLiveLevel<ProjectilePayload, PoisonBombLive, 24>;
+
+    QEL_DECLARE_TASK_CLASS(XEntityClass)
+
+    enum : int32_t
+    {
+        kState_Arming = 0,
+        kState_Active = 1,
+        kState_Inactive = 2,
+    };
+    static constexpr uint32_t kNever = 0xFFFFFFFF;
+
+    void Start() override;
+    void RegisterLiveData() override;
+    uint32_t RestoreLiveData(const uint8_t* pIn) override;
+    // The bomb's own steps first (distance, blast, reset, timers, poison contacts), then the
+    // payload's update. 33.
+    uint32_t Update(uint32_t uGameClock) override;
+    bool Launch(const PayloadParams& record) override;
+    void End() override;
+    // The explosion and its blast effect, poison once more, "poisonpuff"; it stays "ResetDelay".
+    void Detonate() override;
+    // The blast is due "BlastDelay" ms after the first contact that slows the bomb.
+    void PreEmptSpeech() override;
+
+    const PoisonBombLive& GetBombLive() const { return m_live; }
+
+private:
+    void ChangeState(int32_t nState);
+    // Every pending contact taken off the list: poison when the gap allows, then the payload's
+    // contact.
+    void PoisonContacts();
 };

@@ -123,11 +123,18 @@ uint32_t ProjectilePayload::ReadMilliseconds(const char* pszKey) const
 
 uint32_t ProjectilePayload::ToMilliseconds(float fSeconds)
 {
-    // In single precision, as the tuning is: 0.02 s is 20 ms here, 19 in double.
-    const float fMs = fSeconds * 1000.0f;
-    if (!(fMs > 0.0f)) return 0;
-    if (fMs >= 4294967040.0f) return 0xFFFFFFFF;
-    return static_cast<uint32_t>(fMs);
+    // The exact product of the single-precision value, truncated: 0.03 s is 29 ms.
+    const double dMs = static_cast<double>(fSeconds) * 1000.0;
+    if (!(dMs > 0.0)) return 0;
+    if (dMs >= 4294967295.0) return 0xFFFFFFFF;
+    return static_cast<uint32_t>(dMs);
+}
+
+uint32_t ProjectilePayload::DeadlineAfter(uint32_t uTime, int32_t nDelay)
+{
+    if (nDelay <= 0) return uTime;
+    const uint64_t uSum = static_cast<uint64_t>(uTime) + static_cast<uint32_t>(nDelay);
+    return uSum >= 0xFFFFFFFFu ? 0xFFFFFFFEu : static_cast<uint32_t>(uSum);
 }
 
 // ---- Call-outs ------------------------------------------------------------------------------------

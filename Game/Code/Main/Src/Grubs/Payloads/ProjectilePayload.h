@@ -38,10 +38,13 @@ protected:
     void AttachEffect(int32_t nHandle, const char* pszLocatorKey);
     // Detached and destroyed; the handle becomes -1.
     static void DestroyEffect(int32_t& nHandle);
-    // A tuning time in seconds as whole milliseconds, truncated; a value that is not positive
-    // (or not a number) is 0, one beyond the counter's range its largest.
+    // A tuning time in seconds as whole milliseconds, truncated (0.03 s is 29 ms); a value that
+    // is not positive (or not a number) is 0, one beyond the counter's range its largest.
     uint32_t ReadMilliseconds(const char* pszKey) const;
     static uint32_t ToMilliseconds(float fSeconds);
+    // The game time a delay in ms after a time: never before it, and saturated below 0xFFFFFFFF
+    // (the "never" of the kinds' deadlines).
+    static uint32_t DeadlineAfter(uint32_t uTime, int32_t nDelay);
 
     // The payload is not simulated by the AI.
     static bool IsSeen() { return g_SimulationMode == 0; }

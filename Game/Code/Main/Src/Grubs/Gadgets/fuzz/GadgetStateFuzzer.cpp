@@ -32,6 +32,7 @@
 #include "Grubs/Gadgets/NullGadget.h"
 #include "Grubs/Gadgets/ParachuteGadget.h"
 #include "Grubs/Gadgets/PlugHoleTossGadget.h"
+#include "Grubs/Gadgets/PoisonBombGadget.h"
 #include "Grubs/Gadgets/PoisonGunGadget.h"
 #include "Grubs/Gadgets/ProdGadget.h"
 #include "Grubs/Gadgets/RisingPunchGadget.h"
@@ -235,6 +236,7 @@ void FuzzAngledKinds(const uint8_t* pData, size_t nSize)
     FuzzAngledKind<UnpoweredProjectileGadget>(pData, nSize);
     FuzzAngledKind<HomingGadget>(pData, nSize);
     FuzzAngledKind<PoisonGunGadget>(pData, nSize);
+    FuzzAngledKind<PoisonBombGadget>(pData, nSize);
     FuzzAngledKind<DirectFireGadget>(pData, nSize);
     FuzzAngledKind<AutomaticFireGadget>(pData, nSize);
     FuzzAngledKind<ShotgunGadget>(pData, nSize);

@@ -5,6 +5,7 @@
 #include "Grubs/Gadgets/AutomaticFireGadget.h"
 #include "Grubs/Gadgets/DirectFireGadget.h"
 #include "Grubs/Gadgets/HomingGadget.h"
+#include "Grubs/Gadgets/PoisonBombGadget.h"
 #include "Grubs/Gadgets/PoisonGunGadget.h"
 #include "Grubs/Gadgets/ProjectileGadget.h"
 #include "Grubs/Gadgets/ShotgunGadget.h"
@@ -47,6 +48,7 @@ TEST_F(AngledGadgetTest, EachKindSavesItsOwnRunBeforeItsBasesBlock)
     ExpectOwnRunThenBase<ProjectileGadget, AngledGadget>(Make<ProjectileGadget>(), 241, 16);
     ExpectOwnRunThenBase<UnpoweredProjectileGadget, ProjectileGadget>(Make<UnpoweredProjectileGadget>(), 245, 4);
     ExpectOwnRunThenBase<PoisonGunGadget, UnpoweredProjectileGadget>(Make<PoisonGunGadget>(), 246, 1);
+    ExpectOwnRunThenBase<PoisonBombGadget, UnpoweredProjectileGadget>(Make<PoisonBombGadget>(), 246, 1);
     ExpectOwnRunThenBase<HomingGadget, ProjectileGadget>(Make<HomingGadget>(), 241, 0);
     ExpectOwnRunThenBase<DirectFireGadget, AngledGadget>(Make<DirectFireGadget>(), 241, 16);
     ExpectOwnRunThenBase<AutomaticFireGadget, DirectFireGadget>(Make<AutomaticFireGadget>(), 261, 20);

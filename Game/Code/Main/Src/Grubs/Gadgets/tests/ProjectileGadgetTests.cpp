@@ -5,6 +5,7 @@
 
 #include "Grubs/AI/AIPayloadMan.h"
 #include "Grubs/Gadgets/HomingGadget.h"
+#include "Grubs/Gadgets/PoisonBombGadget.h"
 #include "Grubs/Gadgets/PoisonGunGadget.h"
 #include "Grubs/Gadgets/ProjectileGadget.h"
 #include "Grubs/Gadgets/UnpoweredProjectileGadget.h"
@@ -82,6 +83,28 @@ protected:
     {
         for (int i = 0; i < 400 && static_cast<AngledGadget&>(gadget).GetState() != uState; ++i) Frame(gadget);
         ASSERT_EQ(static_cast<AngledGadget&>(gadget).GetState(), uState);
+    }
+
+    // The poison gun and the poison bomb's thrower: the holder is never poisonable while the
+    // gadget is current, one shot flies and the use ends in state 0.
+    template <class T>
+    void WithholdsPoisonAndCompletes(int32_t nEquip)
+    {
+        auto& gadget = MakeAngled<T>(Item(nEquip, ""), nEquip);
+        EXPECT_EQ(gadget.GetDataSize(), 246u);
+        BeginSimulating();
+        PressFire(gadget);
+        uint32_t uLaunches = 0;
+        for (int i = 0; i < 200 && gadget.GetState() != AngledGadget::kDead; ++i) {
+            const GadgetUpdateRecord record = Frame(gadget);
+            EXPECT_EQ(record.m_bPoisonable, 0) << "frame " << i;
+            uLaunches += SimulatedShells();
+            simulation->EndPayloadsInPlay();
+        }
+        EndSimulating();
+        EXPECT_EQ(gadget.GetState(), AngledGadget::kDead) << "state 10 ends in 0";
+        EXPECT_FALSE(gadget.HasFlag(BaseGadget::kFlag_InUse));
+        EXPECT_EQ(uLaunches, 1u) << "one shot, flown by the AI's pools";
     }
 
     QelPtr<PayloadMan> payloads;
@@ -387,23 +410,10 @@ TEST_F(ProjectileGadgetTest, AChainedHomingGadgetLaunchesWithoutCharging)
         << "the lowest shot power";
 }
 
-TEST_F(ProjectileGadgetTest, ThePoisonGunWithholdsPoisonEveryFrameAndCompletes)
+TEST_F(ProjectileGadgetTest, ThePoisonThrowersWithholdPoisonEveryFrameAndComplete)
 {
-    auto& gadget = MakeAngled<PoisonGunGadget>(Item(kEquip_PoisonGun, ""), kEquip_PoisonGun);
-    EXPECT_EQ(gadget.GetDataSize(), 246u);
-    BeginSimulating();
-    PressFire(gadget);
-    uint32_t uLaunches = 0;
-    for (int i = 0; i < 200 && gadget.GetState() != AngledGadget::kDead; ++i) {
-        const GadgetUpdateRecord record = Frame(gadget);
-        EXPECT_EQ(record.m_bPoisonable, 0) << "frame " << i;
-        uLaunches += SimulatedShells();
-        simulation->EndPayloadsInPlay();
-    }
-    EndSimulating();
-    EXPECT_EQ(gadget.GetState(), AngledGadget::kDead) << "state 10 ends in 0";
-    EXPECT_FALSE(gadget.HasFlag(BaseGadget::kFlag_InUse));
-    EXPECT_EQ(uLaunches, 1u) << "one shot, flown by the AI's pools";
+    WithholdsPoisonAndCompletes<PoisonGunGadget>(kEquip_PoisonGun);
+    WithholdsPoisonAndCompletes<PoisonBombGadget>(kEquip_PoisonBomb);
 }
 
 }  // namespace

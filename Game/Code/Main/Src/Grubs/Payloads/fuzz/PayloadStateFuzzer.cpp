@@ -3,8 +3,9 @@
 // restored; then it flies a few updates, publishes its collision response, detonates and ends.
 // The same input is then laid over the blocks of the kinds with runs of their own (a fused
 // grenade, a cluster bomb, a skydiver, an explosion payload, the walking animals, a mine, a
-// magnet, a plug hole, a poison cloud, a homing missile, the water payloads, a health crate and
-// the vital crate) and over the payload manager's, whose focused payload then takes the controls.
+// magnet, a plug hole, a poison cloud and bomb, a homing missile, the water payloads, the flame
+// orb, a flame, a bell charge, a health crate and the vital crate) and over the payload manager's,
+// whose focused payload then takes the controls.
 // Whatever the bytes, no crash or hang, no body of another owner destroyed, no place that is not
 // finite, and the payload saves back its 157 bytes; a restored animal walks on with a sound run or
 // leaves play quietly. The physics goes back to its start after each
@@ -14,11 +15,13 @@
 
 #include "Grubs/Gadgets/TweakCache.h"
 #include "Grubs/Payloads/AlbatrossPayload.h"
+#include "Grubs/Payloads/BellChargePayload.h"
 #include "Grubs/Payloads/BisonPayload.h"
 #include "Grubs/Payloads/ClusterBombPayload.h"
 #include "Grubs/Payloads/CrateKinds.h"
 #include "Grubs/Payloads/ElectromagnetPayload.h"
 #include "Grubs/Payloads/ExplosionPayload.h"
+#include "Grubs/Payloads/FlamePayloads.h"
 #include "Grubs/Payloads/GoatPayloads.h"
 #include "Grubs/Payloads/GrenadePayload.h"
 #include "Grubs/Payloads/HomingPayload.h"
@@ -70,8 +73,9 @@ const char kPayloadFuzzTree[] =
     "BlueMagnetRedValue = 0; BlueMagnetGreenValue = 0; BlueMagnetBlueValue = 1; SwirlEffect = \"\"; "
     "DrainSpeed = 4; DrainRadius = 10; TrailLocator = \"\"; PoisonRadius = 12; ActivationDelay = 0.1; LifeTime = 0.3; "
     "HomingDelay = 0.1; MaxHomingTurnAngle = 3; MaxHomingSpeed = 300; HomingThrust = 40; WaterToAdd = 300; "
-    "WaterSpawnRate = 7; WaterSpreadX = 4; WaterSpreadY = 2; WaterSpawnVelocityY = 0.5; PreTeleportDelay = 0.1; "
-    "PostTeleportDelay = 0.2; } }";
+    "WaterSpawnRate = 7; WaterSpreadX = 4; WaterSpreadY = 2; WaterSpawnVelocityY = 0.5; PoisonGap = 0.1; "
+    "DetonateBelowSpeed = 0.05; BlastDelay = 300; ResetDelay = 200; ShotPower = 200; DispersalEffect = \"\"; "
+    "PreTeleportDelay = 0.1; PostTeleportDelay = 0.2; } }";
 
 class PayloadFuzzWatcher final : public PayloadWatcher
 {
@@ -219,6 +223,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     FuzzKindBlock(world, world.LaunchKind<PlugHolePayload>(kPayload_PlugHole), pData, nSize, true);
     FuzzKindBlock(world, world.LaunchKind<PoisonPayload>(kPayload_Poison), pData, nSize, true);
     FuzzKindBlock(world, world.LaunchKind<HomingPayload>(kPayload_HomingMissile), pData, nSize, true);
+    FuzzKindBlock(world, world.LaunchKind<PoisonBombPayload>(kPayload_PoisonBomb), pData, nSize, true);
+    FuzzKindBlock(world, world.LaunchKind<FlameOrbPayload>(kPayload_FlameOrb), pData, nSize);
+    FuzzKindBlock(world, world.LaunchKind<BellChargePayload>(kPayload_BellCharge), pData, nSize);
+    FuzzKindBlock(world, world.LaunchKind<FlameThrowerPayload>(kPayload_FlameThrower), pData, nSize);
     FuzzKindBlock(world, world.LaunchKind<WaterStrikePayload>(kPayload_WaterStrike), pData, nSize, true);
     FuzzKindBlock(world, world.LaunchKind<WaterBombPayload>(kPayload_WaterBomb), pData, nSize, true);
     FuzzKindBlock(world, world.LaunchKind<CrateHealth>(kPayload_HealthCrate), pData, nSize, true);

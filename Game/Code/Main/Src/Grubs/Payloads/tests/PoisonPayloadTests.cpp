@@ -1,5 +1,6 @@
 // The poison cloud: its wait and its life, who inside its trigger is told "Poisonous", the stories
 // it leaves behind (none), the restore of its run, and the clouds a poisonous object puffs out.
+// The poison bomb: its detonation, its releases of poison and its blast.
 
 #include "Grubs/Payloads/tests/PayloadManTestSupport.h"
 
@@ -9,7 +10,9 @@
 #include "Grubs/Physics/PhysicalEntity.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Physics/PhysicsObject.h"
+#include "Grubs/Physics/Penetration.h"
 #include "Grubs/Physics/Postmaster.h"
+#include "Grubs/World/ExplosionMan.h"
 
 #include "QelScript/StoryReader.h"
 #include "app/TaskManager.h"
@@ -95,7 +98,7 @@ TEST_F(PoisonPayloadTest, TheCloudWaitsThenPoisonsWhoIsInsideInEveryUpdateOfItsL
         uint32_t uWaitingUpdates;  // updates in play before the one that activates
         uint32_t uActiveUpdates;   // updates that poison, the last of which ends the cloud
     } cases[] = {
-        {"ActivationDelay = 0; LifeTime = 0.02;", 0, 1},  // 20 ms: one update clears it
+        {"ActivationDelay = 0; LifeTime = 0.02;", 0, 1},  // 19 ms: one update clears it
         {"ActivationDelay = 0.066; LifeTime = 0.1;", 1, 4},
         {"ActivationDelay = 0.05; LifeTime = 0;", 1, 1},
     };
@@ -224,6 +227,167 @@ TEST_F(PoisonPayloadTest, APoisonousObjectPuffsThePoisonGunsCloudsWhileTheManage
     EXPECT_EQ(TakeChecks(), std::vector<std::string>{"pDatum"});
     manager = nullptr;
     EquipData::Release();
+}
+
+}  // namespace
+}  // namespace PayloadTest
+
+namespace PayloadTest {
+namespace {
+
+class PoisonBombPayloadTest : public PayloadManTest
+{
+protected:
+    static constexpr const char* kBombTuning =
+        "GravityFactor = 0; ActivationDelay = 0.1; PoisonGap = 0.2; BlastDelay = 500; ResetDelay = 100; "
+        "TrailEffect = \"\"; TrailLocator = \"\"; BlastEffect = \"\"; ChainedPayloads = 1;";
+    static constexpr const char* kCloudKeys =
+        "PoisonRadius = 5; ActivationDelay = 10; LifeTime = 1; TrailEffect = \"\"; TrailLocator = \"\";";
+
+    void SetUp() override
+    {
+        PayloadManTest::SetUp();
+        turn = new BaseTurnStats();
+        turn->SetWaterLevel(-100.0f);
+        explosions = new ExplosionMan();
+        explosions->Start();
+        Qelmo::Get()->RegisterClass(&PoisonPayload::c_class);
+        UseKind(PoisonBombPayload::c_class);
+        StartManager();
+    }
+    void TearDown() override
+    {
+        trees.clear();
+        explosions = nullptr;
+        turn = nullptr;
+        PayloadManTest::TearDown();
+        Qelmo::Get()->UnregisterClass(&PoisonPayload::c_class);
+    }
+
+    PoisonBombPayload& Throw(const std::string& tuning, XVector2f vVelocity = {0.0f, 0.0f})
+    {
+        // The second "Payload" is the poison: its own kind, not the bomb's.
+        trees.push_back(Tree("PayloadID = kPayload_PoisonBomb; " + tuning + " " + kBombTuning + " " + kKindTuning,
+                             std::string("PayloadID = kPayload_Poison; ") + kCloudKeys + " " + kKindTuning));
+        auto* pBomb = static_cast<PoisonBombPayload*>(manager->CreatePayload(Record(trees.back(), {32.0f, 40.0f}, vVelocity)));
+        EXPECT_NE(pBomb, nullptr);
+        return *pBomb;
+    }
+    // A contact of the bomb with a body of the token on the bomb's own list, as a step leaves it.
+    AvatarHandle Touch(const PoisonBombPayload& bomb, const char* pszToken, XVector2f vAt)
+    {
+        AvatarHandle partner = Partner(pszToken, vAt);
+        Penetration record;
+        MakePenetration(*man, bomb.GetAvatar().GetIdent(), {0.0f, -1.0f}, record, vAt, partner.GetIdent());
+        man->AppendInteraction(bomb.GetAvatar().GetIdent(), record, &ReplaceInteraction, 0);
+        return partner;
+    }
+    uint32_t Clouds() const
+    {
+        uint32_t uCount = 0;
+        for (uint32_t i = 0; i < manager->GetPoolSize(kPayload_Poison); ++i)
+            uCount += manager->GetPoolEntry(kPayload_Poison, i)->IsInPlay();
+        return uCount;
+    }
+
+    QelPtr<BaseTurnStats> turn;
+    QelPtr<ExplosionMan> explosions;
+    std::vector<QelPtr<Datum>> trees;
+};
+
+TEST_F(PoisonBombPayloadTest, AStillBombGoesOffOnceReleasesPoisonAndLiesUntilItsReset)
+{
+    const struct
+    {
+        const char* pszBelow;
+        bool bGoesOff;
+    } cases[] = {{"DetonateBelowSpeed = 0.5;", true}, {"DetonateBelowSpeed = 0;", false}};
+    for (const auto& c : cases) {
+        const uint32_t uExplosions = explosions->GetNumExplosions();
+        PoisonBombPayload& bomb = Throw(c.pszBelow);
+        EXPECT_EQ(bomb.GetDataSize(), 181u);
+        Step(bomb, 1033);
+        Step(bomb, 1066);  // the first update stored the place it lies at
+
+        EXPECT_EQ(explosions->GetNumExplosions(), uExplosions + (c.bGoesOff ? 1u : 0u)) << c.pszBelow;
+        if (!c.bGoesOff) {
+            EXPECT_EQ(Clouds(), 0u);
+            bomb.End();
+            continue;
+        }
+        // The explosion's chained cloud and the bomb's own release.
+        EXPECT_EQ(Clouds(), 2u);
+        EXPECT_EQ(bomb.GetBombLive().m_ResetTime, 1166u);
+        EXPECT_EQ(bomb.GetBombLive().m_BlastTime, PoisonBombPayload::kNever);
+        Step(bomb, 1099);
+        Step(bomb, 1132);
+        Step(bomb, 1166);
+        EXPECT_TRUE(bomb.IsInPlay()) << "it lies until its reset";
+        EXPECT_EQ(explosions->GetNumExplosions(), uExplosions + 1u) << "still, it does not go off again";
+        Step(bomb, 1199);
+        EXPECT_FALSE(bomb.IsInPlay());
+        EXPECT_EQ(bomb.GetBombLive().m_State, PoisonBombPayload::kState_Inactive);
+        for (uint32_t i = 0; i < manager->GetPoolSize(kPayload_Poison); ++i) {
+            BasePayload* pCloud = manager->GetPoolEntry(kPayload_Poison, i);
+            if (pCloud->IsInPlay()) pCloud->End();
+        }
+    }
+    TakeChecks();
+}
+
+TEST_F(PoisonBombPayloadTest, ContactsOfOneFrameReleasePoisonOnceAndThenNotBeforeTheGap)
+{
+    PoisonBombPayload& bomb = Throw("DetonateBelowSpeed = 0; ActivationDelay = 0.03;", {0.0f, 0.0f});
+    EXPECT_EQ(bomb.GetBombLive().m_ActivationTimer, 29u) << "0.03 s is just below 0.03";
+    std::vector<AvatarHandle> partners;
+    partners.push_back(Touch(bomb, "Obstacle", {30.0f, 38.0f}));
+    partners.push_back(Touch(bomb, "Obstacle", {34.0f, 38.0f}));
+    partners.push_back(Touch(bomb, "Barrel", {32.0f, 37.0f}));
+    TakeChecks();  // appended outside a step on purpose
+    bomb.LogicalUpdate(1033);
+    EXPECT_EQ(bomb.GetBombLive().m_State, PoisonBombPayload::kState_Active) << "29 ms: one update arms it";
+    EXPECT_EQ(Clouds(), 1u) << "three contacts in one frame, one release";
+    EXPECT_EQ(bomb.GetBombLive().m_PoisonGapTimer, 200u);
+    Interaction left;
+    AvatarHandle body;
+    body.Copy(bomb.GetAvatar());
+    EXPECT_FALSE(body.NextInteraction(left)) << "the bomb emptied its list";
+
+    uint32_t uTime = 1033;
+    for (uint32_t i = 0; i < 6; ++i) {
+        partners.push_back(Touch(bomb, "Obstacle", {30.0f + static_cast<float>(i), 38.0f}));
+        TakeChecks();
+        bomb.LogicalUpdate(uTime += 33);
+        EXPECT_EQ(Clouds(), 1u) << "within the gap: " << i;
+    }
+    partners.push_back(Touch(bomb, "Obstacle", {36.0f, 38.0f}));
+    TakeChecks();
+    bomb.LogicalUpdate(uTime += 33);
+    EXPECT_EQ(Clouds(), 2u) << "the gap is over";
+    for (AvatarHandle& partner : partners) partner.Release();
+    bomb.End();
+    TakeChecks();
+}
+
+TEST_F(PoisonBombPayloadTest, ItsBlastIsDueAfterItsDelayAndAnUnknownStateIsRefused)
+{
+    PoisonBombPayload& bomb = Throw("DetonateBelowSpeed = 0;");
+    taskMan->SetTime(2000);
+    bomb.PreEmptSpeech();
+    EXPECT_EQ(bomb.GetBombLive().m_BlastTime, 2500u);
+    const uint32_t uExplosions = explosions->GetNumExplosions();
+    Step(bomb, 2467);
+    EXPECT_EQ(explosions->GetNumExplosions(), uExplosions);
+    Step(bomb, 2500);
+    EXPECT_EQ(explosions->GetNumExplosions(), uExplosions + 1u);
+
+    std::vector<uint8_t> block(bomb.GetDataSize());
+    ASSERT_EQ(bomb.SaveLiveData(block.data()), 181u);
+    const int32_t nState = 3;
+    std::memcpy(block.data(), &nState, sizeof nState);
+    EXPECT_EQ(bomb.RestoreLiveData(block.data()), 0u);
+    EXPECT_EQ(TakeChecks().back(), "0 && \"PoisonBombPayload : Unhandled state in ChangeState()\"");
+    bomb.End();
 }
 
 }  // namespace
