@@ -5,6 +5,7 @@
 #include "Grubs/AI/tests/AITestSupport.h"
 
 #include "Grubs/AI/AIVicinityExplorer.h"
+#include "Grubs/Gui/StaticToken.h"
 #include "Grubs/Physics/Penetration.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Physics/SensorCatalogue.h"

@@ -5,6 +5,7 @@
 #include "Grubs/Payloads/tests/PayloadManTestSupport.h"
 
 #include "Grubs/AI/AIVicinityExplorer.h"
+#include "Grubs/Gui/StaticToken.h"
 #include "Grubs/Flow/BaseRoundStats.h"
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Payloads/CrateKinds.h"
@@ -31,7 +32,8 @@ protected:
         turn = new BaseTurnStats();
         turn->SetWaterLevel(-100.0f);
         round = new BaseRoundStats();
-        UseKind(ElectromagnetPayload::c_class);
+        // The fixture takes back one kind of its own; the magnet's class is this test's.
+        Qelmo::Get()->RegisterClass(&ElectromagnetPayload::c_class);
         UseKind(CrateHealth::c_class);
         StartManager();
         m_pMagnetTree = KindTree("kPayload_Electromagnet",
@@ -57,6 +59,7 @@ protected:
         m_pMagnetTree = nullptr;
         m_pCrateTree = nullptr;
         PayloadManTest::TearDown();
+        Qelmo::Get()->UnregisterClass(&ElectromagnetPayload::c_class);
     }
 
     // The bits one find of the body with the token adds to an empty result.
