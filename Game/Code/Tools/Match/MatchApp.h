@@ -21,6 +21,10 @@ public:
     void OnBeforeRun() override {}
     void Tick(uint32_t uElapsedMs) override;
 
+protected:
+    // A match plays offline, its boot paced by the run clock alone.
+    bool UsesPlatform() const override { return false; }
+
 private:
     MatchDriver& m_driver;
     FadeMan::Clock m_pfnOldFadeClock = nullptr;

@@ -127,6 +127,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"PhysicsObject", 9, "{5FAD6B4B-7AF7-4CB4-A1C1-E7F99F658A08}"},
         {"PhysicalEntity", 9, "{9785C5E4-145B-4B57-A49F-BEE95E509ED8}"},
         {"Postmaster", 9, "{ECE94830-971E-4A1F-A2B5-E1B088389BAE}"},
+        {"SentryGunPayload", 9, "{104A31E1-687E-4CD2-BB5C-35B2AC190E7C}"},
         {"CrateWeapon", 9, "{65177154-E8C9-44AA-9F77-E1696A657739}"},
         {"CrateUtility", 9, "{A56EF54F-E33B-4F3C-AB1F-8D0F95CFF40E}"},
         {"CrateHealth", 9, "{653A0389-95A4-409F-AEE2-3C241BC6A83C}"},

@@ -9,7 +9,8 @@ staged=$2
 run=$(mktemp -d)
 trap 'rm -rf "$run"' EXIT
 cp -R "$staged/." "$run/"
-export QEL_VIDEO=headless QEL_RUNTIME_DIR=$run/runtime QEL_CRASH_DIR=$run/crashes
+# The platform's stand-in keeps the player's files in the run folder, never in the user's own.
+export QEL_VIDEO=headless QEL_RUNTIME_DIR=$run/runtime QEL_CRASH_DIR=$run/crashes SALVO_DATA_HOME=$run/data-home
 mkdir -m 0700 "$run/runtime"
 cd "$run"
 
@@ -47,6 +48,7 @@ set -e
 [[ $code -eq 0 ]] || { echo "Salvo ended with $code"; cat first.err; exit 1; }
 # The loaders' own lines come between the program's.
 [[ "$(grep '^Salvo:' first.out)" == "Salvo: running"$'\n'"$frontend"$'\n'"Salvo: shut down" ]] || { echo "unexpected output:"; cat first.out; exit 1; }
+! grep -q "the platform layer still has work" first.err || { echo "the platform layer did not finish"; exit 1; }
 ! grep -q "no class is registered for GameFlow" first.err || { echo "the game flow is missing"; exit 1; }
 # The legal screen is made from its record before the front end starts.
 ! grep -q "attempt to create a screen" first.err || { echo "the legal screen was not made"; exit 1; }

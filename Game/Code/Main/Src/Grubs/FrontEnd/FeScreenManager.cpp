@@ -2,21 +2,20 @@
 
 #include "Grubs/FrontEnd/FeBackground.h"
 #include "Grubs/FrontEnd/FeBaseScreen.h"
-#include "Grubs/FrontEnd/FeGlobalAnimImpl.h"
 #include "Grubs/FrontEnd/FeEvents.h"
+#include "Grubs/FrontEnd/FeGlobalAnimImpl.h"
 #include "Grubs/FrontEnd/FeScreenFactory.h"
 #include "Grubs/FrontEnd/FeScreenStackState.h"
 #include "Grubs/FrontEnd/FeSoundCues.h"
 #include "Grubs/FrontEnd/FeTransition.h"
 #include "Grubs/FrontEnd/FeTransitionSequencer.h"
-#include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/GameState.h"
 #include "Grubs/Gui/GuiCoreImpl.h"
 #include "Grubs/Gui/GuiDataLibImpl.h"
 #include "Grubs/Gui/GuiGridItem.h"
 #include "Grubs/Gui/GuiInit.h"
 #include "Grubs/Match/MatchSpec.h"
-#include "Grubs/Online/IGamePlatform.h"
+#include "Grubs/Online/Platform.h"
 #include "Grubs/Users/UserMan.h"
 
 #include "XBase/QelAssert.h"
@@ -44,11 +43,6 @@ Gui::GridItemImpl* ItemAt(int32_t k)
 {
     const FeScreenStackState& state = FeGetScreenStackState();
     return k >= 1 && k <= state.nDepth ? state.Entries[k].m_Screen.Get() : nullptr;
-}
-
-QelPtr<IGamePlatform> FindScreenPlatform()
-{
-    return FindGameService<IGamePlatform>(CLSID_GamePlatform, IID_IGamePlatform);
 }
 
 const FeBaseScreen* AsScreen(const Gui::BaseItemImpl* pItem)
@@ -100,7 +94,7 @@ void UnlockInput()
 bool TakeChangeLock(uint32_t uGuiUser)
 {
     if (FeGetScreenStackState().pfnUpdate) return false;
-    if (const QelPtr<IGamePlatform> pPlatform = FindScreenPlatform()) pPlatform->LockUi();
+    Platform::LockUi();
     LockInput(uGuiUser);
     return true;
 }
@@ -230,7 +224,7 @@ void FeEndChange()
     state.OldDialog.Release();
     state.uGuiUser = kNoGuiUser;
     UnlockInput();
-    if (const QelPtr<IGamePlatform> pPlatform = FindScreenPlatform()) pPlatform->UnlockUi();
+    Platform::UnlockUi();
     state.pfnUpdate = nullptr;
 }
 

@@ -82,6 +82,8 @@ struct GameSwitches
     // "+connect_lobby" sets the flag; the next word is the lobby to join (0: none).
     uint8_t m_bLobbyFollows = 0;
     uint64_t m_LobbyToJoin = 0;
+    // "-datahome" sets the flag; the next word is the folder the player's saves are kept under.
+    uint8_t m_bDataHomeFollows = 0;
     // Compiler defines handed to every shader compilation, in order.
     std::vector<XString> m_ShaderDefines;
     // The loading screen's update time.
@@ -203,6 +205,9 @@ public:
     static bool IsAllowedHostFolder(const char* pszFolder);
 
 protected:
+    // Whether start-up opens the platform layer and shutdown drains it. The match tool plays
+    // offline: the layer's answers come on the worker's wall clock and would pace its boot.
+    virtual bool UsesPlatform() const { return true; }
     // Initialise's steps around the base's, split so that each reads in order.
     HRESULT InitialiseBeforeBase();
     void InitialiseAfterBase();

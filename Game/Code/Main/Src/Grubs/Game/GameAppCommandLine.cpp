@@ -3,11 +3,13 @@
 #include "Grubs/Game/GameOptions.h"
 
 #include "app/XCmdLine.h"
+#include "port/steam/DataHome.h"
 
 #include "XBase/QelAssert.h"
 #include "XBase/StandardWrappers.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -126,6 +128,17 @@ void GameApp::HandleOption(const XString& key, const XString& value)
         switches.m_bLobbyFollows = 0;
         return;
     }
+    if (IsSwitchKey(key, "-datahome")) {
+        switches.m_bDataHomeFollows = 1;
+        return;
+    }
+    if (switches.m_bDataHomeFollows) {
+        // The word was cut at its first colon; a folder may hold one.
+        const std::string folder = value.IsEmpty() ? std::string(key.CStr()) : std::string(key.CStr()) + ":" + value.CStr();
+        port::steam::SetDataHome(folder);
+        switches.m_bDataHomeFollows = 0;
+        return;
+    }
     if (IsSwitchKey(key, "/FastLandscapeShader")) switches.m_FastLandscapeShader = QelAtoi(value.CStr()) != 0 ? 1 : 0;
     QelTaskAppBase::HandleOption(key, value);
 }
@@ -135,7 +148,7 @@ bool GameApp::IsKnownSwitch(const XString& key)
     static const char* const kGameKeys[] = {
         "/CONFIG", "/NOMOVIES", "/FORCESAVEONBOOT", "/NORENDER", "/NOPLAYABLEINTRO", "/LOCALE", "/NOSOUND", "/NOMUSIC",
         "/AA", "/AmbientOcclusion", "/LoadingScreenUpdateTime", "/WaterComplexity", "/ShadowQuality", "+connect_lobby",
-        "/FastLandscapeShader"};
+        "/FastLandscapeShader", "-datahome"};
     // The engine's keys compare with case.
     static const char* const kEngineKeys[] = {"/WIN", "/FS", "/W", "/H", "/LOG", "/REFRESH", "/VSYNC"};
     for (const char* pszKey : kGameKeys)

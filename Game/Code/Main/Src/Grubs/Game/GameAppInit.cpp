@@ -13,7 +13,7 @@
 #include "Grubs/Game/ShadowMan.h"
 #include "Grubs/Landscape/Landscape3D.h"
 #include "Grubs/Landscape/OglGameRenderEventHandler.h"
-#include "Grubs/Online/IGamePlatform.h"
+#include "Grubs/Online/Platform.h"
 #include "Grubs/World/IGameRendererOptions.h"
 
 #include "QelScript/Datum.h"
@@ -34,13 +34,6 @@
 #include "XBase/XFileSystemStorage.h"
 
 namespace {
-
-QelPtr<IGamePlatform> FindPlatform()
-{
-    QelPtr<IGamePlatform> pPlatform = FindGameService<IGamePlatform>(CLSID_GamePlatform, IID_IGamePlatform);
-    if (!pPlatform) ReportAppOnce("GameApp: the platform layer is not part of this build; playing offline");
-    return pPlatform;
-}
 
 int32_t SettingNumber(const char* pszName, int32_t nDefault)
 {
@@ -93,9 +86,10 @@ HRESULT GameApp::InitialiseBeforeBase()
     if (XCmdLine* pWords = GetCurrentCmdLine()) ParseCommandLine(*pWords);
     MountRequestedDrive();
 
-    if (const QelPtr<IGamePlatform> pPlatform = FindPlatform()) {
-        pPlatform->Initialise();
-        if (m_Switches.m_LobbyToJoin != 0) pPlatform->SetLobbyToJoin(m_Switches.m_LobbyToJoin);
+    if (UsesPlatform()) {
+        Platform::Initialise();
+        // Initialise clears the lobby, so it is handed over after.
+        if (m_Switches.m_LobbyToJoin != 0) Platform::SetLobbyToJoin(m_Switches.m_LobbyToJoin);
     }
     GameOptions::Load();
     return S_OK;

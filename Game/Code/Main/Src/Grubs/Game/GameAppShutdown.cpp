@@ -4,10 +4,9 @@
 #include "Grubs/FrontEnd/FeScreenManager.h"
 #include "Grubs/Game/GameAppObjects.h"
 #include "Grubs/Game/GameOptions.h"
-#include "Grubs/Game/GameServices.h"
 #include "Grubs/Gui/GuiCoreImpl.h"
 #include "Grubs/Gui/GuiInit.h"
-#include "Grubs/Online/IGamePlatform.h"
+#include "Grubs/Online/Platform.h"
 
 #include "QelScript/Runtime.h"
 
@@ -41,16 +40,15 @@ HRESULT GameApp::Shutdown()
 
 void GameApp::PumpPlatformUntilIdle()
 {
-    const QelPtr<IGamePlatform> pPlatform = FindGameService<IGamePlatform>(CLSID_GamePlatform, IID_IGamePlatform);
-    if (!pPlatform) return;
-    pPlatform->Shutdown();
+    if (!Platform::HasPendingWork()) return;
+    Platform::Shutdown();
     // A platform that never finishes must not hold the exit.
     const uint32_t uStart = Win32Timer::GetElapsedMilliseconds();
-    while (pPlatform->HasPendingWork()) {
+    while (Platform::HasPendingWork()) {
         if (Win32Timer::GetElapsedMilliseconds() - uStart >= s_uPlatformDrainLimitMs) {
             QelAssertFailed(__FILE__, __LINE__, "GameApp: the platform layer still has work after its time; going on");
             return;
         }
-        pPlatform->Pump();
+        Platform::Pump();
     }
 }

@@ -107,6 +107,7 @@
 #include "Grubs/Payloads/DynamitePayload.h"
 #include "Grubs/Payloads/CrateKinds.h"
 #include "Grubs/Payloads/ElectromagnetPayload.h"
+#include "Grubs/Payloads/SentryGunPayload.h"
 #include "Grubs/Payloads/MinePayload.h"
 #include "Grubs/Payloads/PlugHolePayload.h"
 #include "Grubs/Payloads/PoisonPayloads.h"
@@ -269,6 +270,7 @@ void RegisterGameClasses()
         &CrateHealth::c_class,
         &CrateUtility::c_class,
         &CrateWeapon::c_class,
+        &SentryGunPayload::c_class,
         &Postmaster::c_class,
         // Behind the game's own list: the physics classes first, then the rest.
         &PhysicalEntity::c_class,

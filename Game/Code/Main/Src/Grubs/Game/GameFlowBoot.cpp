@@ -24,6 +24,7 @@
 #include "Grubs/Gui/GuiVideoItemImpl.h"
 #include "Grubs/Match/SchemeMan.h"
 #include "Grubs/Match/UserDataCache.h"
+#include "Grubs/Online/Platform.h"
 #include "Grubs/Users/InputSystem.h"
 #include "Grubs/Users/ProgressTracking.h"
 #include "Grubs/Users/SaveData.h"
@@ -233,8 +234,7 @@ void GameFlow::StepLoadFrontEndData()
 
 void GameFlow::StepWaitSignIn()
 {
-    if (const QelPtr<IGamePlatform> pPlatform = GameFlowLinks::FindPlatform(); pPlatform && pPlatform->IsStartupPending())
-        return;
+    if (Platform::IsStartupPending()) return;
     if (GameApp* pApp = GameApp::Get()) {
         pApp->SetCreateInput(true);
         pApp->CreateInputService();

@@ -12,6 +12,7 @@
 #include "Grubs/Gui/GuiCoreImpl.h"
 #include "Grubs/Gui/GuiInit.h"
 #include "Grubs/Match/MatchSpec.h"
+#include "Grubs/Online/Platform.h"
 #include "Grubs/Users/UserMan.h"
 
 #include "XS/XCamera.h"
@@ -36,10 +37,10 @@ bool IsFrontEndExiting()
     return !pState || pState->IsState(GameState::kGameState_Exit);
 }
 
+// Never without the platform layer (a match tool, a build without it).
 bool IsPortalLost()
 {
-    const QelPtr<IGamePlatform> pPlatform = GameFlowLinks::FindPlatform();
-    return pPlatform && !pPlatform->IsPortalRunning();
+    return Platform::GetMatron() && !Platform::IsPortalRunning();
 }
 
 // The host folder of a resolved file: the path up to and with its last separator.

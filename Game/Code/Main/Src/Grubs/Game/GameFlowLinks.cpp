@@ -6,6 +6,7 @@
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Gui/GuiCoreImpl.h"
+#include "Grubs/Online/Platform.h"
 
 #include "XS/IXCullSortAction.h"
 #include "app/QelAppServices.h"
@@ -43,13 +44,13 @@ bool IsRenderingEnabled()
 
 void TakeUiLock()
 {
-    if (const QelPtr<IGamePlatform> pPlatform = FindPlatform()) pPlatform->LockUi();
+    Platform::LockUi();
     if (Gui::CoreImpl::IsInitialised()) Gui::CoreImpl::LockAllInput(true);
 }
 
 void ReleaseUiLock()
 {
-    if (const QelPtr<IGamePlatform> pPlatform = FindPlatform()) pPlatform->UnlockUi();
+    Platform::UnlockUi();
     if (Gui::CoreImpl::IsInitialised()) Gui::CoreImpl::LockAllInput(false);
 }
 

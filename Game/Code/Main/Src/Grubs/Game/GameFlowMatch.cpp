@@ -13,6 +13,7 @@
 #include "Grubs/Game/GameState.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Match/MatchSpec.h"
+#include "Grubs/Online/Platform.h"
 
 #include "app/QelTaskAppBase.h"
 
@@ -32,12 +33,12 @@ bool IsLogicDead(const BaseFlowLogic* pLogic)
 }
 
 // Whether the platform says the match must end now: its portal stopped, or an online match's
-// session check failed. Never without a platform.
+// session check failed. Never without the platform layer.
 bool IsMatchCutOff()
 {
-    const QelPtr<IGamePlatform> pPlatform = GameFlowLinks::FindPlatform();
-    if (!pPlatform) return false;
-    return !pPlatform->IsPortalRunning() || (pPlatform->IsOnlineSession() && !pPlatform->PassesSessionCheck());
+    if (Platform::GetMatron() && !Platform::IsPortalRunning()) return true;
+    const QelPtr<IGamePlatform> pSession = GameFlowLinks::FindPlatform();
+    return pSession && pSession->IsOnlineSession() && !pSession->PassesSessionCheck();
 }
 
 }  // namespace
@@ -66,7 +67,7 @@ void GameFlow::StepInMatch()
     if (!m_FlowLogic->IsSignalled(kSignal_Init)) return;
     m_FlowLogic->Play();
     if (GameState* pState = GameState::Get()) pState->Update();
-    if (const QelPtr<IGamePlatform> pPlatform = GameFlowLinks::FindPlatform()) pPlatform->AddInviteCoda();
+    Platform::AddInviteCoda();
     if (IXAnalyticsManager* pAnalytics = QelHelp::QelTaskAppBase::GetAnalyticsManager()) pAnalytics->MatchEnded();
     m_Step = &GameFlow::StepMatchEnding;
 }
@@ -78,7 +79,7 @@ void GameFlow::StepMatchEnding()
     if (BaseTurnEnder* pTurnEnder = BaseTurnEnder::GetInstance(); pTurnEnder && IsMatchCutOff())
         pTurnEnder->Signal(kSignal_Abort);
     if (!IsLogicDead(m_FlowLogic)) return;
-    if (const QelPtr<IGamePlatform> pPlatform = GameFlowLinks::FindPlatform()) pPlatform->TakeInviteCoda();
+    Platform::EndInviteCoda();
     m_Step = &GameFlow::StepMatchReturn;
 }
 

@@ -8,8 +8,7 @@
 #include "Grubs/Gui/GuiScreenImpl.h"
 #include "Grubs/Gui/GuiText.h"
 
-#include "Grubs/Game/GameServices.h"
-#include "Grubs/Online/IGamePlatform.h"
+#include "Grubs/Online/Platform.h"
 #include "Grubs/Users/DebugKeyboard.h"
 
 #include "XBase/QelAssert.h"
@@ -25,13 +24,6 @@ constexpr XColor4ub kEditCursorColour = {0xFF, 0xFF, 0xFF, 0xFF};
 bool IsContinuationByte(char c)
 {
     return (static_cast<uint8_t>(c) & 0xC0) == 0x80;
-}
-
-// The game's invitation check has finished: the edit gives way to the joining game.
-bool IsInviteCheckSucceeded()
-{
-    const QelPtr<IGamePlatform> pPlatform = FindGameService<IGamePlatform>(CLSID_GamePlatform, IID_IGamePlatform);
-    return pPlatform && pPlatform->IsInviteCheckSucceeded();
 }
 
 }  // namespace
@@ -344,7 +336,8 @@ bool TextEditItemImpl::HandleEvent(BaseEventImpl* Event)
 {
     switch (Event->GetKind()) {
     case kEvent_Pump:
-        if (IsInviteCheckSucceeded()) SetEditing(false);
+        // The game's invitation check has finished: the edit gives way to the joining game.
+        if (Platform::IsInviteCheckSucceeded()) SetEditing(false);
         ProcessKeyboard();
         return true;
     case kEvent_FocusGained:

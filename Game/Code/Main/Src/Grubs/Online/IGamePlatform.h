@@ -2,9 +2,11 @@
 // What match set-up uses of the game's side of the platform layer: the current online session,
 // its gamers in session order, whether it runs over the online transport, and its rivals (the
 // players of the match session), the finder's advertising, and the session check of the match's
-// online reports; what the game application and the game flow ask of it at start, sign-in, the
-// front end and the end of a match. The platform library implements it as the class
-// CLSID_GamePlatform; without it there is no session.
+// online reports; the local users' pad bindings, controller connections and profiles; the game's
+// language and the user's country; the gamer status request and the pending primary user. The
+// match-session block stays until the confab and finder replace it; the rest moves to direct
+// calls of the platform layer (Platform.h) as it is built. Nothing implements it yet
+// (CLSID_GamePlatform); without it there is no session.
 
 #include "Grubs/Online/PlatformGamer.h"
 
@@ -55,9 +57,6 @@ public:
     // The session check of the online reports: the current session's data value is not numeric,
     // or the session exists and its first state flag is clear. False without a session.
     virtual bool PassesSessionCheck() = 0;
-    // True when the process-wide "InviteCheck" request has been answered with success (false
-    // before the first check): a text edit then stops editing.
-    virtual bool IsInviteCheckSucceeded() = 0;
 
     // ---- Local users -------------------------------------------------------------------------
     // Takes the next pending "PadBinding" message; false when none waits.
@@ -70,34 +69,13 @@ public:
     // The local profile objects, by their 64-bit codes.
     virtual void CollectLocalProfiles(std::vector<QelPlatform::Gamer>& Profiles) = 0;
 
-    // ---- The game application's start and stop ------------------------------------------------
-    // Starts the game's side of the platform layer; Shutdown stops it.
-    virtual void Initialise() = 0;
-    virtual void Shutdown() = 0;
-    // Whether the layer still has work to finish, which Pump carries on.
-    virtual bool HasPendingWork() = 0;
-    virtual void Pump() = 0;
-    // The lobby to join once the layer runs (a number from the command line).
-    virtual void SetLobbyToJoin(uint64_t uLobby) = 0;
+    // ---- The game application's start -----------------------------------------------------------
     // The game's language name ("german") and the user's two-letter country; false when the
     // layer does not know them.
     virtual bool GetGameLanguage(XString& Name) = 0;
     virtual bool GetCountryCode(XString& Code) = 0;
 
     // ---- The game flow -----------------------------------------------------------------------
-    // Whether the platform's start-up is still under way: its matron's request pending, or, once
-    // the matron runs and has a bridge, the bridge's request missing or pending.
-    virtual bool IsStartupPending() = 0;
-    // Whether the portal's request status is kResult_Running.
-    virtual bool IsPortalRunning() = 0;
-    // The UI lock g_UiLock: taking it while it is held reports "!g_UiLock" (file Platform),
-    // releasing it while it is free reports "g_UiLock"; each is done all the same.
-    virtual void LockUi() = 0;
-    virtual void UnlockUi() = 0;
-    // Invite codas waiting: one more as a match ends, one fewer once it has left (taking one
-    // while none waits reports "g_InviteCodaCount > 0" and the count stays 0).
-    virtual void AddInviteCoda() = 0;
-    virtual void TakeInviteCoda() = 0;
     // Sends the gamer a status request of the kind (3 as the front end is entered).
     virtual void SendGamerStatusRequest(const QelPlatform::Gamer& pGamer, uint32_t uKind) = 0;
     // Forgets the primary user the platform was about to take.

@@ -50,6 +50,10 @@ bool HasPendingWork();
 // messages.
 void Pump();
 
+// The lobby the command line named, to be joined once the layer runs; Initialise clears it.
+void SetLobbyToJoin(uint64_t uLobby);
+uint64_t GetLobbyToJoin();
+
 // Opens a portal that start-up or a recovery left closed, on the running bridge, with the logins.
 void OpenPortal(const std::vector<QelPlatform::Login>& logins);
 

@@ -157,6 +157,13 @@ void StepRestart()
 {
     GameState& game = Game();
     const bool bExitRequested = game.GetState() == GameState::kGameState_Exit;
+    if (State().bShuttingDown) {
+        // Nothing opens again: the layer ends once the game has asked to exit.
+        if (!bExitRequested) return;
+        TearDown();
+        State().pfnPump = nullptr;
+        return;
+    }
     if (!game.IsNotifiedState(GameState::kGameState_FrontEnd) && !bExitRequested) return;
     State().LastResult = kResult_Pending;
     State().pfnPump = nullptr;
@@ -235,6 +242,7 @@ void Initialise()
     state.bUiLock = false;
     state.bShuttingDown = false;
     state.uInviteCodaCount = 0;
+    state.uPendingLobbyId = 0;
     state.LastResult = kResult_Pending;
     state.pfnPump = &StepOpenMatron;
     state.pfnSubs = nullptr;
@@ -250,10 +258,10 @@ void Shutdown()
     state.config = nullptr;
     if (state.bPoolsHeld) QelScript::Datum::ReleasePoolRef();
     state.bPoolsHeld = false;
-    // Whatever step the machine waits in, it goes down now: a step still opening would otherwise
-    // wait for an object that is stopping, and never reach the teardown.
-    if (state.pfnPump && state.pfnPump != &StepRecover && state.pfnPump != &StepRecoverWait &&
-        state.pfnPump != &StepRestart) {
+    // Whatever step the machine is in, it goes down now, the whole layer: a step still opening
+    // would otherwise wait for an object that is stopping, and a recovery part-way would resume
+    // a step that waits for ever.
+    if (state.pfnPump) {
         state.LastResult = kResult_Pending;
         state.pfnPump = &StepRecover;
     }
@@ -262,6 +270,16 @@ void Shutdown()
 bool HasPendingWork()
 {
     return State().pfnPump != nullptr;
+}
+
+void SetLobbyToJoin(uint64_t uLobby)
+{
+    State().uPendingLobbyId = uLobby;
+}
+
+uint64_t GetLobbyToJoin()
+{
+    return State().uPendingLobbyId;
 }
 
 void OpenPortal(const std::vector<QelPlatform::Login>& logins)

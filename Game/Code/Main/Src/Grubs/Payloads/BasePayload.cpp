@@ -2,6 +2,7 @@
 
 #include "Grubs/Payloads/BasePayload.h"
 
+#include "Grubs/Flow/BaseRoundStats.h"
 #include "Grubs/Flow/Property.h"
 #include "Grubs/Game/BaseMesh.h"
 #include "Grubs/Game/GameOptions.h"
@@ -15,6 +16,7 @@
 #include "Grubs/Physics/Postmaster.h"
 #include "Grubs/Physics/SensorCatalogue.h"
 #include "Grubs/World/ActivityMan.h"
+#include "Grubs/World/EffectsMan.h"
 
 #include "QelScript/StoryArchive.h"
 #include "QelScript/StoryHelper.h"
@@ -412,7 +414,7 @@ void BasePayload::DropMesh(QelPtr<BaseMesh>& pMesh)
     pMesh = nullptr;
 }
 
-void BasePayload::CreateSensingBody(AvatarHandle& body, const char* pszSensor, float fRadius)
+void BasePayload::CreateSensingBody(AvatarHandle& body, const char* pszSensor, float fRadius, const char* pszAspects)
 {
     body.Release();
     body.Create(kAS_Circle, GetEntityIndex());
@@ -430,9 +432,25 @@ void BasePayload::CreateSensingBody(AvatarHandle& body, const char* pszSensor, f
     body.SetRadius(fRadius);
     body.SetPosition(GetAvatarPosition());
     body.SetSensorByName(pszSensor);
-    Postmaster::SetupAvatarSensors("<Trigger>", body);
+    Postmaster::SetupAvatarSensors(pszAspects, body);
     body.ClearUpdateFlag();
     body.SetFlags(kAF_Active);
+}
+
+void BasePayload::DestroyEffect(int32_t& nHandle)
+{
+    if (nHandle == -1) return;
+    if (EffectsMan* pEffects = EffectsMan::GetInstance()) {
+        pEffects->DetachEffect(nHandle);
+        pEffects->DestroyParticleEffect(nHandle);
+    }
+    nHandle = -1;
+}
+
+int32_t BasePayload::GetTurnCount()
+{
+    const BaseRoundStats* pRound = BaseRoundStats::GetInstance();
+    return pRound ? static_cast<int32_t>(pRound->GetGameTurns()) : 0;
 }
 
 bool BasePayload::IsOwnedHandleRun(const AvatarHandle& handle)

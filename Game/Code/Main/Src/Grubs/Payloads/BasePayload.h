@@ -311,6 +311,12 @@ protected:
     void ResetGraceCount() { m_live.m_GraceCount = 0; }
     // The sensor's response to the other avatar, -1 for none.
     int32_t ResponseOf(const AvatarHandle& other) const;
+    // The payload is not simulated by the AI.
+    static bool IsSeen() { return g_SimulationMode == 0; }
+    // An effects manager handle detached and destroyed; the handle becomes -1.
+    static void DestroyEffect(int32_t& nHandle);
+    // The round's turn count (0 without round statistics).
+    static int32_t GetTurnCount();
     // The payload's activity of the named interest level ("Payload", "MineMovement"), replacing
     // an earlier one; ClearInterest removes it. Neither while the AI simulates: the activity list
     // is not part of the simulated world.
@@ -323,10 +329,10 @@ protected:
     static QelPtr<BaseMesh> MakeMesh();
     static void DropMesh(QelPtr<BaseMesh>& pMesh);
     // A sensing circle of the kind's own (the mine's zone, the magnet's range): the named sensor
-    // with "<Trigger>", mass 1 and drag 1 (the physics pairs no two immovable bodies), no turning,
+    // with the aspects (the trigger's unless given), mass 1 and drag 1 (the physics pairs no two immovable bodies), no turning,
     // at the payload, not yet sensing and pushing nothing. Reported and left invalid without a
     // free avatar.
-    void CreateSensingBody(AvatarHandle& body, const char* pszSensor, float fRadius);
+    void CreateSensingBody(AvatarHandle& body, const char* pszSensor, float fRadius, const char* pszAspects = "<Trigger>");
     // A second body's handle in a restored run: none, or an owner's of an avatar of the pool.
     static bool IsOwnedHandleRun(const AvatarHandle& handle);
     // After a restore: a second body's handle that names no body of this payload is reported with
@@ -336,6 +342,8 @@ protected:
     // "ArtificialExplosionPush", the push's unit direction gaining that much in y and scaled back
     // to the push's length.
     static void TiltPushUpwards(StoryReader& reader, XVector2f& vPush);
+    // The base's explosion told by "Payload" and the given story name in place of the payload's.
+    void DetonateAs(const char* pszStoryName);
     // Out of play without any call out: the run's story and avatar are dropped, released only
     // when they are this payload's own.
     void LeavePlayQuietly();

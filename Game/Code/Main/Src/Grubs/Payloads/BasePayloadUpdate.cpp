@@ -348,12 +348,16 @@ void BasePayload::ApplyBlast(const XVector2f& vImpulse, float fTorque)
 
 void BasePayload::Detonate()
 {
+    DetonateAs(GetStoryName().CStr());
+}
+
+void BasePayload::DetonateAs(const char* pszStoryName)
+{
     if (IsInWater()) return;
-    // The explosion is told by a story on the payload's own: "Payload" and its story name.
+    // The explosion is told by a story on the payload's own: "Payload" and the story name.
     StoryArchive* pArchive = StoryHelper::GetInstance().GetArchive();
-    const XString storyName = GetStoryName();
     const uint32_t uExplosion =
-        pArchive ? pArchive->EnterAddLeave(m_live.m_StoryId, "Payload", storyName.CStr()) : StoryArchive::kNone;
+        pArchive ? pArchive->EnterAddLeave(m_live.m_StoryId, "Payload", pszStoryName) : StoryArchive::kNone;
     XString effect;
     ReadTuning("ExplosionEffect", effect);
     if (effect.IsEmpty()) QelAssertFailed(__FILE__, __LINE__, "ExplosionEffect != 0 && \"Explosion effect name not initialised.\"");

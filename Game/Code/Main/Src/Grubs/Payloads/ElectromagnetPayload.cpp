@@ -1,7 +1,6 @@
 #include "Grubs/Payloads/ElectromagnetPayload.h"
 
 #include "Grubs/Creatures/GrubStats.h"
-#include "Grubs/Flow/BaseRoundStats.h"
 #include "Grubs/Flow/Property.h"
 #include "Grubs/Game/BaseMesh.h"
 #include "Grubs/Match/MatchSpec.h"
@@ -117,7 +116,7 @@ bool ElectromagnetPayload::Launch(const PayloadParams& record)
             m_pField->SetResourceName(spark.CStr());
         }
     }
-    m_live.m_LaunchTurn = CurrentTurn();
+    m_live.m_LaunchTurn = GetTurnCount();
     m_live.m_Strength = 1.0f;
     m_live.m_Attract = record.m_bAttract ? 1 : 0;
     ReadLaunchStory(record);
@@ -219,7 +218,7 @@ uint32_t ElectromagnetPayload::Update(uint32_t uGameClock)
         }
     }
     if (!IsSeen()) return 33;
-    const int32_t nTurn = CurrentTurn();
+    const int32_t nTurn = GetTurnCount();
     if (MatchSpec::GetCurrentRoundGameType() != kMagnetTrainingRound && m_live.m_LifeSpan != -1 && m_live.m_Strength != 0.0f &&
         static_cast<int64_t>(m_live.m_LaunchTurn) + m_live.m_LifeSpan < nTurn) {
         m_live.m_Strength = 0.0f;
@@ -285,12 +284,6 @@ XVector2f ElectromagnetPayload::ForceAt(const XVector2f& vPoint) const
     return {-F * u.x + fSide, -F * u.y};
 }
 
-int32_t ElectromagnetPayload::CurrentTurn()
-{
-    const BaseRoundStats* pRound = BaseRoundStats::GetInstance();
-    return pRound ? static_cast<int32_t>(pRound->GetGameTurns()) : 0;
-}
-
 // ---- Contacts, stories and the end ----------------------------------------------------------------
 
 void ElectromagnetPayload::PreEmptSpeech()
@@ -334,7 +327,7 @@ bool ElectromagnetPayload::ApplyStory(uint32_t uStoryId)
         SetHealth(GetHealthCap());
         EffectsMan* pEffects = EffectsMan::GetInstance();
         if (IsSeen()) DestroyEffect(m_live.m_DamagedEffect);
-        m_live.m_LaunchTurn = CurrentTurn();
+        m_live.m_LaunchTurn = GetTurnCount();
         if (IsSeen()) {
             const XVector2f vAt = GetAvatarPosition();
             if (pEffects && m_live.m_FieldEffect != -1) pEffects->StartEffectAt(m_live.m_FieldEffect, vAt.x, vAt.y);

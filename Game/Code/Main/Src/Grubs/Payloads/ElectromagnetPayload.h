@@ -98,7 +98,6 @@ private:
     // Every body in range the sensor answers as magnetic gets the force.
     void StepField();
     void DestroyEffects();
-    static int32_t CurrentTurn();
 
     QelPtr<BaseMesh> m_pField;
     QelPtr<BaseSound> m_pLoop;

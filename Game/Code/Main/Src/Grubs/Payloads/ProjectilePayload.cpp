@@ -104,16 +104,6 @@ void ProjectilePayload::AttachEffect(int32_t nHandle, const char* pszLocatorKey)
         pEffects->AttachEffectToLocator(nHandle, GetMesh(), locator.CStr());
 }
 
-void ProjectilePayload::DestroyEffect(int32_t& nHandle)
-{
-    if (nHandle == -1) return;
-    if (EffectsMan* pEffects = EffectsMan::GetInstance()) {
-        pEffects->DetachEffect(nHandle);
-        pEffects->DestroyParticleEffect(nHandle);
-    }
-    nHandle = -1;
-}
-
 uint32_t ProjectilePayload::ReadMilliseconds(const char* pszKey) const
 {
     float fSeconds = 0.0f;

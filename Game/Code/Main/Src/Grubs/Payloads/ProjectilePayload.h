@@ -36,8 +36,6 @@ protected:
     // The effect at the origin, on the mesh's locator named by the tuning key, or following the
     // body when the locator is empty.
     void AttachEffect(int32_t nHandle, const char* pszLocatorKey);
-    // Detached and destroyed; the handle becomes -1.
-    static void DestroyEffect(int32_t& nHandle);
     // A tuning time in seconds as whole milliseconds, truncated (0.03 s is 29 ms); a value that
     // is not positive (or not a number) is 0, one beyond the counter's range its largest.
     uint32_t ReadMilliseconds(const char* pszKey) const;
@@ -46,8 +44,6 @@ protected:
     // (the "never" of the kinds' deadlines).
     static uint32_t DeadlineAfter(uint32_t uTime, int32_t nDelay);
 
-    // The payload is not simulated by the AI.
-    static bool IsSeen() { return g_SimulationMode == 0; }
     // What the last payload of a strike plays at the turn's position.
     static constexpr const char* kStrikeSound = "SoundBankMisc_AIRSTRIKE";
     // A one-shot event at the turn's position, or at a point; nothing without the sound manager

@@ -75,7 +75,6 @@ public:
         CallLog().push_back("FinderCanAdvertise " + std::to_string(uValue));
     }
     bool PassesSessionCheck() override { return hasSession && sessionCheck; }
-    bool IsInviteCheckSucceeded() override { return inviteCheckSucceeded; }
     bool TakePadBindingPage(PadBindingPage& Page) override
     {
         if (padBindingPages.empty()) return false;
@@ -92,15 +91,6 @@ public:
     }
     void CollectSignedInGamers(std::vector<QelPlatform::Gamer>& Gamers) override { Gamers = signedInGamers; }
     void CollectLocalProfiles(std::vector<QelPlatform::Gamer>& Profiles) override { Profiles = localProfiles; }
-    void Initialise() override { calls.push_back("Initialise"); }
-    void Shutdown() override { calls.push_back("Shutdown"); }
-    bool HasPendingWork() override { return pendingPumps != 0; }
-    void Pump() override
-    {
-        calls.push_back("Pump");
-        if (pendingPumps > 0 && pendingPumps != kPendingForever) --pendingPumps;
-    }
-    void SetLobbyToJoin(uint64_t uLobby) override { lobbyToJoin = uLobby; }
     bool GetGameLanguage(XString& Name) override
     {
         if (!gameLanguage) return false;
@@ -114,14 +104,7 @@ public:
         return true;
     }
 
-    // The game flow's calls: logged "LockUi", "UnlockUi", "AddInviteCoda", "TakeInviteCoda",
-    // "Status <code> <kind>", "ResetPendingPrimaryUser".
-    bool IsStartupPending() override { return startupPending; }
-    bool IsPortalRunning() override { return portalRunning; }
-    void LockUi() override { CallLog().push_back("LockUi"); }
-    void UnlockUi() override { CallLog().push_back("UnlockUi"); }
-    void AddInviteCoda() override { CallLog().push_back("AddInviteCoda"); }
-    void TakeInviteCoda() override { CallLog().push_back("TakeInviteCoda"); }
+    // The game flow's calls: logged "Status <code> <kind>", "ResetPendingPrimaryUser".
     void SendGamerStatusRequest(const QelPlatform::Gamer& pGamer, uint32_t uKind) override
     {
         CallLog().push_back("Status " + std::to_string(pGamer ? pGamer.GetGamerCode() : 0) + " " +
@@ -129,20 +112,13 @@ public:
     }
     void ResetPendingPrimaryUser() override { CallLog().push_back("ResetPendingPrimaryUser"); }
 
-    bool startupPending = false;
-    bool portalRunning = true;
 
-    // The application's start and stop.
-    static constexpr int32_t kPendingForever = -1;
-    std::vector<std::string> calls;
-    int32_t pendingPumps = 0;
-    uint64_t lobbyToJoin = 0;
+    // The application's start.
     const char* gameLanguage = nullptr;
     const char* countryCode = nullptr;
 
     bool hasSession = false;
     bool sessionCheck = true;
-    bool inviteCheckSucceeded = false;
     bool onlineTransport = false;
     std::vector<QelPlatform::Gamer> sessionGamers;
     std::vector<QelPlatform::Gamer> rivals;

@@ -24,6 +24,7 @@
 #include "Grubs/Game/ThemeMan.h"
 #include "Grubs/Landscape/RandomLandscape.h"
 #include "Grubs/Landscape/SmokeEffect.h"
+#include "Grubs/Online/Platform.h"
 #include "Grubs/Users/LogicalGuiInput.h"
 #include "Grubs/World/DynamicWaterPC.h"
 
@@ -789,16 +790,16 @@ TEST_F(RoundLogicTest, ShowsTheLandscapeAndHandsItOverToPlayAndToTheNextRound)
 // takes it back when it ends.
 TEST_F(RoundLogicTest, HoldsTheUiLockOpenWhileTheRoundPlays)
 {
-    Provide(CLSID_GamePlatform, new GrubsTest::FakeGamePlatform);
+    Platform::LockUi();  // as the flow leaves the front end
     MakeRound();
     RunTo(BaseRoundLogic::kUpdate_WaitPlacement);
-    CallLog().clear();
+    EXPECT_TRUE(Platform::IsUiLocked());
     RunTo(BaseRoundLogic::kUpdate_WaitTurnLogic);
-    EXPECT_EQ(CallLog(), std::vector<std::string>{"UnlockUi"});
+    EXPECT_FALSE(Platform::IsUiLocked());
     PlayToVerdict(kSignal_Done);
-    CallLog().clear();
     RunTo(BaseRoundLogic::kUpdate_Dead);
-    EXPECT_EQ(std::count(CallLog().begin(), CallLog().end(), "LockUi"), 1) << "the flow's again at the round's end";
+    EXPECT_TRUE(Platform::IsUiLocked()) << "the flow's again at the round's end";
+    Platform::UnlockUi();
 }
 
 // The dynamic water leaves the round logic's children when the world is built and runs on under

@@ -100,7 +100,7 @@ TEST_F(FeScreenFactoryTest, AScreenGetsItsRowsHandlerOrAPlainOneAndAnUnknownName
     FeScreenFactory::SetCreator(Gui::Hash::Of("ScreenMain"), &FailToAllocate);
     EXPECT_EQ(FeGoToScreen(Gui::Hash::Of("ScreenMain"), 0.3f, 0), nullptr);
     EXPECT_FALSE(FeIsTransitioning());
-    EXPECT_FALSE(platform->bLocked);
+    EXPECT_FALSE(Platform::IsUiLocked());
     EXPECT_FALSE(AnyUserLocked());
 }
 

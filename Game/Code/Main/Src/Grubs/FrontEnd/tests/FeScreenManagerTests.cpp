@@ -9,6 +9,10 @@
 #include "Grubs/Game/FadeMan.h"
 #include "Grubs/Match/MatchSpec.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace FeTest {
 namespace {
 
@@ -27,9 +31,11 @@ protected:
     {
         SCOPED_TRACE(pszWhere);
         EXPECT_FALSE(FeIsTransitioning());
-        EXPECT_FALSE(platform->bLocked);
+        EXPECT_FALSE(Platform::IsUiLocked());
         EXPECT_FALSE(AnyUserLocked());
-        EXPECT_TRUE(Logged("g_UiLock").empty() && Logged("!g_UiLock").empty());
+        const std::vector<std::string> reports = TakeConditions();
+        EXPECT_EQ(std::count(reports.begin(), reports.end(), "g_UiLock"), 0) << "the lock was let go once";
+        EXPECT_EQ(std::count(reports.begin(), reports.end(), "!g_UiLock"), 0) << "the lock was taken once";
     }
 };
 
@@ -47,10 +53,10 @@ TEST_F(FeScreenManagerTest, APushFromTheTitleFadesInFromBlackAndTheNewScreenTake
 
     EXPECT_TRUE(FeGoToScreen(Gui::Hash::Of("ScreenMain"), 0.3f, 0));
     EXPECT_TRUE(FeIsTransitioning());
-    EXPECT_TRUE(platform->bLocked);
+    EXPECT_TRUE(Platform::IsUiLocked());
     EXPECT_TRUE(AnyUserLocked());
     EXPECT_EQ(Stack(), (std::vector<std::string>{"ScreenTitle", "ScreenMain"}));
-    EXPECT_EQ(CallLog(), (std::vector<std::string>{"LockUi", "ScreenMain 45", "ScreenTitle 33", "ScreenMain 32"}));
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"ScreenMain 45", "ScreenTitle 33", "ScreenMain 32"}));
 
     CallLog().clear();
     Update();  // the background
@@ -87,13 +93,14 @@ TEST_F(FeScreenManagerTest, ChangesThatNeedNothingDoNothingAndAReturnKeepsItsEnt
     EXPECT_FALSE(FeIsTransitioning()) << "nothing below the only screen";
     EXPECT_EQ(FeGoToScreen(Gui::Hash::Of("A"), 0.3f, 0), nullptr);
     EXPECT_FALSE(FeIsTransitioning()) << "the screen on top is reached already";
-    EXPECT_TRUE(Logged("LockUi").empty());
+    EXPECT_FALSE(Platform::IsUiLocked());
 
     PushScreens({"B", "C"});
     const Gui::Ref<Gui::GridItemImpl> b = FeGetScreenEntry(2).m_Screen;
     const Gui::Ref<Gui::GridItemImpl> c = FeGetScreenEntry(3).m_Screen;
     FeGoToScreen(Gui::Hash::Of("A"), 0.3f, 0);
-    EXPECT_EQ(CallLog(), (std::vector<std::string>{"LockUi", "C 33", "A 32"}));
+    EXPECT_TRUE(Platform::IsUiLocked());
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"C 33", "A 32"}));
     while (FeIsTransitioning()) {
         EXPECT_EQ(FeGetScreenDepth(), 3) << "the screens left stay until the end";
         Update();
@@ -192,7 +199,6 @@ TEST_F(FeScreenManagerTest, AChangeThatStartsNoRecipeGivesBackItsLocksAndAFullSt
         PushScreens(c.stack);
         c.pfnChange();
         EXPECT_EQ(TakeConditions(), std::vector<std::string>{c.report});
-        EXPECT_EQ(Logged("LockUi").size(), 1u);
         ExpectUnlocked(c.pszRoad);
         CallLog().clear();
     }

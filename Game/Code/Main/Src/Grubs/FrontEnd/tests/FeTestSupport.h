@@ -1,8 +1,7 @@
 #pragma once
 // What the front end's tests share: screen records written with the GUI file writer, the GUI
 // started as the game starts it with the front end's types and screens registered, the front end
-// started on a "scripts" drive holding a copy of the shipped depth-of-field file, a recording double
-// of the platform, the game's sound over the null output with every cue's event (the front end's
+// started on a "scripts" drive holding a copy of the shipped depth-of-field file, the game's sound over the null output with every cue's event (the front end's
 // groups described but left for its start to load), and an event log of the screens a test makes (each logs "<name> <kind>" for the front end's kinds, progress with its
 // value).
 
@@ -27,6 +26,7 @@
 #include "Grubs/Gui/GuiDataLibImpl.h"
 #include "Grubs/Gui/GuiGridItem.h"
 #include "Grubs/Gui/GuiInit.h"
+#include "Grubs/Online/Platform.h"
 
 #include "QelScript/Datum.h"
 
@@ -167,25 +167,6 @@ private:
     }
 };
 
-// A recording platform that also keeps the UI lock's state.
-class LockPlatform : public GrubsTest::FakeGamePlatform
-{
-public:
-    void LockUi() override
-    {
-        GrubsTest::FakeGamePlatform::LockUi();
-        if (bLocked) LogCall("!g_UiLock");
-        bLocked = true;
-    }
-    void UnlockUi() override
-    {
-        GrubsTest::FakeGamePlatform::UnlockUi();
-        if (!bLocked) LogCall("g_UiLock");
-        bLocked = false;
-    }
-    bool bLocked = false;
-};
-
 // The GUI, the front end's types and screens, the doubles; Start loads the test's GUI file and
 // starts the front end.
 class FrontEndTest : public ::testing::Test
@@ -194,6 +175,8 @@ protected:
     void SetUp() override
     {
         GetGameHooks() = GameHooks();
+        // The platform's UI lock is the process's: a flow an earlier test left in a match holds it.
+        if (Platform::IsUiLocked()) Platform::UnlockUi();
         GameState::Get()->Reset();
         GameState::Get()->Set(GameState::kGameState_FrontEnd);
         GameState::Get()->Update();
@@ -206,7 +189,6 @@ protected:
         Gui::Init(Gui::CoreSettings{{512.0f, 288.0f}, {1024.0f, 576.0f}});
         for (int32_t u = 0; u < Gui::kMaxUsers; ++u) Gui::CoreImpl::Enable(u, true);
         FeScreenFactory::RegisterItemTypes();
-        Qelmo::Get()->RegisterInstance(CLSID_GamePlatform, static_cast<IGamePlatform*>(platform));
         StartSound();
     }
 
@@ -222,7 +204,6 @@ protected:
         FeScreenFactory::UnregisterItemTypes();
         sound.reset();
         if (m_bCameraClass) Qelmo::Get()->UnregisterClass(&XCamera::c_class);
-        Qelmo::Get()->RevokeInstance(CLSID_GamePlatform, static_cast<IGamePlatform*>(platform));
         Gui::Done();
         QelScript::Datum::ReleasePoolRef();
         GetGameHooks() = GameHooks();
@@ -332,7 +313,6 @@ protected:
     GrubsTest::ScriptsDriveScope scripts;
     Gui::DataFileWriter writer{std::endian::native};
     QelAssertCapture asserts;
-    QelPtr<LockPlatform> platform = new LockPlatform;
     std::unique_ptr<GrubsTest::SoundTestScope> sound;
 
 private:

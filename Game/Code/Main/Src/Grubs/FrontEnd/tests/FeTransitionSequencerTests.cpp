@@ -218,7 +218,7 @@ TEST_F(FeJumpTest, ThePlatformScreenJumpKeepsTheBottomEntryAndOnlyTheLobbyComesI
     EXPECT_TRUE(FeGetScreenEntry(3).m_Screen.IsShown());
     EXPECT_FALSE(FeGetScreenEntry(2).m_Screen.IsShown());
     EXPECT_TRUE(Logged("data").empty()) << "no login is waited for";
-    EXPECT_FALSE(platform->bLocked);
+    EXPECT_FALSE(Platform::IsUiLocked());
     EXPECT_FALSE(AnyUserLocked());
 }
 
@@ -260,7 +260,7 @@ TEST_F(FeJumpTest, ALoginThatNeverComesOrFailsAFourthTimeEndsTheJumpOnTheBottomS
         EXPECT_EQ(Logged("login").size(), c.uLogins);
         EXPECT_EQ(Stack(), std::vector<std::string>{"Main"});
         EXPECT_TRUE(FeGetScreenEntry(1).m_Screen.IsShown()) << "the bottom screen comes back";
-        EXPECT_FALSE(platform->bLocked);
+        EXPECT_FALSE(Platform::IsUiLocked());
         EXPECT_FALSE(AnyUserLocked());
     }
 }

@@ -5,6 +5,7 @@
 #include "Grubs/Cameras/CameraHelpers.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameState.h"
+#include "Grubs/Online/tests/PlatformLayerScope.h"
 #include "Grubs/tests/MatchSetupDoubles.h"
 #include "Grubs/tests/SceneEngine.h"
 
@@ -25,9 +26,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <bit>
+#include <chrono>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -182,23 +186,40 @@ TEST_F(GameAppTest, AMinimisedFullScreenWindowIsRestoredOnceOnActivation)
     EXPECT_FALSE(app.IsRestorePending()) << "exiting";
 }
 
-TEST_F(GameAppTest, APlatformThatNeverFinishesHoldsTheExitOnlyForItsTime)
+TEST_F(GameAppTest, ShutdownTakesThePlatformLayerDownAndOneThatNeverFinishesHoldsTheExitOnlyForItsTime)
 {
-    InstallPlatform();
-    platform->pendingPumps = GrubsTest::FakeGamePlatform::kPendingForever;
-    GameApp::SetPlatformDrainLimit(20);
-    QelAssertCapture capture;
-    app.Shutdown();
-    GameApp::SetPlatformDrainLimit(10000);
-    ASSERT_FALSE(platform->calls.empty());
-    EXPECT_EQ(platform->calls.front(), "Shutdown");
-    EXPECT_EQ(platform->calls.back(), "Pump");
-    EXPECT_TRUE(capture.Saw("GameApp: the platform layer still has work after its time; going on"));
-
-    platform->calls.clear();
-    platform->pendingPumps = 2;
-    app.Shutdown();
-    EXPECT_EQ(platform->calls, (std::vector<std::string>{"Shutdown", "Pump", "Pump"}));
+    {
+        PlatformTest::PlatformLayerScope layer;
+        layer.StartRunning();
+        // Outside an exit the layer waits to restart: it never finishes.
+        GameState::Get()->Set(GameState::kGameState_FrontEnd);
+        GameApp::SetPlatformDrainLimit(20);
+        QelAssertCapture capture;
+        app.Shutdown();
+        GameApp::SetPlatformDrainLimit(10000);
+        EXPECT_TRUE(capture.Saw("GameApp: the platform layer still has work after its time; going on"));
+        EXPECT_TRUE(Platform::HasPendingWork());
+    }
+    {
+        PlatformTest::PlatformLayerScope layer;
+        layer.StartRunning();
+        GameState::Get()->Set(GameState::kGameState_Exit);
+        // The platform's clock runs while the application drains, so its requests expire.
+        std::atomic<bool> bDrained{false};
+        std::thread clock([&] {
+            while (!bDrained) {
+                PlatformTest::TestClock::Advance(100);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        QelAssertCapture capture;
+        app.Shutdown();
+        bDrained = true;
+        clock.join();
+        EXPECT_FALSE(capture.Saw("GameApp: the platform layer still has work after its time; going on"));
+        EXPECT_FALSE(Platform::HasPendingWork());
+        EXPECT_FALSE(Platform::GetMatron()) << "the matron stopped and went";
+    }
 }
 
 // Online managers in the shipped classes' place, keeping the configuration tree they are given.

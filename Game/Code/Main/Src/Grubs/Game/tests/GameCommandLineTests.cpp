@@ -2,6 +2,7 @@
 #include "Grubs/Game/GameOptions.h"
 
 #include "app/XCmdLine.h"
+#include "port/steam/DataHome.h"
 
 #include "XBase/QelAssertCapture.h"
 
@@ -104,6 +105,26 @@ TEST_F(GameCommandLineTest, ConnectLobbyTakesTheNextWordAsTheLobbyWhenItIsANumbe
         EXPECT_EQ(app.GetSwitches().m_LobbyToJoin, c.lobby) << c.line;
         EXPECT_EQ(app.GetSwitches().m_bLobbyFollows, 0) << c.line;
     }
+}
+
+TEST_F(GameCommandLineTest, DataHomeTakesTheNextWordWholeAsTheFolderOfThePlayersFiles)
+{
+    const struct
+    {
+        const char* line;
+        const char* folder;
+    } cases[] = {
+        {"-datahome /tmp/salvo-home", "/tmp/salvo-home"},
+        {"-DATAHOME /NOSOUND saves", "saves"},  // a switch between is handled as a switch
+        {"-datahome /tmp/a:b", "/tmp/a:b"},
+    };
+    for (const auto& c : cases) {
+        Parse(c.line);
+        EXPECT_EQ(port::steam::GetDataHome(), c.folder) << c.line;
+        EXPECT_EQ(app.GetSwitches().m_bDataHomeFollows, 0) << c.line;
+    }
+    port::steam::SetDataHome("");
+    EXPECT_NE(port::steam::GetDataHome(), "/tmp/a:b") << "cleared, the environment's folder answers";
 }
 
 TEST_F(GameCommandLineTest, RendererSwitchesSetTheirValuesAndShaderDefines)

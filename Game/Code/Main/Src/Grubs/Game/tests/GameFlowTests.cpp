@@ -23,6 +23,7 @@
 #include "Grubs/Gui/GuiCoreImpl.h"
 #include "Grubs/Gui/GuiGridItem.h"
 #include "Grubs/Match/MatchSpec.h"
+#include "Grubs/Online/tests/PlatformLayerScope.h"
 #include "Grubs/Users/InputSystem.h"
 #include "Grubs/Users/UserMan.h"
 
@@ -185,6 +186,8 @@ protected:
         }
         GameFlow::SetBootVideoIndex(0);
         Audit::ClearStop();
+        // A flow that left the front end holds the platform's UI lock, which the process keeps.
+        if (Platform::IsUiLocked()) Platform::UnlockUi();
         ClockedTest::TearDown();
     }
 
@@ -332,13 +335,13 @@ TEST_F(GameFlowTest, SignInWaitsForThePlatformsStartUpBeforeTheInputServiceIsMad
 {
     FlowTestApp app;
     EXPECT_FALSE(app.IsCreatingInput()) << "the application's start makes no input service";
-    auto* platform = Provide(CLSID_GamePlatform, new GrubsTest::FakeGamePlatform);
-    platform->startupPending = true;
+    PlatformTest::PlatformLayerScope layer;
+    layer.StartUntilBridgeAsked();
     flow->SetStep(&GameFlow::StepWaitSignIn);
     for (int i = 0; i < 3; ++i) Update();
     EXPECT_EQ(flow->GetStep(), &GameFlow::StepWaitSignIn);
     EXPECT_FALSE(app.IsCreatingInput());
-    platform->startupPending = false;
+    layer.AnswerBridge();
     Update();
     EXPECT_EQ(flow->GetStep(), &GameFlow::StepQueueBundles);
     EXPECT_TRUE(app.IsCreatingInput());
@@ -453,12 +456,13 @@ void FinishScreenChange()
 TEST_F(GameFlowTest, TheFrontEndStartsItsChildrenAndMusicAndOnlyTheFirstEntryWaitsForThePortal)
 {
     ProvideChildClasses();
-    auto* platform = Provide(CLSID_GamePlatform, new GrubsTest::FakeGamePlatform);
+    PlatformTest::PlatformLayerScope layer;
+    layer.StartUntilBridgeAsked();
+    layer.AnswerBridge();  // the portal is asked for and not yet running
     GrubsTest::SoundTestScope::Options options;
     options.bSoundMan = false;
     options.bRegisterSoundClass = false;
     GrubsTest::SoundTestScope sound({{"Fracas/Music/Frontend", 0, true}}, options);
-    platform->portalRunning = false;
     // A screen the boot hid under the GUI's root grid.
     Gui::Init(Gui::CoreSettings{{512.0f, 288.0f}, {1024.0f, 576.0f}});
     Gui::Ref<Gui::GridItemImpl> screen(new Gui::GridItemImpl);
@@ -488,7 +492,7 @@ TEST_F(GameFlowTest, TheFrontEndStartsItsChildrenAndMusicAndOnlyTheFirstEntryWai
     EXPECT_EQ(RunTo(&GameFlow::StepWaitPortal), (std::vector<std::string>{"StepFrontEndEntered", "StepWaitPortal"}));
     for (int i = 0; i < 5; ++i) Update();
     EXPECT_EQ(flow->GetStep(), &GameFlow::StepWaitPortal) << "the first entry waits for the portal";
-    platform->portalRunning = true;
+    layer.AnswerPortalAndStorage();
     RunTo(&GameFlow::StepFrontEndIdle);
     EXPECT_TRUE(flow->IsIdleInFrontEnd());
 
@@ -500,11 +504,11 @@ TEST_F(GameFlowTest, TheFrontEndStartsItsChildrenAndMusicAndOnlyTheFirstEntryWai
     EXPECT_EQ(SoundMan::GetInstance(), nullptr) << "the sound manager among them";
     EXPECT_FALSE(screen.IsShown());
     GameState::Get()->Set(GameState::kGameState_FrontEnd);
-    platform->portalRunning = false;
+    layer.LosePortal();
     flow->SetStep(&GameFlow::StepFrontEndStart);
     EXPECT_EQ(RunTo(&GameFlow::StepEnterFrontEnd),
               (std::vector<std::string>{"StepFrontEndStart", "StepFrontEndEntered", "StepEnterFrontEnd"}));
-    EXPECT_EQ(Logged("LockUi").size() + Logged("UnlockUi").size(), 3u);
+    EXPECT_FALSE(Platform::IsUiLocked()) << "each entry lets the UI lock go";
 
     // The lost portal waits for a running change, then empties the stack for the title.
     Gui::Ref<Gui::GridItemImpl> dialog(new Gui::GridItemImpl);
@@ -602,7 +606,8 @@ TEST_F(GameFlowTest, TheMatchPairComesFromTheSpecificationAndTheFlowWaitsForItsE
     ProvideClass(&FlowTestMatchEnder::c_class);
     ProvideClass(&FakeAnalytics::c_class);
     FlowTestApp app;
-    auto* platform = Provide(CLSID_GamePlatform, new GrubsTest::FakeGamePlatform);
+    PlatformTest::PlatformLayerScope layer;
+    layer.StartRunning();
     MatchSpec::SetFlowLogicClass(CLSID_FlowTestMatchLogic);
     MatchSpec::SetFlowEnderClass(CLSID_FlowTestMatchEnder);
     static bool s_bWaiting;
@@ -630,11 +635,11 @@ TEST_F(GameFlowTest, TheMatchPairComesFromTheSpecificationAndTheFlowWaitsForItsE
     EXPECT_EQ(pLogic->GetSignal(), kSignal_Play);
     EXPECT_EQ(flow->GetStep(), &GameFlow::StepMatchEnding);
     EXPECT_EQ(Logged("analytics"), (std::vector<std::string>{"analytics MatchEnded"}));
-    EXPECT_EQ(Logged("AddInviteCoda").size(), 1u);
+    EXPECT_EQ(Platform::GetInviteCodaCount(), 1u);
 
     // The portal going down ends the turn now; the crash audit asks for the exit.
     const QelPtr<BaseTurnEnder> pTurnEnder = new BaseTurnEnder();
-    platform->portalRunning = false;
+    layer.LosePortal();
     Update();
     EXPECT_EQ(pTurnEnder->GetSignal(), kSignal_Abort);
     Audit::RequestStop();
@@ -644,7 +649,7 @@ TEST_F(GameFlowTest, TheMatchPairComesFromTheSpecificationAndTheFlowWaitsForItsE
     pLogic->SetSignal(kSignal_Dead);
     EXPECT_EQ(RunTo(&GameFlow::StepShutdown),
               (std::vector<std::string>{"StepMatchEnding", "StepMatchReturn", "StepShutdown"}));
-    EXPECT_EQ(Logged("TakeInviteCoda").size(), 1u);
+    EXPECT_EQ(Platform::GetInviteCodaCount(), 0u);
     EXPECT_EQ(flow->GetFlowLogic(), nullptr);
     EXPECT_EQ(flow->GetFirstChild(), nullptr);
     MatchSpec::Swap(*outside);

@@ -1,10 +1,10 @@
 #include "Grubs/Gui/tests/GuiRenderTestSupport.h"
 
 #include "Grubs/Gui/GuiTextEditItemImpl.h"
+#include "Grubs/Online/tests/PlatformLayerScope.h"
 
 #include "Grubs/Users/DebugKeyboard.h"
 #include "Grubs/Users/tests/InputTestSupport.h"
-#include "Grubs/tests/MatchSetupDoubles.h"
 
 #include "port/input/InputBackend.h"
 #include "port/input/VirtualInputBackend.h"
@@ -211,16 +211,15 @@ TEST_F(TextEditTest, AQueuedKillEndsTheEditForGood)
 
 TEST_F(TextEditTest, ASucceededInviteCheckEndsTheEditSilently)
 {
-    QelPtr<GrubsTest::FakeGamePlatform> platform = new GrubsTest::FakeGamePlatform;
-    Qelmo::Get()->RegisterInstance(CLSID_GamePlatform, platform);
+    PlatformTest::PlatformLayerScope layer;
+    layer.StartRunning();
     StartEditing();
     Pump();
     EXPECT_TRUE(edit->IsEditing());
-    platform->inviteCheckSucceeded = true;
+    layer.AnswerInviteCheck(kResult_Success);
     Pump();
     EXPECT_FALSE(edit->IsEditing());
     EXPECT_TRUE(kinds.empty());
-    Qelmo::Get()->RevokeInstance(CLSID_GamePlatform, platform);
 }
 
 TEST_F(TextEditTest, ColoursPlaceholderAndTheBlinkingCursor)

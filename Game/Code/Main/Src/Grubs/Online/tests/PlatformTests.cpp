@@ -2,6 +2,7 @@
 // recovery from failures the target reports, with the game state moved by the test.
 
 #include "Grubs/Online/Platform.h"
+#include "Grubs/Online/tests/PlatformLayerScope.h"
 
 #include "Grubs/Flow/InGameTime.h"
 #include "Grubs/Game/GameState.h"
@@ -9,7 +10,6 @@
 
 #include "QelPlatform/Docket.h"
 #include "QelPlatform/Impl/SwitchImpl.h"
-#include "QelPlatform/tests/MatronTestSupport.h"
 
 #include "XBase/QelAssertCapture.h"
 
@@ -26,83 +26,15 @@ using Platform::Step;
 using PlatformTest::RecordingTarget;
 using PlatformTest::TestClock;
 
-class PlatformStartupTest : public ::testing::Test
+class PlatformStartupTest : public ::testing::Test, protected PlatformTest::PlatformLayerScope
 {
 protected:
     PlatformStartupTest() : m_pProcessState(GameState::Get()) { m_Game.Reset(); }
     ~PlatformStartupTest() override
     {
-        // Down to the end: the matron killed, every unanswered request expired on the test clock.
-        m_Game.Set(GameState::kGameState_Exit);
-        Platform::Shutdown();
-        EXPECT_TRUE(PlatformTest::WaitUntil([] {
-            TestClock::Advance(1000);
-            Platform::Pump();
-            return !Platform::HasPendingWork();
-        }));
+        Stop();
         // The process's state is the instance again, as it starts.
         if (m_pProcessState) m_pProcessState->Reset();
-    }
-
-    void Start(const char* pszAutoBridge = "true")
-    {
-        PlatformTest::PlatformFiles files;
-        files.switcher = std::string("SwitchMsWin { auto_bridge = ") + pszAutoBridge +
-                         "; targets { Recording = \"QelPlatformscripts:/Recording.txt\"; } }";
-        files.matron.insert(files.matron.rfind('}'), "StorageRoot { CoreSave { MainData = Cloud; } }\n");
-        m_Files.Serve(files);
-        QelAssertCapture capture;  // "scripts:/Platform.txt" is not served here
-        Platform::Initialise();
-    }
-
-    // Pumps until the machine is in the step; false after 10 seconds.
-    static bool PumpUntil(Step eStep)
-    {
-        return PlatformTest::WaitUntil([&] {
-            Platform::Pump();
-            return Platform::GetStep() == eStep;
-        });
-    }
-
-    static size_t DeliveriesOf(const char* pszKind)
-    {
-        size_t uCount = 0;
-        if (RecordingTarget::Last())
-            for (const RecordingTarget::Delivery& delivery : RecordingTarget::Last()->GetDeliveries())
-                if (delivery.uKind == CodeOf(pszKind)) ++uCount;
-        return uCount;
-    }
-
-    // Pumps until the target was handed more requests of the kind than uBefore.
-    static bool WaitForDelivery(const char* pszKind, size_t uBefore = 0)
-    {
-        return PlatformTest::WaitUntil([&] {
-            Platform::Pump();
-            return DeliveriesOf(pszKind) > uBefore;
-        });
-    }
-
-    // A page from the target with its "Result", then one pump to route it.
-    static void Answer(const char* pszKind, QelResult Result)
-    {
-        Handle<DataPageImpl> page = Platform::GetMatron().GetImpl()->CreatePage(pszKind);
-        ASSERT_TRUE(page) << pszKind;
-        page->Set("Result", uint32_t{Result});
-        Platform::GetMatron().GetImpl()->GetSwitch()->PostToGame(page);
-        Platform::Pump();
-    }
-
-    // Start-up with the target answering every opening: the layer runs.
-    void StartRunning()
-    {
-        Start();
-        ASSERT_TRUE(WaitForDelivery("BridgeOpenReq"));
-        Answer("BridgeOpenAck", kResult_Running);
-        ASSERT_TRUE(WaitForDelivery("PortalOpenReq"));
-        Answer("PortalOpenAck", kResult_Running);
-        ASSERT_TRUE(WaitForDelivery("StorageOpenReq"));
-        Answer("StorageOpenAck", kResult_Running);
-        ASSERT_TRUE(PumpUntil(Step::kRunning));
     }
 
     void EnterFrontEnd()
@@ -111,10 +43,6 @@ protected:
         m_Game.Update();
     }
 
-    const PlatformTest::DatumPools m_Pools;
-    PlatformTest::PlatformFileScope m_Files;
-    PlatformTest::RecordingTargetRow m_Row;
-    TestClock m_Clock{1000};
     GameState* m_pProcessState;
     GameState m_Game;
 };
@@ -163,6 +91,17 @@ TEST_F(PlatformStartupTest, WithoutAnAutomaticBridgeStartUpEndsOnceTheMatronRuns
     EXPECT_FALSE(Platform::GetStorage());
     EXPECT_EQ(Platform::GetPortal().GetResult(), kResult_Success);
     EXPECT_FALSE(Platform::IsStartupPending());
+}
+
+TEST_F(PlatformStartupTest, EachStartForgetsTheLobbyToJoin)
+{
+    Start("false");
+    Platform::SetLobbyToJoin(42);
+    EXPECT_EQ(Platform::GetLobbyToJoin(), 42u);
+    Stop();
+    m_Game.Reset();
+    Start("false");
+    EXPECT_EQ(Platform::GetLobbyToJoin(), 0u);
 }
 
 // Each failure takes the layer down as deep as its level, then, once the player is in the front
@@ -243,6 +182,24 @@ TEST_F(PlatformStartupTest, ShutDownEndsOnlyOnceTheGameExits)
         return !Platform::HasPendingWork();
     }));
     EXPECT_FALSE(Platform::GetMatron());
+}
+
+// A recovery waiting to resume a later step must not outlive the shut-down: resuming it would
+// wait for ever on objects that are stopping, and hold the exit.
+TEST_F(PlatformStartupTest, ShutDownInARecoveryWaitingToResumeEndsTheWholeLayer)
+{
+    StartRunning();
+    LosePortal();
+    EXPECT_EQ(Platform::GetRecoveryLevel(), 4u);
+    m_Game.Set(GameState::kGameState_Exit);
+    Platform::Shutdown();
+    ASSERT_TRUE(PlatformTest::WaitUntil([&] {
+        TestClock::Advance(1000);
+        Platform::Pump();
+        return !Platform::HasPendingWork();
+    })) << "the layer is at step " << static_cast<int>(Platform::GetStep());
+    EXPECT_FALSE(Platform::GetMatron());
+    EXPECT_FALSE(Platform::GetBridge());
 }
 
 // What the target was handed of the kind, oldest first.

@@ -16,6 +16,7 @@
 #include "Grubs/Payloads/ElectromagnetPayload.h"
 #include "Grubs/Payloads/GoatPayloads.h"
 #include "Grubs/Payloads/MinePayload.h"
+#include "Grubs/Payloads/SentryGunPayload.h"
 #include "Grubs/Physics/CollisionResponseTables.h"
 #include "Grubs/Physics/SensorCatalogue.h"
 #include "Grubs/Physics/PairTests.h"
@@ -95,6 +96,12 @@ const char kMagnetLikeTree[] =
     "AttractEffect = \"\"; RepelEffect = \"\"; SparkEffect = \"\"; RedMagnetRedValue = 1; "
     "RedMagnetGreenValue = 0; RedMagnetBlueValue = 0; BlueMagnetRedValue = 0; BlueMagnetGreenValue = 0; "
     "BlueMagnetBlueValue = 1; } }";
+const char kSentryLikeTree[] =
+    "SentryGun { Payload { PayloadID = kPayload_SentryGun; " PLACED_BENCH_BASE
+    "ScanningRange = 150; PivotOffsetY = 3; TrackingOffsetY = 1; AmmoPerTurn = 50000; PlatformMesh = \"\"; "
+    "BarrelMesh = \"\"; SparkMesh = \"\"; TravelTimeReplay = false; ShowHeadDelayMillisec = 100; "
+    "TargetLockDelay = 100; BootingSpeed = 400; ScanningSpeed = 90; TrackingSpeed = 200; FlopSpeed = 90; "
+    "ScanningAngle = 30; FiringError = 2; FlopAngle = 90; LandGouge = 0; } }";
 #undef PLACED_BENCH_BASE
 
 // A goat that walks for ever: no fuse, steps up and down 3 units, turns at what it cannot climb.
@@ -191,36 +198,24 @@ struct PayloadFlightBench
         }
     }
 
-    // The placed field in place of the shells: 32 mines along the ground, armed, and 4 magnets,
-    // with 16 bodies between them that stand for creatures of alliance 1 to the mines' zones and
-    // are magnetic to the magnets. The bodies stand clear of the mines' zones.
+    // The placed field in place of the shells: 32 mines along the ground, armed, 4 magnets and 4
+    // sentry guns scanning, with 16 bodies between them that stand for moving creatures of
+    // alliance 1 to the mines' zones and the guns and are magnetic to the magnets. The bodies
+    // stand clear of the mines' zones.
     void UsePlacedField()
     {
         pMineTree = QelScript::Datum::Parse(kMineLikeTree, sizeof kMineLikeTree - 1, "bench");
         pMagnetTree = QelScript::Datum::Parse(kMagnetLikeTree, sizeof kMagnetLikeTree - 1, "bench");
+        pSentryTree = QelScript::Datum::Parse(kSentryLikeTree, sizeof kSentryLikeTree - 1, "bench");
         TweakCache::Add(pMineTree);
         TweakCache::Add(pMagnetTree);
+        TweakCache::Add(pSentryTree);
         payloads.clear();
-        for (int i = 0; i < 36; ++i) {
-            const bool bMine = i < 32;
-            BasePayload* pPayload = payloads.emplace_back(bMine ? static_cast<BasePayload*>(new MinePayload())
-                                                                : static_cast<BasePayload*>(new ElectromagnetPayload()));
-            const kPayload Kind = bMine ? kPayload_Mine : kPayload_Electromagnet;
-            pPayload->SetPayloadID(Kind);
-            pPayload->SetHandle(static_cast<uint32_t>(Kind * 43 + (bMine ? i : i - 32)));
-            pPayload->Start();
-            PayloadParams record;
-            PayloadParams::Init(record);
-            record.m_StoryID = story;
-            record.m_Array = bMine ? pMineTree : pMagnetTree;
-            // Just above the ground (y 112), where they settle.
-            record.m_Position = bMine ? XVector2f{20.0f + 30.0f * static_cast<float>(i), 116.0f}
-                                      : XVector2f{100.0f + 240.0f * static_cast<float>(i - 32), 116.0f};
-            record.m_LaunchTime = uTime;
-            record.m_bLaunchGrace = 0;
-            pPayload->Launch(record);
-            // The bench's grammar has no health rule for the magnets.
-            if (!bMine) pPayload->SetHealth(100);
+        // Just above the ground (y 112), where they settle.
+        for (int i = 0; i < 32; ++i) Place(new MinePayload(), kPayload_Mine, i, pMineTree, 20.0f + 30.0f * static_cast<float>(i));
+        for (int i = 0; i < 4; ++i) {
+            Place(new ElectromagnetPayload(), kPayload_Electromagnet, i, pMagnetTree, 100.0f + 240.0f * static_cast<float>(i));
+            Place(new SentryGunPayload(), kPayload_SentryGun, i, pSentryTree, 220.0f + 240.0f * static_cast<float>(i));
         }
         for (int i = 0; i < 16; ++i) {
             AvatarHandle& body = creatures.emplace_back();
@@ -231,8 +226,33 @@ struct PayloadFlightBench
             // Halfway between two mines, 15 units from each.
             body.SetPosition({35.0f + 60.0f * static_cast<float>(i), 125.0f});
             body.SetResponse(g_uTriggerSensor, StaticToken::Get("Alliance1Grub"));
+            body.SetResponse(g_uSentryGunSensor, StaticToken::Get("Alliance1Grub"));
             body.SetResponse(g_uMagnetSensor, StaticToken::Get("MagneticPayload"));
             CollisionResponseTables::Payload(body.GetIdent()).m_fMagneticStrength = 0.5f;
+            CollisionResponseTables::Grub(body.GetIdent()).m_uFlags |= kGCR_Moving;
+        }
+    }
+
+    // A placed payload of the kind launched at rest at x on the ground, armed; the bench's grammar
+    // has no health rule for the placed kinds.
+    void Place(BasePayload* pPayload, kPayload Kind, int nIndex, const QelScript::Datum* pTree, float x)
+    {
+        payloads.emplace_back(pPayload);
+        pPayload->SetPayloadID(Kind);
+        pPayload->SetHandle(static_cast<uint32_t>(Kind * 43 + nIndex));
+        pPayload->Start();
+        PayloadParams record;
+        PayloadParams::Init(record);
+        record.m_StoryID = story;
+        record.m_Array = pTree;
+        record.m_Position = {x, 116.0f};
+        record.m_LaunchTime = uTime;
+        record.m_bLaunchGrace = 0;
+        pPayload->Launch(record);
+        pPayload->OnPlayBegins();
+        if (Kind != kPayload_Mine) {
+            pPayload->SetHealth(100);
+            pPayload->SetHealthCap(100);
         }
     }
 
@@ -322,6 +342,7 @@ struct PayloadFlightBench
     QelPtr<QelScript::Datum> pClusterTree;
     QelPtr<QelScript::Datum> pMineTree;
     QelPtr<QelScript::Datum> pMagnetTree;
+    QelPtr<QelScript::Datum> pSentryTree;
     QelPtr<QelScript::Datum> pWalkerTree;
     std::vector<QelPtr<BasePayload>> payloads;
     std::vector<AvatarHandle> creatures;
@@ -399,8 +420,8 @@ void PayloadFlight_Frame(benchmark::State& state)
 }
 BENCHMARK(PayloadFlight_Frame)->Arg(1)->Arg(16)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// The placed field: 32 armed mines and 4 magnets among 16 creatures' bodies; the payload pass
-// of a step (us), the physics step between the passes untimed. Sentry guns join when they come.
+// The placed field: 32 armed mines, 4 magnets and 4 sentry guns among 16 creatures' bodies; the
+// payload pass of a step (us), the physics step between the passes untimed.
 void PayloadFlight_PlacedField(benchmark::State& state)
 {
     PayloadFlightBench bench(0);
@@ -416,11 +437,16 @@ void PayloadFlight_PlacedField(benchmark::State& state)
         state.SetIterationTime(PayloadBenchSeconds(start));
         bench.uTime += 33;
     }
+    uint64_t uTracking = 0;
     for (const QelPtr<BasePayload>& pPayload : bench.payloads) {
         const MinePayload* pMine = pPayload->GetKind() == kPayload_Mine ? static_cast<const MinePayload*>(pPayload.operator->()) : nullptr;
         uArmed += pMine && pMine->GetState() == MinePayload::kState_Armed;
+        const SentryGunPayload* pGun =
+            pPayload->GetKind() == kPayload_SentryGun ? static_cast<const SentryGunPayload*>(pPayload.operator->()) : nullptr;
+        uTracking += pGun && pGun->HasTarget();
     }
     state.counters["armed_mines"] = static_cast<double>(uArmed);
+    state.counters["guns_on_target"] = static_cast<double>(uTracking);
 }
 BENCHMARK(PayloadFlight_PlacedField)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

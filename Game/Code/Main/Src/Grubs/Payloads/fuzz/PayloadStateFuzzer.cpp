@@ -4,8 +4,8 @@
 // The same input is then laid over the blocks of the kinds with runs of their own (a fused
 // grenade, a cluster bomb, a skydiver, an explosion payload, the walking animals, a mine, a
 // magnet, a plug hole, a poison cloud and bomb, a homing missile, the water payloads, the flame
-// orb, a flame, a bell charge, a health crate and the vital crate) and over the payload manager's,
-// whose focused payload then takes the controls.
+// orb, a flame, a bell charge, a health crate, the vital crate and a sentry gun) and over the
+// payload manager's, whose focused payload then takes the controls.
 // Whatever the bytes, no crash or hang, no body of another owner destroyed, no place that is not
 // finite, and the payload saves back its 157 bytes; a restored animal walks on with a sound run or
 // leaves play quietly. The physics goes back to its start after each
@@ -29,6 +29,7 @@
 #include "Grubs/Payloads/MolePayload.h"
 #include "Grubs/Payloads/PlugHolePayload.h"
 #include "Grubs/Payloads/PoisonPayloads.h"
+#include "Grubs/Payloads/SentryGunPayload.h"
 #include "Grubs/Payloads/PayloadMan.h"
 #include "Grubs/Payloads/PayloadWatcherCache.h"
 #include "Grubs/Payloads/StrikePayloads.h"
@@ -75,7 +76,10 @@ const char kPayloadFuzzTree[] =
     "HomingDelay = 0.1; MaxHomingTurnAngle = 3; MaxHomingSpeed = 300; HomingThrust = 40; WaterToAdd = 300; "
     "WaterSpawnRate = 7; WaterSpreadX = 4; WaterSpreadY = 2; WaterSpawnVelocityY = 0.5; PoisonGap = 0.1; "
     "DetonateBelowSpeed = 0.05; BlastDelay = 300; ResetDelay = 200; ShotPower = 200; DispersalEffect = \"\"; "
-    "PreTeleportDelay = 0.1; PostTeleportDelay = 0.2; } }";
+    "PreTeleportDelay = 0.1; PostTeleportDelay = 0.2; ScanningRange = 30; PivotOffsetY = 2; TrackingOffsetY = 1; "
+    "AmmoPerTurn = 3; PlatformMesh = \"\"; BarrelMesh = \"\"; SparkMesh = \"\"; TravelTimeReplay = false; "
+    "ShowHeadDelayMillisec = 30; TargetLockDelay = 30; BootingSpeed = 400; ScanningSpeed = 90; TrackingSpeed = 400; "
+    "FlopSpeed = 90; ScanningAngle = 30; FiringError = 5; FlopAngle = 90; LandGouge = 2; } }";
 
 class PayloadFuzzWatcher final : public PayloadWatcher
 {
@@ -231,6 +235,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     FuzzKindBlock(world, world.LaunchKind<WaterBombPayload>(kPayload_WaterBomb), pData, nSize, true);
     FuzzKindBlock(world, world.LaunchKind<CrateHealth>(kPayload_HealthCrate), pData, nSize, true);
     FuzzKindBlock(world, world.LaunchKind<CrateVital>(kPayload_VitalCrate), pData, nSize, true);
+    FuzzKindBlock(world, world.LaunchKind<SentryGunPayload>(kPayload_SentryGun), pData, nSize, true);
     {
         // The manager's block is its focused handle: any value finds a payload or nothing.
         const QelPtr<PayloadMan> pManager = new PayloadMan();
