@@ -107,6 +107,17 @@ int32_t XAudioEventInstance::GetLengthMs() const
 
 void XAudioEventInstance::Mix(float* pOut, uint32_t uFrames, float fLeftGain, float fRightGain)
 {
+    Play<true>(pOut, uFrames, fLeftGain, fRightGain);
+}
+
+void XAudioEventInstance::Advance(uint32_t uFrames)
+{
+    Play<false>(nullptr, uFrames, 0.0f, 0.0f);
+}
+
+template <bool kHeard>
+void XAudioEventInstance::Play(float* pOut, uint32_t uFrames, float fLeftGain, float fRightGain)
+{
     if (m_state == State::kIdle || m_bPaused) return;
     const XAudioSound* pSound = m_pSound.get();
     const uint32_t uSoundFrames = pSound ? pSound->GetFrames() : 0;
@@ -120,15 +131,15 @@ void XAudioEventInstance::Mix(float* pOut, uint32_t uFrames, float fLeftGain, fl
         return;
     }
 
-    const uint32_t uChannels = pSound->GetChannels();
-    const int16_t* pSamples = pSound->GetSamples();
+    [[maybe_unused]] const uint32_t uChannels = pSound->GetChannels();
+    [[maybe_unused]] const int16_t* pSamples = pSound->GetSamples();
     const double dRate = pSound->GetSampleRate();
     const double dStep = m_fPitch * dRate / XAudioOutput::kSampleRate;
     const double dSustainEnd = m_pEvent->nKeyOffMs < 0
                                    ? 0.0
                                    : std::min<double>(std::max(1.0, m_pEvent->nKeyOffMs * dRate / 1000.0), uSoundFrames);
     // A 3-D event is heard from one point: its channels are mixed to one before panning.
-    const bool bDownmix = m_pEvent->b3D && uChannels == 2;
+    [[maybe_unused]] const bool bDownmix = m_pEvent->b3D && uChannels == 2;
 
     for (uint32_t u = 0; u < uFrames; ++u) {
         const bool bSustaining = dSustainEnd > 0.0 && !m_bKeyedOff;
@@ -141,19 +152,25 @@ void XAudioEventInstance::Mix(float* pOut, uint32_t uFrames, float fLeftGain, fl
             }
             m_dCursor = std::fmod(m_dCursor, dEnd);
         }
-        const uint32_t uFrame = static_cast<uint32_t>(m_dCursor);
-        const uint32_t uLast = static_cast<uint32_t>(std::ceil(dEnd)) - 1;
-        const uint32_t uNext = uFrame < uLast ? uFrame + 1 : (bWraps ? 0 : uFrame);
-        const float fFraction = static_cast<float>(m_dCursor - uFrame);
-
-        const int16_t* pA = pSamples + size_t(uFrame) * uChannels;
-        const int16_t* pB = pSamples + size_t(uNext) * uChannels;
-        float fLeft = (pA[0] + (pB[0] - pA[0]) * fFraction) * kAudioSampleScale;
-        float fRight = uChannels == 2 ? (pA[1] + (pB[1] - pA[1]) * fFraction) * kAudioSampleScale : fLeft;
-        if (bDownmix) fLeft = fRight = (fLeft + fRight) * 0.5f;
-
+        if constexpr (!kHeard) {
+            // Unheard, the frames before the next end, wrap or end of the fade only move the
+            // cursor: the same sums in the same order, without the rest of a frame's work.
+            const uint32_t uMost = m_state == State::kFading ? std::min(uFrames - u, m_uFadeLeft) : uFrames - u;
+            double dCursor = m_dCursor;
+            uint32_t uStepped = 0;
+            while (uStepped < uMost && dCursor < dEnd) {
+                dCursor += dStep;
+                ++uStepped;
+            }
+            if (uStepped > 0) {
+                m_dCursor = dCursor;
+                if (m_state == State::kFading) m_uFadeLeft -= uStepped;
+                u += uStepped - 1;
+                continue;
+            }
+        }
         // The fade's last frame is silent; the instance ends on the frame after it.
-        float fFade = 1.0f;
+        [[maybe_unused]] float fFade = 1.0f;
         if (m_state == State::kFading) {
             if (m_uFadeLeft == 0) {
                 m_state = State::kIdle;
@@ -161,8 +178,20 @@ void XAudioEventInstance::Mix(float* pOut, uint32_t uFrames, float fLeftGain, fl
             }
             fFade = static_cast<float>(--m_uFadeLeft) / static_cast<float>(m_uFadeFrames);
         }
-        pOut[size_t(u) * 2] += fLeft * fLeftGain * fFade;
-        pOut[size_t(u) * 2 + 1] += fRight * fRightGain * fFade;
+        if constexpr (kHeard) {
+            const uint32_t uFrame = static_cast<uint32_t>(m_dCursor);
+            const uint32_t uLast = static_cast<uint32_t>(std::ceil(dEnd)) - 1;
+            const uint32_t uNext = uFrame < uLast ? uFrame + 1 : (bWraps ? 0 : uFrame);
+            const float fFraction = static_cast<float>(m_dCursor - uFrame);
+
+            const int16_t* pA = pSamples + size_t(uFrame) * uChannels;
+            const int16_t* pB = pSamples + size_t(uNext) * uChannels;
+            float fLeft = (pA[0] + (pB[0] - pA[0]) * fFraction) * kAudioSampleScale;
+            float fRight = uChannels == 2 ? (pA[1] + (pB[1] - pA[1]) * fFraction) * kAudioSampleScale : fLeft;
+            if (bDownmix) fLeft = fRight = (fLeft + fRight) * 0.5f;
+            pOut[size_t(u) * 2] += fLeft * fLeftGain * fFade;
+            pOut[size_t(u) * 2 + 1] += fRight * fRightGain * fFade;
+        }
         m_dCursor += dStep;
     }
 }

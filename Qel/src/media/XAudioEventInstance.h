@@ -75,8 +75,15 @@ public:
 
     // Adds uFrames stereo frames into pOut with the two channel gains, and advances.
     void Mix(float* pOut, uint32_t uFrames, float fLeftGain, float fRightGain);
+    // Advances over uFrames exactly as Mix does, without reading a sample: for an output that
+    // hears nothing.
+    void Advance(uint32_t uFrames);
 
 private:
+    // Mix (kHeard) or Advance: one walk of the cursor, so that the two cannot drift apart.
+    template <bool kHeard>
+    void Play(float* pOut, uint32_t uFrames, float fLeftGain, float fRightGain);
+
     const XAudioEventDesc* m_pEvent;
     uint32_t m_uEvent;
     State m_state = State::kIdle;

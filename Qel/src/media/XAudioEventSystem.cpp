@@ -345,8 +345,15 @@ void XAudioEventSystem::InstanceGains(const XAudioEventInstance& instance, float
 void XAudioEventSystem::MixChunk(uint32_t uFrames)
 {
     std::fill(m_mix.begin(), m_mix.begin() + size_t(uFrames) * XAudioOutput::kChannels, 0.0f);
+    // Headless runs spend most of a match mixing sound nobody hears; the instances still end when
+    // they would have.
+    const bool bHeard = !m_pOutput->Discards();
     for (XAudioEventInstance* pInstance : m_instances) {
         if (!pInstance->IsPlaying() || IsCategoryPaused(pInstance->GetEvent().uCategory)) continue;
+        if (!bHeard) {
+            pInstance->Advance(uFrames);
+            continue;
+        }
         float fLeft = 0.0f, fRight = 0.0f;
         InstanceGains(*pInstance, fLeft, fRight);
         pInstance->Mix(m_mix.data(), uFrames, fLeft, fRight);

@@ -15,6 +15,7 @@ class XAudioNullOutput final : public XAudioOutput
 public:
     void Write(const float*, uint32_t) override {}
     const char* GetKind() const override { return "null"; }
+    bool Discards() const override { return true; }
 };
 
 constexpr char kAudioWavSpecPrefix[] = "wav:";

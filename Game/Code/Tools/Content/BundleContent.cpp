@@ -675,14 +675,59 @@ std::set<uint32_t> ReadFontCodePoints(const char* pszBundle, const char* pszReso
     return codes;
 }
 
+namespace {
+
+ContentMeshNamesMemo* g_pMeshNamesMemo = nullptr;
+
+// Counts the check reports and script failures raised while a bundle loads, passing each on to
+// the sink or listener before.
+QelAssertSink g_meshNamesPreviousSink = nullptr;
+QelScript::FailureListener g_meshNamesPreviousListener = nullptr;
+uint32_t g_uMeshNamesReports = 0;
+
+void CountMeshNamesReport(const QelAssertReport& report)
+{
+    ++g_uMeshNamesReports;
+    g_meshNamesPreviousSink(report);
+}
+
+void CountMeshNamesFailure(const XString& text)
+{
+    ++g_uMeshNamesReports;
+    if (g_meshNamesPreviousListener) g_meshNamesPreviousListener(text);
+}
+
+}  // namespace
+
+ContentMeshNamesMemo::ContentMeshNamesMemo() : m_pOuter(g_pMeshNamesMemo)
+{
+    g_pMeshNamesMemo = this;
+}
+
+ContentMeshNamesMemo::~ContentMeshNamesMemo()
+{
+    g_pMeshNamesMemo = m_pOuter;
+}
+
 std::set<std::string> ReadMeshNames(const char* pszBundle)
 {
+    if (g_pMeshNamesMemo)
+        if (const auto found = g_pMeshNamesMemo->m_names.find(pszBundle); found != g_pMeshNamesMemo->m_names.end())
+            return found->second;
     std::set<std::string> names;
+    g_uMeshNamesReports = 0;
+    g_meshNamesPreviousSink = QelSetAssertSink(&CountMeshNamesReport);
+    g_meshNamesPreviousListener = QelScript::SetFailureListener(&CountMeshNamesFailure);
     WithBundle(pszBundle, [&](XGraphicalResourceManager& manager) {
         if (const XGraphicalResourceManager::BundleRecord* pRecord = manager.FindLoadedBundle(pszBundle))
             for (const QelPtr<IXBaseResourceDescriptor>& pDescriptor : pRecord->descriptors)
                 if (pDescriptor && pDescriptor->GetType() == kRDT_Mesh) names.insert(pDescriptor->GetResourceId().CStr());
     });
+    QelScript::SetFailureListener(g_meshNamesPreviousListener);
+    QelSetAssertSink(g_meshNamesPreviousSink);
+    // A bundle that raised a report is read again by the next check that asks, which reports it too.
+    if (g_pMeshNamesMemo && g_uMeshNamesReports == 0)
+        g_pMeshNamesMemo->m_names.emplace(pszBundle, names);
     return names;
 }
 

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -39,6 +40,24 @@ std::set<uint32_t> ReadFontCodePoints(const char* pszBundle, const char* pszReso
 // The names of the mesh resources the bundle holds (the bundle is loaded for the call when it is
 // not loaded yet); a bundle that does not load is reported.
 std::set<std::string> ReadMeshNames(const char* pszBundle);
+
+// While one lives, ReadMeshNames keeps the names of each bundle that loaded without a report:
+// checks of many files ask for one bundle's meshes (every equipment file for the weapons'), and
+// each would load it again. The lint holds one over its checks, when no bundle changes.
+class ContentMeshNamesMemo
+{
+public:
+    ContentMeshNamesMemo();
+    ~ContentMeshNamesMemo();
+    ContentMeshNamesMemo(const ContentMeshNamesMemo&) = delete;
+    ContentMeshNamesMemo& operator=(const ContentMeshNamesMemo&) = delete;
+
+private:
+    friend std::set<std::string> ReadMeshNames(const char* pszBundle);
+
+    ContentMeshNamesMemo* m_pOuter;
+    std::map<std::string, std::set<std::string>> m_names;
+};
 
 class IXMeshInstance;
 

@@ -1580,7 +1580,7 @@ void CheckSceneScript(const char* pszName)
                                             "BlurCol2",     "BlurCol3",       "Smoke1Col", "Smoke2Col", "SmokeInputCol",
                                             "Velocity1Col", "Water3Col",      "ILC",       "BlurDepth", "Shadow",
                                             "Velocity2Col", "Pressure1Col",   "Pressure2Col", "DivergenceCol", "VEC",
-                                            "PRC"};
+                                            "PRC",          "Water1Col",      "Water2Col"};
 
     std::string text;
     if (!ReadCheckedText(pszName, text)) return ReportSceneScript("cannot read ", pszName);

@@ -1,5 +1,6 @@
 #include "Content/ContentLinter.h"
 
+#include "Content/BundleContent.h"
 #include "Content/ContentCheckers.h"
 #include "Content/ContentPattern.h"
 #include "Content/ContentReportLog.h"
@@ -11,6 +12,7 @@
 
 #include "XBase/QelAssert.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -72,11 +74,15 @@ bool ContentLinter::Lint()
 {
     m_problems = m_tree.GetProblems();
     for (const ContentProblem& problem : m_problems) m_faultySources.insert(problem.file);
+    for (const std::string& source : m_limit)
+        if (!std::binary_search(m_tree.GetSources().begin(), m_tree.GetSources().end(), source))
+            m_problems.push_back({source, "is no file of the content tree"});
 
     for (const std::string& source : m_tree.GetSources()) {
         const bool bSound = !m_faultySources.contains(m_tree.SourcePath(source));
         const ContentKind kind = ContentTree::KindOf(source);
-        if (bSound && (kind == ContentKind::kDatumText || kind == ContentKind::kEventDescription)) CheckText(source);
+        if (bSound && IsChecked(source) && (kind == ContentKind::kDatumText || kind == ContentKind::kEventDescription))
+            CheckText(source);
     }
     if (!m_tree.GetProblems().empty()) return false;
 
@@ -86,10 +92,13 @@ bool ContentLinter::Lint()
         return false;
     }
     ReadPasses();
+    // A pass of a file not checked now stands as it was: its stamps still say whether it holds.
+    if (!m_limit.empty()) m_passes = m_previousPasses;
     {
         const ContentRunFolderDrives drives(m_run);
+        const ContentMeshNamesMemo meshNames;
         for (const StagedFile& file : m_tree.GetStaged())
-            if (!m_faultySources.contains(m_tree.SourcePath(file.source))) CheckStagedFile(file);
+            if (IsChecked(file.source) && !m_faultySources.contains(m_tree.SourcePath(file.source))) CheckStagedFile(file);
     }
     WritePasses();
     return m_problems.empty();

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,8 @@ void PrintProblems(const std::vector<ContentProblem>& problems)
 }
 
 constexpr const char* kUsage =
-    "usage: salvo_content stage|lint <content folder> <run folder>\n"
+    "usage: salvo_content stage <content folder> <run folder>\n"
+    "       salvo_content lint <content folder> <run folder> [<source> ...]\n"
     "       salvo_content preview <bundle> <resource> [--clip <name> --time <s>] [--size WxH] <out.png>\n";
 
 int RunPreview(int argc, const char* const* argv)
@@ -75,7 +77,7 @@ int RunContentTool(int argc, const char* const* argv)
 {
     if (argc >= 2 && std::strcmp(argv[1], "preview") == 0) return RunPreview(argc, argv);
     const bool bStage = argc == 4 && std::strcmp(argv[1], "stage") == 0;
-    const bool bLint = argc == 4 && std::strcmp(argv[1], "lint") == 0;
+    const bool bLint = argc >= 4 && std::strcmp(argv[1], "lint") == 0;
     if (!bStage && !bLint) {
         std::fprintf(stderr, "%s", kUsage);
         return 2;
@@ -94,6 +96,7 @@ int RunContentTool(int argc, const char* const* argv)
             if (!stager.Stage() && problems.empty()) problems = stager.GetProblems();
         } else {
             ContentLinter linter(tree, run);
+            linter.LimitTo(std::set<std::string>(argv + 4, argv + argc));
             linter.Lint();
             problems = linter.GetProblems();
         }

@@ -90,6 +90,12 @@ const std::map<std::string, std::vector<const char*>> kCallerNames = {
     {"Root.SmokeFluid.RenderPressure.Frag", {"fluidmap", "pressureinput", "settings"}},
     {"Root.SmokeFluid.SoftenPressure.Frag", {"pressuremap", "divergencemap"}},
     {"Root.SmokeFluid.RenderVelocityPush.Frag", {"pressuremap", "fluidmap", "obstaclemap", "settings"}},
+    {"Root.Water.TransformWaterDroplets.Vert",
+     {"INvert.Position", "INvert.DropDat", "ModelViewProj", "parms", "parms2", "cossin"}},
+    {"Root.Water.RenderWaterDroplets.Frag", {}},
+    {"Root.Water.TransformWaterFronts.Vert", {"INvert.Position", "INvert.ldat", "ModelViewProj", "params"}},
+    {"Root.Water.RenderWaterFronts.Frag", {}},
+    {"Root.Water.RenderBlurWater.Frag", {"InputTexture", "BlurOffset"}},
     {"Root.GrappleRope.Vert", {"INvert.Position", "INvert.TexCoord1", "xWorldView", "xWorldViewProjection"}},
     {"Root.GrappleRope.Frag", {"Texture0"}},
 };

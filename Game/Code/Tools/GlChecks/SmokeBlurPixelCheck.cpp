@@ -5,26 +5,19 @@
 
 #include "GlCheckSupport.h"
 
-#include "Grubs/Game/CustomDrawCreators.h"
 #include "Grubs/Game/SceneObjects.h"
 #include "Grubs/Landscape/SmokeEffect.h"
 
-#include "xsogl/IXOglRenderContext.h"
-#include "xsogl/IXOpenGLRenderManager.h"
-#include "xsogl/Xgl.h"
 
 #include "XRm/SceneScript.h"
-#include "XRm/XGraphicalResourceManager.h"
 
 #include "XS/XFullScreenQuad.h"
 #include "XS/XGroup.h"
 #include "XS/XPsProg.h"
 #include "XS/XPsShaderInstance.h"
 #include "XS/XPsShape.h"
-#include "XS/XRenderCanvas.h"
 
 #include "XBase/QelAssertCapture.h"
-#include "XBase/QelmoImpl.h"
 
 #include <gtest/gtest.h>
 
@@ -77,64 +70,28 @@ QelPtr<XPsShape> HalfWhiteScreen()
 
 TEST(SmokeBlurPixelCheck, TheBlurredCopyIsSoftAcrossAnEdgeAndUnchangedFarFromIt)
 {
-    QelPtr<IXOpenGLRenderManager> manager = MakeByClass<IXOpenGLRenderManager>(CLSID_XOpenGLRenderManager, IID_IXOpenGLRenderManager);
-    ASSERT_NE(manager, nullptr);
-    XDisplayMode mode{};
-    mode.nWidth = 64;
-    mode.nHeight = 48;
-    manager->SetDisplayMode(mode);
-    ASSERT_EQ(manager->Initialise(), S_OK);
-    XGraphicalResourceManager* pResources = XGraphicalResourceManager::GetInstancePtr();
-    ASSERT_NE(pResources, nullptr);
-    ASSERT_EQ(pResources->LoadBundleStringsFile("bundles:/BundleStrings.qel"), S_OK);
-    ASSERT_EQ(pResources->LoadShaderProgLibrary("bundles:/ShaderProgLibrary.qel"), S_OK);
-    {
-        QelAssertCapture quiet;  // the creators other parts of the game bring are reported
-        RegisterCustomDrawCreators(*pResources);
-    }
-    for (const char* pszBundle : {"bundles:/core.bdl", "bundles:/Startup.bdl"})
-        ASSERT_EQ(pResources->LoadBundleByName(pszBundle), S_OK) << pszBundle;
+    GlCheckScene scene(64, 48, kBlurScript);
+    ASSERT_TRUE(scene.IsReady());
+    scene.Script().FindLayer("Main:Landscape")->GetGroup()->AppendChild(HalfWhiteScreen());
 
-    SceneScript* pScript = new SceneScript(64, 48);
-    pScript->AddRef();
-    ASSERT_EQ(pScript->Parse(kBlurScript), S_OK);
-    manager->SetSceneScript(pScript);
-    pScript->FindLayer("Main:Landscape")->GetGroup()->AppendChild(HalfWhiteScreen());
-    for (uint32_t i = 0; i < pScript->GetPassCount(); ++i)
-        if (pScript->GetPass(i)->GetCanvasIndex() >= 0) { ASSERT_EQ(manager->CreatePassCanvas(pScript->GetPass(i)), S_OK); }
+    QelAssertCapture asserts;
+    SmokeEffect smoke;
+    EXPECT_EQ(asserts.Count(), 0u) << asserts.Entries()[0].condition;
+    smoke.Step(false);  // the blur offsets, now that the surfaces exist
+    ASSERT_FALSE(smoke.NeedsSetUp());
+    ASSERT_EQ(scene.Manager().Render(16), S_OK);
 
-    {
-        QelAssertCapture asserts;
-        SmokeEffect smoke;
-        EXPECT_EQ(asserts.Count(), 0u) << asserts.Entries()[0].condition;
-        smoke.Step(false);  // the blur offsets, now that the surfaces exist
-        ASSERT_FALSE(smoke.NeedsSetUp());
-        ASSERT_EQ(manager->Render(16), S_OK);
-
-        IXOglRenderContext* pContext = manager->GetOglRenderContext();
-        ASSERT_EQ(pContext->SetCanvas(pContext->FindCanvas("Blur1")), S_OK);
-        std::vector<uint8_t> texels(16 * 12 * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, 16, 12, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-        pContext->SetCanvas(nullptr);
-        for (uint32_t y : {1u, 6u, 10u}) {
-            const auto red = [&](uint32_t x) { return int(texels[(y * 16 + x) * 4]); };
-            for (uint32_t x : {0u, 1u, 2u}) EXPECT_EQ(red(x), 0) << x << ", " << y;
-            for (uint32_t x : {13u, 14u, 15u}) EXPECT_EQ(red(x), 255) << x << ", " << y;
-            for (uint32_t x : {6u, 7u, 8u, 9u}) {
-                EXPECT_GT(red(x), 0) << x << ", " << y;
-                EXPECT_LT(red(x), 255) << x << ", " << y;
-            }
-            for (uint32_t x = 1; x < 16; ++x) EXPECT_LE(red(x - 1), red(x)) << "no ringing at " << x << ", " << y;
+    const std::vector<uint8_t> texels = scene.ReadCanvas("Blur1", 16, 12);
+    for (uint32_t y : {1u, 6u, 10u}) {
+        const auto red = [&](uint32_t x) { return int(texels[(y * 16 + x) * 4]); };
+        for (uint32_t x : {0u, 1u, 2u}) EXPECT_EQ(red(x), 0) << x << ", " << y;
+        for (uint32_t x : {13u, 14u, 15u}) EXPECT_EQ(red(x), 255) << x << ", " << y;
+        for (uint32_t x : {6u, 7u, 8u, 9u}) {
+            EXPECT_GT(red(x), 0) << x << ", " << y;
+            EXPECT_LT(red(x), 255) << x << ", " << y;
         }
+        for (uint32_t x = 1; x < 16; ++x) EXPECT_LE(red(x - 1), red(x)) << "no ringing at " << x << ", " << y;
     }
-
-    manager->SetSceneScript(nullptr);
-    pScript->Release();
-    for (const char* pszBundle : {"bundles:/Startup.bdl", "bundles:/core.bdl"}) pResources->UnloadBundle(pszBundle);
-    manager->Shutdown();
-    manager = nullptr;
-    Qelmo::Get()->RevokeInstance(CLSID_XOpenGLRenderManager, Qelmo::Get()->GetInstance(CLSID_XOpenGLRenderManager));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "AudioTestSupport.h"
 
+#include "media/XAudioEventInstance.h"
 #include "media/XAudioEventSystem.h"
 #include "media/XAudioManager.h"
 #include "media/XAudioSdlOutput.h"
+#include "media/XAudioSound.h"
 #include "media/XAudioUserStream.h"
 #include "media/XAudioWavOutput.h"
 #include "media/XSoundInstance.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -238,6 +241,71 @@ TEST(AudioOutputTest, TheDeviceOutputTakesWhatFitsAndNeverWaits)
 
     EXPECT_EQ(XAudioOutput::Open("", failure), nullptr);
     EXPECT_NE(XAudioOutput::Open("null", failure), nullptr);
+}
+
+// The null output hears nothing, so what plays only advances there: an advanced instance must be
+// where a mixed one is, frame for frame, or a headless run would end its sounds at other times.
+TEST(AudioEventInstanceTest, AdvancingUnheardKeepsEveryInstanceWhereMixingWouldHaveIt)
+{
+    enum class Then { kNothing, kKeyOff, kFadeOut };
+    struct Case
+    {
+        const char* pszName;
+        uint32_t uChannels, uRate, uFrames;
+        float fPitch;
+        bool bLoop, b3D;
+        int32_t nKeyOffMs;
+        uint32_t uFadeOutMs;
+        Then then;  // after the third chunk
+    };
+    const Case cases[] = {
+        {"a one-shot that ends", 1, 48000, 1000, 1.0f, false, false, -1, 0, Then::kNothing},
+        {"a pitched 3-D loop of two channels", 2, 44100, 700, 1.37f, true, true, -1, 0, Then::kNothing},
+        {"a sustain keyed off", 1, 22050, 1000, 0.81f, false, false, 5, 0, Then::kKeyOff},
+        {"a loop faded out", 2, 48000, 333, 1.0f, true, false, -1, 7, Then::kFadeOut},
+        {"a sound of no frames", 1, 48000, 0, 1.0f, false, false, -1, 0, Then::kNothing},
+        {"a sustain at half rate keyed off", 1, 24000, 900, 1.0f, false, false, 5, 0, Then::kKeyOff},
+        {"a one-shot at twice the pitch", 2, 48000, 3000, 2.0f, false, false, -1, 0, Then::kNothing},
+        {"a loop of a frame's three quarters", 1, 36000, 250, 1.0f, true, false, -1, 0, Then::kNothing},
+    };
+    constexpr uint32_t kChunk = 480;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        XAudioEventDesc event;
+        event.bLoop = c.bLoop;
+        event.b3D = c.b3D;
+        event.nKeyOffMs = c.nKeyOffMs;
+        event.uFadeOutMs = c.uFadeOutMs;
+        std::vector<int16_t> samples(size_t(c.uFrames) * c.uChannels);
+        for (size_t n = 0; n < samples.size(); ++n) samples[n] = static_cast<int16_t>(7 * n + 1);
+        const auto pSound = std::make_shared<const XAudioSound>(c.uChannels, c.uRate, std::move(samples));
+        XAudioEventInstance mixed(event, 0);
+        mixed.SetPitch(c.fPitch);
+        mixed.Start(0, pSound);
+        XAudioEventInstance advanced = mixed;
+        for (uint32_t uChunk = 0; uChunk < 12; ++uChunk) {
+            // What each would mix next shows where its cursor and fade are.
+            XAudioEventInstance mixedNext = mixed, advancedNext = advanced;
+            std::vector<float> fromMixed(kChunk * 2), fromAdvanced(kChunk * 2);
+            mixedNext.Mix(fromMixed.data(), kChunk, 1.0f, 0.5f);
+            advancedNext.Mix(fromAdvanced.data(), kChunk, 1.0f, 0.5f);
+            ASSERT_EQ(fromAdvanced, fromMixed) << "chunk " << uChunk;
+
+            std::vector<float> out(kChunk * 2);
+            mixed.Mix(out.data(), kChunk, 1.0f, 0.5f);
+            advanced.Advance(kChunk);
+            ASSERT_EQ(advanced.GetState(), mixed.GetState()) << "chunk " << uChunk;
+            if (uChunk == 2 && c.then == Then::kKeyOff) {
+                EXPECT_TRUE(mixed.KeyOff());
+                EXPECT_TRUE(advanced.KeyOff());
+            }
+            if (uChunk == 2 && c.then == Then::kFadeOut) {
+                mixed.StopWithFade();
+                advanced.StopWithFade();
+            }
+        }
+        EXPECT_EQ(mixed.IsPlaying(), c.bLoop && c.then == Then::kNothing);
+    }
 }
 
 }  // namespace

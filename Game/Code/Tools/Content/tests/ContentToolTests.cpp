@@ -58,7 +58,9 @@ constexpr const char* kShippedCallbacks = "Name = \"CustomDrawCreate\"; Name = \
                                           "Name = \"CreateSoftenVelocityGeometry\"; "
                                           "Name = \"CreateRenderPressureGeometry\"; "
                                           "Name = \"CreateSoftenPressureGeometry\"; "
-                                          "Name = \"CreateRenderVelocityGeometry\";";
+                                          "Name = \"CreateRenderVelocityGeometry\"; "
+                                          "Name = \"CreateWaterGeometry\"; Name = \"CreateWaterBlurVGeometry\"; "
+                                          "Name = \"CreateWaterBlurHGeometry\";";
 
 // What a PNG shows: the box of the pixels that differ from the corner's colour, and how many
 // colours there are.
@@ -736,8 +738,8 @@ TEST_F(ContentToolTest, AButtonThatGoesBackWithItsMeshAndTextLintsClean)
 }
 
 // A fault put into one text or checker source fails the lint, which names the file and says what.
-// The cases are grouped by subject into tests of their own, as each case stages and lints the
-// whole tree and one table of them all outlasts a test's time limit under the sanitizers.
+// Each case stages the whole tree and runs the checks of the file the lint names (and of the one
+// it compares with), not the whole lint: the rest would only check the shipped tree again.
 struct LintFault
 {
     const char* source;
@@ -745,6 +747,7 @@ struct LintFault
     std::string to;
     const char* says;
     const char* named = nullptr;  // the file the lint names, when another reads the source
+    const char* also = nullptr;   // a source checked before it that the check compares with
 };
 
 class ContentToolLintFaultTest : public ContentToolTest
@@ -761,9 +764,13 @@ protected:
                 Write(c.source, c.to);
             else
                 Edit(c.source, c.from, c.to);
-            const ToolRun lint = Run("lint");
+            // Only the checks of the file the lint names run: each case is one check's.
+            const char* pszNamed = c.named ? c.named : c.source;
+            std::vector<std::string> words = {"lint", content.string(), run.string(), pszNamed};
+            if (c.also) words.push_back(c.also);
+            const ToolRun lint = RunWith(words);
             EXPECT_EQ(lint.status, 1) << lint.output;
-            EXPECT_NE(lint.output.find(c.named ? c.named : c.source), std::string::npos) << lint.output;
+            EXPECT_NE(lint.output.find(pszNamed), std::string::npos) << lint.output;
             EXPECT_NE(lint.output.find(c.says), std::string::npos) << lint.output;
         }
     }
@@ -870,7 +877,8 @@ TEST_F(ContentToolLintFaultTest, MeshBundleBindingAndSchemeFaultsFailTheLintNami
          "bundles:/In-Game.bdl holds no mesh Grub_Scientist", "scripts/Scripts/GrubClasses.txt"},
         // A resource name belongs to one bundle.
         {"bundles/Weapons.bdl.txt", "Name = \"3DLandMine\";", "Name = \"Girder\";",
-         "'Girder' is a resource of both bundles:/In-Game.bdl and bundles:/Weapons.bdl"},
+         "'Girder' is a resource of both bundles:/In-Game.bdl and bundles:/Weapons.bdl", nullptr,
+         "bundles/In-Game.bdl.txt"},
         // A mesh the data names is a mesh of the bundle the game finds it in.
         {"scripts/Scripts/GenericPhysicsObjects.txt", "MeshName = \"Girder2\";", "MeshName = \"GoldGirder\";",
          "'Girder2' names the mesh 'GoldGirder', which bundles:/In-Game.bdl does not hold"},
@@ -1104,9 +1112,18 @@ TEST_F(ContentToolTest, TheReadmeSoundExamplesStageAndLintByteForByte)
     StartStaged();
     const ToolRun lint = Run("lint");
     ASSERT_EQ(lint.status, 0) << lint.output;
+    // Stages from nothing of only the sources of the files compared make the same bytes (two stages
+    // of the whole tree are compared below); the description names the voice's lip-sync group.
+    const fs::path alone = folder / "alone";
+    for (const char* pszSource : {"audio/PC/Fracas.fev", "audio/PC/Sfx/ReadmeBell.sound.txt", "audio/PC/Sfx/Explosion.sound.txt",
+                                  "audio/PC/Speech/ReadmeVoice.speech.txt", "audio/PC/Music/ReadmeJingle.music.txt",
+                                  "audio/PC/Music/Instruments/Kick.sound.txt"}) {
+        fs::create_directories((alone / pszSource).parent_path());
+        fs::copy_file(content / pszSource, alone / pszSource);
+    }
     const fs::path first = run;
     run = folder / "again";
-    ASSERT_EQ(Run("stage").status, 0);
+    ASSERT_EQ(RunWith({"stage", alone.string(), run.string()}).status, 0);
     for (const char* pszFile : {"Audio/PC/Sfx/ReadmeBell1.ogg", "Audio/PC/Sfx/ReadmeBell2.ogg", "Audio/PC/Sfx/Explosion1.ogg",
                                 "Audio/PC/Speech/ReadmeVoice/Hello2.ogg", "Audio/PC/Music/ReadmeJingle.ogg",
                                 "Audio/Speech/ReadmeVoice.lsd"}) {
@@ -1132,6 +1149,36 @@ TEST_F(ContentToolTest, ALintTakesATakesPassOnlyWhileTheTakeIsAsItWas)
     EXPECT_EQ(lint.status, 1) << lint.output;
     EXPECT_NE(lint.output.find("Explosion1.ogg' does not decode"), std::string::npos) << lint.output;
     EXPECT_EQ(Read(run / ContentLinter::kPassesFile).find("Audio/PC/Sfx/Explosion1.ogg "), std::string::npos);
+}
+
+// A lint limited to sources runs their checks only, keeps every other file's pass as it was, and
+// refuses a name that is no file of the tree.
+TEST_F(ContentToolTest, ALintOfSomeSourcesChecksThoseAndKeepsTheOtherPasses)
+{
+    StartStaged();
+    const std::string record = Read(run / ContentLinter::kPassesFile);
+    ASSERT_NE(record.find("Audio/PC/Sfx/Explosion1.ogg "), std::string::npos) << record;
+    Edit("scripts/Scripts/GameOptions.txt", "FlameMass = 0.05;", "");
+    Edit("scripts/Scripts/HUD.txt", "WindSlideFrames = 15;", "WindSlideFrames = 0;");
+    const struct
+    {
+        std::vector<std::string> sources;
+        std::vector<std::string> named, unnamed;
+    } cases[] = {
+        {{"scripts/Scripts/HUD.txt"}, {"HUD.txt: ", "'WindSlideFrames' must be 1 or more"}, {"GameOptions.txt", "FlameMass"}},
+        {{"scripts/Scripts/HUD.txt", "scripts/Scripts/GameOptions.txt"}, {"WindSlideFrames", "FlameMass"}, {}},
+        {{"scripts/Scripts/Nothing.txt"}, {"scripts/Scripts/Nothing.txt: is no file of the content tree"}, {"FlameMass"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sources[0]);
+        std::vector<std::string> words = {"lint", content.string(), run.string()};
+        words.insert(words.end(), c.sources.begin(), c.sources.end());
+        const ToolRun lint = RunWith(words);
+        EXPECT_EQ(lint.status, 1) << lint.output;
+        for (const std::string& text : c.named) EXPECT_NE(lint.output.find(text), std::string::npos) << lint.output;
+        for (const std::string& text : c.unnamed) EXPECT_EQ(lint.output.find(text), std::string::npos) << lint.output;
+        EXPECT_EQ(Read(run / ContentLinter::kPassesFile), record);
+    }
 }
 
 // Two stages of the same tree give the same bytes; an edit of a recipe makes again only the bundle

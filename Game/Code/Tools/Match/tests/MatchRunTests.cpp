@@ -330,15 +330,16 @@ TEST(MatchRun, TossedAnimalsGoOffAtFireAndReplayAsTheyWerePlayed)
 
 // The projectiles that steer, spill or poison in a match: a homing missile fired at a marked
 // point strikes a creature, a water bomb bursts without a blast, a poison bomb's blast and clouds
-// hurt and poison the creatures beside it, a flame thrower burns a neighbour; every turn plays back
-// from its replay to the hash it ended with.
+// hurt and poison the creatures beside it, a flame thrower burns a neighbour, a monolith explodes
+// at each of its four impacts and once more at its last; every turn plays back from its replay to
+// the hash it ended with.
 TEST(MatchRun, SteeredAndPoisonousProjectilesReplayAsTheyWerePlayed)
 {
     const RunFolder folder;
     const MatchRun plain = folder.Run({"--explosions", c_fixtures + "projectiles.match"});
     const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "projectiles.match"});
     const std::vector<std::string> lines = TurnLines(plain);
-    ASSERT_EQ(lines.size(), 6u) << plain.err;
+    ASSERT_EQ(lines.size(), 7u) << plain.err;
     EXPECT_NE(lines[2].find("| HomingMissile aim 40 power"), std::string::npos) << lines[2];
     EXPECT_NE(lines[2].find("| hits RustBuckets2 -"), std::string::npos) << lines[2];
     EXPECT_NE(lines[3].find("| WaterBomb aim 30 power"), std::string::npos) << lines[3];
@@ -348,8 +349,11 @@ TEST(MatchRun, SteeredAndPoisonousProjectilesReplayAsTheyWerePlayed)
     EXPECT_NE(lines[4].find("| hits RustBuckets2 -5 MudLarks1 -17 |"), std::string::npos) << lines[4];
     // The poisoned thrower's 5 again, and the flames' burns on its neighbour.
     EXPECT_NE(lines[5].find("| FlameThrower aim 10 | hits MudLarks1 -5 MudLarks2 -"), std::string::npos) << lines[5];
+    EXPECT_NE(lines[6].find("| Monolith |"), std::string::npos) << lines[6];
+    EXPECT_NE(plain.out.find("explosion 5 at"), std::string::npos) << "four impacts and the last blast";
+    EXPECT_EQ(plain.out.find("explosion 6 at"), std::string::npos);
     EXPECT_EQ(TurnLines(checked), lines) << checked.err;
-    EXPECT_EQ(LastReport(checked), "salvo_match: turn 7: the match outlasted the script");
+    EXPECT_EQ(LastReport(checked), "salvo_match: turn 8: the match outlasted the script");
 }
 
 // The gadgets that strike a chosen point or are left to go off, in a match: a lightning strike,

@@ -7,6 +7,7 @@
 #include "Grubs/Landscape/Fluid.h"
 #include "Grubs/Landscape/Landscape3D.h"
 #include "Grubs/Landscape/SmokeEffect.h"
+#include "Grubs/World/DynamicWaterMan.h"
 
 #include "XRm/XGraphicalResourceManager.h"
 #include "XS/XInteriorNode.h"
@@ -32,9 +33,9 @@ const CustomDrawCreator kCustomDrawCreators[] = {
     GeometryCreator("CreateSoftenPressureGeometry", &Fluid::CreateSoftenPressureGeometry),
     GeometryCreator("CreateRenderVelocityGeometry", &Fluid::CreateRenderVelocityGeometry),
     GeometryCreator("CreateLandscapeGeometry", &Landscape3D::OnCreateLandscapeGeometry),
-    GeometryCreator("CreateWaterGeometry", nullptr),
-    GeometryCreator("CreateWaterBlurVGeometry", nullptr),
-    GeometryCreator("CreateWaterBlurHGeometry", nullptr),
+    GeometryCreator("CreateWaterGeometry", &DynamicWaterMan::CreateWaterGeometry),
+    GeometryCreator("CreateWaterBlurVGeometry", &DynamicWaterMan::CreateWaterBlurVGeometry),
+    GeometryCreator("CreateWaterBlurHGeometry", &DynamicWaterMan::CreateWaterBlurHGeometry),
     GeometryCreator("CreateFadeGeometry", &FadeMan::CreateFadeGeometry),
     GeometryCreator("CreateAntiAliasGeometry", nullptr),
     ObjectCreator("GrappleRopeCreate", nullptr),

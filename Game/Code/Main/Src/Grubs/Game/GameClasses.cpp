@@ -103,12 +103,14 @@
 #include "Grubs/Payloads/BazookaPayload.h"
 #include "Grubs/Payloads/BellChargePayload.h"
 #include "Grubs/Payloads/BisonPayload.h"
+#include "Grubs/Payloads/BunkerBusterPayload.h"
 #include "Grubs/Payloads/ClusterBombPayload.h"
 #include "Grubs/Payloads/DynamitePayload.h"
 #include "Grubs/Payloads/CrateKinds.h"
 #include "Grubs/Payloads/ElectromagnetPayload.h"
 #include "Grubs/Payloads/SentryGunPayload.h"
 #include "Grubs/Payloads/MinePayload.h"
+#include "Grubs/Payloads/MonolithPayload.h"
 #include "Grubs/Payloads/PlugHolePayload.h"
 #include "Grubs/Payloads/PoisonPayloads.h"
 #include "Grubs/Payloads/ExplosionPayload.h"
@@ -259,9 +261,11 @@ void RegisterGameClasses()
         &ShotgunGadget::c_class,
         &DirectFireGadget::c_class,
         &AutomaticFireGadget::c_class,
+        &MonolithPayload::c_class,
         &TargetHelper::c_class,
         &EmpPayload::c_class,
         &MinePayload::c_class,
+        &BunkerBusterPayload::c_class,
         &ElectromagnetPayload::c_class,
         &PlugHolePayload::c_class,
         &CratePayload::c_class,

@@ -56,6 +56,16 @@ XTextureMap* FindNamedSurface(IXOglRenderContext& context, const char* pszName)
     return pImage && std::strcmp(pImage->GetImageName().CStr(), pszName) == 0 ? pSurface : nullptr;
 }
 
+bool GetSurfaceSize(IXOglRenderContext* pContext, const char* pszName, float& w, float& h)
+{
+    XTextureMap* pSurface = pContext ? FindNamedSurface(*pContext, pszName) : nullptr;
+    const XImage* pImage = pSurface ? pSurface->GetTexture() : nullptr;
+    if (!pImage || pImage->GetWidth() == 0 || pImage->GetHeight() == 0) return false;
+    w = static_cast<float>(pImage->GetWidth());
+    h = static_cast<float>(pImage->GetHeight());
+    return true;
+}
+
 XUniformProxy* FindNamedUniformProxy(IXOglRenderContext& context, const char* pszName)
 {
     XUniformProxy* pProxy = pszName ? context.FindUniformProxy(pszName) : nullptr;

@@ -27,6 +27,9 @@ QelPtr<IXOglRenderContext> GetRenderContext();
 // counts). No reference added.
 XTextureMap* FindNamedSurface(IXOglRenderContext& context, const char* pszName);
 XUniformProxy* FindNamedUniformProxy(IXOglRenderContext& context, const char* pszName);
+// The size of the context's named surface (as FindNamedSurface finds it); false without the
+// context or the surface, or for a surface without a size.
+bool GetSurfaceSize(IXOglRenderContext* pContext, const char* pszName, float& w, float& h);
 
 // The camera of the layer; null without a script (reported "A scene script must exist for this
 // function to work") or without the layer ("The layer could not be found"). No reference added.

@@ -11,6 +11,7 @@
 #include "Grubs/Landscape/Fluid.h"
 #include "Grubs/Landscape/SmokeEffect.h"
 #include "Grubs/World/BackgroundMan.h"
+#include "Grubs/World/DynamicWaterMan.h"
 
 #include "XS/XCamera.h"
 #include "XS/XTextureMap.h"
@@ -107,6 +108,7 @@ HRESULT OglGameRenderEventHandler::OnPostReset(const XDisplayMode* pCurrent)
 
     if (SmokeEffect* pSmoke = SmokeEffect::GetInstance(); pSmoke && pCurrent)
         pSmoke->OnScreenReset(pCurrent->nWidth, pCurrent->nHeight);
+    if (DynamicWaterMan* pWater = DynamicWaterMan::GetInstance()) pWater->RefreshBlurPasses();
     if (Fluid* pFluid = Fluid::GetInstance()) pFluid->InitialisePasses();
 
     HandBack();

@@ -65,18 +65,6 @@ QelPtr<IXResourceInstance> CreateSmokeInstance(const char* pszResource, const ch
     return pInstance;
 }
 
-// The size of the named surface; false when the context lacks it (a fallback answered for the
-// name does not count) or it has no size.
-bool SmokeSurfaceSize(IXOglRenderContext* pContext, const char* pszName, float& w, float& h)
-{
-    XTextureMap* pSurface = pContext ? GameRender::FindNamedSurface(*pContext, pszName) : nullptr;
-    const XImage* pImage = pSurface ? pSurface->GetTexture() : nullptr;
-    if (!pImage || pImage->GetWidth() == 0 || pImage->GetHeight() == 0) return false;
-    w = static_cast<float>(pImage->GetWidth());
-    h = static_cast<float>(pImage->GetHeight());
-    return true;
-}
-
 void SetVectorValue(XUniformVector4f* pUniform, const std::array<float, 4>& v)
 {
     if (!pUniform) return;
@@ -270,24 +258,30 @@ bool SmokeEffect::BlurOffsetValue(eBlitSlot eSlot, std::array<float, 4>& value) 
     float w = 0.0f, h = 0.0f, w2 = 0.0f, h2 = 0.0f;
     switch (eSlot) {
     case kSlot_BlitBackground:
-        if (!SmokeSurfaceSize(pContext, "OSC", w, h)) return false;
+        if (!GameRender::GetSurfaceSize(pContext, "OSC", w, h)) return false;
         value = {0.0f, 0.0f, 1.0f / w, 1.0f / h};
         return true;
     case kSlot_BlurDownSample:
-        if (!SmokeSurfaceSize(pContext, "BlurCol1", w, h)) return false;
+        if (!GameRender::GetSurfaceSize(pContext, "BlurCol1", w, h)) return false;
         value = {0.0f, 0.0f, 1.0f / w, 1.0f / h};
         return true;
     case kSlot_VerticalBlur:
     case kSlot_VerticalBlur2:
-        if (!SmokeSurfaceSize(pContext, "BlurCol1", w, h) || !SmokeSurfaceSize(pContext, "BlurCol2", w2, h2)) return false;
+        if (!GameRender::GetSurfaceSize(pContext, "BlurCol1", w, h) ||
+            !GameRender::GetSurfaceSize(pContext, "BlurCol2", w2, h2))
+            return false;
         value = {0.0f, (eSlot == kSlot_VerticalBlur ? 1.0f : 2.0f) / h, w2, h2};
         return true;
     case kSlot_HorizontalBlur:
-        if (!SmokeSurfaceSize(pContext, "BlurCol2", w, h) || !SmokeSurfaceSize(pContext, "BlurCol1", w2, h2)) return false;
+        if (!GameRender::GetSurfaceSize(pContext, "BlurCol2", w, h) ||
+            !GameRender::GetSurfaceSize(pContext, "BlurCol1", w2, h2))
+            return false;
         value = {1.0f / w, 0.0f, w2, h2};
         return true;
     case kSlot_HorizontalBlur2:
-        if (!SmokeSurfaceSize(pContext, "BlurCol2", w, h) || !SmokeSurfaceSize(pContext, "BlurCol3", w2, h2)) return false;
+        if (!GameRender::GetSurfaceSize(pContext, "BlurCol2", w, h) ||
+            !GameRender::GetSurfaceSize(pContext, "BlurCol3", w2, h2))
+            return false;
         value = {2.0f / w, 0.0f, w2, h2};
         return true;
     default:

@@ -29,14 +29,6 @@ constexpr float kInitialJitter = 0.75f;
 constexpr uint16_t kSplashUp[16] = {4, 5, 6, 7, 8, 8, 9, 10, 10, 11, 12, 13, 13, 14, 15, 15};
 constexpr uint16_t kSplashDown[16] = {0, 0, 1, 2, 2, 3, 4, 5, 5, 6, 7, 7, 8, 9, 10, 11};
 
-bool g_bNoWaterPresentationReported = false;
-
-void LogWater(const char* pszLine)
-{
-    if (IXSequentialStream* pLog = GetGameUnitContext().GetInfoStream())
-        pLog->Write(pszLine, static_cast<uint32_t>(std::strlen(pszLine)), nullptr);
-}
-
 // The six settings of a style, in the order WaterConstants takes them, and its scale.
 struct WaterStyleSettings
 {
@@ -86,7 +78,8 @@ DynamicWaterMan::LockScope::~LockScope()
     QelCriticalSection::Leave(m_pLock);
 }
 
-DynamicWaterMan::DynamicWaterMan() : m_pScratch(std::make_unique<Scratch>())
+DynamicWaterMan::DynamicWaterMan()
+    : m_pScratch(std::make_unique<Scratch>()), m_pDrawing(std::make_unique<WaterDrawing>())
 {
     if (c_pTheInstance != nullptr) QelAssertFailed(__FILE__, __LINE__, "c_pTheInstance == 0");
     c_pTheInstance = this;
@@ -103,7 +96,7 @@ DynamicWaterMan::~DynamicWaterMan()
 {
     if (c_pTheInstance == nullptr) QelAssertFailed(__FILE__, __LINE__, "c_pTheInstance != 0");
     if (c_pTheInstance == this) c_pTheInstance = nullptr;
-    m_pPresentation = nullptr;
+    m_pDrawing.reset();
     QelCriticalSection::Release(m_pLock);
 }
 
@@ -133,22 +126,13 @@ void DynamicWaterMan::SelectWaterStyle(bool bNewStyle)
     m_pCurrentConstants = bNewStyle ? &m_NewConstants : &m_OldConstants;
 }
 
-// ---- Start, reset and the presentation --------------------------------------------------------------
+// ---- Start, reset, drawing and sound --------------------------------------------------------------
 
 void DynamicWaterMan::Init()
 {
     m_pSettings = QelScript::Datum::Load(kWaterSettingsFile);
     Reset();
-    m_pPresentation = CreateGameObject<IWaterPresentation>(CLSID_WaterPresentation, IID_IWaterPresentation);
-    if (m_pPresentation) {
-        const WaterPresentationSetup setup = {m_fScale, m_fOffset, m_pCurrentConstants->fFrontScale,
-                                              m_pCurrentConstants->fBlurScaleModifier, m_pSettings};
-        m_pPresentation->StartPresentation(setup);
-    } else if (!g_bNoWaterPresentationReported) {
-        g_bNoWaterPresentationReported = true;
-        LogWater("DynamicWaterMan : no presentation {13E310C4-E91E-42F2-A024-C89D4A8B1509}; the water is neither drawn "
-                 "nor heard\n");
-    }
+    m_pDrawing->Start({m_fScale, m_fOffset, m_pCurrentConstants->fFrontScale, m_pCurrentConstants->fBlurScaleModifier});
     const LockScope lock(m_pLock);
     SortIntoCells(false);
 }
@@ -163,24 +147,41 @@ void DynamicWaterMan::Reset()
     std::memset(m_pScratch.get(), 0, sizeof(Scratch));
     m_fSoundIntensity = 0.0f;
     m_fSoundVolume = 0.0f;
-    if (m_pPresentation) m_pPresentation->ClearGeometry();
+    m_pDrawing->ClearGeometry();
 }
 
 uint32_t DynamicWaterMan::GraphicalUpdate(uint32_t)
 {
-    if (!m_bPaused || !m_pPresentation) return 0;
+    if (!m_bPaused) return 0;
     WaitForOutstandingStep();
     const LockScope lock(m_pLock);
-    const Droplet* pDroplets = m_live.m_Droplets[m_live.m_CurrentBuffer & 1];
-    m_pPresentation->BuildGeometry({pDroplets, m_pScratch->masks, GetDropletCount()});
+    m_pDrawing->BuildGeometry(m_live.m_Droplets[m_live.m_CurrentBuffer & 1], m_pScratch->masks, GetDropletCount());
+    // No preparation runs while paused: the slot just built is shown at once.
+    m_pDrawing->HandOverRingSlot();
     return 0;
 }
 
 void DynamicWaterMan::UpdateSound()
 {
-    if (!m_pPresentation) return;
-    const auto clamp = [](float f) { return f < 0.0f ? 0.0f : (f > 0.99f ? 0.99f : f); };
-    m_pPresentation->UpdateSound(m_SoundPosition, clamp(m_fSoundIntensity), clamp(m_fSoundVolume));
+    m_pDrawing->UpdateSound(m_SoundPosition, m_fSoundIntensity, m_fSoundVolume);
+}
+
+HRESULT DynamicWaterMan::CreateWaterGeometry(XCustomInstance* pInstance)
+{
+    if (c_pTheInstance) c_pTheInstance->m_pDrawing->TakeWaterNode(pInstance);
+    return S_OK;
+}
+
+HRESULT DynamicWaterMan::CreateWaterBlurVGeometry(XCustomInstance* pInstance)
+{
+    if (c_pTheInstance) c_pTheInstance->m_pDrawing->TakeBlurNode(WaterDrawing::kBlur_Vertical, pInstance);
+    return S_OK;
+}
+
+HRESULT DynamicWaterMan::CreateWaterBlurHGeometry(XCustomInstance* pInstance)
+{
+    if (c_pTheInstance) c_pTheInstance->m_pDrawing->TakeBlurNode(WaterDrawing::kBlur_Horizontal, pInstance);
+    return S_OK;
 }
 
 const Droplet& DynamicWaterMan::GetDroplet(uint32_t uIndex) const
@@ -282,7 +283,7 @@ bool DynamicWaterMan::PrepareStep(uint32_t uGameTime)
         PublishQueryCopy();
         CaptureStepLand();
     }
-    if (m_pPresentation) m_pPresentation->HandOverRingSlot();
+    m_pDrawing->HandOverRingSlot();
     return bWanted;
 }
 

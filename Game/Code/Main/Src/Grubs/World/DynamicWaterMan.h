@@ -21,12 +21,12 @@
 // the force ramp and the created-droplet counter included, so a restored block continues exactly
 // as the run it was saved from. A block is refused whole, with a report, when its counts or the
 // indices it holds could reach outside the arrays. Scratch (forces, densities, masks, buckets),
-// the sound values and the presentation are rebuilt or kept outside it.
+// the sound values and the drawing are rebuilt or kept outside it.
 
 #include "Grubs/Game/BaseManager.h"
 #include "Grubs/World/Droplet.h"
-#include "Grubs/World/IWaterPresentation.h"
 #include "Grubs/World/WaterConstants.h"
+#include "Grubs/World/WaterDrawing.h"
 #include "Grubs/World/WaterRequests.h"
 
 #include "QelScript/Datum.h"
@@ -40,6 +40,7 @@
 
 class QelCriticalSection;
 class SpanArray;
+class XCustomInstance;
 
 namespace QelScript {
 class Stack;
@@ -144,7 +145,7 @@ class DynamicWaterMan : public QelLiveLevel<BaseManager, DynamicWaterLive, 16840
     uint32_t SaveLiveData(uint8_t* pOut) const override;
     uint32_t RestoreLiveData(const uint8_t* pIn) override;
 
-    // Loads "scripts:/scripts/Water.txt", resets, starts the presentation and sorts once.
+    // Loads "scripts:/scripts/Water.txt", resets, starts the drawing and sound, sorts once.
     virtual void Init();
 
     // ---- The two halves of an update.
@@ -153,13 +154,23 @@ class DynamicWaterMan : public QelLiveLevel<BaseManager, DynamicWaterLive, 16840
     // the query copy. Does the work only when the game time moved or the water is settling;
     // answers whether it did, which is whether a step is wanted.
     bool PrepareStep(uint32_t uGameTime);
-    // One step of two sub-steps, under the lock.
-    void Step();
+    // One step of two sub-steps, under the lock; it ends by building the geometry.
+    virtual void Step();
     // Waits for a step handed out and not collected yet (none in this class). Main-thread code
     // that changes what a step reads (the landscape's water copy) calls it first.
     void WaitForStep() const { WaitForOutstandingStep(); }
-    // The sound values to the presentation (main thread, after the step).
+    // The sound values to the water's sound (main thread, after the step).
     void UpdateSound();
+    // The landscape's camera on the water's layers and the blurs spread by its distance; also
+    // after a display change.
+    void RefreshBlurPasses() { m_pDrawing->RefreshBlurPasses(); }
+
+    // The geometry creators "CreateWaterGeometry", "CreateWaterBlurVGeometry" and
+    // "CreateWaterBlurHGeometry": each keeps the custom instance's node (nothing without a
+    // manager).
+    static HRESULT CreateWaterGeometry(XCustomInstance* pInstance);
+    static HRESULT CreateWaterBlurVGeometry(XCustomInstance* pInstance);
+    static HRESULT CreateWaterBlurHGeometry(XCustomInstance* pInstance);
 
     // No water: every droplet, request, grid and counter cleared, the ramp back to 0, the level
     // from the turn statistics.
@@ -227,7 +238,7 @@ class DynamicWaterMan : public QelLiveLevel<BaseManager, DynamicWaterLive, 16840
     XVector2f GetSoundPosition() const { return m_SoundPosition; }
     float GetSoundIntensity() const { return m_fSoundIntensity; }
     float GetSoundVolume() const { return m_fSoundVolume; }
-    IWaterPresentation* GetPresentation() const { return m_pPresentation; }
+    WaterDrawing& GetDrawing() const { return *m_pDrawing; }
 
 protected:
     // DynamicWaterPC waits for its worker's outstanding step here.
@@ -335,5 +346,5 @@ private:
     bool m_bPaused = false;
     StepLand m_StepLand;
     std::unique_ptr<Scratch> m_pScratch;
-    QelPtr<IWaterPresentation> m_pPresentation;
+    std::unique_ptr<WaterDrawing> m_pDrawing;
 };

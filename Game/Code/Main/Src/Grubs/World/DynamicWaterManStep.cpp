@@ -85,8 +85,7 @@ void DynamicWaterMan::Step()
         Integrate(nSubStep == 0 ? w.m_Jitter : -w.m_Jitter, nCrowd);
         if (nSubStep == 0) SortIntoCells(false);
     }
-    if (m_pPresentation)
-        m_pPresentation->BuildGeometry({w.m_Droplets[w.m_CurrentBuffer], m_pScratch->masks, GetDropletCount()});
+    m_pDrawing->BuildGeometry(w.m_Droplets[w.m_CurrentBuffer], m_pScratch->masks, GetDropletCount());
 }
 
 // ---- The sort -----------------------------------------------------------------------------------

@@ -17,6 +17,11 @@ DynamicWaterPC::DynamicWaterPC() = default;
 
 DynamicWaterPC::~DynamicWaterPC()
 {
+    StopWorker();
+}
+
+void DynamicWaterPC::StopWorker()
+{
     if (!m_pWorker) return;
     // A step still running finishes and the worker ends; a waiting worker runs one last step over
     // the landscape as it is now. Nothing waits for a done signal: the worker tests the flag after

@@ -45,6 +45,9 @@ class DynamicWaterPC : public DynamicWaterMan
 
 protected:
     void WaitForOutstandingStep() const override;
+    // What the destructor does, once: the worker's last step and its end. A class that overrides
+    // Step calls it from its own destructor, so that the last step is still its own.
+    void StopWorker();
 
 private:
     struct Worker;

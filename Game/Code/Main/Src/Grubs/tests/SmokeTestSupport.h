@@ -1,7 +1,8 @@
 #pragma once
-// The world the smoke effect is built in, for its tests and its benchmark: a render-pass script
-// with the smoke's passes, layers and canvases; the game's custom-draw creators registered and a
-// bundle with the smoke's four custom resources and the fluid's five (each instance its own copy of the root node
+// The world the smoke effect (and the water's drawing) is built in, for their tests and the smoke's
+// benchmark: a render-pass script with the smoke's and the water's passes, layers and canvases; the
+// game's custom-draw creators registered and a bundle with the smoke's four custom resources, the
+// fluid's five and the water's three (each instance its own copy of the root node
 // "CreateRootNode" makes), the front-end and theme bitmaps and "DummyTexture"; a program library
 // holding the smoke programs; and "bundles:/PostProcessShaderLib.qel" with the final program in a
 // memory storage. Needs the scene engine (GrubsTest::UseSceneEngine).
@@ -59,7 +60,10 @@ inline constexpr const char* kSmokeScript =
     "Define Pass 'Fluid7' Using Canvas None { 'NOP' }\n"
     "Define Pass 'Fluid8' Using Canvas None { Shared 'SoftenPressure1' }\n"
     "Define Pass 'Fluid9' Using Canvas None { Shared 'SoftenPressure2' }\n"
-    "Define Pass 'Fluid13' Using Canvas None { 'VelocityPush' }\n";
+    "Define Pass 'Fluid13' Using Canvas None { 'VelocityPush' }\n"
+    "Define Pass 'RenderWater' Using Canvas None { 'WaterFront' }\n"
+    "Define Pass 'BlurWaterH' Using Canvas None { 'WaterFront' }\n"
+    "Define Pass 'BlurWaterV' Using Canvas None { 'WaterFront' }\n";
 
 // The programs the smoke passes look up.
 inline constexpr const char* kSmokePrograms[] = {
@@ -68,7 +72,9 @@ inline constexpr const char* kSmokePrograms[] = {
     "Root.SmokeFluid.RenderBlitDepthOnly.Frag",     "Root.SmokeFluid.RenderBlitScreen.Frag",
     "Root.SmokeFluid.RenderAdvect.Frag",            "Root.SmokeFluid.SoftenVelocity.Frag",
     "Root.SmokeFluid.RenderPressure.Frag",          "Root.SmokeFluid.SoftenPressure.Frag",
-    "Root.SmokeFluid.RenderVelocityPush.Frag",
+    "Root.SmokeFluid.RenderVelocityPush.Frag",      "Root.Water.TransformWaterDroplets.Vert",
+    "Root.Water.RenderWaterDroplets.Frag",          "Root.Water.TransformWaterFronts.Vert",
+    "Root.Water.RenderWaterFronts.Frag",            "Root.Water.RenderBlurWater.Frag",
 };
 
 template <class T>
@@ -248,7 +254,7 @@ private:
         XBundleWriter::WriteBundleStrings(pStrings, pTables);
         pStrings->Seek(0, kSeekSet, nullptr);
         setup.manager->LoadBundleStrings(nullptr, pStrings, 0);
-        // The table's functions for the creators the nine resources call (registering the whole
+        // The table's functions for the creators the twelve resources call (registering the whole
         // table would report, once a run, the creators other parts bring).
         const std::set<std::string> used = {"CreateRootNode",
                                             "CreateSmokeGeometry",
@@ -259,7 +265,10 @@ private:
                                             "CreateSoftenVelocityGeometry",
                                             "CreateRenderPressureGeometry",
                                             "CreateSoftenPressureGeometry",
-                                            "CreateRenderVelocityGeometry"};
+                                            "CreateRenderVelocityGeometry",
+                                            "CreateWaterGeometry",
+                                            "CreateWaterBlurVGeometry",
+                                            "CreateWaterBlurHGeometry"};
         for (uint32_t i = 0; i < uCount; ++i) {
             const CustomDrawCreator& creator = pCreators[i];
             if (!used.contains(creator.pszName)) continue;
@@ -278,7 +287,10 @@ private:
                                                                      {"Fluid.SoftenVelocity", "CreateSoftenVelocityGeometry"},
                                                                      {"Fluid.RenderPressure", "CreateRenderPressureGeometry"},
                                                                      {"Fluid.SoftenPressure", "CreateSoftenPressureGeometry"},
-                                                                     {"Fluid.RenderVelocity", "CreateRenderVelocityGeometry"}};
+                                                                     {"Fluid.RenderVelocity", "CreateRenderVelocityGeometry"},
+                                                                     {"Water.Render", "CreateWaterGeometry"},
+                                                                     {"Water.BlurV", "CreateWaterBlurVGeometry"},
+                                                                     {"Water.BlurH", "CreateWaterBlurHGeometry"}};
             for (const auto& [pszName, pszCreator] : resources) {
                 QelPtr<XCustomDescriptor> pCustom = new XCustomDescriptor;
                 pCustom->SetResourceId(pszName);

@@ -6,7 +6,8 @@
 // goats walking over ground of steps between two walls (each walking step asks up to
 // high - low overlap queries of the location explorer). The placed field: 32 armed mines and 4
 // magnets among 16 bodies that the mines' zones and the magnets' fields take for creatures (us
-// per step of the payloads' updates).
+// per step of the payloads' updates). The poison field: 8 active poison clouds over 16 such
+// bodies, with a monolith rolling through them (ns per payload per update).
 
 #include "Grubs/Gadgets/TweakCache.h"
 #include "Grubs/Gui/StaticToken.h"
@@ -16,6 +17,8 @@
 #include "Grubs/Payloads/ElectromagnetPayload.h"
 #include "Grubs/Payloads/GoatPayloads.h"
 #include "Grubs/Payloads/MinePayload.h"
+#include "Grubs/Payloads/MonolithPayload.h"
+#include "Grubs/Payloads/PoisonPayloads.h"
 #include "Grubs/Payloads/SentryGunPayload.h"
 #include "Grubs/Physics/CollisionResponseTables.h"
 #include "Grubs/Physics/SensorCatalogue.h"
@@ -103,6 +106,25 @@ const char kSentryLikeTree[] =
     "TargetLockDelay = 100; BootingSpeed = 400; ScanningSpeed = 90; TrackingSpeed = 200; FlopSpeed = 90; "
     "ScanningAngle = 30; FiringError = 2; FlopAngle = 90; LandGouge = 0; } }";
 #undef PLACED_BENCH_BASE
+
+// A poison cloud that poisons from its first update for far longer than a run, and a monolith
+// that bounces for ever.
+#define FIELD_BENCH_BASE                                                                                            \
+    "CollisionShape = Circle; CollisionRadius = 2; CollisionWidth = 3; CollisionHeight = 5; CollisionDesc = \"\"; " \
+    "Mass = 2; Restitution = 0; AffectedByMagnets = 0; Friction = 0.9; WindFactor = 0; "                          \
+    "AirResistance = 0; Spin = 0; MinWaterDislodgeFlow = 0; WaterFlowCoefficient = 0; PushWaterCoefficient = 0; "   \
+    "UnderwaterFriction = 0; WaterPushForceCap = 0; HardTimeOut = 0; PayloadMesh = \"\"; PayloadLayerNames = \"\"; " \
+    "PayloadAnim = \"\"; FlightBehaviour = Fixed; ImpactBehaviour = Bounce; BounceBehaviour = Normal; "              \
+    "SettleBehaviour = Normal; StaticAspects = \"<Payload>\"; LaunchSound = \"\"; BounceAttenuation = 0; "          \
+    "BarrierDepthOffset = -40; WaterSkimAngle = 0; MeshYOffset = 0; ImpactSound = \"\"; BounceSound = \"\"; "       \
+    "PreEmptSpeech = \"\"; TrailEffect = \"\"; TrailLocator = \"\"; BlastEffect = \"\"; "
+const char kPoisonCloudTree[] =
+    "PoisonGun { Payload { PayloadID = kPayload_Poison; StoryName = PoisonCloudRound; " FIELD_BENCH_BASE
+    "GravityFactor = 0; ExplosionEffect = \"\"; PoisonRadius = 40; ActivationDelay = 0; LifeTime = 100000; } }";
+const char kMonolithTree[] =
+    "Monolith { Payload { PayloadID = kPayload_Monolith; StoryName = MonolithRound; " FIELD_BENCH_BASE
+    "GravityFactor = 1; ExplosionEffect = MonolithExplosion; MaxNumBounces = 1000000; DustCloudEffect = \"\"; } }";
+#undef FIELD_BENCH_BASE
 
 // A goat that walks for ever: no fuse, steps up and down 3 units, turns at what it cannot climb.
 const char kWalkerTree[] =
@@ -218,14 +240,8 @@ struct PayloadFlightBench
             Place(new SentryGunPayload(), kPayload_SentryGun, i, pSentryTree, 220.0f + 240.0f * static_cast<float>(i));
         }
         for (int i = 0; i < 16; ++i) {
-            AvatarHandle& body = creatures.emplace_back();
-            body.Create(kAS_Circle, -1);
-            body.SetRadius(3.0f);
-            body.SetFlags(kAF_Active);
-            body.SetUpdateFlag();
             // Halfway between two mines, 15 units from each.
-            body.SetPosition({35.0f + 60.0f * static_cast<float>(i), 125.0f});
-            body.SetResponse(g_uTriggerSensor, StaticToken::Get("Alliance1Grub"));
+            AvatarHandle& body = AddCreatureBody({35.0f + 60.0f * static_cast<float>(i), 125.0f});
             body.SetResponse(g_uSentryGunSensor, StaticToken::Get("Alliance1Grub"));
             body.SetResponse(g_uMagnetSensor, StaticToken::Get("MagneticPayload"));
             CollisionResponseTables::Payload(body.GetIdent()).m_fMagneticStrength = 0.5f;
@@ -256,6 +272,44 @@ struct PayloadFlightBench
         }
     }
 
+    // The poison field in place of the shells: 8 clouds along the ground, poisoning from their
+    // first update, a monolith and 16 bodies that the clouds' zones take for creatures, two under
+    // each cloud.
+    void UsePoisonField()
+    {
+        pPoisonTree = QelScript::Datum::Parse(kPoisonCloudTree, sizeof kPoisonCloudTree - 1, "bench");
+        pMonolithTree = QelScript::Datum::Parse(kMonolithTree, sizeof kMonolithTree - 1, "bench");
+        TweakCache::Add(pPoisonTree);
+        TweakCache::Add(pMonolithTree);
+        payloads.clear();
+        for (int i = 0; i < 9; ++i) {
+            const bool bCloud = i < 8;
+            BasePayload* pPayload = payloads.emplace_back(bCloud ? static_cast<BasePayload*>(new PoisonPayload())
+                                                                 : static_cast<BasePayload*>(new MonolithPayload()));
+            const kPayload Kind = bCloud ? kPayload_Poison : kPayload_Monolith;
+            pPayload->SetPayloadID(Kind);
+            pPayload->SetHandle(static_cast<uint32_t>(Kind * 43 + (bCloud ? i : 0)));
+            pPayload->Start();
+        }
+        for (int i = 0; i < 16; ++i) {
+            const float x = 50.0f + 120.0f * static_cast<float>(i / 2) + 20.0f * static_cast<float>(i % 2);
+            AddCreatureBody({x, 125.0f}).SetResponse(g_uPayloadMonolithSensor, StaticToken::Get("Grub"));
+        }
+    }
+
+    // A body that stands for a creature of alliance 1 to the sensing zones: a circle of radius 3.
+    AvatarHandle& AddCreatureBody(XVector2f vAt)
+    {
+        AvatarHandle& body = creatures.emplace_back();
+        body.Create(kAS_Circle, -1);
+        body.SetRadius(3.0f);
+        body.SetFlags(kAF_Active);
+        body.SetUpdateFlag();
+        body.SetPosition(vAt);
+        body.SetResponse(g_uTriggerSensor, StaticToken::Get("Alliance1Grub"));
+        return body;
+    }
+
     // Four goats in place of the shells, on ground of steps.
     void UseWalkers()
     {
@@ -280,6 +334,8 @@ struct PayloadFlightBench
         payloads.clear();
         pMineTree = nullptr;
         pMagnetTree = nullptr;
+        pPoisonTree = nullptr;
+        pMonolithTree = nullptr;
         TweakCache::Clear();
         pTree = nullptr;
         pClusterTree = nullptr;
@@ -310,6 +366,13 @@ struct PayloadFlightBench
                 record.m_Position = {300.0f, 400.0f};
                 record.m_Velocity = {-100.0f + 40.0f * static_cast<float>(i), 120.0f + 10.0f * static_cast<float>(i)};
                 record.m_Seed = static_cast<uint32_t>(i);
+            }
+            if (pPoisonTree) {
+                // The clouds hang over the bodies; the monolith drops from high up at one end.
+                const bool bCloud = i < 8;
+                record.m_Array = bCloud ? pPoisonTree : pMonolithTree;
+                record.m_Position = bCloud ? XVector2f{60.0f + 120.0f * static_cast<float>(i), 130.0f} : XVector2f{40.0f, 300.0f};
+                record.m_Velocity = bCloud ? XVector2f{0.0f, 0.0f} : XVector2f{120.0f, 0.0f};
             }
             if (pWalkerTree) {
                 // Dropped onto the ground a little apart, walking both ways.
@@ -344,6 +407,8 @@ struct PayloadFlightBench
     QelPtr<QelScript::Datum> pMagnetTree;
     QelPtr<QelScript::Datum> pSentryTree;
     QelPtr<QelScript::Datum> pWalkerTree;
+    QelPtr<QelScript::Datum> pPoisonTree;
+    QelPtr<QelScript::Datum> pMonolithTree;
     std::vector<QelPtr<BasePayload>> payloads;
     std::vector<AvatarHandle> creatures;
     uint32_t uTime = 1000;
@@ -449,5 +514,15 @@ void PayloadFlight_PlacedField(benchmark::State& state)
     state.counters["guns_on_target"] = static_cast<double>(uTracking);
 }
 BENCHMARK(PayloadFlight_PlacedField)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The poison field: 8 active poison clouds over 16 creatures' bodies and a monolith bouncing
+// along the ground through them; ns per payload per update, the physics steps untimed.
+void PayloadFlight_PoisonField(benchmark::State& state)
+{
+    PayloadFlightBench bench(0);
+    bench.UsePoisonField();
+    RunPayloadFlight(state, bench, 9);
+}
+BENCHMARK(PayloadFlight_PoisonField)->UseManualTime()->Unit(benchmark::kNanosecond);
 
 }  // namespace

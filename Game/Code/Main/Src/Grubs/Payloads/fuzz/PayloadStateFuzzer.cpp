@@ -4,8 +4,8 @@
 // The same input is then laid over the blocks of the kinds with runs of their own (a fused
 // grenade, a cluster bomb, a skydiver, an explosion payload, the walking animals, a mine, a
 // magnet, a plug hole, a poison cloud and bomb, a homing missile, the water payloads, the flame
-// orb, a flame, a bell charge, a health crate, the vital crate and a sentry gun) and over the
-// payload manager's, whose focused payload then takes the controls.
+// orb, a flame, a bell charge, a monolith, a bunker buster, a health crate, the vital crate and a
+// sentry gun) and over the payload manager's, whose focused payload then takes the controls.
 // Whatever the bytes, no crash or hang, no body of another owner destroyed, no place that is not
 // finite, and the payload saves back its 157 bytes; a restored animal walks on with a sound run or
 // leaves play quietly. The physics goes back to its start after each
@@ -16,12 +16,14 @@
 #include "Grubs/Gadgets/TweakCache.h"
 #include "Grubs/Payloads/AlbatrossPayload.h"
 #include "Grubs/Payloads/BellChargePayload.h"
+#include "Grubs/Payloads/BunkerBusterPayload.h"
 #include "Grubs/Payloads/BisonPayload.h"
 #include "Grubs/Payloads/ClusterBombPayload.h"
 #include "Grubs/Payloads/CrateKinds.h"
 #include "Grubs/Payloads/ElectromagnetPayload.h"
 #include "Grubs/Payloads/ExplosionPayload.h"
 #include "Grubs/Payloads/FlamePayloads.h"
+#include "Grubs/Payloads/MonolithPayload.h"
 #include "Grubs/Payloads/GoatPayloads.h"
 #include "Grubs/Payloads/GrenadePayload.h"
 #include "Grubs/Payloads/HomingPayload.h"
@@ -79,7 +81,8 @@ const char kPayloadFuzzTree[] =
     "PreTeleportDelay = 0.1; PostTeleportDelay = 0.2; ScanningRange = 30; PivotOffsetY = 2; TrackingOffsetY = 1; "
     "AmmoPerTurn = 3; PlatformMesh = \"\"; BarrelMesh = \"\"; SparkMesh = \"\"; TravelTimeReplay = false; "
     "ShowHeadDelayMillisec = 30; TargetLockDelay = 30; BootingSpeed = 400; ScanningSpeed = 90; TrackingSpeed = 400; "
-    "FlopSpeed = 90; ScanningAngle = 30; FiringError = 5; FlopAngle = 90; LandGouge = 2; } }";
+    "FlopSpeed = 90; ScanningAngle = 30; FiringError = 5; FlopAngle = 90; LandGouge = 2; MaxNumBounces = 2; "
+    "DustCloudEffect = \"\"; } }";
 
 class PayloadFuzzWatcher final : public PayloadWatcher
 {
@@ -231,6 +234,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     FuzzKindBlock(world, world.LaunchKind<FlameOrbPayload>(kPayload_FlameOrb), pData, nSize);
     FuzzKindBlock(world, world.LaunchKind<BellChargePayload>(kPayload_BellCharge), pData, nSize);
     FuzzKindBlock(world, world.LaunchKind<FlameThrowerPayload>(kPayload_FlameThrower), pData, nSize);
+    FuzzKindBlock(world, world.LaunchKind<MonolithPayload>(kPayload_Monolith), pData, nSize, true);
+    FuzzKindBlock(world, world.LaunchKind<BunkerBusterPayload>(kPayload_BunkerBuster), pData, nSize);
     FuzzKindBlock(world, world.LaunchKind<WaterStrikePayload>(kPayload_WaterStrike), pData, nSize, true);
     FuzzKindBlock(world, world.LaunchKind<WaterBombPayload>(kPayload_WaterBomb), pData, nSize, true);
     FuzzKindBlock(world, world.LaunchKind<CrateHealth>(kPayload_HealthCrate), pData, nSize, true);

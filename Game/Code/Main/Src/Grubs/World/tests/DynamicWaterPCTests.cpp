@@ -22,42 +22,28 @@
 
 namespace {
 
-// Counts the steps (each ends by building the geometry, on the worker) and, when asked, sleeps
-// for a random while there and in the main thread's calls.
-class CountingPresentation : public QelObject<IWaterPresentation, QEL::OnHeap>
+// The game's worker water, dozing for a random while, when asked, after each step on the worker
+// and (DozeOnMain) on the main thread; when asked, the worker holds each step for a fixed while.
+class DozingWater : public DynamicWaterPC
 {
 public:
-    QEL_BEGIN_INTERFACE_MAP(CountingPresentation)
-        QEL_INTERFACE_ENTRY(IWaterPresentation)
-    QEL_END_INTERFACE_MAP()
-
-    static XBase::TypeDescription c_info;
-    static QelClass c_class;
-    QelClass* GetClass() override { return &c_class; }
-
-    static inline CountingPresentation* s_pLast = nullptr;
     static inline std::atomic<bool> s_bJitter{false};
-    // When not 0, the worker sleeps this long after each step.
     static inline std::atomic<uint32_t> s_uWorkerHoldUs{0};
+    // The steps of every water of this class: they outlive it.
+    static inline std::atomic<uint32_t> s_uSteps{0};
 
-    CountingPresentation() { s_pLast = this; }
-    ~CountingPresentation() override
-    {
-        if (s_pLast == this) s_pLast = nullptr;
-    }
+    ~DozingWater() override { StopWorker(); }
 
-    void StartPresentation(const WaterPresentationSetup&) override {}
-    void HandOverRingSlot() override { Doze(m_MainRandom); }
-    void BuildGeometry(const WaterGeometrySource&) override
+    void Step() override
     {
-        ++m_uSteps;
+        DynamicWaterPC::Step();
+        ++s_uSteps;
         if (s_uWorkerHoldUs != 0) std::this_thread::sleep_for(std::chrono::microseconds(s_uWorkerHoldUs.load()));
         Doze(m_WorkerRandom);
     }
-    void ClearGeometry() override {}
-    void UpdateSound(const XVector2f&, float, float) override {}
-
-    uint32_t Steps() const { return m_uSteps.load(); }
+    void DozeOnMain() { Doze(m_MainRandom); }
+    // Every build, on the worker or paused, moves the wobble counter by 5.
+    uint32_t Builds() const { return static_cast<uint32_t>(-GetDrawing().GetWobbleCounter() / 5); }
 
 private:
     static void Doze(std::mt19937& random)
@@ -65,36 +51,30 @@ private:
         if (s_bJitter) std::this_thread::sleep_for(std::chrono::microseconds(random() % 1500));
     }
 
-    std::atomic<uint32_t> m_uSteps{0};
     std::mt19937 m_MainRandom{1};
     std::mt19937 m_WorkerRandom{2};
 };
 
-XBase::TypeDescription CountingPresentation::c_info =
-    XBase::MakeClassDescription("CountingPresentation", sizeof(CountingPresentation), &CLSID_WaterPresentation);
-QelClass CountingPresentation::c_class(CountingPresentation::c_info, nullptr, &QelFactory<CountingPresentation>, 0,
-                                       nullptr);
-
-class DynamicWaterPCTest : public WaterTest::WaterWorldTest<DynamicWaterPC>
+class DynamicWaterPCTest : public WaterTest::WaterWorldTest<DozingWater>
 {
 protected:
     void SetUp() override
     {
         WaterWorldTest::SetUp();
-        Qelmo::Get()->RegisterClass(&CountingPresentation::c_class);
+        DozingWater::s_uSteps = 0;
         water().Init();
-        ASSERT_NE(CountingPresentation::s_pLast, nullptr);
-        presentation = CountingPresentation::s_pLast;
     }
     void TearDown() override
     {
-        CountingPresentation::s_bJitter = false;
-        CountingPresentation::s_uWorkerHoldUs = 0;
+        DozingWater::s_bJitter = false;
+        DozingWater::s_uWorkerHoldUs = 0;
         scope.water = nullptr;
-        presentation = nullptr;
-        Qelmo::Get()->UnregisterClass(&CountingPresentation::c_class);
     }
-    void LogicalUpdate() { water().LogicalUpdate(clock += 33); }
+    void LogicalUpdate()
+    {
+        water().LogicalUpdate(clock += 33);
+        water().DozeOnMain();
+    }
 
     // Waits (a bounded while) until the worker blocks on its start event.
     bool WorkerWaits() const
@@ -105,8 +85,6 @@ protected:
         }
         return false;
     }
-
-    QelPtr<CountingPresentation> presentation;
 };
 
 TEST_F(DynamicWaterPCTest, EachUpdateHandsOneStepToTheWorkerUnlessPausedOrUnwanted)
@@ -115,7 +93,7 @@ TEST_F(DynamicWaterPCTest, EachUpdateHandsOneStepToTheWorkerUnlessPausedOrUnwant
     water().QueueFillArea(30.0f, 16.0f, 70.0f, 30.0f, 0.0f, 0.0f);
     for (int i = 0; i < 5; ++i) LogicalUpdate();
     water().WaitForStep();
-    EXPECT_EQ(presentation->Steps(), 5u);
+    EXPECT_EQ(water().Builds(), 5u);
 
     // Paused: every update signals done itself and the worker stays blocked.
     water().SetPaused(true);
@@ -123,21 +101,21 @@ TEST_F(DynamicWaterPCTest, EachUpdateHandsOneStepToTheWorkerUnlessPausedOrUnwant
         LogicalUpdate();
         EXPECT_TRUE(WorkerWaits());
     }
-    EXPECT_EQ(presentation->Steps(), 5u);
-    const uint32_t uGraphical = presentation->Steps();
+    EXPECT_EQ(water().Builds(), 5u);
+    const uint32_t uGraphical = water().Builds();
     water().GraphicalUpdate(16);
-    EXPECT_EQ(presentation->Steps(), uGraphical + 1) << "a paused water is rebuilt by the graphical pass";
+    EXPECT_EQ(water().Builds(), uGraphical + 1) << "a paused water is rebuilt by the graphical pass";
     water().SetPaused(false);
 
     // The same game time without settling: no step, and the next update does not wait.
     while (water().GetSettleCount() != 0) LogicalUpdate();
     water().WaitForStep();
-    const uint32_t uSteps = presentation->Steps();
+    const uint32_t uSteps = water().Builds();
     water().LogicalUpdate(clock);
     water().LogicalUpdate(clock);
     LogicalUpdate();
     water().WaitForStep();
-    EXPECT_EQ(presentation->Steps(), uSteps + 1);
+    EXPECT_EQ(water().Builds(), uSteps + 1);
 }
 
 // A manager that was never started has no worker: its updates prepare only, and its end waits
@@ -145,7 +123,7 @@ TEST_F(DynamicWaterPCTest, EachUpdateHandsOneStepToTheWorkerUnlessPausedOrUnwant
 TEST_F(DynamicWaterPCTest, AManagerNeverStartedHasNoWorkerToWaitFor)
 {
     scope.water = nullptr;
-    scope.water = new DynamicWaterPC();
+    scope.water = new DozingWater();
     EXPECT_FALSE(water().HasWorker());
     water().QueueAddWater(60.0f, 30.0f, 5, 2.0f, 2.0f, 0.0f, 0.0f);
     EXPECT_EQ(water().LogicalUpdate(clock += 33), 33u);
@@ -159,17 +137,17 @@ TEST_F(DynamicWaterPCTest, DestroyingAWaitingWorkerRunsExactlyOneMoreStep)
     LogicalUpdate();
     water().WaitForStep();
     ASSERT_TRUE(WorkerWaits());
-    const uint32_t uSteps = presentation->Steps();
+    ASSERT_EQ(DozingWater::s_uSteps.load(), 1u);
     scope.water = nullptr;  // returns only once the thread has ended
-    EXPECT_EQ(presentation->Steps(), uSteps + 1);
+    EXPECT_EQ(DozingWater::s_uSteps.load(), 2u);
 }
 
 TEST_F(DynamicWaterPCTest, DestroyingDuringAStepAddsNoFurtherStep)
 {
-    CountingPresentation::s_uWorkerHoldUs = 50000;  // the step ends well after the destruction starts
+    DozingWater::s_uWorkerHoldUs = 50000;  // the step ends well after the destruction starts
     LogicalUpdate();
     scope.water = nullptr;
-    EXPECT_EQ(presentation->Steps(), 1u) << "the step handed out, and none after it";
+    EXPECT_EQ(DozingWater::s_uSteps.load(), 1u) << "the step handed out, and none after it";
 }
 
 // A scene of a basin, an add request, an explosion's push and a ball the water pushes through the
@@ -183,7 +161,7 @@ TEST_F(DynamicWaterPCTest, TheWaterDoesNotDependOnTheThreadsTiming)
         postmaster->Start();
         QelPtr<PhysicsMan> physics = PhysicsTest::MakePhysicsMan();
         physics->Start();
-        CountingPresentation::s_bJitter = bJitter;
+        DozingWater::s_bJitter = bJitter;
         water().Reset();
         clock = 0;
         tasks.tasks->SeedLogicalRandom(99);
