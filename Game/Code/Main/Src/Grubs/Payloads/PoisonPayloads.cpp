@@ -1,6 +1,7 @@
 #include "Grubs/Payloads/PoisonPayloads.h"
 
 #include "Grubs/Flow/Property.h"
+#include "Grubs/Game/TaskMan.h"
 #include "Grubs/Payloads/PayloadClassIds.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Physics/SensorCatalogue.h"
