@@ -69,7 +69,9 @@
 #include "QelScript/StoryGrammar.h"
 #include "QelScript/StoryHelper.h"
 #include "QelScript/StoryLexicon.h"
+#include "QelScript/StoryNode.h"
 #include "QelScript/StoryReader.h"
+#include "QelScript/StorySieve.h"
 #include "QelScript/Token.h"
 #include "QelScript/Utils.h"
 
@@ -1093,20 +1095,43 @@ std::vector<XString> ShippedPayloadStories()
     return names;
 }
 
+// The blow torch's "BlowTorchFilter" as a use's first burn meets it: the amount, at most the cap
+// (the game's sieve keeps the totals of a use; the rules are checked for one blow).
+class FirstBurnSieve final : public StorySieve
+{
+public:
+    HRESULT Filter(StoryReader& Reader, const StoryNode* Node, float& Out) override
+    {
+        if (!Node || Node->GetCount() != 5) return E_FAIL;
+        float fCap = 0.0f;
+        float fAmount = 0.0f;
+        HRESULT hr = Reader.Evaluate(Node->GetChild(2), fCap);
+        if (XSUCCEEDED(hr)) hr = Reader.Evaluate(Node->GetChild(3), fAmount);
+        if (XSUCCEEDED(hr)) Out = fCap > 0.0f ? (fAmount < fCap ? fAmount : fCap) : 0.0f;
+        return hr;
+    }
+};
+
 void CheckPayloadExplosionRules(StoryLexicon& lexicon, StoryGrammar& grammar)
 {
     StoryArchive archive(&lexicon);
     RegisterStoryFunctions(grammar);
     StoryReader reader(&archive, &grammar);
+    FirstBurnSieve torch;
+    if (const StoryAtom* pFilter = lexicon.Find("BlowTorchFilter")) {
+        torch.SetAtom(pFilter);
+        reader.AddSieve(&torch);
+    }
     // The close-range blows, the blast a creature leaves when it dies and the instant shots'
     // blasts are no payload kinds of their own. The bazooka's comes first: the lint keeps the
     // first reports of a kind, and a grammar that fails every explosion names the bazooka's.
     for (const char* pszStory : {"BazookaRound", "BaseballBatRound", "HammerRound", "ProdRound", "KnockoutRound",
-                                 "RisingPunchRound", "LightningStrikeRound", "WrenchRound", "GrubDeathBlast", "ShotgunRound",
-                                 "UziRound"})
+                                 "RisingPunchRound", "LightningStrikeRound", "WrenchRound", "BlowTorchRound", "GrubDeathBlast",
+                                 "ShotgunRound", "UziRound"})
         CheckExplosionRules(archive, reader, pszStory);
     for (const XString& story : ShippedPayloadStories())
         if (story.Compare("BazookaRound") != 0) CheckExplosionRules(archive, reader, story.CStr());
+    if (torch.GetAtom()) reader.RemoveSieve(&torch);
 }
 
 // A creature a poison cloud tells "Poisonous" loses health at every turn's end.

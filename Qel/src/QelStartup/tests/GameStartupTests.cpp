@@ -56,6 +56,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"WrenchGadget", 9, "{34CFD1FF-84E5-497D-8B99-C37284669730}"},
         {"StickUpGadget", 9, "{8F556A87-E1AD-42B0-9C33-6A1E1F08F753}"},
         {"RisingPunchGadget", 9, "{BD3DF6CD-5464-49B5-8519-0C136E9AA475}"},
+        {"BlowTorchGadget", 9, "{ED9EC6C8-01D1-4A4C-B688-EEFB58BDA9DB}"},
         {"ProdGadget", 9, "{E015E091-FF67-4755-A3A5-4B1C025D0C8F}"},
         {"KnockoutGadget", 9, "{BABEE264-08FE-4356-9356-30AC1A33429A}"},
         {"HammerGadget", 9, "{742E87E1-53E9-4292-B483-A0B1535F536F}"},

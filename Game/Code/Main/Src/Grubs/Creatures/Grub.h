@@ -544,6 +544,8 @@ private:
     void HandleWalkInput();
     bool IsMobile() const;
     float StepHeight() const;
+    // Units per second: the held gadget's walking speed of the frame, else the statistic.
+    float WalkSpeed() const;
     bool StepOverlaps(float x, float y, uint32_t uFilter, XVector2f* pNormal);
     bool StepPathClear(const XVector2f& vFrom, const XVector2f& vTo, uint32_t uFilter);
     void UpdateStepSmoothing();
@@ -618,6 +620,9 @@ private:
     XString m_DisplayName;
     uint8_t m_bPerkEffectShown = 0;
     uint8_t m_bClassHat = 0;
+    // The held gadget's walking speed for this frame, below 0 for none. Scratch of the frame: the
+    // held gadget's update sets it before the frame's walking reads it, so no run keeps it.
+    float m_fGadgetWalkSpeed = -1.0f;
     QelPtr<GrubPoser> m_pPoser;
 
     static inline float s_fWaterJumpStrengthMod = 0.0f;

@@ -20,6 +20,8 @@
 #include "QelScript/StoryHelper.h"
 #include "XBase/QelAssert.h"
 
+#include <cmath>
+
 namespace {
 
 // A pair of bodies that met is remembered this many frames after their last contact.
@@ -307,6 +309,8 @@ void Grub::ApplyControlRecord(const GrubControlRecord& record)
     // the gadget in hand stays in hand.
     if (record.m_bSetNextEquip && record.m_NextEquip >= 0 && record.m_NextEquip < kEquip_Max)
         m_live.m_Equip = record.m_NextEquip;
+    const bool bWalkSpeed = record.m_bWalkSpeed && std::isfinite(record.m_fWalkSpeed) && record.m_fWalkSpeed >= 0.0f;
+    m_fGadgetWalkSpeed = bWalkSpeed ? record.m_fWalkSpeed : -1.0f;
     if (record.m_bWalk) StartWalk();
 
     if (!IsInState(kGrubState_Dead) && body.IsValid()) {

@@ -47,6 +47,9 @@ struct GrubControlRecord
     float m_fImpactSpeedLimit = 0.0f;
     uint8_t m_bStepHeight = 0;
     float m_fStepHeight = 0.0f;
+    // Units per second, in place of the creature's walking statistic for the frame.
+    uint8_t m_bWalkSpeed = 0;
+    float m_fWalkSpeed = 0.0f;
     // The creature starts walking the way it faces.
     uint8_t m_bWalk = 0;
 

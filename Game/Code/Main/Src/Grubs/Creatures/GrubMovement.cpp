@@ -183,7 +183,7 @@ void Grub::HandleWalkInput()
     if (!IsMobile()) {
         ChangeState(kGrubState_Stable);
     } else {
-        m_live.m_fWalkStep = x * Stat(kGrubStat_WalkSpeed) * kGrubStep;
+        m_live.m_fWalkStep = x * WalkSpeed() * kGrubStep;
     }
     TryJump();
 }
@@ -192,7 +192,7 @@ void Grub::StartWalk()
 {
     ChangeState(kGrubState_Walking);
     const int32_t nFacing = GetFacing();
-    const float fStep = Stat(kGrubStat_WalkSpeed) * kGrubStep;
+    const float fStep = WalkSpeed() * kGrubStep;
     m_live.m_fWalkStep = nFacing == 0 ? -fStep : nFacing == 1 ? fStep : 0.0f;
 }
 
@@ -204,6 +204,11 @@ bool Grub::IsMobile() const
         return true;
     return MatchSpec::GetGrubIsMobile(static_cast<uint32_t>(nRound), static_cast<uint32_t>(m_live.m_Team),
                                       static_cast<uint32_t>(m_live.m_IndexInTeam));
+}
+
+float Grub::WalkSpeed() const
+{
+    return m_fGadgetWalkSpeed >= 0.0f ? m_fGadgetWalkSpeed : Stat(kGrubStat_WalkSpeed);
 }
 
 float Grub::StepHeight() const

@@ -69,6 +69,7 @@ enum eGrubStat : uint32_t
     kGrubStat_GrappleRopeAutoHopAfterTouch = 39,
     kGrubStat_GrappleRopeAutoHopDelay = 40,
     kGrubStat_ParachuteManoeuverabilityMultiplier = 42,
+    kGrubStat_BlowtorchDurationMultiplier = 43,
     kGrubStat_RecoverMaxVerticalAngle = 45,
     kGrubStat_SlideMaxSlideableSlope = 48,
     kGrubStat_SlideMinDeceleration = 49,

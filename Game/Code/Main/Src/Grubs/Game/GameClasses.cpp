@@ -42,6 +42,7 @@
 #include "Grubs/Gadgets/AutomaticFireGadget.h"
 #include "Grubs/Gadgets/BaseGadget.h"
 #include "Grubs/Gadgets/BaseballBatGadget.h"
+#include "Grubs/Gadgets/BlowTorchGadget.h"
 #include "Grubs/Gadgets/BombDropGadget.h"
 #include "Grubs/Gadgets/CrateStrikeGadget.h"
 #include "Grubs/Gadgets/DirectFireGadget.h"
@@ -351,6 +352,7 @@ void RegisterGameClasses()
         &HammerGadget::c_class,
         &KnockoutGadget::c_class,
         &ProdGadget::c_class,
+        &BlowTorchGadget::c_class,
         &RisingPunchGadget::c_class,
         &StickUpGadget::c_class,
         &WrenchGadget::c_class,

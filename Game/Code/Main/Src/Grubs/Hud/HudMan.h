@@ -186,6 +186,8 @@ class HudMan : public QelLiveLevel<BaseManager, HudManLive, 9>
     // Unless locked the fuse-time component is switched on; HudFuseTime shows the fuse the player
     // chose (UISettings).
     void ShowFuseTime();
+    // The same with a time of the caller's (the blow torch's count-down while its holder is stuck).
+    void ShowFuseTimeValue(uint32_t uFuseMs);
     // HudGrubHealth and HudGrubName mark the creature (its creature index).
     void MarkReachedExitPoint(int32_t nGrubIndex);
     // Locked. HudGrubHealth shows the change (a positive amount is a loss) and the team-health

@@ -184,11 +184,17 @@ void HudMan::ShowEquipNumbers(int32_t nValue, const XVector2f& position, const X
 
 void HudMan::ShowFuseTime()
 {
+    if (const UISettings* pSettings = UISettings::GetInstance())
+        ShowFuseTimeValue(pSettings->GetFuseSetting());
+    else if (!IsSimulating())
+        SetEnabled(kHudComponent_FuseTime, true);
+}
+
+void HudMan::ShowFuseTimeValue(uint32_t uFuseMs)
+{
     if (IsSimulating()) return;
     SetEnabled(kHudComponent_FuseTime, true);
-    HudFuseTime* pFuse = FindElement<HudFuseTime>(*this, kHudComponent_FuseTime);
-    const UISettings* pSettings = UISettings::GetInstance();
-    if (pFuse && pSettings) pFuse->Start(pSettings->GetFuseSetting());
+    if (HudFuseTime* pFuse = FindElement<HudFuseTime>(*this, kHudComponent_FuseTime)) pFuse->Start(uFuseMs);
 }
 
 void HudMan::MarkReachedExitPoint(int32_t nGrubIndex)

@@ -1,6 +1,7 @@
 #pragma once
 // The creature benchmarks' world: a started creature manager with two teams of creatures on
-// uneven ground (hills of 512 x 256 pixels at half a unit a pixel), their statistics, the team
+// uneven ground (hills 256 pixels high at half a unit a pixel, 512 wide unless the benchmark asks
+// for another width), their statistics, the team
 // logic, turn and round statistics, the physics and, for a count of clips, test meshes. Shared by
 // the benchmarks that need creatures in a round.
 
@@ -47,7 +48,7 @@ QelPtr<T> MakeBenchByClass()
 struct BenchGrubWorld
 {
     // Two teams of uPerTeam creatures (at most 8); test meshes of uClips clips, none for 0.
-    explicit BenchGrubWorld(uint32_t uClips, uint32_t uPerTeam = 8) : m_uPerTeam(uPerTeam)
+    explicit BenchGrubWorld(uint32_t uClips, uint32_t uPerTeam = 8, uint32_t uWidth = 512) : m_uPerTeam(uPerTeam), m_uWidth(uWidth)
     {
         const QelPtr<QelScript::Datum> pFile =
             QelScript::Datum::Parse(kBenchManClass, static_cast<uint32_t>(std::strlen(kBenchManClass)), "bench");
@@ -131,13 +132,13 @@ struct BenchGrubWorld
         teams->Start();
     }
 
-    // Hills of 512 x 256 pixels at half a unit a pixel.
+    // Hills of m_uWidth x 256 pixels at half a unit a pixel.
     void BuildGround()
     {
-        landscape.CreateLandscape(0, 512, 256, false, false, false);
+        landscape.CreateLandscape(0, m_uWidth, 256, false, false, false);
         SpanArray& spans = landscape.GetSpanArray();
         spans.Reset(256);
-        for (uint32_t x = 0; x < 512; ++x) {
+        for (uint32_t x = 0; x < m_uWidth; ++x) {
             spans.StartLine(x);
             spans.StartSpan(static_cast<int32_t>(200 - (x / 8) % 5 * 2));
             spans.EndSpan(255);
@@ -145,6 +146,7 @@ struct BenchGrubWorld
     }
 
     uint32_t m_uPerTeam;
+    uint32_t m_uWidth;
     QelPtr<TaskMan> taskMan = new TaskMan();
     QelPtr<TaskManager> taskManager = new TaskManager();
     QelPtr<ResourceGroupMan> groups = new ResourceGroupMan();

@@ -316,6 +316,36 @@ TEST_F(GrubContactTest, TheNextTurnsEquipmentIsStoredNotEquipped)
     EXPECT_EQ(grub.GetEquip(), kEquip_Nothing);
 }
 
+// A gadget's walking speed stands for the creature's statistic in the frame it is given (the
+// blow torch walks its holder slowly); a speed that is not a number or below 0 is none.
+TEST_F(GrubContactTest, AGadgetsWalkingSpeedReplacesTheStatisticInTheFrameItIsGiven)
+{
+    Grub& grub = InPlay(0);
+    SetStat(kGrubStat_WalkSpeed, 0, 45.0f);
+    grub.SetFacing(1);
+    const struct
+    {
+        uint8_t bOverride;
+        float fSpeed;
+        float fExpected;
+    } cases[] = {
+        {1, 2.0f, 2.0f}, {0, 2.0f, 45.0f}, {1, std::nanf(""), 45.0f}, {1, -3.0f, 45.0f}, {1, 0.0f, 0.0f},
+    };
+    for (const auto& c : cases) {
+        GrubControlRecord record;
+        record.m_bWalk = 1;
+        record.m_bWalkSpeed = c.bOverride;
+        record.m_fWalkSpeed = c.fSpeed;
+        grub.ApplyControlRecord(record);
+        EXPECT_FLOAT_EQ(grub.GetWalkStep(), c.fExpected * 0.033f) << c.fSpeed << " " << int(c.bOverride);
+    }
+    // The next frame's record without it walks at the statistic again.
+    GrubControlRecord plain;
+    plain.m_bWalk = 1;
+    grub.ApplyControlRecord(plain);
+    EXPECT_FLOAT_EQ(grub.GetWalkStep(), 45.0f * 0.033f);
+}
+
 TEST_F(GrubContactTest, TheCollidableAnswerSetsTheBodyMasks)
 {
     Grub& grub = InPlay(0);

@@ -16,6 +16,7 @@
 #include "Grubs/Gadgets/AutomaticFireGadget.h"
 #include "Grubs/Gadgets/ExplosionToolGadget.h"
 #include "Grubs/Gadgets/BaseballBatGadget.h"
+#include "Grubs/Gadgets/BlowTorchGadget.h"
 #include "Grubs/Gadgets/BombDropGadget.h"
 #include "Grubs/Gadgets/CrateStrikeGadget.h"
 #include "Grubs/Gadgets/FuseTimeHelper.h"
@@ -262,6 +263,7 @@ void FuzzMeleeKinds(const uint8_t* pData, size_t nSize)
     FuzzMeleeKind<BaseballBatGadget>(pData, nSize);
     FuzzMeleeKind<HammerGadget>(pData, nSize);
     FuzzMeleeKind<ProdGadget>(pData, nSize);
+    FuzzMeleeKind<BlowTorchGadget>(pData, nSize);
     FuzzMeleeKind<KnockoutGadget>(pData, nSize);
     FuzzMeleeKind<RisingPunchGadget>(pData, nSize);
     FuzzMeleeKind<WrenchGadget>(pData, nSize);

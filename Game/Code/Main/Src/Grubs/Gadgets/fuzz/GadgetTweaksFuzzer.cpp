@@ -17,6 +17,7 @@
 #include "Grubs/Gadgets/AimAngleHelper.h"
 #include "Grubs/Gadgets/AutomaticFireGadget.h"
 #include "Grubs/Gadgets/BaseballBatGadget.h"
+#include "Grubs/Gadgets/BlowTorchGadget.h"
 #include "Grubs/Gadgets/ExplosionToolGadget.h"
 #include "Grubs/Gadgets/BombDropGadget.h"
 #include "Grubs/Gadgets/CrateStrikeGadget.h"
@@ -343,7 +344,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         MakeMeleeFuzzGadget<BaseballBatGadget>(pAim, pTree), MakeMeleeFuzzGadget<HammerGadget>(pAim, pTree),
         MakeMeleeFuzzGadget<ProdGadget>(pAim, pTree),        MakeMeleeFuzzGadget<KnockoutGadget>(pAim, pTree),
         MakeMeleeFuzzGadget<RisingPunchGadget>(pAim, pTree), MakeMeleeFuzzGadget<WrenchGadget>(pAim, pTree),
-        MakeMeleeFuzzGadget<StickUpGadget>(pAim, pTree),
+        MakeMeleeFuzzGadget<StickUpGadget>(pAim, pTree), MakeMeleeFuzzGadget<BlowTorchGadget>(pAim, pTree),
     };
     std::vector<QelPtr<TossGadget>> tosses = {
         MakeTossFuzzGadget<TossGadget>(pAim, pFuse, pTree),
