@@ -375,6 +375,25 @@ TEST(MatchRun, DroppedAndCalledDownGadgetsStrikeAndReplayAsTheyWerePlayed)
     EXPECT_EQ(LastReport(checked), "salvo_match: turn 9: the match outlasted the script");
 }
 
+// The placed payloads of a scheme and a creature: a sentry gun set down in one turn fires on the
+// enemy that walks up in the next, and a shell that lands by a mine sets it off; each turn plays
+// back from its replay with the gun's and the mine's runs in the snapshots.
+TEST(MatchRun, PlacedPayloadsFireAndGoOffAndReplayAsTheyWerePlayed)
+{
+    const RunFolder folder;
+    const MatchRun plain = folder.Run({"--explosions", c_fixtures + "placed.match"});
+    const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "placed.match"});
+    const std::vector<std::string> lines = TurnLines(plain);
+    ASSERT_EQ(lines.size(), 4u) << plain.err;
+    EXPECT_NE(lines[0].find("| SentryGun | "), std::string::npos) << lines[0];
+    // No shot in the RustBuckets' turn: the hit is the gun's.
+    EXPECT_NE(lines[1].find("| no shot | hits RustBuckets1 -"), std::string::npos) << lines[1];
+    // The shell's blast, then the mine's.
+    EXPECT_NE(plain.out.find("explosion 2 at "), std::string::npos) << plain.out;
+    EXPECT_EQ(TurnLines(checked), lines) << checked.err;
+    EXPECT_EQ(LastReport(checked), "salvo_match: turn 5: the match outlasted the script");
+}
+
 // The director plays the shipped library's scenes in a match: a turn start, a blast and a win ask
 // for theirs, and every turn plays back from its replay with the director's run and its actors'
 // records in the snapshots.

@@ -134,8 +134,6 @@ void SentryGunPayload::OnPostRestore()
     LiveLevel::OnPostRestore();
     ForgetForeignBody(m_live.m_Trigger, "m_TriggerAvatar is this sentry gun's");
     ForgetForeignBody(m_live.m_Head, "m_HeadAvatar is this sentry gun's");
-    // The clips are the barrel's mesh's, which a restore does not bring back.
-    for (int32_t& nClip : m_live.m_Clips) nClip = -1;
 }
 
 // ---- Launch ---------------------------------------------------------------------------------------

@@ -8,6 +8,8 @@
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Game/ThemeMan.h"
 #include "Grubs/Match/MatchSpec.h"
+#include "Grubs/Physics/PhysicsDefs.h"
+#include "Grubs/Physics/Postmaster.h"
 #include "Grubs/Sound/BaseSound.h"
 #include "Grubs/Sound/SoundMan.h"
 #include "Grubs/World/BackgroundMan.h"
@@ -98,6 +100,7 @@ BaseBackground::BaseBackground()
 
 BaseBackground::~BaseBackground()
 {
+    ReleaseCavernBorders();
     StopSounds();
     if (m_pIntroTrack) {
         m_pIntroTrack->Stop(BaseSound::kStop_Now);
@@ -206,6 +209,7 @@ void BaseBackground::SetUpMeshes()
     const BaseLandscape* pLand = BaseLandscape::GetInstance();
     if (pLand && pLand->IsOutsideSolid()) {
         m_pCavernMesh = MakeMesh("Cavern", "MainBack:Background");
+        MakeCavernBorders(*pLand);
     }
 
     m_fScale = 1.0f;
@@ -222,6 +226,45 @@ void BaseBackground::SetUpMeshes()
     }
     for (BaseMesh* pMesh : {GetBackgroundMesh(), GetForegroundMesh(), GetCavernMesh()})
         if (pMesh) pMesh->SetScale(m_fScale, m_fScale, m_fScale);
+}
+
+void BaseBackground::MakeCavernBorders(const BaseLandscape& land)
+{
+    const float w = land.GetWorldWidth();
+    const float h = land.GetWorldHeight();
+    const float t = kCavernBorderHalfThickness;
+    struct Border
+    {
+        const char* pszTags;
+        XVector2f centre;
+        XVector2f half;
+    };
+    // Boxes just outside the landscape's left, right and top edges, reaching past its corners.
+    const Border borders[3] = {
+        {"<CavernBorderL>", {-t, 0.5f * h}, {t, 0.5f * h + 2.0f * t}},
+        {"<CavernBorderR>", {w + t, 0.5f * h}, {t, 0.5f * h + 2.0f * t}},
+        {"<CavernBorderT>", {0.5f * w, h + t}, {0.5f * w + 2.0f * t, t}},
+    };
+    const int32_t nNullSensor = Postmaster::GetSensorID("NullSensor");
+    for (uint32_t i = 0; i < 3; ++i) {
+        AvatarHandle& border = m_CavernBorders[i];
+        border.Release();
+        // Immovable and non-rotating as made: the border is held where it is put.
+        border.Create(kAS_Box, -1);
+        if (!border.IsValid()) continue;
+        border.SetUpdateFlag();
+        border.SetFlags(kAF_Active);
+        if (nNullSensor > 0) border.SetSensor(static_cast<uint32_t>(nNullSensor));
+        border.SetFlags(kAF_SensorSet);
+        Postmaster::SetupAvatarSensors(borders[i].pszTags, border);
+        border.SetHalfSize(borders[i].half.x, borders[i].half.y);
+        border.SetPosition(borders[i].centre);
+    }
+}
+
+void BaseBackground::ReleaseCavernBorders()
+{
+    for (AvatarHandle& border : m_CavernBorders) border.Release();
 }
 
 void BaseBackground::SetUpWind()
@@ -409,6 +452,7 @@ void BaseBackground::StopSounds()
 void BaseBackground::OnKill()
 {
     if (m_pBackgroundMesh) m_pBackgroundMesh->ReleaseMeshInstance();
+    ReleaseCavernBorders();
     StopSounds();
 }
 

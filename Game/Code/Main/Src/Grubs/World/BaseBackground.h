@@ -26,6 +26,7 @@
 
 #include "Grubs/Game/BaseEntity.h"
 #include "Grubs/Game/BaseMesh.h"
+#include "Grubs/Physics/AvatarHandle.h"
 #include "Grubs/Sound/BaseSound.h"
 
 #include "XBase/QelLiveLevel.h"
@@ -37,6 +38,7 @@
 #include <cstdint>
 #include <vector>
 
+class BaseLandscape;
 class IXUniformVector4f;
 namespace QelScript {
 class Datum;
@@ -78,6 +80,8 @@ class BaseBackground : public QelLiveLevel<BaseEntity, BaseBackgroundLive, 64>
 
     static constexpr uint32_t kMaxWindItems = BaseBackgroundLive::kMaxWindItems;
     static constexpr uint32_t kWindBands = 8;
+    // Half the thickness of a cavern border body, world units.
+    static constexpr float kCavernBorderHalfThickness = 50.0f;
     static constexpr uint32_t kNumWindOffsets = 3;
     static constexpr float kWindDepths[kNumWindOffsets] = {100.0f, 270.0f, 500.0f};
     // Wind items start this far outside the landscape and are freed beyond it, or below kWindFloor.
@@ -133,6 +137,8 @@ class BaseBackground : public QelLiveLevel<BaseEntity, BaseBackgroundLive, 64>
 
     BaseMesh* GetBackgroundMesh() const { return m_pBackgroundMesh; }
     BaseMesh* GetCavernMesh() const { return m_pCavernMesh; }
+    // The cavern's border bodies, left, right and top; invalid handles for other landscapes.
+    const AvatarHandle& GetCavernBorder(uint32_t uIndex) const { return m_CavernBorders[uIndex < 3 ? uIndex : 0]; }
     BaseMesh* GetForegroundMesh() const { return m_pForegroundMesh; }
 
     // ---- The rules, for tests.
@@ -170,6 +176,10 @@ private:
     void LoadSettings();
     const BackgroundSettings& GetSettings() const { return m_Settings; }
     void SetUpMeshes();
+    // The three border bodies of a cavern landscape, tagged "<CavernBorderL>", "<CavernBorderR>"
+    // and "<CavernBorderT>".
+    void MakeCavernBorders(const BaseLandscape& land);
+    void ReleaseCavernBorders();
     void SetUpWind();
     void FindWindMeshes();
     void MakeWindItems();
@@ -186,6 +196,7 @@ private:
     BackgroundSettings m_Settings;
     QelPtr<BaseMesh> m_pBackgroundMesh;
     QelPtr<BaseMesh> m_pCavernMesh;
+    std::array<AvatarHandle, 3> m_CavernBorders;
     QelPtr<BaseMesh> m_pForegroundMesh;
     std::array<QelPtr<BaseMesh>, kMaxWindItems> m_pWindItems;
     std::array<int32_t, kMaxWindItems> m_WindClips{};

@@ -6,6 +6,7 @@
 #include "Grubs/World/BaseBackground.h"
 
 #include "Grubs/tests/EquipDataTestSupport.h"
+#include "Grubs/tests/PhysicsTestSupport.h"
 #include "Grubs/tests/RenderSetupTestSupport.h"
 #include "Grubs/tests/ResourceGroupTestSupport.h"
 #include "Grubs/tests/SceneEngine.h"
@@ -264,6 +265,49 @@ TEST_F(BaseBackgroundTest, EventThreeIsSuddenDeathAndUnknownCodesAreReported)
     EXPECT_EQ(background->GetLive().m_SuddenDeath, 1);
     background->OnEvent(7);
     EXPECT_TRUE(reports.Saw("No Event of this type catered for"));
+}
+
+// A cavern landscape (solid outside) gets its frame and a border body beyond each of its left,
+// right and top edges, held in place; an open one gets none. The kill hook lets the bodies go.
+TEST_F(BaseBackgroundTest, ACavernGetsItsFrameAndThreeBorderBodies)
+{
+    QelPtr<Postmaster> postmaster = PhysicsTest::MakePostmaster();
+    postmaster->Start();
+    QelPtr<PhysicsMan> physics = PhysicsTest::MakePhysicsMan();
+    physics->Start();
+    const float w = land.landscape->GetWorldWidth();
+    const float h = land.landscape->GetWorldHeight();
+    const float t = BaseBackground::kCavernBorderHalfThickness;
+    struct Border
+    {
+        XVector2f centre, half;
+    };
+    const Border expected[3] = {{{-t, h / 2}, {t, h / 2 + 2 * t}},
+                                {{w + t, h / 2}, {t, h / 2 + 2 * t}},
+                                {{w / 2, h + t}, {w / 2 + 2 * t, t}}};
+    for (const bool bCavern : {false, true}) {
+        land.landscape->SetOutsideSolid(bCavern);
+        Make("", 0);
+        EXPECT_EQ(background->GetCavernMesh() != nullptr, bCavern);
+        for (uint32_t i = 0; i < 3; ++i) {
+            const AvatarHandle& border = background->GetCavernBorder(i);
+            ASSERT_EQ(border.IsValid(), bCavern) << i;
+            if (!bCavern) continue;
+            EXPECT_EQ(border.GetPosition().x, expected[i].centre.x) << i;
+            EXPECT_EQ(border.GetPosition().y, expected[i].centre.y) << i;
+            EXPECT_EQ(border.GetHalfSize().x, expected[i].half.x) << i;
+            EXPECT_EQ(border.GetHalfSize().y, expected[i].half.y) << i;
+            EXPECT_TRUE(border.HasFlag(kAF_Active)) << i;
+            EXPECT_TRUE(border.HasFlag(kAF_SensorSet)) << i;
+            EXPECT_EQ(border.GetSensor(), static_cast<uint32_t>(Postmaster::GetSensorID("NullSensor"))) << i;
+        }
+        background->OnKill();
+        for (uint32_t i = 0; i < 3; ++i) EXPECT_FALSE(background->GetCavernBorder(i).IsValid()) << i;
+        background = nullptr;
+        manager = nullptr;
+    }
+    physics = nullptr;
+    postmaster = nullptr;
 }
 
 TEST_F(BaseBackgroundTest, TheSunTakesTheSettingsColourAndPlacement)
