@@ -238,6 +238,13 @@ HRESULT XGraphBasedInstance::SetWorldMatrix(const XMatrix43f& matrix)
     return hr;
 }
 
+HRESULT XGraphBasedInstance::GetWorldMatrix(XMatrix43f& out)
+{
+    // The transform node is the graph's root: its matrix is the instance's whole placement.
+    if (!m_bLocalValid && GetTransformNode()) return GetLocalMatrix(out);
+    return XResourceInstance::GetWorldMatrix(out);
+}
+
 XContainer* XGraphBasedInstance::FindByName(const char* pszName)
 {
     if (!m_pGraphRoot || !pszName) return nullptr;

@@ -161,6 +161,10 @@ public:
     HRESULT GetLocalMatrix(XMatrix43f& out);
     // The transform node keeps this matrix until the next component change; children follow.
     HRESULT SetWorldMatrix(const XMatrix43f& matrix);
+    // After SetWorldMatrix, what the transform node shows (the matrix given, or what a later
+    // component change made of it), not the stored components it replaced: a placement read back,
+    // changed and set again keeps its scale and turn.
+    HRESULT GetWorldMatrix(XMatrix43f& out) override;
     // Hangs the graph under layer i's root without touching the layer list.
     HRESULT AddToLayerById(int32_t iLayer);
     HRESULT AddToLayer(const char* pszLayer);

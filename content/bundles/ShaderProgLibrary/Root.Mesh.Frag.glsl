@@ -1,16 +1,21 @@
 // Meshes made from the content's mesh descriptions: the material's texture and colour times the
 // vertex colour, tinted by the team colour where the material asks for it, darkened by damage,
 // greened by poison, lit by a key light from the upper left and a soft rim where the material
-// is lit, and faded by the mesh's opacity.
+// is lit, filled to a strength where the material is a gauge, brightened where it is highlighted,
+// and faded by the mesh's opacity.
 #version 330 compatibility
 
 uniform sampler2D texture0;
 uniform vec4 colour0;        // the material's colour
-uniform vec4 MeshLook;       // x: lit, y: tinted by the team colour (1: by its index, 2: by its number)
+uniform vec4 MeshLook;       // x: lit, y: tinted by the team colour (1: by its index, 2: by its number),
+                             // z: a gauge (StrengthNum, SelfharmNum), w: highlighted (Normal_highlightNum)
 uniform float AlphaNum;      // the opacity of everything the material draws
 uniform float TeamcolourNum; // the team colour's index, 0 to 3, or its number, 1 to 4
 uniform float DamageNum;     // 0 (unhurt) to 10
 uniform float PoisonNum;     // 1 while poisoned
+uniform float StrengthNum;   // a gauge's fill, 0 to 1 along its texture's u
+uniform float SelfharmNum;   // 1 while the gauge warns
+uniform float Normal_highlightNum; // 0 (plain) to 1 (highlighted)
 
 in vec3 meshNormal;
 in vec2 meshTexCoord;
@@ -30,6 +35,13 @@ void main()
     }
     colour.rgb = mix(colour.rgb, colour.rgb * vec3(0.4, 0.33, 0.3), clamp(DamageNum / 10.0, 0.0, 1.0) * 0.6);
     colour.rgb = mix(colour.rgb, vec3(0.5, 0.9, 0.3) * dot(colour.rgb, vec3(0.4, 0.4, 0.2)), clamp(PoisonNum, 0.0, 1.0) * 0.6);
+    if (MeshLook.z > 0.5) {
+        // Past the fill the gauge is a faint outline; a warning turns it red.
+        if (meshTexCoord.x > clamp(StrengthNum, 0.0, 1.0)) colour.a *= 0.25;
+        colour.rgb = mix(colour.rgb, vec3(1.0, 0.12, 0.08), clamp(SelfharmNum, 0.0, 1.0));
+    }
+    if (MeshLook.w > 0.5)
+        colour.rgb = mix(colour.rgb, min(colour.rgb * 1.6 + vec3(0.18), vec3(1.0)), clamp(Normal_highlightNum, 0.0, 1.0));
     if (MeshLook.x > 0.5) {
         vec3 n = normalize(meshNormal);
         if (!gl_FrontFacing) n = -n;

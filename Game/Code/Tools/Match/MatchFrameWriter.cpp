@@ -6,6 +6,15 @@
 #include "Grubs/Game/GameApp.h"
 #include "Grubs/Game/LoadingScreen.h"
 #include "Grubs/Game/GameServices.h"
+#include "Grubs/Hud/HudGrubArrow.h"
+#include "Grubs/Hud/HudGrubName.h"
+#include "Grubs/Hud/HudMan.h"
+#include "Grubs/Hud/HudMetrics.h"
+#include "Grubs/Hud/HudRender.h"
+#include "Grubs/Hud/HudTeamHealth.h"
+#include "Grubs/Hud/HudTimer.h"
+#include "Grubs/Hud/HudWind.h"
+#include "Grubs/Match/TeamColours.h"
 
 #include "XMath/XVector4.h"
 #include "XS/XCamera.h"
@@ -51,6 +60,82 @@ std::string ProjectToFrame(const XRenderLayerView& view, float x, float y, uint3
     return text;
 }
 
+// A HUD point (480 units wide, y up from the bottom) on a frame of the size.
+std::string HudToFrame(const XVector3f& p, uint32_t uWidth, uint32_t uHeight)
+{
+    const float fPixels = static_cast<float>(uWidth) / kHudWidth;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f %.1f", p.x * fPixels, static_cast<float>(uHeight) - p.y * fPixels);
+    return text;
+}
+
+XVector3f WorldPositionOf(IXMeshInstance* pMesh)
+{
+    float p[3] = {};
+    pMesh->GetWorldPosition(p);
+    return {p[0], p[1], p[2]};
+}
+
+XVector3f TranslationOf(IXTextInstance* pText)
+{
+    XMatrix43f matrix;
+    pText->GetMatrix(matrix);
+    return {matrix.m[3][0], matrix.m[3][1], matrix.m[3][2]};
+}
+
+// What the HUD draws: which components are on, and where the drawn items of the timer, the wind
+// panel, the team health panels, the name plates and the creature arrow stand.
+std::string HudText(const MatchFrameFacts& facts, uint32_t uWidth, uint32_t uHeight)
+{
+    const HudMan* pHud = HudMan::GetInstance();
+    if (!pHud) return "";
+    std::string text = pHud->IsVisible() ? "hud visible" : "hud hidden";
+    for (uint32_t c = 0; c < kHudComponent_Max; ++c)
+        if (pHud->IsComponentEnabled(static_cast<int32_t>(c))) text += std::string(" ") + GetHudComponentName(c);
+    text += "\n";
+    char line[256];
+    const auto shown = [](const HudSlide& slide) { return slide.m_Position != 0 ? "shown" : "hidden"; };
+    if (const auto* pTimer = dynamic_cast<const HudTimer*>(pHud->GetElement(kHudComponent_Timer)); pTimer && pTimer->GetTurnText()) {
+        std::snprintf(line, sizeof line, "hud timer %s screen %s\n", shown(pTimer->GetSlide()),
+                      HudToFrame(TranslationOf(pTimer->GetTurnText()), uWidth, uHeight).c_str());
+        text += line;
+    }
+    if (const auto* pWind = dynamic_cast<const HudWind*>(pHud->GetElement(kHudComponent_Wind)); pWind && pWind->GetPanel()) {
+        std::snprintf(line, sizeof line, "hud wind %s screen %s\n", shown(pWind->GetSlide()),
+                      HudToFrame(WorldPositionOf(pWind->GetPanel()), uWidth, uHeight).c_str());
+        text += line;
+    }
+    if (const auto* pTeams = dynamic_cast<const HudTeamHealth*>(pHud->GetElement(kHudComponent_TeamHealth))) {
+        for (uint32_t t = 0; t < pTeams->GetDisplayedTeamCount() && t < HudTeamHealth::kMaxTeams; ++t) {
+            if (!pTeams->GetPanel(t)) continue;
+            const uint32_t uColour = HudRender::TeamColourIndex(static_cast<int32_t>(t));
+            const XColor4ub vivid = HudRender::ColourBytes(TeamColours::GetColour(uColour));
+            const XColor4ub dark = HudRender::ColourBytes(TeamColours::GetDarkColour(uColour));
+            const XColor4ub light = HudRender::ColourBytes(TeamColours::GetLightColour(uColour));
+            std::snprintf(line, sizeof line, "hud team %u %s %s colour %u %u %u dark %u %u %u light %u %u %u screen %s\n", t,
+                          t < facts.teams.size() ? facts.teams[t].c_str() : "?",
+                          pTeams->IsShown() && pTeams->GetTeamSlide(t).m_Position != 0 ? "shown" : "hidden", vivid.r,
+                          vivid.g, vivid.b, dark.r, dark.g, dark.b, light.r, light.g, light.b,
+                          HudToFrame(WorldPositionOf(pTeams->GetPanel(t)), uWidth, uHeight).c_str());
+            text += line;
+        }
+    }
+    if (const auto* pNames = dynamic_cast<const HudGrubName*>(pHud->GetElement(kHudComponent_GrubName))) {
+        for (uint32_t g = 0; g < facts.grubs.size() && g < HudGrubName::kMaxGrubs; ++g) {
+            if (!pNames->GetPlate(g)) continue;
+            std::snprintf(line, sizeof line, "hud plate %s alpha %u screen %s\n", facts.grubs[g].label.c_str(),
+                          pNames->GetGrubAlpha(g), HudToFrame(WorldPositionOf(pNames->GetPlate(g)), uWidth, uHeight).c_str());
+            text += line;
+        }
+    }
+    if (const auto* pArrow = dynamic_cast<const HudGrubArrow*>(pHud->GetElement(kHudComponent_GrubArrow)); pArrow && pArrow->GetArrow()) {
+        std::snprintf(line, sizeof line, "hud arrow %s screen %s\n", shown(pArrow->GetSlide()),
+                      HudToFrame(WorldPositionOf(pArrow->GetArrow()), uWidth, uHeight).c_str());
+        text += line;
+    }
+    return text;
+}
+
 std::string FactsText(IXOpenGLRenderManager& render, const MatchFrameFacts& facts, uint32_t uWidth, uint32_t uHeight)
 {
     XRenderLayerView view{};
@@ -91,6 +176,7 @@ std::string FactsText(IXOpenGLRenderManager& render, const MatchFrameFacts& fact
                       ProjectToFrame(view, x, y, uWidth, uHeight).c_str());
         text += line;
     }
+    text += HudText(facts, uWidth, uHeight);
     for (const MatchLandProbe& probe : facts.probes) {
         std::snprintf(line, sizeof line, "probe %s world %.1f %.1f screen %s\n", probe.land ? "land" : "air", probe.x,
                       probe.y, ProjectToFrame(view, probe.x, probe.y, uWidth, uHeight).c_str());

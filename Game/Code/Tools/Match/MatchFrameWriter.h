@@ -11,9 +11,17 @@
 //   grub <label> current|- <health> world <x> <y> screen <x> <y>|off
 //   explosion world <x> <y> screen <x> <y>|off
 //   probe land|air world <x> <y> screen <x> <y>|off
+//   hud visible|hidden <the names of the components switched on>
+//   hud timer|wind|arrow shown|hidden screen <x> <y>
+//   hud team <slot> <record> shown|hidden colour <r> <g> <b> dark <r> <g> <b> light <r> <g> <b>
+//     screen <x> <y>
+//   hud plate <label> alpha <0..255> screen <x> <y>
 // (the probes: a grid over the landscape, 32 units apart, of points with land all round them
 // over 16 units, or no land within 64 units: where the frame must show land, or what lies
-// behind it).
+// behind it). The HUD lines place the HUD's items (the turn clock's text, the wind panel, each
+// team's health panel with the team's vivid colour and the dark and light ones its texts are
+// drawn in, each creature's name plate, the creature arrow) through the HUD's own camera, 480
+// units across the frame.
 // Screen points are pixels from the frame's top left; "off" for a point behind the camera. A
 // frame that cannot be read back or written ends the run (exit 6): a frame never counts as
 // written unless the program drew it.
@@ -33,6 +41,7 @@ struct MatchFrameFacts
     std::string current;  // the label of the turn's creature
     std::vector<std::pair<float, float>> explosions;
     std::vector<MatchLandProbe> probes;
+    std::vector<std::string> teams;  // the team records in the match's order
 };
 
 class MatchFrameWriter

@@ -259,9 +259,14 @@ TEST_F(InstanceTest, WorldMatrixAndDetachingWriteThroughToTheTransformNode)
 
     XMatrix43f world = XMatrix43f::Identity;
     world.m[3][1] = 7.0f;
+    world.m[0][0] = 16.0f;
     pParent->SetWorldMatrix(world);
     EXPECT_FLOAT_EQ(pParent->Transform()->GetMatrix().m[3][1], 7.0f);
     EXPECT_FALSE(pParent->Transform()->IsChanged()) << "the node keeps the given matrix";
+    XMatrix43f readBack;
+    pParent->GetWorldMatrix(readBack);
+    EXPECT_FLOAT_EQ(readBack.m[0][0], 16.0f) << "the matrix set is read back, its scale with it";
+    EXPECT_FLOAT_EQ(readBack.m[3][1], 7.0f);
     pParent->SetPosition({5.0f, 0.0f, 0.0f}, false);
     EXPECT_TRUE(pParent->Transform()->IsChanged()) << "not skipped after SetWorldMatrix";
 

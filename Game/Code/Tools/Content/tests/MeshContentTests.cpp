@@ -153,7 +153,7 @@ TEST_F(MeshContentTest, ADescriptionMakesTheGraphTheGameReads)
     std::string error;
     ASSERT_TRUE(Read("Mesh {\n"
                      "Material { Name = \"Skin\"; Colour = \"FF808040\"; Float { Name = \"DamageNum\"; Value = 2; } }\n"
-                     "Material { Name = \"Wood\"; TeamColour = 2; }\n"
+                     "Material { Name = \"Wood\"; TeamColour = 2; Float { Name = \"StrengthNum\"; Value = 0.5; } }\n"
                      "Bone { Name = \"Root\"; }\n"
                      "Bone { Name = \"Head\"; Parent = \"Root\"; Translate = \"0 10 0\"; Rotate = \"0 0 30\"; }\n"
                      "Node { Name = \"HatLocator\"; Parent = \"Head\"; Translate = \"0 2 0\"; }\n"
@@ -224,6 +224,11 @@ TEST_F(MeshContentTest, ADescriptionMakesTheGraphTheGameReads)
     auto* pLook = QelDynamicCast<XUniformVector4f>(Find(graph.pRoot, "Wood|MeshLook"));
     ASSERT_NE(pLook, nullptr);
     EXPECT_EQ(pLook->GetValue().y, 2.0f);
+    EXPECT_EQ(pLook->GetValue().z, 1.0f) << "a material with a strength is a gauge";
+    EXPECT_EQ(pLook->GetValue().w, 0.0f) << "and no highlight";
+    auto* pSkinLook = QelDynamicCast<XUniformVector4f>(Find(graph.pRoot, "Skin|MeshLook"));
+    ASSERT_NE(pSkinLook, nullptr);
+    EXPECT_EQ(pSkinLook->GetValue().z, 0.0f);
     EXPECT_NE(QelDynamicCast<XUniformFloat>(Find(graph.pRoot, "Wood|TeamcolourNum")), nullptr);
     EXPECT_EQ(Find(graph.pRoot, "Skin|TeamcolourNum"), nullptr);
 

@@ -59,6 +59,28 @@ struct Frame
     };
     std::vector<Grub> grubs;
     std::vector<FramePoint> explosions;
+    // The HUD's items as the sidecar places them.
+    struct HudItem
+    {
+        bool shown = false;
+        FramePoint at;
+    };
+    HudItem timer, wind, arrow;
+    struct HudTeam
+    {
+        std::string record;
+        bool shown = false;
+        Rgb vivid{}, dark{}, light{};
+        FramePoint at;
+    };
+    std::vector<HudTeam> teams;
+    struct HudPlate
+    {
+        std::string label;
+        int alpha = 0;
+        FramePoint at;
+    };
+    std::vector<HudPlate> plates;
 
     Rgb At(int x, int y) const
     {
@@ -71,6 +93,14 @@ struct Frame
                p.y < static_cast<float>(height) - margin;
     }
 };
+
+Rgb ReadRgb(std::istringstream& in)
+{
+    std::string word;
+    Rgb c{};
+    in >> word >> c[0] >> c[1] >> c[2];
+    return c;
+}
 
 FramePoint ReadScreenPoint(std::istringstream& in)
 {
@@ -125,6 +155,27 @@ Frame ReadFrame(const std::filesystem::path& stem)
             frame.grubs.push_back(grub);
         } else if (kind == "view") {
             std::getline(in >> std::ws, frame.view);
+        } else if (kind == "hud") {
+            std::string item;
+            in >> item;
+            if (item == "timer" || item == "wind" || item == "arrow") {
+                Frame::HudItem& hud = item == "timer" ? frame.timer : item == "wind" ? frame.wind : frame.arrow;
+                in >> word;
+                hud.shown = word == "shown";
+                hud.at = ReadScreenPoint(in);
+            } else if (item == "team") {
+                Frame::HudTeam& team = frame.teams.emplace_back();
+                in >> word >> team.record >> word;
+                team.shown = word == "shown";
+                team.vivid = ReadRgb(in);
+                team.dark = ReadRgb(in);
+                team.light = ReadRgb(in);
+                team.at = ReadScreenPoint(in);
+            } else if (item == "plate") {
+                Frame::HudPlate& plate = frame.plates.emplace_back();
+                in >> plate.label >> word >> plate.alpha;
+                plate.at = ReadScreenPoint(in);
+            }
         } else if (kind == "explosion") {
             float wx = 0.0f, wy = 0.0f;
             in >> word >> wx >> wy;
@@ -188,6 +239,87 @@ constexpr float kClearFade = 0.05f;
 bool CreatureSkin(const Rgb& c)
 {
     return c[0] >= 170 && c[0] - c[1] >= 35 && c[1] - c[2] >= 15;
+}
+
+// The pixels of the box around the point (half sizes in HUD units: 480 across the frame) that
+// pass the test.
+template <class Test>
+int CountAround(const Frame& frame, const FramePoint& p, float fHalfWidth, float fHalfHeight, Test test)
+{
+    if (!p.onFrame) return 0;
+    const float fPixels = static_cast<float>(frame.width) / 480.0f;
+    const int x0 = std::max(0, static_cast<int>(p.x - fHalfWidth * fPixels));
+    const int x1 = std::min(static_cast<int>(frame.width) - 1, static_cast<int>(p.x + fHalfWidth * fPixels));
+    const int y0 = std::max(0, static_cast<int>(p.y - fHalfHeight * fPixels));
+    const int y1 = std::min(static_cast<int>(frame.height) - 1, static_cast<int>(p.y + fHalfHeight * fPixels));
+    int n = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) n += test(frame.At(x, y));
+    return n;
+}
+
+// A team's texts run from its dark colour to its light one; the turn clock's last seconds blend
+// them towards red.
+bool TeamTextColour(const Frame::HudTeam& team, const Rgb& c)
+{
+    constexpr Rgb kRed{255, 0, 0};
+    for (int k = 0; k <= 4; ++k) {
+        for (int f = 0; f <= 4; ++f) {
+            Rgb shade{};
+            for (int i = 0; i < 3; ++i) {
+                shade[i] = team.dark[i] + (team.light[i] - team.dark[i]) * k / 4;
+                shade[i] += (kRed[i] - shade[i]) * f / 4;
+            }
+            if (Near(c, shade, 40)) return true;
+        }
+    }
+    return false;
+}
+
+// Once the turn has begun: each team's health panel shows its bar in the team's colour; the turn
+// clock's number is drawn in the current team's colours; the wind panel shows its bright arrow;
+// and while the current creature is on the frame, its name plate and the arrow over it are drawn
+// in its team's colours where the HUD placed them, the plate above the creature and the arrow
+// above the plate. True when the creature's plate and arrow were checked.
+bool CheckHud(const Frame& frame, const std::string& name)
+{
+    const auto current = std::find_if(frame.grubs.begin(), frame.grubs.end(), [](const auto& grub) { return grub.current; });
+    EXPECT_NE(current, frame.grubs.end()) << name;
+    if (current == frame.grubs.end()) return false;
+    const auto team = std::find_if(frame.teams.begin(), frame.teams.end(), [&](const Frame::HudTeam& t) {
+        return current->label.compare(0, t.record.size(), t.record) == 0;
+    });
+    EXPECT_NE(team, frame.teams.end()) << name << ": the current creature's team panel";
+    if (team == frame.teams.end()) return false;
+    for (const Frame::HudTeam& t : frame.teams) {
+        EXPECT_TRUE(t.shown) << name << ": " << t.record;
+        EXPECT_GE(CountAround(frame, t.at, 60, 5, [&](const Rgb& c) { return Near(c, t.vivid, 40); }), 20)
+            << name << ": the health bar of " << t.record;
+    }
+    const auto teamText = [&](const Rgb& c) { return TeamTextColour(*team, c); };
+    EXPECT_TRUE(frame.timer.shown) << name;
+    EXPECT_GE(CountAround(frame, frame.timer.at, 14, 10, teamText), 8) << name << ": the turn clock";
+    EXPECT_TRUE(frame.wind.shown) << name;
+    EXPECT_GE(CountAround(frame, frame.wind.at, 24, 8, [](const Rgb& c) { return std::min({c[0], c[1], c[2]}) >= 220; }), 20)
+        << name << ": the wind panel's arrow";
+
+    if (!frame.Inside(current->at, static_cast<int>(frame.height) / 8)) return false;
+    const auto plate = std::find_if(frame.plates.begin(), frame.plates.end(), [&](const auto& p) { return p.label == current->label; });
+    EXPECT_NE(plate, frame.plates.end()) << name;
+    if (plate == frame.plates.end()) return false;
+    EXPECT_EQ(plate->alpha, 255) << name;
+    const float fPixels = static_cast<float>(frame.width) / 480.0f;
+    EXPECT_LT(std::abs(plate->at.x - current->at.x), 4 * fPixels) << name << ": the plate stands over its creature";
+    EXPECT_GT(current->at.y - plate->at.y, 5 * fPixels) << name << ": above it";
+    EXPECT_LT(current->at.y - plate->at.y, 60 * fPixels) << name;
+    EXPECT_GE(CountAround(frame, plate->at, 30, 4, teamText), 8) << name << ": the name on the plate";
+
+    EXPECT_TRUE(frame.arrow.shown) << name;
+    EXPECT_LT(std::abs(frame.arrow.at.x - current->at.x), 4 * fPixels) << name << ": the arrow points at the creature";
+    EXPECT_LT(frame.arrow.at.y, plate->at.y) << name << ": from above its plate";
+    EXPECT_GE(CountAround(frame, frame.arrow.at, 3, 6, [&](const Rgb& c) { return Near(c, team->vivid, 40); }), 4)
+        << name << ": the arrow";
+    return true;
 }
 
 TEST(MatchFrames, ADrawnMatchPlaysAsTheHeadlessOneAndItsFramesShowTheMatch)
@@ -285,6 +417,23 @@ TEST(MatchFrames, ADrawnMatchPlaysAsTheHeadlessOneAndItsFramesShowTheMatch)
             << stem.filename() << ": " << current->label << " at " << current->at.x << " " << current->at.y;
     }
     EXPECT_GE(held, 2u) << "frames of the hot seat";
+
+    // From the turn's start (its clock up) the HUD's readouts show, while the creature aims and
+    // fires; the HUD is off in the hot seat.
+    size_t hud = 0, plates = 0;
+    for (const std::filesystem::path& stem : stems) {
+        const Frame frame = ReadFrame(stem);
+        if (!seenWhole(frame)) continue;
+        if (PassOf(stem) < 300) {
+            EXPECT_FALSE(frame.timer.shown) << stem.filename() << ": no clock in the hot seat";
+            continue;
+        }
+        if (!frame.timer.shown || PassOf(stem) > 500) continue;
+        ++hud;
+        plates += CheckHud(frame, stem.filename().string());
+    }
+    EXPECT_GE(hud, 2u) << "frames of the turn";
+    EXPECT_GE(plates, 1u) << "frames of the turn with its creature in sight";
 }
 
 }  // namespace MatchFrameTest

@@ -11,6 +11,7 @@
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/TaskMan.h"
+#include "Grubs/Hud/HudMan.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Online/IGamePlatform.h"
 #include "Grubs/Online/PlatformGamer.h"
@@ -19,6 +20,7 @@
 #include "Grubs/Payloads/ICratePayload.h"
 #include "Grubs/Physics/CrateCollectionBot.h"
 #include "Grubs/Payloads/PayloadMan.h"
+#include "Grubs/Physics/PhysicsDefs.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Users/LogicalGuiInput.h"
 #include "Grubs/Sound/SoundMan.h"
@@ -611,6 +613,9 @@ void GrubMan::ApplyAllPendingDamage()
         Grub* pGrub = m_Grubs[i];
         if (!pGrub) continue;
         pGrub->ComputeMainDamageCause();
+        // The number over the creature: the damage about to be taken, by its main cause.
+        if (HudMan* pHud = IsSimulating() ? nullptr : HudMan::GetInstance(); pHud && pGrub->IsInPlay())
+            pHud->ShowGrubHealthChange(static_cast<int32_t>(i), pGrub->GetTotalPendingDamage(), pGrub->GetMainDamageCause());
         pGrub->ApplyPendingDamage();
         pGrub->ClearDamageTotals();
     }

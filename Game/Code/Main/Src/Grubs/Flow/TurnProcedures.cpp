@@ -13,6 +13,7 @@
 #include "Grubs/Flow/StatsMan.h"
 #include "Grubs/Flow/TallyMan.h"
 #include "Grubs/Flow/TeamLogic.h"
+#include "Grubs/Flow/UISettings.h"
 #include "Grubs/Gadgets/GadgetMan.h"
 #include "Grubs/Game/GameHooks.h"
 #include "Grubs/AI/AIInfluenceMap.h"
@@ -132,6 +133,13 @@ void TurnLogic::PlayDirectorScene(const char* pszScene)
 
 void TurnLogic::StartPlay()
 {
+    // The round's creatures and their names are known now: the plates take them, and the teams'
+    // health, the plates and the creatures' health numbers stay up through the round.
+    if (HudMan* pHud = FindTurnHud()) {
+        pHud->RebuildNamePlates();
+        for (const uint32_t uComponent : {kHudComponent_TeamHealth, kHudComponent_GrubName, kHudComponent_GrubHealth})
+            pHud->ShowComponent(static_cast<int32_t>(uComponent), true, false);
+    }
     SetFlag(kTurnFlag_NoTurnTimer, MatchSpec::GetCurrentRoundTurnTime() == 0);
     SetMainState(kMainState_EnterMatch);
 }
@@ -250,7 +258,12 @@ void TurnLogic::EnterHotSeat()
     const uint32_t uHotSeat = MatchSpec::GetCurrentRoundHotSeatTime();
     SetTurnTime(TimeFromSeconds(uHotSeat));
 
-    if (HudMan* pHud = FindTurnHud()) pHud->CloseEquipPanel();
+    if (HudMan* pHud = FindTurnHud()) {
+        pHud->CloseEquipPanel();
+        // The wind panel takes the turn's wind only while it is hidden.
+        pHud->ShowComponent(kHudComponent_Wind, false, false);
+        pHud->ShowComponent(kHudComponent_GrubArrow, false, false);
+    }
     if (uHotSeat != 0) {
         if (EffectsMan* pEffects = EffectsMan::GetInstance()) pEffects->RequestDOFLayer("Popup", 15);
         SetFlag(kTurnFlag_HotSeatPopup, true);
@@ -315,8 +328,16 @@ void TurnLogic::StartTurn()
     ReplayMan* pReplay = ReplayMan::GetInstance();
     if (pReplay && !pReplay->IsPlayingBack()) pReplay->End();
 
-    if (HudMan* pHud = FindTurnHud())
-        pHud->ShowComponent(kHudComponent_Timer, !HasTurnFlag(kTurnFlag_NoTurnTimer), false);
+    if (HudMan* pHud = FindTurnHud()) {
+        const bool bTimer = !HasTurnFlag(kTurnFlag_NoTurnTimer);
+        pHud->ShowComponent(kHudComponent_Timer, bTimer, false);
+        // The last seconds tick for the player at the keyboard, not for a computer's turn.
+        pHud->SetTimerSound(bTimer && !IsCurrentTeamAI());
+        pHud->ShowComponent(kHudComponent_Wind, true, false);
+        pHud->ShowComponent(kHudComponent_TeamHealth, true, false);
+        pHud->ShowComponent(kHudComponent_GrubName, true, false);
+        pHud->HighlightCurrentTeam();
+    }
 
     if (StatsMan* pStats = StatsMan::GetInstance()) pStats->ResetTurn();
     PlayDirectorScene("StartTurn");
@@ -373,6 +394,13 @@ void TurnLogic::BeginGrubControl()
         pTurn->SetTurnOver(0);
     }
     SetFlag(kTurnFlag_Warned5s | kTurnFlag_WarnedIdle | kTurnFlag_Warned15s, false);
+    if (HudMan* pHud = FindTurnHud()) {
+        pHud->ShowComponent(kHudComponent_GrubArrow, true, false);
+        // The plate of the creature that moves now is drawn over the others'.
+        const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+        if (pTurn && pTurn->GetCurrentGrub() < UISettings::kMaxGrubsPerRound)
+            pHud->ReattachNamePlate(static_cast<int32_t>(pTurn->GetCurrentGrub()));
+    }
     if (RoundEnderHasVerdict()) EnterGracePeriod();
 }
 
@@ -388,6 +416,8 @@ void TurnLogic::EnterRetreat()
     }
     SetMainState(kMainState_Retreat);
     m_live.m_SubState = 0;
+    // The retreat's few seconds are no count-down to warn of.
+    if (HudMan* pHud = FindTurnHud()) pHud->SetTimerSound(false);
     if (pTurn) {
         pTurn->SetClockRunning(1);
         const float fRetreat = pTurn->GetRetreatTime() * 1000.0f;
@@ -405,7 +435,11 @@ void TurnLogic::LeaveTurn()
     if (IsCurrentTeamAI()) EndComputerTurn();
     if (GadgetMan* pGadgets = GadgetMan::GetInstance(); pGadgets && pGadgets->IsGrubSelectActive())
         pGadgets->StopGrubSelect();
-    if (HudMan* pHud = FindTurnHud()) pHud->CloseEquipPanel();
+    if (HudMan* pHud = FindTurnHud()) {
+        pHud->CloseEquipPanel();
+        pHud->SetTimerSound(false);
+        pHud->ShowComponent(kHudComponent_GrubArrow, false, false);
+    }
     RaiseScriptEvent("OnLeaveTurn");
 }
 
@@ -501,6 +535,11 @@ void TurnLogic::EnterGracePeriod()
         pTurn->SetTurnStory(-1);
     }
     if (ReplayMan* pReplay = ReplayMan::GetInstance()) pReplay->End();
+
+    if (HudMan* pHud = FindTurnHud()) {
+        pHud->ShowComponent(kHudComponent_Timer, false, false);
+        pHud->ShowComponent(kHudComponent_Wind, false, false);
+    }
 
     SetTurnTime(static_cast<uint32_t>(std::max(ReadInt("EndOfTurnGracePeriod", 0), 0)));
     if (pTurn) pTurn->SetClockRunning(1);

@@ -220,6 +220,9 @@ class HudMan : public QelLiveLevel<BaseManager, HudManLive, 9>
     // Nothing for -1.
     void HideSpeechBubble(int32_t nId);
 
+    // ---- The turn clock (HudTimer): whether its last five seconds tick.
+    void SetTimerSound(bool bOn);
+
     // ---- The rest of the elements.
     void SetGeneralArrowOffset(float x, float y);
     void SetGeneralArrowAngle(float fAngle);

@@ -18,6 +18,7 @@
 #include "Grubs/Hud/HudSpeechBubbles.h"
 #include "Grubs/Hud/HudSubtitle.h"
 #include "Grubs/Hud/HudTeamHealth.h"
+#include "Grubs/Hud/HudTimer.h"
 #include "Grubs/Flow/UISettings.h"
 #include "Grubs/Gui/GuiHash.h"
 #include "Grubs/Gui/GuiTextLibImpl.h"
@@ -291,6 +292,13 @@ void HudMan::HideSpeechBubble(int32_t nId)
     if (nId == -1) return;
     if (HudSpeechBubbles* pBubbles = FindElement<HudSpeechBubbles>(*this, kHudComponent_SpeechBubbles))
         pBubbles->Close(nId);
+}
+
+// ---- The turn clock -----------------------------------------------------------------------------
+
+void HudMan::SetTimerSound(bool bOn)
+{
+    if (HudTimer* pTimer = FindElement<HudTimer>(*this, kHudComponent_Timer)) pTimer->SetOptionB(bOn ? 1 : 0);
 }
 
 // ---- The rest of the elements -------------------------------------------------------------------

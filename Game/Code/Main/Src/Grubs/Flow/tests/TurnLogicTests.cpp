@@ -208,6 +208,40 @@ TEST_F(TurnMachineTest, TheHotSeatHoldsThePopUpEffectAndItsCardUntilTheTurnStart
     EXPECT_TRUE(hud->IsComponentEnabled(kHudComponent_Timer));
 }
 
+// What the HUD shows through a turn: the teams' health, the name plates and the health numbers
+// from the start of play on; the clock and the wind from the turn's start to its grace period
+// (the wind panel takes a new wind only while hidden, so it is off in the hot seat); the creature
+// arrow while the creature is controlled.
+TEST_F(TurnMachineTest, TheHudShowsTheTurnsReadoutsFromItsStartToItsGracePeriod)
+{
+    GrubsTest::HudScope hud;
+    MatchSpec::SetHotSeatTime(0, 5);
+    StartLogic();
+    StepTo(TL::kMainState_WaitPlay);
+    logic->Play();
+    const uint32_t uRound = 1u << kHudComponent_TeamHealth | 1u << kHudComponent_GrubName | 1u << kHudComponent_GrubHealth;
+    const uint32_t uTurn = 1u << kHudComponent_Timer | 1u << kHudComponent_Wind;
+    const uint32_t uArrow = 1u << kHudComponent_GrubArrow;
+    const uint32_t uWatched = uRound | uTurn | uArrow;
+    const struct
+    {
+        int32_t nState;
+        uint32_t uOn;
+    } stages[] = {
+        {TL::kMainState_HotSeat, uRound},
+        {TL::kMainState_Turn, uRound | uTurn | uArrow},
+        {TL::kMainState_LeaveTurn, uRound | uTurn},
+        {TL::kMainState_GracePeriod, uRound},
+        {TL::kMainState_HotSeat, uRound},
+    };
+    for (const auto& stage : stages) {
+        StepTo(stage.nState);
+        if (stage.nState == TL::kMainState_HotSeat) Turn().SetLeaveHotSeat(1);
+        if (stage.nState == TL::kMainState_Turn) Turn().SetTurnTime(0);
+        EXPECT_EQ(hud->GetEnabledComponents() & uWatched, stage.uOn) << "state " << stage.nState;
+    }
+}
+
 TEST_F(TurnMachineTest, AStopOrAbortLeavesPlayForGoodAndTheTurnStartKeepsOnlyAnAbort)
 {
     for (const int32_t nSignal : {kSignal_Stop, kSignal_Abort}) {
