@@ -15,6 +15,7 @@
 
 #include "Grubs/AI/AIEquipPriorityList.h"
 #include "Grubs/AI/CpuCharacterFile.h"
+#include "Grubs/AI/CpuNodeScore.h"
 #include "Grubs/Cameras/CameraHelpers.h"
 #include "Grubs/Cameras/SceneLibrary.h"
 #include "Grubs/Cameras/LocalCamera.h"
@@ -602,6 +603,9 @@ void CheckCpuCharacters(const char* pszName)
                     characters.ReadLevels(pszKey, afLevels);
                 }
             }
+            // The node weights' signs, as the movement graph checks them.
+            CpuNodeScore aScores[CpuCharacterFile::kAILOD_NumDifficultyLevels];
+            ReadCpuNodeScores(characters, aScores);
         }
     }
     Datum::ReleasePoolRef();

@@ -1043,6 +1043,9 @@ TEST_F(ContentToolLintFaultTest, ComputerPlayerFileFaultsFailTheLintNamingTheFil
         {"scripts/Scripts/AI/WeaponPriorityWeights.txt", "    Darkside\n", "    Angry\n", "must be named 'Darkside'"},
         {"scripts/Scripts/AI/CpuNumberOfTestsPerWeapon.txt", "PassTurnTests = 0;", "PassTurnTests = 2;",
          "'Normal.PassTurnTests' of 'scripts:/Scripts/AI/CpuNumberOfTestsPerWeapon.txt' must be 0"},
+        // The node weights keep their signs.
+        {"scripts/Scripts/AI/CpuCharacter.txt", "CloseToMagnetScore = 10;", "CloseToMagnetScore = -1;",
+         "m_CPUScore[i].CloseToMagnetScore >= 0"},
     };
     ExpectEachFailsTheLint(cases);
 }

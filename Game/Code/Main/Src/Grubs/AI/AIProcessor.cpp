@@ -1,4 +1,5 @@
 #include "Grubs/AI/AIProcessor.h"
+#include "Grubs/Flow/ReplayMan.h"
 
 #include "Grubs/AI/AICommands.h"
 #include "Grubs/AI/AIMan.h"
@@ -83,6 +84,8 @@ void AIProcessor::StartTurn()
     SetThinking(true);
 
     m_TurnPhase = 0;
+    m_bGrubSwitched = 0;
+    m_bMemoryToAge = 1;
     ReleaseControls();
     m_PathSearch.ResetAll();
     m_RopeMan.Reset();
@@ -166,6 +169,14 @@ void AIProcessor::RunActingCommand(uint32_t uCode)
         // The Move and Shot commands are not here yet: they stay on the stack.
         default: break;
     }
+}
+
+void AIProcessor::EndTurn()
+{
+    // A replay's playback plays the turn again: its memory aged when the turn was played.
+    if (m_bMemoryToAge && !m_bGrubSwitched && !ReplayMan::IsAnyPlayingBack()) m_NodeMan.DecayGrubMemory();
+    m_bMemoryToAge = 0;
+    AbortTurn();
 }
 
 void AIProcessor::AbortTurn()

@@ -23,6 +23,7 @@
 #include "Grubs/AI/AIAStarMan.h"
 #include "Grubs/AI/AIEquipPriorityList.h"
 #include "Grubs/AI/AIGrubMan.h"
+#include "Grubs/AI/AINodeMan.h"
 #include "Grubs/AI/AIRopeMan.h"
 #include "Grubs/AI/AISimulationManager.h"
 #include "Grubs/AI/AIStack.h"
@@ -87,6 +88,12 @@ public:
     // The real-time step: turn clock + 33, then one acting command; for a thinking command only
     // the thinking pose (on until a shot is planned).
     void RealtimeUpdate();
+    // The computer turn is over (the turn logic's every road out of it): the creatures' memory
+    // ages once for a turn that was started and switched no creature, then AbortTurn.
+    void EndTurn();
+    // This turn planned a change of creature.
+    void SetGrubSwitched(bool bOn) { m_bGrubSwitched = bOn ? 1 : 0; }
+    bool IsGrubSwitched() const { return m_bGrubSwitched != 0; }
     // The plan goes: the stack empties, a computer team's controls are released and flushed, and
     // the current creature stops thinking.
     void AbortTurn();
@@ -134,6 +141,8 @@ public:
     AIGrubMan& GetGrubMan() { return m_GrubMan; }
     // The world simulation around each simulating think step.
     AISimulationManager& GetSimulation() { return m_Simulation; }
+    // The movement graph and its position scores.
+    AINodeMan& GetNodeMan() { return m_NodeMan; }
     // The route search over the landscape and the rope planner; both start each turn cleared.
     AIAStarMan& GetPathSearch() { return m_PathSearch; }
     AIRopeMan& GetRopeMan() { return m_RopeMan; }
@@ -171,6 +180,7 @@ private:
     AIStack m_Stack;
     uint32_t m_CurrentCommand = 0xFFFFFFFFu;
     uint32_t m_PreviousCommand = 0xFFFFFFFFu;
+    AINodeMan m_NodeMan{*this};
     uint32_t m_TurnPhase = 0;
     AIAStarMan m_PathSearch;
     AIRopeMan m_RopeMan;
@@ -190,6 +200,9 @@ private:
     uint8_t m_bGadgetFinished = 0;
     uint8_t m_bGadgetThirdNotice = 0;
     uint8_t m_bShotPlanned = 0;
+    uint8_t m_bGrubSwitched = 0;
+    // A turn was started and its end has not aged the memory yet.
+    uint8_t m_bMemoryToAge = 0;
     // The levels' "TimeOut": the seconds of the turn kept after thinking.
     float m_afTimeOut[CpuCharacterFile::kAILOD_NumDifficultyLevels] = {};
 };

@@ -3,6 +3,7 @@
 #include "XBase/QelAssert.h"
 
 #include <algorithm>
+#include <iterator>
 
 AIRopeMan::AIRopeMan()
 {

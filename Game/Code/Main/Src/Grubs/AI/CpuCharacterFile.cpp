@@ -1,6 +1,7 @@
 #include "Grubs/AI/CpuCharacterFile.h"
 
 #include "Grubs/AI/AIProcessor.h"
+#include "Grubs/AI/CpuNodeScore.h"
 
 #include "QelScript/Token.h"
 #include "XBase/QelAssert.h"
@@ -60,6 +61,7 @@ namespace {
 
 const CpuCharacterTable kCpuCharacterTables[] = {
     {"AIProcessor", AIProcessor::kCpuCharacterKeys},
+    {"AINodeMan", kCpuNodeScoreKeyNames},
 };
 
 }  // namespace

@@ -79,7 +79,7 @@ void TurnLogic::TellComputerPlayerState(int32_t nState)
 
 void TurnLogic::EndComputerTurn()
 {
-    if (AIMan* pAI = AIMan::GetInstance()) pAI->GetProcessor().AbortTurn();
+    if (AIMan* pAI = AIMan::GetInstance()) pAI->GetProcessor().EndTurn();
 }
 
 void TurnLogic::SetComputerGrubSelectPending(bool bPending)

@@ -12,7 +12,6 @@
 #include <cstdint>
 
 class TaskObject;
-struct Penetration;
 struct StoryPrediction;
 
 // Called by the landscape lights' search for each child of the node found: whether the child is
@@ -87,12 +86,6 @@ struct GameHooks
     bool (*pfnHasLandscapeLightScene)() = nullptr;
     bool (*pfnFindLandscapeLight)(const char* pszName, float* pafWorld, LandscapeLightChildFn pfnChild,
                                   void* pContext) = nullptr;
-
-    // ---- Contact handlers of later owners --------------------------------------------------------
-    // Installed by the sensor catalogue when the sensors are registered, so an owner fills its
-    // entries before that; an empty entry leaves its codes a plain contact. Each takes the contact
-    // record and answers true when it takes the contact over (no physical response).
-    bool (*pfnOnAIVicinityFind)(Penetration& record) = nullptr;  // the AI's vicinity test
 };
 
 GameHooks& GetGameHooks();

@@ -1,8 +1,8 @@
 #include "Grubs/Physics/SensorCatalogue.h"
 
 #include "Grubs/AI/CrateDongles.h"
+#include "Grubs/AI/AIVicinityExplorer.h"
 #include "Grubs/AI/LocationExplorer.h"
-#include "Grubs/Game/GameHooks.h"
 #include "Grubs/Game/GravestoneSensor.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Gui/StaticToken.h"
@@ -63,12 +63,10 @@ struct SensorTokenBinding
     int32_t nCode;
 };
 
-// A handler and the codes it answers: a fixed function, or the entry of the game hook table that
-// a later owner fills before the sensors are registered (empty: a plain contact).
+// A handler and the codes it answers.
 struct SensorHandlerBinding
 {
     PenetrationHandlerFn pHandler;
-    PenetrationHandlerFn GameHooks::*pHook;
     uint32_t uCodes;
 };
 
@@ -108,8 +106,7 @@ void DefineSensorKind(uint32_t uSensorID)
     for (const SensorTokenBinding& binding : kDefinition.tokens)
         Postmaster::AddToken(uSensorID, static_cast<uint32_t>(StaticToken::Get(binding.pszToken)), binding.nCode);
     for (const SensorHandlerBinding& handler : kDefinition.handlers) {
-        const PenetrationHandlerFn pHandler = handler.pHook ? GetGameHooks().*handler.pHook : handler.pHandler;
-        if (!pHandler) continue;
+        const PenetrationHandlerFn pHandler = handler.pHandler;
         for (const SensorTokenBinding& binding : kDefinition.tokens) {
             if (binding.nCode < 0 || (handler.uCodes & Code(static_cast<uint32_t>(binding.nCode))) == 0) continue;
             Postmaster::SetTokenHandler(uSensorID, static_cast<uint32_t>(StaticToken::Get(binding.pszToken)), pHandler);
@@ -133,11 +130,11 @@ constexpr SensorTokenBinding kGrubSensorTokens[] = {
     {"CavernBorderT", 11}
 };
 constexpr SensorHandlerBinding kGrubSensorHandlers[] = {
-    {&GrubBarrelHandler, nullptr, Code(0)},
-    {&GrubObstacleHandler, nullptr, Code(1) | Code(4) | Code(5)},
-    {&GrubGrubHandler, nullptr, Code(6) | Code(7)},
-    {&GrubBorderLeftHandler, nullptr, Code(9)},
-    {&GrubBorderRightHandler, nullptr, Code(10)},
+    {&GrubBarrelHandler, Code(0)},
+    {&GrubObstacleHandler, Code(1) | Code(4) | Code(5)},
+    {&GrubGrubHandler, Code(6) | Code(7)},
+    {&GrubBorderLeftHandler, Code(9)},
+    {&GrubBorderRightHandler, Code(10)},
 };
 constexpr SensorDefinition kGrubSensorDefinition = {
     &GetSensorMaskId<GrubSensorMask>, &g_uGrubSensor, kGrubSensorTokens, kGrubSensorHandlers, nullptr};
@@ -146,7 +143,7 @@ constexpr SensorTokenBinding kPhysicsObjectSensorTokens[] = {
     {"Obstacle", 0}, {"Landscape", 1}, {"PhysicsObject", 2}, {"Anchor", 3}
 };
 constexpr SensorHandlerBinding kPhysicsObjectSensorHandlers[] = {
-    {&PhysicsObjectHandler, nullptr, Codes(0, 3)},
+    {&PhysicsObjectHandler, Codes(0, 3)},
 };
 constexpr SensorDefinition kPhysicsObjectSensorDefinition = {
     &GetSensorMaskId<PhysicsObjectSensorMask>, &g_uPhysicsObjectSensor, kPhysicsObjectSensorTokens, kPhysicsObjectSensorHandlers, nullptr};
@@ -167,7 +164,7 @@ constexpr SensorTokenBinding kRopeSegmentSensorTokens[] = {
     {"Landscape", 0}, {"Obstacle", 1}, {"Grub", 2}, {"Payload", 5}, {"PhysicsObject", 6}, {"ActiveGrub", 7}
 };
 constexpr SensorHandlerBinding kRopeSegmentSensorHandlers[] = {
-    {&RopeSegmentHandler, nullptr, Code(0) | Code(1) | Code(2) | Code(5) | Code(6)},
+    {&RopeSegmentHandler, Code(0) | Code(1) | Code(2) | Code(5) | Code(6)},
 };
 constexpr SensorDefinition kRopeSegmentSensorDefinition = {
     &GetSensorMaskId<RopeSensorMask>, &g_uRopeSegmentSensor, kRopeSegmentSensorTokens, kRopeSegmentSensorHandlers, nullptr};
@@ -176,7 +173,7 @@ constexpr SensorTokenBinding kRopeGrubSensorTokens[] = {
     {"Landscape", 0}, {"Obstacle", 1}, {"Grub", 2}, {"Crate", 3}, {"Barrel", 4}, {"Payload", 5}
 };
 constexpr SensorHandlerBinding kRopeGrubSensorHandlers[] = {
-    {&RopeGrubHandler, nullptr, Code(0) | Code(1) | Code(4)},
+    {&RopeGrubHandler, Code(0) | Code(1) | Code(4)},
 };
 constexpr SensorDefinition kRopeGrubSensorDefinition = {
     &GetSensorMaskId<RopeSensorMask>, &g_uRopeGrubSensor, kRopeGrubSensorTokens, kRopeGrubSensorHandlers, nullptr};
@@ -186,7 +183,7 @@ constexpr SensorTokenBinding kPayloadSensorTokens[] = {
     {"CavernBorderL", 6}, {"CavernBorderR", 7}, {"CavernBorderT", 8}, {"Nothing", -1}
 };
 constexpr SensorHandlerBinding kPayloadSensorHandlers[] = {
-    {&PayloadHandler, nullptr, Code(0) | Code(1) | Code(3) | Code(4) | Code(6) | Code(7) | Code(8)},
+    {&PayloadHandler, Code(0) | Code(1) | Code(3) | Code(4) | Code(6) | Code(7) | Code(8)},
 };
 constexpr SensorDefinition kPayloadSensorDefinition = {
     &GetSensorMaskId<PayloadSensorMask>, &g_uPayloadSensor, kPayloadSensorTokens, kPayloadSensorHandlers, nullptr};
@@ -195,7 +192,7 @@ constexpr SensorTokenBinding kPayloadBunkerBusterSensorTokens[] = {
     {"Landscape", 0}, {"Grub", 1}, {"Payload", 2}, {"Obstacle", 3}, {"ActiveGrub", 4}
 };
 constexpr SensorHandlerBinding kPayloadBunkerBusterSensorHandlers[] = {
-    {&BunkerBusterHandler, nullptr, Code(0) | Code(1) | Code(3) | Code(4)},
+    {&BunkerBusterHandler, Code(0) | Code(1) | Code(3) | Code(4)},
 };
 constexpr SensorDefinition kPayloadBunkerBusterSensorDefinition = {
     &GetSensorMaskId<PayloadSensorMask>, &g_uPayloadBunkerBusterSensor, kPayloadBunkerBusterSensorTokens, kPayloadBunkerBusterSensorHandlers, nullptr};
@@ -205,7 +202,7 @@ constexpr SensorTokenBinding kPayloadMonolithSensorTokens[] = {
     {"Gravestone", 6}, {"Crate", 7}, {"Mine", 8}
 };
 constexpr SensorHandlerBinding kPayloadMonolithSensorHandlers[] = {
-    {&ReportAndConsume, nullptr, Code(0) | Code(1) | Code(2) | Code(3) | Code(4) | Code(6) | Code(8)},
+    {&ReportAndConsume, Code(0) | Code(1) | Code(2) | Code(3) | Code(4) | Code(6) | Code(8)},
 };
 constexpr SensorDefinition kPayloadMonolithSensorDefinition = {
     &GetSensorMaskId<MonolithSensorMask>, &g_uPayloadMonolithSensor, kPayloadMonolithSensorTokens, kPayloadMonolithSensorHandlers, nullptr};
@@ -214,7 +211,7 @@ constexpr SensorTokenBinding kTriggerSensorTokens[] = {
     {"Alliance1Grub", 0}, {"Alliance2Grub", 1}, {"Alliance3Grub", 2}, {"Alliance4Grub", 3}
 };
 constexpr SensorHandlerBinding kTriggerSensorHandlers[] = {
-    {&ReportAndConsume, nullptr, Codes(0, 3)},
+    {&ReportAndConsume, Codes(0, 3)},
 };
 constexpr SensorDefinition kTriggerSensorDefinition = {
     &GetSensorMaskId<TriggerSensorMask>, &g_uTriggerSensor, kTriggerSensorTokens, kTriggerSensorHandlers, nullptr};
@@ -228,7 +225,7 @@ constexpr SensorTokenBinding kMeleeSensorTokens[] = {
     {"CavernBorderR", 5}, {"CavernBorderT", 6}, {"Object", 7}, {"Flame", 8}
 };
 constexpr SensorHandlerBinding kMeleeSensorHandlers[] = {
-    {&ReportAndResolve, nullptr, Codes(0, 8)},
+    {&ReportAndResolve, Codes(0, 8)},
 };
 constexpr SensorDefinition kMeleeSensorDefinition = {
     &GetSensorMaskId<MeleeSensorMask>, &g_uMeleeSensor, kMeleeSensorTokens, kMeleeSensorHandlers, nullptr};
@@ -237,7 +234,7 @@ constexpr SensorTokenBinding kGraveDiggerSensorTokens[] = {
     {"Gravestone", 0}
 };
 constexpr SensorHandlerBinding kGraveDiggerSensorHandlers[] = {
-    {&ReportAndResolve, nullptr, Code(0)},
+    {&ReportAndResolve, Code(0)},
 };
 constexpr SensorDefinition kGraveDiggerSensorDefinition = {
     &GetSensorMaskId<GraveDiggerSensorMask>, &g_uGraveDiggerSensor, kGraveDiggerSensorTokens, kGraveDiggerSensorHandlers, nullptr};
@@ -246,7 +243,7 @@ constexpr SensorTokenBinding kWrenchSensorTokens[] = {
     {"Damageable", 0}, {"Repairable", 1}, {"Obstacle", 2}, {"Landscape", 3}, {"InvalidTarget", 4}
 };
 constexpr SensorHandlerBinding kWrenchSensorHandlers[] = {
-    {&ReportAndResolve, nullptr, Codes(0, 4)},
+    {&ReportAndResolve, Codes(0, 4)},
 };
 constexpr SensorDefinition kWrenchSensorDefinition = {
     &GetSensorMaskId<WrenchSensorMask>, &g_uWrenchSensor, kWrenchSensorTokens, kWrenchSensorHandlers, nullptr};
@@ -261,11 +258,11 @@ constexpr SensorTokenBinding kCrateSensorTokens[] = {
     {"Landscape", 0}, {"Obstacle", 1}, {"PayloadObstacle", 2}, {"Destroy", 3}, {"Collect", 4}, {"Grub", 5}
 };
 constexpr SensorHandlerBinding kCrateSensorHandlers[] = {
-    {&OnCrateObstacle, nullptr, Code(0) | Code(1)},
-    {&OnCratePayloadObstacle, nullptr, Code(2)},
-    {&OnCrateDestroy, nullptr, Code(3)},
-    {&OnCrateCollect, nullptr, Code(4)},
-    {&OnCrateGrub, nullptr, Code(5)},
+    {&OnCrateObstacle, Code(0) | Code(1)},
+    {&OnCratePayloadObstacle, Code(2)},
+    {&OnCrateDestroy, Code(3)},
+    {&OnCrateCollect, Code(4)},
+    {&OnCrateGrub, Code(5)},
 };
 constexpr SensorDefinition kCrateSensorDefinition = {
     &GetSensorMaskId<CrateSensorMask>, &g_uCrateSensor, kCrateSensorTokens, kCrateSensorHandlers, nullptr};
@@ -274,7 +271,7 @@ constexpr SensorTokenBinding kStrikeSensorTokens[] = {
     {"DestroyTarget", 0}, {"DeductHealth", 1}, {"ResurrectTarget", 2}, {"StrikeTarget", 3}
 };
 constexpr SensorHandlerBinding kStrikeSensorHandlers[] = {
-    {&ReportAndConsume, nullptr, Codes(0, 3)},
+    {&ReportAndConsume, Codes(0, 3)},
 };
 constexpr SensorDefinition kStrikeSensorDefinition = {
     &GetSensorMaskId<StrikeSensorMask>, &g_uStrikeSensor, kStrikeSensorTokens, kStrikeSensorHandlers, nullptr};
@@ -283,7 +280,7 @@ constexpr SensorTokenBinding kKamikazeSensorTokens[] = {
     {"Landscape", 0}, {"Pushable", 1}, {"NotPushable", 2}
 };
 constexpr SensorHandlerBinding kKamikazeSensorHandlers[] = {
-    {&KamikazeHandler, nullptr, Codes(0, 2)},
+    {&KamikazeHandler, Codes(0, 2)},
 };
 constexpr SensorDefinition kKamikazeSensorDefinition = {
     &GetSensorMaskId<KamikazeSensorMask>, &g_uKamikazeSensor, kKamikazeSensorTokens, kKamikazeSensorHandlers, nullptr};
@@ -292,8 +289,8 @@ constexpr SensorTokenBinding kTelekinesisSensorTokens[] = {
     {"Landscape", 0}, {"Object", 1}, {"Obstacle", 2}
 };
 constexpr SensorHandlerBinding kTelekinesisSensorHandlers[] = {
-    {&ReportAndConsume, nullptr, Code(0) | Code(2)},
-    {&TelekinesisObjectHandler, nullptr, Code(1)},
+    {&ReportAndConsume, Code(0) | Code(2)},
+    {&TelekinesisObjectHandler, Code(1)},
 };
 constexpr SensorDefinition kTelekinesisSensorDefinition = {
     &GetSensorMaskId<TelekinesisSensorMask>, &g_uTelekinesisSensor, kTelekinesisSensorTokens, kTelekinesisSensorHandlers, nullptr};
@@ -302,7 +299,7 @@ constexpr SensorTokenBinding kPneumaticDrillSensorTokens[] = {
     {"Damageable", 0}, {"NotDamageable", 1}
 };
 constexpr SensorHandlerBinding kPneumaticDrillSensorHandlers[] = {
-    {&ReportAndConsume, nullptr, Code(0) | Code(1)},
+    {&ReportAndConsume, Code(0) | Code(1)},
 };
 constexpr SensorDefinition kPneumaticDrillSensorDefinition = {
     &GetSensorMaskId<PneumaticDrillSensorMask>, &g_uPneumaticDrillSensor, kPneumaticDrillSensorTokens, kPneumaticDrillSensorHandlers, nullptr};
@@ -314,7 +311,7 @@ constexpr SensorTokenBinding kLocationExplorerTokens[] = {
     {"NoCrateTrigger", 17}, {"EscapingPayload", 18}
 };
 constexpr SensorHandlerBinding kLocationExplorerHandlers[] = {
-    {&OnLocationFind, nullptr, Codes(0, 18)},
+    {&OnLocationFind, Codes(0, 18)},
 };
 constexpr SensorDefinition kLocationExplorerDefinition = {
     &GetSensorMaskId<LocationExplorerMask>, &g_uLocationExplorer, kLocationExplorerTokens, kLocationExplorerHandlers, nullptr};
@@ -329,7 +326,7 @@ constexpr SensorTokenBinding kAIVicinityExplorerTokens[] = {
     {"CoinCrate", 13}, {"Gravestone", 14}
 };
 constexpr SensorHandlerBinding kAIVicinityExplorerHandlers[] = {
-    {nullptr, &GameHooks::pfnOnAIVicinityFind, Codes(0, 14)},
+    {&OnAIVicinityFind, Codes(0, 14)},
 };
 constexpr SensorDefinition kAIVicinityExplorerDefinition = {
     &GetSensorMaskId<AIVicinityExplorerMask>, &g_uAIVicinityExplorer, kAIVicinityExplorerTokens, kAIVicinityExplorerHandlers, nullptr};
@@ -344,8 +341,8 @@ constexpr SensorTokenBinding kFlameSensorTokens[] = {
     {"Obstacle", 0}, {"PushableDamageTarget", 1}, {"UnpushableDamageTarget", 2}, {"Flame", 3}
 };
 constexpr SensorHandlerBinding kFlameSensorHandlers[] = {
-    {&FlameObstacleHandler, nullptr, Code(0)},
-    {&FlameTargetHandler, nullptr, Code(1) | Code(2)},
+    {&FlameObstacleHandler, Code(0)},
+    {&FlameTargetHandler, Code(1) | Code(2)},
 };
 constexpr SensorDefinition kFlameSensorDefinition = {
     &GetSensorMaskId<FlameSensorMask>, &g_uFlameSensor, kFlameSensorTokens, kFlameSensorHandlers, nullptr};
@@ -360,7 +357,7 @@ constexpr SensorTokenBinding kPoisonBombSensorTokens[] = {
     {"Landscape", 0}
 };
 constexpr SensorHandlerBinding kPoisonBombSensorHandlers[] = {
-    {&ReportAndConsume, nullptr, Code(0)},
+    {&ReportAndConsume, Code(0)},
 };
 constexpr SensorDefinition kPoisonBombSensorDefinition = {
     &GetSensorMaskId<PoisonBombSensorMask>, &g_uPoisonBombSensor, kPoisonBombSensorTokens, kPoisonBombSensorHandlers, nullptr};
@@ -369,7 +366,7 @@ constexpr SensorTokenBinding kUFOSensorTokens[] = {
     {"Teleportable", 0}
 };
 constexpr SensorHandlerBinding kUFOSensorHandlers[] = {
-    {&TeleportableHandler, nullptr, Code(0)},
+    {&TeleportableHandler, Code(0)},
 };
 constexpr SensorDefinition kUFOSensorDefinition = {
     &GetSensorMaskId<UFOSensorMask>, &g_uUFOSensor, kUFOSensorTokens, kUFOSensorHandlers, nullptr};
@@ -390,8 +387,8 @@ constexpr SensorTokenBinding kSentryGunSensorTokens[] = {
     {"Alliance1Grub", 0}, {"Alliance2Grub", 1}, {"Alliance3Grub", 2}, {"Alliance4Grub", 3}, {"Obstacle", 4}
 };
 constexpr SensorHandlerBinding kSentryGunSensorHandlers[] = {
-    {&SentryGunTargetHandler, nullptr, Codes(0, 3)},
-    {&ReportAndConsume, nullptr, Code(4)},
+    {&SentryGunTargetHandler, Codes(0, 3)},
+    {&ReportAndConsume, Code(4)},
 };
 constexpr SensorDefinition kSentryGunSensorDefinition = {
     &GetSensorMaskId<SentryGunSensorMask>, &g_uSentryGunSensor, kSentryGunSensorTokens, kSentryGunSensorHandlers, nullptr};
@@ -417,8 +414,8 @@ constexpr SensorTokenBinding kGrubInteractionSensorTokens[] = {
     {"ActiveGrub", 0}, {"Grub", 1}, {"ExplosiveObject", 2}, {"PoisonousObject", 3}, {"WaterObject", 4}
 };
 constexpr SensorHandlerBinding kGrubInteractionSensorHandlers[] = {
-    {&GrubTouchGrubHandler, nullptr, Code(0) | Code(1)},
-    {&GrubTouchObjectHandler, nullptr, Codes(2, 4)},
+    {&GrubTouchGrubHandler, Code(0) | Code(1)},
+    {&GrubTouchObjectHandler, Codes(2, 4)},
 };
 constexpr SensorDefinition kGrubInteractionSensorDefinition = {
     &GetSensorMaskId<GrubInteractionSensorMask>, &g_uGrubInteractionSensor, kGrubInteractionSensorTokens, kGrubInteractionSensorHandlers, nullptr};
@@ -427,9 +424,9 @@ constexpr SensorTokenBinding kBarrelSensorTokens[] = {
     {"Gravestone", 0}, {"Obstacle", 1}, {"Payload", 2}, {"Destroy", 3}
 };
 constexpr SensorHandlerBinding kBarrelSensorHandlers[] = {
-    {&GravestoneSensor::OnObstacle, nullptr, Code(1)},
-    {&GravestoneSensor::OnPayload, nullptr, Code(2)},
-    {&GravestoneSensor::OnDestroy, nullptr, Code(3)},
+    {&GravestoneSensor::OnObstacle, Code(1)},
+    {&GravestoneSensor::OnPayload, Code(2)},
+    {&GravestoneSensor::OnDestroy, Code(3)},
 };
 constexpr SensorDefinition kBarrelSensorDefinition = {
     &GetSensorMaskId<BarrelSensorMask>, &g_uBarrelSensor, kBarrelSensorTokens, kBarrelSensorHandlers, nullptr};
@@ -444,7 +441,7 @@ constexpr SensorTokenBinding kMagnetSensorTokens[] = {
     {"MagneticPayload", 0}, {"Ignore", 1}
 };
 constexpr SensorHandlerBinding kMagnetSensorHandlers[] = {
-    {&MagnetHandler, nullptr, Code(0)},
+    {&MagnetHandler, Code(0)},
 };
 constexpr SensorDefinition kMagnetSensorDefinition = {
     &GetSensorMaskId<MagnetSensorMask>, &g_uMagnetSensor, kMagnetSensorTokens, kMagnetSensorHandlers, nullptr};
@@ -461,7 +458,7 @@ constexpr SensorTokenBinding kTeleportGunSensorTokens[] = {
     {"SentryGun", 11}, {"Barrel", 12}, {"Crate", 13}, {"Object", 14}, {"EscapingPayload", 15}
 };
 constexpr SensorHandlerBinding kTeleportGunSensorHandlers[] = {
-    {&ReportAndConsume, nullptr, Codes(0, 15)},
+    {&ReportAndConsume, Codes(0, 15)},
 };
 constexpr SensorDefinition kTeleportGunSensorDefinition = {
     &GetSensorMaskId<TeleportGunSensorMask>, &g_uTeleportGunSensor, kTeleportGunSensorTokens, kTeleportGunSensorHandlers, nullptr};
@@ -470,7 +467,7 @@ constexpr SensorTokenBinding kGrubCharmSensorTokens[] = {
     {"Grub", 0}
 };
 constexpr SensorHandlerBinding kGrubCharmSensorHandlers[] = {
-    {&ReportAndConsume, nullptr, Code(0)},
+    {&ReportAndConsume, Code(0)},
 };
 constexpr SensorDefinition kGrubCharmSensorDefinition = {
     &GetSensorMaskId<GrubCharmSensorMask>, &g_uGrubCharmSensor, kGrubCharmSensorTokens, kGrubCharmSensorHandlers, nullptr};
@@ -479,7 +476,7 @@ constexpr SensorTokenBinding kScriptTriggerSensorTokens[] = {
     {"Grub", 0}, {"ActiveGrub", 1}
 };
 constexpr SensorHandlerBinding kScriptTriggerSensorHandlers[] = {
-    {&ReportAndResolve, nullptr, Code(0) | Code(1)},
+    {&ReportAndResolve, Code(0) | Code(1)},
 };
 constexpr SensorDefinition kScriptTriggerSensorDefinition = {
     &GetSensorMaskId<ScriptTriggerSensorMask>, &g_uScriptTriggerSensor, kScriptTriggerSensorTokens, kScriptTriggerSensorHandlers, nullptr};
@@ -488,7 +485,7 @@ constexpr SensorTokenBinding kLandEditorSensorTokens[] = {
     {"Obstacle", 0}, {"Landscape", 1}, {"Probe", 2}
 };
 constexpr SensorHandlerBinding kLandEditorSensorHandlers[] = {
-    {&ReportAndConsume, nullptr, Code(0) | Code(1)},
+    {&ReportAndConsume, Code(0) | Code(1)},
 };
 constexpr SensorDefinition kLandEditorSensorDefinition = {
     &GetSensorMaskId<LandEditorSensorMask>, &g_uLandEditorSensor, kLandEditorSensorTokens, kLandEditorSensorHandlers, nullptr};

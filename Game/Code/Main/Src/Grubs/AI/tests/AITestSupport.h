@@ -25,10 +25,16 @@
 
 namespace AITest {
 
-// A time-out for each level but Tunneller, which takes Normal's.
+// A time-out for each level but Tunneller, which takes Normal's; the node weights are Normal's.
 inline constexpr const char* kTestCpuCharacters =
-    "CpuCharacter { Hatchling { TimeOut = 55; } Crawler { TimeOut = 45; } Normal { TimeOut = 40; } "
-    "Tunneller { } Devourer { TimeOut = 20; } }";
+    "CpuCharacter { Hatchling { TimeOut = 55; } Crawler { TimeOut = 45; } Normal { TimeOut = 40; "
+    "SuddenDeathRiskScore = -50; OverheadCoverScore = 20; DangerOfDrowningScore = -100; DangerOfFallingScore = -30; "
+    "CloseToBarrelScore = -20; CloseToMineScore = -40; CloseToPayloadExplosionPoint = -60; CloseToObjectScore = -5; "
+    "CloseToFlameScore = -50; CloseToMagnetScore = 10; CloseToTeammateScore = -10; ExplosionRiskScore = -40; "
+    "GrenadeTrapRiskScore = -20; HealthCrateScore = 40; WeaponCrateScore = 30; UtilityCrateScore = 20; "
+    "CoinCrateScore = 10; UnderwaterScore = -80; UnderObjectScore = -30; WaterEscapeScore = 50; "
+    "PObjEscapeScore = 30; GrubSelectScore = 20; LowAmmoPenaltyNode = -20; NewVisibleTargetScore = 15; "
+    "DarksidingScore = 10; ArmageddonScore = 20; } Tunneller { } Devourer { TimeOut = 20; } }";
 
 // Equipment weights: Normal's for the penalties, Darkside's a pair to draw from.
 inline constexpr const char* kTestWeights =

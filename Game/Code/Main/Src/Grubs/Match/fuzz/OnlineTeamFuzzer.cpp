@@ -48,25 +48,13 @@ public:
     }
     void FinderCanAdvertise(uint32_t) override {}
     bool PassesSessionCheck() override { return false; }
-    bool IsInviteCheckSucceeded() override { return false; }
     bool TakePadBindingPage(PadBindingPage&) override { return false; }
     void SendControllerConnection(const ControllerConnectionPage&) override {}
     void SetInvolved(const QelPlatform::Gamer&, bool) override {}
     void CollectSignedInGamers(std::vector<QelPlatform::Gamer>&) override {}
     void CollectLocalProfiles(std::vector<QelPlatform::Gamer>&) override {}
-    void Initialise() override {}
-    void Shutdown() override {}
-    bool HasPendingWork() override { return false; }
-    void Pump() override {}
-    void SetLobbyToJoin(uint64_t) override {}
     bool GetGameLanguage(XString&) override { return false; }
     bool GetCountryCode(XString&) override { return false; }
-    bool IsStartupPending() override { return false; }
-    bool IsPortalRunning() override { return true; }
-    void LockUi() override {}
-    void UnlockUi() override {}
-    void AddInviteCoda() override {}
-    void TakeInviteCoda() override {}
     void SendGamerStatusRequest(const QelPlatform::Gamer&, uint32_t) override {}
     void ResetPendingPrimaryUser() override {}
 

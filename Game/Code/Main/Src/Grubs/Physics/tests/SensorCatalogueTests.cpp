@@ -7,6 +7,7 @@
 #include "Grubs/Physics/GrubOverlapExplorer.h"
 #include "Grubs/Game/GravestoneSensor.h"
 #include "Grubs/Physics/SensorCatalogue.h"
+#include "Grubs/AI/AIVicinityExplorer.h"
 #include "Grubs/AI/LocationExplorer.h"
 #include "Grubs/Physics/ShapeShifters.h"
 #include "Grubs/Gui/StaticToken.h"
@@ -132,7 +133,8 @@ TEST_F(SensorCatalogueTest, TokensGiveTheirCodesAndTheHandlersOfThoseCodes)
         {g_uCrateSensor, "PayloadObstacle", 2, &OnCratePayloadObstacle},
         {g_uCrateSensor, "Collect", 4, &OnCrateCollect},
         {g_uCrateSensor, "Grub", 5, &OnCrateGrub},
-        {g_uAIVicinityExplorer, "Grub", 0, nullptr},  // a later owner's hook, empty
+        {g_uAIVicinityExplorer, "Grub", 0, &OnAIVicinityFind},
+        {g_uAIVicinityExplorer, "Gravestone", 14, &OnAIVicinityFind},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(std::to_string(c.uSensor) + " " + c.pszToken);
@@ -145,13 +147,11 @@ TEST_F(SensorCatalogueTest, TokensGiveTheirCodesAndTheHandlersOfThoseCodes)
     EXPECT_EQ(Postmaster::GetTokenCode(g_uGraveDiggerSensor, TokenOf("Grub")), -1);
 }
 
-TEST_F(SensorCatalogueTest, LaterOwnersHandlersAreInstalledFromTheirHooksWhenTheSensorsAreRegistered)
+TEST_F(SensorCatalogueTest, TheExplorersHandlersAnswerEveryCodeOfTheirSensors)
 {
-    const auto vicinity = [](Penetration&) { return true; };
-    GetGameHooks().pfnOnAIVicinityFind = vicinity;
     Postmaster::RegisterSensors(postmaster.operator->());
     for (int32_t c = 0; c <= 14; ++c)
-        EXPECT_EQ(Postmaster::GetHandler(g_uAIVicinityExplorer, c), static_cast<PenetrationHandlerFn>(vicinity)) << c;
+        EXPECT_EQ(Postmaster::GetHandler(g_uAIVicinityExplorer, c), static_cast<PenetrationHandlerFn>(&OnAIVicinityFind)) << c;
     // The place query's handler is the location explorer's own, for every code.
     for (int32_t c = 0; c <= 18; ++c)
         EXPECT_EQ(Postmaster::GetHandler(g_uLocationExplorer, c), static_cast<PenetrationHandlerFn>(&OnLocationFind)) << c;

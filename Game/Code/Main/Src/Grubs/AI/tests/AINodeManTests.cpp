@@ -1,0 +1,308 @@
+// The movement graph: nodes and the places it refuses, the order of its tests, the search over
+// a landscape (walks blocked in a pit, the node limit, six simulated updates a step), and the
+// memory of each creature.
+
+#include "Grubs/AI/tests/AITestSupport.h"
+
+#include "Grubs/AI/AINodeMan.h"
+#include "Grubs/AI/AIVicinityExplorer.h"
+#include "Grubs/Gui/StaticToken.h"
+#include "Grubs/Physics/PhysicsDefs.h"
+#include "Grubs/Physics/PhysicsMan.h"
+#include "Grubs/Physics/SensorCatalogue.h"
+
+#include "Landscape/tests/LandscapeTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace AITest {
+namespace {
+
+using Tests = std::vector<std::pair<int32_t, int32_t>>;
+
+// The graph's searches run inside the world simulation's bracket, which puts the world back.
+class AINodeManTest : public AIWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        AIWorldTest::SetUp();
+        turn->SetWaterLevel(-1000.0f);
+        Property::SetMode(Property::kMode_Simulation);
+        Simulation().BeginSimulation();
+        Simulation().CommitSnapshot();
+        asserts.Clear();
+    }
+    void TearDown() override
+    {
+        for (AvatarHandle& body : m_Bodies) body.Release();
+        Simulation().EndSimulation();
+        Property::SetMode(Property::kMode_Outside);
+        AIWorldTest::TearDown();
+    }
+
+    AISimulationManager& Simulation() { return Processor().GetSimulation(); }
+    AINodeMan& Graph() { return Processor().GetNodeMan(); }
+
+    // A body the vicinity explorer answers with the token.
+    void PlaceThing(const char* pszToken, XVector2f vAt)
+    {
+        AvatarHandle& body = m_Bodies.emplace_back();
+        body.Create(kAS_Circle, -1);
+        body.SetRadius(2.0f);
+        body.SetFlags(kAF_Active);
+        body.SetUpdateFlag();
+        body.SetPosition(vAt);
+        body.SetResponse(g_uAIVicinityExplorer, static_cast<uint32_t>(StaticToken::Get(pszToken)));
+    }
+
+    // The pending tests in the order the graph takes them, emptying the queues.
+    Tests TakeAllTests()
+    {
+        Tests tests;
+        while (Graph().GetNextTest()) tests.emplace_back(Graph().GetCurrentTestNode(), Graph().GetCurrentTestMove());
+        return tests;
+    }
+
+    // The land: 256 x 256 pixels at half a unit a pixel; land where the test says.
+    void Land(const std::function<bool(int, int)>& isLand)
+    {
+        LandscapeTest::BuildPixels(m_landscape.landscape->GetSpanArray(), 256, 256, isLand);
+    }
+
+    // Steps the search to its end; answers the steps it took.
+    int Search(float x, float y, int32_t nNodeLimit, int32_t nTestLimit = 250)
+    {
+        Current().GetAvatar().SetPosition({x, y});
+        Graph().StartSearch(nTestLimit, x, y, nNodeLimit);
+        int nSteps = 1;
+        while (!Graph().SearchStep() && nSteps < 1000) ++nSteps;
+        return nSteps;
+    }
+
+    std::vector<AvatarHandle> m_Bodies;
+};
+
+TEST_F(AINodeManTest, ANodeQueuesItsSixTestsAndTheGraphTakesWalksThenJumpsThenFlips)
+{
+    EXPECT_EQ(Graph().AddNode(20.0f, 30.0f, -1, -1, 0x40000, 1, 0, 1), 0);
+    EXPECT_EQ(Graph().AddNode(60.0f, 30.0f, 0, kAIMove_WalkRight, 0, 0, 0, 0), 1);
+    const AINode& root = Graph().GetNode(0);
+    EXPECT_EQ(root.uFlags, 0x40000u) << "the extra flags join the probe's";
+    EXPECT_EQ(root.nTouchedGrub, -1);
+    EXPECT_TRUE(Graph().GetNodeNeedsParachute(0));
+    EXPECT_TRUE(Graph().GetNodeIsUnderwater(0));
+    EXPECT_EQ(Graph().GetParent(1), 0);
+    EXPECT_EQ(Graph().GetMove(1), static_cast<int32_t>(kAIMove_WalkRight));
+    EXPECT_TRUE(Graph().IsInsideNode(1, 65.9f, 24.1f));
+    EXPECT_FALSE(Graph().IsInsideNode(1, 66.0f, 30.0f));
+    EXPECT_EQ(TakeAllTests(), (Tests{{0, 0}, {0, 1}, {1, 0}, {1, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {0, 4}, {0, 5}, {1, 4}, {1, 5}}));
+    EXPECT_TRUE(Checks().empty());
+
+    // Retreating, jumps and flips come first.
+    Graph().AddSingleNode(20.0f, 30.0f);
+    Graph().AddNode(60.0f, 30.0f, 0, kAIMove_WalkRight, 0, 0, 0, 0);
+    Processor().SetTurnPhase(2);
+    EXPECT_EQ(TakeAllTests(), (Tests{{1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 0}, {1, 1}}))
+        << "a single node leaves no tests of its own";
+}
+
+TEST_F(AINodeManTest, PlacesWithAFlameOrForAnyoneButAScoutAMineAreRefused)
+{
+    PlaceThing("Flame", {100.0f, 100.0f});
+    PlaceThing("Mine", {20.0f, 100.0f});
+    PlaceThing("Barrel", {100.0f, 20.0f});
+    ASSERT_EQ(Graph().AddNode(100.0f, 100.0f, -1, -1, 0, 0, 0, 0), 0) << "the root stands where the creature is";
+    EXPECT_EQ(Graph().GetNode(0).uFlags, uint32_t{kVicinity_Flame});
+    const struct
+    {
+        const char* what;
+        const char* pszClass;
+        XVector2f vAt;
+        int32_t nNode;
+        uint32_t uFlags;
+    } cases[] = {
+        {"a flame", "Scout", {100.0f, 100.0f}, -1, 0},
+        {"a mine, for a soldier", "Soldier", {20.0f, 100.0f}, -1, 0},
+        {"a mine, for a scout", "Scout", {20.0f, 100.0f}, 1, kVicinity_Mine},
+        {"a barrel", "Soldier", {100.0f, 20.0f}, 2, kVicinity_Barrel},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetClass(0, c.pszClass);
+        EXPECT_EQ(Graph().AddNode(c.vAt.x, c.vAt.y, 0, kAIMove_JumpLeft, 0, 0, 0, 0), c.nNode);
+        if (c.nNode >= 0) {
+            EXPECT_EQ(Graph().GetNode(c.nNode).uFlags, c.uFlags);
+        }
+    }
+    EXPECT_EQ(Graph().GetNumNodes(), 3);
+    EXPECT_TRUE(Checks().empty());
+}
+
+TEST_F(AINodeManTest, TheSixtyFirstNodeAndInvalidIdsAreReportedAndRefused)
+{
+    for (int32_t n = 0; n < AINodeMan::kMaxNodes; ++n)
+        ASSERT_EQ(Graph().AddNode(static_cast<float>(n), 10.0f, n - 1, kAIMove_WalkRight, 0, 0, 0, 0), n);
+    EXPECT_EQ(Graph().AddNode(200.0f, 10.0f, 0, kAIMove_WalkRight, 0, 0, 0, 0), -1);
+    EXPECT_EQ(Graph().GetNumNodes(), 60);
+    EXPECT_EQ(Checks(), Log{"AINodeMan::AddNode() - Too many nodes added!"});
+    asserts.Clear();
+    EXPECT_EQ(Graph().GetParent(60), -1);
+    EXPECT_EQ(Graph().GetNodePosition(-1).x, 0.0f);
+    EXPECT_EQ(Checks(), (Log{"AINodeMan::GetParent() - Invalid Node Id!", "AINodeMan::GetNodePosition() - Invalid Node Id!"}));
+}
+
+TEST_F(AINodeManTest, AStepOfTheSearchIsSixSimulatedUpdatesOfTheTest)
+{
+    Land([](int, int y) { return y >= 200; });
+    Current().GetAvatar().SetPosition({30.0f, 30.0f});
+    Graph().StartSearch(250, 30.0f, 30.0f, 30);
+    EXPECT_EQ(Graph().GetCurrentTestMove(), static_cast<int32_t>(kAIMove_WalkLeft));
+    const uint32_t uBegun = Device().GetTestClock();
+    EXPECT_FALSE(Graph().SearchStep());
+    EXPECT_EQ(Device().GetTestClock(), uBegun + 6 * 33);
+    EXPECT_EQ(Graph().GetTestsDone(), 1);
+}
+
+// The tests' world never steps its creatures' walk: a creature held in a pit goes nowhere.
+TEST_F(AINodeManTest, WalksThatGoNowhereAreMarkedBlockedOnTheirNode)
+{
+    // Ground at row 200 (y 28), walls from the ground up to row 170 on either side of x 60..76.
+    Land([](int x, int y) { return y >= 200 || ((x < 120 || x >= 152) && y >= 170); });
+    const int nSteps = Search(68.0f, 30.0f, 30);
+    EXPECT_LE(nSteps, 251);
+    ASSERT_GE(Graph().GetNumNodes(), 1);
+    EXPECT_EQ(Graph().GetNode(0).uBlockedWalks, uint32_t{AINodeMan::kBlocked_WalkLeft | AINodeMan::kBlocked_WalkRight});
+    for (int32_t n = 1; n < Graph().GetNumNodes(); ++n)
+        EXPECT_GE(Graph().GetMove(n), static_cast<int32_t>(kAIMove_JumpLeft)) << "node " << n << " is reached by jumping";
+}
+
+TEST_F(AINodeManTest, TheMemoryOfACreatureFadesTurnByTurnUnlessTheTurnSwitchedCreature)
+{
+    Graph().MarkGrubMemory(3);
+    Graph().MarkGrubMemory(16);  // no such creature
+    Graph().DecayGrubMemory();
+    EXPECT_FLOAT_EQ(Graph().GetGrubMemory(3), 85.0f);
+    EXPECT_EQ(Graph().GetGrubMemory(16), 0.0f);
+
+    const struct
+    {
+        bool bSwitched;
+        float fMemory;
+    } cases[] = {{false, 85.0f * 0.85f}, {true, 85.0f * 0.85f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bSwitched);
+        Processor().StartTurn();
+        Processor().SetGrubSwitched(c.bSwitched);
+        Processor().EndTurn();
+        Processor().EndTurn();  // a second road out of the same turn ages nothing
+        EXPECT_FLOAT_EQ(Graph().GetGrubMemory(3), c.fMemory);
+    }
+}
+
+}  // namespace
+}  // namespace AITest
+
+namespace AITest {
+namespace {
+
+// Scores over hand-made nodes: the root where the creature stands and a child with the flags a
+// test gives it.
+class AINodeScoreTest : public AINodeManTest
+{
+protected:
+    const CpuNodeScore& W() { return Graph().GetCpuScore(static_cast<uint32_t>(ai->GetSkillLevel())); }
+    float Term(int32_t nNode, uint32_t uTerm) { return Graph().GetNode(nNode).afTerms[uTerm]; }
+    float Total(int32_t nNode) { return Graph().GetNode(nNode).fTotalScore; }
+};
+
+TEST_F(AINodeScoreTest, ANodeIsWeighedByWhatLiesAroundItAndHowTestsFromItEnded)
+{
+    EXPECT_EQ(W()[kNodeScore_CloseToMagnet], 10.0f) << "the test characters' Normal weights";
+    SetClass(0, "Scout");  // a scout may stand by a mine
+    const struct
+    {
+        const char* what;
+        uint32_t uFlags;
+        std::vector<std::pair<uint32_t, float>> terms;
+        float fTotal;
+    } cases[] = {
+        {"nothing", 0, {}, 0.0f},
+        {"a magnet of either mode", kVicinity_Magnet | kVicinity_MagnetMode, {{kNodeScore_CloseToMagnet, 10.0f}}, 0.0f},
+        {"an attracting magnet", kVicinity_MagnetMode, {{kNodeScore_CloseToMagnet, -10.0f}}, -10.0f},
+        {"a barrel and a mine", kVicinity_Barrel | kVicinity_Mine, {{kNodeScore_CloseToBarrel, -20.0f}, {kNodeScore_CloseToMine, -40.0f}}, -60.0f},
+        {"an object", kVicinity_Object, {{kNodeScore_CloseToObject, -5.0f}}, -5.0f},
+        {"a crate is no term of the plain score", kVicinity_HealthCrate, {}, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Graph().AddSingleNode(20.0f, 30.0f);
+        Graph().AddNode(60.0f, 30.0f, 0, kAIMove_WalkRight, c.uFlags, 0, 0, 0);
+        Graph().ScoreNodes();
+        for (uint32_t t = 0; t < kNodeScore_Count; ++t) {
+            float fExpected = 0.0f;
+            for (const auto& [uTerm, fValue] : c.terms)
+                if (uTerm == t) fExpected = fValue;
+            EXPECT_EQ(Term(1, t), fExpected) << "term " << t;
+        }
+        EXPECT_EQ(Total(1), c.fTotal);
+    }
+    EXPECT_TRUE(Checks().empty());
+
+    // Only the root may stand by a flame.
+    PlaceThing("Flame", {20.0f, 30.0f});
+    Graph().AddSingleNode(20.0f, 30.0f);
+    Graph().ScoreNodes();
+    EXPECT_EQ(Term(0, kNodeScore_CloseToFlame), -50.0f);
+    EXPECT_EQ(Total(0), -50.0f);
+}
+
+TEST_F(AINodeScoreTest, ACrateOnTheWayCountsAndAHealthCrateMoreTheWeakerTheCreature)
+{
+    const struct
+    {
+        int32_t nHealth;
+        float fHealthTerm;  // of the node that holds the crate
+    } cases[] = {{100, 40.0f}, {150, 40.0f}, {40, 100.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nHealth);
+        Current().SetHealth(c.nHealth);
+        Graph().AddSingleNode(20.0f, 30.0f);
+        Graph().AddNode(40.0f, 30.0f, 0, kAIMove_WalkRight, kVicinity_HealthCrate, 0, 0, 0);
+        Graph().AddNode(60.0f, 30.0f, 1, kAIMove_WalkRight, kVicinity_WeaponCrate, 0, 0, 0);
+        Graph().ScoreCrateNodes();
+        EXPECT_EQ(Term(1, kNodeScore_HealthCrate), c.fHealthTerm);
+        EXPECT_EQ(Total(1), c.fHealthTerm);
+        // The weapon crate here, and the health crate on the way.
+        EXPECT_EQ(Term(2, kNodeScore_WeaponCrate), 30.0f);
+        EXPECT_EQ(Total(2), 30.0f + c.fHealthTerm);
+        EXPECT_EQ(Graph().GetBestNode(), 2);
+    }
+}
+
+TEST_F(AINodeScoreTest, TheBestNodeIsTheHighestTheLowerOnATieAndOtherwiseStayingPut)
+{
+    Graph().AddSingleNode(20.0f, 30.0f);
+    for (const float x : {40.0f, 60.0f, 80.0f}) Graph().AddNode(x, 30.0f, 0, kAIMove_WalkRight, kVicinity_Barrel, 0, 0, 0);
+    Graph().ScoreNodes();
+    EXPECT_EQ(Graph().GetBestNode(), 0) << "every other place is worse than staying";
+    Graph().AddSingleNode(20.0f, 30.0f);
+    Graph().AddNode(40.0f, 30.0f, 0, kAIMove_WalkRight, kVicinity_Barrel, 0, 0, 0);
+    Graph().AddNode(60.0f, 30.0f, 0, kAIMove_WalkRight, kVicinity_Magnet, 0, 0, 0);
+    Graph().AddNode(80.0f, 30.0f, 0, kAIMove_WalkRight, kVicinity_Magnet, 0, 0, 0);
+    Graph().ScoreNodes();
+    EXPECT_EQ(Graph().GetBestNode(), 2) << "the lower of two equal best";
+
+    // A place under water weighs its depth.
+    turn->SetWaterLevel(32.0f);
+    Graph().ScoreNodes();
+    EXPECT_EQ(Term(0, kNodeScore_Underwater), -80.0f * 0.5f) << "2 under: half of full";
+}
+
+}  // namespace
+}  // namespace AITest
