@@ -235,7 +235,9 @@ TEST_F(WaterDrawingTest, TheRingOfSlotsTurnsAndThePreparationShowsTheLastBuilt)
         drawing().HandOverRingSlot();
         ASSERT_EQ(pGroup->GetChildCount(), row.shapes);
         EXPECT_EQ(pGroup->GetChild(0), static_cast<XNode*>(drawing().GetDropletShape(row.ring)));
-        if (row.shapes == 2) EXPECT_EQ(pGroup->GetChild(1), static_cast<XNode*>(drawing().GetFrontShape(row.ring)));
+        if (row.shapes == 2) {
+            EXPECT_EQ(pGroup->GetChild(1), static_cast<XNode*>(drawing().GetFrontShape(row.ring)));
+        }
     }
     EXPECT_EQ(drawing().GetWobbleCounter(), -20);
 
