@@ -40,7 +40,7 @@ HRESULT GameApp::Shutdown()
 
 void GameApp::PumpPlatformUntilIdle()
 {
-    if (!Platform::HasPendingWork()) return;
+    if (!UsesPlatform()) return;
     Platform::Shutdown();
     // A platform that never finishes must not hold the exit.
     const uint32_t uStart = Win32Timer::GetElapsedMilliseconds();

@@ -37,12 +37,6 @@ bool IsFrontEndExiting()
     return !pState || pState->IsState(GameState::kGameState_Exit);
 }
 
-// Never without the platform layer (a match tool, a build without it).
-bool IsPortalLost()
-{
-    return Platform::GetMatron() && !Platform::IsPortalRunning();
-}
-
 // The host folder of a resolved file: the path up to and with its last separator.
 XString HostFolderOf(const XString& path)
 {
@@ -122,7 +116,7 @@ void GameFlow::StepWaitPortal()
         m_Step = &GameFlow::StepLeaveFrontEnd;
         return;
     }
-    if (!IsPortalLost()) m_Step = &GameFlow::StepEnterFrontEnd;
+    if (!Platform::IsPortalLost()) m_Step = &GameFlow::StepEnterFrontEnd;
 }
 
 void GameFlow::StepEnterFrontEnd()
@@ -142,7 +136,7 @@ void GameFlow::StepFrontEndIdle()
         GameFlowLinks::TakeUiLock();
         m_OverrideStep = &GameFlow::WaitFade;
         m_Step = &GameFlow::StepLeaveFrontEnd;
-    } else if (IsPortalLost()) {
+    } else if (Platform::IsPortalLost()) {
         GameFlowLinks::TakeUiLock();
         m_Step = &GameFlow::StepPortalLost;
     }

@@ -36,7 +36,7 @@ bool IsLogicDead(const BaseFlowLogic* pLogic)
 // session check failed. Never without the platform layer.
 bool IsMatchCutOff()
 {
-    if (Platform::GetMatron() && !Platform::IsPortalRunning()) return true;
+    if (Platform::IsPortalLost()) return true;
     const QelPtr<IGamePlatform> pSession = GameFlowLinks::FindPlatform();
     return pSession && pSession->IsOnlineSession() && !pSession->PassesSessionCheck();
 }

@@ -73,6 +73,9 @@ bool IsUiLocked();
 // bridge, the bridge's missing or pending. False without a matron.
 bool IsStartupPending();
 bool IsPortalRunning();
+// Whether the layer has a matron and its portal is not running; never without the layer (the
+// match tool, tests without one), so nothing waits on a layer that was never opened.
+bool IsPortalLost();
 
 // Invite codas waiting: one more as a match ends, one fewer once it has left. Taking one while
 // none waits reports "g_InviteCodaCount > 0" and the count stays 0.

@@ -345,6 +345,11 @@ bool IsPortalRunning()
     return QelPlatform::Portal::GetCurrent().GetResult() == kResult_Running;
 }
 
+bool IsPortalLost()
+{
+    return QelPlatform::Matron::GetRoot() && !IsPortalRunning();
+}
+
 void AddInviteCoda()
 {
     ++State().uInviteCodaCount;

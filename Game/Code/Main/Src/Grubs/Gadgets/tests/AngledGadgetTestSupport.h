@@ -139,6 +139,14 @@ protected:
         record.m_bMayMove = 1;
         return record;
     }
+    // The same holder in the air: touching nothing, on nothing walkable.
+    GadgetUpdateRecord Air() const
+    {
+        GadgetUpdateRecord record = Ready();
+        record.m_bTouching = 0;
+        record.m_bOnWalkable = 0;
+        return record;
+    }
 
     // One logical frame: the update with a fresh record, the latches cleared as the linker's tick
     // does, and the clock 33 ms on. Answers the record the gadget left.

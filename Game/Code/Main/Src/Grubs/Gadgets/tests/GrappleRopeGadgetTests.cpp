@@ -76,15 +76,6 @@ protected:
         return rope;
     }
 
-    // The holder hangs in the air, facing right.
-    GadgetUpdateRecord Air() const
-    {
-        GadgetUpdateRecord record = Ready();
-        record.m_bTouching = 0;
-        record.m_bOnWalkable = 0;
-        return record;
-    }
-
     // One frame: the rope's update, the latches stripped, the rope's marks, the physics task's update
     // (which lists the bodies switched on since the last step before it steps them).
     GadgetUpdateRecord Step(GrappleRopeGadget& rope, GadgetUpdateRecord record)

@@ -56,15 +56,6 @@ protected:
         return gadget;
     }
 
-    // A creature in the air that may act.
-    GadgetUpdateRecord Air() const
-    {
-        GadgetUpdateRecord record = Ready();
-        record.m_bTouching = 0;
-        record.m_bOnWalkable = 0;
-        return record;
-    }
-
     // One frame of the record, the latches stripped after it as the routing does.
     GadgetUpdateRecord Step(ParachuteGadget& gadget, GadgetUpdateRecord record)
     {
