@@ -5,6 +5,7 @@
 #include "Grubs/FrontEnd/FeButtonItemImpl.h"
 #include "Grubs/Gui/GuiDataLibImpl.h"
 #include "Grubs/Gui/GuiHash.h"
+#include "Grubs/Menus/ScreenTitleHandler.h"
 
 #include "XBase/QelAssert.h"
 
@@ -27,7 +28,7 @@ constexpr FeScreenRow kScreenRows[] = {
     {"ScreenCustomise", "ScreenCustomiseHandler", nullptr, {}},
     {"ScreenVersusDeathMatch", "ScreenVsGameSetupHandler", nullptr, {}},
     {"ScreenReplays", "ScreenReplaysHandler", nullptr, {}},
-    {"ScreenTitle", "ScreenTitleHandler", nullptr, {}},
+    {"ScreenTitle", "ScreenTitleHandler", &ScreenTitleHandler::Create, {}},
     {"ScreenSinglePlayerGame", "ScreenSinglePlayerHandler", nullptr, {}},
     {"ScreenEditTeams", "ScreenEditTeamHandler", nullptr, {}},
     {"ScreenQuickGame", "ScreenQuickGameHandler", nullptr, {}},
