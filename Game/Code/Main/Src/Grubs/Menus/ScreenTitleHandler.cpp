@@ -229,12 +229,7 @@ void ScreenTitleHandler::Reset()
     m_Gamer = QelPlatform::Gamer();
     for (uint32_t uPeep = 0; uPeep < kMaxPeeps; ++uPeep) UserMan::RemovePeep(uPeep);
     UserMan::ResetAllBinders();
-    if (bSkipped || XFAILED(UserMan::EnterDiscovery())) {
-        UserMan::LeaveDiscovery();
-        m_Peep = UserMan::CreatePcPeep();
-        if (m_Peep != kInvalidPeep) UserMan::SetPrincipal(m_Peep);
-        m_pfnLogicStep = nullptr;
-    }
+    if (bSkipped) TakeDefaultPeep();
 
     m_ViewPosition = RenderViewPosition();
     m_BasePosition = m_ViewPosition;
@@ -256,10 +251,25 @@ void ScreenTitleHandler::Reset()
 
 // ---- Sign-in -------------------------------------------------------------------------------------
 
+void ScreenTitleHandler::TakeDefaultPeep()
+{
+    UserMan::LeaveDiscovery();
+    m_Peep = UserMan::CreatePcPeep();
+    if (m_Peep != kInvalidPeep) UserMan::SetPrincipal(m_Peep);
+    m_pfnLogicStep = nullptr;
+}
+
+// The start press is listened for only once the platform is up: every free user slot listens
+// meanwhile, and a game that never brings the platform up (the match tool) keeps its slots free.
 void ScreenTitleHandler::StepWaitPlatform()
 {
-    if (Platform::GetMatron().GetResult() == kResult_Running && Platform::GetBridge().GetResult() == kResult_Running)
-        m_pfnLogicStep = &ScreenTitleHandler::StepWaitStart;
+    if (Platform::GetMatron().GetResult() != kResult_Running || Platform::GetBridge().GetResult() != kResult_Running)
+        return;
+    if (!UserMan::IsDiscovering() && !UserMan::IsPeepActive(m_Peep) && XFAILED(UserMan::EnterDiscovery())) {
+        TakeDefaultPeep();
+        return;
+    }
+    m_pfnLogicStep = &ScreenTitleHandler::StepWaitStart;
 }
 
 void ScreenTitleHandler::StepWaitStart()
@@ -314,7 +324,6 @@ void ScreenTitleHandler::ResetUsers()
     m_Gamer = QelPlatform::Gamer();
     for (uint32_t uPeep = 0; uPeep < kMaxPeeps; ++uPeep) UserMan::RemovePeep(uPeep);
     UserMan::ResetAllBinders();
-    UserMan::EnterDiscovery();
 }
 
 void ScreenTitleHandler::StepFinishSignIn()

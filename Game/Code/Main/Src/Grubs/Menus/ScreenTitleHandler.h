@@ -103,6 +103,7 @@ private:
     void StepSettle();
     void StepWatchPortal();
     void ResetUsers();
+    void TakeDefaultPeep();
     void StartSignIn();
     void ReportSystem();
 

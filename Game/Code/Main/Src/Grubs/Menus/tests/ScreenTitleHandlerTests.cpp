@@ -354,8 +354,10 @@ TEST_F(ScreenTitleTest, AFailedPortalResetsTheUsersAndAsksForStartAgain)
     EXPECT_EQ(Title().GetSignInStep(), Step::kWaitPlatform);
     EXPECT_EQ(Title().GetPeep(), kInvalidPeep);
     EXPECT_FALSE(UserMan::IsPeepActive(uPeep));
-    EXPECT_TRUE(UserMan::IsDiscovering()) << "start must be pressed again";
     EXPECT_TRUE(IsTitleShown());
+    Frame();
+    EXPECT_EQ(Title().GetSignInStep(), Step::kWaitStart);
+    EXPECT_TRUE(UserMan::IsDiscovering()) << "start must be pressed again";
 }
 
 }  // namespace
