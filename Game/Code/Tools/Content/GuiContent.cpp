@@ -6,6 +6,7 @@
 #include "Grubs/FrontEnd/FeAnimMeshImpl.h"
 #include "Grubs/FrontEnd/FeBaseScreen.h"
 #include "Grubs/FrontEnd/FeButtonItemImpl.h"
+#include "Grubs/FrontEnd/FeMultiStateButton.h"
 #include "Grubs/FrontEnd/FeScreenFactory.h"
 #include "Grubs/FrontEnd/FeScreenNames.h"
 #include "Grubs/FrontEnd/FeStandardDialog.h"
@@ -237,6 +238,7 @@ constexpr GuiClassRow kGuiClassRows[] = {
     {"FeBaseScreen", GuiRecordKind::kList, kGuiFeBaseScreenFields, &FeBaseScreen::Factory},
     {"FeWeaponPanelScreen", GuiRecordKind::kList, kGuiFeBaseScreenFields, &FeWeaponPanelScreen::Factory},
     {"FeButtonItemImpl", GuiRecordKind::kList, kGuiFeButtonFields, &FeButtonItemImpl::Factory},
+    {"FeMultiStateButton", GuiRecordKind::kList, kGuiFeButtonFields, &FeMultiStateButton::Factory},
     {"FeAnimMeshImpl", GuiRecordKind::kItem, kGuiFeAnimMeshFields, &FeAnimMeshImpl::Factory},
     {"PageStyle", GuiRecordKind::kStyle, kGuiPageStyleFields, nullptr},
     {"ParagraphStyle", GuiRecordKind::kStyle, kGuiParagraphStyleFields, nullptr},

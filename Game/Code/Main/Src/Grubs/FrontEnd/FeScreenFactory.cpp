@@ -4,6 +4,7 @@
 #include "Grubs/FrontEnd/FeBaseScreen.h"
 #include "Grubs/FrontEnd/FeBaseScreenHandler.h"
 #include "Grubs/FrontEnd/FeButtonItemImpl.h"
+#include "Grubs/FrontEnd/FeMultiStateButton.h"
 #include "Grubs/Gui/GuiDataLibImpl.h"
 #include "Grubs/Gui/GuiHash.h"
 #include "Grubs/Menus/ScreenTitleHandler.h"
@@ -97,7 +98,7 @@ constexpr FeItemTypeRow kItemTypeRows[] = {
     {"FeBaseScreen", &FeBaseScreen::Factory},
     {"FeWeaponPanelScreen", &FeWeaponPanelScreen::Factory},
     {"FeButtonItemImpl", &FeButtonItemImpl::Factory},
-    {"FeMultiStateButton", nullptr},
+    {"FeMultiStateButton", &FeMultiStateButton::Factory},
     {"FeItemButton", nullptr},
     {"FeScrollParent", nullptr},
     {"GadgetButton", nullptr},

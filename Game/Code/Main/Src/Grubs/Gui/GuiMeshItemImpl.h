@@ -86,6 +86,8 @@ public:
     // == NULL && \"Previous request is still in progress\"").
     void SetUniform(const char* pszNode, const char* pszUniform, float Value);
     bool IsLoaded() const { return m_pInstance != nullptr; }
+    // The instance while loaded (null before the first draw that makes it and headless).
+    IXMeshInstance* GetInstance() const { return m_pInstance; }
 
 protected:
     struct UniformRequest

@@ -9,6 +9,7 @@
 #include "Grubs/FrontEnd/FeAnimMeshImpl.h"
 #include "Grubs/FrontEnd/FeBaseScreen.h"
 #include "Grubs/FrontEnd/FeButtonItemImpl.h"
+#include "Grubs/FrontEnd/FeMultiStateButton.h"
 #include "Grubs/Gui/GuiBaseItem.h"
 #include "Grubs/Gui/GuiBaseItemImpl.h"
 #include "Grubs/Gui/GuiChatImpl.h"
@@ -77,6 +78,7 @@ const GuiFuzzClass kGuiFuzzClasses[] = {
     {Gui::TextEditItemImpl::g_TypeId, &GuiFuzzChecked<&Gui::TextEditItemImpl::Factory>},
     {FeBaseScreen::g_TypeId, &GuiFuzzChecked<&FeBaseScreen::Factory>},
     {FeButtonItemImpl::g_TypeId, &GuiFuzzChecked<&FeButtonItemImpl::Factory>},
+    {FeMultiStateButton::g_TypeId, &GuiFuzzChecked<&FeMultiStateButton::Factory>},
     {Gui::Hash::Of("FeWeaponPanelScreen"), &GuiFuzzChecked<&FeWeaponPanelScreen::Factory>},
     {FeAnimMeshImpl::g_TypeId, &GuiFuzzChecked<&FeAnimMeshImpl::Factory>},
 };
@@ -248,6 +250,7 @@ void GuiFuzzWriteButtonSeeds()
         Gui::DataFileWriter::Record& button = GuiFuzzButton(writer.AddRecord(1), kMesh, kText);
         button.U32(Gui::Hash::Of("BACK")).Byte(0).U32(Gui::Hash::Of("Options")).Byte(1);
         QelFuzzWriteSeed("button" + suffix, GuiFuzzSeed(GuiFuzzSelector(FeButtonItemImpl::g_TypeId, order), button));
+        QelFuzzWriteSeed("multistate" + suffix, GuiFuzzSeed(GuiFuzzSelector(FeMultiStateButton::g_TypeId, order), button));
     }
     Gui::DataFileWriter writer;
     const uint8_t uButton = GuiFuzzSelector(FeButtonItemImpl::g_TypeId, std::endian::little);
