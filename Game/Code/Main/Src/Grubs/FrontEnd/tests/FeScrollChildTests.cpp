@@ -185,8 +185,8 @@ TEST_F(FeScrollChildTest, ASpeechBankEntryShowsItsBanksNameOnceABankIsSet)
     const QelPtr<ResourceGroupMan> groups = new ResourceGroupMan();
     std::string file = "File { Posh { Type = Speech; Speech { SpeechBankName = \"Speech.Posh.Name\"; } } "
                        "Gruff { Type = Speech; Speech { SpeechBankName = \"Speech.Gruff.Name\"; } } }";
-    ASSERT_TRUE(XSUCCEEDED(groups->LoadScriptLibrary(
-        XStaticStream::Create(file.data(), static_cast<uint32_t>(file.size())), "scripts:/Scripts/Speech.txt")));
+    const QelPtr<XStaticStream> pStream = XStaticStream::Create(file.data(), static_cast<uint32_t>(file.size()));
+    ASSERT_TRUE(XSUCCEEDED(groups->LoadScriptLibrary(pStream, "scripts:/Scripts/Speech.txt")));
     Property::SetMode(Property::kMode_Logical);
     const int32_t nPosh = Dictionary::Intern("Posh");
     const int32_t nGruff = Dictionary::Intern("Gruff");
