@@ -124,10 +124,10 @@ protected:
     }
 
     static Gui::Ref<Gui::GridItemImpl> Menu() { return FeGetScreenEntry(FeGetScreenDepth()).m_Screen; }
-    void Select(const char* pszEntry, int32_t nUser = -1)
+    void Select(const char* pszEntry)
     {
         const Gui::Ref<Gui::GridItemImpl> menu = Menu();
-        Gui::UserEventImpl event(kGuiEvent_Activated, menu->FindById(H(pszEntry)), nUser < 0 ? nGuiUser : nUser);
+        Gui::UserEventImpl event(kGuiEvent_Activated, menu->FindById(H(pszEntry)), nGuiUser);
         EXPECT_TRUE(menu->HandleEvent(&event)) << pszEntry;
     }
     void Back()
@@ -438,7 +438,9 @@ TEST_F(ScreenMainTest, OnlineAccessIsAskedOnceForThePressingUsersGamerAndOpensTh
     // A user without a gamer asks with code 0.
     FeGoBack(0.0f, 0);
     FinishChange();
-    Select("OnlineMultiplayerButton", 4);
+    UserMan::Shutdown();
+    UserMan::Initialise();
+    Select("OnlineMultiplayerButton");
     ASSERT_TRUE(PlatformLayerScope::WaitForDelivery(ScreenMainHandler::kAccessRequest, 1));
     EXPECT_EQ(LastGamerCode(ScreenMainHandler::kAccessRequest), 0u);
 }
