@@ -7,6 +7,7 @@
 #include "Grubs/Match/UserDataCache.h"
 #include "Grubs/Match/UserTeamData.h"
 #include "Grubs/Sound/SoundResourceMan.h"
+#include "Grubs/Users/Achievements.h"
 #include "Grubs/Users/InputBinder.h"
 #include "Grubs/Users/InputSystem.h"
 #include "Grubs/Users/ProgressTracking.h"
@@ -111,11 +112,14 @@ void SaveGameMan::Initialise()
         m_AutosaveIcon->PlayAnim(kIconClip, 1.0f, true, nullptr);
     }
     m_IconShownAt = 0;
+    // A second manager, refused as the instance, leaves the first one's achievements alone.
+    if (c_pTheInstance == this) Achievements::CreateAchvManager();
     ProgressTracking::Initialise();
 }
 
 void SaveGameMan::Shutdown()
 {
+    if (c_pTheInstance == this) Achievements::ReleaseAchvManager();
     RemoveAllGamers();
     m_AutosaveIcon = nullptr;
 }
