@@ -1568,11 +1568,10 @@ void CheckDefaultBindings(const char*)
 
 // The control-text helper has an entry for each control tag, and names only the user manager's
 // channels in them.
-void CheckControlTextHelper(const char*)
+void CheckControlTextEntries()
 {
     const QelPtr<Datum> pHelper = Datum::Load(PCControlTextHelper::kHelperFile);
     if (!pHelper) return;
-    InputSystem::Initialise();
     const QelPtr<RawInputTranslator> pTranslator = new RawInputTranslator();
     UserMan::Initialise();
     for (const char* pszTag : PCControlTextHelper::kTags) {
@@ -1590,6 +1589,13 @@ void CheckControlTextHelper(const char*)
         }
     }
     UserMan::Shutdown();
+}
+
+void CheckControlTextHelper(const char*)
+{
+    // The input system holds the tree pool the helper file is read into.
+    InputSystem::Initialise();
+    CheckControlTextEntries();
     InputSystem::Shutdown();
 }
 
