@@ -475,12 +475,16 @@ void SaveGameMan::LoadMainData(uint32_t uIndex)
         return;
     }
     const QelPlatform::DataBuffer bytes = m_FileLoad.GetData(uIndex);
-    uint32_t uTextLength = 0;
-    if (!ReadFileImage(bytes.Begin(), bytes.GetTailSize(), uTextLength))
-        RefuseFile(*pRecord, "it is too short for its stored length");
-    else if (XFAILED(SaveData::LoadMainFile(bytes.Begin(), uTextLength, m_LoadGamer)))
-        RefuseFile(*pRecord, "its text is not a save of this version");
+    if (const char* pszWhy = ReadSaveFile(m_LoadGamer, bytes.Begin(), bytes.GetTailSize())) RefuseFile(*pRecord, pszWhy);
     ApplyGamerData();
+}
+
+const char* SaveGameMan::ReadSaveFile(const Gamer& gamer, const uint8_t* pBytes, uint32_t uCount)
+{
+    uint32_t uTextLength = 0;
+    if (!ReadFileImage(pBytes, uCount, uTextLength)) return "it is too short for its stored length";
+    if (XFAILED(SaveData::LoadMainFile(pBytes, uTextLength, gamer))) return "its text is not a save of this version";
+    return nullptr;
 }
 
 void SaveGameMan::RefuseFile(SaveSettings& record, const char* pszWhy)

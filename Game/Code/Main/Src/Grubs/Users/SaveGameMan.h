@@ -72,6 +72,9 @@ class SaveGameMan : public Service
     // The length of the text at the start of a file image; false for fewer than four bytes or a
     // stored length beyond the bytes before it.
     static bool ReadFileImage(const uint8_t* pBytes, uint32_t uCount, uint32_t& uTextLength);
+    // Reads a "MainData" file's bytes into the registered gamer's data: null when they were taken,
+    // otherwise why they were refused (the gamer's data is then as it was).
+    static const char* ReadSaveFile(const QelPlatform::Gamer& gamer, const uint8_t* pBytes, uint32_t uCount);
 
     // Makes the gamer's data from the initial save and registers the gamer; reads no file.
     void AddGamer(const QelPlatform::Gamer& gamer);
