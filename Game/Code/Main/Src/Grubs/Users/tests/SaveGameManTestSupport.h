@@ -6,6 +6,7 @@
 
 #include "Grubs/Online/tests/PlatformLayerScope.h"
 #include "Grubs/tests/SaveTestSupport.h"
+#include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Users/SaveGameMan.h"
 
 #include "QelPlatform/Impl/StorageImpl.h"
@@ -168,6 +169,8 @@ protected:
 
     PlatformTest::PlatformLayerScope layer;
     TestSaves saves;
+    // Progress tracking reads its locks through the resource groups.
+    const QelPtr<ResourceGroupMan> groups = new ResourceGroupMan();
     SaveDisk disk;
     QelPtr<SaveGameMan> manager;
 };
