@@ -1065,17 +1065,19 @@ TEST_F(ContentToolTest, AWrongCommandLineIsRefused)
     EXPECT_EQ(Run("build").status, 2);
 }
 
-// The README's examples of a recipe, a mesh description and a font source stage into a bundle of
-// their own, lint clean (the mesh plays its clip) and show in previews: the mesh posed by its clip
+// The README's examples of a recipe, a mesh description, a particle effect and a font source stage
+// into a bundle of their own, lint clean (the mesh plays its clip, the effect runs) and show in
+// previews: the mesh posed by its clip
 // covers a good part of the frame in many colours, the image fills it, the text lies across it.
 TEST_F(ContentToolTest, TheReadmeExamplesStageLintAndPreview)
 {
     StartStaged();
     const std::vector<std::string> files = WriteReadmeExamples();
-    ASSERT_EQ(files.size(), 3u);
+    ASSERT_EQ(files.size(), 4u);
     Write("bundles/Readme.bdl.txt",
           "Readme {\n"
           "Resource { Name = \"ReadmeLamp\"; Kind = \"Mesh\"; Mesh = \"ReadmeLamp.mesh.txt\"; }\n"
+          "Resource { Name = \"ReadmeSparks\"; Kind = \"Mesh\"; Effect = \"ReadmeSparks.pfx.txt\"; }\n"
           "Resource { Name = \"ReadmeStone\"; Kind = \"Bitmap\"; Image = \"ReadmeStone.image.txt\"; }\n"
           "Resource { Name = \"ReadmeLabel\"; Kind = \"Text\"; Font = \"ReadmeLabel.font.txt\"; }\n"
           "}\n");
