@@ -1,8 +1,11 @@
 #include "Grubs/FrontEnd/FeScreenFactory.h"
 
+#include "Grubs/FrontEnd/FeAnimMeshImpl.h"
 #include "Grubs/FrontEnd/FeBaseScreen.h"
 #include "Grubs/FrontEnd/FeBaseScreenHandler.h"
 #include "Grubs/FrontEnd/FeButtonItemImpl.h"
+#include "Grubs/FrontEnd/FeScrollChildImpl.h"
+#include "Grubs/FrontEnd/FeScrollParent.h"
 #include "Grubs/Gui/GuiDataLibImpl.h"
 #include "Grubs/Gui/GuiHash.h"
 
@@ -97,15 +100,15 @@ constexpr FeItemTypeRow kItemTypeRows[] = {
     {"FeButtonItemImpl", &FeButtonItemImpl::Factory},
     {"FeMultiStateButton", nullptr},
     {"FeItemButton", nullptr},
-    {"FeScrollParent", nullptr},
+    {"FeScrollParent", &FeScrollParent::Factory},
     {"GadgetButton", nullptr},
     {"FeReplayButton", nullptr},
     {"FeTextButton", nullptr},
-    {"FeAnimMeshImpl", nullptr},
+    {"FeAnimMeshImpl", &FeAnimMeshImpl::Factory},
     {"FeTeamButton", nullptr},
     {"FeScrollUniformItem", nullptr},
     {"FeMenuUniformItem", nullptr},
-    {"FeScrollSpeechbankItem", nullptr},
+    {"FeScrollSpeechbankItem", &FeScrollSpeechbankItem::Factory},
     {"FeAudioButton", nullptr},
     {"FeGrubItemImpl", nullptr},
     {"FeCredits", nullptr},
