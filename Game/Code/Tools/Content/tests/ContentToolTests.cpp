@@ -493,7 +493,7 @@ TEST_F(ContentToolTest, BundleSourceFaultsFailTheStageNamingTheFile)
     } cases[] = {
         {"bundles/Broken.bdl.txt", "Broken { Resource { Name = \"Lamp\"; Kind = \"Hologram\"; } }",
          "no writer for the kind Hologram"},
-        {"bundles/Dark.bdl.txt", "Dark { Resource { Name = \"Lamp\"; Kind = \"Mesh\"; } }", "Lamp: a mesh needs a Mesh description or a GraphSet"},
+        {"bundles/Dark.bdl.txt", "Dark { Resource { Name = \"Lamp\"; Kind = \"Mesh\"; } }", "Lamp: a mesh needs a Mesh description, an Effect or a GraphSet"},
         {"bundles/Twisted.bdl.txt",
          "Twisted { Resource { Name = \"Lamp\"; Kind = \"Mesh\"; Mesh = \"Twisted.mesh.txt\"; } }",
          "Lamp: Twisted.mesh.txt(2): part Shade: no material is named Brass"},
