@@ -14,6 +14,8 @@
 #include "media/XPfxParticleEffect.h"
 #include "media/XPfxRandom.h"
 
+#include "XS/IXGraphSet.h"
+
 #include "QelScript/QelScript.h"
 #include "QelStartup/RegisterAllClasses.h"
 #include "XBase/QelEngine.h"
