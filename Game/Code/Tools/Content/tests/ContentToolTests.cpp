@@ -910,6 +910,8 @@ TEST_F(ContentToolLintFaultTest, MeshBundleBindingAndSchemeFaultsFailTheLintNami
          "Source = Keyboard; Action = Lshfit;", "'Jump' does not bind"},
         {"scripts/Scripts/DefaultBindings.txt", "Imin = 0.3; Imax = 1;", "Imin = 1; Imax = 1;",
          "'NavigateScrollUp' does not bind"},
+        {"scripts/Scripts/PCControlTextHelper.txt", "Ctrl_Jump { Jump; }", "Ctrl_Jump { Jumps; }",
+         "'Jumps' of 'Ctrl_Jump' is no channel"},
         {"scripts/Scripts/Schemes/SchemeList.txt", "Type = Scheme;", "Type = Schema;", "Type Not Defined"},
         {"scripts/Scripts/Schemes/SchemeList.txt", "Schemes/DeathmatchPro.txt", "Schemes/DeathmatchPr.txt",
          "points to non-existent Scheme file"},
