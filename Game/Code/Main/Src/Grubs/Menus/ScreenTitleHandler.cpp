@@ -7,7 +7,6 @@
 #include "Grubs/Game/GameApp.h"
 #include "Grubs/Game/GameHooks.h"
 #include "Grubs/Game/GameOptions.h"
-#include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/GameState.h"
 #include "Grubs/Game/ShadowMan.h"
 #include "Grubs/Game/ThemeMan.h"
@@ -18,7 +17,7 @@
 #include "Grubs/Online/Platform.h"
 #include "Grubs/Online/PlatformRequests.h"
 #include "Grubs/Sound/SoundMan.h"
-#include "Grubs/Users/ISaveGameMan.h"
+#include "Grubs/Users/SaveGameMan.h"
 #include "Grubs/Users/SaveGameHelper.h"
 #include "Grubs/Users/UserMan.h"
 
@@ -84,8 +83,20 @@ XVector3f RenderViewPosition()
 
 bool IsSaveManagerBusy()
 {
-    const QelPtr<ISaveGameMan> pSaves = FindGameService<ISaveGameMan>(CLSID_SaveGameMan, IID_ISaveGameMan);
+    const SaveGameMan* pSaves = SaveGameMan::GetInstance();
     return pSaves && !pSaves->IsIdle();
+}
+
+// The save manager holds the gamer and reads its save ("?ForceSaveOnBoot": writes it), unless
+// "?AutoLoad" says no; without a save manager the save stays as the game holds it.
+void StartGamerSave(const QelPlatform::Gamer& gamer)
+{
+    SaveGameMan* pSaves = SaveGameMan::GetInstance();
+    if (!pSaves) return;
+    if (!pSaves->IsGamerRegistered(gamer)) pSaves->AddGamer(gamer);
+    bool bAutoLoad = true;
+    if (IsOptionOn("?ForceSaveOnBoot")) pSaves->SaveGamerData(gamer);
+    else if (XFAILED(GameOptions::GetBool("?AutoLoad", bAutoLoad)) || bAutoLoad) pSaves->LoadGamer(gamer, true);
 }
 
 ScreenTitleHandler::LocalTime SystemLocalTime()
@@ -349,6 +360,7 @@ void ScreenTitleHandler::StepFinishSignIn()
     }
     m_Gamer = chosen;
     UserDataCache::LoadAIStables();
+    StartGamerSave(m_Gamer);
     Platform::SetNamedValue(m_Gamer, "FrontEndArea", "FrontEndGeneral");
     ShowTitle(false);
     m_SettleCountdown = kSettlePasses;
@@ -394,8 +406,7 @@ void ScreenTitleHandler::ReportSystem()
             SaveGameHelper::ReplaceSystemSpec(m_Gamer, pszKey, value.c_str());
         }
     }
-    if (const QelPtr<ISaveGameMan> pSaves = FindGameService<ISaveGameMan>(CLSID_SaveGameMan, IID_ISaveGameMan))
-        if (pSaves->IsIdle()) pSaves->SyncGamerList();
+    if (SaveGameMan* pSaves = SaveGameMan::GetInstance(); pSaves && pSaves->IsIdle()) pSaves->SyncGamerList();
     if (!pAnalytics) return;
     const LocalTime local = TitleLocalClock()();
     SendIncrement(pAnalytics, m_Gamer, PlayHourName(local.nHour, local.nMinute).c_str(), "LocalPlayTime");
