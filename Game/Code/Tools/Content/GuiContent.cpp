@@ -6,6 +6,7 @@
 #include "Grubs/FrontEnd/FeAnimMeshImpl.h"
 #include "Grubs/FrontEnd/FeBaseScreen.h"
 #include "Grubs/FrontEnd/FeButtonItemImpl.h"
+#include "Grubs/FrontEnd/FeGrubItemImpl.h"
 #include "Grubs/FrontEnd/FeScreenFactory.h"
 #include "Grubs/FrontEnd/FeScreenNames.h"
 #include "Grubs/FrontEnd/FeStandardDialog.h"
@@ -166,6 +167,13 @@ constexpr GuiField kGuiFeAnimMeshFields[] = {
     {"AnimationTime", GuiFieldKind::kFloat},
     {"IdleTime", GuiFieldKind::kFloat},
 };
+// A front-end creature: its two scales (kept as their inverses), its text and its turn about y.
+constexpr GuiField kGuiFeGrubFields[] = {
+    {"ScaleX", GuiFieldKind::kModelSize, 0, 1.0f},
+    {"ScaleY", GuiFieldKind::kModelSize, 0, 1.0f},
+    {"Class", GuiFieldKind::kName},
+    {"AngleY", GuiFieldKind::kFloat},
+};
 constexpr GuiField kGuiVideoFields[] = {
     {"Movie", GuiFieldKind::kName},
     {"FrameWidth", GuiFieldKind::kWord},
@@ -238,6 +246,7 @@ constexpr GuiClassRow kGuiClassRows[] = {
     {"FeWeaponPanelScreen", GuiRecordKind::kList, kGuiFeBaseScreenFields, &FeWeaponPanelScreen::Factory},
     {"FeButtonItemImpl", GuiRecordKind::kList, kGuiFeButtonFields, &FeButtonItemImpl::Factory},
     {"FeAnimMeshImpl", GuiRecordKind::kItem, kGuiFeAnimMeshFields, &FeAnimMeshImpl::Factory},
+    {"FeGrubItemImpl", GuiRecordKind::kItem, kGuiFeGrubFields, &FeGrubItemImpl::Factory},
     {"PageStyle", GuiRecordKind::kStyle, kGuiPageStyleFields, nullptr},
     {"ParagraphStyle", GuiRecordKind::kStyle, kGuiParagraphStyleFields, nullptr},
     {"FontStyle", GuiRecordKind::kStyle, kGuiFontStyleFields, nullptr},

@@ -230,6 +230,7 @@ TEST_F(GuiContentTest, EveryClassReadsBackInItsOrderInBothByteOrders)
     Grub { Type = MeshItemImpl; ModelWidth = 2; ModelHeight = 0.5; Mesh = GrubMesh; Animation = Idle; }
     Frame { Type = FeAnimMeshImpl; Mesh = FE_Frame; PoseAnimation = Unfold; IdleAnimation = Turn;
             AnimationTime = 0.5; IdleTime = 2; }
+    Preview { Type = FeGrubItemImpl; Width = 90; Height = 120; ScaleX = 4; Class = Scout; AngleY = -0.5; }
     Intro { Type = VideoItemImpl; Movie = Intro; FrameWidth = 640; FrameHeight = 360; Loop = 1; SecondOption = 2; }
     Name { Type = TextEditItemImpl; Placeholder = Gui.Name; FontSize = 18; Align = Right; MaxLength = 16;
            Colour { red = 17; green = 18; blue = 19; alpha = 20; }
@@ -275,6 +276,8 @@ TEST_F(GuiContentTest, EveryClassReadsBackInItsOrderInBothByteOrders)
         {"Frame", BaseReads("FeAnimMeshImpl", "Frame") +
                       GuiReads{ReadF32(1.0f), ReadF32(1.0f), ReadName("FE_Frame"), ReadName(""), ReadName("Unfold"),
                                ReadName("Turn"), ReadF32(0.5f), ReadF32(2.0f)}},
+        {"Preview", BaseReads("FeGrubItemImpl", "Preview", 0, 255, 255, 90.0f, 120.0f) +
+                        GuiReads{ReadF32(4.0f), ReadF32(1.0f), ReadName("Scout"), ReadF32(-0.5f)}},
         {"Intro", BaseReads("VideoItemImpl", "Intro") +
                       GuiReads{ReadName("Intro"), ReadU32(640), ReadU32(360), ReadU8(1), ReadU8(2)}},
         {"Name", BaseReads("TextEditItemImpl", "Name") +

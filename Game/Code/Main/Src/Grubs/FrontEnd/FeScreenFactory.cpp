@@ -4,6 +4,7 @@
 #include "Grubs/FrontEnd/FeBaseScreen.h"
 #include "Grubs/FrontEnd/FeBaseScreenHandler.h"
 #include "Grubs/FrontEnd/FeButtonItemImpl.h"
+#include "Grubs/FrontEnd/FeGrubItemImpl.h"
 #include "Grubs/Gui/GuiDataLibImpl.h"
 #include "Grubs/Gui/GuiHash.h"
 
@@ -108,7 +109,7 @@ constexpr FeItemTypeRow kItemTypeRows[] = {
     {"FeMenuUniformItem", nullptr},
     {"FeScrollSpeechbankItem", nullptr},
     {"FeAudioButton", nullptr},
-    {"FeGrubItemImpl", nullptr},
+    {"FeGrubItemImpl", &FeGrubItemImpl::Factory},
     {"FeCredits", nullptr},
     {"FECrewInsigniaItem", nullptr},
     {"FeGrubOpButtonImpl", nullptr},
