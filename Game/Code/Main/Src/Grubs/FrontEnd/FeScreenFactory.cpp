@@ -4,6 +4,7 @@
 #include "Grubs/FrontEnd/FeBaseScreen.h"
 #include "Grubs/FrontEnd/FeBaseScreenHandler.h"
 #include "Grubs/FrontEnd/FeButtonItemImpl.h"
+#include "Grubs/FrontEnd/FeCredits.h"
 #include "Grubs/FrontEnd/FeGrubItemImpl.h"
 #include "Grubs/Gui/GuiDataLibImpl.h"
 #include "Grubs/Gui/GuiHash.h"
@@ -110,7 +111,7 @@ constexpr FeItemTypeRow kItemTypeRows[] = {
     {"FeScrollSpeechbankItem", nullptr},
     {"FeAudioButton", nullptr},
     {"FeGrubItemImpl", &FeGrubItemImpl::Factory},
-    {"FeCredits", nullptr},
+    {"FeCredits", &FeCredits::Factory},
     {"FECrewInsigniaItem", nullptr},
     {"FeGrubOpButtonImpl", nullptr},
 };
