@@ -6,6 +6,8 @@
 #include "Grubs/FrontEnd/FeButtonItemImpl.h"
 #include "Grubs/FrontEnd/FeCredits.h"
 #include "Grubs/FrontEnd/FeGrubItemImpl.h"
+#include "Grubs/FrontEnd/FeScrollChildImpl.h"
+#include "Grubs/FrontEnd/FeScrollParent.h"
 #include "Grubs/Gui/GuiDataLibImpl.h"
 #include "Grubs/Gui/GuiHash.h"
 
@@ -100,7 +102,7 @@ constexpr FeItemTypeRow kItemTypeRows[] = {
     {"FeButtonItemImpl", &FeButtonItemImpl::Factory},
     {"FeMultiStateButton", nullptr},
     {"FeItemButton", nullptr},
-    {"FeScrollParent", nullptr},
+    {"FeScrollParent", &FeScrollParent::Factory},
     {"GadgetButton", nullptr},
     {"FeReplayButton", nullptr},
     {"FeTextButton", nullptr},
@@ -108,7 +110,7 @@ constexpr FeItemTypeRow kItemTypeRows[] = {
     {"FeTeamButton", nullptr},
     {"FeScrollUniformItem", nullptr},
     {"FeMenuUniformItem", nullptr},
-    {"FeScrollSpeechbankItem", nullptr},
+    {"FeScrollSpeechbankItem", &FeScrollSpeechbankItem::Factory},
     {"FeAudioButton", nullptr},
     {"FeGrubItemImpl", &FeGrubItemImpl::Factory},
     {"FeCredits", &FeCredits::Factory},
