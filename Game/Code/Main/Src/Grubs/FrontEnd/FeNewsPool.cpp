@@ -7,6 +7,19 @@
 
 #include <cstring>
 
+bool FeResolveNewsText(uint32_t uTextHash, std::span<const FeNewsParam> Params, Gui::Text& Out)
+{
+    Out.Release();
+    for (const FeNewsParam& Param : Params)
+        if (!Param.pszToken || !*Param.pszToken || !Param.pszReplacement) return false;
+    if (!Out.SetFromId(uTextHash) || Out.IsEmpty()) {
+        Out.Release();
+        return false;
+    }
+    for (const FeNewsParam& Param : Params) Out.ReplaceToken(Param.pszToken, Param.pszReplacement);
+    return true;
+}
+
 FeNewsPool::FeNewsPool()
 {
     Gui::Text Filler;

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,19 @@ struct FeNewsEntry
     uint32_t Priority = 0;
     uint32_t ZoneFlags = 0;
 };
+
+// One token of a news page and what replaces it; null for a part the page lacks.
+struct FeNewsParam
+{
+    const char* pszToken = nullptr;
+    const char* pszReplacement = nullptr;
+};
+
+// The text of a news page: the localised text of the id with each parameter's token replaced by
+// its replacement, as text, never as a format (replacements come from other players and the
+// makers' service). False, with the text empty, when no table holds the id or a parameter lacks a
+// part: the page is dropped.
+bool FeResolveNewsText(uint32_t uTextHash, std::span<const FeNewsParam> Params, Gui::Text& Out);
 
 class FeNewsPool
 {

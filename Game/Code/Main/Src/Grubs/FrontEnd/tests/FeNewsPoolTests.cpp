@@ -2,6 +2,7 @@
 
 #include "Grubs/FrontEnd/FeNewsPool.h"
 #include "Grubs/FrontEnd/FeRandom.h"
+#include "Grubs/Gui/GuiHash.h"
 
 #include "XBase/QelAssertCapture.h"
 
@@ -195,6 +196,36 @@ TEST_F(FeNewsPoolTest, AFullPoolGivesUpItsWeakestUnlockedEntry)
     // An entry that has expired frees its slot before any other gives way.
     EXPECT_EQ(Pool.Add(TextOf("Later"), 1, 60, 600, 100, kNow + 600001), 1);
     EXPECT_TRUE(m_asserts.Entries().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FeNewsTextTest, APageIsItsTextWithTheTokensReplacedAsText)
+{
+    GrubsTest::ScopedTextTable Texts({{"Gui.News.Joined", "#Crew# welcomes #Name#"}, {"Gui.News.Plain", "Hello"}});
+    const FeNewsParam both[] = {{"Crew", "100%s Club"}, {"Name", "%n%x #Crew#"}};
+    const FeNewsParam missing[] = {{"Crew", nullptr}};
+    const FeNewsParam unnamed[] = {{"", "x"}};
+    const struct
+    {
+        const char* key;
+        std::span<const FeNewsParam> params;
+        bool resolved;
+        const char* text;
+    } cases[] = {
+        {"Gui.News.Joined", both, true, "100%s Club welcomes %n%x #Crew#"},
+        {"Gui.News.Plain", {}, true, "Hello"},
+        {"Gui.News.Joined", missing, false, ""},
+        {"Gui.News.Joined", unnamed, false, ""},
+        {"Gui.News.Nowhere", {}, false, ""},
+    };
+    for (const auto& c : cases) {
+        Gui::Text Text;
+        EXPECT_EQ(FeResolveNewsText(Gui::Hash::Of(c.key), c.params, Text), c.resolved) << c.key;
+        EXPECT_STREQ(Text.GetChars(), c.text) << c.key;
+    }
 }
 
 }  // namespace
