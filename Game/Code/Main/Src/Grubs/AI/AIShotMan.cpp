@@ -66,6 +66,7 @@ AIShotMan::AIShotMan()
 
 AIShotMan::~AIShotMan()
 {
+    EndCandidate();
     if (c_pTheInstance == this) c_pTheInstance = nullptr;
 }
 
