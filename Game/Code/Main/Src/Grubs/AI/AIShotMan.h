@@ -146,6 +146,9 @@ public:
     // The same, with the acceleration (wind x, gravity y) and the powers given.
     static bool SolvePower(const XVector2f& vSource, const XVector2f& vTarget, float fAimAngle, uint32_t uFacing,
                            const XVector2f& vAcceleration, float fMinPower, float fMaxPower, PowerSolution& out);
+    // A number of an equipment's tuning tree at the path ("Gadget.MinShotPower"), the default
+    // without a tree or a value there.
+    static float ReadTuning(const QelScript::Datum* pTree, const char* pszPath, float fDefault = 0.0f);
     // The unit launch direction of an aim for a facing (0 left, 1 right, other: x 0).
     static XVector2f AimDirection(float fAimAngle, uint32_t uFacing);
     // Degrees above the horizontal of an aim (degrees from up, negative mirrored), and back for

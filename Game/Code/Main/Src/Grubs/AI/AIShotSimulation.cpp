@@ -43,13 +43,6 @@ constexpr float kPodSpacing = 40.0f;
 constexpr float kBombletRise = 40.0f;
 constexpr float kBombletGroundDepth = 10000.0f;
 
-float SimTuning(const QelScript::Datum* pTree, const char* pszPath, float fDefault)
-{
-    float fValue = fDefault;
-    if (pTree && pTree->FindPath(pszPath)) QelScript::ToNumber(pszPath, pTree, fValue);
-    return fValue;
-}
-
 Grub* SimCurrentGrub()
 {
     const GrubMan* pGrubs = GrubMan::GetInstance();
@@ -184,11 +177,11 @@ void AIShotMan::Launch(AISimData& sim, const Grub* pGrub)
     if (pStats && pGrub && pGrub->GetGrubIndex() >= 0)
         pStats->GetLaunchOffset(pGrub->GetGrubIndex(), sim.m_EquipID, uFacing, std::fabs(fAim) / 180.0f, vOffset);
 
-    const float fMin = SimTuning(pTree, "Gadget.MinShotPower", 0.0f);
-    const float fMax = SimTuning(pTree, "Gadget.MaxShotPower", 0.0f);
+    const float fMin = AIShotMan::ReadTuning(pTree, "Gadget.MinShotPower", 0.0f);
+    const float fMax = AIShotMan::ReadTuning(pTree, "Gadget.MaxShotPower", 0.0f);
     const float fSpeed = fMin + sim.m_fPower * (fMax - fMin);
     XVector2f vVelocity = {fSin * fSpeed, fCos * fSpeed};
-    const float fForwards = SimTuning(pTree, "Gadget.InitialForwardsSpeed", 0.0f);
+    const float fForwards = AIShotMan::ReadTuning(pTree, "Gadget.InitialForwardsSpeed", 0.0f);
     if (IsTossKind(sim.m_EquipID) && fForwards > 0.0f) vVelocity.x += uFacing == 0 ? -fForwards : fForwards;
 
     ReleaseShotStory(m_uSimStory);
@@ -215,7 +208,7 @@ bool AIShotMan::StepSimulation()
     bool bFinished = false;
     if (sim.m_uPhase == 0) {
         const QelPtr<const QelScript::Datum> pTree = EquipData::Get(static_cast<int32_t>(sim.m_EquipID));
-        const bool bMagnets = SimTuning(pTree, "Payload.AffectedByMagnets", 0.0f) > kMagnetThreshold;
+        const bool bMagnets = AIShotMan::ReadTuning(pTree, "Payload.AffectedByMagnets", 0.0f) > kMagnetThreshold;
         PhysicsMan* pPhysics = PhysicsMan::GetInstance();
         if (bMagnets && pPhysics) pPhysics->SetPhysicsPaused(true);
         SimPhysicsStep();
@@ -304,7 +297,7 @@ void AIShotMan::SimulateBomblets(uint32_t uEquip)
     if (uStory == StoryArchive::kNone) return;
     float fCount = 0.0f;
     const QelPtr<const QelScript::Datum> pTree = EquipData::Get(static_cast<int32_t>(uEquip));
-    fCount = SimTuning(pTree, "Payload.ChainedPayloads", 0.0f);
+    fCount = AIShotMan::ReadTuning(pTree, "Payload.ChainedPayloads", 0.0f);
     const uint32_t uCount = fCount > 0.0f ? static_cast<uint32_t>(std::min(fCount, 64.0f)) : 0;
     const XVector2f end = m_SimData.m_vEndPosition;
     const BaseLandscape* pLand = BaseLandscape::GetInstance();
