@@ -1,10 +1,9 @@
 #include "Grubs/FrontEnd/FeBackground.h"
 
-#include "Grubs/FrontEnd/IToyMan.h"
+#include "Grubs/FrontEnd/ToyMan.h"
 #include "Grubs/FrontEnd/FeTransition.h"
 #include "Grubs/Game/DofTweaks.h"
 #include "Grubs/Game/FadeMan.h"
-#include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/GameState.h"
 #include "Grubs/Game/ShadowMan.h"
 #include "Grubs/Game/ThemeMan.h"
@@ -90,7 +89,7 @@ QelPtr<QelScript::Datum> FindDofBlock(QelScript::Datum* pRoot, const char* pszNa
 // The toys of the background's name play (the toy manager exists only with the 3-D front end).
 void SelectToys(const char* pszName)
 {
-    if (const QelPtr<IToyMan> pToys = FindGameService<IToyMan>(IID_IToyMan, IID_IToyMan)) pToys->SelectToyGroup(pszName);
+    if (ToyMan* pToys = ToyMan::GetInstance()) pToys->SelectToyGroup(pszName);
 }
 
 void CopyName(const Gui::Text& Name)

@@ -51,6 +51,27 @@ void Dictionary::GetString(int32_t id, XString& out)
     out = XString(pAtom->GetText(), pAtom->GetLength());
 }
 
+const char* Dictionary::GetText(int32_t id)
+{
+    if (!Holds(id)) return "";
+    return TheDictionaryLexicon().GetAtom(static_cast<uint32_t>(id))->GetText();
+}
+
+bool Dictionary::Holds(int32_t id)
+{
+    return id >= 0 && static_cast<uint32_t>(id) < TheDictionaryLexicon().GetCount();
+}
+
+uint32_t Dictionary::GetCount()
+{
+    return TheDictionaryLexicon().GetCount();
+}
+
+void Dictionary::Clear()
+{
+    TheDictionaryLexicon().Truncate(0);
+}
+
 HRESULT Dictionary::WriteState(StreamWriter& writer)
 {
     return TheDictionaryLexicon().WriteState(writer);
