@@ -118,10 +118,10 @@ ToyMan* ToyMan::Make(const char* pszCreationName, bool bInGame)
         QelAssertFailed(__FILE__, __LINE__, "c_pTheInstance==0 && \"Already been created\"");
         return c_pTheInstance;
     }
-    // Toy names are dictionary ids: each manager starts a fresh dictionary.
-    if (Dictionary::GetCount() > 0) Dictionary::Clear();
     const QelPtr<ToyMan> pToys = CreateGameObjectOfKind<ToyMan>(CLSID_ToyMan);
     if (!pToys) return nullptr;
+    // Toy names are dictionary ids: each manager starts a fresh dictionary.
+    if (Dictionary::GetCount() > 0) Dictionary::Clear();
     HeldManager() = pToys;
     pToys->m_live.m_CreationName = pszCreationName && pszCreationName[0] ? Dictionary::Intern(pszCreationName)
                                                                          : Dictionary::kNoText;

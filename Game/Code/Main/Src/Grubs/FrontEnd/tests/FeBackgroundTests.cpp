@@ -7,6 +7,7 @@
 
 #include "Grubs/Flow/Property.h"
 #include "Grubs/FrontEnd/FeBackground.h"
+#include "Grubs/FrontEnd/ToyMan.h"
 #include "Grubs/Game/DofTweaks.h"
 #include "Grubs/Game/FadeMan.h"
 #include "Grubs/Gui/GuiGeometry.h"
@@ -114,6 +115,26 @@ TEST_F(FeBackgroundTest, OnlyTheFirstBackgroundMayComeWithoutAGuiUserAndAMatchKe
     const std::string longName(200, 'b');
     FeBackground::Set(Name(longName.c_str()), {}, {}, 0);
     EXPECT_EQ(std::string(FeBackground::GetCurrentName()), std::string(127, 'b'));
+}
+
+TEST_F(FeBackgroundTest, TheFirstBackgroundMakesTheFrontEndsToysAndEachOneLeavesTheGroupBeforeSelecting)
+{
+    toys.reset();
+    const GrubsTest::ToyClassScope classes;
+    FeBackground::Set(Name("Title"), {}, {}, FeBackground::kNoGuiUser);
+    ToyMan* pToys = ToyMan::GetInstance();
+    ASSERT_NE(pToys, nullptr);
+    EXPECT_FALSE(pToys->IsInGame());
+    EXPECT_EQ(pToys->GetCurrentGroupName(), nullptr);
+    FeBackground::Set(Name("Menu"), {}, {}, 0);
+    EXPECT_STREQ(pToys->GetCurrentGroupName(), "Menu");
+    pToys->LogicalUpdate(0);
+    FeBackground::Set(Name("Options"), {}, {}, 0);
+    EXPECT_EQ(pToys->GetLive().m_bPendingUniformChange, 0) << "the same peep refreshes nothing";
+    EXPECT_EQ(ToyMan::GetInstance(), pToys) << "made once";
+    FeBackground::Shutdown();
+    EXPECT_EQ(pToys->GetCurrentGroupName(), nullptr) << "the shut-down leaves the group";
+    ToyMan::Kill();
 }
 
 TEST_F(FeBackgroundTest, TheFadesRunTheirColourOnTheBackFadeLayerAndCountDownInFrames)
