@@ -16,6 +16,7 @@
 #include "Grubs/AI/AIEquipPriorityList.h"
 #include "Grubs/AI/CpuCharacterFile.h"
 #include "Grubs/AI/CpuNodeScore.h"
+#include "Grubs/AI/CpuScore.h"
 #include "Grubs/Cameras/CameraHelpers.h"
 #include "Grubs/Cameras/SceneLibrary.h"
 #include "Grubs/Cameras/LocalCamera.h"
@@ -606,6 +607,9 @@ void CheckCpuCharacters(const char* pszName)
             // The node weights' signs, as the movement graph checks them.
             CpuNodeScore aScores[CpuCharacterFile::kAILOD_NumDifficultyLevels];
             ReadCpuNodeScores(characters, aScores);
+            // The shot weights' signs, as the shot search checks them.
+            CpuScore aShotScores[CpuCharacterFile::kAILOD_NumDifficultyLevels];
+            ReadCpuScores(characters, aShotScores);
         }
     }
     Datum::ReleasePoolRef();

@@ -3,6 +3,7 @@
 #include "Content/ContentSourceFile.h"
 #include "Content/TextContent.h"
 
+#include "Grubs/FrontEnd/FeAnimMeshImpl.h"
 #include "Grubs/FrontEnd/FeBaseScreen.h"
 #include "Grubs/FrontEnd/FeButtonItemImpl.h"
 #include "Grubs/FrontEnd/FeScreenFactory.h"
@@ -154,6 +155,17 @@ constexpr GuiField kGuiMeshFields[] = {
     {"Mesh", GuiFieldKind::kName},
     {"Animation", GuiFieldKind::kName},
 };
+// A front-end panel: the mesh item's fields, then its two poses (clip names and their times).
+constexpr GuiField kGuiFeAnimMeshFields[] = {
+    {"ModelWidth", GuiFieldKind::kModelSize, 0, 1.0f},
+    {"ModelHeight", GuiFieldKind::kModelSize, 0, 1.0f},
+    {"Mesh", GuiFieldKind::kName},
+    {"Animation", GuiFieldKind::kName},
+    {"PoseAnimation", GuiFieldKind::kName},
+    {"IdleAnimation", GuiFieldKind::kName},
+    {"AnimationTime", GuiFieldKind::kFloat},
+    {"IdleTime", GuiFieldKind::kFloat},
+};
 constexpr GuiField kGuiVideoFields[] = {
     {"Movie", GuiFieldKind::kName},
     {"FrameWidth", GuiFieldKind::kWord},
@@ -225,6 +237,7 @@ constexpr GuiClassRow kGuiClassRows[] = {
     {"FeBaseScreen", GuiRecordKind::kList, kGuiFeBaseScreenFields, &FeBaseScreen::Factory},
     {"FeWeaponPanelScreen", GuiRecordKind::kList, kGuiFeBaseScreenFields, &FeWeaponPanelScreen::Factory},
     {"FeButtonItemImpl", GuiRecordKind::kList, kGuiFeButtonFields, &FeButtonItemImpl::Factory},
+    {"FeAnimMeshImpl", GuiRecordKind::kItem, kGuiFeAnimMeshFields, &FeAnimMeshImpl::Factory},
     {"PageStyle", GuiRecordKind::kStyle, kGuiPageStyleFields, nullptr},
     {"ParagraphStyle", GuiRecordKind::kStyle, kGuiParagraphStyleFields, nullptr},
     {"FontStyle", GuiRecordKind::kStyle, kGuiFontStyleFields, nullptr},
@@ -1081,7 +1094,8 @@ void CheckGuiButtonStyles()
 }
 
 // The pop-ups' rig with its node and the two clips a pop-up plays, the dimmed screens' cover with
-// its clips and fade, and the crews' dialog panel, all in the GUI bundle.
+// its clips and fade, the crews' dialog panel and the animated panel with its blueprint vector, all
+// in the GUI bundle.
 void CheckGuiPopupMeshes()
 {
     const GuiLintBundle bundle(kGuiLintButtonBundle);
@@ -1115,6 +1129,14 @@ void CheckGuiPopupMeshes()
     }
     QelPtr<IXMeshInstance> pPanel;
     create(FeStandardDialog::kBattlegroundPanel, pPanel);
+    if (QelPtr<IXMeshInstance> pAnimPanel; create(FeAnimMeshImpl::kPanelMesh, pAnimPanel)) {
+        IXUniformVector4f* pScale = nullptr;
+        if (XFAILED(pAnimPanel->FindShaderVector4(FeAnimMeshImpl::kPanelMaterial, FeAnimMeshImpl::kPanelScale, &pScale)) ||
+            !pScale)
+            ReportFrontEndGui(FeAnimMeshImpl::kPanelMesh, std::string("has no material ") + FeAnimMeshImpl::kPanelMaterial +
+                                                              " with the vector " + FeAnimMeshImpl::kPanelScale);
+        if (pScale) pScale->Release();
+    }
 }
 
 // Every mesh a mesh item of the file names is a mesh of the GUI bundle, at any depth of children.
@@ -1125,7 +1147,7 @@ void CheckGuiItemMeshes(const QelScript::Datum& blocks, uint32_t uDepth = 0)
         const QelScript::Datum& block = *blocks.GetAt(i);
         const QelScript::Datum* pType = block.FindNext("Type");
         const QelScript::Datum* pMesh = block.FindNext("Mesh");
-        if (pType && pMesh && GuiValueOf(*pType) == "MeshItemImpl") {
+        if (pType && pMesh && (GuiValueOf(*pType) == "MeshItemImpl" || GuiValueOf(*pType) == "FeAnimMeshImpl")) {
             const std::string mesh(GuiValueOf(*pMesh));
             QelPtr<IXMeshInstance> pInstance;
             Gui::RenderAccess::CreateInstanceIn(mesh.c_str(), FeButtonItemImpl::kRigLayers, IID_IXMeshInstance, pInstance);

@@ -1046,6 +1046,9 @@ TEST_F(ContentToolLintFaultTest, ComputerPlayerFileFaultsFailTheLintNamingTheFil
         // The node weights keep their signs.
         {"scripts/Scripts/AI/CpuCharacter.txt", "CloseToMagnetScore = 10;", "CloseToMagnetScore = -1;",
          "m_CPUScore[i].CloseToMagnetScore >= 0"},
+        // So do the shot weights, by their field names.
+        {"scripts/Scripts/AI/CpuCharacter.txt", "LowAmmoPenaltyShot = -20;", "LowAmmoPenaltyShot = 5;",
+         "m_CPUScore[i].LowAmmoPenalty <= 0"},
     };
     ExpectEachFailsTheLint(cases);
 }

@@ -228,6 +228,8 @@ TEST_F(GuiContentTest, EveryClassReadsBackInItsOrderInBothByteOrders)
     Grid { Type = GridItemImpl; Width = 100; }
     Help { Type = FlowItemImpl; Text = Gui.Help; }
     Grub { Type = MeshItemImpl; ModelWidth = 2; ModelHeight = 0.5; Mesh = GrubMesh; Animation = Idle; }
+    Frame { Type = FeAnimMeshImpl; Mesh = FE_Frame; PoseAnimation = Unfold; IdleAnimation = Turn;
+            AnimationTime = 0.5; IdleTime = 2; }
     Intro { Type = VideoItemImpl; Movie = Intro; FrameWidth = 640; FrameHeight = 360; Loop = 1; SecondOption = 2; }
     Name { Type = TextEditItemImpl; Placeholder = Gui.Name; FontSize = 18; Align = Right; MaxLength = 16;
            Colour { red = 17; green = 18; blue = 19; alpha = 20; }
@@ -270,6 +272,9 @@ TEST_F(GuiContentTest, EveryClassReadsBackInItsOrderInBothByteOrders)
         {"Help", BaseReads("FlowItemImpl", "Help") + GuiReads{ReadU32(0), ReadU32(0), ReadHash("Gui.Help")}},
         {"Grub", BaseReads("MeshItemImpl", "Grub") +
                      GuiReads{ReadF32(2.0f), ReadF32(0.5f), ReadName("GrubMesh"), ReadName("Idle")}},
+        {"Frame", BaseReads("FeAnimMeshImpl", "Frame") +
+                      GuiReads{ReadF32(1.0f), ReadF32(1.0f), ReadName("FE_Frame"), ReadName(""), ReadName("Unfold"),
+                               ReadName("Turn"), ReadF32(0.5f), ReadF32(2.0f)}},
         {"Intro", BaseReads("VideoItemImpl", "Intro") +
                       GuiReads{ReadName("Intro"), ReadU32(640), ReadU32(360), ReadU8(1), ReadU8(2)}},
         {"Name", BaseReads("TextEditItemImpl", "Name") +

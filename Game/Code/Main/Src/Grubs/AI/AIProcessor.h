@@ -25,6 +25,7 @@
 #include "Grubs/AI/AIGrubMan.h"
 #include "Grubs/AI/AINodeMan.h"
 #include "Grubs/AI/AIRopeMan.h"
+#include "Grubs/AI/AIShotMan.h"
 #include "Grubs/AI/AISimulationManager.h"
 #include "Grubs/AI/AIStack.h"
 #include "Grubs/AI/CpuCharacterFile.h"
@@ -148,6 +149,8 @@ public:
     AIRopeMan& GetRopeMan() { return m_RopeMan; }
     // The equipment the turn considers, and how likely each is tried first.
     AIEquipPriorityList& GetPriorityList() { return m_PriorityList; }
+    // The shot search: targets, candidates, their scores and the choice.
+    AIShotMan& GetShotMan() { return m_ShotMan; }
 
 private:
     // The current creature, or null.
@@ -187,6 +190,7 @@ private:
     AISimulationManager m_Simulation;
     AIGrubMan m_GrubMan;
     AIEquipPriorityList m_PriorityList;
+    AIShotMan m_ShotMan;
     uint32_t m_TurnClock = 0;
     uint32_t m_WaitTimer = 0;
     float m_fThinkBudget = 0.0f;

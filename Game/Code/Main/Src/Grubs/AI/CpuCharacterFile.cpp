@@ -2,6 +2,7 @@
 
 #include "Grubs/AI/AIProcessor.h"
 #include "Grubs/AI/CpuNodeScore.h"
+#include "Grubs/AI/CpuScore.h"
 
 #include "QelScript/Token.h"
 #include "XBase/QelAssert.h"
@@ -62,6 +63,7 @@ namespace {
 const CpuCharacterTable kCpuCharacterTables[] = {
     {"AIProcessor", AIProcessor::kCpuCharacterKeys},
     {"AINodeMan", kCpuNodeScoreKeyNames},
+    {"AIShotMan", GetCpuScoreKeyNames()},
 };
 
 }  // namespace

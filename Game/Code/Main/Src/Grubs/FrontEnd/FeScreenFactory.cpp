@@ -1,5 +1,6 @@
 #include "Grubs/FrontEnd/FeScreenFactory.h"
 
+#include "Grubs/FrontEnd/FeAnimMeshImpl.h"
 #include "Grubs/FrontEnd/FeBaseScreen.h"
 #include "Grubs/FrontEnd/FeBaseScreenHandler.h"
 #include "Grubs/FrontEnd/FeButtonItemImpl.h"
@@ -101,7 +102,7 @@ constexpr FeItemTypeRow kItemTypeRows[] = {
     {"GadgetButton", nullptr},
     {"FeReplayButton", nullptr},
     {"FeTextButton", nullptr},
-    {"FeAnimMeshImpl", nullptr},
+    {"FeAnimMeshImpl", &FeAnimMeshImpl::Factory},
     {"FeTeamButton", nullptr},
     {"FeScrollUniformItem", nullptr},
     {"FeMenuUniformItem", nullptr},

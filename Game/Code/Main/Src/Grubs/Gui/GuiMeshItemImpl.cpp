@@ -90,10 +90,7 @@ int32_t MeshItemImpl::Draw(int32_t Order, const ChildLayout& Transform)
     }
     Load();
     if (!m_pInstance) return Order;
-    if (m_pUniformRequest) {
-        const std::unique_ptr<UniformRequest> pRequest = std::move(m_pUniformRequest);
-        SetUniform(pRequest->Node.c_str(), pRequest->Uniform.c_str(), pRequest->Value);
-    }
+    ApplyUniformRequest();
     const ScreenMode& Mode = ScreenImpl::GetMode();
     m_pInstance->SetLayer(Mode.LayerName, Order);
 
@@ -123,6 +120,13 @@ int32_t MeshItemImpl::Draw(int32_t Order, const ChildLayout& Transform)
     }
     Pose();
     return Order + 1;
+}
+
+void MeshItemImpl::ApplyUniformRequest()
+{
+    if (!m_pUniformRequest) return;
+    const std::unique_ptr<UniformRequest> pRequest = std::move(m_pUniformRequest);
+    SetUniform(pRequest->Node.c_str(), pRequest->Uniform.c_str(), pRequest->Value);
 }
 
 void MeshItemImpl::Unload()

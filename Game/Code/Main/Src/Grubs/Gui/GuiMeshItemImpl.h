@@ -87,7 +87,7 @@ public:
     void SetUniform(const char* pszNode, const char* pszUniform, float Value);
     bool IsLoaded() const { return m_pInstance != nullptr; }
 
-private:
+protected:
     struct UniformRequest
     {
         std::string Node;
@@ -95,23 +95,29 @@ private:
         float Value = 0.0f;
     };
 
-    void Pose();
+    // Sends a waiting uniform request to the instance (which must exist) and frees it.
+    void ApplyUniformRequest();
 
+    // What derived meshes (the front end's animated panels) load and draw their own way.
     float m_ScaleX = 1.0f;
     float m_ScaleY = 1.0f;
     Text m_MeshName;
     Text m_PendingAnim;
     Text m_CurrentAnim;
     float m_PlayValue = 1.0f;
-    float m_PoseTime = 0.0f;
     QelPtr<IXMeshInstance> m_pInstance;
     int32_t m_PlayHandle = -1;
-    int32_t m_PoseClip = -1;
     bool m_bLoop = false;
+    std::unique_ptr<UniformRequest> m_pUniformRequest;
+
+private:
+    void Pose();
+
+    float m_PoseTime = 0.0f;
+    int32_t m_PoseClip = -1;
     float m_Depth = 0.0f;
     float m_Rotation[3] = {0.0f, 0.0f, 0.0f};
     bool m_bDepthScale = false;
-    std::unique_ptr<UniformRequest> m_pUniformRequest;
 };
 
 // The mesh's own reference forms (GuiObjectImpl.h). An empty handle answers as a mesh without an

@@ -25,7 +25,22 @@
 
 namespace AITest {
 
-// A time-out for each level but Tunneller, which takes Normal's; the node weights are Normal's.
+// The shot weights of Normal: round numbers, so that a test can add a shot's score up by hand.
+#define AI_TEST_SHOT_SCORES                                                                                          \
+    "LightningStrikeScore = 30; NearMissScore = 2; WaterBombScore = 40; BunkerBusterLandCarveBonus = 20; "           \
+    "GrubDiedScore = 100; BarrelHitBonus = 5; CrateHitBonus = 3; FlameBonus = 10; BisonBonus = 10; "                 \
+    "SentryGunHitBonus = 15; GrubDrownedScore = 120; MinefieldScore = 20; LowAmmoPenaltyShot = -20; "                \
+    "DangerPenalty = -30; SentryGunScore = 20; ElectromagnetScore = 10; HumanGrubBonus = 0.5; "                      \
+    "StrongestTeamBonus = 0.25; FriendlyGrubPenalty = -2; GrubHealthRegenScore = 20; LongshotPenalty = -0.5; "       \
+    "OverTheShoulderPenalty = -0.5; CloseExplosionPenalty = -20; BendyPenalty = -0.5; IllegalArcPenalty = -0.5; "    \
+    "RangePenalty = -0.5; RevengeBonus = 0; DropEnemyDownBonus = 0.5; BullyBonus = 0.125; CloseGrubBonus = 0.25; "   \
+    "NextGrubBonus = 0.25; LastGrubBonus = 0.5; MaxPowerError = 0.1; MinPowerError = 0.02; MinShotScoreRange = 0.5; " \
+    "MaxShotScoreRange = 0.9; Skill = 0.5; MarshyMultiplier = 1; HealthSplitter_HpBonus = 1; "                        \
+    "HealthSplitter_LowHpMultiplier = 2; HealthSplitter_LowHpThreshold = 30; GrubCharm_GrubInRangeBonus = 20; "       \
+    "GraveDigger_Bonus = 10; TimeOut = 40;"
+
+// A time-out for each level but Tunneller, which takes Normal's; the node and shot weights are
+// Normal's.
 inline constexpr const char* kTestCpuCharacters =
     "CpuCharacter { Hatchling { TimeOut = 55; } Crawler { TimeOut = 45; } Normal { TimeOut = 40; "
     "SuddenDeathRiskScore = -50; OverheadCoverScore = 20; DangerOfDrowningScore = -100; DangerOfFallingScore = -30; "
@@ -34,7 +49,7 @@ inline constexpr const char* kTestCpuCharacters =
     "GrenadeTrapRiskScore = -20; HealthCrateScore = 40; WeaponCrateScore = 30; UtilityCrateScore = 20; "
     "CoinCrateScore = 10; UnderwaterScore = -80; UnderObjectScore = -30; WaterEscapeScore = 50; "
     "PObjEscapeScore = 30; GrubSelectScore = 20; LowAmmoPenaltyNode = -20; NewVisibleTargetScore = 15; "
-    "DarksidingScore = 10; ArmageddonScore = 20; } Tunneller { } Devourer { TimeOut = 20; } }";
+    "DarksidingScore = 10; ArmageddonScore = 20; " AI_TEST_SHOT_SCORES " } Tunneller { } Devourer { TimeOut = 20; } }";
 
 // Equipment weights: Normal's for the penalties, Darkside's a pair to draw from.
 inline constexpr const char* kTestWeights =

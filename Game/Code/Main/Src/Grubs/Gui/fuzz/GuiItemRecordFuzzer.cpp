@@ -1,11 +1,12 @@
 // Item records of any bytes, built into items as the shipped "data:/FrontEnd.gui" would have
-// them built (the GUI's classes and the front end's screen and button). The first byte picks a registered item class (its low seven bits) and the file's
+// them built (the GUI's classes and the front end's screen, button and panel). The first byte picks a registered item class (its low seven bits) and the file's
 // byte order (its top bit); the remaining bytes are the record's content after its type and
 // handler ids, in a one-record file written by the GUI file writer. Each input starts the GUI;
 // the item is created, shown, sized and drawn at the headless screen (a form after navigating
 // from each of its pages), then lives under "GuiMain" for two pumps with user 0 enabled. No read
 // of any factory, nested ones included, leaves the record, and the GUI's end leaves nothing.
 
+#include "Grubs/FrontEnd/FeAnimMeshImpl.h"
 #include "Grubs/FrontEnd/FeBaseScreen.h"
 #include "Grubs/FrontEnd/FeButtonItemImpl.h"
 #include "Grubs/Gui/GuiBaseItem.h"
@@ -38,6 +39,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace {
@@ -76,6 +78,7 @@ const GuiFuzzClass kGuiFuzzClasses[] = {
     {FeBaseScreen::g_TypeId, &GuiFuzzChecked<&FeBaseScreen::Factory>},
     {FeButtonItemImpl::g_TypeId, &GuiFuzzChecked<&FeButtonItemImpl::Factory>},
     {Gui::Hash::Of("FeWeaponPanelScreen"), &GuiFuzzChecked<&FeWeaponPanelScreen::Factory>},
+    {FeAnimMeshImpl::g_TypeId, &GuiFuzzChecked<&FeAnimMeshImpl::Factory>},
 };
 constexpr size_t kGuiFuzzClassCount = sizeof(kGuiFuzzClasses) / sizeof(kGuiFuzzClasses[0]);
 
@@ -255,6 +258,29 @@ void GuiFuzzWriteButtonSeeds()
                                                                           .U32(Gui::Hash::Of("Screen")).Byte(0).U32(Gui::Hash::Of("Options")).Byte(0)));
 }
 
+// The front end's own leaf items: a record as shipped in both byte orders, then names longer than
+// the record and times that are no numbers.
+void GuiFuzzWriteFrontEndLeafSeeds()
+{
+    const auto animMesh = [](Gui::DataFileWriter::Record& record, uint32_t uClipLength, float fTime) -> Gui::DataFileWriter::Record& {
+        GuiFuzzBase(record, "Panel", 0x3).Float(1.0f).Float(1.0f).U32(8).Bytes("FE_Panel", 8).U32(0);
+        return record.U32(uClipLength).Bytes("Width", 5).U32(6).Bytes("Height", 6).Float(fTime).Float(1.5f);
+    };
+    for (const std::endian order : {std::endian::little, std::endian::big}) {
+        const std::string suffix = order == std::endian::big ? "-big" : "-little";
+        Gui::DataFileWriter writer(order);
+        QelFuzzWriteSeed("anim-mesh" + suffix,
+                         GuiFuzzSeed(GuiFuzzSelector(FeAnimMeshImpl::g_TypeId, order), animMesh(writer.AddRecord(1), 5, 2.0f)));
+    }
+    Gui::DataFileWriter writer;
+    const uint8_t uAnimMesh = GuiFuzzSelector(FeAnimMeshImpl::g_TypeId, std::endian::little);
+    QelFuzzWriteSeed("anim-mesh-clip-beyond", GuiFuzzSeed(uAnimMesh, animMesh(writer.AddRecord(1), 0x7FFFFFF0, 2.0f)));
+    QelFuzzWriteSeed("anim-mesh-time-nan",
+                     GuiFuzzSeed(uAnimMesh, animMesh(writer.AddRecord(2), 5, std::numeric_limits<float>::quiet_NaN())));
+    QelFuzzWriteSeed("anim-mesh-time-infinite",
+                     GuiFuzzSeed(uAnimMesh, animMesh(writer.AddRecord(3), 5, std::numeric_limits<float>::infinity())));
+}
+
 // Navigation from every child of a form, as its widgets would raise it.
 void GuiFuzzNavigate(Gui::BaseItemImpl* Item)
 {
@@ -301,6 +327,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     GuiFuzzWriteLeafSeeds();
     GuiFuzzWriteScreenSeeds();
     GuiFuzzWriteButtonSeeds();
+    GuiFuzzWriteFrontEndLeafSeeds();
     return 0;
 }
 

@@ -1,0 +1,180 @@
+#pragma once
+// The computer player's shot search. Each turn it collects the enemy creatures it may aim at,
+// tries candidate shots one equipment at a time (each flown through the real rules on the saved
+// world and scored), keeps the sixteen best in a table and, when the search is over, chooses the
+// shot to take with a spread over the good ones that depends on the level of the CPU character.
+//
+// There is one, a member of the turn processor (GetInstance while it lives). Its tables, its
+// counters and the current candidate are outside every live block: they survive the world
+// simulation's restore after each think step, so the search goes on from step to step.
+//
+// Determinism: everything counts game time; the random draws come from the influence map's
+// generator in a fixed order; targets are taken in creature order and candidates in test order;
+// the good shots are sorted by a total order (score, then table index).
+
+#include "Grubs/AI/CpuCharacterFile.h"
+#include "Grubs/AI/CpuScore.h"
+#include "Grubs/AI/ShotRecord.h"
+
+#include "XMath/XVector2.h"
+
+#include <cstdint>
+
+class Grub;
+
+namespace QelScript {
+class Datum;
+}
+
+class AIShotMan
+{
+public:
+    static constexpr uint32_t kMaxTargets = 26;
+    static constexpr uint32_t kMaxGoodShots = 16;
+    // A shot above this is good; at or below it is bad.
+    static constexpr float kGoodShotScore = 5.0f;
+    // A good shot that hurts an ally and has a friendly part below this is sacrificial.
+    static constexpr float kSacrificialFriendly = -20.0f;
+    // The score of an empty sacrificial record.
+    static constexpr float kEmptyScore = -1.0f;
+    // The search confidence needs a full table of shots scoring at least this.
+    static constexpr float kConfidentScore = 10.0f;
+    static constexpr float kMaxConfidence = 0.9f;
+
+    struct Target
+    {
+        int32_t nGrub = -1;
+        XVector2f vPosition = {0.0f, 0.0f};
+        // Set by the turn processor's target probe; the water weapons aim only at marked targets.
+        uint8_t bMarked = 0;
+    };
+
+    // What the power solver finds for a shot along an aim.
+    struct PowerSolution
+    {
+        float fPower = 0.0f;
+        XVector2f vVelocity = {0.0f, 0.0f};
+        uint32_t uFacing = 0;
+        float fAimAngle = 0.0f;
+    };
+
+    // A second shot manager reports "c_pTheInstance == 0". The CPU characters are read and every
+    // record cleared.
+    AIShotMan();
+    ~AIShotMan();
+    AIShotMan(const AIShotMan&) = delete;
+    AIShotMan& operator=(const AIShotMan&) = delete;
+
+    static AIShotMan* GetInstance() { return c_pTheInstance; }
+
+    // ---- The levels.
+
+    // Reads the five CPU characters' shot weights (CpuCharacterFile), each level's signs checked.
+    void LoadCpuCharacters(const CpuCharacterFile& characters);
+    const CpuScore& GetCpuScore(uint32_t uLevel) const;
+    // The current team's level (the AI service's), the default level without a service.
+    static uint32_t CurrentLevel();
+    float GetTimeOut() const { return GetCpuScore(CurrentLevel()).TimeOut; }
+
+    // ---- Targets.
+
+    // The enemy creatures of the shooter in creature order: team in play, creature in play and
+    // alive, not intangible, of another alliance; at most 26. True when there is one.
+    bool FindTargets(const Grub& shooter);
+    uint32_t GetNumTargets() const { return m_NumTargets; }
+    // Null for an index beyond the targets.
+    Grub* GetTargetGrub(uint32_t uTarget) const;
+    // "AIShotMan::GetTargetPosition() - Invalid Target Id!" (and the origin) beyond the targets.
+    XVector2f GetTargetPosition(uint32_t uTarget) const;
+    bool IsTargetBelowAvatarMark(uint32_t uTarget) const;
+    void MarkTarget(uint32_t uTarget);
+    bool IsTargetMarked(uint32_t uTarget) const { return uTarget < m_NumTargets && m_Targets[uTarget].bMarked != 0; }
+    // The first target, in table order, whose straight line from the point passes through no
+    // land, and its distance; -1 when there is none.
+    int32_t FindTargetInSight(const XVector2f& vFrom, float& fDistance) const;
+
+    // ---- The shot tables.
+
+    // Every good shot, the best bad and sacrificial shots, the counters and the choice cleared.
+    void ResetShotTables();
+    // Files the shot: a pass-turn shot only into an empty or weaker pass-turn slot 0; a good one
+    // (above 5.0) over the lowest good shot, or as the best sacrificial shot when it hurts an ally
+    // badly; a bad one (above 0) as the best bad shot. True when it was kept.
+    bool ConsiderShot(const ShotRecord& shot);
+    // Picks the shot to take: mode 1 the best good shot; otherwise one down the sorted list as far
+    // as the level's score range and a random draw say. With no good shot (or only passing) the
+    // best sacrificial, else the best bad shot becomes good shot 0.
+    void ChooseShot(uint32_t uMode);
+    float GetLowestGoodScore() const;
+    uint32_t GetNumGoodShots() const { return m_uNumGoodShots; }
+    const ShotRecord& GetGoodShot(uint32_t uIndex) const { return m_GoodShots[uIndex < kMaxGoodShots ? uIndex : 0]; }
+    const ShotRecord& GetBestSacrificialShot() const { return m_BestSacrificialShot; }
+    const ShotRecord& GetBestBadShot() const { return m_BestBadShot; }
+    uint32_t GetLowestGoodIndex() const { return m_uLowestGoodIndex; }
+    uint32_t GetHighestGoodIndex() const { return m_uHighestGoodIndex; }
+    uint32_t GetSelectedIndex() const { return m_uSelectedIndex; }
+    void SetSelectedIndex(uint32_t uIndex) { m_uSelectedIndex = uIndex; }
+    ShotRecord* GetSelectedShot() const { return m_pSelectedShot; }
+    void SetSelectedShot(ShotRecord* pShot) { m_pSelectedShot = pShot; }
+    // No good, no sacrificial and no bad shot.
+    bool HasNoShot() const;
+    // 0 unless all sixteen good shots score at least 10; then the average good score over
+    // (Skill x 1000) of the level good shot 0 was scored with, at most 0.9.
+    float GetSearchConfidence() const;
+
+    // ---- The current candidate.
+
+    ShotRecord& GetCurrentShot() { return m_CurrentShot; }
+    const ShotRecord& GetCurrentShot() const { return m_CurrentShot; }
+    // Clears the current candidate and gives it the next shot id.
+    void NewCandidate(uint32_t uEquip);
+    uint32_t GetSecondShotMode() const { return m_uSecondShotMode; }
+    void SetSecondShotMode(uint32_t uMode) { m_uSecondShotMode = uMode; }
+
+    // ---- Aiming.
+
+    // The launch speed and power that carry a shot from the source to the target along the aim
+    // (degrees from up, negative mirrored), under the gravity and the wind, with the equipment's
+    // "Payload" and "Gadget" tuning. False when no speed within the gadget's powers does it. The
+    // facing flips and the aim is negated when the solution runs against the aim's direction.
+    static bool SolvePower(const XVector2f& vSource, const XVector2f& vTarget, float fAimAngle, uint32_t uFacing,
+                           const QelScript::Datum* pPayload, const QelScript::Datum* pGadget, PowerSolution& out);
+    // The same, with the acceleration (wind x, gravity y) and the powers given.
+    static bool SolvePower(const XVector2f& vSource, const XVector2f& vTarget, float fAimAngle, uint32_t uFacing,
+                           const XVector2f& vAcceleration, float fMinPower, float fMaxPower, PowerSolution& out);
+    // The unit launch direction of an aim for a facing (0 left, 1 right, other: x 0).
+    static XVector2f AimDirection(float fAimAngle, uint32_t uFacing);
+    // Degrees above the horizontal of an aim (degrees from up, negative mirrored), and back for
+    // a facing (0 left: negative aim).
+    static float AimToElevation(float fAimAngle);
+    static float ElevationToAim(float fElevation, uint32_t uFacing);
+    // The level's power error on a chosen shot: two draws of the influence map's generator, none
+    // for a power below "MaxPowerError" or for the equipment that never misses by power.
+    void ApplyPowerError(ShotRecord& shot) const;
+
+private:
+    // Good-shot bookkeeping after a slot changed: lowest and highest index.
+    void UpdateGoodIndices();
+    // Good shot 0 takes the shot; one good shot, selected.
+    void PromoteToFirst(const ShotRecord& shot);
+    static float RandomUnit();
+
+    uint32_t m_uCurrentTestEquip = 0;
+    uint32_t m_uSecondShotMode = 0;
+    uint32_t m_NumTargets = 0;
+    Target m_Targets[kMaxTargets];
+    uint32_t m_auSortIndex[kMaxGoodShots] = {};
+    ShotRecord m_BestSacrificialShot;
+    ShotRecord m_BestBadShot;
+    uint32_t m_uLowestGoodIndex = 0;
+    uint32_t m_uHighestGoodIndex = 0;
+    uint32_t m_uNumGoodShots = 0;
+    uint32_t m_uSelectedIndex = 0;
+    ShotRecord* m_pSelectedShot = nullptr;
+    CpuScore m_CPUScore[CpuCharacterFile::kAILOD_NumDifficultyLevels];
+    ShotRecord m_CurrentShot;
+    ShotRecord m_GoodShots[kMaxGoodShots];
+
+    static inline AIShotMan* c_pTheInstance = nullptr;
+    static inline uint32_t c_uNextShotId = 0;
+};
