@@ -71,7 +71,7 @@ bool ToyBase::Matches(const char* pszToyID) const
         QelAssertFailed(__FILE__, __LINE__, "pszToyID!=NULL && pszToyID[0]!=0 && \"No toyID was passed in\"");
         return false;
     }
-    return MatchesId(Dictionary::Find(pszToyID));
+    return MatchesId(Dictionary::FindText(pszToyID));
 }
 
 bool ToyBase::MatchesId(int32_t nName) const
@@ -116,5 +116,5 @@ const char* ToyBase::NameText(int32_t nId)
 
 int32_t ToyBase::InternName(const char* pszText)
 {
-    return pszText && pszText[0] ? Dictionary::Intern(XString(pszText)) : Dictionary::kNoText;
+    return Dictionary::InternText(pszText);
 }

@@ -63,7 +63,7 @@ HRESULT ToyCamera::CustomCommand(const char* pszCommand, const char* pszParam)
         QelAssertFailed(__FILE__, __LINE__, "pszParam!=0 && pszParam[0]!=0 && \"Must have a param\"");
         return E_FAIL;
     }
-    StartShake(static_cast<uint32_t>(std::atol(pszParam)));
+    StartShake(static_cast<uint32_t>(std::strtol(pszParam, nullptr, 10)));
     return S_OK;
 }
 

@@ -66,6 +66,16 @@ const ToyKind kToyKinds[] = {
     {"Mood", "ToyMoody", &CLSID_ToyMoody, &ResourceGroupMan::ReadToyMoody, false},
 };
 
+// The kind of the selected table's definition by its type word; null for a word of no kind.
+const ToyKind* FindToyKind(uint32_t uIndex)
+{
+    const char* pszType = nullptr;
+    if (XFAILED(ResourceGroupMan::GetToyType(uIndex, pszType)) || !pszType) return nullptr;
+    for (const ToyKind& kind : kToyKinds)
+        if (std::strcmp(pszType, kind.pszType) == 0) return &kind;
+    return nullptr;
+}
+
 // Each missing class is reported once per program.
 void ReportMissingClass(const char* pszClass)
 {
@@ -123,8 +133,7 @@ ToyMan* ToyMan::Make(const char* pszCreationName, bool bInGame)
     // Toy names are dictionary ids: each manager starts a fresh dictionary.
     if (Dictionary::GetCount() > 0) Dictionary::Clear();
     HeldManager() = pToys;
-    pToys->m_live.m_CreationName = pszCreationName && pszCreationName[0] ? Dictionary::Intern(pszCreationName)
-                                                                         : Dictionary::kNoText;
+    pToys->m_live.m_CreationName = Dictionary::InternText(pszCreationName);
     pToys->m_live.m_bInGame = bInGame ? 1 : 0;
     ResourceGroupMan::SetToyGroup(bInGame ? kResourceType_GameToys : kResourceType_FeToys);
     pToys->Start();
@@ -184,23 +193,27 @@ void ToyMan::LoadToy(uint32_t uIndex)
     if (m_live.m_CreationName != Dictionary::kNoText) {
         const char* pszBackground = nullptr;
         if (XFAILED(ResourceGroupMan::GetToyBackground(uIndex, pszBackground)) || !pszBackground) return;
-        if (Dictionary::Find(pszBackground) != m_live.m_CreationName && std::strcmp(pszBackground, "ALLGAME") != 0)
+        if (Dictionary::FindText(pszBackground) != m_live.m_CreationName && std::strcmp(pszBackground, "ALLGAME") != 0)
             return;
     }
     const char* pszGID = nullptr;
     if (XFAILED(ResourceGroupMan::GetToyName(uIndex, pszGID)) || !pszGID) return;
     int32_t nFound = -1;
     if (XSUCCEEDED(FindToyIndex(pszGID, nFound, kFind_Any))) return;
-    const char* pszType = nullptr;
-    if (XFAILED(ResourceGroupMan::GetToyType(uIndex, pszType)) || !pszType) pszType = "";
-    for (const ToyKind& kind : kToyKinds) {
-        if (std::strcmp(pszType, kind.pszType) != 0) continue;
-        // Cameras belong to the front end; in a match their definitions pass silently.
-        if (kind.bFrontEndOnly && IsInGame()) return;
-        AddToy(*kind.pClsid, kind.pszClass, kind.pfnRead, uIndex, pszGID);
+    const ToyKind* pKind = FindToyKind(uIndex);
+    if (!pKind) {
+        QelAssertFailed(__FILE__, __LINE__, "UNKNOWN TOY TYPE");
         return;
     }
-    QelAssertFailed(__FILE__, __LINE__, "UNKNOWN TOY TYPE");
+    // Cameras belong to the front end; in a match their definitions pass silently.
+    if (pKind->bFrontEndOnly && IsInGame()) return;
+    AddToy(*pKind->pClsid, pKind->pszClass, pKind->pfnRead, uIndex, pszGID);
+}
+
+HRESULT ToyMan::ReadToyDefinition(uint32_t uIndex, ToyInfo& info)
+{
+    const ToyKind* pKind = FindToyKind(uIndex);
+    return pKind ? pKind->pfnRead(uIndex, info) : E_FAIL;
 }
 
 HRESULT ToyMan::AddToy(const GUID& clsid, const char* pszClass, HRESULT (*pfnRead)(uint32_t, ToyInfo&), uint32_t uIndex,
@@ -245,7 +258,7 @@ HRESULT ToyMan::AddToy(const GUID& clsid, const char* pszClass, HRESULT (*pfnRea
 
 void ToyMan::ActivateToys(const char* pszName)
 {
-    const int32_t nName = pszName && pszName[0] ? Dictionary::Find(pszName) : Dictionary::kNoText;
+    const int32_t nName = pszName && pszName[0] ? Dictionary::FindText(pszName) : Dictionary::kNoText;
     if (!pszName || !pszName[0]) {
         QelAssertFailed(__FILE__, __LINE__, "pszToyID!=NULL && pszToyID[0]!=0 && \"No toyID was passed in\"");
         return;
@@ -257,7 +270,7 @@ void ToyMan::ActivateToys(const char* pszName)
 void ToyMan::RefreshToysNamed(const char* pszName)
 {
     if (!pszName || !pszName[0]) return;
-    const int32_t nName = Dictionary::Find(pszName);
+    const int32_t nName = Dictionary::FindText(pszName);
     for (const QelPtr<ToyBase>& pToy : m_apToys) {
         ToyMoody* pMoody = ToyMoody::Cast(pToy);
         if (pMoody && pMoody->IsToyActive() && pMoody->MatchesId(nName)) pMoody->CustomCommand("UpdateLook", nullptr);
@@ -291,7 +304,7 @@ void ToyMan::SelectToyGroup(const char* pszName)
         }
     }
     LeaveGroup();
-    m_live.m_CurrentGroup = pszGroup[0] ? Dictionary::Intern(pszGroup) : Dictionary::kNoText;
+    m_live.m_CurrentGroup = Dictionary::InternText(pszGroup);
     if (pszGroup[0]) {
         for (const QelPtr<ToyBase>& pToy : m_apToys) {
             if (!pToy) continue;
@@ -343,7 +356,7 @@ HRESULT ToyMan::SetToyMood(const char* pszToyIDs, const char* pszMood, const cha
         char szId[kMaxIdLength + 1] = {};
         std::memcpy(szId, pszNext, uLength);
         if (szId[0]) {
-            const int32_t nId = Dictionary::Find(szId);
+            const int32_t nId = Dictionary::FindText(szId);
             for (const QelPtr<ToyBase>& pToy : m_apToys) {
                 ToyMoody* pMoody = ToyMoody::Cast(pToy);
                 if (pMoody && pMoody->IsToyActive() && pMoody->MatchesId(nId)) pMoody->SetMood(pszMood, pszActivator, true);
@@ -362,8 +375,8 @@ bool ToyMan::AreToysInMood(const char* pszToyID, const char* pszMood) const
         return false;
     }
     if (!pszToyID[0]) return false;
-    const int32_t nId = Dictionary::Find(pszToyID);
-    const int32_t nMood = Dictionary::Find(pszMood);
+    const int32_t nId = Dictionary::FindText(pszToyID);
+    const int32_t nMood = Dictionary::FindText(pszMood);
     for (const QelPtr<ToyBase>& pToy : m_apToys) {
         const ToyMoody* pMoody = ToyMoody::Cast(pToy);
         if (pMoody && pMoody->IsToyActive() && pMoody->MatchesId(nId) && !pMoody->IsInMood(nMood)) return false;
@@ -374,7 +387,7 @@ bool ToyMan::AreToysInMood(const char* pszToyID, const char* pszMood) const
 bool ToyMan::AreToysEnabled(const char* pszToyID) const
 {
     if (!pszToyID || !pszToyID[0]) return false;
-    const int32_t nId = Dictionary::Find(pszToyID);
+    const int32_t nId = Dictionary::FindText(pszToyID);
     bool bAny = false;
     for (const QelPtr<ToyBase>& pToy : m_apToys) {
         if (!pToy || !pToy->MatchesId(nId)) continue;
@@ -483,7 +496,7 @@ HRESULT ToyMan::FindToyIndex(const char* pszName, int32_t& nIndex, uint32_t uMod
 {
     nIndex = -1;
     if (!pszName || !pszName[0]) return E_FAIL;
-    const int32_t nName = Dictionary::Find(pszName);
+    const int32_t nName = Dictionary::FindText(pszName);
     if (nName == Dictionary::kNoText) return E_FAIL;
     for (uint32_t i = 0; i < kMaxToys; ++i) {
         const ToyBase* pToy = m_apToys[i];
@@ -499,7 +512,7 @@ HRESULT ToyMan::FindToyIndex(const char* pszName, int32_t& nIndex, uint32_t uMod
 ToyBase* ToyMan::FindNextToyByName(const char* pszName, uint32_t& uCursor, bool bActiveOnly) const
 {
     if (!pszName || !pszName[0]) return nullptr;
-    const int32_t nName = Dictionary::Find(pszName);
+    const int32_t nName = Dictionary::FindText(pszName);
     if (nName == Dictionary::kNoText) return nullptr;
     for (; uCursor < kMaxToys; ++uCursor) {
         ToyBase* pToy = m_apToys[uCursor];

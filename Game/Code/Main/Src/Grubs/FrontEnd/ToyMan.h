@@ -84,6 +84,10 @@ class ToyMan : public QelLiveLevel<BaseManager, ToyManLive, 16>
 
     // Creates the toys of the selected table that are not there yet.
     void LoadToys();
+    // The definition of the selected table's entry, read by the reader of its type word into a
+    // record the caller zero-filled; E_FAIL for a type of no kind or a definition that does not
+    // read. The content lint reads the shipped toys with it.
+    static HRESULT ReadToyDefinition(uint32_t uIndex, ToyInfo& info);
     // Activate(false) on every toy of the name that is available.
     void ActivateToys(const char* pszName);
     // "UpdateLook" on every active moody toy of the name (a team's look changed).

@@ -263,6 +263,12 @@ void ToyMoody::UnloadSpeechBanks()
     }
 }
 
+bool ToyMoody::IsCommandWord(const char* pszWord)
+{
+    HashCommandWords();
+    return pszWord && FindCommand(QelScript::HashName(pszWord)) != kCmd_Unknown;
+}
+
 bool ToyMoody::Compare(const char* pszOperator, const char* pszLeft, const char* pszRight)
 {
     const double fLeft = std::atof(pszLeft);
@@ -373,10 +379,10 @@ void ToyMoody::Pause(Run& run)
         return;
     }
     if (run.uCount == 1) {
-        m_live.m_PauseUntil = uNow + static_cast<uint32_t>(std::atol(run.R(0)));
+        m_live.m_PauseUntil = uNow + static_cast<uint32_t>(std::strtol(run.R(0), nullptr, 10));
     } else {
-        const uint32_t uMin = static_cast<uint32_t>(std::atol(run.R(0)));
-        const uint32_t uMax = static_cast<uint32_t>(std::atol(run.R(1)));
+        const uint32_t uMin = static_cast<uint32_t>(std::strtol(run.R(0), nullptr, 10));
+        const uint32_t uMax = static_cast<uint32_t>(std::strtol(run.R(1), nullptr, 10));
         uint32_t uPause = uMin;
         // A range the wrong way round would draw a pause of days: it pauses for the minimum.
         if (uMin > uMax) {
@@ -722,7 +728,7 @@ void ToyMoody::RunTargetCommand(Run& run, uint32_t uCommand)
     case kCmd_TargetInMoodCheck: {
         bool bAll = run.HasTarget() && n > 0;
         if (bAll) {
-            const int32_t nMood = Dictionary::Find(run.R(0));
+            const int32_t nMood = Dictionary::FindText(run.R(0));
             forEach(true, [&](ToyBase& toy) {
                 const ToyMoody* pMoody = ToyMoody::Cast(&toy);
                 if (pMoody && (nMood == Dictionary::kNoText || !pMoody->IsInMood(nMood))) bAll = false;

@@ -101,6 +101,9 @@ class ToyMoody : public QelLiveLevel<ToyPositioned, ToyMoodyLive, 48>
     const char* GetCurrentMood() const { return NameText(m_live.m_CurrentMood); }
     const char* GetDefaultMood() const { return NameText(m_live.m_DefaultMood); }
 
+    // Whether the word (any letter case) is one of the command words.
+    static bool IsCommandWord(const char* pszWord);
+
     // Both sides as numbers, unless either is text (0 from a text that does not begin with "0"):
     // then byte-wise. ">", ">=", "<", "<=", "==", "!="; any other is reported and false.
     static bool Compare(const char* pszOperator, const char* pszLeft, const char* pszRight);

@@ -7,6 +7,8 @@
 
 #include "XBase/QelAssert.h"
 
+#include <cstring>
+
 namespace {
 
 // The dictionary's own lexicon over its own atoms, made on first use.
@@ -37,6 +39,20 @@ int32_t Dictionary::Find(const XString& text)
     if (text.IsEmpty()) return kNoText;
     const StoryAtom* pAtom = TheDictionaryLexicon().Find(text.CStr(), text.GetLength());
     return pAtom ? static_cast<int32_t>(pAtom->GetCode()) : kNoText;
+}
+
+int32_t Dictionary::FindText(const char* pszText)
+{
+    if (!pszText || !pszText[0]) return kNoText;
+    const StoryAtom* pAtom = TheDictionaryLexicon().Find(pszText, static_cast<uint32_t>(std::strlen(pszText)));
+    return pAtom ? static_cast<int32_t>(pAtom->GetCode()) : kNoText;
+}
+
+int32_t Dictionary::InternText(const char* pszText)
+{
+    const int32_t id = FindText(pszText);
+    if (id != kNoText || !pszText || !pszText[0]) return id;
+    return Intern(XString(pszText));
 }
 
 void Dictionary::GetString(int32_t id, XString& out)
