@@ -8,6 +8,8 @@
 #include "Grubs/FrontEnd/FeButtonItemImpl.h"
 #include "Grubs/FrontEnd/FeScreenFactory.h"
 #include "Grubs/FrontEnd/FeScreenNames.h"
+#include "Grubs/FrontEnd/FeScrollChildImpl.h"
+#include "Grubs/FrontEnd/FeScrollParent.h"
 #include "Grubs/FrontEnd/FeStandardDialog.h"
 
 #include "Grubs/Game/LoadingScreen.h"
@@ -220,6 +222,19 @@ constexpr GuiField kGuiFeButtonFields[] = {
     {"ChatTopic", GuiFieldKind::kHashedName},
     {"Silent", GuiFieldKind::kByte},
 };
+// A front-end scroll list: the form's navigation, then the list's own fields. Its children come
+// from code; the entries' classes read a grid's fields only.
+constexpr GuiField kGuiFeScrollParentFields[] = {
+    {"Navigation", GuiFieldKind::kNavigation},
+    {"Horizontal", GuiFieldKind::kByte},
+    {"TopicUp", GuiFieldKind::kHashedName},
+    {"TopicDown", GuiFieldKind::kHashedName},
+    {"TopicLeft", GuiFieldKind::kHashedName},
+    {"TopicRight", GuiFieldKind::kHashedName},
+    {"MinimumGapX", GuiFieldKind::kFloat},
+    {"MinimumGapY", GuiFieldKind::kFloat},
+    {"ForcedColumns", GuiFieldKind::kByte},
+};
 
 // The classes the compiler knows, by the name the source's Type gives. Item classes add their
 // factory when they are built; the lint builds the records of those classes through it.
@@ -238,6 +253,8 @@ constexpr GuiClassRow kGuiClassRows[] = {
     {"FeWeaponPanelScreen", GuiRecordKind::kList, kGuiFeBaseScreenFields, &FeWeaponPanelScreen::Factory},
     {"FeButtonItemImpl", GuiRecordKind::kList, kGuiFeButtonFields, &FeButtonItemImpl::Factory},
     {"FeAnimMeshImpl", GuiRecordKind::kItem, kGuiFeAnimMeshFields, &FeAnimMeshImpl::Factory},
+    {"FeScrollParent", GuiRecordKind::kList, kGuiFeScrollParentFields, &FeScrollParent::Factory},
+    {"FeScrollSpeechbankItem", GuiRecordKind::kList, {}, &FeScrollSpeechbankItem::Factory},
     {"PageStyle", GuiRecordKind::kStyle, kGuiPageStyleFields, nullptr},
     {"ParagraphStyle", GuiRecordKind::kStyle, kGuiParagraphStyleFields, nullptr},
     {"FontStyle", GuiRecordKind::kStyle, kGuiFontStyleFields, nullptr},

@@ -242,6 +242,9 @@ TEST_F(GuiContentTest, EveryClassReadsBackInItsOrderInBothByteOrders)
     Panel { Type = FeBaseScreen; Flags = 0x8003; Dialog = 1; Background = MainMenu; InitialFocus = Ok;
             BackgroundPosition { x = 1; y = 2; z = 3; } BackgroundRotation { x = 45; y = -10; }
             MaxFragments = 2; Fragments { Bound = 0; Bound = 512; Fragment { X = 4; Y = 5; Z = 6; Angle = 30; } } }
+    Scroll { Type = FeScrollParent; Flags = 0x8003; Horizontal = 1; TopicUp = ScrollUp; TopicRight = ScrollRight;
+             MinimumGapX = 4; MinimumGapY = 2.5; ForcedColumns = 3; }
+    Speech { Type = FeScrollSpeechbankItem; Width = 100; }
     Blob { Type = Raw; Bytes { U8 = 255; U16 = 0x1234; U32 = 0x89ABCDEF; I32 = -2; F32 = 0.25; Hash = Blob;
                                TextId = Gui.Blob; Chars = "ab"; } }
 }
@@ -294,6 +297,11 @@ TEST_F(GuiContentTest, EveryClassReadsBackInItsOrderInBothByteOrders)
                                ReadF32(1.0f), ReadF32(2.0f), ReadF32(3.0f), ReadF32(45.0f), ReadF32(-10.0f), ReadU32(2),
                                ReadU32(1), ReadF32(0.0f), ReadF32(512.0f), ReadF32(0.0f), ReadF32(4.0f), ReadF32(5.0f),
                                ReadF32(6.0f), ReadF32(30.0f), ReadF32(0.0f), ReadF32(0.0f), ReadF32(0.0f), ReadF32(0.0f)}},
+        // The form's part (the children are the list's to make), then the list's own fields.
+        {"Scroll", BaseReads("FeScrollParent", "Scroll", 0x8003) +
+                       GuiReads{ReadU32(0), ReadU32(0), ReadU32(0), ReadU8(1), ReadHash("ScrollUp"), ReadU32(kNone),
+                                ReadU32(kNone), ReadHash("ScrollRight"), ReadF32(4.0f), ReadF32(2.5f), ReadU8(3)}},
+        {"Speech", BaseReads("FeScrollSpeechbankItem", "Speech", 0, 255, 255, 100.0f) + GuiReads{ReadU32(0), ReadU32(0)}},
         {"Blob", {ReadU8(255), ReadU16(0x1234), ReadU32(0x89ABCDEF), ReadU32(0xFFFFFFFE), ReadF32(0.25f), ReadHash("Blob"),
                   ReadHash("Gui.Blob"), ReadU8('a'), ReadU8('b')}},
     };

@@ -18,6 +18,8 @@
 
 #include "XBase/QelAssert.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 
@@ -160,6 +162,20 @@ void FeButtonItemImpl::DrawChildren(int32_t& Order, const Gui::ChildLayout& Tran
     const Gui::ChildLayout outer = Gui::ChildLayout::Compose(Transform, scale);
     for (int32_t i = 0; i < GetCount(); ++i)
         Order = GetChild(i)->Draw(Order, Gui::ChildLayout::Compose(outer, *GetLayout(i)));
+}
+
+void FeButtonItemImpl::SetFadeFactors(float fFirst, float fSecond)
+{
+    if (fFirst == m_FadeFactors[0] && fSecond == m_FadeFactors[1]) return;
+    m_FadeFactors[0] = fFirst;
+    m_FadeFactors[1] = fSecond;
+    const float fAlpha = std::clamp(fFirst * fSecond, 0.0f, 1.0f);
+    Gui::Ref<Gui::MeshItemImpl>(FindById(kBoxButtonId)).SetColour(1.0f, 1.0f, 1.0f, fAlpha);
+    if (const Gui::Ref<Gui::TextItemImpl> text(FindById(kTextDescriptiveId)); text) {
+        Gui::Colour colour = text->GetColour();
+        colour.Bytes[0] = static_cast<uint8_t>(std::lround(fAlpha * 255.0f));
+        text->SetColour(colour);
+    }
 }
 
 void FeButtonItemImpl::Unload()

@@ -124,6 +124,12 @@ public:
     // True without a rig, without an animation, or when it has finished.
     bool IsAnimDone() const;
     void SetContentScale(float x, float y);
+    // The two fade factors a list control sets every frame (1 and the row's alpha): the box and
+    // the text are drawn at their product's opacity.
+    void SetFadeFactors(float fFirst, float fSecond);
+    float GetFadeFactor(int32_t i) const { return m_FadeFactors[i & 1]; }
+    // The target screen, which names the button's action.
+    void SetTargetScreen(uint32_t uTarget) { m_TargetScreen = uTarget; }
 
     uint32_t GetTargetScreen() const { return m_TargetScreen; }
     uint32_t GetChatTopic() const { return m_ChatTopic; }
@@ -156,6 +162,7 @@ private:
     Gui::Text m_AnimName;
     XMatrix43f m_LocatorMatrix = XMatrix43f::Identity;
     Gui::Vector2 m_ContentScale{1.0f, 1.0f};
+    float m_FadeFactors[2] = {1.0f, 1.0f};
 };
 
 // The lowest GUI user whose bit is set (bits 0 to 4). A mask without one is reported ("(Flag &

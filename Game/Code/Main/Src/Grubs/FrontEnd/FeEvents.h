@@ -33,8 +33,9 @@ enum FeEventKind : int32_t
     kGuiEvent_ScreenRestored = 51,      // user event: shown again after the screens were hidden
     kGuiEvent_ScreenCreated = 52,       // item event on "ScreenManagement": a screen opened
     kGuiEvent_ScreenDestroyed = 53,     // item event on "ScreenManagement": a screen's item went
-    kGuiEvent_HideButton = 55,          // any event, to a button directly or as chat data
-    kGuiEvent_ShowButton = 56,
+    kGuiEvent_ScrollChildFocused = 54,  // user event about a scroll entry that took a user's focus
+    kGuiEvent_HideButton = 55,          // any event, to a button directly or as chat data; a scroll
+    kGuiEvent_ShowButton = 56,          // list tells its arrows so whether they can scroll
     kGuiEvent_SetStateFlag = 57,
     kGuiEvent_ClearStateFlag = 58,
 };

@@ -4,6 +4,8 @@
 #include "Grubs/FrontEnd/FeBaseScreen.h"
 #include "Grubs/FrontEnd/FeBaseScreenHandler.h"
 #include "Grubs/FrontEnd/FeButtonItemImpl.h"
+#include "Grubs/FrontEnd/FeScrollChildImpl.h"
+#include "Grubs/FrontEnd/FeScrollParent.h"
 #include "Grubs/Gui/GuiDataLibImpl.h"
 #include "Grubs/Gui/GuiHash.h"
 
@@ -98,7 +100,7 @@ constexpr FeItemTypeRow kItemTypeRows[] = {
     {"FeButtonItemImpl", &FeButtonItemImpl::Factory},
     {"FeMultiStateButton", nullptr},
     {"FeItemButton", nullptr},
-    {"FeScrollParent", nullptr},
+    {"FeScrollParent", &FeScrollParent::Factory},
     {"GadgetButton", nullptr},
     {"FeReplayButton", nullptr},
     {"FeTextButton", nullptr},
@@ -106,7 +108,7 @@ constexpr FeItemTypeRow kItemTypeRows[] = {
     {"FeTeamButton", nullptr},
     {"FeScrollUniformItem", nullptr},
     {"FeMenuUniformItem", nullptr},
-    {"FeScrollSpeechbankItem", nullptr},
+    {"FeScrollSpeechbankItem", &FeScrollSpeechbankItem::Factory},
     {"FeAudioButton", nullptr},
     {"FeGrubItemImpl", nullptr},
     {"FeCredits", nullptr},

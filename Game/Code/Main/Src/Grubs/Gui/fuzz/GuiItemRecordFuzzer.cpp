@@ -1,14 +1,18 @@
 // Item records of any bytes, built into items as the shipped "data:/FrontEnd.gui" would have
-// them built (the GUI's classes and the front end's screen, button and panel). The first byte picks a registered item class (its low seven bits) and the file's
+// them built (the GUI's classes and the front end's screen, button, panel, scroll list and entries). The first byte picks a registered item class (its low seven bits) and the file's
 // byte order (its top bit); the remaining bytes are the record's content after its type and
 // handler ids, in a one-record file written by the GUI file writer. Each input starts the GUI;
 // the item is created, shown, sized and drawn at the headless screen (a form after navigating
-// from each of its pages), then lives under "GuiMain" for two pumps with user 0 enabled. No read
-// of any factory, nested ones included, leaves the record, and the GUI's end leaves nothing.
+// from each of its pages), then lives under "GuiMain" for two pumps with user 0 enabled. A scroll
+// list is first filled with 0, 1 or 12 entries (by the input's length), as screens fill it. No
+// read of any factory, nested ones included, leaves the record; every entry of a list ends in a
+// cell of its grid or unplaced; and the GUI's end leaves nothing.
 
 #include "Grubs/FrontEnd/FeAnimMeshImpl.h"
 #include "Grubs/FrontEnd/FeBaseScreen.h"
 #include "Grubs/FrontEnd/FeButtonItemImpl.h"
+#include "Grubs/FrontEnd/FeScrollChildImpl.h"
+#include "Grubs/FrontEnd/FeScrollParent.h"
 #include "Grubs/Gui/GuiBaseItem.h"
 #include "Grubs/Gui/GuiBaseItemImpl.h"
 #include "Grubs/Gui/GuiChatImpl.h"
@@ -37,6 +41,7 @@
 #include "XBase/fuzz/FuzzSupport.h"
 
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -45,6 +50,8 @@
 namespace {
 
 const uint32_t kGuiFuzzItemId = Gui::Hash::Of("FuzzedItem");
+// The entry every fuzzed scroll list is filled with.
+const uint32_t kGuiFuzzEntryId = Gui::Hash::Of("FuzzedEntry");
 
 // The factory, checked: whatever it reads stays inside the record it was given.
 template <Gui::TypeLibImpl::Factory pfnFactory>
@@ -79,6 +86,8 @@ const GuiFuzzClass kGuiFuzzClasses[] = {
     {FeButtonItemImpl::g_TypeId, &GuiFuzzChecked<&FeButtonItemImpl::Factory>},
     {Gui::Hash::Of("FeWeaponPanelScreen"), &GuiFuzzChecked<&FeWeaponPanelScreen::Factory>},
     {FeAnimMeshImpl::g_TypeId, &GuiFuzzChecked<&FeAnimMeshImpl::Factory>},
+    {FeScrollParent::g_TypeId, &GuiFuzzChecked<&FeScrollParent::Factory>},
+    {FeScrollSpeechbankItem::g_TypeId, &GuiFuzzChecked<&FeScrollSpeechbankItem::Factory>},
 };
 constexpr size_t kGuiFuzzClassCount = sizeof(kGuiFuzzClasses) / sizeof(kGuiFuzzClasses[0]);
 
@@ -279,6 +288,76 @@ void GuiFuzzWriteFrontEndLeafSeeds()
                      GuiFuzzSeed(uAnimMesh, animMesh(writer.AddRecord(2), 5, std::numeric_limits<float>::quiet_NaN())));
     QelFuzzWriteSeed("anim-mesh-time-infinite",
                      GuiFuzzSeed(uAnimMesh, animMesh(writer.AddRecord(3), 5, std::numeric_limits<float>::infinity())));
+// A scroll list (330 wide, 120 high unless given; room for three columns and two rows of entries)
+// with its own fields after an empty form: horizontal, the four topics, the gaps and the forced
+// columns.
+Gui::DataFileWriter::Record& GuiFuzzScrollList(Gui::DataFileWriter::Record& record, uint8_t uHorizontal, float fGapX,
+                                               float fGapY, uint8_t uForced, float fWidth = 330.0f)
+{
+    record.U32(Gui::Hash::Of("List")).U32(0x8003).Byte(255).Byte(255).Float(fWidth).Float(120.0f).U32(5381);
+    record.U32(0).U32(0).U32(0).Byte(uHorizontal);
+    record.U32(Gui::Hash::Of("Up")).U32(Gui::Hash::Of("Down")).U32(5381).U32(Gui::Hash::Of("Down"));
+    return record.Float(fGapX).Float(fGapY).Byte(uForced);
+}
+
+void GuiFuzzWriteScrollSeeds()
+{
+    for (const std::endian order : {std::endian::little, std::endian::big}) {
+        const std::string suffix = order == std::endian::big ? "-big" : "-little";
+        Gui::DataFileWriter writer(order);
+        const uint8_t uList = GuiFuzzSelector(FeScrollParent::g_TypeId, order);
+        QelFuzzWriteSeed("scroll-list" + suffix, GuiFuzzSeed(uList, GuiFuzzScrollList(writer.AddRecord(1), 0, 4.0f, 2.0f, 0)));
+        QelFuzzWriteSeed("scroll-list-across" + suffix, GuiFuzzSeed(uList, GuiFuzzScrollList(writer.AddRecord(2), 1, 0.0f, 0.0f, 0)));
+        Gui::DataFileWriter::Record& entry = GuiFuzzLeaf(GuiFuzzBase(writer.AddRecord(3), "Entry", 0x7).U32(1), "Button").U32(0);
+        QelFuzzWriteSeed("scroll-speech-entry" + suffix, GuiFuzzSeed(GuiFuzzSelector(FeScrollSpeechbankItem::g_TypeId, order), entry));
+    }
+    Gui::DataFileWriter writer;
+    const uint8_t uList = GuiFuzzSelector(FeScrollParent::g_TypeId, std::endian::little);
+    QelFuzzWriteSeed("scroll-list-forced-255", GuiFuzzSeed(uList, GuiFuzzScrollList(writer.AddRecord(1), 1, 0.0f, 0.0f, 255)));
+    QelFuzzWriteSeed("scroll-list-forced-1", GuiFuzzSeed(uList, GuiFuzzScrollList(writer.AddRecord(2), 0, 0.0f, 0.0f, 1)));
+    QelFuzzWriteSeed("scroll-list-nan-gaps", GuiFuzzSeed(uList, GuiFuzzScrollList(writer.AddRecord(3), 0, NAN, NAN, 0)));
+    QelFuzzWriteSeed("scroll-list-huge-gaps",
+                     GuiFuzzSeed(uList, GuiFuzzScrollList(writer.AddRecord(4), 1, INFINITY, -INFINITY, 3)));
+    Gui::DataFileWriter::Record& cut = GuiFuzzBase(writer.AddRecord(5), "List", 0x8003).U32(0).U32(0).U32(0).Byte(1);
+    QelFuzzWriteSeed("scroll-list-cut-in-topics", GuiFuzzSeed(uList, cut.U32(Gui::Hash::Of("Up")).U16(7)));
+    QelFuzzWriteSeed("scroll-list-no-room", GuiFuzzSeed(uList, GuiFuzzScrollList(writer.AddRecord(6), 0, 0.0f, 0.0f, 0, 40.0f)));
+}
+
+// The entry of every fuzzed file: a speech bank entry of 40 x 20 holding nothing.
+void GuiFuzzAddEntryRecord(Gui::DataFileWriter& writer)
+{
+    GuiFuzzBase(writer.AddItem(kGuiFuzzEntryId, FeScrollSpeechbankItem::g_TypeId), "FuzzedEntry", 0x7).U32(0).U32(0);
+}
+
+// A scroll list gets 0, 1 or 12 entries, each with an id of its own, as a screen fills it.
+void GuiFuzzFillScrollList(Gui::BaseItemImpl* Item, size_t nSize)
+{
+    if (!Item->IsKindOf(FeScrollParent::g_TypeId)) return;
+    static constexpr uint32_t c_Counts[] = {0, 1, 12};
+    auto* List = static_cast<FeScrollParent*>(Item);
+    for (uint32_t i = 0; i < c_Counts[nSize % 3]; ++i) {
+        Gui::Ref<Gui::BaseItemImpl> Entry;
+        Gui::BaseItem::Create(nullptr, Entry, kGuiFuzzEntryId);
+        QelFuzzRequire(!Entry.IsEmpty(), "the entry record builds");
+        Entry->SetId(kGuiFuzzEntryId + 1 + i);
+        List->Add(Entry.Get());
+    }
+}
+
+// Every entry of a scroll list lies in a cell of the list's grid, or is unplaced.
+void GuiFuzzCheckScrollList(const Gui::BaseItemImpl* Item)
+{
+    if (!Item->IsKindOf(FeScrollParent::g_TypeId)) return;
+    const auto* List = static_cast<const FeScrollParent*>(Item);
+    for (int32_t i = 0; i < List->GetCount(); ++i) {
+        const Gui::BaseItemImpl* Child = List->GetChild(i);
+        if (!Child->IsKindOf(FeScrollChildImpl::g_TypeId)) continue;
+        const auto* Entry = static_cast<const FeScrollChildImpl*>(Child);
+        const bool bUnplaced = Entry->GetGridX() == -1 && Entry->GetGridY() == -1;
+        const bool bInGrid = Entry->GetGridX() >= 0 && static_cast<uint32_t>(Entry->GetGridX()) < List->GetGridColumns() &&
+                             Entry->GetGridY() >= 0 && static_cast<uint32_t>(Entry->GetGridY()) < List->GetGridRows();
+        QelFuzzRequire(bUnplaced || bInGrid, "every entry lies in a cell of the grid");
+    }
 }
 
 // Navigation from every child of a form, as its widgets would raise it.
@@ -328,6 +407,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     GuiFuzzWriteScreenSeeds();
     GuiFuzzWriteButtonSeeds();
     GuiFuzzWriteFrontEndLeafSeeds();
+    GuiFuzzWriteScrollSeeds();
     return 0;
 }
 
@@ -337,6 +417,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     const GuiFuzzClass& entry = kGuiFuzzClasses[(pData[0] & 0x7F) % kGuiFuzzClassCount];
     Gui::DataFileWriter writer((pData[0] & 0x80) ? std::endian::big : std::endian::little);
     writer.AddItem(kGuiFuzzItemId, entry.TypeId).Bytes(pData + 1, nSize - 1);
+    GuiFuzzAddEntryRecord(writer);
     const std::string file = writer.Write();
 
     // The GUI's start registers its own factories; the checked ones replace them.
@@ -350,6 +431,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         Gui::Ref<Gui::BaseItemImpl> item;
         Gui::BaseItem::Create(nullptr, item, kGuiFuzzItemId);
         QelFuzzRequire(!item.IsEmpty(), "a registered class builds its item");
+        GuiFuzzFillScrollList(item.Get(), nSize);
         item->SetFlags(Gui::kBaseFlag_Shown | Gui::kBaseFlag_Active, 0);
         Gui::Vector2 size;
         item->GetSize(size);
@@ -363,6 +445,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         Gui::CoreImpl::SetInput(0, 20, 1.0f);
         Gui::CoreImpl::Pump();
         Gui::CoreImpl::Pump();
+        GuiFuzzCheckScrollList(item.Get());
     }
     Gui::Done();
     QelFuzzRequire(Gui::KillImpl::GetCount() == 0 && Gui::PumpImpl::GetCount() == 0, "no list entry is left");
