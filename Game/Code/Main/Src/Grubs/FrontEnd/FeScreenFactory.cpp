@@ -8,6 +8,7 @@
 #include "Grubs/FrontEnd/FeScrollParent.h"
 #include "Grubs/Gui/GuiDataLibImpl.h"
 #include "Grubs/Gui/GuiHash.h"
+#include "Grubs/Menus/ScreenMainHandler.h"
 
 #include "XBase/QelAssert.h"
 
@@ -38,7 +39,7 @@ constexpr FeScreenRow kScreenRows[] = {
     {"ScreenCrewGameSearch", "ScreenGameSearchHandler", nullptr, {}},
     {"ScreenCrewGameOptions", "ScreenCrewUnrankedGameHandler", nullptr, {}},
     {"ScreenNetworkGameLobby", "ScreenNetworkLobbyHandler", nullptr, {}},
-    {"ScreenMain", "ScreenMainHandler", nullptr, {}},
+    {"ScreenMain", "ScreenMainHandler", &ScreenMainHandler::Create, {}},
     {"ScreenHelpAndOptions", "ScreenHelpandOptionsHandler", nullptr, {}},
     {"ScreenRankedGame", "ScreenCreateMatchHandler", nullptr, {0, 1}},
     {"ScreenSearchRankedCrewMatch", "ScreenCrewRankedGameHandler", nullptr, {}},
@@ -213,6 +214,12 @@ uint32_t GetScreenCount()
 void SetCreator(uint32_t uName, FeScreenCreator pfnCreator)
 {
     if (FeScreenSlot* pSlot = FindSlot(uName)) pSlot->pfnCreator = pfnCreator;
+}
+
+bool HasHandler(uint32_t uName)
+{
+    const FeScreenSlot* pSlot = FindSlot(uName);
+    return pSlot && pSlot->pfnCreator;
 }
 
 }  // namespace FeScreenFactory
