@@ -34,7 +34,7 @@ namespace PresenceHelper {
 
 void SetPresenceMode(uint32_t uMode)
 {
-    QELASSERT(uMode < kPresenceModeMax);
+    if (uMode >= kPresenceModeMax) QelAssertFailed(__FILE__, __LINE__, "Mode < kPresenceModeMax");
     Mode() = uMode;
 }
 

@@ -86,7 +86,7 @@ TEST_F(PresenceTest, TheModesTextIsSentForTheGamerAndAModeBeyondTheTableSendsNot
         std::vector<std::string> sent;
         std::vector<std::string> reports;
     } cases[] = {
-        {PresenceHelper::kPresenceModeMax, {}, {"uMode < kPresenceModeMax"}},
+        {PresenceHelper::kPresenceModeMax, {}, {"Mode < kPresenceModeMax"}},
         {10, {"PlayableIntro"}, {}},
         {1, {"FrontEnd"}, {}},
         {11, {"DLCMissionPuzzle"}, {}},
