@@ -13,8 +13,6 @@
 #include "QelPlatform/tests/SteamTargetTestSupport.h"
 
 #include "XBase/QelAssertCapture.h"
-#include "XBase/XFileSystemStorage.h"
-#include "XBase/XMultiStorage.h"
 
 #include "port/steam/Backend.h"
 #include "port/steam/DataHome.h"
@@ -71,15 +69,7 @@ protected:
     {
         manager = nullptr;
         manager = new SaveGameMan;
-        const QelPtr<IXStorage> previous = GetDefaultFileSystemStorage();
-        const QelPtr<IXStorage> host(new XFileSystemStorage);
-        const QelPtr<XMultiStorage> search(new XMultiStorage);
-        search->AddStorage(host);
-        search->SetPrimaryStorage(host);
-        search->MountDrive("scripts", QEL_CONTENT_DIR "/scripts", nullptr);
-        SetDefaultStorage(search);
-        manager->AddGamer(gamer);
-        SetDefaultStorage(previous);
+        GrubsTest::AddGamerFromInitialSave(*manager, gamer);
         manager->LoadGamer(gamer, true);
         ASSERT_TRUE(Settle());
     }

@@ -11,8 +11,6 @@
 
 #include "QelPlatform/Impl/StorageImpl.h"
 
-#include "XBase/XFileSystemStorage.h"
-#include "XBase/XMultiStorage.h"
 
 #include <gtest/gtest.h>
 
@@ -130,15 +128,7 @@ protected:
     QelPlatform::Gamer Register(uint64_t uCode, const char* pszName = "Player")
     {
         const QelPlatform::Gamer gamer = QelPlatform::MakeTestGamer(uCode, pszName);
-        const QelPtr<IXStorage> previous = GetDefaultFileSystemStorage();
-        const QelPtr<IXStorage> host(new XFileSystemStorage);
-        const QelPtr<XMultiStorage> search(new XMultiStorage);
-        search->AddStorage(host);
-        search->SetPrimaryStorage(host);
-        search->MountDrive("scripts", QEL_CONTENT_DIR "/scripts", nullptr);
-        SetDefaultStorage(search);
-        manager->AddGamer(gamer);
-        SetDefaultStorage(previous);
+        AddGamerFromInitialSave(*manager, gamer);
         return gamer;
     }
 
