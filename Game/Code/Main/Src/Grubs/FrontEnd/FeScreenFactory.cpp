@@ -4,8 +4,10 @@
 #include "Grubs/FrontEnd/FeBaseScreen.h"
 #include "Grubs/FrontEnd/FeBaseScreenHandler.h"
 #include "Grubs/FrontEnd/FeButtonItemImpl.h"
+#include "Grubs/FrontEnd/FeMenuUniformItem.h"
 #include "Grubs/FrontEnd/FeScrollChildImpl.h"
 #include "Grubs/FrontEnd/FeScrollParent.h"
+#include "Grubs/FrontEnd/FeScrollUniformItem.h"
 #include "Grubs/Gui/GuiDataLibImpl.h"
 #include "Grubs/Gui/GuiHash.h"
 
@@ -106,8 +108,8 @@ constexpr FeItemTypeRow kItemTypeRows[] = {
     {"FeTextButton", nullptr},
     {"FeAnimMeshImpl", &FeAnimMeshImpl::Factory},
     {"FeTeamButton", nullptr},
-    {"FeScrollUniformItem", nullptr},
-    {"FeMenuUniformItem", nullptr},
+    {"FeScrollUniformItem", &FeScrollUniformItem::Factory},
+    {"FeMenuUniformItem", &FeMenuUniformItem::Factory},
     {"FeScrollSpeechbankItem", &FeScrollSpeechbankItem::Factory},
     {"FeAudioButton", nullptr},
     {"FeGrubItemImpl", nullptr},
