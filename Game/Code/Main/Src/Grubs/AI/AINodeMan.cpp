@@ -191,6 +191,21 @@ uint32_t AINodeMan::ProbeVicinity(float x, float y, int32_t& nTouchedGrub)
     return GetAIVicinityResult().uFlags;
 }
 
+uint32_t AINodeMan::ProbeVicinityBox(float x, float y, float fHalfSize)
+{
+    ResetAIVicinityFind();
+    EnsureProbe();
+    PhysicsMan* pPhysics = PhysicsMan::GetInstance();
+    if (pPhysics && m_Probe.IsValid()) {
+        m_Probe.SetPosition({x, y});
+        m_Probe.SetHalfSize(fHalfSize, fHalfSize);
+        uint32_t uMask = 0;
+        for (const VicinityQuery& query : kVicinityQueries) uMask |= query.uMask;
+        pPhysics->QueryExplorer(m_Probe.GetIdent(), g_uAIVicinityExplorer, uMask);
+    }
+    return GetAIVicinityResult().uFlags;
+}
+
 bool AINodeMan::IsUnderwaterAt(float, float y)
 {
     const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();

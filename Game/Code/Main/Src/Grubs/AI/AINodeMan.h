@@ -137,6 +137,9 @@ public:
 
     // The vicinity explorer's bits around (x, y), and the last creature it found.
     uint32_t ProbeVicinity(float x, float y, int32_t& nTouchedGrub);
+    // The same bits from one query of every kind in a box of that half size around (x, y) (the
+    // shot scores' probe).
+    uint32_t ProbeVicinityBox(float x, float y, float fHalfSize);
     // The water over the creature's box at the position is more than 2 units deep.
     static bool IsUnderwaterAt(float x, float y);
 

@@ -232,7 +232,7 @@ bool AIPayloadMan::UpdatePrimary(BasePayload& payload, AISimData& record)
             const bool bMovingAway = fDistanceSq > record.m_fLastDistanceSq;
             record.m_fLastDistanceSq = fDistanceSq;
             if (bMovingAway && fRadius > 0.0f && fDistanceSq < fRadius * fRadius) {
-                record.m_uGrenadeDetonationTime = t + kStep;
+                record.m_uFuseTime = t + kStep;
                 DetonateAndEnd(payload);
             }
             break;
@@ -252,7 +252,7 @@ bool AIPayloadMan::UpdatePrimary(BasePayload& payload, AISimData& record)
             }
             break;
         case kPayload_Goat:
-            if (t + kStep >= record.m_uDetonationTime) DetonateAndEnd(payload);
+            if (t + kStep >= record.m_uExtraC) DetonateAndEnd(payload);
             break;
         default: break;
     }

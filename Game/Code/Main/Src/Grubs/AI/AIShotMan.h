@@ -12,6 +12,7 @@
 // generator in a fixed order; targets are taken in creature order and candidates in test order;
 // the good shots are sorted by a total order (score, then table index).
 
+#include "Grubs/AI/AISimData.h"
 #include "Grubs/AI/CpuCharacterFile.h"
 #include "Grubs/AI/CpuScore.h"
 #include "Grubs/AI/ShotRecord.h"
@@ -21,6 +22,8 @@
 #include <cstdint>
 
 class Grub;
+class PhysicalEntity;
+struct StoryPrediction;
 
 namespace QelScript {
 class Datum;
@@ -152,7 +155,30 @@ public:
     // for a power below "MaxPowerError" or for the equipment that never misses by power.
     void ApplyPowerError(ShotRecord& shot) const;
 
+    // ---- Scoring (AIShotScoring.cpp).
+
+    // The simulation record of the current candidate.
+    AISimData& GetSimData() { return m_SimData; }
+    const AISimData& GetSimData() const { return m_SimData; }
+    // The physics' damage hook while the AI simulates: what an explosion story would do to the
+    // entity of the handle. Dropped for the AI's own simulated payloads and for an all-zero
+    // record; otherwise added to the entity's entry of the touched list (a new entry while fewer
+    // than 10 are in use, else dropped).
+    void OnPrediction(TrackableHandle entity, const StoryPrediction& record);
+    // The touched entity of an entry, or null when it has ended since (a stale handle).
+    PhysicalEntity* GetTouchedEntity(uint32_t uEntry) const;
+    // Scores the current candidate from the simulation record into its total and its parts, then
+    // files it (ConsiderShot) unless bRecordOnly is set; some shots are discarded unfiled (a
+    // thrown weapon ending inside land, a homing missile ending close to its source, a strike
+    // that misses its target while it hurts others ...).
+    void ScoreWeapon(bool bRecordOnly = false);
+    // A creature's value to the shot: an enemy's value with the bonuses for who it is, each also
+    // into its part; an ally's hit grows the shot's running friendly part, which it answers.
+    float GetScoreBonus(float fValue, bool bAlly, const Grub& creature, const Grub* pBullyTarget);
+
 private:
+    // The terms of the equipment itself; false: the shot is discarded.
+    bool ScoreEquipmentTerms(const Grub* pShooter, uint32_t uShooterAlliance);
     // Good-shot bookkeeping after a slot changed: lowest and highest index.
     void UpdateGoodIndices();
     // Good shot 0 takes the shot; one good shot, selected.
@@ -172,6 +198,7 @@ private:
     uint32_t m_uSelectedIndex = 0;
     ShotRecord* m_pSelectedShot = nullptr;
     CpuScore m_CPUScore[CpuCharacterFile::kAILOD_NumDifficultyLevels];
+    AISimData m_SimData;
     ShotRecord m_CurrentShot;
     ShotRecord m_GoodShots[kMaxGoodShots];
 

@@ -12,7 +12,6 @@
 #include <cstdint>
 
 class TaskObject;
-struct StoryPrediction;
 
 // Called by the landscape lights' search for each child of the node found: whether the child is
 // a light that is switched on, and its scalar setting.
@@ -63,11 +62,6 @@ struct GameHooks
     bool (*pfnRecvEquip)(uint32_t* puEquip, uint64_t* puSender) = nullptr;
     void (*pfnSendShopPurchase)(uint32_t uEquip) = nullptr;
     bool (*pfnRecvShopPurchase)(uint32_t* puEquip, uint64_t* puSender) = nullptr;
-
-    // ---- Physics ----------------------------------------------------------------------------
-    // The AI's shot simulation: what an explosion story would do to an entity (the entity's
-    // trackable handle as its key, and its prediction); empty: the prediction is dropped.
-    void (*pfnRecordPrediction)(uint32_t uEntityKey, const StoryPrediction& record) = nullptr;
 
     // ---- Logical input routing -----------------------------------------------------------------
     // Switches a node (and the routing flag of its GUI item) on or off.

@@ -196,7 +196,8 @@ class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
     // "Push-Delta-x" and "Push-Delta-y", "Torque" and the lever, on the base story.
     void Push(uint32_t uBaseId, uint32_t uSlot, float fLever, XVector2f vDelta);
     // A story on the base with the body as its target, answered by the body's entity: applied,
-    // or while the AI simulates, predicted and handed to GameHooks::pfnRecordPrediction.
+    // or while the AI simulates, predicted and handed to the shot search's damage hook
+    // (AIShotMan::OnPrediction; dropped without a shot search).
     void QueryEntityStory(uint32_t uBaseId, uint32_t uSlot);
     // The body's words in the current story as party 0 (source) or 1 (target): its prepared
     // story of that party, or its entity's description.

@@ -3,8 +3,8 @@
 
 #include "Grubs/Physics/PhysicsMan.h"
 
+#include "Grubs/AI/AIShotMan.h"
 #include "Grubs/Game/BaseEntity.h"
-#include "Grubs/Game/GameHooks.h"
 #include "Grubs/Gui/StaticToken.h"
 
 #include "QelScript/StoryArchive.h"
@@ -167,7 +167,7 @@ void PhysicsMan::QueryEntityStory(uint32_t uBaseId, uint32_t uSlot)
         if (pEntity) {
             StoryPrediction record;
             pEntity->OnStoryShock(context, record);
-            if (GetGameHooks().pfnRecordPrediction) GetGameHooks().pfnRecordPrediction(pEntity->GetHandle(), record);
+            if (AIShotMan* pShots = AIShotMan::GetInstance()) pShots->OnPrediction(pEntity->GetHandle(), record);
         }
         context.ClearBaseId();
         reader.Reset();

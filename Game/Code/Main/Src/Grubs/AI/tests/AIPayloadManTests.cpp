@@ -168,7 +168,7 @@ TEST_F(AIPayloadManTest, AGrenadeMovingAwayInsideTheProximityRadiusGoesOff)
         grenade.GetAvatar().SetPosition({16.0f, afY[n]});
         EXPECT_EQ(pools->UpdateSimPayloads(record), n == 2) << "step " << n;
     }
-    EXPECT_EQ(record.m_uGrenadeDetonationTime, 99u + 33u);
+    EXPECT_EQ(record.m_uFuseTime, 99u + 33u);
     EXPECT_FALSE(grenade.IsInPlay());
     EXPECT_FLOAT_EQ(record.m_fLastDistanceSq, 9.0f);
     EXPECT_EQ(pools->GetFirstPayload(), nullptr) << "the flight is over";

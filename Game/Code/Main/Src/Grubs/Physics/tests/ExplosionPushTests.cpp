@@ -1,6 +1,7 @@
 #include "Grubs/tests/PhysicsTestSupport.h"
 #include "Grubs/tests/SensorTestCatalogue.h"
 
+#include "Grubs/AI/AIShotMan.h"
 #include "Grubs/Game/GameHooks.h"
 #include "Grubs/Physics/PhysicalEntity.h"
 
@@ -12,6 +13,7 @@
 
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,14 +42,6 @@ public:
     std::function<void()> onApply;
 };
 
-// What the prediction hook received.
-std::vector<std::pair<uint32_t, StoryPrediction>> g_Predictions;
-
-void RecordPredictionForTest(uint32_t uEntityKey, const StoryPrediction& record)
-{
-    g_Predictions.emplace_back(uEntityKey, record);
-}
-
 // The explosion sensor put on an id no catalogue registers, its mask id put back afterwards.
 // The bodies of the tests show it -1, as bodies show every registered sensor.
 constexpr uint32_t kTestExplosionSensor = 40;
@@ -65,7 +59,6 @@ protected:
         UseGrammar("Rule { When = \"Blast\"; Exp-Range = 2; }\n"
                    "Rule { When = \"Pop\"; Exp-Range = 1.5; }\n"
                    "Rule { When = \"Shove\"; Push-Delta-x = 100; Push-Delta-y = 0; }\n");
-        g_Predictions.clear();
     }
 
     void TearDown() override
@@ -253,7 +246,9 @@ TEST_F(ExplosionPushTest, WhileTheAISimulatesTheEntityOnlyPredicts)
 {
     StoryProbeEntity& entity = MakeEntity({12.5f, 10.0f});
     entity.SetPendingDamage(25, true);
-    GetGameHooks().pfnRecordPrediction = &RecordPredictionForTest;
+    auto pShots = std::make_unique<AIShotMan>();
+    // The shot search's CPU characters are not in this world.
+    asserts.Clear();
     man->SetSimulationRunning(true);
     Explode("Blast Shove Shock-Damage 10 Shock-Limit 30 Torque 4", {10.0f, 10.0f});
     man->SetSimulationRunning(false);
@@ -261,26 +256,28 @@ TEST_F(ExplosionPushTest, WhileTheAISimulatesTheEntityOnlyPredicts)
     EXPECT_TRUE(entity.stories.empty());
     EXPECT_EQ(entity.GetPendingDamage(true), 25);
     EXPECT_EQ(entity.GetAvatar().GetImpulse().x, 0.0f);
-    ASSERT_EQ(g_Predictions.size(), 1u);
-    EXPECT_EQ(g_Predictions[0].first, entity.GetHandle());
-    const StoryPrediction& record = g_Predictions[0].second;
-    EXPECT_EQ(record.m_fShockDamage, 5.0f);
-    EXPECT_EQ(record.m_fReserved, 0.0f);
-    EXPECT_EQ(record.m_fPushX, 100.0f);
-    EXPECT_EQ(record.m_fPushY, 0.0f);
+    const AISimData& sim = pShots->GetSimData();
+    ASSERT_EQ(sim.m_uNumTouched, 1u);
+    EXPECT_EQ(sim.m_aTouched[0], entity.GetHandle());
+    EXPECT_EQ(sim.m_afDamage[0], 5.0f);
+    EXPECT_EQ(sim.m_afSecondValue[0], 0.0f);
+    EXPECT_EQ(sim.m_avImpulse[0].x, 100.0f);
+    EXPECT_EQ(sim.m_avImpulse[0].y, 0.0f);
     EXPECT_EQ(Archive().GetStoryCount(), 0u);
     EXPECT_FALSE(Reader().IsOpen());
     EXPECT_EQ(asserts.Count(), 0u);
 
-    // A push limit the body's speed exceeds cancels the predicted push; no hook, no record.
+    // A push limit the body's speed exceeds cancels the predicted push: nothing to file. Without
+    // a shot search the prediction is dropped, and still nothing is applied.
     entity.GetAvatar().SetVelocity({5.0f, 0.0f});
     man->SetSimulationRunning(true);
     Explode("Blast Shove Push-Limit 3", {10.0f, 10.0f});
-    GetGameHooks().pfnRecordPrediction = nullptr;
+    EXPECT_EQ(sim.m_uNumTouched, 1u);
+    EXPECT_EQ(sim.m_avImpulse[0].x, 100.0f);
+    pShots.reset();
     Explode("Blast Shove", {10.0f, 10.0f});
     man->SetSimulationRunning(false);
-    ASSERT_EQ(g_Predictions.size(), 2u);
-    EXPECT_EQ(g_Predictions[1].second.m_fPushX, 0.0f);
+    EXPECT_TRUE(entity.stories.empty());
     EXPECT_EQ(asserts.Count(), 0u);
 }
 
