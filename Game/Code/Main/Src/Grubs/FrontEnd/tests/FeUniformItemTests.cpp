@@ -316,6 +316,8 @@ TEST_F(FeUniformItemTest, APreviewIsPlacedByItsEntryAndPlacedAgainAfterAScaleCha
 
 TEST_F(FeUniformItemTest, AMenuEntryLoadsWhenNearAndReleasesWhenAway)
 {
+    // The table outlives the entry, whose caption points into it.
+    const GrubsTest::ScopedTextTable texts({{"Menu.Grave", "Stone"}});
     Gui::Ref<FeMenuUniformItem> entry;
     Gui::BaseItem::Create(nullptr, entry, H("MenuEntry"));
     entry->SetViewDistance(1);
@@ -343,7 +345,6 @@ TEST_F(FeUniformItemTest, AMenuEntryLoadsWhenNearAndReleasesWhenAway)
     EXPECT_TRUE(CallLog().empty());
 
     // The button's action and caption.
-    const GrubsTest::ScopedTextTable texts({{"Menu.Grave", "Stone"}});
     entry->SetButtonAction("ScreenGraves");
     EXPECT_EQ(static_cast<FeButtonItemImpl*>(entry->FindPath("Button"))->GetTargetScreen(), H("ScreenGraves"));
     entry->SetText("Menu.Grave");

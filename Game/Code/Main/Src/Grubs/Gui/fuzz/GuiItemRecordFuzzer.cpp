@@ -292,6 +292,8 @@ void GuiFuzzWriteFrontEndLeafSeeds()
                      GuiFuzzSeed(uAnimMesh, animMesh(writer.AddRecord(2), 5, std::numeric_limits<float>::quiet_NaN())));
     QelFuzzWriteSeed("anim-mesh-time-infinite",
                      GuiFuzzSeed(uAnimMesh, animMesh(writer.AddRecord(3), 5, std::numeric_limits<float>::infinity())));
+}
+
 // A scroll list (330 wide, 120 high unless given; room for three columns and two rows of entries)
 // with its own fields after an empty form: horizontal, the four topics, the gaps and the forced
 // columns.
