@@ -6,6 +6,9 @@
 #include "Content/ImageContent.h"
 #include "Content/MeshGraph.h"
 #include "Content/MeshSource.h"
+#include "Content/ParticleEffectChecks.h"
+#include "Content/ParticleEffectGraph.h"
+#include "Content/ParticleEffectSource.h"
 #include "Content/SpritePrograms.h"
 
 #include "XRm/SceneScript.h"
@@ -167,9 +170,10 @@ bool ReadGraphSetArchive(const std::string& file, const std::string& folder, std
     return false;
 }
 
-// Kind "Mesh": Flags, an optional InitCallback, and either Mesh, a mesh description beside the
-// bundle source (Content/MeshSource.h), or GraphSet, an XML object archive beside it whose root is
-// a graph set.
+// Kind "Mesh": Flags, an optional InitCallback, and one of Mesh, a mesh description beside the
+// bundle source (Content/MeshSource.h), Effect, a particle effect description beside it
+// (Content/ParticleEffectSource.h), or GraphSet, an XML object archive beside it whose root is a
+// graph set.
 QelPtr<IXBaseResourceDescriptor> MakeMeshDescriptor(const Datum* pResource, const XString& name,
                                                     const std::string& folder, const BundleStrings& strings,
                                                     MeshTextureCache& textures, std::string& error,
@@ -180,17 +184,22 @@ QelPtr<IXBaseResourceDescriptor> MakeMeshDescriptor(const Datum* pResource, cons
     int32_t nCallback = -1;
     if (!OptionalStringIndex(pResource, "InitCallback", strings.callbacks, "CallbackFunctions", nCallback, error))
         return nullptr;
-    XString description, archive;
+    XString description, effect, archive;
     MeshGraph graph;
     if (XSUCCEEDED(QelScript::ToString("Mesh", pResource, description))) {
         MeshDescription mesh;
         if (!ReadMeshSourceFile(description.CStr(), folder, inputs, mesh, error) ||
             !BuildMeshGraph(mesh, name.CStr(), folder, inputs, textures, graph, error))
             return nullptr;
+    } else if (XSUCCEEDED(QelScript::ToString("Effect", pResource, effect))) {
+        ParticleEffectSource source;
+        if (!ReadParticleEffectSourceFile(effect.CStr(), folder, inputs, source, error) ||
+            !BuildParticleEffectGraph(source, name.CStr(), folder, inputs, textures, graph, error))
+            return nullptr;
     } else if (XSUCCEEDED(QelScript::ToString("GraphSet", pResource, archive))) {
         if (!ReadGraphSetArchive(archive.CStr(), folder, inputs, graph, error)) return nullptr;
     } else {
-        error = "a mesh needs a Mesh description or a GraphSet";
+        error = "a mesh needs a Mesh description, an Effect or a GraphSet";
         return nullptr;
     }
     IXGraphSet* pSet = graph.pSet;
@@ -478,11 +487,13 @@ void CheckTextLayout(IXResourceInstance* pInstance)
 }
 
 // A mesh instance plays each of its clips for one step, alone and at full weight: a clip whose
-// attributes the instance cannot bind is reported as the instance animates.
-void CheckMeshClips(IXResourceInstance* pInstance)
+// attributes the instance cannot bind is reported as the instance animates. A particle effect's
+// instance runs its effect.
+void CheckMeshClips(IXResourceInstance* pInstance, const char* pszBundle, const char* pszResource)
 {
     auto* pMesh = dynamic_cast<XMeshInstance*>(pInstance);
     QELASSERT(pMesh != nullptr);
+    if (pMesh) CheckParticleEffectRuns(*pMesh, pszBundle, pszResource);
     if (!pMesh || !pMesh->HasAnimation()) return;
     for (uint32_t i = 0; i < pMesh->GetAnimCount(); ++i) {
         QELASSERT(XSUCCEEDED(pMesh->SetAnimIndex(i, 0.033f, 1.0f)));
@@ -505,7 +516,7 @@ void SetLintScene(XGraphicalResourceManager* pManager)
 
 // Every drawn resource of the bundle (mesh, text, bitmap, sprite set) makes one instance on a
 // one-layer script of the lint's own, as the game, the GUI and the HUD make theirs; meshes play
-// their clips, texts lay out a sample.
+// their clips, particle effects run, texts lay out a sample.
 void CheckBundleInstances(XGraphicalResourceManager* pManager, const char* pszName)
 {
     EnsureInstancePool<XTextInstance>();
@@ -522,7 +533,7 @@ void CheckBundleInstances(XGraphicalResourceManager* pManager, const char* pszNa
         const HRESULT hr = pDescriptor->CreateInstance(pInstance, "Lint:Items", false);
         QELASSERT(XSUCCEEDED(hr) && pInstance);
         if (XSUCCEEDED(hr) && pInstance && uType == kRDT_Text) CheckTextLayout(pInstance);
-        if (XSUCCEEDED(hr) && pInstance && uType == kRDT_Mesh) CheckMeshClips(pInstance);
+        if (XSUCCEEDED(hr) && pInstance && uType == kRDT_Mesh) CheckMeshClips(pInstance, pszName, name.CStr());
     }
     pManager->SetSceneScript(nullptr);
 }

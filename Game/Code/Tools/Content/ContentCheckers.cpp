@@ -55,6 +55,7 @@
 #include "Grubs/Match/UserDataCache.h"
 #include "Grubs/Match/UserMatchParameters.h"
 #include "Grubs/Users/DefaultBindings.h"
+#include "Grubs/Users/PCControlTextHelper.h"
 #include "Grubs/Users/InputSystem.h"
 #include "Grubs/Users/RawInputTranslator.h"
 #include "Grubs/Users/UserMan.h"
@@ -1569,6 +1570,39 @@ void CheckDefaultBindings(const char*)
     InputSystem::Shutdown();
 }
 
+// The control-text helper has an entry for each control tag, and names only the user manager's
+// channels in them.
+void CheckControlTextEntries()
+{
+    const QelPtr<Datum> pHelper = Datum::Load(PCControlTextHelper::kHelperFile);
+    if (!pHelper) return;
+    const QelPtr<RawInputTranslator> pTranslator = new RawInputTranslator();
+    UserMan::Initialise();
+    for (const char* pszTag : PCControlTextHelper::kTags) {
+        std::string name = pszTag;
+        std::erase(name, '%');
+        const Datum* pEntry = pHelper->FindNext(name.c_str());
+        if (!pEntry)
+            QelScript::ReportFailure("ContentCheck::ControlTextHelper : *** FAILURE ***\n\t...'%s' has no entry\n",
+                                     name.c_str());
+        for (uint32_t i = 0; pEntry && i < pEntry->GetCount(); ++i) {
+            const char* pszChannel = pEntry->GetAt(i)->GetName().CStr();
+            if (InputSystem::FindChannel(pszChannel) == InputSystem::kNoChannel)
+                QelScript::ReportFailure("ContentCheck::ControlTextHelper : *** FAILURE ***\n\t...'%s' of '%s' is no channel\n",
+                                         pszChannel, name.c_str());
+        }
+    }
+    UserMan::Shutdown();
+}
+
+void CheckControlTextHelper(const char*)
+{
+    // The input system holds the tree pool the helper file is read into.
+    InputSystem::Initialise();
+    CheckControlTextEntries();
+    InputSystem::Shutdown();
+}
+
 // The render-pass script parses at 1280 x 720 with the game's callbacks registered (as no-ops),
 // holds every pass, canvas and layer the game's code finds by name, and at most 80 layers (the
 // resource manager sets up two cull bins per layer, 161 in all).
@@ -1677,6 +1711,7 @@ constexpr ContentChecker kCheckers[] = {
     {"commondata/Scripts/GrubClasses.txt", CheckGrubClasses},
     {"commondata/Scripts/GraveStones.txt", CheckGravestones},
     {"commondata/Scripts/DefaultBindings.txt", CheckDefaultBindings},
+    {"commondata/Scripts/PCControlTextHelper.txt", CheckControlTextHelper},
     {"commondata/InitSave.txt", CheckInitialSave},
     {"commondata/Scripts/ProgressLocks.txt", CheckProgressLocks},
     {"commondata/Scripts/Grub.txt", CheckGrubData},

@@ -1,8 +1,11 @@
 #include "Content/ContentPreview.h"
 
 #include "Content/ContentRunFolder.h"
+#include "Content/ParticleEffectChecks.h"
 
 #include "Grubs/Game/GameDrives.h"
+#include "media/XPfxEmitterGeom.h"
+#include "media/XPfxParticleEffect.h"
 
 #include "xsogl/IXOpenGLRenderManager.h"
 #include "xsogl/WritePNG.h"
@@ -118,6 +121,7 @@ private:
     QelPtr<XImage> DrawFrame();
     void FitText(XImage* pFrame);
     bool PlaceMesh(XBaseResourceDescriptor* pDescriptor, const PreviewRequest& request, std::string& error);
+    bool PlaceEffect(XPfxParticleEffect& effect, const PreviewRequest& request);
     bool PlaceFlat(XBaseResourceDescriptor* pDescriptor, std::string& error);
     void LookAt(const XVector3f& eye, const XVector3f& target, float fSlope, bool bOrthographic);
 
@@ -194,6 +198,7 @@ bool PreviewScene::PlaceMesh(XBaseResourceDescriptor* pDescriptor, const Preview
         return false;
     }
     auto* pMesh = static_cast<XMeshInstance*>(static_cast<IXResourceInstance*>(m_pInstance));
+    if (XPfxParticleEffect* pEffect = FindInstanceParticleEffect(*pMesh)) return PlaceEffect(*pEffect, request);
     if (!request.clip.empty()) {
         int32_t nClip = -1;
         if (XFAILED(pMesh->GetAnimIndex(request.clip.c_str(), &nClip)) || nClip < 0) {
@@ -217,6 +222,29 @@ bool PreviewScene::PlaceMesh(XBaseResourceDescriptor* pDescriptor, const Preview
     constexpr float kSlope = 0.364f;
     const float fDistance = fRadius / kSlope * 1.05f;
     LookAt({centre.x, centre.y + fDistance * 0.25f, centre.z + fDistance * 0.97f}, centre, kSlope, false);
+    return true;
+}
+
+// A particle effect played for the request's seconds and held there, seen from the front as the
+// match's camera sees it, framed on its live particles.
+bool PreviewScene::PlaceEffect(XPfxParticleEffect& effect, const PreviewRequest& request)
+{
+    RunParticleEffect(effect, std::max(1u, static_cast<uint32_t>(request.fPlay * 30.0f + 0.5f)));
+    effect.Pause();
+    float x0 = -10.0f, y0 = -10.0f, x1 = 10.0f, y1 = 10.0f;
+    for (uint32_t n = 0; n < effect.GetEmitterCount(); ++n) {
+        const XPfxEmitterGeom* pEmitter = effect.GetEmitterAt(n);
+        for (int32_t i = 0; pEmitter && i <= pEmitter->GetLastActiveParticle(); ++i) {
+            const XCoord4f& p = pEmitter->GetPositions()[i];
+            const float fSize = std::fabs(pEmitter->GetScales()[i].x);
+            x0 = std::min(x0, p.x - fSize), y0 = std::min(y0, p.y - fSize);
+            x1 = std::max(x1, p.x + fSize), y1 = std::max(y1, p.y + fSize);
+        }
+    }
+    const XVector3f centre{(x0 + x1) * 0.5f, (y0 + y1) * 0.5f, 0.0f};
+    const float fRadius = std::max(x1 - centre.x, y1 - centre.y);
+    constexpr float kSlope = 0.364f;
+    LookAt({centre.x, centre.y, fRadius / kSlope * 1.1f}, centre, kSlope, false);
     return true;
 }
 
@@ -370,6 +398,14 @@ bool ParsePreviewArguments(int argc, const char* const* argv, PreviewRequest& rR
             bTime = true;
             if (*pEnd || !(rRequest.fTime >= 0.0f && rRequest.fTime <= 600.0f)) {
                 error = "--time takes seconds from 0 to 600";
+                return false;
+            }
+        } else if (word == "--play" && bHasValue) {
+            const char* pszPlay = argv[++i];
+            char* pEnd = nullptr;
+            rRequest.fPlay = std::strtof(pszPlay, &pEnd);
+            if (*pEnd || !(rRequest.fPlay >= 0.0f && rRequest.fPlay <= 60.0f)) {
+                error = "--play takes seconds from 0 to 60";
                 return false;
             }
         } else if (word == "--size" && bHasValue) {

@@ -51,7 +51,7 @@ void PrintProblems(const std::vector<ContentProblem>& problems)
 constexpr const char* kUsage =
     "usage: salvo_content stage <content folder> <run folder>\n"
     "       salvo_content lint <content folder> <run folder> [<source> ...]\n"
-    "       salvo_content preview <bundle> <resource> [--clip <name> --time <s>] [--size WxH] <out.png>\n";
+    "       salvo_content preview <bundle> <resource> [--clip <name> --time <s>] [--play <s>] [--size WxH] <out.png>\n";
 
 int RunPreview(int argc, const char* const* argv)
 {

@@ -25,8 +25,9 @@ constexpr const char* kTreePage = "README.md";
 
 // The sources a bundle's resources name, read by the bundle producer only: pixel fonts
 // (Content/FontContent.h), font sources (Content/FontRaster.h), image recipes
-// (Content/ImageRecipe.h) and mesh descriptions (Content/MeshSource.h).
-constexpr const char* kBundleOnlySuffixes[] = {".glyphs.txt", ".font.txt", ".image.txt", ".mesh.txt"};
+// (Content/ImageRecipe.h), mesh descriptions (Content/MeshSource.h) and particle effect
+// descriptions (Content/ParticleEffectSource.h).
+constexpr const char* kBundleOnlySuffixes[] = {".glyphs.txt", ".font.txt", ".image.txt", ".mesh.txt", ".pfx.txt"};
 
 bool IsBundleOnlySource(const std::string& source)
 {

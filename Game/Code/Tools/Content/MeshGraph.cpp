@@ -123,6 +123,8 @@ QelPtr<XUniformInstance> VectorUniform(const char* pszName, const float* p)
     return NamedUniform(pszName, pUniform);
 }
 
+}  // namespace
+
 QelPtr<XPsProgReference> ProgramReference(const char* pszName, PsProgTypeEnum eType)
 {
     QelPtr<XPsProgReference> pReference = MakeSceneObject<XPsProgReference>();
@@ -130,6 +132,8 @@ QelPtr<XPsProgReference> ProgramReference(const char* pszName, PsProgTypeEnum eT
     pReference->SetType(eType);
     return pReference;
 }
+
+namespace {
 
 // The texture of a material: its recipe's image, shared by every mesh of the bundle; the white
 // texel for none.

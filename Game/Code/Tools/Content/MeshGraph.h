@@ -16,6 +16,7 @@
 
 #include "Content/MeshSource.h"
 
+#include "XS/XPsProg.h"
 #include "XS/XTextureMap.h"
 
 #include "XBase/QelPtr.h"
@@ -42,6 +43,9 @@ struct MeshGraph
 bool BuildMeshGraph(const MeshDescription& mesh, const std::string& name, const std::filesystem::path& folder,
                     std::vector<std::string>& inputs, MeshTextureCache& textures, MeshGraph& rGraph,
                     std::string& error);
+
+// A reference to a program of the shader program library, which the game resolves by name.
+QelPtr<XPsProgReference> ProgramReference(const char* pszName, PsProgTypeEnum eType);
 
 // The names of the mesh programs, which the shader program library must hold.
 inline constexpr const char* kMeshVertexProgram = "Root.Mesh.Vert";

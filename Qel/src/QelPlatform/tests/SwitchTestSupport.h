@@ -77,7 +77,8 @@ inline std::string SwitchFormsText()
     PortalSetOnlinePresence { PresenceMode = kClassId_String; GamerCode = kClassId_Uint64; Gophid = kClassId_Uint32; }
     PortalGivePlayerAwards { GamerCode = kClassId_Uint64; AwardsList = kClassId_Vector; Gophid = kClassId_Uint32; }
     PortalOnlineAccessReq { Gophid = kClassId_Uint32; }
-    PortalOnlineMultiAccessReq { Gophid = kClassId_Uint32; }
+    PortalOnlineMultiAccessReq { Gophid = kClassId_Uint32; GamerCode = kClassId_Uint64; }
+    ListDLCEnumReq { Gophid = kClassId_Uint32; }
     PortalPromptLoginReq { MaxLogins = kClassId_Uint32; Gophid = kClassId_Uint32; }
     PortalTextVerify { Gophid = kClassId_Uint32; TextList = kClassId_Vector; }
     TextVerify { Text = kClassId_String; Pass = kClassId_Bool; }

@@ -9,6 +9,7 @@
 #include "media/XPfxEffect.h"
 #include "media/XPfxEmitter.h"
 #include "media/XPfxEmitterGeom.h"
+#include "media/XPfxParticleEffect.h"
 #include "media/XPfxRandom.h"
 
 #include "XS/XGroup.h"
@@ -245,6 +246,11 @@ TEST_F(PfxPixelTest, EmitterGeometryKeepsItsCameraParametersAndCulling)
     EXPECT_EQ((std::array<uint32_t, 3>{emitter->GetCameraPositionUniform(), emitter->GetCameraUpUniform(),
                                        emitter->GetCameraLookAtUniform()}),
               handles);
+
+    // Under its effect, as a bundle's effect holds it, the shape draws the same quads.
+    QelPtr<XPfxParticleEffect> owner = Make<XPfxParticleEffect>();
+    owner->AppendChild(shape);
+    EXPECT_EQ(DrawAndCount(owner), (std::vector<std::string>{kQuad, kQuad}));
 
     // A device reset forgets them; the next draw finds them in the new programs.
     ContextChange();

@@ -493,7 +493,7 @@ TEST_F(ContentToolTest, BundleSourceFaultsFailTheStageNamingTheFile)
     } cases[] = {
         {"bundles/Broken.bdl.txt", "Broken { Resource { Name = \"Lamp\"; Kind = \"Hologram\"; } }",
          "no writer for the kind Hologram"},
-        {"bundles/Dark.bdl.txt", "Dark { Resource { Name = \"Lamp\"; Kind = \"Mesh\"; } }", "Lamp: a mesh needs a Mesh description or a GraphSet"},
+        {"bundles/Dark.bdl.txt", "Dark { Resource { Name = \"Lamp\"; Kind = \"Mesh\"; } }", "Lamp: a mesh needs a Mesh description, an Effect or a GraphSet"},
         {"bundles/Twisted.bdl.txt",
          "Twisted { Resource { Name = \"Lamp\"; Kind = \"Mesh\"; Mesh = \"Twisted.mesh.txt\"; } }",
          "Lamp: Twisted.mesh.txt(2): part Shade: no material is named Brass"},
@@ -910,6 +910,8 @@ TEST_F(ContentToolLintFaultTest, MeshBundleBindingAndSchemeFaultsFailTheLintNami
          "Source = Keyboard; Action = Lshfit;", "'Jump' does not bind"},
         {"scripts/Scripts/DefaultBindings.txt", "Imin = 0.3; Imax = 1;", "Imin = 1; Imax = 1;",
          "'NavigateScrollUp' does not bind"},
+        {"scripts/Scripts/PCControlTextHelper.txt", "Ctrl_Jump { Jump; }", "Ctrl_Jump { Jumps; }",
+         "'Jumps' of 'Ctrl_Jump' is no channel"},
         {"scripts/Scripts/Schemes/SchemeList.txt", "Type = Scheme;", "Type = Schema;", "Type Not Defined"},
         {"scripts/Scripts/Schemes/SchemeList.txt", "Schemes/DeathmatchPro.txt", "Schemes/DeathmatchPr.txt",
          "points to non-existent Scheme file"},
@@ -1073,17 +1075,19 @@ TEST_F(ContentToolTest, AWrongCommandLineIsRefused)
     EXPECT_EQ(Run("build").status, 2);
 }
 
-// The README's examples of a recipe, a mesh description and a font source stage into a bundle of
-// their own, lint clean (the mesh plays its clip) and show in previews: the mesh posed by its clip
+// The README's examples of a recipe, a mesh description, a particle effect and a font source stage
+// into a bundle of their own, lint clean (the mesh plays its clip, the effect runs) and show in
+// previews: the mesh posed by its clip
 // covers a good part of the frame in many colours, the image fills it, the text lies across it.
 TEST_F(ContentToolTest, TheReadmeExamplesStageLintAndPreview)
 {
     StartStaged();
     const std::vector<std::string> files = WriteReadmeExamples();
-    ASSERT_EQ(files.size(), 3u);
+    ASSERT_EQ(files.size(), 4u);
     Write("bundles/Readme.bdl.txt",
           "Readme {\n"
           "Resource { Name = \"ReadmeLamp\"; Kind = \"Mesh\"; Mesh = \"ReadmeLamp.mesh.txt\"; }\n"
+          "Resource { Name = \"ReadmeSparks\"; Kind = \"Mesh\"; Effect = \"ReadmeSparks.pfx.txt\"; }\n"
           "Resource { Name = \"ReadmeStone\"; Kind = \"Bitmap\"; Image = \"ReadmeStone.image.txt\"; }\n"
           "Resource { Name = \"ReadmeLabel\"; Kind = \"Text\"; Font = \"ReadmeLabel.font.txt\"; }\n"
           "}\n");

@@ -32,7 +32,7 @@
 #include "Grubs/Online/IGamePlatform.h"
 #include "Grubs/Payloads/PayloadMan.h"
 #include "Grubs/Physics/PhysicsMan.h"
-#include "Grubs/Users/ISaveGameMan.h"
+#include "Grubs/Users/SaveGameMan.h"
 #include "Grubs/Users/UserMan.h"
 #include "Grubs/World/BackgroundMan.h"
 #include "Grubs/World/BaseBackground.h"
@@ -364,8 +364,7 @@ void BaseRoundLogic::Update_Progress()
     const bool bTools = (XSUCCEEDED(GameOptions::GetBool("?AutoExec", bAutoExec)) && bAutoExec) ||
                         (XSUCCEEDED(GameOptions::GetBool("?ScriptEditor", bScriptEditor)) && bScriptEditor);
     if (!bTools && pTallies) TallyReports::ReportRetry(*pTallies);
-    if (const QelPtr<ISaveGameMan> pSaves = FindGameService<ISaveGameMan>(CLSID_SaveGameMan, IID_ISaveGameMan))
-        pSaves->SyncGamerList();
+    if (SaveGameMan* pSaves = SaveGameMan::GetInstance()) pSaves->SyncGamerList();
     SetUpdate(kUpdate_StartEndScreen);
 }
 
@@ -410,8 +409,7 @@ void BaseRoundLogic::Update_EndScreen()
     }
     EndRoundInGame();
     // Without a save manager there is nothing to wait for.
-    if (const QelPtr<ISaveGameMan> pSaves = FindGameService<ISaveGameMan>(CLSID_SaveGameMan, IID_ISaveGameMan))
-        if (!pSaves->IsIdle()) return;
+    if (const SaveGameMan* pSaves = SaveGameMan::GetInstance(); pSaves && !pSaves->IsIdle()) return;
     if (m_BriefLogic) {
         if (TaskMan* pTasks = TaskMan::GetInstance()) pTasks->Kill(m_BriefLogic);
         m_BriefLogic = nullptr;

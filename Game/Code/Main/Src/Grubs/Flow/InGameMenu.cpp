@@ -9,7 +9,6 @@
 #include "Grubs/FrontEnd/FeScreenManager.h"
 #include "Grubs/FrontEnd/FeStandardDialog.h"
 #include "Grubs/Game/FadeMan.h"
-#include "Grubs/Game/GameServices.h"
 #include "Grubs/Gui/GuiBaseItem.h"
 #include "Grubs/Gui/GuiChatImpl.h"
 #include "Grubs/Gui/GuiEvents.h"
@@ -17,7 +16,7 @@
 #include "Grubs/Gui/GuiGridItem.h"
 #include "Grubs/Gui/GuiHash.h"
 #include "Grubs/Match/MatchSpec.h"
-#include "Grubs/Users/ISaveGameMan.h"
+#include "Grubs/Users/SaveGameMan.h"
 #include "Grubs/Users/InputSystem.h"
 #include "Grubs/World/EffectsMan.h"
 
@@ -196,8 +195,7 @@ void ActOnConfirmation()
         InGameMenu::Close();
     } else if (uPending == kExitGame) {
         if (pTallies) TallyReports::ReportRageQuit(*pTallies);
-        if (const QelPtr<ISaveGameMan> pSaves = FindGameService<ISaveGameMan>(CLSID_SaveGameMan, IID_ISaveGameMan))
-            pSaves->SyncGamerList();
+        if (SaveGameMan* pSaves = SaveGameMan::GetInstance()) pSaves->SyncGamerList();
         state.m_BlankScreen.Get()->SetFlags(0, kMenuShownFlag);
         state.m_PauseScreen.SetHandler(&InGameMenu::OnExitWait);
         QueueMenuPump();
@@ -390,8 +388,7 @@ bool OnExitWait(Gui::BaseItemImpl*, Gui::BaseEventImpl* pEvent)
 {
     if (!pEvent || pEvent->GetKind() != 0) return true;
     // Without a save manager there is nothing to wait for.
-    const QelPtr<ISaveGameMan> pSaves = FindGameService<ISaveGameMan>(CLSID_SaveGameMan, IID_ISaveGameMan);
-    if (pSaves && !pSaves->IsIdle()) {
+    if (const SaveGameMan* pSaves = SaveGameMan::GetInstance(); pSaves && !pSaves->IsIdle()) {
         QueueMenuPump();
         return true;
     }

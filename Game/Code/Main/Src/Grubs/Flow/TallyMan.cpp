@@ -6,11 +6,10 @@
 #include "Grubs/Flow/TallyReports.h"
 #include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Game/GameOptions.h"
-#include "Grubs/Game/GameServices.h"
 #include "Grubs/Match/FeOnlineCache.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Physics/PhysicsMan.h"
-#include "Grubs/Users/IAchievements.h"
+#include "Grubs/Users/Achievements.h"
 #include "Grubs/Users/UserMan.h"
 
 #include "XBase/QelAssert.h"
@@ -191,10 +190,10 @@ uint32_t TallyMan::TeamsOfGamer(const QelPlatform::Gamer& pGamer)
 
 void TallyMan::CheckAchievementForTeam(int32_t nTeam, uint32_t uAchievement)
 {
-    const QelPtr<IAchievements> pAchievements = FindGameService<IAchievements>(CLSID_Achievements, IID_IAchievements);
-    if (!pAchievements || nTeam < 0) return;
+    // Without the save manager's achievements (tools, tests) nothing is checked.
+    if (!Achievements::GetAchvManager() || nTeam < 0) return;
     if (const QelPlatform::Gamer pGamer = UserMan::FindGamerByInput(static_cast<uint32_t>(nTeam)))
-        pAchievements->CheckAchievement(pGamer, uAchievement);
+        Achievements::CheckAchievement(pGamer, uAchievement);
 }
 
 // ---- Phases ----------------------------------------------------------------------------------------

@@ -245,6 +245,12 @@ class TallyMan : public QelLiveLevel<BaseManager, TallyManLive, 219292>
     uint32_t GetTeamTally(int32_t nTeam, uint32_t uWord) const;
     // Over the teams whose local user slot (same number) the gamer holds: the sum, the largest.
     uint32_t TeamTallyForGamer(const QelPlatform::Gamer& pGamer, uint32_t uWord) const;
+    // The enemy kills of the round under way credited to the gamer's teams: each finished round's
+    // are in the gamer's save by then ("EnemyGrubsKilled").
+    uint32_t GetGamerKillTally(const QelPlatform::Gamer& pGamer) const
+    {
+        return TeamTallyForGamer(pGamer, TeamTally::kEnemyKills);
+    }
     uint32_t TeamTallyMaxForGamer(const QelPlatform::Gamer& pGamer, uint32_t uWord) const;
     // A creature's round record.
     uint32_t GetRoundWord(int32_t nGrub, uint32_t uWord) const;

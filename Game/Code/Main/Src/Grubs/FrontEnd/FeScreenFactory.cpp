@@ -10,6 +10,7 @@
 #include "Grubs/FrontEnd/FeScrollUniformItem.h"
 #include "Grubs/Gui/GuiDataLibImpl.h"
 #include "Grubs/Gui/GuiHash.h"
+#include "Grubs/Menus/ScreenMainHandler.h"
 
 #include "XBase/QelAssert.h"
 
@@ -40,7 +41,7 @@ constexpr FeScreenRow kScreenRows[] = {
     {"ScreenCrewGameSearch", "ScreenGameSearchHandler", nullptr, {}},
     {"ScreenCrewGameOptions", "ScreenCrewUnrankedGameHandler", nullptr, {}},
     {"ScreenNetworkGameLobby", "ScreenNetworkLobbyHandler", nullptr, {}},
-    {"ScreenMain", "ScreenMainHandler", nullptr, {}},
+    {"ScreenMain", "ScreenMainHandler", &ScreenMainHandler::Create, {}},
     {"ScreenHelpAndOptions", "ScreenHelpandOptionsHandler", nullptr, {}},
     {"ScreenRankedGame", "ScreenCreateMatchHandler", nullptr, {0, 1}},
     {"ScreenSearchRankedCrewMatch", "ScreenCrewRankedGameHandler", nullptr, {}},
@@ -215,6 +216,12 @@ uint32_t GetScreenCount()
 void SetCreator(uint32_t uName, FeScreenCreator pfnCreator)
 {
     if (FeScreenSlot* pSlot = FindSlot(uName)) pSlot->pfnCreator = pfnCreator;
+}
+
+bool HasHandler(uint32_t uName)
+{
+    const FeScreenSlot* pSlot = FindSlot(uName);
+    return pSlot && pSlot->pfnCreator;
 }
 
 }  // namespace FeScreenFactory

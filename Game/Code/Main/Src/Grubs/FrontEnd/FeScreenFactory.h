@@ -69,5 +69,8 @@ uint32_t GetScreenCount();
 // The creator of the run-time row of the name (tests give a row a creator of their own); nothing
 // when no row has the name.
 void SetCreator(uint32_t uName, FeScreenCreator pfnCreator);
+// Whether the run-time row of the name has a creator: its screen gets its own handler. Entries
+// that lead to screens of classes not built yet ask it to show themselves disabled.
+bool HasHandler(uint32_t uName);
 
 }  // namespace FeScreenFactory

@@ -155,6 +155,7 @@
 #include "Grubs/Game/TransientParticleEffect.h"
 #include "Grubs/Game/XCustomDraw.h"
 #include "Grubs/Users/RawInputTranslator.h"
+#include "Grubs/Users/SaveGameMan.h"
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/BackgroundMan.h"
 #include "Grubs/World/BackgroundParticleEffectManager.h"
@@ -375,6 +376,8 @@ void RegisterGameClasses()
         &HudProxy::c_class,
         // The influence map's work grid behind the game's list.
         &InfluenceWorkGrid::c_class,
+        // The save manager behind the game's list.
+        &SaveGameMan::c_class,
     };
     for (QelClass* pClass : apClasses) {
         QELASSERT(((pClass) != 0) && QelIsValidAddress((pClass), sizeof(QelClass), false));

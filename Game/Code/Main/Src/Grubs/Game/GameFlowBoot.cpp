@@ -390,13 +390,15 @@ void GameFlow::LoadScriptLibraries()
         QELASSERT(((HRESULT)(Result) >= 0) && "Failed to compile shader program library!");
     }
     for (const char* pszName : kServicesBeforeSaves) GameFlowLinks::CreateService(pszName);
+    // The save data store before anything can sign a gamer in; the save manager made above
+    // loads each gamer's save into it as the gamer signs in.
+    SaveData::Initialise();
+    ProgressTracking::Initialise();
     for (const char* pszName : kServicesAfterSaves) GameFlowLinks::CreateService(pszName);
     if (ReplayMan* pReplays = ReplayMan::GetInstance()) pReplays->LoadReplays();
     if (SoundResourceMan* pSounds = SoundResourceMan::GetInstance()) pSounds->LoadInGameGroups();
     if (ResourceGroupMan* pGroups = ResourceGroupMan::GetInstance())
         for (const BootScriptLibrary& library : kBootScriptLibraries) pGroups->LoadScriptLibrary(library.pszFolder, library.pszFile);
-    SaveData::Initialise();
-    ProgressTracking::Initialise();
     SchemeMan::LoadSchemeList();
     LoadBundle(kBundle_GuiBackMain);
     ReportAppOnce("GameFlow: the anti-aliasing is not part of this build; frames are drawn without it");

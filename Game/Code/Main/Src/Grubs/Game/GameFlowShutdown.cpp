@@ -11,6 +11,7 @@
 #include "Grubs/Users/RawInputTranslator.h"
 #include "Grubs/Users/ProgressTracking.h"
 #include "Grubs/Users/SaveData.h"
+#include "Grubs/Users/SaveGameMan.h"
 #include "Grubs/Users/UserMan.h"
 
 #include "app/QelTaskAppBase.h"
@@ -55,6 +56,8 @@ void GameFlow::StepShutdownFinal()
     if (RawInputTranslator* pTranslator = RawInputTranslator::GetInstance(); pTranslator && TaskManager::GetInstance())
         TaskManager::GetInstance()->DestroyTask(pTranslator->GetTaskId());
     UserMan::Shutdown();
+    // The gamers' trackers and data go before the stores they live in.
+    if (SaveGameMan* pSaves = SaveGameMan::GetInstance()) pSaves->RemoveAllGamers();
     ProgressTracking::Shutdown();
     SaveData::Shutdown();
     InputSystem::Shutdown();

@@ -20,6 +20,7 @@
 
 #include "Grubs/Game/ResourceGroupRecords.h"
 
+#include "QelPlatform/Gopher.h"
 #include "QelScript/Datum.h"
 #include "XBase/IXStream.h"
 #include "XBase/QelPtr.h"
@@ -95,6 +96,11 @@ class ResourceGroupMan : public Service
     HRESULT LoadScriptLibrary(IXStream* pStream, const char* pszSourceName);
     // Files the groups of a file's tree; the tree's nodes are shared, not copied.
     void AddGroups(QelScript::Datum* pFile);
+
+    // The content packs a finished installed-content enumeration lists (its answer pages). An
+    // empty or failed answer does nothing; mounting packs is not part of this build, so a
+    // non-empty list is reported, naming the packs, the first time one comes.
+    static void MountContentPacks(const QelPlatform::Gopher& request);
 
     // ---- Tables ---------------------------------------------------------------------------
     // The number of groups of the kind; 0 without a manager or for a value that is no kind.

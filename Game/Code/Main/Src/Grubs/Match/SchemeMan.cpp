@@ -1,7 +1,6 @@
 #include "Grubs/Match/SchemeMan.h"
 
-#include "Grubs/Game/GameServices.h"
-#include "Grubs/Users/ISaveGameMan.h"
+#include "Grubs/Users/SaveGameMan.h"
 #include "Grubs/Users/SaveGameHelper.h"
 #include "Grubs/Users/UserMan.h"
 #include "Grubs/Game/ResourceGroupMan.h"
@@ -443,7 +442,7 @@ void RemoveUserSchemes(uint32_t Peep)
 
 HRESULT SaveUserSchemes(uint32_t Peep)
 {
-    const QelPtr<ISaveGameMan> pSaves = FindGameService<ISaveGameMan>(CLSID_SaveGameMan, IID_ISaveGameMan);
+    SaveGameMan* pSaves = SaveGameMan::GetInstance();
     // A busy save manager fails the save, so that the editor can tell the player and try again.
     if (!pSaves || !pSaves->IsIdle()) {
         QelAssertFailed(__FILE__, __LINE__, "SaveGameMan::GetInstance()->IsIdle()");

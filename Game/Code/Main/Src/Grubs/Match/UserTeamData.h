@@ -77,6 +77,12 @@ public:
     void AddGrub(const UserGrubEntry& grub);
     // Any of the eight entries, in use or not; beyond them a report and an empty entry.
     const UserGrubEntry& GetGrub(uint8_t Slot) const;
+    // The creature in use at the index; null at or beyond the count, and beyond the eight entries
+    // whatever the count says.
+    const UserGrubEntry* GetGrubEntry(uint8_t Index) const
+    {
+        return Index < m_NumGrubs && Index < kMaxVersusGameGrubs ? &m_Grubs[Index] : nullptr;
+    }
 
     // ---- Computer teams ----------------------------------------------------------------------
     bool IsAI() const { return m_IsAI; }

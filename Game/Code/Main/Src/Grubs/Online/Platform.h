@@ -85,6 +85,10 @@ uint32_t GetInviteCodaCount();
 // Whether the invitation check sent as the portal first ran has been answered with success;
 // false while there is none or it still waits.
 bool IsInviteCheckSucceeded();
+// Whether the main menu has been reached since the program started: an accepted invitation is
+// followed only from there on. Set by the main menu's handler; never cleared.
+void SetMainMenuReached();
+bool IsMainMenuReached();
 
 Step GetStep();
 // The failure that started the current recovery; kResult_Pending when there is none.

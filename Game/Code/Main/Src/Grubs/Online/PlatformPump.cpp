@@ -5,6 +5,7 @@
 #include "Grubs/Game/LoadingScreen.h"
 #include "Grubs/Gui/GuiTextLibImpl.h"
 #include "Grubs/Online/PlatformState.h"
+#include "Grubs/Users/SaveGameMan.h"
 
 #include "QelPlatform/DataPage.h"
 #include "QelPlatform/Matron.h"
@@ -81,12 +82,15 @@ void ResumeGame(const QelPlatform::DataPage&)
     InGameTime::Resume();
 }
 
-// The save manager is not part of the game yet: it counts as idle, and a save request asks it
-// for nothing.
+// The platform asks for a gamer's data to be written: it is written even when unchanged. A
+// gamer the save manager does not hold has nothing to write.
 void OnSaveReq(const QelPlatform::DataPage& request)
 {
     uint64_t uGamerCode = 0;
     request.Get("GamerCode", uGamerCode);
+    SaveGameMan* pSaves = SaveGameMan::GetInstance();
+    const QelPlatform::Gamer gamer = pSaves ? pSaves->FindGamer(uGamerCode) : QelPlatform::Gamer();
+    if (gamer) pSaves->SaveGamerData(gamer);
 }
 
 // The notice of new content is shown, and the packs mounted, by the platform's dialogs; until
@@ -106,7 +110,9 @@ void HandleGameMessages()
         TakeEvery("PauseReq", PauseGame);
         TakeEvery("UnPauseReq", ResumeGame);
     }
-    TakeEvery("QelPlatformSaveReq", OnSaveReq);
+    // Save requests wait while the save manager works.
+    if (const SaveGameMan* pSaves = SaveGameMan::GetInstance(); !pSaves || pSaves->IsIdle())
+        TakeEvery("QelPlatformSaveReq", OnSaveReq);
     TakeEvery("DLC_DownloadedReq", OnContentInstalled);
 }
 

@@ -374,6 +374,16 @@ bool IsInviteCheckSucceeded()
     return check && check.GetResult() == kResult_Success;
 }
 
+void SetMainMenuReached()
+{
+    State().bMainMenuReached = true;
+}
+
+bool IsMainMenuReached()
+{
+    return State().bMainMenuReached;
+}
+
 Step GetStep()
 {
     return Detail::StepOf(State().pfnPump);

@@ -35,6 +35,7 @@ struct PlatformState
     bool bContentInstalled = false;
     uint32_t uInviteCodaCount = 0;
     uint64_t uPendingLobbyId = 0;
+    bool bMainMenuReached = false;
     // The invitation check sent as the portal first runs; it waits until its owner ends it.
     QelPlatform::Gopher inviteCheck;
 };

@@ -298,7 +298,11 @@ HRESULT SaveGameHelper::ReadTeamData(UserTeamData* pTeamData, const Sibling& sib
     const Datum* pEntry = pTeamData ? GetSiblingData(sibling) : nullptr;
     if (!pEntry) return E_FAIL;
     UserTeamData& team = *pTeamData;
+    // A profile without a name takes the gamer's, which puts a new MainData in place: the entry
+    // is looked up again after it.
     team.SetName(GetSiblingName(sibling).CStr());
+    pEntry = GetSiblingData(sibling);
+    if (!pEntry) return E_FAIL;
     team.SetEquipPanelType(GetEquipPanelType(sibling));
     team.SetSibling(sibling);
 

@@ -10,7 +10,6 @@
 #include "Grubs/Online/IGamePlatform.h"
 #include "Grubs/Creatures/IGrubNameGenerator.h"
 #include "Grubs/Online/PlatformGamer.h"
-#include "Grubs/Users/ISaveGameMan.h"
 #include "Grubs/FrontEnd/IToyMan.h"
 #include "Grubs/Users/UserMan.h"
 #include "Grubs/Match/UserDataCache.h"
@@ -32,21 +31,6 @@
 #include <vector>
 
 namespace GrubsTest {
-
-// Idle unless told otherwise; logs "SyncGamerList".
-class FakeSaveGameMan : public QelObject<ISaveGameMan, QEL::OnHeap>
-{
-public:
-    QEL_BEGIN_INTERFACE_MAP(FakeSaveGameMan)
-        QEL_INTERFACE_ENTRY(ISaveGameMan)
-    QEL_END_INTERFACE_MAP()
-    QelClass* GetClass() override { return nullptr; }
-
-    bool IsIdle() override { return idle; }
-    void SyncGamerList() override { CallLog().push_back("SyncGamerList"); }
-
-    bool idle = true;
-};
 
 class FakeGamePlatform : public QelObject<IGamePlatform, QEL::OnHeap>
 {

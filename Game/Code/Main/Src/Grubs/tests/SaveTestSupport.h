@@ -8,8 +8,13 @@
 #include "Grubs/Users/ProgressTracking.h"
 #include "Grubs/Users/SaveData.h"
 #include "Grubs/Users/SaveGameHelper.h"
+#include "Grubs/Users/SaveGameMan.h"
 
 #include "QelScript/Datum.h"
+#include "XBase/IXStorage.h"
+#include "XBase/QelPtr.h"
+#include "XBase/XFileSystemStorage.h"
+#include "XBase/XMultiStorage.h"
 
 #include <cstdint>
 #include <string>
@@ -65,6 +70,38 @@ public:
         uint32_t uValue = 0;
         return XSUCCEEDED(SaveGameHelper::ReadStatistic(gamer, pszName, uValue)) ? int64_t{uValue} : -1;
     }
+};
+
+// The real save manager with one gamer of its own, registered from the shipped initial save and
+// marked saved: a write pass the code under test starts keeps the manager busy until Settle,
+// whose update finds nothing changed and touches no storage. Needs the save data store running
+// (TestSaves).
+class TestSaveManager
+{
+public:
+    explicit TestSaveManager(uint64_t uGamerCode = 0x5A7E)
+    {
+        const QelPtr<IXStorage> previous = GetDefaultFileSystemStorage();
+        const QelPtr<IXStorage> host(new XFileSystemStorage);
+        const QelPtr<XMultiStorage> search(new XMultiStorage);
+        search->AddStorage(host);
+        search->SetPrimaryStorage(host);
+        search->MountDrive("scripts", QEL_CONTENT_DIR "/scripts", nullptr);
+        SetDefaultStorage(search);
+        manager->AddGamer(gamer = QelPlatform::MakeTestGamer(uGamerCode, "Saver"));
+        SetDefaultStorage(previous);
+        SaveData::MarkMainDataSaved(gamer, true);
+    }
+
+    // Whether a write pass (or any other work) is under way.
+    bool IsBusy() const { return !manager->IsIdle(); }
+    void Settle()
+    {
+        for (int32_t i = 0; i < 8 && IsBusy(); ++i) manager->LogicalUpdate(0);
+    }
+
+    QelPtr<SaveGameMan> manager{new SaveGameMan};
+    QelPlatform::Gamer gamer;
 };
 
 }  // namespace GrubsTest

@@ -2,6 +2,7 @@
 #include "Grubs/tests/EffectsTestSupport.h"
 #include "Grubs/tests/HudTestSupport.h"
 #include "Grubs/tests/ResourceGroupTestSupport.h"
+#include "Grubs/tests/SaveTestSupport.h"
 #include "Grubs/Gui/tests/GuiCoreTestSupport.h"
 
 #include "Grubs/Flow/BaseRoundEnder.h"
@@ -23,7 +24,6 @@
 #include "Grubs/Gui/GuiHash.h"
 #include "Grubs/Gui/GuiKillImpl.h"
 #include "Grubs/Gui/GuiPumpImpl.h"
-#include "Grubs/Users/ISaveGameMan.h"
 
 #include "XBase/QelObject.h"
 
@@ -75,19 +75,6 @@ void RegisterDialogFactories()
     Gui::TypeLibImpl::Add(Gui::FlowItemImpl::g_TypeId, &Gui::FlowItemImpl::Factory);
     Gui::TypeLibImpl::Add(Gui::MeshItemImpl::g_TypeId, &Gui::MeshItemImpl::Factory);
 }
-
-class FakeMenuSaves : public QelObject<ISaveGameMan, QEL::OnHeap>
-{
-public:
-    QEL_BEGIN_INTERFACE_MAP(FakeMenuSaves)
-        QEL_INTERFACE_ENTRY(ISaveGameMan)
-    QEL_END_INTERFACE_MAP()
-    QelClass* GetClass() override { return nullptr; }
-    bool IsIdle() override { return bIdle; }
-    void SyncGamerList() override { ++syncs; }
-    bool bIdle = false;
-    int32_t syncs = 0;
-};
 
 class InGameMenuTest : public ::FlowTest::FlowTest
 {
@@ -405,18 +392,19 @@ TEST_F(InGameMenuTest, AConfirmedRestartStopsBothEndersUnlessOneAborts)
 
 TEST_F(InGameMenuTest, AConfirmedExitWaitsForTheSaveManager)
 {
-    FakeMenuSaves* pSaves = Provide(CLSID_SaveGameMan, new FakeMenuSaves);
+    GrubsTest::TestSaves saves;
+    GrubsTest::TestSaveManager saveMan;
     InGameMenu::Init();
     InGameMenu::Open(0);
     Press("ExitGame");
     EXPECT_EQ(DialogFocus(), "ButtonB") << "leaving is not the first choice";
     AnswerDialog(Answer::kButtonA);
-    EXPECT_EQ(pSaves->syncs, 1);
+    EXPECT_TRUE(saveMan.IsBusy()) << "the gamers are saved";
     EXPECT_FALSE(InGameMenu::GetBlankScreen()->AreAnyFlags(Gui::kBaseFlag_Shown));
     PumpPauseScreen();
     EXPECT_TRUE(InGameMenu::IsOpen()) << "the save manager is busy";
     EXPECT_EQ(turnEnder->GetSignal(), kSignal_None);
-    pSaves->bIdle = true;
+    saveMan.Settle();
     PumpPauseScreen();
     EXPECT_EQ(turnEnder->GetSignal(), kSignal_Abort);
     PumpPauseScreen();

@@ -12,6 +12,9 @@
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Flow/TallyMan.h"
 #include "Grubs/Flow/TallyReports.h"
+#include "Grubs/Users/Achievements.h"
+#include "QelPlatform/Impl/AwarderImpl.h"
+#include "QelPlatform/Impl/GamerImpl.h"
 #include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameServices.h"
@@ -302,6 +305,31 @@ TEST_F(TallyReportsTest, RoundsOfTheScriptToolsAndTheFiringRangeReportAndSaveNot
         EXPECT_TRUE(CallLog().empty()) << (c.option ? c.option : "firing range");
         EXPECT_EQ(tallies->GetMatchTally(0).m_Words[GrubTally::kCoinCrates], ++nRounds) << "folded all the same";
     }
+}
+
+// The kill achievements add the round's kills to those the save holds: the tenth earns the first,
+// and a round of the uncounted kind earns nothing while it runs.
+TEST_F(TallyReportsTest, TheTenthEnemyKillEarnsItsAchievement)
+{
+    Achievements::CreateAchvManager();
+    UserMan::SetTeam(0, 0);  // the gamer of slot 0 plays team 0
+    SaveGameHelper::WriteStatistic(gamers[0], "EnemyGrubsKilled", 9);
+    EXPECT_FALSE(Achievements::CheckAchievement(gamers[0], 8));
+    MatchSpec::SetPlayMode(0, Achievements::kUncountedRoundKind);
+    tallies->SetDamageSourceByEquip(0, 2, kEquip_Bazooka);
+    tallies->OnGrubDied(2, 2);
+    EXPECT_FALSE(SaveGameHelper::IsAchievementUnlocked(gamers[0], "TenFoes"));
+    MatchSpec::SetPlayMode(0, 0);
+
+    tallies->SetDamageSourceByEquip(0, 3, kEquip_Bazooka);
+    tallies->OnGrubDied(3, 2);
+    EXPECT_TRUE(SaveGameHelper::IsAchievementUnlocked(gamers[0], "TenFoes")) << "9 saved and this round's";
+    EXPECT_FALSE(SaveGameHelper::IsAchievementUnlocked(gamers[0], "HundredFoes"));
+    EXPECT_FALSE(SaveGameHelper::IsAchievementUnlocked(gamers[1], "TenFoes"));
+    const auto& awards = gamers[0].GetImpl()->GetAwarder()->GetAwards();
+    ASSERT_EQ(awards.size(), 1u);
+    EXPECT_STREQ(awards[0].Name.CStr(), "TenFoes");
+    Achievements::ReleaseAchvManager();
 }
 
 TEST_F(TallyReportsTest, TheMenuReportsLeaveOutTeamsWithoutHealthAndCountMissionRetries)

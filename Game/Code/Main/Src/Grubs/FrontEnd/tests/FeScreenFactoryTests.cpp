@@ -65,7 +65,7 @@ FeBaseScreenHandler* FailToAllocate(const Gui::Ref<Gui::GridItemImpl>&, uint32_t
 
 TEST_F(FeScreenFactoryTest, AScreenGetsItsRowsHandlerOrAPlainOneAndAnUnknownNameNone)
 {
-    for (const char* pszName : {"OnlyInTheFile", "ScreenMain", "ScreenControls", "ScreenControlsGamePad"})
+    for (const char* pszName : {"OnlyInTheFile", "ScreenXboxLive", "ScreenControls", "ScreenControlsGamePad"})
         AddScreen(writer, pszName);
     Start();
     const Gui::Ref<Gui::GridItemImpl> root = FeGetGuiRootGrid();
@@ -76,9 +76,9 @@ TEST_F(FeScreenFactoryTest, AScreenGetsItsRowsHandlerOrAPlainOneAndAnUnknownName
     EXPECT_TRUE(pPlain->GetScreen()->IsKindOf(FeBaseScreen::g_TypeId));
     EXPECT_TRUE(TakeConditions().empty());
 
-    for (int32_t i = 0; i < 2; ++i) EXPECT_TRUE(FeScreenFactory::Create(root, Gui::Hash::Of("ScreenMain")));
+    for (int32_t i = 0; i < 2; ++i) EXPECT_TRUE(FeScreenFactory::Create(root, Gui::Hash::Of("ScreenXboxLive")));
     EXPECT_EQ(TakeConditions(), std::vector<std::string>{
-                                    "FeScreenFactory: the screen handler ScreenMainHandler of ScreenMain is not part of this build"})
+                                    "FeScreenFactory: the screen handler ScreenXboxLiveHandler of ScreenXboxLive is not part of this build"})
         << "once for the row, and the screen still opens";
 
     EXPECT_FALSE(FeScreenFactory::Create(root, Gui::Hash::Of("NoSuchScreen")));
@@ -97,8 +97,8 @@ TEST_F(FeScreenFactoryTest, AScreenGetsItsRowsHandlerOrAPlainOneAndAnUnknownName
     }
 
     // A creator that makes nothing: the change that asked for it gives its locks back.
-    FeScreenFactory::SetCreator(Gui::Hash::Of("ScreenMain"), &FailToAllocate);
-    EXPECT_EQ(FeGoToScreen(Gui::Hash::Of("ScreenMain"), 0.3f, 0), nullptr);
+    FeScreenFactory::SetCreator(Gui::Hash::Of("ScreenXboxLive"), &FailToAllocate);
+    EXPECT_EQ(FeGoToScreen(Gui::Hash::Of("ScreenXboxLive"), 0.3f, 0), nullptr);
     EXPECT_FALSE(FeIsTransitioning());
     EXPECT_FALSE(Platform::IsUiLocked());
     EXPECT_FALSE(AnyUserLocked());

@@ -26,7 +26,6 @@ protected:
         m_pStorage = new QelTest::MemoryStorage;
         SetDefaultStorage(m_pStorage);
         groups = new ResourceGroupMan();
-        saveMan = Provide(CLSID_SaveGameMan, new FakeSaveGameMan);
         for (uint32_t i = 0; i < 3; ++i) {
             gamers[i] = QelPlatform::MakeTestGamer(10 + i);
             saves.AddGamer(gamers[i]);
@@ -101,8 +100,8 @@ protected:
     QelPtr<ResourceGroupMan> groups;
     GrubsTest::LocalUsers users;
     TestSaves saves;
+    TestSaveManager saveMan;
     QelPlatform::Gamer gamers[3];
-    FakeSaveGameMan* saveMan = nullptr;
 
 private:
     QelPtr<IXStorage> m_pDefaultStorage;
@@ -308,7 +307,7 @@ TEST_F(SchemeManTest, SavingStoresDeepCopiesInListOrder)
     SchemeMan::AddUserScheme(0, Tree("Scheme { Name = Second; GameType = vuzoz; Hidden = 0; Default = 0; }"));
 
     EXPECT_EQ(SchemeMan::SaveUserSchemes(0), S_OK);
-    EXPECT_EQ(CallLog(), (std::vector<std::string>{"SyncGamerList"}));
+    EXPECT_TRUE(saveMan.IsBusy()) << "the write pass started";
     ASSERT_EQ(SaveGameHelper::GetSchemeCount(gamers[0]), 2u);
     std::vector<std::string> names;
     for (uint32_t i = 0; i < 2; ++i) names.push_back(SaveGameHelper::GetScheme(gamers[0], i)->GetChild("Name")->GetValue().CStr());
@@ -316,12 +315,9 @@ TEST_F(SchemeManTest, SavingStoresDeepCopiesInListOrder)
     EXPECT_NE(SaveGame::GetMainData(gamers[0])->FindPath("SchemeList")->GetAt(0), SchemeMan::CloneVisibleScheme(3).FindDatum(""));
     EXPECT_EQ(SaveGameHelper::GetSchemeCount(gamers[1]), 0u) << "another gamer's schemes stay out";
 
-    // A busy save manager saves nothing and says so.
-    CallLog().clear();
-    saveMan->idle = false;
+    // A busy save manager (the pass above still runs) saves nothing and says so.
     SchemeMan::AddUserScheme(0, Tree(SchemeText("Third")));
     EXPECT_EQ(SchemeMan::SaveUserSchemes(0), E_FAIL);
-    EXPECT_TRUE(CallLog().empty());
     EXPECT_EQ(SaveGameHelper::GetSchemeCount(gamers[0]), 2u);
     EXPECT_EQ(Reports(), (std::vector<std::pair<std::string, std::string>>{
                              {"SaveGameMan::GetInstance()->IsIdle()", "SchemeMan"}}));

@@ -76,6 +76,28 @@ TEST_F(UserTeamDataTest, CreaturesAreAddedAndReplacedInTheirSlots)
     EXPECT_EQ(Reports(), (Reported{{"Slot < m_NumGrubs", "UserTeamData"}}));
 }
 
+// The front end's team button asks for the creatures one by one: only those in use answer.
+TEST_F(UserTeamDataTest, OnlyCreaturesInUseAreHandedOut)
+{
+    UserTeamData pair;
+    pair.AddGrub(GrubEntry("Ada", "Scout"));
+    pair.AddGrub(GrubEntry("Bo", "Heavy"));
+    UserTeamData full;
+    full.SetNumGrubs(8);
+    const struct
+    {
+        const UserTeamData* pTeam;
+        uint8_t uIndex;
+        const char* pszName;  // null: none
+    } cases[] = {{&pair, 1, "Bo"}, {&pair, 2, nullptr}, {&full, 7, ""}, {&full, 8, nullptr}, {&full, 255, nullptr}};
+    for (const auto& each : cases) {
+        const UserGrubEntry* pEntry = each.pTeam->GetGrubEntry(each.uIndex);
+        ASSERT_EQ(pEntry != nullptr, each.pszName != nullptr) << int(each.uIndex);
+        if (pEntry) EXPECT_STREQ(pEntry->Name.CStr(), each.pszName);
+    }
+    EXPECT_TRUE(Reports().empty());
+}
+
 TEST_F(UserTeamDataTest, TheDisplayNameIsTheSafeNameWhenThereIsOne)
 {
     UserGrubEntry grub = GrubEntry("Rude", "Soldier");

@@ -1,8 +1,10 @@
 // A burst of save-key writes as a settings menu makes them: every setter copies MainData, changes
 // the copy and puts it back; the save manager then asks once whether the data changed.
 
+#include "Grubs/Gui/benchmarks/GuiBenchAllocations.h"
 #include "Grubs/Users/SaveData.h"
 #include "Grubs/Users/SaveGameHelper.h"
+#include "Grubs/Users/SaveGameMan.h"
 
 #include "QelScript/Datum.h"
 
@@ -10,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -84,5 +87,29 @@ void SaveDirtyTest(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(SaveData::IsMainDataDirty(bench.gamer));
 }
 BENCHMARK(SaveDirtyTest)->Unit(benchmark::kMicrosecond);
+
+// One write and one read of the save file as the save manager makes them: the MainFile text, its
+// 307200-byte image, then the image read back into a second gamer. Reports the image's bytes and
+// the allocations of a round trip.
+void SaveFileImage(benchmark::State& state)
+{
+    SaveBench bench;
+    const QelPlatform::Gamer reader = QelPlatform::MakeTestGamer(0x5A7F, "Reader");
+    SaveData::AddGamer(reader);
+    size_t uBytes = 0;
+    uint64_t uAllocations = 0;
+    for (auto _ : state) {
+        const uint64_t uBefore = GuiBenchAllocationCount();
+        std::vector<uint8_t> text;
+        SaveData::SerialiseMainFile(bench.gamer, text);
+        const std::vector<uint8_t> image = SaveGameMan::BuildFileImage(text);
+        benchmark::DoNotOptimize(SaveGameMan::ReadSaveFile(reader, image.data(), static_cast<uint32_t>(image.size())));
+        uAllocations = GuiBenchAllocationCount() - uBefore;
+        uBytes = image.size();
+    }
+    state.counters["file_bytes"] = static_cast<double>(uBytes);
+    state.counters["allocations"] = static_cast<double>(uAllocations);
+}
+BENCHMARK(SaveFileImage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -218,6 +218,19 @@ TEST_F(SaveGameProfileTest, TeamRecordsHoldAtMostEightCreaturesAndNeverGrowTheLi
     EXPECT_EQ(SaveGameHelper::ReadTeamData(&missing, Code(5)), E_FAIL);
 }
 
+// A profile without a name (a new gamer's) takes the gamer's name, which replaces MainData while
+// the record is read: the creatures still come from the save in place.
+TEST_F(SaveGameProfileTest, AnUnnamedProfileReadsWithTheGamersName)
+{
+    UseProfiles(Profile(0, "", {"Pip", "Nib", "Tuft"}));
+    UserTeamData team;
+    EXPECT_EQ(SaveGameHelper::ReadTeamData(&team, Code(0)), S_OK);
+    EXPECT_STREQ(team.GetName().CStr(), "Rowan");
+    ASSERT_EQ(team.GetNumGrubs(), 3u);
+    EXPECT_STREQ(team.GetGrub(2).Name.CStr(), "Tuft");
+    EXPECT_STREQ(SaveGameHelper::GetSiblingName(Code(0)).CStr(), "Rowan");
+}
+
 TEST_F(SaveGameProfileTest, CampaignTimesKeepOneEntryPerMission)
 {
     UseProfiles(Profile(0, "Moles"));
