@@ -200,8 +200,13 @@ void AIGrubMan::BeginMoveTest(const XVector2f& vStart, uint32_t eMove)
 bool AIGrubMan::StepFallTest(XVector2f& vPosition)
 {
     const GrubMan* pGrubs = GrubMan::GetInstance();
-    m_pTestGrub = pGrubs ? pGrubs->GetCurrentGrub() : nullptr;
-    if (!m_pTestGrub) return true;
+    Grub* pGrub = pGrubs ? pGrubs->GetCurrentGrub() : nullptr;
+    return pGrub ? StepFallTest(*pGrub, vPosition) : true;
+}
+
+bool AIGrubMan::StepFallTest(Grub& grub, XVector2f& vPosition)
+{
+    m_pTestGrub = &grub;
     AvatarHandle& body = m_pTestGrub->GetAvatar();
     const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
     const int32_t nRound = MatchSpec::GetCurrentRoundIndex();

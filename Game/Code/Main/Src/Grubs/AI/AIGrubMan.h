@@ -120,6 +120,8 @@ public:
     // body's position comes out; true once the creature is at or below the water level or more
     // than 2000 ms have passed.
     bool StepFallTest(XVector2f& vPosition);
+    // The same for another creature (the one a simulated blast threw).
+    bool StepFallTest(Grub& grub, XVector2f& vPosition);
     Grub* GetTestGrub() const { return m_pTestGrub; }
     const XVector2f& GetTestStart() const { return m_vTestStart; }
 

@@ -26,13 +26,6 @@ constexpr float kWindScale = 150.0f;
 // Shots whose flight is at most this long miss by a share of the level's power error.
 constexpr float kShortFlight = 300.0f;
 
-float ReadTuning(const char* pszKey, const QelScript::Datum* pDatum)
-{
-    float fValue = 0.0f;
-    if (pDatum) QelScript::ToNumber(pszKey, pDatum, fValue);
-    return fValue;
-}
-
 // The round's gravity, used with its sign; 0 outside a round.
 float RoundGravity()
 {
@@ -66,6 +59,7 @@ AIShotMan::AIShotMan()
 
 AIShotMan::~AIShotMan()
 {
+    EndCandidate();
     if (c_pTheInstance == this) c_pTheInstance = nullptr;
 }
 
@@ -330,6 +324,13 @@ float AIShotMan::GetSearchConfidence() const
 
 // ---- Aiming -------------------------------------------------------------------------------------
 
+float AIShotMan::ReadTuning(const QelScript::Datum* pTree, const char* pszPath, float fDefault)
+{
+    float fValue = fDefault;
+    if (pTree && pTree->FindPath(pszPath)) QelScript::ToNumber(pszPath, pTree, fValue);
+    return fValue;
+}
+
 float AIShotMan::AimToElevation(float fAimAngle)
 {
     return 90.0f - std::fabs(fAimAngle);
@@ -359,10 +360,10 @@ bool AIShotMan::SolvePower(const XVector2f& vSource, const XVector2f& vTarget, f
 {
     const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
     const float fWind = pTurn ? pTurn->GetWind() : 0.0f;
-    const XVector2f vAcceleration = {fWind * kWindScale * ReadTuning("WindFactor", pPayload),
-                                     RoundGravity() * ReadTuning("GravityFactor", pPayload)};
-    return SolvePower(vSource, vTarget, fAimAngle, uFacing, vAcceleration, ReadTuning("MinShotPower", pGadget),
-                      ReadTuning("MaxShotPower", pGadget), out);
+    const XVector2f vAcceleration = {fWind * kWindScale * ReadTuning(pPayload, "WindFactor"),
+                                     RoundGravity() * ReadTuning(pPayload, "GravityFactor")};
+    return SolvePower(vSource, vTarget, fAimAngle, uFacing, vAcceleration, ReadTuning(pGadget, "MinShotPower"),
+                      ReadTuning(pGadget, "MaxShotPower"), out);
 }
 
 bool AIShotMan::SolvePower(const XVector2f& vSource, const XVector2f& vTarget, float fAimAngle, uint32_t uFacing,

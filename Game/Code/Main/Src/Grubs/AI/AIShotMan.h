@@ -15,6 +15,7 @@
 #include "Grubs/AI/AISimData.h"
 #include "Grubs/AI/CpuCharacterFile.h"
 #include "Grubs/AI/CpuScore.h"
+#include "Grubs/AI/GadgetWatcher.h"
 #include "Grubs/AI/ShotRecord.h"
 
 #include "XMath/XVector2.h"
@@ -145,6 +146,9 @@ public:
     // The same, with the acceleration (wind x, gravity y) and the powers given.
     static bool SolvePower(const XVector2f& vSource, const XVector2f& vTarget, float fAimAngle, uint32_t uFacing,
                            const XVector2f& vAcceleration, float fMinPower, float fMaxPower, PowerSolution& out);
+    // A number of an equipment's tuning tree at the path ("Gadget.MinShotPower"), the default
+    // without a tree or a value there.
+    static float ReadTuning(const QelScript::Datum* pTree, const char* pszPath, float fDefault = 0.0f);
     // The unit launch direction of an aim for a facing (0 left, 1 right, other: x 0).
     static XVector2f AimDirection(float fAimAngle, uint32_t uFacing);
     // Degrees above the horizontal of an aim (degrees from up, negative mirrored), and back for
@@ -154,6 +158,48 @@ public:
     // The level's power error on a chosen shot: two draws of the influence map's generator, none
     // for a power below "MaxPowerError" or for the equipment that never misses by power.
     void ApplyPowerError(ShotRecord& shot) const;
+
+    // ---- A candidate's simulation (AIShotSimulation.cpp), inside the world simulation's bracket.
+
+    // Notices of the gadget a gadget-driven test drives: responded, finished, the third.
+    class SimulationWatcher final : public GadgetWatcher
+    {
+    public:
+        explicit SimulationWatcher(AIShotMan& owner) : m_Owner(owner) {}
+        void OnResponded() override { m_Owner.m_bWatcherResponded = true; }
+        void OnFinished() override { m_Owner.m_bWatcherFinished = true; }
+        void OnThirdNotice() override { m_Owner.m_bWatcherThird = true; }
+
+    private:
+        AIShotMan& m_Owner;
+    };
+
+    static constexpr uint32_t kSimStep = 33;
+    // A candidate still flying after this many steps is cut off and scored as it is.
+    static constexpr uint32_t kMaxSimulationSteps = 50000;
+
+    // The record reset and given the current candidate's launch; the payload launched; the
+    // active creature put at the candidate's node with its facing.
+    void StartSimulation();
+    // Runs the current candidate to its end (at most 50000 steps, reported when cut off) and
+    // scores it; the bomblets of a cluster or pod bomb go off at its end. The candidate's story is
+    // released, one more test counted. True: the candidate is done.
+    bool UpdateTest(uint32_t uEquip);
+    // One 33 ms step: the payload's flight (phase 0), or the thrown creature's fall (phase 1);
+    // true when the candidate has finished and was scored.
+    bool StepSimulation();
+    // The hand-updated entities stepped, the creature at the launch, the payload launched on the
+    // first call and stepped on every one; the UI aim kept as it was. True: the payload is done.
+    bool SimulateWeapon(AISimData& sim);
+    // Crates and barrels the candidate touched go off.
+    void SimulateExplosion();
+    // The first creature touched is followed: snapshotted, thrown with its recorded impulse. False
+    // (reported) when none was touched.
+    bool StartBlastedGrubWatch();
+    uint32_t GetTestsDone() const { return m_uTestsDone; }
+    GadgetWatcher& GetSimulationWatcher() { return m_Watcher; }
+    bool HasWatcherResponded() const { return m_bWatcherResponded; }
+    bool HasWatcherFinished() const { return m_bWatcherFinished; }
 
     // ---- Scoring (AIShotScoring.cpp).
 
@@ -177,6 +223,14 @@ public:
     float GetScoreBonus(float fValue, bool bAlly, const Grub& creature, const Grub* pBullyTarget);
 
 private:
+    void Launch(AISimData& sim, const Grub* pGrub);
+    // The flight's results into the current candidate.
+    void TakeFlight();
+    bool StepBlastedGrub();
+    void SimulateBomblets(uint32_t uEquip);
+    void RunSimulation();
+    // The candidate's story released, the launch forgotten.
+    void EndCandidate();
     // The terms of the equipment itself; false: the shot is discarded.
     bool ScoreEquipmentTerms(const Grub* pShooter, uint32_t uShooterAlliance);
     // Good-shot bookkeeping after a slot changed: lowest and highest index.
@@ -201,6 +255,14 @@ private:
     AISimData m_SimData;
     ShotRecord m_CurrentShot;
     ShotRecord m_GoodShots[kMaxGoodShots];
+    uint32_t m_uTestsDone = 0;
+    bool m_bLaunched = false;
+    // The story the current candidate's payload was launched on ("Gadget AISimulation").
+    uint32_t m_uSimStory = ~0u;
+    SimulationWatcher m_Watcher{*this};
+    bool m_bWatcherResponded = false;
+    bool m_bWatcherFinished = false;
+    bool m_bWatcherThird = false;
 
     static inline AIShotMan* c_pTheInstance = nullptr;
     static inline uint32_t c_uNextShotId = 0;

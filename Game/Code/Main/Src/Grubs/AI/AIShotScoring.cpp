@@ -95,11 +95,7 @@ float ScoreDot(const XVector2f& a, const XVector2f& b)
 // A tuning value of the item's "Gadget" or first "Payload" child, the default when it has none.
 float ScoreTuning(uint32_t uEquip, const char* pszPath, float fDefault)
 {
-    const QelPtr<const QelScript::Datum> pTree = EquipData::Get(static_cast<int32_t>(uEquip));
-    const QelScript::Datum* pValue = pTree ? pTree->FindPath(pszPath) : nullptr;
-    float fValue = fDefault;
-    if (pValue) QelScript::ToNumber(pszPath, pTree, fValue);
-    return fValue;
+    return AIShotMan::ReadTuning(EquipData::Get(static_cast<int32_t>(uEquip)), pszPath, fDefault);
 }
 
 uint32_t AllianceOf(int32_t nTeam)

@@ -17,6 +17,7 @@
 #include "Grubs/Match/UserDataCache.h"
 #include "Grubs/Online/PlatformRequests.h"
 #include "Grubs/Users/SaveGameHelper.h"
+#include "Grubs/Users/SaveGameMan.h"
 #include "Grubs/Users/UserMan.h"
 
 #include "XBase/QelAssert.h"
@@ -668,4 +669,5 @@ void FeOnIntroEnd(uint32_t uPeep)
     if (!gamer) return;
     SaveGameHelper::SetIntroCompleted(gamer);
     Platform::SetNamedValue("FrontEndArea", "FrontEndGeneral");
+    if (SaveGameMan* pSaves = SaveGameMan::GetInstance()) pSaves->SyncGamerList();
 }

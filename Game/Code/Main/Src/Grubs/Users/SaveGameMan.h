@@ -89,6 +89,9 @@ class SaveGameMan : public Service
     void CreateFreshSave(const QelPlatform::Gamer& gamer);
     void RemoveGamer(const QelPlatform::Gamer& gamer);
     void RemoveAllGamers();
+    // The platform glue's names for the same.
+    void SignInGamer(const QelPlatform::Gamer& gamer) { AddGamer(gamer); }
+    void ForgetGamer(const QelPlatform::Gamer& gamer) { RemoveGamer(gamer); }
 
     // At rest, the autosave icon gone and nothing queued.
     bool IsIdle() const;

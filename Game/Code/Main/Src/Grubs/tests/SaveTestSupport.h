@@ -72,6 +72,21 @@ public:
     }
 };
 
+// Registers the gamer with the save manager from the shipped initial save (the source tree's),
+// whatever storage the test has installed.
+inline void AddGamerFromInitialSave(SaveGameMan& manager, const QelPlatform::Gamer& gamer)
+{
+    const QelPtr<IXStorage> previous = GetDefaultFileSystemStorage();
+    const QelPtr<IXStorage> host(new XFileSystemStorage);
+    const QelPtr<XMultiStorage> search(new XMultiStorage);
+    search->AddStorage(host);
+    search->SetPrimaryStorage(host);
+    search->MountDrive("scripts", QEL_CONTENT_DIR "/scripts", nullptr);
+    SetDefaultStorage(search);
+    manager.AddGamer(gamer);
+    SetDefaultStorage(previous);
+}
+
 // The real save manager with one gamer of its own, registered from the shipped initial save and
 // marked saved: a write pass the code under test starts keeps the manager busy until Settle,
 // whose update finds nothing changed and touches no storage. Needs the save data store running
@@ -81,15 +96,8 @@ class TestSaveManager
 public:
     explicit TestSaveManager(uint64_t uGamerCode = 0x5A7E)
     {
-        const QelPtr<IXStorage> previous = GetDefaultFileSystemStorage();
-        const QelPtr<IXStorage> host(new XFileSystemStorage);
-        const QelPtr<XMultiStorage> search(new XMultiStorage);
-        search->AddStorage(host);
-        search->SetPrimaryStorage(host);
-        search->MountDrive("scripts", QEL_CONTENT_DIR "/scripts", nullptr);
-        SetDefaultStorage(search);
-        manager->AddGamer(gamer = QelPlatform::MakeTestGamer(uGamerCode, "Saver"));
-        SetDefaultStorage(previous);
+        gamer = QelPlatform::MakeTestGamer(uGamerCode, "Saver");
+        AddGamerFromInitialSave(*manager, gamer);
         SaveData::MarkMainDataSaved(gamer, true);
     }
 

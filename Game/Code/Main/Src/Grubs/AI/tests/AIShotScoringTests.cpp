@@ -6,11 +6,17 @@
 #include "Grubs/AI/AIShotMan.h"
 #include "Grubs/AI/tests/AITestSupport.h"
 
+#include "Grubs/AI/AISimulationManager.h"
 #include "Grubs/Flow/BaseRoundStats.h"
+#include "Grubs/Flow/Property.h"
 #include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Game/BaseEntity.h"
 #include "Grubs/Physics/PhysicalEntity.h"
 #include "Grubs/Match/EquipTable.h"
+#include "Grubs/Payloads/EquipData.h"
+
+#include "QelScript/StoryArchive.h"
+#include "QelScript/StoryHelper.h"
 
 
 #include <gtest/gtest.h>
@@ -222,6 +228,85 @@ TEST_F(AIShotScoringTest, TheTouchedListKeepsTenEntitiesByHandleAndSkipsOneThatE
     Shots().ScoreWeapon();
     EXPECT_EQ(Shots().GetCurrentShot().fTotalScore, 0.0f);
     EXPECT_TRUE(ScoreChecks().empty());
+}
+
+// ---- The simulation of a candidate -------------------------------------------------------------
+
+TEST_F(AIShotScoringTest, ACandidateThatNeverFinishesIsCutOffAndStillScored)
+{
+    Candidate(kEquip_Bazooka, {400.0f, 0.0f});
+    Touch(2, 30.0f);
+    // A phase that never finishes, as a payload that never comes down would not.
+    Shots().GetSimData().m_uPhase = 2;
+    Shots().GetSimData().m_vEndPosition = {400.0f, 0.0f};
+    EXPECT_TRUE(Shots().UpdateTest(kEquip_Bazooka));
+    EXPECT_EQ(ScoreChecks(), std::vector<std::string>{"AIShotMan::UpdateTest() is probably stuck in an infinite loop"});
+    EXPECT_TRUE(Filed());
+    EXPECT_FLOAT_EQ(Shots().GetCurrentShot().fTotalScore, 48.75f);
+    EXPECT_EQ(Shots().GetTestsDone(), 1u);
+}
+
+TEST_F(AIShotScoringTest, EveryCandidateLetsGoOfTheStoryItWasLaunchedOn)
+{
+    Drive().WriteEquipment("", [](int32_t id) -> std::string {
+        return id == kEquip_Bazooka ? "Gadget { MinShotPower = 0; MaxShotPower = 800; } Payload { PayloadID = kPayload_Bazooka; }" : "";
+    });
+    EquipData::Load();
+    Build("Rule { When = \"Gadget AISimulation\"; Exp-Range = 1; }");
+    StoryHelper::GetInstance().Set(&Archive(), &Reader());
+    // No turn story in this round: the launch's story is told on none.
+    turn->SetTurnStory(-1);
+    round->SetRoundStory(-1);
+    asserts.Clear();
+    StoryArchive& archive = Archive();
+    const uint32_t uStories = archive.GetStoryCount();
+    for (uint32_t n = 0; n < 3; ++n) {
+        Shots().NewCandidate(kEquip_Bazooka);
+        Shots().GetCurrentShot().fPower = 0.5f;
+        Shots().GetCurrentShot().uFacing = 1;
+        Shots().StartSimulation();
+        EXPECT_EQ(archive.GetStoryCount(), uStories + 1) << n << ": the launch's story";
+        EXPECT_TRUE(Shots().UpdateTest(kEquip_Bazooka));
+        EXPECT_EQ(archive.GetStoryCount(), uStories) << n;
+    }
+    for (const std::string& c : ScoreChecks()) ADD_FAILURE() << c;
+    EquipData::Release();
+}
+
+TEST_F(AIShotScoringTest, TheCreatureABlastThrowsIsFollowedUntilItRestsAndWithoutOneTheShotIsScoredAsItIs)
+{
+    // The first creature touched is thrown, and followed (here it stands at the water level, so
+    // its fall ends at once) before the shot is scored. Inside the world simulation, as always.
+    AISimulationManager& simulation = Processor().GetSimulation();
+    Property::SetMode(Property::kMode_Simulation);
+    simulation.BeginSimulation();
+    simulation.CommitSnapshot();
+    asserts.Clear();
+    Candidate(kEquip_Bazooka, {400.0f, 0.0f});
+    Shots().GetCurrentShot().bFollowBlast = true;
+    Shots().GetSimData().m_bFollowBlast = true;
+    Shots().GetSimData().m_vEndPosition = {400.0f, 0.0f};
+    Touch(2, 30.0f);
+    EXPECT_TRUE(Shots().UpdateTest(kEquip_Bazooka));
+    const AISimData& sim = Shots().GetSimData();
+    EXPECT_EQ(sim.m_uPhase, 1u);
+    EXPECT_EQ(sim.m_nBlastedGrub, 2);
+    EXPECT_EQ(sim.m_vBlastedLastPosition.x, 400.0f);
+    EXPECT_TRUE(Filed());
+    for (const std::string& c : ScoreChecks()) ADD_FAILURE() << c;
+
+    // No creature among the touched: reported, and the shot is scored on what it reached.
+    Shots().ResetShotTables();
+    Candidate(kEquip_Bazooka, {400.0f, 0.0f});
+    Shots().GetSimData().m_bFollowBlast = true;
+    Shots().GetSimData().m_vEndPosition = {400.0f, 0.0f};
+    EXPECT_TRUE(Shots().UpdateTest(kEquip_Bazooka));
+    EXPECT_EQ(ScoreChecks(), std::vector<std::string>{"m_SimData.m_pBlastedGrub!=0"});
+    EXPECT_EQ(sim.m_uPhase, 0u);
+    EXPECT_EQ(sim.m_nBlastedGrub, -1);
+    EXPECT_EQ(Shots().GetTestsDone(), 2u);
+    simulation.EndSimulation();
+    Property::SetMode(Property::kMode_Outside);
 }
 
 }  // namespace

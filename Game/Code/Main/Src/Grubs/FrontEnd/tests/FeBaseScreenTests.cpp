@@ -500,12 +500,14 @@ TEST_F(FeBaseScreenTest, TheWeaponPanelSwingsATenthOfTheWayEachDrawUntilItIsTher
 }
 
 // The playable intro's end for the peep who played it: its cache entry loses the intro's lock and
-// its save records the intro; a peep that is not active, or one of 7 and above, changes nothing.
+// its save records the intro, and the saves are written; a peep that is not active, or one of 7
+// and above, changes nothing.
 TEST(FeOnIntroEndTest, ThePeepWhoPlayedTheIntroIsUnlockedAndItsSaveRecordsTheIntro)
 {
     QelAssertCapture asserts;
     GrubsTest::LocalUsers users;
     GrubsTest::TestSaves saves;
+    GrubsTest::TestSaveManager saveMan;
     const QelPlatform::Gamer gamer(QelPlatform::MakeTestGamer(1));
     saves.AddGamer(gamer);
     // A new save's main data, as InitSave.txt starts it, as far as the intro goes.
@@ -519,8 +521,10 @@ TEST(FeOnIntroEndTest, ThePeepWhoPlayedTheIntroIsUnlockedAndItsSaveRecordsTheInt
 
     for (uint32_t uOther : {uPeep + 1, 7u, kInvalidPeep}) FeOnIntroEnd(uOther);
     EXPECT_FALSE(SaveGameHelper::GetIntroCompleted(gamer));
+    EXPECT_FALSE(saveMan.IsBusy());
     FeOnIntroEnd(uPeep);
     EXPECT_TRUE(SaveGameHelper::GetIntroCompleted(gamer));
+    EXPECT_TRUE(saveMan.IsBusy()) << "the write pass started";
     UserDataCache::RemoveAllUsers();
     EXPECT_EQ(UserDataCache::FindTeam(token), nullptr) << "the entry is no longer locked";
     EXPECT_TRUE(asserts.Entries().empty()) << asserts.Entries()[0].condition;

@@ -1,22 +1,19 @@
 // Reads control-text helper files as the game finds them: no input may crash. Each of a fixed set
-// of display texts has its tags replaced, for the default controls of the principal user; a tag
-// is either replaced or stays, and a text without tags never changes.
+// of display texts has its tags replaced, for a principal user with a few keys bound; a text
+// without tags never changes.
 
 #include "Grubs/Gui/GuiCoreImpl.h"
-#include "Grubs/Users/DefaultBindings.h"
 #include "Grubs/Users/InputSystem.h"
 #include "Grubs/Users/PCControlTextHelper.h"
 #include "Grubs/Users/RawInputTranslator.h"
 #include "Grubs/Users/UserMan.h"
 
-#include "XBase/IXStorage.h"
 #include "XBase/QelPtr.h"
-#include "XBase/XFileSystemStorage.h"
-#include "XBase/XMultiStorage.h"
 #include "XBase/fuzz/FuzzSupport.h"
 #include "XBase/tests/StorageTestSupport.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -28,25 +25,22 @@ constexpr const char* kTexts[] = {
     "%Ctrl_Buy% %Ctrl_Pause% %Ctrl_ToggleNames% %Ctrl_TabNext% %Ctrl_TabPrevious% %%Ctrl_Toggle%%",
 };
 
+// Channels bound as the shipped controls bind them: a key alone, a key beside a pad button, two
+// keys, a key inside a map.
+constexpr const char* kBinder =
+    "Binder { Fire = Get { Source = Keyboard; Action = Space; }"
+    " Jump = Xor { MapperA = Get { Source = Keyboard; Action = Return; } MapperB = Get { Source = GamePad0; Action = A; } }"
+    " Toggle = Xor { MapperA = Get { Source = Keyboard; Action = Tab; } MapperB = Get { Source = Keyboard; Action = q; } }"
+    " WalkLeftRight = Map { Imin = 0; Imax = 1; Omin = 0; Omax = 1; Mapper = Get { Source = Keyboard; Action = Left; } } }";
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
     static const bool s_bQuiet = (QelFuzzSilenceChecks(), true);
     (void)s_bQuiet;
-    // The shipped controls, read once from the source tree; the helper file from memory.
-    static const bool s_bControls = [] {
-        const QelPtr<IXStorage> host(new XFileSystemStorage);
-        const QelPtr<XMultiStorage> search(new XMultiStorage);
-        search->AddStorage(host);
-        search->SetPrimaryStorage(host);
-        search->MountDrive("scripts", QEL_CONTENT_DIR "/scripts", nullptr);
-        SetDefaultStorage(search);
-        InputSystem::Initialise();
-        DefaultBindings::GetTree();
-        return true;
-    }();
-    (void)s_bControls;
+    static const bool s_bInput = (InputSystem::Initialise(), true);
+    (void)s_bInput;
     static const QelPtr<QelTest::MemoryStorage> s_pFiles = new QelTest::MemoryStorage;
     SetDefaultStorage(s_pFiles);
     s_pFiles->files[PCControlTextHelper::kHelperFile].assign(reinterpret_cast<const char*>(pData), nSize);
@@ -55,7 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     {
         const QelPtr<RawInputTranslator> pTranslator = new RawInputTranslator();
         UserMan::Initialise();
-        UserMan::SetPrincipal(UserMan::CreatePcPeep());
+        const uint32_t uPeep = UserMan::CreatePeep();
+        UserMan::SetPrincipal(uPeep);
+        const QelPtr<QelScript::Datum> pBinder =
+            QelScript::Datum::Parse(kBinder, static_cast<uint32_t>(std::strlen(kBinder)), "ControlTextFuzzer");
+        InputSystem::ImportBinders(UserMan::GetBinder(uPeep), pBinder);
         for (const char* pszText : kTexts) {
             XString text(pszText);
             PCControlTextHelper::ReplaceControlTags(text, nSize % 2 == 0);

@@ -6,12 +6,11 @@
 
 #include "Grubs/Online/tests/PlatformLayerScope.h"
 #include "Grubs/tests/SaveTestSupport.h"
+#include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Users/SaveGameMan.h"
 
 #include "QelPlatform/Impl/StorageImpl.h"
 
-#include "XBase/XFileSystemStorage.h"
-#include "XBase/XMultiStorage.h"
 
 #include <gtest/gtest.h>
 
@@ -129,15 +128,7 @@ protected:
     QelPlatform::Gamer Register(uint64_t uCode, const char* pszName = "Player")
     {
         const QelPlatform::Gamer gamer = QelPlatform::MakeTestGamer(uCode, pszName);
-        const QelPtr<IXStorage> previous = GetDefaultFileSystemStorage();
-        const QelPtr<IXStorage> host(new XFileSystemStorage);
-        const QelPtr<XMultiStorage> search(new XMultiStorage);
-        search->AddStorage(host);
-        search->SetPrimaryStorage(host);
-        search->MountDrive("scripts", QEL_CONTENT_DIR "/scripts", nullptr);
-        SetDefaultStorage(search);
-        manager->AddGamer(gamer);
-        SetDefaultStorage(previous);
+        AddGamerFromInitialSave(*manager, gamer);
         return gamer;
     }
 
@@ -168,6 +159,8 @@ protected:
 
     PlatformTest::PlatformLayerScope layer;
     TestSaves saves;
+    // Progress tracking reads its locks through the resource groups.
+    const QelPtr<ResourceGroupMan> groups = new ResourceGroupMan();
     SaveDisk disk;
     QelPtr<SaveGameMan> manager;
 };

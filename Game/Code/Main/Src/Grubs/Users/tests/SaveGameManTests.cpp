@@ -146,8 +146,9 @@ TEST_F(SaveGameManTest, ASaveSurvivesIntoTheNextRun)
 TEST_F(SaveGameManTest, WritesGoOneGamerAtATimeAndAFailedWriteStopsOnlyThatGamer)
 {
     const QelPlatform::Gamer a = Register(0x21);
-    const QelPlatform::Gamer b = Register(0x22);
     manager->LoadGamer(a, false);
+    ASSERT_TRUE(Settle());
+    const QelPlatform::Gamer b = Register(0x22);
     manager->LoadGamer(b, false);
     ASSERT_TRUE(Settle());
     EXPECT_TRUE(disk.saves.empty()) << "without save-if-missing nothing is written";
