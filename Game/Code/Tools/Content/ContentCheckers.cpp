@@ -18,6 +18,7 @@
 #include "Grubs/AI/CpuNodeScore.h"
 #include "Grubs/AI/CpuScore.h"
 #include "Grubs/Cameras/CameraHelpers.h"
+#include "Grubs/FrontEnd/FeNewsTickerConfig.h"
 #include "Grubs/Cameras/SceneLibrary.h"
 #include "Grubs/Cameras/LocalCamera.h"
 #include "Grubs/Creatures/Grub.h"
@@ -1693,6 +1694,17 @@ void CheckStartConfig(const char* pszName)
     }
 }
 
+// The news ticker's settings, read as the ticker reads them: every key is required.
+void CheckNewsTicker(const char* pszName)
+{
+    FeNewsTickerConfig config;
+    if (const uint32_t uMissing = config.Load(pszName))
+        QelScript::ReportFailure("ContentCheck::NewsTicker : *** FAILURE ***\n\t...%u of its keys do not read in %s\n",
+                                 uMissing, pszName);
+    if (config.SlideFrames == 0 || config.ScrollSpeed <= 0.0f)
+        QelScript::ReportFailure("ContentCheck::NewsTicker : *** FAILURE ***\n\t...the tape never slides in or never scrolls\n");
+}
+
 constexpr ContentChecker kCheckers[] = {
     {"Default.cfg", CheckStartConfig},
     {"commondata/Scripts/GameOptions.txt", CheckGameOptions},
@@ -1701,6 +1713,7 @@ constexpr ContentChecker kCheckers[] = {
     {"commondata/Scripts/FrontendDof.txt", CheckFrontendDof},
     {"commondata/Scripts/TeleportInHelper.txt", CheckTeleportInHelper},
     {"commondata/Scripts/HUD.txt", CheckHudSettings},
+    {"commondata/Scripts/NewsTicker.txt", CheckNewsTicker},
     {"commondata/Efmv/SceneLibrary.txt", CheckSceneLibrary},
     {"commondata/AIStables.txt", CheckComputerTeams},
     {"commondata/Scripts/AI/CpuCharacter.txt", CheckCpuCharacters},

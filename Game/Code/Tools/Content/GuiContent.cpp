@@ -6,6 +6,8 @@
 #include "Grubs/FrontEnd/FeAnimMeshImpl.h"
 #include "Grubs/FrontEnd/FeBaseScreen.h"
 #include "Grubs/FrontEnd/FeButtonItemImpl.h"
+#include "Grubs/FrontEnd/FeCredits.h"
+#include "Grubs/FrontEnd/FeGrubItemImpl.h"
 #include "Grubs/FrontEnd/FeScreenFactory.h"
 #include "Grubs/FrontEnd/FeScreenNames.h"
 #include "Grubs/FrontEnd/FeMenuUniformItem.h"
@@ -72,6 +74,7 @@ enum class GuiFieldKind : uint8_t
     kFloat,       // float32, finite
     kModelSize,   // float32, finite and not 0: the mesh item keeps its inverse
     kName,        // uint32 length, then the bytes without a terminator
+    kKeyName,     // a text key written as a name (the item looks its text up itself)
     kColour,      // { red; green; blue; alpha; }: the bytes a, r, g, b
     kAlign,       // Left, Right or Centre: the hash of the word
     kChildren,    // a list's child blocks, then its layout entries
@@ -170,6 +173,20 @@ constexpr GuiField kGuiFeAnimMeshFields[] = {
     {"AnimationTime", GuiFieldKind::kFloat},
     {"IdleTime", GuiFieldKind::kFloat},
 };
+// A front-end creature: its two scales (kept as their inverses), its text and its turn about y.
+constexpr GuiField kGuiFeGrubFields[] = {
+    {"ScaleX", GuiFieldKind::kModelSize, 0, 1.0f},
+    {"ScaleY", GuiFieldKind::kModelSize, 0, 1.0f},
+    {"Class", GuiFieldKind::kName},
+    {"AngleY", GuiFieldKind::kFloat},
+};
+// The front end's credits: the two text sizes, the blank line's height, the text's key.
+constexpr GuiField kGuiFeCreditsFields[] = {
+    {"HeadingSize", GuiFieldKind::kFloat, 0, 30.0f},
+    {"BodySize", GuiFieldKind::kFloat, 0, 20.0f},
+    {"BlankHeight", GuiFieldKind::kFloat, 0, 50.0f},
+    {"Text", GuiFieldKind::kKeyName},
+};
 constexpr GuiField kGuiVideoFields[] = {
     {"Movie", GuiFieldKind::kName},
     {"FrameWidth", GuiFieldKind::kWord},
@@ -255,6 +272,8 @@ constexpr GuiClassRow kGuiClassRows[] = {
     {"FeWeaponPanelScreen", GuiRecordKind::kList, kGuiFeBaseScreenFields, &FeWeaponPanelScreen::Factory},
     {"FeButtonItemImpl", GuiRecordKind::kList, kGuiFeButtonFields, &FeButtonItemImpl::Factory},
     {"FeAnimMeshImpl", GuiRecordKind::kItem, kGuiFeAnimMeshFields, &FeAnimMeshImpl::Factory},
+    {"FeGrubItemImpl", GuiRecordKind::kItem, kGuiFeGrubFields, &FeGrubItemImpl::Factory},
+    {"FeCredits", GuiRecordKind::kItem, kGuiFeCreditsFields, &FeCredits::Factory},
     {"FeScrollParent", GuiRecordKind::kList, kGuiFeScrollParentFields, &FeScrollParent::Factory},
     {"FeScrollSpeechbankItem", GuiRecordKind::kList, {}, &FeScrollSpeechbankItem::Factory},
     {"FeScrollUniformItem", GuiRecordKind::kList, {}, &FeScrollUniformItem::Factory},
@@ -563,6 +582,9 @@ bool GuiSourceCompiler::WriteField(const GuiField& field, const Datum* pNode, ui
             return Fail(*pNode, place.path, std::string(field.pszName) + " is 0: the mesh is scaled by its inverse");
         out.Float(fValue);
         return true;
+    case GuiFieldKind::kKeyName:
+        if (!value.empty()) record.textKeys.emplace_back(value);
+        [[fallthrough]];
     case GuiFieldKind::kName:
         if (value.size() > kGuiMaxNameBytes)
             return Fail(*pNode, place.path, std::string(field.pszName) + " is longer than 65,535 bytes");
@@ -925,6 +947,7 @@ bool GuiRecordReader::ReadField(const GuiField& field, uint32_t uDepth)
     case GuiFieldKind::kColour:
         return Skip(4, pszWhat);
     case GuiFieldKind::kName:
+    case GuiFieldKind::kKeyName:
         return TakeWord(uValue, pszWhat) && Skip(uValue, pszWhat);
     case GuiFieldKind::kChildren:
         return ReadChildren(uDepth);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <string>
@@ -230,6 +231,8 @@ TEST_F(GuiContentTest, EveryClassReadsBackInItsOrderInBothByteOrders)
     Grub { Type = MeshItemImpl; ModelWidth = 2; ModelHeight = 0.5; Mesh = GrubMesh; Animation = Idle; }
     Frame { Type = FeAnimMeshImpl; Mesh = FE_Frame; PoseAnimation = Unfold; IdleAnimation = Turn;
             AnimationTime = 0.5; IdleTime = 2; }
+    Preview { Type = FeGrubItemImpl; Width = 90; Height = 120; ScaleX = 4; Class = Scout; AngleY = -0.5; }
+    Roll { Type = FeCredits; BodySize = 18; Text = Gui.Credits; }
     Intro { Type = VideoItemImpl; Movie = Intro; FrameWidth = 640; FrameHeight = 360; Loop = 1; SecondOption = 2; }
     Name { Type = TextEditItemImpl; Placeholder = Gui.Name; FontSize = 18; Align = Right; MaxLength = 16;
            Colour { red = 17; green = 18; blue = 19; alpha = 20; }
@@ -278,6 +281,10 @@ TEST_F(GuiContentTest, EveryClassReadsBackInItsOrderInBothByteOrders)
         {"Frame", BaseReads("FeAnimMeshImpl", "Frame") +
                       GuiReads{ReadF32(1.0f), ReadF32(1.0f), ReadName("FE_Frame"), ReadName(""), ReadName("Unfold"),
                                ReadName("Turn"), ReadF32(0.5f), ReadF32(2.0f)}},
+        {"Preview", BaseReads("FeGrubItemImpl", "Preview", 0, 255, 255, 90.0f, 120.0f) +
+                        GuiReads{ReadF32(4.0f), ReadF32(1.0f), ReadName("Scout"), ReadF32(-0.5f)}},
+        {"Roll", BaseReads("FeCredits", "Roll") +
+                     GuiReads{ReadF32(30.0f), ReadF32(18.0f), ReadF32(50.0f), ReadName("Gui.Credits")}},
         {"Intro", BaseReads("VideoItemImpl", "Intro") +
                       GuiReads{ReadName("Intro"), ReadU32(640), ReadU32(360), ReadU8(1), ReadU8(2)}},
         {"Name", BaseReads("TextEditItemImpl", "Name") +
@@ -329,6 +336,10 @@ TEST_F(GuiContentTest, EveryClassReadsBackInItsOrderInBothByteOrders)
     EXPECT_EQ(compiled.records[0].bHotspot, true);
     EXPECT_EQ(compiled.records[1].textKeys, (std::vector<std::string>{"Gui.Play"}));
     EXPECT_EQ(compiled.records.back().textKeys, (std::vector<std::string>{"Gui.Blob"}));
+    const auto roll = std::find_if(compiled.records.begin(), compiled.records.end(),
+                                   [](const GuiSourceRecord& record) { return record.name == "Roll"; });
+    ASSERT_NE(roll, compiled.records.end());
+    EXPECT_EQ(roll->textKeys, (std::vector<std::string>{"Gui.Credits"}));  // looked up by the lint
 }
 
 TEST_F(GuiContentTest, SourceFaultsAreRefusedNamingFileLineAndRecord)

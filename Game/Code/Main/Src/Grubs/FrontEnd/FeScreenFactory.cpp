@@ -4,6 +4,8 @@
 #include "Grubs/FrontEnd/FeBaseScreen.h"
 #include "Grubs/FrontEnd/FeBaseScreenHandler.h"
 #include "Grubs/FrontEnd/FeButtonItemImpl.h"
+#include "Grubs/FrontEnd/FeCredits.h"
+#include "Grubs/FrontEnd/FeGrubItemImpl.h"
 #include "Grubs/FrontEnd/FeMenuUniformItem.h"
 #include "Grubs/FrontEnd/FeScrollChildImpl.h"
 #include "Grubs/FrontEnd/FeScrollParent.h"
@@ -113,8 +115,8 @@ constexpr FeItemTypeRow kItemTypeRows[] = {
     {"FeMenuUniformItem", &FeMenuUniformItem::Factory},
     {"FeScrollSpeechbankItem", &FeScrollSpeechbankItem::Factory},
     {"FeAudioButton", nullptr},
-    {"FeGrubItemImpl", nullptr},
-    {"FeCredits", nullptr},
+    {"FeGrubItemImpl", &FeGrubItemImpl::Factory},
+    {"FeCredits", &FeCredits::Factory},
     {"FECrewInsigniaItem", nullptr},
     {"FeGrubOpButtonImpl", nullptr},
 };

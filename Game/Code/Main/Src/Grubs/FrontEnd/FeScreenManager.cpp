@@ -4,6 +4,7 @@
 #include "Grubs/FrontEnd/FeBaseScreen.h"
 #include "Grubs/FrontEnd/FeEvents.h"
 #include "Grubs/FrontEnd/FeGlobalAnimImpl.h"
+#include "Grubs/FrontEnd/FeRandom.h"
 #include "Grubs/FrontEnd/FeScreenFactory.h"
 #include "Grubs/FrontEnd/FeScreenStackState.h"
 #include "Grubs/FrontEnd/FeSoundCues.h"
@@ -535,6 +536,7 @@ void FeScreenManagerUpdate()
 
 void FeStartup()
 {
+    FeSeedRandomAtStart();
     FeLoadSoundGroups();
     FeBackground::Init();
     FeTransitionReset();

@@ -1,5 +1,5 @@
 // Item records of any bytes, built into items as the shipped "data:/FrontEnd.gui" would have
-// them built (the GUI's classes and the front end's screen, button, panel, scroll list and entries). The first byte picks a registered item class (its low seven bits) and the file's
+// them built (the GUI's classes and the front end's screen, button, panel, creature, scroll list and entries). The first byte picks a registered item class (its low seven bits) and the file's
 // byte order (its top bit); the remaining bytes are the record's content after its type and
 // handler ids, in a one-record file written by the GUI file writer. Each input starts the GUI;
 // the item is created, shown, sized and drawn at the headless screen (a form after navigating
@@ -11,6 +11,7 @@
 #include "Grubs/FrontEnd/FeAnimMeshImpl.h"
 #include "Grubs/FrontEnd/FeBaseScreen.h"
 #include "Grubs/FrontEnd/FeButtonItemImpl.h"
+#include "Grubs/FrontEnd/FeGrubItemImpl.h"
 #include "Grubs/FrontEnd/FeMenuUniformItem.h"
 #include "Grubs/FrontEnd/FeScrollChildImpl.h"
 #include "Grubs/FrontEnd/FeScrollParent.h"
@@ -88,6 +89,7 @@ const GuiFuzzClass kGuiFuzzClasses[] = {
     {FeButtonItemImpl::g_TypeId, &GuiFuzzChecked<&FeButtonItemImpl::Factory>},
     {Gui::Hash::Of("FeWeaponPanelScreen"), &GuiFuzzChecked<&FeWeaponPanelScreen::Factory>},
     {FeAnimMeshImpl::g_TypeId, &GuiFuzzChecked<&FeAnimMeshImpl::Factory>},
+    {FeGrubItemImpl::g_TypeId, &GuiFuzzChecked<&FeGrubItemImpl::Factory>},
     {FeScrollParent::g_TypeId, &GuiFuzzChecked<&FeScrollParent::Factory>},
     {FeScrollSpeechbankItem::g_TypeId, &GuiFuzzChecked<&FeScrollSpeechbankItem::Factory>},
     {FeScrollUniformItem::g_TypeId, &GuiFuzzChecked<&FeScrollUniformItem::Factory>},
@@ -292,6 +294,20 @@ void GuiFuzzWriteFrontEndLeafSeeds()
                      GuiFuzzSeed(uAnimMesh, animMesh(writer.AddRecord(2), 5, std::numeric_limits<float>::quiet_NaN())));
     QelFuzzWriteSeed("anim-mesh-time-infinite",
                      GuiFuzzSeed(uAnimMesh, animMesh(writer.AddRecord(3), 5, std::numeric_limits<float>::infinity())));
+
+    const auto grub = [](Gui::DataFileWriter::Record& record, uint32_t uClassLength, float fScale, float fAngle) -> Gui::DataFileWriter::Record& {
+        GuiFuzzBase(record, "Preview", 0x3).Float(fScale).Float(2.0f);
+        return record.U32(uClassLength).Bytes("Scout", 5).Float(fAngle);
+    };
+    for (const std::endian order : {std::endian::little, std::endian::big}) {
+        Gui::DataFileWriter orderWriter(order);
+        QelFuzzWriteSeed(std::string("grub-") + (order == std::endian::big ? "big" : "little"),
+                         GuiFuzzSeed(GuiFuzzSelector(FeGrubItemImpl::g_TypeId, order), grub(orderWriter.AddRecord(1), 5, 4.0f, 0.5f)));
+    }
+    const uint8_t uGrub = GuiFuzzSelector(FeGrubItemImpl::g_TypeId, std::endian::little);
+    QelFuzzWriteSeed("grub-class-beyond", GuiFuzzSeed(uGrub, grub(writer.AddRecord(4), 0x7FFFFFF0, 4.0f, 0.5f)));
+    QelFuzzWriteSeed("grub-scale-zero", GuiFuzzSeed(uGrub, grub(writer.AddRecord(5), 5, 0.0f, 0.5f)));
+    QelFuzzWriteSeed("grub-angle-nan", GuiFuzzSeed(uGrub, grub(writer.AddRecord(6), 5, 4.0f, std::numeric_limits<float>::quiet_NaN())));
 }
 
 // A scroll list (330 wide, 120 high unless given; room for three columns and two rows of entries)
