@@ -2,7 +2,7 @@
 // values travel as the current texture coordinates of fixed units (emitters: position, rotation,
 // scale on units 1 to 3; emitter geometry: position, rotation, scale, user data on units 0 to 3),
 // then one primitive is drawn: a quad over the constant corners, or the whole mesh. The streams
-// are bound once per emitter.
+// are bound once per emitter, and no conventional array stays on to feed the program instead.
 //
 // The particle arrays and the last active index are run-time data: the count drawn never passes
 // the capacity or any array read, the four quad indices must exist and lie below 4, and meshes
@@ -80,6 +80,18 @@ void PfxIdentityWorld(XOglDrawAction* pDraw)
     identity.SetIdentity();
     pDraw->SetWorldMatrix(identity);
     pDraw->FlushMatrices();
+}
+
+// Per-particle values travel as the current texture coordinates and a quad's corners as program
+// streams: a conventional array that an earlier geometry left on (its switch is made at that
+// geometry's draw, not undone) would feed the program in their place.
+void PfxSwitchOffFixedArrays()
+{
+    xglDisableClientState(GL_VERTEX_ARRAY);
+    xglDisableClientState(GL_COLOR_ARRAY);
+    xglDisableClientState(GL_NORMAL_ARRAY);
+    xglApplyClientArrays();
+    xglDisableAllTexCoordArrays();
 }
 
 // A sprite stream of the vertex program, turned on when the program uses it; 0 otherwise.
@@ -234,6 +246,7 @@ HRESULT PfxEmitter(XActionBase* pAction, XContainer* pContainer)
         return S_OK;
     const uint32_t n = PfxLiveCount(emitter, {emitter.GetPositionCount(), emitter.GetRotationCount(), emitter.GetScaleCount()});
     if (emitter.GetLastActiveParticle() < 0 || emitter.GetDrawCount() == 0) return S_OK;
+    PfxSwitchOffFixedArrays();
     PfxStoreCameraVectors(pDraw, emitter);
     if (emitter.GetDrawAsMesh())
         PfxDrawMeshParticles(pAction, pDraw, emitter, n);
@@ -329,6 +342,7 @@ HRESULT PfxEmitterGeom(XActionBase* pAction, XContainer* pContainer)
     if (emitter.GetLastActiveParticle() < 0 || emitter.GetDrawCount() == 0) return S_OK;
     // Particles show both faces.
     pDraw->SetCullingDisabled(true);
+    PfxSwitchOffFixedArrays();
     PfxStoreCameraVectors(pDraw, emitter);
     XPsVertProg* pVertex = FirstVertexProgram(pDraw->GetCurrentPsInstance());
     if (!pVertex) {

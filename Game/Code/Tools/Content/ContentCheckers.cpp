@@ -5,6 +5,7 @@
 #include "Content/SoundContent.h"
 #include "Content/SpeechContent.h"
 #include "Content/BundleContent.h"
+#include "Content/ParticleEffectChecks.h"
 #include "Content/GuiContent.h"
 #include "Content/PlatformFormsContent.h"
 #include "Content/SaveContentCheckers.h"
@@ -1745,6 +1746,7 @@ constexpr ContentChecker kCheckers[] = {
     {"DataPC/Bundles/BundleStrings.qel", CheckBundleStrings},
     {"DataPC/Bundles/ShaderProgLibrary.qel", nullptr, CheckShaderProgLibrary},
     {"DataPC/Bundles/PostProcessShaderLib.qel", nullptr, CheckShaderInstanceLibrary},
+    {"DataPC/Bundles/WeaponParticles.bdl", nullptr, CheckParticleEffectBundle},
     {"DataPC/Bundles/*.bdl", CheckBundle},
     {"DataPC/FrontEnd.gui", nullptr, CheckFrontEndGui},
     {"DataPC/language/AllText*.bin", nullptr, CheckTextTable},

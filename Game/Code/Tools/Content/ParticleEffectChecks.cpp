@@ -1,5 +1,8 @@
 #include "Content/ParticleEffectChecks.h"
 
+#include "Content/BundleContent.h"
+#include "Content/ParticleEffectNames.h"
+
 #include "media/XPfxParticleEffect.h"
 
 #include "XRm/XMeshInstance.h"
@@ -7,7 +10,10 @@
 #include "XBase/QelAssert.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -48,3 +54,11 @@ void CheckParticleEffectRuns(XMeshInstance& instance, const char* pszBundle, con
                     (std::string(pszBundle) + ": the particle effect " + pszResource + " makes no particle").c_str());
 }
 
+
+void CheckParticleEffectBundle(const char* pszName, const char* pszSource)
+{
+    CheckBundle(pszName);
+    const std::set<std::string> names = ReadMeshNames(pszName);
+    const std::filesystem::path content = std::filesystem::path(pszSource).parent_path().parent_path();
+    CheckPlayedEffectNames(content, std::vector<std::string>(names.begin(), names.end()));
+}

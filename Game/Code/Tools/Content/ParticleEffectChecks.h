@@ -18,3 +18,8 @@ int32_t RunParticleEffect(XPfxParticleEffect& effect, uint32_t uFrames);
 // asks to be drawn, is reported with the bundle and the resource.
 void CheckParticleEffectRuns(XMeshInstance& instance, const char* pszBundle, const char* pszResource);
 
+// The bundle of the effects the game plays ("bundles:/WeaponParticles.bdl", loaded for the whole
+// game), checked as every bundle is, and then the names the game plays (Content/
+// ParticleEffectNames.h): each must be a resource of the bundle. pszSource is the bundle's source
+// in the content tree, beside which the code lies.
+void CheckParticleEffectBundle(const char* pszName, const char* pszSource);

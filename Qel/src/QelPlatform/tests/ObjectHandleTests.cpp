@@ -130,4 +130,28 @@ TEST_F(HandleVectorTest, ShrinkingTheSoleOwnerReleasesExactlyTheSlotsCutOff)
     EXPECT_EQ(destroyed.load(), 4);
 }
 
+// Holders share one block: letting one go keeps the block and every slot's object for the other;
+// the last one resets each slot that holds an object and passes over the empty ones.
+TEST_F(HandleVectorTest, OnlyTheLastHolderOfABlockReleasesItsSlotsAndEmptySlotsAreSkipped)
+{
+    EXPECT_EQ(HandleVector().GetTailSize(), 0u) << "a holder without a block";
+    HandleVector first = Make(3, 4);
+    EXPECT_EQ(first.GetTailSize(), 3u);
+    first.PushBack(Handle<ObjectImpl>());
+    HandleVector second = first;
+    const Handle<ObjectImpl> also = first.At(1);
+
+    first = HandleVector();
+    EXPECT_EQ(first.GetTailSize(), 0u);
+    EXPECT_EQ(destroyed.load(), 0) << "the other holder keeps the block";
+    ASSERT_EQ(second.GetTailSize(), 4u);
+    EXPECT_EQ(second.At(0)->GetRefCount(), 1u);
+
+    QelAssertCapture capture;
+    second = HandleVector();
+    EXPECT_EQ(destroyed.load(), 2) << "the slot whose object has another handle keeps it alive";
+    EXPECT_EQ(also->GetRefCount(), 1u);
+    EXPECT_TRUE(ReportsOf(capture).empty()) << "the empty slot is passed over";
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "GoldenImage.h"
 
+#include "xsogl/Xgl.h"
+
 #include "media/XPfxBasicEmission.h"
 #include "media/XPfxEffect.h"
 #include "media/XPfxEmitter.h"
@@ -213,7 +215,8 @@ TEST_F(PfxPixelTest, BrokenParticleDataDrawsNothing)
 }
 
 // Emitter geometry under a programmable shape: its camera parameters are found once, it draws
-// with culling off and leaves culling on.
+// with culling off and leaves culling on, under its effect as alone, whatever arrays an earlier
+// geometry left on.
 TEST_F(PfxPixelTest, EmitterGeometryKeepsItsCameraParametersAndCulling)
 {
     QelPtr<XPfxEmitterGeom> emitter = Make<XPfxEmitterGeom>();
@@ -258,6 +261,21 @@ TEST_F(PfxPixelTest, EmitterGeometryKeepsItsCameraParametersAndCulling)
     EXPECT_EQ(DrawAndCount(shape), (std::vector<std::string>{kQuad, kQuad}));
     EXPECT_TRUE(Near(At(ReadFrame(16, 16), 4, 8), {255, 255, 255}, 2));
     EXPECT_NE(emitter->GetCameraPositionUniform(), handles[0]);
+
+    // A fixed-function geometry drawn before leaves its vertex and coordinate arrays on: they do
+    // not stand in for the particles' values.
+    static const float kFar[16] = {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9};
+    xglClientActiveTexture(0);
+    glTexCoordPointer(4, GL_FLOAT, 0, kFar);
+    glVertexPointer(4, GL_FLOAT, 0, kFar);
+    xglEnableTexCoordArray();
+    xglEnableClientState(GL_VERTEX_ARRAY);
+    xglFlush();
+    Clear();
+    EXPECT_EQ(Play(owner), S_OK);
+    const RgbImage afterFixed = ReadFrame(16, 16);
+    EXPECT_TRUE(Near(At(afterFixed, 4, 8), {255, 255, 255}, 2));
+    EXPECT_TRUE(Near(At(afterFixed, 12, 8), {255, 255, 255}, 2));
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

@@ -1,8 +1,11 @@
 // Particle effect descriptions: the graph a description makes as the game's effect entities find
-// it, the effect it runs, and the descriptions refused with the file, the line and the rule.
+// it, the effect it runs, the descriptions refused with the file, the line and the rule, and the
+// effect names the code and the data play.
 
 #include "Content/ParticleEffectChecks.h"
+#include "Content/ContentSourceFile.h"
 #include "Content/ParticleEffectGraph.h"
+#include "Content/ParticleEffectNames.h"
 #include "Content/ParticleEffectSource.h"
 
 #include "media/XPfxBasicEmission.h"
@@ -10,6 +13,8 @@
 #include "media/XPfxGravityModule.h"
 #include "media/XPfxParticleEffect.h"
 #include "media/XPfxRandom.h"
+
+#include "QelScript/QelScript.h"
 
 #include "XS/XImage.h"
 #include "XS/XPsProg.h"
@@ -191,6 +196,62 @@ TEST_F(ParticleEffectContentTest, DescriptionsThatBreakARuleAreRefusedNamingFile
         EXPECT_FALSE(Build(c.text, graph, error));
         EXPECT_NE(error.find(c.fault), std::string::npos) << error;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The names a tree of code and data plays: texts written as effect names or handed to the effects
+// manager, formats for each barrier type, and data keys of effects; never tuning keys, sound
+// banks, comments, locators or what the tests play. Each missing one is reported with its place.
+TEST(ParticleEffectNames, TheCodeAndTheDataNameTheEffectsTheyPlay)
+{
+    std::string pattern = (fs::path(testing::TempDir()) / "pfxnamesXXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path root = pattern;
+    const auto write = [&](const std::string& name, const std::string& text) {
+        fs::create_directories((root / name).parent_path());
+        std::ofstream(root / name) << text;
+    };
+    write("Game/Code/Main/Src/Grubs/World/Blast.cpp",
+          "constexpr const char* kFire = \"FireBlastFX\";  // and \"CommentFX\"\n"
+          "    ReadTweak(\"HoldFX\", out.m_HoldFX);\n"
+          "    pEffects->PlayEffect(\"poisonpuff\", at);\n"
+          "    SoundMan::Play(\"SoundBankMisc_EXITFX\");\n"
+          "    snprintf(name, size, \"SplashFX%sSmall\", barrier);\n"
+          "    const char* p = \"NotAnEffect\"; const char* q = \"BangFX12\";\n");
+    write("Game/Code/Main/Src/Grubs/World/tests/BlastTests.cpp", "Play(\"TestOnlyFX\");\n");
+    write("content/scripts/Scripts/Themes.txt",
+          "Themes { Orchard { BarrierType = Water; Drown = \"x\"; LandscapeDrownParticle = \"Splash_Orchard\"; }\n"
+          "         Volcano { BarrierType = Lava; } }\n");
+    write("content/scripts/Scripts/GameOptions.txt", "GameOptions { ClassPerkEffectScout = \"ClassPerkScoutFX\"; }\n");
+    write("content/scripts/Scripts/equip/Bazooka.txt",
+          "Bazooka {\n  Gadget { FireFX = \"\"; FireFXLocator = \"Muzzle\"; }\n"
+          "  Payload { TrailEffect = \"BazookaTrailFX\"; ExplosionEffect = \"ExplosionMediumFX\"; }\n}\n");
+
+    std::vector<std::string> found;
+    for (const PlayedEffectName& name : FindCodeEffectNames(root / "Game/Code/Main/Src", root, {"Lava", "Water"}))
+        found.push_back(name.name + " " + name.file + ":" + std::to_string(name.uLine));
+    EXPECT_EQ(found, (std::vector<std::string>{"FireBlastFX Game/Code/Main/Src/Grubs/World/Blast.cpp:1",
+                                               "poisonpuff Game/Code/Main/Src/Grubs/World/Blast.cpp:3",
+                                               "SplashFXLavaSmall Game/Code/Main/Src/Grubs/World/Blast.cpp:5",
+                                               "SplashFXWaterSmall Game/Code/Main/Src/Grubs/World/Blast.cpp:5"}));
+    std::string themes;
+    ASSERT_TRUE(ReadContentFile((root / "content/scripts/Scripts/Themes.txt").string(), themes));
+    EXPECT_EQ(FindDataValues(themes, "Themes.txt", "BarrierType"), (std::vector<std::string>{"Lava", "Water"}));
+
+    const std::vector<std::string> held = {"FireBlastFX", "poisonpuff", "SplashFXWaterSmall", "SplashFXLavaSmall",
+                                           "Splash_Orchard", "ClassPerkScoutFX", "BazookaTrailFX"};
+    QelScript::ClearFailures();
+    EXPECT_EQ(CheckPlayedEffectNames(root / "content", held), 1u) << "the medium explosion is missing";
+    std::string reports;
+    for (uint32_t i = 0; i < QelScript::GetFailureCount(); ++i) reports += QelScript::GetFailure(i).CStr();
+    EXPECT_NE(reports.find("scripts/Scripts/equip/Bazooka.txt line 3 plays the particle effect 'ExplosionMediumFX'"),
+              std::string::npos)
+        << reports;
+    QelScript::ClearFailures();
+    fs::remove_all(root);
 }
 
 }  // namespace

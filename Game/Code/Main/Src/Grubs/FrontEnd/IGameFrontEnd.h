@@ -1,15 +1,11 @@
 #pragma once
-// What the game flow still asks of front-end parts that come later: its news ticker and the
-// gamers' presence. The front-end library implements it under CLSID_GameFrontEnd; without
-// it none of these is started.
+// What the game flow still asks of front-end parts that come later: its news ticker. The
+// front-end library implements it under CLSID_GameFrontEnd; without it the ticker is not started.
 
 #include "XBase/IXUnknown.h"
 
 #include <cstdint>
 
-namespace QelPlatform {
-class Gamer;
-}
 class TaskObject;
 
 inline constexpr GUID CLSID_GameFrontEnd = QelMakeGuid("{A81C2E47-3B9D-4F60-8D15-C4E7B2093F5A}");
@@ -22,6 +18,4 @@ public:
     // The news ticker, made, started and added as a child of the parent, retracted (its target
     // show position 0).
     virtual void CreateNewsTicker(TaskObject* pParent) = 0;
-    // The gamer's "playing" presence flag is set and its presence shown.
-    virtual void SetPlayingPresence(const QelPlatform::Gamer& pGamer) = 0;
 };

@@ -13,6 +13,7 @@
 #include "Grubs/Gui/GuiInit.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Online/Platform.h"
+#include "Grubs/Online/PresenceHelper.h"
 #include "Grubs/Users/UserMan.h"
 
 #include "XS/XCamera.h"
@@ -89,14 +90,15 @@ void GameFlow::StepFrontEndStart()
 void GameFlow::StepFrontEndEntered()
 {
     GameFlowLinks::ReleaseUiLock();
-    const QelPtr<IGameFrontEnd> pFrontEnd = GameFlowLinks::FindFrontEnd();
     const QelPtr<IGamePlatform> pPlatform = GameFlowLinks::FindPlatform();
+    // Every signed-in player shows as being in the front end.
+    PresenceHelper::SetPresenceMode(1);
     for (int32_t nGuiUser = 0; nGuiUser < static_cast<int32_t>(UserMan::kMaxGuiUsers); ++nGuiUser) {
         const uint32_t uPeep = UserMan::GuiUserToPeepIndex(nGuiUser);
         if (uPeep >= kMaxPeeps || !UserMan::IsPeepActive(uPeep)) continue;
         const QelPlatform::Gamer pGamer = UserMan::GetPeep(uPeep).GetGamer();
         if (!pGamer) continue;
-        if (pFrontEnd) pFrontEnd->SetPlayingPresence(pGamer);
+        PresenceHelper::SetPresence(pGamer);
         if (pPlatform) pPlatform->SendGamerStatusRequest(pGamer, 3);
     }
     if (GameState* pState = FrontEndState()) pState->Update();

@@ -8,9 +8,11 @@
 // calls of the platform layer (Platform.h) as it is built. Nothing implements it yet
 // (CLSID_GamePlatform); without it there is no session.
 
+#include "Grubs/Online/IVoiceRival.h"
 #include "Grubs/Online/PlatformGamer.h"
 
 #include "XBase/IXUnknown.h"
+#include "XBase/QelPtr.h"
 
 #include <cstdint>
 #include <optional>
@@ -52,6 +54,9 @@ public:
     virtual bool IsOnlineSession() = 0;
     // The rival list of the current match session; false, with the list left alone, without one.
     virtual bool CollectRivals(std::vector<QelPlatform::Gamer>& Rivals) = 0;
+    // The members of the current match session as voice chat sees them, in session order; false,
+    // with the list left alone, without one.
+    virtual bool CollectVoiceRivals(std::vector<QelPtr<IVoiceRival>>& Rivals) = 0;
     // Sends "FinderCanAdvertise" with the value: whether the session may be advertised again.
     virtual void FinderCanAdvertise(uint32_t uValue) = 0;
     // The session check of the online reports: the current session's data value is not numeric,

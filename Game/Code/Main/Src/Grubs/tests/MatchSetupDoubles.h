@@ -54,6 +54,12 @@ public:
         Rivals = rivals;
         return true;
     }
+    bool CollectVoiceRivals(std::vector<QelPtr<IVoiceRival>>& Rivals) override
+    {
+        if (!hasSession) return false;
+        Rivals = voiceRivals;
+        return true;
+    }
     void FinderCanAdvertise(uint32_t uValue) override
     {
         CallLog().push_back("FinderCanAdvertise " + std::to_string(uValue));
@@ -106,6 +112,7 @@ public:
     bool onlineTransport = false;
     std::vector<QelPlatform::Gamer> sessionGamers;
     std::vector<QelPlatform::Gamer> rivals;
+    std::vector<QelPtr<IVoiceRival>> voiceRivals;
     std::vector<PadBindingPage> padBindingPages;
     std::vector<ControllerConnectionPage> connectionPages;
     std::vector<QelPlatform::Gamer> signedInGamers;

@@ -61,10 +61,6 @@ public:
     QelClass* GetClass() override { return nullptr; }
 
     void CreateNewsTicker(TaskObject*) override { LogCall("fe CreateNewsTicker"); }
-    void SetPlayingPresence(const QelPlatform::Gamer& pGamer) override
-    {
-        LogCall("fe Presence " + std::to_string(pGamer ? pGamer.GetGamerCode() : 0));
-    }
 };
 
 // The GUI as the game starts it, with the screens of a GUI file the test writes: each screen a

@@ -23,6 +23,7 @@
 #include "Grubs/Gui/GuiCoreImpl.h"
 #include "Grubs/Gui/GuiGridItem.h"
 #include "Grubs/Match/MatchSpec.h"
+#include "Grubs/Online/PresenceHelper.h"
 #include "Grubs/Online/tests/PlatformLayerScope.h"
 #include "Grubs/Users/InputSystem.h"
 #include "Grubs/Users/UserMan.h"
@@ -490,6 +491,7 @@ TEST_F(GameFlowTest, TheFrontEndStartsItsChildrenAndMusicAndOnlyTheFirstEntryWai
     EXPECT_EQ(uChildren, 3u);
 
     EXPECT_EQ(RunTo(&GameFlow::StepWaitPortal), (std::vector<std::string>{"StepFrontEndEntered", "StepWaitPortal"}));
+    EXPECT_EQ(PresenceHelper::GetPresenceMode(), 1u) << "the players show as being in the front end";
     for (int i = 0; i < 5; ++i) Update();
     EXPECT_EQ(flow->GetStep(), &GameFlow::StepWaitPortal) << "the first entry waits for the portal";
     layer.AnswerPortalAndStorage();

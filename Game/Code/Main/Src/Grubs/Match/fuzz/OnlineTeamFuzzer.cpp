@@ -46,6 +46,7 @@ public:
         Rivals = rivals;
         return true;
     }
+    bool CollectVoiceRivals(std::vector<QelPtr<IVoiceRival>>&) override { return true; }
     void FinderCanAdvertise(uint32_t) override {}
     bool PassesSessionCheck() override { return false; }
     bool TakePadBindingPage(PadBindingPage&) override { return false; }
