@@ -1,15 +1,15 @@
 #include "Grubs/FrontEnd/FeBackground.h"
 
-#include "Grubs/FrontEnd/IToyMan.h"
 #include "Grubs/FrontEnd/FeTransition.h"
+#include "Grubs/FrontEnd/ToyMan.h"
 #include "Grubs/Game/DofTweaks.h"
 #include "Grubs/Game/FadeMan.h"
-#include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/GameState.h"
 #include "Grubs/Game/ShadowMan.h"
 #include "Grubs/Game/ThemeMan.h"
 #include "Grubs/Gui/GuiGeometry.h"
 #include "Grubs/Gui/GuiRenderAccess.h"
+#include "Grubs/Users/UserMan.h"
 
 #include "QelScript/Datum.h"
 #include "QelScript/Utils.h"
@@ -87,10 +87,16 @@ QelPtr<QelScript::Datum> FindDofBlock(QelScript::Datum* pRoot, const char* pszNa
     return pBlock;
 }
 
-// The toys of the background's name play (the toy manager exists only with the 3-D front end).
-void SelectToys(const char* pszName)
+// The toys of the background's name play for the GUI user's peep; another peep than before
+// refreshes the toys that wear a team's look.
+void SelectToys(ToyMan* pToys, uint32_t uGuiUser, const char* pszName)
 {
-    if (const QelPtr<IToyMan> pToys = FindGameService<IToyMan>(IID_IToyMan, IID_IToyMan)) pToys->SelectToyGroup(pszName);
+    if (!pToys) return;
+    static uint32_t s_uToysPeep = kInvalidPeep;
+    const uint32_t uPeep = UserMan::GuiUserToPeepIndex(static_cast<int32_t>(uGuiUser));
+    if (uPeep != s_uToysPeep) pToys->SetPendingUniformChange();
+    s_uToysPeep = uPeep;
+    if (!pToys->IsInGame()) pToys->SelectToyGroup(pszName);
 }
 
 void CopyName(const Gui::Text& Name)
@@ -128,6 +134,7 @@ void Init()
 
 void Shutdown()
 {
+    if (ToyMan* pToys = ToyMan::GetInstance()) pToys->LeaveGroup();
     FeBackgroundState& state = Background();
     state.pInstance = nullptr;
     state.pTitleDof = nullptr;
@@ -144,12 +151,15 @@ void Set(const Gui::Text& Name, const XVector3f& Position, const XVector3f& Rota
     state.placement.DisplayedRotation = Rotation;
     if (IsInMatch()) return;
 
+    ToyMan* pToys = ToyMan::GetInstance();
+    if (pToys && !pToys->IsInGame()) pToys->LeaveGroup();
     state.pInstance = nullptr;
     state.placement.TargetPosition = Position;
     state.placement.TargetRotation = Rotation;
     state.placement.bMovePending = false;
     LoadScene();
-    if (GuiToken != kNoGuiUser) SelectToys(state.szCurrent);
+    if (!pToys) pToys = ToyMan::CreateForFrontEnd();
+    if (GuiToken != kNoGuiUser) SelectToys(pToys, GuiToken, state.szCurrent);
     FeClearEffect();
 }
 

@@ -47,13 +47,16 @@ struct Placement
 };
 
 void Init();
+// The toys' group is left; the scene and the settings are released.
 void Shutdown();
 
 // The background of a screen. Only the first may come without a GUI user (kNoGuiUser); a later one
 // without is reported ("(QelStrlen(g_CurrentBackground) == 0) || (GuiToken != ~0u)") and still
-// set. In a match only the name and the displayed placement are kept. Otherwise the scene is made
-// anew (even for the same name), the target placement follows, the toys of that name are
-// selected for the GUI user's peep and the running front-end effect is removed.
+// set. In a match only the name and the displayed placement are kept. Otherwise the front end's
+// toy group is left, the scene is made anew (even for the same name), the target placement
+// follows, the front end's toy manager is made when there is none, the toys of that name are
+// selected for the GUI user's peep (a new peep refreshes the toys of the team's look) and the
+// running front-end effect is removed.
 void Set(const Gui::Text& Name, const XVector3f& Position, const XVector3f& Rotation, uint32_t GuiToken);
 // The random landscape screen's and the editor's form: the scene and both placements, the shadow
 // light from the scene's locator and both shadow boxes (0, 0, -123) to (1024, 512, height + 16).

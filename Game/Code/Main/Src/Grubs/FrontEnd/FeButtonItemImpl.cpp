@@ -3,6 +3,7 @@
 #include "Grubs/FrontEnd/FeEvents.h"
 #include "Grubs/FrontEnd/FeScreenManager.h"
 #include "Grubs/FrontEnd/FeSoundCues.h"
+#include "Grubs/FrontEnd/ToyMan.h"
 #include "Grubs/Gui/GuiChatImpl.h"
 #include "Grubs/Gui/GuiCoreImpl.h"
 #include "Grubs/Gui/GuiData.h"
@@ -333,7 +334,20 @@ void FeButtonItemImpl::Pump()
         Gui::ScreenImpl::InvalidateLayout();
         QueuePump();
     }
-    // The toy focus step waits for the front-end toy manager.
+    if (StepToyFocus()) QueuePump();
+}
+
+// The front-end toys follow the focused button: its box's place becomes the highlight position.
+// A box not placed yet (at the origin) asks for another pump, and so does a place that moved.
+bool FeButtonItemImpl::StepToyFocus()
+{
+    ToyMan* pToys = ToyMan::GetInstance();
+    if (!pToys || (m_VisualState != kVisual_Focused && !AreAnyFlags(kButtonFlag_StartPhase))) return false;
+    const Gui::Ref<Gui::MeshItemImpl> box(FindById(kBoxButtonId));
+    float position[3] = {};
+    if (box.IsEmpty() || XFAILED(box.GetWorldPosition(position))) return false;
+    if (position[0] == 0.0f && position[1] == 0.0f && position[2] == 0.0f) return true;
+    return pToys->SetHighlightPosition(position[0], position[1], position[2]);
 }
 
 void FeButtonItemImpl::Activate(int32_t User)

@@ -115,6 +115,9 @@ public:
 
     // Chooses the style from the "BoxButton" mesh and makes the rig again.
     void BindBoxButton();
+    // The focused (or starting) button's box place handed to the toys as their highlight; true
+    // when the button wants another pump for it.
+    bool StepToyFocus();
     // Stops the current rig animation and starts the named one; nothing once closed or without a
     // rig. A name the rig lacks only stops.
     void PlayAnim(const char* pszName, bool bLoop);

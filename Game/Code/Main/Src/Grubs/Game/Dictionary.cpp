@@ -7,6 +7,8 @@
 
 #include "XBase/QelAssert.h"
 
+#include <cstring>
+
 namespace {
 
 // The dictionary's own lexicon over its own atoms, made on first use.
@@ -39,6 +41,20 @@ int32_t Dictionary::Find(const XString& text)
     return pAtom ? static_cast<int32_t>(pAtom->GetCode()) : kNoText;
 }
 
+int32_t Dictionary::FindText(const char* pszText)
+{
+    if (!pszText || !pszText[0]) return kNoText;
+    const StoryAtom* pAtom = TheDictionaryLexicon().Find(pszText, static_cast<uint32_t>(std::strlen(pszText)));
+    return pAtom ? static_cast<int32_t>(pAtom->GetCode()) : kNoText;
+}
+
+int32_t Dictionary::InternText(const char* pszText)
+{
+    const int32_t id = FindText(pszText);
+    if (id != kNoText || !pszText || !pszText[0]) return id;
+    return Intern(XString(pszText));
+}
+
 void Dictionary::GetString(int32_t id, XString& out)
 {
     const StoryLexicon& lexicon = TheDictionaryLexicon();
@@ -49,6 +65,27 @@ void Dictionary::GetString(int32_t id, XString& out)
     }
     const StoryAtom* pAtom = lexicon.GetAtom(static_cast<uint32_t>(id));
     out = XString(pAtom->GetText(), pAtom->GetLength());
+}
+
+const char* Dictionary::GetText(int32_t id)
+{
+    if (!Holds(id)) return "";
+    return TheDictionaryLexicon().GetAtom(static_cast<uint32_t>(id))->GetText();
+}
+
+bool Dictionary::Holds(int32_t id)
+{
+    return id >= 0 && static_cast<uint32_t>(id) < TheDictionaryLexicon().GetCount();
+}
+
+uint32_t Dictionary::GetCount()
+{
+    return TheDictionaryLexicon().GetCount();
+}
+
+void Dictionary::Clear()
+{
+    TheDictionaryLexicon().Truncate(0);
 }
 
 HRESULT Dictionary::WriteState(StreamWriter& writer)

@@ -23,8 +23,20 @@ inline constexpr int32_t kNoText = -1;
 int32_t Intern(const XString& text);
 // The text's id when the dictionary holds it, else kNoText; adds nothing (any pass may ask).
 int32_t Find(const XString& text);
+// Find and Intern without making a string (the toys look names up every logical update): null and
+// the empty text give kNoText; a text that is already there is not copied.
+int32_t FindText(const char* pszText);
+int32_t InternText(const char* pszText);
 // The id's text; kNoText, and any id the dictionary does not hold, give the empty text.
 void GetString(int32_t id, XString& out);
+// The same without a copy: the id's text, "" for kNoText and any id the dictionary does not hold.
+// The text lives until the dictionary is cleared.
+const char* GetText(int32_t id);
+// Whether the id names an entry (kNoText does not).
+bool Holds(int32_t id);
+uint32_t GetCount();
+// Forgets every entry: ids given before name nothing from then on.
+void Clear();
 
 // The dictionary's entries in the snapshot form of its lexicon. A state that does not read
 // soundly answers E_FAIL and changes nothing.

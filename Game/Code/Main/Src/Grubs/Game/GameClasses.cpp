@@ -5,6 +5,11 @@
 #include "Grubs/AI/AIMan.h"
 #include "Grubs/AI/AIPayloadMan.h"
 #include "Grubs/AI/InfluenceWorkGrid.h"
+#include "Grubs/FrontEnd/ToyCamera.h"
+#include "Grubs/FrontEnd/ToyCursor.h"
+#include "Grubs/FrontEnd/ToyLight.h"
+#include "Grubs/FrontEnd/ToyLocator.h"
+#include "Grubs/FrontEnd/ToyMan.h"
 #include "Grubs/Game/BaseEntity.h"
 #include "Grubs/Game/BaseManager.h"
 #include "Grubs/Game/BaseMesh.h"
@@ -216,6 +221,14 @@ void RegisterGameClasses()
         &Barrel::c_class,
         &BackgroundParticleEffectManager::c_class,
         &BackgroundMan::c_class,
+        &ToyMan::c_class,
+        &ToyBase::c_class,
+        &ToyPositioned::c_class,
+        &ToyMoody::c_class,
+        &ToyLocator::c_class,
+        &ToyCursor::c_class,
+        &ToyCamera::c_class,
+        &ToyLight::c_class,
         &AIMan::c_class,
         &AIPayloadMan::c_class,
         &ActivityMan::c_class,

@@ -4,6 +4,7 @@
 #include "Grubs/Sound/SoundResourceMan.h"
 
 #include "Grubs/FrontEnd/FeScreenManager.h"
+#include "Grubs/FrontEnd/ToyMan.h"
 #include "Grubs/Game/GameAppObjects.h"
 #include "Grubs/Game/GameFlowLinks.h"
 #include "Grubs/Game/GameOptions.h"
@@ -156,6 +157,9 @@ void GameFlow::StepLeaveFrontEnd()
 {
     if (!IsFrontEndExiting()) m_LoadingScreen.Show(true, false);
     KillPhase();
+    // The front end's toys hang under the tree's root, outside the phase: they go before the
+    // registry their entities hold entries of is emptied.
+    ToyMan::Kill();
     Trackable::ClearRegistry();
     FeHideScreensUnder(FeGetGuiRootGrid());
     if (Gui::CoreImpl::IsInitialised()) Gui::CoreImpl::Pump();

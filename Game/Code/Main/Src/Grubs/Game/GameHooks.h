@@ -67,12 +67,6 @@ struct GameHooks
     // Switches a node (and the routing flag of its GUI item) on or off.
     void (*pfnSetInputNodeActive)(uint32_t uNode, bool bActive) = nullptr;
 
-    // ---- World and AI, for the match flow ----------------------------------------------------
-    // The match's toy manager, made by the front end with the toy group of that name (it then
-    // files itself under IID_IToyMan), and killed and taken out of the task tree.
-    void (*pfnCreateToyMan)(const char* pszToyGroup) = nullptr;
-    void (*pfnKillToyMan)() = nullptr;
-
     // ---- Landscape -------------------------------------------------------------------------------
     // Landscape lights: whether their manager exists and holds its scene; and the search of that
     // scene for a named node: its world matrix as rows of four floats (16, into pafWorld) and

@@ -152,9 +152,19 @@ HRESULT ResourceGroupMan::NextMoodCommand(uint32_t& uCommand, const char*& pszAr
         pszArgument = nullptr;
         return S_OK;
     }
-    XString word;
-    word.Append(pszText, static_cast<uint32_t>(pszSpace - pszText));
-    uCommand = QelScript::HashName(word.CStr());
+    // The toys step their scripts every logical update: a word of a usual length is hashed from a
+    // buffer on the stack, not a new string.
+    const size_t uLength = static_cast<size_t>(pszSpace - pszText);
+    char szWord[64];
+    if (uLength < sizeof szWord) {
+        std::memcpy(szWord, pszText, uLength);
+        szWord[uLength] = 0;
+        uCommand = QelScript::HashName(szWord);
+    } else {
+        XString word;
+        word.Append(pszText, static_cast<uint32_t>(uLength));
+        uCommand = QelScript::HashName(word.CStr());
+    }
     pszArgument = pszSpace + 1;
     return S_OK;
 }

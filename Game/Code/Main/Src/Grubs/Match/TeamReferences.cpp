@@ -2,7 +2,7 @@
 
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/FrontEnd/IFePickList.h"
-#include "Grubs/FrontEnd/IToyMan.h"
+#include "Grubs/FrontEnd/ToyMan.h"
 #include "Grubs/Users/SaveGameHelper.h"
 #include "Grubs/Users/UserMan.h"
 #include "Grubs/Match/UserDataCache.h"
@@ -74,7 +74,7 @@ void SelectSibling(const Sibling& NewSibling)
     if (NewSibling.IsValid()) SaveGameHelper::ReadTeamData(&team, NewSibling);
     UserDataCache::AddUser(team, UserDataCache::TokenFromSibling(NewSibling));
 
-    if (const QelPtr<IToyMan> pToys = FindGameService<IToyMan>(IID_IToyMan, IID_IToyMan)) {
+    if (ToyMan* pToys = ToyMan::GetInstance()) {
         pToys->RefreshToysNamed("ChangeUniformToy");
         pToys->RefreshToysNamed("CustomScreenDanceChangeToy");
     }

@@ -1,8 +1,7 @@
 #include "Grubs/World/BackgroundMan.h"
 
 #include "Grubs/Flow/BaseTurnStats.h"
-#include "Grubs/FrontEnd/IToyMan.h"
-#include "Grubs/Game/GameHooks.h"
+#include "Grubs/FrontEnd/ToyMan.h"
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Game/ThemeMan.h"
@@ -150,18 +149,15 @@ void BackgroundMan::SetTheme()
         ReportMissingBackgroundClass();
     }
 
-    const GameHooks& hooks = GetGameHooks();
-    if (FindGameService<IToyMan>(IID_IToyMan, IID_IToyMan) && hooks.pfnKillToyMan) hooks.pfnKillToyMan();
+    // The toys of the front end or of the previous theme make way for the theme's.
+    ToyMan::Kill();
     const XString group = ToyGroupName(uTheme);
-    if (hooks.pfnCreateToyMan) hooks.pfnCreateToyMan(group.CStr());
-    if (const QelPtr<IToyMan> pToys = FindGameService<IToyMan>(IID_IToyMan, IID_IToyMan))
-        pToys->SelectToyGroup(group.CStr());
+    if (ToyMan* pToys = ToyMan::Create(group.CStr())) pToys->SelectToyGroup(group.CStr());
 }
 
 void BackgroundMan::OnKill()
 {
-    const GameHooks& hooks = GetGameHooks();
-    if (FindGameService<IToyMan>(IID_IToyMan, IID_IToyMan) && hooks.pfnKillToyMan) hooks.pfnKillToyMan();
+    ToyMan::Kill();
 }
 
 void BackgroundMan::RaiseWater(float fAmount)
@@ -226,7 +222,7 @@ void BackgroundMan::EndRise()
 
 void BackgroundMan::ActivateToys(const char* pszName) const
 {
-    if (const QelPtr<IToyMan> pToys = FindGameService<IToyMan>(IID_IToyMan, IID_IToyMan)) pToys->ActivateToys(pszName);
+    if (ToyMan* pToys = ToyMan::GetInstance()) pToys->ActivateToys(pszName);
 }
 
 void BackgroundMan::OnEvent(uint32_t uCode)
@@ -246,10 +242,9 @@ void BackgroundMan::ShowBackground()
 {
     if (BaseBackground* pBackground = GetBaseBackground()) pBackground->SetBackgroundVisible(true);
     const XString group = ToyGroupName(m_uCurrentTheme);
-    const GameHooks& hooks = GetGameHooks();
-    if (!FindGameService<IToyMan>(IID_IToyMan, IID_IToyMan) && hooks.pfnCreateToyMan) hooks.pfnCreateToyMan(group.CStr());
-    if (const QelPtr<IToyMan> pToys = FindGameService<IToyMan>(IID_IToyMan, IID_IToyMan))
-        pToys->SelectToyGroup(group.CStr());
+    ToyMan* pToys = ToyMan::GetInstance();
+    if (!pToys) pToys = ToyMan::Create(group.CStr());
+    if (pToys) pToys->SelectToyGroup(group.CStr());
 }
 
 XString BackgroundMan::SplashEffectName(uint32_t uSizeClass, float z, const char* pszBarrierType)

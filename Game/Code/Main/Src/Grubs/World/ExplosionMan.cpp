@@ -2,9 +2,8 @@
 
 #include "Grubs/Cameras/CameraMan.h"
 #include "Grubs/Flow/BaseTurnStats.h"
-#include "Grubs/FrontEnd/IToyMan.h"
+#include "Grubs/FrontEnd/ToyMan.h"
 #include "Grubs/Game/GameOptions.h"
-#include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Game/ThemeMan.h"
 #include "Grubs/Physics/PhysicsDefs.h"
@@ -229,7 +228,7 @@ void ExplosionMan::AddRecord(const XVector2f& position, uint32_t uStoryId, const
 
 void ExplosionMan::ActivateExplosionToys(const Tuning& tuning) const
 {
-    const QelPtr<IToyMan> pToys = FindGameService<IToyMan>(IID_IToyMan, IID_IToyMan);
+    ToyMan* pToys = ToyMan::GetInstance();
     if (!pToys) return;
     // An unordered "Exp-Event" is not 0.
     if (!(tuning.fEvent == 0.0f)) pToys->ActivateToys("Explosion");

@@ -10,7 +10,6 @@
 #include "Grubs/Online/IGamePlatform.h"
 #include "Grubs/Creatures/IGrubNameGenerator.h"
 #include "Grubs/Online/PlatformGamer.h"
-#include "Grubs/FrontEnd/IToyMan.h"
 #include "Grubs/Users/UserMan.h"
 #include "Grubs/Match/UserDataCache.h"
 
@@ -131,19 +130,6 @@ public:
     XString GenerateName() override { return XString(("Generated" + std::to_string(++count)).c_str()); }
 
     int count = 0;
-};
-
-class FakeToyMan : public QelObject<IToyMan, QEL::OnHeap>
-{
-public:
-    QEL_BEGIN_INTERFACE_MAP(FakeToyMan)
-        QEL_INTERFACE_ENTRY(IToyMan)
-    QEL_END_INTERFACE_MAP()
-    QelClass* GetClass() override { return nullptr; }
-
-    void RefreshToysNamed(const char* pszName) override { CallLog().push_back(std::string("Refresh ") + pszName); }
-    void ActivateToys(const char* pszName) override { CallLog().push_back(std::string("Activate ") + pszName); }
-    void SelectToyGroup(const char* pszName) override { CallLog().push_back(std::string("Select ") + pszName); }
 };
 
 // Made by class identifier; the newest one is Last() while it lives.

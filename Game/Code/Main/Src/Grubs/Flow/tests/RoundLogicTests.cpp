@@ -146,6 +146,8 @@ protected:
         InGameMenu::Destroy();
         Linker::Clear();
         g_InGameMenuLock = 0;
+        // A round that ended took the UI lock back for the flow; no flow follows it here.
+        if (Platform::IsUiLocked()) Platform::UnlockUi();
         taskMan->SetLocked(false);
         TaskObject::SetCreationEnabled(true);
         QelSetLoggingHooks(m_pOldLogHooks);

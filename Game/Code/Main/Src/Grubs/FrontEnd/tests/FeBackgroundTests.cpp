@@ -3,13 +3,17 @@
 #include "Grubs/FrontEnd/tests/FeTestSupport.h"
 
 #include "Grubs/tests/MeshDoubles.h"
+#include "Grubs/tests/ToyTestSupport.h"
 
+#include "Grubs/Flow/Property.h"
 #include "Grubs/FrontEnd/FeBackground.h"
+#include "Grubs/FrontEnd/ToyMan.h"
 #include "Grubs/Game/DofTweaks.h"
 #include "Grubs/Game/FadeMan.h"
 #include "Grubs/Gui/GuiGeometry.h"
 
 #include <cmath>
+#include <memory>
 
 namespace FeTest {
 namespace {
@@ -30,11 +34,14 @@ protected:
         m_SavedTweaks = g_DofTweaks;
         Start();
         Qelmo::Get()->RegisterInstance(CLSID_XGraphicalResourceManager, static_cast<IXGraphicalResourceManager*>(grm));
-        Qelmo::Get()->RegisterInstance(IID_IToyMan, static_cast<IToyMan*>(toys));
+        // The screens change in the logical pass, where toy group names enter the dictionary.
+        Property::g_Mode = Property::kMode_Logical;
+        toys = std::make_unique<GrubsTest::ToyScope>("Toys { }", GrubsTest::ToyScope::kFrontEnd);
     }
     void TearDown() override
     {
-        Qelmo::Get()->RevokeInstance(IID_IToyMan, static_cast<IToyMan*>(toys));
+        toys.reset();
+        Property::g_Mode = Property::kMode_Outside;
         Qelmo::Get()->RevokeInstance(CLSID_XGraphicalResourceManager, static_cast<IXGraphicalResourceManager*>(grm));
         g_DofTweaks = m_SavedTweaks;
         g_bFrontEndDofActive = false;
@@ -49,7 +56,10 @@ protected:
     }
 
     QelPtr<GrubsTest::FakeGraphicalResourceManager> grm = new GrubsTest::FakeGraphicalResourceManager;
-    QelPtr<GrubsTest::FakeToyMan> toys = new GrubsTest::FakeToyMan;
+    // The group the toy manager plays; null when none was selected.
+    const char* ToyGroup() const { return toys->Toys()->GetCurrentGroupName(); }
+
+    std::unique_ptr<GrubsTest::ToyScope> toys;
 
 private:
     DofTweaks m_SavedTweaks;
@@ -73,7 +83,7 @@ TEST_F(FeBackgroundTest, TheSceneStandsInItsLayersTurnedAboutXThenZThenYAndIsMad
     EXPECT_NEAR(m.m[1][0], 1.0f, 1e-6f);
     EXPECT_EQ((std::array<float, 3>{m.m[3][0], m.m[3][1], m.m[3][2]}), (std::array<float, 3>{10.0f, 20.0f, 30.0f}));
     EXPECT_EQ(Components(FeBackground::GetPlacement().TargetPosition), (Vector3{10.0f, 20.0f, 30.0f}));
-    EXPECT_EQ(Logged("Select"), std::vector<std::string>{"Select MenuScene"});
+    EXPECT_STREQ(ToyGroup(), "MenuScene");
 
     FeBackground::Set(Name("MenuScene"), {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 0);
     EXPECT_EQ(grm->requests["MenuScene"], 2) << "the same name is made again";
@@ -87,7 +97,7 @@ TEST_F(FeBackgroundTest, OnlyTheFirstBackgroundMayComeWithoutAGuiUserAndAMatchKe
     FeBackground::Set(Name("Second"), {2.0f, 2.0f, 2.0f}, {0.0f, 0.0f, 0.0f}, FeBackground::kNoGuiUser);
     EXPECT_EQ(TakeConditions(), std::vector<std::string>{"(QelStrlen(g_CurrentBackground) == 0) || (GuiToken != ~0u)"});
     EXPECT_STREQ(FeBackground::GetCurrentName(), "Second");
-    EXPECT_TRUE(Logged("Select").empty()) << "no GUI user selects no toys";
+    EXPECT_EQ(ToyGroup(), nullptr) << "no GUI user selects no toys";
 
     grm->resources["Second"] = {};
     FeBackground::Set(Name("Second"), {2.0f, 2.0f, 2.0f}, {0.0f, 0.0f, 0.0f}, 0);
@@ -100,11 +110,31 @@ TEST_F(FeBackgroundTest, OnlyTheFirstBackgroundMayComeWithoutAGuiUserAndAMatchKe
     EXPECT_EQ(Components(FeBackground::GetPlacement().TargetPosition), (Vector3{2.0f, 2.0f, 2.0f}));
     EXPECT_EQ(static_cast<IXMeshInstance*>(FeGetBackgroundInstance()), static_cast<IXMeshInstance*>(pScene));
     EXPECT_TRUE(FeIsEffectRunning()) << "a match leaves the running effect alone";
-    EXPECT_EQ(Logged("Select").size(), 1u);
+    EXPECT_STREQ(ToyGroup(), "Second") << "a match selects no toys";
 
     const std::string longName(200, 'b');
     FeBackground::Set(Name(longName.c_str()), {}, {}, 0);
     EXPECT_EQ(std::string(FeBackground::GetCurrentName()), std::string(127, 'b'));
+}
+
+TEST_F(FeBackgroundTest, TheFirstBackgroundMakesTheFrontEndsToysAndEachOneLeavesTheGroupBeforeSelecting)
+{
+    toys.reset();
+    const GrubsTest::ToyClassScope classes;
+    FeBackground::Set(Name("Title"), {}, {}, FeBackground::kNoGuiUser);
+    ToyMan* pToys = ToyMan::GetInstance();
+    ASSERT_NE(pToys, nullptr);
+    EXPECT_FALSE(pToys->IsInGame());
+    EXPECT_EQ(pToys->GetCurrentGroupName(), nullptr);
+    FeBackground::Set(Name("Menu"), {}, {}, 0);
+    EXPECT_STREQ(pToys->GetCurrentGroupName(), "Menu");
+    pToys->LogicalUpdate(0);
+    FeBackground::Set(Name("Options"), {}, {}, 0);
+    EXPECT_EQ(pToys->GetLive().m_bPendingUniformChange, 0) << "the same peep refreshes nothing";
+    EXPECT_EQ(ToyMan::GetInstance(), pToys) << "made once";
+    FeBackground::Shutdown();
+    EXPECT_EQ(pToys->GetCurrentGroupName(), nullptr) << "the shut-down leaves the group";
+    ToyMan::Kill();
 }
 
 TEST_F(FeBackgroundTest, TheFadesRunTheirColourOnTheBackFadeLayerAndCountDownInFrames)

@@ -4,9 +4,11 @@
 #include "Grubs/FrontEnd/tests/FeTestSupport.h"
 
 #include "Grubs/tests/MeshDoubles.h"
+#include "Grubs/tests/ToyTestSupport.h"
 
 #include "Grubs/FrontEnd/FeButtonItemImpl.h"
 #include "Grubs/FrontEnd/FeNavigation.h"
+#include "Grubs/FrontEnd/ToyMan.h"
 #include "Grubs/Gui/GuiChatImpl.h"
 #include "Grubs/Gui/GuiEvents.h"
 #include "Grubs/Gui/GuiMeshItemImpl.h"
@@ -481,6 +483,35 @@ TEST_F(FeButtonTest, TheRigPlaysStartIdleAndEndAndLeavesThePumpWhenStill)
     EXPECT_FALSE(button->AreAnyFlags(kButtonFlag_EndPending | kButtonFlag_Idle | kButtonFlag_StartPhase));
     Gui::CoreImpl::Pump();
     EXPECT_FALSE(IsQueuedForPump());
+}
+
+TEST_F(FeButtonTest, TheFocusedButtonsBoxIsTheToysHighlightOnceItIsPlaced)
+{
+    GrubsTest::FakeMeshInstance* pBox = nullptr;
+    grm->prepare = [&](const std::string& name, GrubsTest::FakeMeshInstance& instance) {
+        if (name == "FE_Button") pBox = &instance;
+    };
+    const GrubsTest::ToyScope toys("Toys { }", GrubsTest::ToyScope::kFrontEnd);
+    ButtonRecord fields;
+    fields.mesh = "FE_Button";
+    Make(fields);
+    Draw();
+    ASSERT_TRUE(pBox);
+    ToyMan::GetInstance()->SetHighlightPosition(-1.0f, -1.0f, -1.0f);
+    pBox->placement.matrix = XMatrix43f::Identity;
+    Item()->Pump();
+    XVector3f highlight;
+    ToyMan::GetInstance()->GetHighlightPosition(highlight);
+    EXPECT_EQ(highlight.x, -1.0f) << "an unfocused button leaves the highlight";
+
+    Send(Gui::kEvent_FocusGained, 0);
+    Item()->Pump();
+    ToyMan::GetInstance()->GetHighlightPosition(highlight);
+    EXPECT_EQ(highlight.x, -1.0f) << "a box at the origin is not placed yet";
+    pBox->placement.matrix.SetTranslation(7.0f, 8.0f, 9.0f);
+    Item()->Pump();
+    ToyMan::GetInstance()->GetHighlightPosition(highlight);
+    EXPECT_EQ((std::vector<float>{highlight.x, highlight.y, highlight.z}), (std::vector<float>{7.0f, 8.0f, 9.0f}));
 }
 
 TEST_F(FeButtonTest, HeadlessEveryPhaseEndsAtTheFirstRefreshAndTheActivationReleases)

@@ -1,9 +1,13 @@
 #include "Grubs/tests/MatchSetupDoubles.h"
+#include "Grubs/tests/ToyTestSupport.h"
 #include "Grubs/tests/UsersTestSupport.h"
+
+#include "Grubs/Flow/Property.h"
 
 #include "Grubs/Match/TeamReferences.h"
 #include "Grubs/Match/UserDataCache.h"
 
+#include <memory>
 #include <string>
 #include <tuple>
 
@@ -38,7 +42,7 @@ protected:
     {
         gamer = QelPlatform::MakeTestGamer(50, "Player One");
         saves.AddGamer(gamer, {"Red", "Green", "Blue"}, 1);
-        Provide(IID_IToyMan, new FakeToyMan);
+        MakeToys();
         ProvidePickLists();
         users.counter = 1;  // the choice of GUI user starts after 1
         ASSERT_EQ(GrubsTest::LocalUsers::MakePeep(0, gamer, 1), 0u);
@@ -47,6 +51,31 @@ protected:
         UserTeamData working;
         working.SetName("Green");
         AddUser(working, MakePersonToken(0));
+    }
+
+    // Two front-end toys that change with the team's look, shown by a first group selection.
+    void MakeToys()
+    {
+        const char* const pszToys = R"(Toys {
+            Uniform { Type = FeToy; Toy { ToyType = Mood; Background = ALL; Tag = ChangeUniformToy;
+                      ToyPosition { AttachTo = NOTHING; Locator = Stage; Position { x = 0; y = 0; z = 0; }
+                                    Scale { x = 1; y = 1; z = 1; } Movable = false; }
+                      MoodInfo { DefaultMoodGID = Idle; } } }
+            Dance { Type = FeToy; Toy { ToyType = Mood; Background = ALL; Tag = CustomScreenDanceChangeToy;
+                    ToyPosition { AttachTo = NOTHING; Locator = Stage; Position { x = 0; y = 0; z = 0; }
+                                  Scale { x = 1; y = 1; z = 1; } Movable = false; }
+                    MoodInfo { DefaultMoodGID = Idle; } } }
+        })";
+        toys = std::make_unique<GrubsTest::ToyScope>(pszToys, GrubsTest::ToyScope::kFrontEnd, nullptr, true);
+        Property::g_Mode = Property::kMode_Logical;
+        toys->Toys()->SelectToyGroup("Menu");
+        Property::g_Mode = Property::kMode_Outside;
+        CallLog().clear();
+    }
+    void TearDown() override
+    {
+        toys.reset();
+        MatchSetupTest::TearDown();
     }
 
     static std::string WorkingTeam()
@@ -68,6 +97,7 @@ protected:
     GrubsTest::LocalUsers users;
     TestSaves saves;
     Outcome outcome;
+    std::unique_ptr<GrubsTest::ToyScope> toys;
 };
 
 TEST_F(TeamReferencesTest, TheListShowsTheSavedTeamsWithTheOneInUseFirst)
@@ -113,7 +143,7 @@ TEST_F(TeamReferencesTest, ChoosingAnotherTeamSwitchesThePersonToIt)
     EXPECT_EQ(FindTeam(MakePersonToken(0))->GetSibling(), Sibling(gamer, 2));
     EXPECT_EQ(UserMan::GetPeep(0).GetIndex(), 2);
     EXPECT_EQ(SaveGameHelper::GetDefaultSibling(gamer), Sibling(gamer, 2));
-    EXPECT_EQ(CallLog(), (Log{"Refresh ChangeUniformToy", "Refresh CustomScreenDanceChangeToy"}));
+    EXPECT_EQ(CallLog(), (Log{"UpdateLook Uniform", "UpdateLook Dance"}));
     EXPECT_EQ(asserts.Count(), 0u);
 }
 
@@ -194,7 +224,7 @@ TEST_F(TeamReferencesTest, WithoutPickListsTheChoiceEndsCancelled)
 
 TEST_F(TeamReferencesTest, SelectingWorksWithoutAToyManager)
 {
-    qelmo->RevokeInstance(IID_IToyMan, qelmo->GetInstance(IID_IToyMan));
+    toys.reset();
     SelectSibling(Sibling(gamer, 0));
     EXPECT_EQ(WorkingTeam(), "Red");
     EXPECT_EQ(SaveGameHelper::GetDefaultSibling(gamer), Sibling(gamer, 0));

@@ -10,8 +10,11 @@
 #include "Grubs/tests/RenderSetupTestSupport.h"
 #include "Grubs/tests/ResourceGroupTestSupport.h"
 #include "Grubs/tests/SceneEngine.h"
+#include "Grubs/tests/ToyTestSupport.h"
 
 #include "Grubs/Flow/BaseTurnStats.h"
+#include "Grubs/Flow/Property.h"
+#include "Grubs/FrontEnd/ToyMan.h"
 #include "Grubs/Game/GameHooks.h"
 #include "Grubs/Game/BaseMesh.h"
 #include "Grubs/Game/TaskMan.h"
@@ -25,6 +28,7 @@
 
 #include "XBase/QelAssertCapture.h"
 #include "XBase/QelmoImpl.h"
+#include "XBase/XMemStorage.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +55,7 @@ protected:
     }
     void TearDown() override
     {
+        ToyMan::Kill();
         background = nullptr;
         turn = nullptr;
         activities = nullptr;
@@ -189,37 +194,51 @@ TEST_F(BackgroundManTest, SplashesPlayOnTheWaterLineAndARiseShowsTheThemesDrowni
     EXPECT_FALSE(pEffect->IsFlagSet(BaseParticleEffect::kFlag_Initialised)) << "destroyed when the water arrived";
 }
 
-// The toy manager's hooks, recorded; the toy manager itself is filed while it "exists".
-class ToyHooksTest : public BackgroundManTest
+// A theme's toys on small data: one of its group, one each for explosions and sudden death, and
+// one of another theme; the moody toys log their activations.
+const char* const kThemeToys = R"(Toys {
+    Sway { Type = GameToy; Toy { ToyType = Mood; Background = 77; Tag = Tree;
+           ToyPosition { AttachTo = NOTHING; Locator = Trunk; Position { x = 0; y = 0; z = 0; }
+                         Scale { x = 1; y = 1; z = 1; } Movable = false; }
+           MoodInfo { DefaultMoodGID = Idle; } } }
+    Cheer { Type = GameToy; Toy { ToyType = Mood; Background = ALLGAME; Tag = Explosion;
+            ToyPosition { AttachTo = NOTHING; Locator = Trunk; Position { x = 0; y = 0; z = 0; }
+                          Scale { x = 1; y = 1; z = 1; } Movable = false; }
+            MoodInfo { DefaultMoodGID = Idle; } } }
+    Gloom { Type = GameToy; Toy { ToyType = Mood; Background = ALLGAME; Tag = SuddenDeath;
+            ToyPosition { AttachTo = NOTHING; Locator = Trunk; Position { x = 0; y = 0; z = 0; }
+                          Scale { x = 1; y = 1; z = 1; } Movable = false; }
+            MoodInfo { DefaultMoodGID = Idle; } } }
+    Elsewhere { Type = GameToy; Toy { ToyType = Mood; Background = 78; Tag = Tree;
+                ToyPosition { AttachTo = NOTHING; Locator = Trunk; Position { x = 0; y = 0; z = 0; }
+                              Scale { x = 1; y = 1; z = 1; } Movable = false; }
+                MoodInfo { DefaultMoodGID = Idle; } } }
+})";
+
+class BackgroundToysTest : public BackgroundManTest
 {
 protected:
     void SetUp() override
     {
         BackgroundManTest::SetUp();
-        GetGameHooks().pfnCreateToyMan = [](const char* pszGroup) {
-            LogCall(std::string("Create toys ") + pszGroup);
-            Toys() = new FakeToyMan;
-            Qelmo::Get()->RegisterInstance(IID_IToyMan, Toys());
-        };
-        GetGameHooks().pfnKillToyMan = [] {
-            LogCall("Kill toys");
-            Qelmo::Get()->RevokeInstance(IID_IToyMan, Toys());
-            Toys() = nullptr;
-        };
+        Property::g_Mode = Property::kMode_Logical;
+        std::string text = kThemeToys;
+        const QelPtr<XStaticStream> pStream = XStaticStream::Create(text.data(), static_cast<uint32_t>(text.size()));
+        groups->LoadScriptLibrary(pStream, "scripts:/Scripts/Test.txt");
     }
     void TearDown() override
     {
-        if (Toys()) GetGameHooks().pfnKillToyMan();
+        ToyMan::Kill();
+        groups = nullptr;
+        Property::g_Mode = Property::kMode_Outside;
         BackgroundManTest::TearDown();
     }
-    static QelPtr<FakeToyMan>& Toys()
-    {
-        static QelPtr<FakeToyMan> s_pToys;
-        return s_pToys;
-    }
+
+    ToyClassScope classes{true};
+    QelPtr<ResourceGroupMan> groups = new ResourceGroupMan();
 };
 
-TEST_F(ToyHooksTest, ANewThemeMakesTheToysOfItsGroupAndEventsSetThemOff)
+TEST_F(BackgroundToysTest, ANewThemeMakesTheToysOfItsGroupAndEventsSetThemOff)
 {
     auto pOutside = std::make_unique<MatchSpecImage>();
     MatchSpec::Swap(*pOutside);
@@ -228,16 +247,24 @@ TEST_F(ToyHooksTest, ANewThemeMakesTheToysOfItsGroupAndEventsSetThemOff)
     MatchSpec::OpenRound();
 
     background->Start();
+    ToyMan* pToys = ToyMan::GetInstance();
+    ASSERT_NE(pToys, nullptr);
+    EXPECT_TRUE(pToys->IsInGame());
+    EXPECT_STREQ(pToys->GetCurrentGroupName(), "77");
+    EXPECT_EQ(pToys->GetToyCount(), 3u) << "the theme's own toys and those of every theme";
     background->OnEvent(4);
     background->OnEvent(3);
     background->OnEvent(5);
     background->OnSuddenDeath();
     background->Start();  // the same theme: nothing happens
+    EXPECT_EQ(ToyMan::GetInstance(), pToys);
     background->OnKill();
+    EXPECT_EQ(ToyMan::GetInstance(), nullptr);
     background->ShowBackground();
-    EXPECT_EQ(CallLog(), (std::vector<std::string>{"Create toys 77", "Select 77", "Activate Explosion",
-                                                   "Activate SuddenDeath", "Activate SuddenDeath", "Kill toys",
-                                                   "Create toys 77", "Select 77"}));
+    ASSERT_NE(ToyMan::GetInstance(), nullptr);
+    EXPECT_STREQ(ToyMan::GetInstance()->GetCurrentGroupName(), "77");
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"Activate Sway", "Activate Cheer", "Activate Gloom", "Activate Gloom",
+                                                   "Activate Sway"}));
     EXPECT_EQ(background->GetCurrentTheme(), 77u);
     EXPECT_EQ(background->GetBackground(), nullptr);
     MatchSpec::Swap(*pOutside);

@@ -8,6 +8,7 @@
 #include "Grubs/tests/MatchSetupDoubles.h"
 #include "Grubs/tests/PhysicsTestSupport.h"
 #include "Grubs/tests/SoundTestSupport.h"
+#include "Grubs/tests/ToyTestSupport.h"
 #include "Grubs/tests/WaterTestSupport.h"
 
 #include "Grubs/Cameras/CameraMan.h"
@@ -17,6 +18,7 @@
 #include "Grubs/World/ActivityMan.h"
 
 #include "QelScript/StoryHelper.h"
+
 #include "QelScript/tests/StoryTestSupport.h"
 #include "XBase/QelAssertCapture.h"
 #include "XBase/QelClassManager.h"
@@ -46,15 +48,18 @@ public:
     int pushes = 0;
 };
 
-// Toys filed with the object manager for the fixture's life.
-class ExplosionToys
+// One match toy that cheers at explosions, logging its activations.
+const char* const kExplosionToys = R"(Toys {
+    Cheer { Type = GameToy; Toy { ToyType = Mood; Background = ALLGAME; Tag = Explosion;
+            ToyPosition { AttachTo = NOTHING; Locator = Tree; Position { x = 0; y = 0; z = 0; }
+                          Scale { x = 1; y = 1; z = 1; } Movable = false; }
+            MoodInfo { DefaultMoodGID = Idle; } } }
+})";
+
+class ExplosionToys : public ToyScope
 {
 public:
-    ExplosionToys() : m_pToys(new FakeToyMan) { Qelmo::Get()->RegisterInstance(IID_IToyMan, m_pToys); }
-    ~ExplosionToys() { Qelmo::Get()->RevokeInstance(IID_IToyMan, m_pToys); }
-
-private:
-    QelPtr<FakeToyMan> m_pToys;
+    ExplosionToys() : ToyScope(kExplosionToys, kMatch, "Orchard", true) {}
 };
 
 // A 64 x 32 unit world with ground below y 12, the round's stories, a task manager for the
@@ -205,7 +210,7 @@ TEST_F(ExplosionManTest, ToysCheerForTheEventAndAgainForADeepCut)
                    "; Push-Range-Max = 0; }\n");
         CallLog().clear();
         Explode("Bang", {30.0f, 40.0f});
-        EXPECT_EQ(CountLogged("Activate Explosion"), c.activations) << c.radius << " " << c.event;
+        EXPECT_EQ(CountLogged("Activate Cheer"), c.activations) << c.radius << " " << c.event;
     }
 }
 
@@ -302,7 +307,7 @@ TEST_F(ExplosionManTest, InSimulationOnlyThePushHappens)
     EXPECT_EQ(activities->GetActivityCount(), 0u);
     EXPECT_EQ(explosions->GetShakeCount(), 0u);
     EXPECT_EQ(landscape().m_GougeCount, uGouges);
-    EXPECT_EQ(CountLogged("Activate Explosion"), 0u);
+    EXPECT_EQ(CountLogged("Activate Cheer"), 0u);
     EXPECT_TRUE(sound->TakeOneShots().empty());
     EXPECT_EQ(water.water->GetLiveData().m_PendingPush.fStrength, 0.0f);
 
