@@ -6,9 +6,11 @@
 #include "Grubs/FrontEnd/FeButtonItemImpl.h"
 #include "Grubs/FrontEnd/FeCredits.h"
 #include "Grubs/FrontEnd/FeGrubItemImpl.h"
+#include "Grubs/FrontEnd/FeMenuUniformItem.h"
 #include "Grubs/FrontEnd/FeMultiStateButton.h"
 #include "Grubs/FrontEnd/FeScrollChildImpl.h"
 #include "Grubs/FrontEnd/FeScrollParent.h"
+#include "Grubs/FrontEnd/FeScrollUniformItem.h"
 #include "Grubs/Gui/GuiDataLibImpl.h"
 #include "Grubs/Gui/GuiHash.h"
 #include "Grubs/Menus/ScreenMainHandler.h"
@@ -111,8 +113,8 @@ constexpr FeItemTypeRow kItemTypeRows[] = {
     {"FeTextButton", nullptr},
     {"FeAnimMeshImpl", &FeAnimMeshImpl::Factory},
     {"FeTeamButton", nullptr},
-    {"FeScrollUniformItem", nullptr},
-    {"FeMenuUniformItem", nullptr},
+    {"FeScrollUniformItem", &FeScrollUniformItem::Factory},
+    {"FeMenuUniformItem", &FeMenuUniformItem::Factory},
     {"FeScrollSpeechbankItem", &FeScrollSpeechbankItem::Factory},
     {"FeAudioButton", nullptr},
     {"FeGrubItemImpl", &FeGrubItemImpl::Factory},
