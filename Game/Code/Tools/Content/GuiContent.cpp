@@ -52,6 +52,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -1456,6 +1457,40 @@ void CheckGuiButtonBlock(const QelScript::Datum& tree, const QelScript::Datum& b
     }
 }
 
+// The flags a block gives its item (0 when it gives none; the compile has checked the value).
+uint32_t GuiFlagsOf(const QelScript::Datum& block)
+{
+    const QelScript::Datum* pFlags = block.FindNext("Flags");
+    return pFlags ? static_cast<uint32_t>(std::strtoul(pFlags->GetValue().CStr(), nullptr, 0)) : 0u;
+}
+
+// The first item of the blocks, or under them, that could take a user's focus (shown, active and
+// focusable; "" for none). The focus search descends only into lists with 0x40, so each block that
+// holds such an item, lacks 0x40 and cannot take the focus itself is reported: no key or pad ever
+// reaches what it holds. (A block that takes the focus keeps it; what it holds is its own.)
+std::string CheckGuiFocusSearch(const QelScript::Datum& blocks, const std::string& prefix, uint32_t uDepth = 0)
+{
+    constexpr uint32_t kTakesFocus = Gui::kBaseFlag_Shown | Gui::kBaseFlag_Active | Gui::kBaseFlag_Focusable;
+    std::string first;
+    if (uDepth > kGuiMaxDepth) return first;
+    for (uint32_t i = 0; i < blocks.GetCount(); ++i) {
+        const QelScript::Datum& block = *blocks.GetAt(i);
+        const std::string path = prefix + std::string(GuiNameOf(block));
+        const uint32_t uFlags = GuiFlagsOf(block);
+        std::string below;
+        if (const QelScript::Datum* pChildren = block.FindNext("Children"))
+            below = CheckGuiFocusSearch(*pChildren, path + ".", uDepth + 1);
+        const bool bTakesFocus = (uFlags & kTakesFocus) == kTakesFocus;
+        if (!below.empty() && !bTakesFocus && !(uFlags & Gui::kListFlag_FocusChildren)) {
+            ReportFrontEndGui(path, "holds '" + below + "', which can take the focus, but its flags " + GuiHex(uFlags) +
+                                        " lack 0x40: the focus search never reaches it, so no key or pad does");
+            below.clear();
+        }
+        if (first.empty()) first = bTakesFocus ? path : below;
+    }
+    return first;
+}
+
 // Every button of the file, at any depth of children.
 void CheckGuiButtons(const QelScript::Datum& tree, const QelScript::Datum& blocks, uint32_t uDepth = 0)
 {
@@ -1542,6 +1577,7 @@ void CheckFrontEndGui(const char* pszName, const char* pszSource)
             CheckGuiFlowScreens(*tree.Get());
             CheckGuiFrontEndScreens(*tree.Get());
             CheckGuiButtons(*tree.Get(), *tree.Get());
+            CheckGuiFocusSearch(*tree.Get(), "");
             CheckGuiDialogLayouts(*tree.Get());
             CheckGuiUniformTemplates(*tree.Get());
             CheckGuiMeshItems(*tree.Get());

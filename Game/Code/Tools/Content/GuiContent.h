@@ -73,5 +73,6 @@ bool ProduceFrontEndGui(const std::string& source, const std::string& folder, st
 // record whose class has a factory builds through Gui::BaseItem::Create, its factory stopping at the
 // record's end. Every text key a record names is in the English table, and "BlankScreen" is shown,
 // active and lets the focus search descend (flags 0x1, 0x2, 0x40), without which no user's input
-// gets past the root grid.
+// gets past the root grid; likewise every record or child that holds an item able to take the
+// focus lets the search descend, or no key or pad reaches that item.
 void CheckFrontEndGui(const char* pszName, const char* pszSource);

@@ -728,6 +728,8 @@ std::string Button(const char* pszTarget, const char* pszBoxType, const char* ps
 TEST_F(ContentToolTest, AButtonThatGoesBackWithItsMeshAndTextLintsClean)
 {
     StartStaged();
+    // The screen lets the focus search reach its button.
+    Edit("data/FrontEnd.gui.txt", "Type = FeBaseScreen;\n        Flags = 0x8003;", "Type = FeBaseScreen;\n        Flags = 0x8043;");
     Edit("data/FrontEnd.gui.txt", kLegalText,
          std::string("            Back { Type = FeButtonItemImpl; Flags = 0x7; Width = 200; Height = 60; Target = BACK; "
                      "NoNavigate = 1; Silent = 1; Children { BoxButton { Type = MeshItemImpl; Width = 200; Height = 60; "
@@ -953,6 +955,8 @@ TEST_F(ContentToolLintFaultTest, FrontEndFaultsFailTheLintNamingTheFile)
         {"data/FrontEnd.gui.txt", "Type = FeBaseScreen;\n        Flags = 0x8003;",
          "Type = FeBaseScreen; Background = MainMenu;\n        Flags = 0x8003;",
          "'ScreenLegal' names the background 'MainMenu', but no background scene ships yet"},
+        {"data/FrontEnd.gui.txt", "Type = FeBaseScreen;\n        Flags = 0x8043;", "Type = FeBaseScreen;\n        Flags = 0x8003;",
+         "'ScreenMain' holds 'ScreenMain.LocalPlayButton', which can take the focus, but its flags 0x00008003 lack 0x40"},
         {"data/FrontEnd.gui.txt", "    ScreenTitle\n", "    ScreenTitel\n",
          "'ScreenTitle' must be a screen (FeBaseScreen): the front end opens it by name"},
         {"data/FrontEnd.gui.txt", "    StdPara\n",
