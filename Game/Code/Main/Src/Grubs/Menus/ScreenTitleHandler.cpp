@@ -359,6 +359,9 @@ void ScreenTitleHandler::StepFinishSignIn()
         return;
     }
     m_Gamer = chosen;
+    // The peep plays the gamer before the save is read: a new player's first data goes to every
+    // active peep as its gamer's, so a peep no pad binding gave a gamer must have it by then.
+    UserMan::GiveGamer(m_Peep, m_Gamer);
     UserDataCache::LoadAIStables();
     StartGamerSave(m_Gamer);
     Platform::SetNamedValue(m_Gamer, "FrontEndArea", "FrontEndGeneral");

@@ -256,6 +256,8 @@ TEST_F(ScreenTitleTest, APressSignsInFliesOutAndOpensTheMainMenu)
     Frame();
     EXPECT_EQ(Title().GetSignInStep(), Step::kSettle);
     EXPECT_TRUE(Title().GetGamer() == gamer);
+    EXPECT_TRUE(UserMan::GetPeepGamer(Title().GetPeep()) == gamer)
+        << "the peep plays the gamer before the save is read (no pad binding gave it one)";
     EXPECT_FALSE(IsTitleShown());
     Frame();
     EXPECT_FALSE(Title().IsFlyingOut()) << "two passes settle";
