@@ -9,13 +9,18 @@
 #include "Grubs/Game/FadeMan.h"
 #include "Grubs/Game/GameApp.h"
 #include "Grubs/Game/GameOptions.h"
+#include "Grubs/Menus/ScreenMainHandler.h"
 #include "Grubs/Menus/ScreenTitleHandler.h"
 #include "Grubs/Users/InputSystem.h"
 #include "Grubs/Users/RawInputTranslator.h"
 
+#include "app/InputMessages.h"
+
 #include "XBase/QelClassManager.h"
 #include "XBase/SystemDescription.h"
 
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 namespace FeTest {
@@ -108,6 +113,8 @@ protected:
         UserMan::SetCounterSource(nullptr);
         translator = nullptr;
         InputSystem::Shutdown();
+        // A test that bound the front end's navigation to the channels leaves it bound to none.
+        FeBindNavigationActions();
     }
 
     static ScreenTitleHandler& Title()
@@ -360,6 +367,71 @@ TEST_F(ScreenTitleTest, AFailedPortalResetsTheUsersAndAsksForStartAgain)
     Frame();
     EXPECT_EQ(Title().GetSignInStep(), Step::kWaitStart);
     EXPECT_TRUE(UserMan::IsDiscovering()) << "start must be pressed again";
+}
+
+// The program's own road, on the front end the content build staged: key messages through the
+// raw input translator, the keyboard's default controls and the user manager reach the GUI user of
+// the player who pressed Return on the title; on the main menu that user's focus starts on Local
+// Play, the arrows walk the column round past the disabled online entries, and Return opens local
+// play.
+TEST_F(ScreenTitleTest, TheShippedMenusAnswerTheKeyboardFromTheTitleOn)
+{
+    std::ifstream staged(SALVO_RUN_DIR "/DataPC/FrontEnd.gui", std::ios::binary);
+    const std::string file{std::istreambuf_iterator<char>(staged), {}};
+    ASSERT_FALSE(file.empty()) << "the content build stages the front end's GUI file";
+    layer->StartRunning();
+    InsertGamer();
+    ASSERT_TRUE(Gui::DataLibImpl::Parse(reinterpret_cast<const uint8_t*>(file.data()), file.size()));
+    FeStartup();
+    // The row this fixture's other tests log is the menu's own here.
+    FeScreenFactory::SetCreator(H("ScreenMain"), &ScreenMainHandler::Create);
+    FeBindNavigationActions();
+    signInAsserts.emplace();
+    uint32_t uTime = 0;
+    // One logical pass with the key's message (none for 0), as the game runs them.
+    const auto pass = [&](uint32_t uKey, bool bDown) {
+        if (uKey != 0) {
+            KeyboardMessage key(uKey, bDown);
+            translator->HandleMessage(&key);
+        }
+        translator->LogicalUpdate(uTime += 33);
+        UserMan::Update();
+        Frame();
+    };
+    const auto press = [&](uint32_t uKey) {
+        pass(uKey, true);
+        pass(uKey, false);
+    };
+    constexpr uint32_t kReturn = 28, kUp = 200, kDown = 208;
+
+    pass(0, false);
+    ASSERT_EQ(Title().GetSignInStep(), Step::kWaitStart);
+    press(kReturn);
+    for (int32_t i = 0; i < 60 && FeGetTopScreenId() != H("ScreenMain"); ++i) pass(0, false);
+    FinishChange();
+    ASSERT_EQ(FeGetTopScreenId(), H("ScreenMain"));
+    const int32_t nUser = UserMan::MapUserToGui(UserMan::GetPrincipal());
+    ASSERT_GE(nUser, 0);
+    pass(0, false);
+    const auto focus = [&] {
+        const Gui::Ref<Gui::BaseItemImpl> item = Gui::CoreImpl::GetFocusItem(nUser);
+        return item ? item->GetId() : 0u;
+    };
+    EXPECT_EQ(focus(), H("LocalPlayButton")) << "the screen's first entry has the player's focus";
+
+    const struct
+    {
+        uint32_t uKey;
+        const char* pszFocus;
+    } steps[] = {{kDown, "CustomisationButton"}, {kUp, "LocalPlayButton"}, {kUp, "HelpAndOptionsButton"},
+                 {kDown, "LocalPlayButton"}};
+    for (const auto& step : steps) {
+        press(step.uKey);
+        EXPECT_EQ(focus(), H(step.pszFocus)) << "after key " << step.uKey << " the focus is on " << step.pszFocus;
+    }
+    press(kReturn);
+    FinishChange();
+    EXPECT_EQ(FeGetTopScreenId(), H("ScreenSinglePlayerGame")) << "Return on Local Play opens local play";
 }
 
 }  // namespace
