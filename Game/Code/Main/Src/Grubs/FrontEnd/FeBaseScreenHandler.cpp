@@ -37,11 +37,6 @@ void ShowBack(const Gui::Ref<Gui::GridItemImpl>& Screen, bool bShow)
     else back->SetFlags(0, Gui::kBaseFlag_Shown);
 }
 
-int32_t UserOf(const Gui::BaseEventImpl* pEvent)
-{
-    return pEvent->IsKindOf(Gui::UserEventImpl::g_TypeId) ? static_cast<const Gui::UserEventImpl*>(pEvent)->GetUser() : -1;
-}
-
 }  // namespace
 
 FeBaseScreenHandler::FeBaseScreenHandler(const Gui::Ref<Gui::GridItemImpl>& Parent, uint32_t uName)
@@ -75,7 +70,7 @@ bool FeBaseScreenHandler::OnGuiEvent(FeBaseScreenHandler* pHandler, Gui::BaseIte
     switch (pEvent->GetKind()) {
     case kGuiEvent_ScreenOpened:
         if (pHandler) {
-            pHandler->m_GuiUser = static_cast<uint32_t>(UserOf(pEvent));
+            pHandler->m_GuiUser = static_cast<uint32_t>(FeUserOf(pEvent, -1));
             pHandler->Initialise();
         }
         if (pItem) AnnounceScreen(kGuiEvent_ScreenCreated, pItem);
@@ -85,7 +80,7 @@ bool FeBaseScreenHandler::OnGuiEvent(FeBaseScreenHandler* pHandler, Gui::BaseIte
         delete pHandler;
         return true;
     case kGuiEvent_BackActivated:
-        FeGoBack(kBackSeconds, static_cast<uint32_t>(UserOf(pEvent)));
+        FeGoBack(kBackSeconds, static_cast<uint32_t>(FeUserOf(pEvent, -1)));
         if (pHandler) pHandler->CloseHelp();
         return true;
     case kGuiEvent_OutStart:

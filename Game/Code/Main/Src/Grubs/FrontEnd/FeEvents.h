@@ -43,6 +43,14 @@ enum FeEventKind : int32_t
 // The chat topic on which screens announce that they open and go.
 inline constexpr uint32_t kFeScreenManagementTopic = Gui::Hash::Of("ScreenManagement");
 
+// The GUI user of a user event (input, item and positional events are user events); nOther for
+// any other event.
+inline int32_t FeUserOf(const Gui::BaseEventImpl* Event, int32_t nOther = 0)
+{
+    return Event && Event->IsKindOf(Gui::UserEventImpl::g_TypeId) ? static_cast<const Gui::UserEventImpl*>(Event)->GetUser()
+                                                                  : nOther;
+}
+
 // The progress a progress event carries; 0 for an event of another class.
 inline float FeProgressOf(const Gui::BaseEventImpl* Event)
 {

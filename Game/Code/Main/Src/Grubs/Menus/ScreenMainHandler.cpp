@@ -12,6 +12,7 @@
 #include "Grubs/Gui/GuiGridItem.h"
 #include "Grubs/Gui/GuiInit.h"
 #include "Grubs/Gui/GuiTextItemImpl.h"
+#include "Grubs/Menus/MenuRequests.h"
 #include "Grubs/Online/Platform.h"
 #include "Grubs/Users/UserMan.h"
 
@@ -57,11 +58,6 @@ Gui::Text TextOf(const char* pszKey)
     Gui::Text text;
     if (pszKey) text.FromString(pszKey);
     return text;
-}
-
-int32_t UserOf(const Gui::BaseEventImpl* pEvent)
-{
-    return pEvent->IsKindOf(Gui::UserEventImpl::g_TypeId) ? static_cast<const Gui::UserEventImpl*>(pEvent)->GetUser() : 0;
 }
 
 bool IsCancelInput(const Gui::BaseEventImpl* pEvent)
@@ -136,19 +132,19 @@ bool ScreenMainHandler::OnGuiEvent(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl*
     case kGuiEvent_Activated: {
         const Gui::BaseItemImpl* pSelected =
             pEvent->IsKindOf(Gui::ItemEventImpl::g_TypeId) ? static_cast<const Gui::ItemEventImpl*>(pEvent)->GetItem() : nullptr;
-        if (pSelected && OnEntrySelected(pSelected->GetId(), UserOf(pEvent))) return true;
+        if (pSelected && OnEntrySelected(pSelected->GetId(), FeUserOf(pEvent))) return true;
         break;
     }
     case kGuiEvent_BackActivated:
         if (!IsRequestPending()) {
-            m_RequestUser = UserOf(pEvent);
+            m_RequestUser = FeUserOf(pEvent);
             ShowExitPrompt();
         }
         return true;
     default:
         if (IsCancelInput(pEvent)) {
             if (!IsRequestPending()) {
-                m_RequestUser = UserOf(pEvent);
+                m_RequestUser = FeUserOf(pEvent);
                 ShowExitPrompt();
             }
             return true;
@@ -198,11 +194,7 @@ void ScreenMainHandler::ShowExitPrompt()
 
 void ScreenMainHandler::SendAccessRequest(int32_t nUser, const char* pszKind, DoneStep pfnDone)
 {
-    const QelPlatform::Gamer gamer = UserMan::GuiUserToGamerAndSlot(nUser).GetGamer();
-    const QelPlatform::Portal portal = Platform::GetPortal();
-    QelPlatform::DataPage page = Platform::GetMatron().CreatePage(pszKind);
-    page.CheckedSet("GamerCode", gamer.GetGamerCode());
-    m_PendingRequest = QelPlatform::Gopher::Request(portal, page);
+    m_PendingRequest = MenuRequests::SendForGamer(pszKind, nUser);
     m_OnRequestDone = pfnDone;
     Install(&ScreenMainHandler::PollAccessRequest);
 }
@@ -233,12 +225,7 @@ void ScreenMainHandler::Install(Step pfnStep)
 
 QelResult ScreenMainHandler::RequestState() const
 {
-    if (!m_PendingRequest) return kResult_Failure;
-    const QelResult Result = m_PendingRequest.GetResult();
-    if (Result == kResult_Pending || Result == kResult_Running || Result == kResult_Success) return Result;
-    // An error code or an expired request ends the wait as a refusal would: the menu never
-    // hangs on an answer that is not coming.
-    return kResult_Failure;
+    return MenuRequests::StateOf(m_PendingRequest);
 }
 
 void ScreenMainHandler::PollExitPrompt()

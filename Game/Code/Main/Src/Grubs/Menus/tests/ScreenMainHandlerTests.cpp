@@ -7,7 +7,7 @@
 #include "Grubs/FrontEnd/FeNavigation.h"
 #include "Grubs/Game/BuildInfo.h"
 #include "Grubs/Menus/ScreenMainHandler.h"
-#include "Grubs/Online/tests/PlatformLayerScope.h"
+#include "Grubs/Menus/tests/MenuTestSupport.h"
 #include "Grubs/Users/UserMan.h"
 #include "Grubs/tests/RenderSetupTestSupport.h"
 
@@ -153,35 +153,6 @@ protected:
     static uint32_t Link(const char* pszItem, Gui::NavLink eLink)
     {
         return Gui::Ref<Gui::FormItemImpl>(Menu()).GetLink(eLink, H(pszItem));
-    }
-    // Pumps the layer and the GUI until the condition holds; false after 10 seconds.
-    static bool PumpUntil(const std::function<bool()>& condition)
-    {
-        return PlatformTest::WaitUntil([&] {
-            Platform::Pump();
-            Gui::CoreImpl::Pump();
-            return condition();
-        });
-    }
-    // The target answers the last request of the kind it was handed.
-    static void AnswerRequest(const char* pszKind, QelResult Result)
-    {
-        uint32_t uGophid = 0;
-        for (const PlatformTest::RecordingTarget::Delivery& delivery : PlatformTest::RecordingTarget::Last()->GetDeliveries())
-            if (delivery.uKind == QelPlatform::CodeOf(pszKind)) delivery.page->Get("Gophid", uGophid);
-        ASSERT_NE(uGophid, 0u) << pszKind;
-        QelPlatform::Handle<QelPlatform::DataPageImpl> answer = Platform::GetMatron().GetImpl()->CreatePage("GopherAnswer");
-        answer->Set("Gophid", uGophid);
-        answer->Set("Result", uint32_t{Result});
-        Platform::GetMatron().GetImpl()->GetSwitch()->PostToGame(answer);
-        Platform::Pump();
-    }
-    static uint64_t LastGamerCode(const char* pszKind)
-    {
-        uint64_t uCode = ~0ull;
-        for (const PlatformTest::RecordingTarget::Delivery& delivery : PlatformTest::RecordingTarget::Last()->GetDeliveries())
-            if (delivery.uKind == QelPlatform::CodeOf(pszKind)) delivery.page->Get("GamerCode", uCode);
-        return uCode;
     }
     // The menu's first screen-ready sent the content packs' enumeration: it is answered.
     ScreenMainHandler& OpenMenuOnline()
