@@ -14,6 +14,7 @@
 #include "Grubs/Gui/GuiDataLibImpl.h"
 #include "Grubs/Gui/GuiHash.h"
 #include "Grubs/Menus/ScreenMainHandler.h"
+#include "Grubs/Menus/ScreenSinglePlayerHandler.h"
 #include "Grubs/Menus/ScreenTitleHandler.h"
 
 #include "XBase/QelAssert.h"
@@ -38,7 +39,7 @@ constexpr FeScreenRow kScreenRows[] = {
     {"ScreenVersusDeathMatch", "ScreenVsGameSetupHandler", nullptr, {}},
     {"ScreenReplays", "ScreenReplaysHandler", nullptr, {}},
     {"ScreenTitle", "ScreenTitleHandler", &ScreenTitleHandler::Create, {}},
-    {"ScreenSinglePlayerGame", "ScreenSinglePlayerHandler", nullptr, {}},
+    {"ScreenSinglePlayerGame", "ScreenSinglePlayerHandler", &ScreenSinglePlayerHandler::Create, {}},
     {"ScreenEditTeams", "ScreenEditTeamHandler", nullptr, {}},
     {"ScreenQuickGame", "ScreenQuickGameHandler", nullptr, {}},
     {"ScreenGameSearch", "ScreenGameSearchHandler", nullptr, {}},

@@ -136,6 +136,24 @@ HRESULT ResourceGroupMan::ReadCampaignInfo(uint32_t uGroupIndex, uint32_t uMissi
     return S_OK;
 }
 
+HRESULT ResourceGroupMan::ReadCampaignGroup(uint32_t uGroupIndex, CampaignInfo& info)
+{
+    info = CampaignInfo();
+    if (uGroupIndex >= GetCampaignCount()) {
+        QelAssertFailed(__FILE__, __LINE__, "Campaign type index it too high");
+        return E_FAIL;
+    }
+    const Datum* pGroup = GetGroup(kResourceType_Campaign, uGroupIndex);
+    const Datum* pData = TakeBlock(pGroup, "CampaignData");
+    const Datum* pGui = pData ? TakeBlock(pGroup, "CampaignGuiData") : nullptr;
+    if (!pGui) return ResetCampaignInfo(info);
+    info.GroupName = pGroup->GetName().CStr();
+    info.GroupIndex = uGroupIndex;
+    ReadCampaignData(pData, info);
+    ReadCampaignGuiData(pGui, info);
+    return S_OK;
+}
+
 HRESULT ResourceGroupMan::ReadCampaignInfoByName(const char* pszCampaignGID, uint32_t uMissionIndex,
                                                  CampaignInfo& info)
 {

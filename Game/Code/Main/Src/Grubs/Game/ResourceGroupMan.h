@@ -195,6 +195,10 @@ class ResourceGroupMan : public Service
     static uint32_t GetMissionCount(uint32_t uGroupIndex);
     static uint32_t GetMissionCountByName(const char* pszCampaignGID);
     static HRESULT ReadCampaignInfo(uint32_t uGroupIndex, uint32_t uMissionIndex, CampaignInfo& info);
+    // The campaign's own part of the record (its name, "CampaignData" and "CampaignGuiData"), whatever
+    // its missions: the menus list the campaigns by it. E_FAIL, the info reset, for a missing group
+    // or block.
+    static HRESULT ReadCampaignGroup(uint32_t uGroupIndex, CampaignInfo& info);
     static HRESULT ReadCampaignInfoByName(const char* pszCampaignGID, uint32_t uMissionIndex, CampaignInfo& info);
     // The mission is found by its name hash (any case).
     static HRESULT GetCampaignInfoByMission(CampaignInfo& info, const char* pszCampaignGID, const char* pszMission);

@@ -146,6 +146,33 @@ TEST_F(CampaignGroupTest, FailedLookupsReportAndLeaveTheResetRecord)
     EXPECT_EQ(Checks(), (std::vector<std::string>{"No such campaign index or sub data exists", "No such campaign GID exists"}));
 }
 
+// A campaign's own part reads whatever its missions: one without any still gives its name and title.
+TEST_F(CampaignGroupTest, TheCampaignsOwnPartReadsWithoutItsMissions)
+{
+    Load(R"(More { Empty { Type = Campaign; CampaignData { Type = Story; } CampaignGuiData { SetTitle = "Nothing Yet"; }
+                           CampaignGroupDisplayData { } CampaignToyData { ToyGID = T; } } })");
+    struct Case
+    {
+        uint32_t uGroup;
+        const char* pszName;
+        const char* pszTitle;
+    };
+    for (const Case& c : {Case{0, "Island", "The Island"}, Case{2, "Empty", "Nothing Yet"}}) {
+        CampaignInfo info;
+        ASSERT_EQ(ResourceGroupMan::ReadCampaignGroup(c.uGroup, info), S_OK) << c.pszName;
+        EXPECT_STREQ(info.GroupName, c.pszName);
+        EXPECT_EQ(info.GroupIndex, c.uGroup);
+        EXPECT_STREQ(info.SetTitle, c.pszTitle);
+        EXPECT_EQ(info.MissionName, nullptr) << "no mission is read";
+    }
+    EXPECT_TRUE(Checks().empty());
+
+    CampaignInfo info;
+    EXPECT_EQ(ResourceGroupMan::ReadCampaignGroup(3, info), E_FAIL);
+    EXPECT_EQ(Checks(), std::vector<std::string>{"Campaign type index it too high"});
+    EXPECT_EQ(info.GroupName, nullptr);
+}
+
 TEST_F(CampaignGroupTest, AMissionWithoutMedalsFailsAfterTheTreeReport)
 {
     Load(R"(More { Broken { Type = Campaign; CampaignData { } CampaignGuiData { }
