@@ -60,7 +60,7 @@ public:
     static constexpr uint16_t kDefaultCustomPool = 20;
 
     // Called with (0, 0) by ResetProgress, and with the loading progress.
-    using ProgressCallback = void (*)(uint32_t uDone, uint32_t uTotal);
+    using ProgressCallback = LoadCallback;
     // A function that bundles name by index; each user casts it to the form it calls.
     using BundleCallbackFunction = void (*)();
 
@@ -129,6 +129,8 @@ public:
 
     HRESULT SetSectionUserValue(const uint8_t& sectionID, uint8_t uValue);
     ProgressCallback SetProgressCallback(ProgressCallback pfnCallback);
+    // The interface's name for SetProgressCallback.
+    LoadCallback SetLoadCallback(LoadCallback pfnCallback) override { return SetProgressCallback(pfnCallback); }
     HRESULT ResetProgress();
 
     uint32_t GetNumResources() const { return m_uNumAvailableResources; }
@@ -267,9 +269,9 @@ public:
     // Live reload: the mesh descriptors of a loaded bundle take over those read from the path.
     HRESULT ReplaceBundle(const char* pszPath, const char* pszName);
     // Reads folder + name + ".qel", whose root is the descriptor; a loaded name only counts.
-    HRESULT LoadResource(const char* pszFolder, const char* pszName);
+    HRESULT LoadResource(const char* pszFolder, const char* pszName) override;
     // The last unload of a name unloads and releases its descriptor.
-    HRESULT UnloadResource(const char* pszName);
+    HRESULT UnloadResource(const char* pszName) override;
     BundleRecord* FindLoadedBundle(const char* pszName);
     ResourceRecord* FindLoadedResource(const char* pszName);
     uint32_t GetBundleResourceCount(const char* pszName);

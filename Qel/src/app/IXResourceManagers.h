@@ -67,6 +67,17 @@ public:
     virtual HRESULT UnloadBundleByName(const char* pszFileName) = 0;
     // The resource descriptor of that name, or null; no reference added.
     virtual IXUnknown* GetDescriptor(const char* pszName) = 0;
+
+    // Told of the loading's progress (done, total); (0, 0) when it is reset.
+    using LoadCallback = void (*)(uint32_t uDone, uint32_t uTotal);
+    // Reads folder + name + ".qel" and files the descriptor under the name; a name loaded so
+    // already only counts a reference. Negative when the file cannot be read.
+    virtual HRESULT LoadResource(const char* pszFolder, const char* pszName) = 0;
+    // Drops a reference that LoadResource counted; the last one unloads and releases the
+    // descriptor. A name not loaded so changes nothing.
+    virtual HRESULT UnloadResource(const char* pszName) = 0;
+    // Installs the load callback (null: none) and answers the one before.
+    virtual LoadCallback SetLoadCallback(LoadCallback pfnCallback) = 0;
 };
 
 // A shader uniform of one float, and one of four floats.

@@ -8,10 +8,13 @@
 #include "Grubs/FrontEnd/FeButtonItemImpl.h"
 #include "Grubs/FrontEnd/FeCredits.h"
 #include "Grubs/FrontEnd/FeGrubItemImpl.h"
+#include "Grubs/FrontEnd/FeMultiStateButton.h"
 #include "Grubs/FrontEnd/FeScreenFactory.h"
 #include "Grubs/FrontEnd/FeScreenNames.h"
+#include "Grubs/FrontEnd/FeMenuUniformItem.h"
 #include "Grubs/FrontEnd/FeScrollChildImpl.h"
 #include "Grubs/FrontEnd/FeScrollParent.h"
+#include "Grubs/FrontEnd/FeScrollUniformItem.h"
 #include "Grubs/FrontEnd/FeStandardDialog.h"
 
 #include "Grubs/Game/LoadingScreen.h"
@@ -269,11 +272,14 @@ constexpr GuiClassRow kGuiClassRows[] = {
     {"FeBaseScreen", GuiRecordKind::kList, kGuiFeBaseScreenFields, &FeBaseScreen::Factory},
     {"FeWeaponPanelScreen", GuiRecordKind::kList, kGuiFeBaseScreenFields, &FeWeaponPanelScreen::Factory},
     {"FeButtonItemImpl", GuiRecordKind::kList, kGuiFeButtonFields, &FeButtonItemImpl::Factory},
+    {"FeMultiStateButton", GuiRecordKind::kList, kGuiFeButtonFields, &FeMultiStateButton::Factory},
     {"FeAnimMeshImpl", GuiRecordKind::kItem, kGuiFeAnimMeshFields, &FeAnimMeshImpl::Factory},
     {"FeGrubItemImpl", GuiRecordKind::kItem, kGuiFeGrubFields, &FeGrubItemImpl::Factory},
     {"FeCredits", GuiRecordKind::kItem, kGuiFeCreditsFields, &FeCredits::Factory},
     {"FeScrollParent", GuiRecordKind::kList, kGuiFeScrollParentFields, &FeScrollParent::Factory},
     {"FeScrollSpeechbankItem", GuiRecordKind::kList, {}, &FeScrollSpeechbankItem::Factory},
+    {"FeScrollUniformItem", GuiRecordKind::kList, {}, &FeScrollUniformItem::Factory},
+    {"FeMenuUniformItem", GuiRecordKind::kList, {}, &FeMenuUniformItem::Factory},
     {"PageStyle", GuiRecordKind::kStyle, kGuiPageStyleFields, nullptr},
     {"ParagraphStyle", GuiRecordKind::kStyle, kGuiParagraphStyleFields, nullptr},
     {"FontStyle", GuiRecordKind::kStyle, kGuiFontStyleFields, nullptr},
@@ -1386,6 +1392,44 @@ void CheckGuiDialogLayouts(const QelScript::Datum& tree)
     }
 }
 
+// The uniform lists' templates: uniform entries whose "Button" (a front-end button) holds the
+// children the entries bind by path, of the kinds they bind.
+void CheckGuiUniformTemplates(const QelScript::Datum& tree)
+{
+    const auto typeOf = [](const QelScript::Datum* pBlock) {
+        const QelScript::Datum* pType = pBlock ? pBlock->FindNext("Type") : nullptr;
+        return pType ? std::string(GuiValueOf(*pType)) : std::string();
+    };
+    struct Bound
+    {
+        const char* pszChild;
+        const char* pszType;  // null: any item
+    };
+    static const Bound c_bound[] = {{"TickBox", "MeshItemImpl"},      {"TextDescriptive", "TextItemImpl"},
+                                    {"ContentsMesh", "MeshItemImpl"}, {"ContentsIcon", "IconItemImpl"},
+                                    {"OverlayIcon", "IconItemImpl"},  {"Locked", "IconItemImpl"},
+                                    {"BoxXBoxA", nullptr}};
+    for (const char* pszTemplate : kFeUniformTemplates) {
+        const QelScript::Datum* pTemplate = FindGuiBlockExactly(&tree, pszTemplate);
+        if (typeOf(pTemplate) != "FeScrollUniformItem") {
+            ReportFrontEndGui(pszTemplate, "must be a uniform entry (FeScrollUniformItem): the uniform lists build from it");
+            continue;
+        }
+        const QelScript::Datum* pButton = FindGuiBlockExactly(pTemplate->FindNext("Children"), "Button");
+        if (typeOf(pButton) != "FeButtonItemImpl") {
+            ReportFrontEndGui(pszTemplate, "needs the child Button, an FeButtonItemImpl");
+            continue;
+        }
+        const QelScript::Datum* pChildren = pButton->FindNext("Children");
+        for (const Bound& bound : c_bound) {
+            const QelScript::Datum* pChild = FindGuiBlockExactly(pChildren, bound.pszChild);
+            if (!pChild || (bound.pszType && typeOf(pChild) != bound.pszType))
+                ReportFrontEndGui(pszTemplate, std::string("needs Button.") + bound.pszChild +
+                                                   (bound.pszType ? std::string(" (") + bound.pszType + ")" : std::string()));
+        }
+    }
+}
+
 // A button goes back or to a screen of the file, and the children it binds by name are of the kinds
 // it binds: "BoxButton" a mesh, "TextDescriptive" a text.
 void CheckGuiButtonBlock(const QelScript::Datum& tree, const QelScript::Datum& block)
@@ -1499,6 +1543,7 @@ void CheckFrontEndGui(const char* pszName, const char* pszSource)
             CheckGuiFrontEndScreens(*tree.Get());
             CheckGuiButtons(*tree.Get(), *tree.Get());
             CheckGuiDialogLayouts(*tree.Get());
+            CheckGuiUniformTemplates(*tree.Get());
             CheckGuiMeshItems(*tree.Get());
         }
     }

@@ -3,6 +3,7 @@
 #include "Content/BundleContent.h"
 #include "Content/ContentSourceFile.h"
 
+#include "Grubs/FrontEnd/FeScrollUniformItem.h"
 #include "Grubs/Game/LoadingScreen.h"
 #include "Grubs/Gui/GuiHash.h"
 #include "Grubs/Gui/GuiTextLibImpl.h"
@@ -198,6 +199,8 @@ bool CompileTextSourceText(std::string_view text, const char* pszSourceName, std
 std::vector<std::string> RequiredTextKeys()
 {
     std::set<std::string> keys(std::begin(kTextKeysOfLaterCode), std::end(kTextKeysOfLaterCode));
+    keys.insert(FeScrollUniformItem::kSquareBrushPrompt);
+    keys.insert(FeScrollUniformItem::kCircleBrushPrompt);
     keys.insert(LoadingScreen::kTipsKey);
     keys.insert(LoadingScreen::kPcTipsKey);
     // The match builder names alliances by team colour.

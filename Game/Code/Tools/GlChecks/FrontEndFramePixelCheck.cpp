@@ -229,6 +229,10 @@ TEST_F(FrontEndFramePixelCheck, TheLegalAndTitleScreensDrawTheirTextsInsideTheir
         ASSERT_TRUE(screen);
         FeGetGuiRootGrid().AddChild(screen);
         screen->SetFlags(Gui::kBaseFlag_Shown, 0);
+        // Only the text is drawn: the screen's other children (the title's crest and invitation)
+        // light pixels of their own.
+        for (int32_t i = 0; i < screen->GetCount(); ++i)
+            if (screen->GetChild(i)->GetId() != Gui::Hash::Of(c.pszText)) screen->GetChild(i)->SetFlags(0, Gui::kBaseFlag_Shown);
         Gui::ChildLayout place;
         const Gui::BaseItemImpl* pText = FindChild(*screen.Get(), c.pszText, place);
         ASSERT_NE(pText, nullptr);

@@ -967,8 +967,8 @@ TEST_F(ContentToolLintFaultTest, FrontEndFaultsFailTheLintNamingTheFile)
         {"data/FrontEnd.gui.txt", kLegalText, Button("Target = BACK;", "MeshItemImpl", "IconItemImpl"),
          "'Back' has a TextDescriptive that is no TextItemImpl"},
         {"data/FrontEnd.gui.txt", "    StdPara\n",
-         "    Multi { Type = Raw; Bytes { Hash = FeMultiStateButton; U32 = 5381; Hash = Multi; U32 = 3; } }\n    StdPara\n",
-         "'Multi' is of the front end's type FeMultiStateButton, which this build does not make"},
+         "    Item { Type = Raw; Bytes { Hash = FeItemButton; U32 = 5381; Hash = Item; U32 = 3; } }\n    StdPara\n",
+         "'Item' is of the front end's type FeItemButton, which this build does not make"},
         // A button cut inside its own fields.
         {"data/FrontEnd.gui.txt", "    StdPara\n",
          "    Stub { Type = Raw; Bytes { Hash = FeButtonItemImpl; U32 = 5381; Hash = Stub; U32 = 3; U8 = 255; U8 = 255;"
@@ -988,6 +988,11 @@ TEST_F(ContentToolLintFaultTest, FrontEndFaultsFailTheLintNamingTheFile)
          "'StandardDialog3' must be a screen (FeBaseScreen): the standard dialog shows it"},
         {"data/FrontEnd.gui.txt", "Mesh = \"FE_BackingPanel_001\";", "Mesh = \"FE_BackingPanel_01\";",
          "'BoxBackground' shows the mesh 'FE_BackingPanel_01', which is no mesh of the GUI bundle"},
+        // The uniform lists' templates and the children their entries bind.
+        {"data/FrontEnd.gui.txt", "    UniformControlLarge\n", "    UniformControlBig\n",
+         "'UniformControlLarge' must be a uniform entry (FeScrollUniformItem): the uniform lists build from it"},
+        {"data/FrontEnd.gui.txt", "OverlayIcon { Type = IconItemImpl; Width = 60;", "OverlayIcon { Type = MeshItemImpl; Width = 60;",
+         "'UniformControlSmall' needs Button.OverlayIcon (IconItemImpl)"},
         {"scripts/Scripts/FrontendDof.txt", "        DofVal = 7000.0;\n", "", "DofVal not found in DOF tweaks"},
         {"data/language/AllTextEng.txt", "    Gui.Common.Yes = \"Yes\";\n", "", "lacks the key 'Gui.Common.Yes'"},
         {"data/language/AllTextEng.txt", "    Gui.Common.Percent = \"#Value#%\";\n", "",

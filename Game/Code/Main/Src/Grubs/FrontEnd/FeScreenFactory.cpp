@@ -6,11 +6,15 @@
 #include "Grubs/FrontEnd/FeButtonItemImpl.h"
 #include "Grubs/FrontEnd/FeCredits.h"
 #include "Grubs/FrontEnd/FeGrubItemImpl.h"
+#include "Grubs/FrontEnd/FeMenuUniformItem.h"
+#include "Grubs/FrontEnd/FeMultiStateButton.h"
 #include "Grubs/FrontEnd/FeScrollChildImpl.h"
 #include "Grubs/FrontEnd/FeScrollParent.h"
+#include "Grubs/FrontEnd/FeScrollUniformItem.h"
 #include "Grubs/Gui/GuiDataLibImpl.h"
 #include "Grubs/Gui/GuiHash.h"
 #include "Grubs/Menus/ScreenMainHandler.h"
+#include "Grubs/Menus/ScreenTitleHandler.h"
 
 #include "XBase/QelAssert.h"
 
@@ -33,7 +37,7 @@ constexpr FeScreenRow kScreenRows[] = {
     {"ScreenCustomise", "ScreenCustomiseHandler", nullptr, {}},
     {"ScreenVersusDeathMatch", "ScreenVsGameSetupHandler", nullptr, {}},
     {"ScreenReplays", "ScreenReplaysHandler", nullptr, {}},
-    {"ScreenTitle", "ScreenTitleHandler", nullptr, {}},
+    {"ScreenTitle", "ScreenTitleHandler", &ScreenTitleHandler::Create, {}},
     {"ScreenSinglePlayerGame", "ScreenSinglePlayerHandler", nullptr, {}},
     {"ScreenEditTeams", "ScreenEditTeamHandler", nullptr, {}},
     {"ScreenQuickGame", "ScreenQuickGameHandler", nullptr, {}},
@@ -101,7 +105,7 @@ constexpr FeItemTypeRow kItemTypeRows[] = {
     {"FeBaseScreen", &FeBaseScreen::Factory},
     {"FeWeaponPanelScreen", &FeWeaponPanelScreen::Factory},
     {"FeButtonItemImpl", &FeButtonItemImpl::Factory},
-    {"FeMultiStateButton", nullptr},
+    {"FeMultiStateButton", &FeMultiStateButton::Factory},
     {"FeItemButton", nullptr},
     {"FeScrollParent", &FeScrollParent::Factory},
     {"GadgetButton", nullptr},
@@ -109,8 +113,8 @@ constexpr FeItemTypeRow kItemTypeRows[] = {
     {"FeTextButton", nullptr},
     {"FeAnimMeshImpl", &FeAnimMeshImpl::Factory},
     {"FeTeamButton", nullptr},
-    {"FeScrollUniformItem", nullptr},
-    {"FeMenuUniformItem", nullptr},
+    {"FeScrollUniformItem", &FeScrollUniformItem::Factory},
+    {"FeMenuUniformItem", &FeMenuUniformItem::Factory},
     {"FeScrollSpeechbankItem", &FeScrollSpeechbankItem::Factory},
     {"FeAudioButton", nullptr},
     {"FeGrubItemImpl", &FeGrubItemImpl::Factory},

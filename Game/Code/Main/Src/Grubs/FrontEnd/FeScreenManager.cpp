@@ -16,6 +16,7 @@
 #include "Grubs/Gui/GuiGridItem.h"
 #include "Grubs/Gui/GuiInit.h"
 #include "Grubs/Match/MatchSpec.h"
+#include "Grubs/Menus/ScreenTitleHandler.h"
 #include "Grubs/Online/Platform.h"
 #include "Grubs/Users/UserMan.h"
 
@@ -414,8 +415,17 @@ void FeResetToTitle()
         QelAssertFailed(__FILE__, __LINE__, "(m_Update == 0) && \"Please don't reset Gui while screens are transitioning\"");
         return;
     }
+    // A title that still stands at the bottom starts its sequence again under nothing; otherwise
+    // the stack goes and a new title opens (it starts its sequence as it is made).
+    Gui::GridItemImpl* pBottom = ItemAt(1);
+    if (ScreenTitleHandler* pTitle = ScreenTitleHandler::c_pTheInstance; pTitle && pBottom && pTitle->GetScreen().Get() == pBottom) {
+        FeKillScreens(FeGetScreenStackState().nDepth - 1);
+        SetBackgroundOf(pBottom, FeGetScreenStackState().uGuiUser);
+        pTitle->Reset();
+        return;
+    }
     Gui::Ref<Gui::GridItemImpl> parent;
-    if (const Gui::GridItemImpl* pBottom = ItemAt(1)) parent.Assign(pBottom->GetParent());
+    if (pBottom) parent.Assign(pBottom->GetParent());
     if (!parent) parent = FeGetGuiRootGrid();
     FeKillScreens(FeGetScreenStackState().nDepth);
     FeOpenFirstScreen(parent, kScreenTitle);

@@ -3,6 +3,7 @@
 #include "Grubs/FrontEnd/FeBackground.h"
 #include "Grubs/FrontEnd/FeTransition.h"
 #include "Grubs/Game/ResourceGroupRecords.h"
+#include "Grubs/Menus/ScreenTitleHandler.h"
 
 #include "app/TaskManager.h"
 
@@ -15,14 +16,17 @@ GRUBS_IMPLEMENT_TASK_CLASS(ToyCamera, ToyMoody, XEntityClass, &CLSID_ToyCamera);
 
 namespace {
 
-// The title screen's handler carries an intro camera's offset. It comes with the title screen;
-// until that screen is in the program no handler exists, and an intro camera never shakes.
+// The title screen's handler carries an intro camera's offset; without a title screen on show an
+// intro camera never shakes.
 bool HasTitleScreen()
 {
-    return false;
+    return ScreenTitleHandler::c_pTheInstance != nullptr;
 }
 
-void SetTitleCameraOffset(const float (&)[3]) {}
+void SetTitleCameraOffset(const float (&position)[3])
+{
+    if (ScreenTitleHandler* pTitle = ScreenTitleHandler::c_pTheInstance) pTitle->SetShake({position[0], position[1], position[2]});
+}
 
 bool SameVector(const float (&a)[3], const XVector3f& b)
 {

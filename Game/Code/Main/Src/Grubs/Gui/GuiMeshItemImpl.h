@@ -73,11 +73,13 @@ public:
     void SetColour(float r, float g, float b, float a);
     // Replaces the transform's spare value (its depth) when not 0.
     void SetDepth(float Depth) { m_Depth = Depth; }
+    float GetDepth() const { return m_Depth; }
     // Radians about x, y and z, applied to the mesh before the screen's transform.
     void SetRotation(float x, float y, float z);
     void SetModelScale(float x, float y);
     // The z scale follows the x scale.
     void SetDepthScale() { m_bDepthScale = true; }
+    bool IsDepthScaled() const { return m_bDepthScale; }
     // The translation of the instance's matrix; E_FAIL when not loaded.
     HRESULT GetWorldPosition(float (&Position)[3]) const;
     // Sets a float value of the shader on the named node. Loaded: a node or value the mesh lacks
@@ -86,6 +88,8 @@ public:
     // == NULL && \"Previous request is still in progress\"").
     void SetUniform(const char* pszNode, const char* pszUniform, float Value);
     bool IsLoaded() const { return m_pInstance != nullptr; }
+    // The instance while loaded (null before the first draw that makes it and headless).
+    IXMeshInstance* GetInstance() const { return m_pInstance; }
 
 protected:
     struct UniformRequest

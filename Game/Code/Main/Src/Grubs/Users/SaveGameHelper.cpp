@@ -147,6 +147,17 @@ void SaveGameHelper::WriteSystemSpec(const QelPlatform::Gamer& gamer, const char
     });
 }
 
+void SaveGameHelper::ReplaceSystemSpec(const QelPlatform::Gamer& gamer, const char* pszName, const char* pszText)
+{
+    if (!pszName) return;
+    ChangeMainData(gamer, [&](Datum* pMain) {
+        Datum* pSpecs = FindOrAdd(pMain, "SystemSpecs");
+        if (Datum* pEntry = pSpecs->FindNext(pszName)) pEntry->SetValue(pszText);
+        else pSpecs->InsertChild(pszName, pszText);
+        return true;
+    });
+}
+
 HRESULT SaveGameHelper::ReadStatistic(const QelPlatform::Gamer& gamer, const char* pszName, uint32_t& uValue)
 {
     const Datum* pMain = SaveGame::GetMainData(gamer);

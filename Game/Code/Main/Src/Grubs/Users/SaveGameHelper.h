@@ -53,6 +53,9 @@ public:
     static XString ReadSystemSpec(const QelPlatform::Gamer& gamer, const char* pszName);
     // Adds the text when the name is missing; a text already stored stays.
     static void WriteSystemSpec(const QelPlatform::Gamer& gamer, const char* pszName, const char* pszText);
+    // The text stored under the name, replacing one already there (the title screen keeps the
+    // last value it reported).
+    static void ReplaceSystemSpec(const QelPlatform::Gamer& gamer, const char* pszName, const char* pszText);
 
     // A statistic kept directly below MainData: E_FAIL (the output left alone) when missing.
     static HRESULT ReadStatistic(const QelPlatform::Gamer& gamer, const char* pszName, uint32_t& uValue);

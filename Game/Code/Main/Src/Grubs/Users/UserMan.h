@@ -217,6 +217,10 @@ public:
     static void DropRivals();
     static void RemovePeepsWithoutGamer();
     static void AssignDefaultSibling(uint32_t uPeepIndex);
+    // An active peep without a gamer, or without a saved team, plays the gamer's default sibling
+    // (the gamer with no saved team when its save names none), is marked involved and loads that
+    // profile's controls; a peep that has both, or an empty gamer, is left alone.
+    static void GiveGamer(uint32_t uPeepIndex, const QelPlatform::Gamer& pGamer);
     static void LoadBindingsForTeam(int32_t nTeam);
     static void LoadPrincipalBindings();
     static void SetPeepSibling(const Sibling& sibling);

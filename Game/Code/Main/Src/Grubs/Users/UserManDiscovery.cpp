@@ -490,6 +490,17 @@ void UserMan::AssignDefaultSibling(uint32_t uPeepIndex)
     peep.m_Sibling = DefaultSibling(peep.m_Sibling.GetGamer());
 }
 
+void UserMan::GiveGamer(uint32_t uPeepIndex, const QelPlatform::Gamer& pGamer)
+{
+    if (!CheckPeep(uPeepIndex) || !pGamer) return;
+    Peep& peep = Get().g_Peeps[uPeepIndex];
+    if (!IsActivePeep(peep) || (peep.m_Sibling.GetGamer() && peep.m_Sibling.GetIndex() != -1)) return;
+    peep.m_Sibling = DefaultSibling(pGamer);
+    if (!peep.m_Sibling.GetGamer()) peep.m_Sibling = Sibling(pGamer, -1);
+    SetInvolved(pGamer, true);
+    LoadBindings(uPeepIndex, peep.m_Sibling);
+}
+
 void UserMan::LoadBindingsForTeam(int32_t nTeam)
 {
     for (uint32_t i = 0; i < kMaxPeeps; ++i) {

@@ -575,8 +575,32 @@ public:
     IXUnknown* GetDescriptor(const char* pszName) override
     {
         if (fonts.count(pszName)) return fontDescriptor;
+        if (loadedResources.count(pszName)) return heldDescriptor;
         const auto it = descriptors.find(pszName);
         return it == descriptors.end() ? nullptr : static_cast<IXUnknown*>(it->second);
+    }
+
+    // Resources loaded one by one: each load and release is logged ("resource <folder> <name>",
+    // "release <name>"), counted, and a loaded name answers a descriptor; the load callback's
+    // switches are logged ("callback off", "callback on").
+    HRESULT LoadResource(const char* pszFolder, const char* pszName) override
+    {
+        LogCall(std::string("resource ") + pszFolder + " " + pszName);
+        if (failingResources.count(pszName)) return E_FAIL;
+        ++loadedResources[pszName];
+        return S_OK;
+    }
+    HRESULT UnloadResource(const char* pszName) override
+    {
+        LogCall(std::string("release ") + pszName);
+        const auto it = loadedResources.find(pszName);
+        if (it != loadedResources.end() && --it->second == 0) loadedResources.erase(it);
+        return S_OK;
+    }
+    LoadCallback SetLoadCallback(LoadCallback pfnCallback) override
+    {
+        LogCall(pfnCallback ? "callback on" : "callback off");
+        return std::exchange(loadCallback, pfnCallback);
     }
 
     std::map<std::string, std::vector<FakeClip>> resources;
@@ -597,6 +621,10 @@ public:
     // "Node.Uniform" float values every mesh instance has.
     std::set<std::string> meshUniforms;
     QelPtr<FakeTextDescriptor> fontDescriptor = new FakeTextDescriptor;
+    std::map<std::string, int32_t> loadedResources;
+    std::set<std::string> failingResources;
+    QelPtr<IXUnknown> heldDescriptor = new FakeTextDescriptor;
+    LoadCallback loadCallback = nullptr;
 
 private:
     template <class T>

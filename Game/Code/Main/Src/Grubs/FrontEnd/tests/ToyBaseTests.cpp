@@ -176,7 +176,9 @@ TEST_F(ToyBaseTest, EveryToyRunHasItsSizeAndRestoresByteForByte)
     for (size_t i = 0; i < std::size(cases); ++i) {
         std::vector<uint8_t> changed(cases[i].uSize);
         cases[i].pObject->SaveLiveData(changed.data());
-        if (cases[i].pObject != light) EXPECT_NE(changed, before[i]) << i;
+        if (cases[i].pObject != light) {
+            EXPECT_NE(changed, before[i]) << i;
+        }
         EXPECT_EQ(cases[i].pObject->RestoreLiveData(before[i].data()), cases[i].uSize);
         std::vector<uint8_t> again(cases[i].uSize);
         cases[i].pObject->SaveLiveData(again.data());

@@ -73,8 +73,8 @@ inline std::string ToyEntry(const ToyDef& d)
 struct MoodDef
 {
     std::string name;
-    std::vector<std::string> start;
-    std::vector<std::pair<uint32_t, std::vector<std::string>>> actions;
+    std::vector<std::string> start = {};
+    std::vector<std::pair<uint32_t, std::vector<std::string>>> actions = {};
 };
 
 inline std::string MoodEntry(const MoodDef& d)

@@ -12,8 +12,11 @@
 #include "Grubs/FrontEnd/FeBaseScreen.h"
 #include "Grubs/FrontEnd/FeButtonItemImpl.h"
 #include "Grubs/FrontEnd/FeGrubItemImpl.h"
+#include "Grubs/FrontEnd/FeMenuUniformItem.h"
+#include "Grubs/FrontEnd/FeMultiStateButton.h"
 #include "Grubs/FrontEnd/FeScrollChildImpl.h"
 #include "Grubs/FrontEnd/FeScrollParent.h"
+#include "Grubs/FrontEnd/FeScrollUniformItem.h"
 #include "Grubs/Gui/GuiBaseItem.h"
 #include "Grubs/Gui/GuiBaseItemImpl.h"
 #include "Grubs/Gui/GuiChatImpl.h"
@@ -85,11 +88,14 @@ const GuiFuzzClass kGuiFuzzClasses[] = {
     {Gui::TextEditItemImpl::g_TypeId, &GuiFuzzChecked<&Gui::TextEditItemImpl::Factory>},
     {FeBaseScreen::g_TypeId, &GuiFuzzChecked<&FeBaseScreen::Factory>},
     {FeButtonItemImpl::g_TypeId, &GuiFuzzChecked<&FeButtonItemImpl::Factory>},
+    {FeMultiStateButton::g_TypeId, &GuiFuzzChecked<&FeMultiStateButton::Factory>},
     {Gui::Hash::Of("FeWeaponPanelScreen"), &GuiFuzzChecked<&FeWeaponPanelScreen::Factory>},
     {FeAnimMeshImpl::g_TypeId, &GuiFuzzChecked<&FeAnimMeshImpl::Factory>},
     {FeGrubItemImpl::g_TypeId, &GuiFuzzChecked<&FeGrubItemImpl::Factory>},
     {FeScrollParent::g_TypeId, &GuiFuzzChecked<&FeScrollParent::Factory>},
     {FeScrollSpeechbankItem::g_TypeId, &GuiFuzzChecked<&FeScrollSpeechbankItem::Factory>},
+    {FeScrollUniformItem::g_TypeId, &GuiFuzzChecked<&FeScrollUniformItem::Factory>},
+    {FeMenuUniformItem::g_TypeId, &GuiFuzzChecked<&FeMenuUniformItem::Factory>},
 };
 constexpr size_t kGuiFuzzClassCount = sizeof(kGuiFuzzClasses) / sizeof(kGuiFuzzClasses[0]);
 
@@ -259,6 +265,7 @@ void GuiFuzzWriteButtonSeeds()
         Gui::DataFileWriter::Record& button = GuiFuzzButton(writer.AddRecord(1), kMesh, kText);
         button.U32(Gui::Hash::Of("BACK")).Byte(0).U32(Gui::Hash::Of("Options")).Byte(1);
         QelFuzzWriteSeed("button" + suffix, GuiFuzzSeed(GuiFuzzSelector(FeButtonItemImpl::g_TypeId, order), button));
+        QelFuzzWriteSeed("multistate" + suffix, GuiFuzzSeed(GuiFuzzSelector(FeMultiStateButton::g_TypeId, order), button));
     }
     Gui::DataFileWriter writer;
     const uint8_t uButton = GuiFuzzSelector(FeButtonItemImpl::g_TypeId, std::endian::little);
@@ -327,7 +334,17 @@ void GuiFuzzWriteScrollSeeds()
         QelFuzzWriteSeed("scroll-list" + suffix, GuiFuzzSeed(uList, GuiFuzzScrollList(writer.AddRecord(1), 0, 4.0f, 2.0f, 0)));
         QelFuzzWriteSeed("scroll-list-across" + suffix, GuiFuzzSeed(uList, GuiFuzzScrollList(writer.AddRecord(2), 1, 0.0f, 0.0f, 0)));
         Gui::DataFileWriter::Record& entry = GuiFuzzLeaf(GuiFuzzBase(writer.AddRecord(3), "Entry", 0x7).U32(1), "Button").U32(0);
-        QelFuzzWriteSeed("scroll-speech-entry" + suffix, GuiFuzzSeed(GuiFuzzSelector(FeScrollSpeechbankItem::g_TypeId, order), entry));
+        for (const uint32_t uType : {FeScrollSpeechbankItem::g_TypeId, FeScrollUniformItem::g_TypeId, FeMenuUniformItem::g_TypeId})
+            QelFuzzWriteSeed("scroll-entry-" + std::to_string(uType) + suffix, GuiFuzzSeed(GuiFuzzSelector(uType, order), entry));
+        // A uniform template: "Button" holding the preview mesh and icon, the overlay and the lock.
+        Gui::DataFileWriter::Record& uniform = GuiFuzzBase(writer.AddRecord(4), "Uniform", 0x7).U32(1);
+        GuiFuzzBase(uniform.U32(Gui::GridItemImpl::g_TypeId).U32(5381), "Button", 0x7).U32(4);
+        GuiFuzzBase(uniform.U32(Gui::MeshItemImpl::g_TypeId).U32(5381), "ContentsMesh", 0x3).Float(1.0f).Float(1.0f).U32(4).Bytes("Hats", 4).U32(0);
+        for (const char* pszIcon : {"ContentsIcon", "OverlayIcon"})
+            GuiFuzzBase(uniform.U32(Gui::IconItemImpl::g_TypeId).U32(5381), pszIcon, 0x3).U32(0).Float(1.0f).Float(1.0f).U32(0).Colour(255, 1, 2, 3);
+        GuiFuzzLeaf(uniform, "Locked").U32(1).Float(0.0f).Float(10.0f).Float(0.0f).U32(0);
+        for (const uint32_t uType : {FeScrollUniformItem::g_TypeId, FeMenuUniformItem::g_TypeId})
+            QelFuzzWriteSeed("uniform-template-" + std::to_string(uType) + suffix, GuiFuzzSeed(GuiFuzzSelector(uType, order), uniform));
     }
     Gui::DataFileWriter writer;
     const uint8_t uList = GuiFuzzSelector(FeScrollParent::g_TypeId, std::endian::little);
@@ -359,6 +376,24 @@ void GuiFuzzFillScrollList(Gui::BaseItemImpl* Item, size_t nSize)
         QelFuzzRequire(!Entry.IsEmpty(), "the entry record builds");
         Entry->SetId(kGuiFuzzEntryId + 1 + i);
         List->Add(Entry.Get());
+    }
+}
+
+// Uniform entries are driven as their screens drive them: a control type and a value by the
+// input's length, an index, and the window's nearness.
+void GuiFuzzDriveUniform(Gui::BaseItemImpl* Item, size_t nSize)
+{
+    if (Item->IsKindOf(FeScrollUniformItem::g_TypeId)) {
+        auto* Entry = static_cast<FeScrollUniformItem*>(Item);
+        Entry->SetControlType(static_cast<int32_t>(nSize % FeScrollUniformItem::kControlType_Num));
+        Entry->SetValue(static_cast<int32_t>(nSize % 80));
+        Entry->SetIndex(0);
+        Entry->SetViewDistance(0);
+    } else if (Item->IsKindOf(FeMenuUniformItem::g_TypeId)) {
+        auto* Entry = static_cast<FeMenuUniformItem*>(Item);
+        Entry->SetControlType(static_cast<int32_t>(nSize % 5));
+        Entry->SetIndex(0);
+        Entry->SetViewDistance(1);
     }
 }
 
@@ -450,6 +485,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         Gui::BaseItem::Create(nullptr, item, kGuiFuzzItemId);
         QelFuzzRequire(!item.IsEmpty(), "a registered class builds its item");
         GuiFuzzFillScrollList(item.Get(), nSize);
+        GuiFuzzDriveUniform(item.Get(), nSize);
         item->SetFlags(Gui::kBaseFlag_Shown | Gui::kBaseFlag_Active, 0);
         Gui::Vector2 size;
         item->GetSize(size);

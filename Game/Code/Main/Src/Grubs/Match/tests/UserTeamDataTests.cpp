@@ -93,7 +93,9 @@ TEST_F(UserTeamDataTest, OnlyCreaturesInUseAreHandedOut)
     for (const auto& each : cases) {
         const UserGrubEntry* pEntry = each.pTeam->GetGrubEntry(each.uIndex);
         ASSERT_EQ(pEntry != nullptr, each.pszName != nullptr) << int(each.uIndex);
-        if (pEntry) EXPECT_STREQ(pEntry->Name.CStr(), each.pszName);
+        if (pEntry) {
+            EXPECT_STREQ(pEntry->Name.CStr(), each.pszName);
+        }
     }
     EXPECT_TRUE(Reports().empty());
 }

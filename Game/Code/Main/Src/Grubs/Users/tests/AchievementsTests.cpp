@@ -96,7 +96,9 @@ TEST_F(AchievementsTest, EachRuleDecidesItsAchievement)
         if (each.bIgnoreLocks) GameOptions::SetTrue("IgnoreLocks");
         SaveGameHelper::WriteStatistic(gamer, "EnemyGrubsKilled", each.uKills);
         EXPECT_EQ(Achievements::CheckAchievement(gamer, each.eID), each.bPass);
-        if (each.pszName) EXPECT_TRUE(SaveGameHelper::IsAchievementUnlocked(gamer, each.pszName));
+        if (each.pszName) {
+            EXPECT_TRUE(SaveGameHelper::IsAchievementUnlocked(gamer, each.pszName));
+        }
     }
     EXPECT_EQ(Awards(), (std::vector<std::string>{"FirstSortie", "AllOpsCleared", "CrewFounder", "FullyKitted",
                                                   "TenFoes", "ThreeHundredFoes", "KindWords", "ShowTime"}));

@@ -124,6 +124,13 @@ TEST_F(SaveGameHelperTest, SystemSpecsAreOnlyEverAdded)
     EXPECT_STREQ(SaveGameHelper::ReadSystemSpec(gamer, "Gpu").CStr(), "card");
 }
 
+TEST_F(SaveGameHelperTest, ASystemSpecReplacedKeepsTheLastText)
+{
+    SaveGameHelper::ReplaceSystemSpec(gamer, "Cpu", "first");
+    SaveGameHelper::ReplaceSystemSpec(gamer, "Cpu", "second");
+    EXPECT_STREQ(SaveGameHelper::ReadSystemSpec(gamer, "Cpu").CStr(), "second");
+}
+
 TEST_F(SaveGameHelperTest, SchemeListCountFirstThenEntries)
 {
     EXPECT_EQ(SaveGameHelper::GetSchemeCount(gamer), 0u);
