@@ -1,8 +1,8 @@
 // The toys' logical update, headless: 128 toys in the front end's manager, 32 of them moody with
 // scripts that run every update (targets, a moved check, pauses of up to two updates, moods set
 // on each other), the rest locators and cursors that follow their places. The counters give the
-// time per logical update and the most heap allocations of an update after the first (0
-// expected).
+// time per logical update and the most heap allocations of an update (0 expected) once every mood
+// has drawn an action: a mood's first draw keeps its action count and chance total in its tree.
 
 #include "Grubs/Flow/Property.h"
 #include "Grubs/FrontEnd/ToyCamera.h"
@@ -73,23 +73,27 @@ void BM_ToyMan_Update(benchmark::State& state)
         ToyMan* pToys = ToyMan::CreateForFrontEnd();
         pToys->SelectToyGroup("Bench");
 
-        double seconds = 0.0;
-        uint64_t nMostAllocations = 0;
-        bool bFirst = true;
         float fHighlight = 0.0f;
-        for (auto _ : state) {
+        // The tree's logical walk over the toys and the manager.
+        auto update = [&] {
             tasks->SetTime(tasks->GetGameClock() + 33);
             fHighlight += 1.0f;
             pToys->SetHighlightPosition(fHighlight, 0.0f, 0.0f);
-            const uint64_t nAllocationsBefore = GuiBenchAllocationCount();
-            const auto start = std::chrono::steady_clock::now();
-            // The tree's logical walk over the toys and the manager.
             for (TaskObject* pObject = root->GetFirstChild(); pObject; pObject = pObject->GetNextSibling())
                 if (!pObject->IsDisabled()) pObject->LogicalUpdate(tasks->GetGameClock());
+        };
+        // The start actions, then the first draws (the longest pause is two updates).
+        for (int i = 0; i < 8; ++i) update();
+
+        double seconds = 0.0;
+        uint64_t nMostAllocations = 0;
+        for (auto _ : state) {
+            const uint64_t nAllocationsBefore = GuiBenchAllocationCount();
+            const auto start = std::chrono::steady_clock::now();
+            update();
             seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             const uint64_t nAllocations = GuiBenchAllocationCount() - nAllocationsBefore;
-            if (!bFirst && nAllocations > nMostAllocations) nMostAllocations = nAllocations;
-            bFirst = false;
+            if (nAllocations > nMostAllocations) nMostAllocations = nAllocations;
         }
         state.counters["toys"] = static_cast<double>(pToys->GetToyCount());
         state.counters["us_per_update"] = seconds * 1e6 / static_cast<double>(state.iterations());
