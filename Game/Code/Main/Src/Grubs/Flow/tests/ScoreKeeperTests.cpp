@@ -100,9 +100,13 @@ TEST(ScoreKeeperAnswers, ReadsTheFirstColumnOfTheOneRowWithinWhatTheListHolds)
         QelAssertCapture asserts;
         int32_t nScore = -99;
         EXPECT_EQ(ScoreKeeper::ReadBoardScore(requests.BoardAnswer(c.uNumRows, c.values), nScore), c.bRead) << c.name;
-        if (c.bRead) EXPECT_EQ(nScore, c.nScore) << c.name;
+        if (c.bRead) {
+            EXPECT_EQ(nScore, c.nScore) << c.name;
+        }
         ASSERT_EQ(asserts.Entries().size(), c.pszReport ? 1u : 0u) << c.name;
-        if (c.pszReport) EXPECT_EQ(asserts.Entries()[0].condition, c.pszReport) << c.name;
+        if (c.pszReport) {
+            EXPECT_EQ(asserts.Entries()[0].condition, c.pszReport) << c.name;
+        }
     }
 
     // A row without columns is no score, and no page is no answer.
