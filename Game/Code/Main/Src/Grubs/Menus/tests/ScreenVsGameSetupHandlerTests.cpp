@@ -186,15 +186,6 @@ protected:
         asserts.Clear();
         return *pScreen;
     }
-    void Settle()
-    {
-        for (int32_t i = 0; i < 100 && FeIsTransitioning(); ++i) {
-            EndClips();
-            Update();
-            Pumps(1);
-        }
-        EXPECT_FALSE(FeIsTransitioning());
-    }
     Gui::Ref<Gui::GridItemImpl> Screen() const { return pScreen->GetScreen(); }
     bool IsShown(const char* pszItem) const
     {
