@@ -344,6 +344,7 @@ bool ScreenVsGameSetupHandler::OnActivated(uint32_t uItem)
     for (uint8_t uSlot = 0; uSlot < kSlots; ++uSlot) {
         if (uItem != kSlotIds[uSlot]) continue;
         if (uSlot < Ump::GetNumTeams()) ConfirmRemovePlayer(uSlot);
+        else OpenAddPlayerPickList();
         return true;
     }
     return false;

@@ -19,9 +19,14 @@
 #include "Grubs/FrontEnd/FeScreenFactory.h"
 #include "Grubs/FrontEnd/FeStandardDialog.h"
 #include "Grubs/Match/MatchSpecTypes.h"
+#include "Grubs/Match/UserTeamData.h"
+#include "Grubs/Users/Sibling.h"
+
+#include "XBase/XString.h"
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class Scheme;
 
@@ -77,8 +82,46 @@ public:
     static void OnLandscapeScreenLeft(void* pContext);
 
     // ---- Adding players (ScreenVsGameSetupPlayers.cpp) ----------------------------------------
+    // What a row of the add-player list stands for: (word 0, word 1, kind, unused). A saved team
+    // (index | kSiblingMask, gamer-code hash, 1); a profile whose save is not loaded (code low,
+    // code high, 0); a guest of a slot (slot | 0x100, -1, 1); a computer team (index | 0x400, -1, 2).
+    struct PickEntry
+    {
+        uint32_t Words[4];
+    };
+    static_assert(sizeof(PickEntry) == 16);
+    // A row of the list: a heading, or a choice whose key is its entry's index.
+    struct AddPlayerRow
+    {
+        bool bHeading;
+        XString Label;
+        int32_t nKey;
+    };
+    static constexpr uint32_t kSiblingMask = 0x800;
+    // The pick list's results: backed out, or the row (its left button) chosen.
+    static constexpr int32_t kPickNone = 0;
+    static constexpr int32_t kPickLeft = 1;
+
+    // ((177573 XOR low) x 33) XOR high, in 32-bit arithmetic.
+    static uint32_t GamerCodeHash(uint64_t uGamerCode);
+    // The signed-in profiles' saved teams not in the match (or the profiles whose saves are not
+    // loaded), a guest for each profile team in the match, and the computer teams.
+    void OpenAddPlayerPickList();
+    void BuildAddPlayerList();
+    // The list's observer.
+    void OnAddPlayerPicked(int32_t nKey, int32_t nValue, int32_t nResult);
+    // The sibling's cached team, with 4 creatures.
+    void DefaultTeamForGamer(UserTeamData& Team, const Sibling& sibling) const;
+    void MakeGuestTeam(uint8_t uSlot);
     // After a match: a guest's creatures lose the " <n>" their set-up gave them.
     void StripGuestSuffixes();
+    // "Gui.Common.Guest" and the place's number, in at most 15 characters; the number stays whole.
+    static XString GuestName(uint32_t uPlace);
+
+    const std::vector<AddPlayerRow>& GetAddPlayerRows() const { return m_AddPlayerRows; }
+    const std::vector<PickEntry>& GetPickEntries() const { return m_PickEntries; }
+    const Sibling& GetSiblingWaitingForPad() const { return m_SiblingWaitingForPad; }
+    uint32_t GetGuestPeep(uint32_t uPlace) const { return uPlace < kMaxGuests ? m_GuestPeeps[uPlace] : kNoPeep; }
 
     // ---- For the screen's tests ------------------------------------------------------------
     int32_t GetSchemeType() const { return m_SchemeType; }
@@ -114,6 +157,21 @@ private:
     void OnRemovePlayerAnswer();
 
     void ShowWarning(const char* pszTitle, const char* pszBody);
+    // The dialog's body again, with the token replaced.
+    void SetDialogBodyToken(const char* pszBody, const char* pszToken, const XString& value);
+
+    void AddPickHeading(const XString& label);
+    void AddPickChoice(const XString& label, uint32_t uWord0, uint32_t uWord1, uint32_t uWord2);
+    void AddGuest(uint8_t uHostSlot);
+    void AddComputerTeam(uint32_t uIndex);
+    // True when the new profile team must wait for its pad.
+    bool AddProfile(const PickEntry& entry);
+    void DrawGuestAppearance(UserTeamNames& names) const;
+    void LoadGamerSave(const QelPlatform::Gamer& gamer);
+    void ActivateGamer(const QelPlatform::Gamer& gamer);
+    void WaitForDialogClosed();
+    void WaitForPad();
+    void OnGamerLoaded();
     // A local user for each computer team, in slot order; when one cannot be had, those taken are
     // given back and the answer is false.
     bool TakeAIPeeps();
@@ -138,4 +196,8 @@ private:
     // when shown, and the entry shown is still the one chosen for it.
     std::array<bool, std::size(kSettingButtons)> m_OffTable{};
     std::array<uint32_t, std::size(kSettingButtons)> m_OffTableEntry{};
+    std::vector<Sibling> m_LoadGamerList;
+    Sibling m_SiblingWaitingForPad;
+    std::vector<PickEntry> m_PickEntries;
+    std::vector<AddPlayerRow> m_AddPlayerRows;
 };

@@ -17,6 +17,7 @@
 #include "Grubs/Users/InputSystem.h"
 #include "Grubs/Users/SaveGameHelper.h"
 #include "Grubs/Users/UserMan.h"
+#include "Grubs/tests/MatchSetupDoubles.h"
 #include "Grubs/tests/SaveTestSupport.h"
 
 #include "Grubs/Users/SaveGame.h"
@@ -25,6 +26,7 @@
 #include "QelScript/Utils.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -141,6 +143,9 @@ protected:
         ownerPeep = UserMan::CreateGamerPeep(Sibling(gamer, 0));
         nGuiUser = UserMan::MapUserToGui(ownerPeep);
         UserDataCache::AddUser(Team("Owners", 6), UserDataCache::MakePersonToken(ownerPeep));
+        platform = new GrubsTest::FakeGamePlatform;
+        platform->signedInGamers = {gamer};
+        Qelmo::Get()->RegisterInstance(CLSID_GamePlatform, platform);
         SetScheme(kScheme);
         AddLobby(writer);
         AddScreen(writer, "Bottom");
@@ -149,8 +154,11 @@ protected:
         for (const char* pszKey : {"Gui.Common.Yes", "Gui.Common.No", "Gui.Common.Okay", "Gui.Common.Warning",
                                    "Gui.Common.Alliance", "Gui.Versus.NoHumans.Title", "Gui.Versus.NoHumans.Body",
                                    "Gui.PlayerCard.RemovePlayer", "Gui.PlayerCard.RemovePlayer.Body", "Gui.DeathMatch.Header",
-                                   "Gui.Vuzoz.Header", "Gui.Versus.NoFreeUser"})
+                                   "Gui.Vuzoz.Header", "Gui.Versus.NoFreeUser", "Gui.Versus.GuestProfile",
+                                   "Gui.Versus.GuestProfile.Body", "Gui.Versus.Profiles", "Gui.Versus.AiProfiles"})
             texts.Add(pszKey, (std::string("<") + pszKey + ">").c_str());
+        texts.Add("Gui.Common.Guest", guestWord.c_str());
+        texts.Add("Gui.Versus.GuestOf", "Guest of #host#");
         const std::string table = texts.Write();
         ASSERT_TRUE(Gui::TextLibImpl::ParseMain(0, reinterpret_cast<const uint8_t*>(table.data()), table.size()));
         ItemNames()[H("Bottom")] = "Bottom";
@@ -159,6 +167,7 @@ protected:
     void TearDown() override
     {
         FePopupTest::TearDown();
+        Qelmo::Get()->RevokeInstance(CLSID_GamePlatform, platform);
         UserDataCache::RemoveAllUsers();
         UserMan::Shutdown();
         saves.reset();
@@ -237,6 +246,41 @@ protected:
         return counts;
     }
 
+    // The rows of the add-player list as "# heading" and "label (word 0, word 1, kind)".
+    std::vector<std::string> Rows() const
+    {
+        std::vector<std::string> rows;
+        for (const ScreenVsGameSetupHandler::AddPlayerRow& row : pScreen->GetAddPlayerRows()) {
+            if (row.bHeading) {
+                rows.push_back(std::string("# ") + row.Label.CStr());
+                continue;
+            }
+            const ScreenVsGameSetupHandler::PickEntry& entry = pScreen->GetPickEntries()[static_cast<size_t>(row.nKey)];
+            char szWords[64];
+            std::snprintf(szWords, sizeof szWords, " (%x, %x, %u)", entry.Words[0], entry.Words[1], entry.Words[2]);
+            rows.push_back(row.Label.CStr() + std::string(szWords));
+        }
+        return rows;
+    }
+    // The choice of the label is picked.
+    void Pick(const std::string& label)
+    {
+        for (const ScreenVsGameSetupHandler::AddPlayerRow& row : pScreen->GetAddPlayerRows())
+            if (!row.bHeading && label == row.Label.CStr()) {
+                pScreen->OnAddPlayerPicked(row.nKey, 0, ScreenVsGameSetupHandler::kPickLeft);
+                return;
+            }
+        ADD_FAILURE() << "no row " << label;
+    }
+    static std::vector<std::string> GrubNames(uint8_t uSlot)
+    {
+        std::vector<std::string> names;
+        for (uint8_t i = 0; i < Ump::GetSlotNumGrubs(uSlot); ++i) names.push_back(Ump::GetSlotGrub(uSlot, i)->Name.CStr());
+        return names;
+    }
+
+    std::string guestWord = "Guest";
+    QelPtr<GrubsTest::FakeGamePlatform> platform;
     QelPlatform::Gamer gamer = QelPlatform::MakeTestGamer(77, "Hub");
     std::optional<GrubsTest::TestSaves> saves;
     uint32_t ownerPeep = kInvalidPeep;
@@ -482,6 +526,118 @@ TEST_F(ScreenVsGameSetupTest, BackInTheFrontEndTheScreenReleasesWhatTheStartTook
         GameState::Get()->RemoveObserver(&TellLater);
         EXPECT_EQ(Ump::GetNumTeams(), 3u);
     }
+}
+
+
+TEST_F(ScreenVsGameSetupTest, TheGamerCodeHashFoldsTheTwoWords)
+{
+    const struct
+    {
+        uint64_t uCode;
+        uint32_t uHash;
+    } cases[] = {{0x2222222211111111ull, 0x11AA1916u}, {0, 177573u * 33u}, {77, (177573u ^ 77u) * 33u}};
+    for (const auto& c : cases) EXPECT_EQ(ScreenVsGameSetupHandler::GamerCodeHash(c.uCode), c.uHash) << c.uCode;
+}
+
+TEST_F(ScreenVsGameSetupTest, TheAddPlayerListOffersSavedTeamsProfilesGuestsAndComputerTeams)
+{
+    const QelPlatform::Gamer loaded = QelPlatform::MakeTestGamer(0x2222222211111111ull, "Ann");
+    const QelPlatform::Gamer unloaded = QelPlatform::MakeTestGamer(0x500000009ull, "Bob");
+    saves->AddGamer(loaded, {"Reds", "Blues", "Greens"});
+    UserDataCache::AddUser(Team("AITeam.MudLarks", 4), UserDataCache::MakeAIToken(0));
+    const std::string ai = "AITeam.MudLarks (400, ffffffff, 2)";
+    const struct
+    {
+        const char* name;
+        std::vector<QelPlatform::Gamer> gamers;
+        std::vector<std::string> rows;
+    } cases[] = {
+        // The owner's own team is in the match: the owner offers nothing of its own.
+        {"the owner alone", {gamer}, {"# Guest", "Guest of Owners (100, ffffffff, 1)", "# <Gui.Versus.AiProfiles>", ai}},
+        {"a loaded save first",
+         {loaded, unloaded},
+         {"# <Gui.Versus.GuestProfile>", "# Ann", "Reds (800, 11aa1916, 1)", "Blues (801, 11aa1916, 1)",
+          "Greens (802, 11aa1916, 1)", "Bob (9, 5, 0)", "# Guest", "Guest of Owners (100, ffffffff, 1)",
+          "# <Gui.Versus.AiProfiles>", ai}},
+        {"an unloaded profile first",
+         {unloaded, loaded},
+         {"# <Gui.Versus.Profiles>", "Bob (9, 5, 0)", "# Ann", "Reds (800, 11aa1916, 1)", "Blues (801, 11aa1916, 1)",
+          "Greens (802, 11aa1916, 1)", "# Guest", "Guest of Owners (100, ffffffff, 1)", "# <Gui.Versus.AiProfiles>", ai}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform->signedInGamers = c.gamers;
+        Open();
+        pScreen->BuildAddPlayerList();
+        EXPECT_EQ(Rows(), c.rows);
+        FeGoBack(0.0f, static_cast<uint32_t>(nGuiUser));
+        Settle();
+        Ump::Reset();
+        SetScheme(kScheme);
+    }
+}
+
+TEST_F(ScreenVsGameSetupTest, GuestsJoinUpToThreeWithNumberedCreaturesThatGetTheirNamesBackOnce)
+{
+    Open();
+    Ump::GetTeam(0)->SetColourIndex(0);
+    for (int32_t i = 0; i < 4; ++i) {
+        pScreen->BuildAddPlayerList();
+        Pick("Guest of Owners");
+        for (int32_t k = 0; k < 10 && pScreen->IsStepPending(); ++k) Pumps(1);
+    }
+    ASSERT_EQ(Ump::GetNumTeams(), 4u);  // the fourth guest was refused
+    EXPECT_TRUE(asserts.Saw("Guest < kMaxGuests"));
+    const struct
+    {
+        uint8_t uSlot;
+        const char* pszTeam;
+        std::vector<std::string> grubs;
+    } guests[] = {{1, "Guest 1", {"Owners0 1", "Owners1 1", "Owners2 1", "Owners3 1"}},
+                  {2, "Guest 2", {"Owners0 2", "Owners1 2", "Owners2 2", "Owners3 2"}},
+                  {3, "Guest 3", {"Owners0 3", "Owners1 3", "Owners2 3", "Owners3 3"}}};
+    for (const auto& guest : guests) {
+        EXPECT_STREQ(Ump::GetSlotTeamName(guest.uSlot).CStr(), guest.pszTeam);
+        EXPECT_TRUE(Ump::IsSlotGuest(guest.uSlot));
+        EXPECT_EQ(GrubNames(guest.uSlot), guest.grubs);
+    }
+    // Two matches of the same set-up: the names come back after the first and stay after the second.
+    for (int32_t nMatch = 0; nMatch < 2; ++nMatch) {
+        SCOPED_TRACE(nMatch);
+        pScreen->StripGuestSuffixes();
+        for (const auto& guest : guests)
+            EXPECT_EQ(GrubNames(guest.uSlot), (std::vector<std::string>{"Owners0", "Owners1", "Owners2", "Owners3"}));
+    }
+}
+
+TEST_F(ScreenVsGameSetupTest, AGuestNameKeepsItsNumberWhateverTheLengthOfTheWord)
+{
+    const struct
+    {
+        const char* pszWord;
+        const char* pszName;
+    } cases[] = {{"Guest", "Guest 2"}, {"Gastspielerin", "Gastspielerin 2"}, {"Invitado especial", "Invitado espe 2"}};
+    for (const auto& c : cases) {
+        Gui::TextTableWriter texts;
+        texts.Add("Gui.Common.Guest", c.pszWord);
+        const std::string table = texts.Write();
+        ASSERT_TRUE(Gui::TextLibImpl::ParseMain(0, reinterpret_cast<const uint8_t*>(table.data()), table.size()));
+        EXPECT_STREQ(ScreenVsGameSetupHandler::GuestName(1).CStr(), c.pszName) << c.pszWord;
+    }
+}
+
+TEST_F(ScreenVsGameSetupTest, AComputerTeamJoinsAtTheMiddleSkillAndTheListCanBeLeft)
+{
+    UserDataCache::AddUser(Team("AITeam.MudLarks", 4), UserDataCache::MakeAIToken(0));
+    Open();
+    pScreen->BuildAddPlayerList();
+    pScreen->OnAddPlayerPicked(-1, -1, ScreenVsGameSetupHandler::kPickNone);
+    EXPECT_EQ(Ump::GetNumTeams(), 1u);
+    Pick("AITeam.MudLarks");
+    ASSERT_EQ(Ump::GetNumTeams(), 2u);
+    EXPECT_TRUE(Ump::IsSlotAI(1));
+    EXPECT_STREQ(Ump::GetTeam(1)->GetAIName(), "Burrower");
+    EXPECT_TRUE(IsShown("PlayerSlot03"));
 }
 
 }  // namespace
