@@ -133,6 +133,11 @@ ScreenVsGameSetupHandler::ScreenVsGameSetupHandler(const Gui::Ref<Gui::GridItemI
 
 ScreenVsGameSetupHandler::~ScreenVsGameSetupHandler()
 {
+    // The item may still be queued for a pump: it must not reach this handler any more.
+    if (m_IdlePumpItem) {
+        m_IdlePumpItem->SetHandler(nullptr);
+        m_IdlePumpItem->SetHandlerData(0);
+    }
     m_IdlePumpItem.QueueKill();
     m_IdlePumpItem.Release();
     const uint32_t uOwnerPeep = UserMan::GuiUserToPeepIndex(static_cast<int32_t>(m_GuiUser));
