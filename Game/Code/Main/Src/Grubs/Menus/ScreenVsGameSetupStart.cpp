@@ -3,6 +3,7 @@
 #include "Grubs/Menus/ScreenVsGameSetupHandler.h"
 #include "Grubs/Menus/ScreenVsGameSetupValues.h"
 
+#include "Grubs/Flow/ScoreKeeper.h"
 #include "Grubs/FrontEnd/FeMultiStateButton.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameState.h"
@@ -81,6 +82,7 @@ void ScreenVsGameSetupHandler::StartMatch()
         return;
     }
     m_AnimateGrubs = false;
+    g_MatchKind = kMatchKind_LocalVersus;
     Ump::SetLandGenDisabled(!(m_SchemeType == kRoundType_Vuzoz && !IsVsOptionTrue("?DisableLandGen")));
 
     // A run from the menus with "?MatchSeed" builds the same match every time.

@@ -4,6 +4,7 @@
 
 #include "Grubs/FrontEnd/tests/FeDialogTestSupport.h"
 
+#include "Grubs/Flow/ScoreKeeper.h"
 #include "Grubs/FrontEnd/FeGrubItemImpl.h"
 #include "Grubs/FrontEnd/FeMultiStateButton.h"
 #include "Grubs/FrontEnd/FeNavigation.h"
@@ -468,12 +469,14 @@ TEST_F(ScreenVsGameSetupTest, StartChecksItsTeamsThenBuildsLocksAndAsksForTheMat
         for (uint8_t uColour : c.ai) AddAI("Bots", uColour);
         std::vector<uint32_t> taken;
         for (uint32_t i = 0; i < c.uTakenPeeps; ++i) taken.push_back(UserMan::CreatePeep());
+        g_MatchKind = -1;
         EXPECT_TRUE(Activate("Start"));
         EXPECT_EQ(DialogTitle(), c.pszDialog);
         EXPECT_EQ(g_State, c.bStarts ? kState_Match_Lock : kState_Dead);
         EXPECT_EQ(GameState::Get()->IsState(GameState::kGameState_InMatch), c.bStarts);
         EXPECT_EQ(GameState::Get()->GetObserverCount(), c.bStarts ? 1u : 0u);
         EXPECT_EQ(pScreen->GetAIPeepCount(), c.bStarts ? c.ai.size() : 0u);
+        EXPECT_EQ(g_MatchKind, c.bStarts ? kMatchKind_LocalVersus : -1);
         if (c.bStarts) {
             EXPECT_EQ(UserMan::MapUserToTeam(ownerPeep), 0);
             for (uint32_t i = 0; i < c.ai.size(); ++i) EXPECT_EQ(UserMan::MapUserToTeam(pScreen->GetAIPeep(i)), static_cast<int32_t>(i + 1));
