@@ -224,8 +224,9 @@ TEST_F(SteamTargetTest, TheDispatchConsumesItsRowsAndPassesTheRestOn)
         {"UmpireKillReq", true, "UmpireKillAck", kResult_Success},
         {"UmpireEnterPlay", true, nullptr, kResult_Success},
         {"PortalSetOnlinePresence", true, nullptr, kResult_Success},
+        // The system part's.
+        {"TargetUpdateInvolved", true, nullptr, kResult_Success},
         // Handled by parts this target does not have yet, or by none: on to the others.
-        {"TargetUpdateInvolved", false, nullptr, kResult_Success},
         {"DialogAck", false, nullptr, kResult_Success},
         {"FinderDiscoverReq", false, nullptr, kResult_Success},
         {"RankedDiscoverReq", false, nullptr, kResult_Success},
