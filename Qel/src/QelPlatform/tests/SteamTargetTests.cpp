@@ -230,7 +230,8 @@ TEST_F(SteamTargetTest, TheDispatchConsumesItsRowsAndPassesTheRestOn)
         {"DialogAck", false, nullptr, kResult_Success},
         {"FinderDiscoverReq", false, nullptr, kResult_Success},
         {"RankedDiscoverReq", false, nullptr, kResult_Success},
-        {"PortalReadLeaderboard", false, nullptr, kResult_Success},
+        // The leaderboards': a read without a filter is refused at once.
+        {"PortalReadLeaderboard", true, "GopherAnswer", kResult_Failure},
     };
     for (const Case& c : aCases) {
         SCOPED_TRACE(c.pszKind);

@@ -73,6 +73,20 @@ inline std::string SwitchFormsText()
     ControllerConnection { Gophid = kClassId_Uint32; GamerCode = kClassId_Uint64; Connected = kClassId_Bool;
         Arg = kClassId_Sint32; ArgUint = kClassId_Uint32; }
     MainMenuReq = AppletMsg;
+    QelPlatformSaveReq = AppletMsg { GamerCode = kClassId_Uint64; }
+    PortalLeaderboardsAccessReq { Gophid = kClassId_Uint32; GamerCode = kClassId_Uint64; }
+    PortalWriteMultiLeaderboard { PortalWriteLeaderboardList = kClassId_Vector; }
+    PortalWriteLeaderboard { Gophid = kClassId_Uint32; GamerCode = kClassId_Uint64; Leaderboard = kClassId_String;
+        Columns = kClassId_Vector; }
+    PortalReadLeaderboard { Gophid = kClassId_Uint32; GamerCode = kClassId_Uint64; Leaderboard = kClassId_String;
+        Filter = kClassId_String; StartRank = kClassId_Uint32; }
+    PortalReadLeaderboardRst { Gophid = kClassId_Uint32; }
+    PortalReadLeaderboardResults { Leaderboard = kClassId_String; NumRows = kClassId_Uint32; TotalRows = kClassId_Uint32;
+        Rows = kClassId_Vector; MessageIdent = kClassId_String; }
+    LeaderboardRow { GamerCode = kClassId_Uint64; GamerName = kClassId_String; Rank = kClassId_Uint32; Columns = kClassId_Vector; }
+    LeaderboardColumn { ColumnName = kClassId_String; Value = kClassId_Sint32; }
+    LeaderboardsEnumReq { Gophid = kClassId_Uint32; }
+    LeaderboardsEnumData { Name = kClassId_String; }
     InGameMenuReq = AppletMsg;
     DialogAck { DialogCode = kClassId_Uint32; Gophid = kClassId_Uint32; }
     TargetSetNamedValue { Name = kClassId_String; Value = kClassId_String; }
