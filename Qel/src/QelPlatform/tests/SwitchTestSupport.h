@@ -123,7 +123,6 @@ inline std::string SwitchFormsText()
     PortalGivePlayerAwards { GamerCode = kClassId_Uint64; AwardsList = kClassId_Vector; Gophid = kClassId_Uint32; }
     PortalOnlineAccessReq { Gophid = kClassId_Uint32; }
     PortalOnlineMultiAccessReq { Gophid = kClassId_Uint32; GamerCode = kClassId_Uint64; }
-    PortalLeaderboardsAccessReq { Gophid = kClassId_Uint32; GamerCode = kClassId_Uint64; }
     ListDLCEnumReq { Gophid = kClassId_Uint32; }
     ListDLCEnumData { Path = kClassId_String; DisplayName = kClassId_String; Valid = kClassId_Bool; }
     PortalPromptLoginReq { MaxLogins = kClassId_Uint32; Gophid = kClassId_Uint32; }

@@ -11,6 +11,7 @@
 #include "Grubs/Gui/GuiTextItemImpl.h"
 #include "Grubs/Gui/GuiTextLibImpl.h"
 #include "Grubs/Match/SchemeMan.h"
+#include "Grubs/Match/SchemeTypes.h"
 #include "Grubs/Match/TeamReferences.h"
 #include "Grubs/Match/UserMatchParameters.h"
 #include "Grubs/Menus/MenuModes.h"
@@ -37,8 +38,8 @@ struct GameMode
     uint32_t uRoundType;
     const char* pszText;
 };
-constexpr GameMode kGameModes[] = {{kFeVersusMode_DeathMatch, "Gui.GameMode.DeathMatch"},
-                                   {kFeVersusMode_Vuzoz, "Gui.GameMode.Vuzoz"}};
+constexpr GameMode kGameModes[] = {{kRoundType_Deathmatch, "Gui.GameMode.DeathMatch"},
+                                   {kRoundType_Vuzoz, "Gui.GameMode.Vuzoz"}};
 
 // The campaigns whose selection screens are their own; any other campaign opens "ScreenCampaign".
 struct CampaignScreen
@@ -227,16 +228,17 @@ void ScreenSinglePlayerHandler::OnGameModeChosen(uint32_t uResponse, int32_t nVa
     // The list holds itself while it answers.
     pMenu->m_pPicklist = nullptr;
     if (uResponse != 1) return;
-    if (nValue != static_cast<int32_t>(kFeVersusMode_DeathMatch) && nValue != static_cast<int32_t>(kFeVersusMode_Vuzoz)) {
+    if (nValue != kRoundType_Deathmatch && nValue != kRoundType_Vuzoz) {
         QelAssertFailed(__FILE__, __LINE__, "(Id == 0) || (Id == 1)");
         return;
     }
-    g_FeVersusGameMode = static_cast<uint32_t>(nValue);
+    // The versus set-up reads the mode as the match's game type.
+    const uint32_t uMode = static_cast<uint32_t>(nValue);
+    UserMatchParameters::SetGameType(uMode);
     const QelPlatform::Gamer gamer = UserMan::GuiUserToGamerAndSlot(pMenu->m_RequestUser).GetGamer();
-    // A save without the mode's last scheme (or no gamer) leaves the current scheme: the versus
-    // set-up then starts from its own.
+    // Without a gamer the current scheme stays: the versus set-up then starts from its own.
     if (gamer) {
-        if (const Scheme last = SaveGameHelper::ReadLastScheme(g_FeVersusGameMode, gamer); last.IsValid())
+        if (const Scheme last = SaveGameHelper::ReadLastScheme(uMode, gamer); last.IsValid())
             UserMatchParameters::SetScheme(last);
     }
     if (pMenu->m_Pump) {

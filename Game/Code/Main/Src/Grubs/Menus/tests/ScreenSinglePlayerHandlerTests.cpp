@@ -109,12 +109,15 @@ protected:
         ASSERT_TRUE(Gui::TextLibImpl::ParseMain(0, reinterpret_cast<const uint8_t*>(table.data()), table.size()));
         ItemNames()[H("ScreenSinglePlayerGame")] = "ScreenSinglePlayerGame";
         for (const char* pszScreen : kOpened) ItemNames()[H(pszScreen)] = pszScreen;
-        g_FeVersusGameMode = kFeVersusMode_DeathMatch;
+        // The versus set-up's own handler is another screen's business.
+        FeScreenFactory::SetCreator(H("ScreenVersusDeathMatch"), &LoggingHandler::Create);
     }
     void TearDown() override
     {
         FePopupTest::TearDown();
         layer.reset();
+        UserMatchParameters::SetScheme(Scheme());
+        UserMatchParameters::SetGameType(kRoundType_Deathmatch);
         SchemeMan::Shutdown();
         groups = nullptr;
         Qelmo::Get()->UnregisterClass(&GrubsTest::FakePickList::c_class);
@@ -268,8 +271,8 @@ TEST_F(ScreenSinglePlayerTest, ARowOpensItsCampaignsScreen)
     }
 }
 
-// "Versus" offers the modes the scheme list holds schemes of; a chosen mode becomes the versus
-// mode with the save's last scheme of it current, and the set-up opens once the pick list has left
+// "Versus" offers the modes the scheme list holds schemes of; a chosen mode becomes the match's game
+// type with the save's last scheme of it current, and the set-up opens once the pick list has left
 // the top of the stack. A cancelled list changes nothing.
 TEST_F(ScreenSinglePlayerTest, VersusOffersTheListedModesAndOpensTheSetUpAfterThePickList)
 {
@@ -286,13 +289,13 @@ TEST_F(ScreenSinglePlayerTest, VersusOffersTheListedModesAndOpensTheSetUpAfterTh
     EXPECT_EQ(pList->items[1].value, 1);
     pList->Respond(0, 0);
     EXPECT_FALSE(menu.IsStepPending()) << "cancelled";
-    EXPECT_EQ(g_FeVersusGameMode, kFeVersusMode_DeathMatch);
+    EXPECT_EQ(UserMatchParameters::GetGameType(), static_cast<uint32_t>(kRoundType_Deathmatch));
 
     Activate("Versus");
     FeGoToScreen(H("ScreenPickListNew"), 0.0f, static_cast<uint32_t>(nGuiUser));
     Settle();
     GrubsTest::FakePickList::Last()->Respond(1, 1);
-    EXPECT_EQ(g_FeVersusGameMode, kFeVersusMode_Vuzoz);
+    EXPECT_EQ(UserMatchParameters::GetGameType(), static_cast<uint32_t>(kRoundType_Vuzoz));
     EXPECT_STREQ(UserMatchParameters::GetScheme().GetName().CStr(), "VzOne") << "no saved vuzoz scheme: the first";
     Pumps(3);
     EXPECT_EQ(FeGetTopScreenId(), H("ScreenPickListNew")) << "the set-up waits for the list to go";
