@@ -3,7 +3,8 @@
 // record, which the content lint checks. A screen issue adds the names its code opens.
 
 inline constexpr const char* kFeScreensOpenedByName[] = {
-    "ScreenTitle",  // the front end's first screen
-    "ScreenLegal",  // the game flow's boot
-    "ScreenMain",   // the title's way on, the menus' hub
+    "ScreenTitle",        // the front end's first screen
+    "ScreenLegal",        // the game flow's boot
+    "ScreenMain",         // the title's way on, the menus' hub
+    "ScreenPickListNew",  // every pick list's pop-up
 };
