@@ -75,7 +75,7 @@ protected:
     {
         if (list && list->GetImpl()) {
             BackOut();
-            Settle();
+            SettleList();
         }
         list = new FePickList(H("ScreenPickListNew"), 4, kPickUser);
         for (const PickEntry& entry : entries) {
@@ -85,7 +85,7 @@ protected:
         list->AddObserver(&LogPick, reinterpret_cast<void*>(7));
         if (!bShow) return;
         list->Show();
-        Settle();
+        SettleList();
         CallLog().clear();
     }
     void BackOut() const
@@ -96,7 +96,7 @@ protected:
     FePickListImpl& Impl() const { return *list->GetImpl(); }
     const Gui::Ref<Gui::GridItemImpl>& Popup() const { return Impl().GetPopup(); }
     // Clips end and the GUI pumps until nothing moves.
-    void Settle()
+    void SettleList()
     {
         for (int i = 0; i < 60; ++i) {
             EndClips();
@@ -186,7 +186,7 @@ TEST_F(FePickListTest, RowsShowTheEntriesCentredAndScrolledWithTheArrows)
     list->SetSelection(1, 5);
     EXPECT_EQ(Impl().GetTargetHead(), 2);
     Impl().FocusRow(kPickUser, 4);
-    Settle();
+    SettleList();
     EXPECT_EQ(Rows(), (std::vector<std::string>{"E2", "E3", "E4", "E5", "-"}));
     EXPECT_EQ(Arrows(), "up/-");
     EXPECT_EQ(Focus(), "ArrowUp");
@@ -322,7 +322,7 @@ TEST_F(FePickListTest, TheChoiceIsReportedAndTheListGoesWithItsPopup)
         list->AddItem(T("Late"), T(""), 9, 9);
         EXPECT_EQ(TakeConditions(), std::vector<std::string>{"!m_Lock"});
         EXPECT_EQ(Impl().GetEntryCount(), 2u);
-        Settle();
+        SettleList();
         CallLog().clear();
         if (c.bBack) {
             BackOut();
@@ -333,7 +333,7 @@ TEST_F(FePickListTest, TheChoiceIsReportedAndTheListGoesWithItsPopup)
         FePickListImpl* pImpl = list->GetImpl();
         ASSERT_NE(pImpl, nullptr);
         EXPECT_TRUE(pImpl->IsClosing());
-        Settle();
+        SettleList();
         EXPECT_EQ(list->GetImpl(), nullptr) << "the list went with its pop-up";
         EXPECT_TRUE(Stack().empty());
         list->SetSelection(1, 1);
@@ -360,7 +360,7 @@ TEST_F(FePickListTest, ASelectionScrollsItsHeadingsToTheTop)
           {PickEntry::kItem, "D", 1, 3}, {PickEntry::kItem, "E", 1, 4}, {PickEntry::kItem, "F", 1, 5}});
     list->SetSelection(1, 2);
     EXPECT_EQ(Impl().GetTargetHead(), 2) << "the heading above C is the top";
-    Settle();
+    SettleList();
     EXPECT_EQ(Focus(), "Button1");
 }
 
@@ -376,9 +376,9 @@ TEST_F(FePickListTest, ThePointerListScrollsOnlyByItsArrows)
     EXPECT_EQ(Impl().GetTargetHead(), 0) << "moving never scrolls";
     Button("ArrowDown")->Activate(kPickUser);
     EXPECT_EQ(Impl().GetTargetHead(), 1);
-    Settle();
+    SettleList();
     Button("ArrowDown")->Activate(kPickUser);
-    Settle();
+    SettleList();
     EXPECT_EQ(Impl().GetTargetHead(), 2);
     EXPECT_EQ(Focus(), "ArrowUp") << "the bottom: the arrow below went";
     Press(kFeChannel_NavigateScrollUp);
@@ -393,7 +393,7 @@ TEST_F(FePickListTest, TheDpadListScrollsWithItsFocus)
     auto* pList = new FePickListDpad(H("ScreenPickListNew"), 4, kPickUser);
     for (int32_t i = 0; i < 6; ++i) pList->AddEntry(T("E" + std::to_string(i)), T(""), 1, i, true, true, nullptr);
     pList->Show();
-    Settle();
+    SettleList();
     const Gui::Ref<Gui::GridItemImpl> popup = pList->GetPopup();
     EXPECT_FALSE(popup.GetChildById(H("ArrowDown"))->AreAllFlags(0x7));
     for (int i = 0; i < 4; ++i) pList->NavigateDown(kPickUser);
@@ -405,7 +405,7 @@ TEST_F(FePickListTest, TheDpadListScrollsWithItsFocus)
     EXPECT_TRUE(TakeConditions().empty());
     Gui::UserEventImpl back(kGuiEvent_BackActivated, popup.Get(), kPickUser);
     popup->HandleEvent(&back);
-    Settle();
+    SettleList();
 }
 
 }  // namespace

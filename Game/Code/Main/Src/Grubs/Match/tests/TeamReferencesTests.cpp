@@ -111,7 +111,7 @@ protected:
         const Gui::Ref<Gui::TextItemImpl> text(Popup().FindPath(("Button" + std::to_string(nRow) + ".TextDescriptive").c_str()));
         return text ? text->GetText().GetChars() : "?";
     }
-    void Settle() const
+    void SettleList() const
     {
         for (int i = 0; i < 40; ++i) {
             EndClips();
@@ -131,12 +131,12 @@ protected:
             ASSERT_TRUE(button);
             button->Activate(2);
         }
-        Settle();
+        SettleList();
     }
     void Choose(Outcome& out) const
     {
         ChooseSibling(2, &RecordOutcome, &out);
-        Settle();
+        SettleList();
         CallLog().clear();
     }
 
@@ -223,7 +223,7 @@ void ChooseAgain(const Sibling&, void* pContext)
 TEST_F(TeamReferencesTest, ACallbackCannotOpenAnotherList)
 {
     ChooseSibling(2, &ChooseAgain, &outcome);
-    Settle();
+    SettleList();
     Pick(-1);
     EXPECT_EQ(outcome.calls, 1);
     EXPECT_TRUE(asserts.Saw("g_pPickList == 0"));
