@@ -43,6 +43,7 @@ protected:
     void TearDown() override
     {
         dialog.reset();
+        popup = Gui::Ref<Gui::GridItemImpl>();
         FePopupTest::TearDown();
     }
 

@@ -35,6 +35,7 @@ protected:
     void TearDown() override
     {
         dialog.reset();
+        popup = Gui::Ref<Gui::GridItemImpl>();
         FePopupTest::TearDown();
     }
 
