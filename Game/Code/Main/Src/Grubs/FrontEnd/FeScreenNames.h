@@ -7,5 +7,7 @@ inline constexpr const char* kFeScreensOpenedByName[] = {
     "ScreenLegal",             // the game flow's boot
     "ScreenMain",              // the title's way on, the menus' hub
     "ScreenPickListNew",       // every pick list's pop-up
+    "ScreenTextInput",         // the text-input dialog's pop-up
+    "ScreenLoadSave",          // the landscape load and save dialog's pop-up
     "ScreenNetworkGameLobby",  // the local versus screen's layout
 };
