@@ -208,26 +208,30 @@ void ScreenSinglePlayerHandler::ShowGameModes(int32_t nUser)
         return;
     }
     m_RequestUser = nUser;
-    QelPtr<IFePickList> pList = CreateGameObject<IFePickList>(CLSID_FePickList, IID_IFePickList);
-    if (!pList || XFAILED(pList->Create(kPickListScreen, static_cast<uint32_t>(nUser)))) {
-        // Without the list there is nothing to choose from: the menu stays as it is.
+    m_pPicklist = new FePickList(Gui::Hash::Of(kPickListScreen), kPickListRows, static_cast<uint32_t>(nUser));
+    if (!m_pPicklist->GetImpl()) {
+        // Without the list's screen there is nothing to choose from: the menu stays as it is.
         QelAssertFailed(__FILE__, __LINE__, "m_Impl");
+        m_pPicklist = nullptr;
         return;
     }
-    for (const GameMode& mode : kGameModes)
-        if (SchemeMan::GetNumSchemes(mode.uRoundType) > 0) pList->AddItem(XString(Localised(mode.pszText)), static_cast<int32_t>(mode.uRoundType), false);
-    m_pPicklist = pList;
-    pList->SetResponseHandler(&OnGameModeChosen, this);
-    pList->Open();
+    for (const GameMode& mode : kGameModes) {
+        if (SchemeMan::GetNumSchemes(mode.uRoundType) == 0) continue;
+        Gui::Text label;
+        label.SetFromId(Gui::Hash::Of(mode.pszText));
+        m_pPicklist->AddItem(label, Gui::Text(), static_cast<int32_t>(mode.uRoundType), 0);
+    }
+    m_pPicklist->AddObserver(&OnGameModeChosen, this);
+    m_pPicklist->Show();
 }
 
-void ScreenSinglePlayerHandler::OnGameModeChosen(uint32_t uResponse, int32_t nValue, void* pContext)
+void ScreenSinglePlayerHandler::OnGameModeChosen(int32_t nValue, int32_t, int32_t nResult, void* pContext)
 {
     auto* pMenu = static_cast<ScreenSinglePlayerHandler*>(pContext);
     if (!pMenu || pMenu != c_pTheInstance) return;
     // The list holds itself while it answers.
     pMenu->m_pPicklist = nullptr;
-    if (uResponse != 1) return;
+    if (nResult != FePickList::kButtonLeft) return;
     if (nValue != kRoundType_Deathmatch && nValue != kRoundType_Vuzoz) {
         QelAssertFailed(__FILE__, __LINE__, "(Id == 0) || (Id == 1)");
         return;

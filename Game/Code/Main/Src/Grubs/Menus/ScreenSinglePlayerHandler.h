@@ -14,7 +14,7 @@
 #include "Grubs/FrontEnd/FeListControl.h"
 #include "Grubs/FrontEnd/FeNavigation.h"
 #include "Grubs/FrontEnd/FeScreenFactory.h"
-#include "Grubs/FrontEnd/IFePickList.h"
+#include "Grubs/FrontEnd/FePickList.h"
 #include "Grubs/Users/Sibling.h"
 
 #include "QelPlatform/Gopher.h"
@@ -33,6 +33,7 @@ public:
     static constexpr const char* kPickListScreen = "ScreenPickListNew";
     static constexpr const char* kSelectTeamText = "Gui.LocalPlay.SelectTeam";
     static constexpr int32_t kVisibleRows = 3;
+    static constexpr uint32_t kPickListRows = 4;
     static constexpr float kChangeSeconds = 0.3f;
     // The row buttons, top first: the visible rows and the spare one the scroll glides in.
     static constexpr const char* kRowButtons[] = {"Button0", "Button1", "Button2", "Button3"};
@@ -67,7 +68,7 @@ private:
     static void OnTeamChosen(const Sibling& chosen, void* pContext);
     void SetProfileText(const Sibling& sibling);
     void ShowGameModes(int32_t nUser);
-    static void OnGameModeChosen(uint32_t uResponse, int32_t nValue, void* pContext);
+    static void OnGameModeChosen(int32_t nValue, int32_t nSecond, int32_t nResult, void* pContext);
     void BuildNavTable();
     void ApplyNavTable();
 
@@ -79,7 +80,7 @@ private:
     FeNavigationTable m_NavTable;
     XString m_TargetScreen;
     int32_t m_RequestUser = 0;
-    QelPtr<IFePickList> m_pPicklist;
+    QelPtr<FePickList> m_pPicklist;
     Step m_Pump = nullptr;
     // The user of the event being handled: the rows' callbacks act for that user.
     int32_t m_EventUser = 0;

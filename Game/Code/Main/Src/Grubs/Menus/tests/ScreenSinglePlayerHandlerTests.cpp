@@ -2,9 +2,8 @@
 // the rows open, the team choice, the game modes of "Versus" with the versus set-up behind the pick
 // list, and the leaderboards' access request.
 
-#include "Grubs/FrontEnd/tests/FeDialogTestSupport.h"
+#include "Grubs/FrontEnd/tests/FePickListTestSupport.h"
 #include "Grubs/Menus/tests/MenuTestSupport.h"
-#include "Grubs/tests/MatchSetupDoubles.h"
 #include "Grubs/tests/SaveTestSupport.h"
 
 #include "Grubs/FrontEnd/FeButtonItemImpl.h"
@@ -18,7 +17,6 @@
 #include "Grubs/Users/InputSystem.h"
 #include "Grubs/Users/UserMan.h"
 
-#include "XBase/QelClassManager.h"
 #include "XBase/XMemStorage.h"
 
 #include <optional>
@@ -43,7 +41,7 @@ const char* const kCampaigns = R"(Campaigns {
 })";
 
 constexpr const char* kOpened[] = {"ScreenLocalPlayGrubOps", "ScreenLocalPlayCampaign", "ScreenCampaign",
-                                   "ScreenVersusDeathMatch", "ScreenLeaderboardsALT",  "ScreenPickListNew"};
+                                   "ScreenVersusDeathMatch", "ScreenLeaderboardsALT"};
 
 void WriteBase(Record& record, const char* pszName, uint32_t uFlags)
 {
@@ -92,7 +90,6 @@ protected:
         for (const char* pszChannel : {"Select", "Cancel", "ChangeTeam"}) InputSystem::RegisterChannel(pszChannel);
         FeBindNavigationActions();
         UserMan::Initialise();
-        Qelmo::Get()->RegisterClass(&GrubsTest::FakePickList::c_class);
         groups = new ResourceGroupMan();
         std::string text = kCampaigns;
         const QelPtr<XStaticStream> pStream = XStaticStream::Create(text.data(), static_cast<uint32_t>(text.size()));
@@ -100,6 +97,7 @@ protected:
         AddLocalPlay(writer);
         AddScreen(writer, "Bottom");
         for (const char* pszScreen : kOpened) AddScreen(writer, pszScreen);
+        AddPickListScreen(writer);
         StartWithDialogs({0});
         Gui::TextTableWriter texts;
         for (const char* pszKey : {"Gui.Ops", "Gui.Barrage", "Gui.Moon", "Gui.LocalPlay.SelectTeam",
@@ -109,6 +107,7 @@ protected:
         ASSERT_TRUE(Gui::TextLibImpl::ParseMain(0, reinterpret_cast<const uint8_t*>(table.data()), table.size()));
         ItemNames()[H("ScreenSinglePlayerGame")] = "ScreenSinglePlayerGame";
         for (const char* pszScreen : kOpened) ItemNames()[H(pszScreen)] = pszScreen;
+        ItemNames()[H("ScreenPickListNew")] = "ScreenPickListNew";
         // The versus set-up's own handler is another screen's business.
         FeScreenFactory::SetCreator(H("ScreenVersusDeathMatch"), &LoggingHandler::Create);
     }
@@ -120,8 +119,6 @@ protected:
         UserMatchParameters::SetGameType(kRoundType_Deathmatch);
         SchemeMan::Shutdown();
         groups = nullptr;
-        Qelmo::Get()->UnregisterClass(&GrubsTest::FakePickList::c_class);
-        QelClassManager::UnregisterClass(&GrubsTest::FakePickList::c_class);
         UserMan::Shutdown();
         InputSystem::Shutdown();
         FeBindNavigationActions();
@@ -189,6 +186,44 @@ protected:
     {
         return Gui::Ref<Gui::FormItemImpl>(Menu()).GetLink(eLink, H(pszItem));
     }
+    static bool IsPickListOpen() { return FeGetTopScreenId() == H("ScreenPickListNew"); }
+    // The texts of the open pick list's rows, top first, down to the first hidden one.
+    static std::vector<std::string> PickRows()
+    {
+        std::vector<std::string> rows;
+        const Gui::Ref<Gui::GridItemImpl> popup = Menu();
+        for (int32_t r = 0; r <= 4; ++r) {
+            const std::string button = "Button" + std::to_string(r);
+            const Gui::Ref<Gui::BaseItemImpl> item = popup.GetChildById(H(button.c_str()));
+            if (!item || !item.IsShown()) break;
+            rows.push_back(Gui::Ref<Gui::TextItemImpl>(popup.FindPath((button + ".TextDescriptive").c_str()))->GetText().GetChars());
+        }
+        return rows;
+    }
+    void SettleList() const
+    {
+        for (int i = 0; i < 40; ++i) {
+            EndClips();
+            Update();
+            Gui::CoreImpl::Pump();
+        }
+    }
+    // The player clicks the open list's row (or backs out with row -1), and the list goes.
+    void Pick(int32_t nRow)
+    {
+        const Gui::Ref<Gui::GridItemImpl> popup = Menu();
+        ASSERT_TRUE(IsPickListOpen());
+        if (nRow < 0) {
+            Gui::UserEventImpl back(kGuiEvent_BackActivated, popup.Get(), nGuiUser);
+            popup->HandleEvent(&back);
+        } else {
+            const Gui::Ref<FeButtonItemImpl> button(popup.GetChildById(H(("Button" + std::to_string(nRow)).c_str())));
+            ASSERT_TRUE(button);
+            button->Activate(nGuiUser);
+        }
+        SettleList();
+    }
+
     // The rows the buttons show, top first (the shown buttons only).
     static std::vector<std::string> Rows()
     {
@@ -227,7 +262,8 @@ TEST_F(ScreenSinglePlayerTest, TheRowsAreTheTitledCampaignsAndOneTeamHasNoTeamRo
                  {"Button0", Gui::kNavLink_Left, "ButtonProfile"}, {"ButtonProfile", Gui::kNavLink_Right, "Versus"}};
     for (const auto& link : links) EXPECT_EQ(Link(link.pszItem, link.eLink), H(link.pszTo)) << link.pszItem << " " << link.pszTo;
     ChangeTeam();
-    EXPECT_EQ(GrubsTest::FakePickList::Last(), nullptr);
+    SettleList();
+    EXPECT_FALSE(IsPickListOpen());
 }
 
 TEST_F(ScreenSinglePlayerTest, TheTeamRowAndChangeTeamPickTheTeamTheProfileShows)
@@ -239,19 +275,18 @@ TEST_F(ScreenSinglePlayerTest, TheTeamRowAndChangeTeamPickTheTeamTheProfileShows
     }
     ASSERT_EQ(Rows().back(), "<Gui.LocalPlay.SelectTeam>");
     Activate("Button2");
-    GrubsTest::FakePickList* pList = GrubsTest::FakePickList::Last();
-    ASSERT_NE(pList, nullptr);
-    EXPECT_EQ(pList->guiUser, static_cast<uint32_t>(nGuiUser));
-    ASSERT_EQ(pList->items.size(), 2u);
-    EXPECT_EQ(pList->items[1].text, "Green");
-    pList->Respond(1, pList->items[1].value);
+    SettleList();
+    ASSERT_TRUE(IsPickListOpen());
+    EXPECT_EQ(Menu().GetUserMask(), 1u << nGuiUser) << "for the player's GUI user";
+    EXPECT_EQ(PickRows(), (std::vector<std::string>{"Player", "Red", "Green"}));
+    Pick(2);
     EXPECT_EQ(TextUnder("ButtonProfile.TextDescriptive"), "Green");
 
     ChangeTeam();
-    pList = GrubsTest::FakePickList::Last();
-    ASSERT_NE(pList, nullptr);
-    EXPECT_EQ(pList->items[0].text, "Green") << "the team in use first";
-    pList->Respond(0, 0);
+    SettleList();
+    ASSERT_TRUE(IsPickListOpen());
+    Pick(-1);
+    EXPECT_FALSE(IsPickListOpen());
     EXPECT_EQ(TextUnder("ButtonProfile.TextDescriptive"), "Green") << "a cancelled choice changes nothing";
 }
 
@@ -279,29 +314,25 @@ TEST_F(ScreenSinglePlayerTest, VersusOffersTheListedModesAndOpensTheSetUpAfterTh
     LoadSchemes({{"DmOne", "deathmatch"}, {"VzOne", "vuzoz"}, {"VzTwo", "vuzoz"}});
     ScreenSinglePlayerHandler& menu = Open({"Red"});
     Activate("Versus");
-    GrubsTest::FakePickList* pList = GrubsTest::FakePickList::Last();
-    ASSERT_NE(pList, nullptr);
-    EXPECT_EQ(pList->screen, "ScreenPickListNew");
-    ASSERT_EQ(pList->items.size(), 2u);
-    EXPECT_EQ(pList->items[0].text, "<Gui.GameMode.DeathMatch>");
-    EXPECT_EQ(pList->items[0].value, 0);
-    EXPECT_EQ(pList->items[1].text, "<Gui.GameMode.Vuzoz>");
-    EXPECT_EQ(pList->items[1].value, 1);
-    pList->Respond(0, 0);
+    SettleList();
+    ASSERT_TRUE(IsPickListOpen());
+    EXPECT_EQ(PickRows(), (std::vector<std::string>{"<Gui.GameMode.DeathMatch>", "<Gui.GameMode.Vuzoz>"}));
+    Pick(-1);
     EXPECT_FALSE(menu.IsStepPending()) << "cancelled";
+    EXPECT_FALSE(menu.IsPickListOpen());
+    EXPECT_EQ(FeGetTopScreenId(), H("ScreenSinglePlayerGame"));
     EXPECT_EQ(UserMatchParameters::GetGameType(), static_cast<uint32_t>(kRoundType_Deathmatch));
 
     Activate("Versus");
-    FeGoToScreen(H("ScreenPickListNew"), 0.0f, static_cast<uint32_t>(nGuiUser));
-    Settle();
-    GrubsTest::FakePickList::Last()->Respond(1, 1);
+    SettleList();
+    const Gui::Ref<FeButtonItemImpl> vuzoz(Menu().GetChildById(H("Button1")));
+    ASSERT_TRUE(vuzoz);
+    vuzoz->Activate(nGuiUser);
     EXPECT_EQ(UserMatchParameters::GetGameType(), static_cast<uint32_t>(kRoundType_Vuzoz));
     EXPECT_STREQ(UserMatchParameters::GetScheme().GetName().CStr(), "VzOne") << "no saved vuzoz scheme: the first";
-    Pumps(3);
-    EXPECT_EQ(FeGetTopScreenId(), H("ScreenPickListNew")) << "the set-up waits for the list to go";
-    FeGoBack(0.0f, static_cast<uint32_t>(nGuiUser));
-    Settle();
-    Pumps(2);
+    Pumps(1);
+    EXPECT_TRUE(IsPickListOpen()) << "the set-up waits for the list to go";
+    SettleList();
     Settle();
     EXPECT_EQ(FeGetTopScreenId(), H("ScreenVersusDeathMatch"));
 }
@@ -311,9 +342,9 @@ TEST_F(ScreenSinglePlayerTest, OnlyTheModesWithSchemesAreOffered)
     LoadSchemes({{"DmOne", "deathmatch"}});
     Open({"Red"});
     Activate("Versus");
-    ASSERT_NE(GrubsTest::FakePickList::Last(), nullptr);
-    ASSERT_EQ(GrubsTest::FakePickList::Last()->items.size(), 1u);
-    EXPECT_EQ(GrubsTest::FakePickList::Last()->items[0].value, 0);
+    SettleList();
+    ASSERT_TRUE(IsPickListOpen());
+    EXPECT_EQ(PickRows(), std::vector<std::string>{"<Gui.GameMode.DeathMatch>"});
 }
 
 // "Leaderboards" asks once for access with the gamer's 64-bit code; meanwhile nothing reacts. A
@@ -343,7 +374,7 @@ TEST_F(ScreenSinglePlayerTest, LeaderboardsAskForAccessAndNothingReactsMeanwhile
         Activate("Button0");
         Pumps(3);
         EXPECT_EQ(PlatformTest::PlatformLayerScope::DeliveriesOf(pszKind), uSent) << "one request at a time";
-        EXPECT_EQ(GrubsTest::FakePickList::Last(), nullptr) << "no game modes while the request is out";
+        EXPECT_FALSE(IsPickListOpen()) << "no game modes while the request is out";
         EXPECT_EQ(FeGetTopScreenId(), H("ScreenSinglePlayerGame")) << "no row while the request is out";
 
         AnswerRequest(pszKind, c.answer);
