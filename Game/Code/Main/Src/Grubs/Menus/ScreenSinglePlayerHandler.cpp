@@ -9,7 +9,6 @@
 #include "Grubs/Gui/GuiGridItem.h"
 #include "Grubs/Gui/GuiHash.h"
 #include "Grubs/Gui/GuiTextItemImpl.h"
-#include "Grubs/Gui/GuiTextLibImpl.h"
 #include "Grubs/Match/SchemeMan.h"
 #include "Grubs/Match/SchemeTypes.h"
 #include "Grubs/Match/TeamReferences.h"
@@ -50,12 +49,6 @@ struct CampaignScreen
 constexpr CampaignScreen kCampaignScreens[] = {{"GrubOps", "ScreenLocalPlayGrubOps"},
                                                {"BarrageCampaign", "ScreenLocalPlayCampaign"}};
 constexpr const char* kPlainCampaignScreen = "ScreenCampaign";
-
-const char* Localised(const char* pszKey)
-{
-    const char* pszText = Gui::TextLibImpl::Lookup(pszKey);
-    return pszText ? pszText : pszKey;
-}
 
 bool HasSeveralTeams(int32_t nUser)
 {
@@ -99,13 +92,13 @@ void ScreenSinglePlayerHandler::Initialise()
         if (XFAILED(ResourceGroupMan::ReadCampaignGroup(i, campaign)) || !campaign.SetTitle || !*campaign.SetTitle)
             continue;
         Gui::Text text;
-        text.FromString(Localised(campaign.SetTitle));
+        text.SetFromId(Gui::Hash::Of(campaign.SetTitle));
         AddItem(text, &OnRowSelected, reinterpret_cast<uintptr_t>(this), i);
     }
     const int32_t nUser = static_cast<int32_t>(m_GuiUser);
     if (HasSeveralTeams(nUser)) {
         Gui::Text text;
-        text.FromString(Localised(kSelectTeamText));
+        text.SetFromId(Gui::Hash::Of(kSelectTeamText));
         AddItem(text, &OnRowSelected, reinterpret_cast<uintptr_t>(this), m_CampaignCount);
     }
     Lock();

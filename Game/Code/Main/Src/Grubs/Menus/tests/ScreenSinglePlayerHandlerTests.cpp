@@ -187,17 +187,23 @@ protected:
         return Gui::Ref<Gui::FormItemImpl>(Menu()).GetLink(eLink, H(pszItem));
     }
     static bool IsPickListOpen() { return FeGetTopScreenId() == H("ScreenPickListNew"); }
-    // The texts of the open pick list's rows, top first, down to the first hidden one.
+    // The open pick list's shown row buttons, top first.
+    static std::vector<std::string> PickButtons()
+    {
+        std::vector<std::string> buttons;
+        for (int32_t r = 0; r <= 4; ++r) {
+            const std::string button = "Button" + std::to_string(r);
+            const Gui::Ref<Gui::BaseItemImpl> item = Menu().GetChildById(H(button.c_str()));
+            if (item && item.IsShown()) buttons.push_back(button);
+        }
+        return buttons;
+    }
+    // Their texts.
     static std::vector<std::string> PickRows()
     {
         std::vector<std::string> rows;
-        const Gui::Ref<Gui::GridItemImpl> popup = Menu();
-        for (int32_t r = 0; r <= 4; ++r) {
-            const std::string button = "Button" + std::to_string(r);
-            const Gui::Ref<Gui::BaseItemImpl> item = popup.GetChildById(H(button.c_str()));
-            if (!item || !item.IsShown()) break;
-            rows.push_back(Gui::Ref<Gui::TextItemImpl>(popup.FindPath((button + ".TextDescriptive").c_str()))->GetText().GetChars());
-        }
+        for (const std::string& button : PickButtons())
+            rows.push_back(Gui::Ref<Gui::TextItemImpl>(Menu().FindPath((button + ".TextDescriptive").c_str()))->GetText().GetChars());
         return rows;
     }
     void SettleList() const
@@ -325,7 +331,8 @@ TEST_F(ScreenSinglePlayerTest, VersusOffersTheListedModesAndOpensTheSetUpAfterTh
 
     Activate("Versus");
     SettleList();
-    const Gui::Ref<FeButtonItemImpl> vuzoz(Menu().GetChildById(H("Button1")));
+    ASSERT_EQ(PickButtons().size(), 2u);
+    const Gui::Ref<FeButtonItemImpl> vuzoz(Menu().GetChildById(H(PickButtons()[1].c_str())));
     ASSERT_TRUE(vuzoz);
     vuzoz->Activate(nGuiUser);
     EXPECT_EQ(UserMatchParameters::GetGameType(), static_cast<uint32_t>(kRoundType_Vuzoz));
