@@ -5,6 +5,7 @@
 #include "Grubs/FrontEnd/FeGrubItemImpl.h"
 #include "Grubs/FrontEnd/FeMultiStateButton.h"
 #include "Grubs/FrontEnd/FeRandom.h"
+#include "Grubs/FrontEnd/FeTeamButton.h"
 #include "Grubs/Game/GameState.h"
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Gui/GuiFormItemImpl.h"
@@ -325,6 +326,15 @@ bool ScreenVsGameSetupHandler::OnGuiEvent(Gui::BaseItemImpl* pItem, Gui::BaseEve
                 }
         }
         break;
+    case kGuiEvent_TeamChanged:
+        for (uint8_t uSlot = 0; uSlot < kSlots; ++uSlot) {
+            if (uTarget != kSlotIds[uSlot] || !pTarget->IsKindOf(FeTeamButton::g_TypeId)) continue;
+            Ump::SetTeam(uSlot, static_cast<const FeTeamButton*>(pTarget)->GetTeam());
+            RefreshVuzoz();
+            RefreshGrubPreviews();
+            return true;
+        }
+        break;
     case kGuiEvent_BackActivated:
         m_AnimateGrubs = false;
         return false;
@@ -367,10 +377,16 @@ void ScreenVsGameSetupHandler::InstallStep(Step pfnStep)
 void ScreenVsGameSetupHandler::RefreshSlots()
 {
     const uint8_t uTeams = Ump::GetNumTeams();
+    const uint32_t uCreatureSlots = uTeams ? kGrubsShared / uTeams : kGrubsShared;
+    const bool bTwoAlliances = Ump::GetGameType() == kRoundType_Vuzoz;
     for (uint8_t uSlot = 0; uSlot < kSlots; ++uSlot) {
-        const Gui::Ref<Gui::BaseItemImpl> button = m_Screen.GetChildById(kSlotIds[uSlot]);
+        const Gui::Ref<FeTeamButton> button(m_Screen.GetChildById(kSlotIds[uSlot]));
         if (!button) continue;
         ShowItem(button, uSlot <= uTeams);
+        if (uSlot < uTeams)
+            button->SetTeam(Ump::GetTeam(uSlot), Ump::IsSlotAI(uSlot), uCreatureSlots, false, false, false, bTwoAlliances);
+        else if (uSlot == uTeams)
+            button->SetEmpty(Gui::Hash::Of("Gui.Versus.AddPlayer"));
     }
     RefreshGrubPreviews();
     UpdateNavigation();

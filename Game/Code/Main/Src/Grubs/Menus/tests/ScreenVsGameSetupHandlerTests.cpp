@@ -8,6 +8,7 @@
 #include "Grubs/FrontEnd/FeGrubItemImpl.h"
 #include "Grubs/FrontEnd/FeMultiStateButton.h"
 #include "Grubs/FrontEnd/FeNavigation.h"
+#include "Grubs/FrontEnd/FeTeamButton.h"
 #include "Grubs/Game/GameState.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Match/SchemeValueMapping.h"
@@ -85,7 +86,7 @@ void AddLobby(Gui::DataFileWriter& writer)
     WriteButton(record, FeButtonItemImpl::g_TypeId, "GameSettings");
     for (const char* pszButton : kSettingButtons) WriteButton(record, FeMultiStateButton::g_TypeId, pszButton, {"TextValue"});
     for (const char* pszSlot : {"PlayerSlot01", "PlayerSlot02", "PlayerSlot03", "PlayerSlot04"})
-        WriteButton(record, FeButtonItemImpl::g_TypeId, pszSlot, {"BoxChatText"});
+        WriteButton(record, FeTeamButton::g_TypeId, pszSlot, {"BoxChatText", "TextTeamName"});
     for (const char* pszPreview : {"GrubMesh1", "GrubMesh2", "GrubMesh3", "GrubMesh4"}) {
         record.U32(FeGrubItemImpl::g_TypeId).U32(Gui::Hash::kSeed);
         WriteItemBase(record, pszPreview, 0x1);
@@ -156,7 +157,8 @@ protected:
                                    "Gui.Common.Alliance", "Gui.Versus.NoHumans.Title", "Gui.Versus.NoHumans.Body",
                                    "Gui.PlayerCard.RemovePlayer", "Gui.PlayerCard.RemovePlayer.Body", "Gui.DeathMatch.Header",
                                    "Gui.Vuzoz.Header", "Gui.Versus.NoFreeUser", "Gui.Versus.GuestProfile",
-                                   "Gui.Versus.GuestProfile.Body", "Gui.Versus.Profiles", "Gui.Versus.AiProfiles"})
+                                   "Gui.Versus.GuestProfile.Body", "Gui.Versus.Profiles", "Gui.Versus.AiProfiles",
+                                   "Gui.Versus.AddPlayer"})
             texts.Add(pszKey, (std::string("<") + pszKey + ">").c_str());
         texts.Add("Gui.Common.Guest", guestWord.c_str());
         texts.Add("Gui.Versus.GuestOf", "Guest of #host#");
@@ -310,6 +312,11 @@ TEST_F(ScreenVsGameSetupTest, OpeningPutsTheOwnersTeamInTheFirstSlotAndShowsTheD
                  {"TextBacker1", false},     {"AutoSave1", false},    {"Start", true}};
     for (const auto& item : items) EXPECT_EQ(IsShown(item.pszItem), item.bShown) << item.pszItem;
     EXPECT_FALSE(Screen().FindPath("Button1")->AreAnyFlags(Gui::kBaseFlag_Active));
+    EXPECT_EQ(TextOf("PlayerSlot02.TextDescriptive"), "<Gui.Versus.AddPlayer>");
+    const Gui::Ref<FeTeamButton> owner(Screen().FindPath("PlayerSlot01"));
+    ASSERT_TRUE(owner);
+    EXPECT_STREQ(owner->GetTeam().GetName().CStr(), "Owners");
+    EXPECT_EQ(owner->GetMaxSlots(), 8u);  // 16 creature places for one team, at most 8 shown
     EXPECT_EQ(TextOf("TextHeader"), "<Gui.DeathMatch.Header>");
     EXPECT_EQ(screen.GetSchemeType(), 0);
     EXPECT_TRUE(screen.IsAnimatingGrubs());
@@ -641,6 +648,26 @@ TEST_F(ScreenVsGameSetupTest, AComputerTeamJoinsAtTheMiddleSkillAndTheListCanBeL
     EXPECT_TRUE(Ump::IsSlotAI(1));
     EXPECT_STREQ(Ump::GetTeam(1)->GetAIName(), "Burrower");
     EXPECT_TRUE(IsShown("PlayerSlot03"));
+}
+
+
+TEST_F(ScreenVsGameSetupTest, ATeamEditedOnItsButtonIsCopiedIntoItsSlot)
+{
+    Open();
+    AddAI("Bots", 1);
+    pScreen->RefreshSlots();
+    const Gui::Ref<FeTeamButton> button(Screen().FindPath("PlayerSlot02"));
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->GetMaxSlots(), 8u);  // 16 / 2 teams
+    EXPECT_TRUE(button->IsComputerTeam());
+    UserTeamData edited = button->GetTeam();
+    edited.SetColourIndex(3);
+    edited.SetNumGrubs(2);
+    button->SetTeam(&edited, true, 8, false, false, false, false);
+    Gui::UserEventImpl changed(kGuiEvent_TeamChanged, button.Get(), nGuiUser);
+    EXPECT_TRUE(button->HandleEvent(&changed));
+    EXPECT_EQ(Ump::GetTeam(1)->GetColourIndex(), 3u);
+    EXPECT_EQ(Ump::GetSlotNumGrubs(1), 2u);
 }
 
 }  // namespace
