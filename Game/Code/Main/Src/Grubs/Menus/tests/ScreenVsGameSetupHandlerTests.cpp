@@ -10,7 +10,9 @@
 #include "Grubs/FrontEnd/FeNavigation.h"
 #include "Grubs/FrontEnd/FeTeamButton.h"
 #include "Grubs/Game/GameState.h"
+#include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Match/MatchSpec.h"
+#include "Grubs/Match/SchemeMan.h"
 #include "Grubs/Match/SchemeValueMapping.h"
 #include "Grubs/Match/UserDataCache.h"
 #include "Grubs/Match/UserMatchParameters.h"
@@ -176,7 +178,8 @@ protected:
         saves.reset();
         InputSystem::Shutdown();
         FeBindNavigationActions();
-        SchemeValueMapping::Shutdown();
+        // The scheme list (some tests load one) and the value tables.
+        SchemeMan::Shutdown();
         Ump::Reset();
         MatchSpec::Swap(*m_pOutside);
     }
@@ -253,7 +256,7 @@ protected:
     std::vector<std::string> Rows() const
     {
         std::vector<std::string> rows;
-        for (const ScreenVsGameSetupHandler::AddPlayerRow& row : pScreen->GetAddPlayerRows()) {
+        for (const ScreenVsGameSetupHandler::PickRow& row : pScreen->GetPickRows()) {
             if (row.bHeading) {
                 rows.push_back(std::string("# ") + row.Label.CStr());
                 continue;
@@ -268,7 +271,7 @@ protected:
     // The choice of the label is picked.
     void Pick(const std::string& label)
     {
-        for (const ScreenVsGameSetupHandler::AddPlayerRow& row : pScreen->GetAddPlayerRows())
+        for (const ScreenVsGameSetupHandler::PickRow& row : pScreen->GetPickRows())
             if (!row.bHeading && label == row.Label.CStr()) {
                 pScreen->OnAddPlayerPicked(row.nKey, 0, ScreenVsGameSetupHandler::kPickLeft);
                 return;
@@ -668,6 +671,41 @@ TEST_F(ScreenVsGameSetupTest, ATeamEditedOnItsButtonIsCopiedIntoItsSlot)
     EXPECT_TRUE(button->HandleEvent(&changed));
     EXPECT_EQ(Ump::GetTeam(1)->GetColourIndex(), 3u);
     EXPECT_EQ(Ump::GetSlotNumGrubs(1), 2u);
+}
+
+
+TEST_F(ScreenVsGameSetupTest, TheSchemeListOffersTheBuiltInSchemesFirstAndAChoiceBecomesCurrent)
+{
+    const QelPtr<ResourceGroupMan> groups = new ResourceGroupMan();
+    // A scheme file; the extra keys come first, where they are found first.
+    const auto File = [&](const char* pszFile, const char* pszName, const char* pszExtra) {
+        scripts.Write(std::string("Scripts/Schemes/") + pszFile,
+                      std::string("Scheme { ") + pszExtra + " Name = \"" + pszName + "\"; GameType = deathmatch; Hidden = 0; Default = 0;"
+                                                                        " TurnTime = 45; RoundTime = 10; RoundsToWin = 2; TeleportIn = off; }");
+    };
+    File("Beginner.txt", "Scheme.Deathmatch.Beginner", "");
+    File("Pro.txt", "Scheme.Deathmatch.Pro", "TurnTime = 20; RoundsToWin = 3;");
+    scripts.Write("Scripts/Schemes/SchemeList.txt",
+                  "SchemeList { Header { Version = 1; }\n"
+                  " DeathmatchBeginner { Type = Scheme; SchemeFile = \"scripts:/Scripts/Schemes/Beginner.txt\"; }\n"
+                  " DeathmatchPro { Type = Scheme; SchemeFile = \"scripts:/Scripts/Schemes/Pro.txt\"; }\n}\n");
+    SchemeMan::LoadSchemeList();
+    SetScheme(" Name = \"Scheme.Deathmatch.Pro\"; GameType = deathmatch; TurnTime = 45; RoundTime = 10; RoundsToWin = 2; TeleportIn = off;");
+    Open();
+    pScreen->BuildSchemeList();
+    std::vector<std::string> rows;
+    for (const ScreenVsGameSetupHandler::PickRow& row : pScreen->GetPickRows())
+        rows.push_back(std::string(row.Label.CStr()) + " " + std::to_string(row.nKey));
+    EXPECT_EQ(rows, (std::vector<std::string>{"Scheme.Deathmatch.Beginner 0", "Scheme.Deathmatch.Pro 1"}));
+    EXPECT_EQ(pScreen->GetSchemeSelection(), 1);
+
+    pScreen->OnSchemePicked(-1, -1, ScreenVsGameSetupHandler::kPickNone);
+    EXPECT_EQ(Button("Button3")->GetEntry(), 2u);
+    pScreen->OnSchemePicked(1, 0, ScreenVsGameSetupHandler::kPickLeft);
+    EXPECT_STREQ(Ump::GetScheme().GetName().CStr(), "Scheme.Deathmatch.Pro");
+    EXPECT_TRUE(Ump::GetScheme().IsEditable());  // a copy: the quick settings never change the listed scheme
+    EXPECT_EQ(Button("Button3")->GetEntry(), 0u);  // 20 seconds
+    EXPECT_EQ(Button("Button4")->GetEntry(), 2u);  // 3 rounds
 }
 
 }  // namespace
