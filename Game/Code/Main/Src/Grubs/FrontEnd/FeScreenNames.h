@@ -8,5 +8,6 @@ inline constexpr const char* kFeScreensOpenedByName[] = {
     "ScreenMain",   // the title's way on, the menus' hub
     "ScreenTextInput",  // the text-input dialog's pop-up
     "ScreenLoadSave",   // the landscape load and save dialog's pop-up
+    "ScreenRandomLandscapeGenerator",  // the round logic's landscape choice
     "ScreenNetworkGameLobby",  // the local versus screen's layout
 };
