@@ -29,7 +29,7 @@ namespace {
 using Record = Gui::DataFileWriter::Record;
 
 // Two campaigns with their own screens, one without a title (no row) and one plain campaign.
-const char* const kCampaigns = R"(Campaigns {
+const char* const kLocalPlayCampaigns = R"(Campaigns {
     GrubOps { Type = Campaign; CampaignData { Type = Challenge; } CampaignGuiData { SetTitle = "Gui.Ops"; }
               CampaignGroupDisplayData { } CampaignToyData { ToyGID = ""; } }
     Untitled { Type = Campaign; CampaignData { Type = Story; } CampaignGuiData { SetTitle = ""; }
@@ -40,21 +40,21 @@ const char* const kCampaigns = R"(Campaigns {
            CampaignGroupDisplayData { } CampaignToyData { ToyGID = ""; } }
 })";
 
-constexpr const char* kOpened[] = {"ScreenLocalPlayGrubOps", "ScreenLocalPlayCampaign", "ScreenCampaign",
+constexpr const char* kLocalPlayTargets[] = {"ScreenLocalPlayGrubOps", "ScreenLocalPlayCampaign", "ScreenCampaign",
                                    "ScreenVersusDeathMatch", "ScreenLeaderboardsALT"};
 
-void WriteBase(Record& record, const char* pszName, uint32_t uFlags)
+void WriteLocalPlayBase(Record& record, const char* pszName, uint32_t uFlags)
 {
     record.U32(H(pszName)).U32(uFlags).Byte(255).Byte(255).Float(200.0f).Float(40.0f).U32(Gui::Hash::kSeed);
 }
 
 // A front-end button with its "TextDescriptive".
-void WriteButton(Record& record, const char* pszName)
+void WriteLocalPlayButton(Record& record, const char* pszName)
 {
     record.U32(FeButtonItemImpl::g_TypeId).U32(Gui::Hash::kSeed);
-    WriteBase(record, pszName, 0x7);
+    WriteLocalPlayBase(record, pszName, 0x7);
     record.U32(1).U32(Gui::TextItemImpl::g_TypeId).U32(Gui::Hash::kSeed);
-    WriteBase(record, "TextDescriptive", 0x3);
+    WriteLocalPlayBase(record, "TextDescriptive", 0x3);
     record.U32(4).Bytes("Font", 4).U32(Gui::Hash::kSeed).Byte(15);
     record.Colour(255, 255, 255, 255).Colour(255, 255, 255, 255).Colour(255, 0, 0, 0).U32(0);
     record.U32(0);
@@ -69,7 +69,7 @@ void AddLocalPlay(Gui::DataFileWriter& writer)
     Record& record = writer.AddItem(H("ScreenSinglePlayerGame"), FeBaseScreen::g_TypeId);
     record.U32(H("ScreenSinglePlayerGame")).U32(0x3 | Gui::kListFlag_FocusChildren | Gui::kBaseFlag_FormShowAll);
     record.Byte(255).Byte(255).Float(1024.0f).Float(576.0f).U32(Gui::Hash::kSeed).U32(static_cast<uint32_t>(std::size(items)));
-    for (const char* pszItem : items) WriteButton(record, pszItem);
+    for (const char* pszItem : items) WriteLocalPlayButton(record, pszItem);
     record.U32(static_cast<uint32_t>(std::size(items)));
     float fY = 200.0f;
     for (size_t i = 0; i + 1 < std::size(items); ++i, fY -= 50.0f) record.Float(0.0f).Float(fY).Float(0.0f);
@@ -91,12 +91,12 @@ protected:
         FeBindNavigationActions();
         UserMan::Initialise();
         groups = new ResourceGroupMan();
-        std::string text = kCampaigns;
+        std::string text = kLocalPlayCampaigns;
         const QelPtr<XStaticStream> pStream = XStaticStream::Create(text.data(), static_cast<uint32_t>(text.size()));
         ASSERT_EQ(groups->LoadScriptLibrary(pStream, "scripts:/Scripts/Campaigns.txt"), S_OK);
         AddLocalPlay(writer);
         AddScreen(writer, "Bottom");
-        for (const char* pszScreen : kOpened) AddScreen(writer, pszScreen);
+        for (const char* pszScreen : kLocalPlayTargets) AddScreen(writer, pszScreen);
         AddPickListScreen(writer);
         StartWithDialogs({0});
         Gui::TextTableWriter texts;
@@ -106,7 +106,7 @@ protected:
         const std::string table = texts.Write();
         ASSERT_TRUE(Gui::TextLibImpl::ParseMain(0, reinterpret_cast<const uint8_t*>(table.data()), table.size()));
         ItemNames()[H("ScreenSinglePlayerGame")] = "ScreenSinglePlayerGame";
-        for (const char* pszScreen : kOpened) ItemNames()[H(pszScreen)] = pszScreen;
+        for (const char* pszScreen : kLocalPlayTargets) ItemNames()[H(pszScreen)] = pszScreen;
         ItemNames()[H("ScreenPickListNew")] = "ScreenPickListNew";
         // The versus set-up's own handler is another screen's business.
         FeScreenFactory::SetCreator(H("ScreenVersusDeathMatch"), &LoggingHandler::Create);
