@@ -121,7 +121,10 @@ void HandleGameMessages()
 void Pump()
 {
     Detail::PlatformState& state = State();
-    state.bOnline = QelPlatform::Portal::GetCurrent().GetResult() == kResult_Running;
+    // A running portal reads pending again only as it stops: that is its loss already.
+    const QelResult PortalResult = QelPlatform::Portal::GetCurrent().GetResult();
+    if (state.bOnline && PortalResult != kResult_Running) Detail::CloseDialogsOfLostPortal();
+    state.bOnline = PortalResult == kResult_Running;
     if (state.pfnPopup)
         state.pfnPopup();
     else if (state.pfnSubs)
@@ -130,6 +133,7 @@ void Pump()
         state.pfnPump();
     QelPlatform::Matron::UpdateRoot();
     if (Detail::ScanForFailure()) return;
+    if (Detail::TakeDialogRequest()) return;
     HandleGameMessages();
 }
 
