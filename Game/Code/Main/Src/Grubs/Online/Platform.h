@@ -124,4 +124,13 @@ FeStandardDialog& GetPlatformDialog();
 // The match session the answer mask looks at, until the session objects arrive.
 void SetConfabForTests(const QelPlatform::Method& confab);
 
+// ---- Text input (PlatformTextInput.cpp) ----------------------------------------------------------
+// The platform's keyboard requests open the front end's text-entry dialog for the gamer's player
+// (for every player on the bridge), masked when asked, and answer "VkInputOpenAck" (running), then
+// the text as "VkInputDataSyn" once the dialog ends. A gamer no player holds, or no front end, gets
+// an empty text at once and no dialog.
+void OnVkInputOpenReq(const QelPlatform::DataPage& request);
+// A refused text is answered with what the dialog holds now.
+void OnVkInputDataDen(const QelPlatform::DataPage& request);
+
 }  // namespace Platform

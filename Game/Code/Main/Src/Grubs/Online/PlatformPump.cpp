@@ -50,13 +50,6 @@ void OnTranslationReq(const QelPlatform::DataPage& request)
     Post(answer);
 }
 
-void OnVkInputDataDen(const QelPlatform::DataPage&)
-{
-    QelPlatform::DataPage answer = QelPlatform::Matron::CreateRootPage("VkInputDataSyn");
-    answer.Set("Input", "Some more input");
-    Post(answer);
-}
-
 void OnVkInputKillReq(const QelPlatform::DataPage&)
 {
     QelPlatform::DataPage answer = QelPlatform::Matron::CreateRootPage("VkInputKillAck");
@@ -103,6 +96,7 @@ void OnContentInstalled(const QelPlatform::DataPage&)
 void HandleGameMessages()
 {
     TakeEvery("TranslationReq", OnTranslationReq);
+    TakeEvery("VkInputOpenReq", OnVkInputOpenReq);
     TakeEvery("VkInputDataDen", OnVkInputDataDen);
     TakeEvery("VkInputKillReq", OnVkInputKillReq);
     const LoadingScreen* pLoading = LoadingScreen::GetInstance();

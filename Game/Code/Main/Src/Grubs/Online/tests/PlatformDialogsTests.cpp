@@ -4,7 +4,12 @@
 #include "Grubs/FrontEnd/tests/FeDialogTestSupport.h"
 #include "Grubs/Online/tests/PlatformLayerScope.h"
 
+#include "Grubs/FrontEnd/FeTextEditDialog.h"
+#include "Grubs/Gui/GuiTextEditItemImpl.h"
 #include "Grubs/Online/Platform.h"
+#include "Grubs/Users/InputSystem.h"
+#include "Grubs/Users/Sibling.h"
+#include "Grubs/Users/UserMan.h"
 
 #include "QelPlatform/DataCode.h"
 #include "QelPlatform/Docket.h"
@@ -42,6 +47,7 @@ protected:
     void SetUp() override
     {
         FePopupTest::SetUp();
+        FeTest::AddTextInputLayout(writer);
         StartWithDialogs();
         layer.emplace();
         layer->StartRunning();
@@ -232,6 +238,131 @@ TEST_F(PlatformDialogTest, DuringAMatchOfASessionOnlyThisMachinesPlayersAnswer)
         Platform::Pump();
     }
     Platform::SetConfabForTests(QelPlatform::Method());
+}
+
+// The platform's keyboard requests, relayed by the target, on the front end's text-entry dialog.
+class PlatformTextInputTest : public PlatformDialogTest
+{
+protected:
+    void SetUp() override
+    {
+        PlatformDialogTest::SetUp();
+        InputSystem::Initialise();
+        UserMan::Initialise();
+        // The portal's gamer, played by a local player with a GUI user.
+        FromWorker("BridgeInsertLogin", [](DataPageImpl& page) {
+            page.Set("LoginCode", kCode);
+            page.Set("LoginName", "Sandy");
+        });
+        FromWorker("PortalInsertGamer", [](DataPageImpl& page) {
+            page.Set("Result", uint32_t{kResult_Running});
+            page.Set("GamerCode", kCode);
+            page.Set("LoginCode", kCode);
+            page.Set("GamerName", "Sandy");
+        });
+        gamer = Platform::GetPortal().FindGamer(kCode);
+        ASSERT_TRUE(gamer);
+        nGuiUser = UserMan::MapUserToGui(UserMan::CreateGamerPeep(Sibling(gamer, 0)));
+        ASSERT_GE(nGuiUser, 0);
+    }
+    void TearDown() override
+    {
+        if (g_FeTextEditDialog) g_FeTextEditDialog->Close();
+        UserMan::Shutdown();
+        InputSystem::Shutdown();
+        PlatformDialogTest::TearDown();
+    }
+
+    static void FromWorker(const char* pszKind, const std::function<void(DataPageImpl&)>& fill)
+    {
+        Handle<DataPageImpl> page = Platform::GetMatron().GetImpl()->CreatePage(pszKind);
+        ASSERT_TRUE(page) << pszKind;
+        fill(*page);
+        Platform::GetMatron().GetImpl()->GetSwitch()->PostToGame(page);
+        Platform::Pump();
+    }
+
+    void OpenRequest(bool bGamerUsed, uint64_t uCode, bool bObfuscate = false)
+    {
+        FromWorker("VkInputOpenReq", [&](DataPageImpl& page) {
+            page.Set("GamerUsed", bGamerUsed);
+            page.Set("GamerCode", uCode);
+            page.Set("MaxLen", uint32_t{12});
+            page.Set("Title", "Password");
+            page.Set("Default", "abc");
+            page.Set("Obfuscate", bObfuscate);
+        });
+    }
+
+    static Gui::Ref<Gui::TextEditItemImpl> Field()
+    {
+        return Gui::Ref<Gui::TextEditItemImpl>(g_FeTextEditDialog->GetPopup().FindPath("TextInput"));
+    }
+
+    // What the target got: the kinds after uFirst, and the texts of "VkInputDataSyn".
+    static std::vector<std::string> InputsSince(size_t uFirst)
+    {
+        WaitUntil([] { return Platform::GetMatron().GetImpl()->GetSwitch()->GetWorkPipe().IsEmpty(); });
+        std::vector<std::string> inputs;
+        const std::vector<RecordingTarget::Delivery> deliveries = RecordingTarget::Last()->GetDeliveries();
+        for (size_t i = uFirst; i < deliveries.size(); ++i) {
+            if (deliveries[i].uKind == QelPlatform::CodeOf("VkInputOpenAck")) inputs.push_back("open");
+            if (deliveries[i].uKind != QelPlatform::CodeOf("VkInputDataSyn")) continue;
+            XString input;
+            deliveries[i].page->Get("Input", input);
+            inputs.push_back(input.CStr());
+        }
+        return inputs;
+    }
+    static size_t Deliveries() { return RecordingTarget::Last()->GetDeliveries().size(); }
+
+    static constexpr uint64_t kCode = 0x0110000100000042ull;
+    QelPlatform::Gamer gamer;
+    int32_t nGuiUser = -1;
+};
+
+TEST_F(PlatformTextInputTest, TheGamersPlayerTypesAMaskedTextAndARefusalAnswersWhatIsTyped)
+{
+    ASSERT_NE(g_FeTextEditDialog, nullptr);
+    const size_t uFirst = Deliveries();
+    OpenRequest(true, kCode, true);
+    ASSERT_TRUE(g_FeTextEditDialog->IsOpen());
+    EXPECT_EQ(g_FeTextEditDialog->GetPopup()->GetUserMask(), 1u << nGuiUser) << "that player's alone";
+    EXPECT_EQ(Platform::GetInviteCodaCount(), 1u);
+    Field()->SetText("Secret");
+    EXPECT_TRUE(Field()->IsMasked());
+    EXPECT_EQ(Field()->GetShownText(), "******") << "a secret is never shown";
+
+    // Refused: what the player has in the field comes back, and the dialog stays.
+    FromWorker("VkInputDataDen", [](DataPageImpl& page) { page.Set("Input", "Secret"); });
+    EXPECT_EQ(InputsSince(uFirst), (std::vector<std::string>{"open", "Secret"}));
+    EXPECT_TRUE(g_FeTextEditDialog->IsOpen());
+
+    Field()->SetText("Better");
+    Gui::UserEventImpl accepted(Gui::kTextEditEvent_Accept, Field().Get(), nGuiUser);
+    Field()->HandleEvent(&accepted);
+    Platform::Pump();
+    EXPECT_EQ(InputsSince(uFirst), (std::vector<std::string>{"open", "Secret", "Better"}));
+    EXPECT_EQ(Platform::GetInviteCodaCount(), 0u);
+}
+
+TEST_F(PlatformTextInputTest, AGamerNoPlayerHoldsGetsAnEmptyTextAndTheBridgeAnyPlayer)
+{
+    const size_t uFirst = Deliveries();
+    {
+        const QelAssertCapture capture;
+        OpenRequest(true, kCode + 1);
+    }
+    EXPECT_FALSE(g_FeTextEditDialog->IsOpen());
+    EXPECT_EQ(InputsSince(uFirst), std::vector<std::string>{""});
+
+    OpenRequest(false, 0);
+    ASSERT_TRUE(g_FeTextEditDialog->IsOpen());
+    EXPECT_EQ(g_FeTextEditDialog->GetPopup()->GetUserMask(), 0xFFu);
+    EXPECT_FALSE(Field()->IsMasked());
+    g_FeTextEditDialog->Close();
+    Platform::Pump();
+    EXPECT_EQ(InputsSince(uFirst), (std::vector<std::string>{"", "open", ""}));
 }
 
 }  // namespace
