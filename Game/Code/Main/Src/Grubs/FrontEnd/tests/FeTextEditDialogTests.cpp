@@ -4,7 +4,6 @@
 #include "Grubs/FrontEnd/tests/FeDialogTestSupport.h"
 
 #include "Grubs/FrontEnd/FeTextEditDialog.h"
-#include "Grubs/Gui/GuiTextEditItemImpl.h"
 
 namespace FeTest {
 namespace {
