@@ -4,6 +4,7 @@
 #include "Content/ContentSourceFile.h"
 
 #include "Grubs/FrontEnd/FeScrollUniformItem.h"
+#include "Grubs/FrontEnd/FeTeamButton.h"
 #include "Grubs/Game/LoadingScreen.h"
 #include "Grubs/Gui/GuiHash.h"
 #include "Grubs/Gui/GuiTextLibImpl.h"
@@ -203,6 +204,7 @@ std::vector<std::string> RequiredTextKeys()
     keys.insert(FeScrollUniformItem::kCircleBrushPrompt);
     keys.insert(LoadingScreen::kTipsKey);
     keys.insert(LoadingScreen::kPcTipsKey);
+    keys.insert(FeTeamButton::kMyTeamsKey);
     // The match builder names alliances by team colour.
     for (uint32_t uColour = 1; uColour <= kTeamColourCount; ++uColour)
         keys.insert("Gui.Alliance" + std::to_string(uColour));

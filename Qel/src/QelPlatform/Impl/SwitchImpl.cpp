@@ -317,6 +317,20 @@ uint32_t SwitchImpl::PostLeaderboardReadFailedDialog()
     return uCode;
 }
 
+void SwitchImpl::PostGopherAnswer(uint32_t uGophid, QelResult Result, const PageVector* pAnswer)
+{
+    Handle<DataPageImpl> answer = CreatePage("GopherAnswer");
+    if (!answer) {
+        QelAssertFailed(__FILE__, __LINE__, "DataForm != 0");
+        return;
+    }
+    answer->CheckedSet("Gophid", uGophid);
+    answer->CheckedSet("Result", static_cast<uint32_t>(Result));
+    if (pAnswer && !Docket::Write(answer, "Answer", *pAnswer))
+        QelAssertFailed(__FILE__, __LINE__, "Res == kResult_Success");
+    PostToGame(answer);
+}
+
 void SwitchImpl::PostResultToGame(const char* pszKind, QelResult Result)
 {
     Handle<DataPageImpl> page = CreatePage(pszKind);

@@ -11,6 +11,7 @@
 // release store; the game thread then reads only the options copied from it at selection and the
 // target's atomic load counters.
 
+#include "QelPlatform/Docket.h"
 #include "QelPlatform/Handle.h"
 #include "QelPlatform/Impl/DataPageImpl.h"
 #include "QelPlatform/Impl/ObjectImpl.h"
@@ -134,6 +135,9 @@ public:
     // Posts a page of the kind with its "Result" to the game. A kind the dictionary lacks is
     // reported ("DataForm != 0").
     void PostResultToGame(const char* pszKind, QelResult Result);
+    // Posts a "GopherAnswer" with the number and the result, and the answer list when given. A
+    // dictionary without the kind is reported ("DataForm != 0").
+    void PostGopherAnswer(uint32_t uGophid, QelResult Result, const PageVector* pAnswer = nullptr);
 
     // ---- Shared data ---------------------------------------------------------------------
     // The 24-byte configuration digest; set on the game thread before a target is selected.

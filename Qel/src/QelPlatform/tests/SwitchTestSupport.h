@@ -79,6 +79,7 @@ inline std::string SwitchFormsText()
     PortalOnlineAccessReq { Gophid = kClassId_Uint32; }
     PortalOnlineMultiAccessReq { Gophid = kClassId_Uint32; GamerCode = kClassId_Uint64; }
     ListDLCEnumReq { Gophid = kClassId_Uint32; }
+    ListDLCEnumData { Path = kClassId_String; DisplayName = kClassId_String; Valid = kClassId_Bool; }
     PortalPromptLoginReq { MaxLogins = kClassId_Uint32; Gophid = kClassId_Uint32; }
     PortalTextVerify { Gophid = kClassId_Uint32; TextList = kClassId_Vector; }
     TextVerify { Text = kClassId_String; Pass = kClassId_Bool; }

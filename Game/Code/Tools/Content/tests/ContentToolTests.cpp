@@ -993,6 +993,9 @@ TEST_F(ContentToolLintFaultTest, FrontEndFaultsFailTheLintNamingTheFile)
          "'UniformControlLarge' must be a uniform entry (FeScrollUniformItem): the uniform lists build from it"},
         {"data/FrontEnd.gui.txt", "OverlayIcon { Type = IconItemImpl; Width = 60;", "OverlayIcon { Type = MeshItemImpl; Width = 60;",
          "'UniformControlSmall' needs Button.OverlayIcon (IconItemImpl)"},
+        // The team button the set-up screens' slots copy.
+        {"data/FrontEnd.gui.txt", "ClassButton7 { Type = MeshItemImpl;", "ClassButton9 { Type = MeshItemImpl;",
+         "'TeamButton' needs ClassButton7 (MeshItemImpl)"},
         {"scripts/Scripts/FrontendDof.txt", "        DofVal = 7000.0;\n", "", "DofVal not found in DOF tweaks"},
         {"data/language/AllTextEng.txt", "    Gui.Common.Yes = \"Yes\";\n", "", "lacks the key 'Gui.Common.Yes'"},
         {"data/language/AllTextEng.txt", "    Gui.Common.Percent = \"#Value#%\";\n", "",

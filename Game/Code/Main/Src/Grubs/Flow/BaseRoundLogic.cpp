@@ -9,6 +9,7 @@
 #include "Grubs/Flow/InGameMenu.h"
 #include "Grubs/Flow/InGameTime.h"
 #include "Grubs/Flow/RoundClassIds.h"
+#include "Grubs/Flow/ScoreKeeper.h"
 #include "Grubs/Flow/TallyMan.h"
 #include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Creatures/BaseGrubPlacerLogic.h"
@@ -105,6 +106,7 @@ void BaseRoundLogic::Start()
     m_live.m_DayCycleStart = -1;
     m_bSpeechBanksLoaded = 0;
     if (TaskMan* pTasks = TaskMan::GetInstance()) pTasks->SetTime(0);
+    ScoreKeeper::Start();
     CreateManager(CLSID_UISettings);
 }
 
@@ -177,6 +179,7 @@ void BaseRoundLogic::SetUpdate(int32_t nUpdate, int32_t nUpdateSub)
 uint32_t BaseRoundLogic::LogicalUpdate(uint32_t uGameClock)
 {
     CountSignalUpdate();
+    ScoreKeeper::Pump();
     RunDayCycle(uGameClock);
     if (m_live.m_Update != kUpdate_EndScreen) m_bCheckpointRestoreQueued = false;
 

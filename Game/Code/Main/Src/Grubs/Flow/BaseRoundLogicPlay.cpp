@@ -10,6 +10,7 @@
 #include "Grubs/Flow/InGameHelper.h"
 #include "Grubs/Flow/InGameMenu.h"
 #include "Grubs/Flow/InGameTime.h"
+#include "Grubs/Flow/ScoreKeeper.h"
 #include "Grubs/Flow/TallyMan.h"
 #include "Grubs/Flow/TallyReports.h"
 #include "Grubs/Cameras/CameraMan.h"
@@ -46,6 +47,7 @@
 #include "XBase/QelAssert.h"
 #include "app/TaskManager.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -74,6 +76,23 @@ bool RoundAllianceHasLocalPlayer(uint32_t uAlliance)
         if (!MatchSpec::GetIsAI(uTeam) && UserMan::TeamToPeepIndex(static_cast<int32_t>(uTeam)) < kMaxPeeps) return true;
     }
     return false;
+}
+
+// A won campaign mission counts for each gamer of the winning alliance once, in the alliance's
+// team order, with the round's elapsed time.
+void ReportMissionResults()
+{
+    if (MatchSpec::GetCampaignName().IsEmpty() || MatchSpec::GetMissionName().IsEmpty()) return;
+    const BaseRoundStats* pRound = BaseRoundStats::GetInstance();
+    const int32_t nWinner = pRound ? pRound->GetWinningAlliance() : -1;
+    if (nWinner < 0 || static_cast<uint32_t>(nWinner) >= MatchSpec::GetNumAlliances()) return;
+    const uint32_t uAlliance = static_cast<uint32_t>(nWinner);
+    std::vector<QelPlatform::Gamer> gamers;
+    for (uint32_t uSlot = 0; uSlot < MatchSpec::GetNumAllianceTeams(uAlliance); ++uSlot) {
+        const QelPlatform::Gamer gamer = UserMan::GetGamerByInput(MatchSpec::GetAllianceTeam(uAlliance, uSlot));
+        if (gamer && std::find(gamers.begin(), gamers.end(), gamer) == gamers.end()) gamers.push_back(gamer);
+    }
+    for (const QelPlatform::Gamer& gamer : gamers) TallyReports::ReportMissionCompleted(gamer, pRound->GetElapsedRoundTime());
 }
 
 }  // namespace
@@ -229,6 +248,7 @@ void BaseRoundLogic::Update_AfterPlay()
     switch (RoundEnderSignal()) {
         case kSignal_Abort:
             ReleaseTree();
+            ScoreKeeper::SetMatchOver();
             SetSignal(kSignal_Leave);
             SetUpdate(kUpdate_WaitTurnDead);
             break;
@@ -363,6 +383,7 @@ void BaseRoundLogic::Update_Progress()
     bool bScriptEditor = false;
     const bool bTools = (XSUCCEEDED(GameOptions::GetBool("?AutoExec", bAutoExec)) && bAutoExec) ||
                         (XSUCCEEDED(GameOptions::GetBool("?ScriptEditor", bScriptEditor)) && bScriptEditor);
+    if (!bTools) ReportMissionResults();
     if (!bTools && pTallies) TallyReports::ReportRetry(*pTallies);
     if (SaveGameMan* pSaves = SaveGameMan::GetInstance()) pSaves->SyncGamerList();
     SetUpdate(kUpdate_StartEndScreen);
@@ -370,6 +391,7 @@ void BaseRoundLogic::Update_Progress()
 
 void BaseRoundLogic::Update_StartEndScreen()
 {
+    ScoreKeeper::SetMatchOver();
     if (m_BriefLogic) {
         m_BriefLogic->Enable();
         m_BriefLogic->Prepare(GetEnder());

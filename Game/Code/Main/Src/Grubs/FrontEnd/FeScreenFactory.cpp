@@ -11,6 +11,7 @@
 #include "Grubs/FrontEnd/FeScrollChildImpl.h"
 #include "Grubs/FrontEnd/FeScrollParent.h"
 #include "Grubs/FrontEnd/FeScrollUniformItem.h"
+#include "Grubs/FrontEnd/FeTeamButton.h"
 #include "Grubs/Gui/GuiDataLibImpl.h"
 #include "Grubs/Gui/GuiHash.h"
 #include "Grubs/Menus/ScreenMainHandler.h"
@@ -112,7 +113,7 @@ constexpr FeItemTypeRow kItemTypeRows[] = {
     {"FeReplayButton", nullptr},
     {"FeTextButton", nullptr},
     {"FeAnimMeshImpl", &FeAnimMeshImpl::Factory},
-    {"FeTeamButton", nullptr},
+    {"FeTeamButton", &FeTeamButton::Factory},
     {"FeScrollUniformItem", &FeScrollUniformItem::Factory},
     {"FeMenuUniformItem", &FeMenuUniformItem::Factory},
     {"FeScrollSpeechbankItem", &FeScrollSpeechbankItem::Factory},

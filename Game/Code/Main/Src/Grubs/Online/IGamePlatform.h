@@ -11,8 +11,11 @@
 #include "Grubs/Online/IVoiceRival.h"
 #include "Grubs/Online/PlatformGamer.h"
 
+#include "QelPlatform/DataPage.h"
+
 #include "XBase/IXUnknown.h"
 #include "XBase/QelPtr.h"
+#include "XBase/Result.h"
 
 #include <cstdint>
 #include <optional>
@@ -85,4 +88,23 @@ public:
     virtual void SendGamerStatusRequest(const QelPlatform::Gamer& pGamer, uint32_t uKind) = 0;
     // Forgets the primary user the platform was about to take.
     virtual void ResetPendingPrimaryUser() = 0;
+
+    // ---- The match session's end and its score card (the umpire) -----------------------------
+    // The lobbies bring sessions and score cards; until then these answer as without either.
+    // The current match session's result; kResult_Failure without one.
+    virtual QelResult GetSessionResult() { return kResult_Failure; }
+    // Whether this machine is the session's master (true without a session).
+    virtual bool IsSessionMaster() { return true; }
+    // Marks the match session and its companion session object closed.
+    virtual void CloseSession() {}
+    // Opens a score card for the current session; false when none was opened.
+    virtual bool OpenUmpire() { return false; }
+    // The score card's status; kResult_Failure without one.
+    virtual QelResult GetUmpireResult() { return kResult_Failure; }
+    virtual void UmpireEnterPlay() {}
+    virtual void UmpireLeavePlay() {}
+    // Hands the page (a "PortalWriteMultiLeaderboard") to the score card.
+    virtual void UmpireSubmit(QelPlatform::DataPage&) {}
+    // Marks the score card closed and hands it back to the platform.
+    virtual void CloseUmpire() {}
 };

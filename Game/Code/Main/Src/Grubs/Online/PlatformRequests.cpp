@@ -1,8 +1,28 @@
 #include "Grubs/Online/PlatformRequests.h"
 
+#include "Grubs/Online/Platform.h"
+
 #include "QelPlatform/Matron.h"
+#include "QelPlatform/Portal.h"
 
 namespace Platform {
+
+namespace {
+
+QelPlatform::DataPage CreateLayerPage(const char* pszKind)
+{
+    return GetMatron().CreatePage(pszKind);
+}
+
+QelPlatform::Gopher SendThroughPortal(QelPlatform::DataPage& page)
+{
+    return QelPlatform::Gopher::Request(GetPortal(), page);
+}
+
+constexpr RequestLink kLayerLink{&CreateLayerPage, &SendThroughPortal};
+const RequestLink* g_pRequestLink = &kLayerLink;
+
+}  // namespace
 
 void SetNamedValue(const char* pszName, const char* pszValue)
 {
@@ -15,6 +35,21 @@ void SetNamedValue(const char* pszName, const char* pszValue)
 void SetNamedValue(const QelPlatform::Gamer&, const char* pszName, const char* pszValue)
 {
     SetNamedValue(pszName, pszValue);
+}
+
+QelPlatform::DataPage CreateRequestPage(const char* pszKind)
+{
+    return g_pRequestLink->pfnCreatePage(pszKind);
+}
+
+QelPlatform::Gopher SendRequest(QelPlatform::DataPage& page)
+{
+    return g_pRequestLink->pfnSend(page);
+}
+
+void SetRequestLink(const RequestLink* pLink)
+{
+    g_pRequestLink = pLink ? pLink : &kLayerLink;
 }
 
 }  // namespace Platform

@@ -1,8 +1,11 @@
 #pragma once
-// One-call platform requests of the game's code, sent through the global matron. Each builds a
-// page and posts it; without a matron nothing is sent. Game thread only.
+// One-call platform requests of the game's code, sent through the global matron, and the requests
+// the game waits on by gopher (leaderboards, text checks), sent through the current portal. Each
+// builds a page and posts it; without a matron nothing is sent. Game thread only.
 
+#include "QelPlatform/DataPage.h"
 #include "QelPlatform/Gamer.h"
+#include "QelPlatform/Gopher.h"
 
 namespace Platform {
 
@@ -11,5 +14,21 @@ namespace Platform {
 void SetNamedValue(const char* pszName, const char* pszValue);
 // The screens name the player the value is for; the platform keeps one value per name for all.
 void SetNamedValue(const QelPlatform::Gamer& gamer, const char* pszName, const char* pszValue);
+
+// Where gopher requests go: pages of the shared matron's dictionary, sent through the current
+// portal. Tests put a link of their own in place (their own forms, gophers they complete).
+struct RequestLink
+{
+    QelPlatform::DataPage (*pfnCreatePage)(const char* pszKind);
+    QelPlatform::Gopher (*pfnSend)(QelPlatform::DataPage& page);
+};
+
+// A page of the kind; null without a matron or for a kind the dictionary lacks.
+QelPlatform::DataPage CreateRequestPage(const char* pszKind);
+// Sends the page as a gopher and empties the caller's handle; null (which reads as done, with no
+// answer) without a portal.
+QelPlatform::Gopher SendRequest(QelPlatform::DataPage& page);
+// Null puts the platform layer's link back.
+void SetRequestLink(const RequestLink* pLink);
 
 }  // namespace Platform

@@ -101,6 +101,42 @@ public:
     }
     void ResetPendingPrimaryUser() override { CallLog().push_back("ResetPendingPrimaryUser"); }
 
+    // The session's end and its score card: logged "CloseSession", "UmpireOpen", "UmpireEnterPlay",
+    // "UmpireLeavePlay", "UmpireClose" and "UmpireSubmit <gamer> <board> <column> <value>" per write.
+    QelResult GetSessionResult() override { return hasSession ? sessionResult : kResult_Failure; }
+    bool IsSessionMaster() override { return !hasSession || sessionMaster; }
+    void CloseSession() override { CallLog().push_back("CloseSession"); }
+    bool OpenUmpire() override
+    {
+        CallLog().push_back("UmpireOpen");
+        return true;
+    }
+    QelResult GetUmpireResult() override { return umpireResult; }
+    void UmpireEnterPlay() override { CallLog().push_back("UmpireEnterPlay"); }
+    void UmpireLeavePlay() override { CallLog().push_back("UmpireLeavePlay"); }
+    void UmpireSubmit(QelPlatform::DataPage& page) override
+    {
+        std::vector<QelPlatform::DataPage> writes;
+        page.ReadDocket("PortalWriteLeaderboardList", writes);
+        for (const QelPlatform::DataPage& write : writes) {
+            uint64_t uGamer = 0;
+            XString board;
+            write.Get("GamerCode", uGamer);
+            write.Get("Leaderboard", board);
+            std::vector<QelPlatform::DataPage> columns;
+            write.ReadDocket("Columns", columns);
+            for (const QelPlatform::DataPage& column : columns) {
+                XString name;
+                int32_t nValue = 0;
+                column.Get("ColumnName", name);
+                column.Get("Value", nValue);
+                CallLog().push_back("UmpireSubmit " + std::to_string(uGamer) + " " + board.CStr() + " " + name.CStr() + " " +
+                                    std::to_string(nValue));
+            }
+        }
+    }
+    void CloseUmpire() override { CallLog().push_back("UmpireClose"); }
+
 
     // The application's start.
     const char* gameLanguage = nullptr;
@@ -108,6 +144,9 @@ public:
 
     bool hasSession = false;
     bool sessionCheck = true;
+    bool sessionMaster = true;
+    QelResult sessionResult = kResult_Running;
+    QelResult umpireResult = kResult_Running;
     bool onlineTransport = false;
     std::vector<QelPlatform::Gamer> sessionGamers;
     std::vector<QelPlatform::Gamer> rivals;

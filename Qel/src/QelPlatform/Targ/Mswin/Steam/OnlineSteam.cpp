@@ -93,20 +93,6 @@ void OnlineSteam::PostToGame(Handle<DataPageImpl>& page)
     if (page) m_pSwitch->PostToGame(page);
 }
 
-void OnlineSteam::PostGopherAnswer(uint32_t uGophid, QelResult Result, const PageVector* pAnswer)
-{
-    Handle<DataPageImpl> answer = CreatePage("GopherAnswer");
-    if (!answer) {
-        QelAssertFailed(__FILE__, __LINE__, "DataForm != 0");
-        return;
-    }
-    answer->CheckedSet("Gophid", uGophid);
-    answer->CheckedSet("Result", static_cast<uint32_t>(Result));
-    if (pAnswer && !Docket::Write(answer, "Answer", *pAnswer))
-        QelAssertFailed(__FILE__, __LINE__, "Res == kResult_Success");
-    PostToGame(answer);
-}
-
 // ---- The bridge ------------------------------------------------------------------------------
 
 void OnlineSteam::OpenBridge()
@@ -193,12 +179,12 @@ void OnlineSteam::CheckOnlineAccess(const Handle<DataPageImpl>& request)
     request->CheckedGet("Gophid", uGophid);
     ISteamUser* pUser = m_bSteamRunning ? SteamUser() : nullptr;
     if (pUser && pUser->BLoggedOn()) {
-        PostGopherAnswer(uGophid, kResult_Success);
+        m_pSwitch->PostGopherAnswer(uGophid, kResult_Success);
         return;
     }
     Handle<DataPageImpl> dialog = m_pSwitch->CreateDialogPage("SteamNotRunning");
     PostToGame(dialog);
-    PostGopherAnswer(uGophid, kResult_Failure);
+    m_pSwitch->PostGopherAnswer(uGophid, kResult_Failure);
 }
 
 void OnlineSteam::VerifyText(const Handle<DataPageImpl>& request)
@@ -216,7 +202,7 @@ void OnlineSteam::VerifyText(const Handle<DataPageImpl>& request)
         }
         text->CheckedSet("Pass", true);
     }
-    PostGopherAnswer(uGophid, kResult_Success, &texts);
+    m_pSwitch->PostGopherAnswer(uGophid, kResult_Success, &texts);
 }
 
 void OnlineSteam::SetPresenceMode(const Handle<DataPageImpl>& request)

@@ -56,8 +56,6 @@ private:
     void SetPresenceMode(const Handle<DataPageImpl>& request);
     void OnSteamShutdown(SteamShutdown_t* pShutdown);
 
-    // "GopherAnswer" with the number and the result (and the answer list, when given).
-    void PostGopherAnswer(uint32_t uGophid, QelResult Result, const PageVector* pAnswer = nullptr);
     void PostToGame(Handle<DataPageImpl>& page);
 
     SwitchImpl* m_pSwitch = nullptr;

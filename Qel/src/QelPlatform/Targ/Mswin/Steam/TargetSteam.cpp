@@ -2,6 +2,7 @@
 
 #include "QelPlatform/Targ/Mswin/Steam/OnlineSteam.h"
 #include "QelPlatform/Targ/Mswin/Steam/PersistSteam.h"
+#include "QelPlatform/Targ/Mswin/Steam/SystemSteam.h"
 
 #include "QelScript/Datum.h"
 
@@ -23,7 +24,8 @@ void TargetSteam::Create(TargetSteam& target, const QelPtr<QelScript::Datum>& se
     online->Setup(dict, settings, namedValues, owner);
     target.CommonImpl::SetUp(settings, dict);
     const Handle<PersistSteam> persist = PersistSteam::Create(dict, settings, owner);
-    target.TargetImpl::SetUp(online, Handle<CommonImpl>(), persist, namedValues);
+    const Handle<SystemSteam> system = SystemSteam::Create(dict, settings, namedValues, owner);
+    target.TargetImpl::SetUp(online, system, persist, namedValues);
 }
 
 }  // namespace QelPlatform

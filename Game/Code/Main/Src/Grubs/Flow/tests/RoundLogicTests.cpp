@@ -1,4 +1,5 @@
 #include "FlowTestSupport.h"
+#include "TallyTestAnalytics.h"
 
 #include "Grubs/tests/CallLog.h"
 #include "Grubs/tests/MeshDoubles.h"
@@ -16,6 +17,7 @@
 #include "Grubs/Flow/Fanfare.h"
 #include "Grubs/Flow/InGameHelper.h"
 #include "Grubs/Flow/InGameMenu.h"
+#include "Grubs/Flow/ScoreKeeper.h"
 #include "Grubs/Game/BaseParticleEffect.h"
 #include "Grubs/Game/FadeMan.h"
 #include "Grubs/Game/GameApp.h"
@@ -33,6 +35,7 @@
 #include "XBase/QelAssertCapture.h"
 #include "XBase/QelLoggingHooks.h"
 #include "XBase/XMemStorage.h"
+#include "app/QelTaskAppBase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -538,6 +541,42 @@ TEST_F(RoundLogicTest, TheResultFollowsTheDrawActionOrTheWinner)
         matchStats = nullptr;
         TaskObject::SetCreationEnabled(true);
     }
+}
+
+// The score keeper starts with the round, is pumped by it and hears that the match is over when
+// the round-end screen starts or the round is given up; a won mission counts for the winner's
+// gamer with the round's time.
+TEST_F(RoundLogicTest, DrivesTheScoreKeeperAndCountsAWonMission)
+{
+    QelHelp::QelTaskAppBase app;
+    ProvideClass(&::FlowTest::TallyTestAnalytics::c_class);
+    GrubsTest::LocalUsers users;
+    GrubsTest::LocalUsers::MakePeep(0, QelPlatform::MakeTestGamer(10), 0, 0);
+    MatchSpec::SetCampaignName("Campaign");
+    MatchSpec::SetMissionName("Mission");
+    for (const int32_t nVerdict : {kSignal_Done, kSignal_Abort}) {
+        SCOPED_TRACE(nVerdict);
+        ScoreKeeper::Reset();
+        ScoreKeeper::SetGameMode(kMatchKind_Campaign);
+        CallLog().clear();
+        MakeRound();
+        EXPECT_EQ(ScoreKeeper::GetPump(), &ScoreKeeper::Pump_EnterPlay);
+        Run(2);
+        EXPECT_EQ(ScoreKeeper::GetPump(), &ScoreKeeper::Pump_Finish);
+        PlayToVerdict(nVerdict);
+        BaseRoundStats::GetInstance()->SetWinningAlliance(0);
+        BaseRoundStats::GetInstance()->SetElapsedRoundTime(61234);
+        EXPECT_FALSE(ScoreKeeper::IsMatchOver());
+        RunTo(BaseRoundLogic::kUpdate_Dead);
+        EXPECT_TRUE(ScoreKeeper::IsMatchOver());
+        EXPECT_EQ(ScoreKeeper::GetPump(), nullptr);
+        const bool bCounted = std::find(CallLog().begin(), CallLog().end(), "mission 10 Mission Completed Campaign/SinglePlayer 1 0") != CallLog().end();
+        EXPECT_EQ(bCounted, nVerdict == kSignal_Done) << ::testing::PrintToString(CallLog());
+        taskMan->KillChildren(root);
+        round = nullptr;
+        matchStats = nullptr;
+    }
+    ScoreKeeper::Reset();
 }
 
 TEST_F(RoundLogicTest, ARestartPutsTheRoundBackToTheStartOfPlay)
