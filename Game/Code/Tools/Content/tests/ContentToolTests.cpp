@@ -1005,6 +1005,26 @@ TEST_F(ContentToolLintFaultTest, FrontEndFaultsFailTheLintNamingTheFile)
     ExpectEachFailsTheLint(cases);
 }
 
+// The toys' files: the front end's and the theme's toys read as the game reads them and start in
+// moods that exist; the moods' lines are command words and name moods and toys that exist.
+TEST_F(ContentToolLintFaultTest, ToyAndMoodFaultsFailTheLintNamingTheFile)
+{
+    const LintFault cases[] = {
+        {"scripts/Scripts/Moods.txt", "Do = \"ShakeCamera 2\";", "Do = \"Shudder 2\";",
+         "has the line word 'Shudder', which is no command"},
+        {"scripts/Scripts/Moods.txt", "Do = \"SetMood CameraDrift\";", "Do = \"SetMood CameraSleep\";",
+         "names the mood 'CameraSleep', which does not exist"},
+        {"scripts/Scripts/Moods.txt", "Do = \"SetTarget PointerCursor\";", "Do = \"SetTarget PointerCursr\";",
+         "names the target 'PointerCursr', which no toy answers to"},
+        {"scripts/Scripts/FeToys.txt", "DefaultMoodGID = KeeperWatching;", "DefaultMoodGID = KeeperSleeping;",
+         "starts in the mood 'KeeperSleeping', which Moods.txt does not have"},
+        {"scripts/Scripts/FeToys.txt", "CursorInfo { Mouse = false; Highlight = true; }", "",
+         "the toy 'HighlightCursor' of "},
+        {"scripts/Scripts/Themes/OrchardToys.txt", "ToyPosition", "ToySpot", "the toy 'OrchardCrows' of "},
+    };
+    ExpectEachFailsTheLint(cases);
+}
+
 TEST_F(ContentToolLintFaultTest, DirectorHudAndPlatformFaultsFailTheLintNamingTheFile)
 {
     const LintFault cases[] = {

@@ -15,6 +15,7 @@
 #include "Grubs/Gui/GuiDataLibImpl.h"
 #include "Grubs/Gui/GuiGridItem.h"
 #include "Grubs/Gui/GuiInit.h"
+#include "Grubs/Match/ButtonValueMapping.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Menus/ScreenTitleHandler.h"
 #include "Grubs/Online/Platform.h"
@@ -547,6 +548,7 @@ void FeScreenManagerUpdate()
 void FeStartup()
 {
     FeSeedRandomAtStart();
+    ButtonValueMapping::Initialise();
     FeLoadSoundGroups();
     FeBackground::Init();
     FeTransitionReset();
@@ -564,6 +566,7 @@ void FeShutdown()
     FeScreenFactory::UnregisterItemTypes();
     FeKillScreens(state.nDepth);
     for (int32_t k = 1; k <= kMaxScreenDepth; ++k) Entry(k) = FeScreenEntry();
+    ButtonValueMapping::Shutdown();
 }
 
 bool FeIsFrontEndRunning()

@@ -6,4 +6,5 @@ inline constexpr const char* kFeScreensOpenedByName[] = {
     "ScreenTitle",  // the front end's first screen
     "ScreenLegal",  // the game flow's boot
     "ScreenMain",   // the title's way on, the menus' hub
+    "ScreenNetworkGameLobby",  // the local versus screen's layout
 };
