@@ -8,6 +8,7 @@
 #include "Grubs/FrontEnd/FeScreenFactory.h"
 #include "Grubs/FrontEnd/FeScreenStackState.h"
 #include "Grubs/FrontEnd/FeSoundCues.h"
+#include "Grubs/FrontEnd/FeTextEditDialog.h"
 #include "Grubs/FrontEnd/FeTransition.h"
 #include "Grubs/FrontEnd/FeTransitionSequencer.h"
 #include "Grubs/Game/GameState.h"
@@ -552,6 +553,7 @@ void FeStartup()
     FeLoadSoundGroups();
     FeBackground::Init();
     FeTransitionReset();
+    if (!g_FeTextEditDialog) g_FeTextEditDialog = new FeTextEditDialog;
     FeOpenFirstScreen(FeGetGuiRootGrid(), kScreenTitle);
     FeGetScreenStackState().bRunning = true;
 }
@@ -561,6 +563,9 @@ void FeShutdown()
     FeScreenStackState& state = FeGetScreenStackState();
     if (!state.bRunning) return;
     state.bRunning = false;
+    // Its pop-up goes with the screens, through the kill list.
+    delete g_FeTextEditDialog;
+    g_FeTextEditDialog = nullptr;
     FeBackground::Shutdown();
     FeUnloadSoundGroups();
     FeScreenFactory::UnregisterItemTypes();
