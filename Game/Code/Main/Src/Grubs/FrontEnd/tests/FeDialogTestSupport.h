@@ -115,10 +115,11 @@ protected:
             if (pMade->clips.size() == 2 && pMade->clips[0].name == "In") return pMade;
         return nullptr;
     }
-    // Every clip played so far ends.
+    // Every clip played so far on a pop-up rig ends (each pop-up makes its own rig).
     void EndClips() const
     {
-        if (GrubsTest::FakeMeshInstance* pRig = Rig()) pRig->finishedPlays = pRig->plays;
+        for (const auto& pMade : grm->made)
+            if (pMade->clips.size() == 2 && pMade->clips[0].name == "In") pMade->finishedPlays = pMade->plays;
     }
     // The change and every pop-up clip end.
     void Settle() const
