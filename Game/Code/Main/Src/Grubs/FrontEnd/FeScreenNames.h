@@ -9,5 +9,6 @@ inline constexpr const char* kFeScreensOpenedByName[] = {
     "ScreenPickListNew",       // every pick list's pop-up
     "ScreenTextInput",         // the text-input dialog's pop-up
     "ScreenLoadSave",          // the landscape load and save dialog's pop-up
+    "ScreenRandomLandscapeGenerator",  // the round logic's landscape choice
     "ScreenNetworkGameLobby",  // the local versus screen's layout
 };
