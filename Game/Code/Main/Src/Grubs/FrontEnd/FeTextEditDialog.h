@@ -11,6 +11,7 @@
 // Main thread only, inside the GUI pump.
 
 #include "Grubs/Gui/GuiGridItem.h"
+#include "Grubs/Gui/GuiGridItemImpl.h"
 
 #include "XBase/XString.h"
 
