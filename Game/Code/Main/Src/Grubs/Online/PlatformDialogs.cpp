@@ -2,6 +2,7 @@
 
 #include "Grubs/FrontEnd/FeStandardDialog.h"
 #include "Grubs/Game/FadeMan.h"
+#include "Grubs/Game/GameState.h"
 #include "Grubs/Gui/GuiFlowItemImpl.h"
 #include "Grubs/Gui/GuiInit.h"
 #include "Grubs/Gui/GuiTextItemImpl.h"
