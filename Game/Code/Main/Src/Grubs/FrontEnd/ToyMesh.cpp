@@ -121,16 +121,20 @@ void ToyMesh::OnPostRestore()
     }
 }
 
+void ToyMesh::ChooseMode()
+{
+    if (m_live.m_Mode != kMode_None) return;
+    const char* pszResource = NameText(m_live.m_MeshResource);
+    m_live.m_Mode = MeshIsNamed(pszResource, "BACKGROUND")   ? kMode_Background
+                    : MeshIsNamed(pszResource, "FOREGROUND") ? kMode_Foreground
+                    : MeshIsNamed(pszResource, "INTRO")      ? kMode_Intro
+                                                             : kMode_Own;
+}
+
 void ToyMesh::Activate(bool bRestart)
 {
     if (IsToyActive()) return;
-    if (m_live.m_Mode == kMode_None) {
-        const char* pszResource = NameText(m_live.m_MeshResource);
-        m_live.m_Mode = MeshIsNamed(pszResource, "BACKGROUND")   ? kMode_Background
-                        : MeshIsNamed(pszResource, "FOREGROUND") ? kMode_Foreground
-                        : MeshIsNamed(pszResource, "INTRO")      ? kMode_Intro
-                                                             : kMode_Own;
-    }
+    ChooseMode();
     if (m_live.m_Mode == kMode_Own) {
         if (!m_pMesh) {
             CreateMesh();
@@ -167,6 +171,21 @@ void ToyMesh::ReadDefinition(const ToyInfo& info)
     m_live.m_LayerOverride = InternName(info.LayerName);
     m_live.m_MappedPath = InternName(info.MappedPath);
     ToyMoody::ReadDefinition(info);
+    // A match's snapshots restore onto a tree of the shape they were taken from: the own mesh
+    // joins the tree with the toy, placed, hidden and switched off, not at the first activation.
+    const ToyMan* pToys = ToyMan::GetInstance();
+    if (!pToys || !pToys->IsInGame()) return;
+    ChooseMode();
+    if (m_live.m_Mode != kMode_Own) return;
+    CreateMesh();
+    PlaceAtDefinition();
+    if (!m_pMesh) return;
+    m_pMesh->SetVisible(false);
+    m_pMesh->Disable();
+    if (IsAttached()) {
+        if (IXMeshInstance* pInstance = m_pMesh->GetMeshInstance()) pInstance->DetachFromParent();
+        m_live.m_bAttached = 0;
+    }
 }
 
 bool ToyMesh::CheckOwnMesh(const char* pszWhat) const

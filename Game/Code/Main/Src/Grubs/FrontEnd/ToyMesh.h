@@ -15,6 +15,9 @@
 // resource manager (headless) the own mesh has no instance and nothing is reported: the modes,
 // the attachments by name, the animations asked for and the run behave the same.
 //
+// In a match the own mesh is made with the toy (hidden and switched off until the first
+// activation), so that the task tree keeps the shape its snapshots were taken from.
+//
 // Live run (44 bytes, then the moody toy's block): the resource, the resource used, the bundle
 // loaded, the layer override, the mapped path and the draw-last flag (names as dictionary ids),
 // the use-lighting flag, the one-shot and looping animation handles, the attached flag and the
@@ -114,6 +117,8 @@ class ToyMesh : public QelLiveLevel<ToyMoody, ToyMeshLive, 44>
 private:
     struct Scene;
 
+    // From the resource's name, once.
+    void ChooseMode();
     void CreateMesh();
     void ReleaseMesh();
     void AttachOwnMesh();

@@ -95,6 +95,19 @@ void ToyParticle::ReadDefinition(const ToyInfo& info)
     m_live.m_Resource = InternName(info.ParticleResource);
     m_live.m_bUseLighting = info.UseLighting ? 1 : 0;
     ToyMoody::ReadDefinition(info);
+    // A match's snapshots restore onto a tree of the shape they were taken from: the effect joins
+    // the tree with the toy, placed and switched off, not at the first activation.
+    const ToyMan* pToys = ToyMan::GetInstance();
+    if (!pToys || !pToys->IsInGame()) return;
+    CreateEffect();
+    const XVector3f position = GetPosition();
+    SetPosition(position.x, position.y, position.z);
+    if (!m_pEffect) return;
+    m_pEffect->Disable();
+    if (IsAttached()) {
+        m_pEffect->Detach();
+        m_live.m_bAttached = 0;
+    }
 }
 
 HRESULT ToyParticle::AttachParticle(BaseParticleEffect*, const char*, bool)

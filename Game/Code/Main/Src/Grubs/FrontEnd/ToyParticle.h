@@ -9,6 +9,9 @@
 // activation hangs it on again. A script that waits for the toy goes on once the emitters have
 // stopped.
 //
+// In a match the effect is made with the toy (switched off until the first activation), so that
+// the task tree keeps the shape its snapshots were taken from.
+//
 // Live run (8 bytes, then the moody toy's block): the resource name's id, and the attached and
 // use-lighting flags. The effect itself is kept outside the run and hung on again after a restore
 // whose attached flag differs.
