@@ -3,6 +3,7 @@
 #include "Content/BundleContent.h"
 #include "Content/ContentSourceFile.h"
 
+#include "Grubs/FrontEnd/FeLoadSaveDialog.h"
 #include "Grubs/FrontEnd/FeScrollUniformItem.h"
 #include "Grubs/FrontEnd/FeTeamButton.h"
 #include "Grubs/Game/LoadingScreen.h"
@@ -205,6 +206,8 @@ std::vector<std::string> RequiredTextKeys()
     keys.insert(LoadingScreen::kTipsKey);
     keys.insert(LoadingScreen::kPcTipsKey);
     keys.insert(FeTeamButton::kMyTeamsKey);
+    for (const char* pszKey : {FeLoadSaveDialog::kLoadTitleKey, FeLoadSaveDialog::kSaveTitleKey, FeLoadSaveDialog::kPlaceholderKey})
+        keys.insert(pszKey);
     // The match builder names alliances by team colour.
     for (uint32_t uColour = 1; uColour <= kTeamColourCount; ++uColour)
         keys.insert("Gui.Alliance" + std::to_string(uColour));

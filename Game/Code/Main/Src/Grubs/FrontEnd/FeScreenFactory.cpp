@@ -15,6 +15,7 @@
 #include "Grubs/Gui/GuiDataLibImpl.h"
 #include "Grubs/Gui/GuiHash.h"
 #include "Grubs/Menus/ScreenMainHandler.h"
+#include "Grubs/Menus/ScreenVsGameSetupHandler.h"
 #include "Grubs/Menus/ScreenTitleHandler.h"
 
 #include "XBase/QelAssert.h"
@@ -36,7 +37,7 @@ constexpr FeScreenRow kScreenRows[] = {
     {"ScreenTeamUniformTrinket", "ScreenTeamUniformTrinketHandler", nullptr, {}},
     {"ScreenTeamUniform", "ScreenTeamUniformHandler", nullptr, {}},
     {"ScreenCustomise", "ScreenCustomiseHandler", nullptr, {}},
-    {"ScreenVersusDeathMatch", "ScreenVsGameSetupHandler", nullptr, {}},
+    {"ScreenVersusDeathMatch", "ScreenVsGameSetupHandler", &ScreenVsGameSetupHandler::Create, {}},
     {"ScreenReplays", "ScreenReplaysHandler", nullptr, {}},
     {"ScreenTitle", "ScreenTitleHandler", &ScreenTitleHandler::Create, {}},
     {"ScreenSinglePlayerGame", "ScreenSinglePlayerHandler", nullptr, {}},
