@@ -14,7 +14,6 @@
 
 #include "XBase/QelAssert.h"
 
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -44,12 +43,9 @@ uint32_t& TotalGrubClasses()
     return s_uTotal;
 }
 
-// Toys come and go: the table stops growing at twice the classes, and never holds more
-// creatures than the manager has slots.
-size_t MaxCreatures()
-{
-    return std::min<size_t>(static_cast<size_t>(TotalGrubClasses()) * 2, ToyMan::kMaxToys);
-}
+// Toys come and go; a record is added only while every record is in use, so the table never
+// needs more records than the manager has slots for toys.
+constexpr size_t kMaxCreatures = ToyMan::kMaxToys;
 
 void GrubReport(const char* pszCondition)
 {
@@ -241,7 +237,7 @@ void ToyGrub::AssignCreature()
     if (uIndex == ToyGrubLive::kNoCreature) {
         if (records.size() >= TotalGrubClasses())
             GrubReport("c_TotalGrubClasses>c_ToyGrubData.size() && \"We are trying to create more grubs than there are classes\"");
-        if (records.size() >= MaxCreatures()) {
+        if (records.size() >= kMaxCreatures) {
             static bool s_bReported = false;
             if (!s_bReported) GrubReport("c_ToyGrubData.size()<kMaxCreatures && \"The creature table is full\"");
             s_bReported = true;

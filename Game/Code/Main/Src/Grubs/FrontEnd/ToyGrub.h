@@ -6,9 +6,10 @@
 // Its creature is a creature toy poser from one table that every creature toy shares: an
 // activated toy takes the first idle poser of its class, or a new one, and gives it back when it
 // is deactivated (hidden, switched off, kept for the next toy of the class). The table is an array
-// in the order its records were made; it holds at most twice as many records as there are creature
-// classes (never more than the toy manager's slots): a toy beyond that gets no creature, is
-// reported, and stays inactive. The manager's kill hook releases the whole table.
+// in the order its records were made; a toy that finds no idle record of its class gets a new one
+// (reported once the table holds as many records as there are creature classes), up to the toy
+// manager's 128 slots: beyond that a toy gets no creature, is reported, and stays inactive. The
+// manager's kill hook releases the whole table.
 //
 // Live run (28 bytes, then the moody toy's block): the table record's index (all bits: none), the
 // class name's id, the four accessories' ids ("DEFAULT": the front-end user's team's) and the

@@ -61,7 +61,7 @@ const char* const kToyFuzzGroups = R"(Groups {
         Grub { GrubGID = Grub; HeadGID = DEFAULT; EyesGID = DEFAULT; MouthGID = DEFAULT; TrinketGID = DEFAULT; UseLighting = true; } } }
     Grub { Type = GrubClass; GrubClass { Name = Grub; Desc = D; MeshResource = GrubMesh; ElectrocutedMeshResource = GrubZap; ShortName = SD; } }
     Spin { Type = Mood; Moods { StartAction { Do = "PlayLoopingAnim Spin"; } Action { Do = "PlayAnim Wobble"; Do = "Pause 50"; } } }
-    Sparkle { Type = Mood; Moods { Action { Do = StartParticle; Do = "Pause 60"; Do = StopParticle; Do = CustomCommand REATTACH; } } }
+    Sparkle { Type = Mood; Moods { Action { Do = StartParticle; Do = "Pause 60"; Do = StopParticle; Do = "CustomCommand REATTACH"; } } }
     Zap { Type = Mood; Moods { StartAction { Do = "PlayAnim Electrocuted"; Do = "PlayLoopingAnim Wave"; }
         Action { Do = "SetTarget Keeper"; Do = "GestureAtTarget Wave"; Do = "LookAtTarget"; Do = "Emote Happy"; Do = "Pause 40"; } } }
     Busy { Type = Mood; Moods {

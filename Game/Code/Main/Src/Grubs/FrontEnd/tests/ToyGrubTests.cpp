@@ -155,7 +155,7 @@ TEST_F(ToyGrubTest, ACreatureTakesThingsOntoItsMeshAndSharesShadersOnlyWhereBoth
     EXPECT_EQ(ToyConditions(), Strings{"!\"No mesh yet\""});
 }
 
-TEST_F(ToyGrubTest, CreaturesShareTheTableByClassAndATableOfTwiceTheClassesIsFull)
+TEST_F(ToyGrubTest, CreaturesShareTheTableByClassAndAToyBeyondTheClassesStillGetsOne)
 {
     MakeWorld();
     Make(CreatureToy("A") + CreatureToy("B") + CreatureToy("C"), MoodEntry({.name = "Idle"}) + kClasses);
@@ -164,26 +164,26 @@ TEST_F(ToyGrubTest, CreaturesShareTheTableByClassAndATableOfTwiceTheClassesIsFul
     ToyGrub& c = Creature("C");
     a.Activate(false);
     b.Activate(false);
-    EXPECT_EQ(ToyGrub::GetCreatureCount(), 2u);
-    EXPECT_NE(a.GetPoser(), b.GetPoser());
-    EXPECT_EQ(ToyConditions(),
-              Strings{"c_TotalGrubClasses>c_ToyGrubData.size() && \"We are trying to create more grubs than there are classes\""});
-
-    // One class, two records at most: the third toy gets none and stays inactive.
-    reports.Clear();
     c.Activate(false);
-    EXPECT_EQ(c.GetPoser(), nullptr);
-    EXPECT_FALSE(c.IsToyActive());
-    EXPECT_EQ(ToyGrub::GetCreatureCount(), 2u);
+    EXPECT_EQ(ToyGrub::GetCreatureCount(), 3u);
+    EXPECT_NE(a.GetPoser(), b.GetPoser());
+    EXPECT_NE(b.GetPoser(), c.GetPoser());
+    const std::string kMore =
+        "c_TotalGrubClasses>c_ToyGrubData.size() && \"We are trying to create more grubs than there are classes\"";
+    EXPECT_EQ(ToyConditions(), (Strings{kMore, kMore})) << "one class: every record past the first is reported";
 
     // A record given back is taken by the next toy of its class, poser and all.
     ToyGrubPoser* pFirst = a.GetPoser();
     a.Deactivate(false);
     EXPECT_FALSE(ToyGrub::IsCreatureInUse(0));
     EXPECT_TRUE(pFirst->IsDisabled());
-    c.Activate(false);
-    EXPECT_EQ(c.GetPoser(), pFirst);
-    EXPECT_TRUE(c.IsToyActive());
+    EXPECT_EQ(a.GetPoser(), nullptr);
+    reports.Clear();
+    a.Activate(false);
+    EXPECT_EQ(a.GetPoser(), pFirst);
+    EXPECT_FALSE(pFirst->IsDisabled());
+    EXPECT_EQ(ToyGrub::GetCreatureCount(), 3u);
+    EXPECT_TRUE(ToyConditions().empty());
 
     // The manager's end releases the table and takes the posers out of the tree.
     ToyMan::Kill();
