@@ -90,8 +90,9 @@ public:
         uint32_t Words[4];
     };
     static_assert(sizeof(PickEntry) == 16);
-    // A row of the list: a heading, or a choice whose key is its entry's index.
-    struct AddPlayerRow
+    // A row of the open list: a heading, or a choice with its key (the add-player list: its
+    // entry's index; the scheme list: the scheme's index in its type's list).
+    struct PickRow
     {
         bool bHeading;
         XString Label;
@@ -101,6 +102,14 @@ public:
     // The pick list's results: backed out, or the row (its left button) chosen.
     static constexpr int32_t kPickNone = 0;
     static constexpr int32_t kPickLeft = 1;
+
+    // The schemes of the screen's round type, the built-in ones first, the current one chosen.
+    void OpenSchemePickList();
+    void BuildSchemeList();
+    // The scheme list's observer: the chosen scheme, copied, becomes current.
+    void OnSchemePicked(int32_t nKey, int32_t nValue, int32_t nResult);
+    // The scheme list's choice to select as it opens; -1 for none.
+    int32_t GetSchemeSelection() const { return m_SchemeSelection; }
 
     // ((177573 XOR low) x 33) XOR high, in 32-bit arithmetic.
     static uint32_t GamerCodeHash(uint64_t uGamerCode);
@@ -118,7 +127,7 @@ public:
     // "Gui.Common.Guest" and the place's number, in at most 15 characters; the number stays whole.
     static XString GuestName(uint32_t uPlace);
 
-    const std::vector<AddPlayerRow>& GetAddPlayerRows() const { return m_AddPlayerRows; }
+    const std::vector<PickRow>& GetPickRows() const { return m_PickRows; }
     const std::vector<PickEntry>& GetPickEntries() const { return m_PickEntries; }
     const Sibling& GetSiblingWaitingForPad() const { return m_SiblingWaitingForPad; }
     uint32_t GetGuestPeep(uint32_t uPlace) const { return uPlace < kMaxGuests ? m_GuestPeeps[uPlace] : kNoPeep; }
@@ -199,5 +208,6 @@ private:
     std::vector<Sibling> m_LoadGamerList;
     Sibling m_SiblingWaitingForPad;
     std::vector<PickEntry> m_PickEntries;
-    std::vector<AddPlayerRow> m_AddPlayerRows;
+    std::vector<PickRow> m_PickRows;
+    int32_t m_SchemeSelection = -1;
 };

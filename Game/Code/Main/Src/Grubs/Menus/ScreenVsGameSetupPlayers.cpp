@@ -111,12 +111,12 @@ uint32_t ScreenVsGameSetupHandler::GamerCodeHash(uint64_t uGamerCode)
 
 void ScreenVsGameSetupHandler::AddPickHeading(const XString& label)
 {
-    m_AddPlayerRows.push_back({true, label, -1});
+    m_PickRows.push_back({true, label, -1});
 }
 
 void ScreenVsGameSetupHandler::AddPickChoice(const XString& label, uint32_t uWord0, uint32_t uWord1, uint32_t uWord2)
 {
-    m_AddPlayerRows.push_back({false, label, static_cast<int32_t>(m_PickEntries.size())});
+    m_PickRows.push_back({false, label, static_cast<int32_t>(m_PickEntries.size())});
     m_PickEntries.push_back({uWord0, uWord1, uWord2, 0});
 }
 
@@ -129,7 +129,7 @@ void ScreenVsGameSetupHandler::OpenAddPlayerPickList()
 void ScreenVsGameSetupHandler::BuildAddPlayerList()
 {
     m_PickEntries.clear();
-    m_AddPlayerRows.clear();
+    m_PickRows.clear();
     bool bHeader = false;
     for (const QelPlatform::Gamer& gamer : SignedInGamers()) {
         if (SaveGame::GetMainData(gamer)) {
