@@ -453,7 +453,30 @@ void ScreenVsGameSetupHandler::ApplyQuickSettings()
 void ScreenVsGameSetupHandler::OpenSchemePickList()
 {
     BuildSchemeList();
-    // The pick list shows the rows when its class comes.
+    ShowPickList(&OnSchemePickedThunk, m_SchemeSelection);
+}
+
+void ScreenVsGameSetupHandler::ShowPickList(FePickListImpl::Observer pfnObserver, int32_t nSelection)
+{
+    m_PickList = new FePickList(Gui::Hash::Of(kPickListScreen), 4, m_GuiUser < 8 ? m_GuiUser : 0);
+    for (const PickRow& row : m_PickRows) {
+        Gui::Text label;
+        label.FromString(row.Label.CStr());
+        if (row.bHeading) m_PickList->AddHeading(label);
+        else m_PickList->AddItem(label, Gui::Text(), row.nKey, 0);
+    }
+    m_PickList->AddObserver(pfnObserver, this);
+    m_PickList->Show();
+    if (nSelection >= 0) m_PickList->SetSelection(nSelection, 0);
+}
+
+void ScreenVsGameSetupHandler::OnSchemePickedThunk(int32_t nValue1, int32_t nValue2, int32_t nResult, void* pContext)
+{
+    QELASSERT(pContext);
+    if (!pContext) return;
+    auto* pScreen = static_cast<ScreenVsGameSetupHandler*>(pContext);
+    pScreen->m_PickList = nullptr;
+    pScreen->OnSchemePicked(nValue1, nValue2, nResult);
 }
 
 void ScreenVsGameSetupHandler::BuildSchemeList()

@@ -16,12 +16,14 @@
 
 #include "Grubs/FrontEnd/FeBaseScreenHandler.h"
 #include "Grubs/FrontEnd/FeNavigation.h"
+#include "Grubs/FrontEnd/FePickList.h"
 #include "Grubs/FrontEnd/FeScreenFactory.h"
 #include "Grubs/FrontEnd/FeStandardDialog.h"
 #include "Grubs/Match/MatchSpecTypes.h"
 #include "Grubs/Match/UserTeamData.h"
 #include "Grubs/Users/Sibling.h"
 
+#include "XBase/QelPtr.h"
 #include "XBase/XString.h"
 
 #include <array>
@@ -100,8 +102,9 @@ public:
     };
     static constexpr uint32_t kSiblingMask = 0x800;
     // The pick list's results: backed out, or the row (its left button) chosen.
-    static constexpr int32_t kPickNone = 0;
-    static constexpr int32_t kPickLeft = 1;
+    static constexpr int32_t kPickNone = FePickList::kButtonNone;
+    static constexpr int32_t kPickLeft = FePickList::kButtonLeft;
+    static constexpr const char* kPickListScreen = "ScreenPickListNew";
 
     // The schemes of the screen's round type, the built-in ones first, the current one chosen.
     void OpenSchemePickList();
@@ -169,6 +172,11 @@ private:
     // The dialog's body again, with the token replaced.
     void SetDialogBodyToken(const char* pszBody, const char* pszToken, const XString& value);
 
+    // A new pick list of the rows built, observed by the function (a handler as context); the
+    // choice of the values given is selected when there is one.
+    void ShowPickList(FePickListImpl::Observer pfnObserver, int32_t nSelection);
+    static void OnSchemePickedThunk(int32_t nValue1, int32_t nValue2, int32_t nResult, void* pContext);
+    static void OnAddPlayerPickedThunk(int32_t nValue1, int32_t nValue2, int32_t nResult, void* pContext);
     void AddPickHeading(const XString& label);
     void AddPickChoice(const XString& label, uint32_t uWord0, uint32_t uWord1, uint32_t uWord2);
     void AddGuest(uint8_t uHostSlot);
@@ -188,6 +196,7 @@ private:
     void ReleaseAIPeeps();
 
     int32_t m_SchemeType = 4;
+    QelPtr<FePickList> m_PickList;
     FeStandardDialog m_Dialog;
     std::array<uint32_t, kSlots> m_AIPeeps;
     uint32_t m_AIPeepCount = 0;

@@ -123,7 +123,16 @@ void ScreenVsGameSetupHandler::AddPickChoice(const XString& label, uint32_t uWor
 void ScreenVsGameSetupHandler::OpenAddPlayerPickList()
 {
     BuildAddPlayerList();
-    // The pick list shows the rows when its class comes.
+    ShowPickList(&OnAddPlayerPickedThunk, -1);
+}
+
+void ScreenVsGameSetupHandler::OnAddPlayerPickedThunk(int32_t nValue1, int32_t nValue2, int32_t nResult, void* pContext)
+{
+    QELASSERT(pContext);
+    if (!pContext) return;
+    auto* pScreen = static_cast<ScreenVsGameSetupHandler*>(pContext);
+    pScreen->m_PickList = nullptr;
+    pScreen->OnAddPlayerPicked(nValue1, nValue2, nResult);
 }
 
 void ScreenVsGameSetupHandler::BuildAddPlayerList()

@@ -3,6 +3,7 @@
 // the screen's return when the front end is back.
 
 #include "Grubs/FrontEnd/tests/FeDialogTestSupport.h"
+#include "Grubs/FrontEnd/tests/FePickListTestSupport.h"
 
 #include "Grubs/Flow/ScoreKeeper.h"
 #include "Grubs/FrontEnd/FeGrubItemImpl.h"
@@ -74,8 +75,7 @@ void WriteBaseItem(Gui::DataFileWriter::Record& record, const char* pszName, uin
     WriteItemBase(record, pszName, uFlags);
 }
 
-// "ScreenNetworkGameLobby" as a writer-made file holds it: every item the screen names, and the
-// item "Pump" the idle timers tick on.
+// "ScreenNetworkGameLobby" as a writer-made file holds it: every item the screen names.
 void AddLobby(Gui::DataFileWriter& writer)
 {
     Gui::DataFileWriter::Record& record = writer.AddItem(H("ScreenNetworkGameLobby"), FeBaseScreen::g_TypeId);
@@ -101,9 +101,6 @@ void AddLobby(Gui::DataFileWriter& writer)
     for (const char* pszItem : bases) WriteBaseItem(record, pszItem);
     record.U32(0).U32(0);
     WriteScreenFields(record, ScreenFields{});
-
-    Gui::DataFileWriter::Record& pump = writer.AddItem(H("Pump"), Gui::BaseItemImpl::g_TypeId);
-    pump.U32(H("Pump")).U32(0).Byte(255).Byte(255).Float(0.0f).Float(0.0f).U32(Gui::Hash::kSeed);
 }
 
 const char* const kScheme = " Name = Standard; GameType = deathmatch; TurnTime = 45; RoundTime = 10; RoundsToWin = 2;"
@@ -152,6 +149,7 @@ protected:
         Qelmo::Get()->RegisterInstance(CLSID_GamePlatform, platform);
         SetScheme(kScheme);
         AddLobby(writer);
+        AddPickListScreen(writer);  // and "Pump"
         AddScreen(writer, "Bottom");
         StartWithDialogs({1, 2});
         Gui::TextTableWriter texts;
@@ -706,6 +704,25 @@ TEST_F(ScreenVsGameSetupTest, TheSchemeListOffersTheBuiltInSchemesFirstAndAChoic
     EXPECT_TRUE(Ump::GetScheme().IsEditable());  // a copy: the quick settings never change the listed scheme
     EXPECT_EQ(Button("Button3")->GetEntry(), 0u);  // 20 seconds
     EXPECT_EQ(Button("Button4")->GetEntry(), 2u);  // 3 rounds
+}
+
+
+TEST_F(ScreenVsGameSetupTest, AFreeSlotOpensTheAddPlayerListAndItsChoiceJoinsTheMatch)
+{
+    UserDataCache::AddUser(Team("AITeam.MudLarks", 4), UserDataCache::MakeAIToken(0));
+    Open();
+    EXPECT_TRUE(Activate("PlayerSlot02"));
+    // The list stands on the stack for the screen's user: a guest of the owner, then the computer team.
+    const Gui::Ref<Gui::GridItemImpl> list = FeGetScreenEntry(FeGetScreenDepth()).m_Screen;
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->GetId(), H("ScreenPickListNew"));
+    EndClips();
+    Pumps(2);
+    Gui::UserEventImpl chosen(kGuiEvent_Activated, list->FindById(H("Button3")), nGuiUser);
+    list->HandleEvent(&chosen);
+    ASSERT_EQ(Ump::GetNumTeams(), 2u);
+    EXPECT_TRUE(Ump::IsSlotAI(1));
+    EXPECT_STREQ(Ump::GetSlotTeamName(1).CStr(), "AITeam.MudLarks");
 }
 
 }  // namespace
