@@ -3,6 +3,7 @@
 #include "Content/BundleContent.h"
 #include "Content/ContentSourceFile.h"
 
+#include "Grubs/Flow/RoundResults.h"
 #include "Grubs/FrontEnd/FeScrollUniformItem.h"
 #include "Grubs/Game/LoadingScreen.h"
 #include "Grubs/Gui/GuiHash.h"
@@ -203,6 +204,7 @@ std::vector<std::string> RequiredTextKeys()
     keys.insert(FeScrollUniformItem::kCircleBrushPrompt);
     keys.insert(LoadingScreen::kTipsKey);
     keys.insert(LoadingScreen::kPcTipsKey);
+    for (const std::string& key : RoundResults::RequiredTextKeys()) keys.insert(key);
     // The match builder names alliances by team colour.
     for (uint32_t uColour = 1; uColour <= kTeamColourCount; ++uColour)
         keys.insert("Gui.Alliance" + std::to_string(uColour));

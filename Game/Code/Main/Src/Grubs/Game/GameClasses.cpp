@@ -82,6 +82,8 @@
 #include "Grubs/Hud/HudMan.h"
 #include "Grubs/Hud/HudProxy.h"
 #include "Grubs/Flow/BaseBriefLogic.h"
+#include "Grubs/Flow/RoundEndScreenWithTally.h"
+#include "Grubs/Flow/RoundEndScreens.h"
 #include "Grubs/Flow/BaseFlowEnder.h"
 #include "Grubs/Flow/BaseFlowLogic.h"
 #include "Grubs/Flow/BaseMatchEnder.h"
@@ -243,6 +245,10 @@ void RegisterGameClasses()
         &BaseTurnLogic::c_class,
         &BaseTurnStats::c_class,
         &BaseBriefLogic::c_class,
+        &RoundEndScreenWithTally::c_class,
+        &RoundEndScreen::c_class,
+        &PuzzleRoundEndScreen::c_class,
+        &CampaignRoundEndScreen::c_class,
         &RoundEnderFastest::c_class,
         &RoundEnderCrates::c_class,
         &GrubTracker::c_class,

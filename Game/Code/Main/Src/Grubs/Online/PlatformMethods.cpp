@@ -1,5 +1,7 @@
 #include "Grubs/Online/PlatformMethods.h"
 
+#include <initializer_list>
+
 namespace Platform {
 
 bool IsGopherSucceeded(QelResult Result)
