@@ -25,6 +25,8 @@
 #include "Grubs/Match/FeOnlineCache.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Online/Platform.h"
+
+#include "QelPlatform/Portal.h"
 #include "Grubs/Users/InputSystem.h"
 #include "Grubs/Users/UserMan.h"
 
@@ -160,8 +162,9 @@ uint32_t RoundEndScreenWithTally::LogicalUpdate(uint32_t)
         m_uCloseTime = kNever;
         QueueScreenKill();
     }
-    // A layer whose portal stopped takes the game elsewhere; without a layer nothing is lost.
-    if (Platform::IsPortalLost()) QueueScreenKill();
+    // A portal that is not running (none counts as done) ends the break: the match tool, which
+    // has no platform layer, passes the screen at once.
+    if (Platform::GetPortal().GetResult() != kResult_Running) QueueScreenKill();
     return 33;
 }
 
