@@ -46,6 +46,11 @@ public:
     {
         return m_Impl ? Gopher(m_Impl->SetPresence(pszPresence)) : Gopher();
     }
+    // Queues the achievement for the online service, which keeps it (only while attached).
+    void AwardAchievement(const char* pszName) const
+    {
+        if (m_Impl) m_Impl->AwardAchievement(pszName);
+    }
     // What the player is doing (InvolvedTypeEnum); a change is told to the target.
     void SetInvolved(uint32_t uKind) const
     {

@@ -5,6 +5,7 @@
 #include "XBase/XTempString.h"
 
 #include <atomic>
+#include <cstring>
 
 namespace QelScript {
 
@@ -151,11 +152,27 @@ uint32_t Datum::IndexOfChild(const char* pszName) const
 
 const Datum* Datum::FindPath(const char* pszPath) const
 {
+    // Some callers look paths up every logical frame (the toys' mood scripts): the last segment is
+    // searched in place and the others, at a usual length, from a buffer on the stack, never a new
+    // string.
     const Datum* pNode = this;
-    PathWalk walk(pszPath);
-    XString segment;
-    while (pNode && walk.Next(segment)) pNode = pNode->FindNext(segment.CStr());
-    return pNode;
+    const char* p = pszPath ? pszPath : "";
+    if (!*p) return pNode;
+    for (;;) {
+        const char* pDot = QelStrchr(p, '.');
+        if (!pDot) return pNode->FindNext(p);
+        const size_t nLength = static_cast<size_t>(pDot - p);
+        char szSegment[128];
+        if (nLength < sizeof szSegment) {
+            std::memcpy(szSegment, p, nLength);
+            szSegment[nLength] = 0;
+            pNode = pNode->FindNext(szSegment);
+        } else {
+            pNode = pNode->FindNext(XString(p, static_cast<uint32_t>(nLength)).CStr());
+        }
+        if (!pNode) return nullptr;
+        p = pDot + 1;
+    }
 }
 
 Datum* Datum::FindPath(const char* pszPath)

@@ -11,6 +11,7 @@
 #include "Content/SaveContentCheckers.h"
 #include "Content/ShaderLibraryContent.h"
 #include "Content/TextContent.h"
+#include "Content/ToyContentCheckers.h"
 #include "Content/WeaponCacheContent.h"
 #include "Content/MovieContent.h"
 
@@ -1728,6 +1729,9 @@ constexpr ContentChecker kCheckers[] = {
     {"commondata/Scripts/PCControlTextHelper.txt", CheckControlTextHelper},
     {"commondata/InitSave.txt", CheckInitialSave},
     {"commondata/Scripts/ProgressLocks.txt", CheckProgressLocks},
+    {"commondata/Scripts/FeToys.txt", CheckToyFile},
+    {"commondata/Scripts/Themes/*.txt", CheckToyFile},
+    {"commondata/Scripts/Moods.txt", CheckMoods},
     {"commondata/Scripts/Grub.txt", CheckGrubData},
     {"commondata/Scripts/equip/defaults.txt", CheckEquipmentData},
     {"commondata/Scripts/equip/EquipEnabled.txt", CheckEquipEnabled},

@@ -17,6 +17,7 @@
 #include "Grubs/FrontEnd/FeScrollParent.h"
 #include "Grubs/FrontEnd/FeScrollUniformItem.h"
 #include "Grubs/FrontEnd/FeStandardDialog.h"
+#include "Grubs/FrontEnd/FeTeamButton.h"
 
 #include "Grubs/Game/LoadingScreen.h"
 #include "Grubs/Gui/GuiBaseItem.h"
@@ -274,6 +275,7 @@ constexpr GuiClassRow kGuiClassRows[] = {
     {"FeWeaponPanelScreen", GuiRecordKind::kList, kGuiFeBaseScreenFields, &FeWeaponPanelScreen::Factory},
     {"FeButtonItemImpl", GuiRecordKind::kList, kGuiFeButtonFields, &FeButtonItemImpl::Factory},
     {"FeMultiStateButton", GuiRecordKind::kList, kGuiFeButtonFields, &FeMultiStateButton::Factory},
+    {"FeTeamButton", GuiRecordKind::kList, kGuiFeButtonFields, &FeTeamButton::Factory},
     {"FeAnimMeshImpl", GuiRecordKind::kItem, kGuiFeAnimMeshFields, &FeAnimMeshImpl::Factory},
     {"FeGrubItemImpl", GuiRecordKind::kItem, kGuiFeGrubFields, &FeGrubItemImpl::Factory},
     {"FeCredits", GuiRecordKind::kItem, kGuiFeCreditsFields, &FeCredits::Factory},
@@ -1453,6 +1455,31 @@ void CheckGuiUniformTemplates(const QelScript::Datum& tree)
     }
 }
 
+// The team button the set-up screens' slots are made from: a team button with every child it binds,
+// of the kinds it binds.
+void CheckGuiTeamButtonTemplate(const QelScript::Datum& tree)
+{
+    const auto typeOf = [](const QelScript::Datum* pBlock) {
+        const QelScript::Datum* pType = pBlock ? pBlock->FindNext("Type") : nullptr;
+        return pType ? std::string(GuiValueOf(*pType)) : std::string();
+    };
+    const QelScript::Datum* pTemplate = FindGuiBlockExactly(&tree, FeTeamButton::kTemplate);
+    if (typeOf(pTemplate) != "FeTeamButton") {
+        ReportFrontEndGui(FeTeamButton::kTemplate, "must be a team button (FeTeamButton): the set-up screens' slots are made from it");
+        return;
+    }
+    const QelScript::Datum* pChildren = pTemplate->FindNext("Children");
+    const auto need = [&](const char* pszChild, const char* pszType) {
+        const QelScript::Datum* pChild = FindGuiBlockExactly(pChildren, pszChild);
+        if (!pChild || (pszType && typeOf(pChild) != pszType))
+            ReportFrontEndGui(FeTeamButton::kTemplate,
+                              std::string("needs ") + pszChild + (pszType ? std::string(" (") + pszType + ")" : std::string()));
+    };
+    for (const char* pszChild : FeTeamButton::kTextChildren) need(pszChild, "TextItemImpl");
+    for (const char* pszChild : FeTeamButton::kMeshChildren) need(pszChild, "MeshItemImpl");
+    need(FeTeamButton::kQuadrantChild, nullptr);
+}
+
 // A button goes back or to a screen of the file, and the children it binds by name are of the kinds
 // it binds: "BoxButton" a mesh, "TextDescriptive" a text.
 void CheckGuiButtonBlock(const QelScript::Datum& tree, const QelScript::Datum& block)
@@ -1568,6 +1595,7 @@ void CheckFrontEndGui(const char* pszName, const char* pszSource)
             CheckGuiButtons(*tree.Get(), *tree.Get());
             CheckGuiDialogLayouts(*tree.Get());
             CheckGuiUniformTemplates(*tree.Get());
+            CheckGuiTeamButtonTemplate(*tree.Get());
             CheckGuiMeshItems(*tree.Get());
         }
     }

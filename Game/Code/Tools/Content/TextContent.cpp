@@ -4,7 +4,9 @@
 #include "Content/ContentSourceFile.h"
 
 #include "Grubs/Flow/RoundResults.h"
+#include "Grubs/FrontEnd/FeLoadSaveDialog.h"
 #include "Grubs/FrontEnd/FeScrollUniformItem.h"
+#include "Grubs/FrontEnd/FeTeamButton.h"
 #include "Grubs/Game/LoadingScreen.h"
 #include "Grubs/Gui/GuiHash.h"
 #include "Grubs/Gui/GuiTextLibImpl.h"
@@ -205,6 +207,9 @@ std::vector<std::string> RequiredTextKeys()
     keys.insert(LoadingScreen::kTipsKey);
     keys.insert(LoadingScreen::kPcTipsKey);
     for (const std::string& key : RoundResults::RequiredTextKeys()) keys.insert(key);
+    keys.insert(FeTeamButton::kMyTeamsKey);
+    for (const char* pszKey : {FeLoadSaveDialog::kLoadTitleKey, FeLoadSaveDialog::kSaveTitleKey, FeLoadSaveDialog::kPlaceholderKey})
+        keys.insert(pszKey);
     // The match builder names alliances by team colour.
     for (uint32_t uColour = 1; uColour <= kTeamColourCount; ++uColour)
         keys.insert("Gui.Alliance" + std::to_string(uColour));

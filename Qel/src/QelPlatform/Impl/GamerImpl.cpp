@@ -1,5 +1,6 @@
 #include "QelPlatform/Impl/GamerImpl.h"
 
+#include "QelPlatform/Impl/AchievementQueue.h"
 #include "QelPlatform/Impl/MatronImpl.h"
 #include "QelPlatform/Impl/PortalImpl.h"
 
@@ -60,6 +61,11 @@ void GamerImpl::SetCrew(const XString& crewName, uint64_t uCrewId)
     if (!IsAttached()) return;
     m_CrewName = crewName;
     m_CrewId = uCrewId;
+}
+
+void GamerImpl::AwardAchievement(const char* pszName) const
+{
+    if (pszName && *pszName && IsAttached()) AchievementQueue::Get().AwardAchievement(m_GamerCode, pszName);
 }
 
 Handle<GopherImpl> GamerImpl::SetPresence(const char* pszPresence)

@@ -67,6 +67,9 @@ public:
     // "PortalSetOnlinePresence" with the text, as a gopher; null when the text is empty or the
     // gamer cannot send.
     Handle<GopherImpl> SetPresence(const char* pszPresence);
+    // Hands the achievement to the program's achievement queue (Impl/AchievementQueue.h), when
+    // a name is given and the gamer is attached.
+    void AwardAchievement(const char* pszName) const;
     // The involvement bit; when it changes, the target gets the whole set ("TargetUpdateInvolved")
     // when the gamer can send, and the change count rises. A kind of 32 or more is none.
     void SetInvolved(uint32_t uKind);

@@ -1,6 +1,7 @@
 #include "QelPlatform/Impl/PortalImpl.h"
 
 #include "QelPlatform/Docket.h"
+#include "QelPlatform/Impl/AchievementQueue.h"
 #include "QelPlatform/Impl/DataDictImpl.h"
 #include "QelPlatform/Impl/SwitchImpl.h"
 #include "QelPlatform/PlatformEnums.h"
@@ -26,6 +27,7 @@ PortalImpl::PortalImpl(const Handle<BridgeImpl>& bridge, const std::vector<Handl
     m_InsertBanCode = dict.GetCode("PortalInsertBan");
     m_RemoveBanCode = dict.GetCode("PortalRemoveBan");
     m_ResendAwardsCode = dict.GetCode("PortalResendAwards");
+    m_ResendAchievementsCode = dict.GetCode("PortalResendAchievements");
     m_PartyMembersCode = dict.GetCode("PortalPartyMembers");
     m_SocialNetworkCapsCode = dict.GetCode("PortalSocialNetworkCaps");
     m_OpenReqCode = dict.GetCode("PortalOpenReq");
@@ -39,6 +41,9 @@ Handle<PortalImpl> PortalImpl::Open(const Handle<BridgeImpl>& bridge, const std:
         return Handle<PortalImpl>();
     }
     const Handle<PortalImpl> portal(new PortalImpl(bridge, logins));
+    // The program's achievements go through the newest portal, from an empty queue.
+    AchievementQueue::Get().Clear();
+    AchievementQueue::Get().SetPortal(portal.Get());
     bridge->AddMethod(portal);
     portal->Start();
     return portal;
@@ -47,6 +52,7 @@ Handle<PortalImpl> PortalImpl::Open(const Handle<BridgeImpl>& bridge, const std:
 PortalImpl::~PortalImpl()
 {
     DetachGamers();
+    if (AchievementQueue::Get().GetPortal() == this) AchievementQueue::Get().Clear();
 }
 
 bool PortalImpl::IsKindOf(ClassIdEnum eId) const
@@ -176,11 +182,18 @@ void PortalImpl::StepRunning()
             awarder->ReceiveAwards();
         }
     }
+    AchievementQueue& queue = AchievementQueue::Get();
+    if (queue.GetPortal() != this) return;
+    queue.PumpAwardRequests();
+    queue.PumpAwardAnswers();
+    queue.PumpReadAnswers();
 }
 
 void PortalImpl::BeginStop()
 {
     if (BeginStopping()) {
+        // Awards not yet confirmed are lost: the game's checks award them again.
+        if (AchievementQueue::Get().GetPortal() == this) AchievementQueue::Get().Clear();
         m_Update = &PortalImpl::StepStop;
     } else if (TestState(kState_Finished)) {
         DetachGamers();
@@ -270,6 +283,8 @@ bool PortalImpl::HandlePage(const Handle<DataPageImpl>& page)
         SetPartyMembers(page);
     } else if (uKind == m_InsertBanCode || uKind == m_RemoveBanCode) {
         ChangeBan(page, uKind == m_InsertBanCode);
+    } else if (uKind == m_ResendAchievementsCode) {
+        if (AchievementQueue::Get().GetPortal() == this) AchievementQueue::Get().ResendAchievements();
     } else if (uKind == m_ResendAwardsCode) {
         for (const Handle<GamerImpl>& gamer : m_Gamers)
             if (gamer->GetAwarder()) gamer->GetAwarder()->ResetAwards();
@@ -309,6 +324,7 @@ void PortalImpl::InsertGamer(const Handle<DataPageImpl>& page)
     gamer->SetTargetData(data);
     gamer->SetPresence("Idle");
     m_Gamers.push_back(gamer);
+    if (AchievementQueue::Get().GetPortal() == this) AchievementQueue::Get().ReadAchievements(uGamerCode);
     QelPrintf("**** added gamer '%s' with result '%s'\n", ObjectImpl::kDebugName, ResultName(Result));
     PostRequest("PartyMembersReq");
     ++m_ChangeCount;

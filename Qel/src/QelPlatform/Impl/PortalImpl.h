@@ -98,6 +98,7 @@ private:
     uint32_t m_InsertBanCode = 0;
     uint32_t m_RemoveBanCode = 0;
     uint32_t m_ResendAwardsCode = 0;
+    uint32_t m_ResendAchievementsCode = 0;
     uint32_t m_PartyMembersCode = 0;
     uint32_t m_SocialNetworkCapsCode = 0;
     uint32_t m_OpenReqCode = 0;

@@ -111,8 +111,8 @@ TEST_F(BridgePortalTest, InsertingAGamerTellsTheTargetInOrderAndAnUnknownLoginMa
     EXPECT_EQ(gamer.GetResult(), kResult_Running);
     EXPECT_EQ(gamer.GetLogin().GetCode(), kLoginB);
     EXPECT_EQ(m_Portal.GetChangeCount(), 2u);
-    EXPECT_EQ(KindsFrom(uBefore), (std::vector<uint32_t>{CodeOf("TargetUpdateInvolved"),
-                                                         CodeOf("PortalSetOnlinePresence"), CodeOf("PartyMembersReq")}));
+    EXPECT_EQ(KindsFrom(uBefore), (std::vector<uint32_t>{CodeOf("TargetUpdateInvolved"), CodeOf("PortalSetOnlinePresence"),
+                                                         CodeOf("PortalReadAchievements"), CodeOf("PartyMembersReq")}));
     uint32_t uInvolved = 99;
     LastOf("TargetUpdateInvolved")->Get("Involved", uInvolved);
     EXPECT_EQ(uInvolved, 0u);

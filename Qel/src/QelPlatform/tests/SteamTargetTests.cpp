@@ -224,12 +224,14 @@ TEST_F(SteamTargetTest, TheDispatchConsumesItsRowsAndPassesTheRestOn)
         {"UmpireKillReq", true, "UmpireKillAck", kResult_Success},
         {"UmpireEnterPlay", true, nullptr, kResult_Success},
         {"PortalSetOnlinePresence", true, nullptr, kResult_Success},
+        // The system part's.
+        {"TargetUpdateInvolved", true, nullptr, kResult_Success},
         // Handled by parts this target does not have yet, or by none: on to the others.
-        {"TargetUpdateInvolved", false, nullptr, kResult_Success},
         {"DialogAck", false, nullptr, kResult_Success},
         {"FinderDiscoverReq", false, nullptr, kResult_Success},
         {"RankedDiscoverReq", false, nullptr, kResult_Success},
-        {"PortalReadLeaderboard", false, nullptr, kResult_Success},
+        // The leaderboards': a read without a filter is refused at once.
+        {"PortalReadLeaderboard", true, "GopherAnswer", kResult_Failure},
     };
     for (const Case& c : aCases) {
         SCOPED_TRACE(c.pszKind);

@@ -43,14 +43,59 @@ inline std::string SwitchFormsText()
     SearchReplace { Search = kClassId_String; Replace = kClassId_String; }
     GopherAnswer { Gophid = kClassId_Uint32; Result = kClassId_Uint32; Answer = kClassId_Vector; }
     MatronStopRst { Result = kClassId_Uint32; Dialog = kClassId_DataPage; }
-    VkInputOpenReq; VkInputDataDen; VkInputKillReq;
+    VkInputOpenReq { GamerUsed = kClassId_Bool; GamerCode = kClassId_Uint64; MaxLen = kClassId_Uint32;
+        Title = kClassId_String; Instructions = kClassId_String; Description = kClassId_String;
+        Default = kClassId_String; ForceFocus = kClassId_Bool; Obfuscate = kClassId_Bool; }
+    OskOpenReq { GamerUsed = kClassId_Bool; GamerCode = kClassId_Uint64; MaxLen = kClassId_Uint32;
+        Title = kClassId_String; Instructions = kClassId_String; Description = kClassId_String;
+        Default = kClassId_String; ForceFocus = kClassId_Bool; Obfuscate = kClassId_Bool; }
+    VkInputDataDen { Input = kClassId_String; }
+    VkInputKillReq;
+    OskDataDen { Input = kClassId_String; }
+    OskOpenAck { Result = kClassId_Uint32; }
+    OskDataSyn { Input = kClassId_String; }
+    OskKillAck { Result = kClassId_Uint32; }
+    VkInputOpenAck { Result = kClassId_Uint32; }
+    AchievementsDataItem { AchievementName = kClassId_String; }
+    PortalAwardAchievements { GamerCode = kClassId_Uint64; AchievementsData = kClassId_Vector; Gophid = kClassId_Uint32; }
+    PortalReadAchievements { GamerCode = kClassId_Uint64; Gophid = kClassId_Uint32; }
+    AchievementsReq { Gophid = kClassId_Uint32; }
+    GamerDetailsReq { Gophid = kClassId_Uint32; RequesterGamerCode = kClassId_Uint64; TargetGamerCode = kClassId_Uint64;
+        ForLeaderBoard = kClassId_Bool; }
+    FriendListReq { Gophid = kClassId_Uint32; GamerCode = kClassId_Uint64; }
+    FriendListData { GamerCode = kClassId_Uint64; FriendData = kClassId_Vector; }
+    FriendListEntryData { ServerCode = kClassId_Uint64; Name = kClassId_String; }
+    NewsDataSend { TextHash = kClassId_Uint32; Params = kClassId_Vector; Priority = kClassId_Uint32;
+        Lifetime = kClassId_Uint32; MaxRepeats = kClassId_Uint32; ZoneFlags = kClassId_Uint32; Gophid = kClassId_Uint32; }
+    NewsDataRecv { TextHash = kClassId_Uint32; Params = kClassId_Vector; Priority = kClassId_Uint32;
+        Lifetime = kClassId_Uint32; MaxRepeats = kClassId_Uint32; ZoneFlags = kClassId_Uint32; }
+    NewsParam { Token = kClassId_String; Replacement = kClassId_String; }
+    ControllerConnection { Gophid = kClassId_Uint32; GamerCode = kClassId_Uint64; Connected = kClassId_Bool;
+        Arg = kClassId_Sint32; ArgUint = kClassId_Uint32; }
+    MainMenuReq = AppletMsg;
+    QelPlatformSaveReq = AppletMsg { GamerCode = kClassId_Uint64; }
+    PortalLeaderboardsAccessReq { Gophid = kClassId_Uint32; GamerCode = kClassId_Uint64; }
+    PortalWriteMultiLeaderboard { PortalWriteLeaderboardList = kClassId_Vector; }
+    PortalWriteLeaderboard { Gophid = kClassId_Uint32; GamerCode = kClassId_Uint64; Leaderboard = kClassId_String;
+        Columns = kClassId_Vector; }
+    PortalReadLeaderboard { Gophid = kClassId_Uint32; GamerCode = kClassId_Uint64; Leaderboard = kClassId_String;
+        Filter = kClassId_String; StartRank = kClassId_Uint32; }
+    PortalReadLeaderboardRst { Gophid = kClassId_Uint32; }
+    PortalReadLeaderboardResults { Leaderboard = kClassId_String; NumRows = kClassId_Uint32; TotalRows = kClassId_Uint32;
+        Rows = kClassId_Vector; MessageIdent = kClassId_String; }
+    LeaderboardRow { GamerCode = kClassId_Uint64; GamerName = kClassId_String; Rank = kClassId_Uint32; Columns = kClassId_Vector; }
+    LeaderboardColumn { ColumnName = kClassId_String; Value = kClassId_Sint32; }
+    LeaderboardsEnumReq { Gophid = kClassId_Uint32; }
+    LeaderboardsEnumData { Name = kClassId_String; }
+    InGameMenuReq = AppletMsg;
     DialogAck { DialogCode = kClassId_Uint32; Gophid = kClassId_Uint32; }
     TargetSetNamedValue { Name = kClassId_String; Value = kClassId_String; }
     InviteCheck { Gophid = kClassId_Uint32; }
     NewsDataCheck { Gophid = kClassId_Uint32; }
     Probe { Serial = kClassId_Uint32; Result = kClassId_Uint32; Gophid = kClassId_Uint32; }
     Answer { Result = kClassId_Uint32; }
-    PadBinding = AppletMsg { GamerCode = kClassId_Uint64; Operation = kClassId_String; PadIndex = kClassId_Sint32; }
+    PadBinding = AppletMsg { GamerCode = kClassId_Uint64; Operation = kClassId_String; PadIndex = kClassId_Sint32;
+        ArgUint = kClassId_Uint32; }
     BridgeOpenAck { Result = kClassId_Uint32; Dialog = kClassId_DataPage; }
     BridgeKillAck { Result = kClassId_Uint32; Dialog = kClassId_DataPage; }
     BridgeStopRst { Result = kClassId_Uint32; Dialog = kClassId_DataPage; }

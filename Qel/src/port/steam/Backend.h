@@ -8,16 +8,25 @@
 
 #include "port/steam/LocalHttp.h"
 #include "port/steam/LocalRemoteStorage.h"
+#include "port/steam/LocalUserStats.h"
 #include "port/steam/SteamApi.h"
 
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 namespace port::steam {
 
 // A notification, or the result of a call (hAPICall not invalid), as raised: its number and the
 // bytes of its structure.
+// One of the player's friends.
+struct SteamFriend
+{
+    uint64_t uSteamId = 0;
+    std::string name;
+};
+
 struct QueuedCallback
 {
     int iCallback = 0;
@@ -42,8 +51,19 @@ public:
     virtual const char* GetPersonaName() const = 0;
     virtual bool IsLoggedOn() const = 0;
 
+    // The immediate friends, in the client's order.
+    virtual std::vector<SteamFriend> GetFriends() const = 0;
+    // Seconds since 1970-01-01 UTC.
+    virtual uint64_t GetServerRealTime() const = 0;
+
     // ---- Overlay -------------------------------------------------------------------------------
     virtual void SetOverlayNotificationPosition(ENotificationPosition ePosition) = 0;
+    // A page of the overlay; uSteamId 0 for one about no user.
+    virtual void ActivateOverlay(const char* pszDialog, uint64_t uSteamId) = 0;
+
+    // ---- Stats ---------------------------------------------------------------------------------
+    // The player's achievements and the boards; kept on this machine by the local backend.
+    virtual LocalUserStats& GetUserStats() = 0;
 
     // ---- Remote storage ------------------------------------------------------------------------
     // The player's files; kept on this machine by every backend.

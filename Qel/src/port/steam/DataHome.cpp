@@ -59,4 +59,9 @@ std::string RemoteStorageFolderOf(const std::string& dataHome, uint64_t uSteamId
     return dataHome + "/" + std::to_string(uSteamId) + "/remote";
 }
 
+std::string StatsFolderOf(const std::string& dataHome, uint64_t uSteamId)
+{
+    return dataHome + "/" + std::to_string(uSteamId) + "/stats";
+}
+
 }  // namespace port::steam

@@ -3,6 +3,7 @@
 // persona id inside it, and the remote storage in "remote" there:
 //
 //   <data home>/<persona id>/remote/
+//   <data home>/<persona id>/stats/
 //
 // The data home is, first that is set: the folder the program was told ("-datahome <folder>",
 // SetDataHome), the environment's SALVO_DATA_HOME, $XDG_DATA_HOME/salvo (only when absolute, as
@@ -23,5 +24,7 @@ std::string GetDataHome();
 void SetDataHome(const std::string& folder);
 
 std::string RemoteStorageFolderOf(const std::string& dataHome, uint64_t uSteamId);
+// The achievements and leaderboards: "<data home>/<persona id>/stats".
+std::string StatsFolderOf(const std::string& dataHome, uint64_t uSteamId);
 
 }  // namespace port::steam

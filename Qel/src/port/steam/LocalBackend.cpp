@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <utility>
 
 namespace port::steam {
@@ -32,6 +33,15 @@ LocalRemoteStorage& LocalBackend::GetRemoteStorage()
     return *m_pStorage;
 }
 
+LocalUserStats& LocalBackend::GetUserStats()
+{
+    std::call_once(m_StatsMade, [this] {
+        const std::string dataHome = m_DataHome.empty() ? GetDataHome() : m_DataHome;
+        m_pStats = std::make_unique<LocalUserStats>(StatsFolderOf(dataHome, m_Identity.uSteamId));
+    });
+    return *m_pStats;
+}
+
 bool LocalBackend::Start()
 {
     const std::lock_guard<std::mutex> lock(m_Mutex);
@@ -49,7 +59,57 @@ void LocalBackend::Stop()
 bool LocalBackend::IsLoggedOn() const
 {
     const std::lock_guard<std::mutex> lock(m_Mutex);
-    return m_bStarted && m_bLoggedOn;
+    return m_bStarted && m_bLoggedOn && m_bServersConnected;
+}
+
+std::vector<SteamFriend> LocalBackend::GetFriends() const
+{
+    const std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Friends;
+}
+
+uint64_t LocalBackend::GetServerRealTime() const
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_Mutex);
+        if (m_uServerTime != 0) return m_uServerTime;
+    }
+    return static_cast<uint64_t>(std::time(nullptr));
+}
+
+void LocalBackend::ActivateOverlay(const char* pszDialog, uint64_t uSteamId)
+{
+    const std::lock_guard<std::mutex> lock(m_Mutex);
+    m_OverlayActivations.emplace_back(pszDialog ? pszDialog : "", uSteamId);
+}
+
+void LocalBackend::SetServersConnected(bool bConnected)
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_Mutex);
+        if (m_bServersConnected == bConnected) return;
+        m_bServersConnected = bConnected;
+    }
+    if (bConnected) Raise(SteamServersConnected_t{});
+    else Raise(SteamServersDisconnected_t{0});
+}
+
+void LocalBackend::AddFriend(SteamFriend steamFriend)
+{
+    const std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Friends.push_back(std::move(steamFriend));
+}
+
+void LocalBackend::SetServerRealTime(uint64_t uSeconds)
+{
+    const std::lock_guard<std::mutex> lock(m_Mutex);
+    m_uServerTime = uSeconds;
+}
+
+std::vector<std::pair<std::string, uint64_t>> LocalBackend::GetOverlayActivations() const
+{
+    const std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_OverlayActivations;
 }
 
 void LocalBackend::SetOverlayNotificationPosition(ENotificationPosition ePosition)

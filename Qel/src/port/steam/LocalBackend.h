@@ -10,8 +10,15 @@
 // chosen when it is first used: a backend made before the program read its options still finds
 // the folder it was told.
 //
-// What tests drive: the client's presence and log-on, the notifications and call results it
-// raises, what it was told (the overlay's corner), and the data home.
+// The player's achievements and the leaderboards are kept in the persona's "stats" folder
+// (LocalUserStats.h); the player has no friends unless a test adds some; the server's clock is the
+// wall clock unless a test sets it; the overlay only records what was asked of it (there is none).
+// The connection to the service is made from the start; while it is lost the player is not
+// logged on.
+//
+// What tests drive: the client's presence and log-on, the connection, friends, the clock, the
+// notifications and call results it raises, what it was told (the overlay's corner and pages),
+// and the data home.
 
 #include "port/steam/Backend.h"
 #include "port/steam/LocalIdentity.h"
@@ -21,6 +28,8 @@
 #include <mutex>
 #include <string>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace port::steam {
 
@@ -41,9 +50,14 @@ public:
     const char* GetPersonaName() const override { return m_Identity.personaName.c_str(); }
     bool IsLoggedOn() const override;
 
+    std::vector<SteamFriend> GetFriends() const override;
+    uint64_t GetServerRealTime() const override;
+
     void SetOverlayNotificationPosition(ENotificationPosition ePosition) override;
+    void ActivateOverlay(const char* pszDialog, uint64_t uSteamId) override;
 
     LocalRemoteStorage& GetRemoteStorage() override;
+    LocalUserStats& GetUserStats() override;
     LocalHttp& GetHttp() override { return m_Http; }
 
     void TakeCallbacks(std::deque<QueuedCallback>& out) override;
@@ -52,7 +66,14 @@ public:
     // ---- The client's side ---------------------------------------------------------------------
     void SetClientRunning(bool bRunning);
     void SetLoggedOn(bool bLoggedOn);
+    // Drops or makes the connection, raising its notice when it changes.
+    void SetServersConnected(bool bConnected);
+    void AddFriend(SteamFriend steamFriend);
+    // 0: the wall clock again.
+    void SetServerRealTime(uint64_t uSeconds);
     int GetOverlayPosition() const;
+    // The overlay pages asked for, oldest first.
+    std::vector<std::pair<std::string, uint64_t>> GetOverlayActivations() const;
 
     // Queues a notification; nothing while not started (no client to raise it).
     template <class T>
@@ -78,12 +99,18 @@ private:
     const std::string m_DataHome;
     std::once_flag m_StorageMade;
     std::unique_ptr<LocalRemoteStorage> m_pStorage;
+    std::once_flag m_StatsMade;
+    std::unique_ptr<LocalUserStats> m_pStats;
     LocalHttp m_Http;
     mutable std::mutex m_Mutex;
     bool m_bClientRunning = true;
     bool m_bStarted = false;
     bool m_bLoggedOn = true;
+    bool m_bServersConnected = true;
+    std::vector<SteamFriend> m_Friends;
+    uint64_t m_uServerTime = 0;
     int m_nOverlayPosition = kNoOverlayPosition;
+    std::vector<std::pair<std::string, uint64_t>> m_OverlayActivations;
     SteamAPICall_t m_hLastCall = k_uAPICallInvalid;
     std::deque<QueuedCallback> m_Queue;
 };

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace {
@@ -98,6 +99,35 @@ class LocalSteamFriends final : public ISteamFriends
 {
 public:
     const char* GetPersonaName() override { return GetBackend().GetPersonaName(); }
+    int GetFriendCount(int iFriendFlags) override
+    {
+        return (iFriendFlags & k_EFriendFlagImmediate) ? static_cast<int>(GetBackend().GetFriends().size()) : 0;
+    }
+    CSteamID GetFriendByIndex(int iFriend, int iFriendFlags) override
+    {
+        const std::vector<port::steam::SteamFriend> friends = GetBackend().GetFriends();
+        if (!(iFriendFlags & k_EFriendFlagImmediate) || iFriend < 0 || static_cast<size_t>(iFriend) >= friends.size())
+            return CSteamID();
+        return CSteamID(friends[static_cast<size_t>(iFriend)].uSteamId);
+    }
+    const char* GetFriendPersonaName(CSteamID steamIDFriend) override
+    {
+        const std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Name = "[unknown]";
+        if (steamIDFriend.ConvertToUint64() == GetBackend().GetSteamId()) m_Name = GetBackend().GetPersonaName();
+        for (const port::steam::SteamFriend& steamFriend : GetBackend().GetFriends())
+            if (steamFriend.uSteamId == steamIDFriend.ConvertToUint64()) m_Name = steamFriend.name;
+        return m_Name.c_str();
+    }
+    void ActivateGameOverlay(const char* pchDialog) override { GetBackend().ActivateOverlay(pchDialog, 0); }
+    void ActivateGameOverlayToUser(const char* pchDialog, CSteamID steamID) override
+    {
+        GetBackend().ActivateOverlay(pchDialog, steamID.ConvertToUint64());
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::string m_Name;
 };
 
 class LocalSteamUtils final : public ISteamUtils
@@ -107,6 +137,7 @@ public:
     {
         GetBackend().SetOverlayNotificationPosition(ePosition);
     }
+    uint64_t GetServerRealTime() override { return GetBackend().GetServerRealTime(); }
 };
 
 class LocalSteamRemoteStorage final : public ISteamRemoteStorage
@@ -167,11 +198,95 @@ public:
     bool ReleaseHTTPRequest(HTTPRequestHandle hRequest) override { return GetBackend().GetHttp().Release(hRequest); }
 };
 
+class LocalSteamUserStats final : public ISteamUserStats
+{
+public:
+    bool SetAchievement(const char* pchName) override
+    {
+        return pchName && GetBackend().GetUserStats().SetAchievement(pchName);
+    }
+    bool GetAchievement(const char* pchName, bool* pbAchieved) override
+    {
+        if (!pchName || !pbAchieved) return false;
+        *pbAchieved = GetBackend().GetUserStats().IsAchieved(pchName);
+        return true;
+    }
+    bool StoreStats() override { return GetBackend().GetUserStats().StoreStats(); }
+
+    SteamAPICall_t FindOrCreateLeaderboard(const char* pchLeaderboardName, ELeaderboardSortMethod eSortMethod,
+                                           ELeaderboardDisplayType eDisplayType) override
+    {
+        LeaderboardFindResult_t result{};
+        if (pchLeaderboardName)
+            result.m_hSteamLeaderboard =
+                GetBackend().GetUserStats().FindOrCreateBoard(pchLeaderboardName, eSortMethod, eDisplayType);
+        result.m_bLeaderboardFound = result.m_hSteamLeaderboard != 0;
+        return GetBackend().QueueCallResult(LeaderboardFindResult_t::k_iCallback, &result, sizeof(result));
+    }
+    const char* GetLeaderboardName(SteamLeaderboard_t hSteamLeaderboard) override
+    {
+        const std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Name = GetBackend().GetUserStats().GetBoardName(hSteamLeaderboard);
+        return m_Name.c_str();
+    }
+    int GetLeaderboardEntryCount(SteamLeaderboard_t hSteamLeaderboard) override
+    {
+        return GetBackend().GetUserStats().GetEntryCount(hSteamLeaderboard);
+    }
+    SteamAPICall_t UploadLeaderboardScore(SteamLeaderboard_t hSteamLeaderboard, ELeaderboardUploadScoreMethod eMethod,
+                                          int32_t nScore, const int32_t* pScoreDetails, int cScoreDetailsCount) override
+    {
+        if (cScoreDetailsCount < 0 || cScoreDetailsCount > k_cLeaderboardDetailsMax) return k_uAPICallInvalid;
+        const port::steam::LocalUserStats::Uploaded uploaded = GetBackend().GetUserStats().UploadScore(
+            hSteamLeaderboard, GetBackend().GetSteamId(), eMethod, nScore, pScoreDetails, cScoreDetailsCount);
+        LeaderboardScoreUploaded_t result{};
+        result.m_bSuccess = uploaded.bSuccess;
+        result.m_hSteamLeaderboard = hSteamLeaderboard;
+        result.m_nScore = nScore;
+        result.m_bScoreChanged = uploaded.bScoreChanged;
+        result.m_nGlobalRankNew = uploaded.nGlobalRankNew;
+        result.m_nGlobalRankPrevious = uploaded.nGlobalRankPrevious;
+        return GetBackend().QueueCallResult(LeaderboardScoreUploaded_t::k_iCallback, &result, sizeof(result));
+    }
+    SteamAPICall_t DownloadLeaderboardEntries(SteamLeaderboard_t hSteamLeaderboard, ELeaderboardDataRequest eRequest,
+                                              int nRangeStart, int nRangeEnd) override
+    {
+        std::vector<uint64_t> friends;
+        for (const port::steam::SteamFriend& steamFriend : GetBackend().GetFriends())
+            friends.push_back(steamFriend.uSteamId);
+        const port::steam::LocalUserStats::Downloaded downloaded = GetBackend().GetUserStats().Download(
+            hSteamLeaderboard, eRequest, nRangeStart, nRangeEnd, GetBackend().GetSteamId(), friends);
+        LeaderboardScoresDownloaded_t result{};
+        result.m_hSteamLeaderboard = hSteamLeaderboard;
+        result.m_hSteamLeaderboardEntries = downloaded.hEntries;
+        result.m_cEntryCount = downloaded.nCount;
+        return GetBackend().QueueCallResult(LeaderboardScoresDownloaded_t::k_iCallback, &result, sizeof(result));
+    }
+    bool GetDownloadedLeaderboardEntry(SteamLeaderboardEntries_t hEntries, int index, LeaderboardEntry_t* pEntry,
+                                       int32_t* pDetails, int cDetailsMax) override
+    {
+        const auto downloaded = GetBackend().GetUserStats().GetDownloadedEntry(hEntries, index);
+        if (!downloaded || !pEntry) return false;
+        pEntry->m_steamIDUser = CSteamID(downloaded->entry.uSteamId);
+        pEntry->m_nGlobalRank = downloaded->nGlobalRank;
+        pEntry->m_nScore = downloaded->entry.nScore;
+        const int nDetails = std::min(cDetailsMax, port::steam::LocalUserStats::kDetailCount);
+        pEntry->m_cDetails = port::steam::LocalUserStats::kDetailCount;
+        for (int i = 0; pDetails && i < nDetails; ++i) pDetails[i] = downloaded->entry.anDetails[i];
+        return true;
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::string m_Name;
+};
+
 LocalSteamUser g_SteamUser;
 LocalSteamFriends g_SteamFriends;
 LocalSteamUtils g_SteamUtils;
 LocalSteamRemoteStorage g_SteamRemoteStorage;
 LocalSteamHttp g_SteamHttp;
+LocalSteamUserStats g_SteamUserStats;
 
 }  // namespace
 
@@ -237,4 +352,9 @@ ISteamRemoteStorage* SteamRemoteStorage()
 ISteamHTTP* SteamHTTP()
 {
     return GetBackend().IsStarted() ? &g_SteamHttp : nullptr;
+}
+
+ISteamUserStats* SteamUserStats()
+{
+    return GetBackend().IsStarted() ? &g_SteamUserStats : nullptr;
 }

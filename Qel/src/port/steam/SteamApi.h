@@ -2,8 +2,8 @@
 // Stand-in for the part of the Steam client API that the platform's Steam target calls: start
 // and stop (SteamAPI_Init, SteamAPI_Shutdown), the notification pump (SteamAPI_RunCallbacks),
 // callback and call-result registration with the CCallback and CCallResult helpers, and the
-// user, friends, utility, remote-storage and HTTP interfaces behind SteamUser(), SteamFriends(),
-// SteamUtils(), SteamRemoteStorage() and SteamHTTP().
+// user, friends, utility, remote-storage, HTTP and stats interfaces behind SteamUser(),
+// SteamFriends(), SteamUtils(), SteamRemoteStorage(), SteamHTTP() and SteamUserStats().
 // Declarations of our own, made from the calls the target makes; nothing of the client's own
 // SDK. Callback numbers are our own too.
 //
@@ -43,6 +43,24 @@ private:
 struct SteamShutdown_t
 {
     static constexpr int k_iCallback = 1;
+};
+
+// The connection to the service: made again, lost, or an attempt to make it failed. The client
+// is connected from its start.
+struct SteamServersConnected_t
+{
+    static constexpr int k_iCallback = 101;
+};
+struct SteamServerConnectFailure_t
+{
+    static constexpr int k_iCallback = 102;
+    int m_eResult;
+    bool m_bStillRetrying;
+};
+struct SteamServersDisconnected_t
+{
+    static constexpr int k_iCallback = 103;
+    int m_eResult;
 };
 
 // ---- Callbacks and call results ----------------------------------------------------------------
@@ -170,11 +188,24 @@ protected:
     ~ISteamUser() = default;
 };
 
+// Which friends GetFriendCount and GetFriendByIndex count: the immediate friends (k_EFriendFlagImmediate),
+// or all (k_EFriendFlagAll).
+inline constexpr int k_EFriendFlagImmediate = 0x04;
+inline constexpr int k_EFriendFlagAll = 0xFFFF;
+
 class ISteamFriends
 {
 public:
     // The player's display name; the text lives as long as the backend.
     virtual const char* GetPersonaName() = 0;
+    virtual int GetFriendCount(int iFriendFlags) = 0;
+    // An invalid identifier for an index out of range.
+    virtual CSteamID GetFriendByIndex(int iFriend, int iFriendFlags) = 0;
+    // The player's own name, a friend's, or "[unknown]"; the text lives until the next call.
+    virtual const char* GetFriendPersonaName(CSteamID steamIDFriend) = 0;
+    // Opens a page of the client's overlay ("Achievements", ...) or one about a user ("steamid").
+    virtual void ActivateGameOverlay(const char* pchDialog) = 0;
+    virtual void ActivateGameOverlayToUser(const char* pchDialog, CSteamID steamID) = 0;
 
 protected:
     ~ISteamFriends() = default;
@@ -193,6 +224,8 @@ class ISteamUtils
 {
 public:
     virtual void SetOverlayNotificationPosition(ENotificationPosition eNotificationPosition) = 0;
+    // The service's clock: seconds since 1970-01-01 UTC.
+    virtual uint64_t GetServerRealTime() = 0;
 
 protected:
     ~ISteamUtils() = default;
@@ -271,8 +304,121 @@ protected:
     ~ISteamHTTP() = default;
 };
 
+// ---- Stats, achievements and leaderboards ---------------------------------------------------------
+
+using SteamLeaderboard_t = uint64_t;
+using SteamLeaderboardEntries_t = uint64_t;
+inline constexpr int k_cchLeaderboardNameMax = 128;
+inline constexpr int k_cLeaderboardDetailsMax = 64;
+
+enum ELeaderboardSortMethod : int
+{
+    k_ELeaderboardSortMethodNone = 0,
+    // The lowest score is the best.
+    k_ELeaderboardSortMethodAscending = 1,
+    // The highest score is the best.
+    k_ELeaderboardSortMethodDescending = 2,
+};
+
+enum ELeaderboardDisplayType : int
+{
+    k_ELeaderboardDisplayTypeNone = 0,
+    k_ELeaderboardDisplayTypeNumeric = 1,
+    k_ELeaderboardDisplayTypeTimeSeconds = 2,
+    k_ELeaderboardDisplayTypeTimeMilliSeconds = 3,
+};
+
+enum ELeaderboardUploadScoreMethod : int
+{
+    k_ELeaderboardUploadScoreMethodNone = 0,
+    // Only a better score than the player's replaces it.
+    k_ELeaderboardUploadScoreMethodKeepBest = 1,
+    k_ELeaderboardUploadScoreMethodForceUpdate = 2,
+};
+
+enum ELeaderboardDataRequest : int
+{
+    // Global ranks, 1-based, both ends included.
+    k_ELeaderboardDataRequestGlobal = 0,
+    // Ranks relative to the player's (-2 to 2: two above, the player, two below).
+    k_ELeaderboardDataRequestGlobalAroundUser = 1,
+    // The player and their friends; the range is not used.
+    k_ELeaderboardDataRequestFriends = 2,
+};
+
+struct LeaderboardEntry_t
+{
+    CSteamID m_steamIDUser;
+    int32_t m_nGlobalRank;
+    int32_t m_nScore;
+    int32_t m_cDetails;
+};
+
+// The result of FindOrCreateLeaderboard: the board's handle, 0 when it was not found nor made.
+struct LeaderboardFindResult_t
+{
+    static constexpr int k_iCallback = 1104;
+    SteamLeaderboard_t m_hSteamLeaderboard;
+    uint8_t m_bLeaderboardFound;
+};
+
+// The result of DownloadLeaderboardEntries.
+struct LeaderboardScoresDownloaded_t
+{
+    static constexpr int k_iCallback = 1105;
+    SteamLeaderboard_t m_hSteamLeaderboard;
+    SteamLeaderboardEntries_t m_hSteamLeaderboardEntries;
+    int m_cEntryCount;
+};
+
+// The result of UploadLeaderboardScore.
+struct LeaderboardScoreUploaded_t
+{
+    static constexpr int k_iCallback = 1106;
+    uint8_t m_bSuccess;
+    SteamLeaderboard_t m_hSteamLeaderboard;
+    int32_t m_nScore;
+    uint8_t m_bScoreChanged;
+    int m_nGlobalRankNew;
+    int m_nGlobalRankPrevious;
+};
+
+// The player's achievements and the game's leaderboards. The local backend keeps them in the
+// persona's folder (port/steam/LocalUserStats.h). The three board calls answer as call results,
+// delivered by SteamAPI_RunCallbacks.
+class ISteamUserStats
+{
+public:
+    // Sets the achievement of that API name; StoreStats keeps what is set.
+    virtual bool SetAchievement(const char* pchName) = 0;
+    virtual bool GetAchievement(const char* pchName, bool* pbAchieved) = 0;
+    // False when what is set cannot be kept.
+    virtual bool StoreStats() = 0;
+
+    virtual SteamAPICall_t FindOrCreateLeaderboard(const char* pchLeaderboardName,
+                                                   ELeaderboardSortMethod eLeaderboardSortMethod,
+                                                   ELeaderboardDisplayType eLeaderboardDisplayType) = 0;
+    // The empty text for a handle that is no board; it lives until the next call.
+    virtual const char* GetLeaderboardName(SteamLeaderboard_t hSteamLeaderboard) = 0;
+    virtual int GetLeaderboardEntryCount(SteamLeaderboard_t hSteamLeaderboard) = 0;
+    virtual SteamAPICall_t UploadLeaderboardScore(SteamLeaderboard_t hSteamLeaderboard,
+                                                  ELeaderboardUploadScoreMethod eLeaderboardUploadScoreMethod,
+                                                  int32_t nScore, const int32_t* pScoreDetails, int cScoreDetailsCount) = 0;
+    virtual SteamAPICall_t DownloadLeaderboardEntries(SteamLeaderboard_t hSteamLeaderboard,
+                                                      ELeaderboardDataRequest eLeaderboardDataRequest, int nRangeStart,
+                                                      int nRangeEnd) = 0;
+    // Entry index of a download (0 to its count - 1), with up to cDetailsMax details.
+    virtual bool GetDownloadedLeaderboardEntry(SteamLeaderboardEntries_t hSteamLeaderboardEntries, int index,
+                                               LeaderboardEntry_t* pLeaderboardEntry, int32_t* pDetails,
+                                               int cDetailsMax) = 0;
+
+protected:
+    ~ISteamUserStats() = default;
+};
+
 ISteamUser* SteamUser();
 ISteamFriends* SteamFriends();
 ISteamUtils* SteamUtils();
 ISteamRemoteStorage* SteamRemoteStorage();
 ISteamHTTP* SteamHTTP();
+ISteamUserStats* SteamUserStats();

@@ -993,11 +993,34 @@ TEST_F(ContentToolLintFaultTest, FrontEndFaultsFailTheLintNamingTheFile)
          "'UniformControlLarge' must be a uniform entry (FeScrollUniformItem): the uniform lists build from it"},
         {"data/FrontEnd.gui.txt", "OverlayIcon { Type = IconItemImpl; Width = 60;", "OverlayIcon { Type = MeshItemImpl; Width = 60;",
          "'UniformControlSmall' needs Button.OverlayIcon (IconItemImpl)"},
+        // The team button the set-up screens' slots copy.
+        {"data/FrontEnd.gui.txt", "ClassButton7 { Type = MeshItemImpl;", "ClassButton9 { Type = MeshItemImpl;",
+         "'TeamButton' needs ClassButton7 (MeshItemImpl)"},
         {"scripts/Scripts/FrontendDof.txt", "        DofVal = 7000.0;\n", "", "DofVal not found in DOF tweaks"},
         {"data/language/AllTextEng.txt", "    Gui.Common.Yes = \"Yes\";\n", "", "lacks the key 'Gui.Common.Yes'"},
         {"data/language/AllTextEng.txt", "    Gui.Common.Percent = \"#Value#%\";\n", "",
          "lacks the key 'Gui.Common.Percent', which the game's code names"},
         {"QelPlatformscripts/PlatformForms.table", "game PauseReq", "PauseReq", "the game takes 'PauseReq'"},
+    };
+    ExpectEachFailsTheLint(cases);
+}
+
+// The toys' files: the front end's and the theme's toys read as the game reads them and start in
+// moods that exist; the moods' lines are command words and name moods and toys that exist.
+TEST_F(ContentToolLintFaultTest, ToyAndMoodFaultsFailTheLintNamingTheFile)
+{
+    const LintFault cases[] = {
+        {"scripts/Scripts/Moods.txt", "Do = \"ShakeCamera 2\";", "Do = \"Shudder 2\";",
+         "has the line word 'Shudder', which is no command"},
+        {"scripts/Scripts/Moods.txt", "Do = \"SetMood CameraDrift\";", "Do = \"SetMood CameraSleep\";",
+         "names the mood 'CameraSleep', which does not exist"},
+        {"scripts/Scripts/Moods.txt", "Do = \"SetTarget PointerCursor\";", "Do = \"SetTarget PointerCursr\";",
+         "names the target 'PointerCursr', which no toy answers to"},
+        {"scripts/Scripts/FeToys.txt", "DefaultMoodGID = KeeperWatching;", "DefaultMoodGID = KeeperSleeping;",
+         "starts in the mood 'KeeperSleeping', which Moods.txt does not have"},
+        {"scripts/Scripts/FeToys.txt", "CursorInfo { Mouse = false; Highlight = true; }", "",
+         "the toy 'HighlightCursor' of "},
+        {"scripts/Scripts/Themes/OrchardToys.txt", "ToyPosition", "ToySpot", "the toy 'OrchardCrows' of "},
     };
     ExpectEachFailsTheLint(cases);
 }

@@ -375,6 +375,20 @@ TEST(MatchRun, DroppedAndCalledDownGadgetsStrikeAndReplayAsTheyWerePlayed)
     EXPECT_EQ(LastReport(checked), "salvo_match: turn 9: the match outlasted the script");
 }
 
+// The theme's toys take part in the match: the explosions set off the crows, whose moods pause,
+// change and switch them off, and every turn replays to the hash it ended with.
+TEST(MatchRun, TheThemesToysAreSetOffByExplosionsAndReplayAsTheyWerePlayed)
+{
+    const RunFolder folder;
+    const MatchRun plain = folder.Run({"--explosions", c_fixtures + "toys.match"});
+    const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "toys.match"});
+    const std::vector<std::string> lines = TurnLines(plain);
+    ASSERT_EQ(lines.size(), 3u) << plain.err;
+    EXPECT_NE(lines[0].find("| Bazooka aim "), std::string::npos) << lines[0];
+    EXPECT_EQ(TurnLines(checked), lines) << checked.err;
+    EXPECT_EQ(LastReport(checked), "salvo_match: turn 4: the match outlasted the script");
+}
+
 // The rope and the parachute in a match: a rope shot into the land above, reeled in, let go and
 // shot again in flight, and a parachute opened off a jump, each turn played back from its replay
 // to the hash it ended with.

@@ -38,6 +38,7 @@ enum FeEventKind : int32_t
     kGuiEvent_ShowButton = 56,          // list tells its arrows so whether they can scroll
     kGuiEvent_SetStateFlag = 57,
     kGuiEvent_ClearStateFlag = 58,
+    kGuiEvent_TeamChanged = 60,         // user event: a team button's team was edited by the user
 };
 
 // The chat topic on which screens announce that they open and go.

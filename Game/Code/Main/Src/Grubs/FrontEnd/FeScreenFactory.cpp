@@ -11,9 +11,11 @@
 #include "Grubs/FrontEnd/FeScrollChildImpl.h"
 #include "Grubs/FrontEnd/FeScrollParent.h"
 #include "Grubs/FrontEnd/FeScrollUniformItem.h"
+#include "Grubs/FrontEnd/FeTeamButton.h"
 #include "Grubs/Gui/GuiDataLibImpl.h"
 #include "Grubs/Gui/GuiHash.h"
 #include "Grubs/Menus/ScreenMainHandler.h"
+#include "Grubs/Menus/ScreenVsGameSetupHandler.h"
 #include "Grubs/Menus/ScreenTitleHandler.h"
 
 #include "XBase/QelAssert.h"
@@ -35,7 +37,7 @@ constexpr FeScreenRow kScreenRows[] = {
     {"ScreenTeamUniformTrinket", "ScreenTeamUniformTrinketHandler", nullptr, {}},
     {"ScreenTeamUniform", "ScreenTeamUniformHandler", nullptr, {}},
     {"ScreenCustomise", "ScreenCustomiseHandler", nullptr, {}},
-    {"ScreenVersusDeathMatch", "ScreenVsGameSetupHandler", nullptr, {}},
+    {"ScreenVersusDeathMatch", "ScreenVsGameSetupHandler", &ScreenVsGameSetupHandler::Create, {}},
     {"ScreenReplays", "ScreenReplaysHandler", nullptr, {}},
     {"ScreenTitle", "ScreenTitleHandler", &ScreenTitleHandler::Create, {}},
     {"ScreenSinglePlayerGame", "ScreenSinglePlayerHandler", nullptr, {}},
@@ -112,7 +114,7 @@ constexpr FeItemTypeRow kItemTypeRows[] = {
     {"FeReplayButton", nullptr},
     {"FeTextButton", nullptr},
     {"FeAnimMeshImpl", &FeAnimMeshImpl::Factory},
-    {"FeTeamButton", nullptr},
+    {"FeTeamButton", &FeTeamButton::Factory},
     {"FeScrollUniformItem", &FeScrollUniformItem::Factory},
     {"FeMenuUniformItem", &FeMenuUniformItem::Factory},
     {"FeScrollSpeechbankItem", &FeScrollSpeechbankItem::Factory},

@@ -8,6 +8,7 @@
 #include "Grubs/FrontEnd/FeScreenFactory.h"
 #include "Grubs/FrontEnd/FeScreenStackState.h"
 #include "Grubs/FrontEnd/FeSoundCues.h"
+#include "Grubs/FrontEnd/FeTextEditDialog.h"
 #include "Grubs/FrontEnd/FeTransition.h"
 #include "Grubs/FrontEnd/FeTransitionSequencer.h"
 #include "Grubs/Game/GameState.h"
@@ -15,6 +16,7 @@
 #include "Grubs/Gui/GuiDataLibImpl.h"
 #include "Grubs/Gui/GuiGridItem.h"
 #include "Grubs/Gui/GuiInit.h"
+#include "Grubs/Match/ButtonValueMapping.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Menus/ScreenTitleHandler.h"
 #include "Grubs/Online/Platform.h"
@@ -547,9 +549,11 @@ void FeScreenManagerUpdate()
 void FeStartup()
 {
     FeSeedRandomAtStart();
+    ButtonValueMapping::Initialise();
     FeLoadSoundGroups();
     FeBackground::Init();
     FeTransitionReset();
+    if (!g_FeTextEditDialog) g_FeTextEditDialog = new FeTextEditDialog;
     FeOpenFirstScreen(FeGetGuiRootGrid(), kScreenTitle);
     FeGetScreenStackState().bRunning = true;
 }
@@ -559,11 +563,15 @@ void FeShutdown()
     FeScreenStackState& state = FeGetScreenStackState();
     if (!state.bRunning) return;
     state.bRunning = false;
+    // Its pop-up goes with the screens, through the kill list.
+    delete g_FeTextEditDialog;
+    g_FeTextEditDialog = nullptr;
     FeBackground::Shutdown();
     FeUnloadSoundGroups();
     FeScreenFactory::UnregisterItemTypes();
     FeKillScreens(state.nDepth);
     for (int32_t k = 1; k <= kMaxScreenDepth; ++k) Entry(k) = FeScreenEntry();
+    ButtonValueMapping::Shutdown();
 }
 
 bool FeIsFrontEndRunning()

@@ -6,4 +6,7 @@ inline constexpr const char* kFeScreensOpenedByName[] = {
     "ScreenTitle",  // the front end's first screen
     "ScreenLegal",  // the game flow's boot
     "ScreenMain",   // the title's way on, the menus' hub
+    "ScreenTextInput",  // the text-input dialog's pop-up
+    "ScreenLoadSave",   // the landscape load and save dialog's pop-up
+    "ScreenNetworkGameLobby",  // the local versus screen's layout
 };

@@ -108,6 +108,19 @@ class ToyBase : public QelLiveLevel<BaseEntity, ToyBaseLive, 36>
 
     const ToyBaseLive& GetBaseLive() const { return m_live; }
 
+    // The toy as that class, by its class record (the kind bits come from the run, which a
+    // restored snapshot may have wrong); null for another class.
+    template <class T>
+    static T* As(ToyBase* pToy)
+    {
+        return pToy && pToy->GetClass()->IsKindOf(&T::c_class) ? static_cast<T*>(pToy) : nullptr;
+    }
+    template <class T>
+    static const T* As(const ToyBase* pToy)
+    {
+        return As<T>(const_cast<ToyBase*>(pToy));
+    }
+
 protected:
     void AddKind(uint32_t uBits) { m_live.m_Kind |= uBits; }
     // Enable, active, first activation over: what every Activate ends with.

@@ -331,8 +331,9 @@ void ToyMan::LeaveGroup()
 void ToyMan::DeactivateForegroundToys()
 {
     for (const QelPtr<ToyBase>& pToy : m_apToys) {
-        if (!pToy || !pToy->IsToyActive() || !pToy->IsKind(ToyBase::kFeToyType_Positioned)) continue;
-        if (static_cast<ToyPositioned*>(static_cast<ToyBase*>(pToy))->IsForeground()) pToy->Deactivate(false);
+        ToyPositioned* pPositioned = ToyBase::As<ToyPositioned>(pToy);
+        if (!pPositioned || !pToy->IsToyActive() || !pToy->IsKind(ToyBase::kFeToyType_Positioned)) continue;
+        if (pPositioned->IsForeground()) pToy->Deactivate(false);
     }
 }
 

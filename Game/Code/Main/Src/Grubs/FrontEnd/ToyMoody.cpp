@@ -740,7 +740,8 @@ void ToyMoody::RunTargetCommand(Run& run, uint32_t uCommand)
     case kCmd_ContinueIfTargetMoved:
         if (!run.HasTarget()) ReportScript(kNoTargetMessage);
         forEach(true, [&](ToyBase& toy) {
-            if (toy.IsKind(kFeToyType_Positioned) && !static_cast<ToyPositioned&>(toy).TakeMovedFlag()) run.bExit = true;
+            ToyPositioned* pPositioned = As<ToyPositioned>(&toy);
+            if (pPositioned && pPositioned->IsKind(kFeToyType_Positioned) && !pPositioned->TakeMovedFlag()) run.bExit = true;
         });
         break;
     default:

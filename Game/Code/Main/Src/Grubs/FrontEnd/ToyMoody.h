@@ -53,11 +53,13 @@ class ToyMoody : public QelLiveLevel<ToyPositioned, ToyMoodyLive, 48>
 
     ToyMoody();
 
-    // The toy as a moody toy; null for another kind.
+    // The toy as a moody toy: of the class, with the kind; null otherwise.
     static ToyMoody* Cast(ToyBase* pToy)
     {
-        return pToy && pToy->IsKind(kFeToyType_Moody) ? static_cast<ToyMoody*>(pToy) : nullptr;
+        ToyMoody* pMoody = As<ToyMoody>(pToy);
+        return pMoody && pMoody->IsKind(kFeToyType_Moody) ? pMoody : nullptr;
     }
+    static const ToyMoody* Cast(const ToyBase* pToy) { return Cast(const_cast<ToyBase*>(pToy)); }
 
     // Inactive, no pause, available; the first start of any moody toy hashes the command words.
     void Start() override;

@@ -79,6 +79,7 @@ constexpr BootScriptLibrary kBootScriptLibraries[] = {
     {"scripts:/Scripts/Themes/", "JapanToys.txt"},
     {"scripts:/Scripts/Themes/", "IndustrialToys.txt"},
     {"scripts:/Scripts/Themes/", "PrehistoricToys.txt"},
+    {"scripts:/Scripts/Themes/", "OrchardToys.txt"},
     {"scripts:/Scripts/Screens/", "ContentsMainMenu.txt"},
     {"scripts:/Scripts/Screens/", "ContentsAudio.txt"},
     {"scripts:/Scripts/Screens/", "ContentsManageGrubs.txt"},

@@ -80,7 +80,13 @@ void GameState::Update()
     m_bChanged = 0;
     if (m_State == m_NotifiedState) return;
     m_NotifiedState = m_State;
-    for (uint32_t i = 0; i < m_ObserverCount; ++i) m_ObserverArray[i].m_pfnCallback(m_ObserverArray[i].m_pContext);
+    // Observers remove themselves while they are told (the last entry moves into the freed place):
+    // walking the live array would skip the moved one. The round walks a copy taken before the
+    // first call, so an observer removed during it is still called once if not yet reached.
+    const uint32_t uCount = m_ObserverCount;
+    Observer observers[kMaxObservers];
+    for (uint32_t i = 0; i < uCount; ++i) observers[i] = m_ObserverArray[i];
+    for (uint32_t i = 0; i < uCount; ++i) observers[i].m_pfnCallback(observers[i].m_pContext);
 }
 
 GameState* GameState::Reset()

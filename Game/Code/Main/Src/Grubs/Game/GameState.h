@@ -68,7 +68,8 @@ public:
     void Unlock();
 
     // Clears the flag and, when the state differs from the notified one, notifies every observer
-    // in registration order. Called by the game flow only.
+    // registered when the round starts, in registration order; an observer removed during the
+    // round is still called once if not yet reached. Called by the game flow only.
     void Update();
 
     // The initial values (changed, Boot notified, Attract, no locks, no observers); this object

@@ -58,7 +58,7 @@ bool AchvManImpl::Check(const QelPlatform::Gamer& gamer, AchvID eID)
     if (!gamer || !pChecker || IsCountingSuspended()) return false;
     if (!pChecker->Check(gamer)) return false;
     // The platform is asked on every pass: it may have missed an earlier one.
-    gamer.GetAwarder().AddAward(pChecker->GetName());
+    gamer.AwardAchievement(pChecker->GetName());
     RecordFirstPass(gamer, pChecker->GetName());
     return true;
 }

@@ -2,8 +2,8 @@
 // Whether a gamer has earned one of the fourteen achievements, asked by game code after the event
 // that can earn it. Each achievement has a checker holding its rule (most ask progress tracking
 // whether a criterion is complete, three compare the enemy kills with a threshold, two always
-// pass and leave the rule to the caller). A pass is awarded through the gamer's platform awarder
-// every time; the first pass for a gamer is also recorded in the gamer's save ("Achievements")
+// pass and leave the rule to the caller). A pass is awarded through the platform's achievement
+// queue (QelPlatform::Gamer::AwardAchievement) every time; the first pass for a gamer is also recorded in the gamer's save ("Achievements")
 // and counted in analytics.
 //
 // One global manager, made by the save manager as it starts; with "?AchvsEnabled" false every

@@ -49,12 +49,17 @@ void OnlineSteam::Setup(const Handle<DataDictImpl>& dict, const QelPtr<QelScript
 {
     OnlineImpl::SetUp(settings, dict, namedValues);
     m_pSwitch = &owner;
+    m_pLeaderboard = std::make_unique<OnlineSteamLeaderboard>(*this, owner);
     m_bSteamRunning = SteamAPI_Init();
 }
 
 void OnlineSteam::Pump()
 {
     if (m_bSteamRunning) SteamAPI_RunCallbacks();
+    if (!m_pLeaderboard) return;
+    // No lobby is ever joined yet: local records are always kept.
+    m_pLeaderboard->SetKeepLocal(true);
+    m_pLeaderboard->Pump();
 }
 
 bool OnlineSteam::HandlePage(const Handle<DataPageImpl>& page)
@@ -83,7 +88,7 @@ bool OnlineSteam::HandlePage(const Handle<DataPageImpl>& page)
     } else if (Is(kSteamRow_PortalSetOnlinePresence)) {
         SetPresenceMode(page);
     } else {
-        return false;
+        return m_pLeaderboard && m_pLeaderboard->HandlePage(page);
     }
     return true;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The online part of the Steam target: it starts the Steam API (port/steam), runs its callbacks
 // once a worker pass, and answers the platform's online requests: the bridge and its login, the
-// portal and its gamer, online access and text checks, the umpire's open and kill, and the
-// presence check. Requests it has no row for are not consumed and go on to the target's other
-// parts. Only the platform worker enters it once the target is published; it is made and set up
+// portal and its gamer, online access and text checks, the umpire's open and kill, the
+// presence check, and through its leaderboard object (OnlineSteamLeaderboard.h) the leaderboards.
+// Requests it has no row for are not consumed and go on to the target's other parts. Only the platform worker enters it once the target is published; it is made and set up
 // on the game thread before that.
 //
 // On Steam there is one gamer: the user logged into the client, whose Steam identifier is the
@@ -15,9 +15,12 @@
 #include "QelPlatform/Impl/DataBuffImpl.h"
 #include "QelPlatform/Impl/OnlineImpl.h"
 
+#include "QelPlatform/Targ/Mswin/Steam/OnlineSteamLeaderboard.h"
+
 #include "port/steam/SteamApi.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace QelPlatform {
 
@@ -33,7 +36,7 @@ public:
     // API started (its result is the Steam-running flag).
     void Setup(const Handle<DataDictImpl>& dict, const QelPtr<QelScript::Datum>& settings,
                const QelPtr<QelScript::Datum>& namedValues, SwitchImpl& owner);
-    // The Steam callbacks, while Steam runs.
+    // The Steam callbacks, while Steam runs, then the leaderboards.
     void Pump() override;
     bool HandlePage(const Handle<DataPageImpl>& page) override;
 
@@ -44,6 +47,8 @@ public:
     const Handle<DataBuffImpl>& GetMatchDataBuffer() const { return m_MatchData; }
     // Set once the game reports a presence mode that has contexts; never cleared.
     bool IsJoinReady() const { return m_bJoinReady; }
+    // Made by the set-up; lives as long as this part.
+    OnlineSteamLeaderboard* GetLeaderboard() const { return m_pLeaderboard.get(); }
 
 private:
     OnlineSteam();
@@ -64,6 +69,7 @@ private:
     uint64_t m_RivalID = 0;
     bool m_bJoinReady = false;
     CCallback<OnlineSteam, SteamShutdown_t> m_OnSteamShutdown;
+    std::unique_ptr<OnlineSteamLeaderboard> m_pLeaderboard;
 };
 
 }  // namespace QelPlatform

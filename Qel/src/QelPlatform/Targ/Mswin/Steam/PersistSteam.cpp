@@ -1,6 +1,7 @@
 #include "QelPlatform/Targ/Mswin/Steam/PersistSteam.h"
 
 #include "QelPlatform/Impl/SwitchImpl.h"
+#include "QelPlatform/Targ/Mswin/Steam/OnlineSteamLeaderboard.h"
 
 #include "QelScript/Datum.h"
 #include "QelScript/Utils.h"
@@ -65,11 +66,12 @@ bool ReadWholeFile(ISteamRemoteStorage& storage, const char* pszFile, DataBuffer
 }  // namespace
 
 Handle<PersistSteam> PersistSteam::Create(const Handle<DataDictImpl>& dict, const QelPtr<QelScript::Datum>& settings,
-                                          SwitchImpl& owner)
+                                          SwitchImpl& owner, OnlineSteamLeaderboard* pLeaderboard)
 {
     Handle<PersistSteam> persist(new PersistSteam());
     persist->CommonImpl::SetUp(settings, dict);
     persist->m_pSwitch = &owner;
+    persist->m_pLeaderboard = pLeaderboard;
     return persist;
 }
 
@@ -216,9 +218,8 @@ QelResult PersistSteam::LoadRemoteFile(FileDataImpl& record)
 
     if (std::strcmp(name.CStr(), kMainData) == 0 && pStorage->FileExists(kSpecialFile)) {
         DataBuffer special;
-        if (ReadWholeFile(*pStorage, kSpecialFile, special, Failure))
-            m_PendingScores.assign(special.Begin(),
-                                   special.Begin() + special.GetTailSize() / kPendingScoreRecordSize * kPendingScoreRecordSize);
+        if (ReadWholeFile(*pStorage, kSpecialFile, special, Failure) && m_pLeaderboard)
+            m_pLeaderboard->LoadPendingRecords(special.Begin(), special.GetTailSize());
     }
     return kResult_Success;
 }
@@ -256,9 +257,10 @@ QelResult PersistSteam::SaveRemoteFile(FileDataImpl& record)
     const std::string fileName = RemoteFileName(name);
     if (!pStorage->FileWrite(fileName.c_str(), data.Begin(), static_cast<int32_t>(data.GetTailSize())))
         return kResult_Failure;
-    if (std::strcmp(name.CStr(), kMainData) == 0 &&
-        !pStorage->FileWrite(kSpecialFile, m_PendingScores.data(), static_cast<int32_t>(m_PendingScores.size())))
-        return kResult_Failure;
+    if (std::strcmp(name.CStr(), kMainData) == 0) {
+        const std::vector<uint8_t> records = m_pLeaderboard ? m_pLeaderboard->GetRecords() : std::vector<uint8_t>();
+        if (!pStorage->FileWrite(kSpecialFile, records.data(), static_cast<int32_t>(records.size()))) return kResult_Failure;
+    }
     return kResult_Success;
 }
 

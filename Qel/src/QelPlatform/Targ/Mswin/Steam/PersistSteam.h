@@ -5,8 +5,8 @@
 // "URL_External" followed by "dlcInfo.txt"; any other value is the player's remote storage, where
 // the record named N is the file "N.dat".
 //
-// Saving "MainData" also saves the pending-score records as "special.dat", and loading it
-// restores them. "version.dat" (4 bytes, 10 little-endian) marks the format of the remote files:
+// Saving "MainData" also saves the leaderboards' pending-score records as "special.dat"
+// (OnlineSteamLeaderboard.h), and loading it hands them back. "version.dat" (4 bytes, 10 little-endian) marks the format of the remote files:
 // it is written before each file, and a load refuses a file it marks with another number. It
 // never deletes a file: a missing "version.dat" (a sync or crash that left none) loads the file
 // all the same, and a wrong one fails the record with kResult_FileCorrupt. A save reports a
@@ -31,22 +31,20 @@
 
 namespace QelPlatform {
 
+class OnlineSteamLeaderboard;
 class SwitchImpl;
 
 class PersistSteam : public PersistImpl
 {
 public:
-    // The common set-up over the target's settings; answers go to the switch's game pipe.
+    // The common set-up over the target's settings; answers go to the switch's game pipe. The
+    // leaderboards (none: "special.dat" stays empty) belong to the target's online part, which
+    // outlives this part's requests.
     static Handle<PersistSteam> Create(const Handle<DataDictImpl>& dict, const QelPtr<QelScript::Datum>& settings,
-                                       SwitchImpl& owner);
+                                       SwitchImpl& owner, OnlineSteamLeaderboard* pLeaderboard);
     ~PersistSteam() override;
 
     bool HandlePage(const Handle<DataPageImpl>& page) override;
-
-    // The pending-score records "special.dat" carries: whole 100-byte records. The leaderboard
-    // object will own them; until it exists they are kept here, none unless a load brought some.
-    static constexpr uint32_t kPendingScoreRecordSize = 100;
-    const std::vector<uint8_t>& GetPendingScores() const { return m_PendingScores; }
 
     uint32_t GetWaitingFetchCount() const { return static_cast<uint32_t>(m_Fetches.size()); }
 
@@ -83,7 +81,7 @@ private:
 
     SwitchImpl* m_pSwitch = nullptr;
     std::deque<Fetch> m_Fetches;
-    std::vector<uint8_t> m_PendingScores;
+    OnlineSteamLeaderboard* m_pLeaderboard = nullptr;
     CCallResult<PersistSteam, HTTPRequestCompleted_t> m_InfoCall;
 };
 

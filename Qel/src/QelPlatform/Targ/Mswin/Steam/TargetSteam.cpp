@@ -23,7 +23,7 @@ void TargetSteam::Create(TargetSteam& target, const QelPtr<QelScript::Datum>& se
     const Handle<OnlineSteam> online = OnlineSteam::Create();
     online->Setup(dict, settings, namedValues, owner);
     target.CommonImpl::SetUp(settings, dict);
-    const Handle<PersistSteam> persist = PersistSteam::Create(dict, settings, owner);
+    const Handle<PersistSteam> persist = PersistSteam::Create(dict, settings, owner, online->GetLeaderboard());
     const Handle<SystemSteam> system = SystemSteam::Create(dict, settings, namedValues, owner);
     target.TargetImpl::SetUp(online, system, persist, namedValues);
 }

@@ -14,7 +14,7 @@
 #include "Grubs/Flow/TallyMan.h"
 #include "Grubs/Flow/TallyReports.h"
 #include "Grubs/Users/Achievements.h"
-#include "QelPlatform/Impl/AwarderImpl.h"
+#include "QelPlatform/Impl/AchievementQueue.h"
 #include "QelPlatform/Impl/GamerImpl.h"
 #include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Game/GameOptions.h"
@@ -270,9 +270,12 @@ TEST_F(TallyReportsTest, TheTenthEnemyKillEarnsItsAchievement)
     EXPECT_TRUE(SaveGameHelper::IsAchievementUnlocked(gamers[0], "TenFoes")) << "9 saved and this round's";
     EXPECT_FALSE(SaveGameHelper::IsAchievementUnlocked(gamers[0], "HundredFoes"));
     EXPECT_FALSE(SaveGameHelper::IsAchievementUnlocked(gamers[1], "TenFoes"));
-    const auto& awards = gamers[0].GetImpl()->GetAwarder()->GetAwards();
-    ASSERT_EQ(awards.size(), 1u);
-    EXPECT_STREQ(awards[0].Name.CStr(), "TenFoes");
+    const auto& entries = QelPlatform::AchievementQueue::Get().GetEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].GamerCode, gamers[0].GetGamerCode());
+    ASSERT_EQ(entries[0].Items.size(), 1u);
+    EXPECT_STREQ(entries[0].Items[0].Name.CStr(), "TenFoes");
+    QelPlatform::AchievementQueue::Get().Clear();
     Achievements::ReleaseAchvManager();
 }
 

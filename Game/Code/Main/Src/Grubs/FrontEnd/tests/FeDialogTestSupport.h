@@ -120,6 +120,16 @@ protected:
     {
         if (GrubsTest::FakeMeshInstance* pRig = Rig()) pRig->finishedPlays = pRig->plays;
     }
+    // The change and every pop-up clip end.
+    void Settle() const
+    {
+        for (int32_t i = 0; i < 100 && FeIsTransitioning(); ++i) {
+            EndClips();
+            Update();
+            Pumps(1);
+        }
+        EXPECT_FALSE(FeIsTransitioning());
+    }
     static int32_t Pumps(int32_t nCount)
     {
         for (int32_t i = 0; i < nCount; ++i) Gui::CoreImpl::Pump();

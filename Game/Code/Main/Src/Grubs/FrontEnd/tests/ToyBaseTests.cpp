@@ -217,5 +217,30 @@ TEST_F(ToyBaseTest, ARestoredRunWithASlotANameOrAKindOutOfRangeIsReportedAndTake
     for (int i = 0; i < 3; ++i) Frame();
 }
 
+// A restored kind may claim bits of another class: a locator that claims to be moody is still
+// no moody toy to the scripts that set moods on it.
+TEST_F(ToyBaseTest, ARestoredKindNeverMakesAToyOfAnotherClass)
+{
+    Make(ToyEntry({.name = "Post", .type = "Locator", .tag = "Spots"}) +
+             ToyEntry({.name = "Keeper", .mood = "Keep"}),
+         MoodEntry({.name = "Keep", .start = {"Do = \"SetTarget Spots\"", "Do = \"SetTargetMood Keep\"",
+                                             "Do = ContinueIfTargetMoved"}}));
+    ToyBase& post = *Find("Post");
+    std::vector<uint8_t> block(post.GetDataSize());
+    post.SaveLiveData(block.data());
+    ToyBaseLive live;
+    const size_t uBase = block.size() - 1 - sizeof live;
+    std::memcpy(&live, block.data() + uBase, sizeof live);
+    live.m_Kind |= ToyBase::kFeToyType_Moody;
+    live.m_bActive = 1;
+    std::memcpy(block.data() + uBase, &live, sizeof live);
+    post.RestoreLiveData(block.data());
+
+    EXPECT_TRUE(post.IsKind(ToyBase::kFeToyType_Moody));
+    EXPECT_EQ(ToyMoody::Cast(&post), nullptr);
+    Toys().SelectToyGroup("Menu");
+    for (int i = 0; i < 3; ++i) Frame();
+}
+
 }  // namespace
 }  // namespace ToyTest

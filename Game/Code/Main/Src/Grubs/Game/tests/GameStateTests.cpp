@@ -121,6 +121,60 @@ TEST_F(GameStateTest, ObserversArePairsOfCallbackAndContextAndRemovalMovesTheLas
     EXPECT_TRUE(capture.Saw("m_ObserverCount != sizeof(m_ObserverArray) / sizeof(m_ObserverArray[0])"));
 }
 
+// An observer that, when told, removes the observers named in its context (by callback).
+struct Remover
+{
+    GameState* pState;
+    std::vector<GameState::ObserverCallback> remove;
+};
+
+void RemovingFirst(void* pContext)
+{
+    g_notified.push_back("first");
+    for (GameState::ObserverCallback pfn : static_cast<Remover*>(pContext)->remove)
+        static_cast<Remover*>(pContext)->pState->RemoveObserver(pfn);
+}
+
+void Second(void*)
+{
+    g_notified.push_back("second");
+}
+
+void Third(void*)
+{
+    g_notified.push_back("third");
+}
+
+TEST_F(GameStateTest, ObserversRemovedDuringARoundDoNotMakeItSkipOthers)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<GameState::ObserverCallback> remove;
+        std::vector<std::string> told;
+        uint32_t remaining;
+    } cases[] = {
+        // The last observer moves into the first one's place: it is still told this round.
+        {"itself", {&RemovingFirst}, {"first", "second", "third"}, 2},
+        // One not yet reached is told once more this round, and never again.
+        {"a later one", {&Third}, {"first", "second", "third"}, 2},
+        {"itself and a later one", {&RemovingFirst, &Second}, {"first", "second", "third"}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.Reset();
+        g_notified.clear();
+        Remover remover{&state, c.remove};
+        state.AddObserver(&RemovingFirst, &remover);
+        state.AddObserver(&Second, nullptr);
+        state.AddObserver(&Third, nullptr);
+        state.Set(GameState::kGameState_FrontEnd);
+        state.Update();
+        EXPECT_EQ(g_notified, c.told);
+        EXPECT_EQ(state.GetObserverCount(), c.remaining);
+    }
+}
+
 TEST_F(GameStateTest, TheFiringRangeObserverIsSeenOnlyOnceTheEditorNamesItsCallback)
 {
     state.AddObserver(&NotifyB, nullptr);

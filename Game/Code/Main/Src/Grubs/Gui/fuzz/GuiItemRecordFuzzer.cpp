@@ -17,6 +17,7 @@
 #include "Grubs/FrontEnd/FeScrollChildImpl.h"
 #include "Grubs/FrontEnd/FeScrollParent.h"
 #include "Grubs/FrontEnd/FeScrollUniformItem.h"
+#include "Grubs/FrontEnd/FeTeamButton.h"
 #include "Grubs/Gui/GuiBaseItem.h"
 #include "Grubs/Gui/GuiBaseItemImpl.h"
 #include "Grubs/Gui/GuiChatImpl.h"
@@ -96,6 +97,7 @@ const GuiFuzzClass kGuiFuzzClasses[] = {
     {FeScrollSpeechbankItem::g_TypeId, &GuiFuzzChecked<&FeScrollSpeechbankItem::Factory>},
     {FeScrollUniformItem::g_TypeId, &GuiFuzzChecked<&FeScrollUniformItem::Factory>},
     {FeMenuUniformItem::g_TypeId, &GuiFuzzChecked<&FeMenuUniformItem::Factory>},
+    {FeTeamButton::g_TypeId, &GuiFuzzChecked<&FeTeamButton::Factory>},
 };
 constexpr size_t kGuiFuzzClassCount = sizeof(kGuiFuzzClasses) / sizeof(kGuiFuzzClasses[0]);
 
@@ -266,8 +268,17 @@ void GuiFuzzWriteButtonSeeds()
         button.U32(Gui::Hash::Of("BACK")).Byte(0).U32(Gui::Hash::Of("Options")).Byte(1);
         QelFuzzWriteSeed("button" + suffix, GuiFuzzSeed(GuiFuzzSelector(FeButtonItemImpl::g_TypeId, order), button));
         QelFuzzWriteSeed("multistate" + suffix, GuiFuzzSeed(GuiFuzzSelector(FeMultiStateButton::g_TypeId, order), button));
+        QelFuzzWriteSeed("teambutton" + suffix, GuiFuzzSeed(GuiFuzzSelector(FeTeamButton::g_TypeId, order), button));
     }
     Gui::DataFileWriter writer;
+    // A team button whose class button and quadrant are of the wrong kinds, the quadrant last.
+    Gui::DataFileWriter::Record& team = GuiFuzzBase(writer.AddRecord(9), "Button", 0x7).U32(3);
+    GuiFuzzBase(team.U32(kText).U32(5381), "ClassButton1", 0x3)
+        .U32(4).Bytes("Font", 4).TextId("Gui.Prompt").Byte(15).Colour(255, 1, 2, 3).Colour(255, 4, 5, 6).Colour(255, 7, 8, 9).U32(0);
+    GuiFuzzBase(team.U32(kMesh).U32(5381), "ClassButton8", 0x3).Float(1.0f).Float(1.0f).U32(7).Bytes("Soldier", 7).U32(0);
+    GuiFuzzBase(team.U32(kMesh).U32(5381), "BoxActiveQuadrant1", 0x3).Float(1.0f).Float(1.0f).U32(0).U32(0);
+    team.U32(0).U32(5381).Byte(0).U32(5381).Byte(0);
+    QelFuzzWriteSeed("teambutton-odd-children", GuiFuzzSeed(GuiFuzzSelector(FeTeamButton::g_TypeId, std::endian::little), team));
     const uint8_t uButton = GuiFuzzSelector(FeButtonItemImpl::g_TypeId, std::endian::little);
     QelFuzzWriteSeed("button-cut", GuiFuzzSeed(uButton, GuiFuzzButton(writer.AddRecord(1), kMesh, kText).U32(5381).Byte(1).U16(7)));
     QelFuzzWriteSeed("button-topic-none",

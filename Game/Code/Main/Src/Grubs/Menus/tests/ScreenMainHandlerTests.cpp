@@ -106,16 +106,6 @@ protected:
         sound->TakeOneShots();
         return *pMenu;
     }
-    // The change and every pop-up clip end.
-    void Settle()
-    {
-        for (int32_t i = 0; i < 100 && FeIsTransitioning(); ++i) {
-            EndClips();
-            Update();
-            Pumps(1);
-        }
-        EXPECT_FALSE(FeIsTransitioning());
-    }
     // The platform layer runs over the recording target, so requests are really sent.
     void StartPlatform()
     {

@@ -8,8 +8,7 @@
 #include "Grubs/Users/SaveGame.h"
 #include "Grubs/Users/SaveGameHelper.h"
 
-#include "QelPlatform/Impl/AwarderImpl.h"
-#include "QelPlatform/Impl/GamerImpl.h"
+#include "QelPlatform/Impl/AchievementQueue.h"
 
 #include "XBase/QelAssertCapture.h"
 #include "XBase/QelClassManager.h"
@@ -39,6 +38,7 @@ protected:
     }
     void TearDown() override
     {
+        QelPlatform::AchievementQueue::Get().Clear();
         Achievements::ReleaseAchvManager();
         Qelmo::Get()->UnregisterClass(&GrubsTest::FakeAnalytics::c_class);
         QelClassManager::UnregisterClass(&GrubsTest::FakeAnalytics::c_class);
@@ -48,7 +48,9 @@ protected:
     std::vector<std::string> Awards() const
     {
         std::vector<std::string> names;
-        for (const auto& award : gamer.GetImpl()->GetAwarder()->GetAwards()) names.push_back(award.Name.CStr());
+        for (const auto& entry : QelPlatform::AchievementQueue::Get().GetEntries())
+            if (entry.GamerCode == gamer.GetGamerCode())
+                for (const auto& item : entry.Items) names.push_back(item.Name.CStr());
         return names;
     }
     size_t Metrics() const

@@ -1,0 +1,647 @@
+// The versus set-up screen: what opening it shows, the creature limits, the quick settings and what
+// Start writes back, removing a player, the start of a match (its checks and what it binds) and
+// the screen's return when the front end is back.
+
+#include "Grubs/FrontEnd/tests/FeDialogTestSupport.h"
+
+#include "Grubs/Flow/ScoreKeeper.h"
+#include "Grubs/FrontEnd/FeGrubItemImpl.h"
+#include "Grubs/FrontEnd/FeMultiStateButton.h"
+#include "Grubs/FrontEnd/FeNavigation.h"
+#include "Grubs/Game/GameState.h"
+#include "Grubs/Match/MatchSpec.h"
+#include "Grubs/Match/SchemeValueMapping.h"
+#include "Grubs/Match/UserDataCache.h"
+#include "Grubs/Match/UserMatchParameters.h"
+#include "Grubs/Menus/ScreenVsGameSetupHandler.h"
+#include "Grubs/Online/PresenceHelper.h"
+#include "Grubs/Users/InputSystem.h"
+#include "Grubs/Users/SaveGameHelper.h"
+#include "Grubs/Users/UserMan.h"
+#include "Grubs/tests/MatchSetupDoubles.h"
+#include "Grubs/tests/SaveTestSupport.h"
+
+#include "Grubs/Users/SaveGame.h"
+
+#include "QelScript/Datum.h"
+#include "QelScript/Utils.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace FeTest {
+namespace {
+
+namespace Ump = UserMatchParameters;
+using QelScript::Datum;
+
+constexpr const char* kSettingButtons[] = {"Button1", "Button2", "Button3", "Button4", "Button5"};
+
+// A button child of the screen: "BoxButton" and "TextDescriptive", then the extra children (base
+// items), then the button's own fields.
+void WriteButton(Gui::DataFileWriter::Record& record, uint32_t uType, const char* pszName,
+                 const std::vector<const char*>& extra = {})
+{
+    record.U32(uType).U32(Gui::Hash::kSeed);
+    WriteItemBase(record, pszName);
+    record.U32(2 + static_cast<uint32_t>(extra.size()));
+    record.U32(Gui::MeshItemImpl::g_TypeId).U32(Gui::Hash::kSeed);
+    WriteItemBase(record, "BoxButton", 0x1);
+    record.Float(1.0f).Float(1.0f);
+    WriteLength(record, "FE_Button");
+    WriteLength(record, "");
+    WriteTextItem(record, "TextDescriptive");
+    for (const char* pszChild : extra) {
+        record.U32(Gui::BaseItemImpl::g_TypeId).U32(Gui::Hash::kSeed);
+        WriteItemBase(record, pszChild, 0x1);
+    }
+    record.U32(0);
+    record.U32(0).Byte(0).U32(0).Byte(0);
+}
+
+void WriteBaseItem(Gui::DataFileWriter::Record& record, const char* pszName, uint32_t uFlags = 0x1)
+{
+    record.U32(Gui::BaseItemImpl::g_TypeId).U32(Gui::Hash::kSeed);
+    WriteItemBase(record, pszName, uFlags);
+}
+
+// "ScreenNetworkGameLobby" as a writer-made file holds it: every item the screen names, and the
+// item "Pump" the idle timers tick on.
+void AddLobby(Gui::DataFileWriter& writer)
+{
+    Gui::DataFileWriter::Record& record = writer.AddItem(H("ScreenNetworkGameLobby"), FeBaseScreen::g_TypeId);
+    record.U32(H("ScreenNetworkGameLobby")).U32(0x3 | Gui::kBaseFlag_FormShowAll).Byte(255).Byte(255);
+    record.Float(1024.0f).Float(576.0f).U32(Gui::Hash::kSeed);
+    const std::vector<const char*> bases = {"TextVersusHeader", "GrubBacker1", "GrubBacker2", "GrubBacker3", "GrubBacker4",
+                                            "TextBacker1",      "TextBacker2", "AutoSave1",   "AutoSave2",   "AutoSave3",
+                                            "AutoSave4",        "Fort0",       "Fort1"};
+    record.U32(static_cast<uint32_t>(1 + std::size(kSettingButtons) + 4 + 4 + 3 + 1 + bases.size()));
+    WriteButton(record, FeButtonItemImpl::g_TypeId, "GameSettings");
+    for (const char* pszButton : kSettingButtons) WriteButton(record, FeMultiStateButton::g_TypeId, pszButton, {"TextValue"});
+    for (const char* pszSlot : {"PlayerSlot01", "PlayerSlot02", "PlayerSlot03", "PlayerSlot04"})
+        WriteButton(record, FeButtonItemImpl::g_TypeId, pszSlot, {"BoxChatText"});
+    for (const char* pszPreview : {"GrubMesh1", "GrubMesh2", "GrubMesh3", "GrubMesh4"}) {
+        record.U32(FeGrubItemImpl::g_TypeId).U32(Gui::Hash::kSeed);
+        WriteItemBase(record, pszPreview, 0x1);
+        record.Float(1.0f).Float(1.0f);
+        WriteLength(record, "Soldier");
+        record.Float(0.0f);
+    }
+    for (const char* pszButton : {"Start", "FortButton0", "FortButton1"}) WriteButton(record, FeButtonItemImpl::g_TypeId, pszButton);
+    WriteTextItem(record, "TextHeader");
+    for (const char* pszItem : bases) WriteBaseItem(record, pszItem);
+    record.U32(0).U32(0);
+    WriteScreenFields(record, ScreenFields{});
+
+    Gui::DataFileWriter::Record& pump = writer.AddItem(H("Pump"), Gui::BaseItemImpl::g_TypeId);
+    pump.U32(H("Pump")).U32(0).Byte(255).Byte(255).Float(0.0f).Float(0.0f).U32(Gui::Hash::kSeed);
+}
+
+const char* const kScheme = " Name = Standard; GameType = deathmatch; TurnTime = 45; RoundTime = 10; RoundsToWin = 2;"
+                            " TeleportIn = off;";
+
+UserTeamData Team(const char* pszName, uint8_t uGrubs, uint8_t uColour = 255)
+{
+    UserTeamData team;
+    team.SetName(pszName);
+    team.SetColourIndex(uColour);
+    for (uint8_t i = 0; i < uGrubs; ++i) {
+        UserGrubEntry grub;
+        grub.Name = (std::string(pszName) + std::to_string(i)).c_str();
+        grub.SetClass("Soldier");
+        team.AddGrub(grub);
+    }
+    return team;
+}
+
+int32_t g_nTold = 0;
+void TellLater(void*)
+{
+    if (GameState::Get()->IsState(GameState::kGameState_FrontEnd)) ++g_nTold;
+}
+
+class ScreenVsGameSetupTest : public FePopupTest
+{
+protected:
+    void SetUp() override
+    {
+        FePopupTest::SetUp();
+        MatchSpec::Swap(*m_pOutside);
+        Ump::Reset();
+        SchemeValueMapping::Initialise();
+        InputSystem::Initialise();
+        for (const char* pszChannel : {"Select", "Cancel"}) InputSystem::RegisterChannel(pszChannel);
+        FeBindNavigationActions();
+        UserMan::Initialise();
+        saves.emplace();
+        saves->AddGamer(gamer, {"Owners"});
+        ownerPeep = UserMan::CreateGamerPeep(Sibling(gamer, 0));
+        nGuiUser = UserMan::MapUserToGui(ownerPeep);
+        UserDataCache::AddUser(Team("Owners", 6), UserDataCache::MakePersonToken(ownerPeep));
+        platform = new GrubsTest::FakeGamePlatform;
+        platform->signedInGamers = {gamer};
+        Qelmo::Get()->RegisterInstance(CLSID_GamePlatform, platform);
+        SetScheme(kScheme);
+        AddLobby(writer);
+        AddScreen(writer, "Bottom");
+        StartWithDialogs({1, 2});
+        Gui::TextTableWriter texts;
+        for (const char* pszKey : {"Gui.Common.Yes", "Gui.Common.No", "Gui.Common.Okay", "Gui.Common.Warning",
+                                   "Gui.Common.Alliance", "Gui.Versus.NoHumans.Title", "Gui.Versus.NoHumans.Body",
+                                   "Gui.PlayerCard.RemovePlayer", "Gui.PlayerCard.RemovePlayer.Body", "Gui.DeathMatch.Header",
+                                   "Gui.Vuzoz.Header", "Gui.Versus.NoFreeUser", "Gui.Versus.GuestProfile",
+                                   "Gui.Versus.GuestProfile.Body", "Gui.Versus.Profiles", "Gui.Versus.AiProfiles"})
+            texts.Add(pszKey, (std::string("<") + pszKey + ">").c_str());
+        texts.Add("Gui.Common.Guest", guestWord.c_str());
+        texts.Add("Gui.Versus.GuestOf", "Guest of #host#");
+        const std::string table = texts.Write();
+        ASSERT_TRUE(Gui::TextLibImpl::ParseMain(0, reinterpret_cast<const uint8_t*>(table.data()), table.size()));
+        ItemNames()[H("Bottom")] = "Bottom";
+        FeScreenFactory::SetCreator(H("Bottom"), &LoggingHandler::Create);
+    }
+    void TearDown() override
+    {
+        FePopupTest::TearDown();
+        Qelmo::Get()->RevokeInstance(CLSID_GamePlatform, platform);
+        UserDataCache::RemoveAllUsers();
+        UserMan::Shutdown();
+        saves.reset();
+        InputSystem::Shutdown();
+        FeBindNavigationActions();
+        SchemeValueMapping::Shutdown();
+        Ump::Reset();
+        MatchSpec::Swap(*m_pOutside);
+    }
+
+    static void SetScheme(const std::string& text)
+    {
+        const std::string scheme = "Scheme {" + text + " }";
+        const QelPtr<Datum> pTree = Datum::Parse(scheme.data(), static_cast<uint32_t>(scheme.size()), "scheme");
+        Ump::SetScheme(Scheme(nullptr, pTree, Scheme::kSource_Copy, 0, Scheme::kDefaultID));
+    }
+
+    ScreenVsGameSetupHandler& Open()
+    {
+        FeGoToScreen(H("Bottom"), 0.0f, static_cast<uint32_t>(nGuiUser));
+        Settle();
+        pScreen = static_cast<ScreenVsGameSetupHandler*>(FeGoToScreen(H("ScreenVersusDeathMatch"), 0.0f, static_cast<uint32_t>(nGuiUser)));
+        EXPECT_NE(pScreen, nullptr);
+        Settle();
+        asserts.Clear();
+        return *pScreen;
+    }
+    Gui::Ref<Gui::GridItemImpl> Screen() const { return pScreen->GetScreen(); }
+    bool IsShown(const char* pszItem) const
+    {
+        const Gui::Ref<Gui::BaseItemImpl> item = Screen().FindPath(pszItem);
+        return item && item->AreAnyFlags(Gui::kBaseFlag_Shown);
+    }
+    std::string TextOf(const char* pszItem) const
+    {
+        const Gui::Ref<Gui::TextItemImpl> text(Screen().FindPath(pszItem));
+        return text ? text->GetText().GetChars() : "-";
+    }
+    Gui::Ref<FeMultiStateButton> Button(const char* pszName) const { return Gui::Ref<FeMultiStateButton>(Screen().FindPath(pszName)); }
+    bool Activate(const char* pszItem) const
+    {
+        Gui::UserEventImpl event(kGuiEvent_Activated, Screen()->FindById(H(pszItem)), nGuiUser);
+        return Screen()->HandleEvent(&event);
+    }
+    // The open dialog's button is pressed, and the screen's pending step sees it.
+    void Answer(const char* pszButton)
+    {
+        const Gui::Ref<Gui::GridItemImpl> dialog = pScreen->GetDialog().GetScreen();
+        ASSERT_TRUE(dialog);
+        EndClips();
+        Pumps(2);
+        Gui::UserEventImpl pressed(kGuiEvent_Activated, dialog->FindById(H(pszButton)), nGuiUser);
+        dialog->HandleEvent(&pressed);
+        for (int32_t i = 0; i < 20 && pScreen->IsStepPending(); ++i) {
+            EndClips();
+            Pumps(1);
+        }
+    }
+    std::string DialogTitle() const
+    {
+        const Gui::Ref<Gui::GridItemImpl> dialog = pScreen->GetDialog().GetScreen();
+        return dialog && pScreen->GetDialog().IsActive() ? ShownText(dialog, "Title") : "-";
+    }
+    // A computer team in the colour given (the slots pick a free one for it first).
+    static void AddAI(const char* pszName, uint8_t uColour)
+    {
+        UserTeamData team = Team(pszName, 4, uColour);
+        team.SetIsAI(true);
+        Ump::AddAITeam(team, "Crawler", UserDataCache::MakeAIToken(0));
+        Ump::GetTeam(static_cast<uint8_t>(Ump::GetNumTeams() - 1))->SetColourIndex(uColour);
+    }
+    static std::vector<uint32_t> Grubs()
+    {
+        std::vector<uint32_t> counts;
+        for (uint8_t i = 0; i < Ump::GetNumTeams(); ++i) counts.push_back(Ump::GetSlotNumGrubs(i));
+        return counts;
+    }
+
+    // The rows of the add-player list as "# heading" and "label (word 0, word 1, kind)".
+    std::vector<std::string> Rows() const
+    {
+        std::vector<std::string> rows;
+        for (const ScreenVsGameSetupHandler::AddPlayerRow& row : pScreen->GetAddPlayerRows()) {
+            if (row.bHeading) {
+                rows.push_back(std::string("# ") + row.Label.CStr());
+                continue;
+            }
+            const ScreenVsGameSetupHandler::PickEntry& entry = pScreen->GetPickEntries()[static_cast<size_t>(row.nKey)];
+            char szWords[64];
+            std::snprintf(szWords, sizeof szWords, " (%x, %x, %u)", entry.Words[0], entry.Words[1], entry.Words[2]);
+            rows.push_back(row.Label.CStr() + std::string(szWords));
+        }
+        return rows;
+    }
+    // The choice of the label is picked.
+    void Pick(const std::string& label)
+    {
+        for (const ScreenVsGameSetupHandler::AddPlayerRow& row : pScreen->GetAddPlayerRows())
+            if (!row.bHeading && label == row.Label.CStr()) {
+                pScreen->OnAddPlayerPicked(row.nKey, 0, ScreenVsGameSetupHandler::kPickLeft);
+                return;
+            }
+        ADD_FAILURE() << "no row " << label;
+    }
+    static std::vector<std::string> GrubNames(uint8_t uSlot)
+    {
+        std::vector<std::string> names;
+        for (uint8_t i = 0; i < Ump::GetSlotNumGrubs(uSlot); ++i) names.push_back(Ump::GetSlotGrub(uSlot, i)->Name.CStr());
+        return names;
+    }
+
+    std::string guestWord = "Guest";
+    QelPtr<GrubsTest::FakeGamePlatform> platform;
+    QelPlatform::Gamer gamer = QelPlatform::MakeTestGamer(77, "Hub");
+    std::optional<GrubsTest::TestSaves> saves;
+    uint32_t ownerPeep = kInvalidPeep;
+    int32_t nGuiUser = 0;
+    ScreenVsGameSetupHandler* pScreen = nullptr;
+
+private:
+    std::unique_ptr<MatchSpecImage> m_pOutside = std::make_unique<MatchSpecImage>();
+};
+
+TEST_F(ScreenVsGameSetupTest, OpeningPutsTheOwnersTeamInTheFirstSlotAndShowsTheDeathMatchScreen)
+{
+    ScreenVsGameSetupHandler& screen = Open();
+    EXPECT_EQ(Screen()->GetId(), H("ScreenVersusDeathMatch"));
+    ASSERT_EQ(Ump::GetNumTeams(), 1u);
+    EXPECT_STREQ(Ump::GetSlotTeamName(0).CStr(), "Owners");
+    EXPECT_EQ(Ump::GetSlotNumGrubs(0), 4u);
+    EXPECT_TRUE(Ump::GetSlotOwnerData(0) == Sibling(gamer, 0));
+    const struct
+    {
+        const char* pszItem;
+        bool bShown;
+    } items[] = {{"PlayerSlot01", true},     {"PlayerSlot02", true},  {"PlayerSlot03", false},
+                 {"PlayerSlot04", false},    {"GrubMesh1", true},     {"GrubMesh2", false},
+                 {"PlayerSlot01.BoxChatText", false}, {"FortButton0", false}, {"Fort0", false},
+                 {"TextBacker1", false},     {"AutoSave1", false},    {"Start", true}};
+    for (const auto& item : items) EXPECT_EQ(IsShown(item.pszItem), item.bShown) << item.pszItem;
+    EXPECT_FALSE(Screen().FindPath("Button1")->AreAnyFlags(Gui::kBaseFlag_Active));
+    EXPECT_EQ(TextOf("TextHeader"), "<Gui.DeathMatch.Header>");
+    EXPECT_EQ(screen.GetSchemeType(), 0);
+    EXPECT_TRUE(screen.IsAnimatingGrubs());
+    EXPECT_GE(screen.GetIdleCountdown(0), 300);
+    EXPECT_LE(screen.GetIdleCountdown(0), 900);
+    EXPECT_EQ(screen.GetIdleCountdown(1), -1);
+    // The preview plays an idle action of the table when its timer runs out.
+    const Gui::Ref<FeGrubItemImpl> preview(Screen().FindPath("GrubMesh1"));
+    Pumps(screen.GetIdleCountdown(0) + 1);
+    const std::string action = preview->GetPendingAction().GetChars();
+    EXPECT_NE(std::find_if(std::begin(ScreenVsGameSetupHandler::kIdleActions), std::end(ScreenVsGameSetupHandler::kIdleActions),
+                           [&](const char* pszName) { return action == pszName; }),
+              std::end(ScreenVsGameSetupHandler::kIdleActions))
+        << action;
+    EXPECT_GE(screen.GetIdleCountdown(0), 300);
+    EXPECT_EQ(PresenceHelper::GetPresenceMode(), 1u);
+    // The quick settings show the scheme's values: 10 minutes, 45 seconds, 2 rounds, teleport off.
+    const struct
+    {
+        const char* pszButton;
+        uint32_t uEntry;
+    } shown[] = {{"Button1", 0}, {"Button2", 2}, {"Button3", 2}, {"Button4", 1}, {"Button5", 1}};
+    for (const auto& button : shown) EXPECT_EQ(Button(button.pszButton)->GetEntry(), button.uEntry) << button.pszButton;
+}
+
+TEST_F(ScreenVsGameSetupTest, CreatureCountsFollowTheTeamCountAndAreNeverRaisedAgain)
+{
+    ScreenVsGameSetupHandler& screen = Open();
+    Ump::SetSlotNumGrubs(0, 8);
+    const struct
+    {
+        const char* name;
+        int32_t nAdd;  // computer teams added (-1: the last slot removed)
+        std::vector<uint32_t> grubs;
+    } steps[] = {
+        {"two teams", 1, {8, 4}},
+        {"three teams", 1, {5, 4, 4}},
+        {"four teams", 1, {4, 4, 4, 4}},
+        {"back to two", -2, {4, 4}},
+    };
+    uint8_t uColour = 1;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.nAdd > 0) {
+            UserTeamData team = Team("Bots", 8, uColour++);
+            team.SetIsAI(true);
+            Ump::AddAITeam(team, "Crawler", UserDataCache::MakeAIToken(0));
+            Ump::SetSlotNumGrubs(static_cast<uint8_t>(Ump::GetNumTeams() - 1), 4);
+        }
+        for (int32_t i = step.nAdd; i < 0; ++i) screen.RemovePlayer(static_cast<uint8_t>(Ump::GetNumTeams() - 1));
+        screen.LimitGrubsPerTeam();
+        EXPECT_EQ(Grubs(), step.grubs);
+    }
+}
+
+TEST_F(ScreenVsGameSetupTest, StartWritesTheQuickSettingsAndKeepsAValueTheButtonCannotShow)
+{
+    // The words the scheme holds after Start, and the round time the save holds ("" none).
+    const struct
+    {
+        const char* name;
+        const char* scheme;
+        std::vector<std::pair<const char*, uint32_t>> presses;  // button, activations
+        const char *pszRoundTime, *pszTurnTime, *pszRoundsToWin, *pszTeleportIn;
+        int32_t nSavedRoundTime;  // -1: not checked
+    } cases[] = {
+        {"unchanged", kScheme, {}, "10", "45", "2", "off", 10},
+        {"each button stepped once", kScheme, {{"Button2", 1}, {"Button3", 1}, {"Button4", 1}, {"Button5", 1}}, "20", "60", "3", "on", 20},
+        // A round time of 15 is no entry of the button: it shows the first and the scheme keeps
+        // its word.
+        {"an off-table value kept", " Name = Odd; GameType = deathmatch; TurnTime = 45; RoundTime = 15; RoundsToWin = 1;"
+                                    " TeleportIn = on;", {}, "15", "45", "1", "on", -1},
+        {"an off-table value the player changed", " Name = Odd; GameType = deathmatch; TurnTime = 45; RoundTime = 15;"
+                                                  " RoundsToWin = 1; TeleportIn = on;", {{"Button2", 2}}, "10", "45", "1", "on", 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetScheme(c.scheme);
+        Open();
+        EXPECT_EQ(Button("Button2")->GetEntry(), std::string_view(c.scheme).find("15") != std::string_view::npos ? 0u : 2u);
+        for (const auto& [pszButton, uPresses] : c.presses)
+            for (uint32_t i = 0; i < uPresses; ++i) Button(pszButton)->Activate(nGuiUser);
+        EXPECT_TRUE(Activate("Start"));  // one team: the no-alliance warning, after the settings
+        const Scheme& scheme = Ump::GetScheme();
+        const struct
+        {
+            const char* pszKey;
+            const char* pszWord;
+        } words[] = {{"RoundTime", c.pszRoundTime}, {"TurnTime", c.pszTurnTime}, {"RoundsToWin", c.pszRoundsToWin},
+                     {"TeleportIn", c.pszTeleportIn}};
+        for (const auto& word : words) {
+            const Datum* pNode = scheme.FindDatum(word.pszKey);
+            ASSERT_NE(pNode, nullptr) << word.pszKey;
+            EXPECT_STREQ(pNode->GetValue().CStr(), word.pszWord) << word.pszKey;
+        }
+        const Datum* pLast = SaveGame::GetMainData(gamer)->FindNext("LastDeathMatchScheme");
+        ASSERT_NE(pLast, nullptr);
+        uint32_t uSavedRoundTime = 0;
+        EXPECT_TRUE(XSUCCEEDED(QelScript::ToNumber("?RoundTime", pLast, uSavedRoundTime)));
+        if (c.nSavedRoundTime >= 0) {
+            EXPECT_EQ(uSavedRoundTime, static_cast<uint32_t>(c.nSavedRoundTime));
+        }
+        EXPECT_EQ(DialogTitle(), "<Gui.Common.Warning>");
+        FeGoBack(0.0f, static_cast<uint32_t>(nGuiUser));
+        Settle();
+        Ump::Reset();
+    }
+}
+
+TEST_F(ScreenVsGameSetupTest, OnlyYesRemovesAPlayer)
+{
+    const struct
+    {
+        const char* pszAnswer;
+        uint32_t uTeams;
+    } cases[] = {{"ButtonA", 1}, {"ButtonB", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszAnswer);
+        Open();
+        AddAI("Bots", 1);
+        pScreen->RefreshSlots();
+        EXPECT_TRUE(Activate("PlayerSlot02"));
+        EXPECT_EQ(DialogTitle(), "<Gui.PlayerCard.RemovePlayer>");
+        EXPECT_TRUE(pScreen->IsStepPending());
+        Answer(c.pszAnswer);
+        EXPECT_FALSE(pScreen->IsStepPending());
+        EXPECT_EQ(Ump::GetNumTeams(), c.uTeams);
+        EXPECT_EQ(IsShown("PlayerSlot03"), c.uTeams == 2);
+        FeGoBack(0.0f, static_cast<uint32_t>(nGuiUser));
+        Settle();
+    }
+}
+
+TEST_F(ScreenVsGameSetupTest, StartChecksItsTeamsThenBuildsLocksAndAsksForTheMatch)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> ai;  // colours of the computer teams added
+        uint8_t uOwnerColour;
+        uint32_t uTakenPeeps;  // peeps taken before Start (guests, extra users)
+        const char* pszDialog;
+        bool bStarts;
+    } cases[] = {
+        {"one alliance", {0}, 0, 0, "<Gui.Common.Warning>", false},
+        {"two alliances", {1}, 0, 0, "-", true},
+        {"three computer teams", {1, 2, 3}, 0, 0, "-", true},
+        // The owner and four others hold every local user a computer team could have.
+        {"no free user", {1}, 0, 4, "<Gui.Common.Warning>", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameState::Get()->Set(GameState::kGameState_FrontEnd);
+        GameState::Get()->Update();
+        Open();
+        Ump::GetTeam(0)->SetColourIndex(c.uOwnerColour);
+        for (uint8_t uColour : c.ai) AddAI("Bots", uColour);
+        std::vector<uint32_t> taken;
+        for (uint32_t i = 0; i < c.uTakenPeeps; ++i) taken.push_back(UserMan::CreatePeep());
+        g_MatchKind = -1;
+        EXPECT_TRUE(Activate("Start"));
+        EXPECT_EQ(DialogTitle(), c.pszDialog);
+        EXPECT_EQ(g_State, c.bStarts ? kState_Match_Lock : kState_Dead);
+        EXPECT_EQ(GameState::Get()->IsState(GameState::kGameState_InMatch), c.bStarts);
+        EXPECT_EQ(GameState::Get()->GetObserverCount(), c.bStarts ? 1u : 0u);
+        EXPECT_EQ(pScreen->GetAIPeepCount(), c.bStarts ? c.ai.size() : 0u);
+        EXPECT_EQ(g_MatchKind, c.bStarts ? kMatchKind_LocalVersus : -1);
+        if (c.bStarts) {
+            EXPECT_EQ(UserMan::MapUserToTeam(ownerPeep), 0);
+            for (uint32_t i = 0; i < c.ai.size(); ++i) EXPECT_EQ(UserMan::MapUserToTeam(pScreen->GetAIPeep(i)), static_cast<int32_t>(i + 1));
+            EXPECT_EQ(PresenceHelper::GetPresenceMode(), 6u);
+            EXPECT_FALSE(pScreen->IsAnimatingGrubs());
+            // Every event is swallowed while the match is being started.
+            EXPECT_TRUE(Activate("PlayerSlot02"));
+            EXPECT_EQ(DialogTitle(), "-");
+            GameState::Get()->Update();
+            g_State = kState_Dead;
+        }
+        for (uint32_t uPeep : taken) UserMan::RemovePeep(uPeep);
+        GameState::Get()->Set(GameState::kGameState_FrontEnd);
+        GameState::Get()->Update();
+        if (pScreen->GetDialog().IsActive()) Answer("ButtonA");
+        FeGoBack(0.0f, static_cast<uint32_t>(nGuiUser));
+        Settle();
+        Ump::Reset();
+        SetScheme(kScheme);
+    }
+}
+
+TEST_F(ScreenVsGameSetupTest, BackInTheFrontEndTheScreenReleasesWhatTheStartTookAndCanStartAgain)
+{
+    ScreenVsGameSetupHandler& screen = Open();
+    Ump::GetTeam(0)->SetColourIndex(0);
+    AddAI("Bots", 1);
+    AddAI("Others", 2);
+    // A later observer registered after the screen's is told of the same change.
+    g_nTold = 0;
+    for (int32_t nRound = 0; nRound < 2; ++nRound) {
+        SCOPED_TRACE(nRound);
+        EXPECT_TRUE(Activate("Start"));
+        ASSERT_EQ(screen.GetAIPeepCount(), 2u);
+        const uint32_t uFirst = screen.GetAIPeep(0), uSecond = screen.GetAIPeep(1);
+        GameState::Get()->AddObserver(&TellLater, nullptr);
+        EXPECT_EQ(GameState::Get()->GetObserverCount(), 2u);
+        GameState::Get()->Update();  // in the match
+        g_State = kState_Dead;
+        GameState::Get()->Set(GameState::kGameState_FrontEnd);
+        GameState::Get()->Update();
+        EXPECT_EQ(g_nTold, nRound + 1);
+        EXPECT_EQ(screen.GetAIPeepCount(), 0u);
+        EXPECT_FALSE(UserMan::IsPeepActive(uFirst));
+        EXPECT_FALSE(UserMan::IsPeepActive(uSecond));
+        EXPECT_TRUE(screen.IsAnimatingGrubs());
+        EXPECT_EQ(PresenceHelper::GetPresenceMode(), 1u);
+        // The screen's observer is gone; the teams stay for the next match.
+        EXPECT_EQ(GameState::Get()->GetObserverCount(), 1u);
+        GameState::Get()->RemoveObserver(&TellLater);
+        EXPECT_EQ(Ump::GetNumTeams(), 3u);
+    }
+}
+
+
+TEST_F(ScreenVsGameSetupTest, TheGamerCodeHashFoldsTheTwoWords)
+{
+    const struct
+    {
+        uint64_t uCode;
+        uint32_t uHash;
+    } cases[] = {{0x2222222211111111ull, 0x11AA1916u}, {0, 177573u * 33u}, {77, (177573u ^ 77u) * 33u}};
+    for (const auto& c : cases) EXPECT_EQ(ScreenVsGameSetupHandler::GamerCodeHash(c.uCode), c.uHash) << c.uCode;
+}
+
+TEST_F(ScreenVsGameSetupTest, TheAddPlayerListOffersSavedTeamsProfilesGuestsAndComputerTeams)
+{
+    const QelPlatform::Gamer loaded = QelPlatform::MakeTestGamer(0x2222222211111111ull, "Ann");
+    const QelPlatform::Gamer unloaded = QelPlatform::MakeTestGamer(0x500000009ull, "Bob");
+    saves->AddGamer(loaded, {"Reds", "Blues", "Greens"});
+    UserDataCache::AddUser(Team("AITeam.MudLarks", 4), UserDataCache::MakeAIToken(0));
+    const std::string ai = "AITeam.MudLarks (400, ffffffff, 2)";
+    const struct
+    {
+        const char* name;
+        std::vector<QelPlatform::Gamer> gamers;
+        std::vector<std::string> rows;
+    } cases[] = {
+        // The owner's own team is in the match: the owner offers nothing of its own.
+        {"the owner alone", {gamer}, {"# Guest", "Guest of Owners (100, ffffffff, 1)", "# <Gui.Versus.AiProfiles>", ai}},
+        {"a loaded save first",
+         {loaded, unloaded},
+         {"# <Gui.Versus.GuestProfile>", "# Ann", "Reds (800, 11aa1916, 1)", "Blues (801, 11aa1916, 1)",
+          "Greens (802, 11aa1916, 1)", "Bob (9, 5, 0)", "# Guest", "Guest of Owners (100, ffffffff, 1)",
+          "# <Gui.Versus.AiProfiles>", ai}},
+        {"an unloaded profile first",
+         {unloaded, loaded},
+         {"# <Gui.Versus.Profiles>", "Bob (9, 5, 0)", "# Ann", "Reds (800, 11aa1916, 1)", "Blues (801, 11aa1916, 1)",
+          "Greens (802, 11aa1916, 1)", "# Guest", "Guest of Owners (100, ffffffff, 1)", "# <Gui.Versus.AiProfiles>", ai}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform->signedInGamers = c.gamers;
+        Open();
+        pScreen->BuildAddPlayerList();
+        EXPECT_EQ(Rows(), c.rows);
+        FeGoBack(0.0f, static_cast<uint32_t>(nGuiUser));
+        Settle();
+        Ump::Reset();
+        SetScheme(kScheme);
+    }
+}
+
+TEST_F(ScreenVsGameSetupTest, GuestsJoinUpToThreeWithNumberedCreaturesThatGetTheirNamesBackOnce)
+{
+    Open();
+    Ump::GetTeam(0)->SetColourIndex(0);
+    for (int32_t i = 0; i < 4; ++i) {
+        pScreen->BuildAddPlayerList();
+        Pick("Guest of Owners");
+        for (int32_t k = 0; k < 10 && pScreen->IsStepPending(); ++k) Pumps(1);
+    }
+    ASSERT_EQ(Ump::GetNumTeams(), 4u);  // the fourth guest was refused
+    EXPECT_TRUE(asserts.Saw("Guest < kMaxGuests"));
+    const struct
+    {
+        uint8_t uSlot;
+        const char* pszTeam;
+        std::vector<std::string> grubs;
+    } guests[] = {{1, "Guest 1", {"Owners0 1", "Owners1 1", "Owners2 1", "Owners3 1"}},
+                  {2, "Guest 2", {"Owners0 2", "Owners1 2", "Owners2 2", "Owners3 2"}},
+                  {3, "Guest 3", {"Owners0 3", "Owners1 3", "Owners2 3", "Owners3 3"}}};
+    for (const auto& guest : guests) {
+        EXPECT_STREQ(Ump::GetSlotTeamName(guest.uSlot).CStr(), guest.pszTeam);
+        EXPECT_TRUE(Ump::IsSlotGuest(guest.uSlot));
+        EXPECT_EQ(GrubNames(guest.uSlot), guest.grubs);
+    }
+    // Two matches of the same set-up: the names come back after the first and stay after the second.
+    for (int32_t nMatch = 0; nMatch < 2; ++nMatch) {
+        SCOPED_TRACE(nMatch);
+        pScreen->StripGuestSuffixes();
+        for (const auto& guest : guests)
+            EXPECT_EQ(GrubNames(guest.uSlot), (std::vector<std::string>{"Owners0", "Owners1", "Owners2", "Owners3"}));
+    }
+}
+
+TEST_F(ScreenVsGameSetupTest, AGuestNameKeepsItsNumberWhateverTheLengthOfTheWord)
+{
+    const struct
+    {
+        const char* pszWord;
+        const char* pszName;
+    } cases[] = {{"Guest", "Guest 2"}, {"Gastspielerin", "Gastspielerin 2"}, {"Invitado especial", "Invitado espe 2"}};
+    for (const auto& c : cases) {
+        Gui::TextTableWriter texts;
+        texts.Add("Gui.Common.Guest", c.pszWord);
+        const std::string table = texts.Write();
+        ASSERT_TRUE(Gui::TextLibImpl::ParseMain(0, reinterpret_cast<const uint8_t*>(table.data()), table.size()));
+        EXPECT_STREQ(ScreenVsGameSetupHandler::GuestName(1).CStr(), c.pszName) << c.pszWord;
+    }
+}
+
+TEST_F(ScreenVsGameSetupTest, AComputerTeamJoinsAtTheMiddleSkillAndTheListCanBeLeft)
+{
+    UserDataCache::AddUser(Team("AITeam.MudLarks", 4), UserDataCache::MakeAIToken(0));
+    Open();
+    pScreen->BuildAddPlayerList();
+    pScreen->OnAddPlayerPicked(-1, -1, ScreenVsGameSetupHandler::kPickNone);
+    EXPECT_EQ(Ump::GetNumTeams(), 1u);
+    Pick("AITeam.MudLarks");
+    ASSERT_EQ(Ump::GetNumTeams(), 2u);
+    EXPECT_TRUE(Ump::IsSlotAI(1));
+    EXPECT_STREQ(Ump::GetTeam(1)->GetAIName(), "Burrower");
+    EXPECT_TRUE(IsShown("PlayerSlot03"));
+}
+
+}  // namespace
+}  // namespace FeTest

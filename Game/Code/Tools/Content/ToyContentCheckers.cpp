@@ -1,0 +1,197 @@
+#include "Content/ToyContentCheckers.h"
+
+#include "Grubs/FrontEnd/ToyMan.h"
+#include "Grubs/FrontEnd/ToyMoody.h"
+#include "Grubs/Game/ResourceGroupMan.h"
+#include "Grubs/Game/ResourceGroupRecords.h"
+
+#include "QelScript/Datum.h"
+#include "QelScript/QelScript.h"
+
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using QelScript::Datum;
+
+// The themes' toy files the content ships (the boot's list also names files of themes that are
+// not made; a missing file would be a failure of its own here).
+constexpr const char* kThemeToyFiles[] = {"OrchardToys.txt"};
+
+bool IsMoodyType(const char* pszType)
+{
+    return std::strcmp(pszType, "Cursor") != 0 && std::strcmp(pszType, "Locator") != 0;
+}
+
+bool MoodExists(const char* pszMood)
+{
+    uint32_t uCount = 0;
+    return pszMood && pszMood[0] && XSUCCEEDED(ResourceGroupMan::GetMoodActionCountByName(pszMood, uCount));
+}
+
+void CheckToyTable(uint32_t uTable, const char* pszName)
+{
+    ResourceGroupMan::SetToyGroup(uTable);
+    for (uint32_t i = 0; i < ResourceGroupMan::GetToyCount(); ++i) {
+        const char* pszGID = "";
+        const char* pszType = "";
+        ResourceGroupMan::GetToyName(i, pszGID);
+        ResourceGroupMan::GetToyType(i, pszType);
+        ToyInfo info{};
+        if (XFAILED(ToyMan::ReadToyDefinition(i, info))) {
+            QelScript::ReportFailure("ContentCheck::Toys : *** FAILURE ***\n\t...the toy '%s' of '%s' does not read as a "
+                                     "'%s'\n",
+                                     pszGID ? pszGID : "", pszName, pszType ? pszType : "");
+            continue;
+        }
+        if (pszType && IsMoodyType(pszType) && !MoodExists(info.Mood.DefaultMoodGID))
+            QelScript::ReportFailure("ContentCheck::Toys : *** FAILURE ***\n\t...the toy '%s' of '%s' starts in the mood "
+                                     "'%s', which Moods.txt does not have\n",
+                                     pszGID, pszName, info.Mood.DefaultMoodGID ? info.Mood.DefaultMoodGID : "");
+    }
+}
+
+// Every name a toy answers to, over both tables of the loaded toy files.
+std::set<std::string> ToyNames()
+{
+    std::set<std::string> names;
+    for (uint32_t uTable : {static_cast<uint32_t>(kResourceType_FeToys), static_cast<uint32_t>(kResourceType_GameToys)}) {
+        ResourceGroupMan::SetToyGroup(uTable);
+        for (uint32_t i = 0; i < ResourceGroupMan::GetToyCount(); ++i) {
+            ToyInfo info{};
+            if (XFAILED(ResourceGroupMan::ReadToyBase(i, info))) continue;
+            for (const char* pszName : {info.GroupName, info.Tag, info.ToyType})
+                if (pszName && pszName[0]) names.insert(pszName);
+        }
+    }
+    ResourceGroupMan::SetToyGroup(kResourceType_FeToys);
+    return names;
+}
+
+// A script line's words, split as the toys split them.
+std::vector<std::string> Words(const char* pszLine)
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (const char* p = pszLine;; ++p) {
+        if (*p && *p != ' ' && *p != '\t') {
+            word += *p;
+            continue;
+        }
+        if (!word.empty()) words.push_back(word);
+        word.clear();
+        if (!*p) break;
+    }
+    return words;
+}
+
+bool IsWord(const std::string& word, const char* pszName)
+{
+    return strcasecmp(word.c_str(), pszName) == 0;
+}
+
+struct MoodLine
+{
+    std::string mood;
+    std::vector<std::string> words;
+};
+
+void CheckMoodLine(const MoodLine& line, const std::set<std::string>& toys, const std::set<std::string>& variables,
+                   const char* pszName)
+{
+    const std::vector<std::string>& w = line.words;
+    if (w.empty()) return;
+    if (!ToyMoody::IsCommandWord(w[0].c_str())) {
+        QelScript::ReportFailure("ContentCheck::Moods : *** FAILURE ***\n\t...the mood '%s' of '%s' has the line word "
+                                 "'%s', which is no command\n",
+                                 line.mood.c_str(), pszName, w[0].c_str());
+        return;
+    }
+    if (w.size() < 2) return;
+    const std::string& target = w[1];
+    const bool bVariable = variables.count(target) != 0;
+    for (const char* pszMoodWord : {"SetMood", "SetDefaultMood", "SetTargetMood", "SetTargetDefaultMood"}) {
+        if (!IsWord(w[0], pszMoodWord) || bVariable || target == "DEFAULT" || MoodExists(target.c_str())) continue;
+        QelScript::ReportFailure("ContentCheck::Moods : *** FAILURE ***\n\t...the mood '%s' of '%s' names the mood '%s', "
+                                 "which does not exist\n",
+                                 line.mood.c_str(), pszName, target.c_str());
+    }
+    for (const char* pszTargetWord : {"SetTarget", "SetSafeTarget", "ToyAvailableCheck"}) {
+        if (!IsWord(w[0], pszTargetWord) || bVariable || target == "ACTIVATOR" || target == "LinkedGID" ||
+            toys.count(target))
+            continue;
+        QelScript::ReportFailure("ContentCheck::Moods : *** FAILURE ***\n\t...the mood '%s' of '%s' names the target '%s', "
+                                 "which no toy answers to\n",
+                                 line.mood.c_str(), pszName, target.c_str());
+    }
+}
+
+void CollectLines(const Datum* pBlock, const std::string& mood, std::vector<MoodLine>& lines)
+{
+    for (uint32_t i = 0; i < pBlock->GetCount(); ++i) {
+        const Datum* pChild = pBlock->GetAt(i);
+        const char* pszKey = pChild->GetName().CStr();
+        if (std::strcmp(pszKey, "Do") == 0 || std::strcmp(pszKey, "Else") == 0) {
+            lines.push_back({mood, Words(pChild->GetValue().CStr())});
+        } else if (std::strcmp(pszKey, "StartAction") == 0 || std::strcmp(pszKey, "Action") == 0) {
+            CollectLines(pChild, mood, lines);
+        }
+    }
+}
+
+}  // namespace
+
+void CheckToyFile(const char* pszName)
+{
+    Datum::AddPoolRef();
+    {
+        const QelPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();
+        pGroups->LoadScriptLibrary("scripts:/Scripts/", "Moods.txt");
+        if (XFAILED(pGroups->LoadScriptLibrary("", pszName)))
+            QelScript::ReportFailure("ContentCheck::Toys : *** FAILURE ***\n\t...'%s' does not load\n", pszName);
+        CheckToyTable(kResourceType_FeToys, pszName);
+        CheckToyTable(kResourceType_GameToys, pszName);
+        ResourceGroupMan::SetToyGroup(kResourceType_FeToys);
+        std::printf("ContentCheck::Toys: %s: the locators' nodes are not checked: no shipped scene has locator nodes yet\n",
+                    pszName);
+    }
+    Datum::ReleasePoolRef();
+}
+
+void CheckMoods(const char* pszName)
+{
+    Datum::AddPoolRef();
+    {
+        const QelPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();
+        if (XFAILED(pGroups->LoadScriptLibrary("", pszName)))
+            QelScript::ReportFailure("ContentCheck::Moods : *** FAILURE ***\n\t...'%s' does not load\n", pszName);
+        pGroups->LoadScriptLibrary("scripts:/Scripts/", "FeToys.txt");
+        for (const char* pszFile : kThemeToyFiles) pGroups->LoadScriptLibrary("scripts:/Scripts/Themes/", pszFile);
+        const std::set<std::string> toys = ToyNames();
+
+        std::vector<MoodLine> lines;
+        for (uint32_t i = 0; i < ResourceGroupMan::GetGroupCount(kResourceType_Mood); ++i) {
+            const Datum* pMood = ResourceGroupMan::GetGroup(kResourceType_Mood, i);
+            const Datum* pBlock = pMood ? pMood->FindNext("Moods") : nullptr;
+            if (!pBlock) {
+                QelScript::ReportFailure("ContentCheck::Moods : *** FAILURE ***\n\t...the mood '%s' of '%s' has no block "
+                                         "'Moods'\n",
+                                         pMood ? pMood->GetName().CStr() : "", pszName);
+                continue;
+            }
+            CollectLines(pBlock, pMood->GetName().CStr(), lines);
+        }
+        // A variable a line creates may stand for a name anywhere.
+        std::set<std::string> variables;
+        for (const MoodLine& line : lines)
+            if (line.words.size() > 1 && (IsWord(line.words[0], "CreateVar") || IsWord(line.words[0], "SetVar")))
+                variables.insert(line.words[1]);
+        for (const MoodLine& line : lines) CheckMoodLine(line, toys, variables, pszName);
+    }
+    Datum::ReleasePoolRef();
+}

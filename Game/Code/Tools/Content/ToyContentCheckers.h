@@ -1,0 +1,15 @@
+#pragma once
+// The content lint's checks of the toys' shipped data: the toy files of the front end and of the
+// themes, and the moods. Each reads its file as the game does and reports what the toys would trip
+// over.
+
+// A toy file: every definition of both toy tables reads through the game's readers, by the reader
+// of its type, without a failure, and every moody toy's default mood is a mood of "Moods.txt".
+// Whether each "Locator" names a node of its scene waits for the scenes with locator nodes: the
+// check says so and passes.
+void CheckToyFile(const char* pszName);
+
+// The moods: every line's command word is one of the mood scripts' words, every mood a line names
+// exists, and every target a line names is a toy's GID, tag or type in the front end's or a theme's
+// toy file (or ACTIVATOR, LinkedGID, or a variable a line creates).
+void CheckMoods(const char* pszName);
