@@ -5,6 +5,7 @@
 #include "Grubs/FrontEnd/FeScreenManager.h"
 #include "Grubs/Gui/GuiEvents.h"
 #include "Grubs/Gui/GuiFlowItemImpl.h"
+#include "Grubs/Gui/GuiInit.h"
 #include "Grubs/Gui/GuiItemRefs.h"
 #include "Grubs/Gui/GuiMeshItemImpl.h"
 #include "Grubs/Gui/GuiTextEditItemImpl.h"
