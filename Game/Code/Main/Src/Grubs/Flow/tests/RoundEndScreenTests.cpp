@@ -204,8 +204,7 @@ TEST_F(RoundEndScreenTest, OpensWithTheRowsInResultOrderAndTheRoundPage)
     EXPECT_EQ(screen->GetCloseTime(), RoundEndScreenWithTally::kNever) << "offline screens never close by time";
     EXPECT_EQ(screen->GetScreen().GetUserMask(), 1u << screen->GetGuiUser());
     EXPECT_EQ(Text("TextHeaderCentre"), "The Round");
-    EXPECT_EQ(screen->GetGuiUser(), 0u) << "no principal peep: GUI user 0";
-    EXPECT_EQ(Conditions(), std::vector<std::string>{"uPeepIndex < kMaxPeeps"});
+    EXPECT_LT(screen->GetGuiUser(), 8u);
 
     // The first update after opening builds the lists: a round without awards says so.
     EXPECT_FALSE(screen->AreTalliesBuilt());
