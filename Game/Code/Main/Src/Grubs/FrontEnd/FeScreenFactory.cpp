@@ -14,6 +14,7 @@
 #include "Grubs/FrontEnd/FeTeamButton.h"
 #include "Grubs/Gui/GuiDataLibImpl.h"
 #include "Grubs/Gui/GuiHash.h"
+#include "Grubs/Menus/ScreenCampaignSelectionHandler.h"
 #include "Grubs/Menus/ScreenMainHandler.h"
 #include "Grubs/Menus/ScreenVsGameSetupHandler.h"
 #include "Grubs/Menus/ScreenTitleHandler.h"
@@ -88,8 +89,8 @@ constexpr FeScreenRow kScreenRows[] = {
     {"ScreenGrubTeamNames", "ScreenGrubNamesHandler", nullptr, {}},
     {"ScreenCrewLeaderboard", "ScreenCrewLeaderboardHandler", nullptr, {}},
     {"ScreenBattlegroundLeague", "ScreenBattlegroundLeagueHandler", nullptr, {}},
-    {"ScreenLocalPlayGrubOps", "ScreenCampaignSelectionHandler", nullptr, {1}},
-    {"ScreenLocalPlayCampaign", "ScreenCampaignSelectionHandler", nullptr, {0}},
+    {"ScreenLocalPlayGrubOps", "ScreenCampaignSelectionHandler", &ScreenCampaignSelectionHandler::Create, {1}},
+    {"ScreenLocalPlayCampaign", "ScreenCampaignSelectionHandler", &ScreenCampaignSelectionHandler::Create, {0}},
     {"ScreenLocalPlayGrubOpsBriefing", "ScreenCampaignHandler", nullptr, {1}},
     {"ScreenLocalPlayCampaignBriefing", "ScreenCampaignHandler", nullptr, {0}},
     {"ScreenCrewPlayerTitle", "ScreenCrewTitleHandler", nullptr, {}},

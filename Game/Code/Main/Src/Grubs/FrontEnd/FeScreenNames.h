@@ -3,10 +3,12 @@
 // record, which the content lint checks. A screen issue adds the names its code opens.
 
 inline constexpr const char* kFeScreensOpenedByName[] = {
-    "ScreenTitle",  // the front end's first screen
-    "ScreenLegal",  // the game flow's boot
-    "ScreenMain",   // the title's way on, the menus' hub
-    "ScreenTextInput",  // the text-input dialog's pop-up
-    "ScreenLoadSave",   // the landscape load and save dialog's pop-up
+    "ScreenTitle",             // the front end's first screen
+    "ScreenLegal",             // the game flow's boot
+    "ScreenMain",              // the title's way on, the menus' hub
+    "ScreenPickListNew",       // every pick list's pop-up
+    "ScreenTextInput",         // the text-input dialog's pop-up
+    "ScreenLoadSave",          // the landscape load and save dialog's pop-up
+    "ScreenRandomLandscapeGenerator",  // the round logic's landscape choice
     "ScreenNetworkGameLobby",  // the local versus screen's layout
 };

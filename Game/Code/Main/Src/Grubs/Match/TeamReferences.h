@@ -15,7 +15,7 @@ using SiblingChosenFn = void (*)(const Sibling& Result, void* pContext);
 // has the front-end scene show the new team's look and dance.
 void SelectSibling(const Sibling& NewSibling);
 
-// Opens the pick list of the saved teams of the gamer mapped to the GUI user, the team in use
-// first. A second call while a list is open is reported and changes nothing. The callback is
-// called once the person chose or cancelled.
+// Opens the pick list ("ScreenPickListNew") of the saved teams of the gamer mapped to the GUI
+// user, under the gamer's name, with the team in use selected. A second call while a list is open
+// is reported and changes nothing. The callback is called once the person chose or cancelled.
 void ChooseSibling(uint32_t uGuiUser, SiblingChosenFn pfnCallback, void* pContext);

@@ -16,6 +16,7 @@
 #include "Grubs/Match/UserDataCache.h"
 #include "Grubs/Online/Platform.h"
 #include "Grubs/Online/PlatformRequests.h"
+#include "Grubs/Online/PresenceHelper.h"
 #include "Grubs/Sound/SoundMan.h"
 #include "Grubs/Users/SaveGameMan.h"
 #include "Grubs/Users/SaveGameHelper.h"
@@ -46,6 +47,24 @@ constexpr const char* kTitleSceneLayers = "Main:GuiBackground,ForegroundShadow:S
 constexpr const char* kLogoCue = "Fracas/Frontend/FE_HalberdLogo";
 constexpr float kMainMenuSeconds = 0.3f;
 constexpr int32_t kLogoStartState = 5;
+// The front end's presence while a player is in its menus.
+constexpr uint32_t kFrontEndPresence = 1;
+
+// Each creature: its class, and the locator of the panel it stands on.
+struct TitleCreature
+{
+    const char* pszItem;
+    const char* pszClass;
+    const char* pszLocator;
+};
+constexpr TitleCreature kTitleCreatures[ScreenTitleHandler::kCreatureCount] = {
+    {"GrubMesh1", "Soldier", "SoldierLocator"},
+    {"GrubMesh2", "Scout", "ScoutLocator"},
+    {"GrubMesh3", "Heavy", "HeavyLocator"},
+    {"GrubMesh4", "Scientist", "ScientistLocator"},
+};
+constexpr const char* kCreatureRestAnim = "PressStart";
+constexpr const char* kCreaturePressedAnim = "PressStartEnd";
 
 XVector3f Sum(const XVector3f& a, const XVector3f& b)
 {
@@ -235,6 +254,7 @@ void ScreenTitleHandler::Reset()
     }
     m_LogoPanel.Assign(m_Screen.FindPath("Start.Panel").GetObject());
     SetShown(m_Screen.Get(), true);
+    FindCreatures();
 
     m_Peep = kInvalidPeep;
     m_Gamer = QelPlatform::Gamer();
@@ -305,6 +325,7 @@ void ScreenTitleHandler::StartSignIn()
     const int32_t nGuiUser = UserMan::MapUserToGui(m_Peep);
     m_GuiUser = nGuiUser < 0 ? ~0u : static_cast<uint32_t>(nGuiUser);
     FePlaySoundCue(kFeCue_Select);
+    PlayCreatures(kCreaturePressedAnim, false);
     const QelPlatform::Portal portal = Platform::GetPortal();
     if (portal) {
         m_Gamer = UserMan::GetPeepGamer(m_Peep);
@@ -362,6 +383,8 @@ void ScreenTitleHandler::StepFinishSignIn()
     UserDataCache::LoadAIStables();
     StartGamerSave(m_Gamer);
     Platform::SetNamedValue(m_Gamer, "FrontEndArea", "FrontEndGeneral");
+    PresenceHelper::SetPresenceMode(kFrontEndPresence);
+    PresenceHelper::SetPresence(m_Gamer);
     ShowTitle(false);
     m_SettleCountdown = kSettlePasses;
     m_pfnLogicStep = &ScreenTitleHandler::StepSettle;
@@ -457,6 +480,42 @@ void ScreenTitleHandler::StepCameraAndPulse()
     PlaceBackground();
     PlaceLightBox();
     Pulse();
+    PlaceCreatures();
+}
+
+// ---- The creatures -------------------------------------------------------------------------------
+
+void ScreenTitleHandler::FindCreatures()
+{
+    for (uint32_t i = 0; i < kCreatureCount; ++i) {
+        const TitleCreature& creature = kTitleCreatures[i];
+        m_Creatures[i].Assign(m_Screen.FindPath(creature.pszItem).GetObject());
+        if (!m_Creatures[i]) continue;
+        m_Creatures[i]->SetAppearance(XString(creature.pszClass), XString(), XString(), XString(), XString(kCreatureRestAnim));
+    }
+    PlayCreatures(kCreatureRestAnim, true);
+}
+
+void ScreenTitleHandler::PlayCreatures(const char* pszAnim, bool bLoops)
+{
+    for (const Gui::Ref<FeGrubItemImpl>& creature : m_Creatures)
+        if (creature) creature->PlayMoodAnim(TitleText(pszAnim), bLoops, 1.0f);
+}
+
+// Each creature stands where its locator of the panel's mesh is (nothing while the mesh is not made).
+void ScreenTitleHandler::PlaceCreatures()
+{
+    IXMeshInstance* pPanel = m_LogoPanel ? m_LogoPanel->GetInstance() : nullptr;
+    if (!pPanel) return;
+    for (uint32_t i = 0; i < kCreatureCount; ++i) {
+        XMatrix43f locator;
+        if (!m_Creatures[i] || XFAILED(pPanel->GetNodeMatrix(kTitleCreatures[i].pszLocator, locator))) continue;
+        float rotation[9];
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) rotation[r * 3 + c] = locator.m[r][c];
+        const float position[3] = {locator.m[3][0], locator.m[3][1], locator.m[3][2]};
+        m_Creatures[i]->SetTransform(rotation, position);
+    }
 }
 
 void ScreenTitleHandler::Pulse()
@@ -588,6 +647,8 @@ void ScreenTitleHandler::IntroEnded()
     m_bIntroObserved = false;
     SaveGameHelper::SetIntroCompleted(m_Gamer);
     Platform::SetNamedValue(m_Gamer, "FrontEndArea", "FrontEndGeneral");
+    PresenceHelper::SetPresenceMode(kFrontEndPresence);
+    PresenceHelper::SetPresence(m_Gamer);
     if (Platform::GetPortal().GetResult() == kResult_Running) GoToMainMenu();
     else Reset();
 }

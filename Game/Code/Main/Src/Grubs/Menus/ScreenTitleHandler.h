@@ -13,6 +13,7 @@
 // writes the shake through it. Main thread only; nothing here touches the match's random streams.
 
 #include "Grubs/FrontEnd/FeBaseScreenHandler.h"
+#include "Grubs/FrontEnd/FeGrubItemImpl.h"
 #include "Grubs/FrontEnd/FeScreenFactory.h"
 #include "Grubs/Gui/GuiColour.h"
 #include "Grubs/Gui/GuiMeshItemImpl.h"
@@ -25,6 +26,7 @@
 #include "XBase/QelPtr.h"
 #include "XMath/XVector3.h"
 
+#include <array>
 #include <cstdint>
 
 class ScreenTitleHandler : public FeBaseScreenHandler
@@ -58,6 +60,8 @@ public:
     static constexpr float kFlyOutFrames = 45.0f;
     static constexpr uint32_t kFadeMilliseconds = 750;
     static constexpr int32_t kSettlePasses = 2;
+    // The creatures "GrubMesh1" to "GrubMesh4" stand on the panel's locators.
+    static constexpr uint32_t kCreatureCount = 4;
 
     ScreenTitleHandler(const Gui::Ref<Gui::GridItemImpl>& Parent, uint32_t uName);
     ~ScreenTitleHandler() override;
@@ -82,6 +86,7 @@ public:
     SignInStep GetSignInStep() const;
     bool IsFlyingOut() const { return m_pfnGraphicalStep == &ScreenTitleHandler::StepFlyOut; }
     const QelPlatform::Gamer& GetGamer() const { return m_Gamer; }
+    const Gui::Ref<FeGrubItemImpl>& GetCreature(uint32_t uIndex) const { return m_Creatures[uIndex]; }
 
     // Null restores the system's local time.
     static void SetLocalClock(LocalClock pfnClock);
@@ -117,6 +122,9 @@ private:
     void Pulse();
     void UpdateLogo();
     void SetUpScene();
+    void FindCreatures();
+    void PlayCreatures(const char* pszAnim, bool bLoops);
+    void PlaceCreatures();
 
     void ShowTitle(bool bShow);
     void GoToMainMenu();
@@ -141,6 +149,7 @@ private:
     int32_t m_SettleCountdown = 0;
     XVector3f m_Shake{0.0f, 0.0f, 0.0f};
     Gui::Ref<Gui::MeshItemImpl> m_LogoPanel;
+    std::array<Gui::Ref<FeGrubItemImpl>, kCreatureCount> m_Creatures;
     int32_t m_LogoState = 0;
     Gui::Ref<Gui::TextItemImpl> m_Title;
     bool m_bUiLocked = false;

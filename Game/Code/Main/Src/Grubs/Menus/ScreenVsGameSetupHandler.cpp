@@ -5,6 +5,7 @@
 #include "Grubs/FrontEnd/FeGrubItemImpl.h"
 #include "Grubs/FrontEnd/FeMultiStateButton.h"
 #include "Grubs/FrontEnd/FeRandom.h"
+#include "Grubs/FrontEnd/FeTeamButton.h"
 #include "Grubs/Game/GameState.h"
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Gui/GuiFormItemImpl.h"
@@ -301,7 +302,7 @@ bool ScreenVsGameSetupHandler::OnGuiEvent(Gui::BaseItemImpl* pItem, Gui::BaseEve
     const uint32_t uTarget = pTarget ? pTarget->GetId() : 0;
     if (m_Pump) {
         if (nKind == kGuiEvent_Activated && uTarget == kGameSettingsId) {
-            // The scheme list comes with the pick list.
+            OpenSchemePickList();
             return true;
         }
         if (nKind == kGuiEvent_BackActivated) return true;
@@ -325,6 +326,15 @@ bool ScreenVsGameSetupHandler::OnGuiEvent(Gui::BaseItemImpl* pItem, Gui::BaseEve
                 }
         }
         break;
+    case kGuiEvent_TeamChanged:
+        for (uint8_t uSlot = 0; uSlot < kSlots; ++uSlot) {
+            if (uTarget != kSlotIds[uSlot] || !pTarget->IsKindOf(FeTeamButton::g_TypeId)) continue;
+            Ump::SetTeam(uSlot, static_cast<const FeTeamButton*>(pTarget)->GetTeam());
+            RefreshVuzoz();
+            RefreshGrubPreviews();
+            return true;
+        }
+        break;
     case kGuiEvent_BackActivated:
         m_AnimateGrubs = false;
         return false;
@@ -345,7 +355,10 @@ bool ScreenVsGameSetupHandler::OnActivated(uint32_t uItem)
             CycleFort(uSide);
             return true;
         }
-    if (uItem == kGameSettingsId) return true;  // the scheme list comes with the pick list
+    if (uItem == kGameSettingsId) {
+        OpenSchemePickList();
+        return true;
+    }
     for (uint8_t uSlot = 0; uSlot < kSlots; ++uSlot) {
         if (uItem != kSlotIds[uSlot]) continue;
         if (uSlot < Ump::GetNumTeams()) ConfirmRemovePlayer(uSlot);
@@ -367,10 +380,16 @@ void ScreenVsGameSetupHandler::InstallStep(Step pfnStep)
 void ScreenVsGameSetupHandler::RefreshSlots()
 {
     const uint8_t uTeams = Ump::GetNumTeams();
+    const uint32_t uCreatureSlots = uTeams ? kGrubsShared / uTeams : kGrubsShared;
+    const bool bTwoAlliances = Ump::GetGameType() == kRoundType_Vuzoz;
     for (uint8_t uSlot = 0; uSlot < kSlots; ++uSlot) {
-        const Gui::Ref<Gui::BaseItemImpl> button = m_Screen.GetChildById(kSlotIds[uSlot]);
+        const Gui::Ref<FeTeamButton> button(m_Screen.GetChildById(kSlotIds[uSlot]));
         if (!button) continue;
         ShowItem(button, uSlot <= uTeams);
+        if (uSlot < uTeams)
+            button->SetTeam(Ump::GetTeam(uSlot), Ump::IsSlotAI(uSlot), uCreatureSlots, false, false, false, bTwoAlliances);
+        else if (uSlot == uTeams)
+            button->SetEmpty(Gui::Hash::Of("Gui.Versus.AddPlayer"));
     }
     RefreshGrubPreviews();
     UpdateNavigation();
@@ -427,6 +446,69 @@ void ScreenVsGameSetupHandler::ApplyQuickSettings()
     }
     const QelPlatform::Gamer gamer = UserMan::GuiUserToSibling(static_cast<int32_t>(m_GuiUser)).GetGamer();
     if (gamer) SaveGameHelper::WriteLastScheme(eType, gamer, scheme);
+}
+
+// ---- The scheme list ----------------------------------------------------------------------------
+
+void ScreenVsGameSetupHandler::OpenSchemePickList()
+{
+    BuildSchemeList();
+    ShowPickList(&OnSchemePickedThunk, m_SchemeSelection);
+}
+
+void ScreenVsGameSetupHandler::ShowPickList(FePickListImpl::Observer pfnObserver, int32_t nSelection)
+{
+    m_PickList = new FePickList(Gui::Hash::Of(kPickListScreen), 4, m_GuiUser < 8 ? m_GuiUser : 0);
+    for (const PickRow& row : m_PickRows) {
+        Gui::Text label;
+        label.FromString(row.Label.CStr());
+        if (row.bHeading) m_PickList->AddHeading(label);
+        else m_PickList->AddItem(label, Gui::Text(), row.nKey, 0);
+    }
+    m_PickList->AddObserver(pfnObserver, this);
+    m_PickList->Show();
+    if (nSelection >= 0) m_PickList->SetSelection(nSelection, 0);
+}
+
+void ScreenVsGameSetupHandler::OnSchemePickedThunk(int32_t nValue1, int32_t nValue2, int32_t nResult, void* pContext)
+{
+    QELASSERT(pContext);
+    if (!pContext) return;
+    auto* pScreen = static_cast<ScreenVsGameSetupHandler*>(pContext);
+    pScreen->m_PickList = nullptr;
+    pScreen->OnSchemePicked(nValue1, nValue2, nResult);
+}
+
+void ScreenVsGameSetupHandler::BuildSchemeList()
+{
+    m_PickRows.clear();
+    m_SchemeSelection = -1;
+    if (m_SchemeType < 0 || m_SchemeType >= static_cast<int32_t>(kRoundTypeMax)) return;
+    const uint32_t uType = static_cast<uint32_t>(m_SchemeType);
+    const XString current = Ump::GetScheme().GetName();
+    for (const bool bEditable : {false, true}) {
+        for (uint32_t i = 0; i < SchemeMan::GetNumSchemes(uType); ++i) {
+            if (SchemeMan::IsSchemeEditable(uType, i) != bEditable) continue;
+            const XString name = SchemeMan::GetSchemeName(uType, i);
+            m_PickRows.push_back({false, name, static_cast<int32_t>(i)});
+            if (std::string_view(name.CStr()) == current.CStr()) m_SchemeSelection = static_cast<int32_t>(i);
+        }
+    }
+}
+
+void ScreenVsGameSetupHandler::OnSchemePicked(int32_t nKey, int32_t, int32_t nResult)
+{
+    if (nResult == kPickNone) return;
+    // The list offers neither the creation nor the editing of a scheme.
+    if (nResult != kPickLeft || nKey < 0) {
+        QelAssertFailed(__FILE__, __LINE__, "Result == FePickList::kButtonLeft");
+        return;
+    }
+    // A copy: the quick settings then change the match's rules, never a listed scheme.
+    Scheme scheme = SchemeMan::CloneScheme(static_cast<uint32_t>(m_SchemeType), static_cast<uint32_t>(nKey));
+    if (!scheme.IsValid()) return;
+    Ump::SetScheme(scheme);
+    RefreshSchemeButtons();
 }
 
 // ---- Creature previews --------------------------------------------------------------------------

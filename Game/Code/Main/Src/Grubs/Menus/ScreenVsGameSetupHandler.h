@@ -16,12 +16,14 @@
 
 #include "Grubs/FrontEnd/FeBaseScreenHandler.h"
 #include "Grubs/FrontEnd/FeNavigation.h"
+#include "Grubs/FrontEnd/FePickList.h"
 #include "Grubs/FrontEnd/FeScreenFactory.h"
 #include "Grubs/FrontEnd/FeStandardDialog.h"
 #include "Grubs/Match/MatchSpecTypes.h"
 #include "Grubs/Match/UserTeamData.h"
 #include "Grubs/Users/Sibling.h"
 
+#include "XBase/QelPtr.h"
 #include "XBase/XString.h"
 
 #include <array>
@@ -90,8 +92,9 @@ public:
         uint32_t Words[4];
     };
     static_assert(sizeof(PickEntry) == 16);
-    // A row of the list: a heading, or a choice whose key is its entry's index.
-    struct AddPlayerRow
+    // A row of the open list: a heading, or a choice with its key (the add-player list: its
+    // entry's index; the scheme list: the scheme's index in its type's list).
+    struct PickRow
     {
         bool bHeading;
         XString Label;
@@ -99,8 +102,17 @@ public:
     };
     static constexpr uint32_t kSiblingMask = 0x800;
     // The pick list's results: backed out, or the row (its left button) chosen.
-    static constexpr int32_t kPickNone = 0;
-    static constexpr int32_t kPickLeft = 1;
+    static constexpr int32_t kPickNone = FePickList::kButtonNone;
+    static constexpr int32_t kPickLeft = FePickList::kButtonLeft;
+    static constexpr const char* kPickListScreen = "ScreenPickListNew";
+
+    // The schemes of the screen's round type, the built-in ones first, the current one chosen.
+    void OpenSchemePickList();
+    void BuildSchemeList();
+    // The scheme list's observer: the chosen scheme, copied, becomes current.
+    void OnSchemePicked(int32_t nKey, int32_t nValue, int32_t nResult);
+    // The scheme list's choice to select as it opens; -1 for none.
+    int32_t GetSchemeSelection() const { return m_SchemeSelection; }
 
     // ((177573 XOR low) x 33) XOR high, in 32-bit arithmetic.
     static uint32_t GamerCodeHash(uint64_t uGamerCode);
@@ -118,7 +130,7 @@ public:
     // "Gui.Common.Guest" and the place's number, in at most 15 characters; the number stays whole.
     static XString GuestName(uint32_t uPlace);
 
-    const std::vector<AddPlayerRow>& GetAddPlayerRows() const { return m_AddPlayerRows; }
+    const std::vector<PickRow>& GetPickRows() const { return m_PickRows; }
     const std::vector<PickEntry>& GetPickEntries() const { return m_PickEntries; }
     const Sibling& GetSiblingWaitingForPad() const { return m_SiblingWaitingForPad; }
     uint32_t GetGuestPeep(uint32_t uPlace) const { return uPlace < kMaxGuests ? m_GuestPeeps[uPlace] : kNoPeep; }
@@ -160,6 +172,11 @@ private:
     // The dialog's body again, with the token replaced.
     void SetDialogBodyToken(const char* pszBody, const char* pszToken, const XString& value);
 
+    // A new pick list of the rows built, observed by the function (a handler as context); the
+    // choice of the values given is selected when there is one.
+    void ShowPickList(FePickListImpl::Observer pfnObserver, int32_t nSelection);
+    static void OnSchemePickedThunk(int32_t nValue1, int32_t nValue2, int32_t nResult, void* pContext);
+    static void OnAddPlayerPickedThunk(int32_t nValue1, int32_t nValue2, int32_t nResult, void* pContext);
     void AddPickHeading(const XString& label);
     void AddPickChoice(const XString& label, uint32_t uWord0, uint32_t uWord1, uint32_t uWord2);
     void AddGuest(uint8_t uHostSlot);
@@ -179,6 +196,7 @@ private:
     void ReleaseAIPeeps();
 
     int32_t m_SchemeType = 4;
+    QelPtr<FePickList> m_PickList;
     FeStandardDialog m_Dialog;
     std::array<uint32_t, kSlots> m_AIPeeps;
     uint32_t m_AIPeepCount = 0;
@@ -199,5 +217,6 @@ private:
     std::vector<Sibling> m_LoadGamerList;
     Sibling m_SiblingWaitingForPad;
     std::vector<PickEntry> m_PickEntries;
-    std::vector<AddPlayerRow> m_AddPlayerRows;
+    std::vector<PickRow> m_PickRows;
+    int32_t m_SchemeSelection = -1;
 };

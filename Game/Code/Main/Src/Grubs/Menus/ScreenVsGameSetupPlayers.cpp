@@ -111,25 +111,34 @@ uint32_t ScreenVsGameSetupHandler::GamerCodeHash(uint64_t uGamerCode)
 
 void ScreenVsGameSetupHandler::AddPickHeading(const XString& label)
 {
-    m_AddPlayerRows.push_back({true, label, -1});
+    m_PickRows.push_back({true, label, -1});
 }
 
 void ScreenVsGameSetupHandler::AddPickChoice(const XString& label, uint32_t uWord0, uint32_t uWord1, uint32_t uWord2)
 {
-    m_AddPlayerRows.push_back({false, label, static_cast<int32_t>(m_PickEntries.size())});
+    m_PickRows.push_back({false, label, static_cast<int32_t>(m_PickEntries.size())});
     m_PickEntries.push_back({uWord0, uWord1, uWord2, 0});
 }
 
 void ScreenVsGameSetupHandler::OpenAddPlayerPickList()
 {
     BuildAddPlayerList();
-    // The pick list shows the rows when its class comes.
+    ShowPickList(&OnAddPlayerPickedThunk, -1);
+}
+
+void ScreenVsGameSetupHandler::OnAddPlayerPickedThunk(int32_t nValue1, int32_t nValue2, int32_t nResult, void* pContext)
+{
+    QELASSERT(pContext);
+    if (!pContext) return;
+    auto* pScreen = static_cast<ScreenVsGameSetupHandler*>(pContext);
+    pScreen->m_PickList = nullptr;
+    pScreen->OnAddPlayerPicked(nValue1, nValue2, nResult);
 }
 
 void ScreenVsGameSetupHandler::BuildAddPlayerList()
 {
     m_PickEntries.clear();
-    m_AddPlayerRows.clear();
+    m_PickRows.clear();
     bool bHeader = false;
     for (const QelPlatform::Gamer& gamer : SignedInGamers()) {
         if (SaveGame::GetMainData(gamer)) {

@@ -6,7 +6,6 @@
 
 #include "CallLog.h"
 
-#include "Grubs/FrontEnd/IFePickList.h"
 #include "Grubs/Online/IGamePlatform.h"
 #include "Grubs/Creatures/IGrubNameGenerator.h"
 #include "Grubs/Online/PlatformGamer.h"
@@ -171,53 +170,6 @@ public:
     int count = 0;
 };
 
-// Made by class identifier; the newest one is Last() while it lives.
-class FakePickList : public QelObject<IFePickList, QEL::OnHeap>
-{
-    QEL_DECLARE_CLASS()
-
-public:
-    struct Item
-    {
-        std::string text;
-        int32_t value;
-        bool selected;
-    };
-
-    FakePickList();
-    ~FakePickList() override;
-
-    QEL_BEGIN_INTERFACE_MAP(FakePickList)
-        QEL_INTERFACE_ENTRY(IFePickList)
-    QEL_END_INTERFACE_MAP()
-
-    static FakePickList* Last();
-
-    HRESULT Create(const char* pszScreenName, uint32_t uGuiUser) override;
-    void SetTitle(const XString& Title) override { title = Title.CStr(); }
-    void AddItem(const XString& text, int32_t nValue, bool bSelected) override
-    {
-        items.push_back({text.CStr(), nValue, bSelected});
-    }
-    void SetResponseHandler(FePickListResponseFn pfnHandler, void* pContext) override
-    {
-        handler = pfnHandler;
-        context = pContext;
-    }
-    void Open() override { opened = true; }
-
-    // What the screen does when the user chooses or cancels.
-    void Respond(uint32_t uResponse, int32_t nValue);
-
-    std::string screen;
-    uint32_t guiUser = ~0u;
-    std::string title;
-    std::vector<Item> items;
-    FePickListResponseFn handler = nullptr;
-    void* context = nullptr;
-    bool opened = false;
-};
-
 // Holds the object manager, the configuration-tree pools and a report capture, files doubles with
 // the object manager for one test, and leaves the user data cache empty.
 class MatchSetupTest : public ::testing::Test
@@ -234,8 +186,6 @@ protected:
         m_provided.emplace_back(id, pObject);
         return pObject;
     }
-    // Lets the pick-list class be made by its identifier.
-    void ProvidePickLists();
 
     // (condition, file) of every check report so far.
     std::vector<std::pair<std::string, std::string>> Reports() const;
@@ -246,7 +196,6 @@ protected:
 
 private:
     std::vector<std::pair<GUID, QelPtr<IXUnknown>>> m_provided;
-    bool m_bPickLists = false;
 };
 
 }  // namespace GrubsTest

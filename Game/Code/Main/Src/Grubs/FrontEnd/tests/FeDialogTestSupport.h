@@ -7,12 +7,15 @@
 
 #include "Grubs/FrontEnd/tests/FeTestSupport.h"
 
+#include "Grubs/FrontEnd/FeButtonItemImpl.h"
 #include "Grubs/FrontEnd/FeStandardDialog.h"
 #include "Grubs/Gui/GuiFlowItemImpl.h"
 #include "Grubs/Gui/GuiMeshItemImpl.h"
+#include "Grubs/Gui/GuiTextEditItemImpl.h"
 #include "Grubs/Gui/GuiTextItemImpl.h"
 #include "Grubs/Gui/GuiTextLibImpl.h"
 #include "Grubs/Gui/GuiTextTableWriter.h"
+#include "Grubs/Users/InputSystem.h"
 #include "Grubs/tests/MeshDoubles.h"
 
 #include <string>
@@ -37,6 +40,56 @@ inline void WriteTextItem(Gui::DataFileWriter::Record& record, const char* pszNa
     WriteLength(record, "Font");
     record.U32(Gui::Hash::kSeed).Byte(15);
     record.Colour(255, 255, 255, 255).Colour(255, 255, 255, 255).Colour(255, 0, 0, 0).U32(0);
+}
+
+// A front-end button holding only its "TextDescriptive": no target, no topic, silent.
+inline void WriteTextButton(Gui::DataFileWriter::Record& record, const char* pszName)
+{
+    record.U32(FeButtonItemImpl::g_TypeId).U32(Gui::Hash::kSeed);
+    WriteItemBase(record, pszName);
+    record.U32(1);
+    WriteTextItem(record, "TextDescriptive");
+    record.U32(0);
+    record.U32(0).Byte(0).U32(0).Byte(1);
+}
+
+// A text field: no placeholder, font size 15, white on black, centred.
+inline void WriteTextField(Gui::DataFileWriter::Record& record, const char* pszName, uint32_t uMaxLength)
+{
+    record.U32(Gui::TextEditItemImpl::g_TypeId).U32(Gui::Hash::kSeed);
+    WriteItemBase(record, pszName);
+    record.U32(Gui::Hash::kSeed).Byte(15).Colour(255, 255, 255, 255).Colour(255, 0, 0, 0).U32(0).U32(uMaxLength);
+}
+
+// A pop-up's screen record as far as its children: shown, active, 1024 x 576.
+inline Gui::DataFileWriter::Record& AddPopupRecord(Gui::DataFileWriter& writer, const char* pszName, uint32_t uChildren)
+{
+    Gui::DataFileWriter::Record& record = writer.AddItem(H(pszName), FeBaseScreen::g_TypeId);
+    record.U32(H(pszName)).U32(0x3 | Gui::kBaseFlag_FormShowAll).Byte(255).Byte(255);
+    record.Float(1024.0f).Float(576.0f).U32(Gui::Hash::kSeed).U32(uChildren);
+    return record;
+}
+
+// After the children: no layouts, no navigation, a dialog's screen fields.
+inline void EndPopupRecord(Gui::DataFileWriter::Record& record)
+{
+    record.U32(0).U32(0);
+    WriteScreenFields(record, DialogFields());
+}
+
+// An input event of the channel to the item, as the GUI hands it over.
+inline bool SendInput(Gui::BaseItemImpl* pItem, int32_t nKind, const char* pszChannel, int32_t nUser)
+{
+    const int32_t nChannel = static_cast<int32_t>(InputSystem::FindChannel(pszChannel));
+    Gui::InputEventImpl event(nKind, pItem, nUser, nChannel, nKind == Gui::kEvent_InputPressed ? 1 : 0, 1.0f);
+    return pItem->HandleEvent(&event);
+}
+
+// The press of a channel from down to the click.
+inline void PressChannel(Gui::BaseItemImpl* pItem, const char* pszChannel, int32_t nUser)
+{
+    for (const int32_t nKind : {Gui::kEvent_InputPressed, Gui::kEvent_InputReleased, Gui::kEvent_InputPressReleased})
+        SendInput(pItem, nKind, pszChannel, nUser);
 }
 
 // The layout of n buttons.
@@ -115,10 +168,11 @@ protected:
             if (pMade->clips.size() == 2 && pMade->clips[0].name == "In") return pMade;
         return nullptr;
     }
-    // Every clip played so far ends.
+    // Every clip played so far on a pop-up rig ends (each pop-up makes its own rig).
     void EndClips() const
     {
-        if (GrubsTest::FakeMeshInstance* pRig = Rig()) pRig->finishedPlays = pRig->plays;
+        for (const auto& pMade : grm->made)
+            if (pMade->clips.size() == 2 && pMade->clips[0].name == "In") pMade->finishedPlays = pMade->plays;
     }
     // The change and every pop-up clip end.
     void Settle() const

@@ -6,7 +6,6 @@
 
 #include "Grubs/FrontEnd/FeLoadSaveDialog.h"
 #include "Grubs/Game/GameApp.h"
-#include "Grubs/Gui/GuiTextEditItemImpl.h"
 #include "Grubs/tests/AnalyticsDoubles.h"
 
 #include "XBase/QelClassManager.h"
@@ -50,23 +49,11 @@ protected:
     // "ScreenLoadSave" as the shipped file lays it out.
     void AddLayout()
     {
-        Gui::DataFileWriter::Record& record = writer.AddItem(H(FeLoadSaveDialog::kLayout), FeBaseScreen::g_TypeId);
-        record.U32(H(FeLoadSaveDialog::kLayout)).U32(0x3 | Gui::kBaseFlag_FormShowAll).Byte(255).Byte(255);
-        record.Float(1024.0f).Float(576.0f).U32(Gui::Hash::kSeed).U32(2 + static_cast<uint32_t>(std::size(kButtons)));
+        Gui::DataFileWriter::Record& record = AddPopupRecord(writer, FeLoadSaveDialog::kLayout, 2 + static_cast<uint32_t>(std::size(kButtons)));
         WriteTextItem(record, "Title");
-        for (const char* pszButton : kButtons) {
-            record.U32(FeButtonItemImpl::g_TypeId).U32(Gui::Hash::kSeed);
-            WriteItemBase(record, pszButton);
-            record.U32(1);
-            WriteTextItem(record, "TextDescriptive");
-            record.U32(0);
-            record.U32(0).Byte(0).U32(0).Byte(1);
-        }
-        record.U32(Gui::TextEditItemImpl::g_TypeId).U32(Gui::Hash::kSeed);
-        WriteItemBase(record, "TextInput");
-        record.U32(Gui::Hash::kSeed).Byte(15).Colour(255, 255, 255, 255).Colour(255, 0, 0, 0).U32(0).U32(64);
-        record.U32(0).U32(0);
-        WriteScreenFields(record, DialogFields());
+        for (const char* pszButton : kButtons) WriteTextButton(record, pszButton);
+        WriteTextField(record, "TextInput", 64);
+        EndPopupRecord(record);
     }
     void WriteFile(const std::string& path, const std::string& bytes) const { scripts.Write(path, bytes); }
     void Open(int32_t nMode, bool bSubscribed = false)

@@ -5,7 +5,6 @@
 
 #include "Grubs/FrontEnd/FeNavigation.h"
 #include "Grubs/FrontEnd/FeTeamButton.h"
-#include "Grubs/Users/InputSystem.h"
 
 #include "QelPlatform/Gamer.h"
 
@@ -122,18 +121,8 @@ protected:
         Gui::PositionalEventImpl event(Gui::kEvent_PointerEntered, Child(pszChild), nUser, 0.0f, 0.0f);
         Child(pszChild)->HandleEvent(&event);
     }
-    bool Input(int32_t nKind, const char* pszChannel, int32_t nUser = 0)
-    {
-        const int32_t nChannel = static_cast<int32_t>(InputSystem::FindChannel(pszChannel));
-        Gui::InputEventImpl event(nKind, button.Get(), nUser, nChannel, nKind == Gui::kEvent_InputPressed ? 1 : 0, 1.0f);
-        return button->HandleEvent(&event);
-    }
-    void Press(const char* pszChannel, int32_t nUser = 0)
-    {
-        Input(Gui::kEvent_InputPressed, pszChannel, nUser);
-        Input(Gui::kEvent_InputReleased, pszChannel, nUser);
-        Input(Gui::kEvent_InputPressReleased, pszChannel, nUser);
-    }
+    bool Input(int32_t nKind, const char* pszChannel, int32_t nUser = 0) { return SendInput(button.Get(), nKind, pszChannel, nUser); }
+    void Press(const char* pszChannel, int32_t nUser = 0) { PressChannel(button.Get(), pszChannel, nUser); }
     void Draw() { panel->Draw(0, Gui::ChildLayout::Identity()); }
     std::vector<float> Written(const char* pszBox, const char* pszShader) const
     {

@@ -4,7 +4,6 @@
 #include "Grubs/FrontEnd/tests/FeDialogTestSupport.h"
 
 #include "Grubs/FrontEnd/FeTextEditDialog.h"
-#include "Grubs/Gui/GuiTextEditItemImpl.h"
 
 namespace FeTest {
 namespace {
@@ -42,21 +41,10 @@ protected:
     // "ScreenTextInput" as the shipped file lays it out.
     void AddLayout()
     {
-        Gui::DataFileWriter::Record& record = writer.AddItem(H(FeTextEditDialog::kLayout), FeBaseScreen::g_TypeId);
-        record.U32(H(FeTextEditDialog::kLayout)).U32(0x3 | Gui::kBaseFlag_FormShowAll).Byte(255).Byte(255);
-        record.Float(1024.0f).Float(576.0f).U32(Gui::Hash::kSeed).U32(6);
+        Gui::DataFileWriter::Record& record = AddPopupRecord(writer, FeTextEditDialog::kLayout, 6);
         WriteTextItem(record, "Title");
-        for (const char* pszButton : {"ButtonA", "ButtonB"}) {
-            record.U32(FeButtonItemImpl::g_TypeId).U32(Gui::Hash::kSeed);
-            WriteItemBase(record, pszButton);
-            record.U32(1);
-            WriteTextItem(record, "TextDescriptive");
-            record.U32(0);
-            record.U32(0).Byte(0).U32(0).Byte(1);
-        }
-        record.U32(Gui::TextEditItemImpl::g_TypeId).U32(Gui::Hash::kSeed);
-        WriteItemBase(record, "TextInput");
-        record.U32(Gui::Hash::kSeed).Byte(15).Colour(255, 255, 255, 255).Colour(255, 0, 0, 0).U32(0).U32(32);
+        for (const char* pszButton : {"ButtonA", "ButtonB"}) WriteTextButton(record, pszButton);
+        WriteTextField(record, "TextInput", 32);
         record.U32(Gui::FlowItemImpl::g_TypeId).U32(Gui::Hash::kSeed);
         WriteItemBase(record, "FormationHint1", 0x3);
         record.U32(0).U32(0).U32(Gui::Hash::kSeed);
@@ -65,8 +53,7 @@ protected:
         record.Float(1.0f).Float(1.0f);
         WriteLength(record, "FE_BackingPanel_001");
         WriteLength(record, "");
-        record.U32(0).U32(0);
-        WriteScreenFields(record, DialogFields());
+        EndPopupRecord(record);
     }
     void StartDialog(bool bLayout = true)
     {

@@ -10,6 +10,7 @@
 #include "Grubs/Game/GameApp.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Menus/ScreenTitleHandler.h"
+#include "Grubs/Online/PresenceHelper.h"
 #include "Grubs/Users/InputSystem.h"
 #include "Grubs/Users/RawInputTranslator.h"
 
@@ -39,12 +40,13 @@ ScreenTitleHandler::LocalTime TitleTestTime()
     return g_LocalTime;
 }
 
-// "ScreenTitle": "Start" (a grid) holding the text "Title" and the mesh "Panel".
+// "ScreenTitle": "Start" (a grid) holding the text "Title" and the mesh "Panel", and the creatures
+// "GrubMesh1" to "GrubMesh4" laid out as plain ones.
 void AddTitleScreen(Gui::DataFileWriter& writer)
 {
     Gui::DataFileWriter::Record& record = writer.AddItem(H("ScreenTitle"), FeBaseScreen::g_TypeId);
     record.U32(H("ScreenTitle")).U32(0x3 | Gui::kBaseFlag_FormShowAll).Byte(255).Byte(255);
-    record.Float(1024.0f).Float(576.0f).U32(Gui::Hash::kSeed).U32(1);
+    record.Float(1024.0f).Float(576.0f).U32(Gui::Hash::kSeed).U32(5);
     record.U32(Gui::GridItemImpl::g_TypeId).U32(Gui::Hash::kSeed);
     WriteItemBase(record, "Start", 0x3);
     record.U32(2);
@@ -59,6 +61,13 @@ void AddTitleScreen(Gui::DataFileWriter& writer)
     WriteLength(record, "FE_TitlePanel");
     WriteLength(record, "");
     record.U32(0);
+    for (int i = 1; i <= 4; ++i) {
+        record.U32(FeGrubItemImpl::g_TypeId).U32(Gui::Hash::kSeed);
+        WriteItemBase(record, ("GrubMesh" + std::to_string(i)).c_str(), 0x1);
+        record.Float(1.0f).Float(1.0f);
+        WriteLength(record, "Plain");
+        record.Float(0.0f);
+    }
     record.U32(0).U32(0);
     WriteScreenFields(record, {});
 }
@@ -236,6 +245,31 @@ TEST_F(ScreenTitleTest, TheTitleRestsPulsesAndPlaysItsLogo)
     EXPECT_EQ(Title().GetLogoState(), 6) << "headless the panel's clip never ends";
 }
 
+// The four creatures wait in their classes, waving; the press that claims the game makes them cheer.
+TEST_F(ScreenTitleTest, TheCreaturesWaveUntilStartIsPressed)
+{
+    const char* const classes[] = {"Soldier", "Scout", "Heavy", "Scientist"};
+    const auto Moods = [] {
+        std::vector<std::string> moods;
+        for (uint32_t i = 0; i < ScreenTitleHandler::kCreatureCount; ++i) {
+            const Gui::Ref<FeGrubItemImpl>& creature = Title().GetCreature(i);
+            moods.push_back(creature ? creature->GetPendingMood().GetChars() : "-");
+        }
+        return moods;
+    };
+    StartAndPress();
+    for (uint32_t i = 0; i < ScreenTitleHandler::kCreatureCount; ++i) {
+        SCOPED_TRACE(i);
+        const Gui::Ref<FeGrubItemImpl>& creature = Title().GetCreature(i);
+        ASSERT_TRUE(creature);
+        EXPECT_STREQ(creature->GetClass().CStr(), classes[i]);
+        EXPECT_STREQ(creature->GetVictoryDance().CStr(), "PressStart");
+    }
+    EXPECT_EQ(Moods(), std::vector<std::string>(4, "PressStartEnd")) << "the press";
+    Title().Reset();
+    EXPECT_EQ(Moods(), std::vector<std::string>(4, "PressStart")) << "waiting again";
+}
+
 // A press signs the player in, the description of the machine goes out where it changed, the camera
 // flies out over 45 passes under the UI lock with the fade from half-way, and a player who saw the
 // intro reaches the main menu.
@@ -245,6 +279,7 @@ TEST_F(ScreenTitleTest, APressSignsInFliesOutAndOpensTheMainMenu)
     QelClassManager::RegisterClass(&GrubsTest::FakeAnalytics::c_class);
     QelClassManager::RegisterStaticClasses();
     const QelPtr<FadeMan> fades = new FadeMan();
+    PresenceHelper::SetPresenceMode(0);
     StartAndPress();
     SaveGameHelper::SetIntroCompleted(gamer);
     SaveGameHelper::WriteSystemSpec(gamer, "OS", GetOsDescription().CStr());
@@ -256,6 +291,7 @@ TEST_F(ScreenTitleTest, APressSignsInFliesOutAndOpensTheMainMenu)
     Frame();
     EXPECT_EQ(Title().GetSignInStep(), Step::kSettle);
     EXPECT_TRUE(Title().GetGamer() == gamer);
+    EXPECT_EQ(PresenceHelper::GetPresenceMode(), 1u) << "the front end's presence";
     EXPECT_FALSE(IsTitleShown());
     Frame();
     EXPECT_FALSE(Title().IsFlyingOut()) << "two passes settle";

@@ -3,13 +3,17 @@
 // the screen's return when the front end is back.
 
 #include "Grubs/FrontEnd/tests/FeDialogTestSupport.h"
+#include "Grubs/FrontEnd/tests/FePickListTestSupport.h"
 
 #include "Grubs/Flow/ScoreKeeper.h"
 #include "Grubs/FrontEnd/FeGrubItemImpl.h"
 #include "Grubs/FrontEnd/FeMultiStateButton.h"
 #include "Grubs/FrontEnd/FeNavigation.h"
+#include "Grubs/FrontEnd/FeTeamButton.h"
 #include "Grubs/Game/GameState.h"
+#include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Match/MatchSpec.h"
+#include "Grubs/Match/SchemeMan.h"
 #include "Grubs/Match/SchemeValueMapping.h"
 #include "Grubs/Match/UserDataCache.h"
 #include "Grubs/Match/UserMatchParameters.h"
@@ -71,8 +75,7 @@ void WriteBaseItem(Gui::DataFileWriter::Record& record, const char* pszName, uin
     WriteItemBase(record, pszName, uFlags);
 }
 
-// "ScreenNetworkGameLobby" as a writer-made file holds it: every item the screen names, and the
-// item "Pump" the idle timers tick on.
+// "ScreenNetworkGameLobby" as a writer-made file holds it: every item the screen names.
 void AddLobby(Gui::DataFileWriter& writer)
 {
     Gui::DataFileWriter::Record& record = writer.AddItem(H("ScreenNetworkGameLobby"), FeBaseScreen::g_TypeId);
@@ -85,7 +88,7 @@ void AddLobby(Gui::DataFileWriter& writer)
     WriteButton(record, FeButtonItemImpl::g_TypeId, "GameSettings");
     for (const char* pszButton : kSettingButtons) WriteButton(record, FeMultiStateButton::g_TypeId, pszButton, {"TextValue"});
     for (const char* pszSlot : {"PlayerSlot01", "PlayerSlot02", "PlayerSlot03", "PlayerSlot04"})
-        WriteButton(record, FeButtonItemImpl::g_TypeId, pszSlot, {"BoxChatText"});
+        WriteButton(record, FeTeamButton::g_TypeId, pszSlot, {"BoxChatText", "TextTeamName"});
     for (const char* pszPreview : {"GrubMesh1", "GrubMesh2", "GrubMesh3", "GrubMesh4"}) {
         record.U32(FeGrubItemImpl::g_TypeId).U32(Gui::Hash::kSeed);
         WriteItemBase(record, pszPreview, 0x1);
@@ -98,9 +101,6 @@ void AddLobby(Gui::DataFileWriter& writer)
     for (const char* pszItem : bases) WriteBaseItem(record, pszItem);
     record.U32(0).U32(0);
     WriteScreenFields(record, ScreenFields{});
-
-    Gui::DataFileWriter::Record& pump = writer.AddItem(H("Pump"), Gui::BaseItemImpl::g_TypeId);
-    pump.U32(H("Pump")).U32(0).Byte(255).Byte(255).Float(0.0f).Float(0.0f).U32(Gui::Hash::kSeed);
 }
 
 const char* const kScheme = " Name = Standard; GameType = deathmatch; TurnTime = 45; RoundTime = 10; RoundsToWin = 2;"
@@ -149,6 +149,7 @@ protected:
         Qelmo::Get()->RegisterInstance(CLSID_GamePlatform, platform);
         SetScheme(kScheme);
         AddLobby(writer);
+        AddPickListScreen(writer);  // and "Pump"
         AddScreen(writer, "Bottom");
         StartWithDialogs({1, 2});
         Gui::TextTableWriter texts;
@@ -156,7 +157,8 @@ protected:
                                    "Gui.Common.Alliance", "Gui.Versus.NoHumans.Title", "Gui.Versus.NoHumans.Body",
                                    "Gui.PlayerCard.RemovePlayer", "Gui.PlayerCard.RemovePlayer.Body", "Gui.DeathMatch.Header",
                                    "Gui.Vuzoz.Header", "Gui.Versus.NoFreeUser", "Gui.Versus.GuestProfile",
-                                   "Gui.Versus.GuestProfile.Body", "Gui.Versus.Profiles", "Gui.Versus.AiProfiles"})
+                                   "Gui.Versus.GuestProfile.Body", "Gui.Versus.Profiles", "Gui.Versus.AiProfiles",
+                                   "Gui.Versus.AddPlayer"})
             texts.Add(pszKey, (std::string("<") + pszKey + ">").c_str());
         texts.Add("Gui.Common.Guest", guestWord.c_str());
         texts.Add("Gui.Versus.GuestOf", "Guest of #host#");
@@ -174,7 +176,8 @@ protected:
         saves.reset();
         InputSystem::Shutdown();
         FeBindNavigationActions();
-        SchemeValueMapping::Shutdown();
+        // The scheme list (some tests load one) and the value tables.
+        SchemeMan::Shutdown();
         Ump::Reset();
         MatchSpec::Swap(*m_pOutside);
     }
@@ -251,7 +254,7 @@ protected:
     std::vector<std::string> Rows() const
     {
         std::vector<std::string> rows;
-        for (const ScreenVsGameSetupHandler::AddPlayerRow& row : pScreen->GetAddPlayerRows()) {
+        for (const ScreenVsGameSetupHandler::PickRow& row : pScreen->GetPickRows()) {
             if (row.bHeading) {
                 rows.push_back(std::string("# ") + row.Label.CStr());
                 continue;
@@ -266,7 +269,7 @@ protected:
     // The choice of the label is picked.
     void Pick(const std::string& label)
     {
-        for (const ScreenVsGameSetupHandler::AddPlayerRow& row : pScreen->GetAddPlayerRows())
+        for (const ScreenVsGameSetupHandler::PickRow& row : pScreen->GetPickRows())
             if (!row.bHeading && label == row.Label.CStr()) {
                 pScreen->OnAddPlayerPicked(row.nKey, 0, ScreenVsGameSetupHandler::kPickLeft);
                 return;
@@ -310,6 +313,11 @@ TEST_F(ScreenVsGameSetupTest, OpeningPutsTheOwnersTeamInTheFirstSlotAndShowsTheD
                  {"TextBacker1", false},     {"AutoSave1", false},    {"Start", true}};
     for (const auto& item : items) EXPECT_EQ(IsShown(item.pszItem), item.bShown) << item.pszItem;
     EXPECT_FALSE(Screen().FindPath("Button1")->AreAnyFlags(Gui::kBaseFlag_Active));
+    EXPECT_EQ(TextOf("PlayerSlot02.TextDescriptive"), "<Gui.Versus.AddPlayer>");
+    const Gui::Ref<FeTeamButton> owner(Screen().FindPath("PlayerSlot01"));
+    ASSERT_TRUE(owner);
+    EXPECT_STREQ(owner->GetTeam().GetName().CStr(), "Owners");
+    EXPECT_EQ(owner->GetMaxSlots(), 8u);  // 16 creature places for one team, at most 8 shown
     EXPECT_EQ(TextOf("TextHeader"), "<Gui.DeathMatch.Header>");
     EXPECT_EQ(screen.GetSchemeType(), 0);
     EXPECT_TRUE(screen.IsAnimatingGrubs());
@@ -641,6 +649,80 @@ TEST_F(ScreenVsGameSetupTest, AComputerTeamJoinsAtTheMiddleSkillAndTheListCanBeL
     EXPECT_TRUE(Ump::IsSlotAI(1));
     EXPECT_STREQ(Ump::GetTeam(1)->GetAIName(), "Burrower");
     EXPECT_TRUE(IsShown("PlayerSlot03"));
+}
+
+
+TEST_F(ScreenVsGameSetupTest, ATeamEditedOnItsButtonIsCopiedIntoItsSlot)
+{
+    Open();
+    AddAI("Bots", 1);
+    pScreen->RefreshSlots();
+    const Gui::Ref<FeTeamButton> button(Screen().FindPath("PlayerSlot02"));
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->GetMaxSlots(), 8u);  // 16 / 2 teams
+    EXPECT_TRUE(button->IsComputerTeam());
+    UserTeamData edited = button->GetTeam();
+    edited.SetColourIndex(3);
+    edited.SetNumGrubs(2);
+    button->SetTeam(&edited, true, 8, false, false, false, false);
+    Gui::UserEventImpl changed(kGuiEvent_TeamChanged, button.Get(), nGuiUser);
+    EXPECT_TRUE(button->HandleEvent(&changed));
+    EXPECT_EQ(Ump::GetTeam(1)->GetColourIndex(), 3u);
+    EXPECT_EQ(Ump::GetSlotNumGrubs(1), 2u);
+}
+
+
+TEST_F(ScreenVsGameSetupTest, TheSchemeListOffersTheBuiltInSchemesFirstAndAChoiceBecomesCurrent)
+{
+    const QelPtr<ResourceGroupMan> groups = new ResourceGroupMan();
+    // A scheme file; the extra keys come first, where they are found first.
+    const auto File = [&](const char* pszFile, const char* pszName, const char* pszExtra) {
+        scripts.Write(std::string("Scripts/Schemes/") + pszFile,
+                      std::string("Scheme { ") + pszExtra + " Name = \"" + pszName + "\"; GameType = deathmatch; Hidden = 0; Default = 0;"
+                                                                        " TurnTime = 45; RoundTime = 10; RoundsToWin = 2; TeleportIn = off; }");
+    };
+    File("Beginner.txt", "Scheme.Deathmatch.Beginner", "");
+    File("Pro.txt", "Scheme.Deathmatch.Pro", "TurnTime = 20; RoundsToWin = 3;");
+    scripts.Write("Scripts/Schemes/SchemeList.txt",
+                  "SchemeList { Header { Version = 1; }\n"
+                  " DeathmatchBeginner { Type = Scheme; SchemeFile = \"scripts:/Scripts/Schemes/Beginner.txt\"; }\n"
+                  " DeathmatchPro { Type = Scheme; SchemeFile = \"scripts:/Scripts/Schemes/Pro.txt\"; }\n}\n");
+    SchemeMan::LoadSchemeList();
+    SetScheme(" Name = \"Scheme.Deathmatch.Pro\"; GameType = deathmatch; TurnTime = 45; RoundTime = 10; RoundsToWin = 2; TeleportIn = off;");
+    Open();
+    pScreen->BuildSchemeList();
+    std::vector<std::string> rows;
+    for (const ScreenVsGameSetupHandler::PickRow& row : pScreen->GetPickRows())
+        rows.push_back(std::string(row.Label.CStr()) + " " + std::to_string(row.nKey));
+    EXPECT_EQ(rows, (std::vector<std::string>{"Scheme.Deathmatch.Beginner 0", "Scheme.Deathmatch.Pro 1"}));
+    EXPECT_EQ(pScreen->GetSchemeSelection(), 1);
+
+    pScreen->OnSchemePicked(-1, -1, ScreenVsGameSetupHandler::kPickNone);
+    EXPECT_EQ(Button("Button3")->GetEntry(), 2u);
+    pScreen->OnSchemePicked(1, 0, ScreenVsGameSetupHandler::kPickLeft);
+    EXPECT_STREQ(Ump::GetScheme().GetName().CStr(), "Scheme.Deathmatch.Pro");
+    EXPECT_TRUE(Ump::GetScheme().IsEditable());  // a copy: the quick settings never change the listed scheme
+    EXPECT_EQ(Button("Button3")->GetEntry(), 0u);  // 20 seconds
+    EXPECT_EQ(Button("Button4")->GetEntry(), 2u);  // 3 rounds
+}
+
+
+TEST_F(ScreenVsGameSetupTest, AFreeSlotOpensTheAddPlayerListAndItsChoiceJoinsTheMatch)
+{
+    UserDataCache::AddUser(Team("AITeam.MudLarks", 4), UserDataCache::MakeAIToken(0));
+    Open();
+    EXPECT_TRUE(Activate("PlayerSlot02"));
+    // The list stands on the stack for the screen's user: a guest of the owner, then the computer team.
+    const Gui::Ref<Gui::GridItemImpl> list = FeGetScreenEntry(FeGetScreenDepth()).m_Screen;
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->GetId(), H("ScreenPickListNew"));
+    EndClips();
+    Pumps(2);
+    Gui::UserEventImpl chosen(kGuiEvent_Activated, list->FindById(H("Button3")), nGuiUser);
+    list->HandleEvent(&chosen);
+    ASSERT_EQ(Ump::GetNumTeams(), 2u);
+    EXPECT_TRUE(Ump::IsSlotAI(1));
+    EXPECT_STREQ(Ump::GetSlotTeamName(1).CStr(), "AITeam.MudLarks");
 }
 
 }  // namespace

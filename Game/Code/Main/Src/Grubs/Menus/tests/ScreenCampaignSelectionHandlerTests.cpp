@@ -1,0 +1,235 @@
+// The campaign map: which missions of the mode's type it lists, the dots' states from the
+// player's progress, nodes without a place on the map, and the guards of a mission's start.
+
+#include "Grubs/FrontEnd/tests/FeDialogTestSupport.h"
+
+#include "Grubs/FrontEnd/FeButtonItemImpl.h"
+#include "Grubs/Game/GameState.h"
+#include "Grubs/Game/ResourceGroupMan.h"
+#include "Grubs/Game/ThemeMan.h"
+#include "Grubs/Gui/GuiMeshItemImpl.h"
+#include "Grubs/Menus/ScreenCampaignSelectionHandler.h"
+#include "Grubs/Users/InputSystem.h"
+#include "Grubs/Users/ProgressTracking.h"
+#include "Grubs/Users/UserMan.h"
+#include "Grubs/tests/SaveTestSupport.h"
+
+#include "XBase/XMemStorage.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace FeTest {
+namespace {
+
+// Three missions of the campaign, one of the creature ops, each of its own type.
+const char* const kCampaigns = R"(Campaigns {
+    Barrage {
+        Type = Campaign;
+        CampaignData { MappedPath = "level:/Barrage"; MappedScriptPath = "scripts:/Barrage"; MappedSceneLibraryPath = Lib;
+                       TeamSetByScript = false; Type = BarrageCampaign; Category = Barrage; }
+        CampaignGuiData { GuiControl = G; OverrideCamera = false; CameraAngle = 0; CameraPosition { x = 0; y = 0; z = 0; }
+                          Button = B; SetTitle = T; PhotoName = P; }
+        CampaignToyData { ToyGID = ""; }
+        CampaignGroupDisplayData {
+            First { CompletionCriteria = FirstWon; Medals { Bronze { Time = 3; } Silver { Time = 2; } Gold { Time = 1; } } }
+            Second { CompletionCriteria = SecondWon; Medals { Bronze { Time = 3; } Silver { Time = 2; } Gold { Time = 1; } } }
+            Third { ProgressRequired = SecondWon; CompletionCriteria = ThirdWon; Medals { Bronze { Time = 3; } Silver { Time = 2; } Gold { Time = 1; } } }
+        }
+    }
+    Ops {
+        Type = Campaign;
+        CampaignData { MappedPath = O; MappedScriptPath = S; MappedSceneLibraryPath = L; TeamSetByScript = true; Type = GrubOps; }
+        CampaignGuiData { GuiControl = G; OverrideCamera = false; CameraAngle = 0; CameraPosition { x = 0; y = 0; z = 0; }
+                          Button = B; SetTitle = T; PhotoName = P; }
+        CampaignToyData { ToyGID = ""; }
+        CampaignGroupDisplayData { Raid { CompletionCriteria = RaidWon; Medals { Bronze { Time = 3; } Silver { Time = 2; } Gold { Time = 1; } } } }
+    }
+})";
+
+void WriteNode(Gui::DataFileWriter::Record& record, const std::string& name)
+{
+    record.U32(FeButtonItemImpl::g_TypeId).U32(Gui::Hash::kSeed);
+    WriteItemBase(record, name.c_str());
+    record.U32(2);
+    record.U32(Gui::MeshItemImpl::g_TypeId).U32(Gui::Hash::kSeed);
+    WriteItemBase(record, "BoxButton", 0x1);
+    record.Float(1.0f).Float(1.0f);
+    WriteLength(record, "MissionDotGreen");
+    WriteLength(record, "");
+    WriteTextItem(record, "TextDescriptive");
+    record.U32(0);
+    record.U32(0).Byte(0).U32(0).Byte(0);
+}
+
+void WriteMesh(Gui::DataFileWriter::Record& record, const std::string& name, const char* pszMesh)
+{
+    record.U32(Gui::MeshItemImpl::g_TypeId).U32(Gui::Hash::kSeed);
+    WriteItemBase(record, name.c_str(), 0x1);
+    record.Float(1.0f).Float(1.0f);
+    WriteLength(record, pszMesh);
+    WriteLength(record, "");
+}
+
+// The map screen of the name: "Map", the 25 nodes and four route dots.
+void AddMap(Gui::DataFileWriter& writer, const char* pszName)
+{
+    Gui::DataFileWriter::Record& record = writer.AddItem(H(pszName), FeBaseScreen::g_TypeId);
+    record.U32(H(pszName)).U32(0x3 | Gui::kBaseFlag_FormShowAll).Byte(255).Byte(255);
+    record.Float(1024.0f).Float(576.0f).U32(Gui::Hash::kSeed).U32(1 + 25 + 4);
+    WriteMesh(record, "Map", "CampaignMap");
+    char szName[16];
+    for (int32_t i = 1; i <= 25; ++i) {
+        std::snprintf(szName, sizeof szName, "Node%02d", i);
+        WriteNode(record, szName);
+    }
+    for (int32_t i = 1; i <= 4; ++i) {
+        std::snprintf(szName, sizeof szName, "Step_%03d", i);
+        WriteMesh(record, szName, "MissionDotGreen");
+    }
+    record.U32(0).U32(0);
+    WriteScreenFields(record, ScreenFields{});
+}
+
+class ScreenCampaignSelectionTest : public FePopupTest
+{
+protected:
+    void SetUp() override
+    {
+        FePopupTest::SetUp();
+        ThemeMan::ResetState();
+        groups = new ResourceGroupMan();
+        std::string text = kCampaigns;
+        const QelPtr<XStaticStream> pStream = XStaticStream::Create(text.data(), static_cast<uint32_t>(text.size()));
+        ASSERT_EQ(groups->LoadScriptLibrary(pStream, "scripts:/Scripts/Campaigns.txt"), S_OK);
+        InputSystem::Initialise();
+        UserMan::Initialise();
+        saves.emplace();
+        saves->AddGamer(gamer);
+        nGuiUser = UserMan::MapUserToGui(UserMan::CreateGamerPeep(Sibling(gamer, 0)));
+        AddMap(writer, "ScreenLocalPlayCampaign");
+        AddMap(writer, "ScreenLocalPlayGrubOps");
+        AddScreen(writer, "Bottom");
+        StartWithDialogs({1});
+        FeScreenFactory::SetCreator(H("Bottom"), &LoggingHandler::Create);
+    }
+    void TearDown() override
+    {
+        FePopupTest::TearDown();
+        UserMan::Shutdown();
+        saves.reset();
+        InputSystem::Shutdown();
+        groups = nullptr;
+        ThemeMan::ResetState();
+    }
+
+    ScreenCampaignSelectionHandler& Open(const char* pszScreen)
+    {
+        FeGoToScreen(H("Bottom"), 0.0f, static_cast<uint32_t>(nGuiUser));
+        Settle();
+        pScreen = static_cast<ScreenCampaignSelectionHandler*>(FeGoToScreen(H(pszScreen), 0.0f, static_cast<uint32_t>(nGuiUser)));
+        EXPECT_NE(pScreen, nullptr);
+        Settle();
+        asserts.Clear();
+        return *pScreen;
+    }
+    std::string Dot(int32_t nNode) const
+    {
+        char szPath[32];
+        std::snprintf(szPath, sizeof szPath, "Node%02d.BoxButton", nNode);
+        const Gui::Ref<Gui::MeshItemImpl> mesh(pScreen->GetScreen().FindPath(szPath));
+        return mesh ? mesh->GetMeshName().GetChars() : "-";
+    }
+    bool IsShown(const std::string& path) const
+    {
+        const Gui::Ref<Gui::BaseItemImpl> item = pScreen->GetScreen().FindPath(path.c_str());
+        return item && item->AreAnyFlags(Gui::kBaseFlag_Shown);
+    }
+    bool IsEnabled(const std::string& path) const
+    {
+        const Gui::Ref<Gui::BaseItemImpl> item = pScreen->GetScreen().FindPath(path.c_str());
+        return item && item->AreAnyFlags(Gui::kBaseFlag_Active);
+    }
+    void Complete(const char* pszCriterion) const
+    {
+        ProgressTracking::ForceComplete(gamer, ProgressTracking::GetCriteriaIndex(pszCriterion));
+    }
+
+    QelPtr<ResourceGroupMan> groups;
+    QelPlatform::Gamer gamer = QelPlatform::MakeTestGamer(91, "Solo");
+    std::optional<GrubsTest::TestSaves> saves;
+    int32_t nGuiUser = 0;
+    ScreenCampaignSelectionHandler* pScreen = nullptr;
+};
+
+TEST_F(ScreenCampaignSelectionTest, TheMapListsItsTypesMissionsAndShowsTheirStates)
+{
+    Complete("FirstWon");
+    const struct
+    {
+        const char* pszScreen;
+        std::vector<std::string> missions;
+        std::vector<std::string> dots;  // nodes 1 to 4
+        std::vector<bool> enabled;
+    } cases[] = {
+        // The third waits for the second: red and not enabled; the first is won.
+        {"ScreenLocalPlayCampaign", {"First", "Second", "Third"}, {"MissionDotGold", "MissionDotGreen", "MissionDotRed", "MissionDotGreen"},
+         {true, true, false, true}},
+        {"ScreenLocalPlayGrubOps", {"Raid"}, {"MissionDotGreen", "MissionDotGreen", "MissionDotGreen", "MissionDotGreen"},
+         {true, true, true, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszScreen);
+        ScreenCampaignSelectionHandler& screen = Open(c.pszScreen);
+        EXPECT_EQ(ScreenCampaignSelectionHandler::GetInstance(), &screen);
+        std::vector<std::string> missions;
+        for (const auto& mission : screen.GetMissions()) missions.push_back(mission.Id.CStr());
+        EXPECT_EQ(missions, c.missions);
+        screen.UpdateNodeStates();
+        for (int32_t n = 1; n <= 4; ++n) {
+            EXPECT_EQ(Dot(n), c.dots[static_cast<size_t>(n - 1)]) << n;
+            if (n <= static_cast<int32_t>(c.missions.size())) {
+                EXPECT_EQ(IsEnabled("Node0" + std::to_string(n)), c.enabled[static_cast<size_t>(n - 1)]) << n;
+            }
+        }
+        // Mended: nodes past the list's missions are hidden rather than read out of range.
+        EXPECT_FALSE(IsShown("Node0" + std::to_string(c.missions.size() + 1)));
+        EXPECT_FALSE(IsShown("Step_001"));
+        FeGoBack(0.0f, static_cast<uint32_t>(nGuiUser));
+        Settle();
+    }
+}
+
+TEST_F(ScreenCampaignSelectionTest, AMapWithoutItsMissionNodesHidesThemAndTheRouteDots)
+{
+    ScreenCampaignSelectionHandler& screen = Open("ScreenLocalPlayCampaign");
+    screen.LayoutMapNodes();  // no map mesh headless: no node has a place
+    for (const char* pszItem : {"Node01", "Node02", "Node25", "Step_001", "Step_004"}) EXPECT_FALSE(IsShown(pszItem)) << pszItem;
+    EXPECT_EQ(screen.GetStepsFound(), 0u);
+}
+
+TEST_F(ScreenCampaignSelectionTest, AStartNeedsAChosenMissionWhoseIdNamesOneFolder)
+{
+    const struct
+    {
+        const char* pszId;
+        bool bSafe;
+    } ids[] = {{"First", true},  {"Mission_02", true}, {"", false},      {"../Other", false},
+               {"a/b", false},   {"a\\b", false},      {"c:x", false},   {"x..y", false}};
+    for (const auto& id : ids) EXPECT_EQ(ScreenCampaignSelectionHandler::IsSafeMissionId(id.pszId), id.bSafe) << id.pszId;
+
+    ScreenCampaignSelectionHandler& screen = Open("ScreenLocalPlayCampaign");
+    // A start request with no mission chosen is ignored.
+    Gui::ItemEventImpl start(ScreenCampaignSelectionHandler::kStartMissionEvent, screen.GetScreen().Get());
+    EXPECT_TRUE(screen.GetScreen()->HandleEvent(&start));
+    EXPECT_FALSE(screen.StartMission());
+    // Pressing an item that is no node chooses nothing and leaves the event to the base.
+    Gui::UserEventImpl pressed(kGuiEvent_Activated, screen.GetScreen()->FindById(H("Map")), nGuiUser);
+    screen.GetScreen()->HandleEvent(&pressed);
+    EXPECT_EQ(screen.GetSelectedMission(), -1);
+    EXPECT_TRUE(GameState::Get()->IsState(GameState::kGameState_FrontEnd));
+}
+
+}  // namespace
+}  // namespace FeTest
