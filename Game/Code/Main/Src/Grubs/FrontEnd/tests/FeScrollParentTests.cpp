@@ -3,6 +3,7 @@
 
 #include "Grubs/FrontEnd/tests/FeScrollTestSupport.h"
 
+#include "Grubs/FrontEnd/FeButtonItemImpl.h"
 #include "Grubs/FrontEnd/FeNavigation.h"
 #include "Grubs/Gui/GuiChatImpl.h"
 #include "Grubs/Users/InputSystem.h"
