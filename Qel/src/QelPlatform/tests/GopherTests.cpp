@@ -141,7 +141,8 @@ protected:
     {
         // A dialog answer whose form lacks the code it must carry.
         std::string& matron = m_FilesText.matron;
-        const std::string full = "DialogAck { DialogCode = kClassId_Uint32; Gophid = kClassId_Uint32; }";
+        const std::string full = "DialogAck { DialogCode = kClassId_Uint32; Gophid = kClassId_Uint32; ButtonIdent = "
+                                 "kClassId_String; GamerCode = kClassId_Uint64; }";
         matron.replace(matron.find(full), full.size(), "DialogAck { Gophid = kClassId_Uint32; }");
         GopherTest::SetUp();
     }

@@ -88,7 +88,11 @@ inline std::string SwitchFormsText()
     LeaderboardsEnumReq { Gophid = kClassId_Uint32; }
     LeaderboardsEnumData { Name = kClassId_String; }
     InGameMenuReq = AppletMsg;
-    DialogAck { DialogCode = kClassId_Uint32; Gophid = kClassId_Uint32; }
+    DialogAck { DialogCode = kClassId_Uint32; Gophid = kClassId_Uint32; ButtonIdent = kClassId_String; GamerCode = kClassId_Uint64; }
+    PendingDialogReq = AppletMsg { DialogCode = kClassId_Uint32; TitleIdent = kClassId_String; BodyIdent = kClassId_String;
+        Button1Ident = kClassId_String; Button2Ident = kClassId_String; Button3Ident = kClassId_String;
+        Replacements = kClassId_Vector; Highlight = kClassId_String; Pri = kClassId_Uint32; }
+    DialogRst = AppletMsg { DialogCode = kClassId_Uint32; }
     TargetSetNamedValue { Name = kClassId_String; Value = kClassId_String; }
     InviteCheck { Gophid = kClassId_Uint32; }
     NewsDataCheck { Gophid = kClassId_Uint32; }

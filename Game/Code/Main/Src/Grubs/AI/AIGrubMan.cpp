@@ -69,6 +69,12 @@ void AIGrubMan::Init()
             const QelPtr<InputMapper> pGet = new InputMapGet(m_pSource, pszAction);
             pBinder->SetMapperByName(pszAction, pGet);
         }
+        // The user's "any input" follows the eight, so that a press ends the hot seat as a
+        // person's does.
+        if (InputSource* pAny = UserMan::GetAnyInput(uPeepIndex)) {
+            const QelPtr<InputMapper> pGet = new InputMapGet(pAny, kAnyInputName);
+            pBinder->SetMapperByName(kAnyInputName, pGet);
+        }
     }
 
     for (uint32_t uAction = 0; uAction < kAIAction_Count; ++uAction)

@@ -53,6 +53,7 @@ public:
     static constexpr const char* kActionNames[kAIAction_Count] = {"WalkLeftRight", "AimUpDown", "Fire",     "Jump",
                                                                   "FuseTime",      "FuseNext",  "Cancel",   "TargetSelect"};
     static constexpr uint32_t kStep = 33;
+    static constexpr const char* kAnyInputName = "AnyInput";
 
     // The "AI" device's source: the input source with nothing of its own.
     class LocalSource final : public InputSource

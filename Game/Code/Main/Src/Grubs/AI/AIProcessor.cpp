@@ -85,7 +85,11 @@ void AIProcessor::StartTurn()
 
     m_TurnPhase = 0;
     m_bGrubSwitched = 0;
+    m_bCrateWalkFailed = 0;
+    m_uMoveUpdates = 0;
+    m_uIdleUpdates = 0;
     m_bMemoryToAge = 1;
+    m_ShotMan.ResetShotTables();
     ReleaseControls();
     m_PathSearch.ResetAll();
     m_RopeMan.Reset();
@@ -136,13 +140,6 @@ bool AIProcessor::RunSimulatedThinkCommand(uint32_t uCode)
     return bRan;
 }
 
-bool AIProcessor::RunThinkCommand(uint32_t)
-{
-    // The think commands are not here yet: a Think command stays on the stack, and Debug commands
-    // never have a handler.
-    return false;
-}
-
 void AIProcessor::RealtimeUpdate()
 {
     m_TurnClock += kStep;
@@ -166,7 +163,8 @@ void AIProcessor::RunActingCommand(uint32_t uCode)
     switch (AICommandCategory(uCode)) {
         case kAICategory_Wait: RunWaitCommand(uCode); break;
         case kAICategory_Pad: RunPadCommand(uCode); break;
-        // The Move and Shot commands are not here yet: they stay on the stack.
+        case kAICategory_Move: RunMoveCommand(uCode); break;
+        case kAICategory_Shot: RunShotCommand(uCode); break;
         default: break;
     }
 }

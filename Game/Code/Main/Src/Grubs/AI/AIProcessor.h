@@ -9,8 +9,9 @@
 //   runs one Wait, Move, Pad or Shot command an update. Pad commands write the controls of the
 //   computer creature through the AI's input device (AIGrubMan), so it acts through the same
 //   input road as a player.
-// A command of a category without a handler stays on the stack untouched; so far the Wait and
-// Pad commands have theirs (AIProcessorCommands.cpp).
+// The commands of each category are in their own file: Wait and Pad (AIProcessorCommands.cpp),
+// Think (AIThinkCommands.cpp), Move (AIMoveCommands.cpp), Shot (AIShotCommands.cpp). A command
+// without a handler (the developer's Debug category) stays on the stack untouched.
 //
 // The turn logic starts a computer turn (StartTurn, in the hot seat), tells the processor whether
 // the hot seat, the turn or the retreat is on and whether a creature choice is pending, and ends
@@ -34,6 +35,7 @@
 #include "XBase/QelPtr.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 class AIMan;
 class Grub;
@@ -48,6 +50,8 @@ public:
     // Wait_GrubNotOnGround gives up after this long.
     static constexpr uint32_t kLeaveGroundCeiling = 500;
     static constexpr uint32_t kOneSecond = 1000;
+    // Wait_DetonationTime ends this long before the chosen shot's detonation time.
+    static constexpr uint32_t kDetonationLead = 66;
     // The think budget is at least this many seconds.
     static constexpr float kMinThinkBudget = 10.0f;
     // What the processor reads of "scripts:/Scripts/AI/CpuCharacter.txt".
@@ -101,6 +105,23 @@ public:
     // Throws the rest of the plan away and, while the turn is on, thinks again from the turn
     // phase.
     void Replan();
+    // The Move commands that walk the graph's path from the root to the node, first step on top;
+    // a parachute is put on before the move into a node that needs it. The movement counters
+    // restart.
+    void PushPath(int32_t nNode);
+    // The chosen shot's script (AIShotCommands.cpp); without a chosen shot, or for equipment
+    // without a script, reported and only the retreat.
+    void PlanShot(bool bSecondShot);
+    // The number of node tests a full search may make now: the creature's walk speed / 6 x the
+    // seconds of the turn left (less one, at most 9); 0 once none are left.
+    int32_t GetNodeSearchAllowance() const;
+    // The full retreat's test limit: 20 a second of the round's retreat time for the equipment
+    // in hand, 75 from 4 seconds on.
+    int32_t GetFullRetreatTests() const;
+    bool IsCrateWalkFailed() const { return m_bCrateWalkFailed != 0; }
+    void SetCrateWalkFailed(bool bFailed) { m_bCrateWalkFailed = bFailed ? 1 : 0; }
+    uint32_t GetMoveUpdates() const { return m_uMoveUpdates; }
+    uint32_t GetIdleUpdates() const { return m_uIdleUpdates; }
     // The world was restored to another moment (a replay's playback, a checkpoint): the plan
     // made for the moment before goes, with its registers and the pending creature choice, and
     // every control is released. The restored world itself is left as it came back.
@@ -172,6 +193,31 @@ private:
     void RunActingCommand(uint32_t uCode);
     void RunWaitCommand(uint32_t uCode);
     void RunPadCommand(uint32_t uCode);
+    void RunMoveCommand(uint32_t uCode);
+    void RunShotCommand(uint32_t uCode);
+
+    // ---- Think commands (AIThinkCommands.cpp).
+    static bool CanCurrentGrubMove();
+    // One update of a movement-graph search from the creature (begun on the command's first
+    // update, the creature's state carried between updates); true once it is complete.
+    bool RunNodeSearch(int32_t nTests, int32_t nNodes);
+    void ThinkReset();
+    void ThinkPickEquip();
+    void ThinkTestEquip();
+    void ThinkChooseShot();
+    void ThinkAssessSituation();
+
+    // ---- Move and Shot commands (AIMoveCommands.cpp, AIShotCommands.cpp).
+    void AdvanceMoveCounters(const Grub& grub);
+    // Within 6 of the node on both axes: the creature is placed on it; otherwise a replan.
+    void CheckArrival(Grub& grub, int32_t nNode);
+    void RunMove(Grub& grub, uint32_t uCode);
+    void MoveWalk(Grub& grub, uint32_t uCode);
+    void MoveJump(Grub& grub, uint32_t uCode);
+    void ShotAim(ShotRecord& shot, bool bFirst);
+    void ShotPowerUp(const ShotRecord& shot, bool bFirst);
+    // Pushes the commands so that they run in the order given.
+    void PushInOrder(std::initializer_list<uint32_t> commands);
     // One update of a wait: pop when it is over, else count the update.
     void Wait(bool bOver);
     // A wait on the creature: over once it is ready (its controls released first when asked), or
@@ -205,6 +251,16 @@ private:
     uint8_t m_bGadgetThirdNotice = 0;
     uint8_t m_bShotPlanned = 0;
     uint8_t m_bGrubSwitched = 0;
+    uint8_t m_bCrateWalkFailed = 0;
+    // The movement counters: the updates of the current move, and the consecutive ones in which
+    // the creature stood idle and still; the position at the last update.
+    uint32_t m_uMoveUpdates = 0;
+    uint32_t m_uIdleUpdates = 0;
+    XVector2f m_vMovePosition = {0.0f, 0.0f};
+    // The next Move command starts a move, even with the code of the one before.
+    uint8_t m_bNewMove = 1;
+    // The aim angle at the last update of Shot_Aim.
+    float m_fAimLast = 0.0f;
     // A turn was started and its end has not aged the memory yet.
     uint8_t m_bMemoryToAge = 0;
     // The levels' "TimeOut": the seconds of the turn kept after thinking.

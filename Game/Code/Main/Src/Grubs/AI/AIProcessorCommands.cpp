@@ -101,8 +101,13 @@ void AIProcessor::RunWaitCommand(uint32_t uCode)
         }
         case kAICommand_Wait_GrubSelectReady: Wait(!m_bGrubSelectPending); break;
         case kAICommand_Wait_InTurn: Wait(m_bInTurn != 0); break;
-        // Wait_DetonationTime waits on the chosen shot's detonation time, which comes with the
-        // shot search: until then it stays on the stack.
+        case kAICommand_Wait_DetonationTime: {
+            // Two updates early: the press that sets it off takes them.
+            const ShotRecord* pShot = m_ShotMan.GetSelectedShot();
+            const uint32_t uDetonation = pShot ? pShot->uExtraC : 0;
+            Wait(uDetonation <= kDetonationLead || m_WaitTimer >= uDetonation - kDetonationLead);
+            break;
+        }
         default: break;
     }
 }

@@ -34,6 +34,7 @@ class AIShotMan
 {
 public:
     static constexpr uint32_t kMaxTargets = 26;
+    static constexpr uint32_t kEquipReportSlots = 71;
     static constexpr uint32_t kMaxGoodShots = 16;
     // A shot above this is good; at or below it is bad.
     static constexpr float kGoodShotScore = 5.0f;
@@ -196,10 +197,31 @@ public:
     // The first creature touched is followed: snapshotted, thrown with its recorded impulse. False
     // (reported) when none was touched.
     bool StartBlastedGrubWatch();
+    // The turn's story (or the round's) entered with the current creature's words and the words
+    // added; StoryArchive::kNone without an archive. The caller releases it.
+    static uint32_t EnterShotStory(const char* pszWords);
+    static void ReleaseShotStory(uint32_t& uStory);
     uint32_t GetTestsDone() const { return m_uTestsDone; }
     GadgetWatcher& GetSimulationWatcher() { return m_Watcher; }
     bool HasWatcherResponded() const { return m_bWatcherResponded; }
     bool HasWatcherFinished() const { return m_bWatcherFinished; }
+
+    // ---- The equipment tests (AIEquipTests.cpp): each call makes the next candidate of one
+    // equipment in the current candidate and either starts its simulation or scores and files it.
+
+    // The aimed tests try this many random aims before they give up.
+    static constexpr uint32_t kAimAttempts = 51;
+    // The tests of one equipment begin: the counters cleared, the start (the turn clock) noted,
+    // the first candidate made. True when the equipment has none. An id outside the equipment
+    // table, or one without its data, is reported (once for each id) and has none.
+    bool BeginTest(uint32_t uEquip, uint32_t uStartTime);
+    // The next candidate of the equipment; true when it has no further one.
+    bool StartTest(uint32_t uEquip);
+    uint32_t GetCurrentTestEquip() const { return m_uCurrentTestEquip; }
+    uint32_t GetTestStartTime() const { return m_uTestStartTime; }
+    int32_t GetInnerCounter() const { return m_nInnerCounter; }
+    uint32_t GetPassCounter() const { return m_uPassCounter; }
+    uint32_t GetNodeCounter() const { return m_uNodeCounter; }
 
     // ---- Scoring (AIShotScoring.cpp).
 
@@ -238,6 +260,21 @@ private:
     // Good shot 0 takes the shot; one good shot, selected.
     void PromoteToFirst(const ShotRecord& shot);
     static float RandomUnit();
+    // A number of the influence map's generator (0 without a map), and a + (b - a) x a unit draw.
+    static uint32_t RandomNumber();
+    static float Uniform(float a, float b);
+
+    // The tests of AIEquipTests.cpp.
+    bool TestAimedProjectile(uint32_t uEquip);
+    bool TestThrownWithFuse(uint32_t uEquip);
+    // The equipment's number of tests from the priority list; the budget is spent once more tests
+    // than it are done.
+    bool IsBudgetSpent(uint32_t uEquip) const;
+    // The aim along which the power solver carries the candidate from its launch point to its
+    // target; false when none does. The candidate takes the facing, aim, power and velocity.
+    bool SolveCandidate(uint32_t uEquip, float fAimAngle, uint32_t uFacing);
+    // A random target into the candidate (creature and position); false without targets.
+    bool TakeRandomTarget(bool bMarkedOnly);
 
     uint32_t m_uCurrentTestEquip = 0;
     uint32_t m_uSecondShotMode = 0;
@@ -256,6 +293,12 @@ private:
     ShotRecord m_CurrentShot;
     ShotRecord m_GoodShots[kMaxGoodShots];
     uint32_t m_uTestsDone = 0;
+    uint32_t m_uTestStartTime = 0;
+    int32_t m_nInnerCounter = -1;
+    uint32_t m_uPassCounter = 0;
+    uint32_t m_uNodeCounter = 0;
+    // The equipment ids reported as having no data, each once.
+    bool m_abReportedEquip[kEquipReportSlots] = {};
     bool m_bLaunched = false;
     // The story the current candidate's payload was launched on ("Gadget AISimulation").
     uint32_t m_uSimStory = ~0u;

@@ -61,8 +61,9 @@ bool IsTossKind(uint32_t uEquip)
     }
 }
 
-// The turn's story (or the round's) with the current creature's words, and the words added.
-uint32_t EnterShotStory(const char* pszWords)
+}  // namespace
+
+uint32_t AIShotMan::EnterShotStory(const char* pszWords)
 {
     StoryHelper& context = StoryHelper::GetInstance();
     StoryArchive* pArchive = context.GetArchive();
@@ -78,21 +79,23 @@ uint32_t EnterShotStory(const char* pszWords)
     return pArchive->Leave();
 }
 
-void ReleaseShotStory(uint32_t& uStory)
+void AIShotMan::ReleaseShotStory(uint32_t& uStory)
 {
     if (uStory == StoryArchive::kNone) return;
     if (StoryArchive* pArchive = StoryHelper::GetInstance().GetArchive()) pArchive->Release(uStory);
     uStory = StoryArchive::kNone;
 }
 
+namespace {
+
 void ExplodeWithStory(const char* pszWords, const XVector2f& at)
 {
     ExplosionMan* pExplosions = ExplosionMan::GetInstance();
     if (!pExplosions) return;
-    uint32_t uStory = EnterShotStory(pszWords);
+    uint32_t uStory = AIShotMan::EnterShotStory(pszWords);
     if (uStory == StoryArchive::kNone) return;
     pExplosions->Explode(at, uStory, nullptr, false, false);
-    ReleaseShotStory(uStory);
+    AIShotMan::ReleaseShotStory(uStory);
 }
 
 void SimPhysicsStep()

@@ -23,6 +23,7 @@
 #include "Grubs/Gui/GuiBaseItemImpl.h"
 
 #include "XBase/QelPtr.h"
+#include "XBase/QelTypes.h"
 #include "XBase/XString.h"
 
 #include <array>

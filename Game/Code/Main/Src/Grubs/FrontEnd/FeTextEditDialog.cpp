@@ -82,6 +82,18 @@ void FeTextEditDialog::Open(uint32_t UserMask, int32_t User, const char* pszTitl
     }
 }
 
+void FeTextEditDialog::SetMasked(bool bMasked)
+{
+    if (const Gui::Ref<Gui::TextEditItemImpl> field(m_Popup.FindPath(kFieldPath)); field) field->SetMasked(bMasked);
+}
+
+XString FeTextEditDialog::GetCurrentText() const
+{
+    if (const Gui::Ref<Gui::TextEditItemImpl> field(m_Popup.FindPath(kFieldPath)); field)
+        return XString(field->GetText().c_str());
+    return m_Text;
+}
+
 void FeTextEditDialog::Close()
 {
     if (!m_Popup) return;

@@ -11,6 +11,7 @@
 // Main thread only, inside the GUI pump.
 
 #include "Grubs/Gui/GuiGridItem.h"
+#include "Grubs/Gui/GuiGridItemImpl.h"
 
 #include "XBase/XString.h"
 
@@ -44,6 +45,11 @@ public:
               Gui::ItemHandler pfnCallback, int32_t MaxCharacters, bool bBackAllowed, bool bStartEditing);
     // The owner's close: kResult_Closed while open; nothing when closed.
     void Close();
+    // The open field shows '*' for each character (a secret text); Open shows text as typed.
+    void SetMasked(bool bMasked);
+    // The field's text as it stands (what the player has typed so far while open), else the
+    // last answer's.
+    XString GetCurrentText() const;
 
     int32_t GetResult() const { return m_Result; }
     XString GetText() const { return m_Text; }

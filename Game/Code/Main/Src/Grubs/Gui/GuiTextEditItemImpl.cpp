@@ -228,6 +228,19 @@ void TextEditItemImpl::ShowCursor(bool bShow)
     if (m_pCursor) m_pCursor->SetActive(bShow);
 }
 
+void TextEditItemImpl::SetMasked(bool bMasked)
+{
+    if (m_bMasked == bMasked) return;
+    m_bMasked = bMasked;
+    SetFlags(kBaseFlag_Changed, 0);
+    ScreenImpl::InvalidateLayout();
+}
+
+std::string TextEditItemImpl::GetShownText() const
+{
+    return m_bMasked ? std::string(static_cast<size_t>(GetLength()), '*') : m_Text;
+}
+
 void TextEditItemImpl::SetEditing(bool bEditing)
 {
     const int32_t Old = m_State;
@@ -479,7 +492,8 @@ void TextEditItemImpl::InsertText(const std::string& Character)
     }
     if (m_pText && !m_Text.empty()) {
         // Measured with the instance as it stands; it shows the new text from the next Load.
-        const float Width = static_cast<float>(m_FontSize) * m_pText->MeasureText(m_Text.c_str()) * m_pText->GetScaleX();
+        const float Width =
+            static_cast<float>(m_FontSize) * m_pText->MeasureText(GetShownText().c_str()) * m_pText->GetScaleX();
         ApplyAlignment();
         if (GetWidth() <= Width) {
             m_Text = Old;
@@ -528,7 +542,7 @@ void TextEditItemImpl::Load()
         ApplyAlignment();
         m_pText->SetActive(true);
         m_bShowingPlaceholder = m_Text.empty();
-        m_pText->SetText(m_bShowingPlaceholder ? m_Placeholder.c_str() : m_Text.c_str());
+        m_pText->SetText(m_bShowingPlaceholder ? m_Placeholder.c_str() : GetShownText().c_str());
         const RenderResult eCursor = RenderAccess::CreateInstance(kCursorName, IID_IXSpriteSetInstance, m_pCursor);
         if (eCursor != RenderResult::kMade) {
             if (eCursor == RenderResult::kNotMade) QelAssertFailed(__FILE__, __LINE__, "XSUCCEEDED(Result)");

@@ -102,6 +102,11 @@ public:
     int32_t GetMaxLength() const { return m_MaxLength; }
     void SetEditOnSelect(bool bEditOnSelect) { m_bEditOnSelect = bEditOnSelect; }
     void SetAcceptOnDown(bool bAcceptOnDown) { m_bAcceptOnDown = bAcceptOnDown; }
+    // A masked field shows one '*' for each character of its text (a secret), never the text.
+    void SetMasked(bool bMasked);
+    bool IsMasked() const { return m_bMasked; }
+    // What the field shows of its text.
+    std::string GetShownText() const;
     void ClearRefused() { m_Refused.clear(); }
     // Characters whose first byte is refused are never inserted; 0 is not added.
     void AddRefused(uint8_t Byte);
@@ -176,6 +181,7 @@ private:
     bool m_bShowingPlaceholder = false;
     bool m_bAcceptOnDown = true;
     bool m_bEditOnSelect = true;
+    bool m_bMasked = false;
     bool m_bLatched = false;
     std::string m_FontName = "Font";
     std::string m_Refused;

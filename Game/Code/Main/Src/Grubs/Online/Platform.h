@@ -10,7 +10,9 @@
 // which the local stand-in never sends.
 
 #include "QelPlatform/Bridge.h"
+#include "QelPlatform/DataPage.h"
 #include "QelPlatform/Login.h"
+#include "QelPlatform/Method.h"
 #include "QelPlatform/Matron.h"
 #include "QelPlatform/Portal.h"
 #include "QelPlatform/Storage.h"
@@ -19,6 +21,8 @@
 
 #include <cstdint>
 #include <vector>
+
+class FeStandardDialog;
 
 namespace Platform {
 
@@ -98,5 +102,35 @@ QelResult GetLastResult();
 uint32_t GetRecoveryLevel();
 // Whether a pause of the platform's is in force.
 bool IsGamePaused();
+
+// ---- The platform's dialogs (PlatformDialogs.cpp) ------------------------------------------------
+// Requests the platform sends the game ("DialogReq", a "PendingDialogReq" shown when no dialog is
+// held, a "PriDialogReq" that closes a normal dialog and brings it back afterwards) are shown on
+// one standard dialog, their texts from the string tables with every "Search" of "Replacements"
+// replaced as text (never as a format), and answered with "DialogAck" {"DialogCode",
+// "ButtonIdent" (the request's identifier of the button chosen), "GamerCode"} through the
+// portal's gopher. A "DialogRst" with the dialog's code closes it, answered as a forced close.
+
+// Shows the request; false while the front end holds the UI lock (it is tried again).
+bool OpenDialog(QelPlatform::DataPage& request);
+// Answers the request once the player chose or the platform cancelled it; false while it is up.
+bool PollDialog(QelPlatform::DataPage& request);
+// A normal or a priority dialog is on its way or up.
+bool IsDialogActive();
+// Dialogs opened so far.
+uint32_t GetDialogCount();
+// The one dialog the platform shows its requests on.
+FeStandardDialog& GetPlatformDialog();
+// The match session the answer mask looks at, until the session objects arrive.
+void SetConfabForTests(const QelPlatform::Method& confab);
+
+// ---- Text input (PlatformTextInput.cpp) ----------------------------------------------------------
+// The platform's keyboard requests open the front end's text-entry dialog for the gamer's player
+// (for every player on the bridge), masked when asked, and answer "VkInputOpenAck" (running), then
+// the text as "VkInputDataSyn" once the dialog ends. A gamer no player holds, or no front end, gets
+// an empty text at once and no dialog.
+void OnVkInputOpenReq(const QelPlatform::DataPage& request);
+// A refused text is answered with what the dialog holds now.
+void OnVkInputDataDen(const QelPlatform::DataPage& request);
 
 }  // namespace Platform

@@ -50,13 +50,6 @@ void OnTranslationReq(const QelPlatform::DataPage& request)
     Post(answer);
 }
 
-void OnVkInputDataDen(const QelPlatform::DataPage&)
-{
-    QelPlatform::DataPage answer = QelPlatform::Matron::CreateRootPage("VkInputDataSyn");
-    answer.Set("Input", "Some more input");
-    Post(answer);
-}
-
 void OnVkInputKillReq(const QelPlatform::DataPage&)
 {
     QelPlatform::DataPage answer = QelPlatform::Matron::CreateRootPage("VkInputKillAck");
@@ -103,6 +96,7 @@ void OnContentInstalled(const QelPlatform::DataPage&)
 void HandleGameMessages()
 {
     TakeEvery("TranslationReq", OnTranslationReq);
+    TakeEvery("VkInputOpenReq", OnVkInputOpenReq);
     TakeEvery("VkInputDataDen", OnVkInputDataDen);
     TakeEvery("VkInputKillReq", OnVkInputKillReq);
     const LoadingScreen* pLoading = LoadingScreen::GetInstance();
@@ -121,7 +115,10 @@ void HandleGameMessages()
 void Pump()
 {
     Detail::PlatformState& state = State();
-    state.bOnline = QelPlatform::Portal::GetCurrent().GetResult() == kResult_Running;
+    // A running portal reads pending again only as it stops: that is its loss already.
+    const QelResult PortalResult = QelPlatform::Portal::GetCurrent().GetResult();
+    if (state.bOnline && PortalResult != kResult_Running) Detail::CloseDialogsOfLostPortal();
+    state.bOnline = PortalResult == kResult_Running;
     if (state.pfnPopup)
         state.pfnPopup();
     else if (state.pfnSubs)
@@ -130,6 +127,7 @@ void Pump()
         state.pfnPump();
     QelPlatform::Matron::UpdateRoot();
     if (Detail::ScanForFailure()) return;
+    if (Detail::TakeDialogRequest()) return;
     HandleGameMessages();
 }
 

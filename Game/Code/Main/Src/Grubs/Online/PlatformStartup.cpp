@@ -247,6 +247,7 @@ void Initialise()
     state.pfnPump = &StepOpenMatron;
     state.pfnSubs = nullptr;
     state.pfnPopup = nullptr;
+    Detail::ReleaseDialogs();
     Pump();
 }
 

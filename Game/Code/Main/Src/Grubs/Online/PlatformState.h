@@ -4,7 +4,9 @@
 
 #include "Grubs/Online/Platform.h"
 
+#include "QelPlatform/DataPage.h"
 #include "QelPlatform/Gopher.h"
+#include "QelPlatform/Method.h"
 
 #include "QelScript/Datum.h"
 
@@ -38,12 +40,25 @@ struct PlatformState
     bool bMainMenuReached = false;
     // The invitation check sent as the portal first runs; it waits until its owner ends it.
     QelPlatform::Gopher inviteCheck;
+    // The dialog requests held from their taking to their answer (PlatformDialogs.cpp).
+    QelPlatform::DataPage dialogPage;
+    QelPlatform::DataPage pendingDialogPage;
+    QelPlatform::DataPage priDialogPage;
+    uint32_t uDialogCount = 0;
+    // The match session, while one is open: during a match only its local players answer.
+    QelPlatform::Method confab;
 };
 
 PlatformState& State();
 
 // The failure scan of each pump: true when it found a failed object and started a recovery.
 bool ScanForFailure();
+// The portal went: a shown dialog closes without an answer.
+void CloseDialogsOfLostPortal();
+// Takes at most one dialog request into its holder and sets its sub-step; true when one was taken.
+bool TakeDialogRequest();
+// Drops the held dialog requests unanswered.
+void ReleaseDialogs();
 Step StepOf(StepFunction pfnStep);
 
 }  // namespace Platform::Detail

@@ -324,6 +324,11 @@ void PayloadMan::RegisterCratesForSimulation()
         RegisterPoolForSimulation(Kind);
 }
 
+void PayloadMan::RegisterInPlayForSimulation()
+{
+    for (uint32_t Kind = 0; Kind < kPayload_Max; ++Kind) RegisterPoolForSimulation(Kind);
+}
+
 void PayloadMan::RegisterMagnetsForSimulation()
 {
     RegisterPoolForSimulation(kPayload_Electromagnet);

@@ -152,6 +152,8 @@ class PayloadMan : public QelLiveLevel<BaseManager, PayloadManLive, 4>
     // simulation (AISimulationManager::AddSimulatedEntity), and its run is registered.
     void RegisterCratesForSimulation();
     void RegisterMagnetsForSimulation();
+    // Every payload in play joins the AI's simulation.
+    void RegisterInPlayForSimulation();
     // Every powered magnet in play takes an update (at time 0) of its field on the simulated world.
     void UpdateMagnetsForSimulation();
 

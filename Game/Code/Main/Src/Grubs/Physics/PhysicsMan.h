@@ -32,6 +32,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class XCustomInstance;
 
@@ -663,6 +664,10 @@ private:
     bool m_bSimBackupTaken = false;
     bool m_bSimAdded[AVATARS_MAX] = {};
     SimulationSpan m_SimSpans[AVATARS_MAX] = {};
+    // The interactions of the game's last step: the bots drain them after the AI has thought, so
+    // the simulation's steps must leave them as they were.
+    std::vector<Interaction> m_SimInteractions;
+    bool m_bSimCanAppendInteractions = false;
 
     // ---- Scratch of the step: never saved.
     uint8_t m_bPaused = 0;

@@ -10,6 +10,7 @@
 
 #include "XBase/QelAssert.h"
 
+#include <algorithm>
 #include <cstring>
 
 void PhysicsMan::BeginSimulation()
@@ -18,6 +19,8 @@ void PhysicsMan::BeginSimulation()
     std::memcpy(m_pSimBackup.get(), &m_Pd, sizeof(PhysicsLiveData));
     for (bool& bAdded : m_bSimAdded) bAdded = false;
     m_bSimBackupTaken = true;
+    m_SimInteractions.assign(m_Interactions, m_Interactions + m_nInteractionCount);
+    m_bSimCanAppendInteractions = m_bCanAppendInteractions;
 
     m_bSimulationRunning = 1;
     m_uUpdateMask = kAF_Update_Sim;
@@ -80,6 +83,9 @@ void PhysicsMan::EndSimulation()
                 QelAssertFailed(__FILE__, __LINE__, "!\"Avatar created or destroyed during the simulation\"");
         }
         std::memcpy(&m_Pd, m_pSimBackup.get(), sizeof(PhysicsLiveData));
+        std::copy(m_SimInteractions.begin(), m_SimInteractions.end(), m_Interactions);
+        m_nInteractionCount = static_cast<uint32_t>(m_SimInteractions.size());
+        m_bCanAppendInteractions = m_bSimCanAppendInteractions;
         for (uint32_t s = 0; s < AVATARS_MAX; ++s) {
             if (!m_bSimAdded[s]) continue;
             const SimulationSpan& span = m_SimSpans[s];

@@ -94,12 +94,11 @@ TEST_F(AIProcessorTest, ALeftOverPlanIsReportedAndDroppedBeforeTheNewTurnsPlan)
 TEST_F(AIProcessorTest, ACommandWithoutAHandlerStaysWhereItIsInEitherStep)
 {
     const Codes cases[] = {
-        {kAICommand_Think_AssessSituation},
-        {3, kAICommand_Move_WalkLeft},
-        {kAICommand_Shot_TakeShot},
         {0x6000},  // Debug
-        {kAICommand_Wait_DetonationTime},
         {0x4003},  // a gap of the numbering
+        {0x3002},
+        {0x5002},
+        {0x1008},
     };
     for (const Codes& bottomFirst : cases) {
         SCOPED_TRACE(bottomFirst.back());
@@ -118,9 +117,9 @@ TEST_F(AIProcessorTest, ACommandWithoutAHandlerStaysWhereItIsInEitherStep)
         EXPECT_EQ(DeviceValues(), held);
         EXPECT_FALSE(TakeFlush());
     }
-    EXPECT_EQ(Processor().GetTurnClock(), 6u * 3u * 33u);
-    // The Think command ran inside the world simulation's bracket; the controls held came back
-    // with the input state.
+    EXPECT_EQ(Processor().GetTurnClock(), 5u * 3u * 33u);
+    // The Think gap ran inside the world simulation's bracket; the controls held came back with
+    // the input state.
     EXPECT_EQ(Checks(), std::vector<std::string>{});
     EXPECT_FALSE(IsSimulating());
 }

@@ -9,6 +9,8 @@
 
 #include "Grubs/FrontEnd/FeButtonItemImpl.h"
 #include "Grubs/FrontEnd/FeStandardDialog.h"
+#include "Grubs/FrontEnd/FeTextEditDialog.h"
+#include "Grubs/Gui/GuiTextEditItemImpl.h"
 #include "Grubs/Gui/GuiFlowItemImpl.h"
 #include "Grubs/Gui/GuiMeshItemImpl.h"
 #include "Grubs/Gui/GuiTextEditItemImpl.h"
@@ -118,6 +120,24 @@ inline void AddDialogLayout(Gui::DataFileWriter& writer, uint32_t uButtons)
     WriteLength(record, "");
     record.U32(0).U32(0);
     WriteScreenFields(record, DialogFields());
+}
+
+// "ScreenTextInput" as the shipped file lays it out (FeTextEditDialog.h).
+inline void AddTextInputLayout(Gui::DataFileWriter& writer)
+{
+    Gui::DataFileWriter::Record& record = AddPopupRecord(writer, FeTextEditDialog::kLayout, 6);
+    WriteTextItem(record, "Title");
+    for (const char* pszButton : {"ButtonA", "ButtonB"}) WriteTextButton(record, pszButton);
+    WriteTextField(record, "TextInput", 32);
+    record.U32(Gui::FlowItemImpl::g_TypeId).U32(Gui::Hash::kSeed);
+    WriteItemBase(record, "FormationHint1", 0x3);
+    record.U32(0).U32(0).U32(Gui::Hash::kSeed);
+    record.U32(Gui::MeshItemImpl::g_TypeId).U32(Gui::Hash::kSeed);
+    WriteItemBase(record, "BoxBackground", 0x1);
+    record.Float(1.0f).Float(1.0f);
+    WriteLength(record, "FE_BackingPanel_001");
+    WriteLength(record, "");
+    EndPopupRecord(record);
 }
 
 class FePopupTest : public FrontEndTest

@@ -39,22 +39,7 @@ protected:
     }
 
     // "ScreenTextInput" as the shipped file lays it out.
-    void AddLayout()
-    {
-        Gui::DataFileWriter::Record& record = AddPopupRecord(writer, FeTextEditDialog::kLayout, 6);
-        WriteTextItem(record, "Title");
-        for (const char* pszButton : {"ButtonA", "ButtonB"}) WriteTextButton(record, pszButton);
-        WriteTextField(record, "TextInput", 32);
-        record.U32(Gui::FlowItemImpl::g_TypeId).U32(Gui::Hash::kSeed);
-        WriteItemBase(record, "FormationHint1", 0x3);
-        record.U32(0).U32(0).U32(Gui::Hash::kSeed);
-        record.U32(Gui::MeshItemImpl::g_TypeId).U32(Gui::Hash::kSeed);
-        WriteItemBase(record, "BoxBackground", 0x1);
-        record.Float(1.0f).Float(1.0f);
-        WriteLength(record, "FE_BackingPanel_001");
-        WriteLength(record, "");
-        EndPopupRecord(record);
-    }
+    void AddLayout() { AddTextInputLayout(writer); }
     void StartDialog(bool bLayout = true)
     {
         if (bLayout) AddLayout();

@@ -251,7 +251,7 @@ TEST_F(PlatformStartupTest, GameMessagesAreAnsweredInTheGamesTerms)
     EXPECT_EQ(uResult, kResult_Success);
     XString input;
     Handed("VkInputDataSyn")[0]->Get("Input", input);
-    EXPECT_STREQ(input.CStr(), "Some more input");
+    EXPECT_STREQ(input.CStr(), "") << "no dialog holds a text, and none is made up";
 
     // Pauses only in a match, once for two requests; one resume ends it.
     m_Game.Set(GameState::kGameState_InMatch);

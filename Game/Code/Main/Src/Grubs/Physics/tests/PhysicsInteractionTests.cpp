@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -82,6 +84,27 @@ protected:
     AvatarHandle b;
     AvatarHandle c;
 };
+
+// The game's step leaves its interactions for the bots, which read them after the computer
+// player has thought: the simulated steps in between leave them as they were.
+TEST_F(PhysicsInteractionTest, TheInteractionsOfTheGamesStepOutliveASimulationForTheBotsThatReadThemLater)
+{
+    g_InteractionScript = [&](Penetration& record) { Append(record, 2.0f, &ReplaceInteraction, record.m_Partner.GetIdent()); };
+    man->Update();
+    ASSERT_EQ(man->GetInteractionCount(), 2u);
+    g_InteractionScript = nullptr;
+
+    man->BeginSimulation();
+    man->AddToSimulation(a);
+    for (int step = 0; step < 3; ++step) man->SimulateStep();
+    man->EndSimulation();
+
+    EXPECT_EQ(man->GetInteractionCount(), 2u);
+    std::vector<int32_t> values;
+    for (const Interaction& i : PopAll()) values.push_back(i.m_nValue);
+    std::sort(values.begin(), values.end());
+    EXPECT_EQ(values, (std::vector<int32_t>{b.GetIdent(), c.GetIdent()}));
+}
 
 TEST_F(PhysicsInteractionTest, OnePerPairMergedAsAskedAndReadInOrderOfFirstSight)
 {

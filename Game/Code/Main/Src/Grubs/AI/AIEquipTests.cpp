@@ -1,0 +1,274 @@
+// The equipment tests of the shot search: for each equipment a generator that, call by call,
+// makes the next candidate shot in the current candidate record (a node of the movement graph to
+// shoot from, a facing, an aim, a power, a fuse, a target) and starts its simulation, or answers
+// that the equipment has no further candidate.
+//
+// Every random choice comes from the influence map's generator, in the order each test draws;
+// the counters keep a test's place between calls and BeginTest clears them for each equipment.
+
+#include "Grubs/AI/AIShotMan.h"
+
+#include "Grubs/AI/AIEquipPriorityList.h"
+#include "Grubs/AI/AIInfluenceMap.h"
+#include "Grubs/AI/AIMan.h"
+#include "Grubs/AI/AINodeMan.h"
+#include "Grubs/AI/AIVicinityExplorer.h"
+#include "Grubs/Creatures/Grub.h"
+#include "Grubs/Creatures/GrubMan.h"
+#include "Grubs/Creatures/GrubStats.h"
+#include "Grubs/Match/EquipTable.h"
+#include "Grubs/Payloads/EquipData.h"
+
+#include "QelScript/Datum.h"
+#include "QelScript/StoryArchive.h"
+#include "QelScript/StoryHelper.h"
+#include "QelScript/StoryReader.h"
+#include "QelScript/Utils.h"
+#include "XBase/QelAssert.h"
+#include "XBase/StandardWrappers.h"
+#include "XBase/XtsVector.h"
+
+#include <algorithm>
+#include <cmath>
+
+static_assert(AIShotMan::kEquipReportSlots == kEquip_Max, "one report slot for each equipment id");
+
+namespace {
+
+// The aimed half's aim: two draws of up to 50 degrees from up, at most level.
+constexpr float kAimHalfRange = 50.0f;
+constexpr float kLevelAim = 90.0f;
+// The random half of a throw charges at most this far.
+constexpr float kRandomThrowPower = 0.8f;
+// The bazooka keeps away from magnets within this half size of its node.
+constexpr float kMagnetProbeSize = 100.0f;
+// A proximity grenade: the levels above this, thrown by this class, with this fuse.
+constexpr uint32_t kProximityLevel = 2;
+constexpr const char* kProximityClass = "Soldier";
+constexpr uint32_t kProximityFuse = 5000;
+constexpr uint32_t kMaxFuseOptions = 8;
+
+Grub* TestGrub()
+{
+    const GrubMan* pGrubs = GrubMan::GetInstance();
+    return pGrubs ? pGrubs->GetCurrentGrub() : nullptr;
+}
+
+AINodeMan* TestNodes()
+{
+    AIMan* pAI = AIMan::GetInstance();
+    return pAI ? &pAI->GetProcessor().GetNodeMan() : nullptr;
+}
+
+const QelScript::Datum* GadgetOf(const QelScript::Datum* pTree)
+{
+    return pTree ? pTree->GetChild("Gadget") : nullptr;
+}
+
+const QelScript::Datum* PayloadOf(const QelScript::Datum* pTree)
+{
+    return pTree ? pTree->GetChild("Payload") : nullptr;
+}
+
+// The first aim wedge of the gadget's aim helper, (0, 180) without one.
+void ReadFirstWedge(const QelScript::Datum* pGadget, float& fMin, float& fMax)
+{
+    fMin = 0.0f;
+    fMax = 180.0f;
+    const QelScript::Datum* pHelper = pGadget ? pGadget->GetChild("AimAngleHelper") : nullptr;
+    const QelScript::Datum* pWedges = pHelper ? pHelper->GetChild("Wedges") : nullptr;
+    if (!pWedges || pWedges->GetCount() == 0) return;
+    const QelScript::Datum* pFirst = pWedges->GetAt(0);
+    QelScript::ToNumber("Min", pFirst, fMin);
+    QelScript::ToNumber("Max", pFirst, fMax);
+}
+
+}  // namespace
+
+// ---- Random draws -------------------------------------------------------------------------------
+
+uint32_t AIShotMan::RandomNumber()
+{
+    AIInfluenceMap* pMap = AIInfluenceMap::GetInstance();
+    return pMap ? pMap->GetRandom().Next() : 0u;
+}
+
+float AIShotMan::Uniform(float a, float b)
+{
+    return a + (b - a) * RandomUnit();
+}
+
+// ---- The test cycle -----------------------------------------------------------------------------
+
+bool AIShotMan::BeginTest(uint32_t uEquip, uint32_t uStartTime)
+{
+    m_nInnerCounter = -1;
+    m_uPassCounter = 0;
+    m_uNodeCounter = 0;
+    m_uTestsDone = 0;
+    m_uTestStartTime = uStartTime;
+    m_uCurrentTestEquip = uEquip;
+    return StartTest(uEquip);
+}
+
+bool AIShotMan::StartTest(uint32_t uEquip)
+{
+    // An id from a bad file or a stale crate would read past the equipment tables.
+    if (uEquip >= kEquip_Max) {
+        if (!m_abReportedEquip[0]) QelAssertFailed(__FILE__, __LINE__, "(0 <= EquipID) && (EquipID < kEquip_Max)");
+        m_abReportedEquip[0] = true;
+        return true;
+    }
+    if (!EquipData::Get(static_cast<int32_t>(uEquip))) {
+        if (!m_abReportedEquip[uEquip]) QelAssertFailed(__FILE__, __LINE__, "AIShotMan::StartTest() - No equipment data!");
+        m_abReportedEquip[uEquip] = true;
+        return true;
+    }
+    switch (uEquip) {
+        case kEquip_Bazooka:
+        case kEquip_PetrolBomb:
+        case kEquip_WaterBomb: return TestAimedProjectile(uEquip);
+        case kEquip_Grenade:
+        case kEquip_ClusterBomb:
+        case kEquip_PodBomb:
+        case kEquip_BellCharge: return TestThrownWithFuse(uEquip);
+        default: return true;
+    }
+}
+
+bool AIShotMan::IsBudgetSpent(uint32_t uEquip) const
+{
+    const AIEquipPriorityList* pList = AIEquipPriorityList::GetInstance();
+    const int32_t nBudget = pList ? pList->GetNumTests(static_cast<int32_t>(uEquip)) : 0;
+    return static_cast<int64_t>(m_uTestsDone) > static_cast<int64_t>(nBudget);
+}
+
+bool AIShotMan::TakeRandomTarget(bool bMarkedOnly)
+{
+    if (m_NumTargets == 0) return false;
+    const uint32_t uTarget = RandomNumber() % m_NumTargets;
+    if (bMarkedOnly && !m_Targets[uTarget].bMarked) return false;
+    m_CurrentShot.nTargetGrub = m_Targets[uTarget].nGrub;
+    m_CurrentShot.vTarget = m_Targets[uTarget].vPosition;
+    return true;
+}
+
+bool AIShotMan::SolveCandidate(uint32_t uEquip, float fAimAngle, uint32_t uFacing)
+{
+    const QelPtr<const QelScript::Datum> pTree = EquipData::Get(static_cast<int32_t>(uEquip));
+    ShotRecord& shot = m_CurrentShot;
+    XVector2f vOffset = {0.0f, 0.0f};
+    const GrubStats* pStats = GrubStats::GetInstance();
+    const Grub* pGrub = TestGrub();
+    if (pStats && pGrub && pGrub->GetGrubIndex() >= 0)
+        pStats->GetLaunchOffset(pGrub->GetGrubIndex(), uEquip, uFacing, std::fabs(fAimAngle) / 180.0f, vOffset);
+    const XVector2f vLaunch = {shot.vSource.x + vOffset.x, shot.vSource.y + vOffset.y};
+    PowerSolution solution;
+    if (!SolvePower(vLaunch, shot.vTarget, fAimAngle, uFacing, PayloadOf(pTree), GadgetOf(pTree), solution)) return false;
+    shot.uFacing = solution.uFacing;
+    shot.fAimAngle = solution.fAimAngle;
+    shot.fPower = solution.fPower;
+    shot.vLaunchVelocity = solution.vVelocity;
+    return true;
+}
+
+// ---- The tests ----------------------------------------------------------------------------------
+
+bool AIShotMan::TestAimedProjectile(uint32_t uEquip)
+{
+    if (IsBudgetSpent(uEquip)) return true;
+    AINodeMan* pNodes = TestNodes();
+    const int32_t nNodes = pNodes ? pNodes->GetNumNodes() : 0;
+    if (nNodes <= 0 || m_NumTargets == 0) return true;
+    const bool bBazooka = uEquip == kEquip_Bazooka;
+    for (uint32_t uAttempt = 0; uAttempt < kAimAttempts; ++uAttempt) {
+        const int32_t nNode = static_cast<int32_t>(RandomNumber() % static_cast<uint32_t>(nNodes));
+        NewCandidate(uEquip);
+        // Only the targets the water probe marked can be doused.
+        if (!TakeRandomTarget(uEquip == kEquip_WaterBomb)) continue;
+        const XVector2f vNode = pNodes->GetNodePosition(nNode);
+        // A magnet near the place would bend the rocket.
+        if (bBazooka && (pNodes->ProbeVicinityBox(vNode.x, vNode.y, kMagnetProbeSize) & (kVicinity_MagnetMode | kVicinity_Magnet)))
+            continue;
+        ShotRecord& shot = m_CurrentShot;
+        shot.uNode = static_cast<uint32_t>(nNode);
+        shot.vSource = vNode;
+        shot.bFollowBlast = bBazooka;
+        const uint32_t uFacing = RandomNumber() & 1u;
+        if (Grub* pGrub = TestGrub()) pGrub->SetFacing(static_cast<int32_t>(uFacing));
+        const float fAim = std::min(Uniform(0.0f, kAimHalfRange) + Uniform(0.0f, kAimHalfRange), kLevelAim);
+        if (!SolveCandidate(uEquip, fAim, uFacing)) continue;
+        StartSimulation();
+        return false;
+    }
+    return true;
+}
+
+bool AIShotMan::TestThrownWithFuse(uint32_t uEquip)
+{
+    if (IsBudgetSpent(uEquip)) return true;
+    AINodeMan* pNodes = TestNodes();
+    const int32_t nNodes = pNodes ? pNodes->GetNumNodes() : 0;
+    if (nNodes <= 0 || m_NumTargets == 0) return true;
+    const QelPtr<const QelScript::Datum> pTree = EquipData::Get(static_cast<int32_t>(uEquip));
+    const QelScript::Datum* pGadget = GadgetOf(pTree);
+
+    const int32_t nNode = static_cast<int32_t>(RandomNumber() % static_cast<uint32_t>(nNodes));
+    NewCandidate(uEquip);
+    ShotRecord& shot = m_CurrentShot;
+    shot.uNode = static_cast<uint32_t>(nNode);
+    shot.vSource = pNodes->GetNodePosition(nNode);
+    shot.uFacing = RandomNumber() & 1u;
+    shot.uExtraA = RandomNumber();
+    if (Grub* pGrub = TestGrub()) pGrub->SetFacing(static_cast<int32_t>(shot.uFacing));
+
+    const AIEquipPriorityList* pList = AIEquipPriorityList::GetInstance();
+    const uint32_t uHalf = static_cast<uint32_t>(std::max(pList ? pList->GetNumTests(static_cast<int32_t>(uEquip)) : 0, 0)) / 2;
+    bool bAimed = false;
+    if (m_uTestsDone < uHalf) {
+        const uint32_t uFacing = shot.uFacing;
+        for (uint32_t uAttempt = 0; uAttempt < kAimAttempts && !bAimed; ++uAttempt) {
+            TakeRandomTarget(false);
+            const float fAim = std::min(Uniform(0.0f, kAimHalfRange) + Uniform(0.0f, kAimHalfRange), kLevelAim);
+            bAimed = SolveCandidate(uEquip, fAim, uFacing);
+        }
+        // No aim reaches a target from here: the rest of the budget throws at random.
+        if (!bAimed) m_uTestsDone = uHalf;
+    }
+    if (!bAimed) {
+        float fMin = 0.0f;
+        float fMax = 0.0f;
+        ReadFirstWedge(pGadget, fMin, fMax);
+        TakeRandomTarget(false);
+        shot.fAimAngle = Uniform(fMin, kLevelAim);
+        shot.fPower = Uniform(0.0f, kRandomThrowPower);
+    }
+
+    XtsVector<uint32_t> fuses;
+    const HRESULT Result = QelScript::ToArray("FuseTimeHelper", pGadget, fuses, kMaxFuseOptions);
+    const uint32_t uFuses = XSUCCEEDED(Result) ? fuses.GetTailSize() : 0;
+    if (uFuses > 0) shot.uFuseTime = fuses.Begin()[RandomNumber() % uFuses];
+
+    const Grub* pGrub = TestGrub();
+    const GrubStats* pStats = GrubStats::GetInstance();
+    if (uEquip == kEquip_Grenade && CurrentLevel() > kProximityLevel && pGrub && pStats &&
+        QelStricmp(pStats->GetClassName(pGrub->GetGrubIndex()).CStr(), kProximityClass) == 0) {
+        // The grenade goes off as it passes its target within the blast's reach.
+        shot.uFuseTime = kProximityFuse;
+        StartSimulation();
+        float fRadius = 0.0f;
+        uint32_t uStory = EnterShotStory("");
+        if (StoryReader* pReader = StoryHelper::GetInstance().GetReader(); pReader && uStory != StoryArchive::kNone) {
+            pReader->Setup(uStory);
+            pReader->Query("Shock-Range-Max", fRadius);
+        }
+        ReleaseShotStory(uStory);
+        const float dx = shot.vTarget.x - shot.vSource.x;
+        const float dy = shot.vTarget.y - shot.vSource.y;
+        m_SimData.m_fProximityRadius = fRadius;
+        m_SimData.m_fLastDistanceSq = dx * dx + dy * dy;
+        return false;
+    }
+    StartSimulation();
+    return false;
+}

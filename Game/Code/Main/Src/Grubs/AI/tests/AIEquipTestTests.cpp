@@ -1,0 +1,195 @@
+// The equipment tests of the shot search: how many candidates each makes for its budget, what it
+// does when no aim reaches a target, whom the water weapons may aim at, and how a throw falls
+// back on random throws. The shooter stands at the origin of a flat, empty world, the enemies
+// to its right; the payload pools fly nothing outside the world simulation, so each candidate
+// ends at once and only its launch is looked at.
+
+#include "Grubs/AI/AIShotMan.h"
+#include "Grubs/AI/tests/AITestSupport.h"
+
+#include "Grubs/AI/AIInfluenceMap.h"
+#include "Grubs/Match/EquipTable.h"
+#include "Grubs/Payloads/EquipData.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using AITest::AIWorldTest;
+
+// The test file's budgets: bazooka 6, grenade 2.7 (2); the petrol bomb and the cluster bomb have
+// none (0).
+class AIEquipTestTest : public AIWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        AIWorldTest::SetUp();
+        const XVector2f at[] = {{0.0f, 0.0f}, {-100.0f, 0.0f}, {400.0f, 0.0f}, {600.0f, 0.0f}};
+        for (uint32_t g = 0; g < 4; ++g) {
+            grubMan->GetGrubByIndex(g)->SetInPlay(true, false);
+            grubMan->GetGrubByIndex(g)->GetAvatar().SetPosition(at[g]);
+        }
+        // The round in play, whose gravity the aims fly under.
+        m_nRound = g_Ms.CurrentRound;
+        g_Ms.CurrentRound = 0;
+        MatchSpec::SetGravityFactor(0, -300.0f);
+        // The tests' draws come from the influence map's generator.
+        map = new AIInfluenceMap();
+        map->GetRandom().Seed(5);
+        WriteEquipment(800.0f);
+        Processor().GetNodeMan().AddSingleNode(0.0f, 0.0f);
+        ASSERT_TRUE(Shots().FindTargets(Current()));
+        asserts.Clear();
+    }
+    void TearDown() override
+    {
+        g_Ms.CurrentRound = m_nRound;
+        map = nullptr;
+        EquipData::Release();
+        AIWorldTest::TearDown();
+    }
+
+    AIShotMan& Shots() { return Processor().GetShotMan(); }
+
+    // Every equipment with its gadget's powers, a fuse list and one aim wedge of 10 to 170.
+    void WriteEquipment(float fMaxPower)
+    {
+        const std::string gadget = "Gadget { MinShotPower = 0; MaxShotPower = " + std::to_string(fMaxPower) +
+                                   "; FuseTimeHelper { T = 3000; T = 4000; T = 1000; } "
+                                   "AimAngleHelper { Wedges { Wedge { Dir = \"MinToMax\"; Min = 10; Max = 170; } } } } ";
+        Drive().WriteEquipment("", [gadget](int32_t id) -> std::string {
+            return id == kEquip_Nothing ? "" : gadget + "Payload { GravityFactor = 1; WindFactor = 0; }";
+        });
+        EquipData::Release();
+        EquipData::Load();
+        // The defaults file of the tests is empty.
+        asserts.Clear();
+    }
+
+    // Each candidate the equipment's tests make, until they say there is none.
+    std::vector<ShotRecord> Candidates(uint32_t uEquip, uint32_t uLimit = 20)
+    {
+        std::vector<ShotRecord> made;
+        bool bDone = Shots().BeginTest(uEquip, 0);
+        while (!bDone && made.size() < uLimit) {
+            made.push_back(Shots().GetCurrentShot());
+            Shots().UpdateTest(uEquip);
+            bDone = Shots().StartTest(uEquip);
+        }
+        return made;
+    }
+
+    // The reports but those of the candidates' scores in this world: no background manager, no
+    // round statistics, nobody in reach of a blast to follow.
+    std::vector<std::string> TakeChecks()
+    {
+        std::vector<std::string> checks = Checks();
+        asserts.Clear();
+        std::erase_if(checks, [](const std::string& c) {
+            return c == "pBackgroundMan != 0" || c == "AIShotMan::ScoreWeapon() - Team strength error!" ||
+                   c == "m_SimData.m_pBlastedGrub!=0";
+        });
+        return checks;
+    }
+
+    int32_t m_nRound = -1;
+    QelPtr<AIInfluenceMap> map;
+};
+
+TEST_F(AIEquipTestTest, AnAimedShotIsTriedOnceMoreThanItsBudgetAndABudgetOfNoneStillTriesOne)
+{
+    const struct
+    {
+        uint32_t uEquip;
+        size_t uCandidates;
+    } cases[] = {
+        {kEquip_Bazooka, 7},
+        {kEquip_PetrolBomb, 1},
+        {kEquip_Grenade, 3},
+        {kEquip_ClusterBomb, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(EquipTable::GetName(static_cast<int32_t>(c.uEquip)));
+        const std::vector<ShotRecord> made = Candidates(c.uEquip);
+        ASSERT_EQ(made.size(), c.uCandidates);
+        EXPECT_EQ(Shots().GetCurrentTestEquip(), c.uEquip);
+        for (const ShotRecord& shot : made) {
+            EXPECT_EQ(shot.EquipID, c.uEquip);
+            EXPECT_EQ(shot.uNode, 0u);
+            EXPECT_TRUE(shot.nTargetGrub == 2 || shot.nTargetGrub == 3) << shot.nTargetGrub;
+            EXPECT_TRUE(shot.fPower >= 0.0f && shot.fPower <= 1.0f) << shot.fPower;
+            EXPECT_TRUE(std::fabs(shot.fAimAngle) <= 90.0f) << shot.fAimAngle;
+            EXPECT_EQ(shot.bFollowBlast, c.uEquip == kEquip_Bazooka);
+        }
+    }
+    // A throw takes one of its gadget's fuse times.
+    for (const ShotRecord& shot : Candidates(kEquip_Grenade))
+        EXPECT_TRUE(shot.uFuseTime == 3000 || shot.uFuseTime == 4000 || shot.uFuseTime == 1000) << shot.uFuseTime;
+    for (const std::string& c : TakeChecks()) ADD_FAILURE() << c;
+}
+
+TEST_F(AIEquipTestTest, AnAimedShotThatNoAimCarriesToATargetEndsItsEquipmentAndAThrowThrowsAtRandom)
+{
+    // At most 10 units a second, nothing reaches an enemy 400 away.
+    WriteEquipment(10.0f);
+    EXPECT_TRUE(Candidates(kEquip_Bazooka).empty());
+    EXPECT_EQ(Shots().GetTestsDone(), 0u);
+
+    // The throw's aimed half fails at once: the budget's second half throws from the wedge's
+    // lowest up to level, at most 0.8 of the power.
+    const std::vector<ShotRecord> made = Candidates(kEquip_Grenade);
+    ASSERT_EQ(made.size(), 2u) << "tests done jumps to half the budget of 2";
+    for (const ShotRecord& shot : made) {
+        EXPECT_GE(shot.fAimAngle, 10.0f);
+        EXPECT_LE(shot.fAimAngle, 90.0f);
+        EXPECT_LT(shot.fPower, 0.8f);
+    }
+    for (const std::string& c : TakeChecks()) ADD_FAILURE() << c;
+}
+
+TEST_F(AIEquipTestTest, AWaterBombAimsOnlyAtATargetTheWaterProbeMarked)
+{
+    EXPECT_TRUE(Candidates(kEquip_WaterBomb).empty());
+    Shots().MarkTarget(1);
+    const std::vector<ShotRecord> made = Candidates(kEquip_WaterBomb);
+    ASSERT_FALSE(made.empty());
+    for (const ShotRecord& shot : made) EXPECT_EQ(shot.nTargetGrub, 3);
+}
+
+TEST_F(AIEquipTestTest, AnEquipmentOutsideTheTableOrWithoutATestHasNoCandidate)
+{
+    const struct
+    {
+        uint32_t uEquip;
+        std::vector<std::string> checks;
+    } cases[] = {
+        {71, {"(0 <= EquipID) && (EquipID < kEquip_Max)"}},
+        {0xFFFFFFFFu, {}},  // reported once a round
+        {kEquip_Nothing, {}},
+        {kEquip_Surrender, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.uEquip);
+        EXPECT_TRUE(Shots().BeginTest(c.uEquip, 0));
+        EXPECT_EQ(TakeChecks(), c.checks);
+    }
+}
+
+TEST_F(AIEquipTestTest, BeginningAnEquipmentsTestsClearsTheCountersAndNotesTheStart)
+{
+    Candidates(kEquip_Bazooka);
+    EXPECT_EQ(Shots().GetTestsDone(), 7u);
+    Shots().BeginTest(kEquip_PetrolBomb, 4200);
+    EXPECT_EQ(Shots().GetTestsDone(), 0u);
+    EXPECT_EQ(Shots().GetTestStartTime(), 4200u);
+    EXPECT_EQ(Shots().GetInnerCounter(), -1);
+    EXPECT_EQ(Shots().GetPassCounter(), 0u);
+    EXPECT_EQ(Shots().GetNodeCounter(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,408 @@
+// The turn processor's Think, Move and Shot commands: the decision chain they push, the limits of
+// the searches, the paths walked along the movement graph and how a walk or a jump that goes
+// wrong replans, and the chosen shot carried out: the plan of each equipment, the aim and the
+// charge.
+
+#include "AITestSupport.h"
+
+#include "Grubs/AI/AICommands.h"
+#include "Grubs/AI/AIGrubMan.h"
+#include "Grubs/Creatures/GrubStats.h"
+#include "Grubs/Flow/TeamLogic.h"
+#include "Grubs/Flow/UISettings.h"
+#include "Grubs/Match/EquipTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace AITest {
+namespace {
+
+using Codes = std::vector<uint32_t>;
+
+class AITurnCommandsTest : public AIWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        AIWorldTest::SetUp();
+        const XVector2f at[] = {{0.0f, 0.0f}, {-100.0f, 0.0f}, {400.0f, 0.0f}, {600.0f, 0.0f}};
+        for (uint32_t g = 0; g < 4; ++g) {
+            grubMan->GetGrubByIndex(g)->SetInPlay(true, false);
+            grubMan->GetGrubByIndex(g)->GetAvatar().SetPosition(at[g]);
+        }
+        asserts.Clear();
+    }
+
+    // One real-time update with the top command's code, as the processor sees it.
+    void Act(uint32_t uTimes = 1)
+    {
+        for (uint32_t n = 0; n < uTimes; ++n) Processor().RealtimeUpdate();
+    }
+    // An update of another command, so that the next one starts afresh.
+    void Fresh()
+    {
+        Stack().Push(kAICommand_Wait_OneUpdate);
+        Act();
+    }
+    // One think update: the service clears its budget and runs the think step.
+    void Think(uint32_t uTimes = 1)
+    {
+        for (uint32_t n = 0; n < uTimes; ++n) ai->LogicalUpdate(0);
+    }
+
+    // A graph of the root at the origin and a chain of nodes, each reached from the one before
+    // by its move.
+    void Graph(std::initializer_list<std::tuple<float, int32_t, uint8_t>> chain)
+    {
+        AINodeMan& nodes = Processor().GetNodeMan();
+        nodes.AddSingleNode(0.0f, 0.0f);
+        int32_t nParent = 0;
+        for (const auto& [x, nMove, bParachute] : chain) nParent = nodes.AddNode(x, 0.0f, nParent, nMove, 0, bParachute, 0, 0);
+    }
+
+    void Choose(uint32_t uEquip, float fAim = 45.0f, float fPower = 0.5f, uint32_t uFacing = 1)
+    {
+        shot = ShotRecord{};
+        shot.EquipID = uEquip;
+        shot.fAimAngle = fAim;
+        shot.fPower = fPower;
+        shot.uFacing = uFacing;
+        shot.uNode = 0;
+        Processor().GetShotMan().SetSelectedShot(&shot);
+    }
+
+    std::vector<std::string> TakeChecks()
+    {
+        std::vector<std::string> checks = Checks();
+        asserts.Clear();
+        return checks;
+    }
+
+    ShotRecord shot;
+};
+
+// ---- Think ---------------------------------------------------------------------------------------
+
+TEST_F(AITurnCommandsTest, TheNodeSearchAllowanceCountsTheWalkSpeedOverTheSecondsOfTheTurnLeft)
+{
+    const float fSpeed = GrubStats::GetInstance()->GetStat(Current().GetGrubIndex(), kGrubStat_WalkSpeed);
+    ASSERT_GT(fSpeed, 0.0f);
+    const struct
+    {
+        uint8_t uTurnTime;
+        uint32_t uUpdates;  // of the turn clock
+        float fSeconds;     // counted
+    } cases[] = {
+        {60, 0, 9.0f},            // at most nine
+        {10, 15, 8.505f},         // 10 - 0.495 - 1
+        {2, 0, 1.0f},
+        {1, 0, 0.0f},             // the last second: none
+        {1, 10, 0.0f},            // past it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.uTurnTime) + " " + std::to_string(c.uUpdates));
+        MatchSpec::SetTurnTime(0, c.uTurnTime);
+        Processor().StartTurn();
+        Stack().Clear();
+        Act(c.uUpdates);
+        EXPECT_EQ(Processor().GetNodeSearchAllowance(), static_cast<int32_t>(fSpeed / 6.0f * c.fSeconds));
+    }
+}
+
+TEST_F(AITurnCommandsTest, TheFullRetreatSearchesTwentyNodesASecondOfRetreatUpToFourSeconds)
+{
+    const struct
+    {
+        uint8_t uRetreat;
+        int32_t nTests;
+    } cases[] = {{0, 0}, {2, 40}, {3, 60}, {4, 75}, {9, 75}};
+    Current().SetEquip(kEquip_Bazooka);
+    for (const auto& c : cases) {
+        MatchSpec::SetRetreatTime(0, kEquip_Bazooka, c.uRetreat);
+        EXPECT_EQ(Processor().GetFullRetreatTests(), c.nTests) << int(c.uRetreat);
+    }
+}
+
+TEST_F(AITurnCommandsTest, FindingTheBestShotPushesItsChainWithTheSearchAndTheWaterProbeOnlyWhenTheyAreWanted)
+{
+    const Codes kChain = {kAICommand_Think_PickEquip, kAICommand_Think_TestGrubSelect, kAICommand_Think_TestPassTurn,
+                          kAICommand_Think_ChooseShot};
+    const struct
+    {
+        bool bCrateWalkFailed;
+        uint32_t uWaterEquip;  // the team's water weapon, 0 none
+        Codes head;            // above the chain, from the top, once Start has run
+    } cases[] = {
+        {false, 0, {kAICommand_Think_Reset, kAICommand_Think_Search}},
+        {true, 0, {kAICommand_Think_Reset}},
+        {false, kEquip_WaterBomb, {kAICommand_Think_Reset, kAICommand_Think_FindWaterBuckets, kAICommand_Think_Search}},
+        {true, kEquip_WaterStrike, {kAICommand_Think_Reset, kAICommand_Think_FindWaterBuckets}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bCrateWalkFailed) + " " + std::to_string(c.uWaterEquip));
+        teams->SetAmmo(0, kEquip_WaterBomb, c.uWaterEquip == kEquip_WaterBomb ? 1 : 0);
+        teams->SetAmmo(0, kEquip_WaterStrike, c.uWaterEquip == kEquip_WaterStrike ? 1 : 0);
+        Stack().Clear();
+        Processor().SetCrateWalkFailed(c.bCrateWalkFailed);
+        Stack().Push(kAICommand_Think_FindBestShot);
+        // FindBestShot and the Start it pushed run in one update; the next command waits for the
+        // next update's budget.
+        Think();
+        Codes expected = c.head;
+        expected.insert(expected.end(), kChain.begin(), kChain.end());
+        EXPECT_EQ(Commands(), expected);
+        EXPECT_FALSE(Processor().IsCrateWalkFailed());
+    }
+}
+
+TEST_F(AITurnCommandsTest, PassingIsTestedOnlyWithoutAGoodShotAndATurnWithoutTargetsEndsThePlan)
+{
+    ShotRecord good;
+    good.EquipID = kEquip_Bazooka;
+    good.fTotalScore = 50.0f;
+    AIShotMan& shots = Processor().GetShotMan();
+    for (const bool bGood : {true, false}) {
+        SCOPED_TRACE(bGood);
+        shots.ResetShotTables();
+        if (bGood) shots.ConsiderShot(good);
+        shots.BeginTest(kEquip_Bazooka, 0);
+        PushAll({kAICommand_Shot_TakeShot, kAICommand_Think_TestPassTurn});
+        Think();
+        EXPECT_EQ(shots.GetCurrentTestEquip(), bGood ? kEquip_Bazooka : kEquip_PassTurn);
+        EXPECT_EQ(Commands(), Codes{kAICommand_Shot_TakeShot});
+        Stack().Clear();
+    }
+
+    // Every enemy out of play: no target, and the computer plays nothing more this turn.
+    for (const uint32_t g : {2u, 3u}) grubMan->GetGrubByIndex(g)->SetInPlay(false, false);
+    PushAll({kAICommand_Shot_TakeShot, kAICommand_Think_Reset});
+    Think();
+    EXPECT_TRUE(Stack().IsEmpty());
+}
+
+TEST_F(AITurnCommandsTest, TheEquipmentLoopStopsForTheTurnsTimeAGoodShotOrAnEmptyListLateInTheTurn)
+{
+    // Nothing to draw from: the team has no ammunition.
+    for (uint32_t uEquip = 0; uEquip < kEquip_Max; ++uEquip) teams->SetAmmo(0, uEquip, 0);
+    ShotRecord good;
+    good.EquipID = kEquip_Bazooka;
+    good.fTotalScore = 50.0f;
+    const struct
+    {
+        const char* pszName;
+        bool bInTurn;
+        int32_t nTurnLeft;  // ms
+        bool bGood;
+        uint32_t uClockUpdates;
+        bool bStays;
+    } cases[] = {
+        {"in turn, 5 s left below the 10 s budget, a good shot", true, 5000, true, 0, false},
+        {"in the hot seat the time does not count", false, 5000, true, 0, false},  // late: no redraw
+        {"no good shot early in the turn: the list is drawn again", true, 5000, false, 0, true},
+        {"no good shot after 7 s", true, 5000, false, 213, false},
+        {"a time that ran out counts as none", true, -40, true, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        Processor().StartTurn();
+        Stack().Clear();
+        Act(c.uClockUpdates);
+        Processor().SetInTurn(c.bInTurn);
+        turn->SetTurnTime(c.nTurnLeft);
+        Processor().GetShotMan().ResetShotTables();
+        if (c.bGood) Processor().GetShotMan().ConsiderShot(good);
+        // A wait under the loop ends the think step once the loop has gone.
+        Stack().Push(kAICommand_Wait_GadgetResponded);
+        Act();
+        Stack().Push(kAICommand_Think_PickEquip);
+        Think();
+        EXPECT_EQ(Stack().Peek(0), c.bStays ? kAICommand_Think_PickEquip : kAICommand_Wait_GadgetResponded);
+        EXPECT_FLOAT_EQ(Processor().GetThinkBudget(), 10.0f);
+    }
+}
+
+// ---- Move ----------------------------------------------------------------------------------------
+
+TEST_F(AITurnCommandsTest, APathIsPushedFirstStepOnTopWithTheParachutePutOnBeforeTheMoveThatNeedsIt)
+{
+    Graph({{10.0f, kAIMove_WalkRight, 0}, {40.0f, kAIMove_JumpRight, 1}, {30.0f, kAIMove_FlipLeft, 0}});
+    Processor().PushPath(3);
+    EXPECT_EQ(Commands(), (Codes{kAICommand_Move_WalkRight, 1, kAICommand_Shot_SelectParachute, kAICommand_Move_JumpRight, 2,
+                                 kAICommand_Move_FlipLeft, 3}));
+    Stack().Clear();
+    Processor().PushPath(0);
+    EXPECT_TRUE(Stack().IsEmpty()) << "the root is where the creature stands";
+}
+
+// The world is never updated, so a creature stays where a test puts it: held in place, it walks
+// on until the walk has lasted too long; put past its node, it replans at once; put near the node
+// and at rest, it is placed on it.
+TEST_F(AITurnCommandsTest, AWalkReplansWhenItLastsOrOvershootsAndSnapsOntoItsNodeOnArrival)
+{
+    Graph({{10.0f, kAIMove_WalkRight, 0}});
+    const Codes kReplanned = {kAICommand_Wait_GrubIdle, kAICommand_Think_FindBestShot, kAICommand_Shot_TakeShot};
+    const struct
+    {
+        const char* pszName;
+        float x;
+        uint32_t uUpdates;  // to the end of the walk
+        Codes left;
+        float fEndX;
+    } cases[] = {
+        {"held in place", 0.0f, 36, kReplanned, 0.0f},
+        {"past its node", 17.0f, 1, kReplanned, 17.0f},
+        {"near its node, at rest", 7.0f, 1, {}, 10.0f},
+        {"too far from its node when it stops", -7.0f, 1, kReplanned, -7.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        Processor().StartTurn();
+        Stack().Clear();
+        Processor().SetInTurn(true);
+        Current().ChangeState(kGrubState_Stable);
+        Current().SetFlag(kGF_Touching, true);
+        Current().GetAvatar().SetPosition({c.x, 0.0f});
+        Processor().PushPath(1);
+        uint32_t uUpdates = 0;
+        while (uUpdates < 100 && !Stack().IsEmpty() && AICommandCategory(Stack().Peek(0)) == kAICategory_Move) {
+            Act();
+            ++uUpdates;
+        }
+        EXPECT_EQ(uUpdates, c.uUpdates);
+        EXPECT_EQ(Commands(), c.left);
+        EXPECT_FLOAT_EQ(Current().GetAvatar().GetPosition().x, c.fEndX);
+        if (c.uUpdates == 36) {
+            EXPECT_EQ(Action(kAIAction_WalkLeftRight), 0.0f) << "released by the replan";
+        }
+    }
+}
+
+TEST_F(AITurnCommandsTest, AJumpTurnsOnlyWhenTheCreatureFacesAwayAndEndsWithTheCheckOfItsNode)
+{
+    Graph({{-40.0f, kAIMove_JumpLeft, 0}});
+    const Codes kJump = {kAICommand_Pad_PressJump, kAICommand_Wait_OneUpdate, kAICommand_Wait_OneUpdate,
+                         kAICommand_Wait_OneUpdate, kAICommand_Pad_ReleaseJump, kAICommand_Wait_GrubIdle,
+                         kAICommand_Move_CheckResult, 1};
+    for (const int32_t nFacing : {0, 1}) {
+        SCOPED_TRACE(nFacing);
+        Current().SetFacing(nFacing);
+        Stack().Clear();
+        Processor().PushPath(1);
+        Act();
+        Codes expected = kJump;
+        if (nFacing == 1) expected.insert(expected.begin(), {kAICommand_Pad_PressLeft, kAICommand_Wait_FacingLeft});
+        EXPECT_EQ(Commands(), expected);
+    }
+}
+
+// ---- Shot ----------------------------------------------------------------------------------------
+
+TEST_F(AITurnCommandsTest, TheBazookasPlanWalksEquipsSetsTheFuseTurnsAimsChargesAndRetreats)
+{
+    Choose(kEquip_Bazooka);
+    Stack().Push(kAICommand_Shot_TakeShot);
+    Act();
+    EXPECT_EQ(Commands(), (Codes{kAICommand_Move_ShotWalk, kAICommand_Shot_SelectEquip, kAICommand_Shot_SetFuseTime,
+                                 kAICommand_Shot_FaceShotDirection, kAICommand_Shot_Aim, kAICommand_Shot_PowerUp,
+                                 kAICommand_Wait_EquipDeployed, kAICommand_Wait_OneUpdate, kAICommand_Wait_OneUpdate,
+                                 kAICommand_Think_RetreatQuick}));
+    EXPECT_TRUE(Processor().IsShotPlanned());
+    EXPECT_FALSE(IsThinking());
+
+    // Equipment without a plan, and no chosen shot: reported, and only the retreat is left.
+    const struct
+    {
+        bool bChosen;
+        const char* pszCheck;
+    } cases[] = {{true, "false && \"Unhandled take shot\""}, {false, "pBestShot != 0"}};
+    for (const auto& c : cases) {
+        Choose(kEquip_Parachute);
+        if (!c.bChosen) Processor().GetShotMan().SetSelectedShot(nullptr);
+        Stack().Clear();
+        Stack().Push(kAICommand_Shot_TakeShot);
+        Act();
+        EXPECT_EQ(Commands(), Codes{kAICommand_Think_RetreatQuick});
+        EXPECT_EQ(TakeChecks(), std::vector<std::string>{c.pszCheck});
+    }
+}
+
+TEST_F(AITurnCommandsTest, FacingTheShotTurnsOnlyACreatureThatFacesAwayAndAimsFromUp)
+{
+    for (const int32_t nFacing : {0, 1}) {
+        SCOPED_TRACE(nFacing);
+        Choose(kEquip_Bazooka, -60.0f, 0.5f, 1);
+        Current().SetFacing(nFacing);
+        Stack().Clear();
+        Stack().Push(kAICommand_Shot_FaceShotDirection);
+        Act();
+        const Codes expected = nFacing == 1 ? Codes{}
+                                            : Codes{kAICommand_Pad_PressRight, kAICommand_Wait_FacingRight, kAICommand_Wait_GrubIdle};
+        EXPECT_EQ(Commands(), expected);
+        EXPECT_EQ(shot.fAimAngle, 60.0f);
+    }
+}
+
+// Without an aim helper the held aim never moves: an aim already at its target is released on the
+// next update, one that does not move towards its target stops as well, and the next update sets
+// the exact angle and ends the command.
+TEST_F(AITurnCommandsTest, TheAimIsHeldTowardsItsTargetReleasedThereAndThenSetExactly)
+{
+    const struct
+    {
+        float fAim;
+        float fHeld;
+    } cases[] = {{0.0f, -1.0f}, {45.0f, -1.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fAim);
+        Choose(kEquip_Bazooka, c.fAim);
+        Stack().Clear();
+        Fresh();
+        Stack().Push(kAICommand_Shot_Aim);
+        Act();
+        EXPECT_EQ(Action(kAIAction_AimUpDown), c.fHeld);
+        Act();
+        EXPECT_EQ(Action(kAIAction_AimUpDown), 0.0f);
+        EXPECT_EQ(Stack().GetCount(), 1);
+        Act();
+        EXPECT_TRUE(Stack().IsEmpty());
+    }
+}
+
+TEST_F(AITurnCommandsTest, TheChargeHoldsFireUntilThePowerShownReachesTheChosenOneAndLeavesItThere)
+{
+    const QelPtr<UISettings> settings = new UISettings();
+    const struct
+    {
+        float fPower;
+        float fShown;       // the power the gadget shows after the first update
+        uint32_t uRelease;  // the update that releases Fire
+    } cases[] = {
+        {0.0f, 0.0f, 2},   // reached at once: fired on the next update
+        {0.4f, 0.5f, 2},
+        {0.6f, 0.5f, 0},   // not yet
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fPower);
+        Choose(kEquip_Bazooka, 45.0f, c.fPower);
+        Stack().Clear();
+        Fresh();
+        Stack().Push(kAICommand_Shot_PowerUp);
+        settings->SetShotPower(0.0f);
+        Act();
+        EXPECT_EQ(Action(kAIAction_Fire), 1.0f);
+        settings->SetShotPower(c.fShown);
+        Act();
+        EXPECT_EQ(Action(kAIAction_Fire), c.uRelease == 2 ? 0.0f : 1.0f);
+        if (c.uRelease == 0) continue;
+        Act();
+        EXPECT_TRUE(Stack().IsEmpty());
+        EXPECT_FLOAT_EQ(settings->GetShotPower(), c.fPower);
+    }
+}
+
+}  // namespace
+}  // namespace AITest
