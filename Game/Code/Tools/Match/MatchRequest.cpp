@@ -73,9 +73,9 @@ bool MatchRequest::Build(const MatchScript& script, std::string& error)
             error = "the team '" + script.teams[uSlot] + "' is not a record of " + c_pszStableFile;
             return false;
         }
-        if (script.computer && script.computer->team == script.teams[uSlot]) {
+        if (const MatchComputer* pComputer = script.FindComputer(script.teams[uSlot])) {
             const int32_t nRecord = FindStableRecord(script.teams[uSlot].c_str());
-            UserMatchParameters::AddAITeam(*pTeam, script.computer->level.c_str(), UserDataCache::MakeAIToken(nRecord));
+            UserMatchParameters::AddAITeam(*pTeam, pComputer->level.c_str(), UserDataCache::MakeAIToken(nRecord));
         } else {
             UserMatchParameters::AddTeam(*pTeam);
         }

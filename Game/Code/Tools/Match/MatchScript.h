@@ -25,6 +25,7 @@ enum class MatchAction : uint8_t
     Target,  // value, value2: the world point the target cursor is brought to
     Press,   // value: the key, MatchPress
     Hold,    // side (any of the four), value: passes
+    Think,   // a computer team's turn: the computer plays it; the driver presses nothing
 };
 
 // The keys 'press' names.
@@ -70,7 +71,8 @@ struct MatchTurn
     }
 };
 
-// A team of 'teams' played by the computer at a skill level (the match specification's AIName).
+// A team of 'teams' played by the computer at a skill level (the match specification's AIName,
+// one of MatchScriptReader::kComputerLevels).
 struct MatchComputer
 {
     std::string team;
@@ -84,10 +86,19 @@ struct MatchScript
     std::string scheme;
     uint32_t seed = 0;
     std::array<std::string, 2> teams;
-    std::optional<MatchComputer> computer;
+    // At most one for each team, in the order given.
+    std::vector<MatchComputer> computers;
     uint32_t grubs = 0;
     std::optional<uint32_t> roundMinutes;
     std::vector<MatchTurn> turns;
 
     bool operator==(const MatchScript&) const = default;
+
+    // The computer's entry for the team, or null when people play it.
+    const MatchComputer* FindComputer(const std::string& team) const
+    {
+        for (const MatchComputer& computer : computers)
+            if (computer.team == team) return &computer;
+        return nullptr;
+    }
 };

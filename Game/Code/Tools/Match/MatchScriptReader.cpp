@@ -4,6 +4,7 @@
 
 #include "XRm/XRmUtf8.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -160,6 +161,20 @@ public:
     {
         CheckHeaderComplete();
         if (m_script.turns.empty()) Refuse("the script has no turn");
+        // A computer's turn holds 'think' alone.
+        for (const MatchTurn& turn : m_script.turns) {
+            if (!m_script.FindComputer(turn.team) || !turn.statements.empty()) continue;
+            m_uLine = turn.line;
+            Refuse("a turn of a computer's team takes 'think'");
+        }
+        for (const MatchComputer& computer : m_script.computers) {
+            const bool bPlays = std::any_of(m_script.turns.begin(), m_script.turns.end(),
+                                            [&](const MatchTurn& turn) { return turn.team == computer.team; });
+            if (!bPlays) {
+                m_uLine = 0;
+                Refuse("the computer's team " + Quoted(computer.team) + " has no turn");
+            }
+        }
     }
 
     uint32_t m_uLine = 0;
@@ -181,7 +196,7 @@ private:
     {
         const std::string_view word = words[0];
         if (!m_script.turns.empty()) Refuse(Quoted(word) + " after the first turn");
-        if (Given(word) > 0) Refuse(Quoted(word) + " given twice");
+        if (Given(word) > 0 && word != "computer") Refuse(Quoted(word) + " given twice");
         m_given.emplace_back(word);
         if (word == "scheme") {
             Arguments(words, 1, "'scheme' takes a scheme name");
@@ -200,7 +215,12 @@ private:
             const std::string_view team = CheckScriptName(words[1], "the team");
             if (team != m_script.teams[0] && team != m_script.teams[1])
                 Refuse("the team " + Quoted(team) + " is not in 'teams'");
-            m_script.computer = MatchComputer{std::string(team), std::string(CheckScriptName(words[2], "the level"))};
+            if (m_script.FindComputer(std::string(team))) Refuse("the computer is given the team " + Quoted(team) + " twice");
+            const std::string_view level = CheckScriptName(words[2], "the level");
+            const auto& levels = MatchScriptReader::kComputerLevels;
+            if (std::find(levels.begin(), levels.end(), level) == levels.end())
+                Refuse("'computer' takes a level of Hatchling, Crawler, Burrower, Tunneller or Devourer");
+            m_script.computers.push_back(MatchComputer{std::string(team), std::string(level)});
         } else if (word == "grubs") {
             static const std::string c_usage = "'grubs' takes 1 to 8 creatures per team";
             Arguments(words, 1, c_usage);
@@ -283,9 +303,12 @@ private:
             statement.action = MatchAction::Hold;
             statement.side = ScriptDirection(words[1], c_usage);
             statement.value = ScriptInteger(words[2], 1, MatchScriptReader::kMaxWalkPasses, c_usage);
-        } else if (word == "skip" || word == "jump" || word == "fire") {
+        } else if (word == "skip" || word == "jump" || word == "fire" || word == "think") {
             Arguments(words, 0, Quoted(word) + " takes nothing");
-            statement.action = word == "skip" ? MatchAction::Skip : word == "jump" ? MatchAction::Jump : MatchAction::Fire;
+            statement.action = word == "skip"    ? MatchAction::Skip
+                               : word == "jump"  ? MatchAction::Jump
+                               : word == "think" ? MatchAction::Think
+                                                 : MatchAction::Fire;
         } else {
             Refuse("unknown statement " + Quoted(word));
         }
@@ -299,10 +322,11 @@ private:
         if (m_script.turns.empty()) Refuse(Quoted(word) + " outside a turn");
         std::vector<MatchStatement>& statements = m_script.turns.back().statements;
         if (statements.size() == MatchScriptReader::kMaxStatementsPerTurn) Refuse("more than 64 statements in a turn");
-        // Nobody at the keyboard plays the computer's team.
-        const bool bComputer = m_script.computer && m_script.computer->team == m_script.turns.back().team;
-        if (bComputer && statement.action != MatchAction::Skip)
-            Refuse("a turn of the computer's team takes only 'skip'");
+        // Nobody at the keyboard plays a computer's team, and the computer plays no person's.
+        const bool bComputer = m_script.FindComputer(m_script.turns.back().team) != nullptr;
+        if (bComputer && statement.action != MatchAction::Think) Refuse("a turn of a computer's team takes only 'think'");
+        if (!bComputer && statement.action == MatchAction::Think) Refuse("'think' in a turn of a person's team");
+        if (bComputer && !statements.empty()) Refuse("'think' is a turn's only statement");
         if (!statements.empty()) {
             const MatchStatement& last = statements.back();
             if (last.action == MatchAction::Skip || (last.action == MatchAction::Wait && last.value == 0))

@@ -10,6 +10,7 @@
 
 #include "Match/MatchScript.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -33,6 +34,9 @@ public:
     static constexpr int32_t kFuseKeys = 5;
     // The world points 'target' takes, in whole units.
     static constexpr int32_t kMaxTargetCoordinate = 100000;
+    // The computer's skill levels, the match specification's AINames.
+    static constexpr std::array<std::string_view, 5> kComputerLevels = {"Hatchling", "Crawler", "Burrower", "Tunneller",
+                                                                        "Devourer"};
 
     // Reads a whole script; on a refusal the script is left as it was.
     static bool Read(std::string_view text, MatchScript& script, MatchScriptError& error);

@@ -37,6 +37,7 @@ std::string MatchScriptWriter::Statement(const MatchStatement& statement)
     case MatchAction::Power: return "power " + ChargeText(statement.value);
     case MatchAction::Wait: return statement.value == 0 ? "wait" : "wait " + value;
     case MatchAction::Skip: return "skip";
+    case MatchAction::Think: return "think";
     case MatchAction::Jump: return "jump";
     case MatchAction::Face: return std::string("face ") + ScriptSideName(statement.side);
     case MatchAction::Fire: return "fire";
@@ -53,7 +54,7 @@ std::string MatchScriptWriter::Write(const MatchScript& script)
     std::string text = "scheme " + script.scheme + "\n";
     text += "seed " + std::to_string(script.seed) + "\n";
     text += "teams " + script.teams[0] + " " + script.teams[1] + "\n";
-    if (script.computer) text += "computer " + script.computer->team + " " + script.computer->level + "\n";
+    for (const MatchComputer& computer : script.computers) text += "computer " + computer.team + " " + computer.level + "\n";
     text += "grubs " + std::to_string(script.grubs) + "\n";
     if (script.roundMinutes) text += "round-minutes " + std::to_string(*script.roundMinutes) + "\n";
     for (const MatchTurn& turn : script.turns) {

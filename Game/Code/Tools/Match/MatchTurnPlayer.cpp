@@ -28,7 +28,8 @@ MatchKey FuseKey(int32_t nFuse)
 // Statements that press nothing may still be waiting when the turn ends.
 bool PressesNothing(const MatchStatement& statement)
 {
-    return statement.action == MatchAction::Wait || statement.action == MatchAction::Skip;
+    return statement.action == MatchAction::Wait || statement.action == MatchAction::Skip ||
+           statement.action == MatchAction::Think;
 }
 
 std::string FormatDegrees(float fDegrees)
@@ -131,7 +132,8 @@ MatchTurnPlayer::Result MatchTurnPlayer::StepStatement(IMatchGame& game, MatchKe
         }
         bDone = ++m_uPasses == static_cast<uint32_t>(statement.value);
         break;
-    case MatchAction::Skip: m_stage = Stage::Finished; return Result::Finished;
+    case MatchAction::Skip:
+    case MatchAction::Think: m_stage = Stage::Finished; return Result::Finished;
     case MatchAction::Jump: keys.Hold(MatchKey::Jump); break;
     case MatchAction::Face: keys.Hold(SideKey(statement.side)); break;
     case MatchAction::Fire: keys.Hold(MatchKey::Fire); break;

@@ -106,7 +106,20 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedScript{"ComputerLevelNotAscii", "scheme A\nseed 1\nteams A B\ncomputer A Dev-ourer\n", 4,
                       "the level 'Dev-ourer' is not ASCII letters and digits"},
         RefusedScript{"ComputerTurnPresses", c_scriptHeader + "computer MudLarks Devourer\nturn MudLarks 1\n  jump\n", 7,
-                      "a turn of the computer's team takes only 'skip'"},
+                      "a turn of a computer's team takes only 'think'"},
+        RefusedScript{"ComputerTurnSkips", c_scriptHeader + "computer MudLarks Devourer\nturn MudLarks 1\n  skip\n", 7,
+                      "a turn of a computer's team takes only 'think'"},
+        RefusedScript{"ComputerThinksTwice", c_scriptHeader + "computer MudLarks Devourer\nturn MudLarks 1\n  think\n  think\n", 8,
+                      "'think' is a turn's only statement"},
+        RefusedScript{"ComputerTurnEmpty", c_scriptHeader + "computer MudLarks Devourer\nturn MudLarks 1\nturn RustBuckets 1\n", 6,
+                      "a turn of a computer's team takes 'think'"},
+        RefusedScript{"PersonThinks", c_turn + "  think\n", 6, "'think' in a turn of a person's team"},
+        RefusedScript{"ComputerUnknownLevel", "scheme A\nseed 1\nteams A B\ncomputer A Normal\n", 4,
+                      "'computer' takes a level of Hatchling, Crawler, Burrower, Tunneller or Devourer"},
+        RefusedScript{"ComputerTeamTwice", "scheme A\nseed 1\nteams A B\ncomputer A Devourer\ncomputer A Crawler\n", 5,
+                      "the computer is given the team 'A' twice"},
+        RefusedScript{"ComputerWithoutTurns", c_scriptHeader + "computer MudLarks Devourer\nturn RustBuckets 1\n", 0,
+                      "the computer's team 'MudLarks' has no turn"},
         RefusedScript{"FileTooLarge", std::string(MatchScriptReader::kMaxFileBytes + 1, '\n'), 0, "the file is larger than 1 MiB"}),
     [](const testing::TestParamInfo<RefusedScript>& info) { return std::string(info.param.name); });
 
@@ -141,8 +154,9 @@ TEST(MatchScriptReader, ReadsEveryStatementAndItsBounds)
                              "  wait 3000\n"
                              "  wait\n"
                              "turn MudLarks 1\n"
-                             "  skip\n"
-                             "turn MudLarks 2";  // no line end
+                             "  think\n"
+                             "turn MudLarks 2\n"
+                             "  think";  // no line end
     MatchScript script;
     MatchScriptError error;
     ASSERT_TRUE(MatchScriptReader::Read(text, script, error)) << error.line << ": " << error.reason;
@@ -151,7 +165,7 @@ TEST(MatchScriptReader, ReadsEveryStatementAndItsBounds)
     expected.scheme = "DeathmatchBeginner";
     expected.seed = 4294967295u;
     expected.teams = {"RustBuckets", "MudLarks"};
-    expected.computer = MatchComputer{"MudLarks", "Devourer"};
+    expected.computers = {MatchComputer{"MudLarks", "Devourer"}};
     expected.grubs = 8;
     expected.roundMinutes = 0;
     using A = MatchAction;
@@ -163,8 +177,8 @@ TEST(MatchScriptReader, ReadsEveryStatementAndItsBounds)
           {A::Face, S::Left, 0}, {A::Jump, S::Left, 0}, {A::Fuse, S::Left, 5}, {A::Fire, S::Left, 0},
           {A::Target, S::Left, 0, 100000}, {A::Press, S::Left, 0}, {A::Press, S::Left, 1}, {A::Hold, S::Up, 300},
           {A::Hold, S::Down, 1}, {A::Wait, S::Left, 3000}, {A::Wait, S::Left, 0}}},
-        {"MudLarks", 1, 0, {{A::Skip, S::Left, 0}}},
-        {"MudLarks", 2, 0, {}},
+        {"MudLarks", 1, 0, {{A::Think, S::Left, 0}}},
+        {"MudLarks", 2, 0, {{A::Think, S::Left, 0}}},
     };
     EXPECT_EQ(script, expected);
     EXPECT_EQ(script.turns[0].line, 9u);
