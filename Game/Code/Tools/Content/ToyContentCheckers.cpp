@@ -49,6 +49,12 @@ void CheckToyTable(uint32_t uTable, const char* pszName)
                                      pszGID ? pszGID : "", pszName, pszType ? pszType : "");
             continue;
         }
+        GrubClassInfo grubClass;
+        if (pszType && std::strcmp(pszType, "Grub") == 0 &&
+            XFAILED(ResourceGroupMan::ReadGrubClassByName(info.GrubGID ? info.GrubGID : "", grubClass)))
+            QelScript::ReportFailure("ContentCheck::Toys : *** FAILURE ***\n\t...the creature toy '%s' of '%s' is of the "
+                                     "class '%s', which GrubClasses.txt does not have\n",
+                                     pszGID, pszName, info.GrubGID ? info.GrubGID : "");
         if (pszType && IsMoodyType(pszType) && !MoodExists(info.Mood.DefaultMoodGID))
             QelScript::ReportFailure("ContentCheck::Toys : *** FAILURE ***\n\t...the toy '%s' of '%s' starts in the mood "
                                      "'%s', which Moods.txt does not have\n",
@@ -152,12 +158,16 @@ void CheckToyFile(const char* pszName)
     {
         const QelPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();
         pGroups->LoadScriptLibrary("scripts:/Scripts/", "Moods.txt");
+        pGroups->LoadScriptLibrary("scripts:/Scripts/", "GrubClasses.txt");
         if (XFAILED(pGroups->LoadScriptLibrary("", pszName)))
             QelScript::ReportFailure("ContentCheck::Toys : *** FAILURE ***\n\t...'%s' does not load\n", pszName);
         CheckToyTable(kResourceType_FeToys, pszName);
         CheckToyTable(kResourceType_GameToys, pszName);
         ResourceGroupMan::SetToyGroup(kResourceType_FeToys);
         std::printf("ContentCheck::Toys: %s: the locators' nodes are not checked: no shipped scene has locator nodes yet\n",
+                    pszName);
+        std::printf("ContentCheck::Toys: %s: the toys' mesh and particle resources are not checked: the toy files are "
+                    "linted without the graphical resources\n",
                     pszName);
     }
     Datum::ReleasePoolRef();

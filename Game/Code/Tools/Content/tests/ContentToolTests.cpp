@@ -1021,6 +1021,8 @@ TEST_F(ContentToolLintFaultTest, ToyAndMoodFaultsFailTheLintNamingTheFile)
         {"scripts/Scripts/FeToys.txt", "CursorInfo { Mouse = false; Highlight = true; }", "",
          "the toy 'HighlightCursor' of "},
         {"scripts/Scripts/Themes/OrchardToys.txt", "ToyPosition", "ToySpot", "the toy 'OrchardCrows' of "},
+        {"scripts/Scripts/FeToys.txt", "GrubGID = Soldier;", "GrubGID = Sailor;",
+         "is of the class 'Sailor', which GrubClasses.txt does not have"},
     };
     ExpectEachFailsTheLint(cases);
 }

@@ -375,8 +375,9 @@ TEST(MatchRun, DroppedAndCalledDownGadgetsStrikeAndReplayAsTheyWerePlayed)
     EXPECT_EQ(LastReport(checked), "salvo_match: turn 9: the match outlasted the script");
 }
 
-// The theme's toys take part in the match: the explosions set off the crows, whose moods pause,
-// change and switch them off, and every turn replays to the hash it ended with.
+// The theme's toys take part in the match: the explosions set off the crows (whose moods pause,
+// change and switch them off), a dust particle toy and a cart wheel mesh toy, and every turn
+// replays to the hash it ended with.
 TEST(MatchRun, TheThemesToysAreSetOffByExplosionsAndReplayAsTheyWerePlayed)
 {
     const RunFolder folder;

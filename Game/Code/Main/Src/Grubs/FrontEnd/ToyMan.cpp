@@ -2,6 +2,7 @@
 
 #include "Grubs/FrontEnd/ToyCamera.h"
 #include "Grubs/FrontEnd/ToyCursor.h"
+#include "Grubs/FrontEnd/ToyGrub.h"
 #include "Grubs/FrontEnd/ToyLocator.h"
 #include "Grubs/FrontEnd/ToyMoody.h"
 #include "Grubs/Game/Dictionary.h"
@@ -178,6 +179,7 @@ void ToyMan::OnKill()
         TakeOutOfTree(pHeld);
     }
     m_live.m_ToyCount = 0;
+    ToyGrub::ReleaseAllCreatures();
 }
 
 // ---- Loading ---------------------------------------------------------------------------------

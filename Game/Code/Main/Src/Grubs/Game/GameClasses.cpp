@@ -7,9 +7,13 @@
 #include "Grubs/AI/InfluenceWorkGrid.h"
 #include "Grubs/FrontEnd/ToyCamera.h"
 #include "Grubs/FrontEnd/ToyCursor.h"
+#include "Grubs/FrontEnd/ToyGrub.h"
+#include "Grubs/FrontEnd/ToyGrubPoser.h"
 #include "Grubs/FrontEnd/ToyLight.h"
 #include "Grubs/FrontEnd/ToyLocator.h"
 #include "Grubs/FrontEnd/ToyMan.h"
+#include "Grubs/FrontEnd/ToyMesh.h"
+#include "Grubs/FrontEnd/ToyParticle.h"
 #include "Grubs/Game/BaseEntity.h"
 #include "Grubs/Game/BaseManager.h"
 #include "Grubs/Game/BaseMesh.h"
@@ -231,6 +235,10 @@ void RegisterGameClasses()
         &ToyCursor::c_class,
         &ToyCamera::c_class,
         &ToyLight::c_class,
+        &ToyMesh::c_class,
+        &ToyGrubPoser::c_class,
+        &ToyGrub::c_class,
+        &ToyParticle::c_class,
         &AIMan::c_class,
         &AIPayloadMan::c_class,
         &ActivityMan::c_class,

@@ -1,9 +1,15 @@
 #include "ToyTestSupport.h"
 
 #include "Grubs/Flow/Property.h"
+#include "Grubs/Game/BaseMesh.h"
+#include "Grubs/Game/BaseParticleEffect.h"
 #include "Grubs/FrontEnd/ToyCamera.h"
 #include "Grubs/FrontEnd/ToyCursor.h"
+#include "Grubs/FrontEnd/ToyGrub.h"
+#include "Grubs/FrontEnd/ToyGrubPoser.h"
 #include "Grubs/FrontEnd/ToyLight.h"
+#include "Grubs/FrontEnd/ToyMesh.h"
+#include "Grubs/FrontEnd/ToyParticle.h"
 #include "Grubs/FrontEnd/ToyLocator.h"
 
 #include "XBase/QelmoImpl.h"
@@ -35,7 +41,10 @@ namespace {
 
 QelClass* const kToyClasses[] = {&ToyMan::c_class,     &ToyBase::c_class,   &ToyPositioned::c_class,
                                  &ToyMoody::c_class,   &ToyLocator::c_class, &ToyCursor::c_class,
-                                 &ToyCamera::c_class,  &ToyLight::c_class};
+                                 &ToyCamera::c_class,  &ToyLight::c_class,   &ToyMesh::c_class,
+                                 &ToyGrubPoser::c_class, &ToyGrub::c_class, &ToyParticle::c_class,
+                                 // What the mesh, creature and particle toys make.
+                                 &BaseMesh::c_class,     &BaseParticleEffect::c_class};
 
 }  // namespace
 

@@ -28,8 +28,9 @@ class LoggingToy : public ToyMoody
     HRESULT CustomCommand(const char* pszCommand, const char* pszParam) override;
 };
 
-// Every toy class of the front end registered; the logging toy in the plain moody toy's place when
-// asked. The classes are unregistered again at the end.
+// Every toy class of the front end registered, with the mesh and effect entities the toys make;
+// the logging toy in the plain moody toy's place when asked. The classes are unregistered again
+// at the end.
 class ToyClassScope
 {
 public:

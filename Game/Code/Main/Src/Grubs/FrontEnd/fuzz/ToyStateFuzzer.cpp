@@ -1,18 +1,25 @@
 // Restores a toy's live run from any bytes, as snapshots, replays and peers hand them over: the
 // first byte picks the toy (a moody toy with a running script, a locator, a highlight cursor, a
-// camera in the middle of a shake, a light) or the manager, the rest is laid over the run that one
-// saved in a small front end. Then 30 logical updates of every toy and the manager, and the
-// lookups by name, kind and slot. Nothing may crash or read outside the slots or the dictionary;
-// the world's saved runs are put back after each input.
+// camera in the middle of a shake, a light, a mesh toy with a looping clip, a particle toy, a
+// creature toy in mid-electrocution, its poser) or the manager, the rest is laid over the run that
+// one saved in a small front end. Then 30 logical updates of every toy and the manager, and the
+// lookups by name, kind and slot. Nothing may crash or read outside the slots, the dictionary or
+// the creature table; the world's saved runs are put back after each input.
 
 #include "Grubs/Flow/Property.h"
 #include "Grubs/FrontEnd/FeBackground.h"
 #include "Grubs/FrontEnd/FeTransition.h"
 #include "Grubs/FrontEnd/ToyCamera.h"
 #include "Grubs/FrontEnd/ToyCursor.h"
+#include "Grubs/FrontEnd/ToyGrub.h"
+#include "Grubs/FrontEnd/ToyGrubPoser.h"
 #include "Grubs/FrontEnd/ToyLight.h"
 #include "Grubs/FrontEnd/ToyLocator.h"
 #include "Grubs/FrontEnd/ToyMan.h"
+#include "Grubs/FrontEnd/ToyMesh.h"
+#include "Grubs/FrontEnd/ToyParticle.h"
+#include "Grubs/Game/BaseMesh.h"
+#include "Grubs/Game/BaseParticleEffect.h"
 #include "Grubs/Game/Dictionary.h"
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Game/TaskMan.h"
@@ -42,6 +49,21 @@ const char* const kToyFuzzGroups = R"(Groups {
     Cam { Type = FeToy; Toy { ToyType = Camera; Background = ALL; Tag = Cameras;
         ToyPosition { AttachTo = NOTHING; Locator = ""; Position { x = 0; y = 0; z = 0; } Scale { x = 1; y = 1; z = 1; } Movable = false; }
         MoodInfo { DefaultMoodGID = Shaky; } CameraInfo { IntroCamera = false; } } }
+    Pot { Type = FeToy; Toy { ToyType = Mesh; Background = ALL; Tag = Props;
+        ToyPosition { AttachTo = Keeper; Locator = Top; Position { x = 1; y = 0; z = 0; } Scale { x = 1; y = 1; z = 1; } Movable = true; }
+        MoodInfo { DefaultMoodGID = Spin; } MeshInfo { MeshResource = Pot; UseLighting = true; } } }
+    Fizz { Type = FeToy; Toy { ToyType = Particle; Background = ALL; Tag = Props;
+        ToyPosition { AttachTo = Pot; Locator = Top; Position { x = 0; y = 1; z = 0; } Scale { x = 1; y = 1; z = 1; } Movable = false; }
+        MoodInfo { DefaultMoodGID = Sparkle; } ParticleInfo { ParticleResource = Sparks; UseLighting = false; } } }
+    Bud { Type = FeToy; Toy { ToyType = Grub; Background = ALL; Tag = Creatures;
+        ToyPosition { AttachTo = BACKGROUND; Locator = Seat; Position { x = 0; y = 0; z = 1; } Scale { x = 1; y = 1; z = 1; } Movable = false; }
+        MoodInfo { DefaultMoodGID = Zap; }
+        Grub { GrubGID = Grub; HeadGID = DEFAULT; EyesGID = DEFAULT; MouthGID = DEFAULT; TrinketGID = DEFAULT; UseLighting = true; } } }
+    Grub { Type = GrubClass; GrubClass { Name = Grub; Desc = D; MeshResource = GrubMesh; ElectrocutedMeshResource = GrubZap; ShortName = SD; } }
+    Spin { Type = Mood; Moods { StartAction { Do = "PlayLoopingAnim Spin"; } Action { Do = "PlayAnim Wobble"; Do = "Pause 50"; } } }
+    Sparkle { Type = Mood; Moods { Action { Do = StartParticle; Do = "Pause 60"; Do = StopParticle; Do = "CustomCommand REATTACH"; } } }
+    Zap { Type = Mood; Moods { StartAction { Do = "PlayAnim Electrocuted"; Do = "PlayLoopingAnim Wave"; }
+        Action { Do = "SetTarget Keeper"; Do = "GestureAtTarget Wave"; Do = "LookAtTarget"; Do = "Emote Happy"; Do = "Pause 40"; } } }
     Busy { Type = Mood; Moods {
         StartAction { Do = "CreateVar Count 0"; Do = "SetTarget ACTIVATOR"; Do = "SetTargetMood Busy"; }
         Action { PlayChance = 2; Do = "SetTarget Glows"; Do = ContinueIfTargetMoved; Do = "Calc Count += 1"; Do = "ExitIfTrue Count < 3"; Do = "SetTarget LinkedGID"; Do = "CustomCommandTarget ShakeCamera"; }
@@ -57,6 +79,10 @@ enum FuzzedToy : uint8_t
     kFuzz_Cursor,
     kFuzz_Camera,
     kFuzz_Light,
+    kFuzz_Mesh,
+    kFuzz_Particle,
+    kFuzz_Creature,
+    kFuzz_Poser,
     kFuzz_Manager,
     kFuzz_Count
 };
@@ -68,7 +94,9 @@ struct ToyFuzzWorld
         QelFuzzSilenceChecks();
         Property::g_Mode = Property::kMode_Logical;
         for (QelClass* pClass : {&ToyMan::c_class, &ToyBase::c_class, &ToyPositioned::c_class, &ToyMoody::c_class,
-                                 &ToyLocator::c_class, &ToyCursor::c_class, &ToyCamera::c_class, &ToyLight::c_class})
+                                 &ToyLocator::c_class, &ToyCursor::c_class, &ToyCamera::c_class, &ToyLight::c_class,
+                                 &ToyMesh::c_class, &ToyGrubPoser::c_class, &ToyGrub::c_class, &ToyParticle::c_class,
+                                 &BaseMesh::c_class, &BaseParticleEffect::c_class})
             Qelmo::Get()->RegisterClass(pClass);
         tasks = new TaskMan();
         tasks->SetTime(1000);
@@ -90,8 +118,10 @@ struct ToyFuzzWorld
         for (int i = 0; i < 6; ++i) Update();
         static_cast<ToyCamera*>(Toy("Cam"))->StartShake(4);
         Update();
-        for (ToyBase* pToy : {Toy("Keeper"), Toy("Post"), Toy("Glow"), Toy("Cam"), static_cast<ToyBase*>(light)})
+        for (ToyBase* pToy : {Toy("Keeper"), Toy("Post"), Toy("Glow"), Toy("Cam"), static_cast<ToyBase*>(light), Toy("Pot"),
+                              Toy("Fizz"), Toy("Bud")})
             objects.push_back(pToy);
+        objects.push_back(static_cast<ToyGrub*>(Toy("Bud"))->GetPoser());
         objects.push_back(pToys);
         for (TaskObject* pObject : objects) {
             runs.emplace_back(pObject->GetDataSize());
@@ -164,6 +194,11 @@ void Probe(ToyFuzzWorld& world)
         for (const char* pszText : {pToy->GetGID(), pToy->GetTag(), pToy->GetToyType(), pToy->GetBackground()})
             QelFuzzRequire(!pszText[0] || Dictionary::FindText(pszText) != Dictionary::kNoText, "a name of the dictionary");
     }
+    // A creature's record is one of the table's or none.
+    uCursor = 0;
+    while (const ToyBase* pToy = toys.FindNextToyByKind(uCursor, ToyBase::kFeToyType_Grub, false))
+        if (const ToyGrub* pCreature = ToyBase::As<ToyGrub>(pToy); pCreature && pCreature->GetPoser())
+            QelFuzzRequire(pCreature->GetGrubLive().m_uGrubDataIndex < ToyGrub::GetCreatureCount(), "a creature of the table");
     TrackableHandle handle;
     for (uint32_t i = 0; i < 4; ++i)
         if (const ToyBase* pToy = toys.GetToy(i); pToy && pToy->IsToyActive()) toys.GetToyTrackable(i, handle);
@@ -177,7 +212,8 @@ extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
     ToyFuzzWorld& world = FuzzWorld();
     QelFuzzLimitMemory(pArgc, pArgv, 2048);
     if (QelFuzzSeedsWanted()) {
-        const char* const apszNames[kFuzz_Count] = {"moody", "locator", "cursor", "camera", "light", "manager"};
+        const char* const apszNames[kFuzz_Count] = {"moody", "locator", "cursor",   "camera", "light", "mesh",
+                                                    "particle", "creature", "poser", "manager"};
         for (uint8_t i = 0; i < kFuzz_Count; ++i)
             QelFuzzWriteSeed(apszNames[i], std::string(1, static_cast<char>(i)) +
                                                std::string(world.runs[i].begin(), world.runs[i].end()));

@@ -5,6 +5,7 @@
 
 #include "Grubs/FrontEnd/ToyCamera.h"
 #include "Grubs/FrontEnd/ToyCursor.h"
+#include "Grubs/FrontEnd/ToyGrubPoser.h"
 #include "Grubs/FrontEnd/ToyLight.h"
 #include "Grubs/FrontEnd/ToyLocator.h"
 #include "Grubs/Game/Trackable.h"
@@ -153,15 +154,25 @@ TEST_F(ToyBaseTest, EveryToyRunHasItsSizeAndRestoresByteForByte)
 {
     Make(ToyEntry({.name = "Tree", .background = "ALL"}) + ToyEntry({.name = "Spot", .type = "Locator", .background = "ALL"}) +
              ToyEntry({.name = "Pointer", .type = "Cursor", .background = "ALL", .more = " CursorInfo { Highlight = true; }"}) +
-             ToyEntry({.name = "Cam", .type = "Camera", .background = "ALL", .more = " CameraInfo { IntroCamera = false; }"}),
-         MoodEntry({.name = "Idle", .actions = {{1, {"Do = \"Pause 100 300\""}}}}));
+             ToyEntry({.name = "Cam", .type = "Camera", .background = "ALL", .more = " CameraInfo { IntroCamera = false; }"}) +
+             ToyEntry({.name = "Pot", .type = "Mesh", .background = "ALL", .more = " MeshInfo { MeshResource = Pot; UseLighting = true; }"}) +
+             ToyEntry({.name = "Spark", .type = "Particle", .background = "ALL",
+                       .more = " ParticleInfo { ParticleResource = Sparks; UseLighting = true; }"}) +
+             ToyEntry({.name = "Bud", .type = "Grub", .background = "ALL",
+                       .more = " Grub { GrubGID = Bud; HeadGID = DEFAULT; EyesGID = DEFAULT; MouthGID = DEFAULT; "
+                               "TrinketGID = DEFAULT; UseLighting = true; }"}),
+         MoodEntry({.name = "Idle", .actions = {{1, {"Do = \"Pause 100 300\""}}}}) +
+             "Bud { Type = GrubClass; GrubClass { Name = Bud; Desc = D; MeshResource = BudMesh; "
+             "ElectrocutedMeshResource = BudZap; ShortName = BD; } }\n");
     const QelPtr<ToyLight> light = new ToyLight;
+    const QelPtr<ToyGrubPoser> poser = new ToyGrubPoser;
     const struct
     {
         TaskObject* pObject;
         uint32_t uSize;
-    } cases[] = {{Find("Tree"), 201}, {Find("Spot"), 154},  {Find("Pointer"), 157},
-                 {Find("Cam"), 229},  {light, 202},         {&Toys(), 17}};
+    } cases[] = {{Find("Tree"), 201}, {Find("Spot"), 154},  {Find("Pointer"), 157}, {Find("Cam"), 229},
+                 {Find("Pot"), 245},  {Find("Spark"), 209}, {Find("Bud"), 229},     {light, 202},
+                 {poser, 497},        {&Toys(), 17}};
     std::vector<std::vector<uint8_t>> before;
     for (const auto& c : cases) {
         EXPECT_EQ(c.pObject->GetDataSize(), c.uSize);
@@ -176,7 +187,7 @@ TEST_F(ToyBaseTest, EveryToyRunHasItsSizeAndRestoresByteForByte)
     for (size_t i = 0; i < std::size(cases); ++i) {
         std::vector<uint8_t> changed(cases[i].uSize);
         cases[i].pObject->SaveLiveData(changed.data());
-        if (cases[i].pObject != light) {
+        if (cases[i].pObject != light && cases[i].pObject != poser) {
             EXPECT_NE(changed, before[i]) << i;
         }
         EXPECT_EQ(cases[i].pObject->RestoreLiveData(before[i].data()), cases[i].uSize);

@@ -3,6 +3,8 @@
 
 #include "Grubs/FrontEnd/tests/ToyTestFixture.h"
 
+#include "Grubs/FrontEnd/ToyMesh.h"
+
 #include "Grubs/FrontEnd/ToyMoody.h"
 
 #include "QelScript/Datum.h"
@@ -42,8 +44,8 @@ TEST_F(ToyManTest, TheFrontEndLoadsEveryFrontEndToyUnderTheRootOnceAndReportsAMi
          ToyEntry({.name = "Pointer", .type = "Cursor", .more = " CursorInfo { Mouse = true; }"}) +
          ToyEntry({.name = "Hedge", .type = "Mesh", .more = " MeshInfo { MeshResource = H; UseLighting = false; }"}) +
          ToyEntry({.name = "Sapling", .table = "GameToy"}) + ToyEntry({.name = "Ghost", .type = "Spirit"}));
-    EXPECT_EQ(Slots(), (Strings{"Tree", "Cam", "Spot", "Pointer"}));
-    EXPECT_EQ(Conditions(), (Strings{"ToyMan: no class is registered for ToyMesh; going on without it", "UNKNOWN TOY TYPE"}));
+    EXPECT_EQ(Slots(), (Strings{"Tree", "Cam", "Bush", "Spot", "Pointer", "Hedge"}));
+    EXPECT_EQ(Conditions(), Strings{"UNKNOWN TOY TYPE"});
     EXPECT_TRUE(Toys().HasVariableStore());
     EXPECT_FALSE(Toys().IsInGame());
     EXPECT_TRUE(ActiveToys().empty()) << "new toys start inactive";
@@ -53,12 +55,24 @@ TEST_F(ToyManTest, TheFrontEndLoadsEveryFrontEndToyUnderTheRootOnceAndReportsAMi
     Strings tree;
     for (TaskObject* p = root->GetFirstChild(); p; p = p->GetNextSibling())
         tree.emplace_back(p == &Toys() ? "manager" : static_cast<ToyBase*>(p)->GetGID());
-    EXPECT_EQ(tree, (Strings{"Tree", "Cam", "Spot", "Pointer", "manager"}));
+    EXPECT_EQ(tree, (Strings{"Tree", "Cam", "Bush", "Spot", "Pointer", "Hedge", "manager"}));
 
     reports.Clear();
     Toys().LoadToys();
-    EXPECT_EQ(Toys().GetToyCount(), 4u) << "every GID is there already";
+    EXPECT_EQ(Toys().GetToyCount(), 6u) << "every GID is there already";
+    EXPECT_EQ(Conditions(), Strings{"UNKNOWN TOY TYPE"});
+
+    // A toy class the program lacks: its toys are skipped, and it is reported once.
+    ToyMan::Kill();
+    Qelmo::Get()->UnregisterClass(&ToyMesh::c_class);
+    reports.Clear();
+    ToyMan::CreateForFrontEnd();
+    EXPECT_EQ(Slots(), (Strings{"Tree", "Cam", "Spot", "Pointer"}));
+    EXPECT_EQ(Conditions(), (Strings{"ToyMan: no class is registered for ToyMesh; going on without it", "UNKNOWN TOY TYPE"}));
+    reports.Clear();
+    Toys().LoadToys();
     EXPECT_EQ(Conditions(), Strings{"UNKNOWN TOY TYPE"}) << "the missing class is not reported again";
+    Qelmo::Get()->RegisterClass(&ToyMesh::c_class);
 }
 
 TEST_F(ToyManTest, AMatchLoadsItsBackgroundsAndEveryGamesToysSkippingCamerasAndHasNoVariables)

@@ -52,6 +52,7 @@ struct ToyDef
     std::string position = "x = 1; y = 2; z = 3;";
     std::string mood = "Idle";
     std::string more = "";  // further blocks inside "Toy"
+    std::string attachTo = "NOTHING";
 };
 
 inline std::string ToyEntry(const ToyDef& d)
@@ -59,7 +60,7 @@ inline std::string ToyEntry(const ToyDef& d)
     std::string text = d.name + " { Type = " + d.table + "; Toy { ToyType = " + d.type + "; Background = " +
                        d.background + ";";
     if (!d.tag.empty()) text += " Tag = " + d.tag + ";";
-    text += " ToyPosition { AttachTo = NOTHING; Locator = " + d.locator + "; Position { " + d.position +
+    text += " ToyPosition { AttachTo = " + d.attachTo + "; Locator = " + d.locator + "; Position { " + d.position +
             " } Scale { x = 1; y = 1; z = 1; } Movable = " + (d.movable ? "true" : "false") + "; }";
     if (d.type == "Cursor") {
         text += d.more;
