@@ -3,6 +3,7 @@
 #include "Content/ContentSourceFile.h"
 #include "Content/TextContent.h"
 
+#include "Grubs/Flow/RoundResults.h"
 #include "Grubs/FrontEnd/FeAnimMeshImpl.h"
 #include "Grubs/FrontEnd/FeBaseScreen.h"
 #include "Grubs/FrontEnd/FeButtonItemImpl.h"
@@ -1319,6 +1320,28 @@ void CheckGuiFlowScreens(const QelScript::Datum& tree)
     }
 }
 
+// The round's end shows these screens and finds their items by path.
+void CheckGuiRoundEndScreens(const QelScript::Datum& tree)
+{
+    for (const RoundResults::ScreenItems& screen : RoundResults::RequiredScreenItems()) {
+        const QelScript::Datum* pScreen = tree.FindNext(screen.pszScreen);
+        if (!pScreen) {
+            ReportFrontEndGui(screen.pszScreen, "is missing: the round's end shows it");
+            continue;
+        }
+        for (const std::string& path : screen.items) {
+            const QelScript::Datum* pItem = pScreen;
+            for (size_t uStart = 0; pItem && uStart <= path.size();) {
+                const size_t uDot = std::min(path.find('.', uStart), path.size());
+                const QelScript::Datum* pChildren = pItem->FindNext("Children");
+                pItem = pChildren ? pChildren->FindNext(path.substr(uStart, uDot - uStart).c_str()) : nullptr;
+                uStart = uDot + 1;
+            }
+            if (!pItem) ReportFrontEndGui(screen.pszScreen, "lacks the item " + path + " the round's end shows");
+        }
+    }
+}
+
 // The block's entry of that name, letter case and all (ids are hashes of names as written).
 const QelScript::Datum* FindGuiBlockExactly(const QelScript::Datum* pBlock, std::string_view name)
 {
@@ -1602,6 +1625,7 @@ void CheckFrontEndGui(const char* pszName, const char* pszSource)
         if (const ContentSourceTree tree(text, pszSource); tree.Get()) {
             CheckGuiPauseScreens(*tree.Get());
             CheckGuiFlowScreens(*tree.Get());
+            CheckGuiRoundEndScreens(*tree.Get());
             CheckGuiFrontEndScreens(*tree.Get());
             CheckGuiButtons(*tree.Get(), *tree.Get());
             CheckGuiFocusSearch(*tree.Get(), "");

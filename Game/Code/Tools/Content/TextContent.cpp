@@ -3,6 +3,7 @@
 #include "Content/BundleContent.h"
 #include "Content/ContentSourceFile.h"
 
+#include "Grubs/Flow/RoundResults.h"
 #include "Grubs/FrontEnd/FeLoadSaveDialog.h"
 #include "Grubs/FrontEnd/FeScrollUniformItem.h"
 #include "Grubs/FrontEnd/FeTeamButton.h"
@@ -205,6 +206,7 @@ std::vector<std::string> RequiredTextKeys()
     keys.insert(FeScrollUniformItem::kCircleBrushPrompt);
     keys.insert(LoadingScreen::kTipsKey);
     keys.insert(LoadingScreen::kPcTipsKey);
+    for (const std::string& key : RoundResults::RequiredTextKeys()) keys.insert(key);
     keys.insert(FeTeamButton::kMyTeamsKey);
     for (const char* pszKey : {FeLoadSaveDialog::kLoadTitleKey, FeLoadSaveDialog::kSaveTitleKey, FeLoadSaveDialog::kPlaceholderKey})
         keys.insert(pszKey);

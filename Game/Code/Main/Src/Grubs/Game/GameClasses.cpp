@@ -86,6 +86,8 @@
 #include "Grubs/Hud/HudMan.h"
 #include "Grubs/Hud/HudProxy.h"
 #include "Grubs/Flow/BaseBriefLogic.h"
+#include "Grubs/Flow/RoundEndScreenWithTally.h"
+#include "Grubs/Flow/RoundEndScreens.h"
 #include "Grubs/Flow/BaseFlowEnder.h"
 #include "Grubs/Flow/BaseFlowLogic.h"
 #include "Grubs/Flow/BaseMatchEnder.h"
@@ -328,6 +330,10 @@ void RegisterGameClasses()
         &BaseGrubPlacerLogic::c_class,
         &BaseTurnEnder::c_class,
         &TallyMan::c_class,
+        &RoundEndScreenWithTally::c_class,
+        &RoundEndScreen::c_class,
+        &PuzzleRoundEndScreen::c_class,
+        &CampaignRoundEndScreen::c_class,
         &KnockOutHelper::c_class,
         &UISettings::c_class,
         &BaseCamera::c_class,

@@ -1,0 +1,454 @@
+// The round-end screens on the shipped GUI records and texts (the staged run folder's
+// "FrontEnd.gui" and English table), on a headless GUI: what the tally screen shows as it opens
+// and as its pages turn, how it closes, the plain, puzzle and campaign screens, and the Grub Ops
+// results with their leaderboard snapshot.
+
+#include "Grubs/FrontEnd/tests/FeTestSupport.h"
+#include "Grubs/tests/MatchSpecTestSupport.h"
+#include "Grubs/Online/tests/PlatformLayerScope.h"
+#include "Grubs/tests/PlatformRequestDouble.h"
+
+#include "Grubs/Flow/BaseMatchStats.h"
+#include "Grubs/Flow/BaseRoundLogic.h"
+#include "Grubs/Flow/BaseRoundStats.h"
+#include "Grubs/Flow/RoundEndScreenWithTally.h"
+#include "Grubs/Flow/RoundEndScreens.h"
+#include "Grubs/Flow/TallyMan.h"
+#include "Grubs/Gui/GuiChatImpl.h"
+#include "Grubs/Gui/GuiEvents.h"
+#include "Grubs/Gui/GuiMeshItemImpl.h"
+#include "Grubs/Gui/GuiTextItemImpl.h"
+#include "Grubs/Gui/GuiTextLibImpl.h"
+#include "Grubs/Match/MatchSpec.h"
+#include "Grubs/Users/InputSystem.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+namespace RoundEndScreenTest {
+namespace {
+
+using GrubsTest::BuildConsistentSpec;
+
+// The run folder the build stages beside the test program.
+std::filesystem::path RunFolder()
+{
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "../../../../../run";
+}
+
+std::string ReadRunFile(const char* pszPath)
+{
+    std::ifstream in(RunFolder() / pszPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+uint32_t g_uNow = 1000;
+
+class RoundEndScreenTest : public FeTest::FrontEndTest
+{
+protected:
+    void SetUp() override
+    {
+        FrontEndTest::SetUp();
+        MatchSpec::Swap(*m_pOutsideSpec);
+        const std::string gui = ReadRunFile("DataPC/FrontEnd.gui");
+        ASSERT_FALSE(gui.empty()) << "the staged GUI file is missing";
+        ASSERT_TRUE(Gui::DataLibImpl::Parse(reinterpret_cast<const uint8_t*>(gui.data()), gui.size()));
+        const std::string texts = ReadRunFile("DataPC/language/AllTextEng.bin");
+        Gui::TextLibImpl::Init();
+        ASSERT_TRUE(Gui::TextLibImpl::ParseMain(0, reinterpret_cast<const uint8_t*>(texts.data()), texts.size()));
+        FeStartup();
+        // The screen stays only while the portal runs.
+        layer.emplace();
+        layer->StartRunning();
+        // The layer's start took the reports over for a moment: they come here from now on.
+        reports.emplace();
+        BuildConsistentSpec(2, 1, 1);
+        MatchSpec::OpenRound();
+        MatchSpec::LockRound();
+        matchStats = new BaseMatchStats();
+        roundStats = new BaseRoundStats();
+        tallies = new TallyMan();
+        BaseRoundLogic::SetRoundVictory(false);
+        RoundEndScreenWithTally::ResetReports();
+        RoundEndScreenWithTally::SetClock([] { return g_uNow; });
+        g_uNow = 1000;
+        reports->Clear();
+    }
+
+    void TearDown() override
+    {
+        screen = nullptr;
+        plain = nullptr;
+        Gui::CoreImpl::Pump();
+        RoundEndScreenWithTally::SetClock(nullptr);
+        layer.reset();
+        reports.reset();
+        tallies = nullptr;
+        roundStats = nullptr;
+        matchStats = nullptr;
+        BaseRoundLogic::SetRoundVictory(false);
+        MatchSpec::Swap(*m_pOutsideSpec);
+        FrontEndTest::TearDown();
+        Gui::TextLibImpl::Done();
+    }
+
+    // Made, started and played up to its opening, as the round logic does.
+    template <class T = RoundEndScreenWithTally>
+    QelPtr<T> Open()
+    {
+        QelPtr<T> logic = new T();
+        logic->Start();
+        logic->Prepare(nullptr);
+        logic->LogicalUpdate(0);
+        EXPECT_EQ(logic->GetSignal(), kSignal_Init);
+        logic->Play();
+        logic->LogicalUpdate(0);
+        return logic;
+    }
+
+    Gui::Ref<Gui::BaseItemImpl> At(const char* pszPath) const
+    {
+        return screen && screen->GetScreen() ? screen->GetScreen().FindPath(pszPath) : Gui::Ref<Gui::BaseItemImpl>();
+    }
+    std::string Text(const char* pszPath) const
+    {
+        const Gui::Ref<Gui::TextItemImpl> text(At(pszPath));
+        EXPECT_TRUE(text) << pszPath;
+        return text ? text.GetText().GetChars() : "";
+    }
+    std::string Mesh(const char* pszPath) const
+    {
+        const Gui::Ref<Gui::MeshItemImpl> mesh(At(pszPath));
+        return mesh ? mesh.GetMeshName().GetChars() : "";
+    }
+    bool Shown(const char* pszPath) const
+    {
+        const Gui::Ref<Gui::BaseItemImpl> item = At(pszPath);
+        EXPECT_TRUE(item) << pszPath;
+        return item && item->AreAnyFlags(Gui::kBaseFlag_Shown);
+    }
+    // The panel's shown lines, top down.
+    std::vector<std::string> PanelLines() const
+    {
+        std::vector<std::string> lines;
+        for (int b = 0; b < 8; ++b) {
+            const std::string button = "Button" + std::to_string(b);
+            if (!Shown(button.c_str())) continue;
+            std::string line = Text((button + ".StatEntry0").c_str());
+            if (Shown((button + ".Value0").c_str())) line += " = " + Text((button + ".Value0").c_str());
+            lines.push_back(line);
+        }
+        return lines;
+    }
+    // The item's activation, as a button sends it up to the screen.
+    void Activate(const char* pszPath)
+    {
+        const Gui::Ref<Gui::BaseItemImpl> item = At(pszPath);
+        ASSERT_TRUE(item) << pszPath;
+        Gui::ItemEventImpl event(InGameMenu::kEvent_ButtonPressed, item.Get());
+        Gui::BaseItemImpl* pScreen = screen->GetScreen().Get();
+        pScreen->GetHandler()(pScreen, &event);
+    }
+
+    QelPtr<RoundEndScreenWithTally> screen;
+    QelPtr<RoundEndScreen> plain;
+    QelPtr<BaseMatchStats> matchStats;
+    QelPtr<BaseRoundStats> roundStats;
+    QelPtr<TallyMan> tallies;
+    std::optional<PlatformTest::PlatformLayerScope> layer;
+    std::optional<QelAssertCapture> reports;
+
+    std::vector<std::string> Conditions()
+    {
+        std::vector<std::string> conditions;
+        for (const QelAssertCapture::Entry& entry : reports->Entries()) conditions.push_back(entry.condition);
+        reports->Clear();
+        return conditions;
+    }
+
+private:
+    std::unique_ptr<MatchSpecImage> m_pOutsideSpec = std::make_unique<MatchSpecImage>();
+};
+
+TEST_F(RoundEndScreenTest, OpensWithTheRowsInResultOrderAndTheRoundPage)
+{
+    MatchSpec::SetNumTeams(3);
+    MatchSpec::SetNumAlliances(3);
+    MatchSpec::SetName(2, "Team2");
+    MatchSpec::SetNumAllianceTeams(2, 1);
+    MatchSpec::SetAllianceTeam(2, 0, 2);
+    roundStats->SetWinningAlliance(1);
+    roundStats->SetGameTurns(4);
+    roundStats->SetTeamHealth(2, 0);
+    matchStats->AddAllianceRoundWin(1);
+    screen = Open();
+    ASSERT_TRUE(screen->GetScreen());
+    EXPECT_EQ(screen->GetSignal(), kSignal_Playing);
+    EXPECT_EQ(FeGetTopScreenId(), Gui::Hash::Of("ScreenMissionResults"));
+    EXPECT_EQ(Text("TextHeader"), "Round Over");
+    EXPECT_EQ(Text("PlayerName1.TextName"), "Team1");
+    EXPECT_EQ(Text("PlayerName2.TextName"), "Team0");
+    EXPECT_EQ(Text("PlayerName3.TextName"), "Team2");
+    EXPECT_FALSE(Shown("PlayerName4"));
+    EXPECT_FALSE(Shown("GrubMesh4"));
+    EXPECT_EQ(Mesh("Medal1"), "FeCampaignMedalGold");
+    EXPECT_EQ(Mesh("Medal2"), "FeCampaignMedalGold") << "still in: the same rank as the winner";
+    EXPECT_EQ(Mesh("Medal3"), "FeCampaignMedalBronze") << "two alliances lasted longer";
+    EXPECT_TRUE(Shown("Trophies1.Win1"));
+    EXPECT_FALSE(Shown("Trophies1.Win2"));
+    EXPECT_FALSE(Shown("Trophies2.Win1"));
+    EXPECT_FALSE(Shown("Retry")) << "only a mission retries";
+    EXPECT_EQ(screen->GetCloseTime(), RoundEndScreenWithTally::kNever) << "offline screens never close by time";
+    EXPECT_EQ(screen->GetScreen().GetUserMask(), 1u << screen->GetGuiUser());
+    EXPECT_EQ(Text("TextHeaderCentre"), "The Round");
+    EXPECT_LT(screen->GetGuiUser(), 8u);
+
+    // The first update after opening builds the lists: a round without awards says so.
+    EXPECT_FALSE(screen->AreTalliesBuilt());
+    screen->LogicalUpdate(0);
+    EXPECT_TRUE(screen->AreTalliesBuilt());
+    EXPECT_EQ(PanelLines(), std::vector<std::string>{"Nothing of note this round"});
+    EXPECT_FALSE(Shown("ArrowUp"));
+    EXPECT_FALSE(Shown("ArrowDown"));
+
+    Activate("ArrowRight");
+    EXPECT_EQ(screen->GetPage(), 0u);
+    EXPECT_EQ(Text("TextHeaderCentre"), "Team0");
+    EXPECT_EQ(PanelLines(), std::vector<std::string>{"Team0 did nothing of note"});
+    Activate("ArrowLeft");
+    Activate("ArrowLeft");
+    EXPECT_EQ(screen->GetPage(), 2u) << "from the round page back to the last team";
+}
+
+TEST_F(RoundEndScreenTest, TalliesWaitForTheRoundsRecordsToBeFinal)
+{
+    tallies->ResetRoundTallies();
+    screen = Open();
+    screen->LogicalUpdate(0);
+    EXPECT_FALSE(screen->AreTalliesBuilt()) << "the round's records are not final yet";
+    tallies->EndRound();
+    screen->LogicalUpdate(0);
+    ASSERT_TRUE(screen->AreTalliesBuilt());
+}
+
+TEST_F(RoundEndScreenTest, ContinueRetryAndBackCloseTheScreenAndTheLogicDies)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t uPlayMode;
+        const char* pszItem;  // null: back
+        uint8_t uRetryRound, uRetryCheckpoint;
+    };
+    const Case cases[] = {
+        {"continue", 0, "Continue", 0, 0},
+        {"retry a mission", 2, "Retry", 1, 0},
+        {"back", 0, nullptr, 0, 0},
+    };
+    for (const Case& c : cases) {
+        MatchSpec::SetPlayMode(0, c.uPlayMode);
+        matchStats->SetScreenFlagA(0);
+        matchStats->SetScreenFlagB(0);
+        std::vector<std::string> management;
+        screen = Open();
+        ASSERT_TRUE(screen->GetScreen()) << c.name;
+        if (c.uPlayMode == 2) {
+            EXPECT_TRUE(Shown("Retry")) << c.name;
+        }
+        if (c.pszItem) Activate(c.pszItem);
+        else {
+            Gui::BaseEventImpl back(InGameMenu::kEvent_Back);
+            Gui::BaseItemImpl* pScreen = screen->GetScreen().Get();
+            EXPECT_TRUE(pScreen->GetHandler()(pScreen, &back)) << c.name;
+        }
+        EXPECT_TRUE(screen->GetScreen().AreAnyFlags(Gui::kBaseFlag_KillPending)) << c.name;
+        Gui::CoreImpl::Pump();
+        EXPECT_EQ(screen->GetSignal(), kSignal_Dead) << c.name;
+        EXPECT_FALSE(screen->GetScreen()) << c.name;
+        EXPECT_EQ(matchStats->GetScreenFlagA(), c.uRetryRound) << c.name;
+        EXPECT_EQ(matchStats->GetScreenFlagB(), c.uRetryCheckpoint) << c.name;
+        screen = nullptr;
+    }
+}
+
+TEST_F(RoundEndScreenTest, AnOnlineScreenClosesThirtySecondsAfterOpening)
+{
+    MatchSpec::SetIsNetworkGame(true);
+    screen = Open();
+    ASSERT_TRUE(screen->GetScreen());
+    EXPECT_EQ(screen->GetCloseTime(), 1000u + 30000u);
+    EXPECT_TRUE(At("PlayerName1")->AreAnyFlags(Gui::kBaseFlag_Focusable));
+    g_uNow = 31000;
+    screen->LogicalUpdate(0);
+    EXPECT_FALSE(screen->GetScreen().AreAnyFlags(Gui::kBaseFlag_KillPending)) << "not yet";
+    g_uNow = 31001;
+    screen->LogicalUpdate(0);
+    EXPECT_TRUE(screen->GetScreen().AreAnyFlags(Gui::kBaseFlag_KillPending));
+    EXPECT_EQ(screen->GetCloseTime(), RoundEndScreenWithTally::kNever);
+}
+
+TEST_F(RoundEndScreenTest, AScreenWithoutARunningPortalCloses)
+{
+    screen = Open();
+    screen->LogicalUpdate(0);
+    EXPECT_FALSE(screen->GetScreen().AreAnyFlags(Gui::kBaseFlag_KillPending));
+    layer.reset();
+    screen->LogicalUpdate(0);
+    EXPECT_TRUE(screen->GetScreen().AreAnyFlags(Gui::kBaseFlag_KillPending)) << "no portal counts as done";
+    Gui::CoreImpl::Pump();
+    EXPECT_EQ(screen->GetSignal(), kSignal_Dead);
+}
+
+TEST_F(RoundEndScreenTest, TheHeadersOfPuzzlesAndMissionsTellVictoryOrFailure)
+{
+    struct Case
+    {
+        bool bPuzzle;
+        bool bWon;
+        const char* pszHeader;
+    };
+    const Case cases[] = {
+        {true, true, "Team0 solved it!"},
+        {true, false, "Puzzle Failed"},
+        {false, true, "Mission Complete"},
+        {false, false, "Mission Failed"},
+    };
+    for (const Case& c : cases) {
+        BaseRoundLogic::SetRoundVictory(c.bWon);
+        if (c.bPuzzle) screen = Open<PuzzleRoundEndScreen>();
+        else screen = Open<CampaignRoundEndScreen>();
+        EXPECT_EQ(Text("TextHeader"), c.pszHeader);
+        screen = nullptr;
+        Gui::CoreImpl::Pump();
+    }
+}
+
+TEST_F(RoundEndScreenTest, ThePlainScreenLeavesOnSelectAndDiesWithItsItem)
+{
+    plain = new RoundEndScreen();
+    plain->Prepare(nullptr);
+    plain->LogicalUpdate(0);
+    plain->Play();
+    plain->LogicalUpdate(0);
+    ASSERT_TRUE(plain->GetScreen());
+    EXPECT_EQ(plain->GetSignal(), kSignal_Playing);
+    const Gui::Ref<Gui::BaseItemImpl> text = plain->GetScreen().FindPath("OkayButton.Text");
+    ASSERT_TRUE(text);
+    EXPECT_FALSE(text->AreAnyFlags(Gui::kBaseFlag_Shown));
+
+    Gui::BaseItemImpl* pScreen = plain->GetScreen().Get();
+    Gui::InputEventImpl select(Gui::kEvent_InputPressReleased, pScreen, 0, static_cast<int32_t>(InputSystem::FindChannel("Select")), 0, 0.0f);
+    EXPECT_TRUE(pScreen->GetHandler()(pScreen, &select));
+    EXPECT_EQ(plain->GetSignal(), kSignal_Leave);
+    Gui::CoreImpl::Pump();
+    EXPECT_EQ(plain->GetSignal(), kSignal_Dead);
+    EXPECT_FALSE(plain->GetScreen());
+}
+
+// Without the front end (the match tool) or without the record, the round goes on at once.
+TEST_F(RoundEndScreenTest, AScreenWithoutItsRecordIsReportedOnceAndTheRoundGoesOn)
+{
+    FeShutdown();
+    screen = Open();
+    EXPECT_EQ(screen->GetSignal(), kSignal_Dead);
+    FeStartup();
+    Gui::DataLibImpl::Done();
+    Gui::DataLibImpl::Init();
+    for (int i = 0; i < 2; ++i) {
+        screen = Open();
+        EXPECT_EQ(screen->GetSignal(), kSignal_Dead);
+        screen = nullptr;
+    }
+    const std::vector<std::string> conditions = Conditions();
+    EXPECT_EQ(std::count(conditions.begin(), conditions.end(),
+                         "RoundEndScreenWithTally : the round-end screen cannot be made; the round goes on"),
+              1);
+}
+
+// A Grub Ops mission: the player's time and medals, then the board's rows around the player once
+// the platform lets it be read.
+TEST_F(RoundEndScreenTest, GrubOpsResultsShowTheTimeAndTheBoardAroundThePlayer)
+{
+    GrubsTest::RequestDouble requests;
+    MatchSpec::SetPlayMode(0, RoundEndScreenWithTally::kPlayMode_GrubOps);
+    MatchSpec::SetLeaderboardName("OpsBoard");
+    roundStats->SetElapsedRoundTime(61234);
+    BaseRoundLogic::SetRoundVictory(true);
+    screen = Open();
+    ASSERT_TRUE(screen->GetScreen());
+    EXPECT_EQ(FeGetTopScreenId(), Gui::Hash::Of("ScreenGrubOpsResults"));
+    EXPECT_EQ(screen->GetSignal(), kSignal_Play) << "the results stay in play until the screen goes";
+    EXPECT_EQ(Text("PlayerName.TextName"), "Team0");
+    EXPECT_EQ(Text("BestTime"), "01:01.23");
+    EXPECT_TRUE(Shown("BusyMesh"));
+    EXPECT_FALSE(Shown("LeaderButton"));
+    EXPECT_FALSE(Shown("ResultsLeaderboardSnapshot"));
+    ASSERT_EQ(requests.Count("PortalLeaderboardsAccessReq"), 1u);
+
+    requests.Answer("PortalLeaderboardsAccessReq", kResult_Success);
+    Gui::CoreImpl::Pump();
+    ASSERT_EQ(requests.Count("PortalReadLeaderboard"), 1u);
+    XString board, filter;
+    requests.Last("PortalReadLeaderboard")->page.Get("Leaderboard", board);
+    requests.Last("PortalReadLeaderboard")->page.Get("Filter", filter);
+    EXPECT_STREQ(board.CStr(), "OpsBoard");
+    EXPECT_STREQ(filter.CStr(), "All");
+
+    // Twenty rows, the player (gamer 0: no gamer here) on row 10; one row says it has more
+    // columns than it holds.
+    QelPlatform::DataPage results = requests.Page("PortalReadLeaderboardResults");
+    results.Set("NumRows", uint32_t{25});
+    std::vector<QelPlatform::DataPage> rows;
+    for (uint32_t r = 0; r < 20; ++r) {
+        QelPlatform::DataPage row = requests.Page("LeaderboardRow");
+        row.Set("GamerCode", uint64_t{r == 9 ? 0u : 100u + r});
+        row.Set("GamerName", ("%s Player" + std::to_string(r + 1)).c_str());
+        QelPlatform::DataPage column = requests.Page("LeaderboardColumn");
+        column.Set("Value", static_cast<int32_t>(60000 + 1000 * r));
+        if (r != 8) row.WriteDocket("Columns", {column});
+        rows.push_back(row);
+    }
+    results.WriteDocket("Rows", rows);
+    requests.Answer("PortalReadLeaderboard", kResult_Success, {results});
+    Gui::CoreImpl::Pump();
+    EXPECT_TRUE(Shown("LeaderButton"));
+    EXPECT_FALSE(Shown("BusyMesh"));
+    EXPECT_EQ(Text("LeaderButton.Entry0.Rank"), "8");
+    EXPECT_EQ(Text("LeaderButton.Entry1.Time"), "--:--.--") << "a row without columns has no time";
+    EXPECT_EQ(Text("LeaderButton.Entry2.Rank"), "10");
+    EXPECT_EQ(Text("LeaderButton.Entry2.Name"), "%s Player10") << "names are shown as they came";
+    EXPECT_EQ(Text("LeaderButton.Entry4.Time"), "01:11.00");
+    const std::vector<std::string> conditions = Conditions();
+    EXPECT_EQ(std::count(conditions.begin(), conditions.end(), "RowsList.GetTailSize() == NumRows"), 1);
+}
+
+TEST_F(RoundEndScreenTest, AFailedBoardReadSaysSoAndARefusedAccessStopsQuietly)
+{
+    for (const bool bAccess : {true, false}) {
+        GrubsTest::RequestDouble requests;
+        MatchSpec::SetPlayMode(0, RoundEndScreenWithTally::kPlayMode_GrubOps);
+        screen = Open();
+        requests.Answer("PortalLeaderboardsAccessReq", bAccess ? kResult_Success : kResult_Failure);
+        Gui::CoreImpl::Pump();
+        if (bAccess) {
+            requests.Answer("PortalReadLeaderboard", kResult_Failure);
+            Gui::CoreImpl::Pump();
+            EXPECT_EQ(Text("ResultsLeaderboardSnapshot"), "The leaderboard could not be read.");
+            EXPECT_TRUE(Shown("ResultsLeaderboardSnapshot"));
+            EXPECT_FALSE(Shown("LeaderButton.Entry0"));
+        } else {
+            EXPECT_EQ(requests.Count("PortalReadLeaderboard"), 0u);
+            EXPECT_EQ(screen->GetPendingAction(), nullptr);
+            EXPECT_FALSE(Shown("ResultsLeaderboardSnapshot"));
+        }
+        EXPECT_FALSE(Shown("BusyMesh")) << bAccess;
+        screen = nullptr;
+        Gui::CoreImpl::Pump();
+    }
+}
+
+}  // namespace
+}  // namespace RoundEndScreenTest
