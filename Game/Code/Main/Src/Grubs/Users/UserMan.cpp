@@ -353,6 +353,29 @@ void UserMan::RemovePeep(uint32_t uPeepIndex)
     if (peep.m_Host == -1 && IsActivePeep(peep) && !(peep.m_Flags & kFlag_Connected) && peep.m_Sibling.GetGamer() &&
         peep.m_Sibling.GetIndex() != -1)
         SendConnection(GamerCode(peep.m_Sibling.GetGamer()), true, false, -1);
+    ClearPeep(uPeepIndex);
+}
+
+void UserMan::RemoveQueuedPeeps(std::vector<uint32_t>& queue)
+{
+    while (!queue.empty()) {
+        const uint32_t uPeepIndex = queue.back();
+        queue.pop_back();
+        Peep* pPeep = PeepAt(uPeepIndex);
+        if (!pPeep) continue;
+        Peep& peep = *pPeep;
+        const QelPlatform::Gamer gamer = peep.m_Sibling.GetGamer();
+        if (IsActivePeep(peep) && !(peep.m_Flags & kFlag_Connected) && peep.m_Host == -1 && gamer && peep.m_PadIndex != -1)
+            SendConnection(GamerCode(gamer), true, false, -1);
+        ClearPeep(uPeepIndex);
+        peep.m_PadIndex = -1;
+        if (Get().g_Principal == static_cast<int32_t>(uPeepIndex)) Get().g_Principal = -1;
+    }
+}
+
+void UserMan::ClearPeep(uint32_t uPeepIndex)
+{
+    Peep& peep = Get().g_Peeps[uPeepIndex];
     peep.m_Flags = 0;
     if (peep.m_GuiUser != -1) {
         EnableGuiUser(peep.m_GuiUser, false);

@@ -107,6 +107,12 @@ public:
     // kInvalidPeep when no allocated slot plays the gamer's sibling at that index.
     static uint32_t CreateGuestPeep(const QelPlatform::Gamer& pGamer, int32_t nSiblingIndex);
     static void RemovePeep(uint32_t uPeepIndex);
+    // Signs out the queued players, the last queued first, and empties the queue: a signed-in
+    // player's own peep (active, its controller not connected, no host, with a gamer and a pad) tells
+    // the platform its controller is free ("ControllerConnection": connected, not reassigned, Arg
+    // 0xFFFFFFFF); every peep is cleared as RemovePeep clears it, its pad unset and the principal
+    // dropped when it names the peep. An index of 7 or more is reported and skipped.
+    static void RemoveQueuedPeeps(std::vector<uint32_t>& queue);
 
     // ---- Principal and activity ------------------------------------------------------------
     static void SetPrincipal(uint32_t uPeepIndex);
@@ -258,4 +264,7 @@ public:
 
 private:
     static bool IsTeamProfileSwitchOn(uint32_t uTeam, bool (*pfnRead)(const Sibling&));
+    // Empties a valid slot: flags, GUI user, binders, targets, gamer (no longer involved), rival,
+    // team and host, and every guest's host that names it.
+    static void ClearPeep(uint32_t uPeepIndex);
 };

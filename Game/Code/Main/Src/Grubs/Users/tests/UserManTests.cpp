@@ -303,6 +303,42 @@ TEST_F(PeepTest, AControllerEventIsSentAndKeepsTheConnectedBit)
     EXPECT_EQ(platform->connectionPages.size(), 1u) << "a connected controller is not reported lost";
 }
 
+// The queue goes from its end: each signed-in player on a pad tells the platform the controller is
+// free, a peep without a gamer is cleared silently, and an index past the table is reported and
+// skipped. Every peep is emptied, its pad unset, and the principal goes with its peep.
+TEST_F(PeepTest, QueuedPeepsSignOutFromTheEndAndOnlySignedInPlayersFreeTheirController)
+{
+    const QelPlatform::Gamer first(QelPlatform::MakeTestGamer(71)), second(QelPlatform::MakeTestGamer(72));
+    const uint32_t uFirst = UserMan::CreatePcPeep();
+    const uint32_t uPlain = UserMan::CreatePeep();
+    const uint32_t uSecond = UserMan::CreatePcPeep();
+    ASSERT_NE(uSecond, kInvalidPeep);
+    UserMan::GiveGamer(uFirst, first);
+    UserMan::GiveGamer(uSecond, second);
+    UserMan::SetPrincipal(uFirst);
+    platform->connectionPages.clear();
+
+    std::vector<uint32_t> queue{uFirst, uSecond, 9, uPlain};
+    UserMan::RemoveQueuedPeeps(queue);
+    EXPECT_TRUE(queue.empty());
+    ASSERT_EQ(platform->connectionPages.size(), 2u);
+    const uint64_t expected[] = {72, 71};
+    for (size_t i = 0; i < 2; ++i) {
+        const ControllerConnectionPage& page = platform->connectionPages[i];
+        EXPECT_EQ(page.GamerCode, expected[i]) << i;
+        EXPECT_TRUE(page.Connected);
+        EXPECT_FALSE(page.Reassigned);
+        EXPECT_EQ(static_cast<uint32_t>(page.Arg), 0xFFFFFFFFu);
+    }
+    EXPECT_TRUE(asserts.Saw("uPeepIndex < kMaxPeeps"));
+    for (uint32_t uPeep : {uFirst, uPlain, uSecond}) {
+        EXPECT_EQ(UserMan::GetFlags(uPeep), 0u) << uPeep;
+        EXPECT_EQ(UserMan::MapUserToGui(uPeep), -1) << uPeep;
+        EXPECT_EQ(UserMan::GetPadIndex(uPeep), -1) << uPeep;
+    }
+    EXPECT_EQ(UserMan::GetPrincipal(), kInvalidPeep);
+}
+
 TEST_F(PeepTest, TheBinderStackRefusesAFourthPushAndPoppingTheLastBinder)
 {
     const uint32_t uPeep = UserMan::CreatePcPeep();
