@@ -203,7 +203,7 @@ Gui::Ref<Gui::BaseItemImpl> RoundEndScreenWithTally::Item(const char* pszPath) c
 
 void RoundEndScreenWithTally::SetShown(const char* pszPath, bool bShown) const
 {
-    if (const Gui::Ref<Gui::BaseItemImpl> item = Item(pszPath)) item->SetFlags(bShown ? Gui::kBaseFlag_Shown : 0, bShown ? 0 : Gui::kBaseFlag_Shown);
+    if (const Gui::Ref<Gui::BaseItemImpl> item = Item(pszPath)) item->SetFlags(bShown ? uint32_t(Gui::kBaseFlag_Shown) : 0u, bShown ? 0u : uint32_t(Gui::kBaseFlag_Shown));
 }
 
 void RoundEndScreenWithTally::SetTextId(const char* pszPath, const char* pszKey) const
@@ -271,7 +271,7 @@ void RoundEndScreenWithTally::Open()
         char path[24];
         std::snprintf(path, sizeof(path), "PlayerName%u", k);
         if (const Gui::Ref<Gui::BaseItemImpl> name = Item(path))
-            name->SetFlags(bOnline ? Gui::kBaseFlag_Focusable : 0, bOnline ? 0 : Gui::kBaseFlag_Focusable);
+            name->SetFlags(bOnline ? uint32_t(Gui::kBaseFlag_Focusable) : 0u, bOnline ? 0u : uint32_t(Gui::kBaseFlag_Focusable));
     }
     m_Scroll = PanelScroll();
     m_uPage = m_uTeamCount;

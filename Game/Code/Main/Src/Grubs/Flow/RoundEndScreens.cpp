@@ -35,7 +35,7 @@ bool g_bRoundEndRecordReported = false;
 
 void SetItemShown(const Gui::Ref<Gui::BaseItemImpl>& item, bool bShown)
 {
-    if (item) item->SetFlags(bShown ? Gui::kBaseFlag_Shown : 0, bShown ? 0 : Gui::kBaseFlag_Shown);
+    if (item) item->SetFlags(bShown ? uint32_t(Gui::kBaseFlag_Shown) : 0u, bShown ? 0u : uint32_t(Gui::kBaseFlag_Shown));
 }
 
 }  // namespace
