@@ -13,7 +13,7 @@
 
 class BaseMesh;
 class ToyBase;
-struct UserTeamData;
+class UserTeamData;
 
 namespace ToyScene {
 
