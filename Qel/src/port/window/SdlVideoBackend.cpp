@@ -26,6 +26,22 @@ SDL_Window* SdlWindowOf(const WindowRecord* pWindow)
     return pWindow ? static_cast<SDL_Window*>(pWindow->pNative) : nullptr;
 }
 
+// The part of a client rectangle that lies on the window's display, in window coordinates. X
+// refuses a cursor confinement that reaches past the screen (a window larger than its screen
+// would end the program with an X error), so the rectangle is cut to what the player can reach.
+bool VisibleClientPart(SDL_Window* pSdl, const RECT& client, SDL_Rect& visible)
+{
+    visible = {client.left, client.top, client.right - client.left, client.bottom - client.top};
+    SDL_Rect display = {};
+    const int nDisplay = SDL_GetWindowDisplayIndex(pSdl);
+    if (nDisplay < 0 || SDL_GetDisplayBounds(nDisplay, &display) != 0) return visible.w > 0 && visible.h > 0;
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(pSdl, &x, &y);
+    const SDL_Rect onWindow = {display.x - x, display.y - y, display.w, display.h};
+    return SDL_IntersectRect(&visible, &onWindow, &visible) == SDL_TRUE;
+}
+
 LPARAM SdlClientPoint(int x, int y)
 {
     return MakeLParam(static_cast<uint16_t>(x), static_cast<uint16_t>(y));
@@ -243,13 +259,12 @@ void SdlVideoBackend::ShowNativeCursor(bool bShow)
 void SdlVideoBackend::ClipNativeCursor(WindowRecord* pWindow, const RECT* pClientRect)
 {
     for (const auto& [uId, pEach] : m_windows) {
-        if (pEach == pWindow && pClientRect) {
-            const SDL_Rect rect = {pClientRect->left, pClientRect->top, pClientRect->right - pClientRect->left,
-                                   pClientRect->bottom - pClientRect->top};
-            SDL_SetWindowMouseRect(SdlWindowOf(pEach), &rect);
-        } else {
-            SDL_SetWindowMouseRect(SdlWindowOf(pEach), nullptr);
-        }
+        SDL_Window* pSdl = SdlWindowOf(pEach);
+        SDL_Rect rect = {};
+        if (pEach == pWindow && pClientRect && VisibleClientPart(pSdl, *pClientRect, rect))
+            SDL_SetWindowMouseRect(pSdl, &rect);
+        else
+            SDL_SetWindowMouseRect(pSdl, nullptr);
     }
 }
 
