@@ -33,20 +33,7 @@ protected:
     // The gopher request's answer, naming the achievements.
     void AnswerWith(const Handle<DataPageImpl>& request, QelResult Result, const std::vector<const char*>& names)
     {
-        uint32_t uGophid = 0;
-        ASSERT_TRUE(request);
-        ASSERT_EQ(request->Get("Gophid", uGophid), kResult_Success);
-        FromWorker("GopherAnswer", [&](DataPageImpl& page) {
-            page.Set("Gophid", uGophid);
-            page.Set("Result", uint32_t{Result});
-            PageVector items;
-            for (const char* pszName : names) {
-                Handle<DataPageImpl> item = m_Matron->CreatePage("AchievementsDataItem");
-                item->Set("AchievementName", XString(pszName));
-                items.PushBack(item);
-            }
-            Docket::Write(Handle<DataPageImpl>(&page), "Answer", items);
-        });
+        AnswerWithNamedItems(request, Result, "AchievementsDataItem", "AchievementName", names);
         m_Matron->Update();
     }
 

@@ -128,15 +128,23 @@ protected:
     // The gopher request's answer, with the award names.
     void AnswerAwards(const Handle<DataPageImpl>& request, QelResult Result, const std::vector<const char*>& names)
     {
+        AnswerWithNamedItems(request, Result, "AwardDataItem", "AwardName", names);
+    }
+
+    // The gopher request's answer: one item page of the given form per name.
+    void AnswerWithNamedItems(const Handle<DataPageImpl>& request, QelResult Result, const char* pszItemForm,
+                              const char* pszNameField, const std::vector<const char*>& names)
+    {
         uint32_t uGophid = 0;
+        ASSERT_TRUE(request);
         ASSERT_EQ(request->Get("Gophid", uGophid), kResult_Success);
         FromWorker("GopherAnswer", [&](DataPageImpl& page) {
             page.Set("Gophid", uGophid);
             page.Set("Result", uint32_t{Result});
             PageVector items;
             for (const char* pszName : names) {
-                Handle<DataPageImpl> item = m_Matron->CreatePage("AwardDataItem");
-                item->Set("AwardName", XString(pszName));
+                Handle<DataPageImpl> item = m_Matron->CreatePage(pszItemForm);
+                item->Set(pszNameField, XString(pszName));
                 items.PushBack(item);
             }
             Docket::Write(Handle<DataPageImpl>(&page), "Answer", items);
