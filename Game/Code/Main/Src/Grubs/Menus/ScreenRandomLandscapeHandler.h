@@ -139,7 +139,6 @@ private:
     bool OnGuiEvent(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent);
     void OnSelect(const Gui::BaseItemImpl* pSelected, int32_t nUser);
     void OnFocus(const Gui::BaseItemImpl* pFocused);
-    bool OnNavigate(int32_t nKind, const Gui::BaseItemImpl* pFrom);
     bool OnBack();
 
     // ---- Items.
