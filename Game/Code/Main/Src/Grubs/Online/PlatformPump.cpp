@@ -33,8 +33,8 @@ namespace {
 
 using Detail::State;
 
-constexpr float kMainMenuSeconds = 0.3f;
-constexpr uint32_t kAllGuiUsers = 0xFF;
+constexpr float kMenuChangeSeconds = 0.3f;
+constexpr uint32_t kNoticeUsers = 0xFF;
 
 // Calls the handler with every waiting game message of the kind, oldest first.
 template <class Handler>
@@ -134,7 +134,7 @@ void ShowContentInstalled()
         !pGame->IsNotifiedState(GameState::kGameState_FrontEnd) || state.uPendingLobbyId != 0)
         return;
     state.bContentInstalled = false;
-    GetPlatformDialog().Show(FeGetGuiRootGrid(), kAllGuiUsers, TextOfKey("Gui.DLC.Installed.Title"),
+    GetPlatformDialog().Show(FeGetGuiRootGrid(), kNoticeUsers, TextOfKey("Gui.DLC.Installed.Title"),
                              TextOfKey("Gui.DLC.Installed.Message"), TextOfKey("Gui.Common.Okay"), Gui::Text(),
                              Gui::Text(), true, FeStandardDialog::kHighlight_Default);
     state.contentPacks = Platform::GetPortal().Request("ListDLCEnumReq");
@@ -163,7 +163,7 @@ void SubMainMenu()
     if (pGame->IsNotifiedState(GameState::kGameState_FrontEnd)) {
         if (FeIsTransitioning() || pGame->IsState(GameState::kGameState_InMatch)) return;
         const int32_t nUser = UserMan::MapUserToGui(UserMan::GetPrincipal());
-        FeGoToScreen(Gui::Hash::Of("ScreenMain"), kMainMenuSeconds, static_cast<uint32_t>(nUser < 0 ? 0 : nUser));
+        FeGoToScreen(Gui::Hash::Of("ScreenMain"), kMenuChangeSeconds, static_cast<uint32_t>(nUser < 0 ? 0 : nUser));
         FinishMainMenu();
         return;
     }
