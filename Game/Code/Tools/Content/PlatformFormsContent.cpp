@@ -2,6 +2,8 @@
 
 #include "Content/ContentSourceFile.h"
 
+#include "Grubs/Menus/ScreenLeaderboardsHandler.h"
+
 #include "QelPlatform/DataCode.h"
 #include "QelPlatform/Impl/BoundKinds.h"
 #include "QelPlatform/Impl/DataDictImpl.h"
@@ -286,6 +288,40 @@ void CheckPlatformForms(const char* pszName, const char* pszSource)
     Datum::ReleasePoolRef();
 }
 
+namespace {
+
+// Every board the target lists is described as the leaderboards screen reads it, with known
+// names: its category, time scale and group, and a display format for each of its columns.
+void CheckLeaderboardInfo(const Datum* pInfo)
+{
+    const Datum* pBoards = pInfo ? pInfo->FindNext("LeaderboardIds") : nullptr;
+    for (uint32_t i = 0; pBoards && i < pBoards->GetCount(); ++i) {
+        const char* pszBoard = pBoards->GetAt(i)->GetName().CStr();
+        ScreenLeaderboardsHandler::Board board;
+        if (!ScreenLeaderboardsHandler::ReadBoard(pInfo, pszBoard, board)) {
+            QelAssertFailed(__FILE__, __LINE__, (std::string("board '") + pszBoard + "' is not described under Leaderboards").c_str());
+            continue;
+        }
+        const Datum* pNode = pInfo->FindNext("Leaderboards")->FindNext(pszBoard);
+        for (const char* pszField : {"Group", "DisplayFormat"})
+            if (!pNode->FindNext(pszField))
+                QelAssertFailed(__FILE__, __LINE__, (std::string("board '") + pszBoard + "' has no " + pszField).c_str());
+        const Datum* pColumns = pNode->FindNext("Columns");
+        const Datum* pFormats = pNode->FindNext("DisplayFormat");
+        for (uint32_t c = 0; pColumns && pFormats && c < pColumns->GetCount(); ++c) {
+            const char* pszColumn = pColumns->GetAt(c)->GetValue().CStr();
+            const Datum* pFormat = pFormats->FindNext(pszColumn);
+            const char* pszFormat = pFormat ? pFormat->GetValue().CStr() : "";
+            if (std::string(pszFormat) != "NumberFormat" && std::string(pszFormat) != "TimeFormat")
+                QelAssertFailed(__FILE__, __LINE__,
+                                (std::string("column '") + pszColumn + "' of board '" + pszBoard +
+                                 "' has no display format (NumberFormat or TimeFormat)").c_str());
+        }
+    }
+}
+
+}  // namespace
+
 void CheckPlatformConfig(const char* pszName)
 {
     const QelPlatform::Handle<QelPlatform::MatronImpl> matron = QelPlatform::MatronImpl::Create();
@@ -320,5 +356,6 @@ void CheckPlatformConfig(const char* pszName)
         XString url;
         QELASSERT(pConfig->FindNext("StorageMap") != 0);
         QELASSERT(XSUCCEEDED(QelScript::ToString("URLs.URL_External", pConfig, url)));
+        CheckLeaderboardInfo(pConfig->FindNext("LeaderboardInfo"));
     }
 }

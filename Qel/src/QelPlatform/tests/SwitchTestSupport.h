@@ -88,6 +88,7 @@ inline std::string SwitchFormsText()
     LeaderboardsEnumReq { Gophid = kClassId_Uint32; }
     LeaderboardsEnumData { Name = kClassId_String; }
     InGameMenuReq = AppletMsg;
+    DLC_DownloadedReq = AppletMsg;
     DialogAck { DialogCode = kClassId_Uint32; Gophid = kClassId_Uint32; ButtonIdent = kClassId_String; GamerCode = kClassId_Uint64; }
     PendingDialogReq = AppletMsg { DialogCode = kClassId_Uint32; TitleIdent = kClassId_String; BodyIdent = kClassId_String;
         Button1Ident = kClassId_String; Button2Ident = kClassId_String; Button3Ident = kClassId_String;

@@ -1064,6 +1064,11 @@ TEST_F(ContentToolLintFaultTest, DirectorHudAndPlatformFaultsFailTheLintNamingTh
          "scripts/AppletConfig.txt"},
         {"QelPlatformscripts/TargetSteam.txt", "    overlay = \"bottom_right\";\n", "    overlay = \"middle\";\n",
          "'middle'", "scripts/AppletConfig.txt"},
+        // Each listed board is described for the leaderboards screen, with names it knows.
+        {"QelPlatformscripts/TargetSteam.txt", "Category = \"Campaign\";", "Category = \"Story\";",
+         "Invalid leaderboard category name", "scripts/AppletConfig.txt"},
+        {"QelPlatformscripts/TargetSteam.txt", "DisplayFormat { Time = \"TimeFormat\"; }", "DisplayFormat { Time = \"Clock\"; }",
+         "column 'Time' of board 'CampaignBestTimes' has no display format", "scripts/AppletConfig.txt"},
     };
     ExpectEachFailsTheLint(cases);
 }

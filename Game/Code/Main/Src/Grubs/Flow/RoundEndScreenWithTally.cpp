@@ -24,6 +24,7 @@
 #include "Grubs/Gui/GuiTextItemImpl.h"
 #include "Grubs/Match/FeOnlineCache.h"
 #include "Grubs/Match/MatchSpec.h"
+#include "Grubs/Menus/ScreenLeaderboardsHandler.h"
 #include "Grubs/Online/Platform.h"
 
 #include "QelPlatform/Portal.h"
@@ -595,7 +596,8 @@ bool RoundEndScreenWithTally::OnActivated(const Gui::BaseItemImpl* pItem, int32_
     else if (uId == HashOf("ArrowUp")) Scroll(false);
     else if (uId == HashOf("ArrowDown")) Scroll(true);
     else if (uId == HashOf("LeaderButton")) {
-        // Not consumed: the screen change carries on from here.
+        // The mission's board is a campaign board. Not consumed: the screen change carries on from here.
+        ScreenLeaderboardsHandler::SetCategory(ScreenLeaderboardsHandler::kCategory_Campaign);
         FeGoToScreen(HashOf("ScreenLeaderboardsALT"), 0.3f, static_cast<uint32_t>(std::max(nUser, 0)));
         return false;
     } else {

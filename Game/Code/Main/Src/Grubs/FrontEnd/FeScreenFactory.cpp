@@ -15,6 +15,7 @@
 #include "Grubs/Gui/GuiDataLibImpl.h"
 #include "Grubs/Gui/GuiHash.h"
 #include "Grubs/Menus/ScreenCampaignSelectionHandler.h"
+#include "Grubs/Menus/ScreenLeaderboardsHandler.h"
 #include "Grubs/Menus/ScreenMainHandler.h"
 #include "Grubs/Menus/ScreenRandomLandscapeHandler.h"
 #include "Grubs/Menus/ScreenSinglePlayerHandler.h"
@@ -60,7 +61,7 @@ constexpr FeScreenRow kScreenRows[] = {
     {"ScreenCreateRankedCrewMatch", "ScreenCreateMatchHandler", nullptr, {1, 3}},
     {"CreatePlayerMatch", "ScreenCreateMatchHandler", nullptr, {1, 2}},
     {"ScreenCreatePlayerCrewMatch", "ScreenCreateMatchHandler", nullptr, {1, 4}},
-    {"ScreenLeaderboardsALT", "ScreenLeaderboardsHandler", nullptr, {}},
+    {"ScreenLeaderboardsALT", "ScreenLeaderboardsHandler", &ScreenLeaderboardsHandler::Create, {}},
     {"ScreenXboxLive", "ScreenXboxLiveHandler", nullptr, {}},
     {"ScreenAudioSettings", "ScreenAudioSettingsHandler", nullptr, {}},
     {"ScreenVideoSettings", "ScreenVideoSettingsHandler", nullptr, {}},

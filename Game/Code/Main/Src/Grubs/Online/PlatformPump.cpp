@@ -1,14 +1,27 @@
 #include "Grubs/Online/Platform.h"
 
+#include "Grubs/Flow/InGameHelper.h"
 #include "Grubs/Flow/InGameTime.h"
+#include "Grubs/FrontEnd/FeScreenManager.h"
+#include "Grubs/FrontEnd/FeStandardDialog.h"
+#include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Game/GameState.h"
 #include "Grubs/Game/LoadingScreen.h"
+#include "Grubs/Gui/GuiHash.h"
+#include "Grubs/Gui/GuiInit.h"
+#include "Grubs/Gui/GuiText.h"
 #include "Grubs/Gui/GuiTextLibImpl.h"
+#include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Online/PlatformState.h"
 #include "Grubs/Users/SaveGameMan.h"
+#include "Grubs/Users/UserMan.h"
+
+#include "XBase/QelAssert.h"
 
 #include "QelPlatform/DataPage.h"
+#include "QelPlatform/Gopher.h"
 #include "QelPlatform/Matron.h"
+#include "QelPlatform/Portal.h"
 
 #include "XBase/XString.h"
 
@@ -19,6 +32,9 @@ namespace Platform {
 namespace {
 
 using Detail::State;
+
+constexpr float kMenuChangeSeconds = 0.3f;
+constexpr uint32_t kNoticeUsers = 0xFF;
 
 // Calls the handler with every waiting game message of the kind, oldest first.
 template <class Handler>
@@ -86,11 +102,86 @@ void OnSaveReq(const QelPlatform::DataPage& request)
     if (gamer) pSaves->SaveGamerData(gamer);
 }
 
-// The notice of new content is shown, and the packs mounted, by the platform's dialogs; until
-// then only the arrival is kept.
+// Only the arrival is kept: the notice waits for the front end (ShowContentInstalled).
 void OnContentInstalled(const QelPlatform::DataPage&)
 {
     State().bContentInstalled = true;
+}
+
+// A text of the string tables, by its key.
+Gui::Text TextOfKey(const char* pszKey)
+{
+    Gui::Text text;
+    text.FromString(pszKey);
+    return text;
+}
+
+// New content is announced in the front end, over no other platform dialog and with no lobby to
+// join waiting; the packs are listed again and mounted once the list is answered. The answer is
+// awaited over later pumps (the game is never held in a loop waiting for the platform).
+void ShowContentInstalled()
+{
+    Detail::PlatformState& state = State();
+    if (state.contentPacks) {
+        const QelResult Result = state.contentPacks.GetResult();
+        if (Result == kResult_Pending || Result == kResult_Running) return;
+        ResourceGroupMan::MountContentPacks(state.contentPacks);
+        state.contentPacks.Release();
+        return;
+    }
+    const GameState* pGame = GameState::Get();
+    if (!state.bContentInstalled || GetPlatformDialog().IsActive() || !pGame ||
+        !pGame->IsNotifiedState(GameState::kGameState_FrontEnd) || state.uPendingLobbyId != 0)
+        return;
+    state.bContentInstalled = false;
+    GetPlatformDialog().Show(FeGetGuiRootGrid(), kNoticeUsers, TextOfKey("Gui.DLC.Installed.Title"),
+                             TextOfKey("Gui.DLC.Installed.Message"), TextOfKey("Gui.Common.Okay"), Gui::Text(),
+                             Gui::Text(), true, FeStandardDialog::kHighlight_Default);
+    state.contentPacks = Platform::GetPortal().Request("ListDLCEnumReq");
+}
+
+// The in-game menu, opened for this machine's principal player, in a match only.
+void OnInGameMenuReq(const QelPlatform::DataPage&)
+{
+    const GameState* pGame = GameState::Get();
+    if (!pGame || !pGame->IsNotifiedState(GameState::kGameState_InMatch)) return;
+    InGameHelper::OpenForPeep(UserMan::GetPrincipal());
+}
+
+void FinishMainMenu()
+{
+    State().menuPage.Release();
+    State().pfnSubs = nullptr;
+}
+
+// Back to the main menu: in the front end once no change runs and no match is being started; in a
+// local match the in-game menu stands in for it; a network match is left for the front end first.
+void SubMainMenu()
+{
+    GameState* pGame = GameState::Get();
+    if (!pGame) return;
+    if (pGame->IsNotifiedState(GameState::kGameState_FrontEnd)) {
+        if (FeIsTransitioning() || pGame->IsState(GameState::kGameState_InMatch)) return;
+        const int32_t nUser = UserMan::MapUserToGui(UserMan::GetPrincipal());
+        FeGoToScreen(Gui::Hash::Of("ScreenMain"), kMenuChangeSeconds, static_cast<uint32_t>(nUser < 0 ? 0 : nUser));
+        FinishMainMenu();
+        return;
+    }
+    if (!pGame->IsNotifiedState(GameState::kGameState_InMatch) || pGame->IsState(GameState::kGameState_FrontEnd)) return;
+    if (MatchSpec::GetIsNetworkGame()) {
+        if (!pGame->IsState(GameState::kGameState_Exit)) pGame->Set(GameState::kGameState_FrontEnd);
+        return;
+    }
+    OnInGameMenuReq(State().menuPage);
+    FinishMainMenu();
+}
+
+// Taken only while no other sub-step runs; a second in the same pump replaces the first.
+void OnMainMenuReq(const QelPlatform::DataPage& request)
+{
+    if (State().pfnSubs) QelAssertFailed(__FILE__, __LINE__, "g_Subs == 0");
+    State().menuPage = request;
+    State().pfnSubs = &SubMainMenu;
 }
 
 void HandleGameMessages()
@@ -108,6 +199,9 @@ void HandleGameMessages()
     if (const SaveGameMan* pSaves = SaveGameMan::GetInstance(); !pSaves || pSaves->IsIdle())
         TakeEvery("QelPlatformSaveReq", OnSaveReq);
     TakeEvery("DLC_DownloadedReq", OnContentInstalled);
+    if (!State().pfnSubs && !State().pfnPopup) TakeEvery("MainMenuReq", OnMainMenuReq);
+    TakeEvery("InGameMenuReq", OnInGameMenuReq);
+    ShowContentInstalled();
 }
 
 }  // namespace

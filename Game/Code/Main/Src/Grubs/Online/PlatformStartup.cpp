@@ -247,6 +247,8 @@ void Initialise()
     state.pfnPump = &StepOpenMatron;
     state.pfnSubs = nullptr;
     state.pfnPopup = nullptr;
+    state.menuPage.Release();
+    state.contentPacks.Release();
     Detail::ReleaseDialogs();
     Pump();
 }
@@ -255,6 +257,8 @@ void Shutdown()
 {
     Detail::PlatformState& state = State();
     state.bShuttingDown = true;
+    state.menuPage.Release();
+    state.contentPacks.Release();
     KillObject(QelPlatform::Matron::GetRoot());
     state.config = nullptr;
     if (state.bPoolsHeld) QelScript::Datum::ReleasePoolRef();

@@ -35,6 +35,8 @@ struct PlatformState
     bool bOnline = false;
     bool bPaused = false;
     bool bContentInstalled = false;
+    // The content-pack list asked for as the notice of new content shows; its answer is mounted.
+    QelPlatform::Gopher contentPacks;
     uint32_t uInviteCodaCount = 0;
     uint64_t uPendingLobbyId = 0;
     bool bMainMenuReached = false;
@@ -44,6 +46,8 @@ struct PlatformState
     QelPlatform::DataPage dialogPage;
     QelPlatform::DataPage pendingDialogPage;
     QelPlatform::DataPage priDialogPage;
+    // The platform's request to go back to the main menu, held while its sub-step carries it out.
+    QelPlatform::DataPage menuPage;
     uint32_t uDialogCount = 0;
     // The match session, while one is open: during a match only its local players answer.
     QelPlatform::Method confab;

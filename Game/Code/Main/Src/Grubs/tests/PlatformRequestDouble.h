@@ -20,7 +20,8 @@
 
 namespace GrubsTest {
 
-// The request and answer kinds of leaderboards, text checks and gamer details, with their fields.
+// The request and answer kinds of leaderboards (their list, reads and resets), text checks and gamer
+// details, with their fields.
 inline constexpr const char* kRequestForms = R"(data_forms
 {
     PortalLeaderboardsAccessReq { Gophid = kClassId_Uint32; GamerCode = kClassId_Uint64; }
@@ -35,6 +36,9 @@ inline constexpr const char* kRequestForms = R"(data_forms
     LeaderboardColumn { ColumnName = kClassId_String; Value = kClassId_Sint32; }
     PortalTextVerify { Gophid = kClassId_Uint32; TextList = kClassId_Vector; }
     TextVerify { Text = kClassId_String; Pass = kClassId_Bool; }
+    LeaderboardsEnumReq { Gophid = kClassId_Uint32; }
+    LeaderboardsEnumData { Name = kClassId_String; }
+    PortalReadLeaderboardRst { Gophid = kClassId_Uint32; }
     GamerDetailsReq { RequesterGamerCode = kClassId_Uint64; TargetGamerCode = kClassId_Uint64; ForLeaderBoard = kClassId_Bool; }
 }
 )";

@@ -170,7 +170,8 @@ protected:
         for (uint32_t uButtons : layouts) AddDialogLayout(writer, uButtons);
         Start();
         Gui::TextTableWriter texts;
-        for (const char* pszKey : {"Title", "Body", "Yes", "No", "Maybe", "Gui.Common.Okay", "T1", "H1", "T2", "H2", "T3", "H3"})
+        for (const char* pszKey : {"Title", "Body", "Yes", "No", "Maybe", "Gui.Common.Okay", "T1", "H1", "T2", "H2", "T3", "H3",
+                                   "Gui.DLC.Installed.Title", "Gui.DLC.Installed.Message"})
             texts.Add(pszKey, (std::string("<") + pszKey + ">").c_str());
         const std::string table = texts.Write();
         ASSERT_TRUE(Gui::TextLibImpl::ParseMain(0, reinterpret_cast<const uint8_t*>(table.data()), table.size()));

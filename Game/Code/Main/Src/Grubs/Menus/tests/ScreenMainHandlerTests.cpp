@@ -1,17 +1,23 @@
 // The main menu: what opening it switches on and shows, its column's navigation with the online
 // entries that wait for their screens, the quit prompt, the entries that change screens, and the
-// platform requests (online access, the content packs) with the battleground's sign-in behind them.
+// platform requests (online access, the content packs) with the battleground's sign-in behind them,
+// and the platform's own request to go back to the menu.
 
 #include "Grubs/FrontEnd/tests/FeDialogTestSupport.h"
 
 #include "Grubs/FrontEnd/FeNavigation.h"
 #include "Grubs/Game/BuildInfo.h"
+#include "Grubs/Game/GameState.h"
+#include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Menus/ScreenMainHandler.h"
 #include "Grubs/Menus/tests/MenuTestSupport.h"
 #include "Grubs/Users/UserMan.h"
 #include "Grubs/tests/RenderSetupTestSupport.h"
 
 #include "Grubs/Users/InputSystem.h"
+
+#include "QelPlatform/Impl/MatronImpl.h"
+#include "QelPlatform/Impl/SwitchImpl.h"
 
 #include <optional>
 
@@ -470,6 +476,69 @@ TEST_F(ScreenMainTest, WithoutAServerLoginTheBattlegroundShowsTheLoginError)
     for (const QelAssertCapture::Entry& entry : reports.Entries())
         if (entry.condition.starts_with("ScreenMainHandler")) conditions.push_back(entry.condition);
     EXPECT_EQ(conditions, std::vector<std::string>{"ScreenMainHandler: the game server login is not part of this build"});
+}
+
+}  // namespace
+}  // namespace FeTest
+
+namespace FeTest {
+namespace {
+
+// The platform's "MainMenuReq" (a connection-lost notice's answer): in the front end it returns to
+// the main menu as no change runs; in a network match it asks for the front end first and returns
+// once there; in a local match the in-game menu stands in for it and the match goes on.
+TEST_F(ScreenMainTest, ThePlatformsMainMenuRequestReturnsToTheMenuOnceInTheFrontEnd)
+{
+    StartPlatform();
+    OpenMenu();
+    const auto askForMainMenu = [] {
+        QelPlatform::Handle<QelPlatform::DataPageImpl> page = Platform::GetMatron().GetImpl()->CreatePage("MainMenuReq");
+        ASSERT_TRUE(page);
+        Platform::GetMatron().GetImpl()->GetSwitch()->PostToGame(page);
+    };
+    const auto openCustomise = [&] {
+        FeGoToScreen(H("ScreenCustomise"), 0.0f, static_cast<uint32_t>(nGuiUser));
+        FinishChange();
+        ASSERT_EQ(Stack(), (std::vector<std::string>{"Bottom", "ScreenMain", "ScreenCustomise"}));
+    };
+    GameState& game = *GameState::Get();
+
+    openCustomise();
+    askForMainMenu();
+    ASSERT_TRUE(PumpUntil([] { return FeIsTransitioning(); }));
+    FinishChange();
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"Bottom", "ScreenMain"}));
+
+    openCustomise();
+    MatchSpec::SetIsNetworkGame(true);
+    game.Set(GameState::kGameState_InMatch);
+    game.Update();
+    askForMainMenu();
+    ASSERT_TRUE(PumpUntil([&] { return game.IsState(GameState::kGameState_FrontEnd); }));
+    EXPECT_FALSE(FeIsTransitioning()) << "the menu waits for the front end";
+    game.Update();
+    ASSERT_TRUE(PumpUntil([] { return FeIsTransitioning(); }));
+    FinishChange();
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"Bottom", "ScreenMain"}));
+    MatchSpec::SetIsNetworkGame(false);
+
+    openCustomise();
+    game.Set(GameState::kGameState_InMatch);
+    game.Update();
+    askForMainMenu();
+    for (int32_t i = 0; i < 5; ++i) {
+        Platform::Pump();
+        Pumps(1);
+    }
+    EXPECT_TRUE(game.IsState(GameState::kGameState_InMatch));
+    EXPECT_FALSE(FeIsTransitioning());
+    // Carried out: back in the front end a later request is taken at once.
+    game.Set(GameState::kGameState_FrontEnd);
+    game.Update();
+    askForMainMenu();
+    ASSERT_TRUE(PumpUntil([] { return FeIsTransitioning(); }));
+    FinishChange();
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"Bottom", "ScreenMain"}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "Grubs/Online/tests/PlatformLayerScope.h"
 
 #include "Grubs/FrontEnd/FeTextEditDialog.h"
+#include "Grubs/Game/GameState.h"
 #include "Grubs/Gui/GuiTextEditItemImpl.h"
 #include "Grubs/Online/Platform.h"
 #include "Grubs/Users/InputSystem.h"
@@ -209,6 +210,49 @@ TEST_F(PlatformDialogTest, LosingThePortalClosesTheDialogUnanswered)
     EXPECT_EQ(Dialog().GetResult(), FeStandardDialog::kResult_Back);
     EXPECT_FALSE(Platform::IsDialogActive());
     EXPECT_TRUE(Acks().empty());
+}
+
+// New content is announced in the front end only, and not over another platform dialog; as the
+// notice shows, the packs are listed again (once) and the list's answer is taken.
+TEST_F(PlatformDialogTest, NewContentIsAnnouncedInTheFrontEndOverNoOtherDialogAndItsPacksListed)
+{
+    const auto post = [](const char* pszKind) {
+        Handle<DataPageImpl> page = Platform::GetMatron().GetImpl()->CreatePage(pszKind);
+        ASSERT_TRUE(page) << pszKind;
+        Platform::GetMatron().GetImpl()->GetSwitch()->PostToGame(page);
+    };
+    GameState& game = *GameState::Get();
+    game.Set(GameState::kGameState_InMatch);
+    game.Update();
+    post("DLC_DownloadedReq");
+    for (int i = 0; i < 3; ++i) Platform::Pump();
+    EXPECT_FALSE(Dialog().IsActive()) << "not during a match";
+
+    game.Set(GameState::kGameState_FrontEnd);
+    game.Update();
+    const uint32_t uCode = SendDialog("DialogReq");
+    ASSERT_TRUE(PumpUntilShown());
+    for (int i = 0; i < 3; ++i) Platform::Pump();
+    EXPECT_EQ(ShownText(Dialog().GetScreen(), "Title"), "<Title>") << "the other dialog stays";
+    Press("ButtonA");
+    Platform::Pump();
+    EXPECT_EQ(Acks(), (std::vector<std::pair<uint32_t, std::string>>{{uCode, "Yes"}}));
+    // The notice shows, once the other has gone, as the packs are asked for.
+    ASSERT_TRUE(WaitUntil([&] {
+        EndClips();
+        Pumps(1);
+        Platform::Pump();
+        return PlatformLayerScope::DeliveriesOf("ListDLCEnumReq") > 0;
+    }));
+    EndClips();
+    Pumps(1);
+    ASSERT_TRUE(Dialog().IsActive());
+    EXPECT_EQ(ShownText(Dialog().GetScreen(), "Title"), "<Gui.DLC.Installed.Title>");
+    EXPECT_EQ(ShownText(Dialog().GetScreen(), "Body"), "<Gui.DLC.Installed.Message>");
+    EXPECT_EQ(ShownText(Dialog().GetScreen(), "ButtonA.TextDescriptive"), "<Gui.Common.Okay>");
+    for (int i = 0; i < 3; ++i) Platform::Pump();
+    EXPECT_EQ(PlatformLayerScope::DeliveriesOf("ListDLCEnumReq"), 1u);
+    EXPECT_TRUE(Acks().size() == 1) << "the notice is the game's own: nothing is answered";
 }
 
 TEST_F(PlatformDialogTest, DuringAMatchOfASessionOnlyThisMachinesPlayersAnswer)
