@@ -237,7 +237,9 @@ TEST_F(PlatformDialogTest, NewContentIsAnnouncedInTheFrontEndOverNoOtherDialogAn
     Press("ButtonA");
     Platform::Pump();
     EXPECT_EQ(Acks(), (std::vector<std::pair<uint32_t, std::string>>{{uCode, "Yes"}}));
-    // The notice shows, once the other has gone, as the packs are asked for.
+    // The notice shows once the other has gone (closed here at once: its fly-out is the dialog's
+    // own), as the packs are asked for.
+    Dialog().Close(true);
     ASSERT_TRUE(WaitUntil([&] {
         EndClips();
         Pumps(1);
