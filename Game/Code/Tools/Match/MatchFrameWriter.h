@@ -15,13 +15,13 @@
 //   hud timer|wind|arrow shown|hidden screen <x> <y>
 //   hud team <slot> <record> shown|hidden colour <r> <g> <b> dark <r> <g> <b> light <r> <g> <b>
 //     screen <x> <y>
-//   hud plate <label> alpha <0..255> screen <x> <y>
+//   hud plate <label> alpha <0..255> screen <x> <y> size <width> <height> name <width>
 // (the probes: a grid over the landscape, 32 units apart, of points with land all round them
 // over 16 units, or no land within 64 units: where the frame must show land, or what lies
 // behind it). The HUD lines place the HUD's items (the turn clock's text, the wind panel, each
 // team's health panel with the team's vivid colour and the dark and light ones its texts are
-// drawn in, each creature's name plate, the creature arrow) through the HUD's own camera, 480
-// units across the frame.
+// drawn in, each creature's name plate with the size of the board behind the name and the name's
+// width in pixels, the creature arrow) through the HUD's own camera, 480 units across the frame.
 // Screen points are pixels from the frame's top left; "off" for a point behind the camera. A
 // frame that cannot be read back or written ends the run (exit 6): a frame never counts as
 // written unless the program drew it.

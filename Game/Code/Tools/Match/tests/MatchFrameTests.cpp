@@ -79,6 +79,8 @@ struct Frame
         std::string label;
         int alpha = 0;
         FramePoint at;
+        float width = 0.0f, height = 0.0f;  // the board behind the name, in pixels
+        float nameWidth = 0.0f;
     };
     std::vector<HudPlate> plates;
 
@@ -175,6 +177,7 @@ Frame ReadFrame(const std::filesystem::path& stem)
                 Frame::HudPlate& plate = frame.plates.emplace_back();
                 in >> plate.label >> word >> plate.alpha;
                 plate.at = ReadScreenPoint(in);
+                in >> word >> plate.width >> plate.height >> word >> plate.nameWidth;
             }
         } else if (kind == "explosion") {
             float wx = 0.0f, wy = 0.0f;
@@ -276,6 +279,40 @@ bool TeamTextColour(const Frame::HudTeam& team, const Rgb& c)
     return false;
 }
 
+// The name plate's board: its mesh's dark colour ("B0101820": 0.69 opaque), faded by the HUD's
+// panel alpha (0.85), so what lies behind it keeps about 0.41 of its distance from that colour.
+constexpr Rgb kPlateBoard{16, 24, 32};
+
+int Distance(const Rgb& a, const Rgb& b)
+{
+    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+}
+
+// The board behind the current creature's name is wider than the name and taller than its letters,
+// and is drawn: on its rows above the letters each pixel lies nearer the board's colour than the
+// pixel of its column just above the board does (counted where that one is not itself near the
+// board's colour).
+void CheckNameBoard(const Frame& frame, const Frame::HudPlate& plate, const std::string& name)
+{
+    const float fPixels = static_cast<float>(frame.width) / 480.0f;
+    EXPECT_GT(plate.nameWidth, 20 * fPixels) << name << ": the name's width";
+    EXPECT_GE(plate.width, plate.nameWidth + 4 * fPixels) << name << ": the board holds the whole name";
+    EXPECT_GE(plate.height, 10 * fPixels) << name << ": the board holds the letters";
+    const float left = plate.at.x - plate.width / 2, right = plate.at.x + plate.width / 2;
+    const int top = static_cast<int>(plate.at.y - plate.height / 2);
+    const int inside = top + 1, outside = top - 3;
+    if (outside < 0) return;
+    int counted = 0, nearer = 0;
+    for (int x = std::max(0, static_cast<int>(left) + 2); x <= std::min<int>(frame.width - 1, right - 2); ++x) {
+        const int dOutside = Distance(frame.At(x, outside), kPlateBoard);
+        if (dOutside < 40) continue;
+        ++counted;
+        nearer += Distance(frame.At(x, inside), kPlateBoard) * 4 <= dOutside * 3;
+    }
+    EXPECT_GE(counted, 10) << name << ": the board's top stands over something unlike it";
+    EXPECT_GE(nearer * 3, counted * 2) << name << ": the board darkens what lies behind it";
+}
+
 // Once the turn has begun: each team's health panel shows its bar in the team's colour; the turn
 // clock's number is drawn in the current team's colours; the wind panel shows its bright arrow;
 // and while the current creature is on the frame, its name plate and the arrow over it are drawn
@@ -313,6 +350,7 @@ bool CheckHud(const Frame& frame, const std::string& name)
     EXPECT_GT(current->at.y - plate->at.y, 5 * fPixels) << name << ": above it";
     EXPECT_LT(current->at.y - plate->at.y, 60 * fPixels) << name;
     EXPECT_GE(CountAround(frame, plate->at, 30, 4, teamText), 8) << name << ": the name on the plate";
+    CheckNameBoard(frame, *plate, name);
 
     EXPECT_TRUE(frame.arrow.shown) << name;
     EXPECT_LT(std::abs(frame.arrow.at.x - current->at.x), 4 * fPixels) << name << ": the arrow points at the creature";
