@@ -161,7 +161,7 @@ std::string FactsText(IXOpenGLRenderManager& render, const MatchFrameFacts& fact
 {
     XRenderLayerView view{};
     if (XFAILED(render.GetLayerView(kFrameLayer, view))) view.ViewProjection.SetIdentity();
-    char line[256];
+    char line[320];
     std::string text;
     std::snprintf(line, sizeof line, "frame %u %u\n", uWidth, uHeight);
     text += line;
@@ -173,6 +173,11 @@ std::string FactsText(IXOpenGLRenderManager& render, const MatchFrameFacts& fact
                       t.x, t.y, t.z, u.x, u.y, u.z);
         text += line;
     }
+    const XMatrix4f& m = view.ViewProjection;
+    std::snprintf(line, sizeof line, "projection %.9g %.9g %.9g %.9g %.9g %.9g %.9g %.9g %.9g %.9g %.9g %.9g\n", m.m[0][0],
+                  m.m[0][1], m.m[0][2], m.m[0][3], m.m[1][0], m.m[1][1], m.m[1][2], m.m[1][3], m.m[3][0], m.m[3][1], m.m[3][2],
+                  m.m[3][3]);
+    text += line;
     // The camera the view side shows.
     if (const CameraMan* pCameras = CameraMan::GetInstance(); pCameras && pCameras->GetViewSide()) {
         std::snprintf(line, sizeof line, "view %s\n",
@@ -195,6 +200,11 @@ std::string FactsText(IXOpenGLRenderManager& render, const MatchFrameFacts& fact
     for (const auto& [x, y] : facts.explosions) {
         std::snprintf(line, sizeof line, "explosion world %.1f %.1f screen %s\n", x, y,
                       ProjectToFrame(view, x, y, uWidth, uHeight).c_str());
+        text += line;
+    }
+    for (const MatchPayloadState& payload : facts.payloads) {
+        std::snprintf(line, sizeof line, "payload %s world %.1f %.1f screen %s\n", payload.kind.c_str(), payload.x, payload.y,
+                      ProjectToFrame(view, payload.x, payload.y, uWidth, uHeight).c_str());
         text += line;
     }
     text += HudText(facts, uWidth, uHeight);

@@ -2,7 +2,8 @@
 // of the same script played without drawing, its frames are written where they are asked for with
 // their sidecars, and what a frame shows is checked structurally, robust to small rendering
 // differences: the textured land of the Orchard theme where the landscape has land, one
-// background where it has none, and each creature on the frame seen in front of the land.
+// background where it has none, each creature on the frame seen in front of the land, the
+// tracking camera, the HUD, and the bazooka's shot (its flight, its crater and its blast).
 
 #include "MatchRunSupport.h"
 
@@ -14,8 +15,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -58,7 +61,16 @@ struct Frame
         FramePoint at;
     };
     std::vector<Grub> grubs;
-    std::vector<FramePoint> explosions;
+    // A world point the sidecar names, and where it lies on the frame.
+    struct Placed
+    {
+        std::string kind;  // a payload's kind
+        float wx = 0.0f, wy = 0.0f;
+        FramePoint at;
+    };
+    std::vector<Placed> explosions, payloads;
+    // Rows 0, 1 and 3 of the world's view-projection matrix.
+    std::array<std::array<float, 4>, 3> projection{};
     // The HUD's items as the sidecar places them.
     struct HudItem
     {
@@ -93,6 +105,18 @@ struct Frame
     {
         return p.onFrame && p.x >= margin && p.y >= margin && p.x < static_cast<float>(width) - margin &&
                p.y < static_cast<float>(height) - margin;
+    }
+    // Where this frame drew a world point of the landscape's plane.
+    FramePoint Project(float wx, float wy) const
+    {
+        float clip[4];
+        for (int c = 0; c < 4; ++c) clip[c] = wx * projection[0][c] + wy * projection[1][c] + projection[2][c];
+        FramePoint p;
+        if (!(clip[3] > 0.0f)) return p;
+        p.x = (clip[0] / clip[3] + 1.0f) * 0.5f * static_cast<float>(width);
+        p.y = (1.0f - clip[1] / clip[3]) * 0.5f * static_cast<float>(height);
+        p.onFrame = true;
+        return p;
     }
 };
 
@@ -179,10 +203,15 @@ Frame ReadFrame(const std::filesystem::path& stem)
                 plate.at = ReadScreenPoint(in);
                 in >> word >> plate.width >> plate.height >> word >> plate.nameWidth;
             }
-        } else if (kind == "explosion") {
-            float wx = 0.0f, wy = 0.0f;
-            in >> word >> wx >> wy;
-            frame.explosions.push_back(ReadScreenPoint(in));
+        } else if (kind == "explosion" || kind == "payload") {
+            Frame::Placed placed;
+            if (kind == "payload") in >> placed.kind;
+            in >> word >> placed.wx >> placed.wy;
+            placed.at = ReadScreenPoint(in);
+            (kind == "explosion" ? frame.explosions : frame.payloads).push_back(placed);
+        } else if (kind == "projection") {
+            for (auto& row : frame.projection)
+                for (float& value : row) in >> value;
         }
     }
     return frame;
@@ -360,6 +389,88 @@ bool CheckHud(const Frame& frame, const std::string& name)
     return true;
 }
 
+// How two frames differ at the world points of a grid of the spacing within the radius of a
+// centre, each frame placing the points through its own camera.
+struct Difference
+{
+    int sampled = 0, differing = 0;
+};
+
+Difference CompareAround(const Frame& a, const Frame& b, float cx, float cy, float radius, float spacing)
+{
+    Difference d;
+    for (float y = cy - radius; y <= cy + radius; y += spacing) {
+        for (float x = cx - radius; x <= cx + radius; x += spacing) {
+            if (std::hypot(x - cx, y - cy) > radius) continue;
+            const FramePoint pa = a.Project(x, y), pb = b.Project(x, y);
+            if (!a.Inside(pa, 1) || !b.Inside(pb, 1)) continue;
+            ++d.sampled;
+            d.differing += !Near(a.At(static_cast<int>(pa.x), static_cast<int>(pa.y)),
+                                 b.At(static_cast<int>(pb.x), static_cast<int>(pb.y)), kTolerance);
+        }
+    }
+    return d;
+}
+
+// The bazooka's shot as the frames show it: the projectile is drawn where it flies while it is on
+// the frame (the frame differs there from the last one before the launch), and the blast's fire
+// and smoke change the picture around it, against the turn's last frame, for at least 10 passes
+// once the camera shows it. (The tracking camera stays with the creature through the flight and
+// reaches the blast about 25 passes after it: the projectile leaves the frame before it lands.)
+void CheckTheShot(const std::vector<std::filesystem::path>& stems)
+{
+    const auto bazooka = [](const Frame& frame) {
+        return std::find_if(frame.payloads.begin(), frame.payloads.end(), [](const auto& p) { return p.kind == "Bazooka"; });
+    };
+    std::optional<Frame> beforeLaunch;
+    std::optional<Frame::Placed> blast;
+    uint32_t blastPass = 0;
+    size_t seen = 0, drawn = 0;
+    std::vector<std::pair<uint32_t, Frame>> afterBlast;
+    for (const std::filesystem::path& stem : stems) {
+        Frame frame = ReadFrame(stem);
+        const uint32_t pass = PassOf(stem);
+        if (!blast && !frame.explosions.empty()) blast = frame.explosions.front(), blastPass = pass;
+        if (blast) {
+            if (pass <= blastPass + 100) afterBlast.emplace_back(pass, std::move(frame));
+            continue;
+        }
+        const auto projectile = bazooka(frame);
+        if (projectile == frame.payloads.end()) {
+            if (!frame.loading && frame.fade < kClearFade) beforeLaunch = std::move(frame);
+            continue;
+        }
+        ASSERT_TRUE(beforeLaunch) << stem.filename() << ": a frame before the launch";
+        if (!frame.Inside(projectile->at, 2)) continue;
+        ++seen;
+        const Difference d = CompareAround(frame, *beforeLaunch, projectile->wx, projectile->wy, 6.0f, 1.0f);
+        drawn += d.differing >= 4;
+    }
+    EXPECT_GE(seen, 3u) << "frames of the bazooka's flight with the projectile on them";
+    EXPECT_GE(drawn * 3, seen * 2) << "the projectile is drawn on " << drawn << " of the " << seen << " frames";
+    ASSERT_TRUE(blast) << "the bazooka's explosion is on a frame";
+
+    const Frame last = ReadFrame(stems.back());
+    ASSERT_GT(PassOf(stems.back()), blastPass + 100) << "the turn's last frame is long after the blast";
+    std::optional<uint32_t> from;
+    uint32_t until = 0;
+    for (const auto& [pass, frame] : afterBlast) {
+        const Difference d = CompareAround(frame, last, blast->wx, blast->wy, 30.0f, 3.0f);
+        if (!from && d.sampled < 20) continue;  // the camera is on its way to the blast
+        if (!from) from = pass;
+        if (d.sampled == 0 || d.differing * 5 < d.sampled) break;
+        until = pass;
+    }
+    ASSERT_TRUE(from) << "the camera shows the blast of pass " << blastPass;
+    EXPECT_GE(until, *from + 10) << "the fire and smoke of the blast changed the picture around it from pass " << *from
+                                 << " to pass " << until;
+    // Against the same last frame, a frame long after shows the place as it is.
+    const auto settled = std::find_if(stems.rbegin(), stems.rend(), [&](const auto& s) { return PassOf(s) + 20 <= PassOf(stems.back()); });
+    ASSERT_NE(settled, stems.rend());
+    const Difference calm = CompareAround(ReadFrame(*settled), last, blast->wx, blast->wy, 30.0f, 3.0f);
+    EXPECT_LT(calm.differing * 20, calm.sampled) << "the place of the blast settles: " << calm.differing << " of " << calm.sampled;
+}
+
 TEST(MatchFrames, ADrawnMatchPlaysAsTheHeadlessOneAndItsFramesShowTheMatch)
 {
     const RunFolder folder;
@@ -367,7 +478,7 @@ TEST(MatchFrames, ADrawnMatchPlaysAsTheHeadlessOneAndItsFramesShowTheMatch)
     const MatchRun headless = folder.Run({script});
     const std::filesystem::path frames = folder.Path() / "frames";
     const MatchRun drawn =
-        folder.Run({"--render", "--size", "480x270", "--frames", frames.string(), "--frame-every", "100", script});
+        folder.Run({"--render", "--size", "480x270", "--frames", frames.string(), "--frame-every", "2", script});
     ASSERT_EQ(headless.status, 3) << headless.err;
     ASSERT_EQ(drawn.status, 3) << drawn.err;
     EXPECT_NE(headless.out.find("turn 1 |"), std::string::npos);
@@ -472,6 +583,8 @@ TEST(MatchFrames, ADrawnMatchPlaysAsTheHeadlessOneAndItsFramesShowTheMatch)
     }
     EXPECT_GE(hud, 2u) << "frames of the turn";
     EXPECT_GE(plates, 1u) << "frames of the turn with its creature in sight";
+
+    CheckTheShot(stems);
 }
 
 }  // namespace MatchFrameTest
