@@ -420,7 +420,7 @@ TEST(MatchRun, ThePassedTurnAndTheSurrenderEndTheirTurnsAndTheSurrenderLosesTheM
     const std::vector<std::string> lines = TurnLines(plain);
     ASSERT_EQ(lines.size(), 2u) << plain.err;
     EXPECT_NE(lines[0].find("| PassTurn | hits - |"), std::string::npos) << lines[0];
-    EXPECT_NE(lines.back().find("| RustBuckets 1 AITeam.RustBuckets.Grub1 | Surrender | "), std::string::npos) << lines.back();
+    EXPECT_NE(lines.back().find("| RustBuckets 1 Rivet | Surrender | "), std::string::npos) << lines.back();
     EXPECT_NE(plain.out.find("match: winner MudLarks"), std::string::npos) << plain.out;
     EXPECT_EQ(TurnLines(checked), lines) << checked.err;
     EXPECT_NE(checked.out.find("match: winner MudLarks"), std::string::npos) << checked.out;
