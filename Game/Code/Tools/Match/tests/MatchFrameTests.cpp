@@ -477,8 +477,13 @@ TEST(MatchFrames, ADrawnMatchPlaysAsTheHeadlessOneAndItsFramesShowTheMatch)
     const std::string script = c_frameFixtures + "frames.match";
     const MatchRun headless = folder.Run({script});
     const std::filesystem::path frames = folder.Path() / "frames";
-    const MatchRun drawn =
-        folder.Run({"--render", "--size", "480x270", "--frames", frames.string(), "--frame-every", "2", script});
+    // A frame every 100 passes, and every second one through the shot: the launch at about pass
+    // 400, the blast at about 425, the camera at the blast from about 450 and its smoke gone by
+    // about 520.
+    std::vector<std::string> args = {"--render", "--size", "480x270", "--frames", frames.string(), "--frame-every", "100"};
+    for (uint32_t pass = 380; pass <= 520; pass += 2) args.insert(args.end(), {"--frame-at", "1:" + std::to_string(pass)});
+    args.push_back(script);
+    const MatchRun drawn = folder.Run(args);
     ASSERT_EQ(headless.status, 3) << headless.err;
     ASSERT_EQ(drawn.status, 3) << drawn.err;
     EXPECT_NE(headless.out.find("turn 1 |"), std::string::npos);
