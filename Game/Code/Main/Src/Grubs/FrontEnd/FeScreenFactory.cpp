@@ -16,6 +16,7 @@
 #include "Grubs/Gui/GuiHash.h"
 #include "Grubs/Menus/ScreenCampaignSelectionHandler.h"
 #include "Grubs/Menus/ScreenMainHandler.h"
+#include "Grubs/Menus/ScreenRandomLandscapeHandler.h"
 #include "Grubs/Menus/ScreenSinglePlayerHandler.h"
 #include "Grubs/Menus/ScreenVsGameSetupHandler.h"
 #include "Grubs/Menus/ScreenTitleHandler.h"
@@ -34,7 +35,7 @@ constexpr FeScreenRow kScreenRows[] = {
     {"ScreenTeamUniformVictory", "ScreenTeamUniformVDanceHandler", nullptr, {}},
     {"ScreenTeamUniformGravestone", "ScreenTeamUniformGravestoneHandler", nullptr, {}},
     {"ScreenTeamUniformFort", "ScreenTeamUniformFortHandler", nullptr, {}},
-    {"ScreenRandomLandscapeGenerator", "ScreenRandomLandscapeHandler", nullptr, {}},
+    {"ScreenRandomLandscapeGenerator", "ScreenRandomLandscapeHandler", &ScreenRandomLandscapeHandler::Create, {}},
     {"ScreenTeamUniformHelmet", "ScreenTeamUniformHelmetHandler", nullptr, {}},
     {"ScreenTeamUniformTrinket", "ScreenTeamUniformTrinketHandler", nullptr, {}},
     {"ScreenTeamUniform", "ScreenTeamUniformHandler", nullptr, {}},
