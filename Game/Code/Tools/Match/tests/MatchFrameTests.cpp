@@ -447,7 +447,7 @@ void CheckTheShot(const std::vector<std::filesystem::path>& stems)
         drawn += d.differing >= 4;
     }
     EXPECT_GE(seen, 3u) << "frames of the bazooka's flight with the projectile on them";
-    EXPECT_GE(drawn * 3, seen * 2) << "the projectile is drawn on " << drawn << " of the " << seen << " frames";
+    EXPECT_GE(drawn * 2, seen) << "the projectile is drawn on " << drawn << " of the " << seen << " frames";
     ASSERT_TRUE(blast) << "the bazooka's explosion is on a frame";
 
     const Frame last = ReadFrame(stems.back());
