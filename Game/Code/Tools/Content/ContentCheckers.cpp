@@ -34,6 +34,8 @@
 #include "Grubs/Game/GameHooks.h"
 #include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Flow/Interest.h"
+#include "Grubs/Gui/GuiHash.h"
+#include "Grubs/Gui/GuiTextLibImpl.h"
 #include "Grubs/Match/EquipTable.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Match/MatchSpecBuilder.h"
@@ -679,6 +681,30 @@ void CheckTestsPerWeapon(const char* pszName)
 
 // Every key the loader requires is reported by the load; the creatures' classes and the team
 // names must also be ones the game accepts.
+// The computer teams' creatures are named by text keys: without its text a creature's plate and
+// every list would show the key.
+void CheckComputerCreatureNames()
+{
+    Datum::AddPoolRef();
+    Gui::TextLibImpl::Init();
+    Gui::TextLibImpl::Load(0, kEnglishTextTable);
+    if (const QelPtr<Datum> pStables = Datum::Load("scripts:/AIStables.txt")) {
+        for (uint32_t t = 0; t < pStables->GetCount(); ++t) {
+            const Datum* pTeam = pStables->GetAt(t);
+            const Datum* pList = pTeam->GetChild("GrubList");
+            for (uint32_t g = 0; pList && g < pList->GetCount(); ++g) {
+                const char* pszIdent = QelScript::AsText("GrubIdent", pList->GetAt(g));
+                if (!pszIdent || Gui::TextLibImpl::LookupId(Gui::Hash::Of(pszIdent))) continue;
+                QelScript::ReportFailure("ContentCheck::ComputerTeams : *** FAILURE ***\n\t...creature %u of '%s' is named "
+                                         "by the key '%s', which the English text table lacks\n",
+                                         g + 1, pTeam->GetName().CStr(), pszIdent);
+            }
+        }
+    }
+    Gui::TextLibImpl::Done();
+    Datum::ReleasePoolRef();
+}
+
 void CheckComputerTeams(const char*)
 {
     UserDataCache::LoadAIStables();
@@ -698,6 +724,7 @@ void CheckComputerTeams(const char*)
     }
     UserDataCache::ReleaseAIStables();
     UserDataCache::RemoveAllUsers();
+    CheckComputerCreatureNames();
 }
 
 // The templates the game spawns by name; each must be a physics-object group.

@@ -504,7 +504,8 @@ void MatchDriver::WriteFrame()
     const uint32_t uPass = m_uPasses - m_turn->startPass;
     if (!m_frames.Wants(uTurn, uPass)) return;
     MatchFrameFacts facts{m_lastGrubs, m_turn->record.team + std::to_string(m_turn->record.grub), m_lastExplosions,
-                          m_reader.ReadLandProbes(kProbeSpacing, kProbeLandHalfSize, kProbeAirHalfSize), {}};
+                          m_reader.ReadLandProbes(kProbeSpacing, kProbeLandHalfSize, kProbeAirHalfSize),
+                          m_reader.ReadPayloads(), {}};
     for (uint32_t t = 0; t < MatchSpec::GetNumTeams(); ++t) facts.teams.push_back(m_reader.GetTeamRecord(t));
     std::string error;
     if (!m_frames.Write(uTurn, uPass, facts, error)) Fail(kMatchExit_FrameFailed, error);

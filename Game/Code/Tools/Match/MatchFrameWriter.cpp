@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -35,6 +36,8 @@ namespace {
 
 // The layer whose camera places the world on the frame.
 constexpr const char* kFrameLayer = "Main:Landscape";
+// The node of the name plate's mesh that its clips size.
+constexpr const char* kPlateBoard = "Board";
 
 // The render manager that draws the program's frames, while it draws them.
 QelPtr<IXOpenGLRenderManager> FindDrawingRenderManager()
@@ -83,6 +86,17 @@ XVector3f TranslationOf(IXTextInstance* pText)
     return {matrix.m[3][0], matrix.m[3][1], matrix.m[3][2]};
 }
 
+// A text's width as drawn: the font's width at the instance's own scale, which its matrix
+// replaces.
+float DrawnTextWidth(IXTextInstance* pText)
+{
+    if (!pText || pText->GetScaleX() == 0.0f) return 0.0f;
+    XMatrix43f matrix;
+    pText->GetMatrix(matrix);
+    const float fScale = std::sqrt(matrix.m[0][0] * matrix.m[0][0] + matrix.m[0][1] * matrix.m[0][1] + matrix.m[0][2] * matrix.m[0][2]);
+    return pText->GetTextWidth() / pText->GetScaleX() * fScale;
+}
+
 // What the HUD draws: which components are on, and where the drawn items of the timer, the wind
 // panel, the team health panels, the name plates and the creature arrow stand.
 std::string HudText(const MatchFrameFacts& facts, uint32_t uWidth, uint32_t uHeight)
@@ -121,10 +135,17 @@ std::string HudText(const MatchFrameFacts& facts, uint32_t uWidth, uint32_t uHei
         }
     }
     if (const auto* pNames = dynamic_cast<const HudGrubName*>(pHud->GetElement(kHudComponent_GrubName))) {
+        const float fPixels = static_cast<float>(uWidth) / kHudWidth;
         for (uint32_t g = 0; g < facts.grubs.size() && g < HudGrubName::kMaxGrubs; ++g) {
-            if (!pNames->GetPlate(g)) continue;
-            std::snprintf(line, sizeof line, "hud plate %s alpha %u screen %s\n", facts.grubs[g].label.c_str(),
-                          pNames->GetGrubAlpha(g), HudToFrame(WorldPositionOf(pNames->GetPlate(g)), uWidth, uHeight).c_str());
+            IXMeshInstance* pPlate = pNames->GetPlate(g);
+            if (!pPlate) continue;
+            // The board's node carries the size its clips pose (a unit box scaled).
+            XMatrix43f board = XMatrix43f::Identity;
+            if (XFAILED(pPlate->GetNodeMatrix(kPlateBoard, board))) board.m[0][0] = board.m[1][1] = 0.0f;
+            std::snprintf(line, sizeof line, "hud plate %s alpha %u screen %s size %.1f %.1f name %.1f\n",
+                          facts.grubs[g].label.c_str(), pNames->GetGrubAlpha(g),
+                          HudToFrame(WorldPositionOf(pPlate), uWidth, uHeight).c_str(), std::abs(board.m[0][0]) * fPixels,
+                          std::abs(board.m[1][1]) * fPixels, DrawnTextWidth(pNames->GetNameText(1, g)) * fPixels);
             text += line;
         }
     }
@@ -140,7 +161,7 @@ std::string FactsText(IXOpenGLRenderManager& render, const MatchFrameFacts& fact
 {
     XRenderLayerView view{};
     if (XFAILED(render.GetLayerView(kFrameLayer, view))) view.ViewProjection.SetIdentity();
-    char line[256];
+    char line[320];
     std::string text;
     std::snprintf(line, sizeof line, "frame %u %u\n", uWidth, uHeight);
     text += line;
@@ -152,6 +173,11 @@ std::string FactsText(IXOpenGLRenderManager& render, const MatchFrameFacts& fact
                       t.x, t.y, t.z, u.x, u.y, u.z);
         text += line;
     }
+    const XMatrix4f& m = view.ViewProjection;
+    std::snprintf(line, sizeof line, "projection %.9g %.9g %.9g %.9g %.9g %.9g %.9g %.9g %.9g %.9g %.9g %.9g\n", m.m[0][0],
+                  m.m[0][1], m.m[0][2], m.m[0][3], m.m[1][0], m.m[1][1], m.m[1][2], m.m[1][3], m.m[3][0], m.m[3][1], m.m[3][2],
+                  m.m[3][3]);
+    text += line;
     // The camera the view side shows.
     if (const CameraMan* pCameras = CameraMan::GetInstance(); pCameras && pCameras->GetViewSide()) {
         std::snprintf(line, sizeof line, "view %s\n",
@@ -174,6 +200,11 @@ std::string FactsText(IXOpenGLRenderManager& render, const MatchFrameFacts& fact
     for (const auto& [x, y] : facts.explosions) {
         std::snprintf(line, sizeof line, "explosion world %.1f %.1f screen %s\n", x, y,
                       ProjectToFrame(view, x, y, uWidth, uHeight).c_str());
+        text += line;
+    }
+    for (const MatchPayloadState& payload : facts.payloads) {
+        std::snprintf(line, sizeof line, "payload %s world %.1f %.1f screen %s\n", payload.kind.c_str(), payload.x, payload.y,
+                      ProjectToFrame(view, payload.x, payload.y, uWidth, uHeight).c_str());
         text += line;
     }
     text += HudText(facts, uWidth, uHeight);

@@ -25,6 +25,7 @@
 #include "Grubs/Landscape/LandscapeMan.h"
 #include "Grubs/Match/EquipTable.h"
 #include "Grubs/Match/MatchSpec.h"
+#include "Grubs/Payloads/PayloadMan.h"
 #include "Grubs/Sound/SoundResourceMan.h"
 #include "Grubs/World/ExplosionMan.h"
 
@@ -38,6 +39,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string_view>
 
 namespace {
 
@@ -292,6 +294,21 @@ std::vector<std::pair<float, float>> MatchGameReader::ReadExplosionCentres() con
         centres.emplace_back(record.m_X, record.m_Y);
     }
     return centres;
+}
+
+std::vector<MatchPayloadState> MatchGameReader::ReadPayloads() const
+{
+    std::vector<MatchPayloadState> payloads;
+    const PayloadMan* pPayloads = PayloadMan::GetInstance();
+    for (uint32_t uKind = 0; pPayloads && uKind < kPayload_Max; ++uKind) {
+        XVector2f positions[PayloadMan::kMaxPositions];
+        const uint32_t uCount = pPayloads->GetPayloadPositions(uKind, positions);
+        // "kPayload_Bazooka" is named "Bazooka".
+        std::string_view kind = EquipTable::GetPayloadKindName(uKind);
+        if (kind.starts_with("kPayload_")) kind.remove_prefix(9);
+        for (uint32_t i = 0; i < uCount; ++i) payloads.push_back({std::string(kind), positions[i].x, positions[i].y});
+    }
+    return payloads;
 }
 
 double MatchGameReader::ReadSoundSeconds() const

@@ -52,6 +52,8 @@ public:
     std::vector<MatchLandProbe> ReadLandProbes(float fSpacing, float fLandHalfSize, float fAirHalfSize) const;
     // The explosion records of the manager (centres); their order is the manager's.
     std::vector<std::pair<float, float>> ReadExplosionCentres() const;
+    // The payloads in play, by kind in the kinds' order, then in pool order (at most 16 a kind).
+    std::vector<MatchPayloadState> ReadPayloads() const;
     // Seconds of sound the game's mixer has mixed (its output's position); negative without one.
     double ReadSoundSeconds() const;
     // The deployments the held gadget has counted; its equipment, and what the shot looks like.

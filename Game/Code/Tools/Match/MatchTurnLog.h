@@ -26,6 +26,14 @@ struct MatchLandProbe
     bool land = false;
 };
 
+// A payload in play: its kind's name ("Bazooka") and where it is.
+struct MatchPayloadState
+{
+    std::string kind;
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
 struct MatchExplosionHit
 {
     std::string label;

@@ -810,6 +810,8 @@ TEST_F(ContentToolLintFaultTest, ScriptSoundAndGrammarFaultsFailTheLintNamingThe
         {"audio/PC/Sfx/CogTurn.sound.txt", "Seconds = 1.2;", "Seconds = 301;", "Seconds must be a number"},
         {"scripts/AIStables.txt", "TeamName = \"Mud Larks\";", "", "+TeamName"},
         {"scripts/AIStables.txt", "GrubClass = Heavy;", "GrubClass = Wizard;", "'Wizard' of creature"},
+        {"scripts/AIStables.txt", "\"AITeam.MudLarks.Grub3\"", "\"AITeam.MudLarks.Grub9\"",
+         "'AITeam.MudLarks.Grub9', which the English text table lacks"},
         {"scripts/Scripts/Schemes/DeathmatchPro.txt", "TurnTime = 30;", "TurnTime = 25;", "DeathmatchPro.txt"},
         {"scripts/Scripts/Schemes/DeathmatchPro.txt", "CoinChance = 5;", "", "CoinChance"},
         {"scripts/Scripts/Schemes/DeathmatchPro.txt", "HealthInCrate = medium;", "HealthInCrate = \"very  high\";",

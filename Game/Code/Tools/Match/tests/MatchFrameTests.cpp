@@ -2,7 +2,8 @@
 // of the same script played without drawing, its frames are written where they are asked for with
 // their sidecars, and what a frame shows is checked structurally, robust to small rendering
 // differences: the textured land of the Orchard theme where the landscape has land, one
-// background where it has none, and each creature on the frame seen in front of the land.
+// background where it has none, each creature on the frame seen in front of the land, the
+// tracking camera, the HUD, and the bazooka's shot (its flight, its crater and its blast).
 
 #include "MatchRunSupport.h"
 
@@ -14,8 +15,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -58,7 +61,16 @@ struct Frame
         FramePoint at;
     };
     std::vector<Grub> grubs;
-    std::vector<FramePoint> explosions;
+    // A world point the sidecar names, and where it lies on the frame.
+    struct Placed
+    {
+        std::string kind;  // a payload's kind
+        float wx = 0.0f, wy = 0.0f;
+        FramePoint at;
+    };
+    std::vector<Placed> explosions, payloads;
+    // Rows 0, 1 and 3 of the world's view-projection matrix.
+    std::array<std::array<float, 4>, 3> projection{};
     // The HUD's items as the sidecar places them.
     struct HudItem
     {
@@ -79,6 +91,8 @@ struct Frame
         std::string label;
         int alpha = 0;
         FramePoint at;
+        float width = 0.0f, height = 0.0f;  // the board behind the name, in pixels
+        float nameWidth = 0.0f;
     };
     std::vector<HudPlate> plates;
 
@@ -91,6 +105,18 @@ struct Frame
     {
         return p.onFrame && p.x >= margin && p.y >= margin && p.x < static_cast<float>(width) - margin &&
                p.y < static_cast<float>(height) - margin;
+    }
+    // Where this frame drew a world point of the landscape's plane.
+    FramePoint Project(float wx, float wy) const
+    {
+        float clip[4];
+        for (int c = 0; c < 4; ++c) clip[c] = wx * projection[0][c] + wy * projection[1][c] + projection[2][c];
+        FramePoint p;
+        if (!(clip[3] > 0.0f)) return p;
+        p.x = (clip[0] / clip[3] + 1.0f) * 0.5f * static_cast<float>(width);
+        p.y = (1.0f - clip[1] / clip[3]) * 0.5f * static_cast<float>(height);
+        p.onFrame = true;
+        return p;
     }
 };
 
@@ -175,11 +201,17 @@ Frame ReadFrame(const std::filesystem::path& stem)
                 Frame::HudPlate& plate = frame.plates.emplace_back();
                 in >> plate.label >> word >> plate.alpha;
                 plate.at = ReadScreenPoint(in);
+                in >> word >> plate.width >> plate.height >> word >> plate.nameWidth;
             }
-        } else if (kind == "explosion") {
-            float wx = 0.0f, wy = 0.0f;
-            in >> word >> wx >> wy;
-            frame.explosions.push_back(ReadScreenPoint(in));
+        } else if (kind == "explosion" || kind == "payload") {
+            Frame::Placed placed;
+            if (kind == "payload") in >> placed.kind;
+            in >> word >> placed.wx >> placed.wy;
+            placed.at = ReadScreenPoint(in);
+            (kind == "explosion" ? frame.explosions : frame.payloads).push_back(placed);
+        } else if (kind == "projection") {
+            for (auto& row : frame.projection)
+                for (float& value : row) in >> value;
         }
     }
     return frame;
@@ -276,6 +308,40 @@ bool TeamTextColour(const Frame::HudTeam& team, const Rgb& c)
     return false;
 }
 
+// The name plate's board: its mesh's dark colour ("B0101820": 0.69 opaque), faded by the HUD's
+// panel alpha (0.85), so what lies behind it keeps about 0.41 of its distance from that colour.
+constexpr Rgb kPlateBoard{16, 24, 32};
+
+int Distance(const Rgb& a, const Rgb& b)
+{
+    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+}
+
+// The board behind the current creature's name is wider than the name and taller than its letters,
+// and is drawn: on its rows above the letters each pixel lies nearer the board's colour than the
+// pixel of its column just above the board does (counted where that one is not itself near the
+// board's colour).
+void CheckNameBoard(const Frame& frame, const Frame::HudPlate& plate, const std::string& name)
+{
+    const float fPixels = static_cast<float>(frame.width) / 480.0f;
+    EXPECT_GT(plate.nameWidth, 20 * fPixels) << name << ": the name's width";
+    EXPECT_GE(plate.width, plate.nameWidth + 4 * fPixels) << name << ": the board holds the whole name";
+    EXPECT_GE(plate.height, 10 * fPixels) << name << ": the board holds the letters";
+    const float left = plate.at.x - plate.width / 2, right = plate.at.x + plate.width / 2;
+    const int top = static_cast<int>(plate.at.y - plate.height / 2);
+    const int inside = top + 1, outside = top - 3;
+    if (outside < 0) return;
+    int counted = 0, nearer = 0;
+    for (int x = std::max(0, static_cast<int>(left) + 2); x <= std::min<int>(frame.width - 1, right - 2); ++x) {
+        const int dOutside = Distance(frame.At(x, outside), kPlateBoard);
+        if (dOutside < 40) continue;
+        ++counted;
+        nearer += Distance(frame.At(x, inside), kPlateBoard) * 4 <= dOutside * 3;
+    }
+    EXPECT_GE(counted, 10) << name << ": the board's top stands over something unlike it";
+    EXPECT_GE(nearer * 3, counted * 2) << name << ": the board darkens what lies behind it";
+}
+
 // Once the turn has begun: each team's health panel shows its bar in the team's colour; the turn
 // clock's number is drawn in the current team's colours; the wind panel shows its bright arrow;
 // and while the current creature is on the frame, its name plate and the arrow over it are drawn
@@ -313,6 +379,7 @@ bool CheckHud(const Frame& frame, const std::string& name)
     EXPECT_GT(current->at.y - plate->at.y, 5 * fPixels) << name << ": above it";
     EXPECT_LT(current->at.y - plate->at.y, 60 * fPixels) << name;
     EXPECT_GE(CountAround(frame, plate->at, 30, 4, teamText), 8) << name << ": the name on the plate";
+    CheckNameBoard(frame, *plate, name);
 
     EXPECT_TRUE(frame.arrow.shown) << name;
     EXPECT_LT(std::abs(frame.arrow.at.x - current->at.x), 4 * fPixels) << name << ": the arrow points at the creature";
@@ -322,14 +389,101 @@ bool CheckHud(const Frame& frame, const std::string& name)
     return true;
 }
 
+// How two frames differ at the world points of a grid of the spacing within the radius of a
+// centre, each frame placing the points through its own camera.
+struct Difference
+{
+    int sampled = 0, differing = 0;
+};
+
+Difference CompareAround(const Frame& a, const Frame& b, float cx, float cy, float radius, float spacing)
+{
+    Difference d;
+    for (float y = cy - radius; y <= cy + radius; y += spacing) {
+        for (float x = cx - radius; x <= cx + radius; x += spacing) {
+            if (std::hypot(x - cx, y - cy) > radius) continue;
+            const FramePoint pa = a.Project(x, y), pb = b.Project(x, y);
+            if (!a.Inside(pa, 1) || !b.Inside(pb, 1)) continue;
+            ++d.sampled;
+            d.differing += !Near(a.At(static_cast<int>(pa.x), static_cast<int>(pa.y)),
+                                 b.At(static_cast<int>(pb.x), static_cast<int>(pb.y)), kTolerance);
+        }
+    }
+    return d;
+}
+
+// The bazooka's shot as the frames show it: the projectile is drawn where it flies while it is on
+// the frame (the frame differs there from the last one before the launch), and the blast's fire
+// and smoke change the picture around it, against the turn's last frame, for at least 10 passes
+// once the camera shows it. (The tracking camera stays with the creature through the flight and
+// reaches the blast about 25 passes after it: the projectile leaves the frame before it lands.)
+void CheckTheShot(const std::vector<std::filesystem::path>& stems)
+{
+    const auto bazooka = [](const Frame& frame) {
+        return std::find_if(frame.payloads.begin(), frame.payloads.end(), [](const auto& p) { return p.kind == "Bazooka"; });
+    };
+    std::optional<Frame> beforeLaunch;
+    std::optional<Frame::Placed> blast;
+    uint32_t blastPass = 0;
+    size_t seen = 0, drawn = 0;
+    std::vector<std::pair<uint32_t, Frame>> afterBlast;
+    for (const std::filesystem::path& stem : stems) {
+        Frame frame = ReadFrame(stem);
+        const uint32_t pass = PassOf(stem);
+        if (!blast && !frame.explosions.empty()) blast = frame.explosions.front(), blastPass = pass;
+        if (blast) {
+            if (pass <= blastPass + 100) afterBlast.emplace_back(pass, std::move(frame));
+            continue;
+        }
+        const auto projectile = bazooka(frame);
+        if (projectile == frame.payloads.end()) {
+            if (!frame.loading && frame.fade < kClearFade) beforeLaunch = std::move(frame);
+            continue;
+        }
+        ASSERT_TRUE(beforeLaunch) << stem.filename() << ": a frame before the launch";
+        if (!frame.Inside(projectile->at, 2)) continue;
+        ++seen;
+        const Difference d = CompareAround(frame, *beforeLaunch, projectile->wx, projectile->wy, 6.0f, 1.0f);
+        drawn += d.differing >= 4;
+    }
+    EXPECT_GE(seen, 3u) << "frames of the bazooka's flight with the projectile on them";
+    EXPECT_GE(drawn * 2, seen) << "the projectile is drawn on " << drawn << " of the " << seen << " frames";
+    ASSERT_TRUE(blast) << "the bazooka's explosion is on a frame";
+
+    const Frame last = ReadFrame(stems.back());
+    ASSERT_GT(PassOf(stems.back()), blastPass + 100) << "the turn's last frame is long after the blast";
+    std::optional<uint32_t> from;
+    uint32_t until = 0;
+    for (const auto& [pass, frame] : afterBlast) {
+        const Difference d = CompareAround(frame, last, blast->wx, blast->wy, 30.0f, 3.0f);
+        if (!from && d.sampled < 20) continue;  // the camera is on its way to the blast
+        if (!from) from = pass;
+        if (d.sampled == 0 || d.differing * 5 < d.sampled) break;
+        until = pass;
+    }
+    ASSERT_TRUE(from) << "the camera shows the blast of pass " << blastPass;
+    EXPECT_GE(until, *from + 10) << "the fire and smoke of the blast changed the picture around it from pass " << *from
+                                 << " to pass " << until;
+    // Against the same last frame, a frame long after shows the place as it is.
+    const auto settled = std::find_if(stems.rbegin(), stems.rend(), [&](const auto& s) { return PassOf(s) + 20 <= PassOf(stems.back()); });
+    ASSERT_NE(settled, stems.rend());
+    const Difference calm = CompareAround(ReadFrame(*settled), last, blast->wx, blast->wy, 30.0f, 3.0f);
+    EXPECT_LT(calm.differing * 20, calm.sampled) << "the place of the blast settles: " << calm.differing << " of " << calm.sampled;
+}
+
 TEST(MatchFrames, ADrawnMatchPlaysAsTheHeadlessOneAndItsFramesShowTheMatch)
 {
     const RunFolder folder;
     const std::string script = c_frameFixtures + "frames.match";
     const MatchRun headless = folder.Run({script});
     const std::filesystem::path frames = folder.Path() / "frames";
-    const MatchRun drawn =
-        folder.Run({"--render", "--size", "480x270", "--frames", frames.string(), "--frame-every", "100", script});
+    // A frame every 100 passes, and every second one through the shot: the launch at about pass
+    // 400, the blast at about 425, the camera at the blast from about 450 and its smoke gone by
+    // about 520.
+    std::vector<std::string> args = {"--render", "--size", "480x270", "--frames", frames.string(), "--frame-every", "100"};
+    for (uint32_t pass = 380; pass <= 520; pass += 2) args.insert(args.end(), {"--frame-at", "1:" + std::to_string(pass)});
+    args.push_back(script);
+    const MatchRun drawn = folder.Run(args);
     ASSERT_EQ(headless.status, 3) << headless.err;
     ASSERT_EQ(drawn.status, 3) << drawn.err;
     EXPECT_NE(headless.out.find("turn 1 |"), std::string::npos);
@@ -419,7 +573,8 @@ TEST(MatchFrames, ADrawnMatchPlaysAsTheHeadlessOneAndItsFramesShowTheMatch)
     EXPECT_GE(held, 2u) << "frames of the hot seat";
 
     // From the turn's start (its clock up) the HUD's readouts show, while the creature aims and
-    // fires; the HUD is off in the hot seat.
+    // fires; the HUD is off in the hot seat. The readouts are checked on every hundredth pass: the
+    // items slide in over the turn's first passes, and the arrow bobs and slides away in the retreat.
     size_t hud = 0, plates = 0;
     for (const std::filesystem::path& stem : stems) {
         const Frame frame = ReadFrame(stem);
@@ -428,12 +583,14 @@ TEST(MatchFrames, ADrawnMatchPlaysAsTheHeadlessOneAndItsFramesShowTheMatch)
             EXPECT_FALSE(frame.timer.shown) << stem.filename() << ": no clock in the hot seat";
             continue;
         }
-        if (!frame.timer.shown || PassOf(stem) > 500) continue;
+        if (!frame.timer.shown || PassOf(stem) > 500 || PassOf(stem) % 100 != 0) continue;
         ++hud;
         plates += CheckHud(frame, stem.filename().string());
     }
     EXPECT_GE(hud, 2u) << "frames of the turn";
     EXPECT_GE(plates, 1u) << "frames of the turn with its creature in sight";
+
+    CheckTheShot(stems);
 }
 
 }  // namespace MatchFrameTest

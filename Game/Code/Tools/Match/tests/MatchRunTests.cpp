@@ -272,8 +272,12 @@ TEST(MatchRun, TheHudManagerTakesPartInTheMatchAndItsReplays)
 {
     const RunFolder folder;
     const MatchRun run = folder.Run({"--check-replay", c_fixtures + "hud.match"});
-    ASSERT_EQ(TurnLines(run).size(), 2u) << run.err;
+    const std::vector<std::string> lines = TurnLines(run);
+    ASSERT_EQ(lines.size(), 2u) << run.err;
     EXPECT_EQ(LastReport(run), "salvo_match: turn 3: the match outlasted the script");
+    // The creatures are named as their plates show them: by the texts of their stables' keys.
+    EXPECT_NE(lines[0].find("| MudLarks 1 Puddle |"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("| RustBuckets 1 Rivet |"), std::string::npos) << lines[1];
     EXPECT_EQ(run.err.find("{3BCF187E-C032-423A-809E-E66B42E922A9}"), std::string::npos) << "the manager's class is in the game";
     EXPECT_EQ(run.err.find("{F255EB3C-8F5B-4990-8247-A12CC457B63B}"), std::string::npos) << "and the proxy's";
 }
@@ -416,7 +420,7 @@ TEST(MatchRun, ThePassedTurnAndTheSurrenderEndTheirTurnsAndTheSurrenderLosesTheM
     const std::vector<std::string> lines = TurnLines(plain);
     ASSERT_EQ(lines.size(), 2u) << plain.err;
     EXPECT_NE(lines[0].find("| PassTurn | hits - |"), std::string::npos) << lines[0];
-    EXPECT_NE(lines.back().find("| RustBuckets 1 AITeam.RustBuckets.Grub1 | Surrender | "), std::string::npos) << lines.back();
+    EXPECT_NE(lines.back().find("| RustBuckets 1 Rivet | Surrender | "), std::string::npos) << lines.back();
     EXPECT_NE(plain.out.find("match: winner MudLarks"), std::string::npos) << plain.out;
     EXPECT_EQ(TurnLines(checked), lines) << checked.err;
     EXPECT_NE(checked.out.find("match: winner MudLarks"), std::string::npos) << checked.out;

@@ -16,7 +16,7 @@ TEST(MatchTurnLog, PrintsTheTurnAsTheReadmeShows)
     record.number = 3;
     record.team = "MudLarks";
     record.grub = 2;
-    record.grubName = "AITeam.MudLarks.Grub2";
+    record.grubName = "Reed";
     const float fAim = 35.4f;
     const float fCharge = 0.6109f;
     record.shot = MatchTurnLog::DescribeShot("Bazooka", &fAim, &fCharge);
@@ -27,7 +27,7 @@ TEST(MatchTurnLog, PrintsTheTurnAsTheReadmeShows)
     record.landHash = 0x0B77E3D4;
     record.explosions = {{512.0f, 230.46f, {{"RustBuckets1", 18.33f, 150}}, 812, 41.27604}, {10.0f, 20.0f, {}, 815}};
     EXPECT_EQ(MatchTurnLog::FormatTurn(record, false),
-              "turn 3 | MudLarks 2 AITeam.MudLarks.Grub2 | Bazooka aim 35 power 0.61 | hits RustBuckets1 -150 "
+              "turn 3 | MudLarks 2 Reed | Bazooka aim 35 power 0.61 | hits RustBuckets1 -150 "
               "RustBuckets3 -12 | deaths RustBuckets1 | hotseat 10.00 | retreat 5.02 | sudden-death no | hash 9F2C61A0 "
               "0B77E3D4\n");
     EXPECT_EQ(MatchTurnLog::FormatTurn(record, true).substr(MatchTurnLog::FormatTurn(record, false).size()),
@@ -38,10 +38,10 @@ TEST(MatchTurnLog, PrintsTheTurnAsTheReadmeShows)
     quiet.number = 4;
     quiet.team = "RustBuckets";
     quiet.grub = 1;
-    quiet.grubName = "AITeam.RustBuckets.Grub1";
+    quiet.grubName = "Rivet";
     quiet.suddenDeath = true;
     EXPECT_EQ(MatchTurnLog::FormatTurn(quiet, true),
-              "turn 4 | RustBuckets 1 AITeam.RustBuckets.Grub1 | no shot | hits - | deaths - | hotseat 0.00 | retreat "
+              "turn 4 | RustBuckets 1 Rivet | no shot | hits - | deaths - | hotseat 0.00 | retreat "
               "0.00 | sudden-death yes | hash 00000000 00000000\n");
     EXPECT_EQ(MatchTurnLog::DescribeShot("Shotgun", &fAim, nullptr), "Shotgun aim 35");
 }
