@@ -8,10 +8,13 @@
 #include "Grubs/FrontEnd/FeGrubItemImpl.h"
 #include "Grubs/FrontEnd/FeMenuUniformItem.h"
 #include "Grubs/FrontEnd/FeMultiStateButton.h"
+#include "Grubs/FrontEnd/FeReplayButton.h"
 #include "Grubs/FrontEnd/FeScrollChildImpl.h"
 #include "Grubs/FrontEnd/FeScrollParent.h"
 #include "Grubs/FrontEnd/FeScrollUniformItem.h"
 #include "Grubs/FrontEnd/FeTeamButton.h"
+#include "Grubs/FrontEnd/FeTextButton.h"
+#include "Grubs/FrontEnd/GadgetButton.h"
 #include "Grubs/Gui/GuiDataLibImpl.h"
 #include "Grubs/Gui/GuiHash.h"
 #include "Grubs/Menus/ScreenCampaignSelectionHandler.h"
@@ -112,9 +115,9 @@ constexpr FeItemTypeRow kItemTypeRows[] = {
     {"FeMultiStateButton", &FeMultiStateButton::Factory},
     {"FeItemButton", nullptr},
     {"FeScrollParent", &FeScrollParent::Factory},
-    {"GadgetButton", nullptr},
-    {"FeReplayButton", nullptr},
-    {"FeTextButton", nullptr},
+    {"GadgetButton", &GadgetButton::Factory},
+    {"FeReplayButton", &FeReplayButton::Factory},
+    {"FeTextButton", &FeTextButton::Factory},
     {"FeAnimMeshImpl", &FeAnimMeshImpl::Factory},
     {"FeTeamButton", &FeTeamButton::Factory},
     {"FeScrollUniformItem", &FeScrollUniformItem::Factory},
