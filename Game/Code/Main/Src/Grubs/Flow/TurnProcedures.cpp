@@ -267,7 +267,11 @@ void TurnLogic::EnterHotSeat()
     if (uHotSeat != 0) {
         if (EffectsMan* pEffects = EffectsMan::GetInstance()) pEffects->RequestDOFLayer("Popup", 15);
         SetFlag(kTurnFlag_HotSeatPopup, true);
-        if (HudMan* pHud = FindTurnHud()) pHud->ShowComponent(kHudComponent_HotSeat, true, false);
+        if (HudMan* pHud = FindTurnHud()) {
+            // Told at every hand-over, so a restored turn shows the card its own flag asks for.
+            pHud->SetHotSeatOption(HasTurnFlag(kTurnFlag_SuddenDeath) ? 1 : 0);
+            pHud->ShowComponent(kHudComponent_HotSeat, true, false);
+        }
     }
 
     if (pTurn) pTurn->SetInHotSeat(1);

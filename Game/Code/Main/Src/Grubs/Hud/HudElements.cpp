@@ -2,6 +2,7 @@
 
 #include "Grubs/Hud/HudCommentary.h"
 #include "Grubs/Hud/HudDamageNumbers.h"
+#include "Grubs/Hud/HudEfmvBars.h"
 #include "Grubs/Hud/HudEquipNumbers.h"
 #include "Grubs/Hud/HudEquipPanel.h"
 #include "Grubs/Hud/HudFuseTime.h"
@@ -9,6 +10,7 @@
 #include "Grubs/Hud/HudGrubHealth.h"
 #include "Grubs/Hud/HudGrubName.h"
 #include "Grubs/Hud/HudGrubSelect.h"
+#include "Grubs/Hud/HudHotSeat.h"
 #include "Grubs/Hud/HudPowerBar.h"
 #include "Grubs/Hud/HudReticle.h"
 #include "Grubs/Hud/HudSpeechBubbles.h"
@@ -49,13 +51,13 @@ HudElementFactory g_HudElements[kHudComponent_Max] = {
     &MakePlacingElement<HudGrubArrow>,  // kHudComponent_GrubArrow
     &MakeElement<HudCommentary>,  // kHudComponent_Commentary
     nullptr,  // kHudComponent_Replay: HudReplay
-    nullptr,  // kHudComponent_HotSeat: HudHotSeat
+    &MakeElement<HudHotSeat>,  // kHudComponent_HotSeat
     &MakeElement<HudWind>,  // kHudComponent_Wind
     &MakePlacingElement<HudGrubSelect>,  // kHudComponent_GrubSelect
     &MakePlacingElement<HudFuseTime>,  // kHudComponent_FuseTime
     nullptr,  // kHudComponent_CrateCollect: HudCrateCollect
     &MakeElement<HudDamageNumbers>,  // kHudComponent_DamageNumbers
-    nullptr,  // kHudComponent_EfmvBars: HudEfmvBars
+    &MakeElement<HudEfmvBars>,  // kHudComponent_EfmvBars
     &MakeElement<HudSubtitle>,  // kHudComponent_Subtitle
     &MakeElement<HudSpeechBubbles>,  // kHudComponent_SpeechBubbles
     nullptr,  // kHudComponent_GeneralArrow: HudGeneralArrow

@@ -13,6 +13,7 @@
 #include "Grubs/Hud/HudGrubHealth.h"
 #include "Grubs/Hud/HudGrubName.h"
 #include "Grubs/Hud/HudGrubSelect.h"
+#include "Grubs/Hud/HudHotSeat.h"
 #include "Grubs/Hud/HudPowerBar.h"
 #include "Grubs/Hud/HudReticle.h"
 #include "Grubs/Hud/HudSpeechBubbles.h"
@@ -307,7 +308,10 @@ void HudMan::SetGeneralArrowOffset(float /*x*/, float /*y*/) {}
 
 void HudMan::SetGeneralArrowAngle(float /*fAngle*/) {}
 
-void HudMan::SetHotSeatOption(uint8_t /*uSuddenDeath*/) {}
+void HudMan::SetHotSeatOption(uint8_t uSuddenDeath)
+{
+    if (HudHotSeat* pHotSeat = FindElement<HudHotSeat>(*this, kHudComponent_HotSeat)) pHotSeat->SetSuddenDeath(uSuddenDeath != 0);
+}
 
 void HudMan::HideReplayPanel() {}
 

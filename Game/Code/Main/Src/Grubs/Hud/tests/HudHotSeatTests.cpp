@@ -1,0 +1,210 @@
+// The hot-seat card on the shipped GUI records and texts (the staged run folder's "FrontEnd.gui"
+// and English table), on a headless GUI: the seconds it counts, the creature's face by its
+// health, the alliance's count-down clip, what it shows of the team, its sudden-death card, its
+// sound, and its screens killed when it goes and built again when it comes back.
+
+#include "Grubs/FrontEnd/tests/FeTestSupport.h"
+#include "Grubs/tests/MatchSpecTestSupport.h"
+
+#include "Grubs/Flow/BaseRoundStats.h"
+#include "Grubs/Flow/BaseTurnStats.h"
+#include "Grubs/Gui/GuiMeshItemImpl.h"
+#include "Grubs/Gui/GuiTextItemImpl.h"
+#include "Grubs/Gui/GuiTextLibImpl.h"
+#include "Grubs/Hud/HudHotSeat.h"
+#include "Grubs/Match/MatchSpec.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+std::string ReadRunFile(const char* pszPath)
+{
+    const std::filesystem::path run = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "../../../../../run";
+    std::ifstream in(run / pszPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(HudHotSeatRules, TheSecondsFacesAndCountdownClipsFollowTheirTables)
+{
+    struct SecondsRow
+    {
+        int32_t nTurnTimeMs;
+        int32_t nShown;
+    };
+    for (const SecondsRow& row : {SecondsRow{4200, 5}, {500, 1}, {5000, 6}, {0, 1}})
+        EXPECT_EQ(HudHotSeat::CountdownSeconds(row.nTurnTimeMs), row.nShown) << row.nTurnTimeMs;
+
+    struct MoodRow
+    {
+        int32_t nHealth;
+        int32_t nMood;
+    };
+    for (const MoodRow& row : {MoodRow{0, 3}, {30, 3}, {31, 2}, {49, 2}, {50, 0}, {69, 0}, {70, 1}, {998, 1}, {999, 1}})
+        EXPECT_EQ(HudHotSeat::MoodOfHealth(row.nHealth), row.nMood) << row.nHealth;
+
+    struct ClipRow
+    {
+        int32_t nAlliance;
+        const char* pszClip;
+    };
+    for (const ClipRow& row : {ClipRow{-1, nullptr}, {0, "goRed"}, {1, "goBlue"}, {2, "goYellow"}, {3, "goGreen"}, {4, nullptr}}) {
+        const char* pszClip = HudHotSeat::CountdownClipName(row.nAlliance);
+        EXPECT_EQ(pszClip ? std::string(pszClip) : "none", row.pszClip ? std::string(row.pszClip) : "none") << row.nAlliance;
+    }
+}
+
+class HudHotSeatTest : public FeTest::FrontEndTest
+{
+protected:
+    void SetUp() override
+    {
+        FrontEndTest::SetUp();
+        MatchSpec::Swap(*m_pOutsideSpec);
+        const std::string gui = ReadRunFile("DataPC/FrontEnd.gui");
+        ASSERT_FALSE(gui.empty()) << "the staged GUI file is missing";
+        ASSERT_TRUE(Gui::DataLibImpl::Parse(reinterpret_cast<const uint8_t*>(gui.data()), gui.size()));
+        const std::string texts = ReadRunFile("DataPC/language/AllTextEng.bin");
+        Gui::TextLibImpl::Init();
+        ASSERT_TRUE(Gui::TextLibImpl::ParseMain(0, reinterpret_cast<const uint8_t*>(texts.data()), texts.size()));
+        FeStartup();
+        sound.reset();
+        sound = std::make_unique<GrubsTest::SoundTestScope>(std::vector<GrubsTest::SoundTestEvent>{{HudHotSeat::kCountdownSound}});
+        GrubsTest::BuildConsistentSpec(2, 1, 1);
+        MatchSpec::SetAIName(1, "AITeam.MudLarks");
+        MatchSpec::OpenRound();
+        MatchSpec::LockRound();
+        turn = new BaseTurnStats();
+        round = new BaseRoundStats();
+        turn->SetCurrentTeam(1);
+        turn->SetTurnTime(4200);
+        asserts.Clear();
+    }
+
+    void TearDown() override
+    {
+        hotSeat.reset();
+        Gui::CoreImpl::Pump();
+        round = nullptr;
+        turn = nullptr;
+        MatchSpec::Swap(*m_pOutsideSpec);
+        FrontEndTest::TearDown();
+        Gui::TextLibImpl::Done();
+    }
+
+    void Frames(int32_t nFrames, bool bShown = true)
+    {
+        for (int32_t i = 0; i < nFrames; ++i) {
+            if (bShown) hotSeat->Show(1);
+            else hotSeat->Hide(1);
+            hotSeat->GraphicalUpdate(0);
+            Gui::CoreImpl::Pump();
+        }
+    }
+
+    Gui::Ref<Gui::BaseItemImpl> At(const char* pszPath) const
+    {
+        const Gui::Ref<Gui::GridItemImpl>& screen = hotSeat->GetScreen();
+        return screen ? screen.FindPath(pszPath) : Gui::Ref<Gui::BaseItemImpl>();
+    }
+    std::string Text(const char* pszPath) const
+    {
+        const Gui::Ref<Gui::TextItemImpl> text(At(pszPath));
+        EXPECT_TRUE(text) << pszPath;
+        return text ? text.GetText().GetChars() : "";
+    }
+    bool Shown(const char* pszPath) const
+    {
+        const Gui::Ref<Gui::BaseItemImpl> item = At(pszPath);
+        EXPECT_TRUE(item) << pszPath;
+        return item && item->AreAnyFlags(Gui::kBaseFlag_Shown);
+    }
+    int32_t ScreensUnderTheRoot() const
+    {
+        int32_t nScreens = 0;
+        const Gui::Ref<Gui::GridItemImpl> root = FeGetGuiRootGrid();
+        for (int32_t i = 0; i < root->GetCount(); ++i) {
+            const uint32_t uId = root->GetChild(i)->GetId();
+            nScreens += uId == FeTest::H(HudHotSeat::kScreen) || uId == FeTest::H(HudHotSeat::kSuddenDeathScreen);
+        }
+        return nScreens;
+    }
+    bool CountdownPlays() const
+    {
+        for (const std::string& event : sound->Playing())
+            if (event == HudHotSeat::kCountdownSound) return true;
+        return false;
+    }
+
+    void MakeHotSeat()
+    {
+        hotSeat = std::make_unique<HudHotSeat>();
+        hotSeat->Initialise();
+    }
+
+    QelPtr<BaseTurnStats> turn;
+    QelPtr<BaseRoundStats> round;
+    std::unique_ptr<HudHotSeat> hotSeat;
+    std::unique_ptr<MatchSpecImage> m_pOutsideSpec = std::make_unique<MatchSpecImage>();
+};
+
+TEST_F(HudHotSeatTest, TheCardNamesTheTeamCountsItsSecondsAndShowsTheComputersMarkWithoutCrewItems)
+{
+    MakeHotSeat();
+    Frames(1);
+    ASSERT_TRUE(hotSeat->GetScreen());
+    EXPECT_EQ(Text("TitleTeamName"), "Team1");
+    EXPECT_EQ(Text("Timer"), "5") << "4.2 s left";
+    EXPECT_TRUE(Shown("ActiveQuadrant1.Computer"));
+    EXPECT_FALSE(Shown("ActiveQuadrant1.GamerName"));
+    EXPECT_EQ(Gui::Ref<Gui::MeshItemImpl>(At("ActiveQuadrant1.Computer")).GetMeshName().GetChars(),
+              std::string(HudHotSeat::kComputerImage));
+    for (const char* pszCrewItem : {"CrewEmblem", "CrewName", "CrewNameBox", "MuseumStamp", "PlayerTitleBox"})
+        EXPECT_FALSE(Shown(pszCrewItem)) << pszCrewItem;
+    EXPECT_EQ(Text("CrewName"), "");
+    EXPECT_FALSE(Shown("TopTip"));
+    EXPECT_STREQ(hotSeat->GetCountdownClipName(), "goBlue") << "team 1 is alliance 1";
+    ASSERT_TRUE(hotSeat->GetSuddenDeathScreen());
+    EXPECT_FALSE(hotSeat->GetSuddenDeathScreen().IsShown());
+    EXPECT_TRUE(CountdownPlays());
+
+    turn->SetTurnTime(500);
+    Frames(1);
+    EXPECT_EQ(Text("Timer"), "1") << "half a second left";
+}
+
+TEST_F(HudHotSeatTest, HidingKillsBothScreensAndStopsTheSoundAndShowingAgainBuildsThemAnew)
+{
+    MakeHotSeat();
+    Frames(2);
+    EXPECT_EQ(ScreensUnderTheRoot(), 2);
+    Frames(1, false);
+    EXPECT_FALSE(hotSeat->GetScreen());
+    EXPECT_FALSE(hotSeat->GetSuddenDeathScreen());
+    EXPECT_EQ(ScreensUnderTheRoot(), 0);
+    EXPECT_FALSE(CountdownPlays());
+
+    // A person's team, in sudden death, with no alliance.
+    MatchSpec::SetNumAlliances(0);
+    turn->SetCurrentTeam(0);
+    hotSeat->SetSuddenDeath(true);
+    Frames(1);
+    ASSERT_TRUE(hotSeat->GetScreen());
+    EXPECT_EQ(Text("TitleTeamName"), "Team0");
+    EXPECT_FALSE(Shown("ActiveQuadrant1.Computer"));
+    EXPECT_TRUE(Shown("ActiveQuadrant1.GamerName"));
+    EXPECT_EQ(hotSeat->GetCountdownClipName(), nullptr) << "no alliance, no count-down colour";
+    EXPECT_TRUE(hotSeat->GetSuddenDeathScreen().IsShown());
+    EXPECT_TRUE(CountdownPlays());
+    hotSeat->Shutdown();
+    Gui::CoreImpl::Pump();
+    EXPECT_EQ(ScreensUnderTheRoot(), 0);
+    EXPECT_FALSE(CountdownPlays());
+}
+
+}  // namespace
