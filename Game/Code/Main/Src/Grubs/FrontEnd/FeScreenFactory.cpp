@@ -19,6 +19,7 @@
 #include "Grubs/Gui/GuiHash.h"
 #include "Grubs/Menus/ScreenCampaignSelectionHandler.h"
 #include "Grubs/Menus/ScreenMainHandler.h"
+#include "Grubs/Menus/ScreenReplaysHandler.h"
 #include "Grubs/Menus/ScreenSinglePlayerHandler.h"
 #include "Grubs/Menus/ScreenVsGameSetupHandler.h"
 #include "Grubs/Menus/ScreenTitleHandler.h"
@@ -43,7 +44,7 @@ constexpr FeScreenRow kScreenRows[] = {
     {"ScreenTeamUniform", "ScreenTeamUniformHandler", nullptr, {}},
     {"ScreenCustomise", "ScreenCustomiseHandler", nullptr, {}},
     {"ScreenVersusDeathMatch", "ScreenVsGameSetupHandler", &ScreenVsGameSetupHandler::Create, {}},
-    {"ScreenReplays", "ScreenReplaysHandler", nullptr, {}},
+    {"ScreenReplays", "ScreenReplaysHandler", &ScreenReplaysHandler::Create, {}},
     {"ScreenTitle", "ScreenTitleHandler", &ScreenTitleHandler::Create, {}},
     {"ScreenSinglePlayerGame", "ScreenSinglePlayerHandler", &ScreenSinglePlayerHandler::Create, {}},
     {"ScreenEditTeams", "ScreenEditTeamHandler", nullptr, {}},
