@@ -406,6 +406,22 @@ TEST(MatchRun, TheRopeAndTheParachuteCarryTheirHoldersAndReplayAsTheyWerePlayed)
     EXPECT_EQ(LastReport(checked), "salvo_match: turn 4: the match outlasted the script");
 }
 
+// The turn and movement utilities in a match: a passed turn, and a surrender that loses the
+// surrendering team the match, each turn played back from its replay to the hash it ended with.
+TEST(MatchRun, ThePassedTurnAndTheSurrenderEndTheirTurnsAndTheSurrenderLosesTheMatch)
+{
+    const RunFolder folder;
+    const MatchRun plain = folder.Run({c_fixtures + "movement.match"});
+    const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "movement.match"});
+    const std::vector<std::string> lines = TurnLines(plain);
+    ASSERT_EQ(lines.size(), 2u) << plain.err;
+    EXPECT_NE(lines[0].find("| PassTurn | hits - |"), std::string::npos) << lines[0];
+    EXPECT_NE(lines.back().find("| RustBuckets 1 AITeam.RustBuckets.Grub1 | Surrender | "), std::string::npos) << lines.back();
+    EXPECT_NE(plain.out.find("match: winner MudLarks"), std::string::npos) << plain.out;
+    EXPECT_EQ(TurnLines(checked), lines) << checked.err;
+    EXPECT_NE(checked.out.find("match: winner MudLarks"), std::string::npos) << checked.out;
+}
+
 // The placed payloads of a scheme and a creature: a sentry gun set down in one turn fires on the
 // enemy that walks up in the next, and a shell that lands by a mine sets it off; each turn plays
 // back from its replay with the gun's and the mine's runs in the snapshots.

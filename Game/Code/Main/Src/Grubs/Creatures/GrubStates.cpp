@@ -193,8 +193,9 @@ void Grub::UpdateActivityFlag()
 {
     ActivityMan* pActivities = ActivityMan::GetInstance();
     if (!pActivities) return;
-    const bool bBusy =
-        IsInPlay() && !IsInState(kGrubState_Stable | kGrubState_Walking | kGrubState_Dead | kGrubState_KnockedOut);
+    // A creature that has given up keeps nothing going that the turn must wait for.
+    const bool bBusy = IsInPlay() && !IsInState(kGrubState_Stable | kGrubState_Walking | kGrubState_Dead |
+                                                kGrubState_KnockedOut | kGrubState_Surrendering);
     pActivities->SetActivityFlag(CheckedActivityId(), bBusy ? 1 : 0);
 }
 

@@ -58,6 +58,7 @@
 #include "Grubs/Gadgets/ExplosionToolGadget.h"
 #include "Grubs/Gadgets/FuseTimeHelper.h"
 #include "Grubs/Gadgets/GadgetMan.h"
+#include "Grubs/Gadgets/GrubSelectGadget.h"
 #include "Grubs/Gadgets/GrubSelectHelper.h"
 #include "Grubs/Gadgets/HammerGadget.h"
 #include "Grubs/Gadgets/HomingGadget.h"
@@ -80,6 +81,7 @@
 #include "Grubs/Gadgets/StickUpGadget.h"
 #include "Grubs/Gadgets/TargetHelper.h"
 #include "Grubs/Gadgets/TossGadget.h"
+#include "Grubs/Gadgets/TurnGadgets.h"
 #include "Grubs/Gadgets/UnpoweredProjectileGadget.h"
 #include "Grubs/Gadgets/WaterPistolGadget.h"
 #include "Grubs/Gadgets/WrenchGadget.h"
@@ -396,6 +398,9 @@ void RegisterGameClasses()
         &LightningStrikeGadget::c_class,
         &SecondaryDropGadget::c_class,
         &ExplosionToolGadget::c_class,
+        &PassTurnGadget::c_class,
+        &SurrenderGadget::c_class,
+        &GrubSelectGadget::c_class,
         // The graphical services of shadows and effects behind the game's list.
         &ShadowMan::c_class,
         &EffectsHelper::c_class,

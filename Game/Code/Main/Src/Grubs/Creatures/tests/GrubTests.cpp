@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -411,6 +412,29 @@ TEST_F(GrubEntityTest, InterestFollowsTheOptionsAndAMissingCurrentIsReported)
     grub.SetSubState(0);
     grub.SetSubState(1);
     EXPECT_EQ(Interest(), 7);
+}
+
+// The world settles while every creature in play rests, walks, lies knocked out or has given up:
+// a surrendering creature on the land would otherwise hold the turn's end for good.
+TEST_F(GrubEntityTest, OnlyCreaturesOnTheMoveKeepTheWorldBusy)
+{
+    const QelPtr<ActivityMan> activities = new ActivityMan();
+    activities->Start();
+    Grub& grub = MakeGrub(0);
+    grub.SetInPlay(true, true);
+    const struct
+    {
+        uint32_t state;
+        uint8_t busy;
+    } cases[] = {
+        {kGrubState_Stable, 0},     {kGrubState_Walking, 0},      {kGrubState_KnockedOut, 0},
+        {kGrubState_Surrendering, 0}, {kGrubState_Jumping, 1},    {kGrubState_Falling, 1},
+    };
+    for (const auto& c : cases) {
+        grub.ChangeState(c.state);
+        EXPECT_EQ(activities->GetActivity(0).m_Flag, c.busy) << GrubStateNames[std::countr_zero(c.state)];
+        grub.ChangeState(kGrubState_Stable);
+    }
 }
 
 TEST_F(GrubEntityTest, TheMainDamageCauseIsTheCauseHoldingHalfTheDamage)

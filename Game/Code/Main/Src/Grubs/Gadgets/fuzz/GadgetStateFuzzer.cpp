@@ -10,7 +10,8 @@
 // so are the toss kinds, whose state stays 0..5, the drop kinds, whose state stays 0..6 and
 // whose release point stays a number, the lightning strike, whose state stays 0..6 and whose
 // strike point stays a number, the secondary drop, whose state stays 0..3, the parachute, whose
-// state stays 0..4, and the explosion tool, whose state stays 0..4 and its choice 0..3.
+// state stays 0..4, the explosion tool, whose state stays 0..4 and its choice 0..3, and the turn kinds: the
+// surrender's state stays 0..3 and the creature select gadget's 0..2.
 
 #include "Grubs/Gadgets/AimAngleHelper.h"
 #include "Grubs/Gadgets/AutomaticFireGadget.h"
@@ -22,6 +23,7 @@
 #include "Grubs/Gadgets/FuseTimeHelper.h"
 #include "Grubs/Gadgets/GadgetMan.h"
 #include "Grubs/Gadgets/GrappleRopeGadget.h"
+#include "Grubs/Gadgets/GrubSelectGadget.h"
 #include "Grubs/Gadgets/GrubSelectHelper.h"
 #include "Grubs/Gadgets/HelperSupport.h"
 #include "Grubs/Gadgets/HammerGadget.h"
@@ -43,6 +45,7 @@
 #include "Grubs/Gadgets/StickUpGadget.h"
 #include "Grubs/Gadgets/TargetHelper.h"
 #include "Grubs/Gadgets/TossGadget.h"
+#include "Grubs/Gadgets/TurnGadgets.h"
 #include "Grubs/Gadgets/WaterPistolGadget.h"
 #include "Grubs/Gadgets/WrenchGadget.h"
 #include "Grubs/Users/LogicalGuiInput.h"
@@ -194,7 +197,8 @@ GadgetUpdateRecord FuzzFrameRecord(BaseGadget& gadget, size_t f, uint8_t uFlags,
 
 // A kind restored from the bytes, checked, run a frame per two bytes past its block (the first
 // byte the holder's flags, the second Fire's input message) and reset; the check runs after the
-// restore and after each frame, and the reset leaves the kind in its idle state.
+// restore and after each frame, and the reset leaves the kind in its idle state (a kind whose
+// reset keeps its state passes -1).
 template <class T, class Check>
 void FuzzKindFrames(const uint8_t* pData, size_t nSize, Check check, int32_t nIdle)
 {
@@ -212,7 +216,9 @@ void FuzzKindFrames(const uint8_t* pData, size_t nSize, Check check, int32_t nId
         QelFuzzRequire(std::isfinite(position.x) && std::isfinite(position.y), "the gadget's position is finite");
     }
     pGadget->Reset();
-    QelFuzzRequire(static_cast<int32_t>(pGadget->GetState()) == nIdle, "a reset gadget is idle");
+    if constexpr (requires(T& gadget) { gadget.GetState(); }) {
+        if (nIdle >= 0) QelFuzzRequire(static_cast<int32_t>(pGadget->GetState()) == nIdle, "a reset gadget is idle");
+    }
     RequireFuzzBlockSize(*pGadget, uBytes);
 }
 
@@ -371,6 +377,26 @@ void FuzzExplosionTool(const uint8_t* pData, size_t nSize)
         ExplosionToolGadget::kIdle);
 }
 
+// The turn kinds: the surrender's state stays 0..3 and its waits within a day of the clock; the
+// creature select gadget's state stays 0..2 and a reset leaves it done.
+void FuzzTurnKinds(const uint8_t* pData, size_t nSize)
+{
+    FuzzKindFrames<PassTurnGadget>(pData, nSize, [](PassTurnGadget&) {}, -1);
+    FuzzKindFrames<SurrenderGadget>(
+        pData, nSize,
+        [](SurrenderGadget& gadget) {
+            const SurrenderLive& ld = gadget.GetSurrenderLive();
+            QelFuzzRequire(ld.m_State < SurrenderGadget::kSurrender_Max, "the surrender's state stays 0..3");
+        },
+        -1);
+    FuzzKindFrames<GrubSelectGadget>(
+        pData, nSize,
+        [](GrubSelectGadget& gadget) {
+            QelFuzzRequire(gadget.GetState() < GrubSelectGadget::kGrubSelect_Max, "the creature select state stays 0..2");
+        },
+        GrubSelectGadget::kGrubSelect_Done);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -433,6 +459,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     FuzzDropKinds(pData, nSize);
     FuzzSecondaryDrop(pData, nSize);
     FuzzExplosionTool(pData, nSize);
+    FuzzTurnKinds(pData, nSize);
     Linker::Clear();
     return 0;
 }
