@@ -1,4 +1,5 @@
 #include "Grubs/Flow/BaseRoundLogic.h"
+#include "Grubs/Menus/ScreenRandomLandscapeHandler.h"
 #include "Grubs/AI/AIInfluenceMap.h"
 
 #include "Grubs/Flow/BaseMatchStats.h"
@@ -79,7 +80,7 @@ constexpr const char* kTurnEnderKind = "m_FlowEnder->GetClass()->IsKindOf(XRUNTI
 constexpr const char* kTurnLogicKind = "m_FlowLogic->GetClass()->IsKindOf(XRUNTIME_CLASS(BaseTurnLogic))";
 constexpr const char* kBriefKind = "m_BriefLogic->GetClass()->IsKindOf(XRUNTIME_CLASS(BaseBriefLogic))";
 
-// The generator screen belongs to the front end, which this program does not have yet.
+// A program without the front end makes the generator screen's landscape without it.
 bool g_bRoundGeneratorScreenReported = false;
 
 }  // namespace
@@ -315,16 +316,43 @@ void BaseRoundLogic::Update_LandSource()
 
 void BaseRoundLogic::Update_OpenGenerator()
 {
-    // Without the front end the screen cannot be shown; rather than play on no landscape, the
-    // landscape is made as a round without the screen makes it.
-    if (!g_bRoundGeneratorScreenReported) {
-        g_bRoundGeneratorScreenReported = true;
-        QelAssertFailed(__FILE__, __LINE__,
-                        "BaseRoundLogic : the landscape generator screen cannot be opened; the landscape is made without it");
+    // The player chooses on the screen: the flow's lock is let go until the screen has gone (the
+    // screen change takes and gives back its own).
+    GameFlowLinks::ReleaseUiLock();
+    if (!ScreenRandomLandscapeHandler::Open()) {
+        GameFlowLinks::TakeUiLock();
+        // Without the front end (the match tool, tests) the screen cannot be shown; rather than
+        // play on no landscape, the landscape is made as a round without the screen makes it.
+        if (!g_bRoundGeneratorScreenReported) {
+            g_bRoundGeneratorScreenReported = true;
+            QelAssertFailed(__FILE__, __LINE__,
+                            "BaseRoundLogic : the landscape generator screen cannot be opened; the landscape is made without it");
+        }
+        m_bNoGeneratorScreen = true;
+        CreateManager(CLSID_RandomLandObjectMan);
+        SetUpdate(kUpdate_MakeLand, kUpdateSub_HideBegin);
+        return;
     }
-    m_bNoGeneratorScreen = true;
+    if (g_pLodLand) g_pLodLand->LoadPreviewTextures(ThemeMan::GetThemeName());
     CreateManager(CLSID_RandomLandObjectMan);
     SetUpdate(kUpdate_MakeLand, kUpdateSub_HideBegin);
+}
+
+void BaseRoundLogic::Update_WaitGeneratorScreen()
+{
+    // The preview shows once the generator has built it.
+    if (g_pLodLand) g_pLodLand->SetVisible(!LandGen::IsGenerating(false));
+    if (ScreenRandomLandscapeHandler::IsUp()) return;
+    LogGameInfo(" ************  Screen gone  \n");
+    if (RandomLandObjectMan* pObjects = RandomLandObjectMan::GetInstance()) pObjects->FinaliseObjects();
+    if (ScreenRandomLandscapeHandler::IsCancelled()) {
+        // The player backed out: the round is given up and the front end comes back.
+        ScoreKeeper::SetMatchOver();
+        GiveUp(kUpdate_WaitTurnDead);
+        return;
+    }
+    GameFlowLinks::TakeUiLock();
+    SetUpdate(kUpdate_LoadTheme, kUpdateSub_ShowBegin);
 }
 
 void BaseRoundLogic::MakeLandscapeWithoutScreen()
@@ -334,6 +362,10 @@ void BaseRoundLogic::MakeLandscapeWithoutScreen()
 
 void BaseRoundLogic::Update_MakeLand()
 {
+    if (MatchSpec::GetCurrentRoundRoundFlag3() && !m_bNoGeneratorScreen) {
+        Update_WaitGeneratorScreen();
+        return;
+    }
     UpdateLoadingScreen();
     MakeLandscapeWithoutScreen();
     UpdateLoadingScreen();

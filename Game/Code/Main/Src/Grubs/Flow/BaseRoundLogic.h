@@ -149,6 +149,9 @@ private:
     void Update_LandSource();
     void Update_OpenGenerator();
     void Update_MakeLand();
+    // State 4 of a round made on the generator screen: waits while the screen stands, then goes
+    // on to the theme, or gives the round up when the player backed out.
+    void Update_WaitGeneratorScreen();
     void Update_LoadTheme();
     void Update_WaitLand5();
     void Update_WaitInit1();

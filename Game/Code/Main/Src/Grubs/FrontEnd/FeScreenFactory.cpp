@@ -19,6 +19,7 @@
 #include "Grubs/Gui/GuiHash.h"
 #include "Grubs/Menus/ScreenCampaignSelectionHandler.h"
 #include "Grubs/Menus/ScreenMainHandler.h"
+#include "Grubs/Menus/ScreenRandomLandscapeHandler.h"
 #include "Grubs/Menus/ScreenReplaysHandler.h"
 #include "Grubs/Menus/ScreenSinglePlayerHandler.h"
 #include "Grubs/Menus/ScreenVsGameSetupHandler.h"
@@ -38,7 +39,7 @@ constexpr FeScreenRow kScreenRows[] = {
     {"ScreenTeamUniformVictory", "ScreenTeamUniformVDanceHandler", nullptr, {}},
     {"ScreenTeamUniformGravestone", "ScreenTeamUniformGravestoneHandler", nullptr, {}},
     {"ScreenTeamUniformFort", "ScreenTeamUniformFortHandler", nullptr, {}},
-    {"ScreenRandomLandscapeGenerator", "ScreenRandomLandscapeHandler", nullptr, {}},
+    {"ScreenRandomLandscapeGenerator", "ScreenRandomLandscapeHandler", &ScreenRandomLandscapeHandler::Create, {}},
     {"ScreenTeamUniformHelmet", "ScreenTeamUniformHelmetHandler", nullptr, {}},
     {"ScreenTeamUniformTrinket", "ScreenTeamUniformTrinketHandler", nullptr, {}},
     {"ScreenTeamUniform", "ScreenTeamUniformHandler", nullptr, {}},

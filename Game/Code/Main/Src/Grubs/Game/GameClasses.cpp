@@ -62,6 +62,7 @@
 #include "Grubs/Gadgets/GrubSelectHelper.h"
 #include "Grubs/Gadgets/HammerGadget.h"
 #include "Grubs/Gadgets/HomingGadget.h"
+#include "Grubs/Gadgets/JetpackGadget.h"
 #include "Grubs/Gadgets/KnockoutGadget.h"
 #include "Grubs/Gadgets/LightningStrikeGadget.h"
 #include "Grubs/Gadgets/MagnetTossGadget.h"
@@ -401,6 +402,7 @@ void RegisterGameClasses()
         &PassTurnGadget::c_class,
         &SurrenderGadget::c_class,
         &GrubSelectGadget::c_class,
+        &JetpackGadget::c_class,
         // The graphical services of shadows and effects behind the game's list.
         &ShadowMan::c_class,
         &EffectsHelper::c_class,

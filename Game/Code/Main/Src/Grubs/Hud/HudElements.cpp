@@ -1,23 +1,29 @@
 #include "Grubs/Hud/HudElements.h"
 
 #include "Grubs/Hud/HudCommentary.h"
+#include "Grubs/Hud/HudCrateCollect.h"
 #include "Grubs/Hud/HudDamageNumbers.h"
 #include "Grubs/Hud/HudEfmvBars.h"
 #include "Grubs/Hud/HudEquipNumbers.h"
 #include "Grubs/Hud/HudEquipPanel.h"
 #include "Grubs/Hud/HudFuseTime.h"
+#include "Grubs/Hud/HudGadgetIcon.h"
+#include "Grubs/Hud/HudGeneralArrow.h"
 #include "Grubs/Hud/HudGrubArrow.h"
 #include "Grubs/Hud/HudGrubHealth.h"
 #include "Grubs/Hud/HudGrubName.h"
 #include "Grubs/Hud/HudGrubSelect.h"
 #include "Grubs/Hud/HudHotSeat.h"
 #include "Grubs/Hud/HudPowerBar.h"
+#include "Grubs/Hud/HudReplay.h"
 #include "Grubs/Hud/HudReticle.h"
 #include "Grubs/Hud/HudSpeechBubbles.h"
 #include "Grubs/Hud/HudSubtitle.h"
 #include "Grubs/Hud/HudTeamHealth.h"
 #include "Grubs/Hud/HudTimer.h"
+#include "Grubs/Hud/HudTrackerArrows.h"
 #include "Grubs/Hud/HudWind.h"
+#include "Grubs/Hud/HudWorldTextItems.h"
 
 namespace {
 
@@ -41,25 +47,25 @@ HudElementFactory g_HudElements[kHudComponent_Max] = {
     &MakeElement<HudTimer>,  // kHudComponent_Timer
     &MakeElement<HudReticle>,  // kHudComponent_Reticle
     &MakeElement<HudPowerBar>,  // kHudComponent_Power
-    nullptr,  // kHudComponent_TrackerArrows: HudTrackerArrows
+    &MakeElement<HudTrackerArrows>,  // kHudComponent_TrackerArrows
     &MakeElement<HudEquipPanel>,  // kHudComponent_EquipPanel
-    nullptr,  // kHudComponent_GadgetIcon: HudGadgetIcon
+    &MakePlacingElement<HudGadgetIcon>,  // kHudComponent_GadgetIcon
     &MakePlacingElement<HudEquipNumbers>,  // kHudComponent_EquipNumbers
     &MakeElement<HudTeamHealth>,  // kHudComponent_TeamHealth
     &MakePlacingElement<HudGrubHealth>,  // kHudComponent_GrubHealth
     &MakePlacingElement<HudGrubName>,  // kHudComponent_GrubName
     &MakePlacingElement<HudGrubArrow>,  // kHudComponent_GrubArrow
     &MakeElement<HudCommentary>,  // kHudComponent_Commentary
-    nullptr,  // kHudComponent_Replay: HudReplay
+    &MakeElement<HudReplay>,  // kHudComponent_Replay
     &MakeElement<HudHotSeat>,  // kHudComponent_HotSeat
     &MakeElement<HudWind>,  // kHudComponent_Wind
     &MakePlacingElement<HudGrubSelect>,  // kHudComponent_GrubSelect
     &MakePlacingElement<HudFuseTime>,  // kHudComponent_FuseTime
-    nullptr,  // kHudComponent_CrateCollect: HudCrateCollect
+    &MakeElement<HudCrateCollect>,  // kHudComponent_CrateCollect
     &MakeElement<HudDamageNumbers>,  // kHudComponent_DamageNumbers
     &MakeElement<HudEfmvBars>,  // kHudComponent_EfmvBars
     &MakeElement<HudSubtitle>,  // kHudComponent_Subtitle
     &MakeElement<HudSpeechBubbles>,  // kHudComponent_SpeechBubbles
-    nullptr,  // kHudComponent_GeneralArrow: HudGeneralArrow
-    nullptr,  // kHudComponent_WorldtextItems: HudWorldTextItems
+    &MakePlacingElement<HudGeneralArrow>,  // kHudComponent_GeneralArrow
+    &MakeElement<HudWorldTextItems>,  // kHudComponent_WorldtextItems
 };

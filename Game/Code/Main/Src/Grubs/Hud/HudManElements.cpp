@@ -6,20 +6,25 @@
 
 #include "Grubs/Game/GameRenderAccess.h"
 #include "Grubs/Hud/HudCommentary.h"
+#include "Grubs/Hud/HudCrateCollect.h"
 #include "Grubs/Hud/HudDamageNumbers.h"
 #include "Grubs/Hud/HudEquipNumbers.h"
 #include "Grubs/Hud/HudEquipPanel.h"
 #include "Grubs/Hud/HudFuseTime.h"
+#include "Grubs/Hud/HudGadgetIcon.h"
+#include "Grubs/Hud/HudGeneralArrow.h"
 #include "Grubs/Hud/HudGrubHealth.h"
 #include "Grubs/Hud/HudGrubName.h"
 #include "Grubs/Hud/HudGrubSelect.h"
 #include "Grubs/Hud/HudHotSeat.h"
 #include "Grubs/Hud/HudPowerBar.h"
+#include "Grubs/Hud/HudReplay.h"
 #include "Grubs/Hud/HudReticle.h"
 #include "Grubs/Hud/HudSpeechBubbles.h"
 #include "Grubs/Hud/HudSubtitle.h"
 #include "Grubs/Hud/HudTeamHealth.h"
 #include "Grubs/Hud/HudTimer.h"
+#include "Grubs/Hud/HudWorldTextItems.h"
 #include "Grubs/Flow/UISettings.h"
 #include "Grubs/Gui/GuiHash.h"
 #include "Grubs/Gui/GuiTextLibImpl.h"
@@ -101,6 +106,7 @@ void HudMan::SetCurrentEquip(int32_t EquipID)
         return;
     }
     if (HudEquipPanel* pPanel = FindElement<HudEquipPanel>(*this, kHudComponent_EquipPanel)) pPanel->SetHeldEquip(EquipID);
+    if (HudGadgetIcon* pIcon = FindElement<HudGadgetIcon>(*this, kHudComponent_GadgetIcon)) pIcon->SetEquip(EquipID);
 }
 
 void HudMan::CloseEquipPanel()
@@ -136,7 +142,10 @@ void HudMan::EnableShop()
     if (HudEquipPanel* pPanel = FindElement<HudEquipPanel>(*this, kHudComponent_EquipPanel)) pPanel->EnableShop();
 }
 
-void HudMan::SetGadgetIconSecondary(uint8_t /*uIcon*/) {}
+void HudMan::SetGadgetIconSecondary(uint8_t uIcon)
+{
+    if (HudGadgetIcon* pIcon = FindElement<HudGadgetIcon>(*this, kHudComponent_GadgetIcon)) pIcon->SetSecondaryIcon(uIcon);
+}
 
 // ---- Aiming -------------------------------------------------------------------------------------
 
@@ -175,7 +184,11 @@ void HudMan::ClearDamageNumbers()
         pNumbers->ClearAll();
 }
 
-void HudMan::ShowCrateCollect(const char* /*pszText*/, const XVector2f& /*position*/, uint32_t /*uCount*/) {}
+void HudMan::ShowCrateCollect(const char* pszText, const XVector2f& position, uint32_t uCount)
+{
+    if (HudCrateCollect* pLabels = FindElement<HudCrateCollect>(*this, kHudComponent_CrateCollect))
+        pLabels->AddLabel(position, pszText, uCount * 100u);
+}
 
 // The number is shown as unsigned ("%u"), as the callers' counts are.
 void HudMan::ShowEquipNumbers(int32_t nValue, const XVector2f& position, const XVector2f& offset)
@@ -215,21 +228,33 @@ void HudMan::ShowGrubHealthChange(int32_t nGrubIndex, int32_t nAmount, int32_t n
     SetEnabled(kHudComponent_TeamHealth, true);
 }
 
-int32_t HudMan::AddWorldText(const XVector2f& /*position*/, const char* /*pszText*/, uint32_t /*uColour*/)
+// A simulated shot adds no text.
+int32_t HudMan::AddWorldText(const XVector2f& position, const char* pszText, uint32_t uColour)
 {
     if (IsSimulating()) return -1;
     SetEnabled(kHudComponent_WorldtextItems, true);
-    return -1;
+    HudWorldTextItems* pTexts = FindElement<HudWorldTextItems>(*this, kHudComponent_WorldtextItems);
+    return pTexts ? pTexts->Add(position, pszText, uColour) : -1;
 }
 
-void HudMan::UpdateWorldText(int32_t /*nHandle*/, const char* /*pszText*/, const XVector2f& /*position*/) {}
-
-void HudMan::SetWorldTextPosition(int32_t /*nHandle*/, const XVector2f& /*position*/) {}
-
-// Without the element no item is left.
-void HudMan::RemoveWorldText(int32_t /*nHandle*/)
+void HudMan::UpdateWorldText(int32_t nHandle, const char* pszText, const XVector2f& position)
 {
-    if (!IsSimulating()) SetEnabled(kHudComponent_WorldtextItems, false);
+    if (HudWorldTextItems* pTexts = FindElement<HudWorldTextItems>(*this, kHudComponent_WorldtextItems))
+        pTexts->Update(nHandle, pszText, position);
+}
+
+void HudMan::SetWorldTextPosition(int32_t nHandle, const XVector2f& position)
+{
+    if (HudWorldTextItems* pTexts = FindElement<HudWorldTextItems>(*this, kHudComponent_WorldtextItems))
+        pTexts->SetPosition(nHandle, position);
+}
+
+// The item goes even while a shot is simulated (its holder forgets the handle); the switch stays.
+void HudMan::RemoveWorldText(int32_t nHandle)
+{
+    HudWorldTextItems* pTexts = FindElement<HudWorldTextItems>(*this, kHudComponent_WorldtextItems);
+    if (pTexts) pTexts->Remove(nHandle);
+    if (!IsSimulating() && (!pTexts || pTexts->GetCount() == 0)) SetEnabled(kHudComponent_WorldtextItems, false);
 }
 
 // ---- Creatures and teams ------------------------------------------------------------------------
@@ -304,17 +329,34 @@ void HudMan::SetTimerSound(bool bOn)
 
 // ---- The rest of the elements -------------------------------------------------------------------
 
-void HudMan::SetGeneralArrowOffset(float /*x*/, float /*y*/) {}
+void HudMan::SetGeneralArrowOffset(float x, float y)
+{
+    if (HudGeneralArrow* pArrow = FindElement<HudGeneralArrow>(*this, kHudComponent_GeneralArrow)) pArrow->SetOffset(x, y);
+}
 
-void HudMan::SetGeneralArrowAngle(float /*fAngle*/) {}
+void HudMan::SetGeneralArrowAngle(float fAngle)
+{
+    if (HudGeneralArrow* pArrow = FindElement<HudGeneralArrow>(*this, kHudComponent_GeneralArrow)) pArrow->SetAngle(fAngle);
+}
 
 void HudMan::SetHotSeatOption(uint8_t uSuddenDeath)
 {
     if (HudHotSeat* pHotSeat = FindElement<HudHotSeat>(*this, kHudComponent_HotSeat)) pHotSeat->SetSuddenDeath(uSuddenDeath != 0);
 }
 
-void HudMan::HideReplayPanel() {}
+// The overlay's bit goes too: the visibility pass would show it again on the next frame.
+void HudMan::HideReplayPanel()
+{
+    if (!IsSimulating()) SetEnabled(kHudComponent_Replay, false);
+    if (HudReplay* pReplay = FindElement<HudReplay>(*this, kHudComponent_Replay)) pReplay->Hide(0);
+}
 
-void HudMan::ShowForReplayPopUp(bool /*bShow*/) {}
+void HudMan::ShowForReplayPopUp(bool bShow)
+{
+    if (HudReplay* pReplay = FindElement<HudReplay>(*this, kHudComponent_Replay)) pReplay->SetHold(HudReplay::kHold_PopUp, !bShow);
+}
 
-void HudMan::ShowOverlayItems(bool /*bShow*/) {}
+void HudMan::ShowOverlayItems(bool bShow)
+{
+    if (HudReplay* pReplay = FindElement<HudReplay>(*this, kHudComponent_Replay)) pReplay->SetHold(HudReplay::kHold_Overlay, !bShow);
+}

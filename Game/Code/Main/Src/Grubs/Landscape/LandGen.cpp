@@ -244,6 +244,13 @@ bool HasLandData()
     return g_LandData != nullptr;
 }
 
+void KeepPreviewForMatch()
+{
+    g_LandData = &g_LandGenData;
+    CopyRoundLandscape();
+    if (LandscapeMan* pMan = LandscapeMan::GetInstance()) SetLandscapeFlags(*pMan, true);
+}
+
 void UsePreviewLandData()
 {
     g_LandData = &g_PreviewLandData;

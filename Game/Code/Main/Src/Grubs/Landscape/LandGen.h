@@ -41,6 +41,11 @@ uint32_t GetThemeHash();
 // Whether land data was ever chosen (a landscape made or a preview taken).
 bool HasLandData();
 
+// The preview the random landscape screen built becomes the match's landscape: the current
+// round's landscape settings and creature starts (which the screen wrote) go into the round
+// record, the match's own land data is in use again and the landscape is kept as it is.
+void KeepPreviewForMatch();
+
 void UsePreviewLandData();
 void ResetLandData();
 bool IsUsingCustomLandData();

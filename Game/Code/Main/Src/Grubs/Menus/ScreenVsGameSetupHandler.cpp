@@ -16,6 +16,7 @@
 #include "Grubs/Gui/GuiTextItemImpl.h"
 #include "Grubs/Gui/GuiTextLibImpl.h"
 #include "Grubs/Landscape/RandomLandscape.h"
+#include "Grubs/Menus/ScreenRandomLandscapeHandler.h"
 #include "Grubs/Match/SchemeMan.h"
 #include "Grubs/Match/SchemeValueMapping.h"
 #include "Grubs/Match/UserDataCache.h"
@@ -134,6 +135,8 @@ ScreenVsGameSetupHandler::ScreenVsGameSetupHandler(const Gui::Ref<Gui::GridItemI
 
 ScreenVsGameSetupHandler::~ScreenVsGameSetupHandler()
 {
+    if (ScreenRandomLandscapeHandler::GetCloseCallback() == &OnLandscapeScreenLeft)
+        ScreenRandomLandscapeHandler::SetCloseCallback(nullptr, nullptr);
     // The item may still be queued for a pump: it must not reach this handler any more.
     if (m_IdlePumpItem) {
         m_IdlePumpItem->SetHandler(nullptr);

@@ -12,6 +12,7 @@
 #include "Grubs/Match/MatchSpecBuilder.h"
 #include "Grubs/Match/SchemeValueMapping.h"
 #include "Grubs/Match/UserMatchParameters.h"
+#include "Grubs/Menus/ScreenRandomLandscapeHandler.h"
 #include "Grubs/Online/PresenceHelper.h"
 #include "Grubs/Users/SaveGameMan.h"
 #include "Grubs/Users/UserMan.h"
@@ -83,7 +84,9 @@ void ScreenVsGameSetupHandler::StartMatch()
     }
     m_AnimateGrubs = false;
     g_MatchKind = kMatchKind_LocalVersus;
-    Ump::SetLandGenDisabled(!(m_SchemeType == kRoundType_Vuzoz && !IsVsOptionTrue("?DisableLandGen")));
+    // A fort match plays on its forts' halves; every other match's landscape is chosen on the
+    // random landscape screen, unless the configuration switches that off.
+    Ump::SetLandGenDisabled(m_SchemeType == kRoundType_Vuzoz || IsVsOptionTrue("?DisableLandGen"));
 
     // A run from the menus with "?MatchSeed" builds the same match every time.
     uint32_t uSeed = 0;
@@ -96,6 +99,8 @@ void ScreenVsGameSetupHandler::StartMatch()
         if (!pState->IsState(GameState::kGameState_InMatch)) pState->Set(GameState::kGameState_InMatch);
         pState->AddObserver(&OnGameStateChanged, this);
     }
+    // A round made on the landscape screen may be backed out of before the match begins.
+    ScreenRandomLandscapeHandler::SetCloseCallback(&OnLandscapeScreenLeft, this);
 
     uint32_t uAI = 0;
     for (uint8_t uSlot = 0; uSlot < Ump::GetNumTeams(); ++uSlot) {
@@ -170,4 +175,5 @@ void ScreenVsGameSetupHandler::ResumeAfterMatch()
     RefreshVuzoz();
     StripGuestSuffixes();
     if (GameState* pState = GameState::Get()) pState->RemoveObserver(&OnGameStateChanged);
+    ScreenRandomLandscapeHandler::SetCloseCallback(nullptr, nullptr);
 }

@@ -28,6 +28,7 @@
 #include "Grubs/Gadgets/HelperSupport.h"
 #include "Grubs/Gadgets/HammerGadget.h"
 #include "Grubs/Gadgets/HomingGadget.h"
+#include "Grubs/Gadgets/JetpackGadget.h"
 #include "Grubs/Gadgets/KnockoutGadget.h"
 #include "Grubs/Gadgets/LightningStrikeGadget.h"
 #include "Grubs/Gadgets/MagnetTossGadget.h"
@@ -306,6 +307,21 @@ void FuzzParachute(const uint8_t* pData, size_t nSize)
         ParachuteGadget::kParachute_Ready);
 }
 
+// The jetpack: its state stays 0..4 and its fuel and thrusts finite; its reset leaves it
+// stopping, to land at its next update.
+void FuzzJetpack(const uint8_t* pData, size_t nSize)
+{
+    FuzzKindFrames<JetpackGadget>(
+        pData, nSize,
+        [](JetpackGadget& gadget) {
+            const JetpackLive& ld = gadget.GetJetpackLive();
+            QelFuzzRequire(ld.m_State < JetpackGadget::kJetpack_Max, "the jetpack's state stays 0..4");
+            QelFuzzRequire(std::isfinite(ld.m_fFuel) && std::isfinite(ld.m_fHorizontalThrust) && std::isfinite(ld.m_fVerticalThrust),
+                           "the jetpack's fuel and thrusts stay finite");
+        },
+        JetpackGadget::kJetpack_Stopping);
+}
+
 // The rope as the angled kinds: its state stays 0..6 and its count inside the pool, and the reset
 // leaves it dead with no segment.
 void FuzzGrappleRope(const uint8_t* pData, size_t nSize)
@@ -455,6 +471,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     FuzzMeleeKinds(pData, nSize);
     FuzzTossKinds(pData, nSize);
     FuzzParachute(pData, nSize);
+    FuzzJetpack(pData, nSize);
     FuzzGrappleRope(pData, nSize);
     FuzzDropKinds(pData, nSize);
     FuzzSecondaryDrop(pData, nSize);

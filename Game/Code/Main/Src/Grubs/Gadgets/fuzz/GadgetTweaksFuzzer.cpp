@@ -30,6 +30,7 @@
 #include "Grubs/Gadgets/LightningStrikeGadget.h"
 #include "Grubs/Gadgets/MagnetTossGadget.h"
 #include "Grubs/Gadgets/MoleTossGadget.h"
+#include "Grubs/Gadgets/JetpackGadget.h"
 #include "Grubs/Gadgets/ParachuteGadget.h"
 #include "Grubs/Gadgets/PlugHoleTossGadget.h"
 #include "Grubs/Gadgets/PoisonGunGadget.h"
@@ -176,6 +177,32 @@ void TossFuzzFrame(TossGadget& gadget, uint32_t uTime)
     QelFuzzRequire(std::isfinite(params.m_Position.x) && std::isfinite(params.m_Position.y) &&
                        std::isfinite(params.m_Velocity.x) && std::isfinite(params.m_Velocity.y),
                    "a toss launches from a finite point with a finite velocity");
+}
+
+// The jetpack with the tree as its item's data, its input fed with each message: deployed and
+// steered by whatever the messages hold, its state stays 0..4 and its fuel, thrusts and the
+// flight it asks of the holder stay finite.
+QelPtr<JetpackGadget> MakeJetpackFuzzGadget(const QelScript::Datum* pTree)
+{
+    QelPtr<JetpackGadget> pGadget = new JetpackGadget();
+    pGadget->Start();
+    pGadget->LoadTweaks(kEquip_JetPack, pTree, 0, 0, AvatarHandle(), g_NullTrackable, ~0u);
+    pGadget->ReleaseControls();
+    return pGadget;
+}
+
+void JetpackFuzzFrame(JetpackGadget& gadget, uint32_t uTime)
+{
+    GadgetUpdateRecord record;
+    record.m_Time = uTime;
+    record.m_bMayMove = 1;
+    record.m_bTouching = (uTime / 33) & 1;
+    gadget.Update(record);
+    const JetpackLive& ld = gadget.GetJetpackLive();
+    QelFuzzRequire(ld.m_State < JetpackGadget::kJetpack_Max, "the jetpack's state stays 0..4");
+    QelFuzzRequire(std::isfinite(ld.m_fFuel) && std::isfinite(ld.m_fHorizontalThrust) && std::isfinite(ld.m_fVerticalThrust) &&
+                       std::isfinite(record.m_vImpulse[0]) && std::isfinite(record.m_vImpulse[1]),
+                   "the jetpack's fuel, thrusts and flight stay finite");
 }
 
 // The parachute with the tree as its item's data, its input fed with each message: in the air,
@@ -381,6 +408,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         MakeTossFuzzGadget<MagnetTossGadget>(pAim, pFuse, pTree),
     };
     QelPtr<ParachuteGadget> pParachute = MakeParachuteFuzzGadget(pTree);
+    QelPtr<JetpackGadget> pJetpack = MakeJetpackFuzzGadget(pTree);
     QelPtr<GrappleRopeGadget> pRope = MakeRopeFuzzGadget(pAim, pTree);
     QelPtr<LightningStrikeGadget> pLightning = new LightningStrikeGadget();
     pLightning->SetAimAngleHelper(pAim);
@@ -424,6 +452,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         }
         pParachute->HandleOwnInput({anMessage[0], anMessage[1], fValue});
         ParachuteFuzzFrame(*pParachute, static_cast<uint32_t>(33 * (nMessages + 1)));
+        pJetpack->HandleOwnInput({anMessage[0], anMessage[1], fValue});
+        JetpackFuzzFrame(*pJetpack, static_cast<uint32_t>(33 * (nMessages + 1)));
         pRope->HandleOwnInput({anMessage[0], anMessage[1], fValue});
         RopeFuzzFrame(*pRope, static_cast<uint32_t>(33 * (nMessages + 1)));
         for (const QelPtr<BombDropGadget>& pDrop : drops) {
@@ -444,6 +474,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     tosses.clear();
     pParachute->Reset();
     pParachute = nullptr;
+    pJetpack->Reset();
+    pJetpack = nullptr;
     pRope->Reset();
     pRope = nullptr;
     for (const QelPtr<BombDropGadget>& pDrop : drops) pDrop->Reset();

@@ -43,7 +43,7 @@ Transfer::Land MakeLand()
     return land;
 }
 
-std::vector<uint8_t> PackedSettings(const PreviewLandData& data)
+std::vector<uint8_t> PackedPreview(const PreviewLandData& data)
 {
     std::vector<uint8_t> bytes;
     data.Pack(bytes);
@@ -157,7 +157,7 @@ TEST(RandomLandPreviewTransferTest, ARefusedTransferKeepsThePreviousPreview)
     QelAssertCapture asserts;
     PreviewLandData owner;
     Settle(owner, 7);
-    const std::vector<uint8_t> settings = PackedSettings(owner);
+    const std::vector<uint8_t> settings = PackedPreview(owner);
     const std::vector<uint8_t> empty;
     std::vector<uint8_t> badSettings = settings;
     badSettings.pop_back();
