@@ -98,6 +98,7 @@ public:
     HRESULT FindShaderFloat(const char* pszShader, const char* pszParameter, IXUniformFloat** ppUniform) override;
     HRESULT FindShaderVector4(const char* pszShader, const char* pszParameter, IXUniformVector4f** ppUniform) override;
     HRESULT FindMaterialTransform(const char* pszMaterial, XTransform** ppTransform) override;
+    HRESULT GetLocalBounds(XBoundBox& box) override;
 
 private:
     static XMeshInstance* OwnerOf(IXMeshInstance* pSeam);

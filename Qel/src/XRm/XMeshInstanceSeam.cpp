@@ -1,9 +1,11 @@
 // The game's view of a mesh instance (IXMeshInstance), over the instance's own operations.
 #include "XRm/XMeshInstance.h"
 
+#include "XRm/XMeshDescriptor.h"
 #include "XRm/XShaderValue.h"
 
 #include "XS/IXSearchAction.h"
+#include "XS/XBoundAction.h"
 #include "XS/XGroup.h"
 #include "XS/XNode.h"
 #include "XS/XTransform.h"
@@ -328,5 +330,23 @@ HRESULT XMeshInstanceSeam::FindMaterialTransform(const char* pszMaterial, XTrans
     if (!pTransform) return E_FAIL;
     pTransform->AddRef();
     *ppTransform = pTransform;
+    return S_OK;
+}
+
+// The bound action over the mesh's own graph: its total box is in the coordinates of the root,
+// the mesh as authored, whatever the instance's placement.
+HRESULT XMeshInstanceSeam::GetLocalBounds(XBoundBox& box)
+{
+    XMeshDescriptor* pMesh = m_Owner.GetMeshDescriptor();
+    XNode* pRoot = pMesh ? pMesh->GetGraphRootNode() : nullptr;
+    if (!pRoot) return E_FAIL;
+    IXBoundAction* pRaw = nullptr;
+    if (XFAILED(Qelmo::Get()->CreateInstance(CLSID_XBoundAction, IID_IXBoundAction, reinterpret_cast<void**>(&pRaw))) ||
+        !pRaw)
+        return E_FAIL;
+    QelPtr<IXBoundAction> pAction(pRaw);
+    pRaw->Release();
+    if (XFAILED(pAction->Apply(pRoot))) return E_FAIL;
+    box = *pAction->GetTotalBox();
     return S_OK;
 }

@@ -7,6 +7,7 @@
 // library implements them; until it is in the program, tests register doubles under the class
 // identifiers.
 
+#include "XMath/XBound.h"
 #include "XMath/XColor.h"
 #include "XMath/XMatrix43.h"
 #include "XMath/XVector3.h"
@@ -272,4 +273,7 @@ public:
     // The transform node of the named material in the instance's graph, which the instance's
     // clips animate (a creature's "Blend" material carries its control channels).
     virtual HRESULT FindMaterialTransform(const char* pszMaterial, XTransform** ppTransform) = 0;
+    // The box around the mesh's geometry in its own coordinates, as authored (no placement, no
+    // pose); E_FAIL, the box left as it was, when the instance has no mesh.
+    virtual HRESULT GetLocalBounds(XBoundBox& box) = 0;
 };

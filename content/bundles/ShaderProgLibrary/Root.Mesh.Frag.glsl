@@ -1,14 +1,16 @@
 // Meshes made from the content's mesh descriptions: the material's texture and colour times the
 // vertex colour, tinted by the team colour where the material asks for it, darkened by damage,
 // greened by poison, lit by a key light from the upper left and a soft rim where the material
-// is lit, filled to a strength where the material is a gauge, brightened where it is highlighted,
-// and faded by the mesh's opacity.
+// is lit, filled to a strength where the material is a gauge, one cell of its texture where it is
+// an icon sheet (browned and dimmed as the equipment buttons ask), brightened where it is
+// highlighted, and faded by the mesh's opacity.
 #version 330 compatibility
 
 uniform sampler2D texture0;
 uniform vec4 colour0;        // the material's colour
 uniform vec4 MeshLook;       // x: lit, y: tinted by the team colour (1: by its index, 2: by its number),
-                             // z: a gauge (StrengthNum, SelfharmNum), w: highlighted (Normal_highlightNum)
+                             // z: 1 a gauge (StrengthNum, SelfharmNum), 2 an icon sheet (IconnumberNum,
+                             // BrownNum, AvailableNum), w: highlighted (Normal_highlightNum)
 uniform float AlphaNum;      // the opacity of everything the material draws
 uniform float TeamcolourNum; // the team colour's index, 0 to 3, or its number, 1 to 4
 uniform float DamageNum;     // 0 (unhurt) to 10
@@ -16,6 +18,12 @@ uniform float PoisonNum;     // 1 while poisoned
 uniform float StrengthNum;   // a gauge's fill, 0 to 1 along its texture's u
 uniform float SelfharmNum;   // 1 while the gauge warns
 uniform float Normal_highlightNum; // 0 (plain) to 1 (highlighted)
+uniform float IconnumberNum; // an icon sheet's cell, from the top left row by row; below 0 none
+uniform float BrownNum;      // 1: the icon browned (not usable now)
+uniform float AvailableNum;  // 1: the icon dimmed (an empty slot)
+
+// The icon sheets' grid.
+const vec2 kIconCells = vec2(8.0, 9.0);
 
 in vec3 meshNormal;
 in vec2 meshTexCoord;
@@ -28,14 +36,28 @@ const vec3 kTeamColours[5] = vec3[5](vec3(1.0, 0.353, 0.353), vec3(0.251, 0.392,
 
 void main()
 {
-    vec4 colour = texture(texture0, meshTexCoord) * colour0 * meshColour;
+    bool iconSheet = MeshLook.z > 1.5;
+    vec2 uv = meshTexCoord;
+    if (iconSheet) {
+        float cell = floor(IconnumberNum + 0.5);
+        // The sheet's top row is at the texture's top, v = 1.
+        vec2 corner = vec2(mod(cell, kIconCells.x), kIconCells.y - 1.0 - floor(cell / kIconCells.x));
+        uv = (corner + clamp(meshTexCoord, 0.0, 1.0)) / kIconCells;
+    }
+    vec4 colour = texture(texture0, uv) * colour0 * meshColour;
+    if (iconSheet) {
+        if (IconnumberNum < -0.5) colour.a = 0.0;
+        float grey = dot(colour.rgb, vec3(0.3, 0.5, 0.2));
+        colour.rgb = mix(colour.rgb, vec3(0.55, 0.38, 0.22) * (0.4 + grey), clamp(BrownNum, 0.0, 1.0) * 0.8);
+        colour.a *= 1.0 - 0.65 * clamp(AvailableNum, 0.0, 1.0);
+    }
     if (MeshLook.y > 0.5) {
         int team = int(TeamcolourNum + 0.5) - (MeshLook.y > 1.5 ? 1 : 0);
         colour.rgb *= kTeamColours[(team >= 0 && team < 4) ? team : 4];
     }
     colour.rgb = mix(colour.rgb, colour.rgb * vec3(0.4, 0.33, 0.3), clamp(DamageNum / 10.0, 0.0, 1.0) * 0.6);
     colour.rgb = mix(colour.rgb, vec3(0.5, 0.9, 0.3) * dot(colour.rgb, vec3(0.4, 0.4, 0.2)), clamp(PoisonNum, 0.0, 1.0) * 0.6);
-    if (MeshLook.z > 0.5) {
+    if (MeshLook.z > 0.5 && !iconSheet) {
         // Past the fill the gauge is a faint outline; a warning turns it red.
         if (meshTexCoord.x > clamp(StrengthNum, 0.0, 1.0)) colour.a *= 0.25;
         colour.rgb = mix(colour.rgb, vec3(1.0, 0.12, 0.08), clamp(SelfharmNum, 0.0, 1.0));

@@ -17,7 +17,10 @@
 #include "Grubs/FrontEnd/FeScrollParent.h"
 #include "Grubs/FrontEnd/FeScrollUniformItem.h"
 #include "Grubs/FrontEnd/FeStandardDialog.h"
+#include "Grubs/FrontEnd/FeReplayButton.h"
 #include "Grubs/FrontEnd/FeTeamButton.h"
+#include "Grubs/FrontEnd/FeTextButton.h"
+#include "Grubs/FrontEnd/GadgetButton.h"
 
 #include "Grubs/Game/LoadingScreen.h"
 #include "Grubs/Gui/GuiBaseItem.h"
@@ -245,6 +248,16 @@ constexpr GuiField kGuiFeButtonFields[] = {
     {"ChatTopic", GuiFieldKind::kHashedName},
     {"Silent", GuiFieldKind::kByte},
 };
+// A text button: the grid's children, then one word the class reads and drops.
+constexpr GuiField kGuiFeTextButtonFields[] = {{nullptr, GuiFieldKind::kUnusedWord}};
+// A gadget button: the front-end button's fields, then one word the class reads and drops.
+constexpr GuiField kGuiGadgetButtonFields[] = {
+    {"Target", GuiFieldKind::kHashedName},
+    {"NoNavigate", GuiFieldKind::kByte},
+    {"ChatTopic", GuiFieldKind::kHashedName},
+    {"Silent", GuiFieldKind::kByte},
+    {nullptr, GuiFieldKind::kUnusedWord},
+};
 // A front-end scroll list: the form's navigation, then the list's own fields. Its children come
 // from code; the entries' classes read a grid's fields only.
 constexpr GuiField kGuiFeScrollParentFields[] = {
@@ -277,6 +290,9 @@ constexpr GuiClassRow kGuiClassRows[] = {
     {"FeButtonItemImpl", GuiRecordKind::kList, kGuiFeButtonFields, &FeButtonItemImpl::Factory},
     {"FeMultiStateButton", GuiRecordKind::kList, kGuiFeButtonFields, &FeMultiStateButton::Factory},
     {"FeTeamButton", GuiRecordKind::kList, kGuiFeButtonFields, &FeTeamButton::Factory},
+    {"FeTextButton", GuiRecordKind::kList, kGuiFeTextButtonFields, &FeTextButton::Factory},
+    {"FeReplayButton", GuiRecordKind::kList, kGuiFeButtonFields, &FeReplayButton::Factory},
+    {"GadgetButton", GuiRecordKind::kList, kGuiGadgetButtonFields, &GadgetButton::Factory},
     {"FeAnimMeshImpl", GuiRecordKind::kItem, kGuiFeAnimMeshFields, &FeAnimMeshImpl::Factory},
     {"FeGrubItemImpl", GuiRecordKind::kItem, kGuiFeGrubFields, &FeGrubItemImpl::Factory},
     {"FeCredits", GuiRecordKind::kItem, kGuiFeCreditsFields, &FeCredits::Factory},
@@ -1541,6 +1557,31 @@ std::string CheckGuiFocusSearch(const QelScript::Datum& blocks, const std::strin
     return first;
 }
 
+// The children the equipment and replay buttons use without testing for them, of the kinds they
+// bind ("Image" of a replay button may be left out).
+void CheckGuiSlotButtonBlock(const QelScript::Datum& block, std::string_view type)
+{
+    struct Bound
+    {
+        const char* pszChild;
+        const char* pszType;
+        bool bRequired;
+    };
+    static const Bound c_gadget[] = {{"BoxButton", "MeshItemImpl", true},
+                                     {"BoxItem", "MeshItemImpl", true},
+                                     {"TextAmmo", "TextItemImpl", true},
+                                     {"TextDelay", "TextItemImpl", true}};
+    static const Bound c_replay[] = {{"TextDescriptive", "TextItemImpl", true}, {"Image", "IconItemImpl", false}};
+    const std::span<const Bound> bounds = type == "GadgetButton" ? std::span<const Bound>(c_gadget) : std::span<const Bound>(c_replay);
+    const QelScript::Datum* pChildren = block.FindNext("Children");
+    for (const Bound& bound : bounds) {
+        const QelScript::Datum* pChild = FindGuiBlockExactly(pChildren, bound.pszChild);
+        const QelScript::Datum* pType = pChild ? pChild->FindNext("Type") : nullptr;
+        if ((pChild || bound.bRequired) && !(pType && GuiValueOf(*pType) == bound.pszType))
+            ReportFrontEndGui(std::string(GuiNameOf(block)), std::string("needs ") + bound.pszChild + " (" + bound.pszType + ")");
+    }
+}
+
 // Every button of the file, at any depth of children.
 void CheckGuiButtons(const QelScript::Datum& tree, const QelScript::Datum& blocks, uint32_t uDepth = 0)
 {
@@ -1548,7 +1589,12 @@ void CheckGuiButtons(const QelScript::Datum& tree, const QelScript::Datum& block
     for (uint32_t i = 0; i < blocks.GetCount(); ++i) {
         const QelScript::Datum& block = *blocks.GetAt(i);
         const QelScript::Datum* pType = block.FindNext("Type");
-        if (pType && GuiValueOf(*pType) == "FeButtonItemImpl") CheckGuiButtonBlock(tree, block);
+        const std::string_view type = pType ? GuiValueOf(*pType) : std::string_view();
+        if (type == "FeButtonItemImpl") CheckGuiButtonBlock(tree, block);
+        if (type == "GadgetButton" || type == "FeReplayButton") {
+            CheckGuiButtonBlock(tree, block);
+            CheckGuiSlotButtonBlock(block, type);
+        }
         if (const QelScript::Datum* pChildren = block.FindNext("Children")) CheckGuiButtons(tree, *pChildren, uDepth + 1);
     }
 }

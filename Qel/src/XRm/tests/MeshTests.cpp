@@ -615,6 +615,30 @@ TEST_F(MeshInstanceTest, ShaderFloatsReachTheNamedAttributesOfEveryShaderInstanc
     EXPECT_EQ(pOther->GetValue(), 0.0f);
 }
 
+TEST_F(MeshInstanceTest, LocalBoundsAreTheMeshsOwnBoxWhereverTheInstanceStands)
+{
+    MeshGraph graph;
+    QelPtr<XCoord3fSet> coords = MakeContainer<XCoord3fSet>();
+    XCoord3f* pPoints = coords->EditData(2);
+    pPoints[0] = {-1.0f, 2.0f, 0.0f};
+    pPoints[1] = {3.0f, 4.0f, 0.5f};
+    graph.geometry->SetCoordSet(coords);
+    QelPtr<XMeshDescriptor> pMesh = NewMesh("Icon", 0, graph);
+    QelPtr<XMeshInstance> pInstance = Create(pMesh);
+    IXMeshInstance* pSeam = nullptr;
+    ASSERT_EQ(pInstance->QueryInterface(IID_IXMeshInstance, reinterpret_cast<void**>(&pSeam)), S_OK);
+    pSeam->Release();  // the instance holds the seam
+    XMatrix43f placed = XMatrix43f::Identity;
+    placed.m[3][0] = 100.0f;
+    pSeam->SetMatrix(placed);
+    XBoundBox box = XBoundBox::kEmpty;
+    ASSERT_EQ(pSeam->GetLocalBounds(box), S_OK);
+    EXPECT_EQ(box.minimum.x, -1.0f);
+    EXPECT_EQ(box.maximum.x, 3.0f);
+    EXPECT_EQ(box.minimum.y, 2.0f);
+    EXPECT_EQ(box.maximum.y, 4.0f);
+}
+
 }  // namespace
 
 namespace {

@@ -106,12 +106,12 @@ public:
     void ShowFocused(int32_t User) override;
     void ShowUnfocused(int32_t User) override;
 
-    void SetVisualState(int32_t State);
+    virtual void SetVisualState(int32_t State);
     void SetShown(bool bShown);
     // Applies the current visual state again; the flag means nothing more.
     void SetStateFlag(bool bFlag);
     // The highlight of the visual state into the style's uniform of the "BoxButton" mesh.
-    void ApplyVisualState();
+    virtual void ApplyVisualState();
 
     // Chooses the style from the "BoxButton" mesh and makes the rig again.
     void BindBoxButton();

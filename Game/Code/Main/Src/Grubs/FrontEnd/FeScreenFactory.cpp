@@ -8,16 +8,20 @@
 #include "Grubs/FrontEnd/FeGrubItemImpl.h"
 #include "Grubs/FrontEnd/FeMenuUniformItem.h"
 #include "Grubs/FrontEnd/FeMultiStateButton.h"
+#include "Grubs/FrontEnd/FeReplayButton.h"
 #include "Grubs/FrontEnd/FeScrollChildImpl.h"
 #include "Grubs/FrontEnd/FeScrollParent.h"
 #include "Grubs/FrontEnd/FeScrollUniformItem.h"
 #include "Grubs/FrontEnd/FeTeamButton.h"
+#include "Grubs/FrontEnd/FeTextButton.h"
+#include "Grubs/FrontEnd/GadgetButton.h"
 #include "Grubs/Gui/GuiDataLibImpl.h"
 #include "Grubs/Gui/GuiHash.h"
 #include "Grubs/Menus/ScreenCampaignSelectionHandler.h"
 #include "Grubs/Menus/ScreenLeaderboardsHandler.h"
 #include "Grubs/Menus/ScreenMainHandler.h"
 #include "Grubs/Menus/ScreenRandomLandscapeHandler.h"
+#include "Grubs/Menus/ScreenReplaysHandler.h"
 #include "Grubs/Menus/ScreenSinglePlayerHandler.h"
 #include "Grubs/Menus/ScreenVsGameSetupHandler.h"
 #include "Grubs/Menus/ScreenTitleHandler.h"
@@ -42,7 +46,7 @@ constexpr FeScreenRow kScreenRows[] = {
     {"ScreenTeamUniform", "ScreenTeamUniformHandler", nullptr, {}},
     {"ScreenCustomise", "ScreenCustomiseHandler", nullptr, {}},
     {"ScreenVersusDeathMatch", "ScreenVsGameSetupHandler", &ScreenVsGameSetupHandler::Create, {}},
-    {"ScreenReplays", "ScreenReplaysHandler", nullptr, {}},
+    {"ScreenReplays", "ScreenReplaysHandler", &ScreenReplaysHandler::Create, {}},
     {"ScreenTitle", "ScreenTitleHandler", &ScreenTitleHandler::Create, {}},
     {"ScreenSinglePlayerGame", "ScreenSinglePlayerHandler", &ScreenSinglePlayerHandler::Create, {}},
     {"ScreenEditTeams", "ScreenEditTeamHandler", nullptr, {}},
@@ -114,9 +118,9 @@ constexpr FeItemTypeRow kItemTypeRows[] = {
     {"FeMultiStateButton", &FeMultiStateButton::Factory},
     {"FeItemButton", nullptr},
     {"FeScrollParent", &FeScrollParent::Factory},
-    {"GadgetButton", nullptr},
-    {"FeReplayButton", nullptr},
-    {"FeTextButton", nullptr},
+    {"GadgetButton", &GadgetButton::Factory},
+    {"FeReplayButton", &FeReplayButton::Factory},
+    {"FeTextButton", &FeTextButton::Factory},
     {"FeAnimMeshImpl", &FeAnimMeshImpl::Factory},
     {"FeTeamButton", &FeTeamButton::Factory},
     {"FeScrollUniformItem", &FeScrollUniformItem::Factory},

@@ -11,4 +11,6 @@ inline constexpr const char* kFeScreensOpenedByName[] = {
     "ScreenLoadSave",          // the landscape load and save dialog's pop-up
     "ScreenRandomLandscapeGenerator",  // the round logic's landscape choice
     "ScreenNetworkGameLobby",  // the local versus screen's layout
+    "ScreenReplays",           // the replays screen
+    "ReplayPopup1",            // the replays screen's pop-up of one replay
 };

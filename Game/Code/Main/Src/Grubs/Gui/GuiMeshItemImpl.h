@@ -77,6 +77,8 @@ public:
     // Radians about x, y and z, applied to the mesh before the screen's transform.
     void SetRotation(float x, float y, float z);
     void SetModelScale(float x, float y);
+    float GetModelScaleX() const { return m_ScaleX; }
+    float GetModelScaleY() const { return m_ScaleY; }
     // The z scale follows the x scale.
     void SetDepthScale() { m_bDepthScale = true; }
     bool IsDepthScaled() const { return m_bDepthScale; }

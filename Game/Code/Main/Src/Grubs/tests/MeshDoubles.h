@@ -241,6 +241,11 @@ public:
         *ppTransform = it->second;
         return S_OK;
     }
+    HRESULT GetLocalBounds(XBoundBox& box) override
+    {
+        box = bounds;
+        return S_OK;
+    }
 
     std::vector<FakeClip> clips;
     std::map<int32_t, std::pair<float, float>> pose;  // clip: time, weight
@@ -252,6 +257,7 @@ public:
     std::vector<IXMeshInstance*> skinnedChildren;
     std::map<std::string, QelPtr<XTransform>> transforms;  // material: its transform node
     std::vector<float> position, rotation, scale, colour;
+    XBoundBox bounds{{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}};
     bool visible = false;
     bool bColourSet = true;
     bool bLighting = false;

@@ -17,7 +17,10 @@
 #include "Grubs/FrontEnd/FeScrollChildImpl.h"
 #include "Grubs/FrontEnd/FeScrollParent.h"
 #include "Grubs/FrontEnd/FeScrollUniformItem.h"
+#include "Grubs/FrontEnd/FeReplayButton.h"
 #include "Grubs/FrontEnd/FeTeamButton.h"
+#include "Grubs/FrontEnd/FeTextButton.h"
+#include "Grubs/FrontEnd/GadgetButton.h"
 #include "Grubs/Gui/GuiBaseItem.h"
 #include "Grubs/Gui/GuiBaseItemImpl.h"
 #include "Grubs/Gui/GuiChatImpl.h"
@@ -98,6 +101,9 @@ const GuiFuzzClass kGuiFuzzClasses[] = {
     {FeScrollUniformItem::g_TypeId, &GuiFuzzChecked<&FeScrollUniformItem::Factory>},
     {FeMenuUniformItem::g_TypeId, &GuiFuzzChecked<&FeMenuUniformItem::Factory>},
     {FeTeamButton::g_TypeId, &GuiFuzzChecked<&FeTeamButton::Factory>},
+    {FeTextButton::g_TypeId, &GuiFuzzChecked<&FeTextButton::Factory>},
+    {FeReplayButton::g_TypeId, &GuiFuzzChecked<&FeReplayButton::Factory>},
+    {GadgetButton::g_TypeId, &GuiFuzzChecked<&GadgetButton::Factory>},
 };
 constexpr size_t kGuiFuzzClassCount = sizeof(kGuiFuzzClasses) / sizeof(kGuiFuzzClasses[0]);
 
@@ -278,6 +284,29 @@ void GuiFuzzWriteButtonSeeds()
     GuiFuzzBase(team.U32(kMesh).U32(5381), "ClassButton8", 0x3).Float(1.0f).Float(1.0f).U32(7).Bytes("Soldier", 7).U32(0);
     GuiFuzzBase(team.U32(kMesh).U32(5381), "BoxActiveQuadrant1", 0x3).Float(1.0f).Float(1.0f).U32(0).U32(0);
     team.U32(0).U32(5381).Byte(0).U32(5381).Byte(0);
+    // A gadget button with its four children, one of them the wrong kind; a text button with its
+    // "Title"; a replay button whose "Image" is a mesh.
+    for (const uint32_t TypeId : {kMesh, kText}) {
+        Gui::DataFileWriter::Record& gadget = GuiFuzzBase(writer.AddRecord(10 + (TypeId == kText)), "Button", 0x7).U32(4);
+        for (const char* pszChild : {"BoxButton", "BoxItem"})
+            GuiFuzzBase(gadget.U32(kMesh).U32(5381), pszChild, 0x3).Float(1.0f).Float(1.0f).U32(4).Bytes("Icon", 4).U32(0);
+        for (const char* pszChild : {"TextAmmo", "TextDelay"})
+            GuiFuzzBase(gadget.U32(TypeId).U32(5381), pszChild, 0x3)
+                .U32(4).Bytes("Font", 4).TextId("Gui.Prompt").Byte(15).Colour(255, 1, 2, 3).Colour(255, 4, 5, 6).Colour(255, 7, 8, 9).U32(0);
+        gadget.U32(0).U32(5381).Byte(0).U32(5381).Byte(0).U32(7);
+        QelFuzzWriteSeed(TypeId == kText ? "gadget" : "gadget-mesh-numbers",
+                         GuiFuzzSeed(GuiFuzzSelector(GadgetButton::g_TypeId, std::endian::little), gadget));
+    }
+    Gui::DataFileWriter::Record& text = GuiFuzzBase(writer.AddRecord(12), "Button", 0x7).U32(1);
+    GuiFuzzBase(text.U32(kText).U32(5381), "Title", 0x3)
+        .U32(4).Bytes("Font", 4).TextId("Gui.Prompt").Byte(15).Colour(255, 1, 2, 3).Colour(255, 4, 5, 6).Colour(255, 7, 8, 9).U32(0);
+    text.U32(0).U32(99);
+    QelFuzzWriteSeed("textbutton", GuiFuzzSeed(GuiFuzzSelector(FeTextButton::g_TypeId, std::endian::little), text));
+    Gui::DataFileWriter::Record& replay = GuiFuzzButton(writer.AddRecord(13), kMesh, kText);
+    replay.U32(5381).Byte(0).U32(5381).Byte(0);
+    QelFuzzWriteSeed("replaybutton", GuiFuzzSeed(GuiFuzzSelector(FeReplayButton::g_TypeId, std::endian::little), replay));
+    QelFuzzWriteSeed("replaybutton-swapped", GuiFuzzSeed(GuiFuzzSelector(FeReplayButton::g_TypeId, std::endian::little),
+                                                         GuiFuzzButton(writer.AddRecord(14), kText, kMesh).U32(5381).Byte(0).U32(5381).Byte(0)));
     QelFuzzWriteSeed("teambutton-odd-children", GuiFuzzSeed(GuiFuzzSelector(FeTeamButton::g_TypeId, std::endian::little), team));
     const uint8_t uButton = GuiFuzzSelector(FeButtonItemImpl::g_TypeId, std::endian::little);
     QelFuzzWriteSeed("button-cut", GuiFuzzSeed(uButton, GuiFuzzButton(writer.AddRecord(1), kMesh, kText).U32(5381).Byte(1).U16(7)));
@@ -408,6 +437,29 @@ void GuiFuzzDriveUniform(Gui::BaseItemImpl* Item, size_t nSize)
     }
 }
 
+// The buttons the screens fill in code: a gadget button through every view mode, a replay
+// button full, empty and highlighted.
+void GuiFuzzDriveButtons(Gui::BaseItemImpl* Item, size_t nSize)
+{
+    if (Item->IsKindOf(GadgetButton::g_TypeId)) {
+        auto* pButton = static_cast<GadgetButton*>(Item);
+        const auto uValue = static_cast<uint32_t>(nSize);
+        pButton->SetEquipment((nSize & 1) != 0, uValue % 80, uValue % 257, (uValue / 3) % 257);
+        for (int32_t nMode = 0; nMode <= GadgetButton::kViewModeCount; ++nMode) pButton->SetViewMode(nMode, (nMode & 1) != 0);
+        pButton->Activate(0);
+    } else if (Item->IsKindOf(FeReplayButton::g_TypeId)) {
+        auto* pButton = static_cast<FeReplayButton*>(Item);
+        pButton->SetImage((nSize & 1) ? "" : "ReplayPlaceholder3", static_cast<uint32_t>(nSize));
+        pButton->SetDescription("2026-12-29 11:12");
+        pButton->ShowEmpty();
+        pButton->ShowFull();
+        pButton->HighlightDescription();
+        pButton->RestoreDescription();
+    } else if (Item->IsKindOf(FeTextButton::g_TypeId)) {
+        static_cast<FeTextButton*>(Item)->HighlightTitle();
+    }
+}
+
 // Every entry of a scroll list lies in a cell of the list's grid, or is unplaced.
 void GuiFuzzCheckScrollList(const Gui::BaseItemImpl* Item)
 {
@@ -497,6 +549,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         QelFuzzRequire(!item.IsEmpty(), "a registered class builds its item");
         GuiFuzzFillScrollList(item.Get(), nSize);
         GuiFuzzDriveUniform(item.Get(), nSize);
+        GuiFuzzDriveButtons(item.Get(), nSize);
         item->SetFlags(Gui::kBaseFlag_Shown | Gui::kBaseFlag_Active, 0);
         Gui::Vector2 size;
         item->GetSize(size);

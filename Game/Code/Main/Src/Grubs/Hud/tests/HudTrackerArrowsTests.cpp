@@ -17,6 +17,8 @@
 namespace {
 
 using HudTest::HudElementTest;
+using GrubsTest::FakeMeshInstance;
+using GrubsTest::FakeTextInstance;
 
 TEST(HudTrackerArrowRules, ArrowsMeetTheBorderOnTheLineFromTheCentre)
 {

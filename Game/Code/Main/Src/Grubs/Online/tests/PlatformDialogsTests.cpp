@@ -265,6 +265,8 @@ TEST_F(PlatformDialogTest, DuringAMatchOfASessionOnlyThisMachinesPlayersAnswer)
         int32_t nState;
         uint32_t uMask;
     };
+    // The mask lists this machine's active peeps: none may be left from an earlier test.
+    UserMan::Shutdown();
     const Handle<SessionStandIn> standIn = SessionStandIn::Make();
     standIn->Start();
     const QelPlatform::Method session(standIn);
