@@ -236,9 +236,10 @@ TEST(MatchRun, AReplayEndsAsItsTurnDidAndAChangedOneFailsItsCheck)
         << LastReport(run);
 }
 
-// A team the computer plays: the round has a computer player, whose turns (it presses nothing
-// yet) run out and play back from their replays to the hashes they ended with, like a person's.
-TEST(MatchRun, AComputerTeamsTurnsRunOutAndReplayLikeAPersons)
+// A team the computer plays: the computer ends its hot seat, aims, charges and fires through its
+// own input device, at the other team; the person's turn between plays back from its replay to
+// the hash it ended with, and the computer's turns come out the same with the check and without.
+TEST(MatchRun, AComputerTeamFiresAtTheOtherTeamAndThePersonsTurnsReplay)
 {
     const RunFolder folder;
     const MatchRun plain = folder.Run({c_fixtures + "computer.match"});
@@ -249,7 +250,8 @@ TEST(MatchRun, AComputerTeamsTurnsRunOutAndReplayLikeAPersons)
     EXPECT_EQ(LastReport(checked), "salvo_match: turn 4: the match outlasted the script");
     for (const size_t i : {0u, 2u}) {
         EXPECT_NE(lines[i].find("| MudLarks "), std::string::npos) << lines[i];
-        EXPECT_NE(lines[i].find("| no shot |"), std::string::npos) << lines[i];
+        EXPECT_NE(lines[i].find("| Bazooka aim "), std::string::npos) << lines[i];
+        EXPECT_NE(lines[i].find("| hits RustBuckets"), std::string::npos) << lines[i];
     }
     EXPECT_NE(lines[1].find("| Bazooka aim 70 "), std::string::npos) << lines[1];
 }
