@@ -266,6 +266,8 @@ bool AIShotMan::TestThrownWithFuse(uint32_t uEquip)
         if (StoryReader* pReader = StoryHelper::GetInstance().GetReader(); pReader && uStory != StoryArchive::kNone) {
             pReader->Setup(uStory);
             pReader->Query("Shock-Range-Max", fRadius);
+            // The reader holds the story until reset: left open, the next reading finds it busy.
+            pReader->Reset();
         }
         ReleaseShotStory(uStory);
         const float dx = shot.vTarget.x - shot.vSource.x;
