@@ -150,7 +150,7 @@ TEST_F(AINodeManTest, TheProbeLeavesNoBodyForTheBracketToFind)
 {
     for (int32_t nBracket = 0; nBracket < 2; ++nBracket) {
         SCOPED_TRACE(nBracket);
-        ASSERT_EQ(Graph().AddNode(20.0f, 30.0f, -1, -1, 0, 0, 0, 0), 0);
+        ASSERT_EQ(Graph().AddNode(20.0f, 30.0f, -1, -1, 0, 0, 0, 0), nBracket);
         Simulation().EndSimulation();
         EXPECT_TRUE(Checks().empty()) << Checks().front();
         asserts.Clear();
