@@ -3,7 +3,7 @@
 #include "Match/MatchDriver.h"
 
 #include "Grubs/Game/GameFlow.h"
-
+#include "Grubs/Game/GameOptions.h"
 
 #include "port/input/VirtualInputBackend.h"
 
@@ -33,6 +33,16 @@ MatchApp::~MatchApp()
     FadeMan::SetClock(m_pfnOldFadeClock);
     g_pClockApp = nullptr;
     port::input::VirtualInputBackend::Get().SetClock(nullptr);
+}
+
+bool MatchApp::UsesPlatform() const
+{
+    return m_driver.WalksMenus();
+}
+
+void MatchApp::OnBeforeRun()
+{
+    if (m_driver.WalksMenus()) GameOptions::SetUnsigned("MatchSeed", m_driver.GetSeed());
 }
 
 void MatchApp::Tick(uint32_t uElapsedMs)

@@ -3,7 +3,9 @@
 // virtual input's, the fades' and the game flow's clocks on its run clock (a fade or the legal
 // screen's wait takes its passes instead of its wall time, which the loop would spend spinning),
 // and the driver's work around each loop pass (keys before the pass, what the pass did after it). It prints nothing of its own: the output is the
-// driver's.
+// driver's. A menus script's run opens the platform layer as the program does (the title signs
+// the player in and the save is read and written through it) and gives the game its seed as
+// "MatchSeed", which the front end's generator and the versus set-up's match take.
 
 #include "Grubs/Game/FadeMan.h"
 #include "Grubs/Game/GameApp.h"
@@ -18,12 +20,12 @@ public:
     explicit MatchApp(MatchDriver& driver);
     ~MatchApp() override;
 
-    void OnBeforeRun() override {}
+    void OnBeforeRun() override;
     void Tick(uint32_t uElapsedMs) override;
 
 protected:
-    // A match plays offline, its boot paced by the run clock alone.
-    bool UsesPlatform() const override { return false; }
+    // A match the harness builds plays offline, its boot paced by the run clock alone.
+    bool UsesPlatform() const override;
 
 private:
     MatchDriver& m_driver;

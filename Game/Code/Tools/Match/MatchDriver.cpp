@@ -9,6 +9,8 @@
 #include "Grubs/Users/InputSystem.h"
 #include "Grubs/Users/UserMan.h"
 
+#include "port/win32/QuitSignals.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -65,6 +67,7 @@ void MatchDriver::Print(const std::string& text) const
 
 void MatchDriver::BeforePass()
 {
+    if (m_stage == Stage::Menus) StepMenus();
     if (m_stage == Stage::Match && m_turn && m_turn->player) {
         const MatchTurnPlayer::Result result = m_turn->player->Step(m_reader, m_keys);
         if (result == MatchTurnPlayer::Result::Misfit) Fail(kMatchExit_ScriptMisfit, m_turn->player->GetMisfit());
@@ -96,6 +99,8 @@ void MatchDriver::AfterPass(uint32_t uRunClock)
     switch (m_stage) {
     case Stage::Boot:
     case Stage::FrontEnd: AfterBoot(); break;
+    case Stage::Menus:
+    case Stage::Quitting: AfterMenusPass(); break;
     case Stage::Match:
     case Stage::PlayingBack:
         if (!m_bInPlay && !StartPlay()) break;
@@ -136,12 +141,101 @@ void MatchDriver::AfterBoot()
         }
     }
     if (m_stage != Stage::FrontEnd) return;
+    if (m_script.menus) {
+        StartMenus(m_script.menusBefore);
+        return;
+    }
     if (m_uIdlePasses < m_options.idlePasses) {
         ++m_uIdlePasses;
         return;
     }
     StartMatch();
 }
+
+// ---- The menus ------------------------------------------------------------------------------------
+
+void MatchDriver::StartMenus(const std::vector<MatchStatement>& statements)
+{
+    m_menus = std::make_unique<MatchMenuPlayer>(statements, kMenuMinWait);
+    m_stage = Stage::Menus;
+}
+
+void MatchDriver::StepMenus()
+{
+    const MatchMenuPlayer::Result result = m_menus->Step(m_frontEnd, m_keys);
+    if (std::optional<std::string> met = m_menus->TakeMetExpect()) m_expectFrame = std::move(met);
+    if (m_menus->TakeClose()) port::RequestQuit();
+    if (result == MatchMenuPlayer::Result::Misfit) {
+        Fail(kMatchExit_ScriptMisfit, m_menus->GetMisfit());
+        return;
+    }
+    if (result != MatchMenuPlayer::Result::Finished) return;
+    if (m_bMenusAfterMatch || m_script.turns.empty()) {
+        m_stage = Stage::Quitting;
+        m_uQuitPasses = 0;
+        return;
+    }
+    // The walk's last statements started the match from the versus set-up.
+    m_stage = Stage::Match;
+    m_requested = std::chrono::steady_clock::now();
+    std::fputs("salvo_match: the match is requested\n", stderr);
+}
+
+// The frame of an 'expect' met, and the game's quitting: a success once every statement ran.
+void MatchDriver::AfterMenusPass()
+{
+    if (m_expectFrame && !m_options.framesFolder.empty()) {
+        std::string error;
+        char number[16];
+        std::snprintf(number, sizeof number, "expect%03u-", ++m_uExpectsMet);
+        if (!m_frames.WriteScreen(number + *m_expectFrame, error)) {
+            Fail(kMatchExit_FrameFailed, error);
+            return;
+        }
+    }
+    m_expectFrame.reset();
+    const GameState* pState = GameState::Get();
+    if (!pState || !pState->IsState(GameState::kGameState_Exit)) {
+        if (m_stage == Stage::Quitting && ++m_uQuitPasses > kMaxQuitPasses)
+            Fail(kMatchExit_ScriptMisfit, "the game did not quit within " + std::to_string(kMaxQuitPasses) +
+                                              " passes of the script's last statement");
+        return;
+    }
+    if (m_stage == Stage::Menus && m_menus->HasStatementsLeft()) {
+        Fail(kMatchExit_ScriptMisfit, "line " + std::to_string(m_menus->GetLine()) + ": the game quit before the statement ran");
+        return;
+    }
+    m_nExitCode = kMatchExit_Verdict;
+    m_stage = Stage::Exiting;
+    m_exitStart = std::chrono::steady_clock::now();
+}
+
+// The script's names for the match's teams, in the match's order; who plays each must be who the
+// script says.
+bool MatchDriver::LabelMenuTeams()
+{
+    const uint32_t uTeams = MatchSpec::GetNumTeams();
+    if (uTeams != m_script.teams.size()) {
+        Fail(kMatchExit_ScriptMisfit, "the versus set-up started a match of " + std::to_string(uTeams) +
+                                          " teams; the script's 'teams' names " + std::to_string(m_script.teams.size()));
+        return false;
+    }
+    for (uint32_t t = 0; t < uTeams; ++t) {
+        const MatchComputer* pComputer = m_script.FindComputer(m_script.teams[t]);
+        const std::string level = MatchSpec::GetAIName(t).CStr();
+        const std::string wanted = pComputer ? pComputer->level : std::string();
+        if (level != wanted) {
+            const auto who = [](const std::string& name) { return name.empty() ? std::string("a person") : "the computer at " + name; };
+            Fail(kMatchExit_ScriptMisfit, "the match's team " + std::to_string(t + 1) + " (" + m_script.teams[t] + ") is played by " +
+                                              who(level) + ", the script gives it to " + who(wanted));
+            return false;
+        }
+    }
+    m_reader.SetTeamRecords({m_script.teams.begin(), m_script.teams.end()});
+    return true;
+}
+
+// ---- The match -----------------------------------------------------------------------------------
 
 void MatchDriver::StartMatch()
 {
@@ -180,10 +274,13 @@ std::chrono::seconds MatchDriver::StartLimit(std::chrono::seconds headless) cons
 // The match starts to count once its first round is in play.
 bool MatchDriver::StartPlay()
 {
-    if (m_reader.IsTurnLogicPlaying()) return m_bInPlay = true;
-    if (std::chrono::steady_clock::now() - m_requested > StartLimit(kMatchStartLimit))
+    if (m_reader.IsTurnLogicPlaying()) return m_bInPlay = !m_script.menus || LabelMenuTeams();
+    if (std::chrono::steady_clock::now() - m_requested > StartLimit(kMatchStartLimit)) {
+        // From the menus, the screen left on top says what the set-up did instead.
+        const std::string top = m_script.menus ? " (the screen on top is " + m_frontEnd.GetTopName() + ")" : std::string();
         Fail(kMatchExit_NoGame, "the match was not in play within " + std::to_string(StartLimit(kMatchStartLimit).count()) +
-                                    " s of its request");
+                                    " s of its request" + top);
+    }
     return false;
 }
 
@@ -208,7 +305,9 @@ void MatchDriver::AfterMatchPass()
     if (m_stage != Stage::Match) return;
 
     WatchVerdicts();
-    if (m_uRounds > 0 && !bPlaying && m_reader.IsIdleInFrontEnd()) FinishMatch();
+    // Walked from the menus, the match ends on its results screen, which waits for the player.
+    const bool bOver = m_reader.IsIdleInFrontEnd() || (m_script.menus && m_matchWinner && !m_turn);
+    if (m_uRounds > 0 && !bPlaying && bOver) FinishMatch();
 }
 
 bool MatchDriver::IsNewTurn() const
@@ -424,6 +523,21 @@ void MatchDriver::FinishMatch()
                                          ": the match never drew that pass of that turn");
         return;
     }
+    PrintSummary();
+    std::fputs("salvo_match: the match has its verdict\n", stderr);
+    if (m_script.menus) {
+        m_bMenusAfterMatch = true;
+        StartMenus(m_script.menusAfter);
+        return;
+    }
+    m_nExitCode = kMatchExit_Verdict;
+    m_stage = Stage::Exiting;
+    m_exitStart = std::chrono::steady_clock::now();
+    if (GameState* pState = GameState::Get()) pState->Set(GameState::kGameState_Exit);
+}
+
+void MatchDriver::PrintSummary()
+{
     const int32_t nWinner = *m_matchWinner;
     Print(std::string("match: ") +
           (nWinner == -3   ? "nobody won"
@@ -434,9 +548,4 @@ void MatchDriver::FinishMatch()
     Print("passes " + std::to_string(m_uPasses) + " | game seconds " + DriverDecimal(fGame) + " | wall seconds " +
           DriverDecimal(m_fPassSeconds) + " | game seconds per wall second " +
           DriverDecimal(m_fPassSeconds > 0 ? fGame / m_fPassSeconds : 0.0) + "\n");
-    std::fputs("salvo_match: the match has its verdict\n", stderr);
-    m_nExitCode = kMatchExit_Verdict;
-    m_stage = Stage::Exiting;
-    m_exitStart = std::chrono::steady_clock::now();
-    if (GameState* pState = GameState::Get()) pState->Set(GameState::kGameState_Exit);
 }

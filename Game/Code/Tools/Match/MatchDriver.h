@@ -11,10 +11,18 @@
 // turn's passes, and 60 s of wall time for the game to stop after the exit request. The match's passes, game time and speed are
 // counted from the first pass the round is in play. A bound that runs out ends the run with its
 // exit code and a message on stderr; a run that did not reach its verdict never ends with 0.
+//
+// A menus script requests no match: once the front end is idle its statements walk the screens
+// (MatchMenuPlayer), the versus set-up's Start requests the match, the turns play it, and after
+// the verdict the statements after the turns walk on. Such a run ends with 0 only when every
+// statement ran and the game then quit (by the player's answer or a 'close', at most
+// kMaxQuitPasses after the last statement) and stopped.
 
 #include "Match/MatchFrameWriter.h"
+#include "Match/MatchFrontEndReader.h"
 #include "Match/MatchGameReader.h"
 #include "Match/MatchKeyboard.h"
+#include "Match/MatchMenuPlayer.h"
 #include "Match/MatchOptions.h"
 #include "Match/MatchProgram.h"
 #include "Match/MatchScript.h"
@@ -40,6 +48,11 @@ public:
     // Drawn, the boot and the loading also compile every shader program and upload every texture
     // on the software renderer, which a loaded machine stretches well past the headless bounds.
     static constexpr std::chrono::seconds kDrawnStartLimit{300};
+    // The least wall time of a menus statement's bounded wait (the platform's threads answer
+    // the sign-in and the save's load at their own pace).
+    static constexpr std::chrono::milliseconds kMenuMinWait{30000};
+    // Passes the game may take to begin quitting after a menus script's last statement.
+    static constexpr uint32_t kMaxQuitPasses = 600;
 
     // The lines go to pOut; the reports to stderr.
     MatchDriver(const MatchScript& script, const MatchOptions& options, std::FILE* pOut);
@@ -54,6 +67,9 @@ public:
     bool WantsQuit() const { return m_bQuit; }
     // What the program answers; kMatchExit_NoGame until the match reached its verdict.
     int GetExitCode() const { return m_nExitCode; }
+    // The script walks the front end (the run needs the platform layer), with the seed it gives.
+    bool WalksMenus() const { return m_script.menus; }
+    uint32_t GetSeed() const { return m_script.seed; }
     // The turns printed and the match's passes so far.
     MatchRunFigures GetFigures() const { return {m_uTurnLines, m_uPasses, m_uGameMs, m_fPassSeconds}; }
 
@@ -62,8 +78,10 @@ private:
     {
         Boot,        // waiting for the idle front end
         FrontEnd,    // idle passes before the request
+        Menus,       // a menus script's statements walk the front end
         Match,       // turns are played
         PlayingBack, // a turn plays back from its replay
+        Quitting,    // a menus script has run: the game must quit by itself
         Exiting,     // the verdict is out; the game shuts down
         Failed,
     };
@@ -91,6 +109,9 @@ private:
     void Print(const std::string& text) const;
 
     void AfterBoot();
+    void StartMenus(const std::vector<MatchStatement>& statements);
+    void StepMenus();
+    void AfterMenusPass();
     void StartMatch();
     bool StartPlay();
     void AfterMatchPass();
@@ -104,6 +125,8 @@ private:
     void StartPlayback(const Turn& turn);
     void WatchVerdicts();
     void FinishMatch();
+    void PrintSummary();
+    bool LabelMenuTeams();
     void CorruptReplayOnce();
     void WriteFrame();
     std::chrono::seconds StartLimit(std::chrono::seconds headless) const;
@@ -112,6 +135,7 @@ private:
     const MatchOptions& m_options;
     std::FILE* m_pOut;
     MatchGameReader m_reader;
+    MatchFrontEndReader m_frontEnd;
     MatchKeyboard m_keys;
     MatchFrameWriter m_frames;
 
@@ -124,6 +148,15 @@ private:
     std::chrono::steady_clock::time_point m_exitStart;
     uint32_t m_uIdlePasses = 0;
     uint32_t m_uPeep = ~0u;  // the player at the keyboard
+
+    // A menus script: the part being walked, whether it is the one after the match, the
+    // 'expect' met before the coming pass (its frame is written after it), and the passes since
+    // the last statement.
+    std::unique_ptr<MatchMenuPlayer> m_menus;
+    bool m_bMenusAfterMatch = false;
+    std::optional<std::string> m_expectFrame;
+    uint32_t m_uExpectsMet = 0;
+    uint32_t m_uQuitPasses = 0;
 
     // The match's passes, the run clock's steps in them and their wall time.
     uint32_t m_uPasses = 0;

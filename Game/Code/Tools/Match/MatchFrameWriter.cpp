@@ -212,9 +212,9 @@ std::string MatchFrameWriter::FrameName(uint32_t uTurn, uint32_t uPass)
     return name;
 }
 
-bool MatchFrameWriter::Write(uint32_t uTurn, uint32_t uPass, const MatchFrameFacts& facts, std::string& error)
+bool MatchFrameWriter::CaptureFrame(const std::string& where, std::vector<uint8_t>& png, uint32_t& uWidth,
+                                    uint32_t& uHeight, std::string& error)
 {
-    const std::string where = "turn " + std::to_string(uTurn) + " pass " + std::to_string(uPass) + ": ";
     const QelPtr<IXOpenGLRenderManager> pRender = FindDrawingRenderManager();
     if (!pRender) {
         error = where + "no frame was drawn (the renderer is off or quiet)";
@@ -234,6 +234,9 @@ bool MatchFrameWriter::Write(uint32_t uTurn, uint32_t uPass, const MatchFrameFac
         return false;
     }
     const std::unique_ptr<uint8_t, decltype(&std::free)> pHeld(pPng, &std::free);
+    png.assign(pPng, pPng + uSize);
+    uWidth = pImage->GetWidth();
+    uHeight = pImage->GetHeight();
 
     const std::filesystem::path folder(m_options.framesFolder);
     std::error_code failure;
@@ -242,9 +245,19 @@ bool MatchFrameWriter::Write(uint32_t uTurn, uint32_t uPass, const MatchFrameFac
         return false;
     }
     m_bFolderMade = true;
-    const std::string stem = (folder / FrameName(uTurn, uPass)).string();
-    const std::string factsText = FactsText(*pRender, facts, pImage->GetWidth(), pImage->GetHeight());
-    if (!WriteFrameFile(stem + ".png", pPng, uSize, error) ||
+    return true;
+}
+
+bool MatchFrameWriter::Write(uint32_t uTurn, uint32_t uPass, const MatchFrameFacts& facts, std::string& error)
+{
+    const std::string where = "turn " + std::to_string(uTurn) + " pass " + std::to_string(uPass) + ": ";
+    std::vector<uint8_t> png;
+    uint32_t uWidth = 0;
+    uint32_t uHeight = 0;
+    if (!CaptureFrame(where, png, uWidth, uHeight, error)) return false;
+    const std::string stem = (std::filesystem::path(m_options.framesFolder) / FrameName(uTurn, uPass)).string();
+    const std::string factsText = FactsText(*FindDrawingRenderManager(), facts, uWidth, uHeight);
+    if (!WriteFrameFile(stem + ".png", png.data(), png.size(), error) ||
         !WriteFrameFile(stem + ".txt", factsText.data(), factsText.size(), error)) {
         error = where + error;
         return false;
@@ -252,6 +265,21 @@ bool MatchFrameWriter::Write(uint32_t uTurn, uint32_t uPass, const MatchFrameFac
     ++m_uWritten;
     const MatchFrameAt at{uTurn, uPass};
     if (std::find(m_options.frameAt.begin(), m_options.frameAt.end(), at) != m_options.frameAt.end()) m_writtenAt.push_back(at);
+    return true;
+}
+
+bool MatchFrameWriter::WriteScreen(const std::string& stem, std::string& error)
+{
+    const std::string where = stem + ": ";
+    std::vector<uint8_t> png;
+    uint32_t uWidth = 0;
+    uint32_t uHeight = 0;
+    if (!CaptureFrame(where, png, uWidth, uHeight, error)) return false;
+    if (!WriteFrameFile((std::filesystem::path(m_options.framesFolder) / (stem + ".png")).string(), png.data(), png.size(), error)) {
+        error = where + error;
+        return false;
+    }
+    ++m_uWritten;
     return true;
 }
 

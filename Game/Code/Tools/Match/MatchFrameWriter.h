@@ -53,6 +53,9 @@ public:
     bool Wants(uint32_t uTurn, uint32_t uPass) const;
     // Reads back the frame and writes it with its sidecar; false with the reason.
     bool Write(uint32_t uTurn, uint32_t uPass, const MatchFrameFacts& facts, std::string& error);
+    // Reads back the frame and writes it as "<stem>.png" (a menus script's screen at an 'expect');
+    // false with the reason.
+    bool WriteScreen(const std::string& stem, std::string& error);
     // The files' name in the folder, without the extension.
     static std::string FrameName(uint32_t uTurn, uint32_t uPass);
     uint32_t GetWritten() const { return m_uWritten; }
@@ -60,6 +63,10 @@ public:
     std::optional<MatchFrameAt> FirstMissing() const;
 
 private:
+    // The frame read back and encoded, and the folder made; false with the reason.
+    bool CaptureFrame(const std::string& where, std::vector<uint8_t>& png, uint32_t& uWidth, uint32_t& uHeight,
+                      std::string& error);
+
     const MatchOptions& m_options;
     std::vector<MatchFrameAt> m_writtenAt;
     bool m_bFolderMade = false;

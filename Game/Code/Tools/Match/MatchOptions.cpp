@@ -46,18 +46,21 @@ bool CheckRenderOptions(const MatchOptions& options, bool bSizeGiven, std::strin
         error = bSizeGiven ? "--size needs --render" : "--frames needs --render";
     else if (bFramesAsked && options.framesFolder.empty())
         error = "--frame-every and --frame-at need --frames";
-    else if (!options.framesFolder.empty() && !bFramesAsked)
-        error = "--frames needs --frame-every or --frame-at";
     return error.empty();
 }
 
 }  // namespace
 
+bool MatchFramesNeedPasses(const MatchOptions& options)
+{
+    return !options.framesFolder.empty() && options.frameEvery == 0 && options.frameAt.empty();
+}
+
 const char* MatchUsage()
 {
     return "usage: salvo_match [--run <folder>] [--explosions] [--check-replay] [--idle-passes <n>]\n"
            "                   [--max-game-minutes <n>] [--unbind <channel>] [--corrupt-replay]\n"
-           "                   [--audio wav:<file>]\n"
+           "                   [--audio wav:<file>] [--data-home <folder>]\n"
            "                   [--render [--size <w>x<h>] [--frames <folder> [--frame-every <passes>]\n"
            "                    [--frame-at <turn>:<pass>]...]] <script.match>\n";
 }
@@ -86,6 +89,12 @@ bool ParseMatchOptions(int argc, const char* const* argv, MatchOptions& options,
             options.corruptReplay = true;
         } else if (word == "--run") {
             if (!value(word, options.runFolder)) return false;
+        } else if (word == "--data-home") {
+            if (!value(word, options.dataHome)) return false;
+            if (options.dataHome.empty()) {
+                error = "--data-home needs a folder";
+                return false;
+            }
         } else if (word == "--unbind") {
             if (!value(word, text)) return false;
             options.unbind.push_back(text);
@@ -157,6 +166,7 @@ bool ParseMatchOptions(int argc, const char* const* argv, MatchOptions& options,
     std::error_code failure;
     if (!options.framesFolder.empty()) options.framesFolder = std::filesystem::absolute(options.framesFolder, failure).string();
     if (!options.audio.empty()) options.audio = "wav:" + std::filesystem::absolute(options.audio.substr(4), failure).string();
+    if (!options.dataHome.empty()) options.dataHome = std::filesystem::absolute(options.dataHome, failure).string();
     if (failure) {
         error = "the working folder cannot be read: " + failure.message();
         return false;

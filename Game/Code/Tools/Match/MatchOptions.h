@@ -42,6 +42,9 @@ struct MatchOptions
 
     std::string script;
     std::string runFolder;  // empty: the build's run folder
+    // A menus script's folder of the player's files (the save); empty: a fresh one, removed at
+    // the end.
+    std::string dataHome;
     bool explosions = false;
     bool checkReplay = false;
     uint32_t idlePasses = 0;
@@ -70,6 +73,10 @@ struct MatchOptions
 
 // The options and the script from argv[1..]; false with the reason for a usage error.
 bool ParseMatchOptions(int argc, const char* const* argv, MatchOptions& options, std::string& error);
+
+// --frames without --frame-every or --frame-at: only a menus script has frames then (one at
+// each 'expect').
+bool MatchFramesNeedPasses(const MatchOptions& options);
 
 // The usage text, ending with a line feed.
 const char* MatchUsage();

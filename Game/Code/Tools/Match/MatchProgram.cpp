@@ -45,6 +45,40 @@ void MatchGameMain()
     Spurious::Destroy();
 }
 
+// The folder of the player's files for a walk through the menus: the one given, else a fresh
+// one below the temporary folder, removed with the object. "-" makes none.
+class MatchDataHome
+{
+public:
+    explicit MatchDataHome(const std::string& given)
+    {
+        if (given == "-") return;
+        if (!given.empty()) {
+            m_folder = given;
+            return;
+        }
+        std::error_code failure;
+        std::string pattern = (std::filesystem::temp_directory_path(failure) / "salvo_match_homeXXXXXX").string();
+        if (!failure && ::mkdtemp(pattern.data())) {
+            m_folder = pattern;
+            m_bOwned = true;
+        }
+    }
+    ~MatchDataHome()
+    {
+        std::error_code ignored;
+        if (m_bOwned) std::filesystem::remove_all(m_folder, ignored);
+    }
+    MatchDataHome(const MatchDataHome&) = delete;
+    MatchDataHome& operator=(const MatchDataHome&) = delete;
+
+    const std::string& Folder() const { return m_folder; }
+
+private:
+    std::string m_folder;
+    bool m_bOwned = false;
+};
+
 // The WAV output's file holds its header (44 bytes) and mixed sound.
 bool WasMixedInto(const std::string& path)
 {
@@ -55,15 +89,19 @@ bool WasMixedInto(const std::string& path)
 
 }  // namespace
 
-std::vector<std::string> MatchGameWords(const MatchOptions& options)
+std::vector<std::string> MatchGameWords(const MatchOptions& options, const std::string& dataHome)
 {
     std::vector<std::string> words = {"salvo_match", "/NOMOVIES", "/NOSOUND", "/NOMUSIC", "/WIN"};
     if (!options.render) {
         words.insert(words.begin() + 1, "/NORENDER");
-        return words;
+    } else {
+        words.push_back("/W:" + std::to_string(options.width));
+        words.push_back("/H:" + std::to_string(options.height));
     }
-    words.push_back("/W:" + std::to_string(options.width));
-    words.push_back("/H:" + std::to_string(options.height));
+    if (!dataHome.empty()) {
+        words.push_back("-datahome");
+        words.push_back(dataHome);
+    }
     return words;
 }
 
@@ -77,7 +115,12 @@ int RunMatchTool(int argc, const char* const* argv)
     }
     MatchScript script;
     MatchScriptError refusal;
-    if (!MatchScriptReader::ReadFile(options.script, script, refusal)) {
+    const bool bRead = MatchScriptReader::ReadFile(options.script, script, refusal);
+    if (MatchFramesNeedPasses(options) && !(bRead && script.menus)) {
+        std::fprintf(stderr, "salvo_match: --frames needs --frame-every or --frame-at\n%s", MatchUsage());
+        return kMatchExit_Usage;
+    }
+    if (!bRead) {
         std::fprintf(stderr, "salvo_match: %s:%u: %s\n", options.script.c_str(), refusal.line, refusal.reason.c_str());
         return kMatchExit_ScriptRefused;
     }
@@ -122,9 +165,19 @@ int RunMatch(const MatchScript& script, const MatchOptions& options, std::FILE* 
         if (nStdout >= 0) ::close(nStdout);
         return kMatchExit_NoGame;
     }
+    // A walk through the menus reads and writes the player's save: never in the user's own
+    // folder.
+    MatchDataHome home(script.menus ? options.dataHome : std::string("-"));
+    if (script.menus && home.Folder().empty()) {
+        std::fprintf(stderr, "salvo_match: no folder for the player's files could be made: %s\n", std::strerror(errno));
+        if (pOwnOut) std::fclose(pOwnOut);
+        ::dup2(nStdout, STDOUT_FILENO);
+        ::close(nStdout);
+        return kMatchExit_NoGame;
+    }
     MatchDriver driver(script, options, pOut);
     g_pMatchDriver = &driver;
-    const std::vector<std::string> words = MatchGameWords(options);
+    const std::vector<std::string> words = MatchGameWords(options, script.menus ? home.Folder() : std::string());
     std::vector<const char*> pointers;
     for (const std::string& word : words) pointers.push_back(word.c_str());
     port::AccessibilityShortcuts shortcuts;

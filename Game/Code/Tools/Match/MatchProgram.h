@@ -25,8 +25,9 @@ struct MatchRunFigures
 };
 
 // The game's command line: /NOMOVIES /NOSOUND /NOMUSIC /WIN, and /NORENDER unless the match is
-// drawn, which then asks for the window's size (/W: /H:).
-std::vector<std::string> MatchGameWords(const MatchOptions& options);
+// drawn, which then asks for the window's size (/W: /H:); a walk through the menus names the
+// folder of the player's files (-datahome).
+std::vector<std::string> MatchGameWords(const MatchOptions& options, const std::string& dataHome = {});
 
 // The exit code (MatchExitCode).
 int RunMatchTool(int argc, const char* const* argv);

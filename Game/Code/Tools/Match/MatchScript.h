@@ -1,13 +1,16 @@
 #pragma once
 // A match script (".match"), as read: the match to start (scheme, seed, the two teams, which of
 // them the computer plays and at what level, creatures per team, the rounds' time) and the turns
-// to play, each a list of statements that the driver turns into key presses. The format is
-// described in README.md beside this file.
+// to play, each a list of statements that the driver turns into key presses. A script that
+// begins with 'menus' starts no match itself: its front-end statements walk the screens by keys
+// to the match the versus set-up starts, the turns play it, and the statements after them walk
+// on from the round's end. The format is described in README.md beside this file.
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class MatchAction : uint8_t
@@ -26,14 +29,38 @@ enum class MatchAction : uint8_t
     Press,   // value: the key, MatchPress
     Hold,    // side (any of the four), value: passes
     Think,   // a computer team's turn: the computer plays it; the driver presses nothing
+    // The front end's statements.
+    Expect,  // text: the screen (or dialog) that must come on top
+    Choose,  // text: the item (name or text key) the focus is brought to and activated
+    Type,    // text: typed on the keyboard
+    Close,   // the window is closed, as a player closes it: the game must shut down
 };
 
-// The keys 'press' names.
+// The keys 'press' names: in a turn return and tab, in the front end its channels.
 enum class MatchPress : int32_t
 {
     Return,
     Tab,
+    Select,
+    Cancel,
+    NavigateUp,
+    NavigateDown,
+    NavigateLeft,
+    NavigateRight,
+    NavigatePageUp,
+    NavigatePageDown,
+    ChangeTeam,
+    Ready,
+    Prior,
+    Next,
 };
+
+// The words of 'press', by MatchPress.
+inline constexpr std::array<std::string_view, 14> kMatchPressWords = {
+    "return",       "tab",          "Select",         "Cancel",           "NavigateUp", "NavigateDown", "NavigateLeft",
+    "NavigateRight", "NavigatePageUp", "NavigatePageDown", "ChangeTeam", "Ready",      "Prior",        "Next"};
+// The first of the front end's channels.
+inline constexpr MatchPress kFirstMenuPress = MatchPress::Select;
 
 enum class MatchSide : uint8_t
 {
@@ -51,10 +78,12 @@ struct MatchStatement
     int32_t value2 = 0;
     // Where the statement stands in its file, for messages; not part of what it says.
     uint32_t line = 0;
+    std::string text = {};  // a front-end statement's name or text
 
     bool operator==(const MatchStatement& other) const
     {
-        return action == other.action && side == other.side && value == other.value && value2 == other.value2;
+        return action == other.action && side == other.side && value == other.value && value2 == other.value2 &&
+               text == other.text;
     }
 };
 
@@ -83,6 +112,8 @@ struct MatchComputer
 
 struct MatchScript
 {
+    // The script walks the front end: no scheme, round time or match of its own.
+    bool menus = false;
     std::string scheme;
     uint32_t seed = 0;
     std::array<std::string, 2> teams;
@@ -91,6 +122,9 @@ struct MatchScript
     uint32_t grubs = 0;
     std::optional<uint32_t> roundMinutes;
     std::vector<MatchTurn> turns;
+    // A menus script's front-end statements before the match and after its verdict.
+    std::vector<MatchStatement> menusBefore;
+    std::vector<MatchStatement> menusAfter;
 
     bool operator==(const MatchScript&) const = default;
 

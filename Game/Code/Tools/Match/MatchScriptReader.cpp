@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <fstream>
 #include <sys/stat.h>
@@ -160,7 +161,7 @@ public:
     void End()
     {
         CheckHeaderComplete();
-        if (m_script.turns.empty()) Refuse("the script has no turn");
+        if (m_script.turns.empty() && !m_script.menus) Refuse("the script has no turn");
         // A computer's turn holds 'think' alone.
         for (const MatchTurn& turn : m_script.turns) {
             if (!m_script.FindComputer(turn.team) || !turn.statements.empty()) continue;
@@ -183,13 +184,92 @@ private:
     void Statement(const std::vector<std::string_view>& words)
     {
         const std::string_view word = words[0];
-        if (word == "scheme" || word == "seed" || word == "teams" || word == "computer" || word == "grubs" ||
-            word == "round-minutes")
+        const bool bFirst = !m_bAnyStatement;
+        m_bAnyStatement = true;
+        if (word == "menus") {
+            Arguments(words, 0, "'menus' takes nothing");
+            if (!bFirst) Refuse("'menus' is the script's first statement");
+            m_script.menus = true;
+        } else if (word == "scheme" || word == "seed" || word == "teams" || word == "computer" || word == "grubs" ||
+                   word == "round-minutes") {
             Header(words);
-        else if (word == "turn")
+        } else if (word == "turn") {
+            if (m_bClosed) Refuse("'turn' after 'close'");
+            if (m_bMenusResumed) Refuse("'turn' after the menus have resumed");
             Turn(words);
-        else
+        } else if (word == "expect" || word == "choose" || word == "type" || word == "close") {
+            if (!m_script.menus) Refuse(Quoted(word) + " outside a menus script");
+            if (!m_script.turns.empty()) m_bMenusResumed = true;
+            MenuStatement(words);
+        } else if (m_script.menus && (m_script.turns.empty() || m_bMenusResumed) && (word == "press" || word == "wait")) {
+            MenuStatement(words);
+        } else {
+            if (m_bMenusResumed) Refuse(Quoted(word) + " in the menus");
             TurnStatement(words);
+        }
+    }
+
+    // A statement of the front end, before the first turn or after the turns.
+    void MenuStatement(const std::vector<std::string_view>& words)
+    {
+        const std::string_view word = words[0];
+        if (m_bClosed) Refuse(Quoted(word) + " after 'close'");
+        MatchStatement statement;
+        statement.line = m_uLine;
+        if (word == "close") {
+            Arguments(words, 0, "'close' takes nothing");
+            statement.action = MatchAction::Close;
+            m_bClosed = true;
+        } else if (word == "expect") {
+            Arguments(words, 1, "'expect' takes a screen name");
+            statement.action = MatchAction::Expect;
+            statement.text = CheckScriptName(CheckMenuLength(words[1]), "the screen");
+        } else if (word == "choose") {
+            Arguments(words, 1, "'choose' takes an item name or a text key");
+            statement.action = MatchAction::Choose;
+            statement.text = CheckItemName(CheckMenuLength(words[1]));
+        } else if (word == "type") {
+            if (words.size() < 2) Refuse("'type' takes a text");
+            statement.action = MatchAction::Type;
+            for (size_t i = 1; i < words.size(); ++i) {
+                if (i > 1) statement.text += ' ';
+                statement.text += CheckScriptName(words[i], "the text");
+            }
+            CheckMenuLength(statement.text);
+        } else if (word == "press") {
+            std::string usage = "'press' takes a channel of the front end:";
+            for (size_t i = static_cast<size_t>(kFirstMenuPress); i < kMatchPressWords.size(); ++i)
+                usage += std::string(" ") + std::string(kMatchPressWords[i]);
+            Arguments(words, 1, usage);
+            statement.action = MatchAction::Press;
+            const auto first = kMatchPressWords.begin() + static_cast<std::ptrdiff_t>(kFirstMenuPress);
+            const auto found = std::find(first, kMatchPressWords.end(), words[1]);
+            if (found == kMatchPressWords.end()) Refuse(usage);
+            statement.value = static_cast<int32_t>(found - kMatchPressWords.begin());
+        } else {
+            static const std::string c_usage = "'wait' in the menus takes 1 to 3000 passes";
+            Arguments(words, 1, c_usage);
+            statement.action = MatchAction::Wait;
+            statement.value = ScriptInteger(words[1], 1, MatchScriptReader::kMaxWaitPasses, c_usage);
+        }
+        std::vector<MatchStatement>& part = m_bMenusResumed ? m_script.menusAfter : m_script.menusBefore;
+        if (part.size() == MatchScriptReader::kMaxMenuStatements) Refuse("more than 1000 statements in the menus");
+        part.push_back(std::move(statement));
+    }
+
+    static std::string_view CheckMenuLength(std::string_view text)
+    {
+        if (text.size() > MatchScriptReader::kMaxMenuText) Refuse("the name or text is longer than 64 bytes");
+        return text;
+    }
+
+    // Item names and text keys: ASCII letters, digits, '.' and '_'.
+    static std::string_view CheckItemName(std::string_view word)
+    {
+        for (const char c : word)
+            if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_'))
+                Refuse("the item " + Quoted(word) + " is not ASCII letters, digits, '.' and '_'");
+        return word;
     }
 
     void Header(const std::vector<std::string_view>& words)
@@ -197,6 +277,8 @@ private:
         const std::string_view word = words[0];
         if (!m_script.turns.empty()) Refuse(Quoted(word) + " after the first turn");
         if (Given(word) > 0 && word != "computer") Refuse(Quoted(word) + " given twice");
+        if (m_script.menus && (word == "scheme" || word == "round-minutes"))
+            Refuse(Quoted(word) + " in a menus script: the versus set-up chooses it");
         m_given.emplace_back(word);
         if (word == "scheme") {
             Arguments(words, 1, "'scheme' takes a scheme name");
@@ -235,6 +317,7 @@ private:
     void Turn(const std::vector<std::string_view>& words)
     {
         CheckHeaderComplete();
+        CheckTeamsGiven();
         if (m_script.turns.size() == MatchScriptReader::kMaxTurns) Refuse("more than 10000 turns");
         Arguments(words, 2, "'turn' takes a team and a creature number");
         const std::string_view team = CheckScriptName(words[1], "the team");
@@ -336,9 +419,21 @@ private:
         statements.push_back(statement);
     }
 
+    // A menus script needs its seed; 'teams' and 'grubs' only once turns come.
     void CheckHeaderComplete() const
     {
-        for (const char* pszWord : {"scheme", "seed", "teams", "grubs"})
+        if (m_script.menus) {
+            if (Given("seed") == 0) Refuse("the script has no 'seed'");
+            return;
+        }
+        for (const char* pszWord : {"scheme", "seed"})
+            if (Given(pszWord) == 0) Refuse(std::string("the script has no '") + pszWord + "'");
+        CheckTeamsGiven();
+    }
+
+    void CheckTeamsGiven() const
+    {
+        for (const char* pszWord : {"teams", "grubs"})
             if (Given(pszWord) == 0) Refuse(std::string("the script has no '") + pszWord + "'");
     }
 
@@ -363,6 +458,11 @@ private:
 
     MatchScript& m_script;
     std::vector<std::string> m_given;
+    bool m_bAnyStatement = false;
+    // A menus script's front end has come back after the turns: no turn may follow.
+    bool m_bMenusResumed = false;
+    // 'close' ends the script: nothing may follow it.
+    bool m_bClosed = false;
 };
 
 }  // namespace

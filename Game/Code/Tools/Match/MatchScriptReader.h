@@ -7,6 +7,12 @@
 // Numbers are decimal and parsed strictly: an optional '-' where negative values are allowed,
 // digits, and for a charge at most three decimals after a '.'. Names are ASCII letters and
 // digits; an equipment name must be a row of the equipment table that stands for a gadget.
+//
+// A menus script ('menus' its first statement) has no 'scheme' or 'round-minutes': its
+// front-end statements come before the first turn and again after the last, from the first
+// 'expect', 'choose' or 'type' that follows a turn; 'press' and 'wait' belong to the front end
+// outside the turns; 'close' (the window closed) is the script's last statement. The turns,
+// 'teams' and 'grubs' may be left out (a walk that starts no match); 'seed' may not.
 
 #include "Match/MatchScript.h"
 
@@ -28,6 +34,10 @@ public:
     static constexpr size_t kMaxLineBytes = 256;
     static constexpr size_t kMaxTurns = 10000;
     static constexpr size_t kMaxStatementsPerTurn = 64;
+    // A menus script's front-end statements before the match, and again after it.
+    static constexpr size_t kMaxMenuStatements = 1000;
+    // The longest text of 'type' and name of 'expect' or 'choose'.
+    static constexpr size_t kMaxMenuText = 64;
     static constexpr uint32_t kMaxGrubs = 8;
     static constexpr int32_t kMaxWalkPasses = 300;
     static constexpr int32_t kMaxWaitPasses = 3000;

@@ -43,23 +43,30 @@ std::string MatchScriptWriter::Statement(const MatchStatement& statement)
     case MatchAction::Fire: return "fire";
     case MatchAction::Fuse: return "fuse " + value;
     case MatchAction::Target: return "target " + value + " " + std::to_string(statement.value2);
-    case MatchAction::Press: return statement.value == static_cast<int32_t>(MatchPress::Return) ? "press return" : "press tab";
+    case MatchAction::Press: return "press " + std::string(kMatchPressWords[static_cast<size_t>(statement.value)]);
     case MatchAction::Hold: return std::string("hold ") + ScriptSideName(statement.side) + " " + value;
+    case MatchAction::Expect: return "expect " + statement.text;
+    case MatchAction::Choose: return "choose " + statement.text;
+    case MatchAction::Type: return "type " + statement.text;
+    case MatchAction::Close: return "close";
     }
     return {};
 }
 
 std::string MatchScriptWriter::Write(const MatchScript& script)
 {
-    std::string text = "scheme " + script.scheme + "\n";
+    std::string text = script.menus ? "menus\n" : "scheme " + script.scheme + "\n";
     text += "seed " + std::to_string(script.seed) + "\n";
-    text += "teams " + script.teams[0] + " " + script.teams[1] + "\n";
+    // A menus script that starts no match may leave out its teams and creatures.
+    if (!script.menus || !script.teams[0].empty()) text += "teams " + script.teams[0] + " " + script.teams[1] + "\n";
     for (const MatchComputer& computer : script.computers) text += "computer " + computer.team + " " + computer.level + "\n";
-    text += "grubs " + std::to_string(script.grubs) + "\n";
+    if (!script.menus || script.grubs != 0) text += "grubs " + std::to_string(script.grubs) + "\n";
     if (script.roundMinutes) text += "round-minutes " + std::to_string(*script.roundMinutes) + "\n";
+    for (const MatchStatement& statement : script.menusBefore) text += Statement(statement) + "\n";
     for (const MatchTurn& turn : script.turns) {
         text += "turn " + turn.team + " " + std::to_string(turn.grub) + "\n";
         for (const MatchStatement& statement : turn.statements) text += "  " + Statement(statement) + "\n";
     }
+    for (const MatchStatement& statement : script.menusAfter) text += Statement(statement) + "\n";
     return text;
 }

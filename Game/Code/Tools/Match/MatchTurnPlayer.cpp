@@ -146,6 +146,11 @@ MatchTurnPlayer::Result MatchTurnPlayer::StepStatement(IMatchGame& game, MatchKe
         keys.Hold(SideKey(statement.side));
         bDone = ++m_uPasses == static_cast<uint32_t>(statement.value);
         break;
+    // The menus' statements stand outside the turns.
+    case MatchAction::Expect:
+    case MatchAction::Choose:
+    case MatchAction::Type:
+    case MatchAction::Close: break;
     }
     if (IsFailed()) return Result::Misfit;
     if (bDone) NextStatement();

@@ -58,6 +58,11 @@ TEST_P(MatchScriptRefusals, GiveTheLineAndTheReason)
 }
 
 const std::string c_turn = c_scriptHeader + "turn RustBuckets 1\n";
+const std::string c_menus = "menus\nseed 7\n";
+const std::string c_menusMatch = c_menus + "teams Me Friend\ngrubs 2\nexpect ScreenMain\nturn Me 1\n  skip\n";
+const std::string c_menuPresses =
+    "'press' takes a channel of the front end: Select Cancel NavigateUp NavigateDown NavigateLeft NavigateRight "
+    "NavigatePageUp NavigatePageDown ChangeTeam Ready Prior Next";
 
 INSTANTIATE_TEST_SUITE_P(
     Hostile, MatchScriptRefusals,
@@ -120,7 +125,47 @@ INSTANTIATE_TEST_SUITE_P(
                       "the computer is given the team 'A' twice"},
         RefusedScript{"ComputerWithoutTurns", c_scriptHeader + "computer MudLarks Devourer\nturn RustBuckets 1\n", 0,
                       "the computer's team 'MudLarks' has no turn"},
-        RefusedScript{"FileTooLarge", std::string(MatchScriptReader::kMaxFileBytes + 1, '\n'), 0, "the file is larger than 1 MiB"}),
+        RefusedScript{"FileTooLarge", std::string(MatchScriptReader::kMaxFileBytes + 1, '\n'), 0, "the file is larger than 1 MiB"},
+        RefusedScript{"MenusNotFirst", "seed 7\nmenus\n", 2, "'menus' is the script's first statement"},
+        RefusedScript{"MenusWithWords", "menus now\n", 1, "'menus' takes nothing"},
+        RefusedScript{"MenusWithoutSeed", "menus\nexpect ScreenTitle\n", 3, "the script has no 'seed'"},
+        RefusedScript{"MenusWithScheme", "menus\nscheme DeathmatchBeginner\n", 2,
+                      "'scheme' in a menus script: the versus set-up chooses it"},
+        RefusedScript{"MenusWithRoundTime", "menus\nround-minutes 3\n", 2,
+                      "'round-minutes' in a menus script: the versus set-up chooses it"},
+        RefusedScript{"ExpectOutsideMenus", c_turn + "  expect ScreenMain\n", 6, "'expect' outside a menus script"},
+        RefusedScript{"ExpectWithoutScreen", c_menus + "expect\n", 3, "'expect' takes a screen name"},
+        RefusedScript{"ExpectOddName", c_menus + "expect Screen.Main\n", 3, "the screen 'Screen.Main' is not ASCII letters and digits"},
+        RefusedScript{"ExpectLongName", c_menus + "expect " + std::string(65, 'S') + "\n", 3,
+                      "the name or text is longer than 64 bytes"},
+        RefusedScript{"ChooseOddItem", c_menus + "choose Start/Now\n", 3,
+                      "the item 'Start/Now' is not ASCII letters, digits, '.' and '_'"},
+        RefusedScript{"ChooseTwoItems", c_menus + "choose Start Back\n", 3, "'choose' takes an item name or a text key"},
+        RefusedScript{"TypeNothing", c_menus + "type\n", 3, "'type' takes a text"},
+        RefusedScript{"TypePunctuation", c_menus + "type Mud-Larks\n", 3, "the text 'Mud-Larks' is not ASCII letters and digits"},
+        RefusedScript{"TypeTooLong", c_menus + "type " + std::string(40, 'a') + " " + std::string(30, 'b') + "\n", 3,
+                      "the name or text is longer than 64 bytes"},
+        RefusedScript{"PressUnknownChannel", c_menus + "press Fire\n", 3, c_menuPresses},
+        RefusedScript{"PressAKeyInTheMenus", c_menus + "press return\n", 3, c_menuPresses},
+        RefusedScript{"PressAChannelInATurn", c_menusMatch + "turn Friend 1\n  press Select\n", 9, "'press' takes return or tab"},
+        RefusedScript{"MenusWaitForever", c_menus + "wait\n", 3, "'wait' in the menus takes 1 to 3000 passes"},
+        RefusedScript{"CloseOutsideMenus", c_turn + "  close\n", 6, "'close' outside a menus script"},
+        RefusedScript{"CloseWithWords", c_menus + "close now\n", 3, "'close' takes nothing"},
+        RefusedScript{"StatementAfterClose", c_menus + "close\nexpect ScreenMain\n", 4, "'expect' after 'close'"},
+        RefusedScript{"TurnAfterClose", c_menus + "teams Me Friend\ngrubs 2\nclose\nturn Me 1\n", 6, "'turn' after 'close'"},
+        RefusedScript{"TurnStatementInTheMenus", c_menus + "jump\n", 3, "'jump' outside a turn"},
+        RefusedScript{"TurnAfterTheMenusResumed", c_menusMatch + "expect ScreenVersusDeathMatch\nturn Friend 1\n", 9,
+                      "'turn' after the menus have resumed"},
+        RefusedScript{"TurnStatementAfterTheMenusResumed", c_menusMatch + "choose Back\n  fire\n", 9, "'fire' in the menus"},
+        RefusedScript{"MenusTurnWithoutTeams", c_menus + "expect ScreenMain\nturn Me 1\n", 4, "the script has no 'teams'"},
+        RefusedScript{"MenusComputerWithoutTurn", c_menus + "teams Me Friend\ncomputer Friend Burrower\n", 0,
+                      "the computer's team 'Friend' has no turn"},
+        RefusedScript{"TooManyMenuStatements", c_menus + [] {
+                          std::string text;
+                          for (size_t i = 0; i <= MatchScriptReader::kMaxMenuStatements; ++i) text += "wait 1\n";
+                          return text;
+                      }(),
+                      3 + static_cast<uint32_t>(MatchScriptReader::kMaxMenuStatements), "more than 1000 statements in the menus"}),
     [](const testing::TestParamInfo<RefusedScript>& info) { return std::string(info.param.name); });
 
 TEST(MatchScriptReader, ReadsEveryStatementAndItsBounds)
@@ -187,6 +232,68 @@ TEST(MatchScriptReader, ReadsEveryStatementAndItsBounds)
     MatchScript reread;
     ASSERT_TRUE(MatchScriptReader::Read(MatchScriptWriter::Write(script), reread, error)) << error.reason;
     EXPECT_EQ(reread, script);
+}
+
+// A menus script: the front end's statements before the turns, the turns, and the statements from
+// the first 'expect' after them; 'press' and 'wait' belong to the part they stand in.
+TEST(MatchScriptReader, ReadsAMenusScriptInItsThreeParts)
+{
+    const std::string text = "menus\n"
+                             "seed 4294967295\n"
+                             "teams Me Friend\n"
+                             "computer Friend Burrower\n"
+                             "grubs 2\n"
+                             "expect ScreenTitle\n"
+                             "press Select\n"
+                             "type Mud Larks 2\n"
+                             "choose Gui.GameMode.DeathMatch\n"
+                             "wait 3000\n"
+                             "press NavigatePageDown\n"
+                             "turn Me 2\n"
+                             "  press return\n"
+                             "  wait 5\n"
+                             "turn Friend 1\n"
+                             "  think\n"
+                             "expect ScreenMissionResults\n"
+                             "press Next\n"
+                             "wait 1\n"
+                             "close\n";
+    MatchScript script;
+    MatchScriptError error;
+    ASSERT_TRUE(MatchScriptReader::Read(text, script, error)) << error.line << ": " << error.reason;
+
+    MatchScript expected;
+    expected.menus = true;
+    expected.seed = 4294967295u;
+    expected.teams = {"Me", "Friend"};
+    expected.computers = {MatchComputer{"Friend", "Burrower"}};
+    expected.grubs = 2;
+    using A = MatchAction;
+    using S = MatchSide;
+    const auto press = [](MatchPress key) { return static_cast<int32_t>(key); };
+    expected.menusBefore = {{A::Expect, S::Left, 0, 0, 0, "ScreenTitle"},
+                            {A::Press, S::Left, press(MatchPress::Select)},
+                            {A::Type, S::Left, 0, 0, 0, "Mud Larks 2"},
+                            {A::Choose, S::Left, 0, 0, 0, "Gui.GameMode.DeathMatch"},
+                            {A::Wait, S::Left, 3000},
+                            {A::Press, S::Left, press(MatchPress::NavigatePageDown)}};
+    expected.turns = {{"Me", 2, 0, {{A::Press, S::Left, press(MatchPress::Return)}, {A::Wait, S::Left, 5}}},
+                      {"Friend", 1, 0, {{A::Think, S::Left, 0}}}};
+    expected.menusAfter = {{A::Expect, S::Left, 0, 0, 0, "ScreenMissionResults"},
+                           {A::Press, S::Left, press(MatchPress::Next)},
+                           {A::Wait, S::Left, 1},
+                           {A::Close, S::Left, 0}};
+    EXPECT_EQ(script, expected);
+    EXPECT_EQ(script.menusAfter[1].line, 18u);
+
+    MatchScript reread;
+    ASSERT_TRUE(MatchScriptReader::Read(MatchScriptWriter::Write(script), reread, error)) << error.reason;
+    EXPECT_EQ(reread, script);
+
+    // A walk that starts no match needs no teams, and prints back without them.
+    ASSERT_TRUE(MatchScriptReader::Read("menus\nseed 1\nexpect ScreenTitle\n", script, error)) << error.reason;
+    EXPECT_TRUE(script.turns.empty());
+    EXPECT_EQ(MatchScriptWriter::Write(script), "menus\nseed 1\nexpect ScreenTitle\n");
 }
 
 TEST(MatchScriptReader, TakesTheLargestScriptItsLimitsAllow)

@@ -8,6 +8,7 @@
 #include "XBase/IXStream.h"
 #include "XBase/QelAssert.h"
 #include "XBase/XMemStorage.h"
+#include "XRm/XGraphicalResourceManager.h"
 #include "XS/XCamera.h"
 
 #include "port/win32/QuitSignals.h"
@@ -78,6 +79,12 @@ void GameApp::UpdateFrame(uint32_t uStepMs)
     if (port::TakeQuitRequest()) RequestExit();
     QelTaskAppBase::UpdateFrame(uStepMs);
     UpdateBackgroundCamera();
+    // Drawing steps the resource instances' animations; without it (/NORENDER) they must still
+    // run, or every pop-up that waits for its rig's fly-in (the pick lists, the dialogs) keeps
+    // the players' input locked for ever.
+    if (!(GetDisplayFlags() & kDisplayRenderingEnabled))
+        if (XGraphicalResourceManager* pGrm = XGraphicalResourceManager::GetInstancePtr())
+            pGrm->Update(static_cast<float>(uStepMs) / 1000.0f);
 }
 
 const char* GameApp::GetShadowQualityName(int32_t nQuality)

@@ -173,6 +173,13 @@ void GameOptions::SetInt(const char* pszName, int32_t nValue)
     Write(pszName, text.CStr());
 }
 
+void GameOptions::SetUnsigned(const char* pszName, uint32_t uValue)
+{
+    XString text;
+    text.Format("%u", uValue);
+    Write(pszName, text.CStr());
+}
+
 void GameOptions::SetTrue(const char* pszName)
 {
     Write(pszName, "true");

@@ -44,6 +44,7 @@ public:
     // Writes make the path's missing entries.
     static void SetFloat(const char* pszName, float fValue);  // "%f"
     static void SetInt(const char* pszName, int32_t nValue);  // "%d"
+    static void SetUnsigned(const char* pszName, uint32_t uValue);  // "%u"
     static void SetTrue(const char* pszName);
     // "ShowMovies" = "0".
     static void DisableMovies();

@@ -113,7 +113,7 @@ void FillPlacements(PreviewLandData& land)
     land.m_bHasPlacedObjects = true;
 }
 
-std::vector<uint8_t> Packed(const PreviewLandData& land)
+std::vector<uint8_t> PackedLand(const PreviewLandData& land)
 {
     std::vector<uint8_t> bytes;
     land.Pack(bytes);
@@ -321,7 +321,7 @@ TEST_F(LandDataTest, ARecordWithoutPlacementsPacksTo184BytesAndReadsBack)
 {
     PreviewLandData land;
     FillSettings(land);
-    const std::vector<uint8_t> bytes = Packed(land);
+    const std::vector<uint8_t> bytes = PackedLand(land);
     ASSERT_EQ(bytes.size(), 40u + 36u * 4u);
     EXPECT_EQ(land.GetPackedSize(), 184u);
     EXPECT_EQ(ReadU32(bytes, 0), 0x11223344u);
@@ -347,7 +347,7 @@ TEST_F(LandDataTest, PlacedObjectsTravelWhole)
     PreviewLandData land;
     FillSettings(land);
     FillPlacements(land);
-    const std::vector<uint8_t> bytes = Packed(land);
+    const std::vector<uint8_t> bytes = PackedLand(land);
     // The elements: a mine 8; a sentry gun 8 + 4 + 1; two creatures 16; a magnet 8 + 1; a barrel 8;
     // a plug hole 8; two physics objects 2 x (8 + 1 + 4 + 3 + 5 x 4); a link 4 + 4 + 8 + 8 + 4 x 4;
     // an emitter 4 + 4 + 4 + 8 + 8.
@@ -357,7 +357,7 @@ TEST_F(LandDataTest, PlacedObjectsTravelWhole)
     PreviewLandData back;
     ASSERT_TRUE(Unpacks(back, bytes));
     EXPECT_TRUE(back == land);
-    EXPECT_EQ(Packed(back), bytes);
+    EXPECT_EQ(PackedLand(back), bytes);
     EXPECT_EQ(back.GetSentryGunFacing(0), -1);
     EXPECT_EQ(back.GetPhysicsObjectMaxMotorSpeed(1), 6.5f);
     EXPECT_EQ(back.GetPhysicsLinkObject2(0), 1);
@@ -370,7 +370,7 @@ TEST_F(LandDataTest, HostilePackedFormsAreRefusedAndChangeNothing)
     PreviewLandData good;
     FillSettings(good);
     FillPlacements(good);
-    const std::vector<uint8_t> bytes = Packed(good);
+    const std::vector<uint8_t> bytes = PackedLand(good);
     constexpr size_t kMines = 40;  // the first block
     constexpr size_t kSentryFacings = kMines + 12 + 12;
 
@@ -383,7 +383,7 @@ TEST_F(LandDataTest, HostilePackedFormsAreRefusedAndChangeNothing)
             PreviewLandData land;
             FillPlacements(land);
             edit(land);
-            b = Packed(land);
+            b = PackedLand(land);
         };
     };
     struct Case
