@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -236,22 +237,55 @@ TEST(MatchRun, AReplayEndsAsItsTurnDidAndAChangedOneFailsItsCheck)
         << LastReport(run);
 }
 
-// A team the computer plays: the round has a computer player, whose turns (it presses nothing
-// yet) run out and play back from their replays to the hashes they ended with, like a person's.
-TEST(MatchRun, AComputerTeamsTurnsRunOutAndReplayLikeAPersons)
+// The health each team lost over the turns of one team ("| hits RustBuckets1 -62 MudLarks2 -16 |").
+std::map<std::string, int> LossesInTurnsOf(const std::vector<std::string>& lines, const std::string& team)
+{
+    std::map<std::string, int> losses;
+    const std::regex hit("([A-Za-z]+)[0-9]+ -([0-9]+)");
+    for (const std::string& line : lines) {
+        if (line.find("| " + team + " ") == std::string::npos) continue;
+        const size_t from = line.find("| hits ");
+        const std::string hits = line.substr(from, line.find(" | deaths") - from);
+        for (std::sregex_iterator it(hits.begin(), hits.end(), hit), none; it != none; ++it)
+            losses[(*it)[1].str()] += std::stoi((*it)[2].str());
+    }
+    return losses;
+}
+
+// The reports the game printed between the harness's two markers.
+std::string ReportsOfTheMatch(const MatchRun& run)
+{
+    const size_t from = run.err.find("salvo_match: the match is requested");
+    const size_t to = run.err.find("salvo_match: the match has its verdict");
+    return from == std::string::npos ? std::string() : run.err.substr(from, to == std::string::npos ? std::string::npos : to - from);
+}
+
+// A person's team against the computer's, to the verdict: the computer ends its hot seat, aims,
+// charges and fires through its own input device, and hurts the other team more than its own; its searches leave no body or story behind. The person's turns play
+// back from their replays, and a second process, with the check, prints the same lines.
+TEST(MatchRun, TheComputerPlaysAMatchToItsVerdictAndItsTurnsRepeat)
 {
     const RunFolder folder;
     const MatchRun plain = folder.Run({c_fixtures + "computer.match"});
     const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "computer.match"});
+    ASSERT_EQ(plain.status, 0) << LastReport(plain);
+    EXPECT_EQ(checked.status, 0) << LastReport(checked);
     const std::vector<std::string> lines = TurnLines(plain);
-    ASSERT_EQ(lines.size(), 3u) << plain.err;
     EXPECT_EQ(TurnLines(checked), lines);
-    EXPECT_EQ(LastReport(checked), "salvo_match: turn 4: the match outlasted the script");
-    for (const size_t i : {0u, 2u}) {
-        EXPECT_NE(lines[i].find("| MudLarks "), std::string::npos) << lines[i];
-        EXPECT_NE(lines[i].find("| no shot |"), std::string::npos) << lines[i];
-    }
-    EXPECT_NE(lines[1].find("| Bazooka aim 70 "), std::string::npos) << lines[1];
+    EXPECT_NE(plain.out.find("match: winner "), std::string::npos) << plain.out;
+
+    std::vector<std::string> computers;
+    for (const std::string& line : lines)
+        if (line.find("| MudLarks ") != std::string::npos) computers.push_back(line);
+    ASSERT_GE(computers.size(), 2u);
+    EXPECT_TRUE(computers[0].find("| hits RustBuckets") != std::string::npos ||
+                computers[1].find("| hits RustBuckets") != std::string::npos);
+    std::map<std::string, int> losses = LossesInTurnsOf(lines, "MudLarks");
+    EXPECT_GT(losses["RustBuckets"], losses["MudLarks"]);
+
+    const std::string reports = ReportsOfTheMatch(checked);
+    for (const char* pszReport : {"Avatar created or destroyed during the simulation", "File=StoryReader", "File=StoryArchive"})
+        EXPECT_EQ(reports.find(pszReport), std::string::npos) << pszReport;
 }
 
 // The view side runs in the tree through a shot that shakes it and a walk out of the view: every

@@ -70,7 +70,7 @@ const QelScript::Datum* PayloadOf(const QelScript::Datum* pTree)
     return pTree ? pTree->GetChild("Payload") : nullptr;
 }
 
-// The first aim wedge of the gadget's aim helper, (0, 180) without one.
+// The first aim wedge of the gadget's aim helper as aims from up, (0, 180) without one.
 void ReadFirstWedge(const QelScript::Datum* pGadget, float& fMin, float& fMax)
 {
     fMin = 0.0f;
@@ -79,8 +79,13 @@ void ReadFirstWedge(const QelScript::Datum* pGadget, float& fMin, float& fMax)
     const QelScript::Datum* pWedges = pHelper ? pHelper->GetChild("Wedges") : nullptr;
     if (!pWedges || pWedges->GetCount() == 0) return;
     const QelScript::Datum* pFirst = pWedges->GetAt(0);
-    QelScript::ToNumber("Min", pFirst, fMin);
-    QelScript::ToNumber("Max", pFirst, fMax);
+    float fLow = 0.0f;
+    float fHigh = 180.0f;
+    QelScript::ToNumber("Min", pFirst, fLow);
+    QelScript::ToNumber("Max", pFirst, fHigh);
+    // The helper's highest angle is the aim nearest straight up.
+    fMin = 180.0f - fHigh;
+    fMax = 180.0f - fLow;
 }
 
 }  // namespace
@@ -161,7 +166,7 @@ bool AIShotMan::SolveCandidate(uint32_t uEquip, float fAimAngle, uint32_t uFacin
     const GrubStats* pStats = GrubStats::GetInstance();
     const Grub* pGrub = TestGrub();
     if (pStats && pGrub && pGrub->GetGrubIndex() >= 0)
-        pStats->GetLaunchOffset(pGrub->GetGrubIndex(), uEquip, uFacing, std::fabs(fAimAngle) / 180.0f, vOffset);
+        pStats->GetLaunchOffset(pGrub->GetGrubIndex(), uEquip, uFacing, AimToHelperAngle(fAimAngle) / 180.0f, vOffset);
     const XVector2f vLaunch = {shot.vSource.x + vOffset.x, shot.vSource.y + vOffset.y};
     PowerSolution solution;
     if (!SolvePower(vLaunch, shot.vTarget, fAimAngle, uFacing, PayloadOf(pTree), GadgetOf(pTree), solution)) return false;
@@ -261,6 +266,8 @@ bool AIShotMan::TestThrownWithFuse(uint32_t uEquip)
         if (StoryReader* pReader = StoryHelper::GetInstance().GetReader(); pReader && uStory != StoryArchive::kNone) {
             pReader->Setup(uStory);
             pReader->Query("Shock-Range-Max", fRadius);
+            // The reader holds the story until reset: left open, the next reading finds it busy.
+            pReader->Reset();
         }
         ReleaseShotStory(uStory);
         const float dx = shot.vTarget.x - shot.vSource.x;

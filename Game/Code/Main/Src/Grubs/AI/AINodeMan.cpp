@@ -67,7 +67,7 @@ AINodeMan::AINodeMan(AIProcessor& owner) : m_Owner(owner)
 AINodeMan::~AINodeMan()
 {
     if (c_pTheInstance == this) c_pTheInstance = nullptr;
-    if (m_Probe.IsValid()) m_Probe.Release();
+    ReleaseProbe();
 }
 
 void AINodeMan::LoadCpuCharacters()
@@ -164,7 +164,9 @@ int32_t AINodeMan::GetBestNode() const
 void AINodeMan::EnsureProbe()
 {
     if (m_Probe.IsValid() || !PhysicsMan::GetInstance()) return;
-    // A probe made inside a simulation goes with it; a new one is made when it is gone.
+    // The probe lives for one query (`ReleaseProbe`): made and gone inside the world simulation's
+    // bracket, it leaves the avatars as they were. A probe kept across the bracket's restore would
+    // name a slot the restore freed, which a simulated payload may take next.
     m_Probe = AvatarHandle();
     m_Probe.Create(kAS_Box, -1);
     m_Probe.SetHalfSize(kProbeRadius, kProbeRadius);
@@ -187,8 +189,14 @@ uint32_t AINodeMan::ProbeVicinity(float x, float y, int32_t& nTouchedGrub)
             pPhysics->QueryExplorer(m_Probe.GetIdent(), g_uAIVicinityExplorer, query.uMask);
         }
     }
+    ReleaseProbe();
     nTouchedGrub = GetAIVicinityResult().nGrub;
     return GetAIVicinityResult().uFlags;
+}
+
+void AINodeMan::ReleaseProbe()
+{
+    m_Probe.Release();
 }
 
 uint32_t AINodeMan::ProbeVicinityBox(float x, float y, float fHalfSize)
@@ -203,6 +211,7 @@ uint32_t AINodeMan::ProbeVicinityBox(float x, float y, float fHalfSize)
         for (const VicinityQuery& query : kVicinityQueries) uMask |= query.uMask;
         pPhysics->QueryExplorer(m_Probe.GetIdent(), g_uAIVicinityExplorer, uMask);
     }
+    ReleaseProbe();
     return GetAIVicinityResult().uFlags;
 }
 

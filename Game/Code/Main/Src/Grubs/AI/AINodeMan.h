@@ -204,6 +204,7 @@ private:
     void AddDangerScores(AINode& node, const CpuNodeScore& w) const;
     void ClearTests();
     void EnsureProbe();
+    void ReleaseProbe();
     void LoadCpuCharacters();
     bool IsWalkTest() const { return m_TestMove == 0 || m_TestMove == 1; }
     // The test's end: a node when it came to rest somewhere new.

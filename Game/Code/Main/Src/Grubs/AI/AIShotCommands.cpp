@@ -119,11 +119,12 @@ const ShotScript* FindShotScript(uint32_t uEquip)
     return nullptr;
 }
 
-// The angle of the held gadget's aim from up, whatever the facing.
+// The angle of the held gadget's aim from up, whatever the facing; 0 without an aim helper.
 float HeldAimAngle()
 {
     const GadgetMan* pGadgets = GadgetMan::GetInstance();
-    return pGadgets ? std::fabs(pGadgets->GetAimAngle(1)) : 0.0f;
+    if (!pGadgets || !pGadgets->GetAimAngleHelper()) return 0.0f;
+    return AIShotMan::HelperAngleToAim(pGadgets->GetAimAngle(1));
 }
 
 float ShownShotPower()
@@ -313,7 +314,7 @@ void AIProcessor::ShotAim(ShotRecord& shot, bool bFirst)
         if (fCurrent >= fTarget || bStalled) Press(kAIAction_AimUpDown, 0.0f);
         return;
     }
-    if (GadgetMan* pGadgets = GadgetMan::GetInstance()) pGadgets->SetAimAngle(1, fTarget);
+    if (GadgetMan* pGadgets = GadgetMan::GetInstance()) pGadgets->SetAimAngle(1, AIShotMan::AimToHelperAngle(fTarget));
     m_Stack.Pop(1);
 }
 

@@ -342,6 +342,16 @@ float AIShotMan::ElevationToAim(float fElevation, uint32_t uFacing)
     return uFacing == 0 ? -fAim : fAim;
 }
 
+float AIShotMan::AimToHelperAngle(float fAimAngle)
+{
+    return 180.0f - std::fabs(fAimAngle);
+}
+
+float AIShotMan::HelperAngleToAim(float fHelperAngle)
+{
+    return std::fabs(180.0f - std::fabs(fHelperAngle));
+}
+
 XVector2f AIShotMan::AimDirection(float fAimAngle, uint32_t uFacing)
 {
     // The elevation above the horizontal; a negative aim counts from straight down.
@@ -396,8 +406,11 @@ bool AIShotMan::SolvePower(const XVector2f& vSource, const XVector2f& vTarget, f
 
     uint32_t uSolvedFacing = uFacing;
     if ((u.x > 0.0f && vx < 0.0f) || (u.x < 0.0f && vx > 0.0f)) uSolvedFacing = uFacing == 0 ? 1 : 0;
+    // A solution against the aim's rise or fall runs along the aim's opposite: its elevation is the
+    // aim's negated, which counts from up as 90 + elevation (a downward aim lies beyond 90, as the
+    // launch and the aim helper read it).
     float fSolvedAim = fAimAngle;
-    if ((u.y > 0.0f && vy < 0.0f) || (u.y < 0.0f && vy > 0.0f)) fSolvedAim = -fAimAngle;
+    if ((u.y > 0.0f && vy < 0.0f) || (u.y < 0.0f && vy > 0.0f)) fSolvedAim = fAimAngle >= 0.0f ? 180.0f - fAimAngle : -fAimAngle;
 
     const float fSpeed = QelSqrt(vx * vx + vy * vy);
     if (!(fSpeed >= fMinPower && fSpeed <= fMaxPower)) return false;

@@ -140,8 +140,9 @@ public:
 
     // The launch speed and power that carry a shot from the source to the target along the aim
     // (degrees from up, negative mirrored), under the gravity and the wind, with the equipment's
-    // "Payload" and "Gadget" tuning. False when no speed within the gadget's powers does it. The
-    // facing flips and the aim is negated when the solution runs against the aim's direction.
+    // "Payload" and "Gadget" tuning. False when no speed within the gadget's powers does it. A
+    // solution against the aim's direction flips the facing and turns the aim to its opposite's
+    // (from up, between 0 and 180).
     static bool SolvePower(const XVector2f& vSource, const XVector2f& vTarget, float fAimAngle, uint32_t uFacing,
                            const QelScript::Datum* pPayload, const QelScript::Datum* pGadget, PowerSolution& out);
     // The same, with the acceleration (wind x, gravity y) and the powers given.
@@ -156,6 +157,10 @@ public:
     // a facing (0 left: negative aim).
     static float AimToElevation(float fAimAngle);
     static float ElevationToAim(float fElevation, uint32_t uFacing);
+    // The gadgets' aim helper counts its degrees from straight down (0 down, 90 level, 180 up) on
+    // the side the creature faces; the search counts from straight up. Both ways, by magnitude.
+    static float AimToHelperAngle(float fAimAngle);
+    static float HelperAngleToAim(float fHelperAngle);
     // The level's power error on a chosen shot: two draws of the influence map's generator, none
     // for a power below "MaxPowerError" or for the equipment that never misses by power.
     void ApplyPowerError(ShotRecord& shot) const;

@@ -178,7 +178,7 @@ void AIShotMan::Launch(AISimData& sim, const Grub* pGrub)
     XVector2f vOffset = {0.0f, 0.0f};
     const GrubStats* pStats = GrubStats::GetInstance();
     if (pStats && pGrub && pGrub->GetGrubIndex() >= 0)
-        pStats->GetLaunchOffset(pGrub->GetGrubIndex(), sim.m_EquipID, uFacing, std::fabs(fAim) / 180.0f, vOffset);
+        pStats->GetLaunchOffset(pGrub->GetGrubIndex(), sim.m_EquipID, uFacing, AimToHelperAngle(fAim) / 180.0f, vOffset);
 
     const float fMin = AIShotMan::ReadTuning(pTree, "Gadget.MinShotPower", 0.0f);
     const float fMax = AIShotMan::ReadTuning(pTree, "Gadget.MaxShotPower", 0.0f);

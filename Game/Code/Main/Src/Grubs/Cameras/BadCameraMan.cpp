@@ -215,6 +215,9 @@ void BadCameraMan::UnregisterInputNode()
 
 void BadCameraMan::HandleInput(int32_t nKind, int32_t nChannel, float fValue)
 {
+    // Nobody steers the view in a computer's turn; the node still passes the computer's input on
+    // to the creature below it.
+    if (IsCurrentTeamAI()) return;
     ApplyHelperEvent(m_live.m_Input, CameraChannels(), HelperEvent{nKind, nChannel, fValue});
 }
 

@@ -181,7 +181,10 @@ void TurnLogic::RouteTurnInput()
     const uint32_t uTeam = CurrentTeam();
     const uint32_t uMask = uTeam < MatchSpec::GetNumTeams() ? UserMan::GetTeamGuiUserMask(static_cast<int32_t>(uTeam)) : 0;
     Linker::SetUserMask(LogicalGuiInput::kNode_Turn, uMask);
-    Linker::SetUserMask(LogicalGuiInput::kNode_CameraMan, IsCurrentTeamAI() ? 0 : uMask);
+    // The camera node lies above the creature's in the input chain: a mask of none there would
+    // keep a computer's input from its creature. The camera manager takes no input itself in a
+    // computer's turn.
+    Linker::SetUserMask(LogicalGuiInput::kNode_CameraMan, uMask);
     // Every user's input reaches the items below the game node (its own handlers take only the
     // menu and the cut-scene skip): a mask of none there would keep every user's focus out of the
     // whole chain, the turn's player's included.

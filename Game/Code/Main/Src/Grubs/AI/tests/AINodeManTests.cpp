@@ -144,6 +144,21 @@ TEST_F(AINodeManTest, PlacesWithAFlameOrForAnyoneButAScoutAMineAreRefused)
     EXPECT_TRUE(Checks().empty());
 }
 
+// The probe that looks around each node is made and gone within its query, so the bracket's end
+// finds every body as it was and no probe outlives the restore that frees its slot.
+TEST_F(AINodeManTest, TheProbeLeavesNoBodyForTheBracketToFind)
+{
+    for (int32_t nBracket = 0; nBracket < 2; ++nBracket) {
+        SCOPED_TRACE(nBracket);
+        ASSERT_EQ(Graph().AddNode(20.0f, 30.0f, -1, -1, 0, 0, 0, 0), nBracket);
+        Simulation().EndSimulation();
+        EXPECT_TRUE(Checks().empty()) << Checks().front();
+        asserts.Clear();
+        Simulation().BeginSimulation();
+        Simulation().CommitSnapshot();
+    }
+}
+
 TEST_F(AINodeManTest, TheSixtyFirstNodeAndInvalidIdsAreReportedAndRefused)
 {
     for (int32_t n = 0; n < AINodeMan::kMaxNodes; ++n)

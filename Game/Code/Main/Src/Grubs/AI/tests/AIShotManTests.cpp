@@ -351,6 +351,26 @@ TEST(AIShotAim, AnAimFromUpAndAnElevationAboveTheHorizontalConvertBothWays)
     EXPECT_EQ(AIShotMan::AimDirection(30.0f, 2).x, 0.0f);
 }
 
+// The aim helper counts from straight down on the side faced; the search from straight up, the
+// left side negative. A mirrored aim reads back as its magnitude.
+TEST(AIShotAim, AnAimFromUpAndTheAimHelpersAngleConvertBothWays)
+{
+    struct Case
+    {
+        float fAim;
+        float fHelper;
+        float fAimBack;
+    };
+    const Case cases[] = {{0.0f, 180.0f, 0.0f}, {90.0f, 90.0f, 90.0f}, {180.0f, 0.0f, 180.0f},
+                          {20.0f, 160.0f, 20.0f}, {-20.0f, 160.0f, 20.0f}, {-135.0f, 45.0f, 135.0f}};
+    for (const Case& c : cases) {
+        EXPECT_FLOAT_EQ(AIShotMan::AimToHelperAngle(c.fAim), c.fHelper) << c.fAim;
+        EXPECT_FLOAT_EQ(AIShotMan::HelperAngleToAim(c.fHelper), c.fAimBack) << c.fHelper;
+    }
+    // The helper's angle for facing 0 comes back negated.
+    EXPECT_FLOAT_EQ(AIShotMan::HelperAngleToAim(-160.0f), 20.0f);
+}
+
 TEST(AIShotAim, ThePowerSolverFindsTheSpeedAlongTheAimOrNone)
 {
     struct Case
@@ -373,6 +393,8 @@ TEST(AIShotAim, ThePowerSolverFindsTheSpeedAlongTheAimOrNone)
         {"a mirrored aim to the left: facing flipped, aim negated", {0, 0}, {-400, 0}, -45, 1, {0, -100}, 0, 400, true,
          0.5f, {-141.42f, 141.42f}, 0, 45},
         {"a target behind the aim", {0, 0}, {-400, 0}, 45, 1, {0, -100}, 0, 400, false, 0, {}, 0, 0},
+        {"a target below, behind the aim: facing flipped, the aim below the level", {0, 0}, {-100, -400}, 45, 1, {0, -100}, 0,
+         400, true, 57.735f / 400.0f, {-40.825f, -40.825f}, 0, 135},
         {"level, no gravity: zero denominator", {0, 0}, {200, 0}, 90, 1, {0, 0}, 0, 400, false, 0, {}, 0, 0},
         {"level at a target above: t squared below 0", {0, 0}, {200, 50}, 90, 1, {0, -100}, 0, 400, false, 0, {}, 0, 0},
         {"level at a target at the same height: t squared 0", {0, 0}, {200, 0}, 90, 1, {0, -100}, 0, 400, false, 0, {}, 0, 0},
