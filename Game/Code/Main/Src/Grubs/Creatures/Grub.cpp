@@ -249,11 +249,20 @@ void Grub::CacheMoveTuning()
 
 // ---- The frame -----------------------------------------------------------------------------------
 
+void Grub::TakeNewPlace()
+{
+    SetFlag(kGF_Repositioned, false);
+    m_live.m_StepDownFrames = 0;
+    m_live.m_StepUpFrames = 0;
+    m_live.m_fFallHeightMark = m_live.m_vFrameStartPos.y;
+}
+
 uint32_t Grub::Update(uint32_t uTime)
 {
     AvatarHandle& body = GetAvatar();
     m_live.m_fFireThisFrame = 0.0f;
     m_live.m_vFrameStartPos = body.GetPosition();
+    if (HasFlag(kGF_Repositioned)) TakeNewPlace();
 
     const int32_t nRound = GrubCurrentRound();
     const float fGravity = nRound >= 0 ? MatchSpec::GetGravityFactor(static_cast<uint32_t>(nRound)) : 0.0f;
@@ -390,7 +399,7 @@ void Grub::SetActive(bool bActive)
             pHud->SetEquipFilter(m_EquipFilter);
             if (m_live.m_Equip >= 0 && m_live.m_Equip < static_cast<int32_t>(kEquip_Max)) pHud->SetCurrentEquip(m_live.m_Equip);
         }
-        m_live.m_bFrozen = 0;
+        SetFrozen(false);
         PokeUint("Type", ActorState::kType_TurnGrub);
         if (!IsSimulating()) SetBodyState(kBodyState_Idle);
         if (DirectorService* pDirector = FindDirector()) pDirector->PlayScene("StartTurn", GetHandle());

@@ -107,6 +107,7 @@ enum eGrubFlag : uint32_t
     kGF_Overlapping = 33,
     kGF_StepOverride = 34,
     kGF_NewlyPoisoned = 35,
+    kGF_Repositioned = 36,     // put down elsewhere by a gadget: its next update starts from there
 };
 
 // One contact of the interaction sensor, kept for some frames.
@@ -396,7 +397,12 @@ class Grub : public QelLiveLevel<PhysicalEntity, GrubLive, 512>
     void Drown();
     // Knocked away: Blasted, the push as an impulse, a flight clip.
     void Blast(const XVector2f& vPush);
+    // The shield: no damage and no push from blasts, no fall, drowning or poison damage, and the
+    // poser's "ShieldLoopFX". Becoming the active creature takes it off.
     void SetFrozen(bool bOn);
+    // A gadget moved the creature (the tele-swap, the tele-shield): the next update drops the step
+    // smoothing and measures falls from the new place.
+    void MarkRepositioned() { SetFlag(kGF_Repositioned, true); }
     void SetAsleep(bool bOn);
     void LockMovement();
     // The impact speed of a drop: sqrt(-gravity x 0.033^2 x 2 x drop), 0 for no drop.
@@ -500,6 +506,8 @@ private:
     void RegisterInput();
     void ReleaseInput();
     void FollowBody();
+    // The repositioned mark taken: no step smoothing, falls measured from here.
+    void TakeNewPlace();
     void UpdateSmoothedNormal();
     void FillCanHold(const char* pszKey);
     void ResetCanHold();

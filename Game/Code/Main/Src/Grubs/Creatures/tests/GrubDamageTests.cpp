@@ -322,6 +322,33 @@ TEST_F(GrubDamageTest, AnExplosionHurtsACreatureOnce)
     EXPECT_EQ(grub.GetTotalPendingDamage(), 7);
 }
 
+// The shield a gadget puts on: neither a hurt nor a push from a story or an explosion reaches the
+// creature, until it next becomes the active creature, which takes the shield and its effect off.
+TEST_F(GrubDamageTest, AShieldedCreatureIsNeitherHurtNorPushedUntilItNextBecomesActive)
+{
+    GrubsTest::EffectsScope fx({"ShieldLoopFX"});
+    Grub& grub = InPlay(2, 100);
+    grub.SetPosition(false, 40.0f, 60.0f);
+    grub.GetAvatar().SetVelocity({0.0f, 0.0f});
+    grub.SetFrozen(true);
+    ASSERT_NE(grub.GetPoser()->GetShieldEffect(), -1);
+
+    Tell(grub, "Burn");
+    const uint32_t uStory = Story("Payload Blast");
+    physics->ExplosionPush(uStory, {45.0f, 60.0f});
+    Archive().Release(uStory);
+    EXPECT_EQ(grub.GetTotalPendingDamage(), 0);
+    EXPECT_FALSE(grub.IsInState(kGrubState_Blasted));
+    EXPECT_EQ(grub.GetAvatar().GetVelocity().x, 0.0f) << "no push";
+
+    grub.SetActive(true);
+    EXPECT_FALSE(grub.IsFrozen());
+    EXPECT_EQ(grub.GetPoser()->GetShieldEffect(), -1) << "its ShieldLoopFX off";
+    grub.SetActive(false);
+    Tell(grub, "Burn");
+    EXPECT_EQ(grub.GetPendingDamage(false), 4) << "unshielded, the burn hurts again";
+}
+
 TEST_F(GrubDamageTest, AFinishedDeathClipEndsInABlastAtTheBody)
 {
     QelPtr<ExplosionMan> explosions = new ExplosionMan();

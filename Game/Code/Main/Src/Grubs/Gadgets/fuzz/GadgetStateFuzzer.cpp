@@ -45,6 +45,7 @@
 #include "Grubs/Gadgets/ShotgunGadget.h"
 #include "Grubs/Gadgets/StickUpGadget.h"
 #include "Grubs/Gadgets/TargetHelper.h"
+#include "Grubs/Gadgets/TeleShieldGadget.h"
 #include "Grubs/Gadgets/TossGadget.h"
 #include "Grubs/Gadgets/TurnGadgets.h"
 #include "Grubs/Gadgets/WaterPistolGadget.h"
@@ -413,6 +414,46 @@ void FuzzTurnKinds(const uint8_t* pData, size_t nSize)
         GrubSelectGadget::kGrubSelect_Done);
 }
 
+// A team utility restored from the bytes, run a frame per three bytes past its block (the
+// holder's flags, Fire's base message, and one message of its own record: kinds 12 to 17, a
+// clear, a reset, focus on or off, on a channel of the byte), checked after each, and reset to
+// its idle state.
+template <class T, class Check>
+void FuzzTeamUtility(const uint8_t* pData, size_t nSize, Check check, uint32_t uIdle)
+{
+    static const int32_t s_anKinds[] = {12, 13, 14, 15, 16, 17, -1, -2, 7, 8};
+    QelPtr<T> pGadget = new T();
+    pGadget->Start();
+    const uint32_t uBytes = pGadget->GetDataSize();
+    RestoreFuzzBlock(*pGadget, pData, nSize);
+    check(*pGadget);
+    for (size_t f = 0; f < kAngledFrames; ++f) {
+        const size_t at = uBytes + 3 * f;
+        const uint8_t uOwn = at + 2 < nSize ? pData[at + 2] : 0;
+        pGadget->HandleOwnInput(HelperEvent{s_anKinds[uOwn % 10], static_cast<int32_t>(uOwn / 10), 1.0f});
+        GadgetUpdateRecord record = FuzzFrameRecord(*pGadget, f, at < nSize ? pData[at] : 0, at + 1 < nSize ? pData[at + 1] : 0);
+        pGadget->Update(record);
+        check(*pGadget);
+        const XVector3f position = pGadget->GetPosition3();
+        QelFuzzRequire(std::isfinite(position.x) && std::isfinite(position.y), "the gadget's position is finite");
+    }
+    pGadget->Reset();
+    QelFuzzRequire(pGadget->GetState() == uIdle, "a reset gadget is idle");
+    RequireFuzzBlockSize(*pGadget, uBytes);
+}
+
+void FuzzTeamUtilities(const uint8_t* pData, size_t nSize)
+{
+    FuzzTeamUtility<TeleShieldGadget>(
+        pData, nSize,
+        [](TeleShieldGadget& gadget) {
+            const TeleShieldLive& ld = gadget.GetTeleShieldLive();
+            QelFuzzRequire(ld.m_State < TeleShieldGadget::kTeleShield_Max && ld.m_ChosenGrub >= -1 && ld.m_ChosenGrub < 16,
+                           "the tele-shield's state stays 0..9 and its choice a creature or none");
+        },
+        TeleShieldGadget::kTeleShield_Idle);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -477,6 +518,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     FuzzSecondaryDrop(pData, nSize);
     FuzzExplosionTool(pData, nSize);
     FuzzTurnKinds(pData, nSize);
+    FuzzTeamUtilities(pData, nSize);
     Linker::Clear();
     return 0;
 }
