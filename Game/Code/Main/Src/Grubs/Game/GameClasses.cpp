@@ -64,6 +64,7 @@
 #include "Grubs/Gadgets/HomingGadget.h"
 #include "Grubs/Gadgets/JetpackGadget.h"
 #include "Grubs/Gadgets/TeleShieldGadget.h"
+#include "Grubs/Gadgets/TeleSwapGadget.h"
 #include "Grubs/Gadgets/KnockoutGadget.h"
 #include "Grubs/Gadgets/LightningStrikeGadget.h"
 #include "Grubs/Gadgets/MagnetTossGadget.h"
@@ -405,6 +406,7 @@ void RegisterGameClasses()
         &GrubSelectGadget::c_class,
         &JetpackGadget::c_class,
         &TeleShieldGadget::c_class,
+        &TeleSwapGadget::c_class,
         // The graphical services of shadows and effects behind the game's list.
         &ShadowMan::c_class,
         &EffectsHelper::c_class,

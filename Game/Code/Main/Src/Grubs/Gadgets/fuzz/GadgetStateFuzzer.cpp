@@ -46,6 +46,7 @@
 #include "Grubs/Gadgets/StickUpGadget.h"
 #include "Grubs/Gadgets/TargetHelper.h"
 #include "Grubs/Gadgets/TeleShieldGadget.h"
+#include "Grubs/Gadgets/TeleSwapGadget.h"
 #include "Grubs/Gadgets/TossGadget.h"
 #include "Grubs/Gadgets/TurnGadgets.h"
 #include "Grubs/Gadgets/WaterPistolGadget.h"
@@ -452,6 +453,16 @@ void FuzzTeamUtilities(const uint8_t* pData, size_t nSize)
                            "the tele-shield's state stays 0..9 and its choice a creature or none");
         },
         TeleShieldGadget::kTeleShield_Idle);
+    FuzzTeamUtility<TeleSwapGadget>(
+        pData, nSize,
+        [](TeleSwapGadget& gadget) {
+            const TeleSwapLive& ld = gadget.GetTeleSwapLive();
+            QelFuzzRequire(ld.m_State < TeleSwapGadget::kTeleSwap_Max && ld.m_ChosenGrub >= -1 && ld.m_ChosenGrub < 16 &&
+                               ld.m_CamReqId >= -1 && ld.m_CamReqId < 20,
+                           "the tele-swap's state stays 0..10, its choice a creature or none, its request a slot or none");
+            QelFuzzRequire(std::isfinite(ld.m_fUserX) && std::isfinite(ld.m_fChosenY), "the tele-swap's places are numbers");
+        },
+        TeleSwapGadget::kTeleSwap_Idle);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ protected:
         "CanDeployWhileFallingFast = false; DeploymentSound = \"\"; StopDeploymentSoundOnReset = true; "
         "OnCompletion = \"Nothing\"; StartReplayOnDeployment = false; StopDeploymentSound = false; ImpactSound = \"\"; "
         "Target.UnsetInvalidState.ResourceName = \"\"; Target.UnsetInvalidState.Scale = 1; "
-        "Target.UnsetInvalidState.TeamShaderName = \"\";";
+        "Target.UnsetInvalidState.TeamShaderName = \"\"; SuggestedReplayCam = \"\";";
 
     void SetUpWorld(int32_t nEquip, const std::string& tweaks, const std::vector<GrubsTest::SoundTestEvent>& sounds)
     {
