@@ -63,6 +63,7 @@
 #include "Grubs/Gadgets/HammerGadget.h"
 #include "Grubs/Gadgets/HomingGadget.h"
 #include "Grubs/Gadgets/JetpackGadget.h"
+#include "Grubs/Gadgets/RandomStrikeGadget.h"
 #include "Grubs/Gadgets/TeleShieldGadget.h"
 #include "Grubs/Gadgets/TeleSwapGadget.h"
 #include "Grubs/Gadgets/KnockoutGadget.h"
@@ -407,6 +408,7 @@ void RegisterGameClasses()
         &JetpackGadget::c_class,
         &TeleShieldGadget::c_class,
         &TeleSwapGadget::c_class,
+        &RandomStrikeGadget::c_class,
         // The graphical services of shadows and effects behind the game's list.
         &ShadowMan::c_class,
         &EffectsHelper::c_class,

@@ -45,6 +45,7 @@
 #include "Grubs/Gadgets/ShotgunGadget.h"
 #include "Grubs/Gadgets/StickUpGadget.h"
 #include "Grubs/Gadgets/TargetHelper.h"
+#include "Grubs/Gadgets/RandomStrikeGadget.h"
 #include "Grubs/Gadgets/TeleShieldGadget.h"
 #include "Grubs/Gadgets/TeleSwapGadget.h"
 #include "Grubs/Gadgets/TossGadget.h"
@@ -443,6 +444,25 @@ void FuzzTeamUtility(const uint8_t* pData, size_t nSize, Check check, uint32_t u
     RequireFuzzBlockSize(*pGadget, uBytes);
 }
 
+// The meteor shower: its state stays 0..4, its counts within the tables and every order entry
+// inside them; a reset leaves it ready with no camera request.
+void FuzzRandomStrike(const uint8_t* pData, size_t nSize)
+{
+    FuzzKindFrames<RandomStrikeGadget>(
+        pData, nSize,
+        [](RandomStrikeGadget& gadget) {
+            const RandomStrikeLive& ld = gadget.GetStrikeLive();
+            QelFuzzRequire(ld.m_State >= 0 && ld.m_State < RandomStrikeGadget::kStrike_Max && ld.m_MeteorCount <= 40 &&
+                               ld.m_Launched <= ld.m_MeteorCount && ld.m_FakeCount <= 20,
+                           "the shower's state stays 0..4 and its counts within the tables");
+            for (uint32_t i = 0; i < ld.m_MeteorCount; ++i)
+                QelFuzzRequire(ld.m_LaunchOrder[i] >= 0 && ld.m_LaunchOrder[i] < 40, "a launch order entry stays 0..39");
+            for (uint32_t i = 0; i < ld.m_FakeCount; ++i)
+                QelFuzzRequire(ld.m_FakeOrder[i] >= 0 && ld.m_FakeOrder[i] < 20, "a fake order entry stays 0..19");
+        },
+        RandomStrikeGadget::kStrike_Ready);
+}
+
 void FuzzTeamUtilities(const uint8_t* pData, size_t nSize)
 {
     FuzzTeamUtility<TeleShieldGadget>(
@@ -530,6 +550,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     FuzzExplosionTool(pData, nSize);
     FuzzTurnKinds(pData, nSize);
     FuzzTeamUtilities(pData, nSize);
+    FuzzRandomStrike(pData, nSize);
     Linker::Clear();
     return 0;
 }

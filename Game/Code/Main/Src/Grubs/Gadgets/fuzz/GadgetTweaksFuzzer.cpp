@@ -31,6 +31,9 @@
 #include "Grubs/Gadgets/MagnetTossGadget.h"
 #include "Grubs/Gadgets/MoleTossGadget.h"
 #include "Grubs/Gadgets/JetpackGadget.h"
+#include "Grubs/Gadgets/RandomStrikeGadget.h"
+#include "Grubs/Gadgets/TeleShieldGadget.h"
+#include "Grubs/Gadgets/TeleSwapGadget.h"
 #include "Grubs/Gadgets/ParachuteGadget.h"
 #include "Grubs/Gadgets/PlugHoleTossGadget.h"
 #include "Grubs/Gadgets/PoisonGunGadget.h"
@@ -203,6 +206,66 @@ void JetpackFuzzFrame(JetpackGadget& gadget, uint32_t uTime)
     QelFuzzRequire(std::isfinite(ld.m_fFuel) && std::isfinite(ld.m_fHorizontalThrust) && std::isfinite(ld.m_fVerticalThrust) &&
                        std::isfinite(record.m_vImpulse[0]) && std::isfinite(record.m_vImpulse[1]),
                    "the jetpack's fuel, thrusts and flight stay finite");
+}
+
+// The meteor shower with the tree as its item's data, fired by whatever the messages hold: its
+// state stays 0..4, its counts within the tables, every launch and fake order entry inside them,
+// and the meteors' and fake meteors' vectors finite.
+QelPtr<RandomStrikeGadget> MakeStrikeFuzzGadget(FuseTimeHelper* pFuse, const QelScript::Datum* pTree)
+{
+    QelPtr<RandomStrikeGadget> pGadget = new RandomStrikeGadget();
+    pGadget->SetFuseTimeHelper(pFuse);
+    pGadget->Start();
+    pGadget->LoadTweaks(kEquip_Armageddon, pTree, 0, 0, AvatarHandle(), g_NullTrackable, ~0u);
+    pGadget->ReleaseControls();
+    return pGadget;
+}
+
+void StrikeFuzzFrame(RandomStrikeGadget& gadget, uint32_t uTime)
+{
+    GadgetUpdateRecord record;
+    record.m_Time = uTime;
+    record.m_bMayMove = 1;
+    record.m_bTouching = 1;
+    gadget.Update(record);
+    const RandomStrikeLive& ld = gadget.GetStrikeLive();
+    QelFuzzRequire(ld.m_State >= 0 && ld.m_State < RandomStrikeGadget::kStrike_Max, "the shower's state stays 0..4");
+    QelFuzzRequire(ld.m_MeteorCount <= 40 && ld.m_Launched <= ld.m_MeteorCount && ld.m_FakeCount <= 20,
+                   "the shower's counts stay within the tables");
+    for (uint32_t i = 0; i < ld.m_MeteorCount; ++i) {
+        QelFuzzRequire(ld.m_LaunchOrder[i] >= 0 && ld.m_LaunchOrder[i] < 40, "a launch order entry stays 0..39");
+        const XVector3f& v = ld.m_Velocities[i];
+        QelFuzzRequire(std::isfinite(ld.m_Positions[i].x) && std::isfinite(v.x) && std::isfinite(v.y),
+                       "a meteor's position and velocity are finite or the tweak's own");
+    }
+    for (uint32_t i = 0; i < ld.m_FakeCount; ++i) {
+        QelFuzzRequire(ld.m_FakeOrder[i] >= 0 && ld.m_FakeOrder[i] < 20, "a fake order entry stays 0..19");
+        QelFuzzRequire(std::isfinite(ld.m_FakeCurrent[i].x) && std::isfinite(ld.m_FakeCurrent[i].y), "a fake meteor's place is finite");
+    }
+}
+
+// A team utility with the tree as its item's data, its own record fed with each message.
+template <class T>
+QelPtr<T> MakeUtilityFuzzGadget(int32_t nEquip, const QelScript::Datum* pTree)
+{
+    QelPtr<T> pGadget = new T();
+    pGadget->Start();
+    pGadget->LoadTweaks(nEquip, pTree, 0, 0, AvatarHandle(), g_NullTrackable, ~0u);
+    pGadget->ReleaseControls();
+    return pGadget;
+}
+
+template <class T>
+void UtilityFuzzFrame(T& gadget, uint32_t uTime, uint32_t uStates)
+{
+    GadgetUpdateRecord record;
+    record.m_Time = uTime;
+    record.m_bMayMove = 1;
+    record.m_bTouching = 1;
+    gadget.Update(record);
+    QelFuzzRequire(gadget.GetState() < uStates, "a team utility's state stays in its table");
+    const XVector3f position = gadget.GetPosition3();
+    QelFuzzRequire(std::isfinite(position.x) && std::isfinite(position.y), "a team utility's position is finite");
 }
 
 // The parachute with the tree as its item's data, its input fed with each message: in the air,
@@ -422,6 +485,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     };
     QelPtr<SecondaryDropGadget> pSecondaryDrop = MakeSecondaryDropFuzzGadget(pFuse, pTree);
     QelPtr<ExplosionToolGadget> pTool = MakeToolFuzzGadget(pTarget, pTree);
+    QelPtr<RandomStrikeGadget> pStrike = MakeStrikeFuzzGadget(pFuse, pTree);
+    QelPtr<TeleShieldGadget> pShield = MakeUtilityFuzzGadget<TeleShieldGadget>(kEquip_Teleshield, pTree);
+    QelPtr<TeleSwapGadget> pSwap = MakeUtilityFuzzGadget<TeleSwapGadget>(kEquip_Teleswap, pTree);
 
     const size_t nFrom = pEnd ? nText + 1 : nSize;
     size_t nMessages = 0;
@@ -465,6 +531,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         SecondaryDropFuzzFrame(*pSecondaryDrop, static_cast<uint32_t>(33 * (nMessages + 1)));
         pTool->HandleOwnInput(HelperEvent{anMessage[0], anMessage[1], fValue});
         ToolFuzzFrame(*pTool, static_cast<uint32_t>(33 * (nMessages + 1)));
+        pStrike->HandleInput(anMessage[0], anMessage[1], fValue);
+        StrikeFuzzFrame(*pStrike, static_cast<uint32_t>(33 * (nMessages + 1)));
+        pShield->HandleOwnInput(HelperEvent{anMessage[0], anMessage[1], fValue});
+        UtilityFuzzFrame(*pShield, static_cast<uint32_t>(33 * (nMessages + 1)), TeleShieldGadget::kTeleShield_Max);
+        pSwap->HandleOwnInput(HelperEvent{anMessage[0], anMessage[1], fValue});
+        UtilityFuzzFrame(*pSwap, static_cast<uint32_t>(33 * (nMessages + 1)), TeleSwapGadget::kTeleSwap_Max);
     }
     for (const AngledFuzzGadget& gadget : gadgets) gadget.pGadget->Reset();
     gadgets.clear();
@@ -486,6 +558,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     pSecondaryDrop = nullptr;
     pTool->Reset();
     pTool = nullptr;
+    pStrike->Reset();
+    QelFuzzRequire(pStrike->GetState() == RandomStrikeGadget::kStrike_Ready && pStrike->GetStrikeLive().m_CamReqId == -1,
+                   "a reset shower is ready and holds no camera request");
+    pStrike = nullptr;
+    pShield->Reset();
+    pShield = nullptr;
+    pSwap->Reset();
+    QelFuzzRequire(pSwap->GetTeleSwapLive().m_CamReqId == -1, "a reset tele-swap holds no camera request");
+    pSwap = nullptr;
 
     uint32_t uWhole = 0;
     float fFract = 0.0f;
