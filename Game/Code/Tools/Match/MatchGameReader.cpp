@@ -157,6 +157,8 @@ std::optional<float> MatchGameReader::GetAimDegrees() const
     const AimAngleHelper* pHelper = pGadgets ? pGadgets->GetAimAngleHelper() : nullptr;
     uint32_t uCursor = 0;
     if (!pHelper || !pData || !pData->FindChild(AimAngleHelper::kInputName, &uCursor)) return std::nullopt;
+    // A gadget that has let its holder go (a team utility after its use) aims no more.
+    if (pGadget->GetHolderCreatureId() < 0) return std::nullopt;
     // The helper's angle is the gadget's own scale; the launch direction the creature would shoot
     // along (facing right) is the angle above the horizontal.
     const char* pszAnim = nullptr;

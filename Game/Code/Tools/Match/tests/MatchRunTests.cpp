@@ -460,6 +460,27 @@ TEST(MatchRun, ThePassedTurnAndTheSurrenderEndTheirTurnsAndTheSurrenderLosesTheM
     EXPECT_NE(checked.out.find("match: winner MudLarks"), std::string::npos) << checked.out;
 }
 
+// The showpieces in a match: a tele-swap and a tele-shield turn, a bazooka by the shielded
+// creature, which loses no health, and the meteor shower, whose blasts hurt; each turn plays back
+// from its replay to the hash it ended with.
+TEST(MatchRun, TheShowpiecesSwapShieldAndStrikeAndTheShieldedCreatureLosesNoHealth)
+{
+    const RunFolder folder;
+    const MatchRun plain = folder.Run({"--explosions", c_fixtures + "showpieces.match"});
+    const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "showpieces.match"});
+    const std::vector<std::string> lines = TurnLines(plain);
+    ASSERT_EQ(lines.size(), 4u) << plain.err;
+    EXPECT_NE(lines[0].find("| Teleswap | hits - |"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("| Teleshield | hits - |"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("| Bazooka "), std::string::npos) << lines[2];
+    EXPECT_EQ(lines[2].find("RustBuckets2"), std::string::npos) << "the shielded creature is not hurt: " << lines[2];
+    EXPECT_NE(lines[2].find("MudLarks2 -"), std::string::npos) << "the blast itself hurts: " << lines[2];
+    EXPECT_NE(lines[3].find("| Armageddon | hits "), std::string::npos) << lines[3];
+    EXPECT_EQ(lines[3].find("| Armageddon | hits - |"), std::string::npos) << "the meteors hurt: " << lines[3];
+    EXPECT_NE(plain.out.find("explosion 40 at"), std::string::npos) << "a blast for each of the 40 meteors";
+    EXPECT_EQ(TurnLines(checked), lines) << checked.err;
+}
+
 // The placed payloads of a scheme and a creature: a sentry gun set down in one turn fires on the
 // enemy that walks up in the next, and a shell that lands by a mine sets it off; each turn plays
 // back from its replay with the gun's and the mine's runs in the snapshots.

@@ -171,6 +171,9 @@ void GrubPoser::SetShieldEffect(const AvatarHandle& avatar, bool bOn)
 {
     EffectsMan* pEffects = PoserEffects();
     if (!pEffects) return;
+    // The handle lives outside the run: after a restore the shield is found by its body again,
+    // so it is neither left behind nor made twice.
+    if (m_nShieldEffect == -1) m_nShieldEffect = pEffects->FindAttachedEffect(avatar, "ShieldLoopFX");
     if (!bOn) {
         DestroyPoserEffect(*pEffects, m_nShieldEffect);
         return;

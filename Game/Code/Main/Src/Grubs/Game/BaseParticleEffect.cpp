@@ -101,10 +101,17 @@ void BaseParticleEffect::OnPostRestore()
         if (XPfxParticleEffect* pParticle = m_Nodes.GetParticle()) {
             ParticleEffectNodes::Attach(pParticle);
             ParticleEffectNodes::Reset(pParticle);
-            if (IsFlagSet(kFlag_Active))
+            if (IsFlagSet(kFlag_Active)) {
+                // The restart shows the effect again; its times stay the restored ones, so a
+                // restored match runs on as the saved one did.
+                const int32_t nStart = m_live.m_StartTime;
+                const int32_t nEnd = m_live.m_EndTime;
                 Play();
-            else
+                m_live.m_StartTime = nStart;
+                m_live.m_EndTime = nEnd;
+            } else {
                 m_Nodes.SetVisible(false);
+            }
         }
     } else if (!IsFlagSet(kFlag_Initialised) && !IsSimulating()) {
         m_Nodes.ClearParticles();

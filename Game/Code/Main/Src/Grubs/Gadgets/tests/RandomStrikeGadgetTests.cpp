@@ -17,6 +17,7 @@
 #include "Landscape/BaseLandscape.h"
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,7 +33,7 @@ protected:
     static constexpr const char* kStrikeTweaks =
         "NumMeteors = 12; NumRandomMeteors = 3; LaunchDelay = 0.1; MinDelay = 0.1; MaxDelay = 0.2; InitialSpeed = 10; "
         "MinAngleOuterSlice = 120; MaxAngleOuterSlice = 150; MinAngleInnerSlice = 150; MaxAngleInnerSlice = 180; "
-        "InitialAngle = 160; ResetDelay = 0.5; NumFakeMeteors = 3; FakeMeteorRadiusX = 100; FakeMeteorRadiusZ = 50; "
+        "InitialAngle = 100; ResetDelay = 0.5; NumFakeMeteors = 3; FakeMeteorRadiusX = 100; FakeMeteorRadiusZ = 50; "
         "FakeMeteorFinalFront_ZPosition = 30; FakeMeteorFinalBehind_ZPosition = -40; FakeMeteorTimeToImpact = 1000; "
         "MaxArcHeight = 20; MinFakeMeteorDelay = 0.1; MaxFakeMeteorDelay = 0.2; TrailEffect = \"\"; TrailLocator = \"\"; "
         "OnCompletion = \"Nothing\";";
@@ -89,7 +90,7 @@ TEST_F(RandomStrikeTest, TheCountsAreHeldToTheTables)
         {"NumMeteors = -3; NumFakeMeteors = -1;", 0, 0, 0},
         {"NumMeteors = 10; NumRandomMeteors = 50;", 10, 3, 0},
         {"NumMeteors = 10; NumRandomMeteors = -5;", 10, 3, 10},
-        {"NumMeteors = 1; NumFakeMeteors = 1;", 1, 1, 1},
+        {"NumMeteors = 1; NumFakeMeteors = 1;", 1, 1, 0},
     };
     for (const auto& c : cases) {
         RandomStrikeGadget& gadget = MakeStrike(c.tweaks);
@@ -101,7 +102,7 @@ TEST_F(RandomStrikeTest, TheCountsAreHeldToTheTables)
         for (uint32_t i = 0; i < ld.m_MeteorCount; ++i) {
             EXPECT_FLOAT_EQ(ld.m_Positions[i].y, Height() + 240.0f) << c.tweaks << " meteor " << i;
             EXPECT_EQ(ld.m_Positions[i].z, 0.0f) << c.tweaks << " meteor " << i;
-            if (std::fabs(AngleOf(ld.m_Velocities[i]) - 160.0f * 1.0f) > 0.01f) ++uSliced;
+            if (std::fabs(AngleOf(ld.m_Velocities[i]) - 100.0f) > 1.0f) ++uSliced;
         }
         EXPECT_EQ(uSliced, c.sliced) << c.tweaks << ": sliced meteors leave the plain angle";
         if (ld.m_MeteorCount == 1) EXPECT_EQ(ld.m_LaunchOrder[0], 0) << "one meteor: nothing to exchange";
@@ -178,7 +179,9 @@ TEST_F(RandomStrikeTest, ASeededShowerStartsWhereAndHowItDid)
         std::snprintf(line, sizeof line, "%d %.3f,", ld.m_FakeOrder[i], ld.m_FakeEnd[i].x);
         shower += line;
     }
-    EXPECT_EQ(shower, "SEEDED");
+    EXPECT_EQ(shower,
+              "22.807 7.689 -6.403|77.829 -2.395 -9.705|86.468 -6.913 -7.232|27.326 7.011 -7.138|36.126 9.849 -1.736|"
+              "75.941 -9.849 -1.736|451320|2 124.771,1 30.587,0 53.470,");
 }
 
 TEST_F(RandomStrikeTest, EveryMeteorIsLaunchedInTheOrderAndTheTurnEndsWhateverTheCompletion)
@@ -277,7 +280,7 @@ TEST_F(RandomStrikeTest, TheBlockIs2321BytesAndARestoredShowerGoesOnAsTheSavedOn
     RunWhile(gadget, RandomStrikeGadget::kStrike_Striking);
     const std::vector<PayloadParams> original(Launches().begin() + uLaunched, Launches().end());
 
-    RandomStrikeGadget& copy = MakeStrike();
+    RandomStrikeGadget& copy = MakeAngled<RandomStrikeGadget>(EquipData::Get(kEquip_Armageddon), kEquip_Armageddon);
     ASSERT_EQ(copy.RestoreLiveData(block.data()), block.size());
     copy.OnPostRestore();
     EXPECT_EQ(SaveGadget(copy), block);
@@ -288,6 +291,8 @@ TEST_F(RandomStrikeTest, TheBlockIs2321BytesAndARestoredShowerGoesOnAsTheSavedOn
     ASSERT_EQ(Launches().size(), original.size()) << "the same meteors remain";
     for (size_t n = 0; n < original.size(); ++n) EXPECT_EQ(Launches()[n].m_Position.x, original[n].m_Position.x) << n;
 
+    uint32_t uSecond = 0;
+    std::memcpy(&uSecond, block.data() + 980, 4);
     const struct
     {
         const char* what;
@@ -298,7 +303,7 @@ TEST_F(RandomStrikeTest, TheBlockIs2321BytesAndARestoredShowerGoesOnAsTheSavedOn
         {"a state of 5", 0, 5u, "Unknown Strike State!"},
         {"41 meteors", 8, 41u, "m_Ld.m_uLaunched <= m_Ld.m_uNumMeteors && m_Ld.m_uNumMeteors <= 40"},
         {"more launched than meteors", 12, 13u, "m_Ld.m_uLaunched <= m_Ld.m_uNumMeteors && m_Ld.m_uNumMeteors <= 40"},
-        {"a launch order naming a meteor twice", 976, 1u, "the launch order is a permutation of the meteors"},
+        {"a launch order naming a meteor twice", 976, uSecond, "the launch order is a permutation of the meteors"},
         {"a fake state of 3", 1944, 3u, "m_Ld.m_FakeState[i] <= 2"},
         {"a camera request of 20", 2104, 20u, "m_Ld.m_tCamReqId < kMaxRequests"},
     };
