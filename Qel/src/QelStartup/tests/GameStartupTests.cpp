@@ -39,6 +39,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         const char* guid;
     } expected[] = {
         // Pushed last, so first in the list.
+        {"PCTextChat", 10, "{6D2B9A41-3E7C-4F15-8A60-C4B1D93E2F07}"},
         {"SaveGameMan", 10, "{6F216E62-FB55-43E6-8E56-9AA474A6EC58}"},
         {"InfluenceWorkGrid", 9, "{5C3E9A71-2D4B-4F8E-A6C0-7B19E2D4F358}"},
         {"HudProxy", 9, "{F255EB3C-8F5B-4990-8247-A12CC457B63B}"},
@@ -47,6 +48,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"RandomStrikeGadget", 9, "{86DFB607-055D-4DB6-AA22-49076A46885C}"},
         {"TeleSwapGadget", 9, "{C8E40419-EB87-4D45-9550-86DDC5F9A85B}"},
         {"TeleShieldGadget", 9, "{41725090-AE62-4CBE-980B-AA3C1361FAD3}"},
+        {"DrillGadget", 9, "{288B7438-4FD6-48F7-B4FD-F81173A64D6E}"},
         {"JetpackGadget", 9, "{3DB3ECF1-0F9D-4E48-8B67-132AE127CC9D}"},
         {"GrubSelectGadget", 9, "{5033AC94-4ABD-49F8-B5F9-D821F6BBB0DB}"},
         {"SurrenderGadget", 9, "{0549700D-2B42-4ACD-93FA-0487B2C31E4A}"},

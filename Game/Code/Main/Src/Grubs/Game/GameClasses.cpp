@@ -55,6 +55,7 @@
 #include "Grubs/Gadgets/BombDropGadget.h"
 #include "Grubs/Gadgets/CrateStrikeGadget.h"
 #include "Grubs/Gadgets/DirectFireGadget.h"
+#include "Grubs/Gadgets/DrillGadget.h"
 #include "Grubs/Gadgets/ExplosionToolGadget.h"
 #include "Grubs/Gadgets/FuseTimeHelper.h"
 #include "Grubs/Gadgets/GadgetMan.h"
@@ -91,6 +92,7 @@
 #include "Grubs/Gadgets/WrenchGadget.h"
 #include "Grubs/Hud/HudMan.h"
 #include "Grubs/Hud/HudProxy.h"
+#include "Grubs/Hud/PCTextChat.h"
 #include "Grubs/Flow/BaseBriefLogic.h"
 #include "Grubs/Flow/RoundEndScreenWithTally.h"
 #include "Grubs/Flow/RoundEndScreens.h"
@@ -406,6 +408,7 @@ void RegisterGameClasses()
         &SurrenderGadget::c_class,
         &GrubSelectGadget::c_class,
         &JetpackGadget::c_class,
+        &DrillGadget::c_class,
         &TeleShieldGadget::c_class,
         &TeleSwapGadget::c_class,
         &RandomStrikeGadget::c_class,
@@ -418,6 +421,8 @@ void RegisterGameClasses()
         &InfluenceWorkGrid::c_class,
         // The save manager behind the game's list.
         &SaveGameMan::c_class,
+        // The text chat service behind the game's list.
+        &PCTextChat::c_class,
     };
     for (QelClass* pClass : apClasses) {
         QELASSERT(((pClass) != 0) && QelIsValidAddress((pClass), sizeof(QelClass), false));
