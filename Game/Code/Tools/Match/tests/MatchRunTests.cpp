@@ -479,7 +479,7 @@ TEST(MatchRun, TheShowpiecesSwapShieldAndStrikeAndTheShieldedCreatureLosesNoHeal
     EXPECT_NE(lines[2].find("MudLarks2 -"), std::string::npos) << "the blast itself hurts: " << lines[2];
     EXPECT_NE(lines[3].find("| Armageddon | hits "), std::string::npos) << lines[3];
     EXPECT_EQ(lines[3].find("| Armageddon | hits - |"), std::string::npos) << "the meteors hurt: " << lines[3];
-    EXPECT_NE(plain.out.find("explosion 40 at"), std::string::npos) << "a blast for each of the 40 meteors";
+    EXPECT_NE(plain.out.find("explosion 30 at"), std::string::npos) << "a blast for each meteor that lands on land";
     EXPECT_EQ(TurnLines(checked), lines) << checked.err;
 }
 
