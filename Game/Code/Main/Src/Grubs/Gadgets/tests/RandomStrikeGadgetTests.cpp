@@ -105,7 +105,9 @@ TEST_F(RandomStrikeTest, TheCountsAreHeldToTheTables)
             if (std::fabs(AngleOf(ld.m_Velocities[i]) - 100.0f) > 1.0f) ++uSliced;
         }
         EXPECT_EQ(uSliced, c.sliced) << c.tweaks << ": sliced meteors leave the plain angle";
-        if (ld.m_MeteorCount == 1) EXPECT_EQ(ld.m_LaunchOrder[0], 0) << "one meteor: nothing to exchange";
+        if (ld.m_MeteorCount == 1) {
+            EXPECT_EQ(ld.m_LaunchOrder[0], 0) << "one meteor: nothing to exchange";
+        }
     }
 }
 
