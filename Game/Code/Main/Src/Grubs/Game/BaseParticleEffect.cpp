@@ -101,17 +101,10 @@ void BaseParticleEffect::OnPostRestore()
         if (XPfxParticleEffect* pParticle = m_Nodes.GetParticle()) {
             ParticleEffectNodes::Attach(pParticle);
             ParticleEffectNodes::Reset(pParticle);
-            if (IsFlagSet(kFlag_Active)) {
-                // The restart shows the effect again; its times stay the restored ones, so a
-                // restored match runs on as the saved one did.
-                const int32_t nStart = m_live.m_StartTime;
-                const int32_t nEnd = m_live.m_EndTime;
+            if (IsFlagSet(kFlag_Active))
                 Play();
-                m_live.m_StartTime = nStart;
-                m_live.m_EndTime = nEnd;
-            } else {
+            else
                 m_Nodes.SetVisible(false);
-            }
         }
     } else if (!IsFlagSet(kFlag_Initialised) && !IsSimulating()) {
         m_Nodes.ClearParticles();
