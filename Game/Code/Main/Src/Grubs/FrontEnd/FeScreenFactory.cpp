@@ -23,6 +23,7 @@
 #include "Grubs/Menus/ScreenRandomLandscapeHandler.h"
 #include "Grubs/Menus/ScreenReplaysHandler.h"
 #include "Grubs/Menus/ScreenSinglePlayerHandler.h"
+#include "Grubs/Menus/ScreenVideoSettingsHandler.h"
 #include "Grubs/Menus/ScreenVsGameSetupHandler.h"
 #include "Grubs/Menus/ScreenTitleHandler.h"
 
@@ -68,7 +69,7 @@ constexpr FeScreenRow kScreenRows[] = {
     {"ScreenLeaderboardsALT", "ScreenLeaderboardsHandler", &ScreenLeaderboardsHandler::Create, {}},
     {"ScreenXboxLive", "ScreenXboxLiveHandler", nullptr, {}},
     {"ScreenAudioSettings", "ScreenAudioSettingsHandler", nullptr, {}},
-    {"ScreenVideoSettings", "ScreenVideoSettingsHandler", nullptr, {}},
+    {"ScreenVideoSettings", "ScreenVideoSettingsHandler", &ScreenVideoSettingsHandler::Create, {}},
     {"ScreenLandscapeEditor", "ScreenLandscapeEditorHandler", nullptr, {}},
     {"ScreenCredits", "ScreenCreditsHandler", nullptr, {}},
     {"ScreenScheme", "ScreenSchemeHandler", nullptr, {}},

@@ -13,4 +13,5 @@ inline constexpr const char* kFeScreensOpenedByName[] = {
     "ScreenNetworkGameLobby",  // the local versus screen's layout
     "ScreenReplays",           // the replays screen
     "ReplayPopup1",            // the replays screen's pop-up of one replay
+    "ScreenVideoSettings",     // the video settings screen
 };
