@@ -8,7 +8,6 @@
 #include "Grubs/FrontEnd/FeMultiStateButton.h"
 #include "Grubs/Game/GameApp.h"
 #include "Grubs/Gui/GuiTextItemImpl.h"
-#include "Grubs/Gui/GuiTextLibImpl.h"
 #include "Grubs/Menus/ScreenVideoSettingsHandler.h"
 #include "Grubs/Menus/VideoSystem.h"
 #include "Grubs/Users/InputSystem.h"
@@ -25,13 +24,6 @@ namespace FeTest {
 namespace VideoScreenTest {
 
 using Settings = ScreenVideoSettingsHandler::VideoSettings;
-
-std::string ReadRunFile(const char* pszPath)
-{
-    const std::filesystem::path run = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "../../../../../run";
-    std::ifstream in(run / pszPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::string ReadFile(const std::string& path)
 {
@@ -95,13 +87,7 @@ protected:
         InputSystem::Initialise();
         for (const char* pszChannel : {"Select", "Cancel", "Next", "Prior"}) InputSystem::RegisterChannel(pszChannel);
         FeBindNavigationActions();
-        const std::string gui = ReadRunFile("DataPC/FrontEnd.gui");
-        ASSERT_FALSE(gui.empty()) << "the staged GUI file is missing";
-        ASSERT_TRUE(Gui::DataLibImpl::Parse(reinterpret_cast<const uint8_t*>(gui.data()), gui.size()));
-        const std::string texts = ReadRunFile("DataPC/language/AllTextEng.bin");
-        Gui::TextLibImpl::Init();
-        ASSERT_TRUE(Gui::TextLibImpl::ParseMain(0, reinterpret_cast<const uint8_t*>(texts.data()), texts.size()));
-        FeStartup();
+        ASSERT_NO_FATAL_FAILURE(StartShipped());
         VideoSystem::Install(&video);
         g_uNow = 1000;
         FeBaseScreenHandler::SetClock(&Clock);
@@ -116,7 +102,6 @@ protected:
     {
         screen = nullptr;
         FrontEndTest::TearDown();
-        Gui::TextLibImpl::Done();
         VideoSystem::Install(nullptr);
         FeBaseScreenHandler::SetClock(nullptr);
         app.reset();
