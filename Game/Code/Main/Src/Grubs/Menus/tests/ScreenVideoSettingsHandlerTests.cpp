@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace FeTest {
 // Named: the unity build joins this file with other screens' tests.
 namespace VideoScreenTest {
@@ -91,7 +93,8 @@ protected:
         VideoSystem::Install(&video);
         g_uNow = 1000;
         FeBaseScreenHandler::SetClock(&Clock);
-        configFile = testing::TempDir() + "ScreenVideoSettings.cfg";
+        // Per process: the tests run side by side.
+        configFile = testing::TempDir() + "ScreenVideoSettings-" + std::to_string(::getpid()) + ".cfg";
         std::filesystem::remove(configFile);
         app = std::make_unique<GameApp>();
         app->LoadConfigFile(configFile.c_str());
