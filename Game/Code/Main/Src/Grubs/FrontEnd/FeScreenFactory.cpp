@@ -18,6 +18,7 @@
 #include "Grubs/Gui/GuiDataLibImpl.h"
 #include "Grubs/Gui/GuiHash.h"
 #include "Grubs/Menus/ScreenCampaignSelectionHandler.h"
+#include "Grubs/Menus/ScreenControlsHandler.h"
 #include "Grubs/Menus/ScreenLeaderboardsHandler.h"
 #include "Grubs/Menus/ScreenMainHandler.h"
 #include "Grubs/Menus/ScreenRandomLandscapeHandler.h"
@@ -73,8 +74,8 @@ constexpr FeScreenRow kScreenRows[] = {
     {"ScreenLandscapeEditor", "ScreenLandscapeEditorHandler", nullptr, {}},
     {"ScreenCredits", "ScreenCreditsHandler", nullptr, {}},
     {"ScreenScheme", "ScreenSchemeHandler", nullptr, {}},
-    {"ScreenControls", "ScreenControlsHandler", nullptr, {0, 0, "Keyboard"}},
-    {"ScreenControlsGamePad", "ScreenControlsHandler", nullptr, {0, 0, "GamePad"}},
+    {"ScreenControls", "ScreenControlsHandler", &ScreenControlsHandler::Create, {0, 0, "Keyboard"}},
+    {"ScreenControlsGamePad", "ScreenControlsHandler", &ScreenControlsHandler::Create, {0, 0, "GamePad"}},
     {"LeaderboardGameMode", "LeaderboardGameModeHandler", nullptr, {}},
     {"LeaderboardGameModeInGame", "LeaderboardGameModeHandler", nullptr, {}},
     {"ScreenHowToPlay", "ScreenHowToPlayHandler", nullptr, {}},

@@ -14,4 +14,6 @@ inline constexpr const char* kFeScreensOpenedByName[] = {
     "ScreenReplays",           // the replays screen
     "ReplayPopup1",            // the replays screen's pop-up of one replay
     "ScreenVideoSettings",     // the video settings screen
+    "ScreenControls",          // the keyboard's controls
+    "ScreenControlsGamePad",   // the pad's controls
 };
