@@ -105,9 +105,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     s_channelNames.clear();
     {
         const QelPtr<Datum> pRoot = Datum::Parse(reinterpret_cast<const char*>(pData), static_cast<uint32_t>(nSize), "ControlsBinderFuzzer");
-        const bool bBinderOnly = pRoot && QelStricmp(pRoot->GetName().CStr(), "Binder") == 0;
-        const Datum* pBinder = bBinderOnly ? pRoot.Get() : pRoot ? pRoot->FindNext("Binder") : nullptr;
-        Datum* pRules = pRoot ? pRoot->FindNext("ControlRemap") : nullptr;
+        Datum* pTop = pRoot;
+        const bool bBinderOnly = pTop && QelStricmp(pTop->GetName().CStr(), "Binder") == 0;
+        const Datum* pBinder = bBinderOnly ? pTop : pTop ? pTop->FindNext("Binder") : nullptr;
+        Datum* pRules = pTop ? pTop->FindNext("ControlRemap") : nullptr;
         if (pBinder) {
             RegisterChannels(pBinder, s_channelNames);
             const QelPtr<RawInputTranslator> pTranslator = new RawInputTranslator();
