@@ -18,10 +18,12 @@
 #include "Grubs/Gui/GuiDataLibImpl.h"
 #include "Grubs/Gui/GuiHash.h"
 #include "Grubs/Menus/ScreenCampaignSelectionHandler.h"
+#include "Grubs/Menus/ScreenCustomiseHandler.h"
 #include "Grubs/Menus/ScreenLeaderboardsHandler.h"
 #include "Grubs/Menus/ScreenMainHandler.h"
 #include "Grubs/Menus/ScreenRandomLandscapeHandler.h"
 #include "Grubs/Menus/ScreenReplaysHandler.h"
+#include "Grubs/Menus/ScreenSchemeHandler.h"
 #include "Grubs/Menus/ScreenSinglePlayerHandler.h"
 #include "Grubs/Menus/ScreenVsGameSetupHandler.h"
 #include "Grubs/Menus/ScreenTitleHandler.h"
@@ -44,7 +46,7 @@ constexpr FeScreenRow kScreenRows[] = {
     {"ScreenTeamUniformHelmet", "ScreenTeamUniformHelmetHandler", nullptr, {}},
     {"ScreenTeamUniformTrinket", "ScreenTeamUniformTrinketHandler", nullptr, {}},
     {"ScreenTeamUniform", "ScreenTeamUniformHandler", nullptr, {}},
-    {"ScreenCustomise", "ScreenCustomiseHandler", nullptr, {}},
+    {"ScreenCustomise", "ScreenCustomiseHandler", &ScreenCustomiseHandler::Create, {}},
     {"ScreenVersusDeathMatch", "ScreenVsGameSetupHandler", &ScreenVsGameSetupHandler::Create, {}},
     {"ScreenReplays", "ScreenReplaysHandler", &ScreenReplaysHandler::Create, {}},
     {"ScreenTitle", "ScreenTitleHandler", &ScreenTitleHandler::Create, {}},
@@ -71,7 +73,7 @@ constexpr FeScreenRow kScreenRows[] = {
     {"ScreenVideoSettings", "ScreenVideoSettingsHandler", nullptr, {}},
     {"ScreenLandscapeEditor", "ScreenLandscapeEditorHandler", nullptr, {}},
     {"ScreenCredits", "ScreenCreditsHandler", nullptr, {}},
-    {"ScreenScheme", "ScreenSchemeHandler", nullptr, {}},
+    {"ScreenScheme", "ScreenSchemeHandler", &ScreenSchemeHandler::Create, {}},
     {"ScreenControls", "ScreenControlsHandler", nullptr, {0, 0, "Keyboard"}},
     {"ScreenControlsGamePad", "ScreenControlsHandler", nullptr, {0, 0, "GamePad"}},
     {"LeaderboardGameMode", "LeaderboardGameModeHandler", nullptr, {}},
