@@ -34,6 +34,7 @@
 
 class FeMultiStateButton;
 class GadgetButton;
+class ValueMapBase;
 
 class ScreenSchemeHandler : public FeBaseScreenHandler, public FeListControl
 {
@@ -128,6 +129,22 @@ public:
     // Row index into the option button; false for a row beyond the page's table.
     bool ShowOption(int32_t nPage, int32_t nRow, FeMultiStateButton& Button);
     bool ApplyOption(int32_t nPage, int32_t nRow, const FeMultiStateButton& Button);
+
+    // ---- The pages' values on any scheme (the fuzzer runs them without a screen) ----------------
+    // The choice the row shows for the scheme and the row's table; false for a row beyond the page.
+    static bool FindOptionEntry(int32_t nPage, int32_t nRow, const Scheme& scheme, uint32_t& uEntry,
+                                const ValueMapBase*& pMap);
+    // Writes the row's choice; false, with nothing written, beyond the page or its table, or into a
+    // scheme that is not editable.
+    static bool WriteOptionEntry(int32_t nPage, int32_t nRow, Scheme& scheme, uint32_t uEntry);
+    // The weapon's "ammo" and "delay"; false, with 0 and 0, when the scheme lacks the weapon.
+    static bool ReadWeapon(const Scheme& scheme, uint32_t uEquip, uint8_t& uAmmo, uint8_t& uDelay);
+    // One step of the weapon's ammunition (0 to its limit, then unlimited for a limit of 10, then
+    // 0) or delay (0 to 9, then 0); false when nothing was written (a scheme that is not editable,
+    // a missing weapon, "PassTurn" and "Surrender").
+    static bool StepWeapon(Scheme& scheme, uint32_t uEquip, bool bAmmo);
+    // The most rounds the equipment may start with; 0 beyond the table.
+    static uint8_t GetAmmoLimit(uint32_t uEquip);
 
 private:
     using Step = void (ScreenSchemeHandler::*)();

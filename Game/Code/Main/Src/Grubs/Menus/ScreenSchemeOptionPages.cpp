@@ -209,14 +209,25 @@ void ScreenSchemeHandler::RefreshOptionsPage()
     }
 }
 
-bool ScreenSchemeHandler::ShowOption(int32_t nPage, int32_t nRow, FeMultiStateButton& Button)
+bool ScreenSchemeHandler::FindOptionEntry(int32_t nPage, int32_t nRow, const Scheme& scheme, uint32_t& uEntry,
+                                          const ValueMapBase*& pMap)
 {
     const OptionRow* pRow = FindRow(nPage, nRow);
     if (!pRow) return false;
+    pMap = &pRow->pfnMap();
+    uEntry = pRow->pfnEntry(scheme);
+    return true;
+}
+
+bool ScreenSchemeHandler::ShowOption(int32_t nPage, int32_t nRow, FeMultiStateButton& Button)
+{
+    uint32_t uEntry = 0;
+    const ValueMapBase* pMap = nullptr;
+    if (!FindOptionEntry(nPage, nRow, WorkingScheme(), uEntry, pMap)) return false;
     if (const Gui::Ref<Gui::TextItemImpl> title(Button.FindById(Gui::Hash::Of("TextDescriptive"))); title)
-        title->SetText(PageText(pRow->pszTitle));
+        title->SetText(PageText(FindRow(nPage, nRow)->pszTitle));
     else QelAssertFailed(__FILE__, __LINE__, "Title.IsValid()");
-    Button.SetMap(&pRow->pfnMap(), pRow->pfnEntry(WorkingScheme()));
+    Button.SetMap(pMap, uEntry);
     return true;
 }
 
@@ -243,20 +254,23 @@ void ScreenSchemeHandler::OnOptionRowChanged(int32_t nRow)
     if (button && ApplyOption(m_PageType, nRow, *button.Get())) MarkChanged();
 }
 
-bool ScreenSchemeHandler::ApplyOption(int32_t nPage, int32_t nRow, const FeMultiStateButton& Button)
+bool ScreenSchemeHandler::WriteOptionEntry(int32_t nPage, int32_t nRow, Scheme& scheme, uint32_t uEntry)
 {
     const OptionRow* pRow = FindRow(nPage, nRow);
     if (!pRow) return false;
-    const uint32_t uEntry = Button.GetEntry();
     if (uEntry >= pRow->pfnMap().GetNumEntries()) {
         QelAssertFailed(__FILE__, __LINE__, "Entry < m_Entries");
         return false;
     }
     // A scheme that is not editable (a shared list scheme) shows its values and keeps them.
-    Scheme& scheme = WorkingScheme();
     if (!scheme.IsEditable()) return false;
     pRow->pfnWrite(scheme, uEntry);
     return true;
+}
+
+bool ScreenSchemeHandler::ApplyOption(int32_t nPage, int32_t nRow, const FeMultiStateButton& Button)
+{
+    return WriteOptionEntry(nPage, nRow, WorkingScheme(), Button.GetEntry());
 }
 
 // ---- Events ----------------------------------------------------------------------------------------------

@@ -116,6 +116,48 @@ GadgetButton* ScreenSchemeHandler::FindWeaponButton(uint32_t uPosition) const
     return item && item->IsKindOf(GadgetButton::g_TypeId) ? static_cast<GadgetButton*>(item.Get()) : nullptr;
 }
 
+uint8_t ScreenSchemeHandler::GetAmmoLimit(uint32_t uEquip)
+{
+    return uEquip < kEquip_Max ? kAmmoLimits[uEquip] : 0;
+}
+
+bool ScreenSchemeHandler::ReadWeapon(const Scheme& scheme, uint32_t uEquip, uint8_t& uAmmo, uint8_t& uDelay)
+{
+    uAmmo = 0;
+    uDelay = 0;
+    const QelScript::Datum* pWeapon = scheme.FindDatum(WeaponName(uEquip));
+    if (!pWeapon) {
+        QelAssertFailed(__FILE__, __LINE__, "pWeapon");
+        return false;
+    }
+    uAmmo = ReadWeaponValue(pWeapon, "ammo");
+    uDelay = ReadWeaponValue(pWeapon, "delay");
+    return true;
+}
+
+bool ScreenSchemeHandler::StepWeapon(Scheme& scheme, uint32_t uEquip, bool bAmmo)
+{
+    if (uEquip == kEquip_PassTurn || uEquip == kEquip_Surrender || uEquip >= kEquip_Max) return false;
+    if (!scheme.IsEditable()) return false;
+    QelScript::Datum* pWeapon = scheme.FindDatum(WeaponName(uEquip));
+    if (!pWeapon) {
+        QelAssertFailed(__FILE__, __LINE__, "pWeapon");
+        return false;
+    }
+    const char* pszKey = bAmmo ? "ammo" : "delay";
+    const uint8_t uOld = ReadWeaponValue(pWeapon, pszKey);
+    uint8_t uNew = 0;
+    if (bAmmo) {
+        uNew = static_cast<uint8_t>(uOld + 1);
+        if (uNew > kAmmoLimits[uEquip]) uNew = 0;
+        else if (uNew == 10) uNew = kUnlimited;
+    } else {
+        // A hand-edited delay above the cycle goes back to 0 rather than on to 255.
+        uNew = uOld >= kMaxDelay ? 0 : static_cast<uint8_t>(uOld + 1);
+    }
+    return XSUCCEEDED(QelScript::SetNumber(pszKey, pWeapon, uint32_t{uNew}));
+}
+
 void ScreenSchemeHandler::ShowWeapon(uint32_t uPosition, uint32_t uEquip)
 {
     if (uPosition >= kWeaponButtons) return;
@@ -123,12 +165,7 @@ void ScreenSchemeHandler::ShowWeapon(uint32_t uPosition, uint32_t uEquip)
     uint8_t uAmmo = 0;
     uint8_t uDelay = 0;
     // A weapon the scheme lacks shows 0 and 0.
-    if (const QelScript::Datum* pWeapon = WorkingScheme().FindDatum(pszName)) {
-        uAmmo = ReadWeaponValue(pWeapon, "ammo");
-        uDelay = ReadWeaponValue(pWeapon, "delay");
-    } else {
-        QelAssertFailed(__FILE__, __LINE__, "pWeapon");
-    }
+    ReadWeapon(WorkingScheme(), uEquip, uAmmo, uDelay);
     m_WeaponEnabled[uPosition] = EquipData::IsEquipEnabled(pszName) ? 1 : 0;
     GadgetButton* pButton = FindWeaponButton(uPosition);
     if (!pButton) return;
@@ -153,26 +190,7 @@ void ScreenSchemeHandler::IncreaseValue(uint32_t uPosition, bool bAmmo)
     GadgetButton* pButton = uPosition < kWeaponButtons ? FindWeaponButton(uPosition) : nullptr;
     if (!pButton || !m_WeaponEnabled[uPosition]) return;
     const uint32_t uEquip = pButton->GetEquipment();
-    if (uEquip == kEquip_PassTurn || uEquip == kEquip_Surrender || uEquip >= kEquip_Max) return;
-    Scheme& scheme = WorkingScheme();
-    if (!scheme.IsEditable()) return;
-    QelScript::Datum* pWeapon = scheme.FindDatum(WeaponName(uEquip));
-    if (!pWeapon) {
-        QelAssertFailed(__FILE__, __LINE__, "pWeapon");
-        return;
-    }
-    const char* pszKey = bAmmo ? "ammo" : "delay";
-    const uint8_t uOld = ReadWeaponValue(pWeapon, pszKey);
-    uint8_t uNew = 0;
-    if (bAmmo) {
-        uNew = static_cast<uint8_t>(uOld + 1);
-        if (uNew > kAmmoLimits[uEquip]) uNew = 0;
-        else if (uNew == 10) uNew = kUnlimited;
-    } else {
-        // A hand-edited delay above the cycle goes back to 0 rather than on to 255.
-        uNew = uOld >= kMaxDelay ? 0 : static_cast<uint8_t>(uOld + 1);
-    }
-    QelScript::SetNumber(pszKey, pWeapon, uint32_t{uNew});
+    if (!StepWeapon(WorkingScheme(), uEquip, bAmmo)) return;
     ShowWeapon(uPosition, uEquip);
     const uint32_t uTextId = bAmmo ? kTextAmmoId : kTextDelayId;
     FlashText(m_SubMenu ? m_SubMenu->FindById(uTextId) : nullptr, kPageFlashColour, kPageFlashMilliseconds);
