@@ -10,17 +10,13 @@
 
 #include "QelPlatform/Handle.h"
 #include "QelPlatform/Impl/MethodImpl.h"
+#include "QelPlatform/Impl/PortalImpl.h"
 
 #include "XBase/XString.h"
 
 #include <cstdint>
 
 namespace QelPlatform {
-
-class BridgeImpl;
-class GamerImpl;
-class MatronImpl;
-class PortalImpl;
 
 class OskImpl : public MethodImpl
 {

@@ -91,10 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
 
     // The shared scheme: shown and stepped, never changed.
     Scheme shared(nullptr, pRoot, Scheme::kSource_List, 0, Scheme::kDefaultID);
-    const XString before = pRoot->GetDigest();
+    const std::string before = pRoot->GetDigest().CStr();
     RunOptionPages(shared, &shared);
     RunWeaponPage(shared, false);
-    QelFuzzRequire(pRoot->GetDigest() == before, "a scheme that is not editable was written");
+    QelFuzzRequire(before == pRoot->GetDigest().CStr(), "a scheme that is not editable was written");
 
     // The editor's copy.
     Scheme copy(nullptr, pRoot->Clone(), Scheme::kSource_Copy, 0, Scheme::kDefaultID);
