@@ -5,6 +5,7 @@
 #include "Grubs/FrontEnd/FeGrubItemImpl.h"
 #include "Grubs/FrontEnd/FeMultiStateButton.h"
 #include "Grubs/FrontEnd/FeRandom.h"
+#include "Grubs/FrontEnd/FeScreenManager.h"
 #include "Grubs/FrontEnd/FeTeamButton.h"
 #include "Grubs/Game/GameState.h"
 #include "Grubs/Game/ResourceGroupMan.h"
