@@ -17,4 +17,7 @@ inline constexpr const char* kFeScreensOpenedByName[] = {
     "ScreenScheme",            // the scheme editor
     "ScreenSchemeGameOptions",    // the scheme editor's game and object option pages
     "ScreenSchemeWeaponOptions",  // the scheme editor's weapon page
+    "ScreenVideoSettings",     // the video settings screen
+    "ScreenControls",          // the keyboard's controls
+    "ScreenControlsGamePad",   // the pad's controls
 };
