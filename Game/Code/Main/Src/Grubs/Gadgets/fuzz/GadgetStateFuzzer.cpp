@@ -30,6 +30,7 @@
 #include "Grubs/Gadgets/HammerGadget.h"
 #include "Grubs/Gadgets/HomingGadget.h"
 #include "Grubs/Gadgets/JetpackGadget.h"
+#include "Grubs/Gadgets/KamikazeGadget.h"
 #include "Grubs/Gadgets/KnockoutGadget.h"
 #include "Grubs/Gadgets/LightningStrikeGadget.h"
 #include "Grubs/Gadgets/MagnetTossGadget.h"
@@ -338,6 +339,21 @@ void FuzzDrill(const uint8_t* pData, size_t nSize)
         -1);
 }
 
+// The kamikaze: its state stays 0..3 and its flight finite.
+void FuzzKamikaze(const uint8_t* pData, size_t nSize)
+{
+    FuzzKindFrames<KamikazeGadget>(
+        pData, nSize,
+        [](KamikazeGadget& gadget) {
+            const KamikazeLive& ld = gadget.GetKamikazeLive();
+            QelFuzzRequire(ld.m_State < KamikazeGadget::kKamikaze_Max, "the kamikaze's state stays 0..3");
+            QelFuzzRequire(std::isfinite(ld.m_fLaunchAngle) && std::isfinite(ld.m_fStep) && std::isfinite(ld.m_Position.x) &&
+                               std::isfinite(ld.m_Position.y),
+                           "the kamikaze's flight stays finite");
+        },
+        -1);
+}
+
 // The rope as the angled kinds: its state stays 0..6 and its count inside the pool, and the reset
 // leaves it dead with no segment.
 void FuzzGrappleRope(const uint8_t* pData, size_t nSize)
@@ -489,6 +505,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     FuzzParachute(pData, nSize);
     FuzzJetpack(pData, nSize);
     FuzzDrill(pData, nSize);
+    FuzzKamikaze(pData, nSize);
     FuzzGrappleRope(pData, nSize);
     FuzzDropKinds(pData, nSize);
     FuzzSecondaryDrop(pData, nSize);

@@ -31,6 +31,7 @@
 #include "Grubs/Gadgets/MagnetTossGadget.h"
 #include "Grubs/Gadgets/MoleTossGadget.h"
 #include "Grubs/Gadgets/JetpackGadget.h"
+#include "Grubs/Gadgets/KamikazeGadget.h"
 #include "Grubs/Gadgets/DrillGadget.h"
 #include "Grubs/Gadgets/ParachuteGadget.h"
 #include "Grubs/Gadgets/PlugHoleTossGadget.h"
@@ -228,6 +229,33 @@ void DrillFuzzFrame(DrillGadget& gadget, uint32_t uTime)
     QelFuzzRequire(ld.m_State < DrillGadget::kDrill_Max, "the drill's state stays 0..2");
     QelFuzzRequire(std::isfinite(ld.m_vPush[0]) && std::isfinite(ld.m_vPush[1]) && std::isfinite(ld.m_fSavedMaxDrag),
                    "the drill's push and cap stay finite");
+}
+
+// The kamikaze with the tree as its item's data and the shared aim helper: fired by whatever the
+// messages hold, its state stays 0..3 and its flight and what it asks of the holder stay finite.
+QelPtr<KamikazeGadget> MakeKamikazeFuzzGadget(AimAngleHelper* pAim, const QelScript::Datum* pTree)
+{
+    QelPtr<KamikazeGadget> pGadget = new KamikazeGadget();
+    pGadget->SetAimAngleHelper(pAim);
+    pGadget->Start();
+    pGadget->LoadTweaks(kEquip_Kamikaze, pTree, 0, 0, AvatarHandle(), g_NullTrackable, ~0u);
+    pGadget->ReleaseControls();
+    return pGadget;
+}
+
+void KamikazeFuzzFrame(KamikazeGadget& gadget, uint32_t uTime)
+{
+    GadgetUpdateRecord record;
+    record.m_Time = uTime;
+    record.m_bMayMove = 1;
+    record.m_bTouching = 1;
+    record.m_Facing = static_cast<int32_t>((uTime / 33) % 3);
+    gadget.Update(record);
+    const KamikazeLive& ld = gadget.GetKamikazeLive();
+    QelFuzzRequire(ld.m_State < KamikazeGadget::kKamikaze_Max, "the kamikaze's state stays 0..3");
+    QelFuzzRequire(std::isfinite(ld.m_fLaunchAngle) && std::isfinite(ld.m_fStep) && std::isfinite(ld.m_Position.x) &&
+                       std::isfinite(ld.m_Position.y) && std::isfinite(gadget.TunnelRadius(ld.m_fLaunchAngle)),
+                   "the kamikaze's flight stays finite");
 }
 
 // The parachute with the tree as its item's data, its input fed with each message: in the air,
@@ -435,6 +463,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     QelPtr<ParachuteGadget> pParachute = MakeParachuteFuzzGadget(pTree);
     QelPtr<JetpackGadget> pJetpack = MakeJetpackFuzzGadget(pTree);
     QelPtr<DrillGadget> pDrill = MakeDrillFuzzGadget(pTree);
+    QelPtr<KamikazeGadget> pKamikaze = MakeKamikazeFuzzGadget(pAim, pTree);
     QelPtr<GrappleRopeGadget> pRope = MakeRopeFuzzGadget(pAim, pTree);
     QelPtr<LightningStrikeGadget> pLightning = new LightningStrikeGadget();
     pLightning->SetAimAngleHelper(pAim);
@@ -482,6 +511,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         JetpackFuzzFrame(*pJetpack, static_cast<uint32_t>(33 * (nMessages + 1)));
         pDrill->HandleInput(anMessage[0], anMessage[1], fValue);
         DrillFuzzFrame(*pDrill, static_cast<uint32_t>(33 * (nMessages + 1)));
+        pKamikaze->HandleInput(anMessage[0], anMessage[1], fValue);
+        KamikazeFuzzFrame(*pKamikaze, static_cast<uint32_t>(33 * (nMessages + 1)));
         pRope->HandleOwnInput({anMessage[0], anMessage[1], fValue});
         RopeFuzzFrame(*pRope, static_cast<uint32_t>(33 * (nMessages + 1)));
         for (const QelPtr<BombDropGadget>& pDrop : drops) {
@@ -506,6 +537,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     pJetpack = nullptr;
     pDrill->Reset();
     pDrill = nullptr;
+    pKamikaze->Reset();
+    pKamikaze = nullptr;
     pRope->Reset();
     pRope = nullptr;
     for (const QelPtr<BombDropGadget>& pDrop : drops) pDrop->Reset();
