@@ -465,6 +465,22 @@ TEST(MatchRun, ThePassedTurnTheDrillTheKamikazeAndTheSurrenderPlayAndTheSurrende
     EXPECT_EQ(LastReport(checked), "salvo_match: turn 5: the match outlasted the script");
 }
 
+// The targeted utilities in a match: a teleport to a free point high above the land, which
+// completes its use, played back from its replay to the hash it ended with.
+TEST(MatchRun, TheTeleportTakesItsHolderToTheChosenPointAndReplaysAsItWasPlayed)
+{
+    const RunFolder folder;
+    const MatchRun plain = folder.Run({c_fixtures + "utilities.match"});
+    const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "utilities.match"});
+    const std::vector<std::string> lines = TurnLines(plain);
+    ASSERT_EQ(lines.size(), 1u) << plain.err;
+    EXPECT_NE(lines[0].find("| MudLarks 1 Puddle | Teleport | hits - | deaths - |"), std::string::npos) << lines[0];
+    // The use completed: the retreat time followed it.
+    EXPECT_EQ(lines[0].find("| retreat 0.00 |"), std::string::npos) << lines[0];
+    EXPECT_EQ(TurnLines(checked), lines) << checked.err;
+    EXPECT_EQ(LastReport(checked), "salvo_match: turn 2: the match outlasted the script");
+}
+
 // The placed payloads of a scheme and a creature: a sentry gun set down in one turn fires on the
 // enemy that walks up in the next, and a shell that lands by a mine sets it off; each turn plays
 // back from its replay with the gun's and the mine's runs in the snapshots.

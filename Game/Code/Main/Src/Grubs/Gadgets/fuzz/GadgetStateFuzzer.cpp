@@ -46,6 +46,7 @@
 #include "Grubs/Gadgets/SecondaryDropGadget.h"
 #include "Grubs/Gadgets/ShotgunGadget.h"
 #include "Grubs/Gadgets/StickUpGadget.h"
+#include "Grubs/Gadgets/TeleportGadget.h"
 #include "Grubs/Gadgets/TargetHelper.h"
 #include "Grubs/Gadgets/TossGadget.h"
 #include "Grubs/Gadgets/TurnGadgets.h"
@@ -354,6 +355,19 @@ void FuzzKamikaze(const uint8_t* pData, size_t nSize)
         -1);
 }
 
+// The teleport: its state stays 0..4 and its target finite; a reset cancels it.
+void FuzzTeleport(const uint8_t* pData, size_t nSize)
+{
+    FuzzKindFrames<TeleportGadget>(
+        pData, nSize,
+        [](TeleportGadget& gadget) {
+            const TeleportLive& ld = gadget.GetTeleportLive();
+            QelFuzzRequire(ld.m_State < TeleportGadget::kTeleport_Max, "the teleport's state stays 0..4");
+            QelFuzzRequire(std::isfinite(ld.m_Target.x) && std::isfinite(ld.m_Target.y), "the teleport's target stays finite");
+        },
+        TeleportGadget::kTeleport_Done);
+}
+
 // The rope as the angled kinds: its state stays 0..6 and its count inside the pool, and the reset
 // leaves it dead with no segment.
 void FuzzGrappleRope(const uint8_t* pData, size_t nSize)
@@ -506,6 +520,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     FuzzJetpack(pData, nSize);
     FuzzDrill(pData, nSize);
     FuzzKamikaze(pData, nSize);
+    FuzzTeleport(pData, nSize);
     FuzzGrappleRope(pData, nSize);
     FuzzDropKinds(pData, nSize);
     FuzzSecondaryDrop(pData, nSize);

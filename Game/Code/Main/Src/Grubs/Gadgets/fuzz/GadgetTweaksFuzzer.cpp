@@ -32,6 +32,7 @@
 #include "Grubs/Gadgets/MoleTossGadget.h"
 #include "Grubs/Gadgets/JetpackGadget.h"
 #include "Grubs/Gadgets/KamikazeGadget.h"
+#include "Grubs/Gadgets/TeleportGadget.h"
 #include "Grubs/Gadgets/DrillGadget.h"
 #include "Grubs/Gadgets/ParachuteGadget.h"
 #include "Grubs/Gadgets/PlugHoleTossGadget.h"
@@ -370,6 +371,30 @@ QelPtr<ExplosionToolGadget> MakeToolFuzzGadget(TargetHelper* pTarget, const QelS
     return pGadget;
 }
 
+// The teleport with the tree as its item's data and the shared target helper, which the
+// messages drive: its state stays 0..4 and its target finite.
+QelPtr<TeleportGadget> MakeTeleportFuzzGadget(TargetHelper* pTarget, const QelScript::Datum* pTree)
+{
+    QelPtr<TeleportGadget> pGadget = new TeleportGadget();
+    pGadget->SetTargetHelper(pTarget);
+    pGadget->Start();
+    pGadget->LoadTweaks(kEquip_Teleport, pTree, 0, 0, AvatarHandle(), g_NullTrackable, ~0u);
+    pGadget->ReleaseControls();
+    return pGadget;
+}
+
+void TeleportFuzzFrame(TeleportGadget& gadget, uint32_t uTime)
+{
+    GadgetUpdateRecord record;
+    record.m_Time = uTime;
+    record.m_bMayMove = 1;
+    record.m_bTouching = 1;
+    gadget.Update(record);
+    const TeleportLive& ld = gadget.GetTeleportLive();
+    QelFuzzRequire(ld.m_State < TeleportGadget::kTeleport_Max, "the teleport's state stays 0..4");
+    QelFuzzRequire(std::isfinite(ld.m_Target.x) && std::isfinite(ld.m_Target.y), "the teleport's target stays finite");
+}
+
 void RopeFuzzFrame(GrappleRopeGadget& gadget, uint32_t uTime)
 {
     GadgetUpdateRecord record;
@@ -477,6 +502,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     };
     QelPtr<SecondaryDropGadget> pSecondaryDrop = MakeSecondaryDropFuzzGadget(pFuse, pTree);
     QelPtr<ExplosionToolGadget> pTool = MakeToolFuzzGadget(pTarget, pTree);
+    QelPtr<TeleportGadget> pTeleport = MakeTeleportFuzzGadget(pTarget, pTree);
 
     const size_t nFrom = pEnd ? nText + 1 : nSize;
     size_t nMessages = 0;
@@ -524,6 +550,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         SecondaryDropFuzzFrame(*pSecondaryDrop, static_cast<uint32_t>(33 * (nMessages + 1)));
         pTool->HandleOwnInput(HelperEvent{anMessage[0], anMessage[1], fValue});
         ToolFuzzFrame(*pTool, static_cast<uint32_t>(33 * (nMessages + 1)));
+        TeleportFuzzFrame(*pTeleport, static_cast<uint32_t>(33 * (nMessages + 1)));
     }
     for (const AngledFuzzGadget& gadget : gadgets) gadget.pGadget->Reset();
     gadgets.clear();
@@ -549,6 +576,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     pSecondaryDrop = nullptr;
     pTool->Reset();
     pTool = nullptr;
+    pTeleport->Reset();
+    pTeleport = nullptr;
 
     uint32_t uWhole = 0;
     float fFract = 0.0f;
