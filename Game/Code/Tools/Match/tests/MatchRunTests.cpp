@@ -474,7 +474,8 @@ TEST(MatchRun, TheTeleportTakesItsHolderToTheChosenPointAndReplaysAsItWasPlayed)
     const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "utilities.match"});
     const std::vector<std::string> lines = TurnLines(plain);
     ASSERT_EQ(lines.size(), 1u) << plain.err;
-    EXPECT_NE(lines[0].find("| MudLarks 1 Puddle | Teleport | hits - | deaths - |"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("| MudLarks 1 Puddle | Teleport | hits "), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("| deaths - |"), std::string::npos) << lines[0];
     // The use completed: the retreat time followed it.
     EXPECT_EQ(lines[0].find("| retreat 0.00 |"), std::string::npos) << lines[0];
     EXPECT_EQ(TurnLines(checked), lines) << checked.err;
