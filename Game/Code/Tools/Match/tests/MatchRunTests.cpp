@@ -3,8 +3,8 @@
 // nothing, an explosion's damage is the rule grammar's at its distance and reaches the turn's
 // line, an unbound channel fires nothing, a delayed equipment is refused naming the turn, a changed
 // replay fails its check, the cameras' view side replays as it played, and so does the HUD
-// manager's run, a computer team's turns replay like a person's, and the sound output changes no
-// hash.
+// manager's run, a computer team's turns replay like a person's, the sound output changes no
+// hash, and the walk from the menus starts the same match in every process.
 
 #include "MatchRunSupport.h"
 
@@ -492,6 +492,21 @@ TEST(MatchRun, TheDirectorTakesPartInTheMatchAndItsReplays)
     EXPECT_NE(plain.out.find("match: winner MudLarks"), std::string::npos) << plain.out;
     EXPECT_EQ(plain.err.find("{0E495C9F-B331-4AE8-9897-7C3C4BEE361C}"), std::string::npos) << "the director's class is in the game";
     EXPECT_EQ(plain.err.find("failed to load scene library"), std::string::npos) << "the shipped library loads";
+}
+
+// The player's road through the menus into a match and back: the match the versus set-up builds
+// from the walk's seed is the same in two processes, with and without the replay check.
+TEST(MatchRun, TheWalkFromTheMenusStartsTheSameMatchInEveryProcess)
+{
+    const RunFolder folder;
+    const std::string script = std::string(SALVO_MATCH_DIR) + "/scripts/menus.match";
+    const MatchRun plain = folder.Run({script});
+    const MatchRun checked = folder.Run({"--check-replay", script});
+    ASSERT_EQ(plain.status, 0) << LastReport(plain);
+    EXPECT_EQ(checked.status, 0) << LastReport(checked);
+    ASSERT_FALSE(TurnLines(plain).empty()) << plain.out;
+    EXPECT_EQ(TurnLines(checked), TurnLines(plain));
+    EXPECT_NE(plain.out.find("match: winner RustBuckets"), std::string::npos) << plain.out;
 }
 
 }  // namespace
